@@ -1,0 +1,54 @@
+# mv_add_library(<target> [DEPS <targets>...] [PUBLIC_LIBS <libs>...]
+#                [PCH <headers>...] [UNITY] [SLOW_TESTS])
+#
+# One static library per folder: every *.cpp directly in the folder is a
+# source, tests/*.cpp form the test executable <target>_tests and bench/*.cpp
+# the benchmark <target>_bench. Sources are globbed so that adding a file
+# never means touching a shared list.
+#
+# Test binaries carry the label "fast" unless SLOW_TESTS is given; the
+# sanitizer preset runs the fast ones.
+set(MV_WARNINGS -Wall -Wextra -Werror)
+
+function(mv_add_library target)
+  cmake_parse_arguments(ARG "UNITY;SLOW_TESTS" "" "DEPS;PUBLIC_LIBS;PRIVATE_LIBS;PCH;TEST_LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(NOT sources)
+    message(FATAL_ERROR "${target}: no sources in ${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE ${MV_WARNINGS})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  if(ARG_PCH)
+    target_precompile_headers(${target} PRIVATE ${ARG_PCH})
+  endif()
+  if(ARG_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  endif()
+
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(tests AND BUILD_TESTING)
+    add_executable(${target}_tests ${tests})
+    target_compile_options(${target}_tests PRIVATE ${MV_WARNINGS})
+    target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_LIBS} GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${target}_tests PRIVATE
+      MV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+      MV_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+    if(ARG_UNITY)
+      set_target_properties(${target}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    endif()
+    add_test(NAME ${target} COMMAND ${target}_tests --gtest_brief=1
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    if(NOT ARG_SLOW_TESTS)
+      set_tests_properties(${target} PROPERTIES LABELS fast)
+    endif()
+  endif()
+
+  file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
+  if(benches AND MV_BUILD_BENCH)
+    add_executable(${target}_bench ${benches})
+    target_compile_options(${target}_bench PRIVATE ${MV_WARNINGS})
+    target_link_libraries(${target}_bench PRIVATE ${target} benchmark::benchmark benchmark::benchmark_main)
+  endif()
+endfunction()
