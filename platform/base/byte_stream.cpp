@@ -1,0 +1,181 @@
+#include "platform/base/byte_stream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+
+namespace mv {
+
+const std::uint8_t* LeReader::Take(std::size_t count) {
+  if (!m_ok) return nullptr;
+  if (count > Remaining()) {
+    Fail("truncated at offset " + std::to_string(m_offset) + ": need " + std::to_string(count) +
+         " bytes, have " + std::to_string(Remaining()));
+    return nullptr;
+  }
+  const std::uint8_t* p = m_bytes.data() + m_offset;
+  m_offset += count;
+  return p;
+}
+
+Error LeReader::Fail(std::string_view reason) {
+  if (m_ok) {
+    m_ok = false;
+    m_error = std::string(reason);
+  }
+  return Error{m_error};
+}
+
+std::uint8_t LeReader::U8() {
+  const std::uint8_t* p = Take(1);
+  return p ? p[0] : 0;
+}
+
+std::uint16_t LeReader::U16() {
+  const std::uint8_t* p = Take(2);
+  return p ? static_cast<std::uint16_t>(p[0] | p[1] << 8) : 0;
+}
+
+std::uint32_t LeReader::U32() {
+  const std::uint8_t* p = Take(4);
+  if (!p) return 0;
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+         std::uint32_t{p[3]} << 24;
+}
+
+std::uint64_t LeReader::U64() {
+  const std::uint64_t low = U32();
+  const std::uint64_t high = U32();
+  return m_ok ? (low | high << 32) : 0;
+}
+
+float LeReader::F32() { return std::bit_cast<float>(U32()); }
+double LeReader::F64() { return std::bit_cast<double>(U64()); }
+
+std::span<const std::uint8_t> LeReader::Bytes(std::size_t count) {
+  const std::uint8_t* p = Take(count);
+  return p ? std::span<const std::uint8_t>(p, count) : std::span<const std::uint8_t>();
+}
+
+std::u16string LeReader::Utf16(std::size_t count) {
+  if (count > Remaining() / 2) {
+    Take(Remaining() + 1);  // records the truncation
+    return {};
+  }
+  std::u16string text(count, u'\0');
+  for (char16_t& c : text) c = U16();
+  return text;
+}
+
+void LeReader::Seek(std::size_t offset) {
+  if (!m_ok) return;
+  if (offset > m_bytes.size()) {
+    Fail("seek to offset " + std::to_string(offset) + " past end " + std::to_string(m_bytes.size()));
+    return;
+  }
+  m_offset = offset;
+}
+
+void LeWriter::U16(std::uint16_t v) {
+  m_bytes.push_back(static_cast<std::uint8_t>(v));
+  m_bytes.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void LeWriter::U32(std::uint32_t v) {
+  for (int shift = 0; shift < 32; shift += 8) m_bytes.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+void LeWriter::U64(std::uint64_t v) {
+  U32(static_cast<std::uint32_t>(v));
+  U32(static_cast<std::uint32_t>(v >> 32));
+}
+
+void LeWriter::F32(float v) { U32(std::bit_cast<std::uint32_t>(v)); }
+void LeWriter::F64(double v) { U64(std::bit_cast<std::uint64_t>(v)); }
+
+void LeWriter::Bytes(std::span<const std::uint8_t> bytes) {
+  m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+}
+
+void LeWriter::Utf16(std::u16string_view text) {
+  for (char16_t c : text) U16(c);
+}
+
+void LeWriter::PatchU32(std::size_t offset, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) m_bytes.at(offset + i) = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+namespace {
+
+Error SystemError(const std::string& what, const std::string& path) {
+  return Error{what + " '" + path + "': " + std::strerror(errno)};
+}
+
+// Writes all bytes, retrying short writes and interrupted calls.
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+Result<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return SystemError("cannot open", path);
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t chunk[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Error error = SystemError("cannot read", path);
+      ::close(fd);
+      return error;
+    }
+    if (n == 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
+  ::close(fd);
+  return bytes;
+}
+
+Status WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> bytes) {
+  std::string temp = path + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return SystemError("cannot create temporary file for", path);
+  // Keep the permissions of the file being replaced; mkstemp makes it 0600.
+  struct stat old {};
+  const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  ::fchmod(fd, mode);
+  if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
+    Error error = SystemError("cannot write", temp);
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return error;
+  }
+  if (::close(fd) != 0) {
+    Error error = SystemError("cannot write", temp);
+    ::unlink(temp.c_str());
+    return error;
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    Error error = SystemError("cannot replace", path);
+    ::unlink(temp.c_str());
+    return error;
+  }
+  return Status::Ok();
+}
+
+}  // namespace mv

@@ -1,0 +1,95 @@
+// Little-endian readers and writers for every stored format. Reading treats
+// bytes as hostile: each read is bounds-checked, the first failure sticks and
+// records the offset, and later reads return zero.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/result.h"
+
+namespace mv {
+
+class LeReader {
+ public:
+  explicit LeReader(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
+
+  std::uint8_t U8();
+  std::uint16_t U16();
+  std::uint32_t U32();
+  std::uint64_t U64();
+  std::int8_t I8() { return static_cast<std::int8_t>(U8()); }
+  std::int16_t I16() { return static_cast<std::int16_t>(U16()); }
+  std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
+  std::int64_t I64() { return static_cast<std::int64_t>(U64()); }
+  float F32();
+  double F64();
+  // A run of count bytes; empty (and failed) when fewer remain.
+  std::span<const std::uint8_t> Bytes(std::size_t count);
+  // count UTF-16 code units; empty (and failed) when fewer remain.
+  std::u16string Utf16(std::size_t count);
+  void Skip(std::size_t count) { (void)Bytes(count); }
+  // Moves to an absolute offset; past the end fails.
+  void Seek(std::size_t offset);
+
+  // True when count more bytes can be read. Takes 64 bits so that callers
+  // can pass count x size products without overflowing first.
+  bool Has(std::uint64_t count) const { return m_ok && count <= Remaining(); }
+  std::size_t Offset() const { return m_offset; }
+  std::size_t Remaining() const { return m_bytes.size() - m_offset; }
+  std::size_t Size() const { return m_bytes.size(); }
+  bool AtEnd() const { return m_offset == m_bytes.size(); }
+
+  bool Ok() const { return m_ok; }
+  // Marks the stream failed with a reason (kept only for the first failure);
+  // returns the error so a reader can write `return in.Fail("...")`.
+  Error Fail(std::string_view reason);
+  // The first failure, e.g. "truncated at offset 2: need 4 bytes, have 1".
+  Error GetError() const { return Error{m_error}; }
+
+ private:
+  const std::uint8_t* Take(std::size_t count);
+
+  std::span<const std::uint8_t> m_bytes;
+  std::size_t m_offset = 0;
+  bool m_ok = true;
+  std::string m_error;
+};
+
+class LeWriter {
+ public:
+  void U8(std::uint8_t v) { m_bytes.push_back(v); }
+  void U16(std::uint16_t v);
+  void U32(std::uint32_t v);
+  void U64(std::uint64_t v);
+  void I8(std::int8_t v) { U8(static_cast<std::uint8_t>(v)); }
+  void I16(std::int16_t v) { U16(static_cast<std::uint16_t>(v)); }
+  void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
+  void I64(std::int64_t v) { U64(static_cast<std::uint64_t>(v)); }
+  void F32(float v);
+  void F64(double v);
+  void Bytes(std::span<const std::uint8_t> bytes);
+  void Utf16(std::u16string_view text);
+  // Overwrites 4 bytes at an earlier offset: for sizes known only afterwards.
+  void PatchU32(std::size_t offset, std::uint32_t v);
+
+  std::size_t Size() const { return m_bytes.size(); }
+  const std::vector<std::uint8_t>& Data() const { return m_bytes; }
+  std::vector<std::uint8_t> Take() { return std::move(m_bytes); }
+
+ private:
+  std::vector<std::uint8_t> m_bytes;
+};
+
+// Whole-file helpers. Paths are UTF-8.
+Result<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path);
+// Writes to a temporary file beside the target, flushes it to disk and
+// renames it over the target, so a crash leaves either the old or the new
+// file, never a half-written one.
+Status WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> bytes);
+
+}  // namespace mv

@@ -1,0 +1,123 @@
+#include "platform/base/byte_stream.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace mv {
+namespace {
+
+TEST(LeReader, ReadsLittleEndianScalars) {
+  LeWriter out;
+  out.U8(0xAB);
+  out.U16(0x1234);
+  out.I32(-2);
+  out.U64(0x0102030405060708ull);
+  out.F64(-0.5);
+  out.F32(1.25f);
+  out.Utf16(u"h\u00e9");
+  const std::vector<std::uint8_t> bytes = out.Take();
+  ASSERT_EQ(bytes.size(), 1u + 2 + 4 + 8 + 8 + 4 + 4);
+  EXPECT_EQ(bytes[1], 0x34);  // low byte first
+  EXPECT_EQ(bytes[2], 0x12);
+
+  LeReader in(bytes);
+  EXPECT_EQ(in.U8(), 0xAB);
+  EXPECT_EQ(in.U16(), 0x1234);
+  EXPECT_EQ(in.I32(), -2);
+  EXPECT_EQ(in.U64(), 0x0102030405060708ull);
+  EXPECT_EQ(in.F64(), -0.5);
+  EXPECT_EQ(in.F32(), 1.25f);
+  EXPECT_EQ(in.Utf16(2), u"h\u00e9");
+  EXPECT_TRUE(in.Ok());
+  EXPECT_TRUE(in.AtEnd());
+}
+
+TEST(LeReader, TruncationSticksAndReadsZero) {
+  const std::uint8_t bytes[] = {1, 2, 3};
+  LeReader in(bytes);
+  EXPECT_EQ(in.U16(), 0x0201);
+  EXPECT_EQ(in.U32(), 0u);  // one byte left
+  EXPECT_FALSE(in.Ok());
+  EXPECT_EQ(in.GetError().message, "truncated at offset 2: need 4 bytes, have 1");
+  EXPECT_EQ(in.U8(), 0);  // the failure sticks even though a byte remains
+  EXPECT_EQ(in.Offset(), 2u);
+}
+
+TEST(LeReader, RejectsOversizedRunsWithoutReading) {
+  const std::uint8_t bytes[] = {1, 2, 3, 4};
+  struct Case {
+    const char* name;
+    void (*read)(LeReader&);
+  };
+  const Case kCases[] = {
+      {"bytes", [](LeReader& in) { EXPECT_TRUE(in.Bytes(5).empty()); }},
+      {"utf16 odd", [](LeReader& in) { EXPECT_TRUE(in.Utf16(3).empty()); }},
+      {"utf16 huge", [](LeReader& in) { EXPECT_TRUE(in.Utf16(SIZE_MAX / 2 + 2).empty()); }},
+      {"seek", [](LeReader& in) { in.Seek(5); }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    LeReader in(bytes);
+    c.read(in);
+    EXPECT_FALSE(in.Ok());
+  }
+  LeReader in(bytes);
+  EXPECT_FALSE(in.Has(std::uint64_t{0xFFFFFFFF} * 16));
+  EXPECT_TRUE(in.Has(4));
+  in.Fail("first");
+  in.Fail("second");
+  EXPECT_EQ(in.GetError().message, "first");
+}
+
+TEST(LeWriter, PatchesEarlierSize) {
+  LeWriter out;
+  out.U32(0);
+  out.U16(7);
+  out.PatchU32(0, static_cast<std::uint32_t>(out.Size()));
+  LeReader in(out.Data());
+  EXPECT_EQ(in.U32(), 6u);
+}
+
+class FileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/mvbaseXXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    m_dir = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(m_dir); }
+  std::string m_dir;
+};
+
+TEST_F(FileTest, AtomicWriteReplacesAndKeepsMode) {
+  const std::string path = m_dir + "/store.bin";
+  const std::vector<std::uint8_t> first{1, 2, 3};
+  ASSERT_TRUE(WriteFileAtomic(path, first));
+  ::chmod(path.c_str(), 0600);
+  const std::vector<std::uint8_t> second{9};
+  ASSERT_TRUE(WriteFileAtomic(path, second));
+  auto read = ReadFileBytes(path);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(*read, second);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // No temporary file is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), {}), 1);
+}
+
+TEST_F(FileTest, ErrorsNameThePath) {
+  auto missing = ReadFileBytes(m_dir + "/absent");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_NE(missing.error().message.find("absent"), std::string::npos);
+  const std::vector<std::uint8_t> bytes{1};
+  Status status = WriteFileAtomic(m_dir + "/no/such/dir/file", bytes);
+  EXPECT_FALSE(status.ok());
+}
+
+}  // namespace
+}  // namespace mv
