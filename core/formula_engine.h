@@ -1,0 +1,29 @@
+// The formula engine as the property core sees it. Cells evaluate and print
+// their formulas through this interface; the formula library implements it
+// and installs itself at start-up, so that the core never links upward.
+#pragma once
+
+#include <string>
+
+class CMVFormula;
+class CMVProperty;
+class MVValue;
+
+class IMVFormulaEngine {
+ public:
+  virtual ~IMVFormulaEngine() = default;
+  // Computes `formula`, the formula of `cell`, into `result`. Failures are
+  // reported through the value error code, never thrown.
+  virtual void Evaluate(CMVFormula& formula, CMVProperty& cell, MVValue& result) = 0;
+  // The formula as text.
+  virtual std::u16string ToText(const CMVFormula& formula) = 0;
+};
+
+namespace mv {
+
+// The engine in use, or null before one is installed (formulas then keep
+// their cells' values and print as empty texts). Not owned.
+IMVFormulaEngine* GetFormulaEngine();
+void SetFormulaEngine(IMVFormulaEngine* engine);
+
+}  // namespace mv

@@ -1,0 +1,76 @@
+#include "core/mv_formula.h"
+
+#include "core/mv_opcodes.h"
+
+MVFormulaItem::MVFormulaItem(std::int32_t op, const MVValue& value) : opcode(op) {
+  if (mv::op::HasOperand(op)) operand = std::make_unique<MVValue>(value);
+}
+
+MVFormulaItem::MVFormulaItem(const MVFormulaItem& other) : opcode(other.opcode) {
+  if (opcode <= mv::op::kDependency && other.operand) operand = std::make_unique<MVValue>(*other.operand);
+}
+
+MVFormulaItem& MVFormulaItem::operator=(const MVFormulaItem& other) {
+  if (this == &other) return *this;
+  FreeOperand(false);
+  opcode = other.opcode;
+  if (opcode <= mv::op::kDependency && other.operand) operand = std::make_unique<MVValue>(*other.operand);
+  return *this;
+}
+
+void MVFormulaItem::FreeOperand(bool reset) {
+  if (opcode <= mv::op::kDependency) operand.reset();
+  if (reset) {
+    operand.reset();
+    opcode = mv::op::kNone;
+  }
+}
+
+std::int32_t CMVFormula::FindOpcode(std::int32_t opcode) const {
+  for (std::size_t i = 0; i < m_items.size(); ++i) {
+    if (m_items[i].opcode == opcode) return static_cast<std::int32_t>(i);
+  }
+  return -1;
+}
+
+bool CMVFormula::IsScaledCell(std::size_t i, std::int32_t n) const {
+  if (i + 2 >= m_items.size()) return false;
+  const MVFormulaItem& ref = m_items[i];
+  const MVFormulaItem& constant = m_items[i + 1];
+  const std::int32_t op = m_items[i + 2].opcode;
+  return (op == mv::op::kMultiply || op == mv::op::kMultiplyReversed) && ref.opcode == mv::op::kOperand &&
+         constant.opcode == mv::op::kOperand && ref.operand && constant.operand && ref.operand->GetAux() == n &&
+         constant.operand->GetTag() <= MVValue::kObject;
+}
+
+bool CMVFormula::IsScaledSizeCell(std::size_t i) const { return IsScaledCell(i, 1) || IsScaledCell(i, 2); }
+
+bool CMVFormula::IsScaledDefault(std::int32_t number) {
+  if (HasFlag(kGuarded)) return true;
+  std::int32_t size = 0;
+  if (number == 31) size = 1;
+  if (number == 32) size = 2;
+  if (size == 0 || m_items.size() != 3 || !IsScaledCell(0, size)) return false;
+  SetFlag(kGuarded);
+  return true;
+}
+
+void CMVFormula::SetScaledDefault(CMVProperty* reference, double ratio, std::int32_t number) {
+  if (HasFlag(kGuarded) && m_items.size() >= 2 && m_items[1].operand) {
+    m_items[1].operand->SetDouble(ratio);
+    return;
+  }
+  ClearFlag(kLocked);
+  SetFlag(kGuarded);
+  MVValue ref;
+  ref.SetCellRef(reference, MVValue::kCellRef + MVValue::kDouble, number);
+  m_items.emplace_back(mv::op::kOperand, ref);
+  m_items.emplace_back(mv::op::kOperand, MVValue::Double(ratio));
+  m_items.emplace_back(mv::op::kMultiply);
+}
+
+bool IsStyledFormula(const CMVFormula* formula) {
+  if (formula == nullptr || formula->Size() != 3) return false;
+  const std::int32_t op = formula->Items()[1].opcode;
+  return op >= mv::op::kFirstStyled && op <= mv::op::kLastStyledWithoutAlpha;
+}

@@ -1,0 +1,76 @@
+// Compiled formula code: CMVFormula, a sequence of MVFormulaItem in postfix
+// order and a flag byte. It sits here beside the cells rather than in the
+// formula library because every cell owns, copies and frees its formula;
+// compiling, evaluating and printing live in formula/ and reach cells through
+// the engine interface of formula_engine.h.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/mv_value.h"
+
+class CMVProperty;
+
+struct MVFormulaItem {
+  MVFormulaItem() = default;
+  explicit MVFormulaItem(std::int32_t op) : opcode(op) {}
+  MVFormulaItem(std::int32_t op, const MVValue& value);
+  MVFormulaItem(const MVFormulaItem& other);
+  MVFormulaItem(MVFormulaItem&&) noexcept = default;
+  // Frees the own operand first, then copies the opcode and, for opcodes up
+  // to 10 with an operand, a new copy of it.
+  MVFormulaItem& operator=(const MVFormulaItem& other);
+  MVFormulaItem& operator=(MVFormulaItem&&) noexcept = default;
+
+  // Frees the operand; with `reset` the item also becomes opcode 0.
+  void FreeOperand(bool reset);
+
+  std::int32_t opcode = 0;
+  std::unique_ptr<MVValue> operand;  // present only for opcodes 1-10
+};
+
+class CMVFormula {
+ public:
+  // Flag bits; the whole byte is stored with the formula.
+  static constexpr std::uint8_t kSource = 0x01;          // source in the dependency graph
+  static constexpr std::uint8_t kValid = 0x02;           // value is current
+  static constexpr std::uint8_t kLocked = 0x04;          // written with a leading "="
+  static constexpr std::uint8_t kGuarded = 0x08;         // the cell's default formula
+  static constexpr std::uint8_t kNoDependencies = 0x10;  // not entered into the graph
+  static constexpr std::uint8_t kAuxiliary = 0x20;
+  static constexpr std::uint8_t kUnbound = 0x40;         // references hold identifiers
+  static constexpr std::uint8_t kSyntaxError = 0x80;     // last compilation failed
+
+  std::vector<MVFormulaItem>& Items() { return m_items; }
+  const std::vector<MVFormulaItem>& Items() const { return m_items; }
+  std::size_t Size() const { return m_items.size(); }
+
+  std::uint8_t GetFlags() const { return m_flags; }
+  void SetFlags(std::uint8_t flags) { m_flags = flags; }
+  bool HasFlag(std::uint8_t bit) const { return (m_flags & bit) != 0; }
+  void SetFlag(std::uint8_t bit) { m_flags |= bit; }
+  void ClearFlag(std::uint8_t bit) { m_flags &= static_cast<std::uint8_t>(~bit); }
+
+  // Index of the first item with the opcode, -1 when there is none.
+  std::int32_t FindOpcode(std::int32_t opcode) const;
+  // Items i, i+1, i+2 are: a reference to number n, a constant, a
+  // multiplication in either operand order. Callers check the item count.
+  bool IsScaledCell(std::size_t i, std::int32_t n) const;
+  bool IsScaledSizeCell(std::size_t i) const;
+  // Recognises Width*k for TextGPinX (31) and Height*k for TextGPinY (32);
+  // a match sets the guarded flag.
+  bool IsScaledDefault(std::int32_t number);
+  // Makes the code reference*ratio (the cell's default), or only replaces the
+  // constant when the formula is already guarded.
+  void SetScaledDefault(CMVProperty* reference, double ratio, std::int32_t number);
+
+ private:
+  std::vector<MVFormulaItem> m_items;
+  std::uint8_t m_flags = 0;
+};
+
+// True for exactly three items whose middle opcode is a _STYLED_ function
+// from 127 to 159 (the alpha functions 160-165 do not count).
+bool IsStyledFormula(const CMVFormula* formula);

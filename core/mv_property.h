@@ -1,0 +1,194 @@
+// Property cells: the abstract cell CMVProperty with the operation table both
+// cell families share, the formula-capable CMVLinkProperty and the
+// lightweight CMVRefProperty. Value classes are in property_cells.h.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/mv_color.h"
+#include "core/mv_formula.h"
+#include "core/mv_object.h"
+
+class MVValue;
+
+// Type codes of the cell classes.
+namespace mv::type {
+inline constexpr int kObject = 0;
+inline constexpr int kSIOwner = 1;
+inline constexpr int kProperty = 3;
+inline constexpr int kRefProperty = 4;
+inline constexpr int kLinkProperty = 5;
+}  // namespace mv::type
+
+class CMVProperty : public CMVObject {
+ public:
+  CMVProperty() = default;
+  CMVProperty(const CMVProperty&) = delete;
+  CMVProperty& operator=(const CMVProperty&) = delete;
+
+  bool IsKindOf(int typeCode) const override { return typeCode == mv::type::kProperty || CMVObject::IsKindOf(typeCode); }
+  int GetTypeCode() const override { return mv::type::kProperty; }
+
+  // Typed access; every cell converts with its own rules (reals to integers
+  // by truncation), which differ from MVValue::ChangeType.
+  virtual bool GetBool() const = 0;
+  virtual std::uint8_t GetByte() const = 0;
+  virtual std::int16_t GetShort() const = 0;
+  virtual std::int32_t GetInt() const = 0;
+  virtual std::int32_t GetLong() const = 0;
+  virtual float GetFloat() const = 0;
+  virtual double GetDouble() const = 0;
+  virtual std::u16string GetText() const = 0;       // display text
+  virtual std::u16string GetExactText() const = 0;  // full precision
+  virtual MV_COLOR GetColor() const = 0;
+  virtual std::u16string GetFormulaText() const = 0;  // "No Formula" without one
+  virtual void SetBool(bool v) = 0;
+  virtual void SetByte(std::uint8_t v) = 0;
+  virtual void SetShort(std::int16_t v) = 0;
+  virtual void SetInt(std::int32_t v) = 0;
+  virtual void SetLong(std::int32_t v) = 0;
+  virtual void SetFloat(float v) = 0;
+  virtual void SetDouble(double v) = 0;
+  virtual void SetText(std::u16string_view v) = 0;
+  virtual void SetColor(const MV_COLOR& v) = 0;
+
+  virtual bool IsInEvaluation() const = 0;
+  virtual void SetInEvaluation() = 0;
+  virtual void ClearInEvaluation() = 0;
+  virtual bool HasFormula() const = 0;
+  virtual bool IsLocked() const = 0;
+  virtual CMVFormula* GetFormula() const = 0;
+  virtual bool IsSource() const = 0;
+  virtual void SetSource() = 0;
+  virtual void ClearSource() = 0;
+  virtual bool IsAuxiliary() const = 0;
+  virtual void SetAuxiliary() = 0;
+  virtual void ClearAuxiliary() = 0;
+  virtual bool FormulaUses(std::int32_t opcode) const = 0;
+  virtual void SetValid() = 0;
+  virtual void Invalidate() = 0;
+  virtual bool IsValid() const = 0;
+  virtual bool IsGuarded() const = 0;
+  virtual void Evaluate() = 0;
+  [[nodiscard]] virtual std::unique_ptr<CMVProperty> Clone() const = 0;
+  // Copies a cell of the same class; a source of another class changes nothing.
+  virtual void CopyFrom(const CMVProperty& source) = 0;
+  // Stores a computed value: converts `value` in place to the cell's tag.
+  virtual void AssignValue(MVValue& value) = 0;
+};
+
+class CMVLinkProperty : public CMVProperty {
+ public:
+  CMVLinkProperty() = default;
+  ~CMVLinkProperty() override { ReleaseLink(); }
+
+  void Release(int) override { ReleaseLink(); }
+  bool IsKindOf(int typeCode) const override {
+    return typeCode == mv::type::kLinkProperty || CMVProperty::IsKindOf(typeCode);
+  }
+  int GetTypeCode() const override { return mv::type::kLinkProperty; }
+  // The link step of the stored form: a presence byte and the formula.
+  mv::Status Serialize(mv::ObjectStream& ar) override;
+
+  MV_COLOR GetColor() const override;
+  std::u16string GetFormulaText() const override;
+  void SetColor(const MV_COLOR& v) override;
+
+  bool IsInEvaluation() const override { return (m_state & kInEvaluation) != 0; }
+  void SetInEvaluation() override { m_state |= kInEvaluation; }
+  void ClearInEvaluation() override { m_state &= static_cast<std::uint8_t>(~kInEvaluation); }
+  bool HasFormula() const override { return m_formula != nullptr; }
+  bool IsLocked() const override { return m_formula && m_formula->HasFlag(CMVFormula::kLocked); }
+  CMVFormula* GetFormula() const override { return m_formula.get(); }
+  bool IsSource() const override { return TestFlag(CMVFormula::kSource, kLinkSource); }
+  void SetSource() override { ChangeFlag(CMVFormula::kSource, kLinkSource, true); }
+  void ClearSource() override { ChangeFlag(CMVFormula::kSource, kLinkSource, false); }
+  bool IsAuxiliary() const override { return TestFlag(CMVFormula::kAuxiliary, kLinkAuxiliary); }
+  void SetAuxiliary() override { ChangeFlag(CMVFormula::kAuxiliary, kLinkAuxiliary, true); }
+  void ClearAuxiliary() override { ChangeFlag(CMVFormula::kAuxiliary, kLinkAuxiliary, false); }
+  bool FormulaUses(std::int32_t opcode) const override { return m_formula && m_formula->FindOpcode(opcode) >= 0; }
+  void SetValid() override {
+    if (m_formula) m_formula->SetFlag(CMVFormula::kValid);
+  }
+  void Invalidate() override {
+    if (m_formula) m_formula->ClearFlag(CMVFormula::kValid);
+  }
+  bool IsValid() const override { return !m_formula || m_formula->HasFlag(CMVFormula::kValid); }
+  bool IsGuarded() const override { return m_formula && m_formula->HasFlag(CMVFormula::kGuarded); }
+  void Evaluate() override;
+
+  // A formula without the guarded bit.
+  bool HasActiveFormula() const { return m_formula && !m_formula->HasFlag(CMVFormula::kGuarded); }
+  // The formula to fill (created empty when missing; the guarded bit cleared).
+  CMVFormula& EnsureLinkState();
+  // A fresh empty formula unless the current one is guarded (kept as it is).
+  CMVFormula& NewFormulaState();
+  // Turns a lone constant into a plain value; true when it did.
+  bool FoldConstantFormula();
+  void SetLongFromValue(const MVValue& value);
+  // Deletes the formula; the cell keeps its value and its two small flags.
+  void ReleaseLink();
+  // The small flags of a cell without a formula (bit 0 source, bit 1 auxiliary).
+  std::uint8_t GetLinkFlags() const { return m_linkFlags; }
+
+ protected:
+  // The base step of CopyFrom: formula (deep copy) or small flags.
+  void CopyLinkFrom(const CMVLinkProperty& source);
+
+ private:
+  static constexpr std::uint8_t kLinkSource = 0x01;
+  static constexpr std::uint8_t kLinkAuxiliary = 0x02;
+  static constexpr std::uint8_t kInEvaluation = 0x01;
+
+  bool TestFlag(std::uint8_t formulaBit, std::uint8_t linkBit) const {
+    return m_formula ? m_formula->HasFlag(formulaBit) : (m_linkFlags & linkBit) != 0;
+  }
+  void ChangeFlag(std::uint8_t formulaBit, std::uint8_t linkBit, bool on);
+
+  // The formula when the cell has one; its flags then live in its flag byte.
+  std::unique_ptr<CMVFormula> m_formula;
+  std::uint8_t m_linkFlags = 0;  // flags of a cell without a formula
+  std::uint8_t m_state = 0;      // bit 0: being evaluated
+};
+
+class CMVRefProperty : public CMVProperty {
+ public:
+  bool IsKindOf(int typeCode) const override {
+    return typeCode == mv::type::kRefProperty || CMVProperty::IsKindOf(typeCode);
+  }
+  int GetTypeCode() const override { return mv::type::kRefProperty; }
+
+  MV_COLOR GetColor() const override;
+  std::u16string GetFormulaText() const override;
+  void SetColor(const MV_COLOR& v) override { SetLong(v.GetNumber()); }
+
+  bool IsInEvaluation() const override { return false; }
+  void SetInEvaluation() override {}
+  void ClearInEvaluation() override {}
+  bool HasFormula() const override { return false; }
+  bool IsLocked() const override { return false; }
+  CMVFormula* GetFormula() const override { return nullptr; }
+  bool IsSource() const override { return (m_flags & 1u) != 0; }
+  void SetSource() override { m_flags |= 1u; }
+  void ClearSource() override { m_flags &= ~1u; }
+  bool IsAuxiliary() const override { return false; }
+  void SetAuxiliary() override {}
+  void ClearAuxiliary() override {}
+  bool FormulaUses(std::int32_t) const override { return false; }
+  void SetValid() override {}
+  void Invalidate() override {}
+  bool IsValid() const override { return true; }
+  bool IsGuarded() const override { return false; }
+  void Evaluate() override {}
+  void CopyFrom(const CMVProperty&) override {}
+  // A computed value is never stored in a reference cell.
+  void AssignValue(MVValue&) override {}
+  // Copies the value (not the flags) of a cell of the same class.
+  virtual void CopyValueFrom(const CMVProperty& source) = 0;
+
+ private:
+  std::uint32_t m_flags = 0;  // bit 0: source
+};

@@ -1,0 +1,48 @@
+// ObjectStream: the byte stream that model objects read themselves from and
+// write themselves to, with the format version that selects older forms.
+// The document archive builds one over each chunk it hands to an object.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/base/byte_stream.h"
+#include "platform/base/result.h"
+
+namespace mv {
+
+inline constexpr std::int32_t kFormatVersionCurrent = 1008;
+// From this version on, formula items store their opcode as one byte and
+// operands a one-byte tag without the aux word.
+inline constexpr std::int32_t kFormatVersionCompactItems = 1000;
+// Up to this version strings are 8-bit text in code page 1252.
+inline constexpr std::int32_t kFormatVersionNarrowStrings = 37;
+
+class ObjectStream {
+ public:
+  ObjectStream(LeWriter& out, std::int32_t version) : m_out(&out), m_version(version) {}
+  ObjectStream(LeReader& in, std::int32_t version) : m_in(&in), m_version(version) {}
+
+  bool IsLoading() const { return m_in != nullptr; }
+  std::int32_t Version() const { return m_version; }
+  LeReader& In() { return *m_in; }
+  LeWriter& Out() { return *m_out; }
+
+  // Archive string: signed 32-bit byte length, then UTF-16LE text (8-bit
+  // code page 1252 text up to version 37). No terminator.
+  void WriteString(std::u16string_view text);
+  // Reads one archive string; a negative or odd length, or one past the end,
+  // fails the stream and gives an empty text.
+  std::u16string ReadString();
+
+  // The stream's state after reading: its first failure, if any.
+  Status Check() const;
+
+ private:
+  LeReader* m_in = nullptr;
+  LeWriter* m_out = nullptr;
+  std::int32_t m_version;
+};
+
+}  // namespace mv

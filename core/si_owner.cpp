@@ -1,0 +1,408 @@
+#include "core/si_owner.h"
+
+#include <utility>
+#include <vector>
+
+#include "core/formula_engine.h"
+#include "core/mv_formula.h"
+#include "core/mv_opcodes.h"
+#include "core/mv_property.h"
+#include "core/property_numbers.h"
+
+namespace {
+
+std::optional<std::u16string> g_currentStyleName;
+std::u16string g_formulaText;
+
+constexpr int kPageTypeCode = 44;
+
+bool IsReferenceItem(const MVFormulaItem& item) {
+  return (item.opcode == mv::op::kOperand || item.opcode == mv::op::kDependency) && item.operand;
+}
+
+bool IsNavigation(std::int32_t opcode) {
+  return (opcode >= mv::op::kChild && opcode <= mv::op::kObjId) || opcode == mv::op::kParent;
+}
+
+// Moves `current` along one navigation item; null when the step finds nothing.
+CMVSIOwner* Navigate(CMVSIOwner* current, const MVFormulaItem& item) {
+  if (current == nullptr) return nullptr;
+  const std::int32_t arg = item.operand ? item.operand->GetInt() : 0;
+  switch (item.opcode) {
+    case mv::op::kChild: return current->GetChild(arg);
+    case mv::op::kServiceId: return current->FindServiceObjectById(arg);
+    case mv::op::kShapeId: return current->FindShapeById(arg);
+    case mv::op::kObjId: return current->FindObjectById(arg);
+    default: return current->GetContainer();
+  }
+}
+
+// Style references name their style by the text constant two items before.
+void TakeStyleName(const std::vector<MVFormulaItem>& items, std::size_t i) {
+  if (i >= 2 && items[i - 2].operand && items[i - 2].operand->GetTextPtr()) {
+    mv::SetCurrentStyleName(*items[i - 2].operand->GetTextPtr());
+  } else {
+    mv::SetCurrentStyleName(std::nullopt);
+  }
+}
+
+}  // namespace
+
+const std::optional<std::u16string>& mv::GetCurrentStyleName() { return g_currentStyleName; }
+void mv::SetCurrentStyleName(std::optional<std::u16string> name) { g_currentStyleName = std::move(name); }
+
+bool CMVSIOwner::NoteChanged(CMVProperty*) {
+  m_changeFlags |= kChanged;
+  return false;
+}
+
+CMVSIOwner* CMVSIOwner::GetDocument() {
+  CMVSIOwner* container = GetContainer();
+  return container ? container->GetDocument() : nullptr;
+}
+
+CMVSIOwner* CMVSIOwner::GetPage() {
+  CMVSIOwner* container = GetContainer();
+  return container ? container->GetPage() : nullptr;
+}
+
+CMVSIOwner* CMVSIOwner::GetChild(std::int32_t) { return nullptr; }
+bool CMVSIOwner::GetObjectId(std::int32_t&) const { return false; }
+
+CMVSIOwner* CMVSIOwner::FindObjectById(std::int32_t id) {
+  CMVSIOwner* document = GetDocument();
+  if (document != nullptr && document != this) {
+    if (CMVSIOwner* found = document->FindObjectById(id)) return found;
+  } else if (document == nullptr) {
+    CMVSIOwner* top = this;
+    while (CMVSIOwner* up = top->GetContainer()) top = up;
+    if (top != this) {
+      if (CMVSIOwner* found = top->FindObjectById(id)) return found;
+    }
+  }
+  std::int32_t own = 0;
+  return GetObjectId(own) && own == id ? this : nullptr;
+}
+
+CMVSIOwner* CMVSIOwner::FindShapeById(std::int32_t id) {
+  CMVSIOwner* document = GetDocument();
+  return document && document != this ? document->FindShapeById(id) : nullptr;
+}
+
+CMVSIOwner* CMVSIOwner::FindServiceObjectById(std::int32_t id) {
+  CMVSIOwner* document = GetDocument();
+  return document && document != this ? document->FindServiceObjectById(id) : nullptr;
+}
+
+CMVSIOwner* CMVSIOwner::FindPageById(std::int32_t id) {
+  CMVSIOwner* document = GetDocument();
+  return document && document != this ? document->FindPageById(id) : nullptr;
+}
+
+CMVProperty* CMVSIOwner::GetSingleCell(int) { return nullptr; }
+CMVProperty* CMVSIOwner::GetRowCell(int, int) { return nullptr; }
+CMVProperty* CMVSIOwner::GetSectionCell(int, int) { return nullptr; }
+CMVProperty* CMVSIOwner::GetGeometryCell(int, int, int) { return nullptr; }
+int CMVSIOwner::GetRowCount(int) const { return 0; }
+int CMVSIOwner::GetGeometrySectionCount() const { return 0; }
+int CMVSIOwner::GetGeometryRowCount(int) const { return 0; }
+
+CMVProperty* CMVSIOwner::GetStyleCell(int number, const std::u16string& styleName) {
+  CMVSIOwner* document = GetDocument();
+  return document && document != this ? document->GetStyleCell(number, styleName) : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Number <-> cell
+
+CMVProperty* CMVSIOwner::LookUp(int number, int row, int section) {
+  const mv::PropertyInfo& info = mv::GetPropertyInfo(number);
+  switch (info.owner) {
+    case mv::CellOwner::kNobody:
+      return nullptr;
+    case mv::CellOwner::kStyle: {
+      // 244 and 245 reach the style's fill alpha cells like every other style
+      // number, so that a stored reference to them binds again after loading;
+      // 246 and 247 name no style cell.
+      const auto& name = mv::GetCurrentStyleName();
+      return name ? GetStyleCell(number, *name) : nullptr;
+    }
+    default:
+      break;
+  }
+  switch (info.index) {
+    case mv::CellIndex::kSectionRow: return GetGeometryCell(number, section, row);
+    case mv::CellIndex::kSection: return GetSectionCell(number, section);
+    case mv::CellIndex::kRow: return GetRowCell(number, row);
+    case mv::CellIndex::kNone: break;
+  }
+  if (CMVProperty* cell = GetSingleCell(number)) return cell;
+  // Placed objects answer the document's cells and the page name by asking.
+  CMVSIOwner* holder = nullptr;
+  if (info.owner == mv::CellOwner::kDocument) holder = GetDocument();
+  if (info.owner == mv::CellOwner::kPage) holder = GetPage();
+  return holder && holder != this ? holder->GetSingleCell(number) : nullptr;
+}
+
+CMVProperty* CMVSIOwner::GetCell(int number, int row, int section) {
+  if (number <= 0 || number >= mv::kNumberLimit) return nullptr;
+  return LookUp(number, row, section);
+}
+
+bool CMVSIOwner::Probe(int number, const CMVProperty* cell, int& first, int& second) {
+  first = 0;
+  second = 0;
+  if (cell == nullptr || number <= 0 || number >= mv::kNumberLimit) return false;
+  const mv::PropertyInfo& info = mv::GetPropertyInfo(number);
+  if (info.owner == mv::CellOwner::kNobody) return false;
+  if (info.owner == mv::CellOwner::kStyle) return LookUp(number, 0, 0) == cell;
+  switch (info.index) {
+    case mv::CellIndex::kSectionRow:
+      for (int s = GetGeometrySectionCount() - 1; s >= 0; --s) {
+        for (int r = GetGeometryRowCount(s) - 1; r >= 0; --r) {
+          if (GetGeometryCell(number, s, r) == cell) {
+            first = s;
+            second = r;
+            return true;
+          }
+        }
+      }
+      return false;
+    case mv::CellIndex::kSection:
+      for (int s = GetGeometrySectionCount() - 1; s >= 0; --s) {
+        if (GetSectionCell(number, s) == cell) {
+          first = s;
+          return true;
+        }
+      }
+      return false;
+    case mv::CellIndex::kRow:
+      for (int r = GetRowCount(number) - 1; r >= 0; --r) {
+        if (GetRowCell(number, r) == cell) {
+          second = r;
+          return true;
+        }
+      }
+      return false;
+    case mv::CellIndex::kNone:
+      return LookUp(number, 0, 0) == cell;
+  }
+  return false;
+}
+
+int CMVSIOwner::FindNumber(const CMVProperty* cell, int* first, int* second) {
+  for (int number = 1; number < mv::kNumberLimit; ++number) {
+    int f = 0, s = 0;
+    if (Probe(number, cell, f, s)) {
+      if (first) *first = f;
+      if (second) *second = s;
+      return number;
+    }
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Binding
+
+bool CMVSIOwner::UnbindReferences(CMVFormula* formula) {
+  if (formula == nullptr) return false;
+  if (formula->HasFlag(CMVFormula::kUnbound)) return true;
+  std::vector<MVFormulaItem> items = formula->Items();
+  CMVSIOwner* current = this;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    MVFormulaItem& item = items[i];
+    if (IsNavigation(item.opcode)) {
+      current = Navigate(current, item);
+      if (current == nullptr && item.opcode == mv::op::kChild) return false;
+      continue;
+    }
+    const std::int16_t tag = IsReferenceItem(item) ? item.operand->GetTag() : 0;
+    if (tag >= MVValue::kCellRef && tag < MVValue::kUnboundCellRef) {
+      const int number = item.operand->GetAux();
+      if (mv::IsStyleNumber(number)) TakeStyleName(items, i);
+      if (current == nullptr) return false;
+      int first = 0, second = 0;
+      // A reference to no cell (a number no object answers) stays one.
+      if (item.operand->GetCellRef() != nullptr && !current->Probe(number, item.operand->GetCellRef(), first, second)) {
+        return false;
+      }
+      std::int32_t a = 0, b = 0;
+      if (item.operand->GetCellRef() != nullptr) {
+        switch (mv::GetPropertyInfo(number).index) {
+          case mv::CellIndex::kSectionRow: a = first + 1; b = second + 1; break;
+          case mv::CellIndex::kSection: a = first + 1; break;
+          case mv::CellIndex::kRow: b = second + 1; break;
+          case mv::CellIndex::kNone: break;
+        }
+      }
+      item.operand->SetUnboundRef(a, b, static_cast<std::int16_t>(tag + 9), number);
+    } else if (tag == MVValue::kObject) {
+      CMVSIOwner* object = item.operand->GetObject();
+      std::int32_t id = 0;
+      if (object != nullptr && object->GetObjectId(id)) {
+        item.operand->SetUnboundRef(object->IsKindOf(kPageTypeCode) ? kPageTypeCode : 0, id,
+                                    MVValue::kUnboundObject, item.operand->GetAux());
+      }
+    }
+    current = this;
+  }
+  formula->Items() = std::move(items);
+  formula->SetFlag(CMVFormula::kUnbound);
+  return true;
+}
+
+void CMVSIOwner::BindReferences(CMVFormula* formula) {
+  if (formula == nullptr || !formula->HasFlag(CMVFormula::kUnbound)) return;
+  std::vector<MVFormulaItem>& items = formula->Items();
+  CMVSIOwner* current = this;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    MVFormulaItem& item = items[i];
+    if (IsNavigation(item.opcode)) {
+      current = Navigate(current, item);
+      continue;
+    }
+    const std::int16_t tag = IsReferenceItem(item) ? item.operand->GetTag() : 0;
+    if (tag >= MVValue::kUnboundCellRef && tag < MVValue::kUnboundObject) {
+      const int number = item.operand->GetAux();
+      if (mv::IsStyleNumber(number)) TakeStyleName(items, i);
+      CMVProperty* cell = current ? current->GetCell(number, item.operand->GetSecondId() - 1,
+                                                     item.operand->GetFirstId() - 1)
+                                  : nullptr;
+      item.operand->SetCellRef(cell, static_cast<std::int16_t>(tag - 9), number);
+    } else if (tag == MVValue::kUnboundObject) {
+      const std::int32_t kind = item.operand->GetFirstId(), id = item.operand->GetSecondId();
+      const std::int32_t aux = item.operand->GetAux();
+      std::int32_t currentId = 0;
+      const bool currentMatches = current && current->GetObjectId(currentId) && currentId == id;
+      CMVSIOwner* object = nullptr;
+      if (kind != kPageTypeCode) {
+        object = currentMatches ? current : (current ? current : this)->FindObjectById(id);
+      } else {
+        object = currentMatches && current->IsKindOf(kPageTypeCode) ? current : FindPageById(id);
+      }
+      item.operand->SetObject(object);
+      item.operand->SetAux(aux);
+    }
+    current = this;
+  }
+  formula->ClearFlag(CMVFormula::kUnbound);
+}
+
+// ---------------------------------------------------------------------------
+// Default formulas
+
+bool CMVSIOwner::IsDefaultFormula(const CMVFormula& formula, int number) {
+  if (!HasPaintedPart() || formula.HasFlag(CMVFormula::kSyntaxError)) return false;
+  const std::vector<MVFormulaItem>& items = formula.Items();
+  const std::size_t size = items.size();
+  auto ref = [&](std::size_t i, int n) {
+    return mv::op::HasOperand(items[i].opcode) && items[i].operand && items[i].operand->GetAux() == n && n != 0;
+  };
+  auto plain = [&](std::size_t i) {
+    return mv::op::HasOperand(items[i].opcode) && items[i].operand && items[i].operand->GetAux() == 0;
+  };
+  auto is = [&](std::size_t i, std::int32_t opcode) { return items[i].opcode == opcode; };
+  // ref a, plain, *, ref b, plain, *, _HYP(
+  auto scaledHyp = [&](int a, int b) {
+    return ref(0, a) && plain(1) && is(2, 16) && ref(3, b) && plain(4) && is(5, 16) && is(6, 83);
+  };
+  switch (number) {
+    case 1:
+    case 2:
+      if (IsOneDimensional()) {
+        return size >= 7 && ref(0, 12) && ref(1, 10) && is(2, 15) && ref(3, 13) && ref(4, 11) && is(5, 15) && is(6, 83);
+      }
+      if (HasRelativePlacement()) return size >= 7 && scaledHyp(1, 2);
+      return size == 0;
+    case 4:
+    case 5:
+      if (IsOneDimensional()) {
+        return size == 6 && ref(0, number == 4 ? 10 : 11) && ref(1, number == 4 ? 12 : 13) && is(2, 14) &&
+               is(3, 12) && plain(4) && is(5, 16);
+      }
+      if (HasRelativePlacement()) return size == 4 && is(0, 11) && ref(1, number == 4 ? 1 : 2) && plain(2) && is(3, 16);
+      return size == 0;
+    case 8:
+    case 31: return size == 3 && ref(0, 1) && plain(1) && is(2, 16);
+    case 9:
+    case 32: return size == 3 && ref(0, 2) && plain(1) && is(2, 16);
+    case 29: return size == 3 && ref(0, 26) && plain(1) && is(2, 16);
+    case 30: return size == 3 && ref(0, 27) && plain(1) && is(2, 16);
+    case 26:
+    case 27: return size == 7 && scaledHyp(1, 2);
+    default: return false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Accessors by number
+
+std::uint8_t CMVSIOwner::GetByteByNumber(int n, int row, int section) {
+  const CMVProperty* c = GetCell(n, row, section);
+  return c ? c->GetByte() : 0;
+}
+bool CMVSIOwner::GetBoolByNumber(int n, int row, int section) {
+  const CMVProperty* c = GetCell(n, row, section);
+  return c ? c->GetBool() : false;
+}
+std::int16_t CMVSIOwner::GetShortByNumber(int n, int row, int section) {
+  const CMVProperty* c = GetCell(n, row, section);
+  return c ? c->GetShort() : 0;
+}
+std::int32_t CMVSIOwner::GetLongByNumber(int n, int row, int section) {
+  const CMVProperty* c = GetCell(n, row, section);
+  return c ? c->GetLong() : 0;
+}
+double CMVSIOwner::GetDoubleByNumber(int n, int row, int section) {
+  const CMVProperty* c = GetCell(n, row, section);
+  return c ? c->GetDouble() : 0.0;
+}
+
+std::optional<std::u16string> CMVSIOwner::GetStringByNumber(int n, int row, int section) {
+  const CMVProperty* c = GetCell(n, row, section);
+  if (c && (c->IsKindOf(13) || c->IsKindOf(14) || c->IsKindOf(25))) return c->GetText();
+  return std::nullopt;
+}
+
+std::optional<MV_COLOR> CMVSIOwner::GetColorByNumber(int n, int row, int section) {
+  const CMVProperty* c = GetCell(n, row, section);
+  if (c && c->IsKindOf(17)) return c->GetColor();
+  return std::nullopt;
+}
+
+bool CMVSIOwner::SetDoubleByNumber(double value, int n, int row, int section) {
+  CMVProperty* c = GetCell(n, row, section);
+  if (!c) return false;
+  c->SetDouble(value);
+  return true;
+}
+
+bool CMVSIOwner::SetTextByNumber(std::u16string_view text, int n, int row, int section) {
+  CMVProperty* c = GetCell(n, row, section);
+  if (!c) return false;
+  c->SetText(text);
+  return true;
+}
+
+const std::u16string* CMVSIOwner::GetFormulaTextByNumber(int n, int row, int section) {
+  CMVProperty* c = GetCell(n, row, section);
+  CMVFormula* formula = c ? c->GetFormula() : nullptr;
+  if (formula == nullptr) return nullptr;
+  const bool wasUnbound = formula->HasFlag(CMVFormula::kUnbound);
+  (void)UnbindReferences(formula);
+  IMVFormulaEngine* engine = mv::GetFormulaEngine();
+  g_formulaText = engine ? engine->ToText(*formula) : std::u16string();
+  if (!wasUnbound) BindReferences(formula);
+  return &g_formulaText;
+}
+
+bool CMVSIOwner::IsGuardedByNumber(int n, int row, int section) {
+  const CMVProperty* c = GetCell(n, row, section);
+  return c && c->IsGuarded();
+}
+
+bool CMVSIOwner::HasNoFormulaByNumber(int n, int row, int section) {
+  const CMVProperty* c = GetCell(n, row, section);
+  return c && !c->HasFormula();
+}

@@ -1,0 +1,120 @@
+// CMVSIOwner: the base of every object that owns numbered property cells
+// (documents, pages, placed objects). It maps property numbers to cells and
+// back, binds and unbinds the cell references inside compiled formulas, and
+// recognises the program's own default formulas.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/geometry.h"
+#include "core/mv_color.h"
+#include "core/mv_object.h"
+
+class CMVFormula;
+class CMVProperty;
+
+namespace mv {
+
+// The style name that accompanies a reference to a style cell (210-248).
+// Binding and unbinding set it from the formula's text operand two items
+// before the reference; style lookups read it. Main thread only.
+const std::optional<std::u16string>& GetCurrentStyleName();
+void SetCurrentStyleName(std::optional<std::u16string> name);
+
+}  // namespace mv
+
+class CMVSIOwner : public CMVObject {
+ public:
+  static constexpr int kTypeCode = 1;
+  static constexpr std::uint32_t kChanged = 0x01;  // a cell changed since the last notice
+
+  CMVSIOwner* AsSIOwner() override { return this; }
+  bool IsKindOf(int typeCode) const override { return typeCode == kTypeCode || CMVObject::IsKindOf(typeCode); }
+  int GetTypeCode() const override { return kTypeCode; }
+
+  // Change flags.
+  std::uint32_t GetChangeFlags() const { return m_changeFlags; }
+  virtual bool NoteChanged(CMVProperty* cell);
+  virtual void ClearChanged() { m_changeFlags = 0; }
+  virtual bool ApplyChanges() { return false; }
+
+  // Structure. The document and page of an object are found through its
+  // container; objects without a container have none.
+  virtual CMVSIOwner* GetContainer() { return nullptr; }
+  virtual CMVSIOwner* GetDocument();
+  virtual CMVSIOwner* GetPage();
+  virtual CMVSIOwner* GetChild(std::int32_t index);
+  virtual CMVSIOwner* FindObjectById(std::int32_t id);
+  virtual CMVSIOwner* FindShapeById(std::int32_t id);
+  virtual CMVSIOwner* FindServiceObjectById(std::int32_t id);
+  virtual CMVSIOwner* FindPageById(std::int32_t id);
+  // The document-wide identifier of the object; false when it has none.
+  virtual bool GetObjectId(std::int32_t& id) const;
+  // The default local pin point; placed objects answer the middle of their
+  // width and height.
+  virtual MVDPoint GetDefaultLocPin() { return {0, 0}; }
+
+  // The cell of a property number (indices 0-based), or null. Numbers
+  // outside 1-249, numbers without a getter, missing rows or sections and
+  // unknown style names all give null.
+  CMVProperty* GetCell(int number, int row, int section);
+  // The number of a cell (1-249), or 0; fills the section (first) and row
+  // (second) indices, 0-based.
+  int FindNumber(const CMVProperty* cell, int* first = nullptr, int* second = nullptr);
+  // Whether `cell` is this object's cell of `number`.
+  bool Probe(int number, const CMVProperty* cell, int& first, int& second);
+
+  // Turns the formula's references into persistent identifiers (flag 0x40).
+  // False when a referenced cell or a navigation target cannot be found; the
+  // formula is then left exactly as it was (the walk works on a copy).
+  bool UnbindReferences(CMVFormula* formula);
+  // Resolves persistent identifiers back to cells and objects; references
+  // that resolve to nothing become references to no cell.
+  void BindReferences(CMVFormula* formula);
+
+  // Whether `formula` is this object's own default formula of `number`.
+  bool IsDefaultFormula(const CMVFormula& formula, int number);
+
+  // Accessors by number for scripts and dialogs (0, false or nothing when
+  // there is no such cell).
+  std::uint8_t GetByteByNumber(int number, int row = 0, int section = 0);
+  bool GetBoolByNumber(int number, int row = 0, int section = 0);
+  std::int16_t GetShortByNumber(int number, int row = 0, int section = 0);
+  std::int32_t GetLongByNumber(int number, int row = 0, int section = 0);
+  double GetDoubleByNumber(int number, int row = 0, int section = 0);
+  std::optional<std::u16string> GetStringByNumber(int number, int row = 0, int section = 0);
+  std::optional<MV_COLOR> GetColorByNumber(int number, int row = 0, int section = 0);
+  // The cell's own setters, without undo and notices; false without a cell.
+  bool SetDoubleByNumber(double value, int number, int row = 0, int section = 0);
+  bool SetTextByNumber(std::u16string_view text, int number, int row = 0, int section = 0);
+  // The formula's text in a process-wide buffer valid until the next call;
+  // null when the cell has no formula.
+  const std::u16string* GetFormulaTextByNumber(int number, int row = 0, int section = 0);
+  bool IsGuardedByNumber(int number, int row = 0, int section = 0);
+  bool HasNoFormulaByNumber(int number, int row = 0, int section = 0);
+
+ protected:
+  // The numbered getters that objects override, by index kind. Indices are
+  // 0-based and may be out of range (then answer null).
+  virtual CMVProperty* GetSingleCell(int number);
+  virtual CMVProperty* GetRowCell(int number, int row);
+  virtual CMVProperty* GetSectionCell(int number, int section);
+  virtual CMVProperty* GetGeometryCell(int number, int section, int row);
+  // A named style's cell; the base asks the document.
+  virtual CMVProperty* GetStyleCell(int number, const std::u16string& styleName);
+  virtual int GetRowCount(int number) const;
+  virtual int GetGeometrySectionCount() const;
+  virtual int GetGeometryRowCount(int section) const;
+
+  // Queries of painted objects used by the default-formula recogniser.
+  virtual bool HasPaintedPart() const { return false; }
+  virtual bool IsOneDimensional() const { return false; }
+  virtual bool HasRelativePlacement() const { return false; }
+
+  std::uint32_t m_changeFlags = 0;
+
+ private:
+  CMVProperty* LookUp(int number, int row, int section);
+};

@@ -1,0 +1,190 @@
+#include "core/stored_forms.h"
+
+#include "core/mv_color.h"
+#include "core/mv_opcodes.h"
+
+namespace mv {
+namespace {
+
+// Units table rows (0-14) that a unit item may name.
+constexpr std::int16_t kUnitCount = 15;
+
+bool StoresSection(std::int32_t number) { return number >= 14 && number <= 21; }
+bool StoresRow(std::int32_t number) {
+  return (number >= 14 && number <= 19) || number == 40 || number == 41 || (number >= 74 && number <= 113);
+}
+
+bool Compact(const ObjectStream& ar) { return ar.Version() >= kFormatVersionCompactItems; }
+
+void WritePlainPayload(ObjectStream& ar, const MVValue& v) {
+  LeWriter& out = ar.Out();
+  switch (v.GetTag()) {
+    case MVValue::kByte:
+    case MVValue::kBool: out.U8(v.GetByte()); break;
+    case MVValue::kShort: out.I16(v.GetShort()); break;
+    case MVValue::kInt: out.I32(v.GetInt()); break;
+    case MVValue::kFloat: out.F32(v.GetFloat()); break;
+    case MVValue::kDouble: out.F64(v.GetDouble()); break;
+    // An absent text is stored as an empty one, an absent colour as no colour.
+    case MVValue::kText: ar.WriteString(v.GetTextPtr() ? *v.GetTextPtr() : std::u16string()); break;
+    case MVValue::kColor: out.U32(v.GetColorPtr() ? v.GetColorPtr()->GetCode() : kColorNone); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void WriteValue(ObjectStream& ar, const MVValue& v) {
+  LeWriter& out = ar.Out();
+  const std::int16_t tag = v.GetTag();
+  const bool compact = Compact(ar);
+  if (compact) {
+    out.U8(static_cast<std::uint8_t>(tag));
+  } else {
+    out.I16(tag);
+    out.I32(v.GetAux());
+  }
+  if (tag >= MVValue::kUnboundCellRef && tag <= MVValue::kUnboundObject) {
+    if (!compact) {
+      out.I32(v.GetFirstId());
+      out.I32(v.GetSecondId());
+      return;
+    }
+    out.U16(static_cast<std::uint16_t>(v.GetAux()));
+    if (tag == MVValue::kUnboundObject) {
+      out.I32(v.GetFirstId());
+      out.I32(v.GetSecondId());
+      return;
+    }
+    if (StoresSection(v.GetAux())) out.I32(v.GetFirstId());
+    if (StoresRow(v.GetAux())) out.I32(v.GetSecondId());
+    return;
+  }
+  WritePlainPayload(ar, v);
+}
+
+MVValue ReadValue(ObjectStream& ar) {
+  LeReader& in = ar.In();
+  const bool compact = Compact(ar);
+  const std::int16_t tag = compact ? in.U8() : in.I16();
+  const std::int32_t storedAux = compact ? 0 : in.I32();
+  MVValue v;
+  if (!in.Ok()) return v;
+  if (tag < 0 || tag > MVValue::kUnboundObject) {
+    (void)in.Fail("unknown operand tag " + std::to_string(tag));
+    return v;
+  }
+  switch (tag) {
+    case MVValue::kByte: v.SetByte(in.U8()); break;
+    case MVValue::kBool: v.SetBool(in.U8() != 0); break;
+    case MVValue::kShort: v.SetShort(in.I16()); break;
+    case MVValue::kInt: v.SetInt(in.I32()); break;
+    case MVValue::kFloat: v.SetFloat(in.F32()); break;
+    case MVValue::kDouble: v.SetDouble(in.F64()); break;
+    case MVValue::kText: v.SetText(ar.ReadString()); break;
+    case MVValue::kColor: v.SetColor(MV_COLOR(in.U32())); break;
+    default:
+      if (tag >= MVValue::kUnboundCellRef) {
+        std::int32_t aux = storedAux, first = 0, second = 0;
+        if (!compact) {
+          first = in.I32();
+          second = in.I32();
+        } else {
+          aux = in.U16();
+          if (tag == MVValue::kUnboundObject) {
+            first = in.I32();
+            second = in.I32();
+          } else {
+            if (StoresSection(aux)) first = in.I32();
+            if (StoresRow(aux)) second = in.I32();
+          }
+        }
+        v.SetUnboundRef(first, second, tag, aux);
+      } else if (tag != MVValue::kEmpty) {
+        // Bound references carry no payload in a file: they refer to nothing.
+        v.SetCellRef(nullptr, tag, storedAux);
+      }
+      return v;
+  }
+  v.SetAux(storedAux);
+  return v;
+}
+
+void WriteFormulaItem(ObjectStream& ar, const MVFormulaItem& item) {
+  if (Compact(ar)) {
+    ar.Out().U8(static_cast<std::uint8_t>(item.opcode));
+  } else {
+    ar.Out().I32(item.opcode);
+  }
+  if (item.opcode >= 0 && item.opcode <= op::kDependency) WriteValue(ar, item.operand ? *item.operand : MVValue());
+}
+
+MVFormulaItem ReadFormulaItem(ObjectStream& ar) {
+  MVFormulaItem item;
+  item.opcode = Compact(ar) ? ar.In().U8() : ar.In().I32();
+  if (ar.In().Ok() && item.opcode >= 0 && item.opcode <= op::kDependency) {
+    item.operand = std::make_unique<MVValue>(ReadValue(ar));
+  }
+  return item;
+}
+
+void WriteFormula(ObjectStream& ar, const CMVFormula& formula) {
+  ar.Out().U8(formula.GetFlags());
+  ar.Out().I32(static_cast<std::int32_t>(formula.Size()));
+  for (const MVFormulaItem& item : formula.Items()) WriteFormulaItem(ar, item);
+}
+
+Status ReadFormula(ObjectStream& ar, CMVFormula& formula) {
+  LeReader& in = ar.In();
+  const std::uint8_t flags = in.U8();
+  const std::int32_t count = in.I32();
+  if (!in.Ok()) return ar.Check();
+  const std::uint64_t minItemSize = Compact(ar) ? 1 : 4;
+  if (count < 0 || !in.Has(static_cast<std::uint64_t>(count) * minItemSize)) {
+    return in.Fail("formula item count " + std::to_string(count) + " past the end of the data");
+  }
+  std::vector<MVFormulaItem> items;
+  items.reserve(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count && in.Ok(); ++i) items.push_back(ReadFormulaItem(ar));
+  if (!in.Ok()) return ar.Check();
+  formula.Items() = std::move(items);
+  formula.SetFlags(flags);
+  if (!IsValidFormulaCode(formula)) {
+    formula.Items().clear();
+    formula.SetFlag(CMVFormula::kSyntaxError);
+  }
+  return Status::Ok();
+}
+
+bool IsValidFormulaCode(const CMVFormula& formula) {
+  const auto count = static_cast<std::int64_t>(formula.Size());
+  for (const MVFormulaItem& item : formula.Items()) {
+    if (item.opcode < op::kNone || item.opcode > op::kLast) return false;
+    if (!op::HasOperand(item.opcode)) continue;
+    if (!item.operand) return false;
+    const std::int16_t tag = item.operand->GetTag();
+    switch (item.opcode) {
+      case op::kOperand:
+        break;  // constants and references of every kind
+      case op::kDependency:
+        if (tag < MVValue::kCellRef || tag >= MVValue::kUnboundObject) return false;
+        break;
+      case op::kBranchTrue:
+      case op::kBranchFalse:
+      case op::kIf:
+        if (tag != MVValue::kInt || item.operand->GetInt() < 0 || item.operand->GetInt() >= count) return false;
+        break;
+      case op::kUnit:
+        if (tag != MVValue::kShort || item.operand->GetShort() < 0 || item.operand->GetShort() >= kUnitCount) {
+          return false;
+        }
+        break;
+      default:  // prefixes 6-9 carry a number
+        if (tag != MVValue::kInt) return false;
+        break;
+    }
+  }
+  return true;
+}
+
+}  // namespace mv

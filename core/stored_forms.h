@@ -1,0 +1,41 @@
+// Stored forms of formula operands, code items and compiled formulas.
+//
+// Operand MVValue, version >= 1000:
+//   u8 tag, then by tag: 1,2 u8 | 3 i16 | 4 i32 | 5 f32 | 6 f64 | 7 string |
+//   8 u32 colour code | 19-27 u16 property number, then i32 section for
+//   numbers 14-21 and i32 row for 14-19, 40, 41, 74-113 | 28 u16 number,
+//   i32 kind (44 page, 0 other), i32 identifier | 0, 9-18 nothing more.
+// Operand, earlier versions: i16 tag, i32 aux, then the value as above with
+//   unbound references (19-28) as two i32.
+// Item: opcode as u8 (version >= 1000) or i32, then for opcodes 0-10 the
+//   operand.
+// Formula: u8 flag byte, i32 item count, the items.
+//
+// A formula read from a file is outside input: after a structurally sound
+// read its code is checked (opcode range, operands and their tags, branch
+// targets, unit indices); code that fails becomes an empty formula with the
+// syntax-error flag, which evaluates and prints as nothing.
+#pragma once
+
+#include "core/mv_formula.h"
+#include "core/object_stream.h"
+
+namespace mv {
+
+void WriteValue(ObjectStream& ar, const MVValue& value);
+// Reads one operand; an unknown tag fails the stream (nothing after it could
+// be read in step).
+MVValue ReadValue(ObjectStream& ar);
+
+void WriteFormulaItem(ObjectStream& ar, const MVFormulaItem& item);
+MVFormulaItem ReadFormulaItem(ObjectStream& ar);
+
+void WriteFormula(ObjectStream& ar, const CMVFormula& formula);
+// Replaces the items and flag byte of `formula`. Fails on truncated or
+// malformed bytes; well-formed bytes holding bad code give a syntax error.
+Status ReadFormula(ObjectStream& ar, CMVFormula& formula);
+
+// True when the code can be evaluated, printed and bound safely.
+bool IsValidFormulaCode(const CMVFormula& formula);
+
+}  // namespace mv

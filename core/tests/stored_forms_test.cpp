@@ -1,0 +1,186 @@
+#include "core/stored_forms.h"
+
+#include <gtest/gtest.h>
+
+#include "core/mv_color.h"
+#include "core/mv_opcodes.h"
+
+namespace {
+
+std::vector<std::uint8_t> WriteAll(const CMVFormula& f, std::int32_t version) {
+  mv::LeWriter out;
+  mv::ObjectStream ar(out, version);
+  mv::WriteFormula(ar, f);
+  return out.Take();
+}
+
+mv::Status ReadAll(const std::vector<std::uint8_t>& bytes, std::int32_t version, CMVFormula& f) {
+  mv::LeReader in(bytes);
+  mv::ObjectStream ar(in, version);
+  return mv::ReadFormula(ar, f);
+}
+
+MVValue Unbound(std::int16_t tag, std::int32_t number, std::int32_t first, std::int32_t second) {
+  MVValue v;
+  v.SetUnboundRef(first, second, tag, number);
+  return v;
+}
+
+TEST(StoredFormsTest, ValuesRoundTripInBothVersions) {
+  struct Case {
+    const char* name;
+    MVValue value;
+    std::int32_t wantFirst, wantSecond;  // after a compact round trip
+  };
+  const Case kCases[] = {
+      {"empty", MVValue(), 0, 0},
+      {"byte", MVValue::Byte(200), 0, 0},
+      {"bool", MVValue::Bool(true), 0, 0},
+      {"short", MVValue::Short(-5), 0, 0},
+      {"int", MVValue::Int(-70000), 0, 0},
+      {"float", MVValue::Float(1.5f), 0, 0},
+      {"double", MVValue::Double(-0.1), 0, 0},
+      {"text", MVValue::Text(u"a;b\u20ac"), 0, 0},
+      {"colour", MVValue::Color(MV_COLOR(0x10FF0001)), 0, 0},
+      {"geometry reference keeps both", Unbound(25, 14, 2, 3), 2, 3},
+      {"section reference keeps the section", Unbound(21, 20, 2, 9), 2, 0},
+      {"row reference keeps the row", Unbound(25, 41, 9, 4), 0, 4},
+      {"single cell keeps none", Unbound(25, 1, 0, 0), 0, 0},
+      {"char alpha row is not stored", Unbound(20, 165, 0, 2), 0, 0},
+      {"style reference", Unbound(27, 212, 0, 0), 0, 0},
+      {"object reference keeps kind and id", Unbound(28, 0, 44, 1234), 44, 1234},
+  };
+  for (const Case& c : kCases) {
+    for (std::int32_t version : {mv::kFormatVersionCurrent, 999}) {
+      SCOPED_TRACE(std::string(c.name) + " v" + std::to_string(version));
+      mv::LeWriter out;
+      mv::ObjectStream w(out, version);
+      mv::WriteValue(w, c.value);
+      const auto bytes = out.Take();
+      mv::LeReader in(bytes);
+      mv::ObjectStream r(in, version);
+      const MVValue back = mv::ReadValue(r);
+      ASSERT_TRUE(in.Ok());
+      EXPECT_TRUE(in.AtEnd());
+      EXPECT_EQ(back.GetTag(), c.value.GetTag());
+      EXPECT_EQ(back.GetAux(), c.value.GetAux());
+      if (c.value.GetTag() >= MVValue::kUnboundCellRef) {
+        const bool compact = version >= mv::kFormatVersionCompactItems;
+        EXPECT_EQ(back.GetFirstId(), compact ? c.wantFirst : c.value.GetFirstId());
+        EXPECT_EQ(back.GetSecondId(), compact ? c.wantSecond : c.value.GetSecondId());
+      } else if (c.value.GetTag() == MVValue::kText) {
+        EXPECT_EQ(*back.GetTextPtr(), *c.value.GetTextPtr());
+      } else if (c.value.GetTag() == MVValue::kColor) {
+        EXPECT_EQ(back.GetColorPtr()->GetCode(), c.value.GetColorPtr()->GetCode());
+      } else {
+        EXPECT_EQ(back.GetRaw() & 0xFFFFFFFFFFFFFFFF, c.value.GetRaw());
+      }
+    }
+  }
+}
+
+TEST(StoredFormsTest, CompactLayoutBytes) {
+  mv::LeWriter out;
+  mv::ObjectStream w(out, mv::kFormatVersionCurrent);
+  mv::WriteValue(w, Unbound(25, 14, 2, 3));
+  const std::vector<std::uint8_t> want = {25, 14, 0, 2, 0, 0, 0, 3, 0, 0, 0};
+  EXPECT_EQ(out.Data(), want);
+
+  mv::LeWriter old;
+  mv::ObjectStream o(old, 999);
+  CMVFormula f;
+  f.Items().emplace_back(mv::op::kAdd);
+  mv::WriteFormula(o, f);
+  const std::vector<std::uint8_t> wantOld = {0, 1, 0, 0, 0, 14, 0, 0, 0};
+  EXPECT_EQ(old.Data(), wantOld);
+}
+
+TEST(StoredFormsTest, FormulaRoundTripAndTruncation) {
+  CMVFormula f;
+  f.SetFlags(CMVFormula::kUnbound | CMVFormula::kGuarded | CMVFormula::kNoDependencies);
+  f.Items().emplace_back(mv::op::kOperand, Unbound(25, 1, 0, 0));
+  f.Items().emplace_back(mv::op::kOperand, MVValue::Double(0.5));
+  f.Items().emplace_back(mv::op::kMultiply);
+  f.Items().emplace_back(mv::op::kOperand, MVValue::Text(u"x"));
+  f.Items().emplace_back(mv::op::kUnit, MVValue::Short(8));
+  for (std::int32_t version : {mv::kFormatVersionCurrent, 999}) {
+    SCOPED_TRACE(version);
+    const auto bytes = WriteAll(f, version);
+    CMVFormula back;
+    ASSERT_TRUE(ReadAll(bytes, version, back).ok());
+    EXPECT_EQ(back.GetFlags(), f.GetFlags());
+    ASSERT_EQ(back.Size(), f.Size());
+    EXPECT_EQ(back.Items()[2].opcode, mv::op::kMultiply);
+    EXPECT_EQ(back.Items()[2].operand, nullptr);
+    EXPECT_EQ(*back.Items()[3].operand->GetTextPtr(), u"x");
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+      CMVFormula part;
+      const std::vector<std::uint8_t> shortBytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+      EXPECT_FALSE(ReadAll(shortBytes, version, part).ok()) << "cut at " << cut;
+    }
+  }
+}
+
+TEST(StoredFormsTest, MalformedBytesAreErrors) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case kCases[] = {
+      {"negative item count", {0, 0xFF, 0xFF, 0xFF, 0xFF}},
+      {"item count past the end", {0, 0x00, 0x00, 0x00, 0x10, 14}},
+      {"unknown operand tag", {0, 1, 0, 0, 0, 1, 29}},
+      {"odd string length", {0, 1, 0, 0, 0, 1, 7, 3, 0, 0, 0, 'a', 0, 'b'}},
+      {"negative string length", {0, 1, 0, 0, 0, 1, 7, 0xFE, 0xFF, 0xFF, 0xFF}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CMVFormula f;
+    EXPECT_FALSE(ReadAll(c.bytes, mv::kFormatVersionCurrent, f).ok());
+  }
+}
+
+TEST(StoredFormsTest, BadCodeBecomesASyntaxError) {
+  auto one = [](std::vector<MVFormulaItem> items) {
+    CMVFormula f;
+    f.SetFlags(CMVFormula::kUnbound);
+    f.Items() = std::move(items);
+    return f;
+  };
+  struct Case {
+    const char* name;
+    CMVFormula code;
+    std::int32_t version;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"opcode above 166", one({MVFormulaItem(167)}), mv::kFormatVersionCurrent});
+  cases.push_back({"negative opcode in the old form", one({MVFormulaItem(-4)}), 999});
+  cases.push_back({"branch past the end", one({MVFormulaItem(mv::op::kBranchFalse, MVValue::Int(5))}), mv::kFormatVersionCurrent});
+  cases.push_back({"branch target negative", one({MVFormulaItem(mv::op::kIf, MVValue::Int(-1))}), mv::kFormatVersionCurrent});
+  cases.push_back({"branch target not an int", one({MVFormulaItem(mv::op::kIf, MVValue::Text(u"0"))}), mv::kFormatVersionCurrent});
+  cases.push_back({"unit index outside the table", one({MVFormulaItem(mv::op::kOperand, MVValue::Int(1)), MVFormulaItem(mv::op::kUnit, MVValue::Short(15))}), mv::kFormatVersionCurrent});
+  cases.push_back({"unit operand of the wrong tag", one({MVFormulaItem(mv::op::kUnit, MVValue::Int(1))}), mv::kFormatVersionCurrent});
+  cases.push_back({"prefix without a number", one({MVFormulaItem(mv::op::kChild, MVValue::Double(1))}), mv::kFormatVersionCurrent});
+  cases.push_back({"dependency that is no reference", one({MVFormulaItem(mv::op::kDependency, MVValue::Int(1))}), mv::kFormatVersionCurrent});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto bytes = WriteAll(c.code, c.version);
+    CMVFormula back;
+    back.Items().emplace_back(mv::op::kAdd);
+    ASSERT_TRUE(ReadAll(bytes, c.version, back).ok());
+    EXPECT_TRUE(back.HasFlag(CMVFormula::kSyntaxError));
+    EXPECT_TRUE(back.HasFlag(CMVFormula::kUnbound));
+    EXPECT_EQ(back.Size(), 0u);
+  }
+
+  CMVFormula good = one({MVFormulaItem(mv::op::kOperand, MVValue::Bool(true)), MVFormulaItem(mv::op::kBranchFalse, MVValue::Int(4)),
+                         MVFormulaItem(mv::op::kIf, MVValue::Int(3)), MVFormulaItem(mv::op::kOperand, MVValue::Int(1)),
+                         MVFormulaItem(mv::op::kOperand, MVValue::Int(2)), MVFormulaItem(mv::op::kIf, MVValue::Int(1))});
+  EXPECT_TRUE(mv::IsValidFormulaCode(good));
+  // A missing operand on an operand opcode is refused before any evaluation.
+  CMVFormula missing;
+  missing.Items().emplace_back(mv::op::kOperand);
+  EXPECT_FALSE(mv::IsValidFormulaCode(missing));
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// CMVPage: one page of a document. It owns its top-level objects and the
+// cell PageName (125); placed objects on it read that cell by asking it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/property_cells.h"
+#include "core/si_owner.h"
+
+class CMVDocument;
+
+class CMVPage : public CMVSIOwner {
+ public:
+  static constexpr int kTypeCode = 44;
+
+  // Without a document the page belongs to nothing (previews).
+  CMVPage(std::int32_t id, CMVDocument* document);
+  ~CMVPage() override;
+
+  CMVPage* AsPage() override { return this; }
+  bool IsKindOf(int typeCode) const override { return typeCode == kTypeCode || CMVSIOwner::IsKindOf(typeCode); }
+  int GetTypeCode() const override { return kTypeCode; }
+  // Stored form: i32 identifier, then the PageName cell.
+  mv::Status Serialize(mv::ObjectStream& ar) override;
+
+  CMVSIOwner* GetDocument() override;
+  CMVSIOwner* GetPage() override { return this; }
+  bool GetObjectId(std::int32_t& id) const override;
+  CMVSIOwner* GetChild(std::int32_t index) override;
+
+  std::int32_t GetId() const { return m_id; }
+  std::u16string GetName() const { return m_name.GetText(); }
+  void SetName(std::u16string_view name) { m_name.SetText(name); }
+  CMVDocument* GetOwnerDocument() const { return m_document; }
+
+  // Top-level objects in stacking order; the page owns them.
+  CMVSIOwner& AddObject(std::unique_ptr<CMVSIOwner> object);
+  std::size_t GetObjectCount() const { return m_objects.size(); }
+  CMVSIOwner* GetObjectAt(std::size_t index) const;
+
+ protected:
+  CMVProperty* GetSingleCell(int number) override;
+
+ private:
+  std::int32_t m_id;
+  CMVDocument* m_document;  // not owned; null for a free page
+  CMVRefStringProp m_name;  // 125 PageName
+  std::vector<std::unique_ptr<CMVSIOwner>> m_objects;
+};
