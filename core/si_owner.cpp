@@ -190,6 +190,37 @@ bool CMVSIOwner::Probe(int number, const CMVProperty* cell, int& first, int& sec
   return false;
 }
 
+std::vector<std::pair<CMVProperty*, int>> CMVSIOwner::ListCells() {
+  std::vector<std::pair<CMVProperty*, int>> cells;
+  const auto add = [&cells](CMVProperty* cell, int number) {
+    if (cell == nullptr) return;
+    for (const auto& known : cells) {
+      if (known.first == cell) return;
+    }
+    cells.emplace_back(cell, number);
+  };
+  for (int number = 1; number < mv::kFirstStyleNumber; ++number) {
+    if (mv::GetPropertyInfo(number).owner == mv::CellOwner::kNobody) continue;
+    switch (mv::GetPropertyInfo(number).index) {
+      case mv::CellIndex::kSectionRow:
+        for (int s = 0; s < GetGeometrySectionCount(); ++s) {
+          for (int r = 0; r < GetGeometryRowCount(s); ++r) add(GetGeometryCell(number, s, r), number);
+        }
+        break;
+      case mv::CellIndex::kSection:
+        for (int s = 0; s < GetGeometrySectionCount(); ++s) add(GetSectionCell(number, s), number);
+        break;
+      case mv::CellIndex::kRow:
+        for (int r = 0; r < GetRowCount(number); ++r) add(GetRowCell(number, r), number);
+        break;
+      case mv::CellIndex::kNone:
+        add(GetSingleCell(number), number);
+        break;
+    }
+  }
+  return cells;
+}
+
 int CMVSIOwner::FindNumber(const CMVProperty* cell, int* first, int* second) {
   for (int number = 1; number < mv::kNumberLimit; ++number) {
     int f = 0, s = 0;

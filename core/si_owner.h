@@ -5,15 +5,23 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/geometry.h"
 #include "core/mv_color.h"
 #include "core/mv_object.h"
 
+class CMVCommand;
+class CMVDependencyGraph;
 class CMVFormula;
 class CMVProperty;
+class CMVUndoManager;
+class IMVFormulaDocument;
 
 namespace mv {
 
@@ -43,6 +51,9 @@ class CMVSIOwner : public CMVObject {
   // Structure. The document and page of an object are found through its
   // container; objects without a container have none.
   virtual CMVSIOwner* GetContainer() { return nullptr; }
+  // Moves the object under another container; false for objects whose
+  // container is fixed (the base).
+  virtual bool SetContainer(CMVSIOwner*) { return false; }
   virtual CMVSIOwner* GetDocument();
   virtual CMVSIOwner* GetPage();
   virtual CMVSIOwner* GetChild(std::int32_t index);
@@ -60,6 +71,9 @@ class CMVSIOwner : public CMVObject {
   // outside 1-249, numbers without a getter, missing rows or sections and
   // unknown style names all give null.
   CMVProperty* GetCell(int number, int row, int section);
+  // Every cell the object answers itself (not those it asks its page or
+  // document for), with its number, in number order.
+  std::vector<std::pair<CMVProperty*, int>> ListCells();
   // The number of a cell (1-249), or 0; fills the section (first) and row
   // (second) indices, 0-based.
   int FindNumber(const CMVProperty* cell, int* first = nullptr, int* second = nullptr);
@@ -73,6 +87,55 @@ class CMVSIOwner : public CMVObject {
   // Resolves persistent identifiers back to cells and objects; references
   // that resolve to nothing become references to no cell.
   void BindReferences(CMVFormula* formula);
+
+  // --- Change protocol -------------------------------------------------
+  // The graph of the owning document; documents answer their own.
+  virtual CMVDependencyGraph* GetDependencyGraph();
+  // The owning document as formula functions see it; null without one.
+  virtual IMVFormulaDocument* GetFormulaDocument();
+  // Notices around a change; they feed the graph only inside a transaction.
+  virtual void BeforeChange(CMVProperty* cell);
+  virtual void AfterChange(CMVProperty* cell);
+  // The compiler's notice after a non-default formula was compiled in.
+  virtual bool FormulaCompiled(CMVProperty*, int) { return false; }
+  // Takes the object out of its document's graph before it is deleted.
+  virtual void RemoveFromGraph(CMVUndoManager* undo);
+  // One cell stops reading and being read.
+  void RemovePropertyFromGraph(CMVProperty* cell, CMVUndoManager* undo);
+  virtual void RecalculateAll() {}
+
+  // Typed set operations (virtual so that a text block can forward them to
+  // its shape): true only when the value changed; false when the
+  // cell is locked, the value is equal or the cell is null. `number` 0 means
+  // the caller does not have it; `commandType` 0 records nothing.
+  virtual bool SetDouble(CMVProperty* cell, int number, double value, CMVUndoManager* undo, int commandType);
+  virtual bool SetFloat(CMVProperty* cell, int number, float value, CMVUndoManager* undo, int commandType);
+  virtual bool SetBool(CMVProperty* cell, int number, bool value, CMVUndoManager* undo, int commandType);
+  virtual bool SetByte(CMVProperty* cell, int number, std::uint8_t value, CMVUndoManager* undo, int commandType);
+  virtual bool SetShort(CMVProperty* cell, int number, std::int16_t value, CMVUndoManager* undo, int commandType);
+  virtual bool SetInt(CMVProperty* cell, int number, std::int32_t value, CMVUndoManager* undo, int commandType);
+  virtual bool SetLong(CMVProperty* cell, int number, std::int32_t value, CMVUndoManager* undo, int commandType);
+  virtual bool SetString(CMVProperty* cell, int number, std::u16string_view value, CMVUndoManager* undo, int commandType);
+  // Replaces the whole text of the cell (always written, like SetString).
+  virtual bool SetText(CMVProperty* cell, int number, std::u16string_view value, CMVUndoManager* undo, int commandType);
+  virtual bool SetColor(CMVProperty* cell, int number, const MV_COLOR& value, CMVUndoManager* undo, int commandType);
+
+  // Compiles `text` into a formula cell; true when it compiled. A failure
+  // leaves the cell exactly as it was (formula, flags, value, dependencies)
+  // and the compiler's error code that of the failed text.
+  virtual bool SetFormula(CMVUndoManager* undo, CMVProperty* cell, int number, std::u16string_view text,
+                  bool registerDependencies, bool checkDefault);
+  // The overridable form: placed objects put back their default formula for
+  // placement cells. Base: the three-argument form.
+  virtual bool RemoveFormula(CMVProperty* cell, int number, int ignored, CMVUndoManager* undo);
+  bool RemoveFormula(CMVUndoManager* undo, CMVProperty* cell, int number);
+  virtual bool RemoveFormulaUnlessGuarded(CMVUndoManager* undo, CMVProperty* cell, int number);
+  // A command 199 saving the cell as it is now; null for a cell without a
+  // formula link.
+  std::unique_ptr<CMVCommand> NewFormulaCommand(CMVProperty* cell, int number);
+  // Recompiles a cell's formula from its text after the objects it refers
+  // to were re-identified.
+  bool RecompileFromText(CMVProperty* cell, int number, CMVUndoManager* undo);
 
   // Whether `formula` is this object's own default formula of `number`.
   bool IsDefaultFormula(const CMVFormula& formula, int number);

@@ -1,9 +1,7 @@
 #include "core/util/shell_open.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,13 +10,11 @@
 #include <cerrno>
 #include <filesystem>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/base/utf16.h"
-
-extern char** environ;
+#include "platform/shell/launch.h"
 
 namespace mv {
 namespace {
@@ -131,25 +127,7 @@ std::optional<std::string> ShellOpenTarget(std::u16string_view path) {
   return FileTarget(text);
 }
 
-bool LaunchXdgOpen(const std::string& target) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  std::string program = "xdg-open";
-  std::string argument = target;
-  char* argv[] = {program.data(), argument.data(), nullptr};
-  pid_t pid = 0;
-  const int spawned = ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return false;
-  // The opener may stay until the application it starts ends: reap it aside.
-  std::thread([pid] {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-  return true;
-}
+bool LaunchXdgOpen(const std::string& target) { return OpenWithDesktop(target); }
 
 ScopedShellLauncher::ScopedShellLauncher(ShellLauncher launcher) {
   const std::lock_guard lock(LauncherMutex());

@@ -37,8 +37,8 @@ class ScopedShellLauncher {
   ShellLauncher m_previous;
 };
 
-// The default launcher: spawns xdg-open from PATH without a shell and reaps
-// it in the background.
+// The default launcher: xdg-open from PATH without a shell, reaped in the
+// background (OpenWithDesktop of platform/shell).
 bool LaunchXdgOpen(const std::string& target);
 
 }  // namespace mv

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "core/formula_compiler.h"
+#include "core/mv_command.h"
+
 CMVDocument::CMVDocument() {
   // A4 in 0.1 mm, the default shadow offset and scale of a new document.
   m_pageSizeX.SetDouble(2100);
@@ -142,4 +145,368 @@ void CMVDocument::UnregisterObject(std::int32_t id) {
   m_serviceObjects.erase(id);
 }
 
+void CMVDocument::ClearObjectMaps() {
+  m_shapes.clear();
+  m_serviceObjects.clear();
+}
+
 void CMVDocument::ClaimObjectId(std::int32_t id) { m_lastObjectId = std::max(m_lastObjectId, id); }
+
+// ---------------------------------------------------------------------------
+// Change bracket, undo and the command interpreter
+
+namespace {
+bool g_autorunEnabled = true;
+
+void ClearCompilerIdMap() {
+  if (IMVFormulaCompiler* compiler = mv::GetFormulaCompiler()) compiler->ClearIdMap();
+}
+}  // namespace
+
+bool CMVDocument::IsAutorunEnabled() { return g_autorunEnabled; }
+void CMVDocument::SetAutorunEnabled(bool enabled) { g_autorunEnabled = enabled; }
+bool CMVDocument::MayRunScripts() const { return m_trusted && g_autorunEnabled; }
+
+void CMVDocument::AddObserver(IMVDocumentObserver* observer) { m_observers.push_back(observer); }
+
+void CMVDocument::RemoveObserver(IMVDocumentObserver* observer) { std::erase(m_observers, observer); }
+
+void CMVDocument::NoteObjectChanged(CMVSIOwner& object) {
+  for (IMVDocumentObserver* o : m_observers) o->OnObjectChanged(object);
+}
+
+void CMVDocument::OwnersChanged(const std::vector<CMVSIOwner*>& owners) {
+  for (IMVDocumentObserver* o : m_observers) o->OnOwnersChanged(owners);
+}
+
+bool CMVDocument::RefreshViews() {
+  bool result = false;
+  for (IMVDocumentObserver* o : m_observers) result = o->OnRefresh() || result;
+  return result;
+}
+
+void CMVDocument::BeginChange(bool record) {
+  if (record) m_undo.Begin();
+  ClearCompilerIdMap();
+  m_graph.Begin();
+}
+
+bool CMVDocument::EndOfChange() {
+  ClearCompilerIdMap();
+  if (m_graph.HasPending()) {
+    m_modified = true;
+    BeforeChange(&m_eventTimer);
+  }
+  BeforeChange(&m_eventIdle);
+  return m_graph.End();
+}
+
+bool CMVDocument::EndChange(bool refresh) {
+  if (m_graph.GetDepth() > 0) (void)EndOfChange();
+  if (m_undo.IsRecording() && m_undo.End()) m_modified = true;
+  return refresh ? RefreshViews() : false;
+}
+
+void CMVDocument::RecalculateAll() {
+  const bool open = m_graph.GetDepth() <= 0;
+  if (open) m_graph.Begin();
+  m_graph.QueueAllDependents();
+  if (open) (void)m_graph.End();
+}
+
+void CMVDocument::Replay(MVUndoGroup& group, bool record) {
+  CMVUndoManager* undo = record ? GetRecordingUndo() : nullptr;
+  for (auto it = group.rbegin(); it != group.rend(); ++it) (void)ApplyCommand(**it, undo);
+}
+
+bool CMVDocument::Undo() {
+  if (!m_undo.CanUndo()) return false;
+  MVUndoGroup* group = m_undo.TakeForUndo();
+  m_undo.Begin();
+  ClearCompilerIdMap();
+  m_graph.Begin();
+  Replay(*group, true);
+  m_graph.RecalcNow(false, true);
+  (void)m_graph.End();
+  (void)m_undo.End(group);
+  m_modified = true;
+  return true;
+}
+
+bool CMVDocument::Redo() {
+  if (!m_undo.CanRedo()) return false;
+  MVUndoGroup* group = m_undo.TakeForRedo();
+  m_undo.Begin();
+  ClearCompilerIdMap();
+  m_graph.Begin();
+  Replay(*group, true);
+  m_graph.RecalcNow(false, true);
+  (void)m_graph.End();
+  (void)m_undo.End(group);
+  m_modified = true;
+  return true;
+}
+
+bool CMVDocument::Cancel() {
+  MVUndoGroup* group = m_undo.CurrentGroup();
+  if (group == nullptr) return false;
+  const bool open = m_graph.GetDepth() <= 0;
+  if (open) m_graph.Begin();
+  Replay(*group, false);
+  if (open) (void)m_graph.End();
+  return m_undo.DropCurrentGroup();
+}
+
+bool CMVDocument::ApplyCommand(CMVCommand& command, CMVUndoManager* undo) {
+  const int type = command.GetType();
+  if (mv::IsNamingCommand(type)) return false;
+  switch (type) {
+    case CMVCommand::kFormula: return ApplyFormulaCommand(command, undo);
+    case CMVCommand::kPageDeleted:
+    case CMVCommand::kPageAdded: return ApplyPageCommand(command, undo);
+    case CMVCommand::kPageName: return ApplyValueCommand(command, CMVCommand::kSetString, undo);
+    default: break;
+  }
+  const int kind = mv::ValueCommandKind(type);
+  return kind != 0 && ApplyValueCommand(command, kind, undo);
+}
+
+namespace {
+template <typename T>
+const T* ValueOf(const CMVCommand& command) {
+  const auto* record = dynamic_cast<const MVValueRecord<T>*>(command.GetSaved());
+  return record ? &record->old : nullptr;
+}
+template <typename T>
+CMVProperty* CellOf(const CMVCommand& command) {
+  const auto* record = dynamic_cast<const MVValueRecord<T>*>(command.GetSaved());
+  return record ? record->cell : nullptr;
+}
+}  // namespace
+
+bool CMVDocument::ApplyValueCommand(CMVCommand& command, int kind, CMVUndoManager* undo) {
+  CMVSIOwner* owner = command.GetTarget() ? command.GetTarget()->AsSIOwner() : nullptr;
+  if (owner == nullptr) return false;
+  const int type = command.GetType();
+  // The record's kind decides, so that a command of the wrong kind is
+  // ignored rather than misread.
+  switch (kind) {
+    case CMVCommand::kSetDouble:
+      if (auto v = ValueOf<double>(command)) return owner->SetDouble(CellOf<double>(command), 0, *v, undo, type), true;
+      break;
+    case CMVCommand::kSetFloat:
+      if (auto v = ValueOf<float>(command)) return owner->SetFloat(CellOf<float>(command), 0, *v, undo, type), true;
+      break;
+    case CMVCommand::kSetBool:
+      if (auto v = ValueOf<bool>(command)) return owner->SetBool(CellOf<bool>(command), 0, *v, undo, type), true;
+      break;
+    case CMVCommand::kSetByte:
+      if (auto v = ValueOf<std::uint8_t>(command)) {
+        return owner->SetByte(CellOf<std::uint8_t>(command), 0, *v, undo, type), true;
+      }
+      break;
+    case CMVCommand::kSetShort:
+      if (auto v = ValueOf<std::int16_t>(command)) {
+        return owner->SetShort(CellOf<std::int16_t>(command), 0, *v, undo, type), true;
+      }
+      break;
+    case CMVCommand::kSetInt:
+      if (auto v = ValueOf<std::int32_t>(command)) {
+        return owner->SetInt(CellOf<std::int32_t>(command), 0, *v, undo, type), true;
+      }
+      break;
+    case CMVCommand::kSetLong:
+      if (auto v = ValueOf<std::int32_t>(command)) {
+        return owner->SetLong(CellOf<std::int32_t>(command), 0, *v, undo, type), true;
+      }
+      break;
+    case CMVCommand::kSetString:
+    case CMVCommand::kSetText:
+      if (auto v = ValueOf<std::u16string>(command)) {
+        return owner->SetString(CellOf<std::u16string>(command), 0, *v, undo, type), true;
+      }
+      break;
+    case CMVCommand::kSetColor:
+      if (auto v = ValueOf<MV_COLOR>(command)) return owner->SetColor(CellOf<MV_COLOR>(command), 0, *v, undo, type), true;
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+bool CMVDocument::ApplyFormulaCommand(CMVCommand& command, CMVUndoManager* undo) {
+  CMVSIOwner* owner = command.GetTarget() ? command.GetTarget()->AsSIOwner() : nullptr;
+  auto* record = dynamic_cast<MVFormulaRecord*>(command.GetSaved());
+  if (owner == nullptr || record == nullptr || record->clone == nullptr) return false;
+  if (undo) {
+    if (auto inverse = owner->NewFormulaCommand(record->cell, record->number)) undo->Add(std::move(inverse));
+  }
+  RestoreFormula(*owner, record->cell, record->number, record->clone.get());
+  return true;
+}
+
+namespace {
+
+// A deleted page kept for undo, with the identifier-map entries of the
+// objects on it.
+struct PageRecord final : MVCommandRecord {
+  std::unique_ptr<CMVPage> page;
+  std::int32_t index = 0;
+  std::vector<std::pair<std::int32_t, CMVSIOwner*>> shapes, services;
+};
+
+// The objects on a page, outermost first.
+std::vector<CMVSIOwner*> ObjectsOf(CMVPage& page) {
+  std::vector<CMVSIOwner*> objects;
+  for (std::int32_t i = 0; CMVSIOwner* top = page.GetChild(i); ++i) objects.push_back(top);
+  for (std::size_t k = 0; k < objects.size(); ++k) {
+    for (std::int32_t i = 0; CMVSIOwner* child = objects[k]->GetChild(i); ++i) objects.push_back(child);
+  }
+  return objects;
+}
+
+}  // namespace
+
+void CMVDocument::RestoreFormula(CMVSIOwner& owner, CMVProperty* cell, int number, const CMVProperty* saved) {
+  const CMVFormula* formula = saved ? saved->GetFormula() : cell->GetFormula();
+  const std::uint8_t flags = formula ? formula->GetFlags() : 0;
+  const bool wasSource = cell->IsSource();
+  if (saved) cell->CopyFrom(*saved);
+  m_graph.Unlink(cell, false);
+  (void)owner.RecompileFromText(cell, number, nullptr);
+  // The restored formula keeps its own flags; the source bit follows the
+  // graph, and validity follows the recalculation that AfterChange asks for.
+  if (formula && cell->GetFormula()) {
+    cell->GetFormula()->SetFlags(flags);
+    if (wasSource) cell->SetSource(); else cell->ClearSource();
+  }
+  owner.AfterChange(cell);
+}
+
+std::unique_ptr<CMVCommand> CMVDocument::TakePageOut(int index, CMVUndoManager* undo) {
+  auto record = std::make_unique<PageRecord>();
+  record->index = index;
+  record->page = std::move(m_pages[static_cast<std::size_t>(index)]);
+  m_pages.erase(m_pages.begin() + index);
+  // The page's objects leave the graph (formulas elsewhere that read them
+  // go, recorded with `undo`) and the identifier maps.
+  for (CMVSIOwner* object : ObjectsOf(*record->page)) {
+    object->RemoveFromGraph(undo);
+    std::int32_t id = 0;
+    if (!object->GetObjectId(id)) continue;
+    if (FindShapeById(id) == object) record->shapes.emplace_back(id, object);
+    if (FindServiceObjectById(id) == object) record->services.emplace_back(id, object);
+    UnregisterObject(id);
+  }
+  record->page->RemoveFromGraph(undo);
+  AddPending(this);
+  return std::make_unique<CMVCommand>(CMVCommand::kPageDeleted, this, std::move(record));
+}
+
+bool CMVDocument::ApplyPageCommand(CMVCommand& command, CMVUndoManager* undo) {
+  if (command.GetType() == CMVCommand::kPageAdded) {
+    // Undoing an insertion: take the page out, keeping it in the inverse.
+    const int index = command.GetValue();
+    if (index < 0 || index >= GetPageCount()) return false;
+    std::unique_ptr<CMVCommand> inverse = TakePageOut(index, undo);
+    if (undo) undo->Add(std::move(inverse));
+    return true;
+  }
+  auto* record = dynamic_cast<PageRecord*>(command.GetSaved());
+  if (record == nullptr || record->page == nullptr) return false;
+  CMVPage& page = InsertPage(std::move(record->page), record->index);
+  for (const auto& [id, object] : record->shapes) RegisterShape(id, object);
+  for (const auto& [id, object] : record->services) RegisterServiceObject(id, object);
+  // The objects' formulas read and are read again.
+  for (CMVSIOwner* object : ObjectsOf(page)) {
+    for (const auto& [cell, number] : object->ListCells()) {
+      if (cell->HasFormula()) RestoreFormula(*object, cell, number, nullptr);
+    }
+  }
+  if (undo) undo->Add(std::make_unique<CMVCommand>(CMVCommand::kPageAdded, this, GetPageIndex(&page)));
+  AddPending(this);
+  return true;
+}
+
+void CMVDocument::AddPending(CMVSIOwner* owner) {
+  if (m_graph.GetDepth() > 0) (void)m_graph.AddPending(owner);
+}
+
+CMVPage& CMVDocument::InsertPageUndoable(std::unique_ptr<CMVPage> page, int index, CMVUndoManager* undo) {
+  CMVPage& inserted = InsertPage(std::move(page), index);
+  if (undo) undo->Add(std::make_unique<CMVCommand>(CMVCommand::kPageAdded, this, GetPageIndex(&inserted)));
+  AddPending(this);
+  return inserted;
+}
+
+bool CMVDocument::DeletePage(int index, CMVUndoManager* undo) {
+  if (GetPageCount() < 2 || index < 0 || index >= GetPageCount()) return false;
+  std::unique_ptr<CMVCommand> command = TakePageOut(index, undo);
+  if (undo) undo->Add(std::move(command));
+  return true;
+}
+
+bool CMVDocument::RenamePage(int index, std::u16string_view name, CMVUndoManager* undo) {
+  CMVPage* page = GetPageAt(index);
+  if (page == nullptr || page->GetName() == name) return false;
+  return page->SetString(page->GetCell(125, 0, 0), 125, name, undo, CMVCommand::kPageName);
+}
+
+// ---------------------------------------------------------------------------
+// Style list
+
+int CMVDocument::GetStyleIndex(std::u16string_view name) const {
+  for (int i = GetStyleCount() - 1; i >= 0; --i) {
+    if (m_styles[static_cast<std::size_t>(i)]->GetName() == name) return i;
+  }
+  return -1;
+}
+
+void CMVDocument::ClearStyleUsageFlags() {
+  for (auto& style : m_styles) style->SetUsage(0);
+}
+
+int CMVDocument::CountUsedStyles() const {
+  return static_cast<int>(std::count_if(m_styles.begin(), m_styles.end(), [](const auto& s) { return s->GetUsage() == 1; }));
+}
+
+void CMVDocument::RenameStyle(CMVStyle& style, std::u16string newName) {
+  const std::u16string oldName = style.GetName();
+  style.SetName(newName);
+  m_graph.RenameStyleReferences(style.CellsOfGroups(style.GetIncludes()), oldName, newName);
+}
+
+void CMVDocument::SetStyleIncludes(CMVStyle& style, std::uint8_t includes, CMVUndoManager* undo) {
+  const std::uint8_t dropped = style.GetIncludes() & static_cast<std::uint8_t>(~includes);
+  m_graph.DropStyleDependents(style.CellsOfGroups(dropped), undo);
+  style.SetIncludes(includes);
+}
+
+bool CMVDocument::DeleteStyle(int index, CMVUndoManager* undo) {
+  CMVStyle* style = GetStyleAt(index);
+  if (style == nullptr) return false;
+  m_graph.DropStyleDependents(style->CellsOfGroups(CMVStyle::kAll), undo);
+  m_styles.erase(m_styles.begin() + index);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// What formula functions read
+
+std::u16string CMVDocument::GetFileNameText() const {
+  const std::size_t slash = m_path.find_last_of(u'/');
+  return slash == std::u16string::npos ? m_path : m_path.substr(slash + 1);
+}
+
+void CMVDocument::SetScaleTexts(std::u16string pageScale, std::u16string drawingScale) {
+  m_pageScaleText = std::move(pageScale);
+  m_drawingScaleText = std::move(drawingScale);
+}
+
+std::int32_t CMVDocument::GetPageIndexOf(const CMVSIOwner* page) const {
+  for (int i = 0; i < GetPageCount(); ++i) {
+    if (m_pages[static_cast<std::size_t>(i)].get() == page) return i;
+  }
+  return -1;
+}

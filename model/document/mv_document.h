@@ -10,12 +10,29 @@
 #include <string>
 #include <vector>
 
+#include "core/dependency_graph.h"
+#include "core/formula_document.h"
 #include "core/property_cells.h"
 #include "core/si_owner.h"
+#include "core/undo_manager.h"
 #include "model/document/mv_page.h"
 #include "model/document/mv_style.h"
 
-class CMVDocument : public CMVSIOwner {
+class CMVCommand;
+
+// What the document tells its views.
+class IMVDocumentObserver {
+ public:
+  virtual ~IMVDocumentObserver() = default;
+  // A placed object changed: its area needs redrawing.
+  virtual void OnObjectChanged(CMVSIOwner&) {}
+  // The owners changed by the transaction that just ended.
+  virtual void OnOwnersChanged(const std::vector<CMVSIOwner*>&) {}
+  // Redraw everything; the answer is the refresh result.
+  virtual bool OnRefresh() { return true; }
+};
+
+class CMVDocument : public CMVSIOwner, public IMVFormulaDocument, private IMVGraphHost {
  public:
   static constexpr int kTypeCode = 45;
 
@@ -30,6 +47,46 @@ class CMVDocument : public CMVSIOwner {
   mv::Status Serialize(mv::ObjectStream& ar) override;
 
   CMVSIOwner* GetDocument() override { return this; }
+  CMVDependencyGraph* GetDependencyGraph() override { return &m_graph; }
+  IMVFormulaDocument* GetFormulaDocument() override { return this; }
+  CMVUndoManager& GetUndoManager() { return m_undo; }
+  // The undo manager while it records a group (the undo context of a change).
+  CMVUndoManager* GetRecordingUndo() override { return m_undo.IsRecording() ? &m_undo : nullptr; }
+  void RecalculateAll() override;
+
+  // --- Change bracket --------------------------------------------------
+  // Starts an undo group when `record` is true and a graph transaction.
+  void BeginChange(bool record);
+  // Recalculates, closes the undo group (modified when one was kept) and
+  // refreshes the views when asked; returns the refresh result or false.
+  bool EndChange(bool refresh);
+  // Recalculation, modified flag and the event cells' notices at the close
+  // of the outermost bracket; returns the graph's result.
+  bool EndOfChange();
+  // Undo, Redo and Cancel replay commands through ApplyCommand.
+  bool Undo();
+  bool Redo();
+  bool Cancel();
+  // Restores a command's saved state on its target; the inverse command goes
+  // to `undo` when given. False for types that change nothing (naming
+  // commands) and types this document does not interpret. The only
+  // interpreter of command types.
+  bool ApplyCommand(CMVCommand& command, CMVUndoManager* undo);
+
+  bool IsModified() const { return m_modified; }
+  void SetModified(bool modified) { m_modified = modified; }
+  bool RefreshViews();
+  void AddObserver(IMVDocumentObserver* observer);
+  void RemoveObserver(IMVDocumentObserver* observer);
+
+  // Scripts and script calls from formulas run only in a trusted document
+  // while the application's autorun preference is on. Documents read from a
+  // file are untrusted until the user says otherwise; new ones are trusted.
+  bool IsTrusted() const { return m_trusted; }
+  void SetTrusted(bool trusted) { m_trusted = trusted; }
+  bool MayRunScripts() const override;
+  static bool IsAutorunEnabled();
+  static void SetAutorunEnabled(bool enabled);
   CMVSIOwner* FindObjectById(std::int32_t id) override;
   CMVSIOwner* FindShapeById(std::int32_t id) override;
   CMVSIOwner* FindServiceObjectById(std::int32_t id) override;
@@ -39,16 +96,34 @@ class CMVDocument : public CMVSIOwner {
   CMVPage& InsertPage(std::unique_ptr<CMVPage> page, int index = -1);
   // A new page with the next page identifier, appended.
   CMVPage& AddPage(std::u16string_view name);
+  // Inserts a page with undo command 7 when `undo` is given.
+  CMVPage& InsertPageUndoable(std::unique_ptr<CMVPage> page, int index, CMVUndoManager* undo);
+  // Deletes the page at `index` (kept by undo command 6 when `undo` is
+  // given); a document keeps its last page. False when nothing was deleted.
+  bool DeletePage(int index, CMVUndoManager* undo);
+  // Renames a page with undo command 8; false when the name is unchanged.
+  bool RenamePage(int index, std::u16string_view name, CMVUndoManager* undo);
   int GetPageCount() const { return static_cast<int>(m_pages.size()); }
   CMVPage* GetPageAt(int index) const;
   // 0-based index of the page, -1 when it is not in this document.
   int GetPageIndex(const CMVPage* page) const;
 
-  // Named styles in list order; names are compared exactly.
+  // Named styles in list order; names are compared exactly. FindStyle finds
+  // the first of a name, GetStyleIndex the last.
   CMVStyle& AddStyle(std::unique_ptr<CMVStyle> style);
   CMVStyle* FindStyle(std::u16string_view name) const;
   int GetStyleCount() const { return static_cast<int>(m_styles.size()); }
   CMVStyle* GetStyleAt(int index) const;
+  int GetStyleIndex(std::u16string_view name) const;
+  void ClearStyleUsageFlags();
+  int CountUsedStyles() const;
+  // Renames a style; formulas following it are changed to the new name.
+  void RenameStyle(CMVStyle& style, std::u16string newName);
+  // Changes the style's attribute groups; formulas reading cells of a group
+  // the style no longer has lose those formulas (recorded with `undo`).
+  void SetStyleIncludes(CMVStyle& style, std::uint8_t includes, CMVUndoManager* undo);
+  // Deletes a style; formulas that read its cells are removed first.
+  bool DeleteStyle(int index, CMVUndoManager* undo);
   // The named style's cell of a style number (210-248), or null when the
   // document has no style of that name or the style lacks that group.
   CMVProperty* FindStyleCell(int number, const std::u16string& styleName) { return GetStyleCell(number, styleName); }
@@ -58,9 +133,23 @@ class CMVDocument : public CMVSIOwner {
   void RegisterShape(std::int32_t id, CMVSIOwner* shape);
   void RegisterServiceObject(std::int32_t id, CMVSIOwner* object);
   void UnregisterObject(std::int32_t id);
+  void ClearObjectMaps();
   // The next object identifier, one above the highest handed out or claimed.
   std::int32_t NewObjectId() { return ++m_lastObjectId; }
   void ClaimObjectId(std::int32_t id);
+
+  // The document's path (UTF-16; empty for a document never saved).
+  void SetPathName(std::u16string path) { m_path = std::move(path); }
+  std::u16string GetFileNameText() const override;
+  std::u16string GetFullPathText() const override { return m_path; }
+  // Drawing scale texts ("1 cm" : "1 m") and the measurement unit index.
+  void SetScaleTexts(std::u16string pageScale, std::u16string drawingScale);
+  std::u16string GetPageScaleText() const override { return m_pageScaleText; }
+  std::u16string GetDrawingScaleText() const override { return m_drawingScaleText; }
+  std::int32_t GetMeasurementUnit() const override { return m_measurementUnit; }
+  void SetMeasurementUnit(std::int32_t unit) { m_measurementUnit = unit; }
+  std::int32_t GetPageIndexOf(const CMVSIOwner* page) const override;
+  std::int32_t GetPageCountOf() const override { return GetPageCount(); }
 
   std::u16string GetTitle() const { return m_title.GetText(); }
   void SetTitle(std::u16string_view v) { m_title.SetText(v); }
@@ -73,6 +162,30 @@ class CMVDocument : public CMVSIOwner {
 
  private:
   std::vector<CMVProperty*> StoredCells();
+  void NoteObjectChanged(CMVSIOwner& object) override;
+  void OwnersChanged(const std::vector<CMVSIOwner*>& owners) override;
+  bool ApplyValueCommand(CMVCommand& command, int kind, CMVUndoManager* undo);
+  bool ApplyFormulaCommand(CMVCommand& command, CMVUndoManager* undo);
+  bool ApplyPageCommand(CMVCommand& command, CMVUndoManager* undo);
+  // Applies a group's commands last to first, the inverses going to the
+  // recording group when there is one.
+  void Replay(MVUndoGroup& group, bool record);
+  void AddPending(CMVSIOwner* owner);
+  // Puts a formula back (from `saved` when given), compiled, registered and
+  // queued, with its own flags.
+  void RestoreFormula(CMVSIOwner& owner, CMVProperty* cell, int number, const CMVProperty* saved);
+  // Removes a page and returns the command 6 that keeps it.
+  std::unique_ptr<CMVCommand> TakePageOut(int index, CMVUndoManager* undo);
+
+  CMVUndoManager m_undo;
+  CMVDependencyGraph m_graph{this};
+  std::vector<IMVDocumentObserver*> m_observers;  // not owned
+  bool m_modified = false;
+  bool m_trusted = true;
+  std::u16string m_path;
+  std::u16string m_pageScaleText;
+  std::u16string m_drawingScaleText;
+  std::int32_t m_measurementUnit = 0;  // index into the units table
 
   std::vector<std::unique_ptr<CMVPage>> m_pages;
   std::vector<std::unique_ptr<CMVStyle>> m_styles;

@@ -45,3 +45,11 @@ CMVLinkProperty* CMVStyle::GetCell(int number) {
   if (group == 0 || (m_includes & group) == 0) return nullptr;
   return m_cells[number - mv::kFirstStyleNumber].get();
 }
+
+std::vector<CMVProperty*> CMVStyle::CellsOfGroups(std::uint8_t groups) {
+  std::vector<CMVProperty*> cells;
+  for (int number = 210; number <= 242; ++number) {
+    if ((GroupOf(number) & groups) != 0) cells.push_back(m_cells[number - mv::kFirstStyleNumber].get());
+  }
+  return cells;
+}

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/mv_property.h"
 #include "core/usage_indicator.h"
@@ -37,6 +38,10 @@ class CMVStyle : public CMVUsageIndicator {
   // The cell of a style property number (210-248), or null when the number
   // names no style cell or the style does not hold that group.
   CMVLinkProperty* GetCell(int number);
+  // The cells of the given groups that formulas follow by name: three for
+  // each of line, ends, fill and shadow, seven for character, paragraph and
+  // text block (the alpha cells are not included).
+  std::vector<CMVProperty*> CellsOfGroups(std::uint8_t groups);
   // The group flag a style number belongs to (0 for 246, 247 and others).
   static std::uint8_t GroupOf(int number);
 

@@ -8,11 +8,24 @@
 #include <memory>
 #include <vector>
 
+#include "core/object_stream.h"
 #include "core/property_cells.h"
 #include "core/si_owner.h"
+#include "core/text_attribute_groups.h"
 #include "model/document/mv_document.h"
 
 namespace mv::testing {
+
+// Writes a cell as a stored document holds it: formulas in identifier form.
+inline void WriteStoredCell(mv::ObjectStream& ar, CMVSIOwner& owner, CMVProperty& cell) {
+  if (cell.HasFormula()) {
+    auto copy = cell.Clone();
+    (void)owner.UnbindReferences(copy->GetFormula());
+    (void)copy->Serialize(ar);
+  } else {
+    (void)cell.Serialize(ar);
+  }
+}
 
 class FixtureShape : public CMVSIOwner {
  public:
@@ -33,11 +46,39 @@ class FixtureShape : public CMVSIOwner {
 
   bool IsKindOf(int typeCode) const override { return typeCode == kTypeCode || CMVSIOwner::IsKindOf(typeCode); }
   int GetTypeCode() const override { return kTypeCode; }
-  mv::Status Serialize(mv::ObjectStream&) override { return mv::Status::Ok(); }
+  // Writes every cell (the fixture is never read back).
+  mv::Status Serialize(mv::ObjectStream& ar) override {
+    if (ar.IsLoading()) return mv::Status::Ok();
+    for (CMVProperty* cell : AllCells()) WriteStoredCell(ar, *this, *cell);
+    return mv::Status::Ok();
+  }
   CMVSIOwner* GetContainer() override { return m_container; }
   bool GetObjectId(std::int32_t& id) const override {
     id = m_id;
     return true;
+  }
+
+  std::vector<CMVProperty*> AllCells() {
+    std::vector<CMVProperty*> cells = {&width, &height, &angle, &pinX, &pinY, &locPinX, &locPinY, &beginX,
+                                       &beginY, &endX, &endY, &flipX, &flipY, &textWidth, &textHeight, &text,
+                                       &lineWeight, &lineColor, &fillColor, &eventDblClick, &name,
+                                       &textBlock.verticalAlign, &textBlock.leftMargin, &textBlock.rightMargin,
+                                       &textBlock.topMargin, &textBlock.bottomMargin, &textBlock.background,
+                                       &textBlock.defaultTabStop, &paragraph.leftIndent, &paragraph.rightIndent,
+                                       &paragraph.firstIndent, &paragraph.spaceBefore, &paragraph.spaceAfter,
+                                       &paragraph.lineSpacing, &paragraph.horizontalAlign};
+    for (auto& section : m_geometry) {
+      cells.push_back(&section->visible);
+      cells.push_back(&section->filled);
+      for (auto& r : section->rows) {
+        for (CMVProperty* c : {&r->x, &r->y, &r->a, &r->b, &r->c, &r->d}) cells.push_back(c);
+      }
+    }
+    for (auto& v : m_variables) {
+      cells.push_back(&v->x);
+      cells.push_back(&v->y);
+    }
+    return cells;
   }
 
   GeometrySection& AddGeometrySection(int rowCount) {
@@ -65,6 +106,8 @@ class FixtureShape : public CMVSIOwner {
   CMVColorProp lineColor, fillColor;    // 45, 51
   CMVEventProp eventDblClick;           // 128
   CMVStringProp name;                   // 146 ObjName
+  CMVTextBlockProps textBlock;          // 33-39
+  CMVParaProps paragraph;               // 94-101, row 1
 
  protected:
   CMVProperty* GetSingleCell(int number) override {
@@ -90,10 +133,28 @@ class FixtureShape : public CMVSIOwner {
       case 51: return &fillColor;
       case 128: return &eventDblClick;
       case 146: return &name;
+      case 33: return &textBlock.verticalAlign;
+      case 34: return &textBlock.topMargin;
+      case 35: return &textBlock.bottomMargin;
+      case 36: return &textBlock.leftMargin;
+      case 37: return &textBlock.rightMargin;
+      case 38: return &textBlock.background;
+      case 39: return &textBlock.defaultTabStop;
       default: return nullptr;
     }
   }
   CMVProperty* GetRowCell(int number, int row) override {
+    switch (number) {
+      case 94: return row == 0 ? &paragraph.firstIndent : nullptr;
+      case 95: return row == 0 ? &paragraph.leftIndent : nullptr;
+      case 96: return row == 0 ? &paragraph.rightIndent : nullptr;
+      case 97: return row == 0 ? &paragraph.horizontalAlign : nullptr;
+      case 98: return row == 0 ? &paragraph.charCount : nullptr;
+      case 99: return row == 0 ? &paragraph.spaceBefore : nullptr;
+      case 100: return row == 0 ? &paragraph.spaceAfter : nullptr;
+      case 101: return row == 0 ? &paragraph.lineSpacing : nullptr;
+      default: break;
+    }
     if (row < 0 || row >= static_cast<int>(m_variables.size())) return nullptr;
     if (number == 74) return &m_variables[row]->x;
     if (number == 75) return &m_variables[row]->y;
@@ -112,6 +173,7 @@ class FixtureShape : public CMVSIOwner {
     return cells[number - 14];
   }
   int GetRowCount(int number) const override {
+    if (number >= 94 && number <= 101) return 1;
     return number == 74 || number == 75 ? static_cast<int>(m_variables.size()) : 0;
   }
   int GetGeometrySectionCount() const override { return static_cast<int>(m_geometry.size()); }
@@ -139,8 +201,18 @@ class FixtureGroup : public CMVSIOwner {
 
   bool IsKindOf(int typeCode) const override { return typeCode == kTypeCode || CMVSIOwner::IsKindOf(typeCode); }
   int GetTypeCode() const override { return kTypeCode; }
-  mv::Status Serialize(mv::ObjectStream&) override { return mv::Status::Ok(); }
+  mv::Status Serialize(mv::ObjectStream& ar) override {
+    if (ar.IsLoading()) return mv::Status::Ok();
+    WriteStoredCell(ar, *this, width);
+    WriteStoredCell(ar, *this, height);
+    for (auto& member : m_members) (void)member->Serialize(ar);
+    return mv::Status::Ok();
+  }
   CMVSIOwner* GetContainer() override { return m_container; }
+  bool SetContainer(CMVSIOwner* container) override {
+    m_container = container;
+    return true;
+  }
   bool GetObjectId(std::int32_t& id) const override {
     id = m_id;
     return true;
@@ -208,6 +280,32 @@ inline FixtureDocument MakeFixtureDocument() {
   f.accent = &f.document->AddStyle(std::make_unique<CMVStyle>(u"Accent", CMVStyle::kLine | CMVStyle::kFill));
   f.accent->GetCell(212)->SetColor(MV_COLOR(0x1000FF00));
   return f;
+}
+
+// The stored form of the whole fixture: document cells, pages with their
+// objects, and the styles with their cells.
+inline std::vector<std::uint8_t> StoredBytes(FixtureDocument& f) {
+  mv::LeWriter out;
+  mv::ObjectStream ar(out, mv::kFormatVersionCurrent);
+  CMVDocument& doc = *f.document;
+  (void)doc.Serialize(ar);
+  out.I32(doc.GetPageCount());
+  for (int i = 0; i < doc.GetPageCount(); ++i) {
+    CMVPage& page = *doc.GetPageAt(i);
+    (void)page.Serialize(ar);
+    out.I32(static_cast<std::int32_t>(page.GetObjectCount()));
+    for (std::size_t k = 0; k < page.GetObjectCount(); ++k) (void)page.GetObjectAt(k)->Serialize(ar);
+  }
+  out.I32(doc.GetStyleCount());
+  for (int i = 0; i < doc.GetStyleCount(); ++i) {
+    CMVStyle& style = *doc.GetStyleAt(i);
+    ar.WriteString(style.GetName());
+    out.U8(style.GetIncludes());
+    for (int number = 210; number <= 248; ++number) {
+      if (CMVLinkProperty* cell = style.GetCell(number)) WriteStoredCell(ar, doc, *cell);
+    }
+  }
+  return out.Take();
 }
 
 }  // namespace mv::testing

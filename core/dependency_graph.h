@@ -1,0 +1,128 @@
+// CMVDependencyGraph: for every cell that formulas read (a source), the
+// formula cells that read it; the recalculation queue of the open
+// transaction; the owners whose cells changed; and formula texts that
+// evaluation asked to put into cells. One per document.
+//
+// The formula compiler calls Register for each reference it binds; the typed
+// set operations and the owners' BeforeChange/AfterChange feed NoteChange and
+// QueueRecalc; the document's change bracket and the edit transaction call
+// Begin and End.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class CMVProperty;
+class CMVSIOwner;
+class CMVUndoManager;
+
+// What the graph asks of the document that owns it.
+class IMVGraphHost {
+ public:
+  virtual ~IMVGraphHost() = default;
+  // The undo manager while it records a group, else null.
+  virtual CMVUndoManager* GetRecordingUndo() = 0;
+  // A common object became pending: its area needs redrawing.
+  virtual void NoteObjectChanged(CMVSIOwner&) {}
+  // The owners that changed in this transaction, in order of first change.
+  virtual void OwnersChanged(const std::vector<CMVSIOwner*>&) {}
+  // Empties the connector routing list.
+  virtual void ClearRoutingList() {}
+};
+
+class CMVDependencyGraph {
+ public:
+  // The pass gives up after this many sweeps (a cycle keeps its cells invalid).
+  static constexpr int kMaxSweeps = 256;
+
+  using Entry = std::pair<CMVProperty*, CMVSIOwner*>;
+
+  explicit CMVDependencyGraph(IMVGraphHost* host = nullptr) : m_host(host) {}
+  CMVDependencyGraph(const CMVDependencyGraph&) = delete;
+  CMVDependencyGraph& operator=(const CMVDependencyGraph&) = delete;
+  ~CMVDependencyGraph();
+
+  void Register(CMVProperty* source, CMVSIOwner* sourceOwner, CMVProperty* dependent, CMVSIOwner* dependentOwner);
+  void Unlink(CMVProperty* cell, bool removeFromQueue);
+  void RemoveSource(CMVProperty* cell, CMVUndoManager* undo);
+  void RemoveOwner(CMVSIOwner* owner, bool dropDependentFormulas, CMVUndoManager* undo);
+  void RecompileDependents(CMVSIOwner* owner, CMVUndoManager* undo);
+  void UnbindDependents(CMVSIOwner* owner);
+
+  void NoteChange(CMVProperty* cell, CMVSIOwner* owner);
+  void QueueRecalc(CMVProperty* cell, CMVSIOwner* owner);
+  bool AddPending(CMVSIOwner* owner);
+  void InvalidateDependents(CMVProperty* cell);
+  void DeferFormula(CMVSIOwner* owner, CMVProperty* cell, std::u16string text);
+  // Queues every formula cell that reads another cell (inside a transaction).
+  void QueueAllDependents();
+
+  void Begin();
+  // Recalculates, applies and announces the changes, closes a transaction.
+  // Returns false when called while already ending (nothing happens).
+  bool End();
+  void RecalcNow(bool notifyViews, bool keepInvalid);
+
+  // Named styles: `cells` are the style's cells of the groups concerned.
+  void RenameStyleReferences(const std::vector<CMVProperty*>& cells, const std::u16string& oldName,
+                             const std::u16string& newName);
+  void DropStyleDependents(const std::vector<CMVProperty*>& cells, CMVUndoManager* undo);
+
+  std::int16_t GetDepth() const { return m_depth; }
+  bool IsEnding() const { return m_ending; }
+  bool HasPending() const { return !m_pending.empty(); }
+  const std::vector<CMVSIOwner*>& GetPending() const { return m_pending; }
+  const std::vector<Entry>& GetQueue() const { return m_queue; }
+  bool IsQueued(const CMVProperty* cell) const { return QueuePosition(cell) >= 0; }
+  // Dependents of a source in address order (empty when it is none).
+  std::vector<Entry> GetDependents(const CMVProperty* source) const;
+  std::size_t GetSourceCount() const { return m_sources.size(); }
+  // Sweeps and evaluations of the last recalculation pass.
+  int GetLastSweepCount() const { return m_lastSweeps; }
+  std::size_t GetLastEvaluationCount() const { return m_lastEvaluations; }
+
+ private:
+  struct SourceNode {
+    CMVProperty* cell;
+    CMVSIOwner* owner;
+    std::vector<Entry> dependents;  // sorted by cell address, no cell twice
+  };
+  struct Deferred {
+    CMVSIOwner* owner;
+    CMVProperty* cell;
+    std::u16string text;
+  };
+
+  std::size_t LowerBound(const CMVProperty* cell) const;
+  SourceNode* FindNode(const CMVProperty* cell) const;
+  void EraseNodeAt(std::size_t index, bool clearFlag, bool removeFromQueue);
+  bool Enqueue(CMVProperty* cell, CMVSIOwner* owner);
+  void Propagate(CMVProperty* cell);
+  std::ptrdiff_t QueuePosition(const CMVProperty* cell) const;
+  void Dequeue(CMVProperty* cell);
+  void RemovePending(CMVSIOwner* owner);
+  void DropDependentFormulas(const SourceNode& node, CMVUndoManager* undo);
+  void Recalculate();
+  void RunDeferred();
+  CMVUndoManager* RecordingUndo() const { return m_host ? m_host->GetRecordingUndo() : nullptr; }
+  void ClearRouting() {
+    if (m_host) m_host->ClearRoutingList();
+  }
+
+  IMVGraphHost* m_host;  // not owned; null for a graph without a document
+  bool m_restart = false;
+  std::int16_t m_depth = 0;
+  bool m_ending = false;
+  std::vector<std::unique_ptr<SourceNode>> m_sources;  // sorted by source cell address
+  std::vector<Entry> m_queue;
+  std::unordered_map<const CMVProperty*, std::size_t> m_queueIndex;
+  std::vector<CMVSIOwner*> m_pending;
+  std::unordered_map<const CMVSIOwner*, std::size_t> m_pendingIndex;
+  std::vector<Deferred> m_deferred;
+  int m_lastSweeps = 0;
+  std::size_t m_lastEvaluations = 0;
+};

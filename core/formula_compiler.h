@@ -1,0 +1,38 @@
+// The formula compiler as the property core sees it. Typed set operations
+// compile formula text through this interface; the formula library
+// implements it and installs itself at start-up, so that the core never links
+// upward. A compiler registers each reference it binds with the owner's
+// dependency graph (CMVDependencyGraph::Register) when asked to.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+class CMVFormula;
+class CMVLinkProperty;
+class CMVSIOwner;
+
+class IMVFormulaCompiler {
+ public:
+  virtual ~IMVFormulaCompiler() = default;
+  // Compiles `text` into `formula`, the formula of `cell` owned by `owner`.
+  // A failure leaves flag 0x80 on the formula and an error code behind; no
+  // message is shown. The compiler keeps no pointer to the formula or cell
+  // once it returns.
+  virtual bool Compile(std::u16string_view text, CMVLinkProperty& cell, CMVFormula& formula, CMVSIOwner& owner,
+                       std::int32_t number, bool registerDependencies) = 0;
+  // The code of the last failure (0 after a success).
+  virtual std::int32_t GetError() const = 0;
+  virtual void SetError(std::int32_t code) = 0;
+  // Empties the map of identifiers of pasted objects.
+  virtual void ClearIdMap() = 0;
+};
+
+namespace mv {
+
+// The compiler in use, or null before one is installed (SetFormula then
+// fails and leaves the cell as it was). Not owned.
+IMVFormulaCompiler* GetFormulaCompiler();
+void SetFormulaCompiler(IMVFormulaCompiler* compiler);
+
+}  // namespace mv

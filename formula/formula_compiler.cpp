@@ -1,0 +1,244 @@
+#include "formula/formula_compiler.h"
+
+#include <new>
+
+#include "core/dependency_graph.h"
+#include "core/formula_compiler.h"
+#include "core/mv_property.h"
+#include "core/mv_value.h"
+#include "core/si_owner.h"
+#include "core/util/units.h"
+
+CMVTableCompiler::~CMVTableCompiler() { m_scanner.Release(); }
+
+bool CMVTableCompiler::Run(std::u16string_view text, CMVFormula& formula, CMVSIOwner* owner) {
+  m_references.clear();
+  m_formula = &formula;
+  m_owner = owner;
+  m_current = owner;
+  m_pathTarget = nullptr;
+  m_error = 0;
+  m_dependencyMode = false;
+  formula.Items().clear();
+  formula.ClearFlag(CMVFormula::kUnbound);
+  formula.ClearFlag(CMVFormula::kLocked);
+  formula.ClearFlag(CMVFormula::kSyntaxError);
+  int parse = 1;
+  try {
+    m_scanner.SetInput(mv::ToUtf8(text));
+    parse = mv::ParseFormula(*this);
+  } catch (const std::bad_alloc&) {
+    // Out of memory while scanning or emitting fails this compilation only.
+    parse = 1;
+  }
+  if (parse != 0) formula.SetFlag(CMVFormula::kSyntaxError);
+  m_dependencyMode = false;
+  return parse == 0 && m_error == 0;
+}
+
+bool CMVTableCompiler::Compile(std::u16string_view text, CMVLinkProperty* cell, CMVSIOwner* owner, int number,
+                               bool registerDependencies) {
+  if (!cell) return false;
+  return CompileFormula(text, cell, cell->EnsureLinkState(), owner, number, registerDependencies, true);
+}
+
+bool CMVTableCompiler::CompileFormula(std::u16string_view text, CMVLinkProperty* cell, CMVFormula& formula,
+                                      CMVSIOwner* owner, int number, bool registerDependencies, bool fold) {
+  const bool result = Run(text, formula, owner);
+  if (!formula.HasFlag(CMVFormula::kGuarded) && owner && cell) owner->FormulaCompiled(cell, number);
+  if (result && registerDependencies && !formula.HasFlag(CMVFormula::kNoDependencies) && owner && cell) {
+    if (CMVDependencyGraph* graph = owner->GetDependencyGraph())
+      for (const auto& [source, sourceOwner] : m_references) graph->Register(source, sourceOwner, cell, owner);
+  }
+  m_lastReferences = m_references;
+  if (fold && cell && m_references.empty()) cell->FoldConstantFormula();
+  m_references.clear();
+  return result;
+}
+
+bool CMVTableCompiler::CompileInto(std::u16string_view text, CMVFormula& formula, CMVSIOwner* owner) {
+  const bool result = Run(text, formula, owner);
+  m_lastReferences = m_references;
+  m_references.clear();
+  return result;
+}
+
+void CMVTableCompiler::SetError(int code) {
+  m_error = code;
+  if (m_formula) m_formula->SetFlag(CMVFormula::kSyntaxError);
+}
+
+void CMVTableCompiler::FailStep(int code) { SetError(code); }
+
+void CMVTableCompiler::ClearIdMap() { std::vector<std::pair<std::int32_t, std::int32_t>>().swap(m_idMap); }
+
+void CMVTableCompiler::AddPastedId(std::int32_t oldId, std::int32_t newId) { m_idMap.emplace_back(oldId, newId); }
+
+std::int32_t CMVTableCompiler::MapPastedId(std::int32_t id) const {
+  for (const auto& [from, to] : m_idMap)
+    if (from == id) return to;
+  return id;
+}
+
+void CMVTableCompiler::EmitOp(std::int32_t opcode) { m_formula->Items().emplace_back(opcode); }
+
+void CMVTableCompiler::EmitConstant(const MVValue& value) { m_formula->Items().emplace_back(1, value); }
+
+void CMVTableCompiler::EmitCellRef(CMVProperty* cell, int kind, int number) {
+  if (!cell) {
+    FailStep(kErrorNoCell);
+    return;
+  }
+  MVValue ref;
+  ref.SetCellRef(cell, static_cast<std::int16_t>(kind > 9 ? kind : kind + 10), number);
+  m_formula->Items().emplace_back(m_dependencyMode ? 10 : 1, ref);
+  NoteReference(cell);
+}
+
+void CMVTableCompiler::NoteReference(CMVProperty* cell) {
+  if (!cell) {
+    FailStep(kErrorNoCell);
+    return;
+  }
+  m_references.emplace_back(cell, m_current);
+  m_current = m_owner;
+}
+
+void CMVTableCompiler::AddReference(CMVProperty* cell, CMVSIOwner* owner) {
+  if (cell) m_references.emplace_back(cell, owner);
+}
+
+namespace {
+MVValue IntValue(std::int32_t v) { return MVValue::Int(v); }
+}  // namespace
+
+void CMVTableCompiler::StepParent() {
+  if (!m_current) return;
+  CMVSIOwner* container = m_current->GetContainer();
+  EmitOp(11);
+  m_current = container;
+  m_pathTarget = container;
+  if (!container) FailStep(kErrorNoParent);
+}
+
+void CMVTableCompiler::StepChild(std::int32_t n) {
+  if (!m_current) return;
+  CMVSIOwner* child = m_current->GetChild(n);
+  m_formula->Items().emplace_back(6, IntValue(n));
+  m_current = child;
+  m_pathTarget = child;
+  if (!child) FailStep(kErrorNoChild);
+}
+
+void CMVTableCompiler::StepObjectId(std::int32_t id) {
+  if (!m_current) return;
+  id = MapPastedId(id);
+  CMVSIOwner* found = m_owner->FindObjectById(id);
+  m_formula->Items().emplace_back(9, IntValue(id));
+  m_current = found;
+  m_pathTarget = found;
+  if (!found) FailStep(kErrorNoObject);
+}
+
+void CMVTableCompiler::StepServiceId(std::int32_t id) {
+  if (!m_current) return;
+  CMVSIOwner* found = m_owner->FindServiceObjectById(id);
+  m_formula->Items().emplace_back(7, IntValue(id));
+  m_current = found;
+  m_pathTarget = found;
+  if (!found) FailStep(kErrorNoService);
+}
+
+void CMVTableCompiler::StepShapeId(std::int32_t id) {
+  if (!m_current) return;
+  id = MapPastedId(id);
+  CMVSIOwner* found = m_owner->FindShapeById(id);
+  m_formula->Items().emplace_back(8, IntValue(id));
+  m_current = found;
+  m_pathTarget = found;
+  if (!found) FailStep(kErrorNoShape);
+}
+
+void CMVTableCompiler::StepQualifier() {
+  EmitOp(13);
+  m_current = m_owner;
+}
+
+void CMVTableCompiler::ApplyUnit(int row) {
+  auto& items = m_formula->Items();
+  if (items.empty() || items.back().opcode != 1 || !items.back().operand ||
+      items.back().operand->GetTag() > MVValue::kObject) {
+    FailStep(kErrorGeneral);
+    return;
+  }
+  MVValue& value = *items.back().operand;
+  value.ChangeType(MVValue::kDouble);
+  value.SetDouble(UnitsToDoc(value.GetDouble(), row));
+  items.emplace_back(5, MVValue::Short(static_cast<std::int16_t>(row)));
+}
+
+void CMVTableCompiler::BeginIfBranches() {
+  EmitOp(3);
+  EmitOp(4);
+}
+
+namespace {
+
+// The nearest item with `opcode` and no operand before the last item.
+MVFormulaItem* FindOpenItem(std::vector<MVFormulaItem>& items, int opcode) {
+  for (std::size_t i = items.size() >= 1 ? items.size() - 1 : 0; i-- > 0;)
+    if (items[i].opcode == opcode && !items[i].operand) return &items[i];
+  return nullptr;
+}
+
+}  // namespace
+
+void CMVTableCompiler::CloseIfValue() {
+  auto& items = m_formula->Items();
+  MVFormulaItem* open = FindOpenItem(items, 4);
+  if (!open) {
+    FailStep(kErrorGeneral);
+    return;
+  }
+  open->operand = std::make_unique<MVValue>(MVValue::Int(static_cast<std::int32_t>(items.size() - 1)));
+}
+
+void CMVTableCompiler::CloseIf() {
+  auto& items = m_formula->Items();
+  MVFormulaItem* open = FindOpenItem(items, 3);
+  if (!open) {
+    FailStep(kErrorGeneral);
+    return;
+  }
+  const auto branchIndex = static_cast<std::int32_t>(open - items.data());
+  open->operand = std::make_unique<MVValue>(MVValue::Int(static_cast<std::int32_t>(items.size() - 1)));
+  items.emplace_back(4, MVValue::Int(branchIndex));
+}
+
+CMVTableCompiler& mv::GetTableCompiler() {
+  static CMVTableCompiler compiler;
+  return compiler;
+}
+
+namespace {
+
+// The shared compiler as the property core reaches it. The caller keeps
+// its reference to the formula after compiling, so constants are not
+// folded away here.
+class CompilerService final : public IMVFormulaCompiler {
+ public:
+  bool Compile(std::u16string_view text, CMVLinkProperty& cell, CMVFormula& formula, CMVSIOwner& owner,
+               std::int32_t number, bool registerDependencies) override {
+    return mv::GetTableCompiler().CompileFormula(text, &cell, formula, &owner, number, registerDependencies, false);
+  }
+  std::int32_t GetError() const override { return mv::GetTableCompiler().GetError(); }
+  void SetError(std::int32_t code) override { mv::GetTableCompiler().SetError(code); }
+  void ClearIdMap() override { mv::GetTableCompiler().ClearIdMap(); }
+};
+
+}  // namespace
+
+void mv::InstallFormulaCompiler() {
+  static CompilerService service;
+  SetFormulaCompiler(&service);
+}

@@ -1,0 +1,123 @@
+// CMVTableCompiler: compiles the text of one cell formula into postfix code
+// bound to the cells and objects it names. It owns the steps the parser's
+// productions call (items, object paths, cell references, units, the
+// conditional, the qualifier) and the paste identifier map that points
+// references at objects renumbered by a paste.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/mv_formula.h"
+#include "formula/formula_scanner.h"
+
+class CMVLinkProperty;
+class CMVProperty;
+class CMVSIOwner;
+
+class CMVTableCompiler {
+ public:
+  // Failure codes of the compiler steps (a syntax error has none).
+  static constexpr int kErrorGeneral = 1;
+  static constexpr int kErrorNoCell = 4;
+  static constexpr int kErrorNoParent = 5;
+  static constexpr int kErrorNoChild = 6;
+  static constexpr int kErrorNoService = 7;
+  static constexpr int kErrorNoShape = 8;
+  static constexpr int kErrorNoObject = 9;
+  static constexpr int kErrorNoStyle = 10;
+  static constexpr int kErrorStyleName = 11;
+
+  using Reference = std::pair<CMVProperty*, CMVSIOwner*>;  // cell read, its owner
+
+  CMVTableCompiler() = default;
+  virtual ~CMVTableCompiler();
+  CMVTableCompiler(const CMVTableCompiler&) = delete;
+  CMVTableCompiler& operator=(const CMVTableCompiler&) = delete;
+
+  // Compiles `text` into the formula of `cell`, a cell of `owner` with
+  // property number `number`. True when the text parsed and every step
+  // found what it named; otherwise the formula carries flag 0x80 and the
+  // items emitted before the failure. Not re-entrant.
+  bool Compile(std::u16string_view text, CMVLinkProperty* cell, CMVSIOwner* owner, int number,
+               bool registerDependencies = true);
+  // The same into a given formula of `cell`; `fold` turns a formula that
+  // reads no cell into the cell's plain value.
+  bool CompileFormula(std::u16string_view text, CMVLinkProperty* cell, CMVFormula& formula, CMVSIOwner* owner,
+                      int number, bool registerDependencies, bool fold);
+  // Compiles into a free-standing formula (no cell): dialogs that check a
+  // typed expression, tests and benchmarks.
+  bool CompileInto(std::u16string_view text, CMVFormula& formula, CMVSIOwner* owner);
+
+  void SetError(int code);
+  int GetError() const { return m_error; }
+  // The object the last path step of the most recent compilation reached.
+  CMVSIOwner* GetPathTarget() const { return m_pathTarget; }
+  // The cells the most recent compilation read, with their owners, in the
+  // order met (what the dependency graph registers).
+  const std::vector<Reference>& GetLastReferences() const { return m_lastReferences; }
+
+  void ClearIdMap();
+  void AddPastedId(std::int32_t oldId, std::int32_t newId);
+  std::int32_t MapPastedId(std::int32_t id) const;
+
+  // Parser steps.
+  void EmitOp(std::int32_t opcode);
+  void EmitConstant(const MVValue& value);
+  void EmitCellRef(CMVProperty* cell, int kind, int number);
+  void NoteReference(CMVProperty* cell);
+  void AddReference(CMVProperty* cell, CMVSIOwner* owner);
+  void StepParent();
+  void StepChild(std::int32_t n);
+  void StepObjectId(std::int32_t id);
+  void StepServiceId(std::int32_t id);
+  void StepShapeId(std::int32_t id);
+  void StepQualifier();
+  void ApplyUnit(int row);
+  void BeginIfBranches();
+  void CloseIfValue();
+  void CloseIf();
+  void SetDependencyMode(bool on) { m_dependencyMode = on; }
+
+  // Emitters (cell_reference_emitter.cpp).
+  void EmitCell(int number, int section = 0, int row = 0);
+  void EmitPageSize(int sizeNumber);
+  void EmitObjectFunction(int opcode, CMVSIOwner* object);
+  void EmitDateTime(int opcode);
+  void EmitStyled(int opcode, int styleNumber, int kind);
+
+  CMVFormula* GetFormula() const { return m_formula; }
+  CMVSIOwner* GetOwner() const { return m_owner; }
+  CMVSIOwner* GetCurrentObject() const { return m_current; }
+  mv::FormulaScanner& Scanner() { return m_scanner; }
+
+ private:
+  bool Run(std::u16string_view text, CMVFormula& formula, CMVSIOwner* owner);
+  void FailStep(int code);
+
+  CMVFormula* m_formula = nullptr;
+  CMVSIOwner* m_owner = nullptr;
+  CMVSIOwner* m_current = nullptr;
+  CMVSIOwner* m_pathTarget = nullptr;
+  std::vector<Reference> m_references;
+  std::vector<Reference> m_lastReferences;
+  int m_error = 0;
+  bool m_dependencyMode = false;
+  std::vector<std::pair<std::int32_t, std::int32_t>> m_idMap;  // (old, new)
+  mv::FormulaScanner m_scanner;
+};
+
+namespace mv {
+
+// The compiler shared by the whole program.
+CMVTableCompiler& GetTableCompiler();
+// Installs the shared compiler as the one the property core compiles with.
+void InstallFormulaCompiler();
+// Parses the scanner's input for `compiler`: 0 accepted, 1 rejected, 2
+// nested too deeply.
+int ParseFormula(CMVTableCompiler& compiler);
+
+}  // namespace mv

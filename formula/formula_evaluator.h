@@ -1,0 +1,38 @@
+// The formula evaluator: a recursive walk over postfix code from its last
+// item, with one handler per operation code. Numbers travel in MVValues
+// held by the handlers, so numeric work never allocates; failures set the
+// process-wide value error code and never throw.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CMVFormula;
+class MVValue;
+
+namespace mv {
+
+// Sets the valid flag and evaluates the root item into `result` (empty for
+// a formula without items).
+void EvaluateFormula(CMVFormula& formula, MVValue& result);
+// Evaluates the item at `position`; afterwards `position` is the first item
+// of that item's run.
+void EvaluateItem(const CMVFormula& formula, std::uint32_t& position, MVValue& result);
+// Evaluates the operand that ends right before `position` (moving it).
+void EvaluateOperand(const CMVFormula& formula, std::uint32_t& position, MVValue& result);
+
+// The formula as text (references must be unbound). Empty when an item
+// cannot be printed.
+std::u16string FormulaToText(const CMVFormula& formula);
+
+// Installs the evaluator and printer as the engine the cells use, and the
+// shared compiler as the one they compile with.
+void InstallFormulaEngine();
+
+using OperationHandler = void (*)(const CMVFormula&, std::uint32_t&, MVValue&);
+// Registration of the handler groups (one table of 167 entries).
+void RegisterMathOperations(OperationHandler* table);
+void RegisterTextOperations(OperationHandler* table);
+void RegisterReferenceOperations(OperationHandler* table);
+
+}  // namespace mv

@@ -1,0 +1,21 @@
+// Helpers shared by the compiler and the evaluator.
+#pragma once
+
+class CMVSIOwner;
+
+namespace mv {
+
+// Type codes of the object kinds the formula functions ask about.
+inline constexpr int kGroupType = 53;
+inline constexpr int kPlaceObjectType = 54;
+inline constexpr int kPaintedObjectType = 55;
+inline constexpr int kTextObjectType = 58;
+inline constexpr int kShapeType = 59;
+
+// Placed objects: everything placed on a page with a pin and a size. Groups
+// and shapes are asked by their own codes too, because not every object
+// answers for the classes it derives from.
+bool IsPlacedObject(CMVSIOwner* object);
+bool IsPaintedObject(CMVSIOwner* object);
+
+}  // namespace mv

@@ -1,0 +1,195 @@
+// Handlers of the functions that need the formula's object or other objects
+// of the drawing: coordinate mapping, centres, text sizes, circle
+// constructions.
+#include <cmath>
+
+#include "core/geometry.h"
+#include "core/mv_formula.h"
+#include "core/mv_property.h"
+#include "core/mv_value.h"
+#include "core/si_owner.h"
+#include "formula/formula_evaluator.h"
+#include "formula/formula_internal.h"
+
+namespace mv {
+namespace {
+
+using Pos = std::uint32_t;
+
+void BringUpToDate(CMVSIOwner* object, int number) {
+  CMVProperty* cell = object->GetCell(number, 0, 0);
+  if (!cell || cell->IsValid()) return;
+  const std::int32_t pending = GetValueError();
+  cell->Evaluate();
+  if (pending != 0 && GetValueError() == 0) SetValueError(pending);
+}
+
+void UpdateTransformCells(CMVSIOwner* object) {
+  CMVSIOwner* container = object->GetContainer();
+  if (IsPaintedObject(container)) UpdateTransformCells(container);
+  for (int n : {4, 5, 3, 8, 9, 6, 7}) BringUpToDate(object, n);
+}
+
+void UpdateSizeCells(CMVSIOwner* object) {
+  BringUpToDate(object, 1);
+  BringUpToDate(object, 2);
+}
+
+double CellDouble(CMVSIOwner* object, int number) {
+  CMVProperty* cell = object->GetCell(number, 0, 0);
+  return cell ? cell->GetDouble() : 0;
+}
+
+bool CellBool(CMVSIOwner* object, int number) {
+  CMVProperty* cell = object->GetCell(number, 0, 0);
+  return cell && cell->GetBool();
+}
+
+// The placement of a placed object: its local pin lands on its pin in the
+// container, flipped about the local pin and turned by its angle.
+MVDPoint LocalToContainer(CMVSIOwner* object, MVDPoint p) {
+  double dx = p.x - CellDouble(object, 8), dy = p.y - CellDouble(object, 9);
+  if (CellBool(object, 6)) dx = -dx;
+  if (CellBool(object, 7)) dy = -dy;
+  const MVDPoint r = RotatePoint(MVDPoint{dx, dy}, CellDouble(object, 3));
+  return MVDPoint{r.x + CellDouble(object, 4), r.y + CellDouble(object, 5)};
+}
+
+MVDPoint ContainerToLocal(CMVSIOwner* object, MVDPoint p) {
+  const MVDPoint r = RotatePoint(MVDPoint{p.x - CellDouble(object, 4), p.y - CellDouble(object, 5)},
+                                 -CellDouble(object, 3));
+  double dx = r.x, dy = r.y;
+  if (CellBool(object, 6)) dx = -dx;
+  if (CellBool(object, 7)) dy = -dy;
+  return MVDPoint{dx + CellDouble(object, 8), dy + CellDouble(object, 9)};
+}
+
+MVDPoint LocalToPage(CMVSIOwner* object, MVDPoint p) {
+  for (CMVSIOwner* o = object; IsPlacedObject(o); o = o->GetContainer()) p = LocalToContainer(o, p);
+  return p;
+}
+
+MVDPoint PageToLocal(CMVSIOwner* object, MVDPoint p) {
+  if (!IsPlacedObject(object)) return p;
+  return ContainerToLocal(object, PageToLocal(object->GetContainer(), p));
+}
+
+// x; y; object. Functions on a page or document formula have no placement
+// to map through and fail with error 1.
+template <bool ToPage, bool WantX>
+void MapPoint(const CMVFormula& f, Pos& pos, MVValue& result) {
+  MVValue object, y;
+  EvaluateOperand(f, pos, object);
+  EvaluateOperand(f, pos, y);
+  EvaluateOperand(f, pos, result);
+  CMVSIOwner* owner = object.GetObject();
+  result.ChangeType(MVValue::kDouble);
+  if (!IsPlacedObject(owner)) {
+    SetValueError(1);
+    return;
+  }
+  UpdateTransformCells(owner);
+  y.ChangeType(MVValue::kDouble);
+  const MVDPoint p{result.GetDouble(), y.GetDouble()};
+  const MVDPoint m = ToPage ? LocalToPage(owner, p) : PageToLocal(owner, p);
+  result.SetDouble(WantX ? m.x : m.y);
+}
+
+template <bool WantX>
+void Center(const CMVFormula& f, Pos& pos, MVValue& result) {
+  EvaluateOperand(f, pos, result);
+  CMVSIOwner* owner = result.GetObject();
+  if (!owner) {
+    SetValueError(1);
+    result.Clear();
+    return;
+  }
+  UpdateSizeCells(owner);
+  result.SetDouble(IsPlacedObject(owner) ? CellDouble(owner, WantX ? 1 : 2) * 0.5
+                                         : (WantX ? owner->GetDefaultLocPin().x : owner->GetDefaultLocPin().y));
+}
+
+// No text block is reachable from the property core yet: every object
+// counts as one without text, whose size is 0.
+void TextWidth(const CMVFormula& f, Pos& pos, MVValue& result) {
+  MVValue object;
+  EvaluateOperand(f, pos, object);
+  EvaluateOperand(f, pos, result);
+  result.SetDouble(0.0);
+}
+
+void TextHeight(const CMVFormula& f, Pos& pos, MVValue& result) {
+  MVValue object, width;
+  EvaluateOperand(f, pos, object);
+  EvaluateOperand(f, pos, width);
+  EvaluateOperand(f, pos, result);
+  result.SetDouble(0.0);
+}
+
+void Doubles(const CMVFormula& f, Pos& pos, double* out, int count, MVValue& scratch) {
+  for (int i = count - 1; i >= 0; --i) {
+    EvaluateOperand(f, pos, scratch);
+    scratch.ChangeType(MVValue::kDouble);
+    out[i] = scratch.GetDouble();
+  }
+}
+
+template <bool WantX>
+void CircleCenter(const CMVFormula& f, Pos& pos, MVValue& result) {
+  double v[6];
+  Doubles(f, pos, v, 6, result);
+  MVDPoint c{};
+  CircleThroughPoints(c, MVDPoint{v[0], v[1]}, MVDPoint{v[2], v[3]}, MVDPoint{v[4], v[5]});
+  result.SetDouble(WantX ? c.x : c.y);
+}
+
+template <bool WantX>
+void ThirdPoint(const CMVFormula& f, Pos& pos, MVValue& result) {
+  double v[5];
+  Doubles(f, pos, v, 5, result);
+  MVDPoint p{};
+  PerpendicularOffsetPoint(p, v[0], v[1], v[2], v[3], v[4]);
+  result.SetDouble(WantX ? p.x : p.y);
+}
+
+// Operations whose objects live in layers not reachable from here (elliptic
+// arcs, connections, glue, scripts, document state): they consume their
+// operands and report that they cannot produce a value.
+void Unavailable(const CMVFormula& f, Pos& pos, MVValue& result) {
+  const std::int32_t opcode = f.Items()[pos].opcode;
+  int operands = 0;
+  switch (opcode) {
+    case 85: case 86: operands = 5; break;
+    case 119: case 120: case 121: case 122: operands = 4; break;
+    case 123: case 89: operands = 3; break;
+    case 124: operands = 2; break;
+    case 125: operands = 3; break;
+    case 126: operands = 4; break;
+    case 104: case 107: case 108: case 109: case 110: case 113: operands = 1; break;
+    default: operands = 0; break;
+  }
+  for (int i = 0; i < operands; ++i) EvaluateOperand(f, pos, result);
+  SetValueError(1);
+  result.Clear();
+}
+
+}  // namespace
+
+void RegisterReferenceOperations(OperationHandler* table) {
+  table[79] = MapPoint<true, true>;
+  table[80] = MapPoint<true, false>;
+  table[81] = MapPoint<false, true>;
+  table[82] = MapPoint<false, false>;
+  table[87] = TextWidth;
+  table[88] = TextHeight;
+  table[90] = Center<true>;
+  table[91] = Center<false>;
+  table[105] = CircleCenter<true>;
+  table[106] = CircleCenter<false>;
+  table[111] = ThirdPoint<true>;
+  table[112] = ThirdPoint<false>;
+  for (int op : {85, 86, 89, 97, 98, 104, 107, 108, 109, 110, 113, 119, 120, 121, 122, 123, 124, 125, 126})
+    table[op] = Unavailable;
+}
+
+}  // namespace mv

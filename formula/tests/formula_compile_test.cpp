@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "core/mv_formula.h"
+#include "core/mv_value.h"
+#include "formula/formula_compiler.h"
+#include "formula/formula_evaluator.h"
+#include "formula_fixture.h"
+
+namespace mv {
+namespace {
+
+std::string Narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
+
+// One item per word: opcode, then ":" and the operand (i int, s short,
+// d double, b bool, t text, r<number> reference, o object).
+std::string Dump(const CMVFormula& f) {
+  std::string out;
+  for (const MVFormulaItem& item : f.Items()) {
+    if (!out.empty()) out += ' ';
+    out += std::to_string(item.opcode);
+    if (!item.operand) continue;
+    const MVValue& v = *item.operand;
+    char buf[64];
+    switch (v.GetTag()) {
+      case MVValue::kInt: std::snprintf(buf, sizeof buf, ":i%d", v.GetInt()); break;
+      case MVValue::kShort: std::snprintf(buf, sizeof buf, ":s%d", v.GetShort()); break;
+      case MVValue::kDouble: std::snprintf(buf, sizeof buf, ":d%.17g", v.GetDouble()); break;
+      case MVValue::kBool: std::snprintf(buf, sizeof buf, ":b%d", v.GetBool() ? 1 : 0); break;
+      case MVValue::kText: std::snprintf(buf, sizeof buf, ":t%s", Narrow(*v.GetTextPtr()).c_str()); break;
+      case MVValue::kObject: std::snprintf(buf, sizeof buf, ":o"); break;
+      default: std::snprintf(buf, sizeof buf, ":r%d", v.GetAux()); break;
+    }
+    out += buf;
+  }
+  return out;
+}
+
+struct CompileCase {
+  const char* name;
+  std::u16string text;
+  bool ok;
+  int error;       // compiler error code
+  int flags;       // flag byte after compiling
+  const char* dump;
+  std::u16string printed;
+};
+
+const CompileCase kCases[] = {
+    {"reference times constant", u"Width*2", true, 0, 0, "1:r1 1:i2 16", u"Width*2"},
+    {"constant first takes the reversed opcode", u"2*Width", true, 0, 0, "1:r1 1:i2 37", u"2*Width"},
+    {"folding with precedence", u"1+2*3", true, 0, 0, "1:i7", u"7"},
+    {"left-associative power folds", u"2^3^2", true, 0, 0, "1:d64", u"64.0"},
+    {"sign binds looser than power", u"-2^2", true, 0, 0, "1:d-4", u"-4.0"},
+    {"leading equals sign", u"=5", true, 0, 0x04, "1:i5", u"=5"},
+    {"parentheses around a computed operand", u"(Width+1)*Height", true, 0, 0, "1:r1 1:i1 14 12 1:r2 16",
+     u"(Width+1)*Height"},
+    {"parentheses around a constant vanish", u"(1)+Width", true, 0, 0, "1:r1 1:i1 35", u"1+Width"},
+    {"conditional with branch indices", u"_IF(Width>1;2;3)", true, 0, 0,
+     "1:r1 1:i1 30 3:i6 4:i5 1:i2 1:i3 4:i3", u"_IF(Width>1;2;3)"},
+    {"nested conditional", u"_IF(Width;_IF(Height;1;2);3)", true, 0, 0,
+     "1:r1 3:i9 4:i8 1:r2 3:i7 4:i6 1:i1 1:i2 4:i4 1:i3 4:i1", u"_IF(Width;_IF(Height;1;2);3)"},
+    {"unit after a constant", u"3 ft", true, 0, 0, "1:d9144 5:s1", u"3 ft"},
+    {"unit binds to the constant before it", u"2*3 in", true, 0, 0, "1:d762 5:s4 1:i2 37", u"2*3 in"},
+    {"unit after a folded constant", u"(2*3) in", true, 0, 0, "1:d1524 5:s4", u"6 in"},
+    {"degrees by function word", u"90 deg", true, 0, 0, "1:d1.5707963267945999 5:s14", u"90 deg."},
+    {"measure keeps full precision", u"25.4 mm", true, 0, 0, "1:d254 5:s8", u"25.4 mm"},
+    {"geometry cell", u"Geometry2.X3", true, 0, 0, "1:r14", u"Geometry2.X3"},
+    {"blanks inside indexed names", u"Geometry 2 . X 3", true, 0, 0, "1:r14", u"Geometry2.X3"},
+    {"variable row", u"Variables.Y2", true, 0, 0, "1:r75", u"Variables.Y2"},
+    {"missing geometry row", u"Geometry0.X1", false, 4, 0x80, "", u""},
+    {"parent path", u"Parent.Width", true, 0, 0, "11 1:r1", u"Parent.Width"},
+    {"shape identifier path", u"ShapeID2.Width+1", true, 0, 0, "8:i2 1:r1 1:i1 14", u"ShapeID2.Width+1"},
+    {"unknown shape", u"ShapeID9.Width", false, 8, 0x80, "8:i9", u""},
+    {"child path from a parent", u"Parent.Child1.Width", true, 0, 0, "11 6:i1 1:r1", u"Parent.Child1.Width"},
+    {"document cell", u"DocTitle&\"!\"", true, 0, 0, "1:r114 1:t! 21", u"DocTitle&\"!\""},
+    {"page width product", u"PageWidth", true, 0, 0, "1:r120 1:r124 16", u"DocPageSizeX*DocScale"},
+    {"dependency references", u"Width;Height", true, 0, 0, "1:r1 10:r2", u"Width;Height"},
+    {"dependency list alone", u";Height", true, 0, 0, "10:r2", u";Height"},
+    {"empty dependency list", u"Width;", true, 0, 0, "1:r1", u"Width"},
+    {"two dependency references", u"Width*2;Height;Parent.Width", true, 0, 0, "1:r1 1:i2 16 10:r2 11 10:r1",
+     u"Width*2;Height;Parent.Width"},
+    {"trailing text after dependencies", u"Width;Height Foo", false, 0, 0x80, "1:r1 10:r2", u""},
+    {"trailing text after expression", u"Width Height", false, 0, 0x80, "1:r1", u""},
+    {"text after a line break", u"Width\nHeight", false, 0, 0x80, "1:r1", u""},
+    {"styled function", u"_STYLED_LINECOLOR(\"Normal\")", true, 0, 0, "1:tNormal 127 1:r212",
+     u"_STYLED_LINECOLOR(\"Normal\")"},
+    {"unknown style", u"_STYLED_FILLCOLOR(\"Nope\")", false, 10, 0x80, "1:tNope", u""},
+    {"style name not a text", u"_STYLED_FILLCOLOR(5)", false, 11, 0x80, "1:i5", u""},
+    {"object function on own object", u"_CENTERX()", true, 0, 0, "13 1:o 90", u"_CENTERX()"},
+    {"object function through a path", u"Parent._CENTERX()", true, 0, 0, "11 13 1:o 90", u"Parent._CENTERX()"},
+    {"object function with arguments", u"_WORLDX(Width;0)", true, 0, 0, "13 1:r1 1:i0 1:o 79",
+     u"_WORLDX(Width;0)"},
+    {"text literal with doubled quotes", u"\"say \"\"hi\"\"\"", true, 0, 0, "1:tsay \"hi\"",
+     u"\"say \"\"hi\"\"\""},
+    {"integer beyond 32 bits reads as real", u"3000000000+Width", true, 0, 0, "1:r1 1:d3000000000 35",
+     u"3000000000.0+Width"},
+    {"decimal comma", u"_MAX(Width,1,5)", true, 0, 0, "1:r1 1:d1.5 68", u"_MAX(Width;1.5)"},
+    {"shortest exact real", u"Width*0.1", true, 0, 0, "1:r1 1:d0.10000000000000001 16", u"Width*0.1"},
+    {"third of one prints exactly", u"1/3.0*Width", true, 0, 0, "1:r1 1:d0.33333333333333331 37",
+     u"0.3333333333333333*Width"},
+    {"NOT binds looser than comparison", u"NOT Width=1", true, 0, 0, "1:r1 1:i1 33 26", u" NOT Width=1"},
+    {"keywords in any case", u"width+HEIGHT", true, 0, 0, "1:r1 1:r2 14", u"Width+Height"},
+    {"text size needs text properties", u"_TEXTWIDTH(\"a\")", true, 0, 0, "13 1:ta 1:o 87",
+     u"_TEXTWIDTH(\"a\")"},
+    {"pi constant", u"_PI()*Width", true, 0, 0, "1:r1 1:d3.1415926535000001 37", u"3.1415926535*Width"},
+    {"qualified call with arguments", u"Parent._WORLDX(Width;0)", true, 0, 0, "11 13 1:r1 1:i0 1:o 79",
+     u"Parent._WORLDX(Width;0)"},
+    {"shape qualifier", u"ShapeID2._CENTERY()", true, 0, 0, "8:i2 13 1:o 91", u"ShapeID2._CENTERY()"},
+    {"second form object function", u"_CONNECTBEGINX(1;2;Width)", true, 0, 0, "13 1:i1 1:i2 1:r1 1:o 119",
+     u"_CONNECTBEGINX(1;2;Width)"},
+    {"procedure call", u"_CALLTHIS(\"Proc\")", true, 0, 0, "13 1:tProc 1:o 124", u"_CALLTHIS(\"Proc\")"},
+    {"glue with literal identifiers", u"_GLUETOSERVICE(4;1)", true, 0, 0, "13 1:i4 1:i1 1:o 123",
+     u"_GLUETOSERVICE(4;1)"},
+    {"set formula", u"_SETF(\"Width\";Height*2)", true, 0, 0, "13 1:tWidth 1:r2 1:i2 16 1:o 89",
+     u"_SETF(\"Width\";Height*2)"},
+    {"ellipse on the own object", u"_ELLIPSE_ASPECT(Width;2;1;1)", true, 0, 0, "1:r1 1:i2 1:i1 1:i1 1:o 85",
+     u"_ELLIPSE_ASPECT(Width;2;1;1)"},
+    {"date", u"_DATE()", true, 0, 0, "98", u"_DATE()"},
+    {"random", u"_RAND()+Width", true, 0, 0, "72 1:r1 14", u"_RAND()+Width"},
+    {"document title function", u"_TITLE()", true, 0, 0, "1:r114", u"DocTitle"},
+    {"text height call by cell word", u"TextHeight(\"a\";Width)", true, 0, 0, "13 1:ta 1:r1 1:o 88",
+     u"_TEXTHEIGHT(\"a\";Width)"},
+    {"NOT inside a comparison", u"Width=NOT Height AND 1", true, 0, 0, "1:r1 1:r2 26 33 1:i1 22",
+     u"Width= NOT Height AND 1"},
+    {"power of a negated operand", u"2^-Width", true, 0, 0, "1:r1 20 1:i2 40", u"2^-Width"},
+    {"negative measure", u"(-3) ft+Width", true, 0, 0, "1:d-9144 5:s1 1:r1 14", u"(-3) ft+Width"},
+    {"missing character row", u"Char.Size1", false, 4, 0x80, "", u""},
+    {"empty text", u"", false, 0, 0x80, "", u""},
+    {"equals alone", u"=", false, 0, 0x84, "", u""},
+    {"wrong argument count", u"_MAX(1;2;3)", false, 0, 0x80, "1:i1 1:i2", u""},
+    {"unit after a reference", u"Width in", false, 0, 0x80, "1:r1", u""},
+};
+
+class CompileTest : public ::testing::Test {
+ protected:
+  testing::Fixture fx;
+  CMVTableCompiler compiler;
+};
+
+TEST_F(CompileTest, Corpus) {
+  for (const CompileCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CMVFormula formula;
+    const bool ok = compiler.CompileInto(c.text, formula, fx.first);
+    EXPECT_EQ(ok, c.ok);
+    EXPECT_EQ(compiler.GetError(), c.error);
+    EXPECT_EQ(formula.GetFlags(), c.flags);
+    if (ok) {
+      EXPECT_EQ(Dump(formula), c.dump);
+    }
+    if (!ok) continue;
+    const std::string dump = Dump(formula);
+    ASSERT_TRUE(fx.first->UnbindReferences(&formula));
+    const std::u16string printed = FormulaToText(formula);
+    EXPECT_EQ(Narrow(printed), Narrow(c.printed));
+    // The printed text compiles back to the same code.
+    CMVFormula again;
+    EXPECT_TRUE(compiler.CompileInto(printed, again, fx.first)) << Narrow(printed);
+    EXPECT_EQ(Dump(again), dump);
+  }
+}
+
+TEST_F(CompileTest, ReferencesAndPasteMap) {
+  CMVFormula formula;
+  ASSERT_TRUE(compiler.CompileInto(u"_LOCALX(1;2)", formula, fx.first));
+  EXPECT_EQ(compiler.GetLastReferences().size(), 14u);  // the shape's placement and its group's
+  ASSERT_TRUE(compiler.CompileInto(u"Parent.Width", formula, fx.first));
+  EXPECT_EQ(compiler.GetPathTarget(), &fx.group);
+  ASSERT_EQ(compiler.GetLastReferences().size(), 1u);
+  EXPECT_EQ(compiler.GetLastReferences()[0].second, &fx.group);
+
+  compiler.AddPastedId(7, 2);
+  ASSERT_TRUE(compiler.CompileInto(u"ShapeID7.Width", formula, fx.first));
+  EXPECT_EQ(Dump(formula), "8:i2 1:r1");
+  EXPECT_EQ(formula.Items()[1].operand->GetCellRef(), &fx.second->width);
+  compiler.ClearIdMap();
+  EXPECT_FALSE(compiler.CompileInto(u"ShapeID7.Width", formula, fx.first));
+  EXPECT_EQ(compiler.GetError(), CMVTableCompiler::kErrorNoShape);
+
+  fx.first->hasText = false;
+  EXPECT_FALSE(compiler.CompileInto(u"_TEXTWIDTH(\"a\")", formula, fx.first));
+  EXPECT_EQ(compiler.GetError(), CMVTableCompiler::kErrorGeneral);
+  EXPECT_FALSE(compiler.CompileInto(u"Parent.Width", formula, &fx.document));
+  EXPECT_EQ(compiler.GetError(), CMVTableCompiler::kErrorNoParent);
+}
+
+TEST_F(CompileTest, CompileIntoCellFoldsConstants) {
+  ASSERT_TRUE(compiler.Compile(u"2+3", &fx.first->height, fx.first, 2));
+  EXPECT_FALSE(fx.first->height.HasFormula());
+  EXPECT_EQ(fx.first->height.GetDouble(), 5);
+  ASSERT_TRUE(compiler.Compile(u"Width*2", &fx.first->height, fx.first, 2));
+  EXPECT_TRUE(fx.first->height.HasFormula());
+}
+
+TEST(FormulaPrinter, HandBuiltCode) {
+  CMVFormula f;
+  f.SetFlag(CMVFormula::kLocked);
+  EXPECT_EQ(FormulaToText(f), u"=");
+  f.SetFlags(0);
+  f.Items().emplace_back(999);
+  EXPECT_EQ(FormulaToText(f), u"");  // out-of-range opcode
+  f.Items().clear();
+  f.Items().emplace_back(1, MVValue::Double(1));
+  f.Items().emplace_back(4);  // _IF without its branch items
+  EXPECT_EQ(FormulaToText(f), u"");
+  // Long texts print whole.
+  std::u16string longText(5000, u'x');
+  f.Items().clear();
+  f.Items().emplace_back(1, MVValue::Text(longText));
+  EXPECT_EQ(FormulaToText(f).size(), 5002u);
+}
+
+}  // namespace
+}  // namespace mv
+
+namespace mv {
+namespace {
+
+TEST(FormulaCompiler, DeepNestingFailsCleanly) {
+  testing::Fixture fx;
+  CMVTableCompiler compiler;
+  CMVFormula formula;
+  const std::u16string deep = std::u16string(100000, u'(') + u"Width" + std::u16string(100000, u')');
+  EXPECT_FALSE(compiler.CompileInto(deep, formula, fx.first));
+  EXPECT_TRUE(formula.HasFlag(CMVFormula::kSyntaxError));
+  const std::u16string nested = std::u16string(500, u'(') + u"Width" + std::u16string(500, u')');
+  EXPECT_TRUE(compiler.CompileInto(nested, formula, fx.first));
+}
+
+TEST(FormulaScanner, Tokens) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::vector<TokenKind> kinds;
+  } cases[] = {
+      {"keyword runs", "WidthHeight", {TokenKind::kCell, TokenKind::kCell, TokenKind::kEol}},
+      {"unknown letter", "Widths", {TokenKind::kCell, TokenKind::kChar, TokenKind::kEol}},
+      {"index mode", "ShapeID(12", {TokenKind::kPath, TokenKind::kInteger, TokenKind::kEol}},
+      {"reals", "3. 3,x .5", {TokenKind::kReal, TokenKind::kReal, TokenKind::kField, TokenKind::kReal, TokenKind::kEol}},
+      {"lone punctuation", ". ,", {TokenKind::kDot, TokenKind::kSemicolon, TokenKind::kEol}},
+      {"exponent needs digits", "1e", {TokenKind::kInteger, TokenKind::kChar, TokenKind::kEol}},
+      {"unterminated literal", "\"abc", {TokenKind::kEol}},
+      {"quote kept with a letter", "\"a\"b\" c", {TokenKind::kString, TokenKind::kField, TokenKind::kEol}},
+      {"non-ASCII letter", "W\xc3\xaf", {TokenKind::kChar, TokenKind::kChar, TokenKind::kChar, TokenKind::kEol}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FormulaScanner scanner;
+    scanner.SetInput(c.text);
+    std::vector<TokenKind> got;
+    FormulaToken token;
+    do {
+      scanner.Next(token);
+      got.push_back(token.kind);
+    } while (token.kind != TokenKind::kEol && got.size() < 20);
+    EXPECT_EQ(got, c.kinds);
+  }
+  FormulaScanner scanner;
+  FormulaToken token;
+  scanner.SetInput("\"a\"b\" c");
+  scanner.Next(token);
+  EXPECT_EQ(token.text, u"a\"b");
+  scanner.SetInput("3000000000");
+  scanner.Next(token);
+  EXPECT_EQ(token.kind, TokenKind::kReal);
+  EXPECT_EQ(token.real, 3000000000.0);
+}
+
+}  // namespace
+}  // namespace mv
+
+namespace mv {
+namespace {
+
+// Unbound references print under the names the scanner reads back.
+TEST(FormulaPrinter, CellNamesReadBack) {
+  struct Case {
+    int number, first, second;
+    const char* want;
+  } cases[] = {
+      {14, 2, 3, "Geometry2.X3"}, {41, 0, 4, "Tab.Pos4"},     {1, 0, 0, "Width"},
+      {89, 0, 2, "Char.CharCount2"}, {98, 0, 5, "Para.CharCount5"}, {166, 0, 0, "FillTexture"},
+      {80, 0, 1, "Controls.XBehaviour1"}, {91, 0, 3, "Char.Language3"}, {21, 2, 0, "Geometry2.Filled"},
+  };
+  testing::Fixture fx;
+  CMVTableCompiler compiler;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    CMVFormula f;
+    MVValue ref;
+    ref.SetUnboundRef(c.first, c.second, MVValue::kUnboundCellRef + MVValue::kDouble, c.number);
+    f.Items().emplace_back(1, ref);
+    const std::u16string text = FormulaToText(f);
+    EXPECT_EQ(Narrow(text), c.want);
+    // The name parses: at most the fixture lacks the cell (error 4).
+    CMVFormula again;
+    compiler.CompileInto(text, again, fx.first);
+    EXPECT_FALSE(compiler.GetError() == 0 && again.HasFlag(CMVFormula::kSyntaxError));
+    EXPECT_TRUE(compiler.GetError() == 0 || compiler.GetError() == CMVTableCompiler::kErrorNoCell);
+  }
+}
+
+}  // namespace
+}  // namespace mv

@@ -1,0 +1,391 @@
+// The raster device: every figure becomes a set of covered pixels (a region
+// or a pixel list), and the paint and the binary raster operation are then
+// applied bitwise to each covered pixel exactly once. Cairo only rasterises
+// wide strokes into a coverage mask; fills use our own scanline converter.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/gdi/gdi_paint.h"
+
+namespace mv::gdi {
+
+namespace {
+
+// Applies a paint and a binary raster operation to pixels of a target.
+class Painter {
+ public:
+  Painter(const Target& t, const Paint& p, int rop2) : m_t(t), m_s(t, p), m_rop(rop2) {}
+
+  void Span(int y, int x0, int x1) const {
+    if (m_t.format == PixelFormat::kBgra32 && m_s.paint().type == Paint::Type::kSolid) {
+      std::uint32_t* row = m_t.Row32(y);
+      const std::uint32_t c = m_s.Color();
+      if (m_rop == R2_COPYPEN) {
+        std::fill(row + x0, row + x1, c);
+      } else {
+        for (int x = x0; x < x1; ++x) row[x] = Rop2(m_rop, c, row[x]);
+      }
+      return;
+    }
+    for (int x = x0; x < x1; ++x) Pixel(x, y);
+  }
+
+  void Pixel(int x, int y) const {
+    if (m_t.format == PixelFormat::kBgra32 && m_s.paint().type == Paint::Type::kSolid) {
+      std::uint32_t& d = m_t.Row32(y)[x];
+      d = m_rop == R2_COPYPEN ? m_s.Color() : Rop2(m_rop, m_s.Color(), d);
+      return;
+    }
+    std::uint32_t s;
+    if (!m_s.At(x, y, &s)) return;
+    m_t.Set(x, y, Rop2(m_rop, s, m_t.Get(x, y)));
+  }
+
+ private:
+  const Target& m_t;
+  PaintSampler m_s;
+  int m_rop;
+};
+
+// Spans of a coverage mask (non-zero pixels) as a region, offset by (ox, oy).
+Region RegionFromMask(const std::uint8_t* data, int w, int h, int stride, int ox, int oy) {
+  std::vector<pixman_box32_t> boxes;
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* row = data + std::ptrdiff_t(y) * stride;
+    int x = 0;
+    while (x < w) {
+      // Skip empty stretches eight bytes at a time.
+      while (x + 8 <= w) {
+        std::uint64_t word;
+        std::memcpy(&word, row + x, 8);
+        if (word) break;
+        x += 8;
+      }
+      while (x < w && !row[x]) ++x;
+      const int start = x;
+      while (x < w && row[x]) ++x;
+      if (x > start) boxes.push_back({start + ox, y + oy, x + ox, y + oy + 1});
+    }
+  }
+  Region r;
+  if (!boxes.empty()) {
+    pixman_region32_fini(r.Raw());
+    pixman_region32_init_rects(r.Raw(), boxes.data(), int(boxes.size()));
+  }
+  return r;
+}
+
+void AppendPath(cairo_t* cr, const DevPath& path) {
+  for (const Figure& f : path) {
+    if (f.points.empty()) continue;
+    cairo_move_to(cr, ClampCoord(f.points[0].x), ClampCoord(f.points[0].y));
+    for (size_t i = 1; i < f.points.size(); ++i) {
+      cairo_line_to(cr, ClampCoord(f.points[i].x), ClampCoord(f.points[i].y));
+    }
+    if (f.closed) cairo_close_path(cr);
+  }
+}
+
+void ApplyStrokeStyle(cairo_t* cr, double width, UINT style, const std::vector<double>& dashes) {
+  cairo_set_line_width(cr, width);
+  switch (style & PS_ENDCAP_MASK) {
+    case PS_ENDCAP_SQUARE: cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE); break;
+    case PS_ENDCAP_FLAT: cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT); break;
+    default: cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND); break;
+  }
+  switch (style & PS_JOIN_MASK) {
+    case PS_JOIN_BEVEL: cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL); break;
+    case PS_JOIN_MITER: cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER); break;
+    default: cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND); break;
+  }
+  cairo_set_miter_limit(cr, 10.0);
+  if (!dashes.empty()) cairo_set_dash(cr, dashes.data(), int(dashes.size()), 0);
+}
+
+class RasterDevice final : public Device {
+ public:
+  RasterDevice(const Target& t, int dpi) : m_t(t), m_dpi(dpi) {}
+  ~RasterDevice() override {
+    if (m_maskCr) cairo_destroy(m_maskCr);
+    if (m_mask) cairo_surface_destroy(m_mask);
+  }
+  RasterDevice(const RasterDevice&) = delete;
+  RasterDevice& operator=(const RasterDevice&) = delete;
+  int Width() const override { return m_t.width; }
+  int Height() const override { return m_t.height; }
+  int Dpi() const override { return m_dpi; }
+  Target* Raster() override { return &m_t; }
+
+  void FillRegion(const Region& rgn, const Paint& paint, const DrawState& st) override {
+    if (paint.type == Paint::Type::kNone || st.rop2 == R2_NOP) return;
+    Region r = rgn;
+    Clip(r, st);
+    const Painter painter(m_t, paint, st.rop2);
+    int n = 0;
+    const pixman_box32_t* boxes = r.Rects(&n);
+    for (int i = 0; i < n; ++i) {
+      for (int y = boxes[i].y1; y < boxes[i].y2; ++y) painter.Span(y, boxes[i].x1, boxes[i].x2);
+    }
+  }
+
+  void FillPath(const DevPath& path, int fillMode, const Paint& paint, const DrawState& st) override {
+    if (paint.type == Paint::Type::kNone) return;
+    RECT limit{0, 0, m_t.width, m_t.height};
+    if (st.clip) {
+      const RECT c = st.clip->Box();
+      limit = RECT{std::max(limit.left, c.left), std::max(limit.top, c.top), std::min(limit.right, c.right),
+                   std::min(limit.bottom, c.bottom)};
+    }
+    if (limit.right <= limit.left || limit.bottom <= limit.top) return;
+    FillRegion(RegionFromPath(path, fillMode, &limit), paint, st);
+  }
+
+  void StrokePath(const DevPath& path, double width, UINT penStyle, const std::vector<double>& dashes,
+                  const Paint& paint, const DrawState& st) override {
+    if (paint.type == Paint::Type::kNone || path.empty()) return;
+
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (const Figure& f : path) {
+      for (const DPoint& p : f.points) {
+        x0 = std::min(x0, ClampCoord(p.x)); y0 = std::min(y0, ClampCoord(p.y));
+        x1 = std::max(x1, ClampCoord(p.x)); y1 = std::max(y1, ClampCoord(p.y));
+      }
+    }
+    // Room for caps and joins: miters reach out to the miter limit.
+    const double grow = ((penStyle & PS_JOIN_MASK) == PS_JOIN_MITER ? width * 5 : width) + 2;
+    RECT box{int(std::floor(std::max(x0 - grow, 0.0))), int(std::floor(std::max(y0 - grow, 0.0))),
+             int(std::ceil(std::min(x1 + grow, double(m_t.width)))),
+             int(std::ceil(std::min(y1 + grow, double(m_t.height))))};
+    if (st.clip) {
+      const RECT c = st.clip->Box();
+      box.left = std::max(box.left, c.left);
+      box.top = std::max(box.top, c.top);
+      box.right = std::min(box.right, c.right);
+      box.bottom = std::min(box.bottom, c.bottom);
+    }
+    if (box.right <= box.left || box.bottom <= box.top) return;
+    // One coverage mask of the target's size serves every stroke; only the
+    // stroke's box is cleared and read.
+    if (!m_mask) {
+      m_mask = cairo_image_surface_create(CAIRO_FORMAT_A8, m_t.width, m_t.height);
+      if (cairo_surface_status(m_mask) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(m_mask);
+        m_mask = nullptr;
+        return;
+      }
+    }
+    cairo_surface_flush(m_mask);
+    std::uint8_t* data = cairo_image_surface_get_data(m_mask);
+    const int stride = cairo_image_surface_get_stride(m_mask);
+    for (int y = box.top; y < box.bottom; ++y) {
+      std::memset(data + std::ptrdiff_t(y) * stride + box.left, 0, size_t(box.right - box.left));
+    }
+    cairo_surface_mark_dirty_rectangle(m_mask, box.left, box.top, box.right - box.left, box.bottom - box.top);
+    if (!m_maskCr) {
+      m_maskCr = cairo_create(m_mask);
+      cairo_set_antialias(m_maskCr, CAIRO_ANTIALIAS_NONE);
+    }
+    cairo_t* cr = m_maskCr;
+    cairo_save(cr);
+    cairo_rectangle(cr, box.left, box.top, box.right - box.left, box.bottom - box.top);
+    cairo_clip(cr);
+    AppendPath(cr, path);
+    ApplyStrokeStyle(cr, std::max(width, 1.0), penStyle, dashes);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    cairo_surface_flush(m_mask);
+    const Region covered = RegionFromMask(data + std::ptrdiff_t(box.top) * stride + box.left, box.right - box.left,
+                                          box.bottom - box.top, stride, box.left, box.top);
+    FillRegion(covered, paint, st);
+  }
+
+  void StrokeCosmetic(const DevPath& path, const std::vector<int>& dash, const Paint& paint,
+                      const Paint& gapPaint, const DrawState& st) override {
+    std::vector<std::uint64_t> on, off;
+    for (const Figure& f : path) {
+      const size_t n = f.points.size();
+      if (n < 2) continue;
+      int styleIndex = 0, styleLeft = dash.empty() ? 0 : dash[0];
+      const size_t segments = f.closed ? n : n - 1;
+      for (size_t i = 0; i < segments; ++i) {
+        const DPoint a = f.points[i], b = f.points[(i + 1) % n];
+        int x0 = Round(a.x), y0 = Round(a.y), x1 = Round(b.x), y1 = Round(b.y);
+        long long skipped = 0;
+        bool endClipped = false;
+        if (!ClipSegment(x0, y0, x1, y1, &skipped, &endClipped)) continue;
+        if (!dash.empty() && skipped > 0) Advance(dash, skipped, styleIndex, styleLeft);
+        Line(x0, y0, x1, y1, dash, styleIndex, styleLeft, on, off, endClipped);
+      }
+    }
+    const bool needUnique = !Idempotent(st.rop2) || gapPaint.type != Paint::Type::kNone;
+    auto apply = [&](std::vector<std::uint64_t>& pixels, const Paint& p) {
+      if (p.type == Paint::Type::kNone || st.rop2 == R2_NOP) return;
+      if (needUnique) {
+        // Each pixel once, so operations that read the destination (XOR...)
+        // act once per figure.
+        std::sort(pixels.begin(), pixels.end());
+        pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
+      }
+      const Painter painter(m_t, p, st.rop2);
+      for (std::uint64_t k : pixels) {
+        const int y = int(std::int32_t(k >> 32)), x = int(std::int32_t(k & 0xFFFFFFFF));
+        if (st.clip && !st.clip->Contains(x, y)) continue;
+        painter.Pixel(x, y);
+      }
+    };
+    if (gapPaint.type != Paint::Type::kNone && !off.empty()) {
+      // A pixel both drawn and skipped by different segments counts as drawn.
+      std::sort(on.begin(), on.end());
+      off.erase(std::remove_if(off.begin(), off.end(),
+                               [&](std::uint64_t k) { return std::binary_search(on.begin(), on.end(), k); }),
+                off.end());
+      apply(off, gapPaint);
+    }
+    apply(on, paint);
+  }
+
+  void DrawGlyphs(const GlyphRun& run, COLORREF color, const DrawState& st) override {
+    const std::uint32_t src = m_t.FromColor(color);
+    const bool binary = run.binary || m_t.format == PixelFormat::kMono1;
+    for (const PlacedGlyph& g : run.glyphs) {
+      const GlyphBitmap& b = *g.bitmap;
+      if (g.x < -b.width || g.y < -b.height || g.x >= m_t.width || g.y >= m_t.height) continue;
+      const int yStart = std::max(0, -g.y), yEnd = std::min(b.height, m_t.height - g.y);
+      const int xStart = std::max(0, -g.x), xEnd = std::min(b.width, m_t.width - g.x);
+      for (int y = yStart; y < yEnd; ++y) {
+        const std::uint8_t* cov = b.coverage.data() + size_t(y) * size_t(b.width);
+        const int dy = g.y + y;
+        for (int x = xStart; x < xEnd; ++x) {
+          const unsigned a = cov[x];
+          if (!a) continue;
+          const int dx = g.x + x;
+          if (st.clip && !st.clip->Contains(dx, dy)) continue;
+          if (binary) {
+            if (a >= 128) m_t.Set(dx, dy, src);
+            continue;
+          }
+          std::uint32_t& d = m_t.Row32(dy)[dx];
+          if (a == 255) {
+            d = src;
+            continue;
+          }
+          std::uint32_t out = 0xFF000000u;
+          for (int shift = 0; shift < 24; shift += 8) {
+            const int dc = int((d >> shift) & 0xFF), sc = int((src >> shift) & 0xFF);
+            out |= std::uint32_t(dc + ((sc - dc) * int(a) + 127) / 255) << shift;
+          }
+          d = out;
+        }
+      }
+    }
+  }
+
+ private:
+  static int Round(double v) { return int(std::floor(ClampCoord(v) + 0.5)); }
+
+  // True when applying the operation twice equals applying it once.
+  static bool Idempotent(int rop2) {
+    for (std::uint32_t p : {0u, ~0u}) {
+      for (std::uint32_t d : {0u, ~0u}) {
+        if (Rop2(rop2, p, Rop2(rop2, p, d)) != Rop2(rop2, p, d)) return false;
+      }
+    }
+    return true;
+  }
+
+  void Clip(Region& r, const DrawState& st) const {
+    r.Intersect(Region(RECT{0, 0, m_t.width, m_t.height}));
+    if (st.clip) r.Intersect(*st.clip);
+  }
+
+  // Cuts a segment to the target grown by a margin, so far-away coordinates
+  // cost nothing; reports how many major-axis steps were cut from the start.
+  bool ClipSegment(int& x0, int& y0, int& x1, int& y1, long long* skipped, bool* endClipped) const {
+    const double m = 2;
+    const double xmin = -m, ymin = -m, xmax = m_t.width + m, ymax = m_t.height + m;
+    const double dx = double(x1) - x0, dy = double(y1) - y0;
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 - xmin, xmax - x0, y0 - ymin, ymax - y0};
+    for (int i = 0; i < 4; ++i) {
+      if (p[i] == 0) {
+        if (q[i] < 0) return false;
+        continue;
+      }
+      const double r = q[i] / p[i];
+      if (p[i] < 0) t0 = std::max(t0, r);
+      else t1 = std::min(t1, r);
+    }
+    if (t0 > t1) return false;
+    const long long major = std::max(std::llabs((long long)x1 - x0), std::llabs((long long)y1 - y0));
+    *skipped = (long long)std::floor(t0 * major);
+    *endClipped = t1 < 1;
+    if (t0 > 0) {
+      x0 = int(std::lround(x0 + t0 * dx));
+      y0 = int(std::lround(y0 + t0 * dy));
+    }
+    if (t1 < 1) {
+      x1 = int(std::lround(x0 + (t1 - t0) / (1 - t0) * (double(x1) - x0)));
+      y1 = int(std::lround(y0 + (t1 - t0) / (1 - t0) * (double(y1) - y0)));
+    }
+    return true;
+  }
+
+  static void Advance(const std::vector<int>& dash, long long steps, int& styleIndex, int& styleLeft) {
+    long long period = 0;
+    for (int d : dash) period += d;
+    if (period > 0) steps %= period;
+    while (steps > 0) {
+      const long long take = std::min<long long>(steps, styleLeft);
+      styleLeft -= int(take);
+      steps -= take;
+      if (styleLeft <= 0) {
+        styleIndex = (styleIndex + 1) % int(dash.size());
+        styleLeft = dash[size_t(styleIndex)];
+      }
+    }
+  }
+
+  // Bresenham from (x0, y0) towards (x1, y1), the end pixel excluded unless
+  // the end was cut off by clipping; the dash state runs on from segment to
+  // segment.
+  void Line(int x0, int y0, int x1, int y1, const std::vector<int>& dash, int& styleIndex,
+            int& styleLeft, std::vector<std::uint64_t>& on, std::vector<std::uint64_t>& off,
+            bool includeEnd) const {
+    const long long dxl = std::llabs((long long)x1 - x0), dyl = std::llabs((long long)y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    const long long steps = std::max(dxl, dyl) + (includeEnd ? 1 : 0);
+    long long err = (dxl > dyl ? dxl : -dyl) / 2;
+    int x = x0, y = y0;
+    for (long long i = 0; i < steps; ++i) {
+      const bool visible = x >= 0 && y >= 0 && x < m_t.width && y < m_t.height;
+      const bool drawn = dash.empty() || (styleIndex % 2) == 0;
+      if (visible) {
+        const std::uint64_t key = (std::uint64_t(std::uint32_t(y)) << 32) | std::uint32_t(x);
+        (drawn ? on : off).push_back(key);
+      }
+      if (!dash.empty() && --styleLeft <= 0) {
+        styleIndex = (styleIndex + 1) % int(dash.size());
+        styleLeft = dash[size_t(styleIndex)];
+      }
+      const long long e2 = err;
+      if (e2 > -dxl) { err -= dyl; x += sx; }
+      if (e2 < dyl) { err += dxl; y += sy; }
+    }
+  }
+
+  Target m_t;
+  int m_dpi;
+  cairo_surface_t* m_mask = nullptr;  // A8 scratch for wide strokes, made on first use
+  cairo_t* m_maskCr = nullptr;        // drawing on m_mask, state saved around each stroke
+};
+
+}  // namespace
+
+std::unique_ptr<Device> MakeRasterDevice(const Target& target, int dpi) {
+  if (!target.Valid()) return nullptr;
+  return std::make_unique<RasterDevice>(target, dpi);
+}
+
+}  // namespace mv::gdi

@@ -1,0 +1,199 @@
+// Image encoders and decoders: the codec list, round trips through files
+// and memory, and damaged or hostile input.
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/gdiplus/tests/test_support.h"
+
+using namespace Gdiplus;
+using namespace mv::test;
+
+namespace {
+
+TEST(Codecs, EncoderListIsFoundByMimeType) {
+  UINT count = 0, size = 0;
+  ASSERT_EQ(GdipGetImageEncodersSize(&count, &size), Ok);
+  ASSERT_EQ(count, 5u);
+  std::vector<BYTE> buffer(size);
+  auto* list = reinterpret_cast<ImageCodecInfo*>(buffer.data());
+  EXPECT_EQ(GdipGetImageEncoders(count, size - 1, list), InsufficientBuffer);
+  ASSERT_EQ(GdipGetImageEncoders(count, size, list), Ok);
+  std::vector<std::u16string> mimes;
+  for (UINT i = 0; i < count; ++i) {
+    mimes.emplace_back(list[i].MimeType);
+    // Strings live inside the caller's block.
+    const auto* s = reinterpret_cast<const BYTE*>(list[i].MimeType);
+    EXPECT_TRUE(s > buffer.data() && s < buffer.data() + size);
+    CLSID viaLookup{};
+    ASSERT_TRUE(mv::EncoderForMimeType(list[i].MimeType, &viaLookup));
+    EXPECT_EQ(viaLookup, list[i].Clsid);
+  }
+  EXPECT_EQ(mimes, (std::vector<std::u16string>{u"image/bmp", u"image/jpeg", u"image/gif", u"image/tiff",
+                                                 u"image/png"}));
+  CLSID none{};
+  EXPECT_FALSE(mv::EncoderForMimeType(u"image/PNG", &none)) << "MIME types match exactly";
+}
+
+// A small image with translucent, transparent and opaque pixels.
+BitmapPtr Sample() {
+  BitmapPtr b = MakeBitmap(7, 5);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) {
+      const ARGB opaque = 0xFF000000u | ARGB(x * 36) << 16 | ARGB(y * 60) << 8 | 0x40;
+      EXPECT_EQ(GdipBitmapSetPixel(b.get(), x, y, opaque), Ok);
+    }
+  EXPECT_EQ(GdipBitmapSetPixel(b.get(), 0, 0, 0x00000000), Ok);
+  EXPECT_EQ(GdipBitmapSetPixel(b.get(), 1, 0, 0x80FF0000), Ok);
+  return b;
+}
+
+std::vector<std::uint8_t> Encode(GpBitmap* b, const char16_t* mime) {
+  std::vector<std::uint8_t> out;
+  EXPECT_EQ(mv::EncodeImage(Img(b), Encoder(mime), mv::kDefaultJpegQuality, out), Ok) << std::string(mime, mime + 10);
+  return out;
+}
+
+TEST(Codecs, RoundTripsThroughFiles) {
+  struct Case {
+    const char16_t* mime;
+    const char* file;
+    GUID format;
+    int tolerance;      // per channel, opaque pixels
+    bool keepsPartialAlpha;
+    bool keepsAlpha;
+  };
+  const Case cases[] = {
+      {u"image/png", "rt.png", ImageFormatPNG, 0, true, true},
+      {u"image/bmp", "rt.bmp", ImageFormatBMP, 0, false, false},
+      {u"image/tiff", "rt.tif", ImageFormatTIFF, 0, true, true},
+      {u"image/gif", "rt.gif", ImageFormatGIF, 0, false, true},
+      {u"image/jpeg", "rt.jpg", ImageFormatJPEG, 64, false, false},  // lossy, 4:2:0
+  };
+  BitmapPtr original = Sample();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = TempPath(c.file);
+    const CLSID clsid = Encoder(c.mime);
+    ASSERT_EQ(GdipSaveImageToFile(Img(original.get()), Wide(path).c_str(), &clsid, nullptr), Ok);
+    GpBitmap* raw = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromFile(Wide(path).c_str(), &raw), Ok);
+    BitmapPtr back(raw);
+    GUID format{};
+    ASSERT_EQ(GdipGetImageRawFormat(Img(back.get()), &format), Ok);
+    EXPECT_EQ(format, c.format);
+    UINT w = 0, h = 0;
+    (void)GdipGetImageWidth(Img(back.get()), &w);
+    (void)GdipGetImageHeight(Img(back.get()), &h);
+    ASSERT_EQ(w, 7u);
+    ASSERT_EQ(h, 5u);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 7; ++x) {
+        const ARGB want = Pixel(original.get(), x, y), got = Pixel(back.get(), x, y);
+        if ((want >> 24) != 0xFF) continue;
+        for (int shift = 0; shift < 24; shift += 8)
+          EXPECT_NEAR(int((got >> shift) & 0xFF), int((want >> shift) & 0xFF), c.tolerance) << x << "," << y;
+      }
+    if (c.keepsAlpha) {
+      EXPECT_EQ(Pixel(back.get(), 0, 0) >> 24, 0u);
+    }
+    if (c.keepsPartialAlpha) {
+      EXPECT_NEAR(double(Pixel(back.get(), 1, 0) >> 24), 0x80, 1);
+    }
+  }
+}
+
+TEST(Codecs, IndexedAndManyColourImagesEncode) {
+  // More than 256 colours go through the GIF quantiser.
+  BitmapPtr rich = MakeBitmap(40, 40);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x)
+      ASSERT_EQ(GdipBitmapSetPixel(rich.get(), x, y, 0xFF000000u | ARGB(x * 6) << 16 | ARGB(y * 6) << 8), Ok);
+  std::vector<std::uint8_t> gif = Encode(rich.get(), u"image/gif");
+  GpBitmap* raw = nullptr;
+  ASSERT_EQ(mv::DecodeImage(gif, &raw), Ok);
+  BitmapPtr back(raw);
+  EXPECT_NEAR(double((Pixel(back.get(), 39, 0) >> 16) & 0xFF), 234, 24);
+
+  GpBitmap* mono = nullptr;
+  ASSERT_EQ(GdipCreateBitmapFromScan0(9, 3, 0, PixelFormat1bppIndexed, nullptr, &mono), Ok);
+  BitmapPtr monoHolder(mono);
+  for (const char16_t* mime : {u"image/png", u"image/bmp", u"image/gif", u"image/tiff", u"image/jpeg"})
+    EXPECT_FALSE(Encode(mono, mime).empty());
+}
+
+TEST(Codecs, DamagedAndForeignInputFailsCleanly) {
+  BitmapPtr original = Sample();
+  for (const char16_t* mime : {u"image/png", u"image/bmp", u"image/gif", u"image/tiff", u"image/jpeg"}) {
+    const std::vector<std::uint8_t> good = Encode(original.get(), mime);
+    SCOPED_TRACE(std::string(mime, mime + 10));
+    // Every truncation, and single-byte damage at every position of the
+    // first 128 bytes: never a crash; a success is a sane image.
+    auto check = [](const std::vector<std::uint8_t>& bytes) {
+      GpBitmap* raw = nullptr;
+      if (mv::DecodeImage(bytes, &raw) == Ok) {
+        BitmapPtr b(raw);
+        UINT w = 0;
+        EXPECT_EQ(GdipGetImageWidth(Img(b.get()), &w), Ok);
+        EXPECT_GT(w, 0u);
+      }
+    };
+    for (size_t n = 0; n < good.size(); n += 1 + n / 8) check({good.begin(), good.begin() + long(n)});
+    for (size_t i = 0; i < std::min<size_t>(good.size(), 128); ++i) {
+      std::vector<std::uint8_t> bad = good;
+      bad[i] ^= 0xFF;
+      check(bad);
+    }
+  }
+  GpBitmap* raw = nullptr;
+  const std::vector<std::uint8_t> text = {'h', 'e', 'l', 'l', 'o'};
+  EXPECT_EQ(mv::DecodeImage(text, &raw), UnknownImageFormat);
+  EXPECT_EQ(mv::DecodeImage({}, &raw), UnknownImageFormat);
+  // A BMP header claiming a huge image with no pixels behind it.
+  std::vector<std::uint8_t> bmp = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
+                                   0xFF, 0x7F, 0, 0, 0xFF, 0x7F, 0, 0, 1, 0, 32, 0};
+  bmp.resize(54, 0);
+  EXPECT_NE(mv::DecodeImage(bmp, &raw), Ok);
+  // A GIF whose screen and image claim 65535 x 65535 pixels.
+  const std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0,
+                                         ',', 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 2, 2, 0x4C, 0x01, 0, ';'};
+  EXPECT_EQ(mv::DecodeImage(gif, &raw), InvalidParameter);
+  EXPECT_EQ(GdipCreateBitmapFromFile(Wide(TempPath("no-such-file.png")).c_str(), &raw), FileNotFound);
+}
+
+TEST(Codecs, SavingFailuresLeaveTheOldFile) {
+  BitmapPtr original = Sample();
+  const std::string path = TempPath("keep.png");
+  {
+    std::ofstream(path, std::ios::binary) << "old contents";
+  }
+  const CLSID unknown{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
+  EXPECT_NE(GdipSaveImageToFile(Img(original.get()), Wide(path).c_str(), &unknown, nullptr), Ok);
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old contents");
+  const CLSID png = Encoder(u"image/png");
+  EXPECT_NE(GdipSaveImageToFile(Img(original.get()), Wide(TempPath("no/such/dir.png")).c_str(), &png, nullptr), Ok);
+  EXPECT_EQ(GdipSaveImageToFile(nullptr, Wide(path).c_str(), &png, nullptr), InvalidParameter);
+}
+
+TEST(Codecs, JpegQualityParameter) {
+  BitmapPtr original = Sample();
+  const CLSID jpeg = Encoder(u"image/jpeg");
+  std::uint32_t quality = 5;
+  EncoderParameters params{};
+  params.Count = 1;
+  params.Parameter[0] = {EncoderQuality, 1, EncoderParameterValueTypeLong, &quality};
+  const std::string low = TempPath("low.jpg"), high = TempPath("high.jpg");
+  ASSERT_EQ(GdipSaveImageToFile(Img(original.get()), Wide(low).c_str(), &jpeg, &params), Ok);
+  quality = 100;
+  ASSERT_EQ(GdipSaveImageToFile(Img(original.get()), Wide(high).c_str(), &jpeg, &params), Ok);
+  std::ifstream a(low, std::ios::binary | std::ios::ate), b(high, std::ios::binary | std::ios::ate);
+  EXPECT_LT(a.tellg(), b.tellg());
+  quality = 101;
+  EXPECT_EQ(GdipSaveImageToFile(Img(original.get()), Wide(low).c_str(), &jpeg, &params), InvalidParameter);
+}
+
+}  // namespace

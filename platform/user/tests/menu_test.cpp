@@ -1,0 +1,212 @@
+#include "platform/user/resources.h"
+#include "platform/user/tests/user_test_support.h"
+
+namespace mv::testing {
+namespace {
+
+using Menus = UserTest;
+
+TEST_F(Menus, ItemsIdsStatesAndDestruction) {
+  HMENU bar = BuildMenu({
+      {u"&File", 0, 0, {{u"&New", 100}, {u"&Open", 101, MF_GRAYED}, {u"", 0, MF_SEPARATOR}, {u"E&xit", 102}}},
+      {u"&Help", 200},
+  });
+  ASSERT_TRUE(IsMenu(bar));
+  EXPECT_EQ(GetMenuItemCount(bar), 2);
+  EXPECT_EQ(GetMenuItemID(bar, 0), 0xFFFFFFFFu);  // a submenu has no id
+  EXPECT_EQ(GetMenuItemID(bar, 1), 200u);
+  EXPECT_EQ(GetMenuItemID(bar, 7), 0xFFFFFFFFu);
+  HMENU file = GetSubMenu(bar, 0);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(GetMenuItemCount(file), 4);
+  EXPECT_EQ(GetMenuState(bar, 0, MF_BYPOSITION) >> 8, 4u);  // item count of a submenu
+  EXPECT_TRUE(GetMenuState(bar, 101, MF_BYCOMMAND) & MF_GRAYED);  // found in the submenu
+  EXPECT_EQ(GetMenuState(bar, 999, MF_BYCOMMAND), 0xFFFFFFFFu);
+
+  EXPECT_EQ(CheckMenuItem(bar, 100, MF_CHECKED), static_cast<DWORD>(MF_UNCHECKED));
+  EXPECT_EQ(CheckMenuItem(bar, 100, MF_UNCHECKED), static_cast<DWORD>(MF_CHECKED));
+  EXPECT_EQ(EnableMenuItem(bar, 101, MF_ENABLED), static_cast<BOOL>(MF_GRAYED));
+  EXPECT_EQ(EnableMenuItem(bar, 999, MF_ENABLED), -1);
+
+  char16_t text[16];
+  EXPECT_EQ(GetMenuStringW(file, 2, text, 16, MF_BYPOSITION), 0);  // the separator
+  EXPECT_EQ(GetMenuStringW(bar, 102, text, 16, MF_BYCOMMAND), 5);
+  EXPECT_EQ(std::u16string(text), u"E&xit");
+
+  EXPECT_TRUE(InsertMenuW(file, 1, MF_BYPOSITION | MF_STRING, 103, u"&Save"));
+  EXPECT_EQ(GetMenuItemID(file, 1), 103u);
+  EXPECT_TRUE(ModifyMenuW(file, 103, MF_BYCOMMAND | MF_STRING, 104, u"Save &As"));
+  EXPECT_EQ(GetMenuItemID(file, 1), 104u);
+  EXPECT_TRUE(DeleteMenu(file, 104, MF_BYCOMMAND));
+  EXPECT_FALSE(DeleteMenu(file, 104, MF_BYCOMMAND));
+  EXPECT_TRUE(SetMenuDefaultItem(file, 100, FALSE));
+  EXPECT_EQ(GetMenuDefaultItem(file, FALSE, 0), 100u);
+
+  EXPECT_TRUE(DestroyMenu(bar));
+  EXPECT_FALSE(IsMenu(bar));
+  EXPECT_FALSE(IsMenu(file));       // submenus go with it
+  EXPECT_FALSE(DestroyMenu(bar));   // twice: tolerated
+  EXPECT_FALSE(DestroyMenu(file));
+  EXPECT_EQ(GetMenuItemCount(bar), -1);
+  HMENU fresh = CreatePopupMenu();
+  EXPECT_NE(fresh, bar);
+  EXPECT_NE(fresh, file);
+}
+
+TEST_F(Menus, RemoveKeepsSubmenuAndResourcesLoad) {
+  HMENU bar = CreateMenu();
+  HMENU sub = CreatePopupMenu();
+  AppendMenuW(sub, MF_STRING, 1, u"One");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), u"Sub");
+  EXPECT_TRUE(RemoveMenu(bar, 0, MF_BYPOSITION));
+  EXPECT_TRUE(IsMenu(sub));
+  EXPECT_FALSE(AppendMenuW(bar, MF_POPUP, 0x1234, u"Bad"));  // not a menu
+
+  RegisterMenuResource(nullptr, 128, {{u"&Edit", 0, 0, {{u"&Undo", 57643}}}});
+  HMENU loaded = LoadMenuW(nullptr, MAKEINTRESOURCEW(128));
+  ASSERT_TRUE(IsMenu(loaded));
+  EXPECT_EQ(GetMenuItemID(GetSubMenu(loaded, 0), 0), 57643u);
+  EXPECT_EQ(LoadMenuW(nullptr, MAKEINTRESOURCEW(129)), nullptr);
+
+  HWND frame = Top(0, 0, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HMENU sys = GetSystemMenu(frame, FALSE);
+  EXPECT_EQ(GetSystemMenu(frame, FALSE), sys);
+  EXPECT_TRUE(DeleteMenu(sys, SC_MAXIMIZE, MF_BYCOMMAND));
+  EXPECT_EQ(GetMenuState(sys, SC_MAXIMIZE, MF_BYCOMMAND), 0xFFFFFFFFu);
+}
+
+TEST_F(Menus, PopupCommandIsPostedAfterThePopupIsGone) {
+  HWND owner = Top(0, 0, 400, 400, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  PumpMessages();
+  HMENU popup = BuildMenu({{u"&Cut", 301}, {u"&Copy", 302}, {u"&Paste", 303, MF_GRAYED}}, true);
+  bool insideTrack = false;
+  HWND popupWindow = nullptr;
+  bool popupAliveAtCommand = true;
+  OnMessage() = [&](HWND h, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_INITMENUPOPUP) {
+      EXPECT_EQ(reinterpret_cast<HMENU>(w), popup);
+    }
+    if (m == WM_COMMAND) {
+      EXPECT_FALSE(insideTrack);
+      popupAliveAtCommand = IsWindow(popupWindow);
+      return 0;
+    }
+    if (m == WM_SHOWWINDOW && h != owner) popupWindow = h;
+    return std::nullopt;
+  };
+  // The popup opens at (100, 100); the second item is 19 pixels further down.
+  input::MoveTo(120, 100 + 19 + 5);
+  input::Release(1);
+  insideTrack = true;
+  EXPECT_TRUE(TrackPopupMenu(popup, TPM_RIGHTBUTTON, 100, 100, 0, owner, nullptr));
+  insideTrack = false;
+  EXPECT_EQ(Count(WM_COMMAND), 0);
+  PumpMessages();
+  ASSERT_EQ(Count(WM_COMMAND), 1);
+  EXPECT_EQ(LOWORD(Messages(WM_COMMAND)[0].wParam), 302);
+  EXPECT_FALSE(popupAliveAtCommand);
+  EXPECT_EQ(GetActiveWindow(), owner);  // the popup never took the activation
+
+  // Keyboard: Escape cancels; a grayed item cannot be chosen; Down/Enter picks.
+  struct Case { const char* name; std::vector<UINT> keys; BOOL want; };
+  const Case kCases[] = {{"escape", {VK_ESCAPE}, 0},
+                         {"down twice and enter", {VK_DOWN, VK_DOWN, VK_RETURN}, 302},
+                         {"grayed", {VK_UP, VK_RETURN, VK_ESCAPE}, 0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (UINT k : c.keys) input::Key(k);
+    EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 10, 10, 0, owner, nullptr), c.want);
+  }
+
+  // Mnemonics pick items; an unknown character goes to the owner.
+  OnMessage() = [](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_MENUCHAR && LOWORD(w) == 'z') return MAKELONG(1, MNC_EXECUTE);  // "the second item"
+    return std::nullopt;
+  };
+  Log().clear();
+  input::Text(u"c");
+  EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 10, 10, 0, owner, nullptr), 301);
+  input::Text(u"z");
+  EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 10, 10, 0, owner, nullptr), 302);
+  EXPECT_EQ(Count(WM_MENUCHAR), 1);
+  OnMessage() = nullptr;
+
+  // A click elsewhere closes it without a command.
+  input::Click(380, 380);
+  EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 10, 10, 0, owner, nullptr), 0);
+  PumpMessages();
+  EXPECT_EQ(Count(WM_COMMAND), 0);
+}
+
+TEST_F(Menus, PopupEndsOnCancelMode) {
+  HWND owner = Top(0, 0, 400, 400);
+  PumpMessages();
+  HMENU popup = BuildMenu({{u"&Cut", 301}}, true);
+  m_clock.Advance(1);
+  SetTimer(owner, 5, 10, nullptr);
+  OnMessage() = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_TIMER) EndMenu();  // sends WM_CANCELMODE to the popup
+    return std::nullopt;
+  };
+  m_clock.Advance(20);
+  EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 10, 10, 0, owner, nullptr), 0);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+using Accelerators = UserTest;
+
+TEST_F(Accelerators, TablesTranslateKeysIntoCommands) {
+  const ACCEL entries[] = {
+      {FVIRTKEY | FCONTROL, 'S', 57603},
+      {FVIRTKEY, VK_DELETE, 57632},
+      {FVIRTKEY | FSHIFT | FCONTROL, 'Z', 57644},
+      {0, 'q', 40001},  // a character accelerator
+  };
+  HACCEL table = CreateAcceleratorTableW(entries, 4);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(CopyAcceleratorTableW(table, nullptr, 0), 4);
+  ACCEL copy[2];
+  EXPECT_EQ(CopyAcceleratorTableW(table, copy, 2), 2);
+  EXPECT_EQ(copy[1].cmd, 57632);
+
+  HWND frame = Top(0, 0, 200, 200);
+  SetFocus(frame);
+  auto run = [&](std::initializer_list<std::pair<UINT, bool>> keys) {
+    for (auto [vk, down] : keys) (down ? input::KeyDown : input::KeyUp)(vk);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (TranslateAcceleratorW(frame, table, &msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  };
+  run({{VK_CONTROL, true}, {'S', true}, {'S', false}, {VK_CONTROL, false}});
+  run({{'S', true}, {'S', false}});                      // no Ctrl: just a key
+  run({{VK_CONTROL, true}, {'Z', true}, {'Z', false}, {VK_CONTROL, false}});  // Shift missing
+  run({{VK_DELETE, true}, {VK_DELETE, false}});
+  run({{'Q', true}, {'Q', false}});
+  std::vector<WPARAM> commands;
+  for (const Recorded& r : Messages(WM_COMMAND)) commands.push_back(r.wParam);
+  EXPECT_EQ(commands, (std::vector<WPARAM>{MAKEWPARAM(57603, 1), MAKEWPARAM(57632, 1), MAKEWPARAM(40001, 1)}));
+  EXPECT_EQ(Count(WM_CHAR), 2);  // 's' and Ctrl+Z's control character
+
+  // A disabled item of the window's menu swallows the key without a command.
+  HMENU bar = BuildMenu({{u"&File", 0, 0, {{u"&Save", 57603, MF_GRAYED}}}});
+  SetMenu(frame, bar);
+  Log().clear();
+  run({{VK_CONTROL, true}, {'S', true}, {'S', false}, {VK_CONTROL, false}});
+  EXPECT_EQ(Count(WM_COMMAND), 0);
+  EXPECT_TRUE(DestroyAcceleratorTable(table));
+  EXPECT_FALSE(DestroyAcceleratorTable(table));
+}
+
+TEST_F(Accelerators, ResourcesLoadOnce) {
+  RegisterAcceleratorResource(nullptr, 128, {{FVIRTKEY | FCONTROL, 'N', 57600}});
+  HACCEL a = LoadAcceleratorsW(nullptr, MAKEINTRESOURCEW(128));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(LoadAcceleratorsW(nullptr, MAKEINTRESOURCEW(128)), a);
+  EXPECT_EQ(LoadAcceleratorsW(nullptr, MAKEINTRESOURCEW(7)), nullptr);
+}
+
+}  // namespace
+}  // namespace mv::testing

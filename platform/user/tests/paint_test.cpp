@@ -1,0 +1,247 @@
+#include <cairo.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/user/tests/user_test_support.h"
+
+namespace mv::testing {
+namespace {
+
+using Painting = UserTest;
+
+TEST_F(Painting, InvalidRegionsBecomeOnePaint) {
+  HWND top = Top(0, 0, 200, 200);
+  PumpMessages();
+  Log().clear();
+  std::vector<RECT> painted;
+  std::vector<BOOL> erase;
+  OnMessage() = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_PAINT) {
+      PAINTSTRUCT ps;
+      BeginPaint(h, &ps);
+      painted.push_back(ps.rcPaint);
+      erase.push_back(ps.fErase);
+      EndPaint(h, &ps);
+      return 0;
+    }
+    return std::nullopt;
+  };
+  const RECT a{10, 10, 20, 20}, b{50, 40, 60, 45};
+  InvalidateRect(top, &a, FALSE);
+  InvalidateRect(top, &b, TRUE);
+  RECT pending;
+  EXPECT_TRUE(GetUpdateRect(top, &pending, FALSE));
+  EXPECT_EQ(pending.left, 10);
+  EXPECT_EQ(pending.bottom, 45);
+  PumpMessages();
+  ASSERT_EQ(painted.size(), 1u);
+  EXPECT_EQ(painted[0].right, 60);
+  EXPECT_EQ(Count(WM_ERASEBKGND, top), 1);  // erased by the default handling
+  EXPECT_FALSE(erase[0]);
+  EXPECT_FALSE(GetUpdateRect(top, nullptr, FALSE));
+
+  // Validated before the loop gets there: nothing to paint.
+  InvalidateRect(top, nullptr, TRUE);
+  ValidateRect(top, nullptr);
+  PumpMessages();
+  EXPECT_EQ(painted.size(), 1u);
+
+  // Redraw switched off: invalidation is ignored until it is back on.
+  SendMessageW(top, WM_SETREDRAW, FALSE, 0);
+  InvalidateRect(top, nullptr, TRUE);
+  PumpMessages();
+  EXPECT_EQ(painted.size(), 1u);
+  SendMessageW(top, WM_SETREDRAW, TRUE, 0);
+
+  // UpdateWindow paints at once, without the queue.
+  InvalidateRect(top, &a, FALSE);
+  UpdateWindow(top);
+  EXPECT_EQ(painted.size(), 2u);
+  RedrawWindow(top, &b, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(painted.size(), 3u);
+}
+
+TEST_F(Painting, MovingOrRaisingATopLevelWindowRepaintsNothing) {
+  HWND a = Top(0, 0, 100, 100);
+  HWND b = Top(50, 50, 100, 100);
+  HWND child = Child(a, 10, 10, 20, 20);
+  PumpMessages();
+  Log().clear();
+  SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(b, nullptr, 200, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PumpMessages();
+  EXPECT_EQ(Count(WM_PAINT), 0);
+  // A child repaints where it lands, its parent where it was.
+  SetWindowPos(child, nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  PumpMessages();
+  EXPECT_EQ(Count(WM_PAINT, child), 1);
+  EXPECT_EQ(Count(WM_PAINT, a), 1);
+  // Resizing a top-level window repaints it.
+  SetWindowPos(b, nullptr, 0, 0, 120, 120, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PumpMessages();
+  EXPECT_EQ(Count(WM_PAINT, b), 1);
+}
+
+TEST_F(Painting, ChildrenShareTheParentsInvalidationUnlessClipped) {
+  HWND open = Top(0, 0, 200, 200);
+  HWND openChild = Child(open, 10, 10, 50, 50);
+  HWND clipping = Top(300, 0, 200, 200, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+  HWND clippedChild = Child(clipping, 10, 10, 50, 50);
+  PumpMessages();
+  Log().clear();
+  InvalidateRect(open, nullptr, TRUE);
+  InvalidateRect(clipping, nullptr, TRUE);
+  PumpMessages();
+  EXPECT_EQ(Count(WM_PAINT, openChild), 1);
+  EXPECT_EQ(Count(WM_PAINT, clippedChild), 0);
+  EXPECT_EQ(Count(WM_PAINT, open), 1);
+  // The parent paints before its children.
+  std::vector<HWND> order;
+  for (const Recorded& r : Messages(WM_PAINT)) order.push_back(r.hwnd);
+  EXPECT_LT(std::find(order.begin(), order.end(), open), std::find(order.begin(), order.end(), openChild));
+
+  // A handler that never calls BeginPaint is asked once, not for ever.
+  OnMessage() = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_PAINT) return 0;
+    return std::nullopt;
+  };
+  Log().clear();
+  InvalidateRect(open, nullptr, FALSE);
+  PumpMessages();
+  EXPECT_EQ(Count(WM_PAINT, open), 1);
+}
+
+COLORREF PixelOf(cairo_surface_t* s, int x, int y) {
+  const unsigned char* p = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s) + x * 4;
+  return RGB(p[2], p[1], p[0]);
+}
+
+// Largest difference of any channel between two images of the same size.
+int MaxDifference(cairo_surface_t* a, cairo_surface_t* b) {
+  const int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
+  if (w != cairo_image_surface_get_width(b) || h != cairo_image_surface_get_height(b)) return 256;
+  int worst = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const COLORREF p = PixelOf(a, x, y), q = PixelOf(b, x, y);
+      for (int shift : {0, 8, 16}) worst = std::max(worst, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
+    }
+  return worst;
+}
+
+TEST_F(Painting, CompositedScreenOfOverlappingWindows) {
+  SetScreenSize(320, 240);
+  // Each window fills its client area with its class brush and draws a disc.
+  OnMessage() = [](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_PAINT) {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      RECT r;
+      GetClientRect(h, &r);
+      HBRUSH red = CreateSolidBrush(RGB(200, 30, 30));
+      HGDIOBJ old = SelectObject(dc, red);
+      SelectObject(dc, GetStockObject(NULL_PEN));
+      Ellipse(dc, 10, 10, 50, 50);
+      SelectObject(dc, old);
+      DeleteObject(red);
+      EndPaint(h, &ps);
+      return 0;
+    }
+    return std::nullopt;
+  };
+  HWND back = Top(20, 20, 180, 140, WS_OVERLAPPEDWINDOW | WS_VISIBLE, u"Plain");
+  HWND front = Top(120, 80, 160, 120, WS_POPUP | WS_BORDER | WS_VISIBLE, u"Dbl");
+  HWND panel = Child(back, 70, 60, 60, 40, 5, u"Dbl", WS_CHILD | WS_VISIBLE);
+  SetWindowLongPtrW(panel, GWL_EXSTYLE, WS_EX_CLIENTEDGE);
+  SetWindowPos(panel, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 25, 20, 0};
+  SetScrollInfo(back, SB_VERT, &si, TRUE);
+  PumpMessages();
+
+  EXPECT_EQ(ScreenPixel(5, 5), GetSysColor(COLOR_BACKGROUND));
+  EXPECT_EQ(ScreenPixel(60, 150), GetSysColor(COLOR_WINDOW));          // back window's client
+  EXPECT_EQ(ScreenPixel(200, 150), GetSysColor(COLOR_BTNFACE));        // front window covers it
+  EXPECT_EQ(ScreenPixel(120 + 1 + 30, 80 + 1 + 30), RGB(200, 30, 30));  // the disc of the front window
+  EXPECT_EQ(ScreenPixel(120, 100), GetSysColor(COLOR_WINDOWFRAME));     // its border
+  EXPECT_EQ(ScreenPixel(100, 30), GetSysColor(COLOR_INACTIVECAPTION));  // the front window is active
+  EXPECT_TRUE(IsWindow(front));
+
+  const std::string out = std::string(MV_TEST_BINARY_DIR) + "/overlap.png";
+  ASSERT_TRUE(SaveScreenPng(out).ok());
+  cairo_surface_t* saved = cairo_image_surface_create_from_png(out.c_str());
+  cairo_surface_t* want = cairo_image_surface_create_from_png(MV_TEST_DATA_DIR "/overlap.png");
+  ASSERT_EQ(cairo_surface_status(saved), CAIRO_STATUS_SUCCESS);
+  ASSERT_EQ(cairo_surface_status(want), CAIRO_STATUS_SUCCESS) << "reference image missing";
+  EXPECT_LE(MaxDifference(saved, want), 2);
+  cairo_surface_destroy(saved);
+  cairo_surface_destroy(want);
+
+  EXPECT_FALSE(SaveScreenPng("/nonexistent-dir/x.png").ok());
+}
+
+TEST_F(Painting, ScrollMovesPixelsAndInvalidatesTheUncoveredStrip) {
+  HWND top = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE, u"Plain");
+  PumpMessages();
+  HDC dc = GetDC(top);
+  RECT band{0, 20, 100, 30};
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  FillRect(dc, &band, blue);
+  DeleteObject(blue);
+  ReleaseDC(top, dc);
+  EXPECT_EQ(ScreenPixel(50, 25), RGB(0, 0, 255));
+
+  RECT uncovered{};
+  const int kind = ScrollWindowEx(top, 0, -10, nullptr, nullptr, nullptr, &uncovered, SW_INVALIDATE);
+  EXPECT_EQ(kind, SIMPLEREGION);
+  EXPECT_EQ(uncovered.top, 90);
+  EXPECT_EQ(uncovered.bottom, 100);
+  EXPECT_EQ(ScreenPixel(50, 15), RGB(0, 0, 255));  // moved up
+  EXPECT_EQ(ScreenPixel(50, 25), GetSysColor(COLOR_WINDOW));
+  RECT pending;
+  ASSERT_TRUE(GetUpdateRect(top, &pending, FALSE));
+  EXPECT_EQ(pending.top, 90);
+
+  // The desktop context reads back the composited screen.
+  HDC desk = GetDC(nullptr);
+  EXPECT_EQ(GetPixel(desk, 50, 15), RGB(0, 0, 255));
+  ReleaseDC(nullptr, desk);
+}
+
+TEST_F(Painting, ShownCaretInvertsItsRectangle) {
+  HWND top = Top(10, 10, 100, 100, WS_POPUP | WS_VISIBLE, u"Plain");  // white client
+  PumpMessages();
+  ASSERT_TRUE(CreateCaret(top, nullptr, 2, 16));
+  SetCaretPos(20, 30);
+  EXPECT_EQ(ScreenPixel(31, 41), RGB(255, 255, 255));  // created hidden
+  ShowCaret(top);
+  EXPECT_EQ(ScreenPixel(31, 41), RGB(0, 0, 0));
+  EXPECT_EQ(ScreenPixel(32, 41), RGB(255, 255, 255));  // two pixels wide
+  HideCaret(top);
+  EXPECT_EQ(ScreenPixel(31, 41), RGB(255, 255, 255));
+  POINT p;
+  EXPECT_TRUE(GetCaretPos(&p));
+  EXPECT_EQ(p.y, 30);
+  EXPECT_TRUE(DestroyCaret());
+  EXPECT_FALSE(ShowCaret(top));
+}
+
+TEST_F(Painting, LayeredWindowsBlendIntoTheScreen) {
+  HWND back = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE, u"Plain");  // white
+  HWND pane = Top(0, 0, 50, 50, WS_POPUP | WS_VISIBLE, u"Dbl", WS_EX_LAYERED | WS_EX_TOPMOST, back);
+  EXPECT_FALSE(SetLayeredWindowAttributes(back, 0, 128, LWA_ALPHA));  // not layered
+  EXPECT_FALSE(SetLayeredWindowAttributes(pane, RGB(1, 2, 3), 0, LWA_COLORKEY));
+  ASSERT_TRUE(SetLayeredWindowAttributes(pane, 0, 229, LWA_ALPHA));
+  PumpMessages();
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  const COLORREF seen = ScreenPixel(25, 25);
+  const auto blend = [](int front, int under) { return (front * 229 + under * 26) / 255; };
+  EXPECT_NEAR(GetRValue(seen), blend(GetRValue(face), 255), 1);
+  EXPECT_NEAR(GetBValue(seen), blend(GetBValue(face), 255), 1);
+  BYTE alpha = 0;
+  EXPECT_TRUE(GetLayeredWindowAttributes(pane, nullptr, &alpha, nullptr));
+  EXPECT_EQ(alpha, 229);
+}
+
+}  // namespace
+}  // namespace mv::testing

@@ -1,0 +1,263 @@
+// State shared by the window system's sources: the window table, classes,
+// queues, timers, hooks and input state. Not part of the interface.
+#pragma once
+
+#include <pixman.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/base/clock.h"
+#include "platform/user/user.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace mv::user_detail {
+
+struct WindowClass {
+  std::u16string name;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  int clsExtra = 0;
+  int wndExtra = 0;
+  HINSTANCE instance = nullptr;
+  HICON icon = nullptr;
+  HICON iconSmall = nullptr;
+  HCURSOR cursor = nullptr;
+  HBRUSH background = nullptr;
+  std::u16string menuName;
+  ATOM atom = 0;
+};
+
+// An owned pixman region with value semantics.
+class Region {
+ public:
+  Region() { pixman_region32_init(&m_r); }
+  ~Region() { pixman_region32_fini(&m_r); }
+  Region(const Region& o) {
+    pixman_region32_init(&m_r);
+    pixman_region32_copy(&m_r, const_cast<pixman_region32_t*>(&o.m_r));
+  }
+  Region& operator=(const Region& o) {
+    if (this != &o) pixman_region32_copy(&m_r, const_cast<pixman_region32_t*>(&o.m_r));
+    return *this;
+  }
+  bool Empty() const { return !pixman_region32_not_empty(const_cast<pixman_region32_t*>(&m_r)); }
+  void Clear() { pixman_region32_clear(&m_r); }
+  void AddRect(const RECT& r);
+  void SubtractRect(const RECT& r);
+  void IntersectRect(const RECT& r);
+  void Add(const Region& o);
+  void Subtract(const Region& o);
+  void Intersect(const Region& o);
+  void Offset(int dx, int dy) { pixman_region32_translate(&m_r, dx, dy); }
+  RECT Bounds() const;
+  std::vector<RECT> Rects() const;
+  bool Contains(int x, int y) const;
+  pixman_region32_t* Raw() { return &m_r; }
+
+ private:
+  pixman_region32_t m_r;
+};
+
+struct ScrollBarState {
+  int min = 0;
+  int max = 100;
+  UINT page = 0;
+  int pos = 0;
+  int trackPos = 0;
+  UINT disabledArrows = 0;  // ESB_* bits
+};
+
+struct Window {
+  std::uintptr_t id = 0;
+  HWND hwnd = nullptr;
+  std::shared_ptr<WindowClass> cls;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  Window* parent = nullptr;            // null for top-level windows
+  Window* owner = nullptr;             // top-level windows only
+  std::vector<Window*> children;       // Z order, topmost first
+  RECT rect{};                         // window rectangle, parent-client coordinates (screen for top-level)
+  RECT client{};                       // client rectangle relative to the window's top-left
+  std::u16string text;
+  std::vector<std::pair<std::u16string, HANDLE>> props;
+  LONG_PTR userData = 0;
+  std::vector<BYTE> extra;             // the class's cbWndExtra bytes
+  ScrollBarState hscroll;
+  ScrollBarState vscroll;
+  LONG_PTR ctrlId = 0;
+  HINSTANCE instance = nullptr;
+  HMENU menu = nullptr;
+  bool destroying = false;
+  bool destroyed = false;
+  bool created = false;                // WM_CREATE answered
+  bool redrawOff = false;              // WM_SETREDRAW FALSE
+  bool minimized = false;
+  bool maximized = false;
+  RECT normalRect{};                   // restore position while minimised or maximised
+  HWND lastActivePopup = nullptr;
+  // Painting.
+  Region update;                       // invalid area, client coordinates
+  bool erasePending = false;
+  bool framePending = false;           // WM_NCPAINT owed
+  bool internalPaint = false;
+  cairo_surface_t* surface = nullptr;  // top-level windows: the window's pixels
+  BYTE alpha = 255;                    // layered windows: opacity on the screen
+  // Input method.
+  std::u16string compString;
+  std::u16string resultString;
+  LONG compCursor = 0;
+  bool imeOpen = true;
+};
+
+struct Timer {
+  HWND hwnd;
+  UINT_PTR id;
+  UINT interval;
+  std::uint64_t due;
+  TIMERPROC proc;
+  bool queued = false;  // a WM_TIMER of this timer waits in the queue
+};
+
+struct Hook {
+  std::uintptr_t id;
+  int kind;
+  HOOKPROC proc;
+  bool removed = false;
+};
+
+// A nested modal loop waiting to be told it ended.
+struct ModalRecord {
+  HWND owner;
+  bool cancelled = false;     // WM_CANCELMODE reached the owner
+  bool captureLost = false;   // capture left the owner
+  bool ownerDestroyed = false;
+};
+
+enum class InputKind { Move, Down, Up, Wheel, KeyDown, KeyUp, Char, ImeCompose, ImeResult, ImeCancel };
+
+struct InputEvent {
+  explicit InputEvent(InputKind k) : kind(k) {}
+  InputKind kind;
+  POINT pt{};
+  int button = 0;        // 0 left, 1 right, 2 middle
+  int wheel = 0;
+  UINT vk = 0;
+  char16_t ch = 0;
+  std::u16string text;
+  LONG cursor = 0;
+  std::uint64_t time = 0;
+};
+
+struct State {
+  std::vector<Window*> table;  // index = handle id; null once destroyed
+  std::vector<std::unique_ptr<Window>> owned;
+  std::vector<std::unique_ptr<Window>> graveyard;  // destroyed, freed when no dispatch runs
+  std::vector<Window*> topLevels;                  // Z order, topmost first
+  std::map<std::u16string, std::shared_ptr<WindowClass>> classes;  // keyed by upper-cased name
+  ATOM nextAtom = 0xC000;
+  std::unordered_map<std::u16string, UINT> registeredNames;  // upper-cased name -> id
+  std::vector<std::u16string> registeredById;                // id - 0xC000 -> name as given
+  // Queues. The posted queue lives under the wait hub's mutex so that other
+  // threads may post and a waiting loop wakes.
+  std::deque<MSG> posted;
+  std::deque<InputEvent> input;
+  bool quitPosted = false;
+  int quitCode = 0;
+  std::vector<Timer> timers;
+  UINT_PTR nextTimerId = 1;
+  std::vector<Hook> hooks;
+  std::uintptr_t nextHookId = 1;
+  std::vector<ModalRecord*> modals;
+  int dispatchDepth = 0;
+  MSG current{};  // message being processed: GetMessagePos / GetMessageTime
+  // Activation, focus, capture.
+  HWND active = nullptr;
+  HWND focus = nullptr;
+  HWND capture = nullptr;
+  bool appActive = false;
+  // Mouse and keyboard.
+  POINT cursorPos{};
+  POINT scriptPos{};         // pointer position of the last scripted move
+  BYTE keys[256] = {};       // queue-synchronised (GetKeyState)
+  BYTE asyncKeys[256] = {};  // as injected (GetAsyncKeyState)
+  HWND mouseOver = nullptr;
+  HWND leaveTrack = nullptr;
+  HWND imeWindow = nullptr;  // window receiving the running composition
+  struct {
+    HWND hwnd = nullptr;
+    UINT button = 99;
+    std::uint64_t time = 0;
+    POINT pt{};
+    bool wasDouble = false;
+  } lastClick;
+  HCURSOR cursor = nullptr;
+  int cursorShow = 0;
+  UINT doubleClickMs = 500;
+  // Caret.
+  struct {
+    HWND hwnd = nullptr;
+    int width = 0, height = 0;
+    POINT pos{};
+    int hideCount = 1;
+  } caret;
+  std::uintptr_t nextWindowId = 1;
+};
+
+State& S();
+void ResetState();  // tests: forget every window, class, timer and hook
+
+inline std::uint64_t Now() { return CurrentClock().TickMs(); }
+
+Window* Get(HWND hwnd);  // null for stale or foreign handles
+inline Window* GetLive(HWND hwnd) {
+  Window* w = Get(hwnd);
+  return w && !w->destroyed ? w : nullptr;
+}
+Window* TopLevelOf(Window* w);
+POINT ClientOrigin(const Window* w);  // screen position of the client area's top-left
+POINT WindowOrigin(const Window* w);  // screen position of the window's top-left
+bool ReallyVisible(const Window* w);
+RECT ClientRectLocal(const Window* w);  // 0,0 .. width,height
+std::u16string Upper(std::u16string_view s);
+std::u16string FromResourceName(LPCWSTR name);
+
+bool OnUiThread();
+void UiThreadStarts();
+LRESULT Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void FreeGraveyard();
+void NoteCaptureChanged(HWND oldCapture);
+void NoteWindowGone(Window* w);  // input, timer and caret state of a dying window
+bool CallMouseHook(UINT message, const MOUSEHOOKSTRUCT& info);
+bool CallKeyboardLowLevelHook(WPARAM message, const KBDLLHOOKSTRUCT& info);
+bool CallMsgFilterHooks(MSG* msg, int code);
+bool CallCbtHook(int code, WPARAM wParam, LPARAM lParam);  // true: stop
+void ActivateWindow(HWND hwnd, WORD how);
+void PostInternal(const MSG& msg);
+bool ProcessInputEvent(MSG* out, bool remove);  // turns a scripted event into a message
+bool FindPaintMessage(MSG* out, HWND filter);
+bool FindTimerMessage(MSG* out, HWND filter, bool remove);
+void AfterDispatchPaint(HWND hwnd);
+void InvalidateInternal(Window* w, const Region* clientArea, bool erase, bool children);
+// After a change of position, size, visibility or stacking. contentsLost:
+// sized, frame changed or just shown, so the window must repaint even when
+// it is a top-level window with pixels of its own.
+void WindowMoved(Window* w, const RECT& oldScreen, bool contentsLost);
+void ReleaseSurface(Window* w);
+LRESULT DefaultNcHitTest(Window* w, POINT screen);
+void DefaultNcPaint(Window* w);
+void DefaultErase(Window* w, HDC hdc);
+void CancelCompositionOf(HWND hwnd);
+void PaintScrollBars(Window* w, HDC windowDc);
+void TrackScrollBar(HWND hwnd, LRESULT hit, POINT screen);
+void MoveOrSizeLoop(HWND hwnd, WPARAM command, POINT screen);
+
+}  // namespace mv::user_detail

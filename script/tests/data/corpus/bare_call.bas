@@ -1,0 +1,5 @@
+Sub Hello()
+  Print "hi"
+End Sub
+Hello
+Print "unreached"

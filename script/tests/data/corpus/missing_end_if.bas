@@ -1,0 +1,3 @@
+x = 1
+If x Then y = 1
+Print y

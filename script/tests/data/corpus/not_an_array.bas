@@ -1,0 +1,3 @@
+Dim s As Long
+s = 3
+s(1) = 2

@@ -1,0 +1,3 @@
+Trace "traced"
+Trace 42
+Print ""

@@ -1,0 +1,2 @@
+Print "x"
+n = Len("abc")

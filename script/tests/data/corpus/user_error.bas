@@ -1,0 +1,5 @@
+Sub Fails()
+  Error 57
+End Sub
+Print "before"
+Fails()
