@@ -17,12 +17,15 @@ class IMVFormulaCompiler {
   virtual ~IMVFormulaCompiler() = default;
   // Compiles `text` into `formula`, the formula of `cell` owned by `owner`.
   // A failure leaves flag 0x80 on the formula and an error code behind; no
-  // message is shown. The compiler keeps no pointer to the formula or cell
-  // once it returns.
+  // message is shown. A formula that is one constant is folded into the
+  // cell's value and freed (CMVLinkProperty::FoldConstantFormula), so callers
+  // look the cell's formula up again afterwards. The compiler keeps no
+  // pointer to the formula or cell once it returns.
   virtual bool Compile(std::u16string_view text, CMVLinkProperty& cell, CMVFormula& formula, CMVSIOwner& owner,
                        std::int32_t number, bool registerDependencies) = 0;
   // The code of the last failure (0 after a success).
   virtual std::int32_t GetError() const = 0;
+  // Outside a compilation this sets only the code.
   virtual void SetError(std::int32_t code) = 0;
   // Empties the map of identifiers of pasted objects.
   virtual void ClearIdMap() = 0;

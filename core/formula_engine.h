@@ -3,6 +3,7 @@
 // and installs itself at start-up, so that the core never links upward.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class CMVFormula;
@@ -15,7 +16,10 @@ class IMVFormulaEngine {
   // Computes `formula`, the formula of `cell`, into `result`. Failures are
   // reported through the value error code, never thrown.
   virtual void Evaluate(CMVFormula& formula, CMVProperty& cell, MVValue& result) = 0;
-  // The formula as text.
+  // Evaluates the item at `position` of `formula` into `result`; afterwards
+  // `position` is the first item of that item's run.
+  virtual void EvaluateItem(const CMVFormula& formula, std::uint32_t& position, MVValue& result) = 0;
+  // The formula as text (references must be unbound).
   virtual std::u16string ToText(const CMVFormula& formula) = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "core/mv_formula.h"
 
+#include "core/formula_engine.h"
 #include "core/mv_opcodes.h"
 
 MVFormulaItem::MVFormulaItem(std::int32_t op, const MVValue& value) : opcode(op) {
@@ -24,6 +25,30 @@ void MVFormulaItem::FreeOperand(bool reset) {
     operand.reset();
     opcode = mv::op::kNone;
   }
+}
+
+void MVFormulaItem::Evaluate(MVValue& result, const CMVFormula& formula, std::uint32_t& position) const {
+  IMVFormulaEngine* engine = mv::GetFormulaEngine();
+  if (engine == nullptr) {
+    result.Clear();
+    return;
+  }
+  engine->EvaluateItem(formula, position, result);
+}
+
+void CMVFormula::Evaluate(MVValue& result) {
+  SetFlag(kValid);
+  if (m_items.empty()) {
+    result.Clear();
+    return;
+  }
+  std::uint32_t position = static_cast<std::uint32_t>(m_items.size() - 1);
+  m_items[position].Evaluate(result, *this, position);
+}
+
+std::u16string CMVFormula::ToText() const {
+  IMVFormulaEngine* engine = mv::GetFormulaEngine();
+  return engine ? engine->ToText(*this) : std::u16string();
 }
 
 std::int32_t CMVFormula::FindOpcode(std::int32_t opcode) const {

@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/mv_value.h"
 
+class CMVFormula;
 class CMVProperty;
 
 struct MVFormulaItem {
@@ -26,6 +28,10 @@ struct MVFormulaItem {
 
   // Frees the operand; with `reset` the item also becomes opcode 0.
   void FreeOperand(bool reset);
+  // Evaluates this item, the one at `position` of `formula`, into `result`
+  // through the installed engine (empty without one); afterwards `position`
+  // is the first item of this item's run.
+  void Evaluate(MVValue& result, const CMVFormula& formula, std::uint32_t& position) const;
 
   std::int32_t opcode = 0;
   std::unique_ptr<MVValue> operand;  // present only for opcodes 1-10
@@ -55,6 +61,12 @@ class CMVFormula {
 
   // Index of the first item with the opcode, -1 when there is none.
   std::int32_t FindOpcode(std::int32_t opcode) const;
+  // Sets the valid flag and evaluates the last item into `result` through
+  // the installed engine; empty for no items or without an engine.
+  void Evaluate(MVValue& result);
+  // The formula as text through the installed engine (references must be
+  // unbound); empty without an engine or when it cannot be printed.
+  std::u16string ToText() const;
   // Items i, i+1, i+2 are: a reference to number n, a constant, a
   // multiplication in either operand order. Callers check the item count.
   bool IsScaledCell(std::size_t i, std::int32_t n) const;

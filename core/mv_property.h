@@ -44,7 +44,10 @@ class CMVProperty : public CMVObject {
   virtual std::u16string GetText() const = 0;       // display text
   virtual std::u16string GetExactText() const = 0;  // full precision
   virtual MV_COLOR GetColor() const = 0;
-  virtual std::u16string GetFormulaText() const = 0;  // "No Formula" without one
+  // "No Formula" without one. The formula prints as it stands: a bound
+  // formula loses its references' indices, so owners print their cells
+  // through CMVSIOwner::GetCellFormulaText.
+  virtual std::u16string GetFormulaText() const = 0;
   virtual void SetBool(bool v) = 0;
   virtual void SetByte(std::uint8_t v) = 0;
   virtual void SetShort(std::int16_t v) = 0;

@@ -51,12 +51,6 @@ std::u16string Widen(std::string_view ascii) {
   return out;
 }
 
-std::u16string FormatInt(std::int64_t v) {
-  char buf[24];
-  const auto res = std::to_chars(buf, buf + sizeof buf, v);
-  return Widen(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)));
-}
-
 std::u16string FormatG(double v) {
   if (std::isnan(v)) return std::signbit(v) ? u"-nan" : u"nan";
   if (std::isinf(v)) return v < 0 ? u"-inf" : u"inf";

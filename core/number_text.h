@@ -7,9 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/utf16.h"  // FormatInt ("%d")
+
 namespace mv {
 
-std::u16string FormatInt(std::int64_t v);        // "%d"
 std::u16string FormatG(double v);                // "%g": six significant digits
 std::u16string FormatFixed(double v, int decimals);  // "%.Nf"
 std::u16string Widen(std::string_view ascii);

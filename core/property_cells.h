@@ -314,7 +314,6 @@ MV_DECLARE_CELL(CMVLongProp, LinkValueCell, IntTraits, 10);
 MV_DECLARE_CELL(CMVFloatProp, LinkValueCell, FloatTraits, 11);
 MV_DECLARE_CELL(CMVDoubleProp, LinkValueCell, DoubleTraits, 12);
 MV_DECLARE_CELL(CMVStringProp, LinkValueCell, TextTraits, 13);
-MV_DECLARE_CELL(CMVQuickStringProp, LinkValueCell, QuickTextTraits, 14);
 MV_DECLARE_CELL(CMVColorProp, LinkValueCell, ColorTraits, 17);
 MV_DECLARE_CELL(CMVRefBoolProp, RefValueCell, RefBoolTraits, 18);
 MV_DECLARE_CELL(CMVRefShortProp, RefValueCell, ShortTraits, 20);
@@ -324,6 +323,16 @@ MV_DECLARE_CELL(CMVRefDoubleProp, RefValueCell, DoubleTraits, 24);
 MV_DECLARE_CELL(CMVRefStringProp, RefValueCell, TextTraits, 25);
 
 #undef MV_DECLARE_CELL
+
+class CMVQuickStringProp final : public mv::cell::LinkValueCell<CMVQuickStringProp, mv::cell::QuickTextTraits> {
+ public:
+  static constexpr int kTypeCode = 14;
+  // Removes `remove` characters at `position` (at most those up to the end)
+  // and puts the `count` given characters in their place. Needs 0 <=
+  // position <= length; a bad position or a negative count or remove
+  // changes nothing.
+  void ReplaceChars(std::int32_t position, const char16_t* characters, std::int32_t count, std::int32_t remove);
+};
 
 // A cell that holds only the formula of a script event: every getter gives
 // FALSE, 0, 0.0 or an empty text, every setter is ignored, and evaluating

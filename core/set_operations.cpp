@@ -151,7 +151,10 @@ bool CMVSIOwner::SetFormula(CMVUndoManager* undo, CMVProperty* cell, int number,
   const bool compiled =
       compiler && compiler->Compile(text, *link, formula, *this, number, registerDependencies && number != kActionNumber);
   if (compiled) {
-    if (checkDefault && IsDefaultFormula(formula, number)) formula.SetFlag(CMVFormula::kGuarded);
+    // The compiler may have folded a constant into the cell's value and freed
+    // the formula, so look it up again rather than using `formula`.
+    CMVFormula* kept = link->GetFormula();
+    if (checkDefault && kept && IsDefaultFormula(*kept, number)) kept->SetFlag(CMVFormula::kGuarded);
     if (undo) undo->Add(std::move(command));
     return true;
   }
@@ -171,6 +174,9 @@ bool CMVSIOwner::SetFormula(CMVUndoManager* undo, CMVProperty* cell, int number,
     link->ReleaseLink();
   }
   if (compiler) compiler->SetError(error);
+  // The restored formula carries the failure too, as the compiler flags
+  // only the formula it is compiling.
+  if (CMVFormula* restored = link->GetFormula()) restored->SetFlag(CMVFormula::kSyntaxError);
   return false;
 }
 

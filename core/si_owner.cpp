@@ -420,12 +420,19 @@ const std::u16string* CMVSIOwner::GetFormulaTextByNumber(int n, int row, int sec
   CMVProperty* c = GetCell(n, row, section);
   CMVFormula* formula = c ? c->GetFormula() : nullptr;
   if (formula == nullptr) return nullptr;
+  g_formulaText = GetCellFormulaText(*c);
+  return &g_formulaText;
+}
+
+std::u16string CMVSIOwner::GetCellFormulaText(const CMVProperty& cell) {
+  CMVFormula* formula = cell.GetFormula();
+  if (formula == nullptr) return cell.GetFormulaText();
   const bool wasUnbound = formula->HasFlag(CMVFormula::kUnbound);
   (void)UnbindReferences(formula);
   IMVFormulaEngine* engine = mv::GetFormulaEngine();
-  g_formulaText = engine ? engine->ToText(*formula) : std::u16string();
+  std::u16string text = engine ? engine->ToText(*formula) : std::u16string();
   if (!wasUnbound) BindReferences(formula);
-  return &g_formulaText;
+  return text;
 }
 
 bool CMVSIOwner::IsGuardedByNumber(int n, int row, int section) {

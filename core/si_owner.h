@@ -155,6 +155,11 @@ class CMVSIOwner : public CMVObject {
   // The formula's text in a process-wide buffer valid until the next call;
   // null when the cell has no formula.
   const std::u16string* GetFormulaTextByNumber(int number, int row = 0, int section = 0);
+  // The formula text of one of this object's cells, its references printed
+  // in their unbound form (section and row indices, object names); "No
+  // Formula" without a formula. Cells do not know their owner, so a bound
+  // formula prints correctly only through here.
+  std::u16string GetCellFormulaText(const CMVProperty& cell);
   bool IsGuardedByNumber(int number, int row = 0, int section = 0);
   bool HasNoFormulaByNumber(int number, int row = 0, int section = 0);
 

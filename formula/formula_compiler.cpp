@@ -51,6 +51,7 @@ bool CMVTableCompiler::CompileFormula(std::u16string_view text, CMVLinkProperty*
       for (const auto& [source, sourceOwner] : m_references) graph->Register(source, sourceOwner, cell, owner);
   }
   m_lastReferences = m_references;
+  m_formula = nullptr;  // the formula is the caller's, and folding may free it
   if (fold && cell && m_references.empty()) cell->FoldConstantFormula();
   m_references.clear();
   return result;
@@ -58,6 +59,7 @@ bool CMVTableCompiler::CompileFormula(std::u16string_view text, CMVLinkProperty*
 
 bool CMVTableCompiler::CompileInto(std::u16string_view text, CMVFormula& formula, CMVSIOwner* owner) {
   const bool result = Run(text, formula, owner);
+  m_formula = nullptr;
   m_lastReferences = m_references;
   m_references.clear();
   return result;
@@ -222,14 +224,14 @@ CMVTableCompiler& mv::GetTableCompiler() {
 
 namespace {
 
-// The shared compiler as the property core reaches it. The caller keeps
-// its reference to the formula after compiling, so constants are not
-// folded away here.
+// The shared compiler as the property core reaches it. A formula that is a
+// single constant is folded into the cell's value, so callers look the
+// formula up again after compiling.
 class CompilerService final : public IMVFormulaCompiler {
  public:
   bool Compile(std::u16string_view text, CMVLinkProperty& cell, CMVFormula& formula, CMVSIOwner& owner,
                std::int32_t number, bool registerDependencies) override {
-    return mv::GetTableCompiler().CompileFormula(text, &cell, formula, &owner, number, registerDependencies, false);
+    return mv::GetTableCompiler().CompileFormula(text, &cell, formula, &owner, number, registerDependencies, true);
   }
   std::int32_t GetError() const override { return mv::GetTableCompiler().GetError(); }
   void SetError(std::int32_t code) override { mv::GetTableCompiler().SetError(code); }

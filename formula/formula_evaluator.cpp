@@ -99,6 +99,7 @@ OperationHandler* BuildTable() {
   RegisterMathOperations(table);
   RegisterTextOperations(table);
   RegisterReferenceOperations(table);
+  RegisterDocumentOperations(table);
   return table;
 }
 
@@ -110,6 +111,9 @@ OperationHandler* Table() {
 class FormulaEngine final : public IMVFormulaEngine {
  public:
   void Evaluate(CMVFormula& formula, CMVProperty&, MVValue& result) override { EvaluateFormula(formula, result); }
+  void EvaluateItem(const CMVFormula& formula, std::uint32_t& position, MVValue& result) override {
+    mv::EvaluateItem(formula, position, result);
+  }
   std::u16string ToText(const CMVFormula& formula) override { return FormulaToText(formula); }
 };
 

@@ -34,5 +34,6 @@ using OperationHandler = void (*)(const CMVFormula&, std::uint32_t&, MVValue&);
 void RegisterMathOperations(OperationHandler* table);
 void RegisterTextOperations(OperationHandler* table);
 void RegisterReferenceOperations(OperationHandler* table);
+void RegisterDocumentOperations(OperationHandler* table);
 
 }  // namespace mv

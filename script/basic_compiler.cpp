@@ -1383,6 +1383,7 @@ void BasicCompiler::ParsePrint(bool toFile) {
       flags |= 1;
     } else if (m_tok.code == kTokTabParen) {
       Advance();
+      if (!Expect('(')) return;
       ParseValue();
       if (!Expect(')')) return;
       flags |= 1;
@@ -2176,6 +2177,12 @@ BasicCompiler::Expr BasicCompiler::ParseAtom() {
       Advance();
       return e;
     }
+    case kTokSpc:
+    case kTokTabParen:
+      // Outside Print, Spc(n) and Tab(n) are the built-in functions.
+      m_tok.name = m_tok.code == kTokSpc ? "SPC" : "TAB";
+      m_tok.code = kTokIdent;
+      [[fallthrough]];
     case kTokIdent: {
       // A named constant folds like a literal.
       CSymbolItem* s = FindVariable(NormaliseName(m_tok.name), false);

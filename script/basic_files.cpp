@@ -785,6 +785,21 @@ void SleepFor(std::int64_t milliseconds) {
 
 namespace mv {
 
+std::FILE* BasicFileOf(std::int64_t number, int* modeCode, int* recordLength) {
+  if (number < 1 || number >= kFileSlots || !g_files[number].stream) return nullptr;
+  const BasicFile& f = g_files[number];
+  switch (f.mode) {
+    case kModeInput: *modeCode = 1; break;
+    case kModeOutput: *modeCode = 2; break;
+    case kModeRandom: *modeCode = 4; break;
+    case kModeAppend: *modeCode = 8; break;
+    case kModeBinary: *modeCode = 32; break;
+    default: *modeCode = 0; break;
+  }
+  *recordLength = f.recordLength;
+  return f.stream;
+}
+
 void StoreValue(CBValue& target, CBValue& value) {
   target.MatchForAssign(value);
   target.Assign(value);
@@ -829,7 +844,7 @@ void ExecuteFileOp(const CBInstruction& ins, std::size_t fp) {
       const auto s = seed.IsAssigned()
                          ? static_cast<unsigned>(seed.AsInt64())
                          : static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count());
-      std::srand(s);
+      ReseedRandom(s);
       break;
     }
     case kOpReset: CBProgram::CloseAllBasicFiles(); break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -320,5 +321,169 @@ void FormatNumberLocale(CBValue& cell, int digits, int leadingZero, int parenthe
   cell.Clear();
   cell.StoreText(out);
 }
-
 }  // namespace mv
+
+double RoundToPlaces(double value, int places) {
+  if (places < 0 || places > 14 || value == 0) return value;
+  const double scale = std::pow(10.0, places);
+  double y = value * scale;
+  if (value > 0) {
+    const double down = std::floor(y);
+    y = y - down < 0.5 ? down : down + 1;
+  } else {
+    const double up = std::ceil(y);
+    y = y - up <= -0.5 ? up - 1 : up;
+  }
+  return y / scale;
+}
+
+namespace {
+
+struct DigitPattern {
+  bool point = false;
+  int integerDigits = 0;
+  int requiredDecimals = 0;
+  int optionalDecimals = 0;
+
+  explicit DigitPattern(std::u16string_view p) {
+    const std::size_t dot = p.find(u'.');
+    point = dot != std::u16string_view::npos;
+    const std::u16string_view before = p.substr(0, point ? dot : p.size());
+    const std::size_t firstZero = before.find(u'0');
+    if (firstZero != std::u16string_view::npos) {
+      for (char16_t c : before.substr(firstZero)) integerDigits += c == u'0' || c == u'#';
+    }
+    if (point) {
+      const std::u16string_view after = p.substr(dot + 1);
+      const std::size_t lastZero = after.rfind(u'0');
+      const std::size_t optionalFrom = lastZero == std::u16string_view::npos ? 0 : lastZero + 1;
+      requiredDecimals = lastZero == std::u16string_view::npos ? 0 : static_cast<int>(lastZero) + 1;
+      for (char16_t c : after.substr(optionalFrom)) optionalDecimals += c == u'#';
+    }
+  }
+};
+
+std::u16string Ascii(const char* text) { return std::u16string(text, text + std::strlen(text)); }
+
+double RoundHalfAway(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
+
+std::u16string IntegerText(const DigitPattern& pat, double v, double x, bool appendRequired) {
+  std::u16string text;
+  if (pat.integerDigits > 0 || v != 0) {
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.0f", RoundHalfAway(v));
+    text = Ascii(buf);
+  }
+  if (!text.empty() && text[0] == u'-') text.erase(0, 1);
+  for (std::size_t i = 15; i < text.size(); ++i) text[i] = u'0';
+  if (static_cast<int>(text.size()) < pat.integerDigits) text.insert(0, static_cast<std::size_t>(pat.integerDigits) - text.size(), u'0');
+  if (pat.point) text += u',';
+  if (appendRequired) text.append(static_cast<std::size_t>(pat.requiredDecimals), u'0');
+  if (x < 0) text.insert(0, 1, u'-');
+  return text;
+}
+
+int DigitCount(std::u16string_view text) {
+  int n = 0;
+  for (char16_t c : text) n += c >= u'0' && c <= u'9';
+  return n;
+}
+
+std::u16string NumberText(double x, std::u16string_view pattern) {
+  const DigitPattern pat(pattern);
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.16g", x);
+  double fraction = 0;
+  const char* dot = std::strchr(buf, '.');
+  if (std::strchr(buf, 'e')) {
+    // The printed form has an exponent: its digits after the point are no fraction.
+    fraction = std::fabs(x - std::trunc(x));
+  } else if (dot) {
+    fraction = std::strtod((std::string("0.") + (dot + 1)).c_str(), nullptr);
+  }
+  std::u16string text;
+  if (fraction == 0) {
+    text = IntegerText(pat, x, x, true);
+  } else {
+    const int places = pat.requiredDecimals + pat.optionalDecimals;
+    const bool truncate = places > 0;
+    double whole = truncate ? std::trunc(x) : x;
+    std::u16string decimals;
+    if (places >= 1) {
+      double f = RoundToPlaces(fraction, places);
+      if (f >= 1) {
+        whole += x < 0 ? -1 : 1;
+        f = 0;
+      }
+      std::snprintf(buf, sizeof buf, "%.*f", places, f);
+      decimals = Ascii(std::strchr(buf, '.') ? std::strchr(buf, '.') + 1 : "");
+    }
+    text = IntegerText(pat, whole, x, false);
+    const int intCount = DigitCount(text);
+    if (intCount < 15 && intCount + static_cast<int>(decimals.size()) > 15) decimals.resize(static_cast<std::size_t>(15 - intCount));
+    if (static_cast<int>(decimals.size()) < pat.requiredDecimals) {
+      decimals.append(static_cast<std::size_t>(pat.requiredDecimals) - decimals.size(), u'0');
+    }
+    for (int i = 0; i < pat.optionalDecimals && !decimals.empty() && decimals.back() == u'0'; ++i) decimals.pop_back();
+    text += decimals;
+  }
+  if (x < 0 && text.find_first_not_of(u"0,-") == std::u16string::npos && !text.empty() && text[0] == u'-') {
+    text.erase(0, 1);
+  }
+  return text;
+}
+
+bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::u16string FormatNumber(double value, const std::u16string* format) {
+  char buf[400];
+  if (!format || EqualsNoCase(*format, u"Scientific")) {
+    std::snprintf(buf, sizeof buf, format ? "%e" : "%f", value);
+    return Ascii(buf);
+  }
+  std::u16string result, digits;
+  bool open = true, inRun = false, escape = false;
+  std::size_t backslashes = 0, insertAt = 0;
+  for (std::size_t i = 0; i < format->size(); ++i) {
+    const char16_t c = (*format)[i];
+    if (c == u'#' || c == u'0' || c == u'.') {
+      if (open) {
+        if (digits.empty()) insertAt = i;
+        digits += c;
+        inRun = true;
+      } else if (escape) {
+        result += c;
+        escape = false;
+      }
+    } else if (c == u'\\') {
+      if (digits.empty()) ++backslashes;
+      if (inRun) open = false;
+      inRun = false;
+      if (escape) {
+        result += c;
+        escape = false;
+      } else {
+        escape = true;
+      }
+    } else {
+      result += c;
+      if (inRun) open = false;
+      inRun = false;
+      escape = false;
+    }
+  }
+  if (digits.empty()) return result;
+  const std::size_t at = std::min(insertAt >= backslashes ? insertAt - backslashes : 0, result.size());
+  result.insert(at, NumberText(value, digits));
+  return result;
+}
+

@@ -28,3 +28,12 @@ void FormatString(CBValue& cell, std::u16string_view pattern);
 void FormatNumberLocale(CBValue& cell, int digits, int leadingZero, int parentheses, int grouping);
 
 }  // namespace mv
+
+// Halves away from zero; `value` unchanged for places outside 0..14 or a
+// value of 0.
+double RoundToPlaces(double value, int places);
+// Numbers by the digit-pattern language: one run of '#', '0' and '.' among
+// literal text, backslash escapes, ',' as the decimal separator of the
+// output, at most 15 significant digits. No format gives the "%f" text,
+// "Scientific" the "%e" text.
+std::u16string FormatNumber(double value, const std::u16string* format);

@@ -6,6 +6,8 @@
 
 #include "script/basic_value.h"
 
+#include "script/basic_like.h"
+
 using namespace mv;
 
 namespace {
@@ -327,7 +329,7 @@ void ApplyBinary(BinaryOp op, CBValue& left, CBValue& right) {
     }
     case BinaryOp::kLike: {
       const std::u16string text = left.ToText(), pattern = right.ToText();
-      const bool match = LikeMatch(text, pattern);
+      const bool match = MatchLike(text, pattern);
       left.Deref().ReleasePayload();
       left.StoreBoolean(match);
       return;
@@ -374,58 +376,6 @@ void ApplyNot(CBValue& value) {
     c.ReleasePayload();
     c.StoreInt(kTypeLong, static_cast<std::int32_t>(~v));
   }
-}
-
-bool LikeMatch(std::u16string_view text, std::u16string_view pattern) {
-  // Iterative matcher with backtracking on the last '*'.
-  std::size_t t = 0, p = 0, starP = std::u16string_view::npos, starT = 0;
-  auto matchOne = [&](std::size_t& pi, char16_t ch) -> int {
-    // Returns 1 on match (pi advanced), 0 on mismatch, -1 on a malformed set.
-    const char16_t pc = pattern[pi];
-    if (pc == u'?') { ++pi; return 1; }
-    if (pc == u'#') { ++pi; return ch >= u'0' && ch <= u'9' ? 1 : 0; }
-    if (pc == u'[') {
-      std::size_t j = pi + 1;
-      bool negate = false;
-      if (j < pattern.size() && pattern[j] == u'!') { negate = true; ++j; }
-      bool found = false;
-      while (j < pattern.size() && pattern[j] != u']') {
-        char16_t lo = pattern[j], hi = lo;
-        if (j + 2 < pattern.size() && pattern[j + 1] == u'-' && pattern[j + 2] != u']') {
-          hi = pattern[j + 2];
-          j += 3;
-        } else {
-          ++j;
-        }
-        if (ch >= lo && ch <= hi) found = true;
-      }
-      if (j >= pattern.size()) return -1;
-      pi = j + 1;
-      return found != negate ? 1 : 0;
-    }
-    ++pi;
-    return pc == ch ? 1 : 0;
-  };
-  while (t < text.size()) {
-    if (p < pattern.size() && pattern[p] == u'*') {
-      starP = ++p;
-      starT = t;
-      continue;
-    }
-    std::size_t pi = p;
-    const int m = p < pattern.size() ? matchOne(pi, text[t]) : 0;
-    if (m < 0) return false;
-    if (m == 1) {
-      p = pi;
-      ++t;
-      continue;
-    }
-    if (starP == std::u16string_view::npos) return false;
-    p = starP;
-    t = ++starT;
-  }
-  while (p < pattern.size() && pattern[p] == u'*') ++p;
-  return p == pattern.size();
 }
 
 }  // namespace mv

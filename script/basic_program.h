@@ -9,7 +9,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "script/basic_error.h"
@@ -32,6 +34,29 @@ class CBProgramOwner {
   virtual void Output(const std::u16string& text);
 };
 
+// What InputBox asks of the host.
+struct CBInputBoxRequest {
+  std::u16string prompt;       // at most 256 characters
+  std::u16string title;
+  std::u16string defaultText;
+  int x = 0;
+  int y = 0;
+  bool hasPosition = false;    // both x and y were given
+  std::u16string helpFile;
+  int helpContext = 0;
+};
+
+// What GetOpenFileName and GetSaveFileName ask of the host.
+struct CBFileDialogRequest {
+  bool save = false;
+  // Pattern and description of each entry of the type list.
+  std::vector<std::pair<std::u16string, std::u16string>> filters;
+  std::u16string initialName;    // open: initial name; save: default name
+  std::u16string initialFolder;  // save only
+  bool multiple = false;         // open: several files may be chosen
+  bool option = false;           // save: the script's flag
+};
+
 // What the engine needs of the application while scripts run; one per process.
 class CBScriptHost {
  public:
@@ -41,6 +66,19 @@ class CBScriptHost {
   virtual void Beep() {}
   // Shows an unhandled run-time error.
   virtual void ShowRuntimeError(const std::u16string& message);
+  // The external-files-and-libraries preference: off, scripts may not touch
+  // files by name, run programs or load libraries.
+  virtual bool ExternalFilesEnabled() const { return true; }
+  // A message box with the Windows message-box style bits; the code of the
+  // button pressed (1 OK ... 7 No), 0 when no box can be shown.
+  virtual int MessageBox(const std::u16string& prompt, const std::u16string& title, int style);
+  // The answer of an input box; none when no input box can be shown.
+  virtual std::optional<std::u16string> InputBox(const CBInputBoxRequest& request);
+  // The chosen paths (UTF-16, absolute); empty when cancelled or no dialog can be shown.
+  virtual std::vector<std::u16string> FileDialog(const CBFileDialogRequest& request);
+  // Starts a program with an argument vector, without waiting for it; window
+  // style 0 hidden, 1 normal, 2 minimised, 3 maximised... True once started.
+  virtual bool RunProgram(const std::vector<std::string>& argv, int windowStyle);
   static CBScriptHost& Current();
   static void Install(CBScriptHost* host);  // null restores the default host
 };

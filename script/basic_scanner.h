@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/utf16.h"
+
 namespace mv {
 
 enum Tok : int {
@@ -76,9 +78,5 @@ class BasicScanner {
   int m_line = 1;
   bool m_lineStart = true;
 };
-
-// UTF-8 to UTF-16 and back; invalid bytes become U+FFFD.
-std::u16string Utf8ToUtf16(std::string_view text);
-std::string Utf16ToUtf8(std::u16string_view text);
 
 }  // namespace mv

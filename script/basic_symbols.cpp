@@ -1,7 +1,9 @@
 #include "script/basic_symbols.h"
 
+#include <cassert>
 #include <cctype>
 
+#include "script/basic_builtins_internal.h"
 #include "script/basic_error.h"
 #include "script/basic_stack.h"
 
@@ -224,6 +226,19 @@ int CodeType(char c) {
   }
 }
 
+BuiltinRoutine FindRoutine(std::string_view name) {
+  static const std::vector<RoutineEntry> routines = [] {
+    std::vector<RoutineEntry> all = StringRoutines();
+    for (auto group : {NumberRoutines(), SystemRoutines()}) all.insert(all.end(), group.begin(), group.end());
+    return all;
+  }();
+  for (const RoutineEntry& r : routines) {
+    if (name == r.name) return r.routine;
+  }
+  assert(false && "every built-in has a routine");
+  return nullptr;
+}
+
 }  // namespace
 
 void RegisterBuiltins(CFunctionTable& table) {
@@ -243,6 +258,7 @@ void RegisterBuiltins(CFunctionTable& table) {
       if (*p == ',') ++p;
     }
     auto item = std::make_unique<CFunctionItem>(row.name, kFuncBuiltin, row.result, static_cast<int>(params.size()));
+    item->routine = FindRoutine(row.name);
     for (std::size_t i = 0; i < params.size(); ++i) item->SetParam(static_cast<int>(i), params[i]);
     table.Add(std::move(item));
   }

@@ -177,8 +177,6 @@ enum class BinaryOp {
 void ApplyBinary(BinaryOp op, CBValue& left, CBValue& right);
 void ApplyNegate(CBValue& value);
 void ApplyNot(CBValue& value);
-// Pattern matcher of Like: ? one character, * any run, # a digit, [set] / [!set].
-bool LikeMatch(std::u16string_view text, std::u16string_view pattern);
 }  // namespace mv
 
 // The array value owned by an Array cell: contiguous element cells and up to

@@ -5,6 +5,7 @@
 #include <deque>
 #include <vector>
 
+#include "script/basic_external.h"
 #include "script/basic_program.h"
 #include "script/basic_stack.h"
 #include "script/basic_vm_internal.h"
@@ -573,24 +574,16 @@ void RunLoop(CBProgram& program, std::size_t startPc, CFunctionItem* entry) {
             static_cast<CMethodItem*>(proc)->Invoke();
             break;
           case kFuncBuiltin:
-            if (proc->routine) {
-              proc->routine();
-              break;
-            }
-            [[fallthrough]];
-          default: {
-            // Routines that are not part of this engine: keep the stack
-            // balanced and report the call.
+            proc->routine();
+            break;
+          case kFuncExternal:
+            CallExternal(*proc, &program);
+            break;
+          default:
             for (int i = 0; i < n; ++i) stack.Pop().Clear();
             if (!proc->IsSub()) stack.Push();
-            if (proc->Kind() == kFuncExternal) {
-              const std::u16string lib = proc->library;
-              error.RaiseRuntime(48, &lib);
-            } else {
-              RaiseValueError(35);
-            }
+            RaiseValueError(35);
             break;
-          }
         }
         break;
       }

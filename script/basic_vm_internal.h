@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 
 #include "script/basic_program.h"
 
@@ -21,6 +23,14 @@ void ExecuteFileOp(const CBInstruction& instruction, std::size_t fp);
 
 // Assigns a value read by a statement into a variable of any type.
 void StoreValue(CBValue& target, CBValue& value);
+
+// The stream of an open Basic file (1..511) with its mode as FileAttr reports
+// it (Input 1, Output 2, Random 4, Append 8, Binary 32) and record length;
+// null when the number is not open.
+std::FILE* BasicFileOf(std::int64_t number, int* modeCode, int* recordLength);
+
+// Reseeds the generator that Rnd draws from.
+void ReseedRandom(std::uint32_t seed);
 
 // Pops the top cell into a value.
 CBValue PopValue();

@@ -2,8 +2,11 @@
 #include <cstdio>
 
 #include "app/program_version.h"
+#include "formula/formula_evaluator.h"
 
 int main() {
+  // Cells compile, evaluate and print their formulas through this engine.
+  mv::InstallFormulaEngine();
   std::printf("%s %s\n", mv::kProgramName, mv::FormatVersionNumber(mv::GetProgramVersion()).c_str());
   return 0;
 }

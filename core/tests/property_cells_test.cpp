@@ -203,6 +203,9 @@ class FakeEngine : public IMVFormulaEngine {
     result = *formula.Items()[0].operand;
     if (formula.Items()[0].operand->GetTag() == MVValue::kEmpty) mv::SetValueError(2);
   }
+  void EvaluateItem(const CMVFormula& formula, std::uint32_t& position, MVValue& result) override {
+    result = *formula.Items()[position].operand;
+  }
   std::u16string ToText(const CMVFormula& formula) override { return u"items:" + mv::FormatInt(formula.Size()); }
   bool sawEvaluationBit = false;
 };
@@ -228,6 +231,27 @@ TEST(PropertyCellsTest, EvaluateStoresOnlyWithoutError) {
   EXPECT_TRUE(failing.IsValid());
   mv::SetFormulaEngine(nullptr);
   mv::SetValueError(0);
+}
+
+TEST(PropertyCellsTest, FormulaEvaluatesAndPrintsThroughTheEngine) {
+  CMVFormula formula;
+  formula.Items().emplace_back(mv::op::kOperand, MVValue::Int(1));
+  formula.Items().emplace_back(mv::op::kOperand, MVValue::Double(7.5));
+  MVValue result = MVValue::Int(3);
+  formula.Evaluate(result);
+  EXPECT_EQ(result.GetTag(), MVValue::kEmpty) << "no engine, no value";
+  EXPECT_EQ(formula.ToText(), u"");
+
+  FakeEngine engine;
+  mv::SetFormulaEngine(&engine);
+  formula.Evaluate(result);
+  EXPECT_TRUE(formula.HasFlag(CMVFormula::kValid));
+  EXPECT_DOUBLE_EQ(result.GetDouble(), 7.5) << "the root is the last item";
+  std::uint32_t position = 0;
+  formula.Items()[0].Evaluate(result, formula, position);
+  EXPECT_EQ(result.GetInt(), 1);
+  EXPECT_EQ(formula.ToText(), u"items:2");
+  mv::SetFormulaEngine(nullptr);
 }
 
 TEST(PropertyCellsTest, CopyAndClone) {

@@ -42,6 +42,11 @@ constexpr DWORD ENHMETA_SIGNATURE = 0x464D4520;
 // reference device is `ref` or, when null, the 96-dpi screen.
 HDC CreateEnhMetaFileW(HDC ref, LPCWSTR file, const RECT* frame, LPCWSTR description);
 HENHMETAFILE CloseEnhMetaFile(HDC dc);  // null when dc is not recording
+// Private data in the picture (EMR_GDICOMMENT). TRUE and nothing written on
+// contexts that do not record; FALSE for a bad context, null data with a
+// size, or more than kMaxCommentBytes. Players of the GDI records skip it.
+constexpr UINT kMaxCommentBytes = 1u << 28;
+BOOL GdiComment(HDC dc, UINT size, const BYTE* data);
 BOOL DeleteEnhMetaFile(HENHMETAFILE emf);
 HENHMETAFILE CopyEnhMetaFileW(HENHMETAFILE emf, LPCWSTR file);  // file null: in memory
 HENHMETAFILE GetEnhMetaFileW(LPCWSTR file);

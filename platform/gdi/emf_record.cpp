@@ -498,14 +498,10 @@ bool LooksLikeEmf(const std::vector<std::uint8_t>& b) {
 
 HDC CreateEnhMetaFileW(HDC ref, LPCWSTR file, const RECT* frame, LPCWSTR description) {
   auto recorder = std::unique_ptr<EmfRecorder, RecorderDeleter>(new EmfRecorder);
-  HDC h = CreateCompatibleDC(ref);
+  const DC* refDc = GetDC(ref);
+  HDC h = NewRecordingDC(refDc ? refDc->dpi : 96);
   DC* dc = GetDC(h);
   if (!dc) return nullptr;
-  if (BitmapObj* b = GetBitmap(dc->st.bitmap); b && b->selectedInto == h) b->selectedInto = nullptr;
-  dc->st.bitmap = nullptr;
-  dc->device.reset();
-  dc->type = DCType::kMetafile;
-  if (DC* r = GetDC(ref)) dc->dpi = r->dpi;
   recorder->devicePixels = SIZEL{GetDeviceCaps(ref ? ref : h, HORZRES), GetDeviceCaps(ref ? ref : h, VERTRES)};
   recorder->deviceMm = SIZEL{GetDeviceCaps(ref ? ref : h, HORZSIZE), GetDeviceCaps(ref ? ref : h, VERTSIZE)};
   if (recorder->devicePixels.cx <= 0 || recorder->deviceMm.cx <= 0) {
@@ -526,6 +522,18 @@ HDC CreateEnhMetaFileW(HDC ref, LPCWSTR file, const RECT* frame, LPCWSTR descrip
   }
   dc->rec = std::move(recorder);
   return h;
+}
+
+BOOL GdiComment(HDC h, UINT size, const BYTE* data) {
+  DC* dc = GetDC(h);
+  if (!dc || (size && !data) || size > kMaxCommentBytes) return FALSE;
+  if (!dc->rec) return TRUE;  // only recording contexts keep comments
+  EmfRecorder& r = *dc->rec;
+  const size_t at = r.Begin(EMR_GDICOMMENT);
+  r.body.U32(size);
+  if (size) r.body.Bytes(std::span<const std::uint8_t>(data, size));
+  r.End(at);
+  return TRUE;
 }
 
 HENHMETAFILE CloseEnhMetaFile(HDC h) {

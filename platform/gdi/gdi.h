@@ -306,6 +306,22 @@ BOOL PtInRegion(HRGN rgn, int x, int y);
 BOOL RectInRegion(HRGN rgn, const RECT* rect);
 BOOL EqualRgn(HRGN a, HRGN b);
 BOOL SetRectRgn(HRGN rgn, int left, int top, int right, int bottom);
+// The region as rectangles (RDH_RECTANGLES), banded top to bottom, left to
+// right. data null: the bytes needed; count too small or a bad region: 0;
+// otherwise `count`. mv::GetRegionRects (gdi_cairo.h) is the vector form.
+constexpr DWORD RDH_RECTANGLES = 1;
+struct RGNDATAHEADER {
+  DWORD dwSize;    // sizeof(RGNDATAHEADER)
+  DWORD iType;     // RDH_RECTANGLES
+  DWORD nCount;    // rectangles in Buffer
+  DWORD nRgnSize;  // bytes of the rectangles
+  RECT rcBound;
+};
+struct RGNDATA {
+  RGNDATAHEADER rdh;
+  char Buffer[1];  // nCount RECTs follow the header
+};
+DWORD GetRegionData(HRGN rgn, DWORD count, RGNDATA* data);
 BOOL FillRgn(HDC dc, HRGN rgn, HBRUSH brush);
 BOOL PaintRgn(HDC dc, HRGN rgn);
 BOOL InvertRgn(HDC dc, HRGN rgn);

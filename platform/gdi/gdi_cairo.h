@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/gdi/gdi_types.h"
 
@@ -47,6 +48,17 @@ HDC CreateDCForCairoSurface(cairo_surface_t* surface, int dpi = 96);
 // bottom-up rows; `topRow` is the first row on screen). The buffer must
 // outlive the context.
 HDC CreateDCForPixels(std::uint8_t* topRow, int width, int height, int rowStride, int dpi = 96);
+
+// The same over a buffer of `width` x `height` pixels whose context has its
+// (0,0) at pixel `origin` of the buffer: the context covers the buffer from
+// there to its right and bottom edges, and nothing outside it. Null when the
+// origin lies outside the buffer (negative or past an edge).
+HDC CreateDCForPixels(std::uint8_t* topRow, int width, int height, int rowStride, POINT origin,
+                      int dpi = 96);
+
+// The rectangles of a region, banded top to bottom and left to right, in
+// the region's own coordinates; false for a bad handle or null `out`.
+bool GetRegionRects(HRGN rgn, std::vector<RECT>* out);
 
 // The Cairo surface a raster context currently draws into (the selected
 // bitmap's surface for memory contexts), without an added reference; null

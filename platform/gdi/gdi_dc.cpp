@@ -200,6 +200,19 @@ HDC CreateCompatibleDC(HDC other) {
   return h;
 }
 
+namespace mv::gdi {
+
+// Recording contexts are born as such: no bitmap and no raster device, so
+// nothing has to be taken apart after the fact.
+HDC NewRecordingDC(int dpi) {
+  auto dc = std::make_unique<DC>();
+  dc->type = DCType::kMetafile;
+  dc->dpi = dpi > 0 ? dpi : 96;
+  return NewDC(std::move(dc));
+}
+
+}  // namespace mv::gdi
+
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
   if (width < 0 || height < 0) return nullptr;
   if (width == 0 || height == 0) return CreateBitmap(1, 1, 1, 1, nullptr);
@@ -753,6 +766,13 @@ HDC CreateDCForPixels(std::uint8_t* topRow, int width, int height, int rowStride
   t.stride = rowStride;
   dc->device = MakeRasterDevice(t, dpi);
   return NewDC(std::move(dc));
+}
+
+HDC CreateDCForPixels(std::uint8_t* topRow, int width, int height, int rowStride, POINT origin, int dpi) {
+  if (!topRow || width <= 0 || height <= 0 || std::abs(rowStride) < width * 4) return nullptr;
+  if (origin.x < 0 || origin.y < 0 || origin.x >= width || origin.y >= height) return nullptr;
+  return CreateDCForPixels(topRow + std::ptrdiff_t(origin.y) * rowStride + std::ptrdiff_t(origin.x) * 4,
+                           width - origin.x, height - origin.y, rowStride, dpi);
 }
 
 cairo_surface_t* GetDCSurface(HDC h) {

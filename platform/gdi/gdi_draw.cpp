@@ -15,7 +15,10 @@ constexpr double kPi = 3.14159265358979323846;
 // Segment count for a curve of the given device extent.
 // About one segment per device pixel of the curve, so one-pixel outlines stay
 // smooth.
-int CurveSegments(double extent) { return std::clamp(int(extent * 1.6), 8, 4000); }
+int CurveSegments(double extent) {
+  // Clamped as a double: huge extents must not overflow the conversion.
+  return int(std::clamp(extent * 1.6, 8.0, 4000.0));
+}
 
 std::vector<int> CosmeticDashes(const PenObj& pen) {
   switch (pen.Dash()) {
@@ -33,7 +36,9 @@ std::vector<int> CosmeticDashes(const PenObj& pen) {
   }
 }
 
-std::vector<double> GeometricDashes(const PenObj& pen, double w) {
+// Stock styles scale with the pen width; user style entries are logical
+// units (`scale`: logical -> device), independent of the width.
+std::vector<double> GeometricDashes(const PenObj& pen, double w, double scale) {
   if (!pen.ext || !pen.Geometric()) return {};  // CreatePen draws wide styled pens solid
   switch (pen.Dash()) {
     case PS_DASH: return {3 * w, w};
@@ -42,7 +47,12 @@ std::vector<double> GeometricDashes(const PenObj& pen, double w) {
     case PS_DASHDOTDOT: return {3 * w, w, w, w, w, w};
     case PS_USERSTYLE: {
       std::vector<double> d;
-      for (DWORD v : pen.userStyle) d.push_back(std::max(1.0, double(v) * w));
+      double total = 0;
+      for (DWORD v : pen.userStyle) {
+        d.push_back(std::min(double(v) * scale, 1e6));
+        total += d.back();
+      }
+      if (!(total > 0)) return {};  // all-zero entries: nothing to alternate
       return d;
     }
     default: return {};
@@ -100,7 +110,7 @@ void StrokeWithPen(DC& dc, Device& dev, const DevPath& path) {
   }
   const double w = std::min(pen->width * dc.Full().Scale(), 1e5);
   const UINT style = pen->ext ? pen->style : (PS_ENDCAP_ROUND | PS_JOIN_ROUND);
-  dev.StrokePath(path, w, style, GeometricDashes(*pen, w), paint, dc.Draw());
+  dev.StrokePath(path, w, style, GeometricDashes(*pen, w, dc.Full().Scale()), paint, dc.Draw());
 }
 
 void AppendToPath(DC& dc, const Figure& f) { dc.path.figures.push_back(f); }

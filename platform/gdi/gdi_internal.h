@@ -396,6 +396,10 @@ struct DC {
   BrushObj* Brush() const;
 };
 
+// A metafile recording context without a device (emf_record.cpp adds the
+// recorder).
+HDC NewRecordingDC(int dpi);
+
 // Flattens a cubic Bézier, appending the points after p0.
 void FlattenBezier(std::vector<DPoint>& out, DPoint p0, DPoint p1, DPoint p2, DPoint p3);
 

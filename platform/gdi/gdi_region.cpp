@@ -3,6 +3,7 @@
 // region functions of the API.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/gdi/gdi_internal.h"
 
@@ -186,7 +187,7 @@ DevPath EllipsePath(double l, double t, double r, double b) {
   Figure f;
   const double cx = (l + r) / 2, cy = (t + b) / 2, rx = std::fabs(r - l) / 2,
                ry = std::fabs(b - t) / 2;
-  const int n = std::clamp(int((rx + ry) * 1.5), 16, 720);
+  const int n = int(std::clamp((rx + ry) * 1.5, 16.0, 720.0));
   for (int i = 0; i < n; ++i) {
     const double a = 2 * M_PI * i / n;
     f.points.push_back({cx + rx * std::cos(a), cy + ry * std::sin(a)});
@@ -285,6 +286,43 @@ int GetRgnBox(HRGN rgn, RECT* box) {
   *box = r->rgn.Box();
   return r->rgn.Type();
 }
+
+DWORD GetRegionData(HRGN rgn, DWORD count, RGNDATA* data) {
+  RegionObj* r = GetRegion(rgn);
+  if (!r) return 0;
+  int n = 0;
+  const pixman_box32_t* boxes = r->rgn.Rects(&n);
+  const std::uint64_t needed = sizeof(RGNDATAHEADER) + std::uint64_t(n) * sizeof(RECT);
+  if (needed > 0xFFFFFFFFu) return 0;
+  if (!data) return DWORD(needed);
+  if (count < needed) return 0;
+  data->rdh.dwSize = sizeof(RGNDATAHEADER);
+  data->rdh.iType = RDH_RECTANGLES;
+  data->rdh.nCount = DWORD(n);
+  data->rdh.nRgnSize = DWORD(std::uint64_t(n) * sizeof(RECT));
+  data->rdh.rcBound = n ? r->rgn.Box() : RECT{0, 0, 0, 0};
+  auto* out = reinterpret_cast<std::uint8_t*>(data) + sizeof(RGNDATAHEADER);
+  for (int i = 0; i < n; ++i) {
+    const RECT rc{boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2};
+    std::memcpy(out + size_t(i) * sizeof(RECT), &rc, sizeof rc);
+  }
+  return count;
+}
+
+namespace mv {
+
+bool GetRegionRects(HRGN rgn, std::vector<RECT>* out) {
+  auto* r = gdi::GetRegion(rgn);
+  if (!r || !out) return false;
+  int n = 0;
+  const pixman_box32_t* boxes = r->rgn.Rects(&n);
+  out->clear();
+  out->reserve(size_t(n));
+  for (int i = 0; i < n; ++i) out->push_back(RECT{boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2});
+  return true;
+}
+
+}  // namespace mv
 
 BOOL PtInRegion(HRGN rgn, int x, int y) {
   RegionObj* r = GetRegion(rgn);

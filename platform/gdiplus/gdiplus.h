@@ -709,6 +709,12 @@ GpStatus GdipGetStringFormatFlags(const GpStringFormat* format, INT* flags);
 GpStatus GdipSetStringFormatAlign(GpStringFormat* format, Gdiplus::StringAlignment align);
 GpStatus GdipSetStringFormatLineAlign(GpStringFormat* format, Gdiplus::StringAlignment align);
 GpStatus GdipSetStringFormatTrimming(GpStringFormat* format, Gdiplus::StringTrimming trimming);
+// Distances between tab stops in world units (at most 1024, none negative).
+GpStatus GdipSetStringFormatTabStops(GpStringFormat* format, Gdiplus::REAL firstTabOffset, INT count,
+                                     const Gdiplus::REAL* tabStops);
+GpStatus GdipGetStringFormatTabStopCount(const GpStringFormat* format, INT* count);
+GpStatus GdipGetStringFormatTabStops(const GpStringFormat* format, INT count, Gdiplus::REAL* firstTabOffset,
+                                     Gdiplus::REAL* tabStops);
 
 // length -1: up to the terminating zero. A layout rectangle of zero width
 // (or height) does not wrap (or clip) in that direction.

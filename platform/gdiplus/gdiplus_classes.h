@@ -487,6 +487,9 @@ class StringFormat : public Wrapper<GpStringFormat, GdipDeleteStringFormat> {
   Status SetAlignment(StringAlignment a) { return Set(GdipSetStringFormatAlign(m_native, a)); }
   Status SetLineAlignment(StringAlignment a) { return Set(GdipSetStringFormatLineAlign(m_native, a)); }
   Status SetTrimming(StringTrimming t) { return Set(GdipSetStringFormatTrimming(m_native, t)); }
+  Status SetTabStops(REAL firstTabOffset, INT count, const REAL* tabStops) {
+    return Set(GdipSetStringFormatTabStops(m_native, firstTabOffset, count, tabStops));
+  }
 
  private:
   explicit StringFormat(GpStringFormat* native) : Wrapper(native) {}

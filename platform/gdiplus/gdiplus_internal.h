@@ -251,6 +251,11 @@ struct GpStringFormat {
   Gdiplus::StringTrimming trimming = Gdiplus::StringTrimmingCharacter;
   bool typographic = false;  // no padding around the text
   bool shared = false;
+  // Tab stops: the first at firstTabOffset + tabStops[0] from the line
+  // start, each next one a further distance on; the last distance repeats.
+  // Empty: tabs are drawn as they come.
+  Gdiplus::REAL firstTabOffset = 0;
+  std::vector<Gdiplus::REAL> tabStops;
 };
 
 struct GpGraphicsStateData {

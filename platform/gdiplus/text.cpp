@@ -245,6 +245,31 @@ GpStatus GdipSetStringFormatLineAlign(GpStringFormat* format, StringAlignment al
   return Ok;
 }
 
+GpStatus GdipSetStringFormatTabStops(GpStringFormat* format, REAL firstTabOffset, INT count, const REAL* tabStops) {
+  if (!format || format->shared || count < 0 || count > 1024 || (count > 0 && !tabStops) ||
+      !std::isfinite(firstTabOffset))
+    return InvalidParameter;
+  for (INT i = 0; i < count; ++i) {
+    if (!std::isfinite(tabStops[i]) || tabStops[i] < 0) return InvalidParameter;
+  }
+  format->firstTabOffset = firstTabOffset;
+  format->tabStops.assign(tabStops, tabStops + count);
+  return Ok;
+}
+
+GpStatus GdipGetStringFormatTabStopCount(const GpStringFormat* format, INT* count) {
+  if (!format || !count) return InvalidParameter;
+  *count = INT(format->tabStops.size());
+  return Ok;
+}
+
+GpStatus GdipGetStringFormatTabStops(const GpStringFormat* format, INT count, REAL* firstTabOffset, REAL* tabStops) {
+  if (!format || !firstTabOffset || count < 0 || (count > 0 && !tabStops)) return InvalidParameter;
+  *firstTabOffset = format->firstTabOffset;
+  for (INT i = 0; i < count && size_t(i) < format->tabStops.size(); ++i) tabStops[i] = format->tabStops[size_t(i)];
+  return Ok;
+}
+
 GpStatus GdipSetStringFormatTrimming(GpStringFormat* format, StringTrimming trimming) {
   if (!format || format->shared || trimming < StringTrimmingNone || trimming > StringTrimmingEllipsisPath)
     return InvalidParameter;
@@ -290,6 +315,43 @@ double Advance(cairo_t* cr, const std::string& text) {
   return e.x_advance;
 }
 
+// The first tab stop right of x (line-relative); x itself when the stops
+// cannot move on.
+double NextTabStop(const GpStringFormat& f, double x) {
+  double pos = f.firstTabOffset;
+  for (REAL d : f.tabStops) {
+    pos += d;
+    if (pos > x + 1e-9) return pos;
+  }
+  const double last = f.tabStops.back();
+  if (!(last > 0)) return x;
+  return pos + (std::floor((x - pos) / last) + 1) * last;
+}
+
+// Pieces of a line between tabs, each with its line-relative start.
+std::vector<std::pair<double, std::string>> TabPieces(cairo_t* cr, const std::string& text, const GpStringFormat& f) {
+  std::vector<std::pair<double, std::string>> out;
+  double x = 0;
+  size_t start = 0;
+  for (;;) {
+    const size_t tab = text.find('\t', start);
+    const std::string piece = text.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
+    out.emplace_back(x, piece);
+    x += Advance(cr, piece);
+    if (tab == std::string::npos) break;
+    x = NextTabStop(f, x);
+    start = tab + 1;
+  }
+  return out;
+}
+
+// Advance of a line under the format's tab stops.
+double Advance(cairo_t* cr, const std::string& text, const GpStringFormat& f) {
+  if (f.tabStops.empty() || text.find('\t') == std::string::npos) return Advance(cr, text);
+  const auto pieces = TabPieces(cr, text, f);
+  return pieces.back().first + Advance(cr, pieces.back().second);
+}
+
 size_t NextCharEnd(const std::string& s, size_t i) {
   ++i;
   while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
@@ -314,12 +376,12 @@ Layout Lay(cairo_t* cr, const std::string& text, double width, const GpStringFor
     if (end == std::string::npos) end = text.size();
     std::string para = text.substr(start, end - start);
     if (!para.empty() && para.back() == '\r') para.pop_back();
-    while (wrap && Advance(cr, para) > avail && !para.empty()) {
+    while (wrap && Advance(cr, para, format) > avail && !para.empty()) {
       // Longest prefix that fits, preferring a break after a space.
       size_t fit = 0, lastSpace = std::string::npos;
       for (size_t i = 0; i < para.size(); i = NextCharEnd(para, i)) {
         const size_t next = NextCharEnd(para, i);
-        if (Advance(cr, para.substr(0, next)) > avail) break;
+        if (Advance(cr, para.substr(0, next), format) > avail) break;
         fit = next;
         if (para[i] == ' ') lastSpace = next;
       }
@@ -335,10 +397,61 @@ Layout Lay(cairo_t* cr, const std::string& text, double width, const GpStringFor
     start = end + 1;
   }
   for (const std::string& line : l.lines) {
-    l.widths.push_back(Advance(cr, line));
+    l.widths.push_back(Advance(cr, line, format));
     l.maxWidth = std::max(l.maxWidth, l.widths.back());
   }
   return l;
+}
+
+// The last line shown in a rectangle of `height` (all of them when the
+// height is 0) is cut to the width, with an ellipsis when the format asks
+// for one, whenever text is lost: lines below it, or a line too wide
+// for an unwrapped layout.
+void Trim(cairo_t* cr, Layout& l, double width, double height, const GpStringFormat& format) {
+  const StringTrimming t = format.trimming;
+  if (t == StringTrimmingNone || l.lines.empty()) return;
+  const double avail = width - 2 * l.padding;
+  size_t keep = l.lines.size();
+  if (height > 0 && l.lineHeight > 0) {
+    // A partly visible last line stays unless whole lines are asked for; a
+    // small allowance absorbs rounding of the line height.
+    const double lines = height / l.lineHeight;
+    const auto fits = size_t((format.flags & StringFormatFlagsLineLimit) ? std::floor(std::min(lines + 1e-3, 1e9))
+                                                                          : std::ceil(std::min(lines - 1e-3, 1e9)));
+    keep = std::clamp<size_t>(fits, 1, l.lines.size());
+  }
+  const bool dropped = keep < l.lines.size();
+  l.lines.resize(keep);
+  const bool ellipsis = t == StringTrimmingEllipsisCharacter || t == StringTrimmingEllipsisWord ||
+                        t == StringTrimmingEllipsisPath;
+  const bool byWord = t == StringTrimmingWord || t == StringTrimmingEllipsisWord;
+  const std::string mark = ellipsis ? "\u2026" : "";
+  for (size_t i = 0; i < l.lines.size(); ++i) {
+    std::string& line = l.lines[i];
+    const bool last = i + 1 == l.lines.size();
+    const bool tooWide = width > 0 && Advance(cr, line, format) > avail;
+    if (!tooWide && !(last && dropped)) continue;
+    // Longest prefix (at a character, or after a word) that fits with the mark.
+    size_t best = 0, bestWord = 0;
+    for (size_t at = 0; at < line.size();) {
+      const size_t next = NextCharEnd(line, at);
+      if (width > 0 && Advance(cr, line.substr(0, next) + mark, format) > avail) break;
+      best = next;
+      if (next == line.size() || line[next] == ' ') bestWord = next;
+      at = next;
+    }
+    size_t cut = byWord && bestWord > 0 ? bestWord : best;
+    if (!tooWide && !ellipsis) cut = line.size();  // whole words already; nothing to mark
+    line.erase(cut);
+    while (byWord && !line.empty() && line.back() == ' ') line.pop_back();
+    line += mark;
+  }
+  l.widths.clear();
+  l.maxWidth = 0;
+  for (const std::string& line : l.lines) {
+    l.widths.push_back(Advance(cr, line, format));
+    l.maxWidth = std::max(l.maxWidth, l.widths.back());
+  }
 }
 
 // Origin of the text block for the alignments: a zero-sized rectangle
@@ -392,7 +505,8 @@ GpStatus GdipDrawString(GpGraphics* graphics, const WCHAR* string, INT length, c
   const double em = EmInWorld(*graphics, *font);
   if (!(em > 0) || !std::isfinite(em)) return Ok;
   SelectFont(cr, *graphics, *font, em);
-  const Layout l = Lay(cr, text, layoutRect->Width, f, em);
+  Layout l = Lay(cr, text, layoutRect->Width, f, em);
+  Trim(cr, l, layoutRect->Width, layoutRect->Height, f);
   const double blockW = l.maxWidth + 2 * l.padding, blockH = l.lineHeight * double(l.lines.size());
   double x0, y0;
   BlockOrigin(*layoutRect, f, blockW, blockH, &x0, &y0);
@@ -411,8 +525,15 @@ GpStatus GdipDrawString(GpGraphics* graphics, const WCHAR* string, INT length, c
       (void)mv::gp::RecordText(*graphics, *font, em, x, baseline, l.lines[i], *brush);
       continue;
     }
-    cairo_move_to(cr, x, baseline);
-    cairo_show_text(cr, l.lines[i].c_str());
+    if (!f.tabStops.empty() && l.lines[i].find('\t') != std::string::npos) {
+      for (const auto& [at, piece] : TabPieces(cr, l.lines[i], f)) {
+        cairo_move_to(cr, x + at, baseline);
+        cairo_show_text(cr, piece.c_str());
+      }
+    } else {
+      cairo_move_to(cr, x, baseline);
+      cairo_show_text(cr, l.lines[i].c_str());
+    }
     // Underline and strike-out: thickness and offsets as fractions of the em.
     const double thickness = std::max(em / 14.0, 1e-3);
     if (font->style & FontStyleUnderline) {
@@ -445,6 +566,7 @@ GpStatus GdipMeasureString(GpGraphics* graphics, const WCHAR* string, INT length
   if (em > 0 && std::isfinite(em) && !text.empty()) {
     SelectFont(cr, *graphics, *font, em);
     l = Lay(cr, text, layoutRect->Width, f, em);
+    Trim(cr, l, layoutRect->Width, layoutRect->Height, f);
   }
   cairo_restore(cr);
   const double blockW = text.empty() ? 0 : l.maxWidth + 2 * l.padding;

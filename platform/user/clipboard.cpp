@@ -15,6 +15,7 @@ struct ClipState {
   HWND owner = nullptr;
   bool emptiedByOpener = false;
   bool rendering = false;
+  bool foreign = false;     // the formats are another program's on the display
   std::vector<UINT> order;  // formats in the order they were set
   std::map<UINT, std::optional<std::vector<std::uint8_t>>> data;  // nullopt: rendered on request
 };
@@ -29,6 +30,11 @@ bool IsText(UINT f) { return f == CF_TEXT || f == CF_OEMTEXT || f == CF_UNICODET
 std::optional<std::vector<std::uint8_t>> Stored(UINT format) {
   auto it = C().data.find(format);
   if (it == C().data.end()) return std::nullopt;
+  if (!it->second && C().foreign) {
+    if (mv::user_detail::BackEnd* b = mv::user_detail::ActiveBackEnd())
+      it->second = b->FetchForeignClipboard(format);
+    return it->second;
+  }
   if (!it->second && !C().rendering && IsWindow(C().owner)) {
     C().rendering = true;
     SendMessageW(C().owner, WM_RENDERFORMAT, format, 0);
@@ -109,6 +115,18 @@ BOOL OpenClipboard(HWND owner) {
   C().open = true;
   C().openBy = owner;
   C().emptiedByOpener = false;
+  if (mv::user_detail::BackEnd* b = mv::user_detail::ActiveBackEnd()) {
+    // Another program's clipboard replaces ours; its data is fetched when asked for.
+    if (std::optional<std::vector<UINT>> formats = b->ForeignClipboardFormats()) {
+      ClipState& c = C();
+      if (!c.foreign && c.owner && IsWindow(c.owner)) SendMessageW(c.owner, WM_DESTROYCLIPBOARD, 0, 0);
+      c.data.clear();
+      c.order = *formats;
+      for (UINT f : c.order) c.data[f] = std::nullopt;
+      c.owner = nullptr;
+      c.foreign = true;
+    }
+  }
   return TRUE;
 }
 
@@ -116,6 +134,8 @@ BOOL CloseClipboard() {
   if (!C().open) return FALSE;
   C().open = false;
   C().openBy = nullptr;
+  if (C().emptiedByOpener)
+    if (mv::user_detail::BackEnd* b = mv::user_detail::ActiveBackEnd()) b->ClipboardOwned();
   return TRUE;
 }
 
@@ -128,6 +148,7 @@ BOOL EmptyClipboard() {
   c.order.clear();
   c.owner = c.openBy;
   c.emptiedByOpener = true;
+  c.foreign = false;
   return TRUE;
 }
 

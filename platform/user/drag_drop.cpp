@@ -25,9 +25,9 @@ DWORD KeyState() {
   return k;
 }
 
-// The registered target under a screen point: the window there or its
-// nearest registered ancestor.
-std::pair<HWND, DropTarget*> TargetAt(POINT pt) {
+}  // namespace
+
+std::pair<HWND, DropTarget*> DropTargetAt(POINT pt) {
   for (HWND h = WindowFromPoint(pt); h; h = GetAncestor(h, GA_PARENT)) {
     auto it = Targets().find(h);
     if (it != Targets().end() && IsWindow(h)) return {h, it->second};
@@ -35,6 +35,8 @@ std::pair<HWND, DropTarget*> TargetAt(POINT pt) {
   }
   return {nullptr, nullptr};
 }
+
+namespace {
 
 LRESULT TrackerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -92,7 +94,7 @@ HRESULT DoDragDrop(const DragData& data, DropSource* source, DWORD allowed, DWOR
     DropTarget* over = nullptr;
     DWORD current = DROPEFFECT_NONE;
     auto track = [&](POINT pt) {
-      auto [h, target] = TargetAt(pt);
+      auto [h, target] = DropTargetAt(pt);
       const DWORD keys = KeyState();
       // A target destroyed meanwhile is simply forgotten.
       if (overWindow && !IsWindow(overWindow)) {

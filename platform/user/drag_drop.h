@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/user/user.h"
@@ -42,6 +43,9 @@ class DropSource {
 // window or one that already has a target.
 bool RegisterDropTarget(HWND hwnd, DropTarget* target);
 bool RevokeDropTarget(HWND hwnd);
+// The registered target under a screen point: the window there or its
+// nearest registered ancestor; {null, null} when there is none.
+std::pair<HWND, DropTarget*> DropTargetAt(POINT pt);
 
 // Runs the drag loop. With `startRect` (screen coordinates) the drag starts
 // only once the pointer leaves it; releasing the button or Escape before

@@ -12,19 +12,16 @@ void ResetDragDrop();
 void ResetPainting();
 }  // namespace mv::user_detail
 
-namespace mv {
-
-using namespace user_detail;
-
-namespace input {
+namespace mv::user_detail {
 namespace {
 void Queue(InputEvent e) {
   e.time = Now();
   if (e.kind != InputKind::Move) e.pt = S().scriptPos;
   S().input.push_back(std::move(e));
 }
+}  // namespace
 
-void QueueKey(UINT vk, bool down) {
+void QueueKeyEvent(UINT vk, bool down, bool charsFollow) {
   KBDLLHOOKSTRUCT info{vk & 0xFF, MapVirtualKeyW(vk, 0), down ? 0u : LLKHF_UP,
                        static_cast<DWORD>(Now()), 0};
   if (S().asyncKeys[VK_MENU] & 0x80) info.flags |= LLKHF_ALTDOWN;
@@ -34,9 +31,16 @@ void QueueKey(UINT vk, bool down) {
   InjectKeyState(vk, down);
   InputEvent e{down ? InputKind::KeyDown : InputKind::KeyUp};
   e.vk = vk;
+  e.charsFollow = charsFollow;
   Queue(std::move(e));
 }
-}  // namespace
+}  // namespace mv::user_detail
+
+namespace mv {
+
+using namespace user_detail;
+
+namespace input {
 
 void MoveTo(int x, int y) {
   InputEvent e{InputKind::Move};
@@ -71,8 +75,8 @@ void Wheel(int delta) {
   Queue(e);
 }
 
-void KeyDown(UINT vk) { QueueKey(vk, true); }
-void KeyUp(UINT vk) { QueueKey(vk, false); }
+void KeyDown(UINT vk) { QueueKeyEvent(vk, true, false); }
+void KeyUp(UINT vk) { QueueKeyEvent(vk, false, false); }
 void Key(UINT vk) {
   KeyDown(vk);
   KeyUp(vk);

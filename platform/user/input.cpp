@@ -315,6 +315,7 @@ bool ProcessKey(const InputEvent& e, MSG* out, bool remove) {
   if (altDown && sys) lp |= 1u << 29;
   if (!down || wasDown) lp |= 1u << 30;
   if (!down) lp |= 1u << 31;
+  if (e.charsFollow) lp |= static_cast<DWORD>(kKeyCharsSeparate);
   *out = MSG{target, message, e.vk, static_cast<LPARAM>(lp), static_cast<DWORD>(e.time), s.cursorPos};
   return true;
 }

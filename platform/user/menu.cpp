@@ -384,10 +384,19 @@ constexpr int kItemHeight = 19;
 constexpr int kSeparatorHeight = 8;
 constexpr int kPopupWidth = 160;
 
-struct Tracking {
-  HMENU menu;
+// One open popup: the main one (level 0) or its submenu (level 1).
+struct Level {
+  HMENU menu = nullptr;
+  HWND window = nullptr;
   int hot = -1;
+};
+
+struct Tracking {
+  explicit Tracking(HMENU m) { levels[0].menu = m; }
+  Level levels[2];
+  bool subOpen = false;
   UINT chosen = 0;
+  Level& Deepest() { return levels[subOpen ? 1 : 0]; }
 };
 
 Tracking*& CurrentTracking() {
@@ -416,7 +425,8 @@ LRESULT PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
       Tracking* t = CurrentTracking();
-      Menu* m = t ? GetMenuData(t->menu) : nullptr;
+      const Level* level = t ? &t->levels[GetWindowLongPtrW(hwnd, GWLP_USERDATA) ? 1 : 0] : nullptr;
+      Menu* m = level ? GetMenuData(level->menu) : nullptr;
       if (dc && m) {
         RECT cr;
         GetClientRect(hwnd, &cr);
@@ -434,7 +444,7 @@ LRESULT PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             continue;
           }
           RECT row{0, top, cr.right, top + kItemHeight};
-          const bool hot = static_cast<int>(i) == t->hot;
+          const bool hot = static_cast<int>(i) == level->hot;
           if (hot) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
           SetTextColor(dc, GetSysColor((it.state & MF_GRAYED) ? COLOR_GRAYTEXT
                                        : hot                  ? COLOR_HIGHLIGHTTEXT
@@ -442,6 +452,7 @@ LRESULT PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
           RECT text{row.left + 18, row.top, row.right - 4, row.bottom};
           DrawTextW(dc, it.text.c_str(), static_cast<int>(it.text.size()), &text,
                     DT_SINGLELINE | DT_VCENTER | DT_EXPANDTABS);
+          if (it.sub) DrawTextW(dc, u">", 1, &text, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
           top += kItemHeight;
         }
       }
@@ -463,6 +474,62 @@ void EnsurePopupClass() {
   RegisterClassExW(&wc);
 }
 
+int PopupHeight(const Menu* m) {
+  int height = 2;
+  for (const MenuItem& it : m->items) height += (it.type & MFT_SEPARATOR) ? kSeparatorHeight : kItemHeight;
+  return height;
+}
+
+int ItemTop(const Menu* m, int index) {
+  int top = 0;
+  for (int i = 0; i < index; ++i)
+    top += (m->items[static_cast<std::size_t>(i)].type & MFT_SEPARATOR) ? kSeparatorHeight : kItemHeight;
+  return top;
+}
+
+HWND CreatePopupWindow(HWND owner, int left, int top, const Menu* m, int level) {
+  HWND popup = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, u"#32768", u"", WS_POPUP | WS_BORDER, left, top,
+                               kPopupWidth, PopupHeight(m), owner, nullptr, nullptr, nullptr);
+  if (popup) {
+    SetWindowLongPtrW(popup, GWLP_USERDATA, level);
+    ShowWindow(popup, SW_SHOWNA);
+  }
+  return popup;
+}
+
+void CloseSubmenu(Tracking& t) {
+  if (!t.subOpen) return;
+  t.subOpen = false;
+  if (IsWindow(t.levels[1].window)) DestroyWindow(t.levels[1].window);
+  t.levels[1] = Level{};
+}
+
+// Opens the submenu of the main popup's item `index` beside it; `selectFirst`
+// (keyboard) makes its first choosable item the hot one.
+void OpenSubmenu(Tracking& t, HWND owner, UINT flags, int index, bool selectFirst) {
+  Menu* main = GetMenuData(t.levels[0].menu);
+  if (!main || index < 0 || index >= static_cast<int>(main->items.size())) return;
+  const MenuItem& item = main->items[static_cast<std::size_t>(index)];
+  if (!item.sub || (item.state & (MF_GRAYED | MF_DISABLED))) return;
+  if (t.subOpen && t.levels[1].menu == item.sub) return;
+  CloseSubmenu(t);
+  const HMENU sub = item.sub;
+  if (!(flags & TPM_NONOTIFY))
+    SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(index, FALSE));
+  Menu* data = GetMenuData(sub);
+  if (!data || !IsWindow(t.levels[0].window)) return;
+  RECT mainRect;
+  GetWindowRect(t.levels[0].window, &mainRect);
+  t.levels[1].menu = sub;
+  t.levels[1].hot = -1;
+  if (selectFirst)
+    for (std::size_t i = 0; i < data->items.size() && t.levels[1].hot < 0; ++i)
+      if (!(data->items[i].type & MFT_SEPARATOR)) t.levels[1].hot = static_cast<int>(i);
+  t.subOpen = true;  // before the window exists: its first paint reads the level
+  t.levels[1].window = CreatePopupWindow(owner, mainRect.right - 3, mainRect.top + ItemTop(main, index), data, 1);
+  if (!t.levels[1].window) t.subOpen = false;
+}
+
 }  // namespace
 
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TPMPARAMS*) {
@@ -473,9 +540,7 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TP
   }
   Menu* m = GetMenuData(menu);
   if (!m || !IsWindow(owner)) return FALSE;
-  int height = 0;
-  for (const MenuItem& it : m->items) height += (it.type & MFT_SEPARATOR) ? kSeparatorHeight : kItemHeight;
-  height += 2;
+  const int height = PopupHeight(m);
   int left = x, top = y;
   if (flags & TPM_RIGHTALIGN) left -= kPopupWidth;
   else if (flags & TPM_CENTERALIGN) left -= kPopupWidth / 2;
@@ -484,101 +549,132 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TP
   EnsurePopupClass();
   Tracking tracking{menu};
   CurrentTracking() = &tracking;
-  HWND popup = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, u"#32768", u"", WS_POPUP | WS_BORDER,
-                               left, top, kPopupWidth, height, owner, nullptr, nullptr, nullptr);
+  HWND popup = CreatePopupWindow(owner, left, top, m, 0);
+  tracking.levels[0].window = popup;
   bool chosen = false;
   if (popup) {
-    ShowWindow(popup, SW_SHOWNA);
     SetCapture(popup);
     mv::ModalLoop loop(popup, true, MSGF_MENU);
     const UINT upMessage = (flags & TPM_RIGHTBUTTON) ? WM_RBUTTONUP : WM_LBUTTONUP;
+    auto choose = [&](const MenuItem& it) {
+      tracking.chosen = it.id;
+      chosen = true;
+      loop.End();
+    };
     MSG msg;
     while (loop.Next(&msg)) {
-      Menu* data = GetMenuData(menu);
-      if (!data) break;  // destroyed under us
+      if (!GetMenuData(menu) || (tracking.subOpen && !GetMenuData(tracking.levels[1].menu))) break;  // destroyed under us
       const bool mouse = msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST;
-      if (mouse && msg.hwnd == popup) {
-        const POINT p{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
-        RECT cr;
-        GetClientRect(popup, &cr);
-        const bool inside = PtInRect(&cr, p) != FALSE;
-        const int item = inside ? ItemAt(data, p.y) : -1;
-        if (msg.message == WM_MOUSEMOVE) {
-          if (item != tracking.hot) {
-            tracking.hot = item;
-            InvalidateRect(popup, nullptr, TRUE);
+      if (mouse && (msg.hwnd == popup || (tracking.subOpen && msg.hwnd == tracking.levels[1].window))) {
+        POINT screen{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+        ClientToScreen(msg.hwnd, &screen);
+        // The submenu lies over the main popup's edge: it is looked at first.
+        int levelIndex = -1, item = -1;
+        for (int l = tracking.subOpen ? 1 : 0; l >= 0 && levelIndex < 0; --l) {
+          Level& level = tracking.levels[l];
+          POINT p = screen;
+          ScreenToClient(level.window, &p);
+          RECT cr;
+          GetClientRect(level.window, &cr);
+          if (PtInRect(&cr, p)) {
+            levelIndex = l;
+            item = ItemAt(GetMenuData(level.menu), p.y);
           }
-        } else if (!inside && (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN ||
-                               msg.message == WM_MBUTTONDOWN)) {
+        }
+        if (msg.message == WM_MOUSEMOVE) {
+          if (levelIndex < 0) continue;
+          Level& level = tracking.levels[levelIndex];
+          if (item != level.hot) {
+            level.hot = item;
+            InvalidateRect(level.window, nullptr, TRUE);
+          }
+          if (levelIndex == 0) {
+            const Menu* data = GetMenuData(menu);
+            if (item >= 0 && data->items[static_cast<std::size_t>(item)].sub) OpenSubmenu(tracking, owner, flags, item, false);
+            else if (item >= 0) CloseSubmenu(tracking);
+          }
+        } else if (levelIndex < 0 && (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN ||
+                                      msg.message == WM_MBUTTONDOWN)) {
           loop.End();
-        } else if ((msg.message == upMessage || msg.message == WM_LBUTTONUP) && item >= 0 &&
-                   Selectable(data->items[static_cast<std::size_t>(item)])) {
-          tracking.chosen = data->items[static_cast<std::size_t>(item)].id;
-          chosen = true;
-          loop.End();
+        } else if (levelIndex >= 0 && item >= 0 && (msg.message == upMessage || msg.message == WM_LBUTTONUP)) {
+          const MenuItem& it = GetMenuData(tracking.levels[levelIndex].menu)->items[static_cast<std::size_t>(item)];
+          if (Selectable(it)) choose(it);
+          else if (levelIndex == 0 && it.sub) OpenSubmenu(tracking, owner, flags, item, false);
         }
         continue;
       }
+      Level& level = tracking.Deepest();
+      Menu* data = GetMenuData(level.menu);
       if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
         const int n = static_cast<int>(data->items.size());
         auto step = [&](int dir) {
           for (int k = 1; k <= n; ++k) {
-            const int i = ((tracking.hot < 0 ? (dir > 0 ? -1 : n) : tracking.hot) + dir * k + n * 2) % n;
+            const int i = ((level.hot < 0 ? (dir > 0 ? -1 : n) : level.hot) + dir * k + n * 2) % n;
             if (!(data->items[static_cast<std::size_t>(i)].type & MFT_SEPARATOR)) {
-              tracking.hot = i;
+              level.hot = i;
               break;
             }
           }
-          InvalidateRect(popup, nullptr, TRUE);
+          InvalidateRect(level.window, nullptr, TRUE);
         };
-        if (msg.wParam == VK_ESCAPE) loop.End();
-        else if (msg.wParam == VK_DOWN && n) step(1);
-        else if (msg.wParam == VK_UP && n) step(-1);
-        else if (msg.wParam == VK_RETURN && tracking.hot >= 0 &&
-                 Selectable(data->items[static_cast<std::size_t>(tracking.hot)])) {
-          tracking.chosen = data->items[static_cast<std::size_t>(tracking.hot)].id;
-          chosen = true;
-          loop.End();
+        const MenuItem* hotItem = level.hot >= 0 ? &data->items[static_cast<std::size_t>(level.hot)] : nullptr;
+        if (msg.wParam == VK_ESCAPE || (msg.wParam == VK_LEFT && tracking.subOpen)) {
+          if (tracking.subOpen) CloseSubmenu(tracking);  // back to the main popup
+          else loop.End();
+        } else if (msg.wParam == VK_DOWN && n) {
+          step(1);
+        } else if (msg.wParam == VK_UP && n) {
+          step(-1);
+        } else if ((msg.wParam == VK_RIGHT || msg.wParam == VK_RETURN) && hotItem && hotItem->sub &&
+                   !tracking.subOpen) {
+          OpenSubmenu(tracking, owner, flags, level.hot, true);
+        } else if (msg.wParam == VK_RETURN && hotItem && Selectable(*hotItem)) {
+          choose(*hotItem);
         } else {
           TranslateMessage(&msg);
         }
         continue;
       }
       if (msg.message == WM_CHAR || msg.message == WM_SYSCHAR) {
-        // A mnemonic picks its item.
+        // A mnemonic picks its item, or opens its submenu.
         const char16_t key = mv::ToUpper(static_cast<char16_t>(msg.wParam));
         bool matched = false;
-        for (const MenuItem& it : data->items) {
+        for (std::size_t i = 0; i < data->items.size(); ++i) {
+          const MenuItem& it = data->items[i];
           const auto amp = it.text.find(u'&');
-          if (amp != std::u16string::npos && amp + 1 < it.text.size() &&
-              mv::ToUpper(it.text[amp + 1]) == key && Selectable(it)) {
-            tracking.chosen = it.id;
-            chosen = true;
+          if (amp == std::u16string::npos || amp + 1 >= it.text.size() || mv::ToUpper(it.text[amp + 1]) != key)
+            continue;
+          if (Selectable(it)) {
             matched = true;
-            loop.End();
+            choose(it);
+            break;
+          }
+          if (it.sub && !tracking.subOpen && !(it.state & (MF_GRAYED | MF_DISABLED))) {
+            matched = true;
+            level.hot = static_cast<int>(i);
+            OpenSubmenu(tracking, owner, flags, static_cast<int>(i), true);
             break;
           }
         }
         if (!matched) {
           // The owner may know the character (owner-drawn items).
+          const HMENU asked = level.menu;
           const LRESULT r = SendMessageW(owner, WM_MENUCHAR, MAKEWPARAM(msg.wParam, MF_POPUP),
-                                         reinterpret_cast<LPARAM>(menu));
+                                         reinterpret_cast<LPARAM>(asked));
           const int index = LOWORD(static_cast<std::uintptr_t>(r));
-          data = GetMenuData(menu);
-          if (!data) break;
-          const bool valid = index < static_cast<int>(data->items.size());
+          data = GetMenuData(asked);
+          if (!data || !GetMenuData(menu)) break;
+          Level& now = tracking.Deepest();  // the handler may have closed the submenu
+          const bool valid = now.menu == asked && index < static_cast<int>(data->items.size());
           switch (HIWORD(static_cast<std::uintptr_t>(r))) {
             case MNC_CLOSE: loop.End(); break;
             case MNC_SELECT:
-              if (valid) tracking.hot = index;
-              InvalidateRect(popup, nullptr, TRUE);
+              if (valid) now.hot = index;
+              InvalidateRect(now.window, nullptr, TRUE);
               break;
             case MNC_EXECUTE:
-              if (valid && Selectable(data->items[static_cast<std::size_t>(index)])) {
-                tracking.chosen = data->items[static_cast<std::size_t>(index)].id;
-                chosen = true;
-                loop.End();
-              }
+              if (valid && Selectable(data->items[static_cast<std::size_t>(index)]))
+                choose(data->items[static_cast<std::size_t>(index)]);
               break;
             default: break;
           }
@@ -588,6 +684,7 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TP
       if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) continue;
       DispatchMessageW(&msg);
     }
+    CloseSubmenu(tracking);
     if (GetCapture() == popup) ReleaseCapture();
     DestroyWindow(popup);
   }

@@ -21,6 +21,11 @@ std::thread::id& UiThread() {
 
 }  // namespace
 
+BackEnd*& ActiveBackEnd() {
+  static BackEnd* backEnd = nullptr;
+  return backEnd;
+}
+
 bool OnUiThread() { return std::this_thread::get_id() == UiThread(); }
 void UiThreadStarts() { (void)UiThread(); }
 
@@ -73,6 +78,7 @@ void PostInternal(const MSG& msg) {
   std::lock_guard lock(hub.mutex);
   S().posted.push_back(msg);
   if (hub.waiters) hub.cv.notify_all();
+  if (BackEnd* b = ActiveBackEnd()) b->Wake();
 }
 
 bool FindTimerMessage(MSG* out, HWND filter, bool remove) {
@@ -134,6 +140,7 @@ namespace {
 bool NextMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
   State& s = S();
   FreeGraveyard();
+  if (BackEnd* b = ActiveBackEnd()) b->Poll();
   {
     WaitHub& hub = TheWaitHub();
     std::unique_lock lock(hub.mutex);
@@ -185,7 +192,8 @@ void WaitForMore() {
   WaitHub& hub = TheWaitHub();
   std::unique_lock lock(hub.mutex);
   if (!s.posted.empty() || !s.input.empty() || s.quitPosted) return;
-  CurrentClock().WaitUntilTick(lock, NextTimerDue());
+  if (BackEnd* b = ActiveBackEnd()) b->Wait(lock, NextTimerDue());
+  else CurrentClock().WaitUntilTick(lock, NextTimerDue());
 }
 
 }  // namespace
@@ -282,12 +290,9 @@ BOOL WaitMessage() {
   return TRUE;
 }
 
-namespace mv::user_detail {
-char16_t CharForKey(UINT vk, bool shift, bool ctrl, bool caps);
-}
-
 BOOL TranslateMessage(const MSG* msg) {
   if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+  if (msg->lParam & kKeyCharsSeparate) return FALSE;
   const bool shift = GetKeyState(VK_SHIFT) < 0;
   const bool ctrl = GetKeyState(VK_CONTROL) < 0;
   const bool caps = (GetKeyState(VK_CAPITAL) & 1) != 0;

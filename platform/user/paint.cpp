@@ -98,6 +98,7 @@ cairo_surface_t* EnsureSurface(Window* top) {
     return top->surface;
   if (top->surface) cairo_surface_destroy(top->surface);
   top->surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  ++top->pixelSerial;
   return top->surface;
 }
 
@@ -445,7 +446,10 @@ int ReleaseDC(HWND, HDC dc) {
   } else {
     Window* w = GetLive(rec.hwnd);
     Window* top = w ? TopLevelOf(w) : nullptr;
-    if (top && top->surface == rec.surface) cairo_surface_mark_dirty(rec.surface);
+    if (top && top->surface == rec.surface) {
+      cairo_surface_mark_dirty(rec.surface);
+      ++top->pixelSerial;
+    }
   }
   return 1;
 }
@@ -460,22 +464,12 @@ Region RegionFromArgs(const RECT* rect, HRGN rgn, bool* ok) {
   Region r;
   *ok = true;
   if (rgn) {
-    // Read the region through rectangles of a device context-free walk:
-    // its bounding box intersected with each row band.
-    RECT box{};
-    if (GetRgnBox(rgn, &box) == ERROR) {
+    std::vector<RECT> rects;
+    if (!mv::GetRegionRects(rgn, &rects)) {
       *ok = false;
       return r;
     }
-    for (LONG y = box.top; y < box.bottom; ++y) {
-      LONG x = box.left;
-      while (x < box.right) {
-        while (x < box.right && !PtInRegion(rgn, x, y)) ++x;
-        const LONG start = x;
-        while (x < box.right && PtInRegion(rgn, x, y)) ++x;
-        if (x > start) r.AddRect(RECT{start, y, x, y + 1});
-      }
-    }
+    for (const RECT& rc : rects) r.AddRect(rc);
   } else if (rect) {
     r.AddRect(*rect);
   }
@@ -656,6 +650,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT
       cairo_paint(cr2);
       cairo_destroy(cr2);
       cairo_surface_destroy(copy);
+      ++top->pixelSerial;
     }
   }
   // The pending update moves with the pixels.

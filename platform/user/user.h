@@ -296,7 +296,8 @@ int TranslateAcceleratorW(HWND hwnd, HACCEL table, MSG* msg);
 #define LoadAccelerators LoadAcceleratorsW
 #define TranslateAccelerator TranslateAcceleratorW
 
-// Clipboard (in process). Data goes in and out as bytes through
+// Clipboard: in process, and with the X11 back end also the display's
+// CLIPBOARD selection. Data goes in and out as bytes through
 // platform/user/clipboard.h.
 BOOL OpenClipboard(HWND owner);
 BOOL CloseClipboard();

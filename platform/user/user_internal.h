@@ -8,6 +8,8 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -110,6 +112,7 @@ struct Window {
   bool framePending = false;           // WM_NCPAINT owed
   bool internalPaint = false;
   cairo_surface_t* surface = nullptr;  // top-level windows: the window's pixels
+  std::uint64_t pixelSerial = 0;       // grows whenever `surface` may have changed
   BYTE alpha = 255;                    // layered windows: opacity on the screen
   // Input method.
   std::u16string compString;
@@ -155,7 +158,12 @@ struct InputEvent {
   std::u16string text;
   LONG cursor = 0;
   std::uint64_t time = 0;
+  bool charsFollow = false;  // key down whose characters the display sends as Char events
 };
+
+// lParam bit of a key message whose characters arrive on their own (from the
+// display's input method), so TranslateMessage makes none.
+constexpr LPARAM kKeyCharsSeparate = LPARAM{1} << 25;
 
 struct State {
   std::vector<Window*> table;  // index = handle id; null once destroyed
@@ -212,6 +220,31 @@ struct State {
   std::uintptr_t nextWindowId = 1;
 };
 
+// A display back end: shows the top-level windows and feeds the display's
+// input into the scripted-input queue. Null for the headless back end.
+class BackEnd {
+ public:
+  virtual ~BackEnd() = default;
+  // Interface thread: takes in waiting display events and brings the
+  // display up to date with the windows (placement, stacking, pixels).
+  virtual void Poll() = 0;
+  // Interface thread, with the wait hub's mutex held by `hubLock`: blocks
+  // until display input arrives, Wake() is called or the tick count reaches
+  // `deadline`.
+  virtual void Wait(std::unique_lock<std::mutex>& hubLock, std::uint64_t deadline) = 0;
+  // Any thread, with the wait hub's mutex held: ends a running Wait.
+  virtual void Wake() = 0;
+  // The clipboard changed hands inside the program (CloseClipboard after
+  // EmptyClipboard): the display's clipboard now belongs to us.
+  virtual void ClipboardOwned() {}
+  // Formats another program offers on the display's clipboard (none when
+  // nobody holds it), or nullopt while the clipboard is ours; and one of
+  // them fetched on request.
+  virtual std::optional<std::vector<UINT>> ForeignClipboardFormats() { return std::nullopt; }
+  virtual std::optional<std::vector<std::uint8_t>> FetchForeignClipboard(UINT) { return std::nullopt; }
+};
+BackEnd*& ActiveBackEnd();
+
 State& S();
 void ResetState();  // tests: forget every window, class, timer and hook
 
@@ -242,7 +275,10 @@ bool CallMsgFilterHooks(MSG* msg, int code);
 bool CallCbtHook(int code, WPARAM wParam, LPARAM lParam);  // true: stop
 void ActivateWindow(HWND hwnd, WORD how);
 void PostInternal(const MSG& msg);
-bool ProcessInputEvent(MSG* out, bool remove);  // turns a scripted event into a message
+bool ProcessInputEvent(MSG* out, bool remove);
+// Queues a key event as scripted input does (low-level hooks first).
+void QueueKeyEvent(UINT vk, bool down, bool charsFollow);
+char16_t CharForKey(UINT vk, bool shift, bool ctrl, bool caps);  // turns a scripted event into a message
 bool FindPaintMessage(MSG* out, HWND filter);
 bool FindTimerMessage(MSG* out, HWND filter, bool remove);
 void AfterDispatchPaint(HWND hwnd);

@@ -236,3 +236,11 @@ constexpr WORD GET_KEYSTATE_WPARAM(WPARAM wp) { return LOWORD(wp); }
 inline LPCWSTR MAKEINTRESOURCEW(std::uintptr_t id) { return reinterpret_cast<LPCWSTR>(id & 0xFFFF); }
 #define MAKEINTRESOURCE MAKEINTRESOURCEW
 inline bool IS_INTRESOURCE(LPCWSTR p) { return (reinterpret_cast<std::uintptr_t>(p) >> 16) == 0; }
+
+// The header of every WM_NOTIFY payload.
+struct NMHDR {
+  HWND hwndFrom;
+  UINT_PTR idFrom;
+  UINT code;  // a negative notification code, as an unsigned value
+};
+typedef NMHDR* LPNMHDR;

@@ -84,8 +84,7 @@ TEST_F(ProgramTest, HostObjectsMethodsAndProperties) {
       "s = \"abcdef\"\n"
       "c.Shorten(s)\n"
       "Print s; Len(s) = 2\n");
-  // Len is a built-in that is not part of this engine: its call stops the run.
-  EXPECT_EQ(out, "5\n25\n714\nabRuntime error 35: Sub or Function not defined , line 10\nModule : Test\n");
+  EXPECT_EQ(out, "5\n25\n714\nabTRUE\n");
 }
 
 TEST_F(ProgramTest, HostObjectErrors) {

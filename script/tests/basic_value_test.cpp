@@ -153,16 +153,6 @@ TEST_F(ValueTest, OperatorErrors) {
   EXPECT_EQ(PendingError(), 6) << "minus infinity is an overflow too";
 }
 
-TEST_F(ValueTest, LikeMatcher) {
-  EXPECT_TRUE(LikeMatch(u"abc", u"a*c"));
-  EXPECT_TRUE(LikeMatch(u"abc", u"a?c"));
-  EXPECT_FALSE(LikeMatch(u"abc", u"a?d"));
-  EXPECT_TRUE(LikeMatch(u"a7", u"a#"));
-  EXPECT_TRUE(LikeMatch(u"m", u"[a-z]"));
-  EXPECT_FALSE(LikeMatch(u"m", u"[!a-z]"));
-  EXPECT_FALSE(LikeMatch(u"a", u"[a"));
-}
-
 TEST_F(ValueTest, FixedLengthStrings) {
   CBValue fixed;
   fixed.type = fixed.vtype = kTypeString;

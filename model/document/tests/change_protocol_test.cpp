@@ -143,8 +143,10 @@ TEST_F(ChangeProtocolTest, FailedSetFormulaRestoresFormulaAndValue) {
   });
   EXPECT_EQ(engine.GetError(), 5);  // the failed text's code
   ASSERT_TRUE(a.textWidth.HasFormula());
-  EXPECT_EQ(a.textWidth.GetFormula()->GetFlags(), flags);  // not stamped as an error
+  // The restored formula carries the failure; otherwise it is as it was.
+  EXPECT_EQ(a.textWidth.GetFormula()->GetFlags(), flags | CMVFormula::kSyntaxError);
   EXPECT_DOUBLE_EQ(a.textWidth.GetDouble(), 800);
+  a.textWidth.GetFormula()->ClearFlag(CMVFormula::kSyntaxError);
   EXPECT_EQ(StoredBytes(f), bytes);
   EXPECT_EQ(doc().GetDependencyGraph()->GetDependents(&a.width).size(), readers.size());
   EXPECT_EQ(doc().GetUndoManager().GetGroupCount(), 0);  // nothing recorded

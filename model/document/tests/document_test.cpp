@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/hyperlink_book.h"
 #include "model/document/tests/fixture_document.h"
 
 namespace {
@@ -86,6 +87,21 @@ TEST(DocumentTest, CellsStoredFormRoundTrips) {
   ASSERT_TRUE(pageBack.Serialize(pageReader).ok());
   EXPECT_EQ(pageBack.GetId(), 5);
   EXPECT_EQ(pageBack.GetName(), u"Front");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HyperlinkTargetTest, PageLinkShowsThePageNameWhileThePageExists) {
+  auto f = mv::testing::MakeFixtureDocument();
+  CMVPage& second = f.document->AddPage(u"Details");
+  CMVHyperLink link;
+  link.SetPageTarget(second.GetId(), -1);
+  EXPECT_EQ(link.GetTargetText(f.first), u"Details");
+  EXPECT_EQ(link.GetTargetText(nullptr), u"");
+  ASSERT_TRUE(f.document->DeletePage(1, nullptr));
+  EXPECT_EQ(link.GetTargetText(f.first), u"") << "the page is gone";
 }
 
 }  // namespace

@@ -44,7 +44,10 @@ class FixtureShape : public CMVSIOwner {
 
   FixtureShape(std::int32_t id, CMVSIOwner* container) : m_id(id), m_container(container) {}
 
-  bool IsKindOf(int typeCode) const override { return typeCode == kTypeCode || CMVSIOwner::IsKindOf(typeCode); }
+  // Shapes are placed, painted objects (type codes 54 and 55).
+  bool IsKindOf(int typeCode) const override {
+    return typeCode == kTypeCode || typeCode == 54 || typeCode == 55 || CMVSIOwner::IsKindOf(typeCode);
+  }
   int GetTypeCode() const override { return kTypeCode; }
   // Writes every cell (the fixture is never read back).
   mv::Status Serialize(mv::ObjectStream& ar) override {
@@ -199,7 +202,10 @@ class FixtureGroup : public CMVSIOwner {
 
   FixtureGroup(std::int32_t id, CMVSIOwner* container) : m_id(id), m_container(container) {}
 
-  bool IsKindOf(int typeCode) const override { return typeCode == kTypeCode || CMVSIOwner::IsKindOf(typeCode); }
+  // Groups are placed objects (type code 54).
+  bool IsKindOf(int typeCode) const override {
+    return typeCode == kTypeCode || typeCode == 54 || CMVSIOwner::IsKindOf(typeCode);
+  }
   int GetTypeCode() const override { return kTypeCode; }
   mv::Status Serialize(mv::ObjectStream& ar) override {
     if (ar.IsLoading()) return mv::Status::Ok();

@@ -3,11 +3,31 @@
 #include "model/document/non_doc_compile_env.h"
 #include "model/document/style_script.h"
 #include "model/document/tests/fixture_document.h"
-#include "model/document/tests/test_formula_engine.h"
+#include "core/formula_compiler.h"
+#include "core/formula_engine.h"
+#include "formula/formula_evaluator.h"
 
 namespace {
 
 using mv::testing::FixtureShape;
+
+// The formula library for one test; what was installed before comes back.
+class RealFormulaEngine {
+ public:
+  RealFormulaEngine() : m_engine(mv::GetFormulaEngine()), m_compiler(mv::GetFormulaCompiler()) {
+    mv::InstallFormulaEngine();
+  }
+  ~RealFormulaEngine() {
+    mv::SetFormulaEngine(m_engine);
+    mv::SetFormulaCompiler(m_compiler);
+  }
+  RealFormulaEngine(const RealFormulaEngine&) = delete;
+  RealFormulaEngine& operator=(const RealFormulaEngine&) = delete;
+
+ private:
+  IMVFormulaEngine* m_engine;
+  IMVFormulaCompiler* m_compiler;
+};
 
 TEST(StyleScriptTest, AttributeFlagsAndColours) {
   auto f = mv::testing::MakeFixtureDocument();
@@ -29,7 +49,7 @@ TEST(StyleScriptTest, AttributeFlagsAndColours) {
 }
 
 TEST(StyleScriptTest, WritesRecalculateFollowers) {
-  mv::testing::TestFormulaEngine engine;
+  RealFormulaEngine engine;
   auto f = mv::testing::MakeFixtureDocument();
   for (FixtureShape* shape : {f.first, f.second}) {
     f.document->BeginChange(false);
@@ -68,7 +88,7 @@ TEST(StyleListTest, LookupsUsageAndFontRemap) {
 }
 
 TEST(NonDocCompileEnvTest, CompilesInScratchAndPutsObjectBack) {
-  mv::testing::TestFormulaEngine engine;
+  RealFormulaEngine engine;
   // A group outside any document.
   mv::testing::FixtureGroup group(7, nullptr);
   FixtureShape& shape = group.AddMember(8);

@@ -84,8 +84,30 @@ class TestFormulaEngine final : public IMVFormulaEngine, public IMVFormulaCompil
   // --- IMVFormulaEngine
   void Evaluate(CMVFormula& formula, CMVProperty& cell, MVValue& result) override {
     ++evaluations;
+    Run(formula, 0, formula.Size(), result);
+    if (onEvaluate) onEvaluate(cell);
+  }
+
+  void EvaluateItem(const CMVFormula& formula, std::uint32_t& position, MVValue& result) override {
+    // Walk back to the start of the item's run: operands add one value,
+    // "+" and "*" take two and give one, a styled function takes its name.
+    const auto& items = formula.Items();
+    std::uint32_t start = position;
+    for (int need = 1; start < items.size(); --start) {
+      const std::int32_t opcode = items[start].opcode;
+      if (opcode == op::kOperand) --need;
+      else if (opcode == op::kAdd || opcode == op::kMultiply || (opcode >= op::kFirstStyled && opcode <= op::kLastStyled)) ++need;
+      if (need == 0 || start == 0) break;
+    }
+    Run(formula, start, position + 1, result);
+    position = start;
+  }
+
+ private:
+  static void Run(const CMVFormula& formula, std::size_t first, std::size_t end, MVValue& result) {
     std::vector<MVValue> stack;
-    for (const MVFormulaItem& item : formula.Items()) {
+    for (std::size_t i = first; i < end && i < formula.Size(); ++i) {
+      const MVFormulaItem& item = formula.Items()[i];
       if (item.opcode == op::kOperand && item.operand) {
         const std::int16_t tag = item.operand->GetTag();
         if (tag >= MVValue::kCellRef && tag < MVValue::kUnboundCellRef) {
@@ -104,9 +126,9 @@ class TestFormulaEngine final : public IMVFormulaEngine, public IMVFormulaCompil
       }
     }
     if (!stack.empty()) result = std::move(stack.back());
-    if (onEvaluate) onEvaluate(cell);
   }
 
+ public:
   std::u16string ToText(const CMVFormula& formula) override {
     std::vector<std::u16string> stack;
     std::u16string prefix;

@@ -291,3 +291,95 @@ TEST(Emf, WindowsMetafilesConvertToEnhancedOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A wide pen with a user style of 10 on, 10 off: the entries are logical
+// units, not multiples of the pen width.
+void DashedLine(HDC dc) {
+  LOGBRUSH lb{BS_SOLID, RGB(0, 0, 200), 0};
+  const DWORD style[] = {10, 10};
+  HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 6, &lb, 2, style);
+  ASSERT_NE(pen, nullptr);
+  HGDIOBJ old = SelectObject(dc, pen);
+  MoveToEx(dc, 0, 20, nullptr);
+  LineTo(dc, 200, 20);
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}
+
+void ExpectDashes(const Canvas& c, int unit, const char* what) {
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(c.At((2 * i) * unit + unit / 2, 2 * unit), RGB(0, 0, 200)) << what << ", dash " << i;
+    EXPECT_EQ(c.At((2 * i + 1) * unit + unit / 2, 2 * unit), RGB(255, 255, 255)) << what << ", gap " << i;
+  }
+}
+
+}  // namespace
+
+TEST(Emf, UserStyledWidePensKeepTheirDashes) {
+  Canvas direct(200, 40);
+  DashedLine(direct.dc());
+  ExpectDashes(direct, 10, "direct");
+
+  HDC ref = CreateCompatibleDC(nullptr);
+  const double mmPerPx = double(GetDeviceCaps(ref, HORZSIZE)) / GetDeviceCaps(ref, HORZRES);
+  const RECT frame{0, 0, LONG(std::lround(200 * mmPerPx * 100)), LONG(std::lround(40 * mmPerPx * 100))};
+  HDC rec = CreateEnhMetaFileW(ref, nullptr, &frame, nullptr);
+  DeleteDC(ref);
+  ASSERT_NE(rec, nullptr);
+  DashedLine(rec);
+  HENHMETAFILE emf = CloseEnhMetaFile(rec);
+  ASSERT_NE(emf, nullptr);
+  Canvas same(200, 40), doubled(400, 80);
+  const RECT r1{0, 0, 200, 40}, r2{0, 0, 400, 80};
+  EXPECT_TRUE(PlayEnhMetaFile(same.dc(), emf, &r1));
+  ExpectDashes(same, 10, "played 1:1");
+  EXPECT_TRUE(PlayEnhMetaFile(doubled.dc(), emf, &r2));
+  ExpectDashes(doubled, 20, "played at twice the size");
+  DeleteEnhMetaFile(emf);
+}
+
+TEST(Emf, CommentsAreRecordedAndSkippedByThePlayer) {
+  const BYTE payload[] = {'E', 'M', 'F', '+', 1, 2, 3};
+  Canvas plain(10, 10);
+  EXPECT_TRUE(GdiComment(plain.dc(), sizeof payload, payload)) << "no-op on a context that does not record";
+  EXPECT_FALSE(GdiComment(nullptr, sizeof payload, payload));
+  HDC rec = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(rec, nullptr);
+  EXPECT_FALSE(GdiComment(rec, 4, nullptr));
+  EXPECT_TRUE(GdiComment(rec, sizeof payload, payload));
+  EXPECT_TRUE(GdiComment(rec, 0, nullptr));
+  PatBlt(rec, 0, 0, 10, 10, BLACKNESS);
+  HENHMETAFILE emf = CloseEnhMetaFile(rec);
+  ASSERT_NE(emf, nullptr);
+  std::vector<BYTE> bytes(GetEnhMetaFileBits(emf, 0, nullptr));
+  GetEnhMetaFileBits(emf, UINT(bytes.size()), bytes.data());
+  // Walk the records: the comment is type 70, size 12 + data padded to 4.
+  std::vector<std::vector<BYTE>> comments;
+  for (size_t at = 0; at + 8 <= bytes.size();) {
+    std::uint32_t type, size;
+    std::memcpy(&type, &bytes[at], 4);
+    std::memcpy(&size, &bytes[at + 4], 4);
+    ASSERT_GE(size, 8u);
+    ASSERT_LE(at + size, bytes.size());
+    if (type == 70) {
+      std::uint32_t n;
+      std::memcpy(&n, &bytes[at + 8], 4);
+      EXPECT_EQ(size, (12 + n + 3) / 4 * 4);
+      comments.emplace_back(bytes.begin() + std::ptrdiff_t(at) + 12, bytes.begin() + std::ptrdiff_t(at) + 12 + n);
+    }
+    at += size;
+  }
+  ASSERT_EQ(comments.size(), 2u);
+  EXPECT_EQ(comments[0], std::vector<BYTE>(std::begin(payload), std::end(payload)));
+  EXPECT_TRUE(comments[1].empty());
+  Canvas played(10, 10);
+  const RECT dest{0, 0, 10, 10};
+  mv::EmfPlayReport report;
+  EXPECT_TRUE(mv::PlayEnhMetaFileReport(played.dc(), emf, &dest, &report));
+  EXPECT_EQ(report.recordsSkipped, 0);
+  EXPECT_TRUE(report.problems.empty());
+  EXPECT_EQ(played.At(5, 5), RGB(0, 0, 0));
+  DeleteEnhMetaFile(emf);
+}

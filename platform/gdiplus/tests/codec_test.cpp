@@ -197,3 +197,49 @@ TEST(Codecs, JpegQualityParameter) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bottom-up RLE BMP of 4 x 3 pixels with a 3-colour palette.
+std::vector<std::uint8_t> RleBmp(std::uint32_t compression, std::uint16_t bits, const std::vector<std::uint8_t>& data) {
+  std::vector<std::uint8_t> b = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54 + 12, 0, 0, 0, 40, 0, 0, 0,
+                                 4, 0, 0, 0, 3, 0, 0, 0, 1, 0, std::uint8_t(bits), 0,
+                                 std::uint8_t(compression), 0, 0, 0};
+  b.resize(54, 0);
+  b[46] = 3;  // colours used
+  for (std::uint8_t c : {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0x00}) b.push_back(c);
+  b.insert(b.end(), data.begin(), data.end());
+  return b;
+}
+
+}  // namespace
+
+TEST(Codecs, RunLengthBmpsDecode) {
+  // Bottom row: red x3 then blue; middle row: a delta skips it; top row:
+  // absolute pixels blue, red, blue, red.
+  const std::vector<std::uint8_t> rle8 = {3, 1, 1, 2, 0, 0, 0, 2, 0, 1, 0, 4, 2, 1, 2, 1, 0, 1};
+  const std::vector<std::uint8_t> rle4 = {3, 0x11, 1, 0x22, 0, 0, 0, 2, 0, 1, 0, 4, 0x21, 0x21, 0, 1};
+  for (const auto& [name, bytes] : {std::pair{"RLE8", RleBmp(1, 8, rle8)}, std::pair{"RLE4", RleBmp(2, 4, rle4)}}) {
+    GpBitmap* raw = nullptr;
+    ASSERT_EQ(mv::DecodeImage(bytes, &raw), Ok) << name;
+    BitmapPtr b(raw);
+    const ARGB red = 0xFFFF0000, blue = 0xFF0000FF, black = 0xFF000000;
+    const ARGB expected[3][4] = {{blue, red, blue, red}, {black, black, black, black}, {red, red, red, blue}};
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 0; x < 4; ++x) EXPECT_EQ(Pixel(b.get(), x, y), expected[y][x]) << name << " " << x << "," << y;
+    }
+  }
+  // Damaged streams: truncated absolute runs, runs past the edge, a top-down
+  // header; none reads out of bounds.
+  GpBitmap* raw = nullptr;
+  EXPECT_NE(mv::DecodeImage(RleBmp(1, 8, {0, 40, 1}), &raw), Ok);
+  std::vector<std::uint8_t> topDown = RleBmp(1, 8, rle8);
+  topDown[25] = 0xFF;
+  topDown[22] = 0xFD;  // height -3
+  topDown[23] = topDown[24] = 0xFF;
+  EXPECT_EQ(mv::DecodeImage(topDown, &raw), InvalidParameter);
+  ASSERT_EQ(mv::DecodeImage(RleBmp(1, 8, {255, 1, 0, 0, 255, 2, 0, 1}), &raw), Ok);
+  BitmapPtr wide(raw);
+  EXPECT_EQ(Pixel(wide.get(), 3, 2), ARGB(0xFFFF0000));
+  EXPECT_EQ(Pixel(wide.get(), 3, 1), ARGB(0xFF0000FF));
+}

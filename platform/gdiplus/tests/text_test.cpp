@@ -113,3 +113,92 @@ TEST_F(Text, DrawsWithTheBrushAndChecksArguments) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Text, TrimmingCutsWhatDoesNotFit) {
+  GpStringFormat* f = nullptr;
+  ASSERT_EQ(GdipCloneStringFormat(typographic, &f), Ok);
+  const char16_t* text = u"a long line of text that does not fit";
+  const RectF narrow{0, 0, 80, 0};
+  ASSERT_EQ(GdipSetStringFormatFlags(f, StringFormatFlagsNoWrap), Ok);
+  EXPECT_GT(Measure(text, narrow, f).Width, 150) << "no trimming: the whole line";
+  for (StringTrimming t : {StringTrimmingCharacter, StringTrimmingWord, StringTrimmingEllipsisCharacter,
+                           StringTrimmingEllipsisWord}) {
+    ASSERT_EQ(GdipSetStringFormatTrimming(f, t), Ok);
+    const RectF box = Measure(text, narrow, f);
+    EXPECT_LE(box.Width, 80) << t;
+    EXPECT_GT(box.Width, 20) << t;
+  }
+
+  // Wrapped into a box one and a half lines high: the partly visible line
+  // stays unless whole lines are asked for.
+  const REAL lineH = Measure(u"x", RectF{0, 0, 0, 0}, f).Height;
+  const RectF box{0, 0, 80, lineH * 1.5f};
+  ASSERT_EQ(GdipSetStringFormatTrimming(f, StringTrimmingEllipsisWord), Ok);
+  INT lines = 0;
+  ASSERT_EQ(GdipSetStringFormatFlags(f, 0), Ok);
+  Measure(text, box, f, &lines);
+  EXPECT_EQ(lines, 2);
+  ASSERT_EQ(GdipSetStringFormatFlags(f, StringFormatFlagsLineLimit), Ok);
+  Measure(text, box, f, &lines);
+  EXPECT_EQ(lines, 1);
+  ASSERT_EQ(GdipSetStringFormatTrimming(f, StringTrimmingNone), Ok);
+  Measure(text, box, f, &lines);
+  EXPECT_GT(lines, 2) << "no trimming: every line is laid out";
+
+  GpSolidFill* brush = nullptr;
+  ASSERT_EQ(GdipCreateSolidFill(0xFF000000, &brush), Ok);
+  ASSERT_EQ(GdipSetStringFormatTrimming(f, StringTrimmingEllipsisCharacter), Ok);
+  // Unclipped, so only the trimming keeps the ink inside the rectangle.
+  ASSERT_EQ(GdipSetStringFormatFlags(f, StringFormatFlagsNoClip | StringFormatFlagsNoWrap), Ok);
+  const RectF draw{0, 0, 60, lineH};
+  EXPECT_EQ(GdipDrawString(g.get(), text, -1, font, &draw, f, reinterpret_cast<GpBrush*>(brush)), Ok);
+  int inked = 0, outside = 0;
+  for (int y = 0; y < int(lineH); ++y) {
+    for (int x = 0; x < 200; ++x) {
+      if (Pixel(bitmap.get(), x, y) == 0) continue;
+      ++(x < 60 ? inked : outside);
+    }
+  }
+  EXPECT_GT(inked, 20);
+  EXPECT_EQ(outside, 0);
+  (void)GdipDeleteBrush(reinterpret_cast<GpBrush*>(brush));
+  (void)GdipDeleteStringFormat(f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Text, TabsMoveToTheTabStops) {
+  GpStringFormat* f = nullptr;
+  ASSERT_EQ(GdipCloneStringFormat(typographic, &f), Ok);
+  const REAL stops[] = {100, 50};
+  ASSERT_EQ(GdipSetStringFormatTabStops(f, 10, 2, stops), Ok);
+  INT count = 0;
+  ASSERT_EQ(GdipGetStringFormatTabStopCount(f, &count), Ok);
+  EXPECT_EQ(count, 2);
+  REAL first = 0, got[2] = {};
+  ASSERT_EQ(GdipGetStringFormatTabStops(f, 2, &first, got), Ok);
+  EXPECT_EQ(first, 10);
+  EXPECT_EQ(got[1], 50);
+
+  const RectF at{0, 0, 0, 0};
+  const REAL b = Measure(u"b", at, f).Width;
+  // Stops at 110, 160, then every 50.
+  EXPECT_NEAR(Measure(u"a\tb", at, f).Width, 110 + b, 0.5);
+  EXPECT_NEAR(Measure(u"\t\tb", at, f).Width, 160 + b, 0.5);
+  EXPECT_NEAR(Measure(u"\t\t\t\tb", at, f).Width, 260 + b, 0.5) << "the last distance repeats";
+
+  const REAL negative[] = {-1};
+  EXPECT_EQ(GdipSetStringFormatTabStops(f, 0, 1, negative), InvalidParameter);
+  EXPECT_EQ(GdipSetStringFormatTabStops(f, 0, 1, nullptr), InvalidParameter);
+  EXPECT_EQ(GdipSetStringFormatTabStops(typographic, 0, 2, stops), InvalidParameter) << "shared formats are fixed";
+  const REAL zero[] = {0};
+  ASSERT_EQ(GdipSetStringFormatTabStops(f, 0, 1, zero), Ok);
+  EXPECT_NEAR(Measure(u"\t\tb", at, f).Width, b, 0.5) << "stops that cannot advance leave the text in place";
+  (void)GdipDeleteStringFormat(f);
+}
+
+}  // namespace

@@ -138,6 +138,39 @@ TEST_F(Menus, PopupCommandIsPostedAfterThePopupIsGone) {
   EXPECT_EQ(Count(WM_COMMAND), 0);
 }
 
+TEST_F(Menus, PopupOpensOneLevelOfSubmenus) {
+  HWND owner = Top(0, 0, 400, 400);
+  PumpMessages();
+  HMENU popup = BuildMenu({{u"&File", 0, 0, {{u"&New", 401}, {u"&Open", 402}}}, {u"&Cut", 301}}, true);
+  HMENU file = GetSubMenu(popup, 0);
+  // Mouse: hovering the submenu item opens the submenu beside the popup
+  // (its left edge at 100 + 160 - 3); its second item is chosen there.
+  input::MoveTo(120, 105);
+  input::MoveTo(300, 100 + 1 + 19 + 5);
+  input::Release(1);
+  EXPECT_EQ(TrackPopupMenu(popup, TPM_RIGHTBUTTON | TPM_RETURNCMD, 100, 100, 0, owner, nullptr), 402);
+  const auto inits = Messages(WM_INITMENUPOPUP);
+  ASSERT_EQ(inits.size(), 2u);
+  EXPECT_EQ(reinterpret_cast<HMENU>(inits[1].wParam), file);
+  EXPECT_EQ(LOWORD(inits[1].lParam), 0);
+  EXPECT_EQ(FindWindowW(u"#32768", nullptr), nullptr);  // both popups are gone
+
+  struct Case { const char* name; std::vector<UINT> keys; std::u16string text; BOOL want; };
+  const Case kCases[] = {
+      {"right opens, enter picks the first", {VK_DOWN, VK_RIGHT, VK_RETURN}, u"", 401},
+      {"left goes back", {VK_DOWN, VK_RIGHT, VK_LEFT, VK_DOWN, VK_RETURN}, u"", 301},
+      {"escape closes the submenu, then the popup", {VK_DOWN, VK_RETURN, VK_ESCAPE, VK_ESCAPE}, u"", 0},
+      {"mnemonics", {}, u"fo", 402},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (UINT k : c.keys) input::Key(k);
+    input::Text(c.text);
+    EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 10, 10, 0, owner, nullptr), c.want);
+    EXPECT_EQ(FindWindowW(u"#32768", nullptr), nullptr);
+  }
+}
+
 TEST_F(Menus, PopupEndsOnCancelMode) {
   HWND owner = Top(0, 0, 400, 400);
   PumpMessages();

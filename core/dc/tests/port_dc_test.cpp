@@ -1,0 +1,211 @@
+#include "core/dc/port_dc.h"
+
+#include <gtest/gtest.h>
+
+#include "core/dc/index_decoder.h"
+#include "core/dc/mv_tool.h"
+#include "core/dc/quad_region.h"
+#include "dc_test_util.h"
+
+namespace {
+
+using dctest::BitmapDevice;
+using dctest::LoggingDC;
+
+TEST(CMVPortDC, KindCodes) {
+  CMVPortDC port(nullptr, nullptr);
+  CMVScreenDC screen(nullptr, nullptr);
+  EXPECT_TRUE(port.IsKind(1));
+  EXPECT_FALSE(port.IsKind(2));
+  EXPECT_TRUE(screen.IsKind(2));
+  EXPECT_FALSE(screen.IsKind(1));
+  EXPECT_FALSE(port.IsPrinter());
+}
+
+TEST(CMVPortDC, PenWidthsAndDefaultPen) {
+  BitmapDevice dev(20, 20);
+  CMVPortDC dc(nullptr, dev.dc());
+  struct Case {
+    int width, want;
+  };
+  for (const Case& c : {Case{1, 1}, Case{10, 4}, Case{0, 1}}) {
+    CMVPen pen(1, c.width, RGB(1, 2, 3), 0);
+    dc.SelectPen(&pen);
+    LOGPEN lp{};
+    auto* att = dynamic_cast<HPENAttachment*>(pen.GetAttachment());
+    ASSERT_NE(att, nullptr);
+    ASSERT_NE(GetObjectW(att->Handle(), sizeof lp, &lp), 0);
+    EXPECT_EQ(lp.lopnWidth.x, c.want) << c.width;
+    EXPECT_EQ(GetCurrentObject(dev.dc(), OBJ_PEN), att->Handle());
+    dc.SelectPen(nullptr);
+  }
+  EXPECT_NE(GetCurrentObject(dev.dc(), OBJ_PEN), nullptr);
+  EXPECT_EQ(dc.GetPen(), &CMVMetaDC::DefaultPen());
+}
+
+TEST(CMVPortDC, DashedPenRecordsNoPath) {
+  BitmapDevice dev(20, 20);
+  CMVPortDC dc(nullptr, dev.dc());
+  CMVPen dashed(3, 1, 0, 0);
+  dc.SelectPen(&dashed);
+  dc.BeginPath();
+  EXPECT_FALSE(dc.IsPathOpen());
+  CMVPen solid;
+  dc.SelectPen(&solid);
+  dc.BeginPath();
+  EXPECT_TRUE(dc.IsPathOpen());
+  dc.EndPath();
+  EXPECT_FALSE(dc.IsPathOpen());
+  dc.SelectPen(nullptr);
+}
+
+TEST(CMVPortDC, BrushKeepsItsFirstDeviceBrush) {
+  BitmapDevice dev(20, 20);
+  CIndexDecoder tables;
+  CMVPortDC dc(&tables, dev.dc());
+  CMVBrush brush(1, RGB(0, 0, 0), RGB(255, 0, 0));
+  dc.SelectBrush(&brush);
+  CMVBaseBrushAttachment* first = brush.GetAttachment();
+  brush.SetSecondRGB(RGB(0, 255, 0));
+  dc.SelectBrush(&brush);
+  EXPECT_EQ(brush.GetAttachment(), first);
+  dc.SelectBrush(nullptr);
+}
+
+TEST(CMVPortDC, ClipRegionWithoutClip) {
+  BitmapDevice dev(20, 20);
+  CMVPortDC dc(nullptr, dev.dc());
+  HRGN r = CreateRectRgn(0, 0, 0, 0);
+  dc.GetClipRgn(r);
+  RECT box{};
+  GetRgnBox(r, &box);
+  EXPECT_EQ(box.right, 0x7FFF);
+  EXPECT_EQ(box.bottom, 0x7FFF);
+  DeleteObject(r);
+}
+
+TEST(CMVPortDC, QuadRegionClipAndLimits) {
+  BitmapDevice dev(60, 60);
+  CMVPortDC dc(nullptr, dev.dc());
+  MVQuadRegion region;
+  MVQuad diamond;
+  diamond[0] = {30, 5};
+  diamond[1] = {55, 30};
+  diamond[2] = {30, 55};
+  diamond[3] = {5, 30};
+  region.AddQuad(diamond);
+  dc.ClipToQuadRegion(&region, RGN_COPY);
+  dc.FillSolidRect(0, 0, 60, 60, RGB(0, 0, 0));
+  EXPECT_EQ(dev.Pixel(30, 30), RGB(0, 0, 0));
+  EXPECT_EQ(dev.Pixel(8, 8), RGB(255, 255, 255));
+  dc.ClipToQuadRegion(nullptr, RGN_COPY);
+  dc.FillSolidRect(0, 0, 60, 60, RGB(0, 0, 0));
+  EXPECT_EQ(dev.Pixel(8, 8), RGB(0, 0, 0)) << "null region removes the clip";
+}
+
+TEST(CMVPortDC, XorPolygonTwiceRestores) {
+  BitmapDevice dev(40, 40, RGB(10, 200, 30));
+  CMVPortDC dc(nullptr, dev.dc());
+  const POINT tri[3] = {{5, 5}, {35, 8}, {15, 35}};
+  CMVPen none(0, 1, 0, 0);
+  dc.SelectPen(&none);
+  dc.XorPolygon(tri, 3);
+  EXPECT_NE(dev.Pixel(18, 15), RGB(10, 200, 30));
+  dc.XorPolygon(tri, 3);
+  for (int y = 0; y < 40; y += 3)
+    for (int x = 0; x < 40; x += 3) ASSERT_EQ(dev.Pixel(x, y), RGB(10, 200, 30)) << x << "," << y;
+  dc.SelectPen(nullptr);
+}
+
+TEST(CMVPortDC, SubscriptOffsetAndTextColourRestore) {
+  BitmapDevice dev(100, 60);
+  CMVPortDC dc(nullptr, dev.dc());
+  ::SetTextColor(dev.dc(), RGB(1, 2, 3));
+  CMVFont normal;
+  normal.m_size = 30;
+  dc.SelectFont(&normal);
+  const MVFontMetrics full = dc.FontMetrics();
+  EXPECT_GT(full.ascent, 0);
+  dc.SelectFont(nullptr);
+  EXPECT_EQ(GetTextColor(dev.dc()), RGB(1, 2, 3));
+
+  CMVFont sub;
+  sub.m_size = 30;
+  sub.m_position = 2;
+  sub.m_textColor = RGB(200, 0, 0);
+  dc.SelectFont(&sub);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dev.dc(), &tm);
+  EXPECT_EQ(dc.GetTextOffset().x, 0);
+  EXPECT_EQ(dc.GetTextOffset().y, full.ascent + full.descent - tm.tmAscent);
+  EXPECT_LT(tm.tmHeight, 30);
+  dc.SelectFont(nullptr);
+  EXPECT_EQ(GetTextColor(dev.dc()), RGB(1, 2, 3));
+}
+
+class Rotated : public mv::PointTransformer {
+ public:
+  explicit Rotated(double a) : m_a(a) {}
+  MVDPoint LocalToWorld(const MVDPoint& p) const override { return p; }
+  double AngleToWorld(double angle) const override { return angle + m_a; }
+
+ private:
+  double m_a;
+};
+
+TEST(CMVPortDC, ArcUsesTheDeviceArcOnlyNearQuarterTurns) {
+  BitmapDevice dev(200, 200);
+  LoggingDC dc(nullptr, dev.dc());
+  CMVTool tool(254, 254, nullptr);
+  CMVPen solid;
+  dc.SelectPen(&solid);
+  const double deg = 3.1415926535 / 180;
+  dc.StyledMoveTo(150, 100);
+  dc.log.clear();
+  Rotated nearly(90.5 * deg);
+  dc.ArcTo(100, 100, 50, 30, 0, 1.0, 0, &tool, &nearly);
+  EXPECT_TRUE(dc.log.empty()) << "device arc at 90.5 degrees";
+  Rotated off(91 * deg);
+  dc.ArcTo(100, 100, 50, 30, 0, 1.0, 0, &tool, &off);
+  EXPECT_GT(dc.log.size(), 10u) << "flattened at 91 degrees";
+  dc.SelectPen(nullptr);
+}
+
+TEST(CMVPortDC, ImageIntoARectangle) {
+  BitmapDevice dev(40, 40);
+  CMVPortDC dc(nullptr, dev.dc());
+  // 2 x 2 image: red, green / blue, black (BGRA bytes)
+  const std::uint8_t px[16] = {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 0, 0, 0, 255};
+  MVImagePixels img{2, 2, 8, px};
+  const RECT full{0, 0, 20, 20};
+  EXPECT_TRUE(dc.DrawImageInRect(full, RECT{0, 0, 0, 0}, img, false, false)) << "empty destination";
+  EXPECT_TRUE(dc.DrawImageInRect(full, full, img, false, false));
+  EXPECT_EQ(dev.Pixel(2, 2), RGB(255, 0, 0));
+  EXPECT_EQ(dev.Pixel(17, 2), RGB(0, 255, 0));
+  EXPECT_EQ(dev.Pixel(2, 17), RGB(0, 0, 255));
+  EXPECT_TRUE(dc.DrawImageInRect(full, full, img, true, false));
+  EXPECT_EQ(dev.Pixel(2, 2), RGB(0, 0, 255)) << "rows mirrored";
+}
+
+}  // namespace
+
+#include "core/dc/render_dc.h"
+
+namespace {
+
+TEST(CMVRenderDC, MeasuresOnTheScreenDevice) {
+  CMVRenderDC& dc = CMVRenderDC::Shared();
+  EXPECT_TRUE(dc.IsKind(9));
+  EXPECT_FALSE(dc.IsKind(2));
+  EXPECT_EQ(dc.GetDpiX(), 96);
+  CMVFont font;
+  font.m_size = 20;
+  dc.SelectFont(&font);
+  const SIZE wide = dc.GetTextExtent(u"WWWW");
+  const SIZE narrow = dc.GetTextExtent(u"iiii");
+  dc.SelectFont(nullptr);
+  EXPECT_GT(wide.cx, narrow.cx);
+  EXPECT_GT(wide.cy, 0);
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// Scenes drawn through the GDI context into bitmaps and compared with our own
+// reference images in tests/data (the rendering of a new scene is written to
+// the build folder, looked at, and then frozen as its reference).
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include "core/dc/gdiplus_dc.h"
+#include "core/dc/index_decoder.h"
+#include "core/dc/mv_tool.h"
+#include "core/dc/port_dc.h"
+#include "core/dc/quad_region.h"
+#include "dc_test_util.h"
+
+namespace {
+
+using dctest::BitmapDevice;
+
+// Writes the device's pixels as PNG and compares them with the reference:
+// every channel within 8, at most 0.5 % of the pixels differing.
+void CompareWithReference(HBITMAP bitmap, int w, int h, const std::string& name) {
+  mv::DibPixels px;
+  ASSERT_TRUE(mv::GetDibSectionPixels(bitmap, &px));
+  cairo_surface_t* actual = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_surface_flush(actual);
+  unsigned char* data = cairo_image_surface_get_data(actual);
+  const int stride = cairo_image_surface_get_stride(actual);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w * 4; ++x) data[y * stride + x] = px.topRow[static_cast<std::ptrdiff_t>(y) * px.rowStride + x];
+  cairo_surface_mark_dirty(actual);
+  const std::string out = std::string(MV_TEST_BINARY_DIR) + "/" + name + ".png";
+  cairo_surface_write_to_png(actual, out.c_str());
+
+  const std::string ref = std::string(MV_TEST_DATA_DIR) + "/" + name + ".png";
+  cairo_surface_t* expected = cairo_image_surface_create_from_png(ref.c_str());
+  if (cairo_surface_status(expected) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(expected);
+    cairo_surface_destroy(actual);
+    FAIL() << "no reference " << ref << "; the rendering is in " << out;
+  }
+  ASSERT_EQ(cairo_image_surface_get_width(expected), w);
+  ASSERT_EQ(cairo_image_surface_get_height(expected), h);
+  const unsigned char* e = cairo_image_surface_get_data(expected);
+  const int es = cairo_image_surface_get_stride(expected);
+  int differing = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      for (int c = 0; c < 3; ++c) {
+        if (std::abs(int(data[y * stride + x * 4 + c]) - int(e[y * es + x * 4 + c])) > 8) {
+          ++differing;
+          break;
+        }
+      }
+    }
+  }
+  EXPECT_LE(differing, w * h / 200) << name << ": " << differing << " pixels differ; see " << out;
+  cairo_surface_destroy(expected);
+  cairo_surface_destroy(actual);
+}
+
+void DrawDashes(CMVMetaDC& dc, double scale, int x0, int y0) {
+  dc.SetLineWidthScale(scale);
+  int y = y0;
+  for (int pattern = 2; pattern <= 14; ++pattern) {
+    for (int width : {1, 4}) {
+      CMVPen pen(pattern, width, RGB(0, 0, 128), 0);
+      CMVBasePen* old = dc.SelectPen(&pen);
+      const POINT line[3] = {{x0, y}, {x0 + 110, y}, {x0 + 150, y + 4}};
+      dc.StyledPolyline(line, 3);
+      dc.SelectPen(old);
+      y += 6;
+    }
+  }
+}
+
+TEST(ReferenceScenes, GdiContextScene) {
+  const int w = 480, h = 360;
+  BitmapDevice dev(w, h);
+  CIndexDecoder tables;
+  CMVPortDC dc(&tables, dev.dc());
+
+  // Every dash pattern at two widths and two scales.
+  DrawDashes(dc, 0.4, 5, 5);
+  DrawDashes(dc, 1.0, 165, 5);
+  dc.SetLineWidthScale(0.4);
+
+  // The bitmap fill patterns with a brush origin.
+  CMVPen none(0, 1, 0, 0);
+  dc.SelectPen(&none);
+  for (int i = 0; i < 39; ++i) {
+    const int x = 5 + (i % 13) * 24, y = 170 + (i / 13) * 24;
+    CMVBrush brush(i + 1, RGB(0, 0, 0), RGB(255, 220, 120));
+    dc.SelectBrushAt(&brush, 3, 2);
+    const POINT sq[4] = {{x, y}, {x + 20, y}, {x + 20, y + 20}, {x, y + 20}};
+    dc.FillPolyPolygon(sq, std::array<int, 1>{4}.data(), 1);
+    dc.SelectBrush(nullptr);
+  }
+
+  // Every gradient on a rectangle.
+  for (int g = 0; g < kStandardGradientCount; ++g) {
+    const int x = 5 + (g % 12) * 26, y = 250 + (g / 12) * 26;
+    CMVBrush brush(50 + g, RGB(200, 0, 0), RGB(255, 255, 0));
+    dc.SelectBrush(&brush);
+    const POINT sq[4] = {{x, y}, {x + 22, y}, {x + 22, y + 22}, {x, y + 22}};
+    dc.FillPolygon(sq, 4);
+    dc.SelectBrush(nullptr);
+  }
+  // A gradient on a rotated polygon.
+  {
+    CMVBrush brush(50 + 6, RGB(0, 0, 160), RGB(160, 255, 255));
+    dc.SelectBrush(&brush);
+    const POINT poly[5] = {{360, 170}, {450, 190}, {430, 260}, {380, 280}, {340, 220}};
+    dc.FillPolygon(poly, 5);
+    dc.SelectBrush(nullptr);
+  }
+
+  // An XOR polygon drawn twice leaves nothing; a fill clipped to a quad region.
+  const POINT tri[3] = {{330, 300}, {470, 310}, {400, 355}};
+  dc.XorPolygon(tri, 3);
+  dc.XorPolygon(tri, 3);
+  MVQuadRegion region;
+  MVQuad diamond;
+  diamond[0] = {400, 295};
+  diamond[1] = {440, 325};
+  diamond[2] = {400, 355};
+  diamond[3] = {360, 325};
+  region.AddQuad(diamond);
+  dc.ClipToQuadRegion(&region, RGN_COPY);
+  CMVBrush hatch(8, RGB(0, 100, 0), RGB(200, 255, 200));
+  dc.SelectBrush(&hatch);
+  const POINT big[4] = {{340, 290}, {470, 290}, {470, 359}, {340, 359}};
+  dc.FillPolygon(big, 4);
+  dc.SelectBrush(nullptr);
+  dc.ClipToQuadRegion(nullptr, RGN_COPY);
+  dc.SelectPen(nullptr);
+
+  // Arrow-free arcs through the flattening rules, and sub/superscript text.
+  CMVPen arcPen(1, 5, RGB(128, 0, 128), 0);
+  dc.SelectPen(&arcPen);
+  CMVTool tool(254, 254, nullptr);
+  dc.StyledMoveTo(420, 20);
+  dc.CMVMetaDC::ArcTo(380, 20, 40, 25, 0, 3.0, 0.3, &tool, nullptr);
+  dc.SelectPen(nullptr);
+  CMVFont normal, sub, super;
+  normal.m_size = sub.m_size = super.m_size = 20;
+  normal.m_faceName = sub.m_faceName = super.m_faceName = u"Liberation Sans";
+  sub.m_position = 2;
+  super.m_position = 1;
+  dc.SelectFont(&normal);
+  dc.DrawString(330, 100, u"H");
+  dc.SelectFont(&sub);
+  dc.DrawString(345, 100, u"2");
+  dc.SelectFont(&normal);
+  dc.DrawString(357, 100, u"O x");
+  dc.SelectFont(&super);
+  dc.DrawString(390, 100, u"2");
+  dc.SelectFont(nullptr);
+
+  CompareWithReference(dev.bitmap(), w, h, "gdi_scene");
+}
+
+TEST(ReferenceScenes, GdiPlusBitmapScene) {
+  const int w = 480, h = 240;
+  CIndexDecoder tables;
+  CMVBmpDC dc(&tables, RECT{0, 0, w, h});
+  dc.FillSolidRect(0, 0, w, h, RGB(255, 255, 255));
+
+  DrawDashes(dc, 0.4, 5, 5);
+  DrawDashes(dc, 1.0, 165, 5);
+  dc.SetLineWidthScale(0.4);
+
+  CMVPen none(0, 1, 0, 0);
+  dc.SelectPen(&none);
+  // Every gradient on a rectangle, and one on a rotated polygon.
+  for (int g = 0; g < kStandardGradientCount; ++g) {
+    const int x = 5 + (g % 12) * 26, y = 170 + (g / 12) * 26;
+    CMVBrush brush(50 + g, RGB(200, 0, 0), RGB(255, 255, 0));
+    dc.SelectBrush(&brush);
+    const POINT sq[4] = {{x, y}, {x + 22, y}, {x + 22, y + 22}, {x, y + 22}};
+    dc.FillPolygon(sq, 4);
+    dc.SelectBrush(nullptr);
+  }
+  {
+    CMVBrush brush(50 + 15, RGB(0, 0, 160), RGB(160, 255, 255));
+    dc.SelectBrush(&brush);
+    const POINT poly[5] = {{360, 20}, {450, 40}, {430, 110}, {380, 130}, {340, 70}};
+    dc.FillPolygon(poly, 5);
+    dc.SelectBrush(nullptr);
+  }
+  // Transparency over a pattern fill with a brush origin.
+  {
+    CMVBrush pattern(11, RGB(0, 0, 0), RGB(255, 255, 255));
+    dc.SelectBrushAt(&pattern, 2, 1);
+    const POINT sq[4] = {{330, 150}, {470, 150}, {470, 230}, {330, 230}};
+    dc.FillPolygon(sq, 4);
+    CMVBrush glass(1, RGB(0, 0, 0), RGB(0, 120, 255), 0, 40);
+    dc.SelectBrush(&glass);
+    const POINT tri[3] = {{340, 225}, {460, 225}, {400, 140}};
+    dc.FillPolygon(tri, 3);
+    dc.SelectBrush(nullptr);
+  }
+  dc.SelectPen(nullptr);
+  // A semi-transparent outlined path.
+  CMVPen outline(1, 8, RGB(0, 128, 0), 50);
+  dc.SelectPen(&outline);
+  const POINT zig[4] = {{330, 140}, {380, 120}, {420, 145}, {470, 125}};
+  dc.StyledPolyline(zig, 4);
+  dc.SelectPen(nullptr);
+
+  CompareWithReference(dc.GetBitmap(), w, h, "gdiplus_scene");
+}
+
+}  // namespace

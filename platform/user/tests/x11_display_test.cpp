@@ -1,0 +1,585 @@
+// The X11 back end on a private Xvfb server: real windows, their pixels,
+// input synthesized through XTest, the CLIPBOARD selection and files dropped
+// by another program. The session's own display is never used.
+#include "platform/user/display.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <cairo.h>
+
+#include "platform/gdi/gdi.h"
+#include "platform/user/clipboard.h"
+#include "platform/user/drag_drop.h"
+#include "platform/user/tests/user_test_support.h"
+#include "platform/user/x11_internal.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#undef Status
+#undef Bool
+
+namespace mv::testing {
+namespace {
+
+using XWindow = ::Window;
+
+std::string FindXvfb() {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= dirs.size()) {
+    std::size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string candidate = dirs.substr(start, end - start) + "/Xvfb";
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
+// Our own Xvfb on a display number it picks itself (-displayfd); killed when
+// the suite ends, and by the kernel if this process dies first.
+class Xvfb {
+ public:
+  bool Start(std::string* why) {
+    const std::string binary = FindXvfb();
+    if (binary.empty()) {
+      *why = "Xvfb is not installed";
+      return false;
+    }
+    int fds[2];
+    if (pipe(fds) != 0) {
+      *why = "no pipe";
+      return false;
+    }
+    const pid_t parent = getpid();
+    m_pid = fork();
+    if (m_pid == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (getppid() != parent) _exit(1);
+      close(fds[0]);
+      const int null = open("/dev/null", O_WRONLY);
+      if (null >= 0) {
+        dup2(null, 1);
+        dup2(null, 2);
+      }
+      const std::string fd = std::to_string(fds[1]);
+      execl(binary.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+            "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    if (m_pid < 0) {
+      close(fds[0]);
+      *why = "fork failed";
+      return false;
+    }
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&p, 1, 15000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+    close(fds[0]);
+    if (number.empty()) {
+      *why = "Xvfb did not start";
+      Stop();
+      return false;
+    }
+    m_display = ":" + number;
+    return true;
+  }
+  void Stop() {
+    if (m_pid > 0) {
+      kill(m_pid, SIGTERM);
+      waitpid(m_pid, nullptr, 0);
+      m_pid = -1;
+    }
+  }
+  ~Xvfb() { Stop(); }
+  const std::string& Name() const { return m_display; }
+
+ private:
+  pid_t m_pid = -1;
+  std::string m_display;
+};
+
+Xvfb* g_server = nullptr;
+std::string g_skipReason;
+
+// Another program on the display: owns selections with fixed data, answers
+// requests for them on its own thread, and records the messages it gets.
+class Peer {
+ public:
+  Peer(const std::string& display, std::map<std::string, std::map<std::string, std::string>> offers)
+      : m_offers(std::move(offers)) {
+    m_dpy = XOpenDisplay(display.c_str());
+    m_window = XCreateSimpleWindow(m_dpy, DefaultRootWindow(m_dpy), 0, 0, 1, 1, 0, 0, 0);
+    for (const auto& [selection, data] : m_offers)
+      XSetSelectionOwner(m_dpy, XInternAtom(m_dpy, selection.c_str(), False), m_window, CurrentTime);
+    XSync(m_dpy, False);
+    m_thread = std::thread([this] { Run(); });
+  }
+  ~Peer() {
+    m_stop = true;
+    m_thread.join();
+    XCloseDisplay(m_dpy);
+  }
+  XWindow Window() const { return m_window; }
+  std::vector<XClientMessageEvent> Received() {
+    std::lock_guard lock(m_mutex);
+    return m_received;
+  }
+
+ private:
+  void Run() {
+    while (!m_stop) {
+      while (XPending(m_dpy)) {
+        XEvent ev;
+        XNextEvent(m_dpy, &ev);
+        if (ev.type == ClientMessage) {
+          std::lock_guard lock(m_mutex);
+          m_received.push_back(ev.xclient);
+        } else if (ev.type == SelectionRequest) {
+          Answer(ev.xselectionrequest);
+        }
+      }
+      pollfd p{ConnectionNumber(m_dpy), POLLIN, 0};
+      poll(&p, 1, 20);
+    }
+  }
+  void Answer(const XSelectionRequestEvent& req) {
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.requestor = req.requestor;
+    reply.selection = req.selection;
+    reply.target = req.target;
+    reply.time = req.time;
+    char* selection = XGetAtomName(m_dpy, req.selection);
+    char* target = XGetAtomName(m_dpy, req.target);
+    auto offer = m_offers.find(selection);
+    if (offer != m_offers.end()) {
+      if (std::string(target) == "TARGETS") {
+        std::vector<long> atoms{static_cast<long>(XInternAtom(m_dpy, "TARGETS", False))};
+        for (const auto& [name, bytes] : offer->second) atoms.push_back(static_cast<long>(XInternAtom(m_dpy, name.c_str(), False)));
+        XChangeProperty(m_dpy, req.requestor, req.property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+        reply.property = req.property;
+      } else if (auto it = offer->second.find(target); it != offer->second.end()) {
+        XChangeProperty(m_dpy, req.requestor, req.property, req.target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(it->second.data()), static_cast<int>(it->second.size()));
+        reply.property = req.property;
+      }
+    }
+    XFree(selection);
+    XFree(target);
+    XSendEvent(m_dpy, req.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+    XFlush(m_dpy);
+  }
+
+  Display* m_dpy;
+  XWindow m_window;
+  std::map<std::string, std::map<std::string, std::string>> m_offers;
+  std::atomic<bool> m_stop{false};
+  std::mutex m_mutex;
+  std::vector<XClientMessageEvent> m_received;
+  std::thread m_thread;
+};
+
+class X11Test : public UserTest {
+ protected:
+  static void SetUpTestSuite() {
+    XInitThreads();  // the peer's connection lives on its own thread
+    static Xvfb server;
+    if (server.Start(&g_skipReason)) g_server = &server;
+  }
+  static void TearDownTestSuite() {
+    if (g_server) g_server->Stop();
+    g_server = nullptr;
+  }
+  void SetUp() override {
+    UserTest::SetUp();
+    if (!g_server) GTEST_SKIP() << g_skipReason;
+    ASSERT_TRUE(StartX11Display(g_server->Name().c_str()));
+    m_dpy = XOpenDisplay(g_server->Name().c_str());
+    ASSERT_NE(m_dpy, nullptr);
+  }
+  void TearDown() override {
+    if (m_dpy) XCloseDisplay(m_dpy);
+    ResetWindowSystem();
+    StopDisplay();
+    UserTest::TearDown();
+  }
+
+  // Runs the program's message loop until `done` holds (true) or a few
+  // seconds pass (false).
+  static bool PumpUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end) {
+      PumpMessages();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+
+  // The X window showing one of ours, found by its title.
+  XWindow XWindowTitled(const char* title) {
+    XWindow root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XWindow found = 0;
+    XQueryTree(m_dpy, DefaultRootWindow(m_dpy), &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count && !found; ++i) {
+      char* name = nullptr;
+      if (XFetchName(m_dpy, children[i], &name) && name) {
+        if (std::strcmp(name, title) == 0) found = children[i];
+        XFree(name);
+      }
+    }
+    if (children) XFree(children);
+    return found;
+  }
+
+  // Pixels of the display inside the window's rectangle that differ from
+  // the composited screen.
+  int Mismatches(HWND hwnd) {
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    XImage* image = XGetImage(m_dpy, DefaultRootWindow(m_dpy), r.left, r.top,
+                              static_cast<unsigned>(r.right - r.left), static_cast<unsigned>(r.bottom - r.top),
+                              AllPlanes, ZPixmap);
+    if (!image) return -1;
+    cairo_surface_t* screen = ComposeScreen();
+    const unsigned char* pixels = cairo_image_surface_get_data(screen);
+    const int stride = cairo_image_surface_get_stride(screen);
+    int bad = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        std::uint32_t want = 0;
+        std::memcpy(&want, pixels + y * stride + x * 4, 4);
+        if ((XGetPixel(image, x - r.left, y - r.top) & 0xFFFFFF) != (want & 0xFFFFFF)) ++bad;
+      }
+    cairo_surface_destroy(screen);
+    XDestroyImage(image);
+    return bad;
+  }
+
+  Display* m_dpy = nullptr;
+};
+
+TEST_F(X11Test, WindowsShowTheirPixelsAndTakeSynthesizedInput) {
+  const HWND frame = CreateWindowExW(0, u"Plain", u"Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 260, 180,
+                                     nullptr, nullptr, nullptr, nullptr);
+  const HWND popup = CreateWindowExW(WS_EX_TOOLWINDOW, u"Dbl", u"Popup", WS_POPUP | WS_BORDER | WS_VISIBLE, 200,
+                                     120, 160, 100, frame, nullptr, nullptr, nullptr);
+  OnMessage() = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (h != popup || m != WM_PAINT) return std::nullopt;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    const RECT r{10, 10, 90, 60};
+    FillRect(dc, &r, blue);
+    DeleteObject(blue);
+    EndPaint(h, &ps);
+    return 0;
+  };
+  UpdateWindow(frame);
+  UpdateWindow(popup);
+  // The display shows what the headless screen composes: the frame with its
+  // caption, the popup over it.
+  ASSERT_TRUE(PumpUntil([&] { return Mismatches(frame) == 0 && Mismatches(popup) == 0; }))
+      << Mismatches(frame) << " and " << Mismatches(popup) << " pixels differ";
+  EXPECT_EQ(ScreenPixel(215, 135), RGB(0, 0, 255));
+
+  // Captionless popups are placed by us and never take the display's focus.
+  XWindowAttributes attrs;
+  ASSERT_TRUE(XGetWindowAttributes(m_dpy, XWindowTitled("Popup"), &attrs));
+  EXPECT_TRUE(attrs.override_redirect);
+  ASSERT_TRUE(XGetWindowAttributes(m_dpy, XWindowTitled("Frame"), &attrs));
+  EXPECT_FALSE(attrs.override_redirect);
+
+  XTestFakeMotionEvent(m_dpy, 0, 100, 150, CurrentTime);
+  XTestFakeButtonEvent(m_dpy, 1, True, CurrentTime);
+  XTestFakeButtonEvent(m_dpy, 1, False, CurrentTime);
+  XFlush(m_dpy);
+  ASSERT_TRUE(PumpUntil([&] { return Count(WM_LBUTTONUP, frame) == 1; }));
+  const auto downs = Messages(WM_LBUTTONDOWN, frame);
+  ASSERT_EQ(downs.size(), 1u);
+  POINT client{100, 150};
+  ScreenToClient(frame, &client);
+  EXPECT_EQ(GET_X_LPARAM(downs[0].lParam), client.x);
+  EXPECT_EQ(GET_Y_LPARAM(downs[0].lParam), client.y);
+  EXPECT_EQ(GetActiveWindow(), frame);
+
+  const KeyCode a = XKeysymToKeycode(m_dpy, XK_a);
+  XTestFakeKeyEvent(m_dpy, a, True, CurrentTime);
+  XTestFakeKeyEvent(m_dpy, a, False, CurrentTime);
+  XFlush(m_dpy);
+  ASSERT_TRUE(PumpUntil([&] { return Count(WM_KEYUP) == 1; }));
+  ASSERT_EQ(Count(WM_KEYDOWN, frame), 1);
+  EXPECT_EQ(Messages(WM_KEYDOWN, frame)[0].wParam, WPARAM{'A'});
+  ASSERT_EQ(Count(WM_CHAR, frame), 1);
+  EXPECT_EQ(Messages(WM_CHAR, frame)[0].wParam, WPARAM{'a'});
+
+  // Hiding and destroying take the X windows away.
+  ShowWindow(popup, SW_HIDE);
+  ASSERT_TRUE(PumpUntil([&] {
+    return XGetWindowAttributes(m_dpy, XWindowTitled("Popup"), &attrs) && attrs.map_state == IsUnmapped;
+  }));
+  DestroyWindow(frame);
+  ASSERT_TRUE(PumpUntil([&] { return XWindowTitled("Frame") == 0; }));
+}
+
+TEST_F(X11Test, ClipboardTravelsBothWays) {
+  const HWND owner = Top(10, 10, 50, 50);
+  const UINT shapes = RegisterClipboardFormatW(u"MV Shapes");
+  const std::vector<std::uint8_t> shapeBytes{1, 2, 0, 255};
+  ASSERT_TRUE(OpenClipboard(owner));
+  EmptyClipboard();
+  const std::u16string text = u"d\u00e9j\u00e0 \u2713";
+  std::vector<std::uint8_t> wide;
+  for (char16_t c : text) wide.insert(wide.end(), {static_cast<std::uint8_t>(c & 0xFF), static_cast<std::uint8_t>(c >> 8)});
+  wide.insert(wide.end(), {0, 0});
+  ASSERT_TRUE(SetClipboardBytes(CF_UNICODETEXT, wide));
+  ASSERT_TRUE(SetClipboardBytes(shapes, shapeBytes));
+  // One blue pixel, 32-bit, top-down.
+  std::vector<std::uint8_t> dib{40, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 32, 0};
+  dib.resize(40, 0);
+  dib.insert(dib.end(), {255, 0, 0, 0});
+  ASSERT_TRUE(SetClipboardBytes(CF_DIB, dib));
+  CloseClipboard();
+  PumpMessages();
+
+  // Another program reads what we put there.
+  XWindow reader = XCreateSimpleWindow(m_dpy, DefaultRootWindow(m_dpy), 0, 0, 1, 1, 0, 0, 0);
+  auto fetch = [&](const char* target) -> std::optional<std::string> {
+    const Atom prop = XInternAtom(m_dpy, "PEER", False);
+    XConvertSelection(m_dpy, XInternAtom(m_dpy, "CLIPBOARD", False), XInternAtom(m_dpy, target, False), prop,
+                      reader, CurrentTime);
+    XFlush(m_dpy);
+    XEvent ev;
+    if (!PumpUntil([&] { return XCheckTypedWindowEvent(m_dpy, reader, SelectionNotify, &ev) != 0; }))
+      return std::nullopt;
+    if (!ev.xselection.property) return std::nullopt;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(m_dpy, reader, prop, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count, &after, &data);
+    std::string out(reinterpret_cast<char*>(data), count * (format == 32 ? sizeof(long) : 1));
+    XFree(data);
+    return out;
+  };
+  EXPECT_EQ(fetch("UTF8_STRING"), std::optional<std::string>("d\xC3\xA9j\xC3\xA0 \xE2\x9C\x93"));
+  EXPECT_EQ(fetch("STRING"), std::optional<std::string>("d\xE9j\xE0 ?"));
+  EXPECT_EQ(fetch("MV Shapes"), std::optional<std::string>(std::string("\x01\x02\x00\xFF", 4)));
+  const auto png = fetch("image/png");
+  ASSERT_TRUE(png.has_value());
+  const auto decoded = x11_detail::DibFromPng(std::vector<std::uint8_t>(png->begin(), png->end()));
+  ASSERT_TRUE(decoded.has_value());
+  EXPECT_EQ(std::vector<std::uint8_t>(decoded->begin() + 40, decoded->end()), (std::vector<std::uint8_t>{255, 0, 0, 255}));
+  EXPECT_EQ(fetch("application/x-unknown"), std::nullopt);
+
+  // Another program takes the clipboard: its text and our registered
+  // format come to us; the text in both our text forms.
+  const auto peerPng = x11_detail::PngFromDib(dib);
+  ASSERT_TRUE(peerPng.has_value());
+  Peer peer(g_server->Name(), {{"CLIPBOARD", {{"UTF8_STRING", "caf\xC3\xA9"}, {"MV Shapes", std::string("\x07\x00", 2)},
+                                              {"image/png", std::string(peerPng->begin(), peerPng->end())},
+                                              {"application/x-other", "zz"}}}});
+  ASSERT_TRUE(OpenClipboard(owner));
+  EXPECT_EQ(GetClipboardOwner(), nullptr);
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+  EXPECT_TRUE(IsClipboardFormatAvailable(shapes));
+  EXPECT_EQ(GetClipboardBytes(CF_UNICODETEXT), (std::vector<std::uint8_t>{'c', 0, 'a', 0, 'f', 0, 0xE9, 0, 0, 0}));
+  EXPECT_EQ(GetClipboardBytes(CF_TEXT), (std::vector<std::uint8_t>{'c', 'a', 'f', 0xE9, 0}));
+  EXPECT_EQ(GetClipboardBytes(shapes), (std::vector<std::uint8_t>{7, 0}));
+  EXPECT_EQ(GetClipboardBytes(RegisterClipboardFormatW(u"PNG")), *peerPng);
+  const auto peerDib = GetClipboardBytes(CF_DIB);
+  ASSERT_TRUE(peerDib.has_value());
+  EXPECT_EQ(std::vector<std::uint8_t>(peerDib->begin() + 40, peerDib->end()), (std::vector<std::uint8_t>{255, 0, 0, 255}));
+  CloseClipboard();
+  XDestroyWindow(m_dpy, reader);
+}
+
+class RecordingTarget : public DropTarget {
+ public:
+  HRESULT DragEnter(const DragData& data, DWORD, POINT, DWORD* effect) override {
+    events.push_back("enter");
+    *effect = data.Has(CF_HDROP) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    return S_OK;
+  }
+  HRESULT DragOver(DWORD, POINT, DWORD* effect) override {
+    events.push_back("over");
+    *effect = DROPEFFECT_COPY;
+    return S_OK;
+  }
+  HRESULT DragLeave() override {
+    events.push_back("leave");
+    return S_OK;
+  }
+  HRESULT Drop(const DragData& data, DWORD, POINT pt, DWORD* effect) override {
+    events.push_back("drop");
+    dropped = data.formats.at(CF_HDROP);
+    dropPoint = pt;
+    *effect = DROPEFFECT_COPY;
+    return S_OK;
+  }
+  std::vector<std::string> events;
+  std::vector<std::uint8_t> dropped;
+  POINT dropPoint{};
+};
+
+TEST_F(X11Test, FilesDroppedByAnotherProgramReachTheDropTarget) {
+  const HWND frame = CreateWindowExW(0, u"Plain", u"Drops", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200,
+                                     nullptr, nullptr, nullptr, nullptr);
+  const HWND child = Child(frame, 10, 10, 100, 80);
+  RecordingTarget target;
+  ASSERT_TRUE(RegisterDropTarget(child, &target));
+  XWindow ours = 0;
+  ASSERT_TRUE(PumpUntil([&] { return (ours = XWindowTitled("Drops")) != 0; }));
+
+  Peer peer(g_server->Name(), {{"XdndSelection", {{"text/uri-list", "# comment\r\nfile:///tmp/a%20b.png\r\nhttp://x/y\r\n"}}}});
+  auto send = [&](const char* type, long l1, long l2, long l3, long l4) {
+    XClientMessageEvent m{};
+    m.type = ClientMessage;
+    m.window = ours;
+    m.message_type = XInternAtom(m_dpy, type, False);
+    m.format = 32;
+    m.data.l[0] = static_cast<long>(peer.Window());
+    m.data.l[1] = l1;
+    m.data.l[2] = l2;
+    m.data.l[3] = l3;
+    m.data.l[4] = l4;
+    XSendEvent(m_dpy, ours, False, NoEventMask, reinterpret_cast<XEvent*>(&m));
+    XFlush(m_dpy);
+  };
+  auto received = [&](const char* type) {
+    const Atom a = XInternAtom(m_dpy, type, False);
+    std::vector<XClientMessageEvent> out;
+    for (const XClientMessageEvent& m : peer.Received())
+      if (m.message_type == a) out.push_back(m);
+    return out;
+  };
+  POINT childOrigin{0, 0};
+  ClientToScreen(child, &childOrigin);
+  const long copy = static_cast<long>(XInternAtom(m_dpy, "XdndActionCopy", False));
+  send("XdndEnter", 5L << 24, static_cast<long>(XInternAtom(m_dpy, "text/uri-list", False)), 0, 0);
+  send("XdndPosition", 0, ((childOrigin.x + 5) << 16) | (childOrigin.y + 5), CurrentTime, copy);
+  ASSERT_TRUE(PumpUntil([&] { return received("XdndStatus").size() == 1; }));
+  EXPECT_EQ(received("XdndStatus")[0].data.l[1] & 1, 1);  // accepted
+  EXPECT_EQ(received("XdndStatus")[0].data.l[4], copy);
+
+  send("XdndDrop", 0, CurrentTime, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return received("XdndFinished").size() == 1; }));
+  EXPECT_EQ(received("XdndFinished")[0].data.l[1] & 1, 1);
+  EXPECT_EQ(target.events, (std::vector<std::string>{"enter", "drop"}));
+  EXPECT_EQ(target.dropped, x11_detail::DropFilesBlock({"/tmp/a b.png"}, POINT{5, 5}));
+  EXPECT_EQ(target.dropPoint.x, childOrigin.x + 5);
+  RevokeDropTarget(child);
+}
+
+TEST_F(X11Test, StartUpPicksTheDisplayNamedByDisplay) {
+  const char* saved = std::getenv("DISPLAY");
+  const std::string keep = saved ? saved : "";
+  StopDisplay();
+  setenv("DISPLAY", g_server->Name().c_str(), 1);
+  EXPECT_EQ(StartDisplay(), DisplayKind::X11);
+  EXPECT_EQ(CurrentDisplay(), DisplayKind::X11);
+  StopDisplay();
+  unsetenv("DISPLAY");
+  EXPECT_EQ(StartDisplay(), DisplayKind::Headless);
+  setenv("DISPLAY", ":-5", 1);  // cannot be opened
+  EXPECT_EQ(StartDisplay(), DisplayKind::Headless);
+  if (saved) setenv("DISPLAY", keep.c_str(), 1);
+  else unsetenv("DISPLAY");
+}
+
+TEST(X11Data, UriListsBecomeLocalPaths) {
+  struct Case {
+    const char* name;
+    const char* list;
+    std::vector<std::string> want;
+  };
+  const Case kCases[] = {
+      {"plain and escaped", "file:///a/b.txt\r\nfile:///c%20d/%C3%A9.png\r\n", {"/a/b.txt", "/c d/\xC3\xA9.png"}},
+      {"localhost", "file://localhost/x\n", {"/x"}},
+      {"comments and other schemes", "#file:///no\nhttp://h/x\nsmb://h/x\n", {}},
+      {"other host", "file://elsewhere.invalid/x\n", {}},
+      {"bad escapes", "file:///a%2\nfile:///a%zz\nfile:///a%00b\n", {}},
+      {"no newline at end", "file:///last", {"/last"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(x11_detail::FilePathsFromUriList(c.list), c.want);
+  }
+}
+
+TEST(X11Data, DropFilesBlockHasTheHeaderAndWideNames) {
+  const auto block = x11_detail::DropFilesBlock({"/a", "/\xC3\xA9"}, POINT{3, 4});
+  const std::vector<std::uint8_t> want{20, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,
+                                       '/', 0, 'a', 0, 0, 0, '/', 0, 0xE9, 0, 0, 0, 0, 0};
+  EXPECT_EQ(block, want);
+}
+
+TEST(X11Data, BitmapsAndPngConvertBothWays) {
+  // A 2x2 bottom-up 24-bit bitmap: rows padded to 8 bytes.
+  std::vector<std::uint8_t> dib{40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0};
+  dib.resize(40, 0);
+  const std::uint8_t rows[] = {0, 0, 255, 0, 255, 0, 0, 0,     // bottom: red, green
+                               255, 0, 0, 255, 255, 255, 0, 0};  // top: blue, white
+  dib.insert(dib.end(), std::begin(rows), std::end(rows));
+  const auto png = x11_detail::PngFromDib(dib);
+  ASSERT_TRUE(png.has_value());
+  const auto back = x11_detail::DibFromPng(*png);
+  ASSERT_TRUE(back.has_value());
+  ASSERT_EQ(back->size(), 40u + 16u);
+  // 32-bit bottom-up BGRA: red, green, then blue, white.
+  const std::vector<std::uint8_t> pixels(back->begin() + 40, back->end());
+  EXPECT_EQ(pixels, (std::vector<std::uint8_t>{0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 255}));
+
+  struct Case { const char* name; std::vector<std::uint8_t> dib; };
+  std::vector<std::uint8_t> truncated = dib;
+  truncated.resize(50);
+  std::vector<std::uint8_t> eightBit = dib;
+  eightBit[14] = 8;
+  std::vector<std::uint8_t> huge = dib;
+  huge[7] = 0x7F;  // width 2^31 - ...
+  const Case kBad[] = {{"empty", {}}, {"truncated rows", truncated}, {"palette bitmap", eightBit}, {"huge", huge}};
+  for (const Case& c : kBad) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(x11_detail::PngFromDib(c.dib).has_value());
+  }
+  EXPECT_FALSE(x11_detail::DibFromPng({0x89, 'P', 'N', 'G', 1, 2, 3}).has_value());
+}
+
+TEST(X11Data, KeysymsMapToVirtualKeys) {
+  EXPECT_EQ(x11_detail::VirtualKeyFromKeysym(XK_a), UINT{'A'});
+  EXPECT_EQ(x11_detail::VirtualKeyFromKeysym(XK_Q), UINT{'Q'});
+  EXPECT_EQ(x11_detail::VirtualKeyFromKeysym(XK_7), UINT{'7'});
+  EXPECT_EQ(x11_detail::VirtualKeyFromKeysym(XK_F12), VK_F12);
+  EXPECT_EQ(x11_detail::VirtualKeyFromKeysym(XK_KP_3), VK_NUMPAD0 + 3);
+  EXPECT_EQ(x11_detail::VirtualKeyFromKeysym(XK_Control_R), VK_CONTROL);
+  EXPECT_EQ(x11_detail::VirtualKeyFromKeysym(XK_Prior), VK_PRIOR);
+  EXPECT_EQ(x11_detail::VirtualKeyFromKeysym(XK_bracketleft), VK_OEM_4);
+  EXPECT_EQ(x11_detail::VirtualKeyFromKeysym(XK_eacute), 0u);
+}
+
+}  // namespace
+}  // namespace mv::testing

@@ -1,0 +1,244 @@
+#include "script/basic_external.h"
+
+#include <ffi.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/base/shared_library.h"
+#include "platform/base/utf16.h"
+#include "script/basic_builtins_internal.h"
+#include "script/basic_error.h"
+#include "script/basic_program.h"
+#include "script/basic_stack.h"
+
+using namespace mv;
+
+mv::ModuleRecord::~ModuleRecord() = default;
+
+namespace {
+
+std::vector<std::shared_ptr<ModuleRecord>>& Cache() {
+  static std::vector<std::shared_ptr<ModuleRecord>> cache;
+  return cache;
+}
+
+std::unique_ptr<SharedLibrary> TryLoad(const std::string& file) {
+  Result<std::unique_ptr<SharedLibrary>> lib = SharedLibrary::Load(file);
+  return lib.ok() ? std::move(lib.value()) : nullptr;
+}
+
+// The name as given, then relative to the script's folder, then with the
+// platform's library suffix.
+std::shared_ptr<ModuleRecord> LoadRecord(const std::u16string& name, CBProgram* program) {
+  auto record = std::make_shared<ModuleRecord>();
+  record->name = name;
+  const std::string file = Utf16ToUtf8(name);
+  if (file.empty()) return nullptr;
+  record->library = TryLoad(file);
+  if (!record->library && program) {
+    std::string path;
+    if (program->ResolveFilePath(file, &path, false)) record->library = TryLoad(path.find('/') == std::string::npos ? "./" + path : path);
+    if (!record->library && program->ResolveFilePath(file + ".so", &path, false)) {
+      record->library = TryLoad(path.find('/') == std::string::npos ? "./" + path : path);
+    }
+  }
+  if (!record->library) return nullptr;
+  return record;
+}
+
+std::shared_ptr<ModuleRecord> FindCached(const std::u16string& name) {
+  for (const auto& r : Cache()) {
+    if (r->name == name) return r;
+  }
+  return nullptr;
+}
+
+// Native storage of one argument.
+struct NativeArg {
+  union {
+    std::int32_t i;
+    float f;
+    double d;
+    void* p;
+  } v{};
+  void* pointer = nullptr;   // by reference: the address passed
+  std::u16string text;       // strings: the zero-terminated buffer
+  ffi_type* type = &ffi_type_sint32;
+  int base = 0;              // value type behind a by-reference argument
+};
+
+int EffectiveType(const CBValue& v, int declared) {
+  if (declared != kTypeVariant) return declared;
+  return v.GetType();
+}
+
+void Prepare(NativeArg& a, CBValue& cell, int declared) {
+  const bool byRef = declared >= kTypeByRefBase && declared < kTypeByRefBase + 36;
+  CBValue& target = cell.Deref();
+  const int t = EffectiveType(target, byRef ? declared - kTypeByRefBase : declared);
+  a.base = t;
+  void* slot = &a.v;
+  switch (t) {
+    case kTypeByte:
+    case kTypeBoolean:
+    case kTypeInteger:
+    case kTypeLong:
+      a.v.i = static_cast<std::int32_t>(target.AsInt64());
+      a.type = &ffi_type_sint32;
+      break;
+    case kTypeSingle:
+      a.v.f = static_cast<float>(target.AsDouble());
+      a.type = &ffi_type_float;
+      break;
+    case kTypeDouble:
+    case kTypeDate:
+      a.v.d = target.AsDouble();
+      a.type = &ffi_type_double;
+      break;
+    case kTypeString:
+    case kTypeStringObject:
+      a.text = target.TextPtr() ? *target.TextPtr() : u"";
+      a.v.p = a.text.data();
+      a.type = &ffi_type_pointer;
+      slot = a.v.p;
+      break;
+    default:
+      a.v.p = target.ObjectPtr();
+      a.type = &ffi_type_pointer;
+      break;
+  }
+  if (byRef) {
+    a.pointer = slot;
+    a.type = &ffi_type_pointer;
+  }
+}
+
+// After the call: what the callee wrote through a reference goes back to the variable.
+void WriteBack(NativeArg& a, CBValue& cell) {
+  if (!a.pointer) return;
+  CBValue& target = cell.Deref();
+  switch (a.base) {
+    case kTypeByte: target.StoreInt(kTypeByte, a.v.i & 0xFF); break;
+    case kTypeBoolean: target.StoreInt(kTypeBoolean, a.v.i != 0); break;
+    case kTypeInteger: target.StoreInt(kTypeInteger, static_cast<std::int16_t>(a.v.i)); break;
+    case kTypeLong: target.StoreInt(kTypeLong, a.v.i); break;
+    case kTypeSingle: target.StoreDouble(a.v.f, kTypeSingle); break;
+    case kTypeDouble:
+    case kTypeDate: target.StoreDouble(a.v.d, a.base); break;
+    case kTypeString:
+    case kTypeStringObject: target.StoreText(std::u16string(a.text.c_str())); break;
+    default: break;
+  }
+}
+
+ffi_type* ResultFfiType(int type) {
+  switch (type) {
+    case kTypeNoResult: return &ffi_type_void;
+    case kTypeSingle: return &ffi_type_float;
+    case kTypeDouble:
+    case kTypeDate: return &ffi_type_double;
+    case kTypeString:
+    case kTypeStringObject:
+    case kTypePointer: return &ffi_type_pointer;
+    default: return &ffi_type_sint32;
+  }
+}
+
+void StoreResult(CBValue& result, int type, const void* raw) {
+  const auto i = [&] { return static_cast<std::int32_t>(*static_cast<const ffi_sarg*>(raw)); };
+  switch (type) {
+    case kTypeByte: result = CBValue::Byte(static_cast<std::uint8_t>(i() & 0xFF)); break;
+    case kTypeBoolean: result = CBValue::Boolean(i() != 0); break;
+    case kTypeInteger: result = CBValue::Integer(static_cast<std::int16_t>(i())); break;
+    case kTypeSingle: result = CBValue::Single(*static_cast<const float*>(raw)); break;
+    case kTypeDouble: result = CBValue::Double(*static_cast<const double*>(raw)); break;
+    case kTypeDate: result = CBValue::Date(*static_cast<const double*>(raw)); break;
+    case kTypeString:
+    case kTypeStringObject: {
+      const auto* text = *static_cast<char16_t* const*>(raw);
+      result = CBValue::Text(text ? std::u16string_view(text) : std::u16string_view(), type);
+      break;
+    }
+    case kTypePointer: result = CBValue::Pointer(*static_cast<void* const*>(raw)); break;
+    default: result = CBValue::Long(i()); break;
+  }
+}
+
+void Invoke(CFunctionItem& item, void* entry, std::span<CBValue> args, CBValue& result) {
+  const std::size_t n = args.size();
+  std::vector<NativeArg> natives(n);
+  for (std::size_t k = n; k-- > 0;) {
+    if (!ConvertArgument(args[k], item.params[k])) return;
+  }
+  std::vector<ffi_type*> types(n);
+  std::vector<void*> values(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    Prepare(natives[k], args[k], item.params[k].type);
+    types[k] = natives[k].type;
+    values[k] = natives[k].pointer ? static_cast<void*>(&natives[k].pointer)
+                : natives[k].type == &ffi_type_pointer ? static_cast<void*>(&natives[k].v.p)
+                                                       : static_cast<void*>(&natives[k].v);
+  }
+  ffi_cif cif;
+  if (ffi_prep_cif(&cif, FFI_DEFAULT_ABI, static_cast<unsigned>(n), ResultFfiType(item.resultType), types.data()) != FFI_OK) {
+    RaiseValueError(49);
+    return;
+  }
+  alignas(16) unsigned char raw[16] = {};
+  try {
+    ffi_call(&cif, reinterpret_cast<void (*)()>(entry), raw, values.data());
+  } catch (...) {
+    RaiseValueError(51);
+    return;
+  }
+  for (std::size_t k = 0; k < n; ++k) WriteBack(natives[k], args[k]);
+  if (item.resultType != kTypeNoResult) StoreResult(result, item.resultType, raw);
+}
+
+}  // namespace
+
+void CallExternal(CFunctionItem& item, CBProgram* program) {
+  CBStack& stack = CBStack::Global();
+  const std::size_t n = std::min(static_cast<std::size_t>(item.ParamCount()), stack.Count());
+  std::span<CBValue> args = stack.Top(n);
+  CBValue result;
+  result.type = item.resultType == kTypeNoResult ? std::uint8_t{kTypeVariant} : item.resultType;
+  result.vtype = result.type;
+  if (ExternalFilesAllowed()) {
+    std::shared_ptr<ModuleRecord> module = FindCached(item.library);
+    if (!module) module = LoadRecord(item.library, program);  // released after this call
+    if (!module) {
+      const std::u16string name = item.library;
+      TheError().RaiseRuntime(48, &name);
+    } else {
+      Result<void*> entry = module->library->Symbol(item.entryName);
+      if (!entry.ok()) {
+        const std::u16string name = Utf8ToUtf16(item.entryName);
+        TheError().RaiseRuntime(50, &name);
+      } else {
+        Invoke(item, entry.value(), args, result);
+      }
+    }
+  }
+  stack.Unwind(stack.Count() - n);
+  if (item.resultType != kTypeNoResult) {
+    CBValue& cell = stack.Push();
+    cell = std::move(result);
+    cell.flags |= kFlagAssigned;
+  }
+}
+
+std::shared_ptr<ModuleRecord> LoadModule(const std::u16string& name, CBProgram* program) {
+  std::shared_ptr<ModuleRecord> record = FindCached(name);
+  if (!record) record = LoadRecord(name, program);
+  if (record) Cache().push_back(record);
+  return record;
+}
+
+void FreeModule(const std::u16string& name) {
+  auto& cache = Cache();
+  const auto it = std::find_if(cache.begin(), cache.end(), [&](const auto& r) { return r->name == name; });
+  if (it != cache.end()) cache.erase(it);
+}

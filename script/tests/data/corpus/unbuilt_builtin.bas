@@ -1,2 +1,0 @@
-Print "x"
-n = Len("abc")
