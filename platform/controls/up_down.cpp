@@ -20,7 +20,6 @@ struct UpDownState {
   int base = 10;
   HWND buddy = nullptr;
   int pressed = 0;  // +1 up arrow held, -1 down arrow held
-  bool buddyResolved = false;  // UDS_AUTOBUDDY has picked its buddy (or been told one)
 };
 
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
@@ -70,12 +69,7 @@ bool ReadBuddy(HWND hwnd, UpDownState* s) {
   }
 }
 
-// UDS_AUTOBUDDY takes the control before this one in dialog order; when
-// that is not yet in place at creation, the first use looks again.
-void ResolveAutoBuddy(HWND hwnd, UpDownState* s);
-
 void Step(HWND hwnd, UpDownState* s, int direction) {
-  ResolveAutoBuddy(hwnd, s);
   ReadBuddy(hwnd, s);
   // The up arrow moves toward `upper`, whichever way the range runs.
   const int delta = direction * (s->upper >= s->lower ? 1 : -1);
@@ -141,12 +135,11 @@ void AttachBuddy(HWND hwnd, UpDownState* s, HWND buddy) {
   WriteBuddy(hwnd, s);
 }
 
+// UDS_AUTOBUDDY takes the control just before this one in dialog order,
+// which at creation is the sibling created last before it.
 void ResolveAutoBuddy(HWND hwnd, UpDownState* s) {
-  if (s->buddy || s->buddyResolved || !(StyleOf(hwnd) & UDS_AUTOBUDDY)) return;
-  if (HWND prev = GetWindow(hwnd, GW_HWNDPREV)) {
-    s->buddyResolved = true;
-    AttachBuddy(hwnd, s, prev);
-  }
+  if (!(StyleOf(hwnd) & UDS_AUTOBUDDY)) return;
+  if (HWND prev = GetWindow(hwnd, GW_HWNDPREV)) AttachBuddy(hwnd, s, prev);
 }
 
 void Paint(HWND hwnd, UpDownState* s, HDC dc) {
@@ -214,30 +207,26 @@ LRESULT UpDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case UDM_SETPOS:
     case UDM_SETPOS32: {
       const int old = s->pos;
-      ResolveAutoBuddy(hwnd, s);
       const int want = message == UDM_SETPOS ? static_cast<SHORT>(LOWORD(lParam)) : static_cast<int>(lParam);
       s->pos = std::clamp(want, Lo(s), Hi(s));
       WriteBuddy(hwnd, s);
       return old;
     }
     case UDM_GETPOS: {
-      ResolveAutoBuddy(hwnd, s);
       const bool ok = ReadBuddy(hwnd, s);
       return MAKELONG(static_cast<WORD>(s->pos), ok ? 0 : 1);
     }
     case UDM_GETPOS32: {
-      ResolveAutoBuddy(hwnd, s);
       const bool ok = ReadBuddy(hwnd, s);
       if (lParam) *reinterpret_cast<BOOL*>(lParam) = ok ? FALSE : TRUE;
       return s->pos;
     }
     case UDM_SETBUDDY: {
-      s->buddyResolved = true;
       HWND old = s->buddy;
       AttachBuddy(hwnd, s, reinterpret_cast<HWND>(wParam));
       return reinterpret_cast<LRESULT>(old);
     }
-    case UDM_GETBUDDY: ResolveAutoBuddy(hwnd, s); return reinterpret_cast<LRESULT>(s->buddy);
+    case UDM_GETBUDDY: return reinterpret_cast<LRESULT>(s->buddy);
     case UDM_SETBASE: {
       if (wParam != 10 && wParam != 16) return 0;
       const int old = s->base;

@@ -325,17 +325,22 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   if (s.table.size() <= w->id) s.table.resize(w->id + 1, nullptr);
   s.table[w->id] = w;
   s.owned.push_back(std::move(owned));
-  if (parent)
+  // A new child goes below its siblings, so that GW_CHILD/GW_HWNDNEXT walk
+  // children in creation order (dialog tab order and radio groups rely on it).
+  const bool childAtTop = parent && (exStyle & WS_EX_TOPMOST);
+  if (!parent)
+    InsertTopLevel(w);
+  else if (childAtTop)
     parent->children.insert(parent->children.begin(), w);
   else
-    InsertTopLevel(w);
+    parent->children.push_back(w);
   const HWND hwnd = w->hwnd;
 
   CREATESTRUCTW cs{param, instance, menuOrId, parentHandle, height, width, y, x,
                    static_cast<LONG>(style), windowName, className, exStyle};
   // A CBT hook sees the window before its first message, to attach its own
   // procedure or object, and may refuse it.
-  CBT_CREATEWNDW cbt{&cs, HWND_TOP};
+  CBT_CREATEWNDW cbt{&cs, (parent && !childAtTop) ? HWND_BOTTOM : HWND_TOP};
   if (CallCbtHook(HCBT_CREATEWND, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(&cbt))) {
     DestroyWindow(hwnd);
     return nullptr;

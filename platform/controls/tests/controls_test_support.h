@@ -68,11 +68,8 @@ class ControlTest : public ::testing::Test {
 
   HWND Make(const char16_t* cls, DWORD style, int id, int x, int y, int w, int h,
             const char16_t* text = u"") {
-    HWND hwnd = CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, m_parent,
-                                reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), nullptr, nullptr);
-    // Dialog order (GW_HWNDNEXT) follows creation order, as a dialog's controls do.
-    SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    return hwnd;
+    return CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, m_parent,
+                           reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), nullptr, nullptr);
   }
 
   // The WM_COMMAND codes a control sent, in order.

@@ -122,6 +122,42 @@ TEST_F(MessageLoop, GetMessageWaitsForATimerOnTheFakeClock) {
   EXPECT_EQ(msg.message, WM_TIMER);
 }
 
+// A zero period means the shortest one (10 ms): a modal loop gets no
+// WM_TIMER until the clock has reached it, then exactly one.
+TEST_F(MessageLoop, ZeroPeriodTimerFiresInsideAModalLoop) {
+  HWND top = Top(0, 0, 100, 100);
+  HWND owner = Child(top, 0, 0, 50, 50);
+  PumpMessages();
+  int idles = 0;
+  OnMessage() = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_ENTERIDLE && h == top) {
+      ++idles;
+      m_clock.Advance(10);  // time moves only while the loop is idle
+      return 0;
+    }
+    return std::nullopt;
+  };
+  SetCapture(owner);
+  const DWORD start = GetTickCount();
+  ASSERT_EQ(SetTimer(owner, 3, 0, nullptr), 3u);
+  ModalLoop loop(owner);
+  MSG msg;
+  int timers = 0;
+  while (loop.Next(&msg)) {
+    if (msg.message == WM_TIMER && msg.hwnd == owner && msg.wParam == 3) {
+      ++timers;
+      EXPECT_EQ(GetTickCount() - start, 10u);
+      KillTimer(owner, 3);
+      loop.End();
+    }
+    DispatchMessageW(&msg);
+  }
+  EXPECT_EQ(loop.Reason(), ModalEnd::Done);
+  EXPECT_EQ(timers, 1);
+  EXPECT_EQ(idles, 1);
+  ReleaseCapture();
+}
+
 TEST_F(MessageLoop, ModalLoopEndsOnCancelModeAndOnCaptureLoss) {
   HWND owner = Top(0, 0, 100, 100);
   HWND other = Top(200, 0, 100, 100);

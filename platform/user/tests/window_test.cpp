@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <memory>
 
 #include "platform/user/tests/user_test_support.h"
@@ -13,9 +14,9 @@ TEST_F(WindowTree, RelationsAndEnumeration) {
   HWND b = Child(top, 60, 0, 50, 50, 2);
   HWND aa = Child(a, 0, 0, 10, 10, 3);
   EXPECT_EQ(GetParent(a), top);
-  EXPECT_EQ(GetWindow(top, GW_CHILD), b);  // the newest child is on top
-  EXPECT_EQ(GetWindow(b, GW_HWNDNEXT), a);
-  EXPECT_EQ(GetWindow(a, GW_HWNDPREV), b);
+  EXPECT_EQ(GetWindow(top, GW_CHILD), a);  // the first child is on top
+  EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), b);
+  EXPECT_EQ(GetWindow(b, GW_HWNDPREV), a);
   EXPECT_TRUE(IsChild(top, aa));
   EXPECT_FALSE(IsChild(a, b));
   EXPECT_EQ(GetDlgItem(top, 2), b);
@@ -30,7 +31,44 @@ TEST_F(WindowTree, RelationsAndEnumeration) {
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&seen));
-  EXPECT_EQ(seen, (std::vector<HWND>{b, a, aa}));
+  EXPECT_EQ(seen, (std::vector<HWND>{a, aa, b}));
+}
+
+// Dialogs walk their controls with GW_CHILD/GW_HWNDNEXT for tab order and
+// radio groups, so a new child goes below its siblings; hit testing and
+// painting follow the same order.
+TEST_F(WindowTree, NewChildrenStackBelowTheirSiblings) {
+  HWND top = Top(0, 0, 300, 200, WS_POPUP | WS_VISIBLE);
+  const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+  HWND first = Child(top, 10, 10, 100, 100, 1, u"Dbl", style);
+  HWND second = Child(top, 60, 60, 100, 100, 2, u"Plain", style);
+  HWND third = Child(top, 200, 10, 50, 50, 3, u"Plain", style);
+  EXPECT_EQ(GetWindow(top, GW_CHILD), first);
+  EXPECT_EQ(GetWindow(first, GW_HWNDNEXT), second);
+  EXPECT_EQ(GetWindow(second, GW_HWNDNEXT), third);
+  EXPECT_EQ(GetWindow(third, GW_HWNDNEXT), nullptr);
+  EXPECT_EQ(GetWindow(first, GW_HWNDLAST), third);
+
+  PumpMessages();
+  const POINT overlap{80, 80};  // in both first and second
+  EXPECT_EQ(ChildWindowFromPoint(top, overlap), first);
+  EXPECT_EQ(WindowFromPoint(overlap), first);
+  EXPECT_EQ(ScreenPixel(overlap.x, overlap.y), GetSysColor(COLOR_BTNFACE));  // first's background
+  EXPECT_EQ(ScreenPixel(150, 150), GetSysColor(COLOR_WINDOW));               // second's own part
+
+  SetWindowPos(second, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  PumpMessages();
+  EXPECT_EQ(GetWindow(top, GW_CHILD), second);
+  EXPECT_EQ(GetWindow(second, GW_HWNDNEXT), first);
+  EXPECT_EQ(ChildWindowFromPoint(top, overlap), second);
+  EXPECT_EQ(WindowFromPoint(overlap), second);
+  EXPECT_EQ(ScreenPixel(overlap.x, overlap.y), GetSysColor(COLOR_WINDOW));
+
+  // A topmost child still goes above the others.
+  HWND pinned = CreateWindowExW(WS_EX_TOPMOST, u"Plain", u"", style, 0, 0, 10, 10, top,
+                                reinterpret_cast<HMENU>(std::uintptr_t{4}), nullptr, nullptr);
+  EXPECT_EQ(GetWindow(top, GW_CHILD), pinned);
+  EXPECT_EQ(GetWindow(pinned, GW_HWNDNEXT), second);
 }
 
 TEST_F(WindowTree, HandlesAreNeverReused) {
