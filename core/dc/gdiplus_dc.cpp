@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/dc/dc_internal.h"
 #include "core/dc/index_decoder.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdiplus/gdiplus_gdi.h"
@@ -291,23 +292,6 @@ CMVBmpDC::~CMVBmpDC() {
   }
 }
 
-namespace {
-
-// Top-down rows: the anti-aliased layer can only draw on sections whose rows
-// run downward, and no user of the bitmap depends on the row order.
-HBITMAP MakeBitmap(int w, int h) {
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-}
-
-}  // namespace
 
 bool CMVBmpDC::Create(const RECT& size) {
   if (m_memDC != nullptr) return Resize(size);
@@ -315,7 +299,7 @@ bool CMVBmpDC::Create(const RECT& size) {
   if (w <= 0 || h <= 0) return false;
   HDC mem = CreateCompatibleDC(nullptr);
   if (mem == nullptr) return false;
-  HBITMAP bmp = MakeBitmap(w, h);
+  HBITMAP bmp = mv::dc_detail::CreateTopDownSection(w, h);
   if (bmp == nullptr) {
     DeleteDC(mem);
     return false;
@@ -331,7 +315,7 @@ bool CMVBmpDC::Resize(const RECT& size) {
   if (m_memDC == nullptr) return Create(size);
   const int w = size.right - size.left, h = size.bottom - size.top;
   if (w <= 0 || h <= 0) return false;
-  HBITMAP bmp = MakeBitmap(w, h);
+  HBITMAP bmp = mv::dc_detail::CreateTopDownSection(w, h);
   if (bmp == nullptr) return false;
   SelectObject(m_memDC, bmp);
   if (!m_keepBitmap && m_bitmap != nullptr) DeleteObject(m_bitmap);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/dc/dc_internal.h"
 #include "core/dc/index_decoder.h"
 #include "core/dc/mv_tool.h"
 #include "core/dc/quad_region.h"
@@ -622,24 +623,6 @@ void CMVPortDC::FillRectWithBrush(const RECT& r, const CMVBaseBrush& brush) {
   DeleteObject(b);
 }
 
-namespace {
-
-// A top-down 32-bit section; null on failure.
-HBITMAP MakeSection(int w, int h, std::uint8_t** bits) {
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
-  void* p = nullptr;
-  HBITMAP b = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
-  *bits = static_cast<std::uint8_t*>(p);
-  return b;
-}
-
-}  // namespace
 
 bool CMVPortDC::DrawImageInRect(const RECT& full, const RECT& dest, const MVImagePixels& image, bool flipRows,
                                 bool flipColumns) {
@@ -654,7 +637,7 @@ bool CMVPortDC::DrawImageInRect(const RECT& full, const RECT& dest, const MVImag
   const int cols = x1 - x0, rows = y1 - y0;
   if (cols <= 0 || rows <= 0) return true;
   std::uint8_t* bits = nullptr;
-  HBITMAP section = MakeSection(cols, rows, &bits);
+  HBITMAP section = mv::dc_detail::CreateTopDownSection(cols, rows, &bits);
   if (section == nullptr) return false;
   for (int r = 0; r < rows; ++r) {
     int sy = y0 + r;
@@ -687,7 +670,7 @@ bool CMVPortDC::DrawImage(const MVDPoint corners[4], const RECT& dest, const MVI
   const int w = dest.right - dest.left, h = dest.bottom - dest.top;
   if (w <= 0 || h <= 0 || image.pixels == nullptr || image.width <= 0 || image.height <= 0) return true;
   std::uint8_t* bits = nullptr;
-  HBITMAP section = MakeSection(w, h, &bits);
+  HBITMAP section = mv::dc_detail::CreateTopDownSection(w, h, &bits);
   if (section == nullptr) return false;
   CMVDCAccess dc(*this);
   HDC mem = CreateCompatibleDC(dc.get());
@@ -730,3 +713,21 @@ bool CMVPortDC::DrawImage(const MVDPoint corners[4], const RECT& dest, const MVI
   DeleteObject(section);
   return ok;
 }
+
+namespace mv::dc_detail {
+
+HBITMAP CreateTopDownSection(int w, int h, std::uint8_t** bits) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* p = nullptr;
+  HBITMAP section = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
+  if (bits != nullptr) *bits = static_cast<std::uint8_t*>(p);
+  return section;
+}
+
+}  // namespace mv::dc_detail

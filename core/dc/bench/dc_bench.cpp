@@ -1,6 +1,7 @@
-// Drawing throughput of the GDI context into a full-HD bitmap.
+// Drawing throughput of the GDI and GDI+ contexts into a full-HD bitmap.
 #include <benchmark/benchmark.h>
 
+#include "core/dc/gdiplus_dc.h"
 #include "core/dc/index_decoder.h"
 #include "core/dc/port_dc.h"
 #include "platform/gdi/gdi.h"
@@ -30,10 +31,8 @@ struct Target {
   HGDIOBJ old;
 };
 
-void BM_GdiRectanglesAndLines(benchmark::State& state) {
-  Target target;
-  CIndexDecoder tables;
-  CMVPortDC dc(&tables, target.dc);
+// n filled and outlined rectangles, then n lines.
+void DrawRectanglesAndLines(benchmark::State& state, CMVPortDC& dc) {
   CMVPen pen(1, 3, RGB(0, 0, 0), 0);
   CMVBrush brush(1, RGB(0, 0, 0), RGB(40, 120, 200));
   const int n = static_cast<int>(state.range(0));
@@ -57,39 +56,19 @@ void BM_GdiRectanglesAndLines(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 2 * n);
 }
+
+void BM_GdiRectanglesAndLines(benchmark::State& state) {
+  Target target;
+  CIndexDecoder tables;
+  CMVPortDC dc(&tables, target.dc);
+  DrawRectanglesAndLines(state, dc);
+}
 BENCHMARK(BM_GdiRectanglesAndLines)->Arg(10000)->Unit(benchmark::kMillisecond);
-
-}  // namespace
-
-#include "core/dc/gdiplus_dc.h"
-
-namespace {
 
 void BM_GdiPlusRectanglesAndLines(benchmark::State& state) {
   CIndexDecoder tables;
   CMVBmpDC dc(&tables, RECT{0, 0, 1920, 1080});
-  CMVPen pen(1, 3, RGB(0, 0, 0), 0);
-  CMVBrush brush(1, RGB(0, 0, 0), RGB(40, 120, 200));
-  const int n = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    dc.SelectPen(&pen);
-    dc.SelectBrush(&brush);
-    for (int i = 0; i < n; ++i) {
-      const int x = (i * 37) % 1880, y = (i * 53) % 1040;
-      const POINT r[5] = {{x, y}, {x + 30, y}, {x + 30, y + 20}, {x, y + 20}, {x, y}};
-      dc.FillPolygon(r, 4);
-      dc.StyledPolyline(r, 5);
-    }
-    for (int i = 0; i < n; ++i) {
-      const int x = (i * 41) % 1900, y = (i * 29) % 1060;
-      const POINT l[2] = {{x, y}, {(x + 200) % 1920, (y + 90) % 1080}};
-      dc.StyledPolyline(l, 2);
-    }
-    dc.SelectBrush(nullptr);
-    dc.SelectPen(nullptr);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * 2 * n);
+  DrawRectanglesAndLines(state, dc);
 }
 BENCHMARK(BM_GdiPlusRectanglesAndLines)->Arg(10000)->Unit(benchmark::kMillisecond);
 
