@@ -4,6 +4,9 @@
 // damaged metafile plays what it can and reports the rest.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -89,5 +92,22 @@ struct EmfPlayReport {
 
 // PlayEnhMetaFile with the details of what was skipped and why.
 bool PlayEnhMetaFileReport(HDC dc, HENHMETAFILE emf, const RECT* rect, EmfPlayReport* report);
+
+// Sees each record (its type, and its bytes from the type on, sizes already
+// checked against the file) before it plays; false skips it. Players of
+// records embedded in comments use it to take over parts of a picture.
+using EmfRecordFilter = std::function<bool(std::uint32_t type, std::span<const std::uint8_t> record)>;
+bool PlayEnhMetaFileFiltered(HDC dc, HENHMETAFILE emf, const RECT* rect, const EmfRecordFilter& filter,
+                             EmfPlayReport* report);
+
+// The picture's frame in reference-device pixels (x, y, width, height), as
+// the player maps it onto its rectangle; false when the picture has neither
+// a frame nor bounds.
+bool GetEnhMetaFileFramePixels(HENHMETAFILE emf, double frame[4]);
+
+// Widens the bounds a recording context writes into its header by a
+// rectangle in reference-device pixels, for drawing kept in comments only.
+// FALSE for a context that does not record.
+BOOL ExtendEnhMetaFileBounds(HDC dc, const RECT& devicePixels);
 
 }  // namespace mv

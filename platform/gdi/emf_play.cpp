@@ -533,7 +533,48 @@ bool PlayRecord(Player& p, std::uint32_t type, Bytes rec, size_t offset) {
 
 namespace mv {
 
+bool GetEnhMetaFileFramePixels(HENHMETAFILE emf, double frame[4]) {
+  ENHMETAHEADER hdr{};
+  if (GetEnhMetaFileHeader(emf, sizeof(hdr), &hdr) == 0) return false;
+  const double pxPerMmX = hdr.szlMillimeters.cx > 0 && hdr.szlDevice.cx > 0
+                              ? double(hdr.szlDevice.cx) / hdr.szlMillimeters.cx : 96 / 25.4;
+  const double pxPerMmY = hdr.szlMillimeters.cy > 0 && hdr.szlDevice.cy > 0
+                              ? double(hdr.szlDevice.cy) / hdr.szlMillimeters.cy : 96 / 25.4;
+  double fx0 = hdr.rclFrame.left / 100.0 * pxPerMmX, fy0 = hdr.rclFrame.top / 100.0 * pxPerMmY;
+  double fw = (double(hdr.rclFrame.right) - hdr.rclFrame.left) / 100.0 * pxPerMmX;
+  double fh = (double(hdr.rclFrame.bottom) - hdr.rclFrame.top) / 100.0 * pxPerMmY;
+  // A frame given in whole pixels comes back within half a hundredth of a
+  // millimetre of them: snap to those pixels, so that playing at the
+  // recorded size maps pixels onto pixels exactly.
+  auto snap = [](double v, double pxPerMm) {
+    const double whole = std::round(v);
+    return std::fabs(v - whole) <= pxPerMm * 0.005 + 1e-9 ? whole : v;
+  };
+  const double fx1 = snap(fx0 + fw, pxPerMmX), fy1 = snap(fy0 + fh, pxPerMmY);
+  fx0 = snap(fx0, pxPerMmX);
+  fy0 = snap(fy0, pxPerMmY);
+  fw = fx1 - fx0;
+  fh = fy1 - fy0;
+  if (!(fw > 0) || !(fh > 0)) {
+    fx0 = hdr.rclBounds.left;
+    fy0 = hdr.rclBounds.top;
+    fw = double(hdr.rclBounds.right) - hdr.rclBounds.left + 1;
+    fh = double(hdr.rclBounds.bottom) - hdr.rclBounds.top + 1;
+  }
+  if (!(fw > 0) || !(fh > 0) || !std::isfinite(fw) || !std::isfinite(fh)) return false;
+  frame[0] = fx0;
+  frame[1] = fy0;
+  frame[2] = fw;
+  frame[3] = fh;
+  return true;
+}
+
 bool PlayEnhMetaFileReport(HDC h, HENHMETAFILE emf, const RECT* rect, EmfPlayReport* report) {
+  return PlayEnhMetaFileFiltered(h, emf, rect, nullptr, report);
+}
+
+bool PlayEnhMetaFileFiltered(HDC h, HENHMETAFILE emf, const RECT* rect, const EmfRecordFilter& filter,
+                             EmfPlayReport* report) {
   EmfPlayReport local;
   if (!report) report = &local;
   *report = EmfPlayReport{};
@@ -550,24 +591,12 @@ bool PlayEnhMetaFileReport(HDC h, HENHMETAFILE emf, const RECT* rect, EmfPlayRep
     report->problems.push_back("no metafile header");
     return false;
   }
-  // The picture's frame in reference-device pixels onto the rectangle.
-  const double pxPerMmX = hdr.szlMillimeters.cx > 0 && hdr.szlDevice.cx > 0
-                              ? double(hdr.szlDevice.cx) / hdr.szlMillimeters.cx : 96 / 25.4;
-  const double pxPerMmY = hdr.szlMillimeters.cy > 0 && hdr.szlDevice.cy > 0
-                              ? double(hdr.szlDevice.cy) / hdr.szlMillimeters.cy : 96 / 25.4;
-  double fx0 = hdr.rclFrame.left / 100.0 * pxPerMmX, fy0 = hdr.rclFrame.top / 100.0 * pxPerMmY;
-  double fw = (double(hdr.rclFrame.right) - hdr.rclFrame.left) / 100.0 * pxPerMmX;
-  double fh = (double(hdr.rclFrame.bottom) - hdr.rclFrame.top) / 100.0 * pxPerMmY;
-  if (!(fw > 0) || !(fh > 0)) {
-    fx0 = hdr.rclBounds.left;
-    fy0 = hdr.rclBounds.top;
-    fw = double(hdr.rclBounds.right) - hdr.rclBounds.left + 1;
-    fh = double(hdr.rclBounds.bottom) - hdr.rclBounds.top + 1;
-  }
-  if (!(fw > 0) || !(fh > 0) || !std::isfinite(fw) || !std::isfinite(fh)) {
+  double frame[4];
+  if (!GetEnhMetaFileFramePixels(emf, frame)) {
     report->problems.push_back("empty picture frame");
     return false;
   }
+  const double fx0 = frame[0], fy0 = frame[1], fw = frame[2], fh = frame[3];
   Xform toRect;
   toRect.m11 = (double(rect->right) - rect->left) / fw;
   toRect.m22 = (double(rect->bottom) - rect->top) / fh;
@@ -606,7 +635,13 @@ bool PlayEnhMetaFileReport(HDC h, HENHMETAFILE emf, const RECT* rect, EmfPlayRep
       clean = false;
       break;
     }
-    if (!PlayRecord(p, type, Bytes(bytes).subspan(offset, size), offset)) {
+    const Bytes record = Bytes(bytes).subspan(offset, size);
+    if (filter && !filter(type, record)) {
+      offset += size;
+      if (type == EMR_EOF) break;
+      continue;
+    }
+    if (!PlayRecord(p, type, record, offset)) {
       p.Problem(offset, "record type " + std::to_string(type) + " is damaged");
       clean = false;
     } else {

@@ -41,6 +41,10 @@ class EmfRecorder {
   }
   void Touch(const DC& dc, double x, double y) {
     const DPoint p = dc.Full().Apply(x, y);
+    TouchDevice(p.x, p.y);
+  }
+  void TouchDevice(double x, double y) {
+    const DPoint p{x, y};
     if (!haveBounds) {
       bx0 = bx1 = p.x;
       by0 = by1 = p.y;
@@ -533,6 +537,14 @@ BOOL GdiComment(HDC h, UINT size, const BYTE* data) {
   r.body.U32(size);
   if (size) r.body.Bytes(std::span<const std::uint8_t>(data, size));
   r.End(at);
+  return TRUE;
+}
+
+BOOL mv::ExtendEnhMetaFileBounds(HDC h, const RECT& r) {
+  DC* dc = GetDC(h);
+  if (!dc || !dc->rec) return FALSE;
+  dc->rec->TouchDevice(r.left, r.top);
+  dc->rec->TouchDevice(r.right, r.bottom);
   return TRUE;
 }
 

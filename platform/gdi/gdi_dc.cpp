@@ -301,7 +301,9 @@ BOOL RestoreDC(HDC h, int level) {
   const int n = int(dc->saved.size());
   const int target = level < 0 ? n + level + 1 : level;
   if (target < 1 || target > n) return FALSE;
-  rec::Values(*dc, EMR_RESTOREDC, {level});
+  // Metafiles count the level back from the current state: readers
+  // elsewhere refuse absolute levels.
+  rec::Values(*dc, EMR_RESTOREDC, {target - n - 1});
   const HBITMAP bitmapBefore = dc->st.bitmap;
   DCState restored = dc->saved[size_t(target - 1)];
   dc->saved.resize(size_t(target - 1));

@@ -19,6 +19,19 @@ bool FinitePoints(const PathData& p) {
                      [](const PointF& q) { return std::isfinite(q.X) && std::isfinite(q.Y); });
 }
 
+// The brush as the source; solid colours need no pattern object of ours.
+void SetSource(cairo_t* cr, const GpBrush& brush, const GpGraphics& graphics) {
+  if (brush.Type() == BrushTypeSolidColor) {
+    const ARGB c = static_cast<const GpSolidFill&>(brush).color;
+    cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
+                          (c >> 24) / 255.0);
+    return;
+  }
+  cairo_pattern_t* pattern = brush.MakePattern(graphics.Context());
+  cairo_set_source(cr, pattern);
+  cairo_pattern_destroy(pattern);
+}
+
 GpStatus Fill(GpGraphics* graphics, const GpBrush* brush, const PathData& path) {
   if (!graphics || !brush) return InvalidParameter;
   if (path.points.empty()) return Ok;
@@ -28,10 +41,8 @@ GpStatus Fill(GpGraphics* graphics, const GpBrush* brush, const PathData& path) 
   cairo_t* cr = paint.Cr();
   mv::gp::AppendToCairo(cr, path);
   cairo_set_fill_rule(cr, Rule(path.fillMode));
-  cairo_pattern_t* pattern = brush->MakePattern(graphics->Context());
-  cairo_set_source(cr, pattern);
+  SetSource(cr, *brush, *graphics);
   cairo_fill(cr);
-  cairo_pattern_destroy(pattern);
   return Ok;
 }
 
@@ -186,7 +197,7 @@ GpStatus Stroke(GpGraphics* graphics, const GpPen* pen, const PathData& path) {
 
   GpSolidFill solid;
   solid.color = pen->color;
-  cairo_pattern_t* source = (pen->brush ? *pen->brush : static_cast<const GpBrush&>(solid)).MakePattern(graphics->Context());
+  const GpBrush& penBrush = pen->brush ? *pen->brush : static_cast<const GpBrush&>(solid);
   // Cairo puts one cap on every end, dash ends included: enough for solid
   // lines with equal caps and for flat dashes with flat line ends.
   const bool native = dashes.empty()
@@ -195,9 +206,12 @@ GpStatus Stroke(GpGraphics* graphics, const GpPen* pen, const PathData& path) {
   if (native) {
     cairo_set_line_cap(cr, NativeCap(pen->startCap));
     mv::gp::AppendToCairo(cr, path);
-    cairo_set_source(cr, source);
+    SetSource(cr, penBrush, *graphics);
     cairo_stroke(cr);
-  } else {
+    return Ok;
+  }
+  cairo_pattern_t* source = penBrush.MakePattern(graphics->Context());
+  {
     // Dashes end flat (or with the dash cap); the line caps go on the figure
     // ends only. Stroke and caps are gathered in one coverage mask, no
     // larger than the stroke and its caps, so that overlaps do not darken
@@ -241,12 +255,16 @@ GpStatus Stroke(GpGraphics* graphics, const GpPen* pen, const PathData& path) {
   return Ok;
 }
 
-PathData Polyline(const PointF* points, INT count, bool close) {
-  PathData p;
+// The polyline as the graphics' scratch path: drawing calls reuse its
+// storage instead of allocating two vectors each.
+const PathData& Polyline(GpGraphics& graphics, const PointF* points, INT count, bool close,
+                         FillMode fillMode = FillModeAlternate) {
+  PathData& p = graphics.scratch;
   p.points.assign(points, points + count);
   p.types.assign(size_t(count), PathPointTypeLine);
   p.types[0] = PathPointTypeStart;
   if (close) p.types.back() |= PathPointTypeCloseSubpath;
+  p.fillMode = fillMode;
   return p;
 }
 
@@ -275,8 +293,8 @@ GpStatus GdipFillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path) {
 }
 
 GpStatus GdipDrawLines(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count) {
-  if (!points || count < 2) return InvalidParameter;
-  return Stroke(graphics, pen, Polyline(points, count, false));
+  if (!graphics || !points || count < 2) return InvalidParameter;
+  return Stroke(graphics, pen, Polyline(*graphics, points, count, false));
 }
 
 GpStatus GdipDrawLinesI(GpGraphics* graphics, GpPen* pen, const GpPoint* points, INT count) {
@@ -295,8 +313,8 @@ GpStatus GdipDrawLineI(GpGraphics* graphics, GpPen* pen, INT x1, INT y1, INT x2,
 }
 
 GpStatus GdipDrawPolygon(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count) {
-  if (!points || count < 2) return InvalidParameter;
-  return Stroke(graphics, pen, Polyline(points, count, true));
+  if (!graphics || !points || count < 2) return InvalidParameter;
+  return Stroke(graphics, pen, Polyline(*graphics, points, count, true));
 }
 
 GpStatus GdipDrawRectangle(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height) {
@@ -332,10 +350,9 @@ GpStatus GdipFillEllipse(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, R
 
 GpStatus GdipFillPolygon(GpGraphics* graphics, GpBrush* brush, const GpPointF* points, INT count,
                          GpFillMode fillMode) {
-  if (!points || count < 3 || (fillMode != FillModeAlternate && fillMode != FillModeWinding)) return InvalidParameter;
-  PathData p = Polyline(points, count, true);
-  p.fillMode = fillMode;
-  return Fill(graphics, brush, p);
+  if (!graphics || !points || count < 3 || (fillMode != FillModeAlternate && fillMode != FillModeWinding))
+    return InvalidParameter;
+  return Fill(graphics, brush, Polyline(*graphics, points, count, true, fillMode));
 }
 
 GpStatus GdipFillPolygonI(GpGraphics* graphics, GpBrush* brush, const GpPoint* points, INT count,
@@ -373,11 +390,7 @@ GpStatus GdipFillRegion(GpGraphics* graphics, GpBrush* brush, GpRegion* region) 
 
 // ---- Images ---------------------------------------------------------------------
 
-namespace {
-
-// Draws the source rectangle of the image onto the parallelogram whose
-// upper-left, upper-right and lower-left corners are given.
-GpStatus DrawImageOnto(GpGraphics* graphics, GpImage* image, const PointF dst[3], double sx, double sy, double sw,
+GpStatus mv::gp::DrawImageOnto(GpGraphics* graphics, GpImage* image, const PointF dst[3], double sx, double sy, double sw,
                        double sh) {
   if (!graphics || !image) return InvalidParameter;
   for (int i = 0; i < 3; ++i)
@@ -433,11 +446,10 @@ GpStatus DrawImageOnto(GpGraphics* graphics, GpImage* image, const PointF dst[3]
   return Ok;
 }
 
-}  // namespace
 
 GpStatus GdipDrawImagePoints(GpGraphics* graphics, GpImage* image, const GpPointF* points, INT count) {
   if (!graphics || !image || !points || count != 3) return InvalidParameter;
-  return DrawImageOnto(graphics, image, points, 0, 0, image->Width(), image->Height());
+  return mv::gp::DrawImageOnto(graphics, image, points, 0, 0, image->Width(), image->Height());
 }
 
 GpStatus GdipDrawImagePointsI(GpGraphics* graphics, GpImage* image, const GpPoint* points, INT count) {
@@ -455,13 +467,13 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, REAL dstX, 
       srcY + srcHeight > b->height)
     return InvalidParameter;
   const PointF dst[3] = {{dstX, dstY}, {dstX + dstWidth, dstY}, {dstX, dstY + dstHeight}};
-  return DrawImageOnto(graphics, image, dst, srcX, srcY, srcWidth, srcHeight);
+  return mv::gp::DrawImageOnto(graphics, image, dst, srcX, srcY, srcWidth, srcHeight);
 }
 
 GpStatus GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width, REAL height) {
   if (!graphics || !image) return InvalidParameter;
   const PointF dst[3] = {{x, y}, {x + width, y}, {x, y + height}};
-  return DrawImageOnto(graphics, image, dst, 0, 0, image->Width(), image->Height());
+  return mv::gp::DrawImageOnto(graphics, image, dst, 0, 0, image->Width(), image->Height());
 }
 
 GpStatus GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width, INT height) {

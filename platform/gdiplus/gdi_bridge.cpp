@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/byte_stream.h"
 #include "platform/gdi/emf.h"
+#include "platform/gdi/emf_internal.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_cairo.h"
+#include "platform/gdiplus/emfplus.h"
 #include "platform/gdiplus/gdiplus_internal.h"
 
 using namespace Gdiplus;
@@ -67,6 +70,7 @@ GpStatus GdipGetDC(GpGraphics* graphics, HDC* dc) {
     graphics->ownsLentDc = true;
   }
   graphics->lentDc = lent;
+  if (auto* plus = mv::gp::PlusWriter(*graphics)) plus->GetDC(*graphics);
   *dc = lent;
   return Ok;
 }
@@ -251,22 +255,100 @@ GpStatus GdipGetHemfFromMetafile(GpMetafile* metafile, HENHMETAFILE* emf) {
   return Ok;
 }
 
-GpStatus mv::gp::DrawMetafile(GpGraphics& graphics, const GpMetafile& metafile, const PointF dst[3]) {
+namespace {
+
+// Whether the picture holds EMF+ records: they start right after its header.
+bool HasEmfPlus(HENHMETAFILE emf) {
+  std::vector<BYTE> bytes(GetEnhMetaFileBits(emf, 0, nullptr));
+  if (bytes.size() < 8 || GetEnhMetaFileBits(emf, UINT(bytes.size()), bytes.data()) != bytes.size()) return false;
+  mv::LeReader in(bytes);
+  in.U32();
+  const std::uint32_t headerSize = in.U32();
+  if (!in.Ok() || headerSize > bytes.size() - 16) return false;
+  in.Seek(headerSize);
+  const std::uint32_t type = in.U32();
+  in.U32();
+  in.U32();
+  const std::uint32_t id = in.U32();
+  return in.Ok() && type == mv::gdi::EMR_GDICOMMENT && id == mv::gp::emfplus::kCommentId;
+}
+
+// A picture of GDI records drawn into a recording graphics: its records
+// cannot be replayed into the recording context (the player's mapping of
+// the picture onto its rectangle is not something the recorder writes), so
+// it is drawn into a bitmap at device resolution and recorded as an image.
+GpStatus DrawRasterized(GpGraphics& graphics, const GpMetafile& metafile, const PointF dst[3]) {
+  using namespace mv::gp;
+  const cairo_matrix_t toDevice = graphics.WorldToDevice();
+  const PathData corners = {{dst[0], dst[1], {dst[1].X + dst[2].X - dst[0].X, dst[1].Y + dst[2].Y - dst[0].Y}, dst[2]},
+                            {0, 1, 1, 1},
+                            FillModeAlternate};
+  double b[4];
+  if (!PointBounds(corners, &toDevice, b)) return Ok;
+  const int x0 = int(std::floor(std::max(b[0], 0.0))), y0 = int(std::floor(std::max(b[1], 0.0)));
+  const int x1 = int(std::ceil(std::min(b[2], double(graphics.width))));
+  const int y1 = int(std::ceil(std::min(b[3], double(graphics.height))));
+  if (x1 <= x0 || y1 <= y0) return Ok;
+  GpBitmap* made = nullptr;
+  GpStatus s = GdipCreateBitmapFromScan0(x1 - x0, y1 - y0, 0, Gdiplus::PixelFormat32bppARGB, nullptr, &made);
+  if (s != Ok) return s;
+  const std::unique_ptr<GpBitmap> pixels(made);
+  GpGraphics* painter = nullptr;
+  s = GdipGetImageGraphicsContext(pixels.get(), &painter);
+  if (s != Ok) return s;
+  cairo_matrix_t shift;
+  cairo_matrix_init_translate(&shift, -x0, -y0);
+  painter->state.world = Combined(toDevice, shift);
+  painter->state.pageUnit = UnitPixel;
+  painter->state.smoothing = graphics.state.smoothing;
+  painter->dpiX = graphics.dpiX;
+  painter->dpiY = graphics.dpiY;
+  s = DrawMetafile(*painter, metafile, dst);
+  (void)GdipDeleteGraphics(painter);
+  cairo_matrix_t back = toDevice;
+  if (cairo_matrix_invert(&back) != CAIRO_STATUS_SUCCESS) return s;
+  PointF at[3];
+  const double device[3][2] = {{double(x0), double(y0)}, {double(x1), double(y0)}, {double(x0), double(y1)}};
+  for (int i = 0; i < 3; ++i) {
+    double x = device[i][0], y = device[i][1];
+    cairo_matrix_transform_point(&back, &x, &y);
+    at[i] = {REAL(x), REAL(y)};
+  }
+  const GpStatus drawn = DrawImageOnto(&graphics, pixels.get(), at, 0, 0, x1 - x0, y1 - y0);
+  return s != Ok ? s : drawn;
+}
+
+}  // namespace
+
+GpStatus mv::gp::DrawMetafile(GpGraphics& graphics, const GpMetafile& metafile, const PointF dst[3],
+                              mv::EmfPlayReport* report) {
   if (!metafile.emf) return InvalidParameter;
-  // The picture plays into a fixed rectangle that the world transform
+  if (graphics.recordDc && !HasEmfPlus(metafile.emf)) return DrawRasterized(graphics, metafile, dst);
+  double frame[4];
+  if (!GetEnhMetaFileFramePixels(metafile.emf, frame)) return GenericError;
+  // The picture's frame onto the parallelogram, in world coordinates.
+  cairo_matrix_t unitToWorld, frameToUnit;
+  cairo_matrix_init(&unitToWorld, dst[1].X - dst[0].X, dst[1].Y - dst[0].Y, dst[2].X - dst[0].X, dst[2].Y - dst[0].Y,
+                    dst[0].X, dst[0].Y);
+  cairo_matrix_init(&frameToUnit, 1 / frame[2], 0, 0, 1 / frame[3], -frame[0] / frame[2], -frame[1] / frame[3]);
+  const cairo_matrix_t pictureToWorld = Combined(frameToUnit, unitToWorld);
+  // The GDI records play into a fixed rectangle that the world transform
   // carries onto the parallelogram; the large side keeps the integer
   // rectangle precise.
   constexpr double kSide = 1 << 16;
-  cairo_matrix_t unitToWorld;
-  cairo_matrix_init(&unitToWorld, (dst[1].X - dst[0].X) / kSide, (dst[1].Y - dst[0].Y) / kSide,
-                    (dst[2].X - dst[0].X) / kSide, (dst[2].Y - dst[0].Y) / kSide, dst[0].X, dst[0].Y);
-  const cairo_matrix_t m = Combined(unitToWorld, graphics.WorldToDevice());
+  cairo_matrix_t sideToUnit;
+  cairo_matrix_init_scale(&sideToUnit, 1 / kSide, 1 / kSide);
+  const cairo_matrix_t m = Combined(Combined(sideToUnit, unitToWorld), graphics.WorldToDevice());
   if (!IsInvertible(m)) return Ok;  // a flat parallelogram shows nothing
   cairo_surface_flush(graphics.surface);
   HDC dc = graphics.sourceDc;
   const bool borrowed = dc == nullptr;
   if (borrowed) dc = mv::CreateDCForCairoSurface(graphics.surface, int(std::lround(graphics.dpiX)));
   if (!dc) return OutOfMemory;
+  // EMF+ records draw through the graphics, and the GDI records they
+  // stand for are skipped; a picture without them plays as GDI only.
+  emfplus::Player plus(graphics, pictureToWorld, frame);
+  plus.OpenGdiSection();
   const int saved = SaveDC(dc);
   SetMapMode(dc, MM_TEXT);
   SetWindowOrgEx(dc, 0, 0, nullptr);
@@ -282,7 +364,15 @@ GpStatus mv::gp::DrawMetafile(GpGraphics& graphics, const GpMetafile& metafile, 
     }
   }
   const RECT rect{0, 0, LONG(kSide), LONG(kSide)};
-  const BOOL played = PlayEnhMetaFile(dc, metafile.emf, &rect);
+  mv::EmfPlayReport local;
+  if (!report) report = &local;
+  bool played = mv::PlayEnhMetaFileFiltered(
+      dc, metafile.emf, &rect,
+      [&plus](std::uint32_t type, std::span<const std::uint8_t> record) { return plus.Filter(type, record); }, report);
+  report->recordsPlayed += plus.RecordsPlayed();
+  report->problems.insert(report->problems.end(), plus.Problems().begin(), plus.Problems().end());
+  played = played && plus.Problems().empty();
+  plus.OpenGdiSection();
   RestoreDC(dc, saved);
   if (borrowed) DeleteDC(dc);
   cairo_surface_mark_dirty(graphics.surface);

@@ -13,9 +13,10 @@
 // clip through its bounding box. Printer contexts (between StartDoc and
 // EndDoc) get vector output in printer dots, the display unit counting
 // 1/100 inch as usual on printers. On a metafile recording context the
-// drawing is recorded (as GdipRecordMetafileI describes) in device pixels of
-// its reference device. OutOfMemory for contexts without a surface to draw
-// on (1-bit targets, printers outside a document).
+// drawing is recorded as device-context records only (as GdipRecordMetafileI
+// describes for EmfTypeEmfOnly) in device pixels of its reference device.
+// OutOfMemory for contexts without a surface to draw on (1-bit targets,
+// printers outside a document).
 GpStatus GdipCreateFromHDC(HDC dc, GpGraphics** graphics);
 
 // Lends a device context drawing on the same surface, in device pixels and
@@ -41,21 +42,28 @@ GpStatus GdipCreateFontFromLogfontW(HDC dc, const LOGFONTW* logfont, GpFont** fo
 // 1-bit ones as 1bppIndexed with their palette.
 GpStatus GdipCreateBitmapFromHBITMAP(HBITMAP bitmap, HPALETTE palette, GpBitmap** out);
 
-// Metafiles: a picture that the drawing calls play through the
-// device-context layer's player, its frame filling the destination (with
-// the world transform and clip of the graphics). deleteEmf: the object
-// deletes the handle. GdipGetHemfFromMetafile hands the handle back to the
-// caller, after which the object draws nothing.
+// Metafiles: a picture whose frame fills the destination of the drawing
+// calls (with the world transform and clip of the graphics). Its EMF+
+// records play through the graphics, and the device-context records they
+// stand for are skipped (those after an EMF+ GetDC record play); a picture
+// without EMF+ records plays through the device-context layer's player.
+// Damaged records draw what they can: the call then returns GenericError.
+// Drawn into a recording graphics, a picture without EMF+ records is
+// recorded as an image of its pixels at the reference resolution.
+// deleteEmf: the object deletes the handle. GdipGetHemfFromMetafile hands
+// the handle back to the caller, after which the object draws nothing.
 struct GpMetafile;
 GpStatus GdipCreateMetafileFromEmf(HENHMETAFILE emf, BOOL deleteEmf, GpMetafile** metafile);
 
 // Starts recording a metafile on the reference context, its frame in the
 // given unit (pixels: of the reference device). GdipGetImageGraphicsContext
 // on it gives the one graphics that records; deleting that graphics ends
-// the recording. The drawing is recorded as device-context records only:
-// solid fills and pens as paths, other brushes and images as pictures
-// clipped to their shape (their alpha dropped), strings as text records.
-// EMF+ records are not written, whatever the type asked for.
+// the recording. EmfTypeEmfPlusOnly and EmfTypeEmfPlusDual write the
+// drawing as EMF+ records (in comments), world coordinates kept; Dual and
+// EmfTypeEmfOnly also write it as device-context records: solid fills and
+// pens as paths, other brushes and images as pictures clipped to their
+// shape (their alpha dropped), strings as text records. Device-context
+// calls on a context lent by GdipGetDC are recorded as such in every type.
 GpStatus GdipRecordMetafileI(HDC reference, Gdiplus::EmfType type, const GpRect* frame,
                              Gdiplus::MetafileFrameUnit unit, const WCHAR* description, GpMetafile** metafile);
 GpStatus GdipGetHemfFromMetafile(GpMetafile* metafile, HENHMETAFILE* emf);

@@ -163,6 +163,12 @@ struct GpImage {
 
 struct HENHMETAFILE__;
 struct HRGN__;
+namespace mv::gp::emfplus {
+class Writer;
+}
+namespace mv {
+struct EmfPlayReport;
+}
 typedef HRGN__* HRGN;
 
 // An enhanced metafile drawn through the device-context layer's player.
@@ -175,6 +181,7 @@ struct GpMetafile final : GpImage {
   int recordDpi = 96;
   double originX = 0, originY = 0;
   GpGraphics* recorder = nullptr;
+  std::unique_ptr<mv::gp::emfplus::Writer> plus;  // EMF+ records, when the type asks for them
   int width = 0, height = 0;  // bounds, reference-device pixels
   double frameWidthMm = 0, frameHeightMm = 0;
   GpMetafile() = default;
@@ -288,6 +295,7 @@ struct GpGraphics {
   GpMetafile* recordTarget = nullptr;   // recording: the metafile finished when this goes
   HDC lentDc = nullptr;                 // the context lent out by GdipGetDC, if any
   bool ownsLentDc = false;              // the lent context was made for lending
+  mv::gp::PathData scratch;             // storage reused by the polyline calls
 
   ~GpGraphics();
   // Page unit and scale: page -> device pixels.
@@ -305,6 +313,8 @@ struct GpGraphics {
 };
 
 namespace mv::gp {
+// The EMF+ writer of a recording graphics; null when it writes none.
+emfplus::Writer* PlusWriter(const GpGraphics& graphics);
 // Deletes a device context lent out and never handed back.
 void DropLentDc(GpGraphics& graphics);
 // Recording (record.cpp): each drawing call as calls on graphics.recordDc.
@@ -325,7 +335,14 @@ void FinishRecording(GpMetafile& metafile);
 HRGN RegionToHrgn(const RegionPtr& region);
 // Plays the metafile so that its frame fills the parallelogram with corners
 // upper-left, upper-right and lower-left (world coordinates).
-GpStatus DrawMetafile(GpGraphics& graphics, const GpMetafile& metafile, const Gdiplus::PointF dst[3]);
+// EMF+ records in the picture draw through the graphics; report (may be
+// null) tells what was skipped and why.
+GpStatus DrawMetafile(GpGraphics& graphics, const GpMetafile& metafile, const Gdiplus::PointF dst[3],
+                      mv::EmfPlayReport* report = nullptr);
+// Draws the source rectangle (pixels) of the image onto the parallelogram
+// whose upper-left, upper-right and lower-left corners are given.
+GpStatus DrawImageOnto(GpGraphics* graphics, GpImage* image, const Gdiplus::PointF dst[3], double sx, double sy,
+                       double sw, double sh);
 // Units of `unit` per inch, for the page transform and pens.
 double UnitsPerInch(Unit unit, double dpi);
 std::string Utf8(const WCHAR* text, int length);

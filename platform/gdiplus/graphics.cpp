@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gdiplus/emfplus.h"
+
 using namespace Gdiplus;
 using mv::gp::AsBitmap;
 
@@ -32,8 +34,8 @@ PaintScope::PaintScope(GpGraphics& g, bool replace) : m_graphics(g), m_cr(g.cr),
     default: cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE); break;
   }
   cairo_set_operator(m_cr, st.compositing == CompositingModeSourceCopy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
-  cairo_set_matrix(m_cr, &g.base);
   if (st.clip) {
+    cairo_set_matrix(m_cr, &g.base);
     const double o = g.PixelOffset();
     if (IsIntersectionOfShapes(st.clip)) {
       cairo_translate(m_cr, o, o);
@@ -246,7 +248,9 @@ GpStatus MultiplyWorld(GpGraphics* graphics, const cairo_matrix_t& m, MatrixOrde
   cairo_matrix_t next = graphics->state.world;
   mv::gp::MultiplyInPlace(next, m, order);
   if (!mv::gp::IsInvertible(next)) return InvalidParameter;
+  const cairo_matrix_t before = graphics->state.world;
   graphics->state.world = next;
+  if (auto* plus = mv::gp::PlusWriter(*graphics)) plus->WorldMultiplied(*graphics, before, m, order);
   return Ok;
 }
 
@@ -255,6 +259,7 @@ GpStatus MultiplyWorld(GpGraphics* graphics, const cairo_matrix_t& m, MatrixOrde
 GpStatus GdipSetWorldTransform(GpGraphics* graphics, const GpMatrix* matrix) {
   if (!graphics || !matrix || !mv::gp::IsInvertible(matrix->m)) return InvalidParameter;
   graphics->state.world = matrix->m;
+  if (auto* plus = mv::gp::PlusWriter(*graphics)) plus->WorldSet(*graphics);
   return Ok;
 }
 
@@ -267,6 +272,7 @@ GpStatus GdipGetWorldTransform(GpGraphics* graphics, GpMatrix* matrix) {
 GpStatus GdipResetWorldTransform(GpGraphics* graphics) {
   if (!graphics) return InvalidParameter;
   graphics->state.world = mv::gp::Identity();
+  if (auto* plus = mv::gp::PlusWriter(*graphics)) plus->WorldSet(*graphics);
   return Ok;
 }
 
@@ -324,6 +330,7 @@ GpStatus GdipSaveGraphics(GpGraphics* graphics, GraphicsState* state) {
   if (!graphics || !state) return InvalidParameter;
   *state = graphics->nextStateId++;
   graphics->saved.emplace_back(*state, graphics->state);
+  if (auto* plus = mv::gp::PlusWriter(*graphics)) plus->Saved(*graphics, *state);
   return Ok;
 }
 
@@ -335,6 +342,7 @@ GpStatus GdipRestoreGraphics(GpGraphics* graphics, GraphicsState state) {
   graphics->state = it->second;
   graphics->saved.erase(it, graphics->saved.end());
   graphics->ClipChanged();
+  if (auto* plus = mv::gp::PlusWriter(*graphics)) plus->Restored(*graphics, state);
   return Ok;
 }
 

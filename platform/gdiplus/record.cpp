@@ -1,5 +1,6 @@
 // Recording into metafiles: a graphics on a metafile image turns each
-// drawing call into the device-context calls of the metafile recorder, in
+// drawing call into EMF+ records (when the metafile's type asks for them)
+// and into the device-context calls of the metafile recorder, in
 // reference-device pixels with 1/16-pixel precision (a world transform of
 // 1/16 on the recording context). Solid fills and pens become paths,
 // other brushes a clipped picture of their pixels, strings text records.
@@ -14,6 +15,7 @@
 #include "platform/base/utf16.h"
 #include "platform/gdi/emf.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdiplus/emfplus.h"
 #include "platform/gdiplus/gdiplus_gdi.h"
 #include "platform/gdiplus/gdiplus_internal.h"
 
@@ -112,6 +114,10 @@ GpStatus RecordPixels(HDC dc, GpBitmap& bitmap, LONG x, LONG y, LONG w, LONG h) 
 
 }  // namespace
 
+emfplus::Writer* PlusWriter(const GpGraphics& g) {
+  return g.recordDc && g.recordTarget && g.recordTarget->plus ? g.recordTarget->plus.get() : nullptr;
+}
+
 GpStatus NewRecordingGraphics(GpMetafile& metafile, GpGraphics** graphics) {
   if (!metafile.recordDc || metafile.recorder) return WrongState;
   auto g = std::make_unique<GpGraphics>();
@@ -152,6 +158,10 @@ void FinishRecording(GpMetafile& metafile) {
     metafile.recorder->recordTarget = nullptr;
     metafile.recorder = nullptr;
   }
+  if (metafile.plus) {
+    metafile.plus->Finish();
+    metafile.plus.reset();
+  }
   HENHMETAFILE done = CloseEnhMetaFile(metafile.recordDc);
   metafile.recordDc = nullptr;
   if (done) {
@@ -162,6 +172,10 @@ void FinishRecording(GpMetafile& metafile) {
 }
 
 GpStatus RecordFill(GpGraphics& g, const GpBrush& brush, const PathData& path) {
+  if (emfplus::Writer* plus = PlusWriter(g)) {
+    plus->Fill(g, brush, path);
+    if (!plus->Dual()) return Ok;
+  }
   RecordScope scope(g);
   HDC dc = g.recordDc;
   const cairo_matrix_t toDevice = g.WorldToDevice();
@@ -219,6 +233,10 @@ GpStatus RecordFill(GpGraphics& g, const GpBrush& brush, const PathData& path) {
 
 GpStatus RecordStroke(GpGraphics& g, const GpPen& pen, const PathData& path, double deviceWidth,
                       const std::vector<double>& dashesInPixels) {
+  if (emfplus::Writer* plus = PlusWriter(g)) {
+    plus->Stroke(g, pen, path, deviceWidth);
+    if (!plus->Dual()) return Ok;
+  }
   const ARGB c = pen.brush ? BrushColor(*pen.brush) : pen.color;
   if ((c >> 24) == 0) return Ok;
   RecordScope scope(g);
@@ -246,6 +264,10 @@ GpStatus RecordStroke(GpGraphics& g, const GpPen& pen, const PathData& path, dou
 }
 
 GpStatus RecordClear(GpGraphics& g, ARGB color) {
+  if (emfplus::Writer* plus = PlusWriter(g)) {
+    plus->Clear(g, color);
+    if (!plus->Dual()) return Ok;
+  }
   if ((color >> 24) == 0) return Ok;
   RecordScope scope(g);
   HBRUSH b = CreateSolidBrush(Rgb(color));
@@ -258,6 +280,10 @@ GpStatus RecordClear(GpGraphics& g, ARGB color) {
 
 GpStatus RecordImage(GpGraphics& g, GpBitmap& bitmap, const PointF dst[3], double sx, double sy, double sw,
                      double sh) {
+  if (emfplus::Writer* plus = PlusWriter(g)) {
+    plus->Image(g, bitmap, dst, RectF{REAL(sx), REAL(sy), REAL(sw), REAL(sh)});
+    if (!plus->Dual()) return Ok;
+  }
   RecordScope scope(g);
   HDC dc = g.recordDc;
   // Image pixels -> world -> device, set as the recording transform.
@@ -356,6 +382,11 @@ GpStatus GdipRecordMetafileI(HDC reference, Gdiplus::EmfType type, const GpRect*
   m->originY = frame->Y * (mmPerUnit == 0 ? 1.0 : mmPerUnit * pxPerMmY);
   m->frameWidthMm = (hundredths.right - hundredths.left) / 100.0;
   m->frameHeightMm = (hundredths.bottom - hundredths.top) / 100.0;
+  if (type != EmfTypeEmfOnly) {
+    const int dpiY = GetDeviceCaps(reference, LOGPIXELSY);
+    m->plus = std::make_unique<mv::gp::emfplus::Writer>(dc, type == EmfTypeEmfPlusDual, float(dpi),
+                                                         float(dpiY > 0 ? dpiY : dpi));
+  }
   *metafile = m.release();
   return Ok;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdiplus/emfplus.h"
 #include "platform/gdiplus/gdiplus_internal.h"
 
 using namespace Gdiplus;
@@ -500,6 +501,11 @@ GpStatus GdipDrawString(GpGraphics* graphics, const WCHAR* string, INT length, c
   const GpStringFormat& f = format ? *format : SharedFormat(false);
   const std::string text = mv::gp::Utf8(string, length);
   if (text.empty()) return Ok;
+  if (auto* plus = mv::gp::PlusWriter(*graphics)) {
+    const size_t units = length < 0 ? std::char_traits<char16_t>::length(string) : size_t(length);
+    plus->String(*graphics, std::u16string_view(string, units), *font, *layoutRect, f, *brush);
+    if (!plus->Dual()) return Ok;
+  }
   mv::gp::PaintScope paint(*graphics);
   cairo_t* cr = paint.Cr();
   const double em = EmInWorld(*graphics, *font);

@@ -76,4 +76,27 @@ void BM_StrokePolylines(benchmark::State& state) {
 }
 BENCHMARK(BM_StrokePolylines)->Arg(0)->Arg(1)->ArgName("dashed")->Unit(benchmark::kMillisecond);
 
+// A page of simple shapes as drawings show them: each shape filled, then
+// outlined, anti-aliased.
+void BM_PageOfShapes(benchmark::State& state) {
+  Canvas canvas;
+  GdipSetSmoothingMode(canvas.graphics, SmoothingModeAntiAlias);
+  const auto shapes = Shapes();
+  GpSolidFill* brush = nullptr;
+  GdipCreateSolidFill(0xFF3060A0, &brush);
+  GpPen* pen = nullptr;
+  GdipCreatePen1(0xFF202020, 1.5f, UnitWorld, &pen);
+  for (auto _ : state) {
+    for (const auto& s : shapes) {
+      GdipFillPolygon(canvas.graphics, reinterpret_cast<GpBrush*>(brush), s.data(), INT(s.size()), FillModeAlternate);
+      GdipDrawPolygon(canvas.graphics, pen, s.data(), INT(s.size()));
+    }
+    GdipFlush(canvas.graphics, 0);
+  }
+  state.SetItemsProcessed(state.iterations() * kShapes);
+  GdipDeletePen(pen);
+  GdipDeleteBrush(reinterpret_cast<GpBrush*>(brush));
+}
+BENCHMARK(BM_PageOfShapes)->Unit(benchmark::kMillisecond);
+
 }  // namespace
