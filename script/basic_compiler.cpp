@@ -1183,6 +1183,25 @@ bool BasicCompiler::ParseParams(std::vector<std::pair<std::string, CBValue>>* pa
   }
 }
 
+// The name after Sub or Function; false, after a syntax error, when none.
+bool BasicCompiler::ParseProcedureName(std::string* name) {
+  Advance();
+  if (m_tok.code != kTokIdent) {
+    SyntaxError();
+    return false;
+  }
+  *name = m_tok.name;
+  Advance();
+  return true;
+}
+
+bool BasicCompiler::ParseSignature(bool isFunction, ProcedureSignature* signature) {
+  if (!ParseParams(&signature->params)) return false;
+  if (!isFunction) return true;
+  int fixedLength;
+  return ParseTypeClause(&signature->resultType, &signature->resultClass, nullptr, &fixedLength, false);
+}
+
 void BasicCompiler::ParseProcedure(bool isFunction) {
   const int headLine = m_line;
   if (m_proc) {
@@ -1191,21 +1210,13 @@ void BasicCompiler::ParseProcedure(bool isFunction) {
     Abort();
     return;
   }
-  Advance();
-  if (m_tok.code != kTokIdent) {
-    SyntaxError();
-    return;
-  }
-  const std::string name = m_tok.name;
-  Advance();
-  std::vector<std::pair<std::string, CBValue>> params;
-  if (!ParseParams(&params)) return;
-  int resultType = kTypeNoResult;
-  CClassItem* resultClass = nullptr;
-  if (isFunction) {
-    int fixedLength;
-    if (!ParseTypeClause(&resultType, &resultClass, nullptr, &fixedLength, false)) return;
-  }
+  std::string name;
+  if (!ParseProcedureName(&name)) return;
+  ProcedureSignature signature;
+  if (!ParseSignature(isFunction, &signature)) return;
+  const auto& params = signature.params;
+  const int resultType = signature.resultType;
+  CClassItem* const resultClass = signature.resultClass;
   const std::string key = NormaliseName(name);
   CFunctionItem* item = m_program.FindSymbol(key);
   const int count = static_cast<int>(params.size());
@@ -1297,13 +1308,8 @@ void BasicCompiler::ParseDeclare() {
     SyntaxError();
     return;
   }
-  Advance();
-  if (m_tok.code != kTokIdent) {
-    SyntaxError();
-    return;
-  }
-  const std::string name = m_tok.name;
-  Advance();
+  std::string name;
+  if (!ParseProcedureName(&name)) return;
   std::u16string library;
   std::string alias;
   if (Accept(kTokLib)) {
@@ -1316,14 +1322,10 @@ void BasicCompiler::ParseDeclare() {
     alias = Utf16ToUtf8(m_tok.text);
     Advance();
   }
-  std::vector<std::pair<std::string, CBValue>> params;
-  if (!ParseParams(&params)) return;
-  int resultType = kTypeNoResult;
-  CClassItem* cls = nullptr;
-  if (isFunction) {
-    int fixedLength;
-    if (!ParseTypeClause(&resultType, &cls, nullptr, &fixedLength, false)) return;
-  }
+  ProcedureSignature signature;
+  if (!ParseSignature(isFunction, &signature)) return;
+  const auto& params = signature.params;
+  const int resultType = signature.resultType;
   const std::string key = NormaliseName(name);
   CFunctionItem* existing = m_program.FindSymbol(key);
   if (existing) {

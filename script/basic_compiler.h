@@ -23,6 +23,13 @@ class BasicCompiler {
   struct Block;
   struct PendingRef;
   struct ScannerFrame;
+  // What a Sub, Function or Declare header gives after the name (and after
+  // Lib and Alias): its parameters and, for a function, its result type.
+  struct ProcedureSignature {
+    std::vector<std::pair<std::string, CBValue>> params;
+    int resultType = mv::kTypeNoResult;
+    CClassItem* resultClass = nullptr;
+  };
 
   // Tokens
   void Advance();
@@ -73,6 +80,8 @@ class BasicCompiler {
   void ParseProcedure(bool isFunction);
   void ParseDeclare();
   bool ParseParams(std::vector<std::pair<std::string, CBValue>>* params);
+  bool ParseProcedureName(std::string* name);
+  bool ParseSignature(bool isFunction, ProcedureSignature* signature);
   void ParseExit(int token);
   void ParseOn();
   void ParseResume(int token);

@@ -32,7 +32,21 @@ bool FindLocaleForCodePage(UINT codePage, LCID& locale) {
   return false;
 }
 
+std::u16string GetProductVersion(double* number) {
+  constexpr std::string_view kVersion = MV_PRODUCT_VERSION;
+  return mv::TrimmedProductVersion(std::u16string(kVersion.begin(), kVersion.end()), number);
+}
+
 namespace mv {
+
+std::u16string TrimmedProductVersion(std::u16string_view text, double* number) {
+  constexpr std::u16string_view kBlanks = u" \t\r\n";
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  std::u16string trimmed;
+  if (first != std::u16string_view::npos) trimmed = text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+  if (number) *number = ProductVersionNumber(trimmed).value_or(0);
+  return trimmed;
+}
 
 std::optional<double> ProductVersionNumber(std::u16string_view version) {
   std::u16string number;

@@ -15,6 +15,9 @@
 
 #include <unicode/ustring.h>
 
+#include "platform/registry/registry_store.h"
+#include "platform/registry/win_registry.h"
+
 namespace {
 
 int g_ansiCodePage = 1252;
@@ -249,6 +252,22 @@ bool ParseHtmlColor(std::u16string_view text, std::uint32_t& rgbCode) {
                       blue = HexPairToByte(t[5], t[6]);
   rgbCode = 0x10000000u + blue * 65536 + green * 256 + red;
   return true;
+}
+
+LONG RegQueryString(HKEY key, const char16_t* valueName, std::u16string& out) {
+  DWORD type = REG_NONE;
+  DWORD size = 0;
+  LONG result = RegQueryValueExW(key, valueName, nullptr, &type, nullptr, &size);
+  if (result != ERROR_SUCCESS) return result;
+  if (type != REG_SZ && type != REG_EXPAND_SZ) return mv::kRegErrorNotAString;
+  std::vector<std::uint8_t> data(size);
+  if (size > 0) {
+    result = RegQueryValueExW(key, valueName, nullptr, &type, data.data(), &size);
+    if (result != ERROR_SUCCESS) return result;
+    data.resize(size);
+  }
+  out = mv::RegDataToString(data);
+  return ERROR_SUCCESS;
 }
 
 // --- Paths -------------------------------------------------------------------

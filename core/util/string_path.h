@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/registry/registry_types.h"
+
 // --- Encodings ------------------------------------------------------------
 
 // The multibyte form of one character in a code page into `buffer` (no
@@ -57,6 +59,17 @@ std::u16string FormatHtmlColor(std::uint32_t rgbCode);
 // an RGB colour code (0x10000000 + blue<<16 + green<<8 + red). False, with
 // `rgbCode` unchanged, for anything else.
 bool ParseHtmlColor(std::u16string_view text, std::uint32_t& rgbCode);
+
+namespace mv {
+// What RegQueryString answers for a value that is not a string
+// (ERROR_UNSUPPORTED_TYPE): its bytes are not read as text.
+inline constexpr LONG kRegErrorNotAString = 1630;
+}  // namespace mv
+
+// A string value (REG_SZ or REG_EXPAND_SZ, up to its first NUL) of an open
+// key into `out`; the registry's result code. `out` is unchanged on failure;
+// an empty value gives an empty string and success.
+LONG RegQueryString(HKEY key, const char16_t* valueName, std::u16string& out);
 
 // --- Paths -----------------------------------------------------------------
 

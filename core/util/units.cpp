@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <cwchar>
 #include <iterator>
+#include <string>
+
+#include "platform/base/locale_info.h"
 
 namespace {
 
@@ -353,21 +357,53 @@ int PrevFontSize(int size) {
   return kFontSizes[found] == size && found > 0 ? kFontSizes[found - 1] : kFontSizes[found];
 }
 
+std::u16string GetLocalePaperSetting(bool& isCountry) {
+  isCountry = false;
+  return Widen(std::to_string(mv::UserLocale().paperSize).c_str());
+}
+
+int GetLocaleUnitSystem() {
+  bool isCountry = false;
+  const std::u16string paper = GetLocalePaperSetting(isCountry);
+  if (paper == u"1" || paper == u"5") return 1;
+  if (paper == u"8" || paper == u"9") return 2;
+  return mv::UserLocale().metric ? 2 : 1;
+}
+
 std::u16string GetPaperNameText(int index) { return index >= 0 && index < 10 ? kPapers[index].name : u""; }
 std::u16string GetPaperWidthText(int index) { return index >= 0 && index < 10 ? kPapers[index].width : u""; }
 std::u16string GetPaperHeightText(int index) { return index >= 0 && index < 10 ? kPapers[index].height : u""; }
 
 std::u16string FormatTime(std::int64_t time, const char16_t* format) {
   if (!format) return {};
-  std::string narrow;
-  for (const char16_t* p = format; *p; ++p) narrow += *p < 0x80 ? static_cast<char>(*p) : '?';
+  // wchar_t holds whole code points here: surrogate pairs are joined on the
+  // way in and split again on the way out.
+  std::wstring wide;
+  for (const char16_t* p = format; *p; ++p) {
+    if (*p >= 0xD800 && *p <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+      wide += static_cast<wchar_t>(0x10000 + ((p[0] - 0xD800) << 10) + (p[1] - 0xDC00));
+      ++p;
+    } else {
+      wide += static_cast<wchar_t>(*p);
+    }
+  }
   const std::time_t t = static_cast<std::time_t>(time);
   std::tm local{};
   if (!localtime_r(&t, &local)) return {};
-  char buf[129];
-  const std::size_t n = std::strftime(buf, sizeof buf, narrow.c_str(), &local);
+  wchar_t buf[129];
+  const std::size_t n = std::wcsftime(buf, std::size(buf), wide.c_str(), &local);
   if (n == 0) return {};
-  return Widen(std::string(buf, n).c_str());
+  std::u16string out;
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<std::uint32_t>(buf[i]);
+    if (c >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(c);
+    }
+  }
+  return out;
 }
 
 std::u16string GetCurrentTimeText() { return FormatTime(std::time(nullptr), u"%H:%M:%S"); }

@@ -54,6 +54,13 @@ int PrevFontSize(int size);
 std::u16string FormatTime(std::int64_t time, const char16_t* format);
 std::u16string GetCurrentTimeText();  // "%H:%M:%S"
 std::u16string GetCurrentDateText();  // "%d %b %Y"
+// The user locale's paper size as text ("1" Letter, "5" Legal, "8" A3, "9"
+// A4). `isCountry` tells whether the text is a country code instead, as on
+// systems that keep no paper size; always false here.
+std::u16string GetLocalePaperSetting(bool& isCountry);
+// 1 for inch-based paper (Letter, Legal), 2 for metric (A3, A4); any other
+// paper follows the locale's measurement system.
+int GetLocaleUnitSystem();
 // Paper rows 0-9; empty text outside.
 std::u16string GetPaperNameText(int index);
 std::u16string GetPaperWidthText(int index);

@@ -219,31 +219,26 @@ void CMVDocument::Replay(MVUndoGroup& group, bool record) {
   for (auto it = group.rbegin(); it != group.rend(); ++it) (void)ApplyCommand(**it, undo);
 }
 
-bool CMVDocument::Undo() {
-  if (!m_undo.CanUndo()) return false;
-  MVUndoGroup* group = m_undo.TakeForUndo();
+void CMVDocument::ReplayFromHistory(MVUndoGroup& group) {
   m_undo.Begin();
   ClearCompilerIdMap();
   m_graph.Begin();
-  Replay(*group, true);
+  Replay(group, true);
   m_graph.RecalcNow(false, true);
   (void)m_graph.End();
-  (void)m_undo.End(group);
+  (void)m_undo.End(&group);
   m_modified = true;
+}
+
+bool CMVDocument::Undo() {
+  if (!m_undo.CanUndo()) return false;
+  ReplayFromHistory(*m_undo.TakeForUndo());
   return true;
 }
 
 bool CMVDocument::Redo() {
   if (!m_undo.CanRedo()) return false;
-  MVUndoGroup* group = m_undo.TakeForRedo();
-  m_undo.Begin();
-  ClearCompilerIdMap();
-  m_graph.Begin();
-  Replay(*group, true);
-  m_graph.RecalcNow(false, true);
-  (void)m_graph.End();
-  (void)m_undo.End(group);
-  m_modified = true;
+  ReplayFromHistory(*m_undo.TakeForRedo());
   return true;
 }
 

@@ -170,6 +170,9 @@ class CMVDocument : public CMVSIOwner, public IMVFormulaDocument, private IMVGra
   // Applies a group's commands last to first, the inverses going to the
   // recording group when there is one.
   void Replay(MVUndoGroup& group, bool record);
+  // Undo and Redo: replays a group taken from the history inside a fresh
+  // undo group and recalculation, then files it back as the inverse.
+  void ReplayFromHistory(MVUndoGroup& group);
   void AddPending(CMVSIOwner* owner);
   // Puts a formula back (from `saved` when given), compiled, registered and
   // queued, with its own flags.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(SharedQueries, ModesAndFlags) {
@@ -31,6 +33,35 @@ TEST(SharedQueries, ProductVersionNumber) {
     ASSERT_EQ(got.has_value(), c.want.has_value());
     EXPECT_DOUBLE_EQ(got.value_or(0), c.want.value_or(0));
   }
+}
+
+TEST(SharedQueries, ProductVersionText) {
+  struct Case {
+    const char16_t* text;
+    const char16_t* want;
+    double number;
+  };
+  const Case kCases[] = {
+      {u"8.0", u"8.0", 8.0},
+      {u" 10.2.3.4\t", u"10.2.3.4", 10.234},
+      {u"  ", u"", 0},
+      {u"", u"", 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.want, c.want + std::char_traits<char16_t>::length(c.want)));
+    double number = -1;
+    EXPECT_EQ(mv::TrimmedProductVersion(c.text, &number), c.want);
+    EXPECT_DOUBLE_EQ(number, c.number);
+    EXPECT_EQ(mv::TrimmedProductVersion(c.text, nullptr), c.want);
+  }
+
+  double number = 0;
+  const std::u16string version = GetProductVersion(&number);
+  ASSERT_FALSE(version.empty());
+  EXPECT_EQ(GetProductVersion(), version);
+  EXPECT_EQ(std::count(version.begin(), version.end(), u'.'), 2) << "major.minor.revision";
+  EXPECT_GE(number, 1.0);
+  EXPECT_DOUBLE_EQ(number, mv::ProductVersionNumber(version).value());
 }
 
 TEST(SharedQueries, LocaleCodePages) {

@@ -7,6 +7,9 @@
 #include <fstream>
 #include <string>
 
+#include "platform/registry/registry_store.h"
+#include "platform/registry/win_registry.h"
+
 namespace {
 
 TEST(StringPath, FileNamesAndFolders) {
@@ -173,6 +176,35 @@ TEST(StringPath, Encodings) {
   EXPECT_EQ(CharsetToCodePage(128), 932);
   EXPECT_EQ(CharsetToCodePage(2), -1);
   EXPECT_EQ(CodePageToCharset(1251), 204);
+}
+
+TEST(StringPath, RegQueryString) {
+  mv::RegistryStore store;
+  mv::ScopedRegistry scoped(store);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyW(HKEY_CURRENT_USER, u"Software\\Test", &key), ERROR_SUCCESS);
+  auto set = [&](const char16_t* name, DWORD type, const std::vector<std::uint8_t>& data) {
+    ASSERT_EQ(RegSetValueExW(key, name, 0, type, data.data(), static_cast<DWORD>(data.size())), ERROR_SUCCESS);
+  };
+  set(u"Folder", REG_SZ, mv::RegStringData(u"C:\\Templates"));
+  set(u"Expand", REG_EXPAND_SZ, mv::RegStringData(u"%HOME%"));
+  set(u"Empty", REG_SZ, {});
+  set(u"Count", REG_DWORD, mv::RegDwordData(7));
+
+  std::u16string out = u"old";
+  EXPECT_EQ(RegQueryString(key, u"Folder", out), ERROR_SUCCESS);
+  EXPECT_EQ(out, u"C:\\Templates");
+  EXPECT_EQ(RegQueryString(key, u"Expand", out), ERROR_SUCCESS);
+  EXPECT_EQ(out, u"%HOME%");
+  EXPECT_EQ(RegQueryString(key, u"Empty", out), ERROR_SUCCESS);
+  EXPECT_EQ(out, u"");
+
+  out = u"kept";
+  EXPECT_EQ(RegQueryString(key, u"Missing", out), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(out, u"kept");
+  EXPECT_EQ(RegQueryString(key, u"Count", out), mv::kRegErrorNotAString);
+  EXPECT_EQ(out, u"kept");
+  EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
 }
 
 }  // namespace

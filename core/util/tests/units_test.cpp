@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/base/locale_info.h"
+
 namespace {
 
 struct ParseCase {
@@ -119,8 +121,39 @@ TEST(Units, Lookups) {
 TEST(Units, TimeTexts) {
   EXPECT_EQ(FormatTime(0, nullptr), u"");
   EXPECT_EQ(FormatTime(86400 * 365, u"%Y").size(), 4u);
+  // Text around the fields is kept whatever its characters.
+  const std::u16string year = FormatTime(86400 * 365, u"%Y");
+  EXPECT_EQ(FormatTime(86400 * 365, u"\u00e9t\u00e9 %Y \u20ac \U0001F600"),
+            u"\u00e9t\u00e9 " + year + u" \u20ac \U0001F600");
   EXPECT_EQ(GetCurrentTimeText().size(), 8u);
   EXPECT_EQ(GetCurrentTimeText()[2], u':');
+}
+
+TEST(Units, LocalePaperAndUnitSystem) {
+  struct Case {
+    const char* locale;
+    const char16_t* paper;
+    int unitSystem;
+  };
+  const Case kCases[] = {
+      {"en_US", u"1", 1},
+      {"de_DE", u"9", 2},
+      {"en_GB", u"9", 2},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.locale);
+    mv::ScopedUserLocale locale(mv::LocaleInfoFor(c.locale));
+    bool isCountry = true;
+    EXPECT_EQ(GetLocalePaperSetting(isCountry), c.paper);
+    EXPECT_FALSE(isCountry);
+    EXPECT_EQ(GetLocaleUnitSystem(), c.unitSystem);
+  }
+
+  mv::LocaleInfo oddPaper = mv::LocaleInfoFor("en_US");
+  oddPaper.paperSize = 3;
+  oddPaper.metric = false;
+  mv::ScopedUserLocale tabloid(oddPaper);
+  EXPECT_EQ(GetLocaleUnitSystem(), 1) << "other papers follow the measurement system";
 }
 
 }  // namespace
