@@ -20,10 +20,12 @@ class CMVCommand;
 class CMVDependencyGraph;
 class CMVFormula;
 class CMVProperty;
+class CMVScriptLevel;
 class CMVUndoManager;
 class IMVFormulaDocument;
 
 namespace mv {
+class ITextBlockMeasure;
 
 // The style name that accompanies a reference to a style cell (210-248).
 // Binding and unbinding set it from the formula's text operand two items
@@ -66,6 +68,10 @@ class CMVSIOwner : public CMVObject {
   // The default local pin point; placed objects answer the middle of their
   // width and height.
   virtual MVDPoint GetDefaultLocPin() { return {0, 0}; }
+  // The object's script context, null for objects that carry no script.
+  virtual CMVScriptLevel* GetScriptLevel() { return nullptr; }
+  // The object's text block as formulas measure with it; null without one.
+  virtual mv::ITextBlockMeasure* GetTextBlock() { return nullptr; }
 
   // The cell of a property number (indices 0-based), or null. Numbers
   // outside 1-249, numbers without a getter, missing rows or sections and

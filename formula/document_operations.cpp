@@ -1,8 +1,10 @@
 // Handlers of the functions that reach beyond one object's cells: the clock,
-// the document's file name, pages, scale and unit, and the assignment of a
-// formula to another cell (_SETF). Everything but _TIME() and _DATE() gets
-// the formula's object as its last operand.
+// the document's file name, pages, scale and unit, the assignment of a
+// formula to another cell (_SETF) and calls of script procedures
+// (_CALLTHIS). Everything but _TIME() and _DATE() gets the formula's object
+// as its last operand.
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "core/dependency_graph.h"
@@ -11,11 +13,14 @@
 #include "core/mv_property.h"
 #include "core/mv_value.h"
 #include "core/property_cells.h"
+#include "core/script_context.h"
+#include "core/script_engine.h"
 #include "core/si_owner.h"
 #include "core/util/units.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
 #include "platform/base/clock.h"
+#include "platform/base/utf16.h"
 
 namespace mv {
 namespace {
@@ -151,6 +156,51 @@ void SetF(const CMVFormula& f, Pos& pos, MVValue& result) {
   result.SetByte(1);
 }
 
+// Type code of the common objects, the objects a script can be called for.
+constexpr int kCommonObjectType = 2;
+
+// The program whose procedures a formula of `object` may call: the object
+// must be a common object in a document that lets scripts run (a document
+// from elsewhere never runs script code), with a program of its own.
+IScriptProgram* ScriptProgramOf(CMVSIOwner* object) {
+  if (object == nullptr || !object->IsKindOf(kCommonObjectType)) return nullptr;
+  IMVFormulaDocument* document = object->GetFormulaDocument();
+  if (document == nullptr || !document->MayRunScripts()) return nullptr;
+  CMVScriptLevel* level = object->GetScriptLevel();
+  return level ? level->GetProgram() : nullptr;
+}
+
+// _CALLTHIS(name; object) and its one- and two-argument forms: the value of
+// the script procedure `name`, called with the object as its first
+// parameter. A Sub runs but gives no value; like a missing procedure, that
+// is error 1 and the cell keeps its value.
+template <int ArgCount>
+void CallThis(const CMVFormula& f, Pos& pos, MVValue& result) {
+  CMVSIOwner* object = TakeObject(f, pos);
+  MVValue args[ArgCount > 0 ? ArgCount : 1];
+  for (int i = ArgCount - 1; i >= 0; --i) EvaluateOperand(f, pos, args[i]);
+  MVValue name;
+  EvaluateOperand(f, pos, name);
+  result.Clear();
+  name.ChangeType(MVValue::kText);
+  const std::u16string* text = name.GetTextPtr();
+  IScriptProgram* program = text && !text->empty() ? ScriptProgramOf(object) : nullptr;
+  if (program == nullptr) {
+    SetValueError(1);
+    return;
+  }
+  const std::span<const MVValue> passed(args, static_cast<std::size_t>(ArgCount));
+  // Cells the procedure changes are evaluated in their own right; their
+  // errors are not this formula's, and must not clear one it already has.
+  const std::int32_t pending = GetValueError();
+  const ScriptCallOutcome outcome = program->CallProcedure(Utf16ToUtf8(*text), object, passed, result);
+  SetValueError(pending);
+  if (outcome != ScriptCallOutcome::kValue) {
+    SetValueError(1);
+    result.Clear();
+  }
+}
+
 }  // namespace
 
 void RegisterDocumentOperations(OperationHandler* table) {
@@ -163,6 +213,9 @@ void RegisterDocumentOperations(OperationHandler* table) {
   table[109] = DocumentText<FullPathOf>;
   table[110] = DocumentText<ScaleOf>;
   table[113] = DocumentText<MeasureOf>;
+  table[124] = CallThis<0>;
+  table[125] = CallThis<1>;
+  table[126] = CallThis<2>;
 }
 
 }  // namespace mv

@@ -8,6 +8,7 @@
 #include "core/mv_property.h"
 #include "core/mv_value.h"
 #include "core/si_owner.h"
+#include "core/text_block_measure.h"
 #include "formula/formula_evaluator.h"
 #include "formula/formula_internal.h"
 
@@ -109,21 +110,47 @@ void Center(const CMVFormula& f, Pos& pos, MVValue& result) {
                                          : (WantX ? owner->GetDefaultLocPin().x : owner->GetDefaultLocPin().y));
 }
 
-// No text block is reachable from the property core yet: every object
-// counts as one without text, whose size is 0.
+// The text block a formula measures with: a text object's own block, else a
+// painted object's; objects without one measure every text as 0.
+ITextBlockMeasure* TextBlockOf(CMVSIOwner* object) {
+  if (object == nullptr) return nullptr;
+  if (object->IsKindOf(kTextObjectType) || IsPaintedObject(object)) return object->GetTextBlock();
+  return nullptr;
+}
+
+// text; object: the natural width of the text in the block's format.
 void TextWidth(const CMVFormula& f, Pos& pos, MVValue& result) {
   MVValue object;
   EvaluateOperand(f, pos, object);
   EvaluateOperand(f, pos, result);
-  result.SetDouble(0.0);
+  ITextBlockMeasure* block = TextBlockOf(object.GetObject());
+  if (block == nullptr) {
+    result.SetDouble(0.0);
+    return;
+  }
+  result.ChangeType(MVValue::kText);
+  const std::u16string* text = result.GetTextPtr();
+  result.SetDouble(block->GetTextWidth(text ? std::u16string_view(*text) : std::u16string_view()));
 }
 
+// text; width; object: the height of the text wrapped at the width, margins
+// included.
 void TextHeight(const CMVFormula& f, Pos& pos, MVValue& result) {
   MVValue object, width;
   EvaluateOperand(f, pos, object);
   EvaluateOperand(f, pos, width);
   EvaluateOperand(f, pos, result);
-  result.SetDouble(0.0);
+  width.ChangeType(MVValue::kDouble);
+  ITextBlockMeasure* block = TextBlockOf(object.GetObject());
+  if (block == nullptr) {
+    result.SetDouble(0.0);
+    return;
+  }
+  result.ChangeType(MVValue::kText);
+  const std::u16string* text = result.GetTextPtr();
+  const double height =
+      block->GetTextHeight(text ? std::u16string_view(*text) : std::u16string_view(), width.GetDouble());
+  result.SetDouble(height > 0.0 ? height : 0.0);
 }
 
 void Doubles(const CMVFormula& f, Pos& pos, double* out, int count, MVValue& scratch) {
@@ -152,22 +179,13 @@ void ThirdPoint(const CMVFormula& f, Pos& pos, MVValue& result) {
   result.SetDouble(WantX ? p.x : p.y);
 }
 
-// Operations whose objects live in layers not reachable from here (elliptic
-// arcs, connections, glue, scripts, document state): they consume their
-// operands and report that they cannot produce a value.
+// Elliptic arcs need the geometry segments of shapes, and the connection and
+// glue functions the placed-object operations: both live in the document
+// model above this library. They consume their operands and report that
+// they cannot produce a value.
 void Unavailable(const CMVFormula& f, Pos& pos, MVValue& result) {
   const std::int32_t opcode = f.Items()[pos].opcode;
-  int operands = 0;
-  switch (opcode) {
-    case 85: case 86: operands = 5; break;
-    case 119: case 120: case 121: case 122: operands = 4; break;
-    case 123: case 89: operands = 3; break;
-    case 124: operands = 2; break;
-    case 125: operands = 3; break;
-    case 126: operands = 4; break;
-    case 104: case 107: case 108: case 109: case 110: case 113: operands = 1; break;
-    default: operands = 0; break;
-  }
+  const int operands = opcode == 85 || opcode == 86 ? 5 : opcode == 123 ? 3 : 4;
   for (int i = 0; i < operands; ++i) EvaluateOperand(f, pos, result);
   SetValueError(1);
   result.Clear();
@@ -188,8 +206,7 @@ void RegisterReferenceOperations(OperationHandler* table) {
   table[106] = CircleCenter<false>;
   table[111] = ThirdPoint<true>;
   table[112] = ThirdPoint<false>;
-  for (int op : {85, 86, 89, 97, 98, 104, 107, 108, 109, 110, 113, 119, 120, 121, 122, 123, 124, 125, 126})
-    table[op] = Unavailable;
+  for (int op : {85, 86, 119, 120, 121, 122, 123}) table[op] = Unavailable;
 }
 
 }  // namespace mv

@@ -56,7 +56,7 @@ bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 }  // namespace
 
-std::int64_t LeadingInteger(std::u16string_view text) {
+std::int64_t LeadingScriptInteger(std::u16string_view text) {
   std::size_t i = 0;
   while (i < text.size() && IsBlank(text[i])) ++i;
   bool negative = false;
@@ -380,7 +380,7 @@ std::int64_t CBValue::AsInt64() const {
     if (!std::isfinite(c.u.d) || std::fabs(c.u.d) > 9.2e18) return 0;
     return RoundHalfEven(c.u.d);
   }
-  if (IsStringType(t)) return c.u.s ? LeadingInteger(*c.u.s) : 0;
+  if (IsStringType(t)) return c.u.s ? LeadingScriptInteger(*c.u.s) : 0;
   return 0;
 }
 
@@ -487,7 +487,7 @@ void CBValue::ConvertFromText(int /*from*/, int to) {
     if (to == kTypeSingle) u.d = static_cast<float>(u.d);
   } else {
     // Integer targets read the leading integer, like the numeric text forms.
-    const std::int64_t v = LeadingInteger(*text);
+    const std::int64_t v = LeadingScriptInteger(*text);
     if (to == kTypeBoolean) {
       u.i = v != 0;
     } else if (!TypeRange(to, v)) {

@@ -60,7 +60,7 @@ std::int64_t RoundHalfEven(double x);
 // "%0.15g" / "%0.7g" texts of floating values, locale independent.
 std::u16string DoubleText(double value, int precision);
 // The integer at the start of a text (blanks, sign, digits); 0 when none.
-std::int64_t LeadingInteger(std::u16string_view text);
+std::int64_t LeadingScriptInteger(std::u16string_view text);
 // The floating number at the start of a text; `consumed` gets the count of characters read.
 double LeadingDouble(std::u16string_view text, std::size_t* consumed = nullptr);
 }  // namespace mv

@@ -11,17 +11,28 @@
 #include "core/dependency_graph.h"
 #include "core/formula_document.h"
 #include "core/property_cells.h"
+#include "core/script_context.h"
 #include "core/si_owner.h"
+#include "core/text_block_measure.h"
 
 namespace mv::testing {
 
 class TestObject : public CMVSIOwner {
  public:
   TestObject(int type, std::int32_t id, CMVSIOwner* container) : m_type(type), m_id(id), m_container(container) {}
-  bool IsKindOf(int typeCode) const override { return typeCode == m_type || CMVSIOwner::IsKindOf(typeCode); }
+  bool IsKindOf(int typeCode) const override {
+    return typeCode == m_type || (typeCode == kCommonObjectType && m_type != 45) || CMVSIOwner::IsKindOf(typeCode);
+  }
   int GetTypeCode() const override { return m_type; }
   mv::Status Serialize(mv::ObjectStream&) override { return mv::Status::Ok(); }
   CMVSIOwner* GetContainer() override { return m_container; }
+  CMVScriptLevel* GetScriptLevel() override { return scriptLevel; }
+  mv::ITextBlockMeasure* GetTextBlock() override { return textBlock; }
+
+  // Placed objects are common objects; the document is not.
+  static constexpr int kCommonObjectType = 2;
+  CMVScriptLevel* scriptLevel = nullptr;       // not owned
+  mv::ITextBlockMeasure* textBlock = nullptr;  // not owned
   bool GetObjectId(std::int32_t& id) const override {
     id = m_id;
     return m_id != 0;
@@ -125,10 +136,11 @@ class TestDocument : public TestObject, public IMVFormulaDocument {
   std::int32_t GetPageIndexOf(const CMVSIOwner*) const override { return -1; }
   std::int32_t GetPageCountOf() const override { return 0; }
   CMVUndoManager* GetRecordingUndo() override { return nullptr; }
-  bool MayRunScripts() const override { return false; }
+  bool MayRunScripts() const override { return scriptsAllowed; }
 
   CMVDependencyGraph graph;
   int measurementUnit = 7;
+  bool scriptsAllowed = false;
 
   std::vector<std::pair<std::int32_t, CMVSIOwner*>> shapes;
   CMVRefStringProp title;

@@ -1,0 +1,143 @@
+// The script context of the objects that carry Basic script (application,
+// document, page, painted objects): CMVScriptLevel owns the object's program,
+// links it to the program of the enclosing level so that names resolve
+// outward, and offers compile, run, stop and reset. CEventSender is the small
+// listener-owning base the same objects derive from.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/script_engine.h"
+
+class CMVScriptLevel {
+ public:
+  // Levels, innermost last.
+  static constexpr std::int32_t kApplication = 1;
+  static constexpr std::int32_t kDocument = 2;
+  static constexpr std::int32_t kPage = 3;
+  static constexpr std::int32_t kPaintedObject = 4;
+
+  // The number of names RegisterNames of the base publishes.
+  static constexpr int kPredefinedConstantCount = 123;
+
+  explicit CMVScriptLevel(std::int32_t level) : m_level(level) {}
+  CMVScriptLevel(const CMVScriptLevel&) = delete;
+  CMVScriptLevel& operator=(const CMVScriptLevel&) = delete;
+  virtual ~CMVScriptLevel();
+
+  // Records `outer` (not owned; it must outlive this level's use of it),
+  // creates the program with tables of these sizes, then RegisterNames.
+  // False, and no program, when the engine cannot make one; false, keeping
+  // the program, while the level's program runs.
+  bool CreateProgram(mv::IScriptProgram* outer, std::uint16_t functionTableSize, std::uint16_t symbolTableSize);
+  // Nothing while the program runs.
+  void DeleteProgram();
+  // Copies another level's source and includes (not compiled) and its level
+  // number; used when objects are duplicated.
+  void CopyFrom(const CMVScriptLevel& other);
+  // At least two compiled instructions, or source text.
+  bool HasCode() const;
+
+  // Publishes `object` under `name`: as an object of the script class
+  // `className`, or a plain object when it is empty. True when registered,
+  // and also when the name is already known (nothing is registered then).
+  bool DefineObjectVariable(std::string_view name, void* object, std::string_view className, bool asConstant);
+  // True when registered; false for engine words and names already visible.
+  bool DefineByteConstant(std::string_view name, std::uint8_t value, bool asConstant);
+  bool DefineIntegerConstant(std::string_view name, std::int16_t value, bool asConstant);
+  bool DefineLongConstant(std::string_view name, std::int32_t value, bool asConstant);
+
+  mv::IScriptProgram* GetProgram() const { return m_program.get(); }
+  mv::IScriptProgram* GetOuterProgram() const { return m_outer; }
+  std::int32_t GetLevel() const { return m_level; }
+
+  // Runs the main code when the program is compiled and not running; returns
+  // the engine's result, 1 without running when it is running, else 0.
+  virtual int Run();
+  // Clears the running flag and closes the files of Basic statements.
+  virtual void Stop();
+  // 0 compiled, 1 errors, 2 parse failure, 3 no source; 0 without a program.
+  // Each error reaches `onError` once.
+  virtual int Compile(const mv::ScriptErrorCallback& onError);
+  // Under the script mutex: stops a running program, compiles, and runs when
+  // that compiled or found no source. True when it ran; false without a
+  // program, on compile errors, or when scripts may not run here.
+  virtual bool CompileAndRun(const mv::ScriptErrorCallback& onError);
+  // A run of the program is in progress.
+  virtual bool IsRunning() const;
+  // Stops and clears the compiled flag, so the next run compiles again.
+  virtual void StopAndInvalidate();
+  // Stops and empties the program (source, instructions, tables); false
+  // without a program.
+  virtual bool Clear();
+  // Re-creates the tables and registers the names again, unless running.
+  virtual void Reset(std::uint16_t functionTableSize, std::uint16_t symbolTableSize);
+  // The caption of the script for messages; each level builds its own.
+  virtual std::u16string GetCaption() const { return {}; }
+  virtual void Notify(std::int32_t) {}
+  // Finds a file a script names: in `folder` when given, then in the current
+  // working directory. `path` gets the path found.
+  virtual bool ResolvePath(std::u16string_view fileName, std::u16string& path, const std::u16string* folder,
+                           bool acceptFolders) const;
+  // Publishes the predefined constants (Tristate*, mvb*, mvdb*).
+  virtual void RegisterNames();
+
+ protected:
+  // Whether this level's scripts may run at all: documents from elsewhere
+  // and an application with autorun off refuse. Run and CompileAndRun ask it
+  // before touching the program.
+  virtual bool ScriptsAllowed() const { return true; }
+
+ private:
+  bool DefineInteger(std::string_view name, int type, std::int32_t value, bool asConstant);
+
+  std::unique_ptr<mv::IScriptProgram> m_program;  // may be null
+  mv::IScriptProgram* m_outer = nullptr;          // the enclosing level's program, not owned
+  std::int32_t m_level;                           // kApplication .. kPaintedObject
+};
+
+// A listener owned by an event source; deleted through its destructor.
+class CMVEventListener {
+ public:
+  virtual ~CMVEventListener() = default;
+};
+
+// Singly linked list of owned listeners, newest at the head.
+class CMVEventListenerList {
+ public:
+  CMVEventListenerList() = default;
+  CMVEventListenerList(const CMVEventListenerList&) = delete;
+  CMVEventListenerList& operator=(const CMVEventListenerList&) = delete;
+  // Deletes every node and its listener, from the head on.
+  ~CMVEventListenerList();
+
+  void Add(std::unique_ptr<CMVEventListener> listener);
+  bool IsEmpty() const { return m_head == nullptr; }
+  int Count() const;
+
+ private:
+  struct Node {
+    std::unique_ptr<CMVEventListener> listener;
+    std::unique_ptr<Node> next;
+  };
+  std::unique_ptr<Node> m_head;
+};
+
+class CEventSender {
+ public:
+  CEventSender() = default;
+  CEventSender(const CEventSender&) = delete;
+  CEventSender& operator=(const CEventSender&) = delete;
+  virtual ~CEventSender() = default;
+
+  // The event notification; nothing listens to it yet, so the base ignores it.
+  virtual void OnEvent(std::int32_t) {}
+
+  CMVEventListenerList& Listeners() { return m_listeners; }
+
+ private:
+  CMVEventListenerList m_listeners;
+};
