@@ -40,6 +40,8 @@ function(mv_add_library target)
     endif()
     add_test(NAME ${target} COMMAND ${target}_tests --gtest_brief=1
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    # A hung modal loop must fail the run, not stall it.
+    set_tests_properties(${target} PROPERTIES TIMEOUT 300)
     if(NOT ARG_SLOW_TESTS)
       set_tests_properties(${target} PROPERTIES LABELS fast)
     endif()

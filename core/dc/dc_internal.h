@@ -4,11 +4,36 @@
 #include <cstdint>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdiplus/gdiplus.h"
 
 namespace mv::dc_detail {
 
 // A top-down 32-bit DIB section, so rows run downward as the anti-aliased
 // layer needs; null on failure. `bits` (may be null) receives its pixels.
 HBITMAP CreateTopDownSection(int w, int h, std::uint8_t** bits = nullptr);
+
+// Box blur of one byte channel of 32-bit pixels (byte `channel` of each),
+// `passes` times with the given radius, from `src` into `dst` (rows packed,
+// width * 4 bytes each; both buffers width * height * 4 bytes).
+void BlurBox(const std::uint8_t* src, std::uint8_t* dst, int width, int height, int channel, int radius,
+             int passes);
+
+// Saves the graphics state of the anti-aliased layer and restores it when
+// the scope ends; nothing for a null graphics.
+class StateScope {
+ public:
+  explicit StateScope(GpGraphics* g) : m_g(g) {
+    if (m_g) GdipSaveGraphics(m_g, &m_state);
+  }
+  ~StateScope() {
+    if (m_g) GdipRestoreGraphics(m_g, m_state);
+  }
+  StateScope(const StateScope&) = delete;
+  StateScope& operator=(const StateScope&) = delete;
+
+ private:
+  GpGraphics* m_g;
+  Gdiplus::GraphicsState m_state = 0;
+};
 
 }  // namespace mv::dc_detail

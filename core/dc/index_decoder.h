@@ -18,9 +18,13 @@ struct MVFaceRecord {
   std::u16string name;
 };
 
-// An installed font as the text engine lists it; only the face is read here.
+// An installed font as the text engine lists it.
 struct MVInstalledFont {
   std::shared_ptr<const MVFaceRecord> face;
+  std::uint8_t pitchAndFamily = 0;      // the family is bits 4..7
+  std::vector<std::uint8_t> charsets;   // character sets the font covers
+  bool Covers(std::uint8_t charset) const;
+  std::u16string FaceName() const { return face ? face->name : std::u16string(); }
 };
 
 struct MV_FONTREF {
@@ -31,6 +35,52 @@ struct MV_FONTREF {
   // Points the entry at the shared record of that face name.
   void SetFace(const std::u16string& name);
   std::u16string FaceName() const { return face ? face->name : std::u16string(); }
+};
+
+// One texture (image fill): 32-bit ARGB pixels, rows top to bottom.
+class CMVTextureEntry {
+  struct Key {
+    explicit Key() = default;
+  };
+
+ public:
+  CMVTextureEntry(Key, std::int32_t id, int width, int height, std::vector<std::uint32_t> pixels, bool scale)
+      : m_id(id), m_width(width), m_height(height), m_pixels(std::move(pixels)), m_scale(scale) {}
+  // Fails (null) unless the pixel buffer holds height rows of width pixels.
+  static std::unique_ptr<CMVTextureEntry> Make(std::int32_t id, int width, int height,
+                                               std::vector<std::uint32_t> pixels, bool scale);
+
+  std::int32_t GetId() const { return m_id; }
+  int GetWidth() const { return m_width; }
+  int GetHeight() const { return m_height; }
+  int GetRowBytes() const { return m_width * 4; }
+  const std::uint8_t* GetPixels() const { return reinterpret_cast<const std::uint8_t*>(m_pixels.data()); }
+  // Stretched over the filled area: the entry's scale flag and bit 0x08000000
+  // of the referring colour code.
+  bool IsScaledFill(std::uint32_t colorCode) const { return m_scale && (colorCode & 0x08000000u) != 0; }
+
+ private:
+  std::int32_t m_id = 0;
+  int m_width = 0;
+  int m_height = 0;
+  std::vector<std::uint32_t> m_pixels;
+  bool m_scale = false;
+};
+
+// The installed fonts in the text engine's list order, as far as face
+// substitution reads them.
+class MVInstalledFontList {
+ public:
+  explicit MVInstalledFontList(std::vector<std::shared_ptr<const MVInstalledFont>> fonts)
+      : m_fonts(std::move(fonts)) {}
+  const MVInstalledFont* FindFace(const std::u16string& name) const;  // null when not installed
+  // Position of the next font from `start` on covering the character set
+  // with the given family (bits 4..7 of the pitch-and-family byte); -1 when none.
+  int NextMatch(std::uint8_t charset, std::uint8_t family, int start) const;
+  const MVInstalledFont& At(int i) const { return *m_fonts[static_cast<std::size_t>(i)]; }
+
+ private:
+  std::vector<std::shared_ptr<const MVInstalledFont>> m_fonts;
 };
 
 // How numbers of a merged fragment changed.
@@ -66,6 +116,22 @@ class CIndexDecoder {
   static MV_FONTREF& DefaultFontEntry();
   static const std::u16string& DefaultFaceName();
 
+  // Substitution: a font able to show a character set, or a character.
+  // Both answer -1 when the entry's face is not installed. `charset` is
+  // written back when a fallback character set was chosen.
+  int FindFontForCharset(int index, std::uint8_t charset) const;
+  int FindFontForChar(int index, char16_t ch, std::uint8_t* charset) const;
+  // The installed fonts and the character-set fallback table (pairs of
+  // character set and face, in preference order) that substitution reads.
+  static void SetInstalledFonts(std::shared_ptr<const MVInstalledFontList> list);
+  static void SetCharsetFallbacks(std::vector<std::pair<std::uint8_t, std::u16string>> table);
+
+  // Texture table. AddTexture keeps an existing entry of the same id.
+  const CMVTextureEntry& AddTexture(std::unique_ptr<CMVTextureEntry> entry);
+  // The entry of an id (tried with the shared-texture flag 0x8000000 first);
+  // null when there is none.
+  const CMVTextureEntry* FindTexture(std::int32_t id) const;
+
   void CreateRemapTable();
   void DeleteRemapTable() { m_remap.reset(); }
   MVRemapTable* GetRemapTable() const { return m_remap.get(); }
@@ -74,10 +140,17 @@ class CIndexDecoder {
 
  private:
   std::vector<MV_FONTREF> m_fonts;
+  std::map<std::int32_t, std::unique_ptr<CMVTextureEntry>> m_textures;
   std::unique_ptr<MVRemapTable> m_remap;
   std::unique_ptr<MVPalette> m_palette = std::make_unique<MVPalette>();
   MVPatternList m_patterns;
 };
+
+namespace mv {
+// Whether fonts of a Windows character set show the character; false for a
+// character set this table does not know (1, the default set, among them).
+bool CharsetCoversChar(char16_t ch, std::uint8_t charset);
+}  // namespace mv
 
 // Reads the font numbers of a stored fragment through the map of the numbers
 // its source document used.

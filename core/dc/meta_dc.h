@@ -50,6 +50,7 @@ struct MVImagePixels {
   int height = 0;
   int rowBytes = 0;
   const std::uint8_t* pixels = nullptr;
+  bool hasAlpha = false;  // the fourth byte is alpha (else the pixels are opaque)
 };
 
 class CMVMetaDC {

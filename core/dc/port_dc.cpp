@@ -122,6 +122,18 @@ CMVBasePen* CMVPortDC::SelectPen(CMVBasePen* pen) {
 
 HGDIOBJ CMVPortDC::MakeDeviceBrush(const CMVBaseBrush& brush) {
   if (brush.GetPatternNumber() == 0) return GetStockObject(NULL_BRUSH);
+  // A texture tiles its pixels as they are (the device keeps no alpha).
+  if (brush.GetSecondColor()->IsTexture()) {
+    const CMVTextureEntry* texture = m_tables ? m_tables->FindTexture(brush.GetTextureId()) : nullptr;
+    std::uint8_t* bits = nullptr;
+    HBITMAP section = texture ? mv::dc_detail::CreateTopDownSection(texture->GetWidth(), texture->GetHeight(), &bits)
+                              : nullptr;
+    if (section == nullptr) return CreateSolidBrush(RGB(255, 255, 255));
+    std::copy_n(texture->GetPixels(), static_cast<std::size_t>(texture->GetRowBytes()) * texture->GetHeight(), bits);
+    HBRUSH b = CreatePatternBrush(section);
+    DeleteObject(section);
+    return b;
+  }
   const CMVPattern* pattern = brush.GetPattern(Patterns());
   // Without a pattern list every brush is a plain fill.
   if (pattern == nullptr) return CreateSolidBrush(brush.GetSecondRGB(Palette()));
@@ -587,7 +599,8 @@ void CMVPortDC::XorPolygon(const POINT* points, int count) {
   CMVBrush brush(1, RGB(0, 0, 0), RGB(255, 255, 255));
   CMVBaseBrush* old = SelectBrush(&brush);
   const int rop = SetROP2(R2_XORPEN);
-  Polygon(points, count);
+  // Raster operations exist only on the device: never the anti-aliased polygon.
+  CMVPortDC::Polygon(points, count);
   SetROP2(rop);
   SelectBrush(old);
 }

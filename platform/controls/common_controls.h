@@ -76,3 +76,8 @@ struct PBRANGE {
   int iLow;
   int iHigh;
 };
+
+// The remaining common controls (image lists, tooltips, status bar,
+// header, tab, list view, tree view, date-time picker) are declared in
+// common_controls_ext.h.
+#include "platform/controls/common_controls_ext.h"

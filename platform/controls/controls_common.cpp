@@ -3,6 +3,8 @@
 
 #include <cctype>
 
+#include "platform/controls/common_controls_internal.h"
+
 namespace mv::controls_detail {
 
 void RegisterControlClass(const char16_t* name, WNDPROC proc, UINT style, std::uintptr_t cursorId) {
@@ -108,6 +110,7 @@ void InitCommonControls() {
   RegisterUpDownClass();
   RegisterTrackbarClass();
   RegisterProgressClass();
+  RegisterCommonControlsExt();
 }
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) {

@@ -1,4 +1,5 @@
 // Filling and stroking paths, and drawing images, on a graphics.
+#include "platform/gdiplus/aa_raster.h"
 #include "platform/gdiplus/gdiplus_internal.h"
 
 #include <algorithm>
@@ -37,6 +38,9 @@ GpStatus Fill(GpGraphics* graphics, const GpBrush* brush, const PathData& path) 
   if (path.points.empty()) return Ok;
   if (!FinitePoints(path)) return InvalidParameter;
   if (graphics->recordDc) return mv::gp::RecordFill(*graphics, *brush, path);
+  if (brush->Type() == BrushTypeSolidColor &&
+      mv::gp::FillSolidAntialiased(*graphics, path, static_cast<const GpSolidFill&>(*brush).color))
+    return Ok;
   mv::gp::PaintScope paint(*graphics);
   cairo_t* cr = paint.Cr();
   mv::gp::AppendToCairo(cr, path);
@@ -183,6 +187,7 @@ GpStatus Stroke(GpGraphics* graphics, const GpPen* pen, const PathData& path) {
     for (double& d : pixels) d *= scale;
     return mv::gp::RecordStroke(*graphics, *pen, path, width * scale, pixels);
   }
+  if (dashes.empty() && mv::gp::StrokeSolidAntialiased(*graphics, path, *pen, width)) return Ok;
 
   mv::gp::PaintScope paint(*graphics);
   cairo_t* cr = paint.Cr();

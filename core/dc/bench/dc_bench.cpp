@@ -31,21 +31,25 @@ struct Target {
   HGDIOBJ old;
 };
 
-// n filled and outlined rectangles, then n lines.
+enum Parts { kFills = 1, kOutlines = 2, kLines = 4, kAll = 7 };
+
+// n filled and outlined rectangles, then n lines (state.range(1) picks the
+// parts, so the cost of each can be seen on its own).
 void DrawRectanglesAndLines(benchmark::State& state, CMVPortDC& dc) {
   CMVPen pen(1, 3, RGB(0, 0, 0), 0);
   CMVBrush brush(1, RGB(0, 0, 0), RGB(40, 120, 200));
   const int n = static_cast<int>(state.range(0));
+  const int parts = state.range(1) != 0 ? static_cast<int>(state.range(1)) : kAll;
   for (auto _ : state) {
     dc.SelectPen(&pen);
     dc.SelectBrush(&brush);
     for (int i = 0; i < n; ++i) {
       const int x = (i * 37) % 1880, y = (i * 53) % 1040;
       const POINT r[5] = {{x, y}, {x + 30, y}, {x + 30, y + 20}, {x, y + 20}, {x, y}};
-      dc.FillPolygon(r, 4);
-      dc.StyledPolyline(r, 5);
+      if (parts & kFills) dc.FillPolygon(r, 4);
+      if (parts & kOutlines) dc.StyledPolyline(r, 5);
     }
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && (parts & kLines); ++i) {
       const int x = (i * 41) % 1900, y = (i * 29) % 1060;
       const POINT l[2] = {{x, y}, {(x + 200) % 1920, (y + 90) % 1080}};
       dc.StyledPolyline(l, 2);
@@ -63,13 +67,18 @@ void BM_GdiRectanglesAndLines(benchmark::State& state) {
   CMVPortDC dc(&tables, target.dc);
   DrawRectanglesAndLines(state, dc);
 }
-BENCHMARK(BM_GdiRectanglesAndLines)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GdiRectanglesAndLines)->Args({10000, kAll})->Unit(benchmark::kMillisecond);
 
 void BM_GdiPlusRectanglesAndLines(benchmark::State& state) {
   CIndexDecoder tables;
   CMVBmpDC dc(&tables, RECT{0, 0, 1920, 1080});
   DrawRectanglesAndLines(state, dc);
 }
-BENCHMARK(BM_GdiPlusRectanglesAndLines)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GdiPlusRectanglesAndLines)
+    ->Args({10000, kAll})
+    ->Args({10000, kFills})
+    ->Args({10000, kOutlines})
+    ->Args({10000, kLines})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

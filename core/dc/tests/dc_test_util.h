@@ -2,6 +2,7 @@
 // device primitives the base operations emit.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -53,6 +54,22 @@ class BitmapDevice {
   HDC m_dc;
   HGDIOBJ m_old;
 };
+
+// Writes a 32-bit bitmap as PNG (for looking at a failed comparison).
+inline bool WritePng(HBITMAP bitmap, const std::string& path) {
+  mv::DibPixels px;
+  if (!mv::GetDibSectionPixels(bitmap, &px)) return false;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, px.width, px.height);
+  cairo_surface_flush(s);
+  unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < px.height; ++y)
+    std::copy_n(px.topRow + static_cast<std::ptrdiff_t>(y) * px.rowStride, px.width * 4, data + y * stride);
+  cairo_surface_mark_dirty(s);
+  const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(s);
+  return ok;
+}
 
 struct Event {
   char kind;  // 'M' move, 'L' line, 'P' polygon, 'E' ellipse

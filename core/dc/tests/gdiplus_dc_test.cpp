@@ -31,7 +31,7 @@ TEST(CMVGdiPlusDC, KindsAndSharedStartup) {
   const int before = CMVGdiPlusDC::StartupCount();
   {
     CMVBmpDC a(nullptr, RECT{0, 0, 10, 10});
-    CMVGdiPlusDC b(nullptr, nullptr);
+    CMVGdiPlusDC b(nullptr, static_cast<HDC>(nullptr));
     EXPECT_EQ(CMVGdiPlusDC::StartupCount(), before + 2);
     EXPECT_TRUE(b.IsKind(5));
     EXPECT_FALSE(b.IsKind(1));

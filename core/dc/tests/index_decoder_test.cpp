@@ -4,10 +4,11 @@
 
 namespace {
 
-std::shared_ptr<const MVInstalledFont> Installed(const std::u16string& face) {
+std::shared_ptr<const MVInstalledFont> Installed(const std::u16string& face, std::uint8_t family = 0x20,
+                                                 std::vector<std::uint8_t> charsets = {0}) {
   MV_FONTREF ref;
   ref.SetFace(face);
-  return std::make_shared<const MVInstalledFont>(MVInstalledFont{ref.face});
+  return std::make_shared<const MVInstalledFont>(MVInstalledFont{ref.face, family, std::move(charsets)});
 }
 
 TEST(FontTable, LookupsAddAndDefault) {
@@ -61,6 +62,90 @@ TEST(FontTable, RemapOnMerge) {
   EXPECT_EQ(doc.GetRemapTable()->flags, 1);
   doc.DeleteRemapTable();
   EXPECT_EQ(doc.GetRemapTable(), nullptr);
+}
+
+// Installed fonts: two families (0x10 roman, 0x20 swiss) and a vertical face.
+class Substitution : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::vector<std::shared_ptr<const MVInstalledFont>> installed = {
+        Installed(u"Liberation Sans", 0x20, {0, 161, 204}), Installed(u"Serif Font", 0x10, {0}),
+        Installed(u"@Vertical", 0x10, {128}), Installed(u"Mincho", 0x10, {128}), Installed(u"Sans JP", 0x20, {128})};
+    CIndexDecoder::SetInstalledFonts(std::make_shared<MVInstalledFontList>(installed));
+    d.SetFontList(installed, u"Sans JP");
+    savedDefault = CIndexDecoder::DefaultFontEntry();
+    CIndexDecoder::DefaultFontEntry() = d.GetFontEntry(0);
+  }
+  void TearDown() override {
+    CIndexDecoder::DefaultFontEntry() = savedDefault;
+    CIndexDecoder::SetInstalledFonts(nullptr);
+    CIndexDecoder::SetCharsetFallbacks({});
+  }
+  CIndexDecoder d;
+  MV_FONTREF savedDefault;
+};
+
+TEST_F(Substitution, FontForCharset) {
+  struct Case {
+    const char* name;
+    int index;
+    std::uint8_t charset;
+    int want;
+  };
+  const Case cases[] = {
+      {"the face covers it", 0, 204, 0},
+      {"Japanese takes the default face", 1, 128, 4},
+      {"no face of the family covers it: the default entry", 1, 161, 0},
+      {"an unknown number stands for the default entry, which covers it", 99, 204, 99},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(d.FindFontForCharset(c.index, c.charset), c.want);
+  }
+  // Without the default face in the table, the first same-family face
+  // that is not a vertical one decides.
+  d.SetFontList({Installed(u"Serif Font", 0x10, {0}), Installed(u"Mincho", 0x10, {128})}, u"Elsewhere");
+  EXPECT_EQ(d.FindFontForCharset(0, 128), 1);
+  CIndexDecoder::DefaultFontEntry().SetFace(u"Not Installed");
+  CIndexDecoder::DefaultFontEntry().installed = nullptr;
+  EXPECT_EQ(d.FindFontForCharset(5, 0), -1) << "the default entry's face is not installed";
+}
+
+TEST_F(Substitution, FontForCharacter) {
+  CIndexDecoder::SetCharsetFallbacks({{161, u"Liberation Sans"}, {128, u"Sans JP"}, {129, u"Missing Face"}});
+  std::uint8_t charset = 0;
+  EXPECT_EQ(d.FindFontForChar(1, u'A', &charset), 1);
+  EXPECT_EQ(charset, 0) << "a covering character set is left as it was";
+  EXPECT_EQ(d.FindFontForChar(1, u'\u3042', &charset), 4);
+  EXPECT_EQ(charset, 128);
+  charset = 0;
+  EXPECT_EQ(d.FindFontForChar(1, u'\uAC00', &charset), d.FindFontForCharset(1, 129)) << "fallback face not in the table";
+  EXPECT_EQ(charset, 129);
+  charset = 0;
+  EXPECT_EQ(d.FindFontForChar(1, u'\u0E01', &charset), -1) << "nothing covers Thai here";
+  EXPECT_EQ(charset, 1);
+}
+
+TEST(CharsetCoverage, KnownAndUnknownSets) {
+  EXPECT_TRUE(mv::CharsetCoversChar(u'A', 0));
+  EXPECT_TRUE(mv::CharsetCoversChar(u'\u0416', 204));
+  EXPECT_FALSE(mv::CharsetCoversChar(u'\u0416', 0));
+  EXPECT_TRUE(mv::CharsetCoversChar(u'\u4E2D', 134));
+  EXPECT_FALSE(mv::CharsetCoversChar(u'A', 1)) << "the default set has no pattern";
+}
+
+TEST(TextureTable, AddFindAndSharedIds) {
+  CIndexDecoder d;
+  EXPECT_EQ(CMVTextureEntry::Make(1, 2, 2, {1, 2, 3}, false), nullptr) << "pixel count must match";
+  const CMVTextureEntry& a = d.AddTexture(CMVTextureEntry::Make(7, 1, 1, {0xFF000000u}, false));
+  EXPECT_EQ(&d.AddTexture(CMVTextureEntry::Make(7, 1, 1, {0xFFFFFFFFu}, false)), &a) << "an existing id keeps its entry";
+  EXPECT_EQ(d.FindTexture(7), &a);
+  EXPECT_EQ(d.FindTexture(8), nullptr);
+  const CMVTextureEntry& shared = d.AddTexture(CMVTextureEntry::Make(7 | 0x8000000, 1, 1, {0u}, true));
+  EXPECT_EQ(d.FindTexture(7), &shared) << "the shared texture is tried first";
+  EXPECT_TRUE(shared.IsScaledFill(0x48000007u));
+  EXPECT_FALSE(shared.IsScaledFill(0x40000007u));
+  EXPECT_FALSE(a.IsScaledFill(0x48000007u));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -211,6 +212,135 @@ TEST(ReferenceScenes, GdiPlusBitmapScene) {
   dc.SelectPen(nullptr);
 
   CompareWithReference(dc.GetBitmap(), w, h, "gdiplus_scene");
+}
+
+// Gradients of every kind, translucency, an image on a rotated rectangle,
+// sub- and superscripts, a soft edge and a texture (these two only where the
+// context has them), an XOR polygon drawn twice and a quad-region clip.
+void DrawRichScene(CMVPortDC& dc, CIndexDecoder& tables) {
+  auto* layered = dynamic_cast<CMVGdiPlusDC*>(&dc);
+  CMVPen none(0, 1, 0, 0);
+  dc.SelectPen(&none);
+  const int kinds[5] = {0, 16, 6, 11, 20};  // linear, conical, rectangular, elliptic, diagonal
+  for (int i = 0; i < 5; ++i) {
+    CMVBrush brush(50 + kinds[i], RGB(200, 0, 0), RGB(255, 230, 0));
+    dc.SelectBrush(&brush);
+    const int x = 10 + i * 62;
+    const POINT rect[4] = {{x, 10}, {x + 52, 10}, {x + 52, 60}, {x, 60}};
+    dc.FillPolygon(rect, 4);
+    // The same gradient on a square turned by 30 degrees.
+    POINT turned[4];
+    const double c = std::cos(0.5235987756), sn = std::sin(0.5235987756);
+    const double corners[4][2] = {{-22, -22}, {22, -22}, {22, 22}, {-22, 22}};
+    for (int k = 0; k < 4; ++k)
+      turned[k] = POINT{RoundHalfAway(x + 26 + corners[k][0] * c - corners[k][1] * sn),
+                        RoundHalfAway(100 + corners[k][0] * sn + corners[k][1] * c)};
+    dc.FillPolygon(turned, 4);
+    dc.SelectBrush(nullptr);
+  }
+  // Translucent fills over an opaque bar.
+  CMVBrush bar(1, RGB(0, 0, 0), RGB(0, 0, 0));
+  dc.SelectBrush(&bar);
+  const POINT barPts[4] = {{10, 140}, {150, 140}, {150, 150}, {10, 150}};
+  dc.FillPolygon(barPts, 4);
+  CMVBrush glass(1, RGB(0, 0, 0), RGB(0, 140, 255), 0, 60);
+  dc.SelectBrush(&glass);
+  const POINT glassPts[4] = {{30, 130}, {130, 130}, {130, 170}, {30, 170}};
+  dc.FillPolygon(glassPts, 4);
+  dc.SelectBrush(nullptr);
+  // An 8 x 8 checker image on a rectangle turned by 20 degrees.
+  std::array<std::uint32_t, 64> checker{};
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) checker[static_cast<std::size_t>(y * 8 + x)] = (x + y) % 2 ? 0xFF208020u : 0xFFF0F0F0u;
+  const MVImagePixels image{8, 8, 32, reinterpret_cast<const std::uint8_t*>(checker.data()), false};
+  const double a = 0.34906585, ca = std::cos(a), sa = std::sin(a);
+  const MVDPoint ul{190, 125};
+  const MVDPoint corners[4] = {ul, {ul.x + 64 * ca, ul.y + 64 * sa}, {ul.x + 64 * ca - 48 * sa, ul.y + 64 * sa + 48 * ca},
+                               {ul.x - 48 * sa, ul.y + 48 * ca}};
+  dc.DrawImage(corners, RECT{170, 125, 260, 195}, image, static_cast<float>(a), false, false);
+  // Sub- and superscripts.
+  CMVFont normal, sub, super;
+  for (CMVFont* f : {&normal, &sub, &super}) {
+    f->m_size = 20;
+    f->m_faceName = u"Liberation Sans";
+  }
+  sub.m_position = 2;
+  super.m_position = 1;
+  dc.SelectFont(&normal);
+  dc.DrawString(10, 180, u"H");
+  dc.SelectFont(&sub);
+  dc.DrawString(25, 180, u"2");
+  dc.SelectFont(&normal);
+  dc.DrawString(37, 180, u"O  E=mc");
+  dc.SelectFont(&super);
+  dc.DrawString(113, 180, u"2");
+  dc.SelectFont(nullptr);
+  if (layered != nullptr) {
+    // A soft-edged fill and a texture.
+    CMVBrush soft(1, RGB(0, 0, 0), RGB(150, 0, 150));
+    dc.SelectBrush(&soft);
+    const MVSoftEdge edge{5.0};
+    layered->BeginPath();
+    layered->PathMoveTo(290, 140);
+    layered->PathLineTo(330, 140);
+    layered->PathLineTo(330, 180);
+    layered->PathLineTo(290, 180);
+    layered->EndPath();
+    layered->FillPath(&edge);
+    std::vector<std::uint32_t> tex(16);
+    for (int i = 0; i < 16; ++i) tex[static_cast<std::size_t>(i)] = (i / 4 + i % 4) % 2 ? 0xFFC06000u : 0xFF004080u;
+    tables.AddTexture(CMVTextureEntry::Make(3, 4, 4, tex, false));
+    CMVBrush textured;
+    textured.SetTexture(3);
+    dc.SelectBrush(&textured);
+    const POINT tri[3] = {{270, 200}, {320, 200}, {295, 235}};
+    dc.FillPolygon(tri, 3);
+    dc.SelectBrush(nullptr);
+  }
+  // XOR twice leaves nothing; a hatch clipped to a diamond.
+  const POINT xorTri[3] = {{160, 200}, {230, 205}, {200, 235}};
+  dc.XorPolygon(xorTri, 3);
+  dc.XorPolygon(xorTri, 3);
+  MVQuadRegion region;
+  MVQuad diamond;
+  diamond[0] = {80, 200};
+  diamond[1] = {110, 218};
+  diamond[2] = {80, 236};
+  diamond[3] = {50, 218};
+  region.AddQuad(diamond);
+  dc.ClipToQuadRegion(&region, RGN_COPY);
+  CMVBrush hatch(8, RGB(0, 100, 0), RGB(200, 255, 200));
+  dc.SelectBrush(&hatch);
+  const POINT big[4] = {{40, 195}, {120, 195}, {120, 239}, {40, 239}};
+  dc.FillPolygon(big, 4);
+  dc.SelectBrush(nullptr);
+  dc.ClipToQuadRegion(nullptr, RGN_COPY);
+  dc.SelectPen(nullptr);
+}
+
+TEST(ReferenceScenes, RichSceneThroughEveryContext) {
+  const int w = 340, h = 240;
+  {
+    BitmapDevice dev(w, h);
+    CIndexDecoder tables;
+    CMVPortDC dc(&tables, dev.dc());
+    DrawRichScene(dc, tables);
+    CompareWithReference(dev.bitmap(), w, h, "rich_scene_gdi");
+  }
+  {
+    BitmapDevice dev(w, h);
+    CIndexDecoder tables;
+    CMVGdiPlusDC dc(&tables, dev.dc());
+    DrawRichScene(dc, tables);
+    CompareWithReference(dev.bitmap(), w, h, "rich_scene_gdiplus");
+  }
+  {
+    CIndexDecoder tables;
+    CMVBmpDC dc(&tables, RECT{0, 0, w, h});
+    dc.FillSolidRect(0, 0, w, h, RGB(255, 255, 255));
+    DrawRichScene(dc, tables);
+    CompareWithReference(dc.GetBitmap(), w, h, "rich_scene_bitmap");
+  }
 }
 
 }  // namespace

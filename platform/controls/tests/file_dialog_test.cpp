@@ -1,0 +1,217 @@
+#include <filesystem>
+#include <fstream>
+
+#include "platform/base/utf16.h"
+#include "platform/controls/common_dialogs.h"
+#include "platform/controls/tests/controls_test_support.h"
+
+namespace mv::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileDialogTest : public ControlTest {
+ protected:
+  void SetUp() override {
+    ControlTest::SetUp();
+    m_folder = fs::path(MV_TEST_BINARY_DIR) / "file_dialog";
+    fs::remove_all(m_folder);
+    fs::create_directories(m_folder / "sub");
+    for (const char* name : {"alpha.mvd", "beta.mvd", "notes.txt", "sub/gamma.mvd", ".hidden.mvd"})
+      std::ofstream(m_folder / name) << "x";
+    m_folder16 = Utf8ToUtf16(m_folder.string());
+    m_ofn = OPENFILENAMEW{};
+    m_ofn.lStructSize = sizeof m_ofn;
+    m_ofn.hwndOwner = m_parent;
+    m_ofn.lpstrFilter = u"Drawings\0*.mvd;*.mvx\0Text\0*.txt\0All files\0*.*\0";
+    m_ofn.nFilterIndex = 1;
+    m_buffer.assign(512, u'\0');
+    m_ofn.lpstrFile = m_buffer.data();
+    m_ofn.nMaxFile = static_cast<DWORD>(m_buffer.size());
+    m_ofn.lpstrInitialDir = m_folder16.c_str();
+  }
+  void TearDown() override {
+    SetMessageBoxAnswerer(nullptr);
+    ControlTest::TearDown();
+    fs::remove_all(m_folder);
+  }
+  std::u16string In(const char* name) const { return Utf8ToUtf16((m_folder / name).lexically_normal().string()); }
+  static HWND Dialog() { return FindWindowW(WC_DIALOG, nullptr); }
+  // Runs `probe` once the dialog's own loop runs.
+  void WhenShown(std::function<void(HWND)> probe) {
+    OnParent() = [probe](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+      if (m != WM_APP) return std::nullopt;
+      if (HWND d = Dialog()) probe(d);
+      return 0;
+    };
+    PostMessageW(m_parent, WM_APP, 0, 0);
+  }
+  static std::vector<std::u16string> ListItems(HWND dialog) {
+    HWND list = GetDlgItem(dialog, kFileList);
+    std::vector<std::u16string> out;
+    for (LRESULT i = 0; i < SendMessageW(list, LB_GETCOUNT, 0, 0); ++i) {
+      char16_t text[260] = {};
+      SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      out.push_back(text);
+    }
+    return out;
+  }
+  // Clicks the list item with `text` (optionally with a key held).
+  static void ClickItem(HWND dialog, const char16_t* text, UINT modifier = 0) {
+    HWND list = GetDlgItem(dialog, kFileList);
+    const LRESULT index = SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+    ASSERT_GE(index, 0);
+    RECT r;
+    SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(list, &p);
+    if (modifier) input::KeyDown(modifier);
+    input::Click(p.x, p.y);
+    if (modifier) input::KeyUp(modifier);
+  }
+
+  fs::path m_folder;
+  std::u16string m_folder16;
+  std::vector<char16_t> m_buffer;
+  OPENFILENAMEW m_ofn{};
+};
+
+TEST_F(FileDialogTest, OpenByTypingANameOrAPath) {
+  input::Text(u"beta.mvd");
+  input::Key(VK_RETURN);
+  ASSERT_TRUE(GetOpenFileNameW(&m_ofn));
+  EXPECT_EQ(std::u16string(m_buffer.data()), In("beta.mvd"));
+  EXPECT_EQ(m_ofn.nFileOffset, m_folder16.size() + 1);
+  EXPECT_EQ(std::u16string(m_buffer.data() + m_ofn.nFileExtension), u"mvd");
+  EXPECT_EQ(Dialog(), nullptr);
+
+  // A folder name enters the folder; the next name is taken there.
+  input::Text(u"sub");
+  input::Key(VK_RETURN);
+  input::Text(u"gamma.mvd");
+  input::Key(VK_RETURN);
+  ASSERT_TRUE(GetOpenFileNameW(&m_ofn));
+  EXPECT_EQ(std::u16string(m_buffer.data()), In("sub/gamma.mvd"));
+}
+
+TEST_F(FileDialogTest, OpenByClickingAndListingFollowsTheFilter) {
+  std::vector<std::u16string> drawings, text;
+  WhenShown([&](HWND dialog) {
+    drawings = ListItems(dialog);
+  });
+  input::Key(VK_ESCAPE);
+  EXPECT_FALSE(GetOpenFileNameW(&m_ofn));
+  EXPECT_EQ(CommDlgExtendedError(), 0u);
+  EXPECT_EQ(drawings, (std::vector<std::u16string>{u"[..]", u"[sub]", u"alpha.mvd", u"beta.mvd"}));
+
+  WhenShown([&](HWND dialog) {
+    ClickItem(dialog, u"alpha.mvd");
+    PumpMessages();
+    const POINT ok = Centre(GetDlgItem(dialog, IDOK));
+    input::Click(ok.x, ok.y);
+  });
+  ASSERT_TRUE(GetOpenFileNameW(&m_ofn));
+  EXPECT_EQ(std::u16string(m_buffer.data()), In("alpha.mvd"));
+
+  // Another type, chosen with the keyboard, changes the listing.
+  WhenShown([&](HWND dialog) {
+    SetFocus(GetDlgItem(dialog, kFileType));
+    SendMessageW(GetDlgItem(dialog, kFileType), WM_KEYDOWN, VK_DOWN, 0);
+    text = ListItems(dialog);
+    ClickItem(dialog, u"notes.txt");
+    PumpMessages();
+    input::Key(VK_RETURN);
+  });
+  ASSERT_TRUE(GetOpenFileNameW(&m_ofn));
+  EXPECT_EQ(text, (std::vector<std::u16string>{u"[..]", u"[sub]", u"notes.txt"}));
+  EXPECT_EQ(std::u16string(m_buffer.data()), In("notes.txt"));
+  EXPECT_EQ(m_ofn.nFilterIndex, 2u);
+}
+
+TEST_F(FileDialogTest, MultipleSelectionListsFolderThenNames) {
+  m_ofn.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST;
+  WhenShown([&](HWND dialog) {
+    ClickItem(dialog, u"alpha.mvd");
+    ClickItem(dialog, u"beta.mvd", VK_CONTROL);
+    PumpMessages();
+    const POINT ok = Centre(GetDlgItem(dialog, IDOK));
+    input::Click(ok.x, ok.y);
+  });
+  ASSERT_TRUE(GetOpenFileNameW(&m_ofn));
+  const std::u16string folder(m_buffer.data());
+  EXPECT_EQ(folder, m_folder16);
+  EXPECT_EQ(m_ofn.nFileOffset, folder.size() + 1);
+  EXPECT_EQ(std::u16string(m_buffer.data() + m_ofn.nFileOffset), u"alpha.mvd");
+  EXPECT_EQ(std::u16string(m_buffer.data() + m_ofn.nFileOffset + 10), u"beta.mvd");
+  EXPECT_EQ(m_buffer[m_ofn.nFileOffset + 19], u'\0');
+
+  // Typed quoted names work the same; a missing one is refused with a message.
+  std::vector<std::u16string> messages;
+  SetMessageBoxAnswerer([&](const MessageBoxRequest& r) {
+    messages.push_back(r.text);
+    return IDOK;
+  });
+  input::Text(u"\"beta.mvd\" \"nothere.mvd\"");
+  input::Key(VK_RETURN);
+  input::Key(VK_ESCAPE);
+  EXPECT_FALSE(GetOpenFileNameW(&m_ofn));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(u"File not found."), std::u16string::npos);
+}
+
+TEST_F(FileDialogTest, SaveAddsTheExtensionAndAsksBeforeReplacing) {
+  m_ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
+  m_ofn.lpstrDefExt = u"mvd";
+  input::Text(u"report");
+  input::Key(VK_RETURN);
+  ASSERT_TRUE(GetSaveFileNameW(&m_ofn));
+  EXPECT_EQ(std::u16string(m_buffer.data()), In("report.mvd"));
+  EXPECT_FALSE(m_ofn.Flags & OFN_EXTENSIONDIFFERENT);
+
+  std::vector<std::u16string> asked;
+  int answer = IDNO;
+  SetMessageBoxAnswerer([&](const MessageBoxRequest& r) {
+    asked.push_back(r.text);
+    return answer;
+  });
+  // "alpha" exists as alpha.mvd: No keeps the dialog open, the next name is taken.
+  input::Text(u"alpha");
+  input::Key(VK_RETURN);
+  input::KeyDown(VK_CONTROL);
+  input::Key('A');
+  input::KeyUp(VK_CONTROL);
+  input::Text(u"fresh");
+  input::Key(VK_RETURN);
+  ASSERT_TRUE(GetSaveFileNameW(&m_ofn));
+  EXPECT_EQ(std::u16string(m_buffer.data()), In("fresh.mvd"));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], u"alpha.mvd already exists.\nDo you want to replace it?");
+  answer = IDYES;
+  input::Text(u"alpha");
+  input::Key(VK_RETURN);
+  ASSERT_TRUE(GetSaveFileNameW(&m_ofn));
+  EXPECT_EQ(std::u16string(m_buffer.data()), In("alpha.mvd"));
+  EXPECT_EQ(asked.size(), 2u);
+
+  // The chosen type's extension wins over the default one.
+  m_ofn.nFilterIndex = 2;
+  input::Text(u"memo");
+  input::Key(VK_RETURN);
+  ASSERT_TRUE(GetSaveFileNameW(&m_ofn));
+  EXPECT_EQ(std::u16string(m_buffer.data()), In("memo.txt"));
+  EXPECT_TRUE(m_ofn.Flags & OFN_EXTENSIONDIFFERENT);
+
+  // A buffer too small for the path fails and says how much is needed.
+  m_ofn.nMaxFile = 5;
+  input::Text(u"x");
+  input::Key(VK_RETURN);
+  EXPECT_FALSE(GetSaveFileNameW(&m_ofn));
+  EXPECT_EQ(CommDlgExtendedError(), FNERR_BUFFERTOOSMALL);
+  EXPECT_EQ(m_buffer[0], static_cast<char16_t>(In("x.txt").size() + 1));
+  m_ofn.lStructSize = 12;
+  EXPECT_FALSE(GetSaveFileNameW(&m_ofn));
+  EXPECT_EQ(CommDlgExtendedError(), CDERR_STRUCTSIZE);
+}
+
+}  // namespace
+}  // namespace mv::testing

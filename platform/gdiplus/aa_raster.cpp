@@ -1,0 +1,650 @@
+// Exact-area coverage rasteriser: every edge adds, to the cells it crosses,
+// the signed area it leaves to its right; a running sum along each row then
+// gives each pixel's covered fraction (the winding number integrated over
+// the pixel). Non-zero takes its magnitude clamped to one, even-odd folds it
+// modulo two. Pixels are blended the way cairo's image back end blends a
+// solid source through an 8-bit mask, so results match it but for the
+// coverage of edge pixels.
+#include "platform/gdiplus/aa_raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace mv::gp {
+namespace {
+
+// Coordinates past this (device pixels) go to cairo, whose fixed-point
+// geometry has its own limits.
+constexpr double kMaxCoordinate = 1 << 22;
+// Accumulation cells per band; larger shapes are drawn in bands of rows.
+constexpr int kBandCells = 1 << 16;
+constexpr double kTolerance = 0.1;  // curve flattening, device pixels (cairo's default)
+
+struct Target {
+  std::uint8_t* data = nullptr;
+  int stride = 0;
+  double left = 0, top = 0, right = 0, bottom = 0;  // the clip, device pixels
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;              // the pixels it touches, end exclusive
+};
+
+// Clip edges within rounding of a pixel boundary are on it: no sliver of
+// coverage in the pixel beyond.
+double Snapped(double v) {
+  const double r = std::round(v);
+  return std::fabs(v - r) < 1e-6 ? r : v;
+}
+
+// The clip as a rectangle of the target; false when it is anything else.
+// Edges that cut pixels clip the geometry itself, which gives those pixels
+// the coverage of the part inside, as cairo's clip does.
+bool ClipRectangle(const GpGraphics& g, Target& t) {
+  t.left = 0;
+  t.top = 0;
+  t.right = g.width;
+  t.bottom = g.height;
+  if (g.state.clip) {
+    const RegionNode& node = *g.state.clip;
+    if (node.kind == RegionNode::Empty) {
+      t.right = t.left;
+    } else {
+      if (node.kind != RegionNode::Shape) return false;
+      const auto& p = node.shape.points;
+      const auto& types = node.shape.types;
+      if (p.size() != 4 || (types[0] & PathPointTypePathTypeMask) != PathPointTypeStart) return false;
+      for (size_t i = 1; i < 4; ++i)
+        if ((types[i] & PathPointTypePathTypeMask) != PathPointTypeLine) return false;
+      const bool horizontalFirst = p[0].Y == p[1].Y && p[1].X == p[2].X && p[2].Y == p[3].Y && p[3].X == p[0].X;
+      const bool verticalFirst = p[0].X == p[1].X && p[1].Y == p[2].Y && p[2].X == p[3].X && p[3].Y == p[0].Y;
+      if (!horizontalFirst && !verticalFirst) return false;
+      // Clips live in device space without the pixel offset.
+      const double o = g.PixelOffset();
+      t.left = std::clamp(Snapped(std::min(p[0].X, p[2].X) + o), 0.0, double(g.width));
+      t.right = std::clamp(Snapped(std::max(p[0].X, p[2].X) + o), t.left, double(g.width));
+      t.top = std::clamp(Snapped(std::min(p[0].Y, p[2].Y) + o), 0.0, double(g.height));
+      t.bottom = std::clamp(Snapped(std::max(p[0].Y, p[2].Y) + o), t.top, double(g.height));
+    }
+  }
+  t.x0 = int(std::floor(t.left));
+  t.x1 = int(std::ceil(t.right));
+  t.y0 = int(std::floor(t.top));
+  t.y1 = int(std::ceil(t.bottom));
+  return true;
+}
+
+// Whether the graphics draws anti-aliased, source-over, into an ARGB32 or
+// RGB24 image through at most a clip rectangle. RGB24 pixels
+// get the same arithmetic cairo gives them, its unused top byte included.
+bool PrepareTarget(GpGraphics& g, Target& t) {
+  const SmoothingMode s = g.state.smoothing;
+  if (s != SmoothingModeAntiAlias && s != SmoothingModeAntiAlias8x8 && s != SmoothingModeHighQuality) return false;
+  if (g.recordDc || g.printer || g.state.compositing != CompositingModeSourceOver) return false;
+  const cairo_matrix_t& b = g.base;
+  if (b.xx != 1 || b.yx != 0 || b.xy != 0 || b.yy != 1 || b.x0 != 0 || b.y0 != 0) return false;
+  if (!g.surface || cairo_surface_get_type(g.surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+      (cairo_image_surface_get_format(g.surface) != CAIRO_FORMAT_ARGB32 &&
+       cairo_image_surface_get_format(g.surface) != CAIRO_FORMAT_RGB24))
+    return false;
+  if (!ClipRectangle(g, t)) return false;
+  cairo_surface_flush(g.surface);
+  t.data = cairo_image_surface_get_data(g.surface);
+  t.stride = cairo_image_surface_get_stride(g.surface);
+  return t.data != nullptr && cairo_image_surface_get_width(g.surface) >= t.x1 &&
+         cairo_image_surface_get_height(g.surface) >= t.y1;
+}
+
+// The premultiplied pixel cairo's image back end paints for the colour: it
+// premultiplies in doubles, keeps 16 bits and the solid source keeps the
+// top 8.
+std::uint32_t SourcePixel(ARGB c) {
+  const double a = (c >> 24) / 255.0;
+  auto channel = [](double v) { return std::uint32_t(std::uint16_t(v * 65535.0 + 0.5) >> 8); };
+  return channel(a) << 24 | channel(((c >> 16) & 0xFF) / 255.0 * a) << 16 |
+         channel(((c >> 8) & 0xFF) / 255.0 * a) << 8 | channel((c & 0xFF) / 255.0 * a);
+}
+
+// Two 8-bit channels at a time (bits 0-7 and 16-23), as pixman does it.
+inline std::uint32_t MulPairs(std::uint32_t x, std::uint32_t a) {
+  std::uint32_t t = (x & 0xFF00FFu) * a + 0x800080u;
+  t = (t + ((t >> 8) & 0xFF00FFu)) >> 8;
+  return t & 0xFF00FFu;
+}
+
+inline std::uint32_t Mul(std::uint32_t x, std::uint32_t a) { return MulPairs(x, a) | MulPairs(x >> 8, a) << 8; }
+
+// (source IN coverage) OVER destination. No channel can carry: the source
+// is premultiplied, so each channel is at most its alpha, and the
+// destination adds at most 255 less that alpha.
+inline std::uint32_t Blend(std::uint32_t src, std::uint32_t coverage, std::uint32_t dst) {
+  const std::uint32_t s = coverage == 255 ? src : Mul(src, coverage);
+  return s + Mul(dst, 255 - (s >> 24));
+}
+
+#if defined(__SSE2__)
+// Blend for four pixels at once, with the same rounding.
+struct Blend4 {
+  explicit Blend4(std::uint32_t source)
+      : src(_mm_unpacklo_epi8(_mm_set1_epi32(int(source)), _mm_setzero_si128())) {}
+
+  // x * a / 255 in each 16-bit lane, rounded as pixman rounds.
+  static __m128i Mul(__m128i x, __m128i a) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, a), _mm_set1_epi16(0x80));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  }
+
+  // Two pixels (16 bits a channel) with their two coverages in lanes 0-3
+  // and 4-7.
+  __m128i Two(__m128i dst, __m128i coverage) const {
+    const __m128i s = Mul(src, coverage);
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    return _mm_add_epi16(s, Mul(dst, _mm_sub_epi16(_mm_set1_epi16(255), alpha)));
+  }
+
+  // pixels: four destination pixels; alpha: their coverages, 0 to 255.
+  __m128i Four(__m128i pixels, __m128i alpha) const {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a16 = _mm_packs_epi32(alpha, alpha);      // a0 a1 a2 a3 a0 a1 a2 a3
+    const __m128i pairs = _mm_unpacklo_epi16(a16, a16);      // a0 a0 a1 a1 a2 a2 a3 a3
+    const __m128i lo = Two(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi32(pairs, pairs));
+    const __m128i hi = Two(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi32(pairs, pairs));
+    return _mm_packus_epi16(lo, hi);
+  }
+
+  __m128i src;  // the source pixel, 16 bits a channel, twice
+};
+#endif
+
+struct Line {
+  double x0, y0, x1, y1;
+};
+
+// Edges of one drawing, clipped to the target, and their rendering.
+class Rasterizer {
+ public:
+  void Reset(const Target& target) {
+    m_target = target;
+    m_lines.clear();
+    m_minX = m_minY = HUGE_VAL;
+    m_maxX = m_maxY = -HUGE_VAL;
+  }
+
+  // Edges left or right of the clip still carry their winding to the
+  // pixels beyond them: they are pressed onto the clip's side.
+  void AddLine(double x0, double y0, double x1, double y1) {
+    if (y0 == y1) return;
+    if (std::max(y0, y1) <= m_target.top || std::min(y0, y1) >= m_target.bottom) return;
+    const double left = m_target.left, right = m_target.right;
+    if (x0 >= left && x0 <= right && x1 >= left && x1 <= right) {
+      Push(x0, y0, x1, y1);
+      return;
+    }
+    double cuts[2];
+    int n = 0;
+    for (double edge : {left, right})
+      if ((x0 < edge) != (x1 < edge)) {
+        const double t = (edge - x0) / (x1 - x0);
+        if (t > 0 && t < 1) cuts[n++] = t;
+      }
+    if (n == 2 && cuts[0] > cuts[1]) std::swap(cuts[0], cuts[1]);
+    double px = x0, py = y0;
+    for (int i = 0; i <= n; ++i) {
+      const double t = i < n ? cuts[i] : 1.0;
+      const double qx = i < n ? x0 + (x1 - x0) * t : x1, qy = i < n ? y0 + (y1 - y0) * t : y1;
+      Push(std::clamp(px, left, right), py, std::clamp(qx, left, right), qy);
+      px = qx;
+      py = qy;
+    }
+  }
+
+  void Fill(std::uint32_t source, bool evenOdd) {
+    if (evenOdd)
+      Fill<true>(source);
+    else
+      Fill<false>(source);
+  }
+
+ private:
+  template <bool kEvenOdd>
+  static std::uint32_t Alpha(float sum) {
+    float cover = std::fabs(sum);
+    if (kEvenOdd && cover > 1.0f) {
+      cover -= 2.0f * std::floor(cover * 0.5f);
+      if (cover > 1.0f) cover = 2.0f - cover;
+    }
+    return cover >= 1.0f ? 255u : std::uint32_t(cover * 255.0f + 0.5f);
+  }
+
+  template <bool kEvenOdd>
+  void Fill(std::uint32_t source) {
+    if (m_lines.empty() || source == 0) return;
+    const int rowBegin = std::max(m_target.y0, int(std::floor(m_minY)));
+    const int rowEnd = std::min(m_target.y1, int(std::ceil(m_maxY)));
+    const int originX = int(std::floor(m_minX));
+    const int width = int(std::floor(m_maxX)) - originX + 2;  // the edges' cells and one past them
+    const int drawWidth = std::min(m_target.x1, int(std::ceil(m_maxX))) - originX;
+    if (rowBegin >= rowEnd || drawWidth <= 0) return;
+    const int bandRows = std::clamp(kBandCells / width, 1, rowEnd - rowBegin);
+    if (m_cells.size() < size_t(width) * size_t(bandRows)) m_cells.assign(size_t(width) * size_t(bandRows), 0.0f);
+    if (m_rowFirst.size() < size_t(bandRows)) {
+      m_rowFirst.resize(size_t(bandRows));
+      m_rowLast.resize(size_t(bandRows));
+    }
+    const bool opaque = (source >> 24) == 255;
+    const double limitX = m_maxX - originX;
+    for (int band = rowBegin; band < rowEnd; band += bandRows) {
+      const int bandEnd = std::min(rowEnd, band + bandRows);
+      std::fill(m_rowFirst.begin(), m_rowFirst.begin() + (bandEnd - band), width);
+      std::fill(m_rowLast.begin(), m_rowLast.begin() + (bandEnd - band), -1);
+      for (const Line& l : m_lines) Accumulate(l, originX, limitX, band, bandEnd, width);
+      for (int y = band; y < bandEnd; ++y) {
+        const int first = m_rowFirst[size_t(y - band)], last = m_rowLast[size_t(y - band)];
+        if (last < first) continue;
+        float* cells = m_cells.data() + size_t(y - band) * size_t(width);
+        auto* row = reinterpret_cast<std::uint32_t*>(m_target.data + size_t(y) * size_t(m_target.stride)) + originX;
+        // Past the row's last touched cell the sum is back to zero: every
+        // contour crosses a row as often downwards as upwards.
+        const int end = std::min(last + 1, drawWidth);
+        float sum = 0;
+        int x = first;
+#if defined(__SSE2__)
+        const Blend4 blend(source);
+        const __m128 signless = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+        for (; x + 4 <= end; x += 4) {
+          // Running sum of four cells: shifted copies added in, then the sum so far.
+          __m128 c = _mm_loadu_ps(cells + x);
+          _mm_storeu_ps(cells + x, _mm_setzero_ps());
+          c = _mm_add_ps(c, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(c), 4)));
+          c = _mm_add_ps(c, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(c), 8)));
+          c = _mm_add_ps(c, _mm_set1_ps(sum));
+          sum = _mm_cvtss_f32(_mm_shuffle_ps(c, c, 0xFF));
+          __m128 cover = _mm_and_ps(c, signless);
+          if (kEvenOdd) {
+            // Non-negative: truncation floors.
+            const __m128 half = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(cover, _mm_set1_ps(0.5f))));
+            cover = _mm_sub_ps(cover, _mm_add_ps(half, half));
+            cover = _mm_min_ps(cover, _mm_sub_ps(_mm_set1_ps(2.0f), cover));
+          }
+          cover = _mm_min_ps(cover, _mm_set1_ps(1.0f));
+          const __m128i alpha =
+              _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(cover, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+          const int zero = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())));
+          if (zero == 0xF) continue;
+          const int full = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))));
+          auto* px = reinterpret_cast<__m128i*>(row + x);
+          if (full == 0xF && opaque)
+            _mm_storeu_si128(px, _mm_set1_epi32(int(source)));
+          else
+            _mm_storeu_si128(px, blend.Four(_mm_loadu_si128(px), alpha));
+        }
+#endif
+        std::uint32_t alpha = Alpha<kEvenOdd>(sum);
+        for (; x < end; ++x) {
+          // An untouched cell keeps the coverage of the pixel before it.
+          if (const float c = cells[x]; c != 0.0f) {
+            cells[x] = 0;
+            sum += c;
+            alpha = Alpha<kEvenOdd>(sum);
+          }
+          if (alpha == 0) continue;
+          row[x] = alpha == 255 && opaque ? source : Blend(source, alpha, row[x]);
+        }
+        std::fill(cells + std::max(first, end), cells + last + 1, 0.0f);
+      }
+    }
+  }
+
+  void Push(double x0, double y0, double x1, double y1) {
+    m_lines.push_back({x0, y0, x1, y1});
+    m_minX = std::min(m_minX, std::min(x0, x1));
+    m_maxX = std::max(m_maxX, std::max(x0, x1));
+    m_minY = std::min(m_minY, std::min(y0, y1));
+    m_maxY = std::max(m_maxY, std::max(y0, y1));
+  }
+
+  // Adds the line's area and cover to the cells of rows [rowBegin, rowEnd).
+  void Accumulate(const Line& l, int originX, double limitX, int rowBegin, int rowEnd, int width) {
+    if (l.y0 == l.y1) return;
+    const bool down = l.y0 < l.y1;
+    const double dir = down ? 1.0 : -1.0;
+    const double ty = down ? l.y0 : l.y1, by = down ? l.y1 : l.y0;
+    const double top = std::max({ty, double(rowBegin), m_target.top});
+    const double bottom = std::min({by, double(rowEnd), m_target.bottom});
+    if (top >= bottom) return;
+    const double tx = std::clamp((down ? l.x0 : l.x1) - originX, 0.0, limitX);
+    const double bx = std::clamp((down ? l.x1 : l.x0) - originX, 0.0, limitX);
+    const double dxdy = (bx - tx) / (by - ty);
+    const double step = dxdy != 0 ? dir / std::fabs(dxdy) : 0;
+    // Each row's x comes from the line's equation, so it cannot drift out
+    // of the endpoints' range by more than a rounding error; truncation then
+    // keeps the cell indices in the buffer (values just below zero give 0,
+    // just past limitX at most the last cell).
+    const int rowStop = int(std::ceil(bottom));
+    for (int y = int(top); y < rowStop; ++y) {
+      const size_t bandRow = size_t(y - rowBegin);
+      float* cells = m_cells.data() + bandRow * size_t(width);
+      const double ya = std::max(double(y), top), yb = std::min(double(y + 1), bottom);
+      const double d = (yb - ya) * dir;
+      double xa = tx + dxdy * (ya - ty), xb = tx + dxdy * (yb - ty);
+      if (xa > xb) std::swap(xa, xb);
+      const int ia = int(xa);
+      const double xaFloor = ia;
+      const int ib = int(xb) + (double(int(xb)) < xb ? 1 : 0);
+      const double xbCeil = ib;
+      m_rowFirst[bandRow] = std::min(m_rowFirst[bandRow], ia);
+      m_rowLast[bandRow] = std::max(m_rowLast[bandRow], std::max(ib, ia + 1));
+      if (ib <= ia + 1) {
+        // Within one cell: its part right of the line's mean x spills over.
+        const double mid = 0.5 * (xa + xb) - xaFloor;
+        cells[ia] += float(d - d * mid);
+        cells[ia + 1] += float(d * mid);
+      } else {
+        // Across cells the line adds `step` (its winding per unit of x)
+        // to each cell it fully passes, and triangles at either end.
+        const double fa = 1 - (xa - xaFloor), fb = xb - xbCeil + 1;
+        const double head = 0.5 * step * fa * fa, tail = 0.5 * step * fb * fb;
+        cells[ia] += float(head);
+        if (ib == ia + 2) {
+          cells[ia + 1] += float(d - head - tail);
+        } else {
+          const double second = step * (fa + 0.5);
+          cells[ia + 1] += float(second - head);
+          for (int i = ia + 2; i < ib - 1; ++i) cells[i] += float(step);
+          cells[ib - 1] += float(d - second - (ib - ia - 3) * step - tail);
+        }
+        cells[ib] += float(tail);
+      }
+    }
+  }
+
+  Target m_target;
+  std::vector<Line> m_lines;
+  std::vector<float> m_cells;  // zero between drawings
+  std::vector<int> m_rowFirst, m_rowLast;  // cells touched in each row of the band
+  double m_minX = 0, m_minY = 0, m_maxX = 0, m_maxY = 0;
+};
+
+Rasterizer& Scratch() {
+  thread_local Rasterizer r;
+  return r;
+}
+
+struct Vec {
+  double x, y;
+};
+
+inline Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
+inline Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
+inline Vec operator*(Vec a, double k) { return {a.x * k, a.y * k}; }
+
+// The path's figures in device pixels (after `m`), lines only. False for
+// non-finite or huge coordinates.
+bool DeviceFigures(const cairo_matrix_t& m, const PathData& path, std::vector<std::vector<Vec>>& figures,
+                   std::vector<bool>& closed) {
+  const bool curves = std::any_of(path.types.begin(), path.types.end(), [](BYTE t) {
+    return (t & PathPointTypePathTypeMask) == PathPointTypeBezier;
+  });
+  PathData flat;
+  if (curves) flat = Flattened(path, &m, kTolerance);
+  const PathData& p = curves ? flat : path;
+  size_t used = 0;
+  for (size_t i = 0; i < p.points.size(); ++i) {
+    double x = p.points[i].X, y = p.points[i].Y;
+    if (!curves) cairo_matrix_transform_point(&m, &x, &y);
+    if (!(std::fabs(x) <= kMaxCoordinate) || !(std::fabs(y) <= kMaxCoordinate)) return false;
+    if ((p.types[i] & PathPointTypePathTypeMask) == PathPointTypeStart || used == 0) {
+      if (figures.size() <= used) figures.emplace_back();
+      figures[used].clear();
+      closed.resize(used + 1);
+      closed[used] = false;
+      ++used;
+    }
+    figures[used - 1].push_back({x, y});
+    if (p.types[i] & PathPointTypeCloseSubpath) closed[used - 1] = true;
+  }
+  figures.resize(used);
+  closed.resize(used);
+  return true;
+}
+
+// ---- Strokes as polygons ----------------------------------------------------------
+
+// Builds the outline of a stroke as closed contours for the non-zero rule:
+// each figure's left side forward and right side back (or, for closed
+// figures, one contour per side, in opposite directions).
+class Stroker {
+ public:
+  void Setup(Rasterizer& out, double halfWidth, LineJoin join, double miterLimit, LineCap cap) {
+    m_out = &out;
+    m_h = halfWidth;
+    m_join = join;
+    m_limit = miterLimit;
+    m_cap = cap;
+    // Arcs as chords within the flattening tolerance of the curve.
+    m_arcStep = m_h > kTolerance ? 2 * std::acos(1 - kTolerance / m_h) : M_PI / 2;
+  }
+
+  // False when the figure needs what only cairo draws: a lone point with
+  // caps that show, or an outline that would run over itself (a join
+  // doubling back, parts of the figure closer than the pen is wide), whose
+  // overlaps coverage by area cannot resolve.
+  bool Figure(const std::vector<Vec>& raw, bool closed) {
+    m_unusual = false;
+    m_points.clear();
+    for (const Vec& v : raw)
+      if (m_points.empty() || v.x != m_points.back().x || v.y != m_points.back().y) m_points.push_back(v);
+    const bool ringed = m_points.size() > 2 && m_points.front().x == m_points.back().x &&
+                        m_points.front().y == m_points.back().y;
+    // Round caps meeting where a figure ends on its start cover what a
+    // round join there would: such figures are outlined as closed ones.
+    if (ringed && !closed && m_cap == LineCapRound && m_join == LineJoinRound) closed = true;
+    if (closed && ringed) m_points.pop_back();
+    const size_t n = m_points.size();
+    if (n < 2) return !closed && m_cap == LineCapFlat;
+    // Unit directions and lengths of the segments (the closing one too).
+    const size_t segments = closed ? n : n - 1;
+    m_dirs.resize(segments);
+    m_lengths.resize(segments);
+    for (size_t i = 0; i < segments; ++i) {
+      const Vec d = m_points[(i + 1) % n] - m_points[i];
+      m_lengths[i] = std::hypot(d.x, d.y);
+      m_dirs[i] = d * (1 / m_lengths[i]);
+    }
+    if (!Apart(segments, closed)) return false;
+    if (closed) {
+      m_contour.clear();
+      for (size_t i = 0; i < n; ++i) Join(m_points[i], i == 0 ? n - 1 : i - 1, i, false);
+      Emit();
+      for (size_t i = n; i-- > 0;) Join(m_points[i], i, i == 0 ? n - 1 : i - 1, true);
+      Emit();
+      return !m_unusual;
+    }
+    m_contour.clear();
+    const Vec d0 = m_dirs.front(), dn = m_dirs.back();
+    const bool square = m_cap == LineCapSquare;
+    const Vec start = square ? m_points.front() - d0 * m_h : m_points.front();
+    const Vec end = square ? m_points.back() + dn * m_h : m_points.back();
+    m_contour.push_back(start + Normal(d0) * m_h);
+    for (size_t i = 1; i + 1 < n; ++i) Join(m_points[i], i - 1, i, false);
+    m_contour.push_back(end + Normal(dn) * m_h);
+    if (m_cap == LineCapRound) Arc(end, Normal(dn), -M_PI);
+    m_contour.push_back(end - Normal(dn) * m_h);
+    for (size_t i = n - 1; i-- > 1;) Join(m_points[i], i, i - 1, true);
+    m_contour.push_back(start - Normal(d0) * m_h);
+    if (m_cap == LineCapRound) Arc(start, Normal(d0) * -1, -M_PI);
+    Emit();
+    return !m_unusual;
+  }
+
+ private:
+  static Vec Normal(Vec d) { return {-d.y, d.x}; }
+
+  // Whether segments that do not share a vertex stay further apart than the
+  // pen (with its caps) reaches, so that only joins overlap. Long figures
+  // are not searched: cairo draws them.
+  bool Apart(size_t segments, bool closed) const {
+    if (segments > 128) return false;
+    const double reach = (m_cap == LineCapFlat || closed ? 2 : 3) * m_h;
+    for (size_t i = 0; i < segments; ++i)
+      for (size_t j = i + 2; j < segments; ++j) {
+        if (closed && i == 0 && j == segments - 1) continue;
+        if (Closer(i, j, reach)) return false;
+      }
+    return true;
+  }
+
+  // Whether segments i and j come within `reach` of each other.
+  bool Closer(size_t i, size_t j, double reach) const {
+    const size_t n = m_points.size();
+    const Vec p0 = m_points[i], p1 = m_points[(i + 1) % n], q0 = m_points[j], q1 = m_points[(j + 1) % n];
+    // Boxes further apart than the reach settle most pairs.
+    const double gapX = std::max(std::min(q0.x, q1.x) - std::max(p0.x, p1.x),
+                                 std::min(p0.x, p1.x) - std::max(q0.x, q1.x));
+    const double gapY = std::max(std::min(q0.y, q1.y) - std::max(p0.y, p1.y),
+                                 std::min(p0.y, p1.y) - std::max(q0.y, q1.y));
+    if (gapX > reach || gapY > reach) return false;
+    auto side = [](Vec a, Vec b, Vec c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); };
+    const double s0 = side(p0, p1, q0), s1 = side(p0, p1, q1), s2 = side(q0, q1, p0), s3 = side(q0, q1, p1);
+    if (((s0 < 0) != (s1 < 0)) && ((s2 < 0) != (s3 < 0))) return true;  // they cross
+    auto toSegment = [](Vec p, Vec a, Vec b) {
+      const Vec ab = b - a, ap = p - a;
+      const double len2 = ab.x * ab.x + ab.y * ab.y;
+      const double t = len2 > 0 ? std::clamp((ap.x * ab.x + ap.y * ab.y) / len2, 0.0, 1.0) : 0.0;
+      const Vec d = p - (a + ab * t);
+      return d.x * d.x + d.y * d.y;
+    };
+    return std::min({toSegment(p0, q0, q1), toSegment(p1, q0, q1), toSegment(q0, p0, p1), toSegment(q1, p0, p1)}) <=
+           reach * reach;
+  }
+
+  // Points of the circle of the pen round `centre`, from the unit offset
+  // `from` turning by `sweep` radians, both ends excluded.
+  void Arc(Vec centre, Vec from, double sweep) {
+    const int steps = int(std::ceil(std::fabs(sweep) / m_arcStep));
+    for (int i = 1; i < steps; ++i) {
+      const double a = sweep * i / steps, c = std::cos(a), s = std::sin(a);
+      m_contour.push_back(centre + Vec{from.x * c - from.y * s, from.x * s + from.y * c} * m_h);
+    }
+  }
+
+  // The outline's points at vertex v between segment `in` and segment
+  // `out`; `reversed` walks the figure backwards (its right side).
+  void Join(Vec v, size_t in, size_t out, bool reversed) {
+    const double sign = reversed ? -1 : 1;
+    const Vec d0 = m_dirs[in] * sign, d1 = m_dirs[out] * sign;
+    const Vec n0 = Normal(d0), n1 = Normal(d1);
+    const Vec a = v + n0 * m_h, b = v + n1 * m_h;
+    const double cross = d0.x * d1.y - d0.y * d1.x, dot = d0.x * d1.x + d0.y * d1.y;
+    if (std::fabs(cross) < 1e-12) {
+      if (dot > 0) {
+        m_contour.push_back(a);
+        return;
+      }
+      m_unusual = true;  // doubling back: the outline would run over itself
+      return;
+    }
+    // The offset lines of both segments meet here (for the outer side,
+    // the miter's tip).
+    const Vec meet = v + (n0 + n1) * (m_h / (1 + dot));
+    if (cross > 0) {
+      // Inner side: the offset lines cross at `meet` when both segments are
+      // long enough. Otherwise the outline would overlap itself, which
+      // coverage by area cannot resolve: cairo draws that.
+      const double reach = m_h * cross / (1 + dot);
+      if (dot > -1 + 1e-9 && reach <= 0.5 * std::min(m_lengths[in], m_lengths[out]))
+        m_contour.push_back(meet);
+      else
+        m_unusual = true;
+      return;
+    }
+    m_contour.push_back(a);
+    if (m_join == LineJoinRound) {
+      Arc(v, n0, std::atan2(n0.x * n1.y - n0.y * n1.x, n0.x * n1.x + n0.y * n1.y));
+    } else if (m_join != LineJoinBevel && m_limit * m_limit * (1 + dot) >= 2) {
+      // Cairo's miter test: the miter is at most limit * width long.
+      m_contour.push_back(meet);
+    }
+    m_contour.push_back(b);
+  }
+
+  void Emit() {
+    const size_t n = m_contour.size();
+    for (size_t i = 0; i < n; ++i) {
+      const Vec p = m_contour[i], q = m_contour[(i + 1) % n];
+      m_out->AddLine(p.x, p.y, q.x, q.y);
+    }
+    m_contour.clear();
+  }
+
+  Rasterizer* m_out = nullptr;
+  double m_h = 0;  // half the pen width, device pixels
+  LineJoin m_join = LineJoinMiter;
+  double m_limit = 10;
+  LineCap m_cap = LineCapFlat;
+  double m_arcStep = M_PI / 2;  // radians per chord of round joins and caps
+  bool m_unusual = false;  // a join this outline cannot draw
+  std::vector<Vec> m_points, m_dirs, m_contour;
+  std::vector<double> m_lengths;
+};
+
+// Storage kept between drawings so that small shapes allocate nothing.
+struct FigureScratch {
+  std::vector<std::vector<Vec>> figures;
+  std::vector<bool> closed;
+  Stroker stroker;
+};
+
+FigureScratch& Figures() {
+  thread_local FigureScratch f;
+  return f;
+}
+
+}  // namespace
+
+bool FillSolidAntialiased(GpGraphics& graphics, const PathData& path, ARGB color) {
+  Target target;
+  if (!PrepareTarget(graphics, target)) return false;
+  FigureScratch& f = Figures();
+  if (!DeviceFigures(graphics.SurfaceMatrix(), path, f.figures, f.closed)) return false;
+  Rasterizer& r = Scratch();
+  r.Reset(target);
+  for (const auto& figure : f.figures)
+    for (size_t i = 0; i < figure.size(); ++i) {
+      const Vec p = figure[i], q = figure[(i + 1) % figure.size()];
+      r.AddLine(p.x, p.y, q.x, q.y);
+    }
+  r.Fill(SourcePixel(color), path.fillMode != FillModeWinding);
+  cairo_surface_mark_dirty(graphics.surface);
+  return true;
+}
+
+bool StrokeSolidAntialiased(GpGraphics& graphics, const PathData& path, const GpPen& pen, double width) {
+  if (pen.brush || pen.dashStyle != DashStyleSolid || pen.startCap != pen.endCap ||
+      (pen.startCap != LineCapFlat && pen.startCap != LineCapSquare && pen.startCap != LineCapRound))
+    return false;
+  const cairo_matrix_t m = graphics.SurfaceMatrix();
+  // Only similarities keep the pen round; cairo strokes others as ellipses.
+  const double scale = std::sqrt(std::fabs(m.xx * m.yy - m.xy * m.yx));
+  const double slack = 1e-9 * scale;
+  const bool rotation = std::fabs(m.xx - m.yy) <= slack && std::fabs(m.xy + m.yx) <= slack;
+  const bool reflection = std::fabs(m.xx + m.yy) <= slack && std::fabs(m.xy - m.yx) <= slack;
+  if (!(scale > 0) || (!rotation && !reflection)) return false;
+  Target target;
+  if (!PrepareTarget(graphics, target)) return false;
+  FigureScratch& f = Figures();
+  if (!DeviceFigures(m, path, f.figures, f.closed)) return false;
+  Rasterizer& r = Scratch();
+  r.Reset(target);
+  f.stroker.Setup(r, width * scale / 2, pen.join, pen.miterLimit, pen.startCap);
+  for (size_t i = 0; i < f.figures.size(); ++i)
+    if (!f.stroker.Figure(f.figures[i], f.closed[i])) return false;
+  r.Fill(SourcePixel(pen.color), false);
+  cairo_surface_mark_dirty(graphics.surface);
+  return true;
+}
+
+}  // namespace mv::gp

@@ -1,0 +1,368 @@
+// Anti-aliased solid fills and strokes drawn by our own rasteriser, checked
+// against cairo's full-coverage rendering of the same geometry.
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_cairo.h"
+#include "platform/gdiplus/gdiplus_gdi.h"
+#include "platform/gdiplus/tests/test_support.h"
+
+using namespace Gdiplus;
+using namespace mv::test;
+
+namespace {
+
+constexpr int kWidth = 200, kHeight = 150;
+
+struct Difference {
+  int largest = 0;   // largest channel difference
+  int over = 0;      // pixels with a channel off by more than the reference tolerance (24)
+};
+
+// Premultiplied pixel (x, y) of a locked bitmap.
+std::uint32_t At(const BitmapData& d, int x, int y) {
+  return static_cast<const std::uint32_t*>(d.Scan0)[size_t(y) * size_t(d.Stride) / 4 + size_t(x)];
+}
+
+// Draws through the graphics (white background, anti-aliased) and through a
+// cairo context set up the same way (pixel centres on integers), then
+// compares the two. The reference computes full coverage, as our
+// rasteriser does; what the rasteriser declines goes to cairo's fast
+// sampling, which `viaCairo` asks of the reference instead.
+Difference Compare(const std::function<void(GpGraphics*)>& ours, const std::function<void(cairo_t*)>& reference,
+                   bool viaCairo = false) {
+  BitmapPtr bitmap = MakeBitmap(kWidth, kHeight);
+  {
+    GraphicsPtr g = GraphicsOn(bitmap.get());
+    EXPECT_EQ(GdipGraphicsClear(g.get(), 0xFFFFFFFF), Ok);
+    EXPECT_EQ(GdipSetSmoothingMode(g.get(), SmoothingModeAntiAlias), Ok);
+    ours(g.get());
+  }
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_set_antialias(cr, viaCairo ? CAIRO_ANTIALIAS_FAST : CAIRO_ANTIALIAS_DEFAULT);
+  cairo_translate(cr, 0.5, 0.5);
+  reference(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+
+  Difference diff;
+  BitmapData d{};
+  const Rect all{0, 0, kWidth, kHeight};
+  EXPECT_EQ(GdipBitmapLockBits(bitmap.get(), &all, ImageLockModeRead, PixelFormat32bppPARGB, &d), Ok);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const std::uint32_t a = At(d, x, y), b = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
+      int largest = 0;
+      for (int shift = 0; shift < 32; shift += 8)
+        largest = std::max(largest, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+      diff.largest = std::max(diff.largest, largest);
+      if (largest > 24) ++diff.over;
+    }
+  EXPECT_EQ(GdipBitmapUnlockBits(bitmap.get(), &d), Ok);
+  cairo_surface_destroy(surface);
+  return diff;
+}
+
+void SetColor(cairo_t* cr, ARGB c) {
+  cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
+                        (c >> 24) / 255.0);
+}
+
+void CairoFigure(cairo_t* cr, const std::vector<PointF>& p, bool close) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, p[0].X, p[0].Y);
+  for (size_t i = 1; i < p.size(); ++i) cairo_line_to(cr, p[i].X, p[i].Y);
+  if (close) cairo_close_path(cr);
+}
+
+void FillPolygon(GpGraphics* g, const std::vector<PointF>& p, ARGB color, FillMode mode) {
+  GpSolidFill* brush = nullptr;
+  ASSERT_EQ(GdipCreateSolidFill(color, &brush), Ok);
+  EXPECT_EQ(GdipFillPolygon(g, reinterpret_cast<GpBrush*>(brush), p.data(), INT(p.size()), mode), Ok);
+  (void)GdipDeleteBrush(reinterpret_cast<GpBrush*>(brush));
+}
+
+std::vector<PointF> Star(float cx, float cy, float r) {
+  std::vector<PointF> p;
+  for (int i = 0; i < 5; ++i) {
+    const double a = i * 4 * M_PI / 5 - M_PI / 2;
+    p.push_back({cx + r * float(std::cos(a)), cy + r * float(std::sin(a))});
+  }
+  return p;
+}
+
+TEST(AaRaster, FillsMatchFullCoverageRendering) {
+  struct Case {
+    const char* name;
+    std::vector<PointF> points;
+    ARGB color;
+    FillMode mode;
+    int crossings;  // pixels where the outline crosses itself may differ more
+  };
+  const Case cases[] = {
+      {"triangle", {{10.3f, 12.1f}, {150.7f, 40.2f}, {60.2f, 130.9f}}, 0xFF102030, FillModeAlternate, 0},
+      {"thin sliver", {{5, 5}, {195, 9}, {195, 9.4f}}, 0xFF000000, FillModeAlternate, 0},
+      {"translucent", {{20, 20}, {180, 30}, {170, 140}, {30, 120}}, 0x80C04010, FillModeWinding, 0},
+      {"pentagram even-odd", Star(100, 75, 70), 0xFF3060A0, FillModeAlternate, 5},
+      {"pentagram winding", Star(100, 75, 70), 0xFF3060A0, FillModeWinding, 5},
+      // Partly off the image on every side: edges beyond it still count.
+      {"past the edges", {{-40, 60}, {90, -30}, {260, 70}, {100, 200}}, 0xFF20A020, FillModeAlternate, 0},
+      {"axis-aligned box", {{20.25f, 30.5f}, {120.75f, 30.5f}, {120.75f, 90}, {20.25f, 90}}, 0xFF404040,
+       FillModeAlternate, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Difference d = Compare([&](GpGraphics* g) { FillPolygon(g, c.points, c.color, c.mode); },
+                                 [&](cairo_t* cr) {
+                                   CairoFigure(cr, c.points, true);
+                                   cairo_set_fill_rule(cr, c.mode == FillModeWinding ? CAIRO_FILL_RULE_WINDING
+                                                                                     : CAIRO_FILL_RULE_EVEN_ODD);
+                                   SetColor(cr, c.color);
+                                   cairo_fill(cr);
+                                 });
+    EXPECT_LE(d.over, c.crossings);
+    EXPECT_LE(d.largest, c.crossings ? 64 : 24);
+  }
+}
+
+TEST(AaRaster, FillRulesDecideTheStarsCentre) {
+  for (FillMode mode : {FillModeAlternate, FillModeWinding}) {
+    BitmapPtr b = MakeBitmap(kWidth, kHeight);
+    GraphicsPtr g = GraphicsOn(b.get());
+    ASSERT_EQ(GdipSetSmoothingMode(g.get(), SmoothingModeAntiAlias), Ok);
+    FillPolygon(g.get(), Star(100, 75, 70), 0xFF0000FF, mode);
+    EXPECT_EQ(Pixel(b.get(), 100, 75), mode == FillModeWinding ? 0xFF0000FFu : 0u);
+    EXPECT_EQ(Pixel(b.get(), 100, 15), 0xFF0000FFu);  // a point of the star
+  }
+}
+
+TEST(AaRaster, RandomPolygonsMatch) {
+  // Many overlapping, self-crossing polygons: only pixels where edges of
+  // one polygon cross may differ noticeably.
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> u(0, 1);
+  std::vector<std::vector<PointF>> shapes;
+  std::vector<ARGB> colors;
+  for (int i = 0; i < 60; ++i) {
+    const float cx = u(rng) * kWidth, cy = u(rng) * kHeight, r = 3 + u(rng) * 30;
+    std::vector<PointF> p;
+    for (int k = 0, n = 3 + int(u(rng) * 5); k < n; ++k) {
+      const float a = u(rng) * 6.28f, rr = r * (0.3f + u(rng));
+      p.push_back({cx + rr * std::cos(a), cy + rr * std::sin(a)});
+    }
+    shapes.push_back(p);
+    colors.push_back((u(rng) < 0.3f ? 0x60000000u : 0xFF000000u) | (rng() & 0xFFFFFF));
+  }
+  const Difference d = Compare(
+      [&](GpGraphics* g) {
+        for (size_t i = 0; i < shapes.size(); ++i) FillPolygon(g, shapes[i], colors[i], FillModeAlternate);
+      },
+      [&](cairo_t* cr) {
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        for (size_t i = 0; i < shapes.size(); ++i) {
+          CairoFigure(cr, shapes[i], true);
+          SetColor(cr, colors[i]);
+          cairo_fill(cr);
+        }
+      });
+  EXPECT_LE(d.over, kWidth * kHeight / 500);
+}
+
+TEST(AaRaster, StrokesMatchFullCoverageRendering) {
+  struct Case {
+    const char* name;
+    std::vector<PointF> points;
+    bool closed;
+    float width;
+    LineJoin join;
+    LineCap cap;
+    bool viaCairo;  // an outline running over itself: drawn by cairo
+  };
+  const Case cases[] = {
+      {"pentagon", {{100, 20}, {160, 60}, {140, 130}, {60, 130}, {40, 60}}, true, 1.5f, LineJoinMiter, LineCapFlat,
+       false},
+      {"thick polyline, square caps", {{20, 20}, {180, 40}, {60, 80}, {170, 130}}, false, 7, LineJoinMiter,
+       LineCapSquare, false},
+      {"bevel joins", {{20, 130}, {60, 20}, {100, 130}, {140, 20}, {180, 130}}, false, 4, LineJoinBevel, LineCapFlat,
+       false},
+      {"sharp turn past the miter limit", {{20, 20}, {180, 75}, {20, 40}}, false, 3, LineJoinMiter, LineCapFlat, false},
+      {"hairline", {{10, 10.5f}, {190, 140.2f}}, false, 0.5f, LineJoinMiter, LineCapFlat, false},
+      {"doubling back", {{20, 75.3f}, {180, 75.3f}, {100, 75.3f}}, false, 4, LineJoinMiter, LineCapSquare, true},
+      {"closed, two points", {{30, 30}, {170, 120}}, true, 3, LineJoinMiter, LineCapFlat, true},
+      {"round joins and caps", {{20, 130}, {60, 20}, {100, 130}, {140, 20}, {180, 130}}, false, 5, LineJoinRound,
+       LineCapRound, false},
+      {"rectangle ending on its start", {{40, 40}, {160, 40}, {160, 110}, {40, 110}, {40, 40}}, false, 3,
+       LineJoinRound, LineCapRound, false},
+      {"crossing itself", {{20, 20}, {180, 130}, {180, 20}, {20, 130}}, false, 2, LineJoinMiter, LineCapFlat, true},
+      {"repeated points", {{20, 20}, {20, 20}, {100, 60}, {100, 60}, {180, 20}}, false, 2, LineJoinBevel,
+       LineCapFlat, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Difference d = Compare(
+        [&](GpGraphics* g) {
+          GpPen* pen = nullptr;
+          ASSERT_EQ(GdipCreatePen1(0xFF202020, c.width, UnitWorld, &pen), Ok);
+          ASSERT_EQ(GdipSetPenLineJoin(pen, c.join), Ok);
+          ASSERT_EQ(GdipSetPenLineCap197819(pen, c.cap, c.cap, DashCapFlat), Ok);
+          if (c.closed)
+            EXPECT_EQ(GdipDrawPolygon(g, pen, c.points.data(), INT(c.points.size())), Ok);
+          else
+            EXPECT_EQ(GdipDrawLines(g, pen, c.points.data(), INT(c.points.size())), Ok);
+          (void)GdipDeletePen(pen);
+        },
+        [&](cairo_t* cr) {
+          CairoFigure(cr, c.points, c.closed);
+          SetColor(cr, 0xFF202020);
+          cairo_set_line_width(cr, c.width);
+          cairo_set_line_join(cr, c.join == LineJoinBevel   ? CAIRO_LINE_JOIN_BEVEL
+                                  : c.join == LineJoinRound ? CAIRO_LINE_JOIN_ROUND
+                                                            : CAIRO_LINE_JOIN_MITER);
+          cairo_set_line_cap(cr, c.cap == LineCapSquare  ? CAIRO_LINE_CAP_SQUARE
+                                 : c.cap == LineCapRound ? CAIRO_LINE_CAP_ROUND
+                                                         : CAIRO_LINE_CAP_BUTT);
+          cairo_set_miter_limit(cr, 10);
+          cairo_stroke(cr);
+        },
+        c.viaCairo);
+    if (c.viaCairo)
+      EXPECT_EQ(d.largest, 0);
+    else
+      EXPECT_LE(d.largest, 24);
+  }
+}
+
+TEST(AaRaster, ClipsToRectangles) {
+  // Rectangles clip the geometry; a round clip goes through cairo. Either
+  // way nothing outside changes.
+  struct Case {
+    const char* name;
+    bool round;
+    float x, y, w, h;
+  };
+  const Case cases[] = {
+      // Pixel centres sit on integers: whole pixels begin at halves.
+      {"whole pixels", false, 39.5f, 29.5f, 100, 60},
+      {"cutting pixels", false, 40.3f, 30.6f, 100, 60},
+      {"ellipse", true, 40, 30, 100, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BitmapPtr b = MakeBitmap(kWidth, kHeight);
+    GraphicsPtr g = GraphicsOn(b.get());
+    ASSERT_EQ(GdipSetSmoothingMode(g.get(), SmoothingModeAntiAlias), Ok);
+    if (c.round) {
+      GpPath* path = nullptr;
+      ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
+      ASSERT_EQ(GdipAddPathEllipse(path, c.x, c.y, c.w, c.h), Ok);
+      ASSERT_EQ(GdipSetClipPath(g.get(), path, CombineModeReplace), Ok);
+      (void)GdipDeletePath(path);
+    } else {
+      ASSERT_EQ(GdipSetClipRect(g.get(), c.x, c.y, c.w, c.h, CombineModeReplace), Ok);
+    }
+    FillPolygon(g.get(), {{-10, -10}, {210, -10}, {210, 160}, {-10, 160}}, 0xFF00FF00, FillModeAlternate);
+    GpPen* pen = nullptr;
+    ASSERT_EQ(GdipCreatePen1(0xFFFF0000, 3, UnitWorld, &pen), Ok);
+    const PointF line[] = {{0, 0}, {200, 150}};
+    EXPECT_EQ(GdipDrawLines(g.get(), pen, line, 2), Ok);
+    (void)GdipDeletePen(pen);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const bool outside =
+            x < std::floor(c.x) || x > std::ceil(c.x + c.w) || y < std::floor(c.y) || y > std::ceil(c.y + c.h);
+        if (outside) {
+          ASSERT_EQ(Pixel(b.get(), x, y), 0u) << x << "," << y;
+        }
+      }
+    EXPECT_EQ(Pixel(b.get(), int(c.x + c.w / 2), int(c.y + 10)), 0xFF00FF00u);
+    if (!c.round) {
+      EXPECT_EQ(Pixel(b.get(), int(c.x + c.w) - 2, int(c.y) + 2), 0xFF00FF00u);
+    }
+  }
+}
+
+TEST(AaRaster, ClipRectanglesCuttingPixelsMatch) {
+  const std::vector<PointF> shape = {{10.3f, 12.1f}, {190.7f, 40.2f}, {60.2f, 140.9f}};
+  const Difference d = Compare(
+      [&](GpGraphics* g) {
+        ASSERT_EQ(GdipSetClipRect(g, 30.3f, 20.8f, 100.25f, 70.6f, CombineModeReplace), Ok);
+        FillPolygon(g, shape, 0xFF103080, FillModeAlternate);
+      },
+      [&](cairo_t* cr) {
+        cairo_rectangle(cr, 30.3f, 20.8f, 100.25f, 70.6f);
+        cairo_clip(cr);
+        CairoFigure(cr, shape, true);
+        SetColor(cr, 0xFF103080);
+        cairo_fill(cr);
+      });
+  EXPECT_LE(d.largest, 24);
+}
+
+TEST(AaRaster, OpaqueTargetsOfDeviceContexts) {
+  // Device-independent bitmaps are RGB24 surfaces: same colours as cairo.
+  const std::vector<PointF> shape = {{10.3f, 12.1f}, {150.7f, 40.2f}, {60.2f, 130.9f}};
+  cairo_surface_t* ours = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+  cairo_surface_t* reference = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+  for (cairo_surface_t* surface : {ours, reference}) {
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    if (surface == reference) {
+      cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+      cairo_translate(cr, 0.5, 0.5);
+      CairoFigure(cr, shape, true);
+      SetColor(cr, 0xFF2040C0);
+      cairo_fill(cr);
+    }
+    cairo_destroy(cr);
+  }
+  HDC dc = mv::CreateDCForCairoSurface(ours, 96);
+  ASSERT_NE(dc, nullptr);
+  GpGraphics* g = nullptr;
+  ASSERT_EQ(GdipCreateFromHDC(dc, &g), Ok);
+  ASSERT_EQ(GdipSetSmoothingMode(g, SmoothingModeAntiAlias), Ok);
+  FillPolygon(g, shape, 0xFF2040C0, FillModeAlternate);
+  (void)GdipDeleteGraphics(g);
+  DeleteDC(dc);
+  cairo_surface_flush(ours);
+  auto at = [](cairo_surface_t* s, int x, int y) {
+    return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) +
+                                                  y * cairo_image_surface_get_stride(s))[x];
+  };
+  int largest = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const std::uint32_t a = at(ours, x, y), b = at(reference, x, y);
+      for (int shift = 0; shift < 24; shift += 8)
+        largest = std::max(largest, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+    }
+  EXPECT_LE(largest, 24);
+  EXPECT_EQ(at(ours, 60, 50) & 0xFFFFFF, 0x2040C0u);
+  cairo_surface_destroy(ours);
+  cairo_surface_destroy(reference);
+}
+
+TEST(AaRaster, LargeShapesDrawInBands) {
+  // Wider than one band of accumulation cells holds: bands must join up.
+  BitmapPtr b = MakeBitmap(1200, 900);
+  GraphicsPtr g = GraphicsOn(b.get());
+  ASSERT_EQ(GdipSetSmoothingMode(g.get(), SmoothingModeAntiAlias), Ok);
+  FillPolygon(g.get(), {{10, 10}, {1190, 20}, {600, 890}}, 0xFF0000FF, FillModeWinding);
+  for (int y = 60; y < 800; y += 37) EXPECT_EQ(Pixel(b.get(), 600, y), 0xFF0000FFu) << y;
+  EXPECT_EQ(Pixel(b.get(), 100, 800), 0u);
+  EXPECT_EQ(Pixel(b.get(), 1100, 800), 0u);
+}
+
+}  // namespace
