@@ -9,6 +9,14 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_MESSAGE(WM_INITMENUPOPUP, OnInitMenuPopupMessage)
   ON_WM_DESTROY()
   ON_WM_SIZE()
+  ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+  ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUIMessage)
+  ON_MESSAGE(WM_MENUSELECT, OnMenuSelectMessage)
+  ON_WM_CREATE()
+  ON_WM_CLOSE()
+  ON_MESSAGE(WM_COMMANDHELP, OnCommandHelpMessage)
+  ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
+  ON_COMMAND(ID_HELP, OnHelp)
 END_MESSAGE_MAP()
 
 void CFrameWnd::SetActiveView(CView* view, BOOL notify) {
@@ -45,6 +53,7 @@ void CFrameWnd::OnDestroy() {
 void CFrameWnd::RecalcLayout(BOOL) {
   if (m_bInRecalcLayout) return;
   m_bInRecalcLayout = TRUE;
+  m_bDelayedLayout = FALSE;
   RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposExtra, &m_rectBorder);
   m_bInRecalcLayout = FALSE;
 }

@@ -1,6 +1,7 @@
 // The application object and its message loop.
 #include "platform/afx/afx_win_app.h"
 
+#include "platform/afx/afx_doc_manager.h"
 #include "platform/registry/win_registry.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
@@ -25,6 +26,8 @@ CWinApp::CWinApp(LPCTSTR appName) : m_pszAppName(appName ? appName : u"") {
 }
 
 CWinApp::~CWinApp() {
+  // Templates close their documents while the application still answers.
+  m_pDocManager.reset();
   if (CurrentApp() == this) CurrentApp() = nullptr;
 }
 

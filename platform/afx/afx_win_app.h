@@ -6,8 +6,14 @@
 #include <vector>
 
 #include "platform/afx/afx_recent_files.h"
+#include "platform/afx/afx_templ.h"
 #include "platform/afx/afx_wnd.h"
+#include "platform/gdi/gdi_cairo.h"
 #include "platform/registry/registry_types.h"
+
+class CDocManager;
+class CDocTemplate;
+class CDocument;
 
 class CWinApp : public CCmdTarget {
   DECLARE_DYNAMIC(CWinApp)
@@ -53,6 +59,43 @@ class CWinApp : public CCmdTarget {
   void SaveStdProfileSettings();
   virtual void AddToRecentFileList(LPCTSTR path);
 
+  // Documents (afx_app_doc.cpp). The document manager is made on the first
+  // AddDocTemplate and owns the templates.
+  void AddDocTemplate(CDocTemplate* docTemplate);
+  POSITION GetFirstDocTemplatePosition() const;
+  CDocTemplate* GetNextDocTemplate(POSITION& position) const;
+  // Opens the file with the template that fits it best, or shows the
+  // document already open from it; null when nothing opened.
+  virtual CDocument* OpenDocumentFile(LPCTSTR path);
+  // Asks about every modified document; FALSE when the user cancelled.
+  virtual BOOL SaveAllModified();
+  void CloseAllDocuments(BOOL endSession);
+  int GetOpenDocumentCount();
+  BOOL DoPromptFileName(CString& fileName, UINT titleId, DWORD flags, BOOL openFileDialog,
+                        CDocTemplate* docTemplate);
+  // File New, File Open, a recent file, Exit.
+  void OnFileNew();
+  void OnFileOpen();
+  BOOL OnOpenRecentFile(UINT id);
+  void OnAppExit();
+  // A shell command from the single-instance channel ([open("...")] ...);
+  // FALSE when it was not understood or failed.
+  virtual BOOL OnDDECommand(LPCTSTR command);
+
+  // Printer defaults: the printer and page every print job and preview
+  // starts from. The name is what print-to asked for or the user chose.
+  BOOL GetPrinterDeviceDefaults(mv::PrinterSettings* settings);
+  void SetPrinterDeviceDefaults(const mv::PrinterSettings& settings, LPCTSTR printerName = nullptr);
+  const CString& GetPrinterName() const { return m_strPrinterName; }
+  // A context on the default printer (the caller deletes it); null when
+  // the printer cannot be opened.
+  HDC CreatePrinterDC();
+
+  std::unique_ptr<CDocManager> m_pDocManager;
+  CString m_pszHelpFilePath;
+  CString m_strPrintToPrinter;  // set while a print-to command runs
+  int m_nCmdShow = SW_SHOWNORMAL;
+
   CWnd* m_pMainWnd = nullptr;
   std::unique_ptr<CRecentFileList> m_pRecentFileList;
   CString m_pszAppName;
@@ -61,6 +104,10 @@ class CWinApp : public CCmdTarget {
 
  protected:
   int m_exitCode = 0;
+  mv::PrinterSettings m_printerDefaults;
+  CString m_strPrinterName;
+
+  DECLARE_MESSAGE_MAP()
 };
 
 // The application object, or null before one exists.
