@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "platform/afx/afx_default_prompts.h"
 #include "platform/afx/afx_frame.h"
 #include "platform/afx/afx_message_box.h"
 #include "platform/afx/afx_win_app.h"
@@ -148,7 +149,8 @@ BOOL CDocManager::DoPromptFileName(CString& fileName, UINT titleId, DWORD flags,
   }
   if (request.open) request.filter += mv::AfxLibraryString(AFX_IDS_ALLFILTER) + u"|*|";
   auto& prompt = mv::FilePrompt();
-  if (!prompt || !prompt(request) || request.fileName.IsEmpty()) return FALSE;
+  const bool chosen = prompt ? prompt(request) : mv::RunDefaultFilePrompt(request);
+  if (!chosen || request.fileName.IsEmpty()) return FALSE;
   fileName = request.fileName;
   return TRUE;
 }

@@ -24,7 +24,7 @@ struct FilePromptRequest {
 };
 // Installs the file dialog (the program's common dialog, or a test's
 // answerer): true with request.fileName set when the user chose a file.
-// Without one every prompt is answered as cancelled.
+// Without one (or after null) the common open and save dialogs are shown.
 void SetFilePrompt(std::function<bool(FilePromptRequest&)> prompt);
 // Chooses among several templates for File New (the "New" dialog); null
 // answers cancel. Without one the first template is taken.

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/afx/afx_default_prompts.h"
 #include "platform/afx/afx_doc_template.h"
 #include "platform/afx/afx_resource.h"
 #include "platform/afx/afx_win_app.h"
@@ -377,11 +378,10 @@ bool ChooseWindow(HWND client, UINT id) {
   HWND target = nullptr;
   if (id == s->idFirstChild + 9) {
     auto& chooser = MoreWindowsChooser();
-    if (!chooser) return true;
     std::vector<HWND> shown;
     for (HWND child : s->children)
       if (::IsWindowVisible(child)) shown.push_back(child);
-    target = chooser(client, shown);
+    target = chooser ? chooser(client, shown) : mv::RunDefaultMoreWindowsChooser(client, shown);
     if (!(s = StateOf(client))) return true;
   } else {
     const std::size_t index = id - s->idFirstChild;

@@ -7,7 +7,7 @@
 // after a separator, with idFirstChild + n as commands and the active one
 // checked (shown ninth when it lies further down); with more than nine
 // children a last item "&More Windows..." (idFirstChild + 9) offers the
-// whole list through mv::SetMoreWindowsChooser.
+// whole list in a "Select Window" dialog (or mv::SetMoreWindowsChooser's).
 #pragma once
 
 #include <functional>
@@ -58,7 +58,8 @@ LPCTSTR AfxMdiClientClass();
 
 namespace mv {
 // Lets the user pick a child among all of them ("More Windows..."); the
-// answer is activated, null cancels. Without a chooser the item does nothing.
+// answer is activated, null cancels. Without a chooser (or after null) a
+// modal "Select Window" list dialog asks.
 void SetMoreWindowsChooser(std::function<HWND(HWND client, const std::vector<HWND>& children)> chooser);
 // The children of a client in creation order (the window list's order).
 std::vector<HWND> MdiChildren(HWND client);

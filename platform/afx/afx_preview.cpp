@@ -2,10 +2,12 @@
 #include "platform/afx/afx_preview.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <numeric>
 #include <string>
 #include <utility>
 
+#include "platform/afx/afx_default_prompts.h"
 #include "platform/afx/afx_frame.h"
 #include "platform/afx/afx_message_box.h"
 #include "platform/afx/afx_win_app.h"
@@ -24,6 +26,14 @@ std::function<bool(CPrintInfo&)>& PrintDialog() {
 void SetPrintDialog(std::function<bool(CPrintInfo& info)> dialog) { PrintDialog() = std::move(dialog); }
 }  // namespace mv
 
+CPrintInfo::~CPrintInfo() {
+  if (m_hPrinterDC) ::DeleteDC(m_hPrinterDC);
+  if (m_bTempOutput && !m_printer.outputPath.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove(m_printer.outputPath, ignored);
+  }
+}
+
 // Printing from a view.
 
 BOOL CView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
@@ -36,7 +46,7 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info) {
   // Preview and direct printing take the defaults; otherwise the user chooses.
   if (info->m_bPreview || info->m_bDirect) return TRUE;
   auto& dialog = mv::PrintDialog();
-  return dialog && dialog(*info);
+  return dialog ? dialog(*info) : mv::RunDefaultPrintDialog(*info);
 }
 
 void CView::OnPrint(CDC* dc, CPrintInfo*) { OnDraw(dc); }
@@ -70,7 +80,12 @@ void CView::OnFilePrint() {
   if (message && message->message == WM_COMMAND && LOWORD(message->wParam) == ID_FILE_PRINT_DIRECT)
     info.m_bDirect = TRUE;
   if (!OnPreparePrinting(&info)) return;
-  HDC printer = mv::CreatePrinterDC(info.m_printer);
+  if (!info.m_hPrinterDC && info.m_printer.outputPath.empty()) {
+    // The pages go to a file of the job's own, handed to the printer below.
+    info.m_printer.outputPath = mv::NewPrintJobPath();
+    info.m_bTempOutput = true;
+  }
+  HDC printer = info.m_hPrinterDC ? std::exchange(info.m_hPrinterDC, nullptr) : mv::CreatePrinterDC(info.m_printer);
   if (!printer) {
     AfxMessageBox(mv::AfxLibraryString(AFX_IDP_FAILED_TO_START_PRINT));
     return;
@@ -81,8 +96,12 @@ void CView::OnFilePrint() {
   OnBeginPrinting(&dc, &info);
   const BOOL printed = PrintPages(&dc, &info);
   OnEndPrinting(&dc, &info);
-  ::DeleteDC(dc.Detach());
-  if (!printed) AfxMessageBox(mv::AfxLibraryString(AFX_IDP_FAILED_TO_START_PRINT));
+  ::DeleteDC(dc.Detach());  // finishes the file
+  if (!printed) {
+    AfxMessageBox(mv::AfxLibraryString(AFX_IDP_FAILED_TO_START_PRINT));
+    return;
+  }
+  mv::SubmitPrintJob(info, m_pDocument ? m_pDocument->GetTitle() : CString());
 }
 
 void CView::OnFilePrintPreview() { AfxDoPrintPreview(this, RUNTIME_CLASS(CPreviewView)); }

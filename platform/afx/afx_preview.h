@@ -22,6 +22,7 @@ class PreviewButtonBar;
 class CPrintInfo {
  public:
   CPrintInfo() = default;
+  ~CPrintInfo();
   CPrintInfo(const CPrintInfo&) = delete;
   CPrintInfo& operator=(const CPrintInfo&) = delete;
 
@@ -44,6 +45,9 @@ class CPrintInfo {
   CString m_strPrinterName;
   UINT m_nFromPage = 0;              // 0: from the first page
   UINT m_nToPage = 0;                // 0: to the last page
+  int m_nCopies = 1;                 // copies the printer makes of the job
+  HDC m_hPrinterDC = nullptr;        // made by the print dialog; the job takes it over
+  bool m_bTempOutput = false;        // m_printer.outputPath is the job's own file, removed with it
 
  private:
   UINT m_nMinPage = 1;
@@ -52,7 +56,9 @@ class CPrintInfo {
 
 namespace mv {
 // The print dialog: true when the user chose a printer (filled into the
-// job). Without one only direct printing and preview work.
+// job). Without one the common print dialog is shown. Print writes the
+// pages to a file (the app's output path, else a temporary one) and hands it
+// to the job's printer through ThePrintProvider(); a refused job is reported.
 void SetPrintDialog(std::function<bool(CPrintInfo& info)> dialog);
 }  // namespace mv
 

@@ -5,13 +5,15 @@
 // with DTN_DATETIMECHANGE; DTM_SETSYSTEMTIME changes it silently. With
 // DTS_SHOWNONE a check box says whether there is a date at all; with
 // DTS_APPCANPARSE F2 opens a text field whose text the parent parses
-// (DTN_USERSTRING).
+// (DTN_USERSTRING). The drop-down button (F4, Alt+Down) opens a month
+// calendar to pick the day from (month_calendar.cpp).
 #include <algorithm>
 #include <vector>
 
 #include "platform/base/clock.h"
 #include "platform/base/locale_info.h"
 #include "platform/controls/common_controls_internal.h"
+#include "platform/controls/month_calendar_internal.h"
 
 namespace mv::controls_detail {
 namespace {
@@ -41,6 +43,7 @@ struct PickerState {
   HFONT font = nullptr;
   bool focused = false;
   HWND editor = nullptr;  // DTS_APPCANPARSE text field
+  HWND calendar = nullptr;  // the drop-down month calendar while it is open
 };
 
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
@@ -346,7 +349,7 @@ void Paint(HWND hwnd, PickerState* s, HDC dc) {
     DrawFrameControl(dc, &up, DFC_BUTTON, DFCS_BUTTONPUSH);
     DrawFrameControl(dc, &down, DFC_BUTTON, DFCS_BUTTONPUSH);
   } else {
-    DrawFrameControl(dc, &button, DFC_BUTTON, DFCS_BUTTONPUSH);
+    DrawFrameControl(dc, &button, DFC_BUTTON, DFCS_BUTTONPUSH | (s->calendar ? DFCS_PUSHED : 0));
     // The drop-down arrow.
     const int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
     for (int row = 0; row < 4; ++row) {
@@ -401,6 +404,62 @@ void StartTextEdit(HWND hwnd, PickerState* s) {
   });
 }
 
+// Closes the drop-down calendar; a picked day takes the place of the date,
+// keeping the time of day. The change is reported before DTN_CLOSEUP.
+void CloseCalendar(HWND hwnd, PickerState* s, bool picked) {
+  HWND calendar = s->calendar;
+  if (!calendar) return;
+  s->calendar = nullptr;  // from here on the calendar's own end is ignored
+  SYSTEMTIME day{};
+  const bool haveDay = SendMessageW(calendar, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&day)) != 0;
+  if (GetCapture() == calendar) ReleaseCapture();
+  DestroyWindow(calendar);
+  InvalidateRect(hwnd, nullptr, TRUE);  // the button pops back up
+  if (picked && haveDay) {
+    SYSTEMTIME t = s->st;
+    t.wYear = day.wYear;
+    t.wMonth = day.wMonth;
+    t.wDay = day.wDay;
+    if (s->valid) {
+      Change(hwnd, s, t);
+    } else if (ValidDate(t)) {  // picking a day also ticks the DTS_SHOWNONE box
+      s->valid = true;
+      s->st = Clamped(s, t);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      Notify(hwnd, s);
+    }
+  }
+  if (StateOf<PickerState>(hwnd)) SendNotify(hwnd, DTN_CLOSEUP);  // unless the change notice destroyed it
+}
+
+void OpenCalendar(HWND hwnd, PickerState* s) {
+  if (s->calendar || (StyleOf(hwnd) & DTS_UPDOWN)) return;
+  RECT anchor;
+  GetWindowRect(hwnd, &anchor);
+  CalendarRange range;
+  range.hasMin = s->hasMin;
+  range.hasMax = s->hasMax;
+  range.min = s->min;
+  range.max = s->max;
+  SYSTEMTIME start = s->st;
+  if (!s->valid) {
+    const DateTime now = CurrentClock().Now();
+    start = SYSTEMTIME{static_cast<WORD>(now.year), static_cast<WORD>(now.month), 0, static_cast<WORD>(now.day), 0, 0, 0, 0};
+  }
+  s->calendar = OpenDropDownCalendar(hwnd, anchor, (StyleOf(hwnd) & DTS_RIGHTALIGN) != 0, start, range, s->font,
+                                     [hwnd](bool picked) {
+                                       if (PickerState* st = StateOf<PickerState>(hwnd)) CloseCalendar(hwnd, st, picked);
+                                     });
+  if (!s->calendar) return;
+  InvalidateRect(hwnd, nullptr, TRUE);
+  SendNotify(hwnd, DTN_DROPDOWN);
+}
+
+void ToggleCalendar(HWND hwnd, PickerState* s) {
+  if (s->calendar) CloseCalendar(hwnd, s, true);
+  else OpenCalendar(hwnd, s);
+}
+
 LRESULT PickerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   PickerState* s = StateOf<PickerState>(hwnd);
   if (!s && message != WM_NCCREATE) return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -415,6 +474,12 @@ LRESULT PickerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     case WM_CREATE: Reformat(hwnd, s); return 0;
+    case WM_DESTROY:
+      if (HWND calendar = s->calendar) {
+        s->calendar = nullptr;
+        DestroyWindow(calendar);
+      }
+      return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_NCDESTROY:
       DetachState<PickerState>(hwnd);
       return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -424,7 +489,8 @@ LRESULT PickerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (lParam) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE:  // with the calendar open Enter and Escape are its own
+      return DLGC_WANTARROWS | DLGC_WANTCHARS | (s->calendar ? DLGC_WANTALLKEYS : 0);
     case WM_GETTEXTLENGTH:
     case WM_GETTEXT: {
       std::u16string text;
@@ -470,12 +536,27 @@ LRESULT PickerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       range[1] = s->hasMax ? s->max : SYSTEMTIME{};
       return (s->hasMin ? GDTR_MIN : 0) | (s->hasMax ? GDTR_MAX : 0);
     }
+    case DTM_GETMONTHCAL: return reinterpret_cast<LRESULT>(s->calendar);
     case DTM_SETFORMATW:
       s->format = TextFrom(reinterpret_cast<LPCWSTR>(lParam));
       Reformat(hwnd, s);
       return TRUE;
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_DOWN || wParam == VK_UP) {
+        ToggleCalendar(hwnd, s);
+        return 0;
+      }
+      return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_KEYDOWN:
       s->typedTime = 0;
+      if (wParam == VK_F4) {
+        ToggleCalendar(hwnd, s);
+        return 0;
+      }
+      if (s->calendar) {  // the open calendar has the keys
+        CalendarKey(s->calendar, wParam);
+        return 0;
+      }
       switch (wParam) {
         case VK_LEFT: MoveField(s, -1); break;
         case VK_RIGHT: MoveField(s, 1); break;
@@ -496,7 +577,7 @@ LRESULT PickerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if ((s = StateOf<PickerState>(hwnd))) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case WM_CHAR:
-      if (wParam > u' ') Type(hwnd, s, static_cast<char16_t>(wParam));
+      if (wParam > u' ' && !s->calendar) Type(hwnd, s, static_cast<char16_t>(wParam));
       return 0;
     case WM_LBUTTONDOWN: {
       SetFocus(hwnd);
@@ -512,6 +593,7 @@ LRESULT PickerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       if (p.x >= client.right - 2 - kButton) {
         if (style & DTS_UPDOWN) Step(hwnd, s, p.y < (client.top + client.bottom) / 2 ? 1 : -1);
+        else OpenCalendar(hwnd, s);
         return 0;
       }
       const std::vector<RECT> rects = FieldRects(hwnd, s);
@@ -525,6 +607,10 @@ LRESULT PickerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
+      if (message == WM_KILLFOCUS) {
+        CloseCalendar(hwnd, s, false);
+        if (!(s = StateOf<PickerState>(hwnd))) return 0;
+      }
       s->focused = message == WM_SETFOCUS;
       s->typed.clear();
       InvalidateRect(hwnd, nullptr, TRUE);
@@ -545,6 +631,9 @@ LRESULT PickerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-void RegisterDateTimePickerClass() { RegisterControlClass(DATETIMEPICK_CLASS, PickerProc, 0, IDC_ARROW); }
+void RegisterDateTimePickerClass() {
+  RegisterControlClass(DATETIMEPICK_CLASS, PickerProc, 0, IDC_ARROW);
+  RegisterDropDownCalendarClass();
+}
 
 }  // namespace mv::controls_detail

@@ -226,6 +226,11 @@ TEST_F(DocTemplate, ShellCommandsOpenAndPrint) {
   EXPECT_TRUE(m_app.OnDDECommand((u"[printto(\"" + path + u"\",\"Office\",\"drv\",\"port\")]").c_str()));
   EXPECT_EQ(m_app.GetOpenDocumentCount(), 0);
   EXPECT_TRUE(std::filesystem::exists(printer.outputPath));
+  // Each job went to its printer: the default, then the named one.
+  ASSERT_EQ(m_jobs.size(), 2u);
+  EXPECT_EQ(m_jobs[0].printer, u"PDF");
+  EXPECT_EQ(m_jobs[1].printer, u"Office");
+  EXPECT_EQ(m_jobs[1].head, "%PDF");
 }
 
 }  // namespace

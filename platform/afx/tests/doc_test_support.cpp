@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <fstream>
 #include <span>
 
 #include "platform/afx/afx_preview.h"
@@ -27,6 +28,28 @@ BOOL TextView::OnPreparePrinting(CPrintInfo* info) {
   return DoPreparePrinting(info);
 }
 
+std::vector<mv::PrinterInfo> TestPrinters::Printers() {
+  std::vector<mv::PrinterInfo> printers(2);
+  printers[0].name = u"Office";
+  printers[1].name = u"PDF";
+  printers[1].isDefault = true;
+  for (mv::PrinterInfo& p : printers) {
+    p.dpi = 300;
+    p.papers = {mv::PaperInfo{DMPAPER_A4, u"A4", 2100, 2970}};
+    p.defaultPaper = DMPAPER_A4;
+  }
+  return printers;
+}
+
+mv::Status TestPrinters::Submit(const std::u16string& name, const std::string& path, const std::u16string& title,
+                                int copies) {
+  if (name != u"Office" && name != u"PDF") return mv::Error{"no such printer"};
+  PrintJob job{name, title, copies, std::string(4, '\0')};
+  std::ifstream(path, std::ios::binary).read(job.head.data(), 4);
+  m_jobs->push_back(job);
+  return mv::Status::Ok();
+}
+
 void DocFixture::SetUp() {
   mv::ResetWindowSystem();
   mv::SetScreenSize(1024, 768);
@@ -42,6 +65,7 @@ void DocFixture::SetUp() {
     m_boxes.push_back(request.text);
     return m_boxAnswer;
   });
+  mv::SetPrintProvider(std::make_unique<TestPrinters>(&m_jobs));
   mv::SetFilePrompt([this](mv::FilePromptRequest& request) {
     ++m_prompts;
     if (m_promptAnswer.empty()) return false;
@@ -56,6 +80,7 @@ void DocFixture::TearDown() {
   CWnd::DeleteTempMap();
   mv::SetMessageBoxAnswerer(nullptr);
   mv::SetFilePrompt(nullptr);
+  mv::SetPrintProvider(nullptr);
   mv::ResetWindowSystem();
   mv::ClearResources();
   std::error_code ignored;

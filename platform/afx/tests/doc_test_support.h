@@ -17,6 +17,7 @@
 #include "platform/afx/afx_win_app.h"
 #include "platform/base/utf16.h"
 #include "platform/controls/message_box.h"
+#include "platform/controls/print_provider.h"
 #include "platform/user/headless.h"
 
 namespace doctest {
@@ -95,6 +96,26 @@ class TestApp : public CWinApp {
   DECLARE_MESSAGE_MAP()
 };
 
+// A job a test printer received, with the start of its file.
+struct PrintJob {
+  std::u16string printer;
+  std::u16string title;
+  int copies = 0;
+  std::string head;
+};
+
+// Printers "Office" and "PDF" (the default); jobs for any other name fail.
+class TestPrinters : public mv::PrintProvider {
+ public:
+  explicit TestPrinters(std::vector<PrintJob>* jobs) : m_jobs(jobs) {}
+  std::vector<mv::PrinterInfo> Printers() override;
+  mv::Status Submit(const std::u16string& name, const std::string& path, const std::u16string& title,
+                    int copies) override;
+
+ private:
+  std::vector<PrintJob>* m_jobs;
+};
+
 class DocFixture : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -117,6 +138,7 @@ class DocFixture : public ::testing::Test {
   int m_boxAnswer = IDOK;
   std::u16string m_promptAnswer;        // the file dialog's choice; empty: cancel
   int m_prompts = 0;
+  std::vector<PrintJob> m_jobs;         // what reached the test printers
 };
 
 }  // namespace doctest

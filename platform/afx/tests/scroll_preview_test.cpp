@@ -224,9 +224,14 @@ TEST_F(Preview, PrintDirectWritesEveryPage) {
   in.read(head.data(), 4);
   EXPECT_EQ(head, "%PDF");
 
-  // Print with the dialog: none installed, nothing printed; with one that
-  // picks pages 2 to 3, those.
+  ASSERT_EQ(m_jobs.size(), 1u) << "the pages reach the app's printer";
+  EXPECT_EQ(m_jobs[0].printer, u"PDF");
+  EXPECT_EQ(m_jobs[0].head, "%PDF");
+
+  // Print with a dialog that cancels: nothing printed; with one that picks
+  // pages 2 to 3, those.
   view->m_printedPages.clear();
+  mv::SetPrintDialog([](CPrintInfo&) { return false; });
   view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
   EXPECT_TRUE(view->m_printedPages.empty());
   mv::SetPrintDialog([](CPrintInfo& info) {
@@ -237,10 +242,18 @@ TEST_F(Preview, PrintDirectWritesEveryPage) {
   mv::SetPrintDialog(nullptr);
   EXPECT_EQ(view->m_printedPages, (std::vector<UINT>{2, 3}));
 
-  // A printer that cannot be opened is reported.
-  m_app.SetPrinterDeviceDefaults(mv::PrinterSettings{});
+  // A printer that cannot be opened is reported, and so is a job the
+  // printer refuses.
+  mv::PrinterSettings impossible;
+  impossible.dpi = 0;
+  m_app.SetPrinterDeviceDefaults(impossible);
   view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
   EXPECT_EQ(m_boxes.back(), u"Failed to start print job.");
+  const std::size_t jobs = m_jobs.size();
+  m_app.SetPrinterDeviceDefaults(mv::PrinterSettings{}, u"Gone");
+  view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+  EXPECT_EQ(m_jobs.size(), jobs);
+  EXPECT_EQ(m_boxes.back(), u"The document could not be sent to the printer \"Gone\".\nno such printer");
 }
 
 // Help mode: a click asks the window under it for its context.
