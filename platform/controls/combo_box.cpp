@@ -260,6 +260,8 @@ void Create(HWND hwnd, ComboState* s, const CREATESTRUCTW* cs) {
     s->fieldHeight = m.LineHeight() + 6;
   }
   DWORD listStyle = WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_HASSTRINGS;
+  if (style & WS_HSCROLL) listStyle |= WS_HSCROLL;
+  if (style & CBS_DISABLENOSCROLL) listStyle |= LBS_DISABLENOSCROLL;
   if (style & CBS_SORT) listStyle |= LBS_SORT;
   if (style & CBS_OWNERDRAWFIXED) listStyle |= LBS_OWNERDRAWFIXED;
   if (style & CBS_OWNERDRAWVARIABLE) listStyle |= LBS_OWNERDRAWVARIABLE;
@@ -294,9 +296,15 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   ComboState* s = State(hwnd);
   if (!s && message != WM_NCCREATE) return DefWindowProcW(hwnd, message, wParam, lParam);
   switch (message) {
-    case WM_NCCREATE:
+    case WM_NCCREATE: {
       AttachState(hwnd, std::make_unique<ComboState>());
+      // The scroll bar styles are the list's (Create passes them on); the
+      // field itself never shows a scroll bar.
+      const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+      if (style & (WS_VSCROLL | WS_HSCROLL))
+        SetWindowLongPtrW(hwnd, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_VSCROLL | WS_HSCROLL));
       return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
     case WM_CREATE: Create(hwnd, s, reinterpret_cast<const CREATESTRUCTW*>(lParam)); return 0;
     case WM_DESTROY:
       if (s->list && IsWindow(s->list)) DestroyWindow(s->list);

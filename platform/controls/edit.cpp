@@ -380,7 +380,9 @@ int VerticalTarget(HWND hwnd, EditState* s, int lines) {
   return CharFromPos(hwnd, s, p);
 }
 
-void KeyDownMessage(HWND hwnd, EditState* s, WPARAM vk) {
+// False for keys the edit has no use for: DefWindowProc gets those, so F1
+// still asks for help.
+bool KeyDownMessage(HWND hwnd, EditState* s, WPARAM vk) {
   const bool ctrl = KeyDown(VK_CONTROL);
   const bool shift = KeyDown(VK_SHIFT);
   const bool hasSel = SelStart(s) != SelEnd(s);
@@ -429,8 +431,9 @@ void KeyDownMessage(HWND hwnd, EditState* s, WPARAM vk) {
       if (shift) Paste(hwnd, s);
       else if (ctrl) Copy(hwnd, s);
       break;
-    default: break;
+    default: return false;
   }
+  return true;
 }
 
 void CharMessage(HWND hwnd, EditState* s, char16_t c) {
@@ -713,7 +716,9 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLEAR:
       if (!ReadOnly(hwnd)) ReplaceSelection(hwnd, s, u"", UndoRecord::Kind::Other);
       return 0;
-    case WM_KEYDOWN: KeyDownMessage(hwnd, s, wParam); return 0;
+    case WM_KEYDOWN:
+      if (!KeyDownMessage(hwnd, s, wParam)) return DefWindowProcW(hwnd, message, wParam, lParam);
+      return 0;
     case WM_CHAR: CharMessage(hwnd, s, static_cast<char16_t>(wParam)); return 0;
     case WM_LBUTTONDOWN: {
       SetFocus(hwnd);

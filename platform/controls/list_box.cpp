@@ -274,6 +274,13 @@ void Choose(HWND hwnd, ListState* s, int i, bool shift, bool ctrl, bool toggle) 
   if (changed) Notify(hwnd, LBN_SELCHANGE);
 }
 
+bool UsesKey(WPARAM vk) {
+  switch (vk) {
+    case VK_UP: case VK_DOWN: case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT: case VK_SPACE: return true;
+    default: return false;
+  }
+}
+
 void KeyDownMessage(HWND hwnd, ListState* s, WPARAM vk) {
   if (Count(s) == 0) return;
   const int page = VisibleCount(hwnd, s, s->top);
@@ -561,7 +568,11 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (!outside) Notify(hwnd, LBN_DBLCLK);
       return 0;
     }
-    case WM_KEYDOWN: KeyDownMessage(hwnd, s, wParam); return 0;
+    case WM_KEYDOWN:
+      // Keys the list has no use for go on, so F1 still asks for help.
+      if (!UsesKey(wParam)) return DefWindowProcW(hwnd, message, wParam, lParam);
+      KeyDownMessage(hwnd, s, wParam);
+      return 0;
     case WM_CHAR: {
       // A typed character jumps to the next item starting with it.
       const char16_t c = static_cast<char16_t>(wParam);

@@ -660,7 +660,9 @@ int VerticalTarget(HWND hwnd, RichState* s, int delta) {
   return CharFromPos(hwnd, s, POINT{s->caretX, fr.top + line.y - top.y});
 }
 
-void KeyDownMessage(HWND hwnd, RichState* s, WPARAM vk) {
+// False for keys the control has no use for: DefWindowProc gets those, so F1
+// still asks for help.
+bool KeyDownMessage(HWND hwnd, RichState* s, WPARAM vk) {
   const bool ctrl = KeyDown(VK_CONTROL), shift = KeyDown(VK_SHIFT);
   const bool hasSel = SelStart(s) != SelEnd(s);
   const Line& line = s->lines[static_cast<std::size_t>(LineOf(s, s->caret))];
@@ -701,8 +703,9 @@ void KeyDownMessage(HWND hwnd, RichState* s, WPARAM vk) {
       if (shift) Paste(hwnd, s);
       else if (ctrl) Copy(hwnd, s);
       break;
-    default: break;
+    default: return false;
   }
+  return true;
 }
 
 void CharMessage(HWND hwnd, RichState* s, char16_t c) {
@@ -1507,7 +1510,9 @@ LRESULT RichProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLEAR:
       if (!ReadOnly(hwnd)) ReplaceSelection(hwnd, s, u"", Edit::Delete);
       return 0;
-    case WM_KEYDOWN: KeyDownMessage(hwnd, s, wParam); return 0;
+    case WM_KEYDOWN:
+      if (!KeyDownMessage(hwnd, s, wParam)) return DefWindowProcW(hwnd, message, wParam, lParam);
+      return 0;
     case WM_CHAR: CharMessage(hwnd, s, static_cast<char16_t>(wParam)); return 0;
     case WM_LBUTTONDOWN: {
       SetFocus(hwnd);

@@ -188,6 +188,44 @@ HDC MakeWindowDC(Window* w, bool client, const Region& visible) {
   return dc;
 }
 
+// Pixels of a window's descendants that are up to date: every visible
+// descendant's rectangle less what it will repaint itself (its pending
+// update region, and its frame when that is pending), in top-level pixels.
+// A parent painting later must leave these alone, or a child that painted
+// first (UpdateWindow) would vanish under its parent's background.
+void AddFreshDescendants(const Window* w, Region* out) {
+  for (const Window* c : w->children) {
+    if (!(c->style & WS_VISIBLE) || c->minimized) continue;
+    if (!(c->exStyle & WS_EX_TRANSPARENT)) {  // a transparent child shows what lies under it
+      Region fresh;
+      fresh.AddRect(RectInTop(c, false));
+      if (c->framePending) fresh.IntersectRect(RectInTop(c, true));
+      Region stale = c->update;
+      const POINT o = OffsetInTop(c, true);
+      stale.Offset(o.x, o.y);
+      fresh.Subtract(stale);
+      out->Add(fresh);
+    }
+    AddFreshDescendants(c, out);
+  }
+}
+
+// A context for painting `area` (client coordinates) of a window: what it
+// may draw on, less its children's pixels that are up to date.
+HDC UpdateDC(Window* w, const Region& area) {
+  const bool clipChildren = (w->style & WS_CLIPCHILDREN) != 0;
+  Region clip = ReallyVisible(w) ? area : Region();
+  const POINT o = OffsetInTop(w, true);
+  clip.Offset(o.x, o.y);
+  clip.Intersect(VisibleInTop(w, true, clipChildren, false));
+  if (!clipChildren) {
+    Region fresh;
+    AddFreshDescendants(w, &fresh);
+    clip.Subtract(fresh);
+  }
+  return MakeWindowDC(w, true, clip);
+}
+
 bool NeedsPaint(const Window* w) {
   return !w->update.Empty() || w->internalPaint || w->framePending;
 }
@@ -317,6 +355,40 @@ void DrawEdge2(HDC dc, RECT* rect, bool raised) {
   InflateRect(rect, -1, -1);
 }
 
+namespace {
+// The title in bold, left-aligned between the system menu's icon and the
+// caption buttons, shortened with an ellipsis when it does not fit.
+void PaintCaptionText(const Window* w, HDC dc, RECT cap, bool active) {
+  if (w->text.empty()) return;
+  const bool tool = (w->exStyle & WS_EX_TOOLWINDOW) != 0;
+  RECT text = cap;
+  text.left += 2;
+  text.right -= 2;
+  if (w->style & WS_SYSMENU) {
+    const int button = GetSystemMetrics(tool ? SM_CXSMSIZE : SM_CXSIZE);
+    text.right -= button;
+    if (!tool) {
+      if (w->style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX)) text.right -= 2 * button;
+      text.left += GetSystemMetrics(SM_CXSMICON) + 2;
+    }
+  }
+  if (text.right <= text.left) return;
+  LOGFONTW lf{};
+  GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+  lf.lfWeight = FW_BOLD;
+  HFONT font = CreateFontIndirectW(&lf);
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  const COLORREF oldColor = SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+  DrawTextW(dc, w->text.c_str(), static_cast<int>(w->text.size()), &text,
+            DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+  SetTextColor(dc, oldColor);
+  SetBkMode(dc, oldMode);
+  SelectObject(dc, oldFont);
+  DeleteObject(font);
+}
+}  // namespace
+
 void DefaultNcPaint(Window* w) {
   if (!HasFrame(w)) return;
   HDC dc = GetWindowDC(w->hwnd);
@@ -346,6 +418,7 @@ void DefaultNcPaint(Window* w) {
     FillRect(dc, &cap, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
     RECT line{r.left, r.top + h - 1, r.right, r.top + h};
     FillRect(dc, &line, GetSysColorBrush(COLOR_BTNFACE));
+    PaintCaptionText(w, dc, cap, active);
   }
   PaintScrollBars(w, dc);
   ReleaseDC(w->hwnd, dc);
@@ -380,12 +453,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   w->erasePending = false;
   w->internalPaint = false;
   if (!ReallyVisible(w)) return nullptr;
-  Region visible = VisibleInTop(w, true, (w->style & WS_CLIPCHILDREN) != 0, false);
-  Region clip = area;
-  const POINT o = OffsetInTop(w, true);
-  clip.Offset(o.x, o.y);
-  clip.Intersect(visible);
-  HDC dc = MakeWindowDC(w, true, clip);
+  HDC dc = UpdateDC(w, area);
   ps->hdc = dc;
   ps->rcPaint = area.Bounds();
   if (erase) {
@@ -510,7 +578,7 @@ void UpdateTree(HWND hwnd, bool children, bool eraseOnly) {
     }
     if ((w = GetLive(hwnd)) && w->erasePending) {
       w->erasePending = false;
-      HDC dc = GetDC(hwnd);
+      HDC dc = UpdateDC(w, w->update);
       Deliver(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
       ReleaseDC(hwnd, dc);
     }
@@ -582,7 +650,7 @@ BOOL GetUpdateRect(HWND hwnd, RECT* out, BOOL erase) {
   if (out) *out = w->update.Bounds();
   if (erase && w->erasePending && !w->update.Empty()) {
     w->erasePending = false;
-    HDC dc = GetDC(hwnd);
+    HDC dc = UpdateDC(w, w->update);
     Deliver(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     ReleaseDC(hwnd, dc);
     if (!(w = GetLive(hwnd))) return FALSE;

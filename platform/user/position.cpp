@@ -3,6 +3,7 @@
 // layout and hit testing.
 #include <algorithm>
 
+#include "platform/user/headless.h"
 #include "platform/user/modal_loop.h"
 #include "platform/user/user_internal.h"
 
@@ -443,7 +444,18 @@ BOOL EndDeferWindowPos(HDWP info) {
   return ok;
 }
 
+namespace {
+// The desktop has no entry in the window table; its rectangle is the screen.
+bool DesktopRect(HWND hwnd, RECT* out) {
+  if (hwnd != GetDesktopWindow() || !out) return false;
+  const SIZE s = mv::GetScreenSize();
+  *out = RECT{0, 0, s.cx, s.cy};
+  return true;
+}
+}  // namespace
+
 BOOL GetWindowRect(HWND hwnd, RECT* out) {
+  if (DesktopRect(hwnd, out)) return TRUE;
   Window* w = GetLive(hwnd);
   if (!w || !out) return FALSE;
   *out = ScreenRectOf(w);
@@ -451,6 +463,7 @@ BOOL GetWindowRect(HWND hwnd, RECT* out) {
 }
 
 BOOL GetClientRect(HWND hwnd, RECT* out) {
+  if (DesktopRect(hwnd, out)) return TRUE;
   Window* w = GetLive(hwnd);
   if (!w || !out) return FALSE;
   *out = ClientRectLocal(w);

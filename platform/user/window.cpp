@@ -470,21 +470,16 @@ HWND SetParent(HWND hwnd, HWND newParent) {
   const bool visible = (w->style & WS_VISIBLE) != 0;
   if (visible) ShowWindow(hwnd, SW_HIDE);
   if (!(w = GetLive(hwnd))) return nullptr;
-  const POINT origin = WindowOrigin(w);
+  // The stored rectangle stays as it is: it now counts from the new parent's
+  // client area (or the screen), so the window moves along with its parent.
   Unlink(w);
   w->parent = p;
-  const LONG width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
-  POINT at = origin;
   if (p) {
-    const POINT po = ClientOrigin(p);
-    at.x -= po.x;
-    at.y -= po.y;
     p->children.insert(p->children.begin(), w);
     w->owner = nullptr;
   } else {
     InsertTopLevel(w);
   }
-  w->rect = RECT{at.x, at.y, at.x + width, at.y + height};
   if (visible) ShowWindow(hwnd, SW_SHOWNA);
   return old;
 }

@@ -21,6 +21,18 @@ class ComboBox : public ControlTest {
     }, reinterpret_cast<LPARAM>(&found));
     return found;
   }
+  // The combo's list box: its child (simple) or its pop-up, dropped.
+  static HWND ListOf(HWND combo) {
+    const auto isList = [](HWND h) {
+      char16_t name[16] = {};
+      GetClassNameW(h, name, 16);
+      return std::u16string_view(name) == WC_LISTBOX;
+    };
+    for (HWND c = GetWindow(combo, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      if (isList(c)) return c;
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    return DroppedList();
+  }
   static void ClickListItem(HWND list, int i) {
     RECT item, win;
     SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
@@ -180,6 +192,32 @@ TEST_F(ComboBox, ClickElsewhereCancelsTheDrop) {
   EXPECT_EQ(Codes(20), (std::vector<WORD>{CBN_SELENDCANCEL, CBN_CLOSEUP}));
   EXPECT_FALSE(IsWindowVisible(list));
   EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(ComboBox, ScrollBarStyleGoesToTheListNotTheField) {
+  struct Case {
+    const char* label;
+    DWORD style;
+  };
+  const Case cases[] = {
+      {"drop-down list", CBS_DROPDOWNLIST},
+      {"drop-down", CBS_DROPDOWN},
+      {"simple", CBS_SIMPLE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    HWND combo = Combo(c.style, {});  // made with WS_VSCROLL
+    for (int i = 0; i < 30; ++i) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"item"));
+    EXPECT_FALSE(GetWindowLongPtrW(combo, GWL_STYLE) & WS_VSCROLL);
+    RECT window, client;
+    GetWindowRect(combo, &window);
+    GetClientRect(combo, &client);
+    EXPECT_EQ(client.right, window.right - window.left);  // no room taken by a scroll bar
+    HWND list = ListOf(combo);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(GetWindowLongPtrW(list, GWL_STYLE) & WS_VSCROLL);  // the list scrolls its 30 items
+    DestroyWindow(combo);
+  }
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 #include "platform/controls/tests/controls_test_support.h"
+#include "platform/controls/rich_edit.h"
+
+#include <string_view>
 
 namespace mv::testing {
 namespace {
@@ -280,6 +283,49 @@ TEST_F(Edit, MouseClickAndDragSelect) {
   EXPECT_EQ(Sel(e), std::make_pair(2, 7));
   EXPECT_EQ(GetCapture(), nullptr);
   EXPECT_EQ(SendMessageW(e, EM_POSFROMCHAR, 11, 0), -1);
+}
+
+TEST_F(Edit, F1AsksForHelpThroughDefWindowProc) {
+  RegisterRichEditClass();
+  struct Case {
+    const char* label;
+    const char16_t* className;
+    DWORD style;
+  };
+  const Case cases[] = {
+      {"single line", WC_EDIT, ES_AUTOHSCROLL},
+      {"multi-line", WC_EDIT, ES_MULTILINE | ES_WANTRETURN},
+      {"read-only", WC_EDIT, ES_AUTOHSCROLL | ES_READONLY},
+      {"rich edit", u"RichEdit20W", ES_MULTILINE},
+      {"list box", WC_LISTBOX, LBS_NOTIFY},
+  };
+  int id = 30;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    HWND e = Make(c.className, c.style, ++id, 10, 10, 200, 60, u"text");
+    ClickOn(e);
+    std::vector<int> helpFrom;
+    OnParent() = [&](HWND, UINT m, WPARAM, LPARAM lp) -> std::optional<LRESULT> {
+      if (m == WM_HELP) helpFrom.push_back(reinterpret_cast<const HELPINFO*>(lp)->iCtrlId);
+      return std::nullopt;
+    };
+    input::Key(VK_F1);
+    PumpMessages();
+    EXPECT_EQ(helpFrom, std::vector<int>{id});
+    if (std::u16string_view(c.className) == WC_EDIT) {
+      EXPECT_EQ(Text(e), u"text");  // the key changed nothing
+      // Keys the edit uses are still its own.
+      input::Key(VK_END);
+      PumpMessages();
+      EXPECT_EQ(Sel(e), std::make_pair(4, 4));
+    } else {
+      input::Key(VK_END);
+      PumpMessages();
+    }
+    EXPECT_EQ(helpFrom.size(), 1u);
+    OnParent() = nullptr;
+    DestroyWindow(e);
+  }
 }
 
 }  // namespace

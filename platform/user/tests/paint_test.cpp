@@ -243,5 +243,148 @@ TEST_F(Painting, LayeredWindowsBlendIntoTheScreen) {
   EXPECT_EQ(alpha, 229);
 }
 
+// Parent and children each fill their client area with their own colour.
+struct Filled {
+  HWND hwnd;
+  COLORREF color;
+};
+
+std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)> FillOnPaint(
+    std::vector<Filled> windows, std::function<void(HWND)> onPaint = nullptr) {
+  return [windows, onPaint](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m != WM_PAINT) return std::nullopt;
+    for (const Filled& f : windows) {
+      if (f.hwnd != h) continue;
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      RECT r;
+      GetClientRect(h, &r);
+      HBRUSH b = CreateSolidBrush(f.color);
+      FillRect(dc, &r, b);
+      DeleteObject(b);
+      EndPaint(h, &ps);
+      if (onPaint) onPaint(h);
+      return 0;
+    }
+    return std::nullopt;
+  };
+}
+
+TEST_F(Painting, AChildPaintedFirstStaysAboveItsParent) {
+  const COLORREF kParent = RGB(0, 0, 200), kChild = RGB(200, 0, 0), kGrand = RGB(0, 200, 0);
+  struct Case {
+    const char* label;
+    DWORD parentStyle;
+    UINT redraw;      // how the parent is invalidated; 0: InvalidateRect
+    bool updateChild; // the child paints at once, before the parent
+  };
+  const Case cases[] = {
+      {"children share the invalidation", WS_POPUP | WS_VISIBLE, 0, true},
+      {"clipping parent, all children invalidated", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
+       RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN, true},
+      {"child not invalidated", WS_POPUP | WS_VISIBLE, RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN, false},
+      {"parent erased at once", WS_POPUP | WS_VISIBLE,
+       RDW_INVALIDATE | RDW_ERASE | RDW_ERASENOW | RDW_NOCHILDREN, false},
+      {"ordinary order", WS_POPUP | WS_VISIBLE, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ResetWindowSystem();
+    Register(u"Plain", 0, COLOR_WINDOW + 1);
+    HWND parent = Top(0, 0, 100, 100, c.parentStyle);
+    HWND child = Child(parent, 20, 20, 40, 40);
+    HWND grand = Child(child, 10, 10, 10, 10);
+    OnMessage() = FillOnPaint({{parent, kParent}, {child, kChild}, {grand, kGrand}});
+    PumpMessages();
+    ASSERT_EQ(ScreenPixel(25, 25), kChild);
+    if (c.redraw) RedrawWindow(parent, nullptr, nullptr, c.redraw);
+    else InvalidateRect(parent, nullptr, TRUE);
+    if (c.updateChild) UpdateWindow(child);
+    PumpMessages();
+    EXPECT_EQ(ScreenPixel(5, 5), kParent);
+    EXPECT_EQ(ScreenPixel(25, 25), kChild);
+    EXPECT_EQ(ScreenPixel(35, 35), kGrand);
+  }
+
+  // Only the grandchild paints first; the child and the parent after it.
+  HWND parent = Top(200, 0, 100, 100);
+  HWND child = Child(parent, 20, 20, 40, 40);
+  HWND grand = Child(child, 10, 10, 10, 10);
+  OnMessage() = FillOnPaint({{parent, kParent}, {child, kChild}, {grand, kGrand}});
+  PumpMessages();
+  InvalidateRect(parent, nullptr, TRUE);
+  UpdateWindow(grand);
+  PumpMessages();
+  EXPECT_EQ(ScreenPixel(225, 25), kChild);
+  EXPECT_EQ(ScreenPixel(235, 35), kGrand);
+
+  // A child's part still pending is painted by the parent, then the child.
+  std::vector<HWND> order;
+  OnMessage() = FillOnPaint({{parent, kParent}, {child, kChild}, {grand, kGrand}}, [&](HWND h) { order.push_back(h); });
+  const RECT corner{0, 0, 30, 30};  // parent client: covers part of the child
+  InvalidateRect(parent, &corner, TRUE);
+  PumpMessages();
+  ASSERT_EQ(order.size(), 2u);
+  EXPECT_EQ(order[0], parent);
+  EXPECT_EQ(order[1], child);
+  EXPECT_EQ(ScreenPixel(225, 25), kChild);
+}
+
+// Pixels of a window's caption band that are not the caption's own colour.
+int CaptionInk(HWND h, int* leftmost, int* rightmost) {
+  RECT wr;
+  GetWindowRect(h, &wr);
+  POINT client{0, 0};
+  ClientToScreen(h, &client);
+  const int frame = client.x - wr.left;
+  int ink = 0;
+  *leftmost = 1 << 20;
+  *rightmost = -1;
+  for (int y = wr.top + frame + 1; y < wr.top + frame + GetSystemMetrics(SM_CYCAPTION) - 2; ++y)
+    for (int x = wr.left + frame; x < wr.right - frame; ++x) {
+      const COLORREF p = ScreenPixel(x, y);
+      if (p == GetSysColor(COLOR_ACTIVECAPTION) || p == GetSysColor(COLOR_INACTIVECAPTION)) continue;
+      ++ink;
+      *leftmost = std::min(*leftmost, x - static_cast<int>(wr.left));
+      *rightmost = std::max(*rightmost, x - static_cast<int>(wr.left));
+    }
+  return ink;
+}
+
+TEST_F(Painting, CaptionShowsTheTitle) {
+  SetScreenSize(400, 300);
+  struct Case {
+    const char* label;
+    DWORD style;
+    int buttons;  // caption buttons on the right
+  };
+  const Case cases[] = {
+      {"dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME | WS_VISIBLE, 1},
+      {"frame window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 3},
+      {"caption only", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    HWND h = Top(20, 20, 300, 100, c.style);
+    PumpMessages();
+    int left = 0, right = 0;
+    EXPECT_EQ(CaptionInk(h, &left, &right), 0);  // no title, nothing drawn
+    SetWindowTextW(h, u"Settings for the drawing");
+    PumpMessages();
+    EXPECT_GT(CaptionInk(h, &left, &right), 40);
+    EXPECT_LT(left, 40);  // left-aligned
+    EXPECT_LT(right, 300 - c.buttons * GetSystemMetrics(SM_CXSIZE));
+    // A title too long for the caption stops short of the buttons.
+    SetWindowTextW(h, std::u16string(200, u'W').c_str());
+    PumpMessages();
+    CaptionInk(h, &left, &right);
+    EXPECT_LT(right, 300 - c.buttons * GetSystemMetrics(SM_CXSIZE));
+    SetWindowTextW(h, u"");
+    PumpMessages();
+    EXPECT_EQ(CaptionInk(h, &left, &right), 0);
+    DestroyWindow(h);
+  }
+}
+
 }  // namespace
 }  // namespace mv::testing

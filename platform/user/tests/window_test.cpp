@@ -360,5 +360,37 @@ TEST_F(Positions, MappingAndShowStates) {
   EXPECT_EQ(wp.rcNormalPosition.left, 10);
 }
 
+TEST_F(Positions, SetParentKeepsChildCoordinates) {
+  HWND first = Top(100, 50, 200, 200);
+  HWND second = Top(400, 300, 200, 200);
+  HWND child = Child(first, 10, 20, 50, 40);
+  EXPECT_EQ(SetParent(child, second), first);
+  EXPECT_EQ(GetParent(child), second);
+  // The rectangle still counts from a client area, now the new parent's.
+  RECT r{};
+  GetWindowRect(child, &r);
+  EXPECT_EQ(r.left, 410);
+  EXPECT_EQ(r.top, 320);
+  EXPECT_EQ(r.right - r.left, 50);
+  EXPECT_EQ(r.bottom - r.top, 40);
+  EXPECT_EQ(WindowFromPoint(POINT{415, 325}), child);
+  EXPECT_EQ(WindowFromPoint(POINT{115, 75}), first);
+  EXPECT_EQ(SetParent(child, child), nullptr);  // a cycle is refused
+}
+
+TEST_F(Positions, DesktopRectanglesAreTheScreen) {
+  SetScreenSize(1024, 768);
+  RECT r{1, 1, 1, 1};
+  ASSERT_TRUE(GetWindowRect(GetDesktopWindow(), &r));
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right, 1024);
+  EXPECT_EQ(r.bottom, 768);
+  RECT c{};
+  ASSERT_TRUE(GetClientRect(GetDesktopWindow(), &c));
+  EXPECT_TRUE(EqualRect(&c, &r));
+  EXPECT_FALSE(GetWindowRect(GetDesktopWindow(), nullptr));
+}
+
 }  // namespace
 }  // namespace mv::testing
