@@ -19,12 +19,15 @@
 class CMVCommand;
 class CMVDependencyGraph;
 class CMVFormula;
+class CMVProgressInterface;
 class CMVProperty;
 class CMVScriptLevel;
+class CMVSITable;
 class CMVUndoManager;
 class IMVFormulaDocument;
 
 namespace mv {
+class IPastedIdMap;
 class ITextBlockMeasure;
 
 // The style name that accompanies a reference to a style cell (210-248).
@@ -109,6 +112,26 @@ class CMVSIOwner : public CMVObject {
   // One cell stops reading and being read.
   void RemovePropertyFromGraph(CMVProperty* cell, CMVUndoManager* undo);
   virtual void RecalculateAll() {}
+  // Placed objects send AfterChange for each of their cells so that every
+  // dependent recalculates; other owners have nothing to touch.
+  virtual void TouchAllCells() {}
+
+  // --- Row sections and paste ------------------------------------------
+  // The table of one row section (kind is a section bit); owners without
+  // row sections have none.
+  virtual CMVSITable* GetSectionTable(std::uint32_t /*kind*/) { return nullptr; }
+  // Appends the tables of all sections; false when the owner has none.
+  virtual bool ListSectionTables(std::vector<CMVSITable*>& /*list*/) { return false; }
+  // After a paste renumbered objects: placed objects translate the
+  // identifiers of their connection record, then rebind their formulas.
+  virtual void RemapPastedIds(const mv::IPastedIdMap& map) { RemapPastedFormulas(map); }
+  virtual void RemapPastedFormulas(const mv::IPastedIdMap&) { RebindAfterPaste(*this); }
+  // Placed objects recompile their event and connection cells from their
+  // own text once the identifiers changed; `source` is the object itself.
+  virtual void RebindAfterPaste(CMVSIOwner& /*source*/) {}
+  // Placed objects register their connection identifiers with the document
+  // (and recompute their geometry when bit 0 of flags is set).
+  virtual void AttachIds(std::uint32_t /*flags*/, CMVProgressInterface* /*progress*/) {}
 
   // Typed set operations (virtual so that a text block can forward them to
   // its shape): true only when the value changed; false when the

@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "core/mv_formula.h"
+#include "core/pasted_id_map.h"
 #include "formula/formula_scanner.h"
 
 class CMVLinkProperty;
 class CMVProperty;
 class CMVSIOwner;
 
-class CMVTableCompiler {
+class CMVTableCompiler final : public mv::IPastedIdMap {
  public:
   // Failure codes of the compiler steps (a syntax error has none).
   static constexpr int kErrorGeneral = 1;
@@ -62,7 +63,7 @@ class CMVTableCompiler {
 
   void ClearIdMap();
   void AddPastedId(std::int32_t oldId, std::int32_t newId);
-  std::int32_t MapPastedId(std::int32_t id) const;
+  std::int32_t MapPastedId(std::int32_t id) const override;
 
   // Parser steps.
   void EmitOp(std::int32_t opcode);
