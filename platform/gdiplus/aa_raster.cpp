@@ -56,8 +56,10 @@ bool ClipRectangle(const GpGraphics& g, Target& t) {
       if (node.kind != RegionNode::Shape) return false;
       const auto& p = node.shape.points;
       const auto& types = node.shape.types;
-      if (p.size() != 4 || (types[0] & PathPointTypePathTypeMask) != PathPointTypeStart) return false;
-      for (size_t i = 1; i < 4; ++i)
+      // Polygons closed by repeating their first point have a fifth one.
+      const bool repeated = p.size() == 5 && p[4].X == p[0].X && p[4].Y == p[0].Y;
+      if ((p.size() != 4 && !repeated) || (types[0] & PathPointTypePathTypeMask) != PathPointTypeStart) return false;
+      for (size_t i = 1; i < p.size(); ++i)
         if ((types[i] & PathPointTypePathTypeMask) != PathPointTypeLine) return false;
       const bool horizontalFirst = p[0].Y == p[1].Y && p[1].X == p[2].X && p[2].Y == p[3].Y && p[3].X == p[0].X;
       const bool verticalFirst = p[0].X == p[1].X && p[1].Y == p[2].Y && p[2].X == p[3].X && p[3].Y == p[0].Y;
@@ -254,7 +256,10 @@ class Rasterizer {
 #if defined(__SSE2__)
         const Blend4 blend(source);
         const __m128 signless = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-        for (; x + 4 <= end; x += 4) {
+        // Past the row's last touched cell the cells are zero and the
+        // pixels keep their value: groups may run on past it while they
+        // stay inside the drawing, sparing the one-pixel tail.
+        for (; x < end && x + 4 <= drawWidth; x += 4) {
           // Running sum of four cells: shifted copies added in, then the sum so far.
           __m128 c = _mm_loadu_ps(cells + x);
           _mm_storeu_ps(cells + x, _mm_setzero_ps());
@@ -282,7 +287,7 @@ class Rasterizer {
             _mm_storeu_si128(px, blend.Four(_mm_loadu_si128(px), alpha));
         }
 #endif
-        std::uint32_t alpha = Alpha<kEvenOdd>(sum);
+        std::uint32_t alpha = x < end ? Alpha<kEvenOdd>(sum) : 0;
         for (; x < end; ++x) {
           // An untouched cell keeps the coverage of the pixel before it.
           if (const float c = cells[x]; c != 0.0f) {
@@ -293,7 +298,8 @@ class Rasterizer {
           if (alpha == 0) continue;
           row[x] = alpha == 255 && opaque ? source : Blend(source, alpha, row[x]);
         }
-        std::fill(cells + std::max(first, end), cells + last + 1, 0.0f);
+        // Cells the groups ran over are zero already.
+        for (int i = std::max(first, x); i <= last; ++i) cells[i] = 0;
       }
     }
   }

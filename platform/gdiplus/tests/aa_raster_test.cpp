@@ -310,6 +310,41 @@ TEST(AaRaster, ClipRectanglesCuttingPixelsMatch) {
   EXPECT_LE(d.largest, 24);
 }
 
+TEST(AaRaster, RectanglePathsClipAsRectangles) {
+  // A clip path of a rectangle's corners, with or without its first point
+  // repeated to close it, draws exactly as the clip rectangle does.
+  const float x = 30.3f, y = 20.8f, w = 100.25f, h = 70.6f;
+  const std::vector<PointF> shape = {{10.3f, 12.1f}, {190.7f, 40.2f}, {60.2f, 140.9f}};
+  auto draw = [&](int corners) {
+    BitmapPtr b = MakeBitmap(kWidth, kHeight);
+    GraphicsPtr g = GraphicsOn(b.get());
+    EXPECT_EQ(GdipSetSmoothingMode(g.get(), SmoothingModeAntiAlias), Ok);
+    if (corners == 0) {
+      EXPECT_EQ(GdipSetClipRect(g.get(), x, y, w, h, CombineModeReplace), Ok);
+    } else {
+      const PointF p[5] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, {x, y}};
+      GpPath* path = nullptr;
+      EXPECT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
+      EXPECT_EQ(GdipAddPathPolygon(path, p, corners), Ok);
+      EXPECT_EQ(GdipSetClipPath(g.get(), path, CombineModeReplace), Ok);
+      (void)GdipDeletePath(path);
+    }
+    FillPolygon(g.get(), shape, 0xFF103080, FillModeAlternate);
+    GpPen* pen = nullptr;
+    EXPECT_EQ(GdipCreatePen1(0xC0FF0000, 1.2f, UnitWorld, &pen), Ok);
+    const PointF line[] = {{0, 150}, {200, 0}};
+    EXPECT_EQ(GdipDrawLines(g.get(), pen, line, 2), Ok);
+    (void)GdipDeletePen(pen);
+    std::vector<std::uint32_t> pixels;
+    for (int py = 0; py < kHeight; ++py)
+      for (int px = 0; px < kWidth; ++px) pixels.push_back(Pixel(b.get(), px, py));
+    return pixels;
+  };
+  const std::vector<std::uint32_t> rectangle = draw(0);
+  EXPECT_EQ(draw(4), rectangle);
+  EXPECT_EQ(draw(5), rectangle);
+}
+
 TEST(AaRaster, OpaqueTargetsOfDeviceContexts) {
   // Device-independent bitmaps are RGB24 surfaces: same colours as cairo.
   const std::vector<PointF> shape = {{10.3f, 12.1f}, {150.7f, 40.2f}, {60.2f, 130.9f}};
