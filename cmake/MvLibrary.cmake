@@ -32,8 +32,6 @@ function(mv_add_library target)
     add_executable(${target}_tests ${tests})
     target_compile_options(${target}_tests PRIVATE ${MV_WARNINGS})
     target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_LIBS} GTest::gmock GTest::gtest_main)
-    # GoogleTest's headers cost more to parse than most test files.
-    target_precompile_headers(${target}_tests PRIVATE <gtest/gtest.h>)
     target_compile_definitions(${target}_tests PRIVATE
       MV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
       MV_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
