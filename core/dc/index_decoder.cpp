@@ -1,5 +1,7 @@
 #include "core/dc/index_decoder.h"
 
+#include "core/util/charset_coverage.h"
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -27,62 +29,6 @@ std::vector<std::pair<std::uint8_t, std::u16string>>& CharsetFallbacks() {
   static std::vector<std::pair<std::uint8_t, std::u16string>> table;
   return table;
 }
-
-struct CodeRange {
-  char16_t first, last;
-};
-
-// The Unicode blocks a character set's fonts show, after the subset bits
-// the font signatures of each character set carry.
-const std::vector<CodeRange>* CharsetRanges(std::uint8_t charset) {
-  static const std::vector<CodeRange> kAnsi = {
-      {0x0000, 0x024F}, {0x02B0, 0x036F}, {0x2000, 0x20CF}};
-  static const std::vector<CodeRange> kSymbol = {{0x0000, 0x00FF}, {0xF000, 0xF0FF}};
-  static const std::vector<CodeRange> kJapanese = {
-      {0x0000, 0x007F}, {0x2000, 0x206F}, {0x3000, 0x30FF}, {0x4E00, 0x9FFF}, {0xFF00, 0xFFEF}};
-  static const std::vector<CodeRange> kKorean = {{0x0000, 0x007F}, {0x1100, 0x11FF}, {0x2000, 0x206F},
-                                                 {0x3000, 0x303F}, {0x3130, 0x318F}, {0x4E00, 0x9FFF},
-                                                 {0xAC00, 0xD7AF}, {0xFF00, 0xFFEF}};
-  static const std::vector<CodeRange> kChinese = {{0x0000, 0x007F}, {0x2000, 0x206F}, {0x3000, 0x303F},
-                                                  {0x3100, 0x312F}, {0x4E00, 0x9FFF}, {0xFF00, 0xFFEF}};
-  static const std::vector<CodeRange> kGreek = {{0x0000, 0x007F}, {0x0370, 0x03FF}, {0x1F00, 0x1FFF},
-                                                {0x2000, 0x206F}};
-  static const std::vector<CodeRange> kLatinExtended = {{0x0000, 0x017F}, {0x2000, 0x206F}};
-  static const std::vector<CodeRange> kHebrew = {{0x0000, 0x007F}, {0x0590, 0x05FF}, {0x2000, 0x206F},
-                                                 {0xFB1D, 0xFB4F}};
-  static const std::vector<CodeRange> kArabic = {{0x0000, 0x007F}, {0x0600, 0x06FF}, {0x2000, 0x206F},
-                                                 {0xFB50, 0xFDFF}, {0xFE70, 0xFEFF}};
-  static const std::vector<CodeRange> kCyrillic = {{0x0000, 0x007F}, {0x0400, 0x04FF}, {0x2000, 0x206F}};
-  static const std::vector<CodeRange> kMac = {{0x0000, 0x00FF}};
-  switch (charset) {
-    case 0: return &kAnsi;
-    case 2: return &kSymbol;
-    case 77: return &kMac;
-    case 128: return &kJapanese;
-    case 129:
-    case 130: return &kKorean;
-    case 134:
-    case 136: return &kChinese;
-    case 161: return &kGreek;
-    case 162:
-    case 186:
-    case 238: return &kLatinExtended;
-    case 177: return &kHebrew;
-    case 178: return &kArabic;
-    case 204: return &kCyrillic;
-    default: return nullptr;
-  }
-}
-
-}  // namespace
-
-bool mv::CharsetCoversChar(char16_t ch, std::uint8_t charset) {
-  const std::vector<CodeRange>* ranges = CharsetRanges(charset);
-  if (ranges == nullptr) return false;
-  return std::any_of(ranges->begin(), ranges->end(), [ch](const CodeRange& r) { return ch >= r.first && ch <= r.last; });
-}
-
-namespace {
 
 }  // namespace
 
@@ -227,9 +173,9 @@ int CIndexDecoder::FindFontForCharset(int index, std::uint8_t charset) const {
 int CIndexDecoder::FindFontForChar(int index, char16_t ch, std::uint8_t* charset) const {
   const MVInstalledFontList* list = InstalledFonts().get();
   if (list == nullptr || list->FindFace(GetUsableFontEntry(index).FaceName()) == nullptr) return -1;
-  if (charset != nullptr && mv::CharsetCoversChar(ch, *charset)) return index;
+  if (charset != nullptr && CharsetCoversChar(ch, *charset)) return index;
   for (const auto& [fallbackSet, face] : CharsetFallbacks()) {
-    if (!mv::CharsetCoversChar(ch, fallbackSet)) continue;
+    if (!CharsetCoversChar(ch, fallbackSet)) continue;
     if (charset != nullptr) *charset = fallbackSet;
     const int found = FindFont(face);
     return found >= 0 ? found : FindFontForCharset(index, fallbackSet);

@@ -146,12 +146,6 @@ class CIndexDecoder {
   MVPatternList m_patterns;
 };
 
-namespace mv {
-// Whether fonts of a Windows character set show the character; false for a
-// character set this table does not know (1, the default set, among them).
-bool CharsetCoversChar(char16_t ch, std::uint8_t charset);
-}  // namespace mv
-
 // Reads the font numbers of a stored fragment through the map of the numbers
 // its source document used.
 class CPackedIndexDecoder : public CIndexDecoder {

@@ -1,4 +1,5 @@
 #include "core/dc/index_decoder.h"
+#include "core/util/charset_coverage.h"
 
 #include <gtest/gtest.h>
 
@@ -127,11 +128,11 @@ TEST_F(Substitution, FontForCharacter) {
 }
 
 TEST(CharsetCoverage, KnownAndUnknownSets) {
-  EXPECT_TRUE(mv::CharsetCoversChar(u'A', 0));
-  EXPECT_TRUE(mv::CharsetCoversChar(u'\u0416', 204));
-  EXPECT_FALSE(mv::CharsetCoversChar(u'\u0416', 0));
-  EXPECT_TRUE(mv::CharsetCoversChar(u'\u4E2D', 134));
-  EXPECT_FALSE(mv::CharsetCoversChar(u'A', 1)) << "the default set has no pattern";
+  EXPECT_TRUE(CharsetCoversChar(u'A', 0));
+  EXPECT_TRUE(CharsetCoversChar(u'\u0416', 204));
+  EXPECT_FALSE(CharsetCoversChar(u'\u0416', 0));
+  EXPECT_TRUE(CharsetCoversChar(u'\u4E2D', 134));
+  EXPECT_FALSE(CharsetCoversChar(u'A', 1)) << "the default set has no pattern";
 }
 
 TEST(TextureTable, AddFindAndSharedIds) {
