@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 
 #include "core/mv_color.h"
+#include "core/mv_exception.h"
 #include "core/mv_formula.h"
 #include "core/mv_value.h"
 #include "core/property_numbers.h"
@@ -101,7 +101,7 @@ class Printer {
   std::u16string Item(Pos& pos) {
     if (pos >= m_items.size()) return u"";
     const std::int32_t opcode = m_items[pos].opcode;
-    if (opcode < 0 || opcode >= kOpcodeCount) throw std::out_of_range("Try to access outside of BuildCmdStrTable.");
+    if (opcode < 0 || opcode >= kOpcodeCount) throw MVException(1, u"Try to access outside of BuildCmdStrTable.");
     if (opcode == 10) return DependencyList(pos);
     const Pos self = pos;
     std::u16string prefixes = Prefixes(pos);
@@ -281,7 +281,7 @@ std::u16string FormulaToText(const CMVFormula& formula) {
     Printer printer(formula);
     Pos pos = static_cast<Pos>(formula.Items().size() - 1);
     return out + printer.Item(pos);
-  } catch (...) {
+  } catch (const MVException&) {
     return u"";
   }
 }

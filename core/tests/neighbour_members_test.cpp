@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/event_cells.h"
 #include "core/extra_digit_width.h"
+#include "core/mv_exception.h"
 #include "core/mv_opcodes.h"
 #include "core/property_cells.h"
 #include "core/text_change_record.h"
@@ -68,3 +71,15 @@ TEST(EventCellsTest, ReleaseDropsAllThreeFormulas) {
 }
 
 }  // namespace
+
+TEST(MVExceptionTest, MessageSharedUntilLastHolder) {
+  std::optional<MVException> original(std::in_place, 1, u"Try to access outside of BuildCmdStrTable.");
+  EXPECT_EQ(original->MessageHolders(), 1);
+  MVException copy = *original;
+  EXPECT_EQ(copy.MessageHolders(), 2);
+  original.reset();
+  EXPECT_EQ(copy.MessageHolders(), 1);
+  EXPECT_EQ(copy.GetCode(), 1);
+  EXPECT_EQ(copy.GetMessage(), u"Try to access outside of BuildCmdStrTable.");
+  EXPECT_STREQ(copy.what(), "Try to access outside of BuildCmdStrTable.");
+}
