@@ -3,10 +3,27 @@
 
 #include <cstdint>
 
+#include "core/geometry.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdiplus/gdiplus.h"
 
+class CMVTool;
+namespace mv {
+class IGeometryRow;
+class PointTransformer;
+}  // namespace mv
+
 namespace mv::dc_detail {
+
+// A local point of a shape on the device: to the page by the transformer
+// (when given), then by the mapper (when given; else truncated).
+POINT MapRowPoint(MVDPoint p, const CMVTool* tool, const mv::PointTransformer* tr);
+
+// A geometry row's end point (its X and Y cells; the last computed point
+// when it has no cells); false when it has neither.
+bool RowEndPoint(mv::IGeometryRow& row, MVDPoint& out);
+// The control point of a row (its A and B cells); false when it has none.
+bool RowControlPoint(mv::IGeometryRow& row, MVDPoint& out);
 
 // A top-down 32-bit DIB section, so rows run downward as the anti-aliased
 // layer needs; null on failure. `bits` (may be null) receives its pixels.

@@ -50,6 +50,9 @@ class CMVGdiPlusDC : public CMVPortDC {
              const CMVTool* tool, const mv::PointTransformer* tr, const double* scale = nullptr) override;
   void BezierTo(const MVDPoint control[4], const CMVTool* tool, const mv::PointTransformer* tr,
                 const double* scale = nullptr) override;
+  // Only while a path is recorded: arcs and spline rows go in as curves.
+  void DrawGeometryRow(mv::IGeometryRow& row, const CMVTool* tool, const mv::PointTransformer* tr,
+                       double offsetDistance) override;
   void FillPathGradient(const MVGradient& g) override;
   int DrawTextChar(int x, int y, int index) override;
   void PlayMetafile(HENHMETAFILE__* emf, const MVDRect& box, double angle) override;

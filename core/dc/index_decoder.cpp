@@ -207,3 +207,26 @@ const CMVTextureEntry* CIndexDecoder::FindTexture(std::int32_t id) const {
   }
   return nullptr;
 }
+
+// ---------------------------------------------------------------------------
+// Arrowheads
+
+const CMVArrow& CIndexDecoder::GetBuiltInArrow(int index) {
+  const std::vector<CMVArrow>& catalogue = ArrowCatalogue();
+  if (index < 0 || index >= static_cast<int>(catalogue.size())) index = 0;
+  return catalogue[static_cast<std::size_t>(index)];
+}
+
+const CMVArrow& CIndexDecoder::GetArrow(int index) const {
+  if (index >= kFirstDocumentArrow) {
+    const long long own = static_cast<long long>(index) - kFirstDocumentArrow;
+    if (own < static_cast<long long>(m_arrows.size())) return m_arrows[static_cast<std::size_t>(own)];
+    return GetBuiltInArrow(0);
+  }
+  return GetBuiltInArrow(index);
+}
+
+int CIndexDecoder::AddArrow(const CMVArrow& arrow) {
+  m_arrows.push_back(arrow);
+  return kFirstDocumentArrow + static_cast<int>(m_arrows.size()) - 1;
+}

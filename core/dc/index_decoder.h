@@ -1,6 +1,7 @@
 // The document tables a drawing context resolves against: the 256-colour
-// palette, the fill-pattern list and the font table (font numbers to faces,
-// and the remapping of font numbers when a fragment is merged in).
+// palette, the fill-pattern list, the font table (font numbers to faces,
+// and the remapping of font numbers when a fragment is merged in) and the
+// document's own arrowheads.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/dc/arrowhead.h"
 #include "core/dc/patterns.h"
 #include "core/mv_color.h"
 
@@ -132,6 +134,17 @@ class CIndexDecoder {
   // null when there is none.
   const CMVTextureEntry* FindTexture(std::int32_t id) const;
 
+  // Arrowheads by index (a LineBegin/LineEnd value n asks for n - 1): 0..59
+  // the built-in catalogue, 61 and above the document's own heads (61 is the
+  // first); any other index, 60 among them, the first built-in head.
+  const CMVArrow& GetArrow(int index) const;
+  // The same without a document: built-in heads only.
+  static const CMVArrow& GetBuiltInArrow(int index);
+  static constexpr int kFirstDocumentArrow = 61;
+  const std::vector<CMVArrow>& GetArrowList() const { return m_arrows; }
+  // Appends a head of the document's own and answers the index that selects it.
+  int AddArrow(const CMVArrow& arrow);
+
   void CreateRemapTable();
   void DeleteRemapTable() { m_remap.reset(); }
   MVRemapTable* GetRemapTable() const { return m_remap.get(); }
@@ -144,6 +157,7 @@ class CIndexDecoder {
   std::unique_ptr<MVRemapTable> m_remap;
   std::unique_ptr<MVPalette> m_palette = std::make_unique<MVPalette>();
   MVPatternList m_patterns;
+  std::vector<CMVArrow> m_arrows;  // the document's own heads
 };
 
 // Reads the font numbers of a stored fragment through the map of the numbers

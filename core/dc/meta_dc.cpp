@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/dc/arrowhead.h"
 #include "core/dc/index_decoder.h"
 #include "core/dc/mv_tool.h"
 #include "platform/gdi/gdi.h"
@@ -506,4 +507,58 @@ void CMVMetaDC::BezierTo(const MVDPoint control[4], const CMVTool* tool, const m
 void CMVMetaDC::SetTextRun(const char16_t* text, int length) {
   m_textRun = text;
   m_textRunLength = length;
+}
+
+// ---------------------------------------------------------------------------
+// Arrowheads
+
+void CMVMetaDC::DrawArrowheads(MVDPoint* points, int& count, int beginArrow, int endArrow, int sizeIndex,
+                               double defaultAngle) {
+  if (points == nullptr || count < 1 || (beginArrow <= 0 && endArrow <= 0)) return;
+  // Heads take the pen's colour and transparency, filled and outlined alike.
+  const MV_COLOR color = *m_pen->GetColor();
+  CMVBrush brush;
+  brush.SetSecondColor(color);
+  brush.SetSecondTransparency(m_pen->GetTransparency());
+  CMVPen pen;
+  pen.SetColor(color);
+  pen.SetWidth(m_pen->GetWidth());
+  pen.SetTransparency(m_pen->GetTransparency());
+  CMVBaseBrush* oldBrush = SelectBrush(&brush);
+  CMVBasePen* oldPen = SelectPen(&pen);
+
+  auto head = [&](int number) -> const CMVArrow* {
+    if (number <= 0) return nullptr;
+    return m_tables ? &m_tables->GetArrow(number - 1) : &CIndexDecoder::GetBuiltInArrow(number - 1);
+  };
+  const CMVArrow* begin = head(beginArrow);
+  const CMVArrow* end = head(endArrow);
+  ArrowPlacement atBegin, atEnd;
+  atBegin.defaultAngle = atEnd.defaultAngle = defaultAngle;
+  // Both heads are placed on the whole line before either cuts it.
+  const int initialCount = count;
+  if (begin) begin->PlaceOnPolyline(m_lineWidthScale, points, count, true, sizeIndex, atBegin);
+  if (end) end->PlaceOnPolyline(m_lineWidthScale, points, count, false, sizeIndex, atEnd);
+  if (begin) {
+    begin->CutPolyline(points, count, true, atBegin.param, atBegin.index, atBegin.cut);
+    begin->DrawPlaced(*this, atBegin);
+  }
+  if (end) {
+    // The begin cut removed that many points in front of the end's piece.
+    if (begin && atBegin.Found() && !begin->KeepsLine()) atEnd.index -= atBegin.index;
+    if (atEnd.index < initialCount) end->CutPolyline(points, count, false, atEnd.param, atEnd.index, atEnd.cut);
+    end->DrawPlaced(*this, atEnd);
+  }
+  SelectBrush(oldBrush);
+  SelectPen(oldPen);
+}
+
+void CMVMetaDC::StyledPolylineWithArrows(MVDPoint* points, int count, int beginArrow, int endArrow, int sizeIndex,
+                                         double defaultAngle) {
+  if (points == nullptr || count <= 0) return;
+  DrawArrowheads(points, count, beginArrow, endArrow, sizeIndex, defaultAngle);
+  std::vector<POINT> device(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i)
+    device[static_cast<std::size_t>(i)] = POINT{RoundHalfAway(points[i].x), RoundHalfAway(points[i].y)};
+  StyledPolyline(device.data(), count);
 }

@@ -1,9 +1,10 @@
 // CMVMetaDC: the one interface through which everything draws. The base
 // holds the selected pen, brush and font and does the device-independent
 // work once for every back-end: dashed lines from the dash table, gradient
-// fills painted as bands through the back-end's plain primitives, and
-// document-space path building (scaling, shape transform, mapping, arc and
-// Bezier flattening). Device coordinates are integer pixels.
+// fills painted as bands through the back-end's plain primitives,
+// arrowheads at the ends of polylines, and document-space path building
+// (scaling, shape transform, mapping, arc and Bezier flattening, geometry
+// rows). Device coordinates are integer pixels.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,8 @@ class MVQuadRegion;
 struct HENHMETAFILE__;
 
 namespace mv {
+class IGeometryRow;
+
 // Local-to-page mapping of a shape, supplied by the object model.
 class PointTransformer {
  public:
@@ -92,6 +95,16 @@ class CMVMetaDC {
   virtual void FillRectGradient(const MVGradient& g, MVDPoint p0, MVDPoint p1);
   virtual void FillRadialGradient(const MVGradient& g, MVDPoint p0, MVDPoint p1);
   virtual void StyledPolyPolygon(const POINT* points, const int* counts, int polygons);
+  // Draws the heads numbered beginArrow and endArrow (1-based, 0 none) at the
+  // ends of a device polyline in the pen's colour, and shortens the
+  // polyline under them in place (count updated). `defaultAngle` points a
+  // head on a line that gives no direction.
+  virtual void DrawArrowheads(MVDPoint* points, int& count, int beginArrow, int endArrow, int sizeIndex,
+                              double defaultAngle);
+  // DrawArrowheads, then the shortened line stroked with StyledPolyline;
+  // `points` is shortened, the caller's count is not.
+  virtual void StyledPolylineWithArrows(MVDPoint* points, int count, int beginArrow, int endArrow, int sizeIndex,
+                                        double defaultAngle);
   virtual void StyledPolyline(const POINT* points, int count);
   virtual void StyledPolyPolyline(const POINT* points, const int* counts, int polylines);
   virtual void FillSolidRect(int, int, int, int, COLORREF) {}
@@ -122,6 +135,11 @@ class CMVMetaDC {
                      const CMVTool* tool, const mv::PointTransformer* tr, const double* scale = nullptr);
   virtual void BezierTo(const MVDPoint control[4], const CMVTool* tool, const mv::PointTransformer* tr,
                         const double* scale = nullptr);
+  // Continues the path with a geometry row: its computed points, walked by
+  // the row's stride, mapped to the page and the device. The base ignores
+  // the offset distance; back-ends draw arcs and curves as such.
+  virtual void DrawGeometryRow(mv::IGeometryRow& row, const CMVTool* tool, const mv::PointTransformer* tr,
+                               double offsetDistance);
   virtual void FillPathGradientFromBrush();
   virtual void FillPathGradient(const MVGradient& g);
   virtual void FillPathWithBrush() = 0;

@@ -1,5 +1,9 @@
 #include "core/dc/patterns.h"
+
+#include <bit>
 #include <cstddef>
+
+#include "platform/gdi/gdi.h"
 
 namespace {
 
@@ -65,7 +69,7 @@ const std::array<MVGradient, kStandardGradientCount> StandardGradients = {{
     {4, 0, 1, 0, -kQuarterPi, 0, 0, 2},
 }};
 
-const std::array<std::array<std::int32_t, 12>, 13> LineDashTable = {{
+const std::array<std::array<std::int32_t, 12>, 15> LineDashTable = {{
     {80, 30, 80, 30, 80, 30, 80, 30, 80, 30, 80, 30},
     {40, 30, 10, 30, 40, 30, 10, 30, 40, 30, 10, 30},
     {40, 10, 10, 10, 10, 10, 40, 10, 10, 10, 10, 10},
@@ -79,6 +83,8 @@ const std::array<std::array<std::int32_t, 12>, 13> LineDashTable = {{
     {50, 20, 5, 20, 50, 20, 5, 20, 50, 20, 5, 20},
     {50, 10, 5, 10, 5, 10, 50, 10, 5, 10, 5, 10},
     {100, 10, 100, 10, 100, 10, 100, 10, 100, 10, 100, 10},
+    {5, 40, 5, 40, 5, 40, 5, 40, 5, 40, 5, 40},
+    {100, 20, 5, 20, 100, 20, 5, 20, 100, 20, 5, 20},
 }};
 
 void InitStandardPatternList(MVPatternList& list) {
@@ -93,16 +99,101 @@ const CMVPattern* LookupPattern(const MVPatternList* list, int index) {
   return &(*list)[static_cast<std::size_t>(index)];
 }
 
+const std::array<std::int32_t, 12>& GetLinePatternDashes(int pattern) {
+  return LineDashTable[static_cast<std::size_t>(pattern - 2)];
+}
+
 int GetLinePatternDashCount(int pattern) {
   switch (pattern) {
     case 3:
     case 12:
+    case 16:
       return 4;
     case 4:
     case 9:
     case 13:
       return 6;
     default:
-      return IsDashedPattern(pattern) ? 2 : 0;
+      return pattern >= 2 && pattern <= 16 ? 2 : 0;
   }
+}
+
+int LinePatternToPenStyle(int pattern) {
+  switch (pattern) {
+    case 0:
+      return PS_NULL;
+    case 2:
+      return PS_DASH;
+    case 3:
+      return PS_DASHDOT;
+    case 4:
+      return PS_DASHDOTDOT;
+    case 5:
+      return PS_DOT;
+    default:
+      return PS_SOLID;
+  }
+}
+
+int PenStyleToLinePattern(unsigned int penStyle) {
+  switch (penStyle & 0xF) {
+    case PS_DASH:
+      return 2;
+    case PS_DOT:
+      return 5;
+    case PS_DASHDOT:
+      return 3;
+    case PS_DASHDOTDOT:
+      return 4;
+    case PS_NULL:
+      return 0;
+    default:
+      return 1;
+  }
+}
+
+int HatchStyleToFillPattern(unsigned int hatchStyle) {
+  switch (hatchStyle & 0xF) {
+    case HS_HORIZONTAL:
+      return 2;
+    case HS_VERTICAL:
+      return 3;
+    case HS_FDIAGONAL:
+      return 4;
+    case HS_BDIAGONAL:
+      return 5;
+    case HS_CROSS:
+      return 6;
+    case HS_DIAGCROSS:
+      return 7;
+    default:
+      return 0;
+  }
+}
+
+int MatchFillPatternBitmap(const std::uint8_t rows[8]) {
+  bool allSet = true, allClear = true;
+  for (int r = 0; r < 8; ++r) {
+    allSet = allSet && rows[r] == 0xFF;
+    allClear = allClear && rows[r] == 0;
+  }
+  if (allSet) return 1;
+  if (allClear) return -1;
+  int nearest = 0, farthest = 0, dmin = 65, dmax = -1;
+  for (int pattern = 2; pattern <= 38; ++pattern) {
+    const auto& bitmap = PatternBitmaps[static_cast<std::size_t>(pattern - 1)];
+    int distance = 0;
+    for (int r = 0; r < 8; ++r) distance += std::popcount(static_cast<unsigned>(rows[r] ^ bitmap[static_cast<std::size_t>(2 * r)]));
+    if (distance == 0) return pattern;
+    if (distance < dmin) {
+      dmin = distance;
+      nearest = pattern;
+    }
+    if (distance > dmax) {
+      dmax = distance;
+      farthest = pattern;
+    }
+  }
+  // A far pattern is a near match of the inverted bitmap.
+  return dmin < 64 - dmax ? nearest : farthest;
 }

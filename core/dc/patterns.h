@@ -55,8 +55,29 @@ const CMVPattern* LookupPattern(const MVPatternList* list, int index);
 extern const std::array<std::array<std::uint8_t, 16>, kPatternBitmapCount> PatternBitmaps;
 extern const std::array<MVGradient, kStandardGradientCount> StandardGradients;
 
-// Dash/gap lengths in line-width units for patterns 2..14 (row p - 2).
-extern const std::array<std::array<std::int32_t, 12>, 13> LineDashTable;
+// Dash/gap lengths in line-width units for line patterns 2..16 (row p - 2),
+// alternating dash and gap, each row repeating its period. The drawing
+// contexts dash patterns 2..14 and draw 15 and above solid; the exports use
+// every row.
+extern const std::array<std::array<std::int32_t, 12>, 15> LineDashTable;
 inline bool IsDashedPattern(int pattern) { return pattern >= 2 && pattern <= 14; }
-// How many dash entries the GDI+ pen uses for a dashed pattern.
+// The dash row of a line pattern; callers check 2 <= pattern <= 16.
+const std::array<std::int32_t, 12>& GetLinePatternDashes(int pattern);
+// How many leading entries of the row make one period for a dash-array pen:
+// 4 for 3, 12, 16; 6 for 4, 9, 13; 2 for the other patterns 2..16; else 0.
 int GetLinePatternDashCount(int pattern);
+
+// Cosmetic pen style of a line pattern: 0 null, 2 dash, 3 dash-dot,
+// 4 dash-dot-dot, 5 dot, every other pattern solid.
+int LinePatternToPenStyle(int pattern);
+// Line pattern of a metafile pen style (its low four bits): the inverse of
+// the above on the dashed styles and null; anything else is solid (1).
+int PenStyleToLinePattern(unsigned int penStyle);
+// Fill pattern of a hatch style (its low four bits): horizontal 2, vertical
+// 3, forward diagonal 4, backward diagonal 5, cross 6, diagonal cross 7;
+// anything else 0.
+int HatchStyleToFillPattern(unsigned int hatchStyle);
+// The fill pattern (1..38) nearest a monochrome 8x8 bitmap given as eight
+// row bytes, top row first, most significant bit leftmost; -1 for a bitmap
+// with no bit set. Inverted bitmaps match their pattern too.
+int MatchFillPatternBitmap(const std::uint8_t rows[8]);

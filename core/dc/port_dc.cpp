@@ -96,14 +96,7 @@ CMVBasePen* CMVPortDC::SelectPen(CMVBasePen* pen) {
         if (pen->GetPattern() == 0) {
           h = GetStockObject(NULL_PEN);
         } else {
-          int style = PS_SOLID;
-          switch (pen->GetPattern()) {
-            case 2: style = PS_DASH; break;
-            case 3: style = PS_DASHDOT; break;
-            case 4: style = PS_DASHDOTDOT; break;
-            case 5: style = PS_DOT; break;
-            default: break;
-          }
+          const int style = LinePatternToPenStyle(pen->GetPattern());
           const int width = std::max(1, TruncInt(pen->GetWidth() * m_lineWidthScale + 0.5));
           h = CreatePen(style, width, pen->GetRGB(Palette()));
         }

@@ -85,6 +85,9 @@ class CMVPortDC : public CMVMetaDC {
   void PathLineTo(int x, int y) override { StyledLineTo(x, y); }
   void ArcTo(double cx, double cy, double rx, double ry, double start, double sweep, double rotation,
              const CMVTool* tool, const mv::PointTransformer* tr, const double* scale = nullptr) override;
+  // While a path is recorded (solid pens), arc rows become device arcs.
+  void DrawGeometryRow(mv::IGeometryRow& row, const CMVTool* tool, const mv::PointTransformer* tr,
+                       double offsetDistance) override;
   void FillPathWithBrush() override;
 
   int DrawTextChar(int x, int y, int index) override;

@@ -31,10 +31,12 @@ struct Target {
   HGDIOBJ old;
 };
 
-enum Parts { kFills = 1, kOutlines = 2, kLines = 4, kAll = 7 };
+enum Parts { kFills = 1, kOutlines = 2, kLines = 4, kAll = 7, kArrows = 8 };
 
 // n filled and outlined rectangles, then n lines (state.range(1) picks the
-// parts, so the cost of each can be seen on its own).
+// parts, so the cost of each can be seen on its own); with kArrows each line
+// gets a head at both ends (a different built-in head at the begin each
+// time, a filled triangle at the end).
 void DrawRectanglesAndLines(benchmark::State& state, CMVPortDC& dc) {
   CMVPen pen(1, 3, RGB(0, 0, 0), 0);
   CMVBrush brush(1, RGB(0, 0, 0), RGB(40, 120, 200));
@@ -52,7 +54,12 @@ void DrawRectanglesAndLines(benchmark::State& state, CMVPortDC& dc) {
     for (int i = 0; i < n && (parts & kLines); ++i) {
       const int x = (i * 41) % 1900, y = (i * 29) % 1060;
       const POINT l[2] = {{x, y}, {(x + 200) % 1920, (y + 90) % 1080}};
-      dc.StyledPolyline(l, 2);
+      if (parts & kArrows) {
+        MVDPoint line[2] = {{double(l[0].x), double(l[0].y)}, {double(l[1].x), double(l[1].y)}};
+        dc.StyledPolylineWithArrows(line, 2, i % 60 + 1, 4, 2, 0);
+      } else {
+        dc.StyledPolyline(l, 2);
+      }
     }
     dc.SelectBrush(nullptr);
     dc.SelectPen(nullptr);
@@ -67,7 +74,10 @@ void BM_GdiRectanglesAndLines(benchmark::State& state) {
   CMVPortDC dc(&tables, target.dc);
   DrawRectanglesAndLines(state, dc);
 }
-BENCHMARK(BM_GdiRectanglesAndLines)->Args({10000, kAll})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GdiRectanglesAndLines)
+    ->Args({10000, kAll})
+    ->Args({10000, kLines | kArrows})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_GdiPlusRectanglesAndLines(benchmark::State& state) {
   CIndexDecoder tables;
@@ -79,6 +89,7 @@ BENCHMARK(BM_GdiPlusRectanglesAndLines)
     ->Args({10000, kFills})
     ->Args({10000, kOutlines})
     ->Args({10000, kLines})
+    ->Args({10000, kLines | kArrows})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -318,6 +318,49 @@ void DrawRichScene(CMVPortDC& dc, CIndexDecoder& tables) {
   dc.SelectPen(nullptr);
 }
 
+// Every built-in arrowhead, at the begin (size 1) and the end (size 2) of a
+// bent polyline, with a document head and a translucent pen in the last row.
+void DrawArrowheadScene(CMVPortDC& dc, CIndexDecoder& tables) {
+  dc.SetLineWidthScale(0.5);
+  CMVArrow own;  // a document head: an open box on the line
+  own.SetAttach(20, 0);
+  own.SetBounds(MVIRect{0, -10, 20, 10});
+  ArrowPoly box(false, 0, -10);
+  box.AddLine(20, -10);
+  box.AddLine(20, 10);
+  box.AddLine(0, 10);
+  own.AddPoly(box);
+  const int ownNumber = tables.AddArrow(own) + 1;
+  for (int k = 0; k < 62; ++k) {
+    const int x = (k % 10) * 64, y = (k / 10) * 52;
+    const bool translucent = k >= 60;
+    CMVPen pen(1, 2, translucent ? RGB(0, 128, 0) : RGB(0, 0, 160), translucent ? 50 : 0);
+    dc.SelectPen(&pen);
+    MVDPoint line[3] = {{x + 6.0, y + 44.0}, {x + 30.0, y + 44.0}, {x + 58.0, y + 10.0}};
+    const int head = k < 60 ? k + 1 : (k == 60 ? ownNumber : 48);
+    dc.StyledPolylineWithArrows(line, 3, head, head, k == 61 ? 4 : 1, 0);
+    dc.SelectPen(nullptr);
+  }
+}
+
+TEST(ReferenceScenes, ArrowheadsThroughGdiAndGdiPlus) {
+  const int w = 640, h = 364;
+  {
+    BitmapDevice dev(w, h);
+    CIndexDecoder tables;
+    CMVPortDC dc(&tables, dev.dc());
+    DrawArrowheadScene(dc, tables);
+    CompareWithReference(dev.bitmap(), w, h, "arrow_scene_gdi");
+  }
+  {
+    BitmapDevice dev(w, h);
+    CIndexDecoder tables;
+    CMVGdiPlusDC dc(&tables, dev.dc());
+    DrawArrowheadScene(dc, tables);
+    CompareWithReference(dev.bitmap(), w, h, "arrow_scene_gdiplus");
+  }
+}
+
 TEST(ReferenceScenes, RichSceneThroughEveryContext) {
   const int w = 340, h = 240;
   {
