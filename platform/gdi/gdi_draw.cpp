@@ -425,6 +425,10 @@ BOOL ArcCommon(HDC h, ArcKind kind, int l, int t, int r, int b, int xs, int ys, 
   if (kind == ArcKind::kPie) pts.push_back({(l + r) / 2.0, (t + b) / 2.0});
   ToDevice(*dc, pts, std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b));
   if (kind == ArcKind::kArcTo) {
+    // The box rule pulls the far edges in by a pixel; a recorded figure must
+    // still end at the new current position, or the next LineTo of the path
+    // would start a figure of its own and the shape would fill in pieces.
+    if (dc->path.open) pts.back() = dc->ToDevice(lastLogical.x, lastLogical.y);
     DrawOpenFromCurrent(*dc, pts);
     dc->st.current = lastLogical;
     return TRUE;

@@ -1,5 +1,8 @@
 // Pixel rules: line end pixels, figure edges, binary and ternary raster
 // operations, colour/mono conversion, pattern brushes, clipping, DIBs.
+#include <algorithm>
+#include <vector>
+
 #include "platform/gdi/tests/scene_util.h"
 
 namespace {
@@ -301,6 +304,26 @@ TEST(Raster, PathsFillStrokeAndClip) {
   SelectClipRgn(c.dc(), nullptr);
   EXPECT_EQ(c.At(2, 2), kBlack);
   EXPECT_EQ(c.At(20, 20), kWhite);
+}
+
+TEST(Raster, ArcToContinuesThePathFigure) {
+  Canvas c(40, 40);
+  BeginPath(c.dc());
+  MoveToEx(c.dc(), 20, 5, nullptr);
+  LineTo(c.dc(), 20, 20);
+  // A quarter arc ending on the box's right edge, then back to the start.
+  ArcTo(c.dc(), 10, 10, 30, 30, 20, 30, 30, 20);
+  LineTo(c.dc(), 30, 5);
+  CloseFigure(c.dc());
+  EndPath(c.dc());
+  const int n = GetPath(c.dc(), nullptr, nullptr, 0);
+  ASSERT_GT(n, 0);
+  std::vector<POINT> pts(n);
+  std::vector<BYTE> types(n);
+  ASSERT_EQ(GetPath(c.dc(), pts.data(), types.data(), n), n);
+  EXPECT_EQ(std::count(types.begin(), types.end(), BYTE(PT_MOVETO)), 1) << "one figure";
+  EXPECT_EQ(pts[n - 2].x, 30);
+  EXPECT_EQ(pts[n - 2].y, 20) << "the arc ends at the current position";
 }
 
 TEST(Raster, RegionCombinations) {
