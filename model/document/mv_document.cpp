@@ -115,6 +115,7 @@ int CMVDocument::GetPageIndex(const CMVPage* page) const {
 }
 
 CMVStyle& CMVDocument::AddStyle(std::unique_ptr<CMVStyle> style) {
+  style->SetDocument(this);
   m_styles.push_back(std::move(style));
   return *m_styles.back();
 }

@@ -109,7 +109,8 @@ class CMVDocument : public CMVSIOwner, public IMVFormulaDocument, private IMVGra
   int GetPageIndex(const CMVPage* page) const;
 
   // Named styles in list order; names are compared exactly. FindStyle finds
-  // the first of a name, GetStyleIndex the last.
+  // the first of a name, GetStyleIndex the last. AddStyle makes this
+  // document the style's document.
   CMVStyle& AddStyle(std::unique_ptr<CMVStyle> style);
   CMVStyle* FindStyle(std::u16string_view name) const;
   int GetStyleCount() const { return static_cast<int>(m_styles.size()); }

@@ -282,8 +282,9 @@ inline FixtureDocument MakeFixtureDocument() {
   f.second->height.SetDouble(50);
   f.group->width.SetDouble(500);
 
-  f.normal = &f.document->AddStyle(std::make_unique<CMVStyle>(u"Normal"));
-  f.accent = &f.document->AddStyle(std::make_unique<CMVStyle>(u"Accent", CMVStyle::kLine | CMVStyle::kFill));
+  f.normal = &f.document->AddStyle(std::make_unique<CMVStyle>(u"Normal", nullptr));
+  f.accent = &f.document->AddStyle(std::make_unique<CMVStyle>(u"Accent", nullptr));
+  f.accent->SetIncludes(CMVStyle::kLine | CMVStyle::kFill);
   f.accent->GetCell(212)->SetColor(MV_COLOR(0x1000FF00));
   return f;
 }

@@ -65,7 +65,7 @@ TEST(StyleScriptTest, WritesRecalculateFollowers) {
 
 TEST(StyleListTest, LookupsUsageAndFontRemap) {
   auto f = mv::testing::MakeFixtureDocument();
-  CMVStyle& twin = f.document->AddStyle(std::make_unique<CMVStyle>(u"Normal"));
+  CMVStyle& twin = f.document->AddStyle(std::make_unique<CMVStyle>(u"Normal", nullptr));
   EXPECT_EQ(f.document->FindStyle(u"Normal"), f.normal);  // first from the front
   EXPECT_EQ(f.document->GetStyleIndex(u"Normal"), 2);     // last from the back
   EXPECT_EQ(f.document->GetStyleIndex(u"normal"), -1);    // exact case

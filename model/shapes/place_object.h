@@ -1,0 +1,486 @@
+// CMVPlaceObject: everything that has a position on a page or in a group.
+// It owns the placement cells (size, pin, angle, flips, local pin and, for
+// line-like objects, the begin and end points), the event cells, the
+// connection cells of a line-like object, and the two cached rectangles
+// (extent and frame) in local coordinates. It maps between its local space
+// (origin at frame corner (0, 0), x along Width, y along Height), its
+// owner's space and the page.
+//
+// An object is two-dimensional (a box: pin, size, angle, flips, local pin)
+// or one-dimensional (a line: begin and end points, with Width, Angle and
+// the pin following from them by formulas).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/event_cells.h"
+#include "core/property_cells.h"
+#include "model/shapes/common_obj.h"
+#include "model/shapes/transformer.h"
+
+class CMVCommand;
+class CMVTool;
+
+namespace mv {
+class IPastedIdMap;
+
+// What a handle hit test of a placed object reports: the kind (1 resize
+// handle, 2 begin point, 4 end point, 8 pin, 256 rotation handle) and the
+// index (handle position 0-7, 0 begin and 1 end point, -1 the pin). Shapes
+// copy it into the first field and the section key of their handle record.
+struct HandleHit {
+  std::int32_t kind = 0;
+  std::int32_t index = 0;
+};
+
+// One step of a resize drag as the view hands it over.
+struct ResizeRecord {
+  int handle = 0;                 // 0-7, see CMVPlaceObject::GetHandlePoint
+  std::uint32_t modifiers = 0;    // the view's modifier word; 0x01 and 0x02 are Shift
+  double startWidth = 0;
+  double startHeight = 0;
+};
+}  // namespace mv
+
+// The begin and end points of a one-dimensional object, in the owner's
+// space like the pin.
+struct CMVEndPointCells {
+  CMVDoubleProp beginX;  // 10
+  CMVDoubleProp beginY;  // 11
+  CMVDoubleProp endX;    // 12
+  CMVDoubleProp endY;    // 13
+};
+
+// What the ends of a one-dimensional object are glued to.
+struct CMVConnectCells {
+  CMVConnectCells() {
+    objBegin.SetLong(-1);
+    objEnd.SetLong(-1);
+    typeBegin.SetByte(255);
+    typeEnd.SetByte(255);
+  }
+  CMVLongProp objBegin;  // 129 identifier glued at the begin, -1 none
+  CMVLongProp objEnd;    // 130
+  CMVByteProp typeBegin; // 131 route type: 1 left 2 top 3 right 4 bottom 5 automatic, 255 none
+  CMVByteProp typeEnd;   // 132
+};
+
+struct CMVPlacement {
+  CMVEndPointCells& EnsureEnds() {
+    if (!ends) ends = std::make_unique<CMVEndPointCells>();
+    return *ends;
+  }
+
+  CMVDoubleProp width;    // 1
+  CMVDoubleProp height;   // 2
+  CMVDoubleProp angle;    // 3 radians
+  CMVDoubleProp pinX;     // 4 owner space
+  CMVDoubleProp pinY;     // 5
+  CMVBoolProp flipX;      // 6
+  CMVBoolProp flipY;      // 7
+  CMVDoubleProp locPinX;  // 8 local space
+  CMVDoubleProp locPinY;  // 9
+  std::unique_ptr<CMVEndPointCells> ends;  // null until the object first became one-dimensional
+};
+
+class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
+ public:
+  static constexpr int kTypeCode = 54;
+  static constexpr int kPaintTypeCode = 55;
+
+  // Change-flag bits (beside CMVSIOwner::kChanged).
+  static constexpr std::uint32_t kSizeChanged = 0x02;
+  static constexpr std::uint32_t kBoundsStale = 0x04;
+
+  // Kinds of IsLocked.
+  static constexpr int kLockAspect = 0;
+  static constexpr int kLockRotate = 1;
+  static constexpr int kLockMoveX = 3;
+  static constexpr int kLockMoveY = 4;
+  static constexpr int kLockWidth = 5;
+  static constexpr int kLockHeight = 6;
+  static constexpr int kLockDelete = 7;
+  static constexpr int kLockBegin = 8;
+  static constexpr int kLockEnd = 9;
+  static constexpr int kLockCalcWH = 11;
+  static constexpr int kLockFlipX = 12;
+  static constexpr int kLockFlipY = 13;
+  static constexpr int kLockVertex = 14;
+
+  // Undo command types this object creates (mv::ApplyPlacementCommand
+  // applies them).
+  static constexpr int kCmdAngle = 45;          // the Angle value
+  static constexpr int kCmdLocPin = 77;         // LocPinX, LocPinY
+  static constexpr int kCmdBeginPoint = 78;     // begin point, page coordinates
+  static constexpr int kCmdEndPoint = 79;       // end point, page coordinates
+  static constexpr int kCmdEndsDetached = 80;   // holds the detached end-point block
+  static constexpr int kCmdEndsAttached = 81;   // end-point block created or attached
+  static constexpr int kCmdFlipX = 82;          // FlipX toggled; value: Angle negated too
+  static constexpr int kCmdFlipY = 83;
+  static constexpr int kCmdAnglePin = 85;       // Angle and a rotation centre
+  static constexpr int kCmdPin = 86;            // the pin, page coordinates
+  static constexpr int kCmdDimension = 114;     // one-dimensional flag set (1) or cleared (0)
+  static constexpr int kCmdGlueDetached = 115;  // holds the detached connection cells
+  static constexpr int kCmdGlueAttached = 116;  // connection cells created or attached
+  static constexpr int kCmdGlueBegin = 270;     // previous ConnectObjBegin and ConnectTypeBegin
+  static constexpr int kCmdGlueEnd = 271;       // the same for the end
+  static constexpr int kCmdTypeEnd = 298;       // previous ConnectTypeEnd
+  static constexpr int kCmdTypeBegin = 299;     // previous ConnectTypeBegin
+
+  explicit CMVPlaceObject(CMVPaintOwner* owner);
+  CMVPlaceObject(CMVPaintOwner* owner, const MVDPoint& pin);
+  CMVPlaceObject(CMVPaintOwner* owner, const MVDPoint& pin, double width, double height);
+  ~CMVPlaceObject() override;
+
+  // --- Life cycle ------------------------------------------------------
+  // Default formulas of the local pin, the owner's defaults of pin, size
+  // and EventMove, then the bounds.
+  void Init() override;
+  void Release(int keep) override;
+  CMVPlaceObject* AsPlaceObject() override { return this; }
+  CMVTransformer* AsTransformer() override { return this; }
+  bool IsKindOf(int typeCode) const override { return typeCode == kTypeCode || CMVCommonObj::IsKindOf(typeCode); }
+  int GetTypeCode() const override { return kTypeCode; }
+  // Stored form: flags byte, the nine placement cells, the three event
+  // cells, then a presence byte and the four end cells, a presence byte and
+  // the four connection cells.
+  mv::Status Serialize(mv::ObjectStream& ar) override;
+  // The common removal, then the connection-table entries of a glued
+  // one-dimensional paint object.
+  void RemoveFromGraph(CMVUndoManager* undo) override;
+  void TouchAllCells() override { PropagateAllCells(); }
+  // Propagates the connection cells, the end cells (when present), then the
+  // nine placement cells.
+  virtual void PropagateAllCells();
+  bool OnCellChanged(CMVProperty* cell) override;
+  // Recompiles the event, connection, end and placement formulas after the
+  // identifiers they name changed; with `ids`, a connection id written as
+  // "%d;ShapeID%d.EventMove" is translated through it.
+  virtual void RecompileFormulas(const mv::IPastedIdMap* ids);
+  void RemapPastedFormulas(const mv::IPastedIdMap& map) override { RecompileFormulas(&map); }
+  // A pasted line's glued ids follow the paste's renumbering (cells and the
+  // document's connection table), then the formulas are recompiled.
+  void RemapPastedIds(const mv::IPastedIdMap& map) override;
+  // After loading: the glued ids go into the connection table; bit 0 of
+  // `flags` rebuilds the bounds.
+  void AttachIds(std::uint32_t flags, CMVProgressInterface* progress) override;
+  // Rebuilds the bounds when a change left them stale.
+  bool AfterRecalc() override;
+  void SetDefaultFormula(CMVProperty* cell, int number, bool afterEdit, CMVUndoManager* undo) override;
+  bool SetOwner(CMVPaintOwner* owner) override;
+  // Copies rectangles, state, placement, end and connection cells.
+  virtual void CopyPlacementFrom(const CMVPlaceObject& other);
+  // Makes the object one- or two-dimensional like `other` (no undo), copies
+  // drag kind, flags and the event cells.
+  void CopyStateFrom(const CMVPlaceObject& other);
+  void CopyConnectCellsFrom(const CMVConnectCells& cells);
+
+  // --- Cells and values ------------------------------------------------
+  CMVPlacement& Placement() { return m_placement; }
+  const CMVPlacement& Placement() const { return m_placement; }
+  CMVDoubleProp& WidthCell() { return m_placement.width; }
+  CMVDoubleProp& HeightCell() { return m_placement.height; }
+  CMVDoubleProp& AngleCell() { return m_placement.angle; }
+  CMVDoubleProp& PinXCell() { return m_placement.pinX; }
+  CMVDoubleProp& PinYCell() { return m_placement.pinY; }
+  CMVBoolProp& FlipXCell() { return m_placement.flipX; }
+  CMVBoolProp& FlipYCell() { return m_placement.flipY; }
+  CMVDoubleProp& LocPinXCell() { return m_placement.locPinX; }
+  CMVDoubleProp& LocPinYCell() { return m_placement.locPinY; }
+  CMVEndPointCells* GetEndPointCells() { return m_placement.ends.get(); }
+  CMVEventProp& EventMoveCell() { return m_events.first; }
+  CMVEventProp& EventResizeCell() { return m_events.second; }
+  CMVEventProp& EventDblClickCell() { return m_events.third; }
+  CMVConnectCells* GetConnectCellsIfAny() { return m_connect.get(); }
+  // The connection cells, created on first use.
+  CMVConnectCells& GetConnectCells();
+
+  double GetWidth() const { return m_placement.width.GetDouble(); }
+  double GetHeight() const { return m_placement.height.GetDouble(); }
+  double GetAngle() const { return m_placement.angle.GetDouble(); }
+  double GetPinX() const { return m_placement.pinX.GetDouble(); }
+  double GetPinY() const { return m_placement.pinY.GetDouble(); }
+  bool GetFlipX() const { return m_placement.flipX.GetBool(); }
+  bool GetFlipY() const { return m_placement.flipY.GetBool(); }
+  double GetLocPinX() const { return m_placement.locPinX.GetDouble(); }
+  double GetLocPinY() const { return m_placement.locPinY.GetDouble(); }
+  MVDPoint GetLocalCentre() const { return {GetWidth() * 0.5, GetHeight() * 0.5}; }
+  MVDPoint GetDefaultLocPin() override { return GetLocalCentre(); }
+
+  // --- Placement setters -----------------------------------------------
+  // Each refuses (false) when a lock or a formula forbids the change; else
+  // stores the value (command 260 with `undo`) and gives the cell its
+  // default formula as after an edit.
+  bool SetWidth(CMVUndoManager* undo, double value);
+  bool SetHeight(CMVUndoManager* undo, double value);
+  bool SetPinX(CMVUndoManager* undo, double value);
+  bool SetPinY(CMVUndoManager* undo, double value);
+  void SetSize(CMVUndoManager* undo, const MVDPoint& size);
+  // Undo and redo: stores pin and size without recording.
+  void SetPlacement(double pinX, double pinY, double width, double height);
+  // Width (Height) may change: no active formula, no locked formula, no lock.
+  bool CanChangeWidth() const;
+  bool CanChangeHeight() const;
+  virtual bool CanRotate() const;
+  virtual bool CanDelete() const { return true; }
+  // Protection: the paint object answers from its lock cells.
+  virtual bool IsLocked(int) const { return false; }
+
+  // --- Dimension -------------------------------------------------------
+  bool IsOneDimensional() const override { return (m_flags & kOneDimensional) != 0; }
+  int GetDimensionCount() const override { return IsOneDimensional() ? 1 : 2; }
+  void SetOneDimensionalFlag(CMVUndoManager* undo);
+  void ClearOneDimensionalFlag(CMVUndoManager* undo);
+  // Turns a box into a line through its local pin (or along the bottom of a
+  // single-segment shape), with formulas for Width, Angle and the pin.
+  virtual void MakeOneDimensional(CMVUndoManager* undo);
+  virtual void MakeTwoDimensional(CMVUndoManager* undo);
+  // Makes the object a line from (bx, by) to (ex, ey) (object building, no undo).
+  virtual void SetLine(double bx, double by, double ex, double ey);
+  // Takes the end-point block away: to command 80 with `undo`, else freed
+  // when `freeBlock` is set, else left to the caller (the pointer cleared).
+  std::unique_ptr<CMVEndPointCells> RemoveEndPoints(CMVUndoManager* undo, bool freeBlock);
+  // Adopts `block` (from an undo command), or makes sure a block exists.
+  void AttachEndPointCells(CMVUndoManager* undo, std::unique_ptr<CMVEndPointCells> block);
+  // "Width*k" kept as the cell's own (guarded) formula.
+  void SetProportionalFormula(CMVProperty* cell, int number, CMVProperty* reference, int referenceNumber,
+                              double defaultFactor, CMVUndoManager* undo);
+  void UpdateProportionalFormula(CMVProperty* cell, int number, CMVProperty* reference, int referenceNumber,
+                                 CMVUndoManager* undo);
+  // Multiplies ends, size, pin and local pin by `factor`; false for 1.
+  virtual bool ScaleBy(double factor);
+  // Whether this is a shape whose geometry is one segment (shapes answer).
+  virtual bool IsSingleSegmentShape() const { return false; }
+
+  // --- Glue (connection cells) -----------------------------------------
+  void SetBeginRoute(std::int32_t targetId, int routeType, CMVUndoManager* undo);
+  void SetEndRoute(std::int32_t targetId, int routeType, CMVUndoManager* undo);
+  void SetConnectTypeBegin(CMVUndoManager* undo, int type);
+  void SetConnectTypeEnd(CMVUndoManager* undo, int type);
+  // Adopts `record` or makes sure one exists; command 116 with `undo`.
+  void SetGlueRecord(CMVUndoManager* undo, std::unique_ptr<CMVConnectCells> record);
+  // Takes the connection cells away: to command 115 with `undo` unless
+  // `discard`, else destroyed.
+  void RemoveGlueRecord(CMVUndoManager* undo, bool discard);
+  void UnglueBegin();
+  void UnglueEnd();
+  // The handle position (0-7) and guide id a guide-glue formula of the pin
+  // names; -1 when the pin is not glued to a guide.
+  int GetGuidePointX() const;
+  int GetGuidePointY() const;
+  std::int32_t GetGuideIdX() const;
+  std::int32_t GetGuideIdY() const;
+  // Whether handle k (two-dimensional) or end k (one-dimensional: 0 begin,
+  // 1 end) is glued to a guide.
+  bool IsGluedToGuide(int k) const;
+  // With `undo`: saves the formulas that glue the pin (a box) or the ends
+  // (a line) to guides, so that undo can put the glue back.
+  void RecordGuideGlueFormulas(CMVUndoManager* undo);
+  static bool GuideSideMatches(bool gluedInY, double angle, int gluedSide, int askedSide);
+  // Values of the ConnectBeginX/Y and ConnectEndX/Y functions: the glue
+  // point on `target` (may be null) for the connection type, in this
+  // object's owner space.
+  double GlueBeginX(CMVPlaceObject* target, int type);
+  double GlueBeginY(CMVPlaceObject* target, int type);
+  double GlueEndX(CMVPlaceObject* target, int type);
+  double GlueEndY(CMVPlaceObject* target, int type);
+  // The side an automatic connection takes, from the document's table
+  // (0-3; above 3 none).
+  int GetBeginAutoSide(std::int32_t id);
+  int GetEndAutoSide(std::int32_t id);
+
+  // --- Mapping ---------------------------------------------------------
+  void LocalToParentPt(MVDPoint& p, const CMVTool* tool = nullptr) const override;
+  MVDPoint LocalToParent(const MVDPoint& p, const CMVTool* tool = nullptr) const override;
+  void LocalToWorldPt(MVDPoint& p, const CMVTool* tool = nullptr) const override;
+  MVDPoint LocalToWorld(const MVDPoint& p, const CMVTool* tool = nullptr) const override;
+  void WorldToLocalPt(MVDPoint& p, const CMVTool* tool = nullptr) const override;
+  MVDPoint WorldToLocal(const MVDPoint& p, const CMVTool* tool = nullptr) const override;
+  void ParentToLocalPt(MVDPoint& p, const CMVTool* tool = nullptr) const override;
+  MVDPoint ParentToLocal(const MVDPoint& p, const CMVTool* tool = nullptr) const override;
+  double AngleToWorld(double angle) const override;
+  double AngleToLocal(double angle) const override;
+  void FlipsToWorld(bool& flipX, bool& flipY) const override;
+  MVQuad RectToWorldQuad(const MVDRect& rect, const CMVTool* tool = nullptr) const override;
+
+  // The pin, begin and end point on the page; (0, 0) for the ends of a
+  // two-dimensional object.
+  MVDPoint GetPinWorld() const;
+  MVDPoint GetBeginPoint() const;
+  MVDPoint GetEndPoint() const;
+
+  // --- Bounds ----------------------------------------------------------
+  // Both rectangles become (0, 0, Width, Height); subclasses widen the extent.
+  virtual void RecalcBounds();
+  const MVDRect& GetExtentRect() const { return m_extent; }
+  const MVDRect& GetFrameRect() const { return m_frame; }
+  void SetExtentRect(const MVDRect& r) { m_extent = r; }
+  // Page bounding rectangles of the frame (0, 0, Width, Height), the
+  // extent rectangle and the cached frame rectangle.
+  MVDRect GetBoundsIn(const CMVTool* tool) const;
+  MVDRect GetExtentBoundsIn(const CMVTool* tool) const;
+  void GetExtentCornersIn(const CMVTool* tool, MVDPoint& minimum, MVDPoint& maximum) const;
+  MVDRect GetFrameBoundsIn(const CMVTool* tool) const;
+  MVDRect GetFrameBoundsInParent(const CMVTool* tool) const;
+  // rect := rect united with (0, 0, W', H'); a size below 1 grows by 1.
+  void AddFrameToRect(const CMVTool* tool, MVDRect& rect) const;
+  // Grows rect by the four extent corners on the page (or in `target`'s
+  // local space when given).
+  void AddExtentToRect(MVDRect& rect, const CMVTransformer* target, const CMVTool* tool) const;
+  // Maps only the two corners of rect united with the extent: cheap, and not
+  // a bounding box once rotated.
+  void AddExtentToRectQuick(MVDRect& rect, const CMVTransformer* target, const CMVTool* tool) const;
+  // Whether the object covers its owner's frame exactly.
+  bool FillsOwnerFrame();
+
+  // --- Drags and hooks -------------------------------------------------
+  std::int32_t GetDragKind() const override { return m_dragKind; }
+  const MVDPoint& GetDragOffset() const { return m_dragOffset; }
+  std::unique_ptr<CMVCommand> NewPinCommand() override;
+  std::unique_ptr<CMVCommand> NewAngleCommand() override;
+  std::unique_ptr<CMVCommand> NewLocPinCommand();
+  std::unique_ptr<CMVCommand> NewBeginPointCommand();
+  std::unique_ptr<CMVCommand> NewEndPointCommand();
+  virtual void OnMovedBy(const MVDPoint&) {}
+  virtual void OnRotated(double, double, double) {}
+  virtual void OnFlippedHorizontally(const MVDPoint&) {}
+  virtual void OnFlippedVertically(const MVDPoint&) {}
+  virtual void OnBeginDrag(CMVUndoManager*) {}
+  virtual bool IsHitTestable() { return true; }
+  virtual bool HasFrameFeedback() const { return true; }
+  virtual void SizeToGeometry() {}
+  virtual bool ShowsObjHandles() const { return false; }
+  virtual bool ShowsCtrlHandles() const { return false; }
+  virtual void RecompileEventFormulas();
+
+  // --- Hit testing, outlines and edits (place_object_edit.cpp) -----------
+  // Local point of selection handle 0-7: corners clockwise from (0, 0) with
+  // the side middles between them; (0, 0) for any other index.
+  MVDPoint GetHandlePoint(int index) const;
+  // Handle of a combination of moved edges (1 x = 0, 2 x = Width, 4 y = 0,
+  // 8 y = Height).
+  static int HandleFromSides(int sides);
+  // Each answers the object or null; null at once when not hit-testable.
+  // Points are page points; tolerances are local (x, y) half-sizes.
+  CMVPlaceObject* HitTestPoint(const CMVTool& tool, const MVDPoint& point);
+  CMVPlaceObject* HitTestBorder(const MVDPoint& tolerance, const MVDPoint& point);
+  // The frame's outline touches the page quadrilateral.
+  CMVPlaceObject* HitTestRegion(const MVQuad& region);
+  // Handle sets: 0, 8, 10, 19 normal (19 corners only); 1, 3 rotation mode;
+  // 12, 18 corners.
+  CMVPlaceObject* HitTestHandles(const MVDPoint& tolerance, const MVDPoint& point, int handleSet,
+                                 mv::HandleHit& hit);
+  virtual CMVPlaceObject* HitTestHandlesNormal(const MVDPoint& tolerance, const MVDPoint& point, int handleSet,
+                                               mv::HandleHit& hit);
+  virtual CMVPlaceObject* HitTestHandlesRotate(const MVDPoint& tolerance, const MVDPoint& point, mv::HandleHit& hit);
+  virtual CMVPlaceObject* HitTestCorners(const MVDPoint& tolerance, const MVDPoint& point, mv::HandleHit& hit);
+  static bool PointNearSegment(const MVDPoint& p, const MVDPoint& a, const MVDPoint& b, double tolerance);
+  // The local point lies in the extent widened by (tx, ty).
+  bool PointNearExtent(const MVDPoint& p, double tx, double ty) const;
+  // Adds the extent and frame, widened by 6 device pixels, to the tool's
+  // invalid regions.
+  virtual void InvalidateArea(CMVTool& tool);
+  // Drag feedback through the tool's drawing port: the segment of a line,
+  // the closed frame of a box.
+  virtual void DrawOutline(CMVTool& tool);
+  virtual void DrawFrameFeedback(CMVTool& tool);
+  // The begin and end glyphs of a line (style 6 when the end is locked, 3
+  // when its X formula is locked).
+  void DrawEndHandles(CMVTool& tool, int style);
+  // Device rectangle of the index-th (from 1) 16 x 16 marker the view draws
+  // beside the object; empty without a tool.
+  MVIRect GetMarkerRect(int index, const CMVTool* tool) const;
+
+  // Moves. Begin operations answer 0 when refused, 1 otherwise; offsets are
+  // page vectors.
+  int BeginMove2D(CMVUndoManager* undo);
+  int MoveBy2D(const MVDPoint& offset, bool force);
+  int EndMove2D();
+  virtual int BeginMove1D(CMVUndoManager* undo);
+  int MoveBy1D(const MVDPoint& offset);
+  int EndMove1D();
+  int DragBeginPoint(const MVDPoint& offset);
+  int DragEndPoint(const MVDPoint& offset);
+  void MoveBy(const MVDPoint& offset, CMVUndoManager* undo) override;
+  void MoveTo(double x, double y, CMVUndoManager* undo) override;
+  // Moves the pin by the offset while the frame keeps its place on the page.
+  int MovePinKeepPlace(const MVDPoint& offset);
+  int EndMovePin();
+
+  // Rotations; a centre is in the owner's space, null for none.
+  virtual int BeginRotate2D(CMVUndoManager* undo, const MVDPoint* centre);
+  int Rotate2D(double angle, const MVDPoint* centre);
+  int EndRotate2D();
+  virtual bool BeginRotate1D(CMVUndoManager* undo, const MVDPoint* centre);
+  int Rotate1D(double angle, const MVDPoint* centre);
+  int EndRotate1D();
+  bool RotateBy(CMVUndoManager* undo, double angle);
+  bool RotateAround(CMVUndoManager* undo, double angle, const MVDPoint& centre);
+  bool RotateTo(CMVUndoManager* undo, double angle) { return RotateBy(undo, angle - GetAngle()); }
+  bool RotateToNoUndo(double angle) { return RotateBy(nullptr, angle - GetAngle()); }
+  bool RotateToAround(double angle, const MVDPoint& centre);
+  // Command 85: Angle and a rotation centre.
+  std::unique_ptr<CMVCommand> NewAnglePinCommand(double x, double y) override;
+
+  // Toggles FlipX (FlipY); `alsoAngle` negates the Angle of a box too.
+  void FlipHorizontal(CMVUndoManager* undo, bool alsoAngle);
+  void FlipVertical(CMVUndoManager* undo, bool alsoAngle);
+
+  // Resizing; a one-dimensional object changes only its Height.
+  int BeginResize2D(CMVUndoManager* undo, const mv::ResizeRecord& record);
+  int Resize2D(const mv::ResizeRecord& record, const MVDPoint& offset);
+  int EndResize2D(const mv::ResizeRecord& record);
+  int BeginResize1D(CMVUndoManager* undo);
+  int Resize1D(const mv::ResizeRecord& record, const MVDPoint& offset);
+  int EndResize1D();
+
+  // Restore an end cell's default formula from the owner, without undo.
+  void RestoreBeginX();
+  void RestoreBeginY();
+  void RestoreEndX();
+  void RestoreEndY();
+
+  // Puts back what one of this object's commands saved (the command types
+  // above); the inverse command goes to `inverse` when given. False for
+  // other types.
+  bool ApplyPlacementCommand(CMVCommand& command, CMVUndoManager* inverse);
+
+ protected:
+  CMVProperty* GetSingleCell(int number) override;
+  // Asks the owner for the cell's formula as after an edit (a page drops it).
+  void RestoreCell(CMVProperty* cell, int number, CMVUndoManager* undo);
+  // Puts the pin (page coordinates) back through the owner's mapping.
+  void StorePinWorld(const MVDPoint& world);
+
+  static constexpr std::uint8_t kOneDimensional = 0x01;
+
+  MVDPoint m_dragOffset;          // summed offset of the current drag
+  std::int32_t m_dragKind = -1;   // -1: no drag
+  mv::EventCellTriple m_events;   // EventMove 126, EventResize 127, EventDblClick 128
+  std::unique_ptr<CMVConnectCells> m_connect;
+  CMVPlacement m_placement;
+  std::uint8_t m_flags = 0;       // bit 0: one-dimensional
+  MVDRect m_extent;               // local: the area the object covers when drawn
+  MVDRect m_frame;                // local: (0, 0, Width, Height) here
+
+ private:
+  double GlueCoordinate(CMVPlaceObject* target, int type, bool begin, bool wantX);
+  void SetRoute(bool begin, std::int32_t targetId, int routeType, CMVUndoManager* undo);
+  // The mapping of a point from this object's owner space up to the page
+  // and back (identity without owner).
+  void OwnerToWorld(MVDPoint& p, const CMVTool* tool) const;
+  void WorldToOwner(MVDPoint& p, const CMVTool* tool) const;
+  // Re-forms a cell after a change of owner (same-owner form).
+  void ReformCell(CMVProperty* cell, int number);
+  void ReformSizeCell(CMVProperty* cell, int number, bool notify);
+};
+
+namespace mv {
+// Whether `type` is one of the placed object's undo command types that
+// ApplyPlacementCommand handles.
+bool IsPlacementCommand(int type);
+// Puts back the state a placed object's command saved; the inverse command
+// goes to `inverse` when given. False for other types or targets.
+bool ApplyPlacementCommand(CMVCommand& command, CMVUndoManager* inverse);
+}  // namespace mv

@@ -1,0 +1,284 @@
+// The connection cells of a one-dimensional object: route types, the
+// document's connection table, glue points and guide glue.
+#include <cmath>
+
+#include "core/dependency_graph.h"
+#include "core/mv_command.h"
+#include "core/mv_formula.h"
+#include "core/mv_opcodes.h"
+#include "core/pasted_id_map.h"
+#include "core/undo_manager.h"
+#include "model/shapes/paint_owner.h"
+#include "model/shapes/place_object.h"
+#include "model/shapes/placement_records.h"
+
+namespace {
+
+constexpr int kGlueToServiceOpcode = 123;
+
+// The integer constant of item `index` of a guide-glue pin formula
+// ("_GLUETOSERVICE(guide;position)"), -1 when the cell holds no such formula.
+std::int32_t GuideGlueArgument(const CMVDoubleProp& cell, std::size_t index) {
+  const CMVFormula* formula = cell.GetFormula();
+  if (!cell.HasActiveFormula() || formula->Size() != 5 || formula->Items()[4].opcode != kGlueToServiceOpcode) return -1;
+  const MVFormulaItem& item = formula->Items()[index];
+  return item.operand ? item.operand->GetInt() : -1;
+}
+
+}  // namespace
+
+void CMVPlaceObject::RemoveFromGraph(CMVUndoManager* undo) {
+  mv::IConnectionTable* table = m_owner ? m_owner->GetConnectionTable() : nullptr;
+  CMVCommonObj::RemoveFromGraph(undo);
+  if (!IsOneDimensional() || !IsKindOf(kPaintTypeCode) || !m_connect || table == nullptr) return;
+  const auto own = static_cast<std::int32_t>(GetObjectIdValue());
+  if (m_connect->objBegin.GetLong() != -1) table->ClearBeginTarget(own);
+  if (m_connect->objEnd.GetLong() != -1) table->ClearEndTarget(own);
+}
+
+int CMVPlaceObject::GetBeginAutoSide(std::int32_t id) {
+  mv::IConnectionTable* table = m_owner ? m_owner->GetConnectionTable() : nullptr;
+  return table ? table->ChooseBeginSide(id) : 4;
+}
+
+int CMVPlaceObject::GetEndAutoSide(std::int32_t id) {
+  mv::IConnectionTable* table = m_owner ? m_owner->GetConnectionTable() : nullptr;
+  return table ? table->ChooseEndSide(id) : 4;
+}
+
+double CMVPlaceObject::GlueCoordinate(CMVPlaceObject* target, int type, bool begin, bool wantX) {
+  CMVEndPointCells& e = m_placement.EnsureEnds();
+  CMVDoubleProp* cells[] = {&e.beginX, &e.beginY, &e.endX, &e.endY};
+  const int asked = (begin ? 0 : 2) + (wantX ? 0 : 1);
+  for (int i = 0; i < 4; ++i) {
+    if (i != asked && !cells[i]->IsValid()) cells[i]->Evaluate();
+  }
+  if (target == nullptr) return cells[asked]->GetDouble();
+  const double w = target->GetWidth(), h = target->GetHeight();
+  MVDPoint p{0, 0};
+  switch (type) {
+    case 1: p = {0, h / 2}; break;
+    case 2: p = {w / 2, 0}; break;
+    case 3: p = {w, h / 2}; break;
+    case 4: p = {w / 2, h}; break;
+    default: {
+      const auto own = static_cast<std::int32_t>(GetObjectIdValue());
+      switch (begin ? GetBeginAutoSide(own) : GetEndAutoSide(own)) {
+        case 0: p = {w / 2, h}; break;
+        case 1: p = {w / 2, 0}; break;
+        case 2: p = {0, h / 2}; break;
+        case 3: p = {w, h / 2}; break;
+        default: break;  // no side: the target's origin
+      }
+    }
+  }
+  target->LocalToWorldPt(p, nullptr);
+  WorldToOwner(p, nullptr);
+  return wantX ? p.x : p.y;
+}
+
+double CMVPlaceObject::GlueBeginX(CMVPlaceObject* target, int type) { return GlueCoordinate(target, type, true, true); }
+double CMVPlaceObject::GlueBeginY(CMVPlaceObject* target, int type) { return GlueCoordinate(target, type, true, false); }
+double CMVPlaceObject::GlueEndX(CMVPlaceObject* target, int type) { return GlueCoordinate(target, type, false, true); }
+double CMVPlaceObject::GlueEndY(CMVPlaceObject* target, int type) { return GlueCoordinate(target, type, false, false); }
+
+bool CMVPlaceObject::GuideSideMatches(bool gluedInY, double angle, int gluedSide, int askedSide) {
+  if (gluedSide == askedSide) return true;
+  if (gluedSide < 0 || gluedSide > 7 || askedSide < 0 || askedSide > 7) return false;
+  // Handle positions sharing a local y (A) and a local x (B); -1 pads.
+  static constexpr int kSameY[8][2] = {{1, 2}, {0, 2}, {0, 1}, {7, -1}, {5, 6}, {4, 6}, {4, 5}, {3, -1}};
+  static constexpr int kSameX[8][2] = {{6, 7}, {5, -1}, {3, 4}, {2, 4}, {2, 3}, {1, -1}, {0, 7}, {0, 6}};
+  const auto in = [&](const int (&table)[8][2]) {
+    return table[gluedSide][0] == askedSide || table[gluedSide][1] == askedSide;
+  };
+  constexpr double kPi = 3.1415926535;
+  const bool level = (angle >= -0.01 * kPi && angle <= 0.01 * kPi) || (angle >= 0.99 * kPi && angle <= 1.01 * kPi);
+  const bool upright = std::fabs(angle) >= 0.49 * kPi && std::fabs(angle) <= 0.51 * kPi;
+  if (gluedInY) return (level && in(kSameY)) || (upright && in(kSameX));
+  return (upright && in(kSameY)) || (level && in(kSameX));
+}
+
+int CMVPlaceObject::GetGuidePointX() const { return GuideGlueArgument(m_placement.pinX, 1); }
+int CMVPlaceObject::GetGuidePointY() const { return GuideGlueArgument(m_placement.pinY, 1); }
+std::int32_t CMVPlaceObject::GetGuideIdX() const { return GuideGlueArgument(m_placement.pinX, 0); }
+std::int32_t CMVPlaceObject::GetGuideIdY() const { return GuideGlueArgument(m_placement.pinY, 0); }
+
+bool CMVPlaceObject::IsGluedToGuide(int k) const {
+  if (k < 0 || k > 7) return false;
+  if (!IsOneDimensional()) {
+    const int x = GetGuidePointX(), y = GetGuidePointY();
+    return (x != -1 && GuideSideMatches(false, GetAngle(), x, k)) ||
+           (y != -1 && GuideSideMatches(true, GetAngle(), y, k));
+  }
+  const CMVEndPointCells* e = m_placement.ends.get();
+  if (e == nullptr || k > 1) return false;
+  const auto toService = [](const CMVDoubleProp& cell) {
+    return cell.HasActiveFormula() && cell.FormulaUses(mv::op::kServiceId);
+  };
+  return k == 0 ? toService(e->beginX) || toService(e->beginY) : toService(e->endX) || toService(e->endY);
+}
+
+void CMVPlaceObject::UnglueBegin() {
+  CMVConnectCells& c = GetConnectCells();
+  if (!c.objBegin.IsLocked()) {
+    (void)DropFormula(nullptr, &c.objBegin, 129);
+    c.objBegin.SetLong(-1);
+  }
+  if (!c.typeBegin.IsLocked()) {
+    (void)DropFormula(nullptr, &c.typeBegin, 131);
+    c.typeBegin.SetByte(255);
+  }
+}
+
+void CMVPlaceObject::UnglueEnd() {
+  CMVConnectCells& c = GetConnectCells();
+  if (!c.objEnd.IsLocked()) {
+    (void)DropFormula(nullptr, &c.objEnd, 130);
+    c.objEnd.SetLong(-1);
+  }
+  if (!c.typeEnd.IsLocked()) {
+    (void)DropFormula(nullptr, &c.typeEnd, 132);
+    c.typeEnd.SetByte(255);
+  }
+}
+
+void CMVPlaceObject::SetBeginRoute(std::int32_t targetId, int routeType, CMVUndoManager* undo) {
+  SetRoute(true, targetId, routeType, undo);
+}
+
+void CMVPlaceObject::SetEndRoute(std::int32_t targetId, int routeType, CMVUndoManager* undo) {
+  SetRoute(false, targetId, routeType, undo);
+}
+
+void CMVPlaceObject::SetRoute(bool begin, std::int32_t id, int routeType, CMVUndoManager* undo) {
+  CMVConnectCells& c = GetConnectCells();
+  CMVLongProp& obj = begin ? c.objBegin : c.objEnd;
+  CMVByteProp& type = begin ? c.typeBegin : c.typeEnd;
+  if (obj.IsLocked() && type.IsLocked()) return;
+  const std::int32_t prevId = obj.GetLong();
+  const std::uint8_t prevType = type.GetByte();
+  mv::IConnectionTable* table = m_owner ? m_owner->GetConnectionTable() : nullptr;
+  const auto own = static_cast<std::int32_t>(GetObjectIdValue());
+  const auto recordGlue = [&] {
+    if (undo == nullptr) return;
+    auto saved = std::make_unique<mv::GlueChangeRecord>();
+    saved->id = prevId;
+    saved->type = prevType;
+    undo->Add(std::make_unique<CMVCommand>(begin ? kCmdGlueBegin : kCmdGlueEnd, this, std::move(saved)));
+  };
+  const auto setTarget = [&](std::int32_t target) {
+    if (begin) table->SetBeginTarget(own, target); else table->SetEndTarget(own, target);
+  };
+  if (id == prevId || obj.IsLocked()) {
+    if (table && id != -1 && !(begin ? table->HasBeginTarget(own, id) : table->HasEndTarget(own, id))) {
+      recordGlue();
+      setTarget(id);
+    }
+  } else {
+    if (obj.HasFormula()) (void)DropFormula(undo, &obj, begin ? 129 : 130);
+    NotifyCellSet(&obj);
+    if (prevId != -1 && table && IsKindOf(kPaintTypeCode)) {
+      recordGlue();
+      if (begin) table->ClearBeginTarget(own); else table->ClearEndTarget(own);
+    }
+    if (id != -1 && table) {
+      recordGlue();
+      setTarget(id);
+    }
+    obj.SetLong(id);
+  }
+  if (type.GetByte() == static_cast<std::uint8_t>(routeType) || type.IsLocked()) return;
+  if (type.HasFormula()) (void)DropFormula(undo, &type, begin ? 131 : 132);
+  if (undo) {
+    if (begin) SetConnectTypeBegin(undo, routeType); else SetConnectTypeEnd(undo, routeType);
+  } else {
+    NotifyCellSet(&type);
+    type.SetByte(static_cast<std::uint8_t>(routeType));
+  }
+}
+
+void CMVPlaceObject::SetConnectTypeBegin(CMVUndoManager* undo, int type) {
+  CMVByteProp& cell = GetConnectCells().typeBegin;
+  if (undo) undo->Add(std::make_unique<CMVCommand>(kCmdTypeBegin, this, static_cast<std::int32_t>(cell.GetByte())));
+  cell.SetByte(static_cast<std::uint8_t>(type));
+  NotifyCellSet(&cell);
+}
+
+void CMVPlaceObject::SetConnectTypeEnd(CMVUndoManager* undo, int type) {
+  CMVByteProp& cell = GetConnectCells().typeEnd;
+  if (undo) undo->Add(std::make_unique<CMVCommand>(kCmdTypeEnd, this, static_cast<std::int32_t>(cell.GetByte())));
+  cell.SetByte(static_cast<std::uint8_t>(type));
+  NotifyCellSet(&cell);
+}
+
+void CMVPlaceObject::SetGlueRecord(CMVUndoManager* undo, std::unique_ptr<CMVConnectCells> record) {
+  if (record) {
+    RemoveGlueRecord(nullptr, true);
+    m_connect = std::move(record);
+  } else {
+    (void)GetConnectCells();
+  }
+  if (undo) undo->Add(std::make_unique<CMVCommand>(kCmdGlueAttached, this, nullptr));
+}
+
+void CMVPlaceObject::RemoveGlueRecord(CMVUndoManager* undo, bool discard) {
+  if (!m_connect) return;
+  if (CMVDependencyGraph* graph = GetDependencyGraph()) {
+    CMVConnectCells& c = *m_connect;
+    for (CMVProperty* cell : std::initializer_list<CMVProperty*>{&c.objBegin, &c.objEnd, &c.typeBegin, &c.typeEnd}) {
+      graph->Unlink(cell, true);
+      graph->RemoveSource(cell, discard ? nullptr : undo);
+    }
+  }
+  if (undo == nullptr || discard) {
+    m_connect.reset();
+    return;
+  }
+  undo->Add(std::make_unique<CMVCommand>(kCmdGlueDetached, this, mv::MakeGlueCellsRecord(std::move(m_connect))));
+}
+
+void CMVPlaceObject::RemapPastedIds(const mv::IPastedIdMap& map) {
+  mv::IConnectionTable* table = m_owner ? m_owner->GetConnectionTable() : nullptr;
+  if (IsOneDimensional() && IsKindOf(kPaintTypeCode) && m_connect) {
+    const auto own = static_cast<std::int32_t>(GetObjectIdValue());
+    for (bool begin : {true, false}) {
+      CMVLongProp& cell = begin ? m_connect->objBegin : m_connect->objEnd;
+      if (cell.GetLong() == -1) continue;
+      const std::int32_t id = map.MapPastedId(cell.GetLong());
+      if (table) {
+        if (begin) table->SetBeginTarget(own, id); else table->SetEndTarget(own, id);
+      }
+      cell.SetLong(id);
+    }
+  }
+  CMVCommonObj::RemapPastedIds(map);
+}
+
+void CMVPlaceObject::AttachIds(std::uint32_t flags, CMVProgressInterface*) {
+  mv::IConnectionTable* table = m_owner ? m_owner->GetConnectionTable() : nullptr;
+  if (m_connect && table) {
+    const auto own = static_cast<std::int32_t>(GetObjectIdValue());
+    if (m_connect->objBegin.GetLong() != -1) table->SetBeginTarget(own, m_connect->objBegin.GetLong());
+    if (m_connect->objEnd.GetLong() != -1) table->SetEndTarget(own, m_connect->objEnd.GetLong());
+  }
+  if (flags & 1u) RecalcBounds();
+}
+
+void CMVPlaceObject::RecordGuideGlueFormulas(CMVUndoManager* undo) {
+  if (undo == nullptr) return;
+  const auto save = [&](CMVProperty& cell, int number, std::int32_t opcode) {
+    if (!cell.FormulaUses(opcode)) return;
+    if (auto command = NewFormulaCommand(&cell, number)) undo->Add(std::move(command));
+  };
+  if (!IsOneDimensional()) {
+    save(m_placement.pinX, 4, kGlueToServiceOpcode);
+    save(m_placement.pinY, 5, kGlueToServiceOpcode);
+    return;
+  }
+  if (CMVEndPointCells* e = m_placement.ends.get()) {
+    save(e->beginX, 10, mv::op::kServiceId);
+    save(e->beginY, 11, mv::op::kServiceId);
+    save(e->endX, 12, mv::op::kServiceId);
+    save(e->endY, 13, mv::op::kServiceId);
+  }
+}

@@ -1,0 +1,34 @@
+// Saved state of the placed object's undo commands (private to this library).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/mv_command.h"
+#include "model/shapes/place_object.h"
+
+namespace mv {
+
+// Up to three doubles: a point (pin, begin, end, local pin) or an angle.
+struct PlacementValuesRecord final : MVCommandRecord {
+  double values[3] = {0, 0, 0};
+};
+
+// A block of cells taken away from its object (commands 80 and 115).
+template <typename Block>
+struct PlacementBlockRecord final : MVCommandRecord {
+  explicit PlacementBlockRecord(std::unique_ptr<Block> b) : block(std::move(b)) {}
+  void Detach() override { (void)block.release(); }
+  std::unique_ptr<Block> block;
+};
+
+// Commands 270 and 271: an end's previous glued id and route type.
+struct GlueChangeRecord final : MVCommandRecord {
+  std::int32_t id = -1;
+  std::uint8_t type = 255;
+};
+
+std::unique_ptr<MVCommandRecord> MakeEndPointsRecord(std::unique_ptr<CMVEndPointCells> block);
+std::unique_ptr<MVCommandRecord> MakeGlueCellsRecord(std::unique_ptr<CMVConnectCells> block);
+
+}  // namespace mv

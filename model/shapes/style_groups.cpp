@@ -1,0 +1,141 @@
+#include "model/shapes/style_groups.h"
+
+#include <initializer_list>
+
+#include "core/object_stream.h"
+#include "core/si_owner.h"
+
+namespace {
+
+// A cell as stored: a formula goes out with its references turned into
+// identifiers (on a copy, so the live formula stays bound).
+mv::Status SerializeCell(CMVSIOwner& owner, CMVProperty& cell, mv::ObjectStream& ar) {
+  if (ar.IsLoading() || !cell.HasFormula()) return cell.Serialize(ar);
+  auto copy = cell.Clone();
+  (void)owner.UnbindReferences(copy->GetFormula());
+  return copy->Serialize(ar);
+}
+
+// The group's cells in stored order; the alpha cells (the last `alphaCount`)
+// are absent from files of version 1004 and older.
+mv::Status SerializeGroup(CMVSIOwner& owner, mv::ObjectStream& ar, std::initializer_list<CMVProperty*> cells,
+                          std::size_t alphaCount) {
+  const bool withAlpha = !ar.IsLoading() || ar.Version() > mv::kFormatVersionNoAlpha;
+  const std::size_t count = withAlpha ? cells.size() : cells.size() - alphaCount;
+  std::size_t i = 0;
+  for (CMVProperty* cell : cells) {
+    if (i++ == count) break;
+    if (mv::Status s = SerializeCell(owner, *cell, ar); !s.ok()) return s;
+  }
+  return mv::Status::Ok();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// CMVPropPen
+
+CMVPropPen::CMVPropPen() {
+  linePattern.SetLong(1);
+  lineWeight.SetLong(1);
+  lineColor.SetColor(MV_COLOR(0));
+}
+
+void CMVPropPen::SetColor(MV_COLOR color) {
+  lineColor.SetColor(color);
+  Changed();
+}
+
+void CMVPropPen::SetRGB(COLORREF rgb) { SetColor(MV_COLOR(mv::RgbColorCode(rgb))); }
+
+void CMVPropPen::SetIndex(int index) { SetColor(MV_COLOR(mv::IndexColorCode(index))); }
+
+void CMVPropPen::SetPattern(int pattern) {
+  linePattern.SetLong(pattern);
+  Changed();
+}
+
+void CMVPropPen::SetWidth(int width) {
+  lineWeight.SetLong(width);
+  Changed();
+}
+
+void CMVPropPen::SetTransparency(std::uint8_t alpha) {
+  lineAlpha.SetByte(alpha);
+  Changed();
+}
+
+void CMVPropPen::CopyFrom(const CMVPropPen& other) {
+  linePattern.CopyFrom(other.linePattern);
+  lineWeight.CopyFrom(other.lineWeight);
+  lineColor.CopyFrom(other.lineColor);
+  lineAlpha.CopyFrom(other.lineAlpha);
+  Changed();
+}
+
+mv::Status CMVPropPen::Serialize(CMVSIOwner& owner, mv::ObjectStream& ar) {
+  mv::Status s = SerializeGroup(owner, ar, {&linePattern, &lineWeight, &lineColor, &lineAlpha}, 1);
+  if (ar.IsLoading()) Changed();
+  return s;
+}
+
+// ---------------------------------------------------------------------------
+// CMVPropBrush
+
+CMVPropBrush::CMVPropBrush() {
+  patColor.SetColor(MV_COLOR(0));
+  fillColor.SetColor(MV_COLOR(15));
+  pattern.SetLong(1);
+}
+
+void CMVPropBrush::SetFirstColor(MV_COLOR color) {
+  patColor.SetColor(color);
+  Changed();
+}
+
+void CMVPropBrush::SetFirstRGB(COLORREF rgb) { SetFirstColor(MV_COLOR(mv::RgbColorCode(rgb))); }
+
+void CMVPropBrush::SetFirstIndex(int index) { SetFirstColor(MV_COLOR(mv::IndexColorCode(index))); }
+
+void CMVPropBrush::SetSecondColor(MV_COLOR color) {
+  fillColor.SetColor(color);
+  Changed();
+}
+
+void CMVPropBrush::SetSecondRGB(COLORREF rgb) { SetSecondColor(MV_COLOR(mv::RgbColorCode(rgb))); }
+
+void CMVPropBrush::SetSecondIndex(int index) { SetSecondColor(MV_COLOR(mv::IndexColorCode(index))); }
+
+void CMVPropBrush::SetPattern(int number) {
+  pattern.SetLong(number);
+  Changed();
+}
+
+void CMVPropBrush::SetFirstTransparency(std::uint8_t alpha) {
+  patAlpha.SetByte(alpha);
+  Changed();
+}
+
+void CMVPropBrush::SetSecondTransparency(std::uint8_t alpha) {
+  fillAlpha.SetByte(alpha);
+  Changed();
+}
+
+void CMVPropBrush::SetTexture(int id) {
+  SetSecondColor(MV_COLOR((static_cast<std::uint32_t>(id) & kColorValueMask) | kColorTexture));
+}
+
+void CMVPropBrush::CopyFrom(const CMVPropBrush& other) {
+  patColor.CopyFrom(other.patColor);
+  fillColor.CopyFrom(other.fillColor);
+  pattern.CopyFrom(other.pattern);
+  patAlpha.CopyFrom(other.patAlpha);
+  fillAlpha.CopyFrom(other.fillAlpha);
+  Changed();
+}
+
+mv::Status CMVPropBrush::Serialize(CMVSIOwner& owner, mv::ObjectStream& ar) {
+  mv::Status s = SerializeGroup(owner, ar, {&patColor, &fillColor, &pattern, &patAlpha, &fillAlpha}, 2);
+  if (ar.IsLoading()) Changed();
+  return s;
+}
