@@ -27,6 +27,7 @@ class CMVUndoManager;
 class IMVFormulaDocument;
 
 namespace mv {
+class IGeometryRow;
 class IPastedIdMap;
 class ITextBlockMeasure;
 
@@ -75,6 +76,27 @@ class CMVSIOwner : public CMVObject {
   virtual CMVScriptLevel* GetScriptLevel() { return nullptr; }
   // The object's text block as formulas measure with it; null without one.
   virtual mv::ITextBlockMeasure* GetTextBlock() { return nullptr; }
+
+  // What the geometry and glue functions of formulas ask of placed objects
+  // and shapes; the base has none of it.
+  // A geometry row by 0-based section and row; null when there is none.
+  virtual mv::IGeometryRow* GetGeometryRow(int /*section*/, int /*row*/) { return nullptr; }
+  // Aspect and axis angle of the ellipse of an elliptic row whose centre is
+  // given as fractions (x, y) of the object's size; false when the row is
+  // no elliptic arc.
+  virtual bool GetRowEllipse(int /*section*/, int /*row*/, double /*x*/, double /*y*/, double& /*aspect*/,
+                             double& /*angle*/) {
+    return false;
+  }
+  // A coordinate of a glued end for a connection type: `which` 0 begin x,
+  // 1 begin y, 2 end x, 3 end y; `begin` and `end` are the glued objects,
+  // either may be null. False for objects that are not placed.
+  virtual bool GetConnectionCoordinate(int /*which*/, CMVSIOwner* /*begin*/, CMVSIOwner* /*end*/, std::int32_t /*type*/,
+                                       double& /*value*/) {
+    return false;
+  }
+  // The glue position against a service object (may be null).
+  virtual bool GetGlueToService(CMVSIOwner* /*service*/, std::int32_t /*n*/, double& /*value*/) { return false; }
 
   // The cell of a property number (indices 0-based), or null. Numbers
   // outside 1-249, numbers without a getter, missing rows or sections and

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/geometry.h"
+#include "core/geometry_row.h"
 #include "core/mv_formula.h"
 #include "core/mv_property.h"
 #include "core/mv_value.h"
@@ -179,16 +180,104 @@ void ThirdPoint(const CMVFormula& f, Pos& pos, MVValue& result) {
   result.SetDouble(WantX ? p.x : p.y);
 }
 
-// Elliptic arcs need the geometry segments of shapes, and the connection and
-// glue functions the placed-object operations: both live in the document
-// model above this library. They consume their operands and report that
-// they cannot produce a value.
-void Unavailable(const CMVFormula& f, Pos& pos, MVValue& result) {
-  const std::int32_t opcode = f.Items()[pos].opcode;
-  const int operands = opcode == 85 || opcode == 86 ? 5 : opcode == 123 ? 3 : 4;
-  for (int i = 0; i < operands; ++i) EvaluateOperand(f, pos, result);
-  SetValueError(1);
-  result.Clear();
+void BringRowCellUpToDate(CMVSIOwner* object, int number, int row, int section) {
+  CMVProperty* cell = object->GetCell(number, row, section);
+  if (!cell || cell->IsValid()) return;
+  const std::int32_t pending = GetValueError();
+  cell->Evaluate();
+  if (pending != 0 && GetValueError() == 0) SetValueError(pending);
+}
+
+// The row's own control and end cells and the end of the row before it: what
+// the ellipse of an elliptic row is computed from.
+void UpdateArcCells(CMVSIOwner* shape, int section, int row) {
+  UpdateSizeCells(shape);
+  for (int n : {16, 17, 14, 15}) BringRowCellUpToDate(shape, n, row, section);
+  BringRowCellUpToDate(shape, 14, row - 1, section);
+  BringRowCellUpToDate(shape, 15, row - 1, section);
+}
+
+std::int32_t ToInt(MVValue& v) {
+  v.ChangeType(MVValue::kInt);
+  return v.GetInt();
+}
+
+// x; y; section; row; object: the aspect (85) or the axis angle (86) of an
+// elliptic row's ellipse about the centre given as fractions (x, y) of the
+// shape's size. Sections and rows are 1-based; rows 0 to 2 all name the row
+// after the start row.
+template <bool WantAspect>
+void EllipseFunction(const CMVFormula& f, Pos& pos, MVValue& result) {
+  MVValue object, row, section, y;
+  EvaluateOperand(f, pos, object);
+  EvaluateOperand(f, pos, row);
+  EvaluateOperand(f, pos, section);
+  EvaluateOperand(f, pos, y);
+  EvaluateOperand(f, pos, result);
+  result.ChangeType(MVValue::kDouble);
+  CMVSIOwner* shape = object.GetObject();
+  const std::int32_t s = ToInt(section), r = ToInt(row);
+  const int sectionIndex = s <= 1 ? 0 : s - 1;
+  const int rowIndex = r <= 2 ? 1 : r - 1;
+  IGeometryRow* geometryRow =
+      shape != nullptr && shape->IsKindOf(kShapeType) ? shape->GetGeometryRow(sectionIndex, rowIndex) : nullptr;
+  if (geometryRow == nullptr) {
+    SetValueError(1);
+    return;
+  }
+  UpdateArcCells(shape, sectionIndex, rowIndex);
+  y.ChangeType(MVValue::kDouble);
+  double aspect = 0, angle = 0;
+  if (geometryRow->GetRowKind() != IGeometryRow::kEllipticArc ||
+      !shape->GetRowEllipse(sectionIndex, rowIndex, result.GetDouble(), y.GetDouble(), aspect, angle)) {
+    SetValueError(1);
+    result.SetDouble(0.0);
+    return;
+  }
+  result.SetDouble(WantAspect ? aspect : angle);
+}
+
+// The glued object of an identifier operand: its value's first 32 bits,
+// unconverted.
+CMVSIOwner* GluedShape(CMVSIOwner* object, const MVValue& id) {
+  CMVSIOwner* shape = object->FindShapeById(static_cast<std::int32_t>(id.GetRaw() & 0xFFFFFFFFu));
+  if (shape != nullptr) UpdateTransformCells(shape);
+  return shape;
+}
+
+// begin; end; type; object: a coordinate of a glued end (0 begin x, 1 begin
+// y, 2 end x, 3 end y). Never an error: objects that are not placed give 0.
+template <int Which>
+void ConnectionCoordinate(const CMVFormula& f, Pos& pos, MVValue& result) {
+  MVValue object, type, end;
+  EvaluateOperand(f, pos, object);
+  EvaluateOperand(f, pos, type);
+  EvaluateOperand(f, pos, end);
+  EvaluateOperand(f, pos, result);
+  CMVSIOwner* self = object.GetObject();
+  double value = 0;
+  if (self != nullptr) {
+    CMVSIOwner* beginShape = GluedShape(self, result);
+    CMVSIOwner* endShape = GluedShape(self, end);
+    self->GetConnectionCoordinate(Which, beginShape, endShape, ToInt(type), value);
+  }
+  result.SetDouble(value);
+}
+
+// service; n; object: the glue position against a guide or other service
+// object.
+void GlueToService(const CMVFormula& f, Pos& pos, MVValue& result) {
+  MVValue object, n;
+  EvaluateOperand(f, pos, object);
+  EvaluateOperand(f, pos, n);
+  EvaluateOperand(f, pos, result);
+  CMVSIOwner* self = object.GetObject();
+  double value = 0;
+  if (self != nullptr) {
+    CMVSIOwner* service = self->FindServiceObjectById(static_cast<std::int32_t>(result.GetRaw() & 0xFFFFFFFFu));
+    self->GetGlueToService(service, ToInt(n), value);
+  }
+  result.SetDouble(value);
 }
 
 }  // namespace
@@ -206,7 +295,13 @@ void RegisterReferenceOperations(OperationHandler* table) {
   table[106] = CircleCenter<false>;
   table[111] = ThirdPoint<true>;
   table[112] = ThirdPoint<false>;
-  for (int op : {85, 86, 119, 120, 121, 122, 123}) table[op] = Unavailable;
+  table[85] = EllipseFunction<true>;
+  table[86] = EllipseFunction<false>;
+  table[119] = ConnectionCoordinate<0>;
+  table[120] = ConnectionCoordinate<1>;
+  table[121] = ConnectionCoordinate<2>;
+  table[122] = ConnectionCoordinate<3>;
+  table[123] = GlueToService;
 }
 
 }  // namespace mv

@@ -10,6 +10,7 @@
 
 #include "core/dependency_graph.h"
 #include "core/formula_document.h"
+#include "core/geometry_row.h"
 #include "core/property_cells.h"
 #include "core/script_context.h"
 #include "core/si_owner.h"
@@ -47,8 +48,23 @@ class TestObject : public CMVSIOwner {
 class TestShape : public TestObject {
  public:
   using TestObject::TestObject;
-  struct Row {
+  struct Row : IGeometryRow {
     CMVDoubleProp x, y, a, b, c, d;
+    int kind = kLine;
+
+    int GetRowKind() const override { return kind; }
+    IGeometryRow* GetPreviousRow() const override { return nullptr; }
+    CMVDoubleProp* GetXCell() override { return &x; }
+    CMVDoubleProp* GetYCell() override { return &y; }
+    CMVDoubleProp* GetACell() override { return &a; }
+    CMVDoubleProp* GetBCell() override { return &b; }
+    float GetDrawStride(const CMVTool*) const override { return 1; }
+    const std::vector<MVDPoint>& GetPoints() const override { return points; }
+    void GetCircularArc(MVDPoint*, double* radius, double*, double*) const override {
+      if (radius) *radius = 0;
+    }
+    bool GetEllipticArc(MVDPoint*, double*, double*, double*, double*, double*) const override { return false; }
+    std::vector<MVDPoint> points;
   };
   CMVDoubleProp width, height, angle, pinX, pinY, locPinX, locPinY;
   CMVBoolProp flipX, flipY;
@@ -64,6 +80,31 @@ class TestShape : public TestObject {
   bool FormulaCompiled(CMVProperty*, int) override {
     ++compiledNotices;
     return false;
+  }
+
+  // Elliptic rows answer the ellipse of the centre fractions they are asked
+  // for as (x + y, x - y); the glue functions answer 1000 x which + type,
+  // plus 100 with a begin and 10 with an end object.
+  IGeometryRow* GetGeometryRow(int section, int row) override {
+    if (section < 0 || section >= static_cast<int>(geometry.size())) return nullptr;
+    if (row < 0 || row >= static_cast<int>(geometry[section].size())) return nullptr;
+    return geometry[section][row].get();
+  }
+  bool GetRowEllipse(int section, int row, double x, double y, double& aspect, double& angle) override {
+    IGeometryRow* r = GetGeometryRow(section, row);
+    if (!r || r->GetRowKind() != IGeometryRow::kEllipticArc) return false;
+    aspect = x + y;
+    angle = x - y;
+    return true;
+  }
+  bool GetConnectionCoordinate(int which, CMVSIOwner* begin, CMVSIOwner* end, std::int32_t type,
+                               double& value) override {
+    value = 1000.0 * which + type + (begin ? 100 : 0) + (end ? 10 : 0);
+    return true;
+  }
+  bool GetGlueToService(CMVSIOwner* service, std::int32_t n, double& value) override {
+    value = n + (service ? 0.5 : 0);
+    return true;
   }
 
   CMVSIOwner* GetChild(std::int32_t index) override {

@@ -285,6 +285,10 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   double GlueBeginY(CMVPlaceObject* target, int type);
   double GlueEndX(CMVPlaceObject* target, int type);
   double GlueEndY(CMVPlaceObject* target, int type);
+  // The same for formulas: begin coordinates from the begin object, end
+  // coordinates from the end object.
+  bool GetConnectionCoordinate(int which, CMVSIOwner* begin, CMVSIOwner* end, std::int32_t type,
+                               double& value) override;
   // The side an automatic connection takes, from the document's table
   // (0-3; above 3 none).
   int GetBeginAutoSide(std::int32_t id);

@@ -82,6 +82,14 @@ double CMVPlaceObject::GlueBeginY(CMVPlaceObject* target, int type) { return Glu
 double CMVPlaceObject::GlueEndX(CMVPlaceObject* target, int type) { return GlueCoordinate(target, type, false, true); }
 double CMVPlaceObject::GlueEndY(CMVPlaceObject* target, int type) { return GlueCoordinate(target, type, false, false); }
 
+bool CMVPlaceObject::GetConnectionCoordinate(int which, CMVSIOwner* begin, CMVSIOwner* end, std::int32_t type,
+                                             double& value) {
+  const bool atBegin = which < 2;
+  CMVSIOwner* glued = atBegin ? begin : end;
+  value = GlueCoordinate(glued ? glued->AsPlaceObject() : nullptr, type, atBegin, which % 2 == 0);
+  return true;
+}
+
 bool CMVPlaceObject::GuideSideMatches(bool gluedInY, double angle, int gluedSide, int askedSide) {
   if (gluedSide == askedSide) return true;
   if (gluedSide < 0 || gluedSide > 7 || askedSide < 0 || askedSide > 7) return false;

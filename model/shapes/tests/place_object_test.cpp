@@ -429,6 +429,16 @@ TEST_F(PlaceObjectTest, GluePointsOnATarget) {
   EXPECT_DOUBLE_EQ(line.GlueBeginY(&target, 255), 4);
   table.side = 9;
   EXPECT_DOUBLE_EQ(line.GlueBeginY(&target, 5), 0);
+
+  // What the formula functions ask: begin coordinates of the begin object,
+  // end coordinates of the end object.
+  double value = -1;
+  ASSERT_TRUE(line.GetConnectionCoordinate(2, nullptr, &target, 3, value));
+  EXPECT_DOUBLE_EQ(value, 10);
+  ASSERT_TRUE(line.GetConnectionCoordinate(3, &target, &target, 3, value));
+  EXPECT_DOUBLE_EQ(value, 2);
+  ASSERT_TRUE(line.GetConnectionCoordinate(0, nullptr, &target, 3, value));
+  EXPECT_DOUBLE_EQ(value, 0);
 }
 
 TEST(GuideSideMatches, SharedEdgesCountByAngle) {
