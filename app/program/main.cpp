@@ -3,6 +3,7 @@
 
 #include "app/program_version.h"
 #include "formula/formula_evaluator.h"
+#include "model/geometry/mv_segment.h"
 #include "script/script_engine_adapter.h"
 
 int main() {
@@ -10,6 +11,8 @@ int main() {
   mv::InstallFormulaEngine();
   // Script contexts make their programs, and formulas call procedures, through this one.
   mv::InstallScriptEngine();
+  // Document readers create geometry rows and shapes by their stored codes.
+  mv::RegisterGeometryClasses();
   std::printf("%s %s\n", mv::kProgramName, mv::FormatVersionNumber(mv::GetProgramVersion()).c_str());
   return 0;
 }
