@@ -29,6 +29,31 @@ const std::array<std::uint8_t, 256> kAlphaTable = [] {
 GpImage* AsImage(GpBitmap* b) { return reinterpret_cast<GpImage*>(b); }
 GpBrush* AsBrush(auto* b) { return reinterpret_cast<GpBrush*>(b); }
 
+// Device points in the layer's form, optionally closed by the first point
+// again. Shapes and lines mostly have a few points: those stay on the stack.
+class LayerPoints {
+ public:
+  LayerPoints(const POINT* points, int count, bool closed = false) {
+    const std::size_t n = static_cast<std::size_t>(count) + (closed ? 1 : 0);
+    GpPoint* out = m_small.data();
+    if (n > m_small.size()) {
+      m_large.resize(n);
+      out = m_large.data();
+    }
+    for (int i = 0; i < count; ++i) out[i] = GpPoint{points[i].x, points[i].y};
+    if (closed) out[count] = out[0];
+    m_data = out;
+  }
+  LayerPoints(const LayerPoints&) = delete;
+  LayerPoints& operator=(const LayerPoints&) = delete;
+  const GpPoint* data() const { return m_data; }
+
+ private:
+  std::array<GpPoint, 16> m_small;
+  std::vector<GpPoint> m_large;
+  const GpPoint* m_data = nullptr;
+};
+
 }  // namespace
 
 std::uint8_t CMVGdiPlusDC::AlphaOf(std::uint8_t transparency) { return static_cast<std::uint8_t>(255 - kAlphaTable[transparency]); }
@@ -280,8 +305,7 @@ void CMVGdiPlusDC::FillPolyPolygon(const POINT* points, const int* counts, int p
 
 void CMVGdiPlusDC::StyledPolyline(const POINT* points, int count) {
   if (m_graphics == nullptr || count < 2 || m_pen->GetPattern() == 0 || m_pen->GetColor()->IsNone()) return;
-  std::vector<GpPoint> pts(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) pts[static_cast<std::size_t>(i)] = GpPoint{points[i].x, points[i].y};
+  const LayerPoints pts(points, count);
   ConfigurePen();
   // One open figure, so dashes run on across corners and joins are round.
   GdipDrawLinesI(m_graphics, m_gpPen, pts.data(), count);
@@ -289,15 +313,14 @@ void CMVGdiPlusDC::StyledPolyline(const POINT* points, int count) {
 
 void CMVGdiPlusDC::Polygon(const POINT* points, int count) {
   if (m_graphics == nullptr || points == nullptr || count < 2) return;
-  std::vector<GpPoint> pts(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) pts[static_cast<std::size_t>(i)] = GpPoint{points[i].x, points[i].y};
+  // The outline closes on the first point again.
+  const LayerPoints pts(points, count, true);
   if (m_brush != nullptr && m_brush->GetPatternNumber() != 0) {
     SetSolidFill(MakeArgb(m_brush->GetSecondRGB(Palette()), m_brush->GetSecondTransparency()));
     if (m_fillBrush) GdipFillPolygonI(m_graphics, m_fillBrush, pts.data(), count, Gdiplus::FillModeAlternate);
   }
   if (m_pen->GetPattern() != 0 && !m_pen->GetColor()->IsNone() && m_pen != &DefaultPen()) {
     ConfigurePen();
-    pts.push_back(pts.front());
     GdipDrawLinesI(m_graphics, m_gpPen, pts.data(), count + 1);
   }
 }

@@ -8,12 +8,18 @@
 #include "platform/gdiplus/aa_raster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__SSE2__) && defined(__GNUC__) && defined(__x86_64__)
+// Processors with AVX2 draw eight pixels a step (chosen when running).
+#define MV_AA_AVX2 1
+#include <immintrin.h>
 #endif
 
 namespace mv::gp {
@@ -24,6 +30,10 @@ namespace {
 constexpr double kMaxCoordinate = 1 << 22;
 // Accumulation cells per band; larger shapes are drawn in bands of rows.
 constexpr int kBandCells = 1 << 16;
+// How many rows ahead of the one drawn its pixels are fetched.
+constexpr int kPrefetchRows = 8;
+// Rows with more cells than this look for runs of untouched ones.
+constexpr int kRunCells = 16;
 constexpr double kTolerance = 0.1;  // curve flattening, device pixels (cairo's default)
 
 struct Target {
@@ -161,6 +171,76 @@ struct Blend4 {
 };
 #endif
 
+#if defined(MV_AA_AVX2)
+bool HaveAvx2() {
+  static const bool yes = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return yes;
+}
+
+// Blend4::Mul and Blend4::Two in each 128-bit half.
+__attribute__((target("avx2"))) inline __m256i MulLanes(__m256i x, __m256i a) {
+  const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, a), _mm256_set1_epi16(0x80));
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+__attribute__((target("avx2"))) inline __m256i TwoLanes(__m256i src, __m256i dst, __m256i coverage) {
+  const __m256i s = MulLanes(src, coverage);
+  const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+  return _mm256_add_epi16(s, MulLanes(dst, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)));
+}
+
+// The row's cells from x in groups of eight, as long as such groups start
+// before `end` and end inside the drawing; the rest is left to the groups of
+// four. Every lane gets the very operations the groups of four give it: the
+// upper four cells add the lower four's last sum, as the next group of four
+// would, and pixels of no coverage or of full opaque coverage blend to what
+// skipping them or storing the source gives.
+template <bool kEvenOdd>
+__attribute__((target("avx2"))) int GroupsOfEight(float* cells, std::uint32_t* row, int x, int end, int drawWidth,
+                                                  float& sum, std::uint32_t source, bool opaque) {
+  const __m256 signless = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+  const __m256i src = _mm256_broadcastsi128_si256(_mm_unpacklo_epi8(_mm_set1_epi32(int(source)), _mm_setzero_si128()));
+  const __m256i zero = _mm256_setzero_si256();
+  for (; x < end && x + 8 <= drawWidth; x += 8) {
+    __m256 c = _mm256_loadu_ps(cells + x);
+    _mm256_storeu_ps(cells + x, _mm256_setzero_ps());
+    // Running sums within each four (the shifts stay inside 128-bit halves).
+    c = _mm256_add_ps(c, _mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(c), 4)));
+    c = _mm256_add_ps(c, _mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(c), 8)));
+    const __m256 low = _mm256_add_ps(c, _mm256_set1_ps(sum));
+    const __m256 carry = _mm256_permutevar8x32_ps(low, _mm256_set1_epi32(3));
+    c = _mm256_blend_ps(low, _mm256_add_ps(c, carry), 0xF0);
+    sum = _mm256_cvtss_f32(_mm256_permutevar8x32_ps(c, _mm256_set1_epi32(7)));
+    __m256 cover = _mm256_and_ps(c, signless);
+    if (kEvenOdd) {
+      const __m256 half = _mm256_cvtepi32_ps(_mm256_cvttps_epi32(_mm256_mul_ps(cover, _mm256_set1_ps(0.5f))));
+      cover = _mm256_sub_ps(cover, _mm256_add_ps(half, half));
+      cover = _mm256_min_ps(cover, _mm256_sub_ps(_mm256_set1_ps(2.0f), cover));
+    }
+    cover = _mm256_min_ps(cover, _mm256_set1_ps(1.0f));
+    const __m256i alpha =
+        _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(cover, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f)));
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(alpha, zero))) == 0xFF) continue;
+    auto* px = reinterpret_cast<__m256i*>(row + x);
+    if (opaque && _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255)))) == 0xFF) {
+      _mm256_storeu_si256(px, _mm256_set1_epi32(int(source)));
+      continue;
+    }
+    // As Blend4::Four in each half.
+    const __m256i pixels = _mm256_loadu_si256(px);
+    const __m256i a16 = _mm256_packs_epi32(alpha, alpha);
+    const __m256i pairs = _mm256_unpacklo_epi16(a16, a16);
+    const __m256i lo = TwoLanes(src, _mm256_unpacklo_epi8(pixels, zero), _mm256_unpacklo_epi32(pairs, pairs));
+    const __m256i hi = TwoLanes(src, _mm256_unpackhi_epi8(pixels, zero), _mm256_unpackhi_epi32(pairs, pairs));
+    _mm256_storeu_si256(px, _mm256_packus_epi16(lo, hi));
+  }
+  return x;
+}
+#endif
+
 struct Line {
   double x0, y0, x1, y1;
 };
@@ -238,53 +318,58 @@ class Rasterizer {
     }
     const bool opaque = (source >> 24) == 255;
     const double limitX = m_maxX - originX;
+#if defined(__SSE2__)
+    const Blend4 blend(source);
+#endif
+#if defined(MV_AA_AVX2)
+    const bool avx2 = HaveAvx2();
+#endif
     for (int band = rowBegin; band < rowEnd; band += bandRows) {
       const int bandEnd = std::min(rowEnd, band + bandRows);
       std::fill(m_rowFirst.begin(), m_rowFirst.begin() + (bandEnd - band), width);
       std::fill(m_rowLast.begin(), m_rowLast.begin() + (bandEnd - band), -1);
       for (const Line& l : m_lines) Accumulate(l, originX, limitX, band, bandEnd, width);
+      // Pixel stores may alias anything: the members the rows read are
+      // taken into locals once.
+      const int* const rowFirst = m_rowFirst.data();
+      const int* const rowLast = m_rowLast.data();
+      float* const bandCells = m_cells.data();
+      std::uint8_t* const pixels = m_target.data + 4 * size_t(originX);
+      const size_t stride = size_t(m_target.stride);
       for (int y = band; y < bandEnd; ++y) {
-        const int first = m_rowFirst[size_t(y - band)], last = m_rowLast[size_t(y - band)];
+        const int first = rowFirst[y - band], last = rowLast[y - band];
         if (last < first) continue;
-        float* cells = m_cells.data() + size_t(y - band) * size_t(width);
-        auto* row = reinterpret_cast<std::uint32_t*>(m_target.data + size_t(y) * size_t(m_target.stride)) + originX;
+        // Rows lie far apart in memory and each row's work is short: the
+        // pixels of a row a few ahead are asked for while this one is drawn.
+#if defined(__SSE2__)
+        if (y + kPrefetchRows < bandEnd) {
+          const int from = std::min(rowFirst[y - band + kPrefetchRows], drawWidth - 1);
+          const int to = std::min(rowLast[y - band + kPrefetchRows], drawWidth - 1);
+          if (from <= to) {
+            const std::uint8_t* next = pixels + size_t(y + kPrefetchRows) * stride;
+            _mm_prefetch(reinterpret_cast<const char*>(next + 4 * size_t(from)), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(next + 4 * size_t(to)), _MM_HINT_T0);
+          }
+        }
+#endif
+        float* cells = bandCells + size_t(y - band) * size_t(width);
+        auto* row = reinterpret_cast<std::uint32_t*>(pixels + size_t(y) * stride);
         // Past the row's last touched cell the sum is back to zero: every
         // contour crosses a row as often downwards as upwards.
         const int end = std::min(last + 1, drawWidth);
         float sum = 0;
         int x = first;
 #if defined(__SSE2__)
-        const Blend4 blend(source);
-        const __m128 signless = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-        // Past the row's last touched cell the cells are zero and the
-        // pixels keep their value: groups may run on past it while they
-        // stay inside the drawing, sparing the one-pixel tail.
-        for (; x < end && x + 4 <= drawWidth; x += 4) {
-          // Running sum of four cells: shifted copies added in, then the sum so far.
-          __m128 c = _mm_loadu_ps(cells + x);
-          _mm_storeu_ps(cells + x, _mm_setzero_ps());
-          c = _mm_add_ps(c, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(c), 4)));
-          c = _mm_add_ps(c, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(c), 8)));
-          c = _mm_add_ps(c, _mm_set1_ps(sum));
-          sum = _mm_cvtss_f32(_mm_shuffle_ps(c, c, 0xFF));
-          __m128 cover = _mm_and_ps(c, signless);
-          if (kEvenOdd) {
-            // Non-negative: truncation floors.
-            const __m128 half = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(cover, _mm_set1_ps(0.5f))));
-            cover = _mm_sub_ps(cover, _mm_add_ps(half, half));
-            cover = _mm_min_ps(cover, _mm_sub_ps(_mm_set1_ps(2.0f), cover));
-          }
-          cover = _mm_min_ps(cover, _mm_set1_ps(1.0f));
-          const __m128i alpha =
-              _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(cover, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
-          const int zero = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())));
-          if (zero == 0xF) continue;
-          const int full = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))));
-          auto* px = reinterpret_cast<__m128i*>(row + x);
-          if (full == 0xF && opaque)
-            _mm_storeu_si128(px, _mm_set1_epi32(int(source)));
-          else
-            _mm_storeu_si128(px, blend.Four(_mm_loadu_si128(px), alpha));
+        // Long rows (wide fills, the two sides of an outline) have runs of
+        // untouched cells worth looking for; short ones (thin strokes) are
+        // nearly all edge.
+        if (end - first > kRunCells) {
+          x = Groups<kEvenOdd, true>(cells, row, x, end, drawWidth, sum, blend, source, opaque);
+        } else {
+#if defined(MV_AA_AVX2)
+          if (avx2) x = GroupsOfEight<kEvenOdd>(cells, row, x, end, drawWidth, sum, source, opaque);
+#endif
+          x = Groups<kEvenOdd, false>(cells, row, x, end, drawWidth, sum, blend, source, opaque);
         }
 #endif
         std::uint32_t alpha = x < end ? Alpha<kEvenOdd>(sum) : 0;
@@ -303,6 +388,62 @@ class Rasterizer {
       }
     }
   }
+
+#if defined(__SSE2__)
+  // Draws the row's cells from x in groups of four while a whole group
+  // lies before `end` or, past the row's last touched cell (where the cells
+  // are zero and the pixels keep their value), still inside the drawing,
+  // which spares the one-pixel tail. Returns where the groups stopped.
+  // kRuns: groups of untouched cells take the coverage of the sum so far
+  // (the last pixel's alpha) without summing them again.
+  template <bool kEvenOdd, bool kRuns>
+  static int Groups(float* cells, std::uint32_t* row, int x, int end, int drawWidth, float& sum, const Blend4& blend,
+                    std::uint32_t source, bool opaque) {
+    const __m128 signless = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    __m128i runAlpha = _mm_setzero_si128();
+    enum { kSkip, kStore, kBlend } run = kSkip;
+    for (; x < end && x + 4 <= drawWidth; x += 4) {
+      __m128 c = _mm_loadu_ps(cells + x);
+      auto* px = reinterpret_cast<__m128i*>(row + x);
+      if (kRuns && _mm_movemask_ps(_mm_cmpneq_ps(c, _mm_setzero_ps())) == 0) {
+        if (run == kStore)
+          _mm_storeu_si128(px, _mm_set1_epi32(int(source)));
+        else if (run == kBlend)
+          _mm_storeu_si128(px, blend.Four(_mm_loadu_si128(px), runAlpha));
+        continue;
+      }
+      // Running sum of four cells: shifted copies added in, then the sum so far.
+      _mm_storeu_ps(cells + x, _mm_setzero_ps());
+      c = _mm_add_ps(c, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(c), 4)));
+      c = _mm_add_ps(c, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(c), 8)));
+      c = _mm_add_ps(c, _mm_set1_ps(sum));
+      sum = _mm_cvtss_f32(_mm_shuffle_ps(c, c, 0xFF));
+      __m128 cover = _mm_and_ps(c, signless);
+      if (kEvenOdd) {
+        // Non-negative: truncation floors.
+        const __m128 half = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(cover, _mm_set1_ps(0.5f))));
+        cover = _mm_sub_ps(cover, _mm_add_ps(half, half));
+        cover = _mm_min_ps(cover, _mm_sub_ps(_mm_set1_ps(2.0f), cover));
+      }
+      cover = _mm_min_ps(cover, _mm_set1_ps(1.0f));
+      const __m128i alpha =
+          _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(cover, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+      if (kRuns) {
+        runAlpha = _mm_shuffle_epi32(alpha, 0xFF);
+        const int value = _mm_cvtsi128_si32(runAlpha);
+        run = value == 0 ? kSkip : value == 255 && opaque ? kStore : kBlend;
+      }
+      const int zero = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())));
+      if (zero == 0xF) continue;
+      const int full = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))));
+      if (full == 0xF && opaque)
+        _mm_storeu_si128(px, _mm_set1_epi32(int(source)));
+      else
+        _mm_storeu_si128(px, blend.Four(_mm_loadu_si128(px), alpha));
+    }
+    return x;
+  }
+#endif
 
   void Push(double x0, double y0, double x1, double y1) {
     m_lines.push_back({x0, y0, x1, y1});
@@ -330,19 +471,27 @@ class Rasterizer {
     // keeps the cell indices in the buffer (values just below zero give 0,
     // just past limitX at most the last cell).
     const int rowStop = int(std::ceil(bottom));
+    float* const bandCells = m_cells.data();
+    int* const rowFirst = m_rowFirst.data();
+    int* const rowLast = m_rowLast.data();
+    // A row starts where the one above ended (at its lower edge y): the
+    // x there is carried over rather than computed again.
+    double xTop = tx + dxdy * (top - ty);
     for (int y = int(top); y < rowStop; ++y) {
       const size_t bandRow = size_t(y - rowBegin);
-      float* cells = m_cells.data() + bandRow * size_t(width);
+      float* cells = bandCells + bandRow * size_t(width);
       const double ya = std::max(double(y), top), yb = std::min(double(y + 1), bottom);
       const double d = (yb - ya) * dir;
-      double xa = tx + dxdy * (ya - ty), xb = tx + dxdy * (yb - ty);
+      const double xBottom = tx + dxdy * (yb - ty);
+      double xa = xTop, xb = xBottom;
+      xTop = xBottom;
       if (xa > xb) std::swap(xa, xb);
       const int ia = int(xa);
       const double xaFloor = ia;
       const int ib = int(xb) + (double(int(xb)) < xb ? 1 : 0);
       const double xbCeil = ib;
-      m_rowFirst[bandRow] = std::min(m_rowFirst[bandRow], ia);
-      m_rowLast[bandRow] = std::max(m_rowLast[bandRow], std::max(ib, ia + 1));
+      rowFirst[bandRow] = std::min(rowFirst[bandRow], ia);
+      rowLast[bandRow] = std::max(rowLast[bandRow], std::max(ib, ia + 1));
       if (ib <= ia + 1) {
         // Within one cell: its part right of the line's mean x spills over.
         const double mid = 0.5 * (xa + xb) - xaFloor;
@@ -426,10 +575,11 @@ class Stroker {
  public:
   void Setup(Rasterizer& out, double halfWidth, LineJoin join, double miterLimit, LineCap cap) {
     m_out = &out;
-    m_h = halfWidth;
     m_join = join;
     m_limit = miterLimit;
     m_cap = cap;
+    if (halfWidth == m_h) return;  // most strokes repeat the last pen
+    m_h = halfWidth;
     // Arcs as chords within the flattening tolerance of the curve.
     m_arcStep = m_h > kTolerance ? 2 * std::acos(1 - kTolerance / m_h) : M_PI / 2;
   }
@@ -531,10 +681,27 @@ class Stroker {
   // `from` turning by `sweep` radians, both ends excluded.
   void Arc(Vec centre, Vec from, double sweep) {
     const int steps = int(std::ceil(std::fabs(sweep) / m_arcStep));
+    const std::vector<Vec>& turns = Turns(sweep, steps);
+    for (const Vec& t : turns)
+      m_contour.push_back(centre + Vec{from.x * t.x - from.y * t.y, from.x * t.y + from.y * t.x} * m_h);
+  }
+
+  // Cosine and sine of the arc's inner steps. Caps always turn half a
+  // circle and the corners of a shape repeat a few angles: the last ones
+  // are kept rather than computed for every arc.
+  const std::vector<Vec>& Turns(double sweep, int steps) {
+    for (const ArcTurns& t : m_turns)
+      if (t.sweep == sweep && t.steps == steps) return t.turns;
+    ArcTurns& t = m_turns[m_nextTurns];
+    m_nextTurns = (m_nextTurns + 1) % m_turns.size();
+    t.sweep = sweep;
+    t.steps = steps;
+    t.turns.clear();
     for (int i = 1; i < steps; ++i) {
-      const double a = sweep * i / steps, c = std::cos(a), s = std::sin(a);
-      m_contour.push_back(centre + Vec{from.x * c - from.y * s, from.x * s + from.y * c} * m_h);
+      const double a = sweep * i / steps;
+      t.turns.push_back({std::cos(a), std::sin(a)});
     }
+    return t.turns;
   }
 
   // The outline's points at vertex v between segment `in` and segment
@@ -592,6 +759,13 @@ class Stroker {
   double m_limit = 10;
   LineCap m_cap = LineCapFlat;
   double m_arcStep = M_PI / 2;  // radians per chord of round joins and caps
+  struct ArcTurns {
+    double sweep = 0;
+    int steps = -1;
+    std::vector<Vec> turns;  // (cos, sin) of each inner step
+  };
+  std::array<ArcTurns, 8> m_turns;
+  size_t m_nextTurns = 0;
   bool m_unusual = false;  // a join this outline cannot draw
   std::vector<Vec> m_points, m_dirs, m_contour;
   std::vector<double> m_lengths;

@@ -3,6 +3,7 @@
 #include "platform/gdiplus/gdiplus_internal.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -273,11 +274,28 @@ const PathData& Polyline(GpGraphics& graphics, const PointF* points, INT count, 
   return p;
 }
 
-std::vector<PointF> ToFloat(const Point* points, INT count) {
-  std::vector<PointF> out(static_cast<size_t>(count));
-  for (INT i = 0; i < count; ++i) out[size_t(i)] = {REAL(points[i].X), REAL(points[i].Y)};
-  return out;
-}
+// Integer points as floats. The integer calls mostly draw a few points at
+// a time: those stay on the stack.
+class FloatPoints {
+ public:
+  FloatPoints(const Point* points, INT count) {
+    PointF* out = m_small.data();
+    if (count > INT(m_small.size())) {
+      m_large.resize(size_t(count));
+      out = m_large.data();
+    }
+    for (INT i = 0; i < count; ++i) out[i] = {REAL(points[i].X), REAL(points[i].Y)};
+    m_data = out;
+  }
+  FloatPoints(const FloatPoints&) = delete;
+  FloatPoints& operator=(const FloatPoints&) = delete;
+  const PointF* data() const { return m_data; }
+
+ private:
+  std::array<PointF, 16> m_small;
+  std::vector<PointF> m_large;
+  const PointF* m_data = nullptr;
+};
 
 PathData EllipsePath(REAL x, REAL y, REAL w, REAL h) {
   GpPath p;
@@ -304,7 +322,7 @@ GpStatus GdipDrawLines(GpGraphics* graphics, GpPen* pen, const GpPointF* points,
 
 GpStatus GdipDrawLinesI(GpGraphics* graphics, GpPen* pen, const GpPoint* points, INT count) {
   if (!points || count < 2) return InvalidParameter;
-  const std::vector<PointF> f = ToFloat(points, count);
+  const FloatPoints f(points, count);
   return GdipDrawLines(graphics, pen, f.data(), count);
 }
 
@@ -363,7 +381,7 @@ GpStatus GdipFillPolygon(GpGraphics* graphics, GpBrush* brush, const GpPointF* p
 GpStatus GdipFillPolygonI(GpGraphics* graphics, GpBrush* brush, const GpPoint* points, INT count,
                           GpFillMode fillMode) {
   if (!points || count < 3) return InvalidParameter;
-  const std::vector<PointF> f = ToFloat(points, count);
+  const FloatPoints f(points, count);
   return GdipFillPolygon(graphics, brush, f.data(), count, fillMode);
 }
 
@@ -459,7 +477,7 @@ GpStatus GdipDrawImagePoints(GpGraphics* graphics, GpImage* image, const GpPoint
 
 GpStatus GdipDrawImagePointsI(GpGraphics* graphics, GpImage* image, const GpPoint* points, INT count) {
   if (!points || count != 3) return InvalidParameter;
-  const std::vector<PointF> f = ToFloat(points, count);
+  const FloatPoints f(points, count);
   return GdipDrawImagePoints(graphics, image, f.data(), count);
 }
 
