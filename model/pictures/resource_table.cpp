@@ -68,7 +68,7 @@ void CMVResourceID::AssignUniqueName() {
   m_timeStamp = static_cast<std::int32_t>(std::time(nullptr));
   MVUuid uuid{};
   CreateTimeUuid(uuid);
-  std::u16string name = Utf8ToUtf16(mv::FormatUuid(uuid));
+  std::u16string name = mv::Utf8ToUtf16(mv::FormatUuid(uuid));
   if (GetKind() == kResMetafile) name += u".EMF";
   if (GetKind() == kResPICT) name += u".PCT";
   m_name = std::move(name);
@@ -76,7 +76,7 @@ void CMVResourceID::AssignUniqueName() {
 
 bool CMVResourceID::MakeFromFile(CMVResourceID& identity, const std::u16string& path) {
   struct stat st {};
-  if (path.empty() || ::stat(Utf16ToUtf8(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (path.empty() || ::stat(mv::Utf16ToUtf8(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   identity.m_name = path;
   identity.m_timeStamp = static_cast<std::int32_t>(static_cast<std::uint32_t>(st.st_mtime));
   identity.m_fileSize = static_cast<std::int32_t>(static_cast<std::uint32_t>(st.st_size));
@@ -161,10 +161,11 @@ void CMVResInterface::RebindByIndex(std::int32_t index) {
 }
 
 void CMVResInterface::MoveToTable(CMVResourceTable* table) {
-  const std::int32_t index = m_data ? m_data->m_index : 0;
+  const bool hadData = m_data != nullptr;
+  const std::int32_t index = hadData ? m_data->m_index : 0;
   Release();
   m_table = table;
-  AttachByIndex(index);
+  if (hadData) AttachByIndex(index);
 }
 
 void CMVResInterface::Release() {
