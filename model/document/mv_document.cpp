@@ -4,6 +4,8 @@
 
 #include "core/formula_compiler.h"
 #include "core/mv_command.h"
+#include "model/document/geometry_commands.h"
+#include "model/shapes/place_object.h"
 
 CMVDocument::CMVDocument() {
   // A4 in 0.1 mm, the default shadow offset and scale of a new document.
@@ -261,7 +263,20 @@ bool CMVDocument::ApplyCommand(CMVCommand& command, CMVUndoManager* undo) {
     case CMVCommand::kPageDeleted:
     case CMVCommand::kPageAdded: return ApplyPageCommand(command, undo);
     case CMVCommand::kPageName: return ApplyValueCommand(command, CMVCommand::kSetString, undo);
+    case kCmdLayerDeleted:
+    case kCmdLayerAdded:
+    case kCmdActiveLayer: return ApplyLayerListCommand(command, undo);
     default: break;
+  }
+  if (mv::IsPlacementCommand(type)) return mv::ApplyPlacementCommand(command, undo);
+  if (mv::IsGeometryCommand(type)) return mv::ApplyGeometryCommand(command, undo);
+  if (type >= CMVLayer::kCmdColored && type <= CMVLayer::kCmdName) {
+    CMVLayer* layer = command.GetTarget() ? command.GetTarget()->AsLayer() : nullptr;
+    // A layer that left the document is changed no more.
+    if (layer == nullptr || FindLayer(layer->GetId()) != layer) return false;
+    const bool applied = layer->ApplyCommand(command, undo);
+    if (applied) OnLayersChanged();
+    return applied;
   }
   const int kind = mv::ValueCommandKind(type);
   return kind != 0 && ApplyValueCommand(command, kind, undo);
@@ -505,4 +520,138 @@ std::int32_t CMVDocument::GetPageIndexOf(const CMVSIOwner* page) const {
     if (m_pages[static_cast<std::size_t>(i)].get() == page) return i;
   }
   return -1;
+}
+
+// --- Layers -------------------------------------------------------------------
+
+std::int32_t CMVDocument::AddLayer(CMVUndoManager* undo) {
+  const std::int32_t id = m_layerIds.NewId();
+  std::u16string name = u"Layer ";
+  for (char c : std::to_string(id)) name += static_cast<char16_t>(c);
+  m_layers.push_back(std::make_unique<CMVLayer>(id, std::move(name), CMVLayer::kDefaultFlags, mv::DefaultLayerColor(id)));
+  if (undo) undo->Add(std::make_unique<CMVCommand>(kCmdLayerAdded, this, id));
+  OnLayersChanged();
+  return id;
+}
+
+CMVLayer& CMVDocument::InsertLayer(std::unique_ptr<CMVLayer> layer, int index) {
+  m_layerIds.ClaimId(layer->GetId());
+  const auto at = index < 0 || index > GetLayerCount() ? m_layers.end() : m_layers.begin() + index;
+  return **m_layers.insert(at, std::move(layer));
+}
+
+CMVLayer* CMVDocument::GetLayerAt(int index) const {
+  return index >= 0 && index < GetLayerCount() ? m_layers[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+int CMVDocument::GetLayerIndex(std::int32_t id) const {
+  for (int i = 0; i < GetLayerCount(); ++i) {
+    if (m_layers[static_cast<std::size_t>(i)]->GetId() == id) return i;
+  }
+  return -1;
+}
+
+CMVLayer* CMVDocument::FindLayer(std::int32_t id) const { return GetLayerAt(GetLayerIndex(id)); }
+
+std::unique_ptr<CMVCommand> CMVDocument::TakeLayerOut(int index) {
+  std::unique_ptr<CMVLayer> layer = std::move(m_layers[static_cast<std::size_t>(index)]);
+  m_layers.erase(m_layers.begin() + index);
+  if (layer->GetId() == m_activeLayer) m_activeLayer = 0;
+  return std::make_unique<CMVCommand>(kCmdLayerDeleted, this, std::make_unique<MVObjectRecord>(std::move(layer), index));
+}
+
+bool CMVDocument::DeleteLayerAt(CMVUndoManager* undo, int index) {
+  if (index < 0 || index >= GetLayerCount()) return false;
+  std::unique_ptr<CMVCommand> command = TakeLayerOut(index);
+  if (undo) undo->Add(std::move(command));
+  OnLayersChanged();
+  return true;
+}
+
+bool CMVDocument::DeleteLayer(CMVUndoManager* undo, std::int32_t id) { return DeleteLayerAt(undo, GetLayerIndex(id)); }
+
+void CMVDocument::DeleteAllLayers(CMVUndoManager* undo) {
+  while (GetLayerCount() > 0) (void)DeleteLayerAt(undo, GetLayerCount() - 1);
+}
+
+bool CMVDocument::SetActiveLayer(CMVUndoManager* undo, std::int32_t id) {
+  CMVLayer* layer = FindLayer(id);
+  if (layer == nullptr || id == m_activeLayer) return false;
+  (void)layer->SetVisible(undo, true);
+  (void)layer->SetLocked(undo, false);
+  if (undo) undo->Add(std::make_unique<CMVCommand>(kCmdActiveLayer, this, m_activeLayer));
+  m_activeLayer = id;
+  OnLayersChanged();
+  return true;
+}
+
+namespace {
+template <typename F>
+bool ChangeLayer(CMVDocument& document, std::int32_t id, F change) {
+  CMVLayer* layer = document.FindLayer(id);
+  if (layer == nullptr || !change(*layer)) return false;
+  document.OnLayersChanged();
+  return true;
+}
+}  // namespace
+
+bool CMVDocument::SetLayerVisible(CMVUndoManager* undo, std::int32_t id, bool on) {
+  return ChangeLayer(*this, id, [&](CMVLayer& l) { return l.SetVisible(undo, on); });
+}
+bool CMVDocument::SetLayerLocked(CMVUndoManager* undo, std::int32_t id, bool on) {
+  return ChangeLayer(*this, id, [&](CMVLayer& l) { return l.SetLocked(undo, on); });
+}
+bool CMVDocument::SetLayerColored(CMVUndoManager* undo, std::int32_t id, bool on) {
+  return ChangeLayer(*this, id, [&](CMVLayer& l) { return l.SetColored(undo, on); });
+}
+bool CMVDocument::SetLayerPrintable(CMVUndoManager* undo, std::int32_t id, bool on) {
+  return ChangeLayer(*this, id, [&](CMVLayer& l) { return l.SetPrintable(undo, on); });
+}
+bool CMVDocument::SetLayerColor(CMVUndoManager* undo, std::int32_t id, const MV_COLOR& color) {
+  return ChangeLayer(*this, id, [&](CMVLayer& l) { return l.SetColor(undo, color); });
+}
+bool CMVDocument::SetLayerName(CMVUndoManager* undo, std::int32_t id, std::u16string name) {
+  return ChangeLayer(*this, id, [&](CMVLayer& l) { return l.SetName(undo, std::move(name)); });
+}
+
+void CMVDocument::ApplyDefaultLayerColors() {
+  if (m_layers.empty()) return;
+  const std::uint32_t first = m_layers.front()->GetColor().GetCode();
+  for (const auto& layer : m_layers) {
+    if (layer->GetColor().GetCode() != first) return;
+  }
+  const int count = std::min(GetLayerCount(), mv::kDefaultLayerColorCount);
+  for (int i = 0; i < count; ++i) m_layers[static_cast<std::size_t>(i)]->SetColor(mv::DefaultLayerColor(i));
+}
+
+bool CMVDocument::ApplyLayerListCommand(CMVCommand& command, CMVUndoManager* undo) {
+  switch (command.GetType()) {
+    case kCmdLayerAdded: {
+      // Undoing an addition: take the layer out, kept by the inverse.
+      const int index = GetLayerIndex(command.GetValue());
+      if (index < 0) return false;
+      std::unique_ptr<CMVCommand> inverse = TakeLayerOut(index);
+      if (undo) undo->Add(std::move(inverse));
+      break;
+    }
+    case kCmdLayerDeleted: {
+      auto* record = dynamic_cast<MVObjectRecord*>(command.GetSaved());
+      CMVLayer* layer = record && record->object ? record->object->AsLayer() : nullptr;
+      if (layer == nullptr || FindLayer(layer->GetId()) != nullptr) return false;
+      (void)record->object.release();
+      const std::int32_t id = InsertLayer(std::unique_ptr<CMVLayer>(layer), record->index).GetId();
+      if (undo) undo->Add(std::make_unique<CMVCommand>(kCmdLayerAdded, this, id));
+      break;
+    }
+    case kCmdActiveLayer: {
+      const std::int32_t id = command.GetValue();
+      if (id != 0 && FindLayer(id) == nullptr) return false;
+      if (undo) undo->Add(std::make_unique<CMVCommand>(kCmdActiveLayer, this, m_activeLayer));
+      m_activeLayer = id;
+      break;
+    }
+    default: return false;
+  }
+  OnLayersChanged();
+  return true;
 }

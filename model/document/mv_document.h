@@ -12,9 +12,11 @@
 
 #include "core/dependency_graph.h"
 #include "core/formula_document.h"
+#include "core/id_manager.h"
 #include "core/property_cells.h"
 #include "core/si_owner.h"
 #include "core/undo_manager.h"
+#include "model/document/mv_layer.h"
 #include "model/document/mv_page.h"
 #include "model/document/mv_style.h"
 
@@ -152,6 +154,53 @@ class CMVDocument : public CMVSIOwner, public IMVFormulaDocument, private IMVGra
   std::int32_t GetPageIndexOf(const CMVSIOwner* page) const override;
   std::int32_t GetPageCountOf() const override { return GetPageCount(); }
 
+  // The table of glued connector ends that placed objects on the pages
+  // keep in step; installed by whoever keeps it (not owned), null for none.
+  mv::IConnectionTable* GetConnectionTable() const { return m_connections; }
+  void SetConnectionTable(mv::IConnectionTable* table) { m_connections = table; }
+
+  // --- Layers -----------------------------------------------------------
+  // Undo command types of the layer list.
+  static constexpr int kCmdLayerDeleted = 211;  // holds the removed layer and its index
+  static constexpr int kCmdLayerAdded = 212;    // value: the layer's identifier
+  static constexpr int kCmdActiveLayer = 213;   // value: the previously active identifier
+
+  // A new layer with the next layer identifier, named "Layer <id>", the
+  // default colour of its identifier and flags visible and printable,
+  // appended (command 212 with `undo`). Returns the identifier.
+  std::int32_t AddLayer(CMVUndoManager* undo);
+  // Appends a layer as it stands (reading, building); its identifier is
+  // claimed. The document takes ownership.
+  CMVLayer& InsertLayer(std::unique_ptr<CMVLayer> layer, int index = -1);
+  // Removes a layer: kept by command 211 with `undo`, else freed. False when
+  // there is no such layer. The active layer becomes none when removed.
+  bool DeleteLayer(CMVUndoManager* undo, std::int32_t id);
+  bool DeleteLayerAt(CMVUndoManager* undo, int index);
+  void DeleteAllLayers(CMVUndoManager* undo);
+  int GetLayerCount() const { return static_cast<int>(m_layers.size()); }
+  CMVLayer* GetLayerAt(int index) const;
+  CMVLayer* FindLayer(std::int32_t id) const;
+  int GetLayerIndex(std::int32_t id) const;
+  CMVIDManager& GetLayerIdManager() { return m_layerIds; }
+  // 0 when no layer is active.
+  std::int32_t GetActiveLayer() const { return m_activeLayer; }
+  // Nothing for an absent or already active layer; else a hidden layer is
+  // shown and a locked one unlocked (each recorded), then it becomes active
+  // (command 213). False when nothing changed.
+  bool SetActiveLayer(CMVUndoManager* undo, std::int32_t id);
+  // By identifier; false for an absent layer or an unchanged value.
+  bool SetLayerVisible(CMVUndoManager* undo, std::int32_t id, bool on);
+  bool SetLayerLocked(CMVUndoManager* undo, std::int32_t id, bool on);
+  bool SetLayerColored(CMVUndoManager* undo, std::int32_t id, bool on);
+  bool SetLayerPrintable(CMVUndoManager* undo, std::int32_t id, bool on);
+  bool SetLayerColor(CMVUndoManager* undo, std::int32_t id, const MV_COLOR& color);
+  bool SetLayerName(CMVUndoManager* undo, std::int32_t id, std::u16string name);
+  // After loading: when every layer has the first layer's colour, the
+  // layers take the default colours in order (the first 18 of them).
+  void ApplyDefaultLayerColors();
+  // A notice for views; nothing in the model.
+  virtual void OnLayersChanged() {}
+
   std::u16string GetTitle() const { return m_title.GetText(); }
   void SetTitle(std::u16string_view v) { m_title.SetText(v); }
   double GetPageWidth() const { return m_pageSizeX.GetDouble(); }
@@ -168,6 +217,9 @@ class CMVDocument : public CMVSIOwner, public IMVFormulaDocument, private IMVGra
   bool ApplyValueCommand(CMVCommand& command, int kind, CMVUndoManager* undo);
   bool ApplyFormulaCommand(CMVCommand& command, CMVUndoManager* undo);
   bool ApplyPageCommand(CMVCommand& command, CMVUndoManager* undo);
+  bool ApplyLayerListCommand(CMVCommand& command, CMVUndoManager* undo);
+  // Removes the layer at `index` and returns the command 211 that keeps it.
+  std::unique_ptr<CMVCommand> TakeLayerOut(int index);
   // Applies a group's commands last to first, the inverses going to the
   // recording group when there is one.
   void Replay(MVUndoGroup& group, bool record);
@@ -197,6 +249,10 @@ class CMVDocument : public CMVSIOwner, public IMVFormulaDocument, private IMVGra
   std::map<std::int32_t, CMVSIOwner*> m_serviceObjects;  // not owned
   std::int32_t m_lastObjectId = 0;
   std::int32_t m_lastPageId = 0;
+  std::vector<std::unique_ptr<CMVLayer>> m_layers;
+  CMVIDManager m_layerIds;
+  std::int32_t m_activeLayer = 0;
+  mv::IConnectionTable* m_connections = nullptr;  // not owned
 
   CMVRefStringProp m_title;          // 114 DocTitle
   CMVRefStringProp m_subject;        // 115 DocSubj

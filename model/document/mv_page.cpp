@@ -36,3 +36,42 @@ CMVSIOwner* CMVPage::GetObjectAt(std::size_t index) const {
 }
 
 CMVProperty* CMVPage::GetSingleCell(int number) { return number == 125 ? &m_name : nullptr; }
+
+CMVPaint* CMVPage::GetNextAfter(CMVPaint* member) {
+  bool found = member == nullptr;
+  for (const auto& object : m_objects) {
+    CMVPaint* paint = object->AsPaint();
+    if (paint == nullptr) continue;
+    if (found) return paint;
+    found = paint == member;
+  }
+  return nullptr;
+}
+
+CMVPaint* CMVPage::GetPrevBefore(CMVPaint* member) {
+  bool found = member == nullptr;
+  for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it) {
+    CMVPaint* paint = (*it)->AsPaint();
+    if (paint == nullptr) continue;
+    if (found) return paint;
+    found = paint == member;
+  }
+  return nullptr;
+}
+
+CMVSIOwner* CMVPage::FindObjectById(std::int32_t id) {
+  return m_document ? m_document->FindObjectById(id) : nullptr;
+}
+
+bool CMVPage::Contains(const CMVObject* object) {
+  for (const auto& o : m_objects) {
+    if (o.get() == object) return true;
+  }
+  return false;
+}
+
+std::uint32_t CMVPage::NewObjectId() {
+  return m_document ? static_cast<std::uint32_t>(m_document->NewObjectId()) : 0;
+}
+
+mv::IConnectionTable* CMVPage::GetConnectionTable() { return m_document ? m_document->GetConnectionTable() : nullptr; }

@@ -1,5 +1,6 @@
 // CMVPage: one page of a document. It owns its top-level objects and the
-// cell PageName (125); placed objects on it read that cell by asking it.
+// cell PageName (125); placed objects on it read that cell by asking it. As
+// their owner it ends the mapping chain with the identity.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +10,11 @@
 
 #include "core/property_cells.h"
 #include "core/si_owner.h"
+#include "model/shapes/paint_owner.h"
 
 class CMVDocument;
 
-class CMVPage : public CMVSIOwner {
+class CMVPage : public CMVSIOwner, public mv::WorldTransformer, public CMVPaintOwner {
  public:
   static constexpr int kTypeCode = 44;
 
@@ -21,6 +23,8 @@ class CMVPage : public CMVSIOwner {
   ~CMVPage() override;
 
   CMVPage* AsPage() override { return this; }
+  CMVSIOwner* AsSIOwner() override { return this; }
+  CMVTransformer* AsTransformer() override { return this; }
   bool IsKindOf(int typeCode) const override { return typeCode == kTypeCode || CMVSIOwner::IsKindOf(typeCode); }
   int GetTypeCode() const override { return kTypeCode; }
   // Stored form: i32 identifier, then the PageName cell.
@@ -28,6 +32,16 @@ class CMVPage : public CMVSIOwner {
 
   CMVSIOwner* GetDocument() override;
   CMVSIOwner* GetPage() override { return this; }
+  // --- Owner of placed objects -------------------------------------------
+  CMVSIOwner* GetMasterDoc() override { return GetDocument(); }
+  CMVPaint* GetNextAfter(CMVPaint* member) override;
+  CMVPaint* GetPrevBefore(CMVPaint* member) override;
+  // The document's object of that identifier; null for a free page.
+  CMVSIOwner* FindObjectById(std::int32_t id) override;
+  bool Contains(const CMVObject* object) override;
+  std::uint32_t NewObjectId() override;
+  // The document's table; null for a free page.
+  mv::IConnectionTable* GetConnectionTable() override;
   bool GetObjectId(std::int32_t& id) const override;
   CMVSIOwner* GetChild(std::int32_t index) override;
 
