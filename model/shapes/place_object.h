@@ -373,8 +373,8 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   CMVPlaceObject* HitTestRegion(const MVQuad& region);
   // Handle sets: 0, 8, 10, 19 normal (19 corners only); 1, 3 rotation mode;
   // 12, 18 corners.
-  CMVPlaceObject* HitTestHandles(const MVDPoint& tolerance, const MVDPoint& point, int handleSet,
-                                 mv::HandleHit& hit);
+  virtual CMVPlaceObject* HitTestHandles(const MVDPoint& tolerance, const MVDPoint& point, int handleSet,
+                                         mv::HandleHit& hit);
   virtual CMVPlaceObject* HitTestHandlesNormal(const MVDPoint& tolerance, const MVDPoint& point, int handleSet,
                                                mv::HandleHit& hit);
   virtual CMVPlaceObject* HitTestHandlesRotate(const MVDPoint& tolerance, const MVDPoint& point, mv::HandleHit& hit);

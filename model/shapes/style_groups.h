@@ -112,3 +112,12 @@ class CMVPropBrush : public CMVBaseBrush {
  private:
   void Changed() { m_attachment.reset(); }
 };
+
+// The shadow of a drawn object: a fill group whose cells are the shadow
+// cells (52 ShadowPattern, 53 ShadowPatColor, 54 ShadowColor, 162, 163).
+class CMVPropShadow : public CMVPropBrush {
+ public:
+  CMVPropShadow() = default;
+  CMVPropShadow(const CMVPropShadow& other) : CMVPropBrush(other) {}
+  CMVPropShadow& operator=(const CMVPropShadow&) = delete;
+};

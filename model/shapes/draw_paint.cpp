@@ -1,0 +1,356 @@
+#include "model/shapes/draw_paint.h"
+
+#include <initializer_list>
+
+#include "core/dc/pens.h"
+#include "core/mv_formula.h"
+#include "core/object_stream.h"
+#include "model/shapes/paint_document.h"
+
+namespace {
+
+// Styled formulas are a single call: a text literal, the function, the end.
+constexpr std::int32_t kFirstStyledOpcode = 127;
+constexpr std::int32_t kLastStyledOpcode = 159;
+
+bool IsStyledFormula(const CMVProperty& cell) {
+  const CMVFormula* formula = cell.GetFormula();
+  if (formula == nullptr || formula->Size() != 3) return false;
+  const std::int32_t op = formula->Items()[1].opcode;
+  return op >= kFirstStyledOpcode && op <= kLastStyledOpcode;
+}
+
+struct StyledCell {
+  CMVProperty* cell;
+  int number;
+  const char* function;
+};
+
+std::u16string StyledText(const char* function, const std::u16string& name) {
+  std::u16string text(function, function + std::char_traits<char>::length(function));
+  text += u"(\"";
+  text += name;
+  text += u"\")";
+  return text;
+}
+
+}  // namespace
+
+CMVDrawPaint::CMVDrawPaint(CMVPaintOwner* owner, std::uint32_t id) : CMVPaint(owner, id) { CopyDocumentLook(); }
+
+CMVDrawPaint::CMVDrawPaint(CMVPaintOwner* owner, std::uint32_t id, const MVDPoint& pin) : CMVPaint(owner, id, pin) {
+  CopyDocumentLook();
+}
+
+CMVDrawPaint::CMVDrawPaint(CMVPaintOwner* owner, std::uint32_t id, const MVDPoint& pin, double width, double height)
+    : CMVPaint(owner, id, pin, width, height) {
+  CopyDocumentLook();
+}
+
+CMVDrawPaint::~CMVDrawPaint() = default;
+
+void CMVDrawPaint::CopyDocumentLook() {
+  mv::IPaintDocument* document = GetPaintDocument();
+  if (document == nullptr) return;
+  if (const CMVPropPen* line = document->GetCurrentLine()) m_line.CopyFrom(*line);
+  if (const CMVPropBrush* fill = document->GetCurrentFill()) m_fill.CopyFrom(*fill);
+  if (const CMVPropBrush* shadow = document->GetCurrentShadow()) m_shadow.CopyFrom(*shadow);
+}
+
+mv::Status CMVDrawPaint::Serialize(mv::ObjectStream& ar) {
+  if (mv::Status s = CMVPaint::Serialize(ar); !s.ok()) return s;
+  if (mv::Status s = m_line.Serialize(*this, ar); !s.ok()) return s;
+  if (mv::Status s = m_fill.Serialize(*this, ar); !s.ok()) return s;
+  return m_shadow.Serialize(*this, ar);
+}
+
+CMVProperty* CMVDrawPaint::GetSingleCell(int number) {
+  switch (number) {
+    case 43: return &m_line.linePattern;
+    case 44: return &m_line.lineWeight;
+    case 45: return &m_line.lineColor;
+    case 159: return &m_line.lineAlpha;
+    case 49: return &m_fill.pattern;
+    case 50: return &m_fill.patColor;
+    case 51: return &m_fill.fillColor;
+    case 160: return &m_fill.patAlpha;
+    case 161: return &m_fill.fillAlpha;
+    case 52: return &m_shadow.pattern;
+    case 53: return &m_shadow.patColor;
+    case 54: return &m_shadow.fillColor;
+    case 162: return &m_shadow.patAlpha;
+    case 163: return &m_shadow.fillAlpha;
+    default: return CMVPaint::GetSingleCell(number);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Change protocol
+
+void CMVDrawPaint::PropagatePaintCells(CMVProgressInterface* progress) {
+  CMVPaint::PropagatePaintCells(progress);
+  for (CMVProperty* cell : std::initializer_list<CMVProperty*>{
+           &m_line.linePattern, &m_line.lineWeight, &m_line.lineColor, &m_line.lineAlpha, &m_fill.patColor,
+           &m_fill.fillColor, &m_fill.pattern, &m_fill.fillAlpha, &m_fill.patAlpha, &m_shadow.patColor,
+           &m_shadow.fillColor, &m_shadow.pattern, &m_shadow.fillAlpha, &m_shadow.patAlpha}) {
+    PropagateCellChange(cell);
+  }
+}
+
+void CMVDrawPaint::DropDeviceCaches(const CMVProperty* cell) {
+  if (cell == &m_line.linePattern || cell == &m_line.lineWeight || cell == &m_line.lineColor ||
+      cell == &m_line.lineAlpha) {
+    m_line.SetAttachment(nullptr);
+  }
+  for (CMVPropBrush* brush : {&m_fill, static_cast<CMVPropBrush*>(&m_shadow)}) {
+    if (cell == &brush->patColor || cell == &brush->fillColor || cell == &brush->pattern ||
+        cell == &brush->patAlpha || cell == &brush->fillAlpha) {
+      brush->SetAttachment(nullptr);
+    }
+  }
+}
+
+bool CMVDrawPaint::OnCellChanged(CMVProperty* cell) {
+  // A formula may have changed a look value behind the group's back: the
+  // device pen or brush made from the old value must go.
+  DropDeviceCaches(cell);
+  if (CMVPaint::OnCellChanged(cell)) return true;
+  for (const CMVProperty* look : std::initializer_list<const CMVProperty*>{
+           &m_line.lineColor, &m_line.lineWeight, &m_line.linePattern, &m_fill.patColor, &m_fill.fillColor,
+           &m_fill.pattern, &m_shadow.patColor, &m_shadow.fillColor, &m_shadow.pattern}) {
+    if (cell == look) {
+      m_changeFlags |= kBoundsStale;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The look cells are recompiled by RecompileEventFormulas, which the placed
+// object's RecompileFormulas runs.
+void CMVDrawPaint::RecompileFormulas(const mv::IPastedIdMap* ids) { CMVPaint::RecompileFormulas(ids); }
+
+void CMVDrawPaint::RecompileEventFormulas() {
+  CMVPaint::RecompileEventFormulas();
+  for (int number : {43, 44, 45, 159, 50, 51, 49, 161, 160, 53, 54, 52, 163, 162}) {
+    RecompileFormula(nullptr, GetSingleCell(number), number);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Bounds and shadow
+
+void CMVDrawPaint::RecalcBounds() {
+  CMVPlaceObject::RecalcBounds();
+  MVDRect extent = GetExtentRect();
+  MVDPoint min{extent.left, extent.top};
+  MVDPoint max{extent.right, extent.bottom};
+  ExtendDrawingBounds(min, max);
+  SetExtentRect(MVDRect(min.x, min.y, max.x, max.y));
+}
+
+void CMVDrawPaint::ExtendDrawingBounds(MVDPoint& min, MVDPoint& max) {
+  mv::IPaintDocument* document = GetPaintDocument();
+  const double s = document ? document->GetDrawingScale() : 1.0;
+  if (IsLineVisible()) {
+    const double h = s * m_line.lineWeight.GetLong() * 0.5;
+    min.x -= h;
+    min.y -= h;
+    max.x += h;
+    max.y += h;
+  }
+  if (!IsShadowVisible()) return;
+  const MVDPoint offset = document ? document->GetShadowOffset() : MVDPoint{0, 0};
+  MVDPoint origin = LocalToWorld({0, 0});
+  origin.x += offset.x * s;
+  origin.y += offset.y * s;
+  const MVDPoint d = WorldToLocal(origin);
+  if (d.x > 0) max.x += d.x; else min.x += d.x;
+  if (d.y > 0) max.y += d.y; else min.y += d.y;
+  if (m_shadow.pattern.GetLong() == 1) {
+    // The soft shadow is drawn with a blur of 5 and spreads that far.
+    const double e = 10 * 5.0 * s;
+    min.x -= e;
+    min.y -= e;
+    max.x += e;
+    max.y += e;
+  }
+}
+
+void CMVDrawPaint::DrawShadow(CMVTool&) {
+  // Only the text of an unfilled object casts a shadow here, and no object
+  // has a text block until the text engine exists.
+  if (!IsShadowVisible() || m_text == nullptr || IsFillVisible()) return;
+}
+
+// ---------------------------------------------------------------------------
+// Styles and copies
+
+const mv::AppliedStyle* CMVDrawPaint::ApplyStyle(const mv::AppliedStyle* style, CMVUndoManager* undo) {
+  CMVPaint::ApplyStyle(style, undo);
+  const StyledCell cells[] = {
+      {&m_line.lineColor, 45, "_STYLED_LINECOLOR"},      {&m_line.lineWeight, 44, "_STYLED_LINEWEIGHT"},
+      {&m_line.linePattern, 43, "_STYLED_LINEPATTERN"},  {&m_fill.patColor, 50, "_STYLED_FILLPATCOLOR"},
+      {&m_fill.fillColor, 51, "_STYLED_FILLCOLOR"},      {&m_fill.pattern, 49, "_STYLED_FILLPATTERN"},
+      {&m_shadow.patColor, 53, "_STYLED_SHADOWPATCOLOR"}, {&m_shadow.fillColor, 54, "_STYLED_SHADOWCOLOR"},
+      {&m_shadow.pattern, 52, "_STYLED_SHADOWPATTERN"},
+  };
+  if (style == nullptr) {
+    for (const StyledCell& c : cells) {
+      if (!c.cell->IsLocked() && IsStyledFormula(*c.cell)) (void)DropFormula(undo, c.cell, c.number);
+    }
+    return style;
+  }
+  static constexpr std::uint8_t kGroupOf[] = {1, 1, 1, 4, 4, 4, 8, 8, 8};
+  for (std::size_t i = 0; i < std::size(cells); ++i) {
+    const StyledCell& c = cells[i];
+    if ((style->includes & kGroupOf[i]) == 0 || c.cell->IsLocked()) continue;
+    if (SetCellFormula(undo, c.cell, c.number, StyledText(c.function, style->name), true, false)) {
+      DropDeviceCaches(c.cell);
+      PropagateCellChange(c.cell);
+    }
+  }
+  return style;
+}
+
+void CMVDrawPaint::CopyLineFormat(CMVUndoManager* undo, const CMVPropPen& line) {
+  SetLookLong(m_line.linePattern, 43, line.linePattern.GetLong(), undo, kCmdLinePattern);
+  SetLookLong(m_line.lineWeight, 44, line.lineWeight.GetLong(), undo, kCmdLineWeight);
+  SetLookColor(m_line.lineColor, 45, line.lineColor.GetValue(), undo, kCmdLineColor);
+  SetLookByte(m_line.lineAlpha, 159, line.lineAlpha.GetByte(), undo, kCmdCopyLineAlpha);
+}
+
+void CMVDrawPaint::CopyFillFormat(CMVUndoManager* undo, const CMVPropBrush& fill) {
+  SetLookLong(m_fill.pattern, 49, fill.pattern.GetLong(), undo, kCmdFillPattern);
+  SetLookColor(m_fill.patColor, 50, fill.patColor.GetValue(), undo, kCmdFillPatColor);
+  SetLookColor(m_fill.fillColor, 51, fill.fillColor.GetValue(), undo, kCmdFillColor);
+  SetLookByte(m_fill.patAlpha, 160, fill.patAlpha.GetByte(), undo, kCmdCopyFillPatAlpha);
+  SetLookByte(m_fill.fillAlpha, 161, fill.fillAlpha.GetByte(), undo, kCmdCopyFillAlpha);
+}
+
+void CMVDrawPaint::CopyShadowFormat(CMVUndoManager* undo, const CMVPropBrush& shadow) {
+  SetLookLong(m_shadow.pattern, 52, shadow.pattern.GetLong(), undo, kCmdShadowPattern);
+  SetLookColor(m_shadow.patColor, 53, shadow.patColor.GetValue(), undo, kCmdShadowPatColor);
+  SetLookColor(m_shadow.fillColor, 54, shadow.fillColor.GetValue(), undo, kCmdShadowColor);
+  SetLookByte(m_shadow.patAlpha, 162, shadow.patAlpha.GetByte(), undo, kCmdCopyShadowPatAlpha);
+  SetLookByte(m_shadow.fillAlpha, 163, shadow.fillAlpha.GetByte(), undo, kCmdCopyShadowAlpha);
+}
+
+void CMVDrawPaint::CopyGroupsFrom(const CMVDrawPaint& source) {
+  m_line.CopyFrom(source.m_line);
+  m_fill.CopyFrom(source.m_fill);
+  m_shadow.CopyFrom(source.m_shadow);
+}
+
+// ---------------------------------------------------------------------------
+// Look setters
+
+MV_COLOR CMVDrawPaint::ColorFromCode(std::int32_t code) {
+  if (code >= 256) return MV_COLOR((static_cast<std::uint32_t>(code) & 0x00FFFFFFu) | kColorRgb);
+  const std::uint32_t magnitude = static_cast<std::uint32_t>(code < 0 ? -code : code) & 0xFFu;
+  return MV_COLOR(code < 0 ? (magnitude | kColorNone) : magnitude);
+}
+
+MV_COLOR CMVDrawPaint::ColorFromRGB(COLORREF rgb) { return MV_COLOR(mv::RgbColorCode(rgb)); }
+
+void CMVDrawPaint::SetLookColor(CMVLinkProperty& cell, int number, const MV_COLOR& value, CMVUndoManager* undo,
+                                int type) {
+  if (SetColor(&cell, number, value, undo, type)) DropDeviceCaches(&cell);
+}
+
+void CMVDrawPaint::SetLookLong(CMVLinkProperty& cell, int number, std::int32_t value, CMVUndoManager* undo,
+                               int type) {
+  if (SetLong(&cell, number, value, undo, type)) DropDeviceCaches(&cell);
+}
+
+void CMVDrawPaint::SetLookByte(CMVLinkProperty& cell, int number, std::uint8_t value, CMVUndoManager* undo,
+                               int type) {
+  if (SetByte(&cell, number, value, undo, type)) DropDeviceCaches(&cell);
+}
+
+void CMVDrawPaint::SetLinePattern(CMVUndoManager* undo, std::int32_t value) {
+  SetLookLong(m_line.linePattern, 43, value, undo, kCmdLinePattern);
+}
+void CMVDrawPaint::SetLineColor(CMVUndoManager* undo, const MV_COLOR& value) {
+  SetLookColor(m_line.lineColor, 45, value, undo, kCmdLineColor);
+}
+void CMVDrawPaint::SetLineRGB(CMVUndoManager* undo, COLORREF value) {
+  SetLookColor(m_line.lineColor, 45, ColorFromRGB(value), undo, kCmdLineColor);
+}
+void CMVDrawPaint::SetLineColorCode(CMVUndoManager* undo, std::int32_t value) {
+  SetLookColor(m_line.lineColor, 45, ColorFromCode(value), undo, kCmdLineColor);
+}
+void CMVDrawPaint::SetLineWeight(CMVUndoManager* undo, std::int32_t value) {
+  SetLookLong(m_line.lineWeight, 44, value, undo, kCmdLineWeight);
+}
+void CMVDrawPaint::SetLineAlpha(CMVUndoManager* undo, std::uint8_t value) {
+  SetLookByte(m_line.lineAlpha, 159, value, undo, kCmdAlpha);
+}
+void CMVDrawPaint::SetFillPattern(CMVUndoManager* undo, std::int32_t value) {
+  SetLookLong(m_fill.pattern, 49, value, undo, kCmdFillPattern);
+}
+void CMVDrawPaint::SetFillPatRGB(CMVUndoManager* undo, COLORREF value) {
+  SetLookColor(m_fill.patColor, 50, ColorFromRGB(value), undo, kCmdFillPatColor);
+}
+void CMVDrawPaint::SetFillRGB(CMVUndoManager* undo, COLORREF value) {
+  SetLookColor(m_fill.fillColor, 51, ColorFromRGB(value), undo, kCmdFillColor);
+}
+void CMVDrawPaint::SetFillPatColorCode(CMVUndoManager* undo, std::int32_t value) {
+  SetLookColor(m_fill.patColor, 50, ColorFromCode(value), undo, kCmdFillPatColor);
+}
+void CMVDrawPaint::SetFillColorCode(CMVUndoManager* undo, std::int32_t value) {
+  SetLookColor(m_fill.fillColor, 51, ColorFromCode(value), undo, kCmdFillColor);
+}
+void CMVDrawPaint::SetFillPatColor(CMVUndoManager* undo, const MV_COLOR& value) {
+  SetLookColor(m_fill.patColor, 50, value, undo, kCmdFillPatColor);
+}
+void CMVDrawPaint::SetFillColor(CMVUndoManager* undo, const MV_COLOR& value) {
+  SetLookColor(m_fill.fillColor, 51, value, undo, kCmdFillColor);
+}
+void CMVDrawPaint::SetFillPatAlpha(CMVUndoManager* undo, std::uint8_t value) {
+  SetLookByte(m_fill.patAlpha, 160, value, undo, kCmdAlpha);
+}
+void CMVDrawPaint::SetFillAlpha(CMVUndoManager* undo, std::uint8_t value) {
+  SetLookByte(m_fill.fillAlpha, 161, value, undo, kCmdAlpha);
+}
+void CMVDrawPaint::SetShadowPattern(CMVUndoManager* undo, std::int32_t value) {
+  SetLookLong(m_shadow.pattern, 52, value, undo, kCmdShadowPattern);
+}
+void CMVDrawPaint::SetShadowPatRGB(CMVUndoManager* undo, COLORREF value) {
+  SetLookColor(m_shadow.patColor, 53, ColorFromRGB(value), undo, kCmdShadowPatColor);
+}
+void CMVDrawPaint::SetShadowRGB(CMVUndoManager* undo, COLORREF value) {
+  SetLookColor(m_shadow.fillColor, 54, ColorFromRGB(value), undo, kCmdShadowColor);
+}
+void CMVDrawPaint::SetShadowPatColorCode(CMVUndoManager* undo, std::int32_t value) {
+  SetLookColor(m_shadow.patColor, 53, ColorFromCode(value), undo, kCmdShadowPatColor);
+}
+void CMVDrawPaint::SetShadowColorCode(CMVUndoManager* undo, std::int32_t value) {
+  SetLookColor(m_shadow.fillColor, 54, ColorFromCode(value), undo, kCmdShadowColor);
+}
+void CMVDrawPaint::SetShadowPatColor(CMVUndoManager* undo, const MV_COLOR& value) {
+  SetLookColor(m_shadow.patColor, 53, value, undo, kCmdShadowPatColor);
+}
+void CMVDrawPaint::SetShadowColor(CMVUndoManager* undo, const MV_COLOR& value) {
+  SetLookColor(m_shadow.fillColor, 54, value, undo, kCmdShadowColor);
+}
+void CMVDrawPaint::SetShadowPatAlpha(CMVUndoManager* undo, std::uint8_t value) {
+  SetLookByte(m_shadow.patAlpha, 162, value, undo, kCmdAlpha);
+}
+void CMVDrawPaint::SetShadowAlpha(CMVUndoManager* undo, std::uint8_t value) {
+  SetLookByte(m_shadow.fillAlpha, 163, value, undo, kCmdAlpha);
+}
+
+// ---------------------------------------------------------------------------
+// Copies
+
+int CMVDrawPaint::CopyFrom(const CMVPaint& other) {
+  const int result = CMVPaint::CopyFrom(other);
+  if (const auto* drawn = dynamic_cast<const CMVDrawPaint*>(&other)) CopyGroupsFrom(*drawn);
+  return result;
+}
+
+void CMVDrawPaint::CopyPropertiesFrom(const CMVPaint& other) {
+  CMVPaint::CopyPropertiesFrom(other);
+  if (const auto* drawn = dynamic_cast<const CMVDrawPaint*>(&other)) CopyGroupsFrom(*drawn);
+}

@@ -1,0 +1,167 @@
+// CMVDrawPaint: a paint object with a look of its own: a line, a fill and a
+// shadow group whose cells it owns. It answers the paint object's look
+// operations from the groups, binds the cells to named styles through styled
+// formulas, and widens its drawing bounds by half the line width and by the
+// shadow. Geometry belongs to the shapes derived from it.
+#pragma once
+
+#include <cstdint>
+
+#include "model/shapes/paint.h"
+#include "model/shapes/style_groups.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
+
+class CMVDrawPaint : public CMVPaint {
+ public:
+  static constexpr int kTypeCode = 56;
+
+  // Undo command types of the look cells' setters (the alpha cells use the
+  // generic byte command 263) and of the copy-format operations.
+  static constexpr int kCmdLinePattern = 121;
+  static constexpr int kCmdLineWeight = 122;
+  static constexpr int kCmdLineColor = 123;
+  static constexpr int kCmdShadowPattern = 133;
+  static constexpr int kCmdShadowPatColor = 134;
+  static constexpr int kCmdShadowColor = 135;
+  static constexpr int kCmdFillPattern = 136;
+  static constexpr int kCmdFillColor = 137;
+  static constexpr int kCmdFillPatColor = 138;
+  static constexpr int kCmdAlpha = 263;
+  static constexpr int kCmdCopyLineAlpha = 282;
+  static constexpr int kCmdCopyFillPatAlpha = 283;
+  static constexpr int kCmdCopyFillAlpha = 284;
+  static constexpr int kCmdCopyShadowPatAlpha = 285;
+  static constexpr int kCmdCopyShadowAlpha = 286;
+
+  // The paint object's constructors; the groups start from their defaults
+  // and then copy the document's current line, fill and shadow.
+  CMVDrawPaint(CMVPaintOwner* owner, std::uint32_t id);
+  CMVDrawPaint(CMVPaintOwner* owner, std::uint32_t id, const MVDPoint& pin);
+  CMVDrawPaint(CMVPaintOwner* owner, std::uint32_t id, const MVDPoint& pin, double width, double height);
+  ~CMVDrawPaint() override;
+
+  CMVDrawPaint* AsDrawPaint() override { return this; }
+  bool IsKindOf(int typeCode) const override { return typeCode == kTypeCode || CMVPaint::IsKindOf(typeCode); }
+  int GetTypeCode() const override { return kTypeCode; }
+  // The paint object's data, then the line, fill and shadow groups.
+  mv::Status Serialize(mv::ObjectStream& ar) override;
+
+  CMVPropPen& LineGroup() { return m_line; }
+  CMVPropBrush& FillGroup() { return m_fill; }
+  CMVPropShadow& ShadowGroup() { return m_shadow; }
+  const CMVPropPen& LineGroup() const { return m_line; }
+  const CMVPropBrush& FillGroup() const { return m_fill; }
+  const CMVPropShadow& ShadowGroup() const { return m_shadow; }
+
+  // Visible: the group's own test allows drawing it.
+  bool IsLineVisible() const { return !m_line.IsEmpty(); }
+  bool IsFillVisible() const { return !m_fill.IsEmpty(); }
+  bool IsShadowVisible() const { return !m_shadow.IsEmpty(); }
+
+  // --- Change protocol --------------------------------------------------
+  // The paint cells, then the fourteen look cells.
+  void PropagatePaintCells(CMVProgressInterface* progress) override;
+  // A line, fill or shadow cell other than an alpha marks the bounds stale.
+  bool OnCellChanged(CMVProperty* cell) override;
+  void RecompileFormulas(const mv::IPastedIdMap* ids) override;
+  void RecompileEventFormulas() override;
+  // The placed object's bounds widened by ExtendDrawingBounds.
+  void RecalcBounds() override;
+  // Grows the local rectangle (min, max) by half the line width and the
+  // shadow (offset, and the blur of a soft shadow).
+  void ExtendDrawingBounds(MVDPoint& min, MVDPoint& max);
+  // The shadow of an object without fill is its text's shadow; nothing to
+  // draw without a text block.
+  virtual void DrawShadow(CMVTool& tool);
+
+  // --- Styles and copies ------------------------------------------------
+  // With a style: binds the unlocked cells of its line, fill and shadow
+  // groups through styled formulas. Without: removes styled formulas.
+  const mv::AppliedStyle* ApplyStyle(const mv::AppliedStyle* style, CMVUndoManager* undo) override;
+  // The paint object's copy, then the three groups when `other` is drawn.
+  int CopyFrom(const CMVPaint& other) override;
+  void CopyPropertiesFrom(const CMVPaint& other) override;
+  // Values through the typed setters, cell by cell (undoable).
+  void CopyLineFormat(CMVUndoManager* undo, const CMVPropPen& line);
+  void CopyFillFormat(CMVUndoManager* undo, const CMVPropBrush& fill);
+  void CopyShadowFormat(CMVUndoManager* undo, const CMVPropBrush& shadow);
+  // The groups by their own copy (values and formulas, no undo).
+  void CopyGroupsFrom(const CMVDrawPaint& source);
+
+  // --- Look ---------------------------------------------------------------
+  std::int32_t GetLinePattern() const override { return m_line.linePattern.GetLong(); }
+  const MV_COLOR* GetLineColor() const override { return &m_line.lineColor.GetValue(); }
+  COLORREF GetLineRGB(const MV_COLOR_STORAGE* palette) const override { return m_line.GetRGB(palette); }
+  std::int32_t GetLineWeight() const override { return m_line.lineWeight.GetLong(); }
+  std::uint8_t GetLineAlpha() const override { return m_line.lineAlpha.GetByte(); }
+  std::int32_t GetFillPattern() const override { return m_fill.pattern.GetLong(); }
+  const MV_COLOR* GetFillPatColor() const override { return &m_fill.patColor.GetValue(); }
+  COLORREF GetFillPatRGB(const MV_COLOR_STORAGE* palette) const override { return m_fill.GetFirstRGB(palette); }
+  const MV_COLOR* GetFillColor() const override { return &m_fill.fillColor.GetValue(); }
+  COLORREF GetFillRGB(const MV_COLOR_STORAGE* palette) const override { return m_fill.GetSecondRGB(palette); }
+  std::uint8_t GetFillPatAlpha() const override { return m_fill.patAlpha.GetByte(); }
+  std::uint8_t GetFillAlpha() const override { return m_fill.fillAlpha.GetByte(); }
+  std::int32_t GetShadowPattern() const override { return m_shadow.pattern.GetLong(); }
+  const MV_COLOR* GetShadowPatColor() const override { return &m_shadow.patColor.GetValue(); }
+  COLORREF GetShadowPatRGB(const MV_COLOR_STORAGE* palette) const override { return m_shadow.GetFirstRGB(palette); }
+  const MV_COLOR* GetShadowColor() const override { return &m_shadow.fillColor.GetValue(); }
+  COLORREF GetShadowRGB(const MV_COLOR_STORAGE* palette) const override { return m_shadow.GetSecondRGB(palette); }
+  std::uint8_t GetShadowPatAlpha() const override { return m_shadow.patAlpha.GetByte(); }
+  std::uint8_t GetShadowAlpha() const override { return m_shadow.fillAlpha.GetByte(); }
+
+  // Each goes through the typed setter (refused while the formula is
+  // locked; the formula is dropped; equal values record nothing).
+  // An RGB value is stored under the RGB kind bit with its low 28 bits; a
+  // colour code is the cell's integer form (256 and above RGB, below 256 a
+  // palette index, negative: that index switched off).
+  void SetLinePattern(CMVUndoManager* undo, std::int32_t value) override;
+  void SetLineColor(CMVUndoManager* undo, const MV_COLOR& value) override;
+  void SetLineRGB(CMVUndoManager* undo, COLORREF value) override;
+  void SetLineColorCode(CMVUndoManager* undo, std::int32_t value) override;
+  void SetLineWeight(CMVUndoManager* undo, std::int32_t value) override;
+  void SetLineAlpha(CMVUndoManager* undo, std::uint8_t value) override;
+  void SetFillPattern(CMVUndoManager* undo, std::int32_t value) override;
+  void SetFillPatRGB(CMVUndoManager* undo, COLORREF value) override;
+  void SetFillRGB(CMVUndoManager* undo, COLORREF value) override;
+  void SetFillPatColorCode(CMVUndoManager* undo, std::int32_t value) override;
+  void SetFillColorCode(CMVUndoManager* undo, std::int32_t value) override;
+  void SetFillPatColor(CMVUndoManager* undo, const MV_COLOR& value) override;
+  void SetFillColor(CMVUndoManager* undo, const MV_COLOR& value) override;
+  void SetFillPatAlpha(CMVUndoManager* undo, std::uint8_t value) override;
+  void SetFillAlpha(CMVUndoManager* undo, std::uint8_t value) override;
+  void SetShadowPattern(CMVUndoManager* undo, std::int32_t value) override;
+  void SetShadowPatRGB(CMVUndoManager* undo, COLORREF value) override;
+  void SetShadowRGB(CMVUndoManager* undo, COLORREF value) override;
+  void SetShadowPatColorCode(CMVUndoManager* undo, std::int32_t value) override;
+  void SetShadowColorCode(CMVUndoManager* undo, std::int32_t value) override;
+  void SetShadowPatColor(CMVUndoManager* undo, const MV_COLOR& value) override;
+  void SetShadowColor(CMVUndoManager* undo, const MV_COLOR& value) override;
+  void SetShadowPatAlpha(CMVUndoManager* undo, std::uint8_t value) override;
+  void SetShadowAlpha(CMVUndoManager* undo, std::uint8_t value) override;
+
+  // The colour a colour code (the cell's integer form) stands for.
+  static MV_COLOR ColorFromCode(std::int32_t code);
+  // An RGB value as a colour of the RGB kind.
+  static MV_COLOR ColorFromRGB(COLORREF rgb);
+
+ protected:
+  CMVProperty* GetSingleCell(int number) override;
+  // The typed colour setter, dropping the group's cached device pen or
+  // brush when the value changed.
+  void SetLookColor(CMVLinkProperty& cell, int number, const MV_COLOR& value, CMVUndoManager* undo, int type);
+  void SetLookLong(CMVLinkProperty& cell, int number, std::int32_t value, CMVUndoManager* undo, int type);
+  void SetLookByte(CMVLinkProperty& cell, int number, std::uint8_t value, CMVUndoManager* undo, int type);
+  // Drops the cached pen or brush of the group that holds `cell`.
+  void DropDeviceCaches(const CMVProperty* cell);
+
+  CMVPropPen m_line;
+  CMVPropBrush m_fill;
+  CMVPropShadow m_shadow;
+
+ private:
+  void CopyDocumentLook();
+};
+
+#pragma GCC diagnostic pop

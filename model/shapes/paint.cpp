@@ -1,0 +1,612 @@
+#include "model/shapes/paint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/dependency_graph.h"
+#include "core/hyperlink_book.h"
+#include "core/mv_formula.h"
+#include "core/number_text.h"
+#include "core/object_stream.h"
+#include "core/progress_interface.h"
+#include "core/undo_manager.h"
+#include "model/shapes/paint_document.h"
+#include "model/shapes/paint_internal.h"
+
+namespace {
+
+constexpr int kWidthNumber = 1;
+constexpr int kHeightNumber = 2;
+constexpr int kLayerCommand = 210;
+constexpr int kHyperlinkCommand = 221;
+constexpr int kDblClickCommand = 119;
+constexpr int kActionDblClickCommand = 120;
+constexpr int kResizeBehaviourCommand = 263;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction
+
+CMVPaint::CMVPaint(CMVPaintOwner* owner, std::uint32_t id)
+    : CMVSubIdObj(id), CMVPlaceObject(owner), CMVScriptLevel(CMVScriptLevel::kPaintedObject) {
+  SetDefaults();
+}
+
+CMVPaint::CMVPaint(CMVPaintOwner* owner, std::uint32_t id, const MVDPoint& pin)
+    : CMVSubIdObj(id), CMVPlaceObject(owner, pin), CMVScriptLevel(CMVScriptLevel::kPaintedObject) {
+  SetDefaults();
+}
+
+CMVPaint::CMVPaint(CMVPaintOwner* owner, std::uint32_t id, const MVDPoint& pin, double width, double height)
+    : CMVSubIdObj(id), CMVPlaceObject(owner, pin, width, height), CMVScriptLevel(CMVScriptLevel::kPaintedObject) {
+  SetDefaults();
+}
+
+CMVPaint::~CMVPaint() = default;
+
+void CMVPaint::SetDefaults() {
+  m_text = nullptr;
+  m_misc.showObjHandles.SetBool(true);
+  m_misc.showCtrlHandles.SetBool(true);
+  m_misc.showAlignBox.SetBool(true);
+  m_misc.showText.SetBool(true);
+  if (mv::IPaintDocument* document = GetPaintDocument()) m_layer.SetInt(document->GetActiveLayerId());
+  m_dblClick.SetByte(kDblClickDefault);
+  m_actionDblClick.SetByte(kNoAction);
+  m_subId = m_owner ? m_owner->NextSubId() : 0;
+}
+
+void CMVPaint::Init() {
+  CMVPlaceObject::Init();
+  if (mv::IPaintDocument* document = GetPaintDocument()) m_layer.SetInt(document->GetActiveLayerId());
+}
+
+void CMVPaint::Release(int keep) {
+  Stop();
+  if (GetProgram() != nullptr) {
+    if (mv::IPaintDocument* document = GetPaintDocument()) document->ForgetScriptLevel(this);
+  }
+  CMVPlaceObject::Release(keep);
+  m_connections.clear();
+  m_controls.clear();
+  m_variables.clear();
+  m_actions.clear();
+  m_customProps.clear();
+}
+
+bool CMVPaint::SetOwner(CMVPaintOwner* owner) {
+  const bool changed = CMVPlaceObject::SetOwner(owner);
+  if (changed || m_subId == 0) m_subId = m_owner ? m_owner->NextSubId() : 0;
+  return changed;
+}
+
+// ---------------------------------------------------------------------------
+// Identity
+
+bool CMVPaint::GetObjectId(std::int32_t& id) const {
+  id = static_cast<std::int32_t>(m_id);
+  return m_id != 0;
+}
+
+void CMVPaint::GetDescription(std::u16string& text) const {
+  text = u"Shape" + mv::FormatInt(static_cast<std::int32_t>(m_id));
+}
+
+std::u16string CMVPaint::GetCaption() const {
+  auto* self = const_cast<CMVPaint*>(this);
+  std::u16string file;
+  if (mv::IPaintDocument* document = self->GetPaintDocument()) file = document->GetScriptFileName();
+  std::u16string description;
+  GetDescription(description);
+  return u"Shape script - " + file + u" : " + description;
+}
+
+bool CMVPaint::SetName(CMVUndoManager* undo, std::u16string_view text) {
+  return SetString(&m_name, kNameNumber, text, undo, kNameCommand);
+}
+
+bool CMVPaint::SetDescription(CMVUndoManager* undo, std::u16string_view text) {
+  return SetString(&m_description, kDescriptionNumber, text, undo, kDescriptionCommand);
+}
+
+bool CMVPaint::MoveToLayer(std::int32_t layerId) {
+  if (m_layer.GetInt() == layerId) return false;
+  m_layer.SetInt(layerId);
+  NotifyCellSet(&m_layer);
+  return true;
+}
+
+bool CMVPaint::SetLayer(CMVUndoManager* undo, std::int32_t layerId) {
+  return SetInt(&m_layer, kLayerNumber, layerId, undo, kLayerCommand);
+}
+
+std::int32_t CMVPaint::ReplaceLayer(CMVUndoManager* undo, std::int32_t oldLayer, std::int32_t newLayer) {
+  if (GetLayer() == oldLayer) return SetLayer(undo, newLayer) ? 1 : 0;
+  return GetLayer();
+}
+
+bool CMVPaint::RecordLayerCommand(CMVUndoManager* undo, std::int32_t saved) {
+  if (undo) {
+    undo->Add(std::make_unique<CMVCommand>(kLayerCommand, static_cast<CMVPlaceObject*>(this),
+                                           std::make_unique<MVValueRecord<std::int32_t>>(&m_layer, saved)));
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Persistence
+
+mv::Status CMVPaint::Serialize(mv::ObjectStream& ar) {
+  if (mv::Status s = CMVSubIdObj::Serialize(ar); !s.ok()) return s;
+  if (mv::Status s = CMVPlaceObject::Serialize(ar); !s.ok()) return s;
+  CMVProtectionCells& p = m_protection;
+  CMVMiscCells& m = m_misc;
+  for (CMVProperty* cell : std::initializer_list<CMVProperty*>{
+           &m_layer, &p.lockWidth, &p.lockHeight, &p.lockMoveX, &p.lockMoveY, &p.lockAspect, &p.lockCalcWH,
+           &p.lockRotate, &p.lockDelete, &p.lockBegin, &p.lockEnd, &p.lockFlipX, &p.lockFlipY, &p.lockVertex,
+           &m.showObjHandles, &m.showCtrlHandles, &m.showAlignBox, &m.nonPrinting, &m.resizeBehaviour, &m.showText,
+           &m_hyperlink, &m_dblClick, &m_actionDblClick}) {
+    if (mv::Status s = cell->Serialize(ar); !s.ok()) return s;
+  }
+  // Each section: a 32-bit count, then each row's cells.
+  const auto section = [&ar](auto& rows, auto cellsOf) -> mv::Status {
+    using Row = typename std::decay_t<decltype(rows)>::value_type::element_type;
+    std::uint32_t count = static_cast<std::uint32_t>(rows.size());
+    if (ar.IsLoading()) {
+      count = ar.In().U32();
+      if (mv::Status s = ar.Check(); !s.ok()) return s;
+      // Each row holds at least two cells of several bytes each: a count the
+      // remaining bytes cannot hold is corrupt, not a reason to allocate.
+      if (count > ar.In().Remaining()) return mv::Error{"row count past the end of the data"};
+      rows.clear();
+      for (std::uint32_t i = 0; i < count; ++i) rows.push_back(std::make_unique<Row>());
+    } else {
+      ar.Out().U32(count);
+    }
+    for (auto& row : rows) {
+      for (CMVProperty* cell : cellsOf(*row)) {
+        if (mv::Status s = cell->Serialize(ar); !s.ok()) return s;
+      }
+    }
+    return mv::Status::Ok();
+  };
+  const auto pointCells = [](CMVPointRow& r) { return std::vector<CMVProperty*>{&r.x, &r.y}; };
+  if (mv::Status s = section(m_connections, pointCells); !s.ok()) return s;
+  if (mv::Status s = section(m_controls, [](CMVControlPoint& r) {
+        return std::vector<CMVProperty*>{&r.x, &r.y, &r.xDyn, &r.yDyn, &r.xBehaviour, &r.yBehaviour,
+                                                   &r.comment};
+      });
+      !s.ok()) {
+    return s;
+  }
+  if (mv::Status s = section(m_variables, pointCells); !s.ok()) return s;
+  if (mv::Status s = section(m_actions, [](CMVActionRow& r) {
+        return std::vector<CMVProperty*>{&r.action, &r.menu, &r.prompt, &r.checked, &r.disabled};
+      });
+      !s.ok()) {
+    return s;
+  }
+  return section(m_customProps, [](CMVCustomProp& r) {
+    return std::vector<CMVProperty*>{&r.label, &r.prompt, &r.type, &r.format, &r.value, &r.invisible,
+                                               &r.verify};
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Numbered cells
+
+CMVProperty* CMVPaint::GetSingleCell(int number) {
+  CMVProtectionCells& p = m_protection;
+  switch (number) {
+    case 55: return &p.lockWidth;
+    case 56: return &p.lockHeight;
+    case 57: return &p.lockMoveX;
+    case 58: return &p.lockMoveY;
+    case 59: return &p.lockAspect;
+    case 60: return &p.lockCalcWH;
+    case 61: return &p.lockRotate;
+    case 62: return &p.lockDelete;
+    case 63: return &p.lockBegin;
+    case 64: return &p.lockEnd;
+    case 65: return &p.lockVertex;
+    case 66: return &p.lockFlipX;
+    case 67: return &p.lockFlipY;
+    case 68: return &m_misc.showObjHandles;
+    case 69: return &m_misc.showCtrlHandles;
+    case 70: return &m_misc.showAlignBox;
+    case 71: return &m_misc.nonPrinting;
+    case 72: return &m_misc.resizeBehaviour;
+    case 73: return &m_misc.showText;
+    case 142: return &m_layer;
+    case 143: return &m_hyperlink;
+    case 144: return &m_dblClick;
+    case 145: return &m_actionDblClick;
+    case 146: return &m_name;
+    case 147: return &m_description;
+    default: return CMVPlaceObject::GetSingleCell(number);
+  }
+}
+
+CMVProperty* CMVPaint::GetRowCell(int number, int row) {
+  if (number >= 74 && number <= 75) {
+    CMVPointRow* r = mv::RowAt(m_variables, row);
+    return r == nullptr ? nullptr : number == 74 ? &r->x : &r->y;
+  }
+  if (number >= 76 && number <= 82) {
+    CMVControlPoint* r = mv::RowAt(m_controls, row);
+    if (r == nullptr) return nullptr;
+    CMVProperty* cells[] = {&r->x, &r->y, &r->xDyn, &r->yDyn, &r->xBehaviour, &r->yBehaviour, &r->comment};
+    return cells[number - 76];
+  }
+  if (number == 83 || number == 84) {
+    CMVPointRow* r = mv::RowAt(m_connections, row);
+    return r == nullptr ? nullptr : number == 83 ? &r->x : &r->y;
+  }
+  if (number >= 102 && number <= 106) {
+    CMVActionRow* r = mv::RowAt(m_actions, row);
+    if (r == nullptr) return nullptr;
+    CMVProperty* cells[] = {&r->action, &r->menu, &r->prompt, &r->checked, &r->disabled};
+    return cells[number - 102];
+  }
+  if (number >= 107 && number <= 113) {
+    CMVCustomProp* r = mv::RowAt(m_customProps, row);
+    return r ? r->GetCell(number) : nullptr;
+  }
+  return CMVPlaceObject::GetRowCell(number, row);
+}
+
+int CMVPaint::GetRowCount(int number) const {
+  if (number == 74 || number == 75) return GetVariableCount();
+  if (number >= 76 && number <= 82) return GetControlPointCount();
+  if (number == 83 || number == 84) return GetConnectionPointCount();
+  if (number >= 102 && number <= 106) return GetActionCount();
+  if (number >= 107 && number <= 113) return GetCustomPropCount();
+  return CMVPlaceObject::GetRowCount(number);
+}
+
+// ---------------------------------------------------------------------------
+// Change protocol
+
+void CMVPaint::PropagatePaintCells(CMVProgressInterface* progress) {
+  CMVPlaceObject::PropagateAllCells();
+  for (auto& r : m_connections) {
+    PropagateCellChange(&r->x);
+    PropagateCellChange(&r->y);
+  }
+  for (auto& r : m_controls) {
+    for (CMVProperty* cell : std::initializer_list<CMVProperty*>{&r->x, &r->y, &r->xDyn, &r->yDyn, &r->xBehaviour,
+                                                                  &r->yBehaviour, &r->comment}) {
+      PropagateCellChange(cell);
+    }
+  }
+  for (auto& r : m_variables) {
+    PropagateCellChange(&r->x);
+    PropagateCellChange(&r->y);
+  }
+  for (auto& r : m_actions) {
+    for (CMVProperty* cell : std::initializer_list<CMVProperty*>{&r->menu, &r->prompt, &r->checked, &r->disabled}) {
+      PropagateCellChange(cell);
+    }
+  }
+  for (auto& r : m_customProps) {
+    for (CMVProperty* cell : std::initializer_list<CMVProperty*>{&r->label, &r->prompt, &r->type, &r->format,
+                                                                  &r->value, &r->invisible, &r->verify}) {
+      PropagateCellChange(cell);
+    }
+  }
+  PropagateCellChange(&m_layer);
+  CMVProtectionCells& p = m_protection;
+  for (CMVProperty* cell : std::initializer_list<CMVProperty*>{
+           &p.lockWidth, &p.lockHeight, &p.lockMoveX, &p.lockMoveY, &p.lockAspect, &p.lockCalcWH, &p.lockRotate,
+           &p.lockDelete, &p.lockBegin, &p.lockEnd, &p.lockFlipX, &p.lockFlipY, &p.lockVertex, &m_misc.showObjHandles,
+           &m_misc.showCtrlHandles, &m_misc.showAlignBox, &m_misc.nonPrinting, &m_misc.resizeBehaviour,
+           &m_misc.showText, &m_hyperlink, &m_dblClick, &m_actionDblClick}) {
+    PropagateCellChange(cell);
+  }
+  if (progress) progress->StepIt();
+}
+
+bool CMVPaint::OnCellChanged(CMVProperty* cell) {
+  const bool placed = CMVPlaceObject::OnCellChanged(cell);
+  const bool width = cell == &WidthCell();
+  if (width || cell == &HeightCell()) {
+    // Guarded formulas of the rows register no references, so the owner
+    // re-decides them itself when the size they follow changes.
+    for (auto& r : m_connections) {
+      CMVProperty& c = width ? static_cast<CMVProperty&>(r->x) : r->y;
+      if (c.IsGuarded()) PropagateCellChange(&c);
+    }
+    for (auto& r : m_controls) {
+      CMVProperty& c = width ? static_cast<CMVProperty&>(r->x) : r->y;
+      if (c.IsGuarded()) PropagateCellChange(&c);
+    }
+    return true;
+  }
+  return placed;
+}
+
+// The placed object's version ends with the virtual RecompileEventFormulas,
+// which covers the protection, miscellaneous and double-click cells.
+void CMVPaint::RecompileFormulas(const mv::IPastedIdMap* ids) {
+  CMVPlaceObject::RecompileFormulas(ids);
+  for (auto& r : m_connections) {
+    RecompileFormula(nullptr, &r->x, 83);
+    RecompileFormula(nullptr, &r->y, 84);
+  }
+  for (auto& r : m_controls) {
+    int n = 76;
+    for (CMVProperty* cell : std::initializer_list<CMVProperty*>{&r->x, &r->y, &r->xDyn, &r->yDyn, &r->xBehaviour,
+                                                                  &r->yBehaviour, &r->comment}) {
+      RecompileFormula(nullptr, cell, n++);
+    }
+  }
+  for (auto& r : m_variables) {
+    RecompileFormula(nullptr, &r->x, 74);
+    RecompileFormula(nullptr, &r->y, 75);
+  }
+  for (auto& r : m_actions) {
+    int n = 102;
+    for (CMVProperty* cell : std::initializer_list<CMVProperty*>{&r->action, &r->menu, &r->prompt, &r->checked,
+                                                                  &r->disabled}) {
+      RecompileFormula(nullptr, cell, n++);
+    }
+  }
+  for (auto& r : m_customProps) {
+    for (int n = 107; n <= 113; ++n) RecompileFormula(nullptr, r->GetCell(n), n);
+  }
+  RecompileFormula(nullptr, &m_layer, kLayerNumber);
+}
+
+void CMVPaint::RecompileEventFormulas() {
+  CMVPlaceObject::RecompileEventFormulas();
+  for (int n : {55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 66, 67, 65, 68, 69, 70, 71, 72, 73, 144, 145}) {
+    RecompileFormula(nullptr, GetSingleCell(n), n);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Setters
+
+bool CMVPaint::SetLockWidth(CMVUndoManager* undo, bool value) { return SetBool(&m_protection.lockWidth, 55, value, undo, 97); }
+bool CMVPaint::SetLockHeight(CMVUndoManager* undo, bool value) { return SetBool(&m_protection.lockHeight, 56, value, undo, 98); }
+bool CMVPaint::SetLockAspect(CMVUndoManager* undo, bool value) { return SetBool(&m_protection.lockAspect, 59, value, undo, 99); }
+bool CMVPaint::SetLockMoveX(CMVUndoManager* undo, bool value) { return SetBool(&m_protection.lockMoveX, 57, value, undo, 100); }
+bool CMVPaint::SetLockMoveY(CMVUndoManager* undo, bool value) { return SetBool(&m_protection.lockMoveY, 58, value, undo, 101); }
+bool CMVPaint::SetLockRotate(CMVUndoManager* undo, bool value) { return SetBool(&m_protection.lockRotate, 61, value, undo, 102); }
+bool CMVPaint::SetLockBegin(CMVUndoManager* undo, bool value) { return SetBool(&m_protection.lockBegin, 63, value, undo, 103); }
+bool CMVPaint::SetLockEnd(CMVUndoManager* undo, bool value) { return SetBool(&m_protection.lockEnd, 64, value, undo, 104); }
+bool CMVPaint::SetLockDelete(CMVUndoManager* undo, bool value) { return SetBool(&m_protection.lockDelete, 62, value, undo, 105); }
+
+bool CMVPaint::SetActionDblClick(CMVUndoManager* undo, std::uint8_t value) {
+  return SetByte(&m_actionDblClick, 145, value, undo, kActionDblClickCommand);
+}
+
+void CMVPaint::SetDoubleClick(CMVUndoManager* undo, std::uint8_t behaviour) {
+  if (behaviour == kDblClickAction && m_actionDblClick.GetByte() > GetActionCount()) {
+    (void)SetByte(&m_actionDblClick, 145, 0, undo, kActionDblClickCommand);
+  }
+  (void)SetByte(&m_dblClick, 144, behaviour, undo, kDblClickCommand);
+}
+
+void CMVPaint::SetHyperlink(std::int32_t id, CMVUndoManager* undo) {
+  (void)SetInt(&m_hyperlink, 143, id, undo, kHyperlinkCommand);
+  (void)SetByte(&m_dblClick, 144, id != 0 ? kDblClickHyperlink : kDblClickDefault, undo, kDblClickCommand);
+}
+
+
+// ---------------------------------------------------------------------------
+// Protection, layers, visibility
+
+bool CMVPaint::IsLocked(int kind) const {
+  const CMVProtectionCells& p = m_protection;
+  switch (kind) {
+    case kLockAspect: return p.lockAspect.GetBool();
+    case kLockRotate: return p.lockRotate.GetBool();
+    case kLockMoveX: return p.lockMoveX.GetBool();
+    case kLockMoveY: return p.lockMoveY.GetBool();
+    case kLockWidth: return p.lockWidth.GetBool();
+    case kLockHeight: return p.lockHeight.GetBool();
+    case kLockDelete: return p.lockDelete.GetBool();
+    case kLockBegin: return p.lockBegin.GetBool();
+    case kLockEnd: return p.lockEnd.GetBool();
+    case kLockCalcWH: return p.lockCalcWH.GetBool();
+    case kLockFlipX: return p.lockFlipX.GetBool();
+    case kLockFlipY: return p.lockFlipY.GetBool();
+    case kLockVertex: return p.lockVertex.GetBool();
+    default: return false;
+  }
+}
+
+mv::IPaintDocument* CMVPaint::GetPaintDocument() {
+  return m_owner ? dynamic_cast<mv::IPaintDocument*>(GetDocument()) : nullptr;
+}
+
+double CMVPaint::GetDocumentScale() {
+  mv::IPaintDocument* document = GetPaintDocument();
+  return document ? document->GetDrawingScale() : 1.0;
+}
+
+bool CMVPaint::IsOnVisibleLayer() {
+  mv::IPaintDocument* document = GetPaintDocument();
+  return document == nullptr || GetLayer() == 0 || document->IsLayerVisible(GetLayer());
+}
+
+bool CMVPaint::IsOnLockedLayer() {
+  mv::IPaintDocument* document = GetPaintDocument();
+  return document != nullptr && document->IsLayerLocked(GetLayer());
+}
+
+bool CMVPaint::IsOnPrintableLayer() {
+  mv::IPaintDocument* document = GetPaintDocument();
+  return document != nullptr && document->IsLayerPrintable(GetLayer());
+}
+
+bool CMVPaint::IsHitTestable() {
+  mv::IPaintDocument* document = GetPaintDocument();
+  if (document == nullptr) return true;
+  return document->IsLayerVisible(GetLayer()) && !document->IsLayerLocked(GetLayer());
+}
+
+bool CMVPaint::IsDrawable(const CMVHyperLink** link) {
+  mv::IPaintDocument* document = GetPaintDocument();
+  if (document && !document->IsLayerVisible(GetLayer())) return false;
+  if (m_misc.nonPrinting.GetBool()) return false;
+  if (link && GetHyperlink() != 0) {
+    CMVHyperlinkBook* book = document ? document->GetHyperlinkBook() : nullptr;
+    *link = book ? book->FindLink(GetHyperlink()) : nullptr;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Lookups
+
+CMVPaint* CMVPaint::FindByName(std::u16string_view text) { return m_name.GetText() == text ? this : nullptr; }
+
+CMVPaint* CMVPaint::FindHyperlinkedAncestor(CMVPaint* stop) {
+  mv::IPaintDocument* document = GetPaintDocument();
+  CMVHyperlinkBook* book = document ? document->GetHyperlinkBook() : nullptr;
+  for (CMVPaint* object = this; object != nullptr && object != stop;) {
+    if (book && object->GetHyperlink() != 0) {
+      const CMVHyperLink* link = book->FindLink(object->GetHyperlink());
+      if (link && link->GetKind() != 0) return object;
+    }
+    CMVPaintOwner* owner = object->GetOwner();
+    object = owner ? owner->AsPaint() : nullptr;
+  }
+  return nullptr;
+}
+
+void CMVPaint::RemapHyperlinks(const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs) {
+  for (const auto& [oldId, newId] : pairs) {
+    if (GetHyperlink() == oldId) {
+      m_hyperlink.SetInt(newId);
+      return;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Hit tests
+
+CMVPlaceObject* CMVPaint::HitTestConnectionPoints(const MVDPoint& tolerance, const MVDPoint& point,
+                                                  mv::HandleHit& hit) {
+  if (!IsHitTestable() || m_dragKind != -1) return nullptr;
+  const MVDPoint p = WorldToLocal(point);
+  constexpr double kSlack = 1e-8;
+  for (std::size_t i = 0; i < m_connections.size(); ++i) {
+    const CMVPointRow& r = *m_connections[i];
+    if (std::fabs(p.x - r.x.GetDouble()) <= tolerance.x + kSlack &&
+        std::fabs(p.y - r.y.GetDouble()) <= tolerance.y + kSlack) {
+      hit.kind = kPartConnection;
+      hit.index = static_cast<std::int32_t>(i);
+      return this;
+    }
+  }
+  return nullptr;
+}
+
+CMVPlaceObject* CMVPaint::HitTestSidePoints(const MVDPoint& tolerance, const MVDPoint& point, mv::HandleHit& hit) {
+  if (!IsHitTestable() || m_dragKind != -1) return nullptr;
+  const MVDPoint p = WorldToLocal(point);
+  const double w = GetWidth();
+  const double h = GetHeight();
+  const auto near = [&p](const MVDPoint& c, double tx, double ty) {
+    return std::fabs(p.x - c.x) <= tx && std::fabs(p.y - c.y) <= ty;
+  };
+  const struct {
+    MVDPoint at;
+    std::int32_t side;
+  } sides[] = {{{0, h / 2}, 1}, {{w / 2, h}, 4}, {{w, h / 2}, 3}, {{w / 2, 0}, 2}};
+  for (const auto& s : sides) {
+    if (near(s.at, tolerance.x, tolerance.y)) {
+      hit.kind = kPartSide;
+      hit.index = s.side;
+      return this;
+    }
+  }
+  // A small object's centre keeps a fifth of its half size as tolerance.
+  const double tx = std::max(tolerance.x, 0.2 * w / 2);
+  const double ty = std::max(tolerance.y, 0.2 * h / 2);
+  if (near({w / 2, h / 2}, tx, ty)) {
+    hit.kind = kPartCentre;
+    hit.index = 5;
+    return this;
+  }
+  return nullptr;
+}
+
+CMVPlaceObject* CMVPaint::HitTestHandles(const MVDPoint& tolerance, const MVDPoint& point, int handleSet,
+                                         mv::HandleHit& hit) {
+  if (!IsHitTestable()) return nullptr;
+  const MVDPoint p = WorldToLocal(point);
+  const auto near = [&p, &tolerance](double x, double y) {
+    return std::fabs(p.x - x) <= tolerance.x && std::fabs(p.y - y) <= tolerance.y;
+  };
+  static constexpr int kControlSets[] = {0, 1, 8, 10, 12, 18, 19};
+  if (ShowsCtrlHandles() && std::find(std::begin(kControlSets), std::end(kControlSets), handleSet) !=
+                                std::end(kControlSets)) {
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+      const CMVControlPoint& r = *m_controls[i];
+      if (r.IsShown() && near(r.x.GetDouble(), r.y.GetDouble())) {
+        hit.kind = kPartControl;
+        hit.index = static_cast<std::int32_t>(i);
+        return this;
+      }
+    }
+  }
+  if (CMVPlaceObject* own = CMVPlaceObject::HitTestHandles(tolerance, point, handleSet, hit)) return own;
+  mv::IPaintDocument* document = GetPaintDocument();
+  if (document && document->ShowsConnectionPoints()) {
+    for (std::size_t i = 0; i < m_connections.size(); ++i) {
+      if (near(m_connections[i]->x.GetDouble(), m_connections[i]->y.GetDouble())) {
+        hit.kind = kPartConnection;
+        hit.index = static_cast<std::int32_t>(i);
+        return this;
+      }
+    }
+  }
+  return nullptr;
+}
+
+bool CMVPaint::PaintText(CMVTool&, int) { return true; }
+
+// ---------------------------------------------------------------------------
+// Scaling and styles
+
+bool CMVPaint::ScaleBy(double factor, bool honourLocks) {
+  if (factor == 1.0) return false;
+  if (honourLocks && (GetResizeBehaviour() & 4) != 0) return false;
+  (void)CMVPlaceObject::ScaleBy(factor);
+  for (auto& r : m_connections) {
+    r->x.SetDouble(r->x.GetDouble() * factor);
+    r->y.SetDouble(r->y.GetDouble() * factor);
+  }
+  for (auto& r : m_controls) {
+    r->x.SetDouble(r->x.GetDouble() * factor);
+    r->y.SetDouble(r->y.GetDouble() * factor);
+  }
+  return true;
+}
+
+const mv::AppliedStyle* CMVPaint::ApplyStyle(const mv::AppliedStyle* style, CMVUndoManager*) { return style; }
+
+// ---------------------------------------------------------------------------
+// Free helpers
+
+bool mv::GetAveragePinWorld(const std::vector<CMVPaint*>& objects, MVDPoint& point, bool) {
+  MVDPoint sum{0, 0};
+  int count = 0;
+  for (CMVPaint* object : objects) {
+    if (object == nullptr) continue;
+    const MVDPoint pin = object->GetPinWorld();
+    sum.x += pin.x;
+    sum.y += pin.y;
+    ++count;
+  }
+  if (count == 0) return false;
+  point = {sum.x / count, sum.y / count};
+  return true;
+}

@@ -1,0 +1,485 @@
+// CMVPaint: the base of everything drawn on a page or inside a group. It
+// joins an identity (name, description, layer), a placement, a script
+// context and an event source, and can own members of its own through the
+// owner interface. On top it owns the row sections (connection points,
+// control points, variables, actions, custom properties), the protection and
+// miscellaneous cells, the hyperlink and the double-click behaviour. It has
+// no line, fill or shadow: CMVDrawPaint adds those, so the look operations
+// declared here answer "none" (-2, null or 0) and ignore sets.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/mv_color.h"
+#include "core/property_cells.h"
+#include "core/script_context.h"
+#include "model/shapes/custom_property.h"
+#include "model/shapes/id_objects.h"
+#include "model/shapes/paint_owner.h"
+#include "model/shapes/paint_rows.h"
+#include "model/shapes/place_object.h"
+
+class CMVHyperLink;
+class CMVProgressInterface;
+class CMVText;
+
+namespace mv {
+class IPaintDocument;
+
+// A named style as objects apply it: its name and its group bits (1 line,
+// 2 line ends, 4 fill, 8 shadow, 0x10 / 0x20 / 0x40 the text groups). The
+// document builds one from its CMVStyle.
+struct AppliedStyle {
+  std::u16string name;
+  std::uint8_t includes = 0;
+};
+
+// A selection entry of the view: a part kind (16 connection point, 32
+// control point) and a 0-based index.
+struct PartSelection {
+  std::int32_t kind = 0;
+  std::int32_t index = 0;
+};
+}  // namespace mv
+
+// The thirteen protection cells, in their stored order.
+struct CMVProtectionCells {
+  CMVBoolProp lockWidth;   // 55
+  CMVBoolProp lockHeight;  // 56
+  CMVBoolProp lockMoveX;   // 57
+  CMVBoolProp lockMoveY;   // 58
+  CMVBoolProp lockAspect;  // 59
+  CMVBoolProp lockCalcWH;  // 60
+  CMVBoolProp lockRotate;  // 61
+  CMVBoolProp lockDelete;  // 62
+  CMVBoolProp lockBegin;   // 63
+  CMVBoolProp lockEnd;     // 64
+  CMVBoolProp lockFlipX;   // 66
+  CMVBoolProp lockFlipY;   // 67
+  CMVBoolProp lockVertex;  // 65
+};
+
+struct CMVMiscCells {
+  CMVBoolProp showObjHandles;   // 68
+  CMVBoolProp showCtrlHandles;  // 69
+  CMVBoolProp showAlignBox;     // 70
+  CMVBoolProp nonPrinting;      // 71
+  CMVByteProp resizeBehaviour;  // 72: bit 2 (value 4) refuses scaling
+  CMVBoolProp showText;         // 73
+};
+
+// Keeps the names that several bases declare settled in one place (as a
+// group does); the overloads of LocalToWorld & co. are all visible.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
+
+class CMVPaint : public CMVSubIdObj,
+                 public CMVPlaceObject,
+                 public CMVScriptLevel,
+                 public CEventSender,
+                 public virtual CMVPaintOwner {
+ public:
+  static constexpr int kTypeCode = 55;
+
+  // Section codes of the emptiness test and the property tables.
+  static constexpr std::uint32_t kSectionControls = 16;
+  static constexpr std::uint32_t kSectionConnections = 128;
+  static constexpr std::uint32_t kSectionVariables = 256;
+  static constexpr std::uint32_t kSectionActions = 0x4000;
+  static constexpr std::uint32_t kSectionText = 0x8000;
+  static constexpr std::uint32_t kSectionCustomProps = 0x10000;
+
+  // Part kinds of selections and hit tests.
+  static constexpr std::int32_t kPartConnection = 16;
+  static constexpr std::int32_t kPartControl = 32;
+  static constexpr std::int32_t kPartSide = 4096;
+  static constexpr std::int32_t kPartCentre = 8192;
+
+  // Drag kinds of the row points.
+  static constexpr std::int32_t kDragConnections = 22;
+  static constexpr std::int32_t kDragControls = 23;
+
+  // Double-click behaviours fixed here.
+  static constexpr std::uint8_t kDblClickNone = 0;
+  static constexpr std::uint8_t kDblClickDefault = 1;
+  static constexpr std::uint8_t kDblClickHyperlink = 4;
+  static constexpr std::uint8_t kDblClickAction = 9;
+  static constexpr std::uint8_t kNoAction = 255;
+
+  // Undo command types of the rows.
+  static constexpr int kCmdConnectionRemoved = 63;
+  static constexpr int kCmdConnectionAdded = 64;
+  static constexpr int kCmdConnectionMoved = 65;
+  static constexpr int kCmdControlRemoved = 66;
+  static constexpr int kCmdControlAdded = 67;
+  static constexpr int kCmdControlMoved = 68;
+  static constexpr int kCmdVariableRemoved = 69;
+  static constexpr int kCmdVariableAdded = 70;
+  static constexpr int kCmdActionRemoved = 71;
+  static constexpr int kCmdActionAdded = 72;
+  static constexpr int kCmdCustomPropRemoved = 73;
+  static constexpr int kCmdCustomPropAdded = 74;
+
+  // The three constructors of the placed object; each sets the defaults
+  // (handles shown, nothing locked, the document's active layer, DblClick 1,
+  // no action, the owner's next sub-identifier).
+  CMVPaint(CMVPaintOwner* owner, std::uint32_t id);
+  CMVPaint(CMVPaintOwner* owner, std::uint32_t id, const MVDPoint& pin);
+  CMVPaint(CMVPaintOwner* owner, std::uint32_t id, const MVDPoint& pin, double width, double height);
+  ~CMVPaint() override;
+
+  // --- Settled names of the bases ------------------------------------------
+  CMVPaint* AsPaint() override { return this; }
+  CMVSIOwner* AsSIOwner() override { return this; }
+  CMVCommonObj* AsCommonObj() override { return this; }
+  CMVPlaceObject* AsPlaceObject() override { return this; }
+  CMVIdObj* AsIdObj() override { return this; }
+  CMVGroup* AsGroup() override { return nullptr; }
+  CMVMasterGroup* AsMasterGroup() override { return nullptr; }
+  CMVTransformer* AsTransformer() override { return this; }
+  CMVSIOwner* GetDocument() override { return CMVPlaceObject::GetDocument(); }
+  CMVSIOwner* GetMasterDoc() override { return CMVPlaceObject::GetMasterDoc(); }
+  CMVSIOwner* GetPage() override { return CMVPlaceObject::GetPage(); }
+  CMVSIOwner* FindObjectById(std::int32_t id) override { return CMVPlaceObject::FindObjectById(id); }
+  // A paint object owns no paint members (only its text block).
+  CMVPaint* GetNextAfter(CMVPaint*) override { return nullptr; }
+  CMVPaint* GetPrevBefore(CMVPaint*) override { return nullptr; }
+  bool IsKindOf(int typeCode) const override { return typeCode == kTypeCode || CMVPlaceObject::IsKindOf(typeCode); }
+  int GetTypeCode() const override { return kTypeCode; }
+  bool GetObjectId(std::int32_t& id) const override;
+  std::uint32_t GetObjectIdValue() const override { return m_id; }
+  std::uint32_t GetSubId() const override { return m_subId; }
+  int GetObjectKind() const override { return kKindPaint; }
+
+  // --- Identity (CMVSubIdObj) ----------------------------------------------
+  // Identifier and sub-identifier, name, description, placement, Layer,
+  // protection, miscellaneous cells, Hyperlink, DblClick, ActionDblClick,
+  // then the five row sections (count, then each row's cells).
+  mv::Status Serialize(mv::ObjectStream& ar) override;
+  // "Shape" followed by the identifier.
+  void GetDescription(std::u16string& text) const override;
+  bool SetName(CMVUndoManager* undo, std::u16string_view text) override;
+  bool SetDescription(CMVUndoManager* undo, std::u16string_view text) override;
+  // Without undo, only to a layer the document has (any layer without one).
+  bool MoveToLayer(std::int32_t layerId) override;
+  bool SetLayer(CMVUndoManager* undo, std::int32_t layerId) override;
+
+  // --- Life cycle ------------------------------------------------------------
+  // The placed object's initialisation, then Layer := the active layer.
+  void Init() override;
+  // Stops the script, lets the placement go, deletes every row.
+  void Release(int keep) override;
+  void ReleaseContents(int keep) { Release(keep); }
+  bool SetOwner(CMVPaintOwner* owner) override;
+
+  // --- Copies ----------------------------------------------------------------
+  // Script, placement, name and description, every row, Layer, protection,
+  // miscellaneous cells, Hyperlink and double click; the sub-identifier too
+  // when `other` lives in another container. No undo; callers recompile and
+  // propagate afterwards. Answers 1.
+  virtual int CopyFrom(const CMVPaint& other);
+  // The settings alone: dimension state and events, protection,
+  // miscellaneous cells, Hyperlink and double click (no rows, layer, script).
+  virtual void CopyPropertiesFrom(const CMVPaint& other);
+  // Reverses a one-dimensional object: begin and end exchange formulas,
+  // values and glue (recorded in the document's undo group when it records).
+  void SwapEnds(CMVUndoManager* undo);
+
+  // --- Cells and change protocol -------------------------------------------
+  // The placement cells, then every row cell, Layer, protection,
+  // miscellaneous, Hyperlink, DblClick and ActionDblClick; one step of
+  // `progress` at the end.
+  virtual void PropagatePaintCells(CMVProgressInterface* progress);
+  void PropagateAllCells() override { PropagatePaintCells(nullptr); }
+  // Width and Height changes re-decide the guarded row formulas that follow
+  // them (those formulas register no references).
+  bool OnCellChanged(CMVProperty* cell) override;
+  void RecompileFormulas(const mv::IPastedIdMap* ids) override;
+  void RecompileEventFormulas() override;
+  // Row cells 76, 77, 83 and 84 get their formulas here; others as placed.
+  void SetDefaultFormula(CMVProperty* cell, int number, bool afterEdit, CMVUndoManager* undo) override;
+
+  CMVProtectionCells& Protection() { return m_protection; }
+  CMVMiscCells& Misc() { return m_misc; }
+  CMVRefIntProp& HyperlinkCell() { return m_hyperlink; }
+  CMVByteProp& DblClickCell() { return m_dblClick; }
+  CMVByteProp& ActionDblClickCell() { return m_actionDblClick; }
+  std::int32_t GetHyperlink() const { return m_hyperlink.GetInt(); }
+  std::uint8_t GetDoubleClick() const { return m_dblClick.GetByte(); }
+  std::uint8_t GetActionDblClick() const { return m_actionDblClick.GetByte(); }
+  std::uint8_t GetResizeBehaviour() const { return m_misc.resizeBehaviour.GetByte(); }
+
+  // --- Protection and behaviour setters ------------------------------------
+  // Each goes through the typed setter of its cell: false when the cell's
+  // formula is locked or the value is unchanged.
+  bool SetLockWidth(CMVUndoManager* undo, bool value);
+  bool SetLockHeight(CMVUndoManager* undo, bool value);
+  bool SetLockMoveX(CMVUndoManager* undo, bool value);
+  bool SetLockMoveY(CMVUndoManager* undo, bool value);
+  bool SetLockAspect(CMVUndoManager* undo, bool value);
+  bool SetLockDelete(CMVUndoManager* undo, bool value);
+  bool SetLockBegin(CMVUndoManager* undo, bool value);
+  bool SetLockEnd(CMVUndoManager* undo, bool value);
+  virtual bool SetLockRotate(CMVUndoManager* undo, bool value);
+  bool SetActionDblClick(CMVUndoManager* undo, std::uint8_t value);
+  // Behaviour 9 with ActionDblClick past the last action resets the action
+  // number to 0 first.
+  void SetDoubleClick(CMVUndoManager* undo, std::uint8_t behaviour);
+  // Hyperlink := id, DblClick := 4 (a link) or 1 (none).
+  virtual void SetHyperlink(std::int32_t id, CMVUndoManager* undo);
+  // Mode 0 sets ResizeBehaviour (nothing at all for a locked cell or an
+  // equal value); every mode announces it; modes 0 and 1 (1 only while the
+  // object inherits) then apply the size formulas of the behaviour.
+  virtual bool SetResizeBehaviour(CMVUndoManager* undo, std::uint8_t value, int mode);
+  // The first owner's ResizeBehaviour up the chain that does not inherit
+  // (behaviour bits 2); 0 when the page ends the walk.
+  std::uint8_t GetEffectiveResizeBehaviour();
+  // Behaviour 0: Width and Height take their default (owner) formulas;
+  // 1: their formulas go; 2, 3: nothing.
+  void ApplySizeFormulas(CMVUndoManager* undo, std::uint8_t behaviour);
+
+  // --- Owner of members: their placement as formulas of this size ----------
+  // Re-forms a member's placement cell: a fresh guarded formula, or the
+  // constants of the guarded one updated in place.
+  void SetChildDefaultFormula(CMVCommonObj* member, CMVProperty* cell, int number, bool afterEdit,
+                              CMVUndoManager* undo) override;
+  void WriteChildFormula(CMVPlaceObject& member, CMVProperty* cell, int number, bool afterEdit);
+  // Layer := newLayer when the object is on oldLayer; answers the setter's
+  // result, else the current layer.
+  std::int32_t ReplaceLayer(CMVUndoManager* undo, std::int32_t oldLayer, std::int32_t newLayer);
+  // Records command 210 holding `saved` as the Layer value; true.
+  bool RecordLayerCommand(CMVUndoManager* undo, std::int32_t saved);
+
+  // --- Protection, layers and visibility -------------------------------------
+  bool IsLocked(int kind) const override;
+  bool CanDelete() const override { return !m_protection.lockDelete.GetBool(); }
+  bool ShowsObjHandles() const override { return m_misc.showObjHandles.GetBool(); }
+  bool ShowsCtrlHandles() const override { return m_misc.showCtrlHandles.GetBool(); }
+  bool IsOnVisibleLayer();
+  bool IsOnLockedLayer();
+  bool IsOnPrintableLayer();
+  // Not on a hidden or locked layer.
+  bool IsHitTestable() override;
+  // Not on a hidden layer and not NonPrinting; `link` gets the hyperlink
+  // book's entry of Hyperlink (null when there is none).
+  bool IsDrawable(const CMVHyperLink** link = nullptr);
+  // The document as paint objects see it; null without one.
+  mv::IPaintDocument* GetPaintDocument();
+  // The document's drawing scale, 1 without a document.
+  double GetDocumentScale();
+
+  // --- Lookups -----------------------------------------------------------------
+  // This object when ObjName equals `text` exactly, else null.
+  virtual CMVPaint* FindByName(std::u16string_view text);
+  // The first object from here up the owner chain (stopping at `stop` or at
+  // an owner that is no paint object) whose Hyperlink names a book entry
+  // with a target.
+  CMVPaint* FindHyperlinkedAncestor(CMVPaint* stop);
+  // Hyperlink follows a paste's renumbering of hyperlink identifiers.
+  void RemapHyperlinks(const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs);
+  std::uint32_t GetHyperlinkAt(const MVDPoint&) override { return static_cast<std::uint32_t>(GetHyperlink()); }
+  bool UsesHyperlink(std::uint32_t id) override { return static_cast<std::uint32_t>(GetHyperlink()) == id; }
+  CMVScriptLevel* GetScriptLevel() override { return this; }
+  // The script's context name for messages: "<text> - <file> : <description>".
+  std::u16string GetCaption() const override;
+
+  // --- Text block ----------------------------------------------------------------
+  // The text engine is not part of this library yet: no object has a text
+  // block, so the text-only operations answer as for an object without one.
+  CMVText* GetTextBlockIfAny() override { return m_text; }
+  bool TextFillsFrame() override { return false; }
+  virtual void RecalcTextBounds() {}
+
+  // --- Hit tests -----------------------------------------------------------------
+  // Tolerances are local half-sizes; points are page points. Each answers
+  // the object (and fills `hit`) or null.
+  CMVPlaceObject* HitTestConnectionPoints(const MVDPoint& tolerance, const MVDPoint& point, mv::HandleHit& hit);
+  CMVPlaceObject* HitTestSidePoints(const MVDPoint& tolerance, const MVDPoint& point, mv::HandleHit& hit);
+  // Control points first (when shown), then the placed object's handles,
+  // then the connection points when the document shows them.
+  CMVPlaceObject* HitTestHandles(const MVDPoint& tolerance, const MVDPoint& point, int handleSet,
+                                 mv::HandleHit& hit) override;
+  // Shapes answer these; a paint object has no geometry.
+  virtual int CrossesLine(const MVDPoint&, const MVDPoint&) { return 0; }
+  virtual bool NearestVertex(const MVDPoint&, MVDPoint&) { return false; }
+  virtual void RebuildGeometryCaches() {}
+
+  // --- Drawing ---------------------------------------------------------------------
+  // Descendants draw their geometry first; the answer is always true.
+  virtual bool PaintText(CMVTool& tool, int flags);
+
+  // --- Scaling ---------------------------------------------------------------------
+  // Refused for factor 1, and with `honourLocks` when ResizeBehaviour has
+  // bit 4; scales the placement and every connection and control point.
+  virtual bool ScaleBy(double factor, bool honourLocks);
+  bool ScaleBy(double factor) override { return ScaleBy(factor, false); }
+
+  // --- Styles and look (answered by CMVDrawPaint and CMVArrowDrawPaint) --------
+  virtual const mv::AppliedStyle* ApplyStyle(const mv::AppliedStyle* style, CMVUndoManager* undo);
+  virtual void SetCornersRounding(CMVUndoManager*, double) {}
+  virtual double GetCornersRounding() { return -2.0; }
+
+  virtual std::int32_t GetLinePattern() const { return -2; }
+  virtual const MV_COLOR* GetLineColor() const { return nullptr; }
+  virtual COLORREF GetLineRGB(const MV_COLOR_STORAGE*) const { return static_cast<COLORREF>(-2); }
+  virtual std::int32_t GetLineWeight() const { return -2; }
+  virtual std::uint8_t GetLineAlpha() const { return 0; }
+  virtual std::int32_t GetFillPattern() const { return -2; }
+  virtual const MV_COLOR* GetFillPatColor() const { return nullptr; }
+  virtual COLORREF GetFillPatRGB(const MV_COLOR_STORAGE*) const { return static_cast<COLORREF>(-2); }
+  virtual const MV_COLOR* GetFillColor() const { return nullptr; }
+  virtual COLORREF GetFillRGB(const MV_COLOR_STORAGE*) const { return static_cast<COLORREF>(-2); }
+  virtual std::uint8_t GetFillPatAlpha() const { return 0; }
+  virtual std::uint8_t GetFillAlpha() const { return 0; }
+  virtual std::int32_t GetShadowPattern() const { return -2; }
+  virtual const MV_COLOR* GetShadowPatColor() const { return nullptr; }
+  virtual COLORREF GetShadowPatRGB(const MV_COLOR_STORAGE*) const { return static_cast<COLORREF>(-2); }
+  virtual const MV_COLOR* GetShadowColor() const { return nullptr; }
+  virtual COLORREF GetShadowRGB(const MV_COLOR_STORAGE*) const { return static_cast<COLORREF>(-2); }
+  virtual std::uint8_t GetShadowPatAlpha() const { return 0; }
+  virtual std::uint8_t GetShadowAlpha() const { return 0; }
+  virtual std::int32_t GetLineEndsSize() const { return -2; }
+  virtual std::int32_t GetLineBegin() const { return -2; }
+  virtual std::int32_t GetLineEnd() const { return -2; }
+
+  virtual void SetLinePattern(CMVUndoManager*, std::int32_t) {}
+  virtual void SetLineColor(CMVUndoManager*, const MV_COLOR&) {}
+  virtual void SetLineRGB(CMVUndoManager*, COLORREF) {}
+  virtual void SetLineColorCode(CMVUndoManager*, std::int32_t) {}
+  virtual void SetLineWeight(CMVUndoManager*, std::int32_t) {}
+  virtual void SetLineAlpha(CMVUndoManager*, std::uint8_t) {}
+  virtual void SetFillPattern(CMVUndoManager*, std::int32_t) {}
+  virtual void SetFillPatRGB(CMVUndoManager*, COLORREF) {}
+  virtual void SetFillRGB(CMVUndoManager*, COLORREF) {}
+  virtual void SetFillPatColorCode(CMVUndoManager*, std::int32_t) {}
+  virtual void SetFillColorCode(CMVUndoManager*, std::int32_t) {}
+  virtual void SetFillPatColor(CMVUndoManager*, const MV_COLOR&) {}
+  virtual void SetFillColor(CMVUndoManager*, const MV_COLOR&) {}
+  virtual void SetFillPatAlpha(CMVUndoManager*, std::uint8_t) {}
+  virtual void SetFillAlpha(CMVUndoManager*, std::uint8_t) {}
+  virtual void SetShadowPattern(CMVUndoManager*, std::int32_t) {}
+  virtual void SetShadowPatRGB(CMVUndoManager*, COLORREF) {}
+  virtual void SetShadowRGB(CMVUndoManager*, COLORREF) {}
+  virtual void SetShadowPatColorCode(CMVUndoManager*, std::int32_t) {}
+  virtual void SetShadowColorCode(CMVUndoManager*, std::int32_t) {}
+  virtual void SetShadowPatColor(CMVUndoManager*, const MV_COLOR&) {}
+  virtual void SetShadowColor(CMVUndoManager*, const MV_COLOR&) {}
+  virtual void SetShadowPatAlpha(CMVUndoManager*, std::uint8_t) {}
+  virtual void SetShadowAlpha(CMVUndoManager*, std::uint8_t) {}
+  virtual void SetLineEndsSize(CMVUndoManager*, std::int32_t) {}
+  virtual void SetLineBegin(CMVUndoManager*, std::int32_t) {}
+  virtual void SetLineEnd(CMVUndoManager*, std::int32_t) {}
+  virtual void SetLineEnds(CMVUndoManager*, std::int32_t) {}
+
+  // --- Rows ------------------------------------------------------------------------
+  int GetConnectionPointCount() const { return static_cast<int>(m_connections.size()); }
+  int GetControlPointCount() const { return static_cast<int>(m_controls.size()); }
+  int GetVariableCount() const { return static_cast<int>(m_variables.size()); }
+  int GetActionCount() const { return static_cast<int>(m_actions.size()); }
+  int GetCustomPropCount() const { return static_cast<int>(m_customProps.size()); }
+  // The row at a 0-based index; null out of range.
+  CMVPointRow* GetConnectionPointAt(int index);
+  CMVControlPoint* GetControlPointAt(int index);
+  CMVPointRow* GetVariableAt(int index);
+  CMVActionRow* GetActionAt(int index);
+  CMVCustomProp* GetCustomPropAt(int index);
+  // The point mapped to the page; false out of range.
+  bool GetConnectionPoint(int index, MVDPoint& point) const;
+  bool GetControlPointPosition(int index, MVDPoint& point) const;
+
+  // Insert at index (0 <= index < count) or append; command 64/67/70/72/74
+  // with the final index; answers that index.
+  int InsertConnectionPoint(CMVUndoManager* undo, std::unique_ptr<CMVPointRow> row, int index);
+  int InsertControlPoint(CMVUndoManager* undo, std::unique_ptr<CMVControlPoint> row, int index);
+  int InsertVariable(CMVUndoManager* undo, std::unique_ptr<CMVPointRow> row, int index);
+  int InsertAction(CMVUndoManager* undo, std::unique_ptr<CMVActionRow> row, int index);
+  int InsertCustomProp(CMVUndoManager* undo, std::unique_ptr<CMVCustomProp> row, int index);
+  // A default row inserted at index; a new action's Action cell gets the
+  // formula "0.000000".
+  int AddVariable(CMVUndoManager* undo, int index);
+  int AddAction(CMVUndoManager* undo, int index);
+  int AddCustomProp(CMVUndoManager* undo, int index);
+  // A row at a page point with its default formulas (proportional for
+  // connection points, the behaviour formulas and "Controls.X%d" anchors for
+  // control points).
+  int AddConnectionPointAt(CMVUndoManager* undo, const MVDPoint& pagePoint, int index);
+  int AddControlPointAt(CMVUndoManager* undo, const MVDPoint& pagePoint, int index);
+  // Removal: the row leaves the graph and goes to the removal command (or is
+  // destroyed without undo). Out-of-range indexes change nothing.
+  bool RemoveConnectionPoint(CMVUndoManager* undo, int index);
+  bool RemoveControlPoint(CMVUndoManager* undo, int index);
+  void RemoveVariable(CMVUndoManager* undo, int index);
+  // DblClick 9 becomes 0 afterwards, also for a refused index.
+  void RemoveAction(CMVUndoManager* undo, int index);
+  // 0 for a negative index, the count for one too large.
+  int RemoveCustomProp(CMVUndoManager* undo, int index);
+
+  // Moves by a page offset; nothing for a zero offset.
+  virtual void MoveConnectionPoints(const MVDPoint& offset, const std::vector<mv::PartSelection>& selection,
+                                    CMVUndoManager* undo);
+  virtual void MoveConnectionPoint(const MVDPoint& offset, int index, CMVUndoManager* undo);
+  // Sets a control point to a local point along the axes it may move on.
+  virtual void SetControlPointPosition(const MVDPoint& localPoint, int index, CMVUndoManager* undo);
+
+  bool IsSectionEmpty(std::uint32_t section) override;
+  // X (Y) has an unguarded formula that reads another cell.
+  bool IsControlXBound(int index);
+  bool IsControlYBound(int index);
+  bool IsControlBound(int index) { return IsControlXBound(index) && IsControlYBound(index); }
+  bool HasCustomPropToVerify() const;
+
+  // Row drags (kinds 22 and 23): answer 0 when refused. The selection holds
+  // the 0-based row indexes.
+  virtual int BeginDrag(std::int32_t kind, const std::vector<mv::PartSelection>* selection, CMVUndoManager* undo);
+  virtual int Drag(std::int32_t kind, const MVDPoint& offset, const std::vector<mv::PartSelection>* selection);
+  virtual int EndDrag(std::int32_t kind);
+
+  // Puts back what one of the row commands saved (types 63-74); the inverse
+  // goes to `inverse` when given. False for other types.
+  bool ApplyRowCommand(CMVCommand& command, CMVUndoManager* inverse);
+
+ protected:
+  CMVProperty* GetSingleCell(int number) override;
+  CMVProperty* GetRowCell(int number, int row) override;
+  int GetRowCount(int number) const override;
+  bool HasPaintedPart() const override { return true; }
+
+  // The object is about to change in the graph's eyes.
+  void FlagChanged();
+  // A command holding a small value (an index) targeted at this object.
+  void Record(CMVUndoManager* undo, int type, std::int32_t value);
+
+  std::vector<std::unique_ptr<CMVPointRow>> m_connections;
+  std::vector<std::unique_ptr<CMVControlPoint>> m_controls;
+  std::vector<std::unique_ptr<CMVPointRow>> m_variables;
+  std::vector<std::unique_ptr<CMVCustomProp>> m_customProps;
+  std::vector<std::unique_ptr<CMVActionRow>> m_actions;
+  CMVProtectionCells m_protection;
+  CMVMiscCells m_misc;
+  CMVText* m_text = nullptr;    // the text block; always null until the text engine exists
+  CMVRefIntProp m_hyperlink;    // 143 Hyperlink: book entry id, 0 none
+  CMVByteProp m_dblClick;       // 144 DblClick
+  CMVByteProp m_actionDblClick; // 145 ActionDblClick, 1-based; 255 none
+
+ private:
+  void SetDefaults();
+  void SetControlBehaviourFormula(CMVProperty* cell, int number, CMVUndoManager* undo);
+  // The 1-based row of a control or connection cell; 0 when it is none.
+  int RowOfControlCell(const CMVProperty* cell, bool yAxis) const;
+  void TakeCellsOutOfGraph(std::initializer_list<CMVProperty*> cells, CMVUndoManager* undo);
+};
+
+#pragma GCC diagnostic pop
+
+namespace mv {
+// The mean of the page pins of the listed objects (null entries skipped);
+// false when there is none.
+bool GetAveragePinWorld(const std::vector<CMVPaint*>& objects, MVDPoint& point, bool useTextBlocks);
+// Applies a paint object's row command (types 63-74) to its target.
+bool ApplyPaintRowCommand(CMVCommand& command, CMVUndoManager* inverse);
+}  // namespace mv

@@ -1,0 +1,55 @@
+// What a paint object asks of the document it belongs to beyond the cells
+// every owner has: layers, the view option that shows connection points,
+// the drawing scale and shadow offset, the current look defaults, the
+// hyperlink book and the script bookkeeping. The document lives above this
+// library and implements the interface; a paint object finds it by casting
+// its GetDocument() answer. Every answer has the value that holds for a
+// document without layers, styles or hyperlinks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/geometry.h"
+
+class CMVHyperlinkBook;
+class CMVPropBrush;
+class CMVPropPen;
+class CMVScriptLevel;
+
+namespace mv {
+
+class IPaintDocument {
+ public:
+  virtual ~IPaintDocument() = default;
+
+  // The layer new objects go on (1 when none is stored).
+  virtual std::int32_t GetActiveLayerId() const { return 1; }
+  // Visible: true for a layer the document does not have; locked and
+  // printable: false for one it does not have.
+  virtual bool IsLayerVisible(std::int32_t /*layerId*/) const { return true; }
+  virtual bool IsLayerLocked(std::int32_t /*layerId*/) const { return false; }
+  virtual bool IsLayerPrintable(std::int32_t /*layerId*/) const { return false; }
+  // The view option (bit value 4 of the view flags) that shows connection
+  // points, and switching it on.
+  virtual bool ShowsConnectionPoints() const { return false; }
+  virtual void ShowConnectionPoints() {}
+  // DocScale: the drawing scale (1 by default).
+  virtual double GetDrawingScale() const { return 1.0; }
+  // The document's shadow offset, document units, unscaled.
+  virtual MVDPoint GetShadowOffset() const { return {0, 0}; }
+  // The look new drawn objects start with; null leaves the group defaults.
+  virtual const CMVPropPen* GetCurrentLine() const { return nullptr; }
+  virtual const CMVPropBrush* GetCurrentFill() const { return nullptr; }
+  virtual const CMVPropBrush* GetCurrentShadow() const { return nullptr; }
+  virtual CMVHyperlinkBook* GetHyperlinkBook() { return nullptr; }
+  // An object with a program goes away: the document drops what it keeps of
+  // the level.
+  virtual void ForgetScriptLevel(CMVScriptLevel*) {}
+  // The file name scripts' messages show (empty before the first save).
+  virtual std::u16string GetScriptFileName() const { return {}; }
+  // Whether text blocks recompile their formulas with the object's.
+  virtual bool AllowsTextRecompile() const { return true; }
+};
+
+}  // namespace mv

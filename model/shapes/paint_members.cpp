@@ -1,0 +1,215 @@
+// A paint object as the owner of members: their placement cells become
+// guarded formulas of the owner's size ("Parent.Width*k" and the like), with
+// constants chosen so that each formula gives the member's current value,
+// and the ResizeBehaviour cell that decides whether sizes follow the owner.
+#include <cmath>
+#include <cstdio>
+
+#include "core/mv_formula.h"
+#include "core/mv_opcodes.h"
+#include "core/mv_value.h"
+#include "core/undo_manager.h"
+#include "model/shapes/paint.h"
+
+namespace {
+
+constexpr std::uint8_t kBehaviourBits = 0x03;
+constexpr std::uint8_t kInherit = 2;
+
+std::u16string Format(const char* format, double a, double b = 0) {
+  char buffer[128];
+  const int n = std::snprintf(buffer, sizeof buffer, format, a, b);
+  if (n < 0) return {};
+  return std::u16string(buffer, buffer + std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
+}
+
+// The numeric literals of a compiled formula, in order.
+std::vector<MVValue*> Numbers(CMVFormula& formula) {
+  std::vector<MVValue*> numbers;
+  for (MVFormulaItem& item : formula.Items()) {
+    if (item.opcode != mv::op::kOperand || !item.operand) continue;
+    const std::int16_t tag = item.operand->GetTag();
+    if (tag >= MVValue::kByte && tag <= MVValue::kDouble && tag != MVValue::kBool) numbers.push_back(item.operand.get());
+  }
+  return numbers;
+}
+
+enum class Axis { kNone, kX, kY, kWidth, kHeight };
+
+Axis AxisOf(int number) {
+  switch (number) {
+    case 4: case 10: case 12: return Axis::kX;
+    case 5: case 11: case 13: return Axis::kY;
+    case 1: return Axis::kWidth;
+    case 2: return Axis::kHeight;
+    default: return Axis::kNone;
+  }
+}
+
+}  // namespace
+
+void CMVPaint::SetChildDefaultFormula(CMVCommonObj* member, CMVProperty* cell, int number, bool afterEdit,
+                                      CMVUndoManager* undo) {
+  CMVPlaceObject* placed = member ? member->AsPlaceObject() : nullptr;
+  if (placed == nullptr || cell == nullptr) return;
+  CMVFormula* formula = cell->GetFormula();
+  if (formula == nullptr || !formula->HasFlag(CMVFormula::kGuarded)) {
+    if (undo) undo->Add(placed->NewFormulaCommand(cell, number));
+    WriteChildFormula(*placed, cell, number, afterEdit);
+    return;
+  }
+  const Axis axis = AxisOf(number);
+  if (axis == Axis::kNone) return;
+  if (axis == Axis::kWidth && placed->IsOneDimensional()) return;
+  const std::size_t expected = axis == Axis::kX || axis == Axis::kY ? 4 : 9;
+  std::vector<MVValue*> numbers = Numbers(*formula);
+  if (formula->Size() != expected || numbers.size() != (expected == 4 ? 1u : 2u)) {
+    // Edited by hand into another shape: write it again from scratch.
+    formula->ClearFlag(CMVFormula::kGuarded);
+    SetChildDefaultFormula(member, cell, number, afterEdit, undo);
+    return;
+  }
+  const double W = GetWidth();
+  const double H = GetHeight();
+  const double value = cell->GetDouble();
+  const double theta = placed->GetAngle();
+  const auto drop = [&] { (void)placed->DropFormula(undo, cell, number); };
+  switch (axis) {
+    case Axis::kX:
+    case Axis::kY: {
+      const double size = axis == Axis::kX ? W : H;
+      if (size == 0 && afterEdit) return drop();
+      numbers[0]->SetDouble(size == 0 ? 0.5 : value / size);
+      break;
+    }
+    case Axis::kWidth: {
+      const double w = placed->GetWidth();
+      if (W == 0 && afterEdit) return drop();
+      numbers[0]->SetDouble(W == 0 ? 0.5 : std::fabs(w * std::cos(theta) / W));
+      numbers[1]->SetDouble(H == 0 ? 0.0 : std::fabs(w * std::sin(theta) / H));
+      break;
+    }
+    case Axis::kHeight: {
+      const double h = placed->GetHeight();
+      if (H == 0 && afterEdit) return drop();
+      numbers[0]->SetDouble(W == 0 ? 0.0 : std::fabs(h * std::sin(theta) / W));
+      numbers[1]->SetDouble(H == 0 ? 0.5 : std::fabs(h * std::cos(theta) / H));
+      break;
+    }
+    case Axis::kNone:
+      break;
+  }
+}
+
+void CMVPaint::WriteChildFormula(CMVPlaceObject& member, CMVProperty* cell, int number, bool afterEdit) {
+  const double W = GetWidth();
+  const double H = GetHeight();
+  const double theta = member.GetAngle();
+  const bool line = member.IsOneDimensional() && member.AsPaint() != nullptr;
+  const auto drop = [&] { (void)member.DropFormula(nullptr, cell, number); };
+  std::u16string text;
+  switch (number) {
+    case 1: {
+      if (member.IsOneDimensional()) {
+        text = u"_HYP(EndX-BeginX;EndY-BeginY)";
+        break;
+      }
+      const double w = member.GetWidth();
+      double kx = 1, ky = 0;
+      if (W != 0) kx = std::fabs(w * std::cos(theta) / W); else if (afterEdit) return drop();
+      if (H != 0) ky = std::fabs(w * std::sin(theta) / H);
+      text = Format("_HYP(Parent.Width*%f;Parent.Height*%f)", kx, ky);
+      break;
+    }
+    case 2: {
+      const double h = member.GetHeight();
+      double kx = 0, ky = 1;
+      if (W != 0) kx = std::fabs(h * std::sin(theta) / W);
+      if (H != 0) ky = std::fabs(h * std::cos(theta) / H); else if (afterEdit) return drop();
+      text = Format("_HYP(Parent.Width*%f;Parent.Height*%f)", kx, ky);
+      break;
+    }
+    case 3:
+      if (line) text = u"FlipX*_PI()+_ATAN2(EndY-BeginY;EndX-BeginX)";
+      break;
+    case 4:
+    case 10:
+    case 12:
+      if (number == 4 && line) {
+        text = u"(BeginX+EndX)*0.5";
+        break;
+      }
+      if (W == 0 && afterEdit) return drop();
+      text = Format("Parent.Width*%f", W == 0 ? 0.5 : cell->GetDouble() / W);
+      break;
+    case 5:
+    case 11:
+    case 13:
+      if (number == 5 && line) {
+        text = u"(BeginY+EndY)*0.5";
+        break;
+      }
+      if (H == 0 && afterEdit) return drop();
+      text = Format("Parent.Height*%f", H == 0 ? 0.5 : cell->GetDouble() / H);
+      break;
+    case 126:
+      text = u"Parent.EventMove";
+      break;
+    default:
+      break;
+  }
+  if (text.empty()) {
+    // No generated form: the cell keeps its value without formula.
+    drop();
+    return;
+  }
+  (void)member.SetCellFormula(nullptr, cell, number, text, true, true);
+}
+
+// ---------------------------------------------------------------------------
+// Resize behaviour
+
+std::uint8_t CMVPaint::GetEffectiveResizeBehaviour() {
+  for (CMVPaintOwner* owner = m_owner; owner != nullptr;) {
+    CMVPaint* paint = owner->AsPaint();
+    if (paint == nullptr) return 0;
+    const std::uint8_t value = paint->GetResizeBehaviour();
+    if ((value & kBehaviourBits) != kInherit) return value;
+    owner = paint->GetOwner();
+  }
+  return 0;
+}
+
+void CMVPaint::ApplySizeFormulas(CMVUndoManager* undo, std::uint8_t behaviour) {
+  switch (behaviour & kBehaviourBits) {
+    case 0:
+      for (auto [cell, number] : {std::pair{&WidthCell(), 1}, std::pair{&HeightCell(), 2}}) {
+        if (!cell->IsLocked() && !cell->IsGuarded()) SetDefaultFormula(cell, number, false, undo);
+      }
+      break;
+    case 1:
+      for (auto [cell, number] : {std::pair{&WidthCell(), 1}, std::pair{&HeightCell(), 2}}) {
+        if (!cell->IsLocked()) (void)DropFormula(undo, cell, number);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+bool CMVPaint::SetResizeBehaviour(CMVUndoManager* undo, std::uint8_t value, int mode) {
+  CMVByteProp& cell = m_misc.resizeBehaviour;
+  if (mode == 0) {
+    if (cell.IsLocked() || cell.GetByte() == value) return false;
+    (void)SetByte(&cell, 72, value, undo, CMVCommand::kSetByte);
+  }
+  NotifyCellSet(&cell);
+  if (mode == 1) {
+    if ((cell.GetByte() & kBehaviourBits) != kInherit) return true;
+  } else if (mode != 0) {
+    return true;
+  }
+  if ((value & kBehaviourBits) == kInherit) value = GetEffectiveResizeBehaviour();
+  ApplySizeFormulas(undo, value);
+  return true;
+}

@@ -1,0 +1,256 @@
+#include "model/shapes/draw_paint.h"
+
+#include <gtest/gtest.h>
+
+#include "core/undo_manager.h"
+#include "model/shapes/tests/paint_fixture.h"
+
+namespace {
+
+using mv::testing::PaintDocument;
+using mv::testing::PaintPage;
+using mv::testing::Place;
+
+class DummyPen : public CMVBasePenAttachment {};
+
+class DrawPaintTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { mv::testing::InstallFormulas(); }
+
+  std::unique_ptr<CMVDrawPaint> Make() {
+    auto o = std::make_unique<CMVDrawPaint>(&page, 1);
+    Place(*o, 50, 25, 100, 50, 50, 25);
+    return o;
+  }
+
+  template <typename Change>
+  MVUndoGroup Recorded(Change change) {
+    CMVUndoManager undo;
+    undo.Begin();
+    document.graph.Begin();
+    change(&undo);
+    EXPECT_TRUE(document.graph.End());
+    MVUndoGroup group;
+    (void)undo.End(&group);
+    return group;
+  }
+
+  PaintDocument document;
+  PaintPage page{&document};
+};
+
+TEST_F(DrawPaintTest, NewObjectCopiesTheDocumentLook) {
+  CMVDrawPaint loose(nullptr, 1);
+  EXPECT_EQ(loose.GetLinePattern(), 1);
+  EXPECT_EQ(loose.GetFillColor()->GetCode(), 15u);
+
+  CMVPropPen current;
+  current.lineWeight.SetLong(12);
+  current.lineColor.SetColor(MV_COLOR(3));
+  document.currentLine = &current;
+  auto o = Make();
+  EXPECT_EQ(o->GetLineWeight(), 12);
+  EXPECT_EQ(o->GetLineColor()->GetCode(), 3u);
+  for (int code : {0, 1, 2, 54, 55, 56}) EXPECT_TRUE(o->IsKindOf(code)) << code;
+  EXPECT_EQ(o->AsDrawPaint(), o.get());
+
+  // A plain paint object answers "none" to the look.
+  CMVPaint plain(&page, 2);
+  EXPECT_EQ(plain.GetLinePattern(), -2);
+  EXPECT_EQ(plain.GetFillColor(), nullptr);
+  EXPECT_EQ(plain.GetShadowAlpha(), 0);
+}
+
+TEST_F(DrawPaintTest, LookCellsAnswerTheirNumbers) {
+  auto o = Make();
+  struct Case {
+    int number;
+    const CMVProperty* cell;
+  };
+  const Case cases[] = {
+      {43, &o->LineGroup().linePattern}, {44, &o->LineGroup().lineWeight}, {45, &o->LineGroup().lineColor},
+      {159, &o->LineGroup().lineAlpha},  {49, &o->FillGroup().pattern},    {50, &o->FillGroup().patColor},
+      {51, &o->FillGroup().fillColor},   {160, &o->FillGroup().patAlpha},  {161, &o->FillGroup().fillAlpha},
+      {52, &o->ShadowGroup().pattern},   {53, &o->ShadowGroup().patColor}, {54, &o->ShadowGroup().fillColor},
+      {162, &o->ShadowGroup().patAlpha}, {163, &o->ShadowGroup().fillAlpha},
+  };
+  for (const Case& c : cases) EXPECT_EQ(o->GetCell(c.number, 0, 0), c.cell) << c.number;
+  EXPECT_EQ(o->GetCell(55, 0, 0), &o->Protection().lockWidth);  // the paint cells still answer
+}
+
+TEST_F(DrawPaintTest, SettersStoreColoursAndRecordTheirCommands) {
+  auto o = Make();
+  struct Case {
+    const char* name;
+    void (*set)(CMVDrawPaint&, CMVUndoManager*);
+    int command;
+    std::uint32_t (*read)(CMVDrawPaint&);
+    std::uint32_t want;
+  };
+  const auto lineCode = [](CMVDrawPaint& d) { return d.GetLineColor()->GetCode(); };
+  const Case cases[] = {
+      {"code 300 is RGB", [](CMVDrawPaint& d, CMVUndoManager* u) { d.SetLineColorCode(u, 300); }, 123, lineCode,
+       0x1000012Cu},
+      {"code -5 is index 5 off", [](CMVDrawPaint& d, CMVUndoManager* u) { d.SetLineColorCode(u, -5); }, 123, lineCode,
+       0x80000005u},
+      {"code 5 is index 5", [](CMVDrawPaint& d, CMVUndoManager* u) { d.SetLineColorCode(u, 5); }, 123, lineCode, 5u},
+      {"RGB", [](CMVDrawPaint& d, CMVUndoManager* u) { d.SetLineRGB(u, 0xFF0000); }, 123, lineCode, 0x10FF0000u},
+      {"weight", [](CMVDrawPaint& d, CMVUndoManager* u) { d.SetLineWeight(u, 9); }, 122,
+       [](CMVDrawPaint& d) { return static_cast<std::uint32_t>(d.GetLineWeight()); }, 9u},
+      {"fill colour", [](CMVDrawPaint& d, CMVUndoManager* u) { d.SetFillColorCode(u, 7); }, 137,
+       [](CMVDrawPaint& d) { return d.GetFillColor()->GetCode(); }, 7u},
+      {"shadow pattern", [](CMVDrawPaint& d, CMVUndoManager* u) { d.SetShadowPattern(u, 4); }, 133,
+       [](CMVDrawPaint& d) { return static_cast<std::uint32_t>(d.GetShadowPattern()); }, 4u},
+      {"fill alpha", [](CMVDrawPaint& d, CMVUndoManager* u) { d.SetFillAlpha(u, 80); }, 263,
+       [](CMVDrawPaint& d) { return static_cast<std::uint32_t>(d.GetFillAlpha()); }, 80u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MVUndoGroup group = Recorded([&](CMVUndoManager* undo) { c.set(*o, undo); });
+    EXPECT_EQ(c.read(*o), c.want);
+    ASSERT_EQ(group.size(), 1u);
+    EXPECT_EQ(group[0]->GetType(), c.command);
+    // The same value again records nothing.
+    EXPECT_TRUE(Recorded([&](CMVUndoManager* undo) { c.set(*o, undo); }).empty());
+  }
+
+  // A locked formula refuses the setter.
+  ASSERT_TRUE(o->SetCellFormula(nullptr, &o->LineGroup().lineWeight, 44, u"=3", true, false));
+  o->SetLineWeight(nullptr, 20);
+  EXPECT_EQ(o->GetLineWeight(), 9);
+  EXPECT_TRUE(o->LineGroup().lineWeight.IsLocked());
+}
+
+TEST_F(DrawPaintTest, StylesBindThroughFormulasAndFollowTheStyle) {
+  document.styleLine.lineWeight.SetLong(7);
+  document.styleFill.fillColor.SetColor(MV_COLOR(4));
+  auto o = Make();
+  // An ordinary formula on a fill cell and a locked one on the shadow.
+  ASSERT_TRUE(o->SetCellFormula(nullptr, &o->FillGroup().pattern, 49, u"Width/50", true, false));
+  ASSERT_TRUE(o->SetCellFormula(nullptr, &o->ShadowGroup().pattern, 52, u"=2", true, false));
+  o->LineGroup().SetAttachment(std::make_unique<DummyPen>());
+
+  const mv::AppliedStyle lineOnly{u"Accent", 1};
+  MVUndoGroup group = Recorded([&](CMVUndoManager* undo) { o->ApplyStyle(&lineOnly, undo); });
+  EXPECT_EQ(o->GetCellFormulaText(o->LineGroup().lineWeight), u"_STYLED_LINEWEIGHT(\"Accent\")");
+  EXPECT_EQ(o->GetLineWeight(), 7);
+  EXPECT_EQ(o->LineGroup().GetAttachment(), nullptr);  // the cached pen went with the old weight
+  EXPECT_FALSE(o->FillGroup().fillColor.HasFormula());  // fill not included
+  EXPECT_FALSE(o->LineGroup().lineAlpha.HasFormula());  // alphas are never bound
+  EXPECT_FALSE(group.empty());
+
+  // A change of the style reaches the object through recalculation, and the
+  // pen made from the old value is dropped.
+  o->LineGroup().SetAttachment(std::make_unique<DummyPen>());
+  document.graph.Begin();
+  document.styleLine.lineWeight.SetLong(11);
+  document.BeforeChange(&document.styleLine.lineWeight);
+  document.AfterChange(&document.styleLine.lineWeight);
+  ASSERT_TRUE(document.graph.End());
+  EXPECT_EQ(o->GetLineWeight(), 11);
+  EXPECT_EQ(o->LineGroup().GetAttachment(), nullptr);
+
+  // All groups: the locked shadow pattern stays.
+  const mv::AppliedStyle all{u"Accent", 0x0F};
+  (void)Recorded([&](CMVUndoManager* undo) { o->ApplyStyle(&all, undo); });
+  EXPECT_EQ(o->GetFillColor()->GetCode(), 4u);
+  EXPECT_EQ(o->GetCellFormulaText(o->FillGroup().pattern), u"_STYLED_FILLPATTERN(\"Accent\")");
+  EXPECT_EQ(o->GetCellFormulaText(o->ShadowGroup().pattern).find(u"_STYLED"), std::u16string::npos);
+
+  // Taking the style away removes styled formulas only, values kept.
+  ASSERT_TRUE(o->SetCellFormula(nullptr, &o->FillGroup().pattern, 49, u"Width/50", true, false));
+  (void)Recorded([&](CMVUndoManager* undo) { o->ApplyStyle(nullptr, undo); });
+  EXPECT_FALSE(o->LineGroup().lineWeight.HasFormula());
+  EXPECT_EQ(o->GetLineWeight(), 11);
+  EXPECT_TRUE(o->FillGroup().pattern.HasFormula());
+  EXPECT_TRUE(o->ShadowGroup().pattern.IsLocked());
+}
+
+TEST_F(DrawPaintTest, CopyFormatGoesThroughTheSettersCellByCell) {
+  auto o = Make();
+  CMVPropPen line;
+  line.linePattern.SetLong(3);
+  line.lineWeight.SetLong(1);  // unchanged: no command
+  line.lineAlpha.SetByte(40);
+  MVUndoGroup group = Recorded([&](CMVUndoManager* undo) { o->CopyLineFormat(undo, line); });
+  ASSERT_EQ(group.size(), 2u);
+  EXPECT_EQ(group[0]->GetType(), 121);
+  EXPECT_EQ(group[1]->GetType(), 282);
+
+  CMVPropBrush shadow;
+  shadow.fillAlpha.SetByte(9);
+  group = Recorded([&](CMVUndoManager* undo) { o->CopyShadowFormat(undo, shadow); });
+  ASSERT_EQ(group.size(), 1u);
+  EXPECT_EQ(group[0]->GetType(), 286);
+  EXPECT_EQ(o->GetShadowAlpha(), 9);
+}
+
+TEST_F(DrawPaintTest, LookCellChangesMarkTheBoundsStale) {
+  auto o = Make();
+  o->ClearChanged();
+  EXPECT_FALSE(o->OnCellChanged(&o->FillGroup().fillAlpha));
+  EXPECT_EQ(o->GetChangeFlags() & CMVPlaceObject::kBoundsStale, 0u);
+  EXPECT_TRUE(o->OnCellChanged(&o->ShadowGroup().fillColor));
+  EXPECT_NE(o->GetChangeFlags() & CMVPlaceObject::kBoundsStale, 0u);
+}
+
+TEST_F(DrawPaintTest, BoundsWidenByLineAndShadow) {
+  auto o = Make();
+  o->ShadowGroup().pattern.SetLong(0);
+  struct Case {
+    const char* name;
+    std::int32_t linePattern, lineWeight, shadowPattern;
+    MVDPoint offset;
+    MVDRect want;
+  };
+  const Case cases[] = {
+      {"no line, no shadow", 0, 10, 0, {20, 30}, {0, 0, 100, 50}},
+      {"line 10", 1, 10, 0, {20, 30}, {-5, -5, 105, 55}},
+      {"hard shadow", 0, 10, 2, {20, 30}, {0, 0, 120, 80}},
+      {"negative offset grows min", 0, 10, 2, {-20, 30}, {-20, 0, 100, 80}},
+      {"soft shadow", 0, 10, 1, {20, 30}, {-50, -50, 170, 130}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    o->LineGroup().linePattern.SetLong(c.linePattern);
+    o->LineGroup().lineWeight.SetLong(c.lineWeight);
+    o->ShadowGroup().pattern.SetLong(c.shadowPattern);
+    document.shadowOffset = c.offset;
+    o->RecalcBounds();
+    const MVDRect& r = o->GetExtentRect();
+    EXPECT_NEAR(r.left, c.want.left, 1e-9);
+    EXPECT_NEAR(r.top, c.want.top, 1e-9);
+    EXPECT_NEAR(r.right, c.want.right, 1e-9);
+    EXPECT_NEAR(r.bottom, c.want.bottom, 1e-9);
+  }
+
+  // The document's scale widens both.
+  document.docScale.SetDouble(2);
+  o->LineGroup().linePattern.SetLong(1);
+  o->ShadowGroup().pattern.SetLong(0);
+  o->RecalcBounds();
+  EXPECT_NEAR(o->GetExtentRect().left, -10, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrawPaintTest, CopyFromTakesTheGroupsWithTheirFormulas) {
+  auto source = Make();
+  ASSERT_TRUE(source->SetCellFormula(nullptr, &source->LineGroup().lineWeight, 44, u"Width/10", true, false));
+  source->SetFillColorCode(nullptr, 9);
+  source->SetShadowAlpha(nullptr, 30);
+  auto copy = std::make_unique<CMVDrawPaint>(&page, 2);
+  copy->CopyFrom(*source);
+  EXPECT_EQ(copy->GetCellFormulaText(copy->LineGroup().lineWeight), u"Width/10");
+  EXPECT_EQ(copy->GetFillColor()->GetCode(), 9u);
+  EXPECT_EQ(copy->GetShadowAlpha(), 30);
+
+  // From a plain paint object the look stays.
+  CMVPaint plain(&page, 3);
+  copy->CopyFrom(plain);
+  EXPECT_EQ(copy->GetFillColor()->GetCode(), 9u);
+}
+
+}  // namespace

@@ -1,0 +1,618 @@
+#include "model/shapes/paint.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/object_stream.h"
+#include "core/undo_manager.h"
+#include "model/shapes/tests/paint_fixture.h"
+
+namespace {
+
+using mv::testing::PaintDocument;
+using mv::testing::PaintPage;
+using mv::testing::Place;
+
+class PaintTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { mv::testing::InstallFormulas(); }
+
+  // A 100 x 50 object with its frame corner at the page origin.
+  std::unique_ptr<CMVPaint> Make(std::uint32_t id = 1) {
+    auto o = std::make_unique<CMVPaint>(&page, id);
+    Place(*o, 50, 25, 100, 50, 50, 25);
+    return o;
+  }
+
+  // Runs `change` in one transaction and undo group.
+  template <typename Change>
+  std::unique_ptr<MVUndoGroup> Recorded(Change change) {
+    CMVUndoManager undo;
+    undo.Begin();
+    document.graph.Begin();
+    change(&undo);
+    EXPECT_TRUE(document.graph.End());
+    auto group = std::make_unique<MVUndoGroup>();
+    (void)undo.End(group.get());  // false for a group that recorded nothing
+    return group;
+  }
+
+  // Undoes a group last command first: row commands through the object,
+  // formula and value commands as the placement tests replay them.
+  void Undo(MVUndoGroup& group) {
+    document.graph.Begin();
+    for (auto it = group.rbegin(); it != group.rend(); ++it) {
+      if (mv::ApplyPaintRowCommand(**it, nullptr)) continue;
+      if (RestoreValue(**it)) continue;
+      MVUndoGroup single;
+      single.push_back(std::move(*it));
+      ASSERT_TRUE(mv::testing::Replay(single, document.graph, nullptr)) << "type " << single[0]->GetType();
+      *it = std::move(single[0]);
+    }
+    ASSERT_TRUE(document.graph.End());
+  }
+
+  // The typed setters' commands of the paint cells: the old value back.
+  static bool RestoreValue(CMVCommand& command) {
+    MVCommandRecord* saved = command.GetSaved();
+    if (auto* r = dynamic_cast<MVValueRecord<std::uint8_t>*>(saved)) {
+      r->cell->SetByte(r->old);
+    } else if (auto* b = dynamic_cast<MVValueRecord<bool>*>(saved)) {
+      b->cell->SetBool(b->old);
+    } else if (auto* i = dynamic_cast<MVValueRecord<std::int32_t>*>(saved)) {
+      i->cell->SetInt(i->old);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  // Every row cell's value and formula, section by section.
+  std::u16string Snapshot(CMVPaint& o) {
+    std::u16string s;
+    for (int number : {74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 102, 103, 104, 105, 106, 107, 111}) {
+      s += u"#" + mv::FormatInt(number) + u":";
+      for (int row = 0; CMVProperty* cell = o.GetCell(number, row, 0); ++row) {
+        s += cell->GetExactText() + u"=" + (cell->HasFormula() ? o.GetCellFormulaText(*cell) : u"") + u";";
+      }
+    }
+    return s + u"dbl" + mv::FormatInt(o.GetDoubleClick());
+  }
+
+  PaintDocument document;
+  PaintPage page{&document};
+};
+
+// ---------------------------------------------------------------------------
+// Data model
+
+TEST_F(PaintTest, NewObjectTakesItsDefaultsFromThePageAndDocument) {
+  document.activeLayer = 3;
+  CMVPaint first(&page, 10);
+  CMVPaint second(&page, 11);
+  EXPECT_EQ(first.GetLayer(), 3);
+  EXPECT_EQ(first.GetSubId(), 1u);
+  EXPECT_EQ(second.GetSubId(), 2u);
+  EXPECT_TRUE(first.ShowsObjHandles());
+  EXPECT_TRUE(first.ShowsCtrlHandles());
+  EXPECT_TRUE(first.Misc().showText.GetBool());
+  EXPECT_FALSE(first.Misc().nonPrinting.GetBool());
+  EXPECT_EQ(first.GetDoubleClick(), 1);
+  EXPECT_EQ(first.GetActionDblClick(), 255);
+  EXPECT_EQ(first.GetTextBlockIfAny(), nullptr);
+
+  CMVPaint loose(nullptr, 12);
+  EXPECT_EQ(loose.GetSubId(), 0u);
+  EXPECT_EQ(loose.GetLayer(), 0);
+
+  for (int code : {0, 1, 2, 54, 55}) EXPECT_TRUE(first.IsKindOf(code)) << code;
+  EXPECT_FALSE(first.IsKindOf(56));
+  EXPECT_EQ(first.GetTypeCode(), 55);
+  EXPECT_EQ(first.GetObjectKind(), 1);
+}
+
+TEST_F(PaintTest, NumberedCellsReachOwnCellsAndNoTextCells) {
+  auto o = Make();
+  EXPECT_EQ(o->GetCell(55, 0, 0), &o->Protection().lockWidth);
+  EXPECT_EQ(o->GetCell(65, 0, 0), &o->Protection().lockVertex);
+  EXPECT_EQ(o->GetCell(67, 0, 0), &o->Protection().lockFlipY);
+  EXPECT_EQ(o->GetCell(72, 0, 0), &o->Misc().resizeBehaviour);
+  EXPECT_EQ(o->GetCell(142, 0, 0), &o->LayerCell());
+  EXPECT_EQ(o->GetCell(143, 0, 0), &o->HyperlinkCell());
+  EXPECT_EQ(o->GetCell(145, 0, 0), &o->ActionDblClickCell());
+  for (int text : {22, 42, 85, 133}) EXPECT_EQ(o->GetCell(text, 0, 0), nullptr) << text;
+  EXPECT_EQ(o->GetCell(83, 0, 0), nullptr);  // no connection point yet
+}
+
+TEST_F(PaintTest, LockSettersRecordTheirCommandsAndDriveIsLocked) {
+  auto o = Make();
+  struct Case {
+    bool (CMVPaint::*set)(CMVUndoManager*, bool);
+    int kind;
+    int command;
+  };
+  const Case cases[] = {
+      {&CMVPaint::SetLockWidth, 5, 97},   {&CMVPaint::SetLockHeight, 6, 98}, {&CMVPaint::SetLockAspect, 0, 99},
+      {&CMVPaint::SetLockMoveX, 3, 100},  {&CMVPaint::SetLockMoveY, 4, 101}, {&CMVPaint::SetLockRotate, 1, 102},
+      {&CMVPaint::SetLockBegin, 8, 103},  {&CMVPaint::SetLockEnd, 9, 104},   {&CMVPaint::SetLockDelete, 7, 105},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_FALSE(o->IsLocked(c.kind));
+    auto group = Recorded([&](CMVUndoManager* undo) { EXPECT_TRUE(((*o).*c.set)(undo, true)); });
+    ASSERT_EQ(group->size(), 1u);
+    EXPECT_EQ((*group)[0]->GetType(), c.command);
+    EXPECT_TRUE(o->IsLocked(c.kind));
+    EXPECT_FALSE(((*o).*c.set)(nullptr, true));  // unchanged value
+  }
+  EXPECT_FALSE(o->CanDelete());
+  EXPECT_FALSE(o->IsLocked(2));
+  EXPECT_FALSE(o->IsLocked(10));
+
+  // A locked formula keeps the cell.
+  ASSERT_TRUE(o->SetCellFormula(nullptr, &o->Protection().lockFlipX, 66, u"=1", true, false));
+  EXPECT_FALSE(o->SetBool(&o->Protection().lockFlipX, 66, false, nullptr, 107));
+}
+
+TEST_F(PaintTest, LayersDecideVisibilityLockingAndPrinting) {
+  document.layers[2] = {true, false, true};
+  document.layers[4] = {false, false, false};
+  document.layers[5] = {true, true, false};
+  auto o = Make();
+  struct Case {
+    std::int32_t layer;
+    bool visible, locked, printable, hitTestable;
+  };
+  const Case cases[] = {
+      {2, true, false, true, true},
+      {4, false, false, false, false},
+      {5, true, true, false, false},
+      {9, true, false, false, true},  // a layer the document does not have
+      {0, true, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layer);
+    o->LayerCell().SetInt(c.layer);
+    EXPECT_EQ(o->IsOnVisibleLayer(), c.visible);
+    EXPECT_EQ(o->IsOnLockedLayer(), c.locked);
+    EXPECT_EQ(o->IsOnPrintableLayer(), c.printable);
+    EXPECT_EQ(o->IsHitTestable(), c.hitTestable);
+  }
+
+  o->LayerCell().SetInt(2);
+  EXPECT_EQ(o->ReplaceLayer(nullptr, 7, 8), 2);  // another layer: answered, unchanged
+  EXPECT_EQ(o->GetLayer(), 2);
+  auto group = Recorded([&](CMVUndoManager* undo) { EXPECT_EQ(o->ReplaceLayer(undo, 2, 5), 1); });
+  EXPECT_EQ(o->GetLayer(), 5);
+  ASSERT_EQ(group->size(), 1u);
+  EXPECT_EQ((*group)[0]->GetType(), 210);
+}
+
+TEST_F(PaintTest, HyperlinkAndDoubleClickBehaviour) {
+  auto o = Make();
+  o->SetHyperlink(7, nullptr);
+  EXPECT_EQ(o->GetHyperlink(), 7);
+  EXPECT_EQ(o->GetDoubleClick(), 4);
+  EXPECT_TRUE(o->UsesHyperlink(7));
+  EXPECT_FALSE(o->UsesHyperlink(8));
+  o->SetHyperlink(0, nullptr);
+  EXPECT_EQ(o->GetDoubleClick(), 1);
+
+  // Behaviour 9 without enough actions resets the action number first.
+  o->ActionDblClickCell().SetByte(3);
+  o->SetDoubleClick(nullptr, 9);
+  EXPECT_EQ(o->GetActionDblClick(), 0);
+  EXPECT_EQ(o->GetDoubleClick(), 9);
+  // Removing an action, even with a bad index, turns behaviour 9 into 0.
+  o->RemoveAction(nullptr, 5);
+  EXPECT_EQ(o->GetDoubleClick(), 0);
+
+  // Hyperlinked ancestor: only an entry with a target counts.
+  ASSERT_TRUE(document.book.AddLinkWithId(5, CMVHyperLink()));
+  CMVHyperLink* link = document.book.FindLink(5);
+  ASSERT_NE(link, nullptr);
+  o->HyperlinkCell().SetInt(5);
+  EXPECT_EQ(o->FindHyperlinkedAncestor(nullptr), nullptr);
+  link->SetUrlTarget(u"http://example.invalid/");
+  EXPECT_EQ(o->FindHyperlinkedAncestor(nullptr), o.get());
+  const CMVHyperLink* found = nullptr;
+  EXPECT_TRUE(o->IsDrawable(&found));
+  EXPECT_EQ(found, link);
+  o->Misc().nonPrinting.SetBool(true);
+  EXPECT_FALSE(o->IsDrawable());
+}
+
+// ---------------------------------------------------------------------------
+// Rows
+
+TEST_F(PaintTest, RowsAddedAndRemovedAreUndoneExactly) {
+  auto o = Make();
+  document.graph.Begin();
+  o->AddVariable(nullptr, -1);
+  (void)document.graph.End();
+  const std::u16string empty = Snapshot(*o);
+
+  auto added = Recorded([&](CMVUndoManager* undo) {
+    EXPECT_EQ(o->AddConnectionPointAt(undo, {25, 10}, -1), 0);
+    EXPECT_EQ(o->AddControlPointAt(undo, {30, 40}, -1), 0);
+    EXPECT_EQ(o->AddVariable(undo, 0), 0);  // inserted before the first
+    EXPECT_EQ(o->AddAction(undo, 9), 0);
+    EXPECT_EQ(o->AddCustomProp(undo, -1), 0);
+  });
+  EXPECT_TRUE(document.showConnections);  // adding one shows them
+  EXPECT_EQ(o->GetConnectionPointCount(), 1);
+  EXPECT_EQ(o->GetVariableCount(), 2);
+  // The constant action formula folds into the value.
+  EXPECT_EQ(o->GetActionAt(0)->action.GetByte(), 0);
+  const std::u16string full = Snapshot(*o);
+
+  // Remove everything again, then undo the removal.
+  o->SetDoubleClick(nullptr, 9);
+  const std::u16string beforeRemoval = Snapshot(*o);
+  auto removed = Recorded([&](CMVUndoManager* undo) {
+    EXPECT_TRUE(o->RemoveConnectionPoint(undo, 0));
+    EXPECT_TRUE(o->RemoveControlPoint(undo, 0));
+    o->RemoveVariable(undo, 1);
+    o->RemoveAction(undo, 0);
+    EXPECT_EQ(o->RemoveCustomProp(undo, 0), 0);
+  });
+  EXPECT_EQ(o->GetConnectionPointCount(), 0);
+  EXPECT_EQ(o->GetDoubleClick(), 0);
+  Undo(*removed);
+  EXPECT_EQ(Snapshot(*o), beforeRemoval);
+
+  // And the additions.
+  o->SetDoubleClick(nullptr, 1);
+  ASSERT_EQ(Snapshot(*o), full);
+  Undo(*added);
+  EXPECT_EQ(Snapshot(*o), empty);
+}
+
+TEST_F(PaintTest, OutOfRangeRowIndexesChangeNothing) {
+  auto o = Make();
+  document.graph.Begin();
+  o->AddCustomProp(nullptr, -1);
+  (void)document.graph.End();
+  auto group = Recorded([&](CMVUndoManager* undo) {
+    EXPECT_FALSE(o->RemoveConnectionPoint(undo, 0));
+    EXPECT_FALSE(o->RemoveControlPoint(undo, -1));
+    o->RemoveVariable(undo, 3);
+    EXPECT_EQ(o->RemoveCustomProp(undo, -1), 0);
+    EXPECT_EQ(o->RemoveCustomProp(undo, 4), 1);
+    o->MoveConnectionPoint({0, 0}, 0, undo);
+  });
+  EXPECT_TRUE(group->empty());
+  EXPECT_EQ(o->GetCustomPropCount(), 1);
+}
+
+TEST_F(PaintTest, ConnectionPointsFollowTheSizeProportionally) {
+  auto o = Make();
+  document.graph.Begin();
+  o->AddConnectionPointAt(nullptr, {25, 10}, -1);
+  ASSERT_TRUE(document.graph.End());
+  CMVPointRow* row = o->GetConnectionPointAt(0);
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(row->x.IsGuarded());
+  EXPECT_DOUBLE_EQ(row->x.GetDouble(), 25);
+
+  document.graph.Begin();
+  ASSERT_TRUE(o->SetWidth(nullptr, 200));
+  ASSERT_TRUE(o->SetHeight(nullptr, 100));
+  ASSERT_TRUE(document.graph.End());
+  EXPECT_DOUBLE_EQ(row->x.GetDouble(), 50);
+  EXPECT_DOUBLE_EQ(row->y.GetDouble(), 20);
+
+  // Moving a point by a page offset keeps it proportional at its new place.
+  auto group = Recorded([&](CMVUndoManager* undo) { o->MoveConnectionPoint({10, 0}, 0, undo); });
+  EXPECT_DOUBLE_EQ(row->x.GetDouble(), 60);
+  ASSERT_FALSE(group->empty());
+  EXPECT_EQ(group->back()->GetType(), 65);
+  document.graph.Begin();
+  ASSERT_TRUE(o->SetWidth(nullptr, 100));
+  ASSERT_TRUE(document.graph.End());
+  EXPECT_DOUBLE_EQ(row->x.GetDouble(), 30);
+}
+
+TEST_F(PaintTest, ControlPointBehaviourFormulasKeepTheirRule) {
+  document.docScale.SetDouble(2);
+  auto o = Make();
+  document.graph.Begin();
+  o->AddControlPointAt(nullptr, {20, 10}, -1);
+  ASSERT_TRUE(document.graph.End());
+  CMVControlPoint* row = o->GetControlPointAt(0);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(o->GetCellFormulaText(row->xDyn), u"Controls.X1");
+  EXPECT_EQ(o->GetCellFormulaText(row->yDyn), u"Controls.Y1");
+  EXPECT_DOUBLE_EQ(row->x.GetDouble(), 20);
+  EXPECT_DOUBLE_EQ(row->xDyn.GetDouble(), 20);
+
+  struct Case {
+    std::uint8_t behaviour;
+    double want;  // X after Width goes from 100 to 200
+  };
+  const Case cases[] = {
+      {0, 40},   // proportional
+      {2, 20},   // fixed distance from x = 0
+      {3, 70},   // fixed distance from the centre: 30 left of it
+      {4, 120},  // fixed distance from x = Width: 80 left of it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.behaviour));
+    document.graph.Begin();
+    (void)o->SetWidth(nullptr, 100);
+    ASSERT_TRUE(document.graph.End());
+    row->x.SetDouble(20);
+    o->SetDefaultFormula(&row->x, 76, true, nullptr);
+    document.graph.Begin();
+    ASSERT_TRUE(o->SetByte(&row->xBehaviour, 80, c.behaviour, nullptr, 0) || c.behaviour == 0);
+    ASSERT_TRUE(document.graph.End());
+    EXPECT_NEAR(row->x.GetDouble(), 20, 1e-9);
+    document.graph.Begin();
+    ASSERT_TRUE(o->SetWidth(nullptr, 200));
+    ASSERT_TRUE(document.graph.End());
+    EXPECT_NEAR(row->x.GetDouble(), c.want, 1e-9);
+  }
+}
+
+TEST_F(PaintTest, ControlPointPositionRespectsBehaviourAndLocks) {
+  auto o = Make();
+  document.graph.Begin();
+  o->AddControlPointAt(nullptr, {20, 10}, -1);
+  ASSERT_TRUE(document.graph.End());
+  CMVControlPoint* row = o->GetControlPointAt(0);
+  row->yBehaviour.SetByte(6);  // hidden and fixed along y
+  auto group = Recorded([&](CMVUndoManager* undo) { o->SetControlPointPosition({70, 40}, 0, undo); });
+  EXPECT_DOUBLE_EQ(row->x.GetDouble(), 70);
+  EXPECT_DOUBLE_EQ(row->y.GetDouble(), 10);
+  int moves = 0;
+  for (auto& command : *group) moves += command->GetType() == 68;
+  EXPECT_EQ(moves, 1);
+
+  // Undo puts the old position back.
+  Undo(*group);
+  EXPECT_DOUBLE_EQ(row->x.GetDouble(), 20);
+}
+
+TEST_F(PaintTest, SidePointsAndConnectionPointsAreHitInOrder) {
+  auto o = Make();  // 100 x 50 at the origin
+  mv::HandleHit hit;
+  struct Case {
+    MVDPoint at;
+    std::int32_t kind, index;
+  };
+  const Case cases[] = {
+      {{2, 25}, 4096, 1},  {{50, 50}, 4096, 4}, {{100, 25}, 4096, 3}, {{50, 0}, 4096, 2},
+      {{5, 25}, 4096, 1},  // exactly on the border of the rectangle
+      {{58, 27}, 8192, 5}, // the centre keeps a fifth of the half size
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    hit = {};
+    ASSERT_EQ(o->HitTestSidePoints({5, 5}, c.at, hit), o.get());
+    EXPECT_EQ(hit.kind, c.kind);
+    EXPECT_EQ(hit.index, c.index);
+  }
+  EXPECT_EQ(o->HitTestSidePoints({5, 5}, {70, 40}, hit), nullptr);
+
+  document.graph.Begin();
+  o->AddConnectionPointAt(nullptr, {80, 10}, -1);
+  ASSERT_TRUE(document.graph.End());
+  hit = {};
+  EXPECT_EQ(o->HitTestConnectionPoints({2, 2}, {82, 12}, hit), o.get());
+  EXPECT_EQ(hit.kind, 16);
+  EXPECT_EQ(hit.index, 0);
+  EXPECT_EQ(o->HitTestConnectionPoints({2, 2}, {83, 12}, hit), nullptr);
+
+  document.layers[1] = {true, true, true};  // a locked layer refuses hits
+  EXPECT_EQ(o->HitTestConnectionPoints({2, 2}, {82, 12}, hit), nullptr);
+}
+
+TEST_F(PaintTest, ScaleByHonoursResizeBehaviour) {
+  auto o = Make();
+  document.graph.Begin();
+  o->AddConnectionPointAt(nullptr, {20, 10}, -1);
+  ASSERT_TRUE(document.graph.End());
+  EXPECT_FALSE(o->ScaleBy(1.0, false));
+  o->Misc().resizeBehaviour.SetByte(4);
+  EXPECT_FALSE(o->ScaleBy(2.0, true));
+  EXPECT_DOUBLE_EQ(o->GetWidth(), 100);
+  EXPECT_TRUE(o->ScaleBy(2.0, false));
+  EXPECT_DOUBLE_EQ(o->GetWidth(), 200);
+  EXPECT_DOUBLE_EQ(o->GetConnectionPointAt(0)->x.GetDouble(), 40);
+}
+
+TEST_F(PaintTest, StoredFormRoundTripsCellsAndRows) {
+  auto o = Make(42);
+  document.graph.Begin();
+  o->AddConnectionPointAt(nullptr, {20, 10}, -1);
+  o->AddControlPointAt(nullptr, {30, 40}, -1);
+  o->AddAction(nullptr, -1);
+  o->AddCustomProp(nullptr, -1);
+  ASSERT_TRUE(document.graph.End());
+  o->SetLockWidth(nullptr, true);
+  o->SetHyperlink(3, nullptr);
+  o->GetCustomPropAt(0)->SetValue(u"hello");
+
+  mv::LeWriter out;
+  mv::ObjectStream writer(out, 1008);
+  ASSERT_TRUE(o->Serialize(writer).ok());
+  const std::vector<std::uint8_t> bytes = out.Data();
+
+  CMVPaint copy(nullptr, 0);
+  mv::LeReader in(bytes);
+  mv::ObjectStream reader(in, 1008);
+  ASSERT_TRUE(copy.Serialize(reader).ok());
+  EXPECT_EQ(copy.GetId(), 42u);
+  EXPECT_TRUE(copy.IsLocked(5));
+  EXPECT_EQ(copy.GetHyperlink(), 3);
+  EXPECT_EQ(copy.GetConnectionPointCount(), 1);
+  EXPECT_EQ(copy.GetControlPointCount(), 1);
+  EXPECT_DOUBLE_EQ(copy.GetControlPointAt(0)->y.GetDouble(), 40);
+  EXPECT_EQ(copy.GetCustomPropAt(0)->GetValue(), u"hello");
+
+  // A truncated copy fails cleanly.
+  std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2));
+  CMVPaint broken(nullptr, 0);
+  mv::LeReader shortIn(cut);
+  mv::ObjectStream shortReader(shortIn, 1008);
+  EXPECT_FALSE(broken.Serialize(shortReader).ok());
+}
+
+}  // namespace
+
+namespace {
+
+class PaintCopyTest : public PaintTest {};
+
+TEST_F(PaintCopyTest, CopyFromTakesRowsCellsAndTheSubIdAcrossContainers) {
+  auto source = Make(1);
+  document.graph.Begin();
+  source->AddConnectionPointAt(nullptr, {25, 10}, -1);
+  source->AddVariable(nullptr, -1);
+  ASSERT_TRUE(document.graph.End());
+  source->SetLockWidth(nullptr, true);
+  source->SetHyperlink(4, nullptr);
+  source->NameCell().SetText(u"Box");
+  source->WidthCell().SetDouble(80);
+
+  auto sibling = Make(2);
+  sibling->AddCustomProp(nullptr, -1);
+  const std::uint32_t ownSubId = sibling->GetSubId();
+  EXPECT_EQ(sibling->CopyFrom(*source), 1);
+  EXPECT_EQ(sibling->GetSubId(), ownSubId);  // same container: keeps its own
+  EXPECT_EQ(sibling->GetId(), 2u);
+  EXPECT_EQ(sibling->GetConnectionPointCount(), 1);
+  EXPECT_EQ(sibling->GetCustomPropCount(), 0);
+  EXPECT_EQ(sibling->GetCellFormulaText(sibling->GetConnectionPointAt(0)->x), u"Width*0.25");
+  EXPECT_TRUE(sibling->IsLocked(5));
+  EXPECT_EQ(sibling->GetHyperlink(), 4);
+  EXPECT_EQ(sibling->GetDoubleClick(), 4);
+  EXPECT_EQ(sibling->NameCell().GetText(), u"Box");
+  EXPECT_DOUBLE_EQ(sibling->GetWidth(), 80);
+
+  PaintPage otherPage{&document};
+  otherPage.lastSubId = 40;
+  CMVPaint stranger(&otherPage, 3);
+  stranger.CopyFrom(*source);
+  EXPECT_EQ(stranger.GetSubId(), source->GetSubId());
+}
+
+TEST_F(PaintCopyTest, SwapEndsTwiceGivesBackTheLine) {
+  auto o = Make();
+  mv::testing::TestConnectionTable table;
+  page.table = &table;
+  document.graph.Begin();
+  o->SetLine(0, 0, 30, 40);
+  ASSERT_TRUE(document.graph.End());
+  CMVConnectCells& glue = o->GetConnectCells();
+  glue.objBegin.SetLong(7);
+  glue.typeBegin.SetByte(5);
+  const std::u16string widthText = o->GetCellFormulaText(o->WidthCell());
+
+  auto snapshot = [&] {
+    CMVEndPointCells& e = *o->GetEndPointCells();
+    std::u16string s;
+    for (CMVProperty* c : std::initializer_list<CMVProperty*>{&e.beginX, &e.beginY, &e.endX, &e.endY, &glue.objBegin,
+                                                              &glue.objEnd, &glue.typeBegin, &glue.typeEnd}) {
+      s += c->GetExactText() + u"=" + (c->HasFormula() ? o->GetCellFormulaText(*c) : u"") + u";";
+    }
+    return s;
+  };
+  const std::u16string before = snapshot();
+  document.graph.Begin();
+  o->SwapEnds(nullptr);
+  ASSERT_TRUE(document.graph.End());
+  EXPECT_DOUBLE_EQ(o->GetEndPointCells()->beginX.GetDouble(), 30);
+  EXPECT_DOUBLE_EQ(o->GetEndPointCells()->endY.GetDouble(), 0);
+  EXPECT_EQ(glue.objEnd.GetLong(), 7);
+  EXPECT_EQ(glue.typeEnd.GetByte(), 5);
+  EXPECT_EQ(table.end, 7);
+  EXPECT_EQ(o->GetCellFormulaText(o->WidthCell()), widthText);
+  EXPECT_NE(snapshot(), before);
+
+  document.graph.Begin();
+  o->SwapEnds(nullptr);
+  ASSERT_TRUE(document.graph.End());
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(table.begin, 7);
+}
+
+}  // namespace
+
+namespace {
+
+class PaintMemberTest : public PaintTest {
+ protected:
+  // A 200 x 100 owner with a 40 x 20 member whose pin is at (50, 30).
+  void SetUp() override {
+    owner = Make(1);
+    Place(*owner, 100, 50, 200, 100, 100, 50);
+    member = std::make_unique<CMVPaint>(owner.get(), 2);
+    Place(*member, 50, 30, 40, 20, 20, 10);
+  }
+  std::u16string Text(CMVProperty& cell) { return member->GetCellFormulaText(cell); }
+
+  std::unique_ptr<CMVPaint> owner;
+  std::unique_ptr<CMVPaint> member;
+};
+
+TEST_F(PaintMemberTest, MemberPlacementFollowsTheOwnersSize) {
+  owner->SetChildDefaultFormula(member.get(), &member->PinXCell(), 4, false, nullptr);
+  owner->SetChildDefaultFormula(member.get(), &member->WidthCell(), 1, false, nullptr);
+  EXPECT_EQ(Text(member->PinXCell()), u"Parent.Width*0.25");
+  EXPECT_EQ(Text(member->WidthCell()), u"_HYP(Parent.Width*0.2;Parent.Height*0.0)");
+  EXPECT_TRUE(member->PinXCell().IsGuarded());
+
+  document.graph.Begin();
+  ASSERT_TRUE(owner->SetWidth(nullptr, 400));
+  ASSERT_TRUE(document.graph.End());
+  EXPECT_DOUBLE_EQ(member->GetPinX(), 100);
+  EXPECT_DOUBLE_EQ(member->GetWidth(), 80);
+
+  // An edit of the member updates the guarded constant in place.
+  CMVFormula* before = member->PinXCell().GetFormula();
+  member->PinXCell().SetDouble(300);
+  owner->SetChildDefaultFormula(member.get(), &member->PinXCell(), 4, true, nullptr);
+  EXPECT_EQ(member->PinXCell().GetFormula(), before);
+  EXPECT_EQ(Text(member->PinXCell()), u"Parent.Width*0.75");
+}
+
+TEST_F(PaintMemberTest, ZeroOwnerSizeAndRotationChooseTheConstants) {
+  // A member turned by 90 degrees: its width lies along the owner's height.
+  member->AngleCell().SetDouble(1.57079632675);
+  owner->SetChildDefaultFormula(member.get(), &member->WidthCell(), 1, false, nullptr);
+  EXPECT_EQ(Text(member->WidthCell()), u"_HYP(Parent.Width*0.0;Parent.Height*0.4)");
+
+  owner->WidthCell().SetDouble(0);
+  CMVPaint fresh(owner.get(), 3);
+  Place(fresh, 5, 5, 10, 10, 5, 5);
+  owner->SetChildDefaultFormula(&fresh, &fresh.WidthCell(), 1, false, nullptr);
+  EXPECT_EQ(fresh.GetCellFormulaText(fresh.WidthCell()), u"_HYP(Parent.Width*1.0;Parent.Height*0.0)");
+  // After an edit a zero owner size drops the formula and keeps the value.
+  owner->SetChildDefaultFormula(&fresh, &fresh.PinXCell(), 4, true, nullptr);
+  EXPECT_FALSE(fresh.PinXCell().HasFormula());
+  EXPECT_DOUBLE_EQ(fresh.GetPinX(), 5);
+  // The guarded width, updated in place, takes 0.5.
+  owner->SetChildDefaultFormula(&fresh, &fresh.WidthCell(), 1, false, nullptr);
+  EXPECT_EQ(fresh.GetCellFormulaText(fresh.WidthCell()), u"_HYP(Parent.Width*0.5;Parent.Height*0.0)");
+}
+
+TEST_F(PaintMemberTest, ResizeBehaviourInheritsUpTheChain) {
+  owner->Misc().resizeBehaviour.SetByte(2);
+  EXPECT_EQ(member->GetEffectiveResizeBehaviour(), 0);  // the page ends the walk
+  owner->Misc().resizeBehaviour.SetByte(1);
+  EXPECT_EQ(member->GetEffectiveResizeBehaviour(), 1);
+
+  // Behaviour 0 gives the member its owner's size formulas; 1 takes them away.
+  member->Misc().resizeBehaviour.SetByte(3);
+  auto group = Recorded([&](CMVUndoManager* undo) { EXPECT_TRUE(member->SetResizeBehaviour(undo, 0, 0)); });
+  EXPECT_TRUE(member->WidthCell().IsGuarded());
+  EXPECT_TRUE(member->HeightCell().IsGuarded());
+  EXPECT_FALSE(member->SetResizeBehaviour(nullptr, 0, 0));  // equal value: nothing at all
+  EXPECT_TRUE(member->SetResizeBehaviour(nullptr, 1, 0));
+  EXPECT_FALSE(member->WidthCell().HasFormula());
+  EXPECT_DOUBLE_EQ(member->GetWidth(), 40);
+}
+
+}  // namespace
