@@ -5,6 +5,7 @@
 #include "core/formula_compiler.h"
 #include "core/mv_command.h"
 #include "model/document/geometry_commands.h"
+#include "model/shapes/paint.h"
 #include "model/shapes/place_object.h"
 
 CMVDocument::CMVDocument() {
@@ -270,6 +271,7 @@ bool CMVDocument::ApplyCommand(CMVCommand& command, CMVUndoManager* undo) {
   }
   if (mv::IsPlacementCommand(type)) return mv::ApplyPlacementCommand(command, undo);
   if (mv::IsGeometryCommand(type)) return mv::ApplyGeometryCommand(command, undo);
+  if (type >= 63 && type <= 74) return mv::ApplyPaintRowCommand(command, undo);
   if (type >= CMVLayer::kCmdColored && type <= CMVLayer::kCmdName) {
     CMVLayer* layer = command.GetTarget() ? command.GetTarget()->AsLayer() : nullptr;
     // A layer that left the document is changed no more.
@@ -523,6 +525,21 @@ std::int32_t CMVDocument::GetPageIndexOf(const CMVSIOwner* page) const {
 }
 
 // --- Layers -------------------------------------------------------------------
+
+bool CMVDocument::IsLayerVisible(std::int32_t layerId) const {
+  const CMVLayer* layer = FindLayer(layerId);
+  return layer == nullptr || layer->IsVisible();
+}
+
+bool CMVDocument::IsLayerLocked(std::int32_t layerId) const {
+  const CMVLayer* layer = FindLayer(layerId);
+  return layer != nullptr && layer->IsLocked();
+}
+
+bool CMVDocument::IsLayerPrintable(std::int32_t layerId) const {
+  const CMVLayer* layer = FindLayer(layerId);
+  return layer != nullptr && layer->IsPrintable();
+}
 
 std::int32_t CMVDocument::AddLayer(CMVUndoManager* undo) {
   const std::int32_t id = m_layerIds.NewId();

@@ -19,6 +19,7 @@
 #include "model/document/mv_layer.h"
 #include "model/document/mv_page.h"
 #include "model/document/mv_style.h"
+#include "model/shapes/paint_document.h"
 
 class CMVCommand;
 
@@ -34,7 +35,7 @@ class IMVDocumentObserver {
   virtual bool OnRefresh() { return true; }
 };
 
-class CMVDocument : public CMVSIOwner, public IMVFormulaDocument, private IMVGraphHost {
+class CMVDocument : public CMVSIOwner, public IMVFormulaDocument, public mv::IPaintDocument, private IMVGraphHost {
  public:
   static constexpr int kTypeCode = 45;
 
@@ -184,6 +185,13 @@ class CMVDocument : public CMVSIOwner, public IMVFormulaDocument, private IMVGra
   CMVIDManager& GetLayerIdManager() { return m_layerIds; }
   // 0 when no layer is active.
   std::int32_t GetActiveLayer() const { return m_activeLayer; }
+
+  // What paint objects ask of their document.
+  std::int32_t GetActiveLayerId() const override { return m_activeLayer != 0 ? m_activeLayer : 1; }
+  bool IsLayerVisible(std::int32_t layerId) const override;
+  bool IsLayerLocked(std::int32_t layerId) const override;
+  bool IsLayerPrintable(std::int32_t layerId) const override;
+  double GetDrawingScale() const override { return m_scale.GetDouble(); }
   // Nothing for an absent or already active layer; else a hidden layer is
   // shown and a locked one unlocked (each recorded), then it becomes active
   // (command 213). False when nothing changed.

@@ -1,8 +1,11 @@
 // Start-up registration of the row classes with the core's segment factory,
-// which the document readers ask for an empty row of a stored kind.
+// which the document readers ask for an empty row of a stored kind, and of
+// the shape class with the object factory.
+#include "core/object_factory.h"
 #include "core/segment_factory.h"
 #include "model/geometry/line_segment.h"
 #include "model/geometry/mv_segment.h"
+#include "model/geometry/mv_shape.h"
 #include "model/geometry/spline_segment.h"
 
 namespace {
@@ -16,6 +19,15 @@ std::unique_ptr<CMVObject> MakeArc(int kind) {
 std::unique_ptr<CMVObject> MakeKnot(int kind) { return std::make_unique<CMVSplineSegment>(kind, nullptr); }
 std::unique_ptr<CMVObject> MakeSplineStart(int kind) { return std::make_unique<CMVSplineStart>(kind, nullptr); }
 
+// A reader's empty shape in `container` (a page, a group or a master), with
+// one empty section until its stored sections replace it.
+std::unique_ptr<CMVObject> MakeShape(CMVSIOwner* container) {
+  auto* owner = dynamic_cast<CMVPaintOwner*>(container);
+  const std::uint32_t id = owner ? owner->NewObjectId() : 0;
+  std::unique_ptr<CMVShape> shape = CMVShape::CreateEmpty(owner, id);
+  return std::unique_ptr<CMVObject>(static_cast<CMVPlaceObject*>(shape.release()));
+}
+
 }  // namespace
 
 void mv::RegisterGeometryClasses() {
@@ -25,4 +37,5 @@ void mv::RegisterGeometryClasses() {
   (void)RegisterSegmentCreator(IGeometryRow::kEllipticArc, MakeArc);
   (void)RegisterSegmentCreator(IGeometryRow::kSpline, MakeKnot);
   (void)RegisterSegmentCreator(IGeometryRow::kSplineStart, MakeSplineStart);
+  (void)RegisterObjectCreator(CMVShape::kTypeCode, MakeShape);
 }

@@ -6,6 +6,7 @@
 #include "core/dc/mv_tool.h"
 #include "core/si_owner.h"
 #include "core/undo_manager.h"
+#include "model/geometry/corner_rounding.h"
 #include "model/geometry/geometry_owner.h"
 #include "model/shapes/transformer.h"
 
@@ -975,4 +976,25 @@ void CMVLineSegment::CollectHandles(int state, int handleType, const std::vector
     out.marks.push_back({h3, MVGeometryHandle::kFurther, own});
     out.marks.push_back({h2, MVGeometryHandle::kFurther, first ? MVGeometryHandle::kStateSelected : own});
   }
+}
+
+// --- Corner rounding -----------------------------------------------------------
+
+bool CMVLineSegment::SetCornerRounding(double radius) {
+  const auto straight = [](const CMVSegment* row) { return row && row->GetRowKind() == mv::IGeometryRow::kLine; };
+  CMVSegment* previous = GetPrevious();
+  if (GetRowKind() != kLine || previous == nullptr) return false;
+  // The row before the corner holds its fillet: after the start row that is
+  // the closing row, which the start row's link names while it is closed.
+  CMVSegment* holder = previous->GetRowKind() == mv::IGeometryRow::kStart ? previous->GetPrevious() : previous;
+  if (!straight(holder)) return false;
+  if (radius < 1e-11) {
+    holder->ClearCornerRounding();
+    return true;
+  }
+  const MVDPoint corner = previous->GetEndPoint();
+  const MVDPoint midBefore = MidPoint(holder->GetBeginPoint(), holder->GetEndPoint());
+  const MVDPoint midAfter = MidPoint(corner, GetEndPoint());
+  holder->SetCornerRoundingRecord(std::make_shared<const CMVCornerRounding>(corner, midBefore, midAfter, radius));
+  return true;
 }

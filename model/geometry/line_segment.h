@@ -107,6 +107,11 @@ class CMVLineSegment : public CMVSegment {
                              CMVUndoManager* undo) override;
   void SetEllipseRow(int n) override;
   void SetEllipseSection(int n) override;
+  // Straight rows: the corner at the begin, between the row before (the
+  // closing row when that is the start row) and this one, gets a fillet of
+  // `radius`, held by the row before the corner; below 1e-11 it is dropped.
+  // False unless both rows are straight.
+  bool SetCornerRounding(double radius) override;
   CMVDoubleProp* GetCCell() override { return m_arc ? &m_arc->c : nullptr; }
   CMVDoubleProp* GetDCell() override { return m_arc ? &m_arc->d : nullptr; }
   void ScaleBy(double factor) override;

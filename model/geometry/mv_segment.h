@@ -14,6 +14,7 @@
 #include "core/property_cells.h"
 #include "platform/gdi/gdi_types.h"
 
+class CMVCornerRounding;
 class CMVSIOwner;
 class CMVTransformer;
 class CMVUndoManager;
@@ -161,6 +162,15 @@ class CMVSegment : public CMVObject, public mv::IGeometryRow {
                                      CMVUndoManager*) {}
   virtual void SetEllipseRow(int) {}
   virtual void SetEllipseSection(int) {}
+  // Rounds the corner at this row's begin; only straight rows can (false here).
+  virtual bool SetCornerRounding(double) { return false; }
+  // The fillet of the corner at this row's end, shared; null when sharp.
+  const CMVCornerRounding* GetCornerRounding() const { return m_rounding.get(); }
+  const std::shared_ptr<const CMVCornerRounding>& GetCornerRoundingShare() const { return m_rounding; }
+  void SetCornerRoundingRecord(std::shared_ptr<const CMVCornerRounding> record) { m_rounding = std::move(record); }
+  void ClearCornerRounding() { m_rounding.reset(); }
+  // The point cache for passes that reshape it in place (corner rounding).
+  std::vector<MVDPoint>& MutablePoints() { return m_points; }
   // Appends every cached point mapped local to page; answers their number.
   int AppendTransformedPoints(std::vector<MVDPoint>& out, mv::IGeometryOwner& owner) const;
   virtual void RemoveCellsFromGraph(mv::IGeometryOwner& owner, CMVUndoManager* undo);
@@ -216,6 +226,8 @@ class CMVSegment : public CMVObject, public mv::IGeometryRow {
   std::uint8_t m_kind;
   CMVSegment* m_previous;          // not owned
   std::vector<MVDPoint> m_points;  // flattened points, rebuilt by Flatten
+  // Fillet of the corner at this row's end; never copied with the row.
+  std::shared_ptr<const CMVCornerRounding> m_rounding;
 };
 
 class CMVStartSegment : public CMVSegment {

@@ -13,6 +13,7 @@
 #include "model/document/geometry_commands.h"
 #include "model/document/tests/fixture_document.h"
 #include "model/geometry/tests/geometry_fixture.h"
+#include "model/shapes/draw_paint.h"
 #include "model/shapes/place_object.h"
 #include "model/shapes/placement_records.h"
 
@@ -124,6 +125,15 @@ class CommandReplayTest : public ::testing::Test {
     m_elliptic->GetCCell()->SetDouble(2);
     m_elliptic->GetArcData()->refX = 0.25;
     m_elliptic->GetArcData()->refY = 0.75;
+    auto paint = std::make_unique<CMVDrawPaint>(f.page, 40, MVDPoint{120, 80}, 40, 20);
+    m_paint = paint.get();
+    f.page->AddObject(std::move(paint));
+    m_paint->Init();
+    m_paint->AddVariable(nullptr, 0);
+    m_paint->AddAction(nullptr, 0);
+    m_paint->AddCustomProp(nullptr, 0);
+    m_paint->AddConnectionPointAt(nullptr, MVDPoint{110, 75}, 0);
+    m_paint->AddControlPointAt(nullptr, MVDPoint{130, 85}, 0);
     doc().RecalculateAll();
     (void)doc().EndChange(false);
   }
@@ -172,6 +182,7 @@ class CommandReplayTest : public ::testing::Test {
   CMVPlaceObject* m_box = nullptr;
   CMVPlaceObject* m_line = nullptr;
   StoredShape* m_shape = nullptr;
+  CMVDrawPaint* m_paint = nullptr;
   CMVLineSegment* m_straight = nullptr;
   CMVLineSegment* m_circular = nullptr;
   CMVLineSegment* m_elliptic = nullptr;
@@ -245,6 +256,42 @@ TEST_F(CommandReplayTest, GeometryCommandsUndoAndRedoToTheStoredBytes) {
   EXPECT_EQ(m_elliptic->GetRowKind(), 8);
   EXPECT_EQ(m_circular->GetRowKind(), 4);
   EXPECT_EQ(m_straight->GetRowKind(), 2);
+}
+
+TEST_F(CommandReplayTest, RowCommandsOfPaintObjectsUndoAndRedoToTheStoredBytes) {
+  CMVDrawPaint& paint = *m_paint;
+  ExpectReplays({
+      {"variable added", CMVPaint::kCmdVariableAdded, [&](CMVUndoManager* u) { paint.AddVariable(u, 0); }},
+      {"variable removed", CMVPaint::kCmdVariableRemoved, [&](CMVUndoManager* u) { paint.RemoveVariable(u, 0); }},
+      {"action added", CMVPaint::kCmdActionAdded, [&](CMVUndoManager* u) { paint.AddAction(u, 1); }},
+      {"action removed", CMVPaint::kCmdActionRemoved, [&](CMVUndoManager* u) { paint.RemoveAction(u, 0); }},
+      {"custom property added", CMVPaint::kCmdCustomPropAdded,
+       [&](CMVUndoManager* u) { paint.AddCustomProp(u, 0); }},
+      {"custom property removed", CMVPaint::kCmdCustomPropRemoved,
+       [&](CMVUndoManager* u) { paint.RemoveCustomProp(u, 0); }},
+      {"connection point added", CMVPaint::kCmdConnectionAdded,
+       [&](CMVUndoManager* u) { paint.AddConnectionPointAt(u, MVDPoint{125, 72}, 1); }},
+      {"connection point removed", CMVPaint::kCmdConnectionRemoved,
+       [&](CMVUndoManager* u) { ASSERT_TRUE(paint.RemoveConnectionPoint(u, 0)); }},
+      {"control point added", CMVPaint::kCmdControlAdded,
+       [&](CMVUndoManager* u) { paint.AddControlPointAt(u, MVDPoint{105, 90}, 1); }, true},
+      {"control point removed", CMVPaint::kCmdControlRemoved,
+       [&](CMVUndoManager* u) { ASSERT_TRUE(paint.RemoveControlPoint(u, 0)); }},
+  });
+}
+
+TEST_F(CommandReplayTest, PaintObjectsAskTheDocumentForLayersAndScale) {
+  const std::int32_t id = doc().AddLayer(nullptr);
+  ASSERT_TRUE(doc().SetActiveLayer(nullptr, id));
+  CMVDrawPaint& fresh = static_cast<CMVDrawPaint&>(f.page->AddObject(
+      std::make_unique<CMVDrawPaint>(f.page, 41, MVDPoint{10, 10}, 5, 5)));
+  EXPECT_EQ(doc().GetActiveLayerId(), id);
+  EXPECT_TRUE(fresh.IsOnVisibleLayer());
+  ASSERT_TRUE(doc().SetLayerVisible(nullptr, id, false));
+  EXPECT_FALSE(fresh.IsOnVisibleLayer()) << "a new object goes on the active layer";
+  EXPECT_TRUE(doc().IsLayerVisible(id + 100)) << "a layer the document does not have hides nothing";
+  EXPECT_FALSE(doc().IsLayerLocked(id + 100));
+  EXPECT_DOUBLE_EQ(doc().GetDrawingScale(), doc().GetCell(124, 0, 0)->GetDouble());
 }
 
 TEST_F(CommandReplayTest, CancelDropsTheGroupAndMalformedCommandsAreRefused) {
