@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "core/geometry.h"
@@ -16,6 +17,7 @@
 #include "model/pictures/vector_format.h"
 
 class CMVMetaDC;
+struct HENHMETAFILE__;
 
 class CMVResDataVF : public CMVResourceData {
  public:
@@ -30,6 +32,19 @@ class CMVResDataVF : public CMVResourceData {
   CMVVectorFormat& EnsureVectorFormat();
   void SetVectorFormat(std::unique_ptr<CMVVectorFormat> vf) { m_vector = std::move(vf); }
   std::uint8_t GetPictHeaderFlag() const { return m_pictHeader; }
+
+  // Enhanced-metafile conversion (emf_to_vf.cpp): replaces the vector
+  // picture with the metafile's drawing. False when the metafile's bytes
+  // cannot be had or do not start with a header record.
+  bool ConvertEmf(const std::u16string& name, HENHMETAFILE__* emf);
+  bool ConvertEmfForResource(const CMVResourceID& identity, HENHMETAFILE__* emf);
+
+  // PICT version 2 conversion (pict_to_vf.cpp): replaces the vector picture
+  // with the picture's drawing; false, with an empty vector picture, for
+  // data that is not a version 2 picture.
+  bool ConvertPictBytes(std::span<const std::uint8_t> bytes);
+  // Reads the whole file; on success its path becomes the file name.
+  bool ConvertPictFile(const std::u16string& path);
 
  protected:
   mv::Status SerializeContent(mv::ObjectStream& ar) override;
