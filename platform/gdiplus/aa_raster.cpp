@@ -192,20 +192,46 @@ __attribute__((target("avx2"))) inline __m256i TwoLanes(__m256i src, __m256i dst
   return _mm256_add_epi16(s, MulLanes(dst, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)));
 }
 
+// Eight pixels blended with the source at eight 32-bit alphas, as
+// Blend4::Four in each half.
+__attribute__((target("avx2"))) inline void BlendEight(__m256i* px, __m256i src, __m256i alpha) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i pixels = _mm256_loadu_si256(px);
+  const __m256i a16 = _mm256_packs_epi32(alpha, alpha);
+  const __m256i pairs = _mm256_unpacklo_epi16(a16, a16);
+  const __m256i lo = TwoLanes(src, _mm256_unpacklo_epi8(pixels, zero), _mm256_unpacklo_epi32(pairs, pairs));
+  const __m256i hi = TwoLanes(src, _mm256_unpackhi_epi8(pixels, zero), _mm256_unpackhi_epi32(pairs, pairs));
+  _mm256_storeu_si256(px, _mm256_packus_epi16(lo, hi));
+}
+
 // The row's cells from x in groups of eight, as long as such groups start
 // before `end` and end inside the drawing; the rest is left to the groups of
 // four. Every lane gets the very operations the groups of four give it: the
 // upper four cells add the lower four's last sum, as the next group of four
 // would, and pixels of no coverage or of full opaque coverage blend to what
 // skipping them or storing the source gives.
-template <bool kEvenOdd>
-__attribute__((target("avx2"))) int GroupsOfEight(float* cells, std::uint32_t* row, int x, int end, int drawWidth,
-                                                  float& sum, std::uint32_t source, bool opaque) {
+// kRuns (long rows): groups end by `end`, so that they are exactly the
+// pairs of groups of four the rows take otherwise, and groups of untouched
+// cells take the coverage of the sum so far, as Groups<kEvenOdd, true> does.
+template <bool kEvenOdd, bool kRuns = false>
+__attribute__((target("avx2"))) inline int GroupsOfEight(float* cells, std::uint32_t* row, int x, int end,
+                                                         int drawWidth, float& sum, std::uint32_t source, bool opaque) {
   const __m256 signless = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
   const __m256i src = _mm256_broadcastsi128_si256(_mm_unpacklo_epi8(_mm_set1_epi32(int(source)), _mm_setzero_si128()));
   const __m256i zero = _mm256_setzero_si256();
-  for (; x < end && x + 8 <= drawWidth; x += 8) {
+  __m256i runAlpha = zero;
+  enum { kSkip, kStore, kBlend } run = kSkip;
+  for (; (kRuns ? x + 8 <= end : x < end) && x + 8 <= drawWidth; x += 8) {
     __m256 c = _mm256_loadu_ps(cells + x);
+    auto* px = reinterpret_cast<__m256i*>(row + x);
+    if (kRuns && _mm256_movemask_ps(_mm256_cmp_ps(c, _mm256_setzero_ps(), _CMP_NEQ_UQ)) == 0) {
+      if (run == kStore) {
+        _mm256_storeu_si256(px, _mm256_set1_epi32(int(source)));
+      } else if (run == kBlend) {
+        BlendEight(px, src, runAlpha);
+      }
+      continue;
+    }
     _mm256_storeu_ps(cells + x, _mm256_setzero_ps());
     // Running sums within each four (the shifts stay inside 128-bit halves).
     c = _mm256_add_ps(c, _mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(c), 4)));
@@ -223,19 +249,17 @@ __attribute__((target("avx2"))) int GroupsOfEight(float* cells, std::uint32_t* r
     cover = _mm256_min_ps(cover, _mm256_set1_ps(1.0f));
     const __m256i alpha =
         _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(cover, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f)));
+    if (kRuns) {
+      runAlpha = _mm256_permutevar8x32_epi32(alpha, _mm256_set1_epi32(7));
+      const int value = _mm256_cvtsi256_si32(runAlpha);
+      run = value == 0 ? kSkip : value == 255 && opaque ? kStore : kBlend;
+    }
     if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(alpha, zero))) == 0xFF) continue;
-    auto* px = reinterpret_cast<__m256i*>(row + x);
     if (opaque && _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255)))) == 0xFF) {
       _mm256_storeu_si256(px, _mm256_set1_epi32(int(source)));
       continue;
     }
-    // As Blend4::Four in each half.
-    const __m256i pixels = _mm256_loadu_si256(px);
-    const __m256i a16 = _mm256_packs_epi32(alpha, alpha);
-    const __m256i pairs = _mm256_unpacklo_epi16(a16, a16);
-    const __m256i lo = TwoLanes(src, _mm256_unpacklo_epi8(pixels, zero), _mm256_unpacklo_epi32(pairs, pairs));
-    const __m256i hi = TwoLanes(src, _mm256_unpackhi_epi8(pixels, zero), _mm256_unpackhi_epi32(pairs, pairs));
-    _mm256_storeu_si256(px, _mm256_packus_epi16(lo, hi));
+    BlendEight(px, src, alpha);
   }
   return x;
 }
@@ -318,76 +342,119 @@ class Rasterizer {
     }
     const bool opaque = (source >> 24) == 255;
     const double limitX = m_maxX - originX;
-#if defined(__SSE2__)
-    const Blend4 blend(source);
-#endif
 #if defined(MV_AA_AVX2)
     const bool avx2 = HaveAvx2();
 #endif
     for (int band = rowBegin; band < rowEnd; band += bandRows) {
       const int bandEnd = std::min(rowEnd, band + bandRows);
-      std::fill(m_rowFirst.begin(), m_rowFirst.begin() + (bandEnd - band), width);
-      std::fill(m_rowLast.begin(), m_rowLast.begin() + (bandEnd - band), -1);
-      for (const Line& l : m_lines) Accumulate(l, originX, limitX, band, bandEnd, width);
-      // Pixel stores may alias anything: the members the rows read are
-      // taken into locals once.
-      const int* const rowFirst = m_rowFirst.data();
-      const int* const rowLast = m_rowLast.data();
-      float* const bandCells = m_cells.data();
-      std::uint8_t* const pixels = m_target.data + 4 * size_t(originX);
-      const size_t stride = size_t(m_target.stride);
-      for (int y = band; y < bandEnd; ++y) {
-        const int first = rowFirst[y - band], last = rowLast[y - band];
-        if (last < first) continue;
-        // Rows lie far apart in memory and each row's work is short: the
-        // pixels of a row a few ahead are asked for while this one is drawn.
-#if defined(__SSE2__)
-        if (y + kPrefetchRows < bandEnd) {
-          const int from = std::min(rowFirst[y - band + kPrefetchRows], drawWidth - 1);
-          const int to = std::min(rowLast[y - band + kPrefetchRows], drawWidth - 1);
-          if (from <= to) {
-            const std::uint8_t* next = pixels + size_t(y + kPrefetchRows) * stride;
-            _mm_prefetch(reinterpret_cast<const char*>(next + 4 * size_t(from)), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(next + 4 * size_t(to)), _MM_HINT_T0);
-          }
-        }
-#endif
-        float* cells = bandCells + size_t(y - band) * size_t(width);
-        auto* row = reinterpret_cast<std::uint32_t*>(pixels + size_t(y) * stride);
-        // Past the row's last touched cell the sum is back to zero: every
-        // contour crosses a row as often downwards as upwards.
-        const int end = std::min(last + 1, drawWidth);
-        float sum = 0;
-        int x = first;
-#if defined(__SSE2__)
-        // Long rows (wide fills, the two sides of an outline) have runs of
-        // untouched cells worth looking for; short ones (thin strokes) are
-        // nearly all edge.
-        if (end - first > kRunCells) {
-          x = Groups<kEvenOdd, true>(cells, row, x, end, drawWidth, sum, blend, source, opaque);
-        } else {
 #if defined(MV_AA_AVX2)
-          if (avx2) x = GroupsOfEight<kEvenOdd>(cells, row, x, end, drawWidth, sum, source, opaque);
-#endif
-          x = Groups<kEvenOdd, false>(cells, row, x, end, drawWidth, sum, blend, source, opaque);
-        }
-#endif
-        std::uint32_t alpha = x < end ? Alpha<kEvenOdd>(sum) : 0;
-        for (; x < end; ++x) {
-          // An untouched cell keeps the coverage of the pixel before it.
-          if (const float c = cells[x]; c != 0.0f) {
-            cells[x] = 0;
-            sum += c;
-            alpha = Alpha<kEvenOdd>(sum);
-          }
-          if (alpha == 0) continue;
-          row[x] = alpha == 255 && opaque ? source : Blend(source, alpha, row[x]);
-        }
-        // Cells the groups ran over are zero already.
-        for (int i = std::max(first, x); i <= last; ++i) cells[i] = 0;
+      if (avx2) {
+        DrawBandAvx2<kEvenOdd>(band, bandEnd, originX, limitX, drawWidth, width, source, opaque);
+        continue;
       }
+#endif
+      DrawBand<kEvenOdd, false>(band, bandEnd, originX, limitX, drawWidth, width, source, opaque);
     }
   }
+
+  // Accumulates the edges in the rows [band, bandEnd) and draws the rows,
+  // clearing their cells. kAvx2: eight-pixel groups for short rows (the
+  // caller is compiled for AVX2, and so is all it inlines).
+  template <bool kEvenOdd, bool kAvx2>
+  __attribute__((always_inline)) inline void DrawBand(int band, int bandEnd, int originX, double limitX, int drawWidth,
+                                                      int width, std::uint32_t source, bool opaque) {
+    std::fill(m_rowFirst.begin(), m_rowFirst.begin() + (bandEnd - band), width);
+    std::fill(m_rowLast.begin(), m_rowLast.begin() + (bandEnd - band), -1);
+    for (const Line& l : m_lines) Accumulate<kAvx2>(l, originX, limitX, band, bandEnd, width);
+#if defined(__SSE2__)
+    const Blend4 blend(source);
+#endif
+    // Pixel stores may alias anything: the members the rows read are
+    // taken into locals once.
+    const int* const rowFirst = m_rowFirst.data();
+    const int* const rowLast = m_rowLast.data();
+    float* const bandCells = m_cells.data();
+    std::uint8_t* const pixels = m_target.data + 4 * size_t(originX);
+    const size_t stride = size_t(m_target.stride);
+#if defined(__SSE2__)
+    // The first rows have had no earlier row to fetch them: all asked for
+    // at once, so that their fetches overlap.
+    for (int y = band; y < std::min(bandEnd, band + kPrefetchRows); ++y) {
+      const int from = std::min(rowFirst[y - band], drawWidth - 1);
+      const int to = std::min(rowLast[y - band], drawWidth - 1);
+      if (from > to) continue;
+      const std::uint8_t* at = pixels + size_t(y) * stride;
+      _mm_prefetch(reinterpret_cast<const char*>(at + 4 * size_t(from)), _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<const char*>(at + 4 * size_t(to)), _MM_HINT_T0);
+    }
+#endif
+    for (int y = band; y < bandEnd; ++y) {
+      const int first = rowFirst[y - band], last = rowLast[y - band];
+      if (last < first) continue;
+      // Rows lie far apart in memory and each row's work is short: the
+      // pixels of a row a few ahead are asked for while this one is drawn.
+#if defined(__SSE2__)
+      if (y + kPrefetchRows < bandEnd) {
+        const int from = std::min(rowFirst[y - band + kPrefetchRows], drawWidth - 1);
+        const int to = std::min(rowLast[y - band + kPrefetchRows], drawWidth - 1);
+        if (from <= to) {
+          const std::uint8_t* next = pixels + size_t(y + kPrefetchRows) * stride;
+          _mm_prefetch(reinterpret_cast<const char*>(next + 4 * size_t(from)), _MM_HINT_T0);
+          _mm_prefetch(reinterpret_cast<const char*>(next + 4 * size_t(to)), _MM_HINT_T0);
+        }
+      }
+#endif
+      float* cells = bandCells + size_t(y - band) * size_t(width);
+      auto* row = reinterpret_cast<std::uint32_t*>(pixels + size_t(y) * stride);
+      // Past the row's last touched cell the sum is back to zero: every
+      // contour crosses a row as often downwards as upwards.
+      const int end = std::min(last + 1, drawWidth);
+      float sum = 0;
+      int x = first;
+#if defined(__SSE2__)
+      // Long rows (wide fills, the two sides of an outline) have runs of
+      // untouched cells worth looking for; short ones (thin strokes) are
+      // nearly all edge.
+      if (end - first > kRunCells) {
+#if defined(MV_AA_AVX2)
+        if constexpr (kAvx2) {
+          // The groups of eight stop short of the end: the rest have no runs.
+          x = GroupsOfEight<kEvenOdd, true>(cells, row, x, end, drawWidth, sum, source, opaque);
+          x = Groups<kEvenOdd, false>(cells, row, x, end, drawWidth, sum, blend, source, opaque);
+        } else
+#endif
+          x = Groups<kEvenOdd, true>(cells, row, x, end, drawWidth, sum, blend, source, opaque);
+      } else {
+#if defined(MV_AA_AVX2)
+        if constexpr (kAvx2) x = GroupsOfEight<kEvenOdd>(cells, row, x, end, drawWidth, sum, source, opaque);
+#endif
+        x = Groups<kEvenOdd, false>(cells, row, x, end, drawWidth, sum, blend, source, opaque);
+      }
+#endif
+      std::uint32_t alpha = x < end ? Alpha<kEvenOdd>(sum) : 0;
+      for (; x < end; ++x) {
+        // An untouched cell keeps the coverage of the pixel before it.
+        if (const float c = cells[x]; c != 0.0f) {
+          cells[x] = 0;
+          sum += c;
+          alpha = Alpha<kEvenOdd>(sum);
+        }
+        if (alpha == 0) continue;
+        row[x] = alpha == 255 && opaque ? source : Blend(source, alpha, row[x]);
+      }
+      // Cells the groups ran over are zero already.
+      for (int i = std::max(first, x); i <= last; ++i) cells[i] = 0;
+    }
+  }
+
+#if defined(MV_AA_AVX2)
+  template <bool kEvenOdd>
+  __attribute__((target("avx2"), noinline)) void DrawBandAvx2(int band, int bandEnd, int originX, double limitX,
+                                                             int drawWidth, int width, std::uint32_t source,
+                                                             bool opaque) {
+    DrawBand<kEvenOdd, true>(band, bandEnd, originX, limitX, drawWidth, width, source, opaque);
+  }
+#endif
 
 #if defined(__SSE2__)
   // Draws the row's cells from x in groups of four while a whole group
@@ -454,16 +521,29 @@ class Rasterizer {
   }
 
   // Adds the line's area and cover to the cells of rows [rowBegin, rowEnd).
-  void Accumulate(const Line& l, int originX, double limitX, int rowBegin, int rowEnd, int width) {
+  template <bool kAvx2>
+  __attribute__((always_inline)) inline void Accumulate(const Line& l, int originX, double limitX, int rowBegin,
+                                                        int rowEnd, int width) {
     if (l.y0 == l.y1) return;
     const bool down = l.y0 < l.y1;
-    const double dir = down ? 1.0 : -1.0;
     const double ty = down ? l.y0 : l.y1, by = down ? l.y1 : l.y0;
     const double top = std::max({ty, double(rowBegin), m_target.top});
     const double bottom = std::min({by, double(rowEnd), m_target.bottom});
     if (top >= bottom) return;
     const double tx = std::clamp((down ? l.x0 : l.x1) - originX, 0.0, limitX);
     const double bx = std::clamp((down ? l.x1 : l.x0) - originX, 0.0, limitX);
+    // x along the line is monotonic in y (rounding keeps that): rows of a
+    // line going right have their left end on top.
+    if (bx >= tx)
+      Rows<false, kAvx2>(tx, ty, bx, by, top, bottom, down, rowBegin, width);
+    else
+      Rows<true, kAvx2>(tx, ty, bx, by, top, bottom, down, rowBegin, width);
+  }
+
+  template <bool kLeftward, bool kAvx2>
+  __attribute__((always_inline)) inline void Rows(double tx, double ty, double bx, double by, double top,
+                                                  double bottom, bool down, int rowBegin, int width) {
+    const double dir = down ? 1.0 : -1.0;
     const double dxdy = (bx - tx) / (by - ty);
     const double step = dxdy != 0 ? dir / std::fabs(dxdy) : 0;
     // Each row's x comes from the line's equation, so it cannot drift out
@@ -477,18 +557,17 @@ class Rasterizer {
     // A row starts where the one above ended (at its lower edge y): the
     // x there is carried over rather than computed again.
     double xTop = tx + dxdy * (top - ty);
-    for (int y = int(top); y < rowStop; ++y) {
+    const auto row = [&](int y, double yb, double d) __attribute__((always_inline)) {
       const size_t bandRow = size_t(y - rowBegin);
       float* cells = bandCells + bandRow * size_t(width);
-      const double ya = std::max(double(y), top), yb = std::min(double(y + 1), bottom);
-      const double d = (yb - ya) * dir;
       const double xBottom = tx + dxdy * (yb - ty);
-      double xa = xTop, xb = xBottom;
+      const double xa = kLeftward ? xBottom : xTop, xb = kLeftward ? xTop : xBottom;
       xTop = xBottom;
-      if (xa > xb) std::swap(xa, xb);
       const int ia = int(xa);
       const double xaFloor = ia;
-      const int ib = int(xb) + (double(int(xb)) < xb ? 1 : 0);
+      // The ceiling: one instruction where there is one (x is at least
+      // zero but for a rounding error, whose ceiling is zero either way).
+      const int ib = kAvx2 ? int(std::ceil(xb)) : int(xb) + (double(int(xb)) < xb ? 1 : 0);
       const double xbCeil = ib;
       rowFirst[bandRow] = std::min(rowFirst[bandRow], ia);
       rowLast[bandRow] = std::max(rowLast[bandRow], std::max(ib, ia + 1));
@@ -508,12 +587,26 @@ class Rasterizer {
         } else {
           const double second = step * (fa + 0.5);
           cells[ia + 1] += float(second - head);
-          for (int i = ia + 2; i < ib - 1; ++i) cells[i] += float(step);
+          int i = ia + 2;
+#if defined(__SSE2__)
+          const __m128 steps = _mm_set1_ps(float(step));
+          for (; i + 4 <= ib - 1; i += 4) _mm_storeu_ps(cells + i, _mm_add_ps(_mm_loadu_ps(cells + i), steps));
+#endif
+          for (; i < ib - 1; ++i) cells[i] += float(step);
           cells[ib - 1] += float(d - second - (ib - ia - 3) * step - tail);
         }
         cells[ib] += float(tail);
       }
-    }
+    };
+    // The first and last rows may be partly covered; the ones between run
+    // the full height of the row.
+    const int first = int(top);
+    const double firstBottom = std::min(double(first + 1), bottom);
+    row(first, firstBottom, (firstBottom - top) * dir);
+    if (first + 1 >= rowStop) return;
+    for (int y = first + 1; y < rowStop - 1; ++y) row(y, double(y + 1), dir);
+    const int last = rowStop - 1;
+    row(last, bottom, (bottom - double(last)) * dir);
   }
 
   Target m_target;

@@ -90,6 +90,7 @@ BENCHMARK(BM_GdiPlusRectanglesAndLines)
     ->Args({10000, kOutlines})
     ->Args({10000, kLines})
     ->Args({10000, kLines | kArrows})
+    ->Args({10000, kAll | kArrows})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
