@@ -249,10 +249,11 @@ void CMVGdiPlusDC::ArcTo(double cx, double cy, double rx, double ry, double star
   };
   for (int i = 0; i < 4; ++i) {
     const double t0 = start + i * delta, t1 = t0 + delta;
-    const MVDPoint p0{rx * std::cos(t0), ry * std::sin(t0)};
-    const MVDPoint p3{rx * std::cos(t1), ry * std::sin(t1)};
-    const MVDPoint p1{p0.x + k * -rx * std::sin(t0), p0.y + k * ry * std::cos(t0)};
-    const MVDPoint p2{p3.x - k * -rx * std::sin(t1), p3.y - k * ry * std::cos(t1)};
+    const double c0 = std::cos(t0), s0 = std::sin(t0), c1 = std::cos(t1), s1 = std::sin(t1);
+    const MVDPoint p0{rx * c0, ry * s0};
+    const MVDPoint p3{rx * c1, ry * s1};
+    const MVDPoint p1{p0.x + k * -rx * s0, p0.y + k * ry * c0};
+    const MVDPoint p2{p3.x - k * -rx * s1, p3.y - k * ry * c1};
     const POINT a = place(p0), b = place(p1), c = place(p2), d = place(p3);
     GdipAddPathBezierI(m_path, a.x, a.y, b.x, b.y, c.x, c.y, d.x, d.y);
     m_pathPoint = d;
