@@ -146,9 +146,9 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   // Points are page points unless said otherwise. Each answers the shape or null.
   // Text block, arrowheads, edges within half the line width, then the
   // filled area of the visible filled sections (holes stay open).
-  CMVPlaceObject* HitTestPoint(const CMVTool& tool, const MVDPoint& point);
+  CMVPlaceObject* HitTestPoint(const CMVTool& tool, const MVDPoint& point) override;
   // The pick quad touches the outline (or, for a box, the frame).
-  CMVPlaceObject* HitTestRegion(const MVQuad& quad);
+  CMVPlaceObject* HitTestRegion(const MVQuad& quad) override;
   // 1 when an edge of any section (visible or not) crosses the page line.
   int CrossesLine(const MVDPoint& a, const MVDPoint& b) override;
   CMVCommonObj* HitTestOutline(const CMVTool& tool, const MVDPoint& point) override;

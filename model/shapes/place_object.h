@@ -367,10 +367,10 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   static int HandleFromSides(int sides);
   // Each answers the object or null; null at once when not hit-testable.
   // Points are page points; tolerances are local (x, y) half-sizes.
-  CMVPlaceObject* HitTestPoint(const CMVTool& tool, const MVDPoint& point);
+  virtual CMVPlaceObject* HitTestPoint(const CMVTool& tool, const MVDPoint& point);
   CMVPlaceObject* HitTestBorder(const MVDPoint& tolerance, const MVDPoint& point);
   // The frame's outline touches the page quadrilateral.
-  CMVPlaceObject* HitTestRegion(const MVQuad& region);
+  virtual CMVPlaceObject* HitTestRegion(const MVQuad& region);
   // Handle sets: 0, 8, 10, 19 normal (19 corners only); 1, 3 rotation mode;
   // 12, 18 corners.
   virtual CMVPlaceObject* HitTestHandles(const MVDPoint& tolerance, const MVDPoint& point, int handleSet,

@@ -310,6 +310,9 @@ TEST(ShapeHitTests, OutlineAreaAndSnapping) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(shape->HitTestPoint(tool, c.point) != nullptr, c.hit);
+    // The view tests through the placed part.
+    CMVPlaceObject& placed = *shape;
+    EXPECT_EQ(placed.HitTestPoint(tool, c.point) != nullptr, c.hit);
   }
 
   // Edges: a click on the vertical edge names the vertex where it begins.
