@@ -2,7 +2,10 @@
 // device primitives the base operations emit.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -69,6 +72,38 @@ inline bool WritePng(HBITMAP bitmap, const std::string& path) {
   const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(s);
   return ok;
+}
+
+// Compares the device with a reference image of tests/data: every channel
+// within 8, at most 0.5 % of the pixels differing. The rendering is written
+// to the build folder to be looked at.
+inline void CompareWithReference(HBITMAP bitmap, int w, int h, const std::string& name) {
+  const std::string out = std::string(MV_TEST_BINARY_DIR) + "/" + name + ".png";
+  ASSERT_TRUE(dctest::WritePng(bitmap, out));
+  const std::string ref = std::string(MV_TEST_DATA_DIR) + "/" + name + ".png";
+  cairo_surface_t* expected = cairo_image_surface_create_from_png(ref.c_str());
+  cairo_surface_t* actual = cairo_image_surface_create_from_png(out.c_str());
+  if (cairo_surface_status(expected) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(expected);
+    cairo_surface_destroy(actual);
+    FAIL() << "no reference " << ref << "; the rendering is in " << out;
+  }
+  ASSERT_EQ(cairo_image_surface_get_width(expected), w);
+  ASSERT_EQ(cairo_image_surface_get_height(expected), h);
+  const unsigned char* e = cairo_image_surface_get_data(expected);
+  const unsigned char* a = cairo_image_surface_get_data(actual);
+  const int es = cairo_image_surface_get_stride(expected), as = cairo_image_surface_get_stride(actual);
+  int differing = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < 3; ++c)
+        if (std::abs(int(a[y * as + x * 4 + c]) - int(e[y * es + x * 4 + c])) > 8) {
+          ++differing;
+          break;
+        }
+  EXPECT_LE(differing, w * h / 200) << name << ": " << differing << " pixels differ; see " << out;
+  cairo_surface_destroy(expected);
+  cairo_surface_destroy(actual);
 }
 
 struct Event {

@@ -1,7 +1,6 @@
 // Scenes drawn through the GDI context into bitmaps and compared with our own
 // reference images in tests/data (the rendering of a new scene is written to
 // the build folder, looked at, and then frozen as its reference).
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -19,48 +18,6 @@
 namespace {
 
 using dctest::BitmapDevice;
-
-// Writes the device's pixels as PNG and compares them with the reference:
-// every channel within 8, at most 0.5 % of the pixels differing.
-void CompareWithReference(HBITMAP bitmap, int w, int h, const std::string& name) {
-  mv::DibPixels px;
-  ASSERT_TRUE(mv::GetDibSectionPixels(bitmap, &px));
-  cairo_surface_t* actual = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-  cairo_surface_flush(actual);
-  unsigned char* data = cairo_image_surface_get_data(actual);
-  const int stride = cairo_image_surface_get_stride(actual);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w * 4; ++x) data[y * stride + x] = px.topRow[static_cast<std::ptrdiff_t>(y) * px.rowStride + x];
-  cairo_surface_mark_dirty(actual);
-  const std::string out = std::string(MV_TEST_BINARY_DIR) + "/" + name + ".png";
-  cairo_surface_write_to_png(actual, out.c_str());
-
-  const std::string ref = std::string(MV_TEST_DATA_DIR) + "/" + name + ".png";
-  cairo_surface_t* expected = cairo_image_surface_create_from_png(ref.c_str());
-  if (cairo_surface_status(expected) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(expected);
-    cairo_surface_destroy(actual);
-    FAIL() << "no reference " << ref << "; the rendering is in " << out;
-  }
-  ASSERT_EQ(cairo_image_surface_get_width(expected), w);
-  ASSERT_EQ(cairo_image_surface_get_height(expected), h);
-  const unsigned char* e = cairo_image_surface_get_data(expected);
-  const int es = cairo_image_surface_get_stride(expected);
-  int differing = 0;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      for (int c = 0; c < 3; ++c) {
-        if (std::abs(int(data[y * stride + x * 4 + c]) - int(e[y * es + x * 4 + c])) > 8) {
-          ++differing;
-          break;
-        }
-      }
-    }
-  }
-  EXPECT_LE(differing, w * h / 200) << name << ": " << differing << " pixels differ; see " << out;
-  cairo_surface_destroy(expected);
-  cairo_surface_destroy(actual);
-}
 
 void DrawDashes(CMVMetaDC& dc, double scale, int x0, int y0) {
   dc.SetLineWidthScale(scale);
@@ -160,7 +117,7 @@ TEST(ReferenceScenes, GdiContextScene) {
   dc.DrawString(390, 100, u"2");
   dc.SelectFont(nullptr);
 
-  CompareWithReference(dev.bitmap(), w, h, "gdi_scene");
+  dctest::CompareWithReference(dev.bitmap(), w, h, "gdi_scene");
 }
 
 TEST(ReferenceScenes, GdiPlusBitmapScene) {
@@ -211,7 +168,7 @@ TEST(ReferenceScenes, GdiPlusBitmapScene) {
   dc.StyledPolyline(zig, 4);
   dc.SelectPen(nullptr);
 
-  CompareWithReference(dc.GetBitmap(), w, h, "gdiplus_scene");
+  dctest::CompareWithReference(dc.GetBitmap(), w, h, "gdiplus_scene");
 }
 
 // Gradients of every kind, translucency, an image on a rotated rectangle,
@@ -350,14 +307,14 @@ TEST(ReferenceScenes, ArrowheadsThroughGdiAndGdiPlus) {
     CIndexDecoder tables;
     CMVPortDC dc(&tables, dev.dc());
     DrawArrowheadScene(dc, tables);
-    CompareWithReference(dev.bitmap(), w, h, "arrow_scene_gdi");
+    dctest::CompareWithReference(dev.bitmap(), w, h, "arrow_scene_gdi");
   }
   {
     BitmapDevice dev(w, h);
     CIndexDecoder tables;
     CMVGdiPlusDC dc(&tables, dev.dc());
     DrawArrowheadScene(dc, tables);
-    CompareWithReference(dev.bitmap(), w, h, "arrow_scene_gdiplus");
+    dctest::CompareWithReference(dev.bitmap(), w, h, "arrow_scene_gdiplus");
   }
 }
 
@@ -368,21 +325,21 @@ TEST(ReferenceScenes, RichSceneThroughEveryContext) {
     CIndexDecoder tables;
     CMVPortDC dc(&tables, dev.dc());
     DrawRichScene(dc, tables);
-    CompareWithReference(dev.bitmap(), w, h, "rich_scene_gdi");
+    dctest::CompareWithReference(dev.bitmap(), w, h, "rich_scene_gdi");
   }
   {
     BitmapDevice dev(w, h);
     CIndexDecoder tables;
     CMVGdiPlusDC dc(&tables, dev.dc());
     DrawRichScene(dc, tables);
-    CompareWithReference(dev.bitmap(), w, h, "rich_scene_gdiplus");
+    dctest::CompareWithReference(dev.bitmap(), w, h, "rich_scene_gdiplus");
   }
   {
     CIndexDecoder tables;
     CMVBmpDC dc(&tables, RECT{0, 0, w, h});
     dc.FillSolidRect(0, 0, w, h, RGB(255, 255, 255));
     DrawRichScene(dc, tables);
-    CompareWithReference(dc.GetBitmap(), w, h, "rich_scene_bitmap");
+    dctest::CompareWithReference(dc.GetBitmap(), w, h, "rich_scene_bitmap");
   }
 }
 

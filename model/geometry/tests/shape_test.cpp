@@ -1,6 +1,5 @@
 #include "model/geometry/mv_shape.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +8,7 @@
 
 #include "core/dc/index_decoder.h"
 #include "core/dc/mv_tool.h"
+#include "core/dc/tests/dc_test_util.h"
 #include "core/dc/port_dc.h"
 #include "core/object_factory.h"
 #include "core/undo_manager.h"
@@ -370,44 +370,6 @@ TEST(ShapeHitTests, PointNearEdge) {
   EXPECT_FALSE(CMVShape::IsPointNearEdge({0, 0}, {0, 10}, {1 + tx + 0.01, 5}, 1, tool));
 }
 
-// Writes the device's pixels as PNG and compares them with the reference:
-// every channel within 8, at most 0.5 % of the pixels differing.
-void CompareWithReference(HBITMAP bitmap, int w, int h, const std::string& name) {
-  mv::DibPixels px;
-  ASSERT_TRUE(mv::GetDibSectionPixels(bitmap, &px));
-  cairo_surface_t* actual = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-  cairo_surface_flush(actual);
-  unsigned char* data = cairo_image_surface_get_data(actual);
-  const int stride = cairo_image_surface_get_stride(actual);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w * 4; ++x) data[y * stride + x] = px.topRow[static_cast<std::ptrdiff_t>(y) * px.rowStride + x];
-  cairo_surface_mark_dirty(actual);
-  const std::string out = std::string(MV_TEST_BINARY_DIR) + "/" + name + ".png";
-  cairo_surface_write_to_png(actual, out.c_str());
-  const std::string ref = std::string(MV_TEST_DATA_DIR) + "/" + name + ".png";
-  cairo_surface_t* expected = cairo_image_surface_create_from_png(ref.c_str());
-  if (cairo_surface_status(expected) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(expected);
-    cairo_surface_destroy(actual);
-    FAIL() << "no reference " << ref << "; the rendering is in " << out;
-  }
-  ASSERT_EQ(cairo_image_surface_get_width(expected), w);
-  ASSERT_EQ(cairo_image_surface_get_height(expected), h);
-  const unsigned char* e = cairo_image_surface_get_data(expected);
-  const int es = cairo_image_surface_get_stride(expected);
-  int differing = 0;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      for (int c = 0; c < 3; ++c)
-        if (std::abs(int(data[y * stride + x * 4 + c]) - int(e[y * es + x * 4 + c])) > 8) {
-          ++differing;
-          break;
-        }
-  EXPECT_LE(differing, w * h / 200) << name << ": " << differing << " pixels differ; see " << out;
-  cairo_surface_destroy(expected);
-  cairo_surface_destroy(actual);
-}
-
 TEST(ShapeDrawing, FilledRoundedOutlineAndArrowEndedPath) {
   const int w = 240, h = 160;
   BITMAPINFO bi{};
@@ -458,7 +420,7 @@ TEST(ShapeDrawing, FilledRoundedOutlineAndArrowEndedPath) {
     // The heads widen the extent beyond the frame.
     EXPECT_LT(path->GetExtentRect().left, path->GetFrameRect().left);
   }
-  CompareWithReference(bitmap, w, h, "shape_scene");
+  dctest::CompareWithReference(bitmap, w, h, "shape_scene");
   SelectObject(device, old);
   DeleteDC(device);
   DeleteObject(bitmap);
