@@ -8,6 +8,7 @@
 #include "core/mv_formula.h"
 #include "core/mv_value.h"
 #include "formula/formula_evaluator.h"
+#include "platform/base/runtime_random.h"
 
 namespace mv {
 namespace {
@@ -186,7 +187,7 @@ void Rad(const CMVFormula& f, Pos& pos, MVValue& result) {
   result.SetDouble(AsDouble(result) * kPi * 0.005555555555555556);
 }
 
-void Rand(const CMVFormula&, Pos&, MVValue& result) { result.SetInt(std::rand() % 32768); }
+void Rand(const CMVFormula&, Pos&, MVValue& result) { result.SetInt(mv::RuntimeRandom()); }
 
 void Sign(const CMVFormula& f, Pos& pos, MVValue& result) {
   EvaluateOperand(f, pos, result);

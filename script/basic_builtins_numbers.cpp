@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/base/runtime_random.h"
 #include "platform/base/utf16.h"
 #include "script/basic_builtins_internal.h"
 #include "script/basic_dates.h"
@@ -317,14 +318,10 @@ void Round() {
   call.Return(std::move(v));
 }
 
-// The generator of Rnd: 15-bit numbers from a linear congruential sequence.
+// Rnd draws from the run-time library's shared generator and remembers its
+// last number for Rnd(0).
 struct RandomState {
-  std::uint32_t seed = 1;
   float last = 0;
-  int Next() {
-    seed = seed * 214013u + 2531011u;
-    return static_cast<int>((seed >> 16) & 0x7FFF);
-  }
 };
 
 RandomState& Random() {
@@ -338,8 +335,8 @@ void Rnd() {
   x.ChangeType(kTypeSingle);
   const double v = x.AsDouble();
   RandomState& r = Random();
-  if (v < 0) r.seed = static_cast<std::uint32_t>(static_cast<std::int64_t>(v * -32767.0));
-  if (v != 0 || r.last == 0) r.last = static_cast<float>(r.Next() * (1.0 / 32767.0));
+  if (v < 0) mv::SeedRuntimeRandom(static_cast<std::uint32_t>(static_cast<std::int64_t>(v * -32767.0)));
+  if (v != 0 || r.last == 0) r.last = static_cast<float>(mv::RuntimeRandom() * (1.0 / 32767.0));
   call.Return(CBValue::Single(r.last));
 }
 
@@ -389,7 +386,7 @@ void VarType() {
 
 }  // namespace
 
-void ReseedRandom(std::uint32_t seed) { Random().seed = seed; }
+void ReseedRandom(std::uint32_t seed) { mv::SeedRuntimeRandom(seed); }
 
 std::vector<RoutineEntry> NumberRoutines() {
   return {

@@ -10,6 +10,7 @@
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
 #include "formula_fixture.h"
+#include "platform/base/runtime_random.h"
 
 namespace mv {
 namespace {
@@ -102,6 +103,12 @@ TEST_F(EvaluateTest, Numbers) {
     d.ChangeType(MVValue::kDouble);
     EXPECT_NEAR(d.GetDouble(), c.want, 1e-9);
   }
+}
+
+TEST_F(EvaluateTest, RandomDrawsFromTheSharedGenerator) {
+  mv::SeedRuntimeRandom(1);
+  EXPECT_EQ(Eval(u"_RAND()").GetInt(), 41);
+  EXPECT_EQ(Eval(u"_RAND()").GetInt(), 18467);
 }
 
 struct TextCase {

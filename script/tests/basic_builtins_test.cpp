@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/base/runtime_random.h"
 #include "script/basic_format.h"
 #include "script/basic_like.h"
 #include "script/tests/basic_test_support.h"
@@ -147,6 +148,14 @@ TEST(NumberBuiltins, Table) {
 }
 
 // The digit-pattern formats; the output always uses ',' for the decimals.
+// Randomize seeds the run-time library's generator that formulas share.
+TEST(NumberBuiltins, RandomizeSeedsTheSharedGenerator) {
+  ScriptFixture first, second, seeding;
+  EXPECT_EQ(first.Run("Randomize 1\nPrint Rnd(1)\n"), second.Run("Randomize 1\nPrint Rnd(1)\n"));
+  (void)seeding.Run("Randomize 1\n");
+  EXPECT_EQ(mv::RuntimeRandom(), 41);  // the first number of the sequence from seed 1
+}
+
 TEST(NumberFormat, PatternTable) {
   struct Row {
     const char16_t* format;
