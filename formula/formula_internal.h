@@ -6,6 +6,7 @@ class CMVSIOwner;
 namespace mv {
 
 // Type codes of the object kinds the formula functions ask about.
+inline constexpr int kPageType = 44;
 inline constexpr int kGroupType = 53;
 inline constexpr int kPlaceObjectType = 54;
 inline constexpr int kPaintedObjectType = 55;

@@ -76,8 +76,10 @@ MVDPoint PageToLocal(CMVSIOwner* object, MVDPoint p) {
   return ContainerToLocal(object, PageToLocal(object->GetContainer(), p));
 }
 
-// x; y; object. Functions on a page or document formula have no placement
-// to map through and fail with error 1.
+// x; y; object. A page's coordinates are page coordinates, so points map
+// through it unchanged (connection-point glue formulas of a connector on a
+// page read Parent.LocalX); a document has no coordinates and fails with
+// error 1.
 template <bool ToPage, bool WantX>
 void MapPoint(const CMVFormula& f, Pos& pos, MVValue& result) {
   MVValue object, y;
@@ -87,6 +89,10 @@ void MapPoint(const CMVFormula& f, Pos& pos, MVValue& result) {
   CMVSIOwner* owner = object.GetObject();
   result.ChangeType(MVValue::kDouble);
   if (!IsPlacedObject(owner)) {
+    if (owner && owner->IsKindOf(kPageType)) {
+      if (!WantX) result = y, result.ChangeType(MVValue::kDouble);
+      return;
+    }
     SetValueError(1);
     return;
   }

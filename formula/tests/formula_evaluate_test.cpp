@@ -268,13 +268,31 @@ TEST_F(EvaluateTest, CompiledCellsJoinTheDependencyGraph) {
   EXPECT_EQ(FormulaToText(*fx.first->angle.GetFormula()), u"Height+1");
 }
 
-TEST_F(EvaluateTest, PageFormulaHasNoPlacement) {
-  CMVFormula formula;
-  ASSERT_TRUE(compiler.CompileInto(u"_WORLDX(1;2)", formula, &fx.document));
-  SetValueError(0);
-  MVValue v;
-  EvaluateFormula(formula, v);
-  EXPECT_EQ(GetValueError(), 1);
+// A page maps points unchanged (a connector on a page reads Parent.LocalX
+// in its glue formulas); a document has no coordinates.
+TEST_F(EvaluateTest, PointMappingOnPagesAndDocuments) {
+  testing::TestObject page(44, 0, &fx.document);
+  struct Case {
+    const char16_t* text;
+    CMVSIOwner* object;
+    int error;
+    double want;
+  } cases[] = {
+      {u"_WORLDX(1;2)", &page, 0, 1}, {u"_WORLDY(1;2)", &page, 0, 2},       {u"_LOCALX(1;2)", &page, 0, 1},
+      {u"_LOCALY(1;2)", &page, 0, 2}, {u"_WORLDX(1;2)", &fx.document, 1, 0}, {u"_LOCALY(1;2)", &fx.document, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)));
+    CMVFormula formula;
+    ASSERT_TRUE(compiler.CompileInto(c.text, formula, c.object));
+    SetValueError(0);
+    MVValue v;
+    EvaluateFormula(formula, v);
+    EXPECT_EQ(GetValueError(), c.error);
+    if (c.error == 0) {
+      EXPECT_EQ(v.GetDouble(), c.want);
+    }
+  }
 }
 
 }  // namespace
