@@ -1,0 +1,154 @@
+#include "fileformat/binary/buf_stream.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "archive_fixture.h"
+
+namespace {
+
+using mv::test::ScratchFolder;
+
+std::int64_t FileSize(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_size : -1;
+}
+
+TEST(BufStreamTest, ParseOpenMode) {
+  struct Case {
+    const char* mode;
+    std::int32_t bits;
+  };
+  const Case kCases[] = {{"rb", 0x09}, {"wb", 0x1A}, {"a", 0x04}, {"r+", 0x03}, {"w+b", 0x1B}, {"xyz", 0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.mode);
+    EXPECT_EQ(ParseOpenMode(c.mode), c.bits);
+  }
+}
+
+TEST(BufStreamTest, FileWritesGoOutOneBufferAtATime) {
+  ScratchFolder folder;
+  const std::string path = folder.File("out.bin");
+  BufStream* s = BufStreamOpenFile(path, "wb", kBufStreamSmallBuffer);
+  ASSERT_NE(s, nullptr);
+  const std::vector<std::uint8_t> bytes(8193, 0x5A);
+  EXPECT_EQ(BufStreamWrite(s, bytes.data(), 10), 10);
+  EXPECT_EQ(BufStreamTell(s), 10);
+  EXPECT_EQ(FileSize(path), 0);  // still buffered
+  EXPECT_EQ(BufStreamFlush(s), 0);
+  EXPECT_EQ(BufStreamTell(s), 10);
+  EXPECT_EQ(BufStreamSeek(s, 0, SEEK_SET), 0);
+  EXPECT_EQ(BufStreamWrite(s, bytes.data(), 8193), 8193);
+  EXPECT_EQ(FileSize(path), 8192);  // one full buffer went out
+  EXPECT_EQ(BufStreamGetLength(s), 8193);
+  EXPECT_EQ(BufStreamTell(s), 8193);
+  EXPECT_EQ(BufStreamClose(s), 0);
+  EXPECT_EQ(mv::test::ReadAll(path), bytes);
+}
+
+TEST(BufStreamTest, ReadingStopsAtTheEndAndKeepsTheRestOfTheDestination) {
+  const std::uint8_t data[] = {1, 2, 3};
+  mv::BufStreamPtr s(BufStreamOpenReadOnlyMemory(data, 3));
+  std::uint8_t out[5] = {9, 9, 9, 9, 9};
+  EXPECT_EQ(BufStreamRead(s.get(), out, 5), 3);
+  EXPECT_EQ(BufStreamGetError(s.get()), kBufStreamEnd);
+  EXPECT_EQ(std::vector<std::uint8_t>(out, out + 5), (std::vector<std::uint8_t>{1, 2, 3, 9, 9}));
+  EXPECT_EQ(BufStreamRead(s.get(), out, 1), 0);
+  EXPECT_EQ(BufStreamSeek(s.get(), 1, SEEK_SET), 1);  // clears the end bit
+  EXPECT_EQ(BufStreamGetError(s.get()), 0);
+  EXPECT_EQ(BufStreamRead(s.get(), out, 0), 0);
+  EXPECT_EQ(BufStreamRead(s.get(), out, 1), 1);
+  EXPECT_EQ(out[0], 2);
+  // A read-only stream refuses writes.
+  EXPECT_EQ(BufStreamWrite(s.get(), data, 1), 0);
+}
+
+TEST(BufStreamTest, PositionLimitStopsTransfers) {
+  const std::uint8_t data[] = {1, 2, 3, 4, 5, 6};
+  mv::BufStreamPtr s(BufStreamOpenReadOnlyMemory(data, 6));
+  BufStreamSetLimit(s.get(), 4);
+  std::uint8_t out[6] = {};
+  EXPECT_EQ(BufStreamRead(s.get(), out, 6), 4);
+  EXPECT_EQ(BufStreamGetError(s.get()), kBufStreamLimitReached);
+  EXPECT_EQ(BufStreamRead(s.get(), out, 1), 0);
+  BufStreamSetLimit(s.get(), -1);
+  EXPECT_EQ(BufStreamRead(s.get(), out, 6), 2);
+  EXPECT_EQ(out[1], 6);
+
+  mv::BufStreamPtr w(BufStreamOpenMemory(nullptr, 0));
+  BufStreamSetLimit(w.get(), 2);
+  EXPECT_EQ(BufStreamWrite(w.get(), data, 3), 2);
+  EXPECT_EQ(BufStreamGetError(w.get()), kBufStreamLimitReached);
+  EXPECT_EQ(BufStreamWrite(w.get(), data, 1), 0);  // any flag stops writing
+}
+
+TEST(BufStreamTest, MemoryStreams) {
+  // Growable: the data size follows the writes.
+  mv::BufStreamPtr grow(BufStreamOpenMemory(nullptr, 0));
+  const std::vector<std::uint8_t> bytes(3000, 7);
+  EXPECT_EQ(BufStreamWrite(grow.get(), bytes.data(), 3000), 3000);
+  EXPECT_EQ(BufStreamGetLength(grow.get()), 3000);
+  EXPECT_EQ(BufStreamFlush(grow.get()), 0);
+  EXPECT_EQ(BufStreamGetMemory(grow.get())[2999], 7);
+
+  // Seeking past the data and writing zero-fills the gap.
+  EXPECT_EQ(BufStreamSeek(grow.get(), 3004, SEEK_SET), 3004);
+  const std::uint8_t x = 0xEE;
+  EXPECT_EQ(BufStreamWrite(grow.get(), &x, 1), 1);
+  EXPECT_EQ(BufStreamGetLength(grow.get()), 3005);
+  const std::uint8_t* block = BufStreamGetMemory(grow.get());
+  EXPECT_EQ(std::vector<std::uint8_t>(block + 2999, block + 3005),
+            (std::vector<std::uint8_t>{7, 0, 0, 0, 0, 0xEE}));
+
+  // Fixed: a flush that does not fit keeps the first bytes and fails.
+  std::vector<std::uint8_t> fixedBlock(100, 0);
+  mv::BufStreamPtr fixed(BufStreamOpenMemory(fixedBlock.data(), 100));
+  const std::vector<std::uint8_t> big(200, 1);
+  EXPECT_EQ(BufStreamWrite(fixed.get(), big.data(), 200), 200);
+  EXPECT_EQ(BufStreamFlush(fixed.get()), -1);
+  EXPECT_EQ(BufStreamGetError(fixed.get()) & kBufStreamFailed, kBufStreamFailed);
+  EXPECT_EQ(fixedBlock, std::vector<std::uint8_t>(100, 1));
+
+  // A lent block that has to grow is copied, not reallocated.
+  std::uint8_t lent[4] = {};
+  mv::BufStreamPtr borrowing(BufStreamOpenMemory(lent, 0));
+  EXPECT_EQ(BufStreamWrite(borrowing.get(), bytes.data(), 2000), 2000);
+  EXPECT_EQ(BufStreamFlush(borrowing.get()), 0);
+  EXPECT_NE(BufStreamGetMemory(borrowing.get()), lent);
+  EXPECT_EQ(BufStreamGetLength(borrowing.get()), 2000);
+
+  // Detached blocks belong to the caller.
+  std::uint8_t* detached = BufStreamDetachMemory(grow.get());
+  grow.reset();
+  EXPECT_EQ(detached[3004], 0xEE);
+  std::free(detached);
+}
+
+TEST(BufStreamTest, SwitchingBetweenReadingAndWritingKeepsThePosition) {
+  ScratchFolder folder;
+  const std::string path = folder.File("rw.bin");
+  mv::test::WriteAll(path, {'a', 'b', 'c', 'd', 'e'});
+  mv::BufStreamPtr s(BufStreamOpenFile(path, "r+b"));
+  ASSERT_TRUE(s);
+  std::uint8_t two[2];
+  EXPECT_EQ(BufStreamRead(s.get(), two, 2), 2);  // the buffer now holds read-ahead
+  EXPECT_EQ(BufStreamWrite(s.get(), "X", 1), 1);
+  EXPECT_EQ(BufStreamTell(s.get()), 3);
+  std::uint8_t next = 0;
+  EXPECT_EQ(BufStreamRead(s.get(), &next, 1), 1);  // pending output goes out first
+  EXPECT_EQ(next, 'd');
+  s.reset();
+  EXPECT_EQ(mv::test::ReadAll(path), (std::vector<std::uint8_t>{'a', 'b', 'X', 'd', 'e'}));
+}
+
+TEST(BufStreamTest, OpenFailures) {
+  ScratchFolder folder;
+  EXPECT_EQ(BufStreamOpenFile(folder.File("missing/x.bin"), "wb"), nullptr);
+  EXPECT_EQ(BufStreamOpenFile(folder.File("absent.bin"), "rb"), nullptr);
+  EXPECT_EQ(BufStreamOpenFile(std::u16string(u"/nonexistent-folder/x"), "rb"), nullptr);
+}
+
+}  // namespace
