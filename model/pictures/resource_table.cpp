@@ -7,7 +7,10 @@
 
 #include "core/object_stream.h"
 #include "core/util/uuid.h"
+#include "model/pictures/mf_resource.h"
+#include "model/pictures/pict_resource.h"
 #include "model/pictures/picture_archive.h"
+#include "model/pictures/raster_resource.h"
 #include "model/pictures/vf_resource.h"
 #include "platform/base/utf16.h"
 
@@ -118,6 +121,9 @@ bool CMVResourceData::Equals(const CMVResourceData& o) const {
 std::unique_ptr<CMVResourceData> CreateResourceData(std::int32_t kind) {
   switch (kind) {
     case kResVF: return std::make_unique<CMVResDataVF>(0);
+    case kResMetafile: return std::make_unique<CMVResDataMF>();
+    case kResPICT: return std::make_unique<CMVResDataPICT>();
+    case kResRaster: return std::make_unique<CMVResDataRaster>();
     case kResPlain: return std::make_unique<CMVResourceData>(kResPlain);
     default: return nullptr;
   }

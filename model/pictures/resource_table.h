@@ -8,13 +8,16 @@
 //                          i32 next index
 // Data:  chunk 140 (string name, i32 time stamp, file size, source index,
 //        application number, document serial) | chunk 27 (i32 index) |
-//        the kind's own chunk (134 vector records; plain kind 5: none).
+//        the kind's own chunk (133 raster, 134 vector records, 135 metafile,
+//        136 PICT; plain kind 5: none).
 // Interface (inside the picture's chunk): i32 index of its data.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +30,8 @@ class ObjectStream;
 }
 
 class CMVResourceTable;
+struct METAFILEPICT;
+struct RawImage;
 
 // Resource kinds, as stored.
 enum MVResourceKind : std::int32_t {
@@ -83,6 +88,8 @@ class CMVResourceData : public CMVResourceID, public CMVUsageIndicator {
   void CopyFrom(const CMVResourceID& other) override;
   virtual bool LoadFromIDFile(const CMVResourceID&) { return false; }
   virtual bool LoadFromFile(const std::u16string&) { return false; }
+  // Raster data only: loads the file and copies its display bitmap.
+  virtual bool LoadFileToImage(const std::u16string&, RawImage&) { return false; }
   virtual bool LoadPICTFile(const std::u16string&) { return false; }
   // Same identity, index and kind.
   bool Equals(const CMVResourceData& other) const;
@@ -102,8 +109,8 @@ class CMVResourceData : public CMVResourceID, public CMVUsageIndicator {
   std::int32_t m_kind;
 };
 
-// New empty data of a kind this build knows (0 vector, 5 plain); null for
-// any other kind.
+// New empty data of kind 0 (vector), 1 (metafile), 2 (PICT), 3 (raster) or
+// 5 (plain); null for any other kind.
 std::unique_ptr<CMVResourceData> CreateResourceData(std::int32_t kind);
 
 // One picture's handle on its resource.
@@ -115,6 +122,10 @@ class CMVResInterface {
   CMVResInterface& operator=(const CMVResInterface&) = delete;
 
   virtual bool AttachByIndex(std::int32_t index);
+  // Per kind, through the table's routines of that kind; true at once when
+  // already attached. The base has no kind and refuses.
+  virtual bool AttachByID(const CMVResourceID&) { return false; }
+  virtual bool AttachByPath(const std::u16string&) { return false; }
   virtual bool Refresh() { return true; }
   // Writes the index of the data, or reads one and attaches by it.
   virtual mv::Status Serialize(mv::ObjectStream& ar);
@@ -204,6 +215,39 @@ class CMVResourceTable {
   // entry of its stored index and counts the use; false when not remapped.
   bool RemapInterface(CMVResInterface& ifc, std::int32_t storedIndex);
 
+  // --- Creation per kind (resource_attach.cpp) ----------------------------
+  // Each binds `ifc` to an entry of its kind: an existing one found by name
+  // (path) or identity counts one more user; otherwise new data is made,
+  // added and bound. False, with nothing added and `ifc` unchanged, when
+  // the content cannot be made.
+  bool AttachVFByPath(const std::u16string& path, CMVResInterface& ifc);
+  bool AttachMFByPath(const std::u16string& path, CMVResInterface& ifc);
+  bool AttachPICTByPath(const std::u16string& path, CMVResInterface& ifc);
+  bool AttachRasterByPath(const std::u16string& path, CMVResInterface& ifc);
+  bool AttachVFByID(const CMVResourceID& identity, CMVResInterface& ifc);
+  bool AttachMFByID(const CMVResourceID& identity, CMVResInterface& ifc);
+  bool AttachPICTByID(const CMVResourceID& identity, CMVResInterface& ifc);
+  bool AttachRasterByID(const CMVResourceID& identity, CMVResInterface& ifc);
+  // New data from content, added (with a generated name) and bound.
+  bool AttachMFFromEMFBytes(std::span<const std::uint8_t> bytes, CMVResInterface& ifc);
+  bool AttachMFFromMetafilePict(const METAFILEPICT& record, CMVResInterface& ifc);
+  bool AttachNewPICT(CMVResInterface& ifc);
+  bool AttachRasterFromPixels(std::span<const std::uint8_t> pixels, std::int32_t width, std::int32_t height,
+                              std::int32_t stride, CMVResInterface& ifc);
+  bool AttachRasterFromEncoded(std::span<const std::uint8_t> bytes, const std::array<char, 4>& format,
+                               CMVResInterface& ifc);
+  bool AttachVFFromEMFBytes(std::span<const std::uint8_t> bytes, CMVResInterface& ifc);
+  // File-kind flags of the format registry that AddFromFile takes.
+  static constexpr std::int32_t kFileKindRaster = 1024;
+  static constexpr std::int32_t kFileKindMetafile = 2048;
+  static constexpr std::int32_t kFileKindPICT = 4096;
+  // New data of the file kind loaded from the path (named by it) and added;
+  // null when the kind is none of the three or loading fails.
+  CMVResourceData* AddFromFile(const std::u16string& path, std::int32_t fileKind);
+  CMVResourceData* AddFromIDFile(const CMVResourceID& identity, std::int32_t fileKind);
+  // Frees the full-resolution bitmap of every raster entry (printing ended).
+  void FreeFullBitmaps();
+
   std::int32_t CountUsed() const;     // both counts above 0
   std::int32_t CountFlagged() const;  // and the used flag set
   void ClearUsedFlags();
@@ -214,10 +258,21 @@ class CMVResourceTable {
   mv::Status Serialize(mv::ObjectStream& ar, bool flaggedOnly = false);
 
   std::size_t GetCount() const { return m_entries.size(); }
+  // The shared handle of an entry of this table; null for any other data.
+  std::shared_ptr<CMVResourceData> Share(const CMVResourceData* data) const;
   CMVResourceData* GetEntry(std::size_t i) const { return m_entries[i].get(); }
   std::int32_t GetNextIndex() const { return m_nextIndex; }
 
  private:
+  // Binds an entry found by a lookup: both counts rise.
+  bool BindFound(CMVResourceData* found, CMVResInterface& ifc);
+  bool AttachKindByPath(const std::u16string& path, std::int32_t kind, std::int32_t fileKind, CMVResInterface& ifc);
+  bool AttachKindByID(const CMVResourceID& identity, std::int32_t kind, std::int32_t fileKind, CMVResInterface& ifc);
+  bool AddVFFromMetafileFile(const std::u16string& path);
+  bool AddVFFromPICTFile(const std::u16string& path);
+  bool AddVFFromMetafileID(const CMVResourceID& identity);
+  bool AddVFFromPICTID(const CMVResourceID& identity);
+
   std::vector<std::shared_ptr<CMVResourceData>> m_entries;  // in order of addition
   std::int32_t m_nextIndex = 1;
   std::optional<std::vector<std::pair<std::int32_t, std::int32_t>>> m_remap;  // (old, new) while merging

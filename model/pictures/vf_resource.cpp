@@ -59,6 +59,21 @@ void CMVResIfcVF::GetDisplaySize(double& width, double& height) const {
   }
 }
 
+bool CMVResIfcVF::AttachByID(const CMVResourceID& identity) {
+  if (IsAttached()) return true;
+  return m_table != nullptr && m_table->AttachVFByID(identity, *this);
+}
+
+bool CMVResIfcVF::AttachByPath(const std::u16string& path) {
+  if (IsAttached()) return true;
+  return m_table != nullptr && m_table->AttachVFByPath(path, *this);
+}
+
+bool CMVResIfcVF::AttachFromEMFBytes(std::span<const std::uint8_t> bytes) {
+  if (IsAttached()) return true;
+  return m_table != nullptr && m_table->AttachVFFromEMFBytes(bytes, *this);
+}
+
 void CMVResIfcVF::AttachData(std::shared_ptr<CMVResourceData> data) {
   Release();
   Bind(std::move(data));

@@ -60,6 +60,11 @@ class CMVResIfcVF : public CMVResInterface {
 
   // Vector data is never created empty through the interface.
   bool AttachNew() { return false; }
+  // Through the table's vector routines: metafile and PICT files (or
+  // identities naming them, or metafile and PICT data) are converted.
+  bool AttachByID(const CMVResourceID& identity) override;
+  bool AttachByPath(const std::u16string& path) override;
+  bool AttachFromEMFBytes(std::span<const std::uint8_t> bytes);
   // The vector picture's size when attached to vector data; else (0, 0).
   void GetDisplaySize(double& width, double& height) const override;
   // Releases the current data and binds the given entry without counting:

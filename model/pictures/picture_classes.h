@@ -1,0 +1,8 @@
+// Start-up registration of the picture classes with the object factory, so
+// that document readers create raster, VF, metafile and PICT pictures by
+// their stored type codes (64, 66, 67, 68).
+#pragma once
+
+namespace mv {
+void RegisterPictureClasses();
+}

@@ -1,0 +1,230 @@
+#include "model/pictures/rasterlib/image_codec.h"
+
+#include <Magick++.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <mutex>
+
+namespace rasterlib {
+namespace {
+
+// Images beyond this many pixels, and files beyond this many bytes, are
+// refused rather than allocated.
+constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 28;
+constexpr std::uint64_t kMaxFileBytes = std::uint64_t{1} << 31;
+
+bool SizeAcceptable(std::uint64_t width, std::uint64_t height) {
+  return width > 0 && height > 0 && width <= INT32_MAX / 4 && height <= INT32_MAX && width * height <= kMaxPixels;
+}
+
+// Only raster formats are decoded: the library's text and script formats
+// (drawing scripts, image lists, delegates) could read or run other things
+// named inside a picture.
+bool IsAllowedFormat(std::string format) {
+  static const char* const kAllowed[] = {"PNG", "JPEG", "JPG", "GIF",  "BMP", "BMP2", "BMP3", "DIB", "ICO",
+                                         "CUR", "TIFF", "TIF", "PNM",  "PPM", "PGM",  "PBM",  "PAM", "TGA",
+                                         "PCX", "WEBP", "PSD", "SGI",  "SUN", "RAS",  "WBMP", "XBM", "DDS"};
+  std::transform(format.begin(), format.end(), format.begin(), [](unsigned char c) { return std::toupper(c); });
+  return std::find(std::begin(kAllowed), std::end(kAllowed), format) != std::end(kAllowed);
+}
+
+// The format the content's first bytes announce; empty when none does.
+std::string MagicFormat(const void* bytes, std::size_t length) {
+  MagickCore::ExceptionInfo* exception = MagickCore::AcquireExceptionInfo();
+  const MagickCore::MagicInfo* info =
+      MagickCore::GetMagicInfo(static_cast<const unsigned char*>(bytes), std::min<std::size_t>(length, 4096), exception);
+  std::string name = info ? MagickCore::GetMagicName(info) : "";
+  MagickCore::DestroyExceptionInfo(exception);
+  return name;
+}
+
+// Reads bytes with the given format first (formats without a recognisable
+// header need it), then with the format their header announces.
+bool ReadImage(Magick::Image& image, const Magick::Blob& blob, const std::string& format, bool pingOnly) {
+  const auto attempt = [&](const std::string& magick) {
+    if (!IsAllowedFormat(magick)) return false;
+    try {
+      Magick::Image candidate;
+      candidate.quiet(true);  // warnings do not fail a usable image
+      candidate.magick(magick);
+      if (pingOnly)
+        candidate.ping(blob);
+      else
+        candidate.read(blob);
+      if (!candidate.isValid() || !IsAllowedFormat(candidate.magick())) return false;
+      image = candidate;
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
+  };
+  if (!format.empty() && attempt(format)) return true;
+  const std::string announced = MagicFormat(blob.data(), blob.length());
+  return !announced.empty() && announced != format && attempt(announced);
+}
+
+}  // namespace
+
+// The whole file; the path is never handed to the image library, whose
+// file names carry format prefixes and pipe commands.
+bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size <= 0 || static_cast<std::uint64_t>(size) > kMaxFileBytes) return false;
+  bytes.resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
+}
+
+// The file name's extension as a format hint.
+std::string ExtensionOf(const std::string& path) {
+  const std::size_t dot = path.find_last_of('.');
+  const std::size_t slash = path.find_last_of('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
+  return path.substr(dot + 1);
+}
+
+bool ToPixels(Magick::Image& image, std::int32_t maxWidth, std::int32_t maxHeight, Pixels& out,
+              std::int32_t* sourceWidth, std::int32_t* sourceHeight) {
+  try {
+    if (!SizeAcceptable(image.columns(), image.rows())) return false;
+    if (sourceWidth) *sourceWidth = static_cast<std::int32_t>(image.columns());
+    if (sourceHeight) *sourceHeight = static_cast<std::int32_t>(image.rows());
+    out.format = image.magick();
+    if (maxWidth > 0 && maxHeight > 0 &&
+        (image.columns() > static_cast<std::size_t>(maxWidth) || image.rows() > static_cast<std::size_t>(maxHeight))) {
+      Magick::Geometry bound(static_cast<std::size_t>(maxWidth), static_cast<std::size_t>(maxHeight));
+      bound.greater(true);  // only ever shrink
+      image.filterType(Magick::LanczosFilter);
+      image.resize(bound);
+    }
+    out.width = static_cast<std::int32_t>(image.columns());
+    out.height = static_cast<std::int32_t>(image.rows());
+    out.bgra.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4, 0);
+    image.write(0, 0, image.columns(), image.rows(), "BGRA", Magick::CharPixel, out.bgra.data());
+    return true;
+  } catch (const std::exception&) {
+    out = Pixels{};
+    return false;
+  }
+}
+
+Magick::Image FromBgra(const std::uint8_t* bgra, std::int32_t width, std::int32_t height, std::int32_t stride) {
+  std::vector<std::uint8_t> packed(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  for (std::int32_t y = 0; y < height; ++y)
+    std::copy_n(bgra + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride), static_cast<std::size_t>(width) * 4,
+                packed.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4);
+  return Magick::Image(static_cast<std::size_t>(width), static_cast<std::size_t>(height), "BGRA", Magick::CharPixel,
+                       packed.data());
+}
+
+bool ValidInput(const std::uint8_t* bgra, std::int32_t width, std::int32_t height, std::int32_t stride) {
+  return bgra != nullptr && width > 0 && height > 0 && stride >= width * 4 &&
+         SizeAcceptable(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
+}
+
+void EnsureInitialised() {
+  static std::once_flag once;
+  std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
+}
+
+bool DecodeFile(const std::string& path, std::int32_t maxWidth, std::int32_t maxHeight, Pixels& out,
+                std::int32_t* sourceWidth, std::int32_t* sourceHeight) {
+  std::vector<std::uint8_t> bytes;
+  if (!ReadFileBytes(path, bytes)) return false;
+  return DecodeBytes(bytes.data(), bytes.size(), ExtensionOf(path), maxWidth, maxHeight, out, sourceWidth,
+                     sourceHeight);
+}
+
+bool DecodeBytes(const void* bytes, std::size_t length, const std::string& format, std::int32_t maxWidth,
+                 std::int32_t maxHeight, Pixels& out, std::int32_t* sourceWidth, std::int32_t* sourceHeight) {
+  EnsureInitialised();
+  if (bytes == nullptr || length == 0) return false;
+  const Magick::Blob blob(bytes, length);
+  Magick::Image image;
+  if (!ReadImage(image, blob, format, false)) return false;
+  return ToPixels(image, maxWidth, maxHeight, out, sourceWidth, sourceHeight);
+}
+
+std::string RecogniseFile(const std::string& path) {
+  EnsureInitialised();
+  std::vector<std::uint8_t> bytes;
+  if (!ReadFileBytes(path, bytes)) return std::string();
+  const Magick::Blob blob(bytes.data(), bytes.size());
+  Magick::Image image;
+  if (!ReadImage(image, blob, ExtensionOf(path), true)) return std::string();
+  return SizeAcceptable(image.columns(), image.rows()) ? image.magick() : std::string();
+}
+
+bool Encode(const std::uint8_t* bgra, std::int32_t width, std::int32_t height, std::int32_t stride,
+            const std::string& format, std::vector<std::uint8_t>& out) {
+  EnsureInitialised();
+  out.clear();
+  if (!ValidInput(bgra, width, height, stride) || !IsAllowedFormat(format)) return false;
+  try {
+    Magick::Image image = FromBgra(bgra, width, height, stride);
+    image.magick(format);
+    Magick::Blob blob;
+    image.write(&blob);
+    const auto* data = static_cast<const std::uint8_t*>(blob.data());
+    out.assign(data, data + blob.length());
+    return !out.empty();
+  } catch (const std::exception&) {
+    out.clear();
+    return false;
+  }
+}
+
+bool Resize(const std::uint8_t* bgra, std::int32_t width, std::int32_t height, std::int32_t stride,
+            std::int32_t newWidth, std::int32_t newHeight, bool smooth, Pixels& out) {
+  EnsureInitialised();
+  if (!ValidInput(bgra, width, height, stride) ||
+      !SizeAcceptable(static_cast<std::uint64_t>(std::max(newWidth, 0)), static_cast<std::uint64_t>(std::max(newHeight, 0))))
+    return false;
+  try {
+    Magick::Image image = FromBgra(bgra, width, height, stride);
+    Magick::Geometry size(static_cast<std::size_t>(newWidth), static_cast<std::size_t>(newHeight));
+    size.aspect(true);  // exactly this size
+    if (smooth) {
+      image.filterType(Magick::LanczosFilter);
+      image.resize(size);
+    } else {
+      image.sample(size);
+    }
+    return ToPixels(image, 0, 0, out, nullptr, nullptr);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool BoxBlurPlane(std::vector<std::uint8_t>& plane, std::int32_t width, std::int32_t height, std::int32_t radius,
+                  std::int32_t passes) {
+  EnsureInitialised();
+  if (width <= 0 || height <= 0 || plane.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    return false;
+  if (radius <= 0 || passes <= 0) return true;
+  try {
+    Magick::Image image(static_cast<std::size_t>(width), static_cast<std::size_t>(height), "I", Magick::CharPixel,
+                        plane.data());
+    image.virtualPixelMethod(Magick::EdgeVirtualPixelMethod);
+    image.artifact("convolve:scale", "!");  // normalise the kernel: a mean, not a sum
+    const std::string span = std::to_string(2 * radius + 1);
+    for (std::int32_t p = 0; p < passes; ++p) {
+      image.morphology(Magick::ConvolveMorphology, "Rectangle:" + span + "x1");
+      image.morphology(Magick::ConvolveMorphology, "Rectangle:1x" + span);
+    }
+    image.write(0, 0, static_cast<std::size_t>(width), static_cast<std::size_t>(height), "I", Magick::CharPixel,
+                plane.data());
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace rasterlib

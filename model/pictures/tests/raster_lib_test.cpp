@@ -1,0 +1,153 @@
+// The raster-image library module and the program's calls into it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "core/util/dll_importer.h"
+#include "core/util/raster_library.h"
+#include "model/pictures/raster_lib_api.h"
+#include "model/pictures/raster_lib_calls.h"
+#include "model/pictures/tests/raster_test_util.h"
+#include "platform/base/shared_library.h"
+#include "platform/base/utf16.h"
+
+namespace {
+
+using namespace rastertest;
+
+const mv::SharedLibrary& Library() {
+  const mv::SharedLibrary* library = mv::GetRasterLibrary();
+  EXPECT_NE(library, nullptr) << "the module is built beside the test program";
+  return *library;
+}
+
+TEST(RasterLibrary, EntryPointsOfTheProgramBind) {
+  RasterLibEntryPoints points;
+  points.Bind(&Library());
+  ASSERT_NE(points.readRasterImage, nullptr);
+  ASSERT_NE(points.testRasterFormat, nullptr);
+
+  const std::string png = EncodedFile("lib_pattern.png", "PNG", 6, 4);
+  MVRasterFormatRecord record{};
+  points.testRasterFormat(png.c_str(), &record);
+  EXPECT_EQ(record.kind, kRasterFormatKindImage);
+  EXPECT_EQ(record.recordSize, sizeof record);
+
+  const std::uint32_t size = points.readRasterImage(png.c_str(), nullptr, 0);
+  ASSERT_EQ(size, 8u + 6 * 4 * 4);
+  std::vector<std::uint8_t> buffer(size);
+  ASSERT_EQ(points.readRasterImage(png.c_str(), buffer.data(), size), size);
+  std::int32_t header[2];
+  std::memcpy(header, buffer.data(), sizeof header);
+  EXPECT_EQ(header[0], 6);
+  EXPECT_EQ(header[1], 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(PixelAt(buffer.data() + 8, 24, x, y), PatternColour(x, y, 4)) << x << "," << y;
+  // A buffer of another size is never written.
+  EXPECT_EQ(points.readRasterImage(png.c_str(), buffer.data(), size - 1), 0u);
+}
+
+TEST(RasterLibrary, RefusesWhatIsNoRasterImage) {
+  RasterLibEntryPoints points;
+  points.Bind(&Library());
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  // A drawing script that would read another file, and plain text.
+  const Case kCases[] = {
+      {"script.mvg", "push graphic-context\nviewbox 0 0 10 10\nimage over 0,0 0,0 '/etc/hostname'\npop graphic-context\n"},
+      {"svg.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><rect width='4' height='4'/></svg>"},
+      {"text.txt", "hello"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = WriteFile(c.name, std::vector<std::uint8_t>(c.content.begin(), c.content.end()));
+    MVRasterFormatRecord record{1, 2, 3, 4};
+    points.testRasterFormat(path.c_str(), &record);
+    EXPECT_EQ(record.kind, 0u);
+    EXPECT_EQ(points.readRasterImage(path.c_str(), nullptr, 0), 0u);
+  }
+  // A file name is a file name, never a command.
+  const std::string marker = std::string(MV_TEST_BINARY_DIR) + "/pipe_ran";
+  std::remove(marker.c_str());
+  EXPECT_EQ(points.readRasterImage(("|touch " + marker).c_str(), nullptr, 0), 0u);
+  struct stat st {};
+  EXPECT_NE(::stat(marker.c_str(), &st), 0);
+}
+
+TEST(RasterLibrary, DisplayDecodingKeepsWithinTheLimit) {
+  const std::string png = EncodedFile("lib_large.png", "PNG", 100, 50);
+  std::int32_t width = 20, height = 20;
+  mv::FormatCode code{};
+  std::vector<std::uint8_t> encoded;
+  std::unique_ptr<mv::BitmapRecord> display = mv::ReadLQRasterImage(mv::Utf8ToUtf16(png), width, height, code, &encoded);
+  ASSERT_NE(display, nullptr);
+  EXPECT_EQ(display->Width(), 20);
+  EXPECT_EQ(display->Height(), 10);
+  EXPECT_EQ(width, 100);  // the source size comes back
+  EXPECT_EQ(height, 50);
+  EXPECT_EQ(std::string(code.data(), 3), "PNG");
+  struct stat st {};
+  ASSERT_EQ(::stat(png.c_str(), &st), 0);
+  EXPECT_EQ(encoded.size(), static_cast<std::size_t>(st.st_size));
+
+  width = height = 640;
+  std::unique_ptr<mv::BitmapRecord> fromMemory = mv::ReadLQRasterImageFromMemory(encoded, code, width, height);
+  ASSERT_NE(fromMemory, nullptr);
+  EXPECT_EQ(fromMemory->Width(), 100);
+  EXPECT_EQ(fromMemory->Height(), 50);
+}
+
+TEST(RasterLibrary, EncodesDecodesAndResizes) {
+  const std::unique_ptr<mv::BitmapRecord> pattern = Pattern(8, 6);
+  for (const char* format : {"PNG", "BMP3", "DIB"}) {
+    SCOPED_TRACE(format);
+    std::vector<std::uint8_t> bytes;
+    ASSERT_GT(RasterLibWriteImageToMemory(*pattern, bytes, format), 0u);
+    std::unique_ptr<mv::BitmapRecord> back;
+    ASSERT_EQ(RasterLibReadImageFromMemory(bytes, back, format), 12u + 8 * 6 * 4);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(PixelAt(back->Pixels(), back->Stride(), x, y) & 0xFFFFFF, PatternColour(x, y, 6) & 0xFFFFFF);
+  }
+
+  std::unique_ptr<mv::BitmapRecord> record = Pattern(8, 6);
+  std::unique_ptr<mv::BitmapRecord> old;
+  ASSERT_TRUE(RasterLibResizeImage(record, 32, 32, false, &old));
+  EXPECT_EQ(record->Width(), 32);
+  EXPECT_EQ(record->Height(), 32);
+  ASSERT_NE(old, nullptr);
+  EXPECT_EQ(old->Width(), 8);
+  EXPECT_TRUE(Near(PixelAt(record->Pixels(), record->Stride(), 20, 2), kRed, 8));
+  EXPECT_TRUE(Near(PixelAt(record->Pixels(), record->Stride(), 20, 29), kBlue, 8));
+}
+
+TEST(RasterLibrary, BlurBoxSpreadsOneChannelAndKeepsTheOthers) {
+  using BlurFn = void (*)(const std::uint8_t*, std::uint8_t*, int, int, int, int, int);
+  mv::Result<BlurFn> blur = Library().Function<BlurFn>("BlurBox");
+  ASSERT_TRUE(blur.ok());
+  const int w = 21, h = 5;
+  std::vector<std::uint8_t> src(w * h * 4), dst(w * h * 4);
+  for (int i = 0; i < w * h; ++i) {
+    src[i * 4 + 0] = (i % w) >= 10 ? 255 : 0;  // a vertical edge in channel 0
+    src[i * 4 + 1] = 77;
+    src[i * 4 + 2] = static_cast<std::uint8_t>(i);
+    src[i * 4 + 3] = 255;
+  }
+  blur.value()(src.data(), dst.data(), w, h, 0, 2, 1);
+  for (int i = 0; i < w * h; ++i) {
+    EXPECT_EQ(dst[i * 4 + 1], 77);
+    EXPECT_EQ(dst[i * 4 + 2], src[i * 4 + 2]);
+  }
+  // Far from the edge nothing changes; across it the values ramp up.
+  EXPECT_EQ(dst[(2 * w + 0) * 4], 0);
+  EXPECT_EQ(dst[(2 * w + 20) * 4], 255);
+  EXPECT_NEAR(dst[(2 * w + 8) * 4], 51, 1);   // one of five taps lit
+  EXPECT_NEAR(dst[(2 * w + 11) * 4], 204, 1);  // four of five
+}
+
+}  // namespace
