@@ -1,0 +1,342 @@
+// The text object: creation from the document's defaults, copies, the
+// stored form, its cells by property number and what a changed cell
+// invalidates.
+#include "model/text/text_object.h"
+
+#include <gtest/gtest.h>
+
+#include "core/dc/index_decoder.h"
+#include "model/text/tests/text_fixture.h"
+
+namespace {
+
+using mv::testing::StoredBytes;
+using mv::testing::TextTest;
+
+class TextObjectTest : public TextTest {
+ protected:
+  // Three runs, two paragraphs, two tab stops and a formula on a run cell.
+  void MakeRichText() {
+    text->SetTextString(u"first line\nsecond", -1);
+    SplitRuns({5, 6, 6});
+    SplitParagraphs({11, 6});
+    text->GetCharacter(1)->SetStyle(CharFormatSet::kBold | CharFormatSet::kItalic);
+    text->GetCharacter(1)->SetAlpha(40);
+    text->GetCharacter(2)->SetHyperlink(3);
+    text->GetCharacter(2)->SetSpacing(1.5);
+    text->GetParagraph(1)->leftIndent.SetFloat(20);
+    text->TextBlock().backgroundAlpha.SetByte(30);
+    CMVTabStop tab;
+    tab.position.SetFloat(40);
+    text->InsertTabStop(0, tab, nullptr);
+    tab.position.SetFloat(80);
+    tab.alignment.SetByte(3);
+    text->InsertTabStop(1, tab, nullptr);
+    ASSERT_TRUE(text->SetFormula(nullptr, &text->GetCharacter(0)->size, 86, u"Width/10", true, false));
+  }
+
+  std::unique_ptr<CMVText> ReadBack(const std::vector<std::uint8_t>& bytes, std::int32_t version,
+                                    mv::Status* status = nullptr) {
+    auto copy = std::make_unique<CMVText>(*paint);
+    mv::LeReader in(bytes);
+    mv::ObjectStream ar(in, version);
+    const mv::Status s = copy->Serialize(ar);
+    if (status) *status = s;
+    return copy;
+  }
+};
+
+TEST_F(TextObjectTest, ANewTextStartsFromTheDocumentDefaults) {
+  document.defaultChar.SetSize(12);
+  document.defaultChar.SetColor(MV_COLOR(kColorRgb | 0xFF));
+  document.defaultChar.SetCount(99);
+  document.defaultBlock.defaultTabStop.SetFloat(100);
+  (void)document.defaultBlock.AddTabStop();
+  auto fresh = CMVText::CreateForPaint(*paint);
+  ASSERT_EQ(fresh->GetCharacterCount(), 1);
+  ASSERT_EQ(fresh->GetParagraphCount(), 1);
+  EXPECT_EQ(fresh->GetCharacter(0)->GetSize(), 12);
+  EXPECT_EQ(fresh->GetCharacter(0)->GetColor().GetCode(), kColorRgb | 0xFF);
+  EXPECT_EQ(fresh->GetCharacter(0)->GetCount(), 0);
+  EXPECT_EQ(fresh->GetString(), u"");
+  EXPECT_EQ(fresh->TextBlock().defaultTabStop.GetFloat(), 100.0f);
+  EXPECT_EQ(fresh->GetTabStopCount(), 1);
+  // The frame is the shape's: pin in the middle, the shape's size.
+  EXPECT_DOUBLE_EQ(fresh->GetWidth(), 100);
+  EXPECT_DOUBLE_EQ(fresh->GetHeight(), 50);
+
+  document.useDefaults = false;
+  auto plain = CMVText::CreateForPaint(*paint);
+  EXPECT_EQ(plain->GetCharacter(0)->GetSize(), 10);
+  EXPECT_EQ(plain->TextBlock().defaultTabStop.GetFloat(), 127.0f);
+  EXPECT_EQ(plain->TextBlock().background.GetValue().GetCode() & kColorNone, kColorNone);
+}
+
+TEST_F(TextObjectTest, StoredFormReadsBackToTheSameBytes) {
+  MakeRichText();
+  const auto bytes = StoredBytes(*text);
+  auto copy = ReadBack(bytes, mv::kFormatVersionCurrent);
+  EXPECT_EQ(StoredBytes(*copy), bytes);
+  EXPECT_EQ(copy->GetString(), text->GetString());
+  ASSERT_EQ(copy->GetCharacterCount(), 3);
+  EXPECT_TRUE(copy->GetCharacter(0)->size.HasFormula());
+  EXPECT_EQ(copy->GetCharacter(1)->GetAlpha(), 40);
+  EXPECT_EQ(copy->GetCharacter(2)->GetHyperlink(), 3);
+  ASSERT_EQ(copy->GetTabStopCount(), 2);
+  EXPECT_EQ(copy->TextBlock().GetTabStop(1).position.GetFloat(), 80.0f);
+  EXPECT_EQ(copy->TextBlock().GetTabStop(1).alignment.GetByte(), 3);
+}
+
+TEST_F(TextObjectTest, SavingReportsTheFontsAndHyperlinksInUse) {
+  MakeRichText();
+  text->GetCharacter(1)->SetFont(4);
+  (void)StoredBytes(*text);
+  EXPECT_EQ(document.usedFonts, (std::set<std::int32_t>{0, 4}));
+  EXPECT_EQ(document.usedLinks, (std::set<std::int32_t>{3}));
+}
+
+TEST_F(TextObjectTest, OlderArchivesHaveNoAlphaCells) {
+  MakeRichText();
+  const auto bytes = StoredBytes(*text, CharFormatSet::kAlphaVersion);
+  mv::Status status;
+  auto copy = ReadBack(bytes, CharFormatSet::kAlphaVersion, &status);
+  ASSERT_TRUE(status.ok());
+  // Written always, read only from newer archives: the older reader stops
+  // short of them and they keep their initial values.
+  EXPECT_EQ(copy->GetCharacter(1)->GetAlpha(), 0);
+  EXPECT_EQ(copy->TextBlock().backgroundAlpha.GetByte(), 0);
+  EXPECT_EQ(copy->GetString(), text->GetString());
+}
+
+TEST_F(TextObjectTest, DamagedStoredFormsFailWithoutHarm) {
+  MakeRichText();
+  const auto bytes = StoredBytes(*text);
+  for (std::size_t cut : {std::size_t{0}, bytes.size() / 3, bytes.size() / 2, bytes.size() - 1}) {
+    SCOPED_TRACE(cut);
+    mv::Status status;
+    auto copy = ReadBack({bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut)},
+                         mv::kFormatVersionCurrent, &status);
+    EXPECT_FALSE(status.ok());
+  }
+  // A huge run count is refused before anything is allocated.
+  mv::LeWriter out;
+  mv::ObjectStream ar(out, mv::kFormatVersionCurrent);
+  ASSERT_TRUE(text->CMVPlaceObject::Serialize(ar).ok());
+  auto header = out.Take();
+  header.insert(header.end(), {0xFF, 0xFF, 0xFF, 0x7F});
+  mv::Status status;
+  (void)ReadBack(header, mv::kFormatVersionCurrent, &status);
+  EXPECT_FALSE(status.ok());
+}
+
+TEST_F(TextObjectTest, AStoredTextWithoutRunsGetsOneDefaultRun) {
+  auto blank = std::make_unique<CMVText>(*paint);  // not initialised: empty lists
+  const auto bytes = StoredBytes(*blank);
+  mv::Status status;
+  auto copy = ReadBack(bytes, mv::kFormatVersionCurrent, &status);
+  ASSERT_TRUE(status.ok());
+  EXPECT_EQ(copy->GetCharacterCount(), 1);
+  EXPECT_EQ(copy->GetParagraphCount(), 1);
+}
+
+TEST_F(TextObjectTest, CopiesCarryEveryList) {
+  MakeRichText();
+  auto copy = std::make_unique<CMVText>(*paint);
+  copy->CopyFrom(*text);
+  EXPECT_EQ(StoredBytes(*copy), StoredBytes(*text));
+  EXPECT_NE(copy->GetCharacter(0), text->GetCharacter(0));
+  ASSERT_EQ(copy->GetTabStopCount(), 2);
+  EXPECT_NE(&copy->TextBlock().GetTabStop(0), &text->TextBlock().GetTabStop(0));
+}
+
+TEST_F(TextObjectTest, CellsByPropertyNumber) {
+  MakeRichText();
+  EXPECT_EQ(text->GetCell(1, 0, 0), &paint->WidthCell());
+  EXPECT_EQ(text->GetCell(26, 0, 0), &text->WidthCell());
+  EXPECT_EQ(text->GetCell(6, 0, 0), text->GetCell(133, 0, 0));
+  EXPECT_EQ(text->GetCell(6, 0, 0), &text->FlipXCell());
+  EXPECT_EQ(text->GetCell(42, 0, 0), &text->TextCell());
+  EXPECT_EQ(text->GetCell(157, 0, 0), &text->CharPropEventCell());
+  EXPECT_EQ(text->GetCell(39, 0, 0), &text->TextBlock().defaultTabStop);
+  EXPECT_EQ(text->GetCell(22, 0, 0), nullptr);  // not one-dimensional
+  EXPECT_EQ(text->GetCell(138, 0, 0), nullptr);
+  EXPECT_EQ(text->GetCell(86, 1, 0), &text->GetCharacter(1)->size);
+  EXPECT_EQ(text->GetCell(165, 2, 0), &text->GetCharacter(2)->alpha);
+  EXPECT_EQ(text->GetCell(86, 3, 0), nullptr);
+  EXPECT_EQ(text->GetCell(97, 1, 0), &text->GetParagraph(1)->horizontalAlign);
+  EXPECT_EQ(text->GetCell(41, 1, 0), &text->TextBlock().GetTabStop(1).position);
+  EXPECT_EQ(text->GetCell(41, 2, 0), nullptr);
+  EXPECT_EQ(text->GetCell(143, 0, 0), &paint->HyperlinkCell());
+
+  int row = -1;
+  EXPECT_EQ(text->FindNumber(&text->GetCharacter(2)->spacing, nullptr, &row), 92);
+  EXPECT_EQ(row, 2);
+}
+
+TEST_F(TextObjectTest, AChangedCellInvalidatesWhatDependsOnIt) {
+  MakeRichText();
+  struct Case {
+    const char* name;
+    CMVProperty* cell;
+    bool widthsValid, linesValid;
+    std::uint32_t flags;
+  };
+  const Case kCases[] = {
+      {"run size", &text->GetCharacter(1)->size, false, true, CMVText::kRunsChanged | CMVText::kLayoutRefresh},
+      {"run count", &text->GetCharacter(0)->count, false, true, CMVText::kRunsChanged | CMVText::kLayoutRefresh},
+      {"paragraph alignment", &text->GetParagraph(0)->horizontalAlign, true, false,
+       CMVText::kParagraphsChanged | CMVText::kLayoutRefresh},
+      {"margin", &text->TextBlock().leftMargin, true, false, CMVText::kParagraphsChanged | CMVText::kLayoutRefresh},
+      {"tab position", &text->TextBlock().GetTabStop(0).position, true, false,
+       CMVText::kParagraphsChanged | CMVText::kLayoutRefresh},
+      {"the string", &text->TextCell(), false, true, CMVText::kStringChanged | CMVText::kLayoutRefresh},
+      {"height", &text->HeightCell(), true, false, CMVText::kParagraphsChanged | CMVText::kLayoutRefresh},
+      {"width", &text->WidthCell(), true, true, CMVText::kLayoutRefresh},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    text->SetCachesValid();
+    text->ClearTextFlags(0xFFFFFFFFu);
+    EXPECT_TRUE(text->OnCellChanged(c.cell));
+    EXPECT_EQ(text->IsWidthCacheValid(), c.widthsValid);
+    EXPECT_EQ(text->IsLineListValid(), c.linesValid);
+    EXPECT_EQ(text->GetTextFlags(), c.flags);
+  }
+}
+
+TEST_F(TextObjectTest, SettingARunCellThroughTheSetterRaisesCharPropEvent) {
+  MakeRichText();
+  document.graph.Begin();
+  text->SetCachesValid();
+  EXPECT_TRUE(text->SetShort(&text->GetCharacter(1)->size, 86, 14, nullptr, 157));
+  EXPECT_FALSE(text->IsWidthCacheValid());
+  // The shape saw both the run's cell and the event cell change.
+  const auto& pending = document.graph.GetPending();
+  EXPECT_NE(std::find(pending.begin(), pending.end(), static_cast<CMVSIOwner*>(paint.get())), pending.end());
+  EXPECT_TRUE(document.graph.End());
+  EXPECT_EQ(text->GetCharacter(1)->GetSize(), 14);
+}
+
+TEST_F(TextObjectTest, InsertingWithUndoRecordsTheIndexAndUndoRemovesIt) {
+  MakeRichText();
+  const auto before = StoredBytes(*text);
+  Act([&](CMVUndoManager* u) {
+    text->InsertParagraph(1, std::make_unique<CMVParaProps>(), u);
+    text->InsertCharacter(3, std::make_unique<CharFormatSet>(), u);
+    CMVTabStop tab;
+    tab.position.SetFloat(60);
+    text->InsertTabStop(1, tab, u);
+  });
+  EXPECT_EQ(LastGroupTypes(), (std::vector<int>{187, 186, 188}));
+  EXPECT_EQ(text->TextBlock().GetTabStop(1).position.GetFloat(), 60.0f);
+  EXPECT_EQ(text->TextBlock().GetTabStop(2).position.GetFloat(), 80.0f);
+  Undo();
+  EXPECT_EQ(StoredBytes(*text), before);
+}
+
+TEST_F(TextObjectTest, DetachingLeavesNoCellInTheGraph) {
+  MakeRichText();
+  // Formulas elsewhere that read the text's cells make them sources.
+  ASSERT_TRUE(text->SetFormula(nullptr, &text->GetCharacter(1)->alpha, 165, u"Char.Alpha3", true, false));
+  ASSERT_TRUE(text->GetCharacter(2)->alpha.IsSource());
+  text->DetachAllProperties();
+  EXPECT_FALSE(text->GetCharacter(2)->alpha.IsSource());
+  EXPECT_TRUE(document.graph.GetDependents(&text->GetCharacter(2)->alpha).empty());
+  EXPECT_TRUE(document.graph.GetDependents(&paint->WidthCell()).empty());
+}
+
+TEST(CharFormatSetTest, ClearDifferingMask) {
+  struct Case {
+    const char* name;
+    void (*change)(CharFormatSet&);
+    std::uint32_t want;
+  };
+  const Case kCases[] = {
+      {"bold and size", [](CharFormatSet& s) { s.SetStyle(CharFormatSet::kBold); s.SetSize(14); },
+       CharFormatSet::kMaskAll & ~(0x01u | CharFormatSet::kMaskSize)},
+      {"font", [](CharFormatSet& s) { s.SetFont(3); }, CharFormatSet::kMaskAll & ~CharFormatSet::kMaskFont},
+      {"character set", [](CharFormatSet& s) { s.SetLanguage(128); },
+       CharFormatSet::kMaskAll & ~CharFormatSet::kMaskCharset},
+      {"colour", [](CharFormatSet& s) { s.SetColor(MV_COLOR(3)); },
+       CharFormatSet::kMaskAll & ~CharFormatSet::kMaskColor},
+      {"position", [](CharFormatSet& s) { s.SetPos(1); }, CharFormatSet::kMaskAll & ~CharFormatSet::kMaskPos},
+      {"spacing", [](CharFormatSet& s) { s.SetSpacing(0.25); },
+       CharFormatSet::kMaskAll & ~CharFormatSet::kMaskSpacing},
+      {"alpha and hyperlink are not compared", [](CharFormatSet& s) { s.SetAlpha(50); s.SetHyperlink(2); },
+       CharFormatSet::kMaskAll},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CharFormatSet a, b;
+    c.change(b);
+    std::uint32_t mask = CharFormatSet::kMaskAll;
+    a.ClearDifferingMask(b, mask);
+    EXPECT_EQ(mask, c.want);
+  }
+}
+
+TEST(CharFormatSetTest, CopyAndSpacing) {
+  CharFormatSet a;
+  a.SetSpacing(0.1);  // stored as float
+  EXPECT_EQ(a.spacing.GetFloat(), 0.1f);
+  a.SetFont(4);
+  a.SetCount(9);
+  a.SetHyperlink(6);
+  a.SetAlpha(70);
+  CharFormatSet b;
+  b.CopyFrom(a);
+  EXPECT_EQ(b.GetFont(), 4);
+  EXPECT_EQ(b.GetCount(), 9);
+  EXPECT_EQ(b.GetHyperlink(), 6);
+  EXPECT_EQ(b.GetAlpha(), 70);
+  EXPECT_EQ(b.spacing.GetFloat(), 0.1f);
+  EXPECT_TRUE(b.OwnsCell(&b.alpha));
+  EXPECT_FALSE(b.OwnsCell(&a.alpha));
+}
+
+TEST(CharFormatSetTest, FontReferencesOutsideTheTableAreEmpty) {
+  CIndexDecoder decoder;
+  const int arial = decoder.AddFont(u"Arial");
+  CharFormatSet run;
+  run.SetFont(arial);
+  EXPECT_EQ(run.GetFontRef(decoder).FaceName(), u"Arial");
+  run.SetFont(arial + 5);
+  EXPECT_EQ(run.GetFontRef(decoder).FaceName(), CIndexDecoder::DefaultFontEntry().FaceName());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextObjectTest, StylesBindUnlockedRunCellsAndUnbindingKeepsValues) {
+  text->SetTextString(u"styled", -1);
+  CharFormatSet& run = *text->GetCharacter(0);
+  run.SetSize(14);
+  ASSERT_TRUE(text->SetFormula(nullptr, &run.size, 86, u"Width/7", true, false));
+  run.size.GetFormula()->SetFlag(CMVFormula::kLocked);
+  run.ApplyStyleFormulas(std::u16string(u"Accent"), *text, nullptr);
+  EXPECT_TRUE(run.font.HasFormula());
+  EXPECT_TRUE(run.color.HasFormula());
+  EXPECT_TRUE(run.alpha.HasFormula());
+  EXPECT_EQ(text->GetCellFormulaText(run.size), u"=Width/7");  // locked: left alone
+  run.SetFont(3);
+  run.ApplyStyleFormulas(std::nullopt, *text, nullptr);
+  EXPECT_FALSE(run.font.HasFormula());
+  EXPECT_EQ(run.GetFont(), 3);
+  EXPECT_TRUE(run.alpha.HasFormula());  // alpha is not unbound
+  EXPECT_TRUE(run.size.HasFormula());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextObjectTest, RecompilingKeepsEveryFormula) {
+  MakeRichText();
+  ASSERT_TRUE(text->SetFormula(nullptr, &text->TextBlock().GetTabStop(1).position, 41, u"Tab.Pos1*2", true, false));
+  text->RecompileTextFormulas();
+  EXPECT_EQ(text->GetCellFormulaText(text->GetCharacter(0)->size), u"Width/10");
+  EXPECT_EQ(text->GetCellFormulaText(text->TextBlock().GetTabStop(1).position), u"Tab.Pos1*2");
+}
+
+}  // namespace

@@ -1,0 +1,345 @@
+// The text's cells: lookup by property number (its own cells under their
+// text-block numbers, the rest through the owning shape), change notices
+// that travel to the shape, cache invalidation, and the walks over every
+// cell (notices, graph detachment, recompilation).
+#include <algorithm>
+
+#include "core/dependency_graph.h"
+#include "core/property_numbers.h"
+#include "model/shapes/paint.h"
+#include "model/text/text_document.h"
+#include "model/text/text_object.h"
+
+namespace {
+
+CMVProperty* RunCell(CharFormatSet& run, int number) {
+  switch (number) {
+    case 85: return &run.font;
+    case 86: return &run.size;
+    case 87: return &run.color;
+    case 88: return &run.style;
+    case 89: return &run.count;
+    case 90: return &run.pos;
+    case 91: return &run.language;
+    case 92: return &run.spacing;
+    case 93: return &run.hyperlink;
+    case 165: return &run.alpha;
+    default: return nullptr;
+  }
+}
+
+CMVProperty* ParagraphCell(CMVParaProps& p, int number) {
+  switch (number) {
+    case 94: return &p.firstIndent;
+    case 95: return &p.leftIndent;
+    case 96: return &p.rightIndent;
+    case 97: return &p.horizontalAlign;
+    case 98: return &p.charCount;
+    case 99: return &p.spaceBefore;
+    case 100: return &p.spaceAfter;
+    case 101: return &p.lineSpacing;
+    default: return nullptr;
+  }
+}
+
+bool IsRunNumber(int number) { return (number >= 85 && number <= 93) || number == 165; }
+bool IsParagraphNumber(int number) { return number >= 94 && number <= 101; }
+bool IsTabNumber(int number) { return number == 40 || number == 41; }
+
+// Cells that hold no formula: counts, the hyperlink, the background alpha.
+bool HoldsNoFormula(int number) { return number == 89 || number == 93 || number == 98 || number == 164; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Owner
+
+CMVPaint* CMVText::GetOwningPaint() const { return m_owner ? m_owner->AsPaint() : nullptr; }
+
+CMVSIOwner* CMVText::Shape() const {
+  CMVPaint* paint = GetOwningPaint();
+  return paint ? paint->AsSIOwner() : nullptr;
+}
+
+mv::ITextDocument* CMVText::GetTextDocument() { return dynamic_cast<mv::ITextDocument*>(GetDocument()); }
+
+CMVSIOwner* CMVText::GetContainer() {
+  CMVSIOwner* shape = Shape();
+  return shape ? shape->GetContainer() : CMVPlaceObject::GetContainer();
+}
+
+bool CMVText::GetObjectId(std::int32_t& id) const {
+  CMVSIOwner* shape = Shape();
+  return shape ? shape->GetObjectId(id) : CMVPlaceObject::GetObjectId(id);
+}
+
+// ---------------------------------------------------------------------------
+// Lookup
+
+CMVProperty* CMVText::GetSingleCell(int number) {
+  CMVPlacement& p = m_placement;
+  switch (number) {
+    case 6:
+    case 133: return &p.flipX;
+    case 7:
+    case 134: return &p.flipY;
+    case 22: return p.ends ? &p.ends->beginX : nullptr;
+    case 23: return p.ends ? &p.ends->beginY : nullptr;
+    case 24: return p.ends ? &p.ends->endX : nullptr;
+    case 25: return p.ends ? &p.ends->endY : nullptr;
+    case 26: return &p.width;
+    case 27: return &p.height;
+    case 28: return &p.angle;
+    case 29: return &p.locPinX;
+    case 30: return &p.locPinY;
+    case 31: return &p.pinX;
+    case 32: return &p.pinY;
+    case 33: return &m_textBlock.verticalAlign;
+    case 34: return &m_textBlock.topMargin;
+    case 35: return &m_textBlock.bottomMargin;
+    case 36: return &m_textBlock.leftMargin;
+    case 37: return &m_textBlock.rightMargin;
+    case 38: return &m_textBlock.background;
+    case 39: return &m_textBlock.defaultTabStop;
+    case kTheText: return &m_text;
+    case 135: return &m_events.first;
+    case 136: return &m_events.second;
+    case 137: return &m_events.third;
+    case kCharPropEvent: return &m_charPropEvent;
+    case 164: return &m_textBlock.backgroundAlpha;
+    case 129:
+    case 130:
+    case 131:
+    case 132: return CMVPlaceObject::GetSingleCell(number);
+    case 138:
+    case 139:
+    case 140:
+    case 141: return nullptr;
+    default: break;
+  }
+  // Document and page settings are answered as for every placed object.
+  const bool documentSetting = (number >= 114 && number <= 125) || (number >= 149 && number <= 156) || number == 158;
+  CMVSIOwner* shape = Shape();
+  if (documentSetting || shape == nullptr) return CMVPlaceObject::GetSingleCell(number);
+  return shape->GetCell(number, 0, 0);
+}
+
+CMVProperty* CMVText::GetRowCell(int number, int row) {
+  if (IsTabNumber(number)) {
+    if (row < 0 || row >= GetTabStopCount()) return nullptr;
+    CMVTabStop& tab = m_textBlock.GetTabStop(row);
+    return number == 40 ? static_cast<CMVProperty*>(&tab.alignment) : &tab.position;
+  }
+  if (IsRunNumber(number)) {
+    CharFormatSet* run = GetCharacter(row);
+    return run ? RunCell(*run, number) : nullptr;
+  }
+  if (IsParagraphNumber(number)) {
+    CMVParaProps* paragraph = GetParagraph(row);
+    return paragraph ? ParagraphCell(*paragraph, number) : nullptr;
+  }
+  CMVSIOwner* shape = Shape();
+  return shape ? shape->GetCell(number, row, 0) : nullptr;
+}
+
+CMVProperty* CMVText::GetSectionCell(int number, int section) {
+  CMVSIOwner* shape = Shape();
+  return shape ? shape->GetCell(number, 0, section) : nullptr;
+}
+
+CMVProperty* CMVText::GetGeometryCell(int number, int section, int row) {
+  CMVSIOwner* shape = Shape();
+  return shape ? shape->GetCell(number, row, section) : nullptr;
+}
+
+int CMVText::GetRowCount(int number) const {
+  if (IsTabNumber(number)) return GetTabStopCount();
+  if (IsRunNumber(number)) return GetCharacterCount();
+  if (IsParagraphNumber(number)) return GetParagraphCount();
+  return 0;
+}
+
+// The shape's rows and sections are found through the shape, never as the
+// text's own.
+int CMVText::GetGeometrySectionCount() const { return 0; }
+int CMVText::GetGeometryRowCount(int) const { return 0; }
+
+// ---------------------------------------------------------------------------
+// Change protocol
+
+void CMVText::Announce(CMVProperty* cell) {
+  if (CMVSIOwner* shape = Shape()) {
+    shape->BeforeChange(cell);
+  } else {
+    CMVSIOwner::BeforeChange(cell);
+  }
+}
+
+void CMVText::BeforeChange(CMVProperty* cell) {
+  Announce(cell);
+  // The graph tells the shape, which does not know the text's cells: the
+  // text brings its own state up to date here.
+  (void)OnCellChanged(cell);
+}
+
+void CMVText::AfterChange(CMVProperty* cell) {
+  if (CMVSIOwner* shape = Shape()) {
+    shape->AfterChange(cell);
+  } else {
+    CMVSIOwner::AfterChange(cell);
+  }
+}
+
+bool CMVText::OnCellChanged(CMVProperty* cell) {
+  if (cell == nullptr) return false;
+  if (cell == &m_text) {
+    m_textFlags |= kStringChanged | kLayoutRefresh;
+    m_widthsValid = false;
+    return true;
+  }
+  if (cell == &m_placement.width) {
+    m_textFlags |= kLayoutRefresh;
+    return CMVPlaceObject::OnCellChanged(cell);
+  }
+  if (cell == &m_placement.height) {
+    ParagraphsChanged();
+    return CMVPlaceObject::OnCellChanged(cell);
+  }
+  for (const auto& run : m_runs) {
+    if (run->OwnsCell(cell)) {
+      RunsChanged();
+      Announce(&m_charPropEvent);
+      return true;
+    }
+  }
+  bool paragraphCell = std::any_of(m_paragraphs.begin(), m_paragraphs.end(),
+                                   [cell](const auto& p) { return p->ContainsCell(cell); });
+  const CMVTextBlockProps& b = m_textBlock;
+  const CMVProperty* blockCells[] = {&b.verticalAlign, &b.topMargin,  &b.bottomMargin,    &b.leftMargin,
+                                     &b.rightMargin,   &b.background, &b.backgroundAlpha, &b.defaultTabStop};
+  paragraphCell = paragraphCell || std::find(std::begin(blockCells), std::end(blockCells), cell) != std::end(blockCells);
+  for (std::int32_t i = 0; !paragraphCell && i < GetTabStopCount(); ++i) {
+    CMVTabStop& tab = m_textBlock.GetTabStop(i);
+    paragraphCell = cell == &tab.alignment || cell == &tab.position;
+  }
+  if (paragraphCell) {
+    ParagraphsChanged();
+    Announce(&m_charPropEvent);
+    return true;
+  }
+  return CMVPlaceObject::OnCellChanged(cell);
+}
+
+template <typename Visit>
+void CMVText::ForEachCell(bool placement, Visit visit) {
+  CMVPlacement& p = m_placement;
+  if (placement) {
+    if (CMVConnectCells* c = GetConnectCellsIfAny()) {
+      visit(&c->objBegin, 138);
+      visit(&c->objEnd, 139);
+      visit(&c->typeBegin, 140);
+      visit(&c->typeEnd, 141);
+    }
+    if (p.ends) {
+      visit(&p.ends->beginX, 22);
+      visit(&p.ends->beginY, 23);
+      visit(&p.ends->endX, 24);
+      visit(&p.ends->endY, 25);
+    }
+    visit(&p.width, 26);
+    visit(&p.height, 27);
+    visit(&p.angle, 28);
+    visit(&p.pinX, 31);
+    visit(&p.pinY, 32);
+    visit(&p.locPinX, 29);
+    visit(&p.locPinY, 30);
+    visit(&p.flipX, 133);
+    visit(&p.flipY, 134);
+  }
+  visit(&m_events.first, 135);
+  visit(&m_events.second, 136);
+  visit(&m_events.third, 137);
+  visit(&m_charPropEvent, kCharPropEvent);
+  visit(&m_text, kTheText);
+  for (const auto& run : m_runs) {
+    for (int number : {88, 86, 85, 91, 87, 90, 92, 165, 89, 93}) visit(RunCell(*run, number), number);
+  }
+  for (const auto& paragraph : m_paragraphs) {
+    for (int number : {95, 96, 94, 99, 100, 101, 97, 98}) visit(ParagraphCell(*paragraph, number), number);
+  }
+  CMVTextBlockProps& b = m_textBlock;
+  visit(&b.verticalAlign, 33);
+  visit(&b.topMargin, 34);
+  visit(&b.bottomMargin, 35);
+  visit(&b.leftMargin, 36);
+  visit(&b.rightMargin, 37);
+  visit(&b.background, 38);
+  visit(&b.defaultTabStop, 39);
+  visit(&b.backgroundAlpha, 164);
+  for (std::int32_t i = 0; i < GetTabStopCount(); ++i) {
+    visit(&b.GetTabStop(i).alignment, 40);
+    visit(&b.GetTabStop(i).position, 41);
+  }
+}
+
+void CMVText::NotifyAllChanged() {
+  ForEachCell(true, [this](CMVProperty* cell, int number) {
+    const bool skipped = number == 89 || number == 98 || number == 164 || (number >= 135 && number <= 137) ||
+                         number == kCharPropEvent;
+    if (!skipped) AfterChange(cell);
+  });
+}
+
+void CMVText::DetachAllProperties() {
+  CMVSIOwner& owner = Shape() ? *Shape() : *this;
+  ForEachCell(true, [&owner](CMVProperty* cell, int) { owner.RemovePropertyFromGraph(cell, nullptr); });
+}
+
+// The text compiles its formulas itself (it answers the shape's cells as
+// well as its own), so it recompiles them too.
+void CMVText::RecompileTextFormulas() {
+  ForEachCell(false, [this](CMVProperty* cell, int number) {
+    if (!HoldsNoFormula(number)) RecompileFormula(nullptr, cell, number);
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Setters under text-block numbers
+
+namespace {
+int TextNumber(int number) { return number > 0 && number < 167 ? mv::TextNumberToOwnerNumber(number) : number; }
+}  // namespace
+
+bool CMVText::SetDouble(CMVProperty* cell, int number, double value, CMVUndoManager* undo, int type) {
+  return CMVPlaceObject::SetDouble(cell, TextNumber(number), value, undo, type);
+}
+bool CMVText::SetFloat(CMVProperty* cell, int number, float value, CMVUndoManager* undo, int type) {
+  return CMVPlaceObject::SetFloat(cell, TextNumber(number), value, undo, type);
+}
+bool CMVText::SetBool(CMVProperty* cell, int number, bool value, CMVUndoManager* undo, int type) {
+  return CMVPlaceObject::SetBool(cell, TextNumber(number), value, undo, type);
+}
+bool CMVText::SetByte(CMVProperty* cell, int number, std::uint8_t value, CMVUndoManager* undo, int type) {
+  return CMVPlaceObject::SetByte(cell, TextNumber(number), value, undo, type);
+}
+bool CMVText::SetShort(CMVProperty* cell, int number, std::int16_t value, CMVUndoManager* undo, int type) {
+  return CMVPlaceObject::SetShort(cell, TextNumber(number), value, undo, type);
+}
+bool CMVText::SetInt(CMVProperty* cell, int number, std::int32_t value, CMVUndoManager* undo, int type) {
+  return CMVPlaceObject::SetInt(cell, TextNumber(number), value, undo, type);
+}
+bool CMVText::SetLong(CMVProperty* cell, int number, std::int32_t value, CMVUndoManager* undo, int type) {
+  return CMVPlaceObject::SetLong(cell, TextNumber(number), value, undo, type);
+}
+bool CMVText::SetString(CMVProperty* cell, int number, std::u16string_view value, CMVUndoManager* undo, int type) {
+  return CMVPlaceObject::SetString(cell, TextNumber(number), value, undo, type);
+}
+bool CMVText::SetText(CMVProperty* cell, int number, std::u16string_view value, CMVUndoManager* undo, int type) {
+  return CMVPlaceObject::SetText(cell, TextNumber(number), value, undo, type);
+}
+bool CMVText::SetColor(CMVProperty* cell, int number, const MV_COLOR& value, CMVUndoManager* undo, int type) {
+  return CMVPlaceObject::SetColor(cell, TextNumber(number), value, undo, type);
+}
+bool CMVText::RemoveFormula(CMVProperty* cell, int number, int ignored, CMVUndoManager* undo) {
+  return CMVPlaceObject::RemoveFormula(cell, TextNumber(number), ignored, undo);
+}

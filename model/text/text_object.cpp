@@ -1,0 +1,297 @@
+// The text object: construction, copies, the stored form and the three list
+// insertions and removals on which editing rests. Cells are in
+// text_cells.cpp, edits in text_edit.cpp, queries in text_queries.cpp.
+#include "model/text/text_object.h"
+
+#include <algorithm>
+
+#include "core/dependency_graph.h"
+#include "core/undo_manager.h"
+#include "model/shapes/paint.h"
+#include "model/text/text_commands.h"
+#include "model/text/text_document.h"
+
+namespace {
+
+// Smallest stored run and paragraph: every cell without a formula.
+constexpr std::uint64_t kMinRunBytes = 4 + 5 * 2 + 3 + 5 + 5 + 4;
+constexpr std::uint64_t kMinParagraphBytes = 4 + 6 * 5 + 2 + 2 * 2;
+constexpr std::uint64_t kMinTabStopBytes = 2 + 5;
+
+template <typename T>
+std::int32_t ClampIndex(std::int32_t index, const std::vector<T>& list) {
+  return std::clamp<std::int32_t>(index, 0, static_cast<std::int32_t>(list.size()));
+}
+
+void CopyTabStop(CMVTabStop& to, const CMVTabStop& from) {
+  to.alignment.CopyFrom(from.alignment);
+  to.position.CopyFrom(from.position);
+}
+
+mv::Status SerializeParagraph(mv::ObjectStream& ar, CMVParaProps& p) {
+  // Two byte cells of an older layout follow the record: written with their
+  // initial values, read and dropped.
+  CMVByteProp spare[2];
+  CMVProperty* cells[] = {&p.charCount,   &p.firstIndent, &p.leftIndent,      &p.rightIndent, &p.spaceBefore,
+                          &p.spaceAfter,  &p.lineSpacing, &p.horizontalAlign, &spare[0],      &spare[1]};
+  for (CMVProperty* cell : cells) {
+    if (mv::Status s = cell->Serialize(ar); !s.ok()) return s;
+  }
+  return mv::Status::Ok();
+}
+
+mv::Status SerializeTextBlock(mv::ObjectStream& ar, CMVTextBlockProps& b) {
+  CMVProperty* cells[] = {&b.verticalAlign, &b.leftMargin, &b.rightMargin,   &b.topMargin,
+                          &b.bottomMargin,  &b.background, &b.defaultTabStop};
+  for (CMVProperty* cell : cells) {
+    if (mv::Status s = cell->Serialize(ar); !s.ok()) return s;
+  }
+  std::int32_t count = b.GetTabStopCount();
+  if (ar.IsLoading()) {
+    count = ar.In().I32();
+    if (count < 0 || !ar.In().Has(static_cast<std::uint64_t>(count) * kMinTabStopBytes)) {
+      return ar.In().Ok() ? ar.In().Fail("tab stop count past the end") : ar.Check();
+    }
+    while (b.GetTabStopCount() > count) (void)b.RemoveTabStop(b.GetTabStopCount());
+    while (b.GetTabStopCount() < count) (void)b.AddTabStop();
+  } else {
+    ar.Out().I32(count);
+  }
+  for (std::int32_t i = 0; i < count; ++i) {
+    CMVTabStop& tab = b.GetTabStop(i);
+    if (mv::Status s = tab.alignment.Serialize(ar); !s.ok()) return s;
+    if (mv::Status s = tab.position.Serialize(ar); !s.ok()) return s;
+  }
+  if (ar.Version() <= CharFormatSet::kAlphaVersion) return mv::Status::Ok();
+  return b.backgroundAlpha.Serialize(ar);
+}
+
+}  // namespace
+
+CMVText::CMVText(CMVPaint& owner)
+    : CMVPlaceObject(&owner, MVDPoint{owner.GetWidth() * 0.5, owner.GetHeight() * 0.5}, owner.GetWidth(),
+                     owner.GetHeight()) {}
+
+CMVText::~CMVText() = default;
+
+std::unique_ptr<CMVText> CMVText::CreateForPaint(CMVPaint& owner) {
+  auto text = std::make_unique<CMVText>(owner);
+  text->Init();
+  return text;
+}
+
+void CMVText::Init() {
+  auto run = std::make_unique<CharFormatSet>();
+  auto paragraph = std::make_unique<CMVParaProps>();
+  if (const mv::ITextDocument* doc = GetTextDocument()) {
+    if (const CharFormatSet* d = doc->GetDefaultCharFormat()) run->CopyFrom(*d);
+    if (const CMVParaProps* d = doc->GetDefaultParaFormat()) paragraph->CopyFrom(*d);
+    if (const CMVTextBlockProps* d = doc->GetDefaultTextBlock()) m_textBlock.CopyFrom(*d);
+  }
+  // The defaults describe a format, not a range: a new text is empty.
+  run->SetCount(0);
+  paragraph->charCount.SetLong(0);
+  m_runs.push_back(std::move(run));
+  m_paragraphs.push_back(std::move(paragraph));
+  CMVPlaceObject::Init();
+}
+
+void CMVText::Release(int keep) {
+  m_runs.clear();
+  m_paragraphs.clear();
+  m_widthsValid = false;
+  CMVPlaceObject::Release(keep);
+}
+
+void CMVText::CopyFrom(const CMVText& other) {
+  CopyPlacementFrom(other);
+  AssignFrom(other);
+}
+
+void CMVText::AssignFrom(const CMVText& other) {
+  if (&other == this) return;
+  CopyStateFrom(other);
+  m_text.CopyFrom(other.m_text);
+  m_runs.clear();
+  for (const auto& run : other.m_runs) {
+    auto copy = std::make_unique<CharFormatSet>();
+    copy->CopyFrom(*run);
+    m_runs.push_back(std::move(copy));
+  }
+  m_paragraphs.clear();
+  for (const auto& paragraph : other.m_paragraphs) {
+    auto copy = std::make_unique<CMVParaProps>();
+    copy->CopyFrom(*paragraph);
+    m_paragraphs.push_back(std::move(copy));
+  }
+  m_textBlock.CopyFrom(other.m_textBlock);
+  m_widthsValid = m_linesValid = false;
+  m_textFlags |= kLayoutRefresh | kRunsChanged | kParagraphsChanged;
+}
+
+mv::Status CMVText::Serialize(mv::ObjectStream& ar) {
+  if (mv::Status s = CMVPlaceObject::Serialize(ar); !s.ok()) return s;
+  const bool loading = ar.IsLoading();
+
+  std::int32_t runCount = GetCharacterCount();
+  if (loading) {
+    runCount = ar.In().I32();
+    if (!ar.In().Has(static_cast<std::uint64_t>(std::max(runCount, 0)) * kMinRunBytes)) {
+      return ar.In().Ok() ? ar.In().Fail("run count past the end") : ar.Check();
+    }
+    m_runs.clear();
+    for (std::int32_t i = 0; i < runCount; ++i) {
+      auto run = std::make_unique<CharFormatSet>();
+      if (mv::Status s = run->Serialize(ar); !s.ok()) return s;
+      m_runs.push_back(std::move(run));
+    }
+  } else {
+    ar.Out().I32(runCount);
+    mv::ITextDocument* doc = GetTextDocument();
+    for (auto& run : m_runs) {
+      (void)run->Serialize(ar);
+      if (doc == nullptr) continue;
+      doc->MarkFontUsed(run->GetFont());
+      if (run->GetHyperlink() != 0) doc->MarkHyperlinkUsed(run->GetHyperlink());
+    }
+  }
+
+  std::int32_t paragraphCount = GetParagraphCount();
+  if (loading) {
+    paragraphCount = ar.In().I32();
+    if (!ar.In().Has(static_cast<std::uint64_t>(std::max(paragraphCount, 0)) * kMinParagraphBytes)) {
+      return ar.In().Ok() ? ar.In().Fail("paragraph count past the end") : ar.Check();
+    }
+    m_paragraphs.clear();
+    for (std::int32_t i = 0; i < paragraphCount; ++i) {
+      auto paragraph = std::make_unique<CMVParaProps>();
+      if (mv::Status s = SerializeParagraph(ar, *paragraph); !s.ok()) return s;
+      m_paragraphs.push_back(std::move(paragraph));
+    }
+  } else {
+    ar.Out().I32(paragraphCount);
+    for (auto& paragraph : m_paragraphs) (void)SerializeParagraph(ar, *paragraph);
+  }
+
+  if (mv::Status s = m_text.Serialize(ar); !s.ok()) return s;
+  if (mv::Status s = SerializeTextBlock(ar, m_textBlock); !s.ok()) return s;
+  if (loading) {
+    CompleteLists();
+    m_widthsValid = m_linesValid = false;
+    m_textFlags |= kLayoutRefresh;
+  }
+  return mv::Status::Ok();
+}
+
+// Every operation relies on at least one run and one paragraph; a file that
+// stores none (never written by the program) gets one default record each.
+void CMVText::CompleteLists() {
+  if (m_runs.empty()) m_runs.push_back(std::make_unique<CharFormatSet>());
+  if (m_paragraphs.empty()) m_paragraphs.push_back(std::make_unique<CMVParaProps>());
+}
+
+// ---------------------------------------------------------------------------
+// Lists
+
+void CMVText::TellGraphCellsChanged() {
+  CMVSIOwner* shape = Shape();
+  CMVDependencyGraph* graph = shape ? shape->GetDependencyGraph() : GetDependencyGraph();
+  if (graph && graph->GetDepth() > 0) (void)graph->AddPending(shape ? shape : this);
+}
+
+void CMVText::RunsChanged() {
+  m_widthsValid = false;
+  m_textFlags |= kRunsChanged | kLayoutRefresh;
+}
+
+void CMVText::ParagraphsChanged() {
+  m_linesValid = false;
+  m_textFlags |= kParagraphsChanged | kLayoutRefresh;
+}
+
+void CMVText::InsertCharacter(std::int32_t index, std::unique_ptr<CharFormatSet> run, CMVUndoManager* undo) {
+  if (!run) return;
+  index = ClampIndex(index, m_runs);
+  if (undo) undo->Add(std::make_unique<CMVCommand>(kCmdRunInserted, this, index));
+  m_runs.insert(m_runs.begin() + index, std::move(run));
+  TellGraphCellsChanged();
+  RunsChanged();
+  Announce(&m_charPropEvent);
+}
+
+void CMVText::InsertParagraph(std::int32_t index, std::unique_ptr<CMVParaProps> paragraph, CMVUndoManager* undo) {
+  if (!paragraph) return;
+  index = ClampIndex(index, m_paragraphs);
+  if (undo) undo->Add(std::make_unique<CMVCommand>(kCmdParagraphInserted, this, index));
+  m_paragraphs.insert(m_paragraphs.begin() + index, std::move(paragraph));
+  TellGraphCellsChanged();
+  ParagraphsChanged();
+  Announce(&m_charPropEvent);
+}
+
+void CMVText::InsertTabStop(std::int32_t index, const CMVTabStop& tabStop, CMVUndoManager* undo) {
+  const std::int32_t count = GetTabStopCount();
+  index = std::clamp<std::int32_t>(index, 0, count);
+  if (undo) undo->Add(std::make_unique<CMVCommand>(kCmdTabStopInserted, this, index));
+  // The group keeps its tab stops private: append, then move the rows from
+  // the index on one place down.
+  (void)m_textBlock.AddTabStop();
+  for (std::int32_t i = count; i > index; --i) CopyTabStop(m_textBlock.GetTabStop(i), m_textBlock.GetTabStop(i - 1));
+  CopyTabStop(m_textBlock.GetTabStop(index), tabStop);
+  TellGraphCellsChanged();
+  ParagraphsChanged();
+  Announce(&m_charPropEvent);
+}
+
+std::unique_ptr<CharFormatSet> CMVText::TakeCharacter(std::int32_t index) {
+  if (index < 0 || index >= GetCharacterCount()) return nullptr;
+  std::unique_ptr<CharFormatSet> run = std::move(m_runs[static_cast<std::size_t>(index)]);
+  m_runs.erase(m_runs.begin() + index);
+  TellGraphCellsChanged();
+  RunsChanged();
+  Announce(&m_charPropEvent);
+  return run;
+}
+
+std::unique_ptr<CMVParaProps> CMVText::TakeParagraph(std::int32_t index) {
+  if (index < 0 || index >= GetParagraphCount()) return nullptr;
+  std::unique_ptr<CMVParaProps> paragraph = std::move(m_paragraphs[static_cast<std::size_t>(index)]);
+  m_paragraphs.erase(m_paragraphs.begin() + index);
+  TellGraphCellsChanged();
+  ParagraphsChanged();
+  Announce(&m_charPropEvent);
+  return paragraph;
+}
+
+void CMVText::RemoveCharacter(std::int32_t index, CMVUndoManager* undo) {
+  CharFormatSet* run = GetCharacter(index);
+  if (run == nullptr) return;
+  run->DetachFromGraph(Shape() ? *Shape() : *this, undo);
+  std::unique_ptr<CharFormatSet> taken = TakeCharacter(index);
+  if (undo) undo->Add(mv::NewRunRemovedCommand(*this, std::move(taken), index));
+}
+
+void CMVText::RemoveParagraph(std::int32_t index, CMVUndoManager* undo) {
+  CMVParaProps* paragraph = GetParagraph(index);
+  if (paragraph == nullptr) return;
+  paragraph->RemoveFromGraph(Shape() ? *Shape() : *this, undo);
+  std::unique_ptr<CMVParaProps> taken = TakeParagraph(index);
+  if (undo) undo->Add(mv::NewParagraphRemovedCommand(*this, std::move(taken), index));
+}
+
+void CMVText::RemoveTabStop(std::int32_t index, CMVUndoManager* undo) {
+  if (index < 0 || index >= GetTabStopCount()) return;
+  CMVTabStop& tab = m_textBlock.GetTabStop(index);
+  CMVSIOwner& owner = Shape() ? *Shape() : *this;
+  owner.RemovePropertyFromGraph(&tab.alignment, undo);
+  owner.RemovePropertyFromGraph(&tab.position, undo);
+  if (undo) {
+    auto copy = std::make_unique<CMVTabStop>();
+    CopyTabStop(*copy, tab);
+    undo->Add(mv::NewTabStopRemovedCommand(*this, std::move(copy), index));
+  }
+  (void)m_textBlock.RemoveTabStop(index + 1);
+  TellGraphCellsChanged();
+  ParagraphsChanged();
+  Announce(&m_charPropEvent);
+}

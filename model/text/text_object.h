@@ -1,0 +1,322 @@
+// CMVText: the text block of a painted shape. A placed object inside its
+// shape (its own frame under the text cell names 22-32, 133-137) that holds
+// the string cell TheText, the character runs, the paragraph records, the
+// text-block group with its tab stops and the CharPropEvent cell.
+//
+// Invariants: once initialised a text has at least one run and one
+// paragraph. A single run (paragraph) covers the whole string whatever its
+// count says; several runs cover consecutive ranges of their counts, which
+// add up to the string length. Edits (ReplaceRange) keep this; a string set
+// another way is brought back in line by NormaliseFormatCounts.
+//
+// The text keeps no undo of its own: every cell change goes through the
+// typed setters, whose change notices reach the owning shape.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/property_cells.h"
+#include "core/text_attribute_groups.h"
+#include "core/text_change_record.h"
+#include "model/shapes/place_object.h"
+#include "model/text/char_format_set.h"
+#include "model/text/text_format_commands.h"
+
+class CMVPaint;
+
+namespace mv {
+class ITextDocument;
+}
+
+// The edit request of a text (start, end, inserted characters, merge and
+// announce flags, undo manager, command kind, view).
+using CMVTextEdit = TextChangeRecord;
+
+class CMVText : public CMVPlaceObject {
+ public:
+  static constexpr int kTypeCode = 58;
+
+  // State flags (GetTextFlags).
+  static constexpr std::uint32_t kLayoutRefresh = 0x4;
+  static constexpr std::uint32_t kRunsChanged = 0x1000000;
+  static constexpr std::uint32_t kParagraphsChanged = 0x2000000;
+  static constexpr std::uint32_t kStringChanged = 0x4000000;  // changed outside ReplaceRange
+  static constexpr std::uint32_t kEditing = 0x8000000;        // inside ReplaceRange
+
+  // Undo command types of the text's lists and counts.
+  static constexpr int kCmdRunRemoved = 183;
+  static constexpr int kCmdParagraphRemoved = 184;
+  static constexpr int kCmdTabStopRemoved = 185;
+  static constexpr int kCmdRunInserted = 186;
+  static constexpr int kCmdParagraphInserted = 187;
+  static constexpr int kCmdTabStopInserted = 188;
+  static constexpr int kCmdCount = 189;
+
+  // Text-edit command types; each undoes the other of its pair:
+  // (192 insert, 193 remove), (194 remove, 195 insert), (196, 197 replace).
+  static constexpr int kCmdInsertText = 192;
+  static constexpr int kCmdRemoveTyped = 193;
+  static constexpr int kCmdRemoveSelection = 194;
+  static constexpr int kCmdInsertDeleted = 195;
+  static constexpr int kCmdReplace = 196;
+  static constexpr int kCmdReplaceBack = 197;
+
+  // Property numbers of the text's own cells.
+  static constexpr int kTheText = 42;
+  static constexpr int kCharPropEvent = 157;
+
+  // Built for `owner`'s frame: pin at the middle of the owner, the owner's
+  // size. Lists empty: usable after Init (or after reading).
+  explicit CMVText(CMVPaint& owner);
+  ~CMVText() override;
+  // Constructs and initialises the text block of `owner`.
+  static std::unique_ptr<CMVText> CreateForPaint(CMVPaint& owner);
+
+  // One run and one paragraph, copies of the document's defaults (built-in
+  // values without a document), the document's text block; then the placed
+  // object's initialisation.
+  void Init() override;
+  // Deletes every run and paragraph, then the placed object's release.
+  void Release(int keep) override;
+  CMVText* AsText() override { return this; }
+  bool IsKindOf(int typeCode) const override { return typeCode == kTypeCode || CMVPlaceObject::IsKindOf(typeCode); }
+  int GetTypeCode() const override { return kTypeCode; }
+
+  // Stored form, in order: the placement part; int32 run count and each run;
+  // int32 paragraph count and each paragraph (Count, FirstInd, LeftInd,
+  // RightInd, BeforeSpacing, AfterSpacing, LineSpacing, HAlign and two spare
+  // byte cells); TheText; the text block (VerticalAlign, Left, Right, Top,
+  // Bottom margins, TextBkgnd, DefTabStop, int32 tab count and each tab's
+  // Align and Pos, TextBkgndAlpha). The alpha cells exist only in archives
+  // above version 1004. Counts are checked against the bytes
+  // left; a stored count of zero is completed with one default record.
+  mv::Status Serialize(mv::ObjectStream& ar) override;
+
+  // The whole text: placement, string, runs, paragraphs, text block.
+  virtual void CopyFrom(const CMVText& other);
+  // As CopyFrom, but of the placement only the flags and event cells.
+  void AssignFrom(const CMVText& other);
+
+  // --- Lists -------------------------------------------------------------
+  // Insert at `index` (clamped to the list); command 186/187/188 with
+  // `undo`. The text owns the record from then on.
+  void InsertCharacter(std::int32_t index, std::unique_ptr<CharFormatSet> run, CMVUndoManager* undo);
+  void InsertParagraph(std::int32_t index, std::unique_ptr<CMVParaProps> paragraph, CMVUndoManager* undo);
+  void InsertTabStop(std::int32_t index, const CMVTabStop& tabStop, CMVUndoManager* undo);
+  // Remove at `index` (ignored outside the list); with `undo` the record
+  // (a copy for a tab stop) goes to command 183/184/185, else it is deleted.
+  void RemoveCharacter(std::int32_t index, CMVUndoManager* undo);
+  void RemoveParagraph(std::int32_t index, CMVUndoManager* undo);
+  void RemoveTabStop(std::int32_t index, CMVUndoManager* undo);
+
+  std::int32_t GetCharacterCount() const { return static_cast<std::int32_t>(m_runs.size()); }
+  std::int32_t GetParagraphCount() const { return static_cast<std::int32_t>(m_paragraphs.size()); }
+  std::int32_t GetTabStopCount() const { return m_textBlock.GetTabStopCount(); }
+  CMVTextBlockProps& TextBlock() { return m_textBlock; }
+  const CMVTextBlockProps& TextBlock() const { return m_textBlock; }
+  CMVQuickStringProp& TextCell() { return m_text; }
+  CMVEventProp& CharPropEventCell() { return m_charPropEvent; }
+
+  // --- Run and paragraph queries ----------------------------------------
+  // Record at a 0-based index; null outside the list.
+  CharFormatSet* GetCharacter(std::int32_t index) const;
+  CMVParaProps* GetParagraph(std::int32_t index) const;
+  // Index of the entry holding `position` (the last one at or past the
+  // end, 0 with a single entry, -1 for an empty list).
+  std::int32_t GetCharacterIndex(std::int32_t position) const;
+  std::int32_t GetParagraphIndex(std::int32_t position) const;
+  // Incremental forms: `end` in is the start of entry `startIndex`, out the
+  // end of the entry answered.
+  std::int32_t FindRun(std::int32_t position, std::int32_t startIndex, std::int32_t& end) const;
+  std::int32_t FindParagraph(std::int32_t position, std::int32_t startIndex, std::int32_t& end) const;
+  // The largest Char.Size among the runs holding a character of [first, end).
+  CharFormatSet* GetLargestRun(std::int32_t first, std::int32_t end) const;
+  // The run whose format a range shows, and which attributes are common to
+  // the range (mask bits of CharFormatSet).
+  CharFormatSet* GetCommonCharFormat(std::int32_t first, std::int32_t end, std::uint32_t& mask) const;
+  // The same for paragraphs; only bit 0x01 (alignment) is ever cleared.
+  CMVParaProps* GetCommonParaFormat(std::int32_t first, std::int32_t end, std::uint32_t& mask) const;
+  std::int32_t GetHyperlinkAt(std::int32_t position) const;
+  // The positions of the consecutive runs around `position` carrying its
+  // hyperlink; 0 (start and end untouched) when it has none.
+  std::int32_t GetHyperlinkRange(std::int32_t position, std::int32_t& start, std::int32_t& end) const;
+  struct HyperlinkIterator {
+    std::int32_t run = -1;
+    std::int32_t id = -1;
+    std::int32_t start = 0;
+  };
+  std::int32_t FirstHyperlinkRun(HyperlinkIterator& it) const;
+  // Advances to the next run with a hyperlink; 0 at the end. The caller adds
+  // the answered run's count to `start` before asking again.
+  std::int32_t NextHyperlinkRun(HyperlinkIterator& it) const;
+  bool HasHyperlinks() const;
+  bool UsesHyperlink(std::int32_t id) const;
+  // The characters as bytes, each group of runs of one character set in
+  // that set's code page (a set without one contributes nothing); stops
+  // when the buffer is full, adds a zero byte when room is left. Answers
+  // the bytes written without the zero.
+  std::int32_t TextToMultiByte(char* buffer, std::int32_t size) const;
+  // Signs of the alignments: 1 left/top, -1 right/bottom, 0 centre.
+  void GetAlignmentSigns(int& horizontal, int& vertical, const CMVParaProps* paragraph) const;
+
+  // --- Editing -------------------------------------------------------------
+  // The entry for every edit: refused (false) for a locked TheText or an
+  // edit that changes nothing; adjusts the runs and paragraphs, then the
+  // string with undo. A negative end becomes the length (written back).
+  bool ReplaceRange(CMVTextEdit& edit, bool keepFormat);
+  // Replaces the whole text (undo with `undo`); false when refused.
+  bool SetText(const char16_t* characters, std::int32_t count, CMVUndoManager* undo);
+  bool SetText(std::u16string_view text, CMVUndoManager* undo) {
+    return SetText(text.data(), static_cast<std::int32_t>(text.size()), undo);
+  }
+  // The string part of an edit: drops a formula of TheText, records the
+  // undo command, replaces the characters, announces. Also the undo replay
+  // of the text-edit commands (which restores the string only).
+  void ApplyTextChange(const CMVTextEdit& edit);
+  // Records the undo command of an edit, or folds it into the newest
+  // command of the same kind on this text in the last finished group.
+  void RecordEditUndo(const CMVTextEdit& edit);
+  // Grows, shrinks, merges and removes runs and paragraphs for an edit.
+  void AdjustFormatsForEdit(const CMVTextEdit& edit, bool keepFormat);
+  // Brings the run and paragraph counts in line with the string after it
+  // was set another way (recorded while the document records a group).
+  void NormaliseFormatCounts(CMVUndoManager* undo);
+  // Count setters: command 189 with `undo`; nothing when unchanged.
+  void SetRunCount(std::int32_t run, std::int32_t count, CMVUndoManager* undo);
+  void SetParagraphCount(std::int32_t paragraph, std::int32_t count, CMVUndoManager* undo);
+  // Turns the addresses ("www.", "http://" ... compared case included) of
+  // the words around [start, end) into hyperlinks of the document's book
+  // while the document marks text links; true when one was made.
+  bool AutoLinkUrls(std::int32_t start, std::int32_t end, CMVUndoManager* undo);
+  // Widens [start, end) to whole paragraphs (an empty range covers the
+  // character at it).
+  void ExpandToParagraphs(std::int32_t& start, std::int32_t& end) const;
+  std::u16string GetSubText(std::int32_t start, std::int32_t end) const;
+  // Raw assignment: no undo, no notice, no format adjustment (count -1: up
+  // to the terminating zero).
+  void SetTextString(const char16_t* characters, std::int32_t count);
+  const std::u16string& GetString() const { return m_text.GetValue().Str(); }
+  std::int32_t GetLength() const { return static_cast<std::int32_t>(GetString().size()); }
+
+  // --- Format commands --------------------------------------------------------
+  // Splits the runs so that [start, end) starts and ends on run boundaries
+  // (copies inserted with undo, counts as command 189); answers the first
+  // run inside and puts the last in `last` when given.
+  std::int32_t SplitRunsAt(std::int32_t start, std::int32_t end, std::int32_t* last, CMVUndoManager* undo);
+  // The same for paragraph records, the range first widened to whole
+  // paragraphs.
+  std::int32_t SplitParagraphsAt(std::int32_t start, std::int32_t end, std::int32_t* last, CMVUndoManager* undo);
+  // One attribute (or a whole format) on every run of the range, the runs
+  // split at its ends first; a locked cell is left as it is.
+  virtual void ApplyCharCommand(const CMVCharCommand& command);
+  // One attribute (or a whole format) on every paragraph the range touches.
+  virtual void ApplyParaCommand(const CMVParaCommand& command);
+  // The default tab stop and the tab list.
+  virtual void ApplyTabsCommand(const CMVTabsCommand& command, CMVUndoManager* undo);
+  // Every attribute of `format` on one run (paragraph) with undo.
+  void ApplyCharFormatSet(CharFormatSet& run, const CharFormatSet& format, CMVUndoManager* undo);
+  void ApplyParaProps(CMVParaProps& paragraph, const CMVParaProps& format, CMVUndoManager* undo);
+  // A font of the document's table that can show `charset`, starting from
+  // `font`; `font` itself when the table has no better answer.
+  std::int32_t FontForCharset(std::int32_t font, std::uint8_t charset);
+
+  // --- Cells and change protocol --------------------------------------------
+  // A text cell changed: sets the state flags and clears the caches it
+  // invalidates; true when handled here.
+  bool OnCellChanged(CMVProperty* cell) override;
+  // Notices go to the owning shape; a text cell also updates the text's
+  // state at once.
+  void BeforeChange(CMVProperty* cell) override;
+  void AfterChange(CMVProperty* cell) override;
+  // Typed setters and formula removal under the text-block number of a
+  // placement number (1 -> 26 ...), so that the records name the cell as
+  // the text does.
+  bool SetDouble(CMVProperty* cell, int number, double value, CMVUndoManager* undo, int commandType) override;
+  bool SetFloat(CMVProperty* cell, int number, float value, CMVUndoManager* undo, int commandType) override;
+  bool SetBool(CMVProperty* cell, int number, bool value, CMVUndoManager* undo, int commandType) override;
+  bool SetByte(CMVProperty* cell, int number, std::uint8_t value, CMVUndoManager* undo, int commandType) override;
+  bool SetShort(CMVProperty* cell, int number, std::int16_t value, CMVUndoManager* undo, int commandType) override;
+  bool SetInt(CMVProperty* cell, int number, std::int32_t value, CMVUndoManager* undo, int commandType) override;
+  bool SetLong(CMVProperty* cell, int number, std::int32_t value, CMVUndoManager* undo, int commandType) override;
+  bool SetString(CMVProperty* cell, int number, std::u16string_view value, CMVUndoManager* undo,
+                 int commandType) override;
+  bool SetText(CMVProperty* cell, int number, std::u16string_view value, CMVUndoManager* undo,
+               int commandType) override;
+  bool SetColor(CMVProperty* cell, int number, const MV_COLOR& value, CMVUndoManager* undo, int commandType) override;
+  bool RemoveFormula(CMVProperty* cell, int number, int ignored, CMVUndoManager* undo) override;
+  using CMVPlaceObject::RemoveFormula;
+  // After-change notice for every cell.
+  void NotifyAllChanged();
+  // Takes every cell of the text out of the dependency graph.
+  void DetachAllProperties();
+  // Recompiles every formula of the text under its text-block number.
+  void RecompileTextFormulas();
+  // The text has no identity of its own: it answers with its shape's.
+  CMVSIOwner* GetContainer() override;
+  bool GetObjectId(std::int32_t& id) const override;
+
+  // The shape the text belongs to (null for a text without owner).
+  CMVPaint* GetOwningPaint() const;
+  mv::ITextDocument* GetTextDocument();
+
+  std::uint32_t GetTextFlags() const { return m_textFlags; }
+  void ClearTextFlags(std::uint32_t bits) { m_textFlags &= ~bits; }
+  bool IsWidthCacheValid() const { return m_widthsValid; }
+  bool IsLineListValid() const { return m_linesValid; }
+  // The layout marks its caches rebuilt.
+  void SetCachesValid() { m_widthsValid = m_linesValid = true; }
+
+ protected:
+  CMVProperty* GetSingleCell(int number) override;
+  CMVProperty* GetRowCell(int number, int row) override;
+  CMVProperty* GetSectionCell(int number, int section) override;
+  CMVProperty* GetGeometryCell(int number, int section, int row) override;
+  int GetRowCount(int number) const override;
+  int GetGeometrySectionCount() const override;
+  int GetGeometryRowCount(int section) const override;
+
+ private:
+  // The owning shape as cell owner (null without one).
+  CMVSIOwner* Shape() const;
+  // A notice for the owning shape (or the graph directly without one).
+  void Announce(CMVProperty* cell);
+  void TellGraphCellsChanged();
+  // Takes a record out of its list (null outside it), announcing the change.
+  std::unique_ptr<CharFormatSet> TakeCharacter(std::int32_t index);
+  std::unique_ptr<CMVParaProps> TakeParagraph(std::int32_t index);
+  void RunsChanged();
+  void ParagraphsChanged();
+  // Every cell of the text with its text-block number: with `placement`
+  // first the connection, end and placement cells, then the event cells,
+  // TheText, CharPropEvent, each run's, each paragraph's, the text block's
+  // and each tab stop's cells.
+  template <typename Visit>
+  void ForEachCell(bool placement, Visit visit);
+  void CompleteLists();
+  // Adjusting runs (paragraphs) for an edit of a list that covered
+  // `oldLength` characters.
+  // `characters` (may be null) are the inserted ones.
+  void AdjustRunsForEdit(std::int32_t start, std::int32_t end, const char16_t* characters, std::int32_t inserted,
+                         bool keepFormat, CMVUndoManager* undo, std::int32_t oldLength);
+  // Inserted characters that the character set of run `run` (starting at
+  // `runStart`, holding them from `start` on) cannot show get a run of
+  // their own with a font that can.
+  void GiveInsertedCharactersFonts(std::int32_t run, std::int32_t runStart, std::int32_t start,
+                                   const char16_t* characters, std::int32_t count, CMVUndoManager* undo);
+  void AdjustParagraphsForEdit(std::int32_t start, std::int32_t end, std::int32_t inserted, CMVUndoManager* undo,
+                               std::int32_t oldLength);
+
+  std::vector<std::unique_ptr<CharFormatSet>> m_runs;        // in text order
+  std::vector<std::unique_ptr<CMVParaProps>> m_paragraphs;  // in text order
+  CMVTextBlockProps m_textBlock;
+  CMVQuickStringProp m_text;       // 42 TheText
+  CMVEventProp m_charPropEvent;    // 157 CharPropEvent
+  std::uint32_t m_textFlags = 0;   // kLayoutRefresh ... kEditing
+  bool m_widthsValid = false;      // the advance widths match the string
+  bool m_linesValid = false;       // the laid-out lines match the wrap width
+};
