@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace mv {
 
@@ -12,9 +11,5 @@ inline constexpr std::int32_t kProgramVersion = 801000;
 inline constexpr const char kProgramName[] = "Mavelin Prime 8";
 
 std::int32_t GetProgramVersion();
-
-// 801000 -> "8.0.1", 801100 -> "8.0.1.100": the first three digits joined by
-// points, then the rest from its first non-zero digit when there is one.
-std::string FormatVersionNumber(std::int32_t number);
 
 }  // namespace mv

@@ -2,8 +2,12 @@
 #include <cstdio>
 
 #include "app/program_version.h"
+#include "fileformat/binary/version_number.h"
 #include "formula/formula_evaluator.h"
+#include "model/connectors/connector.h"
 #include "model/geometry/mv_segment.h"
+#include "model/pictures/picture_classes.h"
+#include "platform/base/utf16.h"
 #include "script/script_engine_adapter.h"
 
 int main() {
@@ -11,8 +15,10 @@ int main() {
   mv::InstallFormulaEngine();
   // Script contexts make their programs, and formulas call procedures, through this one.
   mv::InstallScriptEngine();
-  // Document readers create geometry rows and shapes by their stored codes.
+  // Document readers create geometry rows, shapes, connectors and pictures by their stored codes.
   mv::RegisterGeometryClasses();
-  std::printf("%s %s\n", mv::kProgramName, mv::FormatVersionNumber(mv::GetProgramVersion()).c_str());
+  mv::RegisterConnectorClasses();
+  mv::RegisterPictureClasses();
+  std::printf("%s %s\n", mv::kProgramName, mv::Utf16ToUtf8(FormatVersionNumber(mv::GetProgramVersion())).c_str());
   return 0;
 }
