@@ -1,7 +1,10 @@
 // Helpers shared by the drawing contexts of this library; not part of its API.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/geometry.h"
 #include "platform/gdi/gdi.h"
@@ -24,6 +27,29 @@ POINT MapRowPoint(MVDPoint p, const CMVTool* tool, const mv::PointTransformer* t
 bool RowEndPoint(mv::IGeometryRow& row, MVDPoint& out);
 // The control point of a row (its A and B cells); false when it has none.
 bool RowControlPoint(mv::IGeometryRow& row, MVDPoint& out);
+
+// Room for n items: on the stack for the few points most drawing calls
+// pass, on the heap beyond that.
+template <class T, std::size_t kInline = 16>
+class SmallArray {
+ public:
+  explicit SmallArray(std::size_t n) {
+    if (n > kInline) {
+      m_large.resize(n);
+      m_data = m_large.data();
+    }
+  }
+  SmallArray(const SmallArray&) = delete;
+  SmallArray& operator=(const SmallArray&) = delete;
+  T* data() { return m_data; }
+  const T* data() const { return m_data; }
+  T& operator[](std::size_t i) { return m_data[i]; }
+
+ private:
+  std::array<T, kInline> m_small{};
+  std::vector<T> m_large;
+  T* m_data = m_small.data();
+};
 
 // A top-down 32-bit DIB section, so rows run downward as the anti-aliased
 // layer needs; null on failure. `bits` (may be null) receives its pixels.

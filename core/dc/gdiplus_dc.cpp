@@ -30,28 +30,18 @@ GpImage* AsImage(GpBitmap* b) { return reinterpret_cast<GpImage*>(b); }
 GpBrush* AsBrush(auto* b) { return reinterpret_cast<GpBrush*>(b); }
 
 // Device points in the layer's form, optionally closed by the first point
-// again. Shapes and lines mostly have a few points: those stay on the stack.
+// again.
 class LayerPoints {
  public:
-  LayerPoints(const POINT* points, int count, bool closed = false) {
-    const std::size_t n = static_cast<std::size_t>(count) + (closed ? 1 : 0);
-    GpPoint* out = m_small.data();
-    if (n > m_small.size()) {
-      m_large.resize(n);
-      out = m_large.data();
-    }
-    for (int i = 0; i < count; ++i) out[i] = GpPoint{points[i].x, points[i].y};
-    if (closed) out[count] = out[0];
-    m_data = out;
+  LayerPoints(const POINT* points, int count, bool closed = false)
+      : m_points(static_cast<std::size_t>(count) + (closed ? 1 : 0)) {
+    for (int i = 0; i < count; ++i) m_points[static_cast<std::size_t>(i)] = GpPoint{points[i].x, points[i].y};
+    if (closed) m_points[static_cast<std::size_t>(count)] = m_points[0];
   }
-  LayerPoints(const LayerPoints&) = delete;
-  LayerPoints& operator=(const LayerPoints&) = delete;
-  const GpPoint* data() const { return m_data; }
+  const GpPoint* data() const { return m_points.data(); }
 
  private:
-  std::array<GpPoint, 16> m_small;
-  std::vector<GpPoint> m_large;
-  const GpPoint* m_data = nullptr;
+  mv::dc_detail::SmallArray<GpPoint> m_points;
 };
 
 }  // namespace

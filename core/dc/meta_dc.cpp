@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "core/dc/arrowhead.h"
+#include "core/dc/dc_internal.h"
 #include "core/dc/index_decoder.h"
 #include "core/dc/mv_tool.h"
 #include "platform/gdi/gdi.h"
@@ -512,20 +512,37 @@ void CMVMetaDC::SetTextRun(const char16_t* text, int length) {
 // ---------------------------------------------------------------------------
 // Arrowheads
 
+void CMVMetaDC::MatchHeadStyle() {
+  // Heads take the pen's colour and transparency, filled and outlined alike.
+  CMVPen& pen = m_head.pen;
+  CMVBrush& brush = m_head.brush;
+  const MV_COLOR color = *m_pen->GetColor();
+  const std::uint8_t transparency = m_pen->GetTransparency();
+  // Pen setters drop the device pen; brush setters keep the device brush.
+  if (pen.GetColor()->GetCode() != color.GetCode()) pen.SetColor(color);
+  if (pen.GetTransparency() != transparency) pen.SetTransparency(transparency);
+  if (pen.GetWidth() != m_pen->GetWidth()) pen.SetWidth(m_pen->GetWidth());
+  if (brush.GetSecondColor()->GetCode() != color.GetCode() || brush.GetSecondTransparency() != transparency) {
+    brush.SetSecondColor(color);
+    brush.SetSecondTransparency(transparency);
+    brush.SetAttachment(nullptr);
+  }
+  // Device objects also depend on the palette and the line width scale.
+  const COLORREF rgb = m_pen->GetRGB(Palette());
+  if (rgb != m_head.rgb || m_lineWidthScale != m_head.lineWidthScale) {
+    pen.SetAttachment(nullptr);
+    brush.SetAttachment(nullptr);
+    m_head.rgb = rgb;
+    m_head.lineWidthScale = m_lineWidthScale;
+  }
+}
+
 void CMVMetaDC::DrawArrowheads(MVDPoint* points, int& count, int beginArrow, int endArrow, int sizeIndex,
                                double defaultAngle) {
   if (points == nullptr || count < 1 || (beginArrow <= 0 && endArrow <= 0)) return;
-  // Heads take the pen's colour and transparency, filled and outlined alike.
-  const MV_COLOR color = *m_pen->GetColor();
-  CMVBrush brush;
-  brush.SetSecondColor(color);
-  brush.SetSecondTransparency(m_pen->GetTransparency());
-  CMVPen pen;
-  pen.SetColor(color);
-  pen.SetWidth(m_pen->GetWidth());
-  pen.SetTransparency(m_pen->GetTransparency());
-  CMVBaseBrush* oldBrush = SelectBrush(&brush);
-  CMVBasePen* oldPen = SelectPen(&pen);
+  MatchHeadStyle();
+  CMVBaseBrush* oldBrush = SelectBrush(&m_head.brush);
+  CMVBasePen* oldPen = SelectPen(&m_head.pen);
 
   auto head = [&](int number) -> const CMVArrow* {
     if (number <= 0) return nullptr;
@@ -557,7 +574,7 @@ void CMVMetaDC::StyledPolylineWithArrows(MVDPoint* points, int count, int beginA
                                          double defaultAngle) {
   if (points == nullptr || count <= 0) return;
   DrawArrowheads(points, count, beginArrow, endArrow, sizeIndex, defaultAngle);
-  std::vector<POINT> device(static_cast<std::size_t>(count));
+  mv::dc_detail::SmallArray<POINT> device(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i)
     device[static_cast<std::size_t>(i)] = POINT{RoundHalfAway(points[i].x), RoundHalfAway(points[i].y)};
   StyledPolyline(device.data(), count);

@@ -212,6 +212,15 @@ class CMVMetaDC {
   CMVBasePen* m_pen;             // never null: the default pen when none is selected
   CMVBaseBrush* m_brush = nullptr;
   CMVFont* m_font = nullptr;
+  // What heads are drawn with: the pen's colour, transparency and width.
+  // Kept between calls, so that the device objects a context caches in
+  // them are made once for a run of heads in one style.
+  struct HeadStyle {
+    CMVPen pen;
+    CMVBrush brush;
+    COLORREF rgb = CLR_INVALID;     // the colour and scale the device objects were made for
+    double lineWidthScale = 0;
+  } m_head;
   MVFontMetrics m_metrics;
   const char16_t* m_textRun = nullptr;
   int m_textRunLength = 0;
@@ -222,6 +231,8 @@ class CMVMetaDC {
   BandColors MakeBandColors(double cycles) const;
   void SetBandColorFolded(const BandColors& bc, double k);
   void SetBandColor(const BandColors& bc, double t, double s);
+  // Gives the head pen and brush the selected pen's style.
+  void MatchHeadStyle();
   void EndBands(const BandColors& bc);
   void DocPoint(double x, double y, const CMVTool* tool, const mv::PointTransformer* tr, const double* scale,
                 bool move);

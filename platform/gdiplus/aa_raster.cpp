@@ -4,7 +4,8 @@
 // the pixel). Non-zero takes its magnitude clamped to one, even-odd folds it
 // modulo two. Pixels are blended the way cairo's image back end blends a
 // solid source through an 8-bit mask, so results match it but for the
-// coverage of edge pixels.
+// coverage of edge pixels. Boxes on whole or half pixels skip the cells:
+// their areas are exact products.
 #include "platform/gdiplus/aa_raster.h"
 
 #include <algorithm>
@@ -629,6 +630,64 @@ inline Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
 inline Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
 inline Vec operator*(Vec a, double k) { return {a.x * k, a.y * k}; }
 
+// Blends the pixels [from, to) of a row at one coverage.
+inline void BlendRun(std::uint32_t* row, int from, int to, std::uint32_t source, std::uint32_t alpha) {
+  if (alpha == 0) return;
+  int x = from;
+  if (alpha == 255 && (source >> 24) == 255) {
+#if defined(__SSE2__)
+    const __m128i fill = _mm_set1_epi32(int(source));
+    for (; x + 4 <= to; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), fill);
+#endif
+    for (; x < to; ++x) row[x] = source;
+    return;
+  }
+#if defined(__SSE2__)
+  if (to - from >= 4) {
+    const Blend4 blend(source);
+    const __m128i alphas = _mm_set1_epi32(int(alpha));
+    for (; x + 4 <= to; x += 4) {
+      auto* px = reinterpret_cast<__m128i*>(row + x);
+      _mm_storeu_si128(px, blend.Four(_mm_loadu_si128(px), alphas));
+    }
+  }
+#endif
+  for (; x < to; ++x) row[x] = Blend(source, alpha, row[x]);
+}
+
+// Fills the figure when it is a rectangle along the axes whose sides, once
+// clipped, lie on whole or half pixels (shapes at integer coordinates): a
+// pixel's coverage is then the product of its row's and its column's, and
+// every such product is exact, just as the sums of the cells give it. False
+// for any other figure; nothing has been drawn then.
+bool FillHalfPixelBox(const Target& t, const std::vector<Vec>& p, std::uint32_t source) {
+  const bool repeated = p.size() == 5 && p[4].x == p[0].x && p[4].y == p[0].y;
+  if (p.size() != 4 && !repeated) return false;
+  const bool horizontalFirst = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
+  const bool verticalFirst = p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
+  if (!horizontalFirst && !verticalFirst) return false;
+  const double left = std::max(std::min(p[0].x, p[2].x), t.left), right = std::min(std::max(p[0].x, p[2].x), t.right);
+  const double top = std::max(std::min(p[0].y, p[2].y), t.top), bottom = std::min(std::max(p[0].y, p[2].y), t.bottom);
+  auto halfPixel = [](double v) { return std::floor(2 * v) == 2 * v; };
+  if (!halfPixel(left) || !halfPixel(right) || !halfPixel(top) || !halfPixel(bottom)) return false;
+  if (left >= right || top >= bottom || source == 0) return true;
+  // The first and last columns may be partly covered, those between are whole.
+  const int first = int(std::floor(left)), last = int(std::ceil(right)) - 1;
+  auto alphaOf = [](double cover) { return cover >= 1 ? 255u : std::uint32_t(float(cover) * 255.0f + 0.5f); };
+  for (int y = int(std::floor(top)); y < int(std::ceil(bottom)); ++y) {
+    const double rowCover = std::min(bottom, y + 1.0) - std::max(top, double(y));
+    auto* row = reinterpret_cast<std::uint32_t*>(t.data + size_t(y) * size_t(t.stride));
+    if (first == last) {
+      BlendRun(row, first, first + 1, source, alphaOf(rowCover * (right - left)));
+      continue;
+    }
+    BlendRun(row, first, first + 1, source, alphaOf(rowCover * (first + 1 - left)));
+    BlendRun(row, first + 1, last, source, alphaOf(rowCover));
+    BlendRun(row, last, last + 1, source, alphaOf(rowCover * (right - last)));
+  }
+  return true;
+}
+
 // The path's figures in device pixels (after `m`), lines only. False for
 // non-finite or huge coordinates.
 bool DeviceFigures(const cairo_matrix_t& m, const PathData& path, std::vector<std::vector<Vec>>& figures,
@@ -883,6 +942,11 @@ bool FillSolidAntialiased(GpGraphics& graphics, const PathData& path, ARGB color
   if (!PrepareTarget(graphics, target)) return false;
   FigureScratch& f = Figures();
   if (!DeviceFigures(graphics.SurfaceMatrix(), path, f.figures, f.closed)) return false;
+  const std::uint32_t source = SourcePixel(color);
+  if (f.figures.size() == 1 && FillHalfPixelBox(target, f.figures[0], source)) {
+    cairo_surface_mark_dirty(graphics.surface);
+    return true;
+  }
   Rasterizer& r = Scratch();
   r.Reset(target);
   for (const auto& figure : f.figures)
@@ -890,7 +954,7 @@ bool FillSolidAntialiased(GpGraphics& graphics, const PathData& path, ARGB color
       const Vec p = figure[i], q = figure[(i + 1) % figure.size()];
       r.AddLine(p.x, p.y, q.x, q.y);
     }
-  r.Fill(SourcePixel(color), path.fillMode != FillModeWinding);
+  r.Fill(source, path.fillMode != FillModeWinding);
   cairo_surface_mark_dirty(graphics.surface);
   return true;
 }

@@ -1,6 +1,6 @@
 // DrawArrowheads and StyledPolylineWithArrows: the order of placement and
-// cut-back, the temporary brush and pen, and the heads' pixels through the
-// GDI and GDI+ contexts.
+// cut-back, the heads' brush and pen (kept between calls), and the heads'
+// pixels through the GDI and GDI+ contexts.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -230,6 +230,26 @@ void CheckHeadPixels(HBITMAP bitmap) {
       EXPECT_TRUE(ColourNear(bitmap, p.x, p.y, p.radius, p.colour));
     }
   }
+}
+
+TEST(DrawArrowheads, FollowThePenFromCallToCall) {
+  // The heads' pen and brush, with the device objects made for them, are
+  // kept between calls: a head after a change of pen still takes its colour.
+  BitmapDevice dev(260, 120);
+  CIndexDecoder tables;
+  CMVPortDC dc(&tables, dev.dc());
+  dc.SetLineWidthScale(1.0);
+  CMVPen blue(1, 2, RGB(0, 0, 200), 0), red(1, 2, RGB(200, 0, 0), 0);
+  dc.SelectPen(&blue);
+  MVDPoint first[2] = {{20, 40}, {220, 40}};
+  dc.StyledPolylineWithArrows(first, 2, 0, 4, 2, 0);
+  dc.SelectPen(&red);
+  MVDPoint second[2] = {{20, 95}, {220, 95}};
+  dc.StyledPolylineWithArrows(second, 2, 0, 4, 2, 0);
+  dc.SelectPen(nullptr);
+  EXPECT_TRUE(ColourNear(dev.bitmap(), 205, 43, 0, RGB(0, 0, 200)));
+  EXPECT_TRUE(ColourNear(dev.bitmap(), 205, 98, 0, RGB(200, 0, 0)));
+  EXPECT_FALSE(ColourNear(dev.bitmap(), 205, 98, 3, RGB(0, 0, 200)));
 }
 
 TEST(DrawArrowheads, PixelsThroughGdiAndGdiPlus) {

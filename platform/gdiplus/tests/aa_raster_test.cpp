@@ -389,6 +389,64 @@ TEST(AaRaster, OpaqueTargetsOfDeviceContexts) {
   cairo_surface_destroy(reference);
 }
 
+// Pixels of a white image after `draw`, premultiplied.
+std::vector<std::uint32_t> Rendered(const std::function<void(GpGraphics*)>& draw) {
+  BitmapPtr bitmap = MakeBitmap(kWidth, kHeight);
+  {
+    GraphicsPtr g = GraphicsOn(bitmap.get());
+    EXPECT_EQ(GdipGraphicsClear(g.get(), 0xFFFFFFFF), Ok);
+    EXPECT_EQ(GdipSetSmoothingMode(g.get(), SmoothingModeAntiAlias), Ok);
+    draw(g.get());
+  }
+  std::vector<std::uint32_t> pixels;
+  BitmapData d{};
+  const Rect all{0, 0, kWidth, kHeight};
+  EXPECT_EQ(GdipBitmapLockBits(bitmap.get(), &all, ImageLockModeRead, PixelFormat32bppPARGB, &d), Ok);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) pixels.push_back(At(d, x, y));
+  EXPECT_EQ(GdipBitmapUnlockBits(bitmap.get(), &d), Ok);
+  return pixels;
+}
+
+TEST(AaRaster, HalfPixelBoxesMatchTheCells) {
+  // Boxes whose sides lie on whole or half pixels are filled row by row; a
+  // point in the middle of the top side (a horizontal edge adds nothing to
+  // the cells) sends the same box through the cells. The two agree exactly.
+  struct Case {
+    const char* name;
+    float left, top, right, bottom;
+    ARGB color;
+    bool clipped;  // drawn through a half-pixel clip rectangle
+  };
+  const Case cases[] = {
+      {"integer", 20, 30, 120, 90, 0xFF3060A0, false},
+      {"halves", 20.5f, 30.5f, 121, 89.5f, 0xFF3060A0, false},
+      {"inside one column", 40.5f, 10, 41, 50.5f, 0xFF000000, false},
+      {"one pixel", 60, 60, 61, 61, 0xFF000000, false},
+      {"translucent", 10.5f, 10.5f, 150, 100.5f, 0x80C04010, false},
+      {"past the edges", -20.5f, -10, 250, 40.5f, 0xFF20A020, false},
+      {"clipped", 10, 10, 190, 140, 0xC0306090, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto draw = [&](bool extraPoint) {
+      return Rendered([&](GpGraphics* g) {
+        if (c.clipped) {
+          GpPath* clip = nullptr;
+          ASSERT_EQ(GdipCreatePath(FillModeAlternate, &clip), Ok);
+          ASSERT_EQ(GdipAddPathRectangle(clip, 30.5f, 20, 100, 60.5f), Ok);
+          ASSERT_EQ(GdipSetClipPath(g, clip, CombineModeReplace), Ok);
+          (void)GdipDeletePath(clip);
+        }
+        std::vector<PointF> box{{c.left, c.top}, {c.right, c.top}, {c.right, c.bottom}, {c.left, c.bottom}};
+        if (extraPoint) box.insert(box.begin() + 1, PointF{(c.left + c.right) / 2, c.top});
+        FillPolygon(g, box, c.color, FillModeAlternate);
+      });
+    };
+    EXPECT_EQ(draw(false), draw(true));
+  }
+}
+
 TEST(AaRaster, LargeShapesDrawInBands) {
   // Wider than one band of accumulation cells holds: bands must join up.
   BitmapPtr b = MakeBitmap(1200, 900);
