@@ -51,10 +51,6 @@ class SmallArray {
   T* m_data = m_small.data();
 };
 
-// A top-down 32-bit DIB section, so rows run downward as the anti-aliased
-// layer needs; null on failure. `bits` (may be null) receives its pixels.
-HBITMAP CreateTopDownSection(int w, int h, std::uint8_t** bits = nullptr);
-
 // Box blur of one byte channel of 32-bit pixels (byte `channel` of each),
 // `passes` times with the given radius, from `src` into `dst` (rows packed,
 // width * 4 bytes each; both buffers width * height * 4 bytes).

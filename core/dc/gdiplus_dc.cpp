@@ -8,6 +8,7 @@
 #include "core/dc/dc_internal.h"
 #include "core/dc/index_decoder.h"
 #include "core/dc/mv_tool.h"
+#include "platform/gdi/dib32.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_cairo.h"
 #include "platform/gdiplus/gdiplus_gdi.h"
@@ -585,7 +586,7 @@ bool CMVBmpDC::Create(const RECT& size) {
   if (w <= 0 || h <= 0) return false;
   HDC mem = CreateCompatibleDC(nullptr);
   if (mem == nullptr) return false;
-  HBITMAP bmp = mv::dc_detail::CreateTopDownSection(w, h);
+  HBITMAP bmp = mv::CreateTopDownDib32(w, h);
   if (bmp == nullptr) {
     DeleteDC(mem);
     return false;
@@ -601,7 +602,7 @@ bool CMVBmpDC::Resize(const RECT& size) {
   if (m_memDC == nullptr) return Create(size);
   const int w = size.right - size.left, h = size.bottom - size.top;
   if (w <= 0 || h <= 0) return false;
-  HBITMAP bmp = mv::dc_detail::CreateTopDownSection(w, h);
+  HBITMAP bmp = mv::CreateTopDownDib32(w, h);
   if (bmp == nullptr) return false;
   SelectObject(m_memDC, bmp);
   if (!m_keepBitmap && m_bitmap != nullptr) DeleteObject(m_bitmap);

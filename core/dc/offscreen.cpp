@@ -8,6 +8,7 @@
 #include "core/dc/dc_internal.h"
 #include "core/dc/gdiplus_dc.h"
 #include "core/dc/mv_tool.h"
+#include "platform/gdi/dib32.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
@@ -30,7 +31,7 @@ mv::BitmapResourceLoader& IconBackgroundLoader() {
 class OffscreenTarget {
  public:
   OffscreenTarget(int w, int h) {
-    m_section = mv::dc_detail::CreateTopDownSection(w, h, &m_bits);
+    m_section = mv::CreateTopDownDib32(w, h, &m_bits);
     m_dc = CreateCompatibleDC(nullptr);
     if (m_section != nullptr && m_dc != nullptr) m_old = SelectObject(m_dc, m_section);
   }

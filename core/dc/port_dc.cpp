@@ -9,6 +9,7 @@
 #include "core/dc/mv_tool.h"
 #include "core/dc/quad_region.h"
 #include "platform/gdi/emf.h"
+#include "platform/gdi/dib32.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_cairo.h"
 
@@ -119,7 +120,7 @@ HGDIOBJ CMVPortDC::MakeDeviceBrush(const CMVBaseBrush& brush) {
   if (brush.GetSecondColor()->IsTexture()) {
     const CMVTextureEntry* texture = m_tables ? m_tables->FindTexture(brush.GetTextureId()) : nullptr;
     std::uint8_t* bits = nullptr;
-    HBITMAP section = texture ? mv::dc_detail::CreateTopDownSection(texture->GetWidth(), texture->GetHeight(), &bits)
+    HBITMAP section = texture ? mv::CreateTopDownDib32(texture->GetWidth(), texture->GetHeight(), &bits)
                               : nullptr;
     if (section == nullptr) return CreateSolidBrush(RGB(255, 255, 255));
     std::copy_n(texture->GetPixels(), static_cast<std::size_t>(texture->GetRowBytes()) * texture->GetHeight(), bits);
@@ -643,7 +644,7 @@ bool CMVPortDC::DrawImageInRect(const RECT& full, const RECT& dest, const MVImag
   const int cols = x1 - x0, rows = y1 - y0;
   if (cols <= 0 || rows <= 0) return true;
   std::uint8_t* bits = nullptr;
-  HBITMAP section = mv::dc_detail::CreateTopDownSection(cols, rows, &bits);
+  HBITMAP section = mv::CreateTopDownDib32(cols, rows, &bits);
   if (section == nullptr) return false;
   for (int r = 0; r < rows; ++r) {
     int sy = y0 + r;
@@ -676,7 +677,7 @@ bool CMVPortDC::DrawImage(const MVDPoint corners[4], const RECT& dest, const MVI
   const int w = dest.right - dest.left, h = dest.bottom - dest.top;
   if (w <= 0 || h <= 0 || image.pixels == nullptr || image.width <= 0 || image.height <= 0) return true;
   std::uint8_t* bits = nullptr;
-  HBITMAP section = mv::dc_detail::CreateTopDownSection(w, h, &bits);
+  HBITMAP section = mv::CreateTopDownDib32(w, h, &bits);
   if (section == nullptr) return false;
   CMVDCAccess dc(*this);
   HDC mem = CreateCompatibleDC(dc.get());
@@ -719,21 +720,3 @@ bool CMVPortDC::DrawImage(const MVDPoint corners[4], const RECT& dest, const MVI
   DeleteObject(section);
   return ok;
 }
-
-namespace mv::dc_detail {
-
-HBITMAP CreateTopDownSection(int w, int h, std::uint8_t** bits) {
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
-  void* p = nullptr;
-  HBITMAP section = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
-  if (bits != nullptr) *bits = static_cast<std::uint8_t*>(p);
-  return section;
-}
-
-}  // namespace mv::dc_detail

@@ -10,6 +10,7 @@
 #include "model/pictures/raster_resource.h"
 #include "model/pictures/vf_draw.h"
 #include "model/pictures/vf_resource.h"
+#include "platform/gdi/dib32.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_cairo.h"
 
@@ -27,14 +28,8 @@ bool RenderVectorPicture(CMVResDataVF& data, RawImage& image) {
   const int height = static_cast<int>(std::lround(vf->GetHeight() * kScreenDpi / 254.0));
   if (width <= 0 || height <= 0 || width > kMaxRenderSide || height > kMaxRenderSide) return false;
 
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = -height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP bitmap = mv::CreateTopDownDib32(width, height, &bits);
   if (bitmap == nullptr) return false;
   HDC device = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(device, bitmap);

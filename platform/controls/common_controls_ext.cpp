@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/controls/common_controls_internal.h"
+#include "platform/gdi/dib32.h"
 
 namespace mv::controls_detail {
 
@@ -34,17 +35,7 @@ int CopyText(std::u16string_view text, LPWSTR buffer, int capacity) {
   return n;
 }
 
-HBITMAP CreateColourBitmap(int width, int height) {
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = -height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-}
+HBITMAP CreateColourBitmap(int width, int height) { return mv::CreateTopDownDib32(width, height); }
 
 int CompareNoCase(std::u16string_view a, std::u16string_view b) {
   auto fold = [](char16_t c) -> char16_t {

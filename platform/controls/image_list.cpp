@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/controls/common_controls_internal.h"
+#include "platform/gdi/dib32.h"
 
 // One image: pixels as 0x00RRGGBB (the 32-bit DIB layout) and, for masked
 // lists, whether each pixel is transparent.
@@ -76,17 +77,6 @@ std::uintptr_t& NextIcon() {
   return next;
 }
 
-BITMAPINFO Info32(int w, int h) {
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;  // top-down
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
-  return bi;
-}
-
 // The pixels of a bitmap as 0x00RRGGBB, top row first; false for a bad handle.
 bool ReadBitmap(HBITMAP bmp, int* w, int* h, std::vector<std::uint32_t>* px) {
   BITMAP bm{};
@@ -94,7 +84,7 @@ bool ReadBitmap(HBITMAP bmp, int* w, int* h, std::vector<std::uint32_t>* px) {
   *w = bm.bmWidth;
   *h = bm.bmHeight;
   px->assign(static_cast<std::size_t>(*w) * static_cast<std::size_t>(*h), 0);
-  BITMAPINFO bi = Info32(*w, *h);
+  BITMAPINFO bi = mv::TopDownBitmapInfo32(*w, *h);
   HDC dc = CreateCompatibleDC(nullptr);
   const int lines = GetDIBits(dc, bmp, 0, static_cast<UINT>(*h), px->data(), &bi, DIB_RGB_COLORS);
   DeleteDC(dc);
@@ -151,7 +141,7 @@ COLORREF Blend(std::uint32_t px, COLORREF with, int percent) {
 // Draws one cell at (x, y) scaled to (w, h).
 void DrawCell(HDC dc, const ImageCell& cell, int cx, int cy, int x, int y, int w, int h, bool masked,
               COLORREF bk, UINT style, COLORREF fg) {
-  const BITMAPINFO bi = Info32(cx, cy);
+  const BITMAPINFO bi = mv::TopDownBitmapInfo32(cx, cy);
   std::vector<std::uint32_t> img = cell.px;
   const int blend = (style & ILD_BLEND50) ? 50 : (style & ILD_BLEND25) ? 25 : 0;
   if (blend) {
@@ -184,7 +174,7 @@ void DrawCell(HDC dc, const ImageCell& cell, int cx, int cy, int x, int y, int w
 }
 
 HBITMAP BitmapOf(const std::vector<std::uint32_t>& px, int w, int h) {
-  const BITMAPINFO bi = Info32(w, h);
+  const BITMAPINFO bi = mv::TopDownBitmapInfo32(w, h);
   void* bits = nullptr;
   HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (bmp && bits) std::copy(px.begin(), px.end(), static_cast<std::uint32_t*>(bits));

@@ -4,20 +4,14 @@
 #include "core/dc/gdiplus_dc.h"
 #include "core/dc/index_decoder.h"
 #include "core/dc/port_dc.h"
+#include "platform/gdi/dib32.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
 
 struct Target {
   Target() {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = 1920;
-    bi.bmiHeader.biHeight = -1080;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bitmap = mv::CreateTopDownDib32(1920, 1080);
     dc = CreateCompatibleDC(nullptr);
     old = SelectObject(dc, bitmap);
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/dc/port_dc.h"
+#include "platform/gdi/dib32.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_cairo.h"
 
@@ -19,14 +20,7 @@ namespace dctest {
 class BitmapDevice {
  public:
   BitmapDevice(int w, int h, COLORREF fill = RGB(255, 255, 255)) : m_w(w), m_h(h) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    m_bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    m_bitmap = mv::CreateTopDownDib32(w, h);
     m_dc = CreateCompatibleDC(nullptr);
     m_old = SelectObject(m_dc, m_bitmap);
     const RECT r{0, 0, w, h};

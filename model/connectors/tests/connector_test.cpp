@@ -8,6 +8,7 @@
 #include "core/dc/index_decoder.h"
 #include "core/dc/mv_tool.h"
 #include "core/dc/port_dc.h"
+#include "core/dc/tests/dc_test_util.h"
 #include "core/object_factory.h"
 #include "core/object_stream.h"
 #include "core/undo_manager.h"
@@ -386,22 +387,10 @@ TEST(Connector, InvalidationCoversItsConnectionPointsOnlyWhileShown) {
 }
 
 TEST(Connector, PaintsItsLineWithArrowheads) {
-  constexpr int w = 120, h = 40;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC device = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(device, bitmap);
-  const RECT all{0, 0, w, h};
-  ::FillSolidRect(device, &all, RGB(255, 255, 255));
+  dctest::BitmapDevice device(120, 40);
   {
     CIndexDecoder tables;
-    CMVPortDC dc(&tables, device);
+    CMVPortDC dc(&tables, device.dc());
     CMVTool tool(254, 254, &dc);  // one pixel per unit
     ConnectorScene scene;
     CMVConnector& c = scene.AddConnector(3);
@@ -413,14 +402,12 @@ TEST(Connector, PaintsItsLineWithArrowheads) {
     c.SetLineEndsSize(nullptr, 4);
     EXPECT_TRUE(c.PaintText(tool, 0));
   }
-  const auto* pixels = static_cast<const std::uint32_t*>(bits);
-  const auto at = [&](int x, int y) { return pixels[y * w + x] & 0xFFFFFFu; };
   const auto isLine = [&](int x, int y) {
-    const std::uint32_t p = at(x, y);
-    return (p & 0xFF) > 100 && ((p >> 16) & 0xFF) < 100;  // blue, little red
+    const COLORREF p = device.Pixel(x, y);
+    return GetBValue(p) > 100 && GetRValue(p) < 100;  // blue, little red
   };
   EXPECT_TRUE(isLine(40, 20)) << "on the line";
-  EXPECT_EQ(at(40, 5), 0xFFFFFFu) << "away from the line";
+  EXPECT_EQ(device.Pixel(40, 5), RGB(255, 255, 255)) << "away from the line";
   int headRows = 0;
   for (int y = 10; y <= 30; ++y) {
     for (int x = 95; x <= 110; ++x) {
@@ -431,9 +418,6 @@ TEST(Connector, PaintsItsLineWithArrowheads) {
     }
   }
   EXPECT_GE(headRows, 2) << "the head is wider than the line";
-  SelectObject(device, old);
-  DeleteDC(device);
-  DeleteObject(bitmap);
 }
 
 }  // namespace

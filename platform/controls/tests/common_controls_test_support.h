@@ -10,20 +10,12 @@
 
 #include "platform/controls/common_controls.h"
 #include "platform/controls/tests/controls_test_support.h"
+#include "platform/gdi/dib32.h"
 
 namespace mv::testing {
 
 // Memory contexts start monochrome: test bitmaps are 32-bit sections.
-inline HBITMAP ColourBitmap(int w, int h) {
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-}
+inline HBITMAP ColourBitmap(int w, int h) { return mv::CreateTopDownDib32(w, h); }
 
 class CommonControlTest : public ControlTest {
  protected:

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/gdi/dib32.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
@@ -12,14 +13,8 @@ namespace {
 class Surface {
  public:
   Surface(int w = 1920, int h = 1080) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
     dc = CreateCompatibleDC(nullptr);
-    bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bmp = mv::CreateTopDownDib32(w, h, &bits);
     old = SelectObject(dc, bmp);
     PatBlt(dc, 0, 0, w, h, WHITENESS);
   }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/gdi/dib32.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_cairo.h"
 
@@ -17,14 +18,8 @@ namespace mv::gdi_test {
 class Canvas {
  public:
   Canvas(int w, int h) : m_w(w), m_h(h) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
     m_dc = CreateCompatibleDC(nullptr);
-    m_bmp = CreateDIBSection(m_dc, &bi, DIB_RGB_COLORS, &m_bits, nullptr, 0);
+    m_bmp = mv::CreateTopDownDib32(w, h, &m_bits);
     m_old = SelectObject(m_dc, m_bmp);
     PatBlt(m_dc, 0, 0, w, h, WHITENESS);
   }

@@ -1,0 +1,23 @@
+// The 32-bit top-down device-independent bitmaps that off-screen drawing,
+// image lists and tests paint into.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gdi/gdi.h"
+
+namespace mv {
+
+// Header of a width x height, 32 bits per pixel, top row first, BI_RGB.
+BITMAPINFO TopDownBitmapInfo32(int width, int height);
+// A DIB section of that form; `bits` (optional) receives its pixels. Null
+// when the size is not positive or memory runs out.
+HBITMAP CreateTopDownDib32(int width, int height, void** bits = nullptr);
+inline HBITMAP CreateTopDownDib32(int width, int height, std::uint8_t** bits) {
+  void* pixels = nullptr;
+  HBITMAP bitmap = CreateTopDownDib32(width, height, &pixels);
+  *bits = static_cast<std::uint8_t*>(pixels);
+  return bitmap;
+}
+
+}  // namespace mv
