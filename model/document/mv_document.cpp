@@ -4,6 +4,7 @@
 
 #include "core/formula_compiler.h"
 #include "core/mv_command.h"
+#include "model/document/document_internal.h"
 #include "model/document/geometry_commands.h"
 #include "model/shapes/paint.h"
 #include "model/shapes/place_object.h"
@@ -18,6 +19,9 @@ CMVDocument::CMVDocument() {
 }
 
 CMVDocument::~CMVDocument() {
+  // Undo records hold objects whose containers are pages of this document:
+  // they go while the pages still stand.
+  m_undo.Clear();
   // Pages own the objects the maps point at.
   m_shapes.clear();
   m_serviceObjects.clear();
@@ -269,6 +273,8 @@ bool CMVDocument::ApplyCommand(CMVCommand& command, CMVUndoManager* undo) {
     case kCmdActiveLayer: return ApplyLayerListCommand(command, undo);
     default: break;
   }
+  if (IsObjectCommand(type)) return ApplyObjectCommand(command, undo);
+  if (mv::IsStackingCommand(type)) return mv::ApplyStackingCommand(command, undo);
   if (mv::IsPlacementCommand(type)) return mv::ApplyPlacementCommand(command, undo);
   if (mv::IsGeometryCommand(type)) return mv::ApplyGeometryCommand(command, undo);
   if (type >= 63 && type <= 74) return mv::ApplyPaintRowCommand(command, undo);
@@ -369,17 +375,18 @@ struct PageRecord final : MVCommandRecord {
   std::vector<std::pair<std::int32_t, CMVSIOwner*>> shapes, services;
 };
 
-// The objects on a page, outermost first.
-std::vector<CMVSIOwner*> ObjectsOf(CMVPage& page) {
-  std::vector<CMVSIOwner*> objects;
-  for (std::int32_t i = 0; CMVSIOwner* top = page.GetChild(i); ++i) objects.push_back(top);
-  for (std::size_t k = 0; k < objects.size(); ++k) {
-    for (std::int32_t i = 0; CMVSIOwner* child = objects[k]->GetChild(i); ++i) objects.push_back(child);
-  }
-  return objects;
-}
-
 }  // namespace
+
+void CMVDocument::RelinkFormulas(CMVSIOwner& owner) {
+  // Listing a placed object's cells creates its connection cells on first
+  // use; an object that had none must not come back with them.
+  CMVPlaceObject* placed = owner.AsPlaceObject();
+  const bool hadGlue = placed && placed->GetConnectCellsIfAny();
+  for (const auto& [cell, number] : owner.ListCells()) {
+    if (cell->HasFormula()) RestoreFormula(owner, cell, number, nullptr);
+  }
+  if (placed && !hadGlue && placed->GetConnectCellsIfAny()) placed->RemoveGlueRecord(nullptr, true);
+}
 
 void CMVDocument::RestoreFormula(CMVSIOwner& owner, CMVProperty* cell, int number, const CMVProperty* saved) {
   const CMVFormula* formula = saved ? saved->GetFormula() : cell->GetFormula();
@@ -404,7 +411,7 @@ std::unique_ptr<CMVCommand> CMVDocument::TakePageOut(int index, CMVUndoManager* 
   m_pages.erase(m_pages.begin() + index);
   // The page's objects leave the graph (formulas elsewhere that read them
   // go, recorded with `undo`) and the identifier maps.
-  for (CMVSIOwner* object : ObjectsOf(*record->page)) {
+  for (CMVSIOwner* object : mv::ObjectsInside(*record->page)) {
     object->RemoveFromGraph(undo);
     std::int32_t id = 0;
     if (!object->GetObjectId(id)) continue;
@@ -432,11 +439,7 @@ bool CMVDocument::ApplyPageCommand(CMVCommand& command, CMVUndoManager* undo) {
   for (const auto& [id, object] : record->shapes) RegisterShape(id, object);
   for (const auto& [id, object] : record->services) RegisterServiceObject(id, object);
   // The objects' formulas read and are read again.
-  for (CMVSIOwner* object : ObjectsOf(page)) {
-    for (const auto& [cell, number] : object->ListCells()) {
-      if (cell->HasFormula()) RestoreFormula(*object, cell, number, nullptr);
-    }
-  }
+  for (CMVSIOwner* object : mv::ObjectsInside(page)) RelinkFormulas(*object);
   if (undo) undo->Add(std::make_unique<CMVCommand>(CMVCommand::kPageAdded, this, GetPageIndex(&page)));
   AddPending(this);
   return true;

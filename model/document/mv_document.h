@@ -22,6 +22,10 @@
 #include "model/shapes/paint_document.h"
 
 class CMVCommand;
+class CMVCommonObj;
+class CMVGroup;
+class CMVMasterGroup;
+class CMVPaint;
 
 // What the document tells its views.
 class IMVDocumentObserver {
@@ -209,6 +213,48 @@ class CMVDocument : public CMVSIOwner, public IMVFormulaDocument, public mv::IPa
   // A notice for views; nothing in the model.
   virtual void OnLayersChanged() {}
 
+  // --- Objects of pages and groups (document_objects.cpp) ------------------
+  // Undo command types of grouping and moving objects between containers.
+  static constexpr int kCmdUngrouped = 3;     // owns the dissolved group; its parent, index and members
+  static constexpr int kCmdGrouped = 4;       // target: the group; record: the members' former places
+  static constexpr int kCmdObjectMoved = 95;  // target: the object; record: its former container and index
+  // A member of a group to be with its sub-identifier there, and where a
+  // member stood before grouping (document_objects.cpp).
+  struct MemberEntry;
+  struct MemberPlace;
+
+  // Puts a new object into a container at `index` (-1 appends) and enters
+  // it and its members in the identifier maps; command 92 with `undo`.
+  CMVPaint& AddObject(std::unique_ptr<CMVPaint> object, CMVMasterGroup& container, int index, CMVUndoManager* undo);
+  // Takes a direct member of `container` out of the model: its formulas
+  // leave the graph (recorded with `undo`), it and its members leave the
+  // identifier maps. With `undo` command 91 keeps it, else it is freed.
+  // False when the object is not a member of the container.
+  bool RemoveObjectFrom(CMVPaint& object, CMVMasterGroup& container, CMVUndoManager* undo);
+  // Re-parents an object into `container` at `index` (-1 appends), keeping
+  // its page position; command 95 with `undo`.
+  bool MoveObjectToContainer(CMVPaint& object, CMVMasterGroup& container, int index, CMVUndoManager* undo);
+  // The Group command: a new unrotated group framing the objects (in the
+  // container of the first), on top of that container, holding the objects
+  // in their stacking order. Null for an empty list.
+  CMVGroup* GroupObjects(const std::vector<CMVPaint*>& objects, CMVUndoManager* undo);
+  // Moves the objects (sorted into stacking order) into `group`, which goes
+  // into `parent` at `index` (-1 on top); members keep their page places and
+  // sub-identifiers. Command 4 with `undo`.
+  CMVGroup& MoveObjectsToGroup(std::unique_ptr<CMVGroup> group, std::vector<CMVPaint*> objects, CMVMasterGroup& parent,
+                               int index, CMVUndoManager* undo);
+  // The Ungroup command: the members take the group's place in its parent,
+  // in their order and flipped as the group was; the group leaves the
+  // model. Command 3 with `undo` keeps it. False for a group outside any
+  // container.
+  bool Ungroup(CMVGroup& group, CMVUndoManager* undo);
+  // Whether a lies below b (IsBelowInStacking).
+  bool IsBelowInStackingOrder(CMVCommonObj* a, CMVCommonObj* b) const;
+  // Filters and sorts objects into the container's stacking order.
+  int SortByStackingOrder(CMVMasterGroup& container, std::vector<CMVPaint*>& objects) const;
+  // Views redraw the object.
+  void ObjectChanged(CMVSIOwner& object) override { NoteObjectChanged(object); }
+
   std::u16string GetTitle() const { return m_title.GetText(); }
   void SetTitle(std::u16string_view v) { m_title.SetText(v); }
   double GetPageWidth() const { return m_pageSizeX.GetDouble(); }
@@ -226,6 +272,22 @@ class CMVDocument : public CMVSIOwner, public IMVFormulaDocument, public mv::IPa
   bool ApplyFormulaCommand(CMVCommand& command, CMVUndoManager* undo);
   bool ApplyPageCommand(CMVCommand& command, CMVUndoManager* undo);
   bool ApplyLayerListCommand(CMVCommand& command, CMVUndoManager* undo);
+  static bool IsObjectCommand(int type);
+  bool ApplyObjectCommand(CMVCommand& command, CMVUndoManager* undo);
+  // Enters (takes out of) the identifier maps the object and its members.
+  void RegisterObjectTree(CMVSIOwner& object);
+  void UnregisterObjectTree(CMVSIOwner& object);
+  // The cells with formulas of `owner` read and are read again.
+  void RelinkFormulas(CMVSIOwner& owner);
+  // Takes a member out of the model; the command 91 that keeps it.
+  std::unique_ptr<CMVCommand> TakeObjectOut(CMVPaint& object, CMVMasterGroup& container, CMVUndoManager* undo);
+  CMVGroup& PutIntoGroup(std::unique_ptr<CMVGroup> group, std::vector<MemberEntry> members, CMVMasterGroup& parent,
+                         int index, CMVUndoManager* undo);
+  // Dissolves the group: members back to `places` (undo of grouping) or,
+  // without places, into the group's place (Ungroup). The command 3 that
+  // keeps the group.
+  std::unique_ptr<CMVCommand> DissolveGroup(CMVGroup& group, const std::vector<MemberPlace>* places,
+                                            CMVUndoManager* undo);
   // Removes the layer at `index` and returns the command 211 that keeps it.
   std::unique_ptr<CMVCommand> TakeLayerOut(int index);
   // Applies a group's commands last to first, the inverses going to the

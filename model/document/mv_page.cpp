@@ -1,6 +1,7 @@
 #include "model/document/mv_page.h"
 
 #include "model/document/mv_document.h"
+#include "model/shapes/paint.h"
 
 CMVPage::CMVPage(std::int32_t id, CMVDocument* document) : m_id(id), m_document(document) {}
 CMVPage::~CMVPage() = default;
@@ -23,48 +24,38 @@ bool CMVPage::GetObjectId(std::int32_t& id) const {
 }
 
 CMVSIOwner* CMVPage::GetChild(std::int32_t index) {
-  return index >= 0 && static_cast<std::size_t>(index) < m_objects.size() ? m_objects[static_cast<std::size_t>(index)].get() : nullptr;
+  return index >= 0 ? GetObjectAt(static_cast<std::size_t>(index)) : nullptr;
 }
 
 CMVSIOwner& CMVPage::AddObject(std::unique_ptr<CMVSIOwner> object) {
-  m_objects.push_back(std::move(object));
-  return *m_objects.back();
+  if (CMVPaint* paint = object->AsPaint()) {
+    (void)object.release();
+    return AddPaint(std::unique_ptr<CMVPaint>(paint), nullptr);
+  }
+  m_loose.push_back(std::move(object));
+  return *m_loose.back();
 }
 
 CMVSIOwner* CMVPage::GetObjectAt(std::size_t index) const {
-  return index < m_objects.size() ? m_objects[index].get() : nullptr;
+  if (index < m_paints.size()) return m_paints[index].get();
+  index -= m_paints.size();
+  return index < m_loose.size() ? m_loose[index].get() : nullptr;
+}
+
+void CMVPage::Release(int keep) {
+  ReleaseMembers(keep);
+  ReleaseServices(keep);
 }
 
 CMVProperty* CMVPage::GetSingleCell(int number) { return number == 125 ? &m_name : nullptr; }
-
-CMVPaint* CMVPage::GetNextAfter(CMVPaint* member) {
-  bool found = member == nullptr;
-  for (const auto& object : m_objects) {
-    CMVPaint* paint = object->AsPaint();
-    if (paint == nullptr) continue;
-    if (found) return paint;
-    found = paint == member;
-  }
-  return nullptr;
-}
-
-CMVPaint* CMVPage::GetPrevBefore(CMVPaint* member) {
-  bool found = member == nullptr;
-  for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it) {
-    CMVPaint* paint = (*it)->AsPaint();
-    if (paint == nullptr) continue;
-    if (found) return paint;
-    found = paint == member;
-  }
-  return nullptr;
-}
 
 CMVSIOwner* CMVPage::FindObjectById(std::int32_t id) {
   return m_document ? m_document->FindObjectById(id) : nullptr;
 }
 
 bool CMVPage::Contains(const CMVObject* object) {
-  for (const auto& o : m_objects) {
+  if (CMVMasterGroup::Contains(object)) return true;
+  for (const auto& o : m_loose) {
     if (o.get() == object) return true;
   }
   return false;

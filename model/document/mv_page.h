@@ -1,5 +1,6 @@
-// CMVPage: one page of a document. It owns its top-level objects and the
-// cell PageName (125); placed objects on it read that cell by asking it. As
+// CMVPage: one page of a document. It is the container of its top-level
+// paint objects (in stacking order) and service objects, and owns the cell
+// PageName (125); placed objects on it read that cell by asking it. As
 // their owner it ends the mapping chain with the identity.
 #pragma once
 
@@ -10,11 +11,11 @@
 
 #include "core/property_cells.h"
 #include "core/si_owner.h"
-#include "model/shapes/paint_owner.h"
+#include "model/shapes/master_group.h"
 
 class CMVDocument;
 
-class CMVPage : public CMVSIOwner, public mv::WorldTransformer, public CMVPaintOwner {
+class CMVPage : public CMVSIOwner, public mv::WorldTransformer, public CMVMasterGroup {
  public:
   static constexpr int kTypeCode = 44;
 
@@ -24,8 +25,13 @@ class CMVPage : public CMVSIOwner, public mv::WorldTransformer, public CMVPaintO
 
   CMVPage* AsPage() override { return this; }
   CMVSIOwner* AsSIOwner() override { return this; }
+  CMVMasterGroup* AsMasterGroup() override { return this; }
   CMVTransformer* AsTransformer() override { return this; }
-  bool IsKindOf(int typeCode) const override { return typeCode == kTypeCode || CMVSIOwner::IsKindOf(typeCode); }
+  bool IsKindOf(int typeCode) const override {
+    return typeCode == kTypeCode || IsContainerKind(typeCode) || CMVSIOwner::IsKindOf(typeCode);
+  }
+  // Releases the members and the service objects.
+  void Release(int keep) override;
   int GetTypeCode() const override { return kTypeCode; }
   // Stored form: i32 identifier, then the PageName cell.
   mv::Status Serialize(mv::ObjectStream& ar) override;
@@ -34,10 +40,9 @@ class CMVPage : public CMVSIOwner, public mv::WorldTransformer, public CMVPaintO
   CMVSIOwner* GetPage() override { return this; }
   // --- Owner of placed objects -------------------------------------------
   CMVSIOwner* GetMasterDoc() override { return GetDocument(); }
-  CMVPaint* GetNextAfter(CMVPaint* member) override;
-  CMVPaint* GetPrevBefore(CMVPaint* member) override;
   // The document's object of that identifier; null for a free page.
   CMVSIOwner* FindObjectById(std::int32_t id) override;
+  // A member (deep), a service object or a loose object.
   bool Contains(const CMVObject* object) override;
   std::uint32_t NewObjectId() override;
   // The document's table; null for a free page.
@@ -50,9 +55,12 @@ class CMVPage : public CMVSIOwner, public mv::WorldTransformer, public CMVPaintO
   void SetName(std::u16string_view name) { m_name.SetText(name); }
   CMVDocument* GetOwnerDocument() const { return m_document; }
 
-  // Top-level objects in stacking order; the page owns them.
+  // Takes ownership of an object without undo: a paint object is appended
+  // to the stacking order; any other cell owner (a bare placed object, a
+  // stand-in of tests and previews) is kept loose, after the members.
   CMVSIOwner& AddObject(std::unique_ptr<CMVSIOwner> object);
-  std::size_t GetObjectCount() const { return m_objects.size(); }
+  // The members bottom to top, then the loose objects.
+  std::size_t GetObjectCount() const { return m_paints.size() + m_loose.size(); }
   CMVSIOwner* GetObjectAt(std::size_t index) const;
 
  protected:
@@ -62,5 +70,5 @@ class CMVPage : public CMVSIOwner, public mv::WorldTransformer, public CMVPaintO
   std::int32_t m_id;
   CMVDocument* m_document;  // not owned; null for a free page
   CMVRefStringProp m_name;  // 125 PageName
-  std::vector<std::unique_ptr<CMVSIOwner>> m_objects;
+  std::vector<std::unique_ptr<CMVSIOwner>> m_loose;  // owned cell owners that are no paint objects
 };

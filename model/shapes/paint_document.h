@@ -16,6 +16,7 @@ class CMVHyperlinkBook;
 class CMVPropBrush;
 class CMVPropPen;
 class CMVScriptLevel;
+class CMVSIOwner;
 
 namespace mv {
 
@@ -50,6 +51,8 @@ class IPaintDocument {
   virtual std::u16string GetScriptFileName() const { return {}; }
   // Whether text blocks recompile their formulas with the object's.
   virtual bool AllowsTextRecompile() const { return true; }
+  // An object was added to or moved in a page or group: views redraw it.
+  virtual void ObjectChanged(CMVSIOwner&) {}
 };
 
 }  // namespace mv

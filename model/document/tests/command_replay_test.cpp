@@ -10,6 +10,7 @@
 #include "core/mv_command.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
+#include "model/connectors/mv_group.h"
 #include "model/document/geometry_commands.h"
 #include "model/document/tests/fixture_document.h"
 #include "model/geometry/tests/geometry_fixture.h"
@@ -134,11 +135,22 @@ class CommandReplayTest : public ::testing::Test {
     m_paint->AddCustomProp(nullptr, 0);
     m_paint->AddConnectionPointAt(nullptr, MVDPoint{110, 75}, 0);
     m_paint->AddControlPointAt(nullptr, MVDPoint{130, 85}, 0);
+    m_left = &Rect(*f.page, 0, 0, 100, 50);
+    m_right = &Rect(*f.page, 300, 150, 400, 200);
+    m_inner = &Rect(*f.page, 500, 0, 540, 20);
+    m_group = doc().GroupObjects({m_inner}, nullptr);
     doc().RecalculateAll();
     (void)doc().EndChange(false);
   }
 
   CMVDocument& doc() { return *f.document; }
+  // A drawn rectangle with the frame (x0, y0)-(x1, y1) on top of `container`.
+  CMVDrawPaint& Rect(CMVMasterGroup& container, double x0, double y0, double x1, double y1) {
+    const auto id = static_cast<std::uint32_t>(doc().NewObjectId());
+    auto paint = std::make_unique<CMVDrawPaint>(&container, id, MVDPoint{(x0 + x1) / 2, (y0 + y1) / 2}, x1 - x0, y1 - y0);
+    paint->Init();
+    return static_cast<CMVDrawPaint&>(doc().AddObject(std::move(paint), container, -1, nullptr));
+  }
   template <typename F>
   void Action(F&& f) {
     doc().BeginChange(true);
@@ -183,6 +195,10 @@ class CommandReplayTest : public ::testing::Test {
   CMVPlaceObject* m_line = nullptr;
   StoredShape* m_shape = nullptr;
   CMVDrawPaint* m_paint = nullptr;
+  CMVDrawPaint* m_left = nullptr;   // frame (0, 0)-(100, 50)
+  CMVDrawPaint* m_right = nullptr;  // frame (300, 150)-(400, 200)
+  CMVDrawPaint* m_inner = nullptr;  // the member of m_group
+  CMVGroup* m_group = nullptr;
   CMVLineSegment* m_straight = nullptr;
   CMVLineSegment* m_circular = nullptr;
   CMVLineSegment* m_elliptic = nullptr;
@@ -278,6 +294,82 @@ TEST_F(CommandReplayTest, RowCommandsOfPaintObjectsUndoAndRedoToTheStoredBytes) 
       {"control point removed", CMVPaint::kCmdControlRemoved,
        [&](CMVUndoManager* u) { ASSERT_TRUE(paint.RemoveControlPoint(u, 0)); }},
   });
+}
+
+TEST_F(CommandReplayTest, ObjectCommandsUndoAndRedoToTheStoredBytes) {
+  CMVPage& page = *f.page;
+  const auto order = [](CMVMasterGroup& container, std::vector<CMVPaint*> objects, int command, CMVUndoManager* u) {
+    switch (command) {
+      case CMVMasterGroup::kCmdToBack: container.SendToBack(u, objects); break;
+      case CMVMasterGroup::kCmdToFront: container.BringToFront(u, objects); break;
+      case CMVMasterGroup::kCmdBackward: container.SendBackward(u, objects); break;
+      default: container.BringForward(u, objects); break;
+    }
+  };
+  ExpectReplays({
+      {"object added", CMVPaintObjContainer::kCmdObjectAdded,
+       [&](CMVUndoManager* u) {
+         auto added = std::make_unique<CMVDrawPaint>(&page, doc().NewObjectId(), MVDPoint{70, 70}, 20, 10);
+         added->Init();
+         (void)doc().AddObject(std::move(added), page, 1, u);
+       }},
+      {"object removed", CMVPaintObjContainer::kCmdObjectDeleted,
+       [&](CMVUndoManager* u) { ASSERT_TRUE(doc().RemoveObjectFrom(*m_left, page, u)); }},
+      {"group removed with its member", CMVPaintObjContainer::kCmdObjectDeleted,
+       [&](CMVUndoManager* u) { ASSERT_TRUE(doc().RemoveObjectFrom(*m_group, page, u)); }},
+      {"member removed from its group", CMVPaintObjContainer::kCmdObjectDeleted,
+       [&](CMVUndoManager* u) { ASSERT_TRUE(doc().RemoveObjectFrom(*m_inner, *m_group, u)); }},
+      {"to back", CMVMasterGroup::kCmdToBack,
+       [&](CMVUndoManager* u) { order(page, {m_right, m_left}, CMVMasterGroup::kCmdToBack, u); }},
+      {"to front", CMVMasterGroup::kCmdToFront,
+       [&](CMVUndoManager* u) { order(page, {m_paint}, CMVMasterGroup::kCmdToFront, u); }},
+      {"backward", CMVMasterGroup::kCmdBackward,
+       [&](CMVUndoManager* u) { order(page, {m_group}, CMVMasterGroup::kCmdBackward, u); }},
+      {"forward", CMVMasterGroup::kCmdForward,
+       [&](CMVUndoManager* u) { order(page, {m_paint, m_left}, CMVMasterGroup::kCmdForward, u); }},
+      {"grouped", CMVDocument::kCmdGrouped,
+       [&](CMVUndoManager* u) { ASSERT_NE(doc().GroupObjects({m_right, m_left}, u), nullptr); }, true},
+      {"ungrouped", CMVDocument::kCmdUngrouped, [&](CMVUndoManager* u) { ASSERT_TRUE(doc().Ungroup(*m_group, u)); }},
+      {"moved into a group", CMVDocument::kCmdObjectMoved,
+       [&](CMVUndoManager* u) { ASSERT_TRUE(doc().MoveObjectToContainer(*m_left, *m_group, 0, u)); }, true},
+      {"moved out of a group", CMVDocument::kCmdObjectMoved,
+       [&](CMVUndoManager* u) { ASSERT_TRUE(doc().MoveObjectToContainer(*m_inner, page, 0, u)); }},
+      {"group flags", CMVGroup::kCmdFlags, [&](CMVUndoManager* u) { m_group->SetSelectGroupOnly(true, u); }},
+  });
+  // Every object is back where it was, once.
+  EXPECT_EQ(page.GetMembers(), (std::vector<CMVPaint*>{m_paint, m_left, m_right, m_group}));
+  EXPECT_EQ(m_group->GetMembers(), (std::vector<CMVPaint*>{m_inner}));
+  EXPECT_EQ(doc().FindShapeById(static_cast<std::int32_t>(m_left->GetObjectIdValue())), m_left);
+}
+
+TEST_F(CommandReplayTest, UngroupAndRegroupKeepTheMembersOnThePage) {
+  doc().BeginChange(true);
+  CMVGroup* group = doc().GroupObjects({m_left, m_right}, doc().GetRecordingUndo());
+  (void)doc().EndChange(false);
+  ASSERT_NE(group, nullptr);
+  const auto pins = [&] { return std::vector<MVDPoint>{m_left->GetPinWorld(), m_right->GetPinWorld()}; };
+  const std::vector<MVDPoint> grouped = pins();
+  ASSERT_DOUBLE_EQ(grouped[0].x, 50);
+  ASSERT_DOUBLE_EQ(grouped[1].y, 175);
+  for (int round = 0; round < 2; ++round) {
+    doc().BeginChange(true);
+    ASSERT_TRUE(doc().Ungroup(*group, doc().GetRecordingUndo()));
+    (void)doc().EndChange(false);
+    EXPECT_EQ(m_left->GetOwner(), static_cast<CMVPaintOwner*>(f.page));
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_DOUBLE_EQ(pins()[i].x, grouped[i].x);
+      EXPECT_DOUBLE_EQ(pins()[i].y, grouped[i].y);
+    }
+    ASSERT_TRUE(doc().Undo());
+    EXPECT_EQ(m_left->GetOwner(), static_cast<CMVPaintOwner*>(group));
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_DOUBLE_EQ(pins()[i].x, grouped[i].x);
+      EXPECT_DOUBLE_EQ(pins()[i].y, grouped[i].y);
+    }
+  }
+  // A command whose objects are gone changes nothing.
+  CMVCommand stale(CMVDocument::kCmdGrouped, group, std::int32_t{0});
+  EXPECT_FALSE(doc().ApplyCommand(stale, nullptr));
 }
 
 TEST_F(CommandReplayTest, PaintObjectsAskTheDocumentForLayersAndScale) {

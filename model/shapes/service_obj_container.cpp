@@ -1,0 +1,46 @@
+#include "model/shapes/service_obj_container.h"
+
+#include "model/shapes/common_obj.h"
+
+CMVServiceObjContainer::~CMVServiceObjContainer() = default;
+
+CMVCommonObj* CMVServiceObjContainer::GetServiceAt(int index) const {
+  return index >= 0 && index < GetServiceCount() ? m_services[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+int CMVServiceObjContainer::IndexOfService(const CMVCommonObj* object) const {
+  for (int i = 0; i < GetServiceCount(); ++i) {
+    if (m_services[static_cast<std::size_t>(i)].get() == object) return i;
+  }
+  return -1;
+}
+
+CMVCommonObj& CMVServiceObjContainer::InsertServiceAt(int index, std::unique_ptr<CMVCommonObj> object) {
+  if (index < 0 || index > GetServiceCount()) index = GetServiceCount();
+  return **m_services.insert(m_services.begin() + index, std::move(object));
+}
+
+CMVCommonObj& CMVServiceObjContainer::AddService(std::unique_ptr<CMVCommonObj> object) {
+  return InsertServiceAt(-1, std::move(object));
+}
+
+std::unique_ptr<CMVCommonObj> CMVServiceObjContainer::DetachService(const CMVCommonObj& object, int* index) {
+  const int at = IndexOfService(&object);
+  if (index) *index = at;
+  if (at < 0) return nullptr;
+  std::unique_ptr<CMVCommonObj> taken = std::move(m_services[static_cast<std::size_t>(at)]);
+  m_services.erase(m_services.begin() + at);
+  return taken;
+}
+
+CMVCommonObj* CMVServiceObjContainer::GetNextServiceAfter(const CMVCommonObj* object) const {
+  if (object == nullptr) return GetServiceAt(0);
+  const int at = IndexOfService(object);
+  return at < 0 ? nullptr : GetServiceAt(at + 1);
+}
+
+void CMVServiceObjContainer::ReleaseServices(int keep) {
+  for (auto& service : m_services) service->Release(keep);
+  m_services.clear();
+  m_services.shrink_to_fit();
+}

@@ -1,0 +1,39 @@
+// CMVServiceObjContainer: the ordered, owning list of the service objects
+// (guides) of a page or group. Service objects are common objects of their
+// own kind; the list neither checks for duplicates nor records undo.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+class CMVCommonObj;
+class CMVPaintOwner;
+
+class CMVServiceObjContainer {
+ public:
+  static constexpr int kKindCode = 49;
+
+  CMVServiceObjContainer() = default;
+  CMVServiceObjContainer(const CMVServiceObjContainer&) = delete;
+  CMVServiceObjContainer& operator=(const CMVServiceObjContainer&) = delete;
+  virtual ~CMVServiceObjContainer();
+
+  int GetServiceCount() const { return static_cast<int>(m_services.size()); }
+  CMVCommonObj* GetServiceAt(int index) const;
+  int IndexOfService(const CMVCommonObj* object) const;
+  // Inserts at an index from 0 to the count, any other index appends. The
+  // container takes ownership.
+  virtual CMVCommonObj& InsertServiceAt(int index, std::unique_ptr<CMVCommonObj> object);
+  CMVCommonObj& AddService(std::unique_ptr<CMVCommonObj> object);
+  // Takes the first occurrence out; the caller owns it. Null when absent,
+  // `index` receiving -1.
+  std::unique_ptr<CMVCommonObj> DetachService(const CMVCommonObj& object, int* index = nullptr);
+  // The first member for null; the member after `object`, null after the
+  // last or for a non-member.
+  CMVCommonObj* GetNextServiceAfter(const CMVCommonObj* object) const;
+  // Each member is released with the flag, then deleted.
+  void ReleaseServices(int keep);
+
+ protected:
+  std::vector<std::unique_ptr<CMVCommonObj>> m_services;
+};
