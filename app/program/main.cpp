@@ -5,6 +5,7 @@
 #include "fileformat/binary/version_number.h"
 #include "formula/formula_evaluator.h"
 #include "model/connectors/connector.h"
+#include "model/connectors/mv_group.h"
 #include "model/geometry/mv_segment.h"
 #include "model/pictures/picture_classes.h"
 #include "platform/base/utf16.h"
@@ -15,9 +16,10 @@ int main() {
   mv::InstallFormulaEngine();
   // Script contexts make their programs, and formulas call procedures, through this one.
   mv::InstallScriptEngine();
-  // Document readers create geometry rows, shapes, connectors and pictures by their stored codes.
+  // Document readers create geometry rows, shapes, connectors, groups and pictures by their stored codes.
   mv::RegisterGeometryClasses();
   mv::RegisterConnectorClasses();
+  mv::RegisterGroupClasses();
   mv::RegisterPictureClasses();
   std::printf("%s %s\n", mv::kProgramName, mv::Utf16ToUtf8(FormatVersionNumber(mv::GetProgramVersion())).c_str());
   return 0;

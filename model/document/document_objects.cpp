@@ -117,6 +117,14 @@ CMVPaint& CMVDocument::AddObject(std::unique_ptr<CMVPaint> object, CMVMasterGrou
 std::unique_ptr<CMVCommand> CMVDocument::TakeObjectOut(CMVPaint& object, CMVMasterGroup& container,
                                                        CMVUndoManager* undo) {
   NoteObjectChanged(object);
+  // Connector ends glued to what leaves are let go, recorded so that undo
+  // glues them again.
+  if (m_connections == m_ownConnections.get()) {
+    for (CMVSIOwner* o : mv::ObjectTree(object)) {
+      std::int32_t id = 0;
+      if (o->GetObjectId(id)) m_ownConnections->ForgetObject(id, undo);
+    }
+  }
   for (CMVSIOwner* o : mv::ObjectTree(object)) o->RemoveFromGraph(undo);
   UnregisterObjectTree(object);
   int index = -1;
@@ -289,7 +297,10 @@ bool CMVDocument::ApplyObjectCommand(CMVCommand& command, CMVUndoManager* undo) 
       if (record == nullptr || record->object == nullptr || record->container == nullptr) return false;
       CMVPaint& back = record->container->InsertAt(record->index, std::move(record->object), undo);
       RegisterObjectTree(back);
-      for (CMVSIOwner* o : mv::ObjectTree(back)) RelinkFormulas(*o);
+      for (CMVSIOwner* o : mv::ObjectTree(back)) {
+        RelinkFormulas(*o);
+        o->AttachIds(0, nullptr);  // its own glue goes back into the connection table
+      }
       AddPending(&back);
       return true;
     }

@@ -8,8 +8,10 @@
 #include "model/document/geometry_commands.h"
 #include "model/shapes/paint.h"
 #include "model/shapes/place_object.h"
+#include "model/text/text_commands.h"
 
-CMVDocument::CMVDocument() {
+CMVDocument::CMVDocument()
+    : m_ownConnections(std::make_unique<CMVConnectionTable>(this)), m_connections(m_ownConnections.get()) {
   // A4 in 0.1 mm, the default shadow offset and scale of a new document.
   m_pageSizeX.SetDouble(2100);
   m_pageSizeY.SetDouble(2970);
@@ -275,6 +277,9 @@ bool CMVDocument::ApplyCommand(CMVCommand& command, CMVUndoManager* undo) {
   }
   if (IsObjectCommand(type)) return ApplyObjectCommand(command, undo);
   if (mv::IsStackingCommand(type)) return mv::ApplyStackingCommand(command, undo);
+  if (type == CMVConnectionTable::kCmdReverse)
+    return m_connections == m_ownConnections.get() && m_ownConnections->ApplyCommand(command, undo);
+  if (mv::IsTextCommand(type)) return mv::ApplyTextCommand(command, undo);
   if (mv::IsPlacementCommand(type)) return mv::ApplyPlacementCommand(command, undo);
   if (mv::IsGeometryCommand(type)) return mv::ApplyGeometryCommand(command, undo);
   if (type >= 63 && type <= 74) return mv::ApplyPaintRowCommand(command, undo);

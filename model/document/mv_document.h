@@ -16,6 +16,7 @@
 #include "core/property_cells.h"
 #include "core/si_owner.h"
 #include "core/undo_manager.h"
+#include "model/connectors/connection_table.h"
 #include "model/document/mv_layer.h"
 #include "model/document/mv_page.h"
 #include "model/document/mv_style.h"
@@ -160,7 +161,8 @@ class CMVDocument : public CMVSIOwner, public IMVFormulaDocument, public mv::IPa
   std::int32_t GetPageCountOf() const override { return GetPageCount(); }
 
   // The table of glued connector ends that placed objects on the pages
-  // keep in step; installed by whoever keeps it (not owned), null for none.
+  // keep in step: the document's own, unless another is put in its place
+  // (not owned; null for none).
   mv::IConnectionTable* GetConnectionTable() const { return m_connections; }
   void SetConnectionTable(mv::IConnectionTable* table) { m_connections = table; }
 
@@ -322,6 +324,7 @@ class CMVDocument : public CMVSIOwner, public IMVFormulaDocument, public mv::IPa
   std::vector<std::unique_ptr<CMVLayer>> m_layers;
   CMVIDManager m_layerIds;
   std::int32_t m_activeLayer = 0;
+  std::unique_ptr<CMVConnectionTable> m_ownConnections;
   mv::IConnectionTable* m_connections = nullptr;  // not owned
 
   CMVRefStringProp m_title;          // 114 DocTitle
