@@ -6,6 +6,7 @@
 #include "core/mv_command.h"
 #include "model/document/document_internal.h"
 #include "model/document/geometry_commands.h"
+#include "model/geometry/shape_commands.h"
 #include "model/shapes/paint.h"
 #include "model/shapes/place_object.h"
 #include "model/text/text_commands.h"
@@ -282,6 +283,7 @@ bool CMVDocument::ApplyCommand(CMVCommand& command, CMVUndoManager* undo) {
   if (mv::IsTextCommand(type)) return mv::ApplyTextCommand(command, undo);
   if (mv::IsPlacementCommand(type)) return mv::ApplyPlacementCommand(command, undo);
   if (mv::IsGeometryCommand(type)) return mv::ApplyGeometryCommand(command, undo);
+  if (mv::IsShapeGeometryCommand(type)) return mv::ApplyShapeGeometryCommand(command, undo);
   if (type >= 63 && type <= 74) return mv::ApplyPaintRowCommand(command, undo);
   if (type >= CMVLayer::kCmdColored && type <= CMVLayer::kCmdName) {
     CMVLayer* layer = command.GetTarget() ? command.GetTarget()->AsLayer() : nullptr;

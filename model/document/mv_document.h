@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dc/index_decoder.h"
 #include "core/dependency_graph.h"
 #include "core/formula_document.h"
 #include "core/id_manager.h"
@@ -20,7 +21,10 @@
 #include "model/document/mv_layer.h"
 #include "model/document/mv_page.h"
 #include "model/document/mv_style.h"
+#include "model/pictures/picture_document.h"
+#include "model/pictures/resource_table.h"
 #include "model/shapes/paint_document.h"
+#include "model/text/text_document.h"
 
 class CMVCommand;
 class CMVCommonObj;
@@ -40,7 +44,12 @@ class IMVDocumentObserver {
   virtual bool OnRefresh() { return true; }
 };
 
-class CMVDocument : public CMVSIOwner, public IMVFormulaDocument, public mv::IPaintDocument, private IMVGraphHost {
+class CMVDocument : public CMVSIOwner,
+                    public IMVFormulaDocument,
+                    public mv::IPaintDocument,
+                    public mv::ITextDocument,
+                    public mv::IPictureDocument,
+                    private IMVGraphHost {
  public:
   static constexpr int kTypeCode = 45;
 
@@ -159,6 +168,12 @@ class CMVDocument : public CMVSIOwner, public IMVFormulaDocument, public mv::IPa
   void SetMeasurementUnit(std::int32_t unit) { m_measurementUnit = unit; }
   std::int32_t GetPageIndexOf(const CMVSIOwner* page) const override;
   std::int32_t GetPageCountOf() const override { return GetPageCount(); }
+
+  // The document's tables: palette, patterns, fonts, textures, hyperlinks;
+  // and its shared picture resources.
+  CIndexDecoder& GetIndexDecoder() { return m_tables; }
+  const CIndexDecoder* GetTextIndexDecoder() const override { return &m_tables; }
+  CMVResourceTable* GetResourceTable() override { return &m_resources; }
 
   // The table of glued connector ends that placed objects on the pages
   // keep in step: the document's own, unless another is put in its place
@@ -324,6 +339,8 @@ class CMVDocument : public CMVSIOwner, public IMVFormulaDocument, public mv::IPa
   std::vector<std::unique_ptr<CMVLayer>> m_layers;
   CMVIDManager m_layerIds;
   std::int32_t m_activeLayer = 0;
+  CIndexDecoder m_tables;
+  CMVResourceTable m_resources;
   std::unique_ptr<CMVConnectionTable> m_ownConnections;
   mv::IConnectionTable* m_connections = nullptr;  // not owned
 

@@ -172,6 +172,13 @@ std::unique_ptr<CMVSegment> CMVGeometrySection::RemoveSegment(mv::IGeometryOwner
   return removed;
 }
 
+void CMVGeometrySection::PutSegmentBack(int index, std::unique_ptr<CMVSegment> segment) {
+  assert(index >= 0 && index <= GetSegmentCount() && "a row goes back inside the section");
+  m_segments.insert(m_segments.begin() + index, std::move(segment));
+  Relink(index);
+  RenumberFrom(index);
+}
+
 bool CMVGeometrySection::EndsCoincide(double tolerance) const {
   if (GetSegmentCount() < 3) return false;
   const MVDPoint f = m_segments.front()->GetEndPoint();

@@ -67,6 +67,10 @@ class CMVGeometrySection {
   [[nodiscard]] std::unique_ptr<CMVSegment> RemoveSegment(mv::IGeometryOwner* owner, int index, CMVUndoManager* undo,
                                                           bool adjustStart);
 
+  // Undo replay only: puts a row back at `index` (at most the row count)
+  // with no moves and no notices; links and row numbers follow.
+  void PutSegmentBack(int index, std::unique_ptr<CMVSegment> segment);
+
   bool IsClosed(bool useFormulas) const;
   bool EndsCoincide(double tolerance) const;
   int NextIndex(int i) const;

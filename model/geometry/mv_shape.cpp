@@ -1,6 +1,7 @@
 #include "model/geometry/mv_shape.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 
@@ -203,11 +204,33 @@ bool CMVShape::IsGeometryCell(const CMVProperty* cell) const {
 }
 
 bool CMVShape::OnCellChanged(CMVProperty* cell) {
-  if (CMVArrowDrawPaint::OnCellChanged(cell)) return true;
-  if (!IsGeometryCell(cell)) return false;
-  // The rows must be flattened again and the bounds follow.
-  m_changeFlags |= kSizeChanged | kBoundsStale;
+  if (cell != nullptr && cell->IsAuxiliary() && IsGeometryCell(cell)) {
+    // The rows must be flattened again and the bounds follow.
+    m_changeFlags |= kSizeChanged | kBoundsStale;
+    return true;
+  }
+  const bool handled = CMVArrowDrawPaint::OnCellChanged(cell);
+  const bool width = cell == &WidthCell();
+  if (!width && cell != &HeightCell()) return handled || IsGeometryCell(cell);
+  // Generated geometry formulas follow the frame; user formulas are left to
+  // the dependency graph.
+  for (const auto& section : m_sections) {
+    for (int r = 0; r < section->GetSegmentCount(); ++r) {
+      CMVSegment* row = section->GetSegment(r);
+      const std::array<CMVDoubleProp*, 3> cells =
+          width ? std::array<CMVDoubleProp*, 3>{row->GetXCell(), row->GetACell(), row->GetCCell()}
+                : std::array<CMVDoubleProp*, 3>{row->GetYCell(), row->GetBCell(), row->GetDCell()};
+      for (CMVDoubleProp* c : cells) {
+        if (c != nullptr && c->HasFormula() && c->IsGuarded()) PropagateCellChange(c);
+      }
+    }
+  }
   return true;
+}
+
+void CMVShape::RecompileFormulas(const mv::IPastedIdMap* ids) {
+  CMVArrowDrawPaint::RecompileFormulas(ids);
+  for (const auto& section : m_sections) section->RecompileFormulas(*this, nullptr);
 }
 
 bool CMVShape::AfterRecalc() {

@@ -38,13 +38,14 @@ class CMVCreateSplineInfo {
   std::vector<MVDPoint> m_points;
 };
 
-// Command 52: the frame before a fit (its origin in the parent's space and
-// its size).
+// Command 52: the frame before a fit (its origin in the parent's space, its
+// size and its local pin, which the fit sets without a command of its own).
 struct MVFrameRecord final : MVCommandRecord {
-  MVFrameRecord(MVDPoint o, double w, double h) : origin(o), width(w), height(h) {}
+  MVFrameRecord(MVDPoint o, double w, double h, MVDPoint l) : origin(o), width(w), height(h), locPin(l) {}
   MVDPoint origin;
   double width;
   double height;
+  MVDPoint locPin;
 };
 
 class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
@@ -88,9 +89,121 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   // Appends a section holding a start row at (0, 0).
   CMVGeometrySection& AddEmptySection();
   // Before `index` when it is inside the list, else appended; the section's
-  // caches are rebuilt.
+  // caches are rebuilt. With `undo`, command 61 holds `index`.
   void InsertGeometrySection(std::unique_ptr<CMVGeometrySection> section, int index);
+  void InsertGeometrySection(std::unique_ptr<CMVGeometrySection> section, CMVUndoManager* undo, int index);
+  // With `undo`: refit, then the section moves into command 58 (60 for an
+  // index outside the list, which names the last section). Without: the
+  // section is destroyed, no refit.
+  void RemoveGeometrySection(CMVUndoManager* undo, int index);
+  // Takes the section out (the last one for an index outside the list) and
+  // refits when one remains; the section is answered to the caller.
+  std::unique_ptr<CMVGeometrySection> RemoveSectionAt(int index, CMVUndoManager* undo);
   void DeleteAllSections();
+  // Undo replay only: takes the section out with no refit and no graph work.
+  std::unique_ptr<CMVGeometrySection> TakeSectionOut(int index);
+  // A new section holding a start row at local (x, y) with default formulas;
+  // not yet in the list.
+  [[nodiscard]] std::unique_ptr<CMVGeometrySection> AddGeometrySection(double x, double y);
+
+  // --- Geometry rows (undoable) ------------------------------------------------------
+  // Each answers without change for a section index outside the list.
+  // Removes the row at `position` (kAppend: the last); with `undo` (and
+  // `noUndo` clear) command 54 (55 for the last row) keeps it, else it is
+  // destroyed. False when nothing was removed.
+  bool RemoveSegmentRow(CMVUndoManager* undo, int section, int position, bool adjust, bool noUndo);
+  virtual void InsertSegmentAfter(CMVUndoManager* undo, int section, std::unique_ptr<CMVSegment> segment,
+                                  int position, bool adjust, bool noUndo);
+  virtual void InsertSegmentAt(CMVUndoManager* undo, int section, std::unique_ptr<CMVSegment> segment, int position,
+                               bool adjust, bool noUndo);
+  // The property table's Insert Row: a copy of the row at `position` (a
+  // spline knot after spline rows, else a line) unless `segment` is given.
+  void InsertRow(CMVUndoManager* undo, int section, int position, bool adjust, std::unique_ptr<CMVSegment> segment);
+  // The property table's Delete Row; a spline's only knot takes its start along.
+  void DeleteRow(CMVUndoManager* undo, int section, int position);
+  virtual void DeleteRowSplineAware(CMVUndoManager* undo, int section, int position, bool adjust, bool noUndo);
+
+  // --- Vertex and section commands -----------------------------------------------------
+  // A row of kind 2, 4, 8, 16 or 32 ending at a page point; null otherwise.
+  [[nodiscard]] std::unique_ptr<CMVSegment> MakeSegmentOfKind(int kind, MVDPoint pagePoint) const;
+  void InsertVertexAfter(CMVUndoManager* undo, int section, MVDPoint pagePoint, int kind, int row, bool adjust);
+  void InsertVertexAt(CMVUndoManager* undo, int section, MVDPoint pagePoint, int kind, int row, bool adjust);
+  // The number of rows that disappeared.
+  int DeleteVertex(CMVUndoManager* undo, int section, int row, bool adjust);
+  // Cuts section `section` at the page point lying on `row`: an open path
+  // becomes two, a closed one an open path starting and ending there.
+  bool BreakPathAt(int section, int row, MVDPoint pagePoint, CMVUndoManager* undo);
+  // Insert Section: a line from (0, 0) to (Width, Height) as a new section.
+  void InsertDiagonalSection(CMVUndoManager* undo);
+  void StartSplineFromTool(MVDPoint pagePoint);
+  // A point on side 0-4 (bottom, top, left, right, centre) of `object`'s
+  // frame, `clearance` outside it, in the object's parent space.
+  static MVDPoint GetSidePoint(const CMVPlaceObject& object, int side, double clearance);
+
+  // --- Whole geometry -------------------------------------------------------------
+  bool IsSingleSegment() const;
+  bool IsSingleSegmentShape() const override { return IsSingleSegment(); }
+  // Every row turns by `angle` about the local pin.
+  void RotateGeometry(double angle, CMVUndoManager* undo);
+  // Width and Height become the geometry's extent; nothing moves.
+  void SizeToGeometry() override;
+  // Fit without undo or formula checks: size, pin and local pin from the
+  // geometry's bounds, the rows moved into the frame.
+  void FitFrameDirect();
+  // A line becomes a box whose frame holds the geometry turned by the old
+  // Angle; nothing moves on the page.
+  void MakeTwoDimensionalKeepingGeometry(CMVUndoManager* undo);
+  // Circular arcs become elliptic arcs bound by their formulas.
+  void OnBeginDrag(CMVUndoManager* undo) override;
+  void PropagateAllCells() override;
+  bool ScaleBy(double factor, bool honourLocks) override;
+
+  // --- Builders and path appends ---------------------------------------------------------
+  // Points of the figures are in the parent's space; appends are local.
+  void AddRectangleGeometry(double x1, double y1, double x2, double y2);
+  void AddEllipseGeometry(double x1, double y1, double x2, double y2);
+  void MakeLine(MVDPoint begin, MVDPoint end);
+  void MakeArc(MVDPoint begin, MVDPoint end);
+  void MakeEllipticArc(MVDPoint begin, MVDPoint end);
+  void MakeArcThrough(MVDPoint begin, MVDPoint middle, MVDPoint end);
+  // Null for a section index outside the list.
+  CMVSegment* SetSectionStart(int section, double x, double y);
+  CMVSegment* AppendLineTo(double x, double y);
+  CMVSegment* AppendArcTo(double x, double y, double a, double b);
+  CMVSegment* AppendEllipticArcTo(double x, double y, double a, double b, double c, double d);
+  CMVSegment* AppendSplineStart(double x, double y, double a, double b);
+  CMVSegment* AppendSplineTo(double x, double y, double a, double b);
+  void NormalizeLastSectionArcs();
+
+  // --- Combine, Join, Separate ---------------------------------------------------------------
+  // Copies of the source's sections, unchanged (Combine) or chained onto open
+  // sections whose ends are near at the tool's scale (Join). The first source
+  // also gives its style.
+  void CombineFrom(CMVShape& source);
+  void JoinFrom(CMVShape& source, const CMVTool& tool);
+  // A new shape in `container` holding a copy of section `index`, with this
+  // shape's angle and style; null without sections or document.
+  [[nodiscard]] std::unique_ptr<CMVShape> SeparateSection(CMVPaintOwner& container, int index);
+
+  // --- End of geometry edits ------------------------------------------------------------
+  // What every geometry edit ends with: the edited section closes when its
+  // ends meet (and fills unless Filled is locked), the frame refits, and the
+  // frame cells get their default formulas back. False when PinY stays held
+  // by guide glue.
+  bool FinishGeometryEdit(CMVUndoManager* undo, const CMVTool& tool, const MVGeometryHandle& hit);
+  // The end of frame drags 15 and 16: PinX and PinY get the parent's default
+  // formulas unless their formulas are locked.
+  void GivePinDefaultFormulas();
+
+  // --- Support --------------------------------------------------------------------------
+  // False only when the pin is glued to a guide that the glued handle lies on.
+  bool IsPinXFreeOfGuide();
+  bool IsPinYFreeOfGuide();
+  // Drag kinds 15-17: the frame spans two page corners.
+  int BeginFrameDrag();
+  int FrameDragStep(const MVDRect& corners, const void* extra);
+  // Clamped to 0-100.
+  void SetSplineSmooth(std::int32_t value);
   CMVCreateSplineInfo& SplineInfo() { return m_splineInfo; }
   const CMVCreateSplineInfo& SplineInfo() const { return m_splineInfo; }
 
@@ -98,7 +211,11 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   // Geometry X and A follow Width, Y and B follow Height (guarded
   // proportional formulas); other cells as for every paint object.
   void SetDefaultFormula(CMVProperty* cell, int number, bool afterEdit, CMVUndoManager* undo) override;
+  // Geometry cells mark the rows and bounds stale; Width (Height) also
+  // re-decides every generated X, A, C (Y, B, D) formula of the rows.
   bool OnCellChanged(CMVProperty* cell) override;
+  // The arrow-ended object's cells, then every section's.
+  void RecompileFormulas(const mv::IPastedIdMap* ids) override;
   // Rebuilds the caches when the geometry or the rounding changed.
   bool AfterRecalc() override;
   mv::IGeometryRow* GetGeometryRow(int section, int row) override;
@@ -141,6 +258,9 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   // The frame becomes width x height and the geometry moves by `offset`
   // (local units); the pin follows so that nothing moves on the page.
   void ApplyFrame(MVDPoint offset, double width, double height, CMVUndoManager* undo, bool notify);
+  // The frame's origin goes to a point of the parent's space with the given
+  // size while the geometry stays where it is on the page.
+  void SetFrameAt(MVDPoint parentPoint, double width, double height, CMVUndoManager* undo);
 
   // --- Hit testing and snapping ------------------------------------------------------------
   // Points are page points unless said otherwise. Each answers the shape or null.
@@ -191,6 +311,17 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
 
  private:
   bool AnySectionFilled() const;
+  void TranslateGeometry(MVDPoint offset, CMVUndoManager* undo, bool notify);
+  // The figure builders' end: pin, local pin and size from the bounds, the
+  // rows moved into the frame; answers (W, H).
+  MVDPoint PlaceFrameOnBounds(bool defaultFormulas);
+  // The source's look (and, with `placement`, its placement values and text),
+  // taken by the first source of Combine/Join and by Separate's shapes.
+  void TakeStyleFrom(CMVShape& source, bool placement);
+  // The closing formulas of section `index` when it has rows and its ends
+  // meet; Filled becomes 1.
+  void CloseIfEndsCoincide(int index);
+  bool IsPinFreeOfGuide(bool y);
   bool IsGeometryCell(const CMVProperty* cell) const;
   void RoundCorners(CMVGeometrySection& section, double radius);
   // Moves to the section's first outline point and appends its rows.

@@ -47,12 +47,10 @@ void CMVShape::ApplyFrame(MVDPoint offset, double width, double height, CMVUndoM
   const double oldW = GetWidth(), oldH = GetHeight();
   if (undo) {
     undo->Add(std::make_unique<CMVCommand>(kCmdFrame, static_cast<CMVPlaceObject*>(this),
-                                           std::make_unique<MVFrameRecord>(LocalToParent(MVDPoint{0, 0}), oldW, oldH)));
+                                           std::make_unique<MVFrameRecord>(LocalToParent(MVDPoint{0, 0}), oldW, oldH,
+                                                                           MVDPoint{GetLocPinX(), GetLocPinY()})));
   }
-  const auto translate = [&](MVDPoint by) {
-    for (const auto& section : m_sections)
-      for (int r = 0; r < section->GetSegmentCount(); ++r) section->GetSegment(r)->MoveBy(by, this, undo, notify);
-  };
+  const auto translate = [&](MVDPoint by) { TranslateGeometry(by, undo, notify); };
   if (IsLocked(kLockCalcWH)) {
     translate({0, 0});
     return;
@@ -112,4 +110,17 @@ void CMVShape::ApplyFrame(MVDPoint offset, double width, double height, CMVUndoM
       for (int r = 0; r < section->GetSegmentCount(); ++r)
         section->GetSegment(r)->RemapEllipseFractions(oldW, newW, oldH, newH, offset, *this, undo);
   }
+}
+
+void CMVShape::TranslateGeometry(MVDPoint offset, CMVUndoManager* undo, bool notify) {
+  for (const auto& section : m_sections)
+    for (int r = 0; r < section->GetSegmentCount(); ++r) section->GetSegment(r)->MoveBy(offset, this, undo, notify);
+}
+
+void CMVShape::SetFrameAt(MVDPoint parentPoint, double width, double height, CMVUndoManager* undo) {
+  const MVDPoint a = ParentToLocal(parentPoint);
+  const MVDPoint b = ParentToLocal(LocalToParent(MVDPoint{0, 0}));
+  ApplyFrame({b.x - a.x, b.y - a.y}, width, height, undo, true);
+  RebuildGeometryCaches();
+  RecalcBounds();
 }

@@ -11,6 +11,9 @@
 #include "formula/formula_evaluator.h"
 #include "model/connectors/connector.h"
 #include "model/document/mv_document.h"
+#include "model/geometry/mv_shape.h"
+#include "model/pictures/raster_picture.h"
+#include "model/pictures/resource_table.h"
 #include "model/shapes/draw_paint.h"
 #include "model/text/text_object.h"
 
@@ -78,6 +81,33 @@ TEST_F(DocumentReplayTest, RemovingAGluedShapeReleasesTheEndUntilUndo) {
   ASSERT_TRUE(doc.Undo());
   EXPECT_TRUE(table->IsGlued(toId));
   EXPECT_TRUE(table->HasEndTarget(connectorId, toId));
+}
+
+TEST_F(DocumentReplayTest, GeometrySectionEditsUndoAndRedoThroughTheDocument) {
+  const auto id = static_cast<std::uint32_t>(doc.NewObjectId());
+  auto made = std::make_unique<CMVShape>(page, id, MVDPoint{100, 100}, 80, 40);
+  made->Init();
+  made->AddRectangleGeometry(0, 0, 80, 40);
+  auto& shape = static_cast<CMVShape&>(doc.AddObject(std::move(made), *page, -1, nullptr));
+  const int before = shape.GetSectionCount();
+
+  doc.BeginChange(true);
+  shape.InsertDiagonalSection(doc.GetRecordingUndo());
+  (void)doc.EndChange(false);
+  ASSERT_EQ(shape.GetSectionCount(), before + 1);
+  ASSERT_TRUE(doc.Undo());
+  EXPECT_EQ(shape.GetSectionCount(), before);
+  ASSERT_TRUE(doc.Redo());
+  EXPECT_EQ(shape.GetSectionCount(), before + 1);
+}
+
+TEST_F(DocumentReplayTest, PicturesKeepTheirDataInTheDocumentsResourceTable) {
+  const std::uint8_t pixels[2 * 2 * 4] = {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 255};
+  auto picture = std::make_unique<CMVRasterPicture>(page, static_cast<std::uint32_t>(doc.NewObjectId()));
+  ASSERT_TRUE(picture->InitFromPixels(pixels, MVDPoint{100, 100}, MVDPoint{20, 20}, 2, 2, 8, 0));
+  EXPECT_EQ(doc.GetResourceTable()->GetCount(), 1u);
+  (void)doc.AddObject(std::move(picture), *page, -1, nullptr);
+  EXPECT_EQ(doc.GetTextIndexDecoder(), &doc.GetIndexDecoder());
 }
 
 }  // namespace
