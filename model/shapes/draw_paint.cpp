@@ -178,8 +178,8 @@ void CMVDrawPaint::ExtendDrawingBounds(MVDPoint& min, MVDPoint& max) {
 }
 
 void CMVDrawPaint::DrawShadow(CMVTool&) {
-  // Only the text of an unfilled object casts a shadow here, and no object
-  // has a text block until the text engine exists.
+  // Only the text of an unfilled object casts a shadow here; the text
+  // engine draws that shadow with the text.
   if (!IsShadowVisible() || m_text == nullptr || IsFillVisible()) return;
 }
 

@@ -47,7 +47,6 @@ CMVPaint::CMVPaint(CMVPaintOwner* owner, std::uint32_t id, const MVDPoint& pin, 
 CMVPaint::~CMVPaint() = default;
 
 void CMVPaint::SetDefaults() {
-  m_text = nullptr;
   m_misc.showObjHandles.SetBool(true);
   m_misc.showCtrlHandles.SetBool(true);
   m_misc.showAlignBox.SetBool(true);

@@ -289,9 +289,14 @@ class CMVPaint : public CMVSubIdObj,
   std::u16string GetCaption() const override;
 
   // --- Text block ----------------------------------------------------------------
-  // The text engine is not part of this library yet: no object has a text
-  // block, so the text-only operations answer as for an object without one.
-  CMVText* GetTextBlockIfAny() override { return m_text; }
+  // The text engine lives above this library: it makes the text block and
+  // hands it over here; the object owns it from then on.
+  CMVText* GetTextBlockIfAny() override { return m_text ? m_text->AsText() : nullptr; }
+  // Gives the object its text block, replacing (and freeing) any it had;
+  // null removes it.
+  void SetTextBlock(std::unique_ptr<CMVPlaceObject> text) { m_text = std::move(text); }
+  // The text block's measuring, for _TEXTWIDTH( and _TEXTHEIGHT(.
+  mv::ITextBlockMeasure* GetTextBlock() override { return m_text ? m_text->GetTextBlock() : nullptr; }
   bool TextFillsFrame() override { return false; }
   virtual void RecalcTextBounds() {}
 
@@ -461,7 +466,7 @@ class CMVPaint : public CMVSubIdObj,
   std::vector<std::unique_ptr<CMVActionRow>> m_actions;
   CMVProtectionCells m_protection;
   CMVMiscCells m_misc;
-  CMVText* m_text = nullptr;    // the text block; always null until the text engine exists
+  std::unique_ptr<CMVPlaceObject> m_text;  // the text block, a CMVText; null without text
   CMVRefIntProp m_hyperlink;    // 143 Hyperlink: book entry id, 0 none
   CMVByteProp m_dblClick;       // 144 DblClick
   CMVByteProp m_actionDblClick; // 145 ActionDblClick, 1-based; 255 none

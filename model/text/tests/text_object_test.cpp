@@ -340,3 +340,16 @@ TEST_F(TextObjectTest, RecompilingKeepsEveryFormula) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shape owns the text block it is given and answers it as its text.
+TEST_F(TextObjectTest, AShapeOwnsTheTextBlockItIsGiven) {
+  CMVText* given = text.get();
+  paint->SetTextBlock(std::move(text));
+  EXPECT_EQ(paint->GetTextBlockIfAny(), given);
+  paint->SetTextBlock(nullptr);
+  EXPECT_EQ(paint->GetTextBlockIfAny(), nullptr);
+}
+
+}  // namespace
