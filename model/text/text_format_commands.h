@@ -9,6 +9,7 @@
 
 class CharFormatSet;
 class CMVParaProps;
+class CMVTextBlockProps;
 class CMVUndoManager;
 class MV_COLOR;
 
@@ -63,4 +64,25 @@ struct CMVTabsCommand {
   std::uint8_t flags = 0;
   float defaultTabStop = 0;
   std::vector<std::pair<std::uint8_t, float>> tabs;  // (alignment, position)
+};
+
+// A command on the text block as a whole; first and end are not read.
+struct CMVTextBlockCommand {
+  static constexpr int kVerticalAlign = 172;    // value
+  static constexpr int kTopMargin = 173;      // real
+  static constexpr int kBottomMargin = 174;   // real
+  static constexpr int kLeftMargin = 175;     // real
+  static constexpr int kRightMargin = 176;    // real
+  static constexpr int kBackground = 177;     // color; a no-colour value keeps the last colour switched off
+  static constexpr int kTextBlockProps = 178;   // props
+  static constexpr int kBackgroundAlpha = 287;  // value
+
+  std::int32_t type = 0;
+  std::int32_t first = 0;
+  std::int32_t end = 0;
+  CMVUndoManager* undo = nullptr;
+  std::uint8_t value = 0;
+  double real = 0;
+  const MV_COLOR* color = nullptr;           // not owned
+  const CMVTextBlockProps* props = nullptr;  // not owned
 };

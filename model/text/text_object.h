@@ -22,12 +22,19 @@
 
 #include "core/property_cells.h"
 #include "core/text_attribute_groups.h"
+#include "core/text_block_measure.h"
 #include "core/text_change_record.h"
 #include "model/shapes/place_object.h"
 #include "model/text/char_format_set.h"
 #include "model/text/text_format_commands.h"
+#include "model/text/text_line_list.h"
 
+class CIndexDecoder;
+class CMVFont;
+class CMVMetaDC;
 class CMVPaint;
+class CMVTool;
+struct CMVTextFontMetrics;
 
 namespace mv {
 class ITextDocument;
@@ -37,7 +44,7 @@ class ITextDocument;
 // announce flags, undo manager, command kind, view).
 using CMVTextEdit = TextChangeRecord;
 
-class CMVText : public CMVPlaceObject {
+class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
  public:
   static constexpr int kTypeCode = 58;
 
@@ -271,6 +278,69 @@ class CMVText : public CMVPlaceObject {
   // The layout marks its caches rebuilt.
   void SetCachesValid() { m_widthsValid = m_linesValid = true; }
 
+  // --- Layout (text_layout.cpp) ----------------------------------------------
+  // Makes the advances and the lines current: re-measures a string the
+  // cache was not measured for, re-wraps lines that are invalid or were
+  // wrapped at another width than Width. `decoder` resolves font numbers
+  // (the document's when null).
+  void UpdateLayout(const CIndexDecoder* decoder = nullptr);
+  // Measures characters [first, end) of `text` (end -1: its length) on the
+  // measuring context (the shared one when null) into `cache`.
+  void MeasureCharWidths(std::u16string_view text, CMVTextWidthCache& cache, CMVMetaDC* dc, std::int32_t first,
+                         std::int32_t end, const CIndexDecoder* decoder);
+  // Wraps the whole text at `wrapWidth` from the top margin, applies the
+  // vertical alignment, records the width and marks the lines valid.
+  void LayoutLines(CMVTextLineList& lines, CMVTextWidthCache& cache, std::u16string_view text, double wrapWidth);
+  // Appends lines from character `first` at `startY`, paragraph after
+  // paragraph, ending after the paragraph that passes `stop`. Answers the
+  // line count.
+  std::int32_t WrapLines(CMVTextLineList& lines, CMVTextWidthCache& cache, std::u16string_view text,
+                         double wrapWidth, double startY, std::int32_t first, std::int32_t stop);
+  // The next tab stop after x (measured from the left margin).
+  double NextTabStop(double x, std::uint8_t* alignment);
+  // Unwrapped width: the longest paragraph plus margins.
+  double MeasureUnwrappedWidth(const CMVTextWidthCache& cache, std::u16string_view text);
+  // The formula measures (_TEXTWIDTH(, _TEXTHEIGHT() of a string in this
+  // text's formats.
+  double GetTextWidth(std::u16string_view text) override;
+  double GetTextHeight(std::u16string_view text, double width) override;
+  void GetTextSize(double& width, double& height);
+  mv::ITextBlockMeasure* GetTextBlock() override { return this; }
+  // Drawing-scale factor of the document (1 without one).
+  double GetMeasureScale();
+  // At least one run and one paragraph: a text before Init or reading has
+  // none, and measures as empty.
+  bool HasFormats() const;
+  const CMVTextLineList& Lines() const { return m_lines; }
+  const CMVTextWidthCache& Widths() const { return m_widths; }
+  // The extent of the laid-out lines, text coordinates.
+  const MVDRect& GetTextBounds() const { return m_textBounds; }
+  // The document's font table (null without one).
+  const CIndexDecoder* GetDocumentDecoder();
+
+  // --- Painting (text_paint.cpp) -----------------------------------------------
+  static constexpr std::uint8_t kBeingEdited = 0x02;  // placement flag: the editor shows the text
+  // The in-place editor sets this while it shows the text itself.
+  void SetBeingEdited(bool on) { m_flags = on ? (m_flags | kBeingEdited) : (m_flags & ~kBeingEdited); }
+  bool IsBeingEdited() const { return (m_flags & kBeingEdited) != 0; }
+  // Draws when IsVisibleIn; answers that.
+  bool Draw(CMVTool& tool, std::int32_t flags);
+  void DrawOutline(CMVTool& tool) override;
+  bool IsVisibleIn(CMVTool* tool, std::int32_t flags);
+  // Background, glyphs one by one, decorations. `clip` (text coordinates)
+  // limits the lines drawn. Answers true.
+  bool DrawText(CMVTool& tool, const MV_COLOR* overrideColor, const MVDRect* clip);
+  void FillBackground(CMVTool& tool, const MV_COLOR* overrideColor);
+  void DrawDecorations(CMVTool& tool, std::int32_t line, std::int32_t first, std::int32_t end, const CMVFont& font,
+                       std::uint8_t style, const CMVTextFontMetrics& runMetrics);
+  void DrawDecorationLine(CMVTool& tool, MVDPoint start, MVDPoint end, double thickness, COLORREF color);
+  // Kinds 2 and 3: the frame widened by 5.5 device pixels (kind 3 also the pin).
+  void GetInvalidArea(CMVTool& tool, int kind, MVDRect& rect);
+  // The text's angle on the device, relative to the tool.
+  double GetWorldAngle(const CMVTool& tool) const;
+  // Whether the owning shape shows its text (true without an owner).
+  bool OwnerShowsText() const;
+
  protected:
   CMVProperty* GetSingleCell(int number) override;
   CMVProperty* GetRowCell(int number, int row) override;
@@ -319,4 +389,7 @@ class CMVText : public CMVPlaceObject {
   std::uint32_t m_textFlags = 0;   // kLayoutRefresh ... kEditing
   bool m_widthsValid = false;      // the advance widths match the string
   bool m_linesValid = false;       // the laid-out lines match the wrap width
+  CMVTextWidthCache m_widths;      // one advance per character
+  CMVTextLineList m_lines;         // the laid-out lines
+  MVDRect m_textBounds;            // extent of the lines
 };

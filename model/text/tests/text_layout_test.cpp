@@ -1,0 +1,265 @@
+// Line breaking, tab stops, spacing, alignment and the natural sizes of a
+// text. The breaking cases use a width cache of 10 units per character, so
+// that the expected line ends and widths can be read off the strings.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/dc/render_dc.h"
+#include "model/text/tests/text_fixture.h"
+#include "model/text/text_font_cache.h"
+
+namespace mv::testing {
+namespace {
+
+class TextLayoutTest : public TextTest {
+ protected:
+  // Wraps `s` at `wrapWidth` with every character 10 wide.
+  CMVTextLineList Wrap(const std::u16string& s, double wrapWidth) {
+    text->SetTextString(s.c_str(), static_cast<std::int32_t>(s.size()));
+    cache = CMVTextWidthCache();
+    cache.EnsureSize(static_cast<std::int32_t>(s.size()));
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(s.size()); ++i) cache.At(i) = s[i] == u'\n' ? 0 : 10;
+    CMVTextLineList lines;
+    text->LayoutLines(lines, cache, s, wrapWidth);
+    return lines;
+  }
+  static std::vector<std::int32_t> Ends(const CMVTextLineList& lines) {
+    std::vector<std::int32_t> ends;
+    for (std::int32_t i = 0; i < lines.GetCount(); ++i) ends.push_back(lines.At(i).end);
+    return ends;
+  }
+  static std::vector<double> Widths(const CMVTextLineList& lines) {
+    std::vector<double> widths;
+    for (std::int32_t i = 0; i < lines.GetCount(); ++i) widths.push_back(lines.At(i).width);
+    return widths;
+  }
+
+  CMVTextWidthCache cache;
+};
+
+TEST_F(TextLayoutTest, BreaksLines) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+    double wrapWidth;
+    std::vector<std::int32_t> ends;
+    std::vector<double> widths;
+  };
+  const Case kCases[] = {
+      {"words: the space stays on the first line", u"aaa bbb ccc", 75, {4, 11}, {40, 70}},
+      {"a word longer than the line breaks inside", u"abcdefghij", 35, {3, 6, 9, 10}, {30, 30, 30, 10}},
+      {"a compound breaks after its hyphen", u"well-known x", 75, {5, 12}, {50, 70}},
+      {"line feeds end lines; a final one adds an empty line", u"ab\ncd\n", 1000, {3, 6, 6}, {20, 20, 0}},
+      {"no room: one character per line", u"abc", 0, {1, 2, 3}, {10, 10, 10}},
+      {"an empty text has one empty line", u"", 100, {0}, {0}},
+      {"a tab is a break opportunity", u"ab\tcd", 140, {3, 5}, {127, 20}},
+      {"a tab that does not fit starts the next line", u"abcdefghijklm\tx", 200, {13, 15}, {130, 137}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const CMVTextLineList lines = Wrap(c.text, c.wrapWidth);
+    EXPECT_EQ(Ends(lines), c.ends);
+    EXPECT_EQ(Widths(lines), c.widths);
+  }
+}
+
+TEST_F(TextLayoutTest, FlagsLinesByParagraph) {
+  const CMVTextLineList lines = Wrap(u"aaa bbb\ncc", 45);
+  ASSERT_EQ(lines.GetCount(), 3);
+  EXPECT_EQ(lines.At(0).flags, CMVTextLine::kFirstOfParagraph | CMVTextLine::kPlainSpacing);
+  EXPECT_EQ(lines.At(1).flags, CMVTextLine::kEndsParagraph | CMVTextLine::kPlainSpacing);
+  EXPECT_EQ(lines.At(2).flags, CMVTextLine::kFirstOfParagraph | CMVTextLine::kPlainSpacing);
+  EXPECT_EQ(lines.GetLineEndCaret(1), 7);
+  EXPECT_DOUBLE_EQ(lines.GetRightEdge(1), lines.At(1).x + 30 + 16);
+}
+
+TEST_F(TextLayoutTest, TabStopsAlignWhatFollows) {
+  struct Case {
+    const char* name;
+    std::uint8_t alignment;
+    std::u16string text;
+    double tabAdvance;  // what the tab keeps
+    double width;
+  };
+  const Case kCases[] = {
+      {"left stop", 0, u"\tabc", 100, 130},
+      {"right stop: the letters end at it", 1, u"\tabc", 70, 100},
+      {"centre stop: the letters centre on it", 2, u"\tabc", 85, 115},
+      {"decimal stop: the point stands at it", 3, u"\t12.5", 80, 120},
+      {"comma stop", 4, u"\t12,5", 80, 120},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    while (text->GetTabStopCount() > 0) text->RemoveTabStop(0, nullptr);
+    CMVTabStop stop;
+    stop.alignment.SetByte(c.alignment);
+    stop.position.SetDouble(100);
+    text->InsertTabStop(0, stop, nullptr);
+    const CMVTextLineList lines = Wrap(c.text, 1000);
+    EXPECT_DOUBLE_EQ(cache.At(0), c.tabAdvance);
+    EXPECT_DOUBLE_EQ(lines.At(0).width, c.width);
+  }
+}
+
+TEST_F(TextLayoutTest, DefaultTabStopsAndTheirAbsence) {
+  text->TextBlock().defaultTabStop.SetDouble(127);
+  EXPECT_DOUBLE_EQ(text->NextTabStop(130, nullptr), 254);
+  EXPECT_DOUBLE_EQ(text->NextTabStop(254, nullptr), 381);
+  EXPECT_DOUBLE_EQ(text->NextTabStop(0, nullptr), 127);
+  // A default stop of 0 gives a tab no advance instead of dividing by zero.
+  text->TextBlock().defaultTabStop.SetDouble(0);
+  EXPECT_DOUBLE_EQ(text->NextTabStop(130, nullptr), 130);
+}
+
+TEST_F(TextLayoutTest, PlacesLinesByIndentAlignmentAndSpacing) {
+  text->TextBlock().leftMargin.SetDouble(5);
+  text->TextBlock().rightMargin.SetDouble(5);
+  text->TextBlock().topMargin.SetDouble(7);
+  CMVParaProps& p = *text->GetParagraph(0);
+  p.firstIndent.SetDouble(20);
+
+  CMVTextLineList lines = Wrap(u"aaa bbb ccc", 75);  // room 45 first, 65 after
+  ASSERT_EQ(lines.GetCount(), 3);
+  EXPECT_EQ(Ends(lines), (std::vector<std::int32_t>{4, 8, 11}));
+  EXPECT_DOUBLE_EQ(lines.At(0).x, 25);  // margin + first indent
+  EXPECT_DOUBLE_EQ(lines.At(1).x, 5);   // continuation lines start at the margin
+  EXPECT_DOUBLE_EQ(lines.At(0).y, 7);
+  const double natural = lines.At(0).metrics->lineHeight;
+  EXPECT_DOUBLE_EQ(lines.At(0).height, natural);
+  EXPECT_DOUBLE_EQ(lines.At(1).y, 7 + natural);
+
+  p.firstIndent.SetDouble(0);
+  struct Align {
+    std::uint8_t alignment;
+    double x;
+  };
+  for (const Align a : {Align{1, 5 + (75 - 20) / 2.0}, Align{2, 5 + 75 - 20}}) {
+    p.horizontalAlign.SetByte(a.alignment);
+    EXPECT_DOUBLE_EQ(Wrap(u"ab", 85).At(0).x, a.x);
+  }
+  p.horizontalAlign.SetByte(1);
+  // Wider than its room: drawn from the left.
+  EXPECT_DOUBLE_EQ(Wrap(u"ab", 15).At(0).x, 5);
+
+  p.horizontalAlign.SetByte(0);
+  p.lineSpacing.SetDouble(-150);
+  lines = Wrap(u"a", 85);
+  EXPECT_DOUBLE_EQ(lines.At(0).height, natural * 1.5);
+  EXPECT_EQ(lines.At(0).flags & CMVTextLine::kPlainSpacing, 0);
+  p.lineSpacing.SetDouble(50);
+  EXPECT_DOUBLE_EQ(Wrap(u"a", 85).At(0).height, 50);
+}
+
+TEST_F(TextLayoutTest, SpacesParagraphsButNotAboveTheFirst) {
+  text->SetTextString(u"ab\ncd", 5);
+  SplitParagraphs({3, 2});
+  for (std::int32_t i = 0; i < 2; ++i) {
+    text->GetParagraph(i)->horizontalAlign.SetByte(0);
+    text->GetParagraph(i)->spaceBefore.SetDouble(30);
+    text->GetParagraph(i)->spaceAfter.SetDouble(11);
+    text->GetParagraph(i)->lineSpacing.SetDouble(40);
+  }
+  const CMVTextLineList lines = Wrap(u"ab\ncd", 500);
+  ASSERT_EQ(lines.GetCount(), 2);
+  EXPECT_DOUBLE_EQ(lines.At(0).y, 0);
+  EXPECT_DOUBLE_EQ(lines.At(1).y, 40 + 11 + 30);
+}
+
+TEST_F(TextLayoutTest, AlignsVertically) {
+  Place(*text, 50, 25, 100, 50, 50, 25);
+  text->GetParagraph(0)->lineSpacing.SetDouble(20);
+  text->TextBlock().bottomMargin.SetDouble(4);
+  text->TextBlock().verticalAlign.SetByte(1);
+  EXPECT_DOUBLE_EQ(Wrap(u"a", 100).At(0).y, (50 - 4 - 20) / 2.0);
+  text->TextBlock().verticalAlign.SetByte(2);
+  EXPECT_DOUBLE_EQ(Wrap(u"a", 100).At(0).y, 50 - 4 - 20);
+  // Taller than the frame: the first lines rise above the top.
+  EXPECT_LT(Wrap(u"a\nb\nc\nd", 100).At(0).y, 0);
+}
+
+TEST_F(TextLayoutTest, LineTakesItsTallestRunButNotTheNextParagraphs) {
+  text->SetTextString(u"ab\ncd", 5);
+  SplitRuns({3, 2});
+  text->GetCharacter(0)->SetSize(24);
+  text->GetCharacter(1)->SetSize(10);
+  const CMVTextLineList lines = Wrap(u"ab\ncd", 500);
+  ASSERT_EQ(lines.GetCount(), 2);
+  EXPECT_EQ(lines.At(0).metrics->size, 24);
+  EXPECT_EQ(lines.At(1).metrics->size, 10);
+  EXPECT_GT(lines.At(0).height, lines.At(1).height);
+}
+
+// Real measurements on the measuring context.
+TEST_F(TextLayoutTest, MeasuresCharactersAtTheirSize) {
+  text->SetTextString(u"aa", 2);
+  SplitRuns({1, 1});
+  text->GetCharacter(0)->SetSize(10);
+  text->GetCharacter(1)->SetSize(20);
+  text->UpdateLayout();
+  const double small = text->Widths().At(0);
+  // An advance of 1139/2048 em at 10 points, in 0.1 mm.
+  EXPECT_NEAR(small, 1139.0 / 2048 * 10 * 254 / 72, 0.3);
+  EXPECT_NEAR(text->Widths().At(1), 2 * small, 0.02);
+  text->GetCharacter(1)->SetSpacing(5);
+  text->GetCharacter(1)->SetSize(10);
+  text->InsertCharacter(2, std::make_unique<CharFormatSet>(), nullptr);  // invalidates the advances
+  text->RemoveCharacter(2, nullptr);
+  text->UpdateLayout();
+  EXPECT_NEAR(text->Widths().At(1) - text->Widths().At(0), 5 * 254.0 / CMVRenderDC::Shared().GetDpiX(), 1e-9);
+}
+
+TEST_F(TextLayoutTest, NaturalSizesIncludeMargins) {
+  ITextBlockMeasure* block = text->GetTextBlock();
+  ASSERT_EQ(block, text.get());
+  text->TextBlock().leftMargin.SetDouble(20);
+  text->TextBlock().rightMargin.SetDouble(30);
+  text->TextBlock().topMargin.SetDouble(10);
+  text->TextBlock().bottomMargin.SetDouble(15);
+
+  const std::u16string s = u"wide line\nab";
+  const double width = block->GetTextWidth(s);
+  EXPECT_NEAR(width, text->Widths().SumWidths(0, 9) + 50, 1e-9);
+  EXPECT_TRUE(text->Widths().IsFor(text.get(), s));
+
+  const double lineHeight = CMVTextFontCache::Instance().Lookup(*text->GetCharacter(0), nullptr)->lineHeight;
+  EXPECT_NEAR(block->GetTextHeight(s, width), 2 * lineHeight + 25, 1e-4);
+  // Narrower than the first line: it wraps after "wide ".
+  EXPECT_NEAR(block->GetTextHeight(s, width - 1), 3 * lineHeight + 25, 1e-4);
+  EXPECT_DOUBLE_EQ(block->GetTextHeight(u"", 100), lineHeight + 25);
+
+  // The drawing scale multiplies characters and margins alike.
+  document.docScale.SetDouble(2);
+  EXPECT_NEAR(block->GetTextWidth(u"wide line"), 2 * width, 1e-6);
+}
+
+TEST_F(TextLayoutTest, TextWithoutFormatsMeasuresAsEmpty) {
+  CMVText bare(*paint);  // not initialised: no runs, no paragraphs
+  EXPECT_EQ(bare.GetTextWidth(u"abc"), 0);
+  EXPECT_EQ(bare.GetTextHeight(u"abc", 100), 0);
+  bare.UpdateLayout();
+  EXPECT_EQ(bare.Lines().GetCount(), 0);
+}
+
+TEST_F(TextLayoutTest, UpdateLayoutRewrapsOnlyWhenNeeded) {
+  Place(*text, 50, 25, 100, 50, 50, 25);
+  text->SetTextString(u"some words to wrap here", -1);
+  text->UpdateLayout();
+  EXPECT_TRUE(text->IsLineListValid());
+  EXPECT_GT(text->Lines().GetCount(), 1);
+  EXPECT_DOUBLE_EQ(text->Lines().GetWrapWidth(), 100);
+  // A height measured at another width leaves those lines; the next layout
+  // re-wraps at Width.
+  (void)text->GetTextHeight(text->GetString(), 1000);
+  EXPECT_EQ(text->Lines().GetCount(), 1);
+  text->UpdateLayout();
+  EXPECT_DOUBLE_EQ(text->Lines().GetWrapWidth(), 100);
+  EXPECT_GT(text->Lines().GetCount(), 1);
+  const MVDRect bounds = text->GetTextBounds();
+  EXPECT_DOUBLE_EQ(bounds.top, 0);
+  EXPECT_LE(bounds.right, 100);
+}
+
+}  // namespace
+}  // namespace mv::testing

@@ -1,0 +1,177 @@
+// Painting a text into a bitmap: a scene compared with our reference image,
+// and the rules on what is never drawn.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "core/dc/index_decoder.h"
+#include "core/dc/mv_tool.h"
+#include "core/dc/tests/dc_test_util.h"
+#include "model/text/tests/text_fixture.h"
+#include "model/text/text_font_cache.h"
+
+namespace mv::testing {
+namespace {
+
+MV_COLOR Rgb(int r, int g, int b) { return MV_COLOR(mv::RgbColorCode(RGB(r, g, b))); }
+
+class TextPaintTest : public TextTest {
+ protected:
+  static constexpr int kW = 280;
+  static constexpr int kH = 150;
+
+  // The text of `paint` framed like its shape, with the given string.
+  void Frame(double pinX, double pinY, double w, double h, double angle, std::u16string_view s) {
+    Place(*paint, pinX, pinY, w, h, w / 2, h / 2, angle);
+    Place(*text, w / 2, h / 2, w, h, w / 2, h / 2);
+    text->SetTextString(s.data(), static_cast<std::int32_t>(s.size()));
+  }
+
+  // Count of pixels of the device that are not white.
+  static int Inked(const dctest::BitmapDevice& device) {
+    int n = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) n += device.Pixel(x, y) != RGB(255, 255, 255);
+    return n;
+  }
+
+  CIndexDecoder tables;
+};
+
+TEST_F(TextPaintTest, SceneMatchesReference) {
+  dctest::BitmapDevice device(kW, kH);
+  CMVPortDC dc(&tables, device.dc());
+  CMVTool tool(127, 127, &dc);  // half a pixel per unit
+  tool.SetVisibleRect(RECT{0, 0, kW, kH}, false);
+  tool.InvalidateVisibleArea();
+
+  // A centred heading, an underlined red run in two sizes, a tab, a
+  // struck-through blue run and a light background behind the lines.
+  Frame(200, 130, 380, 220, 0, u"Heading\nred Under\tstrike");
+  SplitRuns({8, 4, 6, 6});
+  text->GetCharacter(0)->SetSize(16);
+  text->GetCharacter(0)->SetStyle(CharFormatSet::kBold);
+  text->GetCharacter(1)->SetColor(Rgb(200, 0, 0));
+  text->GetCharacter(1)->SetSize(10);
+  text->GetCharacter(1)->SetStyle(CharFormatSet::kUnderline);
+  text->GetCharacter(2)->SetColor(Rgb(200, 0, 0));
+  text->GetCharacter(2)->SetSize(14);
+  text->GetCharacter(2)->SetStyle(CharFormatSet::kUnderline);
+  text->GetCharacter(3)->SetColor(Rgb(0, 0, 200));
+  text->GetCharacter(3)->SetSize(10);
+  text->GetCharacter(3)->SetStyle(CharFormatSet::kStrikeOut);
+  SplitParagraphs({8, 16});
+  text->GetParagraph(0)->horizontalAlign.SetByte(1);
+  text->GetParagraph(1)->horizontalAlign.SetByte(0);
+  text->TextBlock().leftMargin.SetDouble(12);
+  text->TextBlock().topMargin.SetDouble(12);
+  text->TextBlock().background.SetColor(Rgb(255, 240, 160));
+  EXPECT_TRUE(text->Draw(tool, 0));
+  ASSERT_EQ(text->Lines().GetCount(), 2);
+  // The line of both underlined sizes takes the larger one's metrics, so
+  // that its underlines stand at one height.
+  EXPECT_EQ(text->Lines().At(1).metrics->size, 14);
+
+  // A second shape turned by 30 degrees, its text turned with it.
+  auto turned = std::make_unique<CMVPaint>(&page, 2);
+  Place(*turned, 470, 150, 160, 80, 80, 40, std::numbers::pi / 6);
+  auto turnedText = CMVText::CreateForPaint(*turned);
+  Place(*turnedText, 80, 40, 160, 80, 80, 40);
+  turnedText->SetTextString(u"Turned", 6);
+  turnedText->GetCharacter(0)->SetColor(Rgb(0, 120, 0));
+  turnedText->GetCharacter(0)->SetSize(12);
+  EXPECT_TRUE(turnedText->Draw(tool, 0));
+  // Out of the visible area: not drawn.
+  Place(*turned, 2000, 150, 160, 80, 80, 40);
+  EXPECT_FALSE(turnedText->Draw(tool, 0));
+
+  dctest::CompareWithReference(device.bitmap(), kW, kH, "text_scene");
+}
+
+TEST_F(TextPaintTest, WhatIsNeverDrawn) {
+  dctest::BitmapDevice device(kW, kH);
+  CMVPortDC dc(&tables, device.dc());
+  CMVTool tool(254, 254, &dc);
+
+  // An empty string draws nothing, whatever its background.
+  Frame(100, 60, 150, 80, 0, u"");
+  text->TextBlock().background.SetColor(Rgb(0, 0, 0));
+  EXPECT_FALSE(text->Draw(tool, 1));
+  text->DrawOutline(tool);
+  EXPECT_EQ(Inked(device), 0);
+
+  // A run without colour is not drawn, not even in an override colour;
+  // tabs and line feeds never are.
+  Frame(100, 60, 150, 80, 0, u"ab\t\ncd");
+  text->TextBlock().background.SetColor(MV_COLOR(kColorNone));
+  text->GetCharacter(0)->SetColor(MV_COLOR(kColorNone));
+  const MV_COLOR red = Rgb(255, 0, 0);
+  EXPECT_TRUE(text->DrawText(tool, &red, nullptr));
+  EXPECT_EQ(Inked(device), 0);
+
+  // The background covers the lines' box, not the whole frame.
+  text->TextBlock().background.SetColor(Rgb(0, 200, 0));
+  EXPECT_TRUE(text->DrawText(tool, nullptr, nullptr));
+  const MVDRect& b = text->GetTextBounds();
+  EXPECT_LT(b.right, 140);
+  EXPECT_EQ(device.Pixel(30, 25), RGB(0, 200, 0));
+  EXPECT_EQ(device.Pixel(170, 30), RGB(255, 255, 255));  // inside the frame, right of the lines
+  int other = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) other += device.Pixel(x, y) != RGB(255, 255, 255) && device.Pixel(x, y) != RGB(0, 200, 0);
+  EXPECT_EQ(other, 0);
+}
+
+TEST_F(TextPaintTest, BeingEditedTextIsLeftToTheEditor) {
+  dctest::BitmapDevice device(kW, kH);
+  CMVPortDC dc(&tables, device.dc());
+  CMVTool tool(254, 254, &dc);
+  Frame(100, 60, 150, 80, 0, u"edit me");
+  text->SetBeingEdited(true);
+  EXPECT_FALSE(text->IsVisibleIn(&tool, 1));
+  EXPECT_FALSE(text->Draw(tool, 1));
+  text->DrawOutline(tool);
+  EXPECT_EQ(Inked(device), 0);
+  EXPECT_TRUE(text->DrawText(tool, nullptr, nullptr));
+  EXPECT_GT(Inked(device), 0);
+  text->SetBeingEdited(false);
+  EXPECT_TRUE(text->IsVisibleIn(&tool, 1));
+  paint->Misc().showText.SetBool(false);
+  EXPECT_FALSE(text->IsVisibleIn(&tool, 1));
+}
+
+TEST_F(TextPaintTest, ClipDrawsOnlyTheLinesItMeets) {
+  dctest::BitmapDevice device(kW, kH);
+  CMVPortDC dc(&tables, device.dc());
+  CMVTool tool(254, 254, &dc);
+  Frame(100, 60, 150, 100, 0, u"top\nlow");
+  text->UpdateLayout();
+  const CMVTextLine& first = text->Lines().At(0);
+  const CMVTextLine& second = text->Lines().At(1);
+  const MVDRect clip(0, second.y + 1, 150, second.y + 2);
+  EXPECT_TRUE(text->DrawText(tool, nullptr, &clip));
+  // The frame's top-left lies at (25, 10) on the device.
+  auto inkedRows = [&](double top, double bottom) {
+    int n = 0;
+    for (int y = 10 + static_cast<int>(top); y < 10 + static_cast<int>(bottom); ++y)
+      for (int x = 0; x < kW; ++x) n += device.Pixel(x, y) != RGB(255, 255, 255);
+    return n;
+  };
+  EXPECT_EQ(inkedRows(first.y, first.y + first.height), 0);
+  EXPECT_GT(inkedRows(second.y, second.y + second.height), 0);
+}
+
+TEST_F(TextPaintTest, InvalidAreaWidensTheFrame) {
+  CMVTool tool(254, 254, nullptr);
+  Frame(100, 60, 150, 80, 0, u"x");
+  MVDRect r(10, 10, 20, 20);
+  text->GetInvalidArea(tool, 1, r);
+  EXPECT_EQ(r.left, 10);
+  text->GetInvalidArea(tool, 2, r);
+  EXPECT_NEAR(r.left, -5.5, 1e-9);
+  EXPECT_NEAR(r.bottom, 85.5, 1e-9);
+}
+
+}  // namespace
+}  // namespace mv::testing

@@ -1,0 +1,208 @@
+// Painting of a text: the background of the laid-out lines, every glyph on
+// its own at the position the layout gave it (turned with the text), then
+// underlines and strike-throughs as one-pixel lines or thin filled bands.
+#include "model/text/text_object.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/dc/index_decoder.h"
+#include "core/dc/mv_tool.h"
+#include "core/dc/pens.h"
+#include "core/dc/port_dc.h"
+#include "core/dc/render_dc.h"
+#include "model/shapes/paint.h"
+#include "model/text/text_font_cache.h"
+#include "model/text/text_run_cursor.h"
+
+namespace {
+
+POINT ToDevice(const CMVText& text, const CMVTool& tool, MVDPoint local) {
+  MVDPoint p = text.LocalToWorld(local, &tool);
+  tool.DocToDevicePrecise(p, true);
+  return POINT{mv::RoundDevice(p.x), mv::RoundDevice(p.y)};
+}
+
+}  // namespace
+
+bool CMVText::OwnerShowsText() const {
+  CMVPaint* paint = GetOwningPaint();
+  return paint == nullptr || paint->Misc().showText.GetBool();
+}
+
+double CMVText::GetWorldAngle(const CMVTool& tool) const {
+  double angle = AngleToWorld(0.0) - tool.m_rotation;
+  if (tool.m_flipX != tool.m_flipY) angle = -angle;
+  return angle;
+}
+
+bool CMVText::IsVisibleIn(CMVTool* tool, std::int32_t flags) {
+  if (tool == nullptr || tool->GetDC() == nullptr || !HasFormats() || GetString().empty() || IsBeingEdited() ||
+      !OwnerShowsText()) {
+    return false;
+  }
+  if ((flags & 1) != 0) return true;
+  UpdateLayout(tool->GetDC()->GetTables());
+  MVQuad quad = RectToWorldQuad(m_textBounds, tool);
+  if (!tool->IsQuadVisible(quad)) return false;
+  return tool->ShouldPaintObject(GetOwningPaint());
+}
+
+bool CMVText::Draw(CMVTool& tool, std::int32_t flags) {
+  const bool visible = IsVisibleIn(&tool, flags);
+  if (visible) DrawText(tool, nullptr, nullptr);
+  return visible;
+}
+
+void CMVText::DrawOutline(CMVTool& tool) {
+  if (GetString().empty() || IsBeingEdited() || !OwnerShowsText() || tool.GetDC() == nullptr) return;
+  DrawText(tool, nullptr, nullptr);
+}
+
+bool CMVText::DrawText(CMVTool& tool, const MV_COLOR* overrideColor, const MVDRect* clip) {
+  CMVPortDC* dc = tool.GetDC();
+  if (dc == nullptr || !HasFormats()) return true;
+  const CIndexDecoder* tables = dc->GetTables();
+  UpdateLayout(tables);
+  if (!m_textBlock.background.GetColor().IsNone()) FillBackground(tool, overrideColor);
+  const int oldMode = dc->SetBkMode(1);
+  const std::u16string& text = GetString();
+  const auto length = static_cast<std::int32_t>(text.size());
+  const double f = GetMeasureScale();
+  const MV_COLOR_STORAGE* palette = dc->Palette();
+  const double angle = GetWorldAngle(tool);
+  const double pixelsPerPoint = 254.0 / 72.0 * tool.m_lineFactor.y;
+
+  CMVFont font;
+  CMVFont* previous = nullptr;
+  bool selected = false;
+  const CharFormatSet* run = nullptr;
+  const CMVTextFontMetrics* runMetrics = nullptr;
+  std::int32_t runStart = 0;
+  mv::TextRunCursor cursor(*this, length);
+  std::int32_t decoratedFrom = -1;  // first character of the current run drawn on this line
+  CMVRenderDC& measuring = CMVRenderDC::Shared();
+
+  auto finishDecorations = [&](std::int32_t line, std::int32_t end) {
+    if (run != nullptr && decoratedFrom >= 0 &&
+        (run->GetStyle() & (CharFormatSet::kUnderline | CharFormatSet::kStrikeOut)) != 0) {
+      DrawDecorations(tool, line, decoratedFrom, end, font, run->GetStyle(), *runMetrics);
+    }
+    decoratedFrom = -1;
+  };
+
+  for (std::int32_t li = 0; li < m_lines.GetCount(); ++li) {
+    const CMVTextLine& line = m_lines.At(li);
+    if (clip != nullptr && line.y > clip->bottom) break;
+    const bool skipped = clip != nullptr && (line.y + line.height < clip->top || line.x > clip->right ||
+                                             line.x + line.width < clip->left);
+    const CMVTextFontMetrics& lm = *line.metrics;
+    const double baseline = (line.flags & CMVTextLine::kPlainSpacing) != 0 && lm.lineHeight > 0
+                                ? line.y + lm.ascent / lm.lineHeight * line.height
+                                : line.y + lm.ascent * f;
+    double x = line.x;
+    const std::int32_t start = m_lines.GetLineStart(li);
+    for (std::int32_t i = start; i < std::min(line.end, length); ++i) {
+      if (cursor.MoveTo(i)) {
+        finishDecorations(li, i);
+        run = &cursor.Run();
+        runStart = cursor.Start();
+        SetupFontFromCharFormat(font, *run, tables);
+        font.m_textColor = (overrideColor != nullptr ? *overrideColor : run->GetColor()).GetRGB(palette);
+        font.m_angle = angle;
+        font.m_size = mv::RoundDevice(run->GetSize() * pixelsPerPoint);
+        CMVFont* replaced = dc->SelectFont(&font);
+        if (!selected) previous = replaced;
+        selected = true;
+        dc->SetTextRun(text.data() + runStart, length - runStart);
+        runMetrics = CMVTextFontCache::Instance().Lookup(*run, &measuring, tables);
+      }
+      if (decoratedFrom < 0 && !skipped) decoratedFrom = i;
+      const double top = baseline - runMetrics->ascent * f;
+      const char16_t c = text[static_cast<std::size_t>(i)];
+      if (!skipped && !run->GetColor().IsNone() && c != u'\t' && c != u'\n') {
+        const POINT p = ToDevice(*this, tool, {x, top});
+        dc->DrawTextChar(p.x, p.y, i - runStart);
+      }
+      x += m_widths.At(i);
+    }
+    finishDecorations(li, line.end);
+  }
+  if (selected) dc->SelectFont(previous);
+  dc->SetTextRun(nullptr, 0);
+  dc->SetBkMode(oldMode);
+  return true;
+}
+
+void CMVText::FillBackground(CMVTool& tool, const MV_COLOR* overrideColor) {
+  CMVPortDC* dc = tool.GetDC();
+  if (dc == nullptr || m_lines.GetCount() == 0) return;
+  const MVDRect& b = m_textBounds;
+  const POINT corners[4] = {ToDevice(*this, tool, {b.left, b.top}), ToDevice(*this, tool, {b.right, b.top}),
+                            ToDevice(*this, tool, {b.right, b.bottom}), ToDevice(*this, tool, {b.left, b.bottom})};
+  const MV_COLOR color = overrideColor ? *overrideColor : m_textBlock.background.GetColor();
+  const COLORREF rgb = color.GetRGB(dc->Palette());
+  CMVBrush brush(1, rgb, rgb, m_textBlock.backgroundAlpha.GetByte(), m_textBlock.backgroundAlpha.GetByte());
+  CMVBaseBrush* old = dc->SelectBrush(&brush);
+  dc->FillPolygon(corners, 4);
+  dc->SelectBrush(old);
+}
+
+void CMVText::DrawDecorations(CMVTool& tool, std::int32_t line, std::int32_t first, std::int32_t end,
+                              const CMVFont& font, std::uint8_t style, const CMVTextFontMetrics& runMetrics) {
+  const CMVTextLine& l = m_lines.At(line);
+  const std::int32_t lineStart = m_lines.GetLineStart(line);
+  const std::int32_t lastEnd = (l.flags & CMVTextLine::kEndsParagraph) != 0 ? l.end - 1 : l.end;
+  end = std::min(end, lastEnd);
+  if (first >= end) return;
+  const double f = GetMeasureScale();
+  const MVDPoint start{l.x + m_widths.SumWidths(lineStart, first), l.y};
+  const MVDPoint stop{l.x + m_widths.SumWidths(lineStart, end), l.y};
+  if ((style & CharFormatSet::kUnderline) != 0) {
+    const double dy = l.metrics->underlineOffset * f;
+    DrawDecorationLine(tool, {start.x, start.y + dy}, {stop.x, stop.y + dy}, l.metrics->underlineThickness * f,
+                       font.m_textColor);
+  }
+  if ((style & CharFormatSet::kStrikeOut) != 0) {
+    const double dy = (l.metrics->ascent - runMetrics.ascent + runMetrics.strikeOffset) * f;
+    DrawDecorationLine(tool, {start.x, start.y + dy}, {stop.x, stop.y + dy}, runMetrics.strikeThickness * f,
+                       font.m_textColor);
+  }
+}
+
+void CMVText::DrawDecorationLine(CMVTool& tool, MVDPoint start, MVDPoint end, double thickness, COLORREF color) {
+  CMVPortDC* dc = tool.GetDC();
+  if (dc == nullptr) return;
+  if (thickness <= tool.DeviceToDocY(1.0)) {
+    const POINT a = ToDevice(*this, tool, start), b = ToDevice(*this, tool, end);
+    CMVPen pen(1, 0, color, 0);
+    CMVBasePen* old = dc->SelectPen(&pen);
+    dc->MoveTo(a.x, a.y);
+    dc->LineTo(b.x, b.y);
+    dc->SelectPen(old);
+    return;
+  }
+  const POINT corners[4] = {ToDevice(*this, tool, start), ToDevice(*this, tool, end),
+                            ToDevice(*this, tool, {end.x, end.y + thickness}),
+                            ToDevice(*this, tool, {start.x, start.y + thickness})};
+  CMVBrush brush(1, color, color);
+  CMVBaseBrush* old = dc->SelectBrush(&brush);
+  dc->FillPolygon(corners, 4);
+  dc->SelectBrush(old);
+}
+
+void CMVText::GetInvalidArea(CMVTool& tool, int kind, MVDRect& rect) {
+  if (kind != 2 && kind != 3) return;
+  const double dx = tool.DeviceToDocX(11.0) / 2, dy = tool.DeviceToDocY(11.0) / 2;
+  rect.left = std::min(rect.left, -dx);
+  rect.top = std::min(rect.top, -dy);
+  rect.right = std::max(rect.right, GetWidth() + dx);
+  rect.bottom = std::max(rect.bottom, GetHeight() + dy);
+  if (kind == 3) {
+    const double px = LocPinXCell().GetDouble(), py = LocPinYCell().GetDouble();
+    rect.left = std::min(rect.left, px);
+    rect.top = std::min(rect.top, py);
+    rect.right = std::max(rect.right, px);
+    rect.bottom = std::max(rect.bottom, py);
+  }
+}
