@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/event_cells.h"
 #include "core/property_cells.h"
@@ -40,6 +41,25 @@ struct ResizeRecord {
   std::uint32_t modifiers = 0;    // the view's modifier word; 0x01 and 0x02 are Shift
   double startWidth = 0;
   double startHeight = 0;
+};
+
+// What the view hands to a drag step: the page vector of the step (moves,
+// ends, pin, resize), the angle and centre of a rotation, and the resize
+// record of a resize drag.
+struct DragData {
+  MVDPoint offset;
+  double angle = 0;
+  const MVDPoint* centre = nullptr;  // owner space, null for none
+  ResizeRecord resize;
+};
+
+// One selection glyph: page position, glyph type (1 resize, 2 end point,
+// 8 pin, 256 rotation) and style (the caller's base, 3 locked formula,
+// 4 glued, 5 highlighted, 6 protected, 9 glued with automatic route).
+struct HandleGlyph {
+  MVDPoint at;
+  int type = 0;
+  int style = 0;
 };
 }  // namespace mv
 
@@ -111,6 +131,7 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   // Undo command types this object creates (mv::ApplyPlacementCommand
   // applies them).
   static constexpr int kCmdAngle = 45;          // the Angle value
+  static constexpr int kCmdPlacement = 47;      // PinX, PinY, Width, Height before a resize
   static constexpr int kCmdLocPin = 77;         // LocPinX, LocPinY
   static constexpr int kCmdBeginPoint = 78;     // begin point, page coordinates
   static constexpr int kCmdEndPoint = 79;       // end point, page coordinates
@@ -445,6 +466,64 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   void RestoreEndX();
   void RestoreEndY();
 
+  // --- Drag dispatch and direct edits (place_object_drag.cpp) -----------
+  // Drag kinds: 0, 1 move; 2 begin point; 3 end point; 4, 5 pin; 6, 7
+  // rotate; 8, 9 resize; above 9 the subclasses' own (through the hooks).
+  // Non-zero when the drag may go on; the kind is held until EndDrag
+  // answers non-zero.
+  virtual int BeginDrag(CMVUndoManager* undo, int mode, std::int32_t kind, const mv::DragData& data);
+  virtual int Drag(int mode, const mv::DragData& data);
+  // Ends the drag; an end drag leaves its end free (owner defaults). 1 when
+  // no drag is under way.
+  virtual int EndDrag(CMVUndoManager* undo, CMVTool* tool);
+  // Hooks asked first by BeginDrag, Drag and EndDrag; a non-zero answer
+  // ends that operation with it.
+  virtual int BeginDragHook(CMVUndoManager*, int, std::int32_t, const mv::DragData&) { return 0; }
+  virtual int DragHook(int, const mv::DragData&) { return 0; }
+  virtual int EndDragHook(CMVUndoManager*, CMVTool*) { return 0; }
+  // End drags: refused (false) by LockBegin (LockEnd), by locked formulas of
+  // both coordinates or of the connection id; `unglue` frees the end first.
+  virtual bool BeginBeginPointDrag(CMVUndoManager* undo, bool unglue);
+  virtual bool BeginEndPointDrag(CMVUndoManager* undo, bool unglue);
+  // The end of an end drag without a glue target: the end's owner defaults.
+  virtual bool DropBeginPoint(CMVTool* tool);
+  virtual bool DropEndPoint(CMVTool* tool);
+  // Pin drag start: local pin and pin lose their formulas (recorded with
+  // undo); 0 when LockRotate or both pin formulas are locked.
+  int BeginPinDrag(CMVUndoManager* undo);
+  // Command 47: PinX, PinY, Width and Height as they are now.
+  std::unique_ptr<CMVCommand> NewPlacementCommand();
+  // End points in page coordinates; the end is left free.
+  void SetBeginPoint(double x, double y, CMVUndoManager* undo);
+  void SetEndPoint(double x, double y, CMVUndoManager* undo);
+  // Moves the local pin to local (x, y) while the frame keeps its place.
+  void MoveLocPin(double x, double y, CMVUndoManager* undo);
+  // Resizes from handle 0-7 by a page displacement.
+  void ResizeFromHandle(int handle, const MVDPoint& displacement, bool keepProportions, CMVUndoManager* undo);
+  // False when the size is unchanged. Anchor 0 grows about the centre, 1
+  // keeps the x = 0 (y = 0) side, any other value the opposite side.
+  bool ResizeWidth(CMVUndoManager* undo, double width);
+  bool ResizeHeight(CMVUndoManager* undo, double height);
+  bool ResizeTo(const MVDPoint& size, int xAnchor, int yAnchor, CMVUndoManager* undo);
+  // Mirrors the object about the vertical line at x (horizontal line at y)
+  // of the owner's space and toggles FlipX (FlipY).
+  void FlipHorizontalAbout(double x, CMVUndoManager* undo);
+  void FlipVerticalAbout(double y, CMVUndoManager* undo);
+
+  // --- Selection handles (place_object_handles.cpp) ---------------------
+  // The glyphs of a handle set (0, 8, 10, 19 normal, 19 corners only; 1
+  // rotation; 3 rotation whatever the object; 12, 18 corners or ends) in
+  // drawing order; `highlights` names handles (glyph type, index) drawn
+  // highlighted.
+  void CollectHandles(const CMVTool* tool, int style, int handleSet, const std::vector<mv::HandleHit>* highlights,
+                      std::vector<mv::HandleGlyph>& out);
+  // Draws them through the tool; 1 when a set drew, else the set number.
+  virtual int DrawHandles(CMVTool& tool, int style, int extra, int handleSet,
+                          const std::vector<mv::HandleHit>* highlights);
+  // Whether the tool is to paint the object: mode bit 0 skips the visible
+  // area test, the tool's exclusion list always counts.
+  virtual bool IsVisibleInTool(CMVTool& tool, int mode);
+
   // Puts back what one of this object's commands saved (the command types
   // above); the inverse command goes to `inverse` when given. False for
   // other types.
@@ -461,6 +540,7 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
 
   MVDPoint m_dragOffset;          // summed offset of the current drag
   std::int32_t m_dragKind = -1;   // -1: no drag
+  mv::ResizeRecord m_dragResize;  // the record of the current resize drag
   mv::EventCellTriple m_events;   // EventMove 126, EventResize 127, EventDblClick 128
   std::unique_ptr<CMVConnectCells> m_connect;
   CMVPlacement m_placement;
@@ -470,6 +550,7 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
 
  private:
   double GlueCoordinate(CMVPlaceObject* target, int type, bool begin, bool wantX);
+  void FlipAbout(bool vertical, double axis, CMVUndoManager* undo);
   void SetRoute(bool begin, std::int32_t targetId, int routeType, CMVUndoManager* undo);
   // The mapping of a point from this object's owner space up to the page
   // and back (identity without owner).

@@ -85,7 +85,13 @@ bool CMVPlaceObject::ApplyPlacementCommand(CMVCommand& command, CMVUndoManager* 
         store(m_placement.locPinY, v[1]);
       } else if (type == kCmdPin) {
         record(NewPinCommand());
-        StorePinWorld({v[0], v[1]});
+        if (IsOneDimensional() && m_placement.ends) {
+          // A line's pin follows its ends: the ends move back with it.
+          const MVDPoint pin = GetPinWorld();
+          (void)MoveBy1D(MVDPoint{v[0] - pin.x, v[1] - pin.y});
+        } else {
+          StorePinWorld({v[0], v[1]});
+        }
       } else {
         CMVEndPointCells* ends = m_placement.ends.get();
         if (ends == nullptr) return false;
@@ -96,6 +102,14 @@ bool CMVPlaceObject::ApplyPlacementCommand(CMVCommand& command, CMVUndoManager* 
         store(begin ? ends->beginX : ends->endX, p.x);
         store(begin ? ends->beginY : ends->endY, p.y);
       }
+      return true;
+    }
+    case kCmdPlacement: {
+      const mv::PlacementValuesRecord* saved = ValuesOf(command);
+      if (saved == nullptr) return false;
+      record(NewPlacementCommand());
+      const double* v = saved->values;
+      SetPlacement(v[0], v[1], v[2], v[3]);
       return true;
     }
     case kCmdAnglePin: {
@@ -172,6 +186,7 @@ bool CMVPlaceObject::ApplyPlacementCommand(CMVCommand& command, CMVUndoManager* 
 bool mv::IsPlacementCommand(int type) {
   switch (type) {
     case CMVPlaceObject::kCmdAngle:
+    case CMVPlaceObject::kCmdPlacement:
     case CMVPlaceObject::kCmdLocPin:
     case CMVPlaceObject::kCmdBeginPoint:
     case CMVPlaceObject::kCmdEndPoint:

@@ -9,9 +9,10 @@
 
 namespace mv {
 
-// Up to three doubles: a point (pin, begin, end, local pin) or an angle.
+// Up to four doubles: a point (pin, begin, end, local pin), an angle, or a
+// placement (pin and size).
 struct PlacementValuesRecord final : MVCommandRecord {
-  double values[3] = {0, 0, 0};
+  double values[4] = {0, 0, 0, 0};
 };
 
 // A block of cells taken away from its object (commands 80 and 115).
