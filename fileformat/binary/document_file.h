@@ -1,0 +1,54 @@
+// Saving and opening a native document file: the header, then the body,
+// framed in chunks:
+//
+//   chunk 1    preview record (mode 0: no preview)
+//   chunk 3    master document: the document cells (114-124, 149-156, 158),
+//              the five texts first
+//   chunk 5    settings: int32 measurement unit, page scale text, drawing
+//              scale text, int32 active layer identifier
+//   chunk 10   layers: int32 count, per layer a chunk 106 (the layer's
+//              stored form)
+//   chunk 9    styles: int32 count, per style a chunk 109: name, include
+//              byte, then cells 210-248 in number order
+//   chunk 23   resource table
+//   chunk 7    pages: int32 count, per page a chunk 13: the page's stored
+//              form, then the container chunk 26:
+//                chunk 12: int32 count, per object a chunk 102: int32 type
+//                  code, the object's stored form, then per text block a
+//                  chunk 21: int32 index of its owner in the object's tree
+//                  (0 the object itself, then its members outermost
+//                  first), the text's stored form
+//                chunk 11: int32 count of service objects (0)
+//                int32 highest sub-identifier
+//
+// Formulas of the document, pages and objects are stored with their
+// references in identifier form; text blocks store theirs as they hold them. Reading
+// treats the file as hostile: whatever fails is refused with a message
+// naming it, and the document read so far is dropped.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/base/result.h"
+
+class CMVBinArch;
+class CMVDocument;
+
+namespace mv {
+
+// Writes the body at the archive's position (a writing archive). Throws
+// mv::ArchiveError when an object cannot write itself.
+void WriteDocumentBody(CMVBinArch& ar, CMVDocument& document);
+// Reads the body at the archive's position into `document`, a new empty
+// one; identifiers are entered, formulas compiled and glue recorded. Throws
+// mv::ArchiveError naming what failed.
+void ReadDocumentBody(CMVBinArch& ar, CMVDocument& document);
+
+// Header and body to `path`, through a temporary file renamed into place:
+// on failure the file keeps its old contents.
+Status SaveDocumentFile(CMVDocument& document, const std::string& path);
+// A new document read from `path` (untrusted, unmodified, its path set).
+Result<std::unique_ptr<CMVDocument>> OpenDocumentFile(const std::string& path);
+
+}  // namespace mv
