@@ -8,6 +8,7 @@
 #include "model/connectors/mv_group.h"
 #include "model/document/document_internal.h"
 #include "model/document/mv_document.h"
+#include "model/shapes/guide.h"
 
 // A member of a group to be, and the sub-identifier it has in the group.
 struct CMVDocument::MemberEntry {
@@ -112,6 +113,22 @@ CMVPaint& CMVDocument::AddObject(std::unique_ptr<CMVPaint> object, CMVMasterGrou
   RegisterObjectTree(added);
   AddPending(&added);
   return added;
+}
+
+CMVServiceObj& CMVDocument::AddServiceObject(std::unique_ptr<CMVServiceObj> object, CMVMasterGroup& container,
+                                             int index) {
+  CMVCommonObj& added = container.InsertServiceAt(index, std::unique_ptr<CMVCommonObj>(object.release()));
+  CMVServiceObj& service = *added.AsServiceObj();
+  RegisterServiceObject(static_cast<std::int32_t>(service.GetObjectIdValue()), &service);
+  return service;
+}
+
+void CMVDocument::RegisterServiceObjects(CMVMasterGroup& container) {
+  for (int i = 0; i < container.GetServiceCount(); ++i) {
+    CMVCommonObj* member = container.GetServiceAt(i);
+    std::int32_t id = 0;
+    if (member && member->AsServiceObj() && member->GetObjectId(id)) RegisterServiceObject(id, member);
+  }
 }
 
 std::unique_ptr<CMVCommand> CMVDocument::TakeObjectOut(CMVPaint& object, CMVMasterGroup& container,

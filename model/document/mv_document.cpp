@@ -7,6 +7,7 @@
 #include "model/document/document_internal.h"
 #include "model/document/geometry_commands.h"
 #include "model/geometry/shape_commands.h"
+#include "model/shapes/guide.h"
 #include "model/shapes/paint.h"
 #include "model/shapes/place_object.h"
 #include "model/text/text_commands.h"
@@ -281,6 +282,8 @@ bool CMVDocument::ApplyCommand(CMVCommand& command, CMVUndoManager* undo) {
   if (type == CMVConnectionTable::kCmdReverse)
     return m_connections == m_ownConnections.get() && m_ownConnections->ApplyCommand(command, undo);
   if (mv::IsTextCommand(type)) return mv::ApplyTextCommand(command, undo);
+  // Guides share the pin and angle command types with placed objects.
+  if (mv::ApplyServiceCommand(command, undo)) return true;
   if (mv::IsPlacementCommand(type)) return mv::ApplyPlacementCommand(command, undo);
   if (mv::IsGeometryCommand(type)) return mv::ApplyGeometryCommand(command, undo);
   if (mv::IsShapeGeometryCommand(type)) return mv::ApplyShapeGeometryCommand(command, undo);

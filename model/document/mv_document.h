@@ -31,6 +31,7 @@ class CMVCommonObj;
 class CMVGroup;
 class CMVMasterGroup;
 class CMVPaint;
+class CMVServiceObj;
 
 // What the document tells its views.
 class IMVDocumentObserver {
@@ -248,6 +249,13 @@ class CMVDocument : public CMVSIOwner,
   // identifier maps. With `undo` command 91 keeps it, else it is freed.
   // False when the object is not a member of the container.
   bool RemoveObjectFrom(CMVPaint& object, CMVMasterGroup& container, CMVUndoManager* undo);
+  // Puts a service object (a guide) into a container's service list at
+  // `index` (-1 appends) and enters it in the service-object map, so that
+  // glue formulas find it by identifier.
+  CMVServiceObj& AddServiceObject(std::unique_ptr<CMVServiceObj> object, CMVMasterGroup& container, int index);
+  // Enters every service object of the container in the service-object map
+  // (after reading a page or group).
+  void RegisterServiceObjects(CMVMasterGroup& container);
   // Re-parents an object into `container` at `index` (-1 appends), keeping
   // its page position; command 95 with `undo`.
   bool MoveObjectToContainer(CMVPaint& object, CMVMasterGroup& container, int index, CMVUndoManager* undo);

@@ -310,6 +310,9 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   // coordinates from the end object.
   bool GetConnectionCoordinate(int which, CMVSIOwner* begin, CMVSIOwner* end, std::int32_t type,
                                double& value) override;
+  // _GLUETOSERVICE(: the pin coordinate that puts handle `n` on the guide
+  // `service` (guide_glue.cpp).
+  bool GetGlueToService(CMVSIOwner* service, std::int32_t n, double& value) override;
   // The side an automatic connection takes, from the document's table
   // (0-3; above 3 none).
   int GetBeginAutoSide(std::int32_t id);

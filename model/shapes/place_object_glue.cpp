@@ -106,10 +106,12 @@ bool CMVPlaceObject::GuideSideMatches(bool gluedInY, double angle, int gluedSide
   return (upright && in(kSameY)) || (level && in(kSameX));
 }
 
-int CMVPlaceObject::GetGuidePointX() const { return GuideGlueArgument(m_placement.pinX, 1); }
-int CMVPlaceObject::GetGuidePointY() const { return GuideGlueArgument(m_placement.pinY, 1); }
-std::int32_t CMVPlaceObject::GetGuideIdX() const { return GuideGlueArgument(m_placement.pinX, 0); }
-std::int32_t CMVPlaceObject::GetGuideIdY() const { return GuideGlueArgument(m_placement.pinY, 0); }
+// The compiled call is: this object (13), the guide id, the handle, the
+// object operand, then the call itself; the arguments are items 1 and 2.
+int CMVPlaceObject::GetGuidePointX() const { return GuideGlueArgument(m_placement.pinX, 2); }
+int CMVPlaceObject::GetGuidePointY() const { return GuideGlueArgument(m_placement.pinY, 2); }
+std::int32_t CMVPlaceObject::GetGuideIdX() const { return GuideGlueArgument(m_placement.pinX, 1); }
+std::int32_t CMVPlaceObject::GetGuideIdY() const { return GuideGlueArgument(m_placement.pinY, 1); }
 
 bool CMVPlaceObject::IsGluedToGuide(int k) const {
   if (k < 0 || k > 7) return false;

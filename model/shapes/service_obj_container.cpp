@@ -1,6 +1,8 @@
 #include "model/shapes/service_obj_container.h"
 
 #include "model/shapes/common_obj.h"
+#include "model/shapes/guide.h"
+#include "model/shapes/paint_owner.h"
 
 CMVServiceObjContainer::~CMVServiceObjContainer() = default;
 
@@ -43,4 +45,37 @@ void CMVServiceObjContainer::ReleaseServices(int keep) {
   for (auto& service : m_services) service->Release(keep);
   m_services.clear();
   m_services.shrink_to_fit();
+}
+
+void CMVServiceObjContainer::CopyServicesFrom(const CMVServiceObjContainer& other, CMVPaintOwner* owner) {
+  ReleaseServices(1);
+  for (const auto& member : other.m_services) {
+    const std::uint32_t id = owner ? owner->NewObjectId() : 0;
+    std::unique_ptr<CMVCommonObj> copy = member ? member->Clone(owner, id) : nullptr;
+    if (copy && copy->AsServiceObj()) (void)InsertServiceAt(-1, std::move(copy));
+  }
+}
+
+void CMVServiceObjContainer::RecompileServiceFormulas(CMVUndoManager* undo) {
+  for (auto& member : m_services) {
+    if (CMVServiceObj* service = member ? member->AsServiceObj() : nullptr) service->RecompileFormulas(undo);
+  }
+}
+
+void CMVServiceObjContainer::PropagateServiceCells(CMVProgressInterface* progress) {
+  for (auto& member : m_services) {
+    if (CMVServiceObj* service = member ? member->AsServiceObj() : nullptr) service->PropagateServiceCells(progress);
+  }
+}
+
+void CMVServiceObjContainer::RemoveServicesFromGraph(CMVUndoManager* undo) {
+  for (auto& member : m_services) {
+    if (member) member->RemoveFromGraph(undo);
+  }
+}
+
+void CMVServiceObjContainer::AfterLoadServices() {
+  for (auto& member : m_services) {
+    if (CMVServiceObj* service = member ? member->AsServiceObj() : nullptr) service->AfterLoad();
+  }
 }

@@ -8,6 +8,8 @@
 
 class CMVCommonObj;
 class CMVPaintOwner;
+class CMVProgressInterface;
+class CMVUndoManager;
 
 class CMVServiceObjContainer {
  public:
@@ -33,6 +35,18 @@ class CMVServiceObjContainer {
   CMVCommonObj* GetNextServiceAfter(const CMVCommonObj* object) const;
   // Each member is released with the flag, then deleted.
   void ReleaseServices(int keep);
+
+  // Passed on to every member that is a service object.
+  // Releases the own members, then appends a clone of each of `other`'s
+  // under `owner` with a fresh identifier from it; failed clones are skipped.
+  void CopyServicesFrom(const CMVServiceObjContainer& other, CMVPaintOwner* owner);
+  // Recompiles the members' formulas from their texts.
+  void RecompileServiceFormulas(CMVUndoManager* undo);
+  // Each member's after-change notice of its cells, one progress step each.
+  void PropagateServiceCells(CMVProgressInterface* progress);
+  void RemoveServicesFromGraph(CMVUndoManager* undo);
+  // After reading: the members bind their formulas.
+  void AfterLoadServices();
 
  protected:
   std::vector<std::unique_ptr<CMVCommonObj>> m_services;
