@@ -102,12 +102,15 @@ TEST(ShapeSupport, SplineSmoothIsClamped) {
   }
 }
 
-// PinY glued to handle `k` of a guide with `guideId`.
+// PinY glued to handle `k` of a guide with `guideId`, laid out as the
+// compiler lays out _GLUETOSERVICE(id;k): this object, the two arguments,
+// the object operand, the call.
 void GlueToGuide(CMVShape& shape, std::int32_t guideId, std::int32_t k) {
   CMVFormula& formula = shape.PinYCell().EnsureLinkState();
   formula.Items().resize(5);
-  formula.Items()[0].operand = std::make_unique<MVValue>(MVValue::Int(guideId));
-  formula.Items()[1].operand = std::make_unique<MVValue>(MVValue::Int(k));
+  formula.Items()[0].opcode = 13;
+  formula.Items()[1].operand = std::make_unique<MVValue>(MVValue::Int(guideId));
+  formula.Items()[2].operand = std::make_unique<MVValue>(MVValue::Int(k));
   formula.Items()[4].opcode = 123;
 }
 
