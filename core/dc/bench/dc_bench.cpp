@@ -46,8 +46,9 @@ void DrawRectanglesAndLines(benchmark::State& state, CMVPortDC& dc) {
       if (parts & kOutlines) dc.StyledPolyline(r, 5);
     }
     for (int i = 0; i < n && (parts & kLines); ++i) {
-      const int x = (i * 41) % 1900, y = (i * 29) % 1060;
-      const POINT l[2] = {{x, y}, {(x + 200) % 1920, (y + 90) % 1080}};
+      // Every line 200 x 90 pixels (219 long), all of it on the bitmap.
+      const int x = (i * 41) % 1700, y = (i * 29) % 980;
+      const POINT l[2] = {{x, y}, {x + 200, y + 90}};
       if (parts & kArrows) {
         MVDPoint line[2] = {{double(l[0].x), double(l[0].y)}, {double(l[1].x), double(l[1].y)}};
         dc.StyledPolylineWithArrows(line, 2, i % 60 + 1, 4, 2, 0);
