@@ -12,6 +12,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -688,10 +690,14 @@ bool FillHalfPixelBox(const Target& t, const std::vector<Vec>& p, std::uint32_t 
   return true;
 }
 
-// The path's figures in device pixels (after `m`), lines only. False for
-// non-finite or huge coordinates.
+struct FigureBounds {
+  double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+};
+
+// The path's figures in device pixels (after `m`), lines only, and their
+// bounds. False for non-finite or huge coordinates.
 bool DeviceFigures(const cairo_matrix_t& m, const PathData& path, std::vector<std::vector<Vec>>& figures,
-                   std::vector<bool>& closed) {
+                   std::vector<bool>& closed, FigureBounds& bounds) {
   const bool curves = std::any_of(path.types.begin(), path.types.end(), [](BYTE t) {
     return (t & PathPointTypePathTypeMask) == PathPointTypeBezier;
   });
@@ -711,6 +717,10 @@ bool DeviceFigures(const cairo_matrix_t& m, const PathData& path, std::vector<st
       ++used;
     }
     figures[used - 1].push_back({x, y});
+    bounds.minX = std::min(bounds.minX, x);
+    bounds.maxX = std::max(bounds.maxX, x);
+    bounds.minY = std::min(bounds.minY, y);
+    bounds.maxY = std::max(bounds.maxY, y);
     if (p.types[i] & PathPointTypeCloseSubpath) closed[used - 1] = true;
   }
   figures.resize(used);
@@ -925,7 +935,7 @@ class Stroker {
 
 // Storage kept between drawings so that small shapes allocate nothing.
 struct FigureScratch {
-  std::vector<std::vector<Vec>> figures;
+  std::vector<std::vector<Vec>> figures, shifted;
   std::vector<bool> closed;
   Stroker stroker;
 };
@@ -935,26 +945,223 @@ FigureScratch& Figures() {
   return f;
 }
 
+// ---- Coverage kept for small shapes --------------------------------------------
+
+// Diagrams repeat small shapes (arrowheads, markers, the outlines of stamped
+// shapes) at whole-pixel offsets. A small shape's coverage is computed into
+// a mask relative to the pixel where its reach starts and kept by what
+// decides it (the outline there, the fill rule or pen); drawing it again
+// blends the kept mask. Small shapes always go through a mask, so a repeat
+// draws exactly what the first drawing did.
+class CoverageCache {
+ public:
+  static constexpr int kMaxArea = 4096;  // pixels of a kept mask
+
+  struct Mask {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> alpha;  // row by row
+  };
+
+  std::vector<double>& Key() { return m_key; }
+
+  const Mask* Find() {
+    m_hash = Hash();
+    for (Entry& e : Set())
+      if (e.hash == m_hash && e.key == m_key) {
+        e.used = ++m_clock;
+        return &e.mask;
+      }
+    return nullptr;
+  }
+
+  // Room for the mask of the key just looked for, in place of the least
+  // recently used one of its set.
+  Mask& Insert(int width, int height) {
+    std::array<Entry, kWays>& set = Set();
+    Entry* oldest = &set[0];
+    for (Entry& e : set)
+      if (e.used < oldest->used) oldest = &e;
+    oldest->hash = m_hash;
+    oldest->key = m_key;
+    oldest->used = ++m_clock;
+    oldest->mask.width = width;
+    oldest->mask.height = height;
+    oldest->mask.alpha.assign(size_t(width) * size_t(height), 0);
+    return oldest->mask;
+  }
+
+ private:
+  std::uint64_t Hash() const {
+    std::uint64_t h = 1469598103934665603ull;  // FNV-1a over the key's bits
+    for (double v : m_key) {
+      std::uint64_t bits;
+      std::memcpy(&bits, &v, sizeof bits);
+      h = (h ^ bits) * 1099511628211ull;
+    }
+    return h;
+  }
+
+  struct Entry {
+    std::uint64_t hash = 0, used = 0;
+    std::vector<double> key;
+    Mask mask;
+  };
+  // Sets of a few entries chosen by the hash: a drawing that cycles through
+  // more shapes than one set holds still keeps most of them.
+  static constexpr size_t kSets = 64, kWays = 4;
+  std::array<Entry, kWays>& Set() { return m_sets[(m_hash >> 32) % kSets]; }
+
+  std::array<std::array<Entry, kWays>, kSets> m_sets;
+  std::uint64_t m_clock = 0, m_hash = 0;
+  std::vector<double> m_key;
+};
+
+CoverageCache& Coverage() {
+  thread_local CoverageCache c;
+  return c;
+}
+
+// Blends the mask's pixels [x, end) of one row at its coverages.
+inline void BlendMaskRun(std::uint32_t* row, const std::uint8_t* alpha, int x, int end, std::uint32_t source,
+                         bool opaque) {
+  for (; x < end; ++x)
+    if (const std::uint32_t a = alpha[x]; a != 0) row[x] = a == 255 && opaque ? source : Blend(source, a, row[x]);
+}
+
+#if defined(MV_AA_AVX2)
+__attribute__((target("avx2"), noinline)) void BlendMaskAvx2(const Target& t, int left, int top,
+                                                            const CoverageCache::Mask& m, std::uint32_t source) {
+  const bool opaque = (source >> 24) == 255;
+  const __m256i src = _mm256_broadcastsi128_si256(_mm_unpacklo_epi8(_mm_set1_epi32(int(source)), _mm_setzero_si128()));
+  for (int y = 0; y < m.height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(t.data + size_t(top + y) * size_t(t.stride)) + left;
+    const std::uint8_t* alpha = m.alpha.data() + size_t(y) * size_t(m.width);
+    int x = 0;
+    for (; x + 8 <= m.width; x += 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, alpha + x, sizeof eight);
+      if (eight == 0) continue;
+      auto* px = reinterpret_cast<__m256i*>(row + x);
+      if (opaque && eight == ~std::uint64_t(0)) {
+        _mm256_storeu_si256(px, _mm256_set1_epi32(int(source)));
+        continue;
+      }
+      BlendEight(px, src, _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(eight))));
+    }
+    BlendMaskRun(row, alpha, x, m.width, source, opaque);
+  }
+}
+#endif
+
+void BlendMask(const Target& t, int left, int top, const CoverageCache::Mask& m, std::uint32_t source) {
+#if defined(MV_AA_AVX2)
+  if (HaveAvx2()) {
+    BlendMaskAvx2(t, left, top, m, source);
+    return;
+  }
+#endif
+  const bool opaque = (source >> 24) == 255;
+  for (int y = 0; y < m.height; ++y)
+    BlendMaskRun(reinterpret_cast<std::uint32_t*>(t.data + size_t(top + y) * size_t(t.stride)) + left,
+                 m.alpha.data() + size_t(y) * size_t(m.width), 0, m.width, source, opaque);
+}
+
+enum class MaskResult { kNotSmall, kDrawn, kDeclined };
+
+// Draws the figures through a mask when their reach (bounds grown by
+// `reach`) is small and inside the clip. `decides` are the parameters
+// besides the outline that decide the coverage; `rasterize` adds the edges
+// of figures (moved to the mask) to a rasterizer and returns false when it
+// cannot draw them, in which case nothing is drawn.
+template <class Rasterize>
+MaskResult DrawThroughMask(const Target& t, FigureScratch& f, const FigureBounds& b, double reach,
+                           std::initializer_list<double> decides, std::uint32_t source, bool evenOdd,
+                           Rasterize rasterize) {
+  const int left = int(std::floor(b.minX - reach)), top = int(std::floor(b.minY - reach));
+  const int width = int(std::ceil(b.maxX + reach)) - left, height = int(std::ceil(b.maxY + reach)) - top;
+  if (width <= 0 || height <= 0 || width * height > CoverageCache::kMaxArea) return MaskResult::kNotSmall;
+  if (left < std::ceil(t.left) || top < std::ceil(t.top) || left + width > std::floor(t.right) ||
+      top + height > std::floor(t.bottom))
+    return MaskResult::kNotSmall;
+#if defined(__SSE2__)
+  // The shape lands anywhere in a large image, mostly on rows no cache
+  // holds: its pixels are asked for now, to arrive while the key is built
+  // and looked up.
+  for (int y = top; y < top + height; ++y) {
+    const std::uint8_t* row = t.data + size_t(y) * size_t(t.stride);
+    for (int x = left; x < left + width; x += 16)
+      _mm_prefetch(reinterpret_cast<const char*>(row + 4 * size_t(x)), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(row + 4 * size_t(left + width - 1)), _MM_HINT_T0);
+  }
+#endif
+  CoverageCache& cache = Coverage();
+  std::vector<double>& key = cache.Key();
+  key.assign(decides);
+  key.push_back(evenOdd ? 1 : 0);
+  f.shifted.resize(f.figures.size());
+  for (size_t i = 0; i < f.figures.size(); ++i) {
+    key.push_back(f.closed[i] ? -double(f.figures[i].size()) : double(f.figures[i].size()));
+    f.shifted[i].clear();
+    for (const Vec& v : f.figures[i]) {
+      f.shifted[i].push_back({v.x - left, v.y - top});
+      key.push_back(v.x - left);
+      key.push_back(v.y - top);
+    }
+  }
+  const CoverageCache::Mask* mask = cache.Find();
+  if (!mask) {
+    // The coverage drawn in opaque white on nothing: each pixel's alpha is
+    // the coverage the shape gives it.
+    thread_local std::vector<std::uint32_t> canvas;
+    canvas.assign(size_t(width) * size_t(height), 0);
+    Target m;
+    m.data = reinterpret_cast<std::uint8_t*>(canvas.data());
+    m.stride = 4 * width;
+    m.right = m.x1 = width;
+    m.bottom = m.y1 = height;
+    Rasterizer& r = Scratch();
+    r.Reset(m);
+    if (!rasterize(r, f.shifted)) return MaskResult::kDeclined;
+    r.Fill(0xFFFFFFFFu, evenOdd);
+    CoverageCache::Mask& kept = cache.Insert(width, height);
+    for (size_t i = 0; i < canvas.size(); ++i) kept.alpha[i] = std::uint8_t(canvas[i] >> 24);
+    mask = &kept;
+  }
+  if (source != 0) BlendMask(t, left, top, *mask, source);
+  return MaskResult::kDrawn;
+}
+
+
 }  // namespace
 
 bool FillSolidAntialiased(GpGraphics& graphics, const PathData& path, ARGB color) {
   Target target;
   if (!PrepareTarget(graphics, target)) return false;
   FigureScratch& f = Figures();
-  if (!DeviceFigures(graphics.SurfaceMatrix(), path, f.figures, f.closed)) return false;
+  FigureBounds bounds;
+  if (!DeviceFigures(graphics.SurfaceMatrix(), path, f.figures, f.closed, bounds)) return false;
   const std::uint32_t source = SourcePixel(color);
   if (f.figures.size() == 1 && FillHalfPixelBox(target, f.figures[0], source)) {
     cairo_surface_mark_dirty(graphics.surface);
     return true;
   }
+  const bool evenOdd = path.fillMode != FillModeWinding;
+  const auto fill = [](Rasterizer& r, const std::vector<std::vector<Vec>>& figures) {
+    for (const auto& figure : figures)
+      for (size_t i = 0; i < figure.size(); ++i) {
+        const Vec p = figure[i], q = figure[(i + 1) % figure.size()];
+        r.AddLine(p.x, p.y, q.x, q.y);
+      }
+    return true;
+  };
+  if (DrawThroughMask(target, f, bounds, 0, {0}, source, evenOdd, fill) == MaskResult::kDrawn) {
+    cairo_surface_mark_dirty(graphics.surface);
+    return true;
+  }
   Rasterizer& r = Scratch();
   r.Reset(target);
-  for (const auto& figure : f.figures)
-    for (size_t i = 0; i < figure.size(); ++i) {
-      const Vec p = figure[i], q = figure[(i + 1) % figure.size()];
-      r.AddLine(p.x, p.y, q.x, q.y);
-    }
-  r.Fill(source, path.fillMode != FillModeWinding);
+  fill(r, f.figures);
+  r.Fill(source, evenOdd);
   cairo_surface_mark_dirty(graphics.surface);
   return true;
 }
@@ -973,13 +1180,35 @@ bool StrokeSolidAntialiased(GpGraphics& graphics, const PathData& path, const Gp
   Target target;
   if (!PrepareTarget(graphics, target)) return false;
   FigureScratch& f = Figures();
-  if (!DeviceFigures(m, path, f.figures, f.closed)) return false;
+  FigureBounds bounds;
+  if (!DeviceFigures(m, path, f.figures, f.closed, bounds)) return false;
+  const double halfWidth = width * scale / 2;
+  const std::uint32_t source = SourcePixel(pen.color);
+  const auto stroke = [&](Rasterizer& r, const std::vector<std::vector<Vec>>& figures) {
+    f.stroker.Setup(r, halfWidth, pen.join, pen.miterLimit, pen.startCap);
+    for (size_t i = 0; i < figures.size(); ++i)
+      if (!f.stroker.Figure(figures[i], f.closed[i])) return false;
+    return true;
+  };
+  // How far the outline reaches past the figure: square caps by a
+  // diagonal, miters by up to the limit.
+  const bool miter = pen.join == LineJoinMiter || pen.join == LineJoinMiterClipped;
+  const double reach = halfWidth * std::max(miter ? double(pen.miterLimit) : 1.0, 1.5);
+  switch (DrawThroughMask(target, f, bounds, reach,
+                          {1, halfWidth, double(pen.join), double(pen.miterLimit), double(pen.startCap)}, source,
+                          false, stroke)) {
+    case MaskResult::kDrawn:
+      cairo_surface_mark_dirty(graphics.surface);
+      return true;
+    case MaskResult::kDeclined:
+      return false;
+    case MaskResult::kNotSmall:
+      break;
+  }
   Rasterizer& r = Scratch();
   r.Reset(target);
-  f.stroker.Setup(r, width * scale / 2, pen.join, pen.miterLimit, pen.startCap);
-  for (size_t i = 0; i < f.figures.size(); ++i)
-    if (!f.stroker.Figure(f.figures[i], f.closed[i])) return false;
-  r.Fill(SourcePixel(pen.color), false);
+  if (!stroke(r, f.figures)) return false;
+  r.Fill(source, false);
   cairo_surface_mark_dirty(graphics.surface);
   return true;
 }

@@ -459,3 +459,78 @@ TEST(AaRaster, LargeShapesDrawInBands) {
 }
 
 }  // namespace
+
+TEST(AaRaster, SmallShapesRepeatExactlyAndMatchCairo) {
+  // Small shapes are drawn through a coverage mask that is kept and used
+  // again for the same outline at another whole-pixel offset, but only for
+  // the same fill rule or pen.
+  struct Case {
+    const char* name;
+    std::vector<PointF> points;  // near the origin, in eighths: moved exactly
+    float width;                 // 0: filled (even-odd)
+    LineJoin join;
+  };
+  const Case cases[] = {
+      {"filled triangle", {{2, 2.5f}, {20.375f, 9}, {3, 17.625f}}, 0, LineJoinMiter},
+      {"filled bow tie", {{2, 2.25f}, {22.5f, 20}, {22, 2}, {2.375f, 20.625f}}, 0, LineJoinMiter},
+      {"outlined triangle, round joins", {{3, 3}, {21, 9.5f}, {4, 18}}, 3, LineJoinRound},
+      {"outlined triangle, thinner pen", {{3, 3}, {21, 9.5f}, {4, 18}}, 1, LineJoinRound},
+      {"outlined triangle, miter joins", {{3, 3}, {21, 9.5f}, {4, 18}}, 3, LineJoinMiter},
+  };
+  const PointF offsets[] = {{20, 20}, {90, 40}, {140, 100}};
+  auto moved = [](const std::vector<PointF>& p, PointF by) {
+    std::vector<PointF> q;
+    for (PointF v : p) q.push_back({v.X + by.X, v.Y + by.Y});
+    return q;
+  };
+  auto draw = [&](GpGraphics* g, const Case& c, PointF at) {
+    const std::vector<PointF> p = moved(c.points, at);
+    if (c.width == 0) {
+      FillPolygon(g, p, 0xFF204080, FillModeAlternate);
+      return;
+    }
+    GpPen* pen = nullptr;
+    ASSERT_EQ(GdipCreatePen1(0xFF204080, c.width, UnitWorld, &pen), Ok);
+    ASSERT_EQ(GdipSetPenLineJoin(pen, c.join), Ok);
+    EXPECT_EQ(GdipDrawPolygon(g, pen, p.data(), INT(p.size())), Ok);
+    (void)GdipDeletePen(pen);
+  };
+  std::vector<std::vector<std::uint32_t>> firsts;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Difference d = Compare(
+        [&](GpGraphics* g) {
+          for (PointF at : offsets) draw(g, c, at);
+        },
+        [&](cairo_t* cr) {
+          SetColor(cr, 0xFF204080);
+          for (PointF at : offsets) {
+            CairoFigure(cr, moved(c.points, at), true);
+            if (c.width == 0) {
+              cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+              cairo_fill(cr);
+            } else {
+              cairo_set_line_width(cr, c.width);
+              cairo_set_line_join(cr, c.join == LineJoinRound ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
+              cairo_set_miter_limit(cr, 10);
+              cairo_stroke(cr);
+            }
+          }
+        });
+    EXPECT_LE(d.largest, 24);
+    // Every copy is the first one, pixel for pixel.
+    const std::vector<std::uint32_t> pixels = Rendered([&](GpGraphics* g) {
+      for (PointF at : offsets) draw(g, c, at);
+    });
+    auto block = [&](PointF at) {
+      std::vector<std::uint32_t> b;
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) b.push_back(pixels[size_t(int(at.Y) + y) * kWidth + size_t(int(at.X) + x)]);
+      return b;
+    };
+    EXPECT_EQ(block(offsets[1]), block(offsets[0]));
+    EXPECT_EQ(block(offsets[2]), block(offsets[0]));
+    for (const auto& other : firsts) EXPECT_NE(block(offsets[0]), other);
+    firsts.push_back(block(offsets[0]));
+  }
+}
