@@ -991,14 +991,19 @@ class CoverageCache {
   }
 
  private:
+  // The key's values are mostly small whole numbers, whose bits sit at the
+  // top of a double: each is mixed through all 64 bits before it is
+  // combined, or every key would land in the same set.
   std::uint64_t Hash() const {
-    std::uint64_t h = 1469598103934665603ull;  // FNV-1a over the key's bits
+    std::uint64_t h = 0;
     for (double v : m_key) {
-      std::uint64_t bits;
-      std::memcpy(&bits, &v, sizeof bits);
-      h = (h ^ bits) * 1099511628211ull;
+      std::uint64_t z;
+      std::memcpy(&z, &v, sizeof z);
+      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+      z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+      h = (h ^ z ^ (z >> 31)) * 0x100000001B3ull + 0x9E3779B97F4A7C15ull;
     }
-    return h;
+    return h ^ (h >> 32);
   }
 
   struct Entry {
@@ -1068,6 +1073,8 @@ void BlendMask(const Target& t, int left, int top, const CoverageCache::Mask& m,
 
 enum class MaskResult { kNotSmall, kDrawn, kDeclined };
 
+constexpr double kKeyUnits = 4096;  // key units per pixel
+
 // Draws the figures through a mask when their reach (bounds grown by
 // `reach`) is small and inside the clip. `decides` are the parameters
 // besides the outline that decide the coverage; `rasterize` adds the edges
@@ -1104,8 +1111,12 @@ MaskResult DrawThroughMask(const Target& t, FigureScratch& f, const FigureBounds
     f.shifted[i].clear();
     for (const Vec& v : f.figures[i]) {
       f.shifted[i].push_back({v.x - left, v.y - top});
-      key.push_back(v.x - left);
-      key.push_back(v.y - top);
+      // Copies of a shape placed through different arithmetic (arcs round
+      // another tip, say) differ in the last bits of their points: the key
+      // holds them to 1/4096 of a pixel, far below a visible change in
+      // coverage.
+      key.push_back(std::nearbyint((v.x - left) * kKeyUnits));
+      key.push_back(std::nearbyint((v.y - top) * kKeyUnits));
     }
   }
   const CoverageCache::Mask* mask = cache.Find();
