@@ -1,0 +1,301 @@
+#include "fileformat/xml/new_xml_arch.h"
+
+#include <libxml/SAX2.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/progress_interface.h"
+#include "fileformat/xml/sx_streams.h"
+#include "fileformat/xml/tag_table.h"
+#include "platform/base/utf16.h"
+
+namespace {
+
+constexpr std::size_t kFirstChunk = 8;
+constexpr std::size_t kChunk = 4095;
+
+const char* const kMessages[] = {
+    "The parser is terminated.",
+    "Can't create object.",
+    "Can't allocate memory block.",
+    "Can't load parser's library.",
+    "Initialization error.",
+    "Can't open file.",
+    "Can't process command.",
+    "Parsing error occures.",
+    "Type mismatch.",
+    "This file contains a duplicate of an element that can exist only once. Mavelin has ignored the duplicate "
+    "element.",
+    "This file contains an element that exists not on it's place. Mavelin has ignored the missplaced element.",
+    "Required attribute is missing",
+    "An unknown error occures.",
+};
+
+// Text from the files: the private-use characters U+E000 to U+E01F stand for
+// the control characters the format cannot hold, and 14 for a line break.
+std::u16string DecodeText(const char* text, int length) {
+  std::u16string wide = mv::Utf8ToUtf16(std::string_view(text, static_cast<std::size_t>(length)));
+  for (char16_t& c : wide) {
+    if (c >= 0xE000 && c <= 0xE01F) c = static_cast<char16_t>(c - 0xE000);
+    if (c == 14) c = u'\n';
+  }
+  return wide;
+}
+
+}  // namespace
+
+CNewXmlArch::CNewXmlArch() = default;
+
+CNewXmlArch::CNewXmlArch(const std::string& path, bool loading) { Open(path, loading); }
+
+CNewXmlArch::~CNewXmlArch() { Close(); }
+
+void CNewXmlArch::Reset(bool loading) {
+  Close();
+  m_loading = loading;
+  m_errorState = kErrNone;
+  m_messages.clear();
+  m_out.clear();
+  m_depth = 0;
+  m_lineEnded = false;
+  m_writeFailed = false;
+}
+
+bool CNewXmlArch::Open(const std::string& path, bool loading) {
+  if (!loading) return OpenFile(path);
+  Reset(true);
+  auto file = std::make_unique<CSXFile>(path, CSXFile::kRead | CSXFile::kBinary);
+  if (!file->IsOpen()) return false;
+  m_path = path;
+  m_stream = std::move(file);
+  return true;
+}
+
+bool CNewXmlArch::OpenMemory(const void* data, std::size_t length) {
+  Reset(true);
+  if (!data) return false;
+  m_path.clear();
+  m_stream = std::make_unique<CSXMemoryFile>(data, length);
+  return true;
+}
+
+bool CNewXmlArch::Close() {
+  if (!m_stream) return false;
+  bool ok = true;
+  if (!m_loading) {
+    Flush();
+    ok = !m_writeFailed;
+    if (auto* file = dynamic_cast<CSXFile*>(m_stream.get())) {
+      if (ok)
+        ok = file->Close();
+      else
+        file->Discard();
+    }
+  }
+  if (m_writeBinding) {
+    m_writeBinding = nullptr;
+    ReleaseXMLParserInterface();
+  }
+  if (m_memoryOutput) {
+    m_memoryResult.assign(reinterpret_cast<const char*>(m_memoryOutput->GetBuffer()), m_memoryOutput->GetCount());
+    m_memoryOutput = nullptr;
+  }
+  m_stream.reset();
+  return ok;
+}
+
+// --- Parsing ---------------------------------------------------------------------
+
+bool CNewXmlArch::Parse(CTagTable& table, CMVProgressInterface* progress) {
+  if (!IsLoading() || IsParserRunning()) return false;
+  m_errorState = kErrNone;
+  m_messages.clear();
+  m_parserMessages.clear();
+  m_open.clear();
+  m_skipFrom = 0;
+  m_terminated = false;
+
+  m_binding = AcquireXMLParserInterface();
+  struct Release {
+    CNewXmlArch* self;
+    ~Release() {
+      self->m_binding = nullptr;
+      ReleaseXMLParserInterface();
+    }
+  } release{this};
+  if (!m_binding->IsBound()) {
+    SetError(kErrLoadLibrary);
+    return false;
+  }
+  if (!IsInitialized()) Init();
+  m_table = &table;
+  table.SetArchive(this);
+
+  const std::uint64_t total = [&] {
+    auto* file = dynamic_cast<CSXFile*>(m_stream.get());
+    return file ? file->GetLength() : 0;
+  }();
+  if (progress) progress->BeginRange(static_cast<std::int32_t>(std::min<std::uint64_t>(total / kChunk + 1, INT32_MAX)));
+
+  char buffer[kChunk];
+  const std::size_t first = m_stream->Read(buffer, kFirstChunk);
+  m_context = m_binding->CreateXMLPushContext(this, buffer, static_cast<int>(first));
+  if (!m_context) {
+    SetError(kErrInitialization);
+    return false;
+  }
+  bool failed = false;
+  for (;;) {
+    if (m_terminated || m_context->disableSAX) break;
+    const std::size_t n = m_stream->Read(buffer, kChunk);
+    const bool last = n == 0;
+    failed = m_binding->ParseXMLChunk(m_context, buffer, static_cast<int>(n), last ? 1 : 0) != 0;
+    if (progress) progress->StepRange();
+    if (failed || last) break;
+  }
+  failed = failed || !m_context->wellFormed;
+  if (progress) progress->EndRange();
+
+  // A stop asked for by a handler is not a malformed file; anything else the
+  // parser complained about is reported with its line.
+  const bool stoppedByUs = m_terminated;
+  for (const ParserMessage& message : m_parserMessages)
+    Report(failed && !stoppedByUs ? "Error [Line" : "Warning [line", message.line, message.text);
+  if (failed && !stoppedByUs) SetError(kErrParse);
+
+  m_binding->FreeXMLContext(std::exchange(m_context, nullptr));
+  m_open.clear();
+  m_skipFrom = 0;
+  return m_errorState == kErrNone;
+}
+
+void CNewXmlArch::Terminate() {
+  SetError(kErrTerminated);
+  m_terminated = true;
+  if (m_context && m_binding && m_binding->Entries().xmlStopParser) m_binding->Entries().xmlStopParser(m_context);
+}
+
+int CNewXmlArch::GetLine() const { return m_context ? xmlSAX2GetLineNumber(m_context) : 0; }
+
+CTagItem* CNewXmlArch::InnermostRegistered() const {
+  for (auto it = m_open.rbegin(); it != m_open.rend(); ++it)
+    if (it->item) return it->item;
+  return nullptr;
+}
+
+void CNewXmlArch::OnStartElement(const char* name, const char** attributes) {
+  if (m_skipFrom != 0 || !m_table) {
+    m_open.push_back({name, nullptr});
+    return;
+  }
+  CTagItem* parent = InnermostRegistered();
+  CTagItem* item = m_table->FindTag(name);
+  m_open.push_back({name, item});
+  if (!item) return;  // transparent: its children count as the parent's
+  if (!item->IsAllowedUnder(parent)) {
+    char text[128];
+    std::snprintf(text, sizeof text, "Misplaced tag %.64s is ignored.", name);
+    Warning(text);
+    m_skipFrom = m_open.size();
+    return;
+  }
+  CNewParamCell& cell = item->ResetCell();
+  if ((item->GetFlags() & CTagItem::kKeepAttributes) && attributes) {
+    for (const char** pair = attributes; pair[0]; pair += 2) {
+      std::u16string value = mv::Utf8ToUtf16(pair[1] ? pair[1] : "");
+      // Formulas written with the list separator of other locales.
+      if (std::string_view(pair[0]) == "F") std::replace(value.begin(), value.end(), u',', u';');
+      cell.SetAttribute(pair[0], std::move(value));
+    }
+  }
+  if (const CTagDelegate* delegate = item->GetDelegate()) delegate->OnStart(name);
+}
+
+void CNewXmlArch::OnEndElement(const char* name) {
+  if (m_open.empty()) return;
+  const OpenElement closing = std::move(m_open.back());
+  m_open.pop_back();
+  if (m_skipFrom != 0) {
+    if (m_open.size() + 1 == m_skipFrom) m_skipFrom = 0;
+    return;
+  }
+  if (closing.item)
+    if (const CTagDelegate* delegate = closing.item->GetDelegate()) delegate->OnEnd(name);
+}
+
+void CNewXmlArch::OnCharacters(const char* text, int length) {
+  if (m_skipFrom != 0 || m_open.empty() || length <= 0) return;
+  OpenElement& open = m_open.back();
+  CTagItem* item = open.item;
+  if (!item || !(item->GetFlags() & CTagItem::kKeepText)) return;
+  CNewParamCell* cell = item->GetCell();
+  if (!cell) return;
+  // The first text of the element replaces the registered default.
+  if (!open.textStarted) {
+    cell->SetText({});
+    open.textStarted = true;
+  }
+  cell->AppendText(DecodeText(text, length));
+}
+
+void CNewXmlArch::OnParserError(const char* text) { m_parserMessages.push_back({GetLine(), text}); }
+
+void CNewXmlArch::OnParserFatalError(const char* text) { m_parserMessages.push_back({GetLine(), text}); }
+
+CNewParamCell* CNewXmlArch::GetElementCell(std::string_view element) const {
+  CTagItem* item = m_table ? m_table->FindTag(element) : nullptr;
+  return item ? item->GetCell() : nullptr;
+}
+
+void CNewXmlArch::SkipElement(std::string_view element) {
+  CTagItem* item = m_table ? m_table->FindTag(element) : nullptr;
+  if (!item) return;
+  item->DropCell();
+  for (std::size_t i = m_open.size(); i > 0; --i) {
+    if (m_open[i - 1].item == item) {
+      if (m_skipFrom == 0 || i < m_skipFrom) m_skipFrom = i;
+      return;
+    }
+  }
+}
+
+// --- Messages --------------------------------------------------------------------
+
+const char* CNewXmlArch::ErrorMessage(int code) {
+  return code >= 1 && code <= 13 ? kMessages[code - 1] : nullptr;
+}
+
+void CNewXmlArch::Report(const char* kind, int line, std::string_view text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+  std::string entry = std::string(kind) + " " + std::to_string(line) + "]: ";
+  entry.append(text);
+  entry += '\n';
+  m_messages += entry;
+  if (m_logFile.empty()) return;
+  if (std::FILE* log = std::fopen(m_logFile.c_str(), "ab")) {
+    std::fwrite(entry.data(), 1, entry.size(), log);
+    std::fclose(log);
+  }
+}
+
+void CNewXmlArch::Error(std::string_view text) {
+  Report("Error [Line", GetLine(), text);
+  m_errorState = kErrUnknown;
+}
+
+void CNewXmlArch::Warning(std::string_view text) { Report("Warning [line", GetLine(), text); }
+
+void CNewXmlArch::SetError(int code) {
+  if (code == kErrNone) {
+    m_errorState = kErrNone;
+    return;
+  }
+  if (code < 1 || code > 13) code = kErrUnknown;
+  Error(kMessages[code - 1]);
+  m_errorState = code;
+}
+
+void CNewXmlArch::Warning(int code) {
+  if (const char* text = ErrorMessage(code)) Warning(std::string_view(text));
+}

@@ -1,0 +1,201 @@
+// The XML archive. Reading push-parses a file or a memory block and
+// dispatches every element through a tag table: unregistered elements are
+// transparent, misplaced ones are reported and skipped with their subtree,
+// the others get their cell rebuilt and their handlers run. Writing streams
+// UTF-8 with tab indentation and CR LF line ends.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fileformat/xml/xml_parser_interface.h"
+
+class CMVProgressInterface;
+class CNewParamCell;
+class CTagItem;
+class CTagTable;
+class CSXMemoryFile;
+namespace mv {
+class SXStream;
+}
+
+class CNewXmlArch : private CSAXInterface {
+ public:
+  // Error states; each has a message (ErrorMessage).
+  enum : int {
+    kErrNone = 0,
+    kErrTerminated = 1,
+    kErrCreateObject = 2,
+    kErrAllocate = 3,
+    kErrLoadLibrary = 4,
+    kErrInitialization = 5,
+    kErrOpenFile = 6,
+    kErrCommand = 7,
+    kErrParse = 8,
+    kErrTypeMismatch = 9,
+    kErrDuplicate = 10,
+    kErrMisplaced = 11,
+    kErrRequiredAttribute = 12,
+    kErrUnknown = 13,
+  };
+
+  CNewXmlArch();
+  // Opens `path` for reading (loading) or writing.
+  explicit CNewXmlArch(const std::string& path, bool loading = true);
+  ~CNewXmlArch() override;  // closes; a file being written is committed
+
+  bool Open(const std::string& path, bool loading);
+  // Opens `path` for writing and writes the XML declaration.
+  bool OpenFile(const std::string& path);
+  // Reads the caller's bytes, which must outlive the archive.
+  bool OpenMemory(const void* data, std::size_t length);
+  // Writes into memory (declaration included); Close makes the bytes
+  // available through GetMemoryOutput.
+  bool OpenMemoryOutput(std::size_t initialCapacity = 5120);
+  // Writing: flushes, and for a file commits it; false when anything failed
+  // to be written, and then the target file is left as it was.
+  bool Close();
+
+  bool IsOpen() const { return m_stream != nullptr; }
+  bool IsLoading() const { return IsOpen() && m_loading; }
+  bool IsStoring() const { return IsOpen() && !m_loading; }
+  const std::string& GetFilePath() const { return m_path; }
+  // The bytes of the last memory output, once it is closed.
+  const std::string& GetMemoryOutput() const { return m_memoryResult; }
+
+  // --- Reading ---------------------------------------------------------------
+
+  // Parses the whole input with `table`: first 8 bytes, then 4095-byte
+  // chunks. True when the archive holds no error afterwards.
+  bool Parse(CTagTable& table, CMVProgressInterface* progress = nullptr);
+  bool IsParserRunning() const { return m_context != nullptr; }
+  CTagTable* GetTagTable() const { return m_table; }
+  // Stops the parse with error state 1.
+  void Terminate();
+  // The element's current cell, or null.
+  CNewParamCell* GetElementCell(std::string_view element) const;
+  // Drops the element's cell and, while the element is open, skips the rest
+  // of its subtree (its end handler does not run).
+  void SkipElement(std::string_view element);
+  // The parser's current line; 0 outside a parse.
+  int GetLine() const;
+
+  // --- Messages ----------------------------------------------------------------
+
+  // "Error [Line n]: text"; sets error state 13.
+  void Error(std::string_view text);
+  // "Warning [line n]: text".
+  void Warning(std::string_view text);
+  // Reports the code's message as an error and keeps the code (out-of-range
+  // codes become 13); 0 clears the state and reports nothing.
+  void SetError(int code);
+  // Reports the code's message (1 to 13) as a warning.
+  void Warning(int code);
+  int GetErrorState() const { return m_errorState; }
+  bool HasError() const { return m_errorState != kErrNone; }
+  // Every message of the last parse or write, one per line.
+  const std::string& GetMessages() const { return m_messages; }
+  // Messages are also appended to this file when it is not empty.
+  void SetLogFile(std::string path) { m_logFile = std::move(path); }
+  const std::string& GetLogFile() const { return m_logFile; }
+  // The message of an error state; null outside 1 to 13.
+  static const char* ErrorMessage(int code);
+
+  // --- Writing -----------------------------------------------------------------
+
+  void WriteStartTag(std::string_view name);
+  void CloseStartTag();
+  // "/>" after WriteStartTag: the element is done, the line goes on.
+  void CloseEmptyTag();
+  void WriteEndTag(std::string_view name);
+  void EndLine();
+  void WriteRaw(std::string_view text);
+  void WriteRaw(const void* bytes, std::size_t count);
+
+  // Attributes: a blank, the name, "='", the escaped value, "'".
+  void WriteAttrText(std::string_view name, std::u16string_view value);
+  // Nothing when the name or the value is null.
+  void WriteAttrString(const char* name, const char16_t* value);
+  // Constant ASCII or UTF-8 text, escaped.
+  void WriteAttrConst(std::string_view name, std::string_view value);
+  // 8-bit text in the ANSI code page, escaped.
+  void WriteAttrNarrow(std::string_view name, std::string_view value);
+  // Text written as it stands: the caller vouches that it is well-formed.
+  void WriteAttrUnescaped(std::string_view name, std::string_view value);
+  void WriteAttrDouble(std::string_view name, double value);
+  void WriteAttrLong(std::string_view name, long value);
+  void WriteAttrInt(std::string_view name, int value);
+
+  // Element text escaped like an attribute value; nothing for empty text.
+  void WriteTextString(std::u16string_view text);
+  // 8-bit text in the ANSI code page, escaped.
+  void WriteTextNarrow(std::string_view text);
+  // Escaped by the entity encoder alone (quotes stay).
+  void WriteTextEscaped(std::u16string_view text);
+  void WriteCharacters(const char16_t* text, std::size_t length);
+  void WriteTextDouble(double value);
+  void WriteTextLong(long value);
+  void WriteTextInt(int value);
+
+  // Escapes UTF-16 text for element content or, with `quotes`, for a value
+  // in apostrophes: the entity encoder's output with "'" and '"' as entities.
+  // Exposed for the dialects that assemble markup themselves.
+  std::string Escape(std::u16string_view text, bool quotes) const;
+  int GetDepth() const { return m_depth; }
+
+ private:
+  struct OpenElement {
+    std::string name;
+    CTagItem* item;            // null for an element the table does not know
+    bool textStarted = false;  // its own text has begun and replaced the default
+  };
+  struct ParserMessage {
+    int line;
+    std::string text;
+  };
+
+  // CSAXInterface
+  void OnStartElement(const char* name, const char** attributes) override;
+  void OnEndElement(const char* name) override;
+  void OnCharacters(const char* text, int length) override;
+  void OnParserError(const char* text) override;
+  void OnParserFatalError(const char* text) override;
+
+  void Reset(bool loading);
+  void Report(const char* kind, int line, std::string_view text);
+  CTagItem* InnermostRegistered() const;
+  void Indent();
+  void Put(std::string_view bytes);
+  void Flush();
+
+  std::unique_ptr<mv::SXStream> m_stream;
+  CSXMemoryFile* m_memoryOutput = nullptr;  // m_stream when writing to memory
+  std::string m_memoryResult;               // what the last memory output held at Close
+  std::string m_path;
+  bool m_loading = true;
+
+  // Reading
+  CXMLParserInterface* m_binding = nullptr;  // referenced during a parse
+  xmlParserCtxtPtr m_context = nullptr;      // the running parse
+  CTagTable* m_table = nullptr;
+  std::vector<OpenElement> m_open;           // every open element, outermost first
+  std::size_t m_skipFrom = 0;                // depth (1-based) of the element being skipped; 0 none
+  std::vector<ParserMessage> m_parserMessages;  // held until the parse's outcome is known
+  bool m_terminated = false;                    // a handler stopped the parse
+
+  // Messages
+  int m_errorState = kErrNone;
+  std::string m_messages;
+  std::string m_logFile;
+
+  // Writing
+  CXMLParserInterface* m_writeBinding = nullptr;  // referenced while open for writing
+  std::string m_out;          // pending bytes
+  int m_depth = 0;            // open elements
+  bool m_lineEnded = false;   // the next tag is indented
+  bool m_writeFailed = false;
+};

@@ -1,0 +1,195 @@
+// The writing half of CNewXmlArch.
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+#include "core/util/string_path.h"
+#include "fileformat/xml/new_xml_arch.h"
+#include "fileformat/xml/sx_streams.h"
+#include "platform/base/utf16.h"
+
+namespace {
+
+constexpr std::string_view kDeclaration = "<?xml version='1.0' encoding='utf-8'?> \n";
+constexpr int kMaxIndent = 256;
+constexpr std::size_t kFlushAt = 64 * 1024;
+
+// Control characters have no place in XML 1.0 and the entity encoder would
+// drop them; they travel as U+E000 to U+E01F, which the reader maps back.
+std::u16string ProtectControls(std::u16string_view text) {
+  std::u16string out(text);
+  for (char16_t& c : out)
+    if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') c = static_cast<char16_t>(0xE000 + c);
+  return out;
+}
+
+template <typename T>
+std::string FormatNumber(T value) {
+  char text[64];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+// "%.16f" in the C locale, whatever the process locale says.
+std::string FormatFixed16(double value) {
+  char text[512];
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 16);
+  if (result.ec != std::errc{}) return "0";
+  return std::string(text, result.ptr);
+}
+
+}  // namespace
+
+bool CNewXmlArch::OpenFile(const std::string& path) {
+  Reset(false);
+  auto file = std::make_unique<CSXFile>(path, CSXFile::kWrite | CSXFile::kCreate | CSXFile::kBinary);
+  if (!file->IsOpen()) return false;
+  m_path = path;
+  m_stream = std::move(file);
+  m_writeBinding = AcquireXMLParserInterface();
+  Put(kDeclaration);
+  return true;
+}
+
+bool CNewXmlArch::OpenMemoryOutput(std::size_t initialCapacity) {
+  Reset(false);
+  m_memoryResult.clear();
+  auto memory = std::make_unique<CSXMemoryFile>(initialCapacity);
+  m_memoryOutput = memory.get();
+  m_path.clear();
+  m_stream = std::move(memory);
+  m_writeBinding = AcquireXMLParserInterface();
+  Put(kDeclaration);
+  return true;
+}
+
+void CNewXmlArch::Put(std::string_view bytes) {
+  if (!IsStoring()) return;
+  m_out.append(bytes);
+  if (m_out.size() >= kFlushAt) Flush();
+}
+
+void CNewXmlArch::Flush() {
+  if (!m_stream || m_loading || m_out.empty()) return;
+  if (!m_stream->Write(m_out.data(), m_out.size())) m_writeFailed = true;
+  m_out.clear();
+}
+
+void CNewXmlArch::Indent() {
+  if (!m_lineEnded) return;
+  m_lineEnded = false;
+  if (IsStoring()) m_out.append(static_cast<std::size_t>(std::clamp(m_depth, 0, kMaxIndent)), '\t');
+}
+
+void CNewXmlArch::WriteStartTag(std::string_view name) {
+  Indent();
+  Put("<");
+  Put(name);
+  ++m_depth;
+}
+
+void CNewXmlArch::CloseStartTag() { Put(">"); }
+
+void CNewXmlArch::CloseEmptyTag() {
+  Put("/>");
+  if (m_depth > 0) --m_depth;
+}
+
+void CNewXmlArch::WriteEndTag(std::string_view name) {
+  if (m_depth > 0) --m_depth;
+  Indent();
+  Put("</");
+  Put(name);
+  Put(">");
+  EndLine();
+}
+
+void CNewXmlArch::EndLine() {
+  Put("\r\n");
+  m_lineEnded = true;
+}
+
+void CNewXmlArch::WriteRaw(std::string_view text) { Put(text); }
+
+void CNewXmlArch::WriteRaw(const void* bytes, std::size_t count) {
+  if (bytes) Put(std::string_view(static_cast<const char*>(bytes), count));
+}
+
+std::string CNewXmlArch::Escape(std::u16string_view text, bool quotes) const {
+  // Plain ASCII that needs no reference is the common case: the encoder
+  // would hand it back unchanged.
+  const bool plain = std::all_of(text.begin(), text.end(), [](char16_t c) {
+    return c >= 0x20 && c < 0x7F && c != u'&' && c != u'<' && c != u'>' && c != u'\'' && c != u'"';
+  });
+  if (plain) return std::string(text.begin(), text.end());
+  const std::string utf8 = mv::Utf16ToUtf8(ProtectControls(text));
+  std::string encoded;
+  CXMLParserInterface* binding = m_writeBinding ? m_writeBinding : AcquireXMLParserInterface();
+  if (binding->IsBound() && binding->Entries().xmlEncodeEntitiesReentrant) {
+    xmlChar* out = binding->Entries().xmlEncodeEntitiesReentrant(nullptr, reinterpret_cast<const xmlChar*>(utf8.c_str()));
+    if (out) encoded = reinterpret_cast<const char*>(out);
+    binding->FreeString(out);
+  }
+  if (binding != m_writeBinding) ReleaseXMLParserInterface();
+  if (!quotes) return encoded;
+  std::string out;
+  out.reserve(encoded.size());
+  for (char c : encoded) {
+    switch (c) {
+      case '\'': out += "&apos;"; break;
+      case '"': out += "&quot;"; break;
+      // A raw line break or tab in a value would read back as a blank.
+      case '\n': out += "&#10;"; break;
+      case '\t': out += "&#9;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+void CNewXmlArch::WriteAttrUnescaped(std::string_view name, std::string_view value) {
+  Put(" ");
+  Put(name);
+  Put("='");
+  Put(value);
+  Put("'");
+}
+
+void CNewXmlArch::WriteAttrText(std::string_view name, std::u16string_view value) {
+  WriteAttrUnescaped(name, Escape(value, true));
+}
+
+void CNewXmlArch::WriteAttrString(const char* name, const char16_t* value) {
+  if (!name || !value) return;
+  WriteAttrText(name, value);
+}
+
+void CNewXmlArch::WriteAttrConst(std::string_view name, std::string_view value) {
+  WriteAttrText(name, mv::Utf8ToUtf16(value));
+}
+
+void CNewXmlArch::WriteAttrNarrow(std::string_view name, std::string_view value) {
+  WriteAttrText(name, MultiByteToCString(value.data(), static_cast<int>(value.size()), mv::GetAnsiCodePage()));
+}
+
+void CNewXmlArch::WriteAttrDouble(std::string_view name, double value) { WriteAttrUnescaped(name, FormatFixed16(value)); }
+void CNewXmlArch::WriteAttrLong(std::string_view name, long value) { WriteAttrUnescaped(name, FormatNumber(value)); }
+void CNewXmlArch::WriteAttrInt(std::string_view name, int value) { WriteAttrUnescaped(name, FormatNumber(value)); }
+
+void CNewXmlArch::WriteTextString(std::u16string_view text) {
+  if (!text.empty()) Put(Escape(text, true));
+}
+
+void CNewXmlArch::WriteTextNarrow(std::string_view text) {
+  Put(Escape(MultiByteToCString(text.data(), static_cast<int>(text.size()), mv::GetAnsiCodePage()), false));
+}
+
+void CNewXmlArch::WriteTextEscaped(std::u16string_view text) { Put(Escape(text, false)); }
+
+void CNewXmlArch::WriteCharacters(const char16_t* text, std::size_t length) {
+  if (text) Put(Escape(std::u16string_view(text, length), false));
+}
+
+void CNewXmlArch::WriteTextDouble(double value) { Put(FormatFixed16(value)); }
+void CNewXmlArch::WriteTextLong(long value) { Put(FormatNumber(value)); }
+void CNewXmlArch::WriteTextInt(int value) { Put(FormatNumber(value)); }

@@ -1,0 +1,148 @@
+#include "fileformat/xml/sx_streams.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+CSXFile::CSXFile(const std::string& path, int flags) { Open(path, flags); }
+
+CSXFile::~CSXFile() { Close(); }
+
+bool CSXFile::Open(const std::string& path, int flags) {
+  Close();
+  const bool read = (flags & kRead) != 0;
+  const bool write = (flags & kWrite) != 0;
+  if (read == write || path.empty()) return false;
+  m_text = (flags & kBinary) == 0;
+  if (read) {
+    m_file = std::fopen(path.c_str(), "rb");
+    if (!m_file) return false;
+    m_path = path;
+    return true;
+  }
+  struct stat target {};
+  const bool exists = ::stat(path.c_str(), &target) == 0;
+  if (!exists && (flags & kCreate) == 0) return false;
+  if (exists && !S_ISREG(target.st_mode)) return false;
+  std::string temp = path + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return false;
+  // The new file keeps the permissions of the one it replaces.
+  ::fchmod(fd, exists ? (target.st_mode & 07777) : 0644);
+  m_file = ::fdopen(fd, "wb");
+  if (!m_file) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  m_path = path;
+  m_tempPath = std::move(temp);
+  m_writing = true;
+  m_writeFailed = false;
+  return true;
+}
+
+std::uint64_t CSXFile::GetLength() const {
+  if (!m_file) return 0;
+  struct stat info {};
+  if (::fstat(::fileno(m_file), &info) != 0) return 0;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::size_t CSXFile::Read(void* buffer, std::size_t count) {
+  if (!m_file || m_writing || !buffer) return 0;
+  if (!m_text) return std::fread(buffer, 1, count, m_file);
+  auto* out = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    int c = std::getc(m_file);
+    if (c == EOF) break;
+    if (c == '\r') {
+      const int next = std::getc(m_file);
+      if (next == '\n')
+        c = '\n';
+      else if (next != EOF)
+        std::ungetc(next, m_file);
+    }
+    out[done++] = static_cast<char>(c);
+  }
+  return done;
+}
+
+bool CSXFile::Write(const void* buffer, std::size_t count) {
+  if (!m_file || !m_writing || m_writeFailed) return false;
+  if (count == 0) return true;
+  if (!buffer) return false;
+  bool ok = true;
+  if (!m_text) {
+    ok = std::fwrite(buffer, 1, count, m_file) == count;
+  } else {
+    const auto* in = static_cast<const char*>(buffer);
+    const char* end = in + count;
+    while (ok && in < end) {
+      const char* lf = static_cast<const char*>(std::memchr(in, '\n', static_cast<std::size_t>(end - in)));
+      const char* stop = lf ? lf : end;
+      const auto run = static_cast<std::size_t>(stop - in);
+      ok = std::fwrite(in, 1, run, m_file) == run;
+      if (ok && lf) ok = std::fwrite("\r\n", 1, 2, m_file) == 2;
+      in = lf ? lf + 1 : end;
+    }
+  }
+  if (!ok) m_writeFailed = true;
+  return ok;
+}
+
+bool CSXFile::IsEOF() const {
+  if (!m_file || m_writing) return true;
+  const int c = std::getc(m_file);
+  if (c == EOF) return true;
+  std::ungetc(c, m_file);
+  return false;
+}
+
+bool CSXFile::Close() {
+  if (!m_file) return false;
+  if (!m_writing) {
+    std::fclose(m_file);
+    m_file = nullptr;
+    return true;
+  }
+  bool ok = !m_writeFailed && std::fflush(m_file) == 0 && ::fsync(::fileno(m_file)) == 0;
+  ok = (std::fclose(m_file) == 0) && ok;
+  m_file = nullptr;
+  m_writing = false;
+  if (ok) ok = std::rename(m_tempPath.c_str(), m_path.c_str()) == 0;
+  if (!ok) ::unlink(m_tempPath.c_str());
+  m_tempPath.clear();
+  return ok;
+}
+
+void CSXFile::Discard() {
+  if (m_writing) m_writeFailed = true;
+  Close();
+}
+
+CSXMemoryFile::CSXMemoryFile(const void* data, std::size_t size)
+    : m_data(static_cast<const std::uint8_t*>(data)), m_size(data ? size : 0), m_reading(true) {}
+
+CSXMemoryFile::CSXMemoryFile(std::size_t initialCapacity) { m_buffer.reserve(initialCapacity); }
+
+std::size_t CSXMemoryFile::Read(void* buffer, std::size_t count) {
+  if (!m_reading || !buffer) return 0;
+  const std::size_t n = std::min(count, m_size - m_position);
+  if (n) std::memcpy(buffer, m_data + m_position, n);
+  m_position += n;
+  return n;
+}
+
+bool CSXMemoryFile::Write(const void* buffer, std::size_t count) {
+  if (m_reading) return false;
+  if (count == 0) return true;
+  if (!buffer) return false;
+  const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+  m_buffer.insert(m_buffer.end(), bytes, bytes + count);
+  return true;
+}

@@ -1,0 +1,89 @@
+// The byte streams under the XML archives: a file stream with optional text
+// mode and a memory stream. Writing a file goes through a temporary file in
+// the target's folder that replaces the target only when everything was
+// written, so a failed or interrupted write never leaves half a file behind.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace mv {
+
+// What the archives read from and write to.
+class SXStream {
+ public:
+  virtual ~SXStream() = default;
+  virtual bool IsOpen() const = 0;
+  // Bytes read into `buffer`; 0 at the end or when the stream cannot read.
+  virtual std::size_t Read(void* buffer, std::size_t count) = 0;
+  // True when every byte was taken.
+  virtual bool Write(const void* buffer, std::size_t count) = 0;
+};
+
+}  // namespace mv
+
+class CSXFile : public mv::SXStream {
+ public:
+  enum : int {
+    kRead = 1,
+    kWrite = 2,
+    kBinary = 4,  // untranslated bytes; without it LF is written as CR LF and CR LF read as LF
+    kCreate = 8,  // writing may create the file; without it the file must exist
+  };
+
+  CSXFile() = default;
+  // Opens at once; IsOpen tells whether it worked.
+  CSXFile(const std::string& path, int flags);
+  CSXFile(const CSXFile&) = delete;
+  CSXFile& operator=(const CSXFile&) = delete;
+  ~CSXFile() override;  // closes, which commits a file being written
+
+  // Closes a file held before. Reading and writing at once is refused.
+  bool Open(const std::string& path, int flags);
+  bool IsOpen() const override { return m_file != nullptr; }
+  // Length in bytes as stored; 0 when not open.
+  std::uint64_t GetLength() const;
+  std::size_t Read(void* buffer, std::size_t count) override;
+  bool Write(const void* buffer, std::size_t count) override;
+  bool IsEOF() const;
+  // For a file being written: true when the target now holds everything
+  // written. After a failed write the target is left as it was.
+  bool Close();
+  // Drops a file being written; the target is left as it was.
+  void Discard();
+  const std::string& GetPath() const { return m_path; }
+
+ private:
+  std::FILE* m_file = nullptr;
+  std::string m_path;      // the file named by the caller
+  std::string m_tempPath;  // while writing: the temporary file that replaces m_path on Close
+  bool m_text = false;     // CR LF translation
+  bool m_writing = false;
+  bool m_writeFailed = false;
+};
+
+class CSXMemoryFile : public mv::SXStream {
+ public:
+  // Reads the caller's bytes, which must outlive the stream.
+  CSXMemoryFile(const void* data, std::size_t size);
+  // Writes into an own buffer that grows as needed.
+  explicit CSXMemoryFile(std::size_t initialCapacity);
+
+  bool IsOpen() const override { return true; }
+  std::size_t Read(void* buffer, std::size_t count) override;
+  bool Write(const void* buffer, std::size_t count) override;  // appends; refused on a reading stream
+
+  // The bytes written so far.
+  const std::uint8_t* GetBuffer() const { return m_buffer.data(); }
+  std::size_t GetCount() const { return m_buffer.size(); }
+
+ private:
+  const std::uint8_t* m_data = nullptr;  // reading: the caller's bytes
+  std::size_t m_size = 0;                // reading: their count
+  std::size_t m_position = 0;            // reading: next byte
+  bool m_reading = false;
+  std::vector<std::uint8_t> m_buffer;  // writing
+};

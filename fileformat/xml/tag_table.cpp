@@ -1,0 +1,77 @@
+#include "fileformat/xml/tag_table.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "platform/base/utf16.h"
+
+const std::u16string* CNewParamCell::FindAttribute(std::string_view name) const {
+  for (const auto& [key, value] : m_attributes)
+    if (key == name) return &value;
+  return nullptr;
+}
+
+void CNewParamCell::SetAttribute(std::string_view name, std::u16string value) {
+  for (auto& [key, old] : m_attributes) {
+    if (key == name) {
+      old = std::move(value);
+      return;
+    }
+  }
+  m_attributes.emplace_back(std::string(name), std::move(value));
+}
+
+CTagItem::CTagItem(std::string_view name, const CTagDelegate* delegate, unsigned flags, const char16_t* defaultText,
+                   const CTagAttribute* attributes, int count)
+    : CHashItem(name), m_flags(flags) {
+  if (delegate) m_delegate.emplace(*delegate);
+  if (defaultText) m_template.SetText(defaultText);
+  for (int i = 0; attributes && i < count; ++i)
+    if (attributes[i].name) m_template.SetAttribute(attributes[i].name, attributes[i].value ? attributes[i].value : u"");
+}
+
+void CTagItem::AddParent(std::string_view parent) {
+  if (std::find(m_parents.begin(), m_parents.end(), parent) == m_parents.end()) m_parents.emplace_back(parent);
+}
+
+bool CTagItem::IsAllowedUnder(const CTagItem* parent) const {
+  if (!parent) return m_rootAllowed;
+  return std::find(m_parents.begin(), m_parents.end(), parent->GetKey()) != m_parents.end();
+}
+
+CNewParamCell& CTagItem::ResetCell() {
+  m_cell = std::make_unique<CNewParamCell>(m_template);
+  return *m_cell;
+}
+
+bool CTagTable::RegisterTag(const char* element, const char* parent, const CTagDelegate* delegate, unsigned flags,
+                            const char16_t* defaultText, const CTagAttribute* attributes, int count) {
+  if (!element || !*element || GetBucketCount() == 0) return false;
+  const bool atRoot = !parent || std::strcmp(parent, "NULL") == 0;
+  CTagItem* item = FindTag(element);
+  if (!item) {
+    std::unique_ptr<CTagItem> fresh(new (std::nothrow) CTagItem(element, delegate, flags, defaultText, attributes, count));
+    if (!fresh) return false;
+    item = fresh.get();
+    if (!Add(std::move(fresh))) return false;
+  }
+  if (atRoot)
+    item->AllowAtRoot();
+  else
+    item->AddParent(parent);
+  return true;
+}
+
+bool CTagTable::RegisterTag(const char* element, const char* parent, const CTagDelegate* delegate, unsigned flags,
+                            std::initializer_list<CTagAttribute> attributes) {
+  return RegisterTag(element, parent, delegate, flags, nullptr, attributes.begin(), static_cast<int>(attributes.size()));
+}
+
+CTagItem* CTagTable::FindTag(std::string_view element) const { return static_cast<CTagItem*>(Find(element)); }
+
+bool CTagTable::IsEmpty() const {
+  for (std::size_t i = 0; i < GetBucketCount(); ++i)
+    if (GetBucketHead(i)) return false;
+  return true;
+}

@@ -1,0 +1,136 @@
+// Tag tables: which elements a dialect reads, under which parents, what each
+// element's cell keeps, and which handlers its start and end call. The archive
+// dispatches every element through the table bound to it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "core/util/hash_table.h"
+
+class CNewXmlArch;
+class CXmlSerializer;
+
+// An element's current values: attributes by name and the text.
+class CNewParamCell {
+ public:
+  // The value of the attribute with exactly this name, or null.
+  const std::u16string* FindAttribute(std::string_view name) const;
+  const std::u16string& GetText() const { return m_text; }
+
+  // Replaces the value of an attribute of that name, or adds it.
+  void SetAttribute(std::string_view name, std::u16string value);
+  void SetText(std::u16string text) { m_text = std::move(text); }
+  void AppendText(std::u16string_view text) { m_text += text; }
+  const std::vector<std::pair<std::string, std::u16string>>& Attributes() const { return m_attributes; }
+
+ private:
+  std::vector<std::pair<std::string, std::u16string>> m_attributes;  // in first-set order
+  std::u16string m_text;
+};
+
+// Binds the start and end handler of a table; each receives the element name.
+class CTagDelegate {
+ public:
+  using Handler = std::function<void(const char* element)>;
+
+  CTagDelegate(Handler start, Handler end) : m_start(std::move(start)), m_end(std::move(end)) {}
+  // Member handlers of a table class (or of one of its bases); either may
+  // be null.
+  template <class Table, class Start, class End>
+  CTagDelegate(Table* table, Start start, End end) : m_start(Bind(table, start)), m_end(Bind(table, end)) {}
+
+  void OnStart(const char* element) const {
+    if (m_start) m_start(element);
+  }
+  void OnEnd(const char* element) const {
+    if (m_end) m_end(element);
+  }
+
+ private:
+  template <class Table, class Member>
+  static Handler Bind(Table* table, Member member) {
+    if constexpr (std::is_null_pointer_v<Member>) {
+      return {};
+    } else {
+      if (!member) return {};
+      return [table, member](const char* element) { std::invoke(member, table, element); };
+    }
+  }
+
+  Handler m_start;
+  Handler m_end;
+};
+
+struct CTagAttribute {
+  const char* name;
+  const char16_t* value;
+};
+
+// One element of a table.
+class CTagItem : public CHashItem {
+ public:
+  enum : unsigned { kKeepAttributes = 1, kKeepText = 2 };
+
+  CTagItem(std::string_view name, const CTagDelegate* delegate, unsigned flags, const char16_t* defaultText,
+           const CTagAttribute* attributes, int count);
+
+  void AddParent(std::string_view parent);
+  void AllowAtRoot() { m_rootAllowed = true; }
+  // Whether the element is read under `parent` (null: at the root).
+  bool IsAllowedUnder(const CTagItem* parent) const;
+
+  unsigned GetFlags() const { return m_flags; }
+  const CTagDelegate* GetDelegate() const { return m_delegate ? &*m_delegate : nullptr; }
+  // The current cell, null before the element was met or after it was dropped.
+  CNewParamCell* GetCell() const { return m_cell.get(); }
+  // Starts a new cell from the registered defaults.
+  CNewParamCell& ResetCell();
+  void DropCell() { m_cell.reset(); }
+
+ private:
+  std::vector<std::string> m_parents;  // names of the permitted parents; a parent may register later
+  bool m_rootAllowed = false;              // registered with the parent "NULL"
+  std::optional<CTagDelegate> m_delegate;  // of the first registration
+  unsigned m_flags = 0;
+  CNewParamCell m_template;  // registered default attributes and text
+  std::unique_ptr<CNewParamCell> m_cell;
+};
+
+class CTagTable : public CHashTable {
+ public:
+  explicit CTagTable(std::uint16_t bucketCount = 512) : CHashTable(bucketCount) {}
+
+  // Registers the dialect's elements; true only when every registration worked.
+  virtual bool RegisterTags() = 0;
+  // The dialect's number, distinct per table class.
+  virtual int GetDialect() const = 0;
+
+  // One item per element name: the first registration's delegate, flags and
+  // defaults hold, later ones only add `parent`. A null parent or "NULL"
+  // admits the element at the root. False when the item cannot be made.
+  bool RegisterTag(const char* element, const char* parent, const CTagDelegate* delegate, unsigned flags,
+                   const char16_t* defaultText, const CTagAttribute* attributes, int count);
+  bool RegisterTag(const char* element, const char* parent, const CTagDelegate* delegate, unsigned flags,
+                   std::initializer_list<CTagAttribute> attributes = {});
+
+  CTagItem* FindTag(std::string_view element) const;
+  bool IsEmpty() const;
+
+  void SetSerializer(CXmlSerializer* serializer) { m_serializer = serializer; }
+  CXmlSerializer* GetSerializer() const { return m_serializer; }
+  void SetArchive(CNewXmlArch* archive) { m_archive = archive; }
+  CNewXmlArch* GetArchive() const { return m_archive; }
+
+ private:
+  CXmlSerializer* m_serializer = nullptr;  // bound by the serializer's read; not owned
+  CNewXmlArch* m_archive = nullptr;        // the archive parsing with this table; not owned
+};
