@@ -308,23 +308,32 @@ int CMVConnector::EndHandleKind(bool atBegin, int defaultKind, bool hot) {
   return kind;
 }
 
-void CMVConnector::DrawHandles(CMVTool& tool, int toolMode, int defaultKind, const std::vector<mv::HandleHit>& hot) {
+int CMVConnector::DrawHandles(CMVTool& tool, int defaultKind, int extra, int toolMode,
+                              const std::vector<mv::HandleHit>* hot) {
+  if (toolMode == 2 || toolMode == 3) {
+    // The label's handles; a connector without label has none there.
+    if (GetTextBlockIfAny() == nullptr) return toolMode;
+    return CMVArrowDrawPaint::DrawHandles(tool, defaultKind, extra, toolMode, hot);
+  }
   const CMVEndPointCells* e = GetEndPointCells();
-  if (e == nullptr) return;
+  if (e == nullptr || !(toolMode == 1 || IsNormalToolMode(toolMode))) return toolMode;
+  const std::vector<mv::HandleHit> none;
+  const std::vector<mv::HandleHit>& list = hot ? *hot : none;
   const MVDPoint begin = GetBeginPoint(), end = GetEndPoint();
-  if (IsNormalToolMode(toolMode)) {
-    tool.DrawHandle(begin.x, begin.y, kHandleBegin, EndHandleKind(true, defaultKind, IsHot(hot, kHandleBegin, 0, false)),
-                    true);
-    tool.DrawHandle(end.x, end.y, kHandleEnd, EndHandleKind(false, defaultKind, IsHot(hot, kHandleEnd, 0, false)),
-                    true);
-  } else if (toolMode == 1) {
+  if (toolMode == 1) {
     const bool anyLocked = e->beginX.IsLocked() || e->beginY.IsLocked() || e->endX.IsLocked() || e->endY.IsLocked();
     const auto kindOf = [&](std::int32_t index) {
-      return anyLocked ? 3 : IsHot(hot, kHandleRotate, index, true) ? 5 : defaultKind;
+      return anyLocked ? 3 : IsHot(list, kHandleRotate, index, true) ? 5 : defaultKind;
     };
     tool.DrawHandle(begin.x, begin.y, kHandleRotate, kindOf(0), true);
     tool.DrawHandle(end.x, end.y, kHandleRotate, kindOf(1), true);
+    return 1;
   }
+  tool.DrawHandle(begin.x, begin.y, kHandleBegin, EndHandleKind(true, defaultKind, IsHot(list, kHandleBegin, 0, false)),
+                  true);
+  tool.DrawHandle(end.x, end.y, kHandleEnd, EndHandleKind(false, defaultKind, IsHot(list, kHandleEnd, 0, false)),
+                  true);
+  return 1;
 }
 
 // ---------------------------------------------------------------------------

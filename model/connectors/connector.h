@@ -106,8 +106,11 @@ class CMVConnector : public CMVArrowDrawPaint {
   // (5.5 device pixels) with handles, else by 2 pixels.
   void InvalidateArea(CMVTool& tool, int toolMode, bool withHandles);
   // The end handles for a tool mode (0, 8, 10, 12, 18, 19: begin type 2 and
-  // end type 4; 1: both type 256). A handle listed in `hot` shows kind 5.
-  void DrawHandles(CMVTool& tool, int toolMode, int defaultKind, const std::vector<mv::HandleHit>& hot);
+  // end type 4; 1: both type 256), the paint object's for 2 and 3 (the text
+  // block's). A handle listed in `hot` (may be null) shows kind 5. 1 when
+  // handles were drawn, else the mode.
+  int DrawHandles(CMVTool& tool, int defaultKind, int extra, int toolMode,
+                  const std::vector<mv::HandleHit>* hot) override;
 
  private:
   // The glyph kind of one end handle in the normal tool modes.

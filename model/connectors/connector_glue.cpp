@@ -1,10 +1,7 @@
 #include "model/connectors/connector_glue.h"
 
-#include <cstdio>
-#include <string_view>
 #include <utility>
 
-#include "core/number_text.h"
 #include "model/shapes/place_object.h"
 
 namespace {
@@ -40,31 +37,6 @@ void SetRoute(CMVPlaceObject& line, bool atBegin, std::int32_t id, int routeType
 }
 
 }  // namespace
-
-std::u16string mv::PointGlueFormula(std::int32_t id, int row, bool wantX, bool atBegin) {
-  char buffer[512];
-  const int n = std::snprintf(
-      buffer, sizeof buffer,
-      "Parent.Local%c(ShapeID%d.WorldX(ShapeID%d.Connect.X%d;ShapeID%d.Connect.Y%d);"
-      "ShapeID%d.WorldY(ShapeID%d.Connect.X%d;ShapeID%d.Connect.Y%d));ShapeID%d.EventMove;ConnectType%s",
-      wantX ? 'X' : 'Y', id, id, row, id, row, id, id, row, id, row, id, atBegin ? "Begin" : "End");
-  return Widen(std::string_view(buffer, static_cast<std::size_t>(n)));
-}
-
-std::u16string mv::ShapeGlueFormula(bool wantX, bool atBegin, bool semicolons) {
-  const char separator = semicolons ? ';' : ',';
-  char buffer[128];
-  const char* end = atBegin ? "Begin" : "End";
-  const int n = std::snprintf(buffer, sizeof buffer, "Connect%s%c(ConnectObjBegin%cConnectObjEnd%cConnectType%s)", end,
-                              wantX ? 'X' : 'Y', separator, separator, end);
-  return Widen(std::string_view(buffer, static_cast<std::size_t>(n)));
-}
-
-std::u16string mv::GluedIdFormula(std::int32_t id) {
-  char buffer[64];
-  const int n = std::snprintf(buffer, sizeof buffer, "%d;ShapeID%d.EventMove", id, id);
-  return Widen(std::string_view(buffer, static_cast<std::size_t>(n)));
-}
 
 bool mv::GlueEndTo(CMVPlaceObject& line, bool atBegin, const CMVGlueTarget& record, bool semicolons,
                    CMVUndoManager* undo) {

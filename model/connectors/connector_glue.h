@@ -1,40 +1,17 @@
-// Glue of a one-dimensional object's ends: the record the view's glue search
-// fills, and the formula writers that glue an end to a connection point or to
-// a shape as a whole and release it again. The glue lives in the end cells
+// Glue of a one-dimensional object's ends as connectors make it: the formula
+// writers that glue an end to a connection point or to a shape as a whole
+// and release it again (the glue record and the formula texts are the placed
+// object's, model/shapes/place_object.h). The glue lives in the end cells
 // (formulas naming the target) and the connection cells; the document's
 // connection table hears of every change through the placed object's route
 // setters, so undo of those puts the table back too.
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include "model/shapes/place_object.h"
 
-class CMVPlaceObject;
 class CMVUndoManager;
 
-// What lies under the cursor for gluing.
-struct CMVGlueTarget {
-  static constexpr std::int32_t kConnectionPoint = 16;
-  static constexpr std::int32_t kShapeSide = 4096;
-  static constexpr std::int32_t kShapeCentre = 8192;
-
-  std::int32_t kind = 0;    // one of the kinds above; anything else glues nothing
-  std::int32_t index = 0;   // connection point (from 0), or the route type 1-5 for the shape kinds
-  CMVPlaceObject* target = nullptr;  // not owned; null: nothing under the cursor
-};
-
 namespace mv {
-
-// "Parent.LocalX(ShapeID<id>.WorldX(...);ShapeID<id>.WorldY(...));
-// ShapeID<id>.EventMove;ConnectTypeBegin" and its siblings: the end follows
-// connection point `row` (from 1) of object `id`, mapped into the owner.
-std::u16string PointGlueFormula(std::int32_t id, int row, bool wantX, bool atBegin);
-// "ConnectBeginX(ConnectObjBegin,ConnectObjEnd,ConnectTypeBegin)" and its
-// siblings; `semicolons` separates the arguments by ';' (the form the end
-// drop writes), else by ','.
-std::u16string ShapeGlueFormula(bool wantX, bool atBegin, bool semicolons);
-// "<id>;ShapeID<id>.EventMove": the glued id, recalculated when it moves.
-std::u16string GluedIdFormula(std::int32_t id);
 
 // Glues one end of a one-dimensional object to the target: a connection
 // point keeps the end's route type, a shape stores the record's route type.

@@ -570,7 +570,18 @@ CMVPlaceObject* CMVPaint::HitTestHandles(const MVDPoint& tolerance, const MVDPoi
   return nullptr;
 }
 
-bool CMVPaint::PaintText(CMVTool&, int) { return true; }
+bool CMVPaint::PaintText(CMVTool& tool, int flags) {
+  // The shadow and fill passes run beneath the other objects: the text
+  // belongs to the pass that draws the object itself.
+  if (m_text && (flags == 0 || flags == 1)) (void)m_text->PaintText(tool, flags);
+  return true;
+}
+
+int CMVPaint::DrawHandles(CMVTool& tool, int style, int extra, int handleSet,
+                          const std::vector<mv::HandleHit>* highlights) {
+  if (m_text && (handleSet == 2 || handleSet == 3)) return m_text->DrawHandles(tool, style, extra, handleSet, highlights);
+  return CMVPlaceObject::DrawHandles(tool, style, extra, handleSet, highlights);
+}
 
 // ---------------------------------------------------------------------------
 // Scaling and styles

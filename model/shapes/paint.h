@@ -315,8 +315,12 @@ class CMVPaint : public CMVSubIdObj,
   virtual void RebuildGeometryCaches() {}
 
   // --- Drawing ---------------------------------------------------------------------
-  // Descendants draw their geometry first; the answer is always true.
-  virtual bool PaintText(CMVTool& tool, int flags);
+  // Descendants draw their geometry first, then call this for the text
+  // block, which draws in the passes 0 and 1; the answer is always true.
+  bool PaintText(CMVTool& tool, int flags) override;
+  // Handle sets 2 and 3 are the text block's when there is one.
+  int DrawHandles(CMVTool& tool, int style, int extra, int handleSet,
+                  const std::vector<mv::HandleHit>* highlights) override;
 
   // --- Scaling ---------------------------------------------------------------------
   // Refused for factor 1, and with `honourLocks` when ResizeBehaviour has

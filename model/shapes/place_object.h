@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/event_cells.h"
@@ -61,6 +62,30 @@ struct HandleGlyph {
   int type = 0;
   int style = 0;
 };
+}  // namespace mv
+
+// What lies under a dragged end for gluing: the record the glue hit tests
+// fill and a drop hands to the end of an end drag.
+struct CMVGlueTarget {
+  static constexpr std::int32_t kConnectionPoint = 16;
+  static constexpr std::int32_t kShapeSide = 4096;
+  static constexpr std::int32_t kShapeCentre = 8192;
+
+  std::int32_t kind = 0;    // one of the kinds above; anything else glues nothing
+  std::int32_t index = 0;   // connection point (from 0), or the route type 1-5 for the shape kinds
+  CMVPlaceObject* target = nullptr;  // not owned; null: nothing under the cursor
+};
+
+namespace mv {
+// "Parent.LocalX(ShapeID<id>.WorldX(...);ShapeID<id>.WorldY(...));
+// ShapeID<id>.EventMove;ConnectTypeBegin" and its siblings: the end follows
+// connection point `row` (from 1) of object `id`, mapped into the owner.
+std::u16string PointGlueFormula(std::int32_t id, int row, bool wantX, bool atBegin);
+// "ConnectBeginX(ConnectObjBegin,ConnectObjEnd,ConnectTypeBegin)" and its
+// siblings; `semicolons` separates the arguments by ';', else by ','.
+std::u16string ShapeGlueFormula(bool wantX, bool atBegin, bool semicolons);
+// "<id>;ShapeID<id>.EventMove": the glued id, recalculated when it moves.
+std::u16string GluedIdFormula(std::int32_t id);
 }  // namespace mv
 
 // The begin and end points of a one-dimensional object, in the owner's
@@ -286,6 +311,18 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   void RemoveGlueRecord(CMVUndoManager* undo, bool discard);
   void UnglueBegin();
   void UnglueEnd();
+  // Glues one end to the drop's target: a connection point (kind 16) puts
+  // point-glue formulas in the end cells and keeps the route type; a side or
+  // the centre (4096, 8192) puts shape-glue formulas there, stores the route
+  // type and gives the connection id its "<id>;ShapeID<id>.EventMove"
+  // formula; any other kind frees the end. `registerTarget` keeps the
+  // document's connection table in step. Refused (false, nothing written)
+  // for a two-dimensional object, a drop without target, a locked route type
+  // 0, a group containing the target, or a locked route type other than the
+  // drop's (shape kinds). Locked end cells keep their formulas. Every write
+  // is recorded in `undo` when given.
+  bool BuildBeginGlueFormulas(const CMVGlueTarget& drop, bool registerTarget, CMVUndoManager* undo);
+  bool BuildEndGlueFormulas(const CMVGlueTarget& drop, bool registerTarget, CMVUndoManager* undo);
   // The handle position (0-7) and guide id a guide-glue formula of the pin
   // names; -1 when the pin is not glued to a guide.
   int GetGuidePointX() const;
@@ -413,6 +450,11 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   // the closed frame of a box.
   virtual void DrawOutline(CMVTool& tool);
   virtual void DrawFrameFeedback(CMVTool& tool);
+  // Draws the object for a drawing pass (0 everything, 1 without shadow, 2
+  // the shadow only, 3 the fill only); false when nothing was drawn. A bare
+  // placed object has nothing to draw; paint objects and their text blocks
+  // answer it.
+  virtual bool PaintText(CMVTool&, int) { return false; }
   // The begin and end glyphs of a line (style 6 when the end is locked, 3
   // when its X formula is locked).
   void DrawEndHandles(CMVTool& tool, int style);
@@ -478,7 +520,9 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   virtual int Drag(int mode, const mv::DragData& data);
   // Ends the drag; an end drag leaves its end free (owner defaults). 1 when
   // no drag is under way.
-  virtual int EndDrag(CMVUndoManager* undo, CMVTool* tool);
+  // An end drag dropped with a target (`drop`, may be null) glues the end
+  // to it.
+  virtual int EndDrag(CMVUndoManager* undo, CMVTool* tool, const CMVGlueTarget* drop = nullptr);
   // Hooks asked first by BeginDrag, Drag and EndDrag; a non-zero answer
   // ends that operation with it.
   virtual int BeginDragHook(CMVUndoManager*, int, std::int32_t, const mv::DragData&) { return 0; }
@@ -488,9 +532,11 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   // both coordinates or of the connection id; `unglue` frees the end first.
   virtual bool BeginBeginPointDrag(CMVUndoManager* undo, bool unglue);
   virtual bool BeginEndPointDrag(CMVUndoManager* undo, bool unglue);
-  // The end of an end drag without a glue target: the end's owner defaults.
-  virtual bool DropBeginPoint(CMVTool* tool);
-  virtual bool DropEndPoint(CMVTool* tool);
+  // The end of an end drag: glued to the drop's target when it names one
+  // (unless the connection id's formula is locked), else the end's owner
+  // defaults. The glue is recorded in `undo` when given.
+  virtual bool DropBeginPoint(CMVTool* tool, const CMVGlueTarget* drop, CMVUndoManager* undo);
+  virtual bool DropEndPoint(CMVTool* tool, const CMVGlueTarget* drop, CMVUndoManager* undo);
   // Pin drag start: local pin and pin lose their formulas (recorded with
   // undo); 0 when LockRotate or both pin formulas are locked.
   int BeginPinDrag(CMVUndoManager* undo);
@@ -555,6 +601,10 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   double GlueCoordinate(CMVPlaceObject* target, int type, bool begin, bool wantX);
   void FlipAbout(bool vertical, double axis, CMVUndoManager* undo);
   void SetRoute(bool begin, std::int32_t targetId, int routeType, CMVUndoManager* undo);
+  bool BuildGlueFormulas(bool begin, const CMVGlueTarget& drop, bool registerTarget, CMVUndoManager* undo);
+  bool DropEnd(bool begin, const CMVGlueTarget* drop, CMVUndoManager* undo);
+  // Whether `object` sits inside this object at any depth (this being a group).
+  bool ContainsAtAnyDepth(const CMVPlaceObject& object) const;
   // The mapping of a point from this object's owner space up to the page
   // and back (identity without owner).
   void OwnerToWorld(MVDPoint& p, const CMVTool* tool) const;

@@ -76,7 +76,7 @@ int CMVPlaceObject::Drag(int mode, const mv::DragData& data) {
   }
 }
 
-int CMVPlaceObject::EndDrag(CMVUndoManager* undo, CMVTool* tool) {
+int CMVPlaceObject::EndDrag(CMVUndoManager* undo, CMVTool* tool, const CMVGlueTarget* drop) {
   if (m_dragKind == -1) return 1;
   if (const int hooked = EndDragHook(undo, tool)) return hooked;
   if (m_dragKind > 9) return 0;
@@ -84,10 +84,10 @@ int CMVPlaceObject::EndDrag(CMVUndoManager* undo, CMVTool* tool) {
   int answer = 0;
   switch (m_dragKind) {
     case 2:
-      answer = DropBeginPoint(tool) ? 1 : 0;
+      answer = DropBeginPoint(tool, drop, undo) ? 1 : 0;
       break;
     case 3:
-      answer = DropEndPoint(tool) ? 1 : 0;
+      answer = DropEndPoint(tool, drop, undo) ? 1 : 0;
       break;
     case 4:
     case 5:
@@ -160,18 +160,27 @@ bool CMVPlaceObject::BeginEndPointDrag(CMVUndoManager* undo, bool unglue) {
   return true;
 }
 
-bool CMVPlaceObject::DropBeginPoint(CMVTool*) {
-  if (CMVEndPointCells* e = m_placement.ends.get()) {
-    if (!e->beginX.IsLocked()) RestoreCell(&e->beginX, 10, nullptr);
-    if (!e->beginY.IsLocked()) RestoreCell(&e->beginY, 11, nullptr);
-  }
-  return true;
+bool CMVPlaceObject::DropBeginPoint(CMVTool*, const CMVGlueTarget* drop, CMVUndoManager* undo) {
+  return DropEnd(true, drop, undo);
 }
 
-bool CMVPlaceObject::DropEndPoint(CMVTool*) {
+bool CMVPlaceObject::DropEndPoint(CMVTool*, const CMVGlueTarget* drop, CMVUndoManager* undo) {
+  return DropEnd(false, drop, undo);
+}
+
+bool CMVPlaceObject::DropEnd(bool begin, const CMVGlueTarget* drop, CMVUndoManager* undo) {
+  if (drop && drop->target) {
+    const CMVLongProp* glued = m_connect ? (begin ? &m_connect->objBegin : &m_connect->objEnd) : nullptr;
+    if (glued == nullptr || !glued->IsLocked()) {
+      if (begin) (void)BuildBeginGlueFormulas(*drop, true, undo); else (void)BuildEndGlueFormulas(*drop, true, undo);
+    }
+    return true;
+  }
   if (CMVEndPointCells* e = m_placement.ends.get()) {
-    if (!e->endX.IsLocked()) RestoreCell(&e->endX, 12, nullptr);
-    if (!e->endY.IsLocked()) RestoreCell(&e->endY, 13, nullptr);
+    CMVDoubleProp& x = begin ? e->beginX : e->endX;
+    CMVDoubleProp& y = begin ? e->beginY : e->endY;
+    if (!x.IsLocked()) RestoreCell(&x, begin ? 10 : 12, nullptr);
+    if (!y.IsLocked()) RestoreCell(&y, begin ? 11 : 13, nullptr);
   }
   return true;
 }
@@ -182,14 +191,14 @@ void CMVPlaceObject::SetBeginPoint(double x, double y, CMVUndoManager* undo) {
   // glue point at the other end.
   const MVDPoint from = GetBeginPoint();
   (void)DragBeginPoint(MVDPoint{x - from.x, y - from.y});
-  (void)DropBeginPoint(nullptr);
+  (void)DropBeginPoint(nullptr, nullptr, nullptr);
 }
 
 void CMVPlaceObject::SetEndPoint(double x, double y, CMVUndoManager* undo) {
   if (!BeginEndPointDrag(undo, true)) return;
   const MVDPoint from = GetEndPoint();
   (void)DragEndPoint(MVDPoint{x - from.x, y - from.y});
-  (void)DropEndPoint(nullptr);
+  (void)DropEndPoint(nullptr, nullptr, nullptr);
 }
 
 // ---------------------------------------------------------------------------

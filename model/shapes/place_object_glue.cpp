@@ -1,11 +1,14 @@
 // The connection cells of a one-dimensional object: route types, the
 // document's connection table, glue points and guide glue.
 #include <cmath>
+#include <cstdio>
+#include <string_view>
 
 #include "core/dependency_graph.h"
 #include "core/mv_command.h"
 #include "core/mv_formula.h"
 #include "core/mv_opcodes.h"
+#include "core/number_text.h"
 #include "core/pasted_id_map.h"
 #include "core/undo_manager.h"
 #include "model/shapes/paint_owner.h"
@@ -26,6 +29,105 @@ std::int32_t GuideGlueArgument(const CMVDoubleProp& cell, std::size_t index) {
 }
 
 }  // namespace
+
+std::u16string mv::PointGlueFormula(std::int32_t id, int row, bool wantX, bool atBegin) {
+  char buffer[512];
+  const int n = std::snprintf(
+      buffer, sizeof buffer,
+      "Parent.Local%c(ShapeID%d.WorldX(ShapeID%d.Connect.X%d;ShapeID%d.Connect.Y%d);"
+      "ShapeID%d.WorldY(ShapeID%d.Connect.X%d;ShapeID%d.Connect.Y%d));ShapeID%d.EventMove;ConnectType%s",
+      wantX ? 'X' : 'Y', id, id, row, id, row, id, id, row, id, row, id, atBegin ? "Begin" : "End");
+  return Widen(std::string_view(buffer, static_cast<std::size_t>(n)));
+}
+
+std::u16string mv::ShapeGlueFormula(bool wantX, bool atBegin, bool semicolons) {
+  const char separator = semicolons ? ';' : ',';
+  char buffer[128];
+  const char* end = atBegin ? "Begin" : "End";
+  const int n = std::snprintf(buffer, sizeof buffer, "Connect%s%c(ConnectObjBegin%cConnectObjEnd%cConnectType%s)", end,
+                              wantX ? 'X' : 'Y', separator, separator, end);
+  return Widen(std::string_view(buffer, static_cast<std::size_t>(n)));
+}
+
+std::u16string mv::GluedIdFormula(std::int32_t id) {
+  char buffer[64];
+  const int n = std::snprintf(buffer, sizeof buffer, "%d;ShapeID%d.EventMove", id, id);
+  return Widen(std::string_view(buffer, static_cast<std::size_t>(n)));
+}
+
+bool CMVPlaceObject::BuildBeginGlueFormulas(const CMVGlueTarget& drop, bool registerTarget, CMVUndoManager* undo) {
+  return BuildGlueFormulas(true, drop, registerTarget, undo);
+}
+
+bool CMVPlaceObject::BuildEndGlueFormulas(const CMVGlueTarget& drop, bool registerTarget, CMVUndoManager* undo) {
+  return BuildGlueFormulas(false, drop, registerTarget, undo);
+}
+
+bool CMVPlaceObject::ContainsAtAnyDepth(const CMVPlaceObject& object) const {
+  for (CMVPaintOwner* owner = object.GetOwner(); owner != nullptr;) {
+    const CMVPlaceObject* placed = owner->AsPlaceObject();
+    if (placed == nullptr) return false;
+    if (placed == this) return true;
+    owner = placed->GetOwner();
+  }
+  return false;
+}
+
+bool CMVPlaceObject::BuildGlueFormulas(bool begin, const CMVGlueTarget& drop, bool registerTarget,
+                                       CMVUndoManager* undo) {
+  CMVEndPointCells* e = m_placement.ends.get();
+  if (e == nullptr || !IsOneDimensional() || drop.target == nullptr) return false;
+  CMVConnectCells& c = GetConnectCells();
+  CMVLongProp& glued = begin ? c.objBegin : c.objEnd;
+  CMVByteProp& type = begin ? c.typeBegin : c.typeEnd;
+  if (type.IsLocked() && type.GetByte() == 0) return false;  // a locked 0 forbids glue at this end
+  if (ContainsAtAnyDepth(*drop.target)) return false;
+  const bool point = drop.kind == CMVGlueTarget::kConnectionPoint;
+  const bool shape = drop.kind == CMVGlueTarget::kShapeSide || drop.kind == CMVGlueTarget::kShapeCentre;
+  if (shape && type.IsLocked()) {
+    // A locked route takes only a drop on its own side.
+    const std::uint8_t route = type.GetByte();
+    if (route == 255 || (route >= 1 && route <= 5 && route != drop.index)) return false;
+  }
+  CMVDoubleProp& x = begin ? e->beginX : e->endX;
+  CMVDoubleProp& y = begin ? e->beginY : e->endY;
+  const int xNumber = begin ? 10 : 12, yNumber = begin ? 11 : 13;
+  const auto id = static_cast<std::int32_t>(drop.target->GetObjectIdValue());
+  // The begin texts separate the arguments of the glue functions by commas,
+  // the end texts by semicolons; the compiler takes both.
+  const auto write = [&](CMVDoubleProp& cell, int number, bool wantX) {
+    if (cell.IsLocked()) return;
+    if (point) {
+      (void)SetCellFormula(undo, &cell, number, mv::PointGlueFormula(id, drop.index + 1, wantX, begin), true, false);
+    } else if (shape) {
+      (void)SetCellFormula(undo, &cell, number, mv::ShapeGlueFormula(wantX, begin, !begin), true, false);
+    } else {
+      RestoreCell(&cell, number, undo);
+    }
+    PropagateCellChange(&cell);
+  };
+  write(x, xNumber, true);
+  write(y, yNumber, false);
+  if (!point && !shape) return true;
+  const int gluedNumber = begin ? 129 : 130;
+  const int route = point ? type.GetByte() : drop.index & 0xFF;
+  if (point && glued.HasFormula() && !glued.IsLocked()) {
+    // A point glue names its target in the end cells; a glued-id formula
+    // left from an earlier shape glue would bring the old id back.
+    (void)DropFormula(undo, &glued, gluedNumber);
+  }
+  if (registerTarget) {
+    SetRoute(begin, id, route, undo);
+  } else {
+    if (!glued.IsLocked()) {
+      glued.SetLong(id);
+      NotifyCellSet(&glued);
+    }
+    if (!type.IsLocked()) type.SetByte(static_cast<std::uint8_t>(route));
+  }
+  if (shape && !glued.IsLocked()) (void)SetCellFormula(undo, &glued, gluedNumber, mv::GluedIdFormula(id), true, false);
+  return true;
+}
 
 void CMVPlaceObject::RemoveFromGraph(CMVUndoManager* undo) {
   mv::IConnectionTable* table = m_owner ? m_owner->GetConnectionTable() : nullptr;

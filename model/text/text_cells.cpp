@@ -152,17 +152,44 @@ CMVProperty* CMVText::GetGeometryCell(int number, int section, int row) {
   return shape ? shape->GetCell(number, row, section) : nullptr;
 }
 
+// The shape's rows and sections count as the text's: its formulas reach
+// them through GetRowCell and GetGeometryCell, and unbinding a formula for
+// storing finds the row of a referenced cell by these counts. The shape's
+// own counts are not public: its rows are counted by asking for its cells.
+namespace {
+
+constexpr int kGeometryX = 14;  // every geometry row has an X cell
+
+template <typename Present>
+int CountWhile(Present present) {
+  int n = 0;
+  while (present(n)) ++n;
+  return n;
+}
+
+}  // namespace
+
 int CMVText::GetRowCount(int number) const {
   if (IsTabNumber(number)) return GetTabStopCount();
   if (IsRunNumber(number)) return GetCharacterCount();
   if (IsParagraphNumber(number)) return GetParagraphCount();
-  return 0;
+  CMVSIOwner* shape = Shape();
+  if (shape == nullptr || number <= 0 || number >= mv::kNumberLimit ||
+      mv::GetPropertyInfo(number).index != mv::CellIndex::kRow) {
+    return 0;
+  }
+  return CountWhile([&](int row) { return shape->GetCell(number, row, 0) != nullptr; });
 }
 
-// The shape's rows and sections are found through the shape, never as the
-// text's own.
-int CMVText::GetGeometrySectionCount() const { return 0; }
-int CMVText::GetGeometryRowCount(int) const { return 0; }
+int CMVText::GetGeometrySectionCount() const {
+  CMVSIOwner* shape = Shape();
+  return shape ? CountWhile([&](int s) { return shape->GetCell(kGeometryX, 0, s) != nullptr; }) : 0;
+}
+
+int CMVText::GetGeometryRowCount(int section) const {
+  CMVSIOwner* shape = Shape();
+  return shape ? CountWhile([&](int row) { return shape->GetCell(kGeometryX, row, section) != nullptr; }) : 0;
+}
 
 // ---------------------------------------------------------------------------
 // Change protocol

@@ -325,6 +325,9 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   bool IsBeingEdited() const { return (m_flags & kBeingEdited) != 0; }
   // Draws when IsVisibleIn; answers that.
   bool Draw(CMVTool& tool, std::int32_t flags);
+  // The owning shape's drawing of its text: Draw with the visibility test
+  // (the pass number is the shape's business, not a flag of Draw).
+  bool PaintText(CMVTool& tool, int) override { return Draw(tool, 0); }
   void DrawOutline(CMVTool& tool) override;
   bool IsVisibleIn(CMVTool* tool, std::int32_t flags);
   // Background, glyphs one by one, decorations. `clip` (text coordinates)

@@ -23,6 +23,9 @@ class ConnectorDocument : public TestDocument, public IPaintDocument {
     auto it = objects.find(id);
     return it == objects.end() ? nullptr : it->second;
   }
+  // Formulas bound again after being written in identifier form find their
+  // objects this way.
+  CMVSIOwner* FindObjectById(std::int32_t id) override { return FindShapeById(id); }
   bool ShowsConnectionPoints() const override { return showConnections; }
 
   std::map<std::int32_t, CMVPlaceObject*> objects;  // not owned

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "core/dc/index_decoder.h"
@@ -130,6 +131,77 @@ TEST(Connector, GluedEndFollowsItsShapeAfterRecalculation) {
     // Width, angle and pin follow the ends.
     EXPECT_NEAR(c.GetWidth(), std::hypot(k.after.x - 120, k.after.y - 120), 1e-6);
     EXPECT_NEAR(c.GetPinWorld().x, (120 + k.after.x) / 2, 1e-6);
+  }
+}
+
+// The end drag of the view: the end dropped on a connection point or on a
+// side of B glues there, follows B, and one undo puts the free end back.
+TEST(Connector, EndDroppedOnATargetGluesAndUndoFreesIt) {
+  struct Case {
+    const char* name;
+    std::int32_t kind;
+    std::int32_t index;
+    bool lockedRoute;  // ConnectTypeEnd locked at 0: no glue at that end
+  };
+  const Case kCases[] = {
+      {"connection point", CMVGlueTarget::kConnectionPoint, 0, false},
+      {"right side", CMVGlueTarget::kShapeSide, 3, false},
+      {"route locked at 0", CMVGlueTarget::kConnectionPoint, 0, true},
+  };
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(k.name);
+    ConnectorScene scene;
+    CMVShape& b = scene.AddBox(2, 100, 300, 40, 20);
+    (void)b.AddConnectionPointAt(nullptr, MVDPoint{140, 310}, -1);  // B's right middle
+    CMVConnector& c = scene.AddConnector(3, &scene.AddGroup(-100, 30));
+    scene.Recalc([&] { c.PlaceAndGlueBegin(220, 90, 220, 170, CMVGlueTarget{}); });
+    if (k.lockedRoute) {
+      ASSERT_TRUE(c.SetCellFormula(nullptr, &c.GetConnectCells().typeEnd, 132, u"=0", true, false));
+      c.GetConnectCells().typeEnd.Evaluate();
+      ASSERT_EQ(c.GetConnectCells().typeEnd.GetByte(), 0);
+    }
+    const MVDPoint start = c.GetEndPoint();
+    CMVPlaceObject& placed = c;
+
+    CMVUndoManager undo;
+    undo.Begin();
+    scene.Recalc([&] {
+      mv::DragData data;
+      ASSERT_EQ(placed.BeginDrag(&undo, 0, 3, data), 1);
+      data.offset = MVDPoint{140 - start.x, 310 - start.y};
+      (void)placed.Drag(0, data);
+      const CMVGlueTarget drop{k.kind, k.index, &b};
+      EXPECT_EQ(placed.EndDrag(&undo, nullptr, &drop), 1);
+    });
+    ASSERT_TRUE(undo.End());
+    EXPECT_EQ(placed.GetDragKind(), -1);
+    ExpectPoint(c.GetEndPoint(), 140, 310);
+    const CMVEndPointCells& ends = *c.GetEndPointCells();
+    if (k.lockedRoute) {
+      EXPECT_FALSE(ends.endX.HasFormula());
+      EXPECT_EQ(scene.document.table.FindEntry(3), nullptr);
+      continue;
+    }
+    const std::u16string endX = FormulaText(c, ends.endX);
+    if (k.kind == CMVGlueTarget::kConnectionPoint) {
+      EXPECT_NE(endX.find(u"ShapeID2.Connect.X1"), std::u16string::npos);
+    } else {
+      EXPECT_EQ(endX, u"_CONNECTENDX(ConnectObjBegin;ConnectObjEnd;ConnectTypeEnd)");
+      EXPECT_EQ(c.GetConnectCellsIfAny()->typeEnd.GetByte(), 3);
+    }
+    EXPECT_EQ(c.GetConnectCellsIfAny()->objEnd.GetLong(), 2);
+    EXPECT_EQ(scene.document.table.GetEndTarget(3), 2);
+
+    scene.MoveTo(b, 420, 510);
+    ExpectPoint(c.GetEndPoint(), 440, 510);
+
+    scene.Recalc([&] { ASSERT_TRUE(mv::testing::Replay(*undo.TakeForUndo(), scene.document.graph, nullptr)); });
+    EXPECT_FALSE(ends.endX.HasFormula());
+    EXPECT_FALSE(ends.endY.HasFormula());
+    EXPECT_EQ(c.GetConnectCellsIfAny()->objEnd.GetLong(), -1);
+    EXPECT_EQ(c.GetConnectCellsIfAny()->typeEnd.GetByte(), 255);
+    EXPECT_EQ(scene.document.table.FindEntry(3), nullptr);
+    ExpectPoint(c.GetEndPoint(), start.x, start.y);
   }
 }
 
@@ -383,6 +455,44 @@ TEST(Connector, InvalidationCoversItsConnectionPointsOnlyWhileShown) {
     EXPECT_LE(r.left, -2);
     EXPECT_GE(r.right, 102);
     EXPECT_EQ(r.bottom >= 82, shown);
+  }
+}
+
+TEST(Connector, HandlesDrawnThroughThePlacedObjectAreTheConnectors) {
+  // Glyphs from an all-black source: each one drawn is a black square.
+  dctest::BitmapDevice glyphs(200, 200, RGB(0, 0, 0));
+  CIndexDecoder tables;
+  CMVPortDC glyphDC(&tables, glyphs.dc());
+  ConnectorScene scene;
+  CMVConnector& c = scene.AddConnector(3);
+  scene.Recalc([&] { c.PlaceAndGlueBegin(10, 20, 110, 20, CMVGlueTarget{}); });
+  CMVPlaceObject& placed = c;
+  const auto draw = [&](int set, bool base, int& answer) {
+    auto device = std::make_unique<dctest::BitmapDevice>(130, 40);
+    CMVPortDC dc(&tables, device->dc());
+    CMVTool tool(254, 254, &dc);  // one pixel per unit
+    tool.m_handleDC = &glyphDC;
+    answer = base ? c.CMVPlaceObject::DrawHandles(tool, 0, 0, set, nullptr) : placed.DrawHandles(tool, 0, 0, set, nullptr);
+    return device;
+  };
+  const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
+  int answer = 0;
+  // The placed object's own set 0 puts resize glyphs on the line's middle;
+  // the connector shows only its two ends.
+  EXPECT_EQ(draw(0, true, answer)->Pixel(60, 20), black);
+  for (int set : {0, 1}) {
+    SCOPED_TRACE(set);
+    const auto device = draw(set, false, answer);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(device->Pixel(10, 20), black);
+    EXPECT_EQ(device->Pixel(110, 20), black);
+    EXPECT_EQ(device->Pixel(60, 20), white);
+  }
+  // Without a label the text-block sets draw nothing.
+  for (int set : {2, 3, 13}) {
+    const auto device = draw(set, false, answer);
+    EXPECT_EQ(answer, set);
+    EXPECT_EQ(device->Pixel(10, 20), white) << set;
   }
 }
 

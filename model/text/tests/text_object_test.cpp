@@ -353,3 +353,43 @@ TEST_F(TextObjectTest, AShapeOwnsTheTextBlockItIsGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stored documents keep formulas with identifiers in place of cell
+// addresses: a text formula reading its shape's cells, its own or both
+// comes back from that form unchanged, reading the same cells.
+TEST_F(TextObjectTest, FormulasReadingTheShapeUnbindAndRebind) {
+  MakeRichText();
+  (void)paint->AddConnectionPointAt(nullptr, MVDPoint{30, 10}, -1);  // local (30, 10)
+  struct Case {
+    const char* name;
+    CMVProperty* cell;
+    int number;
+    std::u16string formula;
+  };
+  const Case kCases[] = {
+      {"shape's single cell", &text->WidthCell(), 26, u"Width*0.5"},
+      {"shape's row", &text->PinXCell(), 31, u"Connect.X1+Connect.Y1"},
+      {"own cells and the shape's", &text->TextBlock().leftMargin, 36, u"Tab.Pos1/8+TextWidth/100+Height"},
+      {"run cell", &text->GetCharacter(0)->size, 86, u"Width/10"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(text->SetFormula(nullptr, c.cell, c.number, c.formula, true, false));
+    c.cell->Evaluate();
+    const std::u16string before = text->GetCellFormulaText(*c.cell);
+    const double value = c.cell->GetDouble();
+    CMVFormula* formula = c.cell->GetFormula();
+    ASSERT_TRUE(text->UnbindReferences(formula));
+    EXPECT_TRUE(formula->HasFlag(CMVFormula::kUnbound));
+    text->BindReferences(formula);
+    EXPECT_FALSE(formula->HasFlag(CMVFormula::kUnbound));
+    EXPECT_EQ(text->GetCellFormulaText(*c.cell), before);
+    c.cell->Invalidate();
+    c.cell->Evaluate();
+    EXPECT_DOUBLE_EQ(c.cell->GetDouble(), value);
+  }
+}
+
+}  // namespace

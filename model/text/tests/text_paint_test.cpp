@@ -123,6 +123,43 @@ TEST_F(TextPaintTest, WhatIsNeverDrawn) {
   EXPECT_EQ(other, 0);
 }
 
+TEST_F(TextPaintTest, ShapeDrawsItsTextBlock) {
+  dctest::BitmapDevice device(kW, kH);
+  CMVPortDC dc(&tables, device.dc());
+  CMVTool tool(254, 254, &dc);  // one pixel per unit
+  tool.SetVisibleRect(RECT{0, 0, kW, kH}, false);
+  tool.InvalidateVisibleArea();
+  CMVText* block = text.get();
+  paint->SetTextBlock(std::move(text));
+  // The frame covers device x 25 to 175 and y 20 to 100.
+  const auto inked = [&](bool inside) {
+    int n = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const bool in = x >= 25 && x < 175 && y >= 20 && y < 100;
+        n += in == inside && device.Pixel(x, y) != RGB(255, 255, 255);
+      }
+    return n;
+  };
+  const auto frame = [&](std::u16string_view s) {
+    Place(*paint, 100, 60, 150, 80, 75, 40);
+    Place(*block, 75, 40, 150, 80, 75, 40);
+    block->SetTextString(s.data(), static_cast<std::int32_t>(s.size()));
+  };
+
+  frame(u"");
+  EXPECT_TRUE(paint->PaintText(tool, 0));
+  EXPECT_EQ(inked(true) + inked(false), 0) << "an empty text draws nothing";
+
+  frame(u"Text");
+  EXPECT_TRUE(paint->PaintText(tool, 2));
+  EXPECT_EQ(inked(true) + inked(false), 0) << "the shadow pass leaves the text to the object's own pass";
+  CMVPlaceObject& placed = *paint;
+  EXPECT_TRUE(placed.PaintText(tool, 1));
+  EXPECT_GT(inked(true), 0);
+  EXPECT_EQ(inked(false), 0);
+}
+
 TEST_F(TextPaintTest, BeingEditedTextIsLeftToTheEditor) {
   dctest::BitmapDevice device(kW, kH);
   CMVPortDC dc(&tables, device.dc());
