@@ -17,8 +17,6 @@ CMVDocument::CMVDocument()
   // A4 in 0.1 mm, the default shadow offset and scale of a new document.
   m_pageSizeX.SetDouble(2100);
   m_pageSizeY.SetDouble(2970);
-  m_shadowOffsetX.SetDouble(20);
-  m_shadowOffsetY.SetDouble(20);
   m_scale.SetDouble(1);
 }
 
@@ -34,11 +32,11 @@ CMVDocument::~CMVDocument() {
 
 CMVProperty* CMVDocument::GetSingleCell(int number) {
   switch (number) {
-    case 114: return &m_title;
-    case 115: return &m_subject;
-    case 116: return &m_author;
-    case 117: return &m_company;
-    case 118: return &m_description;
+    case 114: return &m_infoTexts[kTitle];
+    case 115: return &m_infoTexts[kSubject];
+    case 116: return &m_infoTexts[kAuthor];
+    case 117: return &m_infoTexts[kCompany];
+    case 118: return &m_infoTexts[kDescription];
     case 119: return &m_snapSensitivity;
     case 120: return &m_pageSizeX;
     case 121: return &m_pageSizeY;
@@ -125,23 +123,6 @@ int CMVDocument::GetPageIndex(const CMVPage* page) const {
   return -1;
 }
 
-CMVStyle& CMVDocument::AddStyle(std::unique_ptr<CMVStyle> style) {
-  style->SetDocument(this);
-  m_styles.push_back(std::move(style));
-  return *m_styles.back();
-}
-
-CMVStyle* CMVDocument::FindStyle(std::u16string_view name) const {
-  for (const auto& style : m_styles) {
-    if (style->GetName() == name) return style.get();
-  }
-  return nullptr;
-}
-
-CMVStyle* CMVDocument::GetStyleAt(int index) const {
-  return index >= 0 && index < GetStyleCount() ? m_styles[static_cast<std::size_t>(index)].get() : nullptr;
-}
-
 void CMVDocument::RegisterShape(std::int32_t id, CMVSIOwner* shape) {
   m_shapes[id] = shape;
   ClaimObjectId(id);
@@ -162,7 +143,11 @@ void CMVDocument::ClearObjectMaps() {
   m_serviceObjects.clear();
 }
 
-void CMVDocument::ClaimObjectId(std::int32_t id) { m_lastObjectId = std::max(m_lastObjectId, id); }
+std::vector<CMVSIOwner*> CMVDocument::RootObjects() {
+  std::vector<CMVSIOwner*> pages;
+  for (const auto& page : m_pages) pages.push_back(page.get());
+  return pages;
+}
 
 // ---------------------------------------------------------------------------
 // Change bracket, undo and the command interpreter
@@ -482,25 +467,11 @@ bool CMVDocument::RenamePage(int index, std::u16string_view name, CMVUndoManager
 // ---------------------------------------------------------------------------
 // Style list
 
-int CMVDocument::GetStyleIndex(std::u16string_view name) const {
-  for (int i = GetStyleCount() - 1; i >= 0; --i) {
-    if (m_styles[static_cast<std::size_t>(i)]->GetName() == name) return i;
-  }
-  return -1;
-}
-
-void CMVDocument::ClearStyleUsageFlags() {
-  for (auto& style : m_styles) style->SetUsage(0);
-}
-
-int CMVDocument::CountUsedStyles() const {
-  return static_cast<int>(std::count_if(m_styles.begin(), m_styles.end(), [](const auto& s) { return s->GetUsage() == 1; }));
-}
-
 void CMVDocument::RenameStyle(CMVStyle& style, std::u16string newName) {
   const std::u16string oldName = style.GetName();
   style.SetName(newName);
   m_graph.RenameStyleReferences(style.CellsOfGroups(style.GetIncludes()), oldName, newName);
+  OnStylesChanged();
 }
 
 void CMVDocument::SetStyleIncludes(CMVStyle& style, std::uint8_t includes, CMVUndoManager* undo) {
@@ -513,7 +484,8 @@ bool CMVDocument::DeleteStyle(int index, CMVUndoManager* undo) {
   CMVStyle* style = GetStyleAt(index);
   if (style == nullptr) return false;
   m_graph.DropStyleDependents(style->CellsOfGroups(CMVStyle::kAll), undo);
-  m_styles.erase(m_styles.begin() + index);
+  (void)TakeStyleAt(index);
+  OnStylesChanged();
   return true;
 }
 
@@ -526,8 +498,7 @@ std::u16string CMVDocument::GetFileNameText() const {
 }
 
 void CMVDocument::SetScaleTexts(std::u16string pageScale, std::u16string drawingScale) {
-  m_pageScaleText = std::move(pageScale);
-  m_drawingScaleText = std::move(drawingScale);
+  m_docProps.SetScaleTexts(std::move(pageScale), std::move(drawingScale));
 }
 
 std::int32_t CMVDocument::GetPageIndexOf(const CMVSIOwner* page) const {

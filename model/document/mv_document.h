@@ -1,7 +1,9 @@
-// CMVDocument: the document as the property core reaches it. It holds the
-// page list, the style list, the identifier maps of shapes and service
-// objects, and the document cells that answer the property numbers 114-124
-// and 149-158 (placed objects read them by asking their document).
+// CMVDocument: the document as the property core reaches it. On top of what
+// it shares with shape libraries (CMVMasterDoc) it holds the page list, the
+// layers, the identifier maps of shapes and service objects, the document
+// properties, the access list, and the document cells that answer the
+// property numbers 114-124 and 149-158 (placed objects read them by asking
+// their document).
 #pragma once
 
 #include <cstdint>
@@ -18,7 +20,10 @@
 #include "core/si_owner.h"
 #include "core/undo_manager.h"
 #include "model/connectors/connection_table.h"
+#include "model/document/access_list.h"
+#include "model/document/doc_props.h"
 #include "model/document/mv_layer.h"
+#include "model/document/mv_master_doc.h"
 #include "model/document/mv_page.h"
 #include "model/document/mv_style.h"
 #include "model/pictures/picture_document.h"
@@ -46,6 +51,7 @@ class IMVDocumentObserver {
 };
 
 class CMVDocument : public CMVSIOwner,
+                    public CMVMasterDoc,
                     public IMVFormulaDocument,
                     public mv::IPaintDocument,
                     public mv::ITextDocument,
@@ -126,22 +132,14 @@ class CMVDocument : public CMVSIOwner,
   // 0-based index of the page, -1 when it is not in this document.
   int GetPageIndex(const CMVPage* page) const;
 
-  // Named styles in list order; names are compared exactly. FindStyle finds
-  // the first of a name, GetStyleIndex the last. AddStyle makes this
-  // document the style's document.
-  CMVStyle& AddStyle(std::unique_ptr<CMVStyle> style);
-  CMVStyle* FindStyle(std::u16string_view name) const;
-  int GetStyleCount() const { return static_cast<int>(m_styles.size()); }
-  CMVStyle* GetStyleAt(int index) const;
-  int GetStyleIndex(std::u16string_view name) const;
-  void ClearStyleUsageFlags();
-  int CountUsedStyles() const;
+  // Named styles: the list and its lookups are CMVMasterDoc's.
   // Renames a style; formulas following it are changed to the new name.
   void RenameStyle(CMVStyle& style, std::u16string newName);
   // Changes the style's attribute groups; formulas reading cells of a group
   // the style no longer has lose those formulas (recorded with `undo`).
   void SetStyleIncludes(CMVStyle& style, std::uint8_t includes, CMVUndoManager* undo);
-  // Deletes a style; formulas that read its cells are removed first.
+  // Deletes a style; formulas that read its cells are removed first. The
+  // current style index stays on its style (none when it was this one).
   bool DeleteStyle(int index, CMVUndoManager* undo);
   // The named style's cell of a style number (210-248), or null when the
   // document has no style of that name or the style lacks that group.
@@ -153,28 +151,43 @@ class CMVDocument : public CMVSIOwner,
   void RegisterServiceObject(std::int32_t id, CMVSIOwner* object);
   void UnregisterObject(std::int32_t id);
   void ClearObjectMaps();
-  // The next object identifier, one above the highest handed out or claimed.
-  std::int32_t NewObjectId() { return ++m_lastObjectId; }
-  void ClaimObjectId(std::int32_t id);
 
   // The document's path (UTF-16; empty for a document never saved).
   void SetPathName(std::u16string path) { m_path = std::move(path); }
   std::u16string GetFileNameText() const override;
   std::u16string GetFullPathText() const override { return m_path; }
-  // Drawing scale texts ("1 cm" : "1 m") and the measurement unit index.
+  // Drawing scale texts ("1 cm" : "1 m") and the measurement unit index,
+  // kept in the document properties.
   void SetScaleTexts(std::u16string pageScale, std::u16string drawingScale);
-  std::u16string GetPageScaleText() const override { return m_pageScaleText; }
-  std::u16string GetDrawingScaleText() const override { return m_drawingScaleText; }
-  std::int32_t GetMeasurementUnit() const override { return m_measurementUnit; }
-  void SetMeasurementUnit(std::int32_t unit) { m_measurementUnit = unit; }
+  std::u16string GetPageScaleText() const override { return m_docProps.GetPageScaleText(); }
+  std::u16string GetDrawingScaleText() const override { return m_docProps.GetDrawingScaleText(); }
+  std::int32_t GetMeasurementUnit() const override { return m_docProps.GetMeasureUnit(); }
+  // 0..11; other values are ignored.
+  void SetMeasurementUnit(std::int32_t unit) { m_docProps.SetMeasureUnit(unit); }
+
+  // Page, paper, scale, print and preview settings.
+  CMVDocProps& GetDocProps() { return m_docProps; }
+  const CMVDocProps& GetDocProps() const { return m_docProps; }
+  DocImageExportSettings& GetImageExportSettings() { return m_exportSettings; }
+
+  // --- Access ------------------------------------------------------------
+  CMVAccessList& GetAccessList() { return m_accessList; }
+  // The access list is switched on and holds a user.
+  bool IsAccessProtected() const { return m_accessList.IsProtected(); }
+  // Whether opening may ask the user to log in; set for every document.
+  bool MayAskUser() const { return m_mayAskUser; }
+  void SetMayAskUser(bool may) { m_mayAskUser = may; }
+  // Reading a protected document asks this before going on. Without a
+  // window to ask in, the model refuses; the drawing document runs the
+  // login dialog (mv::RunDocumentLogin).
+  virtual bool CheckAccess() { return false; }
   std::int32_t GetPageIndexOf(const CMVSIOwner* page) const override;
   std::int32_t GetPageCountOf() const override { return GetPageCount(); }
 
-  // The document's tables: palette, patterns, fonts, textures, hyperlinks;
-  // and its shared picture resources.
-  CIndexDecoder& GetIndexDecoder() { return m_tables; }
-  const CIndexDecoder* GetTextIndexDecoder() const override { return &m_tables; }
-  CMVResourceTable* GetResourceTable() override { return &m_resources; }
+  // The document's tables (CMVMasterDoc's) as the text engine and the
+  // pictures reach them.
+  const CIndexDecoder* GetTextIndexDecoder() const override { return &GetIndexDecoder(); }
+  CMVResourceTable* GetResourceTable() override { return CMVMasterDoc::GetResourceTable(); }
 
   // The table of glued connector ends that placed objects on the pages
   // keep in step: the document's own, unless another is put in its place
@@ -214,6 +227,8 @@ class CMVDocument : public CMVSIOwner,
   bool IsLayerLocked(std::int32_t layerId) const override;
   bool IsLayerPrintable(std::int32_t layerId) const override;
   double GetDrawingScale() const override { return m_scale.GetDouble(); }
+  double GetScaleFactor() const override { return m_scale.GetDouble(); }
+  MVDPoint GetShadowOffset() const override { return CMVMasterDoc::GetShadowOffset(); }
   // Nothing for an absent or already active layer; else a hidden layer is
   // shown and a locked one unlocked (each recorded), then it becomes active
   // (command 213). False when nothing changed.
@@ -280,8 +295,6 @@ class CMVDocument : public CMVSIOwner,
   // Views redraw the object.
   void ObjectChanged(CMVSIOwner& object) override { NoteObjectChanged(object); }
 
-  std::u16string GetTitle() const { return m_title.GetText(); }
-  void SetTitle(std::u16string_view v) { m_title.SetText(v); }
   double GetPageWidth() const { return m_pageSizeX.GetDouble(); }
   double GetPageHeight() const { return m_pageSizeY.GetDouble(); }
 
@@ -291,6 +304,7 @@ class CMVDocument : public CMVSIOwner,
 
  private:
   std::vector<CMVProperty*> StoredCells();
+  std::vector<CMVSIOwner*> RootObjects() override;
   void NoteObjectChanged(CMVSIOwner& object) override;
   void OwnersChanged(const std::vector<CMVSIOwner*>& owners) override;
   bool ApplyValueCommand(CMVCommand& command, int kind, CMVUndoManager* undo);
@@ -334,34 +348,25 @@ class CMVDocument : public CMVSIOwner,
   bool m_modified = false;
   bool m_trusted = true;
   std::u16string m_path;
-  std::u16string m_pageScaleText;
-  std::u16string m_drawingScaleText;
-  std::int32_t m_measurementUnit = 0;  // index into the units table
+  CMVDocProps m_docProps;
+  DocImageExportSettings m_exportSettings;
+  CMVAccessList m_accessList;
+  bool m_mayAskUser = true;
 
   std::vector<std::unique_ptr<CMVPage>> m_pages;
-  std::vector<std::unique_ptr<CMVStyle>> m_styles;
   std::map<std::int32_t, CMVSIOwner*> m_shapes;          // not owned
   std::map<std::int32_t, CMVSIOwner*> m_serviceObjects;  // not owned
-  std::int32_t m_lastObjectId = 0;
   std::int32_t m_lastPageId = 0;
   std::vector<std::unique_ptr<CMVLayer>> m_layers;
   CMVIDManager m_layerIds;
   std::int32_t m_activeLayer = 0;
-  CIndexDecoder m_tables;
-  CMVResourceTable m_resources;
   std::unique_ptr<CMVConnectionTable> m_ownConnections;
   mv::IConnectionTable* m_connections = nullptr;  // not owned
 
-  CMVRefStringProp m_title;          // 114 DocTitle
-  CMVRefStringProp m_subject;        // 115 DocSubj
-  CMVRefStringProp m_author;         // 116 DocAuthor
-  CMVRefStringProp m_company;        // 117 DocCompany
-  CMVRefStringProp m_description;    // 118 DocDesc
+  // 114-118 DocTitle ... DocDesc, 122-123 the shadow offset: CMVMasterDoc's.
   CMVRefShortProp m_snapSensitivity; // 119 DocSnapSens, pixels
   CMVRefDoubleProp m_pageSizeX;      // 120 DocPageSizeX, 0.1 mm
   CMVRefDoubleProp m_pageSizeY;      // 121 DocPageSizeY, 0.1 mm
-  CMVRefDoubleProp m_shadowOffsetX;  // 122 DocShadowOffsetX, 0.1 mm
-  CMVRefDoubleProp m_shadowOffsetY;  // 123 DocShadowOffsetY, 0.1 mm
   CMVRefDoubleProp m_scale;          // 124 DocScale
   CMVRefBoolProp m_connectMode;      // 149 ConnectMode
   CMVRefIntProp m_kneeLimit;         // 150 ConnectorKneeLimit
