@@ -173,6 +173,9 @@ class CMVBinArch {
   void CloseChunk();
   // Reading: throws when n more bytes would pass the innermost chunk's end.
   void CheckChunkRoom(std::int64_t n);
+  // Reading: the bytes left before the innermost chunk's end (the end of
+  // the data outside chunks), for fields a later writer appended.
+  std::int64_t GetRoomLeft() { return ReadBound() - GetPosition(); }
   // Reading: from the current position (a chunk header), the next chunk with
   // `tag` at this level, and with `descend` also among the nested chunks.
   // The search follows the link fields, so it sees chunks with tags below

@@ -1,24 +1,32 @@
 #include "fileformat/binary/document_file.h"
 
 #include <algorithm>
+#include <climits>
 #include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
 #include "core/formula_compiler.h"
 #include "core/formula_engine.h"
+#include "core/hyperlink_book.h"
 #include "core/mv_formula.h"
 #include "core/object_factory.h"
 #include "core/object_stream.h"
+#include "core/remap_table.h"
 #include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/file_header.h"
+#include "fileformat/binary/index_decoder_stored_form.h"
 #include "fileformat/binary/preview_record.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_layer.h"
 #include "model/document/mv_page.h"
 #include "model/document/mv_style.h"
+#include "model/document/style_script.h"
+#include "model/shapes/guide.h"
 #include "model/shapes/paint.h"
 #include "model/shapes/place_object.h"
+#include "model/text/text_block_commands.h"
 #include "model/text/text_object.h"
 #include "platform/base/utf16.h"
 
@@ -36,6 +44,7 @@ constexpr std::uint8_t kTagPage = 13;
 constexpr std::uint8_t kTagText = 21;
 constexpr std::uint8_t kTagResources = 23;
 constexpr std::uint8_t kTagContainer = 26;
+constexpr std::uint8_t kTagService = 101;
 constexpr std::uint8_t kTagPaint = 102;
 constexpr std::uint8_t kTagLayer = 106;
 constexpr std::uint8_t kTagStyle = 109;
@@ -74,32 +83,58 @@ std::vector<CMVPaint*> PaintsOnPage(CMVPage& page) {
   return paints;
 }
 
+// The service objects (guides) of a page or group.
+std::vector<CMVServiceObj*> ServicesOf(CMVMasterGroup& container) {
+  std::vector<CMVServiceObj*> services;
+  for (int i = 0; i < container.GetServiceCount(); ++i) {
+    if (CMVServiceObj* service = container.GetServiceAt(i)->AsServiceObj()) services.push_back(service);
+  }
+  return services;
+}
+
 // The cell owners whose formulas are stored in identifier form: the
-// document, its pages and their objects. Text blocks write their formulas
-// as they hold them and are left alone.
+// document, its pages, their objects and the service objects of pages and
+// groups. Text blocks write their formulas as they hold them and are left
+// alone.
 std::vector<CMVSIOwner*> FormulaOwners(CMVDocument& document) {
   std::vector<CMVSIOwner*> owners{&document};
   for (int p = 0; p < document.GetPageCount(); ++p) {
     CMVPage& page = *document.GetPageAt(p);
     owners.push_back(&page);
+    for (CMVServiceObj* service : ServicesOf(page)) owners.push_back(service);
     for (CMVPaint* paint : PaintsOnPage(page)) {
       owners.push_back(paint);
+      if (CMVMasterGroup* group = paint->AsMasterGroup()) {
+        for (CMVServiceObj* service : ServicesOf(*group)) owners.push_back(service);
+      }
     }
   }
   return owners;
 }
 
-// The owner's cells that hold a formula, with their numbers. Listing a
+// The owner's cells that `keep` accepts, with their numbers. Listing a
 // placed object's cells creates its connection cells; an object that had
-// none keeps none (those made hold no formula, so none is listed).
-std::vector<std::pair<CMVProperty*, int>> FormulaCells(CMVSIOwner& owner) {
+// none keeps none (those made hold no formula and no texture, so `keep`
+// must refuse them before they go).
+std::vector<std::pair<CMVProperty*, int>> OwnCells(CMVSIOwner& owner, bool (*keep)(const CMVProperty&)) {
   CMVPlaceObject* placed = owner.AsPlaceObject();
   const bool hadGlue = placed && placed->GetConnectCellsIfAny();
   std::vector<std::pair<CMVProperty*, int>> cells = owner.ListCells();
-  std::erase_if(cells, [](const auto& entry) { return entry.first == nullptr || !entry.first->HasFormula(); });
+  std::erase_if(cells, [keep](const auto& entry) { return entry.first == nullptr || !keep(*entry.first); });
   if (placed && !hadGlue && placed->GetConnectCellsIfAny()) placed->RemoveGlueRecord(nullptr, true);
   return cells;
 }
+
+bool HoldsFormula(const CMVProperty& cell) { return cell.HasFormula(); }
+
+// A colour cell naming a texture.
+bool HoldsTexture(const CMVProperty& cell) {
+  const auto* color = dynamic_cast<const CMVColorProp*>(&cell);
+  return color != nullptr && color->GetValue().IsTexture();
+}
+
+// The owner's cells that hold a formula, with their numbers.
+std::vector<std::pair<CMVProperty*, int>> FormulaCells(CMVSIOwner& owner) { return OwnCells(owner, HoldsFormula); }
 
 // The formulas of the owners in identifier form while they are written;
 // bound again when the writer is done, whatever happened.
@@ -124,13 +159,14 @@ class UnboundForWriting {
   std::vector<std::pair<CMVSIOwner*, CMVFormula*>> m_unbound;
 };
 
-// The style's cells in number order, whatever groups it defines.
-std::vector<CMVProperty*> StyleCells(CMVStyle& style) {
+// The style's cells with their numbers in number order, whatever groups it
+// defines.
+std::vector<std::pair<CMVProperty*, int>> StyleCells(CMVStyle& style) {
   const std::uint8_t includes = style.GetIncludes();
   style.SetIncludes(CMVStyle::kNewIncludes);
-  std::vector<CMVProperty*> cells;
+  std::vector<std::pair<CMVProperty*, int>> cells;
   for (int number = kFirstStyleNumber; number <= kLastStyleNumber; ++number) {
-    if (CMVProperty* cell = style.GetCell(number)) cells.push_back(cell);
+    if (CMVProperty* cell = style.GetCell(number)) cells.emplace_back(cell, number);
   }
   style.SetIncludes(includes);
   return cells;
@@ -142,7 +178,7 @@ Status SerializeStyle(CMVStyle& style, CMVDocument& document, ObjectStream& ar) 
     const std::uint8_t includes = ar.In().U8();
     if (Status s = ar.Check(); !s.ok()) return s;
     style.SetName(std::move(name));
-    for (CMVProperty* cell : StyleCells(style)) {
+    for (const auto& [cell, number] : StyleCells(style)) {
       if (Status s = cell->Serialize(ar); !s.ok()) return s;
     }
     style.SetIncludes(includes);
@@ -150,7 +186,7 @@ Status SerializeStyle(CMVStyle& style, CMVDocument& document, ObjectStream& ar) 
   }
   ar.WriteString(style.GetName());
   ar.Out().U8(style.GetIncludes());
-  for (CMVProperty* cell : StyleCells(style)) {
+  for (const auto& [cell, number] : StyleCells(style)) {
     // A style formula is written in identifier form, the cell left as it is.
     if (cell->HasFormula()) {
       std::unique_ptr<CMVProperty> copy = cell->Clone();
@@ -183,8 +219,61 @@ void ExpectChunk(CMVBinArch& ar, std::uint8_t tag, const char* what) {
   }
 }
 
+// The last object identifier handed out. A document without an identifier
+// manager to ask tells it only by handing out the next one: that identifier
+// is then skipped, which is harmless as identifiers are never reused, only
+// required to be unique.
+template <typename Document>
+std::int32_t LastObjectId(Document& document) {
+  if constexpr (requires { document.GetObjectIdManager().GetHighestId(); }) {
+    return document.GetObjectIdManager().GetHighestId();
+  } else {
+    return document.NewObjectId() - 1;
+  }
+}
+
+// The textures the document's fills (and any other colour cell of its
+// objects, texts and styles) refer to, in identifier order, each once.
+std::vector<const CMVTextureEntry*> UsedTextures(CMVDocument& document) {
+  const CIndexDecoder& decoder = document.GetIndexDecoder();
+  std::map<std::int32_t, const CMVTextureEntry*> used;
+  const auto note = [&](const std::vector<std::pair<CMVProperty*, int>>& cells) {
+    for (const auto& [cell, number] : cells) {
+      if (!HoldsTexture(*cell)) continue;
+      // The lookup tries the identifier with and without the scale bit.
+      const std::uint32_t code = static_cast<const CMVColorProp*>(cell)->GetValue().GetCode();
+      if (const CMVTextureEntry* entry = decoder.FindTexture(static_cast<std::int32_t>(code & 0x7FFFFFFu))) {
+        used.emplace(entry->GetId(), entry);
+      }
+    }
+  };
+  for (int p = 0; p < document.GetPageCount(); ++p) {
+    for (CMVPaint* paint : PaintsOnPage(*document.GetPageAt(p))) {
+      note(OwnCells(*paint, HoldsTexture));
+      if (CMVText* text = paint->GetTextBlockIfAny()) note(OwnCells(*text, HoldsTexture));
+    }
+  }
+  for (int i = 0; i < document.GetStyleCount(); ++i) note(StyleCells(*document.GetStyleAt(i)));
+  std::vector<const CMVTextureEntry*> textures;
+  for (const auto& [id, entry] : used) textures.push_back(entry);
+  return textures;
+}
+
 // ---------------------------------------------------------------------------
 // Writing
+
+// int32 count, then per service object a chunk 101: int32 type code, the
+// object's stored form.
+void WriteServices(CMVBinArch& ar, CMVMasterGroup& container) {
+  const std::vector<CMVServiceObj*> services = ServicesOf(container);
+  ar.WriteInt32(static_cast<std::int32_t>(services.size()));
+  for (CMVServiceObj* service : services) {
+    ar.OpenChunk(kTagService);
+    ar.WriteInt32(service->GetTypeCode());
+    ar.WriteObject(*service);
+    ar.CloseChunk();
+  }
+}
 
 void WritePaint(CMVBinArch& ar, CMVPaint& paint) {
   ar.OpenChunk(kTagPaint);
@@ -199,6 +288,14 @@ void WritePaint(CMVBinArch& ar, CMVPaint& paint) {
     ar.WriteObject(*text);
     ar.CloseChunk();
   }
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    CMVMasterGroup* group = tree[i]->AsMasterGroup();
+    if (group == nullptr || ServicesOf(*group).empty()) continue;
+    ar.OpenChunk(kTagServiceList);
+    ar.WriteInt32(static_cast<std::int32_t>(i));
+    WriteServices(ar, *group);
+    ar.CloseChunk();
+  }
   ar.CloseChunk();
 }
 
@@ -211,7 +308,7 @@ void WritePage(CMVBinArch& ar, CMVPage& page) {
   for (int i = 0; i < page.GetPaintCount(); ++i) WritePaint(ar, *page.GetPaintAt(i));
   ar.CloseChunk();
   ar.OpenChunk(kTagServiceList);
-  ar.WriteInt32(0);
+  WriteServices(ar, page);
   ar.CloseChunk();
   ar.WriteInt32(page.GetSubIdManager().GetHighestId());
   ar.CloseChunk();
@@ -221,7 +318,53 @@ void WritePage(CMVBinArch& ar, CMVPage& page) {
 // ---------------------------------------------------------------------------
 // Reading
 
-CMVPaint& ReadPaint(CMVBinArch& ar, CMVPage& page) {
+// A service object read into the service list of `container` (`owner`
+// seen as a cell owner); its identifier must be new to the document.
+void ReadService(CMVBinArch& ar, CMVDocument& document, CMVSIOwner& owner, CMVMasterGroup& container) {
+  ExpectChunk(ar, kTagService, "service object");
+  const std::int64_t at = ar.GetPosition();
+  const std::int32_t code = ar.ReadInt32();
+  std::unique_ptr<CMVObject> object = CreateObjectByTypeCode(code, &owner);
+  CMVServiceObj* made = object ? object->AsServiceObj() : nullptr;
+  if (made == nullptr) {
+    ar.Fail("service object of unknown type code " + std::to_string(code) + " at offset " + std::to_string(at));
+  }
+  (void)object.release();
+  std::unique_ptr<CMVServiceObj> service(made);
+  ar.ReadObject(*service);
+  std::int32_t id = 0;
+  if (!service->GetObjectId(id) || id <= 0 || document.FindObjectById(id) != nullptr) {
+    ar.Fail("service object identifier " + std::to_string(id) + " invalid or used twice at offset " +
+            std::to_string(at));
+  }
+  (void)document.AddServiceObject(std::move(service), container, -1);
+  document.ClaimObjectId(id);
+  ar.CloseChunk();
+}
+
+// The highest of the stored sub-identifier counter and the sub-identifiers
+// of the container's members and service objects. (Objects made for reading
+// draw sub-identifiers of their own first, which is why the counter is set
+// rather than trusted.)
+std::int32_t HighestSubId(std::int32_t stored, CMVMasterGroup& container) {
+  std::uint32_t highest = static_cast<std::uint32_t>(std::max(stored, 0));
+  for (int i = 0; i < container.GetPaintCount(); ++i) {
+    highest = std::max(highest, container.GetPaintAt(i)->GetSubIdValue());
+  }
+  for (CMVServiceObj* service : ServicesOf(container)) highest = std::max(highest, service->GetSubId());
+  return static_cast<std::int32_t>(std::min<std::uint32_t>(highest, INT32_MAX));
+}
+
+// The count and records WriteServices wrote, into `container`, which has
+// read its members and its sub-identifier counter.
+void ReadServices(CMVBinArch& ar, CMVDocument& document, CMVSIOwner& owner, CMVMasterGroup& container) {
+  const std::int32_t stored = container.GetSubIdManager().GetHighestId();
+  const std::int32_t count = ReadCount(ar, 5 + 4, "service object");
+  for (std::int32_t i = 0; i < count; ++i) ReadService(ar, document, owner, container);
+  container.GetSubIdManager().SetHighestId(HighestSubId(stored, container));
+}
+
+CMVPaint& ReadPaint(CMVBinArch& ar, CMVDocument& document, CMVPage& page) {
   ExpectChunk(ar, kTagPaint, "object");
   const std::int64_t at = ar.GetPosition();
   const std::int32_t code = ar.ReadInt32();
@@ -250,6 +393,18 @@ CMVPaint& ReadPaint(CMVBinArch& ar, CMVPage& page) {
     owner.SetTextBlock(std::move(text));
     ar.CloseChunk();
   }
+  while (ar.OpenChunk(kTagServiceList)) {
+    const std::int32_t index = ar.ReadInt32();
+    const bool inTree = index >= 0 && static_cast<std::size_t>(index) < tree.size();
+    CMVPaint* owner = inTree ? tree[static_cast<std::size_t>(index)] : nullptr;
+    CMVMasterGroup* group = owner ? owner->AsMasterGroup() : nullptr;
+    if (group == nullptr || group->GetServiceCount() != 0) {
+      ar.Fail("service objects of object " + std::to_string(index) + " that is no group or has them twice at offset " +
+              std::to_string(at));
+    }
+    ReadServices(ar, document, *owner, *group);
+    ar.CloseChunk();
+  }
   ar.CloseChunk();
   return paint;
 }
@@ -265,20 +420,12 @@ void ReadPage(CMVBinArch& ar, CMVDocument& document) {
   ExpectChunk(ar, kTagContainer, "page contents");
   ExpectChunk(ar, kTagPaintList, "object list");
   const std::int32_t count = ReadCount(ar, 13 + 4, "object");
-  for (std::int32_t i = 0; i < count; ++i) (void)ReadPaint(ar, page);
+  for (std::int32_t i = 0; i < count; ++i) (void)ReadPaint(ar, document, page);
   ar.CloseChunk();
   ExpectChunk(ar, kTagServiceList, "service object list");
-  if (const std::int32_t services = ar.ReadInt32(); services != 0) {
-    ar.Fail("page with " + std::to_string(services) + " service objects, which this version cannot read");
-  }
+  ReadServices(ar, document, page, page);
   ar.CloseChunk();
-  const std::int32_t highest = ar.ReadInt32();
-  CMVIDManager& subIds = page.GetSubIdManager();
-  std::int32_t claimed = std::max(highest, 0);
-  for (int i = 0; i < page.GetPaintCount(); ++i) {
-    claimed = std::max(claimed, static_cast<std::int32_t>(page.GetPaintAt(i)->GetSubIdValue()));
-  }
-  subIds.SetHighestId(claimed);
+  page.GetSubIdManager().SetHighestId(HighestSubId(ar.ReadInt32(), page));
   ar.CloseChunk();
   ar.CloseChunk();
 }
@@ -289,7 +436,7 @@ void RegisterObjects(CMVBinArch& ar, CMVDocument& document) {
     for (CMVPaint* paint : PaintsOnPage(*document.GetPageAt(p))) {
       std::int32_t id = 0;
       if (!paint->GetObjectId(id)) continue;
-      if (id <= 0 || document.FindShapeById(id) != nullptr) {
+      if (id <= 0 || document.FindObjectById(id) != nullptr) {
         ar.Fail("object identifier " + std::to_string(id) + " invalid or used twice");
       }
       document.RegisterShape(id, paint);
@@ -298,29 +445,59 @@ void RegisterObjects(CMVBinArch& ar, CMVDocument& document) {
   }
 }
 
-// Formulas read in identifier form are compiled against their owners and
-// entered into the graph, and glued ends recorded in the connection table.
-// The stored values are the formulas' results: they are kept as read, not
-// recalculated (which could change them in the last bits).
-void BringFormulasToLife(CMVDocument& document) {
-  if (mv::GetFormulaEngine() == nullptr || mv::GetFormulaCompiler() == nullptr) return;
+// The formulas of `cells`, read in identifier form, compiled against their
+// owner and entered into the graph, keeping their stored flags.
+void CompileStoredFormulas(CMVSIOwner& owner, const std::vector<std::pair<CMVProperty*, int>>& cells) {
   constexpr std::uint8_t kGraphBits = CMVFormula::kUnbound | CMVFormula::kSource;
-  document.BeginChange(false);
-  for (CMVSIOwner* owner : FormulaOwners(document)) {
-    std::vector<std::pair<CMVProperty*, std::uint8_t>> stored;
-    const std::vector<std::pair<CMVProperty*, int>> cells = FormulaCells(*owner);
-    for (const auto& [cell, number] : cells) stored.emplace_back(cell, cell->GetFormula()->GetFlags());
-    for (const auto& [cell, number] : cells) (void)owner->RecompileFromText(cell, number, nullptr);
-    for (const auto& [cell, flags] : stored) {
-      if (CMVFormula* compiled = cell->GetFormula()) {
-        compiled->SetFlags(static_cast<std::uint8_t>((flags & ~kGraphBits) | (compiled->GetFlags() & CMVFormula::kSource)));
-      }
+  std::vector<std::pair<CMVProperty*, std::uint8_t>> stored;
+  for (const auto& [cell, number] : cells) {
+    if (cell->HasFormula()) stored.emplace_back(cell, cell->GetFormula()->GetFlags());
+  }
+  for (const auto& [cell, number] : cells) {
+    if (cell->HasFormula()) (void)owner.RecompileFromText(cell, number, nullptr);
+  }
+  for (const auto& [cell, flags] : stored) {
+    if (CMVFormula* compiled = cell->GetFormula()) {
+      compiled->SetFlags(static_cast<std::uint8_t>((flags & ~kGraphBits) | (compiled->GetFlags() & CMVFormula::kSource)));
     }
   }
+}
+
+// Formulas read in identifier form are compiled and entered into the graph,
+// and glued ends recorded in the connection table. The stored values are
+// the formulas' results: they are kept as read, not recalculated (which
+// could change them in the last bits).
+void BringFormulasToLife(CMVDocument& document) {
+  if (mv::GetFormulaEngine() == nullptr || mv::GetFormulaCompiler() == nullptr) return;
+  document.BeginChange(false);
+  // Style cells first: their formulas (which may follow other styles)
+  // belong to the document, and the objects' styled formulas read them.
+  for (int i = 0; i < document.GetStyleCount(); ++i) {
+    CompileStoredFormulas(document, StyleCells(*document.GetStyleAt(i)));
+  }
+  for (CMVSIOwner* owner : FormulaOwners(document)) CompileStoredFormulas(*owner, FormulaCells(*owner));
   for (CMVSIOwner* owner : FormulaOwners(document)) {
     if (owner->AsPaint() != nullptr) owner->AttachIds(0, nullptr);
   }
   (void)document.EndChange(false);
+}
+
+// Font numbers the merged font table changed are renumbered in every text
+// run and style.
+void RenumberFonts(CMVDocument& document, const MVRemapTable& remap) {
+  if (remap.fontPairs.empty()) return;
+  mv::RemapTable runs;
+  runs.flags = mv::RemapTable::kFontsChanged;
+  runs.fontPairs = remap.fontPairs;
+  for (int p = 0; p < document.GetPageCount(); ++p) {
+    for (CMVPaint* paint : PaintsOnPage(*document.GetPageAt(p))) {
+      if (CMVText* text = paint->GetTextBlockIfAny()) RemapFontsAndLinks(*text, runs);
+    }
+  }
+  mv::FontRemap styles;
+  styles.flags = 1;
+  styles.pairs = remap.fontPairs;
+  RemapStyleFonts(document, styles);
 }
 
 }  // namespace
@@ -334,6 +511,7 @@ void WriteDocumentBody(CMVBinArch& ar, CMVDocument& document) {
 
   ar.OpenChunk(kTagMasterDocument);
   ar.WriteObject(document);
+  ar.WriteInt32(LastObjectId(document));
   ar.CloseChunk();
 
   ar.OpenChunk(kTagSettings);
@@ -373,6 +551,11 @@ void WriteDocumentBody(CMVBinArch& ar, CMVDocument& document) {
   ar.WriteInt32(document.GetPageCount());
   for (int i = 0; i < document.GetPageCount(); ++i) WritePage(ar, *document.GetPageAt(i));
   ar.CloseChunk();
+
+  // The tables last, after every object that names their entries.
+  ar.OpenChunk(kIndexDecoderChunk);
+  WriteIndexDecoder(ar, document.GetIndexDecoder(), document.GetHyperlinkBook(), UsedTextures(document));
+  ar.CloseChunk();
 }
 
 void ReadDocumentBody(CMVBinArch& ar, CMVDocument& document) {
@@ -381,6 +564,13 @@ void ReadDocumentBody(CMVBinArch& ar, CMVDocument& document) {
 
   ExpectChunk(ar, kTagMasterDocument, "document settings");
   ar.ReadObject(document);
+  // Files of the first versions end the chunk here: the counter is then
+  // what the identifiers read claim.
+  std::int32_t lastObjectId = 0;
+  if (ar.GetRoomLeft() >= 4) {
+    lastObjectId = ar.ReadInt32();
+    if (lastObjectId < 0) ar.Fail("negative object identifier counter " + std::to_string(lastObjectId));
+  }
   ar.CloseChunk();
 
   ExpectChunk(ar, kTagSettings, "document options");
@@ -437,7 +627,24 @@ void ReadDocumentBody(CMVBinArch& ar, CMVDocument& document) {
   for (std::int32_t i = 0; i < pageCount; ++i) ReadPage(ar, document);
   ar.CloseChunk();
 
+  // Absent from files of the first versions: the tables stay as a new
+  // document has them.
+  CIndexDecoder& tables = document.GetIndexDecoder();
+  if (ar.OpenChunk(kIndexDecoderChunk)) {
+    tables.CreateRemapTable();
+    try {
+      ReadIndexDecoder(ar, tables, document.GetHyperlinkBook());
+    } catch (const ArchiveError&) {
+      tables.DeleteRemapTable();
+      throw;
+    }
+    ar.CloseChunk();
+    RenumberFonts(document, *tables.GetRemapTable());
+    tables.DeleteRemapTable();
+  }
+
   RegisterObjects(ar, document);
+  document.ClaimObjectId(lastObjectId);
   BringFormulasToLife(document);
 }
 

@@ -3,7 +3,8 @@
 //
 //   chunk 1    preview record (mode 0: no preview)
 //   chunk 3    master document: the document cells (114-124, 149-156, 158),
-//              the five texts first
+//              the five texts first, then int32 the last object identifier
+//              handed out (absent from files of the first versions)
 //   chunk 5    settings: int32 measurement unit, page scale text, drawing
 //              scale text, int32 active layer identifier
 //   chunk 10   layers: int32 count, per layer a chunk 106 (the layer's
@@ -17,14 +18,22 @@
 //                  code, the object's stored form, then per text block a
 //                  chunk 21: int32 index of its owner in the object's tree
 //                  (0 the object itself, then its members outermost
-//                  first), the text's stored form
-//                chunk 11: int32 count of service objects (0)
+//                  first), the text's stored form; then per group in
+//                  the tree with service objects a chunk 11: int32 index
+//                  of the group in the tree, the service list as below
+//                chunk 11: the service list: int32 count, per service
+//                  object (guide) a chunk 101: int32 type code, the
+//                  object's stored form
 //                int32 highest sub-identifier
+//   chunk 8    index decoder: palette, patterns, hyperlink book, fonts,
+//              arrowheads, textures (index_decoder_stored_form.h); last, so
+//              that it follows every object naming its entries (absent from
+//              files of the first versions)
 //
-// Formulas of the document, pages and objects are stored with their
-// references in identifier form; text blocks store theirs as they hold them. Reading
-// treats the file as hostile: whatever fails is refused with a message
-// naming it, and the document read so far is dropped.
+// Formulas of the document, styles, pages, objects and service objects are
+// stored with their references in identifier form; text blocks store theirs
+// as they hold them. Reading treats the file as hostile: whatever fails is
+// refused with a message naming it, and the document read so far is dropped.
 #pragma once
 
 #include <memory>

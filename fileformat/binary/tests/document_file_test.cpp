@@ -1,6 +1,7 @@
-// Native document files: a document with pages, layers, a style, shapes, a
-// group, a glued connector, a text and a raster picture survives saving and
-// opening byte for byte, its glue still works, and damaged files are refused.
+// Native document files: a document with pages, layers, styles, shapes, a
+// group, a glued connector, a text, a raster picture, guides and the
+// document's tables survives saving and opening byte for byte, its glue and
+// styled formulas still work, and damaged files are refused.
 #include "fileformat/binary/document_file.h"
 
 #include <gtest/gtest.h>
@@ -11,16 +12,21 @@
 #include <string>
 #include <vector>
 
+#include "core/hyperlink_book.h"
+#include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/tests/archive_fixture.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
 #include "model/connectors/connector.h"
 #include "model/connectors/mv_group.h"
+#include "model/document/edit_transaction.h"
 #include "model/document/mv_document.h"
 #include "model/geometry/mv_segment.h"
 #include "model/geometry/mv_shape.h"
 #include "model/pictures/picture_classes.h"
 #include "model/pictures/raster_picture.h"
+#include "model/shapes/draw_paint.h"
+#include "model/shapes/guide.h"
 #include "model/text/text_object.h"
 
 namespace {
@@ -28,6 +34,11 @@ namespace {
 using mv::test::ReadAll;
 using mv::test::ScratchFolder;
 using mv::test::WriteAll;
+
+std::u16string Decimal(std::uint32_t n) {
+  const std::string text = std::to_string(n);
+  return {text.begin(), text.end()};
+}
 
 class DocumentFileTest : public ::testing::Test {
  protected:
@@ -38,6 +49,7 @@ class DocumentFileTest : public ::testing::Test {
     mv::RegisterConnectorClasses();
     mv::RegisterGroupClasses();
     mv::RegisterPictureClasses();
+    mv::RegisterGuideClasses();
   }
 
   CMVShape& Box(CMVPage& page, double x, double y, double w, double h) {
@@ -86,6 +98,32 @@ class DocumentFileTest : public ::testing::Test {
     ASSERT_TRUE(picture->InitFromPixels(pixels, MVDPoint{100, 100}, MVDPoint{20, 20}, 2, 2, 8, 0));
     (void)doc.AddObject(std::move(picture), second, -1, nullptr);
     (void)doc.EndChange(false);
+  }
+
+  // Saves `document`, opens the file, saves what was opened and expects the
+  // same bytes; answers the opened document.
+  std::unique_ptr<CMVDocument> RoundTrip(CMVDocument& document) {
+    const std::string path = folder.File("first.mvd");
+    const std::string again = folder.File("second.mvd");
+    EXPECT_TRUE(mv::SaveDocumentFile(document, path).ok());
+    auto opened = mv::OpenDocumentFile(path);
+    EXPECT_TRUE(opened.ok()) << opened.error().message;
+    if (!opened.ok()) return nullptr;
+    EXPECT_TRUE(mv::SaveDocumentFile(*opened.value(), again).ok());
+    const std::vector<std::uint8_t> saved = ReadAll(path), resaved = ReadAll(again);
+    const auto diff = std::mismatch(saved.begin(), saved.end(), resaved.begin(), resaved.end());
+    EXPECT_TRUE(diff.first == saved.end() && diff.second == resaved.end())
+        << "first difference at offset " << (diff.first - saved.begin()) << " of " << saved.size();
+    return std::move(opened.value());
+  }
+
+  // Sets a formula on an object's cell and lets its dependents follow.
+  static void SetFormula(CMVDocument& document, CMVCommonObj& object, CMVProperty& cell, int number,
+                         const std::u16string& text) {
+    document.BeginChange(false);
+    ASSERT_TRUE(object.SetCellFormula(nullptr, &cell, number, text, true, false));
+    object.PropagateCellChange(&cell);
+    (void)document.EndChange(false);
   }
 
   CMVDocument doc;
@@ -232,6 +270,202 @@ TEST_F(DocumentFileTest, SavingOverAFileLeavesNoTemporaryBehind) {
   ASSERT_TRUE(mv::SaveDocumentFile(doc, path).ok());
   EXPECT_GT(ReadAll(path).size(), 3u);
   EXPECT_EQ(folder.Entries().size(), 1u) << "no temporary file is left behind";
+}
+
+TEST_F(DocumentFileTest, TablesGuidesAndTheIdentifierCounterAreKept) {
+  Build();
+  CIndexDecoder& tables = doc.GetIndexDecoder();
+  tables.Palette()[5].SetCode(0x10123456u);
+  (void)tables.AddFont(u"Liberation Serif");
+  const int mono = tables.AddFont(u"DejaVu Sans Mono");
+  from->GetTextBlockIfAny()->GetCharacter(0)->SetFont(mono);
+  (void)tables.AddArrow(CMVArrow());
+  const std::vector<std::uint32_t> pixels{0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0x80FFFFFFu};
+  (void)tables.AddTexture(CMVTextureEntry::Make(0x55, 2, 2, pixels, true));
+  (void)tables.AddTexture(CMVTextureEntry::Make(0x66, 2, 2, pixels, false));
+  from->FillGroup().SetTexture(0x55);
+
+  // A level guide on the first page, a shape whose bottom edge is glued to
+  // it and a shape whose pin follows the guide's cell.
+  CMVPage& plan = *doc.GetPageAt(0);
+  const auto guideId = static_cast<std::uint32_t>(doc.NewObjectId());
+  CMVGuide& guide = *doc.AddServiceObject(CMVGuide::CreateGuide(&plan, guideId, 0, 300, 0), plan, -1).AsGuide();
+  (void)guide.SetName(nullptr, u"Ground");
+  CMVShape& onEdge = Box(plan, 600, 100, 40, 20);
+  SetFormula(doc, onEdge, onEdge.PinYCell(), 5, u"_GLUETOSERVICE(" + Decimal(guideId) + u";6)");
+  CMVShape& byCell = Box(plan, 700, 100, 40, 20);
+  SetFormula(doc, byCell, byCell.PinYCell(), 5, u"ServiceID" + Decimal(guideId) + u".GPinY");
+  ASSERT_DOUBLE_EQ(onEdge.GetPinY(), 290);
+  ASSERT_DOUBLE_EQ(byCell.GetPinY(), 300);
+  // A group keeps guides of its own.
+  auto* group = dynamic_cast<CMVGroup*>(plan.GetPaintAt(3));
+  ASSERT_NE(group, nullptr);
+  const auto memberGuideId = static_cast<std::uint32_t>(doc.NewObjectId());
+  (void)doc.AddServiceObject(CMVGuide::CreateGuide(group, memberGuideId, 10, 20, 1.5), *group, -1);
+
+  // Identifiers handed out and then deleted are not handed out again.
+  const std::int32_t last = doc.NewObjectId() + 40;
+  doc.ClaimObjectId(last);
+
+  std::unique_ptr<CMVDocument> back = RoundTrip(doc);
+  ASSERT_NE(back, nullptr);
+  const CIndexDecoder& read = back->GetIndexDecoder();
+  EXPECT_EQ(read.GetPalette()[5].GetCode(), 0x10123456u);
+  EXPECT_EQ(read.GetFontFaceName(mono), u"DejaVu Sans Mono");
+  EXPECT_EQ(read.GetArrowList().size(), 1u);
+  const CMVTextureEntry* texture = read.FindTexture(0x55);
+  ASSERT_NE(texture, nullptr) << "the texture a fill uses is kept";
+  EXPECT_TRUE(texture->IsScaledFill(0x08000000u));
+  EXPECT_EQ(std::memcmp(texture->GetPixels(), pixels.data(), 16), 0);
+  EXPECT_EQ(read.FindTexture(0x66), nullptr) << "a texture nothing uses is not stored";
+
+  CMVPage& backPlan = *back->GetPageAt(0);
+  ASSERT_EQ(backPlan.GetServiceCount(), 1);
+  auto* backGuide = dynamic_cast<CMVGuide*>(back->FindServiceObjectById(static_cast<std::int32_t>(guideId)));
+  ASSERT_NE(backGuide, nullptr);
+  EXPECT_EQ(backGuide, backPlan.GetServiceAt(0));
+  EXPECT_EQ(backGuide->GetSubId(), guide.GetSubId());
+  EXPECT_EQ(backGuide->GetLayer(), guide.GetLayer());
+  EXPECT_DOUBLE_EQ(backGuide->GetPinY(), 300);
+  auto* backGroup = dynamic_cast<CMVGroup*>(backPlan.GetPaintAt(3));
+  ASSERT_NE(backGroup, nullptr);
+  ASSERT_EQ(backGroup->GetServiceCount(), 1);
+  EXPECT_EQ(back->FindServiceObjectById(static_cast<std::int32_t>(memberGuideId)), backGroup->GetServiceAt(0));
+  EXPECT_DOUBLE_EQ(backGroup->GetServiceAt(0)->AsServiceObj()->GetAngle(), 1.5);
+  const auto find = [&](const CMVPaint& paint) {
+    return dynamic_cast<CMVPlaceObject*>(back->FindShapeById(static_cast<std::int32_t>(paint.GetObjectIdValue())));
+  };
+  CMVPlaceObject* backEdge = find(onEdge);
+  CMVPlaceObject* backCell = find(byCell);
+  ASSERT_NE(backEdge, nullptr);
+  ASSERT_NE(backCell, nullptr);
+
+  back->BeginChange(false);
+  backGuide->MoveBy({0, 100}, nullptr);
+  (void)back->EndChange(false);
+  EXPECT_DOUBLE_EQ(backEdge->GetPinY(), 390) << "the glued edge follows the guide after opening";
+  EXPECT_DOUBLE_EQ(backCell->GetPinY(), 400);
+
+  // (A document opened and not saved since: saving may take an identifier.)
+  auto fresh = mv::OpenDocumentFile(folder.File("first.mvd"));
+  ASSERT_TRUE(fresh.ok()) << fresh.error().message;
+  EXPECT_EQ(fresh.value()->NewObjectId(), last + 1) << "the counter is stored, not rebuilt from the identifiers read";
+}
+
+// A guide's record with a foreign type code, a taken identifier or a count
+// beyond its chunk is refused by name.
+TEST_F(DocumentFileTest, DamagedGuideRecordsAreRefused) {
+  Build();
+  CMVPage& plan = *doc.GetPageAt(0);
+  const auto guideId = static_cast<std::uint32_t>(doc.NewObjectId());
+  (void)doc.AddServiceObject(CMVGuide::CreateGuide(&plan, guideId, 0, 300, 0), plan, -1);
+  const std::string good = folder.File("guide.mvd");
+  ASSERT_TRUE(mv::SaveDocumentFile(doc, good).ok());
+  const std::vector<std::uint8_t> bytes = ReadAll(good);
+
+  // The guide's record: chunk 101, its end, type code 47, the identifier;
+  // the page's service count is the int32 before the record's chunk.
+  std::size_t record = 0;
+  for (std::size_t at = 0; at + 13 <= bytes.size(); ++at) {
+    std::int32_t code = 0, id = 0;
+    std::memcpy(&code, &bytes[at + 5], 4);
+    std::memcpy(&id, &bytes[at + 9], 4);
+    if (bytes[at] == 101 && code == CMVGuide::kTypeCode && id == static_cast<std::int32_t>(guideId)) record = at;
+  }
+  ASSERT_NE(record, 0u) << "the guide's record is in the file";
+  const auto withInt = [&](std::size_t offset, std::int32_t value) {
+    std::vector<std::uint8_t> copy = bytes;
+    std::memcpy(copy.data() + offset, &value, 4);
+    return copy;
+  };
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> data;
+    const char* reason;
+  } cases[] = {
+      {"a shape's type code", withInt(record + 5, CMVShape::kTypeCode), "service object of unknown type code"},
+      {"an unknown type code", withInt(record + 5, 9999), "service object of unknown type code"},
+      {"a shape's identifier", withInt(record + 9, static_cast<std::int32_t>(from->GetObjectIdValue())), "used twice"},
+      {"no identifier", withInt(record + 9, 0), "invalid"},
+      {"count past the chunk", withInt(record - 4, 1 << 20), "service object count"},
+      {"negative count", withInt(record - 4, -2), "negative service object count"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.File("damaged-guide.mvd");
+    WriteAll(path, c.data);
+    auto opened = mv::OpenDocumentFile(path);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_NE(opened.error().message.find(c.reason), std::string::npos) << opened.error().message;
+  }
+}
+
+// Styles that follow other styles, and shapes that follow styles, keep
+// following after opening: a changed style cell reaches its followers.
+TEST_F(DocumentFileTest, StyledFormulasFollowTheirStylesAfterOpening) {
+  Build();
+  auto normal = std::make_unique<CMVStyle>(u"Normal", &doc);
+  normal->fill.SetSecondRGB(0x00336699);
+  doc.AddStyle(std::move(normal));
+  CMVStyle& accent = *doc.FindStyle(u"Accent");
+  doc.BeginChange(false);
+  ASSERT_TRUE(doc.SetFormula(nullptr, &accent.fill.fillColor, 218, u"_STYLED_FILLCOLOR(\"Normal\")", true, false));
+  (void)doc.EndChange(false);
+  SetFormula(doc, *from, from->FillGroup().fillColor, 51, u"_STYLED_FILLCOLOR(\"Accent\")");
+  ASSERT_EQ(from->GetFillColor()->GetCode(), 0x10336699u);
+
+  std::unique_ptr<CMVDocument> back = RoundTrip(doc);
+  ASSERT_NE(back, nullptr);
+
+  // The same edits give the same results in the document saved and in the
+  // one opened.
+  for (CMVDocument* document : {&doc, back.get()}) {
+    SCOPED_TRACE(document == &doc ? "saved" : "opened");
+    CMVStyle& normal = *document->FindStyle(u"Normal");
+    CMVStyle& followed = *document->FindStyle(u"Accent");
+    ASSERT_TRUE(followed.fill.fillColor.HasFormula());
+    const auto id = static_cast<std::int32_t>(from->GetObjectIdValue());
+    auto* shape = dynamic_cast<CMVDrawPaint*>(document->FindShapeById(id));
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->GetFillColor()->GetCode(), 0x10336699u);
+    {
+      CMVEditTransaction transaction(document, false);
+      EXPECT_TRUE(document->SetColor(normal.GetCell(218), 218, MV_COLOR(0x10445566u), nullptr, 269));
+    }
+    EXPECT_EQ(followed.fill.GetSecondColor()->GetCode(), 0x10445566u) << "the style follows its style";
+    EXPECT_EQ(shape->GetFillColor()->GetCode(), 0x10445566u) << "the shape follows the style";
+    {
+      CMVEditTransaction transaction(document, false);
+      EXPECT_TRUE(document->SetColor(followed.GetCell(218), 218, MV_COLOR(0x10000003u), nullptr, 269));
+    }
+    EXPECT_EQ(shape->GetFillColor()->GetCode(), 0x10000003u);
+  }
+}
+
+// A document that keeps a hyperlink book gets its links back with their
+// identifiers.
+class BookDocument : public CMVDocument {
+ public:
+  CMVHyperlinkBook* GetHyperlinkBook() override { return &book; }
+  CMVHyperlinkBook book;
+};
+
+TEST_F(DocumentFileTest, TheHyperlinkBookTravelsInTheTables) {
+  BookDocument source;
+  (void)source.AddPage(u"Page-1");
+  CMVHyperLink link;
+  link.SetUrlTarget(u"https://example.org/site");
+  const std::int32_t id = source.book.AddLink(link);
+  const std::vector<std::uint8_t> body = mv::test::Written([&](CMVBinArch& ar) { mv::WriteDocumentBody(ar, source); });
+
+  BookDocument target;
+  CMVBinArch ar;
+  mv::test::OpenForReading(ar, body);
+  mv::ReadDocumentBody(ar, target);
+  ASSERT_EQ(target.book.GetLinkCount(), 1);
+  ASSERT_NE(target.book.FindLink(id), nullptr);
+  EXPECT_TRUE(target.book.FindLink(id)->IsEqual(link));
+  EXPECT_EQ(target.book.GetIdManager().GetHighestId(), source.book.GetIdManager().GetHighestId());
 }
 
 }  // namespace
