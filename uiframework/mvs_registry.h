@@ -1,0 +1,61 @@
+// MVSRegistry: the framework's access to one registry key of the current
+// user (or the local machine), with typed values and whole objects stored
+// as archive streams; and the key path of the framework's stored state.
+#pragma once
+
+#include <vector>
+
+#include "platform/afx/afx_string.h"
+#include "platform/registry/registry_types.h"
+
+class CObject;
+
+class MVSRegistry {
+ public:
+  MVSRegistry(BOOL localMachine, BOOL readOnly);
+  ~MVSRegistry();
+  MVSRegistry(const MVSRegistry&) = delete;
+  MVSRegistry& operator=(const MVSRegistry&) = delete;
+
+  // Opens (and with CreateKey, creates) a key under the root; the previous
+  // key is closed.
+  BOOL CreateKey(const char16_t* path);
+  BOOL Open(const char16_t* path);
+  void Close();
+  BOOL DeleteKeyTree(const char16_t* path);
+
+  BOOL Write(const char16_t* name, DWORD value);
+  BOOL Write(const char16_t* name, const CString& value);
+  BOOL Write(const char16_t* name, const std::vector<BYTE>& bytes);
+  // The object's archive stream as a binary value.
+  BOOL WriteObject(const char16_t* name, CObject& object);
+
+  BOOL Read(const char16_t* name, DWORD& value);
+  BOOL Read(const char16_t* name, CString& value);
+  BOOL Read(const char16_t* name, std::vector<BYTE>& bytes);
+  // Reads an object's archive stream; FALSE (object unchanged as far as the
+  // object's own reader allows) when the value is missing or damaged.
+  BOOL ReadObject(const char16_t* name, CObject& object);
+
+ private:
+  HKEY m_root;
+  BOOL m_readOnly;
+  HKEY m_key = nullptr;
+};
+
+namespace mv {
+// Directory path of a framework state section: `profile` when given (it
+// ends with a backslash), otherwise "SOFTWARE\<registry key>\<profile
+// name>\<base>\" from the application object.
+CString BuildStateKeyPath(const char16_t* base, const char16_t* profile);
+}  // namespace mv
+
+// The version of the user-interface state being read or written (the
+// workspace sets it from the stored version before a load). Newer fields of
+// stored records exist when both parts reach the given ones, each compared
+// on its own.
+struct MVSStateVersion {
+  static int major;
+  static int minor;
+};
+BOOL StoredVersionAtLeast(int major, int minor);

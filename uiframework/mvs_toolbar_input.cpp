@@ -1,0 +1,346 @@
+// Toolbar mouse and keyboard input outside customize mode: pressing,
+// tracking and releasing buttons, the hot button, label shortcuts, focus,
+// the status prompt and the toolbar control messages.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/afx/afx_doc_view.h"
+#include "platform/afx/afx_frame.h"
+#include "platform/controls/message_box.h"
+#include "uiframework/mvs_toolbar.h"
+
+namespace {
+
+constexpr UINT kIdleMessage = 0xE001;  // AFX_IDS_IDLEMESSAGE
+
+// Whether a toolbar object is still alive and attached after a command ran.
+bool StillAlive(const CMVSToolBar* bar, HWND hwnd) {
+  if (!IsWindow(hwnd) || CWnd::FromHandlePermanent(hwnd) != bar) return false;
+  const auto& live = CMVSToolBar::GetLiveToolbars();
+  return std::find(live.begin(), live.end(), bar) != live.end();
+}
+
+}  // namespace
+
+void CMVSToolBar::ShowCommandPrompt(UINT command) {
+  if (command == static_cast<UINT>(-1)) {
+    command = kIdleMessage;
+  } else if (command >= 0xF000 && command < 0xF1F0) {
+    command = 0xEF00 + (command - 0xF000) / 16;
+  } else if (command > 0xFEFF) {
+    command = 0xEF1F;
+  }
+  HWND owner = m_hWnd ? GetWindow(m_hWnd, GW_OWNER) : nullptr;
+  HWND target = owner ? owner : ::GetParent(m_hWnd);
+  if (target) ::SendMessageW(target, WM_SETMESSAGESTRING, command, 0);
+}
+
+BOOL CMVSToolBar::ProcessCommand(CMVSToolbarButton* button) {
+  if (!button || button->command == 0 || button->command == static_cast<UINT>(-1)) return FALSE;
+  CommandUsage().CountCommandUse(button->command);
+  HWND owner = GetWindow(m_hWnd, GW_OWNER);
+  HWND target = owner ? owner : ::GetParent(m_hWnd);
+  if (target) ::PostMessageW(target, WM_COMMAND, button->command, 0);
+  return TRUE;
+}
+
+void CMVSToolBar::RestoreFocus() {
+  if (m_focusBefore && IsWindow(m_focusBefore)) ::SetFocus(m_focusBefore);
+  m_focusBefore = nullptr;
+}
+
+void CMVSToolBar::OnHotChanged(int index) {
+  if (index == m_menuHotIndex && m_menuHotIndex != -1) index = -1;
+  m_menuHotIndex = index;
+  // Menu buttons (which open popups) are not part of this bar yet: with no
+  // open menu there is nothing more to switch.
+}
+
+void CMVSToolBar::Deactivate() {
+  if (m_hotIndex != -1) {
+    const int old = m_hotIndex;
+    m_menuHotIndex = m_hotIndex = -1;
+    RedrawButton(old);
+    UpdateWindow();
+    ShowCommandPrompt(static_cast<UINT>(-1));
+  }
+  RestoreFocus();
+}
+
+BOOL CMVSToolBar::TranslateChar(UINT key) {
+  CString character(static_cast<char16_t>(key));
+  character.MakeUpper();
+  CMVSToolbarButton* button = FindMnemonic(character.GetAt(0));
+  if (!button) return FALSE;
+  return ProcessCommand(button);
+}
+
+void CMVSToolBar::OnLButtonDown(UINT flags, CPoint point) {
+  const int index = HitTest(point);
+  if (index < 0) {
+    m_pressedIndex = -1;
+    if (customizeMode && !m_locked) m_selectedIndex = -1;
+    OnHotChanged(-1);
+    CControlBar::OnLButtonDown(flags, point);
+    return;
+  }
+  altCustomizing = FALSE;
+  if (altCustomizeAllowed && !customizeMode && (GetKeyState(VK_MENU) & 0x8000)) altCustomizing = TRUE;
+  // Customisation of unlocked bars (selection, dragging) is not handled here.
+  if ((customizeMode || altCustomizing) && !m_locked) {
+    altCustomizing = FALSE;
+    return;
+  }
+
+  m_pressedIndex = index;
+  UpdateButton(index);
+  CMVSToolbarButton* button = GetButton(index);
+  if (!button || (button->style & TBBS_DISABLED)) {
+    m_pressedIndex = -1;
+    return;
+  }
+  SetButtonStyle(index, button->style | TBBS_PRESSED);
+  UpdateWindow();
+  ShowCommandPrompt(button->command);
+
+  if (button->HandleClick(this, FALSE)) {
+    const int still = ButtonToIndex(button);
+    if (still >= 0) SetButtonStyle(still, button->style & ~TBBS_PRESSED);
+    m_pressedIndex = m_hotIndex = -1;
+    OnHotChanged(-1);
+    if (still >= 0) RedrawButton(still);
+  } else {
+    m_savedCapture = ::SetCapture(m_hWnd);
+  }
+}
+
+void CMVSToolBar::OnMouseMove(UINT flags, CPoint point) {
+  if (customizeMode && !m_locked) return;
+  if (point == m_lastMousePoint) return;
+  m_lastMousePoint = point;
+  const int oldHot = m_hotIndex;
+  int hot = HitTest(point);
+  if (hot < 0 && ::GetFocus() == m_hWnd) return;
+  if (CMVSToolbarButton* button = GetButton(hot)) {
+    if (button->IsSeparator() || ((button->style & TBBS_DISABLED) && !AllowHighlightDisabled())) hot = -1;
+  }
+  m_hotIndex = hot;
+
+  if (!m_trackingLeave) {
+    m_trackingLeave = TRUE;
+    TRACKMOUSEEVENT track{};
+    track.cbSize = sizeof(track);
+    track.dwFlags = TME_LEAVE;
+    track.hwndTrack = m_hWnd;
+    track.dwHoverTime = HOVER_DEFAULT;
+    TrackMouseEvent(&track);
+  }
+  if (m_hotIndex == oldHot) return;
+
+  if (m_pressedIndex != -1) {
+    const UINT style = GetButtonStyle(m_pressedIndex);
+    SetButtonStyle(m_pressedIndex, m_hotIndex == m_pressedIndex ? (style | TBBS_PRESSED) : (style & ~TBBS_PRESSED));
+  }
+  const auto mayRepaint = [this](int index) {
+    return m_menuMode || m_pressedIndex == -1 || index == m_pressedIndex;
+  };
+  if (oldHot != -1 && mayRepaint(oldHot)) RedrawButton(oldHot);
+  if (m_hotIndex != -1 && mayRepaint(m_hotIndex)) {
+    RedrawButton(m_hotIndex);
+    UpdateWindow();
+  }
+  if (CMVSToolbarButton* hotButton = GetButton(m_hotIndex);
+      hotButton && (m_menuMode || m_hotIndex == m_pressedIndex || m_pressedIndex == -1)) {
+    ShowCommandPrompt(hotButton->command);
+  } else if (m_pressedIndex == -1 || (m_menuMode && m_hotIndex == -1)) {
+    ShowCommandPrompt(static_cast<UINT>(-1));
+  }
+  OnHotChanged(m_hotIndex);
+  (void)flags;
+}
+
+void CMVSToolBar::OnLButtonUp(UINT flags, CPoint point) {
+  if (customizeMode && !m_locked) return;
+  if (m_pressedIndex == -1) {
+    CControlBar::OnLButtonUp(flags, point);
+    return;
+  }
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  if (m_savedCapture && IsWindow(m_savedCapture)) ::SetCapture(m_savedCapture);
+  m_savedCapture = nullptr;
+
+  m_hotIndex = HitTest(point);
+  const int pressed = m_pressedIndex;
+  CMVSToolbarButton* button = GetButton(pressed);
+  UINT newStyle = button->style & ~TBBS_PRESSED;
+  const bool over = m_hotIndex == pressed;
+  bool take = false;
+  if (over) {
+    UpdateButton(pressed);
+    newStyle = button->style & ~TBBS_PRESSED;
+    if (!(newStyle & TBBS_DISABLED)) {
+      take = true;
+      if (newStyle & TBBS_CHECKBOX) {
+        if (newStyle & TBBS_INDETERMINATE) newStyle &= ~(TBBS_INDETERMINATE | TBBS_PRESSED);
+        newStyle ^= TBBS_CHECKED;
+      }
+    }
+  }
+  ShowCommandPrompt(static_cast<UINT>(-1));
+  m_pressedIndex = m_hotIndex = -1;
+  RestoreFocus();
+
+  const HWND self = m_hWnd;
+  if (take && !OnButtonCommand(button) && button->command != 0 && button->command != static_cast<UINT>(-1)) {
+    RedrawButton(pressed);
+    CommandUsage().CountCommandUse(button->command);
+    if (!button->HandleClickRelease()) {
+      if (CWnd* target = GetCommandTarget()) target->SendMessage(WM_COMMAND, button->command, 0);
+    }
+  }
+  // The command may have destroyed the bar or rebuilt its buttons.
+  if (!StillAlive(this, self)) return;
+  const int index = ButtonToIndex(button);
+  if (index < 0) return;
+  SetButtonStyle(index, newStyle);
+  UpdateButton(index);
+  RedrawButton(index);
+  m_lastMousePoint = CPoint(-1, -1);
+  OnMouseMove(flags, point);
+}
+
+void CMVSToolBar::OnLButtonDblClk(UINT flags, CPoint point) {
+  const int index = HitTest(point);
+  if (index < 0) {
+    CControlBar::OnLButtonDblClk(flags, point);
+    return;
+  }
+  GetButton(index)->HandleDoubleClick(this);
+  OnLButtonDown(flags, point);
+}
+
+LRESULT CMVSToolBar::OnMouseLeave(WPARAM, LPARAM) {
+  m_lastMousePoint = CPoint(-1, -1);
+  m_trackingLeave = FALSE;
+  if (m_hotIndex != -1 && ::GetFocus() != m_hWnd) {
+    const int old = m_hotIndex;
+    m_hotIndex = -1;
+    OnHotChanged(-1);
+    RedrawButton(old);
+    ShowCommandPrompt(static_cast<UINT>(-1));
+  }
+  return 0;
+}
+
+void CMVSToolBar::CancelPress() {
+  if (m_pressedIndex != -1 || m_hotIndex != -1) {
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    if (m_pressedIndex != -1) SetButtonStyle(m_pressedIndex, GetButtonStyle(m_pressedIndex) & ~TBBS_PRESSED);
+    m_pressedIndex = m_hotIndex = -1;
+    OnHotChanged(-1);
+  }
+  for (const auto& button : m_buttons) button->CancelPopup();
+  Invalidate();
+}
+
+LRESULT CMVSToolBar::OnCancelMode(WPARAM wParam, LPARAM lParam) {
+  if (m_hWnd) DefWindowProc(WM_CANCELMODE, wParam, lParam);
+  CancelPress();
+  return 0;
+}
+
+LRESULT CMVSToolBar::OnContextMenu(WPARAM, LPARAM lParam) {
+  if (customizeMode) {
+    if (m_locked) MessageBeep(static_cast<UINT>(-1));
+    return 0;
+  }
+  OnHotChanged(-1);
+  CWnd* target = m_pDockSite ? static_cast<CWnd*>(m_pDockSite) : AfxGetParentFrame(this);
+  if (target) target->SendMessage(mv::GetToolbarMessages().popupMenu, reinterpret_cast<WPARAM>(m_hWnd), lParam);
+  return 0;
+}
+
+void CMVSToolBar::OnSetFocus(CWnd* oldWnd) {
+  CControlBar::OnSetFocus(oldWnd);
+  if (!oldWnd || !oldWnd->GetSafeHwnd() || !IsWindow(oldWnd->GetSafeHwnd())) return;
+  const auto isToolbar = [](HWND hwnd) {
+    return hwnd && dynamic_cast<CMVSToolBar*>(CWnd::FromHandlePermanent(hwnd)) != nullptr;
+  };
+  HWND old = oldWnd->GetSafeHwnd();
+  if (!isToolbar(old) && !isToolbar(::GetParent(old))) m_focusBefore = old;
+}
+
+void CMVSToolBar::OnKillFocus(CWnd* newWnd) {
+  CControlBar::OnKillFocus(newWnd);
+  if (customizeMode) return;
+  Deactivate();
+}
+
+BOOL CMVSToolBar::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) {
+    Deactivate();
+    RestoreFocus();
+    return TRUE;
+  }
+  return CControlBar::PreTranslateMessage(msg);
+}
+
+BOOL CMVSToolBar::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (customizeMode && !m_locked) return CControlBar::OnCommand(wParam, lParam);
+  HWND owner = GetWindow(m_hWnd, GW_OWNER);
+  HWND target = owner ? owner : ::GetParent(m_hWnd);
+  const auto buttonOf = [this](HWND control) -> CMVSToolbarButton* {
+    if (!control) return nullptr;
+    for (const auto& button : m_buttons) {
+      HWND own = button->GetControlWindow();
+      if (own && (own == control || IsChild(own, control))) return button.get();
+    }
+    return nullptr;
+  };
+  if (lParam != 0) {
+    CMVSToolbarButton* button = buttonOf(reinterpret_cast<HWND>(lParam));
+    const UINT code = HIWORD(wParam);
+    if (button && button->HandleControlNotify(code) && target) {
+      ::PostMessageW(target, WM_COMMAND, MAKEWPARAM(button->command, code), lParam);
+    }
+    return TRUE;
+  }
+  if (LOWORD(wParam) == IDCANCEL) {
+    RestoreFocus();
+    return TRUE;
+  }
+  if (LOWORD(wParam) == IDOK) {
+    if (CMVSToolbarButton* button = buttonOf(::GetFocus()); button && target) {
+      ::PostMessageW(target, WM_COMMAND, button->command, 0);
+    }
+    return TRUE;
+  }
+  return FALSE;
+}
+
+LRESULT CMVSToolBar::OnButtonCountMessage(WPARAM, LPARAM) { return GetButtonCount(); }
+
+LRESULT CMVSToolBar::OnGetItemRectMessage(WPARAM wParam, LPARAM lParam) {
+  GetItemRect(static_cast<int>(wParam), reinterpret_cast<RECT*>(lParam));
+  return TRUE;
+}
+
+LRESULT CMVSToolBar::OnGetButtonMessage(WPARAM wParam, LPARAM lParam) {
+  auto* out = reinterpret_cast<TBBUTTON*>(lParam);
+  const CMVSToolbarButton* button = GetButton(static_cast<int>(wParam));
+  if (!out || !button) return FALSE;
+  *out = TBBUTTON{};
+  out->idCommand = static_cast<int>(button->command);
+  out->fsState = static_cast<BYTE>(button->style >> 16);
+  out->fsStyle = static_cast<BYTE>(button->style);
+  return TRUE;
+}
+
+LRESULT CMVSToolBar::OnGetButtonTextMessage(WPARAM wParam, LPARAM lParam) {
+  const int index = CommandToIndex(static_cast<UINT>(wParam));
+  const CString text = index >= 0 ? GetButton(index)->text : CString();
+  if (auto* buffer = reinterpret_cast<char16_t*>(lParam)) {
+    std::memcpy(buffer, text.GetString(), sizeof(char16_t) * (static_cast<std::size_t>(text.GetLength()) + 1));
+  }
+  return text.GetLength();
+}

@@ -1,0 +1,57 @@
+// The process-wide record of what the framework paints with: system colours,
+// brushes made from them, the menu fonts and their text heights. Everything
+// follows the display settings and is rebuilt when they change.
+#pragma once
+
+#include "platform/afx/afx_types.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/user_types.h"
+
+class MVSUiData {
+ public:
+  // The single instance, built on first use (after the window system exists).
+  static MVSUiData& Instance();
+
+  MVSUiData(const MVSUiData&) = delete;
+  MVSUiData& operator=(const MVSUiData&) = delete;
+  ~MVSUiData();
+
+  // Re-reads every colour and rebuilds the brushes and pens made from them.
+  void RefreshSystemColors();
+  // Rebuilds the menu fonts and measures their text heights.
+  void RefreshFonts();
+  void MeasureTextHeights();
+  // The 8x8 face/highlight checker behind checkedBrush.
+  HBITMAP CreateCheckerBitmap(HDC dc) const;
+  void FillCheckedRect(HDC dc, const RECT& rect) const;
+
+  HBRUSH highlightSysBrush = nullptr;  // system brush COLOR_BTNHIGHLIGHT, not owned
+  HBRUSH shadowSysBrush = nullptr;     // system brush COLOR_BTNSHADOW, not owned
+  COLORREF buttonFaceColor = 0;
+  COLORREF buttonShadowColor = 0;
+  COLORREF buttonHighlightColor = 0;
+  COLORREF buttonTextColor = 0;
+  COLORREF darkShadowColor = 0;
+  COLORREF lightColor = 0;
+  COLORREF grayTextColor = 0;
+  COLORREF selectionColor = 0;
+  COLORREF selectionTextColor = 0;
+  COLORREF windowColor = 0;
+  HBRUSH buttonFaceBrush = nullptr;  // system brush, not owned
+  HBRUSH selectionBrush = nullptr;   // system brush, not owned
+  HBRUSH checkedBrush = nullptr;     // owned: checker of face and highlight
+  HPEN barShadowPen = nullptr;       // owned
+  HFONT menuFont = nullptr;          // owned
+  HFONT menuBoldFont = nullptr;      // owned
+  HFONT verticalDownFont = nullptr;  // owned, escapement 2700
+  HFONT verticalUpFont = nullptr;    // owned, escapement 900
+  HCURSOR horzResizeCursor = nullptr;  // loaded lazily by the first bar that needs it
+  HCURSOR vertResizeCursor = nullptr;
+  int textHeight = 0;          // menuFont character height + 2
+  int verticalTextHeight = 0;  // verticalDownFont character height + 2
+
+ private:
+  MVSUiData();
+  void DeleteOwnedColours();
+  void DeleteFonts();
+};

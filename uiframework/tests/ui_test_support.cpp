@@ -1,0 +1,76 @@
+#include "uiframework/tests/ui_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/gdiplus/image_codecs.h"
+#include "platform/user/headless.h"
+#include "uiframework/mvs_toolbar.h"
+
+namespace mvtest {
+
+COLORREF ImageColor(int index) {
+  static const COLORREF kColors[] = {RGB(200, 0, 0), RGB(0, 160, 0), RGB(0, 0, 200), RGB(120, 60, 10),
+                                     RGB(10, 90, 140)};
+  return kColors[index % 5];
+}
+
+std::vector<std::uint8_t> MakeStripPng(int count) {
+  const int width = 16 * count, height = 15;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int cellX = x % 16;
+      COLORREF c = RGB(0xC0, 0xC0, 0xC0);
+      if (cellX >= 4 && cellX < 12 && y >= 4 && y < 11) c = ImageColor(x / 16);
+      pixels[static_cast<std::size_t>(y * width + x)] =
+          0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+    }
+  }
+  GpBitmap* bitmap = nullptr;
+  EXPECT_EQ(GdipCreateBitmapFromScan0(width, height, width * 4, Gdiplus::PixelFormat32bppARGB,
+                                      reinterpret_cast<BYTE*>(pixels.data()), &bitmap),
+            Gdiplus::Ok);
+  CLSID png{};
+  EXPECT_TRUE(mv::EncoderForMimeType(u"image/png", &png));
+  std::vector<std::uint8_t> out;
+  EXPECT_EQ(mv::EncodeImage(reinterpret_cast<GpImage*>(bitmap), png, 0, out), Gdiplus::Ok);
+  GdipDisposeImage(reinterpret_cast<GpImage*>(bitmap));
+  return out;
+}
+
+void RegisterTestResources() {
+  static const std::string kText =
+      "strings\n"
+      "  1001 \"Open a document\\nOpen\"\n"
+      "  1002 \"Save the document\\nSave\"\n"
+      "  1003 \"Cut the selection\"\n"
+      "end\n"
+      "toolbar 200 16 15\n"
+      "  button 1001\n"
+      "  button 1002\n"
+      "  separator\n"
+      "  button 1003\n"
+      "  button 1004\n"
+      "end\n"
+      "bitmap 200 \"strip.png\"\n"
+      "bitmap 201 \"small.png\"\n";
+  static const std::vector<std::uint8_t> kStrip = MakeStripPng(4);
+  static const std::vector<std::uint8_t> kSmall = MakeStripPng(2);
+  static const mv::EmbeddedResourceFile kFiles[] = {{"strip.png", kStrip.data(), kStrip.size()},
+                                                    {"small.png", kSmall.data(), kSmall.size()}};
+  static const mv::ResourceBundle kBundle{
+      "uiframework-test", {reinterpret_cast<const std::uint8_t*>(kText.data()), kText.size()}, kFiles};
+  ASSERT_TRUE(mv::RegisterResources(kBundle).ok());
+}
+
+void ResetAll() {
+  mv::ResetWindowSystem();
+  mv::ClearResources();
+  CMVSToolBar::ReleaseSharedImages();
+  CMVSToolBar::ClearCommandImages();
+  CMVSToolBar::largeIcons = FALSE;
+  CMVSToolBar::customizeMode = FALSE;
+  CMVSToolBar::SetSizes({23, 22}, {16, 15});
+}
+
+}  // namespace mvtest

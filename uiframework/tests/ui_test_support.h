@@ -1,0 +1,30 @@
+// Shared set-up of the framework tests: a fresh headless window system, a
+// toolbar strip resource built in memory, and reset class-wide toolbar state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/afx/afx_resource.h"
+#include "platform/gdi/gdi.h"
+
+namespace mvtest {
+
+// Commands of the test toolbar: four buttons and a separator after the second.
+constexpr UINT kToolbarId = 200;
+constexpr UINT kCmdOpen = 1001, kCmdSave = 1002, kCmdCut = 1003, kCmdCopy = 1004;
+// The image colour of strip image i: a square of it in the middle of a
+// light-grey (standard face) cell.
+COLORREF ImageColor(int index);
+
+// A PNG strip of `count` 16 x 15 images.
+std::vector<std::uint8_t> MakeStripPng(int count);
+
+// Registers the test resources (toolbar 200 with its bitmap, strings).
+void RegisterTestResources();
+
+// Clears the window system, the resources and the toolbars' class-wide state.
+void ResetAll();
+
+}  // namespace mvtest
