@@ -92,20 +92,27 @@ std::vector<CMVServiceObj*> ServicesOf(CMVMasterGroup& container) {
   return services;
 }
 
-// The cell owners whose formulas are stored in identifier form: the
-// document, its pages, their objects and the service objects of pages and
-// groups. Text blocks write their formulas as they hold them and are left
-// alone.
-std::vector<CMVSIOwner*> FormulaOwners(CMVDocument& document) {
-  std::vector<CMVSIOwner*> owners{&document};
+// A cell owner whose formulas are stored in identifier form; a text block
+// comes with its shape, whose cells it answers as well as its own.
+struct FormulaOwner {
+  CMVSIOwner* owner;
+  CMVPaint* shapeOfText = nullptr;
+};
+
+// The document, its pages, their objects with their text blocks (after the
+// object, whose cells theirs read) and the service objects of pages and
+// groups.
+std::vector<FormulaOwner> FormulaOwners(CMVDocument& document) {
+  std::vector<FormulaOwner> owners{{&document}};
   for (int p = 0; p < document.GetPageCount(); ++p) {
     CMVPage& page = *document.GetPageAt(p);
-    owners.push_back(&page);
-    for (CMVServiceObj* service : ServicesOf(page)) owners.push_back(service);
+    owners.push_back({&page});
+    for (CMVServiceObj* service : ServicesOf(page)) owners.push_back({service});
     for (CMVPaint* paint : PaintsOnPage(page)) {
-      owners.push_back(paint);
+      owners.push_back({paint});
+      if (CMVText* text = paint->GetTextBlockIfAny()) owners.push_back({text, paint});
       if (CMVMasterGroup* group = paint->AsMasterGroup()) {
-        for (CMVServiceObj* service : ServicesOf(*group)) owners.push_back(service);
+        for (CMVServiceObj* service : ServicesOf(*group)) owners.push_back({service});
       }
     }
   }
@@ -133,18 +140,34 @@ bool HoldsTexture(const CMVProperty& cell) {
   return color != nullptr && color->GetValue().IsTexture();
 }
 
-// The owner's cells that hold a formula, with their numbers.
-std::vector<std::pair<CMVProperty*, int>> FormulaCells(CMVSIOwner& owner) { return OwnCells(owner, HoldsFormula); }
+bool AnyCell(const CMVProperty&) { return true; }
+
+// The owner's cells that hold a formula, with their numbers; a text block's
+// without its shape's, which the shape stores.
+std::vector<std::pair<CMVProperty*, int>> FormulaCells(const FormulaOwner& entry) {
+  std::vector<std::pair<CMVProperty*, int>> cells = OwnCells(*entry.owner, HoldsFormula);
+  if (entry.shapeOfText != nullptr && !cells.empty()) {
+    std::vector<CMVProperty*> shapes;
+    for (const auto& [cell, number] : OwnCells(*entry.shapeOfText, AnyCell)) shapes.push_back(cell);
+    std::sort(shapes.begin(), shapes.end());
+    std::erase_if(cells, [&](const auto& c) { return std::binary_search(shapes.begin(), shapes.end(), c.first); });
+  }
+  return cells;
+}
 
 // The formulas of the owners in identifier form while they are written;
 // bound again when the writer is done, whatever happened.
 class UnboundForWriting {
  public:
-  explicit UnboundForWriting(const std::vector<CMVSIOwner*>& owners) {
-    for (CMVSIOwner* owner : owners) {
-      for (const auto& [cell, number] : FormulaCells(*owner)) {
+  explicit UnboundForWriting(const std::vector<FormulaOwner>& owners) {
+    for (const FormulaOwner& entry : owners) {
+      CMVSIOwner* owner = entry.owner;
+      for (const auto& [cell, number] : FormulaCells(entry)) {
         CMVFormula* formula = cell->GetFormula();
         if (formula == nullptr || formula->HasFlag(CMVFormula::kUnbound)) continue;
+        // A text block's default formulas are written as held: its own
+        // default placement formulas name cells it cannot find by number.
+        if (entry.shapeOfText != nullptr && formula->HasFlag(CMVFormula::kGuarded)) continue;
         if (owner->UnbindReferences(formula)) m_unbound.emplace_back(owner, formula);
       }
     }
@@ -475,9 +498,17 @@ void BringFormulasToLife(CMVDocument& document) {
   for (int i = 0; i < document.GetStyleCount(); ++i) {
     CompileStoredFormulas(document, StyleCells(*document.GetStyleAt(i)));
   }
-  for (CMVSIOwner* owner : FormulaOwners(document)) CompileStoredFormulas(*owner, FormulaCells(*owner));
-  for (CMVSIOwner* owner : FormulaOwners(document)) {
-    if (owner->AsPaint() != nullptr) owner->AttachIds(0, nullptr);
+  for (const FormulaOwner& entry : FormulaOwners(document)) {
+    std::vector<std::pair<CMVProperty*, int>> cells = FormulaCells(entry);
+    // A text formula that was not put in identifier form (its defaults) was
+    // stored as held and is read as such.
+    if (entry.shapeOfText != nullptr) {
+      std::erase_if(cells, [](const auto& c) { return !c.first->GetFormula()->HasFlag(CMVFormula::kUnbound); });
+    }
+    CompileStoredFormulas(*entry.owner, cells);
+  }
+  for (const FormulaOwner& entry : FormulaOwners(document)) {
+    if (entry.owner->AsPaint() != nullptr) entry.owner->AttachIds(0, nullptr);
   }
   (void)document.EndChange(false);
 }

@@ -30,10 +30,11 @@
 //              that it follows every object naming its entries (absent from
 //              files of the first versions)
 //
-// Formulas of the document, styles, pages, objects and service objects are
-// stored with their references in identifier form; text blocks store theirs
-// as they hold them. Reading treats the file as hostile: whatever fails is
-// refused with a message naming it, and the document read so far is dropped.
+// Formulas of the document, styles, pages, objects, text blocks and service
+// objects are stored with their references in identifier form (a text
+// block's default formulas as it holds them). Reading treats the file as
+// hostile: whatever fails is refused with a message naming it, and the
+// document read so far is dropped.
 #pragma once
 
 #include <memory>

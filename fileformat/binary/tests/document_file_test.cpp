@@ -469,3 +469,51 @@ TEST_F(DocumentFileTest, TheHyperlinkBookTravelsInTheTables) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text-block formula reading its shape's cells is stored in identifier
+// form and reads the same cells of the opened shape: a changed width
+// reaches it.
+TEST_F(DocumentFileTest, TextFormulasReadingTheirShapeSurviveOpening) {
+  Build();
+  CMVText& text = *from->GetTextBlockIfAny();
+  doc.BeginChange(false);
+  ASSERT_TRUE(text.SetFormula(nullptr, &text.WidthCell(), 26, u"Width*0.5", true, false));
+  (void)doc.EndChange(false);
+  text.WidthCell().Evaluate();
+  const std::u16string formula = text.GetCellFormulaText(text.WidthCell());
+  ASSERT_DOUBLE_EQ(text.WidthCell().GetDouble(), 20.0);
+
+  std::unique_ptr<CMVDocument> back = RoundTrip(doc);
+  ASSERT_NE(back, nullptr);
+  auto* shape = dynamic_cast<CMVShape*>(back->FindShapeById(static_cast<std::int32_t>(from->GetObjectIdValue())));
+  ASSERT_NE(shape, nullptr);
+  CMVText* opened = shape->GetTextBlockIfAny();
+  ASSERT_NE(opened, nullptr);
+  ASSERT_TRUE(opened->WidthCell().HasFormula());
+  EXPECT_FALSE(opened->WidthCell().GetFormula()->HasFlag(CMVFormula::kUnbound));
+  EXPECT_EQ(opened->GetCellFormulaText(opened->WidthCell()), formula);
+  EXPECT_DOUBLE_EQ(opened->WidthCell().GetDouble(), 20.0);
+  EXPECT_FALSE(text.WidthCell().GetFormula()->HasFlag(CMVFormula::kUnbound)) << "the saved text is bound again";
+
+  SetFormula(*back, *shape, shape->WidthCell(), 26, u"80");
+  opened->WidthCell().Evaluate();
+  EXPECT_DOUBLE_EQ(opened->WidthCell().GetDouble(), 40.0) << "the text follows the opened shape";
+
+  // Damaged bytes anywhere in a file with text formulas never crash.
+  const std::string path = folder.File("text.mvd");
+  ASSERT_TRUE(mv::SaveDocumentFile(doc, path).ok());
+  const std::vector<std::uint8_t> bytes = ReadAll(path);
+  for (std::size_t at = 20; at < bytes.size(); at += 5) {
+    std::vector<std::uint8_t> copy = bytes;
+    copy[at] ^= 0x5A;
+    WriteAll(path, copy);
+    auto damaged = mv::OpenDocumentFile(path);
+    if (!damaged.ok()) {
+      EXPECT_FALSE(damaged.error().message.empty());
+    }
+  }
+}
+
+}  // namespace
