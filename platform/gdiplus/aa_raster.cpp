@@ -1105,12 +1105,9 @@ MaskResult DrawThroughMask(const Target& t, FigureScratch& f, const FigureBounds
   std::vector<double>& key = cache.Key();
   key.assign(decides);
   key.push_back(evenOdd ? 1 : 0);
-  f.shifted.resize(f.figures.size());
   for (size_t i = 0; i < f.figures.size(); ++i) {
     key.push_back(f.closed[i] ? -double(f.figures[i].size()) : double(f.figures[i].size()));
-    f.shifted[i].clear();
     for (const Vec& v : f.figures[i]) {
-      f.shifted[i].push_back({v.x - left, v.y - top});
       // Copies of a shape placed through different arithmetic (arcs round
       // another tip, say) differ in the last bits of their points: the key
       // holds them to 1/4096 of a pixel, far below a visible change in
@@ -1132,6 +1129,12 @@ MaskResult DrawThroughMask(const Target& t, FigureScratch& f, const FigureBounds
     m.bottom = m.y1 = height;
     Rasterizer& r = Scratch();
     r.Reset(m);
+    // The figures moved to the mask, only for a shape not kept.
+    f.shifted.resize(f.figures.size());
+    for (size_t i = 0; i < f.figures.size(); ++i) {
+      f.shifted[i].clear();
+      for (const Vec& v : f.figures[i]) f.shifted[i].push_back({v.x - left, v.y - top});
+    }
     if (!rasterize(r, f.shifted)) return MaskResult::kDeclined;
     r.Fill(0xFFFFFFFFu, evenOdd);
     CoverageCache::Mask& kept = cache.Insert(width, height);
