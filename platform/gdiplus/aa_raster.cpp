@@ -272,12 +272,18 @@ struct Line {
   double x0, y0, x1, y1;
 };
 
+// The pixels [first, last] of a row that a drawing may have changed.
+struct Span {
+  int first, last;
+};
+
 // Edges of one drawing, clipped to the target, and their rendering.
 class Rasterizer {
  public:
   void Reset(const Target& target) {
     m_target = target;
     m_lines.clear();
+    m_spans = nullptr;
     m_minX = m_minY = HUGE_VAL;
     m_maxX = m_maxY = -HUGE_VAL;
   }
@@ -309,6 +315,10 @@ class Rasterizer {
       py = qy;
     }
   }
+
+  // While set, Fill notes in spans[y] (target rows) which pixels of each
+  // row it may have changed; rows it leaves alone are not written.
+  void RecordSpans(Span* spans) { m_spans = spans; }
 
   void Fill(std::uint32_t source, bool evenOdd) {
     if (evenOdd)
@@ -360,6 +370,13 @@ class Rasterizer {
     }
   }
 
+  void NoteSpans(int band, int bandEnd, int originX, int drawWidth) {
+    for (int y = band; y < bandEnd; ++y) {
+      const int first = m_rowFirst[size_t(y - band)], last = std::min(m_rowLast[size_t(y - band)], drawWidth - 1);
+      m_spans[y] = first <= last ? Span{originX + first, originX + last} : Span{0, -1};
+    }
+  }
+
   // Accumulates the edges in the rows [band, bandEnd) and draws the rows,
   // clearing their cells. kAvx2: eight-pixel groups for short rows (the
   // caller is compiled for AVX2, and so is all it inlines).
@@ -369,6 +386,7 @@ class Rasterizer {
     std::fill(m_rowFirst.begin(), m_rowFirst.begin() + (bandEnd - band), width);
     std::fill(m_rowLast.begin(), m_rowLast.begin() + (bandEnd - band), -1);
     for (const Line& l : m_lines) Accumulate<kAvx2>(l, originX, limitX, band, bandEnd, width);
+    if (m_spans) NoteSpans(band, bandEnd, originX, drawWidth);
 #if defined(__SSE2__)
     const Blend4 blend(source);
 #endif
@@ -616,6 +634,7 @@ class Rasterizer {
   std::vector<Line> m_lines;
   std::vector<float> m_cells;  // zero between drawings
   std::vector<int> m_rowFirst, m_rowLast;  // cells touched in each row of the band
+  Span* m_spans = nullptr;
   double m_minX = 0, m_minY = 0, m_maxX = 0, m_maxY = 0;
 };
 
@@ -945,21 +964,61 @@ FigureScratch& Figures() {
   return f;
 }
 
-// ---- Coverage kept for small shapes --------------------------------------------
+// ---- Coverage kept for repeated shapes -----------------------------------------
 
-// Diagrams repeat small shapes (arrowheads, markers, the outlines of stamped
-// shapes) at whole-pixel offsets. A small shape's coverage is computed into
-// a mask relative to the pixel where its reach starts and kept by what
-// decides it (the outline there, the fill rule or pen); drawing it again
-// blends the kept mask. Small shapes always go through a mask, so a repeat
-// draws exactly what the first drawing did.
+// Diagrams repeat shapes (arrowheads, markers, connectors of one length, the
+// outlines of stamped shapes) at whole-pixel offsets. A shape's coverage is
+// computed into a mask relative to the pixel where its reach starts and kept
+// by what decides it (the outline there, the fill rule or pen); drawing it
+// again blends the kept mask. Small shapes always go through a mask, so a
+// repeat draws exactly what the first drawing did. Larger ones are kept from
+// their second drawing on, so that shapes drawn once cost only their key;
+// the mask gives what drawing them directly gives (the same arithmetic on
+// coordinates moved by whole pixels).
 class CoverageCache {
  public:
-  static constexpr int kMaxArea = 4096;  // pixels of a kept mask
+  static constexpr int kMaxArea = 4096;        // pixels of a shape always drawn through a mask
+  static constexpr int kMaxSide = 512;         // pixels across a larger shape still kept
+  static constexpr size_t kMaxKept = 1 << 14;  // bytes of coverage a larger shape may keep
 
+  // Coverage by row: each row's pixels [first, end) from `offset` in
+  // `alpha`; outside them the shape leaves the pixels alone.
   struct Mask {
+    struct Row {
+      std::int32_t first, end;
+      std::uint32_t offset;
+    };
     int width = 0, height = 0;
-    std::vector<std::uint8_t> alpha;  // row by row
+    std::vector<Row> rows;
+    std::vector<std::uint8_t> alpha;
+
+    // From the alphas of `canvas` (w x h pixels drawn in opaque white on
+    // nothing) in the rows' `spans`, which are cleared for the next mask.
+    // Each row's span of touched pixels is widened to whole groups of eight
+    // where the mask allows, so that rows blend without a tail.
+    void Take(std::uint32_t* canvas, const Span* spans, int w, int h) {
+      width = w;
+      height = h;
+      rows.resize(size_t(h));
+      alpha.clear();
+      for (int y = 0; y < h; ++y) {
+        std::uint32_t* c = canvas + size_t(y) * size_t(w);
+        int first = std::max(spans[y].first, 0), end = std::min(spans[y].last + 1, w);
+        while (first < end && c[first] == 0) ++first;
+        while (end > first && c[end - 1] == 0) --end;
+        if (first == end) {
+          rows[size_t(y)] = {0, 0, 0};
+          continue;
+        }
+        const int padded = std::min(w, (end - first + 7) / 8 * 8);
+        const int from = std::max(0, std::min(first, w - padded)), to = from + padded;
+        rows[size_t(y)] = {from, to, std::uint32_t(alpha.size())};
+        for (int x = from; x < to; ++x) alpha.push_back(std::uint8_t(c[x] >> 24));
+        std::fill(c + first, c + end, 0u);
+      }
+      // A row's last group may read up to seven bytes past its end.
+      alpha.insert(alpha.end(), 8, 0);
+    }
   };
 
   std::vector<double>& Key() { return m_key; }
@@ -974,9 +1033,21 @@ class CoverageCache {
     return nullptr;
   }
 
-  // Room for the mask of the key just looked for, in place of the least
-  // recently used one of its set.
-  Mask& Insert(int width, int height) {
+  // Whether the key just looked for has been seen before (and is not too
+  // large to keep); notes it as seen.
+  bool SeenBefore() {
+    std::uint64_t& slot = m_seen[m_hash % m_seen.size()];
+    const std::uint64_t mark = m_hash | 1;
+    if (slot == mark) return true;
+    if (slot == (mark & ~std::uint64_t(1))) return false;  // too large to keep
+    slot = mark;
+    return false;
+  }
+  void NoteTooLarge() { m_seen[m_hash % m_seen.size()] = m_hash & ~std::uint64_t(1); }
+
+  // Keeps `mask` for the key just looked for, in place of the least
+  // recently used entry of its set.
+  const Mask& Insert(Mask&& mask) {
     std::array<Entry, kWays>& set = Set();
     Entry* oldest = &set[0];
     for (Entry& e : set)
@@ -984,9 +1055,7 @@ class CoverageCache {
     oldest->hash = m_hash;
     oldest->key = m_key;
     oldest->used = ++m_clock;
-    oldest->mask.width = width;
-    oldest->mask.height = height;
-    oldest->mask.alpha.assign(size_t(width) * size_t(height), 0);
+    std::swap(oldest->mask, mask);
     return oldest->mask;
   }
 
@@ -1017,13 +1086,16 @@ class CoverageCache {
   std::array<Entry, kWays>& Set() { return m_sets[(m_hash >> 32) % kSets]; }
 
   std::array<std::array<Entry, kWays>, kSets> m_sets;
+  std::array<std::uint64_t, 1024> m_seen{};  // hashes of larger shapes drawn once
   std::uint64_t m_clock = 0, m_hash = 0;
   std::vector<double> m_key;
 };
 
-CoverageCache& Coverage() {
-  thread_local CoverageCache c;
-  return c;
+// Small and larger shapes are kept apart: a drawing cycling through many
+// small shapes must not push out its few repeated long ones, nor they it.
+CoverageCache& Coverage(bool small) {
+  thread_local CoverageCache c[2];
+  return c[small ? 0 : 1];
 }
 
 // Blends the mask's pixels [x, end) of one row at its coverages.
@@ -1033,16 +1105,31 @@ inline void BlendMaskRun(std::uint32_t* row, const std::uint8_t* alpha, int x, i
     if (const std::uint32_t a = alpha[x]; a != 0) row[x] = a == 255 && opaque ? source : Blend(source, a, row[x]);
 }
 
+// Asks for the pixels of the mask's row y (if any) to be fetched.
+inline void PrefetchMaskRow(const Target& t, int left, int top, const CoverageCache::Mask& m, int y) {
+#if defined(__SSE2__)
+  const CoverageCache::Mask::Row& r = m.rows[size_t(y)];
+  if (r.first == r.end) return;
+  const std::uint8_t* row = t.data + size_t(top + y) * size_t(t.stride) + 4 * size_t(left);
+  _mm_prefetch(reinterpret_cast<const char*>(row + 4 * size_t(r.first)), _MM_HINT_T0);
+  _mm_prefetch(reinterpret_cast<const char*>(row + 4 * size_t(r.end - 1)), _MM_HINT_T0);
+#else
+  (void)t, (void)left, (void)top, (void)m, (void)y;
+#endif
+}
+
 #if defined(MV_AA_AVX2)
 __attribute__((target("avx2"), noinline)) void BlendMaskAvx2(const Target& t, int left, int top,
                                                             const CoverageCache::Mask& m, std::uint32_t source) {
   const bool opaque = (source >> 24) == 255;
   const __m256i src = _mm256_broadcastsi128_si256(_mm_unpacklo_epi8(_mm_set1_epi32(int(source)), _mm_setzero_si128()));
   for (int y = 0; y < m.height; ++y) {
+    if (y + kPrefetchRows < m.height) PrefetchMaskRow(t, left, top, m, y + kPrefetchRows);
+    const CoverageCache::Mask::Row& r = m.rows[size_t(y)];
     auto* row = reinterpret_cast<std::uint32_t*>(t.data + size_t(top + y) * size_t(t.stride)) + left;
-    const std::uint8_t* alpha = m.alpha.data() + size_t(y) * size_t(m.width);
-    int x = 0;
-    for (; x + 8 <= m.width; x += 8) {
+    const std::uint8_t* alpha = m.alpha.data() + r.offset - r.first;
+    int x = r.first;
+    for (; x + 8 <= r.end; x += 8) {
       std::uint64_t eight;
       std::memcpy(&eight, alpha + x, sizeof eight);
       if (eight == 0) continue;
@@ -1053,12 +1140,26 @@ __attribute__((target("avx2"), noinline)) void BlendMaskAvx2(const Target& t, in
       }
       BlendEight(px, src, _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(eight))));
     }
-    BlendMaskRun(row, alpha, x, m.width, source, opaque);
+    // A row narrower than the groups (a mask under eight pixels wide or not
+    // a multiple of eight) ends in one group whose lanes past it have no
+    // coverage, which leaves their pixels as they are, when the image has
+    // them.
+    if (const int rest = r.end - x; rest > 0 && left + x + 8 <= t.x1) {
+      std::uint64_t eight;
+      std::memcpy(&eight, alpha + x, sizeof eight);
+      eight &= ~std::uint64_t(0) >> (8 * (8 - rest));
+      if (eight != 0)
+        BlendEight(reinterpret_cast<__m256i*>(row + x), src,
+                   _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(eight))));
+      continue;
+    }
+    BlendMaskRun(row, alpha, x, r.end, source, opaque);
   }
 }
 #endif
 
 void BlendMask(const Target& t, int left, int top, const CoverageCache::Mask& m, std::uint32_t source) {
+  if (source == 0) return;
 #if defined(MV_AA_AVX2)
   if (HaveAvx2()) {
     BlendMaskAvx2(t, left, top, m, source);
@@ -1066,42 +1167,48 @@ void BlendMask(const Target& t, int left, int top, const CoverageCache::Mask& m,
   }
 #endif
   const bool opaque = (source >> 24) == 255;
-  for (int y = 0; y < m.height; ++y)
+  for (int y = 0; y < m.height; ++y) {
+    if (y + kPrefetchRows < m.height) PrefetchMaskRow(t, left, top, m, y + kPrefetchRows);
+    const CoverageCache::Mask::Row& r = m.rows[size_t(y)];
     BlendMaskRun(reinterpret_cast<std::uint32_t*>(t.data + size_t(top + y) * size_t(t.stride)) + left,
-                 m.alpha.data() + size_t(y) * size_t(m.width), 0, m.width, source, opaque);
+                 m.alpha.data() + r.offset - r.first, r.first, r.end, source, opaque);
+  }
 }
 
-enum class MaskResult { kNotSmall, kDrawn, kDeclined };
+enum class MaskResult { kNotKept, kDrawn, kDeclined };
 
 constexpr double kKeyUnits = 4096;  // key units per pixel
 
 // Draws the figures through a mask when their reach (bounds grown by
-// `reach`) is small and inside the clip. `decides` are the parameters
-// besides the outline that decide the coverage; `rasterize` adds the edges
-// of figures (moved to the mask) to a rasterizer and returns false when it
-// cannot draw them, in which case nothing is drawn.
+// `reach`) lies inside the clip and is small, or is larger but of a shape
+// drawn before. `decides` are the parameters besides the outline that
+// decide the coverage; `rasterize` adds the edges of figures (moved to the
+// mask) to a rasterizer and returns false when it cannot draw them, in
+// which case nothing is drawn.
 template <class Rasterize>
 MaskResult DrawThroughMask(const Target& t, FigureScratch& f, const FigureBounds& b, double reach,
                            std::initializer_list<double> decides, std::uint32_t source, bool evenOdd,
                            Rasterize rasterize) {
   const int left = int(std::floor(b.minX - reach)), top = int(std::floor(b.minY - reach));
   const int width = int(std::ceil(b.maxX + reach)) - left, height = int(std::ceil(b.maxY + reach)) - top;
-  if (width <= 0 || height <= 0 || width * height > CoverageCache::kMaxArea) return MaskResult::kNotSmall;
+  if (width <= 0 || height <= 0 || width > CoverageCache::kMaxSide || height > CoverageCache::kMaxSide)
+    return MaskResult::kNotKept;
   if (left < std::ceil(t.left) || top < std::ceil(t.top) || left + width > std::floor(t.right) ||
       top + height > std::floor(t.bottom))
-    return MaskResult::kNotSmall;
+    return MaskResult::kNotKept;
+  const bool small = width * height <= CoverageCache::kMaxArea;
 #if defined(__SSE2__)
-  // The shape lands anywhere in a large image, mostly on rows no cache
+  // A small shape lands anywhere in a large image, mostly on rows no cache
   // holds: its pixels are asked for now, to arrive while the key is built
-  // and looked up.
-  for (int y = top; y < top + height; ++y) {
+  // and looked up. (Larger ones fetch rows ahead as they blend.)
+  for (int y = top; small && y < top + height; ++y) {
     const std::uint8_t* row = t.data + size_t(y) * size_t(t.stride);
     for (int x = left; x < left + width; x += 16)
       _mm_prefetch(reinterpret_cast<const char*>(row + 4 * size_t(x)), _MM_HINT_T0);
     _mm_prefetch(reinterpret_cast<const char*>(row + 4 * size_t(left + width - 1)), _MM_HINT_T0);
   }
 #endif
-  CoverageCache& cache = Coverage();
+  CoverageCache& cache = Coverage(small);
   std::vector<double>& key = cache.Key();
   key.assign(decides);
   key.push_back(evenOdd ? 1 : 0);
@@ -1116,35 +1223,44 @@ MaskResult DrawThroughMask(const Target& t, FigureScratch& f, const FigureBounds
       key.push_back(std::nearbyint((v.y - top) * kKeyUnits));
     }
   }
-  const CoverageCache::Mask* mask = cache.Find();
-  if (!mask) {
-    // The coverage drawn in opaque white on nothing: each pixel's alpha is
-    // the coverage the shape gives it.
-    thread_local std::vector<std::uint32_t> canvas;
-    canvas.assign(size_t(width) * size_t(height), 0);
-    Target m;
-    m.data = reinterpret_cast<std::uint8_t*>(canvas.data());
-    m.stride = 4 * width;
-    m.right = m.x1 = width;
-    m.bottom = m.y1 = height;
-    Rasterizer& r = Scratch();
-    r.Reset(m);
-    // The figures moved to the mask, only for a shape not kept.
-    f.shifted.resize(f.figures.size());
-    for (size_t i = 0; i < f.figures.size(); ++i) {
-      f.shifted[i].clear();
-      for (const Vec& v : f.figures[i]) f.shifted[i].push_back({v.x - left, v.y - top});
-    }
-    if (!rasterize(r, f.shifted)) return MaskResult::kDeclined;
-    r.Fill(0xFFFFFFFFu, evenOdd);
-    CoverageCache::Mask& kept = cache.Insert(width, height);
-    for (size_t i = 0; i < canvas.size(); ++i) kept.alpha[i] = std::uint8_t(canvas[i] >> 24);
-    mask = &kept;
+  if (const CoverageCache::Mask* kept = cache.Find()) {
+    BlendMask(t, left, top, *kept, source);
+    return MaskResult::kDrawn;
   }
-  if (source != 0) BlendMask(t, left, top, *mask, source);
+  if (!small && !cache.SeenBefore()) return MaskResult::kNotKept;
+  // The coverage is drawn in opaque white on nothing, so each pixel's alpha
+  // is the coverage the shape gives it. The canvas is zero between masks:
+  // only the rows' touched pixels are read and cleared.
+  thread_local std::vector<std::uint32_t> canvas(size_t(CoverageCache::kMaxSide) * CoverageCache::kMaxSide);
+  thread_local std::vector<Span> spans(size_t(CoverageCache::kMaxSide));
+  std::fill(spans.begin(), spans.begin() + height, Span{0, -1});
+  Target m;
+  m.data = reinterpret_cast<std::uint8_t*>(canvas.data());
+  m.stride = 4 * width;
+  m.right = m.x1 = width;
+  m.bottom = m.y1 = height;
+  Rasterizer& r = Scratch();
+  r.Reset(m);
+  // The figures moved to the mask, only for a shape not kept.
+  f.shifted.resize(f.figures.size());
+  for (size_t i = 0; i < f.figures.size(); ++i) {
+    f.shifted[i].clear();
+    for (const Vec& v : f.figures[i]) f.shifted[i].push_back({v.x - left, v.y - top});
+  }
+  if (!rasterize(r, f.shifted)) return MaskResult::kDeclined;
+  r.RecordSpans(spans.data());
+  r.Fill(0xFFFFFFFFu, evenOdd);
+  r.RecordSpans(nullptr);
+  CoverageCache::Mask mask;
+  mask.Take(canvas.data(), spans.data(), width, height);
+  if (small || mask.alpha.size() <= CoverageCache::kMaxKept) {
+    BlendMask(t, left, top, cache.Insert(std::move(mask)), source);
+  } else {
+    cache.NoteTooLarge();
+    BlendMask(t, left, top, mask, source);
+  }
   return MaskResult::kDrawn;
 }
-
 
 }  // namespace
 
@@ -1216,7 +1332,7 @@ bool StrokeSolidAntialiased(GpGraphics& graphics, const PathData& path, const Gp
       return true;
     case MaskResult::kDeclined:
       return false;
-    case MaskResult::kNotSmall:
+    case MaskResult::kNotKept:
       break;
   }
   Rasterizer& r = Scratch();

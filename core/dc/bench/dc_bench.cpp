@@ -25,13 +25,15 @@ struct Target {
   HGDIOBJ old;
 };
 
-enum Parts { kFills = 1, kOutlines = 2, kLines = 4, kAll = 7, kArrows = 8, kVaried = 16 };
+enum Parts { kFills = 1, kOutlines = 2, kLines = 4, kAll = 7, kArrows = 8, kVaried = 16, kDistinct = 32 };
 
 // n filled and outlined rectangles, then n lines (state.range(1) picks the
 // parts, so the cost of each can be seen on its own); with kArrows each line
 // gets a head at both ends (a different built-in head at the begin each
 // time, a filled triangle at the end). kVaried turns the lines to 97
-// directions, so that hardly any two heads are alike.
+// directions, so that hardly any two heads are alike; kDistinct gives the
+// lines thousands of lengths, so that no line repeats an earlier one's shape
+// while it could still be kept.
 void DrawRectanglesAndLines(benchmark::State& state, CMVPortDC& dc) {
   CMVPen pen(1, 3, RGB(0, 0, 0), 0);
   CMVBrush brush(1, RGB(0, 0, 0), RGB(40, 120, 200));
@@ -47,9 +49,12 @@ void DrawRectanglesAndLines(benchmark::State& state, CMVPortDC& dc) {
       if (parts & kOutlines) dc.StyledPolyline(r, 5);
     }
     for (int i = 0; i < n && (parts & kLines); ++i) {
-      // Every line 200 x 90 pixels (219 long), all of it on the bitmap.
-      const int x = (i * 41) % 1700, y = (i * 29) % 980;
-      const POINT l[2] = {{x, y}, {x + 200, y + 90 - ((parts & kVaried) ? i % 97 : 0)}};
+      // Every line 200 x 90 pixels (219 long) unless varied, all of it on the
+      // bitmap.
+      const int x = (i * 41) % ((parts & kDistinct) ? 1650 : 1700), y = (i * 29) % 980;
+      const int dx = (parts & kDistinct) ? 150 + i % 101 : 200;
+      const int dy = (parts & kVaried) ? 90 - i % 97 : 90;
+      const POINT l[2] = {{x, y}, {x + dx, y + dy}};
       if (parts & kArrows) {
         MVDPoint line[2] = {{double(l[0].x), double(l[0].y)}, {double(l[1].x), double(l[1].y)}};
         dc.StyledPolylineWithArrows(line, 2, i % 60 + 1, 4, 2, 0);
@@ -88,6 +93,7 @@ BENCHMARK(BM_GdiPlusRectanglesAndLines)
     ->Args({10000, kLines | kArrows})
     ->Args({10000, kAll | kArrows})
     ->Args({10000, kAll | kArrows | kVaried})
+    ->Args({10000, kAll | kArrows | kVaried | kDistinct})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

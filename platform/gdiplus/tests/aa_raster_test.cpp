@@ -534,3 +534,46 @@ TEST(AaRaster, SmallShapesRepeatExactlyAndMatchCairo) {
     firsts.push_back(block(offsets[0]));
   }
 }
+
+TEST(AaRaster, LargerShapesRepeatAsFirstDrawn) {
+  // Larger shapes are drawn directly the first time, through a computed mask
+  // the second, through the kept mask after that (or directly again when
+  // their coverage is too large to keep): every way gives the same pixels.
+  struct Case {
+    const char* name;
+    std::vector<PointF> points;  // in eighths: moved exactly
+    float width;                 // 0: filled (even-odd)
+    bool closed;
+  };
+  const Case cases[] = {
+      {"long stroke", {{2.25f, 3.5f}, {110.5f, 47.125f}}, 3, false},
+      {"outlined quadrilateral", {{3, 4}, {120.5f, 9.25f}, {98, 60.375f}, {7.125f, 50}}, 2, true},
+      {"filled star, kept", {{4, 30}, {120, 4.5f}, {90.25f, 60}, {40, 2}, {122, 55.75f}}, 0, true},
+      {"filled box, too large to keep", {{1.5f, 1.5f}, {178.25f, 2}, {177, 126.5f}, {2, 127}}, 0, true},
+  };
+  const PointF at{9, 11};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto draw = [&](GpGraphics* g, PointF by) {
+      std::vector<PointF> p;
+      for (PointF v : c.points) p.push_back({v.X + by.X, v.Y + by.Y});
+      if (c.width == 0) {
+        FillPolygon(g, p, 0xC0306090, FillModeAlternate);
+        return;
+      }
+      GpPen* pen = nullptr;
+      ASSERT_EQ(GdipCreatePen1(0xFF204080, c.width, UnitWorld, &pen), Ok);
+      EXPECT_EQ(c.closed ? GdipDrawPolygon(g, pen, p.data(), INT(p.size())) : GdipDrawLines(g, pen, p.data(), 2), Ok);
+      (void)GdipDeletePen(pen);
+    };
+    const auto once = [&](PointF by) { return Rendered([&](GpGraphics* g) { draw(g, by); }); };
+    const std::vector<std::uint32_t> first = once(at);
+    EXPECT_EQ(once(at), first);
+    EXPECT_EQ(once(at), first);
+    // Elsewhere, by whole pixels: the same pixels moved.
+    const std::vector<std::uint32_t> moved = once({at.X - 7, at.Y - 9});
+    for (int y = 0; y + 9 < kHeight; ++y)
+      for (int x = 0; x + 7 < kWidth; ++x)
+        ASSERT_EQ(moved[size_t(y) * kWidth + size_t(x)], first[size_t(y + 9) * kWidth + size_t(x + 7)]) << x << "," << y;
+  }
+}
