@@ -716,7 +716,7 @@ struct FigureBounds {
 // The path's figures in device pixels (after `m`), lines only, and their
 // bounds. False for non-finite or huge coordinates.
 bool DeviceFigures(const cairo_matrix_t& m, const PathData& path, std::vector<std::vector<Vec>>& figures,
-                   std::vector<bool>& closed, FigureBounds& bounds) {
+                   std::vector<std::uint8_t>& closed, FigureBounds& bounds) {
   const bool curves = std::any_of(path.types.begin(), path.types.end(), [](BYTE t) {
     return (t & PathPointTypePathTypeMask) == PathPointTypeBezier;
   });
@@ -724,23 +724,30 @@ bool DeviceFigures(const cairo_matrix_t& m, const PathData& path, std::vector<st
   if (curves) flat = Flattened(path, &m, kTolerance);
   const PathData& p = curves ? flat : path;
   size_t used = 0;
+  std::vector<Vec>* figure = nullptr;
   for (size_t i = 0; i < p.points.size(); ++i) {
     double x = p.points[i].X, y = p.points[i].Y;
-    if (!curves) cairo_matrix_transform_point(&m, &x, &y);
+    if (!curves) {
+      const double px = x;
+      x = m.xx * px + m.xy * y + m.x0;
+      y = m.yx * px + m.yy * y + m.y0;
+    }
     if (!(std::fabs(x) <= kMaxCoordinate) || !(std::fabs(y) <= kMaxCoordinate)) return false;
-    if ((p.types[i] & PathPointTypePathTypeMask) == PathPointTypeStart || used == 0) {
+    const BYTE type = p.types[i];
+    if ((type & PathPointTypePathTypeMask) == PathPointTypeStart || used == 0) {
       if (figures.size() <= used) figures.emplace_back();
-      figures[used].clear();
-      closed.resize(used + 1);
-      closed[used] = false;
+      figure = &figures[used];
+      figure->clear();
+      if (closed.size() <= used) closed.resize(used + 1);
+      closed[used] = 0;
       ++used;
     }
-    figures[used - 1].push_back({x, y});
+    figure->push_back({x, y});
     bounds.minX = std::min(bounds.minX, x);
     bounds.maxX = std::max(bounds.maxX, x);
     bounds.minY = std::min(bounds.minY, y);
     bounds.maxY = std::max(bounds.maxY, y);
-    if (p.types[i] & PathPointTypeCloseSubpath) closed[used - 1] = true;
+    if (type & PathPointTypeCloseSubpath) closed[used - 1] = 1;
   }
   figures.resize(used);
   closed.resize(used);
@@ -955,7 +962,7 @@ class Stroker {
 // Storage kept between drawings so that small shapes allocate nothing.
 struct FigureScratch {
   std::vector<std::vector<Vec>> figures, shifted;
-  std::vector<bool> closed;
+  std::vector<std::uint8_t> closed;
   Stroker stroker;
 };
 

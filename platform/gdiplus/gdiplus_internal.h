@@ -305,11 +305,26 @@ struct GpGraphics {
   // World -> device pixels; clips are kept in this device space.
   cairo_matrix_t WorldToDevice() const { return mv::gp::Combined(state.world, PageMatrix()); }
   // World -> device coordinates with the pixel offset (cairo's pixel grid).
-  cairo_matrix_t DeviceMatrix() const;
+  cairo_matrix_t DeviceMatrix() const { return Matrices().device; }
   // World -> surface units, for drawing: the device matrix, then `base`.
-  cairo_matrix_t SurfaceMatrix() const { return mv::gp::Combined(DeviceMatrix(), base); }
+  cairo_matrix_t SurfaceMatrix() const { return Matrices().surface; }
   void ClipChanged();
   BrushContext Context() const;
+
+ private:
+  // Every drawing call asks for these; they change rarely, so they are
+  // kept with what decides them.
+  struct MatrixMemo {
+    cairo_matrix_t world, base;
+    Gdiplus::Unit unit;
+    float scale, dpiX, dpiY;
+    bool printer;
+    Gdiplus::PixelOffsetMode offset;
+    cairo_matrix_t device, surface;
+    bool valid = false;
+  };
+  const MatrixMemo& Matrices() const;
+  mutable MatrixMemo m_matrices;
 };
 
 namespace mv::gp {

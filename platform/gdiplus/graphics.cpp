@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/gdiplus/emfplus.h"
 
@@ -91,10 +92,27 @@ double GpGraphics::PixelOffset() const {
   return state.pixelOffset == PixelOffsetModeHalf || state.pixelOffset == PixelOffsetModeHighQuality ? 0.0 : 0.5;
 }
 
-cairo_matrix_t GpGraphics::DeviceMatrix() const {
+const GpGraphics::MatrixMemo& GpGraphics::Matrices() const {
+  MatrixMemo& k = m_matrices;
+  const auto same = [](const cairo_matrix_t& a, const cairo_matrix_t& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  if (k.valid && same(k.world, state.world) && same(k.base, base) && k.unit == state.pageUnit &&
+      k.scale == state.pageScale && k.dpiX == dpiX && k.dpiY == dpiY && k.printer == printer &&
+      k.offset == state.pixelOffset)
+    return k;
+  k.world = state.world;
+  k.base = base;
+  k.unit = state.pageUnit;
+  k.scale = state.pageScale;
+  k.dpiX = dpiX;
+  k.dpiY = dpiY;
+  k.printer = printer;
+  k.offset = state.pixelOffset;
   cairo_matrix_t offset;
   cairo_matrix_init_translate(&offset, PixelOffset(), PixelOffset());
-  return mv::gp::Combined(WorldToDevice(), offset);
+  k.device = mv::gp::Combined(WorldToDevice(), offset);
+  k.surface = mv::gp::Combined(k.device, base);
+  k.valid = true;
+  return k;
 }
 
 void GpGraphics::ClipChanged() {
