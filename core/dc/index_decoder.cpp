@@ -61,30 +61,31 @@ std::u16string CIndexDecoder::GetFontFaceName(int index) const {
 }
 
 int CIndexDecoder::FindFont(const std::u16string& face) const {
-  for (int i = 0; i < GetFontCount(); ++i)
-    if (m_fonts[static_cast<std::size_t>(i)].FaceName() == face) return i;
-  return -1;
+  const auto it = m_fontIndex.find(face);
+  return it != m_fontIndex.end() ? it->second : -1;
 }
 
 int CIndexDecoder::AddFont(const std::u16string& face, bool) {
-  const int found = FindFont(face);
-  if (found >= 0) return found;
+  const auto [it, added] = m_fontIndex.emplace(face, GetFontCount());
+  if (!added) return it->second;
   MV_FONTREF e;
   e.SetFace(face);
   m_fonts.push_back(std::move(e));
-  return GetFontCount() - 1;
+  return it->second;
 }
 
 void CIndexDecoder::SetFontList(const std::vector<std::shared_ptr<const MVInstalledFont>>& installed,
                                 const std::u16string& defaultFace) {
   DefaultFace() = defaultFace;
   m_fonts.clear();
+  m_fontIndex.clear();
   m_fonts.reserve(installed.size());
   for (const auto& font : installed) {
     if (!font) continue;
     MV_FONTREF e;
     e.face = font->face;
     e.installed = font;
+    m_fontIndex.emplace(e.FaceName(), GetFontCount());
     m_fonts.push_back(std::move(e));
   }
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -153,6 +154,8 @@ class CIndexDecoder {
 
  private:
   std::vector<MV_FONTREF> m_fonts;
+  // Each face's first entry: files name thousands of faces, each looked up.
+  std::unordered_map<std::u16string, int> m_fontIndex;
   std::map<std::int32_t, std::unique_ptr<CMVTextureEntry>> m_textures;
   std::unique_ptr<MVRemapTable> m_remap;
   std::unique_ptr<MVPalette> m_palette = std::make_unique<MVPalette>();

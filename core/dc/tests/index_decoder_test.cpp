@@ -30,6 +30,15 @@ TEST(FontTable, LookupsAddAndDefault) {
   EXPECT_EQ(&d.GetUsableFontEntry(added), &CIndexDecoder::DefaultFontEntry());
   EXPECT_EQ(&d.GetUsableFontEntry(0), &d.GetFontEntry(0));
   EXPECT_EQ(d.GetFontEntry(0).face, d.GetFontEntry(0).face);
+
+  // A new list replaces the old one's numbers; a face listed twice is found
+  // at its first entry.
+  d.SetFontList({Installed(u"Liberation Serif"), Installed(u"Liberation Mono"), Installed(u"Liberation Serif")},
+                u"Liberation Serif");
+  EXPECT_EQ(d.FindFont(u"Liberation Serif"), 0);
+  EXPECT_EQ(d.FindFont(u"Nowhere Grotesk"), -1);
+  EXPECT_EQ(d.AddFont(u"Liberation Mono"), 1);
+  EXPECT_EQ(d.AddFont(u"Nowhere Grotesk"), 3);
 }
 
 TEST(FontTable, RemapOnMerge) {
