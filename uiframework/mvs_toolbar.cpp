@@ -8,6 +8,7 @@
 #include "platform/afx/afx_exception.h"
 #include "platform/afx/afx_frame.h"
 #include "platform/afx/afx_resource.h"
+#include "uiframework/mvs_customize_button.h"
 #include "uiframework/mvs_ui_data.h"
 
 IMPLEMENT_SERIAL(MVSCommandUsage, CObject, 1)
@@ -423,7 +424,32 @@ void CMVSToolBar::ReleaseSharedImages() {
 // ---------------------------------------------------------------------------
 // Buttons
 
+std::unique_ptr<CMVSToolbarButton> CMVSToolBar::CopyCustomizeButton() const {
+  if (!m_customizeButton) return nullptr;
+  auto copy = std::make_unique<CCustomizeButton>();
+  copy->AssignFrom(*m_customizeButton);
+  return copy;
+}
+
+void CMVSToolBar::AppendCustomizeButton(std::unique_ptr<CMVSToolbarButton> copy) {
+  if (!copy) return;
+  auto* raw = static_cast<CCustomizeButton*>(copy.get());
+  m_buttons.push_back(std::move(copy));
+  raw->AttachToParent(this);
+  m_customizeButton = raw;
+}
+
+void CMVSToolBar::EnableCustomizeButton(BOOL enable, int command, const char16_t* text) {
+  if (m_customizeButton) {
+    m_buttons.pop_back();
+    m_customizeButton = nullptr;
+  }
+  if (enable) AppendCustomizeButton(std::make_unique<CCustomizeButton>(command, text));
+  if (m_hWnd) AdjustLayout();
+}
+
 BOOL CMVSToolBar::SetButtons(const UINT* commands, int count, BOOL remapImages) {
+  std::unique_ptr<CMVSToolbarButton> customize = CopyCustomizeButton();
   RemoveAllButtons();
   int image = m_imageOffset;
   for (int i = 0; i < count; ++i) {
@@ -443,6 +469,7 @@ BOOL CMVSToolBar::SetButtons(const UINT* commands, int count, BOOL remapImages) 
       InsertButtonCopy(prototype);
     }
   }
+  AppendCustomizeButton(std::move(customize));
   if (m_hWnd) {
     OnReset();
     CWnd* target = m_pDockSite ? static_cast<CWnd*>(m_pDockSite) : GetParent();
@@ -455,7 +482,7 @@ int CMVSToolBar::InsertButton(std::unique_ptr<CMVSToolbarButton> button, int ind
   if (!button) return -1;
   const int count = GetButtonCount();
   if (index != -1 && (index < 0 || index > count)) return -1;
-  if (index == -1 || index == count) index = count;
+  if (index == -1 || index == count) index = OrdinaryButtonCount();
   CMVSToolbarButton* raw = button.get();
   m_buttons.insert(m_buttons.begin() + index, std::move(button));
   raw->AttachToParent(this);
@@ -495,7 +522,7 @@ int CMVSToolBar::ReplaceButton(UINT command, const CMVSToolbarButton& button, BO
 }
 
 BOOL CMVSToolBar::RemoveButton(int index) {
-  if (index < 0 || index >= GetButtonCount()) return FALSE;
+  if (index < 0 || index >= OrdinaryButtonCount()) return FALSE;
   std::unique_ptr<CMVSToolbarButton> removed = std::move(m_buttons[static_cast<std::size_t>(index)]);
   m_buttons.erase(m_buttons.begin() + index);
   removed->AttachToParent(nullptr);
@@ -519,7 +546,9 @@ BOOL CMVSToolBar::RemoveButton(int index) {
     m_buttons[at]->AttachToParent(nullptr);
     m_buttons.erase(m_buttons.begin() + static_cast<std::ptrdiff_t>(at));
   };
-  while (!m_buttons.empty() && m_buttons.back()->IsSeparator()) dropAt(m_buttons.size() - 1);
+  while (OrdinaryButtonCount() > 0 && m_buttons[static_cast<std::size_t>(OrdinaryButtonCount() - 1)]->IsSeparator()) {
+    dropAt(static_cast<std::size_t>(OrdinaryButtonCount() - 1));
+  }
   if (index > 0 && index < GetButtonCount() && m_buttons[static_cast<std::size_t>(index - 1)]->IsSeparator() &&
       m_buttons[static_cast<std::size_t>(index)]->IsSeparator()) {
     dropAt(static_cast<std::size_t>(index));
@@ -530,6 +559,7 @@ BOOL CMVSToolBar::RemoveButton(int index) {
 
 void CMVSToolBar::RemoveAllButtons() {
   m_pressedIndex = m_hotIndex = m_selectedIndex = -1;
+  m_customizeButton = nullptr;
   while (!m_buttons.empty()) {
     std::unique_ptr<CMVSToolbarButton> button = std::move(m_buttons.front());
     m_buttons.erase(m_buttons.begin());

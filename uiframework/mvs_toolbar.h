@@ -15,6 +15,8 @@
 #include "uiframework/mvs_toolbar_button.h"
 
 class CFrameWnd;
+class CMVSToolbarMenuButton;
+class CCustomizeButton;
 
 // Toolbar control messages the bar answers.
 constexpr UINT TB_GETBUTTON = 0x0417, TB_BUTTONCOUNT = 0x0418, TB_GETITEMRECT = 0x041D,
@@ -117,6 +119,10 @@ class CMVSToolBar : public CControlBar {
   int CommandToIndex(UINT command, int first = 0) const;
   int ButtonToIndex(const CMVSToolbarButton* button) const;
   CMVSToolbarButton* GetHotButton() const { return GetButton(m_hotIndex); }
+  // Puts a customize button at the end of the bar (a customisation entry of
+  // `command` when it is positive), or takes it away.
+  void EnableCustomizeButton(BOOL enable, int command = 0, const char16_t* text = nullptr);
+  CCustomizeButton* GetCustomizeButton() const { return m_customizeButton; }
   virtual void GetItemRect(int index, RECT* rect) const;
   virtual void GetItemRedrawRect(int index, RECT* rect) const;
   void InvalidateButton(int index);
@@ -186,6 +192,14 @@ class CMVSToolBar : public CControlBar {
   // ---- mouse, keyboard, status prompt ----
   virtual void OnHotChanged(int index);
   virtual void Deactivate();
+  virtual BOOL PrevMenu();
+  virtual BOOL NextMenu();
+  // The first menu button whose popup is open, with its index; null when none.
+  CMVSToolbarMenuButton* GetOpenMenuButton(int* index = nullptr) const;
+  // Makes the button the menu-hot one (null clears); FALSE when not on the bar.
+  BOOL SetHot(CMVSToolbarButton* button);
+  // Opens a menu button's popup with its first item selected.
+  BOOL DropDownMenu(CMVSToolbarButton* button);
   virtual BOOL TranslateChar(UINT key);
   virtual void ShowCommandPrompt(UINT command);
   BOOL ProcessCommand(CMVSToolbarButton* button);
@@ -195,7 +209,10 @@ class CMVSToolBar : public CControlBar {
 
   int GetPressedIndex() const { return m_pressedIndex; }
   int GetHotIndex() const { return m_hotIndex; }
+  int GetMenuHotIndex() const { return m_menuHotIndex; }
+  BOOL IsMenuMode() const { return m_menuMode; }
   BOOL IsLocked() const { return m_locked; }
+  void SetLocked(BOOL on) { m_locked = on; }
   UINT GetResourceId() const { return m_resourceId; }
   int GetImageOffset() const { return m_imageOffset; }
   BOOL HasTextLabels() const { return m_textLabels; }
@@ -243,6 +260,12 @@ class CMVSToolBar : public CControlBar {
   // The font layout measures with: the menu font, or the vertical one.
   HFONT LayoutFont(BOOL vertical) const;
   void RedrawButton(int index);
+  // A copy of the customize button (null without one), to append again after
+  // the buttons are rebuilt.
+  std::unique_ptr<CMVSToolbarButton> CopyCustomizeButton() const;
+  void AppendCustomizeButton(std::unique_ptr<CMVSToolbarButton> copy);
+  // Buttons before the customize button.
+  int OrdinaryButtonCount() const { return GetButtonCount() - (m_customizeButton ? 1 : 0); }
   void CancelPress();
 
   Strips m_ownStrips;
@@ -260,6 +283,7 @@ class CMVSToolBar : public CControlBar {
   int m_selectedIndex = -1;
   int m_menuHotIndex = -1;
   std::vector<std::unique_ptr<CMVSToolbarButton>> m_buttons;
+  CCustomizeButton* m_customizeButton = nullptr;  // owned by m_buttons, always last
   int m_dropIndex = -1;
   HPEN m_insertPen = nullptr;
   int m_imageOffset = 0;

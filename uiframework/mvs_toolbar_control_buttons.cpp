@@ -11,8 +11,9 @@
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_ui_data.h"
 
-IMPLEMENT_SERIAL(CMVSToolbarComboBoxButton, CMVSToolbarButton, VERSIONABLE_SCHEMA | 1)
-IMPLEMENT_SERIAL(CMVSToolbarEditBoxButton, CMVSToolbarButton, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_DYNAMIC(MVSHostedControlButton, CMVSToolbarButton)
+IMPLEMENT_SERIAL(CMVSToolbarComboBoxButton, MVSHostedControlButton, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CMVSToolbarEditBoxButton, MVSHostedControlButton, VERSIONABLE_SCHEMA | 1)
 
 namespace {
 
@@ -42,21 +43,47 @@ std::vector<T*> Siblings(const T* self) {
   return out;
 }
 
-// The control's rectangle in its bar's client coordinates.
-CRect ControlRectInParent(HWND control) {
-  CRect rect;
-  GetWindowRect(control, &rect);
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Common part
+
+namespace mv {
+
+HostedControlButton::HostedControlButton(UINT commandId, int image, DWORD style, int widthPixels)
+    : CMVSToolbarButton(commandId, image), controlStyle(style | WS_CHILD | WS_VISIBLE),
+      width(widthPixels != 0 ? widthPixels : 150) {}
+
+HostedControlButton::~HostedControlButton() { DestroyControl(); }
+
+void HostedControlButton::DestroyControl() {
+  if (control && IsWindow(control)) DestroyWindow(control);
+  control = nullptr;
+}
+
+bool HostedControlButton::ControlVisible() const {
+  return control && IsWindow(control) && (GetWindowLong(control, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+HWND HostedControlButton::CreateControl(const char16_t* className, HWND parent, const CRect& area) const {
+  return CreateWindowExW(0, className, u"", controlStyle, area.left, area.top, area.Width(), area.Height(), parent,
+                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(command)), nullptr, nullptr);
+}
+
+CRect HostedControlButton::ControlRect() const {
+  CRect area;
+  GetWindowRect(control, &area);
   HWND parent = GetParent(control);
-  POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+  POINT corners[2] = {{area.left, area.top}, {area.right, area.bottom}};
   ScreenToClient(parent, &corners[0]);
   ScreenToClient(parent, &corners[1]);
   return CRect(corners[0].x, corners[0].y, corners[1].x, corners[1].y);
 }
 
-void DrawLabel(CDC* dc, const CMVSToolbarButton& button, const CRect& box, BOOL highlighted) {
+void HostedControlButton::DrawLabel(CDC* dc, const CRect& box, BOOL highlighted) const {
   const MVSUiData& ui = MVSUiData::Instance();
   COLORREF color = ui.buttonTextColor;
-  if (ControlDisabled(button, button.style)) {
+  if (ControlDisabled(*this, style)) {
     color = ui.grayTextColor;
   } else if (highlighted) {
     color = CMVSToolBar::GetHighlightTextColor();
@@ -65,114 +92,19 @@ void DrawLabel(CDC* dc, const CMVSToolbarButton& button, const CRect& box, BOOL 
   const COLORREF old = SetTextColor(hdc, color);
   const int mode = SetBkMode(hdc, TRANSPARENT);
   CRect area = box;
-  DrawTextW(hdc, button.text, button.text.GetLength(), &area, DT_CENTER | DT_WORDBREAK);
+  DrawTextW(hdc, text, text.GetLength(), &area, DT_CENTER | DT_WORDBREAK);
   SetBkMode(hdc, mode);
   SetTextColor(hdc, old);
 }
 
-}  // namespace
-
-// ---------------------------------------------------------------------------
-// Combo box
-
-CMVSToolbarComboBoxButton::CMVSToolbarComboBoxButton() = default;
-
-CMVSToolbarComboBoxButton::CMVSToolbarComboBoxButton(UINT commandId, int image, DWORD style, int widthPixels)
-    : CMVSToolbarButton(commandId, image) {
-  controlStyle = style | WS_CHILD | WS_VISIBLE | WS_VSCROLL;
-  width = widthPixels != 0 ? widthPixels : 150;
-}
-
-CMVSToolbarComboBoxButton::~CMVSToolbarComboBoxButton() { DestroyControl(); }
-
-void CMVSToolbarComboBoxButton::DestroyControl() {
-  if (combo && IsWindow(combo)) DestroyWindow(combo);
-  combo = nullptr;
-}
-
-bool CMVSToolbarComboBoxButton::ControlVisible() const {
-  return combo && IsWindow(combo) && (GetWindowLong(combo, GWL_STYLE) & WS_VISIBLE) != 0;
-}
-
-HWND CMVSToolbarComboBoxButton::CreateComboControl(HWND parent, const CRect& area) {
-  return CreateWindowExW(0, WC_COMBOBOXW, u"", controlStyle, area.left, area.top, area.Width(), area.Height(),
-                         parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(command)), nullptr, nullptr);
-}
-
-void CMVSToolbarComboBoxButton::ReadItemsFromControl() {
-  const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
-  itemTexts.clear();
-  itemData.clear();
-  for (int i = 0; i < count; ++i) {
-    const int length = static_cast<int>(SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0));
-    std::u16string text(static_cast<std::size_t>(std::max(length, 0)) + 1, u'\0');
-    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<std::size_t>(std::max(length, 0)));
-    itemTexts.push_back(CString(text.c_str()));
-    itemData.push_back(static_cast<DWORD>(SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
-  }
-}
-
-void CMVSToolbarComboBoxButton::AttachToParent(CWnd* parent) {
-  HWND parentWindow = parent ? parent->GetSafeHwnd() : nullptr;
-  if (combo) {
-    if (parentWindow && GetParent(combo) == parentWindow) return;
-    DestroyControl();
-  }
-  if (!parentWindow) return;
-  CRect area = rect;
-  area.left += 2;
-  area.right = area.left + width;
-  area.bottom = area.top + dropHeight;
-  combo = CreateComboControl(parentWindow, area);
-  if (!combo) return;
-  UpdateRectFromControl();
-  SendMessageW(combo, WM_SETFONT, reinterpret_cast<WPARAM>(MVSUiData::Instance().menuFont), TRUE);
-  if (SendMessageW(combo, CB_GETCOUNT, 0, 0) > 0) {
-    ReadItemsFromControl();
-    selection = static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0));
-    return;
-  }
-  SendMessageW(combo, CB_RESETCONTENT, 0, 0);
-  for (std::size_t i = 0; i < itemTexts.size(); ++i) {
-    const LRESULT index = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(itemTexts[i].GetString()));
-    SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(itemData[i]));
-  }
-  if (selection != -1) SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(selection), 0);
-}
-
-int CMVSToolbarComboBoxButton::AddItem(const char16_t* label, DWORD data) {
-  itemTexts.emplace_back(label ? label : u"");
-  itemData.push_back(data);
-  if (combo) {
-    const LRESULT index = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(itemTexts.back().GetString()));
-    SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data));
-  }
-  return static_cast<int>(itemTexts.size()) - 1;
-}
-
-void CMVSToolbarComboBoxButton::UpdateRectFromControl() {
-  if (!ControlVisible() || rect.IsRectEmpty()) {
-    controlRect = CRect();
-    return;
-  }
-  controlRect = ControlRectInParent(combo);
-  rect.left = controlRect.left - 3;
-  rect.right = controlRect.right + 3;
-  if (!(textBelow && !text.IsEmpty())) {
-    rect.top = controlRect.top;
-    rect.bottom = controlRect.bottom;
-  }
-}
-
-SIZE CMVSToolbarComboBoxButton::ComputeSize(CDC* dc, SIZE defaultSize, BOOL isHorizontal) {
+SIZE HostedControlButton::ComputeSize(CDC* dc, SIZE defaultSize, BOOL isHorizontal) {
   horizontal = isHorizontal;
   labelWidth = labelHeight = 0;
   if (!isHorizontal) {
-    if (ControlVisible()) ShowWindow(combo, SW_HIDE);
+    if (ControlVisible()) ShowWindow(control, SW_HIDE);
     return CMVSToolbarButton::ComputeSize(dc, defaultSize, isHorizontal);
   }
-  if (combo && !hidden && !ControlVisible()) ShowWindow(combo, SW_SHOWNOACTIVATE);
+  if (control && !hidden && !ControlVisible()) ShowWindow(control, SW_SHOWNOACTIVATE);
   if (textBelow && !text.IsEmpty() && dc) {
     CRect measure(0, 0, width, defaultSize.cy);
     DrawTextW(dc->GetSafeHdc(), text, text.GetLength(), &measure, DT_CALCRECT | DT_CENTER | DT_WORDBREAK);
@@ -182,47 +114,141 @@ SIZE CMVSToolbarComboBoxButton::ComputeSize(CDC* dc, SIZE defaultSize, BOOL isHo
   return {width, defaultSize.cy + labelHeight};
 }
 
-void CMVSToolbarComboBoxButton::OnRectChanged() {
-  if (ControlVisible()) {
-    CRect control;
-    GetWindowRect(combo, &control);
-    const int editHeight = control.Height() < dropHeight ? control.Height() : MVSUiData::Instance().textHeight + 6;
-    const int available = rect.Height() - labelHeight;
-    const int y = rect.top + std::max(0, (available - editHeight) / 2);
-    SetWindowPos(combo, nullptr, rect.left + 3, y, rect.Width() - 6, dropHeight, kMoveFlags);
-    SendMessageW(combo, CB_SETEDITSEL, 0, MAKELPARAM(static_cast<WORD>(-1), 0));
-  }
+void HostedControlButton::OnWidthChanged(int newWidth) {
+  rect.right = rect.left + newWidth;
+  width = newWidth;
+  if (ControlVisible()) PlaceControl(rect.left + 3, rect.top, newWidth - 6);
   UpdateRectFromControl();
 }
 
-void CMVSToolbarComboBoxButton::OnWidthChanged(int newWidth) {
-  rect.right = rect.left + newWidth;
-  width = newWidth;
+void HostedControlButton::ApplyStyle(UINT newStyle) {
+  style = newStyle;
+  if (control) EnableWindow(control, ControlDisabled(*this, style) ? FALSE : TRUE);
+}
+
+BOOL HostedControlButton::HandleClick(CWnd*, BOOL) { return ControlVisible() ? TRUE : FALSE; }
+
+BOOL HostedControlButton::DrawsHotBorder() const { return ControlVisible() ? FALSE : TRUE; }
+
+void HostedControlButton::SyncWithCommandButtons() {
+  std::vector<CMVSToolbarButton*> all;
+  CMVSToolBar::GetCommandButtons(command, all);
+  for (CMVSToolbarButton* other : all) {
+    if (other != this && other->GetRuntimeClass() == GetRuntimeClass()) {
+      AssignFrom(*other);
+      return;
+    }
+  }
+}
+
+}  // namespace mv
+
+// ---------------------------------------------------------------------------
+// Combo box
+
+CMVSToolbarComboBoxButton::CMVSToolbarComboBoxButton() { controlStyle = 0x50200403; }
+
+CMVSToolbarComboBoxButton::CMVSToolbarComboBoxButton(UINT commandId, int image, DWORD style, int widthPixels)
+    : HostedControlButton(commandId, image, style | WS_VSCROLL, widthPixels) {}
+
+CMVSToolbarComboBoxButton::~CMVSToolbarComboBoxButton() = default;
+
+HWND CMVSToolbarComboBoxButton::CreateComboControl(HWND parent, const CRect& area) {
+  return CreateControl(WC_COMBOBOXW, parent, area);
+}
+
+void CMVSToolbarComboBoxButton::PlaceControl(int px, int py, int cx) {
+  SetWindowPos(control, nullptr, px, py, cx, dropHeight, kMoveFlags);
+  SendMessageW(control, CB_SETEDITSEL, 0, MAKELPARAM(static_cast<WORD>(-1), 0));
+}
+
+void CMVSToolbarComboBoxButton::ReadItemsFromControl() {
+  const int count = static_cast<int>(SendMessageW(control, CB_GETCOUNT, 0, 0));
+  itemTexts.clear();
+  itemData.clear();
+  for (int i = 0; i < count; ++i) {
+    const int length = static_cast<int>(SendMessageW(control, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0));
+    std::u16string text(static_cast<std::size_t>(std::max(length, 0)) + 1, u'\0');
+    SendMessageW(control, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(std::max(length, 0)));
+    itemTexts.push_back(CString(text.c_str()));
+    itemData.push_back(static_cast<DWORD>(SendMessageW(control, CB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
+  }
+}
+
+void CMVSToolbarComboBoxButton::AttachToParent(CWnd* parent) {
+  HWND parentWindow = parent ? parent->GetSafeHwnd() : nullptr;
+  if (control) {
+    if (parentWindow && GetParent(control) == parentWindow) return;
+    DestroyControl();
+  }
+  if (!parentWindow) return;
+  CRect area = rect;
+  area.left += 2;
+  area.right = area.left + width;
+  area.bottom = area.top + dropHeight;
+  control = CreateComboControl(parentWindow, area);
+  if (!control) return;
+  UpdateRectFromControl();
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(MVSUiData::Instance().menuFont), TRUE);
+  if (SendMessageW(control, CB_GETCOUNT, 0, 0) > 0) {
+    ReadItemsFromControl();
+    selection = static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0));
+    return;
+  }
+  SendMessageW(control, CB_RESETCONTENT, 0, 0);
+  for (std::size_t i = 0; i < itemTexts.size(); ++i) {
+    const LRESULT index = SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(itemTexts[i].GetString()));
+    SendMessageW(control, CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(itemData[i]));
+  }
+  if (selection != -1) SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(selection), 0);
+}
+
+int CMVSToolbarComboBoxButton::AddItem(const char16_t* label, DWORD data) {
+  itemTexts.emplace_back(label ? label : u"");
+  itemData.push_back(data);
+  if (control) {
+    const LRESULT index = SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(itemTexts.back().GetString()));
+    SendMessageW(control, CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data));
+  }
+  return static_cast<int>(itemTexts.size()) - 1;
+}
+
+void CMVSToolbarComboBoxButton::UpdateRectFromControl() {
+  if (!ControlVisible() || rect.IsRectEmpty()) {
+    controlRect = CRect();
+    return;
+  }
+  controlRect = ControlRect();
+  rect.left = controlRect.left - 3;
+  rect.right = controlRect.right + 3;
+  if (!(textBelow && !text.IsEmpty())) {
+    rect.top = controlRect.top;
+    rect.bottom = controlRect.bottom;
+  }
+}
+
+void CMVSToolbarComboBoxButton::OnRectChanged() {
   if (ControlVisible()) {
-    SetWindowPos(combo, nullptr, rect.left + 3, rect.top, newWidth - 6, dropHeight, kMoveFlags);
-    SendMessageW(combo, CB_SETEDITSEL, 0, MAKELPARAM(static_cast<WORD>(-1), 0));
+    CRect placed;
+    GetWindowRect(control, &placed);
+    const int editHeight = placed.Height() < dropHeight ? placed.Height() : MVSUiData::Instance().textHeight + 6;
+    const int available = rect.Height() - labelHeight;
+    const int y = rect.top + std::max(0, (available - editHeight) / 2);
+    PlaceControl(rect.left + 3, y, rect.Width() - 6);
   }
   UpdateRectFromControl();
 }
 
 void CMVSToolbarComboBoxButton::ShowControl(BOOL show) {
-  if (!combo) return;
+  if (!control) return;
   if (!show || !horizontal) {
-    ShowWindow(combo, SW_HIDE);
+    ShowWindow(control, SW_HIDE);
     return;
   }
-  ShowWindow(combo, SW_SHOWNOACTIVATE);
+  ShowWindow(control, SW_SHOWNOACTIVATE);
   OnRectChanged();
 }
-
-void CMVSToolbarComboBoxButton::ApplyStyle(UINT newStyle) {
-  style = newStyle;
-  if (combo) EnableWindow(combo, ControlDisabled(*this, style) ? FALSE : TRUE);
-}
-
-BOOL CMVSToolbarComboBoxButton::HandleClick(CWnd*, BOOL) { return ControlVisible() ? TRUE : FALSE; }
-
-BOOL CMVSToolbarComboBoxButton::DrawsHotBorder() const { return ControlVisible() ? FALSE : TRUE; }
 
 void CMVSToolbarComboBoxButton::DrawButton(CDC* dc, const CRect& area, CMVSImageStrip* images, BOOL isHorizontal,
                                            BOOL customizeMode, BOOL highlighted, BOOL drawBorder,
@@ -235,18 +261,18 @@ void CMVSToolbarComboBoxButton::DrawButton(CDC* dc, const CRect& area, CMVSImage
   if (textBelow && isHorizontal && !text.IsEmpty()) {
     CRect box = area;
     box.top = (controlRect.bottom + area.bottom - labelHeight) / 2;
-    DrawLabel(dc, *this, box, highlighted);
+    DrawLabel(dc, box, highlighted);
   }
 }
 
 BOOL CMVSToolbarComboBoxButton::HandleControlNotify(UINT code) {
-  if (!combo) return FALSE;
+  if (!control) return FALSE;
   switch (code) {
     case CBN_EDITCHANGE: {
-      currentText = WindowText(combo);
+      currentText = WindowText(control);
       for (CMVSToolbarComboBoxButton* other : Siblings(this)) {
         other->currentText = currentText;
-        if (other->combo) SetWindowTextW(other->combo, currentText);
+        if (other->control) SetWindowTextW(other->control, currentText);
       }
       return TRUE;
     }
@@ -255,7 +281,7 @@ BOOL CMVSToolbarComboBoxButton::HandleControlNotify(UINT code) {
     case CBN_EDITUPDATE:
       return TRUE;
     case CBN_SELENDOK: {
-      selection = static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0));
+      selection = static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0));
       if (selection < 0) return FALSE;
       if (selection < static_cast<int>(itemTexts.size())) currentText = itemTexts[static_cast<std::size_t>(selection)];
       for (CMVSToolbarComboBoxButton* other : Siblings(this)) other->SelectItem(selection, FALSE);
@@ -266,18 +292,11 @@ BOOL CMVSToolbarComboBoxButton::HandleControlNotify(UINT code) {
   }
 }
 
-void CMVSToolbarComboBoxButton::SyncWithCommandButtons() {
-  for (CMVSToolbarComboBoxButton* other : Siblings(this)) {
-    AssignFrom(*other);
-    return;
-  }
-}
-
 DWORD CMVSToolbarComboBoxButton::GetItemData(int index) const {
   if (index == -1) {
-    index = combo ? static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0)) : (selection == -1 ? 0 : selection);
+    index = control ? static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0)) : (selection == -1 ? 0 : selection);
   }
-  if (combo) return static_cast<DWORD>(SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+  if (control) return static_cast<DWORD>(SendMessageW(control, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
   if (index >= 0 && index < static_cast<int>(itemData.size())) return itemData[static_cast<std::size_t>(index)];
   return 0;
 }
@@ -285,9 +304,9 @@ DWORD CMVSToolbarComboBoxButton::GetItemData(int index) const {
 BOOL CMVSToolbarComboBoxButton::SelectItem(int index, BOOL notify) {
   if (index < 0 || index >= static_cast<int>(itemTexts.size())) return FALSE;
   selection = index;
-  if (!combo || !IsWindow(combo)) return TRUE;
+  if (!control || !IsWindow(control)) return TRUE;
   currentText = itemTexts[static_cast<std::size_t>(index)];
-  if (SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0) < 0) return FALSE;
+  if (SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0) < 0) return FALSE;
   if (notify) HandleControlNotify(CBN_SELENDOK);
   return TRUE;
 }
@@ -302,7 +321,7 @@ BOOL CMVSToolbarComboBoxButton::SelectItemByData(DWORD data) {
 void CMVSToolbarComboBoxButton::RemoveAllItems() {
   itemTexts.clear();
   itemData.clear();
-  if (combo) SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+  if (control) SendMessageW(control, CB_RESETCONTENT, 0, 0);
   currentText.Empty();
 }
 
@@ -356,7 +375,7 @@ DWORD CMVSToolbarComboBoxButton::GetComboItemData(UINT commandId, int index) {
 void CMVSToolbarComboBoxButton::Serialize(CArchive& ar) {
   CMVSToolbarButton::Serialize(ar);
   if (ar.IsStoring()) {
-    if (combo) ReadItemsFromControl();
+    if (control) ReadItemsFromControl();
     ar << static_cast<std::int32_t>(width) << static_cast<std::uint32_t>(controlStyle)
        << static_cast<std::int32_t>(selection);
     ar << currentText;
@@ -397,9 +416,9 @@ void CMVSToolbarComboBoxButton::Serialize(CArchive& ar) {
   itemTexts = std::move(texts);
   itemData = std::move(data);
   OnItemsReloaded();
-  if (selection >= 0 && selection < static_cast<int>(itemTexts.size()) && combo) {
+  if (selection >= 0 && selection < static_cast<int>(itemTexts.size()) && control) {
     currentText = itemTexts[static_cast<std::size_t>(selection)];
-    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(selection), 0);
+    SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(selection), 0);
     HandleControlNotify(CBN_SELENDOK);
   }
 }
@@ -407,41 +426,34 @@ void CMVSToolbarComboBoxButton::Serialize(CArchive& ar) {
 // ---------------------------------------------------------------------------
 // Edit box
 
-CMVSToolbarEditBoxButton::CMVSToolbarEditBoxButton() = default;
+CMVSToolbarEditBoxButton::CMVSToolbarEditBoxButton() { controlStyle = 0x50000080; }
 
 CMVSToolbarEditBoxButton::CMVSToolbarEditBoxButton(UINT commandId, int image, DWORD style, int widthPixels)
-    : CMVSToolbarButton(commandId, image) {
-  controlStyle = style | WS_CHILD | WS_VISIBLE;
-  width = widthPixels != 0 ? widthPixels : 150;
-}
+    : HostedControlButton(commandId, image, style, widthPixels) {}
 
-CMVSToolbarEditBoxButton::~CMVSToolbarEditBoxButton() { DestroyControl(); }
+CMVSToolbarEditBoxButton::~CMVSToolbarEditBoxButton() = default;
 
-void CMVSToolbarEditBoxButton::DestroyControl() {
-  if (edit && IsWindow(edit)) DestroyWindow(edit);
-  edit = nullptr;
-}
-
-bool CMVSToolbarEditBoxButton::ControlVisible() const {
-  return edit && IsWindow(edit) && (GetWindowLong(edit, GWL_STYLE) & WS_VISIBLE) != 0;
+void CMVSToolbarEditBoxButton::PlaceControl(int px, int py, int cx) {
+  SetWindowPos(control, nullptr, px, py, cx, MVSUiData::Instance().textHeight + 2, kMoveFlags);
+  SendMessageW(control, EM_SETSEL, static_cast<WPARAM>(-1), 0);
+  SendMessageW(control, EM_SCROLLCARET, 0, 0);
 }
 
 HWND CMVSToolbarEditBoxButton::CreateEditControl(HWND parent, const CRect& area) {
-  return CreateWindowExW(0, WC_EDITW, u"", controlStyle, area.left, area.top, area.Width(), area.Height(), parent,
-                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(command)), nullptr, nullptr);
+  return CreateControl(WC_EDITW, parent, area);
 }
 
 void CMVSToolbarEditBoxButton::PutText(const CString& value) {
   settingText = TRUE;
-  SetWindowTextW(edit, value);
+  SetWindowTextW(control, value);
   settingText = FALSE;
 }
 
 void CMVSToolbarEditBoxButton::AttachToParent(CWnd* parent) {
   HWND parentWindow = parent ? parent->GetSafeHwnd() : nullptr;
-  if (edit) {
-    if (parentWindow && GetParent(edit) == parentWindow) return;
-    contents = WindowText(edit);
+  if (control) {
+    if (parentWindow && GetParent(control) == parentWindow) return;
+    contents = WindowText(control);
     DestroyControl();
   }
   if (!parentWindow) return;
@@ -449,11 +461,11 @@ void CMVSToolbarEditBoxButton::AttachToParent(CWnd* parent) {
   area.left += 2;
   area.right = std::max(area.left, area.right - 2);
   area.bottom = area.top + MVSUiData::Instance().textHeight + 2;
-  edit = CreateEditControl(parentWindow, area);
-  if (!edit) return;
+  control = CreateEditControl(parentWindow, area);
+  if (!control) return;
   UpdateRectFromControl();
-  SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(MVSUiData::Instance().menuFont), TRUE);
-  const CString existing = WindowText(edit);
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(MVSUiData::Instance().menuFont), TRUE);
+  const CString existing = WindowText(control);
   if (!existing.IsEmpty()) {
     contents = existing;
   } else {
@@ -463,69 +475,28 @@ void CMVSToolbarEditBoxButton::AttachToParent(CWnd* parent) {
 
 void CMVSToolbarEditBoxButton::UpdateRectFromControl() {
   if (!ControlVisible() || rect.IsRectEmpty()) return;
-  CRect control = ControlRectInParent(edit);
-  rect = CRect(control.left - 3, control.top - 1, control.right + 3, control.bottom + 1);
-}
-
-SIZE CMVSToolbarEditBoxButton::ComputeSize(CDC* dc, SIZE defaultSize, BOOL isHorizontal) {
-  horizontal = isHorizontal;
-  labelWidth = labelHeight = 0;
-  if (!isHorizontal) {
-    if (ControlVisible()) ShowWindow(edit, SW_HIDE);
-    return CMVSToolbarButton::ComputeSize(dc, defaultSize, isHorizontal);
-  }
-  if (edit && !hidden && !ControlVisible()) ShowWindow(edit, SW_SHOWNOACTIVATE);
-  if (textBelow && !text.IsEmpty() && dc) {
-    CRect measure(0, 0, width, defaultSize.cy);
-    DrawTextW(dc->GetSafeHdc(), text, text.GetLength(), &measure, DT_CALCRECT | DT_CENTER | DT_WORDBREAK);
-    labelWidth = measure.Width();
-    labelHeight = measure.Height();
-  }
-  return {width, defaultSize.cy + labelHeight};
+  const CRect placed = ControlRect();
+  rect = CRect(placed.left - 3, placed.top - 1, placed.right + 3, placed.bottom + 1);
 }
 
 void CMVSToolbarEditBoxButton::OnRectChanged() {
   if (ControlVisible()) {
     const int height = MVSUiData::Instance().textHeight + 2;
     const int available = rect.Height() - labelHeight;
-    const int y = rect.top + std::max(0, (available - height) / 2);
-    SetWindowPos(edit, nullptr, rect.left + 3, y, rect.Width() - 6, height, kMoveFlags);
-    SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(-1), 0);
-    SendMessageW(edit, EM_SCROLLCARET, 0, 0);
-  }
-  UpdateRectFromControl();
-}
-
-void CMVSToolbarEditBoxButton::OnWidthChanged(int newWidth) {
-  rect.right = rect.left + newWidth;
-  width = newWidth;
-  if (ControlVisible()) {
-    SetWindowPos(edit, nullptr, rect.left + 3, rect.top, newWidth - 6, MVSUiData::Instance().textHeight + 2,
-                 kMoveFlags);
-    SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(-1), 0);
-    SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+    PlaceControl(rect.left + 3, rect.top + std::max(0, (available - height) / 2), rect.Width() - 6);
   }
   UpdateRectFromControl();
 }
 
 void CMVSToolbarEditBoxButton::ShowControl(BOOL show) {
-  if (!edit) return;
+  if (!control) return;
   if (!show) {
-    ShowWindow(edit, SW_HIDE);
+    ShowWindow(control, SW_HIDE);
     return;
   }
-  ShowWindow(edit, SW_SHOWNOACTIVATE);
+  ShowWindow(control, SW_SHOWNOACTIVATE);
   OnRectChanged();
 }
-
-void CMVSToolbarEditBoxButton::ApplyStyle(UINT newStyle) {
-  style = newStyle;
-  if (edit) EnableWindow(edit, ControlDisabled(*this, style) ? FALSE : TRUE);
-}
-
-BOOL CMVSToolbarEditBoxButton::HandleClick(CWnd*, BOOL) { return ControlVisible() ? TRUE : FALSE; }
-
-BOOL CMVSToolbarEditBoxButton::DrawsHotBorder() const { return ControlVisible() ? FALSE : TRUE; }
 
 void CMVSToolbarEditBoxButton::DrawButton(CDC* dc, const CRect& area, CMVSImageStrip* images, BOOL isHorizontal,
                                           BOOL customizeMode, BOOL highlighted, BOOL drawBorder, BOOL greyDisabled) {
@@ -541,13 +512,13 @@ void CMVSToolbarEditBoxButton::DrawButton(CDC* dc, const CRect& area, CMVSImageS
     // The label band sits under the control, centred on the button.
     const int centre = (area.left + area.right) / 2;
     CRect box(centre - labelWidth / 2, area.bottom - labelHeight, centre + labelWidth / 2 + 1, area.bottom);
-    DrawLabel(dc, *this, box, highlighted);
+    DrawLabel(dc, box, highlighted);
   }
 }
 
 BOOL CMVSToolbarEditBoxButton::HandleControlNotify(UINT code) {
-  if (code != EN_UPDATE || !edit) return FALSE;
-  contents = WindowText(edit);
+  if (code != EN_UPDATE || !control) return FALSE;
+  contents = WindowText(control);
   for (CMVSToolbarEditBoxButton* other : Siblings(this)) other->SetEditText(contents);
   return settingText ? FALSE : TRUE;
 }
@@ -555,14 +526,7 @@ BOOL CMVSToolbarEditBoxButton::HandleControlNotify(UINT code) {
 void CMVSToolbarEditBoxButton::SetEditText(const CString& value) {
   if (value == contents) return;
   contents = value;
-  if (edit) PutText(value);
-}
-
-void CMVSToolbarEditBoxButton::SyncWithCommandButtons() {
-  for (CMVSToolbarEditBoxButton* other : Siblings(this)) {
-    AssignFrom(*other);
-    return;
-  }
+  if (control) PutText(value);
 }
 
 void CMVSToolbarEditBoxButton::AssignFrom(const CMVSToolbarButton& source) {
@@ -577,8 +541,8 @@ void CMVSToolbarEditBoxButton::AssignFrom(const CMVSToolbarButton& source) {
 void CMVSToolbarEditBoxButton::Serialize(CArchive& ar) {
   CMVSToolbarButton::Serialize(ar);
   if (ar.IsStoring()) {
-    if (edit) {
-      contents = WindowText(edit);
+    if (control) {
+      contents = WindowText(control);
     } else {
       contents.Empty();
     }

@@ -8,7 +8,54 @@
 
 #include "uiframework/mvs_toolbar_button.h"
 
-class CMVSToolbarComboBoxButton : public CMVSToolbarButton {
+namespace mv {
+
+// What the combo and edit box buttons share: the control window they own
+// while on a bar, its width, and sizing, showing and enabling it.
+class HostedControlButton : public CMVSToolbarButton {
+  // The run-time class record carries the global spelling below.
+  DECLARE_DYNAMIC(MVSHostedControlButton)
+
+ public:
+  ~HostedControlButton() override;
+
+  SIZE ComputeSize(CDC* dc, SIZE defaultSize, BOOL horizontal) override;
+  BOOL HandleClick(CWnd* parent, BOOL delay) override;
+  HWND GetControlWindow() const override { return control; }
+  BOOL CanStretch() const override { return TRUE; }
+  BOOL DrawsHotBorder() const override;
+  void ApplyStyle(UINT style) override;
+  void SyncWithCommandButtons() override;
+  void OnWidthChanged(int width) override;
+  // Takes the button's rectangle from where the control sits.
+  virtual void UpdateRectFromControl() = 0;
+
+  DWORD controlStyle = 0;
+  HWND control = nullptr;  // owned control while on a bar
+  int width = 150;
+  BOOL horizontal = TRUE;
+
+ protected:
+  HostedControlButton() = default;
+  HostedControlButton(UINT command, int image, DWORD style, int width);
+  bool ControlVisible() const;
+  void DestroyControl();
+  // Creates the control as a child of `parent` with the command as its id.
+  HWND CreateControl(const char16_t* className, HWND parent, const CRect& rect) const;
+  // Draws the label under the control (text labels below images).
+  void DrawLabel(CDC* dc, const CRect& box, BOOL highlighted) const;
+  // The control's rectangle in its bar's client coordinates.
+  CRect ControlRect() const;
+  // Moves the control to x, y with its placed height and width cx, then lets
+  // it show the end of its text.
+  virtual void PlaceControl(int x, int y, int cx) = 0;
+};
+
+}  // namespace mv
+
+// The spelling of the base that the class library's run-time macros need.
+using MVSHostedControlButton = mv::HostedControlButton;
+class CMVSToolbarComboBoxButton : public mv::HostedControlButton {
   DECLARE_SERIAL(CMVSToolbarComboBoxButton)
 
  public:
@@ -18,21 +65,13 @@ class CMVSToolbarComboBoxButton : public CMVSToolbarButton {
 
   void Serialize(CArchive& ar) override;
   void AssignFrom(const CMVSToolbarButton& source) override;
-  SIZE ComputeSize(CDC* dc, SIZE defaultSize, BOOL horizontal) override;
   void DrawButton(CDC* dc, const CRect& rect, CMVSImageStrip* images, BOOL horizontal, BOOL customizeMode,
                   BOOL highlighted, BOOL drawBorder, BOOL greyDisabled) override;
-  BOOL HandleClick(CWnd* parent, BOOL delay) override;
   void AttachToParent(CWnd* parent) override;
   BOOL TransferToMenuButton(CMVSToolbarButton& target) const override;
   void OnRectChanged() override;
-  void OnWidthChanged(int width) override;
-  HWND GetControlWindow() const override { return combo; }
-  BOOL CanStretch() const override { return TRUE; }
   BOOL HandleControlNotify(UINT code) override;
-  void SyncWithCommandButtons() override;
-  BOOL DrawsHotBorder() const override;
   void ShowControl(BOOL show) override;
-  void ApplyStyle(UINT style) override;
 
   virtual HWND CreateComboControl(HWND parent, const CRect& rect);
   virtual void OnItemsReloaded() {}
@@ -43,31 +82,26 @@ class CMVSToolbarComboBoxButton : public CMVSToolbarButton {
   BOOL SelectItem(int index, BOOL notify = TRUE);
   BOOL SelectItemByData(DWORD data);
   void RemoveAllItems();
-  void UpdateRectFromControl();
+  void UpdateRectFromControl() override;
 
   static CMVSToolbarComboBoxButton* FindComboButton(UINT command);
   static BOOL SelectComboItemByData(UINT command, DWORD data);
   static int GetComboSelection(UINT command);
   static DWORD GetComboItemData(UINT command, int index);
 
-  DWORD controlStyle = 0x50200403;  // WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_NOINTEGRALHEIGHT
-  HWND combo = nullptr;             // owned control while on a bar
   std::vector<CString> itemTexts;
   std::vector<DWORD> itemData;
-  int width = 150;
   int selection = -1;
-  BOOL horizontal = TRUE;
   CString currentText;
   CRect controlRect;
   int dropHeight = 180;
 
  private:
-  bool ControlVisible() const;
   void ReadItemsFromControl();
-  void DestroyControl();
+  void PlaceControl(int x, int y, int cx) override;
 };
 
-class CMVSToolbarEditBoxButton : public CMVSToolbarButton {
+class CMVSToolbarEditBoxButton : public mv::HostedControlButton {
   DECLARE_SERIAL(CMVSToolbarEditBoxButton)
 
  public:
@@ -77,34 +111,21 @@ class CMVSToolbarEditBoxButton : public CMVSToolbarButton {
 
   void Serialize(CArchive& ar) override;
   void AssignFrom(const CMVSToolbarButton& source) override;
-  SIZE ComputeSize(CDC* dc, SIZE defaultSize, BOOL horizontal) override;
   void DrawButton(CDC* dc, const CRect& rect, CMVSImageStrip* images, BOOL horizontal, BOOL customizeMode,
                   BOOL highlighted, BOOL drawBorder, BOOL greyDisabled) override;
-  BOOL HandleClick(CWnd* parent, BOOL delay) override;
   void AttachToParent(CWnd* parent) override;
   void OnRectChanged() override;
-  void OnWidthChanged(int width) override;
-  HWND GetControlWindow() const override { return edit; }
-  BOOL CanStretch() const override { return TRUE; }
   BOOL HandleControlNotify(UINT code) override;
-  void SyncWithCommandButtons() override;
-  BOOL DrawsHotBorder() const override;
   void ShowControl(BOOL show) override;
-  void ApplyStyle(UINT style) override;
 
   virtual HWND CreateEditControl(HWND parent, const CRect& rect);
   virtual void SetEditText(const CString& text);
-  void UpdateRectFromControl();
+  void UpdateRectFromControl() override;
 
-  DWORD controlStyle = 0x50000080;  // WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL
-  HWND edit = nullptr;              // owned control while on a bar
   CString contents;
   BOOL settingText = FALSE;         // the button itself is putting text into the control
-  int width = 150;
-  BOOL horizontal = TRUE;
 
  private:
-  bool ControlVisible() const;
   void PutText(const CString& text);
-  void DestroyControl();
+  void PlaceControl(int x, int y, int cx) override;
 };

@@ -7,7 +7,10 @@
 #include "platform/afx/afx_doc_view.h"
 #include "platform/afx/afx_frame.h"
 #include "platform/controls/message_box.h"
+#include "uiframework/mvs_menu_services.h"
+#include "uiframework/mvs_popup_menu.h"
 #include "uiframework/mvs_toolbar.h"
+#include "uiframework/mvs_toolbar_menu_button.h"
 
 namespace {
 
@@ -37,6 +40,7 @@ void CMVSToolBar::ShowCommandPrompt(UINT command) {
 
 BOOL CMVSToolBar::ProcessCommand(CMVSToolbarButton* button) {
   if (!button || button->command == 0 || button->command == static_cast<UINT>(-1)) return FALSE;
+  MVSMenuSound::Request(MVSMenuSound::kCommand);
   CommandUsage().CountCommandUse(button->command);
   HWND owner = GetWindow(m_hWnd, GW_OWNER);
   HWND target = owner ? owner : ::GetParent(m_hWnd);
@@ -52,9 +56,106 @@ void CMVSToolBar::RestoreFocus() {
 void CMVSToolBar::OnHotChanged(int index) {
   if (index == m_menuHotIndex && m_menuHotIndex != -1) index = -1;
   m_menuHotIndex = index;
-  // Menu buttons (which open popups) are not part of this bar yet: with no
-  // open menu there is nothing more to switch.
+  int openIndex = -1;
+  CMVSToolbarMenuButton* open = GetOpenMenuButton(&openIndex);
+  if (!open && !customizeMode) return;
+  if (index < 0 || index >= GetButtonCount()) {
+    m_menuHotIndex = -1;
+    if (customizeMode && !altCustomizing && open) open->CancelPopup();
+    return;
+  }
+  auto* wanted = dynamic_cast<CMVSToolbarMenuButton*>(GetButton(index));
+  if (wanted != open) {
+    if (open) open->CancelPopup();
+    if (wanted) wanted->HandleClick(this, TRUE);
+  } else if (customizeMode && open) {
+    open->CancelPopup();
+  }
+  if (customizeMode && m_dropIndex == -1) {
+    const int oldSelected = m_selectedIndex;
+    CMVSToolbarButton* selected = GetButton(m_menuHotIndex);
+    m_selectedIndex = (selected && !selected->IsSeparator()) ? m_menuHotIndex : -1;
+    if (oldSelected != -1) RedrawButton(oldSelected);
+    if (m_selectedIndex != -1) RedrawButton(m_selectedIndex);
+  }
+  if (m_menuHotIndex != -1 && m_menuHotIndex != m_hotIndex) {
+    const int old = m_hotIndex;
+    m_hotIndex = m_menuHotIndex;
+    if (old != -1) RedrawButton(old);
+    RedrawButton(m_hotIndex);
+    UpdateWindow();
+  }
 }
+
+CMVSToolbarMenuButton* CMVSToolBar::GetOpenMenuButton(int* index) const {
+  if (index) *index = -1;
+  for (int i = 0; i < GetButtonCount(); ++i) {
+    auto* button = dynamic_cast<CMVSToolbarMenuButton*>(GetButton(i));
+    if (button && button->IsPopupOpen()) {
+      if (index) *index = i;
+      return button;
+    }
+  }
+  return nullptr;
+}
+
+BOOL CMVSToolBar::SetHot(CMVSToolbarButton* button) {
+  if (!button) {
+    m_menuHotIndex = -1;
+    return TRUE;
+  }
+  const int index = ButtonToIndex(button);
+  if (index < 0) return FALSE;
+  if (index != m_menuHotIndex) OnHotChanged(index);
+  return TRUE;
+}
+
+BOOL CMVSToolBar::DropDownMenu(CMVSToolbarButton* button) {
+  auto* menuButton = dynamic_cast<CMVSToolbarMenuButton*>(button);
+  if (!menuButton || !menuButton->HandleClick(this, TRUE)) return FALSE;
+  if (menuButton->popup && menuButton->popup->GetSafeHwnd()) {
+    menuButton->popup->SendMessage(WM_KEYDOWN, VK_HOME, 0);
+  }
+  SetHot(menuButton);
+  return TRUE;
+}
+
+namespace {
+
+// Runs `step` with the popup animation off, as keyboard switching wants.
+template <typename F>
+auto WithoutAnimation(F step) {
+  const int saved = MVSMenuOptions::animationType;
+  MVSMenuOptions::animationType = 0;
+  auto result = step();
+  MVSMenuOptions::animationType = saved;
+  return result;
+}
+
+}  // namespace
+
+static BOOL SwitchMenu(CMVSToolBar& bar, int direction) {
+  int openIndex = -1;
+  if (!bar.GetOpenMenuButton(&openIndex)) return FALSE;
+  const int count = bar.GetButtonCount();
+  int index = openIndex;
+  for (;;) {
+    index = (index + direction + count) % count;
+    if (index == openIndex) return TRUE;
+    auto* candidate = dynamic_cast<CMVSToolbarMenuButton*>(bar.GetButton(index));
+    if (candidate && !(candidate->style & TBBS_DISABLED)) break;
+  }
+  return WithoutAnimation([&] {
+    bar.OnHotChanged(index);
+    auto* hot = dynamic_cast<CMVSToolbarMenuButton*>(bar.GetButton(bar.GetMenuHotIndex()));
+    if (hot && hot->popup && hot->popup->GetSafeHwnd()) hot->popup->SendMessage(WM_KEYDOWN, VK_HOME, 0);
+    return TRUE;
+  });
+}
+
+BOOL CMVSToolBar::PrevMenu() { return SwitchMenu(*this, -1); }
+
+BOOL CMVSToolBar::NextMenu() { return SwitchMenu(*this, 1); }
 
 void CMVSToolBar::Deactivate() {
   if (m_hotIndex != -1) {
@@ -72,6 +173,7 @@ BOOL CMVSToolBar::TranslateChar(UINT key) {
   character.MakeUpper();
   CMVSToolbarButton* button = FindMnemonic(character.GetAt(0));
   if (!button) return FALSE;
+  if (WithoutAnimation([&] { return DropDownMenu(button); })) return TRUE;
   return ProcessCommand(button);
 }
 
@@ -220,6 +322,7 @@ void CMVSToolBar::OnLButtonDblClk(UINT flags, CPoint point) {
 }
 
 LRESULT CMVSToolBar::OnMouseLeave(WPARAM, LPARAM) {
+  if (m_menuMode && !customizeMode && GetOpenMenuButton()) return 0;
   m_lastMousePoint = CPoint(-1, -1);
   m_trackingLeave = FALSE;
   if (m_hotIndex != -1 && ::GetFocus() != m_hWnd) {
@@ -273,11 +376,15 @@ void CMVSToolBar::OnSetFocus(CWnd* oldWnd) {
 void CMVSToolBar::OnKillFocus(CWnd* newWnd) {
   CControlBar::OnKillFocus(newWnd);
   if (customizeMode) return;
+  if (auto* popup = newWnd ? dynamic_cast<CMVSPopupMenu*>(CWnd::FromHandlePermanent(newWnd->GetSafeHwnd())) : nullptr;
+      popup && popup->GetParentToolBar() == this) {
+    return;
+  }
   Deactivate();
 }
 
 BOOL CMVSToolBar::PreTranslateMessage(MSG* msg) {
-  if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) {
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE && !GetOpenMenuButton()) {
     Deactivate();
     RestoreFocus();
     return TRUE;

@@ -6,6 +6,7 @@
 #include "platform/afx/afx_dc.h"
 #include "platform/afx/afx_doc_view.h"
 #include "platform/afx/afx_frame.h"
+#include "uiframework/mvs_customize_button.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_ui_data.h"
 
@@ -87,6 +88,7 @@ CSize CMVSToolBar::CalcSize(BOOL verticalDock) {
   int y = horizontal ? 0 : 1;
   bool rowStart = true;
   for (const auto& button : m_buttons) {
+    if (button.get() == m_customizeButton && (m_dwStyle & CBRS_FLOATING)) break;
     const SIZE defaultSize{GetColumnWidth(), m_labelsNeedHeight ? GetButtonSize().cy : rowHeight};
     SIZE size = button->ComputeSize(&dc, defaultSize, horizontal);
     if (m_labelsNeedHeight) size.cy = m_labelRowHeight;
@@ -120,9 +122,13 @@ int CMVSToolBar::WrapButtons(int width, int height) {
   int rowTop = 0;
   int rows = 1;
   const SIZE defaultSize{GetColumnWidth(), GetRowHeight()};
+  if (m_customizeButton && !(m_dwStyle & CBRS_FLOATING) && horizontal) {
+    width -= m_customizeButton->ComputeSize(&dc, defaultSize, TRUE).cx;
+  }
   CMVSToolbarButton* previous = nullptr;
   for (const auto& button : m_buttons) {
     button->wrapAfter = FALSE;
+    if (button.get() == m_customizeButton) break;
     const SIZE size = button->ComputeSize(&dc, defaultSize, TRUE);
     const bool firstInRow = rowWidth == 0;
     if (button->IsSeparator() && firstInRow) {
@@ -195,6 +201,7 @@ int CMVSToolBar::MeasureLabelHeight() {
 }
 
 CSize CMVSToolBar::CalcLayout(DWORD mode, int length) {
+  if (m_customizeButton) m_customizeButton->collapsed = FALSE;
   m_labelRowHeight = MeasureLabelHeight();
   const BOOL horizontal = (mode & LM_HORZ) ? TRUE : FALSE;
   if (!(m_dwStyle & CBRS_SIZE_FIXED)) {
@@ -223,6 +230,10 @@ CSize CMVSToolBar::CalcLayout(DWORD mode, int length) {
     SizeToolBar(sizeLength, vertical);
   }
   CSize size = CalcSize(horizontal ? FALSE : TRUE);
+  if (m_customizeButton && m_customizeButton->HasNothingToOffer()) {
+    m_customizeButton->collapsed = TRUE;
+    size = CalcSize(horizontal ? FALSE : TRUE);
+  }
   if ((mode & LM_COMMIT) && (m_dwStyle & CBRS_FLOATING) && (m_dwStyle & CBRS_SIZE_DYNAMIC) && horizontal) {
     m_nMRUWidth = size.cx;
   }
@@ -254,17 +265,27 @@ void CMVSToolBar::PlaceButtons() {
   const int start = horizontal ? C.left + 1 : C.top + 1;
   const int rowHeight = GetRowHeight();
   const SIZE defaultSize{GetColumnWidth(), rowHeight};
+  // Buttons that do not fit before the customize button go into its popup.
+  const bool overflow = m_customizeButton && !(m_dwStyle & CBRS_FLOATING) && !customizeMode;
+  CSize R(0, 0);
+  if (overflow) {
+    m_customizeButton->hiddenButtons.clear();
+    R = m_customizeButton->ComputeSize(&dc, horizontal ? SIZE{GetColumnWidth(), C.Height()} : SIZE{C.Width(), rowHeight},
+                                       horizontal);
+  }
   int p = start;
   int rowTop = C.top;
   int rowWidth = 0;
   bool rowStart = true;
   bool afterSeparator = false;
   std::size_t rowFirst = 0;
-  for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+  const std::size_t last = static_cast<std::size_t>(OrdinaryButtonCount());
+  for (std::size_t i = 0; i < last; ++i) {
     CMVSToolbarButton& button = *m_buttons[i];
     SIZE size = button.ComputeSize(&dc, defaultSize, horizontal);
     if (button.textBelow && horizontal) size.cy = rowHeight;
     CRect place;
+    const int before = p;
     const bool hideSeparator = button.IsSeparator() && (rowStart || afterSeparator);
     if (hideSeparator) {
       place = horizontal ? CRect(p, rowTop, p, rowTop) : CRect(C.left, p, C.left, p);
@@ -275,6 +296,22 @@ void CMVSToolBar::PlaceButtons() {
     } else {
       place = CRect(C.left, p, C.left + size.cx, p + size.cy);
       p += size.cy;
+    }
+    bool hide = false;
+    if (overflow && !hideSeparator) {
+      const bool lastOne = i + 1 == last && m_customizeButton->HasNothingToOffer();
+      const CSize room = lastOne ? CSize(0, 0) : R;
+      hide = horizontal ? C.right - room.cx < place.right : C.bottom - room.cy < place.bottom;
+    }
+    if (hide) {
+      p = before;
+      if (horizontal) rowWidth -= size.cx;
+      m_customizeButton->hiddenButtons.push_back(&button);
+      if (!button.hidden) {
+        button.hidden = TRUE;
+        button.ShowControl(FALSE);
+      }
+      continue;
     }
     if (!hideSeparator) {
       afterSeparator = button.IsSeparator();
@@ -288,7 +325,7 @@ void CMVSToolBar::PlaceButtons() {
       button.rect = place;
       button.OnRectChanged();
     }
-    if (button.wrapAfter || i + 1 == m_buttons.size()) {
+    if (button.wrapAfter || i + 1 == last) {
       if (horizontal) {
         const int room = (C.right - rowWidth - start) / 2;
         if ((m_dwStyle & CBRS_FLOATING) && room > 0 && m_textLabels) {
@@ -305,6 +342,26 @@ void CMVSToolBar::PlaceButtons() {
         rowFirst = i + 1;
       }
     }
+  }
+  if (!m_customizeButton) return;
+  CCustomizeButton& customize = *m_customizeButton;
+  if (customize.HasNothingToOffer() || (m_dwStyle & CBRS_FLOATING) || customizeMode) {
+    customize.rect.SetRectEmpty();
+    if (!customize.hidden) {
+      customize.hidden = TRUE;
+      customize.ShowControl(FALSE);
+    }
+    return;
+  }
+  if (customize.hidden) {
+    customize.hidden = FALSE;
+    customize.ShowControl(TRUE);
+  }
+  const CRect place = horizontal ? CRect(C.right - R.cx, C.top, C.right - 1, C.bottom)
+                                 : CRect(C.left, C.bottom - R.cy, C.right, C.bottom);
+  if (customize.rect != place) {
+    customize.rect = place;
+    customize.OnRectChanged();
   }
 }
 

@@ -8,6 +8,8 @@
 
 #include "uiframework/mvs_toolbar_button.h"
 
+class CMVSPopupMenu;
+
 class CMVSToolbarMenuButton : public CMVSToolbarButton {
   DECLARE_SERIAL(CMVSToolbarMenuButton)
 
@@ -25,9 +27,26 @@ class CMVSToolbarMenuButton : public CMVSToolbarButton {
   BOOL HandleClick(CWnd* parent, BOOL delay) override;
   void AttachToParent(CWnd* parent) override;
   void CancelPopup() override;
-  BOOL IsPopupOpen() const override { return FALSE; }
+  BOOL IsPopupOpen() const override { return popup != nullptr ? TRUE : FALSE; }
   BOOL DrawsHotBorder() const override { return FALSE; }
-  void ShowAsRadio() override { radioLook = TRUE; }
+  void ShowAsRadio() override;
+  BOOL HandleHelpClick(CWnd* parent) override { return HandleClick(parent, FALSE); }
+  int DrawListItem(CDC* dc, const CRect& rect, BOOL selected) override;
+  BOOL PrepareForDrag() override;
+  void SaveMenuCustomization() override;
+
+  // Opens the popup of the items below the button; FALSE when nothing opened.
+  virtual BOOL ShowPopup(CWnd* parent);
+  // The popup object to open (subclasses give their own popup classes).
+  virtual std::unique_ptr<CMVSPopupMenu> CreatePopupObject();
+  // The flat look leaves the popup border open towards a button answering TRUE.
+  virtual BOOL JoinsPopupBorder() const { return FALSE; }
+  // Draws the button as a row of a popup menu.
+  void DrawAsMenuItem(CDC* dc, const CRect& rect, CMVSImageStrip* images, BOOL customizeMode, BOOL highlighted,
+                      BOOL greyDisabled);
+  // The image column of a menu row.
+  CRect GetImageRect() const;
+  static void GetMenuMargins(int& leftMargin, int& glyphWidth);
 
   // Replaces the items by those of a menu; the number of positions.
   int BuildFromMenu(HMENU menu);
@@ -45,6 +64,7 @@ class CMVSToolbarMenuButton : public CMVSToolbarButton {
   std::vector<std::unique_ptr<CMVSToolbarMenuButton>> items;
   BOOL hasMenuArrow = FALSE;   // shows a drop arrow and has an arrow area
   BOOL menuMode = FALSE;       // a row of a popup menu
+  CMVSPopupMenu* popup = nullptr;  // open popup; not owned: it destroys itself
   CWnd* parentWnd = nullptr;   // the bar the button is on
   BOOL isDefault = FALSE;      // its menu's default item
   BOOL clickedOnArrow = FALSE; // the last click hit the arrow of a split button

@@ -50,6 +50,7 @@ void CMVSToolBar::Serialize(CArchive& ar) {
     return;
   }
 
+  std::unique_ptr<CMVSToolbarButton> customize = CopyCustomizeButton();
   RemoveAllButtons();
   const DWORD_PTR count = ar.ReadCount();
   bool sawNull = false;
@@ -67,10 +68,12 @@ void CMVSToolBar::Serialize(CArchive& ar) {
   }
   if (sawNull) {
     RemoveAllButtons();
+    AppendCustomizeButton(std::move(customize));
     if (MayBeReset()) ResetToResource();
     PlaceButtons();
     return;
   }
+  AppendCustomizeButton(std::move(customize));
   std::int32_t labels = 0;
   ar >> labels;
   if (MayShowTextLabels()) m_textLabels = labels ? TRUE : FALSE;
@@ -107,6 +110,7 @@ BOOL CMVSToolBar::LoadState(const char16_t* profile, int index, int extraId) {
   std::vector<BYTE> bytes;
   if (!registry.Read(u"Buttons", bytes)) return FALSE;
   BOOL result = FALSE;
+  std::unique_ptr<CMVSToolbarButton> customize = CopyCustomizeButton();
   try {
     CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
     CArchive ar(&file, CArchive::load, 4096);
@@ -117,6 +121,7 @@ BOOL CMVSToolBar::LoadState(const char16_t* profile, int index, int extraId) {
   } catch (const CArchiveException&) {
     // Damaged or unknown buttons: the bar goes back to its resource.
     RemoveAllButtons();
+    AppendCustomizeButton(std::move(customize));
     if (MayBeReset()) ResetToResource();
     result = FALSE;
   }

@@ -79,9 +79,9 @@ class ControlButtons : public ::testing::Test {
 TEST_F(ControlButtons, ControlsAreCreatedAndPlacedWithTheButton) {
   CMVSToolbarComboBoxButton* zoom = Zoom(first);
   ASSERT_NE(zoom, nullptr);
-  ASSERT_NE(zoom->combo, nullptr);
-  EXPECT_EQ(SendMessageW(zoom->combo, CB_GETCOUNT, 0, 0), 3);
-  EXPECT_EQ(GetDlgCtrlID(zoom->combo), static_cast<int>(kCmdZoom)) << "the control id is the command";
+  ASSERT_NE(zoom->control, nullptr);
+  EXPECT_EQ(SendMessageW(zoom->control, CB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(GetDlgCtrlID(zoom->control), static_cast<int>(kCmdZoom)) << "the control id is the command";
   CRect rect;
   first.GetItemRect(first.CommandToIndex(kCmdZoom), &rect);
   EXPECT_EQ(rect.Width(), 80);
@@ -93,12 +93,12 @@ TEST_F(ControlButtons, ControlsAreCreatedAndPlacedWithTheButton) {
 TEST_F(ControlButtons, ChoosingAnItemSelectsItOnEveryBarWithOneCommand) {
   CMVSToolbarComboBoxButton* one = Zoom(first);
   CMVSToolbarComboBoxButton* two = Zoom(second);
-  SendMessageW(one->combo, CB_SETCURSEL, 2, 0);
-  Notify(first, one->combo, kCmdZoom, CBN_SELENDOK);
+  SendMessageW(one->control, CB_SETCURSEL, 2, 0);
+  Notify(first, one->control, kCmdZoom, CBN_SELENDOK);
   EXPECT_EQ(one->selection, 2);
   EXPECT_EQ(one->currentText, CString(u"200%"));
   EXPECT_EQ(two->selection, 2);
-  EXPECT_EQ(SendMessageW(two->combo, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(two->control, CB_GETCURSEL, 0, 0), 2);
   EXPECT_EQ(frame.zoomCommands, 1) << "one command, not one per bar";
   EXPECT_EQ(CMVSToolbarComboBoxButton::GetComboItemData(kCmdZoom, -1), 200u);
 
@@ -111,12 +111,12 @@ TEST_F(ControlButtons, ChoosingAnItemSelectsItOnEveryBarWithOneCommand) {
 TEST_F(ControlButtons, TypedTextReachesTheOtherEditBoxWithoutASecondCommand) {
   CMVSToolbarEditBoxButton* one = Find(first);
   CMVSToolbarEditBoxButton* two = Find(second);
-  SetWindowTextW(one->edit, u"needle");  // the control tells its bar (EN_UPDATE)
+  SetWindowTextW(one->control, u"needle");  // the control tells its bar (EN_UPDATE)
   mv::PumpMessages();
   EXPECT_EQ(one->contents, CString(u"needle"));
   EXPECT_EQ(two->contents, CString(u"needle"));
   char16_t buffer[16] = {};
-  GetWindowTextW(two->edit, buffer, 16);
+  GetWindowTextW(two->control, buffer, 16);
   EXPECT_EQ(std::u16string(buffer), u"needle");
   EXPECT_EQ(frame.findCommands, 1);
 
@@ -126,12 +126,12 @@ TEST_F(ControlButtons, TypedTextReachesTheOtherEditBoxWithoutASecondCommand) {
 
 TEST_F(ControlButtons, VerticalBarHidesTheControl) {
   CMVSToolbarComboBoxButton* zoom = Zoom(first);
-  SendMessageW(zoom->combo, CB_SETCURSEL, 1, 0);
-  Notify(first, zoom->combo, kCmdZoom, CBN_SELENDOK);
+  SendMessageW(zoom->control, CB_SETCURSEL, 1, 0);
+  Notify(first, zoom->control, kCmdZoom, CBN_SELENDOK);
   first.SetBarStyle((first.GetBarStyle() & ~CBRS_ALIGN_ANY) | CBRS_ALIGN_LEFT);
   frame.RecalcLayout();
   mv::PumpMessages();
-  EXPECT_FALSE(GetWindowLong(zoom->combo, GWL_STYLE) & WS_VISIBLE);
+  EXPECT_FALSE(GetWindowLong(zoom->control, GWL_STYLE) & WS_VISIBLE);
   CRect rect;
   first.GetItemRect(first.CommandToIndex(kCmdZoom), &rect);
   EXPECT_LT(rect.Width(), 80) << "drawn as an ordinary button";
@@ -139,8 +139,8 @@ TEST_F(ControlButtons, VerticalBarHidesTheControl) {
   first.SetBarStyle((first.GetBarStyle() & ~CBRS_ALIGN_ANY) | CBRS_ALIGN_TOP);
   frame.RecalcLayout();
   mv::PumpMessages();
-  EXPECT_TRUE(GetWindowLong(zoom->combo, GWL_STYLE) & WS_VISIBLE);
-  EXPECT_EQ(SendMessageW(zoom->combo, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_TRUE(GetWindowLong(zoom->control, GWL_STYLE) & WS_VISIBLE);
+  EXPECT_EQ(SendMessageW(zoom->control, CB_GETCURSEL, 0, 0), 1);
 }
 
 TEST_F(ControlButtons, RecordsRoundTrip) {
@@ -148,7 +148,7 @@ TEST_F(ControlButtons, RecordsRoundTrip) {
   zoom->SelectItem(1, FALSE);
   zoom->dropHeight = 250;
   CMVSToolbarEditBoxButton* find = Find(first);
-  SetWindowTextW(find->edit, u"abc");
+  SetWindowTextW(find->control, u"abc");
   CMemFile file;
   {
     CArchive ar(&file, CArchive::store);
