@@ -1,6 +1,10 @@
 // Entry point of the program.
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
+#include "app/mavelin_app.h"
 #include "app/program_version.h"
 #include "fileformat/binary/version_number.h"
 #include "formula/formula_evaluator.h"
@@ -10,9 +14,15 @@
 #include "model/pictures/picture_classes.h"
 #include "model/shapes/guide.h"
 #include "platform/base/utf16.h"
+#include "platform/user/display.h"
 #include "script/script_engine_adapter.h"
 
-int main() {
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (arguments.size() == 1 && (arguments[0] == "--version" || arguments[0] == "-v")) {
+    std::printf("%s %s\n", mv::kProgramName, mv::Utf16ToUtf8(FormatVersionNumber(mv::GetProgramVersion())).c_str());
+    return 0;
+  }
   // Cells compile, evaluate and print their formulas through this engine.
   mv::InstallFormulaEngine();
   // Script contexts make their programs, and formulas call procedures, through this one.
@@ -23,6 +33,21 @@ int main() {
   mv::RegisterGroupClasses();
   mv::RegisterPictureClasses();
   mv::RegisterGuideClasses();
-  std::printf("%s %s\n", mv::kProgramName, mv::Utf16ToUtf8(FormatVersionNumber(mv::GetProgramVersion())).c_str());
-  return 0;
+
+  // X11 when DISPLAY names a display that opens, the headless screen otherwise.
+  mv::StartDisplay();
+  int exitCode = 1;
+  {
+    CMavelinApp app;
+    app.SetArguments(std::move(arguments));
+    if (app.InitInstance()) {
+      exitCode = app.Run();
+    } else {
+      // A window the start left behind goes with the failed start.
+      if (app.m_pMainWnd && app.m_pMainWnd->GetSafeHwnd()) app.m_pMainWnd->DestroyWindow();
+      app.ExitInstance();
+    }
+  }
+  mv::StopDisplay();
+  return exitCode;
 }

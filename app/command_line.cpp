@@ -1,0 +1,37 @@
+#include "app/command_line.h"
+
+#include <filesystem>
+
+#include "platform/base/utf16.h"
+
+void CMVCommandLineInfo::ParseParam(const char16_t* param, BOOL isSwitch, BOOL isLast) {
+  CCommandLineInfo::ParseParam(param, isSwitch, isLast);
+  const std::u16string_view text(param ? param : u"");
+  if (text == u"ww") m_orvanta = 1;
+  else if (text == u"nd") m_linkscope = 1;
+  else if (text == u"ls") m_terraceWorks = 1;
+}
+
+namespace mv {
+
+bool IsCommandLineSwitch(const std::string& argument) {
+  if (argument.size() < 2) return false;
+  if (argument[0] == '-') return true;
+  if (argument[0] != '/') return false;
+  // "/" also starts every absolute path here: "/ww" is a switch, "/home/a.mvd"
+  // and an existing "/ww" are files.
+  std::error_code error;
+  return argument.find('/', 1) == std::string::npos && !std::filesystem::exists(argument, error);
+}
+
+void ParseCommandLine(CMVCommandLineInfo& info, const std::vector<std::string>& arguments) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const bool isSwitch = IsCommandLineSwitch(arguments[i]);
+    std::u16string text = Utf8ToUtf16(isSwitch ? arguments[i].substr(1) : arguments[i]);
+    info.ParseParam(text.c_str(), isSwitch, i + 1 == arguments.size());
+    if (info.m_nShellCommand == CCommandLineInfo::FileOpen && !info.m_strFileName.IsEmpty())
+      info.m_fileList.push_back(info.m_strFileName);
+  }
+}
+
+}  // namespace mv

@@ -1,0 +1,118 @@
+#include "app/main_frame.h"
+
+#include "app/app_messages.h"
+#include "app/mavelin_app.h"
+#include "app/splash_wnd.h"
+#include "script/basic_program.h"
+
+IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+  ON_WM_CREATE()
+  ON_WM_CLOSE()
+  ON_WM_DESTROY()
+  ON_WM_SIZE()
+  ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+namespace mv {
+
+WORD NextSizeType(WORD last, UINT type, bool* resetMaximizedPosition) {
+  *resetMaximizedPosition = false;
+  if (type == SIZE_MINIMIZED) return 1;
+  if (last == 1 && (type == SIZE_MAXIMIZED || type == SIZE_RESTORED)) return static_cast<WORD>(type);
+  if (last == 0 && type == SIZE_MAXIMIZED) return 2;
+  if (last == 2 && type == SIZE_RESTORED) {
+    *resetMaximizedPosition = true;
+    return 0;
+  }
+  return last;
+}
+
+}  // namespace mv
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
+  if (!CMDIFrameWnd::PreCreateWindow(cs)) return FALSE;
+  cs.style = WS_OVERLAPPEDWINDOW | WS_MAXIMIZE | FWS_ADDTOTITLE;
+  return TRUE;
+}
+
+int CMainFrame::OnCreate(CREATESTRUCT* cs) {
+  CMavelinApp* app = GetMavelinApp();
+  if (!app || CMDIFrameWnd::OnCreate(cs) == -1) return -1;
+  CSplashWnd::ShowSplashScreen(this);
+  EnableDocking(CBRS_ALIGN_ANY);
+  // Bars that fail to come up leave the frame usable without them.
+  app->CreateStatusBar(this);
+  app->CreateToolbars(this);
+  return 0;
+}
+
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const mv::AppMessages& names = mv::GetAppMessages();
+  if (message >= 0xC000) {
+    CMavelinApp* app = GetMavelinApp();
+    if (message == names.startEmptyApplication) {
+      if (app) app->RunStartSequence();
+      return 0;
+    }
+    if (message == names.openCommandLineFiles) {
+      if (app) app->OpenCommandLineFiles();
+      return 0;
+    }
+  }
+  return CMDIFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+void CMainFrame::OnClose() {
+  // A running Basic program still uses the documents and windows.
+  if (CBProgram::CurrentProgram()) return;
+  // Closing while a document shows its print preview ends the preview only.
+  if (CMDIChildWnd* child = MDIGetActive(); child && child->m_lpfnCloseProc) {
+    child->SendMessage(WM_CLOSE);
+    return;
+  }
+  CMDIFrameWnd::OnClose();
+}
+
+void CMainFrame::OnDestroy() {
+  if (m_backupTimer) {
+    KillTimer(m_backupTimer);
+    m_backupTimer = 0;
+  }
+  CMDIFrameWnd::OnDestroy();
+}
+
+void CMainFrame::OnSize(UINT type, int cx, int cy) {
+  if (GetMavelinApp() && !m_lpfnCloseProc) {
+    bool resetMaximized = false;
+    m_lastSizeType = mv::NextSizeType(m_lastSizeType, type, &resetMaximized);
+    if (resetMaximized) {
+      WINDOWPLACEMENT placement{};
+      placement.length = sizeof(placement);
+      if (::GetWindowPlacement(m_hWnd, &placement)) {
+        placement.ptMaxPosition = POINT{-1, -1};
+        ::SetWindowPlacement(m_hWnd, &placement);
+      }
+    }
+  }
+  CMDIFrameWnd::OnSize(type, cx, cy);
+}
+
+void CMainFrame::OnTimer(UINT_PTR) {
+  // Every firing, whatever the timer, asks for one auto-backup pass.
+  SendMessage(WM_COMMAND, kAutoBackupCommand, reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+void CMainFrame::StartBackupTimer() {
+  if (m_backupTimer) {
+    KillTimer(m_backupTimer);
+    m_backupTimer = 0;
+  }
+  CMavelinApp* app = GetMavelinApp();
+  if (!app || !m_hWnd) return;
+  const CMVPreferences& prefs = app->Preferences();
+  if (!prefs.UseAutoBackup || prefs.BackupDelay <= 0) return;
+  const auto period = static_cast<UINT>(prefs.BackupDelay) * 60000u;
+  m_backupTimer = SetTimer(kBackupTimerId, period, nullptr);
+}

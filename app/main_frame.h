@@ -1,0 +1,46 @@
+// CMainFrame: the program's MDI main window. It creates the status bar and
+// the toolbars the application owns, owns the auto-backup timer, answers
+// the start messages the application posts to it, and decides when closing
+// is allowed.
+#pragma once
+
+#include "platform/afx/afx_mdi.h"
+
+namespace mv {
+// The size type the frame remembers after a WM_SIZE of `type` (0 restored,
+// 1 minimised, 2 maximised) when it had seen `last`; *resetMaximizedPosition
+// tells whether the maximised position goes back to the system's default
+// (restoring a maximised window to normal size).
+WORD NextSizeType(WORD last, UINT type, bool* resetMaximizedPosition);
+}  // namespace mv
+
+class CMainFrame : public CMDIFrameWnd {
+  DECLARE_DYNCREATE(CMainFrame)
+
+ public:
+  CMainFrame() = default;
+
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // Restarts timer 115: every BackupDelay minutes while UseAutoBackup is on.
+  void StartBackupTimer();
+  UINT_PTR GetBackupTimer() const { return m_backupTimer; }
+  WORD GetLastSizeType() const { return m_lastSizeType; }
+
+  static constexpr UINT_PTR kBackupTimerId = 115;
+  static constexpr UINT kAutoBackupCommand = 36597;
+
+ protected:
+  int OnCreate(CREATESTRUCT* cs);
+  void OnClose();
+  void OnDestroy();
+  void OnSize(UINT type, int cx, int cy);
+  void OnTimer(UINT_PTR id);
+
+ private:
+  UINT_PTR m_backupTimer = 0;
+  WORD m_lastSizeType = 2;  // the frame starts maximised
+
+  DECLARE_MESSAGE_MAP()
+};

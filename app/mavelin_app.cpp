@@ -1,0 +1,511 @@
+#include "app/mavelin_app.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/app_messages.h"
+#include "app/format_registry.h"
+#include "app/main_frame.h"
+#include "app/program_version.h"
+#include "app/splash_wnd.h"
+#include "app/start_mode.h"
+#include "core/util/active_frame.h"
+#include "core/util/string_path.h"
+#include "fileformat/binary/document_file.h"
+#include "model/document/mv_document.h"
+#include "platform/afx/afx_preview.h"
+#include "platform/afx/afx_resource.h"
+#include "platform/base/clock.h"
+#include "platform/base/sync.h"
+#include "platform/base/utf16.h"
+#include "platform/controls/common_dialogs.h"
+#include "platform/controls/message_box.h"
+#include "platform/registry/win_registry.h"
+#include "platform/shell/dde_command.h"
+#include "script/basic_program.h"
+#include "uiframework/mvs_toolbar.h"
+
+MV_DECLARE_RESOURCES(app);
+
+namespace {
+
+// Commands still routed while a Basic program runs.
+constexpr UINT kCommandsWhileScriptRuns[] = {
+    57664,  // about box
+    33196,  // show or hide the Basic output window
+    35235,  // run script
+    35236,  // stop script
+    35237,  // pause script
+};
+
+constexpr int kMaxDdeCommandChars = 519;
+constexpr UINT kMainFrameResource = 393;
+constexpr DWORD kMainFrameStyle = 0x00CF8000;  // overlapped window, document title in the caption
+
+// Status bar panes: (id, width, stretches).
+struct Pane {
+  UINT id;
+  int width;
+  bool stretch;
+};
+constexpr Pane kPanes[] = {
+    {0, 60, true}, {37496, 48, false}, {37490, 200, false}, {37491, 180, false},
+    {37466, 60, false}, {59140, 24, false}, {59138, 24, false}, {59137, 24, false},
+};
+
+// Toolbars in creation order: resource, control id, title text, visible,
+// locked, disabled images.
+struct ToolbarRow {
+  UINT resource;
+  UINT controlId;
+  int title;
+  bool visible;
+  bool locked;
+  UINT disabledImages;
+};
+constexpr ToolbarRow kToolbars[CMavelinApp::kToolbarCount] = {
+    {2537, 59953, 357, true, false, 279}, {2540, 59952, 358, true, false, 280},
+    {2543, 59954, 359, true, false, 281}, {2535, 59955, 360, true, false, 282},
+    {2532, 59956, 361, true, false, 260}, {2530, 59957, 362, true, false, 261},
+    {2531, 59958, 363, true, false, 262}, {2539, 59959, 364, true, false, 263},
+    {2541, 59960, 366, true, false, 264}, {472, 59961, 371, true, false, 265},
+    {2534, 59962, 368, true, false, 266},
+};
+constexpr UINT kFontToolbar = 2534;
+constexpr DWORD kToolbarStyle = 0x40402834;  // child, gripper, top, bottom border, tips, fly-by, dynamic size
+
+void RegisterAppResources() {
+  if (mv::FindMenuResource(kMainFrameResource)) return;
+  if (mv::RegisterResources(MvResources_app()).ok()) mv::RegisterResourcesWithUser(nullptr);
+}
+
+std::u16string LowerAscii(std::u16string text) {
+  for (char16_t& c : text)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  return text;
+}
+
+void ShowFileError(int textNumber, const CString& path, const std::string& reason) {
+  CString text;
+  text.Format(GetAppString(textNumber), path.GetString());
+  if (!reason.empty()) text += CString(u"\n\n") + CString(mv::Utf8ToUtf16(reason));
+  HWND owner = AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : nullptr;
+  ::MessageBoxW(owner, text, GetAppString(283), MB_OK | MB_ICONWARNING);
+}
+
+}  // namespace
+
+namespace mv {
+
+int FindOtherInstance(std::u16string_view executablePath, int self) {
+  const std::size_t cut = executablePath.find_last_of(u"/\\");
+  const std::u16string ownName =
+      LowerAscii(std::u16string(cut == std::u16string_view::npos ? executablePath : executablePath.substr(cut + 1)));
+  if (ownName.empty()) return 0;
+  struct stat ownStat {};
+  const bool ownerKnown = ::stat("/proc/self", &ownStat) == 0;
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return 0;
+  int found = 0;
+  while (dirent* entry = ::readdir(proc)) {
+    char* end = nullptr;
+    const long pid = std::strtol(entry->d_name, &end, 10);
+    if (pid <= 0 || *end != '\0' || pid == self) continue;
+    const std::string folder = std::string("/proc/") + entry->d_name;
+    struct stat st {};
+    // A process whose owner cannot be read counts as ours.
+    if (ownerKnown && ::stat(folder.c_str(), &st) == 0 && st.st_uid != ownStat.st_uid) continue;
+    char target[4096];
+    const ssize_t n = ::readlink((folder + "/exe").c_str(), target, sizeof target - 1);
+    if (n <= 0) continue;
+    std::string path(target, static_cast<std::size_t>(n));
+    // A replaced executable reads "path (deleted)".
+    if (path.ends_with(" (deleted)")) path.resize(path.size() - 10);
+    const std::size_t slash = path.find_last_of('/');
+    if (LowerAscii(Utf8ToUtf16(slash == std::string::npos ? path : path.substr(slash + 1))) == ownName) {
+      found = static_cast<int>(pid);
+      break;
+    }
+  }
+  ::closedir(proc);
+  return found;
+}
+
+}  // namespace mv
+
+BEGIN_MESSAGE_MAP(CMavelinApp, CWinApp)
+  ON_COMMAND(CMainFrame::kAutoBackupCommand, OnAutoBackup)
+  ON_COMMAND(ID_FILE_NEW, OnFileNew)
+  ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+  ON_COMMAND(ID_APP_EXIT, OnAppExit)
+END_MESSAGE_MAP()
+
+CMavelinApp* GetMavelinApp() { return dynamic_cast<CMavelinApp*>(AfxGetApp()); }
+
+CMavelinApp::CMavelinApp() : CWinApp(u"Mavelin Prime 8") {
+  m_programFolder = GetModuleFolder();
+  for (int i = 0; i < kToolbarCount; ++i) m_toolbars.push_back(std::make_unique<CMVSToolBar>());
+}
+
+CMavelinApp::~CMavelinApp() {
+  // Settings go back only when they were read: a run that never started
+  // must not overwrite the user's settings with the defaults.
+  if (m_preferencesLoaded) {
+    if (HKEY root = GetAppRegistryKey()) {
+      mv::SavePreferences(root, m_preferences, m_histories);
+      mv::SaveUrlHistory(root, m_histories);
+      mv::SaveFilesHistory(root, m_histories);
+      mv::SavePasteFormats(root, m_histories);
+      RegCloseKey(root);
+    }
+  }
+  mv::DestroyFormatRegistry();
+  // Documents closing cleanly take their backup copies along.
+  for (const auto& document : m_documents) m_autoSave.DocumentClosed(*document);
+  m_documents.clear();
+}
+
+void CMavelinApp::OnAutoBackup() {
+  if (!m_preferences.UseAutoBackup) return;
+  bool any = false;
+  int untitled = 0;
+  for (const auto& document : m_documents) {
+    if (document->GetFullPathText().empty()) ++untitled;
+    if (!document->IsModified()) continue;
+    m_autoSave.RegisterDocument(*document, GetAppString(334) + mv::Utf8ToUtf16(std::to_string(untitled)));
+    any = true;
+  }
+  if (!any) return;
+  SetStatusTexts(GetAppString(343));
+  m_autoSave.BackupAll();
+  SetStatusTexts(u"");
+}
+
+BOOL CMavelinApp::InitInstance() {
+  SetRegistryKey(u"Halvard");
+  m_pszProfileName = u"Mavelin Prime 8";
+  LoadStdProfileSettings(4);
+  ParseCommandLine(m_commandLine);
+  mv::RegisterAppNames();
+  RegisterAppResources();
+  CSplashWnd::EnableSplashScreen(m_commandLine.m_bShowSplash);
+  ::mv::SetMessageBoxDefaultCaption(m_pszAppName.Str());
+
+  // The preferences decide the start mode and the backup timer.
+  if (HKEY root = GetAppRegistryKey()) {
+    mv::LoadPreferences(root, m_preferences, m_histories);
+    mv::LoadUrlHistory(root, m_histories);
+    mv::LoadFilesHistory(root, m_histories);
+    mv::LoadPasteFormats(root, m_histories);
+    RegCloseKey(root);
+  }
+  m_preferencesLoaded = true;
+  m_programVersion = mv::GetProgramVersion();
+
+  auto* frame = new CMainFrame;
+  frame->m_bAutoDelete = TRUE;
+  m_pMainWnd = frame;
+  if (!frame->LoadFrame(kMainFrameResource, kMainFrameStyle)) {
+    // A failed creation has destroyed (and deleted) the frame.
+    m_pMainWnd = nullptr;
+    return FALSE;
+  }
+  m_startStamp = GetTickCount();
+  frame->StartBackupTimer();
+  mv::BuildFormatRegistry();
+  if (m_commandLine.m_bRunEmbedded || m_commandLine.m_bRunAutomated) return TRUE;
+  // The frame is made maximised; a plain start shows it so.
+  if (m_nCmdShow == SW_SHOWNORMAL) m_nCmdShow = SW_SHOWMAXIMIZED;
+  if (!ProcessShellCommand(m_commandLine)) return FALSE;
+  frame->ShowWindow(m_nCmdShow);
+  frame->UpdateWindow();
+  return TRUE;
+}
+
+int CMavelinApp::ExitInstance() {
+  SaveStdProfileSettings();
+  return CWinApp::ExitInstance();
+}
+
+void CMavelinApp::ParseCommandLine(CMVCommandLineInfo& info) const { mv::ParseCommandLine(info, m_arguments); }
+
+BOOL CMavelinApp::ProcessShellCommand(CMVCommandLineInfo& info) {
+  const mv::AppMessages& names = mv::GetAppMessages();
+  switch (info.m_nShellCommand) {
+    case CCommandLineInfo::FileNew:
+      if (m_pMainWnd) m_pMainWnd->PostMessage(names.startEmptyApplication);
+      return TRUE;
+    case CCommandLineInfo::FileOpen:
+      if (m_pMainWnd) m_pMainWnd->PostMessage(names.openCommandLineFiles);
+      return TRUE;
+    case CCommandLineInfo::FilePrint:
+    case CCommandLineInfo::FilePrintTo:
+      // Printing needs the document windows; say so rather than end silently.
+      m_nCmdShow = SW_HIDE;
+      std::fprintf(stderr, "%s: printing from the command line is not available in this build\n",
+                   mv::kProgramName);
+      return FALSE;
+    case CCommandLineInfo::FileDDE:
+      m_nCmdShow = m_nCmdShow == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+      return TRUE;
+    case CCommandLineInfo::AppUnregister:
+      ::PostQuitMessage(0);
+      return TRUE;
+    case CCommandLineInfo::AppRegister:
+    case CCommandLineInfo::FileNothing:
+      return TRUE;
+  }
+  return TRUE;
+}
+
+void CMavelinApp::RunStartSequence() {
+  const std::u16string executable = GetModulePath();
+  if (mv::FindOtherInstance(executable, static_cast<int>(::getpid())) == 0) {
+    // Crash recovery of backups left by an earlier run belongs here, once
+    // auto-save keeps backups.
+  }
+  switch (mv::ChooseStartMode(m_commandLine, m_preferences)) {
+    case mv::StartMode::kOrvanta:
+    case mv::StartMode::kLinkscope:
+      // Solutions are plug-ins; with none installed nothing opens.
+      break;
+    case mv::StartMode::kTemplateGallery:
+      if (m_commandLine.WantsTerraceWorks()) mv::StartTemplatePage() = u"Terrace Works";
+      // The template gallery is a dialog of its own; until it is part of
+      // the program the start goes on as File New.
+      OnFileNew();
+      break;
+    case mv::StartMode::kFileNew:
+      OnFileNew();
+      break;
+  }
+}
+
+void CMavelinApp::OpenCommandLineFiles() {
+  for (const CString& path : m_commandLine.m_fileList) OpenFileForUser(path);
+}
+
+void CMavelinApp::OnFileNew() {
+  auto document = std::make_unique<CMVDocument>();
+  document->AddPage(std::u16string(GetAppString(174)) + u"-1");
+  m_documents.push_back(std::move(document));
+}
+
+void CMavelinApp::OnFileOpen() {
+  CString path;
+  if (!DoPromptFileName(path, AFX_IDS_OPENFILE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, nullptr)) return;
+  // The download worker waits while files are being opened.
+  mv::FileOpeningGate().Reset();
+  OpenFileForUser(path);
+  mv::FileOpeningGate().Set();
+}
+
+CMVDocument* CMavelinApp::OpenFileForUser(const CString& path) {
+  const std::string fsPath = mv::ToFileSystemPath(path.Str());
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(fsPath, error);
+  const std::u16string full = error ? path.Str() : mv::Utf8ToUtf16(absolute.lexically_normal().string());
+  for (const auto& open : m_documents)
+    if (open->GetFullPathText() == full) return open.get();
+  if (!std::filesystem::is_regular_file(fsPath, error)) {
+    ShowFileError(393, path, std::string());
+    return nullptr;
+  }
+  mv::Result<std::unique_ptr<CMVDocument>> read = mv::OpenDocumentFile(mv::ToFileSystemPath(full));
+  if (!read.ok()) {
+    ShowFileError(391, path, read.error().message);
+    return nullptr;
+  }
+  m_documents.push_back(std::move(read).value());
+  AddToRecentFileList(full.c_str());
+  return m_documents.back().get();
+}
+
+BOOL CMavelinApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  if (CBProgram::CurrentProgram() &&
+      std::find(std::begin(kCommandsWhileScriptRuns), std::end(kCommandsWhileScriptRuns), nID) ==
+          std::end(kCommandsWhileScriptRuns))
+    return FALSE;
+  return CWinApp::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CMavelinApp::QueueDDECommand(LPCTSTR command) {
+  if (!command || !*command) return FALSE;
+  m_ddeQueue.emplace_back(command);
+  return TRUE;
+}
+
+void CMavelinApp::OnShellCommand(std::u16string_view command) {
+  const std::u16string text(command.substr(0, kMaxDdeCommandChars));
+  if (m_pMainWnd && m_pMainWnd->GetSafeHwnd() && !m_pMainWnd->IsWindowEnabled()) {
+    QueueDDECommand(text.c_str());
+    ::SetForegroundWindow(m_pMainWnd->GetSafeHwnd());
+    return;
+  }
+  OnDDECommand(text.c_str());
+}
+
+BOOL CMavelinApp::OnDDECommand(LPCTSTR command) {
+  if (!command) return FALSE;
+  const std::optional<mv::DdeCommand> parsed = mv::ParseDdeCommand(command);
+  if (!parsed || parsed->verb != mv::DdeCommand::Verb::kOpen) return FALSE;
+  if (m_pMainWnd && m_pMainWnd->GetSafeHwnd()) {
+    if (::IsIconic(m_pMainWnd->GetSafeHwnd())) m_pMainWnd->ShowWindow(SW_RESTORE);
+    else if (!m_pMainWnd->IsWindowVisible()) m_pMainWnd->ShowWindow(SW_SHOW);
+  }
+  return OpenFileForUser(parsed->arguments.front()) != nullptr;
+}
+
+BOOL CMavelinApp::OnIdle(LONG count) {
+  const BOOL more = CWinApp::OnIdle(count);
+  if (!m_ddeQueue.empty()) {
+    const std::u16string command = std::move(m_ddeQueue.front());
+    m_ddeQueue.pop_front();
+    OnDDECommand(command.c_str());
+  }
+  return more;
+}
+
+BOOL CMavelinApp::PreTranslateMessage(MSG* msg) {
+  if (CSplashWnd::PreTranslateAppMessage(msg)) return TRUE;
+  if (!m_pMainWnd || !::IsWindow(m_pMainWnd->GetSafeHwnd())) return FALSE;
+  // Keys do nothing while a print preview is shown; the mouse still works.
+  if (msg->message >= WM_KEYFIRST && msg->message <= 0x108) {
+    CView* view = GetActiveView();
+    if (view && view->IsKindOf(RUNTIME_CLASS(CPreviewView))) return TRUE;
+  }
+  return CWinApp::PreTranslateMessage(msg);
+}
+
+BOOL CMavelinApp::SaveAllModified() {
+  if (!CWinApp::SaveAllModified()) return FALSE;
+  return SaveModifiedDocuments(TRUE);
+}
+
+BOOL CMavelinApp::SaveModifiedDocuments(BOOL ask) {
+  bool allDone = true;
+  for (const auto& document : m_documents) {
+    if (!document->IsModified()) continue;
+    const std::u16string& path = document->GetFullPathText();
+    if (ask) {
+      CString question;
+      question.Format(GetAppString(330), CString(path.empty() ? GetAppString(334) : path.c_str()).GetString());
+      const int answer = ::MessageBoxW(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr, question,
+                                       nullptr, MB_YESNOCANCEL | MB_ICONWARNING);
+      if (answer == IDCANCEL) return FALSE;
+      if (answer == IDNO) continue;
+    }
+    // Without a path the document has no place to go until Save As exists:
+    // say so, and keep the program open with the document unsaved.
+    if (path.empty()) {
+      ShowFileError(394, CString(GetAppString(334)), "the document has no file name yet");
+      allDone = false;
+      continue;
+    }
+    const mv::Status saved = mv::SaveDocumentFile(*document, mv::ToFileSystemPath(path));
+    if (!saved.ok()) {
+      ShowFileError(394, CString(path.c_str()), saved.error().message);
+      allDone = false;
+      continue;
+    }
+    document->SetModified(false);
+  }
+  return allDone ? TRUE : FALSE;
+}
+
+mv::LanguageTextTable CMavelinApp::GetTextTable() const { return mv::EnglishTextTable(); }
+
+CString CMavelinApp::MakeTempFileName() {
+  std::error_code error;
+  std::string folder = std::filesystem::temp_directory_path(error).string();
+  if (error || folder.size() > 260) return CString();
+  if (!folder.ends_with('/')) folder += '/';
+  std::string pattern = folder + "MVXXXXXX";
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) return CString();
+  ::close(fd);
+  return CString(mv::Utf8ToUtf16(pattern));
+}
+
+CMainFrame* CMavelinApp::GetMainFrame() const { return dynamic_cast<CMainFrame*>(m_pMainWnd); }
+
+CMVSToolBar* CMavelinApp::GetToolbar(int index) const {
+  return index >= 0 && index < kToolbarCount ? m_toolbars[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+BOOL CMavelinApp::CreateStatusBar(CFrameWnd* frame) {
+  if (!frame || !m_statusBar.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR)) return FALSE;
+  UINT ids[std::size(kPanes)];
+  for (std::size_t i = 0; i < std::size(kPanes); ++i) ids[i] = kPanes[i].id;
+  if (!m_statusBar.SetIndicators(ids, static_cast<int>(std::size(ids)))) return FALSE;
+  for (std::size_t i = 0; i < std::size(kPanes); ++i) {
+    const int index = static_cast<int>(i);
+    m_statusBar.SetPaneInfo(index, kPanes[i].id, kPanes[i].stretch ? SBPS_STRETCH : SBPS_NORMAL, kPanes[i].width);
+  }
+  m_statusBar.SetPaneText(1, u"");
+  return TRUE;
+}
+
+BOOL CMavelinApp::CreateToolbars(CFrameWnd* frame) {
+  if (!frame) return FALSE;
+  // The first bar that cannot come up ends the row: the bars after it are
+  // not created and the frame opens without them.
+  int created = 0;
+  for (const ToolbarRow& row : kToolbars) {
+    CMVSToolBar& bar = *m_toolbars[static_cast<std::size_t>(created)];
+    if (!mv::FindToolbarResource(row.resource)) break;
+    if (!bar.CreateEx(frame, TBSTYLE_FLAT, kToolbarStyle, CRect(1, 1, 1, 1), row.controlId)) break;
+    const UINT disabled = mv::FindImageResource(mv::ImageResource::Kind::kBitmap, row.disabledImages)
+                              ? row.disabledImages
+                              : 0;
+    if (!bar.LoadToolBar(row.resource, 0, 0, row.locked, disabled)) {
+      bar.DestroyWindow();
+      break;
+    }
+    ++created;
+  }
+  for (int i = 0; i < created; ++i) {
+    const ToolbarRow& row = kToolbars[i];
+    CMVSToolBar& bar = *m_toolbars[static_cast<std::size_t>(i)];
+    bar.SetWindowText(GetAppString(row.title));
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    if (i == 0 || row.resource == kFontToolbar) {
+      frame->DockControlBar(&bar);
+    } else {
+      // To the left of the bar before it: on the same row, just after it.
+      frame->RecalcLayout();
+      CRect before;
+      m_toolbars[static_cast<std::size_t>(i - 1)]->GetWindowRect(&before);
+      before.OffsetRect(1, 0);
+      frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP, &before);
+    }
+    frame->ShowControlBar(&bar, row.visible, FALSE);
+  }
+  return created == kToolbarCount;
+}
+
+void CMavelinApp::SetStatusTexts(LPCTSTR pane0, LPCTSTR pane2, LPCTSTR pane3, LPCTSTR pane4) {
+  if (!m_statusBar.GetSafeHwnd()) return;
+  const LPCTSTR texts[] = {pane0, nullptr, pane2, pane3, pane4};
+  for (int i = 0; i < 5; ++i)
+    if (texts[i]) m_statusBar.SetPaneText(i, texts[i]);
+}
+
+void CMavelinApp::ShowPanelBars(CFrameWnd* frame, BOOL restore) {
+  if (!frame) return;
+  for (int i = 0; i < kToolbarCount; ++i) {
+    CMVSToolBar& bar = *m_toolbars[static_cast<std::size_t>(i)];
+    if (!bar.GetSafeHwnd()) continue;
+    if (restore) {
+      frame->ShowControlBar(&bar, m_toolbarVisible[i], FALSE);
+    } else {
+      m_toolbarVisible[i] = bar.IsWindowVisible() ? 1 : 0;
+      frame->ShowControlBar(&bar, FALSE, FALSE);
+    }
+  }
+}

@@ -1,0 +1,136 @@
+// CMavelinApp: the program's one application object. It starts the program
+// (InitInstance: registry root, command line, main frame, start command),
+// runs the start sequence once the message loop runs, takes shell (DDE)
+// commands, filters commands while a Basic program runs, and hooks the
+// message loop's pre-translation and idle passes.
+//
+// The drawing document windows are not part of this object: until they
+// exist, documents opened or made here are kept by the application itself
+// (Documents()).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_texts.h"
+#include "app/auto_save.h"
+#include "app/command_line.h"
+#include "app/preferences.h"
+#include "platform/afx/afx_status_bar.h"
+#include "platform/afx/afx_win_app.h"
+
+class CMainFrame;
+class CMVDocument;
+class CMVSToolBar;
+
+namespace mv {
+// Another process of the same user whose executable file name equals that
+// of `executablePath` (compared without regard to case); 0 when none.
+// `self` is skipped.
+int FindOtherInstance(std::u16string_view executablePath, int self);
+}  // namespace mv
+
+class CMavelinApp : public CWinApp {
+ public:
+  CMavelinApp();
+  ~CMavelinApp() override;
+  CMavelinApp(const CMavelinApp&) = delete;
+  CMavelinApp& operator=(const CMavelinApp&) = delete;
+
+  // The program's arguments (argv[1..], UTF-8), given before InitInstance.
+  void SetArguments(std::vector<std::string> arguments) { m_arguments = std::move(arguments); }
+
+  BOOL InitInstance() override;
+  int ExitInstance() override;
+  BOOL OnIdle(LONG count) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  // While a Basic program runs only the about box, the output window and
+  // run, stop and pause of scripts are routed; everything else is refused.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  // [open("FILE")] shows the main window and opens the file; the print
+  // commands need the document windows and are refused.
+  BOOL OnDDECommand(LPCTSTR command) override;
+  BOOL SaveAllModified() override;
+
+  // ---- command line and shell commands ----
+  void ParseCommandLine(CMVCommandLineInfo& info) const;
+  // Posts the start message for the main frame; false ends the program.
+  BOOL ProcessShellCommand(CMVCommandLineInfo& info);
+  const CMVCommandLineInfo& GetCommandLineInfo() const { return m_commandLine; }
+  // Commands arriving while the main window is disabled wait here and run
+  // one per idle pass. Empty texts are not queued.
+  virtual BOOL QueueDDECommand(LPCTSTR command);
+  virtual int GetQueuedDDECommandCount() const { return static_cast<int>(m_ddeQueue.size()); }
+  // A command text as the main frame takes it from the shell: cut to 519
+  // characters, queued while the main window is disabled, else carried out.
+  void OnShellCommand(std::u16string_view command);
+
+  // ---- start sequence ----
+  // "MV: Start Empty Application": other instance check, then one start mode.
+  void RunStartSequence();
+  // "MV: Open File List From Cmd Line".
+  void OpenCommandLineFiles();
+  void OnFileNew();
+  // File Open: the file dialog, then OpenFileForUser.
+  void OnFileOpen();
+  // Opens a file the user named: a native document is read and kept. Errors
+  // are reported to the user once, here; null on failure.
+  CMVDocument* OpenFileForUser(const CString& path);
+  const std::vector<std::unique_ptr<CMVDocument>>& Documents() const { return m_documents; }
+
+  // ---- services ----
+  DWORD GetStartStamp() const { return m_startStamp; }
+  std::int32_t GetProgramVersion() const { return m_programVersion; }
+  CString GetProgramFolder() const { return m_programFolder; }
+  virtual mv::LanguageTextTable GetTextTable() const;
+  // A new, empty file "MV*.tmp" in the temporary folder; empty on failure.
+  static CString MakeTempFileName();
+  CMVPreferences& Preferences() { return m_preferences; }
+  const CMVPreferences& Preferences() const { return m_preferences; }
+  AppHistories& Histories() { return m_histories; }
+  CMVAutoSaveManager& AutoSave() { return m_autoSave; }
+  // Command 36597, sent by the main frame's backup timer: while auto-backup
+  // is on, every modified document is copied to the backup folder.
+  void OnAutoBackup();
+
+  // ---- bars (created by the main frame) ----
+  BOOL CreateStatusBar(CFrameWnd* frame);
+  BOOL CreateToolbars(CFrameWnd* frame);
+  // Texts of panes 0, 2, 3 and 4; null leaves a pane as it is.
+  void SetStatusTexts(LPCTSTR pane0, LPCTSTR pane2 = nullptr, LPCTSTR pane3 = nullptr, LPCTSTR pane4 = nullptr);
+  CStatusBar& GetStatusBar() { return m_statusBar; }
+  CMVSToolBar* GetToolbar(int index) const;
+  // Hides the toolbars remembering which were visible, or shows those again.
+  void ShowPanelBars(CFrameWnd* frame, BOOL restore);
+  CMainFrame* GetMainFrame() const;
+
+  static constexpr int kToolbarCount = 11;
+
+ protected:
+  // Documents that were modified are offered for saving; false on cancel.
+  virtual BOOL SaveModifiedDocuments(BOOL ask);
+
+ private:
+  std::vector<std::string> m_arguments;
+  std::vector<std::unique_ptr<CMVSToolBar>> m_toolbars;  // kToolbarCount, created by the main frame
+  BYTE m_toolbarVisible[kToolbarCount] = {};             // remembered by ShowPanelBars
+  CStatusBar m_statusBar;
+  CString m_programFolder;
+  CMVCommandLineInfo m_commandLine;
+  std::deque<std::u16string> m_ddeQueue;
+  DWORD m_startStamp = 0;
+  std::int32_t m_programVersion = 0;
+  CMVPreferences m_preferences;
+  AppHistories m_histories;
+  std::vector<std::unique_ptr<CMVDocument>> m_documents;
+  bool m_preferencesLoaded = false;  // written back at destruction only when read first
+  CMVAutoSaveManager m_autoSave{mv::DefaultBackupFolder()};
+
+  DECLARE_MESSAGE_MAP()
+};
+
+// The application object; null when none exists.
+CMavelinApp* GetMavelinApp();

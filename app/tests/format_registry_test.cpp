@@ -1,0 +1,79 @@
+#include "app/format_registry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int Count(const CMVFormatInfo* head) {
+  int n = 0;
+  for (; head; head = head->m_next.get()) ++n;
+  return n;
+}
+
+TEST(FormatRegistry, ListsAndLookups) {
+  mv::BuildFormatRegistry();
+  CMVFormatInfo* main = mv::FormatListHead();
+  ASSERT_NE(main, nullptr);
+  mv::BuildFormatRegistry();  // a second build changes nothing
+  EXPECT_EQ(mv::FormatListHead(), main);
+  EXPECT_EQ(Count(main), 20);
+  EXPECT_EQ(Count(mv::CommandListHead()), 1);
+
+  struct Case {
+    const char* name;
+    std::u16string text;
+    std::int32_t kind;  // 0: not found
+    std::int32_t id;
+  };
+  const Case kCases[] = {
+      {"own entry before the combined one", u"mvd", mv::kKindDocument, 1},
+      {"case counts", u"MVD", 0, 0},
+      {"no dot", u".mvd", 0, 0},
+      {"command list", u"mvocmd", mv::kKindCommandFile, 52},
+      {"second extension of a format", u"pict", mv::kKindPict, 51},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CMVExtensionInfo* ext = reinterpret_cast<CMVExtensionInfo*>(1);
+    CMVFormatInfo* format = FindRegisteredExtension(c.text, &ext);
+    if (c.kind == 0) {
+      EXPECT_EQ(format, nullptr);
+      EXPECT_EQ(ext, nullptr);
+    } else {
+      ASSERT_NE(format, nullptr);
+      EXPECT_EQ(format->m_kind, c.kind);
+      EXPECT_EQ(ext->m_id, c.id);
+    }
+  }
+  CMVExtensionInfo* ext = nullptr;
+  CMVFormatInfo* byId = FindRegisteredExtensionById(1, &ext);
+  ASSERT_NE(byId, nullptr);
+  EXPECT_EQ(byId, main);
+  EXPECT_EQ(ext->m_text, u"mvd");
+  EXPECT_EQ(ext->m_typeCode, 0x6D766461u);
+  EXPECT_EQ(FindRegisteredExtensionById(41, &ext), nullptr);
+
+  // Open dialogs list readable extensions, save dialogs writable ones.
+  for (const CMVFormatInfo* f = main; f; f = f->m_next.get()) {
+    bool readable = false, writable = false;
+    for (const CMVExtensionInfo* e = f->m_extensions.get(); e; e = e->m_next.get()) {
+      readable |= e->m_readable != 0;
+      writable |= e->m_writable != 0;
+      if (e->m_next) {
+        EXPECT_EQ(e->m_next->m_prev, e);
+      }
+    }
+    const bool exportOnly = (f->m_kind & (mv::kKindHtml | mv::kKindEps | mv::kKindSwf | mv::kKindPdf | mv::kKindSvg));
+    EXPECT_EQ(readable, !exportOnly);
+    EXPECT_TRUE(writable || f->m_kind == mv::kKindPict);
+    if (f->m_next) {
+      EXPECT_EQ(f->m_next->m_prev, f);
+    }
+  }
+  EXPECT_EQ(main->m_next->m_next->m_displayText, u"Mavelin XML Template");
+  EXPECT_EQ(mv::CommandListHead()->m_shortName, u"Mavelin Suite command file");
+  mv::DestroyFormatRegistry();
+  EXPECT_EQ(mv::FormatListHead(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,405 @@
+// The application started on the headless screen: its main frame and bars,
+// the start sequence, files from the command line and the shell, closing.
+#include "app/mavelin_app.h"
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/app_messages.h"
+#include "app/main_frame.h"
+#include "app/splash_wnd.h"
+#include "fileformat/binary/document_file.h"
+#include "formula/formula_evaluator.h"
+#include "model/connectors/connector.h"
+#include "model/connectors/mv_group.h"
+#include "model/document/mv_document.h"
+#include "model/geometry/mv_segment.h"
+#include "model/pictures/picture_classes.h"
+#include "model/shapes/guide.h"
+#include "platform/afx/afx_doc_manager.h"
+#include "platform/afx/afx_resource.h"
+#include "platform/base/clock.h"
+#include "platform/base/sync.h"
+#include "platform/base/utf16.h"
+#include "platform/controls/message_box.h"
+#include "platform/registry/registry_store.h"
+#include "platform/registry/win_registry.h"
+#include "platform/user/headless.h"
+#include "script/script_engine_adapter.h"
+#include "uiframework/mvs_toolbar.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class AppStart : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    mv::InstallFormulaEngine();
+    mv::InstallScriptEngine();
+    mv::RegisterGeometryClasses();
+    mv::RegisterConnectorClasses();
+    mv::RegisterGroupClasses();
+    mv::RegisterPictureClasses();
+    mv::RegisterGuideClasses();
+  }
+
+  void SetUp() override {
+    mv::ResetWindowSystem();
+    mv::SetScreenSize(1024, 768);
+    mv::ClearResources();
+    CMVSToolBar::ReleaseSharedImages();
+    CMVSToolBar::ClearCommandImages();
+    m_dir = fs::temp_directory_path() /
+            ("mvapp-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(m_dir);
+    // Backup copies go below the test folder.
+    ::setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
+    mv::SetMessageBoxAnswerer([this](const mv::MessageBoxRequest& request) {
+      m_boxes.push_back(request.text);
+      return m_boxAnswer;
+    });
+  }
+
+  void TearDown() override {
+    if (m_app && m_app->m_pMainWnd && m_app->m_pMainWnd->GetSafeHwnd()) m_app->m_pMainWnd->DestroyWindow();
+    m_app.reset();
+    CWnd::DeleteTempMap();
+    mv::SetMessageBoxAnswerer(nullptr);
+    mv::ResetWindowSystem();
+    mv::ClearResources();
+    CMVSToolBar::ReleaseSharedImages();
+    std::error_code ignored;
+    fs::remove_all(m_dir, ignored);
+  }
+
+  // Starts the application with these arguments; InitInstance's answer.
+  bool Start(std::vector<std::string> args) {
+    m_app = std::make_unique<CMavelinApp>();
+    m_app->SetArguments(std::move(args));
+    return m_app->InitInstance() != FALSE;
+  }
+
+  // A native document with one page, saved to `name` in the test folder.
+  std::string MakeDocument(const std::string& name) {
+    CMVDocument doc;
+    doc.AddPage(u"Page-1");
+    const std::string path = (m_dir / name).string();
+    EXPECT_TRUE(mv::SaveDocumentFile(doc, path).ok());
+    return path;
+  }
+
+  std::vector<std::u16string> DocumentPaths() const {
+    std::vector<std::u16string> paths;
+    for (const auto& doc : m_app->Documents()) paths.push_back(doc->GetFullPathText());
+    return paths;
+  }
+
+  bool QuitPosted() {
+    MSG msg{};
+    for (int i = 0; i < 100 && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
+      if (msg.message == WM_QUIT) return true;
+    return false;
+  }
+
+  mv::RegistryStore m_store;  // in memory
+  mv::ScopedRegistry m_useStore{m_store};
+  mv::FakeClock m_clock;
+  mv::ScopedClock m_useClock{m_clock};
+  fs::path m_dir;
+  std::vector<std::u16string> m_boxes;
+  int m_boxAnswer = IDOK;
+  std::unique_ptr<CMavelinApp> m_app;
+};
+
+TEST_F(AppStart, MainFrameWithMenuStatusBarAndMainToolbar) {
+  ASSERT_TRUE(Start({}));
+  CMainFrame* frame = m_app->GetMainFrame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(GetMavelinApp(), m_app.get());
+  EXPECT_TRUE(frame->IsWindowVisible());
+  EXPECT_EQ(frame->GetTitle(), CString(u"Mavelin Prime 8"));
+  EXPECT_EQ(::GetMenuItemCount(::GetMenu(frame->GetSafeHwnd())), 3);
+
+  CStatusBar& status = m_app->GetStatusBar();
+  ASSERT_EQ(status.GetCount(), 8);
+  EXPECT_EQ(status.GetPaneText(3), CString(u"Mouse"));
+  EXPECT_EQ(status.GetPaneText(5), CString(u"OVR"));
+
+  // The main toolbar comes up; the row stops at the first bar the program
+  // has no resource for.
+  CMVSToolBar* main = m_app->GetToolbar(0);
+  ASSERT_TRUE(main->GetSafeHwnd());
+  EXPECT_EQ(main->GetButtonCount(), 4);
+  EXPECT_TRUE(main->IsWindowVisible());
+  EXPECT_FALSE(m_app->GetToolbar(1)->GetSafeHwnd());
+
+  EXPECT_EQ(frame->GetBackupTimer(), CMainFrame::kBackupTimerId) << "auto-backup is on by default";
+  EXPECT_TRUE(m_app->Documents().empty()) << "the start sequence waits for the message loop";
+  mv::PumpMessages();
+  ASSERT_EQ(m_app->Documents().size(), 1u) << "the start sequence made a new document";
+  EXPECT_EQ(m_app->Documents()[0]->GetPageCount(), 1);
+}
+
+TEST_F(AppStart, SplashShowsUntilItsTimeOrAKey) {
+  ASSERT_TRUE(Start({}));
+  CSplashWnd* splash = CSplashWnd::Current();
+  ASSERT_NE(splash, nullptr);
+  CRect rect;
+  splash->GetWindowRect(&rect);
+  EXPECT_EQ(rect.Width(), 418);
+  EXPECT_EQ(rect.Height(), 500);
+  mv::PumpMessages();
+  EXPECT_NE(CSplashWnd::Current(), nullptr);
+  m_clock.Advance(CSplashWnd::kTimerMs);
+  mv::PumpMessages();
+  EXPECT_EQ(CSplashWnd::Current(), nullptr);
+
+  // A second splash, hidden by a key that the program then never sees.
+  CSplashWnd::ShowSplashScreen(m_app->m_pMainWnd);
+  ASSERT_NE(CSplashWnd::Current(), nullptr);
+  MSG key{m_app->m_pMainWnd->GetSafeHwnd(), WM_KEYDOWN, 'A', 0, 0, {}};
+  EXPECT_TRUE(m_app->PreTranslateMessage(&key));
+  EXPECT_EQ(CSplashWnd::Current(), nullptr);
+  EXPECT_FALSE(m_app->PreTranslateMessage(&key)) << "the next key goes through";
+}
+
+TEST_F(AppStart, EmbeddedStartShowsNothing) {
+  ASSERT_TRUE(Start({"-Embedding"}));
+  EXPECT_EQ(CSplashWnd::Current(), nullptr);
+  EXPECT_FALSE(m_app->m_pMainWnd->IsWindowVisible());
+  mv::PumpMessages();
+  EXPECT_TRUE(m_app->Documents().empty());
+}
+
+TEST_F(AppStart, OpensTheFirstFileOfTheCommandLineOnly) {
+  const std::string a = MakeDocument("a.mvd");
+  const std::string b = MakeDocument("b.mvd");
+  ASSERT_TRUE(Start({a, b}));
+  mv::PumpMessages();
+  EXPECT_EQ(DocumentPaths(), std::vector<std::u16string>{mv::Utf8ToUtf16(a)});
+  EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(AppStart, FileErrorsAreReportedOnceAndOpenNothing) {
+  const std::string bad = (m_dir / "bad.mvd").string();
+  std::ofstream(bad, std::ios::binary) << "not a drawing at all";
+  struct Case {
+    const char* name;
+    std::string arg;
+    std::u16string boxStart;
+  };
+  const Case kCases[] = {
+      {"missing", (m_dir / "none.mvd").string(), u"Can't open file: " + mv::Utf8ToUtf16((m_dir / "none.mvd").string())},
+      {"damaged", bad, u"Error reading file: " + mv::Utf8ToUtf16(bad)},
+      {"a bare switch word is a file name", "ww", u"Can't open file: ww"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    m_boxes.clear();
+    ASSERT_TRUE(Start({c.arg}));
+    mv::PumpMessages();
+    EXPECT_TRUE(m_app->Documents().empty());
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].substr(0, c.boxStart.size()), c.boxStart);
+    m_app->m_pMainWnd->DestroyWindow();
+    m_app.reset();
+  }
+}
+
+TEST_F(AppStart, SolutionSwitchWithoutItsPluginOpensNothing) {
+  ASSERT_TRUE(Start({"/ww"}));
+  mv::PumpMessages();
+  EXPECT_TRUE(m_app->Documents().empty());
+}
+
+TEST_F(AppStart, PrintingFromTheCommandLineEndsTheStart) {
+  EXPECT_FALSE(Start({"/p", MakeDocument("a.mvd")}));
+}
+
+TEST_F(AppStart, ShellCommandsWaitWhileAModalStateLastsAndRunInOrder) {
+  const std::string a = MakeDocument("a.mvd");
+  const std::string b = MakeDocument("b.mvd");
+  ASSERT_TRUE(Start({}));
+  mv::PumpMessages();
+  const std::size_t before = m_app->Documents().size();
+  HWND main = m_app->m_pMainWnd->GetSafeHwnd();
+  ::EnableWindow(main, FALSE);
+  m_app->OnShellCommand(u"[open(\"" + mv::Utf8ToUtf16(a) + u"\")]");
+  m_app->OnShellCommand(u"[open(\"" + mv::Utf8ToUtf16(b) + u"\")]");
+  EXPECT_EQ(m_app->GetQueuedDDECommandCount(), 2);
+  EXPECT_EQ(m_app->Documents().size(), before);
+  ::EnableWindow(main, TRUE);
+
+  m_app->OnIdle(0);
+  EXPECT_EQ(m_app->GetQueuedDDECommandCount(), 1) << "one command per idle pass";
+  m_app->OnIdle(1);
+  EXPECT_EQ(m_app->GetQueuedDDECommandCount(), 0);
+  ASSERT_EQ(m_app->Documents().size(), before + 2);
+  EXPECT_EQ(m_app->Documents()[before]->GetFullPathText(), mv::Utf8ToUtf16(a));
+  EXPECT_EQ(m_app->Documents()[before + 1]->GetFullPathText(), mv::Utf8ToUtf16(b));
+
+  // The same file again shows the open document; unknown commands do nothing.
+  EXPECT_TRUE(m_app->OnDDECommand((u"[open(\"" + mv::Utf8ToUtf16(a) + u"\")]").c_str()));
+  EXPECT_EQ(m_app->Documents().size(), before + 2);
+  EXPECT_FALSE(m_app->OnDDECommand(u"[run(\"x\")]"));
+  EXPECT_FALSE(m_app->QueueDDECommand(u""));
+}
+
+TEST_F(AppStart, FileCommandsFromTheMenu) {
+  const std::string a = MakeDocument("a.mvd");
+  ASSERT_TRUE(Start({"-Embedding"}));  // no start sequence
+  std::u16string answer;
+  mv::SetFilePrompt([&](mv::FilePromptRequest& request) {
+    if (answer.empty()) return false;
+    request.fileName = answer;
+    return true;
+  });
+  CWnd* main = m_app->m_pMainWnd;
+  main->SendMessage(WM_COMMAND, ID_FILE_NEW);
+  EXPECT_EQ(m_app->Documents().size(), 1u);
+  main->SendMessage(WM_COMMAND, ID_FILE_OPEN);  // cancelled
+  EXPECT_EQ(m_app->Documents().size(), 1u);
+  answer = mv::Utf8ToUtf16(a);
+  main->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+  EXPECT_EQ(DocumentPaths().back(), answer);
+  EXPECT_TRUE(mv::FileOpeningGate().IsSet()) << "the gate opens again after the opening";
+  mv::SetFilePrompt(nullptr);
+}
+
+TEST_F(AppStart, ClosingAsksAboutModifiedDocuments) {
+  const std::string a = MakeDocument("a.mvd");
+  ASSERT_TRUE(Start({a}));
+  mv::PumpMessages();
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  CMVDocument& doc = *m_app->Documents()[0];
+  doc.SetModified(true);
+  fs::remove(a);
+
+  m_boxAnswer = IDCANCEL;
+  m_app->m_pMainWnd->SendMessage(WM_CLOSE);
+  ASSERT_NE(m_app->m_pMainWnd, nullptr) << "cancel keeps the program open";
+  EXPECT_EQ(m_boxes.size(), 1u);
+  EXPECT_FALSE(fs::exists(a));
+
+  m_boxAnswer = IDYES;
+  m_app->m_pMainWnd->SendMessage(WM_CLOSE);
+  EXPECT_EQ(m_app->m_pMainWnd, nullptr);
+  EXPECT_TRUE(fs::is_regular_file(a)) << "saved to its own file";
+  EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(AppStart, ClosingTheMainFrameEndsTheLoopAndKeepsTheSettings) {
+  ASSERT_TRUE(Start({}));
+  m_app->Preferences().MeasureUnit = 3;
+  m_app->m_pMainWnd->SendMessage(WM_CLOSE);
+  EXPECT_EQ(m_app->m_pMainWnd, nullptr);
+  EXPECT_TRUE(QuitPosted());
+  m_app->ExitInstance();
+  m_app.reset();  // writes the preferences back
+
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyW(HKEY_CURRENT_USER, u"Software\\Halvard\\Mavelin Prime 8\\AppPrefsDefault", &key),
+            ERROR_SUCCESS);
+  DWORD unit = 0, size = sizeof unit, type = 0;
+  EXPECT_EQ(RegQueryValueExW(key, u"MeasureUnit", nullptr, &type, reinterpret_cast<BYTE*>(&unit), &size),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(unit, 3u);
+}
+
+TEST_F(AppStart, BackupTimerFollowsThePreferences) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyW(HKEY_CURRENT_USER, u"Software\\Halvard\\Mavelin Prime 8\\AppPrefsSave", &key),
+            ERROR_SUCCESS);
+  const DWORD off = 0;
+  RegSetValueExW(key, u"UseAutoBackup", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
+  RegCloseKey(key);
+  ASSERT_TRUE(Start({}));
+  CMainFrame* frame = m_app->GetMainFrame();
+  EXPECT_EQ(frame->GetBackupTimer(), 0u);
+  m_app->Preferences().UseAutoBackup = 1;
+  frame->StartBackupTimer();
+  EXPECT_EQ(frame->GetBackupTimer(), CMainFrame::kBackupTimerId);
+}
+
+TEST_F(AppStart, BackupTimerCopiesModifiedDocuments) {
+  ASSERT_TRUE(Start({}));
+  mv::PumpMessages();
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  m_app->Documents()[0]->SetModified(true);
+  m_clock.Advance(5 * 60000);
+  mv::PumpMessages();
+  const fs::path copy = m_dir / "data/Halvard/Mavelin/Backup/Untitled1.mvd";
+  EXPECT_TRUE(fs::is_regular_file(copy));
+  EXPECT_TRUE(fs::is_regular_file(m_dir / "data/Halvard/Mavelin/Backup/bk_guard.mvg"));
+  m_app->m_pMainWnd->DestroyWindow();
+  m_app.reset();  // a clean end removes the copy
+  EXPECT_FALSE(fs::exists(copy));
+}
+
+TEST(MainFrameSize, RestoringAMaximisedWindowResetsItsMaximisedPlace) {
+  struct Case {
+    const char* name;
+    WORD last;
+    UINT type;
+    WORD want;
+    bool reset;
+  };
+  const Case kCases[] = {
+      {"minimise", 2, SIZE_MINIMIZED, 1, false},
+      {"restore after minimise", 1, SIZE_MAXIMIZED, 2, false},
+      {"maximise", 0, SIZE_MAXIMIZED, 2, false},
+      {"maximised to normal", 2, SIZE_RESTORED, 0, true},
+      {"normal stays", 0, SIZE_RESTORED, 0, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    bool reset = false;
+    EXPECT_EQ(mv::NextSizeType(c.last, c.type, &reset), c.want);
+    EXPECT_EQ(reset, c.reset);
+  }
+}
+
+TEST(AppServices, TempFileNameMakesAnEmptyFile) {
+  const CString name = CMavelinApp::MakeTempFileName();
+  ASSERT_FALSE(name.IsEmpty());
+  const fs::path path = mv::Utf16ToUtf8(name.Str());
+  EXPECT_EQ(path.filename().string().substr(0, 2), "MV");
+  EXPECT_TRUE(fs::exists(path));
+  EXPECT_EQ(fs::file_size(path), 0u);
+  fs::remove(path);
+}
+
+TEST(AppServices, FindsAnotherInstanceByFileNameOnly) {
+  // A copy of sleep under a name no other process has.
+  const fs::path copy = fs::temp_directory_path() / ("MvInstance" + std::to_string(::getpid()));
+  fs::copy_file("/bin/sleep", copy, fs::copy_options::overwrite_existing);
+  const std::string program = copy.string();
+  char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("30"), nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ), 0);
+  const std::u16string otherFolder = u"/elsewhere/" + mv::Utf8ToUtf16(copy.filename().string());
+  std::u16string upper = otherFolder;
+  for (char16_t& c : upper)
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  int found = 0;
+  // The child's executable shows once it has started.
+  for (int i = 0; i < 200 && found == 0; ++i) {
+    found = mv::FindOtherInstance(upper, ::getpid());
+    if (!found) ::usleep(10000);
+  }
+  EXPECT_EQ(found, child);
+  EXPECT_EQ(mv::FindOtherInstance(otherFolder, child), 0) << "the process itself is skipped";
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  fs::remove(copy);
+}
+
+}  // namespace
