@@ -1,7 +1,5 @@
 #include "app/command_line.h"
 
-#include <filesystem>
-
 #include "platform/base/utf16.h"
 
 void CMVCommandLineInfo::ParseParam(const char16_t* param, BOOL isSwitch, BOOL isLast) {
@@ -13,16 +11,6 @@ void CMVCommandLineInfo::ParseParam(const char16_t* param, BOOL isSwitch, BOOL i
 }
 
 namespace mv {
-
-bool IsCommandLineSwitch(const std::string& argument) {
-  if (argument.size() < 2) return false;
-  if (argument[0] == '-') return true;
-  if (argument[0] != '/') return false;
-  // "/" also starts every absolute path here: "/ww" is a switch, "/home/a.mvd"
-  // and an existing "/ww" are files.
-  std::error_code error;
-  return argument.find('/', 1) == std::string::npos && !std::filesystem::exists(argument, error);
-}
 
 void ParseCommandLine(CMVCommandLineInfo& info, const std::vector<std::string>& arguments) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {

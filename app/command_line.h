@@ -26,9 +26,6 @@ class CMVCommandLineInfo : public CCommandLineInfo {
 };
 
 namespace mv {
-// A leading "-" makes a switch of the rest; so does a leading "/" unless the
-// argument is a path (holds a further "/" or names an existing file).
-bool IsCommandLineSwitch(const std::string& argument);
 // Fills the record from the program's arguments (argv[1..], UTF-8).
 void ParseCommandLine(CMVCommandLineInfo& info, const std::vector<std::string>& arguments);
 }  // namespace mv

@@ -1,6 +1,8 @@
 // The start command line and the shell's DDE commands.
 #include "platform/afx/afx_dde.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "platform/afx/afx_doc_view.h"
@@ -67,12 +69,19 @@ bool PrintDocument(CWinApp& app, const CString& file, const CString& printer) {
 
 void SetCommandLineArguments(std::vector<std::string> arguments) { Arguments() = std::move(arguments); }
 
+bool IsCommandLineSwitch(const std::string& argument) {
+  if (argument.size() < 2) return false;
+  if (argument[0] == '-') return true;
+  if (argument[0] != '/') return false;
+  std::error_code error;
+  return argument.find('/', 1) == std::string::npos && !std::filesystem::exists(argument, error);
+}
+
 void ParseCommandLine(CCommandLineInfo& info) {
   const std::vector<std::string>& args = Arguments();
   for (std::size_t i = 0; i < args.size(); ++i) {
-    std::u16string text = Utf8ToUtf16(args[i]);
-    const bool isSwitch = !text.empty() && (text[0] == u'-' || text[0] == u'/');
-    if (isSwitch) text.erase(0, 1);
+    const bool isSwitch = mv::IsCommandLineSwitch(args[i]);
+    const std::u16string text = Utf8ToUtf16(isSwitch ? args[i].substr(1) : args[i]);
     info.ParseParam(text.c_str(), isSwitch, i + 1 == args.size());
   }
 }

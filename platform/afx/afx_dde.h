@@ -48,6 +48,11 @@ class CCommandLineInfo : public CObject {
 };
 
 namespace mv {
+// Whether a start argument is a switch: it starts with '-', or with '/' and
+// has no further '/' and names no existing file ("/" also starts every
+// absolute path here: "/p" is a switch, "/home/a.mvd" and an existing "/p"
+// are files).
+bool IsCommandLineSwitch(const std::string& argument);
 // The program's arguments (argv[1..]) for ParseCommandLine, as UTF-8.
 void SetCommandLineArguments(std::vector<std::string> arguments);
 // Fills the record from the arguments given to SetCommandLineArguments.

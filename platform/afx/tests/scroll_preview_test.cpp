@@ -337,5 +337,18 @@ TEST(CommandLine, ParametersBecomeTheShellCommand) {
   }
 }
 
+TEST(CommandLine, AbsolutePathsAreFilesNotSwitches) {
+  // "/" starts a switch only when what follows is no path.
+  mv::SetCommandLineArguments({"/p", "/home/u/a.drw"});
+  CCommandLineInfo info;
+  mv::ParseCommandLine(info);
+  EXPECT_EQ(info.m_nShellCommand, CCommandLineInfo::FilePrint);
+  EXPECT_EQ(info.m_strFileName, CString(u"/home/u/a.drw"));
+  EXPECT_TRUE(mv::IsCommandLineSwitch("-x"));
+  EXPECT_FALSE(mv::IsCommandLineSwitch("/"));
+  EXPECT_FALSE(mv::IsCommandLineSwitch("/tmp")) << "an existing file";
+  mv::SetCommandLineArguments({});
+}
+
 }  // namespace
 }  // namespace doctest
