@@ -1,0 +1,407 @@
+// Reading Visio 2003 XML drawings: small hand-written drawings are read into
+// a new document and the pages, shapes' cells, geometry, styles, glue and
+// text are checked; damaged and hostile files give a clear error or are
+// read without harm.
+#include "exchange/visio/visio_import.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "core/mv_property.h"
+#include "exchange/visio/visio_parse.h"
+#include "formula/formula_compiler.h"
+#include "formula/formula_evaluator.h"
+#include "model/connectors/connector.h"
+#include "model/connectors/mv_group.h"
+#include "model/document/mv_document.h"
+#include "model/geometry/mv_segment.h"
+#include "model/geometry/mv_shape.h"
+#include "model/shapes/guide.h"
+#include "model/text/text_object.h"
+
+namespace {
+
+class VisioImportTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    mv::InstallFormulaCompiler();
+    mv::InstallFormulaEngine();
+    mv::RegisterGeometryClasses();
+    mv::RegisterConnectorClasses();
+    mv::RegisterGroupClasses();
+  }
+
+  // A new document as the program makes one: a single empty page.
+  VisioImportTest() { static_cast<void>(doc.AddPage(u"Page-1")); }
+
+  mv::Result<mv::VisioImportReport> ReadText(const std::string& xml) {
+    return mv::ImportVisioMemory(xml.data(), xml.size(), doc);
+  }
+  mv::Result<mv::VisioImportReport> ReadFile(const char* name) {
+    return mv::ImportVisioFile(std::string(MV_TEST_DATA_DIR) + "/" + name, doc);
+  }
+
+  CMVPaint* Shape(int page, int index) { return doc.GetPageAt(page)->GetPaintAt(index); }
+  static double Cell(CMVSIOwner* owner, int number, int row = 0) {
+    CMVProperty* cell = owner ? owner->GetCell(number, row, 0) : nullptr;
+    return cell ? cell->GetDouble() : NAN;
+  }
+
+  CMVDocument doc;
+};
+
+// One page holding `shapes`, 10 in square.
+std::string Drawing(const std::string& shapes, const std::string& extra = "") {
+  return "<VisioDocument>" + extra +
+         "<Pages><Page ID='0' Name='P'><PageSheet><PageProps><PageWidth>10</PageWidth>"
+         "<PageHeight>10</PageHeight></PageProps></PageSheet><Shapes>" +
+         shapes + "</Shapes></Page></Pages></VisioDocument>";
+}
+
+TEST(VisioParse, TextReadersFollowTheCConversions) {
+  struct Case {
+    const char16_t* text;
+    bool boolean;
+    int integer;
+  };
+  const Case kCases[] = {
+      {u"true", true, -7}, {u"TRUE", true, -7}, {u"1", true, 1},   {u"FALSE", false, -7},
+      {u"0", false, 0},    {u"yes", false, -7}, {u" 12ab", true, 12}, {u"-3", true, -3},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)));
+    const std::u16string text = c.text;
+    EXPECT_EQ(ParseBoolText(&text, false), c.boolean);
+    EXPECT_EQ(ParseIntText(&text, -7), c.integer);
+  }
+  EXPECT_TRUE(ParseBoolText(nullptr, true));
+  EXPECT_EQ(ParseIntText(nullptr, 4), 4);
+  const std::u16string huge = u"1e999";
+  EXPECT_FALSE(mv::visio::ReadDouble(&huge).has_value());
+  const std::u16string rgb = u"#FF8000";
+  EXPECT_EQ(mv::visio::ReadRgbText(&rgb).value(), 0x0080FFu);
+}
+
+TEST_F(VisioImportTest, BasicDrawingGivesPageShapeCellsGeometryAndText) {
+  const auto result = ReadFile("basic.vdx");
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  EXPECT_EQ(doc.GetTitle(), u"Site plan");
+  EXPECT_EQ(doc.GetAuthor(), u"Ann");
+  EXPECT_EQ(doc.GetIndexDecoder().Palette()[5].GetRed(), 0x10);
+  EXPECT_EQ(doc.GetIndexDecoder().Palette()[5].GetBlue(), 0x30);
+
+  // The file's page replaced the document's empty one.
+  ASSERT_EQ(doc.GetPageCount(), 1);
+  EXPECT_EQ(doc.GetPageAt(0)->GetName(), u"Plan");
+  EXPECT_EQ(doc.GetPageAt(0)->GetId(), 1);
+  EXPECT_DOUBLE_EQ(doc.GetPageWidth(), 2159);
+  EXPECT_DOUBLE_EQ(doc.GetPageHeight(), 2794);
+
+  ASSERT_EQ(doc.GetPageAt(0)->GetPaintCount(), 1);
+  auto* box = dynamic_cast<CMVShape*>(Shape(0, 0));
+  ASSERT_NE(box, nullptr);
+  std::int32_t id = 0;
+  ASSERT_TRUE(box->GetObjectId(id));
+  EXPECT_EQ(id, 2);  // Visio ID + 1
+  EXPECT_EQ(box->GetCell(146, 0, 0)->GetText(), u"Box");
+  EXPECT_DOUBLE_EQ(box->GetWidth(), 254);
+  EXPECT_DOUBLE_EQ(box->GetHeight(), 127);
+  EXPECT_DOUBLE_EQ(Cell(box, 4), 508);
+  EXPECT_DOUBLE_EQ(Cell(box, 5), 2794 - 762);  // y flipped against the page
+  EXPECT_DOUBLE_EQ(Cell(box, 9), 127 - 63.5);
+  EXPECT_FALSE(box->GetCell(8, 0, 0)->HasFormula()) << "the file's value, not its formula";
+
+  // Line: weight floored to whole tenths, colour, mapped pattern and head.
+  EXPECT_DOUBLE_EQ(Cell(box, 44), 2);
+  const MV_COLOR line = box->GetCell(45, 0, 0)->GetColor();
+  EXPECT_TRUE(line.IsRGB());
+  EXPECT_EQ(line.GetRed(), 255);
+  EXPECT_EQ(line.GetGreen(), 128);
+  EXPECT_EQ(line.GetBlue(), 0);
+  EXPECT_EQ(box->GetCell(43, 0, 0)->GetInt(), 10);
+  EXPECT_EQ(box->GetCell(47, 0, 0)->GetInt(), 17);
+  EXPECT_EQ(box->GetCell(48, 0, 0)->GetInt(), 4);
+  // A solid fill paints with the fill colour here.
+  EXPECT_EQ(box->GetCell(51, 0, 0)->GetColor().GetRed(), 255);
+  EXPECT_EQ(box->GetCell(51, 0, 0)->GetColor().GetGreen(), 0);
+  EXPECT_EQ(box->GetCell(50, 0, 0)->GetColor().GetGreen(), 255);
+
+  // Geometry: one closed section of four lines, y flipped in the shape.
+  ASSERT_EQ(box->GetSectionCount(), 1);
+  const CMVGeometrySection* section = box->GetSection(0);
+  ASSERT_EQ(section->GetSegmentCount(), 5);
+  EXPECT_TRUE(section->IsVisible());
+  EXPECT_TRUE(section->IsFilled());
+  const MVDPoint start = section->GetSegment(0)->GetEndPoint();
+  const MVDPoint corner = section->GetSegment(2)->GetEndPoint();
+  EXPECT_DOUBLE_EQ(start.x, 0);
+  EXPECT_DOUBLE_EQ(start.y, 127);
+  EXPECT_DOUBLE_EQ(corner.x, 254);
+  EXPECT_DOUBLE_EQ(corner.y, 0);
+  EXPECT_FALSE(section->GetSegment(2)->GetXCell()->HasFormula());
+
+  // Text: one trailing line feed goes; formats converted.
+  CMVText* text = box->GetTextBlockIfAny();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetString(), u"Hello");
+  EXPECT_EQ(text->GetCell(86, 0, 0)->GetInt(), 12);
+  EXPECT_EQ(text->GetCell(87, 0, 0)->GetColor().GetBlue(), 255);
+  EXPECT_EQ(text->GetCell(97, 0, 0)->GetByte(), 3);
+  EXPECT_DOUBLE_EQ(Cell(text, 101), -120);
+  EXPECT_NEAR(Cell(text, 36), 25.4, 1e-4);  // a float cell
+  const MV_COLOR background = text->GetCell(38, 0, 0)->GetColor();
+  EXPECT_TRUE(background.IsIndex());
+  EXPECT_EQ(background.GetIndex() & 0xFF, 2);  // Visio entry n is palette entry n - 1
+}
+
+TEST_F(VisioImportTest, ConnectsGlueTheConnectorEnds) {
+  const auto result = ReadFile("connect.vdx");
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  ASSERT_EQ(doc.GetPageAt(0)->GetPaintCount(), 3);
+  CMVPaint* from = Shape(0, 0);
+  CMVPaint* to = Shape(0, 1);
+  CMVPaint* connector = Shape(0, 2);
+  EXPECT_TRUE(connector->IsKindOf(63)) << "NameU Dynamic connector in any case";
+  ASSERT_TRUE(connector->IsOneDimensional());
+  EXPECT_EQ(from->GetConnectionPointCount(), 1);
+  EXPECT_DOUBLE_EQ(Cell(from, 83), 254);
+  EXPECT_DOUBLE_EQ(Cell(from, 84), 127);
+  std::int32_t fromId = 0, toId = 0;
+  ASSERT_TRUE(from->GetObjectId(fromId));
+  ASSERT_TRUE(to->GetObjectId(toId));
+  EXPECT_EQ(connector->GetCell(129, 0, 0)->GetInt(), fromId);
+  EXPECT_EQ(connector->GetCell(130, 0, 0)->GetInt(), toId);
+  // The begin follows the connection point: x 2.5 in, y 5 in from the bottom.
+  EXPECT_NEAR(Cell(connector, 10), 635, 1e-6);
+  EXPECT_NEAR(Cell(connector, 11), 2540 - 1270, 1e-6);
+}
+
+TEST_F(VisioImportTest, GeometryRowsConvertArcsEllipsesAndPolylines) {
+  const auto result = ReadText(Drawing(
+      "<Shape ID='1'><XForm><PinX>5</PinX><PinY>5</PinY><Width>2</Width><Height>1</Height></XForm>"
+      "<Geom IX='0'><MoveTo IX='1'><X>0</X><Y>0</Y></MoveTo>"
+      "<ArcTo IX='2'><X>2</X><Y>0</Y><A>0.5</A></ArcTo>"
+      "<ArcTo IX='3'><X>2</X><Y>1</Y></ArcTo>"
+      "<EllipticalArcTo IX='4'><X>0</X><Y>1</Y><A>1</A><B>1</B><C>0.5</C><D>2</D></EllipticalArcTo>"
+      "<PolylineTo IX='5'><X>0</X><Y>0</Y><A>POLYLINE(0, 0, 0.5, 1, 1, 0)</A></PolylineTo></Geom>"
+      "<Geom IX='1'><NoShow>1</NoShow><Ellipse IX='1'><X>1</X><Y>1</Y><A>2</A><B>1</B><C>1</C><D>1.5</D></Ellipse>"
+      "</Geom></Shape>"));
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  auto* shape = dynamic_cast<CMVShape*>(Shape(0, 0));
+  ASSERT_NE(shape, nullptr);
+  ASSERT_EQ(shape->GetSectionCount(), 2);
+  const CMVGeometrySection& path = *shape->GetSection(0);
+  ASSERT_EQ(path.GetSegmentCount(), 7);
+  // Bow 0.5 in over the chord (0,0)-(2,0): control point (1, -0.5) in Visio.
+  CMVSegment* arc = path.GetSegment(1);
+  EXPECT_EQ(arc->GetRowKind(), mv::IGeometryRow::kCircularArc);
+  EXPECT_DOUBLE_EQ(arc->GetACell()->GetDouble(), 254);
+  EXPECT_DOUBLE_EQ(arc->GetBCell()->GetDouble(), 254 + 127);
+  EXPECT_EQ(path.GetSegment(2)->GetRowKind(), mv::IGeometryRow::kLine) << "no bow: a line";
+  CMVSegment* elliptic = path.GetSegment(3);
+  EXPECT_EQ(elliptic->GetRowKind(), mv::IGeometryRow::kEllipticArc);
+  EXPECT_DOUBLE_EQ(elliptic->GetCCell()->GetDouble(), 2);
+  EXPECT_DOUBLE_EQ(elliptic->GetDCell()->GetDouble(), -0.5);
+  // POLYLINE x and y are fractions of the 2 x 1 in frame.
+  EXPECT_DOUBLE_EQ(path.GetSegment(4)->GetEndPoint().x, 254);
+  EXPECT_DOUBLE_EQ(path.GetSegment(4)->GetEndPoint().y, 0);
+  EXPECT_DOUBLE_EQ(path.GetSegment(5)->GetEndPoint().x, 508);
+  EXPECT_DOUBLE_EQ(path.GetSegment(5)->GetEndPoint().y, 254);
+
+  const CMVGeometrySection& ellipse = *shape->GetSection(1);
+  EXPECT_FALSE(ellipse.IsVisible());
+  ASSERT_EQ(ellipse.GetSegmentCount(), 3);
+  EXPECT_DOUBLE_EQ(ellipse.GetSegment(0)->GetEndPoint().x, 508);
+  EXPECT_DOUBLE_EQ(ellipse.GetSegment(1)->GetEndPoint().x, 0);
+  EXPECT_DOUBLE_EQ(ellipse.GetSegment(1)->GetCCell()->GetDouble(), 2);
+  EXPECT_DOUBLE_EQ(ellipse.GetSegment(2)->GetEndPoint().x, 508);
+}
+
+TEST_F(VisioImportTest, RowCellsDoNotLeakIntoTheNextRow) {
+  // The second LineTo names only Y: its X is its own default, not the X of
+  // the row before.
+  const auto result = ReadText(Drawing(
+      "<Shape ID='1'><XForm><Width>2</Width><Height>2</Height></XForm><Geom IX='0'>"
+      "<MoveTo IX='1'><X>0</X><Y>0</Y></MoveTo><LineTo IX='2'><X>2</X><Y>0</Y></LineTo>"
+      "<LineTo IX='3'><Y>2</Y></LineTo></Geom></Shape>"));
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  auto* shape = dynamic_cast<CMVShape*>(Shape(0, 0));
+  ASSERT_NE(shape, nullptr);
+  ASSERT_EQ(shape->GetSection(0)->GetSegmentCount(), 3);
+  EXPECT_DOUBLE_EQ(shape->GetSection(0)->GetSegment(2)->GetEndPoint().x, 0);
+}
+
+TEST_F(VisioImportTest, StyleSheetsInheritAndBecomeDocumentStyles) {
+  const std::string sheets =
+      "<StyleSheets>"
+      "<StyleSheet ID='0' NameU='No Style'><Line><LineWeight>0.01</LineWeight><LineColor>#00FF00</LineColor>"
+      "<LinePattern>1</LinePattern></Line><Fill><FillPattern>1</FillPattern><FillForegnd>#FF0000</FillForegnd>"
+      "<FillBkgnd>#FFFFFF</FillBkgnd></Fill></StyleSheet>"
+      "<StyleSheet ID='1' NameU='Middle' LineStyle='0' FillStyle='0'/>"
+      "<StyleSheet ID='2' NameU='Thick' LineStyle='1' FillStyle='1'><Line><LineWeight>0.05</LineWeight></Line>"
+      "<StyleProp><EnableFillProps>0</EnableFillProps></StyleProp></StyleSheet>"
+      "<StyleSheet ID='3'/>"
+      "<StyleSheet NameU='No id'/>"
+      "</StyleSheets>";
+  const auto result = ReadText(Drawing("", sheets));
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  CMVStyle* base = doc.FindStyle(u"No Style (Visio)");
+  CMVStyle* thick = doc.FindStyle(u"Thick");
+  ASSERT_NE(base, nullptr);
+  ASSERT_NE(thick, nullptr);
+  EXPECT_NE(doc.FindStyle(u"Visio style 3"), nullptr);
+  EXPECT_EQ(doc.FindStyle(u"No id"), nullptr) << "a style sheet without ID is skipped";
+  EXPECT_EQ(doc.GetCurrentStyleIndex(), doc.GetStyleIndex(u"No Style (Visio)"));
+  // Thick keeps its own weight and takes the colour through Middle from
+  // No Style, which set it.
+  ASSERT_NE(thick->GetCell(211), nullptr);
+  EXPECT_DOUBLE_EQ(thick->GetCell(211)->GetDouble(), 12);
+  EXPECT_EQ(thick->GetCell(212)->GetColor().GetGreen(), 255);
+  EXPECT_EQ(thick->GetCell(212)->GetColor().GetRed(), 0);
+  // EnableFillProps 0 clears the fill and shadow groups.
+  EXPECT_EQ(thick->GetIncludes() & (CMVStyle::kFill | CMVStyle::kShadow), 0);
+  EXPECT_NE(thick->GetIncludes() & CMVStyle::kLine, 0);
+  // Solid fill: the fill colour takes the pattern colour.
+  EXPECT_EQ(base->GetCell(218)->GetColor().GetRed(), 255);
+  EXPECT_EQ(base->GetCell(218)->GetColor().GetGreen(), 0);
+}
+
+TEST_F(VisioImportTest, GroupMembersArePlacedInTheGroupAndGroupGeometryGoesToAnInnerShape) {
+  const auto result = ReadText(Drawing(
+      "<Shape ID='1' Type='Group'><XForm><PinX>5</PinX><PinY>5</PinY><Width>2</Width><Height>1</Height>"
+      "<LocPinX>1</LocPinX><LocPinY>0.5</LocPinY></XForm>"
+      "<Geom IX='0'><MoveTo IX='1'><X>0</X><Y>0</Y></MoveTo><LineTo IX='2'><X>2</X><Y>1</Y></LineTo></Geom>"
+      "<Shapes><Shape ID='2'><XForm><PinX>0.5</PinX><PinY>0.25</PinY><Width>1</Width><Height>0.5</Height></XForm>"
+      "</Shape></Shapes></Shape>"
+      "<Shape ID='4' Type='Group'><XForm><Width>1</Width><Height>1</Height></XForm>"
+      "<Shapes><Shape ID='5'/></Shapes></Shape>"));
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  auto* group = dynamic_cast<CMVGroup*>(Shape(0, 0));
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->GetPaintCount(), 2);
+  // The inner shape is made when the group's geometry is applied, after
+  // its members.
+  CMVPaint* member = group->GetPaintAt(0);
+  CMVPaint* inner = group->GetPaintAt(1);
+  EXPECT_DOUBLE_EQ(Cell(inner, 1), 508);
+  EXPECT_DOUBLE_EQ(Cell(inner, 2), 254);
+  ASSERT_NE(dynamic_cast<CMVShape*>(inner), nullptr);
+  EXPECT_EQ(dynamic_cast<CMVShape*>(inner)->GetSectionCount(), 1);
+  // The member's y is flipped against the group's height, not the page's.
+  EXPECT_DOUBLE_EQ(Cell(member, 5), 254 - 63.5);
+  auto* plain = dynamic_cast<CMVGroup*>(Shape(0, 1));
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->GetPaintCount(), 1) << "a group without geometry gets no inner shape";
+}
+
+TEST_F(VisioImportTest, PagesOfDifferentHeightsKeepTheirShapesFromTheTop) {
+  const auto result = ReadText(
+      "<VisioDocument><Pages>"
+      "<Page ID='0' Name='Tall'><PageSheet><PageProps><PageWidth>8.5</PageWidth><PageHeight>11</PageHeight>"
+      "</PageProps></PageSheet><Shapes><Shape ID='1'><XForm><PinY>10</PinY></XForm></Shape></Shapes></Page>"
+      "<Page ID='1' Name='Wide'><PageSheet><PageProps><PageWidth>11</PageWidth><PageHeight>8.5</PageHeight>"
+      "</PageProps></PageSheet><Shapes><Shape ID='1'><XForm><PinY>7.5</PinY></XForm></Shape></Shapes></Page>"
+      "</Pages></VisioDocument>");
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  ASSERT_EQ(doc.GetPageCount(), 2);
+  EXPECT_DOUBLE_EQ(doc.GetPageWidth(), 2794);
+  EXPECT_DOUBLE_EQ(doc.GetPageHeight(), 2794);
+  // Both shapes are 1 in below their page's top edge.
+  EXPECT_DOUBLE_EQ(Cell(Shape(0, 0), 5), 254);
+  EXPECT_DOUBLE_EQ(Cell(Shape(1, 0), 5), 254);
+}
+
+TEST_F(VisioImportTest, SectionCellsTakeTheirConversions) {
+  const auto result = ReadText(Drawing(
+      "<Shape ID='1'><XForm><Width>1</Width><Height>1</Height><ResizeMode>0</ResizeMode><Angle>0.5</Angle></XForm>"
+      "<Fill><FillBkgndTrans>0.3</FillBkgndTrans><FillPattern>40</FillPattern><ShdwPattern>41</ShdwPattern></Fill>"
+      "<Misc><NoObjHandles>1</NoObjHandles><NonPrinting>TRUE</NonPrinting></Misc>"
+      "<Protection><LockWidth>1</LockWidth><LockDelete>0</LockDelete></Protection></Shape>"
+      "<Shape ID='2'><XForm><Width>1</Width><Height>1</Height></XForm><Misc><ObjType>2</ObjType></Misc></Shape>"
+      "<Shape ID='3'><XForm><Width>1</Width><Height>1</Height></XForm><Misc/></Shape>"));
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  CMVPaint* shape = Shape(0, 0);
+  EXPECT_EQ(shape->GetCell(72, 0, 0)->GetByte(), 2);
+  EXPECT_DOUBLE_EQ(Cell(shape, 3), -0.5) << "angles turn the other way";
+  EXPECT_NEAR(Cell(shape, 161), 30, 1e-9);
+  EXPECT_EQ(shape->GetCell(49, 0, 0)->GetInt(), 65);
+  EXPECT_EQ(shape->GetCell(52, 0, 0)->GetInt(), 1);
+  EXPECT_FALSE(shape->GetCell(68, 0, 0)->GetBool());
+  EXPECT_TRUE(shape->GetCell(71, 0, 0)->GetBool());
+  EXPECT_TRUE(shape->GetCell(55, 0, 0)->GetBool());
+  EXPECT_FALSE(shape->GetCell(62, 0, 0)->GetBool());
+  // ObjType 2 makes a line whose size follows its ends; the ObjType of one
+  // Misc does not reach the next shape's Misc.
+  CMVPaint* line = Shape(0, 1);
+  EXPECT_TRUE(line->IsOneDimensional());
+  EXPECT_EQ(line->GetCell(1, 0, 0)->GetFormulaText(), u"EndX-BeginX");
+  EXPECT_FALSE(Shape(0, 2)->IsOneDimensional());
+}
+
+TEST_F(VisioImportTest, LayersAndTextFieldsAreRead) {
+  const std::string xml =
+      "<VisioDocument><Pages><Page ID='0'><PageSheet>"
+      "<Layer IX='0'><Name>Walls</Name><Color>#FF0000</Color><Lock>1</Lock><Visible>0</Visible></Layer>"
+      "</PageSheet><Shapes><Shape ID='1'><XForm><Width>1</Width><Height>1</Height></XForm>"
+      "<LayerMem><LayerMember>0</LayerMember></LayerMem>"
+      "<Field IX='0'><Value>42</Value></Field>"
+      "<Text>Door <fld IX='0'>old</fld> and <fld IX='5'>own</fld></Text></Shape></Shapes></Page></Pages>"
+      "</VisioDocument>";
+  const auto result = ReadText(xml);
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  ASSERT_GE(doc.GetLayerCount(), 2);
+  CMVLayer* walls = doc.GetLayerAt(1);
+  EXPECT_EQ(walls->GetName(), u"Walls");
+  EXPECT_TRUE(walls->IsLocked());
+  EXPECT_FALSE(walls->IsVisible());
+  EXPECT_EQ(walls->GetColor().GetRed(), 255);
+  EXPECT_EQ(Shape(0, 0)->GetCell(142, 0, 0)->GetInt(), walls->GetId());
+  // A known field puts its value in the text; an unknown one keeps its own.
+  ASSERT_NE(Shape(0, 0)->GetTextBlockIfAny(), nullptr);
+  EXPECT_EQ(Shape(0, 0)->GetTextBlockIfAny()->GetString(), u"Door 42 and own");
+}
+
+TEST_F(VisioImportTest, DamagedAndHostileFilesAreRefusedOrReadSafely) {
+  // Truncated: the parser's error fails the opening with its message.
+  const auto truncated = ReadText("<VisioDocument><Pages><Page ID='0'><Shapes><Shape ID='1'><XForm><PinX>1");
+  ASSERT_FALSE(truncated.ok());
+  EXPECT_FALSE(truncated.error().message.empty());
+
+  CMVDocument other;
+  static_cast<void>(other.AddPage(u"Page-1"));
+  const std::string missing = std::string(MV_TEST_BINARY_DIR) + "/no-such-drawing.vdx";
+  const auto absent = mv::ImportVisioFile(missing, other);
+  ASSERT_FALSE(absent.ok());
+  EXPECT_NE(absent.error().message.find("Can't open file."), std::string::npos);
+}
+
+TEST_F(VisioImportTest, WrongRootReadsNothing) {
+  const auto result = ReadText("<Drawing><Pages><Page ID='0'><Shapes><Shape ID='1'/></Shapes></Page></Pages></Drawing>");
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  ASSERT_EQ(doc.GetPageCount(), 1);
+  EXPECT_EQ(doc.GetPageAt(0)->GetPaintCount(), 0);
+  EXPECT_NE(result->messages.find("Misplaced tag"), std::string::npos);
+}
+
+TEST_F(VisioImportTest, HugeNumbersAndDuplicatesDoNotReachTheModel) {
+  const auto result = ReadText(Drawing(
+      "<Shape ID='1'><XForm><PinX>1e999</PinX><PinY>-1e999</PinY><Width>1e308</Width><Height>nan</Height>"
+      "<Angle>inf</Angle></XForm><Char IX='99999999'><Size>1e300</Size></Char>"
+      "<Geom IX='2147483647'><LineTo IX='-2147483648'><X>1e999</X></LineTo></Geom></Shape>"
+      "<Shape ID='1'/>"
+      "<Shape ID='2147483647' Type='Bogus'/>",
+      "<Colors><ColorEntry IX='-5' RGB='#FFFFFF'/><ColorEntry IX='2147483647' RGB='#FFFFFF'/></Colors>"));
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  EXPECT_NE(result->messages.find("duplicate"), std::string::npos);
+  EXPECT_NE(result->messages.find("Type mismatch."), std::string::npos);
+  ASSERT_EQ(doc.GetPageAt(0)->GetPaintCount(), 1);
+  CMVPaint* shape = Shape(0, 0);
+  for (int number : {1, 2, 3, 4, 5}) {
+    SCOPED_TRACE(number);
+    EXPECT_TRUE(std::isfinite(Cell(shape, number)));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,300 @@
+#include "exchange/visio/visio_geometry.h"
+
+#include <cmath>
+
+#include "core/mv_property.h"
+#include "exchange/visio/visio_parse.h"
+#include "exchange/visio/visio_serializer.h"
+#include "fileformat/xml/new_xml_arch.h"
+#include "fileformat/xml/tag_table.h"
+#include "model/geometry/geometry_section.h"
+#include "model/geometry/mv_segment.h"
+#include "model/geometry/mv_shape.h"
+
+namespace {
+
+constexpr const char* kCellNames[CVisioSegment::kCellCount] = {"X", "Y", "A", "B", "C", "D", "E"};
+
+// Geometry cell numbers of X, Y, A, B, C, D.
+constexpr int kGeometryNumbers[6] = {14, 15, 16, 17, 18, 19};
+
+// Cells in Visio units: x to the right, y up from the shape's bottom.
+struct VisioPoint {
+  double x = 0;
+  double y = 0;
+};
+
+class RowConverter {
+ public:
+  RowConverter(CVisioXmlSerializer& reader, CMVShape& shape) : m_reader(reader), m_shape(shape) {}
+
+  double X(double inches) const { return m_reader.ConvertLength(inches); }
+  double Y(double inches) const { return m_reader.ConvertYInShape(inches); }
+  VisioPoint ToVisio(const MVDPoint& local) const {
+    return {local.x / CVisioXmlSerializer::kUnitsPerInch,
+            (m_shape.GetHeight() - local.y) / CVisioXmlSerializer::kUnitsPerInch};
+  }
+
+  // The row's cells keep their values and lose the formulas the builders
+  // gave them: a Visio row's values are its own.
+  void Settle(CMVSegment* row) {
+    if (!row) return;
+    CMVDoubleProp* cells[6] = {row->GetXCell(), row->GetYCell(), row->GetACell(),
+                               row->GetBCell(), row->GetCCell(), row->GetDCell()};
+    for (int i = 0; i < 6; ++i) {
+      if (cells[i] && cells[i]->HasFormula()) static_cast<void>(m_shape.RemoveFormula(nullptr, cells[i], kGeometryNumbers[i]));
+      if (cells[i]) cells[i]->SetValid();
+    }
+  }
+
+  CMVGeometrySection* Section() const { return m_shape.GetSection(m_shape.GetSectionCount() - 1); }
+
+  // MoveTo, Ellipse and InfiniteLine start a new section unless the current
+  // one holds only its start row; the new one takes the old one's flags.
+  CMVGeometrySection* NewSectionIfUsed() {
+    CMVGeometrySection* section = Section();
+    if (section && section->GetSegmentCount() < 2) return section;
+    CMVGeometrySection& added = m_shape.AddEmptySection();
+    if (section) {
+      added.GetVisibleCell().CopyFrom(section->GetVisibleCell());
+      added.GetFilledCell().CopyFrom(section->GetFilledCell());
+    }
+    return &added;
+  }
+
+  void SetStart(double x, double y) {
+    Settle(m_shape.SetSectionStart(m_shape.GetSectionCount() - 1, x, y));
+  }
+  void LineTo(double x, double y) { Settle(m_shape.AppendLineTo(x, y)); }
+  void ArcTo(double x, double y, double a, double b) { Settle(m_shape.AppendArcTo(x, y, a, b)); }
+  void EllipticArcTo(double x, double y, double a, double b, double c, double d) {
+    Settle(m_shape.AppendEllipticArcTo(x, y, a, b, c, d));
+  }
+
+  CMVShape& Shape() { return m_shape; }
+  CVisioXmlSerializer& Reader() { return m_reader; }
+
+ private:
+  CVisioXmlSerializer& m_reader;
+  CMVShape& m_shape;
+};
+
+double Number(const CVisioSegment& row, CVisioSegment::Cell cell) {
+  return mv::visio::ReadDouble(row.CellText(cell)).value_or(0.0);
+}
+
+void ConvertRow(const CVisioSegment& row, RowConverter& out) {
+  using C = CVisioSegment;
+  const MVDPoint current = [&] {
+    CMVGeometrySection* section = out.Section();
+    CMVSegment* last = section ? section->GetLastSegment() : nullptr;
+    return last ? last->GetEndPoint() : MVDPoint{0, 0};
+  }();
+  const double x = row.Has(C::kX) ? out.X(Number(row, C::kX)) : 0;
+  const double y = row.Has(C::kY) ? out.Y(Number(row, C::kY)) : 0;
+  switch (row.Kind()) {
+    case VisioRowKind::kMoveTo:
+      if (!out.NewSectionIfUsed()) return;
+      if (row.Has(C::kX) || row.Has(C::kY))
+        out.SetStart(row.Has(C::kX) ? x : current.x, row.Has(C::kY) ? y : current.y);
+      return;
+    case VisioRowKind::kLineTo:
+      out.LineTo(x, y);
+      return;
+    case VisioRowKind::kArcTo: {
+      const double bow = Number(row, C::kA);
+      const VisioPoint p0 = out.ToVisio(current);
+      const VisioPoint p1{Number(row, C::kX), Number(row, C::kY)};
+      const VisioPoint mid{(p0.x + p1.x) * 0.5, (p0.y + p1.y) * 0.5};
+      const double dx = p1.x - mid.x, dy = p1.y - mid.y;
+      const double length = std::hypot(dx, dy);
+      // No bow, or no chord to bow from: a straight line.
+      if (bow == 0 || length < 1e-12) {
+        out.LineTo(x, y);
+        return;
+      }
+      const VisioPoint control{mid.x + bow * dy / length, mid.y - bow * dx / length};
+      out.ArcTo(x, y, out.X(control.x), out.Y(control.y));
+      return;
+    }
+    case VisioRowKind::kEllipticalArcTo:
+      out.EllipticArcTo(x, y, out.X(Number(row, C::kA)), out.Y(Number(row, C::kB)), Number(row, C::kD),
+                        -Number(row, C::kC));
+      return;
+    case VisioRowKind::kEllipse: {
+      if (!row.Has(C::kX) && !row.Has(C::kY) && !row.Has(C::kA) && !row.Has(C::kB) && !row.Has(C::kC) &&
+          !row.Has(C::kD))
+        return;
+      if (!out.NewSectionIfUsed()) return;
+      const double cx = Number(row, C::kX), cy = Number(row, C::kY);
+      const double ax = Number(row, C::kA), ay = Number(row, C::kB);
+      const double bx = Number(row, C::kC), by = Number(row, C::kD);
+      // A second point level with the centre leaves the ratio undefined: a
+      // circle is the nearest reading.
+      const double ratio = std::fabs(cy - by) < 1e-12 ? 1.0 : std::fabs((cx - ax) / (cy - by));
+      out.SetStart(out.X(ax), out.Y(ay));
+      out.EllipticArcTo(out.X(2 * cx - ax), out.Y(2 * cy - ay), out.X(bx), out.Y(by), ratio, 0.0);
+      out.EllipticArcTo(out.X(ax), out.Y(ay), out.X(2 * cx - bx), out.Y(2 * cy - by), ratio, 0.0);
+      return;
+    }
+    case VisioRowKind::kInfiniteLine:
+      if (!out.NewSectionIfUsed()) return;
+      out.SetStart(x, y);
+      out.LineTo(out.X(Number(row, C::kA)), out.Y(Number(row, C::kB)));
+      return;
+    case VisioRowKind::kPolylineTo: {
+      if (const std::u16string* list = row.CellText(C::kA)) {
+        std::u16string text = *list;
+        const std::u16string_view lead = u"POLYLINE(";
+        std::size_t begin = 0;
+        while (begin < text.size() && lead.find(text[begin]) != std::u16string_view::npos) ++begin;
+        std::size_t end = text.size();
+        while (end > begin && text[end - 1] == u')') --end;
+        std::vector<std::u16string> items;
+        std::u16string item;
+        for (std::size_t i = begin; i < end; ++i) {
+          if (text[i] == u',' || text[i] == u';') {
+            items.push_back(item);
+            item.clear();
+          } else {
+            item += text[i];
+          }
+        }
+        if (begin < end) items.push_back(item);
+        if (!items.empty()) {
+          double xScale = 1.0, yScale = 1.0;
+          if (ParseIntText(&items[0], 0) == 0) xScale = out.Shape().GetWidth() / CVisioXmlSerializer::kUnitsPerInch;
+          if (items.size() > 1 && ParseIntText(&items[1], 0) == 0)
+            yScale = out.Shape().GetHeight() / CVisioXmlSerializer::kUnitsPerInch;
+          // An unpaired last coordinate is dropped.
+          for (std::size_t i = 2; i + 1 < items.size(); i += 2) {
+            const double px = mv::visio::ReadDouble(&items[i]).value_or(0.0) * xScale;
+            const double py = mv::visio::ReadDouble(&items[i + 1]).value_or(0.0) * yScale;
+            out.LineTo(out.X(px), out.Y(py));
+          }
+        }
+      }
+      out.LineTo(x, y);
+      return;
+    }
+    case VisioRowKind::kSplineStart:
+    case VisioRowKind::kSplineKnot:
+    case VisioRowKind::kNURBSTo:
+      // Splines are followed through their knots' end points.
+      if (row.Has(C::kX) || row.Has(C::kY)) out.LineTo(x, y);
+      return;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Rows
+
+const std::u16string* CVisioSegment::CellText(Cell cell) const {
+  const auto& value = m_cells[static_cast<std::size_t>(cell)];
+  return value ? &*value : nullptr;
+}
+
+void CVisioSegment::Read(CNewXmlArch& archive) {
+  for (int i = 0; i < kCellCount; ++i) {
+    if (!ReadsCell(m_kind, static_cast<Cell>(i))) continue;
+    if (CNewParamCell* cell = archive.GetElementCell(kCellNames[i])) {
+      m_cells[static_cast<std::size_t>(i)] = cell->GetText();
+      // A cell read belongs to this row; the next row must not see it.
+      archive.SkipElement(kCellNames[i]);
+    }
+  }
+}
+
+std::optional<VisioRowKind> CVisioSegment::KindOfElement(std::string_view name) {
+  static constexpr std::pair<std::string_view, VisioRowKind> kNames[] = {
+      {"MoveTo", VisioRowKind::kMoveTo},           {"LineTo", VisioRowKind::kLineTo},
+      {"ArcTo", VisioRowKind::kArcTo},             {"EllipticalArcTo", VisioRowKind::kEllipticalArcTo},
+      {"Ellipse", VisioRowKind::kEllipse},         {"InfiniteLine", VisioRowKind::kInfiniteLine},
+      {"PolylineTo", VisioRowKind::kPolylineTo},   {"NURBSTo", VisioRowKind::kNURBSTo},
+      {"SplineStart", VisioRowKind::kSplineStart}, {"SplineKnot", VisioRowKind::kSplineKnot},
+  };
+  for (const auto& [text, kind] : kNames)
+    if (text == name) return kind;
+  return std::nullopt;
+}
+
+bool CVisioSegment::ReadsCell(VisioRowKind kind, Cell cell) {
+  switch (kind) {
+    case VisioRowKind::kMoveTo:
+    case VisioRowKind::kLineTo: return cell <= kY;
+    case VisioRowKind::kArcTo:
+    case VisioRowKind::kPolylineTo:
+    case VisioRowKind::kSplineKnot: return cell <= kA;
+    case VisioRowKind::kInfiniteLine: return cell <= kB;
+    case VisioRowKind::kEllipticalArcTo:
+    case VisioRowKind::kEllipse:
+    case VisioRowKind::kSplineStart: return cell <= kD;
+    case VisioRowKind::kNURBSTo: return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Sections
+
+CVisioSegment& CVisioGeometry::GetOrCreateRow(int index, VisioRowKind kind) {
+  if (index >= 0 && index < static_cast<int>(m_rows.size())) {
+    m_current = m_rows[static_cast<std::size_t>(index)].get();
+  } else {
+    m_rows.push_back(std::make_unique<CVisioSegment>(kind));
+    m_current = m_rows.back().get();
+  }
+  return *m_current;
+}
+
+void CVisioGeometry::Read(CNewXmlArch& archive) {
+  m_noShow.reset();
+  m_noFill.reset();
+  if (CNewParamCell* cell = archive.GetElementCell("NoShow")) {
+    m_noShow = cell->GetText();
+    archive.SkipElement("NoShow");
+  }
+  if (CNewParamCell* cell = archive.GetElementCell("NoFill")) {
+    m_noFill = cell->GetText();
+    archive.SkipElement("NoFill");
+  }
+}
+
+void CVisioGeometry::Convert(CVisioXmlSerializer& reader) const {
+  auto* shape = dynamic_cast<CMVShape*>(reader.GetCellOwner(false));
+  if (!shape) return;
+  CMVGeometrySection& section = shape->AddEmptySection();
+  if (m_noShow) section.SetVisibleValue(ParseBoolText(&*m_noShow, false) ? 0 : 1);
+  RowConverter out(reader, *shape);
+  for (const auto& row : m_rows)
+    if (row && !row->IsDeleted()) ConvertRow(*row, out);
+  // NoFill is applied last: closing a path while rows are appended fills it.
+  if (m_noFill)
+    for (int i = shape->GetSectionCount() - 1; i >= 0 && shape->GetSection(i) != &section; --i)
+      shape->GetSection(i)->SetFilledValue(ParseBoolText(&*m_noFill, false) ? 0 : 1);
+  if (m_noFill) section.SetFilledValue(ParseBoolText(&*m_noFill, false) ? 0 : 1);
+}
+
+// ---------------------------------------------------------------------------
+// Shapes
+
+CVisioGeometry& CVisioShape::GetOrCreateSection(int index) {
+  if (index >= 0 && index < static_cast<int>(m_sections.size())) {
+    m_current = m_sections[static_cast<std::size_t>(index)].get();
+  } else {
+    m_sections.push_back(std::make_unique<CVisioGeometry>());
+    m_current = m_sections.back().get();
+  }
+  return *m_current;
+}
+
+void CVisioShape::ApplyGeometry(CVisioXmlSerializer& reader) const {
+  if (m_sections.empty()) return;
+  auto* shape = dynamic_cast<CMVShape*>(reader.GetCellOwner(true));
+  if (!shape) return;
+  shape->DeleteAllSections();
+  for (const auto& section : m_sections)
+    if (!section->IsDeleted()) section->Convert(reader);
+}

@@ -1,0 +1,113 @@
+// Geometry of one Visio shape as the reader collects it: sections and rows
+// kept as the file's texts, addressed by IX so that later elements can
+// change single rows and cells, and converted into the program's geometry
+// sections when the shape ends.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CNewXmlArch;
+class CVisioXmlSerializer;
+
+// Row kinds, numbered as the element table lists them.
+enum class VisioRowKind : int {
+  kMoveTo = 1,
+  kLineTo = 2,
+  kArcTo = 3,
+  kEllipticalArcTo = 4,
+  kEllipse = 5,
+  kInfiniteLine = 6,
+  kPolylineTo = 7,
+  kNURBSTo = 8,
+  kSplineStart = 9,
+  kSplineKnot = 10,
+};
+
+// One geometry row: its kind and the texts of the cells X, Y, A, B, C, D, E
+// that the file gave (absent cells stay empty).
+class CVisioSegment {
+ public:
+  static constexpr int kCellCount = 7;
+  enum Cell : int { kX = 0, kY, kA, kB, kC, kD, kE };
+
+  explicit CVisioSegment(VisioRowKind kind) : m_kind(kind) {}
+
+  VisioRowKind Kind() const { return m_kind; }
+  bool IsDeleted() const { return m_deleted; }
+  void SetDeleted(bool deleted) { m_deleted = deleted; }
+  const std::u16string* CellText(Cell cell) const;
+  bool Has(Cell cell) const { return CellText(cell) != nullptr; }
+  // Stores the texts of the cells this kind reads whose elements the
+  // archive holds; cells not named keep what they held.
+  void Read(CNewXmlArch& archive);
+
+  // The kind of an element name (exact match), or empty.
+  static std::optional<VisioRowKind> KindOfElement(std::string_view name);
+  // Whether rows of `kind` read `cell`.
+  static bool ReadsCell(VisioRowKind kind, Cell cell);
+
+ private:
+  VisioRowKind m_kind;
+  bool m_deleted = false;
+  std::array<std::optional<std::u16string>, kCellCount> m_cells;
+};
+
+// One Visio geometry section.
+class CVisioGeometry {
+ public:
+  bool IsDeleted() const { return m_deleted; }
+  void SetDeleted(bool deleted) { m_deleted = deleted; }
+  // The row at `index` (whatever its kind) or a new row of `kind` appended;
+  // it becomes the current row.
+  CVisioSegment& GetOrCreateRow(int index, VisioRowKind kind);
+  CVisioSegment* GetCurrentRow() const { return m_current; }
+  // Reads NoShow and NoFill; a section element without them clears them.
+  void Read(CNewXmlArch& archive);
+  void Convert(CVisioXmlSerializer& reader) const;
+
+ private:
+  bool m_deleted = false;
+  std::optional<std::u16string> m_noShow;
+  std::optional<std::u16string> m_noFill;
+  std::vector<std::unique_ptr<CVisioSegment>> m_rows;
+  CVisioSegment* m_current = nullptr;  // into m_rows
+};
+
+// Everything the reader collects for one Visio shape before it ends.
+class CVisioShape {
+ public:
+  struct FieldPosition {
+    int field;
+    int start;
+    int end;
+  };
+
+  // The section at `index` when it exists, else a new one appended; it
+  // becomes current.
+  CVisioGeometry& GetOrCreateSection(int index);
+  CVisioGeometry* GetCurrentSection() const { return m_current; }
+  // Replaces the target's geometry by the collected sections; nothing
+  // without sections.
+  void ApplyGeometry(CVisioXmlSerializer& reader) const;
+
+  std::vector<std::u16string>& FieldTexts() { return m_fieldTexts; }
+  std::vector<FieldPosition>& FieldPositions() { return m_fieldPositions; }
+  // Visio connection-point IDs parallel to the shape's rows (-1: by IX).
+  std::vector<int>& ConnectionIds() { return m_connectionIds; }
+  int GetInnerShapeIndex() const { return m_innerShape; }
+  void SetInnerShapeIndex(int index) { m_innerShape = index; }
+
+ private:
+  std::vector<std::unique_ptr<CVisioGeometry>> m_sections;
+  CVisioGeometry* m_current = nullptr;  // into m_sections
+  std::vector<std::u16string> m_fieldTexts;
+  std::vector<FieldPosition> m_fieldPositions;
+  std::vector<int> m_connectionIds;
+  int m_innerShape = -1;  // member index of a group's inner shape
+};

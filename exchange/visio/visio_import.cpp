@@ -1,0 +1,44 @@
+#include "exchange/visio/visio_import.h"
+
+#include "exchange/visio/visio_serializer.h"
+#include "exchange/visio/visio_tags.h"
+#include "fileformat/xml/new_xml_arch.h"
+#include "model/document/mv_document.h"
+
+namespace mv {
+namespace {
+
+Result<VisioImportReport> Run(CNewXmlArch& archive, CMVDocument& document) {
+  CVisioTags tags;
+  if (!tags.RegisterTags()) return Error{CNewXmlArch::ErrorMessage(CNewXmlArch::kErrAllocate)};
+  CVisioXmlSerializer reader;
+  const bool ok = reader.Import(archive, &document, &tags, nullptr, nullptr);
+  // A drawing read to its end is trusted no more than any other file.
+  document.SetTrusted(false);
+  if (!ok || archive.HasError()) {
+    std::string message = archive.GetMessages();
+    if (message.empty()) {
+      const char* text = CNewXmlArch::ErrorMessage(archive.GetErrorState());
+      message = text ? text : "The drawing could not be read.";
+    }
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
+    return Error{message};
+  }
+  return VisioImportReport{archive.GetMessages()};
+}
+
+}  // namespace
+
+Result<VisioImportReport> ImportVisioFile(const std::string& path, CMVDocument& document) {
+  CNewXmlArch archive;
+  if (!archive.Open(path, true)) return Error{std::string(CNewXmlArch::ErrorMessage(CNewXmlArch::kErrOpenFile)) + " " + path};
+  return Run(archive, document);
+}
+
+Result<VisioImportReport> ImportVisioMemory(const void* data, std::size_t length, CMVDocument& document) {
+  CNewXmlArch archive;
+  if (!archive.OpenMemory(data, length)) return Error{CNewXmlArch::ErrorMessage(CNewXmlArch::kErrOpenFile)};
+  return Run(archive, document);
+}
+
+}  // namespace mv

@@ -1,0 +1,955 @@
+#include "exchange/visio/visio_serializer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/mv_property.h"
+#include "core/si_owner.h"
+#include "exchange/visio/visio_geometry.h"
+#include "exchange/visio/visio_parse.h"
+#include "exchange/visio/visio_tables.h"
+#include "fileformat/xml/new_xml_arch.h"
+#include "fileformat/xml/tag_table.h"
+#include "model/connectors/connector_glue.h"
+#include "model/connectors/mv_group.h"
+#include "model/connectors/smart_connector.h"
+#include "model/document/mv_document.h"
+#include "model/document/mv_page.h"
+#include "model/geometry/mv_shape.h"
+#include "model/shapes/paint.h"
+#include "model/shapes/paint_rows.h"
+#include "model/text/text_object.h"
+
+namespace {
+
+// Object type codes of the shapes this reader makes.
+constexpr int kTypeShape = 59;
+constexpr int kTypeGroup = 53;
+constexpr int kTypeConnector = 63;
+
+// Character and paragraph rows are made up to the IX a file names; a file
+// cannot make a text hold more than this many.
+constexpr int kMaxTextRows = 4096;
+// Layers are made up to the index a page names.
+constexpr int kMaxLayers = 1024;
+
+bool EqualsNoCase(const std::u16string& a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char16_t x = a[i], y = b[i];
+    if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x - u'A' + u'a');
+    if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y - u'A' + u'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::u16string Upper(std::u16string text) {
+  for (char16_t& c : text)
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  return text;
+}
+
+}  // namespace
+
+double VisioPageRecord::ScaleFactor() const {
+  if (drawingScale == 0) return 1.0;
+  const double factor = pageScale / drawingScale;
+  return factor > 0 && std::isfinite(factor) ? factor : 1.0;
+}
+
+CVisioXmlSerializer::CVisioXmlSerializer() = default;
+CVisioXmlSerializer::~CVisioXmlSerializer() = default;
+
+// ---------------------------------------------------------------------------
+// Frame
+
+bool CVisioXmlSerializer::Import(CNewXmlArch& archive, CMVDocument* document, CTagTable* table, const char* element,
+                                 CMVProgressInterface* progress) {
+  if (!element) m_archive = &archive;
+  const bool ok = CMVXmlSerializer::Import(archive, document, table, element, progress);
+  if (element && std::string_view(element) == "DocumentProperties" && GetDocument()) {
+    CMVDocument& doc = *GetDocument();
+    if (const auto* text = CellText("Title")) static_cast<void>(doc.SetTitle(*text));
+    if (const auto* text = CellText("Subject")) static_cast<void>(doc.SetSubject(*text));
+    if (const auto* text = CellText("Creator")) static_cast<void>(doc.SetAuthor(*text));
+    if (const auto* text = CellText("Company")) static_cast<void>(doc.SetCompany(*text));
+    if (const auto* text = CellText("Desc")) static_cast<void>(doc.SetDescription(*text));
+  }
+  if (!element) m_archive = nullptr;
+  return ok;
+}
+
+void CVisioXmlSerializer::BeginLoad(CMVProgressInterface*, bool setModified) {
+  if (GetDocument() && setModified) GetDocument()->SetModified(true);
+}
+
+void CVisioXmlSerializer::FinishImport(CMVProgressInterface*) {
+  m_objectIds.clear();
+  m_holders.clear();
+  UnifyPages();
+  m_styles.clear();
+  m_styleLinks.clear();
+  m_ownStyles.clear();
+  m_fileCells.clear();
+  CMVDocument* doc = GetDocument();
+  if (!doc) return;
+  if (doc->GetPageCount() == 0) static_cast<void>(doc->AddPage(u"Page-1"));
+  doc->RecalculateAll();
+}
+
+static CNewParamCell* FindCell(CNewXmlArch* archive, const char* element) {
+  return archive ? archive->GetElementCell(element) : nullptr;
+}
+
+const std::u16string* CVisioXmlSerializer::CellText(const char* element) const {
+  CNewParamCell* cell = FindCell(m_archive, element);
+  return cell ? &cell->GetText() : nullptr;
+}
+
+const std::u16string* CVisioXmlSerializer::Attribute(const char* element, const char* name) const {
+  CNewParamCell* cell = FindCell(m_archive, element);
+  return cell ? cell->FindAttribute(name) : nullptr;
+}
+
+void CVisioXmlSerializer::ReportError(int code) {
+  if (m_archive) m_archive->SetError(code);
+}
+
+void CVisioXmlSerializer::ReportWarning(int code) {
+  if (m_archive) m_archive->Warning(code);
+}
+
+// ---------------------------------------------------------------------------
+// Units
+
+CMVPage* CVisioXmlSerializer::CurrentPage() const {
+  return m_pages.empty() ? nullptr : m_pages.back().page;
+}
+
+double CVisioXmlSerializer::ConvertYInParent(double inches) const {
+  const CMVDocument* doc = GetDocument();
+  if (!doc) return ConvertLength(inches);
+  double height = 0;
+  // Inside a group the parent is the group shape whose members are read.
+  if (m_containers.size() > 1 && m_shapeStack.size() >= 2) {
+    height = m_shapeStack[m_shapeStack.size() - 2]->GetHeight();
+  } else {
+    const double scale = doc->GetScaleFactor();
+    height = doc->GetPageHeight() / (scale > 0 ? scale : 1.0);
+  }
+  return height - ConvertLength(inches);
+}
+
+double CVisioXmlSerializer::ConvertYInShape(double inches) const {
+  const CMVDocument* doc = GetDocument();
+  if (!doc) return ConvertLength(inches);
+  const CMVPaint* shape = GetShape();
+  const double height = shape ? shape->GetHeight() : doc->GetPageHeight();
+  return height - ConvertLength(inches);
+}
+
+double CVisioXmlSerializer::ConvertTextPinY(double inches) const {
+  const CMVPaint* shape = GetShape();
+  return shape ? shape->GetHeight() - ConvertLength(inches) : ConvertLength(inches);
+}
+
+double CVisioXmlSerializer::ConvertTextLocPinY(double inches) const {
+  CMVPaint* shape = GetShape();
+  if (!shape) return ConvertLength(inches);
+  CMVText* text = shape->GetTextBlockIfAny();
+  const double height = text ? text->GetHeight() : shape->GetHeight();
+  return height - ConvertLength(inches);
+}
+
+// ---------------------------------------------------------------------------
+// Document-wide elements
+
+void CVisioXmlSerializer::SetColorEntry(int index, const std::u16string& rgb) {
+  CMVDocument* doc = GetDocument();
+  const auto value = mv::visio::ReadRgbText(&rgb);
+  if (!doc || index < 0 || index >= kPaletteSize || !value) return;
+  doc->GetIndexDecoder().Palette()[static_cast<std::size_t>(index)].SetRGB(
+      static_cast<std::int16_t>(*value & 0xFF), static_cast<std::int16_t>((*value >> 8) & 0xFF),
+      static_cast<std::int16_t>((*value >> 16) & 0xFF));
+}
+
+void CVisioXmlSerializer::EndPrintSetup() {
+  CMVDocument* doc = GetDocument();
+  if (!doc) return;
+  if (const auto landscape = mv::visio::ReadInt(CellText("PrintLandscape"))) {
+    if (*landscape == 0) doc->GetDocProps().SetOrientation(1);
+    if (*landscape == 1) doc->GetDocProps().SetOrientation(0);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Pages
+
+bool CVisioXmlSerializer::BeginPage() {
+  CMVDocument* doc = GetDocument();
+  if (!doc) return false;
+  const int visioId = ParseIntText(Attribute("Page", "ID"), 0);
+  // Page identifiers are ID + 1; a huge ID cannot be one.
+  if (visioId < 0 || visioId >= 0x3FFFFFFF) {
+    ReportWarning(CNewXmlArch::kErrTypeMismatch);
+    return false;
+  }
+  const std::int32_t pageId = visioId + 1;
+  CMVPage* page = doc->FindPageById(pageId);
+  if (page && pageId > 1) {
+    ReportWarning(CNewXmlArch::kErrDuplicate);
+    return false;
+  }
+  if (!page) {
+    const bool replaceInitial = !IsPageCreated() && doc->GetPageCount() == 1 &&
+                                doc->GetPageAt(0)->GetPaintCount() == 0;
+    page = &doc->InsertPage(std::make_unique<CMVPage>(pageId, doc));
+    // The empty page a new document starts with gives way to the file's.
+    if (replaceInitial) static_cast<void>(doc->DeletePage(0, nullptr));
+  }
+  SetPageCreated(true);
+  m_objectIds.clear();
+  m_holders.clear();
+  if (!m_pages.empty()) m_layerOffset += m_pages.back().layerCount;
+  VisioPageRecord record;
+  record.page = page;
+  m_pages.push_back(record);
+  m_containers.assign(1, page);
+  SetContainer(page);
+  return true;
+}
+
+void CVisioXmlSerializer::EndPage() {
+  CMVPage* page = CurrentPage();
+  if (!page) return;
+  const std::u16string* name = Attribute("Page", "Name");
+  if (!name) name = Attribute("Page", "NameU");
+  if (name) page->SetName(*name);
+  m_objectIds.clear();
+  m_holders.clear();
+}
+
+void CVisioXmlSerializer::ClearContainer() {
+  m_containers.clear();
+  CMVXmlSerializer::ClearContainer();
+}
+
+void CVisioXmlSerializer::ApplyPageProps() {
+  VisioPageRecord* record = LastPageRecord();
+  if (GetShape() || m_styleRecord || !record || m_containers.size() != 1) return;
+  if (const auto value = mv::visio::ReadDouble(CellText("PageScale"))) record->pageScale = *value;
+  if (const auto value = mv::visio::ReadDouble(CellText("DrawingScale"))) record->drawingScale = *value;
+  const double factor = record->ScaleFactor();
+  // Sizes beyond a kilometre are not drawings: keep the default.
+  constexpr double kMaxInches = 40000;
+  if (const auto value = mv::visio::ReadDouble(CellText("PageWidth")); value && *value > 0 && *value < kMaxInches)
+    record->width = ConvertLength(*value * factor);
+  if (const auto value = mv::visio::ReadDouble(CellText("PageHeight")); value && *value > 0 && *value < kMaxInches)
+    record->height = ConvertLength(*value * factor);
+  if (const auto value = mv::visio::ReadDouble(CellText("ShdwOffsetX"))) record->shadowX = ConvertLength(*value);
+  if (const auto value = mv::visio::ReadDouble(CellText("ShdwOffsetY"))) record->shadowY = -ConvertLength(*value);
+  CMVDocument* doc = GetDocument();
+  if (m_pages.size() == 1 && doc) {
+    if (CMVProperty* scale = doc->GetCell(124, 0, 0); scale && scale->GetDouble() != factor) scale->SetDouble(factor);
+    SetPageSize(record->width, record->height);
+  }
+}
+
+void CVisioXmlSerializer::SetPageSize(double width, double height) {
+  CMVDocument* doc = GetDocument();
+  if (!doc) return;
+  CMVProperty* w = doc->GetCell(120, 0, 0);
+  CMVProperty* h = doc->GetCell(121, 0, 0);
+  if (w) w->SetDouble(width);
+  if (h) h->SetDouble(height);
+}
+
+void CVisioXmlSerializer::UnifyPages() {
+  CMVDocument* doc = GetDocument();
+  if (doc && !m_pages.empty()) {
+    double width = 0, height = 0, factor = 0, shadowX = 0, shadowY = 0;
+    for (const VisioPageRecord& record : m_pages) {
+      width = std::max(width, record.width);
+      height = std::max(height, record.height);
+      factor = factor == 0 ? record.ScaleFactor() : std::min(factor, record.ScaleFactor());
+      shadowX += record.shadowX;
+      shadowY += record.shadowY;
+    }
+    CMVProperty* scaleCell = doc->GetCell(124, 0, 0);
+    const double oldScale = scaleCell ? scaleCell->GetDouble() : 1.0;
+    if (scaleCell && std::fabs(oldScale - factor) > 1e-6) scaleCell->SetDouble(factor);
+    const double oldHeight = doc->GetPageHeight();
+    SetPageSize(width, height);
+    for (const VisioPageRecord& record : m_pages) {
+      if (!record.page) continue;
+      const double shift = record.height / record.ScaleFactor() - oldHeight / (oldScale > 0 ? oldScale : 1.0);
+      if (std::fabs(shift) <= 1e-6) continue;
+      // Shapes were placed against the first page's height: each keeps its
+      // distance from its own page's top edge.
+      for (int i = 0; i < record.page->GetPaintCount(); ++i) {
+        CMVPaint* shape = record.page->GetPaintAt(i);
+        for (int number : {5, 11, 13})
+          if (CMVProperty* cell = shape->GetCell(number, 0, 0)) cell->SetDouble(cell->GetDouble() + shift);
+      }
+    }
+    const double count = static_cast<double>(m_pages.size());
+    doc->SetShadowOffsetValues(shadowX / count, shadowY / count);
+  }
+  m_pages.clear();
+}
+
+void CVisioXmlSerializer::EndLayer(int index) {
+  CMVDocument* doc = GetDocument();
+  VisioPageRecord* record = LastPageRecord();
+  if (!doc || !record || GetShape() || index < 0 || index > kMaxLayers) return;
+  if (record->layerCount <= index) record->layerCount = index + 1;
+  const int docIndex = index + m_layerOffset;
+  while (doc->GetLayerCount() <= docIndex) static_cast<void>(doc->AddLayer(nullptr));
+  CMVLayer* layer = doc->GetLayerAt(docIndex);
+  if (!layer) return;
+  const std::u16string* name = CellText("NameUniv");
+  if (!name) name = CellText("Name");
+  if (name) layer->SetName(*name);
+  if (const std::u16string* color = CellText("Color")) {
+    layer->SetColor(mv::visio::ReadRgbText(color) ? mv::visio::ColorFromText(*color)
+                                                 : mv::visio::IndexColor(ParseIntText(color, 0)));
+  }
+  static_cast<void>(layer->SetLocked(nullptr, ParseBoolText(CellText("Lock"), layer->IsLocked())));
+  static_cast<void>(layer->SetVisible(nullptr, ParseBoolText(CellText("Visible"), layer->IsVisible())));
+  static_cast<void>(layer->SetPrintable(nullptr, ParseBoolText(CellText("Print"), layer->IsPrintable())));
+}
+
+void CVisioXmlSerializer::ApplyLayerMember() {
+  CMVDocument* doc = GetDocument();
+  CMVPaint* shape = GetShape();
+  const int index = ParseIntText(CellText("LayerMember"), -1);
+  if (!doc || !shape || index < 0 || index > kMaxLayers) return;
+  if (CMVLayer* layer = doc->GetLayerAt(index + m_layerOffset)) {
+    static_cast<void>(shape->SetLayer(nullptr, layer->GetId()));
+    if (CMVPaint* owner = GetCellOwner(false); owner && owner != shape)
+      static_cast<void>(owner->SetLayer(nullptr, layer->GetId()));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Shapes
+
+bool CVisioXmlSerializer::BeginShape() {
+  CMVDocument* doc = GetDocument();
+  CMVMasterGroup* container = CurrentContainer();
+  if (!doc || !container) return false;
+  const int visioId = ParseIntText(Attribute("Shape", "ID"), 0);
+  if (m_objectIds.count(visioId) != 0) {
+    ReportWarning(CNewXmlArch::kErrDuplicate);
+    return false;
+  }
+  if (ParseBoolText(Attribute("Shape", "Del"), false)) return false;
+  const std::u16string* type = Attribute("Shape", "Type");
+  const std::u16string* nameU = Attribute("Shape", "NameU");
+  int kind = kTypeShape;
+  if (!type || EqualsNoCase(*type, u"Foreign") || EqualsNoCase(*type, u"Shape")) {
+    if (type && EqualsNoCase(*type, u"Shape") && nameU && EqualsNoCase(*nameU, u"Dynamic connector"))
+      kind = kTypeConnector;
+  } else if (EqualsNoCase(*type, u"Group")) {
+    kind = kTypeGroup;
+  } else if (EqualsNoCase(*type, u"Guide")) {
+    // Guides are not read; their element is skipped quietly.
+    return false;
+  } else {
+    ReportWarning(CNewXmlArch::kErrTypeMismatch);
+    return false;
+  }
+  if (Attribute("Shape", "Master") && !m_mastersWarned) {
+    // Masters are not read: an instance keeps only the cells it gives itself.
+    m_mastersWarned = true;
+    if (m_archive) m_archive->Warning("Master shapes are not read; instances keep their own cells only.");
+  }
+  std::int32_t id = visioId >= 0 && visioId < 0x3FFFFFFF ? visioId + 1 : 0;
+  if (id <= 0 || doc->FindObjectById(id)) id = doc->NewObjectId();
+  else doc->ClaimObjectId(id);
+  CMVPaintOwner* owner = container->GetOwnerInterface();
+  std::unique_ptr<CMVPaint> object;
+  switch (kind) {
+    case kTypeGroup: object = CMVGroup::Create(owner, static_cast<std::uint32_t>(id)); break;
+    case kTypeConnector: object = CMVSmartConnector::Create(owner, static_cast<std::uint32_t>(id)); break;
+    default: {
+      auto shape = CMVShape::CreateEmpty(owner, static_cast<std::uint32_t>(id));
+      if (shape) shape->DeleteAllSections();
+      object = std::move(shape);
+      break;
+    }
+  }
+  if (!object) {
+    ReportError(CNewXmlArch::kErrCreateObject);
+    return false;
+  }
+  CMVPaint& added = doc->AddObject(std::move(object), *container, -1, nullptr);
+  m_objectIds[visioId] = id;
+  m_holders[visioId] = std::make_unique<CVisioShape>();
+  m_shapeStack.push_back(&added);
+  m_currentShapeId = visioId;
+  SetShape(&added);
+  return true;
+}
+
+void CVisioXmlSerializer::ShapeStarted() {
+  CMVPaint* shape = GetShape();
+  if (!shape) return;
+  VisioShapeRecord record;
+  record.id = m_currentShapeId;
+  m_records.push_back(record);
+  m_charCursor = 0;
+  m_paraCursor = 0;
+  ReadShapeAttributes();
+}
+
+void CVisioXmlSerializer::ReadShapeAttributes() {
+  if (m_records.empty()) return;
+  VisioShapeRecord& record = m_records.back();
+  const std::u16string* name = Attribute("Shape", "Name");
+  if (!name) name = Attribute("Shape", "NameU");
+  if (name) record.name = *name;
+}
+
+CVisioShape* CVisioXmlSerializer::CurrentHolder() {
+  const int id = m_records.empty() ? m_currentShapeId : m_records.back().id;
+  const auto it = m_holders.find(id);
+  return it == m_holders.end() ? nullptr : it->second.get();
+}
+
+void CVisioXmlSerializer::EndShape() {
+  CMVPaint* shape = GetShape();
+  if (!shape || m_records.empty()) return;
+  const VisioShapeRecord& record = m_records.back();
+  if (!record.name.empty()) static_cast<void>(shape->SetName(nullptr, record.name));
+  if (CVisioShape* holder = CurrentHolder()) holder->ApplyGeometry(*this);
+}
+
+void CVisioXmlSerializer::ShapeFinished() {
+  CMVPaint* shape = GetShape();
+  if (!shape || m_records.empty()) return;
+  const VisioShapeRecord record = m_records.back();
+  m_currentShapeId = record.id;
+  if (CVisioShape* holder = CurrentHolder()) {
+    if (auto* group = dynamic_cast<CMVGroup*>(shape)) {
+      const int inner = holder->GetInnerShapeIndex();
+      if (inner >= 0 && inner < group->GetPaintCount()) {
+        auto* innerShape = dynamic_cast<CMVShape*>(group->GetPaintAt(inner));
+        if (innerShape && innerShape->GetSectionCount() == 0 && GetDocument())
+          static_cast<void>(GetDocument()->RemoveObjectFrom(*innerShape, *group, nullptr));
+      }
+      holder->SetInnerShapeIndex(-1);
+    }
+  }
+  VerifyPlacementFormulas(*shape);
+  shape->RebuildGeometryCaches();
+  shape->RecalcBounds();
+  m_records.pop_back();
+  m_shapeStack.pop_back();
+  m_currentShapeId = m_records.empty() ? -1 : m_records.back().id;
+  SetShape(m_shapeStack.empty() ? nullptr : m_shapeStack.back());
+}
+
+void CVisioXmlSerializer::VerifyPlacementFormulas(CMVPaint& shape) {
+  // The reader writes few formulas of its own; one that no longer gives the
+  // value read from the file goes, and the file's value stays.
+  std::vector<int> numbers;
+  if (shape.IsOneDimensional()) numbers = {10, 11, 12, 13};
+  for (int n : {1, 2, 3, 8, 9, 4, 5}) numbers.push_back(n);
+  for (int number : numbers) {
+    CMVProperty* cell = shape.GetCell(number, 0, 0);
+    // Only values of the file are checked: a cell the file left alone keeps
+    // the formula it was made with (a connector's pin follows its ends).
+    if (!cell || m_fileCells.erase(cell) == 0 || !cell->HasFormula()) continue;
+    const double kept = cell->GetDouble();
+    cell->Evaluate();
+    const double now = cell->GetDouble();
+    if (!std::isfinite(now) || std::fabs(now - kept) > 1e-6) {
+      static_cast<void>(shape.RemoveFormula(nullptr, cell, number));
+      cell->SetDouble(kept);
+      cell->SetValid();
+    }
+  }
+}
+
+void CVisioXmlSerializer::EnterGroup() {
+  // The page's own Shapes: the page is the container already.
+  if (!GetShape()) return;
+  auto* group = dynamic_cast<CMVGroup*>(GetShape());
+  if (!group) {
+    // Shapes under a shape that is no group have no container to go to;
+    // the container stack still marks the level so that LeaveGroup pairs.
+    m_containers.push_back(nullptr);
+    return;
+  }
+  m_containers.push_back(group);
+}
+
+void CVisioXmlSerializer::LeaveGroup() {
+  if (m_containers.size() > 1) m_containers.pop_back();
+}
+
+CMVPaint* CVisioXmlSerializer::GetCellOwner(bool create) {
+  CMVPaint* shape = GetShape();
+  auto* group = dynamic_cast<CMVGroup*>(shape);
+  if (!shape || m_records.empty() || !group) return shape;
+  CVisioShape* holder = CurrentHolder();
+  if (!holder) return shape;
+  const int inner = holder->GetInnerShapeIndex();
+  if (inner >= 0 && inner < group->GetPaintCount()) return group->GetPaintAt(inner);
+  if (!create) return nullptr;
+  CMVDocument* doc = GetDocument();
+  if (!doc) return group;
+  double width = group->GetWidth(), height = group->GetHeight();
+  if (std::fabs(width) < 1e-6) width = 1.0;
+  if (std::fabs(height) < 1e-6) height = 1.0;
+  auto made = CMVShape::CreateInRect(group->GetOwnerInterface(), static_cast<std::uint32_t>(doc->NewObjectId()),
+                                     width / 2, height / 2, width, height);
+  if (!made) return nullptr;
+  made->DeleteAllSections();
+  const int index = group->GetPaintCount();
+  CMVPaint& added = doc->AddObject(std::move(made), *group, -1, nullptr);
+  holder->SetInnerShapeIndex(index);
+  static const std::pair<int, const char16_t*> kFormulas[] = {
+      {1, u"Parent.Width"},   {2, u"Parent.Height"},  {4, u"Parent.LocPinX"},
+      {8, u"Parent.LocPinX"}, {5, u"Parent.LocPinY"}, {9, u"Parent.LocPinY"},
+  };
+  for (const auto& [number, formula] : kFormulas)
+    if (CMVProperty* cell = added.GetCell(number, 0, 0))
+      static_cast<void>(added.SetFormula(nullptr, cell, number, formula, true, false));
+  return &added;
+}
+
+CMVText* CVisioXmlSerializer::TextOf(CMVPaint& paint, bool create) {
+  if (CMVText* text = paint.GetTextBlockIfAny()) return text;
+  if (!create) return nullptr;
+  auto text = CMVText::CreateForPaint(paint);
+  if (!text) return nullptr;
+  CMVText* raw = text.get();
+  paint.SetTextBlock(std::move(text));
+  return raw;
+}
+
+// ---------------------------------------------------------------------------
+// Placement, protection and flags
+
+void CVisioXmlSerializer::AssignCells(CMVSIOwner* owner, std::initializer_list<std::pair<const char*, int>> cells,
+                                      bool removeFormula, int row) {
+  if (!owner) return;
+  for (const auto& [element, number] : cells)
+    if (const std::u16string* text = CellText(element))
+      AssignCell(owner, owner->GetCell(number, row, 0), text, number, removeFormula);
+}
+
+void CVisioXmlSerializer::EndXForm() {
+  CMVPaint* shape = GetShape();
+  if (!shape) return;
+  AssignCells(shape, {{"Width", 1}, {"Height", 2}, {"Angle", 3}, {"LocPinX", 8}, {"LocPinY", 9}, {"FlipX", 6},
+                      {"FlipY", 7}, {"PinX", 4}, {"PinY", 5}, {"ResizeMode", 72}},
+              true);
+  if (dynamic_cast<CMVGroup*>(shape)) {
+    if (CMVPaint* inner = GetCellOwner(false); inner && inner != shape) {
+      const std::pair<int, int> kCopies[] = {{1, 1}, {2, 2}, {4, 8}, {8, 8}, {5, 9}, {9, 9}};
+      for (const auto& [target, source] : kCopies) {
+        CMVProperty* to = inner->GetCell(target, 0, 0);
+        CMVProperty* from = shape->GetCell(source, 0, 0);
+        if (to && from) to->SetDouble(from->GetDouble());
+      }
+    }
+  }
+}
+
+void CVisioXmlSerializer::EndXForm1D() {
+  CMVPaint* shape = GetShape();
+  if (!shape) return;
+  if (!shape->IsOneDimensional()) shape->MakeOneDimensional(nullptr);
+  AssignCells(shape, {{"BeginX", 10}, {"BeginY", 11}, {"EndX", 12}, {"EndY", 13}}, true);
+  for (int number : {1, 2}) {
+    if (CMVProperty* cell = shape->GetCell(number, 0, 0)) {
+      if (cell->HasFormula()) static_cast<void>(shape->RemoveFormula(nullptr, cell, number));
+      cell->SetValid();
+    }
+  }
+}
+
+void CVisioXmlSerializer::EndTextXForm() {
+  CMVPaint* shape = GetShape();
+  CMVText* text = shape ? shape->GetTextBlockIfAny() : nullptr;
+  if (!text) return;
+  AssignCells(shape, {{"TxtWidth", 26}, {"TxtHeight", 27}, {"TxtAngle", 28}, {"TxtLocPinX", 29}, {"TxtLocPinY", 30},
+                      {"TxtPinX", 31}, {"TxtPinY", 32}},
+              true);
+}
+
+void CVisioXmlSerializer::EndMisc() {
+  CMVPaint* shape = GetShape();
+  if (!shape) return;
+  if (ParseIntText(CellText("ObjType"), -1) == 2) {
+    if (!shape->IsOneDimensional()) shape->MakeOneDimensional(nullptr);
+    const std::pair<int, const char16_t*> kFormulas[] = {{1, u"EndX-BeginX"}, {2, u"BeginY-EndY"}};
+    for (const auto& [number, formula] : kFormulas) {
+      if (CMVProperty* cell = shape->GetCell(number, 0, 0)) {
+        static_cast<void>(shape->SetFormula(nullptr, cell, number, formula, true, false));
+        cell->SetValid();
+      }
+    }
+  }
+  AssignCells(shape, {{"NoObjHandles", 68}, {"NoCtlHandles", 69}, {"NoAlignBox", 70}, {"NonPrinting", 71},
+                      {"HideText", 73}},
+              true);
+}
+
+void CVisioXmlSerializer::EndProtection() {
+  AssignCells(GetShape(), {{"LockWidth", 55}, {"LockHeight", 56}, {"LockMoveX", 57}, {"LockMoveY", 58},
+                           {"LockAspect", 59}, {"LockCalcWH", 60}, {"LockRotate", 61}, {"LockDelete", 62},
+                           {"LockBegin", 63}, {"LockEnd", 64}, {"LockVtxEdit", 65}},
+              true);
+}
+
+void CVisioXmlSerializer::ApplyGroupCells() {
+  auto* group = dynamic_cast<CMVGroup*>(GetShape());
+  if (!group) return;
+  if (const std::u16string* target = CellText("IsTextEditTarget"))
+    group->SetTextEditTarget(ParseBoolText(target, true), nullptr);
+  if (const std::u16string* mode = CellText("SelectMode"))
+    group->SetSelectGroupOnly(ParseIntText(mode, 1) == 0, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Line, fill, text formats
+
+void CVisioXmlSerializer::AssignStyleOrShapeCells(std::initializer_list<std::pair<const char*, int>> cells,
+                                                  bool removeFormula) {
+  // While a style sheet is open its style takes the values (style numbers
+  // are 210 + the entry of the style table).
+  if (CMVStyle* style = GetStyle()) {
+    for (const auto& [element, number] : cells)
+      if (const std::u16string* text = CellText(element)) AssignCell(nullptr, style->GetCell(number), text, number, false);
+    return;
+  }
+  AssignCells(GetCellOwner(true), cells, removeFormula);
+}
+
+void CVisioXmlSerializer::EndLine() {
+  const bool style = GetStyle() != nullptr;
+  if (!style && !GetShape()) return;
+  if (style) {
+    AssignStyleOrShapeCells({{"LinePattern", 210}, {"LineWeight", 211}, {"LineColor", 212}, {"BeginArrow", 213},
+                             {"EndArrow", 214}, {"EndArrowSize", 215}, {"LineColorTrans", 243}},
+                            false);
+  } else {
+    AssignStyleOrShapeCells({{"LinePattern", 43}, {"LineColorTrans", 159}, {"LineWeight", 44}, {"LineColor", 45},
+                             {"BeginArrow", 46}, {"EndArrow", 47}, {"EndArrowSize", 48}, {"Rounding", 148}},
+                            false);
+  }
+  auto cellOf = [&](int shapeNumber) -> CMVProperty* {
+    if (CMVStyle* s = GetStyle()) return s->GetCell(shapeNumber - 43 + 210);
+    CMVPaint* owner = GetCellOwner(true);
+    return owner ? owner->GetCell(shapeNumber, 0, 0) : nullptr;
+  };
+  if (CellText("LinePattern")) MapCode(cellOf(43), mv::visio::kLinePatterns, 24, 1);
+  if (CellText("BeginArrow")) MapCode(cellOf(46), mv::visio::kArrowheads, 46, 0);
+  if (CellText("EndArrow")) MapCode(cellOf(47), mv::visio::kArrowheads, 46, 0);
+  if (CellText("EndArrowSize")) {
+    if (CMVProperty* size = cellOf(48)) size->SetInt(static_cast<std::int32_t>(std::floor(size->GetInt() * 0.7142857142857142)));
+  }
+}
+
+void CVisioXmlSerializer::EndFill() {
+  CMVStyle* style = GetStyle();
+  if (!style && !GetShape()) return;
+  if (style) {
+    AssignStyleOrShapeCells({{"FillPattern", 216}, {"FillForegnd", 217}, {"FillBkgnd", 218}, {"ShdwPattern", 219},
+                             {"ShdwForegnd", 220}, {"ShdwBkgnd", 221}, {"FillForegndTrans", 244},
+                             {"FillBkgndTrans", 245}},
+                            false);
+  } else {
+    AssignStyleOrShapeCells({{"FillPattern", 49}, {"FillForegnd", 50}, {"FillBkgndTrans", 161}, {"FillBkgnd", 51},
+                             {"FillForegndTrans", 160}, {"ShdwPattern", 52}, {"ShdwForegnd", 53},
+                             {"ShdwBkgndTrans", 163}, {"ShdwBkgnd", 54}, {"ShdwForegndTrans", 162}},
+                            false);
+  }
+  auto cellOf = [&](int shapeNumber) -> CMVProperty* {
+    if (style) return style->GetCell(shapeNumber - 43 + 210);
+    CMVPaint* owner = GetCellOwner(true);
+    return owner ? owner->GetCell(shapeNumber, 0, 0) : nullptr;
+  };
+  if (CellText("FillPattern")) MapCode(cellOf(49), mv::visio::kFillPatterns, 41, 1);
+  if (CellText("ShdwPattern")) MapCode(cellOf(52), mv::visio::kFillPatterns, 41, 1);
+  // A solid fill paints with the pattern colour in Visio and with the fill
+  // colour here; styles settle theirs at the end of the style sheets.
+  if (style) return;
+  const std::pair<int, int> kSolid[] = {{49, 50}, {52, 53}};
+  for (const auto& [patternNumber, foreground] : kSolid) {
+    CMVProperty* pattern = cellOf(patternNumber);
+    CMVProperty* fore = cellOf(foreground);
+    CMVProperty* back = cellOf(foreground + 1);
+    if (pattern && fore && back && pattern->GetInt() == 1) {
+      const MV_COLOR a = fore->GetColor(), b = back->GetColor();
+      fore->SetColor(b);
+      back->SetColor(a);
+    }
+  }
+}
+
+void CVisioXmlSerializer::EndCharacter(int index) {
+  if (CMVStyle* style = GetStyle()) {
+    if (index != 0) return;  // a style has one character block
+    AssignStyleOrShapeCells({{"Font", 222}, {"Size", 223}, {"Color", 224}, {"Style", 225}, {"Pos", 226},
+                             {"LocalizeFont", 227}, {"Letterspace", 228}, {"ColorTrans", 248}},
+                            true);
+    (void)style;
+    return;
+  }
+  CMVPaint* shape = GetShape();
+  if (!shape || index < 0 || index > kMaxTextRows) return;
+  CMVText* text = TextOf(*shape, true);
+  if (!text) return;
+  while (text->GetCharacterCount() <= index)
+    text->InsertCharacter(text->GetCharacterCount(), std::make_unique<CharFormatSet>(), nullptr);
+  AssignCells(text, {{"Font", 85}, {"Size", 86}, {"Color", 87}, {"Style", 88}, {"Pos", 90}, {"LocalizeFont", 91},
+                     {"Letterspace", 92}, {"ColorTrans", 165}},
+              true, index);
+  CMVProperty* size = text->GetCell(86, index, 0);
+  if (const auto scale = mv::visio::ReadDouble(CellText("FontScale")); scale && size && *scale > 0 && *scale <= 6)
+    size->SetInt(static_cast<std::int32_t>(std::ceil(size->GetInt() * *scale)));
+  if (CMVProperty* style = text->GetCell(88, index, 0)) {
+    std::uint8_t bits = style->GetByte();
+    if (const std::u16string* strike = CellText("Strikethru"))
+      bits = ParseBoolText(strike, false) ? static_cast<std::uint8_t>(bits | 8) : static_cast<std::uint8_t>(bits & ~8);
+    if (const std::u16string* twice = CellText("DblUnderline"); twice && ParseBoolText(twice, false)) bits |= 4;
+    style->SetByte(bits);
+  }
+}
+
+void CVisioXmlSerializer::EndParagraph(int index) {
+  if (GetStyle()) {
+    if (index != 0) return;
+    AssignStyleOrShapeCells({{"IndFirst", 229}, {"IndLeft", 230}, {"IndRight", 231}, {"HorzAlign", 232},
+                             {"SpBefore", 233}, {"SpAfter", 234}, {"SpLine", 235}},
+                            true);
+    return;
+  }
+  CMVPaint* shape = GetShape();
+  if (!shape || index < 0 || index > kMaxTextRows) return;
+  CMVText* text = TextOf(*shape, true);
+  if (!text) return;
+  while (text->GetParagraphCount() <= index)
+    text->InsertParagraph(text->GetParagraphCount(), std::make_unique<CMVParaProps>(), nullptr);
+  AssignCells(text, {{"IndFirst", 94}, {"IndLeft", 95}, {"IndRight", 96}, {"HorzAlign", 97}, {"SpBefore", 99},
+                     {"SpAfter", 100}, {"SpLine", 101}},
+              true, index);
+  if (CMVProperty* align = text->GetCell(97, index, 0); align && align->GetByte() > 3) align->SetByte(3);
+}
+
+void CVisioXmlSerializer::EndTextBlock() {
+  if (GetStyle()) {
+    AssignStyleOrShapeCells({{"VerticalAlign", 236}, {"TopMargin", 237}, {"BottomMargin", 238}, {"LeftMargin", 239},
+                             {"RightMargin", 240}, {"TextBkgnd", 241}, {"DefaultTabStop", 242}},
+                            true);
+    return;
+  }
+  CMVPaint* shape = GetShape();
+  CMVText* text = shape ? TextOf(*shape, true) : nullptr;
+  if (!text) return;
+  AssignCells(text, {{"VerticalAlign", 33}, {"TopMargin", 34}, {"BottomMargin", 35}, {"LeftMargin", 36},
+                     {"RightMargin", 37}, {"TextBkgnd", 38}, {"TextBkgndTrans", 164}, {"DefaultTabStop", 39}},
+              true);
+  // Visio's background 0 is none and n is palette entry n - 1.
+  if (CellText("TextBkgnd")) {
+    if (CMVProperty* background = text->GetCell(38, 0, 0); background && background->GetColor().IsIndex()) {
+      const MV_COLOR color = background->GetColor();
+      const int index = (color.IsNone() ? -static_cast<int>(color.GetIndex() & 0xFF) : color.GetIndex() & 0xFF) - 1;
+      background->SetColor(mv::visio::IndexColor(index));
+    }
+  }
+}
+
+void CVisioXmlSerializer::EndField() {
+  CVisioShape* holder = m_records.empty() ? nullptr : CurrentHolder();
+  if (!holder) return;
+  const int index = ParseIntText(Attribute("Field", "IX"), -1);
+  const std::u16string* value = CellText("Value");
+  std::u16string text = value ? *value : std::u16string();
+  auto& texts = holder->FieldTexts();
+  if (index >= 0 && index < static_cast<int>(texts.size()))
+    texts[static_cast<std::size_t>(index)] = std::move(text);
+  else
+    texts.push_back(std::move(text));
+}
+
+void CVisioXmlSerializer::BeginText() {
+  if (CVisioShape* holder = CurrentHolder()) holder->FieldPositions().clear();
+}
+
+void CVisioXmlSerializer::AdjustRuns(bool paragraphs, int next) {
+  CMVPaint* shape = GetShape();
+  CMVText* text = shape ? TextOf(*shape, false) : nullptr;
+  CNewParamCell* cell = FindCell(m_archive, "Text");
+  const int total = cell ? static_cast<int>(cell->GetText().size()) : 0;
+  int& cursor = paragraphs ? m_paraCursor : m_charCursor;
+  if (text && cursor >= 0 && total > 0) {
+    const int count = paragraphs ? text->GetParagraphCount() : text->GetCharacterCount();
+    const int countNumber = paragraphs ? 98 : 89;
+    int before = 0;
+    for (int i = 0; i < cursor && i < count; ++i)
+      if (CMVProperty* run = text->GetCell(countNumber, i, 0)) before += run->GetInt();
+    if (cursor < count && before < total)
+      if (CMVProperty* run = text->GetCell(countNumber, cursor, 0)) run->SetInt(total - before);
+  }
+  cursor = next;
+}
+
+void CVisioXmlSerializer::EndText(const char* element) {
+  CMVPaint* shape = GetShape();
+  if (!shape || m_records.empty() || !element) return;
+  const std::string_view name(element);
+  CMVText* text = TextOf(*shape, true);
+  CNewParamCell* textCell = FindCell(m_archive, "Text");
+  if (!text || !textCell) return;
+  if (name == "cp" || name == "pp") {
+    const bool paragraphs = name == "pp";
+    const std::u16string* ix = Attribute(element, "IX");
+    if (!ix) {
+      ReportError(CNewXmlArch::kErrRequiredAttribute);
+      return;
+    }
+    const int index = ParseIntText(ix, -1);
+    const int count = paragraphs ? text->GetParagraphCount() : text->GetCharacterCount();
+    if (index >= 0 && index < count) AdjustRuns(paragraphs, index);
+    return;
+  }
+  if (name == "fld") {
+    // A field's text stands in the Text element's text where the fld was.
+    CNewParamCell* cell = FindCell(m_archive, "fld");
+    std::u16string fieldText = cell ? cell->GetText() : std::u16string();
+    const int index = ParseIntText(Attribute("fld", "IX"), -1);
+    CVisioShape* holder = CurrentHolder();
+    if (holder && index >= 0 && index < static_cast<int>(holder->FieldTexts().size())) {
+      fieldText = holder->FieldTexts()[static_cast<std::size_t>(index)];
+      const int start = static_cast<int>(textCell->GetText().size());
+      holder->FieldPositions().push_back({index, start, start + static_cast<int>(fieldText.size())});
+    }
+    textCell->AppendText(fieldText);
+    return;
+  }
+  if (name != "Text") return;
+  AdjustRuns(false, 0);
+  AdjustRuns(true, 0);
+  std::u16string value = textCell->GetText();
+  if (!value.empty() && value.back() == u'\n') value.pop_back();
+  static_cast<void>(text->SetText(value, nullptr));
+  text->NormaliseFormatCounts(nullptr);
+  textCell->SetText({});
+}
+
+// ---------------------------------------------------------------------------
+// Connection points and connects
+
+void CVisioXmlSerializer::EndConnectionPoint() {
+  CMVPaint* shape = GetShape();
+  if (!shape) return;
+  const int id = ParseIntText(Attribute("Connection", "ID"), -1);
+  int index = ParseIntText(Attribute("Connection", "IX"), -1);
+  CVisioShape* holder = CurrentHolder();
+  if (id >= 0 && holder) {
+    auto& ids = holder->ConnectionIds();
+    const auto it = std::find(ids.begin(), ids.end(), id);
+    index = it == ids.end() ? -1 : static_cast<int>(it - ids.begin());
+  }
+  if (index < 0 || index >= shape->GetConnectionPointCount()) {
+    index = shape->InsertConnectionPoint(nullptr, std::make_unique<CMVPointRow>(), -1);
+    if (holder) holder->ConnectionIds().push_back(id >= 0 ? id : -1);
+  }
+  AssignCells(shape, {{"X", 83}, {"Y", 84}}, true, index);
+}
+
+void CVisioXmlSerializer::ReadConnect() {
+  CMVDocument* doc = GetDocument();
+  CMVPage* page = CurrentPage();
+  if (!doc || !page) return;
+  const int fromSheet = ParseIntText(Attribute("Connect", "FromSheet"), -1);
+  const int toSheet = ParseIntText(Attribute("Connect", "ToSheet"), -1);
+  const std::u16string* fromCell = Attribute("Connect", "FromCell");
+  const std::u16string* toCell = Attribute("Connect", "ToCell");
+  int fromPart = ParseIntText(Attribute("Connect", "FromPart"), -1);
+  int toPart = ParseIntText(Attribute("Connect", "ToPart"), -1);
+  if (fromSheet < 0 || toSheet < 0) return;
+  if (fromPart < 0 && (!fromCell || fromCell->empty())) return;
+  if (toPart < 0 && (!toCell || toCell->empty())) return;
+  const auto fromIt = m_objectIds.find(fromSheet);
+  const auto toIt = m_objectIds.find(toSheet);
+  if (fromIt == m_objectIds.end() || toIt == m_objectIds.end()) return;
+  auto* from = dynamic_cast<CMVPaint*>(doc->FindShapeById(fromIt->second));
+  auto* to = dynamic_cast<CMVPaint*>(doc->FindShapeById(toIt->second));
+  if (!from || !to || from == to) return;
+  if (fromPart < 1 && fromCell) {
+    const std::u16string text = Upper(*fromCell);
+    if (text.find(u"BEGIN") != std::u16string::npos) fromPart = 9;
+    else if (text.find(u"END") != std::u16string::npos) fromPart = 12;
+  }
+  if (toPart < 1 && toCell) {
+    const std::u16string text = Upper(*toCell);
+    if (text.find(u"CONNECTIONS.X") != std::u16string::npos || text.find(u"CONNECTIONS.Y") != std::u16string::npos) {
+      const std::u16string rest = text.size() > 13 ? text.substr(13) : std::u16string();
+      toPart = 99 + ParseIntText(&rest, 0);
+    }
+  }
+  const bool atBegin = fromPart >= 7 && fromPart <= 9;
+  const bool atEnd = fromPart >= 10 && fromPart <= 12;
+  if ((!atBegin && !atEnd) || !from->IsOneDimensional()) return;
+  CMVGlueTarget target;
+  target.target = to;
+  if (toPart >= 100 && toPart - 100 < to->GetConnectionPointCount()) {
+    target.kind = CMVGlueTarget::kConnectionPoint;
+    target.index = toPart - 100;
+  } else {
+    // The whole shape, with the router choosing the side.
+    target.kind = CMVGlueTarget::kShapeCentre;
+    target.index = 5;
+  }
+  static_cast<void>(mv::GlueEndTo(*from, atBegin, target, true, nullptr));
+}
+
+// ---------------------------------------------------------------------------
+// Geometry collection
+
+bool CVisioXmlSerializer::BeginGeometry() {
+  CVisioShape* holder = GetShape() ? CurrentHolder() : nullptr;
+  if (!holder) {
+    ReportError(CNewXmlArch::kErrCreateObject);
+    return false;
+  }
+  const std::u16string* ix = Attribute("Geom", "IX");
+  CVisioGeometry& section = holder->GetOrCreateSection(ix ? ParseIntText(ix, 0) : -1);
+  section.SetDeleted(ParseBoolText(Attribute("Geom", "Del"), false));
+  return !section.IsDeleted();
+}
+
+bool CVisioXmlSerializer::BeginGeometryRow() {
+  CVisioShape* holder = GetShape() ? CurrentHolder() : nullptr;
+  CVisioGeometry* section = holder ? holder->GetCurrentSection() : nullptr;
+  const auto kind = CVisioSegment::KindOfElement(m_rowElement);
+  if (!section || !kind) {
+    ReportError(CNewXmlArch::kErrCreateObject);
+    return false;
+  }
+  const std::u16string* ix = Attribute(m_rowElement.c_str(), "IX");
+  const int number = ix ? ParseIntText(ix, 0) : 0;
+  const int index = number > 0 ? number - 1 : -1;
+  CVisioSegment& row = section->GetOrCreateRow(index, *kind);
+  row.SetDeleted(ParseBoolText(Attribute(m_rowElement.c_str(), "Del"), false));
+  return !row.IsDeleted();
+}
+
+void CVisioXmlSerializer::EndGeometry() {
+  CVisioShape* holder = CurrentHolder();
+  if (holder && holder->GetCurrentSection() && m_archive) holder->GetCurrentSection()->Read(*m_archive);
+}
+
+void CVisioXmlSerializer::EndGeometryRow() {
+  CVisioShape* holder = CurrentHolder();
+  CVisioGeometry* section = holder ? holder->GetCurrentSection() : nullptr;
+  if (section && section->GetCurrentRow() && m_archive) section->GetCurrentRow()->Read(*m_archive);
+}

@@ -1,0 +1,188 @@
+// CVisioXmlSerializer: builds a document from a Visio 2003 XML drawing. The
+// archive parses the file and the tag table (CVisioTags) calls one operation
+// per element start and end; this class keeps the reading state (pages,
+// shapes being filled, style records, id maps) and converts the cells.
+//
+// Lengths in the file are inches with y pointing up; the model uses tenths
+// of a millimetre with y pointing down inside the parent.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <set>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fileformat/xml/xml_serializer.h"
+
+class CMVGroup;
+class CMVMasterGroup;
+class CMVPage;
+class CMVPaint;
+class CMVProperty;
+class CMVSIOwner;
+class CMVText;
+class CNewParamCell;
+class CVisioShape;
+
+// One per shape being read, innermost last.
+struct VisioShapeRecord {
+  int id = 0;                   // the Visio ID
+  std::u16string name;          // Name, else NameU
+};
+
+// One per Page element, in document order.
+struct VisioPageRecord {
+  double width = 2100;          // 0.1 mm, already multiplied by the page's scale factor
+  double height = 2970;
+  double pageScale = 1.0;
+  double drawingScale = 1.0;
+  CMVPage* page = nullptr;      // not owned
+  int layerCount = 0;           // document layers the page used
+  double shadowX = 31.75;       // 0.1 mm (0.125 in)
+  double shadowY = 31.75;
+
+  double ScaleFactor() const;
+};
+
+// One per style sheet.
+struct VisioStyleRecord {
+  int id = 0;
+  int lineStyle = -1;           // parent style sheet ids; -1 none
+  int fillStyle = -1;
+  int textStyle = -1;
+  CMVStyle* style = nullptr;    // owned by the reader's style list
+  int enableFill = -1;          // -1 not given, else 0 or 1
+  int enableLine = -1;
+  int enableText = -1;
+};
+
+class CVisioXmlSerializer : public CMVXmlSerializer {
+ public:
+  CVisioXmlSerializer();
+  ~CVisioXmlSerializer() override;
+
+  // The outer call (element null) reads the whole file into `document`; the
+  // inner calls of the root and DocumentProperties handlers answer true, the
+  // latter after reading the document properties.
+  bool Import(CNewXmlArch& archive, CMVDocument* document, CTagTable* table, const char* element,
+              CMVProgressInterface* progress) override;
+  void BeginLoad(CMVProgressInterface* progress, bool setModified) override;
+  void FinishImport(CMVProgressInterface* progress) override;
+
+  // --- Operations of the common handlers ---------------------------------------
+  // Masters are not read: the Masters element is skipped.
+  bool BeginMasters() override { return false; }
+  bool BeginMaster() override { return false; }
+  bool BeginPage() override;
+  void EndPage() override;
+  bool BeginShape() override;
+  void EndShape() override;
+  void ShapeStarted() override;
+  void ShapeFinished() override;
+  bool BeginGeometry() override;
+  bool BeginGeometryRow() override;
+  void EndGeometry() override;
+  void EndGeometryRow() override;
+  void EnterGroup() override;
+  void LeaveGroup() override;
+  void ClearContainer() override;
+
+  // --- Element operations (CVisioTags) -----------------------------------------
+  void EndPrintSetup();
+  void SetColorEntry(int index, const std::u16string& rgb);
+  void ApplyPageProps();
+  void EndLayer(int index);
+  void ApplyLayerMember();
+  void ReadShapeAttributes();
+  void EndXForm();
+  void EndXForm1D();
+  void EndTextXForm();
+  void EndMisc();
+  void EndProtection();
+  void ApplyGroupCells();
+  void EndLine();
+  void EndFill();
+  void EndCharacter(int index);
+  void EndParagraph(int index);
+  void EndTextBlock();
+  void EndField();
+  void BeginText();
+  void EndText(const char* element);
+  void EndConnectionPoint();
+  void ReadConnect();
+  // Style sheets.
+  void BeginStyleSheet();
+  void ApplyStyleProp();
+  void EndStyleSheet();
+  void EndStyleSheets();
+
+  // --- Cells -------------------------------------------------------------------
+  // Converts a cell's value text by property number and stores it; with
+  // `removeFormula` the cell's formula goes (no undo). A null cell does
+  // nothing; a null text stores nothing.
+  void AssignCell(CMVSIOwner* owner, CMVProperty* cell, const std::u16string* text, int number, bool removeFormula);
+  // The object whose cells receive the current shape's values: the shape, or
+  // for a group the inner shape that carries the group's own geometry, line
+  // and fill (created on demand when `create`).
+  CMVPaint* GetCellOwner(bool create);
+  CMVPaint* GetCurrentShape() const { return GetShape(); }
+
+  // --- Units ---------------------------------------------------------------------
+  double ConvertLength(double inches) const { return inches * kUnitsPerInch; }
+  double ConvertYInParent(double inches) const;
+  double ConvertYInShape(double inches) const;
+  double ConvertTextPinY(double inches) const;
+  double ConvertTextLocPinY(double inches) const;
+  static double ConvertAngle(double radians) { return -radians; }
+  static constexpr double kUnitsPerInch = 254.0;
+
+  // The text of a child element's cell read from the archive, or null.
+  const std::u16string* CellText(const char* element) const;
+  const std::u16string* Attribute(const char* element, const char* name) const;
+  CNewXmlArch* GetArchive() const { return m_archive; }
+  // The element name of the geometry row the next BeginGeometryRow reads.
+  void SetRowElement(std::string name) { m_rowElement = std::move(name); }
+
+ private:
+  CMVMasterGroup* CurrentContainer() const { return m_containers.empty() ? nullptr : m_containers.back(); }
+  CMVPage* CurrentPage() const;
+  VisioPageRecord* LastPageRecord() { return m_pages.empty() ? nullptr : &m_pages.back(); }
+  CVisioShape* CurrentHolder();
+  CMVText* TextOf(CMVPaint& paint, bool create);
+  // Assigns the cells of `names` (element name, property number) of the
+  // current element to `owner`.
+  void AssignCells(CMVSIOwner* owner, std::initializer_list<std::pair<const char*, int>> cells, bool removeFormula,
+                   int row = 0);
+  void AssignStyleOrShapeCells(std::initializer_list<std::pair<const char*, int>> cells, bool removeFormula);
+  // Maps the stored value of a cell through a code table.
+  void MapCode(CMVProperty* cell, const int* table, int count, int fallback);
+  void SetPageSize(double width, double height);
+  void UnifyPages();
+  void VerifyPlacementFormulas(CMVPaint& shape);
+  void AdjustRuns(bool paragraphs, int next);
+  void ReportError(int code);
+  void ReportWarning(int code);
+
+  CNewXmlArch* m_archive = nullptr;              // the archive of the running import; not owned
+  std::vector<CMVMasterGroup*> m_containers;     // open containers, innermost last; not owned
+  std::vector<CMVPaint*> m_shapeStack;           // shapes being read, innermost last; not owned
+  std::deque<VisioShapeRecord> m_records;        // one per open shape
+  std::vector<VisioPageRecord> m_pages;
+  std::map<int, std::int32_t> m_objectIds;       // Visio shape id of the current page -> object id
+  std::map<int, std::unique_ptr<CVisioShape>> m_holders;  // per Visio shape id of the current page
+  std::map<int, VisioStyleRecord> m_styles;      // by Visio style id
+  std::vector<std::unique_ptr<CMVStyle>> m_ownStyles;     // the reader's style list
+  std::map<CMVProperty*, std::pair<int, int>> m_styleLinks;  // style cell -> (parent id, 210 + k)
+  VisioStyleRecord* m_styleRecord = nullptr;     // the style sheet being read
+  int m_charCursor = -1;                         // character run being filled
+  int m_paraCursor = -1;                         // paragraph being filled
+  int m_currentShapeId = -1;                     // Visio ID of the innermost shape
+  int m_layerOffset = 1;                         // document layer index of the current page's layer 0
+  std::set<const CMVProperty*> m_fileCells;      // cells that took a value of the file, until their shape ends
+  std::string m_rowElement;                      // name of the row element being started
+  bool m_mastersWarned = false;
+};

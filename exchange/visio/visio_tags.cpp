@@ -1,0 +1,256 @@
+#include "exchange/visio/visio_tags.h"
+
+#include <initializer_list>
+
+#include "exchange/visio/visio_parse.h"
+#include "exchange/visio/visio_serializer.h"
+#include "fileformat/xml/new_xml_arch.h"
+#include "fileformat/xml/tag_table.h"
+
+namespace {
+
+constexpr unsigned kAttributes = CTagItem::kKeepAttributes;
+constexpr unsigned kText = CTagItem::kKeepText;
+constexpr unsigned kBoth = kAttributes | kText;
+
+// Sections of DocumentSheet, StyleSheet, PageSheet and Shape.
+constexpr const char* kSheets[] = {"DocumentSheet", "StyleSheet", "PageSheet", "Shape"};
+constexpr const char* kPlainSections[] = {"DocProps", "Act",   "Align",  "ConnectionABCD", "Control", "Event",
+                                          "Foreign",  "Help",  "Image",  "Layout",         "PageLayout", "Prop",
+                                          "RulerGrid", "Scratch", "User", "Tabs",          "Data1",   "Data2",
+                                          "Data3",    "ForeignData"};
+
+// Cells of each section the reader reads (or that share names with cells
+// it reads, so that they are not taken for misplaced elements).
+struct SectionCells {
+  const char* section;
+  std::initializer_list<const char*> cells;
+};
+const SectionCells kSectionCells[] = {
+    {"XForm", {"Angle", "FlipX", "FlipY", "LocPinX", "LocPinY", "PinX", "PinY", "Width", "Height", "ResizeMode"}},
+    {"XForm1D", {"BeginX", "BeginY", "EndX", "EndY"}},
+    {"TextXForm", {"TxtAngle", "TxtPinX", "TxtPinY", "TxtWidth", "TxtHeight", "TxtLocPinX", "TxtLocPinY"}},
+    {"Line", {"BeginArrow", "BeginArrowSize", "EndArrow", "EndArrowSize", "LineColor", "LineColorTrans", "LineCap",
+              "LinePattern", "LineWeight", "Rounding"}},
+    {"Fill", {"FillForegnd", "FillBkgnd", "FillPattern", "FillForegndTrans", "FillBkgndTrans", "ShdwForegnd",
+              "ShdwBkgnd", "ShdwPattern", "ShdwForegndTrans", "ShdwBkgndTrans"}},
+    {"Char", {"Color", "ColorTrans", "DblUnderline", "Font", "FontScale", "Letterspace", "LocalizeFont", "Pos",
+              "Size", "Strikethru", "Style"}},
+    {"Para", {"HorzAlign", "IndFirst", "IndLeft", "IndRight", "SpAfter", "SpBefore", "SpLine"}},
+    {"TextBlock", {"LeftMargin", "RightMargin", "TopMargin", "BottomMargin", "DefaultTabStop", "VerticalAlign",
+                   "TextBkgnd", "TextBkgndTrans"}},
+    {"Misc", {"HideText", "ObjType", "NoAlignBox", "NoCtlHandles", "NonPrinting", "NoObjHandles"}},
+    {"Protection", {"LockAspect", "LockBegin", "LockEnd", "LockWidth", "LockHeight", "LockMoveX", "LockMoveY",
+                    "LockDelete", "LockRotate", "LockCalcWH", "LockVtxEdit"}},
+    {"Group", {"SelectMode", "IsTextEditTarget"}},
+    {"Connection", {"X", "Y", "Type", "Prompt"}},
+    {"ConnectionABCD", {"A", "B", "C", "D", "X", "Y"}},
+    {"Control", {"X", "Y", "Prompt"}},
+    {"Scratch", {"A", "B", "C", "D", "X", "Y"}},
+    {"Prop", {"Label", "Prompt", "Type", "Value", "Format"}},
+    {"User", {"Prompt", "Value"}},
+    {"Field", {"Type", "Value", "Format"}},
+    {"Layer", {"Name", "NameUniv", "Color", "Lock", "Print", "Visible"}},
+    {"LayerMem", {"LayerMember"}},
+    {"PageProps", {"DrawingScale", "PageHeight", "PageWidth", "PageScale", "ShdwOffsetX", "ShdwOffsetY"}},
+    {"StyleProp", {"EnableFillProps", "EnableLineProps", "EnableTextProps"}},
+    {"Geom", {"NoFill", "NoShow"}},
+    {"MoveTo", {"X", "Y"}},
+    {"LineTo", {"X", "Y"}},
+    {"ArcTo", {"A", "X", "Y"}},
+    {"EllipticalArcTo", {"A", "B", "C", "D", "X", "Y"}},
+    {"Ellipse", {"A", "B", "C", "D", "X", "Y"}},
+    {"InfiniteLine", {"A", "B", "X", "Y"}},
+    {"PolylineTo", {"A", "X", "Y"}},
+    {"NURBSTo", {"A", "B", "C", "D", "E", "X", "Y"}},
+    {"SplineStart", {"A", "B", "C", "D", "X", "Y"}},
+    {"SplineKnot", {"A", "X", "Y"}},
+    {"PrintSetup", {"PaperSize", "PaperWidth", "PaperHeight", "PrintLandscape"}},
+    {"DocumentProperties", {"Title", "Subject", "Creator", "Company", "Desc", "Category", "Keywords", "Manager"}},
+};
+
+constexpr const char* kRowElements[] = {"MoveTo", "LineTo", "ArcTo", "EllipticalArcTo", "Ellipse",
+                                        "InfiniteLine", "PolylineTo", "NURBSTo", "SplineStart", "SplineKnot"};
+
+}  // namespace
+
+CVisioTags::CVisioTags() = default;
+CVisioTags::~CVisioTags() = default;
+
+CVisioXmlSerializer* CVisioTags::Visio() const {
+  return GetArchive() ? dynamic_cast<CVisioXmlSerializer*>(GetSerializer()) : nullptr;
+}
+
+bool CVisioTags::PassUnlessDeleted(const char* element) {
+  CNewParamCell* cell = GetArchive() ? GetArchive()->GetElementCell(element) : nullptr;
+  if (cell && ParseBoolText(cell->FindAttribute("Del"), false)) {
+    GetArchive()->SkipElement(element);
+    return false;
+  }
+  return true;
+}
+
+bool CVisioTags::Add(const char* element, const char* parent, const CTagDelegate* delegate, unsigned flags) {
+  m_ok = RegisterTag(element, parent, delegate, flags) && m_ok;
+  return m_ok;
+}
+
+void CVisioTags::OnGeometryRowStart(const char* element) {
+  if (CVisioXmlSerializer* reader = Visio()) reader->SetRowElement(element);
+  CCommonTags::OnGeometryRowStart(element);
+}
+
+bool CVisioTags::RegisterTags() {
+  m_ok = true;
+  using Handler = CTagDelegate::Handler;
+  // A delegate whose start skips deleted elements and whose end calls `end`
+  // on the reader.
+  auto section = [this](std::function<void(CVisioXmlSerializer&, const char*)> end) {
+    return CTagDelegate([this](const char* element) { PassUnlessDeleted(element); },
+                        [this, end](const char* element) {
+                          if (CVisioXmlSerializer* reader = Visio()) end(*reader, element);
+                        });
+  };
+  auto onEnd = [this](std::function<void(CVisioXmlSerializer&, const char*)> end) {
+    return CTagDelegate(Handler(), [this, end](const char* element) {
+      if (CVisioXmlSerializer* reader = Visio()) end(*reader, element);
+    });
+  };
+  auto index = [this](const char* element) {
+    CNewParamCell* cell = GetArchive() ? GetArchive()->GetElementCell(element) : nullptr;
+    return ParseIntText(cell ? cell->FindAttribute("IX") : nullptr, 0);
+  };
+
+  const CTagDelegate root(this, &CVisioTags::OnRootStart, nullptr);
+  const CTagDelegate properties(this, nullptr, &CVisioTags::OnDocumentPropertiesEnd);
+  const CTagDelegate skip([this](const char* element) { GetArchive()->SkipElement(element); }, Handler());
+  const CTagDelegate page(this, &CVisioTags::OnPageStart, &CVisioTags::OnPageEnd);
+  const CTagDelegate shapes(this, &CVisioTags::OnShapesStart, &CVisioTags::OnShapesEnd);
+  const CTagDelegate shape(this, &CVisioTags::OnShapeStart, &CVisioTags::OnShapeEnd);
+  const CTagDelegate geometry(
+      [this](const char* element) {
+        if (PassUnlessDeleted(element)) OnGeometryStart(element);
+      },
+      [this](const char* element) { OnGeometryEnd(element); });
+  const CTagDelegate row(this, &CVisioTags::OnGeometryRowStart, &CVisioTags::OnGeometryRowEnd);
+  const CTagDelegate color(
+      [this](const char* element) {
+        CNewParamCell* cell = GetArchive()->GetElementCell(element);
+        const std::u16string* ix = cell ? cell->FindAttribute("IX") : nullptr;
+        const std::u16string* rgb = cell ? cell->FindAttribute("RGB") : nullptr;
+        if (!ix || !rgb) {
+          GetArchive()->SkipElement(element);
+          return;
+        }
+        const int value = ParseIntText(ix, 256);
+        if (CVisioXmlSerializer* reader = Visio(); reader && value <= 255) reader->SetColorEntry(value, *rgb);
+      },
+      Handler());
+  const CTagDelegate font(
+      [this](const char* element) {
+        CNewParamCell* cell = GetArchive()->GetElementCell(element);
+        const auto id = mv::visio::ReadInt(cell ? cell->FindAttribute("ID") : nullptr);
+        const std::u16string* name = cell ? cell->FindAttribute("Name") : nullptr;
+        if (!id || !name) {
+          GetArchive()->SkipElement(element);
+          return;
+        }
+        if (CVisioXmlSerializer* reader = Visio()) reader->SetFontEntry(*id, *name);
+      },
+      Handler());
+  const CTagDelegate styleSheet(
+      [this](const char* element) {
+        CNewParamCell* cell = GetArchive()->GetElementCell(element);
+        if (!mv::visio::ReadInt(cell ? cell->FindAttribute("ID") : nullptr)) {
+          GetArchive()->SkipElement(element);
+          return;
+        }
+        if (CVisioXmlSerializer* reader = Visio()) reader->BeginStyleSheet();
+      },
+      [this](const char*) {
+        if (CVisioXmlSerializer* reader = Visio()) reader->EndStyleSheet();
+      });
+  const CTagDelegate text(
+      [this](const char*) {
+        if (CVisioXmlSerializer* reader = Visio()) reader->BeginText();
+      },
+      [this](const char* element) {
+        if (CVisioXmlSerializer* reader = Visio()) reader->EndText(element);
+      });
+  const CTagDelegate inlineText = onEnd([](CVisioXmlSerializer& r, const char* e) { r.EndText(e); });
+  const CTagDelegate layer(
+      [this](const char* element) {
+        CVisioXmlSerializer* reader = Visio();
+        if (!PassUnlessDeleted(element)) return;
+        if (!reader || reader->GetCurrentShape()) GetArchive()->SkipElement(element);
+      },
+      [this, index](const char* element) {
+        if (CVisioXmlSerializer* reader = Visio()) reader->EndLayer(index(element));
+      });
+
+  Add("VisioDocument", "NULL", &root, 0);
+  for (const char* child : {"DocumentSettings", "DocumentSheet", "Colors", "Fonts", "FaceNames", "Pages",
+                            "EventList", "HeaderFooter", "VBProjectData", "Windows", "EmailRoutingData"})
+    Add(child, "VisioDocument", nullptr, child == std::string_view("DocumentSheet") ? kAttributes : 0);
+  Add("DocumentProperties", "VisioDocument", &properties, 0);
+  Add("Masters", "VisioDocument", &skip, 0);
+  Add("SolutionXML", "VisioDocument", &skip, 0);
+  const CTagDelegate printSetup = onEnd([](CVisioXmlSerializer& r, const char*) { r.EndPrintSetup(); });
+  Add("PrintSetup", "VisioDocument", &printSetup, 0);
+  const CTagDelegate styleSheets = onEnd([](CVisioXmlSerializer& r, const char*) { r.EndStyleSheets(); });
+  Add("StyleSheets", "VisioDocument", &styleSheets, 0);
+  Add("StyleSheet", "StyleSheets", &styleSheet, kAttributes);
+  Add("ColorEntry", "Colors", &color, kAttributes);
+  Add("FaceName", "FaceNames", &font, kAttributes);
+  Add("FontEntry", "Fonts", &font, kAttributes);
+  Add("Page", "Pages", &page, kAttributes);
+  Add("PageSheet", "Page", nullptr, kAttributes);
+  Add("Connects", "Page", nullptr, 0);
+  const CTagDelegate connect = onEnd([](CVisioXmlSerializer& r, const char*) { r.ReadConnect(); });
+  Add("Connect", "Connects", &connect, kAttributes);
+  Add("Shapes", "Page", &shapes, 0);
+  Add("Shapes", "Shape", &shapes, 0);
+  Add("Shape", "Shapes", &shape, kAttributes);
+
+  // Sections with their end operations.
+  const CTagDelegate xform = section([](CVisioXmlSerializer& r, const char*) { r.EndXForm(); });
+  const CTagDelegate xform1d = section([](CVisioXmlSerializer& r, const char*) { r.EndXForm1D(); });
+  const CTagDelegate textXForm = section([](CVisioXmlSerializer& r, const char*) { r.EndTextXForm(); });
+  const CTagDelegate misc = section([this](CVisioXmlSerializer& r, const char*) {
+    r.EndMisc();
+    // A later Misc without ObjType must not see this one's.
+    GetArchive()->SkipElement("ObjType");
+  });
+  const CTagDelegate protection = section([](CVisioXmlSerializer& r, const char*) { r.EndProtection(); });
+  const CTagDelegate group = section([](CVisioXmlSerializer& r, const char*) { r.ApplyGroupCells(); });
+  const CTagDelegate line = onEnd([](CVisioXmlSerializer& r, const char*) { r.EndLine(); });
+  const CTagDelegate fill = onEnd([](CVisioXmlSerializer& r, const char*) { r.EndFill(); });
+  const CTagDelegate character = section([index](CVisioXmlSerializer& r, const char* e) { r.EndCharacter(index(e)); });
+  const CTagDelegate paragraph = section([index](CVisioXmlSerializer& r, const char* e) { r.EndParagraph(index(e)); });
+  const CTagDelegate textBlock = section([](CVisioXmlSerializer& r, const char*) { r.EndTextBlock(); });
+  const CTagDelegate field = onEnd([](CVisioXmlSerializer& r, const char*) { r.EndField(); });
+  const CTagDelegate connection = section([](CVisioXmlSerializer& r, const char*) { r.EndConnectionPoint(); });
+  const CTagDelegate pageProps = section([](CVisioXmlSerializer& r, const char*) { r.ApplyPageProps(); });
+  const CTagDelegate layerMember = onEnd([](CVisioXmlSerializer& r, const char*) { r.ApplyLayerMember(); });
+  const CTagDelegate styleProp = section([](CVisioXmlSerializer& r, const char*) { r.ApplyStyleProp(); });
+  const std::pair<const char*, const CTagDelegate*> kSections[] = {
+      {"XForm", &xform},         {"XForm1D", &xform1d},       {"TextXForm", &textXForm},
+      {"Misc", &misc},           {"Protection", &protection}, {"Group", &group},
+      {"Line", &line},           {"Fill", &fill},             {"Char", &character},
+      {"Para", &paragraph},      {"TextBlock", &textBlock},   {"Field", &field},
+      {"Connection", &connection}, {"PageProps", &pageProps}, {"LayerMem", &layerMember},
+      {"StyleProp", &styleProp}, {"Geom", &geometry},         {"Layer", &layer},
+  };
+  for (const char* sheet : kSheets) {
+    for (const auto& [name, delegate] : kSections) Add(name, sheet, delegate, kAttributes);
+    for (const char* name : kPlainSections) Add(name, sheet, nullptr, kAttributes);
+    Add("Text", sheet, &text, kText);
+  }
+  for (const char* name : {"cp", "pp", "tp"}) Add(name, "Text", &inlineText, kAttributes);
+  Add("fld", "Text", &inlineText, kBoth);
+  Add("Tab", "Tabs", nullptr, kAttributes);
+  for (const char* name : kRowElements) Add(name, "Geom", &row, kAttributes);
+  for (const SectionCells& cells : kSectionCells)
+    for (const char* cell : cells.cells) Add(cell, cells.section, nullptr, kBoth);
+  return m_ok;
+}
