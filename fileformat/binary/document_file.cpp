@@ -17,6 +17,7 @@
 #include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/file_header.h"
 #include "fileformat/binary/index_decoder_stored_form.h"
+#include "fileformat/binary/native_body_internal.h"
 #include "fileformat/binary/preview_record.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_layer.h"
@@ -33,46 +34,18 @@
 namespace mv {
 namespace {
 
+constexpr std::uint8_t kTagAccessList = 2;
 constexpr std::uint8_t kTagMasterDocument = 3;
 constexpr std::uint8_t kTagSettings = 5;
 constexpr std::uint8_t kTagPages = 7;
 constexpr std::uint8_t kTagStyles = 9;
 constexpr std::uint8_t kTagLayers = 10;
-constexpr std::uint8_t kTagServiceList = 11;
 constexpr std::uint8_t kTagPaintList = 12;
 constexpr std::uint8_t kTagPage = 13;
-constexpr std::uint8_t kTagText = 21;
+constexpr std::uint8_t kTagDocProps = 14;
 constexpr std::uint8_t kTagResources = 23;
 constexpr std::uint8_t kTagContainer = 26;
-constexpr std::uint8_t kTagService = 101;
-constexpr std::uint8_t kTagPaint = 102;
 constexpr std::uint8_t kTagLayer = 106;
-constexpr std::uint8_t kTagStyle = 109;
-
-constexpr int kFirstStyleNumber = 210;
-constexpr int kLastStyleNumber = 248;
-
-// Hands a stored form that is not a CMVObject of its own (the resource
-// table, a style) to the archive's object framing.
-class StoredForm final : public CMVObject {
- public:
-  explicit StoredForm(std::function<Status(ObjectStream&)> serialize) : m_serialize(std::move(serialize)) {}
-  Status Serialize(ObjectStream& ar) override { return m_serialize(ar); }
-
- private:
-  std::function<Status(ObjectStream&)> m_serialize;
-};
-
-// A paint object and everything inside it, outermost first.
-std::vector<CMVPaint*> PaintTree(CMVPaint& root) {
-  std::vector<CMVPaint*> paints{&root};
-  for (std::size_t k = 0; k < paints.size(); ++k) {
-    for (std::int32_t i = 0; CMVSIOwner* child = paints[k]->GetChild(i); ++i) {
-      if (CMVPaint* paint = child->AsPaint()) paints.push_back(paint);
-    }
-  }
-  return paints;
-}
 
 // Every paint object on the page, members included, outermost first.
 std::vector<CMVPaint*> PaintsOnPage(CMVPage& page) {
@@ -83,21 +56,32 @@ std::vector<CMVPaint*> PaintsOnPage(CMVPage& page) {
   return paints;
 }
 
-// The service objects (guides) of a page or group.
-std::vector<CMVServiceObj*> ServicesOf(CMVMasterGroup& container) {
-  std::vector<CMVServiceObj*> services;
-  for (int i = 0; i < container.GetServiceCount(); ++i) {
-    if (CMVServiceObj* service = container.GetServiceAt(i)->AsServiceObj()) services.push_back(service);
+// Every paint object of the document, members included.
+std::vector<CMVPaint*> PaintsOfDocument(CMVDocument& document) {
+  std::vector<CMVPaint*> paints;
+  for (int p = 0; p < document.GetPageCount(); ++p) {
+    for (CMVPaint* paint : PaintsOnPage(*document.GetPageAt(p))) paints.push_back(paint);
   }
-  return services;
+  return paints;
 }
 
-// A cell owner whose formulas are stored in identifier form; a text block
-// comes with its shape, whose cells it answers as well as its own.
-struct FormulaOwner {
-  CMVSIOwner* owner;
-  CMVPaint* shapeOfText = nullptr;
-};
+// Objects read go onto `page`; service objects must be new to the document.
+ObjectSink PageSink(CMVDocument& document, CMVPage& page) {
+  ObjectSink sink;
+  sink.container = &page;
+  sink.place = [&page](std::unique_ptr<CMVPaint> paint) -> CMVPaint& { return page.AddPaint(std::move(paint), nullptr); };
+  sink.addService = [&document](CMVBinArch& ar, std::unique_ptr<CMVServiceObj> service, CMVMasterGroup& container,
+                                std::int64_t at) {
+    std::int32_t id = 0;
+    if (!service->GetObjectId(id) || id <= 0 || document.FindObjectById(id) != nullptr) {
+      ar.Fail("service object identifier " + std::to_string(id) + " invalid or used twice at offset " +
+              std::to_string(at));
+    }
+    (void)document.AddServiceObject(std::move(service), container, -1);
+    document.ClaimObjectId(id);
+  };
+  return sink;
+}
 
 // The document, its pages, their objects with their text blocks (after the
 // object, whose cells theirs read) and the service objects of pages and
@@ -108,139 +92,12 @@ std::vector<FormulaOwner> FormulaOwners(CMVDocument& document) {
     CMVPage& page = *document.GetPageAt(p);
     owners.push_back({&page});
     for (CMVServiceObj* service : ServicesOf(page)) owners.push_back({service});
-    for (CMVPaint* paint : PaintsOnPage(page)) {
-      owners.push_back({paint});
-      if (CMVText* text = paint->GetTextBlockIfAny()) owners.push_back({text, paint});
-      if (CMVMasterGroup* group = paint->AsMasterGroup()) {
-        for (CMVServiceObj* service : ServicesOf(*group)) owners.push_back({service});
-      }
-    }
+    AddPaintFormulaOwners(owners, PaintsOnPage(page));
   }
   return owners;
 }
 
-// The owner's cells that `keep` accepts, with their numbers. Listing a
-// placed object's cells creates its connection cells; an object that had
-// none keeps none (those made hold no formula and no texture, so `keep`
-// must refuse them before they go).
-std::vector<std::pair<CMVProperty*, int>> OwnCells(CMVSIOwner& owner, bool (*keep)(const CMVProperty&)) {
-  CMVPlaceObject* placed = owner.AsPlaceObject();
-  const bool hadGlue = placed && placed->GetConnectCellsIfAny();
-  std::vector<std::pair<CMVProperty*, int>> cells = owner.ListCells();
-  std::erase_if(cells, [keep](const auto& entry) { return entry.first == nullptr || !keep(*entry.first); });
-  if (placed && !hadGlue && placed->GetConnectCellsIfAny()) placed->RemoveGlueRecord(nullptr, true);
-  return cells;
-}
 
-bool HoldsFormula(const CMVProperty& cell) { return cell.HasFormula(); }
-
-// A colour cell naming a texture.
-bool HoldsTexture(const CMVProperty& cell) {
-  const auto* color = dynamic_cast<const CMVColorProp*>(&cell);
-  return color != nullptr && color->GetValue().IsTexture();
-}
-
-bool AnyCell(const CMVProperty&) { return true; }
-
-// The owner's cells that hold a formula, with their numbers; a text block's
-// without its shape's, which the shape stores.
-std::vector<std::pair<CMVProperty*, int>> FormulaCells(const FormulaOwner& entry) {
-  std::vector<std::pair<CMVProperty*, int>> cells = OwnCells(*entry.owner, HoldsFormula);
-  if (entry.shapeOfText != nullptr && !cells.empty()) {
-    std::vector<CMVProperty*> shapes;
-    for (const auto& [cell, number] : OwnCells(*entry.shapeOfText, AnyCell)) shapes.push_back(cell);
-    std::sort(shapes.begin(), shapes.end());
-    std::erase_if(cells, [&](const auto& c) { return std::binary_search(shapes.begin(), shapes.end(), c.first); });
-  }
-  return cells;
-}
-
-// The formulas of the owners in identifier form while they are written;
-// bound again when the writer is done, whatever happened.
-class UnboundForWriting {
- public:
-  explicit UnboundForWriting(const std::vector<FormulaOwner>& owners) {
-    for (const FormulaOwner& entry : owners) {
-      CMVSIOwner* owner = entry.owner;
-      for (const auto& [cell, number] : FormulaCells(entry)) {
-        CMVFormula* formula = cell->GetFormula();
-        if (formula == nullptr || formula->HasFlag(CMVFormula::kUnbound)) continue;
-        // A text block's default formulas are written as held: its own
-        // default placement formulas name cells it cannot find by number.
-        if (entry.shapeOfText != nullptr && formula->HasFlag(CMVFormula::kGuarded)) continue;
-        if (owner->UnbindReferences(formula)) m_unbound.emplace_back(owner, formula);
-      }
-    }
-  }
-  ~UnboundForWriting() {
-    for (auto& [owner, formula] : m_unbound) owner->BindReferences(formula);
-  }
-  UnboundForWriting(const UnboundForWriting&) = delete;
-  UnboundForWriting& operator=(const UnboundForWriting&) = delete;
-
- private:
-  std::vector<std::pair<CMVSIOwner*, CMVFormula*>> m_unbound;
-};
-
-// The style's cells with their numbers in number order, whatever groups it
-// defines.
-std::vector<std::pair<CMVProperty*, int>> StyleCells(CMVStyle& style) {
-  const std::uint8_t includes = style.GetIncludes();
-  style.SetIncludes(CMVStyle::kNewIncludes);
-  std::vector<std::pair<CMVProperty*, int>> cells;
-  for (int number = kFirstStyleNumber; number <= kLastStyleNumber; ++number) {
-    if (CMVProperty* cell = style.GetCell(number)) cells.emplace_back(cell, number);
-  }
-  style.SetIncludes(includes);
-  return cells;
-}
-
-Status SerializeStyle(CMVStyle& style, CMVDocument& document, ObjectStream& ar) {
-  if (ar.IsLoading()) {
-    std::u16string name = ar.ReadString();
-    const std::uint8_t includes = ar.In().U8();
-    if (Status s = ar.Check(); !s.ok()) return s;
-    style.SetName(std::move(name));
-    for (const auto& [cell, number] : StyleCells(style)) {
-      if (Status s = cell->Serialize(ar); !s.ok()) return s;
-    }
-    style.SetIncludes(includes);
-    return ar.Check();
-  }
-  ar.WriteString(style.GetName());
-  ar.Out().U8(style.GetIncludes());
-  for (const auto& [cell, number] : StyleCells(style)) {
-    // A style formula is written in identifier form, the cell left as it is.
-    if (cell->HasFormula()) {
-      std::unique_ptr<CMVProperty> copy = cell->Clone();
-      (void)document.UnbindReferences(copy->GetFormula());
-      if (Status s = copy->Serialize(ar); !s.ok()) return s;
-    } else if (Status s = cell->Serialize(ar); !s.ok()) {
-      return s;
-    }
-  }
-  return Status::Ok();
-}
-
-// Reads an int32 count of records that each take at least `minBytes`,
-// refusing one the chunk cannot hold.
-std::int32_t ReadCount(CMVBinArch& ar, std::int64_t minBytes, const char* what) {
-  const std::int32_t count = ar.ReadInt32();
-  if (count < 0) ar.Fail(std::string("negative ") + what + " count " + std::to_string(count));
-  try {
-    ar.CheckChunkRoom(static_cast<std::int64_t>(count) * minBytes);
-  } catch (const ArchiveError&) {
-    ar.Fail(std::string(what) + " count " + std::to_string(count) + " past the end of its chunk");
-  }
-  return count;
-}
-
-void ExpectChunk(CMVBinArch& ar, std::uint8_t tag, const char* what) {
-  if (!ar.OpenChunk(tag)) {
-    ar.Fail(std::string("missing ") + what + " (chunk " + std::to_string(tag) + ") at offset " +
-            std::to_string(ar.GetPosition()));
-  }
-}
 
 // The last object identifier handed out. A document without an identifier
 // manager to ask tells it only by handing out the next one: that identifier
@@ -255,72 +112,41 @@ std::int32_t LastObjectId(Document& document) {
   }
 }
 
-// The textures the document's fills (and any other colour cell of its
-// objects, texts and styles) refer to, in identifier order, each once.
-std::vector<const CMVTextureEntry*> UsedTextures(CMVDocument& document) {
-  const CIndexDecoder& decoder = document.GetIndexDecoder();
-  std::map<std::int32_t, const CMVTextureEntry*> used;
-  const auto note = [&](const std::vector<std::pair<CMVProperty*, int>>& cells) {
-    for (const auto& [cell, number] : cells) {
-      if (!HoldsTexture(*cell)) continue;
-      // The lookup tries the identifier with and without the scale bit.
-      const std::uint32_t code = static_cast<const CMVColorProp*>(cell)->GetValue().GetCode();
-      if (const CMVTextureEntry* entry = decoder.FindTexture(static_cast<std::int32_t>(code & 0x7FFFFFFu))) {
-        used.emplace(entry->GetId(), entry);
-      }
-    }
-  };
-  for (int p = 0; p < document.GetPageCount(); ++p) {
-    for (CMVPaint* paint : PaintsOnPage(*document.GetPageAt(p))) {
-      note(OwnCells(*paint, HoldsTexture));
-      if (CMVText* text = paint->GetTextBlockIfAny()) note(OwnCells(*text, HoldsTexture));
-    }
+
+// The preview record of the document's properties.
+PreviewRecord PreviewOf(const CMVDocProps& props) {
+  PreviewRecord record;
+  record.mode = props.GetPreviewMode();
+  if (const MVPreviewBitmap* bitmap = props.GetPreviewPicture()) {
+    record.picture = PreviewPicture{bitmap->width, bitmap->height, bitmap->pixels};
   }
-  for (int i = 0; i < document.GetStyleCount(); ++i) note(StyleCells(*document.GetStyleAt(i)));
-  std::vector<const CMVTextureEntry*> textures;
-  for (const auto& [id, entry] : used) textures.push_back(entry);
-  return textures;
+  return record;
+}
+
+// Puts a preview record read into the document's properties.
+void TakePreview(CMVDocProps& props, PreviewRecord& record) {
+  props.SetPreviewMode(record.mode);
+  if (!record.picture) {
+    props.SetPreviewPicture(nullptr);
+    return;
+  }
+  auto bitmap = std::make_unique<MVPreviewBitmap>();
+  bitmap->width = record.picture->width;
+  bitmap->height = record.picture->height;
+  bitmap->pixels = std::move(record.picture->pixels);
+  props.SetPreviewPicture(std::move(bitmap));
+}
+
+// The document properties but the preview, then the image export settings.
+Status SerializeDocProps(CMVDocument& document, ObjectStream& ar) {
+  if (Status s = document.GetDocProps().Serialize(ar); !s.ok()) return s;
+  return document.GetImageExportSettings().Serialize(ar);
 }
 
 // ---------------------------------------------------------------------------
 // Writing
 
-// int32 count, then per service object a chunk 101: int32 type code, the
-// object's stored form.
-void WriteServices(CMVBinArch& ar, CMVMasterGroup& container) {
-  const std::vector<CMVServiceObj*> services = ServicesOf(container);
-  ar.WriteInt32(static_cast<std::int32_t>(services.size()));
-  for (CMVServiceObj* service : services) {
-    ar.OpenChunk(kTagService);
-    ar.WriteInt32(service->GetTypeCode());
-    ar.WriteObject(*service);
-    ar.CloseChunk();
-  }
-}
 
-void WritePaint(CMVBinArch& ar, CMVPaint& paint) {
-  ar.OpenChunk(kTagPaint);
-  ar.WriteInt32(paint.GetTypeCode());
-  ar.WriteObject(paint);
-  const std::vector<CMVPaint*> tree = PaintTree(paint);
-  for (std::size_t i = 0; i < tree.size(); ++i) {
-    CMVText* text = tree[i]->GetTextBlockIfAny();
-    if (text == nullptr) continue;
-    ar.OpenChunk(kTagText);
-    ar.WriteInt32(static_cast<std::int32_t>(i));
-    ar.WriteObject(*text);
-    ar.CloseChunk();
-  }
-  for (std::size_t i = 0; i < tree.size(); ++i) {
-    CMVMasterGroup* group = tree[i]->AsMasterGroup();
-    if (group == nullptr || ServicesOf(*group).empty()) continue;
-    ar.OpenChunk(kTagServiceList);
-    ar.WriteInt32(static_cast<std::int32_t>(i));
-    WriteServices(ar, *group);
-    ar.CloseChunk();
-  }
-  ar.CloseChunk();
-}
 
 void WritePage(CMVBinArch& ar, CMVPage& page) {
   ar.OpenChunk(kTagPage);
@@ -341,97 +167,6 @@ void WritePage(CMVBinArch& ar, CMVPage& page) {
 // ---------------------------------------------------------------------------
 // Reading
 
-// A service object read into the service list of `container` (`owner`
-// seen as a cell owner); its identifier must be new to the document.
-void ReadService(CMVBinArch& ar, CMVDocument& document, CMVSIOwner& owner, CMVMasterGroup& container) {
-  ExpectChunk(ar, kTagService, "service object");
-  const std::int64_t at = ar.GetPosition();
-  const std::int32_t code = ar.ReadInt32();
-  std::unique_ptr<CMVObject> object = CreateObjectByTypeCode(code, &owner);
-  CMVServiceObj* made = object ? object->AsServiceObj() : nullptr;
-  if (made == nullptr) {
-    ar.Fail("service object of unknown type code " + std::to_string(code) + " at offset " + std::to_string(at));
-  }
-  (void)object.release();
-  std::unique_ptr<CMVServiceObj> service(made);
-  ar.ReadObject(*service);
-  std::int32_t id = 0;
-  if (!service->GetObjectId(id) || id <= 0 || document.FindObjectById(id) != nullptr) {
-    ar.Fail("service object identifier " + std::to_string(id) + " invalid or used twice at offset " +
-            std::to_string(at));
-  }
-  (void)document.AddServiceObject(std::move(service), container, -1);
-  document.ClaimObjectId(id);
-  ar.CloseChunk();
-}
-
-// The highest of the stored sub-identifier counter and the sub-identifiers
-// of the container's members and service objects. (Objects made for reading
-// draw sub-identifiers of their own first, which is why the counter is set
-// rather than trusted.)
-std::int32_t HighestSubId(std::int32_t stored, CMVMasterGroup& container) {
-  std::uint32_t highest = static_cast<std::uint32_t>(std::max(stored, 0));
-  for (int i = 0; i < container.GetPaintCount(); ++i) {
-    highest = std::max(highest, container.GetPaintAt(i)->GetSubIdValue());
-  }
-  for (CMVServiceObj* service : ServicesOf(container)) highest = std::max(highest, service->GetSubId());
-  return static_cast<std::int32_t>(std::min<std::uint32_t>(highest, INT32_MAX));
-}
-
-// The count and records WriteServices wrote, into `container`, which has
-// read its members and its sub-identifier counter.
-void ReadServices(CMVBinArch& ar, CMVDocument& document, CMVSIOwner& owner, CMVMasterGroup& container) {
-  const std::int32_t stored = container.GetSubIdManager().GetHighestId();
-  const std::int32_t count = ReadCount(ar, 5 + 4, "service object");
-  for (std::int32_t i = 0; i < count; ++i) ReadService(ar, document, owner, container);
-  container.GetSubIdManager().SetHighestId(HighestSubId(stored, container));
-}
-
-CMVPaint& ReadPaint(CMVBinArch& ar, CMVDocument& document, CMVPage& page) {
-  ExpectChunk(ar, kTagPaint, "object");
-  const std::int64_t at = ar.GetPosition();
-  const std::int32_t code = ar.ReadInt32();
-  std::unique_ptr<CMVObject> object = CreateObjectByTypeCode(code, &page);
-  CMVPlaceObject* placed = object ? object->AsPlaceObject() : nullptr;
-  CMVPaint* made = placed ? placed->AsPaint() : nullptr;
-  if (made == nullptr) {
-    ar.Fail("object of unknown type code " + std::to_string(code) + " at offset " + std::to_string(at));
-  }
-  (void)object.release();
-  // The object joins its page before it reads itself: pictures find the
-  // document's resources through it.
-  CMVPaint& paint = page.AddPaint(std::unique_ptr<CMVPaint>(made), nullptr);
-  ar.ReadObject(paint);
-  const std::vector<CMVPaint*> tree = PaintTree(paint);
-  while (ar.OpenChunk(kTagText)) {
-    const std::int32_t index = ar.ReadInt32();
-    if (index < 0 || static_cast<std::size_t>(index) >= tree.size()) {
-      ar.Fail("text block of object " + std::to_string(index) + " outside the object at offset " +
-              std::to_string(at));
-    }
-    CMVPaint& owner = *tree[static_cast<std::size_t>(index)];
-    if (owner.GetTextBlockIfAny() != nullptr) ar.Fail("second text block for one object at offset " + std::to_string(at));
-    auto text = std::make_unique<CMVText>(owner);
-    ar.ReadObject(*text);
-    owner.SetTextBlock(std::move(text));
-    ar.CloseChunk();
-  }
-  while (ar.OpenChunk(kTagServiceList)) {
-    const std::int32_t index = ar.ReadInt32();
-    const bool inTree = index >= 0 && static_cast<std::size_t>(index) < tree.size();
-    CMVPaint* owner = inTree ? tree[static_cast<std::size_t>(index)] : nullptr;
-    CMVMasterGroup* group = owner ? owner->AsMasterGroup() : nullptr;
-    if (group == nullptr || group->GetServiceCount() != 0) {
-      ar.Fail("service objects of object " + std::to_string(index) + " that is no group or has them twice at offset " +
-              std::to_string(at));
-    }
-    ReadServices(ar, document, *owner, *group);
-    ar.CloseChunk();
-  }
-  ar.CloseChunk();
-  return paint;
-}
-
 void ReadPage(CMVBinArch& ar, CMVDocument& document) {
   ExpectChunk(ar, kTagPage, "page");
   auto read = std::make_unique<CMVPage>(0, &document);
@@ -443,10 +178,11 @@ void ReadPage(CMVBinArch& ar, CMVDocument& document) {
   ExpectChunk(ar, kTagContainer, "page contents");
   ExpectChunk(ar, kTagPaintList, "object list");
   const std::int32_t count = ReadCount(ar, 13 + 4, "object");
-  for (std::int32_t i = 0; i < count; ++i) (void)ReadPaint(ar, document, page);
+  const ObjectSink sink = PageSink(document, page);
+  for (std::int32_t i = 0; i < count; ++i) (void)ReadPaint(ar, sink);
   ar.CloseChunk();
   ExpectChunk(ar, kTagServiceList, "service object list");
-  ReadServices(ar, document, page, page);
+  ReadServices(ar, sink, page, page);
   ar.CloseChunk();
   page.GetSubIdManager().SetHighestId(HighestSubId(ar.ReadInt32(), page));
   ar.CloseChunk();
@@ -531,14 +267,60 @@ void RenumberFonts(CMVDocument& document, const MVRemapTable& remap) {
   RemapStyleFonts(document, styles);
 }
 
+bool HoldsFormula(const CMVProperty& cell) { return cell.HasFormula(); }
+
+bool AnyCell(const CMVProperty&) { return true; }
+
 }  // namespace
+
+void AddPaintFormulaOwners(std::vector<FormulaOwner>& owners, const std::vector<CMVPaint*>& paints) {
+  for (CMVPaint* paint : paints) {
+    owners.push_back({paint});
+    if (CMVText* text = paint->GetTextBlockIfAny()) owners.push_back({text, paint});
+    if (CMVMasterGroup* group = paint->AsMasterGroup()) {
+      for (CMVServiceObj* service : ServicesOf(*group)) owners.push_back({service});
+    }
+  }
+}
+
+std::vector<std::pair<CMVProperty*, int>> FormulaCells(const FormulaOwner& entry) {
+  std::vector<std::pair<CMVProperty*, int>> cells = OwnCells(*entry.owner, HoldsFormula);
+  if (entry.shapeOfText != nullptr && !cells.empty()) {
+    std::vector<CMVProperty*> shapes;
+    for (const auto& [cell, number] : OwnCells(*entry.shapeOfText, AnyCell)) shapes.push_back(cell);
+    std::sort(shapes.begin(), shapes.end());
+    std::erase_if(cells, [&](const auto& c) { return std::binary_search(shapes.begin(), shapes.end(), c.first); });
+  }
+  return cells;
+}
+
+UnboundForWriting::UnboundForWriting(const std::vector<FormulaOwner>& owners) {
+  for (const FormulaOwner& entry : owners) {
+    CMVSIOwner* owner = entry.owner;
+    for (const auto& [cell, number] : FormulaCells(entry)) {
+      CMVFormula* formula = cell->GetFormula();
+      if (formula == nullptr || formula->HasFlag(CMVFormula::kUnbound)) continue;
+      // A text block's default formulas are written as held: its own
+      // default placement formulas name cells it cannot find by number.
+      if (entry.shapeOfText != nullptr && formula->HasFlag(CMVFormula::kGuarded)) continue;
+      if (owner->UnbindReferences(formula)) m_unbound.emplace_back(owner, formula);
+    }
+  }
+}
+
+UnboundForWriting::~UnboundForWriting() {
+  for (auto& [owner, formula] : m_unbound) owner->BindReferences(formula);
+}
 
 void WriteDocumentBody(CMVBinArch& ar, CMVDocument& document) {
   UnboundForWriting unbound(FormulaOwners(document));
 
-  PreviewRecord preview;
-  preview.mode = 0;
-  WritePreviewRecord(ar, preview);
+  WritePreviewRecord(ar, PreviewOf(document.GetDocProps()));
+
+  ar.OpenChunk(kTagAccessList);
+  StoredForm access([&](ObjectStream& s) { return document.GetAccessList().Serialize(s); });
+  ar.WriteObject(access);
+  ar.CloseChunk();
 
   ar.OpenChunk(kTagMasterDocument);
   ar.WriteObject(document);
@@ -550,6 +332,11 @@ void WriteDocumentBody(CMVBinArch& ar, CMVDocument& document) {
   ar.WriteString(document.GetPageScaleText());
   ar.WriteString(document.GetDrawingScaleText());
   ar.WriteInt32(document.GetActiveLayer());
+  ar.CloseChunk();
+
+  ar.OpenChunk(kTagDocProps);
+  StoredForm props([&](ObjectStream& s) { return SerializeDocProps(document, s); });
+  ar.WriteObject(props);
   ar.CloseChunk();
 
   ar.OpenChunk(kTagLayers);
@@ -565,7 +352,7 @@ void WriteDocumentBody(CMVBinArch& ar, CMVDocument& document) {
   ar.WriteInt32(document.GetStyleCount());
   for (int i = 0; i < document.GetStyleCount(); ++i) {
     CMVStyle& style = *document.GetStyleAt(i);
-    StoredForm form([&](ObjectStream& s) { return SerializeStyle(style, document, s); });
+    StoredForm form([&](ObjectStream& s) { return SerializeStyle(style, &document, s); });
     ar.OpenChunk(kTagStyle);
     ar.WriteObject(form);
     ar.CloseChunk();
@@ -585,13 +372,25 @@ void WriteDocumentBody(CMVBinArch& ar, CMVDocument& document) {
 
   // The tables last, after every object that names their entries.
   ar.OpenChunk(kIndexDecoderChunk);
-  WriteIndexDecoder(ar, document.GetIndexDecoder(), document.GetHyperlinkBook(), UsedTextures(document));
+  WriteIndexDecoder(ar, document.GetIndexDecoder(), document.GetHyperlinkBook(), UsedTextures(document, PaintsOfDocument(document)));
   ar.CloseChunk();
 }
 
 void ReadDocumentBody(CMVBinArch& ar, CMVDocument& document) {
   PreviewRecord preview;
   if (!ReadPreviewRecord(ar, preview)) ar.Fail("missing preview record (chunk 1) at the start of the body");
+  TakePreview(document.GetDocProps(), preview);
+
+  // Absent from files of the first versions. A protected document is read
+  // no further unless the document lets the user in.
+  if (ar.OpenChunk(kTagAccessList)) {
+    StoredForm access([&](ObjectStream& s) { return document.GetAccessList().Serialize(s); });
+    ar.ReadObject(access);
+    ar.CloseChunk();
+    if (document.IsAccessProtected() && !document.CheckAccess()) {
+      throw AccessRefused("the document is protected by an access list and no valid login was given");
+    }
+  }
 
   ExpectChunk(ar, kTagMasterDocument, "document settings");
   ar.ReadObject(document);
@@ -612,6 +411,14 @@ void ReadDocumentBody(CMVBinArch& ar, CMVDocument& document) {
   ar.CloseChunk();
   document.SetMeasurementUnit(unit);
   document.SetScaleTexts(std::move(pageScale), std::move(drawingScale));
+
+  // Absent from files of the first versions: the properties stay a new
+  // document's but for the unit and scale texts above.
+  if (ar.OpenChunk(kTagDocProps)) {
+    StoredForm props([&](ObjectStream& s) { return SerializeDocProps(document, s); });
+    ar.ReadObject(props);
+    ar.CloseChunk();
+  }
 
   ExpectChunk(ar, kTagLayers, "layer list");
   const std::int32_t layerCount = ReadCount(ar, 5 + 13, "layer");
@@ -640,7 +447,7 @@ void ReadDocumentBody(CMVBinArch& ar, CMVDocument& document) {
   for (std::int32_t i = 0; i < styleCount; ++i) {
     ExpectChunk(ar, kTagStyle, "style");
     auto style = std::make_unique<CMVStyle>(&document);
-    StoredForm form([&](ObjectStream& s) { return SerializeStyle(*style, document, s); });
+    StoredForm form([&](ObjectStream& s) { return SerializeStyle(*style, &document, s); });
     ar.ReadObject(form);
     document.AddStyle(std::move(style));
     ar.CloseChunk();
@@ -703,10 +510,9 @@ Status SaveDocumentFile(CMVDocument& document, const std::string& path) {
   return Status::Ok();
 }
 
-Result<std::unique_ptr<CMVDocument>> OpenDocumentFile(const std::string& path) {
+Status LoadDocumentFile(CMVDocument& document, const std::string& path) {
   CMVBinArch ar;
-  auto document = std::make_unique<CMVDocument>();
-  if (!ar.OpenFile(path, kArchiveRead, document.get())) return Error{"cannot open \"" + path + "\""};
+  if (!ar.OpenFile(path, kArchiveRead, &document)) return Error{"cannot open \"" + path + "\""};
   try {
     CMVFileHeader header;
     if (!header.Read(ar)) return Error{"\"" + path + "\" is not a document file: damaged or foreign header"};
@@ -718,15 +524,21 @@ Result<std::unique_ptr<CMVDocument>> OpenDocumentFile(const std::string& path) {
       return Error{"\"" + path + "\" was written by a newer version (format " + std::to_string(header.GetVersion()) +
                    ")"};
     }
-    ReadDocumentBody(ar, *document);
+    ReadDocumentBody(ar, document);
   } catch (const ArchiveError& e) {
     ar.Abort();
     return Error{std::string("cannot open \"") + path + "\": " + e.what()};
   }
   ar.Abort();
-  document->SetPathName(Utf8ToUtf16(path));
-  document->SetModified(false);
-  document->SetTrusted(false);
+  document.SetPathName(Utf8ToUtf16(path));
+  document.SetModified(false);
+  document.SetTrusted(false);
+  return Status::Ok();
+}
+
+Result<std::unique_ptr<CMVDocument>> OpenDocumentFile(const std::string& path) {
+  auto document = std::make_unique<CMVDocument>();
+  if (Status loaded = LoadDocumentFile(*document, path); !loaded.ok()) return loaded.error();
   return document;
 }
 

@@ -1,12 +1,19 @@
 // Saving and opening a native document file: the header, then the body,
 // framed in chunks:
 //
-//   chunk 1    preview record (mode 0: no preview)
+//   chunk 1    preview record: the preview mode and picture of the document
+//              properties (preview_record.h)
+//   chunk 2    access list (CMVAccessList's stored form: salted password
+//              hashes, never a password); absent from files of the first
+//              versions
 //   chunk 3    master document: the document cells (114-124, 149-156, 158),
 //              the five texts first, then int32 the last object identifier
 //              handed out (absent from files of the first versions)
 //   chunk 5    settings: int32 measurement unit, page scale text, drawing
 //              scale text, int32 active layer identifier
+//   chunk 14   document properties: CMVDocProps's stored form (paper,
+//              units, scale, print record), then DocImageExportSettings's;
+//              absent from files of the first versions
 //   chunk 10   layers: int32 count, per layer a chunk 106 (the layer's
 //              stored form)
 //   chunk 9    styles: int32 count, per style a chunk 109: name, include
@@ -25,7 +32,8 @@
 //                  object (guide) a chunk 101: int32 type code, the
 //                  object's stored form
 //                int32 highest sub-identifier
-//   chunk 8    index decoder: palette, patterns, hyperlink book, fonts,
+//   chunk 8    index decoder: palette, patterns, the document's hyperlink
+//              book, fonts,
 //              arrowheads, textures (index_decoder_stored_form.h); last, so
 //              that it follows every object naming its entries (absent from
 //              files of the first versions)
@@ -34,12 +42,15 @@
 // objects are stored with their references in identifier form (a text
 // block's default formulas as it holds them). Reading treats the file as
 // hostile: whatever fails is refused with a message naming it, and the
-// document read so far is dropped.
+// document read so far is dropped. A protected document (an access list
+// switched on and holding a user) is read past chunk 2 only when its
+// CheckAccess lets the user in.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "fileformat/binary/bin_arch.h"
 #include "platform/base/result.h"
 
 class CMVBinArch;
@@ -47,18 +58,32 @@ class CMVDocument;
 
 namespace mv {
 
+// Reading stopped at the access list: the document is protected and its
+// CheckAccess refused.
+class AccessRefused : public ArchiveError {
+ public:
+  using ArchiveError::ArchiveError;
+};
+
 // Writes the body at the archive's position (a writing archive). Throws
 // mv::ArchiveError when an object cannot write itself.
 void WriteDocumentBody(CMVBinArch& ar, CMVDocument& document);
 // Reads the body at the archive's position into `document`, a new empty
 // one; identifiers are entered, formulas compiled and glue recorded. Throws
-// mv::ArchiveError naming what failed.
+// mv::ArchiveError naming what failed (mv::AccessRefused for a protected
+// document whose CheckAccess refuses).
 void ReadDocumentBody(CMVBinArch& ar, CMVDocument& document);
 
 // Header and body to `path`, through a temporary file renamed into place:
 // on failure the file keeps its old contents.
 Status SaveDocumentFile(CMVDocument& document, const std::string& path);
-// A new document read from `path` (untrusted, unmodified, its path set).
+// Reads `path` into `document`, a new empty one of the caller's class (whose
+// CheckAccess decides on protected documents); it is left untrusted,
+// unmodified, its path set. On failure the document is half read and must
+// be dropped.
+Status LoadDocumentFile(CMVDocument& document, const std::string& path);
+// A new document read from `path` (untrusted, unmodified, its path set). A
+// plain document lets nobody in: a protected file fails.
 Result<std::unique_ptr<CMVDocument>> OpenDocumentFile(const std::string& path);
 
 }  // namespace mv

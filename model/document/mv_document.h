@@ -15,6 +15,7 @@
 #include "core/dc/index_decoder.h"
 #include "core/dependency_graph.h"
 #include "core/formula_document.h"
+#include "core/hyperlink_book.h"
 #include "core/id_manager.h"
 #include "core/property_cells.h"
 #include "core/si_owner.h"
@@ -169,6 +170,10 @@ class CMVDocument : public CMVSIOwner,
   CMVDocProps& GetDocProps() { return m_docProps; }
   const CMVDocProps& GetDocProps() const { return m_docProps; }
   DocImageExportSettings& GetImageExportSettings() { return m_exportSettings; }
+  const DocImageExportSettings& GetImageExportSettings() const { return m_exportSettings; }
+
+  // The document's hyperlinks: shapes and text runs hold identifiers into it.
+  CMVHyperlinkBook* GetHyperlinkBook() override { return &m_hyperlinks; }
 
   // --- Access ------------------------------------------------------------
   CMVAccessList& GetAccessList() { return m_accessList; }
@@ -351,6 +356,7 @@ class CMVDocument : public CMVSIOwner,
   CMVDocProps m_docProps;
   DocImageExportSettings m_exportSettings;
   CMVAccessList m_accessList;
+  CMVHyperlinkBook m_hyperlinks;
   bool m_mayAskUser = true;
 
   std::vector<std::unique_ptr<CMVPage>> m_pages;

@@ -1,13 +1,16 @@
 // Native document files: a document with pages, layers, styles, shapes, a
-// group, a glued connector, a text, a raster picture, guides and the
-// document's tables survives saving and opening byte for byte, its glue and
-// styled formulas still work, and damaged files are refused.
+// group, a glued connector, a text, a raster picture, guides, the
+// document's tables, properties, preview, hyperlinks and access list
+// survives saving and opening byte for byte, its glue and styled formulas
+// still work, protected documents need a login, bodies of the first
+// versions still open, and damaged files are refused.
 #include "fileformat/binary/document_file.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -514,6 +517,244 @@ TEST_F(DocumentFileTest, TextFormulasReadingTheirShapeSurviveOpening) {
       EXPECT_FALSE(damaged.error().message.empty());
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The document properties, the image export settings and the preview
+// picture come back as saved.
+TEST_F(DocumentFileTest, PropertiesExportSettingsAndPreviewAreKept) {
+  Build();
+  CMVDocProps& props = doc.GetDocProps();
+  props.SetPaperKind(CMVDocProps::kPaperCustom);
+  props.SetCustomSizeTexts(u"30 cm", u"20 cm");
+  props.SetOrientation(0);
+  ASSERT_TRUE(props.SetCustomScale(u"1 cm", u"2 m"));
+  props.Type = 2;
+  props.FitToPages = 3;
+  props.Zoom = 75.5;
+  props.PaperWidth = 2159;
+  props.PrintBackgroundSeparately = 1;
+  props.SetPreviewMode(CMVDocProps::kPreviewCustom);
+  auto preview = std::make_unique<MVPreviewBitmap>();
+  preview->width = 3;
+  preview->height = 2;
+  for (int i = 0; i < 3 * 2 * 4; ++i) preview->pixels.push_back(static_cast<std::uint8_t>(i * 7));
+  const std::vector<std::uint8_t> pixels = preview->pixels;
+  props.SetPreviewPicture(std::move(preview));
+  DocImageExportSettings& exported = doc.GetImageExportSettings();
+  exported.imageFormat = 2;
+  exported.quality = 90;
+  exported.width = 640;
+  exported.background = MV_COLOR(kColorRgb | 0x00123456u);
+  exported.createFolder = 0;
+
+  std::unique_ptr<CMVDocument> back = RoundTrip(doc);
+  ASSERT_NE(back, nullptr);
+  const CMVDocProps& read = back->GetDocProps();
+  EXPECT_EQ(read.GetPaperKind(), CMVDocProps::kPaperCustom);
+  EXPECT_EQ(read.GetCustomWidthText(), u"30 cm");
+  EXPECT_EQ(read.GetOrientation(), 0);
+  EXPECT_EQ(read.GetScaleKind(), CMVDocProps::kScaleCustom);
+  EXPECT_DOUBLE_EQ(read.GetScaleFactor(), props.GetScaleFactor());
+  EXPECT_EQ(read.Type, 2);
+  EXPECT_EQ(read.FitToPages, 3);
+  EXPECT_DOUBLE_EQ(read.Zoom, 75.5);
+  EXPECT_EQ(read.PaperWidth, 2159);
+  EXPECT_EQ(read.PrintBackgroundSeparately, 1);
+  EXPECT_EQ(read.GetPreviewMode(), CMVDocProps::kPreviewCustom);
+  ASSERT_NE(read.GetPreviewPicture(), nullptr);
+  EXPECT_EQ(read.GetPreviewPicture()->width, 3);
+  EXPECT_EQ(read.GetPreviewPicture()->height, 2);
+  EXPECT_EQ(read.GetPreviewPicture()->pixels, pixels);
+  EXPECT_TRUE(back->GetImageExportSettings() == exported);
+
+  // No preview: the mode is kept and no picture appears.
+  doc.GetDocProps().SetPreviewMode(CMVDocProps::kPreviewNone);
+  back = RoundTrip(doc);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetDocProps().GetPreviewMode(), CMVDocProps::kPreviewNone);
+  EXPECT_EQ(back->GetDocProps().GetPreviewPicture(), nullptr);
+}
+
+// Logs in with a fixed user and password when the document is protected.
+class LoginDocument : public CMVDocument {
+ public:
+  LoginDocument(std::u16string user, std::u16string password)
+      : m_user(std::move(user)), m_password(std::move(password)) {}
+  bool CheckAccess() override {
+    ++asked;
+    return GetAccessList().Verify(m_user, m_password) == kAccessOk;
+  }
+  int asked = 0;
+
+ private:
+  std::u16string m_user;
+  std::u16string m_password;
+};
+
+// The access list is stored as salted hashes; a protected document opens
+// only for a user it lets in, and fails cleanly otherwise.
+TEST_F(DocumentFileTest, ProtectedDocumentsOpenOnlyWithAValidLogin) {
+  Build();
+  doc.GetAccessList() = CMVAccessList(1000);  // few rounds: the test stays fast
+  ASSERT_EQ(AddUser(doc.GetAccessList(), u"ann", u"Zebra-Crossing"), kAccessOk);
+  ASSERT_EQ(AddUser(doc.GetAccessList(), u"bob", u"Quartz-Lamp"), kAccessOk);
+  doc.GetAccessList().SetProtection(1);
+  const std::string path = folder.File("locked.mvd");
+  ASSERT_TRUE(mv::SaveDocumentFile(doc, path).ok());
+
+  const std::vector<std::uint8_t> bytes = ReadAll(path);
+  const std::u16string secret = u"Zebra-Crossing";
+  const auto* secretBytes = reinterpret_cast<const std::uint8_t*>(secret.data());
+  EXPECT_EQ(std::search(bytes.begin(), bytes.end(), secretBytes, secretBytes + secret.size() * 2), bytes.end())
+      << "no password in the clear";
+
+  auto plain = mv::OpenDocumentFile(path);
+  ASSERT_FALSE(plain.ok()) << "a plain document lets nobody in";
+  EXPECT_NE(plain.error().message.find("protected"), std::string::npos) << plain.error().message;
+
+  struct Case {
+    const char* name;
+    std::u16string user, password;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"right pair", u"ann", u"Zebra-Crossing", true},
+      {"second user", u"bob", u"Quartz-Lamp", true},
+      {"wrong password", u"ann", u"Quartz-Lamp", false},
+      {"unknown user", u"eve", u"Zebra-Crossing", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoginDocument opened(c.user, c.password);
+    const mv::Status status = mv::LoadDocumentFile(opened, path);
+    EXPECT_EQ(opened.asked, 1);
+    ASSERT_EQ(status.ok(), c.opens);
+    if (!c.opens) {
+      EXPECT_NE(status.error().message.find("protected"), std::string::npos) << status.error().message;
+      EXPECT_EQ(opened.GetPageCount(), 0) << "nothing past the access list is read";
+      continue;
+    }
+    EXPECT_EQ(opened.GetPageCount(), 2);
+    EXPECT_TRUE(opened.IsAccessProtected());
+    const std::string again = folder.File("locked-again.mvd");
+    ASSERT_TRUE(mv::SaveDocumentFile(opened, again).ok());
+    EXPECT_EQ(ReadAll(again), bytes) << "the list is saved again as read";
+  }
+
+  // Switched off, the list asks nobody.
+  doc.GetAccessList().SetProtection(0);
+  std::unique_ptr<CMVDocument> back = RoundTrip(doc);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetAccessList().GetCount(), 2u);
+  EXPECT_FALSE(back->IsAccessProtected());
+}
+
+// A plain document keeps its hyperlinks: the links of shapes and text runs
+// resolve after opening.
+TEST_F(DocumentFileTest, APlainDocumentKeepsItsHyperlinks) {
+  Build();
+  CMVHyperLink site;
+  site.SetUrlTarget(u"https://example.org/plan");
+  CMVHyperLink page;
+  page.SetPageTarget(doc.GetPageAt(1)->GetId(), 0);
+  CMVHyperlinkBook& book = *doc.GetHyperlinkBook();
+  const std::int32_t siteId = book.AddLink(site);
+  const std::int32_t pageId = book.AddLink(page);
+  ASSERT_NE(siteId, 0);
+  ASSERT_NE(pageId, 0);
+  to->SetHyperlink(siteId, nullptr);
+
+  std::unique_ptr<CMVDocument> back = RoundTrip(doc);
+  ASSERT_NE(back, nullptr);
+  CMVHyperlinkBook& read = *back->GetHyperlinkBook();
+  ASSERT_EQ(read.GetLinkCount(), 2);
+  ASSERT_NE(read.FindLink(siteId), nullptr);
+  EXPECT_TRUE(read.FindLink(siteId)->IsEqual(site));
+  ASSERT_NE(read.FindLink(pageId), nullptr);
+  EXPECT_TRUE(read.FindLink(pageId)->IsEqual(page));
+  auto* shape = dynamic_cast<CMVPaint*>(back->FindShapeById(static_cast<std::int32_t>(to->GetObjectIdValue())));
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(shape->FindHyperlinkedAncestor(nullptr), shape);
+  // Links added after opening take new identifiers.
+  CMVHyperLink other;
+  other.SetUrlTarget(u"https://example.org/other");
+  const std::int32_t added = read.AddLink(other);
+  EXPECT_NE(added, siteId);
+  EXPECT_NE(added, pageId);
+}
+
+// Hands a stored form to the archive's object framing.
+class Form final : public CMVObject {
+ public:
+  explicit Form(std::function<mv::Status(mv::ObjectStream&)> serialize) : m_serialize(std::move(serialize)) {}
+  mv::Status Serialize(mv::ObjectStream& ar) override { return m_serialize(ar); }
+
+ private:
+  std::function<mv::Status(mv::ObjectStream&)> m_serialize;
+};
+
+// A body as the first versions wrote it: no access list, no document
+// properties, no tables chunk, preview mode 0.
+TEST_F(DocumentFileTest, BodiesOfTheFirstVersionsStillOpen) {
+  CMVDocument source;
+  CMVPage& page = source.AddPage(u"Old");
+  source.SetTitle(u"Old plan");
+  const std::vector<std::uint8_t> body = mv::test::Written([&](CMVBinArch& ar) {
+    ar.OpenChunk(1);
+    ar.WriteInt32(0);
+    ar.CloseChunk();
+    ar.OpenChunk(3);
+    ar.WriteObject(source);
+    ar.CloseChunk();
+    ar.OpenChunk(5);
+    ar.WriteInt32(2);  // millimetres
+    ar.WriteString(u"1 mm");
+    ar.WriteString(u"5 mm");
+    ar.WriteInt32(0);
+    ar.CloseChunk();
+    ar.OpenChunk(10);
+    ar.WriteInt32(0);
+    ar.CloseChunk();
+    ar.OpenChunk(9);
+    ar.WriteInt32(0);
+    ar.CloseChunk();
+    ar.OpenChunk(23);
+    Form resources([&](mv::ObjectStream& s) { return source.GetResourceTable()->Serialize(s); });
+    ar.WriteObject(resources);
+    ar.CloseChunk();
+    ar.OpenChunk(7);
+    ar.WriteInt32(1);
+    ar.OpenChunk(13);
+    ar.WriteObject(page);
+    ar.OpenChunk(26);
+    ar.OpenChunk(12);
+    ar.WriteInt32(0);
+    ar.CloseChunk();
+    ar.OpenChunk(11);
+    ar.WriteInt32(0);
+    ar.CloseChunk();
+    ar.WriteInt32(0);
+    ar.CloseChunk();
+    ar.CloseChunk();
+    ar.CloseChunk();
+  });
+
+  CMVDocument target;
+  CMVBinArch ar;
+  mv::test::OpenForReading(ar, body);
+  mv::ReadDocumentBody(ar, target);
+  EXPECT_EQ(target.GetTitle(), u"Old plan");
+  ASSERT_EQ(target.GetPageCount(), 1);
+  EXPECT_EQ(target.GetPageAt(0)->GetName(), u"Old");
+  EXPECT_EQ(target.GetMeasurementUnit(), 2);
+  EXPECT_EQ(target.GetDrawingScaleText(), u"5 mm");
+  EXPECT_EQ(target.GetDocProps().GetPreviewMode(), CMVDocProps::kPreviewNone);
+  EXPECT_FALSE(target.IsAccessProtected());
+  EXPECT_TRUE(target.GetImageExportSettings() == DocImageExportSettings{});
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+// Saving and opening a shape library file (".mvl"): the header with the
+// library magic, then the body, framed in chunks:
+//
+//   chunk 3    library: the five texts (title, subject, author, company,
+//              description), int32 the last object identifier handed out,
+//              u8 save options
+//   chunk 23   resource table
+//   chunk 40   masters: int32 count, per master a chunk 141: the master's
+//              fields (CMVMasterObject::SerializeFields), then, when it has
+//              a drawing, the drawing as a page stores its objects (a chunk
+//              102 with its text blocks and service objects)
+//   chunk 9    styles: int32 count, per style a chunk 109 (as documents
+//              store them)
+//   chunk 8    index decoder (index_decoder_stored_form.h) without
+//              hyperlinks: a master's drawing belongs to no document
+//
+// A drawing's formulas are stored in identifier form and read back in that
+// form; they are bound when the drawing is placed in a document. Reading
+// treats the file as hostile, as the document reader does.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/base/result.h"
+
+class CMVBinArch;
+class CMVLibrary;
+
+namespace mv {
+
+// Writes the body at the archive's position. Throws mv::ArchiveError when
+// an object cannot write itself.
+void WriteLibraryBody(CMVBinArch& ar, CMVLibrary& library);
+// Reads the body into `library`, a new empty one. Throws mv::ArchiveError
+// naming what failed.
+void ReadLibraryBody(CMVBinArch& ar, CMVLibrary& library);
+
+// Header and body to `path`, through a temporary file renamed into place.
+// The library takes the path and is no longer modified.
+Status SaveLibraryFile(CMVLibrary& library, const std::string& path);
+// Reads `path` into `library`, a new empty one; it takes the path, is not
+// modified, and a library without a title is named after its file (without
+// ".mvl"). On failure the library is half read and must be dropped.
+Status LoadLibraryFile(CMVLibrary& library, const std::string& path);
+// A new library read from `path`.
+Result<std::unique_ptr<CMVLibrary>> OpenLibraryFile(const std::string& path);
+
+}  // namespace mv

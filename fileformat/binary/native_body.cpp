@@ -1,0 +1,269 @@
+#include "fileformat/binary/native_body_internal.h"
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <string>
+
+#include "core/object_factory.h"
+#include "core/property_cells.h"
+#include "fileformat/binary/bin_arch.h"
+#include "model/document/mv_document.h"
+#include "model/document/mv_style.h"
+#include "model/shapes/guide.h"
+#include "model/shapes/paint.h"
+#include "model/shapes/place_object.h"
+#include "model/text/text_object.h"
+
+namespace mv {
+namespace {
+
+constexpr std::uint8_t kTagText = 21;
+constexpr std::uint8_t kTagService = 101;
+
+constexpr int kFirstStyleNumber = 210;
+constexpr int kLastStyleNumber = 248;
+
+// A colour cell naming a texture.
+bool HoldsTexture(const CMVProperty& cell) {
+  const auto* color = dynamic_cast<const CMVColorProp*>(&cell);
+  return color != nullptr && color->GetValue().IsTexture();
+}
+
+}  // namespace
+
+// A paint object and everything inside it, outermost first.
+std::vector<CMVPaint*> PaintTree(CMVPaint& root) {
+  std::vector<CMVPaint*> paints{&root};
+  for (std::size_t k = 0; k < paints.size(); ++k) {
+    for (std::int32_t i = 0; CMVSIOwner* child = paints[k]->GetChild(i); ++i) {
+      if (CMVPaint* paint = child->AsPaint()) paints.push_back(paint);
+    }
+  }
+  return paints;
+}
+
+// The service objects (guides) of a page or group.
+std::vector<CMVServiceObj*> ServicesOf(CMVMasterGroup& container) {
+  std::vector<CMVServiceObj*> services;
+  for (int i = 0; i < container.GetServiceCount(); ++i) {
+    if (CMVServiceObj* service = container.GetServiceAt(i)->AsServiceObj()) services.push_back(service);
+  }
+  return services;
+}
+
+// The owner's cells that `keep` accepts, with their numbers. Listing a
+// placed object's cells creates its connection cells; an object that had
+// none keeps none (those made hold no formula and no texture, so `keep`
+// must refuse them before they go).
+std::vector<std::pair<CMVProperty*, int>> OwnCells(CMVSIOwner& owner, bool (*keep)(const CMVProperty&)) {
+  CMVPlaceObject* placed = owner.AsPlaceObject();
+  const bool hadGlue = placed && placed->GetConnectCellsIfAny();
+  std::vector<std::pair<CMVProperty*, int>> cells = owner.ListCells();
+  std::erase_if(cells, [keep](const auto& entry) { return entry.first == nullptr || !keep(*entry.first); });
+  if (placed && !hadGlue && placed->GetConnectCellsIfAny()) placed->RemoveGlueRecord(nullptr, true);
+  return cells;
+}
+
+// The style's cells with their numbers in number order, whatever groups it
+// defines.
+std::vector<std::pair<CMVProperty*, int>> StyleCells(CMVStyle& style) {
+  const std::uint8_t includes = style.GetIncludes();
+  style.SetIncludes(CMVStyle::kNewIncludes);
+  std::vector<std::pair<CMVProperty*, int>> cells;
+  for (int number = kFirstStyleNumber; number <= kLastStyleNumber; ++number) {
+    if (CMVProperty* cell = style.GetCell(number)) cells.emplace_back(cell, number);
+  }
+  style.SetIncludes(includes);
+  return cells;
+}
+
+Status SerializeStyle(CMVStyle& style, CMVDocument* document, ObjectStream& ar) {
+  if (ar.IsLoading()) {
+    std::u16string name = ar.ReadString();
+    const std::uint8_t includes = ar.In().U8();
+    if (Status s = ar.Check(); !s.ok()) return s;
+    style.SetName(std::move(name));
+    for (const auto& [cell, number] : StyleCells(style)) {
+      if (Status s = cell->Serialize(ar); !s.ok()) return s;
+    }
+    style.SetIncludes(includes);
+    return ar.Check();
+  }
+  ar.WriteString(style.GetName());
+  ar.Out().U8(style.GetIncludes());
+  for (const auto& [cell, number] : StyleCells(style)) {
+    // A style formula is written in identifier form, the cell left as it is.
+    if (cell->HasFormula() && document != nullptr) {
+      std::unique_ptr<CMVProperty> copy = cell->Clone();
+      (void)document->UnbindReferences(copy->GetFormula());
+      if (Status s = copy->Serialize(ar); !s.ok()) return s;
+    } else if (Status s = cell->Serialize(ar); !s.ok()) {
+      return s;
+    }
+  }
+  return Status::Ok();
+}
+
+// Reads an int32 count of records that each take at least `minBytes`,
+// refusing one the chunk cannot hold.
+std::int32_t ReadCount(CMVBinArch& ar, std::int64_t minBytes, const char* what) {
+  const std::int32_t count = ar.ReadInt32();
+  if (count < 0) ar.Fail(std::string("negative ") + what + " count " + std::to_string(count));
+  try {
+    ar.CheckChunkRoom(static_cast<std::int64_t>(count) * minBytes);
+  } catch (const ArchiveError&) {
+    ar.Fail(std::string(what) + " count " + std::to_string(count) + " past the end of its chunk");
+  }
+  return count;
+}
+
+void ExpectChunk(CMVBinArch& ar, std::uint8_t tag, const char* what) {
+  if (!ar.OpenChunk(tag)) {
+    ar.Fail(std::string("missing ") + what + " (chunk " + std::to_string(tag) + ") at offset " +
+            std::to_string(ar.GetPosition()));
+  }
+}
+
+std::vector<const CMVTextureEntry*> UsedTextures(CMVMasterDoc& owner, const std::vector<CMVPaint*>& paints) {
+  const CIndexDecoder& decoder = owner.GetIndexDecoder();
+  std::map<std::int32_t, const CMVTextureEntry*> used;
+  const auto note = [&](const std::vector<std::pair<CMVProperty*, int>>& cells) {
+    for (const auto& [cell, number] : cells) {
+      if (!HoldsTexture(*cell)) continue;
+      // The lookup tries the identifier with and without the scale bit.
+      const std::uint32_t code = static_cast<const CMVColorProp*>(cell)->GetValue().GetCode();
+      if (const CMVTextureEntry* entry = decoder.FindTexture(static_cast<std::int32_t>(code & 0x7FFFFFFu))) {
+        used.emplace(entry->GetId(), entry);
+      }
+    }
+  };
+  for (CMVPaint* paint : paints) {
+    note(OwnCells(*paint, HoldsTexture));
+    if (CMVText* text = paint->GetTextBlockIfAny()) note(OwnCells(*text, HoldsTexture));
+  }
+  for (int i = 0; i < owner.GetStyleCount(); ++i) note(StyleCells(*owner.GetStyleAt(i)));
+  std::vector<const CMVTextureEntry*> textures;
+  for (const auto& [id, entry] : used) textures.push_back(entry);
+  return textures;
+}
+
+void WriteServices(CMVBinArch& ar, CMVMasterGroup& container) {
+  const std::vector<CMVServiceObj*> services = ServicesOf(container);
+  ar.WriteInt32(static_cast<std::int32_t>(services.size()));
+  for (CMVServiceObj* service : services) {
+    ar.OpenChunk(kTagService);
+    ar.WriteInt32(service->GetTypeCode());
+    ar.WriteObject(*service);
+    ar.CloseChunk();
+  }
+}
+
+void WritePaint(CMVBinArch& ar, CMVPaint& paint) {
+  ar.OpenChunk(kTagPaint);
+  ar.WriteInt32(paint.GetTypeCode());
+  ar.WriteObject(paint);
+  const std::vector<CMVPaint*> tree = PaintTree(paint);
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    CMVText* text = tree[i]->GetTextBlockIfAny();
+    if (text == nullptr) continue;
+    ar.OpenChunk(kTagText);
+    ar.WriteInt32(static_cast<std::int32_t>(i));
+    ar.WriteObject(*text);
+    ar.CloseChunk();
+  }
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    CMVMasterGroup* group = tree[i]->AsMasterGroup();
+    if (group == nullptr || ServicesOf(*group).empty()) continue;
+    ar.OpenChunk(kTagServiceList);
+    ar.WriteInt32(static_cast<std::int32_t>(i));
+    WriteServices(ar, *group);
+    ar.CloseChunk();
+  }
+  ar.CloseChunk();
+}
+
+namespace {
+
+// A service object read into the service list of `container` (`owner`
+// seen as a cell owner) through the sink.
+void ReadService(CMVBinArch& ar, const ObjectSink& sink, CMVSIOwner& owner, CMVMasterGroup& container) {
+  ExpectChunk(ar, kTagService, "service object");
+  const std::int64_t at = ar.GetPosition();
+  const std::int32_t code = ar.ReadInt32();
+  std::unique_ptr<CMVObject> object = CreateObjectByTypeCode(code, &owner);
+  CMVServiceObj* made = object ? object->AsServiceObj() : nullptr;
+  if (made == nullptr) {
+    ar.Fail("service object of unknown type code " + std::to_string(code) + " at offset " + std::to_string(at));
+  }
+  (void)object.release();
+  std::unique_ptr<CMVServiceObj> service(made);
+  ar.ReadObject(*service);
+  sink.addService(ar, std::move(service), container, at);
+  ar.CloseChunk();
+}
+
+}  // namespace
+
+std::int32_t HighestSubId(std::int32_t stored, CMVMasterGroup& container) {
+  std::uint32_t highest = static_cast<std::uint32_t>(std::max(stored, 0));
+  for (int i = 0; i < container.GetPaintCount(); ++i) {
+    highest = std::max(highest, container.GetPaintAt(i)->GetSubIdValue());
+  }
+  for (CMVServiceObj* service : ServicesOf(container)) highest = std::max(highest, service->GetSubId());
+  return static_cast<std::int32_t>(std::min<std::uint32_t>(highest, INT32_MAX));
+}
+
+void ReadServices(CMVBinArch& ar, const ObjectSink& sink, CMVSIOwner& owner, CMVMasterGroup& container) {
+  const std::int32_t stored = container.GetSubIdManager().GetHighestId();
+  const std::int32_t count = ReadCount(ar, 5 + 4, "service object");
+  for (std::int32_t i = 0; i < count; ++i) ReadService(ar, sink, owner, container);
+  container.GetSubIdManager().SetHighestId(HighestSubId(stored, container));
+}
+
+CMVPaint& ReadPaint(CMVBinArch& ar, const ObjectSink& sink) {
+  ExpectChunk(ar, kTagPaint, "object");
+  const std::int64_t at = ar.GetPosition();
+  const std::int32_t code = ar.ReadInt32();
+  std::unique_ptr<CMVObject> object = CreateObjectByTypeCode(code, sink.container);
+  CMVPlaceObject* placed = object ? object->AsPlaceObject() : nullptr;
+  CMVPaint* made = placed ? placed->AsPaint() : nullptr;
+  if (made == nullptr) {
+    ar.Fail("object of unknown type code " + std::to_string(code) + " at offset " + std::to_string(at));
+  }
+  (void)object.release();
+  // The object joins its page before it reads itself: pictures find the
+  // document's resources through it.
+  CMVPaint& paint = sink.place(std::unique_ptr<CMVPaint>(made));
+  ar.ReadObject(paint);
+  const std::vector<CMVPaint*> tree = PaintTree(paint);
+  while (ar.OpenChunk(kTagText)) {
+    const std::int32_t index = ar.ReadInt32();
+    if (index < 0 || static_cast<std::size_t>(index) >= tree.size()) {
+      ar.Fail("text block of object " + std::to_string(index) + " outside the object at offset " +
+              std::to_string(at));
+    }
+    CMVPaint& owner = *tree[static_cast<std::size_t>(index)];
+    if (owner.GetTextBlockIfAny() != nullptr) ar.Fail("second text block for one object at offset " + std::to_string(at));
+    auto text = std::make_unique<CMVText>(owner);
+    ar.ReadObject(*text);
+    owner.SetTextBlock(std::move(text));
+    ar.CloseChunk();
+  }
+  while (ar.OpenChunk(kTagServiceList)) {
+    const std::int32_t index = ar.ReadInt32();
+    const bool inTree = index >= 0 && static_cast<std::size_t>(index) < tree.size();
+    CMVPaint* owner = inTree ? tree[static_cast<std::size_t>(index)] : nullptr;
+    CMVMasterGroup* group = owner ? owner->AsMasterGroup() : nullptr;
+    if (group == nullptr || group->GetServiceCount() != 0) {
+      ar.Fail("service objects of object " + std::to_string(index) + " that is no group or has them twice at offset " +
+              std::to_string(at));
+    }
+    ReadServices(ar, sink, *owner, *group);
+    ar.CloseChunk();
+  }
+  ar.CloseChunk();
+  return paint;
+}
+
+}  // namespace mv

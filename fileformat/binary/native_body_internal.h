@@ -1,0 +1,129 @@
+// What the document and library files share of the native body: the
+// object framing of stored forms, a paint object with its text blocks and
+// service objects (chunk 102), styles (chunk 109) and the checked reads.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "core/mv_object.h"
+#include "core/object_stream.h"
+#include "platform/base/result.h"
+
+class CMVBinArch;
+class CMVDocument;
+class CMVFormula;
+class CMVMasterDoc;
+class CMVMasterGroup;
+class CMVPaint;
+class CMVProperty;
+class CMVServiceObj;
+class CMVSIOwner;
+class CMVStyle;
+class CMVTextureEntry;
+
+namespace mv {
+
+inline constexpr std::uint8_t kTagServiceList = 11;
+inline constexpr std::uint8_t kTagPaint = 102;
+inline constexpr std::uint8_t kTagStyle = 109;
+
+// Hands a stored form that is not a CMVObject of its own (the resource
+// table, a style, a master's fields) to the archive's object framing.
+class StoredForm final : public CMVObject {
+ public:
+  explicit StoredForm(std::function<Status(ObjectStream&)> serialize) : m_serialize(std::move(serialize)) {}
+  Status Serialize(ObjectStream& ar) override { return m_serialize(ar); }
+
+ private:
+  std::function<Status(ObjectStream&)> m_serialize;
+};
+
+// A paint object and everything inside it, outermost first.
+std::vector<CMVPaint*> PaintTree(CMVPaint& root);
+// The service objects (guides) of a page or group.
+std::vector<CMVServiceObj*> ServicesOf(CMVMasterGroup& container);
+// The owner's cells that `keep` accepts, with their numbers. Listing a
+// placed object's cells creates its connection cells; an object that had
+// none keeps none (those made hold no formula and no texture, so `keep`
+// must refuse them before they go).
+std::vector<std::pair<CMVProperty*, int>> OwnCells(CMVSIOwner& owner, bool (*keep)(const CMVProperty&));
+// The style's cells with their numbers in number order, whatever groups it
+// defines.
+std::vector<std::pair<CMVProperty*, int>> StyleCells(CMVStyle& style);
+// A style's stored form: name, include byte, cells 210-248. Formulas are
+// written in identifier form through `document`; as held without one.
+Status SerializeStyle(CMVStyle& style, CMVDocument* document, ObjectStream& ar);
+// The textures the colour cells of `paints` (their text blocks too) and of
+// the styles of `owner` refer to, in identifier order, each once.
+std::vector<const CMVTextureEntry*> UsedTextures(CMVMasterDoc& owner, const std::vector<CMVPaint*>& paints);
+
+// A cell owner whose formulas are stored in identifier form; a text block
+// comes with its shape, whose cells it answers as well as its own.
+struct FormulaOwner {
+  CMVSIOwner* owner;
+  CMVPaint* shapeOfText = nullptr;
+};
+
+// Appends each of `paints`, its text block (after the object, whose cells
+// the text's read) and the service objects of groups.
+void AddPaintFormulaOwners(std::vector<FormulaOwner>& owners, const std::vector<CMVPaint*>& paints);
+// The owner's cells that hold a formula, with their numbers; a text block's
+// without its shape's, which the shape stores.
+std::vector<std::pair<CMVProperty*, int>> FormulaCells(const FormulaOwner& entry);
+
+// The formulas of the owners in identifier form while they are written;
+// bound again when the writer is done, whatever happened.
+class UnboundForWriting {
+ public:
+  explicit UnboundForWriting(const std::vector<FormulaOwner>& owners);
+  ~UnboundForWriting();
+  UnboundForWriting(const UnboundForWriting&) = delete;
+  UnboundForWriting& operator=(const UnboundForWriting&) = delete;
+
+ private:
+  std::vector<std::pair<CMVSIOwner*, CMVFormula*>> m_unbound;
+};
+
+// Reads an int32 count of records that each take at least `minBytes`,
+// refusing one the chunk cannot hold.
+std::int32_t ReadCount(CMVBinArch& ar, std::int64_t minBytes, const char* what);
+// Enters the chunk or fails naming what is missing.
+void ExpectChunk(CMVBinArch& ar, std::uint8_t tag, const char* what);
+
+// Chunk 102: int32 type code, the object's stored form, then per text block
+// in its tree a chunk 21 (int32 index in the tree, the text), then per
+// group with service objects a chunk 11 (int32 index, the service list).
+void WritePaint(CMVBinArch& ar, CMVPaint& paint);
+// int32 count, then per service object a chunk 101: int32 type code, the
+// object's stored form.
+void WriteServices(CMVBinArch& ar, CMVMasterGroup& container);
+
+// Where objects read go: a document's page or a library's master.
+struct ObjectSink {
+  // What new objects are made for (null for a master's drawing).
+  CMVSIOwner* container = nullptr;
+  // Takes a paint object made for reading, before it reads itself.
+  std::function<CMVPaint&(std::unique_ptr<CMVPaint>)> place;
+  // Takes a service object read into `group`'s list; fails the archive for
+  // an identifier that is not new.
+  std::function<void(CMVBinArch& ar, std::unique_ptr<CMVServiceObj>, CMVMasterGroup& group, std::int64_t at)>
+      addService;
+};
+
+// The highest of the stored sub-identifier counter and the sub-identifiers
+// of the container's members and service objects. (Objects made for reading
+// draw sub-identifiers of their own first, which is why the counter is set
+// rather than trusted.)
+std::int32_t HighestSubId(std::int32_t stored, CMVMasterGroup& container);
+// Reads chunk 102 through `sink`.
+CMVPaint& ReadPaint(CMVBinArch& ar, const ObjectSink& sink);
+// The count and records WriteServices wrote, into `container` (`owner`
+// seen as a cell owner), which has read its members and its sub-identifier
+// counter.
+void ReadServices(CMVBinArch& ar, const ObjectSink& sink, CMVSIOwner& owner, CMVMasterGroup& container);
+
+}  // namespace mv

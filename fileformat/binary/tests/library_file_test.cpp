@@ -1,0 +1,193 @@
+// Library files: masters with their names, prompts, source paths, icons and
+// drawings (text blocks included), styles and the library's texts
+// survive saving and opening byte for byte; foreign and damaged files are
+// refused.
+#include "fileformat/binary/library_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fileformat/binary/document_file.h"
+#include "fileformat/binary/tests/archive_fixture.h"
+#include "formula/formula_compiler.h"
+#include "formula/formula_evaluator.h"
+#include "model/connectors/mv_group.h"
+#include "model/document/mv_document.h"
+#include "model/document/mv_library.h"
+#include "model/document/mv_master_object.h"
+#include "model/geometry/mv_segment.h"
+#include "model/geometry/mv_shape.h"
+#include "model/text/text_object.h"
+
+namespace {
+
+using mv::test::ReadAll;
+using mv::test::ScratchFolder;
+using mv::test::WriteAll;
+
+class LibraryFileTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    mv::InstallFormulaCompiler();
+    mv::InstallFormulaEngine();
+    mv::RegisterGeometryClasses();
+    mv::RegisterGroupClasses();
+  }
+
+  // A library of three masters: a box with a text and an icon, a group of
+  // two boxes, and one without a drawing; and a style.
+  void Build() {
+    library.SetTitle(u"Garden");
+    library.SetAuthor(u"Ada");
+    CMVMasterObject& box = library.AddMaster(std::make_unique<CMVMasterObject>(&library));
+    box.SetName(u"Box");
+    box.SetPrompt(u"A plain box");
+    box.SetSourcePath(u"/libs/basic.mvl");
+    auto shape = CMVShape::CreateInRect(&box, static_cast<std::uint32_t>(library.NewObjectId()), 10, 20, 40, 30);
+    auto text = CMVText::CreateForPaint(*shape);
+    text->SetTextString(u"Tree", 4);
+    text->NormaliseFormatCounts(nullptr);
+    shape->SetTextBlock(std::move(text));
+    box.SetShape(std::move(shape));
+    std::vector<std::uint8_t> icon(4 * 4 * 4);
+    for (std::size_t i = 0; i < icon.size(); ++i) icon[i] = static_cast<std::uint8_t>(i * 3);
+    ASSERT_TRUE(box.SetIconBits(icon.data(), 4, 4, 16));
+
+    CMVMasterObject& pair = library.AddMaster(std::make_unique<CMVMasterObject>(&library));
+    pair.SetName(u"Pair");
+    auto group = CMVGroup::Create(&pair, static_cast<std::uint32_t>(library.NewObjectId()));
+    for (double x : {0.0, 50.0}) {
+      auto member = CMVShape::CreateInRect(group.get(), static_cast<std::uint32_t>(library.NewObjectId()), x, 0, 20, 20);
+      group->AddPaint(std::move(member), nullptr);
+    }
+    pair.SetShape(std::move(group));
+
+    CMVMasterObject& empty = library.AddMaster(std::make_unique<CMVMasterObject>(&library));
+    empty.SetName(u"Placeholder");
+    empty.SetContentMissing(true);
+
+    library.AddStyle(std::make_unique<CMVStyle>(u"Hedge", nullptr));
+  }
+
+  CMVLibrary library;
+  ScratchFolder folder;
+};
+
+TEST_F(LibraryFileTest, SavedOpenedAndSavedAgainGivesTheSameBytes) {
+  Build();
+  const std::string path = folder.File("garden.mvl");
+  ASSERT_TRUE(mv::SaveLibraryFile(library, path).ok());
+  EXPECT_FALSE(library.IsModified());
+
+  auto opened = mv::OpenLibraryFile(path);
+  ASSERT_TRUE(opened.ok()) << opened.error().message;
+  CMVLibrary& back = *opened.value();
+  const std::string again = folder.File("again.mvl");
+  ASSERT_TRUE(mv::SaveLibraryFile(back, again).ok());
+  EXPECT_EQ(ReadAll(path), ReadAll(again));
+
+  EXPECT_FALSE(back.IsModified());
+  EXPECT_EQ(back.GetTitle(), u"Garden");
+  EXPECT_EQ(back.GetAuthor(), u"Ada");
+  ASSERT_EQ(back.GetMasterCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const CMVMasterObject& saved = *library.GetMasterAt(i);
+    const CMVMasterObject& read = *back.GetMasterAt(i);
+    EXPECT_EQ(read.GetId(), saved.GetId());
+    EXPECT_EQ(read.GetName(), saved.GetName());
+    EXPECT_EQ(read.GetPrompt(), saved.GetPrompt());
+    EXPECT_EQ(read.GetSourcePath(), saved.GetSourcePath());
+    EXPECT_EQ(read.IsContentMissing(), saved.IsContentMissing());
+    EXPECT_EQ(std::vector<std::uint8_t>(read.GetIconBits().begin(), read.GetIconBits().end()),
+              std::vector<std::uint8_t>(saved.GetIconBits().begin(), saved.GetIconBits().end()));
+    EXPECT_EQ(read.GetShape() != nullptr, saved.GetShape() != nullptr);
+  }
+  auto* box = dynamic_cast<CMVShape*>(back.GetMasterAt(0)->GetShape());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetOwner(), back.GetMasterAt(0));
+  EXPECT_DOUBLE_EQ(box->WidthCell().GetDouble(), 40.0);
+  ASSERT_NE(box->GetTextBlockIfAny(), nullptr);
+  EXPECT_EQ(box->GetTextBlockIfAny()->GetString(), u"Tree");
+  auto* group = dynamic_cast<CMVGroup*>(back.GetMasterAt(1)->GetShape());
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->GetPaintCount(), 2);
+  ASSERT_NE(back.FindStyle(u"Hedge"), nullptr);
+
+  // Masters added after opening take identifiers no stored object has.
+  CMVMasterObject& added = back.AddMaster(std::make_unique<CMVMasterObject>(&back));
+  for (CMVPaint* paint : {static_cast<CMVPaint*>(box), static_cast<CMVPaint*>(group), group->GetPaintAt(0),
+                          group->GetPaintAt(1)}) {
+    EXPECT_NE(static_cast<std::int32_t>(paint->GetObjectIdValue()), added.GetId());
+  }
+}
+
+TEST_F(LibraryFileTest, AnUntitledLibraryIsNamedAfterItsFile) {
+  const std::string path = folder.File("Shrubs.mvl");
+  ASSERT_TRUE(mv::SaveLibraryFile(library, path).ok());
+  auto opened = mv::OpenLibraryFile(path);
+  ASSERT_TRUE(opened.ok()) << opened.error().message;
+  EXPECT_EQ(opened.value()->GetTitle(), u"Shrubs");
+  EXPECT_EQ(opened.value()->GetMasterCount(), 0);
+  EXPECT_FALSE(opened.value()->IsModified());
+}
+
+TEST_F(LibraryFileTest, ForeignAndDamagedFilesAreRefused) {
+  Build();
+  const std::string good = folder.File("good.mvl");
+  ASSERT_TRUE(mv::SaveLibraryFile(library, good).ok());
+  const std::vector<std::uint8_t> bytes = ReadAll(good);
+
+  CMVDocument document;
+  (void)document.AddPage(u"Page-1");
+  const std::string drawing = folder.File("drawing.mvd");
+  ASSERT_TRUE(mv::SaveDocumentFile(document, drawing).ok());
+  auto asLibrary = mv::OpenLibraryFile(drawing);
+  ASSERT_FALSE(asLibrary.ok());
+  EXPECT_NE(asLibrary.error().message.find("not a library"), std::string::npos) << asLibrary.error().message;
+  EXPECT_FALSE(mv::OpenDocumentFile(good).ok()) << "a library is no document";
+
+  const auto withInt = [&](std::size_t offset, std::int32_t value) {
+    std::vector<std::uint8_t> copy = bytes;
+    std::memcpy(copy.data() + offset, &value, 4);
+    return copy;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> data;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"empty file", {}, "header"},
+      {"earlier format", withInt(0, 37), "earlier"},
+      {"newer format", withInt(0, 3000), "newer"},
+      {"body cut in half", {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2)}, "offset"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.File("damaged.mvl");
+    WriteAll(path, c.data);
+    auto opened = mv::OpenLibraryFile(path);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_NE(opened.error().message.find(c.reason), std::string::npos) << opened.error().message;
+  }
+
+  // Any damaged byte opens or is refused; none crashes (the sanitizer build
+  // watches).
+  for (std::size_t at = 20; at < bytes.size(); at += 3) {
+    std::vector<std::uint8_t> copy = bytes;
+    copy[at] ^= 0xA5;
+    const std::string path = folder.File("flipped.mvl");
+    WriteAll(path, copy);
+    auto opened = mv::OpenLibraryFile(path);
+    if (!opened.ok()) {
+      EXPECT_FALSE(opened.error().message.empty());
+    }
+  }
+}
+
+}  // namespace
