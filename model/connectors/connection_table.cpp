@@ -7,6 +7,7 @@
 #include "core/mv_command.h"
 #include "core/undo_manager.h"
 #include "model/connectors/connector_glue.h"
+#include "model/connectors/smart_connector.h"
 #include "model/shapes/place_object.h"
 
 namespace {
@@ -278,9 +279,23 @@ void CMVConnectionTable::SetBeginSide(std::int32_t connector, int side) { FindOr
 
 void CMVConnectionTable::SetEndSide(std::int32_t connector, int side) { FindOrInsertSide(connector).end = side; }
 
-int CMVConnectionTable::ChooseBeginSide(std::int32_t connector) { return ChooseSide(connector, true); }
+// A smart connector routes its candidate sides; it starts from the
+// heuristic below.
+int CMVConnectionTable::ChooseBeginSide(std::int32_t connector) {
+  CMVPlaceObject* line = FindObject(connector);
+  if (CMVSmartConnector* smart = line ? line->AsSmartConnector() : nullptr) return smart->ChooseBeginSide();
+  return ChooseSide(connector, true);
+}
 
-int CMVConnectionTable::ChooseEndSide(std::int32_t connector) { return ChooseSide(connector, false); }
+int CMVConnectionTable::ChooseEndSide(std::int32_t connector) {
+  CMVPlaceObject* line = FindObject(connector);
+  if (CMVSmartConnector* smart = line ? line->AsSmartConnector() : nullptr) return smart->ChooseEndSide();
+  return ChooseSide(connector, false);
+}
+
+int CMVConnectionTable::HeuristicBeginSide(std::int32_t connector) { return ChooseSide(connector, true); }
+
+int CMVConnectionTable::HeuristicEndSide(std::int32_t connector) { return ChooseSide(connector, false); }
 
 int CMVConnectionTable::ChooseSide(std::int32_t connector, bool forBegin) {
   const int stored = forBegin ? GetBeginSide(connector) : GetEndSide(connector);

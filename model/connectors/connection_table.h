@@ -113,8 +113,12 @@ class CMVConnectionTable final : public mv::IConnectionTable {
   // The stored side when decided; otherwise the side the heuristic picks,
   // stored and returned. kSideNone, not stored, when the connector has no
   // entry or an object it needs cannot be found.
+  // A smart connector answers with its routed side choice instead.
   int ChooseBeginSide(std::int32_t connector) override;
   int ChooseEndSide(std::int32_t connector) override;
+  // The heuristic alone, whatever the connector.
+  int HeuristicBeginSide(std::int32_t connector);
+  int HeuristicEndSide(std::int32_t connector);
 
   // --- Geometry (page coordinates) ---------------------------------------------
   // The side midpoint of a shape on the page.

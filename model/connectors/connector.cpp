@@ -7,6 +7,7 @@
 #include "core/dc/mv_tool.h"
 #include "core/dc/port_dc.h"
 #include "core/object_factory.h"
+#include "model/connectors/smart_connector.h"
 #include "model/geometry/mv_shape.h"
 #include "model/shapes/paint_document.h"
 
@@ -352,4 +353,7 @@ std::unique_ptr<CMVObject> MakeConnector(CMVSIOwner* container) {
 
 }  // namespace
 
-void mv::RegisterConnectorClasses() { (void)RegisterObjectCreator(CMVConnector::kTypeCode, MakeConnector); }
+void mv::RegisterConnectorClasses() {
+  (void)RegisterObjectCreator(CMVConnector::kTypeCode, MakeConnector);
+  RegisterSmartConnectorClass();
+}

@@ -120,7 +120,7 @@ class CMVConnector : public CMVArrowDrawPaint {
 #pragma GCC diagnostic pop
 
 namespace mv {
-// Registers the connector's creator (type code 60) with the object factory,
-// for the document readers.
+// Registers the creators of the connector (type code 60) and the smart
+// connector (63) with the object factory, for the document readers.
 void RegisterConnectorClasses();
 }  // namespace mv

@@ -1,0 +1,145 @@
+#include "model/connectors/route_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using mv::RouteEngine;
+using mv::RouteObstacle;
+using mv::RouteRect;
+
+void ExpectPath(const std::vector<MVDPoint>& got, const std::vector<MVDPoint>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_DOUBLE_EQ(got[i].x, want[i].x) << i;
+    EXPECT_DOUBLE_EQ(got[i].y, want[i].y) << i;
+  }
+}
+
+// Every segment horizontal or vertical, and none passing through the
+// inside of `r`.
+void ExpectOrthogonalAround(const std::vector<MVDPoint>& path, const RouteRect& r) {
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    const MVDPoint a = path[i - 1], b = path[i];
+    EXPECT_TRUE(a.x == b.x || a.y == b.y) << "segment " << i << " is diagonal";
+    const double x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+    const double y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+    const bool through = x1 > r.x0 && x0 < r.x1 && y1 > r.y0 && y0 < r.y1;
+    EXPECT_FALSE(through) << "segment " << i << " crosses the obstacle";
+  }
+}
+
+TEST(RouteEngine, FreeEndsMakeAThreeSegmentStep) {
+  struct Case {
+    const char* name;
+    MVDPoint begin, end;
+    std::vector<MVDPoint> want;  // end first
+  };
+  const Case cases[] = {
+      {"taller than wide: middle segment vertical", {0, 0}, {100, 300}, {{100, 300}, {50, 300}, {50, 0}, {0, 0}}},
+      {"wider than tall: middle segment horizontal", {0, 0}, {300, 100}, {{300, 100}, {300, 50}, {0, 50}, {0, 0}}},
+      {"leftwards and upwards", {300, 100}, {0, 0}, {{0, 0}, {0, 50}, {300, 50}, {300, 100}}},
+      {"in line: one segment", {0, 0}, {0, 200}, {{0, 200}, {0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RouteEngine engine;
+    engine.beginPoint = c.begin;
+    engine.endPoint = c.end;
+    engine.area = RouteRect::Spanning(c.begin, c.end);
+    engine.BuildSimpleLineSet();
+    ExpectPath(engine.Solve(), c.want);
+  }
+}
+
+TEST(RouteEngine, GluedEndsRouteAroundAShapeBetweenThem) {
+  // Begin on the right side of A, end on the left side of B, C in between.
+  RouteEngine engine;
+  engine.beginPoint = {100, 50};
+  engine.endPoint = {600, 50};
+  const auto obstacle = [](std::int32_t id, RouteRect plain, double c) {
+    RouteObstacle o;
+    o.id = id;
+    o.plain = plain;
+    o.rect = {plain.x0 - c, plain.y0 - c, plain.x1 + c, plain.y1 + c};
+    return o;
+  };
+  engine.obstacles = {obstacle(2, {600, 0, 700, 100}, 40), obstacle(1, {0, 0, 100, 100}, 40),
+                      obstacle(3, {300, -100, 400, 200}, 40)};
+  engine.endIndex = 0;
+  engine.beginIndex = 1;
+  engine.area = RouteRect::Spanning(engine.beginPoint, engine.endPoint);
+  for (const RouteObstacle& o : engine.obstacles) engine.area.Add(o.rect);
+  engine.AddEdgeLines();
+  engine.AddEndChannels(false);
+  engine.AddNeighbourChannels();
+  engine.AddEscape(true, 3, true);
+  engine.AddEscape(false, 1, true);
+  const std::vector<MVDPoint> path = engine.Solve();
+  ASSERT_GE(path.size(), 4u);
+  EXPECT_DOUBLE_EQ(path.front().x, 600);
+  EXPECT_DOUBLE_EQ(path.back().x, 100);
+  ExpectOrthogonalAround(path, {300, -100, 400, 200});
+  // The detour keeps the clearance: it runs along the clearance edges.
+  bool above = false, below = false;
+  for (const MVDPoint& p : path) {
+    above = above || p.y <= -140;
+    below = below || p.y >= 240;
+  }
+  EXPECT_TRUE(above || below);
+}
+
+TEST(RouteEngine, NoLinkingLinesGiveTheStraightLine) {
+  RouteEngine engine;
+  engine.beginPoint = {0, 0};
+  engine.endPoint = {100, 50};
+  engine.area = RouteRect::Spanning(engine.beginPoint, engine.endPoint);
+  EXPECT_FALSE((engine.BuildNodes(), engine.Search()));
+  ExpectPath(engine.PathPoints(), {{100, 50}, {0, 0}});
+}
+
+TEST(RouteEngine, AnEscapeStartingOnTheBorderBecomesTheWholeEdge) {
+  RouteEngine engine;
+  engine.beginPoint = {100, 50};
+  engine.endPoint = {0, 0};
+  RouteObstacle own;
+  own.rect = own.plain = {60, 0, 100, 100};
+  engine.obstacles = {own};
+  engine.beginIndex = 0;
+  engine.area = {0, 0, 100, 100};
+  engine.AddEscape(true, 3, true);
+  ASSERT_EQ(engine.lines.size(), 1u);
+  const mv::RouteLine& l = engine.lines[0];
+  EXPECT_TRUE(l.vertical);
+  EXPECT_EQ(l.x0, 100);
+  EXPECT_EQ(l.y0, 0);
+  EXPECT_EQ(l.y1, 100);
+}
+
+TEST(RouteEngine, EdgeLinesStopAtNeighboursAndDirectionsFollowTheAngle) {
+  RouteEngine engine;
+  engine.area = {0, 0, 1000, 1000};
+  RouteObstacle a, b;
+  a.rect = a.plain = {100, 100, 200, 200};
+  b.rect = b.plain = {400, 50, 500, 300};  // crosses a's top and bottom lines
+  engine.obstacles = {a, b};
+  engine.AddEdgeLines();
+  // a's top edge runs from the area's left to b's left side.
+  const auto top = std::find_if(engine.lines.begin(), engine.lines.end(),
+                                [](const mv::RouteLine& l) { return !l.vertical && l.y0 == 100; });
+  ASSERT_NE(top, engine.lines.end());
+  EXPECT_EQ(top->x0, 0);
+  EXPECT_EQ(top->x1, 400);
+
+  struct Case {
+    double dx, dy;
+    int want;
+  };
+  for (const Case& c : {Case{1, 0, 3}, Case{0, 1, 4}, Case{-1, 0, 1}, Case{0, -1, 2}, Case{1, 1, 4}, Case{-1, 1, 1}}) {
+    EXPECT_EQ(mv::DirectionOfVector(c.dx, c.dy), c.want) << c.dx << "," << c.dy;
+  }
+}
+
+}  // namespace
