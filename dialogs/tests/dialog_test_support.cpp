@@ -1,0 +1,71 @@
+#include "dialogs/tests/dialog_test_support.h"
+
+#include <string_view>
+
+#include "dialogs/dialog_resources.h"
+#include "platform/afx/afx_resource.h"
+#include "platform/controls/common_controls.h"
+#include "platform/controls/message_box.h"
+#include "platform/user/headless.h"
+
+namespace mvtest {
+namespace {
+
+// Templates the tests open: a dialog with a help button under two template
+// numbers (one with a help topic, one without) and one without a button.
+constexpr std::string_view kTestResources = R"(dialog 492 0 0 160 60
+  caption "With topic"
+  style WS_POPUP | WS_CAPTION | DS_MODALFRAME
+  edittext 1000 7 7 100 14 style WS_TABSTOP
+  pushbutton "?" 1399 7 40 14 14
+  defpushbutton "OK" IDOK 100 40 50 14 style WS_TABSTOP
+end
+dialog 495 0 0 160 60
+  caption "Without topic"
+  style WS_POPUP | WS_CAPTION | DS_MODALFRAME
+  pushbutton "?" 1399 7 40 14 14
+  defpushbutton "OK" IDOK 100 40 50 14 style WS_TABSTOP
+end
+dialog 6000 0 0 160 60
+  caption "Start page"
+  style WS_POPUP | WS_CAPTION | DS_MODALFRAME
+  defpushbutton "OK" IDOK 100 40 50 14 style WS_TABSTOP
+end
+)";
+
+}  // namespace
+
+std::u16string FakeServices::AppString(int number) const {
+  switch (number) {
+    case 287: return u"The file could not be written.";
+    case 347: return u"Delete Page";
+    case 897: return u"Invalid password or user name!";
+    default: return {};
+  }
+}
+
+void DialogTest::SetUp() {
+  mv::ResetWindowSystem();
+  mv::ClearResources();
+  InitCommonControls();
+  ASSERT_TRUE(mv::RegisterDialogResources().ok());
+  const mv::ResourceBundle bundle{
+      "dialogs-test", {reinterpret_cast<const std::uint8_t*>(kTestResources.data()), kTestResources.size()}, {}};
+  ASSERT_TRUE(mv::RegisterResources(bundle).ok());
+  mv::SetDialogServices(&m_services);
+  mv::SetHelpViewer([this](const std::u16string& manual, const std::u16string& url) { m_help.push_back({manual, url}); });
+  mv::SetMessageBoxAnswerer([this](const mv::MessageBoxRequest& request) {
+    m_boxes.push_back({request.text, request.caption, request.type, request.owner != nullptr});
+    return m_boxAnswer;
+  });
+}
+
+void DialogTest::TearDown() {
+  mv::SetMessageBoxAnswerer(nullptr);
+  mv::SetHelpViewer(nullptr);
+  mv::SetDialogServices(nullptr);
+  mv::ResetWindowSystem();
+  mv::ClearResources();
+}
+
+}  // namespace mvtest
