@@ -15,6 +15,7 @@
 #include "model/geometry/geometry_section.h"
 
 class CMVArrow;
+class CMVLineSegment;
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Woverloaded-virtual"
@@ -175,6 +176,30 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   CMVSegment* AppendSplineTo(double x, double y, double a, double b);
   void NormalizeLastSectionArcs();
 
+  // --- Script drawing ---------------------------------------------------------------------
+  // Local coordinates, no undo. A shape whose only section holds just its
+  // start row moves itself (its pin) so that the figure starts at its origin.
+  // MOVETO: reuses a lone start row of the last section, else opens a
+  // section; the shape moves only while it was never fitted (0 x 0 frame).
+  CMVSegment* StartSection(MVDPoint p);
+  // The path commands; each refits the frame afterwards.
+  void ScriptMoveTo(double x, double y);
+  void ScriptLineTo(double x, double y);
+  void ScriptArcTo(double x, double y, double a, double b);
+  // A second SPLINESTART in a row replaces the first.
+  void ScriptSplineStart(double x, double y, double a, double b);
+  // Adds a knot only after a spline row; refits in any case.
+  void ScriptSplineTo(double x, double y, double a, double b);
+  // The figures; the caller fits the frame afterwards (FitToGeometryNoUndo).
+  void DrawLine(MVDPoint p1, MVDPoint p2);
+  // Closed by formulas and filled; the pin gets its default formulas.
+  void DrawRect(MVDPoint p1, MVDPoint p2);
+  // The ellipse inscribed in the box as two elliptic rows (arcs of a
+  // circle when the box is square); needs p1.y != p2.y.
+  void DrawOval(MVDPoint p1, MVDPoint p2);
+  // An open circular arc from p1 to p2 passing through `through`.
+  void DrawSector(MVDPoint p1, MVDPoint through, MVDPoint p2);
+
   // --- Combine, Join, Separate ---------------------------------------------------------------
   // Copies of the source's sections, unchanged (Combine) or chained onto open
   // sections whose ends are near at the tool's scale (Join). The first source
@@ -194,6 +219,50 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   // The end of frame drags 15 and 16: PinX and PinY get the parent's default
   // formulas unless their formulas are locked.
   void GivePinDefaultFormulas();
+
+  // --- Mouse edits of the geometry --------------------------------------------------------
+  // Fits the frame to the box (local) while a drag goes on, without undo; a
+  // frame held by formulas stays, LockCalcWH only re-binds the rows.
+  void AdjustFrameDuringDrag(MVDPoint min, MVDPoint max);
+  // Flags the dragged row and the rows whose drawing it changes (two more
+  // on each side with rounded corners).
+  void FlagDraggedRows(int section, int row);
+  // Clears the dragged flag of every row after the first of each section.
+  void ClearEditedFlags();
+  static bool IsRowEdited(const CMVSegment& row);
+  // Kind 14, the end of a new line: Width follows the pointer; the steps
+  // move EndX and EndY (page offset) and give the end cells their default
+  // formulas, through which Width, Angle and the pin follow.
+  int BeginLineEnd(CMVUndoManager* undo, MVDPoint parentPoint);
+  int LineEndStep(MVDPoint offset);
+  int EndLineEnd();
+  // Kind 19, continuing a path with a line from the end the hit names (its
+  // kind carries CMVGeometrySection::kOpenBegin for the first vertex). A
+  // step with a handle offset does nothing.
+  int BeginVertexDrag(const MVGeometryHandle& hit);
+  int VertexDragStep(MVDPoint offset, const MVDPoint* handleOffset);
+  // Kind 26: the selected handles move together. Begin takes the selection
+  // (the start of a section closed by formulas takes its last row along);
+  // the steps move every entry by a page offset; the end normalises arcs,
+  // closes sections whose ends meet and refits when asked. End answers 0
+  // when a handle's row no longer exists.
+  int BeginMoveSelectedVertices(CMVUndoManager* undo, const std::vector<MVGeometryHandle>& selected);
+  int MoveSelectedVertices(MVDPoint offset);
+  int EndMoveSelectedVertices(CMVUndoManager* undo, const CMVTool& tool, const std::vector<MVGeometryHandle>& hits,
+                              bool refit);
+  // The three in one call without refit (keyboard nudging).
+  int MoveVerticesBy(CMVUndoManager* undo, const CMVTool& tool, const std::vector<MVGeometryHandle>& hits,
+                     MVDPoint offset);
+  const std::vector<MVGeometryDrag>& VertexSelection() const { return m_vertexSelection; }
+  // The drag bounds the steps keep (local).
+  MVDRect GetDragBounds() const { return MVDRect(m_dragMin.x, m_dragMin.y, m_dragMax.x, m_dragMax.y); }
+  // One section of a spline start followed by knots, sketched from at least
+  // two creation points; its creation points move, turn and flip with it.
+  bool IsSketchedSpline() const;
+  void OnMovedBy(const MVDPoint& offset) override;
+  void OnRotated(double x, double y, double angle) override;
+  void OnFlippedHorizontally(const MVDPoint& centre) override;
+  void OnFlippedVertically(const MVDPoint& centre) override;
 
   // --- Support --------------------------------------------------------------------------
   // False only when the pin is glued to a guide that the glued handle lies on.
@@ -311,6 +380,27 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
 
  private:
   bool AnySectionFilled() const;
+  // The figures' common start at `p`; with `shift` (the offset the other
+  // points of the figure lose) the shape may move onto p, which becomes 0.
+  CMVSegment* StartFigure(MVDPoint& p, bool fromMoveTo, MVDPoint* shift);
+  void PlacePinDirectly(MVDPoint pin);
+  void FitAfterScriptPath();
+  CMVLineSegment& AppendFigureRow(int kind, MVDPoint end);
+  // The shared end of a drag step: frame adjusted to the box, the drag
+  // bounds moved with the geometry, the extent rectangle set.
+  void FinishDragStep(MVDPoint min, MVDPoint max);
+  // The union of the bounds of all rows but `except`.
+  void ResetDragBounds(const CMVSegment* except);
+  // The row whose end a path-continuing drag moves (with `flagStart`, for a
+  // drag at the begin, the start row is flagged and its successor answered).
+  CMVSegment* DraggedEndRow(const MVGeometryHandle& hit, bool flagStart);
+  // A page offset in local units.
+  MVDPoint OffsetToLocal(MVDPoint offset) const;
+  template <typename Change>
+  void ChangeSplinePoints(Change change);
+  // Adds the last-row partner of every selected start of a section closed
+  // by formulas.
+  void AddClosingPartners(std::vector<MVGeometryHandle>& records) const;
   void TranslateGeometry(MVDPoint offset, CMVUndoManager* undo, bool notify);
   // The figure builders' end: pin, local pin and size from the bounds, the
   // rows moved into the frame; answers (W, H).
@@ -336,6 +426,9 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   CMVCreateSplineInfo m_splineInfo;
   std::vector<std::unique_ptr<CMVGeometrySection>> m_sections;
   std::vector<MVGeometryDrag> m_vertexSelection;
+  MVDPoint m_dragMin{1e301, 1e301};   // drag bounds, local
+  MVDPoint m_dragMax{-1e301, -1e301};
+  MVGeometryHandle m_dragHit;         // the handle a path-continuing drag started on
   int m_drawMode = kDrawAll;  // of the PaintText running
 };
 

@@ -20,6 +20,7 @@
 
 class CMVMetaDC;
 class CMVMFPicture;
+class CMVProgressInterface;
 class CMVVFPicture;
 
 #pragma GCC diagnostic push
@@ -53,6 +54,22 @@ class CMVPicture : public CMVDrawPaint, public virtual CMVResource {
   // InitByID with an identity made from the file; false when the file's
   // status cannot be read.
   bool InitFromFile(const std::u16string& path, const MVDPoint& position);
+  // VF pictures: records `shape` framed by `placement` (the shape itself
+  // when null) into new data, then takes the frame's centre and angle.
+  bool InitFromShape(CMVPaint& shape, CMVPlaceObject* placement);
+  // VF pictures (picture_to_shapes.cpp): each record shape of the data
+  // becomes a drawn shape or a raster picture in `target`'s space, placed
+  // where it appeared, appended to `made` in record order for the caller to
+  // add to the container. Text runs are not converted. False, making
+  // nothing, without VF data holding a record shape.
+  bool ConvertToShapes(CMVPaintOwner& target, std::vector<std::unique_ptr<CMVPaint>>& made,
+                       CMVProgressInterface* progress);
+  std::unique_ptr<CMVPaint> ConvertRun(CMVPaintOwner& target, std::size_t first, std::size_t last,
+                                       CMVProgressInterface* progress);
+  std::unique_ptr<CMVPaint> ConvertGeometryRun(CMVPaintOwner& target, std::size_t first, std::size_t last,
+                                               CMVProgressInterface* progress);
+  std::unique_ptr<CMVPaint> ConvertRasterRun(CMVPaintOwner& target, std::size_t first, std::size_t last,
+                                             CMVProgressInterface* progress);
   // Width and Height from the resource's natural size (raster pixels at the
   // screen's resolution), the pin at `position`, the local pin centred.
   void SetSizeFromResource(const MVDPoint& position);

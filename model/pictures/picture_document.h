@@ -4,6 +4,8 @@
 // GetDocument() answer.
 #pragma once
 
+#include <cstdint>
+
 class CMVResourceTable;
 
 namespace mv {
@@ -12,6 +14,8 @@ class IPictureDocument {
  public:
   virtual ~IPictureDocument() = default;
   virtual CMVResourceTable* GetResourceTable() = 0;
+  // The run-time serial of the document, stamped on resources it makes.
+  virtual std::int32_t GetRuntimeSerial() const { return 0; }
 };
 
 }  // namespace mv

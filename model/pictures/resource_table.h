@@ -29,6 +29,8 @@ namespace mv {
 class ObjectStream;
 }
 
+class CMVPaint;
+class CMVPlaceObject;
 class CMVResourceTable;
 struct METAFILEPICT;
 struct RawImage;
@@ -237,6 +239,9 @@ class CMVResourceTable {
   bool AttachRasterFromEncoded(std::span<const std::uint8_t> bytes, const std::array<char, 4>& format,
                                CMVResInterface& ifc);
   bool AttachVFFromEMFBytes(std::span<const std::uint8_t> bytes, CMVResInterface& ifc);
+  // New VF data recorded from the shape (shape_to_picture.cpp); false, adding
+  // nothing, when nothing could be recorded.
+  bool AttachVFFromShape(CMVResInterface& ifc, CMVPaint& shape, CMVPlaceObject* placement);
   // File-kind flags of the format registry that AddFromFile takes.
   static constexpr std::int32_t kFileKindRaster = 1024;
   static constexpr std::int32_t kFileKindMetafile = 2048;

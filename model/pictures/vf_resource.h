@@ -17,6 +17,8 @@
 #include "model/pictures/vector_format.h"
 
 class CMVMetaDC;
+class CMVPaint;
+class CMVPlaceObject;
 struct HENHMETAFILE__;
 
 class CMVResDataVF : public CMVResourceData {
@@ -45,6 +47,11 @@ class CMVResDataVF : public CMVResourceData {
   bool ConvertPictBytes(std::span<const std::uint8_t> bytes);
   // Reads the whole file; on success its path becomes the file name.
   bool ConvertPictFile(const std::u16string& path);
+  // Records what the shape looks like (shadow, geometry with line and fill,
+  // text) in the local frame of `placement`, or of a frame of the shape's
+  // size turned like it when null. False, keeping no picture, when nothing
+  // was recorded. Groups, connectors and arrowheads are not recorded.
+  bool BuildFromShape(CMVPaint& shape, CMVPlaceObject* placement);
 
  protected:
   mv::Status SerializeContent(mv::ObjectStream& ar) override;
@@ -65,6 +72,7 @@ class CMVResIfcVF : public CMVResInterface {
   bool AttachByID(const CMVResourceID& identity) override;
   bool AttachByPath(const std::u16string& path) override;
   bool AttachFromEMFBytes(std::span<const std::uint8_t> bytes);
+  bool AttachFromShape(CMVPaint& shape, CMVPlaceObject* placement);
   // The vector picture's size when attached to vector data; else (0, 0).
   void GetDisplaySize(double& width, double& height) const override;
   // Releases the current data and binds the given entry without counting:

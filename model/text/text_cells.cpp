@@ -370,3 +370,20 @@ bool CMVText::SetColor(CMVProperty* cell, int number, const MV_COLOR& value, CMV
 bool CMVText::RemoveFormula(CMVProperty* cell, int number, int ignored, CMVUndoManager* undo) {
   return CMVPlaceObject::RemoveFormula(cell, TextNumber(number), ignored, undo);
 }
+
+// Under the placement numbers (8, 9) "Width" would name the shape's cell once
+// the formula is unbound, and binding it again would read the shape's width.
+void CMVText::SetDefaultFormula(CMVProperty* cell, int number, bool afterEdit, CMVUndoManager* undo) {
+  const int own = TextNumber(number);
+  if (own != 29 && own != 30) {
+    CMVPlaceObject::SetDefaultFormula(cell, number, afterEdit, undo);
+    return;
+  }
+  CMVProperty* size = own == 29 ? static_cast<CMVProperty*>(&m_placement.width) : &m_placement.height;
+  const int sizeNumber = own == 29 ? 26 : 27;
+  if (afterEdit) {
+    UpdateProportionalFormula(cell, number, size, sizeNumber, undo);
+  } else {
+    SetProportionalFormula(cell, number, size, sizeNumber, 0.5, undo);
+  }
+}

@@ -12,6 +12,7 @@
 #include "core/geometry.h"
 
 struct CMVTextFontMetrics;
+class CMVTextWidthCache;
 
 // One laid-out line; a plain record copied by value.
 struct CMVTextLine {
@@ -56,6 +57,33 @@ class CMVTextLineList {
   // First line at or after `from` whose flags share a bit with `mask`; the
   // count when none.
   std::int32_t NextLineWithFlags(std::int32_t from, std::int32_t mask) const;
+  // --- Caret and hit testing --------------------------------------------
+  // A position that ends one line and starts the next belongs to the first
+  // with `atLineEnd`, to the second without.
+  // The first line from `startLine` on holding `position`; the last line
+  // when none does; 0 for at most one line.
+  std::int32_t FindLine(std::int32_t position, bool atLineEnd, std::int32_t startLine) const;
+  // x of the caret before `position` on `line` (the right edge, with the
+  // paragraph-end allowance, at or past the line's end).
+  double GetCharX(std::int32_t position, std::int32_t line, const CMVTextWidthCache& widths) const;
+  // (GetCharX, the top of the line); the caret runs down by the line height.
+  MVDPoint GetCaretPoint(std::int32_t position, std::int32_t line, const CMVTextWidthCache& widths) const;
+  // The first line whose bottom is below y; the last when none is.
+  std::int32_t LineAtY(double y) const;
+  // The caret position nearest to x on `line`: a click goes past a
+  // character only right of its midpoint.
+  std::int32_t CharAtX(std::int32_t line, double x, const CMVTextWidthCache& widths, bool atLineEnd) const;
+  struct Hit {
+    std::int32_t character = -1;  // -1: nothing
+    std::int32_t line = -1;
+  };
+  // Always a position: points above or below the lines go to the first or
+  // last line. Needs a line.
+  Hit HitTest(const MVDPoint& point, const CMVTextWidthCache& widths, bool atLineEnd) const;
+  // The character whose cell holds the point, or -1 (the line too when the
+  // point is above or below every line).
+  Hit HitTestStrict(const MVDPoint& point, const CMVTextWidthCache& widths) const;
+
   // First character of a line.
   std::int32_t GetLineStart(std::int32_t line) const { return line <= 0 ? 0 : At(line - 1).end; }
 

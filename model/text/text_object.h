@@ -31,6 +31,9 @@
 
 class CIndexDecoder;
 class CMVFont;
+class CMVSITable;
+struct CMVTextFragment;
+struct CMVTextLinkArea;
 class CMVMetaDC;
 class CMVPaint;
 class CMVTool;
@@ -257,6 +260,9 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   bool SetColor(CMVProperty* cell, int number, const MV_COLOR& value, CMVUndoManager* undo, int commandType) override;
   bool RemoveFormula(CMVProperty* cell, int number, int ignored, CMVUndoManager* undo) override;
   using CMVPlaceObject::RemoveFormula;
+  // The local pin's default formulas name the text's own size cells
+  // ("TextWidth*0.5"), so that they unbind and bind back like any other.
+  void SetDefaultFormula(CMVProperty* cell, int number, bool afterEdit, CMVUndoManager* undo) override;
   // After-change notice for every cell.
   void NotifyAllChanged();
   // Takes every cell of the text out of the dependency graph.
@@ -339,10 +345,65 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   void DrawDecorationLine(CMVTool& tool, MVDPoint start, MVDPoint end, double thickness, COLORREF color);
   // Kinds 2 and 3: the frame widened by 5.5 device pixels (kind 3 also the pin).
   void GetInvalidArea(CMVTool& tool, int kind, MVDRect& rect);
-  // The text's angle on the device, relative to the tool.
-  double GetWorldAngle(const CMVTool& tool) const;
+  // "TextAngle" in page axes through the owning shape's mapping; with a
+  // tool relative to it (sign flipped when it mirrors one axis). -pi..pi.
+  double GetWorldAngle(const CMVTool* tool) const;
+  double GetWorldAngle(const CMVTool& tool) const { return GetWorldAngle(&tool); }
   // Whether the owning shape shows its text (true without an owner).
   bool OwnerShowsText() const;
+
+  // --- Fragments and hyperlink areas (text_fragments.cpp) ------------------
+  // Cuts the laid-out text into pieces of one run on one line (tabs and
+  // line feeds between them), placed on the page; empties `fragments`
+  // first. Answers their number.
+  std::int32_t CollectFragments(std::vector<CMVTextFragment>& fragments);
+  // Appends one area per fragment whose run links to a record of the
+  // document's hyperlink book; none when the shape hides its text.
+  std::int32_t CollectHyperlinkAreas(std::vector<CMVTextLinkArea>& areas);
+
+  // --- Shape-table sections (text_sections.cpp) -----------------------------
+  static constexpr std::uint32_t kCharacterSection = 512;
+  static constexpr std::uint32_t kParagraphSection = 1024;
+  static constexpr std::uint32_t kTextBlockSection = 2048;
+  static constexpr std::uint32_t kTransformSection = 4096;
+  static constexpr std::uint32_t kTextFieldSection = 0x8000;
+  static constexpr std::uint32_t kTabsSection = 0x20000;
+  // New sections owned by the caller; their cells are the text's own, and
+  // their formulas show references in stored form.
+  std::unique_ptr<CMVSITable> BuildTransformSection();
+  std::unique_ptr<CMVSITable> BuildCharacterSection();
+  std::unique_ptr<CMVSITable> BuildParagraphSection();
+  std::unique_ptr<CMVSITable> BuildTextBlockSection();
+  std::unique_ptr<CMVSITable> BuildTabsSection();
+  std::unique_ptr<CMVSITable> BuildTextFieldSection();
+
+  // --- Caret and hit testing (text_caret.cpp) ------------------------------
+  // False when the owning shape's layer is hidden or locked.
+  bool CanBeHit();
+  // This text when the point lies on one of its characters; the layout is
+  // brought up to date first.
+  CMVText* HitTestText(const CMVTool& tool, const MVDPoint& point);
+  // HitTestText when the text can be hit.
+  CMVText* HitTest(const CMVTool& tool, const MVDPoint& point);
+  // Rubber-band selection: the laid-out text (or, for an empty or hidden
+  // text, the block's frame) meets the page rectangle.
+  CMVText* IntersectsRect(const CMVTool& tool, const MVDRect& rect);
+  // Char.Hyperlink of the character under the point; 0 for none.
+  std::int32_t GetHyperlinkAtPoint(const MVDPoint& point, const CMVTool* tool);
+  // Whether a click stays inside the block under edit: within TextWidth
+  // and within the block's height or the lines, whichever reaches further.
+  CMVText* IsPointInTextArea(const MVDPoint& point, const CMVTool* tool);
+
+  // The block moves with a mirrored shape but its content does not read
+  // backwards: points are mirrored inside the block before the placement
+  // mapping. Angles and flips are those of the owning shape.
+  void LocalToParentPt(MVDPoint& p, const CMVTool* tool = nullptr) const override;
+  MVDPoint LocalToParent(const MVDPoint& p, const CMVTool* tool = nullptr) const override;
+  void ParentToLocalPt(MVDPoint& p, const CMVTool* tool = nullptr) const override;
+  MVDPoint ParentToLocal(const MVDPoint& p, const CMVTool* tool = nullptr) const override;
+  double AngleToWorld(double angle) const override;
+  double AngleToLocal(double angle) const override;
+  void FlipsToWorld(bool& flipX, bool& flipY) const override;
 
  protected:
   CMVProperty* GetSingleCell(int number) override;
@@ -356,6 +417,11 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
  private:
   // The owning shape as cell owner (null without one).
   CMVSIOwner* Shape() const;
+  // Characters to hit: formats, a non-empty string, the shape shows text.
+  bool ShowsCharacters() const;
+  // Mirrors a block point by the shape's combined flips (each inverted
+  // when the tool mirrors that axis).
+  void MirrorInBlock(MVDPoint& p, const CMVTool* tool) const;
   // A notice for the owning shape (or the graph directly without one).
   void Announce(CMVProperty* cell);
   void TellGraphCellsChanged();

@@ -30,12 +30,6 @@ bool CMVText::OwnerShowsText() const {
   return paint == nullptr || paint->Misc().showText.GetBool();
 }
 
-double CMVText::GetWorldAngle(const CMVTool& tool) const {
-  double angle = AngleToWorld(0.0) - tool.m_rotation;
-  if (tool.m_flipX != tool.m_flipY) angle = -angle;
-  return angle;
-}
-
 bool CMVText::IsVisibleIn(CMVTool* tool, std::int32_t flags) {
   if (tool == nullptr || tool->GetDC() == nullptr || !HasFormats() || GetString().empty() || IsBeingEdited() ||
       !OwnerShowsText()) {

@@ -393,3 +393,38 @@ TEST_F(TextObjectTest, FormulasReadingTheShapeUnbindAndRebind) {
 }
 
 }  // namespace
+
+namespace mv::testing {
+namespace {
+
+// The text's own default local-pin formulas name its own size cells: they go
+// to identifier form and back, and still follow the text's size, not the
+// shape's.
+TEST_F(TextTest, DefaultLocalPinFormulasUnbindAndRebind) {
+  struct Case {
+    const char* name;
+    CMVProperty* cell;
+    CMVProperty* size;
+    int sizeNumber;
+    std::u16string formula;
+  };
+  const Case kCases[] = {
+      {"LocPinX", &text->LocPinXCell(), &text->WidthCell(), 26, u"TextWidth*0.5"},
+      {"LocPinY", &text->LocPinYCell(), &text->HeightCell(), 27, u"TextHeight*0.5"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CMVFormula* formula = c.cell->GetFormula();
+    ASSERT_NE(formula, nullptr);
+    EXPECT_EQ(text->GetCellFormulaText(*c.cell), c.formula);
+    ASSERT_TRUE(text->UnbindReferences(formula));
+    text->BindReferences(formula);
+    EXPECT_EQ(text->GetCellFormulaText(*c.cell), c.formula);
+    Act([&](CMVUndoManager* u) { (void)text->SetDouble(c.size, c.sizeNumber, 40, u, 0); });
+    c.cell->Evaluate();
+    EXPECT_DOUBLE_EQ(c.cell->GetDouble(), 20) << "follows the text's own size";
+  }
+}
+
+}  // namespace
+}  // namespace mv::testing

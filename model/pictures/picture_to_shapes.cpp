@@ -1,0 +1,234 @@
+// Breaking a vector picture up into editable objects: each record shape of
+// its VF data becomes a drawn shape with geometry sections or a raster
+// picture, placed where it appeared in the picture.
+#include <cfloat>
+#include <cmath>
+#include <span>
+
+#include "core/progress_interface.h"
+#include "model/geometry/mv_shape.h"
+#include "model/pictures/raster_picture.h"
+#include "model/pictures/vf_resource.h"
+
+namespace {
+
+constexpr std::uint32_t kBlack = 0x10000000u;  // RGB black
+
+// The pen and brush the records set, shared by the records of one shape.
+struct CurrentStyle {
+  std::int32_t penPattern = 1, penWeight = 1, brushPattern = 1;
+  MV_COLOR penColor{kBlack}, brushFore{kBlack}, brushBack{kBlack};
+};
+
+MVDPoint PointOf(const VF_RECORD& record) {
+  if (record.GetType() == kVFLine) return static_cast<const VF_LINE&>(record).m_point;
+  return static_cast<const VF_GSTART&>(record).m_point;
+}
+
+void Step(CMVProgressInterface* progress) {
+  if (progress) progress->StepIt();
+}
+
+class GeometryConverter {
+ public:
+  GeometryConverter(const CMVPicture& picture, CMVShape& shape, MVDPoint scale)
+      : m_picture(picture), m_shape(shape), m_scale(scale) {}
+
+  // A record point (VF frame units) to the new shape's local coordinates,
+  // through the picture's frame.
+  MVDPoint Map(MVDPoint p) const {
+    return m_shape.WorldToLocal(m_picture.LocalToWorld(MVDPoint{p.x * m_scale.x, p.y * m_scale.y}));
+  }
+
+  void Grow(MVDPoint p) {
+    m_min = {std::min(m_min.x, p.x), std::min(m_min.y, p.y)};
+    m_max = {std::max(m_max.x, p.x), std::max(m_max.y, p.y)};
+  }
+
+  void Start(MVDPoint p) {
+    CMVGeometrySection* last = m_shape.GetSection(m_shape.GetSectionCount() - 1);
+    const bool fresh = !m_started && last && last->GetSegmentCount() == 1;
+    if (!fresh) (void)m_shape.AddEmptySection();
+    m_started = true;
+    (void)m_shape.SetSectionStart(m_shape.GetSectionCount() - 1, p.x, p.y);
+    Grow(p);
+  }
+
+  void Arc(const VF_ARC& arc) {
+    const double rx = std::fabs(arc.m_p1.x - arc.m_p2.x) / 2, ry = std::fabs(arc.m_p1.y - arc.m_p2.y) / 2;
+    const MVDPoint c{(arc.m_p1.x + arc.m_p2.x) / 2, (arc.m_p1.y + arc.m_p2.y) / 2};
+    const double d = arc.m_a - arc.m_b;
+    const auto at = [&](double t) {
+      const double x = rx * std::cos(t), y = -ry * std::sin(t);
+      const double cr = std::cos(arc.m_r), sr = std::sin(arc.m_r);
+      return Map(MVDPoint{c.x + x * cr - y * sr, c.y + x * sr + y * cr});
+    };
+    const MVDPoint start = at(arc.m_a), end = at(arc.m_a - d), middle = at(arc.m_a - d / 2);
+    CMVGeometrySection* section = m_shape.GetSection(m_shape.GetSectionCount() - 1);
+    if (section && section->GetSegmentCount() == 1) {
+      (void)m_shape.SetSectionStart(m_shape.GetSectionCount() - 1, start.x, start.y);
+      Grow(start);
+    }
+    const double srx = rx * m_scale.x, sry = ry * m_scale.y;
+    if (std::fabs(srx - sry) <= 1e-6) {
+      (void)m_shape.AppendArcTo(end.x, end.y, middle.x, middle.y);
+    } else {
+      (void)m_shape.AppendEllipticArcTo(end.x, end.y, middle.x, middle.y, srx / sry, arc.m_r);
+    }
+    Grow(end);
+    Grow(middle);
+  }
+
+  void Spline(const VF_SPLINE& spline, bool afterSpline) {
+    CMVGeometrySection* section = m_shape.GetSection(m_shape.GetSectionCount() - 1);
+    const CMVSegment* last = section ? section->GetLastSegment() : nullptr;
+    const bool inSpline = last && last->GetRowKind() == mv::IGeometryRow::kSpline;
+    const MVDPoint p0 = Map(spline.m_p[0]), p1 = Map(spline.m_p[1]), p2 = Map(spline.m_p[2]), p3 = Map(spline.m_p[3]);
+    if (!inSpline || !afterSpline) (void)m_shape.AppendSplineStart(p0.x, p0.y, p1.x, p1.y);
+    (void)m_shape.AppendSplineTo(p3.x, p3.y, p2.x, p2.y);
+    for (const MVDPoint& p : {p0, p1, p2, p3}) Grow(p);
+  }
+
+  void EndGroup(bool filled) {
+    CMVGeometrySection* section = m_shape.GetSection(m_shape.GetSectionCount() - 1);
+    if (section == nullptr) return;
+    if (filled && section->GetSegmentCount() > 1 && !section->IsClosed(true)) {
+      const MVDPoint start = section->GetSegment(0)->GetEndPoint();
+      (void)m_shape.AppendLineTo(start.x, start.y);
+    }
+    section->SetFilledValue(filled ? 1 : 0);
+  }
+
+  void Line(MVDPoint p) {
+    (void)m_shape.AppendLineTo(p.x, p.y);
+    Grow(p);
+  }
+
+  bool Empty() const { return m_min.x > m_max.x; }
+
+ private:
+  const CMVPicture& m_picture;
+  CMVShape& m_shape;
+  MVDPoint m_scale;  // picture size / VF frame size
+  bool m_started = false;
+  MVDPoint m_min{DBL_MAX, DBL_MAX}, m_max{-DBL_MAX, -DBL_MAX};
+};
+
+}  // namespace
+
+bool CMVPicture::ConvertToShapes(CMVPaintOwner& target, std::vector<std::unique_ptr<CMVPaint>>& made,
+                                 CMVProgressInterface* progress) {
+  auto* ifc = dynamic_cast<CMVResIfcVF*>(m_interface.get());
+  const CMVVectorFormat* vf = ifc ? ifc->GetVectorFormat() : nullptr;
+  std::size_t first = 0, last = 0;
+  if (vf == nullptr || !vf->FirstShape(first, last)) return false;
+  do {
+    if (auto object = ConvertRun(target, first, last, progress)) made.push_back(std::move(object));
+  } while (vf->NextShape(first, last));
+  return true;
+}
+
+std::unique_ptr<CMVPaint> CMVPicture::ConvertRun(CMVPaintOwner& target, std::size_t first, std::size_t last,
+                                                 CMVProgressInterface* progress) {
+  const CMVVectorFormat& vf = *dynamic_cast<CMVResIfcVF*>(m_interface.get())->GetVectorFormat();
+  if (vf.HasRaster(first, last)) return ConvertRasterRun(target, first, last, progress);
+  if (!vf.HasText(first, last) && vf.IsGeometryOnly(first, last)) return ConvertGeometryRun(target, first, last, progress);
+  return nullptr;
+}
+
+std::unique_ptr<CMVPaint> CMVPicture::ConvertGeometryRun(CMVPaintOwner& target, std::size_t first,
+                                                         std::size_t last, CMVProgressInterface* progress) {
+  const CMVVectorFormat& vf = *dynamic_cast<CMVResIfcVF*>(m_interface.get())->GetVectorFormat();
+  auto shape = CMVShape::CreateEmpty(&target, target.NewObjectId());
+  const MVDPoint scale{vf.GetWidth() != 0 ? GetWidth() / vf.GetWidth() : 1,
+                       vf.GetHeight() != 0 ? GetHeight() / vf.GetHeight() : 1};
+  GeometryConverter converter(*this, *shape, scale);
+  CurrentStyle style;
+  bool filled = false;
+  std::int32_t previousType = -1;
+  for (std::size_t i = first; i <= last && i < vf.RecordCount(); ++i) {
+    Step(progress);
+    const VF_RECORD& record = vf.Record(i);
+    switch (record.GetType()) {
+      case kVFGroupBegin: {
+        const auto& group = static_cast<const VF_GBEGIN&>(record);
+        filled = group.m_filled != 0;
+        if (!filled) {
+          style.brushPattern = 0;
+          style.brushFore = style.brushBack = MV_COLOR(kBlack);
+        }
+        if (group.m_stroked == 0) {
+          style.penPattern = style.penWeight = 0;
+          style.penColor = MV_COLOR(kBlack);
+        }
+        break;
+      }
+      case kVFFigureStart:
+        converter.Start(converter.Map(PointOf(record)));
+        break;
+      case kVFLine:
+        converter.Line(converter.Map(PointOf(record)));
+        break;
+      case kVFArc:
+        converter.Arc(static_cast<const VF_ARC&>(record));
+        break;
+      case kVFSpline:
+        converter.Spline(static_cast<const VF_SPLINE&>(record), previousType == kVFSpline);
+        break;
+      case kVFGroupEnd:
+        converter.EndGroup(filled);
+        break;
+      case kVFPen: {
+        const auto& pen = static_cast<const VF_PEN&>(record);
+        style.penPattern = pen.m_style;
+        style.penWeight = pen.m_width;
+        style.penColor = pen.m_color;
+        break;
+      }
+      case kVFBrush:
+      case kVFShadow: {
+        const auto& brush = static_cast<const VF_BRUSH&>(record);
+        style.brushPattern = brush.m_pattern;
+        style.brushFore = brush.m_foreColor;
+        style.brushBack = brush.m_backColor;
+        break;
+      }
+      default:
+        break;
+    }
+    previousType = record.GetType();
+  }
+  if (converter.Empty()) return nullptr;
+  shape->LineGroup().linePattern.SetLong(style.penPattern);
+  shape->LineGroup().lineWeight.SetLong(style.penWeight);
+  shape->LineGroup().lineColor.SetColor(style.penColor);
+  shape->FillGroup().pattern.SetLong(style.brushPattern);
+  shape->FillGroup().patColor.SetColor(style.brushFore);
+  shape->FillGroup().fillColor.SetColor(style.brushBack);
+  shape->FitToGeometryNoUndo();
+  return shape;
+}
+
+std::unique_ptr<CMVPaint> CMVPicture::ConvertRasterRun(CMVPaintOwner& target, std::size_t first, std::size_t last,
+                                                       CMVProgressInterface* progress) {
+  const CMVVectorFormat& vf = *dynamic_cast<CMVResIfcVF*>(m_interface.get())->GetVectorFormat();
+  const double sx = vf.GetWidth() != 0 ? GetWidth() / vf.GetWidth() : 1;
+  const double sy = vf.GetHeight() != 0 ? GetHeight() / vf.GetHeight() : 1;
+  for (std::size_t i = first; i <= last && i < vf.RecordCount(); ++i) {
+    Step(progress);
+    if (vf.Record(i).GetType() != kVFRaster) continue;
+    const auto& raster = static_cast<const VF_RASTER&>(vf.Record(i));
+    if (!raster.IsConsistent()) return nullptr;
+    const MVDPoint p1{raster.m_p1.x * sx, raster.m_p1.y * sy}, p2{raster.m_p2.x * sx, raster.m_p2.y * sy};
+    const MVDPoint size{std::fabs(p2.x - p1.x), std::fabs(p2.y - p1.y)};
+    const MVDPoint centre = LocalToWorld(MVDPoint{(p1.x + p2.x) / 2, (p1.y + p2.y) / 2});
+    auto picture = std::make_unique<CMVRasterPicture>(&target, target.NewObjectId(), DocumentTableOf(&target));
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(raster.m_pixels.data());
+    const std::span<const std::uint8_t> pixels(bytes, raster.m_pixels.size() * 4);
+    if (!picture->InitFromPixels(pixels, centre, size, raster.m_width, raster.m_height, raster.m_width * 4, 0)) {
+      return nullptr;
+    }
+    return picture;
+  }
+  return nullptr;
+}

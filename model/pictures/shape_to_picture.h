@@ -1,0 +1,18 @@
+// Vector pictures made from drawn shapes.
+#pragma once
+
+#include <memory>
+
+class CMVPaint;
+class CMVPlaceObject;
+class CMVVFPicture;
+
+// A new VF picture in the shape's parent showing what the shape looks
+// like, framed by `placement` (the picture's place) or by the shape itself
+// when null. Its resource is named "From CMVPaint" and carries its own index
+// as source index. Null without a document table or when nothing could be
+// recorded. Replacing the shape is the caller's business.
+std::unique_ptr<CMVVFPicture> CreateVFPictureFromShape(CMVPaint& shape, CMVPlaceObject* placement);
+// The same, framed by the upright box that encloses the shape in its parent
+// (a turned shape gives an unturned picture). Groups are not handled here.
+std::unique_ptr<CMVVFPicture> CreateVectorPictureFromShape(CMVPaint& shape);

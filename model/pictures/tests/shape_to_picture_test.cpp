@@ -1,0 +1,153 @@
+// Shapes recorded into vector pictures, and the pictures made from them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "model/geometry/mv_shape.h"
+#include "model/pictures/picture_document.h"
+#include "model/pictures/resource_table.h"
+#include "model/pictures/shape_to_picture.h"
+#include "model/pictures/vf_picture.h"
+#include "model/pictures/vf_resource.h"
+#include "model/shapes/tests/paint_fixture.h"
+
+namespace {
+
+class PictureDocument : public mv::testing::PaintDocument, public mv::IPictureDocument {
+ public:
+  CMVResourceTable* GetResourceTable() override { return &table; }
+  CMVResourceTable table;
+};
+
+class ShapeToPicture : public ::testing::Test {
+ protected:
+  ShapeToPicture() { mv::testing::InstallFormulas(); }
+
+  // A 100 x 50 rectangle at (200, 100) with a black line and no fill.
+  std::unique_ptr<CMVShape> Rectangle() {
+    auto shape = CMVShape::CreateAtPoint(&page, 1, 150, 75);
+    shape->AddRectangleGeometry(150, 75, 250, 125);
+    shape->LineGroup().lineColor.SetColor(MV_COLOR(mv::RgbColorCode(RGB(0, 0, 0))));
+    shape->LineGroup().linePattern.SetLong(1);
+    shape->FillGroup().pattern.SetLong(0);
+    shape->ShadowGroup().pattern.SetLong(0);
+    return shape;
+  }
+  static std::vector<std::int32_t> Types(const CMVVectorFormat& vf) {
+    std::vector<std::int32_t> types;
+    for (std::size_t i = 0; i < vf.RecordCount(); ++i) types.push_back(vf.Record(i).GetType());
+    return types;
+  }
+  static std::size_t Count(const std::vector<std::int32_t>& types, std::int32_t type) {
+    return static_cast<std::size_t>(std::count(types.begin(), types.end(), type));
+  }
+
+  PictureDocument document;
+  mv::testing::PaintPage page{&document};
+};
+
+TEST_F(ShapeToPicture, UnfilledRectangleIsOneStrokedFigure) {
+  auto shape = Rectangle();
+  shape->GetSection(0)->SetFilledValue(0);
+  CMVResDataVF data;
+  ASSERT_TRUE(data.BuildFromShape(*shape, nullptr));
+  const CMVVectorFormat& vf = *data.GetVectorFormat();
+  const std::vector<std::int32_t> types = Types(vf);
+  EXPECT_EQ(Count(types, kVFShapeBegin), 1u);
+  EXPECT_EQ(Count(types, kVFFigureStart), 1u);
+  EXPECT_EQ(Count(types, kVFLine), 4u);
+  EXPECT_EQ(Count(types, kVFPen), 1u);
+  for (std::size_t i = 0; i < vf.RecordCount(); ++i) {
+    if (vf.Record(i).GetType() != kVFGroupBegin) continue;
+    const auto& group = static_cast<const VF_GBEGIN&>(vf.Record(i));
+    EXPECT_EQ(group.m_filled, 0);
+    EXPECT_EQ(group.m_stroked, 1);
+  }
+  EXPECT_DOUBLE_EQ(vf.GetWidth(), 100);
+  EXPECT_DOUBLE_EQ(vf.GetHeight(), 50);
+}
+
+TEST_F(ShapeToPicture, ShadowComesFirstAndTextOnce) {
+  auto shape = Rectangle();
+  shape->FillGroup().pattern.SetLong(1);
+  shape->ShadowGroup().pattern.SetLong(1);
+  document.shadowOffset = {10, 10};
+  CMVResDataVF data;
+  ASSERT_TRUE(data.BuildFromShape(*shape, nullptr));
+  const std::vector<std::int32_t> types = Types(*data.GetVectorFormat());
+  EXPECT_EQ(Count(types, kVFShapeBegin), 2u) << "shadow, then the shape";
+  EXPECT_EQ(Count(types, kVFFigureStart), 2u);
+}
+
+TEST_F(ShapeToPicture, NothingToRecordIsAFailure) {
+  CMVPaint plain(&page, 2);
+  CMVResDataVF data;
+  EXPECT_FALSE(data.BuildFromShape(plain, nullptr));
+  EXPECT_EQ(data.GetVectorFormat(), nullptr);
+}
+
+TEST_F(ShapeToPicture, PictureTakesTheShapesUprightBox) {
+  auto shape = Rectangle();
+  shape->AngleCell().SetDouble(std::numbers::pi / 4);
+  auto picture = CreateVectorPictureFromShape(*shape);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->GetAngle(), 0);
+  const double side = 150 / std::sqrt(2.0);  // (100 + 50) / sqrt 2
+  EXPECT_NEAR(picture->GetWidth(), side, 1e-6);
+  EXPECT_NEAR(picture->GetHeight(), side, 1e-6);
+  EXPECT_NEAR(picture->GetPinX(), shape->GetPinX(), 1e-6);
+  EXPECT_NEAR(picture->GetPinY(), shape->GetPinY(), 1e-6);
+
+  CMVResourceData* first = picture->GetResourceData();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetName(), u"From CMVPaint");
+  EXPECT_EQ(first->m_sourceIndex, first->GetIndex());
+  auto again = CreateVFPictureFromShape(*shape, nullptr);
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again->GetResourceData()->GetIndex(), first->GetIndex()) << "never merged";
+  EXPECT_NEAR(again->GetAngle(), std::numbers::pi / 4, 1e-12) << "framed by the shape itself";
+}
+
+// A shape recorded into a picture and broken up again comes back in place.
+TEST_F(ShapeToPicture, PictureBreaksUpIntoShapesInPlace) {
+  auto rectangle = Rectangle();
+  rectangle->FillGroup().pattern.SetLong(1);
+  auto line = CMVShape::CreateAtPoint(&page, 3, 0, 0);
+  line->MakeArcThrough({300, 300}, {350, 250}, {400, 300});
+  line->ShadowGroup().pattern.SetLong(0);  // a shadow would be a record shape of its own
+  for (CMVShape* source : {rectangle.get(), line.get()}) {
+    SCOPED_TRACE(source == line.get() ? "arc" : "rectangle");
+    auto picture = CreateVectorPictureFromShape(*source);
+    ASSERT_NE(picture, nullptr);
+    std::vector<std::unique_ptr<CMVPaint>> made;
+    ASSERT_TRUE(picture->ConvertToShapes(page, made, nullptr));
+    ASSERT_EQ(made.size(), 1u) << ::testing::PrintToString(Types(*static_cast<CMVResDataVF*>(picture->GetResourceData())->GetVectorFormat()));
+    auto* shape = dynamic_cast<CMVShape*>(made[0].get());
+    ASSERT_NE(shape, nullptr);
+    const MVDPoint a = shape->LocalToWorld(MVDPoint{0, 0});
+    const MVDPoint b = source->LocalToWorld(MVDPoint{0, 0});
+    EXPECT_NEAR(a.x, b.x, 1e-6);
+    EXPECT_NEAR(a.y, b.y, 1e-6);
+    EXPECT_NEAR(shape->GetWidth(), source->GetWidth(), 1e-6);
+    EXPECT_NEAR(shape->GetHeight(), source->GetHeight(), 1e-6);
+    if (source == rectangle.get()) {
+      EXPECT_EQ(shape->GetSection(0)->GetSegmentCount(), 5);
+      EXPECT_TRUE(shape->GetSection(0)->IsFilled());
+      EXPECT_EQ(shape->FillGroup().pattern.GetLong(), 1);
+    }
+  }
+  // The arc stays a circular arc.
+  auto picture = CreateVectorPictureFromShape(*line);
+  std::vector<std::unique_ptr<CMVPaint>> made;
+  ASSERT_TRUE(picture->ConvertToShapes(page, made, nullptr));
+  const CMVGeometrySection& arc = *dynamic_cast<CMVShape&>(*made[0]).GetSection(0);
+  EXPECT_EQ(made[0]->GetTypeCode(), CMVShape::kTypeCode);
+  ASSERT_EQ(arc.GetSegmentCount(), 2);
+  EXPECT_EQ(arc.GetSegment(1)->GetRowKind(), mv::IGeometryRow::kCircularArc);
+
+  CMVVFPicture empty(&page, 9);
+  EXPECT_FALSE(empty.ConvertToShapes(page, made, nullptr)) << "no data";
+}
+
+}  // namespace
