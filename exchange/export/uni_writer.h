@@ -47,6 +47,7 @@ class CUniWriter {
 // Image kinds: the letters as one multi-character value.
 inline constexpr std::int32_t kPdfImageJpeg = 0x4A504547;  // JPEG bytes
 inline constexpr std::int32_t kPdfImagePng = 0x00504E47;   // pixels with alpha
+inline constexpr std::int32_t kPdfImageBmp = 0x00424D50;   // texture pixels, alpha not used
 struct PdfImageEntry {
   std::int32_t id = 0;
   std::int32_t kind = 0;    // kPdfImageJpeg, kPdfImagePng, anything else: plain pixels

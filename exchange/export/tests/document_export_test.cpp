@@ -1,0 +1,416 @@
+// Whole documents built from the model and exported: the PDF passes qpdf,
+// its text comes back through pdftotext, and poppler's rendering of the PDF
+// and ghostscript's of the EPS agree with the page drawn by the program's
+// own drawing context.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "core/dc/gdiplus_dc.h"
+#include "core/dc/mv_tool.h"
+#include "core/hyperlink_book.h"
+#include "exchange/export/eps_save.h"
+#include "exchange/export/pdf_save.h"
+#include "formula/formula_compiler.h"
+#include "formula/formula_evaluator.h"
+#include "model/connectors/connector.h"
+#include "model/document/mv_document.h"
+#include "model/geometry/mv_shape.h"
+#include "model/pictures/raster_picture.h"
+#include "model/pictures/vector_format.h"
+#include "model/pictures/vf_picture.h"
+#include "model/pictures/vf_resource.h"
+#include "model/text/text_object.h"
+#include "platform/gdi/dib32.h"
+#include "platform/gdi/gdi_types.h"
+#include "test_support.h"
+
+namespace {
+
+using mv::test::Image;
+using mv::test::ReadFile;
+using mv::test::RunCommand;
+using mv::test::TempDir;
+
+constexpr int kDpi = 48;
+
+class DocumentExport : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    mv::InstallFormulaCompiler();
+    mv::InstallFormulaEngine();
+  }
+
+  CMVShape& AddShape(CMVPage& page, std::unique_ptr<CMVShape> shape) {
+    shape->SetShadowPattern(nullptr, 0);
+    return static_cast<CMVShape&>(doc.AddObject(std::move(shape), page, -1, nullptr));
+  }
+
+  CMVShape& Rectangle(CMVPage& page, double x0, double y0, double x1, double y1) {
+    auto shape = CMVShape::CreateAtPoint(&page, static_cast<std::uint32_t>(doc.NewObjectId()), x0, y0);
+    shape->AddRectangleGeometry(x0, y0, x1, y1);
+    return AddShape(page, std::move(shape));
+  }
+
+  void AddText(CMVShape& shape, std::u16string_view characters, std::u16string face, int size) {
+    auto text = CMVText::CreateForPaint(shape);
+    text->SetTextString(characters.data(), static_cast<std::int32_t>(characters.size()));
+    text->NormaliseFormatCounts(nullptr);
+    CharFormatSet* run = text->GetCharacter(0);
+    run->SetFont(doc.GetIndexDecoder().AddFont(face));
+    run->SetSize(static_cast<std::int16_t>(size));
+    run->SetColor(MV_COLOR(kColorRgb));
+    shape.SetTextBlock(std::move(text));
+  }
+
+  // First page: a filled and outlined rectangle, a filled ellipse, a line
+  // with an arrowhead at each end, a connector, a text and a picture of four
+  // coloured quadrants, and a shape on a hidden layer. Second page: a shape
+  // with a web link.
+  void Build() {
+    CMVPage& first = doc.AddPage(u"Plan");
+    CMVPage& second = doc.AddPage(u"Links");
+    doc.SetTitle(u"Export test");
+    (void)doc.AddLayer(nullptr);  // layer 1: where new objects go
+    const std::int32_t hidden = doc.AddLayer(nullptr);
+    doc.BeginChange(false);
+
+    CMVShape& box = Rectangle(first, 200, 200, 900, 700);
+    box.SetFillPattern(nullptr, 1);
+    box.SetFillRGB(nullptr, RGB(230, 40, 40));
+    box.SetLineRGB(nullptr, RGB(20, 40, 200));
+    box.SetLineWeight(nullptr, 30);
+
+    auto oval = CMVShape::CreateAtPoint(&first, static_cast<std::uint32_t>(doc.NewObjectId()), 1100, 200);
+    oval->AddEllipseGeometry(1100, 200, 1900, 700);
+    CMVShape& ellipse = AddShape(first, std::move(oval));
+    ellipse.SetFillPattern(nullptr, 1);
+    ellipse.SetFillRGB(nullptr, RGB(30, 170, 60));
+    ellipse.SetLinePattern(nullptr, 0);
+
+    auto made = CMVShape::CreateAtPoint(&first, static_cast<std::uint32_t>(doc.NewObjectId()), 200, 950);
+    made->MakeLine({200, 950}, {1900, 950});
+    CMVShape& line = AddShape(first, std::move(made));
+    line.SetLineWeight(nullptr, 16);
+    line.SetLineRGB(nullptr, RGB(0, 0, 0));
+    line.SetLineBegin(nullptr, 5);
+    line.SetLineEnd(nullptr, 5);
+    line.SetLineEndsSize(nullptr, 2);
+
+    auto joined = CMVConnector::Create(&first, static_cast<std::uint32_t>(doc.NewObjectId()));
+    joined->SetLine(300, 2900, 1800, 2900);
+    joined->SetShadowPattern(nullptr, 0);
+    joined->SetLineWeight(nullptr, 12);
+    joined->SetLineRGB(nullptr, RGB(120, 0, 160));
+    (void)doc.AddObject(std::move(joined), first, -1, nullptr);
+
+    CMVShape& label = Rectangle(first, 200, 1150, 1900, 1550);
+    label.SetFillPattern(nullptr, 0);
+    label.SetLinePattern(nullptr, 0);
+    AddText(label, u"Hello PDF", u"Liberation Sans", 40);
+
+    std::vector<std::uint8_t> pixels(8 * 8 * 4);
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        std::uint8_t* p = &pixels[static_cast<std::size_t>(4 * (8 * y + x))];
+        const int quadrant = (y >= 4 ? 2 : 0) + (x >= 4 ? 1 : 0);
+        const std::uint8_t bgr[4][3] = {{0, 0, 255}, {0, 200, 0}, {255, 0, 0}, {0, 220, 255}};
+        p[0] = bgr[quadrant][0];
+        p[1] = bgr[quadrant][1];
+        p[2] = bgr[quadrant][2];
+        p[3] = 255;
+      }
+    }
+    auto picture = std::make_unique<CMVRasterPicture>(&first, static_cast<std::uint32_t>(doc.NewObjectId()));
+    ASSERT_TRUE(picture->InitFromPixels(pixels, MVDPoint{1050, 2200}, MVDPoint{800, 800}, 8, 8, 32, 0));
+    picture->SetShadowPattern(nullptr, 0);
+    (void)doc.AddObject(std::move(picture), first, -1, nullptr);
+
+    // A vector picture: a blue square outlined in red.
+    auto data = std::make_unique<CMVResDataVF>();
+    CMVVectorFormat& format = data->EnsureVectorFormat();
+    format.SetSize(300, 300);
+    format.BeginBuild();
+    format.SetBrushPattern(1);
+    format.SetBrushBackColor(MV_COLOR(kColorRgb | 0xC80000u));
+    format.SetPenColor(MV_COLOR(kColorRgb | 0x0000FFu));
+    format.SetPenWidth(20);
+    format.MoveTo(20, 20);
+    format.LineTo(280, 20);
+    format.LineTo(280, 280);
+    format.LineTo(20, 280);
+    format.LineTo(20, 20);
+    format.EndGeometry(true, true);
+    format.EndBuild();
+    auto vector = std::make_unique<CMVVFPicture>(&first, static_cast<std::uint32_t>(doc.NewObjectId()));
+    (void)doc.GetResourceTable()->AddAndAttach(std::move(data), *vector->GetVFInterface());
+    vector->SetSizeFromResource({1700, 2400});
+    vector->Init();
+    vector->SetShadowPattern(nullptr, 0);
+    (void)doc.AddObject(std::move(vector), first, -1, nullptr);
+
+    CMVShape& secret = Rectangle(first, 1300, 1700, 1800, 1900);
+    secret.SetFillRGB(nullptr, RGB(255, 0, 255));
+    AddText(secret, u"Secret", u"DejaVu Serif", 20);
+    (void)secret.MoveToLayer(hidden);
+    (void)doc.SetLayerVisible(nullptr, hidden, false);
+
+    CMVShape& linked = Rectangle(second, 200, 200, 800, 600);
+    CMVHyperLink link;
+    link.SetUrlTarget(u"http://example.com/plan");
+    linked.SetHyperlink(doc.GetHyperlinkBook()->AddLink(link), nullptr);
+    (void)doc.EndChange(false);
+  }
+
+  // The first page through the program's own anti-aliased drawing context.
+  Image RenderFirstPage(int width, int height) {
+    Image image;
+    std::uint8_t* bits = nullptr;
+    HBITMAP bitmap = mv::CreateTopDownDib32(width, height, &bits);
+    HDC device = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(device, bitmap);
+    const RECT all{0, 0, width, height};
+    ::FillSolidRect(device, &all, RGB(255, 255, 255));
+    {
+      CMVGdiPlusDC dc(&doc.GetIndexDecoder(), device);
+      CMVTool tool(kDpi, kDpi, nullptr);
+      tool.SetScale(1, 1);
+      tool.AttachDC(&dc);
+      tool.SetVisibleRect(all, false);
+      doc.GetPageAt(0)->Draw(tool, false);
+    }
+    image.width = width;
+    image.height = height;
+    image.rgb.resize(static_cast<std::size_t>(width) * height * 3);
+    for (int i = 0; i < width * height; ++i) {
+      image.rgb[3 * i] = bits[4 * i + 2];
+      image.rgb[3 * i + 1] = bits[4 * i + 1];
+      image.rgb[3 * i + 2] = bits[4 * i];
+    }
+    SelectObject(device, old);
+    DeleteDC(device);
+    DeleteObject(bitmap);
+    return image;
+  }
+
+  // Kept beside the exported page's rendering for a look when they differ.
+  static void WritePpm(const Image& image, const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return;
+    std::fprintf(f, "P6\n%d %d\n255\n", image.width, image.height);
+    std::fwrite(image.rgb.data(), 1, image.rgb.size(), f);
+    std::fclose(f);
+  }
+
+  // Share of pixels (over the common area) that differ clearly.
+  static double Mismatch(const Image& a, const Image& b) {
+    const int w = std::min(a.width, b.width), h = std::min(a.height, b.height);
+    int bad = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const std::uint8_t* p = a.At(x, y);
+        const std::uint8_t* q = b.At(x, y);
+        int diff = 0;
+        for (int c = 0; c < 3; ++c) diff = std::max(diff, std::abs(int(p[c]) - int(q[c])));
+        if (diff > 80) ++bad;
+      }
+    }
+    return static_cast<double>(bad) / (static_cast<double>(w) * h);
+  }
+
+  static void ExpectNear(const Image& image, double docX, double docY, int r, int g, int b, const char* what) {
+    const int x = static_cast<int>(docX * kDpi / 254.0), y = static_cast<int>(docY * kDpi / 254.0);
+    ASSERT_LT(x, image.width);
+    ASSERT_LT(y, image.height);
+    const std::uint8_t* p = image.At(x, y);
+    EXPECT_NEAR(p[0], r, 40) << what;
+    EXPECT_NEAR(p[1], g, 40) << what;
+    EXPECT_NEAR(p[2], b, 40) << what;
+  }
+
+  // Landmarks of the first page, one per kind of object.
+  static void ExpectLandmarks(const Image& image) {
+    ExpectNear(image, 550, 450, 230, 40, 40, "rectangle fill");
+    ExpectNear(image, 550, 200, 20, 40, 200, "rectangle outline");
+    ExpectNear(image, 1500, 450, 30, 170, 60, "ellipse fill");
+    ExpectNear(image, 1120, 220, 255, 255, 255, "outside the ellipse");
+    ExpectNear(image, 1050, 950, 0, 0, 0, "line");
+    ExpectNear(image, 1050, 2900, 120, 0, 160, "connector");
+    ExpectNear(image, 850, 2000, 255, 0, 0, "picture: top left quadrant");
+    ExpectNear(image, 1250, 2000, 0, 200, 0, "picture: top right quadrant");
+    ExpectNear(image, 850, 2400, 0, 0, 255, "picture: bottom left quadrant");
+    ExpectNear(image, 1250, 2400, 255, 220, 0, "picture: bottom right quadrant");
+    ExpectNear(image, 1550, 1800, 255, 255, 255, "the hidden layer's shape");
+    ExpectNear(image, 1700, 2400, 0, 0, 200, "vector picture fill");
+    ExpectNear(image, 1700, 2270, 255, 0, 0, "vector picture outline");
+  }
+
+  CMVDocument doc;
+};
+
+TEST_F(DocumentExport, PdfPassesQpdfAndMatchesTheDrawingContext) {
+  if (!mv::test::HaveTool("qpdf") || !mv::test::HaveTool("pdftoppm") || !mv::test::HaveTool("pdftotext"))
+    GTEST_SKIP() << "poppler-utils and qpdf are needed";
+  Build();
+  const std::string dir = TempDir("document_pdf");
+  const std::string pdf = dir + "/plan.pdf";
+  CPDFSave save;
+  ASSERT_TRUE(save.SavePdf(&doc, pdf, false));
+
+  std::string output;
+  EXPECT_EQ(RunCommand("qpdf --check " + pdf, &output), 0) << output;
+  EXPECT_EQ(RunCommand("qpdf --show-npages " + pdf, &output), 0);
+  EXPECT_EQ(output.substr(0, 1), "2");
+  EXPECT_EQ(RunCommand("pdftotext -f 1 -l 1 " + pdf + " -", &output), 0);
+  EXPECT_NE(output.find("Hello"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Secret"), std::string::npos) << "nothing of a hidden layer reaches the file";
+  const std::string bytes = ReadFile(pdf);
+  EXPECT_EQ(bytes.find("DejaVu"), std::string::npos) << "the hidden shape's font is not embedded";
+  EXPECT_NE(bytes.find("http://example.com/plan"), std::string::npos);
+
+  ASSERT_EQ(RunCommand("pdftoppm -r " + std::to_string(kDpi) + " -f 1 -l 1 -singlefile " + pdf + " " + dir +
+                           "/page",
+                       &output),
+            0)
+      << output;
+  Image rendered;
+  ASSERT_TRUE(mv::test::ReadPpm(dir + "/page.ppm", rendered));
+  const Image own = RenderFirstPage(rendered.width, rendered.height);
+  WritePpm(own, dir + "/own.ppm");
+  ExpectLandmarks(rendered);
+  ExpectLandmarks(own);
+  EXPECT_LT(Mismatch(rendered, own), 0.02);
+}
+
+TEST_F(DocumentExport, EpsRendersTheFirstPageAsTheDrawingContextDoes) {
+  if (!mv::test::HaveTool("gs")) GTEST_SKIP() << "ghostscript is needed";
+  Build();
+  const std::string dir = TempDir("document_eps");
+  const std::string eps = dir + "/plan.eps";
+  CEPSFSave save;
+  ASSERT_TRUE(save.SaveEps(&doc, eps));
+  ASSERT_EQ(save.Fonts().size(), 1u) << "the hidden layer's face is not collected";
+  EXPECT_EQ(save.Fonts()[0].faceName, u"Liberation Sans");
+
+  std::string output;
+  ASSERT_EQ(RunCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -dEPSCrop -dTextAlphaBits=4 "
+                       "-dGraphicsAlphaBits=4 -r" +
+                           std::to_string(kDpi) + " -sOutputFile=" + dir + "/page.ppm " + eps,
+                       &output),
+            0)
+      << output;
+  Image rendered;
+  ASSERT_TRUE(mv::test::ReadPpm(dir + "/page.ppm", rendered));
+  const Image own = RenderFirstPage(rendered.width, rendered.height);
+  WritePpm(own, dir + "/own.ppm");
+  ExpectLandmarks(rendered);
+  EXPECT_LT(Mismatch(rendered, own), 0.02);
+}
+
+TEST_F(DocumentExport, FailedExportsLeaveTheTargetAlone) {
+  const std::string dir = TempDir("document_failed");
+  const std::string target = dir + "/kept.pdf";
+  {
+    std::FILE* f = std::fopen(target.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("old bytes", f);
+    std::fclose(f);
+  }
+  CPDFSave none;
+  EXPECT_FALSE(none.SavePdf(nullptr, target, false));
+  CPDFSave empty;
+  EXPECT_FALSE(empty.SavePdf(&doc, target, false)) << "a document without pages gives no PDF";
+  EXPECT_EQ(ReadFile(target), "old bytes");
+
+  Build();
+  CPDFSave unwritable;
+  EXPECT_FALSE(unwritable.SavePdf(&doc, dir + "/missing/folder/plan.pdf", false));
+  CEPSFSave eps;
+  EXPECT_FALSE(eps.SaveEps(&doc, dir + "/missing/folder/plan.eps"));
+  EXPECT_FALSE(eps.SaveEps(nullptr, target));
+  EXPECT_EQ(ReadFile(target), "old bytes");
+}
+
+TEST_F(DocumentExport, ResourcesAreSharedAndListedPerPage) {
+  Build();
+  const std::string dir = TempDir("document_resources");
+  CPDFSave save;
+  ASSERT_TRUE(save.SavePdf(&doc, dir + "/plan.pdf", false));
+  ASSERT_EQ(save.Pages().size(), 2u);
+  EXPECT_NEAR(save.Pages()[0].width, 2100 * 72 / 254.0, 0.01);
+  EXPECT_NEAR(save.Pages()[0].height, 2970 * 72 / 254.0, 0.01);
+  EXPECT_EQ(save.Pages()[0].name, u"Plan");
+  ASSERT_EQ(save.Fonts().size(), 1u);
+  const std::vector<char16_t> want = {u' ', u'D', u'F', u'H', u'P', u'e', u'l', u'o'};
+  EXPECT_EQ(save.Fonts()[0].usedChars, want) << "distinct characters, sorted";
+  EXPECT_EQ(save.Pages()[0].fonts.size(), 1u);
+  EXPECT_TRUE(save.Pages()[1].fonts.empty());
+  EXPECT_EQ(save.Images().size(), 1u) << "the raster picture; the vector picture has no raster";
+  ASSERT_EQ(save.Links().size(), 1u);
+  EXPECT_EQ(save.Links()[0].kind, kPdfLinkUri);
+  EXPECT_EQ(save.Pages()[1].links.size(), 1u);
+  // Every shape on both pages is opaque: one fill state and one line state.
+  EXPECT_EQ(save.Opacities().size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// Transparent, patterned and shadowed fills: which resources they register
+// and that the file they give is sound.
+TEST_F(DocumentExport, FillKindsRegisterTheirResources) {
+  CMVPage& page = doc.AddPage(u"Fills");
+  doc.BeginChange(false);
+  CMVShape& halfA = Rectangle(page, 100, 100, 500, 400);
+  CMVShape& halfB = Rectangle(page, 600, 100, 1000, 400);
+  for (CMVShape* shape : {&halfA, &halfB}) {
+    shape->SetFillRGB(nullptr, RGB(0, 0, 255));
+    shape->SetFillAlpha(nullptr, 50);
+  }
+  CMVShape& gradient = Rectangle(page, 100, 500, 500, 900);
+  gradient.SetFillPattern(nullptr, 51);
+  gradient.SetFillPatRGB(nullptr, RGB(255, 0, 0));
+  gradient.SetFillRGB(nullptr, RGB(0, 0, 255));
+  CMVShape& hatch = Rectangle(page, 600, 500, 1000, 900);
+  hatch.SetFillPattern(nullptr, 22);
+  CMVShape& seeThroughHatch = Rectangle(page, 100, 1000, 500, 1400);
+  seeThroughHatch.SetFillPattern(nullptr, 22);
+  seeThroughHatch.SetFillAlpha(nullptr, 40);
+  CMVShape& shadowed = Rectangle(page, 600, 1000, 1000, 1400);
+  shadowed.SetShadowPattern(nullptr, 1);
+  shadowed.SetShadowRGB(nullptr, RGB(90, 90, 90));
+  (void)doc.EndChange(false);
+
+  const std::string dir = TempDir("document_fills");
+  CPDFSave save;
+  ASSERT_TRUE(save.SavePdf(&doc, dir + "/fills.pdf", false));
+  const auto& states = save.Opacities();
+  EXPECT_EQ(std::count_if(states.begin(), states.end(), [](const PdfOpacityEntry& s) { return s.percent == 50; }), 1)
+      << "two shapes with the same transparency share one state";
+  ASSERT_EQ(save.Gradients().size(), 1u);
+  EXPECT_EQ(save.Gradients()[0].id, static_cast<std::int32_t>(gradient.GetObjectIdValue()) * 2 + 100);
+  EXPECT_EQ(save.Gradients()[0].type, 51);
+  EXPECT_EQ(save.Hatches(), std::vector<std::int32_t>{22}) << "the opaque hatch; the see-through one is a picture";
+  ASSERT_EQ(save.Textures().size(), 1u);
+  EXPECT_EQ(save.Textures()[0].textureId, static_cast<std::int32_t>(seeThroughHatch.GetObjectIdValue()));
+  ASSERT_EQ(save.TextureImages().size(), 1u);
+  EXPECT_GT(save.TextureImages()[0].width, 0);
+  const PdfImageEntry* shadow = nullptr;
+  for (const PdfImageEntry& image : save.Images())
+    if (image.id == static_cast<std::int32_t>(shadowed.GetObjectIdValue())) shadow = &image;
+  ASSERT_NE(shadow, nullptr) << "a shape's shadow goes to the file as a picture";
+  EXPECT_EQ(shadow->kind, kPdfImagePng);
+  // It covers the shape (400 units at 96 dpi) and the shadow beside it.
+  EXPECT_GT(shadow->width, 400 * 96 / 254.0);
+  EXPECT_GT(shadow->height, 300 * 96 / 254.0);
+
+  if (!mv::test::HaveTool("qpdf")) GTEST_SKIP() << "qpdf is needed";
+  std::string output;
+  EXPECT_EQ(RunCommand("qpdf --check " + dir + "/fills.pdf", &output), 0) << output;
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// The page walk's own arithmetic: arc pieces, dash arrays, colour
+// components and arrowhead clipping, checked through a writer that records
+// its calls.
+#include "exchange/export/uni_save.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "core/dc/arrowhead.h"
+#include "core/mv_color.h"
+#include "exchange/export/eps_save.h"
+#include "model/document/mv_document.h"
+
+namespace {
+
+// Keeps each call as a short line of text.
+class RecordingWriter : public CUniWriter {
+ public:
+  std::vector<std::string> calls;
+
+  void BeginPage(std::int32_t) override {}
+  void EndPage(std::int32_t) override {}
+  void MoveTo(double x, double y) override { Add("m", x, y); }
+  void LineTo(double x, double y) override { Add("l", x, y); }
+  void CurveTo(double, double, double, double, double x, double y) override { Add("c", x, y); }
+  void NewPath() override {}
+  void ClosePath() override { calls.push_back("h"); }
+  void Stroke() override { calls.push_back("S"); }
+  void FillEvenOdd() override { calls.push_back("f*"); }
+  void SetLineWidth(float) override {}
+  void SetDash(const std::vector<float>&) override {}
+  void SetLineCap(std::int32_t) override {}
+  void SetLineJoin(std::int32_t) override {}
+  void SetHatchPattern(float, float, float, float, std::int32_t, std::int32_t) override {}
+  void SetOpacity(std::uint8_t, bool) override {}
+  void SetTexturePattern(std::int32_t) override {}
+  void SetColor(float, float, float, float, std::int32_t, bool) override {}
+  void SetGradient(const PdfGradientEntry&) override {}
+  bool IsOpen() const override { return true; }
+  void DrawImage(const PdfImageEntry&, float, float, float, float, float) override {}
+  void BeginText() override {}
+  void EndText() override {}
+  void SetFont(std::int32_t, float) override {}
+  void ShowChar(float, float, char16_t, float) override {}
+  void ShowText(float, float, const char16_t*, float) override {}
+
+ private:
+  void Add(const char* op, double x, double y) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%s %.1f %.1f", op, x, y);
+    calls.emplace_back(buffer);
+  }
+};
+
+TEST(ExportArcs, PieceCountFollowsTheSweep) {
+  struct Case {
+    const char* name;
+    double sweep;
+    std::size_t pieces;
+  };
+  const Case kCases[] = {
+      {"zero sweep: its two pieces are empty", 0, 0},
+      {"quarter circle in three pieces", 1.5707963267948966 + 1e-12, 3},
+      {"half circle in five pieces", 3.141592653589793, 5},
+      {"negative sweep as many as positive", -3.141592653589793, 5},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(mv::ArcPieces(10, 10, 0, c.sweep).size(), c.pieces);
+  }
+  EXPECT_TRUE(mv::ArcPieces(0, 0, 0, 2).empty()) << "an arc of radius 0 adds nothing";
+
+  // The pieces run along the circle: ends on it, continuous, and the
+  // middle of each cubic close to the true arc.
+  const auto pieces = mv::ArcPieces(100, 50, 0.3, 2.5);
+  ASSERT_FALSE(pieces.empty());
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const mv::ArcPiece& p = pieces[i];
+    EXPECT_NEAR(p.p0.x * p.p0.x / 10000 + p.p0.y * p.p0.y / 2500, 1, 1e-9);
+    if (i > 0) {
+      EXPECT_DOUBLE_EQ(p.p0.x, pieces[i - 1].p3.x);
+      EXPECT_DOUBLE_EQ(p.p0.y, pieces[i - 1].p3.y);
+    }
+    const double mx = (p.p0.x + 3 * p.c1.x + 3 * p.c2.x + p.p3.x) / 8;
+    const double my = (p.p0.y + 3 * p.c1.y + 3 * p.c2.y + p.p3.y) / 8;
+    EXPECT_NEAR(mx * mx / 10000 + my * my / 2500, 1, 0.01);
+  }
+  EXPECT_NEAR(pieces.back().p3.x, 100 * std::cos(2.8), 1e-9);
+}
+
+TEST(ExportDashes, PatternsAndWeights) {
+  EXPECT_TRUE(CUniSave::LinePatternDashes(1, 3).empty());
+  EXPECT_TRUE(CUniSave::LinePatternDashes(17, 3).empty());
+  EXPECT_TRUE(CUniSave::LinePatternDashes(0, 3).empty());
+  const std::vector<float> thin = CUniSave::LinePatternDashes(2, 1);
+  ASSERT_EQ(thin.size(), 2u);
+  const std::vector<float> heavy = CUniSave::LinePatternDashes(4, 5);
+  ASSERT_EQ(heavy.size(), 6u);
+  const std::vector<float> plain = CUniSave::LinePatternDashes(4, 1);
+  ASSERT_EQ(plain.size(), 6u);
+  for (std::size_t i = 0; i < heavy.size(); ++i)
+    EXPECT_NEAR(heavy[i], plain[i] * 1.8181818181818183, 1e-4) << "weight 5 scales by (5 + 1) / 3.3";
+  EXPECT_EQ(CUniSave::LinePatternDashes(3, 1).size(), 4u);
+}
+
+TEST(ExportColors, ComponentsOfEveryColourKind) {
+  CMVDocument document;
+  CEPSFSave save;
+  save.SetDocument(&document);
+  struct Case {
+    const char* name;
+    std::uint32_t code;
+    float c1, c2, c3, c4;
+    std::int32_t model;
+  };
+  const COLORREF palette3 = MV_COLOR(3).GetRGB(document.GetIndexDecoder().GetPalette());
+  const Case kCases[] = {
+      {"rgb", kColorRgb | 0x00FF8000u, 0, 128 / 255.0f, 1, 0, 0},
+      {"cmyk", kColorCmyk | 10u | (20u << 7) | (30u << 14) | (40u << 21), 0.1f, 0.2f, 0.3f, 0.4f, kColorModelCmyk},
+      {"texture gives nothing", kColorTexture | 5u, 0, 0, 0, 0, 0},
+      {"palette entry", 3u, (palette3 & 0xFF) / 255.0f, ((palette3 >> 8) & 0xFF) / 255.0f,
+       ((palette3 >> 16) & 0xFF) / 255.0f, 0, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const ExportColor got = save.ColorToComponents(MV_COLOR(c.code));
+    EXPECT_NEAR(got.c1, c.c1, 1e-6);
+    EXPECT_NEAR(got.c2, c.c2, 1e-6);
+    EXPECT_NEAR(got.c3, c.c3, 1e-6);
+    EXPECT_NEAR(got.c4, c.c4, 1e-6);
+    EXPECT_EQ(got.model, c.model);
+  }
+  EXPECT_DOUBLE_EQ(CUniSave::WriterAngle(0), 0);
+  EXPECT_NEAR(CUniSave::WriterAngle(1), 6.283185307 - 1, 1e-12);
+}
+
+// A head whose attach circle has radius 10 (frame units) and one filled
+// triangle from the tip back into the line.
+CMVArrow Triangle(bool keepLine) {
+  CMVArrow arrow;
+  arrow.SetAttach(10, 0);
+  arrow.SetKeepLine(keepLine);
+  ArrowPoly poly(true, 0, 0);
+  poly.AddLine(10, -4);
+  poly.AddLine(10, 4);
+  arrow.AddPoly(poly);
+  return arrow;
+}
+
+TEST(ExportArrowheads, ClipShortensTheLineAndPointsTheHead) {
+  CMVDocument document;
+  CEPSFSave save;
+  save.SetDocument(&document);
+  RecordingWriter writer;
+  save.SetWriter(&writer);
+  save.SetPageHeight(100);
+  save.SetScale(1);
+  auto& path = save.PathPoints();
+
+  path = {{0, 0, ExportPathPoint::kMove}, {50, 0, ExportPathPoint::kLine}, {100, 0, ExportPathPoint::kLine}};
+  MVDPoint tip;
+  double direction = 0;
+  save.ClipLineForArrow(false, 2, Triangle(false), tip, direction);
+  ASSERT_EQ(path.size(), 3u);
+  EXPECT_DOUBLE_EQ(path.back().x, 90);
+  EXPECT_DOUBLE_EQ(tip.x, 100);
+  EXPECT_NEAR(std::fabs(direction), 3.141592653589793, 1e-12) << "from the end back into the line";
+
+  path = {{0, 0, ExportPathPoint::kMove}, {4, 0, ExportPathPoint::kLine}, {100, 0, ExportPathPoint::kLine}};
+  save.ClipLineForArrow(true, 2, Triangle(false), tip, direction);
+  ASSERT_EQ(path.size(), 2u) << "the piece the circle crosses starts the line";
+  EXPECT_EQ(path.front().kind, ExportPathPoint::kMove);
+  EXPECT_DOUBLE_EQ(path.front().x, 10);
+  EXPECT_NEAR(direction, 0, 1e-12);
+
+  path = {{0, 0, ExportPathPoint::kMove}, {100, 0, ExportPathPoint::kLine}};
+  save.ClipLineForArrow(true, 2, Triangle(true), tip, direction);
+  EXPECT_DOUBLE_EQ(path.front().x, 0) << "a head that keeps the line cuts nothing";
+
+  path = {{0, 0, ExportPathPoint::kMove}, {5, 0, ExportPathPoint::kLine}};
+  save.ClipLineForArrow(false, 2, Triangle(false), tip, direction);
+  EXPECT_DOUBLE_EQ(path.back().x, 5) << "a circle missing the line leaves it whole";
+  EXPECT_DOUBLE_EQ(tip.x, 5);
+
+  // The head is drawn at the tip, turned along the line, before the line.
+  path = {{0, 0, ExportPathPoint::kMove}, {100, 0, ExportPathPoint::kLine}};
+  save.DrawArrowhead(Triangle(false), false, 2);
+  ASSERT_EQ(writer.calls.size(), 4u);
+  EXPECT_EQ(writer.calls[0], "m 100.0 100.0");
+  EXPECT_EQ(writer.calls[1], "l 90.0 96.0");
+  EXPECT_EQ(writer.calls[3], "f*");
+  save.SetWriter(nullptr);
+}
+
+}  // namespace
