@@ -694,6 +694,15 @@ bool FillHalfPixelBox(const Target& t, const std::vector<Vec>& p, std::uint32_t 
   if (left >= right || top >= bottom || source == 0) return true;
   // The first and last columns may be partly covered, those between are whole.
   const int first = int(std::floor(left)), last = int(std::ceil(right)) - 1;
+#if defined(__SSE2__)
+  // Rows lie far apart in memory: all of them are asked for at once, so
+  // that their fetches overlap.
+  for (int y = int(std::floor(top)); y < int(std::ceil(bottom)); ++y) {
+    const std::uint8_t* row = t.data + size_t(y) * size_t(t.stride);
+    for (int x = first; x <= last; x += 16) _mm_prefetch(reinterpret_cast<const char*>(row + 4 * size_t(x)), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(row + 4 * size_t(last)), _MM_HINT_T0);
+  }
+#endif
   auto alphaOf = [](double cover) { return cover >= 1 ? 255u : std::uint32_t(float(cover) * 255.0f + 0.5f); };
   for (int y = int(std::floor(top)); y < int(std::ceil(bottom)); ++y) {
     const double rowCover = std::min(bottom, y + 1.0) - std::max(top, double(y));
@@ -1147,20 +1156,29 @@ __attribute__((target("avx2"), noinline)) void BlendMaskAvx2(const Target& t, in
       }
       BlendEight(px, src, _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(eight))));
     }
-    // A row narrower than the groups (a mask under eight pixels wide or not
-    // a multiple of eight) ends in one group whose lanes past it have no
-    // coverage, which leaves their pixels as they are, when the image has
-    // them.
-    if (const int rest = r.end - x; rest > 0 && left + x + 8 <= t.x1) {
+    // The rest of a row (its span is not a multiple of eight) is one more
+    // group: the row's last eight pixels with the lanes already drawn given
+    // no coverage, or, in a mask under eight pixels wide, the pixels from x
+    // with the lanes past the row given none; a lane of no coverage leaves
+    // its pixel as it is.
+    if (const int rest = r.end - x; rest > 0) {
+      int from = x;
       std::uint64_t eight;
-      std::memcpy(&eight, alpha + x, sizeof eight);
-      eight &= ~std::uint64_t(0) >> (8 * (8 - rest));
+      if (r.end - r.first >= 8) {
+        from = r.end - 8;
+        std::memcpy(&eight, alpha + from, sizeof eight);
+        eight &= ~std::uint64_t(0) << (8 * (8 - rest));
+      } else if (left + x + 8 <= t.x1) {
+        std::memcpy(&eight, alpha + x, sizeof eight);
+        eight &= ~std::uint64_t(0) >> (8 * (8 - rest));
+      } else {
+        BlendMaskRun(row, alpha, x, r.end, source, opaque);
+        continue;
+      }
       if (eight != 0)
-        BlendEight(reinterpret_cast<__m256i*>(row + x), src,
+        BlendEight(reinterpret_cast<__m256i*>(row + from), src,
                    _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(eight))));
-      continue;
     }
-    BlendMaskRun(row, alpha, x, r.end, source, opaque);
   }
 }
 #endif
