@@ -16,6 +16,8 @@
 #include "app/start_mode.h"
 #include "core/util/active_frame.h"
 #include "core/util/string_path.h"
+#include "dialogs/app_message_box.h"
+#include "dialogs/dialog_resources.h"
 #include "fileformat/binary/document_file.h"
 #include "model/document/mv_document.h"
 #include "platform/afx/afx_preview.h"
@@ -81,7 +83,9 @@ constexpr DWORD kToolbarStyle = 0x40402834;  // child, gripper, top, bottom bord
 
 void RegisterAppResources() {
   if (mv::FindMenuResource(kMainFrameResource)) return;
-  if (mv::RegisterResources(MvResources_app()).ok()) mv::RegisterResourcesWithUser(nullptr);
+  const bool own = mv::RegisterResources(MvResources_app()).ok();
+  const bool dialogs = mv::RegisterDialogResources().ok();  // the dialogs' templates come with the program's
+  if (own || dialogs) mv::RegisterResourcesWithUser(nullptr);
 }
 
 std::u16string LowerAscii(std::u16string text) {
@@ -147,6 +151,30 @@ END_MESSAGE_MAP()
 
 CMavelinApp* GetMavelinApp() { return dynamic_cast<CMavelinApp*>(AfxGetApp()); }
 
+namespace {
+
+// The application's texts, manual folders and current document, for the
+// dialogs.
+class AppDialogServices final : public mv::DialogServices {
+ public:
+  explicit AppDialogServices(const CMavelinApp& app) : m_app(app) {}
+  std::u16string AppString(int number) const override { return GetAppString(number); }
+  std::u16string HelpFolder() const override { return m_app.Preferences().PathHelp; }
+  std::u16string SuiteHelpFolder() const override {
+    const std::u16string folder = m_app.GetProgramFolder().Str();
+    return folder.empty() ? folder : folder + u"/Help";
+  }
+  // Without drawing windows the document worked on is the one opened last.
+  CMVDocument* ActiveDocument() const override {
+    return m_app.Documents().empty() ? nullptr : m_app.Documents().back().get();
+  }
+
+ private:
+  const CMavelinApp& m_app;
+};
+
+}  // namespace
+
 CMavelinApp::CMavelinApp() : CWinApp(u"Mavelin Prime 8") {
   m_programFolder = GetModuleFolder();
   for (int i = 0; i < kToolbarCount; ++i) m_toolbars.push_back(std::make_unique<CMVSToolBar>());
@@ -193,6 +221,8 @@ BOOL CMavelinApp::InitInstance() {
   ParseCommandLine(m_commandLine);
   mv::RegisterAppNames();
   RegisterAppResources();
+  m_dialogServices = std::make_unique<AppDialogServices>(*this);
+  mv::SetDialogServices(m_dialogServices.get());
   CSplashWnd::EnableSplashScreen(m_commandLine.m_bShowSplash);
   ::mv::SetMessageBoxDefaultCaption(m_pszAppName.Str());
 
@@ -229,6 +259,7 @@ BOOL CMavelinApp::InitInstance() {
 
 int CMavelinApp::ExitInstance() {
   SaveStdProfileSettings();
+  if (mv::GetDialogServices() == m_dialogServices.get()) mv::SetDialogServices(nullptr);
   return CWinApp::ExitInstance();
 }
 

@@ -27,6 +27,7 @@ class CMVDocument;
 class CMVSToolBar;
 
 namespace mv {
+class DialogServices;
 // Another process of the same user whose executable file name equals that
 // of `executablePath` (compared without regard to case); 0 when none.
 // `self` is skipped.
@@ -128,6 +129,7 @@ class CMavelinApp : public CWinApp {
   std::vector<std::unique_ptr<CMVDocument>> m_documents;
   bool m_preferencesLoaded = false;  // written back at destruction only when read first
   CMVAutoSaveManager m_autoSave{mv::DefaultBackupFolder()};
+  std::unique_ptr<mv::DialogServices> m_dialogServices;  // what the dialogs ask of the application
 
   DECLARE_MESSAGE_MAP()
 };

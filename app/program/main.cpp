@@ -34,8 +34,12 @@ int main(int argc, char** argv) {
   mv::RegisterPictureClasses();
   mv::RegisterGuideClasses();
 
-  // X11 when DISPLAY names a display that opens, the headless screen otherwise.
-  mv::StartDisplay();
+  // The windows need an X display; without one there is nothing to show.
+  if (mv::StartDisplay() != mv::DisplayKind::X11) {
+    std::fprintf(stderr, "%s: cannot open an X display (is DISPLAY set?)\n", mv::kProgramName);
+    mv::StopDisplay();
+    return 1;
+  }
   int exitCode = 1;
   {
     CMavelinApp app;

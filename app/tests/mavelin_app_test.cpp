@@ -13,6 +13,7 @@
 #include "app/app_messages.h"
 #include "app/main_frame.h"
 #include "app/splash_wnd.h"
+#include "dialogs/app_message_box.h"
 #include "fileformat/binary/document_file.h"
 #include "formula/formula_evaluator.h"
 #include "model/connectors/connector.h"
@@ -185,6 +186,11 @@ TEST_F(AppStart, OpensTheFirstFileOfTheCommandLineOnly) {
   mv::PumpMessages();
   EXPECT_EQ(DocumentPaths(), std::vector<std::u16string>{mv::Utf8ToUtf16(a)});
   EXPECT_TRUE(m_boxes.empty());
+  // The dialogs reach the application's texts and the document worked on.
+  mv::DialogServices* services = mv::GetDialogServices();
+  ASSERT_NE(services, nullptr);
+  EXPECT_EQ(services->AppString(334), GetAppString(334));
+  EXPECT_EQ(services->ActiveDocument(), m_app->Documents().back().get());
 }
 
 TEST_F(AppStart, FileErrorsAreReportedOnceAndOpenNothing) {

@@ -300,9 +300,6 @@ UnboundForWriting::UnboundForWriting(const std::vector<FormulaOwner>& owners) {
     for (const auto& [cell, number] : FormulaCells(entry)) {
       CMVFormula* formula = cell->GetFormula();
       if (formula == nullptr || formula->HasFlag(CMVFormula::kUnbound)) continue;
-      // A text block's default formulas are written as held: its own
-      // default placement formulas name cells it cannot find by number.
-      if (entry.shapeOfText != nullptr && formula->HasFlag(CMVFormula::kGuarded)) continue;
       if (owner->UnbindReferences(formula)) m_unbound.emplace_back(owner, formula);
     }
   }
