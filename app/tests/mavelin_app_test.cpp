@@ -11,17 +11,12 @@
 #include <fstream>
 
 #include "app/app_messages.h"
+#include "app/document_services.h"
 #include "app/main_frame.h"
 #include "app/splash_wnd.h"
 #include "dialogs/app_message_box.h"
 #include "fileformat/binary/document_file.h"
-#include "formula/formula_evaluator.h"
-#include "model/connectors/connector.h"
-#include "model/connectors/mv_group.h"
 #include "model/document/mv_document.h"
-#include "model/geometry/mv_segment.h"
-#include "model/pictures/picture_classes.h"
-#include "model/shapes/guide.h"
 #include "platform/afx/afx_doc_manager.h"
 #include "platform/afx/afx_resource.h"
 #include "platform/base/clock.h"
@@ -31,7 +26,6 @@
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
 #include "platform/user/headless.h"
-#include "script/script_engine_adapter.h"
 #include "uiframework/mvs_toolbar.h"
 
 namespace {
@@ -40,15 +34,7 @@ namespace fs = std::filesystem;
 
 class AppStart : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    mv::InstallFormulaEngine();
-    mv::InstallScriptEngine();
-    mv::RegisterGeometryClasses();
-    mv::RegisterConnectorClasses();
-    mv::RegisterGroupClasses();
-    mv::RegisterPictureClasses();
-    mv::RegisterGuideClasses();
-  }
+  static void SetUpTestSuite() { mv::InstallDocumentServices(); }
 
   void SetUp() override {
     mv::ResetWindowSystem();
