@@ -8,7 +8,16 @@
 #
 # Test binaries carry the label "fast" unless SLOW_TESTS is given; the
 # sanitizer preset runs the fast ones.
-set(MV_WARNINGS -Wall -Wextra -Werror)
+#
+# Fuzz targets (tests/fuzz/<name>.cpp, see tools/fuzz/fuzz_target.h) join the
+# test binary, which replays their seed folders; the fuzz preset (MV_FUZZ)
+# builds each as its own libFuzzer program fuzz_<name> and nothing else.
+if(MV_FUZZ)
+  # Another compiler's warnings must not stop a fuzzing build.
+  set(MV_WARNINGS -Wall -Wextra)
+else()
+  set(MV_WARNINGS -Wall -Wextra -Werror)
+endif()
 
 function(mv_add_library target)
   cmake_parse_arguments(ARG "UNITY;SLOW_TESTS" "" "DEPS;PUBLIC_LIBS;PRIVATE_LIBS;PCH;TEST_LIBS" ${ARGN})
@@ -27,14 +36,31 @@ function(mv_add_library target)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   endif()
 
+  file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/*.cpp)
+  if(MV_FUZZ)
+    foreach(fuzzer IN LISTS fuzzers)
+      get_filename_component(name ${fuzzer} NAME_WE)
+      add_executable(fuzz_${name} ${fuzzer})
+      target_compile_definitions(fuzz_${name} PRIVATE MV_FUZZ_LIBFUZZER
+        MV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+      target_compile_options(fuzz_${name} PRIVATE ${MV_WARNINGS})
+      target_link_libraries(fuzz_${name} PRIVATE ${target} ${ARG_TEST_LIBS})
+      target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    endforeach()
+  endif()
+
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(fuzzers AND tests AND BUILD_TESTING)
+    list(APPEND tests ${fuzzers} ${PROJECT_SOURCE_DIR}/tools/fuzz/fuzz_replay.cpp)
+  endif()
   if(tests AND BUILD_TESTING)
     add_executable(${target}_tests ${tests})
     target_compile_options(${target}_tests PRIVATE ${MV_WARNINGS})
     target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_LIBS} GTest::gmock GTest::gtest_main)
     target_compile_definitions(${target}_tests PRIVATE
       MV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-      MV_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+      MV_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}"
+      MV_FUZZ_CORPUS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz")
     if(ARG_UNITY)
       set_target_properties(${target}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
     endif()
