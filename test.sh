@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test. The sanitizer build runs the fast
-# tests first (skip it with MV_ASAN=0); the full run comes last, so the final
-# line is CTest's summary of it.
+# Builds everything and runs every test. By default the tests run once, in
+# the AddressSanitizer + UBSan build, after the release build of the program,
+# its libraries and benchmarks has compiled them with the optimiser's
+# warnings. MV_ASAN=0 skips the sanitizer build and runs the tests in the
+# release build instead. Either way the last line is CTest's summary.
 set -euo pipefail
 MV_ROOT=$(cd "$(dirname "$0")" && pwd)
 cd "$MV_ROOT"
@@ -9,12 +11,14 @@ source tools/setup.sh
 mv_install_packages
 
 jobs=$(nproc)
+mv_configure default
 if [ "${MV_ASAN:-1}" != 0 ]; then
+  cmake --build --preset default -j "$jobs" --target programs
   mv_configure asan
   cmake --build --preset asan -j "$jobs"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --preset asan -j "$jobs"
+else
+  cmake --build --preset default -j "$jobs"
+  ctest --preset default -j "$jobs"
 fi
-mv_configure default
-cmake --build --preset default -j "$jobs"
-ctest --preset default -j "$jobs"

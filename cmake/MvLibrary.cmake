@@ -1,13 +1,17 @@
 # mv_add_library(<target> [DEPS <targets>...] [PUBLIC_LIBS <libs>...]
-#                [PCH <headers>...] [UNITY] [SLOW_TESTS])
+#                [PCH <headers>...] [TEST_LIBS <libs>...])
 #
 # One static library per folder: every *.cpp directly in the folder is a
 # source, tests/*.cpp form the test executable <target>_tests and bench/*.cpp
 # the benchmark <target>_bench. Sources are globbed so that adding a file
 # never means touching a shared list.
 #
-# Test binaries carry the label "fast" unless SLOW_TESTS is given; the
-# sanitizer preset runs the fast ones.
+# Libraries and their tests are unity builds (several source files a
+# translation unit): most of a file's compile time goes to the headers it
+# shares with its neighbours, so this cuts the build to about a third. File-
+# local names must therefore be unique within a library; a file that cannot
+# share a unit (system headers that define common names) sets the source
+# property SKIP_UNITY_BUILD_INCLUSION.
 #
 # Fuzz targets (tests/fuzz/<name>.cpp, see tools/fuzz/fuzz_target.h) join the
 # test binary, which replays their seed folders; the fuzz preset (MV_FUZZ)
@@ -16,11 +20,17 @@ if(MV_FUZZ)
   # Another compiler's warnings must not stop a fuzzing build.
   set(MV_WARNINGS -Wall -Wextra)
 else()
-  set(MV_WARNINGS -Wall -Wextra -Werror)
+  # In a unity build a source file is included like a header, which makes
+  # g++ take its own file-local types for a header's.
+  set(MV_WARNINGS -Wall -Wextra -Werror -Wno-subobject-linkage)
 endif()
 
+# Eight files a unit keeps two cores busy on the smaller libraries while still
+# reading the shared headers once per eight files.
+set(MV_UNITY_BATCH 8)
+
 function(mv_add_library target)
-  cmake_parse_arguments(ARG "UNITY;SLOW_TESTS" "" "DEPS;PUBLIC_LIBS;PRIVATE_LIBS;PCH;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS;PRIVATE_LIBS;PCH;TEST_LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   if(NOT sources)
     message(FATAL_ERROR "${target}: no sources in ${CMAKE_CURRENT_SOURCE_DIR}")
@@ -32,9 +42,7 @@ function(mv_add_library target)
   if(ARG_PCH)
     target_precompile_headers(${target} PRIVATE ${ARG_PCH})
   endif()
-  if(ARG_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
-  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MV_UNITY_BATCH})
 
   file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/*.cpp)
   if(MV_FUZZ)
@@ -61,16 +69,11 @@ function(mv_add_library target)
       MV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
       MV_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}"
       MV_FUZZ_CORPUS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz")
-    if(ARG_UNITY)
-      set_target_properties(${target}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
-    endif()
+    set_target_properties(${target}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MV_UNITY_BATCH})
     add_test(NAME ${target} COMMAND ${target}_tests --gtest_brief=1
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     # A hung modal loop must fail the run, not stall it.
     set_tests_properties(${target} PROPERTIES TIMEOUT 300)
-    if(NOT ARG_SLOW_TESTS)
-      set_tests_properties(${target} PROPERTIES LABELS fast)
-    endif()
   endif()
 
   file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)

@@ -2,12 +2,10 @@
 
 #include "core/mv_color.h"
 #include "core/mv_opcodes.h"
+#include "core/util/units.h"
 
 namespace mv {
 namespace {
-
-// Units table rows (0-14) that a unit item may name.
-constexpr std::int16_t kUnitCount = 15;
 
 bool StoresSection(std::int32_t number) { return number >= 14 && number <= 21; }
 bool StoresRow(std::int32_t number) {
@@ -175,7 +173,7 @@ bool IsValidFormulaCode(const CMVFormula& formula) {
         if (tag != MVValue::kInt || item.operand->GetInt() < 0 || item.operand->GetInt() >= count) return false;
         break;
       case op::kUnit:
-        if (tag != MVValue::kShort || item.operand->GetShort() < 0 || item.operand->GetShort() >= kUnitCount) {
+        if (tag != MVValue::kShort || item.operand->GetShort() < 0 || item.operand->GetShort() >= kUnitCount /* units table rows a unit item may name */) {
           return false;
         }
         break;

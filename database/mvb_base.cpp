@@ -6,6 +6,7 @@
 #include "database/mvb_connect.h"
 #include "database/mvb_engine.h"
 #include "database/odbc_api.h"
+#include "database/odbc_calls_internal.h"
 #include "platform/base/utf16.h"
 
 CMVBOdbcApi* CMVBBase::GetOdbcApi() {
@@ -101,8 +102,6 @@ SQLRETURN BindOne(CMVBOdbcApi& api, SQLHSTMT statement, SQLUSMALLINT number, con
                            std::max<SQLULEN>(slot.text.size(), 1), 0, slot.text.data(),
                            static_cast<SQLLEN>(slot.text.size()), &slot.indicator);
 }
-
-bool Succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
 
 }  // namespace
 

@@ -9,13 +9,10 @@
 #include "database/mvb_recordset.h"
 #include "database/mvb_tabledef.h"
 #include "database/odbc_api.h"
+#include "database/odbc_calls_internal.h"
 #include "platform/base/utf16.h"
 
 namespace {
-
-bool Succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
-
-SQLWCHAR* Wide(std::u16string& text) { return reinterpret_cast<SQLWCHAR*>(text.data()); }
 
 std::u16string Trimmed(std::u16string_view text) {
   size_t b = 0, e = text.size();

@@ -6,11 +6,10 @@
 #include "database/mvb_engine.h"
 #include "database/mvb_tabledef.h"
 #include "database/odbc_api.h"
+#include "database/odbc_calls_internal.h"
 #include "platform/base/utf16.h"
 
 namespace {
-
-bool Succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 

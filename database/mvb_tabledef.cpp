@@ -5,10 +5,10 @@
 
 #include "database/mvb_connect.h"
 #include "database/odbc_api.h"
+#include "database/odbc_calls_internal.h"
 #include "platform/base/utf16.h"
 
 namespace {
-SQLWCHAR* Wide(std::u16string& text) { return reinterpret_cast<SQLWCHAR*>(text.data()); }
 std::u16string Text(const std::vector<CMVBValue>& row, size_t i) { return i < row.size() ? row[i].ToText() : u""; }
 std::int32_t Number(const std::vector<CMVBValue>& row, size_t i) { return i < row.size() ? row[i].ToLong() : 0; }
 bool IsNull(const std::vector<CMVBValue>& row, size_t i) { return i >= row.size() || row[i].IsEmpty(); }

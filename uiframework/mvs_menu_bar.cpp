@@ -12,6 +12,7 @@
 #include "uiframework/mvs_menu_services.h"
 #include "uiframework/mvs_popup_menu.h"
 #include "uiframework/mvs_ui_data.h"
+#include "uiframework/menu_ids_internal.h"
 
 IMPLEMENT_SERIAL(CMVSMenuBar, CMVSToolBar, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CMVSToolbarSystemMenuButton, CMVSToolbarMenuButton, VERSIONABLE_SCHEMA | 1)
@@ -30,9 +31,7 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr UINT kIdleMessage = 0xE001;  // AFX_IDS_IDLEMESSAGE
 constexpr UINT_PTR kExpandTimer = 1;
-constexpr UINT kSubmenu = static_cast<UINT>(-1);
 
 std::unique_ptr<CMVSToolbarButton> CloneButton(const CMVSToolbarButton& button) {
   std::unique_ptr<CMVSToolbarButton> copy(

@@ -12,6 +12,7 @@
 #include "uiframework/mvs_menu_bar.h"
 #include "uiframework/mvs_menu_services.h"
 #include "uiframework/mvs_ui_data.h"
+#include "uiframework/menu_ids_internal.h"
 
 IMPLEMENT_DYNCREATE(CMVSPopupMenu, CMiniFrameWnd)
 
@@ -35,7 +36,6 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr UINT kRecentFileCommand = 57616;  // ID_FILE_MRU_FILE1
-constexpr UINT kSubmenu = static_cast<UINT>(-1);
 constexpr int kTearOffHeight = 10;
 
 LPCTSTR PopupClass() {

@@ -11,6 +11,7 @@
 #include "uiframework/mvs_menu_services.h"
 #include "uiframework/mvs_popup_menu.h"
 #include "uiframework/mvs_ui_data.h"
+#include "uiframework/menu_ids_internal.h"
 
 IMPLEMENT_SERIAL(CMVSPopupMenuBar, CMVSToolBar, 1)
 IMPLEMENT_DYNCREATE(CMVSShowAllButton, CMVSToolbarMenuButton)
@@ -30,9 +31,7 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr UINT_PTR kOpenTimer = 1, kCloseTimer = 2;
-constexpr UINT kSubmenu = static_cast<UINT>(-1);
 constexpr int kSeparatorHeight = 8;
-constexpr UINT kIdleMessage = 0xE001;  // AFX_IDS_IDLEMESSAGE
 constexpr UINT kUseDisabled = 0x0001;  // GMDI_USEDISABLED
 
 int& ShowDelay() {

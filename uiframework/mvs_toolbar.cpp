@@ -10,6 +10,7 @@
 #include "platform/afx/afx_resource.h"
 #include "uiframework/mvs_customize_button.h"
 #include "uiframework/mvs_ui_data.h"
+#include "uiframework/menu_ids_internal.h"
 
 IMPLEMENT_SERIAL(MVSCommandUsage, CObject, 1)
 IMPLEMENT_SERIAL(CMVSToolBar, CControlBar, VERSIONABLE_SCHEMA | 1)
@@ -30,7 +31,6 @@ CSize CMVSToolBar::s_scaledImageSize{16, 15};
 
 namespace {
 
-constexpr UINT kIdleMessage = 0xE001;  // AFX_IDS_IDLEMESSAGE
 constexpr UINT kResourceToolbar = 241;
 
 std::list<CMVSToolBar*>& LiveToolbars() {

@@ -11,10 +11,9 @@
 #include "uiframework/mvs_popup_menu.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_toolbar_menu_button.h"
+#include "uiframework/menu_ids_internal.h"
 
 namespace {
-
-constexpr UINT kIdleMessage = 0xE001;  // AFX_IDS_IDLEMESSAGE
 
 // Whether a toolbar object is still alive and attached after a command ran.
 bool StillAlive(const CMVSToolBar* bar, HWND hwnd) {

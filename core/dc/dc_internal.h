@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -17,6 +18,16 @@ class PointTransformer;
 }  // namespace mv
 
 namespace mv::dc_detail {
+
+inline constexpr double kPi = 3.1415926535;
+inline constexpr double kDegreesPerRadian = 180 / kPi;
+
+// Device coordinates are truncated towards zero, as the device does.
+inline int TruncInt(double v) { return static_cast<int>(std::trunc(v)); }
+
+// The flat graphics interface takes base-class handles.
+inline GpImage* AsImage(GpBitmap* b) { return reinterpret_cast<GpImage*>(b); }
+inline GpBrush* AsBrush(auto* b) { return reinterpret_cast<GpBrush*>(b); }
 
 // A local point of a shape on the device: to the page by the transformer
 // (when given), then by the mapper (when given; else truncated).

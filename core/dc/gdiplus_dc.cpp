@@ -18,7 +18,7 @@ namespace {
 int g_startupCount = 0;
 ULONG_PTR g_startupToken = 0;
 
-constexpr double kDegreesPerRadian = 180 / 3.1415926535;
+using mv::dc_detail::kDegreesPerRadian;
 
 const std::array<std::uint8_t, 256> kAlphaTable = [] {
   std::array<std::uint8_t, 256> t{};
@@ -27,8 +27,8 @@ const std::array<std::uint8_t, 256> kAlphaTable = [] {
   return t;
 }();
 
-GpImage* AsImage(GpBitmap* b) { return reinterpret_cast<GpImage*>(b); }
-GpBrush* AsBrush(auto* b) { return reinterpret_cast<GpBrush*>(b); }
+using mv::dc_detail::AsImage;
+using mv::dc_detail::AsBrush;
 
 // Device points in the layer's form, optionally closed by the first point
 // again.

@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr double kDegreesPerRadian = 180 / 3.1415926535;
+using mv::dc_detail::kDegreesPerRadian;
 constexpr double kThreeQuarterPi = 2.356194490125;
 
-GpBrush* AsBrush(auto* b) { return reinterpret_cast<GpBrush*>(b); }
-GpImage* AsImage(GpBitmap* b) { return reinterpret_cast<GpImage*>(b); }
+using mv::dc_detail::AsBrush;
+using mv::dc_detail::AsImage;
 
 GpPointF PointF(MVDPoint p) { return GpPointF{REAL(p.x), REAL(p.y)}; }
 

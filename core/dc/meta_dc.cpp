@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr double kPi = 3.1415926535;
+using mv::dc_detail::kPi;
 constexpr double kTwoPi = 2 * 3.1415926535;
 constexpr int kBandCount = 64;
 
-int TruncInt(double v) { return static_cast<int>(std::trunc(v)); }
+using mv::dc_detail::TruncInt;
 
 POINT RotatedTrunc(double x, double y, double c, double s) {
   return POINT{TruncInt(x * c - y * s), TruncInt(x * s + y * c)};

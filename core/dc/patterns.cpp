@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "platform/gdi/gdi.h"
+#include "core/dc/dc_internal.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ constexpr std::array<std::uint8_t, 16> Rows(std::uint8_t r0, std::uint8_t r1, st
   return {r0, 0, r1, 0, r2, 0, r3, 0, r4, 0, r5, 0, r6, 0, r7, 0};
 }
 
-constexpr double kPi = 3.1415926535;
+using mv::dc_detail::kPi;
 constexpr double kHalfPi = 1.57079632675;
 constexpr double kQuarterPi = 0.785398163375;
 constexpr double kThreeHalfPi = 3 * kPi / 2;

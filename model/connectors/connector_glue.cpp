@@ -12,7 +12,7 @@ constexpr int kEndX = 12;
 constexpr int kEndY = 13;
 constexpr int kConnectObjBegin = 129;
 constexpr int kConnectObjEnd = 130;
-constexpr int kAutomaticRoute = 5;
+constexpr int kGlueAutomaticRoute = 5;
 constexpr int kNoRoute = 255;
 
 // The end cells of one end: x, y and their property numbers.
@@ -71,7 +71,7 @@ bool mv::GlueEndTo(CMVPlaceObject& line, bool atBegin, const CMVGlueTarget& reco
 }
 
 bool mv::GlueEndToShape(CMVPlaceObject& line, bool atBegin, CMVPlaceObject& shape, CMVUndoManager* undo) {
-  const CMVGlueTarget record{CMVGlueTarget::kShapeSide, kAutomaticRoute, &shape};
+  const CMVGlueTarget record{CMVGlueTarget::kShapeSide, kGlueAutomaticRoute, &shape};
   return GlueEndTo(line, atBegin, record, false, undo);
 }
 

@@ -11,13 +11,12 @@
 #include "core/undo_manager.h"
 #include "model/geometry/geometry_owner.h"
 #include "model/geometry/line_segment.h"
+#include "model/geometry/arc_angles_internal.h"
 
 namespace {
 
 constexpr int kAspectOpcode = 85;
 constexpr int kAngleOpcode = 86;
-constexpr double kEighthPi = 0.3926990816875;
-constexpr double kPiPlusTolerance = 3.1415936535;
 
 // Fixed five decimals in the C locale, whatever the process locale.
 std::string Fixed5(double v) {

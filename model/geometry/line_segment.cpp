@@ -9,12 +9,11 @@
 #include "model/geometry/corner_rounding.h"
 #include "model/geometry/geometry_owner.h"
 #include "model/shapes/transformer.h"
+#include "model/geometry/arc_angles_internal.h"
 
 namespace {
 
 constexpr double kQuarterPi = 0.785398163375;
-constexpr double kEighthPi = 0.3926990816875;
-constexpr double kPiPlusTolerance = 3.1415936535;
 constexpr double kAspectHandleLimit = 16000;
 
 double Hypot(MVDPoint a, MVDPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }

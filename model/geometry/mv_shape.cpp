@@ -1,4 +1,5 @@
 #include "model/geometry/mv_shape.h"
+#include "model/geometry/placement_cells_internal.h"
 
 #include <algorithm>
 #include <array>
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr int kWidthNumber = 1;
-constexpr int kHeightNumber = 2;
 constexpr std::uint8_t kEditedFlags = 0xC0;  // rows being edited (0x80) or to redraw (0x40)
 constexpr std::uint32_t kTextureFlag = 0x40000000;
 

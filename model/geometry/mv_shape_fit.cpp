@@ -5,16 +5,11 @@
 #include <cmath>
 
 #include "core/mv_command.h"
+#include "model/geometry/placement_cells_internal.h"
 #include "core/undo_manager.h"
 #include "model/geometry/mv_shape.h"
 
 namespace {
-
-constexpr int kWidthNumber = 1;
-constexpr int kHeightNumber = 2;
-constexpr int kPinXNumber = 4;
-constexpr int kPinYNumber = 5;
-constexpr int kLocPinYNumber = 9;
 
 bool Active(const CMVProperty& cell) {
   const auto* link = dynamic_cast<const CMVLinkProperty*>(&cell);

@@ -4,18 +4,12 @@
 #include <cmath>
 
 #include "model/geometry/line_segment.h"
+#include "model/geometry/placement_cells_internal.h"
 #include "model/geometry/mv_shape.h"
 #include "model/geometry/spline_segment.h"
 
 namespace {
 
-constexpr int kWidthNumber = 1;
-constexpr int kHeightNumber = 2;
-constexpr int kAngleNumber = 3;
-constexpr int kPinXNumber = 4;
-constexpr int kPinYNumber = 5;
-constexpr int kLocPinXNumber = 8;
-constexpr int kLocPinYNumber = 9;
 constexpr int kEventMoveNumber = 126;
 constexpr double kCloseTolerance = 0.0001;
 

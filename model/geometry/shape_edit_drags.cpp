@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "model/geometry/mv_shape.h"
+#include "model/geometry/placement_cells_internal.h"
 
 #include "core/undo_manager.h"
 #include "model/geometry/line_segment.h"
@@ -15,10 +16,6 @@ namespace {
 
 constexpr std::uint8_t kEdited = 0x80;  // the row is being dragged
 constexpr std::uint8_t kRedraw = 0x40;  // its feedback must be redrawn
-
-constexpr int kWidthNumber = 1;
-constexpr int kLocPinYNumber = 9;
-constexpr int kBeginXNumber = 10;
 
 void SetFlag(CMVSegment* row, std::uint8_t bits) {
   if (row) row->SetKindByte(static_cast<std::uint8_t>(row->GetKindByte() | bits));

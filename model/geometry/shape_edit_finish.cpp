@@ -1,14 +1,7 @@
 // The common end of the shape's geometry edits.
 #include "core/undo_manager.h"
+#include "model/geometry/placement_cells_internal.h"
 #include "model/geometry/mv_shape.h"
-
-namespace {
-constexpr int kWidthNumber = 1;
-constexpr int kHeightNumber = 2;
-constexpr int kPinXNumber = 4;
-constexpr int kPinYNumber = 5;
-constexpr int kBeginXNumber = 10;
-}  // namespace
 
 void CMVShape::GivePinDefaultFormulas() {
   if (m_owner == nullptr) return;

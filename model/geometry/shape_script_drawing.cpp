@@ -12,7 +12,7 @@ namespace {
 
 constexpr double kQuarterPi = 0.25 * 3.1415926535;
 
-bool IsKind(const CMVSegment* row, int kind) { return row != nullptr && row->GetRowKind() == kind; }
+bool IsRowOfKind(const CMVSegment* row, int kind) { return row != nullptr && row->GetRowKind() == kind; }
 
 }  // namespace
 
@@ -75,10 +75,10 @@ void CMVShape::ScriptArcTo(double x, double y, double a, double b) {
 void CMVShape::ScriptSplineStart(double x, double y, double a, double b) {
   CMVGeometrySection* section = GetSection(GetSectionCount() - 1);
   CMVSegment* last = section ? section->GetLastSegment() : nullptr;
-  if (IsKind(last, mv::IGeometryRow::kSplineStart)) {
+  if (IsRowOfKind(last, mv::IGeometryRow::kSplineStart)) {
     // A second SPLINESTART in a row replaces the first.
     CMVSegment* before = last->GetPrevious();
-    if (IsKind(before, mv::IGeometryRow::kStart)) {
+    if (IsRowOfKind(before, mv::IGeometryRow::kStart)) {
       if (GetSectionCount() == 1) {
         PlacePinDirectly(LocalToParent(MVDPoint{x, y}));
         a -= x;
@@ -111,7 +111,7 @@ void CMVShape::ScriptSplineStart(double x, double y, double a, double b) {
 void CMVShape::ScriptSplineTo(double x, double y, double a, double b) {
   CMVGeometrySection* section = GetSection(GetSectionCount() - 1);
   CMVSegment* last = section ? section->GetLastSegment() : nullptr;
-  if (IsKind(last, mv::IGeometryRow::kSpline) || IsKind(last, mv::IGeometryRow::kSplineStart)) {
+  if (IsRowOfKind(last, mv::IGeometryRow::kSpline) || IsRowOfKind(last, mv::IGeometryRow::kSplineStart)) {
     (void)AppendSplineTo(x, y, a, b);
   }
   FitAfterScriptPath();

@@ -5,14 +5,7 @@
 #include <cmath>
 
 #include "model/geometry/mv_shape.h"
-
-namespace {
-constexpr int kAngleNumber = 3;
-constexpr int kPinXNumber = 4;
-constexpr int kPinYNumber = 5;
-constexpr int kWidthNumber = 1;
-constexpr int kHeightNumber = 2;
-}  // namespace
+#include "model/geometry/placement_cells_internal.h"
 
 bool CMVShape::IsPinFreeOfGuide(bool y) {
   const int k = y ? GetGuidePointY() : GetGuidePointX();

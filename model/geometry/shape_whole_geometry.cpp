@@ -4,15 +4,11 @@
 #include <cfloat>
 
 #include "core/undo_manager.h"
+#include "model/geometry/placement_cells_internal.h"
 #include "model/geometry/line_segment.h"
 #include "model/geometry/mv_shape.h"
 
 namespace {
-constexpr int kLocPinXNumber = 8;
-constexpr int kLocPinYNumber = 9;
-constexpr int kPinXNumber = 4;
-constexpr int kPinYNumber = 5;
-constexpr int kAngleNumber = 3;
 constexpr int kLockCalcWHNumber = 60;
 }  // namespace
 

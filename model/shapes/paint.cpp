@@ -20,7 +20,6 @@ constexpr int kWidthNumber = 1;
 constexpr int kHeightNumber = 2;
 constexpr int kLayerCommand = 210;
 constexpr int kHyperlinkCommand = 221;
-constexpr int kDblClickCommand = 119;
 constexpr int kActionDblClickCommand = 120;
 constexpr int kResizeBehaviourCommand = 263;
 
@@ -393,7 +392,6 @@ void CMVPaint::SetHyperlink(std::int32_t id, CMVUndoManager* undo) {
   (void)SetInt(&m_hyperlink, 143, id, undo, kHyperlinkCommand);
   (void)SetByte(&m_dblClick, 144, id != 0 ? kDblClickHyperlink : kDblClickDefault, undo, kDblClickCommand);
 }
-
 
 // ---------------------------------------------------------------------------
 // Protection, layers, visibility

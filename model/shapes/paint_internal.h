@@ -4,6 +4,9 @@
 #include <memory>
 #include <vector>
 
+// Undo command of the double-click behaviour cell.
+inline constexpr int kDblClickCommand = 119;
+
 namespace mv {
 
 // The row at a 0-based index; null out of range.

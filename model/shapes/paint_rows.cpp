@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kDblClickCommand = 119;
-
 template <typename Row>
 int InsertRow(std::vector<std::unique_ptr<Row>>& rows, std::unique_ptr<Row> row, int index) {
   if (index >= 0 && index < static_cast<int>(rows.size())) {

@@ -14,11 +14,10 @@
 #include "model/shapes/paint_owner.h"
 #include "model/shapes/place_object.h"
 #include "model/shapes/placement_records.h"
+#include "model/shapes/place_object_internal.h"
 
 namespace {
 
-constexpr int kGlueToServiceOpcode = 123;
-constexpr int kResizeBehaviour = 72;
 constexpr int kTextWidthNumber = 26;
 constexpr int kTextHeightNumber = 27;
 constexpr int kTextBlockTypeCode = 58;

@@ -14,10 +14,9 @@
 #include "model/shapes/paint_owner.h"
 #include "model/shapes/place_object.h"
 #include "model/shapes/placement_records.h"
+#include "model/shapes/place_object_internal.h"
 
 namespace {
-
-constexpr int kGlueToServiceOpcode = 123;
 
 // The integer constant of item `index` of a guide-glue pin formula
 // ("_GLUETOSERVICE(guide;position)"), -1 when the cell holds no such formula.

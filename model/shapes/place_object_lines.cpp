@@ -14,11 +14,11 @@
 #include "model/shapes/paint_owner.h"
 #include "model/shapes/place_object.h"
 #include "model/shapes/placement_records.h"
+#include "model/shapes/place_object_internal.h"
 
 namespace {
 
 constexpr int kEventMove = 126;
-constexpr int kResizeBehaviour = 72;
 constexpr char16_t kWidthFormula[] = u"_HYP(EndX-BeginX;EndY-BeginY)";
 constexpr char16_t kAngleFormula[] = u"FlipX*_PI()+_ATAN2(EndY-BeginY;EndX-BeginX)";
 

@@ -31,13 +31,12 @@ struct ComboState {
   WNDPROC editProc = nullptr;
 };
 
-DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 DWORD Kind(HWND hwnd) { return StyleOf(hwnd) & 0x3; }
 ComboState* State(HWND hwnd) { return StateOf<ComboState>(hwnd); }
 
 int CurSel(const ComboState* s) { return static_cast<int>(SendMessageW(s->list, LB_GETCURSEL, 0, 0)); }
 
-std::u16string ItemText(const ComboState* s, int i) {
+std::u16string ListItemText(const ComboState* s, int i) {
   const LRESULT n = SendMessageW(s->list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
   if (n < 0) return {};
   std::u16string text(static_cast<std::size_t>(n) + 1, u'\0');
@@ -58,7 +57,7 @@ void SetEditText(ComboState* s, const std::u16string& text) {
 void SyncField(HWND hwnd, ComboState* s) {
   const int sel = CurSel(s);
   if (s->edit && (StyleOf(hwnd) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) == 0)
-    SetEditText(s, sel >= 0 ? ItemText(s, sel) : std::u16string());
+    SetEditText(s, sel >= 0 ? ListItemText(s, sel) : std::u16string());
   else if (s->edit && sel < 0)
     SetEditText(s, std::u16string());
   InvalidateRect(hwnd, nullptr, TRUE);
@@ -243,7 +242,7 @@ void Paint(HWND hwnd, ComboState* s, HDC dc) {
     SetTextColor(dc, enabled ? textColor : GetSysColor(COLOR_GRAYTEXT));
   }
   if (sel < 0) return;
-  const std::u16string text = ItemText(s, sel);
+  const std::u16string text = ListItemText(s, sel);
   HGDIOBJ oldFont = SelectObject(dc, EffectiveFont(s->font));
   SetBkMode(dc, TRANSPARENT);
   RECT textRect = field;
@@ -343,7 +342,7 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETTEXTLENGTH: {
       if (s->edit) return SendMessageW(s->edit, message, wParam, lParam);
       const int sel = CurSel(s);
-      const std::u16string text = sel >= 0 ? ItemText(s, sel) : std::u16string();
+      const std::u16string text = sel >= 0 ? ListItemText(s, sel) : std::u16string();
       if (message == WM_GETTEXTLENGTH) return static_cast<LRESULT>(text.size());
       auto* out = reinterpret_cast<char16_t*>(lParam);
       if (!out || wParam == 0) return 0;

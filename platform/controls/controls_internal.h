@@ -63,6 +63,7 @@ HBRUSH ControlBrush(HWND hwnd, HDC dc, UINT ctlColorMessage, int fallback);
 // Mouse position from a message's lParam.
 inline POINT PointFrom(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
 inline bool KeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+inline DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 
 // A memory DC with a font selected, for measuring text.
 class MeasureDc {

@@ -50,7 +50,6 @@ struct EditState {
   int caretX = -1;    // wanted x of Up/Down moves; -1 when not moving vertically
 };
 
-DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 bool IsMulti(HWND hwnd) { return (StyleOf(hwnd) & ES_MULTILINE) != 0; }
 int SelStart(const EditState* s) { return std::min(s->anchor, s->caret); }
 int SelEnd(const EditState* s) { return std::max(s->anchor, s->caret); }

@@ -35,7 +35,6 @@ struct HeaderState {
   bool pressedIn = false;
 };
 
-DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 int Count(const HeaderState* s) { return static_cast<int>(s->items.size()); }
 
 RECT ItemRect(HWND hwnd, const HeaderState* s, int index) {

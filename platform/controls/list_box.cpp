@@ -29,7 +29,6 @@ struct ListState {
   bool scrollBar = false;  // created with WS_VSCROLL (the bar itself hides while nothing scrolls)
 };
 
-DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 bool IsMultiple(HWND hwnd) { return (StyleOf(hwnd) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
 bool OwnerDraw(HWND hwnd) { return (StyleOf(hwnd) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
 // Owner-drawn lists without LBS_HASSTRINGS keep the caller's value as the item.

@@ -22,7 +22,7 @@ struct SubItem {
   bool callback = false;
 };
 
-struct Item {
+struct ViewItem {
   std::vector<SubItem> texts;  // [0] is the item's own label
   int image = 0;
   LPARAM param = 0;
@@ -38,7 +38,7 @@ struct Column {
 };
 
 struct ListViewState {
-  std::vector<Item> items;
+  std::vector<ViewItem> items;
   std::vector<Column> columns;
   HWND header = nullptr;
   HIMAGELIST normal = nullptr, small = nullptr, stateImages = nullptr;
@@ -72,13 +72,12 @@ struct ListViewState {
   std::uint64_t searchTime = 0;
 };
 
-DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 DWORD View(HWND hwnd) { return StyleOf(hwnd) & LVS_TYPEMASK; }
 bool Report(HWND hwnd) { return View(hwnd) == LVS_REPORT; }
 int Count(const ListViewState* s) { return static_cast<int>(s->items.size()); }
 bool Valid(const ListViewState* s, INT_PTR i) { return i >= 0 && i < Count(s); }
 bool SingleSel(HWND hwnd) { return (StyleOf(hwnd) & LVS_SINGLESEL) != 0; }
-bool OwnerDraw(HWND hwnd) { return Report(hwnd) && (StyleOf(hwnd) & LVS_OWNERDRAWFIXED); }
+bool ViewOwnerDraw(HWND hwnd) { return Report(hwnd) && (StyleOf(hwnd) & LVS_OWNERDRAWFIXED); }
 
 LRESULT NotifyItem(HWND hwnd, UINT code, int item, int sub, UINT newState, UINT oldState, UINT changed,
                    LPARAM param, POINT pt = {}) {
@@ -107,7 +106,7 @@ void NotifyActivate(HWND hwnd, UINT code, int item, int sub, POINT pt) {
 // The text of an item's sub-item, asking the parent when it is a callback.
 std::u16string TextOf(HWND hwnd, ListViewState* s, int i, int sub) {
   if (!Valid(s, i)) return {};
-  Item& item = s->items[static_cast<std::size_t>(i)];
+  ViewItem& item = s->items[static_cast<std::size_t>(i)];
   if (sub < 0 || sub >= static_cast<int>(item.texts.size())) return {};
   if (!item.texts[static_cast<std::size_t>(sub)].callback) return item.texts[static_cast<std::size_t>(sub)].text;
   char16_t buffer[kTextBuffer] = {};
@@ -121,14 +120,14 @@ std::u16string TextOf(HWND hwnd, ListViewState* s, int i, int sub) {
   SendNotify(hwnd, LVN_GETDISPINFOW, &di.hdr);
   std::u16string text = TextFrom(di.item.pszText);
   if ((di.item.mask & LVIF_DI_SETITEM) && Valid(s, i)) {
-    Item& again = s->items[static_cast<std::size_t>(i)];
+    ViewItem& again = s->items[static_cast<std::size_t>(i)];
     if (sub < static_cast<int>(again.texts.size())) again.texts[static_cast<std::size_t>(sub)] = SubItem{text, false};
   }
   return text;
 }
 
 int ImageOf(HWND hwnd, ListViewState* s, int i) {
-  Item& item = s->items[static_cast<std::size_t>(i)];
+  ViewItem& item = s->items[static_cast<std::size_t>(i)];
   if (item.image != I_IMAGECALLBACK) return item.image;
   NMLVDISPINFOW di{};
   di.item.mask = LVIF_IMAGE;
@@ -160,7 +159,7 @@ int StateIconWidth(const ListViewState* s) {
 }
 
 int RowHeight(HWND hwnd, ListViewState* s) {
-  if (OwnerDraw(hwnd) && s->ownerRowHeight > 0) return s->ownerRowHeight;
+  if (ViewOwnerDraw(hwnd) && s->ownerRowHeight > 0) return s->ownerRowHeight;
   int h = LineHeight(s) + 2;
   h = std::max<int>(h, ImageSize(s->small).cy + 1);
   if (HasStateIcon(s)) h = std::max(h, 17);
@@ -653,7 +652,7 @@ HWND EditLabel(HWND hwnd, ListViewState* s, int i) {
 // ---- items ----
 void FillItem(HWND hwnd, ListViewState* s, LVITEMW* out) {
   const int i = out->iItem;
-  Item& item = s->items[static_cast<std::size_t>(i)];
+  ViewItem& item = s->items[static_cast<std::size_t>(i)];
   if (out->mask & LVIF_TEXT) {
     const int sub = out->iSubItem;
     const std::u16string t = TextOf(hwnd, s, i, sub);
@@ -667,7 +666,7 @@ void FillItem(HWND hwnd, ListViewState* s, LVITEMW* out) {
 }
 
 void SetText(ListViewState* s, int i, int sub, LPCWSTR text) {
-  Item& item = s->items[static_cast<std::size_t>(i)];
+  ViewItem& item = s->items[static_cast<std::size_t>(i)];
   if (sub >= static_cast<int>(item.texts.size())) item.texts.resize(static_cast<std::size_t>(sub) + 1);
   item.texts[static_cast<std::size_t>(sub)] = SubItem{TextFrom(text), text == LPSTR_TEXTCALLBACKW};
 }
@@ -675,7 +674,7 @@ void SetText(ListViewState* s, int i, int sub, LPCWSTR text) {
 BOOL SetItem(HWND hwnd, ListViewState* s, const LVITEMW& in) {
   if (!Valid(s, in.iItem) || in.iSubItem < 0) return FALSE;
   if (in.iSubItem > 0 && (in.mask & ~LVIF_TEXT)) return FALSE;
-  Item& item = s->items[static_cast<std::size_t>(in.iItem)];
+  ViewItem& item = s->items[static_cast<std::size_t>(in.iItem)];
   if (in.mask & LVIF_TEXT) SetText(s, in.iItem, in.iSubItem, in.pszText);
   if (in.mask & LVIF_IMAGE) item.image = in.iImage;
   if (in.mask & LVIF_PARAM) item.param = in.lParam;
@@ -687,7 +686,7 @@ BOOL SetItem(HWND hwnd, ListViewState* s, const LVITEMW& in) {
 
 int InsertItem(HWND hwnd, ListViewState* s, const LVITEMW& in) {
   if (in.iSubItem != 0) return -1;
-  Item item;
+  ViewItem item;
   item.texts.resize(1);
   if (in.mask & LVIF_TEXT) item.texts[0] = SubItem{TextFrom(in.pszText), in.pszText == LPSTR_TEXTCALLBACKW};
   item.image = (in.mask & LVIF_IMAGE) ? in.iImage : 0;
@@ -788,7 +787,7 @@ int FindItem(HWND hwnd, ListViewState* s, int start, const LVFINDINFOW* f) {
 void SortItems(HWND hwnd, ListViewState* s, LPARAM sortParam, PFNLVCOMPARE compare) {
   if (!compare) return;
   std::stable_sort(s->items.begin(), s->items.end(),
-                   [&](const Item& a, const Item& b) { return compare(a.param, b.param, sortParam) < 0; });
+                   [&](const ViewItem& a, const ViewItem& b) { return compare(a.param, b.param, sortParam) < 0; });
   s->focus = -1;
   for (int i = 0; i < Count(s); ++i)
     if (s->items[static_cast<std::size_t>(i)].state & LVIS_FOCUSED) s->focus = i;
@@ -805,7 +804,7 @@ void SortItemsByIndex(HWND hwnd, ListViewState* s, LPARAM sortParam, PFNLVCOMPAR
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return compare(a, b, sortParam) < 0; });
   s = StateOf<ListViewState>(hwnd);
   if (!s || order.size() != s->items.size()) return;
-  std::vector<Item> sorted;
+  std::vector<ViewItem> sorted;
   sorted.reserve(order.size());
   for (int i : order) sorted.push_back(std::move(s->items[static_cast<std::size_t>(i)]));
   s->items = std::move(sorted);
@@ -906,7 +905,7 @@ HIMAGELIST CreateDragImage(HWND hwnd, ListViewState* s, int i, POINT* upperLeft)
 // ---- painting ----
 COLORREF Resolve(COLORREF c, int sys) { return c == CLR_DEFAULT || c == CLR_NONE ? GetSysColor(sys) : c; }
 
-void DrawStateIcon(HDC dc, ListViewState* s, const Item& item, RECT r) {
+void DrawStateIcon(HDC dc, ListViewState* s, const ViewItem& item, RECT r) {
   const UINT index = (item.state & LVIS_STATEIMAGEMASK) >> 12;
   if (s->stateImages) {
     if (index > 0) {
@@ -922,12 +921,12 @@ void DrawStateIcon(HDC dc, ListViewState* s, const Item& item, RECT r) {
 }
 
 void PaintItem(HWND hwnd, ListViewState* s, HDC dc, int i) {
-  const Item& item = s->items[static_cast<std::size_t>(i)];
+  const ViewItem& item = s->items[static_cast<std::size_t>(i)];
   const bool selected = (item.state & LVIS_SELECTED) && (s->focused || (StyleOf(hwnd) & LVS_SHOWSELALWAYS));
   const bool hilite = (item.state & LVIS_DROPHILITED) || (selected && s->focused);
   const bool dimSelect = selected && !s->focused && !(item.state & LVIS_DROPHILITED);
   const RECT b = Bounds(hwnd, s, i);
-  if (OwnerDraw(hwnd)) {
+  if (ViewOwnerDraw(hwnd)) {
     DRAWITEMSTRUCT dis{};
     dis.CtlType = ODT_LISTVIEW;
     dis.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
@@ -1283,7 +1282,7 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return s->items[wParam].state & static_cast<UINT>(lParam);
     case LVM_GETNEXTITEM: return NextItem(hwnd, s, static_cast<int>(static_cast<INT_PTR>(wParam)), static_cast<UINT>(lParam));
     case LVM_GETSELECTEDCOUNT:
-      return std::count_if(s->items.begin(), s->items.end(), [](const Item& it) { return (it.state & LVIS_SELECTED) != 0; });
+      return std::count_if(s->items.begin(), s->items.end(), [](const ViewItem& it) { return (it.state & LVIS_SELECTED) != 0; });
     case LVM_GETSELECTIONMARK: return s->mark;
     case LVM_SETSELECTIONMARK: {
       const int old = s->mark;
@@ -1386,7 +1385,7 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       const DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu;
       s->exStyle = (old & ~mask) | (static_cast<DWORD>(lParam) & mask);
       if ((s->exStyle & LVS_EX_CHECKBOXES) && !(old & LVS_EX_CHECKBOXES))
-        for (Item& it : s->items)
+        for (ViewItem& it : s->items)
           if (!(it.state & LVIS_STATEIMAGEMASK)) it.state |= INDEXTOSTATEIMAGEMASK(1);
       Relayout(hwnd, s);
       return old;

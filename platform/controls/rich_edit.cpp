@@ -173,7 +173,6 @@ struct RichState {
   HDC screenDc = nullptr;
 };
 
-DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 int Len(const RichState* s) { return static_cast<int>(s->text.size()); }
 int SelStart(const RichState* s) { return std::min(s->anchor, s->caret); }
 int SelEnd(const RichState* s) { return std::max(s->anchor, s->caret); }
@@ -427,7 +426,7 @@ int ScrollTarget(HWND hwnd, WPARAM wParam, int bar, int position, int line, int 
   }
 }
 
-void Notify(HWND hwnd, WORD code) { NotifyParent(hwnd, code); }
+void NotifyEditParent(HWND hwnd, WORD code) { NotifyParent(hwnd, code); }
 
 void NotifySelChange(HWND hwnd, RichState* s) {
   if (!(s->eventMask & ENM_SELCHANGE)) return;
@@ -467,10 +466,10 @@ void AfterChange(HWND hwnd, RichState* s) {
   s->modified = true;
   s->caretX = -1;
   Layout(hwnd, s);
-  if (s->eventMask & ENM_UPDATE) Notify(hwnd, EN_UPDATE);
+  if (s->eventMask & ENM_UPDATE) NotifyEditParent(hwnd, EN_UPDATE);
   ScrollToCaret(hwnd, s);
   InvalidateRect(hwnd, nullptr, TRUE);
-  if (s->eventMask & ENM_CHANGE) Notify(hwnd, EN_CHANGE);
+  if (s->eventMask & ENM_CHANGE) NotifyEditParent(hwnd, EN_CHANGE);
 }
 
 void PushUndo(RichState* s, Action a) {
@@ -494,7 +493,7 @@ bool Replace(HWND hwnd, RichState* s, int start, int end, std::u16string insert,
   const int room = s->limit - (Len(s) - (end - start));
   if (static_cast<int>(insert.size()) > std::max(0, room)) {
     insert.resize(static_cast<std::size_t>(std::max(0, room)));
-    Notify(hwnd, EN_MAXTEXT);
+    NotifyEditParent(hwnd, EN_MAXTEXT);
     if (insert.empty() && start == end) return false;
   }
   std::vector<Fmt> fmts = formats ? *formats : std::vector<Fmt>(insert.size(), s->insertFmt);
@@ -1547,14 +1546,14 @@ LRESULT RichProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       PlaceCaret(hwnd, s);
       ShowCaret(hwnd);
       InvalidateRect(hwnd, nullptr, TRUE);
-      Notify(hwnd, EN_SETFOCUS);
+      NotifyEditParent(hwnd, EN_SETFOCUS);
       return 0;
     }
     case WM_KILLFOCUS:
       s->focused = false;
       DestroyCaret();
       InvalidateRect(hwnd, nullptr, TRUE);
-      Notify(hwnd, EN_KILLFOCUS);
+      NotifyEditParent(hwnd, EN_KILLFOCUS);
       return 0;
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_ERASEBKGND: return 1;

@@ -16,7 +16,7 @@ constexpr int kMaxParts = 256;
 constexpr int kBorderX = 0, kBorderY = 2, kGap = 2;  // SB_GETBORDERS
 constexpr int kGrip = 14;
 
-struct Part {
+struct StatusPart {
   int right = -1;  // -1: to the right edge
   std::u16string text;
   WPARAM flags = 0;     // SBT_*
@@ -25,15 +25,14 @@ struct Part {
 };
 
 struct StatusState {
-  std::vector<Part> parts{Part{}};
-  Part simple;
+  std::vector<StatusPart> parts{StatusPart{}};
+  StatusPart simple;
   bool simpleMode = false;
   int minHeight = 0;
   HFONT font = nullptr;
   COLORREF bk = CLR_DEFAULT;
 };
 
-DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 
 int BarHeight(const StatusState* s) {
   MeasureDc m(s->font);
@@ -77,7 +76,7 @@ RECT PartRect(HWND hwnd, const StatusState* s, int index) {
   return RECT{left, kBorderY, std::max(left, right), client.bottom};
 }
 
-void DrawPart(HWND hwnd, StatusState* s, HDC dc, const Part& part, int index, RECT r) {
+void DrawPart(HWND hwnd, StatusState* s, HDC dc, const StatusPart& part, int index, RECT r) {
   if (!(part.flags & SBT_NOBORDERS)) DrawEdge(dc, &r, (part.flags & SBT_POPOUT) ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
   RECT inner = r;
   InflateRect(&inner, -1, -1);
@@ -144,7 +143,7 @@ void Paint(HWND hwnd, StatusState* s, HDC dc) {
   }
 }
 
-Part* PartFor(StatusState* s, WPARAM index) {
+StatusPart* PartFor(StatusState* s, WPARAM index) {
   if (index == SB_SIMPLEID) return &s->simple;
   if (index >= s->parts.size()) return nullptr;
   return &s->parts[index];
@@ -174,7 +173,7 @@ void Clicked(HWND hwnd, StatusState* s, UINT code, LPARAM lParam) {
   SendNotify(hwnd, code, &nm.hdr);
 }
 
-LRESULT TextAnswer(const Part& p) {
+LRESULT TextAnswer(const StatusPart& p) {
   if (p.flags & SBT_OWNERDRAW) return p.value;
   return MAKELONG(p.text.size(), p.flags & 0xFF00);
 }
@@ -230,7 +229,7 @@ LRESULT StatusProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case SB_SETTEXTW: {
       const WPARAM index = wParam & 0xFF;
-      Part* p = PartFor(s, index);
+      StatusPart* p = PartFor(s, index);
       if (!p) return FALSE;
       p->flags = wParam & 0xFF00;
       if (p->flags & SBT_OWNERDRAW) {
@@ -244,7 +243,7 @@ LRESULT StatusProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case SB_GETTEXTW: {
-      Part* p = PartFor(s, wParam & 0xFF);
+      StatusPart* p = PartFor(s, wParam & 0xFF);
       if (!p) return 0;
       if (!(p->flags & SBT_OWNERDRAW) && lParam) {
         auto* out = reinterpret_cast<LPWSTR>(lParam);
@@ -254,7 +253,7 @@ LRESULT StatusProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return TextAnswer(*p);
     }
     case SB_GETTEXTLENGTHW: {
-      Part* p = PartFor(s, wParam & 0xFF);
+      StatusPart* p = PartFor(s, wParam & 0xFF);
       return p ? TextAnswer(*p) : 0;
     }
     case SB_SIMPLE: {
@@ -285,12 +284,12 @@ LRESULT StatusProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       Place(hwnd, s);
       return 0;
     case SB_SETTIPTEXTW: {
-      Part* p = PartFor(s, wParam);
+      StatusPart* p = PartFor(s, wParam);
       if (p) p->tip = TextFrom(reinterpret_cast<LPCWSTR>(lParam));
       return 0;
     }
     case SB_GETTIPTEXTW: {
-      Part* p = PartFor(s, LOWORD(wParam));
+      StatusPart* p = PartFor(s, LOWORD(wParam));
       if (p) CopyText(p->tip, reinterpret_cast<LPWSTR>(lParam), HIWORD(wParam));
       return 0;
     }

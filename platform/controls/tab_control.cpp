@@ -33,7 +33,6 @@ struct TabState {
   bool focused = false;
 };
 
-DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 int Count(const TabState* s) { return static_cast<int>(s->items.size()); }
 bool Valid(const TabState* s, INT_PTR i) { return i >= 0 && i < Count(s); }
 

@@ -16,7 +16,7 @@ namespace mv::controls_detail {
 namespace {
 
 constexpr UINT_PTR kShowTimer = 1, kPopTimer = 2, kReshowTimer = 3;
-constexpr int kMargin = 3;
+constexpr int kTipMargin = 3;
 constexpr const char16_t* kRelayProp = u"mv.tooltip.relay";
 
 struct Tool {
@@ -44,7 +44,6 @@ struct TipState {
   POINT trackPos{};
 };
 
-DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 UINT Initial(const TipState* s) { return s->initial ? s->initial : GetDoubleClickTime(); }
 UINT AutoPop(const TipState* s) { return s->autopop ? s->autopop : 10 * GetDoubleClickTime(); }
 UINT Reshow(const TipState* s) { return s->reshow ? s->reshow : std::max(1u, GetDoubleClickTime() / 5); }
@@ -127,7 +126,7 @@ SIZE TipSize(HWND tip, const TipState* s, const std::u16string& text) {
   MeasureDc m(s->font);
   RECT r{0, 0, s->maxWidth > 0 ? s->maxWidth : 10000, 0};
   DrawTextW(m.dc(), text.c_str(), static_cast<int>(text.size()), &r, TextFormat(tip, s) | DT_CALCRECT);
-  return SIZE{r.right + 2 * kMargin + 2, r.bottom + 2 * kMargin + 2};
+  return SIZE{r.right + 2 * kTipMargin + 2, r.bottom + 2 * kTipMargin + 2};
 }
 
 void Hide(HWND tip, TipState* s) {
@@ -229,7 +228,7 @@ void Paint(HWND tip, TipState* s, HDC dc) {
   HGDIOBJ old = SelectObject(dc, EffectiveFont(s->font));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, s->fg == CLR_DEFAULT ? GetSysColor(COLOR_INFOTEXT) : s->fg);
-  InflateRect(&r, -(kMargin + 1), -(kMargin + 1));
+  InflateRect(&r, -(kTipMargin + 1), -(kTipMargin + 1));
   DrawTextW(dc, s->shownText.c_str(), static_cast<int>(s->shownText.size()), &r, TextFormat(tip, s));
   SelectObject(dc, old);
 }

@@ -12,7 +12,7 @@ namespace mv::controls_detail {
 namespace {
 
 constexpr int kThumbLength = 11;  // along the channel
-constexpr int kMargin = 8;        // channel ends inset from the control's edges
+constexpr int kChannelInset = 8;        // channel ends inset from the control's edges
 
 struct TrackState {
   int min = 0;
@@ -27,8 +27,7 @@ struct TrackState {
   bool focused = false;
 };
 
-DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
-bool Vertical(HWND hwnd) { return (StyleOf(hwnd) & TBS_VERT) != 0; }
+bool IsVerticalTrack(HWND hwnd) { return (StyleOf(hwnd) & TBS_VERT) != 0; }
 
 void Clamp(TrackState* s) {
   if (s->max < s->min) s->max = s->min;
@@ -39,20 +38,20 @@ void Clamp(TrackState* s) {
 int Length(HWND hwnd) {
   RECT r;
   GetClientRect(hwnd, &r);
-  return Vertical(hwnd) ? r.bottom : r.right;
+  return IsVerticalTrack(hwnd) ? r.bottom : r.right;
 }
 
 // Thumb centre along the channel for a position.
 int CentreOf(HWND hwnd, const TrackState* s, int pos) {
-  const int travel = std::max(1, Length(hwnd) - 2 * kMargin);
+  const int travel = std::max(1, Length(hwnd) - 2 * kChannelInset);
   const int span = std::max(1, s->max - s->min);
-  return kMargin + static_cast<int>(static_cast<long long>(travel) * (pos - s->min) / span);
+  return kChannelInset + static_cast<int>(static_cast<long long>(travel) * (pos - s->min) / span);
 }
 
 int PosAt(HWND hwnd, const TrackState* s, int along) {
-  const int travel = std::max(1, Length(hwnd) - 2 * kMargin);
+  const int travel = std::max(1, Length(hwnd) - 2 * kChannelInset);
   const int span = s->max - s->min;
-  const long long v = static_cast<long long>(std::clamp(along - kMargin, 0, travel)) * span;
+  const long long v = static_cast<long long>(std::clamp(along - kChannelInset, 0, travel)) * span;
   return s->min + static_cast<int>((v + travel / 2) / travel);
 }
 
@@ -60,24 +59,24 @@ RECT ThumbRect(HWND hwnd, const TrackState* s) {
   RECT r;
   GetClientRect(hwnd, &r);
   const int c = CentreOf(hwnd, s, s->pos);
-  if (Vertical(hwnd)) return RECT{r.left + 2, c - kThumbLength / 2, r.right - 2, c + kThumbLength / 2 + 1};
+  if (IsVerticalTrack(hwnd)) return RECT{r.left + 2, c - kThumbLength / 2, r.right - 2, c + kThumbLength / 2 + 1};
   return RECT{c - kThumbLength / 2, r.top + 2, c + kThumbLength / 2 + 1, r.bottom - 2};
 }
 
 RECT ChannelRect(HWND hwnd) {
   RECT r;
   GetClientRect(hwnd, &r);
-  if (Vertical(hwnd)) {
+  if (IsVerticalTrack(hwnd)) {
     const int c = r.right / 2;
-    return RECT{c - 2, kMargin, c + 2, r.bottom - kMargin};
+    return RECT{c - 2, kChannelInset, c + 2, r.bottom - kChannelInset};
   }
   const int c = r.bottom / 2;
-  return RECT{kMargin, c - 2, r.right - kMargin, c + 2};
+  return RECT{kChannelInset, c - 2, r.right - kChannelInset, c + 2};
 }
 
-void Report(HWND hwnd, WORD code, int pos = 0) {
+void ReportTrack(HWND hwnd, WORD code, int pos = 0) {
   if (HWND parent = NotifyTarget(hwnd))
-    SendMessageW(parent, Vertical(hwnd) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(pos)),
+    SendMessageW(parent, IsVerticalTrack(hwnd) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(pos)),
                  reinterpret_cast<LPARAM>(hwnd));
 }
 
@@ -121,7 +120,7 @@ void Paint(HWND hwnd, TrackState* s, HDC dc) {
     part(TBCD_TICS, client, 0, [&](RECT) {
       for (int v : {s->min, s->max}) {
         const int c = CentreOf(hwnd, s, v);
-        RECT tic = Vertical(hwnd) ? RECT{client.right - 4, c, client.right - 1, c + 1} : RECT{c, client.bottom - 4, c + 1, client.bottom - 1};
+        RECT tic = IsVerticalTrack(hwnd) ? RECT{client.right - 4, c, client.right - 1, c + 1} : RECT{c, client.bottom - 4, c + 1, client.bottom - 1};
         FillRect(dc, &tic, GetSysColorBrush(COLOR_BTNTEXT));
       }
     });
@@ -190,7 +189,7 @@ LRESULT TrackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       SetCapture(hwnd);
       const POINT p = PointFrom(lParam);
       const RECT thumb = ThumbRect(hwnd, s);
-      const int along = Vertical(hwnd) ? p.y : p.x;
+      const int along = IsVerticalTrack(hwnd) ? p.y : p.x;
       if (PtInRect(&thumb, p)) {
         s->dragging = true;
         s->grabOffset = along - CentreOf(hwnd, s, s->pos);
@@ -199,17 +198,17 @@ LRESULT TrackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         s->paging = true;
         const bool before = along < CentreOf(hwnd, s, s->pos);
         MoveTo(hwnd, s, s->pos + (before ? -s->page : s->page));
-        Report(hwnd, before ? TB_PAGEUP : TB_PAGEDOWN);
+        ReportTrack(hwnd, before ? TB_PAGEUP : TB_PAGEDOWN);
       }
       return 0;
     }
     case WM_MOUSEMOVE:
       if (s->dragging) {
         const POINT p = PointFrom(lParam);
-        const int pos = PosAt(hwnd, s, (Vertical(hwnd) ? p.y : p.x) - s->grabOffset);
+        const int pos = PosAt(hwnd, s, (IsVerticalTrack(hwnd) ? p.y : p.x) - s->grabOffset);
         if (pos != s->pos) {
           MoveTo(hwnd, s, pos);
-          Report(hwnd, TB_THUMBTRACK, s->pos);
+          ReportTrack(hwnd, TB_THUMBTRACK, s->pos);
         }
       }
       return 0;
@@ -219,15 +218,15 @@ LRESULT TrackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         const bool dragged = s->dragging;
         s->dragging = s->paging = false;  // before the capture goes: that ends nothing twice
         ReleaseCapture();
-        if (dragged) Report(hwnd, TB_THUMBPOSITION, s->pos);
+        if (dragged) ReportTrack(hwnd, TB_THUMBPOSITION, s->pos);
       }
-      Report(hwnd, TB_ENDTRACK);
+      ReportTrack(hwnd, TB_ENDTRACK);
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case WM_CAPTURECHANGED:
       if ((s->dragging || s->paging) && reinterpret_cast<HWND>(lParam) != hwnd) {
         s->dragging = s->paging = false;
-        Report(hwnd, TB_ENDTRACK);
+        ReportTrack(hwnd, TB_ENDTRACK);
         InvalidateRect(hwnd, nullptr, TRUE);
       }
       return 0;
@@ -244,13 +243,13 @@ LRESULT TrackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         default: return DefWindowProcW(hwnd, message, wParam, lParam);
       }
       MoveTo(hwnd, s, pos);
-      Report(hwnd, code);
+      ReportTrack(hwnd, code);
       return 0;
     }
     case WM_KEYUP:
       switch (wParam) {
         case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN: case VK_PRIOR: case VK_NEXT: case VK_HOME: case VK_END:
-          Report(hwnd, TB_ENDTRACK);
+          ReportTrack(hwnd, TB_ENDTRACK);
           return 0;
         default: return DefWindowProcW(hwnd, message, wParam, lParam);
       }

@@ -57,7 +57,6 @@ struct TreeState {
   std::uint64_t searchTime = 0;
 };
 
-DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 bool Live(const TreeState* s, HTREEITEM item) { return item && s->live.count(item); }
 bool Expanded(const TREEITEM* t) { return (t->state & TVIS_EXPANDED) != 0; }
 

@@ -22,7 +22,6 @@ struct UpDownState {
   int pressed = 0;  // +1 up arrow held, -1 down arrow held
 };
 
-DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 int Lo(const UpDownState* s) { return std::min(s->lower, s->upper); }
 int Hi(const UpDownState* s) { return std::max(s->lower, s->upper); }
 

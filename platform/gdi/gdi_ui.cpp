@@ -24,7 +24,7 @@ void Ring(HDC dc, RECT& r, UINT flags, int topLeft, int bottomRight) {
   if (flags & BF_RIGHT) --r.right;
 }
 
-void Line(HDC dc, int x0, int y0, int x1, int y1) {
+void UiLine(HDC dc, int x0, int y0, int x1, int y1) {
   MoveToEx(dc, x0, y0, nullptr);
   LineTo(dc, x1, y1);
 }
@@ -38,18 +38,18 @@ void Glyph(HDC dc, const RECT& r, UINT type, UINT kind) {
     switch (kind) {
       case DFCS_CAPTIONCLOSE:
         for (int d = 0; d < 2; ++d) {
-          Line(dc, x + d, y, x + s + d, y + s);
-          Line(dc, x + s - 1 + d, y, x - 1 + d, y + s);
+          UiLine(dc, x + d, y, x + s + d, y + s);
+          UiLine(dc, x + s - 1 + d, y, x - 1 + d, y + s);
         }
         break;
       case DFCS_CAPTIONMIN:
-        Line(dc, x, y + s - 2, x + s - 1, y + s - 2);
-        Line(dc, x, y + s - 1, x + s - 1, y + s - 1);
+        UiLine(dc, x, y + s - 2, x + s - 1, y + s - 2);
+        UiLine(dc, x, y + s - 1, x + s - 1, y + s - 1);
         break;
       case DFCS_CAPTIONMAX: {
         const POINT box[] = {{x, y}, {x + s - 1, y}, {x + s - 1, y + s - 1}, {x, y + s - 1}, {x, y}};
         Polyline(dc, box, 5);
-        Line(dc, x, y + 1, x + s - 1, y + 1);
+        UiLine(dc, x, y + 1, x + s - 1, y + 1);
         break;
       }
       case DFCS_CAPTIONRESTORE: {
@@ -58,13 +58,13 @@ void Glyph(HDC dc, const RECT& r, UINT type, UINT kind) {
         Polyline(dc, back, 5);
         const POINT front[] = {{x, y + s - q}, {x + q - 1, y + s - q}, {x + q - 1, y + s - 1}, {x, y + s - 1}, {x, y + s - q}};
         Polyline(dc, front, 5);
-        Line(dc, x, y + s - q + 1, x + q - 1, y + s - q + 1);
+        UiLine(dc, x, y + s - q + 1, x + q - 1, y + s - q + 1);
         break;
       }
       default: {  // help: a question mark
         Arc(dc, x + s / 4, y, x + s * 3 / 4 + 1, y + s / 2, x + s / 4, y + s / 4, x + s / 2, y + s / 2);
-        Line(dc, x + s / 2, y + s / 2, x + s / 2, y + s * 3 / 4);
-        Line(dc, x + s / 2, y + s - 2, x + s / 2, y + s);
+        UiLine(dc, x + s / 2, y + s / 2, x + s / 2, y + s * 3 / 4);
+        UiLine(dc, x + s / 2, y + s - 2, x + s / 2, y + s);
         break;
       }
     }
@@ -128,8 +128,8 @@ BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state) {
       HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT));
       HGDIOBJ old = SelectObject(dc, pen);
       for (int d = 0; d < 3; ++d) {
-        Line(dc, box.left + 1, box.top + 3 + d, box.left + 3, box.top + 5 + d);
-        Line(dc, box.left + 3, box.top + 5 + d, box.right - 1, box.top + d - 1);
+        UiLine(dc, box.left + 1, box.top + 3 + d, box.left + 3, box.top + 5 + d);
+        UiLine(dc, box.left + 3, box.top + 5 + d, box.right - 1, box.top + d - 1);
       }
       SelectObject(dc, old);
       DeleteObject(pen);
@@ -175,8 +175,8 @@ BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state) {
     // Menu check mark.
     const int x = r.left + (r.right - r.left) / 2 - 3, y = r.top + (r.bottom - r.top) / 2 - 1;
     for (int d = 0; d < 3; ++d) {
-      Line(dc, x, y + d, x + 2, y + 2 + d);
-      Line(dc, x + 2, y + 2 + d, x + 7, y - 3 + d);
+      UiLine(dc, x, y + d, x + 2, y + 2 + d);
+      UiLine(dc, x + 2, y + 2 + d, x + 7, y - 3 + d);
     }
   } else {
     Glyph(dc, r, type, kind);

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CommandFrame : public CFrameWnd {
+class MenuBarCommandFrame : public CFrameWnd {
  public:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
     if (lParam == 0) commands.push_back(LOWORD(wParam));
@@ -71,7 +71,7 @@ class MenuBar : public ::testing::Test {
 
   mv::FakeClock m_clock;
   mv::ScopedClock m_clockScope{m_clock};
-  CommandFrame frame;
+  MenuBarCommandFrame frame;
   CMVSMenuBar bar;
   HMENU m_menu = nullptr;
 };

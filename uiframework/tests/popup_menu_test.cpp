@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A frame that records the commands it receives.
-class CommandFrame : public CFrameWnd {
+class PopupCommandFrame : public CFrameWnd {
  public:
   // Only command 102 has a handler here.
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override {
@@ -137,7 +137,7 @@ class PopupMenus : public ::testing::Test {
   fs::path m_dir;
   std::unique_ptr<mv::RegistryStore> m_store;
   std::unique_ptr<mv::ScopedRegistry> m_registry;
-  CommandFrame frame;
+  PopupCommandFrame frame;
 };
 
 TEST_F(PopupMenus, ImportDropsStraySeparators) {

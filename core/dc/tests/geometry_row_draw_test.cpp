@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr double kPi = 3.1415926535;
+constexpr double kRowTestPi = 3.1415926535;
 
 // A row with given kind, cells, points and arc answers.
 class TestRow : public mv::IGeometryRow {
@@ -253,20 +253,20 @@ TestRow& DispatchRow(Section& s, int which) {
     case 0:
       return s.Line({50, 10});
     case 1:
-      return s.Circle({30, 30}, 20, -kPi / 2, kPi);
+      return s.Circle({30, 30}, 20, -kRowTestPi / 2, kRowTestPi);
     case 2: {
-      TestRow& r = s.Circle({30, 30}, 20, 0, kPi);
+      TestRow& r = s.Circle({30, 30}, 20, 0, kRowTestPi);
       r.m_rx = 0;
       return r;
     }
     case 3:
-      return s.Ellipse({30, 30}, 20, 10, 0, kPi, 0);
+      return s.Ellipse({30, 30}, 20, 10, 0, kRowTestPi, 0);
     case 4:
-      return s.Ellipse({30, 30}, 20, 10, 0, kPi, kPi / 2);
+      return s.Ellipse({30, 30}, 20, 10, 0, kRowTestPi, kRowTestPi / 2);
     case 5:
-      return s.Ellipse({30, 30}, 20, 10, 0, kPi, 0.3);
+      return s.Ellipse({30, 30}, 20, 10, 0, kRowTestPi, 0.3);
     case 6: {
-      TestRow& r = s.Ellipse({30, 30}, 20, 10, 0, kPi, 0);
+      TestRow& r = s.Ellipse({30, 30}, 20, 10, 0, kRowTestPi, 0);
       r.m_hasEllipse = false;
       return r;
     }
@@ -418,29 +418,29 @@ TEST(DrawGeometryRow, ArcsAndCurvesCoverTheRowsPoints) {
        [](Section& s) {
          s.Start({40, 40});
          s.Line({120, 40});
-         s.Circle({120, 80}, 40, -kPi / 2, kPi);
+         s.Circle({120, 80}, 40, -kRowTestPi / 2, kRowTestPi);
        },
        true},
       {"ellipse ending the figure",
        [](Section& s) {
          s.Start({40, 40});
          s.Line({40, 120});
-         s.Ellipse({80, 120}, 40, 30, kPi, -kPi, 0);  // bulges down to (80, 150)
+         s.Ellipse({80, 120}, 40, 30, kRowTestPi, -kRowTestPi, 0);  // bulges down to (80, 150)
        },
        true},
       {"circle and axis-aligned ellipse",
        [](Section& s) {
          s.Start({40, 40});
          s.Line({120, 40});
-         s.Circle({120, 80}, 40, -kPi / 2, kPi);  // bulges right to (160, 80)
-         s.Ellipse({80, 120}, 40, 30, 0, kPi, 0);  // bulges down to (80, 150)
+         s.Circle({120, 80}, 40, -kRowTestPi / 2, kRowTestPi);  // bulges right to (160, 80)
+         s.Ellipse({80, 120}, 40, 30, 0, kRowTestPi, 0);  // bulges down to (80, 150)
          s.Line({40, 40});
        },
        false},
       {"turned ellipse",
        [](Section& s) {
          s.Start({100 + 70 * std::cos(0.5), 100 + 70 * std::sin(0.5)});
-         s.Ellipse({100, 100}, 70, 30, 0, 2 * kPi - 0.01, 0.5);
+         s.Ellipse({100, 100}, 70, 30, 0, 2 * kRowTestPi - 0.01, 0.5);
        },
        true},
       {"splines",

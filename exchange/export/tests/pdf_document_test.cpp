@@ -17,7 +17,7 @@ using mv::test::TempDir;
 
 constexpr float kPage = 200;
 
-mv::FontFileData TestFonts(std::u16string_view face, std::uint8_t, bool) {
+mv::FontFileData PdfTestFonts(std::u16string_view face, std::uint8_t, bool) {
   if (face == u"Test Face" || face == u"Arial Unicode MS") return {mv::test::BuildTestFont(), 0};
   if (face == u"Broken") return {mv::test::BuildTestFont({.withCmap = false}), 0};
   return {};
@@ -84,7 +84,7 @@ struct Document {
   }
 
   void Write(CPDFWriter& w) {
-    w.SetFontSource(TestFonts);
+    w.SetFontSource(PdfTestFonts);
     ASSERT_TRUE(w.AssignObjectNumbers(1, 1, 1, 2, 2, 2, 1, 2, 4));
     w.WriteHeader();
     w.WriteInfo(u"Title", u"Subject", u"Author", u"Creator", u"Keys");

@@ -10,9 +10,9 @@
 
 namespace {
 
-std::string TempPath(const char* name) { return (std::filesystem::path(MV_TEST_BINARY_DIR) / name).string(); }
+std::string WriterTempPath(const char* name) { return (std::filesystem::path(MV_TEST_BINARY_DIR) / name).string(); }
 
-std::string Slurp(const std::string& path) {
+std::string WriterSlurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -107,7 +107,7 @@ class EchoTags : public CTagTable {
 
 TEST(NewXmlArchWrite, FileRoundTrip) {
   const std::u16string tricky = u"Quote ' and \" & <tag>\r\nline\ttab \u00E9\u4E2D\U0001F600 \u0007bell";
-  const std::string path = TempPath("round_trip.xml");
+  const std::string path = WriterTempPath("round_trip.xml");
   {
     CNewXmlArch arch;
     ASSERT_TRUE(arch.OpenFile(path));
@@ -131,7 +131,7 @@ TEST(NewXmlArchWrite, FileRoundTrip) {
     arch.WriteEndTag("Doc");
     ASSERT_TRUE(arch.Close());
   }
-  EXPECT_EQ(Slurp(path).rfind("<?xml version='1.0' encoding='utf-8'?> \n<Doc Name='Quote &apos; and", 0), 0u);
+  EXPECT_EQ(WriterSlurp(path).rfind("<?xml version='1.0' encoding='utf-8'?> \n<Doc Name='Quote &apos; and", 0), 0u);
 
   EchoTags tags;
   ASSERT_TRUE(tags.RegisterTags());
@@ -173,7 +173,7 @@ TEST(NewXmlArchWrite, FirstItemRoundTrip) {
 
 TEST(NewXmlArchWrite, FailedOpenLeavesNothing) {
   CNewXmlArch arch;
-  EXPECT_FALSE(arch.OpenFile(TempPath("no_such_folder/out.xml")));
+  EXPECT_FALSE(arch.OpenFile(WriterTempPath("no_such_folder/out.xml")));
   EXPECT_FALSE(arch.IsOpen());
   EXPECT_FALSE(arch.Close());
   arch.WriteStartTag("ignored");  // writing without an open file does nothing

@@ -9,11 +9,11 @@
 
 namespace {
 
-std::string TempPath(const char* name) {
+std::string StreamTempPath(const char* name) {
   return (std::filesystem::path(MV_TEST_BINARY_DIR) / name).string();
 }
 
-std::string Slurp(const std::string& path) {
+std::string StreamSlurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -30,14 +30,14 @@ std::string ReadAll(CSXFile& file) {
 }
 
 TEST(SXFile, TextAndBinaryModes) {
-  const std::string path = TempPath("sx_modes.txt");
+  const std::string path = StreamTempPath("sx_modes.txt");
   {
     CSXFile out(path, CSXFile::kWrite | CSXFile::kCreate);
     ASSERT_TRUE(out.IsOpen());
     EXPECT_TRUE(out.Write("a\nb\rc\n", 6));
     EXPECT_TRUE(out.Close());
   }
-  EXPECT_EQ(Slurp(path), "a\r\nb\rc\r\n");
+  EXPECT_EQ(StreamSlurp(path), "a\r\nb\rc\r\n");
 
   CSXFile text(path, CSXFile::kRead);
   EXPECT_EQ(text.GetLength(), 8u);
@@ -50,7 +50,7 @@ TEST(SXFile, TextAndBinaryModes) {
 }
 
 TEST(SXFile, OpenRules) {
-  const std::string missing = TempPath("sx_missing.txt");
+  const std::string missing = StreamTempPath("sx_missing.txt");
   std::filesystem::remove(missing);
   CSXFile file;
   EXPECT_FALSE(file.Open(missing, CSXFile::kRead));
@@ -64,20 +64,20 @@ TEST(SXFile, OpenRules) {
 }
 
 TEST(SXFile, WritingReplacesTheTargetOnlyWhenComplete) {
-  const std::string path = TempPath("sx_atomic.txt");
+  const std::string path = StreamTempPath("sx_atomic.txt");
   Spit(path, "old contents");
   {
     CSXFile out(path, CSXFile::kWrite | CSXFile::kBinary);
     ASSERT_TRUE(out.Write("new", 3));
-    EXPECT_EQ(Slurp(path), "old contents");  // untouched while being written
+    EXPECT_EQ(StreamSlurp(path), "old contents");  // untouched while being written
     out.Discard();
   }
-  EXPECT_EQ(Slurp(path), "old contents");
+  EXPECT_EQ(StreamSlurp(path), "old contents");
   {
     CSXFile out(path, CSXFile::kWrite | CSXFile::kBinary);
     ASSERT_TRUE(out.Write("new", 3));
   }  // destruction commits
-  EXPECT_EQ(Slurp(path), "new");
+  EXPECT_EQ(StreamSlurp(path), "new");
   // No temporary file is left behind.
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(MV_TEST_BINARY_DIR))

@@ -12,17 +12,17 @@ namespace {
 using mv::testing::FixtureShape;
 
 // The formula library for one test; what was installed before comes back.
-class RealFormulaEngine {
+class StyleFormulaEngine {
  public:
-  RealFormulaEngine() : m_engine(mv::GetFormulaEngine()), m_compiler(mv::GetFormulaCompiler()) {
+  StyleFormulaEngine() : m_engine(mv::GetFormulaEngine()), m_compiler(mv::GetFormulaCompiler()) {
     mv::InstallFormulaEngine();
   }
-  ~RealFormulaEngine() {
+  ~StyleFormulaEngine() {
     mv::SetFormulaEngine(m_engine);
     mv::SetFormulaCompiler(m_compiler);
   }
-  RealFormulaEngine(const RealFormulaEngine&) = delete;
-  RealFormulaEngine& operator=(const RealFormulaEngine&) = delete;
+  StyleFormulaEngine(const StyleFormulaEngine&) = delete;
+  StyleFormulaEngine& operator=(const StyleFormulaEngine&) = delete;
 
  private:
   IMVFormulaEngine* m_engine;
@@ -49,7 +49,7 @@ TEST(StyleScriptTest, AttributeFlagsAndColours) {
 }
 
 TEST(StyleScriptTest, WritesRecalculateFollowers) {
-  RealFormulaEngine engine;
+  StyleFormulaEngine engine;
   auto f = mv::testing::MakeFixtureDocument();
   for (FixtureShape* shape : {f.first, f.second}) {
     f.document->BeginChange(false);
@@ -88,7 +88,7 @@ TEST(StyleListTest, LookupsUsageAndFontRemap) {
 }
 
 TEST(NonDocCompileEnvTest, CompilesInScratchAndPutsObjectBack) {
-  RealFormulaEngine engine;
+  StyleFormulaEngine engine;
   // A group outside any document.
   mv::testing::FixtureGroup group(7, nullptr);
   FixtureShape& shape = group.AddMember(8);

@@ -27,7 +27,7 @@ CMVLineSegment& MakeRow(TestShape& shape, MVDPoint b, MVDPoint c, MVDPoint e, in
   return row;
 }
 
-MVDPoint OnEllipse(MVDPoint centre, double rx, double ry, double axis, double t) {
+MVDPoint PointOnEllipse(MVDPoint centre, double rx, double ry, double axis, double t) {
   const double x = rx * std::cos(t), y = ry * std::sin(t);
   return {centre.x + x * std::cos(axis) - y * std::sin(axis), centre.y + x * std::sin(axis) + y * std::cos(axis)};
 }
@@ -108,9 +108,9 @@ TEST(LineSegment, EllipticArcParameters) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     TestShape shape;
-    CMVLineSegment& row = MakeRow(shape, OnEllipse(c.centre, c.rx, c.ry, c.axis, c.t0),
-                                  OnEllipse(c.centre, c.rx, c.ry, c.axis, c.tc),
-                                  OnEllipse(c.centre, c.rx, c.ry, c.axis, c.te), 8, c.rx / c.ry, c.axis);
+    CMVLineSegment& row = MakeRow(shape, PointOnEllipse(c.centre, c.rx, c.ry, c.axis, c.t0),
+                                  PointOnEllipse(c.centre, c.rx, c.ry, c.axis, c.tc),
+                                  PointOnEllipse(c.centre, c.rx, c.ry, c.axis, c.te), 8, c.rx / c.ry, c.axis);
     MVDPoint centre;
     double rx = 0, ry = 0, start = 0, sweep = 0, rotation = 0;
     ASSERT_TRUE(row.GetEllipticArc(&centre, &rx, &ry, &start, &sweep, &rotation));
@@ -180,12 +180,12 @@ TEST(LineSegment, BoundsIncludeAxisExtremes) {
 
   const MVDPoint centre{3, 4};
   const double rx = 10, ry = 5, axis = 0.7, t0 = 0.2, t1 = 4.0;
-  CMVLineSegment& ellipse = MakeRow(shape, OnEllipse(centre, rx, ry, axis, t0), OnEllipse(centre, rx, ry, axis, 2),
-                                    OnEllipse(centre, rx, ry, axis, t1), 8, 2, axis);
+  CMVLineSegment& ellipse = MakeRow(shape, PointOnEllipse(centre, rx, ry, axis, t0), PointOnEllipse(centre, rx, ry, axis, 2),
+                                    PointOnEllipse(centre, rx, ry, axis, t1), 8, 2, axis);
   MVDRect box(1e9, 1e9, -1e9, -1e9);
   ellipse.ExtendBounds(box, nullptr);
   MVDRect want(1e9, 1e9, -1e9, -1e9);
-  for (int i = 0; i <= 20000; ++i) mv::ExtendBox(want, OnEllipse(centre, rx, ry, axis, t0 + (t1 - t0) * i / 20000));
+  for (int i = 0; i <= 20000; ++i) mv::ExtendBox(want, PointOnEllipse(centre, rx, ry, axis, t0 + (t1 - t0) * i / 20000));
   EXPECT_NEAR(box.left, want.left, 1e-6);
   EXPECT_NEAR(box.top, want.top, 1e-6);
   EXPECT_NEAR(box.right, want.right, 1e-6);

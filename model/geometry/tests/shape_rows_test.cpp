@@ -10,7 +10,7 @@ using namespace mv::testing;
 
 // Section 0: start (0, 0), a spline start at (0, 0) with handle (10, 10),
 // then the knots given (x, y, handle x, handle y).
-CMVGeometrySection& Spline(CMVShape& shape, std::initializer_list<std::array<double, 4>> knots) {
+CMVGeometrySection& SplineSection(CMVShape& shape, std::initializer_list<std::array<double, 4>> knots) {
   CMVGeometrySection& section = Polyline(shape, 0, {{0, 0}});
   auto start = std::make_unique<CMVSplineStart>(mv::IGeometryRow::kSplineStart, nullptr, MVDPoint{0, 0});
   start->GetACell()->SetDouble(10);
@@ -48,7 +48,7 @@ TEST(ShapeRows, InsertRowCopiesTheRowAndKeepsClosedSectionsClosed) {
 
   // After a spline start the new knot's handle is mirrored through its point.
   auto curve = NewShape(page, {0, 0}, 100, 50);
-  CMVGeometrySection& spline = Spline(*curve, {{{40, 20, 30, 30}}});
+  CMVGeometrySection& spline = SplineSection(*curve, {{{40, 20, 30, 30}}});
   curve->InsertRow(nullptr, 0, 1, false, nullptr);
   ASSERT_EQ(Kinds(spline), (std::vector<int>{1, 32, 16, 16}));
   EXPECT_EQ(spline.GetSegment(2)->GetACell()->GetDouble(), -10);
@@ -76,7 +76,7 @@ TEST(ShapeRows, DeleteRowAndTheSplineRules) {
     SCOPED_TRACE(c.name);
     OpsPage page;
     auto shape = NewShape(page, {0, 0}, 100, 50);
-    CMVGeometrySection& section = Spline(*shape, c.knots);
+    CMVGeometrySection& section = SplineSection(*shape, c.knots);
     CMVUndoManager undo;
     undo.Begin();
     if (c.splineAware)

@@ -14,7 +14,7 @@ namespace {
 using vftest::Pict;
 
 template <typename R>
-std::vector<const R*> All(const CMVVectorFormat& vf, std::int32_t type) {
+std::vector<const R*> AllRecords(const CMVVectorFormat& vf, std::int32_t type) {
   std::vector<const R*> out;
   for (const auto& r : vf.Records())
     if (r->GetType() == type) out.push_back(static_cast<const R*>(r.get()));
@@ -29,11 +29,11 @@ TEST(PictToVF, FrameScaleAndOrigin) {
   const CMVVectorFormat& vf = *data.GetVectorFormat();
   EXPECT_NEAR(vf.GetWidth(), 705.5556, 1e-4);
   EXPECT_NEAR(vf.GetHeight(), 352.7778, 1e-4);
-  const auto starts = All<VF_GSTART>(vf, kVFFigureStart);
+  const auto starts = AllRecords<VF_GSTART>(vf, kVFFigureStart);
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_NEAR(starts[0]->m_point.x, 0, 1e-9);  // content starts at 0,0
   EXPECT_NEAR(starts[0]->m_point.y, 0, 1e-9);
-  const auto lines = All<VF_LINE>(vf, kVFLine);
+  const auto lines = AllRecords<VF_LINE>(vf, kVFLine);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NEAR(lines[0]->m_point.x, 100 * k72, 1e-9);
   EXPECT_NEAR(lines[0]->m_point.y, 50 * k72, 1e-9);
@@ -41,7 +41,7 @@ TEST(PictToVF, FrameScaleAndOrigin) {
   // 144 dpi halves every coordinate.
   CMVResDataVF fine;
   ASSERT_TRUE(fine.ConvertPictBytes(Pict(10, 20, 110, 220, 144).Op(0x0020, {10, 20, 60, 120}).Done()));
-  EXPECT_NEAR(All<VF_LINE>(*fine.GetVectorFormat(), kVFLine)[0]->m_point.x, 50 * k72, 1e-9);
+  EXPECT_NEAR(AllRecords<VF_LINE>(*fine.GetVectorFormat(), kVFLine)[0]->m_point.x, 50 * k72, 1e-9);
   EXPECT_NEAR(fine.GetVectorFormat()->GetWidth(), 705.5556 / 2, 1e-4);
 }
 
@@ -55,11 +55,11 @@ TEST(PictToVF, OpcodeTable) {
       {"font number sticks once set",
        [](Pict& p) { p.Op(0x0003, {13}).Op(0x0003, {12}).Op(0x000D, {12}).Op(0x0028, {50, 10}).Bytes({2, 'H', 'i'}); },
        [](const CMVVectorFormat& vf) {
-         const auto fonts = All<VF_FONT>(vf, kVFFont);
+         const auto fonts = AllRecords<VF_FONT>(vf, kVFFont);
          ASSERT_EQ(fonts.size(), 1u);
          EXPECT_EQ(fonts[0]->m_faceName, u"Helvetica");
          EXPECT_NEAR(fonts[0]->m_size, 12 * k72 * 0.28346456692913385, 1e-9);
-         const auto texts = All<VF_TEXT>(vf, kVFText);
+         const auto texts = AllRecords<VF_TEXT>(vf, kVFText);
          ASSERT_EQ(texts.size(), 1u);
          EXPECT_EQ(texts[0]->m_text, u"Hi");
          EXPECT_NEAR(texts[0]->m_point.y, 50 * k72 - fonts[0]->m_size * k72, 1e-6);  // the top of the text
@@ -69,7 +69,7 @@ TEST(PictToVF, OpcodeTable) {
          p.Op(0x001A, {0xFFFF, 0, 0}).Op(0x001B, {0, 0, 0xFFFF}).Op(0x000A, {0, 0, 0, 0}).Op(0x0034, {0, 0, 10, 10});
        },
        [](const CMVVectorFormat& vf) {
-         const auto brushes = All<VF_BRUSH>(vf, kVFBrush);
+         const auto brushes = AllRecords<VF_BRUSH>(vf, kVFBrush);
          ASSERT_FALSE(brushes.empty());
          EXPECT_EQ(brushes.back()->m_pattern, 1);
          EXPECT_EQ(brushes.back()->m_backColor.GetCode(), kColorRgb | 0xFF0000u);  // blue background
@@ -80,16 +80,16 @@ TEST(PictToVF, OpcodeTable) {
          p.Op(0x0034, {0, 0, 10, 10});
        },
        [](const CMVVectorFormat& vf) {
-         const auto brushes = All<VF_BRUSH>(vf, kVFBrush);
+         const auto brushes = AllRecords<VF_BRUSH>(vf, kVFBrush);
          ASSERT_FALSE(brushes.empty());
          EXPECT_EQ(brushes.back()->m_backColor.GetCode(), kColorRgb | 0x0000FFu);  // red foreground
        }},
       {"rounded rectangle is a plain rectangle, framed",
        [](Pict& p) { p.Op(0x000B, {4, 4}).Op(0x0040, {0, 0, 10, 20}); },
        [](const CMVVectorFormat& vf) {
-         EXPECT_EQ(All<VF_LINE>(vf, kVFLine).size(), 4u);
-         EXPECT_TRUE(All<VF_ARC>(vf, kVFArc).empty());
-         const auto groups = All<VF_GBEGIN>(vf, kVFGroupBegin);
+         EXPECT_EQ(AllRecords<VF_LINE>(vf, kVFLine).size(), 4u);
+         EXPECT_TRUE(AllRecords<VF_ARC>(vf, kVFArc).empty());
+         const auto groups = AllRecords<VF_GBEGIN>(vf, kVFGroupBegin);
          ASSERT_FALSE(groups.empty());
          EXPECT_FALSE(groups[0]->m_filled);
          EXPECT_TRUE(groups[0]->m_stroked);
@@ -97,37 +97,37 @@ TEST(PictToVF, OpcodeTable) {
       {"rectangular clip region is ignored",
        [](Pict& p) { p.Op(0x0001, {10, 0, 0, 100, 100}).Op(0x0020, {0, 0, 5, 5}); },
        [](const CMVVectorFormat& vf) {
-         EXPECT_TRUE(All<VF_CLIP>(vf, kVFClip).empty());
-         EXPECT_EQ(All<VF_LINE>(vf, kVFLine).size(), 1u);
+         EXPECT_TRUE(AllRecords<VF_CLIP>(vf, kVFClip).empty());
+         EXPECT_EQ(AllRecords<VF_LINE>(vf, kVFLine).size(), 1u);
        }},
       {"oval and the same oval filled",
        [](Pict& p) { p.Op(0x0050, {0, 0, 20, 40}).Op(0x005C); },
        [](const CMVVectorFormat& vf) {
-         const auto arcs = All<VF_ARC>(vf, kVFArc);
+         const auto arcs = AllRecords<VF_ARC>(vf, kVFArc);
          ASSERT_EQ(arcs.size(), 4u);
          EXPECT_NEAR(arcs[3]->m_p2.x, 40 * k72, 1e-9);
        }},
       {"arc angles from the top, clockwise",
        [](Pict& p) { p.Op(0x0060, {0, 0, 20, 20, 90, 90}); },
        [](const CMVVectorFormat& vf) {
-         const auto arcs = All<VF_ARC>(vf, kVFArc);
+         const auto arcs = AllRecords<VF_ARC>(vf, kVFArc);
          ASSERT_EQ(arcs.size(), 1u);
          EXPECT_NEAR(arcs[0]->m_a, 0, 1e-9);
          EXPECT_NEAR(arcs[0]->m_b, -M_PI / 2, 1e-6);
-         EXPECT_NEAR(All<VF_GSTART>(vf, kVFFigureStart)[0]->m_point.x, 20 * k72, 1e-6);
+         EXPECT_NEAR(AllRecords<VF_GSTART>(vf, kVFFigureStart)[0]->m_point.x, 20 * k72, 1e-6);
        }},
       {"polygon of three points, filled",
        [](Pict& p) { p.Op(0x0074, {22, 0, 0, 10, 10, 0, 0, 0, 10, 10, 0}); },
        [](const CMVVectorFormat& vf) {
-         EXPECT_EQ(All<VF_LINE>(vf, kVFLine).size(), 2u);
-         EXPECT_TRUE(All<VF_GBEGIN>(vf, kVFGroupBegin)[0]->m_filled);
+         EXPECT_EQ(AllRecords<VF_LINE>(vf, kVFLine).size(), 2u);
+         EXPECT_TRUE(AllRecords<VF_GBEGIN>(vf, kVFGroupBegin)[0]->m_filled);
        }},
       {"unassigned opcodes skipped by length; raster ends the picture",
        [](Pict& p) {
          p.Op(0x0024, {4, 0xAAAA, 0xBBBB}).Op(0x00A1, {1, 2, 0x1111}).Op(0x0100, {0}).Op(0x00D0, {0, 2, 0x2020});
          p.Op(0x8000).Op(0x0020, {0, 0, 5, 5}).Op(0x0098, {0}).Op(0x0020, {0, 0, 9, 9});
        },
-       [](const CMVVectorFormat& vf) { EXPECT_EQ(All<VF_LINE>(vf, kVFLine).size(), 1u); }},
+       [](const CMVVectorFormat& vf) { EXPECT_EQ(AllRecords<VF_LINE>(vf, kVFLine).size(), 1u); }},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -145,7 +145,7 @@ TEST(PictToVF, FileHeaderIsSkippedAndOtherDataRefused) {
   withHeader.insert(withHeader.end(), body.begin(), body.end());
   CMVResDataVF data;
   ASSERT_TRUE(data.ConvertPictBytes(withHeader));
-  EXPECT_EQ(All<VF_LINE>(*data.GetVectorFormat(), kVFLine).size(), 1u);
+  EXPECT_EQ(AllRecords<VF_LINE>(*data.GetVectorFormat(), kVFLine).size(), 1u);
 
   std::vector<std::uint8_t> v1 = body;
   v1[12] = 0x11;  // version 1

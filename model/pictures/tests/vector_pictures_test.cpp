@@ -87,7 +87,7 @@ TEST(MetafileData, LoadsTheThreeFileKinds) {
   }
 }
 
-class PictureDocument : public mv::testing::PaintDocument, public mv::IPictureDocument {
+class VectorPictureDocument : public mv::testing::PaintDocument, public mv::IPictureDocument {
  public:
   CMVResourceTable* GetResourceTable() override { return &table; }
   CMVResourceTable table;
@@ -100,7 +100,7 @@ class VectorPictures : public ::testing::Test {
   static std::vector<std::uint8_t> Drawing() {
     return Pict(0, 0, 100, 200).Op(0x0007, {4, 4}).Op(0x0020, {10, 10, 90, 190}).Done();
   }
-  PictureDocument document;
+  VectorPictureDocument document;
   mv::testing::PaintPage page{&document};
 };
 

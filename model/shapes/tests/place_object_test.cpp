@@ -18,7 +18,7 @@ using mv::testing::TestPlaced;
 
 constexpr double kEps = 1e-9;
 
-void ExpectPoint(const MVDPoint& got, double x, double y, double eps = kEps) {
+void ExpectPlacedPoint(const MVDPoint& got, double x, double y, double eps = kEps) {
   EXPECT_NEAR(got.x, x, eps);
   EXPECT_NEAR(got.y, y, eps);
 }
@@ -56,8 +56,8 @@ TEST_F(PlaceObjectTest, LocalToParentFollowsPinLocalPinFlipsAndAngle) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Place(o, 10, 20, 4, 2, 2, 1, c.angle, c.flipX, c.flipY);
-    ExpectPoint(o.LocalToParent(c.local), c.parent.x, c.parent.y, 1e-8);
-    ExpectPoint(o.ParentToLocal(c.parent), c.local.x, c.local.y, 1e-8);
+    ExpectPlacedPoint(o.LocalToParent(c.local), c.parent.x, c.parent.y, 1e-8);
+    ExpectPlacedPoint(o.ParentToLocal(c.parent), c.local.x, c.local.y, 1e-8);
   }
 }
 
@@ -72,17 +72,17 @@ TEST_F(PlaceObjectTest, RoundTripsThroughNestedRotatedAndFlippedOwners) {
     // The world point is the group's mapping of the child's parent point.
     const MVDPoint world = child.LocalToWorld(local);
     const MVDPoint viaGroup = group.LocalToWorld(child.LocalToParent(local));
-    ExpectPoint(world, viaGroup.x, viaGroup.y);
-    ExpectPoint(child.WorldToLocal(world), local.x, local.y, 1e-8);
+    ExpectPlacedPoint(world, viaGroup.x, viaGroup.y);
+    ExpectPlacedPoint(child.WorldToLocal(world), local.x, local.y, 1e-8);
     MVDPoint inPlace = local;
     child.LocalToWorldPt(inPlace);
     child.WorldToLocalPt(inPlace);
-    ExpectPoint(inPlace, local.x, local.y, 1e-8);
+    ExpectPlacedPoint(inPlace, local.x, local.y, 1e-8);
   }
   // The drawing contexts reach the same mapping through their interface.
   const mv::PointTransformer& forDrawing = child;
   const MVDPoint drawn = forDrawing.LocalToWorld(MVDPoint{30, 10});
-  ExpectPoint(drawn, child.LocalToWorld(MVDPoint{30, 10}).x, child.LocalToWorld(MVDPoint{30, 10}).y);
+  ExpectPlacedPoint(drawn, child.LocalToWorld(MVDPoint{30, 10}).x, child.LocalToWorld(MVDPoint{30, 10}).y);
   EXPECT_DOUBLE_EQ(forDrawing.AngleToWorld(0.25), child.AngleToWorld(0.25));
 
   // Angles: the child flips y (negate), adds its angle; the group flips x
@@ -124,10 +124,10 @@ TEST_F(PlaceObjectTest, BoundsFollowTheRotatedFrame) {
 
   // The quad keeps the corner order (x1,y1) (x2,y1) (x2,y2) (x1,y2).
   const MVQuad q = o.RectToWorldQuad(MVDRect(0, 0, 4, 2));
-  ExpectPoint(q[0], 11, 8, 1e-8);
-  ExpectPoint(q[1], 11, 12, 1e-8);
-  ExpectPoint(q[2], 9, 12, 1e-8);
-  ExpectPoint(q[3], 9, 8, 1e-8);
+  ExpectPlacedPoint(q[0], 11, 8, 1e-8);
+  ExpectPlacedPoint(q[1], 11, 12, 1e-8);
+  ExpectPlacedPoint(q[2], 9, 12, 1e-8);
+  ExpectPlacedPoint(q[3], 9, 8, 1e-8);
 
   // A quick extent maps only two corners, so the result of a rotated
   // object is the span of those two points.
@@ -320,8 +320,8 @@ TEST_F(FormSwitchTest, BoxBecomesALineThroughItsLocalPinAndBack) {
   document.graph.Begin();
   o.MakeOneDimensional(nullptr);
   ASSERT_TRUE(document.graph.End());
-  ExpectPoint(o.GetBeginPoint(), 3, 5);
-  ExpectPoint(o.GetEndPoint(), 7, 5);
+  ExpectPlacedPoint(o.GetBeginPoint(), 3, 5);
+  ExpectPlacedPoint(o.GetEndPoint(), 7, 5);
   // Written as "(BeginX+1.000000*EndX)/2.000000"; the printer shortens numbers.
   EXPECT_EQ(o.GetCellFormulaText(o.PinXCell()), u"(BeginX+1.0*EndX)/2.0");
   for (CMVDoubleProp* cell : {&o.WidthCell(), &o.AngleCell(), &o.PinXCell()}) {
@@ -341,7 +341,7 @@ TEST_F(FormSwitchTest, BoxBecomesALineThroughItsLocalPinAndBack) {
   EXPECT_FALSE(o.WidthCell().HasFormula());
   EXPECT_FALSE(o.AngleCell().HasFormula());
   EXPECT_DOUBLE_EQ(o.GetWidth(), 4);
-  ExpectPoint(o.LocalToParent(MVDPoint{2, 1}), 5, 5);
+  ExpectPlacedPoint(o.LocalToParent(MVDPoint{2, 1}), 5, 5);
 }
 
 TEST_F(FormSwitchTest, UndoOfEachSwitchRestoresExactly) {
@@ -406,7 +406,7 @@ TEST_F(PlaceObjectTest, ScaleByMultipliesPlacementAndLeavesAngleAndFlips) {
 
 TEST_F(PlaceObjectTest, TwoDimensionalObjectHasNoEnds) {
   TestPlaced o(&page);
-  ExpectPoint(o.GetBeginPoint(), 0, 0);
+  ExpectPlacedPoint(o.GetBeginPoint(), 0, 0);
   EXPECT_EQ(o.GetCell(10, 0, 0), nullptr);
   EXPECT_EQ(o.GetDimensionCount(), 2);
 }
@@ -472,7 +472,7 @@ TEST_F(PlaceObjectTest, MovingIntoAGroupKeepsThePlaceOnThePage) {
   EXPECT_FALSE(o.SetOwner(&page));
   EXPECT_TRUE(o.SetOwner(&group));
   const MVDPoint moved = o.LocalToWorld(MVDPoint{4, 2});
-  ExpectPoint(moved, corner.x, corner.y, 1e-8);
+  ExpectPlacedPoint(moved, corner.x, corner.y, 1e-8);
   EXPECT_NEAR(o.AngleToWorld(0), pageAngle, 1e-9);
   EXPECT_EQ(o.GetContainer(), static_cast<CMVSIOwner*>(&group));
   EXPECT_EQ(o.GetDocument(), &document);
@@ -569,8 +569,8 @@ TEST_F(PlaceObjectTest, LineInsideARotatedGroupKeepsItsEndsInTheGroupsSpace) {
   const MVDPoint begin = o.LocalToWorld(MVDPoint{0, 2});
   const MVDPoint end = o.LocalToWorld(MVDPoint{8, 2});
   o.MakeOneDimensional(nullptr);
-  ExpectPoint(o.GetBeginPoint(), begin.x, begin.y, 1e-8);
-  ExpectPoint(o.GetEndPoint(), end.x, end.y, 1e-8);
+  ExpectPlacedPoint(o.GetBeginPoint(), begin.x, begin.y, 1e-8);
+  ExpectPlacedPoint(o.GetEndPoint(), end.x, end.y, 1e-8);
   // The cells themselves hold group coordinates.
   EXPECT_NEAR(o.GetEndPointCells()->beginX.GetDouble(), 6, 1e-9);
   EXPECT_NEAR(o.GetEndPointCells()->endX.GetDouble(), 14, 1e-9);

@@ -25,7 +25,7 @@ std::string RunCommand(const std::string& cmd) {
 bool HaveTool(const char* name) { return !RunCommand(std::string("command -v ") + name + " 2>/dev/null").empty(); }
 
 // The scene in 0.1 mm units, drawn the same on any device.
-void Scene(HDC dc) {
+void PrinterScene(HDC dc) {
   SetMapMode(dc, MM_LOMETRIC);  // y grows upwards: draw at negative y
   HBRUSH blue = CreateSolidBrush(RGB(30, 60, 200));
   HBRUSH orange = CreateSolidBrush(RGB(250, 150, 20));
@@ -64,7 +64,7 @@ TEST(Printer, PdfPageSizeAndRenderingMatchTheScreen) {
   DOCINFOW di{sizeof(DOCINFOW), u"scene", nullptr, nullptr, 0};
   ASSERT_GT(StartDocW(dc, &di), 0);
   EXPECT_EQ(StartPage(dc), 1);
-  Scene(dc);
+  PrinterScene(dc);
   EXPECT_EQ(EndPage(dc), 1);
   EXPECT_EQ(EndDoc(dc), 1);
   DeleteDC(dc);
@@ -76,7 +76,7 @@ TEST(Printer, PdfPageSizeAndRenderingMatchTheScreen) {
   const std::string prefix = std::string(MV_TEST_BINARY_DIR) + "/printer_scene";
   RunCommand("pdftoppm -r 96 -png -singlefile '" + pdf + "' '" + prefix + "'");
   Canvas screen(397, 560);
-  Scene(screen.dc());
+  PrinterScene(screen.dc());
   SetMapMode(screen.dc(), MM_TEXT);
   const long bad = mv::gdi_test::CountDifferent(screen, prefix + ".png", 100);
   ASSERT_GE(bad, 0) << "pdftoppm output missing or of another size";
@@ -96,7 +96,7 @@ TEST(Printer, PostScriptOutput) {
   ASSERT_GT(StartDocW(dc, nullptr), 0);
   for (int page = 0; page < 2; ++page) {
     StartPage(dc);
-    Scene(dc);
+    PrinterScene(dc);
     EndPage(dc);
   }
   EXPECT_EQ(EndDoc(dc), 1);

@@ -1,0 +1,5 @@
+// Numbers shared by the placement files of this library.
+#pragma once
+
+inline constexpr int kGlueToServiceOpcode = 123;  // _GLUETOSERVICE(
+inline constexpr int kResizeBehaviour = 72;       // the resize-behaviour cell
