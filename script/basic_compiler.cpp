@@ -76,6 +76,17 @@ CBValue DefaultArgument(const CFunctionItem& proc, int index) {
   return v;
 }
 
+// A named constant as its uses see it: the literal kinds, so Byte and Integer
+// constants come back as Long and Single ones as Double.
+CBValue FoldedConstant(const CBValue& value) {
+  CBValue v = value;
+  const int t = v.GetType();
+  if (!v.IsAssigned()) return v;
+  if (t == kTypeByte || t == kTypeInteger) return CBValue::Long(static_cast<std::int32_t>(v.u.i));
+  if (t == kTypeSingle) return CBValue::Double(v.u.d);
+  return v;
+}
+
 // Words a script may not publish as its own symbols.
 bool IsTypeToken(int code) { return code >= kTokByte && code <= kTokObject; }
 }  // namespace
@@ -89,6 +100,7 @@ enum class AccessKind { kNone, kVariable, kCall, kMethod, kPropGet, kUndefined }
 
 struct BasicCompiler::Access {
   AccessKind kind = AccessKind::kNone;
+  bool reported = false;  // its error is already out: no second one for the same name
   std::string name;
   CSymbolItem* symbol = nullptr;
   int subscripts = 0;
@@ -258,7 +270,7 @@ std::unique_ptr<CBOperand> BasicCompiler::OperandFromSymbol(CSymbolItem& symbol)
     case kSymLocalConst:
     case kSymConst:
       operand->kind = kOpdConstant;
-      operand->constant = std::make_unique<CBValue>(symbol.value);
+      operand->constant = std::make_unique<CBValue>(FoldedConstant(symbol.value));
       break;
     case kSymLabel:
       operand->kind = kOpdAddress;
@@ -1515,7 +1527,7 @@ void BasicCompiler::ParseOpen() {
   if (Accept(kTokLenEq)) {
     ParseValue();
   } else {
-    EmitPushLong(mode == 5 ? 128 : 0);
+    EmitPushLong(128);
   }
   EmitPushLong(mode);
   EmitPushLong(access);
@@ -1736,6 +1748,7 @@ void BasicCompiler::CompleteCall(Access& access) {
     FinishCall(access, true);
     return;
   }
+  if (access.reported) return;
   CompileError(5, &access.name);
   Abort();
 }
@@ -1869,6 +1882,7 @@ BasicCompiler::Access BasicCompiler::ParseReference() {
       } else {
         CompileError(35, nullptr);
         access.kind = AccessKind::kUndefined;
+        access.reported = true;
       }
     }
     if (!Expect(')')) return access;
@@ -1957,9 +1971,9 @@ void BasicCompiler::FinishValue(Access& access) {
       auto operand = OperandFromSymbol(*s);
       operand->count = static_cast<std::uint16_t>(access.subscripts);
       operand->label = access.name;
-      const bool plain = operand->kind != kOpdConstant && access.subscripts == 0;
+      const bool variable = operand->kind != kOpdConstant;
       EmitWith(kOpPush, std::move(operand));
-      if (plain) m_lastVarPush = m_program.m_code.size() - 1;
+      if (variable) m_lastVarPush = m_program.m_code.size() - 1;
       return;
     }
     case AccessKind::kCall:
@@ -1978,7 +1992,7 @@ void BasicCompiler::FinishValue(Access& access) {
       FinishCall(access, false);
       return;
     case AccessKind::kUndefined:
-      CompileError(25, &access.name);
+      if (!access.reported) CompileError(25, &access.name);
       EmitPushConstant(CBValue());
       return;
     default:
@@ -2189,7 +2203,7 @@ BasicCompiler::Expr BasicCompiler::ParseAtom() {
       // A named constant folds like a literal.
       CSymbolItem* s = FindVariable(NormaliseName(m_tok.name), false);
       if (s && s->IsConstant()) {
-        e.value = s->value;
+        e.value = FoldedConstant(s->value);
         Advance();
         return e;
       }

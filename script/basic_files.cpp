@@ -230,8 +230,8 @@ void OpenOp(const CBInstruction& ins) {
   f.stream = stream;
   f.name = name;
   f.mode = m;
-  // The width applies only after Width #; text files start without one.
-  f.recordLength = (m == kModeRandom || m == kModeBinary) ? static_cast<int>(length) : 0;
+  // Also the line width of Print #: 128 unless Len = or Width # says otherwise.
+  f.recordLength = static_cast<int>(length);
 }
 
 void CloseOrFlush(const CBInstruction& ins, bool close) {
@@ -329,28 +329,15 @@ void InputOp(const CBInstruction& ins, std::size_t fp) {
     StoreValue(t, date);
     return;
   } else {
-    // Unquoted: up to a comma or line end, bounded.
+    // Unquoted: up to a comma or line end, bounded. The comma or line break
+    // stays in the stream: the next Input takes it as the end of this item,
+    // and a Line Input reads the (empty) rest of the line.
     while (c != EOF && c != ',' && c != '\n' && c != '\r') {
       if (field.size() < kMaxInputField) field += static_cast<char>(c);
       c = std::fgetc(in);
     }
-    if (c == '\r') {
-      const int d = std::fgetc(in);
-      if (d != '\n' && d != EOF) std::ungetc(d, in);
-    }
+    if (c != EOF) std::ungetc(c, in);
     while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.pop_back();
-  }
-  // After a quoted field, consume up to the separator.
-  if (quoted) {
-    int d;
-    while ((d = std::fgetc(in)) == ' ' || d == '\t') {
-    }
-    if (d == '\r') {
-      const int e = std::fgetc(in);
-      if (e != '\n' && e != EOF) std::ungetc(e, in);
-    } else if (d != ',' && d != '\n' && d != EOF) {
-      std::ungetc(d, in);
-    }
   }
   CBValue& t = target->Deref();
   const int type = t.GetType();
@@ -379,6 +366,13 @@ void LineInputOp(const CBInstruction& ins, std::size_t fp) {
     return;
   }
   std::string line;
+  // A line feed first is an empty line by itself (the rest of a line that
+  // Input # read up to its break).
+  if (c == '\n') {
+    CBValue empty = CBValue::Text(u"", kTypeStringObject);
+    StoreValue(target->Deref(), empty);
+    return;
+  }
   while (c != EOF && c != '\n' && c != '\r') {
     line += static_cast<char>(c);
     c = std::fgetc(in);
@@ -829,7 +823,9 @@ void ExecuteFileOp(const CBInstruction& ins, std::size_t fp) {
     case kOpFlush: CloseOrFlush(ins, false); break;
     case kOpErase: {
       CBValue* cell = ResolveOperand(*ins.operand, fp);
-      if (cell && cell->ArrayPtr()) cell->ArrayPtr()->Erase();
+      CBArray* array = cell ? cell->ArrayPtr() : nullptr;
+      if (array && array->IsLent()) Raise(10);
+      else if (array) array->Erase();
       break;
     }
     case kOpFileCopy: FileCopyOp(); break;
