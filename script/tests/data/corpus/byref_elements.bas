@@ -12,6 +12,15 @@ End Sub
 Sub Wipe(ByRef x)
   Erase a
 End Sub
+Dim v
+Sub Replace(ByRef x)
+  v = "plain"  ' the array goes, but the lent cell stays valid until the call ends
+  x = 7
+  Print x; " "; v
+End Sub
+ReDim v(2)
+Replace(v(1))
+Print v
 a(1) = 10
 Bump(a(1))
 Print a(1)
