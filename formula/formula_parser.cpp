@@ -20,7 +20,8 @@ constexpr int kMaxNesting = 2000;
 
 struct Operand {
   bool constant = false;
-  MVValue value;  // when constant
+  bool call = false;  // the constant holds the value of a call (_PI()): no unit may follow
+  MVValue value;      // when constant
 };
 
 int BinaryPrecedence(int opcode) {
@@ -171,6 +172,7 @@ class Parser {
   void Combine(Operand& left, int opcode, Operand& right) {
     if (left.constant && right.constant) {
       Fold(left.value, opcode, right.value);
+      left.call = left.call || right.call;
       return;
     }
     if (right.constant) {
@@ -230,6 +232,7 @@ class Parser {
   Operand WithUnit(Operand x) {
     const int row = UnitAfterConstant();
     if (row < 0) return x;
+    if (x.call) throw SyntaxError{};
     Advance();
     m_c.EmitConstant(x.value);
     m_c.ApplyUnit(row);
@@ -270,13 +273,14 @@ class Parser {
       return x;
     }
     if (m_tok.kind == TokenKind::kFunction) {
-      // _PI() is a constant like any number, so that its printed value
-      // compiles back into the same code.
+      // _PI() folds like a number, so that its printed value compiles back
+      // into the same code; being a call, it takes no unit.
       if (GetFunction(m_tok.number).kind == FunctionKind::kPi) {
         Advance();
         Expect('(');
         Expect(')');
         x.constant = true;
+        x.call = true;
         x.value.SetDouble(3.1415926535);
         return WithUnit(std::move(x));
       }

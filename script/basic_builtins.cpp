@@ -64,15 +64,13 @@ std::u16string ToTextValue(const CBValue& value) {
 bool IsNumericValue(const CBValue& value) {
   const CBValue& v = value.Deref();
   const int t = v.GetType();
-  if (IsNumericType(t)) return true;
+  // Empty and Null count as numbers; a Date does not.
+  if (t <= kTypeDouble) return true;
   if (!IsStringType(t) || !v.TextPtr()) return false;
-  std::u16string_view text = *v.TextPtr();
-  while (!text.empty() && (text.front() == u' ' || text.front() == u'\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == u' ' || text.back() == u'\t')) text.remove_suffix(1);
-  if (text.empty()) return false;
+  // A leading number is enough: "12abc" is numeric.
   std::size_t used = 0;
-  LeadingDouble(text, &used);
-  return used == text.size();
+  LeadingDouble(*v.TextPtr(), &used);
+  return used > 0;
 }
 
 bool ExternalFilesAllowed() {

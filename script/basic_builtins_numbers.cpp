@@ -349,7 +349,7 @@ void IsDate() {
 
 void IsNumeric() {
   BuiltinCall call(1);
-  call.ReturnBool(call.Arg(0).IsAssigned() && IsNumericValue(call.Arg(0)));
+  call.ReturnBool(IsNumericValue(call.Arg(0)));
 }
 
 void IsNull() {

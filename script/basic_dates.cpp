@@ -218,12 +218,15 @@ bool CBDateParts::ParseText(std::u16string_view text) {
     haveDate = true;
   }
   // Numeric date: three numbers joined by one separator.
-  if (!haveDate && pc.size() >= 5 && pc[0].kind == Piece::kNumber && pc[1].kind == Piece::kSep &&
-      pc[2].kind == Piece::kNumber && pc[3].kind == Piece::kSep && pc[3].text == pc[1].text &&
-      pc[4].kind == Piece::kNumber) {
+  // Numeric date: three numbers joined by one separator, or two when the year
+  // is left out (it then reads as 0, which the two-digit rule makes 2000).
+  if (!haveDate && pc.size() >= 3 && pc[0].kind == Piece::kNumber && pc[1].kind == Piece::kSep &&
+      pc[2].kind == Piece::kNumber) {
     const std::u16string& sep = pc[1].text;
-    if (sep == loc.dateSeparator || sep == u"/" || sep == u"." || sep == u"-") {
-      const long n[3] = {pc[0].value, pc[2].value, pc[4].value};
+    const bool withYear = pc.size() >= 5 && pc[3].kind == Piece::kSep && pc[3].text == sep && pc[4].kind == Piece::kNumber;
+    const bool withoutYear = pc.size() == 3 || (pc[3].kind != Piece::kSep && !withYear);
+    if ((withYear || withoutYear) && (sep == loc.dateSeparator || sep == u"/" || sep == u"." || sep == u"-")) {
+      const long n[3] = {pc[0].value, pc[2].value, withYear ? pc[4].value : 0};
       const int orders[4] = {loc.dateOrder, 0, 1, 2};
       for (int order : orders) {
         CBDateParts p;
@@ -234,7 +237,7 @@ bool CBDateParts::ParseText(std::u16string_view text) {
         }
       }
       if (!haveDate) return false;
-      i = 5;
+      i = withYear ? 5 : 3;
     }
   }
   if (!haveDate) {

@@ -176,6 +176,9 @@ void CBError::RaiseRuntime(int number, const std::u16string* name) {
 }
 
 std::u16string CBError::GetErrorText() const {
+  // Number 10 is shared: a duplicate definition while compiling, a locked
+  // array at run time.
+  if (m_current.number == 10 && !m_current.hasText) return u"This array is fixed or temporarily locked";
   return FormatErrorMessage(m_current.number, m_current.hasText ? &m_current.text : nullptr);
 }
 

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/base/byte_stream.h"
+#include "script/basic_builtins_internal.h"
 #include "script/basic_dates.h"
 #include "script/basic_program.h"
 #include "script/basic_scanner.h"
@@ -180,6 +181,7 @@ void OpenOp(const CBInstruction& ins) {
   CBValue recordLength = PopValue();
   CBValue fileNumber = PopValue();
   CBValue fileName = PopValue();
+  if (!ExternalFilesAllowed()) return;
   const std::int64_t number = fileNumber.AsInt64();
   if (number < 1 || number >= kFileSlots) {
     Raise(52);
@@ -228,8 +230,8 @@ void OpenOp(const CBInstruction& ins) {
   f.stream = stream;
   f.name = name;
   f.mode = m;
-  // The width applies only after Width #; text files start without one.
-  f.recordLength = (m == kModeRandom || m == kModeBinary) ? static_cast<int>(length) : 0;
+  // Also the line width of Print #: 128 unless Len = or Width # says otherwise.
+  f.recordLength = static_cast<int>(length);
 }
 
 void CloseOrFlush(const CBInstruction& ins, bool close) {
@@ -327,28 +329,15 @@ void InputOp(const CBInstruction& ins, std::size_t fp) {
     StoreValue(t, date);
     return;
   } else {
-    // Unquoted: up to a comma or line end, bounded.
+    // Unquoted: up to a comma or line end, bounded. The comma or line break
+    // stays in the stream: the next Input takes it as the end of this item,
+    // and a Line Input reads the (empty) rest of the line.
     while (c != EOF && c != ',' && c != '\n' && c != '\r') {
       if (field.size() < kMaxInputField) field += static_cast<char>(c);
       c = std::fgetc(in);
     }
-    if (c == '\r') {
-      const int d = std::fgetc(in);
-      if (d != '\n' && d != EOF) std::ungetc(d, in);
-    }
+    if (c != EOF) std::ungetc(c, in);
     while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.pop_back();
-  }
-  // After a quoted field, consume up to the separator.
-  if (quoted) {
-    int d;
-    while ((d = std::fgetc(in)) == ' ' || d == '\t') {
-    }
-    if (d == '\r') {
-      const int e = std::fgetc(in);
-      if (e != '\n' && e != EOF) std::ungetc(e, in);
-    } else if (d != ',' && d != '\n' && d != EOF) {
-      std::ungetc(d, in);
-    }
   }
   CBValue& t = target->Deref();
   const int type = t.GetType();
@@ -377,6 +366,13 @@ void LineInputOp(const CBInstruction& ins, std::size_t fp) {
     return;
   }
   std::string line;
+  // A line feed first is an empty line by itself (the rest of a line that
+  // Input # read up to its break).
+  if (c == '\n') {
+    CBValue empty = CBValue::Text(u"", kTypeStringObject);
+    StoreValue(target->Deref(), empty);
+    return;
+  }
   while (c != EOF && c != '\n' && c != '\r') {
     line += static_cast<char>(c);
     c = std::fgetc(in);
@@ -606,6 +602,7 @@ bool WildcardMatch(const std::string& name, const std::string& pattern) {
 
 void KillOp() {
   const std::string pattern = NarrowOf(PopValue());
+  if (!ExternalFilesAllowed()) return;
   if (pattern.empty()) {
     Raise(52);
     return;
@@ -629,6 +626,7 @@ void KillOp() {
 void NameOp() {
   const std::string newName = NarrowOf(PopValue());
   const std::string oldName = NarrowOf(PopValue());
+  if (!ExternalFilesAllowed()) return;
   if (newName.empty() || oldName.empty()) {
     Raise(75);
     return;
@@ -649,6 +647,7 @@ void NameOp() {
 void FileCopyOp() {
   const std::string destination = NarrowOf(PopValue());
   const std::string source = NarrowOf(PopValue());
+  if (!ExternalFilesAllowed()) return;
   if (destination.empty() || source.empty()) {
     Raise(52);
     return;
@@ -676,6 +675,7 @@ void FileCopyOp() {
 
 void FolderOp(int opcode) {
   const std::string path = NarrowOf(PopValue());
+  if (!ExternalFilesAllowed()) return;
   std::error_code ec;
   if (path.empty()) {
     Raise(opcode == kOpChDir ? 52 : 76);
@@ -709,6 +709,7 @@ void FolderOp(int opcode) {
 void SetAttrOp() {
   const std::int64_t attributes = PopValue().AsInt64();
   const std::string name = NarrowOf(PopValue());
+  if (!ExternalFilesAllowed()) return;
   if (name.empty()) {
     Raise(52);
     return;
@@ -822,7 +823,9 @@ void ExecuteFileOp(const CBInstruction& ins, std::size_t fp) {
     case kOpFlush: CloseOrFlush(ins, false); break;
     case kOpErase: {
       CBValue* cell = ResolveOperand(*ins.operand, fp);
-      if (cell && cell->ArrayPtr()) cell->ArrayPtr()->Erase();
+      CBArray* array = cell ? cell->ArrayPtr() : nullptr;
+      if (array && array->IsLent()) Raise(10);
+      else if (array) array->Erase();
       break;
     }
     case kOpFileCopy: FileCopyOp(); break;

@@ -83,9 +83,13 @@ int PromoteArithmetic(CBValue& l, CBValue& r) {
     (lt < rt ? l : r).ChangeType(hiT);
     return hiT;
   }
-  l.ChangeType(kTypeDouble);
-  r.ChangeType(kTypeDouble);
-  return kTypeDouble;
+  // Two texts of one kind, or anything with a StringObject, compute in
+  // Double; a String (a literal or a fixed-length text) next to a number or
+  // a StringObject computes in Long.
+  const int common = (lt == rt || hiT == kTypeStringObject) ? kTypeDouble : kTypeLong;
+  l.ChangeType(common);
+  r.ChangeType(common);
+  return common;
 }
 
 int PromoteInteger(CBValue& l, CBValue& r) {
@@ -255,6 +259,12 @@ void Logical(BinaryOp op, CBValue& l, CBValue& r) {
     return static_cast<std::int32_t>(v.AsInt64());
   };
   const std::int64_t a = bits(l), b = bits(r);
+  // Two values of wider types that both come out as 0 combine as Booleans.
+  if (lt > kTypeLong && rt > kTypeLong && a == 0 && b == 0) {
+    l.Deref().ReleasePayload();
+    l.StoreBoolean(apply(0, 0) & 1);
+    return;
+  }
   l.StoreInt(kTypeLong, static_cast<std::int32_t>(apply(a, b)));
 }
 

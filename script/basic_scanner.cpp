@@ -105,7 +105,7 @@ Token BasicScanner::Next() {
   for (;;) {
     SkipBlanks();
     const int c = Peek();
-    if (c == '\'') {
+    if (c == '\'' || (c == '/' && Peek(1) == '/')) {
       while (Peek() >= 0 && Peek() != '\n' && Peek() != '\r') ++m_pos;
       continue;
     }
@@ -135,7 +135,7 @@ Token BasicScanner::Next() {
         SkipBlanks();
         continue;
       }
-      if (a == '\'') {
+      if (a == '\'' || (a == '/' && Peek(1) == '/')) {
         while (Peek() >= 0 && Peek() != '\n' && Peek() != '\r') ++m_pos;
         continue;
       }

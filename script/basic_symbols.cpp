@@ -44,7 +44,8 @@ bool CFunctionItem::SetParam(int index, const CBValue& value) {
   p = value;
   p.type = declared;
   p.vtype = declared >= kTypeByRefBase ? static_cast<std::uint8_t>(declared - kTypeByRefBase) : declared;
-  if (!value.IsAssigned()) p.vtype = p.type < kTypeByRefBase ? p.type : p.vtype;
+  // An untyped parameter keeps the kind of its default value.
+  if (p.vtype == kTypeVariant && value.IsAssigned()) p.vtype = static_cast<std::uint8_t>(value.GetType());
   return true;
 }
 

@@ -132,7 +132,10 @@ CBValue::CBValue(const CBValue& other) : u{}, type(other.type), vtype(other.vtyp
     fixedLength(other.fixedLength), cls(other.cls) {
   u.i = other.u.i;
   const int kind = type == kTypeVariant ? vtype : type;
-  if (type == kTypeReference || vtype == kTypeReference) return;
+  if (type == kTypeReference || vtype == kTypeReference) {
+    flags &= static_cast<std::uint16_t>(~kFlagLent);  // only the original gives the element back
+    return;
+  }
   if (IsStringType(kind)) {
     u.s = other.u.s ? new std::u16string(*other.u.s) : nullptr;
   } else if (kind == kTypeArray) {
@@ -299,6 +302,8 @@ void* CBValue::ObjectPtr() const {
 
 void CBValue::ReleasePayload() {
   if (type == kTypeReference || vtype == kTypeReference) {
+    if ((flags & kFlagLent) && u.ref) CBArray::GiveBack(u.ref);
+    flags &= static_cast<std::uint16_t>(~kFlagLent);
     u.i = 0;
     return;
   }
@@ -306,7 +311,7 @@ void CBValue::ReleasePayload() {
   if (IsStringType(kind)) {
     delete u.s;
   } else if (kind == kTypeArray) {
-    delete u.a;
+    CBArray::Release(u.a);
   } else if (kind == kTypeObject && (flags & kFlagCounted) && u.p) {
     if (ReleaseObjectRef() <= 0) DestroyObject(u.p, cls);
   }
@@ -327,6 +332,33 @@ void CBValue::MakeReference(CBValue& target) {
   type = vtype = kTypeReference;
   u.ref = &target.Deref();
   flags = kFlagAssigned;
+}
+
+namespace {
+// Array elements lent to by-reference parameters: element cell -> its array
+// and the number of links to it.
+std::map<const CBValue*, std::pair<CBArray*, int>>& LentElements() {
+  thread_local std::map<const CBValue*, std::pair<CBArray*, int>> lent;
+  return lent;
+}
+}  // namespace
+
+void CBValue::MakeElementReference(CBValue& element, CBArray& array) {
+  MakeReference(element);
+  auto& entry = LentElements()[u.ref];
+  entry.first = &array;
+  ++entry.second;
+  ++array.m_lent;
+  flags |= kFlagLent;
+}
+
+void CBArray::GiveBack(const CBValue* element) {
+  auto& lent = LentElements();
+  const auto it = lent.find(element);
+  if (it == lent.end()) return;
+  CBArray* array = it->second.first;
+  if (--it->second.second == 0) lent.erase(it);
+  if (--array->m_lent == 0 && array->m_released) delete array;
 }
 
 int CBValue::AddObjectRef() {
@@ -437,6 +469,11 @@ void CBValue::ConvertNumeric(int from, int to) {
     v = u.i;
   } else {
     const double d = u.d;
+    if (to == kTypeBoolean) {
+      // Any non-zero fraction is true: no rounding first.
+      u.i = d != 0.0 ? 1 : 0;
+      return;
+    }
     if (!std::isfinite(d) || std::fabs(d) > 9.0e18) {
       RaiseValueError(6);
       u.i = 0;
@@ -764,6 +801,15 @@ CBValue* CBArray::Element(const std::int64_t* indices, int count) {
     stride *= static_cast<std::size_t>(m_counts[i]);
   }
   return &m_cells[offset];
+}
+
+void CBArray::Release(CBArray* array) {
+  if (!array) return;
+  if (array->m_lent > 0) {
+    array->m_released = true;
+    return;
+  }
+  delete array;
 }
 
 void CBArray::Erase() {

@@ -36,6 +36,7 @@ enum BasicType : std::uint8_t {
 
 inline constexpr std::uint16_t kFlagAssigned = 1;  // the cell holds a value
 inline constexpr std::uint16_t kFlagCounted = 2;   // the Object payload holds a counted reference
+inline constexpr std::uint16_t kFlagLent = 4;      // a Reference that borrows an array element
 
 // Longest text a String value may hold; longer joins are refused with error 14.
 inline constexpr std::size_t kMaxStringLength = 65534;
@@ -113,6 +114,9 @@ class CBValue {
   void Clear();
   // Makes the cell a reference to another cell (a by-reference argument).
   void MakeReference(CBValue& target);
+  // A reference to an element of `array`: the array stays locked (no ReDim,
+  // no Erase, its storage kept) until this cell is cleared.
+  void MakeElementReference(CBValue& element, CBArray& array);
 
   // Converts the value in place; returns the resulting type. Raises 13 for
   // arrays and objects turned into numbers or text and 6 for numbers that do
@@ -200,6 +204,12 @@ class CBArray {
   void Erase();
   std::unique_ptr<CBArray> Clone() const;
 
+  // Elements lent to by-reference parameters lock the array: its cells must
+  // not move or vanish while a procedure holds a link to one of them.
+  bool IsLent() const { return m_lent > 0; }
+  // Deletes the array now, or when its last lent element comes back.
+  static void Release(CBArray* array);
+
   int ElementType() const { return m_elementType; }
   int Dims() const { return m_dims; }
   std::int64_t Count(int dim) const { return m_counts[dim]; }
@@ -209,7 +219,13 @@ class CBArray {
  private:
   void InitCell(CBValue& cell) const;
 
+  friend class CBValue;
+  // A lent element's link is gone; a released array goes with its last one.
+  static void GiveBack(const CBValue* element);
+
   int m_elementType;
+  int m_lent = 0;
+  bool m_released = false;  // its owner let go while elements were lent
   CClassItem* m_cls;
   std::int32_t m_fixedLength;
   int m_dims = 0;

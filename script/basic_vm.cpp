@@ -101,15 +101,30 @@ void PrepareArguments(CFunctionItem& proc, CBStack& stack) {
   }
 }
 
-bool ForContinues(CBValue& var, CBValue& limit, CBValue& step) {
-  const double s = step.AsDouble();
-  const int vt = var.GetType();
-  if (IsIntegerType(vt) && IsIntegerType(limit.GetType())) {
-    const std::int64_t v = var.AsInt64(), l = limit.AsInt64();
-    return s >= 0 ? v <= l : v >= l;
+// The loop test works in Long for a counter of an integer type, else in
+// Double; the counter, the limit and the step are all converted to that type
+// (a limit of 2.5 for an Integer counter is 2, a step of 0.4 is 0).
+bool ForContinues(const CBValue& var, const CBValue& limit, const CBValue& step) {
+  const bool integral = IsIntegerType(var.GetType());
+  const int work = integral ? kTypeLong : kTypeDouble;
+  auto exact = [&](const CBValue& c) {
+    const int t = c.GetType();
+    return integral ? IsIntegerType(t) : IsNumericType(t);
+  };
+  if (exact(var) && exact(limit) && exact(step)) {
+    if (integral) {
+      const std::int64_t v = var.AsInt64(), l = limit.AsInt64();
+      return step.AsInt64() >= 0 ? v <= l : v >= l;
+    }
+    const double v = var.AsDouble(), l = limit.AsDouble();
+    return step.AsDouble() >= 0 ? v <= l : v >= l;
   }
-  const double v = var.AsDouble(), l = limit.AsDouble();
-  return s >= 0 ? v <= l : v >= l;
+  CBValue v(var.Deref()), l(limit.Deref()), s(step.Deref());
+  v.ChangeType(work);
+  l.ChangeType(work);
+  s.ChangeType(work);
+  if (integral) return s.u.i >= 0 ? v.u.i <= l.u.i : v.u.i >= l.u.i;
+  return s.u.d >= 0 ? v.u.d <= l.u.d : v.u.d >= l.u.d;
 }
 
 // A cell without owned payload copies as plain bits.
@@ -259,6 +274,16 @@ void RunLoop(CBProgram& program, std::size_t startPc, CFunctionItem* entry) {
           if (!cell) break;
           CBValue& top = stack.Push();
           top.MakeReference(*cell);
+          break;
+        }
+        if (opd->vtype == kTypeReference && opd->kind != kOpdConstant) {
+          // An array element for a by-reference parameter: shared, with the
+          // array locked while the link lives.
+          const CBValue* base = DirectCell(*opd, stack, fp);
+          CBArray* array = base ? base->Deref().ArrayPtr() : nullptr;
+          CBValue* element = ResolveOperand(*opd, fp);
+          CBValue& top = stack.Push();
+          if (element && array) top.MakeElementReference(*element, *array);
           break;
         }
         CBValue* cell = opd->count == 0 ? DirectCell(*opd, stack, fp) : ResolveOperand(*opd, fp);
@@ -456,6 +481,8 @@ void RunLoop(CBProgram& program, std::size_t startPc, CFunctionItem* entry) {
         if (!var || !limit || !step) break;
         CBValue& v = var->Deref();
         if (!v.IsAssigned() || !limit->IsAssigned() || !step->IsAssigned()) {
+          // Reported on the Next line: the instruction before the loop's exit.
+          if (ins.opcode == kOpForTest) pc = static_cast<std::size_t>(opd->value);
           RaiseValueError(92);
           break;
         }
@@ -478,9 +505,11 @@ void RunLoop(CBProgram& program, std::size_t startPc, CFunctionItem* entry) {
             StoreResultInto(v, sum);
             if (error.Pending()) break;
           }
-          if (ForContinues(v, *limit, *step)) pc = static_cast<std::size_t>(opd->value);
-        } else if (!ForContinues(v, *limit, *step)) {
-          pc = static_cast<std::size_t>(opd->value);
+          const bool again = ForContinues(v, *limit, *step);
+          if (again && !error.Pending()) pc = static_cast<std::size_t>(opd->value);
+        } else {
+          const bool again = ForContinues(v, *limit, *step);
+          if (!again && !error.Pending()) pc = static_cast<std::size_t>(opd->value);
         }
         break;
       }
@@ -651,6 +680,10 @@ void RunLoop(CBProgram& program, std::size_t startPc, CFunctionItem* entry) {
           break;
         }
         CBArray* existing = c.ArrayPtr();
+        if (existing && existing->IsLent()) {
+          RaiseValueError(10);
+          break;
+        }
         int elementType = opd->vtype;
         if (existing && elementType == kTypeVariant) elementType = existing->ElementType();
         if (ins.opcode == kOpReDimPreserve && existing && existing->Dims() == dims) {

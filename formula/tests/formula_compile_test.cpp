@@ -132,6 +132,8 @@ const CompileCase kCases[] = {
     {"equals alone", u"=", false, 0, 0x84, "", u""},
     {"wrong argument count", u"_MAX(1;2;3)", false, 0, 0x80, "1:i1 1:i2", u""},
     {"unit after a reference", u"Width in", false, 0, 0x80, "1:r1", u""},
+    {"unit after the pi call", u"_PI() cm", false, 0, 0x80, "", u""},
+    {"unit after a folded pi", u"(_PI()*2) cm", false, 0, 0x80, "", u""},
 };
 
 class CompileTest : public ::testing::Test {

@@ -126,7 +126,9 @@ TEST(NumberBuiltins, Table) {
       {"VarType(Null)", "1"},
       {"VarType(CByte(1)) & VarType(True) & VarType(CSng(1.5)) & VarType(\"s\")", "171148"},
       {"IsNull(Null)", "TRUE"},
-      {"IsNumeric(\"12\") & IsNumeric(\" 1.5 \") & IsNumeric(\"1x\")", "TRUETRUEFALSE"},
+      {"IsNumeric(\"12\") & IsNumeric(\" 1.5 \") & IsNumeric(\"1x\") & IsNumeric(\"  \") & IsNumeric(\"x1\")",
+       "TRUETRUETRUEFALSEFALSE"},
+      {"IsNumeric(Empty) & IsNumeric(Null) & IsNumeric(True) & IsNumeric(Now)", "TRUETRUETRUEFALSE"},
       {"IsDate(\"1/5/2024\") & IsDate(\"soon\")", "TRUEFALSE"},
       {"Format(0.5, \"0.00\")", "0,50"},
       {"Format(7, \"\")", "7"},
@@ -398,6 +400,37 @@ TEST(DialogBuiltins, ExternalFilesSwitchedOff) {
               "70\n");
     EXPECT_EQ(f.scripted.asked, "");
   }
+}
+
+// The file statements obey the same switch as the file functions: nothing
+// on disk is read, made, changed or removed.
+TEST(DialogBuiltins, FileStatementsRefusedWithExternalFilesOff) {
+  DialogFixture f;
+  const std::filesystem::path dir = f.tempDir;
+  {
+    std::ofstream(dir / "keep.txt") << "data";
+  }
+  std::filesystem::create_directory(dir / "folder");
+  const std::string d = dir.string() + "/";
+  const std::string statements[] = {
+      "Open \"" + d + "keep.txt\" For Input As #1",  "Open \"" + d + "new.txt\" For Output As #1",
+      "Kill \"" + d + "keep.txt\"",                  "Name \"" + d + "keep.txt\" As \"" + d + "moved.txt\"",
+      "FileCopy \"" + d + "keep.txt\", \"" + d + "copy.txt\"", "MkDir \"" + d + "made\"",
+      "RmDir \"" + d + "folder\"",                    "ChDir \"" + d + "folder\"",
+      "SetAttr \"" + d + "keep.txt\", 1"};
+  const std::filesystem::path before = std::filesystem::current_path();
+  for (const std::string& statement : statements) {
+    SCOPED_TRACE(statement);
+    f.scripted.externalFiles = false;
+    f.owner.output.clear();
+    EXPECT_EQ(f.RunScripted("On Error Resume Next\n" + statement + "\nPrint Err\nClose\n"), "70\n");
+  }
+  EXPECT_EQ(std::filesystem::current_path(), before);
+  EXPECT_TRUE(std::filesystem::exists(dir / "keep.txt"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
+  for (const char* made : {"new.txt", "moved.txt", "copy.txt", "made"}) EXPECT_FALSE(std::filesystem::exists(dir / made)) << made;
+  const auto perms = std::filesystem::status(dir / "keep.txt").permissions();
+  EXPECT_NE(perms & std::filesystem::perms::owner_write, std::filesystem::perms::none);
 }
 
 }  // namespace

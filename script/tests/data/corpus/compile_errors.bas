@@ -14,3 +14,5 @@ Dim n
 Dim arr(n)
 Print 1 / 0
 Dim big(1,1,1,1,1,1,1,1,1,1,1)
+x = NoSuchFunction(1, 2)
+NoSuchSub(3)

@@ -1,4 +1,4 @@
-' Exit Function, GoSub inside a procedure, a ByRef array element by value,
+' Exit Function, GoSub inside a procedure, a ByRef array element shared,
 ' typed parameters converting their arguments
 Function Pick(n)
   Pick = "small"
