@@ -433,7 +433,7 @@ std::u16string NumberText(double x, std::u16string_view pattern) {
   return text;
 }
 
-bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
+bool EqualsAsciiNoCase(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
@@ -446,7 +446,7 @@ bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
 
 std::u16string FormatNumber(double value, const std::u16string* format) {
   char buf[400];
-  if (!format || EqualsNoCase(*format, u"Scientific")) {
+  if (!format || EqualsAsciiNoCase(*format, u"Scientific")) {
     std::snprintf(buf, sizeof buf, format ? "%e" : "%f", value);
     return Ascii(buf);
   }

@@ -26,7 +26,7 @@ std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class CorpusReplay : public testing::Test {
+class CorpusReplay : public ::testing::Test {
  public:
   CorpusReplay(std::string name, TargetFn fn) : m_name(std::move(name)), m_fn(fn) {}
 
@@ -55,8 +55,8 @@ class CorpusReplay : public testing::Test {
 }  // namespace
 
 bool RegisterTarget(const char* name, TargetFn fn) {
-  testing::RegisterTest("FuzzCorpus", name, nullptr, nullptr, __FILE__, __LINE__,
-                        [name = std::string(name), fn]() -> testing::Test* {
+  ::testing::RegisterTest("FuzzCorpus", name, nullptr, nullptr, __FILE__, __LINE__,
+                        [name = std::string(name), fn]() -> ::testing::Test* {
                           return new CorpusReplay(name, fn);
                         });
   return true;
