@@ -9,6 +9,7 @@
 #include "model/document/mv_page.h"
 #include "platform/afx/afx_dc.h"
 #include "platform/base/utf16.h"
+#include "platform/gdi/dib32.h"
 #include "platform/gdi/gdi.h"
 #include "script/basic_program.h"
 
@@ -178,19 +179,27 @@ void CPageView::OnDraw(CDC* dc) {
   if (!doc || !page || !doc->IsReadyToDraw()) return;
   CMVDocument& model = doc->GetModel();
   const double width = model.GetPageWidth() > 0 ? model.GetPageWidth() : 2100;
-  // One document unit is 0.1 mm: at 254 dots per inch it is one pixel, and
-  // the zoom brings the page to the sheet's size.
-  const double zoom = double(sheet.right - sheet.left) / width;
-  POINT previous{};
-  ::SetViewportOrgEx(hdc, sheet.left, sheet.top, &previous);
+  // The page is drawn into a picture of the sheet's size, then copied: the
+  // drawing context blends into memory it owns.
+  const int w = sheet.right - sheet.left, h = sheet.bottom - sheet.top;
+  HBITMAP picture = mv::CreateTopDownDib32(w, h, static_cast<void**>(nullptr));
+  if (!picture) return;
+  HDC memory = ::CreateCompatibleDC(hdc);
+  HGDIOBJ old = ::SelectObject(memory, picture);
+  const RECT all{0, 0, w, h};
+  ::FillSolidRect(memory, &all, RGB(255, 255, 255));
   {
-    CMVGdiPlusDC port(&model.GetIndexDecoder(), hdc);
+    CMVGdiPlusDC port(&model.GetIndexDecoder(), memory);
+    // One document unit is 0.1 mm: at 254 dots per inch it is one pixel,
+    // and the zoom brings the page to the sheet's size.
     CMVTool tool(254, 254, nullptr);
-    tool.SetScale(1, zoom);
+    tool.SetScale(1, double(w) / width);
     tool.AttachDC(&port);
-    const RECT visible{0, 0, sheet.right - sheet.left, sheet.bottom - sheet.top};
-    tool.SetVisibleRect(visible, false);
+    tool.SetVisibleRect(all, false);
     page->Draw(tool, false);
   }
-  ::SetViewportOrgEx(hdc, previous.x, previous.y, nullptr);
+  ::BitBlt(hdc, sheet.left, sheet.top, w, h, memory, 0, 0, SRCCOPY);
+  ::SelectObject(memory, old);
+  ::DeleteDC(memory);
+  ::DeleteObject(picture);
 }
