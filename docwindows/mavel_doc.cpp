@@ -127,6 +127,8 @@ BOOL CMavelDoc::OnNewDocument() {
   if (m_model->GetPageCount() > 0) return TRUE;
   if (!CDocument::OnNewDocument()) return FALSE;
   m_model->AddPage(mv::DocText(174) + u"-1");
+  // New shapes go to the active layer, which must exist to be shown.
+  if (m_model->GetLayerCount() == 0) (void)m_model->AddLayer(nullptr);
   m_model->SetModified(false);
   ShowFirstPage();
   return TRUE;
