@@ -184,7 +184,7 @@ void CPageView::OnDraw(CDC* dc) {
   const int w = sheet.right - sheet.left, h = sheet.bottom - sheet.top;
   HBITMAP picture = mv::CreateTopDownDib32(w, h, static_cast<void**>(nullptr));
   if (!picture) return;
-  HDC memory = ::CreateCompatibleDC(hdc);
+  HDC memory = ::CreateCompatibleDC(nullptr);
   HGDIOBJ old = ::SelectObject(memory, picture);
   const RECT all{0, 0, w, h};
   ::FillSolidRect(memory, &all, RGB(255, 255, 255));
