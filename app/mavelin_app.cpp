@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/app_document_host.h"
 #include "app/app_messages.h"
 #include "app/format_registry.h"
 #include "app/main_frame.h"
@@ -18,7 +19,10 @@
 #include "core/util/string_path.h"
 #include "dialogs/app_message_box.h"
 #include "dialogs/dialog_resources.h"
-#include "fileformat/binary/document_file.h"
+#include "docwindows/doc_classes.h"
+#include "docwindows/frames.h"
+#include "docwindows/recovery.h"
+#include "docwindows/file_kinds.h"
 #include "model/document/mv_document.h"
 #include "platform/afx/afx_preview.h"
 #include "platform/afx/afx_resource.h"
@@ -47,6 +51,9 @@ constexpr UINT kCommandsWhileScriptRuns[] = {
 
 constexpr int kMaxDdeCommandChars = 519;
 constexpr UINT kMainFrameResource = 393;
+constexpr UINT kDrawingResource = 394;
+constexpr std::int32_t kOpenableKinds = 0x7B5FCFF;
+constexpr std::int32_t kNativeKinds = 0x401000F;
 constexpr DWORD kMainFrameStyle = 0x00CF8000;  // overlapped window, document title in the caption
 
 // Status bar panes: (id, width, stretches).
@@ -144,7 +151,7 @@ int FindOtherInstance(std::u16string_view executablePath, int self) {
 
 BEGIN_MESSAGE_MAP(CMavelinApp, CWinApp)
   ON_COMMAND(CMainFrame::kAutoBackupCommand, OnAutoBackup)
-  ON_COMMAND(ID_FILE_NEW, OnFileNew)
+  ON_COMMAND(ID_FILE_NEW, OnFileNewCommand)
   ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
   ON_COMMAND(ID_APP_EXIT, OnAppExit)
 END_MESSAGE_MAP()
@@ -164,9 +171,9 @@ class AppDialogServices final : public mv::DialogServices {
     const std::u16string folder = m_app.GetProgramFolder().Str();
     return folder.empty() ? folder : folder + u"/Help";
   }
-  // Without drawing windows the document worked on is the one opened last.
   CMVDocument* ActiveDocument() const override {
-    return m_app.Documents().empty() ? nullptr : m_app.Documents().back().get();
+    CMavelDoc* doc = m_app.GetActiveDrawing();
+    return doc ? &doc->GetModel() : nullptr;
   }
 
  private:
@@ -192,26 +199,60 @@ CMavelinApp::~CMavelinApp() {
       RegCloseKey(root);
     }
   }
-  mv::DestroyFormatRegistry();
   // Documents closing cleanly take their backup copies along.
-  for (const auto& document : m_documents) m_autoSave.DocumentClosed(*document);
-  m_documents.clear();
+  if (m_pDocManager) m_pDocManager->CloseAllDocuments(TRUE);
+  m_pDocManager.reset();
+  mv::DestroyFormatRegistry();
+  if (mv::GetDocumentHost() == m_documentHost.get()) mv::SetDocumentHost(nullptr);
 }
 
 void CMavelinApp::OnAutoBackup() {
   if (!m_preferences.UseAutoBackup) return;
   bool any = false;
-  int untitled = 0;
-  for (const auto& document : m_documents) {
-    if (document->GetFullPathText().empty()) ++untitled;
-    if (!document->IsModified()) continue;
-    m_autoSave.RegisterDocument(*document, GetAppString(334) + mv::Utf8ToUtf16(std::to_string(untitled)));
-    any = true;
-  }
+  for (CMavelDoc* doc : Documents()) any = any || doc->IsModified();
   if (!any) return;
   SetStatusTexts(GetAppString(343));
-  m_autoSave.BackupAll();
+  DocManager().BackupModifiedDocuments(GetAppString(334));
   SetStatusTexts(u"");
+}
+
+CMavelDocManager& CMavelinApp::DocManager() const { return *static_cast<CMavelDocManager*>(m_pDocManager.get()); }
+
+std::vector<CMavelDoc*> CMavelinApp::Documents() const {
+  std::vector<CMavelDoc*> documents;
+  for (CMavelDoc* doc = DocManager().GetFirstDocument(); doc; doc = DocManager().GetNextDocument())
+    documents.push_back(doc);
+  return documents;
+}
+
+CMavelDoc* CMavelinApp::FindOpenDocument(const std::u16string& name, bool isTitle) const {
+  for (CMavelDoc* doc : Documents())
+    if ((isTitle ? doc->GetTitle().Str() : doc->GetPathName().Str()) == name) return doc;
+  return nullptr;
+}
+
+CMavelDoc* CMavelinApp::GetActiveDrawing() const {
+  if (CMainFrame* frame = GetMainFrame())
+    if (frame->GetSafeHwnd())
+      if (CMDIChildWnd* child = frame->MDIGetActive())
+        if (CView* view = child->GetActiveView())
+          if (auto* doc = DYNAMIC_DOWNCAST(CMavelDoc, view->GetDocument())) return doc;
+  const std::vector<CMavelDoc*> all = Documents();
+  return all.empty() ? nullptr : all.back();
+}
+
+void CMavelinApp::CreateDocumentTemplates() {
+  // Template 1 (page windows of native documents) first: File New uses it,
+  // and a native file always opens in its windows.
+  const CRuntimeClass* classes[] = {
+      RUNTIME_CLASS(CMavelDoc),         RUNTIME_CLASS(CMavelDocTemplate), RUNTIME_CLASS(CMavelDoc1x),
+      RUNTIME_CLASS(CMavelDocXml),      RUNTIME_CLASS(CMavelDocXmlTemplate), RUNTIME_CLASS(CMavelDocVisioXml),
+      RUNTIME_CLASS(CMavelDocRaster),   RUNTIME_CLASS(CMavelDocMF),       RUNTIME_CLASS(CMavelDocPICT),
+      RUNTIME_CLASS(CMavelDocPPT),      RUNTIME_CLASS(CMavelDocDxf),
+  };
+  for (const CRuntimeClass* docClass : classes)
+    AddDocTemplate(new CMavelDocumentTemplate(kDrawingResource, docClass, RUNTIME_CLASS(CPageFrame),
+                                              RUNTIME_CLASS(CPageView)));
 }
 
 BOOL CMavelinApp::InitInstance() {
@@ -223,6 +264,12 @@ BOOL CMavelinApp::InitInstance() {
   RegisterAppResources();
   m_dialogServices = std::make_unique<AppDialogServices>(*this);
   mv::SetDialogServices(m_dialogServices.get());
+  m_documentHost = std::make_unique<mv::AppDocumentHost>(*this);
+  mv::SetDocumentHost(m_documentHost.get());
+  auto manager = std::make_unique<CMavelDocManager>(mv::DefaultBackupFolder());
+  manager->SetAfterCloseAll([this] { m_search.ClearTargets(); });
+  m_pDocManager = std::move(manager);
+  CreateDocumentTemplates();
   CSplashWnd::EnableSplashScreen(m_commandLine.m_bShowSplash);
   ::mv::SetMessageBoxDefaultCaption(m_pszAppName.Str());
 
@@ -248,6 +295,7 @@ BOOL CMavelinApp::InitInstance() {
   m_startStamp = GetTickCount();
   frame->StartBackupTimer();
   mv::BuildFormatRegistry();
+  mv::InstallDetectionLists();
   if (m_commandLine.m_bRunEmbedded || m_commandLine.m_bRunAutomated) return TRUE;
   // The frame is made maximised; a plain start shows it so.
   if (m_nCmdShow == SW_SHOWNORMAL) m_nCmdShow = SW_SHOWMAXIMIZED;
@@ -296,10 +344,9 @@ BOOL CMavelinApp::ProcessShellCommand(CMVCommandLineInfo& info) {
 
 void CMavelinApp::RunStartSequence() {
   const std::u16string executable = GetModulePath();
-  if (mv::FindOtherInstance(executable, static_cast<int>(::getpid())) == 0) {
-    // Crash recovery of backups left by an earlier run belongs here, once
-    // auto-save keeps backups.
-  }
+  // Copies left by a crash are offered when no other instance owns them;
+  // a restored document ends the start sequence.
+  if (mv::FindOtherInstance(executable, static_cast<int>(::getpid())) == 0 && RecoverBackups()) return;
   switch (mv::ChooseStartMode(m_commandLine, m_preferences)) {
     case mv::StartMode::kOrvanta:
     case mv::StartMode::kLinkscope:
@@ -321,40 +368,105 @@ void CMavelinApp::OpenCommandLineFiles() {
   for (const CString& path : m_commandLine.m_fileList) OpenFileForUser(path);
 }
 
-void CMavelinApp::OnFileNew() {
-  auto document = std::make_unique<CMVDocument>();
-  document->AddPage(std::u16string(GetAppString(174)) + u"-1");
-  m_documents.push_back(std::move(document));
+CMavelDoc* CMavelinApp::OnFileNew() {
+  auto* doc = dynamic_cast<CMavelDoc*>(DocManager().OnFileNew());
+  if (doc) StartDocument(*doc);
+  return doc;
 }
 
 void CMavelinApp::OnFileOpen() {
-  CString path;
-  if (!DoPromptFileName(path, AFX_IDS_OPENFILE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, nullptr)) return;
+  mv::FilePromptRequest request;
+  request.open = true;
+  request.title = mv::AfxLibraryString(AFX_IDS_OPENFILE);
+  request.flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
+  request.filter = CString(mv::BuildFormatFilter(mv::kMaskFileOpen, false)) + mv::AfxLibraryString(AFX_IDS_ALLFILTER) + u"|*|";
+  if (m_pMainWnd) request.owner = m_pMainWnd->GetSafeHwnd();
+  if (!mv::RunFilePrompt(request)) return;
   // The download worker waits while files are being opened.
   mv::FileOpeningGate().Reset();
-  OpenFileForUser(path);
+  OpenFileForUser(request.fileName);
   mv::FileOpeningGate().Set();
 }
 
-CMVDocument* CMavelinApp::OpenFileForUser(const CString& path) {
-  const std::string fsPath = mv::ToFileSystemPath(path.Str());
+void CMavelinApp::StartDocument(CMavelDoc& document) {
+  document.SetTemplatePath(document.GetPathName().Str());
+  document.MakeUntitled();
+}
+
+bool CMavelinApp::RecoverBackups() {
+  return DocManager().RecoverAtStart(mv::ChooseBackupsToRecover, [this](const BackupEntry& entry) {
+    CMavelDoc* doc = OpenFileForUser(CString(entry.backupPath));
+    if (!doc) return false;
+    const std::u16string& name = entry.documentName;
+    if (name.find(u'/') != std::u16string::npos) {
+      doc->SetPathName(name.c_str(), TRUE);
+    } else {
+      doc->SetPathName(u"", FALSE);
+      doc->SetTitle(name.c_str());
+    }
+    if (name.size() > 4 && LowerAscii(name.substr(name.size() - 4)) == u".mvx") doc->SetLastSaveFormat(2);
+    doc->SetModifiedFlag(TRUE);
+    return true;
+  });
+}
+
+CMavelDoc* CMavelinApp::OpenFileForUser(const CString& path) {
+  return dynamic_cast<CMavelDoc*>(OpenDocumentFile(path));
+}
+
+CDocument* CMavelinApp::OpenDocumentFile(LPCTSTR path) {
+  if (!path || !*path) return nullptr;
+  const std::string fsPath = mv::ToFileSystemPath(path);
   std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(fsPath, error);
-  const std::u16string full = error ? path.Str() : mv::Utf8ToUtf16(absolute.lexically_normal().string());
-  for (const auto& open : m_documents)
-    if (open->GetFullPathText() == full) return open.get();
   if (!std::filesystem::is_regular_file(fsPath, error)) {
-    ShowFileError(393, path, std::string());
+    ShowFileError(393, CString(path), std::string());
     return nullptr;
   }
-  mv::Result<std::unique_ptr<CMVDocument>> read = mv::OpenDocumentFile(mv::ToFileSystemPath(full));
-  if (!read.ok()) {
-    ShowFileError(391, path, read.error().message);
-    return nullptr;
+  const std::filesystem::path absolute = std::filesystem::absolute(fsPath, error);
+  const std::u16string full = error ? std::u16string(path) : mv::Utf8ToUtf16(absolute.lexically_normal().string());
+  OpenResult result;
+  if (!OpenFileByKind(full, kOpenableKinds, result)) return nullptr;
+  if (result.document) StartDocument(*result.document);
+  return result.document;
+}
+
+bool CMavelinApp::OpenFileByKind(const std::u16string& path, std::int32_t mask, OpenResult& result) {
+  const std::int32_t kind = mv::DetectDocumentKind(path);
+  result = OpenResult{kind, nullptr};
+  std::error_code error;
+  const std::string fsPath = mv::ToFileSystemPath(path);
+  if (!std::filesystem::is_regular_file(fsPath, error)) {
+    ShowFileError(393, CString(path), std::string());
+    return false;
   }
-  m_documents.push_back(std::move(read).value());
-  AddToRecentFileList(full.c_str());
-  return m_documents.back().get();
+  if ((kind & mask) == 0) {
+    ShowFileError(391, CString(path), "the program does not open files of this kind");
+    return false;
+  }
+  const std::uintmax_t length = std::filesystem::file_size(fsPath, error);
+  if (kind & (mv::kKindLibrary | 0x40 | mv::kKindWorkspace | 0x80 | mv::kKindCommandFile)) {
+    // Shape libraries, workspaces and command files have no window here yet.
+    ShowFileError(391, CString(path), "libraries, workspaces and command files cannot be opened yet");
+    return false;
+  }
+  CMavelDoc* doc = nullptr;
+  if (error || length == 0) {
+    // An empty file of a document kind becomes a new document named after it.
+    doc = OnFileNew();
+    result.kind = 0;
+  } else {
+    DocManager().SetFileKindBeingOpened(kind);
+    doc = dynamic_cast<CMavelDoc*>(CWinApp::OpenDocumentFile(path.c_str()));
+  }
+  DocManager().SetFileKindBeingOpened(0);
+  if (doc && (result.kind & kNativeKinds) == 0) {
+    // A foreign file is saved as a native document beside it.
+    const std::u16string native = path.size() > 3 ? path.substr(0, path.size() - 3) + u"mvd" : path;
+    doc->SetPathName(native.c_str(), FALSE);
+    doc->SetModifiedFlag(TRUE);
+  }
+  result.document = doc;
+  return doc != nullptr;
 }
 
 BOOL CMavelinApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
@@ -413,41 +525,7 @@ BOOL CMavelinApp::PreTranslateMessage(MSG* msg) {
   return CWinApp::PreTranslateMessage(msg);
 }
 
-BOOL CMavelinApp::SaveAllModified() {
-  if (!CWinApp::SaveAllModified()) return FALSE;
-  return SaveModifiedDocuments(TRUE);
-}
-
-BOOL CMavelinApp::SaveModifiedDocuments(BOOL ask) {
-  bool allDone = true;
-  for (const auto& document : m_documents) {
-    if (!document->IsModified()) continue;
-    const std::u16string& path = document->GetFullPathText();
-    if (ask) {
-      CString question;
-      question.Format(GetAppString(330), CString(path.empty() ? GetAppString(334) : path.c_str()).GetString());
-      const int answer = ::MessageBoxW(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr, question,
-                                       nullptr, MB_YESNOCANCEL | MB_ICONWARNING);
-      if (answer == IDCANCEL) return FALSE;
-      if (answer == IDNO) continue;
-    }
-    // Without a path the document has no place to go until Save As exists:
-    // say so, and keep the program open with the document unsaved.
-    if (path.empty()) {
-      ShowFileError(394, CString(GetAppString(334)), "the document has no file name yet");
-      allDone = false;
-      continue;
-    }
-    const mv::Status saved = mv::SaveDocumentFile(*document, mv::ToFileSystemPath(path));
-    if (!saved.ok()) {
-      ShowFileError(394, CString(path.c_str()), saved.error().message);
-      allDone = false;
-      continue;
-    }
-    document->SetModified(false);
-  }
-  return allDone ? TRUE : FALSE;
-}
+BOOL CMavelinApp::SaveAllModified() { return CWinApp::SaveAllModified(); }
 
 mv::LanguageTextTable CMavelinApp::GetTextTable() const { return mv::EnglishTextTable(); }
 

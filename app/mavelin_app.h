@@ -4,9 +4,8 @@
 // commands, filters commands while a Basic program runs, and hooks the
 // message loop's pre-translation and idle passes.
 //
-// The drawing document windows are not part of this object: until they
-// exist, documents opened or made here are kept by the application itself
-// (Documents()).
+// Documents live in the document manager's templates: every file the
+// program opens goes through OpenDocumentFile, which sends it by its kind.
 #pragma once
 
 #include <cstdint>
@@ -16,17 +15,21 @@
 #include <vector>
 
 #include "app/app_texts.h"
-#include "app/auto_save.h"
+#include "docwindows/doc_manager.h"
+#include "docwindows/document_search.h"
+#include "docwindows/mavel_doc.h"
 #include "app/command_line.h"
 #include "app/preferences.h"
 #include "platform/afx/afx_status_bar.h"
 #include "platform/afx/afx_win_app.h"
 
 class CMainFrame;
+class CMavelDoc;
 class CMVDocument;
 class CMVSToolBar;
 
 namespace mv {
+class AppDocumentHost;
 class DialogServices;
 // Another process of the same user whose executable file name equals that
 // of `executablePath` (compared without regard to case); 0 when none.
@@ -74,13 +77,37 @@ class CMavelinApp : public CWinApp {
   void RunStartSequence();
   // "MV: Open File List From Cmd Line".
   void OpenCommandLineFiles();
-  void OnFileNew();
-  // File Open: the file dialog, then OpenFileForUser.
+  // File New: a new untitled drawing in its window; null when none opened.
+  CMavelDoc* OnFileNew();
+  void OnFileNewCommand() { OnFileNew(); }
+  // File Open: the file dialog, then OpenDocumentFile for each file.
   void OnFileOpen();
-  // Opens a file the user named: a native document is read and kept. Errors
-  // are reported to the user once, here; null on failure.
-  CMVDocument* OpenFileForUser(const CString& path);
-  const std::vector<std::unique_ptr<CMVDocument>>& Documents() const { return m_documents; }
+  // Every file the program opens for the user: found, its kind detected,
+  // documents of every readable kind opened in a drawing window. Null when
+  // nothing opened (the layers below told the user why).
+  CDocument* OpenDocumentFile(LPCTSTR path) override;
+  CMavelDoc* OpenFileForUser(const CString& path);
+  // What OpenFileByKind opened: the file's kind and the document, if any.
+  struct OpenResult {
+    std::int32_t kind = 0;
+    CMavelDoc* document = nullptr;
+  };
+  bool OpenFileByKind(const std::u16string& path, std::int32_t mask, OpenResult& result);
+  // Run on every drawing document made or opened: a template's document
+  // becomes untitled.
+  void StartDocument(CMavelDoc& document);
+  // Copies left by an earlier run are offered; true when one was restored.
+  bool RecoverBackups();
+  CMavelDocManager& DocManager() const;
+  // The find engine of the find-and-replace dialog; its walk lasts between
+  // calls and ends when all documents close.
+  mv::DocumentSearch& Search() { return m_search; }
+  // The open drawing whose path (or, for `isTitle`, title) is `name`.
+  CMavelDoc* FindOpenDocument(const std::u16string& name, bool isTitle) const;
+  // The drawing documents in window order.
+  std::vector<CMavelDoc*> Documents() const;
+  // The document of the active window, else the last one opened.
+  CMavelDoc* GetActiveDrawing() const;
 
   // ---- services ----
   DWORD GetStartStamp() const { return m_startStamp; }
@@ -92,7 +119,7 @@ class CMavelinApp : public CWinApp {
   CMVPreferences& Preferences() { return m_preferences; }
   const CMVPreferences& Preferences() const { return m_preferences; }
   AppHistories& Histories() { return m_histories; }
-  CMVAutoSaveManager& AutoSave() { return m_autoSave; }
+  CMVAutoSaveManager& AutoSave() { return DocManager(); }
   // Command 36597, sent by the main frame's backup timer: while auto-backup
   // is on, every modified document is copied to the backup folder.
   void OnAutoBackup();
@@ -111,8 +138,6 @@ class CMavelinApp : public CWinApp {
   static constexpr int kToolbarCount = 11;
 
  protected:
-  // Documents that were modified are offered for saving; false on cancel.
-  virtual BOOL SaveModifiedDocuments(BOOL ask);
 
  private:
   std::vector<std::string> m_arguments;
@@ -126,10 +151,15 @@ class CMavelinApp : public CWinApp {
   std::int32_t m_programVersion = 0;
   CMVPreferences m_preferences;
   AppHistories m_histories;
-  std::vector<std::unique_ptr<CMVDocument>> m_documents;
   bool m_preferencesLoaded = false;  // written back at destruction only when read first
-  CMVAutoSaveManager m_autoSave{mv::DefaultBackupFolder()};
   std::unique_ptr<mv::DialogServices> m_dialogServices;  // what the dialogs ask of the application
+  std::unique_ptr<mv::AppDocumentHost> m_documentHost;   // what the drawing documents ask of it
+  mv::DocumentSearch m_search{[this](const std::u16string& name, bool isTitle) -> CMVDocument* {
+    CMavelDoc* doc = FindOpenDocument(name, isTitle);
+    return doc ? &doc->GetModel() : nullptr;
+  }};
+
+  void CreateDocumentTemplates();
 
   DECLARE_MESSAGE_MAP()
 };

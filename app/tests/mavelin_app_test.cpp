@@ -15,6 +15,7 @@
 #include "app/main_frame.h"
 #include "app/splash_wnd.h"
 #include "dialogs/app_message_box.h"
+#include "docwindows/mavel_doc.h"
 #include "fileformat/binary/document_file.h"
 #include "model/document/mv_document.h"
 #include "platform/afx/afx_doc_manager.h"
@@ -84,7 +85,7 @@ class AppStart : public ::testing::Test {
 
   std::vector<std::u16string> DocumentPaths() const {
     std::vector<std::u16string> paths;
-    for (const auto& doc : m_app->Documents()) paths.push_back(doc->GetFullPathText());
+    for (CMavelDoc* doc : m_app->Documents()) paths.push_back(doc->GetPathName().Str());
     return paths;
   }
 
@@ -131,7 +132,7 @@ TEST_F(AppStart, MainFrameWithMenuStatusBarAndMainToolbar) {
   EXPECT_TRUE(m_app->Documents().empty()) << "the start sequence waits for the message loop";
   mv::PumpMessages();
   ASSERT_EQ(m_app->Documents().size(), 1u) << "the start sequence made a new document";
-  EXPECT_EQ(m_app->Documents()[0]->GetPageCount(), 1);
+  EXPECT_EQ(m_app->Documents()[0]->GetModel().GetPageCount(), 1);
 }
 
 TEST_F(AppStart, SplashShowsUntilItsTimeOrAKey) {
@@ -176,7 +177,7 @@ TEST_F(AppStart, OpensTheFirstFileOfTheCommandLineOnly) {
   mv::DialogServices* services = mv::GetDialogServices();
   ASSERT_NE(services, nullptr);
   EXPECT_EQ(services->AppString(334), GetAppString(334));
-  EXPECT_EQ(services->ActiveDocument(), m_app->Documents().back().get());
+  EXPECT_EQ(services->ActiveDocument(), &m_app->Documents().back()->GetModel());
 }
 
 TEST_F(AppStart, FileErrorsAreReportedOnceAndOpenNothing) {
@@ -234,8 +235,8 @@ TEST_F(AppStart, ShellCommandsWaitWhileAModalStateLastsAndRunInOrder) {
   m_app->OnIdle(1);
   EXPECT_EQ(m_app->GetQueuedDDECommandCount(), 0);
   ASSERT_EQ(m_app->Documents().size(), before + 2);
-  EXPECT_EQ(m_app->Documents()[before]->GetFullPathText(), mv::Utf8ToUtf16(a));
-  EXPECT_EQ(m_app->Documents()[before + 1]->GetFullPathText(), mv::Utf8ToUtf16(b));
+  EXPECT_EQ(m_app->Documents()[before]->GetPathName().Str(), mv::Utf8ToUtf16(a));
+  EXPECT_EQ(m_app->Documents()[before + 1]->GetPathName().Str(), mv::Utf8ToUtf16(b));
 
   // The same file again shows the open document; unknown commands do nothing.
   EXPECT_TRUE(m_app->OnDDECommand((u"[open(\"" + mv::Utf8ToUtf16(a) + u"\")]").c_str()));
@@ -270,8 +271,7 @@ TEST_F(AppStart, ClosingAsksAboutModifiedDocuments) {
   ASSERT_TRUE(Start({a}));
   mv::PumpMessages();
   ASSERT_EQ(m_app->Documents().size(), 1u);
-  CMVDocument& doc = *m_app->Documents()[0];
-  doc.SetModified(true);
+  m_app->Documents()[0]->SetModifiedFlag(TRUE);
   fs::remove(a);
 
   m_boxAnswer = IDCANCEL;
@@ -284,7 +284,6 @@ TEST_F(AppStart, ClosingAsksAboutModifiedDocuments) {
   m_app->m_pMainWnd->SendMessage(WM_CLOSE);
   EXPECT_EQ(m_app->m_pMainWnd, nullptr);
   EXPECT_TRUE(fs::is_regular_file(a)) << "saved to its own file";
-  EXPECT_FALSE(doc.IsModified());
 }
 
 TEST_F(AppStart, ClosingTheMainFrameEndsTheLoopAndKeepsTheSettings) {
@@ -325,10 +324,10 @@ TEST_F(AppStart, BackupTimerCopiesModifiedDocuments) {
   ASSERT_TRUE(Start({}));
   mv::PumpMessages();
   ASSERT_EQ(m_app->Documents().size(), 1u);
-  m_app->Documents()[0]->SetModified(true);
+  m_app->Documents()[0]->SetModifiedFlag(TRUE);
   m_clock.Advance(5 * 60000);
   mv::PumpMessages();
-  const fs::path copy = m_dir / "data/Halvard/Mavelin/Backup/Untitled1.mvd";
+  const fs::path copy = m_dir / "data/Halvard/Mavelin/Backup/Mavel1.mvd";
   EXPECT_TRUE(fs::is_regular_file(copy));
   EXPECT_TRUE(fs::is_regular_file(m_dir / "data/Halvard/Mavelin/Backup/bk_guard.mvg"));
   m_app->m_pMainWnd->DestroyWindow();

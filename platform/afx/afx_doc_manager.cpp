@@ -24,6 +24,12 @@ std::function<CDocTemplate*(const std::vector<CDocTemplate*>&)>& TemplateChooser
 }  // namespace
 
 void SetFilePrompt(std::function<bool(FilePromptRequest&)> prompt) { FilePrompt() = std::move(prompt); }
+
+bool RunFilePrompt(FilePromptRequest& request) {
+  auto& prompt = FilePrompt();
+  const bool chosen = prompt ? prompt(request) : RunDefaultFilePrompt(request);
+  return chosen && !request.fileName.IsEmpty();
+}
 void SetNewTemplateChooser(std::function<CDocTemplate*(const std::vector<CDocTemplate*>&)> chooser) {
   TemplateChooser() = std::move(chooser);
 }

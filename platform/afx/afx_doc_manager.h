@@ -26,6 +26,9 @@ struct FilePromptRequest {
 // answerer): true with request.fileName set when the user chose a file.
 // Without one (or after null) the common open and save dialogs are shown.
 void SetFilePrompt(std::function<bool(FilePromptRequest&)> prompt);
+// Asks the installed file dialog (or the common one) with a request the
+// caller filled; true with request.fileName set when a file was chosen.
+bool RunFilePrompt(FilePromptRequest& request);
 // Chooses among several templates for File New (the "New" dialog); null
 // answers cancel. Without one the first template is taken.
 void SetNewTemplateChooser(std::function<CDocTemplate*(const std::vector<CDocTemplate*>&)> chooser);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,15 @@ class CMVAutoSaveManager {
   void SaveIndex();
   // Reads an index left in the backup folder; true when any copy exists.
   bool LoadIndex();
+
+  // Removes a record: its copy is deleted and the index rewritten without it.
+  void RemoveRecord(const BackupEntry& entry);
+  // Recovery at start: when copies were left by an earlier run, `choose`
+  // sets each entry's state (0 keep, 1 delete, 2 restore); deleted ones go,
+  // restored ones are opened by `restore` and go when it succeeds, kept
+  // ones stay listed. True when any document was restored.
+  bool RecoverAtStart(const std::function<void(std::vector<BackupEntry*>&)>& choose,
+                      const std::function<bool(const BackupEntry&)>& restore);
 
   const std::vector<std::unique_ptr<BackupEntry>>& Entries() const { return m_entries; }
   const std::u16string& IndexPath() const { return m_indexPath; }

@@ -1,4 +1,4 @@
-#include "app/auto_save.h"
+#include "docwindows/auto_save.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -189,4 +189,33 @@ bool CMVAutoSaveManager::LoadIndex() {
     any = true;
   }
   return any;
+}
+
+void CMVAutoSaveManager::RemoveRecord(const BackupEntry& entry) {
+  const auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e.get() == &entry; });
+  if (it == m_entries.end()) return;
+  mv::RemoveFile((*it)->backupPath);
+  m_entries.erase(it);
+  SaveIndex();
+}
+
+bool CMVAutoSaveManager::RecoverAtStart(const std::function<void(std::vector<BackupEntry*>&)>& choose,
+                                        const std::function<bool(const BackupEntry&)>& restore) {
+  if (!LoadIndex()) return false;
+  std::vector<BackupEntry*> offered;
+  for (const auto& entry : m_entries) offered.push_back(entry.get());
+  if (choose) choose(offered);
+  bool restored = false;
+  for (BackupEntry* entry : offered) {
+    if (entry->state == 1) {
+      RemoveRecord(*entry);
+    } else if (entry->state == 2) {
+      // A copy that cannot be opened stays for another try.
+      if (restore && restore(*entry)) {
+        restored = true;
+        RemoveRecord(*entry);
+      }
+    }
+  }
+  return restored;
 }

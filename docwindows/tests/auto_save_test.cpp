@@ -1,4 +1,4 @@
-#include "app/auto_save.h"
+#include "docwindows/auto_save.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/util/string_path.h"
+#include "docwindows/recovery.h"
+#include "fileformat/binary/document_file.h"
 #include "model/document/mv_document.h"
 #include "platform/base/clock.h"
 #include "platform/base/utf16.h"
@@ -100,6 +103,66 @@ TEST_F(AutoSave, IndexRecordsWithoutTheirCopyAreDropped) {
   CMVAutoSaveManager damaged(m_folder);
   EXPECT_FALSE(damaged.LoadIndex());
   EXPECT_TRUE(damaged.Entries().empty());
+}
+
+TEST_F(AutoSave, RecoveryRestoresDeletesOrKeepsEachCopy) {
+  auto keep = Modified();
+  auto drop = Modified();
+  auto back = Modified(u"/work/back.mvd");
+  {
+    CMVAutoSaveManager manager(m_folder);
+    manager.RegisterDocument(*keep, u"Keep");
+    manager.RegisterDocument(*drop, u"Drop");
+    manager.RegisterDocument(*back, u"");
+    manager.BackupAll();
+  }  // a crash
+  CMVAutoSaveManager next(m_folder);
+  std::vector<std::u16string> offered, restored;
+  const bool any = next.RecoverAtStart(
+      [&](std::vector<BackupEntry*>& entries) {
+        for (BackupEntry* entry : entries) {
+          offered.push_back(entry->documentName);
+          entry->state = entry->documentName == u"Keep" ? 0 : entry->documentName == u"Drop" ? 1 : 2;
+        }
+      },
+      [&](const BackupEntry& entry) {
+        restored.push_back(entry.documentName);
+        // What was restored is the document as it was copied.
+        auto copy = std::make_unique<CMVDocument>();
+        return mv::LoadDocumentFile(*copy, mv::ToFileSystemPath(entry.backupPath)).ok() && copy->GetPageCount() == 1;
+      });
+  EXPECT_TRUE(any);
+  EXPECT_EQ(offered, (std::vector<std::u16string>{u"Keep", u"Drop", u"/work/back.mvd"}));
+  EXPECT_EQ(restored, std::vector<std::u16string>{u"/work/back.mvd"});
+  EXPECT_TRUE(fs::exists(m_dir / "Keep.mvd"));
+  EXPECT_FALSE(fs::exists(m_dir / "Drop.mvd"));
+  EXPECT_FALSE(fs::exists(m_dir / "back.mvd"));
+
+  // Only the kept copy is offered at the start after.
+  CMVAutoSaveManager later(m_folder);
+  std::vector<std::u16string> second;
+  EXPECT_FALSE(later.RecoverAtStart(
+      [&](std::vector<BackupEntry*>& entries) {
+        for (BackupEntry* entry : entries) second.push_back(entry->documentName);
+      },
+      nullptr));
+  EXPECT_EQ(second, std::vector<std::u16string>{u"Keep"});
+
+  // A copy that cannot be opened stays for another try.
+  CMVAutoSaveManager failing(m_folder);
+  EXPECT_FALSE(failing.RecoverAtStart(
+      [](std::vector<BackupEntry*>& entries) {
+        for (BackupEntry* entry : entries) entry->state = 2;
+      },
+      [](const BackupEntry&) { return false; }));
+  EXPECT_TRUE(fs::exists(m_dir / "Keep.mvd"));
+}
+
+TEST(RecoveryRows, NamesAreCutToTheirFileAndTwentyCharacters) {
+  EXPECT_EQ(mv::RecoveryRowText(u"/work/plan.mvd"), u"plan.mvd");
+  EXPECT_EQ(mv::RecoveryRowText(u"C:\\Work\\a.mvd"), u"a.mvd");
+  EXPECT_EQ(mv::RecoveryRowText(u"12345678901234567890.mvd"), u"1234567890123456789...");
+  EXPECT_EQ(mv::RecoveryRowText(u"12345678901234567890"), u"12345678901234567890");
 }
 
 }  // namespace

@@ -1,0 +1,153 @@
+#include "app/app_document_host.h"
+
+#include <string>
+
+#include "app/app_texts.h"
+#include "app/format_registry.h"
+#include "app/mavelin_app.h"
+#include "app/program_version.h"
+#include "exchange/export/eps_save.h"
+#include "exchange/export/pdf_save.h"
+#include "exchange/visio/visio_import.h"
+#include "docwindows/file_kinds.h"
+#include "platform/afx/afx_doc_manager.h"
+#include "platform/afx/afx_win_app.h"
+
+namespace mv {
+namespace {
+
+std::u16string LowerAscii(std::u16string_view text) {
+  std::u16string out(text);
+  for (char16_t& c : out)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  return out;
+}
+
+std::u16string ExtensionOf(std::u16string_view path) {
+  const std::size_t slash = path.find_last_of(u"/\\");
+  const std::size_t dot = path.rfind(u'.');
+  if (dot == std::u16string_view::npos || (slash != std::u16string_view::npos && dot < slash)) return u"";
+  return std::u16string(path.substr(dot + 1));
+}
+
+Status ImportVisio(const std::string& path, CMVDocument& model) {
+  Result<VisioImportReport> report = ImportVisioFile(path, model);
+  if (!report.ok()) return report.error();
+  return Status::Ok();
+}
+
+Status ExportPdf(const ExportRequest& request) {
+  CPDFSave writer;
+  if (!writer.SavePdf(request.model, request.path, request.shrinkWidePages))
+    return Error{"the PDF file could not be written"};
+  return Status::Ok();
+}
+
+Status ExportEps(const ExportRequest& request) {
+  CEPSFSave writer;
+  if (!writer.SaveEps(request.model, request.path, request.options.page))
+    return Error{"the EPS file could not be written"};
+  return Status::Ok();
+}
+
+}  // namespace
+
+void InstallDetectionLists() {
+  auto snapshot = [](CMVFormatInfo* head) {
+    std::vector<DetectedFormat> formats;
+    for (CMVFormatInfo* f = head; f; f = f->m_next.get()) {
+      DetectedFormat& format = formats.emplace_back();
+      format.kind = f->m_kind;
+      for (CMVExtensionInfo* e = f->m_extensions.get(); e; e = e->m_next.get()) format.extensions.push_back(e->m_text);
+    }
+    return formats;
+  };
+  InstallDetectionFormats(snapshot(FormatListHead()), snapshot(CommandListHead()));
+}
+
+std::u16string BuildFormatFilter(std::int32_t mask, bool writable) {
+  std::u16string filter;
+  for (CMVFormatInfo* f = FormatListHead(); f; f = f->m_next.get()) {
+    if ((f->m_kind & mask) == 0) continue;
+    std::u16string patterns;
+    for (CMVExtensionInfo* e = f->m_extensions.get(); e; e = e->m_next.get()) {
+      if (writable ? !e->m_writable : !e->m_readable) continue;
+      if (!patterns.empty()) patterns += u';';
+      patterns += u"*." + e->m_text;
+    }
+    if (patterns.empty()) continue;
+    const std::u16string name = f->m_displayText.empty() ? f->m_shortName : f->m_displayText;
+    filter += name + u" (" + patterns + u")|" + patterns + u"|";
+  }
+  return filter;
+}
+
+std::int32_t KindOfPathInMask(std::u16string_view path, std::int32_t mask) {
+  const std::u16string ext = LowerAscii(ExtensionOf(path));
+  if (ext.empty()) return 0;
+  for (CMVFormatInfo* f = FormatListHead(); f; f = f->m_next.get())
+    if ((f->m_kind & mask) != 0 && f->FindExtension(ext)) return f->m_kind;
+  return 0;
+}
+
+DocumentImporter AppDocumentHost::FindImporter(std::int32_t kind) const {
+  if (kind == kKindVisioXml) return &ImportVisio;
+  return nullptr;
+}
+
+DocumentExporter AppDocumentHost::FindExporter(std::int32_t kind) const {
+  if (kind == kKindPdf) return &ExportPdf;
+  if (kind == kKindEps) return &ExportEps;
+  return nullptr;
+}
+
+std::optional<FileChoice> AppDocumentHost::ChooseFile(const FileChoiceRequest& request) {
+  // Only the kinds the program can write now are offered.
+  std::int32_t mask = 0;
+  for (CMVFormatInfo* f = FormatListHead(); f; f = f->m_next.get())
+    if ((f->m_kind & request.mask) != 0 &&
+        (f->m_kind == kKindDocument || f->m_kind == kKindTemplate || FindExporter(f->m_kind)))
+      mask |= f->m_kind;
+  FilePromptRequest prompt;
+  prompt.open = false;
+  prompt.title = CString(u"Save As");
+  prompt.fileName = CString(request.initialName);
+  prompt.filter = CString(BuildFormatFilter(mask, true));
+  std::u16string defaultExt = request.defaultExtension;
+  if (defaultExt.empty())
+    for (CMVFormatInfo* f = FormatListHead(); f; f = f->m_next.get())
+      if (f->m_kind == request.selectedKind && f->m_extensions) defaultExt = f->m_extensions->m_text;
+  if (defaultExt.empty())
+    for (CMVFormatInfo* f = FormatListHead(); f; f = f->m_next.get())
+      if ((f->m_kind & mask) != 0 && f->m_extensions) {
+        defaultExt = f->m_extensions->m_text;
+        break;
+      }
+  prompt.defaultExt = CString(defaultExt);
+  if (CWnd* main = AfxGetMainWnd()) prompt.owner = main->GetSafeHwnd();
+  if (!RunFilePrompt(prompt)) return std::nullopt;
+  FileChoice choice;
+  choice.path = prompt.fileName.Str();
+  choice.kind = KindOfPathInMask(choice.path, mask);
+  if (choice.kind == 0 && !defaultExt.empty()) {
+    // A name without a known extension gets the default one.
+    choice.path += u"." + defaultExt;
+    choice.kind = KindOfPathInMask(choice.path, mask);
+  }
+  if (choice.kind == 0) return std::nullopt;
+  choice.extension = LowerAscii(ExtensionOf(choice.path));
+  return choice;
+}
+
+std::int32_t AppDocumentHost::KindOfExtension(std::u16string_view extension) const {
+  CMVExtensionInfo* ext = nullptr;
+  CMVFormatInfo* format = FindRegisteredExtension(LowerAscii(extension), &ext);
+  return format ? format->m_kind : 0;
+}
+
+std::int32_t AppDocumentHost::DefaultSaveFormat() const { return m_app.Preferences().SaveDefFormat; }
+std::u16string AppDocumentHost::AppString(int number) const { return GetAppString(number); }
+std::int32_t AppDocumentHost::ProgramVersion() const { return GetProgramVersion(); }
+void AppDocumentHost::SetStatusText(const std::u16string& text) { m_app.SetStatusTexts(text.c_str()); }
+
+}  // namespace mv

@@ -1,0 +1,40 @@
+// The application's side of the document windows: the format registry
+// behind the save and export dialogs and behind file-type detection, the
+// importers and exporters of the exchange libraries, the preferences and
+// texts the documents use.
+#pragma once
+
+#include "docwindows/document_host.h"
+
+class CMavelinApp;
+
+namespace mv {
+
+class AppDocumentHost final : public DocumentHost {
+ public:
+  explicit AppDocumentHost(CMavelinApp& app) : m_app(app) {}
+
+  DocumentImporter FindImporter(std::int32_t kind) const override;
+  DocumentExporter FindExporter(std::int32_t kind) const override;
+  std::optional<FileChoice> ChooseFile(const FileChoiceRequest& request) override;
+  std::int32_t KindOfExtension(std::u16string_view extension) const override;
+  std::int32_t DefaultSaveFormat() const override;
+  std::u16string AppString(int number) const override;
+  std::int32_t ProgramVersion() const override;
+  void SetStatusText(const std::u16string& text) override;
+
+ private:
+  CMavelinApp& m_app;
+};
+
+// The save dialog's filter over the registry's main list: one
+// "Name (*.a;*.b)|*.a;*.b|" pair per format of `mask` with a writable
+// extension, in list order; `writable` false takes readable extensions.
+std::u16string BuildFormatFilter(std::int32_t mask, bool writable);
+// The format of `mask` whose extension the path ends with; 0 when none.
+std::int32_t KindOfPathInMask(std::u16string_view path, std::int32_t mask);
+
+// Installs the registry's lists for file-type detection.
+void InstallDetectionLists();
+
+}  // namespace mv

@@ -1,0 +1,242 @@
+// The program with its drawing windows, on the headless screen: files of
+// every readable kind open from the command line in an MDI child; a changed
+// drawing is saved as each writable kind and read back; exports reach the
+// PDF and EPS writers; templates make new documents; copies left by a crash
+// are offered at the next start.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/document_services.h"
+#include "app/main_frame.h"
+#include "app/mavelin_app.h"
+#include "docwindows/doc_classes.h"
+#include "docwindows/frames.h"
+#include "fileformat/binary/document_file.h"
+#include "model/document/mv_page.h"
+#include "platform/afx/afx_doc_manager.h"
+#include "platform/afx/afx_resource.h"
+#include "platform/base/clock.h"
+#include "platform/base/utf16.h"
+#include "platform/controls/message_box.h"
+#include "platform/registry/registry_store.h"
+#include "platform/registry/win_registry.h"
+#include "platform/user/headless.h"
+#include "uiframework/mvs_toolbar.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DocumentWindows : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { mv::InstallDocumentServices(); }
+
+  void SetUp() override {
+    mv::ResetWindowSystem();
+    mv::SetScreenSize(1024, 768);
+    mv::ClearResources();
+    CMVSToolBar::ReleaseSharedImages();
+    CMVSToolBar::ClearCommandImages();
+    m_dir = fs::temp_directory_path() / ("mvwin-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(m_dir);
+    ::setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
+    mv::SetMessageBoxAnswerer([this](const mv::MessageBoxRequest& request) {
+      m_boxes.push_back(request.text);
+      return m_boxAnswer;
+    });
+    mv::SetFilePrompt([this](mv::FilePromptRequest& request) {
+      m_filters.push_back(request.filter.Str());
+      if (m_answers.empty()) return false;
+      request.fileName = m_answers.front();
+      m_answers.erase(m_answers.begin());
+      return true;
+    });
+  }
+
+  void TearDown() override {
+    if (m_app && m_app->m_pMainWnd && m_app->m_pMainWnd->GetSafeHwnd()) m_app->m_pMainWnd->DestroyWindow();
+    m_app.reset();
+    CWnd::DeleteTempMap();
+    mv::SetMessageBoxAnswerer(nullptr);
+    mv::SetFilePrompt(nullptr);
+    mv::ResetWindowSystem();
+    mv::ClearResources();
+    CMVSToolBar::ReleaseSharedImages();
+    std::error_code ignored;
+    fs::remove_all(m_dir, ignored);
+  }
+
+  bool Start(std::vector<std::string> args) {
+    m_app = std::make_unique<CMavelinApp>();
+    m_app->SetArguments(std::move(args));
+    const bool started = m_app->InitInstance() != FALSE;
+    mv::PumpMessages();
+    return started;
+  }
+
+  std::string MakeDocument(const std::string& name, std::vector<std::u16string> pages) {
+    CMVDocument doc;
+    for (const std::u16string& page : pages) doc.AddPage(page);
+    const std::string path = (m_dir / name).string();
+    EXPECT_TRUE(mv::SaveDocumentFile(doc, path).ok());
+    return path;
+  }
+
+  static std::vector<std::u16string> PageNames(const CMVDocument& model) {
+    std::vector<std::u16string> names;
+    for (int i = 0; i < model.GetPageCount(); ++i) names.push_back(model.GetPageAt(i)->GetName());
+    return names;
+  }
+
+  // The title of the MDI child showing the document's first view.
+  static std::u16string WindowTitle(CMavelDoc& doc) {
+    char16_t buffer[256] = {};
+    ::GetWindowTextW(doc.Views().at(0)->GetParentFrame()->GetSafeHwnd(), buffer, 256);
+    return buffer;
+  }
+
+  void Command(UINT id) { m_app->m_pMainWnd->SendMessage(WM_COMMAND, id); }
+
+  static std::string Head(const fs::path& path, std::size_t n) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(n, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(n));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+  }
+
+  mv::RegistryStore m_store;
+  mv::ScopedRegistry m_useStore{m_store};
+  mv::FakeClock m_clock;
+  mv::ScopedClock m_useClock{m_clock};
+  fs::path m_dir;
+  std::vector<std::u16string> m_boxes;
+  int m_boxAnswer = IDOK;
+  std::vector<std::u16string> m_answers;  // the file dialog's choices, in order
+  std::vector<std::u16string> m_filters;
+  std::unique_ptr<CMavelinApp> m_app;
+};
+
+TEST_F(DocumentWindows, CommandLineFilesOpenInTitledChildWindows) {
+  const std::string native = MakeDocument("site.mvd", {u"Ground", u"Roof"});
+  ASSERT_TRUE(Start({native}));
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  CMavelDoc& doc = *m_app->Documents()[0];
+  EXPECT_EQ(PageNames(doc.GetModel()), (std::vector<std::u16string>{u"Ground", u"Roof"}));
+  EXPECT_EQ(WindowTitle(doc), u"site - Ground");
+  CMDIChildWnd* active = m_app->GetMainFrame()->MDIGetActive();
+  ASSERT_NE(active, nullptr);
+  EXPECT_EQ(active, doc.Views()[0]->GetParentFrame());
+  EXPECT_TRUE(m_boxes.empty());
+
+  // A drawing of the XML exchange format becomes a native document beside it.
+  // The exchange library's own sample drawing.
+  const std::string root = fs::path(MV_TEST_DATA_DIR).parent_path().parent_path().parent_path().string();
+  const std::string vdx = root + "/exchange/visio/tests/data/basic.vdx";
+  const std::string copy = (m_dir / "drawing.vdx").string();
+  fs::copy_file(vdx, copy);
+  m_app->m_pMainWnd->DestroyWindow();
+  m_app.reset();
+  ASSERT_TRUE(Start({copy}));
+  ASSERT_EQ(m_app->Documents().size(), 1u) << (m_boxes.empty() ? "" : mv::Utf16ToUtf8(m_boxes[0]));
+  CMavelDoc& drawing = *m_app->Documents()[0];
+  EXPECT_NE(dynamic_cast<CMavelDocVisioXml*>(&drawing), nullptr);
+  EXPECT_EQ(drawing.GetPathName().Str(), mv::Utf8ToUtf16((m_dir / "drawing.mvd").string()));
+  EXPECT_TRUE(drawing.IsModified());
+  EXPECT_EQ(PageNames(drawing.GetModel())[0], u"Plan");
+  EXPECT_EQ(WindowTitle(drawing), u"drawing - Plan");
+}
+
+TEST_F(DocumentWindows, SaveAsEveryWritableKindAndReadItBack) {
+  const std::string native = MakeDocument("plan.mvd", {u"Ground"});
+  ASSERT_TRUE(Start({native}));
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  CMavelDoc& doc = *m_app->Documents()[0];
+  doc.GetModel().AddPage(u"Added");
+  doc.SetModifiedFlag(TRUE);
+
+  // Save As offers the native kinds the program writes.
+  m_answers = {mv::Utf8ToUtf16((m_dir / "copy.mvd").string())};
+  Command(ID_FILE_SAVE_AS);
+  ASSERT_FALSE(m_filters.empty());
+  EXPECT_NE(m_filters.back().find(u"*.mvd"), std::u16string::npos);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(doc.GetTitle(), CString(u"copy.mvd"));
+
+  // As a template, then the exports.
+  m_answers = {mv::Utf8ToUtf16((m_dir / "plan.mvt").string())};
+  Command(CMavelDoc::kCmdSaveAsTemplate);
+  m_answers = {mv::Utf8ToUtf16((m_dir / "plan.pdf").string())};
+  Command(CMavelDoc::kCmdExportPdf);
+  m_answers = {mv::Utf8ToUtf16((m_dir / "plan.eps").string())};
+  Command(CMavelDoc::kCmdExportEps);
+  EXPECT_EQ(Head(m_dir / "plan.pdf", 5), "%PDF-");
+  EXPECT_EQ(Head(m_dir / "plan.eps", 4), "%!PS");
+  EXPECT_TRUE(m_boxes.empty()) << mv::Utf16ToUtf8(m_boxes.empty() ? u"" : m_boxes[0]);
+
+  // Read back: the saved copy, and a new document made from the template.
+  const CString copyPath(mv::Utf8ToUtf16((m_dir / "copy.mvd").string()));
+  CMavelDoc* same = m_app->OpenFileForUser(copyPath);
+  EXPECT_EQ(same, &doc) << "already open";
+  Command(ID_FILE_CLOSE);
+  EXPECT_TRUE(m_app->Documents().empty());
+  CMavelDoc* reread = m_app->OpenFileForUser(copyPath);
+  ASSERT_NE(reread, nullptr);
+  EXPECT_EQ(PageNames(reread->GetModel()), (std::vector<std::u16string>{u"Ground", u"Added"}));
+  CMavelDoc* fromTemplate = m_app->OpenFileForUser(CString(mv::Utf8ToUtf16((m_dir / "plan.mvt").string())));
+  ASSERT_NE(fromTemplate, nullptr);
+  EXPECT_EQ(PageNames(fromTemplate->GetModel()), (std::vector<std::u16string>{u"Ground", u"Added"}));
+  EXPECT_EQ(fromTemplate->GetPathName(), CString(u""));
+  EXPECT_EQ(fromTemplate->GetTitle(), CString(u"Mavel1"));
+  EXPECT_EQ(fromTemplate->GetTemplatePath(), mv::Utf8ToUtf16((m_dir / "plan.mvt").string()));
+}
+
+TEST_F(DocumentWindows, CopiesLeftByACrashAreOfferedAtStart) {
+  // An earlier run backed up a changed document and never ended cleanly.
+  const std::u16string backupFolder = mv::DefaultBackupFolder();
+  {
+    CMVDocument changed;
+    changed.AddPage(u"Unsaved work");
+    changed.SetPathName(mv::Utf8ToUtf16((m_dir / "work.mvd").string()));
+    CMVAutoSaveManager crashed(backupFolder);
+    crashed.RegisterDocument(changed, u"");
+    crashed.BackupAll();
+  }
+  const fs::path folder = m_dir / "data/Halvard/Mavelin/Backup";
+  ASSERT_TRUE(fs::exists(folder / "work.mvd"));
+
+  // Declined: the copy goes, the start goes on with a new document.
+  {
+    fs::copy(folder, m_dir / "saved-backup", fs::copy_options::recursive);
+    m_boxAnswer = IDNO;
+    ASSERT_TRUE(Start({}));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].find(u"work.mvd"), std::u16string::npos);
+    EXPECT_FALSE(fs::exists(folder / "work.mvd"));
+    EXPECT_FALSE(fs::exists(folder / "bk_guard.mvg"));
+    ASSERT_EQ(m_app->Documents().size(), 1u);
+    EXPECT_EQ(m_app->Documents()[0]->GetTitle(), CString(u"Mavel1"));
+    m_app->m_pMainWnd->DestroyWindow();
+    m_app.reset();
+    fs::remove_all(folder);
+    fs::rename(m_dir / "saved-backup", folder);
+  }
+
+  // Accepted: the document comes back under its own name, still changed.
+  m_boxes.clear();
+  m_boxAnswer = IDYES;
+  ASSERT_TRUE(Start({}));
+  ASSERT_EQ(m_app->Documents().size(), 1u) << "nothing else opens after a restore";
+  CMavelDoc& restored = *m_app->Documents()[0];
+  EXPECT_EQ(PageNames(restored.GetModel()), std::vector<std::u16string>{u"Unsaved work"});
+  EXPECT_EQ(restored.GetPathName().Str(), mv::Utf8ToUtf16((m_dir / "work.mvd").string()));
+  EXPECT_TRUE(restored.IsModified());
+  EXPECT_FALSE(fs::exists(folder / "work.mvd"));
+  EXPECT_FALSE(fs::exists(folder / "bk_guard.mvg"));
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// What the document windows need of the program above them: the readers of
+// foreign formats, the writers of exported formats, the format list behind
+// the save and export dialogs, and the step run on every document the
+// program created or opened. The application installs one host; the
+// document side works without one (native files only, no dialogs' filters).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/base/result.h"
+
+class CMVDocument;
+class CMVPage;
+class CMavelDoc;
+
+namespace mv {
+
+// Format kind bits the document side names itself.
+enum DocKind : std::int32_t {
+  kDocKindDocument = 0x1,
+  kDocKindTemplate = 0x2,
+  kDocKindEarlierDocument = 0x10,
+  kDocKindEarlierTemplate = 0x20,
+  kDocKindRaster = 0x400,
+  kDocKindMetafile = 0x800,
+  kDocKindPict = 0x1000,
+  kDocKindDxf = 0x2000,
+  kDocKindHtml = 0x4000,
+  kDocKindEps = 0x8000,
+  kDocKindXmlDocument = 0x10000,
+  kDocKindText = 0x20000,
+  kDocKindPowerPoint = 0x40000,
+  kDocKindSwf = 0x100000,
+  kDocKindPdf = 0x200000,
+  kDocKindVisioXml = 0x800000,
+  kDocKindSvg = 0x1000000,
+  kDocKindXmlTemplate = 0x4000000,
+};
+
+// A file the user chose in a save or export dialog.
+struct FileChoice {
+  std::u16string path;           // with the chosen format's extension
+  std::int32_t kind = 0;         // the chosen format's kind bit
+  std::u16string extension;      // the chosen format's first extension, no dot
+};
+
+// What a save or export dialog is asked.
+struct FileChoiceRequest {
+  std::int32_t mask = 0;              // kinds offered
+  std::u16string initialName;         // path or title
+  std::u16string defaultExtension;    // selects the first format holding it
+  std::int32_t selectedKind = 0;      // selects this format when no extension is given
+};
+
+// Reads a foreign file into a new, empty model; the error names the reason.
+using DocumentImporter = std::function<Status(const std::string& path, CMVDocument& model)>;
+// The settings of a picture export, taken from those stored in the
+// document (or the options dialog).
+struct MVExportOptions {
+  CMVPage* page = nullptr;
+  std::int32_t contentKind = 2;  // 0 the whole page, 1 the drawing on it, 2 a view's selection
+  std::int32_t scalingMode = 0;  // 1 the view's zoom, 2 fit to the size, 3 the pixel cap, else 100 %
+  std::int32_t formatCode = 0;   // 4: 32 bits with transparency
+  std::int32_t width = 200;      // pixels
+  std::int32_t height = 200;
+  double zoom = 1.0;
+  std::uint8_t transparent = 1;
+  std::uint8_t flag2 = 0;
+  std::int32_t quality = 75;
+};
+
+// Writes the model to the path (replacing the target only when complete).
+struct ExportRequest {
+  CMVDocument* model = nullptr;
+  std::string path;
+  std::u16string extension;      // the chosen extension, no dot
+  bool shrinkWidePages = false;  // PDF: content scaled down to a safe page width
+  MVExportOptions options;       // picture exports
+};
+using DocumentExporter = std::function<Status(const ExportRequest& request)>;
+
+class DocumentHost {
+ public:
+  virtual ~DocumentHost() = default;
+  // The importer of a format kind; null when the program has none.
+  virtual DocumentImporter FindImporter(std::int32_t kind) const = 0;
+  virtual DocumentExporter FindExporter(std::int32_t kind) const = 0;
+  // The save or export dialog over the format list; nothing on cancel.
+  virtual std::optional<FileChoice> ChooseFile(const FileChoiceRequest& request) = 0;
+  // The kind of the registered extension (text after the last dot), or 0.
+  virtual std::int32_t KindOfExtension(std::u16string_view extension) const = 0;
+  // The preference `SaveDefFormat`: 0 earlier native, 1 native, 2 native XML.
+  virtual std::int32_t DefaultSaveFormat() const { return 1; }
+  // Application texts by number, for the document side's messages.
+  virtual std::u16string AppString(int number) const = 0;
+  // The program's version number (the version stamp's form, 801000 for
+  // 8.0.1); files made by a later one are opened only when the user agrees.
+  virtual std::int32_t ProgramVersion() const { return 0; }
+  // Shown on status pane 0 while files are read or written.
+  virtual void SetStatusText(const std::u16string&) {}
+};
+
+// Installs the host (not owned; null removes it).
+void SetDocumentHost(DocumentHost* host);
+DocumentHost* GetDocumentHost();
+
+}  // namespace mv

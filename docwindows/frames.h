@@ -1,0 +1,103 @@
+// The document windows: MDI child frames by kind (page, edit group, shape
+// table, script editor), the view base every drawing view derives from,
+// the page view that shows one page of a drawing, and the placement record
+// a window's state is captured into and restored from.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/afx/afx_doc_view.h"
+#include "platform/afx/afx_mdi.h"
+
+class CMavelDoc;
+class CMVPage;
+
+// A window's show state and normal rectangle.
+struct WindowPlacementRecord {
+  std::int32_t state = 0;  // 0 normal, 1 maximised, 2 minimised
+  std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+
+  void Capture(HWND window);
+  void Apply(HWND window) const;
+};
+
+// Frame kinds the menus and the drawing document select frames by.
+enum FrameKind : int {
+  kFrameBase = 0,
+  kFramePage = 1,
+  kFrameEditGroup = 2,
+  kFrameTable = 3,
+  kFrameScript = 4,
+};
+
+class CBaseFrame : public CMDIChildWnd {
+  DECLARE_DYNCREATE(CBaseFrame)
+
+ public:
+  virtual int GetFrameKind() const { return kFrameBase; }
+  virtual void SetSharedMenu(HMENU menu) { m_hMenuShared = menu; }
+  // The document's title for this frame, ":n" appended above window 0,
+  // at most 515 characters.
+  virtual void UpdateTitle();
+  void OnUpdateFrameTitle(BOOL addToTitle) override;
+
+  static constexpr int kTitleLimit = 515;
+};
+
+class CBasicFrame : public CBaseFrame {
+  DECLARE_DYNCREATE(CBasicFrame)
+
+ public:
+  int GetFrameKind() const override { return kFrameScript; }
+};
+
+// A drawing page's window.
+class CPageFrame : public CBaseFrame {
+  DECLARE_DYNCREATE(CPageFrame)
+
+ public:
+  int GetFrameKind() const override { return kFramePage; }
+  virtual BOOL HasPageCombo() const { return TRUE; }
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+
+  static constexpr DWORD kStyle = 0x51CF8000;
+};
+
+// The views of a drawing or a part of it.
+class CBaseView : public CView {
+  DECLARE_DYNAMIC(CBaseView)
+
+ public:
+  // Not routed at all while a Basic program runs.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  // Shift 3, Ctrl adds 4, Alt adds 8.
+  virtual int GetModifierKeys() const;
+  virtual bool IsActiveWindow() const;
+
+  // The script window operations: placement of the parent frame.
+  int GetWindowState() const;
+  RECT GetWindowRect() const;
+  void SetWindowRect(int left, int top, int width, int height);
+  void SetWindowState(int state);
+};
+
+// One page of a drawing document: the sheet centred on a grey desk, the
+// page's shapes drawn fitted to the window.
+class CPageView : public CBaseView {
+  DECLARE_DYNCREATE(CPageView)
+
+ public:
+  CMavelDoc* GetDrawing() const;
+  // The page shown; the document's current page until one is chosen.
+  CMVPage* GetPage() const;
+  void SetPageId(std::int32_t id);
+  std::int32_t GetPageId() const { return m_pageId; }
+
+  void OnInitialUpdate() override;
+  void OnDraw(CDC* dc) override;
+  // The sheet's rectangle in the client area at the fitting zoom.
+  RECT GetSheetRect() const;
+
+ private:
+  std::int32_t m_pageId = 0;
+};

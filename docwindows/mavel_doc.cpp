@@ -1,0 +1,296 @@
+#include "docwindows/mavel_doc.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/util/string_path.h"
+#include "dialogs/app_message_box.h"
+#include "docwindows/doc_manager.h"
+#include "docwindows/frames.h"
+#include "docwindows/newer_version.h"
+#include "fileformat/binary/bin_arch.h"
+#include "fileformat/binary/document_file.h"
+#include "fileformat/binary/file_header.h"
+#include "model/document/access_list.h"
+#include "model/document/mv_page.h"
+#include "platform/afx/afx_frame.h"
+#include "platform/afx/afx_win_app.h"
+#include "platform/base/utf16.h"
+#include "platform/controls/message_box.h"
+#include "script/basic_program.h"
+
+namespace {
+
+mv::LoginPrompt& LoginPromptSlot() {
+  static mv::LoginPrompt prompt;
+  return prompt;
+}
+
+std::u16string Lower(std::u16string text) {
+  for (char16_t& c : text)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  return text;
+}
+
+std::u16string BeforeDot(const CString& title, bool last) {
+  const std::u16string text = title.Str();
+  const std::size_t dot = last ? text.rfind(u'.') : text.find(u'.');
+  return dot == std::u16string::npos ? text : text.substr(0, dot);
+}
+
+CPageView* AsPageView(CView* view) { return DYNAMIC_DOWNCAST(CPageView, view); }
+
+CBaseFrame* AsBaseFrame(CFrameWnd* frame) { return DYNAMIC_DOWNCAST(CBaseFrame, frame); }
+
+}  // namespace
+
+namespace mv {
+
+std::u16string DocText(int number) {
+  if (DocumentHost* host = GetDocumentHost()) {
+    std::u16string text = host->AppString(number);
+    if (!text.empty()) return text;
+  }
+  return LoadAppText(number);
+}
+
+CMVPage* ShownPage(const CMavelDoc& doc, const CPageView* view) {
+  CMVDocument& model = doc.GetModel();
+  const std::int32_t id = view && view->GetPageId() != 0 ? view->GetPageId() : doc.GetCurrentPageId();
+  if (CMVPage* page = model.FindPageById(id)) return page;
+  return model.GetPageCount() > 0 ? model.GetPageAt(0) : nullptr;
+}
+
+void SetLoginPrompt(LoginPrompt prompt) { LoginPromptSlot() = std::move(prompt); }
+
+bool ValidateDocumentLogin(const std::u16string& user, const std::u16string& password, bool initialise,
+                           CMVAccessList* list) {
+  static CMVAccessList* remembered = nullptr;
+  if (initialise && user.empty()) {
+    remembered = list;
+    return false;
+  }
+  CMVAccessList* target = list ? list : remembered;
+  if (target && target->Verify(user, password) == 0) return true;
+  AppMessageBox(DocText(897), MB_OK | MB_ICONWARNING);
+  return false;
+}
+
+}  // namespace mv
+
+bool CMavelModel::CheckAccess() {
+  if (!IsAccessProtected()) return false;
+  const mv::LoginPrompt& prompt = LoginPromptSlot();
+  return prompt && prompt(GetAccessList());
+}
+
+IMPLEMENT_DYNAMIC(CBaseDocument, CDocument)
+IMPLEMENT_DYNCREATE(CMavelDoc, CBaseDocument)
+
+BEGIN_MESSAGE_MAP(CMavelDoc, CBaseDocument)
+  ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+  ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+  ON_COMMAND(CMavelDoc::kCmdSaveCopy, OnFileSaveCopy)
+  ON_COMMAND(CMavelDoc::kCmdSaveAsTemplate, OnFileSaveAsTemplate)
+  ON_COMMAND(CMavelDoc::kCmdExportPdf, OnExportPdf)
+  ON_COMMAND(CMavelDoc::kCmdExportEps, OnExportEps)
+  ON_COMMAND(CMavelDoc::kCmdExportGraphic, OnExportGraphic)
+END_MESSAGE_MAP()
+
+CMavelDoc::CMavelDoc() : m_model(std::make_unique<CMavelModel>(*this)) {
+  if (mv::DocumentHost* host = mv::GetDocumentHost()) m_lastSaveFormat = host->DefaultSaveFormat();
+}
+
+CMavelDoc::~CMavelDoc() {
+  // The backup copy of a document that closes goes with it.
+  if (CMavelDocManager* manager = CMavelDocManager::Get()) manager->DocumentClosed(*this);
+}
+
+CMVDocument& CMavelDoc::ResetModel() {
+  if (CMavelDocManager* manager = CMavelDocManager::Get()) manager->DocumentClosed(*this);
+  m_model = std::make_unique<CMavelModel>(*this);
+  return *m_model;
+}
+
+BOOL CMavelDoc::IsModified() { return m_bModified || m_model->IsModified(); }
+
+void CMavelDoc::SetModifiedFlag(BOOL modified) {
+  m_bModified = modified;
+  m_model->SetModified(modified != FALSE);
+}
+
+BOOL CMavelDoc::OnNewDocument() {
+  // A template's pages were read already.
+  if (m_model->GetPageCount() > 0) return TRUE;
+  if (!CDocument::OnNewDocument()) return FALSE;
+  m_model->AddPage(mv::DocText(174) + u"-1");
+  // New shapes go to the active layer, which must exist to be shown.
+  if (m_model->GetLayerCount() == 0) (void)m_model->AddLayer(nullptr);
+  m_model->SetModified(false);
+  ShowFirstPage();
+  return TRUE;
+}
+
+void CMavelDoc::ShowFirstPage() {
+  CMVPage* first = m_model->GetPageCount() > 0 ? m_model->GetPageAt(0) : nullptr;
+  m_currentPageId = first ? first->GetId() : 0;
+  for (CView* view : Views())
+    if (CPageView* page = AsPageView(view)) {
+      page->SetPageId(m_currentPageId);
+      break;
+    }
+}
+
+void CMavelDoc::ShowPathMessage(int number, const std::u16string& path, UINT icon) {
+  std::u16string text = mv::DocText(number);
+  const std::size_t at = text.find(u"%s");
+  if (at != std::u16string::npos) text.replace(at, 2, path);
+  else text += u" " + path;
+  ::AppMessageBox(text, MB_OK | icon);
+}
+
+BOOL CMavelDoc::OnOpenDocument(LPCTSTR path) {
+  if (!path) return FALSE;
+  const std::u16string full(path);
+  m_startSlideShow = Lower(full).find(u"outlook") != std::u16string::npos;
+  m_readyToDraw = false;
+  const bool loaded = Load(mv::ToFileSystemPath(full));
+  if (!loaded) m_startSlideShow = false;
+  return loaded ? TRUE : FALSE;
+}
+
+bool CMavelDoc::Load(const std::string& path) {
+  // The header first: a file of a newer format is refused before anything
+  // of it is read.
+  {
+    CMVBinArch ar;
+    if (!ar.OpenFile(path, mv::kArchiveRead, nullptr)) {
+      ShowPathMessage(393, mv::Utf8ToUtf16(path), MB_ICONWARNING);
+      return false;
+    }
+    CMVFileHeader header;
+    const bool read = header.Read(ar);
+    ar.Abort();
+    if (read && header.GetVersion() > mv::kFormatVersionNewer) {
+      mv::ShowNewerVersionRefusal(mv::Utf8ToUtf16(path));
+      return false;
+    }
+    if (read && !mv::MayOpenCreatorVersion(header.GetStamp().creatorVersion, mv::Utf8ToUtf16(path))) return false;
+  }
+  CMVDocument& model = ResetModel();
+  const mv::Status status = mv::LoadDocumentFile(model, path);
+  if (!status.ok()) {
+    ShowPathMessage(391, mv::Utf8ToUtf16(path) + u"\n\n" + mv::Utf8ToUtf16(status.error().message), MB_ICONWARNING);
+    return false;
+  }
+  AfterLoad();
+  return true;
+}
+
+void CMavelDoc::AfterLoad() {
+  // Layers that all share one colour get the default layer colours.
+  m_model->ApplyDefaultLayerColors();
+  ShowFirstPage();
+  m_model->SetModified(false);
+  m_bModified = FALSE;
+  m_readyToDraw = true;
+}
+
+BOOL CMavelDoc::OnSaveDocument(LPCTSTR path) {
+  if (!path) return FALSE;
+  const std::u16string target(path);
+  const std::string fsPath = mv::ToFileSystemPath(target);
+  struct stat st {};
+  if (::stat(fsPath.c_str(), &st) == 0 && (st.st_mode & 0222) == 0) {
+    ::AppMessageBox(mv::DocText(284) + target + mv::DocText(285), MB_OK | MB_ICONWARNING);
+    return DoFileSave();
+  }
+  return SaveDocumentAs(target, 1, false, false) ? TRUE : FALSE;
+}
+
+BOOL CMavelDoc::DoFileSave() { return SaveDocumentAs(m_strPathName.Str(), 0, false, true) ? TRUE : FALSE; }
+
+void CMavelDoc::SetPathName(LPCTSTR path, BOOL addToMRU) {
+  const std::u16string text(path ? path : u"");
+  // The visual report's template never joins the recent-file list.
+  if (text.find(u"Chartbook.mvt") != std::u16string::npos) addToMRU = FALSE;
+  const bool changed = m_strPathName.Str() != text;
+  if (!text.empty()) CDocument::SetPathName(path, addToMRU);
+  else m_strPathName = CString(u"");
+  if (changed) m_model->SetPathName(text);
+}
+
+BOOL CMavelDoc::CanCloseFrame(CFrameWnd* frame) {
+  CBaseFrame* base = AsBaseFrame(frame);
+  if (!base || base->GetFrameKind() != kFramePage) return TRUE;
+  if (CBProgram::CurrentProgram()) return FALSE;
+  if (frame->m_nWindow > 0) return TRUE;
+  int pageWindows = 0;
+  for (CView* view : Views()) {
+    if (!view->GetSafeHwnd() || !view->IsWindowVisible()) continue;
+    CBaseFrame* owner = AsBaseFrame(view->GetParentFrame());
+    if (owner && owner->GetFrameKind() == kFramePage) ++pageWindows;
+  }
+  if (pageWindows > 1) return TRUE;
+  return SaveModified();
+}
+
+void CMavelDoc::UpdateFrameCounts() {
+  std::vector<CView*> visible;
+  for (CView* view : Views())
+    if (view->GetSafeHwnd() && view->IsWindowVisible() && view->GetParentFrame()) visible.push_back(view);
+  for (CView* view : visible) view->GetParentFrame()->m_nWindow = -1;
+  for (std::size_t i = 0; i < visible.size(); ++i) {
+    CFrameWnd* frame = visible[i]->GetParentFrame();
+    if (frame->m_nWindow != -1) continue;
+    int number = 0;
+    CBaseFrame* base = AsBaseFrame(frame);
+    CPageView* pageView = AsPageView(visible[i]);
+    if (base && base->GetFrameKind() == kFramePage && pageView) {
+      const CMVPage* page = mv::ShownPage(*this, pageView);
+      for (std::size_t j = 0; j < i; ++j) {
+        CPageView* before = AsPageView(visible[j]);
+        CBaseFrame* beforeFrame = AsBaseFrame(visible[j]->GetParentFrame());
+        if (before && beforeFrame && beforeFrame->GetFrameKind() == kFramePage && mv::ShownPage(*this, before) == page)
+          ++number;
+      }
+    }
+    frame->m_nWindow = number;
+    frame->OnUpdateFrameTitle(TRUE);
+  }
+}
+
+CString CMavelDoc::GetTitleBeforeLastDot() const { return CString(BeforeDot(m_strTitle, true)); }
+CString CMavelDoc::GetTitleStem() const { return CString(BeforeDot(m_strTitle, false)); }
+
+CString CMavelDoc::GetFrameTitle(CFrameWnd* frame) const {
+  CBaseFrame* base = AsBaseFrame(frame);
+  const int kind = base ? base->GetFrameKind() : kFrameBase;
+  if (kind != kFramePage) return GetTitleBeforeLastDot();
+  CPageView* view = AsPageView(frame->GetActiveView());
+  if (!view)
+    for (CView* candidate : Views())
+      if (candidate->GetParentFrame() == frame) view = AsPageView(candidate);
+  const CMVPage* page = view ? mv::ShownPage(*this, view) : nullptr;
+  if (!page) return CString(u"");
+  return CString(GetTitleBeforeLastDot().Str() + u" - " + page->GetName());
+}
+
+bool CMavelDoc::ImportWith(std::int32_t kind, const std::u16string& path) {
+  mv::DocumentHost* host = mv::GetDocumentHost();
+  mv::DocumentImporter importer = host ? host->FindImporter(kind) : nullptr;
+  if (!importer) {
+    ShowPathMessage(391, path + u"\n\nThe program has no reader for this kind of file.", MB_ICONWARNING);
+    return false;
+  }
+  CMVDocument& model = ResetModel();
+  const mv::Status status = importer(mv::ToFileSystemPath(path), model);
+  if (!status.ok()) {
+    ShowPathMessage(391, path + u"\n\n" + mv::Utf8ToUtf16(status.error().message), MB_ICONWARNING);
+    return false;
+  }
+  return true;
+}

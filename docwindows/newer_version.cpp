@@ -1,0 +1,41 @@
+#include "docwindows/newer_version.h"
+
+#include "dialogs/app_message_box.h"
+#include "docwindows/document_host.h"
+#include "platform/controls/message_box.h"
+
+namespace mv {
+namespace {
+
+NewerVersionPrompt& Slot() {
+  static NewerVersionPrompt prompt;
+  return prompt;
+}
+
+constexpr char16_t kWarning[] =
+    u"This document was made with a newer version of the program. Opening it with this version can damage "
+    u"part of its data.";
+constexpr char16_t kRefusal[] = u"This version cannot read the file's format, so the file is not opened.";
+
+}  // namespace
+
+void SetNewerVersionPrompt(NewerVersionPrompt prompt) { Slot() = std::move(prompt); }
+
+int AskNewerVersion(const std::u16string& path, bool canOpen) {
+  if (Slot()) return canOpen ? Slot()(path, true) : (Slot()(path, false), kNewerVersionCancel);
+  const std::u16string text = path + u"\n\n" + kWarning + (canOpen ? u"" : std::u16string(u"\n\n") + kRefusal);
+  if (!canOpen) {
+    AppMessageBox(text, MB_OK | MB_ICONWARNING);
+    return kNewerVersionCancel;
+  }
+  return AppMessageBox(text, MB_OKCANCEL | MB_ICONWARNING) == IDOK ? kNewerVersionOpen : kNewerVersionCancel;
+}
+
+bool MayOpenCreatorVersion(std::int32_t creatorVersion, const std::u16string& path) {
+  const DocumentHost* host = GetDocumentHost();
+  const std::int32_t own = host ? host->ProgramVersion() : 0;
+  if (own <= 0 || creatorVersion <= own) return true;
+  return AskNewerVersion(path, true) != kNewerVersionCancel;
+}
+
+}  // namespace mv
