@@ -7,7 +7,7 @@
 namespace mv {
 namespace {
 
-NewerVersionPrompt& Slot() {
+NewerVersionPrompt& NewerVersionPromptSlot() {
   static NewerVersionPrompt prompt;
   return prompt;
 }
@@ -19,10 +19,10 @@ constexpr char16_t kRefusal[] = u"This version cannot read the file's format, so
 
 }  // namespace
 
-void SetNewerVersionPrompt(NewerVersionPrompt prompt) { Slot() = std::move(prompt); }
+void SetNewerVersionPrompt(NewerVersionPrompt prompt) { NewerVersionPromptSlot() = std::move(prompt); }
 
 int AskNewerVersion(const std::u16string& path, bool canOpen) {
-  if (Slot()) return canOpen ? Slot()(path, true) : (Slot()(path, false), kNewerVersionCancel);
+  if (NewerVersionPromptSlot()) return canOpen ? NewerVersionPromptSlot()(path, true) : (NewerVersionPromptSlot()(path, false), kNewerVersionCancel);
   const std::u16string text = path + u"\n\n" + kWarning + (canOpen ? u"" : std::u16string(u"\n\n") + kRefusal);
   if (!canOpen) {
     AppMessageBox(text, MB_OK | MB_ICONWARNING);

@@ -6,7 +6,7 @@
 namespace mv {
 namespace {
 
-RecoveryChooser& Slot() {
+RecoveryChooser& RecoveryChooserSlot() {
   static RecoveryChooser chooser;
   return chooser;
 }
@@ -20,12 +20,12 @@ std::u16string RecoveryRowText(const std::u16string& documentName) {
   return text;
 }
 
-void SetRecoveryChooser(RecoveryChooser chooser) { Slot() = std::move(chooser); }
+void SetRecoveryChooser(RecoveryChooser chooser) { RecoveryChooserSlot() = std::move(chooser); }
 
 void ChooseBackupsToRecover(std::vector<BackupEntry*>& entries) {
   if (entries.empty()) return;
-  if (Slot()) {
-    Slot()(entries);
+  if (RecoveryChooserSlot()) {
+    RecoveryChooserSlot()(entries);
     return;
   }
   std::u16string text =
