@@ -112,7 +112,6 @@ void CMainFrame::StartBackupTimer() {
   CMavelinApp* app = GetMavelinApp();
   if (!app || !m_hWnd) return;
   const CMVPreferences& prefs = app->Preferences();
-  if (!prefs.UseAutoBackup || prefs.BackupDelay <= 0) return;
-  const auto period = static_cast<UINT>(prefs.BackupDelay) * 60000u;
-  m_backupTimer = SetTimer(kBackupTimerId, period, nullptr);
+  if (!prefs.UseAutoBackup) return;
+  m_backupTimer = SetTimer(kBackupTimerId, mv::BackupPeriodMs(prefs), nullptr);
 }

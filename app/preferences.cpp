@@ -288,6 +288,10 @@ void SaveSpelling(HKEY root, const CMVPreferences& prefs, const AppHistories& hi
 
 }  // namespace
 
+std::uint32_t BackupPeriodMs(const CMVPreferences& prefs) {
+  return static_cast<std::uint32_t>(std::clamp(prefs.BackupDelay, kMinBackupDelay, kMaxBackupDelay)) * 60000u;
+}
+
 void LoadPreferences(HKEY root, CMVPreferences& prefs, AppHistories& histories) {
   for (const Group& group : Groups()) {
     Key key;
@@ -307,7 +311,9 @@ void LoadPreferences(HKEY root, CMVPreferences& prefs, AppHistories& histories) 
           },
           s.field);
     }
-    if (std::u16string_view(group.key) == u"AppPrefsDefault") {
+    if (std::u16string_view(group.key) == u"AppPrefsSave") {
+      prefs.BackupDelay = std::clamp(prefs.BackupDelay, kMinBackupDelay, kMaxBackupDelay);
+    } else if (std::u16string_view(group.key) == u"AppPrefsDefault") {
       if (prefs.MeasureUnitAngle != 13 && prefs.MeasureUnitAngle != 14) prefs.MeasureUnitAngle = 13;
       prefs.m_spare = 0;
     } else if (std::u16string_view(group.key) == u"AppPrefsView") {

@@ -103,8 +103,16 @@ namespace mv {
 std::u16string& StartTemplatePage();
 bool& UseWysiwyg();
 
+// The automatic backup runs every BackupDelay minutes, 1 to a day's worth:
+// the timer counts milliseconds in 32 bits.
+inline constexpr std::int32_t kMinBackupDelay = 1;
+inline constexpr std::int32_t kMaxBackupDelay = 24 * 60;
+// The backup timer's period for the preferences' delay, kept within that range.
+std::uint32_t BackupPeriodMs(const CMVPreferences& prefs);
+
 // `root` is the application's key. Loading reads every group, the spelling
-// map, the user dictionary and the known plug-ins into `histories`.
+// map, the user dictionary and the known plug-ins into `histories`. Values
+// outside their range are brought into it.
 void LoadPreferences(HKEY root, CMVPreferences& prefs, AppHistories& histories);
 // Writes every group, the spelling map and the user dictionary. The plug-in
 // names are written only when `plugins` holds any.

@@ -154,6 +154,31 @@ Status ReadFormula(ObjectStream& ar, CMVFormula& formula) {
   return Status::Ok();
 }
 
+namespace {
+
+bool IsBranch(const MVFormulaItem& item) {
+  return item.opcode == op::kBranchTrue || item.opcode == op::kBranchFalse;
+}
+
+// Targets as the compiler lays out "_IF(c; x; y)": the run of c, a branch at
+// b to the root of y, a jump at b + 1 to the root of x, the run of x, the run
+// of y, and at the root of y plus one the jump back to b. Any other target
+// can lead the evaluation back into the item that jumped. Targets are known
+// to be items of the formula.
+bool IsConditionalLayout(const std::vector<MVFormulaItem>& items, std::size_t i) {
+  const auto target = [&items](std::size_t k) { return static_cast<std::size_t>(items[k].operand->GetInt()); };
+  if (IsBranch(items[i])) {
+    if (i == 0 || i + 1 >= items.size() || items[i + 1].opcode != op::kIf) return false;
+    const std::size_t x = target(i + 1), y = target(i);
+    return x > i + 1 && y > x && y + 1 < items.size() && items[y + 1].opcode == op::kIf && target(y + 1) == i;
+  }
+  const std::size_t to = target(i);
+  if (to > i) return IsBranch(items[i - 1]);  // the first value's jump, checked with its branch
+  return to < i && IsBranch(items[to]) && target(to) + 1 == i;
+}
+
+}  // namespace
+
 bool IsValidFormulaCode(const CMVFormula& formula) {
   const auto count = static_cast<std::int64_t>(formula.Size());
   for (const MVFormulaItem& item : formula.Items()) {
@@ -181,6 +206,10 @@ bool IsValidFormulaCode(const CMVFormula& formula) {
         if (tag != MVValue::kInt) return false;
         break;
     }
+  }
+  for (std::size_t i = 0; i < formula.Size(); ++i) {
+    const std::int32_t opcode = formula.Items()[i].opcode;
+    if (opcode >= op::kBranchTrue && opcode <= op::kIf && !IsConditionalLayout(formula.Items(), i)) return false;
   }
   return true;
 }

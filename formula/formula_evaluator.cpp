@@ -1,10 +1,14 @@
 #include "formula/formula_evaluator.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/formula_engine.h"
 #include "core/mv_formula.h"
 #include "core/mv_property.h"
 #include "core/mv_value.h"
 #include "core/mv_color.h"
+#include "core/mv_opcodes.h"
 #include "formula/formula_compiler.h"
 #include "formula/opcode_table.h"
 
@@ -108,11 +112,169 @@ OperationHandler* Table() {
   return table;
 }
 
+// --- One evaluation -----------------------------------------------------------
+//
+// Handlers reach their operands by evaluating the items before them, so plain
+// evaluation nests once per operand level: a long chain such as 1+1+...+1
+// nests once per item. Formulas longer than kDirectItems therefore first
+// evaluate their items front to back (Plan), keeping each value with the
+// start of its run; a handler then finds its operands done and nesting stays
+// a few levels deep whatever the length. Branch and jump items stay for the
+// root of their conditional, which finds both its condition and the chosen
+// value done; the value not chosen is stepped over, so it is never evaluated.
+
+// Formulas up to this many items evaluate by plain recursion.
+constexpr std::size_t kDirectItems = 64;
+// Plain recursion never nests deeper than the items it visits, each once; a
+// deeper nesting means code that leads back into itself. Evaluations of a part
+// of a long formula (the printer's) nest no deeper than this either.
+constexpr std::uint32_t kMaxNesting = 2048;
+// The value error code for code that cannot produce its value.
+constexpr std::int32_t kBadCode = 1;
+
+struct DoneItem {
+  MVValue value;
+  std::uint32_t start = 0;  // first item of the run
+  bool done = false;
+};
+
+// The evaluation of one formula running on this thread. A cell read during
+// it evaluates its own formula as an evaluation of its own.
+struct Evaluation {
+  const CMVFormula* formula = nullptr;
+  std::vector<DoneItem>* done = nullptr;  // null: plain recursion
+  std::uint32_t depth = 0;
+  std::uint32_t limit = 0;
+  bool broken = false;  // nesting passed the limit: the code loops
+  Evaluation* outer = nullptr;
+};
+
+thread_local Evaluation* t_evaluation = nullptr;
+
+bool IsSteppedOver(std::int32_t opcode) { return opcode >= op::kUnit && opcode <= op::kQualifier; }
+
+// The item an evaluation at `position` starts with: prefixes, units and
+// parentheses are stepped over. Past the start for none.
+std::uint32_t FirstEvaluated(const std::vector<MVFormulaItem>& items, std::uint32_t position) {
+  while (position < items.size() && IsSteppedOver(items[position].opcode)) --position;
+  return position;
+}
+
+std::int32_t Target(const MVFormulaItem& item) { return item.operand ? item.operand->GetInt() : -1; }
+
+void Step(Evaluation& e, std::uint32_t& position, MVValue& result) {
+  const auto& items = e.formula->Items();
+  position = FirstEvaluated(items, position);
+  if (position >= items.size()) {
+    result.Clear();
+    return;
+  }
+  if (e.done != nullptr && (*e.done)[position].done) {
+    const DoneItem& item = (*e.done)[position];
+    result = item.value;
+    position = item.start;
+    return;
+  }
+  const std::int32_t opcode = items[position].opcode;
+  if (e.broken || opcode < 0 || opcode >= kOpcodeCount) {
+    result.Clear();
+    return;
+  }
+  if (e.depth >= e.limit) {
+    e.broken = true;
+    result.Clear();
+    return;
+  }
+  ++e.depth;
+  Table()[opcode](*e.formula, position, result);
+  --e.depth;
+}
+
+// Front-to-back evaluation of the items up to the root at `position`, for
+// code laid out as the compiler lays it out. False when it is laid out
+// otherwise; the plain recursion that follows then finds the values done
+// here, so nothing is evaluated twice.
+bool Plan(Evaluation& e, std::uint32_t& position, MVValue& result) {
+  const std::uint32_t root = position;
+  const auto& items = e.formula->Items();
+  std::vector<DoneItem>& done = *e.done;
+  // resume[i] > 0: item i starts a value the condition did not choose; go on there.
+  std::vector<std::uint32_t> resume(items.size(), 0);
+  for (std::uint32_t p = 0; p <= root && !e.broken;) {
+    if (resume[p] != 0) {
+      p = resume[p];
+      continue;
+    }
+    const MVFormulaItem& item = items[p];
+    if (IsSteppedOver(item.opcode) || (item.opcode == op::kIf && Target(item) > static_cast<std::int32_t>(p))) {
+      ++p;  // evaluated by the item that uses it
+      continue;
+    }
+    if (item.opcode == op::kBranchTrue || item.opcode == op::kBranchFalse) {
+      // _IF(c; x; y): c, this branch (to the root of y), a jump to the root of
+      // x, the run of x, the run of y, the root jump back to this branch.
+      const std::uint32_t condition = p > 0 ? FirstEvaluated(items, p - 1) : static_cast<std::uint32_t>(items.size());
+      const std::int32_t y = Target(item);
+      const std::int32_t x = p + 1 < items.size() && items[p + 1].opcode == op::kIf ? Target(items[p + 1]) : -1;
+      if (condition >= items.size() || !done[condition].done || x <= static_cast<std::int32_t>(p + 1) || y <= x ||
+          y >= static_cast<std::int32_t>(root)) {
+        return false;
+      }
+      MVValue test = done[condition].value;
+      test.ChangeType(MVValue::kBool);
+      const bool toTarget = item.opcode == op::kBranchTrue ? test.GetBool() : !test.GetBool();
+      if (toTarget)
+        resume[p + 1] = static_cast<std::uint32_t>(x) + 1;  // skip the jump and x
+      else
+        resume[static_cast<std::uint32_t>(x) + 1] = static_cast<std::uint32_t>(y) + 1;  // skip y
+      ++p;
+      continue;
+    }
+    std::uint32_t start = p;
+    MVValue value;
+    Step(e, start, value);
+    done[p] = DoneItem{std::move(value), start, true};
+    ++p;
+  }
+  Step(e, position, result);
+  return true;
+}
+
+// Evaluates the item at `position` as an evaluation of its own.
+void EvaluateFresh(const CMVFormula& formula, std::uint32_t& position, MVValue& result) {
+  Evaluation e;
+  e.formula = &formula;
+  e.outer = t_evaluation;
+  const auto& items = formula.Items();
+  const std::uint32_t first = FirstEvaluated(items, position);
+  const bool whole = first < items.size() && FirstEvaluated(items, static_cast<std::uint32_t>(items.size() - 1)) == first;
+  struct Restore {
+    Evaluation& e;
+    ~Restore() { t_evaluation = e.outer; }
+  } restore{e};
+  t_evaluation = &e;
+  if (whole && items.size() > kDirectItems) {
+    std::vector<DoneItem> done(items.size());
+    e.done = &done;
+    e.limit = kMaxNesting;
+    position = first;
+    if (!Plan(e, position, result) && !e.broken) Step(e, position, result);
+    e.done = nullptr;
+  } else {
+    e.limit = static_cast<std::uint32_t>(std::min<std::size_t>(items.size(), kMaxNesting));
+    Step(e, position, result);
+  }
+  if (e.broken) {
+    result.Clear();
+    SetValueError(kBadCode);
+  }
+}
+
 class FormulaEngine final : public IMVFormulaEngine {
  public:
   void Evaluate(CMVFormula& formula, CMVProperty&, MVValue& result) override { EvaluateFormula(formula, result); }
   void EvaluateItem(const CMVFormula& formula, std::uint32_t& position, MVValue& result) override {
-    mv::EvaluateItem(formula, position, result);
+    EvaluateFresh(formula, position, result);
   }
   std::u16string ToText(const CMVFormula& formula) override { return FormulaToText(formula); }
 };
@@ -126,22 +288,14 @@ void EvaluateFormula(CMVFormula& formula, MVValue& result) {
     return;
   }
   std::uint32_t pos = static_cast<std::uint32_t>(formula.Items().size() - 1);
-  EvaluateItem(formula, pos, result);
+  EvaluateFresh(formula, pos, result);
 }
 
 void EvaluateItem(const CMVFormula& formula, std::uint32_t& position, MVValue& result) {
-  const auto& items = formula.Items();
-  while (position < items.size() && items[position].opcode >= 5 && items[position].opcode <= 13) --position;
-  if (position >= items.size()) {
-    result.Clear();
-    return;
-  }
-  const std::int32_t opcode = items[position].opcode;
-  if (opcode < 0 || opcode >= kOpcodeCount) {
-    result.Clear();
-    return;
-  }
-  Table()[opcode](formula, position, result);
+  if (t_evaluation != nullptr && t_evaluation->formula == &formula)
+    Step(*t_evaluation, position, result);
+  else
+    EvaluateFresh(formula, position, result);
 }
 
 void EvaluateOperand(const CMVFormula& formula, std::uint32_t& position, MVValue& result) {

@@ -1,7 +1,9 @@
 // The formula evaluator: a recursive walk over postfix code from its last
 // item, with one handler per operation code. Numbers travel in MVValues
 // held by the handlers, so numeric work never allocates; failures set the
-// process-wide value error code and never throw.
+// process-wide value error code and never throw. Long formulas are first
+// evaluated front to back so that nesting does not grow with their length,
+// and code that leads back into itself ends with value error 1.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +18,8 @@ namespace mv {
 // a formula without items).
 void EvaluateFormula(CMVFormula& formula, MVValue& result);
 // Evaluates the item at `position`; afterwards `position` is the first item
-// of that item's run.
+// of that item's run. Within a handler it continues that handler's
+// evaluation; elsewhere it starts one of its own.
 void EvaluateItem(const CMVFormula& formula, std::uint32_t& position, MVValue& result);
 // Evaluates the operand that ends right before `position` (moving it).
 void EvaluateOperand(const CMVFormula& formula, std::uint32_t& position, MVValue& result);

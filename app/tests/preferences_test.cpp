@@ -68,6 +68,32 @@ TEST_F(Preferences, StoredValuesReplaceDefaultsOnlyWhenUsable) {
   mv::StartTemplatePage().clear();
 }
 
+// The backup period is minutes times 60,000 in a 32-bit timer: a stored
+// delay outside a day's minutes would wrap or never fire.
+TEST_F(Preferences, BackupDelayIsKeptWithinADay) {
+  struct Case {
+    const char* name;
+    DWORD stored;
+    std::int32_t want;
+  };
+  const Case kCases[] = {
+      {"ordinary", 10, 10},
+      {"wraps the timer period", 71583, 1440},
+      {"largest positive", 0x7FFFFFFF, 1440},
+      {"negative", static_cast<DWORD>(-5), 1},
+      {"zero", 0, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SetDword(u"AppPrefsSave", u"BackupDelay", c.stored);
+    CMVPreferences read;
+    mv::LoadPreferences(root, read, histories);
+    EXPECT_EQ(read.BackupDelay, c.want);
+    read.BackupDelay = static_cast<std::int32_t>(c.stored);  // as a dialog might leave it
+    EXPECT_EQ(mv::BackupPeriodMs(read), static_cast<std::uint32_t>(c.want) * 60000u);
+  }
+}
+
 TEST_F(Preferences, SaveThenLoadGivesTheSameRecord) {
   prefs.MeasureUnit = 3;
   prefs.PathBrowser = u"/usr/bin/firefox";

@@ -161,6 +161,18 @@ TEST(StoredFormsTest, BadCodeBecomesASyntaxError) {
   cases.push_back({"unit index outside the table", one({MVFormulaItem(mv::op::kOperand, MVValue::Int(1)), MVFormulaItem(mv::op::kUnit, MVValue::Short(15))}), mv::kFormatVersionCurrent});
   cases.push_back({"unit operand of the wrong tag", one({MVFormulaItem(mv::op::kUnit, MVValue::Int(1))}), mv::kFormatVersionCurrent});
   cases.push_back({"prefix without a number", one({MVFormulaItem(mv::op::kChild, MVValue::Double(1))}), mv::kFormatVersionCurrent});
+  // Branch and jump targets must follow the conditional's layout: any other
+  // target can lead the evaluation back into itself.
+  const auto value = MVFormulaItem(mv::op::kOperand, MVValue::Bool(true));
+  const auto to = [](std::int32_t opcode, std::int32_t target) { return MVFormulaItem(opcode, MVValue::Int(target)); };
+  cases.push_back({"jump to itself", one({to(mv::op::kIf, 0)}), mv::kFormatVersionCurrent});
+  cases.push_back({"branch to itself", one({value, to(mv::op::kBranchFalse, 1)}), mv::kFormatVersionCurrent});
+  cases.push_back({"branch backwards", one({value, value, to(mv::op::kBranchTrue, 0), to(mv::op::kIf, 3), value, to(mv::op::kIf, 2)}), mv::kFormatVersionCurrent});
+  cases.push_back({"branch without a condition", one({to(mv::op::kBranchFalse, 2), to(mv::op::kIf, 2), value, to(mv::op::kIf, 0)}), mv::kFormatVersionCurrent});
+  cases.push_back({"jump backwards to no branch", one({value, value, to(mv::op::kIf, 0)}), mv::kFormatVersionCurrent});
+  cases.push_back({"inner jump past the second value", one({value, to(mv::op::kBranchFalse, 4), to(mv::op::kIf, 5), value, value, to(mv::op::kIf, 1)}), mv::kFormatVersionCurrent});
+  cases.push_back({"forward jump after no branch", one({value, to(mv::op::kIf, 2), value}), mv::kFormatVersionCurrent});
+  cases.push_back({"root jump not right after the second value", one({value, to(mv::op::kBranchFalse, 4), to(mv::op::kIf, 3), value, value, value, to(mv::op::kIf, 1)}), mv::kFormatVersionCurrent});
   cases.push_back({"dependency that is no reference", one({MVFormulaItem(mv::op::kDependency, MVValue::Int(1))}), mv::kFormatVersionCurrent});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -59,6 +59,9 @@ class CUniSave {
   static constexpr double kDefaultScale = 72.0 / 254.0;
   // Transparency cells hold a percentage; above 100 means none.
   static constexpr int kNoTransparency = 100;
+  // Rendered fills and shadows are made at 96 dpi, or at the resolution that
+  // keeps them within this many pixels (64 MiB of 32-bit pixels).
+  static constexpr std::int64_t kMaxRenderPixels = std::int64_t{1} << 24;
 
   CUniSave();
   CUniSave(const CUniSave&) = delete;
@@ -114,6 +117,8 @@ class CUniSave {
   const std::vector<PdfImageEntry>& TextureImages() const { return m_textureImages; }
   const std::vector<PdfTextureEntry>& Textures() const { return m_textures; }
   const std::vector<PdfGradientEntry>& Gradients() const { return m_gradients; }
+  // What the export changed to keep going, one line each (for the log file).
+  const std::vector<std::string>& Log() const { return m_log; }
 
   // Image key of a raster picture: its resource index above a base that
   // object identifiers (the keys of rendered shadows) stay below.
@@ -132,6 +137,9 @@ class CUniSave {
   void DrawRasterPicture(CMVRasterPicture& picture, int pass);
   void DrawTextBlock(CMVText& text);
   void DrawVectorPicture(CMVVFPicture& picture);
+  // Resolution of the rendered fill and shadow of a shape: 96 dpi, lower when
+  // that would pass kMaxRenderPixels.
+  double RenderDpi(CMVShape& shape) const;
   // One shape range [first, last) of a vector picture in a pass (0 lines,
   // 1 fill background, 2 fill pattern), its points scaled by (sx, sy).
   void DrawPictureItems(const CMVVectorFormat& format, std::size_t first, std::size_t last, int pass, double sx,
@@ -161,6 +169,7 @@ class CUniSave {
   std::vector<PdfImageEntry> m_images;
   std::vector<PdfImageEntry> m_textureImages;
   std::vector<PdfTextureEntry> m_textures;
+  std::vector<std::string> m_log;
   std::vector<PdfGradientEntry> m_gradients;
 
  private:

@@ -3,6 +3,7 @@
 // and shadows that go to the file as rendered bitmaps.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "core/dc/arrowhead.h"
 #include "core/dc/gdiplus_dc.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr double kRenderDpi = 96;  // rendered fills and shadows; 0.75 points a pixel
+constexpr double kRenderDpi = 96;  // rendered fills and shadows, unless too large
 
 using mv::uni_save::IsGradient;
 using mv::uni_save::IsHatch;
@@ -28,11 +29,16 @@ using mv::uni_save::IsTransparent;
 
 MVDPoint Add(MVDPoint a, MVDPoint b) { return {a.x + b.x, a.y + b.y}; }
 
-// The device rectangle at kRenderDpi of a page rectangle.
-RECT DeviceRect(const MVDRect& r, double drawingScale) {
-  const double f = kRenderDpi / 254.0 / drawingScale;
-  return RECT{static_cast<LONG>(std::floor(r.left * f)), static_cast<LONG>(std::floor(r.top * f)),
-              static_cast<LONG>(std::ceil(r.right * f)), static_cast<LONG>(std::ceil(r.bottom * f))};
+// The device rectangle at `dpi` of a page rectangle.
+RECT DeviceRect(const MVDRect& r, double drawingScale, double dpi) {
+  const double f = dpi / 254.0 / drawingScale;
+  const auto at = [](double v) { return static_cast<LONG>(std::clamp(v, -1e9, 1e9)); };
+  return RECT{at(std::floor(r.left * f)), at(std::floor(r.top * f)), at(std::ceil(r.right * f)),
+              at(std::ceil(r.bottom * f))};
+}
+
+std::int64_t PixelCount(const RECT& box) {
+  return std::int64_t{std::max<LONG>(box.right - box.left, 0)} * std::max<LONG>(box.bottom - box.top, 0);
 }
 
 // Page area a rendered fill or shadow covers: the object's extent, which
@@ -260,16 +266,28 @@ void AppendFlattened(const CMVGeometrySection& section, CMVShape& shape, std::ve
 
 }  // namespace
 
+double CUniSave::RenderDpi(CMVShape& shape) const {
+  const MVDRect area = RenderArea(shape);
+  double dpi = kRenderDpi;
+  for (std::int64_t pixels = PixelCount(DeviceRect(area, DrawingScale(), dpi)); pixels > kMaxRenderPixels;
+       pixels = PixelCount(DeviceRect(area, DrawingScale(), dpi))) {
+    dpi *= std::min(0.99, std::sqrt(static_cast<double>(kMaxRenderPixels) / static_cast<double>(pixels)));
+  }
+  return dpi;
+}
+
 void CUniSave::DrawShapeFill(CMVShape& shape) {
   if (!shape.IsFillVisible()) return;
   m_path.clear();
   const auto id = static_cast<std::int32_t>(shape.GetObjectIdValue());
   if (shape.GetShadowPattern() != 0) {
     if (const PdfImageEntry* image = FindImage(id)) {
-      const RECT box = DeviceRect(RenderArea(shape), DrawingScale());
-      const double f = 254.0 / kRenderDpi * DrawingScale();
+      const double dpi = RenderDpi(shape);
+      const RECT box = DeviceRect(RenderArea(shape), DrawingScale(), dpi);
+      const double f = 254.0 / dpi * DrawingScale();
+      const double points = 72.0 / dpi;  // a pixel's size
       m_writer->DrawImage(*image, static_cast<float>(MapX(box.left * f)), static_cast<float>(MapY(box.bottom * f)),
-                          static_cast<float>(image->width * 0.75), static_cast<float>(image->height * 0.75), 0);
+                          static_cast<float>(image->width * points), static_cast<float>(image->height * points), 0);
     }
   }
   const bool rounded = shape.GetCornersRoundingValue() != 0;
@@ -290,7 +308,7 @@ void CUniSave::DrawShapeFill(CMVShape& shape) {
   const int fillAlpha = shape.GetFillAlpha(), patAlpha = shape.GetFillPatAlpha();
   const bool texture = RenderedFill(shape);
   if (texture) {
-    const RECT box = DeviceRect(shape.GetExtentBoundsIn(nullptr), DrawingScale());
+    const RECT box = DeviceRect(RenderArea(shape), DrawingScale(), RenderDpi(shape));
     if (box.right > box.left && box.bottom > box.top) m_writer->SetTexturePattern(id);
     m_writer->SetOpacity(0, true);
     if (shape.GetLineAlpha() <= kNoTransparency) m_writer->SetOpacity(shape.GetLineAlpha(), false);
@@ -449,14 +467,24 @@ void CUniSave::DrawRasterPicture(CMVRasterPicture& picture, int pass) {
 
 void CUniSave::RenderToImage(CMVShape& shape, bool shadow) {
   if (m_document == nullptr) return;
-  const RECT box = DeviceRect(RenderArea(shape), DrawingScale());
+  // The picture and its copy are both held while it is copied: the pixel
+  // cap keeps the two small whatever the shape's size.
+  const double dpi = RenderDpi(shape);
+  const RECT box = DeviceRect(RenderArea(shape), DrawingScale(), dpi);
   const int width = box.right - box.left, height = box.bottom - box.top;
   if (width <= 0 || height <= 0) return;
+  if (dpi < kRenderDpi) {
+    char line[160];
+    std::snprintf(line, sizeof line, "object %u: %s rendered at %.1f dpi, as %d x %d pixels (%.0f dpi would take %.0f)",
+                  static_cast<unsigned>(shape.GetObjectIdValue()), shadow ? "shadow" : "fill", dpi, width, height,
+                  kRenderDpi, static_cast<double>(PixelCount(DeviceRect(RenderArea(shape), DrawingScale(), kRenderDpi))));
+    m_log.emplace_back(line);
+  }
   std::vector<std::uint8_t> pixels;
   {
     CMVBmpDC2 dc(&m_document->GetIndexDecoder(), RECT{0, 0, width, height});
     if (dc.GetBitmap() == nullptr) return;
-    CMVTool tool(kRenderDpi, kRenderDpi, nullptr);
+    CMVTool tool(dpi, dpi, nullptr);
     tool.SetScale(DrawingScale(), 1);
     tool.AttachDC(&dc);
     tool.SetDeviceOrigin(-box.left, -box.top);
@@ -485,11 +513,12 @@ void CUniSave::RenderToImage(CMVShape& shape, bool shadow) {
     return;
   }
   RegisterTextureImage(image);
-  const double f = 254.0 / kRenderDpi * DrawingScale();
+  const double f = 254.0 / dpi * DrawingScale();
   PdfTextureEntry texture;
   texture.scaled = true;
-  texture.height = static_cast<float>(height + 4);
-  texture.width = static_cast<float>(width + 4);
+  const double writerPixels = kRenderDpi / dpi;  // the writer tiles at 0.75 points a pixel
+  texture.height = static_cast<float>(height * writerPixels + 4);
+  texture.width = static_cast<float>(width * writerPixels + 4);
   texture.textureId = image.id;
   texture.imageId = image.id;
   texture.offsetX = static_cast<float>((box.left * f + m_offsetX) * m_scale - 2);

@@ -27,11 +27,15 @@ constexpr int kTypeShape = 59;
 constexpr int kTypeGroup = 53;
 constexpr int kTypeConnector = 63;
 
-// Character and paragraph rows are made up to the IX a file names; a file
-// cannot make a text hold more than this many.
+// What a file makes stays within a small multiple of its own size: rows and
+// layers come in order (an index makes at most one more, never the ones
+// before it), a text holds at most kMaxTextRows runs, and the values of
+// fields are put into texts up to kFieldCopyFactor times the characters of
+// all field values read, plus kFieldCopySlack.
 constexpr int kMaxTextRows = 4096;
-// Layers are made up to the index a page names.
 constexpr int kMaxLayers = 1024;
+constexpr std::uint64_t kFieldCopyFactor = 4;
+constexpr std::uint64_t kFieldCopySlack = 65536;
 
 bool EqualsNoCase(const std::u16string& a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
@@ -303,6 +307,12 @@ void CVisioXmlSerializer::EndLayer(int index) {
   CMVDocument* doc = GetDocument();
   VisioPageRecord* record = LastPageRecord();
   if (!doc || !record || GetShape() || index < 0 || index > kMaxLayers) return;
+  if (index > record->layerCount) {
+    if (m_archive)
+      m_archive->Warning("layer " + std::to_string(index) + " of the page left out: layers come in order and the page has " +
+                         std::to_string(record->layerCount));
+    return;
+  }
   if (record->layerCount <= index) record->layerCount = index + 1;
   const int docIndex = index + m_layerOffset;
   while (doc->GetLayerCount() <= docIndex) static_cast<void>(doc->AddLayer(nullptr));
@@ -693,6 +703,14 @@ void CVisioXmlSerializer::EndFill() {
   }
 }
 
+bool CVisioXmlSerializer::RowInOrder(const char* kind, int index, int count) {
+  if (index <= count) return true;
+  if (m_archive)
+    m_archive->Warning(std::string(kind) + " row " + std::to_string(index) +
+                       " left out: rows come in order and the shape has " + std::to_string(count));
+  return false;
+}
+
 void CVisioXmlSerializer::EndCharacter(int index) {
   if (CMVStyle* style = GetStyle()) {
     if (index != 0) return;  // a style has one character block
@@ -705,7 +723,7 @@ void CVisioXmlSerializer::EndCharacter(int index) {
   CMVPaint* shape = GetShape();
   if (!shape || index < 0 || index > kMaxTextRows) return;
   CMVText* text = TextOf(*shape, true);
-  if (!text) return;
+  if (!text || !RowInOrder("character", index, text->GetCharacterCount())) return;
   while (text->GetCharacterCount() <= index)
     text->InsertCharacter(text->GetCharacterCount(), std::make_unique<CharFormatSet>(), nullptr);
   AssignCells(text, {{"Font", 85}, {"Size", 86}, {"Color", 87}, {"Style", 88}, {"Pos", 90}, {"LocalizeFont", 91},
@@ -734,7 +752,7 @@ void CVisioXmlSerializer::EndParagraph(int index) {
   CMVPaint* shape = GetShape();
   if (!shape || index < 0 || index > kMaxTextRows) return;
   CMVText* text = TextOf(*shape, true);
-  if (!text) return;
+  if (!text || !RowInOrder("paragraph", index, text->GetParagraphCount())) return;
   while (text->GetParagraphCount() <= index)
     text->InsertParagraph(text->GetParagraphCount(), std::make_unique<CMVParaProps>(), nullptr);
   AssignCells(text, {{"IndFirst", 94}, {"IndLeft", 95}, {"IndRight", 96}, {"HorzAlign", 97}, {"SpBefore", 99},
@@ -772,6 +790,7 @@ void CVisioXmlSerializer::EndField() {
   const int index = ParseIntText(Attribute("Field", "IX"), -1);
   const std::u16string* value = CellText("Value");
   std::u16string text = value ? *value : std::u16string();
+  m_fieldChars += text.size();
   auto& texts = holder->FieldTexts();
   if (index >= 0 && index < static_cast<int>(texts.size()))
     texts[static_cast<std::size_t>(index)] = std::move(text);
@@ -827,7 +846,18 @@ void CVisioXmlSerializer::EndText(const char* element) {
     const int index = ParseIntText(Attribute("fld", "IX"), -1);
     CVisioShape* holder = CurrentHolder();
     if (holder && index >= 0 && index < static_cast<int>(holder->FieldTexts().size())) {
-      fieldText = holder->FieldTexts()[static_cast<std::size_t>(index)];
+      const std::u16string& value = holder->FieldTexts()[static_cast<std::size_t>(index)];
+      if (m_fieldCopies + value.size() > kFieldCopyFactor * m_fieldChars + kFieldCopySlack) {
+        // Many references to one long value would multiply the file's size.
+        if (!m_fieldsWarned && m_archive)
+          m_archive->Warning("field text beyond " + std::to_string(m_fieldCopies) +
+                             " copied characters left out; the fields keep their own text");
+        m_fieldsWarned = true;
+        textCell->AppendText(fieldText);
+        return;
+      }
+      m_fieldCopies += value.size();
+      fieldText = value;
       const int start = static_cast<int>(textCell->GetText().size());
       holder->FieldPositions().push_back({index, start, start + static_cast<int>(fieldText.size())});
     }

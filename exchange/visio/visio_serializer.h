@@ -164,6 +164,9 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   void UnifyPages();
   void VerifyPlacementFormulas(CMVPaint& shape);
   void AdjustRuns(bool paragraphs, int next);
+  // True when a row of `kind` at `index` follows the `count` rows before it;
+  // otherwise the row is left out with a warning.
+  bool RowInOrder(const char* kind, int index, int count);
   void ReportError(int code);
   void ReportWarning(int code);
 
@@ -185,4 +188,7 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   std::set<const CMVProperty*> m_fileCells;      // cells that took a value of the file, until their shape ends
   std::string m_rowElement;                      // name of the row element being started
   bool m_mastersWarned = false;
+  std::uint64_t m_fieldChars = 0;                // characters of the field values read
+  std::uint64_t m_fieldCopies = 0;               // characters of field values put into texts
+  bool m_fieldsWarned = false;
 };

@@ -184,7 +184,7 @@ void ReadPage(CMVBinArch& ar, CMVDocument& document) {
   ExpectChunk(ar, kTagServiceList, "service object list");
   ReadServices(ar, sink, page, page);
   ar.CloseChunk();
-  page.GetSubIdManager().SetHighestId(HighestSubId(ar.ReadInt32(), page));
+  page.GetSubIdManager().SetHighestId(HighestSubId(static_cast<std::uint32_t>(std::max(ar.ReadInt32(), 0)), page));
   ar.CloseChunk();
   ar.CloseChunk();
 }

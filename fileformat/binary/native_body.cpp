@@ -205,17 +205,17 @@ void ReadService(CMVBinArch& ar, const ObjectSink& sink, CMVSIOwner& owner, CMVM
 
 }  // namespace
 
-std::int32_t HighestSubId(std::int32_t stored, CMVMasterGroup& container) {
-  std::uint32_t highest = static_cast<std::uint32_t>(std::max(stored, 0));
+std::uint32_t HighestSubId(std::uint32_t stored, CMVMasterGroup& container) {
+  std::uint32_t highest = stored;
   for (int i = 0; i < container.GetPaintCount(); ++i) {
     highest = std::max(highest, container.GetPaintAt(i)->GetSubIdValue());
   }
   for (CMVServiceObj* service : ServicesOf(container)) highest = std::max(highest, service->GetSubId());
-  return static_cast<std::int32_t>(std::min<std::uint32_t>(highest, INT32_MAX));
+  return highest;
 }
 
 void ReadServices(CMVBinArch& ar, const ObjectSink& sink, CMVSIOwner& owner, CMVMasterGroup& container) {
-  const std::int32_t stored = container.GetSubIdManager().GetHighestId();
+  const std::uint32_t stored = container.GetSubIdManager().GetHighestId();
   const std::int32_t count = ReadCount(ar, 5 + 4, "service object");
   for (std::int32_t i = 0; i < count; ++i) ReadService(ar, sink, owner, container);
   container.GetSubIdManager().SetHighestId(HighestSubId(stored, container));

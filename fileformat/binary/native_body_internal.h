@@ -118,7 +118,7 @@ struct ObjectSink {
 // of the container's members and service objects. (Objects made for reading
 // draw sub-identifiers of their own first, which is why the counter is set
 // rather than trusted.)
-std::int32_t HighestSubId(std::int32_t stored, CMVMasterGroup& container);
+std::uint32_t HighestSubId(std::uint32_t stored, CMVMasterGroup& container);
 // Reads chunk 102 through `sink`.
 CMVPaint& ReadPaint(CMVBinArch& ar, const ObjectSink& sink);
 // The count and records WriteServices wrote, into `container` (`owner`

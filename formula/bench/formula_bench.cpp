@@ -1,4 +1,5 @@
-// Compiling formulas, and recalculating a chain of dependent cells.
+// Compiling formulas, recalculating a chain of dependent cells, and
+// evaluating long stored formulas.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "core/mv_formula.h"
+#include "core/mv_opcodes.h"
 #include "core/mv_value.h"
 #include "core/property_cells.h"
 #include "core/si_owner.h"
@@ -94,3 +96,23 @@ void BM_OnDemandChain(benchmark::State& state) {
 BENCHMARK(BM_OnDemandChain)->Arg(1000);
 
 }  // namespace
+
+// One formula of `terms` additions, 1+1+...+1, as a file may store it: short
+// ones by plain recursion, long ones front to back.
+void BM_LongFormula(benchmark::State& state) {
+  mv::InstallFormulaEngine();
+  const auto terms = static_cast<int>(state.range(0));
+  CMVFormula formula;
+  formula.Items().emplace_back(mv::op::kOperand, MVValue::Int(1));
+  for (int i = 1; i < terms; ++i) {
+    formula.Items().emplace_back(mv::op::kOperand, MVValue::Int(1));
+    formula.Items().emplace_back(mv::op::kAdd);
+  }
+  MVValue result;
+  for (auto _ : state) {
+    mv::EvaluateFormula(formula, result);
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(formula.Size()));
+}
+BENCHMARK(BM_LongFormula)->Arg(16)->Arg(32)->Arg(1 << 10)->Arg(1 << 16);

@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 #include <string>
 
 #include "core/mv_color.h"
 #include "core/mv_formula.h"
+#include "core/mv_opcodes.h"
 #include "core/mv_value.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
@@ -292,6 +294,76 @@ TEST_F(EvaluateTest, PointMappingOnPagesAndDocuments) {
     if (c.error == 0) {
       EXPECT_EQ(v.GetDouble(), c.want);
     }
+  }
+}
+
+
+// Appends `code` to `into`, moving its branch and jump targets along.
+void AppendCode(CMVFormula& into, const CMVFormula& code) {
+  const auto base = static_cast<std::int32_t>(into.Size());
+  for (const MVFormulaItem& item : code.Items()) {
+    MVFormulaItem copy(item);
+    if (copy.opcode >= op::kBranchTrue && copy.opcode <= op::kIf) copy.operand->SetInt(copy.operand->GetInt() + base);
+    into.Items().push_back(std::move(copy));
+  }
+}
+
+// Depth of evaluation must not follow the length of the code: a stored
+// formula may be far longer than anything typed.
+TEST_F(EvaluateTest, LongFormulasEvaluateWithoutDeepRecursion) {
+  CMVFormula taken, other;
+  ASSERT_TRUE(compiler.CompileInto(u"_IF(Width>1;2;_SQRT(-1))", taken, fx.first));
+  ASSERT_TRUE(compiler.CompileInto(u"_IF(Width<1;_SQRT(-1);Height)", other, fx.first));
+  constexpr int kTerms = 300000;
+  CMVFormula formula;
+  AppendCode(formula, taken);
+  for (int i = 0; i < kTerms; ++i) {
+    formula.Items().emplace_back(op::kOperand, MVValue::Int(1));
+    formula.Items().emplace_back(op::kAdd);
+    if (i == kTerms / 2) {
+      AppendCode(formula, other);
+      formula.Items().emplace_back(op::kAdd);
+    }
+  }
+  SetValueError(0);
+  MVValue result;
+  EvaluateFormula(formula, result);
+  EXPECT_EQ(GetValueError(), 0) << "the branches not taken stay unevaluated";
+  result.ChangeType(MVValue::kDouble);
+  EXPECT_DOUBLE_EQ(result.GetDouble(), 2 + kTerms + 200);
+}
+
+// Code that never came from the compiler: a target that leads back into the
+// item's own evaluation ends it with an error instead of looping.
+TEST_F(EvaluateTest, TargetsLeadingBackEndWithAnError) {
+  using Items = std::vector<MVFormulaItem>;
+  auto value = [](MVValue v) { return MVFormulaItem(op::kOperand, v); };
+  auto target = [](std::int32_t opcode, std::int32_t to) { return MVFormulaItem(opcode, MVValue::Int(to)); };
+  struct Case {
+    const char* name;
+    Items items;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"jump to itself", {}});
+  cases.back().items.push_back(target(op::kIf, 0));
+  cases.push_back({"branch to itself", {}});
+  cases.back().items.push_back(value(MVValue::Bool(false)));
+  cases.back().items.push_back(target(op::kBranchFalse, 1));
+  cases.push_back({"first value runs into the inner jump", {}});
+  cases.back().items.push_back(value(MVValue::Bool(true)));
+  cases.back().items.push_back(target(op::kBranchFalse, 4));
+  cases.back().items.push_back(target(op::kIf, 3));
+  cases.back().items.emplace_back(26);  // NOT, whose operand is the inner jump
+  cases.back().items.push_back(value(MVValue::Int(1)));
+  cases.back().items.push_back(target(op::kIf, 1));
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMVFormula formula;
+    formula.Items() = std::move(c.items);
+    SetValueError(0);
+    MVValue result;
+    EvaluateFormula(formula, result);
+    EXPECT_NE(GetValueError(), 0);
   }
 }
 

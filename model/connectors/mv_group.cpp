@@ -113,9 +113,11 @@ mv::Status CMVGroup::Serialize(mv::ObjectStream& ar) {
     status = added.Serialize(ar);
     if (!status.ok()) return status;
   }
-  const std::int32_t highest = ar.In().I32();
+  auto highest = static_cast<std::uint32_t>(ar.In().I32());
   const std::uint8_t flags = ar.In().U8();
   if (!ar.In().Ok()) return ar.Check();
+  // The members' own numbers count whatever the stored counter says.
+  for (const auto& member : m_paints) highest = std::max(highest, member->GetSubIdValue());
   m_subIds.SetHighestId(highest);
   m_flags = flags;
   return mv::Status::Ok();

@@ -23,7 +23,7 @@ struct CMVDocument::MemberPlace {
   CMVMasterGroup* container;  // not owned
   std::int32_t index;
   std::uint32_t subId;
-  std::int32_t containerHighest;
+  std::uint32_t containerHighest;
 };
 
 namespace {
@@ -40,7 +40,7 @@ struct UngroupedRecord final : MVCommandRecord {
   std::unique_ptr<CMVGroup> group;
   CMVMasterGroup* parent = nullptr;  // not owned
   std::int32_t index = 0;
-  std::int32_t parentHighest = 0;    // the parent's highest sub-identifier before the members came
+  std::uint32_t parentHighest = 0;   // the parent's highest sub-identifier before the members came
   std::vector<std::pair<CMVPaint*, std::uint32_t>> members;
 };
 
@@ -51,9 +51,9 @@ struct MovedRecord final : MVCommandRecord {
   CMVMasterGroup* container = nullptr;  // not owned
   std::int32_t index = 0;
   std::uint32_t subId = 0;
-  std::int32_t containerHighest = 0;
+  std::uint32_t containerHighest = 0;
   CMVMasterGroup* into = nullptr;       // not owned
-  std::int32_t intoHighest = 0;
+  std::uint32_t intoHighest = 0;
 };
 
 CMVMasterGroup* ContainerOf(CMVPaint& object) {
@@ -232,11 +232,11 @@ CMVGroup& CMVDocument::PutIntoGroup(std::unique_ptr<CMVGroup> group, std::vector
   RegisterShape(static_cast<std::int32_t>(added.GetObjectIdValue()), &added);
   // Adding hands out sub-identifiers the members then give back for their
   // own: the numbering continues from where it stood.
-  std::int32_t highest = added.GetSubIdManager().GetHighestId();
+  std::uint32_t highest = added.GetSubIdManager().GetHighestId();
   for (std::size_t k = 0; k < taken.size(); ++k) {
     CMVPaint& member = added.AddPaint(std::move(taken[k]), nullptr);
     member.SetSubIdValue(members[k].subId);
-    highest = std::max(highest, static_cast<std::int32_t>(members[k].subId));
+    highest = std::max(highest, members[k].subId);
   }
   added.GetSubIdManager().SetHighestId(highest);
   NoteObjectChanged(added);

@@ -526,7 +526,7 @@ bool CMVDocument::IsLayerPrintable(std::int32_t layerId) const {
 }
 
 std::int32_t CMVDocument::AddLayer(CMVUndoManager* undo) {
-  const std::int32_t id = m_layerIds.NewId();
+  const auto id = static_cast<std::int32_t>(m_layerIds.NewId());
   std::u16string name = u"Layer ";
   for (char c : std::to_string(id)) name += static_cast<char16_t>(c);
   m_layers.push_back(std::make_unique<CMVLayer>(id, std::move(name), CMVLayer::kDefaultFlags, mv::DefaultLayerColor(id)));

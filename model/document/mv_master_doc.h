@@ -57,8 +57,8 @@ class CMVMasterDoc {
 
   // --- Object identifiers ----------------------------------------------------
   // One above the highest identifier handed out or claimed.
-  std::int32_t NewObjectId() { return m_objectIds.NewId(); }
-  void ClaimObjectId(std::int32_t id) { m_objectIds.ClaimId(id); }
+  std::uint32_t NewObjectId() { return m_objectIds.NewId(); }
+  void ClaimObjectId(std::uint32_t id) { m_objectIds.ClaimId(id); }
   CMVIDManager& GetObjectIdManager() { return m_objectIds; }
 
   // --- Tables -------------------------------------------------------------------

@@ -40,9 +40,9 @@ CMVCommonObj* CMVMasterGroup::FindServiceObjById(std::int32_t id) {
   return nullptr;
 }
 
-std::uint32_t CMVMasterGroup::NextSubId() { return static_cast<std::uint32_t>(m_subIds.NewId()); }
+std::uint32_t CMVMasterGroup::NextSubId() { return m_subIds.NewId(); }
 
-void CMVMasterGroup::ClaimSubId(std::uint32_t subId) { m_subIds.ClaimId(static_cast<std::int32_t>(subId)); }
+void CMVMasterGroup::ClaimSubId(std::uint32_t subId) { m_subIds.ClaimId(subId); }
 
 bool CMVMasterGroup::Contains(const CMVObject* object) {
   if (object == nullptr) return false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <stdexcept>
 
 #include "core/undo_manager.h"
 #include "model/shapes/paint.h"
@@ -45,7 +46,9 @@ void CMVPaintObjContainer::NoteInserted(CMVPaint& object, CMVUndoManager* undo) 
 }
 
 CMVPaint& CMVPaintObjContainer::InsertAt(int index, std::unique_ptr<CMVPaint> object, CMVUndoManager* undo) {
-  assert(object && "a container holds objects, not null");
+  // Callers pass what readers and clipboards made: a release build must not
+  // take a null in and hand it to every broadcast after.
+  if (!object) throw std::invalid_argument("a container holds objects, not null");
   assert(IndexOf(object.get()) < 0 && "an object is at most once in a list");
   if (index < 0 || index > GetPaintCount()) index = GetPaintCount();
   CMVPaint& inserted = **m_paints.insert(m_paints.begin() + index, std::move(object));

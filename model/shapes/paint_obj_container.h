@@ -50,7 +50,8 @@ class CMVPaintObjContainer {
 
   // Inserts a new member (the container takes ownership): an index below 0
   // or above the count appends. The document hears of it and, with `undo`,
-  // command 92 naming the object and this container is recorded.
+  // command 92 naming the object and this container is recorded. A null
+  // object throws std::invalid_argument and changes nothing.
   virtual CMVPaint& InsertAt(int index, std::unique_ptr<CMVPaint> object, CMVUndoManager* undo);
   CMVPaint& AddPaint(std::unique_ptr<CMVPaint> object, CMVUndoManager* undo);
   // Moves a member to `index`, counted in the list without it (beyond its

@@ -236,14 +236,15 @@ bool PlayRecord(Player& p, std::uint32_t type, Bytes rec, size_t offset) {
     }
     case EMR_SAVEDC: SaveDC(h); return true;
     case EMR_RESTOREDC: {
-      int level = in.I32();
+      const std::int64_t level = in.I32();
       if (!ok()) return false;
-      const int depth = int(p.dc->saved.size());
-      if (level > 0) level += p.baseLevel;  // absolute levels count within the picture
-      const int target = level < 0 ? depth + level + 1 : level;
-      if (target <= p.baseLevel || target > depth) return false;
+      // Absolute levels count within the picture. In 64 bits: a stored level
+      // near either end of the 32-bit range must not wrap into one that exists.
+      const std::int64_t depth = std::int64_t(p.dc->saved.size());
+      const std::int64_t target = level < 0 ? depth + level + 1 : level + p.baseLevel;
+      if (level == 0 || target <= p.baseLevel || target > depth) return false;
       const std::optional<Xform> pb = p.dc->playback;
-      RestoreDC(h, target);
+      RestoreDC(h, int(target));
       p.dc->playback = pb;
       return true;
     }

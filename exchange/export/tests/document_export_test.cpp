@@ -413,4 +413,34 @@ TEST_F(DocumentExport, FillKindsRegisterTheirResources) {
   EXPECT_EQ(RunCommand("qpdf --check " + dir + "/fills.pdf", &output), 0) << output;
 }
 
+// A huge shape's rendered fill and shadow are made at a lower resolution
+// rather than at full size, and the save says so.
+TEST_F(DocumentExport, HugeRenderedFillsAreCappedAndLogged) {
+  CMVPage& page = doc.AddPage(u"Huge");
+  doc.BeginChange(false);
+  CMVShape& huge = Rectangle(page, 0, 0, 20000, 20000);  // 2 m: 57 million pixels a layer at 96 dpi
+  huge.SetFillPattern(nullptr, 22);
+  huge.SetFillAlpha(nullptr, 40);
+  huge.SetShadowPattern(nullptr, 1);
+  huge.SetShadowRGB(nullptr, RGB(90, 90, 90));
+  (void)doc.EndChange(false);
+
+  const std::string dir = TempDir("document_huge");
+  CPDFSave save;
+  ASSERT_TRUE(save.SavePdf(&doc, dir + "/huge.pdf", false));
+  const auto id = static_cast<std::int32_t>(huge.GetObjectIdValue());
+  std::vector<const PdfImageEntry*> rendered;
+  for (const auto* list : {&save.Images(), &save.TextureImages()})
+    for (const PdfImageEntry& image : *list)
+      if (image.id == id) rendered.push_back(&image);
+  ASSERT_EQ(rendered.size(), 2u) << "the fill and the shadow are still drawn";
+  for (const PdfImageEntry* image : rendered) {
+    EXPECT_GT(image->width, 0);
+    EXPECT_LE(std::int64_t{image->width} * image->height, CUniSave::kMaxRenderPixels);
+  }
+  const auto& log = save.Log();
+  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.find("dpi") != std::string::npos; }), 2)
+      << "the lower resolution of the fill and of the shadow is logged";
+}
+
 }  // namespace

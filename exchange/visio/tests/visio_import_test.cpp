@@ -404,4 +404,33 @@ TEST_F(VisioImportTest, HugeNumbersAndDuplicatesDoNotReachTheModel) {
   }
 }
 
+// What a file makes must stay within a small multiple of its own size:
+// an index does not make the rows or layers before it, and a field's text
+// is not copied without end.
+TEST_F(VisioImportTest, IndicesAndFieldCopiesStayWithinTheFileSize) {
+  std::string flds;
+  for (int i = 0; i < 1000; ++i) flds += "<fld IX='0'>x</fld>";
+  const std::string xml =
+      "<VisioDocument><Pages><Page ID='0'><PageSheet><Layer IX='1024'><Name>Far</Name></Layer></PageSheet>"
+      "<Shapes><Shape ID='1'><XForm><Width>1</Width><Height>1</Height></XForm>"
+      "<Char IX='4096'><Size>0.2</Size></Char><Para IX='4096'><IndFirst>0</IndFirst></Para>"
+      "<Field IX='0'><Value>" + std::string(10000, 'v') + "</Value></Field>"
+      "<Text>" + flds + "</Text></Shape></Shapes></Page></Pages></VisioDocument>";
+  const int layersBefore = doc.GetLayerCount();
+  const auto result = ReadText(xml);
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  EXPECT_LE(doc.GetLayerCount(), layersBefore + 1);
+  CMVPaint* shape = Shape(0, 0);
+  ASSERT_NE(shape, nullptr);
+  CMVText* text = shape->GetTextBlockIfAny();
+  ASSERT_NE(text, nullptr);
+  EXPECT_LE(text->GetCharacterCount(), 2);
+  EXPECT_LE(text->GetParagraphCount(), 2);
+  EXPECT_LE(text->GetString().size(), 8 * xml.size());
+  for (const char* what : {"character row", "paragraph row", "layer", "field text"}) {
+    SCOPED_TRACE(what);
+    EXPECT_NE(result->messages.find(what), std::string::npos) << result->messages;
+  }
+}
+
 }  // namespace

@@ -39,7 +39,7 @@ TEST(DocumentTest, PagesStylesAndIdentifiers) {
   EXPECT_EQ(f.first->FindShapeById(2), f.second) << "objects ask their document";
   EXPECT_EQ(f.first->GetDocument(), &doc);
   EXPECT_EQ(f.first->GetPage(), f.page);
-  EXPECT_EQ(doc.NewObjectId(), 4);
+  EXPECT_EQ(doc.NewObjectId(), 4u);
   doc.UnregisterObject(2);
   EXPECT_EQ(doc.FindObjectById(2), nullptr);
 

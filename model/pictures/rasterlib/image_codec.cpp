@@ -131,7 +131,20 @@ bool ValidInput(const std::uint8_t* bgra, std::int32_t width, std::int32_t heigh
 
 void EnsureInitialised() {
   static std::once_flag once;
-  std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
+  std::call_once(once, [] {
+    Magick::InitializeMagick(nullptr);
+    // Whatever a file claims, the library works within these: no image
+    // beyond kMaxPixels or 2^20 pixels a side, its pixels in at most 2 GiB of
+    // memory (kMaxPixels of 64-bit pixels) and never in a disk cache, and a
+    // minute of work.
+    Magick::ResourceLimits::area(kMaxPixels);
+    Magick::ResourceLimits::width(std::uint64_t{1} << 20);
+    Magick::ResourceLimits::height(std::uint64_t{1} << 20);
+    Magick::ResourceLimits::memory(std::uint64_t{1} << 31);
+    Magick::ResourceLimits::map(std::uint64_t{1} << 31);
+    Magick::ResourceLimits::disk(0);
+    MagickCore::SetMagickResourceLimit(MagickCore::TimeResource, 60);
+  });
 }
 
 bool DecodeFile(const std::string& path, std::int32_t maxWidth, std::int32_t maxHeight, Pixels& out,
@@ -148,6 +161,9 @@ bool DecodeBytes(const void* bytes, std::size_t length, const std::string& forma
   if (bytes == nullptr || length == 0) return false;
   const Magick::Blob blob(bytes, length);
   Magick::Image image;
+  // The size from the header first: an image too large is refused before
+  // any pixel is decoded.
+  if (!ReadImage(image, blob, format, true) || !SizeAcceptable(image.columns(), image.rows())) return false;
   if (!ReadImage(image, blob, format, false)) return false;
   return ToPixels(image, maxWidth, maxHeight, out, sourceWidth, sourceHeight);
 }

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <Magick++.h>
 
 #include "core/util/dll_importer.h"
 #include "core/util/raster_library.h"
@@ -100,6 +103,45 @@ TEST(RasterLibrary, DisplayDecodingKeepsWithinTheLimit) {
   ASSERT_NE(fromMemory, nullptr);
   EXPECT_EQ(fromMemory->Width(), 100);
   EXPECT_EQ(fromMemory->Height(), 50);
+}
+
+// Peak resident memory of this process so far, in KiB.
+long PeakKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// A small file whose header names a huge image (17000 x 17000 pixels of
+// compressed zeros): its size is read before any pixel, so it is refused
+// without the memory a decode would take.
+TEST(RasterLibrary, OversizedImagesAreRefusedBeforeDecoding) {
+  RasterLibEntryPoints points;
+  points.Bind(&Library());
+  const std::string bomb = std::string(MV_TEST_DATA_DIR) + "/bomb_17000.png";
+  const long before = PeakKiB();
+  MVRasterFormatRecord record{};
+  points.testRasterFormat(bomb.c_str(), &record);
+  EXPECT_EQ(record.kind, 0u);
+  EXPECT_EQ(points.readRasterImage(bomb.c_str(), nullptr, 0), 0u);
+  EXPECT_LT(PeakKiB() - before, 256L * 1024) << "KiB taken while refusing";
+}
+
+// Whatever an image claims, the image library works within fixed limits of
+// memory, pixels and time.
+TEST(RasterLibrary, ImageLibraryRunsWithinResourceLimits) {
+  RasterLibEntryPoints points;
+  points.Bind(&Library());
+  const std::string png = EncodedFile("lib_limits.png", "PNG", 4, 4);
+  ASSERT_GT(points.readRasterImage(png.c_str(), nullptr, 0), 0u);
+  using MagickCore::GetMagickResourceLimit;
+  EXPECT_LE(GetMagickResourceLimit(MagickCore::MemoryResource), MagickCore::MagickSizeType{1} << 31);
+  EXPECT_LE(GetMagickResourceLimit(MagickCore::MapResource), MagickCore::MagickSizeType{1} << 31);
+  EXPECT_EQ(GetMagickResourceLimit(MagickCore::DiskResource), 0u) << "no pixel cache on disk";
+  EXPECT_LE(GetMagickResourceLimit(MagickCore::AreaResource), MagickCore::MagickSizeType{1} << 28);
+  EXPECT_LE(GetMagickResourceLimit(MagickCore::WidthResource), MagickCore::MagickSizeType{1} << 20);
+  EXPECT_LE(GetMagickResourceLimit(MagickCore::HeightResource), MagickCore::MagickSizeType{1} << 20);
+  EXPECT_LE(GetMagickResourceLimit(MagickCore::TimeResource), 300u);
 }
 
 TEST(RasterLibrary, EncodesDecodesAndResizes) {

@@ -25,12 +25,12 @@ TEST(IdManagers, CountersHandOutAndClaim) {
 
   CMVIDManager objects;
   objects.ClaimId(0);
-  EXPECT_EQ(objects.GetHighestId(), 0);
+  EXPECT_EQ(objects.GetHighestId(), 0u);
   objects.SetHighestId(3);
   objects.ClaimId(7);
-  EXPECT_EQ(objects.NewId(), 8);
+  EXPECT_EQ(objects.NewId(), 8u);
   objects.ClaimId(2);
-  EXPECT_EQ(objects.GetHighestId(), 8);
+  EXPECT_EQ(objects.GetHighestId(), 8u);
 }
 
 // A sub-identified object with trivial setters, to store and read back.

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "core/dc/mv_tool.h"
@@ -187,6 +188,15 @@ TEST_F(MasterGroupTest, InsertMoveAndDetachKeepEveryObjectOnce) {
   EXPECT_EQ(index, -1);
   EXPECT_FALSE(list.MoveTo(0, *taken, nullptr));
   EXPECT_EQ(Order(), "ACDE");
+}
+
+TEST_F(MasterGroupTest, NullObjectIsRefusedAndTheListKept) {
+  CMVUndoManager undo;
+  undo.Begin();
+  EXPECT_THROW((void)list.InsertAt(1, nullptr, &undo), std::invalid_argument);
+  EXPECT_THROW((void)list.AddPaint(nullptr, nullptr), std::invalid_argument);
+  EXPECT_EQ(Order(), "ABCD");
+  EXPECT_TRUE(undo.GetRecordingGroup()->empty());
 }
 
 TEST_F(MasterGroupTest, NeighboursLookupsAndSubIdentifiers) {

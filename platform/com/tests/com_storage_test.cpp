@@ -355,7 +355,13 @@ TEST(Storage, ReadsAFileWrittenByAnotherProgram) {
   const auto converted = mv::test::RunTool(
       *office, {"-env:UserInstallation=file://" + (scratch / "profile"), "--headless", "--convert-to", "doc",
                 "--outdir", scratch.Path().string(), scratch / "note.txt"});
-  ASSERT_EQ(converted.exitCode, 0);
+  // A suite installed without its word processor (only its drawing part,
+  // say) runs but writes no .doc file: a limit of that program, not a fault
+  // of our reader, which is only tested on a file the program did write.
+  if (converted.exitCode != 0 || !std::filesystem::is_regular_file(scratch / "note.doc")) {
+    GTEST_SKIP() << *office << " could not write a .doc file here (exit code " << converted.exitCode
+                 << "): " << converted.out;
+  }
   ComPtr<IStorage> root;
   ASSERT_EQ(mv::OpenStorageFile(scratch / "note.doc", STGM_READ, root.Put()), NOERROR) << mv::LastComError();
   const std::string word = StreamText(root.Get(), u"WordDocument");

@@ -39,9 +39,20 @@ class ScratchFolder {
   std::filesystem::path m_path;
 };
 
+// The program as a shell would find it: the PATH folders first, then the
+// usual ones.
 inline std::optional<std::string> FindTool(const std::string& name) {
-  for (const char* dir : {"/usr/bin", "/bin", "/usr/local/bin"}) {
-    const std::string candidate = std::string(dir) + "/" + name;
+  std::vector<std::string> dirs;
+  if (const char* path = std::getenv("PATH")) {
+    std::string rest = path;
+    for (std::size_t colon; (colon = rest.find(':')) != std::string::npos; rest.erase(0, colon + 1))
+      dirs.push_back(rest.substr(0, colon));
+    dirs.push_back(rest);
+  }
+  dirs.insert(dirs.end(), {"/usr/bin", "/bin", "/usr/local/bin"});
+  for (const std::string& dir : dirs) {
+    if (dir.empty()) continue;
+    const std::string candidate = dir + "/" + name;
     if (::access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return std::nullopt;

@@ -194,6 +194,15 @@ TEST(Emf, DamagedMetafilesPlayWhatTheyCan) {
     }
     cases.push_back({"text offsets outside the record", b});
   }
+  for (const std::uint32_t level : {0x7FFFFFFFu, 0x80000000u}) {
+    std::vector<BYTE> b = good;
+    for (size_t o : offsets) {
+      std::uint32_t type;
+      std::memcpy(&type, &b[o], 4);
+      if (type == 34) std::memcpy(&b[o + 8], &level, 4);  // restore context: a level no context has
+    }
+    cases.push_back({level == 0x7FFFFFFFu ? "restore level at the top of the range" : "restore level at the bottom", b});
+  }
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.name);
     mv::EmfPlayReport report;
