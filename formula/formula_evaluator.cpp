@@ -128,7 +128,7 @@ constexpr std::size_t kDirectItems = 64;
 // Plain recursion never nests deeper than the items it visits, each once; a
 // deeper nesting means code that leads back into itself. Evaluations of a part
 // of a long formula (the printer's) nest no deeper than this either.
-constexpr std::uint32_t kMaxNesting = 2048;
+constexpr std::uint32_t kMaxEvalNesting = 2048;
 // The value error code for code that cannot produce its value.
 constexpr std::int32_t kBadCode = 1;
 
@@ -256,12 +256,12 @@ void EvaluateFresh(const CMVFormula& formula, std::uint32_t& position, MVValue& 
   if (whole && items.size() > kDirectItems) {
     std::vector<DoneItem> done(items.size());
     e.done = &done;
-    e.limit = kMaxNesting;
+    e.limit = kMaxEvalNesting;
     position = first;
     if (!Plan(e, position, result) && !e.broken) Step(e, position, result);
     e.done = nullptr;
   } else {
-    e.limit = static_cast<std::uint32_t>(std::min<std::size_t>(items.size(), kMaxNesting));
+    e.limit = static_cast<std::uint32_t>(std::min<std::size_t>(items.size(), kMaxEvalNesting));
     Step(e, position, result);
   }
   if (e.broken) {
