@@ -2,6 +2,7 @@
 // handing text-format changes to it, and fitting the object to its text.
 #include <cmath>
 
+#include "core/dependency_graph.h"
 #include "core/geometry.h"
 #include "core/mv_property.h"
 #include "core/text_block_measure.h"
@@ -89,6 +90,9 @@ bool CMVPaint::AbsorbTextFrame(CMVUndoManager* undo) {
   for (CMVProperty* cell : {static_cast<CMVProperty*>(&PinXCell()), static_cast<CMVProperty*>(&PinYCell()),
                             static_cast<CMVProperty*>(&LocPinXCell()), static_cast<CMVProperty*>(&LocPinYCell())})
     PropagateCellChange(cell);
+  // The text block is placed at the object's new local pin, so the pin
+  // cells must hold their new values now.
+  if (CMVDependencyGraph* graph = GetDependencyGraph()) graph->RecalcNow(false, true);
 
   // The text block now covers the object exactly.
   if (textRotates) accepted = text.RotateTo(undo, 0) && accepted;

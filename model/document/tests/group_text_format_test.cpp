@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/si_table.h"
 #include "core/text_attribute_groups.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
@@ -134,6 +135,33 @@ TEST_F(GroupTextFormatTest, MembersFitToTheirTextFromTheAlignedSide) {
 
   ASSERT_TRUE(doc.Undo());
   EXPECT_DOUBLE_EQ(labelled->GetWidth(), 100);
+}
+
+TEST_F(GroupTextFormatTest, AnObjectTakesOverAStrayTextFrameBeforeFitting) {
+  doc.BeginChange(true);
+  ASSERT_TRUE(doc.Ungroup(*group, doc.GetRecordingUndo()));
+  (void)doc.EndChange(false);
+  CMVText& text = *TextOf(*labelled);
+  doc.BeginChange(false);
+  ASSERT_TRUE(text.SetWidth(nullptr, 30));
+  ASSERT_TRUE(text.SetPinX(nullptr, 80));
+  (void)doc.EndChange(false);
+  ASSERT_FALSE(text.FillsOwnerFrame());
+  const double natural = text.GetTextWidth(u"Hello");
+
+  doc.BeginChange(true);
+  labelled->FitToText(doc.GetRecordingUndo());
+  (void)doc.EndChange(false);
+  EXPECT_NEAR(labelled->GetWidth(), natural, 1e-6);
+  // The object took the text's frame (x = 65 to 95 on the page) and grew
+  // from its left side, as the left-aligned paragraph asks.
+  ASSERT_EQ(text.GetParagraph(0)->horizontalAlign.GetByte(), 0);
+  EXPECT_NEAR(labelled->GetPinX() - labelled->GetLocPinX(), 65, 1e-6);
+
+  doc.GetUndoManager().Clear();  // the history names the text's cells
+  labelled->DeleteTextBlock(0);
+  EXPECT_EQ(TextOf(*labelled), nullptr);
+  EXPECT_EQ(labelled->GetPropertyTable(0x8000), nullptr);
 }
 
 }  // namespace
