@@ -1,6 +1,7 @@
 #include "model/shapes/paint_row_accessors.h"
 
 #include "core/formula_document.h"
+#include "core/mv_command.h"
 #include "core/text_attribute_groups.h"
 #include "model/shapes/paint.h"
 
@@ -20,25 +21,25 @@ bool SetRowCell(CMVPaint* owner, Set set, Write write) {
 
 bool SetDoubleCell(CMVPaint* owner, CMVDoubleProp& cell, int number, double value) {
   return SetRowCell(
-      owner, [&](CMVPaint& o, CMVUndoManager* undo) { return o.SetDouble(&cell, number, value, undo, kCmdRowDouble); },
+      owner, [&](CMVPaint& o, CMVUndoManager* undo) { return o.SetDouble(&cell, number, value, undo, CMVCommand::kSetDouble); },
       [&] { cell.SetDouble(value); });
 }
 
 bool SetByteCell(CMVPaint* owner, CMVByteProp& cell, int number, std::uint8_t value) {
   return SetRowCell(
-      owner, [&](CMVPaint& o, CMVUndoManager* undo) { return o.SetByte(&cell, number, value, undo, kCmdRowByte); },
+      owner, [&](CMVPaint& o, CMVUndoManager* undo) { return o.SetByte(&cell, number, value, undo, CMVCommand::kSetByte); },
       [&] { cell.SetByte(value); });
 }
 
 bool SetBoolCell(CMVPaint* owner, CMVBoolProp& cell, int number, bool value) {
   return SetRowCell(
-      owner, [&](CMVPaint& o, CMVUndoManager* undo) { return o.SetBool(&cell, number, value, undo, kCmdRowBool); },
+      owner, [&](CMVPaint& o, CMVUndoManager* undo) { return o.SetBool(&cell, number, value, undo, CMVCommand::kSetBool); },
       [&] { cell.SetBool(value); });
 }
 
 bool SetTextCell(CMVPaint* owner, CMVStringProp& cell, int number, std::u16string_view text) {
   return SetRowCell(
-      owner, [&](CMVPaint& o, CMVUndoManager* undo) { return o.SetString(&cell, number, text, undo, kCmdRowText); },
+      owner, [&](CMVPaint& o, CMVUndoManager* undo) { return o.SetString(&cell, number, text, undo, CMVCommand::kSetString); },
       [&] { cell.SetText(text); });
 }
 

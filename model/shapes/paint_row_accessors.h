@@ -25,12 +25,6 @@ struct CMVTabStop;
 
 namespace mv {
 
-// Undo types of the row setters.
-inline constexpr int kCmdRowDouble = 260;
-inline constexpr int kCmdRowBool = 262;
-inline constexpr int kCmdRowByte = 263;
-inline constexpr int kCmdRowText = 267;
-
 // The document's undo manager of `owner` while it records; else null.
 CMVUndoManager* RecordingUndoOf(CMVPaint* owner);
 
