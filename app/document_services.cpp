@@ -6,6 +6,7 @@
 #include "model/geometry/mv_segment.h"
 #include "model/pictures/picture_classes.h"
 #include "model/shapes/guide.h"
+#include "model/text/text_object.h"
 #include "script/script_engine_adapter.h"
 
 void mv::InstallDocumentServices() {
@@ -19,4 +20,6 @@ void mv::InstallDocumentServices() {
   RegisterGroupClasses();
   RegisterPictureClasses();
   RegisterGuideClasses();
+  // Objects given text (formats, scripts) make their text blocks through the text engine.
+  CMVText::RegisterTextBlockMaker();
 }

@@ -8,6 +8,7 @@
 #include "core/mv_opcodes.h"
 #include "core/mv_property.h"
 #include "core/property_numbers.h"
+#include "core/si_table.h"
 
 namespace {
 
@@ -50,6 +51,10 @@ void TakeStyleName(const std::vector<MVFormulaItem>& items, std::size_t i) {
 
 const std::optional<std::u16string>& mv::GetCurrentStyleName() { return g_currentStyleName; }
 void mv::SetCurrentStyleName(std::optional<std::u16string> name) { g_currentStyleName = std::move(name); }
+
+std::unique_ptr<CMVSITable> CMVSIOwner::GetPropertyTable(std::uint32_t) { return nullptr; }
+
+bool CMVSIOwner::ListSectionTables(std::vector<std::unique_ptr<CMVSITable>>&) { return false; }
 
 bool CMVSIOwner::NoteChanged(CMVProperty*) {
   m_changeFlags |= kChanged;

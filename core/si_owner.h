@@ -139,11 +139,11 @@ class CMVSIOwner : public CMVObject {
   virtual void TouchAllCells() {}
 
   // --- Row sections and paste ------------------------------------------
-  // The table of one row section (kind is a section bit); owners without
-  // row sections have none.
-  virtual CMVSITable* GetSectionTable(std::uint32_t /*kind*/) { return nullptr; }
+  // A new table of one section (kind is a section bit) whose property cells
+  // point at the live cells; owners without such a section answer null.
+  virtual std::unique_ptr<CMVSITable> GetPropertyTable(std::uint32_t kind);
   // Appends the tables of all sections; false when the owner has none.
-  virtual bool ListSectionTables(std::vector<CMVSITable*>& /*list*/) { return false; }
+  virtual bool ListSectionTables(std::vector<std::unique_ptr<CMVSITable>>& list);
   // After a paste renumbered objects: placed objects translate the
   // identifiers of their connection record, then rebind their formulas.
   virtual void RemapPastedIds(const mv::IPastedIdMap& map) { RemapPastedFormulas(map); }

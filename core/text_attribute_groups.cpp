@@ -38,10 +38,33 @@ void CMVTextBlockProps::CopyFrom(const CMVTextBlockProps& other) {
   m_tabStops.resize(other.m_tabStops.size());
   for (std::size_t i = 0; i < m_tabStops.size(); ++i) {
     if (!m_tabStops[i]) m_tabStops[i] = std::make_unique<CMVTabStop>();
-    m_tabStops[i]->alignment.CopyFrom(other.m_tabStops[i]->alignment);
-    m_tabStops[i]->position.CopyFrom(other.m_tabStops[i]->position);
+    m_tabStops[i]->CopyFrom(*other.m_tabStops[i]);
   }
   backgroundAlpha.CopyFrom(other.backgroundAlpha);
+}
+
+void CMVTabStop::CopyFrom(const CMVTabStop& other) {
+  alignment.CopyFrom(other.alignment);
+  position.CopyFrom(other.position);
+}
+
+bool CMVTextBlockProps::IsTabCell(const CMVProperty* cell) const {
+  if (cell == &defaultTabStop) return true;
+  for (const auto& tab : m_tabStops)
+    if (cell == &tab->alignment || cell == &tab->position) return true;
+  return false;
+}
+
+bool CMVTextBlockProps::OwnsCell(const CMVProperty* cell) const {
+  for (const CMVProperty* own : {static_cast<const CMVProperty*>(&verticalAlign),
+                                 static_cast<const CMVProperty*>(&topMargin),
+                                 static_cast<const CMVProperty*>(&bottomMargin),
+                                 static_cast<const CMVProperty*>(&leftMargin),
+                                 static_cast<const CMVProperty*>(&rightMargin),
+                                 static_cast<const CMVProperty*>(&background),
+                                 static_cast<const CMVProperty*>(&backgroundAlpha)})
+    if (cell == own) return true;
+  return IsTabCell(cell);
 }
 
 void CMVTextBlockProps::ApplyStyle(const std::optional<std::u16string>& styleName, CMVSIOwner& owner,

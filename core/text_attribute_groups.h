@@ -15,6 +15,9 @@ class CMVSIOwner;
 class CMVUndoManager;
 
 struct CMVTabStop {
+  // Both cells, value and formula.
+  void CopyFrom(const CMVTabStop& other);
+
   CMVByteProp alignment;  // 40 Tab.Align%d
   CMVFloatProp position;  // 41 Tab.Pos%d, document units
 };
@@ -41,6 +44,10 @@ class CMVTextBlockProps {
   // Returns the number of tab stops left.
   std::int32_t RemoveTabStop(std::int32_t n);
   std::int32_t GetTabStopCount() const { return static_cast<std::int32_t>(m_tabStops.size()); }
+  // The default tab stop or a cell of any tab stop.
+  bool IsTabCell(const CMVProperty* cell) const;
+  // Any cell of the group, tab cells included.
+  bool OwnsCell(const CMVProperty* cell) const;
   CMVTabStop& GetTabStop(std::int32_t index) { return *m_tabStops[static_cast<std::size_t>(index)]; }
 
   CMVByteProp verticalAlign;  // 33 VerticalAlign

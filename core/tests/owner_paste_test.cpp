@@ -4,6 +4,7 @@
 
 #include "core/pasted_id_map.h"
 #include "core/si_owner.h"
+#include "core/si_table.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ TEST(OwnerPasteTest, RemappingReachesRebindWithTheObjectItself) {
 
 TEST(OwnerPasteTest, OwnersWithoutRowSectionsHaveNoTables) {
   RebindingOwner owner;
-  std::vector<CMVSITable*> tables;
-  EXPECT_EQ(owner.GetSectionTable(0x40000), nullptr);
+  std::vector<std::unique_ptr<CMVSITable>> tables;
+  EXPECT_EQ(owner.GetPropertyTable(0x40000), nullptr);
   EXPECT_FALSE(owner.ListSectionTables(tables));
   EXPECT_TRUE(tables.empty());
   owner.AttachIds(1, nullptr);  // nothing to attach: must not touch the progress

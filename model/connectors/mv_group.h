@@ -107,6 +107,13 @@ class CMVGroup : public CMVMasterGroup, public CMVPaint {
   // Nothing when the group is not drawable (hidden layer, not printed);
   // else every member draws with the same pass, then the group's own text.
   bool PaintText(CMVTool& tool, int flags) override;
+  // Text formats go to every member, and to the group's own text block when
+  // it has one (group_text_formats.cpp); so do resource renumberings.
+  void ApplyCharFormat(const CMVCharCommand& command) override;
+  void ApplyParaFormat(const CMVParaCommand& command) override;
+  void ApplyTextBlockFormat(const CMVTextBlockCommand& command) override;
+  void ApplyTabFormat(const CMVTabsCommand& command, CMVUndoManager* undo) override;
+  void RemapResources(const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs) override;
 
   // The look: getters answer the first member's (the paint object's "none"
   // without members); setters go to every member, the group's own look

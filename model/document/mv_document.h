@@ -174,6 +174,8 @@ class CMVDocument : public CMVSIOwner,
 
   // The document's hyperlinks: shapes and text runs hold identifiers into it.
   CMVHyperlinkBook* GetHyperlinkBook() override { return &m_hyperlinks; }
+  // The first named style of that name with its group bits.
+  bool FindAppliedStyle(std::u16string_view name, mv::AppliedStyle& style) const override;
 
   // --- Access ------------------------------------------------------------
   CMVAccessList& GetAccessList() { return m_accessList; }

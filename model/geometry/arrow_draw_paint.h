@@ -48,6 +48,8 @@ class CMVArrowDrawPaint : public CMVDrawPaint {
   CMVLongProp& LineEndCell() { return m_lineEnd; }
   CMVLongProp& LineEndsSizeCell() { return m_lineEndsSize; }
   CMVDoubleProp& CornersRoundingCell() { return m_cornersRounding; }
+  // The line section with the line ends and LineAlpha (arrow_draw_paint_tables.cpp).
+  std::unique_ptr<CMVSITable> BuildLinePropertiesTable() override;
 
   // Nothing while the cell's formula is locked; otherwise the formula goes
   // (recorded), the old value is recorded, n is stored even when equal, and

@@ -21,6 +21,7 @@ class CMVUndoManager;
 
 namespace mv {
 class IGeometryOwner;
+class PropertyTableBuilder;
 }
 
 // Type codes of the row classes.
@@ -188,6 +189,10 @@ class CMVSegment : public CMVObject, public mv::IGeometryRow {
   void SetPrevious(CMVSegment* previous) { m_previous = previous; }
   // The previous row's end point, or this row's own when it has none.
   MVDPoint GetBeginPoint() const { return m_previous ? m_previous->GetEndPoint() : GetEndPoint(); }
+
+  // One row of the shape's geometry table: "<n>.<row name>", then the cells
+  // the row kind shows (segment_table_row.cpp).
+  void FillTableRow(mv::PropertyTableBuilder& table, int rowNumber);
 
   // X = "Geometry<s>.X<r>", Y likewise, 1-based from the 0-based indices.
   bool BindEndToVertex(mv::IGeometryOwner& owner, int section, int row);

@@ -83,6 +83,15 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   // A copy under `owner` with a new identifier.
   std::unique_ptr<CMVCommonObj> Clone(CMVPaintOwner* owner, std::uint32_t id) override;
 
+  // --- Property tables (shape_tables.cpp) -------------------------------------------
+  static constexpr std::uint32_t kTableGeometry = 64;
+  // One table per section: Visible and Filled, the column captions, a row
+  // per segment.
+  void AppendGeometryTables(std::vector<std::unique_ptr<CMVSITable>>& list);
+  // The placement tables, the geometry tables, then the others in the grid's
+  // order; true.
+  bool ListSectionTables(std::vector<std::unique_ptr<CMVSITable>>& list) override;
+
   // --- Sections ------------------------------------------------------------------
   int GetSectionCount() const { return static_cast<int>(m_sections.size()); }
   CMVGeometrySection* GetSection(int index) const;

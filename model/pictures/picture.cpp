@@ -5,6 +5,7 @@
 
 #include "core/dc/meta_dc.h"
 #include "core/dc/mv_tool.h"
+#include "core/si_table.h"
 #include "core/util/screen_metrics.h"
 #include "model/pictures/picture_document.h"
 
@@ -34,11 +35,11 @@ mv::Status CMVPicture::Serialize(mv::ObjectStream& ar) {
   return CMVResource::Serialize(ar);
 }
 
-bool CMVPicture::ListSectionTables(std::vector<CMVSITable*>& list) {
+bool CMVPicture::ListSectionTables(std::vector<std::unique_ptr<CMVSITable>>& list) {
   static constexpr std::uint32_t kOrder[] = {8192, 1, 0x40000, 16, 128, 256, 0x4000, 0x10000,
                                              8, 4096, 512, 1024, 2048, 0x20000, 0x8000, 32};
   for (std::uint32_t kind : kOrder)
-    if (CMVSITable* table = GetSectionTable(kind)) list.push_back(table);
+    if (std::unique_ptr<CMVSITable> table = GetPropertyTable(kind)) list.push_back(std::move(table));
   return true;
 }
 

@@ -44,7 +44,7 @@ class CMVPicture : public CMVDrawPaint, public virtual CMVResource {
 
   // The sections a picture shows in the shape property table, in their
   // fixed order; always true.
-  bool ListSectionTables(std::vector<CMVSITable*>& list) override;
+  bool ListSectionTables(std::vector<std::unique_ptr<CMVSITable>>& list) override;
 
   // --- Initialisation: each once on a new picture; false when attaching
   // fails (the caller then deletes the picture). Positions are page points.
@@ -82,6 +82,9 @@ class CMVPicture : public CMVDrawPaint, public virtual CMVResource {
   // picture's index moves the picture to that new index of its document's
   // table, counting the use. Nothing without such a pair or without data.
   virtual void RemapResource(const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs);
+  void RemapResources(const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs) override {
+    RemapResource(pairs);
+  }
 
   CMVResourceData* GetResourceData() const { return m_interface ? m_interface->GetData() : nullptr; }
   // The table of the document `owner` belongs to; null without one.

@@ -82,6 +82,17 @@ class CMVDrawPaint : public CMVPaint {
   const mv::AppliedStyle* ApplyStyle(const mv::AppliedStyle* style, CMVUndoManager* undo) override;
   // The paint object's copy, then the three groups when `other` is drawn.
   int CopyFrom(const CMVPaint& other) override;
+
+  // --- Property tables (draw_paint_tables.cpp) ------------------------------
+  static constexpr std::uint32_t kTableLine = 2;
+  static constexpr std::uint32_t kTableFill = 4;
+  // Line and fill here, any other kind as the paint object.
+  std::unique_ptr<CMVSITable> GetPropertyTable(std::uint32_t kind) override;
+  // The line section without LineAlpha; arrow-ended objects show their own.
+  virtual std::unique_ptr<CMVSITable> BuildLinePropertiesTable();
+  std::unique_ptr<CMVSITable> BuildFillFormatTable();
+  // Appends the tables of every section in the grid's order; true.
+  bool ListSectionTables(std::vector<std::unique_ptr<CMVSITable>>& list) override;
   void CopyPropertiesFrom(const CMVPaint& other) override;
   // Values through the typed setters, cell by cell (undoable).
   void CopyLineFormat(CMVUndoManager* undo, const CMVPropPen& line);

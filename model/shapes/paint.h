@@ -280,6 +280,9 @@ class CMVPaint : public CMVSubIdObj,
   // an owner that is no paint object) whose Hyperlink names a book entry
   // with a target.
   CMVPaint* FindHyperlinkedAncestor(CMVPaint* stop);
+  // Picture resources follow a paste's renumbering (old, new pairs); a paint
+  // object has none.
+  virtual void RemapResources(const std::vector<std::pair<std::int32_t, std::int32_t>>&) {}
   // Hyperlink follows a paste's renumbering of hyperlink identifiers.
   void RemapHyperlinks(const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs);
   std::uint32_t GetHyperlinkAt(const MVDPoint&) override { return static_cast<std::uint32_t>(GetHyperlink()); }
@@ -295,6 +298,31 @@ class CMVPaint : public CMVSubIdObj,
   // Gives the object its text block, replacing (and freeing) any it had;
   // null removes it.
   void SetTextBlock(std::unique_ptr<CMVPlaceObject> text) { m_text = std::move(text); }
+  // The text block, made by the text engine when missing; null only when no
+  // engine is installed (paint_text_delegation.cpp).
+  CMVPlaceObject* EnsureTextBlock();
+  // Releases the text block with the flag and deletes it.
+  void DeleteTextBlock(int keep);
+  void ApplyCharFormat(const CMVCharCommand& command) override;
+  void ApplyParaFormat(const CMVParaCommand& command) override;
+  void ApplyTextBlockFormat(const CMVTextBlockCommand& command) override;
+  void ApplyTabFormat(const CMVTabsCommand& command, CMVUndoManager* undo) override;
+  // Drag kinds 1, 5, 7 and 9 act on the text block, not on the object.
+  static bool IsTextDragKind(std::int32_t kind) { return kind == 1 || kind == 5 || kind == 7 || kind == 9; }
+  // The text block's change flags first, then the object's own.
+  void ClearChanged() override;
+  // Resizes the object (or its text block) to the text's natural size, from
+  // the side the text's alignment names. Nothing without text, for a line,
+  // or when neither the text block nor the object may change size.
+  virtual void FitToText(CMVUndoManager* undo);
+  // The text's clickable areas (paint_link_areas.cpp): with `link`, the
+  // text block's frame when `force` is set or the block does not fill the
+  // object; then the hyperlinked runs. Nothing without shown, non-empty
+  // text. Answers the number of areas added.
+  std::int32_t CollectTextAreas(std::vector<CMVTextLinkArea>& areas, CMVHyperLink* link, bool force);
+  // The object's frame with its own hyperlink (else `target`), then its
+  // text's areas; nothing when the object is not drawn.
+  virtual std::int32_t CollectHyperlinkAreas(std::vector<CMVTextLinkArea>& areas, CMVHyperLink* target);
   // The text block's measuring, for _TEXTWIDTH( and _TEXTHEIGHT(.
   mv::ITextBlockMeasure* GetTextBlock() override { return m_text ? m_text->GetTextBlock() : nullptr; }
   bool TextFillsFrame() override { return false; }
@@ -436,6 +464,29 @@ class CMVPaint : public CMVSubIdObj,
   virtual void SetControlPointPosition(const MVDPoint& localPoint, int index, CMVUndoManager* undo);
 
   bool IsSectionEmpty(std::uint32_t section) override;
+
+  // --- Ends held over objects while dragged (paint_hold_ends.cpp) --------------
+  // Mode 1 (refused when the end is held already) and other non-zero modes
+  // glue the end to `drop` and hold it; mode 0 lets a held end go: an
+  // automatically routed end stays at `pagePoint` with its default formulas,
+  // then is unglued. True when the call acted.
+  bool HoldBegin(const CMVGlueTarget& drop, const MVDPoint& pagePoint, int mode);
+  bool HoldEnd(const CMVGlueTarget& drop, const MVDPoint& pagePoint, int mode);
+  bool IsBeginHeld() const { return (m_flags & kBeginHeld) != 0; }
+  bool IsEndHeld() const { return (m_flags & kEndHeld) != 0; }
+  // The end of an end drag also ends its hold.
+  bool DropBeginPoint(CMVTool* tool, const CMVGlueTarget* drop, CMVUndoManager* undo) override;
+  bool DropEndPoint(CMVTool* tool, const CMVGlueTarget* drop, CMVUndoManager* undo) override;
+
+  // --- Property tables (paint_property_tables.cpp) ---------------------------
+  static constexpr std::uint32_t kTableProtection = 8;
+  static constexpr std::uint32_t kTableMisc = 32;
+  // Protection, miscellaneous and the row sections (null for an empty one);
+  // the text kinds from the text block; any other kind, and a kind this
+  // object has no table for, as the placed object.
+  std::unique_ptr<CMVSITable> GetPropertyTable(std::uint32_t kind) override;
+  // Whether `kind` is one of the text block's tables.
+  static bool IsTextTableKind(std::uint32_t kind);
   // X (Y) has an unguarded formula that reads another cell.
   bool IsControlXBound(int index);
   bool IsControlYBound(int index);
@@ -477,6 +528,10 @@ class CMVPaint : public CMVSubIdObj,
 
  private:
   void SetDefaults();
+  // Moves and sizes the object onto its text block's frame, then makes the
+  // text block fill the object; true only when every step was accepted.
+  bool AbsorbTextFrame(CMVUndoManager* undo);
+  bool HoldEnd(bool begin, const CMVGlueTarget& drop, const MVDPoint& pagePoint, int mode);
   void SetControlBehaviourFormula(CMVProperty* cell, int number, CMVUndoManager* undo);
   // The 1-based row of a control or connection cell; 0 when it is none.
   int RowOfControlCell(const CMVProperty* cell, bool yAxis) const;
@@ -486,6 +541,11 @@ class CMVPaint : public CMVSubIdObj,
 #pragma GCC diagnostic pop
 
 namespace mv {
+// The text engine lives above this library: it installs the maker of a
+// paint object's text block at start-up (null removes it).
+using TextBlockMaker = std::unique_ptr<CMVPlaceObject> (*)(CMVPaint& owner);
+void RegisterTextBlockMaker(TextBlockMaker maker);
+
 // The mean of the page pins of the listed objects (null entries skipped);
 // false when there is none.
 bool GetAveragePinWorld(const std::vector<CMVPaint*>& objects, MVDPoint& point, bool useTextBlocks);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/geometry.h"
 
@@ -19,6 +20,8 @@ class CMVScriptLevel;
 class CMVSIOwner;
 
 namespace mv {
+
+struct AppliedStyle;
 
 class IPaintDocument {
  public:
@@ -51,6 +54,9 @@ class IPaintDocument {
   virtual std::u16string GetScriptFileName() const { return {}; }
   // Whether text blocks recompile their formulas with the object's.
   virtual bool AllowsTextRecompile() const { return true; }
+  // The named style `name` as objects apply it; false when the document
+  // has none of that name.
+  virtual bool FindAppliedStyle(std::u16string_view /*name*/, AppliedStyle& /*style*/) const { return false; }
   // An object was added to or moved in a page or group: views redraw it.
   virtual void ObjectChanged(CMVSIOwner&) {}
 };

@@ -15,6 +15,10 @@
 
 class CMVPaint;
 class CMVPaintOwner;
+struct CMVCharCommand;
+struct CMVParaCommand;
+struct CMVTabsCommand;
+struct CMVTextBlockCommand;
 class CMVProgressInterface;
 class CMVUndoManager;
 
@@ -77,6 +81,15 @@ class CMVPaintObjContainer {
   void RemapMemberHyperlinks(const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs);
   void RebuildMemberGeometryCaches();
   bool AnyUsesHyperlink(std::uint32_t id);
+  // Pasted picture resources took new indexes (old, new pairs); other
+  // members have none (paint_obj_container_text.cpp).
+  void RemapMemberResources(const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs);
+  // Each member's text block takes the change, made where missing.
+  void ApplyCharFormat(const CMVCharCommand& command);
+  void ApplyParaFormat(const CMVParaCommand& command);
+  void ApplyTextBlockFormat(const CMVTextBlockCommand& command);
+  void ApplyTabFormat(const CMVTabsCommand& command, CMVUndoManager* undo);
+  void FitMembersToText(CMVUndoManager* undo);
   void RunMemberScripts();
   void StopMemberScripts();
   // Stops at the first answer other than 0 and 3 and returns it; else the

@@ -23,6 +23,11 @@
 
 class CMVCommand;
 class CMVTool;
+struct CMVCharCommand;
+struct CMVParaCommand;
+struct CMVTabsCommand;
+struct CMVTextBlockCommand;
+struct CMVTextLinkArea;
 
 namespace mv {
 class IPastedIdMap;
@@ -399,6 +404,25 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   // Whether the object covers its owner's frame exactly.
   bool FillsOwnerFrame();
 
+  // --- Text formats --------------------------------------------------------
+  // A text block applies the change record to itself; a paint object hands
+  // it to its text block (made when missing); a group to every member.
+  virtual void ApplyCharFormat(const CMVCharCommand&) {}
+  virtual void ApplyParaFormat(const CMVParaCommand&) {}
+  virtual void ApplyTextBlockFormat(const CMVTextBlockCommand&) {}
+  virtual void ApplyTabFormat(const CMVTabsCommand&, CMVUndoManager*) {}
+  // A text block appends the areas of its hyperlinked runs; the answer
+  // counts them.
+  virtual std::int32_t CollectHyperlinkAreas(std::vector<CMVTextLinkArea>&) { return 0; }
+
+  // --- Property tables (place_object_tables.cpp) -----------------------
+  // Table kinds of the placement sections.
+  static constexpr std::uint32_t kTableTransform = 1;
+  static constexpr std::uint32_t kTableEndPoints = 0x2000;
+  static constexpr std::uint32_t kTableGlue = 0x40000;
+  // Transform always; end points and glue information for a line only.
+  std::unique_ptr<CMVSITable> GetPropertyTable(std::uint32_t kind) override;
+
   // --- Drags and hooks -------------------------------------------------
   std::int32_t GetDragKind() const override { return m_dragKind; }
   const MVDPoint& GetDragOffset() const { return m_dragOffset; }
@@ -586,6 +610,8 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   void StorePinWorld(const MVDPoint& world);
 
   static constexpr std::uint8_t kOneDimensional = 0x01;
+  static constexpr std::uint8_t kBeginHeld = 0x20;  // the begin is glued while dragged over an object
+  static constexpr std::uint8_t kEndHeld = 0x40;
 
   MVDPoint m_dragOffset;          // summed offset of the current drag
   std::int32_t m_dragKind = -1;   // -1: no drag

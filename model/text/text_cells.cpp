@@ -241,14 +241,7 @@ bool CMVText::OnCellChanged(CMVProperty* cell) {
   }
   bool paragraphCell = std::any_of(m_paragraphs.begin(), m_paragraphs.end(),
                                    [cell](const auto& p) { return p->ContainsCell(cell); });
-  const CMVTextBlockProps& b = m_textBlock;
-  const CMVProperty* blockCells[] = {&b.verticalAlign, &b.topMargin,  &b.bottomMargin,    &b.leftMargin,
-                                     &b.rightMargin,   &b.background, &b.backgroundAlpha, &b.defaultTabStop};
-  paragraphCell = paragraphCell || std::find(std::begin(blockCells), std::end(blockCells), cell) != std::end(blockCells);
-  for (std::int32_t i = 0; !paragraphCell && i < GetTabStopCount(); ++i) {
-    CMVTabStop& tab = m_textBlock.GetTabStop(i);
-    paragraphCell = cell == &tab.alignment || cell == &tab.position;
-  }
+  paragraphCell = paragraphCell || m_textBlock.OwnsCell(cell);
   if (paragraphCell) {
     ParagraphsChanged();
     Announce(&m_charPropEvent);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/geometry.h"
+#include "model/shapes/link_area.h"
 
 class CharFormatSet;
 class CMVHyperLink;
@@ -21,8 +22,3 @@ struct CMVTextFragment {
   const CharFormatSet* run = nullptr;    // formats the whole fragment; not owned
 };
 
-struct CMVTextLinkArea {
-  std::vector<MVDPoint> polygon;  // page points; the first repeated at the end
-  std::u16string text;            // empty for text areas
-  CMVHyperLink* link = nullptr;   // record of the document's hyperlink book; not owned
-};

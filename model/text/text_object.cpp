@@ -23,11 +23,6 @@ std::int32_t ClampIndex(std::int32_t index, const std::vector<T>& list) {
   return std::clamp<std::int32_t>(index, 0, static_cast<std::int32_t>(list.size()));
 }
 
-void CopyTabStop(CMVTabStop& to, const CMVTabStop& from) {
-  to.alignment.CopyFrom(from.alignment);
-  to.position.CopyFrom(from.position);
-}
-
 mv::Status SerializeParagraph(mv::ObjectStream& ar, CMVParaProps& p) {
   // Two byte cells of an older layout follow the record: written with their
   // initial values, read and dropped.
@@ -236,8 +231,8 @@ void CMVText::InsertTabStop(std::int32_t index, const CMVTabStop& tabStop, CMVUn
   // The group keeps its tab stops private: append, then move the rows from
   // the index on one place down.
   (void)m_textBlock.AddTabStop();
-  for (std::int32_t i = count; i > index; --i) CopyTabStop(m_textBlock.GetTabStop(i), m_textBlock.GetTabStop(i - 1));
-  CopyTabStop(m_textBlock.GetTabStop(index), tabStop);
+  for (std::int32_t i = count; i > index; --i) m_textBlock.GetTabStop(i).CopyFrom(m_textBlock.GetTabStop(i - 1));
+  m_textBlock.GetTabStop(index).CopyFrom(tabStop);
   TellGraphCellsChanged();
   ParagraphsChanged();
   Announce(&m_charPropEvent);
@@ -287,7 +282,7 @@ void CMVText::RemoveTabStop(std::int32_t index, CMVUndoManager* undo) {
   owner.RemovePropertyFromGraph(&tab.position, undo);
   if (undo) {
     auto copy = std::make_unique<CMVTabStop>();
-    CopyTabStop(*copy, tab);
+    copy->CopyFrom(tab);
     undo->Add(mv::NewTabStopRemovedCommand(*this, std::move(copy), index));
   }
   (void)m_textBlock.RemoveTabStop(index + 1);

@@ -86,6 +86,9 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   ~CMVText() override;
   // Constructs and initialises the text block of `owner`.
   static std::unique_ptr<CMVText> CreateForPaint(CMVPaint& owner);
+  // Installs CreateForPaint as the maker paint objects use for their text
+  // blocks.
+  static void RegisterTextBlockMaker();
 
   // One run and one paragraph, copies of the document's defaults (built-in
   // values without a document), the document's text block; then the placed
@@ -228,6 +231,11 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   virtual void ApplyParaCommand(const CMVParaCommand& command);
   // The default tab stop and the tab list.
   virtual void ApplyTabsCommand(const CMVTabsCommand& command, CMVUndoManager* undo);
+  // The placed-object entries of the four format changes (text_format_entries.cpp).
+  void ApplyCharFormat(const CMVCharCommand& command) override;
+  void ApplyParaFormat(const CMVParaCommand& command) override;
+  void ApplyTextBlockFormat(const CMVTextBlockCommand& command) override;
+  void ApplyTabFormat(const CMVTabsCommand& command, CMVUndoManager* undo) override;
   // Every attribute of `format` on one run (paragraph) with undo.
   void ApplyCharFormatSet(CharFormatSet& run, const CharFormatSet& format, CMVUndoManager* undo);
   void ApplyParaProps(CMVParaProps& paragraph, const CMVParaProps& format, CMVUndoManager* undo);
@@ -359,7 +367,7 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   std::int32_t CollectFragments(std::vector<CMVTextFragment>& fragments);
   // Appends one area per fragment whose run links to a record of the
   // document's hyperlink book; none when the shape hides its text.
-  std::int32_t CollectHyperlinkAreas(std::vector<CMVTextLinkArea>& areas);
+  std::int32_t CollectHyperlinkAreas(std::vector<CMVTextLinkArea>& areas) override;
 
   // --- Shape-table sections (text_sections.cpp) -----------------------------
   static constexpr std::uint32_t kCharacterSection = 512;
@@ -376,6 +384,9 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   std::unique_ptr<CMVSITable> BuildTextBlockSection();
   std::unique_ptr<CMVSITable> BuildTabsSection();
   std::unique_ptr<CMVSITable> BuildTextFieldSection();
+  // The section of one of the kinds above; null for any other kind (the
+  // placement tables of the text's own frame are not shown).
+  std::unique_ptr<CMVSITable> GetPropertyTable(std::uint32_t kind) override;
 
   // --- Caret and hit testing (text_caret.cpp) ------------------------------
   // False when the owning shape's layer is hidden or locked.

@@ -1,70 +1,16 @@
 // The text block's sections of the shape table: transform, character and
 // paragraph formats, text block, tabs and the text field. Their property
 // cells point at the text's live cells.
-#include <cstdio>
 #include <memory>
-#include <string>
-#include <utility>
-#include <vector>
 
-#include "core/mv_formula.h"
 #include "core/si_table.h"
+#include "model/shapes/property_table_builder.h"
 #include "model/text/text_object.h"
 
 namespace {
 
 using Kind = CMVTablePropertyCell;
-
-std::u16string Decimal(std::int32_t n) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%d", n);
-  return std::u16string(buffer, buffer + std::char_traits<char>::length(buffer));
-}
-
-// Builds one section; the cells it lists show their formulas in stored
-// (identifier) form, so their formulas stay unbound while the section is
-// made and are bound again when it is complete.
-class SectionBuilder {
- public:
-  SectionBuilder(CMVText& text, std::uint32_t flag, std::u16string title)
-      : m_text(text), m_table(std::make_unique<CMVSITable>(flag)) {
-    m_table->SetTitle(std::move(title));
-  }
-  ~SectionBuilder() {
-    for (CMVFormula* formula : m_unbound) m_text.BindReferences(formula);
-  }
-  SectionBuilder(const SectionBuilder&) = delete;
-  SectionBuilder& operator=(const SectionBuilder&) = delete;
-
-  SectionBuilder& Row() {
-    m_table->AddRow(std::make_unique<CMVTableRow>());
-    m_row = m_table->GetRow(m_table->GetRowCount() - 1);
-    return *this;
-  }
-  SectionBuilder& Caption(std::u16string text) {
-    m_row->AddCaptionCell(std::move(text));
-    return *this;
-  }
-  SectionBuilder& Cell(CMVProperty& cell, int number, int kind = Kind::kPlain) {
-    CMVFormula* formula = cell.GetFormula();
-    if (formula != nullptr && !formula->HasFlag(CMVFormula::kUnbound) && m_text.UnbindReferences(formula)) {
-      m_unbound.push_back(formula);
-    }
-    m_row->AddPropertyCell(&cell, number, kind);
-    return *this;
-  }
-  // Caption and cell pairs.
-  SectionBuilder& Pair(std::u16string caption, CMVProperty& cell, int number, int kind = Kind::kPlain) {
-    return Caption(std::move(caption)).Cell(cell, number, kind);
-  }
-  std::unique_ptr<CMVSITable> Take() { return std::move(m_table); }
-
- private:
-  CMVText& m_text;
-  std::unique_ptr<CMVSITable> m_table;
-  CMVTableRow* m_row = nullptr;
-  std::vector<CMVFormula*> m_unbound;  // bound again on destruction
-};
+using SectionBuilder = mv::PropertyTableBuilder;
 
 }  // namespace
 
@@ -85,7 +31,7 @@ std::unique_ptr<CMVSITable> CMVText::BuildCharacterSection() {
     b.Caption(caption);
   }
   for (const auto& run : m_runs) {
-    b.Row().Caption(Decimal(run->GetCount()));
+    b.Row().Caption(mv::DecimalText(run->GetCount()));
     b.Cell(run->font, 85).Cell(run->size, 86).Cell(run->color, 87, Kind::kColor).Cell(run->alpha, 165);
     b.Cell(run->style, 88).Cell(run->language, 91).Cell(run->pos, 90).Cell(run->spacing, 92);
   }
@@ -100,7 +46,7 @@ std::unique_ptr<CMVSITable> CMVText::BuildParagraphSection() {
     b.Caption(caption);
   }
   for (const auto& p : m_paragraphs) {
-    b.Row().Caption(Decimal(p->charCount.GetLong()));
+    b.Row().Caption(mv::DecimalText(p->charCount.GetLong()));
     b.Cell(p->horizontalAlign, 97).Cell(p->leftIndent, 95).Cell(p->rightIndent, 96).Cell(p->firstIndent, 94);
     b.Cell(p->spaceBefore, 99).Cell(p->spaceAfter, 100).Cell(p->lineSpacing, 101);
   }
@@ -123,7 +69,7 @@ std::unique_ptr<CMVSITable> CMVText::BuildTabsSection() {
   b.Row().Caption(u"").Caption(u"TabPos").Caption(u"TabAlign");
   for (std::int32_t i = 0; i < m_textBlock.GetTabStopCount(); ++i) {
     CMVTabStop& tab = m_textBlock.GetTabStop(i);
-    b.Row().Caption(Decimal(i + 1)).Cell(tab.position, 41).Cell(tab.alignment, 40);
+    b.Row().Caption(mv::DecimalText(i + 1)).Cell(tab.position, 41).Cell(tab.alignment, 40);
   }
   return b.Take();
 }
@@ -132,4 +78,16 @@ std::unique_ptr<CMVSITable> CMVText::BuildTextFieldSection() {
   SectionBuilder b(*this, kTextFieldSection, u"Text Field");
   b.Row().Pair(u"TheText", m_text, kTheText, Kind::kQuoted);
   return b.Take();
+}
+
+std::unique_ptr<CMVSITable> CMVText::GetPropertyTable(std::uint32_t kind) {
+  switch (kind) {
+    case kCharacterSection: return BuildCharacterSection();
+    case kParagraphSection: return BuildParagraphSection();
+    case kTextBlockSection: return BuildTextBlockSection();
+    case kTransformSection: return BuildTransformSection();
+    case kTextFieldSection: return BuildTextFieldSection();
+    case kTabsSection: return BuildTabsSection();
+    default: return nullptr;
+  }
 }

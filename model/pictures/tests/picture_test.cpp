@@ -8,6 +8,7 @@
 #include "core/dc/tests/dc_test_util.h"
 #include "core/object_factory.h"
 #include "core/object_stream.h"
+#include "core/si_table.h"
 #include "model/pictures/mf_picture.h"
 #include "model/pictures/pict_picture.h"
 #include "model/pictures/picture_classes.h"
@@ -90,22 +91,22 @@ TEST_F(Pictures, FactoryCreatesEachPictureClass) {
 class SectionedPicture : public CMVRasterPicture {
  public:
   using CMVRasterPicture::CMVRasterPicture;
-  CMVSITable* GetSectionTable(std::uint32_t kind) override {
+  std::unique_ptr<CMVSITable> GetPropertyTable(std::uint32_t kind) override {
     asked.push_back(kind);
-    return kind == 16 || kind == 32 ? reinterpret_cast<CMVSITable*>(std::uintptr_t(kind)) : nullptr;
+    return kind == 16 || kind == 32 ? std::make_unique<CMVSITable>(kind) : nullptr;
   }
   std::vector<std::uint32_t> asked;
 };
 
 TEST_F(Pictures, SectionsAreListedInTheirFixedOrder) {
   SectionedPicture picture(&page, 1);
-  std::vector<CMVSITable*> list;
+  std::vector<std::unique_ptr<CMVSITable>> list;
   EXPECT_TRUE(picture.ListSectionTables(list));
   EXPECT_EQ(picture.asked, (std::vector<std::uint32_t>{8192, 1, 0x40000, 16, 128, 256, 0x4000, 0x10000, 8, 4096, 512,
                                                        1024, 2048, 0x20000, 0x8000, 32}));
   ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(std::uintptr_t(list[0]), 16u);
-  EXPECT_EQ(std::uintptr_t(list[1]), 32u);
+  EXPECT_EQ(list[0]->GetKind(), 16u);
+  EXPECT_EQ(list[1]->GetKind(), 32u);
 }
 
 TEST_F(Pictures, RasterPictureTakesItsSizeFromThePixels) {

@@ -1,0 +1,69 @@
+// The clickable areas exporters collect from objects on a document's page:
+// the object's frame when it carries a hyperlink, its text block's frame
+// when the block does not cover the object, and nothing for hidden text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "core/hyperlink_book.h"
+#include "formula/formula_compiler.h"
+#include "formula/formula_evaluator.h"
+#include "model/document/mv_document.h"
+#include "model/shapes/draw_paint.h"
+#include "model/shapes/link_area.h"
+#include "model/text/text_object.h"
+
+namespace {
+
+class PaintLinkAreasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mv::InstallFormulaCompiler();
+    mv::InstallFormulaEngine();
+    CMVText::RegisterTextBlockMaker();
+    page = &doc.AddPage(u"Page-1");
+    auto paint = std::make_unique<CMVDrawPaint>(page, static_cast<std::uint32_t>(doc.NewObjectId()),
+                                                MVDPoint{50, 25}, 100, 50);
+    paint->Init();
+    box = static_cast<CMVDrawPaint*>(&doc.AddObject(std::move(paint), *page, -1, nullptr));
+    CMVHyperLink link;
+    linkId = doc.GetHyperlinkBook()->AddLink(link);
+    ASSERT_NE(linkId, 0);
+  }
+  void TearDown() override { mv::RegisterTextBlockMaker(nullptr); }
+
+  CMVDocument doc;
+  CMVPage* page = nullptr;
+  CMVDrawPaint* box = nullptr;
+  std::int32_t linkId = 0;
+};
+
+TEST_F(PaintLinkAreasTest, FrameAndTextAreasFollowLinksAndText) {
+  std::vector<CMVTextLinkArea> areas;
+  EXPECT_EQ(box->CollectHyperlinkAreas(areas, nullptr), 0) << "no link, no text";
+  EXPECT_TRUE(areas.empty());
+
+  box->SetHyperlink(linkId, nullptr);
+  ASSERT_EQ(box->CollectHyperlinkAreas(areas, nullptr), 1);
+  ASSERT_EQ(areas.size(), 1u);
+  EXPECT_EQ(areas[0].link, doc.GetHyperlinkBook()->FindLink(linkId));
+  ASSERT_EQ(areas[0].polygon.size(), 5u);
+  EXPECT_EQ(areas[0].polygon.front().x, areas[0].polygon.back().x);
+  EXPECT_EQ(areas[0].polygon.front().y, areas[0].polygon.back().y);
+  double maxX = 0;
+  for (const MVDPoint& p : areas[0].polygon) maxX = std::max(maxX, p.x);
+  EXPECT_NEAR(maxX, 100, 1e-9);
+
+  // A text block smaller than the object gets an area of its own.
+  CMVText& text = *static_cast<CMVText*>(box->EnsureTextBlock());
+  text.SetTextString(u"link", -1);
+  text.WidthCell().SetDouble(40);
+  areas.clear();
+  EXPECT_EQ(box->CollectHyperlinkAreas(areas, nullptr), 2);
+  EXPECT_EQ(box->CollectTextAreas(areas, nullptr, true), 0) << "no link: no frame area";
+  box->Misc().showText.SetBool(false);
+  EXPECT_EQ(box->CollectTextAreas(areas, doc.GetHyperlinkBook()->FindLink(linkId), true), 0) << "hidden text";
+}
+
+}  // namespace
