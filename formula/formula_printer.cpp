@@ -250,7 +250,9 @@ class Printer {
     std::u16string objectText;
     if (info.takesObject) {
       if (objectFirstForm) {
-        --pos;  // the object item, not printed
+        // The object item, not printed; code without one cannot be printed.
+        if (pos == 0) return u"";
+        --pos;
       } else {
         objectText = Operand(pos);
       }

@@ -7,6 +7,7 @@
 #include "core/mv_value.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
+#include "formula/opcode_table.h"
 #include "formula_fixture.h"
 
 namespace mv {
@@ -211,6 +212,22 @@ TEST(FormulaPrinter, HandBuiltCode) {
   f.Items().clear();
   f.Items().emplace_back(1, MVValue::Text(longText));
   EXPECT_EQ(FormulaToText(f).size(), 5002u);
+}
+
+// Code read from a file may lack the operands its last item takes; it
+// prints as nothing rather than reading before the first item.
+TEST(FormulaPrinter, FunctionsWithoutTheirObjectPrintAsNothing) {
+  int checked = 0;
+  for (std::int32_t op = 54; op < kOpcodeCount; ++op) {
+    const OpcodeInfo* info = GetOpcodeInfo(op);
+    if (!info || !info->takesObject) continue;
+    SCOPED_TRACE(op);
+    CMVFormula f;
+    f.Items().emplace_back(op);
+    EXPECT_EQ(FormulaToText(f), u"");
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
 }
 
 }  // namespace
