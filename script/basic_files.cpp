@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/base/byte_stream.h"
+#include "script/basic_builtins_internal.h"
 #include "script/basic_dates.h"
 #include "script/basic_program.h"
 #include "script/basic_scanner.h"
@@ -180,6 +181,7 @@ void OpenOp(const CBInstruction& ins) {
   CBValue recordLength = PopValue();
   CBValue fileNumber = PopValue();
   CBValue fileName = PopValue();
+  if (!ExternalFilesAllowed()) return;
   const std::int64_t number = fileNumber.AsInt64();
   if (number < 1 || number >= kFileSlots) {
     Raise(52);
@@ -606,6 +608,7 @@ bool WildcardMatch(const std::string& name, const std::string& pattern) {
 
 void KillOp() {
   const std::string pattern = NarrowOf(PopValue());
+  if (!ExternalFilesAllowed()) return;
   if (pattern.empty()) {
     Raise(52);
     return;
@@ -629,6 +632,7 @@ void KillOp() {
 void NameOp() {
   const std::string newName = NarrowOf(PopValue());
   const std::string oldName = NarrowOf(PopValue());
+  if (!ExternalFilesAllowed()) return;
   if (newName.empty() || oldName.empty()) {
     Raise(75);
     return;
@@ -649,6 +653,7 @@ void NameOp() {
 void FileCopyOp() {
   const std::string destination = NarrowOf(PopValue());
   const std::string source = NarrowOf(PopValue());
+  if (!ExternalFilesAllowed()) return;
   if (destination.empty() || source.empty()) {
     Raise(52);
     return;
@@ -676,6 +681,7 @@ void FileCopyOp() {
 
 void FolderOp(int opcode) {
   const std::string path = NarrowOf(PopValue());
+  if (!ExternalFilesAllowed()) return;
   std::error_code ec;
   if (path.empty()) {
     Raise(opcode == kOpChDir ? 52 : 76);
@@ -709,6 +715,7 @@ void FolderOp(int opcode) {
 void SetAttrOp() {
   const std::int64_t attributes = PopValue().AsInt64();
   const std::string name = NarrowOf(PopValue());
+  if (!ExternalFilesAllowed()) return;
   if (name.empty()) {
     Raise(52);
     return;

@@ -41,10 +41,19 @@ bool CFunctionItem::SetParam(int index, const CBValue& value) {
   if (index < 0 || index >= ParamCount()) return false;
   CBValue& p = params[static_cast<std::size_t>(index)];
   const std::uint8_t declared = value.type;
+  const std::uint8_t vtype =
+      declared >= kTypeByRefBase ? static_cast<std::uint8_t>(declared - kTypeByRefBase) : declared;
   p = value;
+  // The new tags must not strand a payload they no longer describe (a
+  // Variant parameter's string default): such a value is dropped first.
+  const auto kindOf = [](int type, int variantType) { return type != kTypeVariant ? type : variantType; };
+  if (kindOf(p.type, p.vtype) != kindOf(declared, vtype)) {
+    CClassItem* const cls = p.cls;
+    p.Clear();
+    p.cls = cls;
+  }
   p.type = declared;
-  p.vtype = declared >= kTypeByRefBase ? static_cast<std::uint8_t>(declared - kTypeByRefBase) : declared;
-  if (!value.IsAssigned()) p.vtype = p.type < kTypeByRefBase ? p.type : p.vtype;
+  p.vtype = vtype;
   return true;
 }
 

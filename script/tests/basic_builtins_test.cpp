@@ -2,9 +2,11 @@
 // host's dialogs, driven through small scripts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/base/runtime_random.h"
 #include "script/basic_format.h"
@@ -397,6 +399,37 @@ TEST(DialogBuiltins, ExternalFilesSwitchedOff) {
                             "On Error Resume Next\nx = " + call + "\nPrint Err\n"),
               "70\n");
     EXPECT_EQ(f.scripted.asked, "");
+  }
+}
+
+// The file statements too: with the preference off nothing is opened,
+// made, renamed, copied, removed or changed, and the folder stays current.
+TEST(DialogBuiltins, FileStatementsRefusedWithExternalFilesOff) {
+  const std::string statements[] = {
+      "Open TEMPDIR & \"/new.txt\" For Output As #1",
+      "Kill TEMPDIR & \"/keep.txt\"",
+      "Name TEMPDIR & \"/keep.txt\" As TEMPDIR & \"/moved.txt\"",
+      "FileCopy TEMPDIR & \"/keep.txt\", TEMPDIR & \"/copy.txt\"",
+      "MkDir TEMPDIR & \"/made\"",
+      "RmDir TEMPDIR & \"/folder\"",
+      "ChDir TEMPDIR",
+      "SetAttr TEMPDIR & \"/keep.txt\", 1",
+  };
+  const std::filesystem::path before = std::filesystem::current_path();
+  for (const std::string& statement : statements) {
+    SCOPED_TRACE(statement);
+    DialogFixture f;
+    f.scripted.externalFiles = false;
+    std::ofstream(f.tempDir / "keep.txt") << "kept";
+    std::filesystem::create_directory(f.tempDir / "folder");
+    EXPECT_EQ(f.RunScripted("On Error Resume Next\n" + statement + "\nPrint Err\n"), "70\n");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(f.tempDir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"folder", "keep.txt"}));
+    const auto perms = std::filesystem::status(f.tempDir / "keep.txt").permissions();
+    EXPECT_NE(perms & std::filesystem::perms::owner_write, std::filesystem::perms::none);
+    EXPECT_EQ(std::filesystem::current_path(), before);
   }
 }
 
