@@ -216,7 +216,7 @@ TEST(FormulaPrinter, HandBuiltCode) {
 
 // Code read from a file may lack the operands its last item takes; it
 // prints as nothing rather than reading before the first item.
-TEST(FormulaPrinter, FunctionsWithoutTheirObjectPrintAsNothing) {
+TEST(FormulaPrinter, CodeMissingOperandsPrintsAsNothing) {
   int checked = 0;
   for (std::int32_t op = 54; op < kOpcodeCount; ++op) {
     const OpcodeInfo* info = GetOpcodeInfo(op);
@@ -228,6 +228,14 @@ TEST(FormulaPrinter, FunctionsWithoutTheirObjectPrintAsNothing) {
     ++checked;
   }
   EXPECT_GT(checked, 0);
+
+  // A unit item whose number is missing: evaluating the number leaves the
+  // position past the items, and the function around it is not printed.
+  CMVFormula f;
+  for (std::int32_t op : {116, 105, 111}) f.Items().emplace_back(op);
+  f.Items().emplace_back(5, MVValue::Short(0));
+  for (std::int32_t op : {66, 57, 121, 102}) f.Items().emplace_back(op);
+  EXPECT_EQ(FormulaToText(f), u"");
 }
 
 }  // namespace
