@@ -46,9 +46,15 @@ function(mv_add_library target)
 
   file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/*.cpp)
   if(MV_FUZZ)
+    # The leak checker's suppressions of the test binary hold for its fuzz
+    # programs too: both meet the same outside libraries.
+    set(fuzz_suppressions "")
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/lsan_suppressions.cpp)
+      set(fuzz_suppressions ${CMAKE_CURRENT_SOURCE_DIR}/tests/lsan_suppressions.cpp)
+    endif()
     foreach(fuzzer IN LISTS fuzzers)
       get_filename_component(name ${fuzzer} NAME_WE)
-      add_executable(fuzz_${name} ${fuzzer})
+      add_executable(fuzz_${name} ${fuzzer} ${fuzz_suppressions})
       target_compile_definitions(fuzz_${name} PRIVATE MV_FUZZ_LIBFUZZER
         MV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
       target_compile_options(fuzz_${name} PRIVATE ${MV_WARNINGS})

@@ -1,5 +1,7 @@
 #include "core/si_owner.h"
 
+#include <cstdint>
+
 #include <utility>
 #include <vector>
 
@@ -302,8 +304,10 @@ void CMVSIOwner::BindReferences(CMVFormula* formula) {
     if (tag >= MVValue::kUnboundCellRef && tag < MVValue::kUnboundObject) {
       const int number = item.operand->GetAux();
       if (mv::IsStyleNumber(number)) TakeStyleName(items, i);
-      CMVProperty* cell = current ? current->GetCell(number, item.operand->GetSecondId() - 1,
-                                                     item.operand->GetFirstId() - 1)
+      // Stored row and section are counted from 1; the lowest int names none.
+      const auto index = [](std::int32_t stored) { return stored > INT32_MIN ? stored - 1 : -1; };
+      CMVProperty* cell = current ? current->GetCell(number, index(item.operand->GetSecondId()),
+                                                     index(item.operand->GetFirstId()))
                                   : nullptr;
       item.operand->SetCellRef(cell, static_cast<std::int16_t>(tag - 9), number);
     } else if (tag == MVValue::kUnboundObject) {

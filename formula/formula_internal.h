@@ -1,6 +1,8 @@
 // Helpers shared by the compiler and the evaluator.
 #pragma once
 
+#include <cstdint>
+
 class CMVSIOwner;
 
 namespace mv {
@@ -18,5 +20,9 @@ inline constexpr int kShapeType = 59;
 // answers for the classes it derives from.
 bool IsPlacedObject(CMVSIOwner* object);
 bool IsPaintedObject(CMVSIOwner* object);
+
+// An integer division's quotient toward zero, held to the 32-bit range (NaN
+// gives 0): a plain cast is undefined past it.
+std::int32_t SaturatedInt32(double quotient);
 
 }  // namespace mv

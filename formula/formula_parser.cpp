@@ -7,6 +7,7 @@
 #include "core/mv_value.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_functions.h"
+#include "formula/formula_internal.h"
 #include "formula/opcode_table.h"
 
 namespace mv {
@@ -58,7 +59,7 @@ void Fold(MVValue& left, int opcode, MVValue& right) {
       left.Divide(right);
       if (left.GetTag() == MVValue::kFloat || left.GetTag() == MVValue::kDouble) {
         const double q = left.GetTag() == MVValue::kFloat ? left.GetFloat() : left.GetDouble();
-        left.SetInt(static_cast<std::int32_t>(std::trunc(q)));
+        left.SetInt(SaturatedInt32(q));
       } else {
         left.ChangeType(MVValue::kInt);
       }

@@ -130,8 +130,10 @@ class Printer {
     return Widen(word + std::to_string(n) + ".");
   }
 
+  // Positions past the end come back from evaluating code that lacks
+  // operands (a unit's number): nothing before them can be printed.
   std::u16string Operand(Pos& pos) {
-    if (pos == 0) return u"";
+    if (pos == 0 || pos > m_items.size()) return u"";
     --pos;
     return Item(pos);
   }
@@ -235,7 +237,7 @@ class Printer {
 
   // Text of the qualifier before the first consumed item; "" when none.
   std::u16string Qualifier(Pos& pos) {
-    if (pos == 0 || m_items[pos - 1].opcode != 13) return u"";
+    if (pos == 0 || pos > m_items.size() || m_items[pos - 1].opcode != 13) return u"";
     Pos at = pos - 1;
     std::u16string prefixes = Prefixes(at);
     pos = at;
@@ -250,7 +252,9 @@ class Printer {
     std::u16string objectText;
     if (info.takesObject) {
       if (objectFirstForm) {
-        --pos;  // the object item, not printed
+        // The object item, not printed; code without one cannot be printed.
+        if (pos == 0) return u"";
+        --pos;
       } else {
         objectText = Operand(pos);
       }

@@ -1,13 +1,17 @@
 // Handlers of the operators and of the numeric and logical functions.
+#include <algorithm>
 #include <cerrno>
 #include <cfenv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
 #include "core/geometry.h"
 #include "core/mv_formula.h"
 #include "core/mv_value.h"
+#include "core/number_text.h"
 #include "formula/formula_evaluator.h"
+#include "formula/formula_internal.h"
 #include "platform/base/runtime_random.h"
 
 namespace mv {
@@ -53,7 +57,7 @@ void IntegerDivide(const CMVFormula& f, Pos& pos, MVValue& result) {
   Binary<&MVValue::Divide>(f, pos, result);
   if (result.GetTag() == MVValue::kFloat || result.GetTag() == MVValue::kDouble) {
     const double q = result.GetTag() == MVValue::kFloat ? result.GetFloat() : result.GetDouble();
-    result.SetInt(static_cast<std::int32_t>(std::trunc(q)));
+    result.SetInt(SaturatedInt32(q));
   } else if (result.GetTag() > MVValue::kInt) {
     result.ChangeType(MVValue::kInt);
   }
@@ -367,6 +371,10 @@ void RegisterMathOperations(OperationHandler* table) {
   table[103] = Gravity;
   table[114] = CutRound<false>;
   table[115] = CutRound<true>;
+}
+
+std::int32_t SaturatedInt32(double quotient) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(TruncToInt64(quotient), INT32_MIN, INT32_MAX));
 }
 
 }  // namespace mv

@@ -69,6 +69,10 @@ class CBScriptHost {
   // The external-files-and-libraries preference: off, scripts may not touch
   // files by name, run programs or load libraries.
   virtual bool ExternalFilesEnabled() const { return true; }
+  // Instructions one run (RunMain, or a procedure the host calls, with all
+  // it calls in turn) may execute before it is stopped as by
+  // StopAllActivePrograms; 0 for no limit. Read when the run starts.
+  virtual std::uint64_t StepLimit() const { return 0; }
   // A message box with the Windows message-box style bits; the code of the
   // button pressed (1 OK ... 7 No), 0 when no box can be shown.
   virtual int MessageBox(const std::u16string& prompt, const std::u16string& title, int style);

@@ -2,7 +2,9 @@
 // variable and operator instructions.
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "script/basic_external.h"
@@ -35,6 +37,10 @@ std::vector<CBCallFrame>& ActiveLoops() {
 }
 
 std::atomic<bool> g_stop{false};
+
+// Instructions left to the outermost run under way when the host sets a
+// step limit; none when it does not.
+std::optional<std::uint64_t> g_stepsLeft;
 
 constexpr auto kPumpInterval = std::chrono::milliseconds(20);
 
@@ -225,7 +231,11 @@ void RunLoop(CBProgram& program, std::size_t startPc, CFunctionItem* entry) {
   CBError& error = TheError();
   auto& code = program.Code();
   // A stop request left over from an earlier run does not stop this one.
-  if (ActiveLoops().empty()) g_stop.store(false);
+  if (ActiveLoops().empty()) {
+    g_stop.store(false);
+    const std::uint64_t limit = CBScriptHost::Current().StepLimit();
+    g_stepsLeft = limit ? std::optional<std::uint64_t>(limit) : std::nullopt;
+  }
   ActiveLoops().push_back({&program});
   const std::size_t loopBase = stack.Count() - (entry ? static_cast<std::size_t>(entry->ParamCount()) : 0);
   std::vector<ExecFrame> frames;
@@ -261,6 +271,11 @@ void RunLoop(CBProgram& program, std::size_t startPc, CFunctionItem* entry) {
       program.SetActive(false);
       CBProgram::CloseAllBasicFiles();
       break;
+    }
+    if (g_stepsLeft && (*g_stepsLeft)-- == 0) {
+      // Out of steps: every loop of the run ends, as on a stop request.
+      g_stop.store(true);
+      continue;
     }
     CBInstruction& ins = *code[pc++];
     const CBOperand* opd = ins.operand.get();

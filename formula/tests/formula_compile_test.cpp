@@ -7,6 +7,7 @@
 #include "core/mv_value.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
+#include "formula/opcode_table.h"
 #include "formula_fixture.h"
 
 namespace mv {
@@ -213,6 +214,30 @@ TEST(FormulaPrinter, HandBuiltCode) {
   f.Items().clear();
   f.Items().emplace_back(1, MVValue::Text(longText));
   EXPECT_EQ(FormulaToText(f).size(), 5002u);
+}
+
+// Code read from a file may lack the operands its last item takes; it
+// prints as nothing rather than reading before the first item.
+TEST(FormulaPrinter, CodeMissingOperandsPrintsAsNothing) {
+  int checked = 0;
+  for (std::int32_t op = 54; op < kOpcodeCount; ++op) {
+    const OpcodeInfo* info = GetOpcodeInfo(op);
+    if (!info || !info->takesObject) continue;
+    SCOPED_TRACE(op);
+    CMVFormula f;
+    f.Items().emplace_back(op);
+    EXPECT_EQ(FormulaToText(f), u"");
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+
+  // A unit item whose number is missing: evaluating the number leaves the
+  // position past the items, and the function around it is not printed.
+  CMVFormula f;
+  for (std::int32_t op : {116, 105, 111}) f.Items().emplace_back(op);
+  f.Items().emplace_back(5, MVValue::Short(0));
+  for (std::int32_t op : {66, 57, 121, 102}) f.Items().emplace_back(op);
+  EXPECT_EQ(FormulaToText(f), u"");
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ struct NumberCase {
 const NumberCase kNumbers[] = {
     {"integer division", u"Width\\120", MVValue::kInt, 3, 0},
     {"negative integer division", u"-Width\\120", MVValue::kInt, -3, 0},
+    {"integer division past the 32-bit range", u"Width*1e300\\1", MVValue::kInt, 2147483647, 0},
+    {"negative integer division past the range", u"-Width*1e300\\1", MVValue::kInt, -2147483648.0, 0},
     {"fabs of zero", u"_FABS(Width*0)", MVValue::kDouble, 1, 0},
     {"abs of zero", u"_ABS(Width*0)", MVValue::kDouble, 0, 0},
     {"sign of zero", u"_SIGN(Width*0)", MVValue::kDouble, 0, 0},

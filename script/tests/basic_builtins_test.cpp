@@ -2,9 +2,11 @@
 // host's dialogs, driven through small scripts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/base/runtime_random.h"
 #include "script/basic_format.h"

@@ -60,6 +60,20 @@ TEST(ScriptStop, EndlessLoopStopsFromTheMessagePump) {
   EXPECT_FALSE(fixture.program->IsActive());
 }
 
+// A host's step limit ends a run that never pumps messages, also from
+// inside a procedure, and each new run gets the whole limit again.
+TEST(ScriptStop, StepLimitEndsTheRun) {
+  mv::test::ScriptFixture fixture;
+  fixture.host.stepLimit = 5000;
+  const std::string looping =
+      "Sub Spin()\n  Do\n  Loop\nEnd Sub\nPrint \"before\"\nCall Spin()\nPrint \"never\"\n";
+  EXPECT_EQ(fixture.Run(looping), "before\n");
+  EXPECT_FALSE(fixture.program->IsActive());
+  EXPECT_EQ(fixture.host.pumps, 0);
+  fixture.owner.output.clear();
+  EXPECT_EQ(fixture.Run("For i = 1 To 100\nNext\nPrint i\n"), "101\n");
+}
+
 TEST(ScriptStop, StopFromAnotherThread) {
   mv::test::ScriptFixture fixture;
   std::thread stopper([] {

@@ -2,6 +2,7 @@
 // locale to en_US and gives each program a private temporary folder.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,7 +29,9 @@ class CaptureHost : public CBScriptHost {
     if (stopAfterPumps > 0 && pumps >= stopAfterPumps) CBProgram::StopAllActivePrograms();
   }
   void ShowRuntimeError(const std::u16string& message) override { errors += Utf16ToUtf8(message) + "\n"; }
+  std::uint64_t StepLimit() const override { return stepLimit; }
   int pumps = 0;
+  std::uint64_t stepLimit = 0;
   int stopAfterPumps = 0;
   std::string errors;
 };
