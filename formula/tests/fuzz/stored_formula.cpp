@@ -2,10 +2,8 @@
 // item form (compact or the earlier one with 32-bit opcodes), the rest is
 // the stored formula. Code that reads is printed, bound to a small drawing,
 // evaluated, unbound, printed again and written back.
-#include <algorithm>
 #include <span>
 
-#include "core/mv_opcodes.h"
 #include "core/mv_value.h"
 #include "core/object_stream.h"
 #include "core/stored_forms.h"
@@ -30,15 +28,8 @@ MV_FUZZ_TARGET(stored_formula) {
   mv::testing::Fixture fixture;
   // Bound from the first shape, as a cell of that shape would be.
   fixture.first->BindReferences(&formula);
-  // For now code with jumps is read, bound and printed but not evaluated:
-  // the evaluator follows a jump that leads back into itself until the
-  // stack runs out.
-  const auto& items = formula.Items();
-  const bool jumps = std::any_of(items.begin(), items.end(), [](const MVFormulaItem& item) {
-    return item.opcode == mv::op::kBranchTrue || item.opcode == mv::op::kBranchFalse || item.opcode == mv::op::kIf;
-  });
   MVValue result;
-  if (!jumps) formula.Evaluate(result);
+  formula.Evaluate(result);
   (void)fixture.first->UnbindReferences(&formula);
   (void)mv::FormulaToText(formula);
 
