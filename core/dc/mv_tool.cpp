@@ -43,8 +43,16 @@ CMVTool::CMVTool() {
 CMVTool::CMVTool(double dpiX, double dpiY, CMVPortDC* dc) {
   m_pixelsPerUnit = {dpiX * kInchPerUnit, dpiY * kInchPerUnit};
   m_initialPixelsPerUnit = m_pixelsPerUnit;
-  m_dc = dc;
   Reset();
+  // Ready to draw: the context scales line widths (and text) like the
+  // tool, and the whole device surface is visible and to be painted.
+  AttachDC(dc);
+  HDC device = dc ? dc->GetAttachedDC() : nullptr;
+  RECT box{};
+  if (device != nullptr && GetClipBox(device, &box) != ERROR && box.right > box.left && box.bottom > box.top) {
+    SetVisibleRect(box, false);
+    InvalidateVisibleArea();
+  }
 }
 
 void CMVTool::Reset() {
@@ -75,6 +83,7 @@ void CMVTool::SetScale(double drawingScale, double zoom) {
   m_cos = std::cos(m_rotation);
   m_handleExtent = {4.4 * m_deviceToDoc.x, 4.4 * m_deviceToDoc.y};
   m_halfHandleExtent = {2 * m_deviceToDoc.x, 2 * m_deviceToDoc.y};
+  if (m_dc != nullptr) m_dc->SetLineWidthScale(m_lineFactor.x);
 }
 
 void CMVTool::AttachDC(CMVPortDC* dc) {

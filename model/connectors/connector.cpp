@@ -50,16 +50,12 @@ CMVConnector::CMVConnector(CMVPaintOwner* owner, std::uint32_t id) : CMVArrowDra
 CMVConnector::~CMVConnector() = default;
 
 std::unique_ptr<CMVConnector> CMVConnector::Create(CMVPaintOwner* owner, std::uint32_t id) {
-  auto connector = std::make_unique<CMVConnector>(owner, id);
-  connector->OnAttach();
-  return connector;
+  return mv::CreateConnector<CMVConnector>(owner, id);
 }
 
 std::unique_ptr<CMVConnector> CMVConnector::CreateBetween(CMVPaintOwner* owner, std::uint32_t id,
                                                           CMVPlaceObject* begin, CMVPlaceObject* end) {
-  auto connector = Create(owner, id);
-  connector->GlueBetween(begin, end);
-  return connector;
+  return mv::CreateConnectorBetween<CMVConnector>(owner, id, begin, end);
 }
 
 void CMVConnector::OnAttach() {
@@ -89,13 +85,17 @@ std::unique_ptr<CMVCommonObj> CMVConnector::Clone(CMVPaintOwner* owner, std::uin
 // ---------------------------------------------------------------------------
 // Placing and glue
 
-void CMVConnector::PlaceAndGlueBegin(double beginX, double beginY, double endX, double endY,
-                                     const CMVGlueTarget& target) {
+void CMVConnector::StoreEnds(double beginX, double beginY, double endX, double endY) {
   CMVEndPointCells& ends = Placement().EnsureEnds();
   ends.beginX.SetDouble(beginX);
   ends.beginY.SetDouble(beginY);
   ends.endX.SetDouble(endX);
   ends.endY.SetDouble(endY);
+}
+
+void CMVConnector::PlaceAndGlueBegin(double beginX, double beginY, double endX, double endY,
+                                     const CMVGlueTarget& target) {
+  StoreEnds(beginX, beginY, endX, endY);
   // Values that hold before any recalculation.
   const double width = std::hypot(endX - beginX, endY - beginY);
   WidthCell().SetDouble(width);
@@ -340,20 +340,7 @@ int CMVConnector::DrawHandles(CMVTool& tool, int defaultKind, int extra, int too
 // ---------------------------------------------------------------------------
 // Registration
 
-namespace {
-
-// A reader's empty connector: constructed only, since the stored cells bring
-// the one-dimensional state, the formulas and the glue.
-std::unique_ptr<CMVObject> MakeConnector(CMVSIOwner* container) {
-  auto* owner = dynamic_cast<CMVPaintOwner*>(container);
-  const std::uint32_t id = owner ? owner->NewObjectId() : 0;
-  auto connector = std::make_unique<CMVConnector>(owner, id);
-  return std::unique_ptr<CMVObject>(static_cast<CMVPlaceObject*>(connector.release()));
-}
-
-}  // namespace
-
 void mv::RegisterConnectorClasses() {
-  (void)RegisterObjectCreator(CMVConnector::kTypeCode, MakeConnector);
+  (void)RegisterObjectCreator(CMVConnector::kTypeCode, mv::MakeConnectorForReader<CMVConnector>);
   RegisterSmartConnectorClass();
 }

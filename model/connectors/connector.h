@@ -112,6 +112,11 @@ class CMVConnector : public CMVArrowDrawPaint {
   int DrawHandles(CMVTool& tool, int defaultKind, int extra, int toolMode,
                   const std::vector<mv::HandleHit>* hot) override;
 
+ protected:
+  // The four end cells take the values directly (a placement before any
+  // recalculation).
+  void StoreEnds(double beginX, double beginY, double endX, double endY);
+
  private:
   // The glyph kind of one end handle in the normal tool modes.
   int EndHandleKind(bool atBegin, int defaultKind, bool hot);
@@ -123,4 +128,29 @@ namespace mv {
 // Registers the creators of the connector (type code 60) and the smart
 // connector (63) with the object factory, for the document readers.
 void RegisterConnectorClasses();
+
+// What both connector classes' factories do: a new connector of class T for
+// `owner`, attached; the same glued between two shapes (either may be null);
+// and a reader's empty one, constructed only, since the stored cells bring
+// the one-dimensional state, the formulas and the glue.
+template <typename T>
+std::unique_ptr<T> CreateConnector(CMVPaintOwner* owner, std::uint32_t id) {
+  auto connector = std::make_unique<T>(owner, id);
+  connector->OnAttach();
+  return connector;
+}
+template <typename T>
+std::unique_ptr<T> CreateConnectorBetween(CMVPaintOwner* owner, std::uint32_t id, CMVPlaceObject* begin,
+                                          CMVPlaceObject* end) {
+  auto connector = CreateConnector<T>(owner, id);
+  connector->GlueBetween(begin, end);
+  return connector;
+}
+template <typename T>
+std::unique_ptr<CMVObject> MakeConnectorForReader(CMVSIOwner* container) {
+  auto* owner = dynamic_cast<CMVPaintOwner*>(container);
+  const std::uint32_t id = owner ? owner->NewObjectId() : 0;
+  auto connector = std::make_unique<T>(owner, id);
+  return std::unique_ptr<CMVObject>(static_cast<CMVPlaceObject*>(connector.release()));
+}
 }  // namespace mv

@@ -60,16 +60,12 @@ mv::IConnectorSettings* CMVSmartConnector::Settings() {
 }
 
 std::unique_ptr<CMVSmartConnector> CMVSmartConnector::Create(CMVPaintOwner* owner, std::uint32_t id) {
-  auto connector = std::make_unique<CMVSmartConnector>(owner, id);
-  connector->OnAttach();
-  return connector;
+  return mv::CreateConnector<CMVSmartConnector>(owner, id);
 }
 
 std::unique_ptr<CMVSmartConnector> CMVSmartConnector::CreateBetween(CMVPaintOwner* owner, std::uint32_t id,
                                                                     CMVPlaceObject* begin, CMVPlaceObject* end) {
-  auto connector = Create(owner, id);
-  connector->GlueBetween(begin, end);
-  return connector;
+  return mv::CreateConnectorBetween<CMVSmartConnector>(owner, id, begin, end);
 }
 
 void CMVSmartConnector::OnAttach() {
@@ -277,11 +273,7 @@ void CMVSmartConnector::SetNoAutoRoute(CMVUndoManager* undo, bool value) {
 
 void CMVSmartConnector::PlaceAndGlueBegin(double beginX, double beginY, double endX, double endY,
                                           const CMVGlueTarget& target) {
-  CMVEndPointCells& ends = Placement().EnsureEnds();
-  ends.beginX.SetDouble(beginX);
-  ends.beginY.SetDouble(beginY);
-  ends.endX.SetDouble(endX);
-  ends.endY.SetDouble(endY);
+  StoreEnds(beginX, beginY, endX, endY);
   WidthCell().SetDouble(std::fabs(beginX - endX));
   HeightCell().SetDouble(std::fabs(beginY - endY));
   AngleCell().SetDouble(0);
@@ -914,17 +906,6 @@ int CMVSmartConnector::EndDragHook(CMVUndoManager* undo, CMVTool*) {
 // ---------------------------------------------------------------------------
 // Registration
 
-namespace {
-
-std::unique_ptr<CMVObject> MakeSmartConnector(CMVSIOwner* container) {
-  auto* owner = dynamic_cast<CMVPaintOwner*>(container);
-  const std::uint32_t id = owner ? owner->NewObjectId() : 0;
-  auto connector = std::make_unique<CMVSmartConnector>(owner, id);
-  return std::unique_ptr<CMVObject>(static_cast<CMVPlaceObject*>(connector.release()));
-}
-
-}  // namespace
-
 namespace mv {
 std::vector<CMVPaint*> MembersOf(CMVPaintOwner& owner) {
   // A page or group lists its members; any other owner is walked, and a
@@ -938,5 +919,5 @@ std::vector<CMVPaint*> MembersOf(CMVPaintOwner& owner) {
   return members;
 }
 
-void RegisterSmartConnectorClass() { (void)RegisterObjectCreator(CMVSmartConnector::kTypeCode, MakeSmartConnector); }
+void RegisterSmartConnectorClass() { (void)RegisterObjectCreator(CMVSmartConnector::kTypeCode, mv::MakeConnectorForReader<CMVSmartConnector>); }
 }  // namespace mv

@@ -5,6 +5,7 @@
 #include "core/formula_compiler.h"
 #include "core/mv_command.h"
 #include "model/document/document_internal.h"
+#include "model/connectors/smart_connector.h"
 #include "model/document/geometry_commands.h"
 #include "model/geometry/shape_commands.h"
 #include "model/shapes/guide.h"
@@ -18,6 +19,12 @@ CMVDocument::CMVDocument()
   m_pageSizeX.SetDouble(2100);
   m_pageSizeY.SetDouble(2970);
   m_scale.SetDouble(1);
+  // Connectors keep 40 units from shapes and jump at crossings of
+  // horizontal segments with two-sided jumps 20 units wide.
+  m_minDistToShapes.SetDouble(40);
+  m_lineJumpSize.SetDouble(20);
+  m_lineJumpStyle.SetInt(3);
+  m_lineJumpDirection.SetInt(2);
 }
 
 CMVDocument::~CMVDocument() {
@@ -262,6 +269,10 @@ bool CMVDocument::ApplyCommand(CMVCommand& command, CMVUndoManager* undo) {
     case kCmdActiveLayer: return ApplyLayerListCommand(command, undo);
     default: break;
   }
+  if (ApplyConnectorSettingCommand(command, undo)) return true;
+  // Route edits and routing flags of smart connectors.
+  if (auto* smart = dynamic_cast<CMVSmartConnector*>(command.GetTarget()); smart && smart->ApplySmartCommand(command, undo))
+    return true;
   if (IsObjectCommand(type)) return ApplyObjectCommand(command, undo);
   if (mv::IsStackingCommand(type)) return mv::ApplyStackingCommand(command, undo);
   if (type == CMVConnectionTable::kCmdReverse)

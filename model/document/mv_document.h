@@ -21,6 +21,7 @@
 #include "core/si_owner.h"
 #include "core/undo_manager.h"
 #include "model/connectors/connection_table.h"
+#include "model/connectors/connector_settings.h"
 #include "model/document/access_list.h"
 #include "model/document/doc_props.h"
 #include "model/document/mv_layer.h"
@@ -57,6 +58,7 @@ class CMVDocument : public CMVSIOwner,
                     public mv::IPaintDocument,
                     public mv::ITextDocument,
                     public mv::IPictureDocument,
+                    public mv::IConnectorSettings,
                     private IMVGraphHost {
  public:
   static constexpr int kTypeCode = 45;
@@ -305,6 +307,25 @@ class CMVDocument : public CMVSIOwner,
   double GetPageWidth() const { return m_pageSizeX.GetDouble(); }
   double GetPageHeight() const { return m_pageSizeY.GetDouble(); }
 
+  // --- Connector settings (document_connector_settings.cpp) -------------
+  static constexpr int kCmdLineJumpDirection = 277;
+  static constexpr int kCmdLineJumpStyle = 278;
+  static constexpr int kCmdRouteAroundDefault = 279;
+  double GetMinDistToShapes() const override { return m_minDistToShapes.GetDouble(); }
+  std::int32_t GetMaxNumOfLegs() const override { return m_maxLegs.GetInt(); }
+  bool GetRouteAroundDefault() const override { return m_routeAroundDefault.GetBool(); }
+  double GetLineJumpSize() const override { return m_lineJumpSize.GetDouble(); }
+  std::int32_t GetLineJumpStyle() const override { return m_lineJumpStyle.GetInt(); }
+  std::int32_t GetLineJumpDirection() const override { return m_lineJumpDirection.GetInt(); }
+  // Stored without range checks; the jumps of every page's connectors
+  // follow. With `undo` the previous value is kept (277, 278, 279).
+  void SetLineJumpDirection(std::int32_t value, CMVUndoManager* undo);
+  void SetLineJumpStyle(std::int32_t value, CMVUndoManager* undo);
+  void SetLineJumpSize(double value);
+  void SetRouteAroundDefault(bool on, CMVUndoManager* undo);
+  void SetMinDistToShapes(double value) { m_minDistToShapes.SetDouble(value); }
+  void SetMaxNumOfLegs(std::int32_t value) { m_maxLegs.SetInt(value); }
+
  protected:
   CMVProperty* GetSingleCell(int number) override;
   CMVProperty* GetStyleCell(int number, const std::u16string& styleName) override;
@@ -385,4 +406,15 @@ class CMVDocument : public CMVSIOwner,
   CMVEventProp m_eventTimer;         // 155
   CMVEventProp m_eventLoad;          // 156
   CMVEventProp m_eventFileName;      // 158
+  // What connectors route and jump with (no property numbers of their own).
+  CMVRefDoubleProp m_minDistToShapes;
+  CMVRefIntProp m_maxLegs;
+  CMVRefBoolProp m_routeAroundDefault;
+  CMVRefDoubleProp m_lineJumpSize;
+  CMVRefIntProp m_lineJumpStyle;
+  CMVRefIntProp m_lineJumpDirection;
+  // Every smart connector of every page computes its jumps again.
+  void RefreshLineJumps();
+  // Undo of the settings above; false for other commands.
+  bool ApplyConnectorSettingCommand(CMVCommand& command, CMVUndoManager* undo);
 };

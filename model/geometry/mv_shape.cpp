@@ -516,9 +516,26 @@ void CMVShape::DrawSectionLine(CMVTool& tool, const CMVGeometrySection& section,
       }
     }
     if (buffer.empty()) return;
-    int count = static_cast<int>(buffer.size());
+    const int whole = static_cast<int>(buffer.size());
+    const MVDPoint first = buffer.front(), last = buffer.back();
+    int count = whole;
     dc.DrawArrowheads(buffer.data(), count, std::max(GetLineBegin(), 0), std::max(GetLineEnd(), 0),
                       GetLineEndsSize(), pageAngle);
+    const bool cut = count != whole || buffer.front().x != first.x || buffer.front().y != first.y ||
+                     buffer[static_cast<std::size_t>(count) - 1].x != last.x ||
+                     buffer[static_cast<std::size_t>(count) - 1].y != last.y;
+    if (cut) {
+      // The heads cut the line back: it ends under them, not at their tips.
+      if (count < 2) return;
+      dc.BeginPath();
+      for (int i = 0; i < count; ++i) {
+        const MVDPoint local = WorldToLocal(tool.DeviceToDocPoint(buffer[static_cast<std::size_t>(i)], true));
+        if (i == 0) dc.DocMoveTo(local.x, local.y, &tool, this); else dc.DocLineTo(local.x, local.y, &tool, this);
+      }
+      dc.EndPath();
+      dc.StrokePath();
+      return;
+    }
   }
   dc.BeginPath();
   if (section.GetSegment(0)->GetPoints().empty()) {

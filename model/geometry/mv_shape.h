@@ -49,10 +49,17 @@ struct MVFrameRecord final : MVCommandRecord {
   MVDPoint locPin;
 };
 
+// Command 297: the spline creation data before a change of smoothness.
+struct MVSplineInfoRecord final : MVCommandRecord {
+  explicit MVSplineInfoRecord(const CMVCreateSplineInfo& i) : info(i) {}
+  CMVCreateSplineInfo info;
+};
+
 class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
  public:
   static constexpr int kTypeCode = 59;
   static constexpr int kCmdFrame = 52;
+  static constexpr int kCmdSplineInfo = 297;
   // Drawing modes (PaintText's flags): everything, no shadow, shadow only,
   // fill only.
   static constexpr int kDrawAll = 0;
@@ -273,6 +280,51 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   void OnFlippedHorizontally(const MVDPoint& centre) override;
   void OnFlippedVertically(const MVDPoint& centre) override;
 
+  // --- Drag dispatch of the geometry kinds (shape_drag_dispatch.cpp) -----------------------
+  // Kinds 11-26 through the placed object's protocol; the pointer, hit
+  // records and handle offset come in the drag data, the hit records are
+  // kept for the end. Other kinds answer 0 and go on to the placed object.
+  int BeginDragHook(CMVUndoManager* undo, int mode, std::int32_t kind, const mv::DragData& data) override;
+  int DragHook(int mode, const mv::DragData& data) override;
+  int EndDragHook(CMVUndoManager* undo, CMVTool* tool) override;
+  // The geometry handles of the editing sets 5, 6, 7, 9 and 14 after the
+  // paint object's own.
+  int DrawHandles(CMVTool& tool, int style, int extra, int handleSet,
+                  const std::vector<mv::HandleHit>* highlights) override;
+  // The same with the view's selected geometry handles highlighted.
+  int DrawGeometryHandles(CMVTool& tool, int style, int handleSet, std::vector<MVGeometryHandle>& selection);
+
+  // --- Arc ends and arc continuations (shape_drag_arcs.cpp) --------------------------------
+  // Kinds 11 and 13: the end of a new arc follows the pointer (page); a
+  // handle step moves the handle the hit names instead.
+  int BeginArcEnd(CMVUndoManager* undo, MVDPoint pagePoint);
+  int BeginEllipticArcEnd(CMVUndoManager* undo, MVDPoint pagePoint);
+  int ArcEndStep(MVDPoint pagePointer, const MVGeometryHandle* hit, const MVDPoint* handleOffset);
+  int EllipticArcEndStep(MVDPoint offset, const MVDPoint* handleOffset);
+  int EndArcEnd(const CMVTool& tool);
+  int EndEllipticArcEnd(CMVUndoManager* undo, const CMVTool& tool);
+  // Kinds 20 and 21: a path goes on with an arc from the end the hit names.
+  int BeginArcControlDrag(const MVGeometryHandle& hit, MVDPoint pagePoint);
+  int BeginEllipticControlDrag(const MVGeometryHandle& hit, MVDPoint pagePoint);
+  int ArcControlDragStep(MVDPoint pagePointer, const MVDPoint* handleOffset);
+  int EllipticEndStep(MVDPoint offset, const MVDPoint* handleOffset);
+  int EndVertexDrag(CMVUndoManager* undo, const CMVTool& tool);
+  int EndArcControlDrag(CMVUndoManager* undo, const CMVTool& tool);
+  int EndEllipticControlDrag(CMVUndoManager* undo, const CMVTool& tool);
+
+  // --- Freehand splines (shape_drag_spline.cpp) ---------------------------------------------
+  // Kind 12: 0 without a document. `hit` names the end being continued
+  // (null: a new sketch); knots are added once the pointer leaves the line
+  // by `tolerance`.
+  int BeginSplineSketch(CMVUndoManager* undo, const MVGeometryHandle* hit, std::int32_t smoothness);
+  int SplineSketchStep(CMVUndoManager* undo, MVDPoint pagePointer, const MVGeometryHandle* hit,
+                       std::int32_t smoothness, double tolerance);
+  int EndSplineSketch(CMVUndoManager* undo, const CMVTool* tool, const MVGeometryHandle* hit);
+  // Every knot's handle again from its neighbours at the creation smoothness.
+  void RecomputeSplineHandles();
+  // Command 297 keeps the creation data first.
+  void SetSplineSmoothness(CMVUndoManager* undo, std::int32_t value);
+
   // --- Support --------------------------------------------------------------------------
   // False only when the pin is glued to a guide that the glued handle lies on.
   bool IsPinXFreeOfGuide();
@@ -405,6 +457,11 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   CMVSegment* DraggedEndRow(const MVGeometryHandle& hit, bool flagStart);
   // A page offset in local units.
   MVDPoint OffsetToLocal(MVDPoint offset) const;
+  // The parent gives BeginX, BeginY, EndX and EndY their default formulas.
+  void GiveEndsDefaultFormulas();
+  // The arc row a path-continuing arc drag edits, its control point at the
+  // pressed point; null when the hit names no row.
+  CMVLineSegment* BeginArcContinuation(const MVGeometryHandle& hit, MVDPoint pagePoint, bool elliptic);
   template <typename Change>
   void ChangeSplinePoints(Change change);
   // Adds the last-row partner of every selected start of a section closed
@@ -439,6 +496,8 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   MVDPoint m_dragMax{-1e301, -1e301};
   MVGeometryHandle m_dragHit;         // the handle a path-continuing drag started on
   int m_drawMode = kDrawAll;  // of the PaintText running
+  std::vector<MVGeometryHandle> m_dragHits;  // the hit records of the geometry drag under way
+  MVDPoint m_dragStart;                      // page point a frame drag started at
 };
 
 #pragma GCC diagnostic pop

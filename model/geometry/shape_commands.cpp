@@ -136,6 +136,18 @@ bool RemoveInsertedSection(CMVShape& shape, CMVCommand& command, CMVUndoManager*
   return true;
 }
 
+bool PutSplineInfoBack(CMVShape& shape, CMVCommand& command, CMVUndoManager* inverse) {
+  auto* record = dynamic_cast<MVSplineInfoRecord*>(command.GetSaved());
+  if (record == nullptr) return false;
+  if (inverse) {
+    inverse->Add(std::make_unique<CMVCommand>(mv::shape_cmd::kSplineInfo, command.GetTarget(),
+                                              std::make_unique<MVSplineInfoRecord>(shape.SplineInfo())));
+  }
+  shape.SplineInfo() = record->info;
+  shape.RecomputeSplineHandles();
+  return true;
+}
+
 }  // namespace
 
 bool mv::IsShapeGeometryCommand(int type) {
@@ -148,6 +160,7 @@ bool mv::IsShapeGeometryCommand(int type) {
     case shape_cmd::kSectionRemoved:
     case shape_cmd::kLastSectionRemoved:
     case shape_cmd::kSectionInserted:
+    case shape_cmd::kSplineInfo:
       return true;
     default:
       return false;
@@ -166,6 +179,7 @@ bool mv::ApplyShapeGeometryCommand(CMVCommand& command, CMVUndoManager* inverse)
     case shape_cmd::kSectionRemoved:
     case shape_cmd::kLastSectionRemoved: return PutSectionBack(*shape, command, inverse);
     case shape_cmd::kSectionInserted: return RemoveInsertedSection(*shape, command, inverse);
+    case shape_cmd::kSplineInfo: return PutSplineInfoBack(*shape, command, inverse);
     default: return false;
   }
 }

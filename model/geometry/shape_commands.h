@@ -23,6 +23,7 @@ inline constexpr int kTableRowInserted = 57;
 inline constexpr int kSectionRemoved = 58;
 inline constexpr int kLastSectionRemoved = 60;
 inline constexpr int kSectionInserted = 61;
+inline constexpr int kSplineInfo = 297;
 }  // namespace mv::shape_cmd
 
 // 53 and 57: a row went into a section. `position` is the value the caller

@@ -11,23 +11,14 @@
 
 #include "core/undo_manager.h"
 #include "model/geometry/line_segment.h"
+#include "model/geometry/shape_drag_flags.h"
 
 namespace {
 
-constexpr std::uint8_t kEdited = 0x80;  // the row is being dragged
-constexpr std::uint8_t kRedraw = 0x40;  // its feedback must be redrawn
-
-void SetFlag(CMVSegment* row, std::uint8_t bits) {
-  if (row) row->SetKindByte(static_cast<std::uint8_t>(row->GetKindByte() | bits));
-}
-
-void ClearFlag(CMVSegment* row, std::uint8_t bits) {
-  if (row) row->SetKindByte(static_cast<std::uint8_t>(row->GetKindByte() & ~bits));
-}
-
-void Grow(MVDPoint& min, MVDPoint& max, CMVSegment* row) {
-  if (row) row->GetBounds(min, max);
-}
+using mv::drag::ClearFlag;
+using mv::drag::Grow;
+using mv::drag::kEdited;
+using mv::drag::SetFlag;
 
 }  // namespace
 
@@ -145,10 +136,7 @@ int CMVShape::LineEndStep(MVDPoint offset) {
   ends->endX.SetValid();
   ends->endY.SetValid();
   if (CMVGeometrySection* last = GetSection(GetSectionCount() - 1)) SetFlag(last->GetSegment(1), kEdited);
-  if (m_owner) {
-    CMVDoubleProp* cells[] = {&ends->beginX, &ends->beginY, &ends->endX, &ends->endY};
-    for (int i = 0; i < 4; ++i) m_owner->SetChildDefaultFormula(this, cells[i], kBeginXNumber + i, false, nullptr);
-  }
+  GiveEndsDefaultFormulas();
   return 1;
 }
 

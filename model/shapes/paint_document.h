@@ -40,6 +40,9 @@ class IPaintDocument {
   virtual void ShowConnectionPoints() {}
   // DocScale: the drawing scale (1 by default).
   virtual double GetDrawingScale() const { return 1.0; }
+  // The scale of line widths on the page (1 by default); a freehand sketch
+  // takes it as the distance the pointer must leave its line by.
+  virtual double GetLineWidthScale() const { return 1.0; }
   // The document's shadow offset, document units, unscaled.
   virtual MVDPoint GetShadowOffset() const { return {0, 0}; }
   // The look new drawn objects start with; null leaves the group defaults.

@@ -28,6 +28,7 @@ struct CMVParaCommand;
 struct CMVTabsCommand;
 struct CMVTextBlockCommand;
 struct CMVTextLinkArea;
+struct MVGeometryHandle;
 
 namespace mv {
 class IPastedIdMap;
@@ -57,6 +58,14 @@ struct DragData {
   double angle = 0;
   const MVDPoint* centre = nullptr;  // owner space, null for none
   ResizeRecord resize;
+  // Geometry drags of shapes: the pointer (page), the hit records (the
+  // first names the handle the drag started on; none for a new figure), the
+  // handle offset of a handle step (page units; null in a plain step) and
+  // the smoothness of a sketched spline.
+  MVDPoint point;
+  const std::vector<MVGeometryHandle>* hits = nullptr;
+  const MVDPoint* handleOffset = nullptr;
+  std::int32_t smoothness = 50;
 };
 
 // One selection glyph: page position, glyph type (1 resize, 2 end point,

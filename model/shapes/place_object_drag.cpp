@@ -79,7 +79,8 @@ int CMVPlaceObject::Drag(int mode, const mv::DragData& data) {
 int CMVPlaceObject::EndDrag(CMVUndoManager* undo, CMVTool* tool, const CMVGlueTarget* drop) {
   if (m_dragKind == -1) return 1;
   if (const int hooked = EndDragHook(undo, tool)) return hooked;
-  if (m_dragKind > 9) return 0;
+  // A hook whose end step failed has already given up the drag.
+  if (m_dragKind > 9 || m_dragKind == -1) return 0;
   const bool line = IsOneDimensional();
   int answer = 0;
   switch (m_dragKind) {

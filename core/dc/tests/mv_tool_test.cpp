@@ -6,6 +6,8 @@
 #include <random>
 #include <string>
 
+#include "core/dc/port_dc.h"
+#include "core/dc/tests/dc_test_util.h"
 #include "core/util/units.h"
 #include "platform/gdi/gdi.h"
 
@@ -129,6 +131,20 @@ TEST(CMVTool, VisibilityAndInvalidAreas) {
   CMVTool copy(254, 254, nullptr);
   copy = tool;
   EXPECT_EQ(copy.m_previousInvalid.Bounds().right, 80) << "assignment copies regions whole";
+}
+
+TEST(CMVTool, MadeForAContextItIsReadyToDraw) {
+  dctest::BitmapDevice device(200, 100);
+  CMVPortDC dc(nullptr, device.dc());
+  CMVTool tool(127, 127, &dc);  // half a pixel per unit
+  EXPECT_DOUBLE_EQ(dc.GetLineWidthScale(), 0.5) << "line widths and text scale with the tool";
+  // The whole surface is visible and waits to be painted; beyond it nothing.
+  EXPECT_TRUE(tool.IsQuadVisible(MVQuad(MVDRect(10, 10, 20, 20))));
+  EXPECT_TRUE(tool.IsQuadVisible(MVQuad(MVDRect(380, 180, 390, 190))));
+  EXPECT_FALSE(tool.IsQuadVisible(MVQuad(MVDRect(410, 10, 420, 20))));
+  // A new scale reaches the context too.
+  tool.SetScale(1.0, 2.0);
+  EXPECT_DOUBLE_EQ(dc.GetLineWidthScale(), 1.0);
 }
 
 TEST(CMVTool, HandleGlyphCells) {

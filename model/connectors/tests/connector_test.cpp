@@ -509,7 +509,7 @@ TEST(Connector, PaintsItsLineWithArrowheads) {
     c.SetLineWeight(nullptr, 1);
     c.SetShadowPattern(nullptr, 0);
     c.SetLineEnd(nullptr, 4);
-    c.SetLineEndsSize(nullptr, 4);
+    c.SetLineEndsSize(nullptr, 1);
     EXPECT_TRUE(c.PaintText(tool, 0));
   }
   const auto isLine = [&](int x, int y) {

@@ -426,4 +426,30 @@ TEST(ShapeDrawing, FilledRoundedOutlineAndArrowEndedPath) {
   DeleteObject(bitmap);
 }
 
+
+TEST(ShapeDrawing, LinesEndUnderTheirArrowheads) {
+  // A thick line ending in a pointed head: the line stops under the head,
+  // so beside the tip, where the head is narrow, nothing is inked.
+  dctest::BitmapDevice device(240, 100);
+  CIndexDecoder tables;
+  CMVPortDC dc(&tables, device.dc());
+  CMVTool tool(254, 254, &dc);  // one pixel per unit
+  TestPage page;
+  auto line = MakeShape(page, {20, 50}, 180, 0);
+  (void)Outline(*line, {{180, 0}});
+  line->SetShadowPattern(nullptr, 0);
+  line->SetLineRGB(nullptr, RGB(0, 0, 0));
+  line->SetLineWeight(nullptr, 16);
+  line->SetLineEnd(nullptr, 4);
+  line->SetLineEndsSize(nullptr, 2);
+  line->RebuildGeometryCaches();
+  line->RecalcBounds();
+  ASSERT_TRUE(line->PaintText(tool, CMVShape::kDrawAll));
+  EXPECT_NE(device.Pixel(100, 50) & 0xFFFFFF, 0xFFFFFFu) << "the line is drawn";
+  for (int dx : {1, 2, 3}) {
+    EXPECT_EQ(device.Pixel(200 - dx, 50 + 6) & 0xFFFFFF, 0xFFFFFFu) << dx << " left of the tip, below it";
+    EXPECT_EQ(device.Pixel(200 - dx, 50 - 6) & 0xFFFFFF, 0xFFFFFFu) << dx << " left of the tip, above it";
+  }
+}
+
 }  // namespace

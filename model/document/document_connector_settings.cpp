@@ -1,0 +1,69 @@
+// The document's connector settings: how far connectors keep from shapes,
+// how many legs they route with, whether new ones route around shapes, and
+// how they jump where they cross. Changing a jump setting makes every smart
+// connector of every page compute its jumps again.
+#include "core/mv_command.h"
+#include "core/undo_manager.h"
+#include "model/connectors/smart_connector.h"
+#include "model/document/mv_document.h"
+
+namespace {
+
+void RefreshJumpsIn(CMVPaintOwner& owner) {
+  for (CMVPaint* member : mv::MembersOf(owner)) {
+    if (auto* smart = dynamic_cast<CMVSmartConnector*>(member)) {
+      smart->ClearLineJumps();
+      smart->UpdateLineJumps();
+      smart->RecalcBounds();
+    } else if (auto* group = dynamic_cast<CMVMasterGroup*>(member)) {
+      RefreshJumpsIn(*group);
+    }
+  }
+}
+
+}  // namespace
+
+void CMVDocument::RefreshLineJumps() {
+  for (int i = 0; i < GetPageCount(); ++i) RefreshJumpsIn(*GetPageAt(i));
+}
+
+void CMVDocument::SetLineJumpDirection(std::int32_t value, CMVUndoManager* undo) {
+  (void)SetInt(&m_lineJumpDirection, 0, value, undo, kCmdLineJumpDirection);
+  RefreshLineJumps();
+}
+
+void CMVDocument::SetLineJumpStyle(std::int32_t value, CMVUndoManager* undo) {
+  (void)SetInt(&m_lineJumpStyle, 0, value, undo, kCmdLineJumpStyle);
+  RefreshLineJumps();
+}
+
+void CMVDocument::SetLineJumpSize(double value) {
+  m_lineJumpSize.SetDouble(value);
+  RefreshLineJumps();
+}
+
+void CMVDocument::SetRouteAroundDefault(bool on, CMVUndoManager* undo) {
+  (void)SetBool(&m_routeAroundDefault, 0, on, undo, kCmdRouteAroundDefault);
+}
+
+bool CMVDocument::ApplyConnectorSettingCommand(CMVCommand& command, CMVUndoManager* undo) {
+  if (command.GetTarget() != static_cast<CMVObject*>(static_cast<CMVSIOwner*>(this))) return false;
+  switch (command.GetType()) {
+    case kCmdLineJumpDirection:
+    case kCmdLineJumpStyle: {
+      const auto* record = dynamic_cast<const MVValueRecord<std::int32_t>*>(command.GetSaved());
+      if (record == nullptr) return false;
+      if (command.GetType() == kCmdLineJumpStyle) SetLineJumpStyle(record->old, undo);
+      else SetLineJumpDirection(record->old, undo);
+      return true;
+    }
+    case kCmdRouteAroundDefault: {
+      const auto* record = dynamic_cast<const MVValueRecord<bool>*>(command.GetSaved());
+      if (record == nullptr) return false;
+      SetRouteAroundDefault(record->old, undo);
+      return true;
+    }
+    default:
+      return false;
+  }
+}

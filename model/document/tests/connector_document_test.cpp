@@ -1,0 +1,129 @@
+// Smart connectors in a document: their route edits and routing flags undo
+// and redo through the document, and they route and jump with the
+// document's connector settings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "formula/formula_compiler.h"
+#include "formula/formula_evaluator.h"
+#include "model/connectors/smart_connector.h"
+#include "model/document/mv_document.h"
+#include "model/shapes/draw_paint.h"
+
+namespace {
+
+std::vector<MVDPoint> Points(const CMVSmartConnector& connector) {
+  std::vector<MVDPoint> points;
+  for (const CMVRoutePoint& p : connector.GetRoute()) points.push_back({p.x, p.y});
+  return points;
+}
+
+bool Same(const std::vector<MVDPoint>& a, const std::vector<MVDPoint>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::fabs(a[i].x - b[i].x) > 1e-9 || std::fabs(a[i].y - b[i].y) > 1e-9) return false;
+  return true;
+}
+
+class ConnectorDocument : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mv::InstallFormulaCompiler();
+    mv::InstallFormulaEngine();
+    page = &doc.AddPage(u"Page-1");
+  }
+
+  CMVDrawPaint& Box(double x, double y) {
+    auto paint = std::make_unique<CMVDrawPaint>(page, static_cast<std::uint32_t>(doc.NewObjectId()), MVDPoint{x, y},
+                                                80, 40);
+    paint->Init();
+    return static_cast<CMVDrawPaint&>(doc.AddObject(std::move(paint), *page, -1, nullptr));
+  }
+
+  CMVSmartConnector& Connect(CMVDrawPaint& from, CMVDrawPaint& to) {
+    doc.BeginChange(false);
+    auto made = CMVSmartConnector::CreateBetween(page, static_cast<std::uint32_t>(doc.NewObjectId()), &from, &to);
+    auto& connector = static_cast<CMVSmartConnector&>(doc.AddObject(std::move(made), *page, -1, nullptr));
+    (void)doc.EndChange(false);
+    std::vector<MVDPoint> polyline;
+    connector.GetRoutePolyline(polyline);
+    return connector;
+  }
+
+  CMVDocument doc;
+  CMVPage* page = nullptr;
+};
+
+TEST_F(ConnectorDocument, RouteEditUndoesAndRedoes) {
+  CMVSmartConnector& connector = Connect(Box(100, 100), Box(500, 400));
+  const std::vector<MVDPoint> routed = Points(connector);
+  ASSERT_GE(routed.size(), 3u) << "boxes apart on both axes route with a bend";
+
+  // Move the middle segment sideways, as the view's segment drag ends.
+  const int segment = static_cast<int>(routed.size()) / 2 - 1;
+  const MVDPoint mid{(routed[segment].x + routed[segment + 1].x) / 2 + 37,
+                     (routed[segment].y + routed[segment + 1].y) / 2 + 23};
+  doc.BeginChange(true);
+  connector.PlaceSegment(mid.x, mid.y, segment, true, doc.GetRecordingUndo());
+  connector.SetNoAutoRoute(doc.GetRecordingUndo(), true);
+  (void)doc.EndChange(false);
+  const std::vector<MVDPoint> edited = Points(connector);
+  ASSERT_FALSE(Same(edited, routed)) << "the edit moved the segment";
+  ASSERT_TRUE(connector.IsNoAutoRoute());
+
+  ASSERT_TRUE(doc.Undo());
+  EXPECT_TRUE(Same(Points(connector), routed)) << "undo puts the route back";
+  EXPECT_FALSE(connector.IsNoAutoRoute()) << "and the routing flag";
+  ASSERT_TRUE(doc.Redo());
+  EXPECT_TRUE(Same(Points(connector), edited)) << "redo moves the segment again";
+  EXPECT_TRUE(connector.IsNoAutoRoute());
+}
+
+TEST_F(ConnectorDocument, RouteAroundFlagUndoesThroughTheDocument) {
+  CMVSmartConnector& connector = Connect(Box(100, 100), Box(500, 100));
+  const bool before = connector.IsRouteAround();
+  doc.BeginChange(true);
+  connector.SetRouteAroundObjects(doc.GetRecordingUndo(), !before);
+  (void)doc.EndChange(false);
+  ASSERT_NE(connector.IsRouteAround(), before);
+  ASSERT_TRUE(doc.Undo());
+  EXPECT_EQ(connector.IsRouteAround(), before);
+  ASSERT_TRUE(doc.Redo());
+  EXPECT_NE(connector.IsRouteAround(), before);
+}
+
+TEST_F(ConnectorDocument, JumpSettingsComeFromTheDocumentAndUndo) {
+  // Two connectors crossing: one vertical, one horizontal.
+  CMVSmartConnector& vertical = Connect(Box(300, 100), Box(300, 500));
+  CMVSmartConnector& horizontal = Connect(Box(100, 300), Box(500, 300));
+  doc.BeginChange(false);
+  doc.SetLineJumpDirection(2, nullptr);
+  (void)doc.EndChange(false);
+  EXPECT_TRUE(horizontal.HasCrossings() || vertical.HasCrossings())
+      << "the document's direction makes one of them jump";
+
+  doc.BeginChange(true);
+  doc.SetLineJumpStyle(5, doc.GetRecordingUndo());
+  doc.SetLineJumpDirection(0, doc.GetRecordingUndo());
+  doc.SetRouteAroundDefault(true, doc.GetRecordingUndo());
+  (void)doc.EndChange(false);
+  EXPECT_EQ(doc.GetLineJumpStyle(), 5);
+  EXPECT_EQ(doc.GetLineJumpDirection(), 0);
+  EXPECT_FALSE(horizontal.HasCrossings() || vertical.HasCrossings()) << "no direction, no jumps";
+  auto made = CMVSmartConnector::Create(page, static_cast<std::uint32_t>(doc.NewObjectId()));
+  EXPECT_TRUE(made->IsRouteAround()) << "new connectors take the document's default";
+
+  ASSERT_TRUE(doc.Undo());
+  EXPECT_EQ(doc.GetLineJumpStyle(), 3);
+  EXPECT_EQ(doc.GetLineJumpDirection(), 2);
+  EXPECT_FALSE(doc.GetRouteAroundDefault());
+  EXPECT_TRUE(horizontal.HasCrossings() || vertical.HasCrossings()) << "the jumps come back with the direction";
+  ASSERT_TRUE(doc.Redo());
+  EXPECT_EQ(doc.GetLineJumpStyle(), 5);
+  EXPECT_TRUE(doc.GetRouteAroundDefault());
+}
+
+}  // namespace
