@@ -16,7 +16,7 @@
 
 namespace {
 
-class TestPage : public CMVPaintOwner, public mv::WorldTransformer {
+class TablesTestPage : public CMVPaintOwner, public mv::WorldTransformer {
  public:
   CMVSIOwner* GetDocument() override { return nullptr; }
   CMVSIOwner* GetMasterDoc() override { return nullptr; }
@@ -51,7 +51,7 @@ class ShapeTablesTest : public ::testing::Test {
     (void)shape->AddEmptySection();
   }
 
-  TestPage page;
+  TablesTestPage page;
   std::unique_ptr<CMVShape> shape;
 };
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-class SilentOwner : public CBProgramOwner {
+class SourceOnlyOwner : public CBProgramOwner {
  public:
   bool ResolvePath(const std::string&, std::string*, bool) const override { return false; }
   void Output(const std::u16string&) override {}
@@ -20,7 +20,7 @@ class SilentOwner : public CBProgramOwner {
 
 MV_FUZZ_TARGET(basic_source) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  SilentOwner owner;
+  SourceOnlyOwner owner;
   CBProgram program(&owner, 61, 61);
   program.MainModule().SetText(text);
   (void)program.Compile([](const std::u16string&, const CBErrItem*) {});
