@@ -1257,7 +1257,7 @@ MaskResult DrawThroughMask(const Target& t, FigureScratch& f, const FigureBounds
   // is the coverage the shape gives it. The canvas is zero between masks:
   // only the rows' touched pixels are read and cleared.
   thread_local std::vector<std::uint32_t> canvas(size_t(CoverageCache::kMaxSide) * CoverageCache::kMaxSide);
-  thread_local std::vector<Span> spans(size_t(CoverageCache::kMaxSide));
+  thread_local std::vector<Span> spans(static_cast<size_t>(CoverageCache::kMaxSide));
   std::fill(spans.begin(), spans.begin() + height, Span{0, -1});
   Target m;
   m.data = reinterpret_cast<std::uint8_t*>(canvas.data());
