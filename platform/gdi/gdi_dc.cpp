@@ -101,6 +101,11 @@ void DC::Rebuild() {
   device = bmp ? MakeRasterDevice(TargetOf(*bmp), dpi) : nullptr;
 }
 
+std::optional<RECT> DC::ClipScanLimit() const {
+  if (!device) return std::nullopt;
+  return RECT{0, 0, device->Width(), device->Height()};
+}
+
 Device* DC::Dev() {
   if (type == DCType::kPrinter) {
     if (!pageStarted) return nullptr;
