@@ -18,6 +18,10 @@ class PointTransformer;
 
 namespace mv::dc_detail {
 
+// Device coordinates as ints; far-off and undefined values (a damaged
+// picture's) are pinned well inside the int range instead of overflowing.
+int TruncInt(double v);
+
 // A local point of a shape on the device: to the page by the transformer
 // (when given), then by the mapper (when given; else truncated).
 POINT MapRowPoint(MVDPoint p, const CMVTool* tool, const mv::PointTransformer* tr);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/dc/dc_internal.h"
 #include "core/dc/port_dc.h"
 #include "core/util/units.h"
 #include "platform/gdi/gdi.h"
@@ -19,7 +20,7 @@ int ScreenCaps(int index) {
   return v;
 }
 
-int TruncInt(double v) { return static_cast<int>(std::trunc(v)); }
+using mv::dc_detail::TruncInt;
 
 }  // namespace
 

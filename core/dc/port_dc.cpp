@@ -15,7 +15,7 @@
 
 namespace {
 
-int TruncInt(double v) { return static_cast<int>(std::trunc(v)); }
+using mv::dc_detail::TruncInt;
 
 HGDIOBJ HandleOf(const CMVBasePenAttachment* a) {
   auto* h = dynamic_cast<const HPENAttachment*>(a);
