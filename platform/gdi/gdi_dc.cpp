@@ -144,7 +144,8 @@ Region DeviceRegionOf(const DC& dc, const RECT& r) {
   f.points = {x.Apply(r.left, r.top), x.Apply(r.right, r.top), x.Apply(r.right, r.bottom),
               x.Apply(r.left, r.bottom)};
   f.closed = true;
-  return RegionFromPath({f}, ALTERNATE);
+  const std::optional<RECT> limit = dc.ClipScanLimit();
+  return RegionFromPath({f}, ALTERNATE, limit ? &*limit : nullptr);
 }
 
 int Combine(DC& dc, const Region* rgn, int mode) {

@@ -469,7 +469,8 @@ Region LogicalRectRegion(const DC& dc, const RECT& r) {
   Figure f;
   f.points = {x.Apply(r.left, r.top), x.Apply(r.right, r.top), x.Apply(r.right, r.bottom),
               x.Apply(r.left, r.bottom)};
-  return RegionFromPath({f}, ALTERNATE);
+  const std::optional<RECT> limit = dc.ClipScanLimit();
+  return RegionFromPath({f}, ALTERNATE, limit ? &*limit : nullptr);
 }
 
 void FillWith(DC& dc, const Region& rgn, const Paint& paint, int rop2) {

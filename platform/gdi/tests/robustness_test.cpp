@@ -146,6 +146,19 @@ TEST(Robustness, HugeTurnedClipsAndImagesAreScannedWithinTheDevice) {
     EXPECT_EQ(rgb(c, 2, 2), RGB(255, 255, 255));
   }
   {
+    // Rectangles filled and framed, and a clip rectangle, over x = 0 to far
+    // right, turned.
+    Canvas c(60, 60);
+    SetGraphicsMode(c.dc(), GM_ADVANCED);
+    SetWorldTransform(c.dc(), &turn);
+    const RECT half{0, -(1 << 24), 1 << 24, 1 << 24};
+    EXPECT_NE(IntersectClipRect(c.dc(), half.left, half.top, half.right, half.bottom), ERROR);
+    EXPECT_TRUE(FillRect(c.dc(), &half, red));
+    EXPECT_TRUE(FrameRect(c.dc(), &half, red));
+    EXPECT_EQ(rgb(c, 50, 30), RGB(255, 0, 0));
+    EXPECT_EQ(rgb(c, 2, 2), RGB(255, 255, 255));
+  }
+  {
     // A one-pixel red image stretched over x = 0 to far right, turned.
     Canvas c(60, 60);
     SetGraphicsMode(c.dc(), GM_ADVANCED);
