@@ -102,7 +102,7 @@ void DC::Rebuild() {
 }
 
 std::optional<RECT> DC::ClipScanLimit() const {
-  if (!device) return std::nullopt;
+  if (!device) return RECT{-(1 << 16), -(1 << 16), 1 << 16, 1 << 16};
   return RECT{0, 0, device->Width(), device->Height()};
 }
 

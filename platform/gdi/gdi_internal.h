@@ -384,9 +384,9 @@ struct DC {
   DPoint ToDevice(double x, double y) const { return Full().Apply(x, y); }
   void Rebuild();           // device from the selected bitmap / surface
   Device* Dev();            // null while drawing is impossible
-  // The device's pixels, where clip regions made from slanted paths are
-  // scanned (row by row: a huge one would take minutes); none without a
-  // device.
+  // Where regions made from slanted paths are scanned (row by row: a huge
+  // one would take minutes): the device's pixels; without a device (a
+  // recording context), a square far larger than any picture.
   std::optional<RECT> ClipScanLimit() const;
   DrawState Draw() const {
     DrawState d;
