@@ -22,8 +22,9 @@ namespace mv::dc_detail {
 inline constexpr double kPi = 3.1415926535;
 inline constexpr double kDegreesPerRadian = 180 / kPi;
 
-// Device coordinates are truncated towards zero, as the device does.
-inline int TruncInt(double v) { return static_cast<int>(std::trunc(v)); }
+// Device coordinates as ints; far-off and undefined values (a damaged
+// picture's) are pinned well inside the int range instead of overflowing.
+int TruncInt(double v);
 
 // The flat graphics interface takes base-class handles.
 inline GpImage* AsImage(GpBitmap* b) { return reinterpret_cast<GpImage*>(b); }

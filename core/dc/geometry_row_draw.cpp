@@ -12,7 +12,7 @@
 POINT mv::dc_detail::MapRowPoint(MVDPoint p, const CMVTool* tool, const mv::PointTransformer* tr) {
   if (tr != nullptr) p = tr->LocalToWorld(p);
   if (tool != nullptr) return tool->DocToDevice(p, true);
-  return POINT{static_cast<int>(std::trunc(p.x)), static_cast<int>(std::trunc(p.y))};
+  return POINT{TruncInt(p.x), TruncInt(p.y)};
 }
 
 bool mv::dc_detail::RowEndPoint(mv::IGeometryRow& row, MVDPoint& out) {

@@ -23,6 +23,11 @@ POINT RotatedTrunc(double x, double y, double c, double s) {
 
 }  // namespace
 
+int mv::dc_detail::TruncInt(double v) {
+  constexpr double kLimit = 1 << 30;
+  return std::isnan(v) ? 0 : static_cast<int>(std::trunc(std::clamp(v, -kLimit, kLimit)));
+}
+
 double mv::FoldBand(double k, double n) {
   if (n <= 0) return 0;
   while (k > 2 * n) k -= 2 * n;
@@ -101,8 +106,8 @@ void CMVMetaDC::StyledLineTo(int x, int y) {
   while (length > m_dashRemaining && guard++ < 1000000) {
     const double r = length - m_dashRemaining;
     const MVDPoint b{x + r * cb, y + r * sb};
-    const int bx = static_cast<int>(std::floor(b.x + 0.5));
-    const int by = static_cast<int>(std::floor(b.y + 0.5));
+    const int bx = TruncInt(std::floor(b.x + 0.5));
+    const int by = TruncInt(std::floor(b.y + 0.5));
     if (m_dashStep & 1)
       MoveTo(bx, by);
     else
@@ -482,6 +487,9 @@ POINT MapArcPoint(MVDPoint p, const CMVTool* tool, const mv::PointTransformer* t
 
 void CMVMetaDC::ArcTo(double cx, double cy, double rx, double ry, double start, double sweep, double rotation,
                       const CMVTool* tool, const mv::PointTransformer* tr, const double* scale) {
+  // Turns past the first draw the same ellipse again: one full turn and the
+  // remainder end where all of them would, in a bounded number of segments.
+  if (std::fabs(sweep) > kTwoPi) sweep = std::copysign(kTwoPi + std::fmod(std::fabs(sweep), kTwoPi), sweep);
   const int n = std::fabs(sweep) > 0.055556 ? TruncInt(std::fabs(sweep) * 17.99985600115199) : 0;
   if (n < 1) return;
   const double cr = std::cos(rotation), sr = std::sin(rotation);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/dc/dc_internal.h"
 #include "core/dc/port_dc.h"
 #include "core/util/units.h"
 #include "platform/gdi/gdi.h"

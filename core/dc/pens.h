@@ -119,7 +119,7 @@ class CMVBrush : public CMVBaseBrush {
   std::uint8_t GetSecondTransparency() const override { return m_t2; }
   int GetTextureId() const override { return static_cast<int>(m_second.GetCode() & kColorValueMask); }
   const CMVPattern* GetPattern(const MVPatternList* list) const override {
-    return LookupPattern(list, m_pattern - 1);
+    return LookupPattern(list, m_pattern > 0 ? m_pattern - 1 : -1);  // no overflow below 1
   }
   int GetPatternNumber() const override { return m_pattern; }
   // Brush setters keep the cached device brush.

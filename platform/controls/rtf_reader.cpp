@@ -226,6 +226,10 @@ class Reader {
       }
       return;
     }
+    // Control characters other than paragraph ends and tabs (a stray NUL,
+    // \'01) are no text: the control would show them as boxes and lose them
+    // when it writes RTF again.
+    if (c < 0x20 && c != u'\r' && c != u'\t') return;
     const RichCharFormat f = FormatOf(s);
     if (!m_out.runs.empty() && m_out.runs.back().format == f) ++m_out.runs.back().length;
     else m_out.runs.push_back(RichRun{1, f});

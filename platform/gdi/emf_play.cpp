@@ -67,7 +67,8 @@ struct Player {
       f.closed = true;
       path.push_back(f);
     }
-    return RegionFromPath(path, WINDING);
+    const std::optional<RECT> limit = dc->ClipScanLimit();
+    return RegionFromPath(path, WINDING, limit ? &*limit : nullptr);
   }
 
   void SetClip(const std::optional<Region>& picture) {

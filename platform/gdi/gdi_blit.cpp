@@ -284,6 +284,13 @@ BOOL StretchCore(DC& dst, int x, int y, int w, int h, const Target* srcT, COLORR
       b = std::max(b, p.y);
     }
     rect = RECT{ClampLong(std::floor(l)), ClampLong(std::floor(t)), ClampLong(std::ceil(r)), ClampLong(std::ceil(b))};
+    // Only the device's pixels are scanned: a huge turned image would
+    // otherwise be walked row by row far past them.
+    if (const std::optional<RECT> device = dst.ClipScanLimit()) {
+      rect = RECT{std::max(rect.left, device->left), std::max(rect.top, device->top),
+                  std::min(rect.right, device->right), std::min(rect.bottom, device->bottom)};
+      if (rect.left >= rect.right || rect.top >= rect.bottom) return TRUE;
+    }
     for (DPoint& p : figure.points) {  // sampled at pixel centres
       p.x -= 0.5;
       p.y -= 0.5;

@@ -101,6 +101,11 @@ void DC::Rebuild() {
   device = bmp ? MakeRasterDevice(TargetOf(*bmp), dpi) : nullptr;
 }
 
+std::optional<RECT> DC::ClipScanLimit() const {
+  if (!device) return RECT{-(1 << 16), -(1 << 16), 1 << 16, 1 << 16};
+  return RECT{0, 0, device->Width(), device->Height()};
+}
+
 Device* DC::Dev() {
   if (type == DCType::kPrinter) {
     if (!pageStarted) return nullptr;
@@ -139,7 +144,8 @@ Region DeviceRegionOf(const DC& dc, const RECT& r) {
   f.points = {x.Apply(r.left, r.top), x.Apply(r.right, r.top), x.Apply(r.right, r.bottom),
               x.Apply(r.left, r.bottom)};
   f.closed = true;
-  return RegionFromPath({f}, ALTERNATE);
+  const std::optional<RECT> limit = dc.ClipScanLimit();
+  return RegionFromPath({f}, ALTERNATE, limit ? &*limit : nullptr);
 }
 
 int Combine(DC& dc, const Region* rgn, int mode) {

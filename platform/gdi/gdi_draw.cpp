@@ -173,7 +173,8 @@ std::vector<DPoint> ArcPoints(const DC& dc, double l, double t, double r, double
 void FlattenBezier(std::vector<DPoint>& out, DPoint p0, DPoint p1, DPoint p2, DPoint p3) {
   const double len = std::hypot(p1.x - p0.x, p1.y - p0.y) + std::hypot(p2.x - p1.x, p2.y - p1.y) +
                      std::hypot(p3.x - p2.x, p3.y - p2.y);
-  const int n = std::clamp(int(std::isfinite(len) ? len / 3 : 1), 4, 256);
+  // Clamped as a double: a curve billions of pixels long overflows an int.
+  const int n = std::isfinite(len) ? int(std::clamp(len / 3, 4.0, 256.0)) : 4;
   for (int i = 1; i <= n; ++i) {
     const double t = double(i) / n, u = 1 - t;
     out.push_back({u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x,
@@ -422,7 +423,7 @@ BOOL ArcCommon(HDC h, ArcKind kind, int l, int t, int r, int b, int xs, int ys, 
   std::vector<DPoint> pts = ArcPoints(*dc, l, t, r, b, xs, ys, xe, ye);
   if (pts.empty()) return TRUE;
   const DPoint lastLogical = pts.back();
-  if (kind == ArcKind::kPie) pts.push_back({(l + r) / 2.0, (t + b) / 2.0});
+  if (kind == ArcKind::kPie) pts.push_back({(double(l) + r) / 2, (double(t) + b) / 2});
   ToDevice(*dc, pts, std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b));
   if (kind == ArcKind::kArcTo) {
     // The box rule pulls the far edges in by a pixel; a recorded figure must
@@ -468,7 +469,8 @@ Region LogicalRectRegion(const DC& dc, const RECT& r) {
   Figure f;
   f.points = {x.Apply(r.left, r.top), x.Apply(r.right, r.top), x.Apply(r.right, r.bottom),
               x.Apply(r.left, r.bottom)};
-  return RegionFromPath({f}, ALTERNATE);
+  const std::optional<RECT> limit = dc.ClipScanLimit();
+  return RegionFromPath({f}, ALTERNATE, limit ? &*limit : nullptr);
 }
 
 void FillWith(DC& dc, const Region& rgn, const Paint& paint, int rop2) {
@@ -772,7 +774,8 @@ BOOL SelectClipPath(HDC h, int mode) {
   DC* dc = Ctx(h);
   DevPath p;
   if (!TakePath(dc, &p, EMR_SELECTCLIPPATH, {mode})) return FALSE;
-  const Region rgn = RegionFromPath(p, dc->st.polyFillMode);
+  const std::optional<RECT> limit = dc->ClipScanLimit();
+  const Region rgn = RegionFromPath(p, dc->st.polyFillMode, limit ? &*limit : nullptr);
   // Applied directly: the recorded SELECTCLIPPATH already stands for it.
   if (mode == RGN_COPY) {
     dc->st.clip = rgn;

@@ -384,6 +384,10 @@ struct DC {
   DPoint ToDevice(double x, double y) const { return Full().Apply(x, y); }
   void Rebuild();           // device from the selected bitmap / surface
   Device* Dev();            // null while drawing is impossible
+  // Where regions made from slanted paths are scanned (row by row: a huge
+  // one would take minutes): the device's pixels; without a device (a
+  // recording context), a square far larger than any picture.
+  std::optional<RECT> ClipScanLimit() const;
   DrawState Draw() const {
     DrawState d;
     d.clip = st.clip ? &*st.clip : nullptr;

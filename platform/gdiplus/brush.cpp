@@ -23,6 +23,57 @@ Rgba Lerp(const Rgba& x, const Rgba& y, double t) {
   return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
 }
 
+// One straight-edged patch of a mesh: corners p[0..3] with colours c[0..3],
+// both interpolated bilinearly (u from corner 0 to 1, v from 0 to 3). A
+// patch reaching far beyond what can show is halved (exactly, the
+// interpolation being bilinear) across each direction in which it is long,
+// and halves outside are dropped: the mesh rasteriser walks a patch's whole
+// area, which for a huge one takes minutes. A patch folded flat along a line
+// keeps many halves over the visible part at every step; `budget` ends the
+// halving there, and what is still huge then is dropped.
+void AddPatch(cairo_pattern_t* mesh, const PointF (&p)[4], const Rgba (&c)[4], const double (&visible)[4],
+              int& budget) {
+  double x0 = p[0].X, y0 = p[0].Y, x1 = x0, y1 = y0;
+  for (const PointF& q : p) {
+    x0 = std::min<double>(x0, q.X);
+    y0 = std::min<double>(y0, q.Y);
+    x1 = std::max<double>(x1, q.X);
+    y1 = std::max<double>(y1, q.Y);
+  }
+  if (x1 < visible[0] || x0 > visible[2] || y1 < visible[1] || y0 > visible[3]) return;
+  const double limit = 4 * std::max({visible[2] - visible[0], visible[3] - visible[1], 1.0});
+  auto length = [](const PointF& a, const PointF& b) { return std::hypot(double(b.X) - a.X, double(b.Y) - a.Y); };
+  const bool splitU = std::max(length(p[0], p[1]), length(p[3], p[2])) > limit;
+  const bool splitV = std::max(length(p[0], p[3]), length(p[1], p[2])) > limit;
+  if (splitU || splitV) {
+    if (--budget < 0) return;
+    auto mid = [](const PointF& a, const PointF& b) { return PointF{(a.X + b.X) / 2, (a.Y + b.Y) / 2}; };
+    const PointF m01 = mid(p[0], p[1]), m12 = mid(p[1], p[2]), m32 = mid(p[3], p[2]), m03 = mid(p[0], p[3]);
+    const Rgba n01 = Lerp(c[0], c[1], 0.5), n12 = Lerp(c[1], c[2], 0.5), n32 = Lerp(c[3], c[2], 0.5),
+               n03 = Lerp(c[0], c[3], 0.5);
+    if (splitU && splitV) {
+      const PointF centre = mid(m01, m32);
+      const Rgba nc = Lerp(n01, n32, 0.5);
+      AddPatch(mesh, {p[0], m01, centre, m03}, {c[0], n01, nc, n03}, visible, budget);
+      AddPatch(mesh, {m01, p[1], m12, centre}, {n01, c[1], n12, nc}, visible, budget);
+      AddPatch(mesh, {centre, m12, p[2], m32}, {nc, n12, c[2], n32}, visible, budget);
+      AddPatch(mesh, {m03, centre, m32, p[3]}, {n03, nc, n32, c[3]}, visible, budget);
+    } else if (splitU) {
+      AddPatch(mesh, {p[0], m01, m32, p[3]}, {c[0], n01, n32, c[3]}, visible, budget);
+      AddPatch(mesh, {m01, p[1], p[2], m32}, {n01, c[1], c[2], n32}, visible, budget);
+    } else {
+      AddPatch(mesh, {p[0], p[1], m12, m03}, {c[0], c[1], n12, n03}, visible, budget);
+      AddPatch(mesh, {m03, m12, p[2], p[3]}, {n03, n12, c[2], c[3]}, visible, budget);
+    }
+    return;
+  }
+  cairo_mesh_pattern_begin_patch(mesh);
+  cairo_mesh_pattern_move_to(mesh, p[0].X, p[0].Y);
+  for (int i = 1; i < 4; ++i) cairo_mesh_pattern_line_to(mesh, p[i].X, p[i].Y);
+  for (int i = 0; i < 4; ++i) cairo_mesh_pattern_set_corner_color_rgba(mesh, i, c[i].r, c[i].g, c[i].b, c[i].a);
+  cairo_mesh_pattern_end_patch(mesh);
+}
+
 void AddStop(cairo_pattern_t* p, double offset, const Rgba& c) {
   cairo_pattern_add_color_stop_rgba(p, offset, c.r, c.g, c.b, c.a);
 }
@@ -121,7 +172,7 @@ cairo_pattern_t* GpLineGradient::MakePattern(const BrushContext&) const {
 // A Coons-patch mesh: for every boundary edge, quads running from the edge
 // to the matching edge of the focus outline, one band per blend interval;
 // inside the focus outline, triangles of the centre colour.
-cairo_pattern_t* GpPathGradient::MakePattern(const BrushContext&) const {
+cairo_pattern_t* GpPathGradient::MakePattern(const BrushContext& context) const {
   cairo_pattern_t* mesh = cairo_pattern_create_mesh();
   // Boundary points with their colours; curves are flattened and their
   // colours interpolated between the surrounding path points.
@@ -164,10 +215,8 @@ cairo_pattern_t* GpPathGradient::MakePattern(const BrushContext&) const {
     if (bands.front() > 0) bands.insert(bands.begin(), 0.0);
     if (bands.back() < 1) bands.push_back(1.0);
   }
-  auto corner = [&](int index, const Rgba& c) {
-    cairo_mesh_pattern_set_corner_color_rgba(mesh, index, c.r, c.g, c.b, c.a);
-  };
   const size_t n = ring.size();
+  int budget = 4096;
   for (size_t i = 0; i < n; ++i) {
     const Vertex& a = ring[i];
     const Vertex& b = ring[(i + 1) % n];
@@ -176,25 +225,13 @@ cairo_pattern_t* GpPathGradient::MakePattern(const BrushContext&) const {
       const double s0 = bands[k], s1 = bands[k + 1];
       const double f0 = BlendFactor(blendFactors, blendPositions, s0);
       const double f1 = BlendFactor(blendFactors, blendPositions, s1);
-      const PointF p0 = at(a.p, fa, s0), p1 = at(b.p, fb, s0), p2 = at(b.p, fb, s1), p3 = at(a.p, fa, s1);
-      cairo_mesh_pattern_begin_patch(mesh);
-      cairo_mesh_pattern_move_to(mesh, p0.X, p0.Y);
-      cairo_mesh_pattern_line_to(mesh, p1.X, p1.Y);
-      cairo_mesh_pattern_line_to(mesh, p2.X, p2.Y);
-      cairo_mesh_pattern_line_to(mesh, p3.X, p3.Y);
-      corner(0, Lerp(a.c, centre, f0));
-      corner(1, Lerp(b.c, centre, f0));
-      corner(2, Lerp(b.c, centre, f1));
-      corner(3, Lerp(a.c, centre, f1));
-      cairo_mesh_pattern_end_patch(mesh);
+      AddPatch(mesh, {at(a.p, fa, s0), at(b.p, fb, s0), at(b.p, fb, s1), at(a.p, fa, s1)},
+               {Lerp(a.c, centre, f0), Lerp(b.c, centre, f0), Lerp(b.c, centre, f1), Lerp(a.c, centre, f1)},
+               context.visible, budget);
     }
     if (focusX != 0 || focusY != 0) {
-      cairo_mesh_pattern_begin_patch(mesh);
-      cairo_mesh_pattern_move_to(mesh, center.X, center.Y);
-      cairo_mesh_pattern_line_to(mesh, fa.X, fa.Y);
-      cairo_mesh_pattern_line_to(mesh, fb.X, fb.Y);
-      for (int c = 0; c < 3; ++c) corner(c, centre);
-      cairo_mesh_pattern_end_patch(mesh);
+      // A triangle: the patch closes back to the centre.
+      AddPatch(mesh, {center, fa, fb, center}, {centre, centre, centre, centre}, context.visible, budget);
     }
   }
   return mesh;

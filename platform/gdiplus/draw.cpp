@@ -29,7 +29,7 @@ void SetSource(cairo_t* cr, const GpBrush& brush, const GpGraphics& graphics) {
                           (c >> 24) / 255.0);
     return;
   }
-  cairo_pattern_t* pattern = brush.MakePattern(graphics.Context());
+  cairo_pattern_t* pattern = brush.MakePattern(graphics.Context(cr));
   cairo_set_source(cr, pattern);
   cairo_pattern_destroy(pattern);
 }
@@ -216,7 +216,7 @@ GpStatus Stroke(GpGraphics* graphics, const GpPen* pen, const PathData& path) {
     cairo_stroke(cr);
     return Ok;
   }
-  cairo_pattern_t* source = penBrush.MakePattern(graphics->Context());
+  cairo_pattern_t* source = penBrush.MakePattern(graphics->Context(cr));
   {
     // Dashes end flat (or with the dash cap); the line caps go on the figure
     // ends only. Stroke and caps are gathered in one coverage mask, no

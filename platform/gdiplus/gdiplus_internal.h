@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,10 @@ struct GpRegion {
 // What a brush needs to know about the graphics it paints on.
 struct BrushContext {
   cairo_filter_t filter = CAIRO_FILTER_BILINEAR;
+  // What can show of the painting, in world coordinates (x0, y0, x1, y1):
+  // gradient meshes are cut to it, so that a huge one does not take
+  // minutes to rasterise.
+  double visible[4] = {-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
 };
 
 struct GpBrush {
@@ -309,7 +314,8 @@ struct GpGraphics {
   // World -> surface units, for drawing: the device matrix, then `base`.
   cairo_matrix_t SurfaceMatrix() const { return Matrices().surface; }
   void ClipChanged();
-  BrushContext Context() const;
+  // cr: the context about to paint, whose clip bounds what shows.
+  BrushContext Context(cairo_t* cr = nullptr) const;
 
  private:
   // Every drawing call asks for these; they change rarely, so they are

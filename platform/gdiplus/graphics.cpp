@@ -120,8 +120,9 @@ void GpGraphics::ClipChanged() {
   clipMask = nullptr;
 }
 
-BrushContext GpGraphics::Context() const {
+BrushContext GpGraphics::Context(cairo_t* cr) const {
   BrushContext c;
+  if (cr) cairo_clip_extents(cr, &c.visible[0], &c.visible[1], &c.visible[2], &c.visible[3]);
   switch (state.interpolation) {
     case InterpolationModeNearestNeighbor: c.filter = CAIRO_FILTER_NEAREST; break;
     case InterpolationModeHighQuality:

@@ -520,7 +520,7 @@ GpStatus GdipDrawString(GpGraphics* graphics, const WCHAR* string, INT length, c
     cairo_rectangle(cr, layoutRect->X, layoutRect->Y, layoutRect->Width, layoutRect->Height);
     cairo_clip(cr);
   }
-  cairo_pattern_t* pattern = brush->MakePattern(graphics->Context());
+  cairo_pattern_t* pattern = brush->MakePattern(graphics->Context(cr));
   cairo_set_source(cr, pattern);
   for (size_t i = 0; i < l.lines.size(); ++i) {
     double x = x0 + l.padding;

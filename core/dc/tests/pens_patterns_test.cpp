@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cstdint>
 
 #include "core/dc/index_decoder.h"
@@ -79,6 +80,8 @@ TEST(Brushes, EmptinessTextureAndLookup) {
   CMVBrush b(0, RGB(1, 1, 1), RGB(2, 2, 2));
   EXPECT_TRUE(b.IsEmpty());
   EXPECT_EQ(b.GetPattern(&list), &list[0]);
+  // A stored picture's pattern number can be anything.
+  EXPECT_EQ(CMVBrush(INT_MIN, RGB(1, 1, 1), RGB(2, 2, 2)).GetPattern(&list), &list[0]);
   CMVBrush t;
   EXPECT_TRUE(t.IsFirstIndex());
   t.SetTexture(5);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "core/dc/dc_internal.h"
 #include "core/dc/index_decoder.h"
 #include "core/dc/mv_tool.h"
 #include "core/dc/quad_region.h"
@@ -101,6 +104,26 @@ TEST(CMVPortDC, QuadRegionClipAndLimits) {
   dc.ClipToQuadRegion(nullptr, RGN_COPY);
   dc.FillSolidRect(0, 0, 60, 60, RGB(0, 0, 0));
   EXPECT_EQ(dev.Pixel(8, 8), RGB(0, 0, 0)) << "null region removes the clip";
+}
+
+// Far-off and undefined page coordinates (a damaged picture's) are pinned
+// inside the int range on their way to the device instead of overflowing,
+// and an arc of countless turns is drawn as one turn and the rest.
+TEST(CMVPortDC, FarOffCoordinatesAndEndlessArcs) {
+  BitmapDevice dev(20, 20);
+  CMVPortDC dc(nullptr, dev.dc());
+  CMVTool tool(254, 254, nullptr);
+  const double nan = std::nan("");
+  dc.DocMoveTo(5, 5, &tool, nullptr);
+  dc.ArcTo(1e40, -1e40, 1e45, 3, 0, 2, 0, &tool, nullptr);
+  dc.DocLineTo(nan, 1e300, &tool, nullptr);
+  dc.ArcTo(nan, 0, nan, nan, nan, 1, 0, &tool, nullptr);
+  dc.DocLineTo(10, 10, &tool, nullptr);
+  dc.ArcTo(10, 10, 5, 5, 0, 1e30, 0, &tool, nullptr);
+  EXPECT_EQ(mv::dc_detail::TruncInt(1e40), 1 << 30);
+  EXPECT_EQ(mv::dc_detail::TruncInt(-1e40), -(1 << 30));
+  EXPECT_EQ(mv::dc_detail::TruncInt(nan), 0);
+  EXPECT_EQ(mv::dc_detail::TruncInt(-2.7), -2);
 }
 
 TEST(CMVPortDC, XorPolygonTwiceRestores) {

@@ -277,6 +277,17 @@ TEST_F(RichEditTest, ReadsRtfFromOtherPrograms) {
   EXPECT_EQ(All(), u"just text\r\nline");
 }
 
+// Control characters in RTF, raw or escaped, are no text: kept, they were
+// dropped again when the text was written, so a copy lost characters.
+TEST(RichTextRtf, ControlCharactersAreNotText) {
+  const std::string rtf("{\\rtf1 a\0b\\'01c\\u2?d\x07\\tab e\\par}", 32);
+  const RichText read = ReadRtf(rtf, RichCharFormat{});
+  EXPECT_EQ(read.text, u"abcd\te\r");
+  ASSERT_EQ(read.runs.size(), 1u);
+  EXPECT_EQ(read.runs[0].length, 7);
+  EXPECT_EQ(ReadRtf(WriteRtf(read), RichCharFormat{}).text, read.text);
+}
+
 TEST_F(RichEditTest, TextAccessAndLines) {
   SetWindowTextW(m_edit, u"one\r\ntwo\nthree");
   EXPECT_EQ(Send(EM_GETLINECOUNT), 3);

@@ -1,8 +1,10 @@
 // Bad input never crashes: null and stale handles, impossible sizes, huge
 // coordinates; and contexts over outside surfaces and pixel buffers.
 #include <climits>
+#include <cmath>
 #include <vector>
 
+#include "platform/gdi/emf.h"
 #include "platform/gdi/tests/scene_util.h"
 
 namespace {
@@ -88,6 +90,9 @@ TEST(Robustness, HugeCoordinatesAndDegenerateFigures) {
   LineTo(c.dc(), 5, 5);
   SelectObject(c.dc(), GetStockObject(BLACK_PEN));
   DeleteObject(wide);
+  const POINT far[] = {{INT_MIN, 0}, {INT_MAX, 0}, {INT_MIN, 5}, {INT_MAX, 5}};
+  EXPECT_TRUE(PolyBezier(c.dc(), far, 4));
+  EXPECT_TRUE(Pie(c.dc(), 2000000000, 2000000000, 2100000000, 2100000000, 0, 0, 5, 5));
   const POINT same[] = {{5, 5}, {5, 5}, {5, 5}};
   EXPECT_TRUE(Polygon(c.dc(), same, 3));
   EXPECT_TRUE(Rectangle(c.dc(), 5, 5, 5, 20));
@@ -110,6 +115,95 @@ TEST(Robustness, HugeCoordinatesAndDegenerateFigures) {
   DeleteObject(huge);
   SelectObject(c.dc(), GetStockObject(WHITE_BRUSH));
   DeleteObject(b);
+}
+
+// Clip regions and images far larger than the device, under a turned
+// transform, are scanned within the device only: scanned whole, row by row,
+// they took minutes and gigabytes. They still clip and paint like the shapes
+// they are.
+TEST(Robustness, HugeTurnedClipsAndImagesAreScannedWithinTheDevice) {
+  const XFORM turn{0.8f, 0.6f, -0.6f, 0.8f, 30, 0};
+  const RECT all{0, 0, 60, 60};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  // Straight from the pixel memory: GetPixel answers nothing outside the clip.
+  auto rgb = [](const Canvas& c, int x, int y) {
+    const std::uint32_t p = c.Row(y)[x];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  };
+  {
+    // A clip path from x = 0 to far right, turned: the device's left-hand
+    // corner lies outside it.
+    Canvas c(60, 60);
+    SetGraphicsMode(c.dc(), GM_ADVANCED);
+    SetWorldTransform(c.dc(), &turn);
+    BeginPath(c.dc());
+    Rectangle(c.dc(), 0, -(1 << 24), 1 << 24, 1 << 24);
+    EndPath(c.dc());
+    ASSERT_TRUE(SelectClipPath(c.dc(), RGN_COPY));
+    ModifyWorldTransform(c.dc(), nullptr, MWT_IDENTITY);
+    FillRect(c.dc(), &all, red);
+    EXPECT_EQ(rgb(c, 50, 30), RGB(255, 0, 0));
+    EXPECT_EQ(rgb(c, 2, 2), RGB(255, 255, 255));
+  }
+  {
+    // Rectangles filled and framed, and a clip rectangle, over x = 0 to far
+    // right, turned.
+    Canvas c(60, 60);
+    SetGraphicsMode(c.dc(), GM_ADVANCED);
+    SetWorldTransform(c.dc(), &turn);
+    const RECT half{0, -(1 << 24), 1 << 24, 1 << 24};
+    EXPECT_NE(IntersectClipRect(c.dc(), half.left, half.top, half.right, half.bottom), ERROR);
+    EXPECT_TRUE(FillRect(c.dc(), &half, red));
+    EXPECT_TRUE(FrameRect(c.dc(), &half, red));
+    EXPECT_EQ(rgb(c, 50, 30), RGB(255, 0, 0));
+    EXPECT_EQ(rgb(c, 2, 2), RGB(255, 255, 255));
+  }
+  {
+    // A one-pixel red image stretched over x = 0 to far right, turned.
+    Canvas c(60, 60);
+    SetGraphicsMode(c.dc(), GM_ADVANCED);
+    SetWorldTransform(c.dc(), &turn);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = 1;
+    bi.bmiHeader.biHeight = 1;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    const std::uint32_t pixel = 0x00FF0000;
+    EXPECT_NE(StretchDIBits(c.dc(), 0, -(1 << 24), 1 << 24, 1 << 25, 0, 0, 1, 1, &pixel, &bi, DIB_RGB_COLORS, SRCCOPY),
+              0);
+    EXPECT_EQ(rgb(c, 50, 30), RGB(255, 0, 0));
+    EXPECT_EQ(rgb(c, 2, 2), RGB(255, 255, 255));
+  }
+  {
+    // A metafile whose clip region (x from 0 to far right) covers far more
+    // than its 20 x 10 pixel frame, played three times enlarged onto a turned
+    // context.
+    HDC ref = CreateCompatibleDC(nullptr);
+    const double unitsPerPx = 100.0 * GetDeviceCaps(ref, HORZSIZE) / GetDeviceCaps(ref, HORZRES);
+    const RECT frameUnits{LONG(std::lround(-10 * unitsPerPx)), 0, LONG(std::lround(10 * unitsPerPx)),
+                          LONG(std::lround(10 * unitsPerPx))};
+    HDC rec = CreateEnhMetaFileW(ref, nullptr, &frameUnits, nullptr);
+    HRGN huge = CreateRectRgn(0, -(1 << 23), 1 << 23, 1 << 23);
+    ExtSelectClipRgn(rec, huge, RGN_COPY);
+    DeleteObject(huge);
+    const RECT frame{-10, 0, 10, 10};
+    FillRect(rec, &frame, red);
+    HENHMETAFILE emf = CloseEnhMetaFile(rec);
+    DeleteDC(ref);
+    ASSERT_NE(emf, nullptr);
+    Canvas c(60, 60);
+    SetGraphicsMode(c.dc(), GM_ADVANCED);
+    SetWorldTransform(c.dc(), &turn);
+    const RECT onto{-30, 0, 30, 30};
+    mv::EmfPlayReport report;
+    EXPECT_TRUE(mv::PlayEnhMetaFileReport(c.dc(), emf, &onto, &report));
+    DeleteEnhMetaFile(emf);
+    // Picture pixel (5, 5) lands at (33, 21); (-5, 5), left of the clip, at (9, 3).
+    EXPECT_EQ(rgb(c, 33, 21), RGB(255, 0, 0));
+    EXPECT_EQ(rgb(c, 9, 3), RGB(255, 255, 255));
+  }
+  DeleteObject(red);
 }
 
 TEST(Robustness, ContextsOverCairoSurfacesAndPixelBuffers) {

@@ -71,6 +71,27 @@ TEST_F(Brushes, PathGradientCentreFocusAndBoundary) {
   (void)GdipDeleteBrush(reinterpret_cast<GpBrush*>(brush));
 }
 
+// One corner millions of units away: the mesh patches reaching there are
+// cut to what can show (rasterised whole they took minutes); the rest of
+// the gradient draws as before.
+TEST_F(Brushes, PathGradientReachingFarBeyondTheBitmap) {
+  const PointF quad[] = {{10, 0}, {70, 0}, {3e6f, 3e6f}, {10, 60}};
+  GpPathGradient* brush = nullptr;
+  ASSERT_EQ(GdipCreatePathGradient(quad, 4, WrapModeClamp, &brush), Ok);
+  const PointF centre{40, 30};
+  ASSERT_EQ(GdipSetPathGradientCenterPoint(brush, &centre), Ok);
+  ASSERT_EQ(GdipSetPathGradientCenterColor(brush, 0xFF000000), Ok);
+  ARGB white = 0xFFFFFFFF;
+  INT count = 1;
+  ASSERT_EQ(GdipSetPathGradientSurroundColorsWithCount(brush, &white, &count), Ok);
+  Fill(reinterpret_cast<GpBrush*>(brush));
+  ExpectColor(40, 30, 0xFF000000, 8);
+  ExpectColor(11, 30, 0xFFFFFFFF, 24);  // beside the near left-hand edge
+  EXPECT_EQ(Pixel(bitmap.get(), 5, 30), 0u) << "nothing outside the boundary";
+  EXPECT_EQ(Pixel(bitmap.get(), 100, 40) >> 24, 0xFFu) << "the part towards the far corner is painted";
+  (void)GdipDeleteBrush(reinterpret_cast<GpBrush*>(brush));
+}
+
 TEST_F(Brushes, TextureTransformOrder) {
   BitmapPtr tile = MakeBitmap(4, 4);
   for (int y = 0; y < 4; ++y)

@@ -1,0 +1,85 @@
+// A metafile with EMF+ records in its comments, drawn through the graphics
+// layer: onto a bitmap under a turned parallelogram, and into a recording
+// graphics whose player hands its GDI sections on to the recording.
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/gdi/emf.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdiplus/gdiplus.h"
+#include "platform/gdiplus/gdiplus_gdi.h"
+#include "tools/fuzz/fuzz_target.h"
+
+#ifdef MV_FUZZ_LIBFUZZER
+// fontconfig keeps a few blocks of its configuration for the process's life.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
+namespace {
+
+using namespace Gdiplus;
+
+// A restore-context record with a large positive level overflows the GDI
+// player's level arithmetic; that fault is being mended separately, so such
+// levels are turned into "the last saved state" to let fuzzing go on.
+void DefuseRestoreLevels(std::vector<std::uint8_t>& b) {
+  for (size_t at = 0; at + 12 <= b.size();) {
+    std::uint32_t type, size;
+    std::int32_t level;
+    std::memcpy(&type, &b[at], 4);
+    std::memcpy(&size, &b[at + 4], 4);
+    if (size < 8 || size > b.size() - at) break;
+    std::memcpy(&level, &b[at + 8], 4);
+    if (type == 34 && size >= 12 && level > (1 << 20)) {
+      level = -1;
+      std::memcpy(&b[at + 8], &level, 4);
+    }
+    at += size;
+  }
+}
+
+GpImage* Img(void* image) { return static_cast<GpImage*>(image); }
+
+}  // namespace
+
+MV_FUZZ_TARGET(emfplus_player) {
+  if (size > UINT_MAX) return;
+  std::vector<std::uint8_t> bytes(data, data + size);
+  DefuseRestoreLevels(bytes);
+  HENHMETAFILE emf = SetEnhMetaFileBits(UINT(bytes.size()), bytes.data());
+  if (!emf) return;
+  GpMetafile* picture = nullptr;
+  if (GdipCreateMetafileFromEmf(emf, TRUE, &picture) != Ok) {
+    DeleteEnhMetaFile(emf);
+    return;
+  }
+
+  GpBitmap* bitmap = nullptr;
+  GpGraphics* g = nullptr;
+  if (GdipCreateBitmapFromScan0(64, 48, 0, PixelFormat32bppARGB, nullptr, &bitmap) == Ok &&
+      GdipGetImageGraphicsContext(Img(bitmap), &g) == Ok) {
+    (void)GdipSetSmoothingMode(g, SmoothingModeAntiAlias);
+    const PointF turned[3] = {{60, 2}, {50, 44}, {4, 6}};
+    (void)GdipDrawImagePoints(g, Img(picture), turned, 3);
+    (void)GdipDeleteGraphics(g);
+  }
+  if (bitmap) (void)GdipDisposeImage(Img(bitmap));
+
+  HDC reference = CreateCompatibleDC(nullptr);
+  const Rect frame{0, 0, 64, 48};
+  GpMetafile* recording = nullptr;
+  if (GdipRecordMetafileI(reference, EmfTypeEmfPlusDual, &frame, MetafileFrameUnitPixel, nullptr, &recording) == Ok) {
+    GpGraphics* r = nullptr;
+    if (GdipGetImageGraphicsContext(Img(recording), &r) == Ok) {
+      const PointF upright[3] = {{2, 2}, {62, 2}, {2, 46}};
+      (void)GdipDrawImagePoints(r, Img(picture), upright, 3);
+      (void)GdipDeleteGraphics(r);
+    }
+    (void)GdipDisposeImage(Img(recording));
+  }
+  DeleteDC(reference);
+  (void)GdipDisposeImage(Img(picture));
+}
