@@ -1,5 +1,6 @@
 #include "app/document_services.h"
 
+#include "fileformat/binary/object_fragment.h"
 #include "formula/formula_evaluator.h"
 #include "model/connectors/connector.h"
 #include "model/connectors/mv_group.h"
@@ -19,4 +20,6 @@ void mv::InstallDocumentServices() {
   RegisterGroupClasses();
   RegisterPictureClasses();
   RegisterGuideClasses();
+  // Copies of objects into other objects and library masters travel as object fragments.
+  InstallObjectFragments();
 }
