@@ -1,5 +1,6 @@
 #include "app/document_services.h"
 
+#include "fileformat/binary/object_fragment.h"
 #include "formula/formula_evaluator.h"
 #include "model/connectors/connector.h"
 #include "model/connectors/mv_group.h"
@@ -22,4 +23,6 @@ void mv::InstallDocumentServices() {
   RegisterGuideClasses();
   // Objects given text (formats, scripts) make their text blocks through the text engine.
   CMVText::RegisterTextBlockMaker();
+  // Copies of objects into other objects and library masters travel as object fragments.
+  InstallObjectFragments();
 }

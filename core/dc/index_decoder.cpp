@@ -186,30 +186,6 @@ int CIndexDecoder::FindFontForChar(int index, char16_t ch, std::uint8_t* charset
 }
 
 // ---------------------------------------------------------------------------
-// Textures
-
-std::unique_ptr<CMVTextureEntry> CMVTextureEntry::Make(std::int32_t id, int width, int height,
-                                                       std::vector<std::uint32_t> pixels, bool scale) {
-  if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-    return nullptr;
-  return std::make_unique<CMVTextureEntry>(Key{}, id, width, height, std::move(pixels), scale);
-}
-
-const CMVTextureEntry& CIndexDecoder::AddTexture(std::unique_ptr<CMVTextureEntry> entry) {
-  auto& slot = m_textures[entry->GetId()];
-  if (!slot) slot = std::move(entry);
-  return *slot;
-}
-
-const CMVTextureEntry* CIndexDecoder::FindTexture(std::int32_t id) const {
-  for (const std::int32_t key : {id | 0x8000000, id}) {
-    const auto it = m_textures.find(key);
-    if (it != m_textures.end()) return it->second.get();
-  }
-  return nullptr;
-}
-
-// ---------------------------------------------------------------------------
 // Arrowheads
 
 const CMVArrow& CIndexDecoder::GetBuiltInArrow(int index) {

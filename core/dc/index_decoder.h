@@ -14,6 +14,7 @@
 
 #include "core/dc/arrowhead.h"
 #include "core/dc/patterns.h"
+#include "core/dc/texture_decoder.h"
 #include "core/mv_color.h"
 
 // A face shared by every table entry naming it.
@@ -38,36 +39,6 @@ struct MV_FONTREF {
   // Points the entry at the shared record of that face name.
   void SetFace(const std::u16string& name);
   std::u16string FaceName() const { return face ? face->name : std::u16string(); }
-};
-
-// One texture (image fill): 32-bit ARGB pixels, rows top to bottom.
-class CMVTextureEntry {
-  struct Key {
-    explicit Key() = default;
-  };
-
- public:
-  CMVTextureEntry(Key, std::int32_t id, int width, int height, std::vector<std::uint32_t> pixels, bool scale)
-      : m_id(id), m_width(width), m_height(height), m_pixels(std::move(pixels)), m_scale(scale) {}
-  // Fails (null) unless the pixel buffer holds height rows of width pixels.
-  static std::unique_ptr<CMVTextureEntry> Make(std::int32_t id, int width, int height,
-                                               std::vector<std::uint32_t> pixels, bool scale);
-
-  std::int32_t GetId() const { return m_id; }
-  int GetWidth() const { return m_width; }
-  int GetHeight() const { return m_height; }
-  int GetRowBytes() const { return m_width * 4; }
-  const std::uint8_t* GetPixels() const { return reinterpret_cast<const std::uint8_t*>(m_pixels.data()); }
-  // Stretched over the filled area: the entry's scale flag and bit 0x08000000
-  // of the referring colour code.
-  bool IsScaledFill(std::uint32_t colorCode) const { return m_scale && (colorCode & 0x08000000u) != 0; }
-
- private:
-  std::int32_t m_id = 0;
-  int m_width = 0;
-  int m_height = 0;
-  std::vector<std::uint32_t> m_pixels;
-  bool m_scale = false;
 };
 
 // The installed fonts in the text engine's list order, as far as face
@@ -129,11 +100,13 @@ class CIndexDecoder {
   static void SetInstalledFonts(std::shared_ptr<const MVInstalledFontList> list);
   static void SetCharsetFallbacks(std::vector<std::pair<std::uint8_t, std::u16string>> table);
 
-  // Texture table. AddTexture keeps an existing entry of the same id.
-  const CMVTextureEntry& AddTexture(std::unique_ptr<CMVTextureEntry> entry);
-  // The entry of an id (tried with the shared-texture flag 0x8000000 first);
-  // null when there is none.
-  const CMVTextureEntry* FindTexture(std::int32_t id) const;
+  // Texture table (CMVTextureDecoder::AddTexture and Find).
+  const CMVTextureEntry& AddTexture(std::unique_ptr<CMVTextureEntry> entry) { return m_textures.AddTexture(std::move(entry)); }
+  const CMVTextureEntry* FindTexture(std::int32_t id) const { return m_textures.Find(id); }
+  CMVTextureDecoder& GetTextureDecoder() { return m_textures; }
+  const CMVTextureDecoder& GetTextureDecoder() const { return m_textures; }
+  // The textures of `other` (a read fragment's tables) added to these.
+  void AddAll(const CIndexDecoder& other) { m_textures.AddAll(other.m_textures); }
 
   // Arrowheads by index (a LineBegin/LineEnd value n asks for n - 1): 0..59
   // the built-in catalogue, 61 and above the document's own heads (61 is the
@@ -156,7 +129,7 @@ class CIndexDecoder {
   std::vector<MV_FONTREF> m_fonts;
   // Each face's first entry: files name thousands of faces, each looked up.
   std::unordered_map<std::u16string, int> m_fontIndex;
-  std::map<std::int32_t, std::unique_ptr<CMVTextureEntry>> m_textures;
+  CMVTextureDecoder m_textures;
   std::unique_ptr<MVRemapTable> m_remap;
   std::unique_ptr<MVPalette> m_palette = std::make_unique<MVPalette>();
   MVPatternList m_patterns;

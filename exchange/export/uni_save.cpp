@@ -10,7 +10,9 @@
 #include "model/connectors/mv_group.h"
 #include "model/document/mv_document.h"
 #include "model/geometry/mv_shape.h"
+#include "model/pictures/ole_paint.h"
 #include "model/pictures/raster_picture.h"
+#include "model/pictures/resource_table.h"
 #include "model/pictures/vf_picture.h"
 #include "model/text/text_object.h"
 
@@ -27,6 +29,14 @@ using mv::uni_save::IsTransparent;
 CUniSave::CUniSave() = default;
 
 CUniSave::~CUniSave() = default;
+
+CMVVFPicture* CUniSave::StandInFor(CMVOlePaint& object) {
+  if (auto found = m_standIns.find(&object); found != m_standIns.end()) return found->second.get();
+  if (!m_standInTable) m_standInTable = std::make_unique<CMVResourceTable>();
+  std::unique_ptr<CMVVFPicture>& picture = m_standIns[&object];
+  picture = object.MakeVectorStandIn(*m_standInTable);
+  return picture.get();
+}
 
 double CUniSave::DrawingScale() const {
   const double scale = m_document != nullptr ? m_document->GetScaleFactor() : 1.0;
@@ -147,6 +157,9 @@ void CUniSave::RegisterObject(CMVPaint& object) {
     RegisterText(*text);
   }
   if (auto* vector = dynamic_cast<CMVVFPicture*>(&object)) RegisterVectorPicture(*vector);
+  if (CMVOlePaint* embedded = object.AsOlePaint()) {
+    if (CMVVFPicture* picture = StandInFor(*embedded)) RegisterVectorPicture(*picture);
+  }
   if (object.GetHyperlink() != 0) RegisterObjectLink(object);
 }
 
@@ -307,6 +320,8 @@ void CUniSave::DrawObject(CMVPaint& object) {
     DrawRasterPicture(*picture, 0);
   } else if (auto* vector = dynamic_cast<CMVVFPicture*>(&object)) {
     DrawVectorPicture(*vector);
+  } else if (CMVOlePaint* embedded = object.AsOlePaint()) {
+    if (CMVVFPicture* picture = StandInFor(*embedded)) DrawVectorPicture(*picture);
   }
   if (CMVGroup* group = object.AsGroup()) {
     for (int i = 0; i < group->GetPaintCount(); ++i)

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,10 +27,12 @@ class CMVDocument;
 class CMVDrawPaint;
 class CMVGeometrySection;
 class CMVMasterGroup;
+class CMVOlePaint;
 class CMVPage;
 class CMVPaint;
 class CMVPlaceObject;
 class CMVRasterPicture;
+class CMVResourceTable;
 class CMVSegment;
 class CMVShape;
 class CMVText;
@@ -187,6 +190,13 @@ class CUniSave {
   std::int32_t m_pictureFontKey = 0;
   double m_pictureFontSize = 0;
   double m_pictureFontAngle = 0;
+
+  // Embedded objects export their cached picture as a vector picture made
+  // once for both passes, on a table of the export's own (declared first:
+  // the pictures must go before it).
+  CMVVFPicture* StandInFor(CMVOlePaint& object);
+  std::unique_ptr<CMVResourceTable> m_standInTable;
+  std::map<const CMVOlePaint*, std::unique_ptr<CMVVFPicture>> m_standIns;
 };
 
 namespace mv {

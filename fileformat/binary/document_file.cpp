@@ -204,24 +204,6 @@ void RegisterObjects(CMVBinArch& ar, CMVDocument& document) {
   }
 }
 
-// The formulas of `cells`, read in identifier form, compiled against their
-// owner and entered into the graph, keeping their stored flags.
-void CompileStoredFormulas(CMVSIOwner& owner, const std::vector<std::pair<CMVProperty*, int>>& cells) {
-  constexpr std::uint8_t kGraphBits = CMVFormula::kUnbound | CMVFormula::kSource;
-  std::vector<std::pair<CMVProperty*, std::uint8_t>> stored;
-  for (const auto& [cell, number] : cells) {
-    if (cell->HasFormula()) stored.emplace_back(cell, cell->GetFormula()->GetFlags());
-  }
-  for (const auto& [cell, number] : cells) {
-    if (cell->HasFormula()) (void)owner.RecompileFromText(cell, number, nullptr);
-  }
-  for (const auto& [cell, flags] : stored) {
-    if (CMVFormula* compiled = cell->GetFormula()) {
-      compiled->SetFlags(static_cast<std::uint8_t>((flags & ~kGraphBits) | (compiled->GetFlags() & CMVFormula::kSource)));
-    }
-  }
-}
-
 // Formulas read in identifier form are compiled and entered into the graph,
 // and glued ends recorded in the connection table. The stored values are
 // the formulas' results: they are kept as read, not recalculated (which
@@ -234,18 +216,7 @@ void BringFormulasToLife(CMVDocument& document) {
   for (int i = 0; i < document.GetStyleCount(); ++i) {
     CompileStoredFormulas(document, StyleCells(*document.GetStyleAt(i)));
   }
-  for (const FormulaOwner& entry : FormulaOwners(document)) {
-    std::vector<std::pair<CMVProperty*, int>> cells = FormulaCells(entry);
-    // A text formula that was not put in identifier form (its defaults) was
-    // stored as held and is read as such.
-    if (entry.shapeOfText != nullptr) {
-      std::erase_if(cells, [](const auto& c) { return !c.first->GetFormula()->HasFlag(CMVFormula::kUnbound); });
-    }
-    CompileStoredFormulas(*entry.owner, cells);
-  }
-  for (const FormulaOwner& entry : FormulaOwners(document)) {
-    if (entry.owner->AsPaint() != nullptr) entry.owner->AttachIds(0, nullptr);
-  }
+  CompileOwnerFormulas(FormulaOwners(document));
   (void)document.EndChange(false);
 }
 

@@ -27,6 +27,7 @@ constexpr std::int32_t kEndOfFonts = -1;
 constexpr std::int64_t kChunkHeaderBytes = 5;  // tags from 100 on carry no link fields
 // Identifier, scale flag and five int32 fields ahead of the pixels.
 constexpr std::int64_t kPixelTextureHeader = 4 + 1 + 4 * 4;
+constexpr std::int64_t kEncodedTextureHeader = 4 + 1 + 4 * 4 + 4;
 
 std::string At(std::int64_t offset) { return " at offset " + std::to_string(offset); }
 
@@ -87,14 +88,16 @@ void WriteFonts(CMVBinArch& ar, const CIndexDecoder& decoder) {
   ar.WriteInt32(kEndOfFonts);
 }
 
-void ReadFonts(CMVBinArch& ar, CIndexDecoder& decoder) {
-  std::map<std::int32_t, MV_FONTREF> stored;  // a repeated number keeps the last face
+// The stored font numbers with their faces; a repeated number keeps the
+// last face.
+std::map<std::int32_t, MV_FONTREF> ReadStoredFonts(CMVBinArch& ar) {
+  std::map<std::int32_t, MV_FONTREF> stored;
   for (std::int32_t number = ar.ReadInt32(); number != kEndOfFonts; number = ar.ReadInt32()) {
     MV_FONTREF entry;
     entry.SetFace(ar.ReadString());
     stored[number] = std::move(entry);
   }
-  decoder.RemapFonts(stored, decoder.GetRemapTable());
+  return stored;
 }
 
 void WriteArrowheads(CMVBinArch& ar, const CIndexDecoder& decoder) {
@@ -116,14 +119,18 @@ void ReadArrowheads(CMVBinArch& ar, CIndexDecoder& decoder) {
 }
 
 void WriteTextures(CMVBinArch& ar, std::span<const CMVTextureEntry* const> textures) {
-  ar.OpenChunk(kTagPixelTextures);
-  ar.WriteInt32(static_cast<std::int32_t>(textures.size()));
+  std::vector<const CMVTextureEntry*> pixelList, encodedList;
   for (const CMVTextureEntry* texture : textures) {
+    (texture->GetEncoded().empty() ? pixelList : encodedList).push_back(texture);
+  }
+  ar.OpenChunk(kTagPixelTextures);
+  ar.WriteInt32(static_cast<std::int32_t>(pixelList.size()));
+  for (const CMVTextureEntry* texture : pixelList) {
     const std::int32_t rowBytes = texture->GetRowBytes();
     const std::int32_t height = texture->GetHeight();
     ar.OpenChunk(kTagPixelTexture);
     ar.WriteInt32(texture->GetId());
-    ar.WriteByte(texture->IsScaledFill(0x08000000u) ? 1 : 0);
+    ar.WriteByte(texture->GetScaleFlag() ? 1 : 0);
     ar.WriteInt32(rowBytes * height);
     ar.WriteInt32(texture->GetWidth()).WriteInt32(height).WriteInt32(rowBytes);
     ar.WriteBlock({texture->GetPixels(), static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(height)});
@@ -131,8 +138,48 @@ void WriteTextures(CMVBinArch& ar, std::span<const CMVTextureEntry* const> textu
   }
   ar.CloseChunk();
   ar.OpenChunk(kTagEncodedTextures);
-  ar.WriteInt32(0);
+  ar.WriteInt32(static_cast<std::int32_t>(encodedList.size()));
+  for (const CMVTextureEntry* texture : encodedList) {
+    const std::vector<std::uint8_t>& bytes = texture->GetEncoded();
+    ar.OpenChunk(kTagEncodedTexture);
+    ar.WriteInt32(texture->GetId());
+    ar.WriteByte(texture->GetScaleFlag() ? 1 : 0);
+    ar.WriteInt32(static_cast<std::int32_t>(bytes.size()));
+    ar.WriteInt32(texture->GetWidth()).WriteInt32(texture->GetHeight()).WriteInt32(texture->GetRowBytes());
+    const CMVTextureEntry::FormatCode& format = texture->GetEncodedFormat();
+    ar.WriteBlock({reinterpret_cast<const std::uint8_t*>(format.data()), format.size()});
+    ar.WriteBlock(bytes);
+    ar.CloseChunk();
+  }
   ar.CloseChunk();
+}
+
+// A chunk 145 record: the image comes from decoding the file's bytes (its
+// stored size is what the decoder answers); bytes that do not decode leave
+// an entry without image, which draws as no texture.
+std::unique_ptr<CMVTextureEntry> ReadEncodedTexture(CMVBinArch& ar) {
+  const std::int64_t at = ar.GetPosition();
+  const std::int32_t id = ar.ReadInt32();
+  const bool scale = ar.ReadByte() != 0;
+  const std::int32_t size = ar.ReadInt32();
+  (void)ar.ReadInt32();
+  (void)ar.ReadInt32();
+  (void)ar.ReadInt32();
+  CMVTextureEntry::FormatCode format{};
+  ar.CheckChunkRoom(4);
+  ar.ReadBlock(reinterpret_cast<std::uint8_t*>(format.data()), 4);
+  if (id < 0 || size < 0) {
+    ar.Fail("encoded texture " + std::to_string(id) + " of " + std::to_string(size) + " bytes is inconsistent" + At(at));
+  }
+  ar.CheckChunkRoom(size);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  ar.ReadBlock(bytes.data(), size);
+  auto texture = std::make_unique<CMVTextureEntry>();
+  texture->SetId(id);
+  texture->SetScaleFlag(scale);
+  texture->SetEncoded(std::move(bytes), format);
+  (void)texture->DecodeImage();
+  return texture;
 }
 
 std::unique_ptr<CMVTextureEntry> ReadPixelTexture(CMVBinArch& ar) {
@@ -174,13 +221,12 @@ void ReadTextures(CMVBinArch& ar, CIndexDecoder& decoder) {
     ar.CloseChunk();
   }
   if (ar.OpenChunk(kTagEncodedTextures)) {
-    // Encoded images need the raster-image library to become pixels; the
-    // records are checked and passed over.
-    const std::int32_t count = ReadRecordCount(ar, kChunkHeaderBytes, "encoded texture");
+    const std::int32_t count = ReadRecordCount(ar, kChunkHeaderBytes + kEncodedTextureHeader, "encoded texture");
     for (std::int32_t i = 0; i < count; ++i) {
       if (!ar.OpenChunk(kTagEncodedTexture)) {
         ar.Fail("encoded texture record without its chunk" + At(ar.GetPosition()));
       }
+      (void)decoder.AddTexture(ReadEncodedTexture(ar));
       ar.CloseChunk();
     }
     ar.CloseChunk();
@@ -205,13 +251,20 @@ void WriteIndexDecoder(CMVBinArch& ar, const CIndexDecoder& decoder, CMVHyperlin
 }
 
 void ReadIndexDecoder(CMVBinArch& ar, CIndexDecoder& decoder, CMVHyperlinkBook* book) {
+  CMVHyperlinkBook dropped;
+  std::map<std::int32_t, MV_FONTREF> fonts;
+  ReadFragmentIndexDecoder(ar, decoder, book != nullptr ? *book : dropped, fonts);
+  decoder.RemapFonts(fonts, decoder.GetRemapTable());
+}
+
+void ReadFragmentIndexDecoder(CMVBinArch& ar, CIndexDecoder& decoder, CMVHyperlinkBook& book,
+                              std::map<std::int32_t, MV_FONTREF>& fonts) {
   ReadPalette(ar, decoder);
   (void)ar.ReadInt16();
   decoder.PatternList().clear();
   InitStandardPatternList(decoder.PatternList());
-  CMVHyperlinkBook dropped;
-  ReadHyperlinkBook(ar, book != nullptr ? *book : dropped);
-  ReadFonts(ar, decoder);
+  ReadHyperlinkBook(ar, book);
+  fonts = ReadStoredFonts(ar);
   ReadArrowheads(ar, decoder);
   if (ar.GetVersion() >= kFirstVersionWithTextures) ReadTextures(ar, decoder);
 }

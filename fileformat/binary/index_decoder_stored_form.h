@@ -21,13 +21,22 @@
 //                   (row length x height), int32 width, int32 height, int32
 //                   row length, the pixel rows top first (4 bytes a pixel:
 //                   blue, green, red, alpha)
-//                 chunk 144: int32 count, per texture a chunk 145 holding an
-//                   encoded image file; this program writes none, and reads
-//                   past those of other writers
+//                 chunk 144: int32 count, per texture a chunk 145: int32
+//                   identifier, u8 scale flag, int32 encoded size, int32
+//                   width, int32 height, int32 row length, the 4 bytes of
+//                   the format code, the image file's bytes; the image is
+//                   decoded from them on reading (an entry that does not
+//                   decode is kept without image)
+//               Textures read from a file keep their stored identifiers;
+//               textures kept with their file's bytes go to chunk 144, the
+//               others to chunk 142.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <span>
+
+#include "core/dc/index_decoder.h"
 
 class CIndexDecoder;
 class CMVBinArch;
@@ -47,5 +56,9 @@ void WriteIndexDecoder(CMVBinArch& ar, const CIndexDecoder& decoder, CMVHyperlin
 // `book` is null), arrowheads and textures appended. Throws
 // mv::ArchiveError naming what is damaged.
 void ReadIndexDecoder(CMVBinArch& ar, CIndexDecoder& decoder, CMVHyperlinkBook* book);
+// The same for a fragment's tables, which are merged later: the links go to
+// `book` as stored, the fonts to `fonts` by their stored numbers.
+void ReadFragmentIndexDecoder(CMVBinArch& ar, CIndexDecoder& decoder, CMVHyperlinkBook& book,
+                              std::map<std::int32_t, MV_FONTREF>& fonts);
 
 }  // namespace mv

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/formula_compiler.h"
+#include "core/formula_engine.h"
 #include "core/remap_table.h"
 #include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/file_header.h"
@@ -190,6 +192,13 @@ void ReadLibraryBody(CMVBinArch& ar, CMVLibrary& library) {
   tables.DeleteRemapTable();
 
   library.ClaimObjectId(lastObjectId);
+  // The drawings' formulas were read in identifier form: bound here, so
+  // that masters work (and copy) like any object.
+  if (GetFormulaEngine() != nullptr && GetFormulaCompiler() != nullptr) {
+    std::vector<FormulaOwner> owners;
+    AddPaintFormulaOwners(owners, PaintsOfLibrary(library));
+    CompileOwnerFormulas(owners);
+  }
 }
 
 Status SaveLibraryFile(CMVLibrary& library, const std::string& path) {

@@ -14,9 +14,9 @@
 //   chunk 8    index decoder (index_decoder_stored_form.h) without
 //              hyperlinks: a master's drawing belongs to no document
 //
-// A drawing's formulas are stored in identifier form and read back in that
-// form; they are bound when the drawing is placed in a document. Reading
-// treats the file as hostile, as the document reader does.
+// A drawing's formulas are stored in identifier form and bound again when
+// the library is read. Reading treats the file as hostile, as the document
+// reader does.
 #pragma once
 
 #include <memory>

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "core/mv_formula.h"
 #include "core/object_factory.h"
 #include "core/property_cells.h"
 #include "fileformat/binary/bin_arch.h"
@@ -126,16 +127,13 @@ void ExpectChunk(CMVBinArch& ar, std::uint8_t tag, const char* what) {
 }
 
 std::vector<const CMVTextureEntry*> UsedTextures(CMVMasterDoc& owner, const std::vector<CMVPaint*>& paints) {
-  const CIndexDecoder& decoder = owner.GetIndexDecoder();
-  std::map<std::int32_t, const CMVTextureEntry*> used;
+  CMVTextureDecoder& textures = owner.GetIndexDecoder().GetTextureDecoder();
+  textures.ClearUse();
   const auto note = [&](const std::vector<std::pair<CMVProperty*, int>>& cells) {
     for (const auto& [cell, number] : cells) {
       if (!HoldsTexture(*cell)) continue;
-      // The lookup tries the identifier with and without the scale bit.
       const std::uint32_t code = static_cast<const CMVColorProp*>(cell)->GetValue().GetCode();
-      if (const CMVTextureEntry* entry = decoder.FindTexture(static_cast<std::int32_t>(code & 0x7FFFFFFu))) {
-        used.emplace(entry->GetId(), entry);
-      }
+      textures.CountUse(static_cast<std::int32_t>(code & 0xFFFFFFFu));
     }
   };
   for (CMVPaint* paint : paints) {
@@ -143,9 +141,45 @@ std::vector<const CMVTextureEntry*> UsedTextures(CMVMasterDoc& owner, const std:
     if (CMVText* text = paint->GetTextBlockIfAny()) note(OwnCells(*text, HoldsTexture));
   }
   for (int i = 0; i < owner.GetStyleCount(); ++i) note(StyleCells(*owner.GetStyleAt(i)));
-  std::vector<const CMVTextureEntry*> textures;
-  for (const auto& [id, entry] : used) textures.push_back(entry);
-  return textures;
+  std::vector<const CMVTextureEntry*> used;
+  for (const auto& [id, entry] : textures.Textures()) {
+    if (textures.IsUsed(id)) used.push_back(entry.get());
+  }
+  textures.ClearUse();
+  return used;
+}
+
+// The formulas of `cells`, read in identifier form, compiled against their
+// owner and entered into the graph, keeping their stored flags.
+void CompileStoredFormulas(CMVSIOwner& owner, const std::vector<std::pair<CMVProperty*, int>>& cells) {
+  constexpr std::uint8_t kGraphBits = CMVFormula::kUnbound | CMVFormula::kSource;
+  std::vector<std::pair<CMVProperty*, std::uint8_t>> stored;
+  for (const auto& [cell, number] : cells) {
+    if (cell->HasFormula()) stored.emplace_back(cell, cell->GetFormula()->GetFlags());
+  }
+  for (const auto& [cell, number] : cells) {
+    if (cell->HasFormula()) (void)owner.RecompileFromText(cell, number, nullptr);
+  }
+  for (const auto& [cell, flags] : stored) {
+    if (CMVFormula* compiled = cell->GetFormula()) {
+      compiled->SetFlags(static_cast<std::uint8_t>((flags & ~kGraphBits) | (compiled->GetFlags() & CMVFormula::kSource)));
+    }
+  }
+}
+
+void CompileOwnerFormulas(const std::vector<FormulaOwner>& owners) {
+  for (const FormulaOwner& entry : owners) {
+    std::vector<std::pair<CMVProperty*, int>> cells = FormulaCells(entry);
+    // A text formula that was not put in identifier form (its defaults) was
+    // stored as held and is read as such.
+    if (entry.shapeOfText != nullptr) {
+      std::erase_if(cells, [](const auto& c) { return !c.first->GetFormula()->HasFlag(CMVFormula::kUnbound); });
+    }
+    CompileStoredFormulas(*entry.owner, cells);
+  }
+  for (const FormulaOwner& entry : owners) {
+    if (entry.owner->AsPaint() != nullptr) entry.owner->AttachIds(0, nullptr);
+  }
 }
 
 void WriteServices(CMVBinArch& ar, CMVMasterGroup& container) {

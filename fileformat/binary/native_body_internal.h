@@ -75,6 +75,14 @@ void AddPaintFormulaOwners(std::vector<FormulaOwner>& owners, const std::vector<
 // without its shape's, which the shape stores.
 std::vector<std::pair<CMVProperty*, int>> FormulaCells(const FormulaOwner& entry);
 
+// The formulas of `cells`, read in identifier form, compiled against their
+// owner and entered into the graph, keeping their stored flags.
+void CompileStoredFormulas(CMVSIOwner& owner, const std::vector<std::pair<CMVProperty*, int>>& cells);
+
+// Every owner's formulas read in identifier form compiled (a text block's
+// defaults, stored as held, stay), then the paint objects' glue recorded.
+void CompileOwnerFormulas(const std::vector<FormulaOwner>& owners);
+
 // The formulas of the owners in identifier form while they are written;
 // bound again when the writer is done, whatever happened.
 class UnboundForWriting {

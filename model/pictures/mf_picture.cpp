@@ -1,9 +1,7 @@
 #include "model/pictures/mf_picture.h"
 
-#include <cmath>
-
 #include "core/dc/mv_tool.h"
-#include "core/dc/port_dc.h"
+#include "model/pictures/metafile_frame.h"
 
 CMVMFPicture::CMVMFPicture(CMVPaintOwner* owner, std::uint32_t id, CMVResourceTable* table)
     : CMVVectorPicture(owner, id) {
@@ -60,24 +58,6 @@ bool CMVMFPicture::PaintText(CMVTool& tool, int flags) {
   if (tool.GetDC() == nullptr || !IsDrawable() || !tool.ShouldPaintObject(this)) return false;
   const CMVResIfcMF* ifc = GetMFInterface();
   const CMVResDataMF* data = ifc ? ifc->GetMFData() : nullptr;
-  if (data != nullptr && data->GetMetafile() != nullptr) {
-    const double angle = AngleToWorld(0);
-    // The frame's corners turned back about its centre: the unrotated
-    // rectangle that the context plays into and turns by the angle.
-    const MVDRect& frame = GetFrameRect();
-    const MVDPoint centre = LocalToWorld(MVDPoint{(frame.right - frame.left) * 0.5, (frame.bottom - frame.top) * 0.5});
-    MVDPoint a = LocalToWorld(MVDPoint{frame.left, frame.top});
-    MVDPoint b = LocalToWorld(MVDPoint{frame.right, frame.bottom});
-    const double c = std::cos(-angle), s = std::sin(-angle);
-    const auto unturn = [&](MVDPoint& p) {
-      const double x = p.x - centre.x, y = p.y - centre.y;
-      p = MVDPoint{centre.x + x * c - y * s, centre.y + x * s + y * c};
-    };
-    unturn(a);
-    unturn(b);
-    tool.DocToDevicePrecise(a, true);
-    tool.DocToDevicePrecise(b, true);
-    tool.GetDC()->PlayMetafile(data->GetMetafile(), MVDRect(a.x, a.y, b.x, b.y), angle);
-  }
+  if (data != nullptr) mv::PlayMetafileInFrame(tool, *this, data->GetMetafile());
   return CMVVectorPicture::PaintText(tool, flags);
 }

@@ -58,10 +58,10 @@ class CMVPicture : public CMVDrawPaint, public virtual CMVResource {
   // when null) into new data, then takes the frame's centre and angle.
   bool InitFromShape(CMVPaint& shape, CMVPlaceObject* placement);
   // VF pictures (picture_to_shapes.cpp): each record shape of the data
-  // becomes a drawn shape or a raster picture in `target`'s space, placed
-  // where it appeared, appended to `made` in record order for the caller to
-  // add to the container. Text runs are not converted. False, making
-  // nothing, without VF data holding a record shape.
+  // becomes a text shape, a raster picture or a drawn shape (tested in that
+  // order) in `target`'s space, placed where it appeared, appended to
+  // `made` in record order for the caller to add to the container. False,
+  // making nothing, without VF data holding a record shape.
   bool ConvertToShapes(CMVPaintOwner& target, std::vector<std::unique_ptr<CMVPaint>>& made,
                        CMVProgressInterface* progress);
   std::unique_ptr<CMVPaint> ConvertRun(CMVPaintOwner& target, std::size_t first, std::size_t last,
@@ -70,6 +70,10 @@ class CMVPicture : public CMVDrawPaint, public virtual CMVResource {
                                                CMVProgressInterface* progress);
   std::unique_ptr<CMVPaint> ConvertRasterRun(CMVPaintOwner& target, std::size_t first, std::size_t last,
                                              CMVProgressInterface* progress);
+  // The last text record of the range with the last font record's face,
+  // size, style, colour and angle; null for an empty text.
+  std::unique_ptr<CMVPaint> ConvertTextRun(CMVPaintOwner& target, std::size_t first, std::size_t last,
+                                           CMVProgressInterface* progress);
   // Width and Height from the resource's natural size (raster pixels at the
   // screen's resolution), the pin at `position`, the local pin centred.
   void SetSizeFromResource(const MVDPoint& position);

@@ -4,8 +4,10 @@
 
 #include "core/object_factory.h"
 #include "model/pictures/mf_picture.h"
+#include "model/pictures/ole_paint.h"
 #include "model/pictures/pict_picture.h"
 #include "model/pictures/raster_picture.h"
+#include "model/pictures/texture_images.h"
 #include "model/pictures/vf_picture.h"
 
 namespace {
@@ -27,4 +29,6 @@ void mv::RegisterPictureClasses() {
   (void)RegisterObjectCreator(CMVVFPicture::kTypeCode, MakePicture<CMVVFPicture>);
   (void)RegisterObjectCreator(CMVMFPicture::kTypeCode, MakePicture<CMVMFPicture>);
   (void)RegisterObjectCreator(CMVPictPicture::kTypeCode, MakePicture<CMVPictPicture>);
+  (void)RegisterObjectCreator(CMVOlePaint::kTypeCode, MakePicture<CMVOlePaint>);
+  InstallTextureImageReader();
 }

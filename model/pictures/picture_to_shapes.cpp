@@ -1,18 +1,23 @@
 // Breaking a vector picture up into editable objects: each record shape of
-// its VF data becomes a drawn shape with geometry sections or a raster
-// picture, placed where it appeared in the picture.
+// its VF data becomes a drawn shape with geometry sections, a text shape or
+// a raster picture, placed where it appeared in the picture.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <span>
 
+#include "core/dc/index_decoder.h"
 #include "core/progress_interface.h"
 #include "model/geometry/mv_shape.h"
 #include "model/pictures/raster_picture.h"
 #include "model/pictures/vf_resource.h"
+#include "model/text/text_document.h"
+#include "model/text/text_object.h"
 
 namespace {
 
-constexpr std::uint32_t kBlack = 0x10000000u;  // RGB black
+constexpr std::uint32_t kBlack = 0x10000000u;    // RGB black
+constexpr std::uint32_t kNoColor = 0x90FFFFFFu;  // no colour
 
 // The pen and brush the records set, shared by the records of one shape.
 struct CurrentStyle {
@@ -131,8 +136,10 @@ bool CMVPicture::ConvertToShapes(CMVPaintOwner& target, std::vector<std::unique_
 std::unique_ptr<CMVPaint> CMVPicture::ConvertRun(CMVPaintOwner& target, std::size_t first, std::size_t last,
                                                  CMVProgressInterface* progress) {
   const CMVVectorFormat& vf = *dynamic_cast<CMVResIfcVF*>(m_interface.get())->GetVectorFormat();
+  // Text first: a text record shape may carry other records too.
+  if (vf.HasText(first, last)) return ConvertTextRun(target, first, last, progress);
   if (vf.HasRaster(first, last)) return ConvertRasterRun(target, first, last, progress);
-  if (!vf.HasText(first, last) && vf.IsGeometryOnly(first, last)) return ConvertGeometryRun(target, first, last, progress);
+  if (vf.IsGeometryOnly(first, last)) return ConvertGeometryRun(target, first, last, progress);
   return nullptr;
 }
 
@@ -206,6 +213,58 @@ std::unique_ptr<CMVPaint> CMVPicture::ConvertGeometryRun(CMVPaintOwner& target, 
   shape->FillGroup().patColor.SetColor(style.brushFore);
   shape->FillGroup().fillColor.SetColor(style.brushBack);
   shape->FitToGeometryNoUndo();
+  return shape;
+}
+
+std::unique_ptr<CMVPaint> CMVPicture::ConvertTextRun(CMVPaintOwner& target, std::size_t first, std::size_t last,
+                                                     CMVProgressInterface* progress) {
+  const CMVVectorFormat& vf = *dynamic_cast<CMVResIfcVF*>(m_interface.get())->GetVectorFormat();
+  const double sx = vf.GetWidth() != 0 ? GetWidth() / vf.GetWidth() : 1;
+  const double sy = vf.GetHeight() != 0 ? GetHeight() / vf.GetHeight() : 1;
+  const VF_TEXT* text = nullptr;
+  const VF_FONT* font = nullptr;
+  for (std::size_t i = first; i <= last && i < vf.RecordCount(); ++i) {
+    Step(progress);
+    const VF_RECORD& record = vf.Record(i);
+    if (record.GetType() == kVFText) text = &static_cast<const VF_TEXT&>(record);
+    if (record.GetType() == kVFFont) font = &static_cast<const VF_FONT&>(record);
+  }
+  if (text == nullptr || text->m_text.empty()) return nullptr;
+
+  MVDPoint at = LocalToWorld(MVDPoint{text->m_point.x * sx, text->m_point.y * sy});
+  target.WorldToLocalPt(at, nullptr);
+  auto shape = CMVShape::CreateAtPoint(&target, target.NewObjectId(), at.x, at.y);
+  std::unique_ptr<CMVText> block = CMVText::CreateForPaint(*shape);
+  if (block == nullptr) return nullptr;
+  CMVText& made = *block;
+  shape->SetTextBlock(std::move(block));
+  made.SetTextString(text->m_text.c_str(), static_cast<std::int32_t>(text->m_text.size()));
+  made.NormaliseFormatCounts(nullptr);
+  double angle = 0;
+  if (CharFormatSet* run = made.GetCharacter(0); run != nullptr && font != nullptr) {
+    const mv::ITextDocument* document = made.GetTextDocument();
+    const CIndexDecoder* tables = document ? document->GetTextIndexDecoder() : nullptr;
+    run->SetFont(tables ? tables->FindFont(font->m_faceName) : -1);
+    run->SetColor(font->m_color);
+    const double scale = shape->GetDocumentScale() > 0 ? shape->GetDocumentScale() : 1.0;
+    const double points = font->m_size * std::min(sx, sy) / scale;
+    run->SetSize(static_cast<std::int16_t>(points < 0 ? points - 0.5000001 : points + 0.5000001));
+    run->SetStyle(font->m_style);
+    run->SetPos(font->m_position);
+    angle = font->m_angle;
+  }
+  // No background behind the text.
+  made.TextBlock().background.SetColor(MV_COLOR(kNoColor));
+  const double width = made.GetTextWidth(text->m_text);
+  const double height = made.GetTextHeight(text->m_text, width);
+  shape->AddRectangleGeometry(at.x, at.y, at.x + width, at.y + height);
+  // The text turns about its start point.
+  shape->MoveLocPin(0, 0, nullptr);
+  shape->AngleCell().SetDouble(angle);
+  shape->MoveLocPin(shape->GetWidth() / 2, shape->GetHeight() / 2, nullptr);
+  shape->LineGroup().linePattern.SetLong(0);
+  shape->FillGroup().pattern.SetLong(0);
+  shape->RecalcBounds();
   return shape;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 
+#include "model/connectors/mv_group.h"
 #include "model/pictures/picture_document.h"
 #include "model/pictures/vf_picture.h"
 #include "model/pictures/vf_resource.h"
@@ -28,6 +29,7 @@ bool CMVPicture::InitFromShape(CMVPaint& shape, CMVPlaceObject* placement) {
   const CMVPlaceObject& frame = placement ? *placement : static_cast<const CMVPlaceObject&>(shape);
   const MVDPoint at = frame.LocalToWorld(MVDPoint{frame.GetWidth() * 0.5, frame.GetHeight() * 0.5});
   AngleCell().SetDouble(frame.GetAngle());
+  CopyNameAndDescription(shape);
   SetSizeFromResource(at);
   Init();
   return true;
@@ -49,10 +51,10 @@ std::unique_ptr<CMVVFPicture> CreateVFPictureFromShape(CMVPaint& shape, CMVPlace
   return picture;
 }
 
-std::unique_ptr<CMVVFPicture> CreateVectorPictureFromShape(CMVPaint& shape) {
-  CMVPaintOwner* owner = shape.GetOwner();
-  if (owner == nullptr) return nullptr;
-  // The upright box that encloses the shape in its parent.
+namespace {
+
+// The upright box that encloses the shape in its parent: centre and size.
+void UprightBox(CMVPaint& shape, MVDPoint& centre, MVDPoint& size) {
   const MVDRect& frame = shape.GetFrameRect();
   MVDPoint min{DBL_MAX, DBL_MAX}, max{-DBL_MAX, -DBL_MAX};
   for (MVDPoint corner : {MVDPoint{frame.left, frame.top}, MVDPoint{frame.right, frame.top},
@@ -61,6 +63,72 @@ std::unique_ptr<CMVVFPicture> CreateVectorPictureFromShape(CMVPaint& shape) {
     min = {std::min(min.x, p.x), std::min(min.y, p.y)};
     max = {std::max(max.x, p.x), std::max(max.y, p.y)};
   }
-  CMVPlaceObject placement(owner, MVDPoint{(min.x + max.x) / 2, (min.y + max.y) / 2}, max.x - min.x, max.y - min.y);
+  centre = {(min.x + max.x) / 2, (min.y + max.y) / 2};
+  size = {max.x - min.x, max.y - min.y};
+}
+
+// Copies of the pictures among the group's members (groups entered, VF
+// pictures left out) into `target`, each where its original is.
+void CopyPictures(CMVMasterGroup& members, CMVGroup& target) {
+  for (int i = 0; i < members.GetPaintCount(); ++i) {
+    CMVPaint* member = members.GetPaintAt(i);
+    if (member == nullptr) continue;
+    if (member->AsGroup() != nullptr) {
+      if (CMVMasterGroup* inner = member->AsMasterGroup()) CopyPictures(*inner, target);
+      continue;
+    }
+    auto* picture = dynamic_cast<CMVPicture*>(member);
+    if (picture == nullptr || picture->AsVFPicture() != nullptr) continue;
+    CMVPaintOwner* owner = member->GetOwner();
+    const std::uint32_t id = owner ? owner->NewObjectId() : 0;
+    std::unique_ptr<CMVCommonObj> made = picture->Clone(&target, id);
+    CMVPaint* clone = made ? made->AsPaint() : nullptr;
+    if (clone == nullptr) continue;
+    (void)made.release();
+    std::unique_ptr<CMVPaint> copy(clone);
+    copy->RecompileFormulas(nullptr);
+    // The pin goes where the original's is, in the new group's space.
+    MVDPoint pin = member->LocalToWorld(MVDPoint{member->GetLocPinX(), member->GetLocPinY()});
+    target.WorldToLocalPt(pin, nullptr);
+    copy->PinXCell().SetDouble(pin.x);
+    copy->PinYCell().SetDouble(pin.y);
+    copy->RecalcBounds();
+    (void)target.AddPaint(std::move(copy), nullptr);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<CMVVFPicture> CreateVectorPictureFromShape(CMVPaint& shape) {
+  CMVPaintOwner* owner = shape.GetOwner();
+  if (owner == nullptr) return nullptr;
+  MVDPoint centre, size;
+  UprightBox(shape, centre, size);
+  CMVPlaceObject placement(owner, centre, size.x, size.y);
   return CreateVFPictureFromShape(shape, &placement);
+}
+
+std::unique_ptr<CMVPaint> CreateVectorPictureFromGroup(CMVPaint& group) {
+  std::unique_ptr<CMVVFPicture> picture = CreateVectorPictureFromShape(group);
+  CMVMasterGroup* members = group.AsMasterGroup();
+  if (picture == nullptr || members == nullptr) return picture;
+  CMVPaintOwner* owner = group.GetOwner();
+  MVDPoint centre, size;
+  UprightBox(group, centre, size);
+  std::unique_ptr<CMVGroup> holder = CMVGroup::CreateNew(owner, owner->NewObjectId(), centre, size.x, size.y);
+  if (holder == nullptr) return picture;
+  CopyPictures(*members, *holder);
+  if (holder->GetPaintCount() == 0) {
+    holder->Release(0);
+    return picture;
+  }
+  // The picture is drawn above the copies, in the group's space.
+  MVDPoint pin = picture->LocalToWorld(MVDPoint{picture->GetLocPinX(), picture->GetLocPinY()});
+  holder->WorldToLocalPt(pin, nullptr);
+  (void)picture->SetOwner(holder.get());
+  picture->PinXCell().SetDouble(pin.x);
+  picture->PinYCell().SetDouble(pin.y);
+  picture->RecalcBounds();
+  (void)holder->AddPaint(std::move(picture), nullptr);
+  return holder;
 }

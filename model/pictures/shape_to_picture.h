@@ -14,5 +14,14 @@ class CMVVFPicture;
 // recorded. Replacing the shape is the caller's business.
 std::unique_ptr<CMVVFPicture> CreateVFPictureFromShape(CMVPaint& shape, CMVPlaceObject* placement);
 // The same, framed by the upright box that encloses the shape in its parent
-// (a turned shape gives an unturned picture). Groups are not handled here.
+// (a turned shape gives an unturned picture). A group's members are all
+// recorded, its raster, metafile and PICT pictures included (as they look);
+// CreateVectorPictureFromGroup keeps those as pictures of their own.
 std::unique_ptr<CMVVFPicture> CreateVectorPictureFromShape(CMVPaint& shape);
+// A group as a new group in its parent, framed like the upright box of
+// CreateVectorPictureFromShape, holding copies of the pictures found among
+// the members (groups entered; VF pictures excepted), each where its
+// original was, and on top the VF picture of the whole group; the bare VF
+// picture when the group holds no such picture. Null as for
+// CreateVectorPictureFromShape.
+std::unique_ptr<CMVPaint> CreateVectorPictureFromGroup(CMVPaint& group);

@@ -186,6 +186,16 @@ class CMVPaint : public CMVSubIdObj,
   // The settings alone: dimension state and events, protection,
   // miscellaneous cells, Hyperlink and double click (no rows, layer, script).
   virtual void CopyPropertiesFrom(const CMVPaint& other);
+  // Through the object fragment (object_fragments.h): this object takes the
+  // content of `other` (of the same type), keeping its identifier,
+  // sub-identifier and place; the fragment's tables are merged into this
+  // object's document. False when nothing could be read (the object is then
+  // released and holds what was read) or no fragment format is installed.
+  bool BecomeCopyOf(CMVPaint& other);
+  // A copy of this object for `master` (a library master, its owner) on the
+  // tables of the master's library; null when nothing could be read. This
+  // object does not change.
+  std::unique_ptr<CMVPaint> CopyIntoMaster(CMVPaintOwner& master);
   // Reverses a one-dimensional object: begin and end exchange formulas,
   // values and glue (recorded in the document's undo group when it records).
   void SwapEnds(CMVUndoManager* undo);

@@ -151,8 +151,12 @@ TEST(TextureTable, AddFindAndSharedIds) {
   EXPECT_EQ(&d.AddTexture(CMVTextureEntry::Make(7, 1, 1, {0xFFFFFFFFu}, false)), &a) << "an existing id keeps its entry";
   EXPECT_EQ(d.FindTexture(7), &a);
   EXPECT_EQ(d.FindTexture(8), nullptr);
-  const CMVTextureEntry& shared = d.AddTexture(CMVTextureEntry::Make(7 | 0x8000000, 1, 1, {0u}, true));
-  EXPECT_EQ(d.FindTexture(7), &shared) << "the shared texture is tried first";
+  // Lookups try the identifier with the scale bit and without: a texture
+  // under the scaled identifier of a kept one is that one.
+  EXPECT_EQ(&d.AddTexture(CMVTextureEntry::Make(7 | 0x8000000, 1, 1, {0u}, true)), &a);
+  CIndexDecoder e;
+  const CMVTextureEntry& shared = e.AddTexture(CMVTextureEntry::Make(7 | 0x8000000, 1, 1, {0u}, true));
+  EXPECT_EQ(e.FindTexture(7), &shared) << "the shared texture is found by the plain identifier";
   EXPECT_TRUE(shared.IsScaledFill(0x48000007u));
   EXPECT_FALSE(shared.IsScaledFill(0x40000007u));
   EXPECT_FALSE(a.IsScaledFill(0x48000007u));

@@ -123,9 +123,13 @@ TEST(IndexDecoderStoredFormTest, ForeignFormsReadAsAllowed) {
     a.CloseChunk();
     a.OpenChunk(144);
     a.WriteInt32(1);
-    a.OpenChunk(145);
+    a.OpenChunk(145);  // a file image that decodes to nothing
     a.WriteInt32(5);
-    a.WriteBlock(std::vector<std::uint8_t>(40, 0x11));
+    a.WriteByte(1);
+    a.WriteInt32(8);
+    a.WriteInt32(2).WriteInt32(2).WriteInt32(8);
+    a.WriteBlock(std::vector<std::uint8_t>{'z', 'z', 'z', 0});
+    a.WriteBlock(std::vector<std::uint8_t>(8, 0x11));
     a.CloseChunk();
     a.CloseChunk();
   });
@@ -140,6 +144,10 @@ TEST(IndexDecoderStoredFormTest, ForeignFormsReadAsAllowed) {
   EXPECT_EQ(back.GetRemapTable()->fontPairs, (std::vector<std::pair<std::int32_t, std::int32_t>>{{4, 2}}))
       << "a face already in the table keeps its number; a new one is renumbered and recorded";
   back.DeleteRemapTable();
+  const CMVTextureEntry* undecoded = back.FindTexture(5);
+  ASSERT_NE(undecoded, nullptr) << "kept under its stored identifier";
+  EXPECT_FALSE(undecoded->HasImage()) << "and draws as no texture";
+  EXPECT_EQ(undecoded->GetEncoded().size(), 8u);
 
   const Bytes longPalette = Written([&](CMVBinArch& a) {
     a.WriteByte(0);

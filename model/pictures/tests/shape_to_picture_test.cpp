@@ -10,6 +10,7 @@
 #include "model/pictures/shape_to_picture.h"
 #include "model/pictures/vf_picture.h"
 #include "model/pictures/vf_resource.h"
+#include "model/text/text_object.h"
 #include "model/shapes/tests/paint_fixture.h"
 
 namespace {
@@ -148,6 +149,89 @@ TEST_F(ShapeToPicture, PictureBreaksUpIntoShapesInPlace) {
 
   CMVVFPicture empty(&page, 9);
   EXPECT_FALSE(empty.ConvertToShapes(page, made, nullptr)) << "no data";
+}
+
+// A line with an end arrowhead stops at the head's setback, on whole
+// units; the head's polygons follow as shapes of their own in the line
+// colour. A closed outline takes no heads.
+TEST_F(ShapeToPicture, ArrowheadsCutTheLineAndFollowAsShapes) {
+  auto line = CMVShape::CreateInRect(&page, 4, 100, 100, 200, 10);
+  (void)line->SetSectionStart(0, 0, 5);
+  (void)line->AppendLineTo(200, 5);
+  line->ShadowGroup().pattern.SetLong(0);
+  line->LineGroup().lineColor.SetColor(MV_COLOR(mv::RgbColorCode(RGB(0, 0, 255))));
+  line->SetLineEnd(nullptr, 5);
+  ASSERT_EQ(line->GetLineEnd(), 5);
+  CMVPlaceObject frame(&page, line->LocalToWorld(MVDPoint{100, 5}), 200, 10);
+  CMVResDataVF data;
+  ASSERT_TRUE(data.BuildFromShape(*line, &frame));
+  const CMVVectorFormat& vf = *data.GetVectorFormat();
+  const std::vector<std::int32_t> types = Types(vf);
+  EXPECT_GE(Count(types, kVFShapeBegin), 2u) << "the line, then the head " << ::testing::PrintToString(types);
+  // The line's last point is the setback: short of the end, whole units
+  // on the page.
+  const VF_LINE* last = nullptr;
+  for (std::size_t i = 0; i < vf.RecordCount() && vf.Record(i).GetType() != kVFShapeEnd; ++i) {
+    if (vf.Record(i).GetType() == kVFLine) last = &static_cast<const VF_LINE&>(vf.Record(i));
+  }
+  ASSERT_NE(last, nullptr);
+  const MVDPoint end = frame.LocalToWorld(last->m_point);
+  EXPECT_LT(end.x, line->LocalToWorld(MVDPoint{200, 5}).x - 1);
+  EXPECT_NEAR(end.x - line->LocalToWorld(MVDPoint{0, 0}).x, std::round(end.x - line->LocalToWorld(MVDPoint{0, 0}).x),
+              1e-6);
+  bool headInLineColour = false;
+  for (std::size_t i = 0; i < vf.RecordCount(); ++i) {
+    if (vf.Record(i).GetType() != kVFBrush) continue;
+    const auto& brush = static_cast<const VF_BRUSH&>(vf.Record(i));
+    headInLineColour = headInLineColour || (brush.m_pattern == 1 && brush.m_backColor.GetCode() == line->LineGroup().lineColor.GetValue().GetCode());
+  }
+  EXPECT_TRUE(headInLineColour);
+
+  auto box = Rectangle();
+  box->SetLineEnd(nullptr, 5);
+  box->SetLineBegin(nullptr, 5);
+  CMVResDataVF closed;
+  ASSERT_TRUE(closed.BuildFromShape(*box, nullptr));
+  EXPECT_EQ(Count(Types(*closed.GetVectorFormat()), kVFShapeBegin), 1u) << "no heads on a closed outline";
+}
+
+// Text records come back as text shapes, tested before raster and geometry.
+TEST_F(ShapeToPicture, TextRecordsBecomeTextShapes) {
+  auto vf = std::make_unique<CMVVectorFormat>(1.0);
+  vf->SetSize(100, 50);
+  vf->BeginBuild();
+  VF_FONT font;
+  font.m_size = 5.75;
+  font.m_faceName = u"Arial";
+  font.m_style = 1;
+  vf->DrawText(font, std::make_unique<VF_TEXT>(MVDPoint{10, 20}, u"Hi"));
+  vf->MoveTo({0, 0});
+  vf->LineTo({100, 50});
+  vf->EndGeometry(false, true, true);
+  vf->EndBuild();
+  auto data = std::make_unique<CMVResDataVF>();
+  data->SetVectorFormat(std::move(vf));
+  CMVVFPicture picture(&page, 8, &document.table);
+  auto* ifc = dynamic_cast<CMVResIfcVF*>(picture.GetInterface());
+  ASSERT_NE(ifc, nullptr);
+  (void)document.table.AddAndAttach(std::move(data), *ifc);
+  picture.SetSizeFromResource(MVDPoint{300, 300});
+  picture.WidthCell().SetDouble(200);  // twice the frame: min(sx, sy) = 2
+  picture.HeightCell().SetDouble(100);
+  picture.RecalcBounds();
+
+  std::vector<std::unique_ptr<CMVPaint>> made;
+  ASSERT_TRUE(picture.ConvertToShapes(page, made, nullptr));
+  ASSERT_EQ(made.size(), 2u);
+  CMVText* text = made[0]->GetTextBlockIfAny();
+  ASSERT_NE(text, nullptr) << "the text run first, as a text shape";
+  EXPECT_EQ(text->GetString(), u"Hi");
+  ASSERT_NE(text->GetCharacter(0), nullptr);
+  EXPECT_EQ(text->GetCharacter(0)->GetSize(), 12) << "11.5 points rounds up";
+  EXPECT_EQ(text->GetCharacter(0)->GetStyle(), 1);
+  EXPECT_EQ(made[0]->GetFillPattern(), 0);
+  EXPECT_EQ(made[0]->GetLinePattern(), 0);
+  EXPECT_EQ(made[1]->GetTextBlockIfAny(), nullptr);
 }
 
 }  // namespace

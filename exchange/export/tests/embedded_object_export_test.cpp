@@ -1,0 +1,91 @@
+// An embedded object's cached picture reaches the PDF after the document was
+// saved and opened: poppler's rendering shows its red rectangle inside the
+// object's frame and nowhere else.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "exchange/export/pdf_save.h"
+#include "fileformat/binary/document_file.h"
+#include "formula/formula_compiler.h"
+#include "formula/formula_evaluator.h"
+#include "model/document/mv_document.h"
+#include "model/pictures/ole_paint.h"
+#include "model/pictures/picture_classes.h"
+#include "platform/gdi/gdi.h"
+#include "test_support.h"
+
+namespace {
+
+// A metafile whose whole frame (40 x 20 mm, 151 x 76 pixels of its 96 dpi
+// reference) is one red rectangle without outline.
+std::vector<std::uint8_t> RedMetafile() {
+  const RECT frame{0, 0, 4000, 2000};
+  HDC recorder = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+  HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+  HGDIOBJ oldBrush = SelectObject(recorder, brush);
+  HGDIOBJ oldPen = SelectObject(recorder, GetStockObject(NULL_PEN));
+  Rectangle(recorder, 0, 0, 151, 76);
+  SelectObject(recorder, oldPen);
+  SelectObject(recorder, oldBrush);
+  DeleteObject(brush);
+  HENHMETAFILE emf = CloseEnhMetaFile(recorder);
+  std::vector<std::uint8_t> bytes(GetEnhMetaFileBits(emf, 0, nullptr));
+  GetEnhMetaFileBits(emf, static_cast<UINT>(bytes.size()), bytes.data());
+  DeleteEnhMetaFile(emf);
+  return bytes;
+}
+
+bool Red(const std::uint8_t* p) { return p[0] > 200 && p[1] < 80 && p[2] < 80; }
+
+TEST(EmbeddedObjectExport, PictureSurvivesSaveOpenAndPdfExport) {
+  if (!mv::test::HaveTool("pdftoppm") || !mv::test::HaveTool("qpdf")) GTEST_SKIP() << "poppler-utils and qpdf are needed";
+  mv::InstallFormulaCompiler();
+  mv::InstallFormulaEngine();
+  mv::RegisterPictureClasses();
+
+  CMVDocument doc;
+  CMVPage& page = doc.AddPage(u"Page");
+  auto made = CMVOlePaint::CreateOlePaintAt(&page, static_cast<std::uint32_t>(doc.NewObjectId()), 500, 500, 400, 200);
+  ASSERT_NE(made->GetItem(), nullptr);
+  ASSERT_TRUE(made->GetItem()->SetObject(u"Chart.Document", {7, 7}, RedMetafile()));
+  (void)doc.AddObject(std::move(made), page, -1, nullptr);
+
+  const std::string dir = mv::test::TempDir("embedded_object");
+  ASSERT_TRUE(mv::SaveDocumentFile(doc, dir + "/embedded.mvd").ok());
+  auto opened = mv::OpenDocumentFile(dir + "/embedded.mvd");
+  ASSERT_TRUE(opened.ok()) << opened.error().message;
+  CMVDocument& read = *opened.value();
+  CMVOlePaint* object = read.GetPageAt(0)->GetPaintAt(0)->AsOlePaint();
+  ASSERT_NE(object, nullptr);
+  ASSERT_TRUE(object->GetItem() != nullptr && object->GetItem()->HasPicture());
+
+  const std::string pdf = dir + "/embedded.pdf";
+  CPDFSave save;
+  ASSERT_TRUE(save.SavePdf(&read, pdf, false));
+  std::string output;
+  EXPECT_EQ(mv::test::RunCommand("qpdf --check " + pdf, &output), 0) << output;
+  ASSERT_EQ(mv::test::RunCommand("pdftoppm -r 36 -singlefile " + pdf + " " + dir + "/page", &output), 0) << output;
+  mv::test::Image image;
+  ASSERT_TRUE(mv::test::ReadPpm(dir + "/page.ppm", image));
+
+  // The object's frame in pixels: the page's top-left corner is (0, 0), a
+  // document unit is 0.1 mm.
+  const double pixelsPerUnit = 36 / 254.0;
+  const int left = static_cast<int>(300 * pixelsPerUnit), right = static_cast<int>(700 * pixelsPerUnit);
+  const int top = static_cast<int>(400 * pixelsPerUnit), bottom = static_cast<int>(600 * pixelsPerUnit);
+  int inside = 0, outside = 0;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (!Red(image.At(x, y))) continue;
+      const bool within = x >= left - 1 && x <= right + 1 && y >= top - 1 && y <= bottom + 1;
+      (within ? inside : outside) += 1;
+    }
+  }
+  EXPECT_GT(inside, (right - left) * (bottom - top) / 2) << "the picture fills the object's frame";
+  EXPECT_EQ(outside, 0);
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+#include "model/pictures/ole_paint.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/dc/mv_tool.h"
+#include "core/object_stream.h"
+#include "model/pictures/vf_picture.h"
+#include "model/pictures/vf_resource.h"
+
+namespace {
+constexpr MVDPoint kInitialPin{250, 100};
+constexpr double kInitialSize = 325;
+}  // namespace
+
+CMVOlePaint::CMVOlePaint(CMVPaintOwner* owner, std::uint32_t id) : CMVPaint(owner, id) { (void)CreateItem(); }
+
+// The item goes before the paint object's parts it draws into.
+CMVOlePaint::~CMVOlePaint() { m_item.reset(); }
+
+CMVCntrItem* CMVOlePaint::CreateItem() {
+  if (m_owner == nullptr || m_owner->GetDocument() == nullptr) return nullptr;
+  m_item = std::make_unique<CMVCntrItem>(this);
+  return m_item.get();
+}
+
+std::unique_ptr<CMVOlePaint> CMVOlePaint::CreateOlePaint(CMVPaintOwner* owner, std::uint32_t id) {
+  auto paint = std::make_unique<CMVOlePaint>(owner, id);
+  paint->Init();
+  return paint;
+}
+
+std::unique_ptr<CMVOlePaint> CMVOlePaint::CreateOlePaintAt(CMVPaintOwner* owner, std::uint32_t id, double x,
+                                                           double y, double width, double height) {
+  auto paint = std::make_unique<CMVOlePaint>(owner, id);
+  (void)paint->PlaceItem(x, y, width, height, nullptr);
+  return paint;
+}
+
+std::unique_ptr<CMVOlePaint> CMVOlePaint::CreateOlePaintFrom(CMVPaintOwner* owner, std::uint32_t id,
+                                                             const CMVCntrItem* source, double x, double y) {
+  auto paint = std::make_unique<CMVOlePaint>(owner, id);
+  double width = kInitialSize, height = kInitialSize;
+  if (source != nullptr) {
+    const double scale = paint->GetDocumentScale();
+    width = source->GetItemSize().x * scale;
+    height = source->GetItemSize().y * scale;
+  }
+  if (!paint->PlaceItem(x, y, width, height, source)) return nullptr;
+  return paint;
+}
+
+void CMVOlePaint::Init() { (void)PlaceItem(kInitialPin.x, kInitialPin.y, kInitialSize, kInitialSize, nullptr); }
+
+bool CMVOlePaint::PlaceItem(double x, double y, double width, double height, const CMVCntrItem* source) {
+  CMVPaint::Init();
+  WidthCell().SetDouble(width);
+  HeightCell().SetDouble(height);
+  MVDPoint pin{x, y};
+  if (m_owner != nullptr) m_owner->WorldToLocalPt(pin, nullptr);
+  PinXCell().SetDouble(pin.x);
+  PinYCell().SetDouble(pin.y);
+  LocPinXCell().SetDouble(width / 2);
+  LocPinYCell().SetDouble(height / 2);
+  AngleCell().SetDouble(0);
+  (void)SetLockRotate(nullptr, true);
+  RecalcBounds();
+  if (m_item == nullptr) (void)CreateItem();
+  if (source == nullptr) return true;
+  return m_item != nullptr && m_item->CopyFrom(*source);
+}
+
+void CMVOlePaint::SetBoundsFromItem(const MVDRect& pageRect) {
+  const double width = pageRect.right - pageRect.left, height = pageRect.bottom - pageRect.top;
+  WidthCell().SetDouble(width);
+  HeightCell().SetDouble(height);
+  MVDPoint pin{(pageRect.left + pageRect.right) / 2, (pageRect.top + pageRect.bottom) / 2};
+  if (m_owner != nullptr) m_owner->WorldToLocalPt(pin, nullptr);
+  PinXCell().SetDouble(pin.x);
+  PinYCell().SetDouble(pin.y);
+  LocPinXCell().SetDouble(width / 2);
+  LocPinYCell().SetDouble(height / 2);
+  RecalcBounds();
+}
+
+bool CMVOlePaint::SetLockRotate(CMVUndoManager*, bool) { return CMVPaint::SetLockRotate(nullptr, true); }
+
+int CMVOlePaint::CopyFrom(const CMVPaint& other) {
+  const int result = CMVPaint::CopyFrom(other);
+  const auto* ole = dynamic_cast<const CMVOlePaint*>(&other);
+  if (ole == nullptr || ole == this || ole->m_item == nullptr) return result;
+  if (m_item == nullptr) (void)CreateItem();
+  if (m_item != nullptr) (void)m_item->CopyFrom(*ole->m_item);
+  return result;
+}
+
+std::unique_ptr<CMVCommonObj> CMVOlePaint::Clone(CMVPaintOwner* owner, std::uint32_t id) {
+  std::unique_ptr<CMVOlePaint> copy = CreateOlePaint(owner, id);
+  copy->CopyFrom(*this);
+  return copy;
+}
+
+void CMVOlePaint::Release(int keep) {
+  CMVPaint::Release(keep);
+  m_item.reset();
+}
+
+bool CMVOlePaint::PaintText(CMVTool& tool, int flags) {
+  if (!IsVisibleInTool(tool, flags)) return false;
+  if (m_item != nullptr) (void)m_item->Draw(tool, *this);
+  return CMVPaint::PaintText(tool, flags);
+}
+
+bool CMVOlePaint::Activate(bool open) {
+  if (m_item == nullptr) return false;
+  return m_item->DoVerb(open ? CMVCntrItem::kVerbOpen : CMVCntrItem::kVerbPrimary);
+}
+
+HENHMETAFILE CMVOlePaint::RenderToMetafile() const { return m_item ? m_item->RenderToMetafile() : nullptr; }
+
+std::unique_ptr<CMVVFPicture> CMVOlePaint::MakeVectorStandIn(CMVResourceTable& table) {
+  if (m_item == nullptr || !m_item->HasPicture()) return nullptr;
+  std::int32_t id = 0;
+  (void)GetObjectId(id);
+  auto picture = std::make_unique<CMVVFPicture>(m_owner, static_cast<std::uint32_t>(id), &table);
+  auto* ifc = dynamic_cast<CMVResIfcVF*>(picture->GetInterface());
+  if (ifc == nullptr || !ifc->AttachFromEMFBytes(m_item->GetPictureBytes())) return nullptr;
+  const std::pair<CMVDoubleProp*, CMVDoubleProp*> cells[] = {
+      {&picture->WidthCell(), &WidthCell()},       {&picture->HeightCell(), &HeightCell()},
+      {&picture->PinXCell(), &PinXCell()},         {&picture->PinYCell(), &PinYCell()},
+      {&picture->LocPinXCell(), &LocPinXCell()},   {&picture->LocPinYCell(), &LocPinYCell()},
+      {&picture->AngleCell(), &AngleCell()}};
+  for (const auto& [to, from] : cells) to->SetDouble(from->GetDouble());
+  picture->FlipXCell().SetBool(FlipXCell().GetBool());
+  picture->FlipYCell().SetBool(FlipYCell().GetBool());
+  picture->SetLinePattern(nullptr, 0);
+  picture->SetFillPattern(nullptr, 0);
+  picture->SetShadowPattern(nullptr, 0);
+  picture->RecalcBounds();
+  return picture;
+}
+
+mv::Status CMVOlePaint::Serialize(mv::ObjectStream& ar) {
+  if (mv::Status s = CMVPaint::Serialize(ar); !s.ok()) return s;
+  if (!ar.IsLoading()) {
+    mv::LeWriter& out = ar.Out();
+    const std::size_t countAt = out.Size();
+    out.I32(0);
+    if (m_item == nullptr) return mv::Status::Ok();
+    const std::size_t start = out.Size();
+    if (mv::Status s = m_item->Serialize(ar); !s.ok()) return s;
+    out.PatchU32(countAt, static_cast<std::uint32_t>(out.Size() - start));
+    return mv::Status::Ok();
+  }
+  mv::LeReader& in = ar.In();
+  const std::int32_t count = in.I32();
+  if (in.Ok() && (count < 0 || !in.Has(static_cast<std::uint64_t>(count)))) {
+    return in.Fail("embedded object item of " + std::to_string(count) + " bytes past the end of its object");
+  }
+  if (mv::Status s = ar.Check(); !s.ok() || count == 0) return s;
+  const std::span<const std::uint8_t> image = in.Bytes(static_cast<std::size_t>(count));
+  if (m_item == nullptr && CreateItem() == nullptr) return mv::Status::Ok();
+  mv::LeReader itemIn(image);
+  mv::ObjectStream itemAr(itemIn, ar.Version());
+  if (mv::Status s = m_item->Serialize(itemAr); !s.ok()) return s;
+  if (!itemIn.AtEnd()) return in.Fail("embedded object item shorter than its byte count");
+  m_item->SetOlePaint(this);
+  return mv::Status::Ok();
+}
