@@ -38,12 +38,9 @@ constexpr std::uint8_t kTagAccessList = 2;
 constexpr std::uint8_t kTagMasterDocument = 3;
 constexpr std::uint8_t kTagSettings = 5;
 constexpr std::uint8_t kTagPages = 7;
-constexpr std::uint8_t kTagStyles = 9;
 constexpr std::uint8_t kTagLayers = 10;
-constexpr std::uint8_t kTagPaintList = 12;
 constexpr std::uint8_t kTagPage = 13;
 constexpr std::uint8_t kTagDocProps = 14;
-constexpr std::uint8_t kTagResources = 23;
 constexpr std::uint8_t kTagContainer = 26;
 constexpr std::uint8_t kTagLayer = 106;
 

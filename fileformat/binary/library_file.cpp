@@ -25,8 +25,6 @@ namespace mv {
 namespace {
 
 constexpr std::uint8_t kTagLibrary = 3;
-constexpr std::uint8_t kTagStyles = 9;
-constexpr std::uint8_t kTagResources = 23;
 constexpr std::uint8_t kTagMasters = 40;
 constexpr std::uint8_t kTagMaster = 141;
 

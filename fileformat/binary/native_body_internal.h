@@ -27,7 +27,10 @@ class CMVTextureEntry;
 
 namespace mv {
 
+inline constexpr std::uint8_t kTagStyles = 9;
 inline constexpr std::uint8_t kTagServiceList = 11;
+inline constexpr std::uint8_t kTagPaintList = 12;
+inline constexpr std::uint8_t kTagResources = 23;
 inline constexpr std::uint8_t kTagPaint = 102;
 inline constexpr std::uint8_t kTagStyle = 109;
 

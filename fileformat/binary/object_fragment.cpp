@@ -30,9 +30,6 @@ namespace mv {
 namespace {
 
 constexpr std::uint8_t kTagScale = 4;
-constexpr std::uint8_t kTagStyles = 9;
-constexpr std::uint8_t kTagPaintList = 12;
-constexpr std::uint8_t kTagResources = 23;
 
 // Every object of `roots`, members included, outermost first.
 std::vector<CMVPaint*> TreesOf(const std::vector<CMVPaint*>& roots) {
