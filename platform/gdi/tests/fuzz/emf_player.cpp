@@ -3,8 +3,6 @@
 // bitmap, once filling it and once onto a mirrored, skewed rectangle.
 #include <climits>
 #include <cstdint>
-#include <cstring>
-#include <span>
 
 #include "platform/gdi/dib32.h"
 #include "platform/gdi/emf.h"
@@ -17,22 +15,6 @@ extern "C" const char* __lsan_default_suppressions();
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 #endif
 
-namespace {
-
-constexpr std::uint32_t kRestoreDc = 34;
-
-// A restore-context record with a large positive level overflows the player's
-// level arithmetic; that fault is being mended separately, so such records
-// are kept away from the player to let fuzzing reach everything else.
-bool Playable(std::uint32_t type, std::span<const std::uint8_t> record) {
-  if (type != kRestoreDc || record.size() < 12) return true;
-  std::int32_t level;
-  std::memcpy(&level, record.data() + 8, 4);
-  return level <= (1 << 20);
-}
-
-}  // namespace
-
 MV_FUZZ_TARGET(emf_player) {
   if (size > UINT_MAX) return;
   HENHMETAFILE emf = SetEnhMetaFileBits(UINT(size), data);
@@ -42,12 +24,12 @@ MV_FUZZ_TARGET(emf_player) {
   HGDIOBJ old = SelectObject(dc, bitmap);
   mv::EmfPlayReport report;
   const RECT whole{0, 0, 64, 48};
-  (void)mv::PlayEnhMetaFileFiltered(dc, emf, &whole, Playable, &report);
+  (void)mv::PlayEnhMetaFileReport(dc, emf, &whole, &report);
   SetGraphicsMode(dc, GM_ADVANCED);
   const XFORM skew{-1.0f, 0.25f, 0.5f, 1.0f, 60, 4};
   SetWorldTransform(dc, &skew);
   const RECT flipped{40, 30, 4, 2};
-  (void)mv::PlayEnhMetaFileFiltered(dc, emf, &flipped, Playable, &report);
+  (void)mv::PlayEnhMetaFileReport(dc, emf, &flipped, &report);
   SelectObject(dc, old);
   DeleteDC(dc);
   DeleteObject(bitmap);

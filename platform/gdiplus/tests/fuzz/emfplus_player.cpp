@@ -3,8 +3,6 @@
 // graphics whose player hands its GDI sections on to the recording.
 #include <climits>
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
 #include "platform/gdi/emf.h"
 #include "platform/gdi/gdi.h"
@@ -22,34 +20,13 @@ namespace {
 
 using namespace Gdiplus;
 
-// A restore-context record with a large positive level overflows the GDI
-// player's level arithmetic; that fault is being mended separately, so such
-// levels are turned into "the last saved state" to let fuzzing go on.
-void DefuseRestoreLevels(std::vector<std::uint8_t>& b) {
-  for (size_t at = 0; at + 12 <= b.size();) {
-    std::uint32_t type, size;
-    std::int32_t level;
-    std::memcpy(&type, &b[at], 4);
-    std::memcpy(&size, &b[at + 4], 4);
-    if (size < 8 || size > b.size() - at) break;
-    std::memcpy(&level, &b[at + 8], 4);
-    if (type == 34 && size >= 12 && level > (1 << 20)) {
-      level = -1;
-      std::memcpy(&b[at + 8], &level, 4);
-    }
-    at += size;
-  }
-}
-
 GpImage* Img(void* image) { return static_cast<GpImage*>(image); }
 
 }  // namespace
 
 MV_FUZZ_TARGET(emfplus_player) {
   if (size > UINT_MAX) return;
-  std::vector<std::uint8_t> bytes(data, data + size);
-  DefuseRestoreLevels(bytes);
-  HENHMETAFILE emf = SetEnhMetaFileBits(UINT(bytes.size()), bytes.data());
+  HENHMETAFILE emf = SetEnhMetaFileBits(UINT(size), data);
   if (!emf) return;
   GpMetafile* picture = nullptr;
   if (GdipCreateMetafileFromEmf(emf, TRUE, &picture) != Ok) {
