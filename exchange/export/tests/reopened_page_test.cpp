@@ -67,8 +67,8 @@ class ReopenedPage : public ::testing::Test {
     return box;
   }
 
-  // Two filled boxes with text, an ellipse and a thick line, on the layer
-  // new objects go to.
+  // Two filled boxes with text, an ellipse, a thick line and a path of an
+  // arc and a spline, on the layer new objects go to.
   void Build() {
     CMVPage& page = doc.AddPage(u"Plan");
     (void)doc.AddLayer(nullptr);
@@ -85,6 +85,16 @@ class ReopenedPage : public ::testing::Test {
     CMVShape& line = Place(page, std::move(made));
     line.SetLineWeight(nullptr, 30);
     line.SetLineRGB(nullptr, RGB(0, 0, 0));
+    // An open path of a circular arc and a spline, in local units.
+    auto path = CMVShape::CreateInRect(&page, static_cast<std::uint32_t>(doc.NewObjectId()), 1050, 1650, 1600, 200);
+    (void)path->SetSectionStart(0, 0, 100);
+    ASSERT_NE(path->AppendArcTo(500, 100, 250, 30), nullptr);
+    ASSERT_NE(path->AppendSplineStart(800, 180, 900, 20), nullptr);
+    ASSERT_NE(path->AppendSplineTo(1200, 20, 1100, 180), nullptr);
+    ASSERT_NE(path->AppendSplineTo(1600, 100, 1400, 100), nullptr);
+    CMVShape& curve = Place(page, std::move(path));
+    curve.SetLineWeight(nullptr, 20);
+    curve.SetLineRGB(nullptr, RGB(120, 0, 160));
     (void)doc.EndChange(false);
   }
 
