@@ -83,6 +83,12 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   bool IsKindOf(int typeCode) const override { return typeCode == kTypeCode || CMVArrowDrawPaint::IsKindOf(typeCode); }
   int GetTypeCode() const override { return kTypeCode; }
 
+  // --- Stored form ---------------------------------------------------------------
+  // The arrow-ended object's data, then the sections (Visible and Filled,
+  // each row's kind and cells) and the spline creation data. Reading
+  // replaces the sections and rebuilds the caches and bounds.
+  mv::Status Serialize(mv::ObjectStream& ar) override;
+
   // --- Copies ------------------------------------------------------------------
   // Everything: the arrow-ended object's copy and, from another shape, its
   // sections (cloned) and spline data; then the caches and bounds.
