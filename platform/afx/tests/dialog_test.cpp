@@ -54,7 +54,7 @@ DLGTEMPLATEW SettingsTemplate() {
   return t;
 }
 
-std::vector<std::string>& Log() {
+std::vector<std::string>& DialogLog() {
   static std::vector<std::string> log;
   return log;
 }
@@ -94,7 +94,7 @@ class SettingsDialog : public CDialog {
 class HelpDialog : public SettingsDialog {
  public:
   BOOL OnHelpInfo(HELPINFO* info) {
-    Log().push_back("help from " + std::to_string(info->iCtrlId));
+    DialogLog().push_back("help from " + std::to_string(info->iCtrlId));
     return TRUE;
   }
   DECLARE_MESSAGE_MAP()
@@ -108,7 +108,7 @@ END_MESSAGE_MAP()
 class MainWnd : public CWnd {
  public:
   LRESULT OnCommandHelp(WPARAM, LPARAM lParam) {
-    Log().push_back("help topic " + std::to_string(lParam));
+    DialogLog().push_back("help topic " + std::to_string(lParam));
     return TRUE;
   }
   DECLARE_MESSAGE_MAP()
@@ -123,7 +123,7 @@ class Dialogs : public ::testing::Test {
   void SetUp() override {
     mv::ResetWindowSystem();
     InitCommonControls();
-    Log().clear();
+    DialogLog().clear();
     mv::SetMessageBoxAnswerer([this](const mv::MessageBoxRequest& request) {
       m_messages.push_back(request.text);
       return IDOK;
@@ -190,7 +190,7 @@ TEST_F(Dialogs, F1AsksForHelpOnTheFocusedControl) {
   mv::input::Key(VK_F1);
   mv::input::Key(VK_ESCAPE);
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"help from " + std::to_string(kCount)}));
+  EXPECT_EQ(DialogLog(), (std::vector<std::string>{"help from " + std::to_string(kCount)}));
 }
 
 TEST_F(Dialogs, F1ShowsTheDialogsTopicThroughTheMainWindow) {
@@ -203,7 +203,7 @@ TEST_F(Dialogs, F1ShowsTheDialogsTopicThroughTheMainWindow) {
   mv::input::Key(VK_F1);
   mv::input::Key(VK_ESCAPE);
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"help topic " + std::to_string(0x20055)}));
+  EXPECT_EQ(DialogLog(), (std::vector<std::string>{"help topic " + std::to_string(0x20055)}));
   EXPECT_TRUE(main.IsWindowEnabled()) << "the owner is enabled again";
   app.m_pMainWnd = nullptr;
   main.DestroyWindow();

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kValue = 201, kFlag = 202;
 
-std::vector<std::string>& Log() {
+std::vector<std::string>& SheetLog() {
   static std::vector<std::string> log;
   return log;
 }
@@ -45,23 +45,23 @@ class LoggingPage : public CPropertyPage {
  public:
   LoggingPage(const char* name, const DLGTEMPLATEW& t) : CPropertyPage(t), m_name(name) {}
   BOOL OnInitDialog() override {
-    Log().push_back(m_name + " init");
+    SheetLog().push_back(m_name + " init");
     return CPropertyPage::OnInitDialog();
   }
   BOOL OnSetActive() override {
-    Log().push_back(m_name + " active");
+    SheetLog().push_back(m_name + " active");
     return CPropertyPage::OnSetActive();
   }
   BOOL OnKillActive() override {
     const BOOL ok = CPropertyPage::OnKillActive();
-    Log().push_back(m_name + (ok ? " kill" : " kill refused"));
+    SheetLog().push_back(m_name + (ok ? " kill" : " kill refused"));
     return ok;
   }
   BOOL OnApply() override {
-    Log().push_back(m_name + " apply");
+    SheetLog().push_back(m_name + " apply");
     return CPropertyPage::OnApply();
   }
-  void OnReset() override { Log().push_back(m_name + " reset"); }
+  void OnReset() override { SheetLog().push_back(m_name + " reset"); }
   BOOL OnQueryCancel() override { return m_mayCancel; }
 
   std::string m_name;
@@ -95,7 +95,7 @@ class PropertySheets : public ::testing::Test {
   void SetUp() override {
     mv::ResetWindowSystem();
     InitCommonControls();
-    Log().clear();
+    SheetLog().clear();
     mv::SetMessageBoxAnswerer([this](const mv::MessageBoxRequest& request) {
       m_messages.push_back(request.text);
       return IDOK;
@@ -132,7 +132,7 @@ TEST_F(PropertySheets, SecondPageIsMadeOnlyWhenFirstShown) {
   ASSERT_TRUE(sheet.Create());
   EXPECT_NE(a.m_hWnd, nullptr);
   EXPECT_EQ(b.m_hWnd, nullptr) << "not shown yet";
-  EXPECT_EQ(Log(), (std::vector<std::string>{"A init", "A active"}));
+  EXPECT_EQ(SheetLog(), (std::vector<std::string>{"A init", "A active"}));
   EXPECT_EQ(TabText(0), CString(u"General"));
   EXPECT_EQ(TabText(1), CString(u"Advanced"));
   EXPECT_EQ(sheet.GetWindowText(), CString(u"Options"));
@@ -145,20 +145,20 @@ TEST_F(PropertySheets, SecondPageIsMadeOnlyWhenFirstShown) {
   EXPECT_TRUE(::IsChild(sheet.m_hWnd, a.m_hWnd));
   EXPECT_FALSE(a.GetStyle() & WS_CAPTION);
 
-  Log().clear();
+  SheetLog().clear();
   ASSERT_TRUE(sheet.SetActivePage(1));
   EXPECT_NE(b.m_hWnd, nullptr);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"A kill", "B init", "B active"}));
+  EXPECT_EQ(SheetLog(), (std::vector<std::string>{"A kill", "B init", "B active"}));
   EXPECT_FALSE(a.IsWindowVisible());
   EXPECT_TRUE(b.IsWindowVisible());
   EXPECT_EQ(TabSelection(), 1);
   EXPECT_EQ(sheet.GetActivePage(), &b);
 
   // Back: no second init, the controls are loaded again.
-  Log().clear();
+  SheetLog().clear();
   a.m_value = 8;
   ASSERT_TRUE(sheet.SetActivePage(0));
-  EXPECT_EQ(Log(), (std::vector<std::string>{"B kill", "A active"}));
+  EXPECT_EQ(SheetLog(), (std::vector<std::string>{"B kill", "A active"}));
   EXPECT_EQ(a.GetDlgItemText(kValue), CString(u"8"));
 }
 
@@ -205,7 +205,7 @@ TEST_F(PropertySheets, ModalSheetDrivenByKeys) {
   EXPECT_EQ(a.m_value, 5);
   EXPECT_EQ(b.m_flag, 1);
   EXPECT_EQ(m_messages.size(), 1u);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"A init", "A active", "A kill refused", "A kill", "B init", "B active",
+  EXPECT_EQ(SheetLog(), (std::vector<std::string>{"A init", "A active", "A kill refused", "A kill", "B init", "B active",
                                              "B kill", "A apply", "B apply"}));
   EXPECT_EQ(a.m_hWnd, nullptr);
   EXPECT_EQ(b.m_hWnd, nullptr);
@@ -217,7 +217,7 @@ TEST_F(PropertySheets, OkStaysOpenWhileThePageRefusesAndEscapeResetsThePages) {
   mv::input::Key(VK_ESCAPE);
   EXPECT_EQ(sheet.DoModal(), IDCANCEL);
   EXPECT_EQ(m_messages.size(), 1u);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"A init", "A active", "A kill refused", "A reset"}));
+  EXPECT_EQ(SheetLog(), (std::vector<std::string>{"A init", "A active", "A kill refused", "A reset"}));
 }
 
 TEST_F(PropertySheets, ApplyFollowsTheModifiedStateAndCancelMayBeRefused) {
@@ -227,21 +227,21 @@ TEST_F(PropertySheets, ApplyFollowsTheModifiedStateAndCancelMayBeRefused) {
   // A modeless sheet has no Apply button; its state is still kept.
   a.SetModified(TRUE);
   EXPECT_TRUE(a.IsModified());
-  Log().clear();
+  SheetLog().clear();
   ASSERT_TRUE(sheet.ApplyAll());
-  EXPECT_EQ(Log(), (std::vector<std::string>{"A kill", "A apply", "B apply"}));
+  EXPECT_EQ(SheetLog(), (std::vector<std::string>{"A kill", "A apply", "B apply"}));
   EXPECT_FALSE(a.IsModified());
 
   a.m_mayCancel = FALSE;
-  Log().clear();
+  SheetLog().clear();
   sheet.PressButton(PSBTN_CANCEL);
   mv::PumpMessages();
   EXPECT_TRUE(sheet.IsWindowVisible()) << "the page kept the sheet open";
-  EXPECT_TRUE(Log().empty());
+  EXPECT_TRUE(SheetLog().empty());
   a.m_mayCancel = TRUE;
   sheet.PressButton(PSBTN_CANCEL);
   mv::PumpMessages();
-  EXPECT_EQ(Log(), (std::vector<std::string>{"A reset", "B reset"}));
+  EXPECT_EQ(SheetLog(), (std::vector<std::string>{"A reset", "B reset"}));
   EXPECT_FALSE(sheet.IsWindowVisible());
 }
 
@@ -292,7 +292,7 @@ TEST_F(PropertySheets, SheetAsAChildWindowOfAPanel) {
 class HelpTarget : public CWnd {
  public:
   LRESULT OnCommandHelp(WPARAM, LPARAM lParam) {
-    Log().push_back("help topic " + std::to_string(lParam));
+    SheetLog().push_back("help topic " + std::to_string(lParam));
     return TRUE;
   }
   DECLARE_MESSAGE_MAP()
@@ -318,7 +318,7 @@ TEST_F(PropertySheets, HelpIsThePagesWhenItHasHelpElseTheSheets) {
   mv::input::Key(VK_ESCAPE);
   EXPECT_EQ(sheet.DoModal(), IDCANCEL);
   std::vector<std::string> topics;
-  for (const std::string& line : Log())
+  for (const std::string& line : SheetLog())
     if (line.rfind("help", 0) == 0) topics.push_back(line);
   EXPECT_EQ(topics, (std::vector<std::string>{"help topic " + std::to_string(0x20071),
                                               "help topic " + std::to_string(0x20070)}));
@@ -331,7 +331,7 @@ TEST_F(PropertySheets, WizardWalksWithNextAndEndsWithFinish) {
   mv::input::Key(VK_RETURN);  // Next (the default button)
   mv::input::Key(VK_RETURN);  // Finish, made the default by the last page
   EXPECT_EQ(sheet.DoModal(), ID_WIZFINISH);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"A init", "A active", "A kill", "B init", "B active"}));
+  EXPECT_EQ(SheetLog(), (std::vector<std::string>{"A init", "A active", "A kill", "B init", "B active"}));
   EXPECT_EQ(sheet.GetTabControl(), nullptr) << "a wizard has no tabs";
 }
 

@@ -15,13 +15,13 @@ namespace {
 // kApp only the application, kAll everyone.
 constexpr UINT kView = 1001, kDoc = 1002, kFrame = 1003, kApp = 1004, kAll = 1005, kNobody = 1006;
 
-std::vector<std::string>& Log() {
+std::vector<std::string>& RoutingLog() {
   static std::vector<std::string> log;
   return log;
 }
 
 #define MV_TEST_HANDLER(name, label) \
-  void name() { Log().push_back(label); }
+  void name() { RoutingLog().push_back(label); }
 
 class TestView : public CView {
  public:
@@ -61,7 +61,7 @@ class TestApp : public CWinApp {
   MV_TEST_HANDLER(OnApp, "app")
   MV_TEST_HANDLER(OnAll, "app all")
   BOOL OnIdle(LONG count) override {
-    Log().push_back("idle " + std::to_string(count));
+    RoutingLog().push_back("idle " + std::to_string(count));
     const BOOL more = CWinApp::OnIdle(count);
     if (!more && m_quitWhenIdle) {
       m_quitWhenIdle = false;
@@ -71,7 +71,7 @@ class TestApp : public CWinApp {
     return more;
   }
   int ExitInstance() override {
-    Log().push_back("exit");
+    RoutingLog().push_back("exit");
     return CWinApp::ExitInstance();
   }
   bool m_quitWhenIdle = true;
@@ -86,7 +86,7 @@ END_MESSAGE_MAP()
 class IdleChild : public CWnd {
  public:
   LRESULT OnIdleUpdate(WPARAM disable, LPARAM) {
-    Log().push_back(disable ? "child idle update (disable)" : "child idle update");
+    RoutingLog().push_back(disable ? "child idle update (disable)" : "child idle update");
     return 0;
   }
   DECLARE_MESSAGE_MAP()
@@ -100,7 +100,7 @@ class Routing : public ::testing::Test {
   void SetUp() override {
     mv::ResetWindowSystem();
     mv::SetScreenSize(800, 600);
-    Log().clear();
+    RoutingLog().clear();
     ASSERT_TRUE(frame.CreateEx(0, nullptr, u"Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400,
                                300, nullptr, nullptr));
     ASSERT_TRUE(view.Create(nullptr, u"", WS_VISIBLE, CRect(0, 0, 100, 100), &frame, 0xE900));
@@ -123,12 +123,12 @@ class Routing : public ::testing::Test {
 TEST_F(Routing, CommandsGoViewDocumentFrameApplicationInThatOrder) {
   for (UINT id : {kView, kDoc, kFrame, kApp, kAll, kNobody})
     frame.SendMessage(WM_COMMAND, id, 0);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"view", "doc", "frame", "app", "view all"}));
+  EXPECT_EQ(RoutingLog(), (std::vector<std::string>{"view", "doc", "frame", "app", "view all"}));
 
-  Log().clear();
+  RoutingLog().clear();
   frame.SetActiveView(nullptr);
   for (UINT id : {kView, kDoc, kAll}) frame.SendMessage(WM_COMMAND, id, 0);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"frame all"})) << "no active view: no view or document";
+  EXPECT_EQ(RoutingLog(), (std::vector<std::string>{"frame all"})) << "no active view: no view or document";
   EXPECT_EQ(frame.GetActiveDocument(), nullptr);
 }
 
@@ -150,9 +150,9 @@ TEST_F(Routing, RunDoesIdlePassesThenDispatchesUntilQuit) {
   IdleChild bar;
   ASSERT_TRUE(bar.Create(nullptr, u"", WS_VISIBLE, CRect(0, 0, 10, 10), &frame, 0xE800));
   mv::PumpMessages();
-  Log().clear();
+  RoutingLog().clear();
   EXPECT_EQ(app.Run(), 7);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"idle 0", "child idle update (disable)", "idle 1",
+  EXPECT_EQ(RoutingLog(), (std::vector<std::string>{"idle 0", "child idle update (disable)", "idle 1",
                                              "view", "exit"}));
 }
 

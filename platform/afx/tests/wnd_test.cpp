@@ -13,7 +13,7 @@ namespace {
 
 constexpr UINT kEdit = 10, kButton = 11, kCmdSave = 500, kCmdLocked = 501, kNotifyCode = 7;
 
-std::vector<std::string>& Log() {
+std::vector<std::string>& WndLog() {
   static std::vector<std::string> log;
   return log;
 }
@@ -24,27 +24,27 @@ class TestWnd : public CWnd {
  public:
   int OnCreate(CREATESTRUCT* cs) {
     // The object is attached before the first message it maps.
-    Log().push_back(FromHandlePermanent(m_hWnd) == this ? "create attached" : "create detached");
+    WndLog().push_back(FromHandlePermanent(m_hWnd) == this ? "create attached" : "create detached");
     if (m_failCreate) return -1;
     return CWnd::OnCreate(cs);
   }
-  void OnSize(UINT, int cx, int cy) { Log().push_back("size " + std::to_string(cx) + "x" + std::to_string(cy)); }
-  void OnLButtonDown(UINT, CPoint p) { Log().push_back("click " + std::to_string(p.x) + "," + std::to_string(p.y)); }
+  void OnSize(UINT, int cx, int cy) { WndLog().push_back("size " + std::to_string(cx) + "x" + std::to_string(cy)); }
+  void OnLButtonDown(UINT, CPoint p) { WndLog().push_back("click " + std::to_string(p.x) + "," + std::to_string(p.y)); }
   LRESULT OnPing(WPARAM w, LPARAM) { return static_cast<LRESULT>(w * 2); }
   LRESULT OnUser(WPARAM, LPARAM l) { return l + 1; }
-  void OnSave() { Log().push_back("save"); }
-  void OnLocked() { Log().push_back("locked ran"); }
+  void OnSave() { WndLog().push_back("save"); }
+  void OnLocked() { WndLog().push_back("locked ran"); }
   void OnUpdateLocked(CCmdUI* ui) { ui->Enable(FALSE); }
-  void OnButtonClicked() { Log().push_back("parent clicked"); }
+  void OnButtonClicked() { WndLog().push_back("parent clicked"); }
   void OnChildNotify7(NMHDR*, LRESULT* result) {
-    Log().push_back("parent notify");
+    WndLog().push_back("parent notify");
     *result = 5;
   }
   void PostNcDestroy() override {
-    Log().push_back("post nc destroy");
+    WndLog().push_back("post nc destroy");
     if (m_autoDelete) delete this;
   }
-  ~TestWnd() override { Log().push_back("deleted"); }
+  ~TestWnd() override { WndLog().push_back("deleted"); }
 
   bool m_failCreate = false;
   bool m_autoDelete = false;
@@ -69,11 +69,11 @@ END_MESSAGE_MAP()
 class ReflectingChild : public CWnd {
  public:
   BOOL OnReflectedClick() {
-    Log().push_back("child clicked");
+    WndLog().push_back("child clicked");
     return m_letParentSee ? FALSE : TRUE;
   }
   void OnReflectedNotify(NMHDR*, LRESULT* result) {
-    Log().push_back("child notify");
+    WndLog().push_back("child notify");
     *result = 9;
   }
   bool m_letParentSee = false;
@@ -91,7 +91,7 @@ class Wnd : public ::testing::Test {
   void SetUp() override {
     mv::ResetWindowSystem();
     mv::SetScreenSize(800, 600);
-    Log().clear();
+    WndLog().clear();
     g_pingMessage = RegisterWindowMessageW(u"mv.test.ping");
   }
   void TearDown() override {
@@ -107,15 +107,15 @@ TEST_F(Wnd, CreationAttachesBeforeTheFirstMessageAndDispatchesThroughTheMap) {
   ASSERT_NE(wnd.m_hWnd, nullptr);
   EXPECT_EQ(CWnd::FromHandlePermanent(wnd.m_hWnd), &wnd);
   EXPECT_EQ(wnd.SendMessage(WM_QUERYAFXWNDPROC), 1);
-  ASSERT_FALSE(Log().empty());
-  EXPECT_EQ(Log().front(), "create attached");
+  ASSERT_FALSE(WndLog().empty());
+  EXPECT_EQ(WndLog().front(), "create attached");
 
-  Log().clear();
+  WndLog().clear();
   wnd.MoveWindow(10, 20, 400, 300);
   CRect client;
   wnd.GetClientRect(&client);
-  ASSERT_FALSE(Log().empty());
-  EXPECT_EQ(Log().back(), "size " + std::to_string(client.Width()) + "x" + std::to_string(client.Height()));
+  ASSERT_FALSE(WndLog().empty());
+  EXPECT_EQ(WndLog().back(), "size " + std::to_string(client.Width()) + "x" + std::to_string(client.Height()));
 
   EXPECT_EQ(wnd.SendMessage(g_pingMessage, 21), 42);
   EXPECT_EQ(wnd.SendMessage(WM_USER + 5, 0, 99), 100);
@@ -125,8 +125,8 @@ TEST_F(Wnd, CreationAttachesBeforeTheFirstMessageAndDispatchesThroughTheMap) {
   wnd.ClientToScreen(&origin);
   mv::input::Click(origin.x + 15, origin.y + 25);
   mv::PumpMessages();
-  ASSERT_FALSE(Log().empty());
-  EXPECT_EQ(Log().back(), "click 15,25");
+  ASSERT_FALSE(WndLog().empty());
+  EXPECT_EQ(WndLog().back(), "click 15,25");
   EXPECT_TRUE(wnd.DestroyWindow());
   EXPECT_EQ(wnd.m_hWnd, nullptr) << "let go after WM_NCDESTROY";
 }
@@ -134,10 +134,10 @@ TEST_F(Wnd, CreationAttachesBeforeTheFirstMessageAndDispatchesThroughTheMap) {
 TEST_F(Wnd, MenuCommandsRunOnlyWhileEnabled) {
   TestWnd wnd;
   ASSERT_TRUE(wnd.CreateEx(0, nullptr, u"", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr));
-  Log().clear();
+  WndLog().clear();
   wnd.SendMessage(WM_COMMAND, MAKEWPARAM(kCmdSave, 0), 0);
   wnd.SendMessage(WM_COMMAND, MAKEWPARAM(kCmdLocked, 1), 0);  // an accelerator
-  EXPECT_EQ(Log(), (std::vector<std::string>{"save"})) << "a disabled command is swallowed";
+  EXPECT_EQ(WndLog(), (std::vector<std::string>{"save"})) << "a disabled command is swallowed";
 }
 
 TEST_F(Wnd, ControlNotificationsAreReflectedToTheControlFirst) {
@@ -160,24 +160,24 @@ TEST_F(Wnd, ControlNotificationsAreReflectedToTheControlFirst) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    Log().clear();
+    WndLog().clear();
     button.m_letParentSee = c.letParentSee;
     parent.SendMessage(WM_COMMAND, MAKEWPARAM(kButton, 0), reinterpret_cast<LPARAM>(button.m_hWnd));
-    EXPECT_EQ(Log(), c.want);
+    EXPECT_EQ(WndLog(), c.want);
   }
 
-  Log().clear();
+  WndLog().clear();
   NMHDR header{edit.m_hWnd, kEdit, kNotifyCode};
   EXPECT_EQ(parent.SendMessage(WM_NOTIFY, kEdit, reinterpret_cast<LPARAM>(&header)), 9);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"child notify"}));
+  EXPECT_EQ(WndLog(), (std::vector<std::string>{"child notify"}));
 
   // From a window with no object of ours, the parent's map answers.
-  Log().clear();
+  WndLog().clear();
   const HWND plain = CreateWindowExW(0, AfxDefaultWndClass(), u"", WS_CHILD, 0, 0, 5, 5,
                                      parent.m_hWnd, nullptr, nullptr, nullptr);
   NMHDR fromPlain{plain, kEdit, kNotifyCode};
   EXPECT_EQ(parent.SendMessage(WM_NOTIFY, kEdit, reinterpret_cast<LPARAM>(&fromPlain)), 5);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"parent notify"}));
+  EXPECT_EQ(WndLog(), (std::vector<std::string>{"parent notify"}));
   EXPECT_NE(CWnd::FromHandle(plain), nullptr);
   EXPECT_EQ(CWnd::FromHandlePermanent(plain), nullptr) << "a temporary wrapper only";
   parent.DestroyWindow();
@@ -189,18 +189,18 @@ TEST_F(Wnd, ObjectsLetGoAndMayDeleteThemselvesAfterNcDestroy) {
   wnd->m_autoDelete = true;
   ASSERT_TRUE(wnd->CreateEx(0, nullptr, u"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr));
   const HWND hwnd = wnd->m_hWnd;
-  Log().clear();
+  WndLog().clear();
   DestroyWindow(hwnd);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"post nc destroy", "deleted"}));
+  EXPECT_EQ(WndLog(), (std::vector<std::string>{"post nc destroy", "deleted"}));
   EXPECT_EQ(CWnd::FromHandlePermanent(hwnd), nullptr);
 
   // A window refused by WM_CREATE leaves a detached object behind.
   TestWnd refused;
   refused.m_failCreate = true;
-  Log().clear();
+  WndLog().clear();
   EXPECT_FALSE(refused.CreateEx(0, nullptr, u"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr));
   EXPECT_EQ(refused.m_hWnd, nullptr);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"create attached", "post nc destroy"}));
+  EXPECT_EQ(WndLog(), (std::vector<std::string>{"create attached", "post nc destroy"}));
 
   // Destroying an object destroys its window.
   const HWND owned = [] {
