@@ -25,6 +25,11 @@ else()
   set(MV_WARNINGS -Wall -Wextra -Werror -Wno-subobject-linkage)
 endif()
 
+# Extra options for the test programs' own sources. The sanitizer build sets
+# -O0 here: assertions and fixtures need no optimiser, which halves their
+# compile time there, while the libraries under test keep theirs.
+set(MV_TEST_COMPILE_OPTIONS "" CACHE STRING "Extra compile options of the test programs' own sources")
+
 # Eight files a unit keeps two cores busy on the smaller libraries while still
 # reading the shared headers once per eight files.
 set(MV_UNITY_BATCH 8)
@@ -69,7 +74,7 @@ function(mv_add_library target)
   endif()
   if(tests AND BUILD_TESTING)
     add_executable(${target}_tests ${tests})
-    target_compile_options(${target}_tests PRIVATE ${MV_WARNINGS})
+    target_compile_options(${target}_tests PRIVATE ${MV_WARNINGS} ${MV_TEST_COMPILE_OPTIONS})
     target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_LIBS} GTest::gmock GTest::gtest_main)
     target_compile_definitions(${target}_tests PRIVATE
       MV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"

@@ -173,7 +173,7 @@ bool IsConditionalLayout(const std::vector<MVFormulaItem>& items, std::size_t i)
     return x > i + 1 && y > x && y + 1 < items.size() && items[y + 1].opcode == op::kIf && target(y + 1) == i;
   }
   const std::size_t to = target(i);
-  if (to > i) return IsBranch(items[i - 1]);  // the first value's jump, checked with its branch
+  if (to > i) return i > 0 && IsBranch(items[i - 1]);  // the first value's jump, checked with its branch
   return to < i && IsBranch(items[to]) && target(to) + 1 == i;
 }
 

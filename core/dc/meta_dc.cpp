@@ -87,21 +87,33 @@ void CMVMetaDC::StyledMoveTo(int x, int y) {
   m_dashRemaining = DashLength(0);
 }
 
-void CMVMetaDC::StyledLineTo(int x, int y) {
-  const bool atPoint = m_styledPoint.x == x && m_styledPoint.y == y;
-  // A dash step of no length would never advance the walk: draw such a pen solid.
-  if (!IsDashedPattern(m_pen->GetPattern()) || DashLength(m_dashStep) <= 0) {
-    if (!atPoint) {
-      LineTo(x, y);
-      m_styledPoint = {double(x), double(y)};
-    }
-    return;
+// Moves the dash phase on by a distance drawn elsewhere or not at all: whole
+// periods at once, so a line far longer than the device costs no more.
+void CMVMetaDC::SkipDashes(double distance) {
+  if (distance > m_dashRemaining) {
+    distance -= m_dashRemaining;
+    m_dashStep = (m_dashStep + 1) % 12;
+    m_dashRemaining = DashLength(m_dashStep);
+    double period = 0;
+    for (int step = 0; step < 12; ++step) period += std::max(DashLength(step), 0.0);
+    if (period > 0) distance = std::fmod(distance, period);
   }
+  for (int guard = 0; distance > m_dashRemaining && guard < 24; ++guard) {
+    distance -= m_dashRemaining;
+    m_dashStep = (m_dashStep + 1) % 12;
+    m_dashRemaining = DashLength(m_dashStep);
+  }
+  m_dashRemaining -= distance;
+}
+
+// Draws the dashes from the styled point to (x, y), both inside the clip.
+void CMVMetaDC::WalkDashes(double x, double y) {
   const double dx = x - m_styledPoint.x;
   const double dy = y - m_styledPoint.y;
   double length = std::hypot(dx, dy);
   const double back = std::atan2(dy, dx) + kPi;  // from the target toward the start
   const double cb = std::cos(back), sb = std::sin(back);
+  const int tx = TruncInt(std::floor(x + 0.5)), ty = TruncInt(std::floor(y + 0.5));
   int guard = 0;
   while (length > m_dashRemaining && guard++ < 1000000) {
     const double r = length - m_dashRemaining;
@@ -118,11 +130,65 @@ void CMVMetaDC::StyledLineTo(int x, int y) {
     length = r;
   }
   if (m_dashStep & 1)
-    MoveTo(x, y);
+    MoveTo(tx, ty);
   else if (!(m_styledPoint.x == x && m_styledPoint.y == y))
-    LineTo(x, y);
+    LineTo(tx, ty);
   m_dashRemaining -= length;
-  m_styledPoint = {double(x), double(y)};
+  m_styledPoint = {x, y};
+}
+
+void CMVMetaDC::StyledLineTo(int x, int y) {
+  const bool atPoint = m_styledPoint.x == x && m_styledPoint.y == y;
+  // A dash step of no length would never advance the walk: draw such a pen solid.
+  if (!IsDashedPattern(m_pen->GetPattern()) || DashLength(m_dashStep) <= 0) {
+    if (!atPoint) {
+      LineTo(x, y);
+      m_styledPoint = {double(x), double(y)};
+    }
+    return;
+  }
+  const MVDPoint from = m_styledPoint;
+  const double dx = x - from.x, dy = y - from.y;
+  const double length = std::hypot(dx, dy);
+  // Only the part of the line inside the clip box is walked dash by dash;
+  // the dash phase steps over the rest (a damaged picture may hold lines
+  // billions of units long).
+  double enter = 0, leave = 1;
+  RECT clip{};
+  if (length > 0 && GetClipBox(clip) != 0) {
+    const double margin = std::max<double>(m_pen->GetWidth(), 1) * 2 + 2;
+    const double lo[2] = {clip.left - margin, clip.top - margin}, hi[2] = {clip.right + margin, clip.bottom + margin};
+    const double start[2] = {from.x, from.y}, delta[2] = {dx, dy};
+    for (int axis = 0; axis < 2 && enter <= leave; ++axis) {
+      if (delta[axis] == 0) {
+        if (start[axis] < lo[axis] || start[axis] > hi[axis]) enter = 2;
+        continue;
+      }
+      double t0 = (lo[axis] - start[axis]) / delta[axis], t1 = (hi[axis] - start[axis]) / delta[axis];
+      if (t0 > t1) std::swap(t0, t1);
+      enter = std::max(enter, t0);
+      leave = std::min(leave, t1);
+    }
+  }
+  if (enter > leave) {  // wholly outside
+    SkipDashes(length);
+    MoveTo(x, y);
+    m_styledPoint = {double(x), double(y)};
+    return;
+  }
+  if (enter > 0) {
+    SkipDashes(enter * length);
+    m_styledPoint = {from.x + enter * dx, from.y + enter * dy};
+    MoveTo(TruncInt(std::floor(m_styledPoint.x + 0.5)), TruncInt(std::floor(m_styledPoint.y + 0.5)));
+  }
+  if (leave < 1) {
+    WalkDashes(from.x + leave * dx, from.y + leave * dy);
+    SkipDashes((1 - leave) * length);
+    MoveTo(x, y);
+    m_styledPoint = {double(x), double(y)};
+    return;
+  }
+  WalkDashes(x, y);
 }
 
 void CMVMetaDC::StyledPolyPolygon(const POINT* points, const int* counts, int polygons) {

@@ -202,6 +202,8 @@ class CMVMetaDC {
   // Selects the brush again after a band painter changed its colour.
   virtual void ReselectBandBrush() { SelectBrush(m_brush); }
   double DashLength(int step) const;
+  void SkipDashes(double distance);
+  void WalkDashes(double x, double y);
   const MVGradient* BrushGradient() const;
 
   MVDPoint m_styledPoint;        // device point reached by the last styled move/line

@@ -172,6 +172,7 @@ TEST(StoredFormsTest, BadCodeBecomesASyntaxError) {
   cases.push_back({"jump backwards to no branch", one({value, value, to(mv::op::kIf, 0)}), mv::kFormatVersionCurrent});
   cases.push_back({"inner jump past the second value", one({value, to(mv::op::kBranchFalse, 4), to(mv::op::kIf, 5), value, value, to(mv::op::kIf, 1)}), mv::kFormatVersionCurrent});
   cases.push_back({"forward jump after no branch", one({value, to(mv::op::kIf, 2), value}), mv::kFormatVersionCurrent});
+  cases.push_back({"forward jump as the first item", one({to(mv::op::kIf, 1), value}), mv::kFormatVersionCurrent});
   cases.push_back({"root jump not right after the second value", one({value, to(mv::op::kBranchFalse, 4), to(mv::op::kIf, 3), value, value, value, to(mv::op::kIf, 1)}), mv::kFormatVersionCurrent});
   cases.push_back({"dependency that is no reference", one({MVFormulaItem(mv::op::kDependency, MVValue::Int(1))}), mv::kFormatVersionCurrent});
   for (const Case& c : cases) {

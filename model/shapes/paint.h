@@ -296,7 +296,9 @@ class CMVPaint : public CMVSubIdObj,
   // Hyperlink follows a paste's renumbering of hyperlink identifiers.
   void RemapHyperlinks(const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs);
   std::uint32_t GetHyperlinkAt(const MVDPoint&) override { return static_cast<std::uint32_t>(GetHyperlink()); }
-  bool UsesHyperlink(std::uint32_t id) override { return static_cast<std::uint32_t>(GetHyperlink()) == id; }
+  bool UsesHyperlink(std::uint32_t id) override {
+    return static_cast<std::uint32_t>(GetHyperlink()) == id || (m_text && m_text->UsesHyperlink(id));
+  }
   CMVScriptLevel* GetScriptLevel() override { return this; }
   // The script's context name for messages: "<text> - <file> : <description>".
   std::u16string GetCaption() const override;

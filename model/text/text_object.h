@@ -168,7 +168,7 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   // the answered run's count to `start` before asking again.
   std::int32_t NextHyperlinkRun(HyperlinkIterator& it) const;
   bool HasHyperlinks() const;
-  bool UsesHyperlink(std::int32_t id) const;
+  bool UsesHyperlink(std::uint32_t id) override;
   // The characters as bytes, each group of runs of one character set in
   // that set's code page (a set without one contributes nothing); stops
   // when the buffer is full, adds a zero byte when room is left. Answers

@@ -167,8 +167,9 @@ bool CMVText::HasHyperlinks() const {
   return std::any_of(m_runs.begin(), m_runs.end(), [](const auto& run) { return run->GetHyperlink() != 0; });
 }
 
-bool CMVText::UsesHyperlink(std::int32_t id) const {
-  return std::any_of(m_runs.begin(), m_runs.end(), [id](const auto& run) { return run->GetHyperlink() == id; });
+bool CMVText::UsesHyperlink(std::uint32_t id) {
+  return std::any_of(m_runs.begin(), m_runs.end(),
+                     [id](const auto& run) { return static_cast<std::uint32_t>(run->GetHyperlink()) == id; });
 }
 
 void CMVText::GetAlignmentSigns(int& horizontal, int& vertical, const CMVParaProps* paragraph) const {

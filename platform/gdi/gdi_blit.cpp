@@ -82,13 +82,16 @@ void Evaluate(DC& dst, RECT rect, const Source& src, unsigned fore, unsigned bac
 
   const bool needD = UsesDest(fore) || (mask && UsesDest(back));
   const bool haveS = needS && src.target;
-  // Source column and row of every destination column and row of the rectangle.
+  // Source column and row of every destination column and row that is
+  // painted: only the area's box, however far the rectangle reaches.
+  const RECT box = area.Box();
   std::vector<int> srcX, srcY;
   if (haveS && !src.affine) {
-    srcX.resize(size_t(rect.right - rect.left));
-    srcY.resize(size_t(rect.bottom - rect.top));
-    for (size_t i = 0; i < srcX.size(); ++i) srcX[i] = int(std::floor(src.x0 + (double(i) + 0.5) * src.sx));
-    for (size_t i = 0; i < srcY.size(); ++i) srcY[i] = int(std::floor(src.y0 + (double(i) + 0.5) * src.sy));
+    srcX.resize(size_t(box.right - box.left));
+    srcY.resize(size_t(box.bottom - box.top));
+    const double offX = double(box.left) - rect.left, offY = double(box.top) - rect.top;
+    for (size_t i = 0; i < srcX.size(); ++i) srcX[i] = int(std::floor(src.x0 + (offX + double(i) + 0.5) * src.sx));
+    for (size_t i = 0; i < srcY.size(); ++i) srcY[i] = int(std::floor(src.y0 + (offY + double(i) + 0.5) * src.sy));
   }
   const bool sameFormat32 = haveS && srcT.format == PixelFormat::kBgra32 && t.format == PixelFormat::kBgra32;
   if (src.affine) {
@@ -118,11 +121,11 @@ void Evaluate(DC& dst, RECT rect, const Source& src, unsigned fore, unsigned bac
   const pixman_box32_t* boxes = area.Rects(&n);
   for (int b = 0; b < n; ++b) {
     for (int y = boxes[b].y1; y < boxes[b].y2; ++y) {
-      const int sy = haveS ? srcY[size_t(y - rect.top)] : 0;
+      const int sy = haveS ? srcY[size_t(y - box.top)] : 0;
       if (haveS && (sy < 0 || sy >= srcT.height)) continue;
       // Straight copies of whole rows between 32-bit surfaces.
       if (sameFormat32 && !mask && fore == 0xCC && src.sx == 1) {
-        const int sx0 = srcX[size_t(boxes[b].x1 - rect.left)];
+        const int sx0 = srcX[size_t(boxes[b].x1 - box.left)];
         int x0 = boxes[b].x1, x1 = boxes[b].x2;
         int from = sx0;
         if (from < 0) { x0 -= from; from = 0; }
@@ -140,7 +143,7 @@ void Evaluate(DC& dst, RECT rect, const Source& src, unsigned fore, unsigned bac
         }
         std::uint32_t s = 0;
         if (haveS) {
-          const int sxp = srcX[size_t(x - rect.left)];
+          const int sxp = srcX[size_t(x - box.left)];
           if (sxp < 0 || sxp >= srcT.width) continue;
           s = sameFormat32 ? srcT.Row32(sy)[sxp] : ConvertSource(srcT, srcT.Get(sxp, sy), t, src, dstText, dstBk);
         }

@@ -59,6 +59,32 @@ TEST(DashedLines, LineToTheCurrentPoint) {
   dc.SelectPen(nullptr);
 }
 
+// Outside the clip box the dash phase runs on without drawing, so a line
+// billions of units long costs what its visible part costs.
+TEST(DashedLines, OnlyTheVisiblePartIsWalked) {
+  BitmapDevice dev(200, 20);
+  CIndexDecoder tables;
+  LoggingDC dc(&tables, dev.dc());
+  CMVPen pen(2, 1, RGB(0, 0, 0), 0);
+  dc.SelectPen(&pen);
+  dc.StyledMoveTo(-92, 5);
+  dc.StyledLineTo(100, 5);
+  const std::string trace = Trace(dc.log);
+  EXPECT_EQ(trace.substr(trace.find("L")), "L33,5 M46,5 L79,5 M92,5 L100,5 ") << "phase as if walked from -92";
+
+  dc.log.clear();
+  dc.StyledMoveTo(-1000000000, 5);
+  dc.StyledLineTo(1000000000, 5);
+  dc.StyledLineTo(1000000000, -1000000000);
+  EXPECT_LT(dc.log.size(), 40u);
+  for (const auto& e : dc.log) {
+    if (e.kind == 'L') {
+      EXPECT_TRUE(e.x >= -10 && e.x <= 210) << Trace(dc.log);
+    }
+  }
+  dc.SelectPen(nullptr);
+}
+
 // Brush second colour recorded at each band.
 std::vector<COLORREF> BandColours(int patternNumber, const RECT& box) {
   BitmapDevice dev(box.right + 10, box.bottom + 10);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -42,6 +43,18 @@ std::string MagicFormat(const void* bytes, std::size_t length) {
   return name;
 }
 
+// A read's time limit. The library's own time limit counts from the start
+// of the process and then ends it from inside the pixel cache, so a program
+// that had run that long would exit on its next picture; this one counts
+// from the start of each read and cancels only that read.
+constexpr std::chrono::seconds kReadTimeLimit{30};
+thread_local std::chrono::steady_clock::time_point t_readDeadline = std::chrono::steady_clock::time_point::max();
+
+MagickCore::MagickBooleanType WithinReadDeadline(const char*, const MagickCore::MagickOffsetType,
+                                                 const MagickCore::MagickSizeType, void*) {
+  return std::chrono::steady_clock::now() < t_readDeadline ? MagickCore::MagickTrue : MagickCore::MagickFalse;
+}
+
 // Reads bytes with the given format first (formats without a recognisable
 // header need it), then with the format their header announces.
 bool ReadImage(Magick::Image& image, const Magick::Blob& blob, const std::string& format, bool pingOnly) {
@@ -51,11 +64,16 @@ bool ReadImage(Magick::Image& image, const Magick::Blob& blob, const std::string
       Magick::Image candidate;
       candidate.quiet(true);  // warnings do not fail a usable image
       candidate.magick(magick);
+      t_readDeadline = std::chrono::steady_clock::now() + kReadTimeLimit;
+      MagickCore::SetImageInfoProgressMonitor(candidate.imageInfo(), &WithinReadDeadline, nullptr);
       if (pingOnly)
         candidate.ping(blob);
       else
         candidate.read(blob);
-      if (!candidate.isValid() || !IsAllowedFormat(candidate.magick())) return false;
+      // A cancelled read may leave a partial image behind.
+      const bool inTime = std::chrono::steady_clock::now() < t_readDeadline;
+      t_readDeadline = std::chrono::steady_clock::time_point::max();
+      if (!inTime || !candidate.isValid() || !IsAllowedFormat(candidate.magick())) return false;
       image = candidate;
       return true;
     } catch (const std::exception&) {
@@ -135,15 +153,14 @@ void EnsureInitialised() {
     Magick::InitializeMagick(nullptr);
     // Whatever a file claims, the library works within these: no image
     // beyond kMaxPixels or 2^20 pixels a side, its pixels in at most 2 GiB of
-    // memory (kMaxPixels of 64-bit pixels) and never in a disk cache, and a
-    // minute of work.
+    // memory (kMaxPixels of 64-bit pixels) and never in a disk cache, each
+    // read cut off after kReadTimeLimit.
     Magick::ResourceLimits::area(kMaxPixels);
     Magick::ResourceLimits::width(std::uint64_t{1} << 20);
     Magick::ResourceLimits::height(std::uint64_t{1} << 20);
     Magick::ResourceLimits::memory(std::uint64_t{1} << 31);
     Magick::ResourceLimits::map(std::uint64_t{1} << 31);
     Magick::ResourceLimits::disk(0);
-    MagickCore::SetMagickResourceLimit(MagickCore::TimeResource, 60);
   });
 }
 

@@ -128,7 +128,7 @@ TEST(RasterLibrary, OversizedImagesAreRefusedBeforeDecoding) {
 }
 
 // Whatever an image claims, the image library works within fixed limits of
-// memory, pixels and time.
+// memory and pixels; reads are timed one by one.
 TEST(RasterLibrary, ImageLibraryRunsWithinResourceLimits) {
   RasterLibEntryPoints points;
   points.Bind(&Library());
@@ -141,7 +141,9 @@ TEST(RasterLibrary, ImageLibraryRunsWithinResourceLimits) {
   EXPECT_LE(GetMagickResourceLimit(MagickCore::AreaResource), MagickCore::MagickSizeType{1} << 28);
   EXPECT_LE(GetMagickResourceLimit(MagickCore::WidthResource), MagickCore::MagickSizeType{1} << 20);
   EXPECT_LE(GetMagickResourceLimit(MagickCore::HeightResource), MagickCore::MagickSizeType{1} << 20);
-  EXPECT_LE(GetMagickResourceLimit(MagickCore::TimeResource), 300u);
+  // The library's time limit runs from the start of the process and then
+  // ends it: a program open for longer would exit on its next picture.
+  EXPECT_EQ(GetMagickResourceLimit(MagickCore::TimeResource), MagickCore::MagickResourceInfinity);
 }
 
 TEST(RasterLibrary, EncodesDecodesAndResizes) {

@@ -110,6 +110,19 @@ TEST_F(TextQueriesTest, HyperlinkRangesAndIteration) {
   EXPECT_FALSE(text->UsesHyperlink(8));
 }
 
+// The document keeps a hyperlink while a shape or any run of its text refers
+// to it, asking through the common object's query.
+TEST_F(TextQueriesTest, AShapeUsesTheHyperlinksOfItsTextRuns) {
+  text->GetCharacter(1)->SetHyperlink(9);
+  paint->SetTextBlock(std::move(text));
+  CMVCommonObj& block = *paint->GetTextBlockIfAny();
+  EXPECT_TRUE(block.UsesHyperlink(9));
+  EXPECT_TRUE(paint->UsesHyperlink(9));
+  EXPECT_FALSE(paint->UsesHyperlink(8));
+  paint->SetHyperlink(8, nullptr);
+  EXPECT_TRUE(paint->UsesHyperlink(8));
+}
+
 TEST_F(TextQueriesTest, LargestRunAndAlignmentSigns) {
   EXPECT_EQ(text->GetLargestRun(0, 5), text->GetCharacter(1));
   EXPECT_EQ(text->GetLargestRun(0, 12), text->GetCharacter(2));

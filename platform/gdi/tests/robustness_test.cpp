@@ -176,6 +176,22 @@ TEST(Robustness, HugeTurnedClipsAndImagesAreScannedWithinTheDevice) {
     EXPECT_EQ(rgb(c, 2, 2), RGB(255, 255, 255));
   }
   {
+    // Two pixels, red then blue, stretched upright over two billion device
+    // columns: only the visible columns are mapped into the source.
+    Canvas c(60, 60);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = 2;
+    bi.bmiHeader.biHeight = 1;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    const std::uint32_t pixels[2] = {0x00FF0000, 0x000000FF};
+    EXPECT_NE(StretchDIBits(c.dc(), -1000000000, 0, 2000000000, 60, 0, 0, 2, 1, pixels, &bi, DIB_RGB_COLORS,
+                            SRCCOPY),
+              0);
+    EXPECT_EQ(rgb(c, 30, 30), RGB(0, 0, 255));
+  }
+  {
     // A metafile whose clip region (x from 0 to far right) covers far more
     // than its 20 x 10 pixel frame, played three times enlarged onto a turned
     // context.

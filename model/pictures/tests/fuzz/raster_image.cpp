@@ -14,10 +14,9 @@
 
 #ifdef MV_FUZZ_LIBFUZZER
 namespace {
-// The image library has no resource limits of its own yet (a known fault
-// mended elsewhere): without these a picture claiming a huge size fills
-// memory or the disk cache before its size is checked. One thread keeps the
-// fuzzer to one core.
+// Tighter limits than the library sets for itself, so that the fuzzer's
+// memory limit reports only our own allocations. One thread keeps the fuzzer
+// to one core.
 const bool kLimited = [] {
   ::setenv("MAGICK_MEMORY_LIMIT", "256MiB", 1);
   ::setenv("MAGICK_MAP_LIMIT", "256MiB", 1);

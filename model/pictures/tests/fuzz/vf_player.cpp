@@ -14,12 +14,6 @@
 #include "platform/gdi/gdi.h"
 #include "tools/fuzz/fuzz_target.h"
 
-#ifdef MV_FUZZ_LIBFUZZER
-// fontconfig keeps a few blocks of its configuration for the process's life.
-extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif
-
 namespace {
 
 // The picture placed on the page at (x, y), w x h, turned by `angle`.

@@ -10,12 +10,6 @@
 #include "platform/gdiplus/gdiplus_gdi.h"
 #include "tools/fuzz/fuzz_target.h"
 
-#ifdef MV_FUZZ_LIBFUZZER
-// fontconfig keeps a few blocks of its configuration for the process's life.
-extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif
-
 namespace {
 
 using namespace Gdiplus;
