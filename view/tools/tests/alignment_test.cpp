@@ -54,6 +54,23 @@ TEST_F(AlignmentTest, LeftEdgesAlignWithOneSegmentOverhangingBoth) {
   EXPECT_EQ(p.y, 1500);
 }
 
+TEST_F(AlignmentTest, BothAxesCorrectedSkipEveryOtherTarget) {
+  (void)Box(400, 400, 200, 100);
+  (void)Guide(0, 1503, 0);
+  CMVShape& dragged = Box(300, 300, 100, 100);
+  view->selection = {&dragged};
+  // Left and top edges both end 2 past the other shape's.
+  snapping->AlignSelectionToObjects(102, 102);
+  EXPECT_DOUBLE_EQ(snapping->GetAlignmentCorrection().x, -2);
+  EXPECT_DOUBLE_EQ(snapping->GetAlignmentCorrection().y, -2);
+
+  doc.SetSnapFlags(doc.GetSnapFlags() | CMVDocument::kSnapGuides);
+  MVDPoint p{1000, 1500};
+  EXPECT_EQ(snapping->SnapPoint(p), 3);
+  EXPECT_DOUBLE_EQ(p.x, 998) << "neither grid";
+  EXPECT_DOUBLE_EQ(p.y, 1498) << "nor guide";
+}
+
 TEST_F(AlignmentTest, ResizingAlignsOnlyTheDraggedEdge) {
   (void)Box(400, 400, 200, 100);
   struct Case {

@@ -112,6 +112,18 @@ TEST_F(GlueToGuidesTest, AConnectorGluesOnlyItsFreeEnd) {
   EXPECT_NEAR(connector.GetEndPoint().y, 800, 1e-9);
 }
 
+TEST_F(GlueToGuidesTest, ALineEndFollowsTheGuideItEndedOn) {
+  CMVGuide& level = Guide(0, 500, 0);
+  CMVShape& line = Line({100, 497}, {300, 520});
+  GlueAtEndOfEdit(line);
+  EXPECT_NEAR(line.GetBeginPoint().y, 500, 1e-9);
+  EXPECT_NEAR(line.GetEndPoint().y, 520, 1e-9) << "out of reach";
+  MoveGuide(level, {0, -100});
+  EXPECT_NEAR(line.GetBeginPoint().y, 400, 1e-9);
+  EXPECT_NEAR(line.GetBeginPoint().x, 100, 1e-9);
+  EXPECT_NEAR(line.GetEndPoint().y, 520, 1e-9);
+}
+
 TEST_F(GlueToGuidesTest, InsideAGroupOnlyBoxesGlue) {
   (void)Guide(0, 500, 0);
   CMVShape& line = Line({100, 498}, {300, 498});
