@@ -71,6 +71,23 @@ TEST_F(AlignmentTest, BothAxesCorrectedSkipEveryOtherTarget) {
   EXPECT_DOUBLE_EQ(p.y, 1498) << "nor guide";
 }
 
+TEST_F(AlignmentTest, SeveralDraggedShapesShowTheirAlignedExtent) {
+  (void)Box(400, 400, 200, 100);
+  CMVShape& first = Box(300, 700, 50, 50);
+  CMVShape& second = Box(360, 760, 40, 40);
+  view->selection = {&first, &second};
+  snapping->AlignSelectionToObjects(100 + threshold / 2, 0);
+  EXPECT_NEAR(snapping->GetAlignmentCorrection().x, -threshold / 2, 1e-9);
+  const auto extent = OfKind(AlignmentSegment::kSpacing);
+  ASSERT_EQ(extent.size(), 4u);
+  MVDRect box;
+  MVQuad(MVDPoint{extent[0].x1, extent[0].y1}, MVDPoint{extent[1].x2, extent[1].y2}).GetBounds(box, true);
+  EXPECT_NEAR(box.left, 400, 1e-9);
+  EXPECT_NEAR(box.right, 500, 1e-9);
+  EXPECT_EQ(box.top, 700);
+  EXPECT_EQ(box.bottom, 800);
+}
+
 TEST_F(AlignmentTest, ResizingAlignsOnlyTheDraggedEdge) {
   (void)Box(400, 400, 200, 100);
   struct Case {
