@@ -25,6 +25,7 @@ CMVDocument::CMVDocument()
   m_lineJumpSize.SetDouble(20);
   m_lineJumpStyle.SetInt(3);
   m_lineJumpDirection.SetInt(2);
+  m_movedShapeSnapLimit.SetShort(5);
 }
 
 CMVDocument::~CMVDocument() {
@@ -270,6 +271,7 @@ bool CMVDocument::ApplyCommand(CMVCommand& command, CMVUndoManager* undo) {
     default: break;
   }
   if (ApplyConnectorSettingCommand(command, undo)) return true;
+  if (ApplySnapSettingCommand(command, undo)) return true;
   // Route edits and routing flags of smart connectors.
   if (auto* smart = dynamic_cast<CMVSmartConnector*>(command.GetTarget()); smart && smart->ApplySmartCommand(command, undo))
     return true;

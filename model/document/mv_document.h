@@ -307,6 +307,33 @@ class CMVDocument : public CMVSIOwner,
   double GetPageWidth() const { return m_pageSizeX.GetDouble(); }
   double GetPageHeight() const { return m_pageSizeY.GetDouble(); }
 
+  // --- Snapping and glue settings (document_snap_settings.cpp) -----------
+  // Bits of SnapFlags: which snap targets the views pull towards.
+  static constexpr std::uint32_t kSnapOn = 0x1;
+  static constexpr std::uint32_t kSnapRulerSubdivisions = 0x2;
+  static constexpr std::uint32_t kSnapGrid = 0x4;
+  static constexpr std::uint32_t kSnapGuides = 0x8;
+  static constexpr std::uint32_t kSnapGeometry = 0x10;
+  static constexpr std::uint32_t kSnapHandles = 0x20;
+  static constexpr std::uint32_t kSnapVertices = 0x40;
+  static constexpr std::uint32_t kSnapConnectionPoints = 0x80;
+  static constexpr std::uint32_t kSnapObjects = 0x8000;   // dynamic alignment with other shapes
+  static constexpr std::uint32_t kGlueToGuides = 0x100000;
+  static constexpr int kCmdSnapEnabled = 224;
+  static constexpr int kCmdGlueToGuides = 239;
+  std::uint32_t GetSnapFlags() const { return static_cast<std::uint32_t>(m_snapFlags.GetInt()); }
+  // The whole word, as the document's Settings page stores it (no undo).
+  void SetSnapFlags(std::uint32_t flags) { m_snapFlags.SetInt(static_cast<std::int32_t>(flags)); }
+  // Bit 0 (bit 20); with `undo` the previous word is kept (224, 239).
+  void SetSnapEnabled(bool on, CMVUndoManager* undo);
+  void SetGlueToGuides(bool on, CMVUndoManager* undo);
+  // DocSnapSens (119): the snap radius in screen pixels.
+  std::int16_t GetSnapSensitivity() const { return m_snapSensitivity.GetShort(); }
+  void SetSnapSensitivity(std::int16_t pixels) { m_snapSensitivity.SetShort(pixels); }
+  // With more moved shapes than this, a move snaps only their bounding box.
+  std::int16_t GetMovedShapeSnapLimit() const { return m_movedShapeSnapLimit.GetShort(); }
+  void SetMovedShapeSnapLimit(std::int16_t count) { m_movedShapeSnapLimit.SetShort(count); }
+
   // --- Connector settings (document_connector_settings.cpp) -------------
   static constexpr int kCmdLineJumpDirection = 277;
   static constexpr int kCmdLineJumpStyle = 278;
@@ -413,6 +440,11 @@ class CMVDocument : public CMVSIOwner,
   CMVRefDoubleProp m_lineJumpSize;
   CMVRefIntProp m_lineJumpStyle;
   CMVRefIntProp m_lineJumpDirection;
+  // Snapping: SnapFlags and MovedShapeSnapLimit (no property numbers).
+  CMVRefIntProp m_snapFlags;
+  CMVRefShortProp m_movedShapeSnapLimit;
+  // Undo of SetSnapEnabled and SetGlueToGuides; false for other commands.
+  bool ApplySnapSettingCommand(CMVCommand& command, CMVUndoManager* undo);
   // Every smart connector of every page computes its jumps again.
   void RefreshLineJumps();
   // Undo of the settings above; false for other commands.
