@@ -27,7 +27,7 @@ CBaseView* AsBaseView(CView* view) { return DYNAMIC_DOWNCAST(CBaseView, view); }
 
 std::vector<CBaseView*> CMavelDoc::GetDrawingViews() const {
   std::vector<CBaseView*> views;
-  for (CView* view : const_cast<CMavelDoc*>(this)->Views())
+  for (CView* view : Views())
     if (CBaseView* base = AsBaseView(view); base && base->IsDrawingView()) views.push_back(base);
   return views;
 }
@@ -44,7 +44,7 @@ CBaseView* CMavelDoc::GetActiveView() const {
   if (!child) return nullptr;
   CView* active = child->GetActiveView();
   if (!active)
-    for (CView* view : const_cast<CMavelDoc*>(this)->Views())
+    for (CView* view : Views())
       if (view->GetParentFrame() == child) active = view;
   if (!active || active->GetDocument() != this) return nullptr;
   return AsBaseView(active);

@@ -13,6 +13,7 @@
 #include "dialogs/app_message_box.h"
 #include "docwindows/docwindows_internal.h"
 #include "docwindows/mavel_doc.h"
+#include "fileformat/binary/document_file.h"
 #include "model/document/mv_page.h"
 #include "platform/base/utf16.h"
 #include "platform/controls/message_box.h"
@@ -53,11 +54,12 @@ void CMavelDoc::SendByMail() {
     std::u16string copy;
     if (IsModified() || m_strPathName.IsEmpty()) {
       copy = mv::Utf8ToUtf16(folder.string()) + u"/" + CopyName(m_strTitle.Str());
-      // The copy is no save: the flag, the last save format and the path stay.
+      // The copy is no save: the flag, the path, the last save format and
+      // the backup copy stay. A failed copy is attached all the same.
       const BOOL modified = IsModified();
-      const std::int32_t lastFormat = m_lastSaveFormat;
-      (void)SaveDocumentAs(copy, 1, false, false);
-      m_lastSaveFormat = lastFormat;
+      const std::u16string modelPath = m_model->GetFullPathText();
+      (void)mv::SaveDocumentFile(*m_model, mv::ToFileSystemPath(copy));
+      m_model->SetPathName(modelPath);
       SetModifiedFlag(modified);
       attachments.push_back(copy);
     } else {

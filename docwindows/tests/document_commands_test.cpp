@@ -456,6 +456,8 @@ TEST_F(DocumentCommands, MailOfAChangedDocumentAttachesACopyAndKeepsTheDocumentA
   doc->GetModel().AddPage(u"Second");
   doc->SetModifiedFlag(TRUE);
   doc->SetLastSaveFormat(2);
+  Manager().BackupModifiedDocuments(u"Untitled");
+  ASSERT_TRUE(std::filesystem::is_regular_file(m_dir / "Backup/Mavel1.mvd"));
   std::vector<std::u16string> copyPages;
   m_host.onMail = [&](const std::vector<std::u16string>& files) {
     CMavelDoc* copy = Open(files[0]);
@@ -475,6 +477,7 @@ TEST_F(DocumentCommands, MailOfAChangedDocumentAttachesACopyAndKeepsTheDocumentA
   EXPECT_TRUE(doc->IsModified());
   EXPECT_TRUE(doc->GetPathName().IsEmpty());
   EXPECT_EQ(doc->GetLastSaveFormat(), 2);
+  EXPECT_TRUE(std::filesystem::is_regular_file(m_dir / "Backup/Mavel1.mvd")) << "the backup copy stays";
   // A title naming the native extension is used as it is.
   doc->SetTitle(u"site.mvd.old");
   m_host.onMail = nullptr;
