@@ -418,11 +418,14 @@ TEST_F(DocumentCommands, DocumentPropertiesAreStoredAndReadBack) {
   EXPECT_FALSE(back->IsModified());
 }
 
-bool IsPng(const std::u16string& path) {
+// The width and height a PNG file declares; (0, 0) for anything else.
+std::pair<int, int> PngSize(const std::u16string& path) {
   std::ifstream in(std::filesystem::path(path), std::ios::binary);
-  char signature[8] = {};
-  in.read(signature, 8);
-  return in.gcount() == 8 && std::string(signature + 1, 3) == "PNG";
+  unsigned char head[24] = {};
+  in.read(reinterpret_cast<char*>(head), 24);
+  if (in.gcount() != 24 || std::string(reinterpret_cast<char*>(head) + 1, 3) != "PNG") return {0, 0};
+  const auto big = [&](int at) { return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
+  return {big(16), big(20)};
 }
 
 TEST_F(DocumentCommands, MailOfASavedDocumentAttachesItsOwnFile) {
@@ -430,9 +433,10 @@ TEST_F(DocumentCommands, MailOfASavedDocumentAttachesItsOwnFile) {
   ASSERT_NE(doc, nullptr);
   const std::u16string path = TempPath("plan.mvd");
   ASSERT_TRUE(doc->SaveDocumentAs(path, 1, false, true));
-  std::vector<bool> picturesThere;
+  // The pictures have the size stored with the document (794 x 1123 new).
+  std::vector<std::pair<int, int>> pictureSizes;
   m_host.onMail = [&](const std::vector<std::u16string>& files) {
-    for (std::size_t i = 1; i < files.size(); ++i) picturesThere.push_back(IsPng(files[i]));
+    for (std::size_t i = 1; i < files.size(); ++i) pictureSizes.push_back(PngSize(files[i]));
   };
   Command(CMavelDoc::kCmdSendMail);
   ASSERT_EQ(m_host.mails.size(), 1u);
@@ -444,7 +448,7 @@ TEST_F(DocumentCommands, MailOfASavedDocumentAttachesItsOwnFile) {
     EXPECT_EQ(picture.filename().string(), "preview_page" + std::to_string(i) + ".png");
     EXPECT_FALSE(std::filesystem::exists(picture)) << "deleted after the hand-over";
   }
-  EXPECT_EQ(picturesThere, std::vector<bool>(3, true));
+  EXPECT_EQ(pictureSizes, (std::vector<std::pair<int, int>>(3, {794, 1123})));
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(path)));
   EXPECT_FALSE(doc->IsModified());
   EXPECT_TRUE(m_boxes.empty());
