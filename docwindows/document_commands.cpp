@@ -60,7 +60,7 @@ void CMavelDoc::OnAddPage() {
   auto page = std::make_unique<CMVPage>(id, m_model.get());
   page->SetName(settings.name);
   m_model->BeginChange(true);
-  CMVPage& inserted = InsertPage(std::move(page), -1, true, true, true);
+  CMVPage& inserted = InsertPage(std::move(page), -1, true, true);
   ShowPageInView(*view, inserted);
   m_model->EndChange(true);
 }

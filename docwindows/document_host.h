@@ -77,8 +77,6 @@ struct MVExportOptions {
 // settings, else those of the page whose properties are edited.
 struct PageSettings {
   std::u16string name;
-  bool background = false;           // the page is a background page
-  std::int32_t backgroundPage = 0;   // the page shown behind it; 0 none, -1 also none
 };
 
 // The five summary texts of the document properties, in the sheet's order.

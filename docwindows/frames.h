@@ -103,8 +103,6 @@ class CBaseView : public CView {
   virtual void ShowRulers(bool shown);
   // 0 is the pointer tool.
   virtual void SetToolMode(int mode) { (void)mode; }
-  // The first object of the selection; null when nothing is selected.
-  virtual CMVSIOwner* GetFirstSelected() const { return nullptr; }
 };
 
 // One page of a drawing document: the sheet centred on a grey desk, the

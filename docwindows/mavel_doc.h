@@ -142,7 +142,7 @@ class CMavelDoc : public CBaseDocument {
   // Each runs the model's operation, then brings the windows up to date.
   // `undo` records into the undo group the caller opened (BeginChange).
   // A new page with a fresh identifier when `page` is null; index -1 appends.
-  CMVPage& InsertPage(std::unique_ptr<CMVPage> page, int index, bool undo, bool select, bool refreshTabs);
+  CMVPage& InsertPage(std::unique_ptr<CMVPage> page, int index, bool undo, bool refreshTabs);
   // The last page is never deleted. Windows showing the page switch to the
   // next page (the previous one for the last page) first.
   bool DeletePage(int index, bool undo);

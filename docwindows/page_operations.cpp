@@ -85,11 +85,10 @@ void CMavelDoc::RefreshPageTabs() {
     if (view->GetSafeHwnd() && view->IsWindowVisible()) view->RefreshPageTabs();
 }
 
-CMVPage& CMavelDoc::InsertPage(std::unique_ptr<CMVPage> page, int index, bool undo, bool select, bool refreshTabs) {
+CMVPage& CMavelDoc::InsertPage(std::unique_ptr<CMVPage> page, int index, bool undo, bool refreshTabs) {
   if (index < 0) index = m_model->GetPageCount();
   if (!page) page = std::make_unique<CMVPage>(m_model->NewPageId(), m_model.get());
   CMVPage& inserted = m_model->InsertPageUndoable(std::move(page), index, undo ? m_model->GetRecordingUndo() : nullptr);
-  (void)select;  // the Pages panel selects the new page once it exists
   if (refreshTabs) RefreshPageTabs();
   return inserted;
 }
