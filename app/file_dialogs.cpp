@@ -58,9 +58,9 @@ std::u16string mv::FormatFilterLine(const CMVFormatInfo& format, bool writable) 
 
 // ---- open dialog ----
 
-CImportFileDialog::CImportFileDialog(CMVFormatInfo* formats, std::int32_t mask, std::int32_t defaultKind, bool several,
+CImportFileDialog::CImportFileDialog(CMVFormatInfo* formats, std::int32_t mask, std::int32_t defaultKind,
                                      const char16_t* title, const char16_t* defaultExtension)
-    : m_title(title ? title : u""), m_several(several) {
+    : m_title(title ? title : u"") {
   const std::u16string wanted = defaultExtension ? defaultExtension : u"";
   std::vector<std::u16string> combinedParts;
   std::u16string combined;
@@ -101,10 +101,7 @@ INT_PTR CImportFileDialog::DoModal() {
   request.title = CString(m_title);
   request.filter = CString(m_filter);
   request.filterIndex = static_cast<DWORD>(std::max(1, m_preselected));
-  request.initialFolder = CString(m_chosenPath);
-  // The prompt takes one file at a time; several files come one per run.
   request.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_ENABLESIZING;
-  (void)m_several;
   if (CWnd* main = AfxGetMainWnd()) request.owner = main->GetSafeHwnd();
   if (!mv::RunFilePrompt(request)) return IDCANCEL;
   m_chosenPath = request.fileName.Str();

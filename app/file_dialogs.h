@@ -30,11 +30,10 @@ class CImportFileDialog {
   // Offers the formats of `formats` (a list, not owned) whose kind shares a
   // bit with `mask` and that have a readable extension. The line of
   // `defaultExtension` (or, failing that, of `defaultKind`) is chosen
-  // first. `title` null keeps the system's.
-  CImportFileDialog(CMVFormatInfo* formats, std::int32_t mask, std::int32_t defaultKind, bool several,
-                    const char16_t* title, const char16_t* defaultExtension);
+  // first. `title` null keeps the system's. One file is chosen at a time.
+  CImportFileDialog(CMVFormatInfo* formats, std::int32_t mask, std::int32_t defaultKind, const char16_t* title,
+                    const char16_t* defaultExtension);
 
-  void SetInitialFolder(std::u16string folder) { m_chosenPath = std::move(folder); }
   // IDOK with the chosen path set, else IDCANCEL.
   INT_PTR DoModal();
   const std::u16string& GetChosenPath() const { return m_chosenPath; }
@@ -46,8 +45,7 @@ class CImportFileDialog {
 
  private:
   std::u16string m_title;
-  bool m_several;
-  std::u16string m_chosenPath;  // the initial folder, after OK the path chosen
+  std::u16string m_chosenPath;
   std::u16string m_filter;
   int m_preselected = 0;
 };
@@ -63,7 +61,6 @@ class CExportFileDialog {
                     const char16_t* defaultExtension, const char16_t* title, bool refuseReadOnly,
                     std::int32_t defaultKind);
 
-  void SetInitialFolder(std::u16string folder) { m_initialFolder = std::move(folder); }
   // IDOK with the path and the selected format of the line chosen, else IDCANCEL.
   INT_PTR DoModal();
 

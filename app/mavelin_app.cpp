@@ -381,7 +381,7 @@ CMavelDoc* CMavelinApp::OnFileNew() {
 
 void CMavelinApp::OnFileOpen() {
   const CString title = mv::AfxLibraryString(AFX_IDS_OPENFILE);
-  CImportFileDialog dialog(mv::FormatListHead(), mv::kMaskFileOpen, mv::kKindAllNative, true, title.GetString(), nullptr);
+  CImportFileDialog dialog(mv::FormatListHead(), mv::kMaskFileOpen, mv::kKindAllNative, title.GetString(), nullptr);
   if (dialog.DoModal() != IDOK) return;
   // The download worker waits while files are being opened.
   mv::FileOpeningGate().Reset();

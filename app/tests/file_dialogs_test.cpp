@@ -95,7 +95,7 @@ TEST(FileDialogs, OpenDialogLinesAndTheLineShownFirst) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    const CImportFileDialog dialog(list.Head(), c.mask, c.defaultKind, false, nullptr, c.extension);
+    const CImportFileDialog dialog(list.Head(), c.mask, c.defaultKind, nullptr, c.extension);
     std::vector<std::u16string> texts;
     for (const auto& line : Lines(dialog.GetFilter())) texts.push_back(line.first);
     EXPECT_EQ(texts, c.texts);
@@ -103,7 +103,7 @@ TEST(FileDialogs, OpenDialogLinesAndTheLineShownFirst) {
   }
   // Identical pattern parts join the combined line once; the all-files
   // line ends the list with a second separator.
-  const CImportFileDialog both(list.Head(), static_cast<std::int32_t>(0xC0800101u), 0, false, nullptr, nullptr);
+  const CImportFileDialog both(list.Head(), static_cast<std::int32_t>(0xC0800101u), 0, nullptr, nullptr);
   const auto lines = Lines(both.GetFilter());
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0].second, u"*.mvd; *.mvd; *.mvt; *.vdx");
@@ -112,7 +112,7 @@ TEST(FileDialogs, OpenDialogLinesAndTheLineShownFirst) {
 
 TEST(FileDialogs, FileOpenOnTheRegistryShowsTheCombinedNativeLineFirst) {
   mv::BuildFormatRegistry();
-  const CImportFileDialog dialog(mv::FormatListHead(), mv::kMaskFileOpen, mv::kKindAllNative, true, nullptr, nullptr);
+  const CImportFileDialog dialog(mv::FormatListHead(), mv::kMaskFileOpen, mv::kKindAllNative, nullptr, nullptr);
   const auto lines = Lines(dialog.GetFilter());
   ASSERT_GT(lines.size(), 2u);
   EXPECT_EQ(lines[0].first, GetAppString(282));
