@@ -3,7 +3,9 @@
 #include <string>
 
 #include "app/app_texts.h"
+#include "app/file_dialogs.h"
 #include "app/format_registry.h"
+#include "app/mail_launch.h"
 #include "app/mavelin_app.h"
 #include "app/program_version.h"
 #include "exchange/export/eps_save.h"
@@ -12,9 +14,12 @@
 #include "docwindows/file_kinds.h"
 #include "platform/afx/afx_doc_manager.h"
 #include "platform/afx/afx_win_app.h"
+#include "platform/controls/message_box.h"
 
 namespace mv {
 namespace {
+
+constexpr int kSaveAsTitleText = 286;
 
 std::u16string LowerAscii(std::u16string_view text) {
   std::u16string out(text);
@@ -65,31 +70,6 @@ void InstallDetectionLists() {
   InstallDetectionFormats(snapshot(FormatListHead()), snapshot(CommandListHead()));
 }
 
-std::u16string BuildFormatFilter(std::int32_t mask, bool writable) {
-  std::u16string filter;
-  for (CMVFormatInfo* f = FormatListHead(); f; f = f->m_next.get()) {
-    if ((f->m_kind & mask) == 0) continue;
-    std::u16string patterns;
-    for (CMVExtensionInfo* e = f->m_extensions.get(); e; e = e->m_next.get()) {
-      if (writable ? !e->m_writable : !e->m_readable) continue;
-      if (!patterns.empty()) patterns += u';';
-      patterns += u"*." + e->m_text;
-    }
-    if (patterns.empty()) continue;
-    const std::u16string name = f->m_displayText.empty() ? f->m_shortName : f->m_displayText;
-    filter += name + u" (" + patterns + u")|" + patterns + u"|";
-  }
-  return filter;
-}
-
-std::int32_t KindOfPathInMask(std::u16string_view path, std::int32_t mask) {
-  const std::u16string ext = LowerAscii(ExtensionOf(path));
-  if (ext.empty()) return 0;
-  for (CMVFormatInfo* f = FormatListHead(); f; f = f->m_next.get())
-    if ((f->m_kind & mask) != 0 && f->FindExtension(ext)) return f->m_kind;
-  return 0;
-}
-
 DocumentImporter AppDocumentHost::FindImporter(std::int32_t kind) const {
   if (kind == kKindVisioXml) return &ImportVisio;
   return nullptr;
@@ -108,35 +88,20 @@ std::optional<FileChoice> AppDocumentHost::ChooseFile(const FileChoiceRequest& r
     if ((f->m_kind & request.mask) != 0 &&
         (f->m_kind == kKindDocument || f->m_kind == kKindTemplate || FindExporter(f->m_kind)))
       mask |= f->m_kind;
-  FilePromptRequest prompt;
-  prompt.open = false;
-  prompt.title = CString(u"Save As");
-  prompt.fileName = CString(request.initialName);
-  prompt.filter = CString(BuildFormatFilter(mask, true));
-  std::u16string defaultExt = request.defaultExtension;
-  if (defaultExt.empty())
-    for (CMVFormatInfo* f = FormatListHead(); f; f = f->m_next.get())
-      if (f->m_kind == request.selectedKind && f->m_extensions) defaultExt = f->m_extensions->m_text;
-  if (defaultExt.empty())
-    for (CMVFormatInfo* f = FormatListHead(); f; f = f->m_next.get())
-      if ((f->m_kind & mask) != 0 && f->m_extensions) {
-        defaultExt = f->m_extensions->m_text;
-        break;
-      }
-  prompt.defaultExt = CString(defaultExt);
-  if (CWnd* main = AfxGetMainWnd()) prompt.owner = main->GetSafeHwnd();
-  if (!RunFilePrompt(prompt)) return std::nullopt;
+  const std::u16string title = GetAppString(kSaveAsTitleText);
+  CExportFileDialog dialog(FormatListHead(), mask, request.initialName,
+                           request.defaultExtension.empty() ? nullptr : request.defaultExtension.c_str(),
+                           title.empty() ? nullptr : title.c_str(), false, request.selectedKind);
+  if (dialog.DoModal() != IDOK || !dialog.GetSelectedFormat()) return std::nullopt;
   FileChoice choice;
-  choice.path = prompt.fileName.Str();
-  choice.kind = KindOfPathInMask(choice.path, mask);
-  if (choice.kind == 0 && !defaultExt.empty()) {
-    // A name without a known extension gets the default one.
-    choice.path += u"." + defaultExt;
-    choice.kind = KindOfPathInMask(choice.path, mask);
-  }
-  if (choice.kind == 0) return std::nullopt;
+  choice.path = dialog.GetPathWithExtension();
+  choice.kind = dialog.GetSelectedFormat()->m_kind;
   choice.extension = LowerAscii(ExtensionOf(choice.path));
   return choice;
+}
+
+bool AppDocumentHost::ComposeMail(const std::vector<std::u16string>& attachments) {
+  return ComposeMailWithAttachments(attachments);
 }
 
 std::int32_t AppDocumentHost::KindOfExtension(std::u16string_view extension) const {

@@ -22,17 +22,11 @@ class AppDocumentHost final : public DocumentHost {
   std::u16string AppString(int number) const override;
   std::int32_t ProgramVersion() const override;
   void SetStatusText(const std::u16string& text) override;
+  bool ComposeMail(const std::vector<std::u16string>& attachments) override;
 
  private:
   CMavelinApp& m_app;
 };
-
-// The save dialog's filter over the registry's main list: one
-// "Name (*.a;*.b)|*.a;*.b|" pair per format of `mask` with a writable
-// extension, in list order; `writable` false takes readable extensions.
-std::u16string BuildFormatFilter(std::int32_t mask, bool writable);
-// The format of `mask` whose extension the path ends with; 0 when none.
-std::int32_t KindOfPathInMask(std::u16string_view path, std::int32_t mask);
 
 // Installs the registry's lists for file-type detection.
 void InstallDetectionLists();

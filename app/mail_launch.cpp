@@ -17,6 +17,12 @@ bool Start(const std::vector<std::string>& argv) {
   return SpawnDetached(argv);
 }
 
+// Runs a program and waits for it: true when it ended successfully.
+bool RunToEnd(const std::vector<std::string>& argv) {
+  if (const ProgramStarter& starter = Starter()) return starter(argv);
+  return RunAndWait(argv) == 0;
+}
+
 // A text that a program would read as an option, or that cannot be passed.
 bool Unsafe(const std::string& argument) {
   return argument.empty() || argument[0] == '-' || argument.find('\0') != std::string::npos;
@@ -65,6 +71,19 @@ bool SendMail(const std::u16string& originator, const std::vector<std::u16string
     anyRecipient = true;
   }
   return anyRecipient && Start(argv);
+}
+
+bool ComposeMailWithAttachments(const std::vector<std::u16string>& attachments) {
+  std::vector<std::string> argv{"xdg-email", "--utf8"};
+  for (const std::u16string& file : attachments) {
+    const std::string path = Utf16ToUtf8(file);
+    if (Unsafe(path)) return false;
+    argv.push_back("--attach");
+    argv.push_back(path);
+  }
+  // The caller deletes the files afterwards: the mail program must have
+  // taken them by the time this returns.
+  return attachments.size() > 0 && RunToEnd(argv);
 }
 
 bool OpenAddress(const std::u16string& text) {

@@ -11,7 +11,8 @@
 
 namespace mv {
 
-// Starts a program from its argument list; true when it started. Tests
+// Starts a program from its argument list; true when it started (for the
+// mail program with attachments: when it ended successfully). Tests
 // install their own; null restores the real one.
 using ProgramStarter = std::function<bool(const std::vector<std::string>& argv)>;
 void SetProgramStarter(ProgramStarter starter);
@@ -22,6 +23,11 @@ void SetProgramStarter(ProgramStarter starter);
 bool SendMail(const std::u16string& originator, const std::vector<std::u16string>& recipients,
               const std::u16string& subject, const std::u16string& note,
               const std::vector<std::u16string>& attachments);
+
+// Opens the mail program on a new message with the files attached and
+// nothing else filled in, and waits until it has taken them. False when it
+// failed, or when a file name would be read as an option.
+bool ComposeMailWithAttachments(const std::vector<std::u16string>& attachments);
 
 // "mailto:" (any case) goes to SendMail; an address without a known scheme
 // prefix (compared with case) gets "http://" in front. True when a program

@@ -9,7 +9,9 @@
 #include <filesystem>
 
 #include "app/app_document_host.h"
+#include "app/app_script_host.h"
 #include "app/app_messages.h"
+#include "app/file_dialogs.h"
 #include "app/format_registry.h"
 #include "app/main_frame.h"
 #include "app/program_version.h"
@@ -204,6 +206,7 @@ CMavelinApp::~CMavelinApp() {
   m_pDocManager.reset();
   mv::DestroyFormatRegistry();
   if (mv::GetDocumentHost() == m_documentHost.get()) mv::SetDocumentHost(nullptr);
+  if (m_scriptHost && &CBScriptHost::Current() == m_scriptHost.get()) CBScriptHost::Install(nullptr);
 }
 
 void CMavelinApp::OnAutoBackup() {
@@ -266,6 +269,8 @@ BOOL CMavelinApp::InitInstance() {
   mv::SetDialogServices(m_dialogServices.get());
   m_documentHost = std::make_unique<mv::AppDocumentHost>(*this);
   mv::SetDocumentHost(m_documentHost.get());
+  m_scriptHost = std::make_unique<mv::AppScriptHost>(m_preferences);
+  CBScriptHost::Install(m_scriptHost.get());
   auto manager = std::make_unique<CMavelDocManager>(mv::DefaultBackupFolder());
   manager->SetAfterCloseAll([this] { m_search.ClearTargets(); });
   m_pDocManager = std::move(manager);
@@ -375,16 +380,12 @@ CMavelDoc* CMavelinApp::OnFileNew() {
 }
 
 void CMavelinApp::OnFileOpen() {
-  mv::FilePromptRequest request;
-  request.open = true;
-  request.title = mv::AfxLibraryString(AFX_IDS_OPENFILE);
-  request.flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
-  request.filter = CString(mv::BuildFormatFilter(mv::kMaskFileOpen, false)) + mv::AfxLibraryString(AFX_IDS_ALLFILTER) + u"|*|";
-  if (m_pMainWnd) request.owner = m_pMainWnd->GetSafeHwnd();
-  if (!mv::RunFilePrompt(request)) return;
+  const CString title = mv::AfxLibraryString(AFX_IDS_OPENFILE);
+  CImportFileDialog dialog(mv::FormatListHead(), mv::kMaskFileOpen, mv::kKindAllNative, title.GetString(), nullptr);
+  if (dialog.DoModal() != IDOK) return;
   // The download worker waits while files are being opened.
   mv::FileOpeningGate().Reset();
-  OpenFileForUser(request.fileName);
+  OpenFileForUser(CString(dialog.GetChosenPath()));
   mv::FileOpeningGate().Set();
 }
 

@@ -30,6 +30,7 @@ class CMVSToolBar;
 
 namespace mv {
 class AppDocumentHost;
+class AppScriptHost;
 class DialogServices;
 // Another process of the same user whose executable file name equals that
 // of `executablePath` (compared without regard to case); 0 when none.
@@ -154,6 +155,7 @@ class CMavelinApp : public CWinApp {
   bool m_preferencesLoaded = false;  // written back at destruction only when read first
   std::unique_ptr<mv::DialogServices> m_dialogServices;  // what the dialogs ask of the application
   std::unique_ptr<mv::AppDocumentHost> m_documentHost;   // what the drawing documents ask of it
+  std::unique_ptr<mv::AppScriptHost> m_scriptHost;       // what running scripts ask of it
   mv::DocumentSearch m_search{[this](const std::u16string& name, bool isTitle) -> CMVDocument* {
     CMavelDoc* doc = FindOpenDocument(name, isTitle);
     return doc ? &doc->GetModel() : nullptr;

@@ -63,6 +63,8 @@ class CMVCommand {
   static constexpr int kPageDeleted = 6;
   static constexpr int kPageAdded = 7;
   static constexpr int kPageName = 8;
+  static constexpr int kPageShown = 9;
+  static constexpr int kPageMoved = 12;
 
   CMVCommand(int type, CMVObject* target, std::unique_ptr<MVCommandRecord> saved);
   // A command whose saved state is a small value kept in the field.

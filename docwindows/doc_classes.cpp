@@ -47,27 +47,21 @@ std::u16string FolderOf(const std::string& path) {
 
 namespace mv {
 
-Status WriteTemplateFile(CMVDocument& model, const std::string& path) {
-  CMVBinArch ar;
-  if (!ar.OpenFile(path, kArchiveWrite, &model)) return Error{"cannot open \"" + path + "\""};
+Status WriteTemplateBody(CMVBinArch& ar, CMVDocument& model, const std::string& path) {
   try {
     CMVFileHeader header;
     CMVVersionStamp stamp;
     header.InitForSave(kMagicWord1, MagicWord2(kKindByteTemplate), stamp, kFormatVersionCurrent);
-    if (!header.Write(ar)) {
-      ar.Abort();
-      return Error{"cannot write \"" + path + "\""};
-    }
+    if (!header.Write(ar)) return Error{"cannot write \"" + path + "\""};
     WriteDocumentBody(ar, model);
     ar.WriteString(FolderOf(path));
     ar.OpenChunk(kLibraryListChunk);
     ar.WriteInt32(0);  // the shape libraries open with it: none are kept by the document side
     ar.CloseChunk();
   } catch (const ArchiveError& e) {
-    ar.Abort();
     return Error{"cannot save \"" + path + "\": " + e.what()};
   }
-  return ar.Close();
+  return Status::Ok();
 }
 
 Status ReadTemplateFile(CMVDocument& model, const std::string& path, std::u16string* folder) {

@@ -7,6 +7,8 @@
 
 #include "docwindows/mavel_doc.h"
 
+class CMVBinArch;
+
 // Earlier-generation native documents; saved back in that format.
 class CMavelDoc1x : public CMavelDoc {
   DECLARE_DYNCREATE(CMavelDoc1x)
@@ -73,10 +75,10 @@ MV_IMPORTED_DOC_CLASS(CMavelDocDxf, CMavelDocImported, 0x2000, 1)
 #undef MV_IMPORTED_DOC_CLASS
 
 namespace mv {
-// Writes the native template form of `model` to `path` (complete or not at
-// all): header "MAVELONT", the body, the folder it was saved in, the list
-// of shape libraries it uses.
-Status WriteTemplateFile(CMVDocument& model, const std::string& path);
+// Writes the native template form of `model` into `ar`, a writing archive
+// on `path`: header "MAVELONT", the body, the folder it was saved in, the
+// list of shape libraries it uses. The caller closes (or aborts) the archive.
+Status WriteTemplateBody(CMVBinArch& ar, CMVDocument& model, const std::string& path);
 // Reads a native template into `model` (a new one); `folder` receives the
 // folder it was saved in. Versions outside 200..1999 are refused.
 Status ReadTemplateFile(CMVDocument& model, const std::string& path, std::u16string* folder);

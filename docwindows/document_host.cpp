@@ -1,5 +1,8 @@
 #include "docwindows/document_host.h"
 
+#include "dialogs/page_dialogs.h"
+#include "platform/afx/afx_win_app.h"
+
 namespace mv {
 namespace {
 DocumentHost* g_host = nullptr;
@@ -7,5 +10,12 @@ DocumentHost* g_host = nullptr;
 
 void SetDocumentHost(DocumentHost* host) { g_host = host; }
 DocumentHost* GetDocumentHost() { return g_host; }
+
+std::optional<int> DocumentHost::ChoosePage(CMVDocument& model, int captionText, int preselected) {
+  CDlgPageOther dialog(model, captionText, AfxGetMainWnd());
+  dialog.m_selected = preselected;
+  if (dialog.DoModal() != IDOK || dialog.m_selected < 0) return std::nullopt;
+  return dialog.m_selected;
+}
 
 }  // namespace mv

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/base/result.h"
 
@@ -72,6 +73,17 @@ struct MVExportOptions {
   std::int32_t quality = 75;
 };
 
+// What the page dialog shows and edits: in add mode the new page's
+// settings, else those of the page whose properties are edited.
+struct PageSettings {
+  std::u16string name;
+};
+
+// The five summary texts of the document properties, in the sheet's order.
+struct DocumentSummary {
+  std::u16string title, subject, author, company, description;
+};
+
 // Writes the model to the path (replacing the target only when complete).
 struct ExportRequest {
   CMVDocument* model = nullptr;
@@ -101,6 +113,39 @@ class DocumentHost {
   virtual std::int32_t ProgramVersion() const { return 0; }
   // Shown on status pane 0 while files are read or written.
   virtual void SetStatusText(const std::u16string&) {}
+
+  // ---- dialogs and services of the document commands ----
+  // Delete Page and Go to Page: the index chosen in the page list, captioned
+  // with application text `captionText`, `preselected` chosen first; none
+  // on cancel. The default runs the page dialog.
+  virtual std::optional<int> ChoosePage(CMVDocument& model, int captionText, int preselected);
+  // Add Page (`adding`) and Page Properties: edits the settings; false on
+  // cancel. The default takes the settings as they are.
+  virtual bool EditPageSettings(PageSettings& settings, bool adding) {
+    (void)settings, (void)adding;
+    return true;
+  }
+  // Reorder Pages: moves pages through CMavelDoc::MovePage; false on cancel.
+  virtual bool ReorderPages(CMavelDoc& document, int preselected) {
+    (void)document, (void)preselected;
+    return false;
+  }
+  // Document properties, opening on sheet page `firstPage`: edits the
+  // summary texts; false on cancel.
+  virtual bool EditDocumentProperties(DocumentSummary& summary, int firstPage) {
+    (void)summary, (void)firstPage;
+    return false;
+  }
+  // Opens the mail program on a new message with these files attached and
+  // nothing else filled in; returns when the program took them. False when
+  // the hand-over failed.
+  virtual bool ComposeMail(const std::vector<std::u16string>& attachments) {
+    (void)attachments;
+    return false;
+  }
+  // Before a template is written: the modified shape libraries are saved,
+  // asking the user; false when the user cancelled.
+  virtual bool SaveModifiedLibraries() { return true; }
 };
 
 // Installs the host (not owned; null removes it).

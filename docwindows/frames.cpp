@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/dc/gdiplus_dc.h"
-#include "core/dc/mv_tool.h"
+#include "docwindows/docwindows_internal.h"
 #include "docwindows/mavel_doc.h"
 #include "model/document/mv_page.h"
 #include "platform/afx/afx_dc.h"
@@ -124,7 +123,31 @@ void CBaseView::SetWindowState(int state) {
   record.Apply(frame->GetSafeHwnd());
 }
 
+void CBaseView::FlushInvalidRegions() {
+  if (GetSafeHwnd()) UpdateWindow();
+}
+
+void CBaseView::RedrawWhole() {
+  if (!GetSafeHwnd()) return;
+  Invalidate();
+  UpdateWindow();
+}
+
+void CBaseView::InvalidateObject(CMVSIOwner&) {
+  // A view that knows where objects lie invalidates only their area.
+  if (GetSafeHwnd()) Invalidate();
+}
+
+void CBaseView::ShowRulers(bool) { RedrawWhole(); }
+
 IMPLEMENT_DYNCREATE(CPageView, CBaseView)
+
+std::int32_t CPageView::GetShownPageId() const {
+  const CMVPage* page = GetPage();
+  return page ? page->GetId() : 0;
+}
+
+void CPageView::ShowPage(CMVPage& page) { SetPageId(page.GetId()); }
 
 CMavelDoc* CPageView::GetDrawing() const { return DYNAMIC_DOWNCAST(CMavelDoc, GetDocument()); }
 
@@ -177,8 +200,6 @@ void CPageView::OnDraw(CDC* dc) {
   CMavelDoc* doc = GetDrawing();
   CMVPage* page = GetPage();
   if (!doc || !page || !doc->IsReadyToDraw()) return;
-  CMVDocument& model = doc->GetModel();
-  const double width = model.GetPageWidth() > 0 ? model.GetPageWidth() : 2100;
   // The page is drawn into a picture of the sheet's size, then copied: the
   // drawing context blends into memory it owns.
   const int w = sheet.right - sheet.left, h = sheet.bottom - sheet.top;
@@ -186,18 +207,7 @@ void CPageView::OnDraw(CDC* dc) {
   if (!picture) return;
   HDC memory = ::CreateCompatibleDC(nullptr);
   HGDIOBJ old = ::SelectObject(memory, picture);
-  const RECT all{0, 0, w, h};
-  ::FillSolidRect(memory, &all, RGB(255, 255, 255));
-  {
-    CMVGdiPlusDC port(&model.GetIndexDecoder(), memory);
-    // One document unit is 0.1 mm: at 254 dots per inch it is one pixel,
-    // and the zoom brings the page to the sheet's size.
-    CMVTool tool(254, 254, nullptr);
-    tool.SetScale(1, double(w) / width);
-    tool.AttachDC(&port);
-    tool.SetVisibleRect(all, false);
-    page->Draw(tool, false);
-  }
+  mv::DrawPageInto(memory, doc->GetModel(), *page, w, h);
   ::BitBlt(hdc, sheet.left, sheet.top, w, h, memory, 0, 0, SRCCOPY);
   ::SelectObject(memory, old);
   ::DeleteDC(memory);

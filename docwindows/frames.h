@@ -11,6 +11,7 @@
 
 class CMavelDoc;
 class CMVPage;
+class CMVSIOwner;
 
 // A window's show state and normal rectangle.
 struct WindowPlacementRecord {
@@ -79,6 +80,29 @@ class CBaseView : public CView {
   RECT GetWindowRect() const;
   void SetWindowRect(int left, int top, int width, int height);
   void SetWindowState(int state);
+
+  // ---- what the drawing document asks of its views ----
+  // Drawing views show one page; an edit-group view is a drawing view bound
+  // to one group. Other views (tables, script editors) answer no to both.
+  virtual bool IsDrawingView() const { return false; }
+  virtual bool IsEditGroupView() const { return false; }
+  // The identifier of the page shown; 0 when the view shows none.
+  virtual std::int32_t GetShownPageId() const { return 0; }
+  virtual void ShowPage(CMVPage& page) { (void)page; }
+  // Ends in-place text editing, keeping what was typed.
+  virtual void EndTextEditing() {}
+  // Paints at once what is invalid.
+  virtual void FlushInvalidRegions();
+  // After an edit: repaints what the edit invalidated.
+  virtual void RepaintChanges() { FlushInvalidRegions(); }
+  virtual void RedrawWhole();
+  // The object's area needs painting again.
+  virtual void InvalidateObject(CMVSIOwner& object);
+  // The page list or a page's name or kind changed.
+  virtual void RefreshPageTabs() {}
+  virtual void ShowRulers(bool shown);
+  // 0 is the pointer tool.
+  virtual void SetToolMode(int mode) { (void)mode; }
 };
 
 // One page of a drawing document: the sheet centred on a grey desk, the
@@ -92,6 +116,10 @@ class CPageView : public CBaseView {
   CMVPage* GetPage() const;
   void SetPageId(std::int32_t id);
   std::int32_t GetPageId() const { return m_pageId; }
+
+  bool IsDrawingView() const override { return true; }
+  std::int32_t GetShownPageId() const override;
+  void ShowPage(CMVPage& page) override;
 
   void OnInitialUpdate() override;
   void OnDraw(CDC* dc) override;

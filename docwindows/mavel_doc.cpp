@@ -81,6 +81,10 @@ bool ValidateDocumentLogin(const std::u16string& user, const std::u16string& pas
 
 }  // namespace mv
 
+CMavelModel::CMavelModel(CMavelDoc& owner) : m_owner(owner) { AddObserver(this); }
+
+CMavelModel::~CMavelModel() { RemoveObserver(this); }
+
 bool CMavelModel::CheckAccess() {
   if (!IsAccessProtected()) return false;
   const mv::LoginPrompt& prompt = LoginPromptSlot();
@@ -98,6 +102,37 @@ BEGIN_MESSAGE_MAP(CMavelDoc, CBaseDocument)
   ON_COMMAND(CMavelDoc::kCmdExportPdf, OnExportPdf)
   ON_COMMAND(CMavelDoc::kCmdExportEps, OnExportEps)
   ON_COMMAND(CMavelDoc::kCmdExportGraphic, OnExportGraphic)
+  ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateSave)
+  ON_COMMAND(CMavelDoc::kCmdAddPage, OnAddPage)
+  ON_COMMAND(CMavelDoc::kCmdDeletePage, OnDeletePage)
+  ON_COMMAND(CMavelDoc::kCmdGoToPage, OnGoToPage)
+  ON_COMMAND(CMavelDoc::kCmdReorderPages, OnReorderPages)
+  ON_COMMAND(CMavelDoc::kCmdPageProperties, OnPageProperties)
+  ON_UPDATE_COMMAND_UI(CMavelDoc::kCmdAddPage, OnUpdateNeedsPageWindow)
+  ON_UPDATE_COMMAND_UI(CMavelDoc::kCmdReorderPages, OnUpdateNeedsPageWindow)
+  ON_UPDATE_COMMAND_UI(CMavelDoc::kCmdPageProperties, OnUpdateNeedsPageWindow)
+  ON_UPDATE_COMMAND_UI(CMavelDoc::kCmdDeletePage, OnUpdateDeletePage)
+  ON_UPDATE_COMMAND_UI(CMavelDoc::kCmdDeletePageButton, OnUpdateDeletePage)
+  ON_COMMAND(CMavelDoc::kCmdDocumentProperties, OnDocumentProperties)
+  ON_COMMAND(CMavelDoc::kCmdDocumentPropertiesPage2, OnDocumentPropertiesPage2)
+  ON_COMMAND_RANGE(CMavelDoc::kCmdCrossingStyleFirst, CMavelDoc::kCmdCrossingStyleLast, OnCrossing)
+  ON_COMMAND_RANGE(CMavelDoc::kCmdCrossingKindNone, CMavelDoc::kCmdCrossingKindVertical, OnCrossing)
+  ON_UPDATE_COMMAND_UI_RANGE(CMavelDoc::kCmdCrossingStyleButton, CMavelDoc::kCmdCrossingKindVertical, OnUpdateCrossing)
+  ON_COMMAND(CMavelDoc::kCmdShowConnectionPoints, OnShowConnectionPoints)
+  ON_COMMAND(CMavelDoc::kCmdShowGroupConnectionPoints, OnShowGroupConnectionPoints)
+  ON_COMMAND(CMavelDoc::kCmdShowRulers, OnShowRulers)
+  ON_UPDATE_COMMAND_UI(CMavelDoc::kCmdShowConnectionPoints, OnUpdateShowConnectionPoints)
+  ON_UPDATE_COMMAND_UI(CMavelDoc::kCmdShowGroupConnectionPoints, OnUpdateShowGroupConnectionPoints)
+  ON_UPDATE_COMMAND_UI(CMavelDoc::kCmdShowRulers, OnUpdateShowRulers)
+  ON_COMMAND(CMavelDoc::kCmdSendMail, OnSendMail)
+  ON_UPDATE_COMMAND_UI(CMavelDoc::kCmdSendMail, OnUpdateAlwaysEnabled)
+  ON_UPDATE_COMMAND_UI(CMavelDoc::kCmdLayersPanel, OnUpdateAlwaysEnabled)
+  ON_UPDATE_COMMAND_UI(CMavelDoc::kCmdLayerList, OnUpdateAlwaysEnabled)
+  ON_UPDATE_COMMAND_UI(CMavelDoc::kCmdAddLayerButton, OnUpdateAlwaysEnabled)
+  ON_UPDATE_COMMAND_UI(CMavelDoc::kCmdDeleteLayerButton, OnUpdateDeleteLayer)
+  ON_UPDATE_COMMAND_UI(CMavelDoc::kCmdPagesPanel, OnUpdatePagesPanel)
+  ON_UPDATE_COMMAND_UI(CMavelDoc::kCmdPrintCurrentPage, OnUpdateAlwaysEnabled)
+  ON_UPDATE_COMMAND_UI(CMavelDoc::kCmdCustomMenuPlaceholder, OnUpdateDisabled)
 END_MESSAGE_MAP()
 
 CMavelDoc::CMavelDoc() : m_model(std::make_unique<CMavelModel>(*this)) {

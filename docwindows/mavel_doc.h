@@ -8,24 +8,37 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "docwindows/document_host.h"
 #include "model/document/mv_document.h"
 #include "platform/afx/afx_doc_view.h"
 
+class CBaseView;
+class CCmdUI;
 class CMavelDoc;
 class CMVPage;
 class CPageView;
 
 // The document model of a drawing document: what the model asks of its
-// window side (the login of a protected document) goes to the document.
-class CMavelModel : public CMVDocument {
+// window side (the login of a protected document, the modified flag, the
+// views to repaint, the pages windows show) goes to the document.
+class CMavelModel : public CMVDocument, private IMVDocumentObserver {
  public:
-  explicit CMavelModel(CMavelDoc& owner) : m_owner(owner) {}
+  explicit CMavelModel(CMavelDoc& owner);
+  ~CMavelModel() override;
   CMavelDoc& GetOwner() const { return m_owner; }
   bool CheckAccess() override;
+  void OnModifiedChanged(bool modified) override;
+  void OnLayersChanged() override;
+  bool ApplyWindowCommand(CMVCommand& command, CMVUndoManager* undo) override;
 
  private:
+  void OnObjectChanged(CMVSIOwner& object) override;
+  void OnOwnersChanged(const std::vector<CMVSIOwner*>& owners) override;
+  bool OnRefresh() override;
+
   CMavelDoc& m_owner;
 };
 
@@ -125,6 +138,63 @@ class CMavelDoc : public CBaseDocument {
   bool WriteTemplate(const std::string& path);
   const mv::SaveFailure& GetLastFailure() const { return m_lastFailure; }
 
+  // ---- pages in windows (page_operations.cpp) ----
+  // Each runs the model's operation, then brings the windows up to date.
+  // `undo` records into the undo group the caller opened (BeginChange).
+  // A new page with a fresh identifier when `page` is null; index -1 appends.
+  CMVPage& InsertPage(std::unique_ptr<CMVPage> page, int index, bool undo, bool refreshTabs);
+  // The last page is never deleted. Windows showing the page switch to the
+  // next page (the previous one for the last page) first.
+  bool DeletePage(int index, bool undo);
+  bool RenamePage(int index, std::u16string_view name, bool undo);
+  bool MovePage(int from, int to, bool undo);
+  // Shows `to` in the window of `view` (null: the one showing `from`, the
+  // current page when `from` is null); a window already showing `to` is
+  // activated instead.
+  void SetCurrentPageOf(CBaseView* view, CMVPage* from, CMVPage& to);
+  // Switches one drawing view to a page; the active one makes it current.
+  void ShowPageInView(CBaseView& view, CMVPage& page);
+  // The first drawing view showing the active page, else the first drawing
+  // view; null without one.
+  CBaseView* GetCurrentPageWindow() const;
+  // `preferred` when it shows the page, else the first drawing view that
+  // does, else `preferred` when it is one of ours, else the first drawing
+  // view; null without drawing views.
+  CBaseView* FindViewForPage(const CMVPage& page, CBaseView* preferred) const;
+  bool IsDocumentView(const CBaseView* view) const;
+  // The page `view` shows (the active drawing view's when null), else the
+  // current page.
+  CMVPage* GetViewPage(const CBaseView* view) const;
+  // The active window's view when it shows this document; null otherwise.
+  CBaseView* GetActiveView() const;
+  std::vector<CBaseView*> GetDrawingViews() const;
+  void RefreshPageTabs();
+
+  // ---- what the model tells the windows (model_callbacks.cpp) ----
+  // Drawing views repaint what the last change invalidated.
+  void UpdateViewsAfterChange();
+  void RefreshAllViews();
+  void InvalidateObject(CMVSIOwner& object);
+  void ShowRulers(bool shown);
+  // The model's modified flag changed: the document's follows.
+  void OnModelModified(bool modified);
+  // One step of the model's undo or redo; the views follow.
+  bool Undo();
+  bool Redo();
+
+  // ---- document commands (document_commands.cpp) ----
+  // Display flags (not recorded for undo).
+  static constexpr std::uint32_t kShowConnectionPoints = 0x4;
+  static constexpr std::uint32_t kShowGroupConnectionPoints = 0x10;
+  static constexpr std::uint32_t kShowRulers = 0x40;
+  std::uint32_t GetDisplayFlags() const { return m_displayFlags; }
+  // The properties sheet on `firstPage`; true when the user accepted.
+  bool ShowDocumentProperties(int firstPage);
+  // The document and a picture of every page to the mail program.
+  void SendByMail();
+  // Writes a picture of the page (PNG, `width` x `height` pixels).
+  bool ExportPagePicture(CMVPage& page, const std::string& path, int width, int height);
+
   // Commands.
   void OnFileSave();
   void OnFileSaveAs();
@@ -139,6 +209,32 @@ class CMavelDoc : public CBaseDocument {
   static constexpr UINT kCmdExportPdf = 37411;
   static constexpr UINT kCmdExportEps = 37502;
   static constexpr UINT kCmdExportGraphic = 33059;
+  static constexpr UINT kCmdDocumentProperties = 32965;
+  static constexpr UINT kCmdDocumentPropertiesPage2 = 32966;
+  static constexpr UINT kCmdAddPage = 35240;
+  static constexpr UINT kCmdDeletePage = 35241;
+  static constexpr UINT kCmdReorderPages = 35243;
+  static constexpr UINT kCmdGoToPage = 35244;
+  static constexpr UINT kCmdPageProperties = 35245;
+  static constexpr UINT kCmdDeletePageButton = 1190;
+  static constexpr UINT kCmdCrossingStyleButton = 36531;
+  static constexpr UINT kCmdCrossingStyleFirst = 36532;  // square, arc, two sides, three sides, gap
+  static constexpr UINT kCmdCrossingStyleLast = 36536;
+  static constexpr UINT kCmdCrossingKindButton = 36537;
+  static constexpr UINT kCmdCrossingKindNone = 36538;
+  static constexpr UINT kCmdCrossingKindHorizontal = 36539;
+  static constexpr UINT kCmdCrossingKindVertical = 36540;
+  static constexpr UINT kCmdShowConnectionPoints = 33038;
+  static constexpr UINT kCmdShowGroupConnectionPoints = 35352;
+  static constexpr UINT kCmdShowRulers = 32921;
+  static constexpr UINT kCmdSendMail = 33228;
+  static constexpr UINT kCmdLayersPanel = 2561;
+  static constexpr UINT kCmdLayerList = 2562;
+  static constexpr UINT kCmdAddLayerButton = 1199;
+  static constexpr UINT kCmdDeleteLayerButton = 1171;
+  static constexpr UINT kCmdPagesPanel = 480;
+  static constexpr UINT kCmdPrintCurrentPage = 37533;
+  static constexpr UINT kCmdCustomMenuPlaceholder = 36607;
 
  protected:
   // A fresh model for reading into; replaces the current one.
@@ -155,6 +251,34 @@ class CMavelDoc : public CBaseDocument {
   std::u16string m_templatePath;
   std::int32_t m_currentPageId = 0;
   mv::SaveFailure m_lastFailure;
+  std::uint32_t m_displayFlags = 0xC3;  // rulers shown, connection points hidden
+
+  // Command handlers and their updates (document_commands.cpp).
+  void OnAddPage();
+  void OnDeletePage();
+  void OnGoToPage();
+  void OnReorderPages();
+  void OnPageProperties();
+  void OnDocumentProperties();
+  void OnDocumentPropertiesPage2();
+  void OnCrossing(UINT id);
+  void OnShowConnectionPoints();
+  void OnShowGroupConnectionPoints();
+  void OnShowRulers();
+  void OnSendMail();
+  void OnUpdateNeedsPageWindow(CCmdUI* ui);
+  void OnUpdateDeletePage(CCmdUI* ui);
+  void OnUpdateCrossing(CCmdUI* ui);
+  void OnUpdateShowConnectionPoints(CCmdUI* ui);
+  void OnUpdateShowGroupConnectionPoints(CCmdUI* ui);
+  void OnUpdateShowRulers(CCmdUI* ui);
+  void OnUpdateAlwaysEnabled(CCmdUI* ui);
+  void OnUpdateDeleteLayer(CCmdUI* ui);
+  void OnUpdatePagesPanel(CCmdUI* ui);
+  void OnUpdateSave(CCmdUI* ui);
+  void OnUpdateDisabled(CCmdUI* ui);
+  // The active view when it is a drawing view and not an edit-group view.
+  CBaseView* GetActivePageWindowView() const;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -11,6 +11,7 @@
 #include "docwindows/doc_classes.h"
 #include "docwindows/doc_manager.h"
 #include "docwindows/mavel_doc.h"
+#include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/document_file.h"
 #include "model/document/mv_page.h"
 #include "platform/base/utf16.h"
@@ -145,11 +146,25 @@ bool CMavelDoc::SaveAsTemplate(std::u16string name, std::int32_t kind, bool ask)
 }
 
 bool CMavelDoc::WriteTemplate(const std::string& path) {
+  mv::DocumentHost* host = mv::GetDocumentHost();
+  if (host && !host->SaveModifiedLibraries()) return false;
+  const std::u16string shown = mv::Utf8ToUtf16(path);
   const KeptMode mode(path);
-  const mv::Status written = mv::WriteTemplateFile(GetModel(), path);
+  CMVBinArch ar;
+  if (!ar.OpenFile(path, mv::kArchiveWrite, &GetModel())) {
+    m_lastFailure = {shown, "the file cannot be created"};
+    ShowPathMessage(393, shown, MB_ICONWARNING);
+    return false;
+  }
+  mv::Status written = mv::WriteTemplateBody(ar, GetModel(), path);
+  if (written.ok()) {
+    written = ar.Close();
+  } else {
+    ar.Abort();
+  }
   if (!written.ok()) {
-    m_lastFailure = {mv::Utf8ToUtf16(path), written.error().message};
-    ShowPathMessage(392, mv::Utf8ToUtf16(path) + u"\n\n" + mv::Utf8ToUtf16(written.error().message), MB_ICONWARNING);
+    m_lastFailure = {shown, written.error().message};
+    ShowPathMessage(392, shown + u"\n\n" + mv::Utf8ToUtf16(written.error().message), MB_ICONWARNING);
     return false;
   }
   mode.Restore();

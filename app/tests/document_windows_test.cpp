@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/app_texts.h"
 #include "app/document_services.h"
 #include "app/main_frame.h"
 #include "app/mavelin_app.h"
@@ -24,6 +25,7 @@
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
 #include "platform/user/headless.h"
+#include "script/basic_program.h"
 #include "uiframework/mvs_toolbar.h"
 
 namespace {
@@ -193,6 +195,56 @@ TEST_F(DocumentWindows, SaveAsEveryWritableKindAndReadItBack) {
   EXPECT_EQ(fromTemplate->GetPathName(), CString(u""));
   EXPECT_EQ(fromTemplate->GetTitle(), CString(u"Mavel1"));
   EXPECT_EQ(fromTemplate->GetTemplatePath(), mv::Utf8ToUtf16((m_dir / "plan.mvt").string()));
+}
+
+TEST_F(DocumentWindows, TheDialogLineChosenDecidesTheFormatWritten) {
+  const std::string native = MakeDocument("plan.mvd", {u"Ground"});
+  ASSERT_TRUE(Start({native}));
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  CMavelDoc& doc = *m_app->Documents()[0];
+  // The user types a bare name and picks the EPS line of a PDF-or-EPS export.
+  std::vector<mv::FilePromptRequest> asked;
+  mv::SetFilePrompt([&](mv::FilePromptRequest& request) {
+    asked.push_back(request);
+    const std::u16string filter = request.filter.Str();
+    DWORD line = 0;
+    for (std::size_t at = 0; at < filter.size() && filter[at] != u'|';) {
+      ++line;
+      const std::size_t bar = filter.find(u'|', at);
+      if (filter.substr(at, bar - at).find(u"*.eps") != std::u16string::npos) break;
+      at = filter.find(u'|', bar + 1) + 1;
+    }
+    request.filterIndex = line;
+    request.fileName = mv::Utf8ToUtf16((m_dir / "drawing").string());
+    return true;
+  });
+  EXPECT_EQ(doc.ExportWithDialog(0x208000, u"pdf"), 0x8000);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].filter.Str().rfind(u"EPS (", 0), 0u) << "EPS comes first in the registry";
+  EXPECT_EQ(asked[0].filterIndex, 2u) << "the PDF line is shown first";
+  EXPECT_EQ(Head(m_dir / "drawing.eps", 4), "%!PS");
+  EXPECT_FALSE(fs::exists(m_dir / "drawing.pdf"));
+
+  // File Open: every readable kind behind one combined line, the native
+  // line shown first.
+  Command(ID_FILE_OPEN);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_TRUE(asked[1].open);
+  EXPECT_EQ(asked[1].filter.Str().rfind(std::u16string(GetAppString(282)) + u"|", 0), 0u);
+  EXPECT_GT(asked[1].filterIndex, 1u);
+  EXPECT_EQ(asked[1].filter.Str().find(GetAppString(281)), std::u16string::npos);
+}
+
+TEST_F(DocumentWindows, ScriptsReachFilesOnlyWhileThePreferenceAllows) {
+  ASSERT_TRUE(Start({"-Embedding"}));
+  m_app->Preferences().EnableExtFiles = 0;
+  EXPECT_FALSE(CBScriptHost::Current().ExternalFilesEnabled());
+  m_app->Preferences().EnableExtFiles = 1;
+  EXPECT_TRUE(CBScriptHost::Current().ExternalFilesEnabled());
+  m_app->Preferences().EnableExtFiles = 0;
+  m_app->m_pMainWnd->DestroyWindow();
+  m_app.reset();
+  EXPECT_TRUE(CBScriptHost::Current().ExternalFilesEnabled()) << "the program's host left with the program";
 }
 
 TEST_F(DocumentWindows, CopiesLeftByACrashAreOfferedAtStart) {

@@ -56,6 +56,19 @@ TEST_F(Launch, MailArgumentsAreOneEachAndOptionsAreRefused) {
   EXPECT_TRUE(started.empty());
 }
 
+TEST_F(Launch, AttachmentsAloneOpenANewMessage) {
+  EXPECT_TRUE(mv::ComposeMailWithAttachments({u"/tmp/x/a plan.mvd", u"/tmp/x/preview_page1.png"}));
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0], (Argv{"xdg-email", "--utf8", "--attach", "/tmp/x/a plan.mvd", "--attach",
+                              "/tmp/x/preview_page1.png"}));
+  started.clear();
+  EXPECT_FALSE(mv::ComposeMailWithAttachments({u"/tmp/a.mvd", u"--help"})) << "read as an option";
+  EXPECT_FALSE(mv::ComposeMailWithAttachments({}));
+  EXPECT_TRUE(started.empty());
+  startWorks = false;
+  EXPECT_FALSE(mv::ComposeMailWithAttachments({u"/tmp/a.mvd"}));
+}
+
 TEST_F(Launch, ProgramLauncherResults) {
   EXPECT_EQ(ProgramLauncher(u"/usr/bin/browser").Run(u"http://example.org"), 0);
   EXPECT_EQ(started.back(), (Argv{"/usr/bin/browser", "http://example.org"}));

@@ -109,6 +109,35 @@ std::u16string ScriptedHost::AppString(int number) const {
   }
 }
 
+std::optional<int> ScriptedHost::ChoosePage(CMVDocument&, int captionText, int preselected) {
+  pageQuestions.emplace_back(captionText, preselected);
+  return pageChoice;
+}
+
+bool ScriptedHost::EditPageSettings(mv::PageSettings& settings, bool) {
+  pageDialogs.push_back(settings);
+  if (!pageName) return false;
+  if (!pageName->empty()) settings.name = *pageName;
+  return true;
+}
+
+bool ScriptedHost::ReorderPages(CMavelDoc& document, int preselected) {
+  return reorder && reorder(document, preselected);
+}
+
+bool ScriptedHost::EditDocumentProperties(mv::DocumentSummary& edited, int firstPage) {
+  propertyPages.push_back(firstPage);
+  if (!summary) return false;
+  edited = *summary;
+  return true;
+}
+
+bool ScriptedHost::ComposeMail(const std::vector<std::u16string>& attachments) {
+  mails.push_back(attachments);
+  if (onMail) onMail(attachments);
+  return mailWorks;
+}
+
 void DrawingFixture::SetUp() {
   mv::ResetWindowSystem();
   mv::SetScreenSize(1024, 768);
@@ -138,7 +167,7 @@ void DrawingFixture::SetUp() {
   for (const CRuntimeClass* docClass :
        {RUNTIME_CLASS(CMavelDoc), RUNTIME_CLASS(CMavelDocTemplate), RUNTIME_CLASS(CMavelDocVisioXml)})
     m_app.AddDocTemplate(
-        new CMavelDocumentTemplate(394, docClass, RUNTIME_CLASS(CPageFrame), RUNTIME_CLASS(CPageView)));
+        new CMavelDocumentTemplate(394, docClass, RUNTIME_CLASS(CPageFrame), m_viewClass));
 }
 
 void DrawingFixture::TearDown() {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -31,10 +32,34 @@ class ScriptedHost : public mv::DocumentHost {
   std::u16string AppString(int number) const override;
   std::int32_t ProgramVersion() const override { return 801000; }
 
+  std::optional<int> ChoosePage(CMVDocument& model, int captionText, int preselected) override;
+  bool EditPageSettings(mv::PageSettings& settings, bool adding) override;
+  bool ReorderPages(CMavelDoc& document, int preselected) override;
+  bool EditDocumentProperties(mv::DocumentSummary& summary, int firstPage) override;
+  bool ComposeMail(const std::vector<std::u16string>& attachments) override;
+  bool SaveModifiedLibraries() override { return librariesSaved; }
+
   std::vector<mv::FileChoice> choices;           // answered in order; none left: cancel
   std::vector<mv::FileChoiceRequest> requests;   // what the dialogs were asked
   std::vector<std::pair<std::int32_t, mv::ExportRequest>> exports;
   bool failExports = false;
+
+  // The page dialogs: the page chosen (none: cancel), the settings the
+  // page dialog ends with (none: cancel), what it was shown.
+  std::optional<int> pageChoice;
+  std::vector<std::pair<int, int>> pageQuestions;  // caption text, preselected index
+  std::optional<std::u16string> pageName;
+  std::vector<mv::PageSettings> pageDialogs;
+  // Reorder Pages: run on the document; false cancels.
+  std::function<bool(CMavelDoc&, int)> reorder;
+  // Document properties: the texts the sheet ends with (none: cancel).
+  std::optional<mv::DocumentSummary> summary;
+  std::vector<int> propertyPages;
+  // The mail program: what it was given, and a look at it while it held it.
+  std::vector<std::vector<std::u16string>> mails;
+  std::function<void(const std::vector<std::u16string>&)> onMail;
+  bool mailWorks = true;
+  bool librariesSaved = true;
 };
 
 class DrawingApp : public CWinApp {
@@ -55,6 +80,8 @@ class DrawingFixture : public ::testing::Test {
   std::vector<CMavelDoc*> OpenDocuments();
   CMavelDocManager& Manager() { return *static_cast<CMavelDocManager*>(m_app.m_pDocManager.get()); }
 
+  // The class of the drawing views the templates make.
+  const CRuntimeClass* m_viewClass = RUNTIME_CLASS(CPageView);
   DrawingApp m_app;
   CMDIFrameWnd* m_frame = nullptr;
   ScriptedHost m_host;

@@ -159,7 +159,7 @@ bool CMVDocument::RemoveObjectFrom(CMVPaint& object, CMVMasterGroup& container, 
   } else if (auto* record = dynamic_cast<mv::DeletedObjectRecord*>(command->GetSaved())) {
     record->object->Release(0);
   }
-  m_modified = true;
+  SetModified(true);
   return true;
 }
 

@@ -184,6 +184,12 @@ void CMVDocument::OwnersChanged(const std::vector<CMVSIOwner*>& owners) {
   for (IMVDocumentObserver* o : m_observers) o->OnOwnersChanged(owners);
 }
 
+void CMVDocument::SetModified(bool modified) {
+  if (m_modified == modified) return;
+  m_modified = modified;
+  OnModifiedChanged(modified);
+}
+
 bool CMVDocument::RefreshViews() {
   bool result = false;
   for (IMVDocumentObserver* o : m_observers) result = o->OnRefresh() || result;
@@ -199,7 +205,7 @@ void CMVDocument::BeginChange(bool record) {
 bool CMVDocument::EndOfChange() {
   ClearCompilerIdMap();
   if (m_graph.HasPending()) {
-    m_modified = true;
+    SetModified(true);
     BeforeChange(&m_eventTimer);
   }
   BeforeChange(&m_eventIdle);
@@ -208,7 +214,7 @@ bool CMVDocument::EndOfChange() {
 
 bool CMVDocument::EndChange(bool refresh) {
   if (m_graph.GetDepth() > 0) (void)EndOfChange();
-  if (m_undo.IsRecording() && m_undo.End()) m_modified = true;
+  if (m_undo.IsRecording() && m_undo.End()) SetModified(true);
   return refresh ? RefreshViews() : false;
 }
 
@@ -232,7 +238,7 @@ void CMVDocument::ReplayFromHistory(MVUndoGroup& group) {
   m_graph.RecalcNow(false, true);
   (void)m_graph.End();
   (void)m_undo.End(&group);
-  m_modified = true;
+  SetModified(true);
 }
 
 bool CMVDocument::Undo() {
@@ -265,6 +271,11 @@ bool CMVDocument::ApplyCommand(CMVCommand& command, CMVUndoManager* undo) {
     case CMVCommand::kPageDeleted:
     case CMVCommand::kPageAdded: return ApplyPageCommand(command, undo);
     case CMVCommand::kPageName: return ApplyValueCommand(command, CMVCommand::kSetString, undo);
+    case CMVCommand::kPageMoved: {
+      CMVPage* page = command.GetTarget() ? command.GetTarget()->AsPage() : nullptr;
+      return page != nullptr && MovePage(GetPageIndex(page), command.GetValue(), undo);
+    }
+    case CMVCommand::kPageShown: return ApplyWindowCommand(command, undo);
     case kCmdLayerDeleted:
     case kCmdLayerAdded:
     case kCmdActiveLayer: return ApplyLayerListCommand(command, undo);
@@ -475,6 +486,17 @@ bool CMVDocument::RenamePage(int index, std::u16string_view name, CMVUndoManager
   CMVPage* page = GetPageAt(index);
   if (page == nullptr || page->GetName() == name) return false;
   return page->SetString(page->GetCell(125, 0, 0), 125, name, undo, CMVCommand::kPageName);
+}
+
+bool CMVDocument::MovePage(int from, int to, CMVUndoManager* undo) {
+  const int count = GetPageCount();
+  if (from < 0 || from >= count || to < 0 || to >= count || from == to) return false;
+  auto page = std::move(m_pages[static_cast<std::size_t>(from)]);
+  m_pages.erase(m_pages.begin() + from);
+  CMVPage& moved = **m_pages.insert(m_pages.begin() + to, std::move(page));
+  if (undo) undo->Add(std::make_unique<CMVCommand>(CMVCommand::kPageMoved, &moved, from));
+  AddPending(this);
+  return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -101,7 +101,10 @@ class CMVDocument : public CMVSIOwner,
   bool ApplyCommand(CMVCommand& command, CMVUndoManager* undo);
 
   bool IsModified() const { return m_modified; }
-  void SetModified(bool modified) { m_modified = modified; }
+  // A change of the flag is told to OnModifiedChanged.
+  void SetModified(bool modified);
+  // The modified flag changed; nothing in the model.
+  virtual void OnModifiedChanged(bool) {}
   bool RefreshViews();
   void AddObserver(IMVDocumentObserver* observer);
   void RemoveObserver(IMVDocumentObserver* observer);
@@ -130,6 +133,11 @@ class CMVDocument : public CMVSIOwner,
   bool DeletePage(int index, CMVUndoManager* undo);
   // Renames a page with undo command 8; false when the name is unchanged.
   bool RenamePage(int index, std::u16string_view name, CMVUndoManager* undo);
+  // Moves the page at `from` to `to` (both 0-based; the others close up)
+  // with undo command 12; false when nothing moved.
+  bool MovePage(int from, int to, CMVUndoManager* undo);
+  // Draws the next page identifier; it stays used even when no page takes it.
+  std::int32_t NewPageId() { return ++m_lastPageId; }
   int GetPageCount() const { return static_cast<int>(m_pages.size()); }
   CMVPage* GetPageAt(int index) const;
   // 0-based index of the page, -1 when it is not in this document.
@@ -254,6 +262,9 @@ class CMVDocument : public CMVSIOwner,
   void ApplyDefaultLayerColors();
   // A notice for views; nothing in the model.
   virtual void OnLayersChanged() {}
+  // Undo and redo of what only windows hold (command 9, the page a window
+  // shows): the window side applies it; the model has nothing to apply.
+  virtual bool ApplyWindowCommand(CMVCommand&, CMVUndoManager*) { return false; }
 
   // --- Objects of pages and groups (document_objects.cpp) ------------------
   // Undo command types of grouping and moving objects between containers.

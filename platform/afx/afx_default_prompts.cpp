@@ -121,11 +121,13 @@ bool RunDefaultFilePrompt(FilePromptRequest& request) {
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = request.owner;
   ofn.lpstrFilter = filter.empty() ? nullptr : filter.c_str();
-  ofn.nFilterIndex = 1;
+  ofn.nFilterIndex = request.filterIndex;
   ofn.lpstrFile = buffer.data();
   ofn.nMaxFile = static_cast<DWORD>(buffer.size());
   ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
   ofn.lpstrDefExt = defaultExt.empty() ? nullptr : defaultExt.c_str();
+  const std::u16string folder(request.initialFolder.GetString());
+  ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   // One file at a time: the document manager opens a single path.
   ofn.Flags = (request.flags & ~OFN_ALLOWMULTISELECT) | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST |
               (request.open ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT);
@@ -137,6 +139,7 @@ bool RunDefaultFilePrompt(FilePromptRequest& request) {
     return false;
   }
   request.fileName = buffer.data();
+  request.filterIndex = ofn.nFilterIndex;
   return true;
 }
 

@@ -19,6 +19,8 @@ struct FilePromptRequest {
   CString fileName;       // in: the proposed name; out: the chosen path
   CString filter;         // "Name (*.ext)|*.ext|...|" pairs, All Files last for Open
   CString defaultExt;     // without the dot
+  CString initialFolder;  // empty: the dialog's own choice
+  DWORD filterIndex = 1;  // in: the filter line shown first (1-based); out: the line chosen
   DWORD flags = 0;
   HWND owner = nullptr;
 };

@@ -421,6 +421,19 @@ TEST_F(ChangeProtocolTest, UndoRedoRestoresStoredBytes) {
   Action([&](CMVUndoManager* u) { (void)a.SetDouble(&a.width, 1, 70, u, 260); });
   EXPECT_DOUBLE_EQ(a.textWidth.GetDouble(), 140);
   EXPECT_DOUBLE_EQ(f.second->width.GetDouble(), 71);
+
+  // A moved page goes back to its place; moving onto itself records nothing.
+  const auto unmoved = StoredBytes(f);
+  Action([&](CMVUndoManager* u) {
+    EXPECT_FALSE(doc().MovePage(1, 1, u));
+    EXPECT_TRUE(doc().MovePage(0, 1, u));
+  });
+  EXPECT_EQ(doc().GetPageAt(1), f.page);
+  ASSERT_TRUE(doc().Undo());
+  EXPECT_EQ(StoredBytes(f), unmoved);
+  EXPECT_EQ(doc().GetPageAt(0), f.page);
+  ASSERT_TRUE(doc().Redo());
+  EXPECT_EQ(doc().GetPageAt(1), f.page);
 }
 
 TEST_F(ChangeProtocolTest, CancelPutsTheCurrentGroupBackWithoutRedo) {

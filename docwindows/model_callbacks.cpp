@@ -1,0 +1,65 @@
+// What the document model tells the drawing document's windows: the
+// modified flag, objects to repaint, the end of an edit, layer changes,
+// rulers, and undo and redo, after which the views follow the model.
+#include "docwindows/frames.h"
+#include "docwindows/mavel_doc.h"
+#include "docwindows/docwindows_internal.h"
+
+void CMavelModel::OnModifiedChanged(bool modified) { m_owner.OnModelModified(modified); }
+
+// Layer colours and visibility change how every page draws.
+void CMavelModel::OnLayersChanged() { m_owner.RefreshAllViews(); }
+
+void CMavelModel::OnObjectChanged(CMVSIOwner& object) { m_owner.InvalidateObject(object); }
+
+void CMavelModel::OnOwnersChanged(const std::vector<CMVSIOwner*>& owners) {
+  for (CMVSIOwner* owner : owners)
+    if (owner) m_owner.InvalidateObject(*owner);
+}
+
+bool CMavelModel::OnRefresh() {
+  m_owner.UpdateViewsAfterChange();
+  return true;
+}
+
+void CMavelDoc::OnModelModified(bool modified) { m_bModified = modified ? TRUE : FALSE; }
+
+void CMavelDoc::UpdateViewsAfterChange() {
+  for (CBaseView* view : GetDrawingViews()) view->RepaintChanges();
+}
+
+void CMavelDoc::RefreshAllViews() {
+  for (CBaseView* view : GetDrawingViews()) view->RedrawWhole();
+}
+
+void CMavelDoc::InvalidateObject(CMVSIOwner& object) {
+  for (CBaseView* view : GetDrawingViews()) view->InvalidateObject(object);
+}
+
+void CMavelDoc::ShowRulers(bool shown) {
+  m_displayFlags = shown ? m_displayFlags | kShowRulers : m_displayFlags & ~kShowRulers;
+  // Redrawn even when the flag stays: a view may have hidden its rulers itself.
+  for (CBaseView* view : GetDrawingViews()) view->ShowRulers(shown);
+}
+
+bool CMavelDoc::Undo() {
+  mv::WaitCursor wait;
+  if (!m_model->Undo()) return false;
+  SetModifiedFlag(TRUE);
+  UpdateViewsAfterChange();
+  // The step may have renamed, added or removed pages.
+  UpdateFrameCounts();
+  RefreshPageTabs();
+  return true;
+}
+
+bool CMavelDoc::Redo() {
+  mv::WaitCursor wait;
+  if (!m_model->Redo()) return false;
+  SetModifiedFlag(TRUE);
+  UpdateViewsAfterChange();
+  // The step may have renamed, added or removed pages.
+  UpdateFrameCounts();
+  RefreshPageTabs();
+  return true;
+}

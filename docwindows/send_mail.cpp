@@ -1,0 +1,86 @@
+// Send by e-mail: the document (its own file when saved and unchanged, else
+// a temporary native copy) and a PNG picture of every page go to the mail
+// program as attachments. The temporary files live in a folder of their own
+// that only the user can enter, and are deleted when the mail program has
+// taken them.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/util/string_path.h"
+#include "dialogs/app_message_box.h"
+#include "docwindows/docwindows_internal.h"
+#include "docwindows/mavel_doc.h"
+#include "fileformat/binary/document_file.h"
+#include "model/document/mv_page.h"
+#include "platform/base/utf16.h"
+#include "platform/controls/message_box.h"
+
+namespace {
+
+constexpr UINT kMailFailedText = 61842;
+
+// A new folder under the system's temporary folder, mode 0700; empty on failure.
+std::filesystem::path MakePrivateFolder() {
+  std::error_code error;
+  const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+  if (error) return {};
+  std::string pattern = (base / "mvmail-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) return {};
+  return pattern;
+}
+
+// The document's title as one file name inside the folder.
+std::u16string CopyName(const std::u16string& title) {
+  std::u16string name = title.empty() ? u"Drawing" : title;
+  for (char16_t& c : name)
+    if (c == u'/' || c == u'\\') c = u'_';
+  if (name == u"." || name == u"..") name = u"Drawing";
+  if (name.find(u".mvd") == std::u16string::npos) name += u".mvd";
+  return name;
+}
+
+}  // namespace
+
+void CMavelDoc::SendByMail() {
+  mv::WaitCursor wait;
+  mv::DocumentHost* host = mv::GetDocumentHost();
+  const std::filesystem::path folder = MakePrivateFolder();
+  bool sent = false;
+  if (host && !folder.empty()) {
+    std::vector<std::u16string> attachments;
+    std::u16string copy;
+    if (IsModified() || m_strPathName.IsEmpty()) {
+      copy = mv::Utf8ToUtf16(folder.string()) + u"/" + CopyName(m_strTitle.Str());
+      // The copy is no save: the flag, the path, the last save format and
+      // the backup copy stay. A failed copy is attached all the same.
+      const BOOL modified = IsModified();
+      const std::u16string modelPath = m_model->GetFullPathText();
+      (void)mv::SaveDocumentFile(*m_model, mv::ToFileSystemPath(copy));
+      m_model->SetPathName(modelPath);
+      SetModifiedFlag(modified);
+      attachments.push_back(copy);
+    } else {
+      attachments.push_back(m_strPathName.Str());
+    }
+    const DocImageExportSettings& size = m_model->GetImageExportSettings();
+    for (int i = 0; i < m_model->GetPageCount(); ++i) {
+      const std::string picture = (folder / ("preview_page" + std::to_string(i + 1) + ".png")).string();
+      // A picture that failed keeps its place in the list.
+      (void)ExportPagePicture(*m_model->GetPageAt(i), picture, static_cast<int>(size.width),
+                              static_cast<int>(size.height));
+      attachments.push_back(mv::Utf8ToUtf16(picture));
+    }
+    sent = host->ComposeMail(attachments);
+  }
+  if (!sent) {
+    CString text;
+    if (!text.LoadString(kMailFailedText)) text = u"The mail could not be handed to the mail program.";
+    ::AppMessageBox(text.Str(), MB_OK | MB_ICONEXCLAMATION);
+  }
+  // Only what this command wrote is deleted: the document's own file lives elsewhere.
+  std::error_code ignored;
+  if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+}
