@@ -17,6 +17,16 @@ class CMavelDoc;
 class CMVPage;
 class CPageView;
 
+namespace mv {
+// What printing keeps with a drawing document (its print layout): made by
+// the printing library on first use, owned by the document and dropped
+// with the model it was computed over.
+class DocumentPrintSetup {
+ public:
+  virtual ~DocumentPrintSetup() = default;
+};
+}  // namespace mv
+
 // The document model of a drawing document: what the model asks of its
 // window side (the login of a protected document) goes to the document.
 class CMavelModel : public CMVDocument {
@@ -98,6 +108,17 @@ class CMavelDoc : public CBaseDocument {
   void SetCurrentPageId(std::int32_t id) { m_currentPageId = id; }
   bool IsReadyToDraw() const { return m_readyToDraw; }
 
+  // ---- printing ----
+  // The print layout; null until the printing library made one.
+  mv::DocumentPrintSetup* GetPrintSetup() const { return m_printSetup.get(); }
+  void SetPrintSetup(std::unique_ptr<mv::DocumentPrintSetup> setup) { m_printSetup = std::move(setup); }
+  // Set by Print Setup while this document is active, cleared when the
+  // document properties are confirmed: the printer's paper then wins over
+  // the document's print settings.
+  bool IsPrinterSetupChanged() const { return m_printerSetupChanged; }
+  void SetPrinterSetupChanged(bool changed) { m_printerSetupChanged = changed; }
+  const bool* PrinterSetupChangedFlag() const { return &m_printerSetupChanged; }
+
   // Window title for one of the document's frames, without the ":n".
   CString GetFrameTitle(CFrameWnd* frame) const;
   // The title up to its last dot (frame titles) or its first dot.
@@ -149,6 +170,8 @@ class CMavelDoc : public CBaseDocument {
   bool ImportWith(std::int32_t kind, const std::u16string& path);
 
   std::unique_ptr<CMavelModel> m_model;
+  std::unique_ptr<mv::DocumentPrintSetup> m_printSetup;  // computed over m_model
+  bool m_printerSetupChanged = false;
   std::int32_t m_lastSaveFormat = 1;
   bool m_readyToDraw = true;
   bool m_startSlideShow = false;

@@ -1,0 +1,60 @@
+#include "view/printing/printer_handles.h"
+
+#include <vector>
+
+#include "platform/controls/print_provider.h"
+
+namespace mv {
+namespace {
+
+struct Selection {
+  PrinterHandles handles;
+  bool chosen = false;
+
+  void Free() {
+    if (handles.devMode) GlobalFree(handles.devMode);
+    if (handles.devNames) GlobalFree(handles.devNames);
+    handles = {};
+    chosen = false;
+  }
+  ~Selection() { Free(); }
+};
+
+Selection& TheSelection() {
+  static Selection selection;
+  return selection;
+}
+
+void Select(Selection& s, const PrinterInfo& printer) {
+  s.Free();
+  s.handles.devMode = MakeDevModeBlock(printer);
+  s.handles.devNames = MakeDevNamesBlock(printer);
+  s.chosen = true;
+}
+
+}  // namespace
+
+PrinterHandles CurrentPrinterHandles() {
+  Selection& s = TheSelection();
+  if (!s.chosen) {
+    const std::vector<PrinterInfo> printers = ThePrintProvider().Printers();
+    const PrinterInfo* pick = printers.empty() ? nullptr : &printers.front();
+    for (const PrinterInfo& p : printers)
+      if (p.isDefault) pick = &p;
+    if (pick) Select(s, *pick);
+    s.chosen = true;  // no printer: asked once, not at every query
+  }
+  return s.handles;
+}
+
+bool SelectCurrentPrinter(std::u16string_view name) {
+  const std::vector<PrinterInfo> printers = ThePrintProvider().Printers();
+  const auto it = FindPrinter(printers, name);
+  if (it == printers.end()) return false;
+  Select(TheSelection(), *it);
+  return true;
+}
+
+void ResetCurrentPrinterHandles() { TheSelection().Free(); }
+
+}  // namespace mv
