@@ -18,6 +18,7 @@
 #include "platform/base/utf16.h"
 #include "platform/controls/dialog_box.h"
 #include "platform/controls/print_provider.h"
+#include "platform/gdi/dib32.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "view/printing/print_layout.h"
 #include "view/printing/print_list.h"
@@ -103,35 +104,71 @@ void MVViewPrinter::OnPrepareDC(CDC* dc, CPrintInfo*) { dc->SetMapMode(MM_TEXT);
 
 void MVViewPrinter::OnPrint(CDC* dc, CPrintInfo* info) {
   MVPrintLayout* layout = Layout();
-  if (!layout || !dc || !dc->m_hDC) return;
-  CMavelDoc* doc = m_printView.GetPrintDocument();
+  if (!layout || !dc || !dc->m_hDC || !info) return;
   double dpiX = 0, dpiY = 0;
   layout->GetResolution(dpiX, dpiY);
   if (dpiX <= 0 || dpiY <= 0) return;
-  CMVPrinterDC printer(&doc->GetModel().GetIndexDecoder(), dc->m_hDC);
-  auto* preview = info && info->m_bPreview ? dynamic_cast<CPreviewDC*>(dc) : nullptr;
-  if (preview) {
-    // The screen shows printer dots at the preview's ratio from the page's
-    // corner; the printable area starts after the unprintable margin.
-    const double ratio = double(preview->m_nScaleNum) / preview->m_nScaleDen;
-    const POINT offset = layout->GetPrintableOffset();
-    const double h = layout->GetScale() * 0.01;
+  // A sheet number beyond the count prints an empty sheet.
+  if (info->m_nCurPage - 1 >= layout->GetSheetCount()) return;
+  layout->Recalculate();
+  if (auto* preview = info->m_bPreview ? dynamic_cast<CPreviewDC*>(dc) : nullptr) {
+    PreviewSheet(*preview, info->m_nCurPage);
+    return;
+  }
+  CMVPrinterDC printer(&m_printView.GetPrintDocument()->GetModel().GetIndexDecoder(), dc->m_hDC);
+  // One unit is one printer dot.
+  printer.SetPageUnit(Gdiplus::UnitMillimeter);
+  printer.ScaleWorld(25.4 / dpiX, 25.4 / dpiY);
+  PrintSheet(printer, info->m_nCurPage);
+}
+
+void MVViewPrinter::PreviewSheet(CPreviewDC& preview, UINT sheet) {
+  MVPrintLayout* layout = Layout();
+  if (!preview.m_hAttribDC) return;
+  // The sheet is drawn in printer dots into a picture of the paper at the
+  // preview's ratio, then laid over the white paper the preview drew: the
+  // screen's window context gives the anti-aliased layer nothing to draw on.
+  const double ratio = double(preview.m_nScaleNum) / preview.m_nScaleDen;
+  const int width = Truncate(GetDeviceCaps(preview.m_hAttribDC, PHYSICALWIDTH) * ratio) + 1;
+  const int height = Truncate(GetDeviceCaps(preview.m_hAttribDC, PHYSICALHEIGHT) * ratio) + 1;
+  if (width <= 1 || height <= 1) return;
+  HBITMAP picture = mv::CreateTopDownDib32(width, height, static_cast<void**>(nullptr));
+  if (!picture) return;
+  HDC memory = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ old = ::SelectObject(memory, picture);
+  const RECT all{0, 0, width, height};
+  ::FillSolidRect(memory, &all, RGB(255, 255, 255));
+  // Printer dots, from the printable area's corner, to the picture's pixels,
+  // for the context's own drawing and for the anti-aliased layer alike.
+  const double h = layout->GetScale() * 0.01;
+  const POINT offset = layout->GetPrintableOffset();
+  const int originX = Truncate(offset.x * h * ratio), originY = Truncate(offset.y * h * ratio);
+  ::SetMapMode(memory, MM_ANISOTROPIC);
+  ::SetWindowExtEx(memory, preview.m_nScaleDen, preview.m_nScaleDen, nullptr);
+  ::SetViewportExtEx(memory, preview.m_nScaleNum, preview.m_nScaleNum, nullptr);
+  ::SetViewportOrgEx(memory, originX, originY, nullptr);
+  {
+    CMVPrinterDC printer(&m_printView.GetPrintDocument()->GetModel().GetIndexDecoder(), memory);
     printer.SetPageUnit(Gdiplus::UnitPixel);
     printer.ScaleWorld(ratio, ratio);
-    GdipTranslateWorldTransform(printer.Graphics(), Gdiplus::REAL(preview->m_ptTopLeft.x + offset.x * h * ratio),
-                                Gdiplus::REAL(preview->m_ptTopLeft.y + offset.y * h * ratio),
+    GdipTranslateWorldTransform(printer.Graphics(), Gdiplus::REAL(originX), Gdiplus::REAL(originY),
                                 Gdiplus::MatrixOrderAppend);
-  } else {
-    // One unit is one printer dot.
-    printer.SetPageUnit(Gdiplus::UnitMillimeter);
-    printer.ScaleWorld(25.4 / dpiX, 25.4 / dpiY);
+    m_preview = true;
+    PrintSheet(printer, sheet);
+    m_preview = false;
   }
-  m_preview = preview != nullptr;
-  if (info && info->m_nCurPage - 1 < layout->GetSheetCount()) {
-    layout->Recalculate();
-    PrintSheet(printer, info->m_nCurPage);
-  }
-  m_preview = false;
+  ::SetMapMode(memory, MM_TEXT);
+  ::SetViewportOrgEx(memory, 0, 0, nullptr);
+  HDC screen = preview.m_hDC;
+  const int saved = ::SaveDC(screen);
+  ::SetMapMode(screen, MM_TEXT);
+  ::SetViewportOrgEx(screen, 0, 0, nullptr);
+  ::SetWindowOrgEx(screen, 0, 0, nullptr);
+  ::BitBlt(screen, preview.m_ptTopLeft.x, preview.m_ptTopLeft.y, width, height, memory, 0, 0, SRCAND);
+  ::RestoreDC(screen, saved);
+  ::SelectObject(memory, old);
+  ::DeleteDC(memory);
+  ::DeleteObject(picture);
 }
 
 void MVViewPrinter::PrintSheet(CMVPrinterDC& dc, UINT sheet) {

@@ -47,11 +47,13 @@ class MVViewPrinter {
 
  private:
   MVPrintLayout* Layout() const;
+  // One sheet onto the preview's screen at its ratio and place.
+  void PreviewSheet(CPreviewDC& preview, UINT sheet);
   // The layout follows the printer the job chose; the job prints on the
   // paper the layout computed for.
   void MatchJobToLayout(CPrintInfo& info, MVPrintLayout& layout);
 
   CView& m_view;
   IMVPrintView& m_printView;
-  bool m_preview = false;  // while OnPrint draws into a preview
+  bool m_preview = false;  // while a sheet is drawn for the preview
 };

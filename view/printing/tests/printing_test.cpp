@@ -264,6 +264,19 @@ TEST_F(Printing, PreviewOpensAtTheShownPagesNumberAndGivesTheWindowBack) {
   EXPECT_EQ(preview->GetCurrentPage(), 2u);
   EXPECT_EQ(preview->m_pPreviewInfo->GetMaxPage(), 4u);
   EXPECT_TRUE(m_jobs.empty()) << "the preview prints nothing";
+  // Sheet 2 is the right half of the first page: its blue box (25.5 cm
+  // from the page's left edge) lies 4.5 cm into the sheet; the red box is
+  // on sheet 1 only.
+  preview->UpdateWindow();
+  const CRect sheet = preview->PageRect(0);
+  auto screenAt = [&](double xMm, double yMm) {
+    POINT at{sheet.left + static_cast<int>(sheet.Width() * xMm / 210), sheet.top + static_cast<int>(sheet.Height() * yMm / 297)};
+    ::ClientToScreen(preview->GetSafeHwnd(), &at);
+    return mv::ScreenPixel(at.x, at.y);
+  };
+  EXPECT_TRUE(Near(screenAt(45, 100), RGB(30, 40, 210)));
+  EXPECT_EQ(screenAt(120, 100), RGB(255, 255, 255));
+  if (HasFailure()) (void)mv::SaveScreenPng((m_dir / "preview.png").string());
   preview->OnPreviewClose();
   mv::PumpMessages();
   EXPECT_EQ(dynamic_cast<CMVPrintPreviewView*>(m_frame->GetActiveView()), nullptr);
