@@ -238,6 +238,7 @@ bool MVViewPrinter::PrintDocument(bool direct) {
   }
   if (direct) info.m_bDirect = TRUE;
   if (!m_view.OnPreparePrinting(&info)) return false;
+  if (info.m_bPrintToFile && !mv::ChoosePrintToFile(info)) return false;
   if (info.GetMaxPage() < info.GetMinPage()) {
     // A page of no size, or no printable area: no sheet to print.
     AfxMessageBox(mv::AfxLibraryString(AFX_IDP_FAILED_TO_START_PRINT));
@@ -249,6 +250,7 @@ bool MVViewPrinter::PrintDocument(bool direct) {
   }
   const CString title = doc->GetTitle();
   const std::u16string documentName = std::u16string(title.GetString()).substr(0, 31);
+  const std::u16string port = info.m_bPrintToFile ? u"to " + mv::Utf8ToUtf16(info.m_printer.outputPath) : u"";
   HDC printer = info.m_hPrinterDC ? std::exchange(info.m_hPrinterDC, nullptr) : mv::CreatePrinterDC(info.m_printer);
   if (!printer) {
     AfxMessageBox(mv::AfxLibraryString(AFX_IDP_FAILED_TO_START_PRINT));
@@ -267,7 +269,8 @@ bool MVViewPrinter::PrintDocument(bool direct) {
   if (dialog->GetSafeHwnd()) {
     ::SetDlgItemTextW(dialog->m_hWnd, CMVPrintingDialog::kDocumentText, documentName.c_str());
     ::SetDlgItemTextW(dialog->m_hWnd, CMVPrintingDialog::kPrinterText, printerName.c_str());
-    ::SetDlgItemTextW(dialog->m_hWnd, CMVPrintingDialog::kPortText, (u"on " + printerName).c_str());
+    ::SetDlgItemTextW(dialog->m_hWnd, CMVPrintingDialog::kPortText,
+                      (port.empty() ? u"on " + printerName : port).c_str());
     dialog->UpdateWindow();
   }
   auto finish = [&] {
@@ -311,7 +314,7 @@ bool MVViewPrinter::PrintDocument(bool direct) {
   else if (::EndDoc(printer) <= 0) failed = true;
   finish();
   if (failed) return false;
-  return mv::SubmitPrintJob(info, title);
+  return info.m_bPrintToFile || mv::SubmitPrintJob(info, title);
 }
 
 void MVViewPrinter::PrintCurrentPage() {

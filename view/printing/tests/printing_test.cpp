@@ -16,6 +16,8 @@
 #include "model/document/doc_props.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
+#include "platform/afx/afx_doc_manager.h"
+#include "platform/base/utf16.h"
 #include "platform/gdi/dib32.h"
 #include "platform/user/headless.h"
 #include "printing_fixture.h"
@@ -157,6 +159,43 @@ TEST_F(Printing, SheetsOfWidePagesMatchThePagesOnScreen) {
   EXPECT_EQ(layout.GetAcross(), -2);
   EXPECT_EQ(layout.GetDown(), 1);
   ExpectSheetsShowTheirPages(doc, m_jobs[0], 0, 4);
+}
+
+TEST_F(Printing, PrintToFileKeepsTheSheetsInTheChosenFileAndSendsNothing) {
+  CMavelDoc& doc = TwoWidePages();
+  mv::SetPrintDialog([](CPrintInfo& info) {
+    info.m_bPrintToFile = TRUE;
+    info.m_nFromPage = 2;
+    info.m_nToPage = 3;
+    return true;
+  });
+  const std::string target = (m_dir / "sheets.pdf").string();
+  std::vector<std::u16string> asked;
+  mv::SetFilePrompt([&](mv::FilePromptRequest& request) {
+    asked.push_back(request.title.GetString());
+    request.fileName = mv::Utf8ToUtf16(target).c_str();
+    return true;
+  });
+  ViewOf(doc)->SendMessage(WM_COMMAND, MVViewPrinter::kCmdPrint);
+  mv::SetPrintDialog(nullptr);
+  mv::SetFilePrompt(nullptr);
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(m_jobs.empty());
+  ASSERT_TRUE(std::filesystem::exists(target));
+  ExpectSheetsShowTheirPages(doc, SubmittedJob{u"", u"", 1, target}, 1, 2);
+
+  // Cancelling the file dialog prints nothing.
+  std::filesystem::remove(target);
+  mv::SetPrintDialog([](CPrintInfo& info) {
+    info.m_bPrintToFile = TRUE;
+    return true;
+  });
+  mv::SetFilePrompt([](mv::FilePromptRequest&) { return false; });
+  ViewOf(doc)->SendMessage(WM_COMMAND, MVViewPrinter::kCmdPrint);
+  mv::SetPrintDialog(nullptr);
+  mv::SetFilePrompt(nullptr);
+  EXPECT_FALSE(std::filesystem::exists(target));
+  EXPECT_TRUE(m_boxes.empty());
 }
 
 TEST_F(Printing, PrintCurrentPagePrintsOnlyThatPagesSheets) {
