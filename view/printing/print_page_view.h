@@ -31,7 +31,6 @@ class CPrintingPageView : public CPageView, public IMVPrintView {
   BOOL OnPreparePrinting(CPrintInfo* info) override { return m_printer.OnPreparePrinting(info); }
   void OnBeginPrinting(CDC* dc, CPrintInfo* info) override { m_printer.OnBeginPrinting(dc, info); }
   void OnPrint(CDC* dc, CPrintInfo* info) override { m_printer.OnPrint(dc, info); }
-  void OnEndPrinting(CDC* dc, CPrintInfo* info) override { m_printer.OnEndPrinting(dc, info); }
   void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr) override;
   void OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point, CPreviewView* preview) override {
     m_printer.OnEndPrintPreview(dc, info, point, preview);

@@ -10,14 +10,23 @@ namespace {
 struct Selection {
   PrinterHandles handles;
   bool chosen = false;
+  // Blocks of earlier selections: the layouts of open documents may still
+  // read them until they take the new ones.
+  std::vector<HGLOBAL> retired;
 
-  void Free() {
-    if (handles.devMode) GlobalFree(handles.devMode);
-    if (handles.devNames) GlobalFree(handles.devNames);
+  void Retire() {
+    if (handles.devMode) retired.push_back(handles.devMode);
+    if (handles.devNames) retired.push_back(handles.devNames);
     handles = {};
+  }
+  void Free() {
+    Retire();
+    for (HGLOBAL block : retired) GlobalFree(block);
+    retired.clear();
     chosen = false;
   }
-  ~Selection() { Free(); }
+  // No destructor: the blocks live in the window system's memory table,
+  // which may be gone by the time statics are destroyed.
 };
 
 Selection& TheSelection() {
@@ -26,7 +35,7 @@ Selection& TheSelection() {
 }
 
 void Select(Selection& s, const PrinterInfo& printer) {
-  s.Free();
+  s.Retire();
   s.handles.devMode = MakeDevModeBlock(printer);
   s.handles.devNames = MakeDevNamesBlock(printer);
   s.chosen = true;

@@ -19,9 +19,11 @@ struct PrinterHandles {
 // (else its first). Both null when there is no printer.
 PrinterHandles CurrentPrinterHandles();
 // Selects the printer of that name with its default paper; false (the
-// selection unchanged) when the provider does not know it.
+// selection unchanged) when the provider does not know it. The blocks of
+// the previous selection stay valid until the reset.
 bool SelectCurrentPrinter(std::u16string_view name);
-// Frees the selection; the next query chooses again (a provider changed).
+// Frees the selection and every earlier one; the next query chooses again
+// (a provider changed). Layouts holding those blocks must not read them.
 void ResetCurrentPrinterHandles();
 
 }  // namespace mv

@@ -32,7 +32,6 @@ namespace {
 
 using mv::printing::Truncate;
 
-
 RECT Scaled(const RECT& r, double h) {
   return RECT{Truncate(r.left * h), Truncate(r.top * h), Truncate(r.right * h), Truncate(r.bottom * h)};
 }
@@ -97,8 +96,6 @@ void MVViewPrinter::MatchJobToLayout(CPrintInfo& info, MVPrintLayout& layout) {
 void MVViewPrinter::OnBeginPrinting(CDC*, CPrintInfo*) {
   if (MVPrintLayout* layout = Layout()) layout->Recalculate();
 }
-
-void MVViewPrinter::OnEndPrinting(CDC*, CPrintInfo*) {}
 
 void MVViewPrinter::OnPrepareDC(CDC* dc, CPrintInfo*) { dc->SetMapMode(MM_TEXT); }
 
@@ -291,9 +288,9 @@ bool MVViewPrinter::PrintDocument(bool direct) {
   const UINT start = std::min(std::max(info.GetFromPage(), minPage), maxPage);
   const int step = end >= start ? 1 : -1;
   if (end != 65535) end += step;
-  bool failed = false;
+  bool failed = false, cancelled = false;
   // The printer makes the copies (the job goes to it with their number).
-  for (UINT sheet = start; sheet != end && !failed; sheet += step) {
+  for (UINT sheet = start; sheet != end && !failed && !cancelled; sheet += step) {
     info.m_nCurPage = sheet;
     m_view.OnPrepareDC(&dc, &info);
     if (dialog->GetSafeHwnd())
@@ -308,12 +305,14 @@ bool MVViewPrinter::PrintDocument(bool direct) {
     m_view.OnPrepareDC(&dc, &info);
     m_view.OnPrint(&dc, &info);
     if (::EndPage(printer) < 0) failed = true;
-    if (!PrintAbortProc(printer, 0)) failed = true;
+    if (!PrintAbortProc(printer, 0)) cancelled = true;
   }
-  if (failed) ::AbortDoc(printer);
+  if (failed || cancelled) ::AbortDoc(printer);
   else if (::EndDoc(printer) <= 0) failed = true;
   finish();
-  if (failed) return false;
+  // A cancelled job needs no word; a device that failed does.
+  if (failed) AfxMessageBox(u"The document could not be printed.", MB_ICONEXCLAMATION);
+  if (failed || cancelled) return false;
   return info.m_bPrintToFile || mv::SubmitPrintJob(info, title);
 }
 

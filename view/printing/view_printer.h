@@ -26,7 +26,6 @@ class MVViewPrinter {
   void OnBeginPrinting(CDC* dc, CPrintInfo* info);
   // One sheet (info->m_nCurPage, 1-based); beyond the last an empty one.
   void OnPrint(CDC* dc, CPrintInfo* info);
-  void OnEndPrinting(CDC* dc, CPrintInfo* info);
   void OnPrepareDC(CDC* dc, CPrintInfo* info);
   void OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point, CPreviewView* preview);
 

@@ -10,6 +10,7 @@
 
 #include "model/document/mv_document.h"
 #include "platform/user/display.h"
+#include "platform/afx/afx_msg.h"
 #include "platform/user/headless.h"
 #include "printing_fixture.h"
 #include "view/printing/print_page_view.h"
@@ -58,6 +59,7 @@ TEST_F(PreviewOnDisplay, TwoSheetsOfATiledPage) {
   ASSERT_NE(preview, nullptr);
   preview->OnNumPageChange();  // the page's two sheets side by side
   preview->Invalidate();
+  m_frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE);  // the button offers one page now
   Settle();
   EXPECT_EQ(preview->GetPagesShown(), 2u);
   const std::string shot = std::getenv("MV_PREVIEW_SHOT");

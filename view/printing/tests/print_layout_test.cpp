@@ -51,6 +51,7 @@ TEST_F(PrintLayoutTest, GridSheetsAndScaleByPageAndSettings) {
       {"two pages rows first on a sheet for 2 x 2", 2, 100, 140, 1, 0, 1, 0, 100, 1, 2, 1, 1, 100},
       {"two pages right to left: both directions cut", 2, 100, 140, 1, 2, 1, 0, 100, 1, 1, 1, 2, 100},
       {"zoom 50 halves the tiles", 1, 500, 400, 0, 0, 1, 1, 50, 1, -2, 1, 2, 50},
+      {"zoom 50: four A4 pages on one A4 sheet", 4, 210, 297, 1, 0, 1, 1, 50, 1, 2, 2, 1, 50},
       {"fit to 2 on portrait: 2 columns", 1, 500, 400, 0, 0, 1, 2, 100, 2, -2, 1, 2, 100.0 * 1169 / 1574},
       {"fit to 1: one sheet", 1, 500, 400, 0, 0, 1, 2, 100, 1, 1, 1, 1, 100.0 * 827 / 1968},
   };

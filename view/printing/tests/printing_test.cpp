@@ -161,6 +161,34 @@ TEST_F(Printing, SheetsOfWidePagesMatchThePagesOnScreen) {
   ExpectSheetsShowTheirPages(doc, m_jobs[0], 0, 4);
 }
 
+TEST_F(Printing, ThePrinterChosenInTheDialogTakesTheJobAtItsResolutionAndMargins) {
+  CMavelDoc& doc = TwoWidePages();
+  mv::SetPrintDialog([](CPrintInfo& info) {
+    info.m_strPrinterName = u"Office";
+    return true;
+  });
+  ViewOf(doc)->SendMessage(WM_COMMAND, MVViewPrinter::kCmdPrint);
+  mv::SetPrintDialog(nullptr);
+  ASSERT_EQ(m_jobs.size(), 1u);
+  EXPECT_EQ(m_jobs[0].printer, u"Office");
+  MVPrintLayout& layout = mv::GetPrintLayout(doc);
+  double dpiX = 0, dpiY = 0;
+  layout.GetResolution(dpiX, dpiY);
+  EXPECT_EQ(dpiX, 300);
+  EXPECT_EQ(layout.GetPrintableOffset().x, 59) << "5 mm at 300 dpi";
+  ASSERT_EQ(PdfPageCount(m_jobs[0].keptPath), 4);
+  // The first sheet shows the page from the paper's corner: the red box
+  // starts 2 cm from the paper's edges; the unprintable margin stays white.
+  Pixels sheet;
+  ASSERT_TRUE(RenderPdfPage(m_jobs[0].keptPath, 1, (m_dir / "office").string(), sheet));
+  auto at = [&](double xMm, double yMm) { return sheet.At(int(xMm / 25.4 * kDpi), int(yMm / 25.4 * kDpi)); };
+  EXPECT_TRUE(Near(at(22, 22), RGB(220, 30, 30)));
+  EXPECT_EQ(at(18, 22), RGB(255, 255, 255));
+  EXPECT_EQ(at(22, 18), RGB(255, 255, 255));
+  EXPECT_TRUE(Near(at(178, 148), RGB(220, 30, 30)));
+  EXPECT_EQ(at(182, 148), RGB(255, 255, 255));
+}
+
 TEST_F(Printing, PrintToFileKeepsTheSheetsInTheChosenFileAndSendsNothing) {
   CMavelDoc& doc = TwoWidePages();
   mv::SetPrintDialog([](CPrintInfo& info) {
@@ -196,6 +224,40 @@ TEST_F(Printing, PrintToFileKeepsTheSheetsInTheChosenFileAndSendsNothing) {
   mv::SetFilePrompt(nullptr);
   EXPECT_FALSE(std::filesystem::exists(target));
   EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(Printing, PagesPlacedFourToASheetLandInRowOrder) {
+  CMavelDoc* doc = NewDocument();
+  ASSERT_NE(doc, nullptr);
+  CMVDocument& model = doc->GetModel();
+  for (int i = 1; i < 5; ++i) (void)model.AddPage(u"Page");
+  SetPageSizeMm(model, 100, 140);
+  model.GetDocProps().UsePlacing = 1;
+  const COLORREF kColours[5] = {RGB(220, 30, 30), RGB(30, 40, 210), RGB(20, 160, 60), RGB(230, 160, 0),
+                                RGB(130, 0, 160)};
+  for (int i = 0; i < 5; ++i) AddBox(model, *model.GetPageAt(i), 100, 100, 900, 1300, kColours[i]);
+  ViewOf(*doc)->SendMessage(WM_COMMAND, MVViewPrinter::kCmdPrintDirect);
+  ASSERT_EQ(m_jobs.size(), 1u);
+  ASSERT_EQ(PdfPageCount(m_jobs[0].keptPath), 2) << "four pages on the first sheet, the fifth on the second";
+  MVPrintLayout& layout = mv::GetPrintLayout(*doc);
+  for (int sheet = 0; sheet < 2; ++sheet) {
+    Pixels printed;
+    ASSERT_TRUE(RenderPdfPage(m_jobs[0].keptPath, sheet + 1, (m_dir / "placed").string(), printed));
+    std::int32_t first = 0, last = 0;
+    layout.GetSheetPageRange(static_cast<unsigned>(sheet), first, last);
+    for (std::int32_t position = first; position <= last; ++position) {
+      SCOPED_TRACE("page " + std::to_string(position + 1));
+      RECT r{}, p{};
+      layout.GetSheetRects(static_cast<unsigned>(sheet), position, r, p, true);
+      EXPECT_EQ(r.left, 393 * (position % 4 % 2));
+      EXPECT_EQ(r.top, 551 * (position % 4 / 2));
+      // The box fills the page but for a 1 cm border.
+      const int insetX = (r.right - r.left) / 10, insetY = (r.bottom - r.top) / 14;
+      EXPECT_TRUE(Near(printed.At((r.left + r.right) / 2, (r.top + r.bottom) / 2), kColours[position]));
+      EXPECT_TRUE(Near(printed.At(r.left + insetX + 3, r.top + insetY + 3), kColours[position]));
+      EXPECT_EQ(printed.At(r.left + insetX - 3, r.top + insetY + 3), RGB(255, 255, 255));
+    }
+  }
 }
 
 TEST_F(Printing, PrintCurrentPagePrintsOnlyThatPagesSheets) {
