@@ -365,6 +365,7 @@ TEST_F(Printing, PreviewOpensAtTheShownPagesNumberAndGivesTheWindowBack) {
   EXPECT_EQ(preview->GetCurrentPage(), 2u);
   EXPECT_EQ(preview->m_pPreviewInfo->GetMaxPage(), 4u);
   EXPECT_TRUE(m_jobs.empty()) << "the preview prints nothing";
+  EXPECT_TRUE(mv::IsCommandEnabled(preview, CMavelDoc::kCmdSaveCopy)) << "the drawing's commands reach its document";
   // Sheet 2 is the right half of the first page: its blue box (25.5 cm
   // from the page's left edge) lies 4.5 cm into the sheet; the red box is
   // on sheet 1 only.
