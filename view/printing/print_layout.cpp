@@ -46,7 +46,7 @@ void MVPrintLayout::SetPrinterHandles(HGLOBAL devMode, HGLOBAL devNames, bool re
 }
 
 void MVPrintLayout::SetDocProps(CMVDocProps* settings, bool recalculate) {
-  if (settings == m_settings) return;
+  if (!settings || settings == m_settings) return;
   m_settings = settings;
   if (!HasPrinter()) return;
   const mv::PrinterHandles current = mv::CurrentPrinterHandles();
@@ -300,9 +300,10 @@ void MVPrintLayout::ComputeGrid() {
                      std::int32_t otherPage) {
       if (paper < page) return -CeilDiv(page - margin - offset, printable);
       std::int32_t n = 1;
-      if (!m_settings->UsePlacing) n = 1;
-      else if (method == plainMethod) n = paper / page;
-      else n = std::min(paper / page, CeilDiv(pages, otherPaper > otherPage ? otherPaper / otherPage : 1));
+      if (m_settings->UsePlacing)
+        n = method == plainMethod
+                ? paper / page
+                : std::min(paper / page, CeilDiv(pages, otherPaper > otherPage ? otherPaper / otherPage : 1));
       return std::min(n, pages);
     };
     m_across = count(m_paperWidth, m_pageWidth, m_rightMargin, m_offsetX, m_printableWidth, 0, m_paperHeight,

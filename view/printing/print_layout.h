@@ -35,8 +35,8 @@ class MVPrintLayout : public mv::DocumentPrintSetup {
   // ---- inputs ----
   // Ignored when either handle is null. The handles stay the caller's.
   void SetPrinterHandles(HGLOBAL devMode, HGLOBAL devNames, bool recalculate);
-  // Attaches other settings (the properties dialog's working copy); a layout
-  // with a printer takes the current selection again.
+  // Attaches other settings (the properties dialog's working copy; null is
+  // ignored); a layout with a printer takes the current selection again.
   void SetDocProps(CMVDocProps* settings, bool recalculate);
   // 1 portrait, anything else landscape; false without a DEVMODE.
   bool SetOrientation(std::int32_t orientation, bool recalculate);

@@ -269,6 +269,17 @@ TEST_F(PrintLayoutTest, TheSettingsPaperAndOrientationGoToThePrinterUnlessItsSet
   MVPrintLayout l(doc, &setupChanged);
   EXPECT_EQ(l.GetPaperOrPrintableSize(true).cx, 827);
   EXPECT_EQ(doc.GetDocProps().PaperOrientation, 1);
+
+  // The properties dialog's working copy: its paper goes to the printer,
+  // the document's own settings stay as they are.
+  setupChanged = false;
+  CMVDocProps working = doc.GetDocProps();
+  working.PaperWidth = 1480;
+  working.PaperHeight = 2100;
+  working.PaperOrientation = 1;
+  l.SetDocProps(&working, true);
+  EXPECT_EQ(l.GetPaperOrPrintableSize(true).cx, 583) << "A5 portrait";
+  EXPECT_EQ(doc.GetDocProps().PaperWidth, 2970);
 }
 
 }  // namespace
