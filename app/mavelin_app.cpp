@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
 #include "app/app_document_host.h"
@@ -37,6 +36,7 @@
 #include "platform/shell/dde_command.h"
 #include "script/basic_program.h"
 #include "uiframework/mvs_toolbar.h"
+#include "view/printing/print_page_view.h"
 
 MV_DECLARE_RESOURCES(app);
 
@@ -255,7 +255,7 @@ void CMavelinApp::CreateDocumentTemplates() {
   };
   for (const CRuntimeClass* docClass : classes)
     AddDocTemplate(new CMavelDocumentTemplate(kDrawingResource, docClass, RUNTIME_CLASS(CPageFrame),
-                                              RUNTIME_CLASS(CPageView)));
+                                              RUNTIME_CLASS(CPrintingPageView)));
 }
 
 BOOL CMavelinApp::InitInstance() {
@@ -329,11 +329,9 @@ BOOL CMavelinApp::ProcessShellCommand(CMVCommandLineInfo& info) {
       return TRUE;
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo:
-      // Printing needs the document windows; say so rather than end silently.
-      m_nCmdShow = SW_HIDE;
-      std::fprintf(stderr, "%s: printing from the command line is not available in this build\n",
-                   mv::kProgramName);
-      return FALSE;
+      // Opens the file, prints it without the dialog (to the named printer
+      // for print-to), closes it; the program then ends.
+      return mv::ProcessShellCommand(*this, info) ? TRUE : FALSE;
     case CCommandLineInfo::FileDDE:
       m_nCmdShow = m_nCmdShow == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
       return TRUE;
@@ -497,7 +495,13 @@ void CMavelinApp::OnShellCommand(std::u16string_view command) {
 BOOL CMavelinApp::OnDDECommand(LPCTSTR command) {
   if (!command) return FALSE;
   const std::optional<mv::DdeCommand> parsed = mv::ParseDdeCommand(command);
-  if (!parsed || parsed->verb != mv::DdeCommand::Verb::kOpen) return FALSE;
+  if (!parsed) return FALSE;
+  // [print("FILE")] and [printto("FILE","PRINTER",...)]: the document
+  // manager opens the file, prints it without the dialog and closes it
+  // again unless the user had it open.
+  if (parsed->verb == mv::DdeCommand::Verb::kPrint || parsed->verb == mv::DdeCommand::Verb::kPrintTo)
+    return CWinApp::OnDDECommand(command);
+  if (parsed->verb != mv::DdeCommand::Verb::kOpen) return FALSE;
   if (m_pMainWnd && m_pMainWnd->GetSafeHwnd()) {
     if (::IsIconic(m_pMainWnd->GetSafeHwnd())) m_pMainWnd->ShowWindow(SW_RESTORE);
     else if (!m_pMainWnd->IsWindowVisible()) m_pMainWnd->ShowWindow(SW_SHOW);

@@ -55,8 +55,8 @@ class CMavelinApp : public CWinApp {
   // While a Basic program runs only the about box, the output window and
   // run, stop and pause of scripts are routed; everything else is refused.
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
-  // [open("FILE")] shows the main window and opens the file; the print
-  // commands need the document windows and are refused.
+  // [open("FILE")] shows the main window and opens the file; [print(...)]
+  // and [printto(...)] print the file without the dialog.
   BOOL OnDDECommand(LPCTSTR command) override;
   BOOL SaveAllModified() override;
 

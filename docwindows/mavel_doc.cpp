@@ -146,6 +146,7 @@ CMavelDoc::~CMavelDoc() {
 
 CMVDocument& CMavelDoc::ResetModel() {
   if (CMavelDocManager* manager = CMavelDocManager::Get()) manager->DocumentClosed(*this);
+  m_printSetup.reset();  // it reads the model that goes now
   m_model = std::make_unique<CMavelModel>(*this);
   return *m_model;
 }

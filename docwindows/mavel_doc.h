@@ -21,6 +21,16 @@ class CMavelDoc;
 class CMVPage;
 class CPageView;
 
+namespace mv {
+// What printing keeps with a drawing document (its print layout): made by
+// the printing library on first use, owned by the document and dropped
+// with the model it was computed over.
+class DocumentPrintSetup {
+ public:
+  virtual ~DocumentPrintSetup() = default;
+};
+}  // namespace mv
+
 // The document model of a drawing document: what the model asks of its
 // window side (the login of a protected document, the modified flag, the
 // views to repaint, the pages windows show) goes to the document.
@@ -110,6 +120,17 @@ class CMavelDoc : public CBaseDocument {
   std::int32_t GetCurrentPageId() const { return m_currentPageId; }
   void SetCurrentPageId(std::int32_t id) { m_currentPageId = id; }
   bool IsReadyToDraw() const { return m_readyToDraw; }
+
+  // ---- printing ----
+  // The print layout; null until the printing library made one.
+  mv::DocumentPrintSetup* GetPrintSetup() const { return m_printSetup.get(); }
+  void SetPrintSetup(std::unique_ptr<mv::DocumentPrintSetup> setup) { m_printSetup = std::move(setup); }
+  // Set by Print Setup while this document is active, cleared when the
+  // document properties are confirmed: the printer's paper then wins over
+  // the document's print settings.
+  bool IsPrinterSetupChanged() const { return m_printerSetupChanged; }
+  void SetPrinterSetupChanged(bool changed) { m_printerSetupChanged = changed; }
+  const bool* PrinterSetupChangedFlag() const { return &m_printerSetupChanged; }
 
   // Window title for one of the document's frames, without the ":n".
   CString GetFrameTitle(CFrameWnd* frame) const;
@@ -245,6 +266,8 @@ class CMavelDoc : public CBaseDocument {
   bool ImportWith(std::int32_t kind, const std::u16string& path);
 
   std::unique_ptr<CMavelModel> m_model;
+  std::unique_ptr<mv::DocumentPrintSetup> m_printSetup;  // computed over m_model
+  bool m_printerSetupChanged = false;
   std::int32_t m_lastSaveFormat = 1;
   bool m_readyToDraw = true;
   bool m_startSlideShow = false;

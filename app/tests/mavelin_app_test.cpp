@@ -27,7 +27,9 @@
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
 #include "platform/user/headless.h"
+#include "platform/controls/print_provider.h"
 #include "uiframework/mvs_toolbar.h"
+#include "view/printing/printer_handles.h"
 
 namespace {
 
@@ -212,8 +214,53 @@ TEST_F(AppStart, SolutionSwitchWithoutItsPluginOpensNothing) {
   EXPECT_TRUE(m_app->Documents().empty());
 }
 
-TEST_F(AppStart, PrintingFromTheCommandLineEndsTheStart) {
-  EXPECT_FALSE(Start({"/p", MakeDocument("a.mvd")}));
+// Takes the jobs that reach the printer "Desk" (the only one).
+class DeskPrinter : public mv::PrintProvider {
+ public:
+  explicit DeskPrinter(std::vector<std::u16string>* titles) : m_titles(titles) {}
+  std::vector<mv::PrinterInfo> Printers() override {
+    mv::PrinterInfo desk;
+    desk.name = u"Desk";
+    desk.isDefault = true;
+    desk.dpi = 72;
+    mv::PaperInfo a4;
+    a4.code = DMPAPER_A4;
+    a4.name = u"A4";
+    a4.widthTenthsMm = 2100;
+    a4.lengthTenthsMm = 2970;
+    desk.papers = {a4};
+    return {desk};
+  }
+  mv::Status Submit(const std::u16string& name, const std::string& path, const std::u16string& title, int) override {
+    if (name != u"Desk" || !fs::exists(path)) return mv::Error{"no such printer"};
+    m_titles->push_back(title);
+    return mv::Status::Ok();
+  }
+
+ private:
+  std::vector<std::u16string>* m_titles;
+};
+
+TEST_F(AppStart, PrintingFromTheCommandLineAndTheShellReachesThePrinter) {
+  std::vector<std::u16string> printed;
+  mv::SetPrintProvider(std::make_unique<DeskPrinter>(&printed));
+  mv::ResetCurrentPrinterHandles();
+  const std::string a = MakeDocument("a.mvd");
+  EXPECT_FALSE(Start({"/p", a})) << "printed from the command line, the program ends";
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(printed[0], u"a.mvd");
+  EXPECT_TRUE(m_app->Documents().empty()) << "the printed file is closed again";
+  m_app->m_pMainWnd->DestroyWindow();
+  m_app.reset();
+  // The ended start left its quit message; a print job meeting it stops.
+  (void)QuitPosted();
+
+  ASSERT_TRUE(Start({}));
+  mv::PumpMessages();
+  EXPECT_TRUE(m_app->OnDDECommand((u"[printto(\"" + mv::Utf8ToUtf16(a) + u"\",\"Desk\",\"mvprint\",\"cups\")]").c_str()));
+  EXPECT_EQ(printed.size(), 2u) << (m_boxes.empty() ? std::string() : mv::Utf16ToUtf8(m_boxes.back()));
+  mv::ResetCurrentPrinterHandles();
+  mv::SetPrintProvider(nullptr);
 }
 
 TEST_F(AppStart, ShellCommandsWaitWhileAModalStateLastsAndRunInOrder) {

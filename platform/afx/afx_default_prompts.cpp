@@ -147,7 +147,7 @@ bool RunDefaultPrintDialog(CPrintInfo& info) {
   PRINTDLGW pd{};
   pd.lStructSize = sizeof pd;
   pd.hwndOwner = MainWindow();
-  pd.Flags = PD_RETURNDC | PD_NOSELECTION | PD_HIDEPRINTTOFILE;
+  pd.Flags = PD_RETURNDC | PD_NOSELECTION;
   pd.nMinPage = static_cast<WORD>(std::min<UINT>(info.GetMinPage(), 0xFFFF));
   pd.nMaxPage = static_cast<WORD>(std::min<UINT>(info.GetMaxPage(), 0xFFFF));
   if (pd.nMinPage == pd.nMaxPage) pd.Flags |= PD_NOPAGENUMS;
@@ -179,6 +179,7 @@ bool RunDefaultPrintDialog(CPrintInfo& info) {
   }
   info.m_strPrinterName = printer.c_str();
   info.m_nCopies = std::max<int>(1, pd.nCopies);
+  info.m_bPrintToFile = (pd.Flags & PD_PRINTTOFILE) ? TRUE : FALSE;
   if (pd.Flags & PD_PAGENUMS) {
     info.m_nFromPage = std::max<UINT>(pd.nFromPage, info.GetMinPage());
     info.m_nToPage = std::min<UINT>(pd.nToPage, info.GetMaxPage());
@@ -224,6 +225,29 @@ bool SubmitPrintJob(const CPrintInfo& info, const CString& title) {
                                 Utf8ToUtf16(sent.error().message);
     AfxMessageBox(text.c_str(), MB_ICONEXCLAMATION);
     return false;
+  }
+  return true;
+}
+
+bool ChoosePrintToFile(CPrintInfo& info) {
+  FilePromptRequest request;
+  request.open = false;
+  request.title = u"Print to File";
+  request.fileName = u"output.pdf";
+  request.filter = u"PDF Files (*.pdf)|*.pdf|All Files (*.*)|*|";
+  request.defaultExt = u"pdf";
+  request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+  request.owner = MainWindow();
+  if (!RunFilePrompt(request)) return false;
+  if (info.m_bTempOutput && !info.m_printer.outputPath.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove(info.m_printer.outputPath, ignored);
+  }
+  info.m_printer.outputPath = Utf16ToUtf8(request.fileName.GetString());
+  info.m_bTempOutput = false;
+  if (info.m_hPrinterDC) {
+    DeleteDC(info.m_hPrinterDC);
+    info.m_hPrinterDC = nullptr;
   }
   return true;
 }

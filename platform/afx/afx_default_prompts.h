@@ -34,4 +34,9 @@ HWND RunDefaultMoreWindowsChooser(HWND client, const std::vector<HWND>& children
 bool SubmitPrintJob(const CPrintInfo& info, const CString& title);
 // A fresh temporary file name for a print job's output.
 std::string NewPrintJobPath();
+// Print to file: asks where the job's PDF goes (the save dialog through
+// RunFilePrompt). The chosen path becomes the job's kept output and a
+// printer context the dialog made is dropped, since it writes elsewhere.
+// False when the user cancelled.
+bool ChoosePrintToFile(CPrintInfo& info);
 }  // namespace mv

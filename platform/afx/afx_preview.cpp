@@ -80,6 +80,7 @@ void CView::OnFilePrint() {
   if (message && message->message == WM_COMMAND && LOWORD(message->wParam) == ID_FILE_PRINT_DIRECT)
     info.m_bDirect = TRUE;
   if (!OnPreparePrinting(&info)) return;
+  if (info.m_bPrintToFile && !mv::ChoosePrintToFile(info)) return;
   if (!info.m_hPrinterDC && info.m_printer.outputPath.empty()) {
     // The pages go to a file of the job's own, handed to the printer below.
     info.m_printer.outputPath = mv::NewPrintJobPath();
@@ -101,7 +102,7 @@ void CView::OnFilePrint() {
     AfxMessageBox(mv::AfxLibraryString(AFX_IDP_FAILED_TO_START_PRINT));
     return;
   }
-  mv::SubmitPrintJob(info, m_pDocument ? m_pDocument->GetTitle() : CString());
+  if (!info.m_bPrintToFile) mv::SubmitPrintJob(info, m_pDocument ? m_pDocument->GetTitle() : CString());
 }
 
 void CView::OnFilePrintPreview() { AfxDoPrintPreview(this, RUNTIME_CLASS(CPreviewView)); }

@@ -48,6 +48,7 @@ class CPrintInfo {
   int m_nCopies = 1;                 // copies the printer makes of the job
   HDC m_hPrinterDC = nullptr;        // made by the print dialog; the job takes it over
   bool m_bTempOutput = false;        // m_printer.outputPath is the job's own file, removed with it
+  BOOL m_bPrintToFile = FALSE;       // the job's file is kept (m_printer.outputPath), not sent to a printer
 
  private:
   UINT m_nMinPage = 1;

@@ -214,16 +214,16 @@ SIZE PaperSizeOf(const DEVMODEW& dm, const PrinterInfo& printer) {
   return size;
 }
 
-HDC CreatePrinterDCFor(HGLOBAL devNames, HGLOBAL devMode, const std::string& outputPath) {
+bool PrinterSettingsFor(HGLOBAL devNames, HGLOBAL devMode, PrinterSettings& settings) {
   const std::vector<PrinterInfo> printers = ThePrintProvider().Printers();
   auto it = FindPrinter(printers, DeviceNameOf(devNames));
-  if (it == printers.end()) return nullptr;
-  PrinterSettings settings;
-  settings.outputPath = outputPath;
+  if (it == printers.end()) return false;
   settings.dpi = it->dpi;
   SIZE size{0, 0};
+  short paperCode = 0;
   if (auto* dm = static_cast<const DEVMODEW*>(GlobalLock(devMode))) {
     size = PaperSizeOf(*dm, *it);
+    if (dm->dmFields & DM_PAPERSIZE) paperCode = dm->dmPaperSize;
     if ((dm->dmFields & DM_PRINTQUALITY) && dm->dmPrintQuality > 0) settings.dpi = dm->dmPrintQuality;
     GlobalUnlock(devMode);
   }
@@ -233,6 +233,18 @@ HDC CreatePrinterDCFor(HGLOBAL devNames, HGLOBAL devMode, const std::string& out
   }
   settings.pageWidthMm = size.cx / 10.0;
   settings.pageHeightMm = size.cy / 10.0;
+  // The context knows one margin for every edge: the widest keeps the
+  // drawing off every unprintable edge.
+  settings.marginMm = 0;
+  for (const PaperInfo& p : it->papers)
+    if (p.code == paperCode) settings.marginMm = std::max({p.left, p.top, p.right, p.bottom}) / 10.0;
+  return true;
+}
+
+HDC CreatePrinterDCFor(HGLOBAL devNames, HGLOBAL devMode, const std::string& outputPath) {
+  PrinterSettings settings;
+  if (!PrinterSettingsFor(devNames, devMode, settings)) return nullptr;
+  settings.outputPath = outputPath;
   return CreatePrinterDC(settings);
 }
 

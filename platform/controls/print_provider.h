@@ -75,6 +75,8 @@ int DeviceCapabilitiesW(LPCWSTR device, LPCWSTR port, WORD capability, LPWSTR ou
 
 namespace mv {
 
+struct PrinterSettings;
+
 struct PaperInfo {
   short code = 0;           // DMPAPER_*, or DMPAPER_USER + n for sizes without one
   std::u16string name;      // "A4", "Letter", ...
@@ -129,6 +131,11 @@ std::u16string DeviceNameOf(HGLOBAL devNames);
 // millimetre; (0, 0) when it cannot be told.
 SIZE PaperSizeOf(const DEVMODEW& devMode, const PrinterInfo& printer);
 
+// What a printer context for the settings blocks draws on: the named
+// printer's resolution (the DEVMODE's print quality when it names one), the
+// DEVMODE's paper with its orientation (A4 when it names none) and the
+// widest unprintable margin of that paper. False without a known printer.
+bool PrinterSettingsFor(HGLOBAL devNames, HGLOBAL devMode, PrinterSettings& settings);
 // A printer context for the settings, drawing into `outputPath` (PDF);
 // the caller submits the file afterwards. Null without a known printer.
 HDC CreatePrinterDCFor(HGLOBAL devNames, HGLOBAL devMode, const std::string& outputPath);

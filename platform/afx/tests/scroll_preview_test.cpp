@@ -242,6 +242,28 @@ TEST_F(Preview, PrintDirectWritesEveryPage) {
   mv::SetPrintDialog(nullptr);
   EXPECT_EQ(view->m_printedPages, (std::vector<UINT>{2, 3}));
 
+  // Print to file: the pages stay in the file chosen and reach no printer;
+  // cancelling the file's dialog prints nothing.
+  const std::size_t sent = m_jobs.size();
+  const std::string kept = mv::Utf16ToUtf8(TempPath("kept.pdf"));
+  mv::SetPrintDialog([](CPrintInfo& info) {
+    info.m_bPrintToFile = TRUE;
+    return true;
+  });
+  mv::SetFilePrompt([&](mv::FilePromptRequest& request) {
+    request.fileName = mv::Utf8ToUtf16(kept).c_str();
+    return true;
+  });
+  view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+  EXPECT_TRUE(std::filesystem::exists(kept));
+  EXPECT_EQ(m_jobs.size(), sent);
+  view->m_printedPages.clear();
+  mv::SetFilePrompt([](mv::FilePromptRequest&) { return false; });
+  view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+  EXPECT_TRUE(view->m_printedPages.empty());
+  mv::SetFilePrompt(nullptr);
+  mv::SetPrintDialog(nullptr);
+
   // A printer that cannot be opened is reported, and so is a job the
   // printer refuses.
   mv::PrinterSettings impossible;
