@@ -143,7 +143,7 @@ TEST(RasterLibrary, ImageLibraryRunsWithinResourceLimits) {
   EXPECT_LE(GetMagickResourceLimit(MagickCore::HeightResource), MagickCore::MagickSizeType{1} << 20);
   // The library's time limit runs from the start of the process and then
   // ends it: a program open for longer would exit on its next picture.
-  EXPECT_EQ(GetMagickResourceLimit(MagickCore::TimeResource), MagickCore::MagickResourceInfinity);
+  EXPECT_GT(GetMagickResourceLimit(MagickCore::TimeResource), MagickCore::MagickSizeType{1} << 40) << "no time limit";
 }
 
 TEST(RasterLibrary, EncodesDecodesAndResizes) {
