@@ -79,6 +79,15 @@ class CBaseView : public CView {
   RECT GetWindowRect() const;
   void SetWindowRect(int left, int top, int width, int height);
   void SetWindowState(int state);
+
+  // Views that show one page of a drawing answer true and name the page by
+  // its identifier (0: the document's current page).
+  virtual bool ShowsPages() const { return false; }
+  virtual std::int32_t GetPageId() const { return 0; }
+  virtual void SetPageId(std::int32_t) {}
+  // The document is about to replace its model: let go of its pages and
+  // objects.
+  virtual void OnModelReplaced() {}
 };
 
 // One page of a drawing document: the sheet centred on a grey desk, the
@@ -90,8 +99,9 @@ class CPageView : public CBaseView {
   CMavelDoc* GetDrawing() const;
   // The page shown; the document's current page until one is chosen.
   CMVPage* GetPage() const;
-  void SetPageId(std::int32_t id);
-  std::int32_t GetPageId() const { return m_pageId; }
+  bool ShowsPages() const override { return true; }
+  void SetPageId(std::int32_t id) override;
+  std::int32_t GetPageId() const override { return m_pageId; }
 
   void OnInitialUpdate() override;
   void OnDraw(CDC* dc) override;

@@ -15,7 +15,7 @@
 
 class CMavelDoc;
 class CMVPage;
-class CPageView;
+class CBaseView;
 
 // The document model of a drawing document: what the model asks of its
 // window side (the login of a protected document) goes to the document.
@@ -163,5 +163,5 @@ namespace mv {
 // Application text `number` (the host's, else the program's resources).
 std::u16string DocText(int number);
 // The view's page as the frames' titles name it; null without one.
-CMVPage* ShownPage(const CMavelDoc& doc, const CPageView* view);
+CMVPage* ShownPage(const CMavelDoc& doc, const CBaseView* view);
 }  // namespace mv
