@@ -194,6 +194,13 @@ void CMavelView::OnInitialUpdate() {
   CMavMsgView::OnInitialUpdate();
   if (m_activePage == nullptr)
     if (CMavelDoc* doc = GetDrawing()) BindPage(mv::ShownPage(*doc, this));
+  // Until the view scrolls, a page larger than the window is shown whole.
+  const RECT client = GetClientArea();
+  const MVDPoint size = GetPageDeviceSize();
+  if (size.x > client.right - client.left || size.y > client.bottom - client.top) {
+    const double fit = std::min((client.right - client.left - 20) / size.x, (client.bottom - client.top - 20) / size.y);
+    if (fit > 0) (void)SetZoom(std::max(kMinZoom, m_zoom * fit));
+  }
   CenterPage();
   RenderBackground(nullptr);
 }
@@ -379,6 +386,82 @@ int CMavelView::GetModifiers() {
   if (::GetKeyState(VK_MENU) < 0) value += 8;
   if (::GetKeyState(VK_CONTROL) < 0) value += 4;
   return value;
+}
+
+// ---------------------------------------------------------------------------
+// Pointer tracking
+
+bool CMavelView::IsSnapActive() {
+  const bool on = (m_displayOptions.snapFlags & 1) != 0;
+  return on != (::GetKeyState(VK_MENU) < 0);
+}
+
+int CMavelView::SnapPoint(MVDPoint& point) { return m_snapper ? m_snapper->SnapPoint(*this, point) : 0; }
+
+void CMavelView::BeginPointerTrack(int deviceX, int deviceY, double x, double y) {
+  m_hitCurrent.device = POINT{deviceX, deviceY};
+  m_hitCurrent.point = m_hitCurrent.snapped = MVDPoint{x, y};
+  m_hitStart = m_hitPrevious = m_hitCurrent;
+  m_pressPoint[0] = m_pressPoint[1] = MVDPoint{x, y};
+  m_currentPoint[0] = m_currentPoint[1] = MVDPoint{x, y};
+  m_stepRemainder[0] = m_stepRemainder[1] = 0;
+  if (IsSnapActive()) m_snapCorrection = MVDPoint{0, 0};
+  m_hitCurrent.handle.tag = 1;
+}
+
+void CMavelView::MovePointerTrack(double x, double y) {
+  m_hitPrevious.point = m_hitCurrent.point;
+  m_hitPrevious.snapped = m_hitCurrent.snapped;
+  m_hitCurrent.point = m_hitCurrent.snapped = MVDPoint{x, y};
+  m_currentPoint[0] = m_currentPoint[1] = MVDPoint{x, y};
+  if (IsSnapActive()) {
+    (void)SnapPoint(m_currentPoint[1]);
+    m_hitCurrent.snapped = m_currentPoint[1];
+  }
+}
+
+void CMavelView::EnsureMinimumExtent(const MVDPoint& reference, MVDPoint& point) const {
+  const CMVDocument* model = GetModel();
+  const double scale = model ? model->GetDrawingScale() : 1.0;
+  point.x = reference.x > point.x ? std::min(point.x, reference.x - scale) : std::max(point.x, reference.x + scale);
+  point.y = reference.y > point.y ? std::min(point.y, reference.y - scale) : std::max(point.y, reference.y + scale);
+}
+
+double CMavelView::GetLineWidthSpinStep() const {
+  const CMVDocument* model = GetModel();
+  if (model == nullptr) return 0;
+  const int unit = model->GetMeasurementUnit();
+  const double step = unit <= 3 ? 10.0584 : unit <= 5 ? 10.16 : unit <= 9 ? 10.0 : unit == 10 ? 10.0008 : 9.9835;
+  return step * 3 * model->GetDrawingScale();
+}
+
+void CMavelView::CaptureWindowState(ViewWindowState& state) {
+  WindowPlacementRecord placement;
+  if (CFrameWnd* frame = GetParentFrame()) placement.Capture(frame->GetSafeHwnd());
+  state.placement = placement.state;
+  state.normal = RECT{placement.left, placement.top, placement.right, placement.bottom};
+  state.pageKind = 0;
+  state.pageFlags = 0;
+  state.scroll = m_tool.m_deviceOrigin;
+  state.toolMode = m_toolMode;
+  state.reserved = 0;
+  state.zoom = m_zoom;
+}
+
+void CMavelView::ApplyWindowState(const ViewWindowState& state) {
+  if (CFrameWnd* frame = GetParentFrame()) {
+    WindowPlacementRecord placement;
+    placement.state = state.placement;
+    placement.left = state.normal.left;
+    placement.top = state.normal.top;
+    placement.right = state.normal.right;
+    placement.bottom = state.normal.bottom;
+    placement.Apply(frame->GetSafeHwnd());
+  }
+  (void)SetZoom(state.zoom);
+  SetPageDeviceOrigin(state.scroll.x, state.scroll.y);
+  m_toolMode = state.toolMode;
+  RedrawAll();
 }
 
 // ---------------------------------------------------------------------------

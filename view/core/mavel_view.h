@@ -38,6 +38,16 @@ class CMavMsgView : public CBaseView {
   virtual bool ScrollBy(int dx, int dy);
 };
 
+class CMavelView;
+
+// Snapping of pointer points, provided by the snapping code above the view.
+class IViewSnapper {
+ public:
+  virtual ~IViewSnapper() = default;
+  // Moves the document point onto a snap target; the snap code, 0 for none.
+  virtual int SnapPoint(CMavelView& view, MVDPoint& point) = 0;
+};
+
 // An off-screen buffer: a memory device context with a 32-bit top-down
 // bitmap of the client size selected into it.
 struct ViewBuffer {
@@ -53,7 +63,6 @@ struct ViewBuffer {
   COLORREF Pixel(int x, int y) const;
 };
 
-class CMavelView;
 // Sorts the owner's selection back to front by each shape's index in its
 // container; equal keys keep their order.
 void SortSelectionByStackingOrder(CMVView& owner);
@@ -131,6 +140,28 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   // Called by the dynamic help panel's owner with the topic of a tool change.
   using HelpTopicSink = void (*)(int topic);
   static void SetHelpTopicSink(HelpTopicSink sink);
+
+  // ---- pointer tracking ----
+  // Snapping is on in the document's snap flags, unless Alt inverts it.
+  bool IsSnapActive();
+  void SetSnapper(IViewSnapper* snapper) { m_snapper = snapper; }
+  // The point snapped by the snapper; 0 (and the point unchanged) without one.
+  virtual int SnapPoint(MVDPoint& point);
+  // A press at device (dx, dy), document (x, y): every hit record and point
+  // starts there.
+  void BeginPointerTrack(int deviceX, int deviceY, double x, double y);
+  // A held move to document (x, y); the current point is snapped when
+  // snapping is active.
+  void MovePointerTrack(double x, double y);
+  // Keeps the point at least one drawing-scale unit from the reference on
+  // each axis, on the side where it lies.
+  void EnsureMinimumExtent(const MVDPoint& reference, MVDPoint& point) const;
+  // The unit step of the measurement unit x 3 x the drawing scale.
+  double GetLineWidthSpinStep() const;
+  void CaptureWindowState(ViewWindowState& state);
+  // Restores placement, zoom and scroll position, and the tool mode as it
+  // was (without the side effects of SetToolMode).
+  void ApplyWindowState(const ViewWindowState& state);
 
   // ---- editing brackets ----
   void BeginDocumentChange(bool undoGroup);
@@ -347,6 +378,7 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   mv::ViewDisplayOptions m_displayOptions;
   std::vector<MVDRect> m_sheetTiles;
   CMVDocument* m_observed = nullptr;  // the model this view listens to; not owned
+  IViewSnapper* m_snapper = nullptr;  // not owned
 
   DECLARE_MESSAGE_MAP()
 };

@@ -76,6 +76,19 @@ struct AlignmentSegment {
   MVDPoint to;
 };
 
+// What CMavelView::CaptureWindowState records of a window and
+// ApplyWindowState puts back.
+struct ViewWindowState {
+  std::int32_t placement = 0;        // 0 normal, 1 maximised, 2 minimised
+  RECT normal{0, 0, 0, 0};           // the frame's normal-position rectangle
+  std::int32_t pageKind = 0;         // 1 a group being edited, 0 a plain page
+  std::int32_t pageFlags = 0;
+  POINT scroll{0, 0};                // device position of the page origin
+  std::int32_t toolMode = 0;
+  std::int32_t reserved = 0;
+  double zoom = 1.0;
+};
+
 namespace mv {
 
 // Bits of the document's view options.
