@@ -35,6 +35,7 @@
 #include "platform/shell/dde_command.h"
 #include "script/basic_program.h"
 #include "uiframework/mvs_toolbar.h"
+#include "view/core/mavel_view.h"
 
 MV_DECLARE_RESOURCES(app);
 
@@ -204,6 +205,8 @@ CMavelinApp::~CMavelinApp() {
   m_pDocManager.reset();
   mv::DestroyFormatRegistry();
   if (mv::GetDocumentHost() == m_documentHost.get()) mv::SetDocumentHost(nullptr);
+  // An application that never reached ExitInstance leaves no services behind.
+  if (mv::GetDialogServices() == m_dialogServices.get()) mv::SetDialogServices(nullptr);
 }
 
 void CMavelinApp::OnAutoBackup() {
@@ -250,9 +253,13 @@ void CMavelinApp::CreateDocumentTemplates() {
       RUNTIME_CLASS(CMavelDocRaster),   RUNTIME_CLASS(CMavelDocMF),       RUNTIME_CLASS(CMavelDocPICT),
       RUNTIME_CLASS(CMavelDocPPT),      RUNTIME_CLASS(CMavelDocDxf),
   };
-  for (const CRuntimeClass* docClass : classes)
+  // Native documents and templates open in the drawing view; the imported
+  // kinds keep the plain page view.
+  for (const CRuntimeClass* docClass : classes) {
+    const bool native = docClass == RUNTIME_CLASS(CMavelDoc) || docClass == RUNTIME_CLASS(CMavelDocTemplate);
     AddDocTemplate(new CMavelDocumentTemplate(kDrawingResource, docClass, RUNTIME_CLASS(CPageFrame),
-                                              RUNTIME_CLASS(CPageView)));
+                                              native ? RUNTIME_CLASS(CMavelView) : RUNTIME_CLASS(CPageView)));
+  }
 }
 
 BOOL CMavelinApp::InitInstance() {
@@ -282,6 +289,9 @@ BOOL CMavelinApp::InitInstance() {
     RegCloseKey(root);
   }
   m_preferencesLoaded = true;
+  mv::SetViewColors(mv::ViewColors{static_cast<COLORREF>(m_preferences.ColorPageFore),
+                                   static_cast<COLORREF>(m_preferences.ColorPageBack),
+                                   static_cast<COLORREF>(m_preferences.ColorGrid)});
   m_programVersion = mv::GetProgramVersion();
 
   auto* frame = new CMainFrame;

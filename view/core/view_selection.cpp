@@ -7,6 +7,7 @@
 #include "model/connectors/connection_table.h"
 #include "model/connectors/mv_group.h"
 #include "model/document/mv_page.h"
+#include "model/geometry/arrow_draw_paint.h"
 #include "model/shapes/guide.h"
 #include "model/shapes/paint.h"
 #include "view/core/mavel_view.h"
@@ -158,7 +159,7 @@ void CMavelView::AddConnectedShapes(CMVPaint& shape) {
     const std::int32_t connectorId = table->FindConnectorBetween(id, other);
     CMVSIOwner* connectorOwner = connectorId >= 0 ? model->FindShapeById(connectorId) : nullptr;
     CMVPaint* connector = connectorOwner ? connectorOwner->AsPaint() : nullptr;
-    if (connector == nullptr || connector->AsArrowDrawPaint() == nullptr) continue;
+    if (dynamic_cast<CMVArrowDrawPaint*>(connector) == nullptr) continue;  // a connector with line ends
     const bool beginHead = connector->GetLineBegin() > 0, endHead = connector->GetLineEnd() > 0;
     bool follow = false;
     if (beginHead && !endHead) follow = table->GetBeginTarget(connectorId) == other;

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "model/connectors/connector.h"
+#include "model/connectors/mv_group.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/headless.h"
+#include "platform/user/user.h"
+#include "view/core/view_region.h"
 #include "view_fixture.h"
 
 namespace viewtests {
@@ -179,6 +184,97 @@ TEST_F(ViewSelection, EndingAChangeThatWasNeverBegunDoesNothing) {
   EXPECT_EQ(Model().GetDependencyGraph()->GetDepth(), 1);
   (void)m_view->EndDocumentChange(false);
   EXPECT_EQ(Model().GetDependencyGraph()->GetDepth(), 0) << "an open change is closed";
+}
+
+}  // namespace
+}  // namespace viewtests
+
+namespace viewtests {
+namespace {
+
+class ViewClickSelect : public ViewSelection {
+ protected:
+  void Shift(bool down) {
+    ::SetActiveWindow(m_host.GetSafeHwnd());
+    m_view->SetFocus();
+    if (down) mv::input::KeyDown(VK_SHIFT);
+    else mv::input::KeyUp(VK_SHIFT);
+    (void)mv::PumpMessages();
+  }
+};
+
+TEST_F(ViewClickSelect, ClicksReplaceShiftClicksToggleAndReselectingPromotes) {
+  m_view->ClickSelect(a, true);
+  m_view->ClickSelect(b, true);
+  EXPECT_EQ(Order(), (std::vector<CMVCommonObj*>{b})) << "a plain click clears the others";
+  // The mouse code asks to keep the others while Shift is held.
+  Shift(true);
+  m_view->ClickSelect(c, false);
+  m_view->ClickSelect(a, false);
+  EXPECT_EQ(Order(), (std::vector<CMVCommonObj*>{b, c, a}));
+  m_view->ClickSelect(c, false);
+  EXPECT_EQ(Order(), (std::vector<CMVCommonObj*>{b, a})) << "Shift on a selected shape deselects it";
+  Shift(false);
+  m_view->ClickSelect(a, true);
+  EXPECT_EQ(Order(), (std::vector<CMVCommonObj*>{a, b})) << "a click on a selected shape makes it primary";
+}
+
+TEST_F(ViewClickSelect, AClickSelectsTheGroupAndASecondOneTheMemberInside) {
+  CMVGroup* group = Model().GroupObjects({a, b}, nullptr);
+  ASSERT_NE(group, nullptr);
+  m_view->ClickSelect(a, true);
+  EXPECT_EQ(Order(), (std::vector<CMVCommonObj*>{group}));
+  m_view->ClickSelect(a, true);
+  EXPECT_EQ(Order(), (std::vector<CMVCommonObj*>{a})) << "the entry goes down into the group";
+  EXPECT_FALSE(m_view->IsAncestorSelected(a));
+  // The member's group is framed in grey around its selection frame.
+  m_view->FlushInvalidRegions();
+  m_view->RedrawAll();
+  const MVDRect box = group->GetBoundsIn(nullptr);
+  const POINT tl = Device({box.left, box.top}), br = Device({box.right, box.bottom});
+  int grey = 0;
+  for (int x = tl.x - 2; x <= br.x + 2; ++x)
+    for (int y = br.y - 1; y <= br.y + 1; ++y)
+      if (m_view->SceneBuffer().Pixel(x, y) == RGB(128, 128, 128)) ++grey;
+  EXPECT_GT(grey, 10);
+  EXPECT_FALSE(m_view->SelectObject(group)) << "a group holding a selected shape is refused";
+}
+
+TEST_F(ViewClickSelect, SelectConnectedFollowsTheArrows) {
+  CMVDocument& doc = Model();
+  auto join = [&](CMVShape* from, CMVShape* to) {
+    auto made = CMVConnector::CreateBetween(&Page(), static_cast<std::uint32_t>(doc.NewObjectId()), from, to);
+    made->SetLineEnd(nullptr, 1);
+    (void)doc.AddObject(std::move(made), Page(), -1, nullptr);
+  };
+  doc.BeginChange(false);
+  join(a, b);
+  join(b, c);
+  (void)doc.EndChange(false);
+  auto selectConnected = [&](CMVShape* start) {
+    (void)m_view->DeselectAll();
+    m_view->SetSelectConnected(true);
+    m_view->AddEntry(start);
+    m_view->SetSelectConnected(false);
+    return Order();
+  };
+  EXPECT_EQ(selectConnected(a), (std::vector<CMVCommonObj*>{a, b, c}));
+  EXPECT_EQ(selectConnected(b), (std::vector<CMVCommonObj*>{b, c})) << "only downstream";
+}
+
+TEST(ViewRegion, RegionsAreBuiltFromOneTo2048Quads) {
+  HRGN region = nullptr;
+  EXPECT_FALSE(mv::MakeRegionFromQuads({}, region));
+  EXPECT_FALSE(mv::MakeRegionFromQuads(std::vector<MVQuad>(2049, MVQuad(MVDRect{0, 0, 10, 10})), region));
+  EXPECT_EQ(region, nullptr);
+  ASSERT_TRUE(mv::MakeRegionFromQuads({MVQuad(MVDRect{0.4, 0.4, 10.5, 10.4}), MVQuad(MVDRect{20, 0, 30, 10})}, region));
+  RECT box{};
+  ::GetRgnBox(region, &box);
+  EXPECT_EQ(box.left, 0);
+  EXPECT_EQ(box.right, 30);
+  EXPECT_TRUE(::PtInRegion(region, 5, 5));
+  EXPECT_FALSE(::PtInRegion(region, 15, 5)) << "the gap between the quads";
+  ::DeleteObject(region);
 }
 
 }  // namespace
