@@ -131,7 +131,9 @@ void CMavelView::RepaintChanged(const std::vector<CMVSIOwner*>& owners) {
   d.segmentsBefore = segmentsNow;
 
   CMVGdiPlusDC& composition = *m_compositionContext;
-  composition.SelectClipRgn(clipped ? region : nullptr);
+  HRGN areaRegion = ::CreateRectRgn(area.left, area.top, area.right, area.bottom);
+  composition.SelectClipRgn(areaRegion);
+  ::DeleteObject(areaRegion);
   composition.BitBlt(area.left, area.top, area.right - area.left, area.bottom - area.top, m_sceneContext.get(), area.left,
                      area.top, SRCCOPY);
   CMVPortDC* previous = m_tool.GetDC();
@@ -154,6 +156,10 @@ void CMavelView::RepaintChanged(const std::vector<CMVSIOwner*>& owners) {
   if (region != nullptr) ::DeleteObject(region);
   m_tool.m_previousInvalid.CopyAll(m_tool.m_invalid);
   m_tool.m_invalid.RemoveAll();
+  // The segments just drawn stay pending, so that the next repaint erases
+  // them even when it draws none.
+  for (const RECT& area : m_segmentAreas) m_tool.InvalidateDeviceRect(area, true);
+  m_segmentAreas.clear();
 }
 
 void CMavelView::DrawDragPicture(CMVPortDC& context, const std::vector<CMVPlaceObject*>& changed) {

@@ -226,6 +226,10 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   void DrawLiveSelectionMarks(CMVPortDC& context);
   void DrawXorFrames(CMVPortDC& context);
   void DrawGlueFeedback(CMVPortDC& context, bool redrawOnly);
+  // The glue feedback straight onto the window.
+  void ShowGlueFeedback(bool redrawOnly);
+  // While hovering with a connecting tool, shows a changed glue target.
+  void UpdateHoverGlueFeedback();
   void InvalidateGlueFeedback();
   void DrawRotationLines(CMVPortDC& context);
   void DrawBandRectangle(CMVPortDC& context);
@@ -379,6 +383,7 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   std::vector<MVDRect> m_sheetTiles;
   CMVDocument* m_observed = nullptr;  // the model this view listens to; not owned
   IViewSnapper* m_snapper = nullptr;  // not owned
+  std::vector<RECT> m_segmentAreas;   // device boxes of the segments drawn by the running repaint
 
   DECLARE_MESSAGE_MAP()
 };

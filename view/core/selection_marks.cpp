@@ -189,6 +189,23 @@ void CMavelView::DrawGlueFeedback(CMVPortDC& context, bool redrawOnly) {
   draw(m_hitCurrent);
 }
 
+void CMavelView::ShowGlueFeedback(bool redrawOnly) {
+  CMVDocument* model = GetModel();
+  if (!GetSafeHwnd() || model == nullptr) return;
+  HDC window = ::GetDC(GetSafeHwnd());
+  {
+    CMVScreenDC screen(&model->GetIndexDecoder(), window);
+    DrawGlueFeedback(screen, redrawOnly);
+  }
+  ::ReleaseDC(GetSafeHwnd(), window);
+}
+
+void CMavelView::UpdateHoverGlueFeedback() {
+  const bool hovering = m_mouseOperation == 0 && (m_toolMode == kToolSmartConnector ||
+                                                  m_toolMode == kToolDirectConnector || m_toolMode == kToolStamp);
+  if (hovering && !m_hitCurrent.SameTarget(m_hitPrevious)) ShowGlueFeedback(false);
+}
+
 void CMavelView::InvalidateGlueFeedback() {
   const bool connecting = m_mouseOperation == 0 && (m_toolMode == kToolSmartConnector || m_toolMode == kToolDirectConnector);
   if (!connecting && m_mouseOperation != 40 && m_mouseOperation != 44 && m_mouseOperation != 45) return;
@@ -276,6 +293,7 @@ void CMavelView::DrawAlignmentSegments(CMVPortDC& context) {
     if (box.right - box.left < 2) box.right = box.left + 2;
     if (box.bottom - box.top < 2) box.bottom = box.top + 2;
     m_tool.InvalidateDeviceRect(box, true);
+    m_segmentAreas.push_back(box);
     pen.Line(a, b);
   }
   m_alignmentSegments.clear();
