@@ -99,6 +99,7 @@ TEST(DrawingViewReference, BackBufferMatchesThePdfExportOfThePage) {
   CCreateContext context;
   context.m_pCurrentDoc = drawing;
   auto* view = static_cast<CMavelView*>(RUNTIME_CLASS(CMavelView)->CreateObject());
+  view->m_bAutoDelete = TRUE;  // goes with its window
   ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 560, 740}, &host, AFX_IDW_PANE_FIRST,
                            &context));
   view->SendMessage(WM_INITIALUPDATE, 0, 0);

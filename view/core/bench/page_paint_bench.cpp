@@ -82,6 +82,7 @@ void BM_FullPagePaint(benchmark::State& state) {
   CCreateContext context;
   context.m_pCurrentDoc = doc;
   auto* view = static_cast<CMavelView*>(RUNTIME_CLASS(CMavelView)->CreateObject());
+  view->m_bAutoDelete = TRUE;  // goes with its window
   (void)view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, kClientWidth, kClientHeight}, &host,
                      AFX_IDW_PANE_FIRST, &context);
   view->SendMessage(WM_INITIALUPDATE, 0, 0);

@@ -36,6 +36,7 @@ void ViewFixture::SetUp() {
   context.m_pNewViewClass = RUNTIME_CLASS(CMavelView);
   context.m_pCurrentDoc = m_doc;
   m_view = static_cast<CMavelView*>(RUNTIME_CLASS(CMavelView)->CreateObject());
+  m_view->m_bAutoDelete = TRUE;  // goes with its window
   ASSERT_TRUE(m_view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, kClientWidth, kClientHeight}, &m_host,
                              AFX_IDW_PANE_FIRST, &context));
   m_view->SendMessage(WM_INITIALUPDATE, 0, 0);
