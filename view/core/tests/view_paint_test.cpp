@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "core/dc/port_dc.h"
+#include "core/dc/printer_dc.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
+#include "platform/gdi/dib32.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 #include "view_fixture.h"
@@ -155,6 +157,39 @@ TEST_F(ViewPaint, ScrollingMovesThePictureAndPaintsTheUncoveredStrip) {
   EXPECT_EQ(Device({200, 200}).x, corner.x - 30) << "the mapping moved with the picture";
   const int right = m_view->SceneBuffer().size.cx - 1;
   EXPECT_EQ(m_view->SceneBuffer().Pixel(right, 5), mv::ViewColors{}.pageBack) << "the uncovered strip is painted";
+}
+
+// Printing renders through the same pipeline: the shapes, none of the
+// screen's aids.
+TEST_F(ViewPaint, PrinterContextsGetShapesWithoutDeskGridBorderOrMarks) {
+  m_view->DisplayOptions().viewOptionFlags = mv::kViewGrid | mv::kViewPageBreaks;
+  m_view->SetSheetTiles({MVDRect{0, 0, 2100, 1485}});
+  CMVShape& box = Box(200, 200, 900, 700, RGB(230, 40, 40));
+  ASSERT_TRUE(m_view->SelectObject(&box));
+  std::uint8_t* bits = nullptr;
+  HBITMAP sheet = mv::CreateTopDownDib32(kClientWidth, kClientHeight, &bits);
+  HDC device = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ old = ::SelectObject(device, sheet);
+  const RECT all{0, 0, kClientWidth, kClientHeight};
+  ::FillSolidRect(device, &all, RGB(255, 255, 255));
+  {
+    CMVPrinterDC printer(&Model().GetIndexDecoder(), device);
+    m_view->RenderToDevice(printer, m_view->GetPageClientRect());
+  }
+  const mv::ViewColors colors;
+  int fill = 0, aids = 0;
+  for (int y = 0; y < kClientHeight; ++y)
+    for (int x = 0; x < kClientWidth; ++x) {
+      const std::uint8_t* p = bits + (static_cast<std::size_t>(y) * kClientWidth + x) * 4;
+      const COLORREF c = RGB(p[2], p[1], p[0]);
+      if (c == RGB(230, 40, 40)) ++fill;
+      if (c == colors.pageBack || c == colors.grid || c == RGB(24, 24, 24) || c == RGB(0, 200, 0)) ++aids;
+    }
+  ::SelectObject(device, old);
+  ::DeleteDC(device);
+  ::DeleteObject(sheet);
+  EXPECT_GT(fill, 100) << "the shape is printed";
+  EXPECT_EQ(aids, 0) << "no desk, grid, border or selection marks on paper";
 }
 
 }  // namespace
