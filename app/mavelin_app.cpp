@@ -37,6 +37,7 @@
 #include "script/basic_program.h"
 #include "uiframework/mvs_toolbar.h"
 #include "view/printing/print_page_view.h"
+#include "view/core/mavel_view.h"
 
 MV_DECLARE_RESOURCES(app);
 
@@ -207,6 +208,8 @@ CMavelinApp::~CMavelinApp() {
   mv::DestroyFormatRegistry();
   if (mv::GetDocumentHost() == m_documentHost.get()) mv::SetDocumentHost(nullptr);
   if (m_scriptHost && &CBScriptHost::Current() == m_scriptHost.get()) CBScriptHost::Install(nullptr);
+  // An application that never reached ExitInstance leaves no services behind.
+  if (mv::GetDialogServices() == m_dialogServices.get()) mv::SetDialogServices(nullptr);
 }
 
 void CMavelinApp::OnAutoBackup() {
@@ -253,9 +256,13 @@ void CMavelinApp::CreateDocumentTemplates() {
       RUNTIME_CLASS(CMavelDocRaster),   RUNTIME_CLASS(CMavelDocMF),       RUNTIME_CLASS(CMavelDocPICT),
       RUNTIME_CLASS(CMavelDocPPT),      RUNTIME_CLASS(CMavelDocDxf),
   };
-  for (const CRuntimeClass* docClass : classes)
+  // Native documents and templates open in the drawing view; the imported
+  // kinds keep the plain page view.
+  for (const CRuntimeClass* docClass : classes) {
+    const bool native = docClass == RUNTIME_CLASS(CMavelDoc) || docClass == RUNTIME_CLASS(CMavelDocTemplate);
     AddDocTemplate(new CMavelDocumentTemplate(kDrawingResource, docClass, RUNTIME_CLASS(CPageFrame),
-                                              RUNTIME_CLASS(CPrintingPageView)));
+                                              native ? RUNTIME_CLASS(CMavelView) : RUNTIME_CLASS(CPrintingPageView)));
+  }
 }
 
 BOOL CMavelinApp::InitInstance() {
@@ -287,6 +294,9 @@ BOOL CMavelinApp::InitInstance() {
     RegCloseKey(root);
   }
   m_preferencesLoaded = true;
+  mv::SetViewColors(mv::ViewColors{static_cast<COLORREF>(m_preferences.ColorPageFore),
+                                   static_cast<COLORREF>(m_preferences.ColorPageBack),
+                                   static_cast<COLORREF>(m_preferences.ColorGrid)});
   m_programVersion = mv::GetProgramVersion();
 
   auto* frame = new CMainFrame;

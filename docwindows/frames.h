@@ -103,6 +103,14 @@ class CBaseView : public CView {
   virtual void ShowRulers(bool shown);
   // 0 is the pointer tool.
   virtual void SetToolMode(int mode) { (void)mode; }
+  // Views that show one page of a drawing answer true and name the page by
+  // its identifier (0: the document's current page).
+  virtual bool ShowsPages() const { return false; }
+  virtual std::int32_t GetPageId() const { return 0; }
+  virtual void SetPageId(std::int32_t) {}
+  // The document is about to replace its model: let go of its pages and
+  // objects.
+  virtual void OnModelReplaced() {}
 };
 
 // One page of a drawing document: the sheet centred on a grey desk, the
@@ -114,8 +122,9 @@ class CPageView : public CBaseView {
   CMavelDoc* GetDrawing() const;
   // The page shown; the document's current page until one is chosen.
   CMVPage* GetPage() const;
-  void SetPageId(std::int32_t id);
-  std::int32_t GetPageId() const { return m_pageId; }
+  bool ShowsPages() const override { return true; }
+  void SetPageId(std::int32_t id) override;
+  std::int32_t GetPageId() const override { return m_pageId; }
 
   bool IsDrawingView() const override { return true; }
   std::int32_t GetShownPageId() const override;

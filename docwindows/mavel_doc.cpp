@@ -41,7 +41,11 @@ std::u16string BeforeDot(const CString& title, bool last) {
   return dot == std::u16string::npos ? text : text.substr(0, dot);
 }
 
-CPageView* AsPageView(CView* view) { return DYNAMIC_DOWNCAST(CPageView, view); }
+// A view showing one page: the page views and the drawing views above.
+CBaseView* AsPageView(CView* view) {
+  auto* base = DYNAMIC_DOWNCAST(CBaseView, view);
+  return base && base->ShowsPages() ? base : nullptr;
+}
 
 CBaseFrame* AsBaseFrame(CFrameWnd* frame) { return DYNAMIC_DOWNCAST(CBaseFrame, frame); }
 
@@ -57,7 +61,7 @@ std::u16string DocText(int number) {
   return LoadAppText(number);
 }
 
-CMVPage* ShownPage(const CMavelDoc& doc, const CPageView* view) {
+CMVPage* ShownPage(const CMavelDoc& doc, const CBaseView* view) {
   CMVDocument& model = doc.GetModel();
   const std::int32_t id = view && view->GetPageId() != 0 ? view->GetPageId() : doc.GetCurrentPageId();
   if (CMVPage* page = model.FindPageById(id)) return page;
@@ -147,6 +151,8 @@ CMavelDoc::~CMavelDoc() {
 CMVDocument& CMavelDoc::ResetModel() {
   if (CMavelDocManager* manager = CMavelDocManager::Get()) manager->DocumentClosed(*this);
   m_printSetup.reset();  // it reads the model that goes now
+  for (CView* view : Views())
+    if (auto* base = DYNAMIC_DOWNCAST(CBaseView, view)) base->OnModelReplaced();
   m_model = std::make_unique<CMavelModel>(*this);
   return *m_model;
 }
@@ -174,7 +180,7 @@ void CMavelDoc::ShowFirstPage() {
   CMVPage* first = m_model->GetPageCount() > 0 ? m_model->GetPageAt(0) : nullptr;
   m_currentPageId = first ? first->GetId() : 0;
   for (CView* view : Views())
-    if (CPageView* page = AsPageView(view)) {
+    if (CBaseView* page = AsPageView(view)) {
       page->SetPageId(m_currentPageId);
       break;
     }
@@ -284,11 +290,11 @@ void CMavelDoc::UpdateFrameCounts() {
     if (frame->m_nWindow != -1) continue;
     int number = 0;
     CBaseFrame* base = AsBaseFrame(frame);
-    CPageView* pageView = AsPageView(visible[i]);
+    CBaseView* pageView = AsPageView(visible[i]);
     if (base && base->GetFrameKind() == kFramePage && pageView) {
       const CMVPage* page = mv::ShownPage(*this, pageView);
       for (std::size_t j = 0; j < i; ++j) {
-        CPageView* before = AsPageView(visible[j]);
+        CBaseView* before = AsPageView(visible[j]);
         CBaseFrame* beforeFrame = AsBaseFrame(visible[j]->GetParentFrame());
         if (before && beforeFrame && beforeFrame->GetFrameKind() == kFramePage && mv::ShownPage(*this, before) == page)
           ++number;
@@ -306,7 +312,7 @@ CString CMavelDoc::GetFrameTitle(CFrameWnd* frame) const {
   CBaseFrame* base = AsBaseFrame(frame);
   const int kind = base ? base->GetFrameKind() : kFrameBase;
   if (kind != kFramePage) return GetTitleBeforeLastDot();
-  CPageView* view = AsPageView(frame->GetActiveView());
+  CBaseView* view = AsPageView(frame->GetActiveView());
   if (!view)
     for (CView* candidate : Views())
       if (candidate->GetParentFrame() == frame) view = AsPageView(candidate);

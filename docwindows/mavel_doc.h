@@ -19,7 +19,7 @@ class CBaseView;
 class CCmdUI;
 class CMavelDoc;
 class CMVPage;
-class CPageView;
+class CBaseView;
 
 namespace mv {
 // What printing keeps with a drawing document (its print layout): made by
@@ -310,5 +310,5 @@ namespace mv {
 // Application text `number` (the host's, else the program's resources).
 std::u16string DocText(int number);
 // The view's page as the frames' titles name it; null without one.
-CMVPage* ShownPage(const CMavelDoc& doc, const CPageView* view);
+CMVPage* ShownPage(const CMavelDoc& doc, const CBaseView* view);
 }  // namespace mv

@@ -54,6 +54,10 @@ class CMVPage : public CMVSIOwner, public mv::WorldTransformer, public CMVMaster
   std::u16string GetName() const { return m_name.GetText(); }
   void SetName(std::u16string_view name) { m_name.SetText(name); }
   CMVDocument* GetOwnerDocument() const { return m_document; }
+  // The page drawn beneath this one in the views, by identifier; 0 for none.
+  // Kept while the document is open.
+  std::int32_t GetBackgroundPageId() const { return m_backgroundPageId; }
+  void SetBackgroundPageId(std::int32_t id) { m_backgroundPageId = id; }
 
   // Takes ownership of an object without undo: a paint object is appended
   // to the stacking order; any other cell owner (a bare placed object, a
@@ -70,5 +74,6 @@ class CMVPage : public CMVSIOwner, public mv::WorldTransformer, public CMVMaster
   std::int32_t m_id;
   CMVDocument* m_document;  // not owned; null for a free page
   CMVRefStringProp m_name;  // 125 PageName
+  std::int32_t m_backgroundPageId = 0;
   std::vector<std::unique_ptr<CMVSIOwner>> m_loose;  // owned cell owners that are no paint objects
 };

@@ -1,0 +1,300 @@
+// The marks the drawing view draws over the page: selection frames and
+// handles, the frames of groups holding selected shapes, the glue target of
+// a connector end, rotation lines, the band rectangle and the alignment
+// segments of a drag.
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "core/dc/port_dc.h"
+#include "model/connectors/mv_group.h"
+#include "model/document/mv_page.h"
+#include "model/shapes/paint.h"
+#include "platform/gdi/gdi.h"
+#include "view/core/mavel_view.h"
+#include "view/core/view_internal.h"
+
+namespace {
+
+constexpr std::size_t kMaxHandledSelection = 21;  // larger selections show frames only
+constexpr COLORREF kPrimaryFrame = RGB(0, 200, 0);
+constexpr COLORREF kOtherFrame = RGB(0, 0, 200);
+constexpr COLORREF kGroupFrame = RGB(128, 128, 128);
+constexpr COLORREF kDraggedPrimary = RGB(255, 55, 200);
+constexpr COLORREF kDraggedOther = RGB(255, 255, 55);
+constexpr COLORREF kGlueMarker = RGB(0, 255, 255);
+constexpr COLORREF kBand = RGB(0, 128, 0);
+constexpr COLORREF kRotationLine = RGB(255, 255, 0);
+constexpr COLORREF kSegmentColours[] = {RGB(150, 10, 150), RGB(250, 100, 30), RGB(255, 175, 0)};
+
+bool LiesDirectlyOnPage(CMVCommonObj* shape) {
+  CMVPaintOwner* owner = shape->GetOwner();
+  return owner == nullptr || owner->AsGroup() == nullptr;
+}
+
+bool IsDragged(CMVCommonObj* shape) { return shape->GetDragKind() != -1; }
+
+}  // namespace
+
+void CMavelView::DrawEntryMarks(CMVPortDC& context, const SelectionEntry& entry, HPEN pen, int kind, bool handles) {
+  CMVPlaceObject* shape = entry.shape->AsPlaceObject();
+  if (shape == nullptr) return;
+  {
+    CMVDCAccess device(context);
+    if (device) ::SelectObject(device.get(), pen);
+  }
+  shape->DrawFrameFeedback(m_tool);
+  if (!handles) return;
+  std::vector<mv::HandleHit> highlights;
+  for (const SubItemRecord& s : entry.subItems) highlights.push_back(mv::HandleHit{s.flags, s.a});
+  const int handleSet = m_toolMode == kToolRotate ? 1 : 0;
+  (void)shape->DrawHandles(m_tool, kind, 0, handleSet, highlights.empty() ? nullptr : &highlights);
+}
+
+void CMavelView::DrawSelectionMarks(CMVPortDC& context) {
+  CMVPortDC* previous = m_tool.GetDC();
+  m_tool.AttachDC(&context);
+  CMVDocument* model = GetModel();
+  CMVScreenDC glyphs(model ? &model->GetIndexDecoder() : nullptr, m_handleGlyphDC);
+  m_tool.AttachHandleDC(m_handleGlyphDC ? &glyphs : nullptr);
+  if (!m_selection.empty()) {
+    const bool handles = m_selection.size() < kMaxHandledSelection;
+    const int oldMode = context.SetBkMode(TRANSPARENT);
+    {
+      mv::DevicePen other(context, PS_DOT, kOtherFrame);
+      mv::DevicePen primary(context, PS_DOT, kPrimaryFrame);
+      for (std::size_t i = m_selection.size(); i-- > 1;) {
+        const SelectionEntry& entry = m_selection[i];
+        if (IsDragged(entry.shape)) continue;
+        DrawEntryMarks(context, entry, other.pen(), LiesDirectlyOnPage(entry.shape) ? 2 : 8, handles);
+      }
+      const SelectionEntry& first = m_selection.front();
+      if (!IsDragged(first.shape))
+        DrawEntryMarks(context, first, primary.pen(), LiesDirectlyOnPage(first.shape) ? 1 : 7, handles);
+    }
+    context.SetBkMode(oldMode);
+    DrawContainerFrames(context, false);
+  }
+  m_tool.AttachHandleDC(nullptr);
+  m_tool.AttachDC(previous);
+}
+
+void CMavelView::DrawContainerFrames(CMVPortDC& context, bool includeDragged) {
+  std::vector<CMVGroup*> groups;
+  std::set<CMVGroup*> seen;
+  for (const SelectionEntry& entry : m_selection) {
+    if (!includeDragged && IsDragged(entry.shape)) continue;
+    for (CMVPaintOwner* owner = entry.shape->GetOwner(); owner != nullptr;) {
+      CMVGroup* group = owner->AsGroup();
+      if (group == nullptr) break;
+      if (seen.insert(group).second) groups.push_back(group);
+      owner = group->GetOwner();
+    }
+  }
+  if (groups.empty()) return;
+  mv::DevicePen grey(context, PS_DOT, kGroupFrame);
+  for (CMVGroup* group : groups) group->DrawFrameFeedback(m_tool);
+}
+
+void CMavelView::DrawLiveSelectionMarks(CMVPortDC& context) {
+  const bool handles = (m_mouseOperation >= 40 && m_mouseOperation <= 45) ||
+                       (m_mouseOperation >= 54 && m_mouseOperation <= 57);
+  mv::DevicePen other(context, PS_DOT, kOtherFrame);
+  mv::DevicePen primary(context, PS_DOT, kPrimaryFrame);
+  for (std::size_t i = 0; i < m_selection.size(); ++i) {
+    const SelectionEntry& entry = m_selection[i];
+    const bool onPage = LiesDirectlyOnPage(entry.shape);
+    const int kind = i == 0 ? (onPage ? 1 : 7) : (onPage ? 2 : 8);
+    DrawEntryMarks(context, entry, i == 0 ? primary.pen() : other.pen(), kind, handles);
+  }
+}
+
+void CMavelView::DrawXorFrames(CMVPortDC& context) {
+  if (m_selection.empty()) return;
+  mv::DevicePen others(context, PS_DOT, kDraggedOther, 1, R2_XORPEN);
+  mv::DevicePen first(context, PS_DOT, kDraggedPrimary, 1, R2_XORPEN);
+  bool firstDone = false;
+  for (const SelectionEntry& entry : m_selection) {
+    CMVPlaceObject* shape = entry.shape->AsPlaceObject();
+    if (shape == nullptr || !IsDragged(entry.shape)) continue;
+    ::SelectObject(first.dc(), firstDone ? others.pen() : first.pen());
+    firstDone = true;
+    shape->DrawFrameFeedback(m_tool);
+  }
+}
+
+namespace {
+
+// The device corners of a glue target's marker: a point's square or the
+// shape's frame.
+bool GlueMarker(const ViewHitRecord& target, const CMVTool& tool, std::vector<POINT>& outline, POINT& centre,
+                bool& cross) {
+  CMVPlaceObject* shape = target.object;
+  if (shape == nullptr) return false;
+  cross = false;
+  outline.clear();
+  const int kind = target.handle.flags;
+  if ((kind & 16) != 0) {
+    CMVPaint* paint = shape->AsPaint();
+    MVDPoint p;
+    if (paint == nullptr || !paint->GetConnectionPoint(target.handle.a, p)) return false;
+    centre = tool.DocToDevice(p, true);
+    cross = true;
+    return true;
+  }
+  const double w = shape->GetWidth(), h = shape->GetHeight();
+  if ((kind & 4096) != 0) {
+    static const MVDPoint kEdges[] = {{0, 0.5}, {0.5, 0}, {1, 0.5}, {0.5, 1}};
+    if (target.handle.a < 1 || target.handle.a > 4) return false;
+    const MVDPoint& e = kEdges[target.handle.a - 1];
+    centre = tool.DocToDevice(shape->LocalToWorld(MVDPoint{e.x * w, e.y * h}, &tool), true);
+    outline = {{centre.x - 5, centre.y - 5}, {centre.x + 5, centre.y - 5}, {centre.x + 5, centre.y + 5},
+               {centre.x - 5, centre.y + 5}};
+    return true;
+  }
+  if ((kind & 8192) != 0) {
+    for (const MVDPoint& corner : {MVDPoint{0, 0}, MVDPoint{w, 0}, MVDPoint{w, h}, MVDPoint{0, h}})
+      outline.push_back(tool.DocToDevice(shape->LocalToWorld(corner, &tool), true));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void CMavelView::DrawGlueFeedback(CMVPortDC& context, bool redrawOnly) {
+  if (!redrawOnly && m_hitCurrent.SameTarget(m_hitPrevious)) return;
+  const bool hoverPlaced = m_hoveredShape != nullptr;
+  const bool exists = (m_mouseOperation == 0 && (m_toolMode == kToolSmartConnector || m_toolMode == kToolDirectConnector)) ||
+                      (m_mouseOperation == 0 && m_toolMode == kToolStamp && hoverPlaced) || m_mouseOperation == 44 ||
+                      m_mouseOperation == 45 || (m_mouseOperation == 54 && hoverPlaced);
+  if (!exists || m_toolMode == kToolConnectionPoint) return;
+  if (m_hitCurrent.object == nullptr && m_hitPrevious.object == nullptr) return;
+  mv::DevicePen pen(context, PS_SOLID, kGlueMarker, 3, R2_XORPEN);
+  if (!pen.dc()) return;
+  auto draw = [&](const ViewHitRecord& target) {
+    std::vector<POINT> outline;
+    POINT centre{};
+    bool cross = false;
+    if (!GlueMarker(target, m_tool, outline, centre, cross)) return;
+    if (cross) {
+      pen.Line({centre.x - 5, centre.y - 5}, {centre.x + 5, centre.y + 5});
+      pen.Line({centre.x + 5, centre.y - 5}, {centre.x - 5, centre.y + 5});
+      return;
+    }
+    ::MoveToEx(pen.dc(), outline.back().x, outline.back().y, nullptr);
+    for (const POINT& p : outline) ::LineTo(pen.dc(), p.x, p.y);
+  };
+  if (!redrawOnly) draw(m_hitPrevious);
+  draw(m_hitCurrent);
+}
+
+void CMavelView::ShowGlueFeedback(bool redrawOnly) {
+  CMVDocument* model = GetModel();
+  if (!GetSafeHwnd() || model == nullptr) return;
+  HDC window = ::GetDC(GetSafeHwnd());
+  {
+    CMVScreenDC screen(&model->GetIndexDecoder(), window);
+    DrawGlueFeedback(screen, redrawOnly);
+  }
+  ::ReleaseDC(GetSafeHwnd(), window);
+}
+
+void CMavelView::UpdateHoverGlueFeedback() {
+  const bool hovering = m_mouseOperation == 0 && (m_toolMode == kToolSmartConnector ||
+                                                  m_toolMode == kToolDirectConnector || m_toolMode == kToolStamp);
+  if (hovering && !m_hitCurrent.SameTarget(m_hitPrevious)) ShowGlueFeedback(false);
+}
+
+void CMavelView::InvalidateGlueFeedback() {
+  const bool connecting = m_mouseOperation == 0 && (m_toolMode == kToolSmartConnector || m_toolMode == kToolDirectConnector);
+  if (!connecting && m_mouseOperation != 40 && m_mouseOperation != 44 && m_mouseOperation != 45) return;
+  auto addMarker = [&](const ViewHitRecord& target) {
+    std::vector<POINT> outline;
+    POINT centre{};
+    bool cross = false;
+    if (!GlueMarker(target, m_tool, outline, centre, cross)) return;
+    if (outline.empty()) outline.push_back(centre);
+    RECT box{outline[0].x, outline[0].y, outline[0].x, outline[0].y};
+    for (const POINT& p : outline) {
+      box.left = std::min(box.left, p.x);
+      box.top = std::min(box.top, p.y);
+      box.right = std::max(box.right, p.x);
+      box.bottom = std::max(box.bottom, p.y);
+    }
+    ::InflateRect(&box, 10, 10);
+    m_tool.InvalidateDeviceRect(box, true);
+  };
+  if (m_hitCurrent.object != nullptr) addMarker(m_hitCurrent);
+  if (m_mouseOperation == 40 && (m_currentPoint[1].x != m_hitPrevious.point.x || m_currentPoint[1].y != m_hitPrevious.point.y)) {
+    auto span = [&](const MVDPoint& a, const MVDPoint& b, double widen) {
+      MVDRect r{std::min(a.x, b.x) - widen, std::min(a.y, b.y) - widen, std::max(a.x, b.x) + widen, std::max(a.y, b.y) + widen};
+      m_tool.InvalidateQuad(MVQuad(r));
+    };
+    if (m_wholeObjectRotation) {
+      span(m_rotationCentre, m_hitPrevious.point, 0);
+      span(m_rotationCentre, m_hitCurrent.point, 2);
+    } else {
+      for (const SelectionEntry& e : m_selection) {
+        if (std::none_of(e.subItems.begin(), e.subItems.end(), [](const SubItemRecord& s) { return (s.flags & 256) != 0; }))
+          continue;
+        if (CMVPlaceObject* shape = e.shape->AsPlaceObject()) {
+          span(shape->GetPinWorld(), m_hitPrevious.point, 0);
+          span(shape->GetPinWorld(), m_hitCurrent.point, 0);
+        }
+      }
+    }
+  }
+  if (!(m_hitCurrent.object == nullptr && m_hitPrevious.object == nullptr) && !m_hitPrevious.SameTarget(m_hitCurrent))
+    addMarker(m_hitPrevious);
+}
+
+void CMavelView::DrawRotationLines(CMVPortDC& context) {
+  if (m_mouseOperation != 40) return;
+  mv::DevicePen pen(context, PS_SOLID, kRotationLine, 1, R2_XORPEN);
+  const POINT end = m_tool.DocToDevice(m_hitCurrent.point, true);
+  if (m_wholeObjectRotation) {
+    pen.Line(m_tool.DocToDevice(m_rotationCentre, true), end);
+    return;
+  }
+  for (const SelectionEntry& e : m_selection) {
+    if (std::none_of(e.subItems.begin(), e.subItems.end(), [](const SubItemRecord& s) { return (s.flags & 256) != 0; }))
+      continue;
+    if (CMVPlaceObject* shape = e.shape->AsPlaceObject()) pen.Line(m_tool.DocToDevice(shape->GetPinWorld(), true), end);
+  }
+}
+
+void CMavelView::DrawBandRectangle(CMVPortDC& context) {
+  if (m_mouseOperation != 50 && m_mouseOperation != 51) return;
+  mv::DevicePen pen(context, PS_SOLID, kBand, 1, R2_XORPEN);
+  auto outline = [&](const MVDPoint& other) {
+    const POINT a = m_tool.DocToDevice(m_pressPoint[1], true);
+    const POINT b = m_tool.DocToDevice(other, true);
+    pen.Line(a, POINT{b.x, a.y});
+    pen.Line(POINT{b.x, a.y}, b);
+    pen.Line(b, POINT{a.x, b.y});
+    pen.Line(POINT{a.x, b.y}, a);
+  };
+  const MVDPoint& previous = m_hitPrevious.point;
+  if (previous.x != m_pressPoint[1].x || previous.y != m_pressPoint[1].y) outline(previous);
+  outline(m_hitCurrent.point);
+}
+
+void CMavelView::DrawAlignmentSegments(CMVPortDC& context) {
+  m_alignmentDrawn = false;
+  if (m_alignmentSegments.empty()) return;
+  m_alignmentDrawn = true;
+  for (const AlignmentSegment& segment : m_alignmentSegments) {
+    const COLORREF colour = kSegmentColours[std::clamp(segment.kind, 0, 2)];
+    mv::DevicePen pen(context, PS_SOLID, colour);
+    const POINT a = m_tool.DocToDevice(segment.from, true);
+    const POINT b = m_tool.DocToDevice(segment.to, true);
+    RECT box{std::min(a.x, b.x) - 1, std::min(a.y, b.y) - 1, std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1};
+    if (box.right - box.left < 2) box.right = box.left + 2;
+    if (box.bottom - box.top < 2) box.bottom = box.top + 2;
+    m_tool.InvalidateDeviceRect(box, true);
+    m_segmentAreas.push_back(box);
+    pen.Line(a, b);
+  }
+  m_alignmentSegments.clear();
+}

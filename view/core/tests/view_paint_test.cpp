@@ -1,0 +1,196 @@
+// The page opened in a drawing view and painted through its buffers: desk,
+// shadow, page face, background page, grid, border and shapes, each where
+// it belongs, and only inside the area that was invalidated.
+#include <gtest/gtest.h>
+
+#include "core/dc/port_dc.h"
+#include "core/dc/printer_dc.h"
+#include "model/document/mv_page.h"
+#include "model/geometry/mv_shape.h"
+#include "platform/gdi/dib32.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/user.h"
+#include "view_fixture.h"
+
+namespace viewtests {
+namespace {
+
+class ViewPaint : public ViewFixture {};
+
+TEST_F(ViewPaint, PaintsDeskPageBorderAndShapesIntoTheSceneAndTheWindow) {
+  m_view->DisplayOptions().viewOptionFlags = 0;  // no grid: the page face is plain
+  (void)Box(200, 200, 900, 700, RGB(230, 40, 40), u"North");
+  m_view->RedrawAll();
+  const ViewBuffer& scene = m_view->SceneBuffer();
+  const RECT page = m_view->GetPageClientRect();
+  ASSERT_GT(page.right - page.left, 100);
+  ASSERT_GT(page.left, 20) << "the page is centred with desk around it";
+  const mv::ViewColors colors;
+  struct Probe {
+    const char* name;
+    POINT at;
+    COLORREF want;
+  };
+  const POINT inBox = Device({550, 300});
+  const Probe probes[] = {
+      {"desk left of the page", {page.left / 2, (page.top + page.bottom) / 2}, colors.pageBack},
+      {"empty page face", {page.right - 10, page.bottom - 30}, colors.pageFore},
+      {"box fill", inBox, RGB(230, 40, 40)},
+      {"page border", {page.left, (page.top + page.bottom) / 2}, RGB(24, 24, 24)},
+  };
+  HDC window = ::GetDC(m_view->GetSafeHwnd());
+  for (const Probe& p : probes) {
+    SCOPED_TRACE(p.name);
+    EXPECT_EQ(scene.Pixel(p.at.x, p.at.y), p.want);
+    EXPECT_EQ(::GetPixel(window, p.at.x, p.at.y), p.want) << "the window shows the scene";
+  }
+  ::ReleaseDC(m_view->GetSafeHwnd(), window);
+  // The shadow darkens the desk beside the page's lower right.
+  const COLORREF shadow = scene.Pixel(page.right + 5, page.bottom - 30);
+  EXPECT_LT(GetGValue(shadow), GetGValue(colors.pageBack));
+  EXPECT_TRUE(m_view->GetTool().m_invalid.IsEmpty()) << "a flush empties the pending region";
+}
+
+TEST_F(ViewPaint, UpdateRectangleRepaintsOnlyItsInflatedArea) {
+  m_view->RedrawAll();
+  const ViewBuffer& scene = m_view->SceneBuffer();
+  const RECT all{0, 0, scene.size.cx, scene.size.cy};
+  ::FillSolidRect(scene.dc, &all, RGB(255, 0, 255));
+  const RECT page = m_view->GetPageClientRect();
+  const int x = page.left + 40, y = page.top + 40;
+  HDC window = ::GetDC(m_view->GetSafeHwnd());
+  {
+    CMVScreenDC screen(&Model().GetIndexDecoder(), window);
+    m_view->RenderToDevice(screen, RECT{x, y, x + 1, y + 1});
+  }
+  ::ReleaseDC(m_view->GetSafeHwnd(), window);
+  // 1 x 1 grows by 2 pixels on every side: 5 x 5 repainted, nothing more.
+  EXPECT_NE(scene.Pixel(x - 2, y - 2), RGB(255, 0, 255));
+  EXPECT_NE(scene.Pixel(x + 2, y + 2), RGB(255, 0, 255));
+  EXPECT_EQ(scene.Pixel(x - 4, y), RGB(255, 0, 255));
+  EXPECT_EQ(scene.Pixel(x + 4, y), RGB(255, 0, 255));
+  EXPECT_EQ(scene.Pixel(x, y + 4), RGB(255, 0, 255));
+}
+
+TEST_F(ViewPaint, BackgroundPageShowsThroughItsBufferUnderThePageShapes) {
+  m_view->DisplayOptions().viewOptionFlags = 0;
+  CMVPage& background = Model().AddPage(u"Background");
+  (void)Box(200, 200, 900, 700, RGB(230, 40, 40));
+  // The background page's shape lies partly under the front page's box.
+  CMVDocument& doc = Model();
+  auto shape = CMVShape::CreateAtPoint(&background, static_cast<std::uint32_t>(doc.NewObjectId()), 600, 500);
+  shape->AddRectangleGeometry(600, 500, 1500, 1200);
+  shape->SetShadowPattern(nullptr, 0);
+  auto& under = static_cast<CMVShape&>(doc.AddObject(std::move(shape), background, -1, nullptr));
+  under.SetFillPattern(nullptr, 1);
+  under.SetFillRGB(nullptr, RGB(30, 170, 60));
+  Page().SetBackgroundPageId(background.GetId());
+
+  m_view->RenderBackground(nullptr);
+  m_view->RedrawAll();
+  const POINT onlyBackground = Device({1300, 1000});
+  const POINT both = Device({800, 600});
+  EXPECT_EQ(m_view->BackgroundBuffer().Pixel(onlyBackground.x, onlyBackground.y), RGB(30, 170, 60));
+  EXPECT_EQ(m_view->SceneBuffer().Pixel(onlyBackground.x, onlyBackground.y), RGB(30, 170, 60));
+  EXPECT_EQ(m_view->SceneBuffer().Pixel(both.x, both.y), RGB(230, 40, 40)) << "the page's shapes lie on top";
+
+  // A change on the background page marks it stale and repaints the client.
+  m_view->RefreshObject(&under);
+  EXPECT_TRUE(m_view->IsBackgroundStale());
+  EXPECT_FALSE(m_view->GetTool().m_invalid.IsEmpty());
+}
+
+TEST_F(ViewPaint, GridLinesFollowTheOptionWord) {
+  auto gridPixelsOnRow = [&] {
+    m_view->RedrawAll();
+    const RECT page = m_view->GetPageClientRect();
+    const int y = page.top + 7;
+    int count = 0;
+    for (int x = page.left + 2; x < page.right - 2; ++x)
+      if (m_view->SceneBuffer().Pixel(x, y) == mv::GetViewColors().grid) ++count;
+    return count;
+  };
+  m_view->DisplayOptions().viewOptionFlags = mv::kViewGrid;
+  const int withGrid = gridPixelsOnRow();
+  m_view->DisplayOptions().viewOptionFlags = 0;
+  const int without = gridPixelsOnRow();
+  // Millimetres at 25 %: a vertical line every 2.5 mm, about 9.4 pixels.
+  const int pageWidth = m_view->GetPageClientRect().right - m_view->GetPageClientRect().left;
+  EXPECT_NEAR(withGrid, pageWidth / 9.45, 3);
+  EXPECT_EQ(without, 0);
+}
+
+TEST_F(ViewPaint, PageBreakMarksFollowTheSheetsHandedIn) {
+  m_view->DisplayOptions().viewOptionFlags = mv::kViewPageBreaks;
+  m_view->SetSheetTiles({MVDRect{0, 0, 2100, 1485}, MVDRect{0, 1485, 2100, 2970}});
+  const mv::ViewColors colors;
+  m_view->RedrawAll();
+  const POINT middle = Device({1000, 1485});
+  const COLORREF mark = m_view->SceneBuffer().Pixel(middle.x, middle.y);
+  bool marked = mark != colors.pageFore;
+  // The brush is a pattern: a neighbour on the same line may carry the dot.
+  for (int dx = 1; dx < 4 && !marked; ++dx) marked = m_view->SceneBuffer().Pixel(middle.x + dx, middle.y) != colors.pageFore;
+  EXPECT_TRUE(marked);
+  m_view->SetSheetTiles({});
+  m_view->RedrawAll();
+  for (int dx = 0; dx < 4; ++dx) EXPECT_EQ(m_view->SceneBuffer().Pixel(middle.x + dx, middle.y), colors.pageFore);
+}
+
+TEST_F(ViewPaint, BuffersFollowTheClientSizeWithATenPixelFloor) {
+  m_view->MoveWindow(0, 0, 0, 0);
+  EXPECT_EQ(m_view->SceneBuffer().size.cx, 10);
+  EXPECT_EQ(m_view->CompositionBuffer().size.cy, 10);
+  m_view->MoveWindow(0, 0, 300, 200);
+  EXPECT_EQ(m_view->SceneBuffer().size.cx, 300);
+  EXPECT_EQ(m_view->BackgroundBuffer().size.cy, 200);
+}
+
+TEST_F(ViewPaint, ScrollingMovesThePictureAndPaintsTheUncoveredStrip) {
+  m_view->DisplayOptions().viewOptionFlags = 0;
+  (void)Box(200, 200, 900, 700, RGB(230, 40, 40));
+  m_view->RedrawAll();
+  const POINT corner = Device({200, 200});
+  const COLORREF before = m_view->SceneBuffer().Pixel(corner.x + 3, corner.y + 3);
+  ASSERT_EQ(before, RGB(230, 40, 40));
+  EXPECT_TRUE(m_view->ScrollBy(30, 0));
+  EXPECT_EQ(m_view->SceneBuffer().Pixel(corner.x + 3 - 30, corner.y + 3), RGB(230, 40, 40));
+  EXPECT_EQ(Device({200, 200}).x, corner.x - 30) << "the mapping moved with the picture";
+  const int right = m_view->SceneBuffer().size.cx - 1;
+  EXPECT_EQ(m_view->SceneBuffer().Pixel(right, 5), mv::ViewColors{}.pageBack) << "the uncovered strip is painted";
+}
+
+// Printing renders through the same pipeline: the shapes, none of the
+// screen's aids.
+TEST_F(ViewPaint, PrinterContextsGetShapesWithoutDeskGridBorderOrMarks) {
+  m_view->DisplayOptions().viewOptionFlags = mv::kViewGrid | mv::kViewPageBreaks;
+  m_view->SetSheetTiles({MVDRect{0, 0, 2100, 1485}});
+  CMVShape& box = Box(200, 200, 900, 700, RGB(230, 40, 40));
+  ASSERT_TRUE(m_view->SelectObject(&box));
+  std::uint8_t* bits = nullptr;
+  HBITMAP sheet = mv::CreateTopDownDib32(kClientWidth, kClientHeight, &bits);
+  HDC device = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ old = ::SelectObject(device, sheet);
+  const RECT all{0, 0, kClientWidth, kClientHeight};
+  ::FillSolidRect(device, &all, RGB(255, 255, 255));
+  {
+    CMVPrinterDC printer(&Model().GetIndexDecoder(), device);
+    m_view->RenderToDevice(printer, m_view->GetPageClientRect());
+  }
+  const mv::ViewColors colors;
+  int fill = 0, aids = 0;
+  for (int y = 0; y < kClientHeight; ++y)
+    for (int x = 0; x < kClientWidth; ++x) {
+      const std::uint8_t* p = bits + (static_cast<std::size_t>(y) * kClientWidth + x) * 4;
+      const COLORREF c = RGB(p[2], p[1], p[0]);
+      if (c == RGB(230, 40, 40)) ++fill;
+      if (c == colors.pageBack || c == colors.grid || c == RGB(24, 24, 24) || c == RGB(0, 200, 0)) ++aids;
+    }
+  ::SelectObject(device, old);
+  ::DeleteDC(device);
+  ::DeleteObject(sheet);
+  EXPECT_GT(fill, 100) << "the shape is printed";
+  EXPECT_EQ(aids, 0) << "no desk, grid, border or selection marks on paper";
+}
+
+}  // namespace
+}  // namespace viewtests

@@ -1,0 +1,46 @@
+// Helpers shared by the drawing view's painting files.
+#pragma once
+
+#include "core/dc/port_dc.h"
+#include "platform/gdi/gdi.h"
+
+namespace mv {
+
+// A GDI pen selected into a context's device for the life of the guard,
+// with the raster operation and background mode it needs.
+class DevicePen {
+ public:
+  DevicePen(CMVPortDC& context, int style, COLORREF colour, int width = 1, int rop = R2_COPYPEN)
+      : m_access(context), m_pen(::CreatePen(style, width, colour)) {
+    if (!m_access) return;
+    m_old = ::SelectObject(m_access.get(), m_pen);
+    m_oldRop = ::SetROP2(m_access.get(), rop);
+    m_oldMode = ::SetBkMode(m_access.get(), TRANSPARENT);
+  }
+  ~DevicePen() {
+    if (m_access) {
+      ::SetBkMode(m_access.get(), m_oldMode);
+      ::SetROP2(m_access.get(), m_oldRop);
+      ::SelectObject(m_access.get(), m_old);
+    }
+    ::DeleteObject(m_pen);
+  }
+  DevicePen(const DevicePen&) = delete;
+  DevicePen& operator=(const DevicePen&) = delete;
+  HDC dc() const { return m_access.get(); }
+  HPEN pen() const { return m_pen; }
+  void Line(POINT a, POINT b) const {
+    if (!m_access) return;
+    ::MoveToEx(m_access.get(), a.x, a.y, nullptr);
+    ::LineTo(m_access.get(), b.x, b.y);
+  }
+
+ private:
+  CMVDCAccess m_access;
+  HPEN m_pen;
+  HGDIOBJ m_old = nullptr;
+  int m_oldRop = R2_COPYPEN;
+  int m_oldMode = OPAQUE;
+};
+
+}  // namespace mv
