@@ -10,43 +10,7 @@
 namespace mv::testing {
 namespace {
 
-constexpr std::u16string_view kText = u"Hello world\nsecond line";  // line 0: 0-11 and the LF, line 1: 12-23
-
-class TextEditTrackerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    host.SetText(kText);
-    ASSERT_EQ(host.text->Lines().GetCount(), 2) << "the fixture text must lay out on two lines";
-    ASSERT_TRUE(host.BeginTextEdit(host.text, false, true, false));
-    mv::PumpMessages();
-  }
-  void TearDown() override {
-    mv::SetTextOverwrite(false);
-    mv::SetTextAutoExtendMode(false);
-  }
-
-  // A key as the user presses it, with the modifiers held around it.
-  void Press(UINT vk, bool shift = false, bool ctrl = false) {
-    if (ctrl) input::KeyDown(VK_CONTROL);
-    if (shift) input::KeyDown(VK_SHIFT);
-    input::Key(vk);
-    if (shift) input::KeyUp(VK_SHIFT);
-    if (ctrl) input::KeyUp(VK_CONTROL);
-    mv::PumpMessages();
-  }
-  void Type(std::u16string_view s) {
-    input::Text(s);
-    mv::PumpMessages();
-  }
-  void Caret(std::int32_t position) { tracker().SetSelection(position, position, true); }
-  std::int32_t Start() { return tracker().GetSelectionStart().position; }
-  std::int32_t End() { return tracker().GetSelectionEnd().position; }
-  std::u16string Text() { return host.text->GetString(); }
-  TextEditTracker& tracker() { return host.tracker; }
-  CMVUndoManager& undo() { return host.document.GetUndoManager(); }
-
-  TextEditHost host;
-};
+using TextEditTrackerTest = TextEditTest;
 
 TEST_F(TextEditTrackerTest, BeginPutsTheCaretAtTheEndAndSelectAllSelectsEverything) {
   EXPECT_EQ(Start(), 23);
