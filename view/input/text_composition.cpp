@@ -141,7 +141,7 @@ LRESULT TextComposition::OnImeComposition(WPARAM wParam, LPARAM lParam) {
     if (m_byteLength > 0) {
       m_byteLength = (m_byteLength + 1) & ~1;
       const std::int32_t count = m_byteLength / 2;
-      m_view.GetTextEditTracker().ReplaceRange(m_start, m_start + m_inserted, m_string.data(), count, -1, false);
+      m_view.GetTextEditTracker().ReplaceRange(m_start, m_start + m_inserted, m_string.data(), count, -1);
       m_inserted = count;
       m_composed = true;
     } else {
@@ -157,7 +157,7 @@ std::int32_t TextComposition::InsertCompositionText(bool final) {
   const std::int32_t count = m_byteLength / 2;
   std::int32_t replaced = m_inserted;
   if (final) replaced = std::min(replaced, count);
-  m_view.GetTextEditTracker().ReplaceRange(m_start, m_start + replaced, m_string.data(), count, -1, final);
+  m_view.GetTextEditTracker().ReplaceRange(m_start, m_start + replaced, m_string.data(), count, -1);
   if (final) {
     m_inserted = std::max(m_inserted - count, 0);
     m_start += count;

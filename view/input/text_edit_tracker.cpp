@@ -360,14 +360,14 @@ bool TextEditTracker::HitTest(const MVDPoint& point) {
   return local.x >= 0 && local.x <= m_text->GetWidth() && local.y >= top && local.y <= m_text->GetHeight();
 }
 
-void TextEditTracker::BeginMouseSelection(std::uint32_t, const MVDPoint& point) {
+void TextEditTracker::BeginMouseSelection(const MVDPoint& point) {
   if (m_text == nullptr) return;
   m_mouseSelecting = 1;
   const TextEditPosition p = PositionAtLocal(ToLocal(point));
   SetSelection(p, p, true);
 }
 
-void TextEditTracker::TrackMouse(std::uint32_t, const MVDPoint& point) {
+void TextEditTracker::TrackMouse(const MVDPoint& point) {
   if (m_text == nullptr) return;
   CMVTool& mapper = m_view.GetCoordinateMapper();
   const std::int32_t link = m_text->GetHyperlinkAtPoint(point, &mapper);
@@ -388,7 +388,7 @@ void TextEditTracker::EndMouseSelection() {
   if (m_keepVisible) ScrollCaretIntoView();
 }
 
-void TextEditTracker::SelectWordAt(std::uint32_t, const MVDPoint& point) {
+void TextEditTracker::SelectWordAt(const MVDPoint& point) {
   if (m_text == nullptr) return;
   const std::int32_t link = m_text->GetHyperlinkAtPoint(point, &m_view.GetCoordinateMapper());
   if (link != 0) return m_view.FollowHyperlink(link);

@@ -100,11 +100,11 @@ class TextEditTracker {
   // --- Mouse (document points) -----------------------------------------------
   // Within the text's width and between the top of its layout and its height.
   bool HitTest(const MVDPoint& point);
-  void BeginMouseSelection(std::uint32_t modifiers, const MVDPoint& point);
-  void TrackMouse(std::uint32_t modifiers, const MVDPoint& point);
+  void BeginMouseSelection(const MVDPoint& point);
+  void TrackMouse(const MVDPoint& point);
   void EndMouseSelection();
   // A double click: follows a hyperlink there, else selects the word.
-  void SelectWordAt(std::uint32_t modifiers, const MVDPoint& point);
+  void SelectWordAt(const MVDPoint& point);
   bool IsMouseSelecting() const { return m_mouseSelecting != 0; }
 
   // --- Drawing -------------------------------------------------------------------
@@ -142,7 +142,7 @@ class TextEditTracker {
   // [first, end) (end -1: to the end of the text) by `characters`, used by
   // the input-method composition.
   void ReplaceRange(std::int32_t first, std::int32_t end, const char16_t* characters, std::int32_t count,
-                    int language, bool flag);
+                    int language);
   // The selection to the clipboard as RTF, Unicode and ANSI text; false for
   // an empty selection or a clipboard that cannot be opened.
   bool Copy();
@@ -159,7 +159,9 @@ class TextEditTracker {
   bool ApplyTabsRequest(const CMVTabsCommand& request);
   bool CanEditHyperlink() const;
   std::int32_t GetHyperlinkAtCaret() const;
-  bool SetHyperlink(std::int32_t id, std::int32_t value, std::int32_t first, std::int32_t end);
+  // Request 163 with `value` over [first, end); an empty range is widened
+  // to the linked run there (false when there is none).
+  bool SetHyperlink(std::int32_t value, std::int32_t first, std::int32_t end);
   // A format command's change: always with an undo group; the end refreshes.
   void BeginChange();
   void EndChange();
@@ -204,7 +206,9 @@ class TextEditTracker {
   void PrepareEdit();
   void OpenChange();
   void CloseChange();
-  void AfterTextChange(std::int32_t first, std::int32_t line, std::int32_t newEnd, std::int32_t count);
+  // The edit put `count` characters at `first`: the caret goes after them
+  // and the changed area is redrawn.
+  void AfterTextChange(std::int32_t first, std::int32_t count);
   std::uint8_t TypingLanguage(int given) const;
   bool UsesSymbolFont() const;
   // Gives [first, first + count) the typing language (and the typing

@@ -118,6 +118,8 @@ int TextEditTracker::TypeChar(char16_t character) {
   if ((character < 32 && character != kEnter && character != kTab) || character == kDeleteChar) return 0;
   if (IsLocked()) return 0;
   FindLinesIfStale();
+  // A format command may have left the current format to be read again.
+  if (m_currentCharFormat == nullptr) ReadFormats();
   if (character < 256 && UsesSymbolFont()) {
     const char byte = static_cast<char>(character);
     const std::u16string converted = MultiByteToCString(&byte, 1, kSymbolCodePage);
@@ -128,30 +130,28 @@ int TextEditTracker::TypeChar(char16_t character) {
     m_linesValid = 0;
   }
   if (character == kEnter) character = kLineFeed;
-  const TextEditPosition start = m_start;
-  const std::int32_t end = m_end.position;
+  const std::int32_t start = m_start.position;
   PrepareEdit();
-  CMVTextEdit edit(start.position, end, &character, 1, m_view.GetEditDocument().GetRecordingUndo(), kTyped, nullptr,
-                   m_mergeTyping != 0, false);
-  const bool applied = m_text->ReplaceRange(edit, start.position >= m_previousStart.position);
+  CMVTextEdit edit(start, m_end.position, &character, 1, m_view.GetEditDocument().GetRecordingUndo(), kTyped,
+                   nullptr, m_mergeTyping != 0, false);
+  const bool applied = m_text->ReplaceRange(edit, start >= m_previousStart.position);
   if (applied) {
     m_changeFlags |= kChangedByEditor;
-    ApplyTypingLanguage(start.position, 1, -1);
+    ApplyTypingLanguage(start, 1, -1);
   }
   CloseChange();
-  AfterTextChange(start.position, start.line, end, applied ? 1 : 0);
+  AfterTextChange(start, applied ? 1 : 0);
   if (applied) m_mergeTyping = 1;
   return 0;
 }
 
 void TextEditTracker::DeleteRange(std::int32_t first, std::int32_t end, int kind, bool merge) {
-  const std::int32_t line = m_start.line;
   PrepareEdit();
   CMVTextEdit edit(first, end, nullptr, 0, m_view.GetEditDocument().GetRecordingUndo(), kind, nullptr, merge, false);
   if (m_text->ReplaceRange(edit, true)) m_changeFlags |= kChangedByEditor;
   CloseChange();
   m_linesValid = 0;
-  AfterTextChange(first, line, end, 0);
+  AfterTextChange(first, 0);
 }
 
 void TextEditTracker::DeleteBackward() {
@@ -185,23 +185,22 @@ void TextEditTracker::DeleteSelection() {
 
 void TextEditTracker::ReplaceSelection(const char16_t* characters, std::int32_t count, int language) {
   if (IsLocked() || (!HasSelection() && count <= 0)) return;
-  FindLinesIfStale();
-  const TextEditPosition start = m_start;
-  const std::int32_t end = m_end.position;
+  if (m_currentCharFormat == nullptr) ReadFormats();
+  const std::int32_t start = m_start.position;
   PrepareEdit();
-  CMVTextEdit edit(start.position, end, characters, count, m_view.GetEditDocument().GetRecordingUndo(), kReplace,
+  CMVTextEdit edit(start, m_end.position, characters, count, m_view.GetEditDocument().GetRecordingUndo(), kReplace,
                    nullptr, false, false);
-  const bool applied = m_text->ReplaceRange(edit, start.position >= m_previousStart.position);
+  const bool applied = m_text->ReplaceRange(edit, start >= m_previousStart.position);
   if (applied) {
     m_changeFlags |= kChangedByEditor;
-    ApplyTypingLanguage(start.position, count, language);
+    ApplyTypingLanguage(start, count, language);
   }
   CloseChange();
-  AfterTextChange(start.position, start.line, end, applied ? count : 0);
+  AfterTextChange(start, applied ? count : 0);
 }
 
 void TextEditTracker::ReplaceRange(std::int32_t first, std::int32_t end, const char16_t* characters,
-                                   std::int32_t count, int language, bool) {
+                                   std::int32_t count, int language) {
   if (IsLocked() || count <= 0) return;
   const std::int32_t length = m_text->GetLength();
   if (end < 0 || end > length) end = length;
@@ -224,13 +223,13 @@ void TextEditTracker::ReplaceRange(std::int32_t first, std::int32_t end, const c
   m_changeFlags |= kChangedByEditor;
   CloseChange();
   m_linesValid = 0;
-  AfterTextChange(first, m_text->Lines().FindLine(first, false, 0), end, count);
+  AfterTextChange(first, count);
 }
 
 // ---------------------------------------------------------------------------
 // Redraw after an edit
 
-void TextEditTracker::AfterTextChange(std::int32_t first, std::int32_t, std::int32_t, std::int32_t count) {
+void TextEditTracker::AfterTextChange(std::int32_t first, std::int32_t count) {
   m_changeFlags |= kChangedByEditor;
   CMVTool& mapper = m_view.GetCoordinateMapper();
   const MVDRect oldArea = TextArea();
@@ -354,16 +353,14 @@ bool TextEditTracker::Cut() {
 
 bool TextEditTracker::PasteRich(mv::ITextClipboard& clipboard) {
   if (clipboard.GetDataSize(mv::kRtfClipboardFormat) == 0) return false;
-  FindLinesIfStale();
-  const TextEditPosition start = m_start;
-  const std::int32_t end = m_end.position;
+  const std::int32_t start = m_start.position;
   PrepareEdit();
   const std::int32_t inserted =
-      PasteRtfIntoText(clipboard, *m_text, m_view.GetEditDocument().GetRecordingUndo(), start.position, end);
+      PasteRtfIntoText(clipboard, *m_text, m_view.GetEditDocument().GetRecordingUndo(), start, m_end.position);
   if (inserted > 0) m_changeFlags |= kChangedByEditor;
   CloseChange();
   if (inserted > 0) {
-    AfterTextChange(start.position, start.line, end, inserted);
+    AfterTextChange(start, inserted);
   } else {
     ShowHighlight();
   }
@@ -472,7 +469,7 @@ std::int32_t TextEditTracker::GetHyperlinkAtCaret() const {
   return m_text ? m_text->GetHyperlinkAt(m_start.position) : 0;
 }
 
-bool TextEditTracker::SetHyperlink(std::int32_t, std::int32_t value, std::int32_t first, std::int32_t end) {
+bool TextEditTracker::SetHyperlink(std::int32_t value, std::int32_t first, std::int32_t end) {
   if (IsLocked()) return false;
   if (first == end && m_text->GetHyperlinkRange(first, first, end) == 0) return false;
   CMVCharCommand command;

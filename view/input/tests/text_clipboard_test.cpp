@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "view/input/tests/text_edit_host.h"
+#include "view/input/tests/text_edit_fixture.h"
 #include "view/input/text_clipboard.h"
 
 namespace mv::testing {

@@ -3,7 +3,7 @@
 // stay, cancelling, the candidate window and the input language.
 #include <gtest/gtest.h>
 
-#include "view/input/tests/text_edit_host.h"
+#include "view/input/tests/text_edit_fixture.h"
 
 namespace mv::testing {
 namespace {

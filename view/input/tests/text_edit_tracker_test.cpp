@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "model/text/text_format_commands.h"
-#include "view/input/tests/text_edit_host.h"
+#include "view/input/tests/text_edit_fixture.h"
 
 namespace mv::testing {
 namespace {
@@ -174,23 +174,23 @@ TEST_F(TextEditTrackerTest, MouseSelectsByPressAndDrag) {
   EXPECT_TRUE(tracker().HitTest(host.PointOf(3)));
   EXPECT_FALSE(tracker().HitTest(MVDPoint{2, 2}));
 
-  tracker().BeginMouseSelection(0, host.PointOf(2));
+  tracker().BeginMouseSelection(host.PointOf(2));
   EXPECT_TRUE(tracker().IsMouseSelecting());
   EXPECT_EQ(Start(), 2);
   EXPECT_EQ(End(), 2);
-  tracker().TrackMouse(0, host.PointOf(16));  // down onto the second line
+  tracker().TrackMouse(host.PointOf(16));  // down onto the second line
   EXPECT_EQ(Start(), 2);
   EXPECT_EQ(End(), 16);
   EXPECT_EQ(tracker().GetSelectionEnd().line, 1);
   EXPECT_EQ(host.cursor, 0) << "the I-beam";
   const POINT device = host.GetCoordinateMapper().DocToDevice(host.PointOf(16), true);
   EXPECT_EQ(host.autoScrollAt.x, device.x);
-  tracker().TrackMouse(0, host.PointOf(1));  // back past the press point
+  tracker().TrackMouse(host.PointOf(1));  // back past the press point
   EXPECT_EQ(Start(), 1);
   EXPECT_EQ(End(), 2);
   tracker().EndMouseSelection();
   EXPECT_FALSE(tracker().IsMouseSelecting());
-  tracker().TrackMouse(0, host.PointOf(8));  // released: only the cursor follows
+  tracker().TrackMouse(host.PointOf(8));  // released: only the cursor follows
   EXPECT_EQ(End(), 2);
 }
 
@@ -208,7 +208,7 @@ TEST_F(TextEditTrackerTest, DoubleClickSelectsTheWord) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     Caret(c.caret);
-    tracker().SelectWordAt(0, host.PointOf(c.caret));
+    tracker().SelectWordAt(host.PointOf(c.caret));
     EXPECT_EQ(Start(), c.start);
     EXPECT_EQ(End(), c.end);
   }
@@ -224,10 +224,10 @@ TEST_F(TextEditTrackerTest, DoubleClickOnALinkFollowsIt) {
   command.end = 5;
   command.value = id;
   host.text->ApplyCharCommand(command);
-  tracker().TrackMouse(0, host.PointOf(2, 5));
+  tracker().TrackMouse(host.PointOf(2, 5));
   EXPECT_EQ(host.cursor, 3030) << "the pointing hand over a link";
   Caret(2);
-  tracker().SelectWordAt(0, host.PointOf(2, 5));
+  tracker().SelectWordAt(host.PointOf(2, 5));
   EXPECT_EQ(host.followed, id);
   EXPECT_EQ(End(), 2) << "no word selected";
 }
@@ -336,6 +336,29 @@ TEST_F(TextEditTrackerTest, TypingAttributesApplyToTheNextCharacter) {
   (void)host.document.EndChange(false);
   EXPECT_EQ(host.text->GetCharacter(host.text->GetCharacterIndex(0))->GetSize(), 30);
   EXPECT_NE(host.text->GetCharacter(host.text->GetCharacterIndex(3))->GetSize(), 30);
+}
+
+TEST_F(TextEditTrackerTest, TypingInASymbolFontGoesThroughTheSymbolCodePage) {
+  auto latin = std::make_shared<MVInstalledFont>();
+  latin->face = std::make_shared<MVFaceRecord>(MVFaceRecord{u"Latin Sans"});
+  latin->charsets = {0};
+  auto symbol = std::make_shared<MVInstalledFont>();
+  symbol->face = std::make_shared<MVFaceRecord>(MVFaceRecord{u"Pictures"});
+  symbol->charsets = {2};
+  host.document.GetIndexDecoder().SetFontList({latin, symbol}, CIndexDecoder::DefaultFaceName());
+  Caret(5);
+  CMVCharCommand font;
+  font.type = CMVCharCommand::kFont;
+  font.value = 1;
+  ASSERT_TRUE(tracker().ApplyCharRequest(font));  // typing attributes in the symbol font
+  Type(u"a");
+  EXPECT_EQ(Text()[5], u'\uF061');
+  EXPECT_EQ(host.text->GetCharacter(host.text->GetCharacterIndex(5))->GetLanguage(), 2) << "SYMBOL_CHARSET";
+  EXPECT_EQ(host.text->GetCharacter(host.text->GetCharacterIndex(0))->GetFont(), 0);
+
+  Caret(1);  // a Latin run: the key's character as it is
+  Type(u"a");
+  EXPECT_EQ(Text().substr(0, 3), u"Hae");
 }
 
 TEST_F(TextEditTrackerTest, TypingRedrawsFromTheBufferWithoutRepaintingThePage) {
