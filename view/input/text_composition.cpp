@@ -87,7 +87,8 @@ bool TextComposition::ReadString(HIMC context, DWORD index) {
   const LONG bytes = ImmGetCompositionStringW(context, index, nullptr, 0);
   if (bytes < 0) return false;
   m_string.assign(static_cast<std::size_t>(bytes + 1) / 2 + 1, 0);
-  const LONG read = bytes > 0 ? ImmGetCompositionStringW(context, index, m_string.data(), static_cast<DWORD>(bytes)) : 0;
+  const LONG read =
+      bytes > 0 ? ImmGetCompositionStringW(context, index, m_string.data(), static_cast<DWORD>(bytes)) : 0;
   m_byteLength = std::max<LONG>(read, 0);
   return true;
 }
@@ -112,7 +113,8 @@ LRESULT TextComposition::OnImeComposition(WPARAM wParam, LPARAM lParam) {
       if ((flags & GCS_COMPATTR) != 0) {
         const LONG count = ImmGetCompositionStringW(context.get(), GCS_COMPATTR, nullptr, 0);
         if (count > 0) {
-          if (static_cast<std::size_t>(count) > m_attributes.size()) m_attributes.resize(static_cast<std::size_t>(count));
+          const auto needed = static_cast<std::size_t>(count);
+          if (needed > m_attributes.size()) m_attributes.resize(needed);
           m_attributeCount = std::max<LONG>(
               ImmGetCompositionStringW(context.get(), GCS_COMPATTR, m_attributes.data(), static_cast<DWORD>(count)), 0);
         } else {

@@ -175,7 +175,11 @@ void TextEditTracker::ExtendTo(const TextEditPosition& p) {
     m_end = p;
   }
   m_anchor = anchor;
-  if (!drawn) return;
+  if (!drawn) {
+    // Nothing of the old selection is on the window: the new one is drawn whole.
+    ShowHighlight();
+    return;
+  }
   const bool wasEmpty = oldStart == oldEnd;
   const bool crossed = (oldMoving.position < anchor.position) != (p.position < anchor.position) &&
                        oldMoving.position != anchor.position && p.position != anchor.position;

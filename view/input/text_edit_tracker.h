@@ -194,6 +194,8 @@ class TextEditTracker {
   void DrawCaretAt(const TextEditPosition& p);
   POINT LocalToDevice(const MVDPoint& local) const;
   void RefreshBackground();
+  // Copies the background buffer under a text rectangle to the mapper's
+  // drawing context.
   void RestoreBackground(CMVTool& mapper, const MVDRect& area);
   // The document rectangle the text covers (its block or its lines).
   MVDRect TextArea() const;
@@ -242,6 +244,8 @@ class TextEditTracker {
   std::int32_t m_changeFlags = 0;
   double m_startWidth = 0;                 // the block's size when editing began
   double m_startHeight = 0;
+  MVDRect m_editArea;                      // the text's area (text coordinates) before the current edit
+  std::uint8_t m_shapeResized = 0;         // fitting changed the shape: the page around the text changed
 };
 
 // Process-wide editor settings shared by every view.

@@ -70,6 +70,8 @@ void TextEditTracker::EndChange() {
 
 void TextEditTracker::PrepareEdit() {
   HideHighlight();
+  m_text->UpdateLayout();
+  m_editArea = TextArea();
   CMVTool& mapper = m_view.GetCoordinateMapper();
   mapper.m_invalid.RemoveAll();
   mapper.m_secondaryInvalid.RemoveAll();
@@ -232,9 +234,13 @@ void TextEditTracker::ReplaceRange(std::int32_t first, std::int32_t end, const c
 void TextEditTracker::AfterTextChange(std::int32_t first, std::int32_t count) {
   m_changeFlags |= kChangedByEditor;
   CMVTool& mapper = m_view.GetCoordinateMapper();
-  const MVDRect oldArea = TextArea();
+  const MVDRect oldArea = m_editArea;
   m_text->UpdateLayout();
-  const bool simple = mapper.IsInvalidEmpty() && m_text->Lines().GetWrapWidth() == m_text->GetWidth();
+  // A shape fitted to its text changed the page the background shows.
+  const bool simple =
+      !m_shapeResized && mapper.IsInvalidEmpty() && m_text->Lines().GetWrapWidth() == m_text->GetWidth();
+  if (m_shapeResized) m_backgroundValid = 0;
+  m_shapeResized = 0;
   const std::int32_t caret = std::clamp(first + count, 0, m_text->GetLength());
   if (!simple) {
     m_view.RefreshObject(*m_text);
@@ -325,6 +331,7 @@ void TextEditTracker::FitShapeToText() {
   auto anchor = [](int sign) { return sign > 0 ? 1 : sign < 0 ? 2 : 0; };
   if (shape.ResizeTo(MVDPoint{width, height}, anchor(horizontal), anchor(vertical),
                      m_view.GetEditDocument().GetRecordingUndo())) {
+    m_shapeResized = 1;
     m_view.GlueFittedShapeToGuides(shape, anchor(horizontal), anchor(vertical), -1, -1, currentHeight, currentWidth);
   }
 }
@@ -446,6 +453,9 @@ bool TextEditTracker::ApplyParaRequest(CMVParaCommand& request) {
   if (IsLocked()) return false;
   request.first = m_start.position;
   request.end = m_end.position;
+  // A caret at the very start names its paragraph, not (as 0, 0 would)
+  // every paragraph of the text.
+  if (request.end <= 0 && m_text->GetLength() > 0) request.end = 1;
   m_text->ApplyParaCommand(request);
   m_currentParaFormat = nullptr;
   return true;

@@ -137,7 +137,9 @@ TEST_F(TextClipboardTest, TextFormatsOnTheClipboard) {
     PutOnClipboard(formats);
     EXPECT_EQ(mv::GetBestTextClipboardFormat(), c.best);
   }
-  for (const UINT f : {UINT{CF_TEXT}, UINT{CF_OEMTEXT}, UINT{CF_UNICODETEXT}, rtf}) EXPECT_TRUE(mv::IsTextClipboardFormat(f));
+  for (const UINT f : {UINT{CF_TEXT}, UINT{CF_OEMTEXT}, UINT{CF_UNICODETEXT}, rtf}) {
+    EXPECT_TRUE(mv::IsTextClipboardFormat(f));
+  }
   EXPECT_FALSE(mv::IsTextClipboardFormat(CF_BITMAP));
   EXPECT_FALSE(mv::IsTextClipboardFormat(CF_LOCALE));
 }

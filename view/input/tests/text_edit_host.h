@@ -30,7 +30,7 @@
 
 namespace mv::testing {
 
-class TextEditHost : public ITextEditView {
+class TextEditHost : public ITextEditView, public IMVDocumentObserver {
  public:
   static constexpr int kWidth = 480;
   static constexpr int kHeight = 320;
@@ -54,10 +54,12 @@ class TextEditHost : public ITextEditView {
     shape = &AddShape(240, 110, 260, 120);
     text = static_cast<CMVText*>(shape->EnsureTextBlock());
     document.GetUndoManager().Clear();
+    document.AddObserver(this);
     mv::PumpMessages();
   }
 
   ~TextEditHost() override {
+    document.RemoveObserver(this);
     DestroyWindow(m_window);
     mv::ResetWindowSystem();
   }
@@ -144,7 +146,12 @@ class TextEditHost : public ITextEditView {
     ReleaseDC(m_window, window);
   }
   void EndDocumentChange(bool refresh) override { (void)document.EndChange(refresh); }
-  void RefreshObject(CMVText&) override { ++refreshes; }
+  void RefreshObject(CMVText&) override {
+    ++refreshes;
+    InvalidateRect(m_window, nullptr, FALSE);
+  }
+  // The document asks its views to redraw: at the next message pump.
+  bool OnRefresh() override { return InvalidateRect(m_window, nullptr, FALSE) != 0; }
   void ScrollRectIntoView(const RECT& r, int mode) override {
     scrolledTo = r;
     scrollMode = mode;

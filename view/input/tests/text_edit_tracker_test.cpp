@@ -338,6 +338,33 @@ TEST_F(TextEditTrackerTest, TypingAttributesApplyToTheNextCharacter) {
   EXPECT_NE(host.text->GetCharacter(host.text->GetCharacterIndex(3))->GetSize(), 30);
 }
 
+TEST_F(TextEditTrackerTest, ParagraphRequestsReachTheCaretsParagraphOnly) {
+  struct Case {
+    const char* name;
+    std::int32_t caret;
+    std::int32_t changed, unchanged;
+  };
+  const Case kCases[] = {
+      {"caret at the start of the text", 0, 3, 15},
+      {"caret in the second paragraph", 15, 20, 3},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (std::int32_t i = 0; i < host.text->GetParagraphCount(); ++i) {
+      host.text->GetParagraph(i)->horizontalAlign.SetByte(0);
+    }
+    Caret(c.caret);
+    host.document.BeginChange(true);
+    CMVParaCommand centre;
+    centre.type = CMVParaCommand::kAlign;
+    centre.value = 1;
+    ASSERT_TRUE(tracker().ApplyParaRequest(centre));
+    (void)host.document.EndChange(false);
+    EXPECT_EQ(host.text->GetParagraph(host.text->GetParagraphIndex(c.changed))->horizontalAlign.GetByte(), 1);
+    EXPECT_NE(host.text->GetParagraph(host.text->GetParagraphIndex(c.unchanged))->horizontalAlign.GetByte(), 1);
+  }
+}
+
 TEST_F(TextEditTrackerTest, TypingInASymbolFontGoesThroughTheSymbolCodePage) {
   auto latin = std::make_shared<MVInstalledFont>();
   latin->face = std::make_shared<MVFaceRecord>(MVFaceRecord{u"Latin Sans"});
@@ -395,6 +422,15 @@ TEST_F(TextEditTrackerTest, AutoExtendGrowsTheShapeButNeverBelowItsStartSize) {
   EXPECT_DOUBLE_EQ(host.shape->GetWidth(), width);
   EXPECT_DOUBLE_EQ(host.shape->GetHeight(), height);
   EXPECT_GT(host.glued, 0);
+
+  // The shape changed under the text: the window shows the page as it is now.
+  EXPECT_GT(host.refreshes, 0) << "a resized shape is redrawn, not patched from the old page";
+  const RECT all{0, 0, TextEditHost::kWidth, TextEditHost::kHeight};
+  tracker().HideHighlight();
+  const std::vector<COLORREF> edited = host.Pixels(all);
+  host.EndTextEdit();
+  host.Repaint();
+  EXPECT_EQ(host.Pixels(all), edited);
 }
 
 TEST_F(TextEditTrackerTest, LockedTextRefusesEditing) {
