@@ -51,7 +51,7 @@ class TextEditHost : public ITextEditView, public IMVDocumentObserver {
     m_mapper = CMVTool(254, 254, m_backBuffer.get());  // one device pixel per document unit
     m_mapper.SetVisibleRect(RECT{0, 0, kWidth, kHeight}, false);
     page = &document.AddPage(u"Page-1");
-    shape = &AddShape(240, 110, 260, 120);
+    shape = &AddShape(240, 170, 260, 120);
     text = static_cast<CMVText*>(shape->EnsureTextBlock());
     document.GetUndoManager().Clear();
     document.AddObserver(this);

@@ -4,6 +4,9 @@
 // redraw that never repaints the page, and fitting the shape to its text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numbers>
+
 #include "model/text/text_format_commands.h"
 #include "view/input/tests/text_edit_fixture.h"
 
@@ -150,6 +153,40 @@ TEST_F(TextEditTrackerTest, HighlightInvertsOnlyWhatChangedAndLeavesNoTrace) {
   Press(VK_LEFT, true);  // empty again: the caret, no leftover inversion
   tracker().HideHighlight();
   EXPECT_EQ(host.Pixels(box), clean);
+}
+
+TEST_F(TextEditTrackerTest, TheHighlightTurnsWithTheText) {
+  // The device box of the window pixels a selection of "Hello" inverts.
+  auto highlightBox = [&] {
+    const RECT all{0, 0, TextEditHost::kWidth, TextEditHost::kHeight};
+    tracker().SetSelection(0, 0, true);
+    tracker().HideHighlight();
+    const std::vector<COLORREF> clean = host.Pixels(all);
+    tracker().SetSelection(0, 5, true);
+    const std::vector<COLORREF> selected = host.Pixels(all);
+    RECT box{TextEditHost::kWidth, TextEditHost::kHeight, 0, 0};
+    for (int y = 0; y < TextEditHost::kHeight; ++y) {
+      for (int x = 0; x < TextEditHost::kWidth; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y * TextEditHost::kWidth + x);
+        if (clean[i] == selected[i]) continue;
+        box = RECT{std::min(box.left, static_cast<LONG>(x)), std::min(box.top, static_cast<LONG>(y)),
+                   std::max(box.right, static_cast<LONG>(x + 1)), std::max(box.bottom, static_cast<LONG>(y + 1))};
+      }
+    }
+    return box;
+  };
+  const RECT level = highlightBox();
+  ASSERT_GT(level.right - level.left, level.bottom - level.top) << "a word on a level line is wider than high";
+
+  host.EndTextEdit();
+  host.document.BeginChange(false);
+  ASSERT_TRUE(host.shape->RotateToNoUndo(std::numbers::pi / 2));
+  (void)host.document.EndChange(false);
+  host.Repaint();
+  ASSERT_TRUE(host.BeginTextEdit(host.text, false, true, false));
+  const RECT turned = highlightBox();
+  EXPECT_EQ(turned.right - turned.left, level.bottom - level.top);
+  EXPECT_EQ(turned.bottom - turned.top, level.right - level.left);
 }
 
 TEST_F(TextEditTrackerTest, CaretBlinksByInversionButNotDuringAChange) {
