@@ -90,7 +90,17 @@ bool Encode(std::u16string_view text, int codePage, std::string& out) {
   return true;
 }
 
+// The symbol code page puts each byte into the private-use block of symbol
+// fonts, where their glyphs are.
+constexpr int kSymbolCodePage = 42;
+constexpr char16_t kSymbolBase = 0xF000;
+
 bool Decode(std::string_view bytes, int codePage, std::u16string& out) {
+  if (codePage == kSymbolCodePage) {
+    out.clear();
+    for (const char b : bytes) out.push_back(static_cast<char16_t>(kSymbolBase + static_cast<unsigned char>(b)));
+    return true;
+  }
   Converter c = OpenCodePage(codePage);
   if (!c) return false;
   UErrorCode status = U_ZERO_ERROR;

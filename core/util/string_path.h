@@ -34,7 +34,8 @@ char* WideToUtf8Alloc(const char16_t* text, int count, int* outLength);
 char16_t* AnsiToWideAlloc(const char* text, int count, int* outLength);
 char* WideToAnsiAlloc(const char16_t* text, int count, int* outLength);
 // A string from multibyte text in a code page; length -1 up to the
-// terminator; null or empty text gives an empty string.
+// terminator; null or empty text gives an empty string. Code page 42
+// (symbol) maps each byte b to U+F000 + b.
 std::u16string MultiByteToCString(const char* text, int length, int codePage);
 
 namespace mv {

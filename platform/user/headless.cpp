@@ -90,6 +90,8 @@ void Text(std::u16string_view text) {
   }
 }
 
+void SetKeyboardLayout(std::uint32_t layout) { S().keyboardLayout = layout; }
+
 void Compose(std::u16string_view text, int cursor) {
   InputEvent e{InputKind::ImeCompose};
   e.text = std::u16string(text);

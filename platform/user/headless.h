@@ -39,6 +39,9 @@ void KeyDown(UINT vk);
 void KeyUp(UINT vk);
 void Key(UINT vk);  // down then up
 void Text(std::u16string_view text);  // characters as an input method would commit them
+// The active keyboard layout (low word: the language, 1041 Japanese ...);
+// the input method's kind follows it.
+void SetKeyboardLayout(std::uint32_t layout);
 void Compose(std::u16string_view text, int cursor);
 void CommitComposition(std::u16string_view text);
 void CancelComposition();

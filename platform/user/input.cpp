@@ -3,6 +3,7 @@
 // hooks); key state; leave tracking; input-method composition.
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "platform/user/user_internal.h"
 
@@ -599,9 +600,7 @@ UINT MapVirtualKeyW(UINT code, UINT mapType) {
   return 0;
 }
 
-HANDLE GetKeyboardLayout(DWORD) {
-  return reinterpret_cast<HANDLE>(std::uintptr_t{0x04090409});  // US English
-}
+HANDLE GetKeyboardLayout(DWORD) { return reinterpret_cast<HANDLE>(std::uintptr_t{S().keyboardLayout}); }
 
 BOOL MessageBeep(UINT) { return TRUE; }
 
@@ -659,7 +658,33 @@ BOOL ImmSetCompositionWindow(HIMC context, const COMPOSITIONFORM* form) {
 }
 
 BOOL ImmSetCandidateWindow(HIMC context, const CANDIDATEFORM* form) {
-  return GetLive(reinterpret_cast<HWND>(context)) && form ? TRUE : FALSE;
+  Window* w = GetLive(reinterpret_cast<HWND>(context));
+  if (!w || !form || form->dwIndex >= std::size(w->candidate)) return FALSE;
+  w->candidate[form->dwIndex] = *form;
+  return TRUE;
+}
+
+BOOL ImmGetCandidateWindow(HIMC context, DWORD index, CANDIDATEFORM* form) {
+  Window* w = GetLive(reinterpret_cast<HWND>(context));
+  if (!w || !form || index >= std::size(w->candidate)) return FALSE;
+  *form = w->candidate[index];
+  return TRUE;
+}
+
+BOOL ImmGetConversionStatus(HIMC context, DWORD* conversion, DWORD* sentence) {
+  Window* w = GetLive(reinterpret_cast<HWND>(context));
+  if (!w) return FALSE;
+  if (conversion) *conversion = w->imeConversion;
+  if (sentence) *sentence = w->imeSentence;
+  return TRUE;
+}
+
+BOOL ImmSetConversionStatus(HIMC context, DWORD conversion, DWORD sentence) {
+  Window* w = GetLive(reinterpret_cast<HWND>(context));
+  if (!w) return FALSE;
+  w->imeConversion = conversion;
+  w->imeSentence = sentence;
+  return TRUE;
 }
 
 BOOL ImmGetOpenStatus(HIMC context) {

@@ -185,6 +185,10 @@ LONG ImmGetCompositionStringW(HIMC context, DWORD index, LPVOID buffer, DWORD bu
 BOOL ImmNotifyIME(HIMC context, DWORD action, DWORD index, DWORD value);
 BOOL ImmSetCompositionWindow(HIMC context, const COMPOSITIONFORM* form);
 BOOL ImmSetCandidateWindow(HIMC context, const CANDIDATEFORM* form);
+// The form last set for candidate list form->dwIndex (0-3).
+BOOL ImmGetCandidateWindow(HIMC context, DWORD index, CANDIDATEFORM* form);
+BOOL ImmGetConversionStatus(HIMC context, DWORD* conversion, DWORD* sentence);
+BOOL ImmSetConversionStatus(HIMC context, DWORD conversion, DWORD sentence);
 BOOL ImmGetOpenStatus(HIMC context);
 BOOL ImmSetOpenStatus(HIMC context, BOOL open);
 DWORD ImmGetProperty(HANDLE layout, DWORD index);

@@ -119,6 +119,9 @@ struct Window {
   std::u16string resultString;
   LONG compCursor = 0;
   bool imeOpen = true;
+  DWORD imeConversion = 0;       // IME_CMODE_ bits
+  DWORD imeSentence = 0;
+  CANDIDATEFORM candidate[4]{};  // the forms set per candidate list
 };
 
 struct Timer {
@@ -210,6 +213,7 @@ struct State {
   HCURSOR cursor = nullptr;
   int cursorShow = 0;
   UINT doubleClickMs = 500;
+  std::uint32_t keyboardLayout = 0x04090409;  // GetKeyboardLayout: US English
   // Caret.
   struct {
     HWND hwnd = nullptr;

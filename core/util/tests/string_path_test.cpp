@@ -163,6 +163,7 @@ TEST(StringPath, Encodings) {
   EXPECT_EQ(WideCharToBytes(u'a', bytes, 1, 1252), 0);
   EXPECT_EQ(MultiByteToCString("\x80", -1, 1252), u"\u20ac");
   EXPECT_EQ(MultiByteToCString(nullptr, -1, 1252), u"");
+  EXPECT_EQ(MultiByteToCString("a\xB7", 2, 42), u"\uF061\uF0B7");
 
   char* ansi = WideToAnsiAlloc(u"\u00e9", -1, &length);
   ASSERT_NE(ansi, nullptr);
