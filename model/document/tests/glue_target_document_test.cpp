@@ -5,6 +5,7 @@
 // connectors keep around shapes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,7 +63,13 @@ class GlueTargetDocument : public ::testing::Test {
     auto paint = std::make_unique<CMVDrawPaint>(page, static_cast<std::uint32_t>(doc.NewObjectId()));
     paint->Init();
     paint->SetLine(begin.x, begin.y, end.x, end.y);
-    return static_cast<CMVDrawPaint&>(doc.AddObject(std::move(paint), *page, -1, nullptr));
+    // Width, Angle and the pin follow the ends once the formulas run.
+    doc.BeginChange(false);
+    auto& line = static_cast<CMVDrawPaint&>(doc.AddObject(std::move(paint), *page, -1, nullptr));
+    line.PropagateAllCells();
+    (void)doc.EndChange(false);
+    EXPECT_NEAR(line.GetWidth(), std::hypot(end.x - begin.x, end.y - begin.y), 1e-9);
+    return line;
   }
 
   CMVGroup& Group(const std::vector<CMVPaint*>& objects) {
