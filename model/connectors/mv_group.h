@@ -102,6 +102,10 @@ class CMVGroup : public CMVMasterGroup, public CMVPaint {
   void SetCornersRounding(CMVUndoManager* undo, double value) override;
   // The first member's answer, -2 without members.
   double GetCornersRounding() override;
+  // Both bases draw connection points: the container its members', the
+  // paint object its own.
+  using CMVMasterGroup::DrawConnectionPoints;
+  using CMVPaint::DrawConnectionPoints;
   // Glue tests (group_glue.cpp): the group's own first, then each member's,
   // first to last.
   CMVPlaceObject* HitConnectionPoint(const MVDPoint& tolerance, const MVDPoint& point, CMVGlueTarget& hit) override;

@@ -59,7 +59,6 @@ void CMVShape::DrawOutline(CMVTool& tool) {
   } else if (IsTextDragKind(kind) || wysiwyg) {
     if (wysiwyg) {
       selectLine();
-      m_drawMode = kDrawAll;
       DrawShadow(tool);
       FillPaths(tool);
       DrawLines(tool);

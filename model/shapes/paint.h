@@ -526,7 +526,11 @@ class CMVPaint : public CMVSubIdObj,
   // the 0-based row indexes.
   virtual int BeginDrag(std::int32_t kind, const std::vector<mv::PartSelection>* selection, CMVUndoManager* undo);
   virtual int Drag(std::int32_t kind, const MVDPoint& offset, const std::vector<mv::PartSelection>* selection);
-  virtual int EndDrag(std::int32_t kind);
+  // The end of a control-point drag glues the selected points to what they
+  // were dropped on (GlueControlPoints).
+  virtual int EndDrag(std::int32_t kind, const std::vector<mv::PartSelection>* selection = nullptr,
+                      CMVCommonObj* dropTarget = nullptr, const mv::HandleHit& dropHit = {},
+                      CMVUndoManager* undo = nullptr);
 
   // Glues the selected control points (entries of kind 32) to what they
   // were dropped on: a connection point of a paint object (`hit` kind 16)

@@ -413,6 +413,12 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   // Widens a local rectangle by the size of the connection marks: the
   // larger of 1.5 x 16 and 0.5 x 11 device units on each axis.
   virtual void AddGlueMargins(const CMVTool& tool, int handleSet, MVDRect& rect);
+  // The point of the frame's outline nearest to (x, y) (owner space),
+  // answered on the page in `nearest`; false when the point lies outside the
+  // extent widened by the margins. A side counts with the foot of the
+  // perpendicular when that lies on it (within `tolerance` of its ends),
+  // else with its nearer corner.
+  virtual bool IsNearOutline(double x, double y, MVDPoint& nearest, double marginX, double marginY, double tolerance);
   // GetBoundsIn widened on every side by the document's minimum distance
   // between connectors and shapes (nothing without a document).
   MVDRect GetBoundsWithClearance(const CMVTool* tool);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 
 #include "core/dc/mv_tool.h"
 #include "core/mv_formula.h"
@@ -218,6 +219,48 @@ void CMVPlaceObject::AddGlueMargins(const CMVTool& tool, int, MVDRect& rect) {
   rect.right += mx;
   rect.top -= my;
   rect.bottom += my;
+}
+
+bool CMVPlaceObject::IsNearOutline(double x, double y, MVDPoint& nearest, double marginX, double marginY,
+                                   double tolerance) {
+  const MVDPoint p = ParentToLocal(MVDPoint{x, y});
+  if (p.x < m_extent.left - marginX || p.x > m_extent.right + marginX || p.y < m_extent.top - marginY ||
+      p.y > m_extent.bottom + marginY)
+    return false;
+  const double w = GetWidth(), h = GetHeight();
+  const auto squared = [&p](const MVDPoint& q) { return (q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y); };
+  struct Side {
+    MVDPoint a, b;
+    MVDPoint foot;
+  };
+  // x = 0, y = 0, x = W, y = H; the first side's corners are listed so that
+  // a tie picks (0, H).
+  const Side sides[] = {
+      {{0, h}, {0, 0}, {0, p.y}},
+      {{0, 0}, {w, 0}, {p.x, 0}},
+      {{w, 0}, {w, h}, {w, p.y}},
+      {{0, h}, {w, h}, {p.x, h}},
+  };
+  MVDPoint best{};
+  double bestDistance = 0;
+  bool found = false;
+  for (std::size_t i = 0; i < std::size(sides); ++i) {
+    const Side& side = sides[i];
+    MVDPoint candidate = side.foot;
+    if (!PointNearSegment(side.foot, side.a, side.b, tolerance)) {
+      const double da = squared(side.a), db = squared(side.b);
+      if (da == db && i != 0) continue;  // equally near both corners: no candidate
+      candidate = da <= db ? side.a : side.b;
+    }
+    const double d = squared(candidate);
+    if (!found || d < bestDistance) {
+      best = candidate;
+      bestDistance = d;
+      found = true;
+    }
+  }
+  nearest = LocalToWorld(best);
+  return true;
 }
 
 MVDRect CMVPlaceObject::GetBoundsWithClearance(const CMVTool* tool) {

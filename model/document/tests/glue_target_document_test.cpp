@@ -270,6 +270,34 @@ TEST_F(GlueTargetDocument, FormulaWritersBindTheCellsAndUndo) {
   EXPECT_FALSE(line.GetEndPointCells()->beginY.HasFormula());
 }
 
+TEST_F(GlueTargetDocument, NearestPointOfTheFrameOutline) {
+  struct Case {
+    const char* name;
+    MVDPoint at;
+    bool near;
+    MVDPoint want;
+  };
+  const Case kCases[] = {
+      {"left of the left side", {150, 100}, true, {160, 100}},
+      {"inside, nearest the top", {200, 95}, true, {200, 80}},
+      {"beyond a corner", {150, 70}, true, {160, 80}},
+      {"on the bottom side", {230, 120}, true, {230, 120}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    MVDPoint nearest{-1, -1};
+    ASSERT_EQ(box->IsNearOutline(c.at.x, c.at.y, nearest, 20, 20, 1), c.near);
+    if (!c.near) continue;
+    EXPECT_NEAR(nearest.x, c.want.x, 1e-9);
+    EXPECT_NEAR(nearest.y, c.want.y, 1e-9);
+  }
+  // Only within the extent (line weight included) widened by the margins.
+  const double left = box->LocalToWorld({box->GetExtentRect().left, 0}).x;
+  MVDPoint nearest;
+  EXPECT_TRUE(box->IsNearOutline(left - 19, 100, nearest, 20, 20, 1));
+  EXPECT_FALSE(box->IsNearOutline(left - 21, 100, nearest, 20, 20, 1));
+}
+
 TEST_F(GlueTargetDocument, ClearanceAndGlueMargins) {
   MVDRect r = box->GetBoundsWithClearance(nullptr);
   EXPECT_DOUBLE_EQ(r.left, 120);

@@ -207,8 +207,13 @@ TEST_F(RowPointGlyphs, DroppedControlPointsFollowAConnectionPointOrAGuide) {
     (void)box->AddControlPointAt(nullptr, {70, 50}, -1);
     (void)box->AddControlPointAt(nullptr, {80, 50}, -1);
   });
+  // The view's control-point drag ends on the target's connection point.
   const std::vector<mv::PartSelection> first{{32, 0}};
-  Change([&] { EXPECT_EQ(box->GlueControlPoints(first, &target, {16, 0}, nullptr), 1); });
+  Change([&] {
+    ASSERT_EQ(box->BeginDrag(CMVPaint::kDragControls, &first, nullptr), 1);
+    EXPECT_EQ(box->EndDrag(CMVPaint::kDragControls, &first, &target, {16, 0}, nullptr), 1);
+  });
+  EXPECT_EQ(box->GetDragKind(), -1);
   MVDPoint at;
   ASSERT_TRUE(box->GetControlPointPosition(0, at));
   EXPECT_NEAR(at.x, 270, 1e-9);
