@@ -347,7 +347,7 @@ class CMVPaint : public CMVSubIdObj,
   // then the connection points when the document shows them.
   CMVPlaceObject* HitTestHandles(const MVDPoint& tolerance, const MVDPoint& point, int handleSet,
                                  mv::HandleHit& hit) override;
-  // The glue tests of the container's target search (paint_row_glyphs.cpp
+  // The glue tests of the container's target search (paint_row_points.cpp
   // holds them with the glyphs). A connection point within the tolerance
   // (kind 16 and its row); the frame: a side's middle (4096 and the route
   // type 1-4), else the centre or any point of the frame (8192, route 5).
