@@ -128,7 +128,8 @@ int CMVPaint::GlueControlPoints(const std::vector<mv::PartSelection>& selection,
   if (target == nullptr || selection.empty()) return 1;
   CMVPaint* paint = target->AsPaint();
   const bool toPoint = paint != nullptr && hit.kind == kPartConnection;
-  auto* guide = dynamic_cast<CMVGuide*>(target);
+  CMVServiceObj* service = target->AsServiceObj();
+  CMVGuide* guide = service ? service->AsGuide() : nullptr;
   if (!toPoint && guide == nullptr) return 1;
   const auto write = [&](CMVDoubleProp& cell, int number, const std::u16string& text) {
     if (cell.IsLocked()) return;
