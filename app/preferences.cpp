@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "app/app_texts.h"
+#include "model/shapes/view_drawing_options.h"
 #include "platform/afx/afx_string.h"
 #include "platform/gdi/gdi.h"
 #include "platform/registry/win_registry.h"
@@ -40,10 +41,8 @@ std::u16string& StartTemplatePage() {
   return page;
 }
 
-bool& UseWysiwyg() {
-  static bool on = false;
-  return on;
-}
+// The model's switch itself: shapes read it while they draw drag feedback.
+bool& UseWysiwyg() { return WysiwygDrawing(); }
 
 namespace {
 

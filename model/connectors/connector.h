@@ -82,6 +82,8 @@ class CMVConnector : public CMVArrowDrawPaint {
   void RecalcBounds() override;
 
   // --- Hit tests (page points) ------------------------------------------------------
+  // Nothing glues to a connector as a whole: only its connection points.
+  CMVPlaceObject* HitGlueFrame(const MVDPoint&, const MVDPoint&, CMVGlueTarget&) override { return nullptr; }
   // Inside the frame widened by the tool's hit tolerance.
   CMVPlaceObject* HitTestPoint(const CMVTool& tool, const MVDPoint& point) override;
   // An end inside the quad, or the line crossing one of its edges.

@@ -78,7 +78,7 @@ class CMVGroup : public CMVMasterGroup, public CMVPaint {
   // --- Flags ------------------------------------------------------------------------
   std::uint8_t GetFlags() const { return m_flags; }
   bool UsesGroupText() const { return (m_flags & kUseGroupText) != 0; }
-  bool SelectsGroupOnly() const { return (m_flags & kSelectGroupOnly) != 0; }
+  bool SelectsGroupOnly() const override { return (m_flags & kSelectGroupOnly) != 0; }
   // Each records command 280 with the previous byte when `undo` is given.
   void SetTextEditTarget(bool on, CMVUndoManager* undo);
   void SetSelectGroupOnly(bool on, CMVUndoManager* undo);
@@ -102,6 +102,14 @@ class CMVGroup : public CMVMasterGroup, public CMVPaint {
   void SetCornersRounding(CMVUndoManager* undo, double value) override;
   // The first member's answer, -2 without members.
   double GetCornersRounding() override;
+  // Both bases draw connection points: the container its members', the
+  // paint object its own.
+  using CMVMasterGroup::DrawConnectionPoints;
+  using CMVPaint::DrawConnectionPoints;
+  // Glue tests (group_glue.cpp): the group's own first, then each member's,
+  // first to last.
+  CMVPlaceObject* HitConnectionPoint(const MVDPoint& tolerance, const MVDPoint& point, CMVGlueTarget& hit) override;
+  CMVPlaceObject* HitGlueFrame(const MVDPoint& tolerance, const MVDPoint& point, CMVGlueTarget& hit) override;
   // Members top to bottom.
   CMVPlaceObject* HitTestPoint(const CMVTool& tool, const MVDPoint& point) override;
   // Nothing when the group is not drawable (hidden layer, not printed);

@@ -550,6 +550,13 @@ bool CMVDocument::IsLayerVisible(std::int32_t layerId) const {
   return layer == nullptr || layer->IsVisible();
 }
 
+bool CMVDocument::GetLayerDrawColor(std::int32_t layerId, MV_COLOR& color) const {
+  const CMVLayer* layer = FindLayer(layerId);
+  if (layer == nullptr || !layer->IsColored() || layer->GetColor().IsNone()) return false;
+  color = layer->GetColor();
+  return true;
+}
+
 bool CMVDocument::IsLayerLocked(std::int32_t layerId) const {
   const CMVLayer* layer = FindLayer(layerId);
   return layer != nullptr && layer->IsLocked();

@@ -243,6 +243,8 @@ class CMVDocument : public CMVSIOwner,
   bool IsLayerVisible(std::int32_t layerId) const override;
   bool IsLayerLocked(std::int32_t layerId) const override;
   bool IsLayerPrintable(std::int32_t layerId) const override;
+  // A coloured layer whose colour is not none.
+  bool GetLayerDrawColor(std::int32_t layerId, MV_COLOR& color) const override;
   double GetDrawingScale() const override { return m_scale.GetDouble(); }
   double GetScaleFactor() const override { return m_scale.GetDouble(); }
   MVDPoint GetShadowOffset() const override { return CMVMasterDoc::GetShadowOffset(); }

@@ -1,4 +1,5 @@
 #include "model/geometry/mv_shape.h"
+
 #include "model/geometry/placement_cells_internal.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "core/dc/mv_tool.h"
 #include "core/dc/pens.h"
 #include "core/dc/port_dc.h"
+#include "model/geometry/layer_line_color.h"
 #include "model/geometry/line_segment.h"
 #include "model/geometry/section_arrowheads.h"
 #include "model/shapes/paint_document.h"
@@ -349,11 +351,14 @@ bool CMVShape::PaintText(CMVTool& tool, int flags) {
   if (dc == nullptr || !IsDrawable() || !tool.ShouldPaintObject(this)) return false;
   m_drawMode = flags;
   ReleaseDeviceCaches();
-  CMVBasePen* previous = dc->SelectPen(&m_line);
-  DrawShadow(tool);
-  FillPaths(tool);
-  DrawLines(tool);
-  dc->SelectPen(previous);
+  {
+    const mv::LayerLineColor layerColor(*this, dc->Palette());
+    CMVBasePen* previous = dc->SelectPen(&m_line);
+    DrawShadow(tool);
+    FillPaths(tool);
+    DrawLines(tool);
+    dc->SelectPen(previous);
+  }
   CMVArrowDrawPaint::PaintText(tool, flags);
   ReleaseDeviceCaches();
   m_drawMode = kDrawAll;

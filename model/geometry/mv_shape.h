@@ -436,6 +436,22 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   void DrawLines(CMVTool& tool);
   void DrawSectionLine(CMVTool& tool, const CMVGeometrySection& section, bool withArrowheads);
 
+  // Drag feedback (shape_feedback.cpp): the rows being edited for the
+  // geometry drags, else (WYSIWYG or text drags) the real picture, the
+  // geometry's outline (the view's outline-feedback flag) or the frame;
+  // then the handle guides of moved vertices and the text block's outline.
+  void DrawOutline(CMVTool& tool) override;
+  // Strokes every row flagged for redraw (0x40) that is not being edited
+  // and clears the flag.
+  void DrawFlaggedSegments(CMVTool& tool) override;
+  // Flags every row but the start rows for redraw.
+  void FlagAllSegments();
+  // Grows `rect` by every row's page bounds; with `frame` the rectangle is
+  // given and answered in that object's local space.
+  virtual void UnionGeometryBounds(MVDRect& rect, const CMVTransformer* frame);
+  // The paint object's margins, then every row's handle areas of the set.
+  void AddGlueMargins(const CMVTool& tool, int handleSet, MVDRect& rect) override;
+
   // The head a LineBegin or LineEnd number (>= 1) stands for.
   static const CMVArrow& ArrowForNumber(std::int32_t number);
 
@@ -491,6 +507,8 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   // Appends every visible filled section for the fills.
   void TraceFilledSections(CMVTool& tool, bool plain);
   void ReleaseDeviceCaches();
+  // Strokes every visible row flagged 0x80 from its predecessor's last point.
+  void DrawEditedSegments(CMVTool& tool);
   // Adds the document's shadow offset (device pixels) to the tool's origin;
   // answers the previous origin.
   POINT ShiftOriginByShadow(CMVTool& tool);

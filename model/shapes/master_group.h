@@ -20,7 +20,13 @@
 
 class CMVCommonObj;
 class CMVTool;
+struct CMVGlueTarget;
 struct MVDPoint;
+
+namespace mv {
+struct HandleHit;
+struct PartSelection;
+}  // namespace mv
 
 class CMVMasterGroup : public CMVPaintObjContainer, public CMVServiceObjContainer, public virtual CMVPaintOwner {
  public:
@@ -79,6 +85,26 @@ class CMVMasterGroup : public CMVPaintObjContainer, public CMVServiceObjContaine
   int CountDeep();
   // Members top to bottom; the first hit.
   CMVPlaceObject* HitTest(const CMVTool& tool, const MVDPoint& point);
+  // Members top to bottom by their handle test of `handleSet`; with `deep`
+  // a member group that gives no hit is searched too, except for set 13 in
+  // a group that selects only itself.
+  CMVPlaceObject* HitTestKind(const MVDPoint& point, const MVDPoint& tolerance, int handleSet, mv::HandleHit& hit,
+                              bool deep);
+  // The glue target under a page point (`forward`: bottom to top, else top
+  // to bottom): first a connection point of any member (inside groups only
+  // the group's own, or with the document's option any member's), then the
+  // frame of a box, last the frame of a line. `hit` gets kind, index and
+  // target; null when nothing offers glue.
+  CMVPlaceObject* FindGlueTarget(const MVDPoint& tolerance, const MVDPoint& point, CMVGlueTarget& hit, bool forward);
+  // Connection-point glyphs of every member not in `exceptions`; with
+  // `deep` also those of members of member groups.
+  void DrawConnectionPoints(CMVTool& tool, const std::vector<const CMVPaint*>& exceptions, bool deep);
+  // Connection-point glyphs of the selected objects, last to first; the
+  // first (primary) one highlighted, with its selected points (`parts`).
+  static void DrawSelectedConnectionPoints(CMVTool& tool, const std::vector<CMVPaint*>& selection,
+                                           const std::vector<mv::PartSelection>& parts);
+  // A group that keeps hit tests of set 13 out of its members.
+  virtual bool SelectsGroupOnly() const { return false; }
   // Members draw bottom to top. With `shadowsBeneath` (the document's option
   // to draw every shadow beneath all shapes) every member first draws only
   // its shadow, then every member draws without it, so that no shadow

@@ -349,6 +349,13 @@ class CMVPaint : public CMVSubIdObj,
   // then the connection points when the document shows them.
   CMVPlaceObject* HitTestHandles(const MVDPoint& tolerance, const MVDPoint& point, int handleSet,
                                  mv::HandleHit& hit) override;
+  // The glue tests of the container's target search (paint_row_points.cpp
+  // holds them with the glyphs). A connection point within the tolerance
+  // (kind 16 and its row); the frame: a side's middle (4096 and the route
+  // type 1-4), else the centre or any point of the frame (8192, route 5).
+  // Nothing while the object is not hit-testable or is being dragged.
+  virtual CMVPlaceObject* HitConnectionPoint(const MVDPoint& tolerance, const MVDPoint& point, CMVGlueTarget& hit);
+  virtual CMVPlaceObject* HitGlueFrame(const MVDPoint& tolerance, const MVDPoint& point, CMVGlueTarget& hit);
   // Shapes answer these; a paint object has no geometry.
   virtual int CrossesLine(const MVDPoint&, const MVDPoint&) { return 0; }
   virtual bool NearestVertex(const MVDPoint&, MVDPoint&) { return false; }
@@ -358,6 +365,18 @@ class CMVPaint : public CMVSubIdObj,
   // Descendants draw their geometry first, then call this for the text
   // block, which draws in the passes 0 and 1; the answer is always true.
   bool PaintText(CMVTool& tool, int flags) override;
+  // Row glyphs through CMVTool::DrawHandle, each only where it can show
+  // (layer visible, near the tool's visible area, object not excluded).
+  // Connection points: kind 16, style 4 with `highlight` else 1, then the
+  // selected ones (entries of kind 16) with style 5.
+  void DrawConnectionPoints(CMVTool& tool, const std::vector<mv::PartSelection>& selection, bool highlight);
+  // Shown control points (ShowCtrlHandles; behaviours 0-4): kind 32, style
+  // 4 when bound, else 1 with `highlight`, else 2; then the selected ones
+  // (entries of kind 32) with 4 when bound, else 5.
+  void DrawControlPoints(CMVTool& tool, const std::vector<mv::PartSelection>& selection, bool highlight);
+  // A line from each selected control point's anchor (XDyn, YDyn) to the
+  // point while they differ, through the tool's port.
+  void DrawAnchorLines(CMVTool& tool, const std::vector<mv::PartSelection>& selection);
   // Handle sets 2 and 3 are the text block's when there is one.
   int DrawHandles(CMVTool& tool, int style, int extra, int handleSet,
                   const std::vector<mv::HandleHit>* highlights) override;
@@ -509,7 +528,18 @@ class CMVPaint : public CMVSubIdObj,
   // the 0-based row indexes.
   virtual int BeginDrag(std::int32_t kind, const std::vector<mv::PartSelection>* selection, CMVUndoManager* undo);
   virtual int Drag(std::int32_t kind, const MVDPoint& offset, const std::vector<mv::PartSelection>* selection);
-  virtual int EndDrag(std::int32_t kind);
+  // The end of a control-point drag glues the selected points to what they
+  // were dropped on (GlueControlPoints).
+  virtual int EndDrag(std::int32_t kind, const std::vector<mv::PartSelection>* selection = nullptr,
+                      CMVCommonObj* dropTarget = nullptr, const mv::HandleHit& dropHit = {},
+                      CMVUndoManager* undo = nullptr);
+
+  // Glues the selected control points (entries of kind 32) to what they
+  // were dropped on: a connection point of a paint object (`hit` kind 16)
+  // or a guide. Locked cells keep their formulas. Answers 1, also when
+  // nothing was glued.
+  int GlueControlPoints(const std::vector<mv::PartSelection>& selection, CMVCommonObj* target,
+                        const mv::HandleHit& hit, CMVUndoManager* undo);
 
   // Puts back what one of the row commands saved (types 63-74); the inverse
   // goes to `inverse` when given. False for other types.

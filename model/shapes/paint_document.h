@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/geometry.h"
+#include "core/mv_color.h"
 
 class CMVHyperlinkBook;
 class CMVPropBrush;
@@ -38,6 +39,14 @@ class IPaintDocument {
   // points, and switching it on.
   virtual bool ShowsConnectionPoints() const { return false; }
   virtual void ShowConnectionPoints() {}
+  // Whether the layer draws its objects in its own colour; `color` then
+  // gets that colour. False for a layer the document does not have.
+  virtual bool GetLayerDrawColor(std::int32_t /*layerId*/, MV_COLOR& /*color*/) const { return false; }
+  // The option (document flag bit 4) that offers the connection points of
+  // group members, not only the group's own, as glue targets.
+  virtual bool OffersGroupConnectionPoints() const { return false; }
+  // Minimum distance between connectors and shapes, document units.
+  virtual double GetMinDistToShapes() const { return 40.0; }
   // DocScale: the drawing scale (1 by default).
   virtual double GetDrawingScale() const { return 1.0; }
   // The scale of line widths on the page (1 by default); a freehand sketch

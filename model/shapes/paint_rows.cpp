@@ -520,10 +520,13 @@ int CMVPaint::Drag(std::int32_t kind, const MVDPoint& offset, const std::vector<
   return 1;
 }
 
-int CMVPaint::EndDrag(std::int32_t kind) {
+int CMVPaint::EndDrag(std::int32_t kind, const std::vector<mv::PartSelection>* selection, CMVCommonObj* dropTarget,
+                      const mv::HandleHit& dropHit, CMVUndoManager* undo) {
   if (kind != kDragConnections && kind != kDragControls) return 0;
-  m_dragKind = -1;
-  return 1;
+  const int answer =
+      kind == kDragControls && selection ? GlueControlPoints(*selection, dropTarget, dropHit, undo) : 1;
+  if (answer != 0) m_dragKind = -1;
+  return answer;
 }
 
 // ---------------------------------------------------------------------------

@@ -13,10 +13,10 @@
 #include "core/object_stream.h"
 #include "core/undo_manager.h"
 #include "model/shapes/paint_owner.h"
+#include "model/shapes/place_object_internal.h"
 
 namespace {
 
-constexpr int kEventMove = 126;
 constexpr int kEventResize = 127;
 constexpr int kEventDblClick = 128;
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/event_cells.h"
@@ -369,6 +370,59 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   int GetBeginAutoSide(std::int32_t id);
   int GetEndAutoSide(std::int32_t id);
 
+  // --- Glue queries and glue by position (place_object_glue_queries.cpp) --
+  // Glue kinds of an end: none, glued to a shape (side or centre), glued to
+  // a connection point.
+  static constexpr int kGlueNone = 0;
+  static constexpr int kGlueShape = 1;
+  static constexpr int kGluePoint = 2;
+  // The cell holds the compiled "ConnectBeginX(...)" form or a sibling.
+  static bool IsShapeGlueFormula(const CMVProperty& cell);
+  // The cell holds the compiled connection-point form of
+  // mv::PointGlueFormula.
+  static bool IsPointGlueFormula(const CMVProperty& cell);
+  // kGlueShape (kGluePoint) when both end cells hold shape-glue
+  // (point-glue) formulas; kGlueNone otherwise and without end cells.
+  int GetBeginGlueKind() const;
+  int GetEndGlueKind() const;
+  bool IsBeginXPointGlued() const;
+  bool IsBeginYPointGlued() const;
+  bool IsEndXPointGlued() const;
+  bool IsEndYPointGlued() const;
+  // The 1-based connection-point row of the target that the end's point
+  // glue names; the target's row count + 1 when no row matches, -1 when the
+  // end is not glued to a connection point.
+  int GetBeginConnectionPoint();
+  int GetEndConnectionPoint();
+  // Glues each end of a line to what the owning page or group offers under
+  // it (FindGlueTarget, top to bottom); a target whose frame holds the whole
+  // line counts only on a connection point. With `onlyLook` nothing is
+  // written. The targets (null: none) and hits are answered; true when an
+  // end was glued. False at once for a box.
+  bool GlueEndsToShapesUnder(const MVDPoint& tolerance, bool onlyLook, CMVPlaceObject** beginTarget,
+                             CMVPlaceObject** endTarget, CMVGlueTarget& beginHit, CMVGlueTarget& endHit);
+  // Formula writers of the glue-to-guides command: the cell gets `text`
+  // (recorded in `undo`) and is propagated; the pin writers also give the
+  // local pin its default formula.
+  void SetPinXFormula(CMVUndoManager* undo, std::u16string_view text);
+  void SetPinYFormula(CMVUndoManager* undo, std::u16string_view text);
+  void SetBeginXFormula(CMVUndoManager* undo, std::u16string_view text);
+  void SetBeginYFormula(CMVUndoManager* undo, std::u16string_view text);
+  void SetEndXFormula(CMVUndoManager* undo, std::u16string_view text);
+  void SetEndYFormula(CMVUndoManager* undo, std::u16string_view text);
+  // Widens a local rectangle by the size of the connection marks: the
+  // larger of 1.5 x 16 and 0.5 x 11 device units on each axis.
+  virtual void AddGlueMargins(const CMVTool& tool, int handleSet, MVDRect& rect);
+  // The point of the frame's outline nearest to (x, y) (owner space),
+  // answered on the page in `nearest`; false when the point lies outside the
+  // extent widened by the margins. A side counts with the foot of the
+  // perpendicular when that lies on it (within `tolerance` of its ends),
+  // else with its nearer corner.
+  virtual bool IsNearOutline(double x, double y, MVDPoint& nearest, double marginX, double marginY, double tolerance);
+  // GetBoundsIn widened on every side by the document's minimum distance
+  // between connectors and shapes (nothing without a document).
+  MVDRect GetBoundsWithClearance(const CMVTool* tool);
+
   // --- Mapping ---------------------------------------------------------
   void LocalToParentPt(MVDPoint& p, const CMVTool* tool = nullptr) const override;
   MVDPoint LocalToParent(const MVDPoint& p, const CMVTool* tool = nullptr) const override;
@@ -483,6 +537,9 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   // the closed frame of a box.
   virtual void DrawOutline(CMVTool& tool);
   virtual void DrawFrameFeedback(CMVTool& tool);
+  // Redraws the parts flagged for redraw on the view's feedback port and
+  // clears their flags; shapes have such parts, a placed object none.
+  virtual void DrawFlaggedSegments(CMVTool&) {}
   // Draws the object for a drawing pass (0 everything, 1 without shadow, 2
   // the shadow only, 3 the fill only); false when nothing was drawn. A bare
   // placed object has nothing to draw; paint objects and their text blocks

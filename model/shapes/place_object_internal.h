@@ -3,3 +3,4 @@
 
 inline constexpr int kGlueToServiceOpcode = 123;  // _GLUETOSERVICE(
 inline constexpr int kResizeBehaviour = 72;       // the resize-behaviour cell
+inline constexpr int kEventMove = 126;            // the EventMove cell

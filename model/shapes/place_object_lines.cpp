@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kEventMove = 126;
 constexpr char16_t kWidthFormula[] = u"_HYP(EndX-BeginX;EndY-BeginY)";
 constexpr char16_t kAngleFormula[] = u"FlipX*_PI()+_ATAN2(EndY-BeginY;EndX-BeginX)";
 
