@@ -186,25 +186,35 @@ TEST_F(DocumentDrawingTest, GroupBecomesAVectorPictureAndBackIntoShapes) {
   EXPECT_EQ(page->IndexOf(back), 1);
   EXPECT_EQ(doc.FindObjectById(IdOf(*back)), back);
   CMVGroup& shapes = *back->AsGroup();
-  // Two boxes, the line and its two arrowheads, each a shape of its own.
-  ASSERT_GE(shapes.GetPaintCount(), 3);
-  MVDPoint low{1e300, 1e300}, high{-1e300, -1e300};
-  int filledSections = 0;
-  for (CMVPaint* member : shapes.GetMembers()) {
-    ASSERT_NE(member->AsShape(), nullptr);
-    EXPECT_EQ(doc.FindObjectById(IdOf(*member)), member);
-    const MVDRect r = member->GetBoundsIn(nullptr);
-    low = {std::min(low.x, r.left), std::min(low.y, r.top)};
-    high = {std::max(high.x, r.right), std::max(high.y, r.bottom)};
-    for (int s = 0; s < member->AsShape()->GetSectionCount(); ++s) {
-      if (member->AsShape()->GetSection(s)->IsFilled()) ++filledSections;
-    }
+  // The boxes, the line cut back by its heads, and the two heads, each a
+  // shape of its own where it was drawn.
+  struct Part {
+    const char* name;
+    MVDRect bounds;
+    bool filled;
+  };
+  const Part parts[] = {
+      {"left box", {100, 100, 160, 140}, true},
+      {"right box", {300, 100, 360, 140}, true},
+      {"line", {180, 120, 280, 120}, false},
+      {"begin head", {160, 110, 180, 130}, true},
+      {"end head", {280, 110, 300, 130}, true},
+  };
+  ASSERT_EQ(shapes.GetPaintCount(), 5);
+  for (int i = 0; i < 5; ++i) {
+    const Part& part = parts[i];
+    SCOPED_TRACE(part.name);
+    CMVPaint& member = *shapes.GetPaintAt(i);
+    ASSERT_NE(member.AsShape(), nullptr);
+    EXPECT_EQ(doc.FindObjectById(IdOf(member)), &member);
+    const MVDRect r = member.GetBoundsIn(nullptr);
+    EXPECT_NEAR(r.left, part.bounds.left, 0.5);
+    EXPECT_NEAR(r.top, part.bounds.top, 0.5);
+    EXPECT_NEAR(r.right, part.bounds.right, 0.5);
+    EXPECT_NEAR(r.bottom, part.bounds.bottom, 0.5);
+    ASSERT_EQ(member.AsShape()->GetSectionCount(), 1);
+    EXPECT_EQ(member.AsShape()->GetSection(0)->IsFilled(), part.filled);
   }
-  EXPECT_NEAR(low.x, 100, 2);
-  EXPECT_NEAR(high.x, 360, 2);
-  EXPECT_NEAR(low.y, 100, 2);
-  EXPECT_NEAR(high.y, 140, 2);
-  EXPECT_GE(filledSections, 2) << "the boxes come back filled";
 }
 
 TEST_F(DocumentDrawingTest, MetafilePictureBecomesAVectorPictureInItsPlace) {
