@@ -6,10 +6,10 @@
 
 #include "core/mv_formula.h"
 #include "core/undo_manager.h"
+#include "model/shapes/master_group.h"
 #include "model/shapes/paint.h"
 #include "model/shapes/paint_document.h"
 #include "model/shapes/paint_internal.h"
-#include "model/shapes/master_group.h"
 
 namespace mv {
 

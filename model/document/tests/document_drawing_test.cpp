@@ -25,6 +25,7 @@
 #include "model/pictures/mf_picture.h"
 #include "model/pictures/raster_picture.h"
 #include "model/pictures/vf_picture.h"
+#include "model/shapes/guide.h"
 #include "platform/base/utf16.h"
 #include "platform/gdi/gdi.h"
 
@@ -236,6 +237,17 @@ TEST_F(DocumentDrawingTest, MetafilePictureBecomesAVectorPictureInItsPlace) {
   EXPECT_EQ(drawing.ConvertToVectorPicture(IdOf(*raster)), nullptr) << "raster pictures stay";
   EXPECT_EQ(drawing.ConvertToVectorPicture(-5), nullptr);
   EXPECT_EQ(page->GetPaintCount(), 2);
+
+  // A drawn shape becomes a picture of itself, framed as it was.
+  CMVShape& box = Box(*page, 100, 100, 60, 40);
+  const std::int32_t boxId = IdOf(box);
+  CMVPaint* drawn = drawing.ConvertToVectorPicture(boxId);
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_EQ(drawn->GetTypeCode(), CMVVFPicture::kTypeCode);
+  EXPECT_EQ(page->IndexOf(drawn), 2);
+  EXPECT_EQ(doc.FindObjectById(boxId), nullptr);
+  ExpectNear(drawn->GetPinWorld(), {130, 120});
+  EXPECT_NEAR(drawn->GetWidth(), 60, 1e-6);
 }
 
 TEST_F(DocumentDrawingTest, StampedSelectionIsOneCopyOrAGroupOfCopies) {
@@ -281,8 +293,8 @@ TEST_F(DocumentDrawingTest, StampedSelectionIsOneCopyOrAGroupOfCopies) {
 }
 
 // A copy's formulas still read its original's cells until it compiles them
-// as its own: the copied group's members then follow the copy, not the
-// original, and their own formulas read their own cells.
+// as its own: the copied group's members and guides then follow the copy,
+// not the original, and their own formulas read their own cells.
 TEST_F(DocumentDrawingTest, CopiesRecompileTheirFormulasAgainstTheirOriginals) {
   CMVShape& a = Box(*page, 0, 0, 100, 50);
   CMVShape& b = Box(*page, 200, 0, 100, 50);
@@ -294,14 +306,25 @@ TEST_F(DocumentDrawingTest, CopiesRecompileTheirFormulasAgainstTheirOriginals) {
   CMVGroup* group = doc.GroupObjects({&a, &b}, nullptr);
   ASSERT_NE(group, nullptr);
   ASSERT_TRUE(a.WidthCell().HasFormula()) << "members follow their group";
+  CMVGuide* guide = mv::DocumentDrawing(*group, doc).DrawGuide(10, 20, 0);
+  ASSERT_NE(guide, nullptr);
+  doc.BeginChange(false);
+  ASSERT_TRUE(guide->SetCellFormula(nullptr, &guide->PinXCell(), 4, u"GPinY*2", true, false));
+  guide->PropagateCellChange(&guide->PinXCell());
+  (void)doc.EndChange(false);
+  ASSERT_DOUBLE_EQ(guide->GetPinX(), 40);
 
   std::unique_ptr<CMVCommonObj> cloned = group->Clone(page, static_cast<std::uint32_t>(doc.NewObjectId()));
   ASSERT_NE(cloned, nullptr);
   CMVPaint& copy = doc.AddObject(std::unique_ptr<CMVPaint>(cloned.release()->AsPaint()), *page, -1, nullptr);
+  CMVGroup& copyGroup = *copy.AsGroup();
+  copyGroup.CopyServicesFrom(*group, &copyGroup);
   mv::RecompileCopyFormulas(copy, group, nullptr);
-  CMVPaint& copiedA = *copy.AsGroup()->GetPaintAt(0);
+  CMVPaint& copiedA = *copyGroup.GetPaintAt(0);
   ASSERT_TRUE(copiedA.WidthCell().HasFormula()) << "the group-member formula survives";
   ASSERT_TRUE(copiedA.HeightCell().HasFormula());
+  CMVServiceObj& copiedGuide = *copyGroup.GetServiceAt(0)->AsServiceObj();
+  ASSERT_TRUE(copiedGuide.PinXCell().HasFormula());
 
   doc.BeginChange(false);
   ASSERT_TRUE(copy.SetWidth(nullptr, copy.GetWidth() * 2));
@@ -310,6 +333,14 @@ TEST_F(DocumentDrawingTest, CopiesRecompileTheirFormulasAgainstTheirOriginals) {
   EXPECT_NEAR(copiedA.GetHeight(), 50, 1e-3) << "and its own Height formula reads its own Width";
   EXPECT_NEAR(a.GetWidth(), 100, 1e-3) << "the original stays";
   EXPECT_NEAR(a.GetHeight(), 25, 1e-3);
+
+  // The copied guide's formula reads the copied guide.
+  doc.BeginChange(false);
+  copiedGuide.PinYCell().SetDouble(70);
+  copiedGuide.NotifyCellSet(&copiedGuide.PinYCell());
+  (void)doc.EndChange(false);
+  EXPECT_DOUBLE_EQ(copiedGuide.GetPinX(), 140);
+  EXPECT_DOUBLE_EQ(guide->GetPinX(), 40) << "the original guide stays";
 }
 
 TEST_F(DocumentDrawingTest, ScriptMembersRemoveGroupMembersAndReadSections) {
