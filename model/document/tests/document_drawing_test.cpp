@@ -189,12 +189,12 @@ TEST_F(DocumentDrawingTest, GroupBecomesAVectorPictureAndBackIntoShapes) {
   CMVGroup& shapes = *back->AsGroup();
   // The boxes, the line cut back by its heads, and the two heads, each a
   // shape of its own where it was drawn.
-  struct Part {
+  struct Element {
     const char* name;
     MVDRect bounds;
     bool filled;
   };
-  const Part parts[] = {
+  const Element elements[] = {
       {"left box", {100, 100, 160, 140}, true},
       {"right box", {300, 100, 360, 140}, true},
       {"line", {180, 120, 280, 120}, false},
@@ -203,18 +203,18 @@ TEST_F(DocumentDrawingTest, GroupBecomesAVectorPictureAndBackIntoShapes) {
   };
   ASSERT_EQ(shapes.GetPaintCount(), 5);
   for (int i = 0; i < 5; ++i) {
-    const Part& part = parts[i];
-    SCOPED_TRACE(part.name);
+    const Element& element = elements[i];
+    SCOPED_TRACE(element.name);
     CMVPaint& member = *shapes.GetPaintAt(i);
     ASSERT_NE(member.AsShape(), nullptr);
     EXPECT_EQ(doc.FindObjectById(IdOf(member)), &member);
     const MVDRect r = member.GetBoundsIn(nullptr);
-    EXPECT_NEAR(r.left, part.bounds.left, 0.5);
-    EXPECT_NEAR(r.top, part.bounds.top, 0.5);
-    EXPECT_NEAR(r.right, part.bounds.right, 0.5);
-    EXPECT_NEAR(r.bottom, part.bounds.bottom, 0.5);
+    EXPECT_NEAR(r.left, element.bounds.left, 0.5);
+    EXPECT_NEAR(r.top, element.bounds.top, 0.5);
+    EXPECT_NEAR(r.right, element.bounds.right, 0.5);
+    EXPECT_NEAR(r.bottom, element.bounds.bottom, 0.5);
     ASSERT_EQ(member.AsShape()->GetSectionCount(), 1);
-    EXPECT_EQ(member.AsShape()->GetSection(0)->IsFilled(), part.filled);
+    EXPECT_EQ(member.AsShape()->GetSection(0)->IsFilled(), element.filled);
   }
 }
 
