@@ -75,6 +75,7 @@ class PastedIds final : public IPastedIdMap {
     const auto found = m_ids.find(id);
     return found != m_ids.end() ? found->second : id;
   }
+  bool Has(std::int32_t id) const { return m_ids.contains(id); }
   void Add(std::int32_t from, std::int32_t to) { m_ids[from] = to; }
   bool Empty() const { return m_ids.empty(); }
 
@@ -99,6 +100,20 @@ void RenumberFormula(CMVFormula& formula, const PastedIds& ids) {
                              operand->GetAux());
     }
   }
+}
+
+// A pasted end released from a target that was not pasted with it: no
+// target, no route type, and the end cells lose the formulas that followed
+// the target, keeping their values.
+void UnglueEnd(CMVPaint& paint, bool begin) {
+  if (CMVEndPointCells* ends = paint.GetEndPointCells()) {
+    const std::pair<CMVDoubleProp*, int> cells[] = {{begin ? &ends->beginX : &ends->endX, begin ? 10 : 12},
+                                                    {begin ? &ends->beginY : &ends->endY, begin ? 11 : 13}};
+    for (const auto& [cell, number] : cells) {
+      if (!cell->IsLocked()) (void)paint.DropFormula(nullptr, cell, number);
+    }
+  }
+  if (begin) paint.UnglueBegin(); else paint.UnglueEnd();
 }
 
 // Style formulas of the target still in identifier form (those just merged)
@@ -274,14 +289,14 @@ void MergeFragmentInto(CMVObjectReadContext& context, CMVMasterDoc& target, cons
 }
 
 Result<std::vector<CMVPaint*>> PasteObjectFragment(std::span<const std::uint8_t> fragment, CMVDocument& document,
-                                                   CMVPage& page) {
+                                                   CMVMasterGroup& container) {
   CMVObjectReadContext context;
   CMVBinArch ar;
   if (fragment.empty() || !ar.OpenMemory(fragment.data(), static_cast<std::int32_t>(fragment.size()), true, &document)) {
     return Error{"empty object fragment"};
   }
   try {
-    ReadObjectFragment(ar, context, &page, nullptr);
+    ReadObjectFragment(ar, context, &container, nullptr);
   } catch (const ArchiveError& e) {
     return Error{std::string("damaged object fragment: ") + e.what()};
   }
@@ -309,11 +324,19 @@ Result<std::vector<CMVPaint*>> PasteObjectFragment(std::span<const std::uint8_t>
     }
   }
   // Glued ends name the pasted objects; the connection table learns them
-  // when the formulas are compiled.
+  // when the formulas are compiled. An end whose target stayed behind comes
+  // out unglued where it is: the old identifier may name another object
+  // here, or nothing.
   for (CMVPaint* paint : all) {
-    if (CMVConnectCells* glue = paint->GetConnectCellsIfAny()) {
-      for (CMVLongProp* cell : {&glue->objBegin, &glue->objEnd}) {
-        if (cell->GetLong() != -1) cell->SetLong(ids.MapPastedId(cell->GetLong()));
+    CMVConnectCells* glue = paint->GetConnectCellsIfAny();
+    if (glue == nullptr) continue;
+    for (const bool begin : {true, false}) {
+      CMVLongProp& cell = begin ? glue->objBegin : glue->objEnd;
+      if (cell.GetLong() == -1) continue;
+      if (ids.Has(cell.GetLong())) {
+        cell.SetLong(ids.MapPastedId(cell.GetLong()));
+      } else {
+        UnglueEnd(*paint, begin);
       }
     }
   }
@@ -321,9 +344,9 @@ Result<std::vector<CMVPaint*>> PasteObjectFragment(std::span<const std::uint8_t>
   MergeFragmentInto(context, document, roots);
   std::vector<CMVPaint*> added;
   for (auto& object : context.objects) {
-    // A sub-identifier of this page's own, as for any object added to it.
-    object->SetSubIdValue(page.NextSubId());
-    added.push_back(&page.AddPaint(std::move(object), nullptr));
+    // A sub-identifier of the container's own, as for any object added to it.
+    object->SetSubIdValue(container.NextSubId());
+    added.push_back(&container.AddPaint(std::move(object), nullptr));
   }
   for (CMVPaint* paint : all) {
     std::int32_t id = 0;
@@ -393,6 +416,15 @@ class NativeObjectFragments final : public IObjectFragments {
     if (target != nullptr) MergeFragmentInto(context, *target, {&into});
     CompileObjectFormulas(target ? target->AsDocument() : nullptr, {&into});
     return true;
+  }
+
+  std::vector<CMVPaint*> PasteFragmentInto(std::span<const std::uint8_t> fragment,
+                                           CMVMasterGroup& container) override {
+    CMVMasterDoc* target = MasterDocOf(&container);
+    CMVDocument* document = target ? target->AsDocument() : nullptr;
+    if (document == nullptr) return {};
+    Result<std::vector<CMVPaint*>> pasted = PasteObjectFragment(fragment, *document, container);
+    return pasted.ok() ? std::move(pasted.value()) : std::vector<CMVPaint*>{};
   }
 
   std::unique_ptr<CMVPaint> ReadFragmentForMaster(std::span<const std::uint8_t> fragment,

@@ -29,6 +29,7 @@
 
 class CMVBinArch;
 class CMVDocument;
+class CMVMasterGroup;
 class CMVMasterObject;
 class CMVPage;
 class CMVPaint;
@@ -65,11 +66,13 @@ void ReadObjectFragment(CMVBinArch& ar, CMVObjectReadContext& context, CMVPaintO
 // Objects drawn at another drawing scale are scaled to keep their size.
 void MergeFragmentInto(CMVObjectReadContext& context, CMVMasterDoc& target, const std::vector<CMVPaint*>& objects);
 
-// Paste: the fragment's objects added to `page` on top, with identifiers
-// of `document`'s own (formulas naming pasted objects follow them), their
-// formulas compiled. Nothing is added when the fragment is damaged.
+// Paste: the fragment's objects added on top of `container` (a page or a
+// group of `document`), with identifiers of `document`'s own (formulas and
+// glue naming pasted objects follow them; an end glued to an object that was
+// not pasted comes out unglued), their formulas compiled. Nothing is added
+// when the fragment is damaged.
 Result<std::vector<CMVPaint*>> PasteObjectFragment(std::span<const std::uint8_t> fragment, CMVDocument& document,
-                                                   CMVPage& page);
+                                                   CMVMasterGroup& container);
 // A library drop: a copy of the master's drawing pasted onto `page` with its
 // pin at the page point `at`. An error for a master without drawing.
 Result<CMVPaint*> DropMaster(CMVMasterObject& master, CMVDocument& document, CMVPage& page, const MVDPoint& at);

@@ -39,6 +39,7 @@ class CMVConnector : public CMVArrowDrawPaint {
   static std::unique_ptr<CMVConnector> CreateBetween(CMVPaintOwner* owner, std::uint32_t id, CMVPlaceObject* begin,
                                                      CMVPlaceObject* end);
 
+  CMVConnector* AsConnector() override { return this; }
   bool IsKindOf(int typeCode) const override { return typeCode == kTypeCode || CMVArrowDrawPaint::IsKindOf(typeCode); }
   int GetTypeCode() const override { return kTypeCode; }
   int GetObjectKind() const override { return kKindConnector; }

@@ -128,21 +128,24 @@ CMVPaint* ContainerDrawing::DrawConnectorOf(std::unique_ptr<CMVPaint> connector,
   m_host.InvalidateObject(added);
   added.SetBeginPoint(begin.x, begin.y, nullptr);
   added.SetEndPoint(end.x, end.y, nullptr);
-  // The topmost two-dimensional member under each end takes it.
+  GlueEndsToShapesUnder(added);
+  m_host.Recalculate();
+  return &added;
+}
+
+void ContainerDrawing::GlueEndsToShapesUnder(CMVPaint& line) {
   const auto shapeUnder = [&](MVDPoint p) -> CMVPaint* {
     const std::vector<CMVPaint*> members = m_container.GetMembers();
     for (auto it = members.rbegin(); it != members.rend(); ++it) {
       CMVPaint* m = *it;
-      if (m == &added || m->IsOneDimensional()) continue;
+      if (m == &line || m->IsOneDimensional()) continue;
       const MVDRect r = m->GetBoundsIn(nullptr);
       if (p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom) return m;
     }
     return nullptr;
   };
-  if (CMVPaint* target = shapeUnder(begin)) (void)GlueEndToShape(added, true, *target, nullptr);
-  if (CMVPaint* target = shapeUnder(end)) (void)GlueEndToShape(added, false, *target, nullptr);
-  m_host.Recalculate();
-  return &added;
+  if (CMVPaint* target = shapeUnder(line.GetBeginPoint())) (void)GlueEndToShape(line, true, *target, nullptr);
+  if (CMVPaint* target = shapeUnder(line.GetEndPoint())) (void)GlueEndToShape(line, false, *target, nullptr);
 }
 
 CMVPaint* ContainerDrawing::DrawConnector(MVDPoint begin, MVDPoint end) {

@@ -94,6 +94,13 @@ class ContainerDrawing {
   bool ReorderShapeById(std::int32_t id, std::int32_t targetId);
   bool ReorderServiceObjectById(std::int32_t id, std::int32_t targetId);
 
+ protected:
+  CMVMasterGroup& Container() const { return m_container; }
+  IDrawingHost& Host() const { return m_host; }
+  // Each end of `line` (a one-dimensional member) is glued to the topmost
+  // two-dimensional member under it, as a whole, automatic side.
+  void GlueEndsToShapesUnder(CMVPaint& line);
+
  private:
   std::uint32_t NewId();
   MVDPoint ToLocal(MVDPoint p) const;  // container -> the shape under construction

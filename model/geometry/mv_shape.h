@@ -80,6 +80,7 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   static std::unique_ptr<CMVShape> CreateInRect(CMVPaintOwner* owner, std::uint32_t id, double x, double y,
                                                 double width, double height);
 
+  CMVShape* AsShape() override { return this; }
   bool IsKindOf(int typeCode) const override { return typeCode == kTypeCode || CMVArrowDrawPaint::IsKindOf(typeCode); }
   int GetTypeCode() const override { return kTypeCode; }
 

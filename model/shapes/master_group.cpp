@@ -348,3 +348,8 @@ bool IsBelowInStacking(CMVCommonObj* a, CMVCommonObj* b) {
   if (chainA.nodes.back()->GetTypeCode() == kPageTypeCode) return false;
   return chainB.nodes.back()->GetTypeCode() == kPageTypeCode;
 }
+
+void CMVMasterGroup::RecompileContentsFrom(CMVMasterGroup& source, const mv::IPastedIdMap* ids) {
+  RecompileFormulasFrom(source, ids);
+  RecompileServiceFormulasFrom(source, nullptr);
+}

@@ -66,6 +66,10 @@ class CMVMasterGroup : public CMVPaintObjContainer, public CMVServiceObjContaine
   // A service object inserted or appended gets this container as owner.
   CMVCommonObj& InsertServiceAt(int index, std::unique_ptr<CMVCommonObj> object) override;
 
+  // After this container copied `source`'s contents: members and service
+  // objects compile their formulas against their originals.
+  void RecompileContentsFrom(CMVMasterGroup& source, const mv::IPastedIdMap* ids);
+
   // --- Lookups -----------------------------------------------------------------
   int IndexOfShape(const CMVPaint* object) const { return IndexOf(object); }
   // The object is a member, lies (recursively) in a member group, or is a

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+class CMVMasterGroup;
 class CMVPaint;
 class CMVPaintOwner;
 
@@ -25,6 +26,13 @@ class IObjectFragments {
   // `into` and renumbers what the merge changed. False when nothing could
   // be read.
   virtual bool ReadFragmentInto(std::span<const std::uint8_t> fragment, CMVPaint& into) = 0;
+  // The fragment's objects pasted on top of `container` (a page or a group
+  // of a document) with identifiers of that document, their glue kept among
+  // themselves and their formulas compiled; the pasted objects, first read
+  // first. Empty when nothing could be read or the container has no
+  // document.
+  virtual std::vector<CMVPaint*> PasteFragmentInto(std::span<const std::uint8_t> fragment,
+                                                   CMVMasterGroup& container) = 0;
   // The fragment's first object, read for `master` (a library master, its
   // owner) on the tables of the master's library, which take the fragment's
   // tables. Null when nothing could be read.

@@ -2,7 +2,11 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
+
+class CMVCommonObj;
+class CMVProperty;
 
 // Undo command of the double-click behaviour cell.
 inline constexpr int kDblClickCommand = 119;
@@ -14,5 +18,15 @@ template <typename Row>
 Row* RowAt(const std::vector<std::unique_ptr<Row>>& rows, int index) {
   return index >= 0 && index < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(index)].get() : nullptr;
 }
+
+// A copied cell keeps its original's compiled formula, whose references
+// still lead to the original's cells, which the copy cannot find. The copy's
+// bound formulas are put in identifier form through `source` (a formula that
+// does not read the source's cells stays as it is); answers the copy's
+// cells.
+std::vector<std::pair<CMVProperty*, int>> UnbindFormulasThrough(CMVCommonObj& copy, CMVCommonObj& source);
+// Compiles the formulas among `cells` still in identifier form, those the
+// object's own recompilation does not cover.
+void RecompileUnboundFormulas(CMVCommonObj& copy, const std::vector<std::pair<CMVProperty*, int>>& cells);
 
 }  // namespace mv

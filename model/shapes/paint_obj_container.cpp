@@ -4,9 +4,12 @@
 #include <cassert>
 #include <stdexcept>
 
+#include "core/mv_formula.h"
 #include "core/undo_manager.h"
+#include "model/shapes/master_group.h"
 #include "model/shapes/paint.h"
 #include "model/shapes/paint_document.h"
+#include "model/shapes/paint_internal.h"
 
 namespace mv {
 
@@ -14,6 +17,34 @@ DeletedObjectRecord::DeletedObjectRecord(std::unique_ptr<CMVPaint> o, CMVPaintOb
     : object(std::move(o)), container(c), index(i) {}
 DeletedObjectRecord::~DeletedObjectRecord() = default;
 void DeletedObjectRecord::Detach() { (void)object.release(); }
+
+std::vector<std::pair<CMVProperty*, int>> UnbindFormulasThrough(CMVCommonObj& copy, CMVCommonObj& source) {
+  std::vector<std::pair<CMVProperty*, int>> cells = copy.ListCells();
+  for (const auto& [cell, number] : cells) {
+    CMVFormula* formula = cell->GetFormula();
+    if (formula != nullptr && !formula->HasFlag(CMVFormula::kUnbound)) (void)source.UnbindReferences(formula);
+  }
+  return cells;
+}
+
+void RecompileUnboundFormulas(CMVCommonObj& copy, const std::vector<std::pair<CMVProperty*, int>>& cells) {
+  for (const auto& [cell, number] : cells) {
+    const CMVFormula* formula = cell->GetFormula();
+    if (formula != nullptr && formula->HasFlag(CMVFormula::kUnbound)) copy.RecompileFormula(nullptr, cell, number);
+  }
+}
+
+void RecompileCopyFormulas(CMVPaint& copy, CMVPaint* source, const IPastedIdMap* ids) {
+  std::vector<std::pair<CMVProperty*, int>> cells;
+  if (source != nullptr && source != &copy) cells = UnbindFormulasThrough(copy, *source);
+  copy.RecompileFormulas(ids);
+  RecompileUnboundFormulas(copy, cells);
+  CMVMasterGroup* members = copy.AsMasterGroup();
+  CMVMasterGroup* sourceMembers = source != nullptr ? source->AsMasterGroup() : nullptr;
+  if (members != nullptr && sourceMembers != nullptr && members != sourceMembers) {
+    members->RecompileContentsFrom(*sourceMembers, ids);
+  }
+}
 
 }  // namespace mv
 
@@ -104,6 +135,13 @@ void CMVPaintObjContainer::CopyFrom(const CMVPaintObjContainer& other) {
 
 // ---------------------------------------------------------------------------
 // Broadcasts
+
+void CMVPaintObjContainer::RecompileFormulasFrom(const CMVPaintObjContainer& source, const mv::IPastedIdMap* ids) {
+  const std::vector<CMVPaint*> members = GetMembers();
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    mv::RecompileCopyFormulas(*members[i], source.GetPaintAt(static_cast<int>(i)), ids);
+  }
+}
 
 void CMVPaintObjContainer::ApplyStyleToMembers(const mv::AppliedStyle* style, CMVUndoManager* undo) {
   for (CMVPaint* paint : GetMembers()) (void)paint->ApplyStyle(style, undo);

@@ -77,6 +77,11 @@ class CMVPaintObjContainer {
   void ApplyStyleToMembers(const mv::AppliedStyle* style, CMVUndoManager* undo);
   void PropagateMembersCells(CMVProgressInterface* progress);
   void RemoveMembersFromGraph(CMVUndoManager* undo);
+  // Member i, a copy of member i of `source` (null when `source` is
+  // shorter), compiles its formulas as its own: references that still lead
+  // to the original's cells come to its own, member groups in turn against
+  // theirs. `ids` renumbers glued ids as for a paste.
+  void RecompileFormulasFrom(const CMVPaintObjContainer& source, const mv::IPastedIdMap* ids);
   void RemapMemberIds(const mv::IPastedIdMap& ids);
   void RemapMemberHyperlinks(const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs);
   void RebuildMemberGeometryCaches();
@@ -108,6 +113,12 @@ class CMVPaintObjContainer {
 };
 
 namespace mv {
+
+// `copy`, made from `source` by a member-by-member copy, compiles its
+// formulas as its own (see RecompileFormulasFrom), a group's members
+// against the source group's; null or the copy itself as source only
+// recompiles.
+void RecompileCopyFormulas(CMVPaint& copy, CMVPaint* source, const IPastedIdMap* ids);
 
 // Command 92's record: the container the object was added to.
 struct AddedObjectRecord final : MVCommandRecord {

@@ -2,6 +2,7 @@
 
 #include "model/shapes/common_obj.h"
 #include "model/shapes/guide.h"
+#include "model/shapes/paint_internal.h"
 #include "model/shapes/paint_owner.h"
 
 CMVServiceObjContainer::~CMVServiceObjContainer() = default;
@@ -77,5 +78,18 @@ void CMVServiceObjContainer::RemoveServicesFromGraph(CMVUndoManager* undo) {
 void CMVServiceObjContainer::AfterLoadServices() {
   for (auto& member : m_services) {
     if (CMVServiceObj* service = member ? member->AsServiceObj() : nullptr) service->AfterLoad();
+  }
+}
+
+void CMVServiceObjContainer::RecompileServiceFormulasFrom(const CMVServiceObjContainer& source,
+                                                         CMVUndoManager* undo) {
+  for (int i = 0; i < GetServiceCount(); ++i) {
+    CMVServiceObj* copy = GetServiceAt(i) ? GetServiceAt(i)->AsServiceObj() : nullptr;
+    if (copy == nullptr) continue;
+    CMVCommonObj* original = source.GetServiceAt(i);
+    std::vector<std::pair<CMVProperty*, int>> cells;
+    if (original != nullptr && original != copy) cells = mv::UnbindFormulasThrough(*copy, *original);
+    copy->RecompileFormulas(undo);
+    mv::RecompileUnboundFormulas(*copy, cells);
   }
 }

@@ -42,6 +42,9 @@ class CMVServiceObjContainer {
   void CopyServicesFrom(const CMVServiceObjContainer& other, CMVPaintOwner* owner);
   // Recompiles the members' formulas from their texts.
   void RecompileServiceFormulas(CMVUndoManager* undo);
+  // The same for copies: member i against member i of `source`, whose cells
+  // the copied formulas still read.
+  void RecompileServiceFormulasFrom(const CMVServiceObjContainer& source, CMVUndoManager* undo);
   // Each member's after-change notice of its cells, one progress step each.
   void PropagateServiceCells(CMVProgressInterface* progress);
   void RemoveServicesFromGraph(CMVUndoManager* undo);

@@ -17,6 +17,7 @@
 #include "fileformat/binary/tests/archive_fixture.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
+#include "model/connectors/connection_table.h"
 #include "model/connectors/connector.h"
 #include "model/connectors/mv_group.h"
 #include "model/document/mv_document.h"
@@ -163,6 +164,64 @@ TEST_F(ObjectFragmentTest, PasteIsStoredAndReadBack) {
   EXPECT_NEAR(readLine.GetEndPointCells()->beginX.GetDouble(), beginX, 1e-9);
   ASSERT_NE(read.GetPaintAt(3)->GetTextBlockIfAny(), nullptr);
   EXPECT_EQ(read.GetPaintAt(3)->GetTextBlockIfAny()->GetString(), u"Gate");
+}
+
+// A connector pasted with only one of its shapes: the end whose shape stayed
+// behind comes out unglued where it was, although the target document has an
+// object of the old identifier, and stays so through saving and opening.
+TEST_F(ObjectFragmentTest, PastedConnectorWithoutItsTargetComesOutUnglued) {
+  CMVDocument source;
+  CMVPage& from = source.AddPage(u"Source");
+  source.BeginChange(false);
+  CMVShape& a = Box(source, from, 100, 100, 40, 40);
+  CMVShape& b = Box(source, from, 400, 100, 40, 40);
+  CMVPaint& link = source.AddObject(
+      CMVConnector::CreateBetween(&from, static_cast<std::uint32_t>(source.NewObjectId()), &a, &b), from, -1, nullptr);
+  (void)source.EndChange(false);
+  const MVDPoint end = link.GetEndPoint();
+  CMVPaint* const copied[] = {&a, &link};
+  const std::vector<std::uint8_t> fragment = mv::WriteObjectFragment(source, copied);
+
+  CMVDocument target;
+  CMVPage& page = target.AddPage(u"Target");
+  target.BeginChange(false);
+  for (int i = 0; i < 3; ++i) (void)Box(target, page, 10 + 50 * i, 500, 20, 20);  // one of them takes b's identifier
+  (void)target.EndChange(false);
+  CMVPaint& stranger = *target.FindShapeById(IdOf(b))->AsPaint();
+  auto pasted = mv::PasteObjectFragment(fragment, target, page);
+  ASSERT_TRUE(pasted.ok()) << pasted.error().message;
+  ASSERT_EQ(pasted.value().size(), 2u);
+  CMVPaint& box = *pasted.value()[0];
+  CMVPaint& line = *pasted.value()[1];
+  ASSERT_NE(line.AsConnector(), nullptr);
+
+  const auto expectUngluedEnd = [&](CMVPaint& connector, CMVDocument& doc) {
+    const CMVConnectCells& glue = *connector.GetConnectCellsIfAny();
+    EXPECT_EQ(glue.objEnd.GetLong(), -1);
+    EXPECT_EQ(glue.typeEnd.GetByte(), 255);
+    EXPECT_FALSE(glue.objEnd.HasFormula());
+    EXPECT_FALSE(connector.GetEndPointCells()->endX.HasFormula());
+    EXPECT_NEAR(connector.GetEndPoint().x, end.x, 1e-9) << "the end stays where it was";
+    EXPECT_NEAR(connector.GetEndPoint().y, end.y, 1e-9);
+    auto* table = dynamic_cast<CMVConnectionTable*>(doc.GetConnectionTable());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetEndTarget(IdOf(connector)), -1);
+  };
+  expectUngluedEnd(line, target);
+  EXPECT_EQ(line.GetConnectCellsIfAny()->objBegin.GetLong(), IdOf(box)) << "the end that came along stays glued";
+
+  // Moving the object that holds the old identifier leaves the end alone.
+  target.BeginChange(false);
+  stranger.PinXCell().SetDouble(stranger.GetPinX() + 300);
+  stranger.NotifyCellSet(&stranger.PinXCell());
+  (void)target.EndChange(false);
+  expectUngluedEnd(line, target);
+
+  auto opened = SaveAndOpen(target, "half-pasted.mvd");
+  ASSERT_NE(opened, nullptr);
+  CMVPaint& read = *opened->GetPageAt(0)->GetPaintAt(4);
+  ASSERT_NE(read.AsConnector(), nullptr);
+  expectUngluedEnd(read, *opened);
 }
 
 // A shape copied into a library master is saved with the library, opened

@@ -36,6 +36,9 @@ TEST(Connector, CreateGivesAnUngluedLineWithItsPlacementFormulas) {
   EXPECT_EQ(c.GetObjectKind(), CMVCommonObj::kKindConnector);
   for (int code : {0, 1, 2, 54, 55, 56, 57, 60}) EXPECT_TRUE(c.IsKindOf(code)) << code;
   EXPECT_FALSE(c.IsKindOf(59));
+  CMVObject& object = c;
+  EXPECT_EQ(object.AsConnector(), &c) << "the cast answers through the object base";
+  EXPECT_EQ(object.AsSmartConnector(), nullptr);
   EXPECT_TRUE(c.IsOneDimensional());
   EXPECT_EQ(c.GetHeight(), 1);
   EXPECT_EQ(FormulaText(c, c.WidthCell()), u"_HYP(EndX-BeginX;EndY-BeginY)");

@@ -79,6 +79,7 @@ TEST(SmartConnector, CreatedAsABoxBetweenItsEndsWithTheDocumentsRoutingDefault) 
   for (int code : {0, 1, 2, 54, 55, 56, 57, 60, 63}) EXPECT_TRUE(c.IsKindOf(code)) << code;
   EXPECT_EQ(c.GetObjectKind(), CMVCommonObj::kKindSmartConnector);
   EXPECT_EQ(c.AsSmartConnector(), &c);
+  EXPECT_EQ(static_cast<CMVObject&>(c).AsConnector(), &c) << "a smart connector is a connector too";
   EXPECT_EQ(c.GetRouteFlags(), CMVSmartConnector::kRouteAround);
   EXPECT_NE(c.GetCellFormulaText(c.WidthCell()).find(u"ABS(EndX-BeginX)"), std::u16string::npos);
   EXPECT_NE(c.GetCellFormulaText(c.HeightCell()).find(u"ABS(EndY-BeginY)"), std::u16string::npos);
