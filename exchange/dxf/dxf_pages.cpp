@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "exchange/dxf/dxf_import_state.h"
+#include "core/util/units.h"
+#include "model/document/doc_props.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
 #include "model/pictures/resource_table.h"
@@ -80,7 +82,14 @@ bool DxfImport::AssemblePages() {
   if (CMVProperty* cell = m_doc.GetCell(120, 0, 0)) cell->SetDouble(pageW);
   if (CMVProperty* cell = m_doc.GetCell(121, 0, 0)) cell->SetDouble(pageH);
   if (CMVProperty* cell = m_doc.GetCell(124, 0, 0)) cell->SetDouble(s);
-  const double F = m_doc.GetScaleFactor();
+  // The paper follows: a custom size, upright.
+  CMVDocProps& props = m_doc.GetDocProps();
+  const int unit = props.GetMeasureUnit();
+  props.SetPaperKind(CMVDocProps::kPaperCustom);
+  props.SetOrientation(1);
+  props.SetCustomSizeTexts(FormatMeasure(pageW, unit, true), FormatMeasure(pageH, unit, true));
+  // Shapes are placed in drawing units: the page is its size over the scale.
+  const double F = s > 0 ? 1 / s : 1;
 
   auto moveOrigin = [](DxfVPort& v) {
     if (v.window.Empty()) return;
