@@ -42,7 +42,7 @@ void DxfWriter::AddStyle(std::int32_t, const char* name, const char* face) {
 }
 
 void DxfWriter::Header(const DxfExportHeader& header) {
-  if (header.scale > 0) m_factor = 0.1 / header.scale;
+  (void)header;
   Group(0, std::string("SECTION"));
   Group(2, std::string("HEADER"));
   Group(9, std::string("$ACADVER"));
