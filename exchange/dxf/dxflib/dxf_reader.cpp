@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -153,7 +154,7 @@ bool DxfReader::AddValue(std::string_view raw) {
     if (!text.empty() && *first == '+') ++first;
     if (kind == kDxfDouble) {
       const auto [end, ec] = std::from_chars(first, last, value.d);
-      if (text.empty() || ec != std::errc() || end != last)
+      if (text.empty() || ec != std::errc() || end != last || !std::isfinite(value.d))
         return Fail("Invalid number \"" + std::string(text.substr(0, 32)) + "\" for group code " +
                     std::to_string(m_code));
     } else {
