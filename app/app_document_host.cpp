@@ -6,6 +6,8 @@
 #include "app/format_registry.h"
 #include "app/mavelin_app.h"
 #include "app/program_version.h"
+#include "exchange/dxf/dxf_export.h"
+#include "exchange/dxf/dxf_import.h"
 #include "exchange/export/eps_save.h"
 #include "exchange/export/pdf_save.h"
 #include "exchange/visio/visio_import.h"
@@ -34,6 +36,13 @@ Status ImportVisio(const std::string& path, CMVDocument& model) {
   Result<VisioImportReport> report = ImportVisioFile(path, model);
   if (!report.ok()) return report.error();
   return Status::Ok();
+}
+
+Status ImportDxf(const std::string& path, CMVDocument& model) { return ImportDxfFile(path, model); }
+
+Status ExportDxf(const ExportRequest& request) {
+  if (request.model == nullptr) return Error{"no document to write"};
+  return dxf::ExportDxfFile(*request.model, request.path, request.options.page);
 }
 
 Status ExportPdf(const ExportRequest& request) {
@@ -92,12 +101,14 @@ std::int32_t KindOfPathInMask(std::u16string_view path, std::int32_t mask) {
 
 DocumentImporter AppDocumentHost::FindImporter(std::int32_t kind) const {
   if (kind == kKindVisioXml) return &ImportVisio;
+  if (kind == kKindDxf) return &ImportDxf;
   return nullptr;
 }
 
 DocumentExporter AppDocumentHost::FindExporter(std::int32_t kind) const {
   if (kind == kKindPdf) return &ExportPdf;
   if (kind == kKindEps) return &ExportEps;
+  if (kind == kKindDxf) return &ExportDxf;
   return nullptr;
 }
 
