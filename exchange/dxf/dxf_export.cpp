@@ -106,11 +106,12 @@ Status CMVExportDxf::Run(CMVDocument& document, const std::string& path, CMVPage
     if (CMVStyle* style = document.GetStyleAt(i))
       m_library.addStyleDesc(m_context, i, Narrow(style->GetName()).c_str(), "");
   const double scale = document.GetScaleFactor() > 0 ? document.GetScaleFactor() : 1.0;
-  DxfExportHeader header{0, 0, document.GetPageWidth() / scale, document.GetPageHeight() / scale, scale,
+  // Shapes lie in drawing units: the page times the drawing-scale factor.
+  DxfExportHeader header{0, 0, document.GetPageWidth() * scale, document.GetPageHeight() * scale, scale,
                          document.GetPageWidth(), document.GetPageHeight()};
   m_library.writeHeader(m_context, &header);
   m_library.writeClassesDump(m_context);
-  m_library.setWH(m_context, document.GetPageWidth() / scale * 0.1, document.GetPageHeight() / scale * 0.1);
+  m_library.setWH(m_context, document.GetPageWidth() * scale * 0.1, document.GetPageHeight() * scale * 0.1);
   m_library.writeTablesDump(m_context);
   m_library.writeBlocksDump(m_context);
   m_library.beginEntitiesSection(m_context);
@@ -191,8 +192,9 @@ void CMVExportDxf::WriteText(CMVPaint& shape) {
   const double size = format ? format->GetSize() : 10;
   const std::int32_t aci = format ? ColourToAci(format->GetColor()) : 7;
   const double scale = m_document->GetScaleFactor() > 0 ? m_document->GetScaleFactor() : 1.0;
-  // The character height in document units at the drawing's scale.
-  const double height = std::trunc(size * 0.35277777777777775) * 10 / scale;
+  // The character height in drawing units: millimetres on the page times
+  // the drawing-scale factor.
+  const double height = std::trunc(size * 0.35277777777777775) * 10 * scale;
   const std::int32_t styleBits = format ? (format->GetStyle() & (1 | 2 | 4 | 8)) : 0;
   // Lines of the text, from the top of the shape's box down.
   std::vector<std::u16string> lines(1);

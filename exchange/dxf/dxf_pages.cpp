@@ -81,15 +81,16 @@ bool DxfImport::AssemblePages() {
   }
   if (CMVProperty* cell = m_doc.GetCell(120, 0, 0)) cell->SetDouble(pageW);
   if (CMVProperty* cell = m_doc.GetCell(121, 0, 0)) cell->SetDouble(pageH);
-  if (CMVProperty* cell = m_doc.GetCell(124, 0, 0)) cell->SetDouble(s);
+  // s is page length per drawing length; the document keeps the inverse,
+  // drawing length per page length, so the drawing fills the page.
+  if (CMVProperty* cell = m_doc.GetCell(124, 0, 0)) cell->SetDouble(1 / s);
   // The paper follows: a custom size, upright.
   CMVDocProps& props = m_doc.GetDocProps();
   const int unit = props.GetMeasureUnit();
   props.SetPaperKind(CMVDocProps::kPaperCustom);
   props.SetOrientation(1);
   props.SetCustomSizeTexts(FormatMeasure(pageW, unit, true), FormatMeasure(pageH, unit, true));
-  // Shapes are placed in drawing units: the page is its size over the scale.
-  const double F = s > 0 ? 1 / s : 1;
+  const double F = m_doc.GetScaleFactor();
 
   auto moveOrigin = [](DxfVPort& v) {
     if (v.window.Empty()) return;

@@ -148,10 +148,11 @@ TEST(DxfImport, ViewsAreNamedAndNumbered) {
 
 TEST(DxfImport, PageSizeAndScale) {
   // 1000 mm by 300 mm: W = 11000, a page 2500 wide at a trial scale of
-  // 0.227, which becomes 0.2.
+  // 0.227, which becomes 0.2: the document's factor, drawing length per
+  // page length, is 5.
   CMVDocument doc;
   ASSERT_EQ(Import(Drawing({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1000"}, {21, "300"}}), doc), "");
-  EXPECT_DOUBLE_EQ(doc.GetScaleFactor(), 0.2);
+  EXPECT_DOUBLE_EQ(doc.GetScaleFactor(), 5);
   EXPECT_NEAR(doc.GetPageWidth(), 2500, 1e-6);
   EXPECT_NEAR(doc.GetPageHeight(), 750, 1e-6);
   // An empty drawing still opens, on a page of the usual size.
