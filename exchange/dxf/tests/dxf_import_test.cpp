@@ -193,4 +193,28 @@ TEST(DxfImport, TextEscapesAndEdgeOnText) {
   EXPECT_EQ(Count(*Picture(top), kVFText), 3);
 }
 
+// A polyface face draws its edges; a negative index hides the edge that
+// starts at that vertex.
+TEST(DxfImport, PolyfaceFacesHideTheirNegativeEdges) {
+  auto mesh = [](const char* first) {
+    return Groups{{0, "POLYLINE"}, {70, "64"},
+                  {0, "VERTEX"}, {70, "192"}, {10, "0"}, {20, "0"},
+                  {0, "VERTEX"}, {70, "192"}, {10, "10"}, {20, "0"},
+                  {0, "VERTEX"}, {70, "192"}, {10, "10"}, {20, "10"},
+                  {0, "VERTEX"}, {70, "128"}, {71, first}, {72, "2"}, {73, "3"}, {74, "0"},
+                  {0, "SEQEND"}};
+  };
+  struct Case {
+    const char* first;
+    int lines;
+  };
+  // (1, 2, 3): the closed triangle; (-1, 2, 3): only 2-3 and 3-1 (the
+  // recorder keeps the last of two moves in a row).
+  for (const Case& c : {Case{"1", 3}, Case{"-1", 2}}) {
+    CMVDocument doc;
+    ASSERT_EQ(Import(Drawing(mesh(c.first)), doc), "");
+    EXPECT_EQ(Count(*Picture(doc), kVFLine), c.lines) << c.first;
+  }
+}
+
 }  // namespace
