@@ -8,6 +8,8 @@
 #include "app/mail_launch.h"
 #include "app/mavelin_app.h"
 #include "app/program_version.h"
+#include "exchange/dxf/dxf_export.h"
+#include "exchange/dxf/dxf_import.h"
 #include "exchange/export/eps_save.h"
 #include "exchange/export/pdf_save.h"
 #include "exchange/visio/visio_import.h"
@@ -41,6 +43,13 @@ Status ImportVisio(const std::string& path, CMVDocument& model) {
   return Status::Ok();
 }
 
+Status ImportDxf(const std::string& path, CMVDocument& model) { return ImportDxfFile(path, model); }
+
+Status ExportDxf(const ExportRequest& request) {
+  if (request.model == nullptr) return Error{"no document to write"};
+  return dxf::ExportDxfFile(*request.model, request.path, request.options.page);
+}
+
 Status ExportPdf(const ExportRequest& request) {
   CPDFSave writer;
   if (!writer.SavePdf(request.model, request.path, request.shrinkWidePages))
@@ -72,12 +81,14 @@ void InstallDetectionLists() {
 
 DocumentImporter AppDocumentHost::FindImporter(std::int32_t kind) const {
   if (kind == kKindVisioXml) return &ImportVisio;
+  if (kind == kKindDxf) return &ImportDxf;
   return nullptr;
 }
 
 DocumentExporter AppDocumentHost::FindExporter(std::int32_t kind) const {
   if (kind == kKindPdf) return &ExportPdf;
   if (kind == kKindEps) return &ExportEps;
+  if (kind == kKindDxf) return &ExportDxf;
   return nullptr;
 }
 

@@ -1,0 +1,319 @@
+// Primitives of a space drawn through a view into a vector picture.
+#include <cmath>
+
+#include "exchange/dxf/dxf_import_state.h"
+#include "model/document/mv_document.h"
+#include "model/pictures/vf_recorder.h"
+
+namespace mv::dxf {
+namespace {
+
+constexpr double kPI = 3.1415926535;
+constexpr double kPointsToDocUnits = 254.0 / 72.0;
+
+VF_PEN MakePen(const std::optional<PenSpec>& spec) {
+  const PenSpec p = spec.value_or(PenSpec{0, 1, 1});
+  VF_PEN pen;
+  pen.m_color = MV_COLOR(kColorRgb | (p.colour & kColorValueMask));
+  pen.m_width = p.width;
+  pen.m_style = p.style;
+  return pen;
+}
+
+VF_BRUSH MakeBrush(const BrushSpec& b) {
+  VF_BRUSH brush;
+  brush.m_pattern = b.style;
+  brush.m_foreColor = MV_COLOR(kColorRgb | (b.colour1 & kColorValueMask));
+  brush.m_backColor = MV_COLOR(kColorRgb | (b.colour2 & kColorValueMask));
+  return brush;
+}
+
+struct Drawer {
+  CMVVFResArtist& artist;
+  const Matrix4& view;
+  const CMVDocument& doc;
+  double units;
+
+  Vec3 At(const Vec3& p) const { return view.Map(p); }
+  void Move(const Vec3& p) {
+    const Vec3 v = At(p);
+    artist.MoveTo(v.x, v.y);
+  }
+  void LineTo(const Vec3& p) {
+    const Vec3 v = At(p);
+    artist.LineTo(v.x, v.y);
+  }
+  void Style(const CPrimitive3D& p, VF_PEN pen, const BrushSpec& brush) {
+    artist.SetPen(pen);
+    artist.SetBrush(MakeBrush(brush));
+    (void)p;
+  }
+
+  void Outline(const std::vector<Vec3>& pts, bool closed) {
+    Move(pts[0]);
+    for (std::size_t i = 1; i < pts.size(); ++i) LineTo(pts[i]);
+    if (closed) LineTo(pts[0]);
+  }
+
+  void Draw(CPrimitive3D& p) {
+    const auto& pts = p.m_points;
+    const BrushSpec brush = p.brush.value_or(BrushSpec{1, 0, 1});
+    switch (p.Kind()) {
+      case PrimitiveKind::kDot:
+        return;
+      case PrimitiveKind::kLine:
+        if (pts.size() < 2) return;
+        Style(p, MakePen(p.pen), brush);
+        Move(pts[0]);
+        LineTo(pts[1]);
+        artist.EndFigure(false, true);
+        return;
+      case PrimitiveKind::kPolyline: {
+        if (pts.size() < 2) return;
+        const auto& line = static_cast<const Polyline3D&>(p);
+        Style(p, MakePen(p.pen), brush);
+        Outline(pts, line.closed);
+        artist.EndFigure(line.filled, true);
+        return;
+      }
+      case PrimitiveKind::kHatch: {
+        if (pts.size() < 2) return;
+        auto& hatch = static_cast<Hatch3D&>(p);
+        if (hatch.brush && hatch.brush->style < 0) {
+          const Vec3 dir = view.MapDirection(hatch.reference);
+          const double angle = std::atan2(dir.y, dir.x) * 180 / kPI + hatch.patternAngle;
+          hatch.brush->style = HatchPatternForAngle(hatch.brush->style + 4096, angle);
+        }
+        const BrushSpec b = hatch.brush.value_or(BrushSpec{1, 0, 1});
+        Style(p, MakePen(PenSpec{0, 1, 0}), b);
+        Outline(pts, true);
+        artist.EndFigure(b.style != 0, true);
+        return;
+      }
+      case PrimitiveKind::kGrid: {
+        if (pts.size() < 2) return;
+        const auto& mesh = static_cast<const Mesh3D&>(p);
+        Style(p, MakePen(p.pen), brush);
+        const std::size_t m = static_cast<std::size_t>(std::max(mesh.m, 0));
+        const std::size_t n = static_cast<std::size_t>(std::max(mesh.n, 0));
+        // Only the vertices delivered are drawn.
+        for (std::size_t row = 0; row < m && row * n < pts.size(); ++row) {
+          Move(pts[row * n]);
+          for (std::size_t col = 1; col < n && row * n + col < pts.size(); ++col) LineTo(pts[row * n + col]);
+        }
+        for (std::size_t col = 0; col < n && col < pts.size(); ++col) {
+          Move(pts[col]);
+          for (std::size_t row = 1; row < m && row * n + col < pts.size(); ++row) LineTo(pts[row * n + col]);
+        }
+        artist.EndFigure(false, true);
+        return;
+      }
+      case PrimitiveKind::kPolyface: {
+        if (pts.size() < 2) return;
+        const auto& mesh = static_cast<const Mesh3D&>(p);
+        Style(p, MakePen(p.pen), brush);
+        auto vertex = [&](std::int32_t index, Vec3& out) {
+          const std::int64_t k = std::llabs(static_cast<long long>(index));
+          if (k < 1 || k > static_cast<std::int64_t>(pts.size())) return false;  // outside: skipped
+          out = pts[static_cast<std::size_t>(k - 1)];
+          return true;
+        };
+        for (const auto& f : mesh.faces) {
+          Vec3 first, v;
+          if (f[0] == 0 || !vertex(f[0], first)) continue;
+          Move(first);
+          std::int32_t previous = f[0];
+          for (int k = 1; k < 4 && f[static_cast<std::size_t>(k)] != 0; ++k) {
+            const std::int32_t index = f[static_cast<std::size_t>(k)];
+            if (!vertex(index, v)) continue;
+            if (previous > 0) LineTo(v);
+            else Move(v);
+            previous = index;
+          }
+          if (previous > 0) LineTo(first);
+        }
+        artist.EndFigure(false, true);
+        return;
+      }
+      case PrimitiveKind::kText:
+        if (static_cast<const Text3D&>(p).rich) DrawRich(static_cast<const Text3D&>(p));
+        else DrawPlain(static_cast<const Text3D&>(p));
+        return;
+    }
+  }
+
+  void DrawPlain(const Text3D& t) {
+    if (t.m_points.size() < 4) return;
+    const Vec3 normal = view.MapDirection(t.normal);
+    if (std::fabs(normal.z) < 1.0 / 64) return;
+    Vec3 c[4];
+    for (int i = 0; i < 4; ++i) c[i] = At(t.m_points[static_cast<std::size_t>(i)]);
+    const std::u16string text = DecodeDxfText(t.text);
+    if (text.empty()) return;
+    double a = std::atan2(c[3].y - c[0].y, c[3].x - c[0].x);
+    const double L = std::hypot(c[3].x - c[0].x, c[3].y - c[0].y);
+    const Vec3 side = c[1] - c[0];
+    const double sideAngle = std::atan2(side.y, side.x);
+    const double h = std::hypot(side.x, side.y) * std::fabs(std::sin(sideAngle - a));
+    bool upsideDown = t.upsideDown, backward = t.backward;
+    if (normal.z < 0) upsideDown = !upsideDown;
+    if (upsideDown) backward = !backward, a += kPI;
+    artist.m_faceName = u"Arial";
+    artist.m_size = 1.5 * h / kPointsToDocUnits;
+    artist.m_textColor = MV_COLOR(kColorRgb | (t.pen ? t.pen->colour & kColorValueMask : 7));
+    // The view flips y, so a turn counted on the page is the other way round.
+    artist.SetFont(0, -a, 0);
+    const Vec3 origin = upsideDown ? c[3] : c[0];
+    const Vec3 up = upsideDown ? c[2] - c[3] : c[1] - c[0];
+    Vec3 pen = origin + up * 1.5;
+    // Every character gets an equal share of the baseline.
+    const double share = L / static_cast<double>(text.size());
+    const Vec3 step{std::cos(a) * share, std::sin(a) * share, 0};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char16_t ch = text[backward ? text.size() - 1 - i : i];
+      artist.DrawText(pen.x, pen.y, std::u16string(1, ch));
+      pen = pen + step;
+    }
+  }
+
+  void DrawRich(const Text3D& t);
+};
+
+// MTEXT: format codes decoded into lines of runs, each run written with its
+// own font and colour, the block placed by its attachment point.
+void Drawer::DrawRich(const Text3D& t) {
+  if (t.m_points.size() < 2) return;
+  const Vec3 normal = view.MapDirection(t.normal);
+  if (normal.z < 63.0 / 64) return;
+  const Vec3 c0 = At(t.m_points[0]), c1 = At(t.m_points[1]);
+  const double a = std::atan2(c1.y - c0.y, c1.x - c0.x);
+  const double W = std::hypot(c1.x - c0.x, c1.y - c0.y);
+  const double F = doc.GetScaleFactor();
+  double h = t.height;
+  if (h == 0) h = doc.GetPageWidth() / units;
+  // Sizes in drawing units, scaled by the view like the corners.
+  const double viewScale = Length(view.Map({1, 0, 0}) - view.Map({0, 0, 0}));
+  struct Run {
+    std::u16string text;
+    std::u16string face = u"Arial";
+    std::uint32_t colour = 0;
+    double size = 0;
+    std::uint8_t style = 0;
+  };
+  std::vector<std::vector<Run>> lines(1);
+  Run current;
+  current.size = h;
+  const auto& palette = doc.GetIndexDecoder().GetPalette();
+  current.colour = palette[7].GetCode() & 0xFFFFFF;
+  auto push = [&]() {
+    if (!current.text.empty()) lines.back().push_back(current);
+    current.text.clear();
+  };
+  const std::string& s = t.text;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char ch = s[i];
+    if (ch == '{' || ch == '}') continue;
+    if (ch != '\\' || i + 1 >= s.size()) {
+      current.text += static_cast<char16_t>(static_cast<unsigned char>(ch));
+      continue;
+    }
+    const char code = s[++i];
+    auto argument = [&]() {
+      const std::size_t end = s.find(';', i + 1);
+      const std::string arg = s.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
+      i = end == std::string::npos ? s.size() : end;
+      return arg;
+    };
+    switch (code) {
+      case 'P':
+        push();
+        lines.emplace_back();
+        break;
+      case 'U':
+      case 'u': {
+        const std::u16string decoded = DecodeDxfText(s.substr(i - 1, 7));
+        if (decoded.size() == 1) {
+          current.text += decoded;
+          i += 5;
+        }
+        break;
+      }
+      case 'C': {
+        push();
+        const int n = std::atoi(argument().c_str());
+        if (n >= 0 && n < 256) current.colour = palette[n].GetCode() & 0xFFFFFF;
+        break;
+      }
+      case 'H': {
+        push();
+        const double x = std::atof(argument().c_str());
+        if (std::isfinite(x) && x > 0 && x < 100) current.size *= x;
+        break;
+      }
+      case 'L':
+      case 'l':
+        push();
+        current.style = code == 'L' ? (current.style | 4) : (current.style & ~4);
+        break;
+      case 'f':
+      case 'F': {
+        push();
+        const std::string arg = argument();
+        const std::size_t bar = arg.find('|');
+        const std::string face = arg.substr(0, bar);
+        current.face.assign(face.begin(), face.end());
+        if (arg.find("|b1") != std::string::npos) current.style |= 1;
+        if (arg.find("|b0") != std::string::npos) current.style &= ~1;
+        if (arg.find("|i1") != std::string::npos) current.style |= 2;
+        if (arg.find("|i0") != std::string::npos) current.style &= ~2;
+        break;
+      }
+      case '\\':
+        current.text += u'\\';
+        break;
+      default:
+        // An unknown code is dropped with its backslash.
+        break;
+    }
+  }
+  push();
+  // The block: lines 1.1 times the first size apart, each run advanced by
+  // an estimate of its width (0.6 of its size a character).
+  const double lineHeight = 1.1 * h * viewScale;
+  const double Hb = lineHeight * static_cast<double>(lines.size());
+  double ox = 0, oy = 0;
+  const int att = t.attachment;
+  if (att == 2 || att == 5 || att == 8) ox -= W / 2 * std::cos(a), oy -= W / 2 * std::sin(a);
+  if (att == 3 || att == 6 || att == 9) ox -= W * std::cos(a), oy -= W * std::sin(a);
+  if (att == 4 || att == 5 || att == 6) ox += Hb / 2 * std::sin(a), oy -= Hb / 2 * std::cos(a);
+  if (att == 7 || att == 8 || att == 9) ox += Hb * std::sin(a), oy -= Hb * std::cos(a);
+  const double X0 = c0.x + ox, Y0 = c0.y + oy;
+  (void)F;
+  for (std::size_t li = 0; li < lines.size(); ++li) {
+    double width = 0;
+    for (const Run& r : lines[li]) width += 0.6 * r.size * viewScale * static_cast<double>(r.text.size());
+    double x = 0;
+    if (att == 2 || att == 5 || att == 8) x = (W - width) / 2;
+    if (att == 3 || att == 6 || att == 9) x = W - width;
+    if (W == 0) x = 0;
+    const double y = lineHeight * static_cast<double>(li);
+    for (const Run& r : lines[li]) {
+      artist.m_faceName = r.face.empty() ? u"Arial" : r.face;
+      artist.m_size = 1.1 * r.size * viewScale / kPointsToDocUnits;
+      artist.m_textColor = MV_COLOR(kColorRgb | r.colour);
+      artist.SetFont(r.style, -a, 0);
+      artist.DrawText(X0 + x * std::cos(a) - y * std::sin(a), Y0 + x * std::sin(a) + y * std::cos(a), r.text);
+      x += 0.6 * r.size * viewScale * static_cast<double>(r.text.size());
+    }
+  }
+}
+
+}  // namespace
+
+void EmitPrimitives(CSpace3D& space, const Matrix4& view, CMVVFResArtist& artist, const CMVDocument& doc,
+                    double units) {
+  Drawer drawer{artist, view, doc, units};
+  for (auto& p : space.Primitives()) drawer.Draw(*p);
+}
+
+}  // namespace mv::dxf

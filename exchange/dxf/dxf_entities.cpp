@@ -1,0 +1,434 @@
+// Drawable DXF entities turned into 3D primitives of the current space.
+#include <algorithm>
+#include <cmath>
+
+#include "exchange/dxf/dxf_import_state.h"
+
+namespace mv::dxf {
+namespace {
+
+constexpr double kPI_ = 3.1415926535;
+constexpr double kTwoPi = 2 * 3.14159265358979323846;
+// Curves are cut into at most this many steps: a hostile angle range must
+// not make millions of points.
+constexpr double kMaxSweep = 2 * kTwoPi;
+
+std::int32_t Steps(double sweep) {
+  const double n = std::floor(sweep * 32 / 3.14159265358979323846);
+  return n < 2 ? 2 : static_cast<std::int32_t>(n);
+}
+
+bool Finite(double v) { return std::isfinite(v) && std::fabs(v) < 1e12; }
+
+}  // namespace
+
+std::vector<Vec3> ArcPoints(Vec3 c, double r, double startDeg, double endDeg) {
+  std::vector<Vec3> pts;
+  if (!Finite(startDeg) || !Finite(endDeg) || !Finite(r)) return pts;
+  double a = startDeg * 3.14159265358979323846 / 180, b = endDeg * 3.14159265358979323846 / 180;
+  if (a > b) a -= std::ceil((a - b) / kTwoPi) * kTwoPi;
+  if (b - a > kMaxSweep) a = b - kMaxSweep;
+  const std::int32_t n = Steps(b - a);
+  const double step = (b - a) / n;
+  for (std::int32_t i = 0; i <= n; ++i) {
+    const double t = a + step * i;
+    pts.push_back({c.x + r * std::cos(t), c.y + r * std::sin(t), c.z});
+  }
+  return pts;
+}
+
+std::vector<Vec3> EllipseArcPoints(Vec3 c, Vec3 major, double ratio, double startDeg, double endDeg) {
+  std::vector<Vec3> pts;
+  if (!Finite(startDeg) || !Finite(endDeg) || !Finite(ratio)) return pts;
+  double a = startDeg * 3.14159265358979323846 / 180, b = endDeg * 3.14159265358979323846 / 180;
+  if (b - a > kMaxSweep) b = a + kMaxSweep;
+  const double len = Length(major);
+  const std::int32_t n = Steps(b - a);
+  const double step = (b - a) / n;
+  const double turn = std::atan2(major.y, major.x);
+  for (std::int32_t i = 0; i <= n && a <= b; ++i) {
+    const double t = a + step * i;
+    const double x = len * std::cos(t), y = ratio * len * std::sin(t);
+    pts.push_back({c.x + x * std::cos(turn) - y * std::sin(turn), c.y + x * std::sin(turn) + y * std::cos(turn), c.z});
+  }
+  return pts;
+}
+
+void DxfImport::AddCurve(const std::vector<Vec3>& pts, const PenSpec& pen, bool closed, double thickness,
+                         double elevation, const Record& r) {
+  CSpace3D& space = Current();
+  space.Push();
+  ApplyExtrusion(r);
+  if (elevation != 0) space.Top().Translate(0, 0, elevation);
+  auto first = std::make_unique<Polyline3D>();
+  first->m_points = pts;
+  first->closed = closed;
+  first->pen = pen;
+  CPrimitive3D* bottom = AddPrimitive(std::move(first));
+  if (thickness != 0 && bottom) {
+    space.Top().Translate(0, 0, thickness);
+    auto second = std::make_unique<Polyline3D>();
+    second->m_points = pts;
+    second->closed = closed;
+    second->pen = pen;
+    const std::vector<Vec3> low = bottom->m_points;
+    CPrimitive3D* top = AddPrimitive(std::move(second));
+    space.Pop();
+    if (!top) return;
+    const std::vector<Vec3> high = top->m_points;
+    for (std::size_t i = 0; i < low.size() && i < high.size(); ++i) {
+      auto side = std::make_unique<Line3D>();
+      side->m_points = {low[i], high[i]};
+      side->pen = pen;
+      // Already mapped: added under the identity.
+      space.Push();
+      space.Top() = Matrix4();
+      AddPrimitive(std::move(side));
+      space.Pop();
+    }
+    return;
+  }
+  space.Pop();
+}
+
+void DxfImport::OnEntity(int entry, const Record& r) {
+  if (entry != 46 && Skipped(r)) return;
+  switch (entry) {
+    case 21: Face(r); break;
+    case 23: Arc(r); break;
+    case 27: Circle(r); break;
+    case 29: Ellipse(r); break;
+    case 30: Hatch(r); break;
+    case 34: Line(r); break;
+    case 35: LwPolyline(r); break;
+    case 37: MText(r); break;
+    case 40: Point(r); break;
+    case 41: Polyline(r); break;
+    case 46: Solid(r); break;
+    case 48: Text(r); break;
+    case 51: Vertex(r); break;
+    default: break;  // SPLINE and the others make nothing
+  }
+}
+
+void DxfImport::Line(const Record& r) {
+  const PenSpec pen{ResolveEntityColour(r), 0, 1};
+  const Vec3 a = r.PointOr(0, 0, {}), b = r.PointOr(1, 0, {});
+  const double thickness = r.Double(39);
+  if (thickness == 0) {
+    auto line = std::make_unique<Line3D>();
+    line->m_points = {a, b};
+    line->pen = pen;
+    AddPrimitive(std::move(line));
+    return;
+  }
+  Vec3 dir;
+  r.Extrusion(dir);
+  const Vec3 v = Current().Top().MapDirection(dir) * thickness;
+  auto outline = std::make_unique<Polyline3D>();
+  outline->m_points = {a, a + v, b + v, b};
+  outline->closed = true;
+  outline->pen = pen;
+  AddPrimitive(std::move(outline));
+}
+
+void DxfImport::Circle(const Record& r) {
+  const Vec3 c = r.PointOr(0, 0, {});
+  const double radius = r.Double(40);
+  std::vector<Vec3> pts;
+  for (double t = 0; t < 2 * kPI_; t += kPI_ / 32) pts.push_back({c.x + radius * std::cos(t), c.y + radius * std::sin(t), c.z});
+  AddCurve(pts, {ResolveEntityColour(r), 0, 1}, true, r.Double(39), 0, r);
+}
+
+void DxfImport::Arc(const Record& r) {
+  const std::vector<Vec3> pts = ArcPoints(r.PointOr(0, 0, {}), r.Double(40), r.Double(50), r.Double(51));
+  AddCurve(pts, {ResolveEntityColour(r), 0, 1}, false, r.Double(39), 0, r);
+}
+
+void DxfImport::Ellipse(const Record& r) {
+  const Vec3 c = r.PointOr(0, 0, {});
+  const Vec3 major = r.PointOr(1, 0, {1, 0, 0});
+  const double a = Length(major), b = r.Double(40) * a;
+  double start = r.Double(41), end = r.Double(42);
+  if (!Finite(start) || !Finite(end)) return;
+  const bool closed = start == 0 && std::fabs(end - kTwoPi) < 1e-6;
+  if (end - start > kMaxSweep) end = start + kMaxSweep;
+  std::vector<Vec3> pts;
+  if (end >= start) {
+    std::int32_t n = static_cast<std::int32_t>(std::fabs(end - start) / kPI_ * 32);
+    n = std::max(n, 2);
+    const double step = (end - start) / n;
+    for (std::int32_t i = 0; i <= n; ++i) {
+      const double t = start + step * i;
+      pts.push_back({a * std::cos(t), b * std::sin(t), 0});
+    }
+  }
+  Vec3 z;
+  r.Extrusion(z);
+  const Vec3 ax = Unit(major), az = Unit(z), ay = Unit(Cross(az, ax));
+  CSpace3D& space = Current();
+  space.Push();
+  space.Top().Translate(c.x, c.y, c.z);
+  space.Top().Frame(ax, ay, az);
+  auto curve = std::make_unique<Polyline3D>();
+  curve->m_points = std::move(pts);
+  curve->closed = closed;
+  curve->pen = PenSpec{ResolveEntityColour(r), 0, 1};
+  AddPrimitive(std::move(curve));
+  space.Pop();
+}
+
+void DxfImport::LwPolyline(const Record& r) {
+  const bool closed = (r.Int(70) & 1) != 0;
+  std::vector<Vec3> pts;
+  Vec3 p;
+  const std::int32_t declared = r.Int(90);
+  for (std::int32_t i = 0; r.Point(0, i, p) && (declared <= 0 || i < declared); ++i) pts.push_back({p.x, p.y, 0});
+  AddCurve(pts, {ResolveEntityColour(r), 0, 1}, closed, r.Double(39), r.Double(38), r);
+}
+
+void DxfImport::Polyline(const Record& r) {
+  std::int32_t flags = r.Int(70);
+  if (flags & (2 | 4)) return;
+  if (flags & 1) flags |= 8;
+  const bool closed = (flags & (1 | 32)) != 0;
+  CSpace3D& space = Current();
+  space.Push();
+  ApplyExtrusion(r);
+  m_polylineOpen = true;
+  std::unique_ptr<CPrimitive3D> made;
+  if (flags & 8) {
+    auto line = std::make_unique<Polyline3D>();
+    line->closed = closed;
+    made = std::move(line);
+  } else if (flags & 16) {
+    auto grid = std::make_unique<Mesh3D>(false);
+    grid->m = r.Int(71);
+    grid->n = r.Int(72);
+    made = std::move(grid);
+  } else if (flags & 64) {
+    made = std::make_unique<Mesh3D>(true);
+  }
+  if (!made) return;
+  made->pen = PenSpec{ResolveEntityColour(r), 0, 1};
+  AddPrimitive(std::move(made));
+}
+
+void DxfImport::Vertex(const Record& r) {
+  if (!m_polylineOpen) return;
+  CSpace3D& space = Current();
+  if (space.Primitives().empty()) return;
+  CPrimitive3D& last = *space.Primitives().back();
+  const std::int32_t flags = r.Int(70);
+  const Vec3 p = r.PointOr(0, 0, {});
+  auto append = [&] {
+    if (!CheckRoom(1)) return;
+    ++m_totalPoints;
+    last.m_points.push_back(space.Top().Map(p));
+    space.NotePoints(1);
+  };
+  if ((flags & 32) && last.Kind() == PrimitiveKind::kPolyline) {
+    append();
+  } else if (flags == 64 && last.Kind() == PrimitiveKind::kGrid) {
+    append();
+  } else if ((flags & 128) && last.Kind() == PrimitiveKind::kPolyface) {
+    if (flags & 64) {
+      append();
+    } else {
+      if (!CheckRoom(1)) return;
+      ++m_totalPoints;
+      static_cast<Mesh3D&>(last).faces.push_back({r.Int(71), r.Int(72), r.Int(73), r.Int(74)});
+    }
+  }
+}
+
+void DxfImport::Face(const Record& r) {
+  auto face = std::make_unique<Polyline3D>();
+  face->m_points = {r.PointOr(0, 0, {}), r.PointOr(1, 0, {}), r.PointOr(2, 0, {}), r.PointOr(3, 0, {})};
+  face->closed = true;
+  face->pen = PenSpec{ResolveEntityColour(r), 0, 1};
+  AddPrimitive(std::move(face));
+}
+
+void DxfImport::Solid(const Record& r) {
+  const std::uint32_t colour = ResolveEntityColour(r);
+  CSpace3D& space = Current();
+  space.Push();
+  ApplyExtrusion(r);
+  auto solid = std::make_unique<Polyline3D>();
+  solid->m_points = {r.PointOr(0, 0, {}), r.PointOr(1, 0, {}), r.PointOr(3, 0, {}), r.PointOr(2, 0, {})};
+  solid->closed = solid->filled = true;
+  solid->pen = PenSpec{colour, 0, 0};
+  solid->brush = BrushSpec{colour, colour, 1};
+  AddPrimitive(std::move(solid));
+  space.Pop();
+}
+
+void DxfImport::Point(const Record& r) {
+  auto dot = std::make_unique<Dot3D>();
+  dot->m_points = {r.PointOr(0, 0, {})};
+  dot->pen = PenSpec{ResolveEntityColour(r), 0, 1};
+  dot->brush = BrushSpec{1, 0, 1};
+  AddPrimitive(std::move(dot));
+}
+
+void DxfImport::Text(const Record& r) {
+  const Vec3 at = r.PointOr(0, 0, {});
+  const double h = r.Double(40);
+  const std::string_view text = r.Text(1);
+  bool found = false;
+  double widthFactor = r.Double(41, 0, &found);
+  if (!found) widthFactor = 1;
+  const std::int32_t generation = r.Int(71);
+  const std::int32_t horizontal = r.Int(72), vertical = r.Int(73);
+  double w = static_cast<double>(DecodeDxfText(text).size()) * widthFactor * h * 0.9;
+  const Vec3 second = r.PointOr(1, 0, at);
+  const double d = std::hypot(second.x - at.x, second.y - at.y);
+  if (vertical == 0 && horizontal == 1) w = 2 * d;
+  else if (vertical == 0 && horizontal == 2) w = d;
+  const double rot = r.Double(50) * 3.14159265358979323846 / 180;
+  auto corner = [&](double x, double y) {
+    return Vec3{at.x + x * std::cos(rot) - y * std::sin(rot), at.y + x * std::sin(rot) + y * std::cos(rot), 0};
+  };
+  CSpace3D& space = Current();
+  space.Push();
+  ApplyExtrusion(r);
+  auto t = std::make_unique<Text3D>();
+  t->text = std::string(text);
+  t->m_points = {corner(0, 0), corner(0, h), corner(w, h), corner(w, 0)};
+  t->height = h;
+  t->pen = PenSpec{ResolveEntityColour(r), 0, 1};
+  t->upsideDown = (generation & 4) != 0;
+  t->backward = (generation & 2) != 0;
+  AddPrimitive(std::move(t));
+  space.Pop();
+}
+
+void DxfImport::MText(const Record& r) {
+  std::string text;
+  bool found = true;
+  for (std::int32_t i = 0;; ++i) {
+    const std::string_view chunk = r.Text(3, i, &found);
+    if (!found) break;
+    text += chunk;
+  }
+  text += r.Text(1);
+  const Vec3 at = r.PointOr(0, 0, {});
+  const Vec3 xAxis = r.PointOr(1, 0, {1, 0, 0});
+  const double width = r.Double(41);
+  CSpace3D& space = Current();
+  space.Push();
+  ApplyExtrusion(r);
+  Vec3 normal;
+  r.Extrusion(normal);
+  auto t = std::make_unique<Text3D>();
+  t->text = std::move(text);
+  t->rich = true;
+  t->m_points = {at, at + Unit(xAxis) * width};
+  t->normal = ArbitraryAxis(normal).z;
+  t->height = r.Double(40);
+  t->attachment = r.Int(71);
+  AddPrimitive(std::move(t));
+  space.Pop();
+}
+
+void DxfImport::Hatch(const Record& r) {
+  const std::string_view pattern = r.Text(2);
+  const std::uint32_t colour = ResolveEntityColour(r);
+  const PenSpec pen{1, 1, 1};
+  BrushSpec brush{1, 0, 1};
+  if (!pattern.empty()) brush = BrushSpec{250, colour, HatchPatternRow(pattern) - 4096};
+  const double angle = r.Double(52);
+  CSpace3D& space = Current();
+  space.Push();
+  ApplyExtrusion(r);
+  const Vec3 elevation = r.PointOr(0, 0, {});
+  space.Top().Translate(elevation.x, elevation.y, elevation.z);
+  auto add = [&](std::vector<Vec3> pts) {
+    auto h = std::make_unique<Hatch3D>();
+    h->m_points = std::move(pts);
+    h->closed = true;
+    h->patternAngle = angle;
+    h->pen = pen;
+    h->brush = brush;
+    AddPrimitive(std::move(h));
+  };
+  std::vector<Vec3> edgePoints;
+  std::int32_t vertex = 1, edge = 0, radius = 0, startAngle = 0, endAngle = 0, ccw = 0;
+  const std::int32_t paths = r.Int(91);
+  for (std::int32_t i = 0; i < paths && !Failed(); ++i) {
+    bool present = false;
+    const std::int32_t flags = r.Int(92, i, &present);
+    if (!present) break;
+    if (flags & 2) {
+      const std::int32_t count = r.Int(93, i);
+      std::vector<Vec3> pts;
+      Vec3 p;
+      for (std::int32_t k = 0; k < count && r.Point(0, vertex, p); ++k, ++vertex) pts.push_back({p.x, p.y, 0});
+      if (pts.size() >= 2) add(std::move(pts));
+      continue;
+    }
+    const std::int32_t edges = r.Int(93, i);
+    for (std::int32_t k = 0; k < edges && !Failed(); ++k) {
+      bool has = false;
+      const std::int32_t type = r.Int(72, edge++, &has);
+      if (!has) break;
+      const Vec3 at{r.Double(10, vertex), r.Double(20, vertex), 0};
+      switch (type) {
+        case 1:
+          edgePoints.push_back(at);
+          break;
+        case 2: {
+          const double rad = r.Double(40, radius++);
+          double s = r.Double(50, startAngle++), e = r.Double(51, endAngle++);
+          if (r.Int(73, ccw++) == 0) std::swap(s, e);
+          const std::vector<Vec3> arc = ArcPoints(at, rad, s, e);
+          if (!CheckRoom(edgePoints.size() + arc.size())) break;
+          edgePoints.insert(edgePoints.end(), arc.begin(), arc.end());
+          break;
+        }
+        case 3: {
+          const Vec3 major{r.Double(11, vertex - 1), r.Double(21, vertex - 1), 0};
+          const double ratio = r.Double(40, radius++);
+          double s = r.Double(50, startAngle++), e = r.Double(51, endAngle++);
+          if (r.Int(73, ccw++) == 0) std::swap(s, e);
+          const std::vector<Vec3> arc = EllipseArcPoints(at, major, ratio, s, e);
+          if (!CheckRoom(edgePoints.size() + arc.size())) break;
+          edgePoints.insert(edgePoints.end(), arc.begin(), arc.end());
+          break;
+        }
+        default:
+          break;
+      }
+      ++vertex;
+    }
+  }
+  if (edgePoints.size() >= 2) add(std::move(edgePoints));
+  space.Pop();
+}
+
+std::int32_t HatchPatternRow(std::string_view name) {
+  static const char* const kNames[] = {"SOLID", "ANSI31", "ANSI32", "ANSI33", "ANSI34",
+                                       "ANSI35", "ANSI36", "ANSI37", "ANSI38"};
+  for (std::int32_t i = 0; i < 9; ++i)
+    if (name == kNames[i]) return i;
+  return 9;  // DEFAULT
+}
+
+std::int32_t HatchPatternForAngle(std::int32_t row, double degrees) {
+  static const std::int32_t kTable[10][4] = {{1, 1, 1, 1},     {5, 3, 4, 2},     {5, 3, 4, 2}, {5, 3, 4, 2},
+                                             {33, 31, 32, 30}, {33, 31, 32, 30}, {33, 31, 32, 30},
+                                             {7, 6, 7, 6},     {15, 15, 15, 15}, {5, 3, 4, 2}};
+  if (row < 0 || row > 9) row = 9;
+  if (!std::isfinite(degrees)) degrees = 0;
+  double a = std::fmod(degrees, 180.0);
+  if (a < 0) a += 180;
+  int column = 0;
+  double best = a;  // distance to 0
+  for (int k = 1; k < 4; ++k)
+    if (std::fabs(a - 45.0 * k) < best) best = std::fabs(a - 45.0 * k), column = k;
+  if (180 - a < best) column = 0;
+  return kTable[row][column];
+}
+
+}  // namespace mv::dxf

@@ -1,0 +1,60 @@
+// Writing a document's current page (its drawn shapes, groups, connectors,
+// vector pictures and texts) as a DXF drawing through the DXF module.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "exchange/dxf/dxf_library.h"
+#include "platform/base/result.h"
+
+class CMVDocument;
+class CMVPage;
+class CMVPaint;
+class MV_COLOR;
+
+namespace mv::dxf {
+
+// One ExportHatchTable row: the fill pattern's DXF name and angle.
+struct HatchName {
+  const char* name;
+  float angle;
+};
+HatchName ExportHatchFor(std::int32_t fillPattern);
+
+class CMVExportDxf {
+ public:
+  CMVExportDxf() = default;
+  virtual ~CMVExportDxf();
+  CMVExportDxf(const CMVExportDxf&) = delete;
+  CMVExportDxf& operator=(const CMVExportDxf&) = delete;
+
+  // Writes `page` (the document's first when null); the target is replaced
+  // only by a complete file. An error names what failed.
+  Status Run(CMVDocument& document, const std::string& path, CMVPage* page = nullptr);
+
+  // The DXF colour number nearest to the colour: -1 for none or when no
+  // palette entry is near; 0 and 7 come out as 250 and 255.
+  std::int32_t ColourToAci(const MV_COLOR& colour);
+
+  // Only the palette matters; for tests.
+  void SetPalette(const std::uint8_t* rgb) { m_palette = rgb; }
+  void SetDocument(CMVDocument* document) { m_document = document; }
+
+ private:
+  void WriteShape(CMVPaint& shape);
+  void WriteText(CMVPaint& shape);
+
+  CDxfInterface m_library;
+  void* m_context = nullptr;
+  CMVDocument* m_document = nullptr;
+  const std::uint8_t* m_palette = nullptr;
+  std::array<bool, 256> m_aciKnown{};
+  std::array<std::int32_t, 256> m_aciValue{};
+};
+
+// The document and its first page written to `path`.
+Status ExportDxfFile(CMVDocument& document, const std::string& path, CMVPage* page = nullptr);
+
+}  // namespace mv::dxf

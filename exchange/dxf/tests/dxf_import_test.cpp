@@ -1,0 +1,220 @@
+#include "exchange/dxf/dxf_import.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dxf_test_util.h"
+#include "exchange/dxf/dxf_import_state.h"
+#include "model/document/mv_document.h"
+#include "model/document/mv_layer.h"
+#include "model/document/mv_page.h"
+#include "model/pictures/vf_picture.h"
+#include "model/pictures/vf_resource.h"
+
+namespace {
+
+using dxftest::Drawing;
+using dxftest::Groups;
+
+std::string Import(const std::string& text, CMVDocument& doc) {
+  const mv::Status status = mv::ImportDxfMemory(text, doc);
+  return status.ok() ? std::string() : status.error().message;
+}
+
+const CMVVectorFormat* Picture(const CMVDocument& doc, int page = 0, int index = 0) {
+  auto* picture = dynamic_cast<CMVVFPicture*>(doc.GetPageAt(page)->GetPaintAt(index));
+  auto* data = picture ? dynamic_cast<CMVResDataVF*>(picture->GetResourceData()) : nullptr;
+  return data ? data->GetVectorFormat() : nullptr;
+}
+
+int Count(const CMVVectorFormat& vf, std::int32_t type) {
+  int n = 0;
+  for (std::size_t i = 0; i < vf.RecordCount(); ++i) n += vf.Record(i).GetType() == type;
+  return n;
+}
+
+// Bad input is refused with a message naming the fault, and nothing is left
+// half built: the caller discards the document.
+TEST(DxfImport, HostileFilesAreRefusedWithAClearMessage) {
+  const std::string good = Drawing({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}});
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "rest", "Binary DXF files cannot be read"},
+      {"truncated", good.substr(0, good.size() / 2), "ends before its EOF record"},
+      {"group code", "0\nSECTION\n2\nENTITIES\nxyz\nLINE\n", "Invalid group code \"xyz\" (line 5)"},
+      {"unused code", "0\nSECTION\n12345\nA\n", "Invalid group code"},
+      {"number", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1.5e\n", "Invalid number \"1.5e\" for group code 10"},
+      {"infinite", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\ninf\n", "Invalid number"},
+      {"long line", "0\nSECTION\n999\n" + std::string(5000, 'x') + "\n", "Line size exceed of max len!"},
+      {"empty", "", "ends before its EOF record"},
+  };
+  for (const Case& c : cases) {
+    CMVDocument doc;
+    EXPECT_NE(Import(c.text, doc).find(c.message), std::string::npos) << c.what << ": " << Import(c.text, doc);
+  }
+  CMVDocument doc;
+  EXPECT_EQ(Import(good, doc), "");
+}
+
+// A file whose lines end exactly at the reader's 1024-byte steps reads
+// like any other.
+TEST(DxfImport, LinesEndingAtTheBufferBoundary) {
+  for (int pad = 0; pad < 12; ++pad) {
+    std::string comment = "0\nSECTION\n2\nENTITIES\n999\n" + std::string(1024 - 24 - pad, 'c') + "\n";
+    const std::string text = comment + "0\nLINE\n10\n0\n20\n0\n11\n5\n21\n5\n0\nENDSEC\n0\nEOF\n";
+    CMVDocument doc;
+    EXPECT_EQ(Import(text, doc), "") << pad;
+    ASSERT_NE(Picture(doc), nullptr);
+    EXPECT_EQ(Count(*Picture(doc), kVFLine), 1);
+  }
+}
+
+// Blocks that place each other, or themselves, many times over would grow
+// without end: the import stops at its limit instead of taking the memory.
+TEST(DxfImport, ExpandingBlocksStopAtTheLimit) {
+  Groups blocks = {{0, "BLOCK"}, {2, "b0"}, {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}, {0, "ENDBLK"}};
+  for (int i = 1; i < 40; ++i) {
+    const std::string name = "b" + std::to_string(i), inner = "b" + std::to_string(i - 1);
+    blocks.insert(blocks.end(), {{0, "BLOCK"}, {2, name}, {0, "INSERT"}, {2, inner}, {10, "0"}, {20, "0"},
+                                 {0, "INSERT"}, {2, inner}, {10, "1"}, {20, "0"}, {0, "ENDBLK"}});
+  }
+  CMVDocument doc;
+  EXPECT_NE(Import(Drawing({{0, "INSERT"}, {2, "b39"}}, {}, blocks), doc).find("too large to import"),
+            std::string::npos);
+
+  // A block that places itself copies what it held, once.
+  const Groups self = {{0, "BLOCK"}, {2, "s"}, {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"},
+                       {0, "INSERT"}, {2, "s"}, {10, "5"}, {20, "0"}, {0, "ENDBLK"}};
+  CMVDocument selfDoc;
+  ASSERT_EQ(Import(Drawing({{0, "INSERT"}, {2, "s"}}, {}, self), selfDoc), "");
+  EXPECT_EQ(Count(*Picture(selfDoc), kVFFigureStart), 2);
+
+  // Huge counts in a record promise vertices it does not hold.
+  CMVDocument counts;
+  EXPECT_EQ(Import(Drawing({{0, "LWPOLYLINE"}, {90, "2000000000"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "1"},
+                            {0, "HATCH"}, {2, "SOLID"}, {91, "2000000000"}, {92, "2"}, {93, "2000000000"},
+                            {10, "0"}, {20, "0"}, {10, "0"}, {20, "0"}, {10, "5"}, {20, "0"},
+                            {0, "ARC"}, {10, "0"}, {20, "0"}, {40, "1"}, {50, "-1e11"}, {51, "1e11"}}),
+                   counts),
+            "");
+  EXPECT_EQ(Count(*Picture(counts), kVFFigureStart), 3);
+}
+
+TEST(DxfImport, InsertsPlaceBlocksDefinedLaterWithTheirColour) {
+  const Groups tables = {{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "Walls"}, {62, "-5"}, {70, "0"},
+                         {0, "LAYER"}, {2, "Doors"}, {62, "3"}, {290, "0"}, {0, "ENDTAB"}};
+  // "outer" places "inner" before "inner" is defined; the model space places
+  // "outer" in blue (5) and a block that never comes.
+  const Groups blocks = {{0, "BLOCK"}, {2, "outer"}, {0, "INSERT"}, {2, "inner"}, {10, "10"}, {20, "0"},
+                         {0, "ENDBLK"}, {0, "BLOCK"}, {2, "inner"}, {0, "LINE"}, {62, "0"}, {10, "0"}, {20, "0"},
+                         {11, "1"}, {21, "0"}, {0, "ENDBLK"}};
+  CMVDocument doc;
+  ASSERT_EQ(Import(Drawing({{0, "INSERT"}, {2, "outer"}, {62, "5"}, {10, "100"}, {20, "0"}, {0, "INSERT"},
+                            {2, "missing"}},
+                           tables, blocks),
+                   doc),
+            "");
+  const CMVVectorFormat& vf = *Picture(doc);
+  EXPECT_EQ(Count(vf, kVFFigureStart), 1);
+  for (std::size_t i = 0; i < vf.RecordCount(); ++i) {
+    if (vf.Record(i).GetType() != kVFPen) continue;
+    EXPECT_EQ(static_cast<const VF_PEN&>(vf.Record(i)).m_color.GetCode(), kColorRgb | 0xFF0000);
+  }
+  ASSERT_GE(doc.GetLayerCount(), 2);
+  EXPECT_EQ(doc.GetLayerAt(0)->GetName(), u"Walls");
+  EXPECT_EQ(doc.GetLayerAt(0)->GetFlags() & CMVLayer::kVisible, 0);
+  EXPECT_EQ(doc.GetLayerAt(0)->GetColor().GetCode(), kColorRgb | 0xFF0000);
+  EXPECT_EQ(doc.GetLayerAt(1)->GetFlags() & CMVLayer::kPrintable, 0);
+}
+
+TEST(DxfImport, ViewsAreNamedAndNumbered) {
+  const Groups tables = {{0, "TABLE"}, {2, "VPORT"},
+                         {0, "VPORT"}, {2, "*Active"}, {16, "0"}, {26, "0"}, {36, "1"},
+                         {0, "VPORT"}, {2, "*Active"}, {16, "0"}, {26, "0"}, {36, "1"},
+                         {0, "VPORT"}, {2, "Side"}, {16, "0.5"}, {26, "0"}, {36, "1"},
+                         {0, "ENDTAB"}};
+  CMVDocument doc;
+  ASSERT_EQ(Import(Drawing({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1000"}, {21, "300"}}, tables), doc), "");
+  ASSERT_EQ(doc.GetPageCount(), 3);
+  EXPECT_EQ(doc.GetPageAt(0)->GetName(), u"Top");
+  EXPECT_EQ(doc.GetPageAt(1)->GetName(), u"Top (2)");
+  EXPECT_EQ(doc.GetPageAt(2)->GetName(), u"Side");
+}
+
+TEST(DxfImport, PageSizeAndScale) {
+  // 1000 mm by 300 mm: W = 11000, a page 2500 wide at a trial scale of
+  // 0.227, which becomes 0.2: the document's factor, drawing length per
+  // page length, is 5.
+  CMVDocument doc;
+  ASSERT_EQ(Import(Drawing({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1000"}, {21, "300"}}), doc), "");
+  EXPECT_DOUBLE_EQ(doc.GetScaleFactor(), 5);
+  EXPECT_NEAR(doc.GetPageWidth(), 2500, 1e-6);
+  EXPECT_NEAR(doc.GetPageHeight(), 750, 1e-6);
+  // An empty drawing still opens, on a page of the usual size.
+  CMVDocument empty;
+  ASSERT_EQ(Import(Drawing({}), empty), "");
+  EXPECT_EQ(empty.GetPageCount(), 1);
+  EXPECT_GT(empty.GetPageWidth(), 0);
+}
+
+TEST(DxfImport, NiceScalesAndHatchAngles) {
+  struct Scale {
+    double in, out;
+  };
+  for (const Scale& c : {Scale{0.3, 0.2}, {0.36, 0.5}, {7, 5}, {3.5, 2}, {1, 1}, {1e9, 5e6}, {1e-9, 1e-6}})
+    EXPECT_DOUBLE_EQ(mv::dxf::NiceScale(c.in), c.out) << c.in;
+  const std::int32_t ansi31 = mv::dxf::HatchPatternRow("ANSI31");
+  struct Angle {
+    double degrees;
+    std::int32_t pattern;
+  };
+  for (const Angle& c : {Angle{22.5, 5}, {22.6, 3}, {45, 3}, {90, 4}, {157.5, 2}, {170, 5}, {225, 3}, {-45, 2}})
+    EXPECT_EQ(mv::dxf::HatchPatternForAngle(ansi31, c.degrees), c.pattern) << c.degrees;
+  EXPECT_EQ(mv::dxf::HatchPatternForAngle(mv::dxf::HatchPatternRow("UNKNOWN"), 0), 5);
+}
+
+TEST(DxfImport, TextEscapesAndEdgeOnText) {
+  EXPECT_EQ(mv::dxf::DecodeDxfText("a\\U+00e9b\\U+zz"), u"a\u00e9b\\U+zz");
+  // A TEXT seen edge-on (from the front, its plane holds the view
+  // direction) draws nothing; seen from the top it draws a record a character.
+  const Groups text = {{0, "TEXT"}, {10, "0"}, {20, "0"}, {40, "5"}, {1, "abc"}};
+  const Groups front = {{0, "TABLE"}, {2, "VPORT"}, {0, "VPORT"}, {2, "*Active"}, {16, "0"}, {26, "-1"}, {36, "0"},
+                        {0, "ENDTAB"}};
+  CMVDocument edge, top;
+  ASSERT_EQ(Import(Drawing(text, front), edge), "");
+  ASSERT_EQ(Import(Drawing(text), top), "");
+  EXPECT_EQ(edge.GetPageAt(0)->GetName(), u"Front");
+  EXPECT_EQ(Count(*Picture(edge), kVFText), 0);
+  EXPECT_EQ(Count(*Picture(top), kVFText), 3);
+}
+
+// A polyface face draws its edges; a negative index hides the edge that
+// starts at that vertex.
+TEST(DxfImport, PolyfaceFacesHideTheirNegativeEdges) {
+  auto mesh = [](const char* first) {
+    return Groups{{0, "POLYLINE"}, {70, "64"},
+                  {0, "VERTEX"}, {70, "192"}, {10, "0"}, {20, "0"},
+                  {0, "VERTEX"}, {70, "192"}, {10, "10"}, {20, "0"},
+                  {0, "VERTEX"}, {70, "192"}, {10, "10"}, {20, "10"},
+                  {0, "VERTEX"}, {70, "128"}, {71, first}, {72, "2"}, {73, "3"}, {74, "0"},
+                  {0, "SEQEND"}};
+  };
+  struct Case {
+    const char* first;
+    int lines;
+  };
+  // (1, 2, 3): the closed triangle; (-1, 2, 3): only 2-3 and 3-1 (the
+  // recorder keeps the last of two moves in a row).
+  for (const Case& c : {Case{"1", 3}, Case{"-1", 2}}) {
+    CMVDocument doc;
+    ASSERT_EQ(Import(Drawing(mesh(c.first)), doc), "");
+    EXPECT_EQ(Count(*Picture(doc), kVFLine), c.lines) << c.first;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// Small DXF drawings for the tests, written as group code / value lines.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace dxftest {
+
+using Groups = std::vector<std::pair<int, std::string>>;
+
+inline std::string Lines(const Groups& groups) {
+  std::string out;
+  for (const auto& [code, value] : groups) out += std::to_string(code) + "\n" + value + "\n";
+  return out;
+}
+
+// A drawing of the entity records given (each starting with its 0 group),
+// with optional table and block records before them.
+inline std::string Drawing(const Groups& entities, const Groups& tables = {}, const Groups& blocks = {}) {
+  Groups all = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"},
+                {0, "SECTION"}, {2, "TABLES"}};
+  all.insert(all.end(), tables.begin(), tables.end());
+  all.insert(all.end(), {{0, "ENDSEC"}, {0, "SECTION"}, {2, "BLOCKS"}});
+  all.insert(all.end(), blocks.begin(), blocks.end());
+  all.insert(all.end(), {{0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}});
+  all.insert(all.end(), entities.begin(), entities.end());
+  all.insert(all.end(), {{0, "ENDSEC"}, {0, "EOF"}});
+  return Lines(all);
+}
+
+}  // namespace dxftest
