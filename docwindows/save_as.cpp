@@ -209,7 +209,9 @@ bool CMavelDoc::ExportToFormat(const std::u16string& path, std::int32_t kind, bo
     case 0x40000:
     case 0x100000:
     case 0x800000:
+      break;
     case 0x1000000:
+      request.options.page = mv::ShownPage(*this, nullptr);  // the current page is the one exported
       break;
     default:
       m_lastFailure = {path, "no writer for this format"};
