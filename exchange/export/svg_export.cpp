@@ -3,6 +3,7 @@
 // the groups every object opens.
 #include "exchange/export/svg_serializer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -96,9 +97,15 @@ void CSvgXmlSerializer::PlayItems(const ItemList& list) {
         out.WriteEndTag(m_openElements.back());
         m_openElements.pop_back();
         break;
-      case ItemKind::kTextAttr:
-        out.WriteAttrNarrow(item.name, std::get<std::string>(item.value));
+      case ItemKind::kTextAttr: {
+        // The code-page conversion is skipped for ASCII, which it leaves as it is.
+        const std::string& text = std::get<std::string>(item.value);
+        if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+          out.WriteAttrConst(item.name, text);
+        else
+          out.WriteAttrNarrow(item.name, text);
         break;
+      }
       case ItemKind::kWideTextAttr: {
         std::u16string text = std::get<std::u16string>(item.value);
         for (char16_t& c : text)
