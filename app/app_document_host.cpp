@@ -15,6 +15,7 @@
 #include "docwindows/file_kinds.h"
 #include "platform/afx/afx_doc_manager.h"
 #include "platform/afx/afx_win_app.h"
+#include "platform/controls/message_box.h"
 
 namespace mv {
 namespace {

@@ -8,6 +8,7 @@
 #include "core/mv_color.h"
 #include "model/connectors/connector.h"
 #include "model/connectors/mv_group.h"
+#include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
 #include "model/geometry/mv_shape.h"
 #include "model/pictures/ole_paint.h"
@@ -312,6 +313,9 @@ void CUniSave::DrawObject(CMVPaint& object) {
   if (auto* shape = dynamic_cast<CMVShape*>(&object)) {
     DrawShapeFill(*shape);
     DrawShapeOutline(*shape);
+  } else if (auto* smart = dynamic_cast<CMVSmartConnector*>(&object)) {
+    DrawRoute(*smart, 1);
+    DrawRoute(*smart, 0);
   } else if (auto* connector = dynamic_cast<CMVConnector*>(&object)) {
     DrawLine(*connector, 1);
     DrawLine(*connector, 0);

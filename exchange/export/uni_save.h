@@ -35,6 +35,7 @@ class CMVRasterPicture;
 class CMVResourceTable;
 class CMVSegment;
 class CMVShape;
+class CMVSmartConnector;
 class CMVText;
 class CMVVectorFormat;
 class CMVVFPicture;
@@ -137,6 +138,12 @@ class CUniSave {
   void DrawShapeFill(CMVShape& shape);
   void DrawShapeOutline(CMVShape& shape);
   void DrawLine(CMVConnector& connector, int pass);
+  // A smart connector along its route, line jumps included; nothing when
+  // the route is empty.
+  void DrawRoute(CMVSmartConnector& connector, int pass);
+  // The connector's line (pass 0) or shadow (pass 1) through page points
+  // running from its begin to its end, with its arrowheads.
+  void StrokeConnector(CMVConnector& connector, int pass, const std::vector<MVDPoint>& points);
   void DrawRasterPicture(CMVRasterPicture& picture, int pass);
   void DrawTextBlock(CMVText& text);
   void DrawVectorPicture(CMVVFPicture& picture);
