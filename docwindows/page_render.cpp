@@ -152,8 +152,8 @@ bool ComputeExportBounds(CMVDocument& document, CMVTool& mapper, MVDRect& bounds
   if (!ContentBounds(document, bounds, options, selection)) return false;
   if (applyZoom && options.scalingMode == 2) FitToPixelSize(document, mapper, bounds, options, selection);
   if (applyZoom && options.scalingMode == 3) {
-    // The largest whole zoom, from 8 down, that keeps the picture within
-    // the pixel cap at screen resolution.
+    // The largest whole zoom, from the 8 the mapper starts with down to 1,
+    // that keeps the picture within the pixel cap at screen resolution.
     double zoom = 8.0;
     bool lowered = false;
     CMVTool screen;
@@ -161,9 +161,10 @@ bool ComputeExportBounds(CMVDocument& document, CMVTool& mapper, MVDRect& bounds
       screen.SetScale(drawingScale, zoom);
       const auto w = static_cast<std::int64_t>(screen.DocToDeviceX(bounds.right - bounds.left));
       const auto h = static_cast<std::int64_t>(screen.DocToDeviceY(bounds.bottom - bounds.top));
-      if (w * h <= kPixelCap || zoom - 1 <= 1) break;
+      if (w * h <= kPixelCap) break;
       zoom -= 1;
       lowered = true;
+      if (zoom <= 1) break;
     }
     if (lowered) {
       options.zoom = zoom;

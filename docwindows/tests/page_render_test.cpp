@@ -170,6 +170,8 @@ TEST_F(PageRender, BitmapSizeFollowsContentKindAndScalingMode) {
       {"drawing fitted to 300 x 120", 1, 2, 300, 120, 300, 120},
       {"a 1 x 1 request is fitted as 2 x 2", 1, 2, 1, 1, 2, 2},
       {"whole page fitted to 100 x 100", 0, 2, 100, 100, 100, 100},
+      {"pixel cap: A4 at zoom 2 (zoom 3 passes 5,000,000 pixels)", 0, 3, 0, 0,
+       static_cast<UINT>(std::lround(2 * pageW)), static_cast<UINT>(std::lround(2 * pageH))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

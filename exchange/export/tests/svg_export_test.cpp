@@ -21,6 +21,9 @@
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
 #include "model/pictures/raster_picture.h"
+#include "model/pictures/vector_format.h"
+#include "model/pictures/vf_picture.h"
+#include "model/pictures/vf_resource.h"
 #include "model/text/text_object.h"
 #include "platform/base/utf16.h"
 #include "platform/gdi/dib32.h"
@@ -210,6 +213,30 @@ class SvgExport : public ::testing::Test {
     pictureId = picture->GetObjectIdValue();
     (void)doc.AddObject(std::move(picture), *first, -1, nullptr);
 
+    // A vector picture: a blue square outlined in red, drawn into its side file.
+    auto data = std::make_unique<CMVResDataVF>();
+    CMVVectorFormat& format = data->EnsureVectorFormat();
+    format.SetSize(300, 300);
+    format.BeginBuild();
+    format.SetBrushPattern(1);
+    format.SetBrushBackColor(MV_COLOR(kColorRgb | 0xC80000u));
+    format.SetPenColor(MV_COLOR(kColorRgb | 0x0000FFu));
+    format.SetPenWidth(20);
+    format.MoveTo(20, 20);
+    format.LineTo(280, 20);
+    format.LineTo(280, 280);
+    format.LineTo(20, 280);
+    format.LineTo(20, 20);
+    format.EndGeometry(true, true);
+    format.EndBuild();
+    auto vector = std::make_unique<CMVVFPicture>(first, static_cast<std::uint32_t>(doc.NewObjectId()));
+    (void)doc.GetResourceTable()->AddAndAttach(std::move(data), *vector->GetVFInterface());
+    vector->SetSizeFromResource({450, 2400});
+    vector->Init();
+    vector->SetShadowPattern(nullptr, 0);
+    vectorId = vector->GetObjectIdValue();
+    (void)doc.AddObject(std::move(vector), *first, -1, nullptr);
+
     CMVShape& secret = Rectangle(*first, 1300, 1650, 1650, 2050);
     secret.SetFillPattern(nullptr, 1);
     secret.SetFillRGB(nullptr, RGB(255, 0, 255));
@@ -313,6 +340,7 @@ class SvgExport : public ::testing::Test {
   CMVPage* first = nullptr;
   CMVPage* second = nullptr;
   std::uint32_t pictureId = 0;
+  std::uint32_t vectorId = 0;
 };
 
 TEST_F(SvgExport, DocumentIsWellFormedAndLeavesTheHiddenLayerOut) {
@@ -352,6 +380,7 @@ TEST_F(SvgExport, DocumentIsWellFormedAndLeavesTheHiddenLayerOut) {
   const std::string side = "MVPicture" + std::to_string(pictureId) + ".jpg";
   EXPECT_NE(svg.find("xlink:href='./plan.svg.files/" + side + "'"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(dir + "/plan.svg.files/" + side));
+  EXPECT_TRUE(std::filesystem::exists(dir + "/plan.svg.files/MVPaint" + std::to_string(vectorId) + ".jpg"));
   // Definitions are written once, ahead of the content.
   EXPECT_LT(svg.find("<defs>"), svg.find("<svg x='0'"));
   EXPECT_EQ(svg.find("<g id='MVArrow5'>"), svg.rfind("<g id='MVArrow5'>"));
@@ -401,6 +430,8 @@ TEST_F(SvgExport, RenderingMatchesTheProgramsOwnDrawing) {
   expect(850, 2000, 255, 0, 0, "picture: top left quadrant");
   expect(1250, 2400, 255, 220, 0, "picture: bottom right quadrant");
   expect(1450, 1850, 255, 255, 255, "the hidden layer's box");
+  expect(450, 2400, 0, 0, 200, "vector picture fill");
+  expect(450, 2270, 255, 0, 0, "vector picture outline");
 }
 
 TEST_F(SvgExport, OnlyTheGivenPageIsExported) {
