@@ -76,12 +76,21 @@ void CSvgXmlSerializer::ExportRasterisedObject(CMVPaint& object) {
     // and mirrors the page back about the object's local origin instead of
     // the object being changed.
     tool.m_docOrigin = object.LocalToWorld(MVDPoint{0, 0});
-    tool.m_rotation = -object.AngleToWorld(0);
     bool flipX = false, flipY = false;
     object.FlipsToWorld(flipX, flipY);
     tool.m_flipX = flipX;
     tool.m_flipY = flipY;
-    tool.SetScale(tool.m_drawingScale, tool.m_zoom);
+    // The turn whose mapping sends the object's own x axis along the
+    // bitmap's rows.
+    const double angle = object.AngleToWorld(0);
+    const MVDPoint alongX = object.LocalToWorld(MVDPoint{object.GetWidth(), 0});
+    for (const double turn : {angle, -angle}) {
+      tool.m_rotation = turn;
+      tool.SetScale(tool.m_drawingScale, tool.m_zoom);
+      MVDPoint p = alongX;
+      tool.DocToDevicePrecise(p, false);
+      if (p.x > 0 && std::fabs(p.y) < 0.5) break;
+    }
     tool.AttachDC(&dc);
     tool.m_export = true;
     (void)object.PaintText(tool, 1);
