@@ -443,4 +443,76 @@ TEST_F(SvgExport, OnlyTheGivenPageIsExported) {
   EXPECT_FALSE(std::filesystem::exists(dir + "/links.svg.files")) << "no pictures, no side folder";
 }
 
+// A turned and mirrored picture drawn into its side file comes out of the
+// viewer where the program draws it: the side file holds the picture in its
+// own frame and the group's transform turns it.
+TEST_F(SvgExport, TurnedPictureLandsWhereTheProgramDrawsIt) {
+  if (!HaveTool("rsvg-convert")) GTEST_SKIP() << "librsvg2-bin is needed";
+  first = &doc.AddPage(u"Turned");
+  doc.BeginChange(false);
+  // Left half red, right half blue, a band of green along the top.
+  auto data = std::make_unique<CMVResDataVF>();
+  CMVVectorFormat& format = data->EnsureVectorFormat();
+  format.SetSize(400, 200);
+  format.BeginBuild();
+  const struct {
+    std::uint32_t bgr;
+    int x0, y0, x1, y1;
+  } parts[] = {{0x0000FFu, 0, 0, 200, 200}, {0xFF0000u, 200, 0, 400, 200}, {0x00C800u, 0, 0, 400, 50}};
+  for (const auto& part : parts) {
+    format.SetBrushPattern(1);
+    format.SetBrushBackColor(MV_COLOR(kColorRgb | part.bgr));
+    format.SetPenColor(MV_COLOR(kColorRgb | part.bgr));
+    format.SetPenWidth(1);
+    format.MoveTo(part.x0, part.y0);
+    format.LineTo(part.x1, part.y0);
+    format.LineTo(part.x1, part.y1);
+    format.LineTo(part.x0, part.y1);
+    format.LineTo(part.x0, part.y0);
+    format.EndGeometry(true, true);
+  }
+  format.EndBuild();
+  auto vector = std::make_unique<CMVVFPicture>(first, static_cast<std::uint32_t>(doc.NewObjectId()));
+  (void)doc.GetResourceTable()->AddAndAttach(std::move(data), *vector->GetVFInterface());
+  vector->SetSizeFromResource({1000, 1000});
+  vector->Init();
+  vector->SetShadowPattern(nullptr, 0);
+  CMVPaint& turned = static_cast<CMVPaint&>(doc.AddObject(std::move(vector), *first, -1, nullptr));
+  (void)turned.RotateToNoUndo(0.5);
+  turned.FlipXCell().SetBool(true);
+  turned.RecalcBounds();
+  (void)doc.EndChange(false);
+
+  const std::string dir = TempDir("svg_turned");
+  (void)Export(dir + "/turned.svg", first);
+  constexpr int kDpi = 48;
+  const int width = static_cast<int>(2100 * kDpi / 254.0), height = static_cast<int>(2970 * kDpi / 254.0);
+  std::string output;
+  ASSERT_EQ(RunCommand("cd '" + dir + "' && rsvg-convert -w " + std::to_string(width) + " -h " +
+                           std::to_string(height) + " -b white turned.svg -o turned.png",
+                       &output),
+            0)
+      << output;
+  const mv::test::Image rendered = ReadPng(dir + "/turned.png");
+  const mv::test::Image own = RenderPage(width, height, kDpi);
+  ASSERT_EQ(rendered.width, own.width);
+  // Points around the picture's centre, on each of its three colours; a
+  // point a pixel from a colour border may go either way.
+  int compared = 0, agreeing = 0;
+  for (int dy = -75; dy <= 75; dy += 25) {
+    for (int dx = -165; dx <= 165; dx += 30) {
+      const int x = static_cast<int>((1000 + dx) * kDpi / 254.0), y = static_cast<int>((1000 + dy) * kDpi / 254.0);
+      const std::uint8_t* o = own.At(x, y);
+      if (o[0] > 200 && o[1] > 200 && o[2] > 200) continue;  // outside the picture
+      const std::uint8_t* r = rendered.At(x, y);
+      bool same = true;
+      for (int c = 0; c < 3; ++c) same = same && std::abs(int(r[c]) - int(o[c])) <= 90;
+      ++compared;
+      if (same) ++agreeing;
+    }
+  }
+  EXPECT_GT(compared, 30);
+  EXPECT_GE(agreeing, compared * 9 / 10) << agreeing << " of " << compared;
+}
+
 }  // namespace
