@@ -198,12 +198,13 @@ class CUniSave {
   double m_pictureFontSize = 0;
   double m_pictureFontAngle = 0;
 
-  // Embedded objects export their cached picture as a vector picture made
-  // once for both passes, on a table of the export's own (declared first:
-  // the pictures must go before it).
-  CMVVFPicture* StandInFor(CMVOlePaint& object);
+  // Embedded objects (their cached picture) and metafile pictures are
+  // exported as a vector picture made once for both passes, so that rasters
+  // inside it are registered and found under one key, on a table of the
+  // export's own (declared first: the pictures must go before it).
+  CMVVFPicture* StandInFor(CMVPaint& object);
   std::unique_ptr<CMVResourceTable> m_standInTable;
-  std::map<const CMVOlePaint*, std::unique_ptr<CMVVFPicture>> m_standIns;
+  std::map<const CMVPaint*, std::unique_ptr<CMVVFPicture>> m_standIns;
 };
 
 namespace mv {
