@@ -10,8 +10,11 @@
 #include "app/program_version.h"
 #include "exchange/dxf/dxf_export.h"
 #include "exchange/dxf/dxf_import.h"
+#include "dialogs/app_message_box.h"
 #include "exchange/export/eps_save.h"
 #include "exchange/export/pdf_save.h"
+#include "exchange/export/svg_serializer.h"
+#include "fileformat/xml/new_xml_arch.h"
 #include "exchange/visio/visio_import.h"
 #include "docwindows/file_kinds.h"
 #include "platform/afx/afx_doc_manager.h"
@@ -64,6 +67,18 @@ Status ExportEps(const ExportRequest& request) {
   return Status::Ok();
 }
 
+Status ExportSvg(const ExportRequest& request) {
+  CNewXmlArch archive;
+  if (!archive.OpenFile(request.path)) return Error{"the SVG file could not be created"};
+  CSvgXmlSerializer writer;
+  const bool completed = writer.SvgExport(archive, *request.model, request.options.page);
+  if (!archive.Close()) return Error{"the SVG file could not be written"};
+  // Objects that could not be written are named together, once.
+  if (writer.HasError()) ::AppMessageBox(writer.ErrorText(), MB_OK | MB_ICONWARNING, 0, u"Error Message");
+  if (!completed) return Error{"Unhandled error during svg file export"};
+  return Status::Ok();
+}
+
 }  // namespace
 
 void InstallDetectionLists() {
@@ -89,6 +104,7 @@ DocumentExporter AppDocumentHost::FindExporter(std::int32_t kind) const {
   if (kind == kKindPdf) return &ExportPdf;
   if (kind == kKindEps) return &ExportEps;
   if (kind == kKindDxf) return &ExportDxf;
+  if (kind == kKindSvg) return &ExportSvg;
   return nullptr;
 }
 
@@ -122,6 +138,8 @@ std::int32_t AppDocumentHost::KindOfExtension(std::u16string_view extension) con
 }
 
 std::int32_t AppDocumentHost::DefaultSaveFormat() const { return m_app.Preferences().SaveDefFormat; }
+
+COLORREF AppDocumentHost::PageColor() const { return static_cast<COLORREF>(m_app.Preferences().ColorPageFore); }
 std::u16string AppDocumentHost::AppString(int number) const { return GetAppString(number); }
 std::int32_t AppDocumentHost::ProgramVersion() const { return GetProgramVersion(); }
 void AppDocumentHost::SetStatusText(const std::u16string& text) { m_app.SetStatusTexts(text.c_str()); }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/base/result.h"
+#include "platform/gdi/gdi_types.h"
 
 class CMVDocument;
 class CMVPage;
@@ -111,6 +112,8 @@ class DocumentHost {
   // The program's version number (the version stamp's form, 801000 for
   // 8.0.1); files made by a later one are opened only when the user agrees.
   virtual std::int32_t ProgramVersion() const { return 0; }
+  // The page colour preference: the background of exported page pictures.
+  virtual COLORREF PageColor() const { return 0xFFFFFF; }
   // Shown on status pane 0 while files are read or written.
   virtual void SetStatusText(const std::u16string&) {}
 

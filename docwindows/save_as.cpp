@@ -11,6 +11,7 @@
 #include "docwindows/doc_classes.h"
 #include "docwindows/doc_manager.h"
 #include "docwindows/mavel_doc.h"
+#include "docwindows/page_render.h"
 #include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/document_file.h"
 #include "model/document/mv_page.h"
@@ -194,7 +195,20 @@ bool CMavelDoc::ExportToFormat(const std::u16string& path, std::int32_t kind, bo
       options.quality = stored.quality;
       options.zoom = 1.0;
       (void)showOptions;  // the options dialog is not part of the program yet: the stored settings serve
-      break;
+      if (kind == 0x1000) {
+        m_lastFailure = {path, "no writer for this format"};
+        return false;
+      }
+      // Pictures of the page are drawn here, by the page renderer.
+      const mv::Status written =
+          kind == 0x400 ? mv::ExportRaster(GetModel(), options, request.path, options.quality, request.extension)
+                        : mv::ExportMetafile(GetModel(), options, request.path);
+      if (!written.ok()) {
+        m_lastFailure = {path, written.error().message};
+        return false;
+      }
+      m_lastFailure = {};
+      return true;
     }
     case 0x200000:
       if (GetModel().GetPageWidth() > kSafePdfWidth) {
@@ -210,7 +224,9 @@ bool CMavelDoc::ExportToFormat(const std::u16string& path, std::int32_t kind, bo
     case 0x40000:
     case 0x100000:
     case 0x800000:
+      break;
     case 0x1000000:
+      request.options.page = mv::ShownPage(*this, nullptr);  // the current page is the one exported
       break;
     default:
       m_lastFailure = {path, "no writer for this format"};

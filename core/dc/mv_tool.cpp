@@ -71,6 +71,7 @@ void CMVTool::Reset() {
   m_exclusionData = 0;
   m_preview = false;
   m_secondPaint = false;
+  m_export = false;
 }
 
 void CMVTool::SetScale(double drawingScale, double zoom) {
@@ -229,6 +230,7 @@ void CMVTool::InvalidateVisibleArea() {
 }
 
 bool CMVTool::IsQuadVisible(const MVQuad& quad) {
+  if (m_export) return true;
   if (Same(m_visible[0], m_visible[1]) || Same(m_visible[0], m_visible[3])) return false;
   if (!m_visible.Intersects(quad, true)) return false;
   return m_invalid.Intersects(quad, true) || m_previousInvalid.Intersects(quad, true) ||

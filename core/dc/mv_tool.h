@@ -114,6 +114,10 @@ class CMVTool {
   std::uint32_t m_exclusionData = 0;
   bool m_preview = false;
   bool m_secondPaint = false;
+  // Drawing for an export: the whole content counts as visible and to be
+  // painted, whatever visible and invalid areas the mapper holds (they are
+  // a view's, and an export moves the origin after they were set).
+  bool m_export = false;
   MVDPoint m_initialPixelsPerUnit;
 
  private:

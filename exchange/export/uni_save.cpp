@@ -8,13 +8,17 @@
 #include "core/mv_color.h"
 #include "model/connectors/connector.h"
 #include "model/connectors/mv_group.h"
+#include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
 #include "model/geometry/mv_shape.h"
+#include "model/pictures/mf_picture.h"
 #include "model/pictures/ole_paint.h"
 #include "model/pictures/raster_picture.h"
 #include "model/pictures/resource_table.h"
+#include "model/pictures/vector_stand_in.h"
 #include "model/pictures/vf_picture.h"
 #include "model/text/text_object.h"
+#include "platform/gdi/emf.h"
 
 namespace {
 
@@ -30,11 +34,23 @@ CUniSave::CUniSave() = default;
 
 CUniSave::~CUniSave() = default;
 
-CMVVFPicture* CUniSave::StandInFor(CMVOlePaint& object) {
+CMVVFPicture* CUniSave::StandInFor(CMVPaint& object) {
   if (auto found = m_standIns.find(&object); found != m_standIns.end()) return found->second.get();
   if (!m_standInTable) m_standInTable = std::make_unique<CMVResourceTable>();
   std::unique_ptr<CMVVFPicture>& picture = m_standIns[&object];
-  picture = object.MakeVectorStandIn(*m_standInTable);
+  if (CMVOlePaint* embedded = object.AsOlePaint()) {
+    picture = embedded->MakeVectorStandIn(*m_standInTable);
+  } else if (auto* metafile = dynamic_cast<CMVMFPicture*>(&object)) {
+    const CMVResIfcMF* ifc = metafile->GetMFInterface();
+    const CMVResDataMF* data = ifc != nullptr ? ifc->GetMFData() : nullptr;
+    HENHMETAFILE emf = data != nullptr ? data->GetMetafile() : nullptr;
+    const UINT size = emf != nullptr ? GetEnhMetaFileBits(emf, 0, nullptr) : 0;
+    if (size > 0) {
+      std::vector<std::uint8_t> bytes(size);
+      if (GetEnhMetaFileBits(emf, size, bytes.data()) == size)
+        picture = mv::MakeVectorStandIn(object, bytes, *m_standInTable);
+    }
+  }
   return picture.get();
 }
 
@@ -157,8 +173,8 @@ void CUniSave::RegisterObject(CMVPaint& object) {
     RegisterText(*text);
   }
   if (auto* vector = dynamic_cast<CMVVFPicture*>(&object)) RegisterVectorPicture(*vector);
-  if (CMVOlePaint* embedded = object.AsOlePaint()) {
-    if (CMVVFPicture* picture = StandInFor(*embedded)) RegisterVectorPicture(*picture);
+  if (object.AsOlePaint() != nullptr || dynamic_cast<CMVMFPicture*>(&object) != nullptr) {
+    if (CMVVFPicture* picture = StandInFor(object)) RegisterVectorPicture(*picture);
   }
   if (object.GetHyperlink() != 0) RegisterObjectLink(object);
 }
@@ -312,6 +328,9 @@ void CUniSave::DrawObject(CMVPaint& object) {
   if (auto* shape = dynamic_cast<CMVShape*>(&object)) {
     DrawShapeFill(*shape);
     DrawShapeOutline(*shape);
+  } else if (auto* smart = dynamic_cast<CMVSmartConnector*>(&object)) {
+    DrawRoute(*smart, 1);
+    DrawRoute(*smart, 0);
   } else if (auto* connector = dynamic_cast<CMVConnector*>(&object)) {
     DrawLine(*connector, 1);
     DrawLine(*connector, 0);
@@ -320,8 +339,8 @@ void CUniSave::DrawObject(CMVPaint& object) {
     DrawRasterPicture(*picture, 0);
   } else if (auto* vector = dynamic_cast<CMVVFPicture*>(&object)) {
     DrawVectorPicture(*vector);
-  } else if (CMVOlePaint* embedded = object.AsOlePaint()) {
-    if (CMVVFPicture* picture = StandInFor(*embedded)) DrawVectorPicture(*picture);
+  } else if (object.AsOlePaint() != nullptr || dynamic_cast<CMVMFPicture*>(&object) != nullptr) {
+    if (CMVVFPicture* picture = StandInFor(object)) DrawVectorPicture(*picture);
   }
   if (CMVGroup* group = object.AsGroup()) {
     for (int i = 0; i < group->GetPaintCount(); ++i)

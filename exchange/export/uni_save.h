@@ -35,6 +35,7 @@ class CMVRasterPicture;
 class CMVResourceTable;
 class CMVSegment;
 class CMVShape;
+class CMVSmartConnector;
 class CMVText;
 class CMVVectorFormat;
 class CMVVFPicture;
@@ -137,6 +138,12 @@ class CUniSave {
   void DrawShapeFill(CMVShape& shape);
   void DrawShapeOutline(CMVShape& shape);
   void DrawLine(CMVConnector& connector, int pass);
+  // A smart connector along its route, line jumps included; nothing when
+  // the route is empty.
+  void DrawRoute(CMVSmartConnector& connector, int pass);
+  // The connector's line (pass 0) or shadow (pass 1) through page points
+  // running from its begin to its end, with its arrowheads.
+  void StrokeConnector(CMVConnector& connector, int pass, const std::vector<MVDPoint>& points);
   void DrawRasterPicture(CMVRasterPicture& picture, int pass);
   void DrawTextBlock(CMVText& text);
   void DrawVectorPicture(CMVVFPicture& picture);
@@ -191,12 +198,13 @@ class CUniSave {
   double m_pictureFontSize = 0;
   double m_pictureFontAngle = 0;
 
-  // Embedded objects export their cached picture as a vector picture made
-  // once for both passes, on a table of the export's own (declared first:
-  // the pictures must go before it).
-  CMVVFPicture* StandInFor(CMVOlePaint& object);
+  // Embedded objects (their cached picture) and metafile pictures are
+  // exported as a vector picture made once for both passes, so that rasters
+  // inside it are registered and found under one key, on a table of the
+  // export's own (declared first: the pictures must go before it).
+  CMVVFPicture* StandInFor(CMVPaint& object);
   std::unique_ptr<CMVResourceTable> m_standInTable;
-  std::map<const CMVOlePaint*, std::unique_ptr<CMVVFPicture>> m_standIns;
+  std::map<const CMVPaint*, std::unique_ptr<CMVVFPicture>> m_standIns;
 };
 
 namespace mv {

@@ -12,6 +12,7 @@
 #include "exchange/export/uni_save.h"
 #include "exchange/export/uni_save_internal.h"
 #include "model/connectors/connector.h"
+#include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
 #include "model/geometry/line_segment.h"
 #include "model/geometry/mv_shape.h"
@@ -377,6 +378,24 @@ void CUniSave::DrawShapeOutline(CMVShape& shape) {
 }
 
 void CUniSave::DrawLine(CMVConnector& connector, int pass) {
+  // The ends are kept in the owner's space; a member of a group maps them on.
+  const MVDPoint b = connector.LocalToWorld(connector.ParentToLocal(connector.GetBeginPoint()));
+  const MVDPoint e = connector.LocalToWorld(connector.ParentToLocal(connector.GetEndPoint()));
+  StrokeConnector(connector, pass, {b, e});
+}
+
+void CUniSave::DrawRoute(CMVSmartConnector& connector, int pass) {
+  std::vector<MVDPoint> route;
+  connector.GetRoutePolyline(route);
+  if (route.empty()) return;
+  // Each head belongs at the end its cell names: the route is turned to
+  // run from the begin point when it starts at the end point.
+  const MVDPoint b = connector.LocalToWorld(connector.ParentToLocal(connector.GetBeginPoint()));
+  if (PointDistanceSq(route.back(), b) < PointDistanceSq(route.front(), b)) std::reverse(route.begin(), route.end());
+  StrokeConnector(connector, pass, route);
+}
+
+void CUniSave::StrokeConnector(CMVConnector& connector, int pass, const std::vector<MVDPoint>& points) {
   if (pass == 1 ? !connector.IsShadowVisible() : !connector.IsLineVisible()) return;
   const MV_COLOR& color = pass == 1 ? *connector.GetShadowColor() : *connector.GetLineColor();
   if (pass == 1) {
@@ -392,11 +411,8 @@ void CUniSave::DrawLine(CMVConnector& connector, int pass) {
   m_writer->SetLineWidth(static_cast<float>(connector.GetLineWeight() * kLineUnit));
   m_writer->SetLineCap(1);
   m_writer->SetLineJoin(1);
-  // The ends are kept in the owner's space; a member of a group maps them on.
-  const MVDPoint b = connector.LocalToWorld(connector.ParentToLocal(connector.GetBeginPoint()));
-  const MVDPoint e = connector.LocalToWorld(connector.ParentToLocal(connector.GetEndPoint()));
-  m_path.push_back({b.x, b.y, ExportPathPoint::kMove});
-  m_path.push_back({e.x, e.y, ExportPathPoint::kLine});
+  for (std::size_t i = 0; i < points.size(); ++i)
+    m_path.push_back({points[i].x, points[i].y, i == 0 ? ExportPathPoint::kMove : ExportPathPoint::kLine});
   const std::int32_t begin = connector.GetLineBegin(), end = connector.GetLineEnd();
   if (begin >= 1 || end >= 1) {
     const CIndexDecoder* tables = m_document != nullptr ? &m_document->GetIndexDecoder() : nullptr;

@@ -1,4 +1,5 @@
 #include "model/pictures/ole_paint.h"
+#include "model/pictures/vector_stand_in.h"
 
 #include <string>
 #include <utility>
@@ -121,24 +122,8 @@ HENHMETAFILE CMVOlePaint::RenderToMetafile() const { return m_item ? m_item->Ren
 
 std::unique_ptr<CMVVFPicture> CMVOlePaint::MakeVectorStandIn(CMVResourceTable& table) {
   if (m_item == nullptr || !m_item->HasPicture()) return nullptr;
-  std::int32_t id = 0;
-  (void)GetObjectId(id);
-  auto picture = std::make_unique<CMVVFPicture>(m_owner, static_cast<std::uint32_t>(id), &table);
-  auto* ifc = dynamic_cast<CMVResIfcVF*>(picture->GetInterface());
-  if (ifc == nullptr || !ifc->AttachFromEMFBytes(m_item->GetPictureBytes())) return nullptr;
-  const std::pair<CMVDoubleProp*, CMVDoubleProp*> cells[] = {
-      {&picture->WidthCell(), &WidthCell()},       {&picture->HeightCell(), &HeightCell()},
-      {&picture->PinXCell(), &PinXCell()},         {&picture->PinYCell(), &PinYCell()},
-      {&picture->LocPinXCell(), &LocPinXCell()},   {&picture->LocPinYCell(), &LocPinYCell()},
-      {&picture->AngleCell(), &AngleCell()}};
-  for (const auto& [to, from] : cells) to->SetDouble(from->GetDouble());
-  picture->FlipXCell().SetBool(FlipXCell().GetBool());
-  picture->FlipYCell().SetBool(FlipYCell().GetBool());
-  picture->SetLinePattern(nullptr, 0);
-  picture->SetFillPattern(nullptr, 0);
-  picture->SetShadowPattern(nullptr, 0);
-  picture->RecalcBounds();
-  return picture;
+  const std::vector<std::uint8_t> bytes = m_item->GetPictureBytes();
+  return mv::MakeVectorStandIn(*this, bytes, table);
 }
 
 mv::Status CMVOlePaint::Serialize(mv::ObjectStream& ar) {

@@ -54,7 +54,17 @@ GpStatus EncodePng(const ArgbImage& img, std::vector<std::uint8_t>& out) {
   image.width = png_uint_32(img.width);
   image.height = png_uint_32(img.height);
   image.format = PNG_FORMAT_BGRA;
-  png_alloc_size_t size = 0;
+  // One compression pass into a buffer of the largest size the image can
+  // take; asking for the exact size first would compress it twice.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+  out.resize(size);
+  if (png_image_write_to_memory(&image, out.data(), &size, 0, img.pixels.data(), 0, nullptr)) {
+    out.resize(size);
+    return Ok;
+  }
+  png_image_free(&image);
+  image.warning_or_error = 0;
+  size = 0;
   if (!png_image_write_get_memory_size(image, size, 0, img.pixels.data(), 0, nullptr)) return GenericError;
   out.resize(size);
   if (!png_image_write_to_memory(&image, out.data(), &size, 0, img.pixels.data(), 0, nullptr)) return GenericError;

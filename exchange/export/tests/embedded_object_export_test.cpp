@@ -1,6 +1,6 @@
-// An embedded object's cached picture reaches the PDF after the document was
-// saved and opened: poppler's rendering shows its red rectangle inside the
-// object's frame and nowhere else.
+// An embedded object's cached picture (after the document was saved and
+// opened) and a metafile picture reach the PDF: poppler's rendering shows
+// their red rectangle inside the object's frame and nowhere else.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +12,7 @@
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
 #include "model/document/mv_document.h"
+#include "model/pictures/mf_picture.h"
 #include "model/pictures/ole_paint.h"
 #include "model/pictures/picture_classes.h"
 #include "platform/gdi/gdi.h"
@@ -40,6 +41,33 @@ std::vector<std::uint8_t> RedMetafile() {
 
 bool Red(const std::uint8_t* p) { return p[0] > 200 && p[1] < 80 && p[2] < 80; }
 
+// Exports the document to `stem`.pdf, renders it and expects red inside the
+// frame (document units) and nowhere else.
+void ExpectRedWithin(CMVDocument& doc, const std::string& stem, const MVDRect& frame) {
+  const std::string pdf = stem + ".pdf";
+  CPDFSave save;
+  ASSERT_TRUE(save.SavePdf(&doc, pdf, false));
+  std::string output;
+  EXPECT_EQ(mv::test::RunCommand("qpdf --check " + pdf, &output), 0) << output;
+  ASSERT_EQ(mv::test::RunCommand("pdftoppm -r 36 -singlefile " + pdf + " " + stem, &output), 0) << output;
+  mv::test::Image image;
+  ASSERT_TRUE(mv::test::ReadPpm(stem + ".ppm", image));
+  // The page's top-left corner is (0, 0), a document unit is 0.1 mm.
+  const double pixelsPerUnit = 36 / 254.0;
+  const int left = static_cast<int>(frame.left * pixelsPerUnit), right = static_cast<int>(frame.right * pixelsPerUnit);
+  const int top = static_cast<int>(frame.top * pixelsPerUnit), bottom = static_cast<int>(frame.bottom * pixelsPerUnit);
+  int inside = 0, outside = 0;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (!Red(image.At(x, y))) continue;
+      const bool within = x >= left - 1 && x <= right + 1 && y >= top - 1 && y <= bottom + 1;
+      (within ? inside : outside) += 1;
+    }
+  }
+  EXPECT_GT(inside, (right - left) * (bottom - top) / 2) << "the picture fills the object's frame";
+  EXPECT_EQ(outside, 0);
+}
+
 TEST(EmbeddedObjectExport, PictureSurvivesSaveOpenAndPdfExport) {
   if (!mv::test::HaveTool("pdftoppm") || !mv::test::HaveTool("qpdf")) GTEST_SKIP() << "poppler-utils and qpdf are needed";
   mv::InstallFormulaCompiler();
@@ -62,30 +90,22 @@ TEST(EmbeddedObjectExport, PictureSurvivesSaveOpenAndPdfExport) {
   ASSERT_NE(object, nullptr);
   ASSERT_TRUE(object->GetItem() != nullptr && object->GetItem()->HasPicture());
 
-  const std::string pdf = dir + "/embedded.pdf";
-  CPDFSave save;
-  ASSERT_TRUE(save.SavePdf(&read, pdf, false));
-  std::string output;
-  EXPECT_EQ(mv::test::RunCommand("qpdf --check " + pdf, &output), 0) << output;
-  ASSERT_EQ(mv::test::RunCommand("pdftoppm -r 36 -singlefile " + pdf + " " + dir + "/page", &output), 0) << output;
-  mv::test::Image image;
-  ASSERT_TRUE(mv::test::ReadPpm(dir + "/page.ppm", image));
+  ExpectRedWithin(read, dir + "/embedded", MVDRect{300, 400, 700, 600});
+}
 
-  // The object's frame in pixels: the page's top-left corner is (0, 0), a
-  // document unit is 0.1 mm.
-  const double pixelsPerUnit = 36 / 254.0;
-  const int left = static_cast<int>(300 * pixelsPerUnit), right = static_cast<int>(700 * pixelsPerUnit);
-  const int top = static_cast<int>(400 * pixelsPerUnit), bottom = static_cast<int>(600 * pixelsPerUnit);
-  int inside = 0, outside = 0;
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      if (!Red(image.At(x, y))) continue;
-      const bool within = x >= left - 1 && x <= right + 1 && y >= top - 1 && y <= bottom + 1;
-      (within ? inside : outside) += 1;
-    }
-  }
-  EXPECT_GT(inside, (right - left) * (bottom - top) / 2) << "the picture fills the object's frame";
-  EXPECT_EQ(outside, 0);
+TEST(EmbeddedObjectExport, MetafilePictureIsDrawnInTheWalk) {
+  if (!mv::test::HaveTool("pdftoppm") || !mv::test::HaveTool("qpdf")) GTEST_SKIP() << "poppler-utils and qpdf are needed";
+  mv::InstallFormulaCompiler();
+  mv::InstallFormulaEngine();
+  CMVDocument doc;
+  CMVPage& page = doc.AddPage(u"Page");
+  auto picture = std::make_unique<CMVMFPicture>(&page, static_cast<std::uint32_t>(doc.NewObjectId()));
+  ASSERT_TRUE(picture->InitFromEMFBytes(RedMetafile(), MVDPoint{800, 900}));
+  picture->SetShadowPattern(nullptr, 0);
+  CMVPaint& added = doc.AddObject(std::move(picture), page, -1, nullptr);
+  const MVDPoint a = added.LocalToWorld(MVDPoint{0, 0});
+  const MVDPoint b = added.LocalToWorld(MVDPoint{added.GetWidth(), added.GetHeight()});
+  ExpectRedWithin(doc, mv::test::TempDir("metafile_picture") + "/metafile", MVDRect{a.x, a.y, b.x, b.y});
 }
 
 }  // namespace

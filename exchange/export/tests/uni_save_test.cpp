@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "core/dc/arrowhead.h"
 #include "core/mv_color.h"
 #include "exchange/export/eps_save.h"
+#include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
+#include "model/document/mv_page.h"
 
 namespace {
 
@@ -191,6 +195,69 @@ TEST(ExportArrowheads, ClipShortensTheLineAndPointsTheHead) {
   EXPECT_EQ(writer.calls[0], "m 100.0 100.0");
   EXPECT_EQ(writer.calls[1], "l 90.0 96.0");
   EXPECT_EQ(writer.calls[3], "f*");
+  save.SetWriter(nullptr);
+}
+
+// A smart connector leaves along its route, line jumps included, from its
+// begin point whichever way the route list runs.
+TEST(ExportRoutes, SmartConnectorFollowsItsRouteWithJumps) {
+  CMVDocument document;
+  CMVPage& page = document.AddPage(u"Routes");
+  CEPSFSave save;
+  save.SetDocument(&document);
+  RecordingWriter writer;
+  save.SetWriter(&writer);
+  save.SetPageHeight(1000);
+  save.SetScale(1);
+  auto made = CMVSmartConnector::Create(&page, static_cast<std::uint32_t>(document.NewObjectId()));
+  made->SetShadowPattern(nullptr, 0);
+  CMVSmartConnector& connector =
+      static_cast<CMVSmartConnector&>(document.AddObject(std::move(made), page, -1, nullptr));
+  struct Case {
+    const char* name;
+    MVDPoint begin, end;
+    bool reversedList;
+  };
+  const Case cases[] = {
+      {"route listed from the begin", {100, 100}, {600, 500}, false},
+      {"route listed from the end", {100, 100}, {600, 500}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMVEndPointCells& ends = *connector.GetEndPointCells();
+    ends.beginX.SetDouble(c.begin.x);
+    ends.beginY.SetDouble(c.begin.y);
+    ends.endX.SetDouble(c.end.x);
+    ends.endY.SetDouble(c.end.y);
+    // An L-shaped route whose second leg crosses another line at x 330.
+    std::vector<CMVRoutePoint> route(3);
+    route[0].x = 100, route[0].y = 100;
+    route[1].x = 100, route[1].y = 500;
+    route[2].x = 600, route[2].y = 500;
+    if (c.reversedList) std::swap(route[0], route[2]);
+    CMVRoutePoint& crossed = c.reversedList ? route[1] : route[2];
+    const CMVRoutePoint& previous = c.reversedList ? route[0] : route[1];
+    ASSERT_TRUE(crossed.AddCrossing(330, 500, 99, previous));
+    crossed.MergeJumps(20);
+    crossed.BuildJumpShapes(previous, 1, 20);
+    crossed.flags |= CMVRoutePoint::kHasJumps;
+    connector.SetRoute(route);
+    std::vector<MVDPoint> polyline;
+    connector.GetRoutePolyline(polyline);
+    ASSERT_GT(polyline.size(), 3u) << "the jump adds points";
+    if (c.reversedList) std::reverse(polyline.begin(), polyline.end());
+    std::vector<std::string> want;
+    for (std::size_t i = 0; i < polyline.size(); ++i) {
+      char line[64];
+      std::snprintf(line, sizeof line, "%s %.1f %.1f", i == 0 ? "m" : "l", polyline[i].x, 1000 - polyline[i].y);
+      want.emplace_back(line);
+    }
+    want.emplace_back("S");
+    writer.calls.clear();
+    save.DrawPageObjects(page);
+    EXPECT_EQ(writer.calls, want);
+    EXPECT_EQ(writer.calls.front(), "m 100.0 900.0") << "from the begin point";
+  }
   save.SetWriter(nullptr);
 }
 

@@ -1,0 +1,126 @@
+// Export of a page of 10,000 shapes (a grid of filled, outlined rectangles,
+// one in ten with a label) to SVG, and to PNG at 96 dpi through the page
+// renderer. Peak resident memory of the process is reported with each.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "exchange/export/svg_serializer.h"
+#include "fileformat/xml/new_xml_arch.h"
+#include "formula/formula_compiler.h"
+#include "formula/formula_evaluator.h"
+#include "model/document/mv_document.h"
+#include "model/document/mv_page.h"
+#include "model/geometry/mv_shape.h"
+#include "model/text/text_object.h"
+#ifdef MV_BENCH_PAGE_PICTURES
+#include "docwindows/document_host.h"
+#include "docwindows/page_render.h"
+#endif
+
+namespace {
+
+constexpr int kSide = 100;  // shapes per row and column
+
+std::unique_ptr<CMVDocument> MakeGridDocument() {
+  mv::InstallFormulaCompiler();
+  mv::InstallFormulaEngine();
+  auto doc = std::make_unique<CMVDocument>();
+  CMVPage& page = doc->AddPage(u"Grid");
+  const int face = doc->GetIndexDecoder().AddFont(u"Liberation Sans");
+  doc->BeginChange(false);
+  const double step = 2100.0 / kSide, height = 2970.0 / kSide;
+  for (int row = 0; row < kSide; ++row) {
+    for (int column = 0; column < kSide; ++column) {
+      const double x = column * step, y = row * height;
+      auto shape = CMVShape::CreateAtPoint(&page, static_cast<std::uint32_t>(doc->NewObjectId()), x, y);
+      shape->AddRectangleGeometry(x + 1, y + 1, x + step - 1, y + height - 1);
+      shape->SetShadowPattern(nullptr, 0);
+      auto& added = static_cast<CMVShape&>(doc->AddObject(std::move(shape), page, -1, nullptr));
+      added.SetFillPattern(nullptr, 1);
+      added.SetFillRGB(nullptr, RGB((row * 7) % 256, (column * 5) % 256, 160));
+      added.SetLineRGB(nullptr, RGB(0, 0, 0));
+      if ((row * kSide + column) % 10 == 0) {
+        auto text = CMVText::CreateForPaint(added);
+        const std::u16string label = u"A" + std::u16string(1, static_cast<char16_t>(u'0' + column % 10));
+        text->SetTextString(label.data(), static_cast<std::int32_t>(label.size()));
+        text->NormaliseFormatCounts(nullptr);
+        text->GetCharacter(0)->SetFont(face);
+        text->GetCharacter(0)->SetSize(8);
+        added.SetTextBlock(std::move(text));
+      }
+    }
+  }
+  (void)doc->EndChange(false);
+  return doc;
+}
+
+double PeakResidentMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kB on Linux
+}
+
+std::string OutputPath(const char* name) {
+  return (std::filesystem::temp_directory_path() / name).string();
+}
+
+void BM_ExportPageToSvg(benchmark::State& state) {
+  const auto doc = MakeGridDocument();
+  const std::string path = OutputPath("mv_bench_page.svg");
+  for (auto _ : state) {
+    CNewXmlArch archive;
+    if (!archive.OpenFile(path)) {
+      state.SkipWithError("cannot write the SVG file");
+      break;
+    }
+    CSvgXmlSerializer writer;
+    benchmark::DoNotOptimize(writer.SvgExport(archive, *doc, doc->GetPageAt(0)));
+    benchmark::DoNotOptimize(archive.Close());
+  }
+  state.counters["shapes"] = kSide * kSide;
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+  state.counters["peak_MiB"] = PeakResidentMiB();
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ExportPageToSvg)->Unit(benchmark::kMillisecond);
+
+#ifdef MV_BENCH_PAGE_PICTURES
+void BM_ExportPageToPng(benchmark::State& state) {
+  const auto doc = MakeGridDocument();
+  const std::string path = OutputPath("mv_bench_page.png");
+  for (auto _ : state) {
+    mv::MVExportOptions options;
+    options.page = doc->GetPageAt(0);
+    options.contentKind = 0;
+    options.scalingMode = 0;  // 100 %: the screen's 96 dpi
+    if (!mv::ExportRaster(*doc, options, path, 100, u"png").ok()) {
+      state.SkipWithError("cannot write the PNG file");
+      break;
+    }
+  }
+  state.counters["shapes"] = kSide * kSide;
+  state.counters["peak_MiB"] = PeakResidentMiB();
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ExportPageToPng)->Unit(benchmark::kMillisecond);
+
+// The drawing alone, without the PNG encoding and the file.
+void BM_RenderPageBitmap(benchmark::State& state) {
+  const auto doc = MakeGridDocument();
+  for (auto _ : state) {
+    mv::MVExportOptions options;
+    options.page = doc->GetPageAt(0);
+    options.contentKind = 0;
+    options.scalingMode = 0;
+    benchmark::DoNotOptimize(mv::RenderBitmap(*doc, options, nullptr, nullptr, nullptr, false));
+  }
+  state.counters["shapes"] = kSide * kSide;
+}
+BENCHMARK(BM_RenderPageBitmap)->Unit(benchmark::kMillisecond);
+#endif
+
+}  // namespace
