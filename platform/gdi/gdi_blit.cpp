@@ -6,6 +6,7 @@
 // 1; a colour source drawn on 1 bit gives 1 where it equals the source
 // context's background colour. Also the DIB conversions.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -42,6 +43,14 @@ std::uint32_t ConvertSource(const Target& src, std::uint32_t v, const Target& ds
   }
   // Colour to mono: 1 where the pixel equals the source background colour.
   return src.ToColor(v) == (s.bkColor & 0xFFFFFF) ? 0xFFFFFFFFu : 0u;
+}
+
+// The source pixel index of a position; beyond the int range it stays just
+// outside the source (-1 or INT_MAX), which the callers skip.
+int SourceIndex(double position) {
+  const double index = std::floor(position);
+  if (!(index >= -1.0)) return -1;
+  return index >= double(INT_MAX) ? INT_MAX : int(index);
 }
 
 // The evaluator. rect is in destination device pixels; mask (optional, 1-bit)
@@ -90,8 +99,8 @@ void Evaluate(DC& dst, RECT rect, const Source& src, unsigned fore, unsigned bac
     srcX.resize(size_t(box.right - box.left));
     srcY.resize(size_t(box.bottom - box.top));
     const double offX = double(box.left) - rect.left, offY = double(box.top) - rect.top;
-    for (size_t i = 0; i < srcX.size(); ++i) srcX[i] = int(std::floor(src.x0 + (offX + double(i) + 0.5) * src.sx));
-    for (size_t i = 0; i < srcY.size(); ++i) srcY[i] = int(std::floor(src.y0 + (offY + double(i) + 0.5) * src.sy));
+    for (size_t i = 0; i < srcX.size(); ++i) srcX[i] = SourceIndex(src.x0 + (offX + double(i) + 0.5) * src.sx);
+    for (size_t i = 0; i < srcY.size(); ++i) srcY[i] = SourceIndex(src.y0 + (offY + double(i) + 0.5) * src.sy);
   }
   const bool sameFormat32 = haveS && srcT.format == PixelFormat::kBgra32 && t.format == PixelFormat::kBgra32;
   if (src.affine) {

@@ -798,7 +798,10 @@ HRGN PathToRegion(HDC h) {
   DevPath p;
   if (!TakePath(dc, &p, 0)) return nullptr;
   HRGN rgn = CreateRectRgn(0, 0, 0, 0);
-  GetRegion(rgn)->rgn = RegionFromPath(p, dc->st.polyFillMode);
+  // Only the device's pixels are scanned: a path billions of pixels across
+  // would otherwise be converted row by row far past them.
+  const std::optional<RECT> limit = dc->ClipScanLimit();
+  GetRegion(rgn)->rgn = RegionFromPath(p, dc->st.polyFillMode, limit ? &*limit : nullptr);
   return rgn;
 }
 

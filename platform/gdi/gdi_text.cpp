@@ -160,6 +160,9 @@ Figure BaselineBox(DPoint base, double cosA, double sinA, double along0, double 
   return f;
 }
 
+// Pixels per em above which glyphs are not kept as bitmaps.
+constexpr int kLargestBitmapGlyph = 512;
+
 Paint Solid(COLORREF c) {
   Paint p;
   p.type = Paint::Type::kSolid;
@@ -213,6 +216,9 @@ BOOL DrawRun(DC& dc, int x, int y, UINT options, const RECT* rect, const char16_
   }
   GlyphRun run;
   run.binary = rf.binary;
+  // Large glyphs are filled as outlines on raster devices too: a kept bitmap
+  // grows with the square of the size and is scanned whole, visible or not.
+  const bool outlines = dev->WantsOutlines() || rf.ppem > kLargestBitmapGlyph;
   {
     std::lock_guard<std::mutex> lock(FontMutex());
     double pen = 0;
@@ -222,7 +228,7 @@ BOOL DrawRun(DC& dc, int x, int y, UINT options, const RECT* rect, const char16_
       const FT_UInt gi = rf.face ? FT_Get_Char_Index(rf.face->face, FT_ULong(cp)) : 0;
       const DPoint origin{base.x + pen * cosA, base.y - pen * sinA};
       if (rf.face && cp != u' ' && cp != u'\t') {
-        if (dev->WantsOutlines()) {
+        if (outlines) {
           AddOutline(rf, gi, origin, run.outlines);
         } else {
           auto g = RenderGlyph(rf, gi);
@@ -234,6 +240,11 @@ BOOL DrawRun(DC& dc, int x, int y, UINT options, const RECT* rect, const char16_
       for (size_t k = 0; k < units && i + k < devAdvances.size(); ++k) pen += devAdvances[i + k];
       i += units;
     }
+  }
+  if (outlines && !dev->WantsOutlines()) {
+    DrawState copy = st;
+    copy.rop2 = R2_COPYPEN;
+    dev->FillPath(run.outlines, WINDING, Solid(dc.st.textColor), copy);
   }
   dev->DrawGlyphs(run, dc.st.textColor, st);
   if (rf.underline) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "exchange/dxf/dxf_import.h"
+#include "exchange/dxf/tests/dxf_test_util.h"
 #include "exchange/export/pdf_save.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_layer.h"
@@ -24,7 +25,7 @@ const std::string& DrawingFolder() {
   static const std::string folder = [] {
     const std::string dir = std::string(MV_TEST_BINARY_DIR) + "/dxf_drawings";
     fs::create_directories(dir);
-    const std::string script = std::string(MV_TEST_DATA_DIR) + "/../scripts/make_drawings.py";
+    const std::string script = dxftest::ScriptPath("make_drawings.py");
     const std::string command = "/usr/bin/python3 -c 'import ezdxf' 2>/dev/null && /usr/bin/python3 " + script +
                                 " " + dir + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0 ? dir : std::string();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "exchange/dxf/dxf_import.h"
+#include "exchange/dxf/tests/dxf_test_util.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
 #include "model/document/mv_document.h"
@@ -79,8 +80,7 @@ TEST_F(DxfExport, EzdxfReadsTheEntitiesColoursAndTexts) {
   const std::string path = Path("export.dxf");
   const mv::Status status = mv::dxf::ExportDxfFile(doc, path, &page);
   ASSERT_TRUE(status.ok()) << status.error().message;
-  const std::string seen = RunAndRead("/usr/bin/python3 " + std::string(MV_TEST_DATA_DIR) +
-                                      "/../scripts/read_back.py " + path);
+  const std::string seen = RunAndRead("/usr/bin/python3 " + dxftest::ScriptPath("read_back.py") + " " + path);
   ASSERT_FALSE(seen.empty()) << "ezdxf could not read " << path;
   std::istringstream lines(seen);
   std::string line;

@@ -9,6 +9,12 @@ namespace dxftest {
 
 using Groups = std::vector<std::pair<int, std::string>>;
 
+// A script of tests/scripts/ (the data folder beside it need not exist).
+inline std::string ScriptPath(const char* name) {
+  const std::string data = MV_TEST_DATA_DIR;
+  return data.substr(0, data.rfind('/')) + "/scripts/" + name;
+}
+
 inline std::string Lines(const Groups& groups) {
   std::string out;
   for (const auto& [code, value] : groups) out += std::to_string(code) + "\n" + value + "\n";

@@ -1,7 +1,10 @@
 // Bad input never crashes: null and stale handles, impossible sizes, huge
 // coordinates; and contexts over outside surfaces and pixel buffers.
+#include <sys/resource.h>
+
 #include <climits>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/emf.h"
@@ -220,6 +223,40 @@ TEST(Robustness, HugeTurnedClipsAndImagesAreScannedWithinTheDevice) {
     EXPECT_EQ(rgb(c, 9, 3), RGB(255, 255, 255));
   }
   DeleteObject(red);
+}
+
+// Text at the largest font size: glyphs are filled from their outlines, so
+// a long run of distinct large glyphs neither keeps a bitmap of millions of
+// pixels per glyph nor scans one.
+TEST(Robustness, HugeGlyphsAreFilledNotKeptAsBitmaps) {
+  const auto peakKiB = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return long(usage.ru_maxrss);
+  };
+  Canvas c(80, 80);
+  LOGFONTW lf{};
+  lf.lfHeight = -20000;  // far past the largest size a font is made at
+  const char16_t face[] = u"DejaVu Sans";
+  for (int i = 0; face[i]; ++i) lf.lfFaceName[i] = face[i];
+  HFONT font = CreateFontIndirectW(&lf);
+  ASSERT_NE(font, nullptr);
+  HGDIOBJ old = SelectObject(c.dc(), font);
+  SetTextColor(c.dc(), RGB(0, 0, 255));
+  SetBkMode(c.dc(), TRANSPARENT);
+  std::u16string text = u"\u2588";  // a full block first
+  for (char16_t ch = u'A'; ch <= u'Z'; ++ch) text += ch;
+  for (char16_t ch = u'a'; ch <= u'z'; ++ch) text += ch;
+  const long before = peakKiB();
+  TextOutW(c.dc(), -100, -1500, text.c_str(), int(text.size()));
+  EXPECT_LT(peakKiB() - before, 200L * 1024) << "KiB taken by the glyphs";
+  // The block covers the canvas.
+  int blue = 0;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 80; ++x) blue += c.At(x, y) == RGB(0, 0, 255);
+  EXPECT_GT(blue, 0);
+  SelectObject(c.dc(), old);
+  DeleteObject(font);
 }
 
 TEST(Robustness, ContextsOverCairoSurfacesAndPixelBuffers) {
