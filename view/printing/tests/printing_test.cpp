@@ -263,7 +263,7 @@ TEST_F(Printing, PagesPlacedFourToASheetLandInRowOrder) {
 TEST_F(Printing, PrintCurrentPagePrintsOnlyThatPagesSheets) {
   CMavelDoc& doc = TwoWidePages();
   CPrintingMavelView* view = ViewOf(doc);
-  view->SetPageId(doc.GetModel().GetPageAt(1)->GetId());
+  view->ShowPage(*doc.GetModel().GetPageAt(1));
   view->SendMessage(WM_COMMAND, MVViewPrinter::kCmdPrintCurrentPage);
   ASSERT_EQ(m_jobs.size(), 1u);
   ExpectSheetsShowTheirPages(doc, m_jobs[0], 2, 2);
@@ -354,7 +354,7 @@ TEST_F(Printing, SheetRangeOfTheCurrentPage) {
 TEST_F(Printing, PreviewOpensAtTheShownPagesNumberAndGivesTheWindowBack) {
   CMavelDoc& doc = TwoWidePages();
   CPrintingMavelView* view = ViewOf(doc);
-  view->SetPageId(doc.GetModel().GetPageAt(1)->GetId());
+  view->ShowPage(*doc.GetModel().GetPageAt(1));
   CFrameWnd* frame = view->GetParentFrame();
   frame->SetActiveView(view);
   view->SendMessage(WM_COMMAND, MVViewPrinter::kCmdPrintPreview);
