@@ -36,8 +36,8 @@
 #include "platform/shell/dde_command.h"
 #include "script/basic_program.h"
 #include "uiframework/mvs_toolbar.h"
+#include "view/printing/print_drawing_view.h"
 #include "view/printing/print_page_view.h"
-#include "view/core/mavel_view.h"
 
 MV_DECLARE_RESOURCES(app);
 
@@ -261,7 +261,7 @@ void CMavelinApp::CreateDocumentTemplates() {
   for (const CRuntimeClass* docClass : classes) {
     const bool native = docClass == RUNTIME_CLASS(CMavelDoc) || docClass == RUNTIME_CLASS(CMavelDocTemplate);
     AddDocTemplate(new CMavelDocumentTemplate(kDrawingResource, docClass, RUNTIME_CLASS(CPageFrame),
-                                              native ? RUNTIME_CLASS(CMavelView) : RUNTIME_CLASS(CPrintingPageView)));
+                                              native ? RUNTIME_CLASS(CPrintingMavelView) : RUNTIME_CLASS(CPrintingPageView)));
   }
 }
 

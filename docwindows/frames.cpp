@@ -153,7 +153,7 @@ CMavelDoc* CPageView::GetDrawing() const { return DYNAMIC_DOWNCAST(CMavelDoc, Ge
 
 CMVPage* CPageView::GetPage() const {
   CMavelDoc* doc = GetDrawing();
-  return doc ? mv::ShownPage(*doc, this) : nullptr;
+  return doc ? mv::ShownPage(*doc, m_pageId) : nullptr;
 }
 
 void CPageView::SetPageId(std::int32_t id) {

@@ -86,7 +86,8 @@ class CBaseView : public CView {
   // to one group. Other views (tables, script editors) answer no to both.
   virtual bool IsDrawingView() const { return false; }
   virtual bool IsEditGroupView() const { return false; }
-  // The identifier of the page shown; 0 when the view shows none.
+  // The identifier of the page shown; 0 when the view shows none (yet),
+  // which stands for the document's current page.
   virtual std::int32_t GetShownPageId() const { return 0; }
   virtual void ShowPage(CMVPage& page) { (void)page; }
   // Ends in-place text editing, keeping what was typed.
@@ -103,11 +104,6 @@ class CBaseView : public CView {
   virtual void ShowRulers(bool shown);
   // 0 is the pointer tool.
   virtual void SetToolMode(int mode) { (void)mode; }
-  // Views that show one page of a drawing answer true and name the page by
-  // its identifier (0: the document's current page).
-  virtual bool ShowsPages() const { return false; }
-  virtual std::int32_t GetPageId() const { return 0; }
-  virtual void SetPageId(std::int32_t) {}
   // The document is about to replace its model: let go of its pages and
   // objects.
   virtual void OnModelReplaced() {}
@@ -122,9 +118,8 @@ class CPageView : public CBaseView {
   CMavelDoc* GetDrawing() const;
   // The page shown; the document's current page until one is chosen.
   CMVPage* GetPage() const;
-  bool ShowsPages() const override { return true; }
-  void SetPageId(std::int32_t id) override;
-  std::int32_t GetPageId() const override { return m_pageId; }
+  // 0: the document's current page.
+  void SetPageId(std::int32_t id);
 
   bool IsDrawingView() const override { return true; }
   std::int32_t GetShownPageId() const override;

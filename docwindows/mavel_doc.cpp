@@ -44,7 +44,7 @@ std::u16string BeforeDot(const CString& title, bool last) {
 // A view showing one page: the page views and the drawing views above.
 CBaseView* AsPageView(CView* view) {
   auto* base = DYNAMIC_DOWNCAST(CBaseView, view);
-  return base && base->ShowsPages() ? base : nullptr;
+  return base && base->IsDrawingView() ? base : nullptr;
 }
 
 CBaseFrame* AsBaseFrame(CFrameWnd* frame) { return DYNAMIC_DOWNCAST(CBaseFrame, frame); }
@@ -62,8 +62,12 @@ std::u16string DocText(int number) {
 }
 
 CMVPage* ShownPage(const CMavelDoc& doc, const CBaseView* view) {
+  return ShownPage(doc, view ? view->GetShownPageId() : 0);
+}
+
+CMVPage* ShownPage(const CMavelDoc& doc, std::int32_t pageId) {
   CMVDocument& model = doc.GetModel();
-  const std::int32_t id = view && view->GetPageId() != 0 ? view->GetPageId() : doc.GetCurrentPageId();
+  const std::int32_t id = pageId != 0 ? pageId : doc.GetCurrentPageId();
   if (CMVPage* page = model.FindPageById(id)) return page;
   return model.GetPageCount() > 0 ? model.GetPageAt(0) : nullptr;
 }
@@ -181,7 +185,7 @@ void CMavelDoc::ShowFirstPage() {
   m_currentPageId = first ? first->GetId() : 0;
   for (CView* view : Views())
     if (CBaseView* page = AsPageView(view)) {
-      page->SetPageId(m_currentPageId);
+      if (first) page->ShowPage(*first);
       break;
     }
 }

@@ -311,4 +311,7 @@ namespace mv {
 std::u16string DocText(int number);
 // The view's page as the frames' titles name it; null without one.
 CMVPage* ShownPage(const CMavelDoc& doc, const CBaseView* view);
+// The page of identifier `pageId`, 0 naming the document's current page;
+// the first page when neither exists, null without pages.
+CMVPage* ShownPage(const CMavelDoc& doc, std::int32_t pageId);
 }  // namespace mv

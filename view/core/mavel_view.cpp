@@ -214,13 +214,13 @@ void CMavelView::OnActivateDrawingView(BOOL activate, CView*, CView*) {
   if (activate) m_recordingHistory = true;
 }
 
-std::int32_t CMavelView::GetPageId() const { return m_activePage ? m_activePage->GetId() : 0; }
+std::int32_t CMavelView::GetShownPageId() const { return m_activePage ? m_activePage->GetId() : 0; }
 
-void CMavelView::SetPageId(std::int32_t id) {
+void CMavelView::ShowPage(CMVPage& shown) {
   CMavelDoc* doc = GetDrawing();
   if (doc == nullptr) return;
-  CMVPage* page = doc->GetModel().FindPageById(id);
-  if (page == nullptr) page = mv::ShownPage(*doc, nullptr);
+  // Only a page of this view's document.
+  CMVPage* page = doc->GetModel().FindPageById(shown.GetId()) == &shown ? &shown : mv::ShownPage(*doc, nullptr);
   if (m_activePage == nullptr) {
     BindPage(page);
     if (GetSafeHwnd()) {

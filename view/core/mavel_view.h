@@ -87,11 +87,13 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   void OnInitialUpdate() override;
   void OnDraw(CDC* dc) override;
   void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
-  // Shows a page of the document (the frames' page identifiers).
-  bool ShowsPages() const override { return true; }
-  std::int32_t GetPageId() const override;
-  void SetPageId(std::int32_t id) override;
+  // ---- what the drawing document asks of its views ----
+  bool IsDrawingView() const override { return true; }
+  std::int32_t GetShownPageId() const override;
+  void ShowPage(CMVPage& page) override;
   void OnModelReplaced() override;
+  void RedrawWhole() override { RedrawAll(); }
+  void InvalidateObject(CMVSIOwner& object) override { RefreshObject(&object); }
 
   // ---- virtual operations of the view ----
   virtual int GetModifiers();
@@ -131,7 +133,7 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   void CenterPage();
 
   // ---- tools and modifiers ----
-  void SetToolMode(int mode);
+  void SetToolMode(int mode) override;
   void ToggleToolMode();
   void RestorePreviousToolMode();
   int GetToolMode() const { return m_toolMode; }
@@ -175,7 +177,7 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   void RenderBackground(const RECT* rect);
   void BlitBackground(CMVPortDC& context, const RECT& rect);
   void CopyBackgroundRect(HDC target, const RECT& rect);
-  void FlushInvalidRegions();
+  void FlushInvalidRegions() override;
   void ScrollAndRepaint(CMVPortDC& target, int dx, int dy, HRGN uncovered, bool copyToTarget);
   // The page shown by `page`'s identifier as its background; null without one.
   CMVPage* GetBackgroundPage() const;

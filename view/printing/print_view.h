@@ -1,6 +1,6 @@
-// IMVPrintView: what printing and print preview need of a drawing view. The
-// drawing view implements it and forwards its printing overrides to
-// CMVViewPrinting; until then CPrintingPageView does.
+// IMVPrintView: what printing and print preview need of a drawing view.
+// MVPrintingView implements it for the drawing windows' views and forwards
+// their printing overrides to MVViewPrinter.
 #pragma once
 
 #include "platform/gdi/gdi_types.h"

@@ -20,6 +20,7 @@
 #include "platform/controls/print_provider.h"
 #include "platform/gdi/dib32.h"
 #include "platform/gdiplus/gdiplus.h"
+#include "script/basic_program.h"
 #include "view/printing/print_layout.h"
 #include "view/printing/print_list.h"
 #include "view/printing/print_preview_view.h"
@@ -37,6 +38,25 @@ RECT Scaled(const RECT& r, double h) {
 }
 
 }  // namespace
+
+BEGIN_MESSAGE_MAP(MVViewPrinter, CCmdTarget)
+  ON_COMMAND(MVViewPrinter::kCmdPrint, OnFilePrintCommand)
+  ON_COMMAND(MVViewPrinter::kCmdPrintDirect, OnFilePrintDirectCommand)
+  ON_COMMAND(MVViewPrinter::kCmdPrintCurrentPage, OnPrintCurrentPageCommand)
+  ON_COMMAND(MVViewPrinter::kCmdPrintPreview, OnPrintPreviewCommand)
+  ON_UPDATE_COMMAND_UI(MVViewPrinter::kCmdPrint, OnUpdatePrint)
+  ON_UPDATE_COMMAND_UI(MVViewPrinter::kCmdPrintCurrentPage, OnUpdatePrint)
+  ON_UPDATE_COMMAND_UI(MVViewPrinter::kCmdPrintPreview, OnUpdatePrintPreview)
+END_MESSAGE_MAP()
+
+BOOL MVViewPrinter::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  if (CBProgram::CurrentProgram()) return FALSE;
+  return CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void MVViewPrinter::OnUpdatePrint(CCmdUI* cmdUI) { cmdUI->Enable(TRUE); }
+
+void MVViewPrinter::OnUpdatePrintPreview(CCmdUI* cmdUI) { cmdUI->Enable(!m_printView.IsEditGroupView()); }
 
 MVPrintLayout* MVViewPrinter::Layout() const {
   CMavelDoc* doc = m_printView.GetPrintDocument();

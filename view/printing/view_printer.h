@@ -7,18 +7,23 @@
 // it, the view's page through a mapper at the printer's resolution.
 #pragma once
 
+#include "platform/afx/afx_cmd_target.h"
 #include "platform/afx/afx_preview.h"
 
 class CMVPrinterDC;
 class IMVPrintView;
 class MVPrintLayout;
 
-class MVViewPrinter {
+class MVViewPrinter : public CCmdTarget {
  public:
   static constexpr UINT kCmdPrint = 57607, kCmdPrintDirect = 57608, kCmdPrintCurrentPage = 37533,
                         kCmdPrintPreview = 57609;
 
   MVViewPrinter(CView& view, IMVPrintView& printView) : m_view(view), m_printView(printView) {}
+
+  // The print commands and their menu states; nothing while a Basic
+  // program runs, like every other command of the view.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
   // ---- the view's overrides ----
   // Sheet range and printer for the job; the dialog unless direct.
@@ -45,6 +50,13 @@ class MVViewPrinter {
   bool StartPreview();
 
  private:
+  void OnFilePrintCommand() { PrintDocument(false); }
+  void OnFilePrintDirectCommand() { PrintDocument(true); }
+  void OnPrintCurrentPageCommand() { PrintCurrentPage(); }
+  void OnPrintPreviewCommand() { StartPreview(); }
+  void OnUpdatePrint(CCmdUI* cmdUI);
+  void OnUpdatePrintPreview(CCmdUI* cmdUI);
+
   MVPrintLayout* Layout() const;
   // One sheet onto the preview's screen at its ratio and place.
   void PreviewSheet(CPreviewDC& preview, UINT sheet);
@@ -55,4 +67,6 @@ class MVViewPrinter {
   CView& m_view;
   IMVPrintView& m_printView;
   bool m_preview = false;  // while a sheet is drawn for the preview
+
+  DECLARE_MESSAGE_MAP()
 };

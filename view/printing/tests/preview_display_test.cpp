@@ -13,7 +13,7 @@
 #include "platform/afx/afx_msg.h"
 #include "platform/user/headless.h"
 #include "printing_fixture.h"
-#include "view/printing/print_page_view.h"
+#include "view/printing/print_drawing_view.h"
 #include "view/printing/print_preview_view.h"
 
 namespace printtest {
@@ -48,7 +48,7 @@ class PreviewOnDisplay : public PrintingWindows {
 
 TEST_F(PreviewOnDisplay, TwoSheetsOfATiledPage) {
   CMavelDoc& doc = TwoWidePages();
-  CPrintingPageView* view = ViewOf(doc);
+  CPrintingMavelView* view = ViewOf(doc);
   ASSERT_NE(view, nullptr);
   m_frame->MoveWindow(0, 0, 1200, 860);
   view->GetParentFrame()->ActivateFrame(SW_SHOWMAXIMIZED);

@@ -15,7 +15,7 @@
 #include "platform/base/utf16.h"
 #include "platform/controls/message_box.h"
 #include "platform/user/headless.h"
-#include "view/printing/print_page_view.h"
+#include "view/printing/print_drawing_view.h"
 #include "view/printing/printer_handles.h"
 
 namespace printtest {
@@ -146,7 +146,7 @@ void PrintingWindows::SetUp() {
   m_app.m_pMainWnd = frame;
   m_frame = frame;
   m_app.AddDocTemplate(new CMavelDocumentTemplate(394, RUNTIME_CLASS(CMavelDoc), RUNTIME_CLASS(CPageFrame),
-                                                  RUNTIME_CLASS(CPrintingPageView)));
+                                                  RUNTIME_CLASS(CPrintingMavelView)));
 }
 
 void PrintingWindows::TearDown() {
@@ -176,8 +176,8 @@ CMavelDoc& PrintingWindows::TwoWidePages() {
   return *doc;
 }
 
-CPrintingPageView* PrintingWindows::ViewOf(CMavelDoc& doc) const {
-  return doc.Views().empty() ? nullptr : dynamic_cast<CPrintingPageView*>(doc.Views().front());
+CPrintingMavelView* PrintingWindows::ViewOf(CMavelDoc& doc) const {
+  return doc.Views().empty() ? nullptr : dynamic_cast<CPrintingMavelView*>(doc.Views().front());
 }
 
 }  // namespace printtest

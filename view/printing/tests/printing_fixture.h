@@ -17,7 +17,7 @@
 
 class CMVDocument;
 class CMVPage;
-class CPrintingPageView;
+class CPrintingMavelView;
 
 namespace printtest {
 
@@ -65,7 +65,7 @@ class PrintingApp : public CWinApp {
   PrintingApp() : CWinApp(u"Printing Test") {}
 };
 
-// A main MDI frame with the drawing template over CPrintingPageView.
+// A main MDI frame with the drawing template over CPrintingMavelView.
 class PrintingWindows : public PrinterTest {
  protected:
   void SetUp() override;
@@ -74,7 +74,7 @@ class PrintingWindows : public PrinterTest {
   // The window system the windows appear on: the headless screen.
   virtual void StartWindowSystem();
   CMavelDoc* NewDocument();
-  CPrintingPageView* ViewOf(CMavelDoc& doc) const;
+  CPrintingMavelView* ViewOf(CMavelDoc& doc) const;
   // Two pages of 300 x 200 mm, wider than A4 portrait: each prints on two
   // sheets side by side. Boxes of their own colours lie on both sides of
   // the break (210 mm) and across it.

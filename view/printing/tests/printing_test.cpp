@@ -22,7 +22,7 @@
 #include "platform/user/headless.h"
 #include "printing_fixture.h"
 #include "view/printing/print_layout.h"
-#include "view/printing/print_page_view.h"
+#include "view/printing/print_drawing_view.h"
 #include "view/printing/print_preview_view.h"
 #include "view/printing/printing_dialog.h"
 
@@ -150,7 +150,7 @@ class Printing : public PrintingWindows {
 
 TEST_F(Printing, SheetsOfWidePagesMatchThePagesOnScreen) {
   CMavelDoc& doc = TwoWidePages();
-  CPrintingPageView* view = ViewOf(doc);
+  CPrintingMavelView* view = ViewOf(doc);
   ASSERT_NE(view, nullptr);
   view->SendMessage(WM_COMMAND, MVViewPrinter::kCmdPrintDirect);
   ASSERT_EQ(m_jobs.size(), 1u) << (m_boxes.empty() ? std::u16string() : m_boxes.back()).size();
@@ -262,8 +262,8 @@ TEST_F(Printing, PagesPlacedFourToASheetLandInRowOrder) {
 
 TEST_F(Printing, PrintCurrentPagePrintsOnlyThatPagesSheets) {
   CMavelDoc& doc = TwoWidePages();
-  CPrintingPageView* view = ViewOf(doc);
-  view->SetPageId(doc.GetModel().GetPageAt(1)->GetId());
+  CPrintingMavelView* view = ViewOf(doc);
+  view->ShowPage(*doc.GetModel().GetPageAt(1));
   view->SendMessage(WM_COMMAND, MVViewPrinter::kCmdPrintCurrentPage);
   ASSERT_EQ(m_jobs.size(), 1u);
   ExpectSheetsShowTheirPages(doc, m_jobs[0], 2, 2);
@@ -272,7 +272,7 @@ TEST_F(Printing, PrintCurrentPagePrintsOnlyThatPagesSheets) {
 
 TEST_F(Printing, TheViewIsAsBeforeAfterPrinting) {
   CMavelDoc& doc = TwoWidePages();
-  CPrintingPageView* view = ViewOf(doc);
+  CPrintingMavelView* view = ViewOf(doc);
   CMVPage* shown = view->GetViewPage();
   view->SetZoomFactor(1.5);
   view->GetMapper().SetScale(1, 1.5);
@@ -353,8 +353,8 @@ TEST_F(Printing, SheetRangeOfTheCurrentPage) {
 
 TEST_F(Printing, PreviewOpensAtTheShownPagesNumberAndGivesTheWindowBack) {
   CMavelDoc& doc = TwoWidePages();
-  CPrintingPageView* view = ViewOf(doc);
-  view->SetPageId(doc.GetModel().GetPageAt(1)->GetId());
+  CPrintingMavelView* view = ViewOf(doc);
+  view->ShowPage(*doc.GetModel().GetPageAt(1));
   CFrameWnd* frame = view->GetParentFrame();
   frame->SetActiveView(view);
   view->SendMessage(WM_COMMAND, MVViewPrinter::kCmdPrintPreview);

@@ -1,0 +1,3 @@
+#include "view/printing/print_drawing_view.h"
+
+IMPLEMENT_DYNCREATE(CPrintingMavelView, CMavelView)
