@@ -287,8 +287,8 @@ void CMavelView::DrawAlignmentSegments(CMVPortDC& context) {
   for (const AlignmentSegment& segment : m_alignmentSegments) {
     const COLORREF colour = kSegmentColours[std::clamp(segment.kind, 0, 2)];
     mv::DevicePen pen(context, PS_SOLID, colour);
-    const POINT a = m_tool.DocToDevice(segment.from, true);
-    const POINT b = m_tool.DocToDevice(segment.to, true);
+    const POINT a = m_tool.DocToDevice(MVDPoint{segment.x1, segment.y1}, true);
+    const POINT b = m_tool.DocToDevice(MVDPoint{segment.x2, segment.y2}, true);
     RECT box{std::min(a.x, b.x) - 1, std::min(a.y, b.y) - 1, std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1};
     if (box.right - box.left < 2) box.right = box.left + 2;
     if (box.bottom - box.top < 2) box.bottom = box.top + 2;

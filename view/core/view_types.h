@@ -69,11 +69,16 @@ struct ViewHitRecord {
   bool SameTarget(const ViewHitRecord& other) const;
 };
 
-// A line shown during a drag to mark an alignment; erased by the next repaint.
+// One alignment feedback line in page coordinates, shown during a drag and
+// erased by the next repaint; the overlay painter picks its pen by the kind.
 struct AlignmentSegment {
-  std::int32_t kind = 0;             // 0 page margin, 1 shape, 2 spacing or extent mark
-  MVDPoint from;                     // document points
-  MVDPoint to;
+  static constexpr std::int32_t kPageMargin = 0;  // alignment with the page margin
+  static constexpr std::int32_t kShape = 1;       // alignment with a shape, and rotation
+  static constexpr std::int32_t kSpacing = 2;     // equal spacing or the selection's extent
+
+  double x1 = 0, y1 = 0;
+  double x2 = 0, y2 = 0;
+  std::int32_t kind = kShape;
 };
 
 // What CMavelView::CaptureWindowState records of a window and

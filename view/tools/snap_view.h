@@ -10,23 +10,12 @@
 #include "core/geometry.h"
 #include "model/shapes/place_object.h"
 #include "platform/gdi/gdi_types.h"
+#include "view/core/view_types.h"
 
 class CMVCommonObj;
 class CMVDocument;
 class CMVMasterGroup;
 class CMVTool;
-
-// One alignment feedback line in page coordinates; the overlay painter
-// picks its pen by the kind.
-struct AlignmentSegment {
-  static constexpr std::int32_t kPageMargin = 0;  // alignment with the page margin
-  static constexpr std::int32_t kShape = 1;       // alignment with a shape, and rotation
-  static constexpr std::int32_t kSpacing = 2;     // equal spacing or the selection's extent
-
-  double x1 = 0, y1 = 0;
-  double x2 = 0, y2 = 0;
-  std::int32_t kind = kShape;
-};
 
 // Codes of the view's current mouse gesture (MouseOperation) that snapping
 // tells apart.

@@ -91,7 +91,7 @@ TEST_F(EditFeedback, NoGlueMarkerInConnectionPointModeOrForAnUnchangedTarget) {
 TEST_F(EditFeedback, AlignmentSegmentsAreErasedByTheNextRepaint) {
   const COLORREF shapeSegment = RGB(250, 100, 30);
   // The snapping code shows a segment where it invalidated.
-  m_view->AlignmentSegments().push_back(AlignmentSegment{1, MVDPoint{300, 1500}, MVDPoint{1800, 1500}});
+  m_view->AlignmentSegments().push_back(AlignmentSegment{300, 1500, 1800, 1500, AlignmentSegment::kShape});
   m_view->GetTool().InvalidateQuad(MVQuad(MVDRect{300, 1480, 1800, 1520}));
   box->InvalidateArea(m_view->GetTool());
   m_view->RepaintChanged({box});
