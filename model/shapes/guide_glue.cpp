@@ -10,7 +10,6 @@ namespace {
 
 constexpr int kGlueToServiceOpcode = 123;
 constexpr double kPi = 3.1415926535;
-constexpr double kHalfPi = 1.57079632675;
 
 bool IsLevel(double angle) {
   return (angle >= -0.01 * kPi && angle <= 0.01 * kPi) || (angle >= 0.99 * kPi && angle <= 1.01 * kPi);
@@ -56,8 +55,10 @@ double mv::GuideGlueCoordinate(CMVPlaceObject& object, CMVServiceObj* guide, int
     const double dx = (object.GetLocPinX() - h.x) * fx;
     const double dy = (object.GetLocPinY() - h.y) * fy;
     const double a = object.GetAngle();
-    // An upright guide fixes x, any other y.
-    if (guide->GetAngle() == kHalfPi) return guide->GetPinX() + std::cos(a) * dx - std::sin(a) * dy;
+    // A level guide fixes y, any other x: the view glues to a turned guide
+    // by PinX, and an upright guide's angle need not be the stored constant
+    // to the last bit.
+    if (!IsLevel(std::fabs(guide->GetAngle()))) return guide->GetPinX() + std::cos(a) * dx - std::sin(a) * dy;
     return guide->GetPinY() + std::sin(a) * dx + std::cos(a) * dy;
   }
   if (k < 0 || k > 7) return xCallsGlue ? pinX : pinY;

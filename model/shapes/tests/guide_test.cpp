@@ -218,6 +218,15 @@ TEST_F(GuideTest, GlueCoordinatePutsTheHandleOnTheGuide) {
   object.LocPinXCell().SetDouble(3);
   const MVDPoint h0 = object.GetHandlePoint(0);
   EXPECT_DOUBLE_EQ(mv::GuideGlueCoordinate(object, &upright, 0), 40 + (3 - h0.x));
+  // Any guide that is not level fixes x, as the view glues to it: pi/2 to
+  // the last bit, and a turned guide.
+  for (double angle : {std::acos(0.0), 0.8, -1.2}) {
+    SCOPED_TRACE(angle);
+    CMVGuide turned(&page, 3, 40, 0, angle);
+    EXPECT_DOUBLE_EQ(mv::GuideGlueCoordinate(object, &turned, 0), 40 + (3 - h0.x));
+  }
+  CMVGuide levelTurnedOver(&page, 4, 0, 10, -std::acos(-1.0));
+  EXPECT_DOUBLE_EQ(mv::GuideGlueCoordinate(object, &levelTurnedOver, 6), 10 + (2 - h6.y));
 
   // Without a guide the object keeps its own pin coordinate.
   object.PinXCell().SetDouble(11);
