@@ -4,6 +4,7 @@
 
 #include "core/mv_property.h"
 #include "model/shapes/guide.h"
+#include "model/shapes/paint_owner.h"
 #include "model/shapes/place_object.h"
 
 namespace {
@@ -55,11 +56,21 @@ double mv::GuideGlueCoordinate(CMVPlaceObject& object, CMVServiceObj* guide, int
     const double dx = (object.GetLocPinX() - h.x) * fx;
     const double dy = (object.GetLocPinY() - h.y) * fy;
     const double a = object.GetAngle();
+    // The guide's pin is in its owner's coordinates and the shape's in its
+    // own owner's: a shape in a group meets a guide of the page where the
+    // group sees it.
+    MVDPoint at{guide->GetPinX(), guide->GetPinY()};
+    CMVPaintOwner* from = guide->GetOwner();
+    CMVPaintOwner* to = object.GetOwner();
+    if (from != to) {
+      if (from != nullptr) from->LocalToWorldPt(at);
+      if (to != nullptr) to->WorldToLocalPt(at);
+    }
     // A level guide fixes y, any other x: the view glues to a turned guide
     // by PinX, and an upright guide's angle need not be the stored constant
     // to the last bit.
-    if (!IsLevel(std::fabs(guide->GetAngle()))) return guide->GetPinX() + std::cos(a) * dx - std::sin(a) * dy;
-    return guide->GetPinY() + std::sin(a) * dx + std::cos(a) * dy;
+    if (!IsLevel(std::fabs(guide->GetAngle()))) return at.x + std::cos(a) * dx - std::sin(a) * dy;
+    return at.y + std::sin(a) * dx + std::cos(a) * dy;
   }
   if (k < 0 || k > 7) return xCallsGlue ? pinX : pinY;
 

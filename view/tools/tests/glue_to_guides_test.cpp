@@ -141,6 +141,9 @@ TEST_F(GlueToGuidesTest, InsideAGroupOnlyBoxesGlue) {
   EXPECT_TRUE(view->refreshed.empty()) << "nothing written for the line";
   GlueAtEndOfEdit(box);
   EXPECT_EQ(box.GetGuidePointY(), 4);
+  // The page's guide meets the box where the page sees it, whatever the
+  // group's own coordinates.
+  EXPECT_NEAR(box.LocalToWorld(box.GetHandlePoint(4)).y, 500, 1e-6);
 }
 
 TEST_F(GlueToGuidesTest, NothingGluesWithTheSettingOff) {
