@@ -139,8 +139,11 @@ void CMVMetaDC::WalkDashes(double x, double y) {
 
 void CMVMetaDC::StyledLineTo(int x, int y) {
   const bool atPoint = m_styledPoint.x == x && m_styledPoint.y == y;
-  // A dash step of no length would never advance the walk: draw such a pen solid.
-  if (!IsDashedPattern(m_pen->GetPattern()) || DashLength(m_dashStep) <= 0) {
+  // A dash step of no length, or of a negative one (a negative width),
+  // would never advance the walk: draw such a pen solid.
+  bool advances = IsDashedPattern(m_pen->GetPattern());
+  for (int step = 0; advances && step < 12; ++step) advances = DashLength(step) > 0;
+  if (!advances) {
     if (!atPoint) {
       LineTo(x, y);
       m_styledPoint = {double(x), double(y)};

@@ -82,6 +82,15 @@ TEST(DashedLines, OnlyTheVisiblePartIsWalked) {
       EXPECT_TRUE(e.x >= -10 && e.x <= 210) << Trace(dc.log);
     }
   }
+
+  // A negative width makes some dash steps negative: the walk would run
+  // away from the target, so such a pen draws solid.
+  CMVPen negative(2, -30, RGB(0, 0, 0), 0);
+  dc.SelectPen(&negative);
+  dc.log.clear();
+  dc.StyledMoveTo(0, 5);
+  dc.StyledLineTo(100, 5);
+  EXPECT_EQ(Trace(dc.log), "M0,5 L100,5 ");
   dc.SelectPen(nullptr);
 }
 
