@@ -1,6 +1,7 @@
 #include "core/dc/port_dc.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -14,6 +15,9 @@
 #include "platform/gdi/gdi_cairo.h"
 
 namespace {
+
+// Whether a span computed in doubles is an int's worth.
+bool FitsInt(double span) { return span <= double(INT_MAX); }
 
 using mv::dc_detail::TruncInt;
 
@@ -634,13 +638,18 @@ void CMVPortDC::FillRectWithBrush(const RECT& r, const CMVBaseBrush& brush) {
 bool CMVPortDC::DrawImageInRect(const RECT& full, const RECT& dest, const MVImagePixels& image, bool flipRows,
                                 bool flipColumns) {
   if (dest.right <= dest.left || dest.bottom <= dest.top) return true;
-  const int fw = full.right - full.left, fh = full.bottom - full.top;
-  if (fw <= 0 || fh <= 0 || image.pixels == nullptr || image.width <= 0 || image.height <= 0) return false;
-  const double kx = double(image.width) / fw, ky = double(image.height) / fh;
-  const int x0 = std::clamp(RoundHalfAway((dest.left - full.left) * kx), 0, image.width);
-  const int y0 = std::clamp(RoundHalfAway((dest.top - full.top) * ky), 0, image.height);
-  const int x1 = std::clamp(RoundHalfAway((dest.right - full.left) * kx), 0, image.width);
-  const int y1 = std::clamp(RoundHalfAway((dest.bottom - full.top) * ky), 0, image.height);
+  if (!FitsInt(double(dest.right) - dest.left) || !FitsInt(double(dest.bottom) - dest.top)) return false;
+  // In doubles: the rectangles of a damaged picture may span more than an int.
+  const double fw = double(full.right) - full.left, fh = double(full.bottom) - full.top;
+  if (!(fw > 0) || !(fh > 0) || image.pixels == nullptr || image.width <= 0 || image.height <= 0) return false;
+  const double kx = image.width / fw, ky = image.height / fh;
+  const auto sourceEdge = [](double offset, double scale, int size) {
+    return RoundHalfAway(std::clamp(offset * scale, 0.0, double(size)));
+  };
+  const int x0 = sourceEdge(double(dest.left) - full.left, kx, image.width);
+  const int y0 = sourceEdge(double(dest.top) - full.top, ky, image.height);
+  const int x1 = sourceEdge(double(dest.right) - full.left, kx, image.width);
+  const int y1 = sourceEdge(double(dest.bottom) - full.top, ky, image.height);
   const int cols = x1 - x0, rows = y1 - y0;
   if (cols <= 0 || rows <= 0) return true;
   std::uint8_t* bits = nullptr;
@@ -674,6 +683,7 @@ bool CMVPortDC::DrawImageInRect(const RECT& full, const RECT& dest, const MVImag
 
 bool CMVPortDC::DrawImage(const MVDPoint corners[4], const RECT& dest, const MVImagePixels& image, float angle,
                           bool flipColumns, bool flipRows) {
+  if (!FitsInt(double(dest.right) - dest.left) || !FitsInt(double(dest.bottom) - dest.top)) return false;
   const int w = dest.right - dest.left, h = dest.bottom - dest.top;
   if (w <= 0 || h <= 0 || image.pixels == nullptr || image.width <= 0 || image.height <= 0) return true;
   std::uint8_t* bits = nullptr;
