@@ -699,20 +699,26 @@ bool CMVPortDC::DrawImage(const MVDPoint corners[4], const RECT& dest, const MVI
   // Device size of the unrotated image from the parallelogram's sides.
   const double devW = std::hypot(corners[1].x - corners[0].x, corners[1].y - corners[0].y);
   const double devH = std::hypot(corners[3].x - corners[0].x, corners[3].y - corners[0].y);
-  if (devW > 0 && devH > 0) {
-    const int cs = static_cast<int>(std::lround(std::cos(angle) * 256));
-    const int sn = static_cast<int>(std::lround(std::sin(angle) * 256));
-    const int fx = static_cast<int>(std::lround(image.width * 256.0 / devW));
-    const int fy = static_cast<int>(std::lround(image.height * 256.0 / devH));
-    const double ox = corners[0].x - dest.left, oy = corners[0].y - dest.top;
+  const double ox = corners[0].x - dest.left, oy = corners[0].y - dest.top;
+  if (devW > 0 && devH > 0 && std::isfinite(ox) && std::isfinite(oy) && std::isfinite(angle)) {
+    const long long cs = std::llround(std::cos(angle) * 256);
+    const long long sn = std::llround(std::sin(angle) * 256);
+    // Bounded so that no product below leaves 64 bits, whatever a damaged
+    // picture's corners say.
+    const double limit = 1e15;
+    const long long fx = std::llround(std::min(image.width * 256.0 / devW, limit));
+    const long long fy = std::llround(std::min(image.height * 256.0 / devH, limit));
+    const auto fixed = [limit](double v) { return std::llround(std::clamp(v * 256, -limit, limit)); };
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
-        const int rx = static_cast<int>(std::lround((x - ox) * 256)), ry = static_cast<int>(std::lround((y - oy) * 256));
+        const long long rx = fixed(x - ox), ry = fixed(y - oy);
         // Rotate back by the angle (8.8 fixed point), then scale to source pixels.
-        const long long ux = (static_cast<long long>(rx) * cs + static_cast<long long>(ry) * sn) >> 8;
-        const long long uy = (static_cast<long long>(ry) * cs - static_cast<long long>(rx) * sn) >> 8;
+        const long long ux = (rx * cs + ry * sn) >> 8;
+        const long long uy = (ry * cs - rx * sn) >> 8;
+        if (ux < 0 || uy < 0) continue;
+        if (double(ux) * double(fx) >= 65536.0 * image.width || double(uy) * double(fy) >= 65536.0 * image.height)
+          continue;
         long long sx = (ux * fx) >> 16, sy = (uy * fy) >> 16;
-        if (ux < 0 || uy < 0 || sx >= image.width || sy >= image.height) continue;
         if (flipColumns) sx = image.width - sx - 1;
         if (flipRows) sy = image.height - sy - 1;
         std::copy_n(image.pixels + sy * image.rowBytes + sx * 4, 4, bits + (static_cast<std::size_t>(y) * w + x) * 4);
