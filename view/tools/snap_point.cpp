@@ -8,6 +8,7 @@
 #include "model/document/mv_document.h"
 #include "model/geometry/mv_shape.h"
 #include "model/shapes/master_group.h"
+#include "view/core/grid_step.h"
 #include "view/tools/snapping_internal.h"
 #include "view/tools/view_snapping.h"
 
@@ -24,23 +25,6 @@ constexpr double kMinimumTolerance = 10;
 // points (ViewToolMode values).
 bool DrawsLines(int tool) { return tool == 5 || tool == 6 || tool == 7 || tool == 9 || tool == 12 || tool == 18; }
 bool DrawsConnectors(int tool) { return tool == 12 || tool == 18; }
-
-// Snaps one coordinate to the nearest grid line at lower + n * step within
-// the tolerance (at most 0.49 steps); false outside [lower, upper].
-bool SnapToGridLine(double lower, double step, double value, double tolerance, double& out, double upper) {
-  if (tolerance <= 0 || step <= 0 || value < lower || value > upper) return false;
-  const double r = std::fmod(value - lower, step);
-  const double t = std::min(tolerance, 0.49 * step);
-  if (std::fabs(r) < t) {
-    out = value - r;
-    return true;
-  }
-  if (step - std::fabs(r) < t) {
-    out = value + step - r;
-    return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -90,13 +74,13 @@ std::uint8_t CViewSnapping::SnapPoint(MVDPoint& point) {
     const MVDPoint first = m_view.GetGridFirstLine();
     double gx = x;
     double gy = y;
-    if (SnapToGridLine(first.x, m_view.GetGridStepX(), x, tolX, gx, document->GetPageWidth() * scale)) {
+    if (mv::SnapToGridLine(first.x, m_view.GetGridStepX(), x, tolX, gx, document->GetPageWidth() * scale)) {
       code = 3;
       bestDX = std::fabs(gx - x);
       snappedX = true;
       candidate.x = gx;
     }
-    if (SnapToGridLine(first.y, m_view.GetGridStepY(), y, tolY, gy, document->GetPageHeight() * scale)) {
+    if (mv::SnapToGridLine(first.y, m_view.GetGridStepY(), y, tolY, gy, document->GetPageHeight() * scale)) {
       code = 3;
       bestDY = std::fabs(gy - y);
       snappedY = true;
