@@ -75,7 +75,7 @@ BEGIN_MESSAGE_MAP(CMavelView, CMavMsgView)
   ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
-CMavelView::CMavelView() = default;
+CMavelView::CMavelView() { CreateExtensions(); }
 
 CMavelView::~CMavelView() {
   ObserveModel(nullptr);

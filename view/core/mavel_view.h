@@ -17,6 +17,7 @@
 #include "core/dc/mv_tool.h"
 #include "docwindows/frames.h"
 #include "model/document/mv_document.h"
+#include "view/core/view_extension.h"
 #include "view/core/view_types.h"
 #include "view/core/view_window.h"
 
@@ -80,6 +81,16 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
 
   // ---- window life ----
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  // The extensions see messages and commands first (view_extension.h).
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  // The view's extension of the given kind; null when none was registered.
+  template <class Extension>
+  Extension* FindExtension() const {
+    for (const auto& extension : m_extensions)
+      if (auto* found = dynamic_cast<Extension*>(extension.get())) return found;
+    return nullptr;
+  }
   int OnCreate(CREATESTRUCT* cs);
   void OnSize(UINT type, int cx, int cy);
   void OnDestroy();
@@ -337,6 +348,7 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   double m_zoom2 = 1.0;              // kept by the zoom commands
 
  private:
+  void CreateExtensions();
   void OnObjectChanged(CMVSIOwner& object) override { RefreshObject(&object); }
   void OnOwnersChanged(const std::vector<CMVSIOwner*>& owners) override { RefreshObjects(owners); }
   bool OnRefresh() override;
@@ -385,6 +397,7 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   std::vector<MVDRect> m_sheetTiles;
   CMVDocument* m_observed = nullptr;  // the model this view listens to; not owned
   IViewSnapper* m_snapper = nullptr;  // not owned
+  std::vector<std::unique_ptr<CMVViewExtension>> m_extensions;
   std::vector<RECT> m_segmentAreas;   // device boxes of the segments drawn by the running repaint
 
   DECLARE_MESSAGE_MAP()

@@ -1,0 +1,33 @@
+// What the libraries above the drawing view plug into it: mouse and keyboard
+// handling, the view's commands. A library registers a factory once (the
+// program at start, a test in its fixture); every view made afterwards gets
+// one extension of each kind and offers it its window messages and commands
+// before handling them itself, in the order the factories were registered.
+#pragma once
+
+#include <memory>
+
+#include "platform/afx/afx_cmd_target.h"
+
+class CMavelView;
+
+class CMVViewExtension : public CCmdTarget {
+ public:
+  explicit CMVViewExtension(CMavelView& view) : m_view(view) {}
+
+  // A window message of the view (mouse, keys, cursor, timers, focus):
+  // true when handled, with the message's answer in *result.
+  virtual bool OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+  CMavelView& GetView() const { return m_view; }
+
+ protected:
+  CMavelView& m_view;
+};
+
+using ViewExtensionFactory = std::unique_ptr<CMVViewExtension> (*)(CMavelView& view);
+
+// Adds a kind of extension; registering the same factory again does nothing.
+void RegisterViewExtension(ViewExtensionFactory factory);
+// Forgets a kind (tests that installed their own).
+void UnregisterViewExtension(ViewExtensionFactory factory);
