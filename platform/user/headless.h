@@ -22,7 +22,21 @@ SIZE GetScreenSize();
 // window's pixels from the bottom of the Z order up. The caller owns the
 // returned surface.
 cairo_surface_t* ComposeScreen();
+// One pixel of a fresh composition; CLR_INVALID off the screen. Reading many
+// pixels, take a ScreenSnapshot: composing is the cost.
 COLORREF ScreenPixel(int x, int y);
+
+class ScreenSnapshot {
+ public:
+  ScreenSnapshot() : m_surface(ComposeScreen()) {}
+  ~ScreenSnapshot();
+  ScreenSnapshot(const ScreenSnapshot&) = delete;
+  ScreenSnapshot& operator=(const ScreenSnapshot&) = delete;
+  COLORREF Pixel(int x, int y) const;
+
+ private:
+  cairo_surface_t* m_surface;
+};
 Status SaveScreenPng(const std::string& path);
 
 // Scripted input, queued in order and turned into messages by the message

@@ -812,16 +812,16 @@ cairo_surface_t* ComposeScreen() {
   return screen;
 }
 
-COLORREF ScreenPixel(int x, int y) {
-  cairo_surface_t* s = ComposeScreen();
-  COLORREF c = CLR_INVALID;
-  if (x >= 0 && y >= 0 && x < cairo_image_surface_get_width(s) && y < cairo_image_surface_get_height(s)) {
-    const unsigned char* p = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s) + x * 4;
-    c = RGB(p[2], p[1], p[0]);
-  }
-  cairo_surface_destroy(s);
-  return c;
+ScreenSnapshot::~ScreenSnapshot() { cairo_surface_destroy(m_surface); }
+
+COLORREF ScreenSnapshot::Pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(m_surface) || y >= cairo_image_surface_get_height(m_surface))
+    return CLR_INVALID;
+  const unsigned char* p = cairo_image_surface_get_data(m_surface) + y * cairo_image_surface_get_stride(m_surface) + x * 4;
+  return RGB(p[2], p[1], p[0]);
 }
+
+COLORREF ScreenPixel(int x, int y) { return ScreenSnapshot().Pixel(x, y); }
 
 Status SaveScreenPng(const std::string& path) {
   cairo_surface_t* s = ComposeScreen();

@@ -592,8 +592,9 @@ TEST_F(PopupMenus, RowsDrawSystemGlyphsAndTheHighlight) {
     CRect column = row->GetImageRect();
     bar->ClientToScreen(&column);
     int count = 0;
+    const mv::ScreenSnapshot screen;
     for (int y = column.top; y < column.bottom; ++y) {
-      for (int x = column.left; x < column.right; ++x) count += mv::ScreenPixel(x, y) == ink ? 1 : 0;
+      for (int x = column.left; x < column.right; ++x) count += screen.Pixel(x, y) == ink ? 1 : 0;
     }
     return count;
   };

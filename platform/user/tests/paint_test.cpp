@@ -340,9 +340,10 @@ int CaptionInk(HWND h, int* leftmost, int* rightmost) {
   int ink = 0;
   *leftmost = 1 << 20;
   *rightmost = -1;
+  const mv::ScreenSnapshot screen;
   for (int y = wr.top + frame + 1; y < wr.top + frame + GetSystemMetrics(SM_CYCAPTION) - 2; ++y)
     for (int x = wr.left + frame; x < wr.right - frame; ++x) {
-      const COLORREF p = ScreenPixel(x, y);
+      const COLORREF p = screen.Pixel(x, y);
       if (p == GetSysColor(COLOR_ACTIVECAPTION) || p == GetSysColor(COLOR_INACTIVECAPTION)) continue;
       ++ink;
       *leftmost = std::min(*leftmost, x - static_cast<int>(wr.left));
