@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/dependency_graph.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
 #include "model/shapes/guide.h"
@@ -271,6 +272,8 @@ bool SelectionNudge::NudgeMarkedHandles(std::int32_t direction, bool shift) {
     }
   }
   if (!moved) return false;
+  // The next press of a held key resizes from the recalculated frame.
+  model->GetDependencyGraph()->RecalcNow(false, false);
   for (const SelectionEntry& entry : m_view.GetSelection())
     if (CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr) m_view.RefreshObject(placed);
   m_view.RefreshSelectionMarks();

@@ -59,6 +59,7 @@ bool CTextEditorView::BeginTextEdit(CMVText* text, bool selectAll, bool draw, bo
     m_view.FlushInvalidRegions();
     return false;
   }
+  m_undoPositionAtBegin = GetEditDocument().GetUndoManager().GetPosition();
   m_timerRunning = ::SetTimer(m_view.GetSafeHwnd(), kCaretTimer, ::GetCaretBlinkTime(), nullptr) != 0;
   return true;
 }
@@ -69,10 +70,24 @@ bool CTextEditorView::EndTextEditOf(CMVText* text, bool) {
   if (m_timerRunning) ::KillTimer(m_view.GetSafeHwnd(), kCaretTimer);
   m_timerRunning = false;
   m_tracker.End();
+  MergeEditingUndoSteps();
   m_view.RefreshObject(text);
   if (CMVPaint* owner = text->GetOwningPaint()) m_view.RefreshObject(owner);
   m_view.FlushInvalidRegions();
   return true;
+}
+
+void CTextEditorView::MergeEditingUndoSteps() {
+  CMVDocument* model = m_view.GetModel();
+  if (model == nullptr) return;
+  CMVUndoManager& undo = model->GetUndoManager();
+  const std::int32_t added = undo.GetPosition() - m_undoPositionAtBegin;
+  if (undo.IsRecording() || added < 2) return;
+  // Each reopening puts the newer group's commands after the older one's.
+  undo.Begin();
+  for (std::int32_t i = 0; i < added; ++i)
+    if (!undo.ReopenLastGroup(false)) break;
+  (void)undo.End();
 }
 
 void CTextEditorView::EndTextEdit(bool refreshAll, bool restoreZoom) {
@@ -87,6 +102,7 @@ void CTextEditorView::EndTextEditQuiet() {
   CMVText* text = m_tracker.GetText();
   if (text == nullptr) return;
   m_composition.CancelComposition();
+  MergeEditingUndoSteps();
   if (m_timerRunning && m_view.GetSafeHwnd()) ::KillTimer(m_view.GetSafeHwnd(), kCaretTimer);
   m_timerRunning = false;
   m_tracker.End();

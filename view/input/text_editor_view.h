@@ -76,7 +76,12 @@ class CTextEditorView : public CMVViewExtension, public ITextEditView {
 
   TextEditTracker m_tracker;
   TextComposition m_composition;
+  // Joins the undo steps recorded since editing began into one, so that
+  // one undo takes back the whole edit.
+  void MergeEditingUndoSteps();
+
   bool m_timerRunning = false;
+  std::int32_t m_undoPositionAtBegin = -1;  // the undo position when editing began
 };
 
 // Adds the text editor to every drawing view made from now on.
