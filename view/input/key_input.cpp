@@ -62,9 +62,8 @@ bool CKeyInput::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
       OnKeyDown(static_cast<UINT>(wParam), static_cast<UINT>(HIWORD(lParam)));
       return true;
     case WM_KEYUP:
-      *result = 0;
       OnKeyUp(static_cast<UINT>(wParam), static_cast<UINT>(HIWORD(lParam)));
-      return true;
+      return false;  // default processing turns the menu key into WM_CONTEXTMENU
     case WM_CHAR:
       *result = 0;
       return OnChar(static_cast<char16_t>(wParam));
