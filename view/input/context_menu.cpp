@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/dc/port_dc.h"
 #include "core/dependency_graph.h"
 #include "model/connectors/connector.h"
 #include "model/connectors/smart_connector.h"
@@ -132,6 +133,12 @@ bool CContextMenus::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
     default:
       return false;
   }
+}
+
+void CContextMenus::OnViewPainted(CMVPortDC& window, const RECT& area) {
+  if (!m_actionButton.IsShown()) return;
+  CMVDCAccess access(window);
+  m_actionButton.Draw(access.get(), area);
 }
 
 void CContextMenus::RightButtonDown(POINT client) {

@@ -33,6 +33,7 @@ class CContextMenus : public CMVViewExtension {
   explicit CContextMenus(CMavelView& view);
 
   bool OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  void OnViewPainted(CMVPortDC& window, const RECT& area) override;
 
   void RightButtonDown(POINT client);
   void SelectForContextMenu(POINT client);

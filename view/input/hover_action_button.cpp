@@ -1,5 +1,7 @@
 #include "view/input/hover_action_button.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "model/shapes/paint.h"
@@ -99,6 +101,44 @@ void ShapeActionButton::StopTimer() {
 
 void ShapeActionButton::OnTimer(UINT_PTR id) {
   if (id == kTimerId && m_timer != 0) (void)ShowActionMenu();
+}
+
+void ShapeActionButton::Draw(HDC window, const RECT& area) {
+  CMVPaint* shape = m_shown ? SingleSelectedShape() : nullptr;
+  if (shape == nullptr || window == nullptr) return;
+  POINT corners[4];
+  GetButtonQuad(*shape, corners);
+  RECT box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+  for (const POINT& p : corners) {
+    box.left = std::min(box.left, p.x);
+    box.top = std::min(box.top, p.y);
+    box.right = std::max(box.right, p.x + 1);
+    box.bottom = std::max(box.bottom, p.y + 1);
+  }
+  RECT overlap{};
+  if (!::IntersectRect(&overlap, &box, &area)) return;
+  // A raised face with a small triangle pointing down: a menu is behind it.
+  HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(64, 64, 64));
+  HBRUSH face = ::CreateSolidBrush(RGB(236, 236, 236));
+  HBRUSH mark = ::CreateSolidBrush(RGB(32, 32, 32));
+  HGDIOBJ oldPen = ::SelectObject(window, pen);
+  HGDIOBJ oldBrush = ::SelectObject(window, face);
+  ::Polygon(window, corners, 4);
+  const auto mix = [&](double u, double v) {
+    const double top = 1 - v;
+    return POINT{static_cast<LONG>(std::lround((corners[0].x * (1 - u) + corners[1].x * u) * top +
+                                               (corners[3].x * (1 - u) + corners[2].x * u) * v)),
+                 static_cast<LONG>(std::lround((corners[0].y * (1 - u) + corners[1].y * u) * top +
+                                               (corners[3].y * (1 - u) + corners[2].y * u) * v))};
+  };
+  const POINT triangle[3] = {mix(0.25, 0.35), mix(0.75, 0.35), mix(0.5, 0.7)};
+  ::SelectObject(window, mark);
+  ::Polygon(window, triangle, 3);
+  ::SelectObject(window, oldBrush);
+  ::SelectObject(window, oldPen);
+  ::DeleteObject(mark);
+  ::DeleteObject(face);
+  ::DeleteObject(pen);
 }
 
 bool ShapeActionButton::ShowActionMenu() {

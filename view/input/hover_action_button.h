@@ -34,6 +34,8 @@ class ShapeActionButton {
   bool ShowActionMenu();
   void OnTimer(UINT_PTR id);
   void StopTimer();
+  // Draws the button onto a freshly painted window area while it is shown.
+  void Draw(HDC window, const RECT& area);
 
   bool IsShown() const { return m_shown; }
   UINT_PTR GetTimer() const { return m_timer; }

@@ -230,6 +230,11 @@ TEST_F(ContextMenuTest, ActionsMenuFollowsTheShapesActions) {
   ::SendMessage(Window(), WM_MOUSEMOVE, 0, At(over));
   EXPECT_TRUE(button.IsShown());
   EXPECT_NE(button.GetTimer(), 0u);
+  PumpMessages();  // the repaint draws the button
+  HDC dc = ::GetDC(Window());
+  const COLORREF mark = ::GetPixel(dc, over.x, over.y);
+  ::ReleaseDC(Window(), dc);
+  EXPECT_LT(GetRValue(mark) + GetGValue(mark) + GetBValue(mark), 200) << "the button's mark is drawn";
   m_clock.Advance(999);
   PumpMessages();
   EXPECT_EQ(m_menuCount, 0);

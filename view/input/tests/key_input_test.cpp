@@ -119,6 +119,24 @@ TEST_F(KeyInputTest, ShiftArrowWalksTheGridAlongTheMoveOnly) {
   EXPECT_NEAR(first.GetPinX(), 1197 + 2 * step + 3, 1e-6) << "on the grid already: one step";
 }
 
+TEST_F(KeyInputTest, NudgingOutOfSightScrollsTheShapeBack) {
+  // A shape just beyond the right edge of the window.
+  const MVDPoint edge = [&] {
+    MVDPoint p{static_cast<double>(kClientWidth + 5), 100};
+    m_view->GetTool().DeviceToDocPrecise(p, true);
+    return p;
+  }();
+  CMVShape& box = Selected(edge.x, edge.y, edge.x + 400, edge.y + 200);
+  const POINT origin = m_view->GetTool().m_deviceOrigin;
+  const RECT before = m_view->GetTool().DocToDeviceRect(box.GetBoundsIn(nullptr), true);
+  Hold(VK_RIGHT, 1);
+  const int width = std::abs(before.right - before.left) + 100;
+  EXPECT_NEAR(m_view->GetTool().m_deviceOrigin.x, origin.x - width, 1) << "by its width and 50 pixels each side";
+  EXPECT_EQ(m_view->GetTool().m_deviceOrigin.y, origin.y);
+  const RECT after = m_view->GetTool().DocToDeviceRect(box.GetBoundsIn(nullptr), true);
+  EXPECT_LT(std::min(after.left, after.right), kClientWidth) << "in sight again";
+}
+
 TEST_F(KeyInputTest, CtrlArrowsRotateTheSelection) {
   CMVShape& box = Selected(1000, 1000, 1400, 1200);
   Hold(VK_LEFT, 1, {VK_CONTROL});
