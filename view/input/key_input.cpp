@@ -60,7 +60,7 @@ bool CKeyInput::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
       *result = 0;
       if (PreTranslateKey(message, wParam)) return true;
       OnKeyDown(static_cast<UINT>(wParam), static_cast<UINT>(HIWORD(lParam)));
-      return true;
+      return false;  // then the default processing (F1 asks for help)
     case WM_KEYUP:
       OnKeyUp(static_cast<UINT>(wParam), static_cast<UINT>(HIWORD(lParam)));
       return false;  // default processing turns the menu key into WM_CONTEXTMENU
