@@ -27,6 +27,11 @@ bool Intersect(const RECT& a, const RECT& b) {
 
 void RegisterTextEditorView() { RegisterViewExtension(MakeTextEditor); }
 
+BEGIN_MESSAGE_MAP(CTextEditorView, CMVViewExtension)
+  ON_COMMAND(CTextEditorView::kEditTextCommand, OnEditText)
+  ON_UPDATE_COMMAND_UI(CTextEditorView::kEditTextCommand, OnUpdateEditText)
+END_MESSAGE_MAP()
+
 CTextEditorView::CTextEditorView(CMavelView& view) : CMVViewExtension(view), m_tracker(*this), m_composition(*this) {}
 
 CTextEditorView::~CTextEditorView() {
@@ -106,6 +111,21 @@ void CTextEditorView::EndTextEditQuiet() {
   if (m_timerRunning && m_view.GetSafeHwnd()) ::KillTimer(m_view.GetSafeHwnd(), kCaretTimer);
   m_timerRunning = false;
   m_tracker.End();
+}
+
+void CTextEditorView::OnEditText() {
+  m_view.SetFocus();
+  if (m_tracker.IsEditing()) {
+    EndTextEdit(true, true);
+    return;
+  }
+  (void)BeginTextEdit(GetFirstSelectedText(), false, true, true);
+}
+
+void CTextEditorView::OnUpdateEditText(CCmdUI* ui) {
+  bool enable = m_tracker.IsEditing();
+  for (const SelectionEntry& entry : m_view.GetSelection()) enable = enable || entry.shape != nullptr;
+  ui->Enable(enable);
 }
 
 // ---------------------------------------------------------------------------

@@ -14,11 +14,13 @@
 #include "view/input/text_edit_tracker.h"
 #include "view/input/text_edit_view.h"
 
+class CCmdUI;
 class CMVText;
 
 class CTextEditorView : public CMVViewExtension, public ITextEditView {
  public:
   static constexpr UINT_PTR kCaretTimer = 100;
+  static constexpr UINT kEditTextCommand = 35128;  // F2
 
   explicit CTextEditorView(CMavelView& view);
   ~CTextEditorView() override;
@@ -45,6 +47,12 @@ class CTextEditorView : public CMVViewExtension, public ITextEditView {
   bool IsEditing() const { return m_tracker.IsEditing(); }
   CMVText* GetEditedText() const { return m_tracker.GetText(); }
   TextComposition& GetComposition() { return m_composition; }
+
+  // Edit Text: starts editing the first selected shape's text (made when
+  // it has none) with the caret at its end, or ends the editing.
+  void OnEditText();
+  // Enabled while a text is edited or a shape is selected.
+  void OnUpdateEditText(CCmdUI* ui);
 
   // A double click at a client point: a word of the edited text, else the
   // text of the shape under the pointer (behaviour 1) with the caret at its end.
@@ -82,6 +90,8 @@ class CTextEditorView : public CMVViewExtension, public ITextEditView {
 
   bool m_timerRunning = false;
   std::int32_t m_undoPositionAtBegin = -1;  // the undo position when editing began
+
+  DECLARE_MESSAGE_MAP()
 };
 
 // Adds the text editor to every drawing view made from now on.

@@ -140,6 +140,33 @@ TEST_F(TextEditorViewTest, PressOutsideClosesAndTheEditIsOneUndoStep) {
   EXPECT_EQ(text->GetString(), u"Hello, worl");
 }
 
+TEST_F(TextEditorViewTest, EditTextCommandTogglesEditingOfTheSelectedShape) {
+  const auto enabled = [&] {
+    struct Probe : CCmdUI {
+      BOOL on = FALSE;
+      void Enable(BOOL bOn) override { on = bOn; m_bEnableChanged = TRUE; }
+    } probe;
+    probe.m_nID = CTextEditorView::kEditTextCommand;
+    EXPECT_TRUE(m_view->OnCmdMsg(probe.m_nID, CN_UPDATE_COMMAND_UI, &probe, nullptr));
+    return probe.on != FALSE;
+  };
+  EXPECT_FALSE(enabled()) << "nothing selected";
+
+  // A shape without text gets an empty one, edited with the caret at its end.
+  CMVShape& box = Box(500, 500, 1500, 900);
+  m_view->ClickSelect(&box, true);
+  EXPECT_TRUE(enabled());
+  m_view->SendMessage(WM_COMMAND, CTextEditorView::kEditTextCommand, 0);
+  ASSERT_TRUE(m_editor->IsEditing());
+  ASSERT_NE(box.GetTextBlockIfAny(), nullptr);
+  EXPECT_EQ(m_editor->GetEditedText(), box.GetTextBlockIfAny());
+  for (char16_t c : std::u16string_view(u"New")) ::SendMessage(Window(), WM_CHAR, c, 0);
+  EXPECT_EQ(box.GetTextBlockIfAny()->GetString(), u"New");
+  m_view->SendMessage(WM_COMMAND, CTextEditorView::kEditTextCommand, 0);
+  EXPECT_FALSE(m_editor->IsEditing());
+  EXPECT_EQ(box.GetTextBlockIfAny()->GetString(), u"New");
+}
+
 TEST_F(TextEditorViewTest, ClosingTheViewWhileEditingLeavesTheTextUnmarked) {
   CMVShape& box = Box(500, 500, 1500, 900, u"Hello");
   DoubleClick(Device({1000, 700}));
