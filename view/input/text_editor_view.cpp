@@ -244,6 +244,9 @@ RECT CTextEditorView::EditedTextBox() {
 
 void CTextEditorView::OnViewPainted(CMVPortDC& window, const RECT& area) {
   if (!m_tracker.IsEditing()) return;
+  // The picture of the page the editor restores from may show it as it was
+  // before this repaint or at another scroll position.
+  m_tracker.InvalidateBackground();
   const RECT box = EditedTextBox();
   if (!Intersect(box, area)) return;
   // The whole box fresh from the scene (the page without the text), so that

@@ -167,6 +167,36 @@ TEST_F(TextEditorViewTest, EditTextCommandTogglesEditingOfTheSelectedShape) {
   EXPECT_EQ(box.GetTextBlockIfAny()->GetString(), u"New");
 }
 
+TEST_F(TextEditorViewTest, TypingAfterAScrollRestoresThePageAsItIsNow) {
+  CMVShape& box = Box(500, 500, 1500, 900, u"Hello");
+  DoubleClick(Device({1000, 700}));
+  ASSERT_TRUE(m_editor->IsEditing());
+  ::SendMessage(Window(), WM_CHAR, u'!', 0);  // the editor's picture of the page is taken
+  (void)m_view->ScrollBy(0, 37);
+  ::SendMessage(Window(), WM_CHAR, u'?', 0);
+  EXPECT_EQ(box.GetTextBlockIfAny()->GetString(), u"Hello!?");
+  const RECT around = [&] {
+    RECT r = BoxRect(box);
+    ::InflateRect(&r, 20, 20);
+    return r;
+  }();
+  auto pixels = [&] {
+    std::vector<COLORREF> out;
+    HDC dc = ::GetDC(Window());
+    for (int y = around.top; y < around.bottom; y += 2)
+      for (int x = around.left; x < around.right; x += 2) out.push_back(::GetPixel(dc, x, y));
+    ::ReleaseDC(Window(), dc);
+    return out;
+  };
+  const std::vector<COLORREF> typed = pixels();
+  m_view->RedrawAll();  // the page and the text drawn afresh
+  const std::vector<COLORREF> fresh = pixels();
+  ASSERT_EQ(typed.size(), fresh.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < typed.size(); ++i) differing += typed[i] != fresh[i];
+  EXPECT_LT(differing, static_cast<int>(typed.size()) / 50) << "no piece of the page from before the scroll";
+}
+
 TEST_F(TextEditorViewTest, ClosingTheViewWhileEditingLeavesTheTextUnmarked) {
   CMVShape& box = Box(500, 500, 1500, 900, u"Hello");
   DoubleClick(Device({1000, 700}));
