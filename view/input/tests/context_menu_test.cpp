@@ -187,6 +187,18 @@ TEST_F(ContextMenuTest, MenuKeyOpensAtTheCentreOfTheFirstSelectedShape) {
   EXPECT_NEAR(m_tracked.at.x, centre.x, 1);
   EXPECT_NEAR(m_tracked.at.y, centre.y, 1);
   EXPECT_EQ(m_view->GetFirstSelected(), &box);
+
+  // Pinned at its left edge and turned a quarter: the centre its frame
+  // would have unturned, right of the pin.
+  box.MoveLocPin(0, 100, nullptr);
+  ASSERT_NEAR(box.GetPinX(), 1000, 1e-9);
+  ASSERT_TRUE(box.RotateBy(nullptr, 1.5707963267948966));
+  Key(VK_F10, {VK_SHIFT});
+  ASSERT_EQ(m_menuCount, 2);
+  centre = Device({1200, 1100});
+  ::ClientToScreen(Window(), &centre);
+  EXPECT_NEAR(m_tracked.at.x, centre.x, 1);
+  EXPECT_NEAR(m_tracked.at.y, centre.y, 1);
 }
 
 TEST_F(ContextMenuTest, RightClickInTheEditedTextShowsTheTextMenu) {
