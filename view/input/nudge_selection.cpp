@@ -178,6 +178,8 @@ bool SelectionNudge::NudgeSelection(const NudgeRequest& request) {
     moved = true;
   }
 
+  // Shapes glued to the moved ones follow at every press of a held key.
+  model->GetDependencyGraph()->RecalcNow(true, false);
   for (const SelectionEntry& entry : m_view.GetSelection())
     if (CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr) m_view.RefreshObject(placed);
   m_view.InvalidateSelection();

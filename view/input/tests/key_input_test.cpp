@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "model/connectors/connector.h"
+
 #include "view/input/key_input.h"
 #include "view/input/text_editor_view.h"
 #include "view/tools/tests/scroll_fixture.h"
@@ -102,6 +104,26 @@ TEST_F(KeyInputTest, HeldArrowNudgesByHalfPixelsAsOneUndoStep) {
     EXPECT_NEAR(box.GetPinY(), y, 1e-9);
   }
   EXPECT_FALSE(Model().GetUndoManager().CanUndo());
+}
+
+TEST_F(KeyInputTest, GluedConnectorFollowsEachPressOfAHeldKey) {
+  CMVShape& a = Box(1000, 1000, 1400, 1200);
+  CMVShape& b = Box(3000, 1000, 3400, 1200);
+  auto made = CMVConnector::CreateBetween(&Page(), static_cast<std::uint32_t>(Model().NewObjectId()), &a, &b);
+  ASSERT_NE(made, nullptr);
+  auto& link = static_cast<CMVPlaceObject&>(Model().AddObject(std::move(made), Page(), -1, nullptr));
+  Model().RecalculateAll();
+  Model().GetUndoManager().Clear();
+  m_view->ClickSelect(&b, true);
+  const MVDPoint end = link.GetEndPoint();
+  input::KeyDown(VK_DOWN);
+  input::KeyDown(VK_DOWN);
+  PumpMessages();
+  EXPECT_GT(link.GetEndPoint().y, end.y + HalfPixel() / 2) << "while the key is still down";
+  input::KeyUp(VK_DOWN);
+  PumpMessages();
+  ASSERT_TRUE(Model().Undo());
+  EXPECT_NEAR(link.GetEndPoint().y, end.y, 1e-6);
 }
 
 TEST_F(KeyInputTest, ShiftArrowWalksTheGridAlongTheMoveOnly) {
