@@ -184,6 +184,50 @@ TEST_F(KeyInputTest, MarkedHandlesMoveByWholePixels) {
   EXPECT_NE(box.GetPinX(), pinX);
 }
 
+TEST_F(KeyInputTest, NudgeMovesPickedPartsOnly) {
+  CMVShape& box = Selected(1000, 1000, 1400, 1200);
+  SelectionNudge& nudge = m_keys->Nudge();
+  const MVDRect frame = box.GetBoundsIn(nullptr);
+
+  // The pin moves, the frame stays.
+  m_view->Selection()[0].subItems = {SubItemRecord{8}};
+  const double pinX = box.GetPinX();
+  EXPECT_TRUE(nudge.NudgeRight(false));
+  EXPECT_NEAR(box.GetPinX(), pinX + HalfPixel(), 1e-6);
+  EXPECT_NEAR(box.GetBoundsIn(nullptr).left, frame.left, 1e-6);
+
+  // A picked sizing handle or begin point is not this step's.
+  m_view->Selection()[0].subItems = {SubItemRecord{1, 4}, SubItemRecord{2}};
+  const double width = box.GetWidth();
+  EXPECT_FALSE(nudge.NudgeRight(false));
+  EXPECT_NEAR(box.GetWidth(), width, 1e-9);
+  EXPECT_NEAR(box.GetBoundsIn(nullptr).left, frame.left, 1e-6);
+}
+
+TEST_F(KeyInputTest, ConnectionPointToolMovesPickedPointsAndStopsAtAnEntryWithout) {
+  CMVShape& a = Selected(1000, 1000, 1400, 1200);
+  CMVShape& b = Selected(2000, 1000, 2400, 1200);
+  const int index = a.AddConnectionPointAt(nullptr, MVDPoint{1100, 1000}, -1);
+  ASSERT_GE(index, 0);
+  m_view->SetToolMode(kToolConnectionPoint);
+  SelectionNudge& nudge = m_keys->Nudge();
+  const double bx = b.GetPinX();
+
+  // The first entry has nothing picked: the walk ends there, b stays.
+  EXPECT_FALSE(nudge.NudgeDown(false));
+  EXPECT_NEAR(b.GetPinX(), bx, 1e-9);
+
+  m_view->Selection()[0].subItems = {SubItemRecord{16, index}};
+  MVDPoint before;
+  ASSERT_TRUE(a.GetConnectionPoint(index, before));
+  (void)nudge.NudgeDown(false);  // false again: the walk still ends at b
+  MVDPoint after;
+  ASSERT_TRUE(a.GetConnectionPoint(index, after));
+  EXPECT_NEAR(after.y, before.y + HalfPixel(), 1e-6);
+  EXPECT_NEAR(after.x, before.x, 1e-9);
+  EXPECT_NEAR(b.GetPinX(), bx, 1e-9) << "the second entry has nothing picked either";
+}
+
 TEST_F(KeyInputTest, EscAndSpaceSwitchTools) {
   m_view->SetToolMode(kToolRectangle);
   Key(VK_ESCAPE);
