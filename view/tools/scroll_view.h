@@ -15,6 +15,7 @@
 
 #include <functional>
 
+#include "core/geometry.h"
 #include "platform/user/user_types.h"
 #include "view/core/view_extension.h"
 
