@@ -170,6 +170,12 @@ TEST_F(KeyInputTest, CtrlArrowsRotateTheSelection) {
   Hold(VK_LEFT, 1);
   EXPECT_NEAR(box.GetAngle(), -0.01745329252 + 2 * 0.001745329252, 1e-9);
   EXPECT_LT(box.GetPinX(), 1200);
+  // With its rotation handle marked the plain arrow turns it.
+  const double x = box.GetPinX();
+  m_view->Selection()[0].subItems = {SubItemRecord{256}};
+  Hold(VK_RIGHT, 1);
+  EXPECT_NEAR(box.GetAngle(), -0.01745329252 + 2 * 0.001745329252 + 0.01745329252, 1e-9);
+  EXPECT_NEAR(box.GetPinX(), x, 1e-9);
 }
 
 TEST_F(KeyInputTest, MarkedHandlesMoveByWholePixels) {
