@@ -36,6 +36,10 @@
 #include "platform/shell/dde_command.h"
 #include "script/basic_program.h"
 #include "uiframework/mvs_toolbar.h"
+#include "view/input/context_menu.h"
+#include "view/input/key_input.h"
+#include "view/input/text_editor_view.h"
+#include "view/tools/scroll_view.h"
 #include "view/printing/print_drawing_view.h"
 #include "view/printing/print_page_view.h"
 
@@ -272,6 +276,12 @@ BOOL CMavelinApp::InitInstance() {
   ParseCommandLine(m_commandLine);
   mv::RegisterAppNames();
   RegisterAppResources();
+  // Every drawing view scrolls, edits text in place, has its menus and keys;
+  // earlier registrations see the view's messages first.
+  RegisterViewScrolling();
+  RegisterTextEditorView();
+  RegisterContextMenus();
+  RegisterKeyInput();
   m_dialogServices = std::make_unique<AppDialogServices>(*this);
   mv::SetDialogServices(m_dialogServices.get());
   m_documentHost = std::make_unique<mv::AppDocumentHost>(*this);
@@ -294,6 +304,7 @@ BOOL CMavelinApp::InitInstance() {
     RegCloseKey(root);
   }
   m_preferencesLoaded = true;
+  mv::SetUseAutoScroll(m_preferences.UseAutoScroll != 0);
   mv::SetViewColors(mv::ViewColors{static_cast<COLORREF>(m_preferences.ColorPageFore),
                                    static_cast<COLORREF>(m_preferences.ColorPageBack),
                                    static_cast<COLORREF>(m_preferences.ColorGrid)});

@@ -10,6 +10,7 @@
 #include "platform/afx/afx_cmd_target.h"
 
 class CMavelView;
+class CMVPortDC;
 
 class CMVViewExtension : public CCmdTarget {
  public:
@@ -18,6 +19,9 @@ class CMVViewExtension : public CCmdTarget {
   // A window message of the view (mouse, keys, cursor, timers, focus):
   // true when handled, with the message's answer in *result.
   virtual bool OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+  // The view copied a freshly painted device area to the window: overlays
+  // the page does not hold (the text editor's text and caret) go on top.
+  virtual void OnViewPainted(CMVPortDC& window, const RECT& area);
 
   CMavelView& GetView() const { return m_view; }
 

@@ -104,6 +104,7 @@ void CMavelView::RenderThroughScene(CMVPortDC& target) {
   target.BitBlt(area.left, area.top, area.right - area.left, area.bottom - area.top, m_sceneContext.get(), area.left,
                 area.top, SRCCOPY);
   Unclip(target);
+  if (!IsEmptyRect(area)) NotifyPainted(target, area);
 }
 
 void CMavelView::RenderPage(CMVPortDC& context) {
@@ -373,4 +374,5 @@ void CMavelView::ScrollAndRepaint(CMVPortDC& target, int dx, int dy, HRGN uncove
   mv::GetRegionRects(uncovered, &rects);
   for (const RECT& r : rects)
     target.BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, m_sceneContext.get(), r.left, r.top, SRCCOPY);
+  if (!IsEmptyRect(exposed)) NotifyPainted(target, exposed);
 }

@@ -116,6 +116,9 @@ class TextEditTracker {
   // After the view painted the page through `mapper`: the text and the highlight.
   void Repaint(CMVTool& mapper);
   void ScrollCaretIntoView();
+  // The page under the text changed or moved (a scroll, a repaint of the
+  // view): the next edit takes a fresh picture of it.
+  void InvalidateBackground() { m_backgroundValid = 0; }
   bool IsHighlightShown() const { return m_highlightShown != 0; }
   bool IsBlinkOff() const { return m_blinkOff != 0; }
   // The device points of the caret line (top, bottom) for the moving end.

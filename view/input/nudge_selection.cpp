@@ -1,0 +1,284 @@
+#include "view/input/nudge_selection.h"
+
+#include <algorithm>
+
+#include "core/dependency_graph.h"
+#include "model/document/mv_document.h"
+#include "model/document/mv_page.h"
+#include "model/shapes/guide.h"
+#include "model/shapes/paint.h"
+#include "model/text/text_object.h"
+#include "view/core/mavel_view.h"
+#include "view/tools/scroll_view.h"
+
+namespace {
+
+// Handle kinds of a selection entry's picked parts.
+constexpr std::int32_t kKindSizing = 1;
+constexpr std::int32_t kKindBegin = 2;
+constexpr std::int32_t kKindEnd = 4;
+constexpr std::int32_t kKindPin = 8;
+constexpr std::int32_t kKindConnection = 16;
+constexpr std::int32_t kKindControl = 32;
+constexpr int kSightMargin = 50;  // pixels kept around a selection scrolled back into sight
+
+bool IsHorizontal(std::int32_t direction) { return direction == SelectionNudge::kRight || direction == SelectionNudge::kLeft; }
+
+MVDPoint Offset(std::int32_t direction, double step) {
+  switch (direction) {
+    case SelectionNudge::kLeft: return MVDPoint{-step, 0};
+    case SelectionNudge::kRight: return MVDPoint{step, 0};
+    case SelectionNudge::kDown: return MVDPoint{0, step};
+    default: return MVDPoint{0, -step};
+  }
+}
+
+MVDPoint Add(const MVDPoint& a, const MVDPoint& b) { return MVDPoint{a.x + b.x, a.y + b.y}; }
+MVDPoint Sub(const MVDPoint& a, const MVDPoint& b) { return MVDPoint{a.x - b.x, a.y - b.y}; }
+
+// The page-local offset mapped to page coordinates.
+MVDPoint ToPage(CMVPage* page, const MVDPoint& offset, const CMVTool* tool) {
+  if (page == nullptr) return offset;
+  MVDPoint origin{0, 0}, moved = offset;
+  page->LocalToWorldPt(origin, tool);
+  page->LocalToWorldPt(moved, tool);
+  return Sub(moved, origin);
+}
+
+}  // namespace
+
+double SelectionNudge::HalfPixelStep() const {
+  const CMVDocument* model = m_view.GetModel();
+  const double scale = model ? model->GetDrawingScale() : 1.0;
+  const double perUnit = m_view.GetZoom() * const_cast<CMavelView&>(m_view).GetTool().m_pixelsPerUnit.x;
+  return perUnit > 0 ? scale / perUnit * 0.5 : 0;
+}
+
+bool SelectionNudge::Nudge(std::int32_t direction, bool gridStep) {
+  NudgeRequest request;
+  double step = HalfPixelStep();
+  if (gridStep) step = IsHorizontal(direction) ? m_view.GetGridStepX() : m_view.GetGridStepY();
+  const MVDPoint offset = Offset(direction, step);
+  request.offsetX = offset.x;
+  request.offsetY = offset.y;
+  request.gridStep = gridStep ? 1 : 0;
+  request.direction = direction;
+  return NudgeSelection(request);
+}
+
+MVDPoint SelectionNudge::AxisSnapCorrection(const MVDPoint& point, std::int32_t direction) {
+  MVDPoint snapped = point;
+  (void)m_view.SnapPoint(snapped);
+  if (IsHorizontal(direction))
+    snapped.y = point.y;
+  else
+    snapped.x = point.x;
+  return Sub(snapped, point);
+}
+
+bool SelectionNudge::NudgeSelection(const NudgeRequest& request) {
+  CMVDocument* model = m_view.GetModel();
+  if (model == nullptr) return false;
+  CMVUndoManager* undo = model->GetRecordingUndo();
+  const int tool = m_view.GetToolMode();
+  const bool textMode = tool == kToolText || tool == kToolTextBox;
+  CMVTool& mapper = m_view.GetTool();
+  const MVDPoint base = ToPage(m_view.GetActivePage(), MVDPoint{request.offsetX, request.offsetY}, &mapper);
+  MVDPoint wholeOffset = base;
+  bool wholeCorrected = false;
+  bool moved = false;
+
+  // A copy: moving may rebuild the view's selection marks.
+  const std::vector<SelectionEntry> entries = m_view.GetSelection();
+  for (const SelectionEntry& entry : entries) {
+    CMVCommonObj* object = entry.shape;
+    if (object == nullptr) continue;
+    CMVPlaceObject* placed = object->AsPlaceObject();
+    if (placed == nullptr) {
+      auto* guide = dynamic_cast<CMVGuide*>(object);
+      if (guide == nullptr || !entry.subItems.empty() || tool == kToolConnectionPoint) continue;
+      MVDPoint offset = base;
+      if (request.gridStep) offset = Add(offset, AxisSnapCorrection(guide->LocalToWorld(MVDPoint{0, 0}, &mapper), request.direction));
+      guide->MoveBy(offset, undo);
+      moved = true;
+      continue;
+    }
+    m_view.RefreshObject(placed);  // the old place
+    CMVPaint* paint = object->AsPaint();
+
+    if (tool == kToolConnectionPoint) {
+      if (entry.subItems.empty()) {
+        moved = false;
+        break;
+      }
+      if (paint == nullptr) continue;
+      for (const SubItemRecord& handle : entry.subItems) {
+        if ((handle.flags & kKindConnection) == 0) continue;
+        MVDPoint offset = base;
+        MVDPoint point;
+        if (request.gridStep && paint->GetConnectionPoint(handle.a, point))
+          offset = Add(offset, AxisSnapCorrection(point, request.direction));
+        paint->MoveConnectionPoint(offset, handle.a, undo);
+        moved = true;
+      }
+      continue;
+    }
+
+    if (!entry.subItems.empty()) {
+      for (const SubItemRecord& handle : entry.subItems) {
+        MVDPoint offset = base;
+        if (handle.flags == kKindPin) {
+          MVDPoint pin{placed->GetLocPinX(), placed->GetLocPinY()};
+          placed->LocalToWorldPt(pin, &mapper);
+          if (request.gridStep) offset = Add(offset, AxisSnapCorrection(pin, request.direction));
+          MVDPoint local = Add(pin, offset);
+          placed->WorldToLocalPt(local, &mapper);
+          placed->MoveLocPin(local.x, local.y, undo);
+          moved = true;
+        } else if (handle.flags == kKindControl && paint != nullptr) {
+          MVDPoint point;
+          if (!paint->GetControlPointPosition(handle.a, point)) continue;
+          if (request.gridStep) offset = Add(offset, AxisSnapCorrection(point, request.direction));
+          MVDPoint local = Add(point, offset);
+          paint->WorldToLocalPt(local, &mapper);
+          paint->SetControlPointPosition(local, handle.a, undo);
+          moved = true;
+        }
+        // Sizing handles and end points are the marked-handle step's; the
+        // vertex and routing kinds are not moved by the keys yet.
+      }
+      continue;
+    }
+
+    // The whole object; in the text tools the text block of a shape whose
+    // text is a separate block.
+    CMVPlaceObject* target = placed;
+    if (textMode && paint != nullptr)
+      if (CMVText* text = paint->GetTextBlockIfAny(); text != nullptr && text != static_cast<CMVPlaceObject*>(paint))
+        target = text;
+    if (request.gridStep && !wholeCorrected) {
+      MVDPoint reference = target->GetHandlePoint(request.direction);
+      target->LocalToWorldPt(reference, &mapper);
+      MVDPoint snapped = reference;
+      (void)m_view.SnapPoint(snapped);
+      MVDPoint localSnapped = snapped, localReference = reference;
+      target->WorldToLocalPt(localSnapped, &mapper);
+      target->WorldToLocalPt(localReference, &mapper);
+      if (IsHorizontal(request.direction))
+        localSnapped.y = localReference.y;
+      else
+        localSnapped.x = localReference.x;
+      MVDPoint delta = Sub(localSnapped, localReference), origin{0, 0};
+      target->LocalToWorldPt(delta, &mapper);
+      target->LocalToWorldPt(origin, &mapper);
+      wholeOffset = Add(wholeOffset, Sub(delta, origin));
+      wholeCorrected = true;
+    }
+    target->MoveBy(wholeOffset, undo);
+    moved = true;
+  }
+
+  // Shapes glued to the moved ones follow at every press of a held key.
+  model->GetDependencyGraph()->RecalcNow(true, false);
+  for (const SelectionEntry& entry : m_view.GetSelection())
+    if (CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr) m_view.RefreshObject(placed);
+  m_view.InvalidateSelection();
+  m_view.FlushInvalidRegions();
+  KeepSelectionInSight(request);
+  return moved;
+}
+
+bool SelectionNudge::IsAnySelectedVisible() {
+  const RECT client = m_view.GetClientArea();
+  for (const SelectionEntry& entry : m_view.GetSelection()) {
+    CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr;
+    if (placed == nullptr) continue;
+    RECT box = m_view.GetTool().DocToDeviceRect(placed->GetBoundsIn(nullptr), true);
+    box = RECT{std::min(box.left, box.right), std::min(box.top, box.bottom), std::max(box.left, box.right),
+               std::max(box.top, box.bottom)};
+    if (box.left < client.right && client.left < box.right && box.top < client.bottom && client.top < box.bottom)
+      return true;
+  }
+  return false;
+}
+
+void SelectionNudge::KeepSelectionInSight(const NudgeRequest& request) {
+  const RECT client = m_view.GetClientArea();
+  if (client.right <= client.left || client.bottom <= client.top || IsAnySelectedVisible()) return;
+  MVDRect bounds{1e101, 1e101, -1e101, -1e101};
+  bool any = false;
+  for (const SelectionEntry& entry : m_view.GetSelection()) {
+    CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr;
+    if (placed == nullptr) continue;
+    const MVDRect r = placed->GetBoundsIn(nullptr);
+    bounds = MVDRect{std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
+                     std::max(bounds.bottom, r.bottom)};
+    any = true;
+  }
+  if (!any) return;
+  RECT box = m_view.GetTool().DocToDeviceRect(bounds, true);
+  box = RECT{std::min(box.left, box.right), std::min(box.top, box.bottom), std::max(box.left, box.right),
+             std::max(box.top, box.bottom)};
+  const int width = box.right - box.left + 2 * kSightMargin;
+  const int height = box.bottom - box.top + 2 * kSightMargin;
+  const int dx = request.offsetX == 0 ? 0 : request.offsetX < 0 ? -width : width;
+  const int dy = request.offsetY == 0 ? 0 : request.offsetY < 0 ? -height : height;
+  if (auto* scroller = m_view.FindExtension<CViewScroller>())
+    scroller->ScrollBy(dx, dy);
+  else
+    (void)m_view.ScrollBy(dx, dy);
+}
+
+bool SelectionNudge::NudgeMarkedHandles(std::int32_t direction, bool shift) {
+  CMVDocument* model = m_view.GetModel();
+  if (model == nullptr) return false;
+  CMVUndoManager* undo = model->GetRecordingUndo();
+  CMVTool& mapper = m_view.GetTool();
+  double step = 2 * HalfPixelStep();
+  if (shift) step = IsHorizontal(direction) ? m_view.GetGridStepX() : m_view.GetGridStepY();
+  const MVDPoint base = ToPage(m_view.GetActivePage(), Offset(direction, step), &mapper);
+  const int tool = m_view.GetToolMode();
+  const bool textMode = tool == kToolText || tool == kToolTextBox;
+  bool moved = false;
+  const std::vector<SelectionEntry> entries = m_view.GetSelection();
+  for (const SelectionEntry& entry : entries) {
+    CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr;
+    if (placed == nullptr) continue;
+    if (CMVPaint* paint = entry.shape->AsPaint(); textMode && paint != nullptr)
+      if (CMVText* text = paint->GetTextBlockIfAny(); text != nullptr && text != static_cast<CMVPlaceObject*>(paint))
+        placed = text;
+    for (const SubItemRecord& handle : entry.subItems) {
+      MVDPoint offset = base;
+      if (handle.flags == kKindSizing) {
+        if (handle.a < 0 || handle.a > 7) continue;
+        m_view.RefreshObject(placed);
+        if (shift) {
+          MVDPoint point = placed->GetHandlePoint(handle.a);
+          placed->LocalToWorldPt(point, &mapper);
+          MVDPoint snapped = point;
+          (void)m_view.SnapPoint(snapped);
+          offset = Add(offset, Sub(snapped, point));
+        }
+        placed->ResizeFromHandle(handle.a, offset, false, undo);
+        moved = true;
+      } else if (handle.flags == kKindBegin || handle.flags == kKindEnd) {
+        m_view.RefreshObject(placed);
+        MVDPoint point = Add(handle.flags == kKindBegin ? placed->GetBeginPoint() : placed->GetEndPoint(), offset);
+        if (shift) (void)m_view.SnapPoint(point);
+        if (handle.flags == kKindBegin)
+          placed->SetBeginPoint(point.x, point.y, undo);
+        else
+          placed->SetEndPoint(point.x, point.y, undo);
+        moved = true;
+      }
+    }
+  }
+  if (!moved) return false;
+  // The next press of a held key resizes from the recalculated frame.
+  model->GetDependencyGraph()->RecalcNow(false, false);
+  for (const SelectionEntry& entry : m_view.GetSelection())
+    if (CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr) m_view.RefreshObject(placed);
+  m_view.RefreshSelectionMarks();
+  m_view.FlushInvalidRegions();
+  return true;
+}

@@ -1,0 +1,56 @@
+// SelectionNudge: the arrow keys' small moves of what is selected in a
+// drawing view. Without Shift a step is half a device pixel at the current
+// zoom; with Shift it is one grid step, and the moved point is first
+// snapped along the move's axis so that repeated presses walk from grid line
+// to grid line. Whole objects move, or only the handles picked on them (the
+// pin, control handles, connection points in the connection-point tool).
+// The keyboard handler brackets a series of presses into one document
+// change; nothing here opens one.
+#pragma once
+
+#include <cstdint>
+
+#include "core/geometry.h"
+
+class CMavelView;
+
+struct NudgeRequest {
+  double offsetX = 0;   // the active page's local coordinates (document units)
+  double offsetY = 0;
+  std::uint8_t gridStep = 0;  // 1: a grid step, snapping applies
+  std::int32_t direction = 0; // 1 up, 3 right, 5 down, 7 left: the middle handle on that side
+};
+
+class SelectionNudge {
+ public:
+  static constexpr std::int32_t kUp = 1;
+  static constexpr std::int32_t kRight = 3;
+  static constexpr std::int32_t kDown = 5;
+  static constexpr std::int32_t kLeft = 7;
+
+  explicit SelectionNudge(CMavelView& view) : m_view(view) {}
+
+  bool NudgeLeft(bool gridStep) { return Nudge(kLeft, gridStep); }
+  bool NudgeRight(bool gridStep) { return Nudge(kRight, gridStep); }
+  bool NudgeUp(bool gridStep) { return Nudge(kUp, gridStep); }
+  bool NudgeDown(bool gridStep) { return Nudge(kDown, gridStep); }
+  // True when something moved.
+  bool NudgeSelection(const NudgeRequest& request);
+
+  // The marked sizing handles, begin points and end points one screen pixel
+  // (with `shift` one grid step, snapped) towards `direction`; true when
+  // any moved.
+  bool NudgeMarkedHandles(std::int32_t direction, bool shift);
+
+  // Half a device pixel in document units at the current zoom.
+  double HalfPixelStep() const;
+
+ private:
+  bool Nudge(std::int32_t direction, bool gridStep);
+  // Snaps `point` and keeps the correction along the move's axis only.
+  MVDPoint AxisSnapCorrection(const MVDPoint& point, std::int32_t direction);
+  bool IsAnySelectedVisible();
+  void KeepSelectionInSight(const NudgeRequest& request);
+
+  CMavelView& m_view;
+};

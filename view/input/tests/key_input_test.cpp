@@ -1,0 +1,340 @@
+// The keys of a real drawing view, typed through the headless message loop:
+// nudging by half a pixel and by grid steps with one undo step per held key,
+// rotation, marked handles, tool switching, the keys that run commands, Esc
+// during a drag, and characters and compositions that start text editing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "model/connectors/connector.h"
+
+#include "view/input/key_input.h"
+#include "view/input/text_editor_view.h"
+#include "view/tools/tests/scroll_fixture.h"
+
+namespace mv::testing {
+namespace {
+
+// Answers the commands the keys send, counting them.
+class CommandProbe : public CMVViewExtension {
+ public:
+  using CMVViewExtension::CMVViewExtension;
+  void OnDelete() { ++deletes; }
+  void OnNext() { ++nexts; }
+  void OnPrevious() { ++previous; }
+  int deletes = 0, nexts = 0, previous = 0;
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CommandProbe, CMVViewExtension)
+  ON_COMMAND(CKeyInput::kDeleteCommand, OnDelete)
+  ON_COMMAND(CKeyInput::kSelectNextCommand, OnNext)
+  ON_COMMAND(CKeyInput::kSelectPreviousCommand, OnPrevious)
+END_MESSAGE_MAP()
+
+std::unique_ptr<CMVViewExtension> MakeProbe(CMavelView& view) { return std::make_unique<CommandProbe>(view); }
+
+// Snaps both coordinates to multiples of 100 document units.
+class HundredGrid : public IViewSnapper {
+ public:
+  int SnapPoint(CMavelView&, MVDPoint& point) override {
+    point = MVDPoint{std::round(point.x / 100) * 100, std::round(point.y / 100) * 100};
+    return 3;
+  }
+};
+
+class KeyInputTest : public DrawingViewFixture {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterTextEditorView();
+    RegisterKeyInput();
+    RegisterViewExtension(MakeProbe);
+    DrawingViewFixture::SetUpTestSuite();
+  }
+  static void TearDownTestSuite() { UnregisterViewExtension(MakeProbe); }
+
+  void SetUp() override {
+    DrawingViewFixture::SetUp();
+    m_keys = m_view->FindExtension<CKeyInput>();
+    m_editor = m_view->FindExtension<CTextEditorView>();
+    m_probe = m_view->FindExtension<CommandProbe>();
+    ASSERT_TRUE(m_keys && m_editor && m_probe);
+    m_view->SetSnapper(&m_grid);
+  }
+
+  CMVShape& Selected(double x0, double y0, double x1, double y1, std::u16string_view label = {}) {
+    CMVShape& box = Box(x0, y0, x1, y1, label);
+    m_view->ClickSelect(&box, m_view->GetSelection().empty());
+    return box;
+  }
+
+  double HalfPixel() { return 0.5 / (m_view->GetZoom() * m_view->GetTool().m_pixelsPerUnit.x); }
+
+  void Hold(UINT vk, int repeats, std::initializer_list<UINT> modifiers = {}) {
+    for (UINT m : modifiers) input::KeyDown(m);
+    for (int i = 0; i < repeats; ++i) input::KeyDown(vk);
+    input::KeyUp(vk);
+    for (UINT m : modifiers) input::KeyUp(m);
+    PumpMessages();
+  }
+
+  void Type(std::u16string_view text) {
+    for (char16_t c : text) ::SendMessage(Window(), WM_CHAR, c, 0);
+  }
+
+  CKeyInput* m_keys = nullptr;
+  CTextEditorView* m_editor = nullptr;
+  CommandProbe* m_probe = nullptr;
+  HundredGrid m_grid;
+};
+
+TEST_F(KeyInputTest, HeldArrowNudgesByHalfPixelsAsOneUndoStep) {
+  CMVShape& box = Selected(1000, 1000, 1400, 1200);
+  const double x = box.GetPinX(), y = box.GetPinY();
+  struct Case {
+    UINT key;
+    double dx, dy;
+  } const cases[] = {{VK_RIGHT, 1, 0}, {VK_LEFT, -1, 0}, {VK_DOWN, 0, 1}, {VK_UP, 0, -1}};
+  for (const Case& c : cases) {
+    Hold(c.key, 3);
+    EXPECT_NEAR(box.GetPinX(), x + 3 * c.dx * HalfPixel(), 1e-6) << c.key;
+    EXPECT_NEAR(box.GetPinY(), y + 3 * c.dy * HalfPixel(), 1e-6) << c.key;
+    ASSERT_TRUE(Model().Undo());
+    EXPECT_NEAR(box.GetPinX(), x, 1e-9) << "one undo puts a whole hold back";
+    EXPECT_NEAR(box.GetPinY(), y, 1e-9);
+  }
+  EXPECT_FALSE(Model().GetUndoManager().CanUndo());
+}
+
+TEST_F(KeyInputTest, GluedConnectorFollowsEachPressOfAHeldKey) {
+  CMVShape& a = Box(1000, 1000, 1400, 1200);
+  CMVShape& b = Box(3000, 1000, 3400, 1200);
+  auto made = CMVConnector::CreateBetween(&Page(), static_cast<std::uint32_t>(Model().NewObjectId()), &a, &b);
+  ASSERT_NE(made, nullptr);
+  auto& link = static_cast<CMVPlaceObject&>(Model().AddObject(std::move(made), Page(), -1, nullptr));
+  Model().RecalculateAll();
+  Model().GetUndoManager().Clear();
+  m_view->ClickSelect(&b, true);
+  const MVDPoint end = link.GetEndPoint();
+  input::KeyDown(VK_DOWN);
+  input::KeyDown(VK_DOWN);
+  PumpMessages();
+  EXPECT_GT(link.GetEndPoint().y, end.y + HalfPixel() / 2) << "while the key is still down";
+  input::KeyUp(VK_DOWN);
+  PumpMessages();
+  ASSERT_TRUE(Model().Undo());
+  EXPECT_NEAR(link.GetEndPoint().y, end.y, 1e-6);
+}
+
+TEST_F(KeyInputTest, ShiftArrowWalksTheGridAlongTheMoveOnly) {
+  // Right edge at x 1397, three units short of a grid line; the middle of
+  // that edge at y 1150, which the grid would pull too.
+  CMVShape& first = Selected(997, 1100, 1397, 1200);
+  CMVShape& second = Selected(2000, 1000, 2100, 1100);
+  const double step = m_view->GetGridStepX();
+  ASSERT_GT(step, 0);
+  Hold(VK_RIGHT, 1, {VK_SHIFT});
+  EXPECT_NEAR(first.GetPinX(), 1197 + step + 3, 1e-6);
+  EXPECT_NEAR(first.GetPinY(), 1150, 1e-9);
+  EXPECT_NEAR(second.GetPinX(), 2050 + step + 3, 1e-6) << "every shape moves by the first one's correction";
+  Hold(VK_RIGHT, 1, {VK_SHIFT});
+  EXPECT_NEAR(first.GetPinX(), 1197 + 2 * step + 3, 1e-6) << "on the grid already: one step";
+}
+
+TEST_F(KeyInputTest, NudgingOutOfSightScrollsTheShapeBack) {
+  // A shape just beyond the right edge of the window.
+  const MVDPoint edge = [&] {
+    MVDPoint p{static_cast<double>(kClientWidth + 5), 100};
+    m_view->GetTool().DeviceToDocPrecise(p, true);
+    return p;
+  }();
+  CMVShape& box = Selected(edge.x, edge.y, edge.x + 400, edge.y + 200);
+  const POINT origin = m_view->GetTool().m_deviceOrigin;
+  const RECT before = m_view->GetTool().DocToDeviceRect(box.GetBoundsIn(nullptr), true);
+  Hold(VK_RIGHT, 1);
+  const int width = std::abs(before.right - before.left) + 100;
+  EXPECT_NEAR(m_view->GetTool().m_deviceOrigin.x, origin.x - width, 1) << "by its width and 50 pixels each side";
+  EXPECT_EQ(m_view->GetTool().m_deviceOrigin.y, origin.y);
+  const RECT after = m_view->GetTool().DocToDeviceRect(box.GetBoundsIn(nullptr), true);
+  EXPECT_LT(std::min(after.left, after.right), kClientWidth) << "in sight again";
+}
+
+TEST_F(KeyInputTest, CtrlArrowsRotateTheSelection) {
+  CMVShape& box = Selected(1000, 1000, 1400, 1200);
+  Hold(VK_LEFT, 1, {VK_CONTROL});
+  EXPECT_NEAR(box.GetAngle(), -0.01745329252, 1e-9);
+  Hold(VK_RIGHT, 2, {VK_CONTROL, VK_SHIFT});
+  EXPECT_NEAR(box.GetAngle(), -0.01745329252 + 2 * 0.001745329252, 1e-9);
+  EXPECT_NEAR(box.GetPinX(), 1200, 1e-9) << "a lone shape turns about its own centre";
+  // Without Ctrl and without a marked rotation handle the keys nudge.
+  Hold(VK_LEFT, 1);
+  EXPECT_NEAR(box.GetAngle(), -0.01745329252 + 2 * 0.001745329252, 1e-9);
+  EXPECT_LT(box.GetPinX(), 1200);
+  // With its rotation handle marked the plain arrow turns it.
+  const double x = box.GetPinX();
+  m_view->Selection()[0].subItems = {SubItemRecord{256}};
+  Hold(VK_RIGHT, 1);
+  EXPECT_NEAR(box.GetAngle(), -0.01745329252 + 2 * 0.001745329252 + 0.01745329252, 1e-9);
+  EXPECT_NEAR(box.GetPinX(), x, 1e-9);
+}
+
+TEST_F(KeyInputTest, MarkedHandlesMoveByWholePixels) {
+  CMVShape& box = Selected(1000, 1000, 1400, 1200);
+  m_view->Selection()[0].subItems.push_back(SubItemRecord{1, 4});  // the bottom-right corner
+  const double width = box.GetWidth();
+  Hold(VK_RIGHT, 2);
+  EXPECT_NEAR(box.GetWidth(), width + 4 * HalfPixel(), 1e-6) << "one screen pixel a press";
+  const double pinX = box.GetPinX();
+  ASSERT_TRUE(Model().Undo());
+  EXPECT_NEAR(box.GetWidth(), width, 1e-9);
+  EXPECT_NE(box.GetPinX(), pinX);
+}
+
+TEST_F(KeyInputTest, NudgeMovesPickedPartsOnly) {
+  CMVShape& box = Selected(1000, 1000, 1400, 1200);
+  SelectionNudge& nudge = m_keys->Nudge();
+  const MVDRect frame = box.GetBoundsIn(nullptr);
+
+  // The pin moves, the frame stays.
+  m_view->Selection()[0].subItems = {SubItemRecord{8}};
+  const double pinX = box.GetPinX();
+  EXPECT_TRUE(nudge.NudgeRight(false));
+  EXPECT_NEAR(box.GetPinX(), pinX + HalfPixel(), 1e-6);
+  EXPECT_NEAR(box.GetBoundsIn(nullptr).left, frame.left, 1e-6);
+
+  // A picked sizing handle or begin point is not this step's.
+  m_view->Selection()[0].subItems = {SubItemRecord{1, 4}, SubItemRecord{2}};
+  const double width = box.GetWidth();
+  EXPECT_FALSE(nudge.NudgeRight(false));
+  EXPECT_NEAR(box.GetWidth(), width, 1e-9);
+  EXPECT_NEAR(box.GetBoundsIn(nullptr).left, frame.left, 1e-6);
+}
+
+TEST_F(KeyInputTest, ConnectionPointToolMovesPickedPointsAndStopsAtAnEntryWithout) {
+  CMVShape& a = Selected(1000, 1000, 1400, 1200);
+  CMVShape& b = Selected(2000, 1000, 2400, 1200);
+  const int index = a.AddConnectionPointAt(nullptr, MVDPoint{1100, 1000}, -1);
+  ASSERT_GE(index, 0);
+  m_view->SetToolMode(kToolConnectionPoint);
+  SelectionNudge& nudge = m_keys->Nudge();
+  const double bx = b.GetPinX();
+
+  // The first entry has nothing picked: the walk ends there, b stays.
+  EXPECT_FALSE(nudge.NudgeDown(false));
+  EXPECT_NEAR(b.GetPinX(), bx, 1e-9);
+
+  m_view->Selection()[0].subItems = {SubItemRecord{16, index}};
+  MVDPoint before;
+  ASSERT_TRUE(a.GetConnectionPoint(index, before));
+  (void)nudge.NudgeDown(false);  // false again: the walk still ends at b
+  MVDPoint after;
+  ASSERT_TRUE(a.GetConnectionPoint(index, after));
+  EXPECT_NEAR(after.y, before.y + HalfPixel(), 1e-6);
+  EXPECT_NEAR(after.x, before.x, 1e-9);
+  EXPECT_NEAR(b.GetPinX(), bx, 1e-9) << "the second entry has nothing picked either";
+}
+
+TEST_F(KeyInputTest, EscAndSpaceSwitchTools) {
+  m_view->SetToolMode(kToolRectangle);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(m_view->GetToolMode(), kToolSelect);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(m_view->GetToolMode(), kToolRectangle);
+  // A tapped space bar goes back to the previous tool.
+  Key(VK_SPACE);
+  EXPECT_EQ(m_view->GetToolMode(), kToolSelect);
+  // Held during a press (the mouse code sets the flag), it leaves the tool.
+  input::KeyDown(VK_SPACE);
+  PumpMessages();
+  m_view->m_spaceUsedWithMouse = true;
+  input::KeyUp(VK_SPACE);
+  PumpMessages();
+  EXPECT_EQ(m_view->GetToolMode(), kToolSelect);
+}
+
+TEST_F(KeyInputTest, KeysThatRunCommands) {
+  Selected(1000, 1000, 1400, 1200, u"Label");
+  Key(VK_DELETE);
+  Key(VK_BACK);
+  EXPECT_EQ(m_probe->deletes, 2);
+  Key(VK_DELETE, {VK_SHIFT});
+  EXPECT_EQ(m_probe->deletes, 2) << "Shift+Delete is the accelerator's";
+  Key(VK_TAB);
+  Key(VK_TAB, {VK_SHIFT});
+  EXPECT_EQ(m_probe->nexts, 1);
+  EXPECT_EQ(m_probe->previous, 1);
+  Key(VK_DELETE, {VK_MENU});
+  EXPECT_EQ(m_probe->deletes, 2) << "Alt keys belong to the frame";
+
+  // While a text is edited Tab and Delete are the editor's.
+  ASSERT_TRUE(m_editor->BeginTextEdit(m_editor->GetFirstSelectedText(), false, true, false));
+  Key(VK_TAB);
+  Key(VK_DELETE);
+  EXPECT_EQ(m_probe->nexts, 1);
+  EXPECT_EQ(m_probe->deletes, 2);
+  const bool overwrite = mv::GetTextOverwrite();
+  Key(VK_INSERT);
+  EXPECT_NE(mv::GetTextOverwrite(), overwrite);
+  mv::SetTextOverwrite(overwrite);
+}
+
+TEST_F(KeyInputTest, EscCancelsADragAndLeavesNothingToRedo) {
+  CMVShape& box = Selected(1000, 1000, 1400, 1200);
+  // A move in progress: its group is open as the mouse code leaves it.
+  Model().BeginChange(true);
+  box.MoveBy(MVDPoint{300, 0}, Model().GetRecordingUndo());
+  (void)Model().EndChange(false);
+  m_view->SetMouseOperation(46);
+  Key(VK_RIGHT);
+  EXPECT_NEAR(box.GetPinX(), 1500, 1e-9) << "other keys are swallowed during a drag";
+  Key(VK_ESCAPE);
+  EXPECT_NEAR(box.GetPinX(), 1200, 1e-9);
+  EXPECT_EQ(m_view->GetMouseOperation(), 0);
+  EXPECT_FALSE(Model().GetUndoManager().CanRedo());
+
+  // Esc during a begin-point drag is ignored.
+  Model().BeginChange(true);
+  box.MoveBy(MVDPoint{300, 0}, Model().GetRecordingUndo());
+  (void)Model().EndChange(false);
+  m_view->SetMouseOperation(44);
+  Key(VK_ESCAPE);
+  EXPECT_NEAR(box.GetPinX(), 1500, 1e-9);
+  EXPECT_EQ(m_view->GetMouseOperation(), 44);
+}
+
+TEST_F(KeyInputTest, TypingReplacesTheSelectedShapesTextAsOneUndoStep) {
+  CMVShape& box = Selected(1000, 1000, 1400, 1200, u"Old");
+  CMVText* text = box.GetTextBlockIfAny();
+  ASSERT_NE(text, nullptr);
+  Type(u" ");
+  EXPECT_FALSE(m_editor->IsEditing()) << "a space does not start editing";
+  Type(u"New");
+  ASSERT_TRUE(m_editor->IsEditing());
+  EXPECT_EQ(m_editor->GetEditedText(), text);
+  EXPECT_EQ(text->GetString(), u"New");
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(m_editor->IsEditing());
+  EXPECT_EQ(text->GetString(), u"New");
+  EXPECT_FALSE(text->IsBeingEdited());
+  ASSERT_TRUE(Model().Undo());
+  EXPECT_EQ(text->GetString(), u"Old") << "the typing is one undo step";
+  EXPECT_FALSE(Model().GetUndoManager().CanUndo());
+}
+
+TEST_F(KeyInputTest, CommittedCompositionBecomesTheText) {
+  CMVShape& box = Selected(1000, 1000, 1400, 1200, u"Old");
+  input::SetKeyboardLayout(0x04110411);
+  input::Compose(u"ni", 2);
+  PumpMessages();
+  ASSERT_TRUE(m_editor->IsEditing());
+  EXPECT_EQ(box.GetTextBlockIfAny()->GetString(), u"ni");
+  input::CommitComposition(u"\u65e5\u672c");
+  PumpMessages();
+  EXPECT_EQ(box.GetTextBlockIfAny()->GetString(), u"\u65e5\u672c");
+  Key(VK_ESCAPE);
+  EXPECT_EQ(box.GetTextBlockIfAny()->GetString(), u"\u65e5\u672c");
+  input::SetKeyboardLayout(0x04090409);
+}
+
+}  // namespace
+}  // namespace mv::testing
