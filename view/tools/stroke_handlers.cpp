@@ -30,6 +30,9 @@ constexpr int kDragRectangleFrame = 15;
 constexpr int kDragTextFrame = 16;
 constexpr int kDragEllipseFrame = 17;
 constexpr int kDragEndPointKind = 3;
+// Cell numbers of the local pin.
+constexpr int kLocPinXCell = 8;
+constexpr int kLocPinYCell = 9;
 
 bool SamePoint(const MVDPoint& a, const MVDPoint& b) { return a.x == b.x && a.y == b.y; }
 
@@ -78,6 +81,12 @@ void AddAndBegin(CMavelView& view, std::unique_ptr<CMVPaint> made, CMVPlaceObjec
                  const mv::DragData& data, int next) {
   CMVDocument& model = *view.GetModel();
   CMVPaint& added = model.AddObject(std::move(made), *view.GetActivePage(), -1, Recorder(view));
+  if (!added.IsOneDimensional()) {
+    // The local pin keeps its place in the frame when the frame is resized
+    // later, as a shape's default formulas have it.
+    added.SetDefaultFormula(&added.LocPinXCell(), kLocPinXCell, false, nullptr);
+    added.SetDefaultFormula(&added.LocPinYCell(), kLocPinYCell, false, nullptr);
+  }
   if (previous != nullptr) (void)ConnectToPrevious(view, previous, &added);
   (void)view.DeselectAll();
   (void)view.SelectObject(&added);
@@ -355,7 +364,9 @@ CMVPaint* ConnectToPrevious(CMavelView& view, CMVPlaceObject* previous, CMVPlace
 void RecalcAndRefresh(CMavelView& view) {
   CMVDocument* model = view.GetModel();
   if (model == nullptr) return;
-  model->GetDependencyGraph()->RecalcNow(true, false);
+  // The queued cells stay invalid: a later step of the same change moves
+  // the same cells again, and their dependents must follow once more.
+  model->GetDependencyGraph()->RecalcNow(true, true);
   view.FlushInvalidRegions();
 }
 

@@ -93,6 +93,7 @@ TEST_F(EditingDrags, PressingAShapeSelectsItAndTheSameDragMovesIt) {
 
 TEST_F(EditingDrags, AMoveSnapsTheShapeToTheGridWhenSnappingIsOn) {
   Model().SetSnapFlags(CMVDocument::kSnapOn | CMVDocument::kSnapGrid);
+  Model().SetSnapSensitivity(10);
   CMVShape& box = Box(413, 427, 813, 727);
   const MVDPoint from = Centre(box);
   Drag(from, MVDPoint{from.x + 333, from.y + 211}, 5);
@@ -115,31 +116,38 @@ TEST_F(EditingDrags, AMoveSnapsTheShapeToTheGridWhenSnappingIsOn) {
 }
 
 TEST_F(EditingDrags, ASizingHandleResizesAndTheOppositeSideStays) {
-  CMVShape& box = Box(400, 400, 800, 700);
-  Click(Centre(box));
+  m_view->SetToolMode(kToolRectangle);
+  Drag(MVDPoint{400, 400}, MVDPoint{800, 700}, 3);
+  m_view->SetToolMode(kToolSelect);
+  ASSERT_EQ(ShapeCount(), 1);
+  CMVPaint& box = *TopShape();
+  const double width = box.GetWidth(), height = box.GetHeight();
+
   // A side handle moves its side only.
   const MVDPoint oppositeSide = HandlePoint(box, 7);
   const MVDPoint side = HandlePoint(box, 3);
   Drag(side, MVDPoint{side.x + 200, side.y}, 4);
-  EXPECT_NEAR(box.GetWidth(), 600, PixelSlack());
-  EXPECT_NEAR(box.GetHeight(), 300, 1e-6);
+  EXPECT_NEAR(box.GetWidth(), width + 200, PixelSlack());
+  EXPECT_NEAR(box.GetHeight(), height, 1e-6);
   EXPECT_NEAR(HandlePoint(box, 7).x, oppositeSide.x, 1e-6);
   EXPECT_NEAR(HandlePoint(box, 7).y, oppositeSide.y, 1e-6);
 
   // A corner keeps the proportions, about the opposite corner.
+  const double ratio = box.GetWidth() / box.GetHeight();
   const MVDPoint oppositeCorner = HandlePoint(box, 0);
   const MVDPoint corner = HandlePoint(box, 4);
   Drag(corner, MVDPoint{corner.x + 300, corner.y + 300}, 4);
-  EXPECT_NEAR(box.GetWidth() / box.GetHeight(), 2.0, 1e-6);
-  EXPECT_GT(box.GetWidth(), 600 + 100);
+  EXPECT_NEAR(box.GetWidth() / box.GetHeight(), ratio, 1e-6);
+  EXPECT_GT(box.GetWidth(), width + 300);
   EXPECT_NEAR(HandlePoint(box, 0).x, oppositeCorner.x, 1e-6);
   EXPECT_NEAR(HandlePoint(box, 0).y, oppositeCorner.y, 1e-6);
 
   (void)m_view->DeselectAll();
   ASSERT_TRUE(Model().Undo());
   ASSERT_TRUE(Model().Undo());
-  EXPECT_NEAR(box.GetWidth(), 400, 1e-6);
-  EXPECT_NEAR(box.GetHeight(), 300, 1e-6);
+  EXPECT_NEAR(box.GetWidth(), width, 1e-6);
+  EXPECT_NEAR(box.GetHeight(), height, 1e-6);
+  EXPECT_NEAR(HandlePoint(box, 7).x, oppositeSide.x, 1e-6);
 }
 
 TEST_F(EditingDrags, TheRotationHandleTurnsTheShapeInSnapSteps) {
