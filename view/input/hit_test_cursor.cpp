@@ -49,15 +49,16 @@ bool HitSelectedHandles(CMavelView& view, const MVDPoint& point, int set) {
   return false;
 }
 
-// The outline of a selected shape (hit kind 1).
+// Inside or on the outline of a selected shape (hit kind 1).
 bool HitSelectedOutlines(CMavelView& view, const MVDPoint& point) {
   for (const SelectionEntry& entry : view.GetSelection()) {
-    if (entry.shape == nullptr || entry.shape->HitTestOutline(view.GetTool(), point) == nullptr) continue;
-    if (CMVPlaceObject* placed = entry.shape->AsPlaceObject()) {
-      view.m_hitCurrent.object = placed;
-      view.m_hitCurrent.hitKind = 1;
-      return true;
-    }
+    CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr;
+    if (placed == nullptr) continue;
+    if (placed->HitTestOutline(view.GetTool(), point) == nullptr && placed->HitTestPoint(view.GetTool(), point) == nullptr)
+      continue;
+    view.m_hitCurrent.object = placed;
+    view.m_hitCurrent.hitKind = 1;
+    return true;
   }
   return false;
 }

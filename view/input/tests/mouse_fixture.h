@@ -28,6 +28,8 @@
 
 namespace mv::mousetests {
 
+inline constexpr double kPi = 3.14159265358979323846;
+
 // A placed object's frame on the page, normalised.
 inline MVDRect Frame(const CMVPlaceObject& object) {
   MVDRect box = object.GetBoundsIn(nullptr);

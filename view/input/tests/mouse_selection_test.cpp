@@ -16,7 +16,6 @@ using MouseSelection = MouseFixture;
 using EditingDrags = MouseFixture;
 using CancelledGestures = MouseFixture;
 
-constexpr double kPi = 3.14159265358979323846;
 
 bool IsSelected(CMavelView& view, const CMVCommonObj& shape) {
   for (const SelectionEntry& entry : view.GetSelection())
