@@ -36,8 +36,10 @@
 #include "platform/shell/dde_command.h"
 #include "script/basic_program.h"
 #include "uiframework/mvs_toolbar.h"
+#include "view/input/mouse_dispatch.h"
 #include "view/printing/print_drawing_view.h"
 #include "view/printing/print_page_view.h"
+#include "view/tools/view_snap_adapter.h"
 
 MV_DECLARE_RESOURCES(app);
 
@@ -282,6 +284,10 @@ BOOL CMavelinApp::InitInstance() {
   manager->SetAfterCloseAll([this] { m_search.ClearTargets(); });
   m_pDocManager = std::move(manager);
   CreateDocumentTemplates();
+  // Every drawing view made from here on snaps its pointer and draws and
+  // edits with the mouse.
+  RegisterViewSnapping();
+  RegisterMouseInput();
   CSplashWnd::EnableSplashScreen(m_commandLine.m_bShowSplash);
   ::mv::SetMessageBoxDefaultCaption(m_pszAppName.Str());
 
