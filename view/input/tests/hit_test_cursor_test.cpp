@@ -72,12 +72,17 @@ TEST_F(HitTestCursors, EachKindOfHitShowsItsCursor) {
   KeyDown(VK_SPACE);
   Hover(nothing);
   EXPECT_EQ(m_view->m_currentCursor, cur::kOpenHand);
-  Press(nothing);
+  const POINT origin = m_view->GetTool().m_deviceOrigin;
+  const POINT from = Device(nothing);
+  ::SendMessage(m_view->GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
   EXPECT_EQ(m_view->GetMouseOperation(), mv::mouse_op::kPan);
-  MoveTo(MVDPoint{nothing.x + 100, nothing.y});
+  ::SendMessage(m_view->GetSafeHwnd(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x + 30, from.y + 20));
   EXPECT_EQ(m_view->m_currentCursor, cur::kClosedHand);
-  Release(MVDPoint{nothing.x + 100, nothing.y});
+  ::SendMessage(m_view->GetSafeHwnd(), WM_LBUTTONUP, 0, MAKELPARAM(from.x + 30, from.y + 20));
   KeyUp(VK_SPACE);
+  EXPECT_EQ(m_view->GetTool().m_deviceOrigin.x, origin.x + 30) << "the page follows the hand";
+  EXPECT_EQ(m_view->GetTool().m_deviceOrigin.y, origin.y + 20);
+  EXPECT_FALSE(Model().GetUndoManager().CanUndo());
 }
 
 TEST_F(HitTestCursors, MovingShowsThePlusWithCtrl) {

@@ -188,6 +188,43 @@ TEST_F(EditingDrags, TheRotationHandleTurnsTheShapeInSnapSteps) {
   EXPECT_NEAR(box.GetAngle(), 0, 1e-9);
 }
 
+TEST_F(EditingDrags, TheFirstRotationStepPutsAnOddAngleOnTheStepGrid) {
+  // The shape stands at 7 degrees; the arm is about 100 pixels, so the
+  // rotation snaps in steps of 5 degrees and 7 becomes a multiple of 5.
+  ASSERT_TRUE(m_view->SetZoom(1.0));
+  CMVShape& box = Box(600, 600, 1000, 1000);
+  ASSERT_TRUE(box.RotateToNoUndo(7 * kPi / 180));
+  m_view->SetToolMode(kToolRotate);
+  Click(Centre(box));
+  MVDPoint handle;
+  bool found = false;
+  for (int k = 0; k < 8 && !found; ++k) {
+    mv::HandleHit hit;
+    const MVDPoint at = HandlePoint(box, k);
+    if (box.HitTestHandles(m_view->GetTool().m_handleExtent, at, 1, hit) != nullptr && hit.kind == 256) {
+      handle = at;
+      found = true;
+    }
+  }
+  ASSERT_TRUE(found);
+  const MVDPoint pin = box.GetPinWorld();
+  const double arm = std::hypot(m_view->GetTool().DocToDeviceX(handle.x - pin.x),
+                                m_view->GetTool().DocToDeviceY(handle.y - pin.y));
+  ASSERT_GT(arm, 75) << "zoom the fixture so that the arm gives 5-degree steps";
+  ASSERT_LT(arm, 150);
+  const double radius = std::hypot(handle.x - pin.x, handle.y - pin.y);
+  const double start = std::atan2(handle.y - pin.y, handle.x - pin.x);
+  Press(handle);
+  for (int i = 1; i <= 5; ++i) {
+    const double a = start + 0.4 * i / 5;
+    MoveTo(MVDPoint{pin.x + radius * std::cos(a), pin.y + radius * std::sin(a)});
+  }
+  Release(MVDPoint{pin.x + radius * std::cos(start + 0.4), pin.y + radius * std::sin(start + 0.4)});
+  const double degrees = std::remainder(box.GetAngle(), 2 * kPi) * 180 / kPi;
+  EXPECT_NEAR(degrees / 5, std::round(degrees / 5), 1e-6) << degrees << " degrees";
+  EXPECT_GT(std::fabs(degrees - 7), 10) << "it turned with the pointer";
+}
+
 TEST_F(EditingDrags, AConnectorEndDroppedOnAConnectionPointGlues) {
   CMVShape& target = Box(1200, 600, 1600, 1000);
   const MVDPoint point{1200, 800};
