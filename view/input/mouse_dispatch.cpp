@@ -99,6 +99,7 @@ void CMVMouseInput::LeftButtonDown(int x, int y) {
     m_modifiedAtPress = model->IsModified();
   }
   m_view.BeginDocumentChange(true);
+  m_view.ResetDragDrawingLevel();
   if (::GetKeyState(VK_SPACE) < 0) {
     m_view.SetMouseOperation(op::kPan);
     m_view.m_spaceUsedWithMouse = true;

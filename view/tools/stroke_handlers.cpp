@@ -366,8 +366,10 @@ void RecalcAndRefresh(CMavelView& view) {
   if (model == nullptr) return;
   // The queued cells stay invalid: a later step of the same change moves
   // the same cells again, and their dependents must follow once more.
-  model->GetDependencyGraph()->RecalcNow(true, true);
-  view.FlushInvalidRegions();
+  CMVDependencyGraph& graph = *model->GetDependencyGraph();
+  graph.RecalcNow(true, true);
+  // Only what changed is drawn, over the unchanged page kept in the scene.
+  view.RepaintChanged(graph.GetPending());
 }
 
 }  // namespace mv::strokes

@@ -34,8 +34,8 @@ bool RunStrokeStep(CMavelView& view, int modifiers, const MVDPoint& delta);
 // asks for one (1 direct, 2 smart); null when none was made.
 CMVPaint* ConnectToPrevious(CMavelView& view, CMVPlaceObject* previous, CMVPlaceObject* created);
 
-// Recalculates the document's pending formulas, lets the views repaint what
-// changed and draws it.
+// Recalculates the document's pending formulas and draws the changed
+// objects over the unchanged page (the incremental repaint of drags).
 void RecalcAndRefresh(CMavelView& view);
 
 }  // namespace mv::strokes
