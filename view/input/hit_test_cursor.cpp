@@ -347,6 +347,10 @@ int HitTestCursor(CMavelView& view, const MVDPoint& point, int modifiers) {
     case op::kPressSelected:
     case op::kMove:
       return MovingCursor(view, modifiers);
+    case op::kDragControlHandle:
+      // A connection point under a dragged control point glues it.
+      if (HitGlueTarget(view, point)) return cur::kVertexCrossHair;
+      return cur::kPointHandle;
     case op::kPressConnectionPoint:
       return cur::kConnectionPoint;
     case op::kAddConnectionPoint:

@@ -275,6 +275,7 @@ void CMVMouseInput::CancelMouseAction() {
   for (const SelectionEntry& entry : m_view.GetSelection())
     if (CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr)
       (void)placed->EndDrag(undo, &m_view.GetTool());
+  mv::edit_drags::EndControlPointDrags(m_view, nullptr, mv::HandleHit{});
   m_view.SetMouseOperation(op::kIdle);
   for (ViewHitRecord* hit : {&m_view.m_hitCurrent, &m_view.m_hitPrevious}) {
     hit->object = nullptr;

@@ -135,6 +135,15 @@ bool CMVMouseInput::CompleteOperation(int operation) {
       if (model != nullptr) mv::strokes::RecalcAndRefresh(m_view);
       return true;
     }
+    case op::kDragControlHandle: {
+      // Dropped on a connection point or a guide, the points glue to it.
+      const ViewHitRecord& hit = m_view.m_hitCurrent;
+      const bool target = hit.object != nullptr && hit.hitKind == 4;
+      mv::edit_drags::EndControlPointDrags(m_view, target ? hit.object : nullptr,
+                                           mv::HandleHit{target ? hit.handle.flags : 0, target ? hit.handle.a : 0});
+      mv::strokes::RecalcAndRefresh(m_view);
+      return true;
+    }
     case op::kRubberBand:
       mv::edit_drags::SelectInBand(m_view, shift);
       return true;

@@ -65,6 +65,43 @@ void StepAll(CMavelView& view, const mv::DragData& data) {
   strokes::RecalcAndRefresh(view);
 }
 
+// The control points an entry holds as handle items.
+std::vector<mv::PartSelection> ControlPointsOf(const SelectionEntry& entry) {
+  std::vector<mv::PartSelection> parts;
+  for (const SubItemRecord& item : entry.subItems)
+    if (item.flags == CMVPaint::kPartControl) parts.push_back(mv::PartSelection{item.flags, item.a});
+  return parts;
+}
+
+// The pressed control point joins the pressed shape's handle items; every
+// entry holding control points begins dragging them.
+void StartControlPoints(CMavelView& view) {
+  CMVPlaceObject* pressed = view.m_hitStart.object;
+  if (pressed != nullptr && !view.IsObjectSelected(pressed)) {
+    (void)view.DeselectAll();
+    view.AddEntry(pressed);
+  }
+  view.RefreshEntryHandles(pressed, view.m_hitStart.handle);
+  for (const SelectionEntry& entry : view.GetSelection()) {
+    CMVPaint* paint = entry.shape ? entry.shape->AsPaint() : nullptr;
+    const std::vector<mv::PartSelection> parts = ControlPointsOf(entry);
+    if (paint == nullptr || parts.empty()) continue;
+    view.RefreshObject(paint);
+    (void)paint->BeginDrag(CMVPaint::kDragControls, &parts, UndoOf(view));
+  }
+  view.SetMouseOperation(op::kDragControlHandle);
+}
+
+void ControlPointStep(CMavelView& view, const MVDPoint& delta) {
+  for (const SelectionEntry& entry : view.GetSelection()) {
+    CMVPaint* paint = entry.shape ? entry.shape->AsPaint() : nullptr;
+    if (paint == nullptr || paint->GetDragKind() != CMVPaint::kDragControls) continue;
+    const std::vector<mv::PartSelection> parts = ControlPointsOf(entry);
+    (void)paint->Drag(CMVPaint::kDragControls, delta, &parts);
+  }
+  strokes::RecalcAndRefresh(view);
+}
+
 void StartMove(CMavelView& view) {
   for (SelectionEntry& entry : view.Selection()) {
     CMVPlaceObject* placed = Placed(entry);
@@ -245,6 +282,12 @@ bool RunEditDragStep(CMavelView& view, int modifiers, const MVDPoint& delta) {
       data.offset = delta;
       StepAll(view, data);
       return true;
+    case op::kPressControlHandle:
+      StartControlPoints(view);
+      [[fallthrough]];
+    case op::kDragControlHandle:
+      ControlPointStep(view, delta);
+      return true;
     case op::kPressSizingHandle:
       StartResize(view, modifiers);
       ResizeStep(view, modifiers, delta);
@@ -261,6 +304,15 @@ bool RunEditDragStep(CMavelView& view, int modifiers, const MVDPoint& delta) {
       return true;
     default:
       return false;
+  }
+}
+
+void EndControlPointDrags(CMavelView& view, CMVCommonObj* dropTarget, const mv::HandleHit& dropHit) {
+  for (const SelectionEntry& entry : view.GetSelection()) {
+    CMVPaint* paint = entry.shape ? entry.shape->AsPaint() : nullptr;
+    if (paint == nullptr || paint->GetDragKind() != CMVPaint::kDragControls) continue;
+    const std::vector<mv::PartSelection> parts = ControlPointsOf(entry);
+    (void)paint->EndDrag(CMVPaint::kDragControls, &parts, dropTarget, dropHit, UndoOf(view));
   }
 }
 

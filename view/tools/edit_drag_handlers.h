@@ -1,17 +1,26 @@
-// The drag steps that edit the selection: moving it, dragging line ends and
-// the pin, resizing by a sizing handle and rotating by the rotation handle;
+// The drag steps that edit the selection: moving it, dragging line ends,
+// the pin and control points, resizing by a sizing handle and rotating by
+// the rotation handle;
 // and the selections a click and a rubber band make at the release.
 #pragma once
 
 #include "core/geometry.h"
 
 class CMavelView;
+class CMVCommonObj;
+namespace mv {
+struct HandleHit;
+}
 
 namespace mv::edit_drags {
 
 // Runs the editing handler of the view's mouse operation for one step;
 // false when the operation is not an editing drag.
 bool RunEditDragStep(CMavelView& view, int modifiers, const MVDPoint& delta);
+
+// Ends the control-point drags of the selection, gluing the points to the
+// drop target when one is given (a connection point or a guide).
+void EndControlPointDrags(CMavelView& view, CMVCommonObj* dropTarget, const mv::HandleHit& dropHit);
 
 // The rotation of one step for an object turning about `centre` (page
 // points): the angles of the current and previous pointer from the press,

@@ -251,6 +251,29 @@ TEST_F(EditingDrags, AConnectorEndDroppedOnAConnectionPointGlues) {
   EXPECT_NEAR(connector->GetEndPoint().y, point.y + 300, 1e-6);
 }
 
+TEST_F(EditingDrags, AControlPointFollowsThePointerAndUndoPutsItBack) {
+  CMVShape& box = Box(400, 400, 800, 700);
+  Model().BeginChange(false);
+  ASSERT_GE(box.AddControlPointAt(nullptr, MVDPoint{600, 500}, -1), 0);
+  (void)Model().EndChange(false);
+  MVDPoint before;
+  ASSERT_TRUE(box.GetControlPointPosition(0, before));
+  Click(Centre(box));
+  Hover(before);
+  ASSERT_EQ(m_view->m_hitCurrent.handle.flags, CMVPaint::kPartControl) << "the control point is under the pointer";
+  Drag(before, MVDPoint{before.x + 150, before.y + 100}, 4);
+  MVDPoint after;
+  ASSERT_TRUE(box.GetControlPointPosition(0, after));
+  EXPECT_NEAR(after.x - before.x, 150, PixelSlack());
+  EXPECT_NEAR(after.y - before.y, 100, PixelSlack());
+  EXPECT_NEAR(Frame(box).left, 400, 1e-6) << "the shape itself stays";
+  EXPECT_EQ(box.GetDragKind(), -1);
+  (void)m_view->DeselectAll();
+  ASSERT_TRUE(Model().Undo());
+  ASSERT_TRUE(box.GetControlPointPosition(0, after));
+  EXPECT_NEAR(after.x, before.x, 1e-6);
+}
+
 TEST_F(CancelledGestures, EscAndTheLossOfTheCaptureLeaveTheDocumentAsItWas) {
   CMVShape& box = Box(400, 400, 800, 700);
   const MVDRect before = Frame(box);
