@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "model/connectors/connector.h"
+#include "model/shapes/guide.h"
 #include "view/input/tests/mouse_fixture.h"
 #include "view/tools/mouse_operation.h"
 
@@ -272,6 +273,30 @@ TEST_F(EditingDrags, AControlPointFollowsThePointerAndUndoPutsItBack) {
   ASSERT_TRUE(Model().Undo());
   ASSERT_TRUE(box.GetControlPointPosition(0, after));
   EXPECT_NEAR(after.x, before.x, 1e-6);
+}
+
+TEST_F(EditingDrags, AShapeDroppedNearAGuideGluesToIt) {
+  Model().SetSnapFlags(CMVDocument::kGlueToGuides);
+  Model().SetSnapSensitivity(10);
+  CMVGuide& guide = *Model().AddServiceObject(
+      CMVGuide::CreateGuide(&Page(), static_cast<std::uint32_t>(Model().NewObjectId()), 0, 900, 0), Page(), -1).AsGuide();
+  m_view->SetToolMode(kToolRectangle);
+  Drag(MVDPoint{400, 400}, MVDPoint{800, 880}, 3);
+  ASSERT_EQ(ShapeCount(), 1);
+  CMVPaint& box = *TopShape();
+  EXPECT_EQ(box.GetGuideIdY(), static_cast<std::int32_t>(guide.GetObjectIdValue()));
+  const auto onGuide = [&box](double y) {
+    for (int k = 0; k < 8; ++k)
+      if (std::fabs(HandlePoint(box, k).y - y) < 1e-6) return true;
+    return false;
+  };
+  EXPECT_TRUE(onGuide(900)) << "pulled onto the guide";
+
+  // Glued: the shape follows the guide.
+  Model().BeginChange(false);
+  guide.MoveBy(MVDPoint{0, 200}, nullptr);
+  (void)Model().EndChange(false);
+  EXPECT_TRUE(onGuide(1100));
 }
 
 TEST_F(CancelledGestures, EscAndTheLossOfTheCaptureLeaveTheDocumentAsItWas) {
