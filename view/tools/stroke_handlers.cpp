@@ -275,6 +275,8 @@ MVDPoint ComputeStepDelta(CMavelView& view, int modifiers) {
     return MVDPoint{view.m_hitCurrent.point.x - view.m_hitPrevious.point.x,
                     view.m_hitCurrent.point.y - view.m_hitPrevious.point.y};
   }
+  // A press on the selection moves it in the same step.
+  const bool moving = operation == op::kMove || operation == op::kPressSelected || operation == op::kPressSelectedNow;
   // Where the step takes the dragged point, before the remainders.
   MVDPoint at = snapped;
   const MVDPoint applied{press.x - view.m_stepRemainder[0], press.y - view.m_stepRemainder[1]};
@@ -282,7 +284,7 @@ MVDPoint ComputeStepDelta(CMavelView& view, int modifiers) {
     if (LocksTo45(operation)) {
       const MVDPoint lock = LockTo45Degrees(FixedEndOf(view, operation), applied, raw);
       at = MVDPoint{applied.x + lock.x, applied.y + lock.y};
-    } else if (operation == op::kMove) {
+    } else if (moving) {
       const MVDPoint d{raw.x - view.m_pressPoint[0].x, raw.y - view.m_pressPoint[0].y};
       at = std::fabs(d.y) > std::fabs(d.x) ? MVDPoint{press.x, press.y + d.y} : MVDPoint{press.x + d.x, press.y};
     } else {
@@ -290,7 +292,7 @@ MVDPoint ComputeStepDelta(CMavelView& view, int modifiers) {
     }
   } else if (operation == op::kRubberBand) {
     at = raw;
-  } else if (operation == op::kMove || operation == op::kPressSelected || operation == op::kPressSelectedNow) {
+  } else if (moving) {
     if (CViewSnapping* snapping = FindViewSnapping(view)) {
       // The moved shapes' own points snap; the pointer is taken as it is.
       view.m_currentPoint[1] = raw;

@@ -91,6 +91,23 @@ TEST_F(EditingDrags, PressingAShapeSelectsItAndTheSameDragMovesIt) {
   EXPECT_NEAR(Frame(box).top, before.top, 1e-6);
 }
 
+TEST_F(EditingDrags, ShiftHoldsAMoveToTheDominantAxis) {
+  CMVShape& box = Box(400, 400, 800, 700);
+  Click(Centre(box));
+  const MVDRect before = Frame(box);
+  const MVDPoint from = Centre(box);
+  KeyDown(VK_SHIFT);
+  Press(from);
+  MoveTo(MVDPoint{from.x + 100, from.y + 300});  // mostly down
+  EXPECT_NEAR(Frame(box).left, before.left, 1e-6);
+  EXPECT_NEAR(Frame(box).top - before.top, 300, PixelSlack());
+  MoveTo(MVDPoint{from.x + 500, from.y + 200});  // now mostly across: back onto the other axis
+  Release(MVDPoint{from.x + 500, from.y + 200});
+  KeyUp(VK_SHIFT);
+  EXPECT_NEAR(Frame(box).left - before.left, 500, PixelSlack());
+  EXPECT_NEAR(Frame(box).top, before.top, 1e-6);
+}
+
 TEST_F(EditingDrags, AMoveSnapsTheShapeToTheGridWhenSnappingIsOn) {
   Model().SetSnapFlags(CMVDocument::kSnapOn | CMVDocument::kSnapGrid);
   Model().SetSnapSensitivity(10);
