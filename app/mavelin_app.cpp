@@ -38,10 +38,12 @@
 #include "uiframework/mvs_toolbar.h"
 #include "view/input/context_menu.h"
 #include "view/input/key_input.h"
+#include "view/input/mouse_dispatch.h"
 #include "view/input/text_editor_view.h"
 #include "view/tools/scroll_view.h"
 #include "view/printing/print_drawing_view.h"
 #include "view/printing/print_page_view.h"
+#include "view/tools/view_snap_adapter.h"
 
 MV_DECLARE_RESOURCES(app);
 
@@ -276,12 +278,16 @@ BOOL CMavelinApp::InitInstance() {
   ParseCommandLine(m_commandLine);
   mv::RegisterAppNames();
   RegisterAppResources();
-  // Every drawing view scrolls, edits text in place, has its menus and keys;
-  // earlier registrations see the view's messages first.
+  // Every drawing view scrolls, edits text in place, has its menus and keys,
+  // snaps its pointer and draws and edits with the mouse; earlier
+  // registrations see the view's messages first (the text editor before the
+  // mouse, which leaves presses inside an edited text to it).
   RegisterViewScrolling();
   RegisterTextEditorView();
   RegisterContextMenus();
   RegisterKeyInput();
+  RegisterViewSnapping();
+  RegisterMouseInput();
   m_dialogServices = std::make_unique<AppDialogServices>(*this);
   mv::SetDialogServices(m_dialogServices.get());
   m_documentHost = std::make_unique<mv::AppDocumentHost>(*this);

@@ -392,7 +392,10 @@ int CMavelView::GetModifiers() {
 // Pointer tracking
 
 bool CMavelView::IsSnapActive() {
-  const bool on = (m_displayOptions.snapFlags & 1) != 0;
+  // The document's settings rule; the view's copy serves a view without one.
+  const CMVDocument* model = GetModel();
+  const std::uint32_t flags = model ? model->GetSnapFlags() : m_displayOptions.snapFlags;
+  const bool on = (flags & CMVDocument::kSnapOn) != 0;
   return on != (::GetKeyState(VK_MENU) < 0);
 }
 

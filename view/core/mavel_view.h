@@ -252,6 +252,9 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   // ---- grid and page breaks (view_grid.cpp) ----
   double GetGridStepX() const;
   double GetGridStepY() const;
+  // The grid origin reduced into the first cell of its fixed spacing: where
+  // the grid lines are drawn from and points snap to.
+  MVDPoint GetGridFirstLine() const;
   void DrawGrid(CMVPortDC& context, const RECT& update);
   void DrawPageBreaks(CMVPortDC& context);
   // The printer sheets over the shown page, page coordinates (document
@@ -345,6 +348,9 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   int m_deferredRedrawTimer = -1;
   int m_autoScrollTimer = -1;
   int m_cursorToRestore = -1;
+  // Resource number of the pointer cursor shown; -1 or 0 makes the next
+  // cursor update set it again (menus and the text editor do that).
+  int m_currentCursor = -1;
   double m_zoom2 = 1.0;              // kept by the zoom commands
 
  private:

@@ -68,18 +68,21 @@ double CMavelView::GetGridStepX() const { return GridStep(m_displayOptions.gridM
 
 double CMavelView::GetGridStepY() const { return GridStep(m_displayOptions.gridModeY, m_displayOptions.gridSpacing.y); }
 
+MVDPoint CMavelView::GetGridFirstLine() const {
+  const double fx = FixedSpacing(m_displayOptions.gridSpacing.x), fy = FixedSpacing(m_displayOptions.gridSpacing.y);
+  return MVDPoint{m_displayOptions.gridOrigin.x - fx * RoundHalfAway(m_displayOptions.gridOrigin.x / fx),
+                  m_displayOptions.gridOrigin.y - fy * RoundHalfAway(m_displayOptions.gridOrigin.y / fy)};
+}
+
 void CMavelView::DrawGrid(CMVPortDC& context, const RECT& update) {
   if ((m_displayOptions.viewOptionFlags & mv::kViewGrid) == 0 || context.IsPrinter()) return;
   const CMVDocument* model = GetModel();
   const int unit = model ? model->GetMeasurementUnit() : 7;
   const double s = mv::ComputeGridStep(m_zoom, unit, GetScreenLogPixelsX());
   const double sx = s * m_tool.m_pixelsPerUnit.x, sy = s * m_tool.m_pixelsPerUnit.y;
-  const double fx = FixedSpacing(m_displayOptions.gridSpacing.x), fy = FixedSpacing(m_displayOptions.gridSpacing.y);
-  // The origin reduced into the first cell of its fixed spacing.
-  const double ox = m_displayOptions.gridOrigin.x - fx * RoundHalfAway(m_displayOptions.gridOrigin.x / fx);
-  const double oy = m_displayOptions.gridOrigin.y - fy * RoundHalfAway(m_displayOptions.gridOrigin.y / fy);
-  const double x0 = m_tool.DocToDeviceX(ox) + m_tool.m_deviceOrigin.x;
-  const double y0 = m_tool.DocToDeviceY(oy) + m_tool.m_deviceOrigin.y;
+  const MVDPoint first = GetGridFirstLine();
+  const double x0 = m_tool.DocToDeviceX(first.x) + m_tool.m_deviceOrigin.x;
+  const double y0 = m_tool.DocToDeviceY(first.y) + m_tool.m_deviceOrigin.y;
   const RECT page = GetPageClientRect(), client = GetClientArea();
   const RECT clip{std::max({page.left, client.left, update.left}), std::max({page.top, client.top, update.top}),
                   std::min({page.right, client.right, update.right}), std::min({page.bottom, client.bottom, update.bottom})};
@@ -104,9 +107,9 @@ void CMavelView::DrawGrid(CMVPortDC& context, const RECT& update) {
       }
     };
     axis(GridLines{x0, double(clip.left), double(clip.right), double(clip.top), double(clip.bottom), true},
-         m_displayOptions.gridModeX, sx, m_tool.DocToDeviceX(fx));
+         m_displayOptions.gridModeX, sx, m_tool.DocToDeviceX(FixedSpacing(m_displayOptions.gridSpacing.x)));
     axis(GridLines{y0, double(clip.top), double(clip.bottom), double(clip.left), double(clip.right), false},
-         m_displayOptions.gridModeY, sy, m_tool.DocToDeviceY(fy));
+         m_displayOptions.gridModeY, sy, m_tool.DocToDeviceY(FixedSpacing(m_displayOptions.gridSpacing.y)));
   }
   context.SetAntialias(true);
   if (gdiplus && oldFactor > 0) gdiplus->SetPixelFactor(oldFactor);

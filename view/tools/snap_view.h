@@ -11,27 +11,12 @@
 #include "model/shapes/place_object.h"
 #include "platform/gdi/gdi_types.h"
 #include "view/core/view_types.h"
+#include "view/tools/mouse_operation.h"
 
 class CMVCommonObj;
 class CMVDocument;
 class CMVMasterGroup;
 class CMVTool;
-
-// Codes of the view's current mouse gesture (MouseOperation) that snapping
-// tells apart.
-namespace mv::mouse_op {
-constexpr int kIdle = 0;
-constexpr int kDrawRectangle = 29;
-constexpr int kDrawEllipse = 30;
-constexpr int kDrawLine = 34;
-constexpr int kResize = 42;
-constexpr int kDragBeginPoint = 44;
-constexpr int kDragEndPoint = 45;
-constexpr int kMove = 46;
-constexpr int kDragControlHandle = 57;
-constexpr int kZoomClick = 21;
-constexpr int kZoomRectangle = 51;
-}  // namespace mv::mouse_op
 
 class ISnapView {
  public:

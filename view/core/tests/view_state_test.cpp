@@ -22,13 +22,14 @@ class HundredSnapper : public IViewSnapper {
 TEST_F(ViewState, PointerTrackSnapsOnlyWhileSnappingIsOn) {
   HundredSnapper snapper;
   m_view->SetSnapper(&snapper);
+  Model().SetSnapFlags(0);
   m_view->BeginPointerTrack(10, 20, 130, 240);
   EXPECT_EQ(m_view->m_pressPoint[1].x, 130);
   EXPECT_EQ(m_view->m_hitStart.point.y, 240);
   m_view->MovePointerTrack(170, 260);
   EXPECT_EQ(m_view->m_currentPoint[1].x, 170) << "snapping is off";
   EXPECT_EQ(m_view->m_hitPrevious.point.x, 130);
-  m_view->DisplayOptions().snapFlags = 1;
+  Model().SetSnapFlags(CMVDocument::kSnapOn);
   m_view->MovePointerTrack(170, 260);
   EXPECT_EQ(m_view->m_currentPoint[1].x, 200);
   EXPECT_EQ(m_view->m_currentPoint[1].y, 300);

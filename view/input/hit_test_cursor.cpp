@@ -1,0 +1,363 @@
+#include "view/input/hit_test_cursor.h"
+
+#include <cmath>
+#include <utility>
+
+#include "core/dc/mv_tool.h"
+#include "model/connectors/mv_group.h"
+#include "model/document/mv_document.h"
+#include "model/document/mv_page.h"
+#include "model/shapes/paint.h"
+#include "platform/user/user.h"
+#include "view/core/mavel_view.h"
+#include "view/tools/mouse_operation.h"
+#include "view/tools/stroke_handlers.h"
+#include "view/tools/view_snap_adapter.h"
+
+namespace mv::hit_test {
+namespace {
+
+namespace op = mv::mouse_op;
+namespace cur = mv::cursors;
+
+constexpr double kPi = 3.14159265358979323846;
+
+bool HoldsCapture(CMavelView& view) { return view.GetSafeHwnd() != nullptr && ::GetCapture() == view.GetSafeHwnd(); }
+
+void ClearHit(ViewHitRecord& hit) {
+  hit.object = nullptr;
+  hit.handle.flags = 0;
+  hit.hitKind = 0;
+}
+
+// The first selected shape, in selection order, whose handle test of `set`
+// hits: the current hit names it (hit kind 4) and its handle.
+bool HitSelectedHandles(CMavelView& view, const MVDPoint& point, int set) {
+  const MVDPoint tolerance = view.GetTool().m_handleExtent;
+  for (const SelectionEntry& entry : view.GetSelection()) {
+    CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr;
+    if (placed == nullptr) continue;
+    mv::HandleHit hit;
+    if (CMVPlaceObject* found = placed->HitTestHandles(tolerance, point, set, hit)) {
+      ViewHitRecord& current = view.m_hitCurrent;
+      current.object = found;
+      current.handle = SubItemRecord{hit.kind, hit.index, -1, -1, 1};
+      current.hitKind = 4;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Inside or on the outline of a selected shape (hit kind 1).
+bool HitSelectedOutlines(CMavelView& view, const MVDPoint& point) {
+  for (const SelectionEntry& entry : view.GetSelection()) {
+    CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr;
+    if (placed == nullptr) continue;
+    if (placed->HitTestOutline(view.GetTool(), point) == nullptr && placed->HitTestPoint(view.GetTool(), point) == nullptr)
+      continue;
+    view.m_hitCurrent.object = placed;
+    view.m_hitCurrent.hitKind = 1;
+    return true;
+  }
+  return false;
+}
+
+// The top shape of the page under the point (hit kind 2).
+bool HitPageShape(CMavelView& view, const MVDPoint& point) {
+  CMVPage* page = view.GetActivePage();
+  CMVPlaceObject* found = page ? page->HitTest(view.GetTool(), point) : nullptr;
+  if (found == nullptr) return false;
+  view.m_hitCurrent.object = found;
+  view.m_hitCurrent.hitKind = 2;
+  return true;
+}
+
+// A place a connector end may glue to (hit kind 4, the glue kind as the
+// handle flags and the connection point as index a).
+bool HitGlueTarget(CMavelView& view, const MVDPoint& point) {
+  CMVPage* page = view.GetActivePage();
+  CMVDocument* model = view.GetModel();
+  if (page == nullptr || model == nullptr) return false;
+  const double pixels = std::max<double>(model->GetSnapSensitivity(), 4);
+  const MVDPoint tolerance = view.GetTool().DeviceToDocSize(MVDPoint{pixels, pixels});
+  CMVGlueTarget target;
+  if (page->FindGlueTarget(tolerance, point, target, false) == nullptr || target.target == nullptr) return false;
+  ViewHitRecord& current = view.m_hitCurrent;
+  current.object = target.target;
+  current.handle = SubItemRecord{target.kind, target.index, -1, -1, 1};
+  current.hitKind = 4;
+  return true;
+}
+
+// The cursor of the handle the current hit names, for the tools that show
+// sizing, end and control handles.
+int HandleCursor(CMavelView& view, bool rotateTool) {
+  const ViewHitRecord& hit = view.m_hitCurrent;
+  const int flags = hit.handle.flags;
+  if (flags == 1) return SizingHandleCursor(hit.object, hit.handle.a);
+  if (flags == CMVPaint::kPartControl) return cur::kPointHandle;
+  if (rotateTool) {
+    if (flags == 8) return cur::kPin;
+    if (flags == 256) return cur::kRotation;
+    return 0;
+  }
+  if (flags == 2 || flags == 4 || flags == 0x4000) return cur::kPointHandle;
+  if (flags == 0x48000) return cur::kSizeHorizontal;
+  if (flags == 0x88000) return cur::kSizeVertical;
+  return 0;
+}
+
+// Handles, outlines and shapes of the selection tools; `nothing` is the
+// answer over empty space.
+int SelectionToolCursor(CMavelView& view, const MVDPoint& point, int set, bool rotateTool, int nothing) {
+  if (HitSelectedHandles(view, point, set)) {
+    if (const int handle = HandleCursor(view, rotateTool)) return handle;
+    ClearHit(view.m_hitCurrent);
+  }
+  if (HitSelectedOutlines(view, point) || HitPageShape(view, point)) return cur::kMove;
+  return nothing;
+}
+
+int IdleCursor(CMavelView& view, const MVDPoint& point, int modifiers) {
+  const bool captured = HoldsCapture(view);
+  if (::GetKeyState(VK_SPACE) < 0) return captured ? cur::kClosedHand : cur::kOpenHand;
+  const int nothing = captured ? cur::kCrossHair : cur::kArrow;
+  switch (view.GetToolMode()) {
+    case kToolSelect:
+      return SelectionToolCursor(view, point, 0, false, nothing);
+    case kToolRotate:
+      return SelectionToolCursor(view, point, 1, true, nothing);
+    case kToolText: {
+      CMVPage* page = view.GetActivePage();
+      if (page == nullptr) return cur::kTextTool;
+      for (CMVPaint* paint : page->GetMembers()) {
+        if (paint->HitTestTextBlock(view.GetTool(), point) == nullptr) continue;
+        view.m_hitCurrent.object = paint;
+        view.m_hitCurrent.hitKind = 2;
+        return IBeamCursorForAngle(paint->GetAngle());
+      }
+      return cur::kTextTool;
+    }
+    case kToolTextBox:
+      if (HitSelectedHandles(view, point, 3)) {
+        if (const int handle = HandleCursor(view, true)) return handle;
+        ClearHit(view.m_hitCurrent);
+      }
+      if (HitSelectedOutlines(view, point)) {
+        view.m_hitCurrent.hitKind = 2;
+        return cur::kTextBoxOverShape;
+      }
+      return cur::kTextTool;
+    case kToolCircularArc:
+    case kToolLine:
+    case kToolEllipticArc:
+    case kToolCurve: {
+      if (HitSelectedOutlines(view, point)) return cur::kMove;
+      const int tool = view.GetToolMode();
+      return tool == kToolCircularArc ? cur::kCircularArcTool
+             : tool == kToolLine      ? cur::kLineTool
+             : tool == kToolCurve     ? cur::kCurveTool
+                                      : cur::kArcTool;
+    }
+    case kToolRectangle:
+    case kToolEllipse: {
+      const int tool = view.GetToolMode() == kToolRectangle ? cur::kRectangleTool : cur::kEllipseTool;
+      if (HitSelectedHandles(view, point, view.GetToolMode())) {
+        if (const int handle = HandleCursor(view, false)) return handle;
+        ClearHit(view.m_hitCurrent);
+      }
+      if (HitSelectedOutlines(view, point)) return cur::kMove;
+      return tool;
+    }
+    case kToolZoomBox:
+      return strokes::IsAlt(modifiers) ? cur::kZoomOut : cur::kZoomIn;
+    case kToolSmartConnector:
+    case kToolDirectConnector: {
+      const bool smart = view.GetToolMode() == kToolSmartConnector;
+      if (HitGlueTarget(view, point)) return smart ? cur::kSmartConnectorGlue : cur::kDirectConnectorGlue;
+      if (HitSelectedHandles(view, point, view.GetToolMode())) {
+        if (const int handle = HandleCursor(view, false)) return handle;
+        ClearHit(view.m_hitCurrent);
+      }
+      if (HitSelectedOutlines(view, point)) return cur::kMove;
+      return smart ? cur::kSmartConnectorTool : cur::kDirectConnectorTool;
+    }
+    case kToolConnectionPoint:
+      if (HitPageShape(view, point)) view.m_hitCurrent.hitKind = 2;
+      return cur::kAddConnectionPoint;
+    case kToolScrollHand:
+      return captured ? cur::kClosedHand : cur::kOpenHand;
+    case kToolStamp:
+      return SelectionToolCursor(view, point, 0, false, cur::kArrow);
+    case kToolEyedropper:
+      return cur::kEyedropper;
+    default:
+      return cur::kArrow;
+  }
+}
+
+// While a connector end is dragged: the glue target under the pointer.
+int ConnectorEndCursor(CMavelView& view, const MVDPoint& point) {
+  const int operation = view.GetMouseOperation();
+  const bool smart = view.GetToolMode() == kToolSmartConnector;
+  if (HitGlueTarget(view, point)) {
+    CViewSnapping* snapping = FindViewSnapping(view);
+    const bool endDrag = operation == op::kDragBeginPoint || operation == op::kDragEndPoint;
+    if (endDrag && snapping != nullptr && !snapping->CheckGlueRules()) {
+      ClearHit(view.m_hitCurrent);
+      return cur::kDirectConnectorTool;
+    }
+    return smart ? cur::kSmartConnectorGlue : cur::kDirectConnectorGlue;
+  }
+  return smart ? cur::kSmartConnectorTool : cur::kDirectConnectorTool;
+}
+
+// While moving: the move cursors, with a plus for a copy.
+int MovingCursor(CMavelView& view, int modifiers) {
+  const bool copy = strokes::IsCtrl(modifiers);
+  switch (view.m_currentCursor) {
+    case cur::kMove:
+    case cur::kMoveCopy:
+      return copy ? cur::kMoveCopy : cur::kMove;
+    case cur::kVerticalGuideCopy:
+    case cur::kVerticalGuide:
+      return copy ? cur::kVerticalGuideCopy : cur::kVerticalGuide;
+    case cur::kHorizontalGuideCopy:
+    case cur::kHorizontalGuide:
+      return copy ? cur::kHorizontalGuideCopy : cur::kHorizontalGuide;
+    case cur::kArrowCopy:
+    case cur::kArrowMove:
+      return copy ? cur::kArrowCopy : cur::kArrowMove;
+    default:
+      return cur::kArrow;
+  }
+}
+
+}  // namespace
+
+int SizingHandleCursor(int index, double width, double height, double angle, bool flipX, bool flipY) {
+  if (index < 0 || index > 7) return cur::kArrow;
+  int k = index;
+  if (flipX) {
+    constexpr int kFlipX[8] = {6, 5, 4, 3, 2, 1, 0, 7};
+    k = kFlipX[k];
+  }
+  if (flipY) {
+    constexpr int kFlipY[8] = {2, 1, 0, 7, 6, 5, 4, 3};
+    k = kFlipY[k];
+  }
+  if (std::fabs(angle) < 1e-6) {
+    constexpr int kUnrotated[8] = {cur::kSizeFalling, cur::kSizeVertical, cur::kSizeRising, cur::kSizeHorizontal,
+                                   cur::kSizeFalling, cur::kSizeVertical, cur::kSizeRising, cur::kSizeHorizontal};
+    return kUnrotated[k];
+  }
+  double w = width, h = height;
+  if (w == 0 && h == 0) w = h = 1;
+  else if (w == 0) w = h;
+  else if (h == 0) h = w;
+  constexpr double kX[8] = {-0.5, 0, 0.5, 0.5, 0.5, 0, -0.5, -0.5};
+  constexpr double kY[8] = {-0.5, -0.5, -0.5, 0, 0.5, 0.5, 0.5, 0};
+  double dx = kX[k] * w, dy = kY[k] * h;
+  if (w / h > 1) dy *= w / h;
+  else dx *= h / w;
+  double a = std::fmod(std::atan2(dy, dx) + angle, kPi);
+  if (a < 0) a += kPi;
+  if (a < 0.38397) return cur::kSizeHorizontal;
+  if (a < 1.16937) return cur::kSizeFalling;
+  if (a < 1.95477) return cur::kSizeVertical;
+  if (a < 2.74017) return cur::kSizeRising;
+  return cur::kSizeHorizontal;
+}
+
+int SizingHandleCursor(const CMVPlaceObject* object, int index) {
+  if (object == nullptr) return cur::kArrow;
+  const bool box = !object->IsOneDimensional();
+  double angle = object->GetAngle();
+  for (CMVGroup* group = object->GetOwner() ? object->GetOwner()->AsGroup() : nullptr; group != nullptr;
+       group = group->GetOwner() ? group->GetOwner()->AsGroup() : nullptr)
+    angle += group->GetAngle();
+  return SizingHandleCursor(index, object->GetWidth(), object->GetHeight(), angle, box && object->GetFlipX(),
+                            box && object->GetFlipY());
+}
+
+int IBeamCursorForAngle(double angle) {
+  double a = std::fmod(angle - kPi / 16, kPi);
+  if (a < 0) a += kPi;
+  const int step = std::min(7, static_cast<int>(std::floor(a / (kPi / 8))));
+  return cur::kIBeamFirst + step;
+}
+
+std::uintptr_t StandardCursorFor(int id) {
+  switch (id) {
+    case cur::kMove:
+    case cur::kMoveCopy:
+    case cur::kConnectionPoint:
+    case cur::kPointHandle:
+      return IDC_SIZEALL;
+    case cur::kSizeRising:
+      return IDC_SIZENESW;
+    case cur::kSizeFalling:
+      return IDC_SIZENWSE;
+    case cur::kSizeVertical:
+    case cur::kHorizontalGuide:
+    case cur::kHorizontalGuideCopy:
+      return IDC_SIZENS;
+    case cur::kSizeHorizontal:
+    case cur::kVerticalGuide:
+    case cur::kVerticalGuideCopy:
+      return IDC_SIZEWE;
+    case cur::kHyperlink:
+    case cur::kOpenHand:
+    case cur::kClosedHand:
+      return IDC_HAND;
+    case cur::kCrossHair:
+    case cur::kDirectConnectorGlue:
+    case cur::kVertexCrossHair:
+    case cur::kSmartConnectorGlue:
+    case cur::kRectangleTool:
+    case cur::kLineTool:
+    case cur::kCircularArcTool:
+    case cur::kArcTool:
+    case cur::kCurveTool:
+    case cur::kEllipseTool:
+    case cur::kTextTool:
+    case cur::kVertexTool:
+    case cur::kEyedropper:
+      return IDC_CROSS;
+    default:
+      if (id >= cur::kIBeamFirst && id < cur::kIBeamFirst + 8) return IDC_IBEAM;
+      return IDC_ARROW;
+  }
+}
+
+int HitTestCursor(CMavelView& view, const MVDPoint& point, int modifiers) {
+  view.m_hitPrevious = view.m_hitCurrent;
+  ClearHit(view.m_hitCurrent);
+  if (view.GetActivePage() == nullptr) return cur::kArrow;
+  switch (view.GetMouseOperation()) {
+    case op::kIdle:
+      return IdleCursor(view, point, modifiers);
+    case op::kStartDirectConnector:
+    case op::kStartSmartConnector:
+    case op::kDragBeginPoint:
+    case op::kDragEndPoint:
+    case op::kDragDrawSource:
+      return ConnectorEndCursor(view, point);
+    case op::kPressSelected:
+    case op::kMove:
+      return MovingCursor(view, modifiers);
+    case op::kDragControlHandle:
+      // A connection point under a dragged control point glues it.
+      if (HitGlueTarget(view, point)) return cur::kVertexCrossHair;
+      return cur::kPointHandle;
+    case op::kPressConnectionPoint:
+      return cur::kConnectionPoint;
+    case op::kAddConnectionPoint:
+      return cur::kAddConnectionPoint;
+    default:
+      return view.m_currentCursor;
+  }
+}
+
+}  // namespace mv::hit_test

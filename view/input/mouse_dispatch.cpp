@@ -1,0 +1,309 @@
+#include "view/input/mouse_dispatch.h"
+
+#include <memory>
+
+#include "core/dc/mv_tool.h"
+#include "core/dc/port_dc.h"
+#include "model/document/mv_document.h"
+#include "model/document/mv_page.h"
+#include "platform/user/user.h"
+#include "view/core/mavel_view.h"
+#include "view/input/hit_test_cursor.h"
+#include "view/tools/edit_drag_handlers.h"
+#include "view/tools/mouse_operation.h"
+#include "view/tools/stroke_handlers.h"
+#include "view/tools/view_snap_adapter.h"
+
+namespace {
+
+namespace op = mv::mouse_op;
+
+std::unique_ptr<CMVViewExtension> MakeMouseInput(CMavelView& view) { return std::make_unique<CMVMouseInput>(view); }
+
+int ClientX(LPARAM lParam) { return static_cast<short>(LOWORD(lParam)); }
+int ClientY(LPARAM lParam) { return static_cast<short>(HIWORD(lParam)); }
+
+// The tools whose handles and shapes a press on the selection acts on.
+bool EditsSelection(int tool) {
+  return tool == kToolSelect || tool == kToolRotate || tool == kToolTextBox || tool == kToolRectangle ||
+         tool == kToolEllipse || tool == kToolStamp;
+}
+
+}  // namespace
+
+bool CMVMouseInput::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      LeftButtonDown(ClientX(lParam), ClientY(lParam));
+      break;
+    case WM_LBUTTONUP:
+      LeftButtonUp(ClientX(lParam), ClientY(lParam));
+      break;
+    case WM_MOUSEMOVE:
+      PointerMove(ClientX(lParam), ClientY(lParam));
+      // Hover tips and the window's own handling see the move too.
+      return false;
+    case WM_SETCURSOR:
+      // The view sets its cursors itself.
+      *result = TRUE;
+      return true;
+    case WM_CAPTURECHANGED:
+    case WM_CANCELMODE:
+      if (!m_releasing && m_view.GetMouseOperation() != op::kIdle) CancelMouseAction();
+      return false;
+    case WM_KEYDOWN:
+      if (wParam != VK_ESCAPE || m_view.GetMouseOperation() == op::kIdle) return false;
+      CancelMouseAction();
+      break;
+    default:
+      return false;
+  }
+  *result = 0;
+  return true;
+}
+
+MVDPoint CMVMouseInput::DocumentPoint(int x, int y) {
+  MVDPoint point{static_cast<double>(x), static_cast<double>(y)};
+  m_view.GetTool().DeviceToDocPrecise(point, true);
+  return point;
+}
+
+void CMVMouseInput::UpdateCursorAt(const MVDPoint& point) {
+  SetCursorId(mv::hit_test::HitTestCursor(m_view, point, m_modifiers));
+}
+
+void CMVMouseInput::SetCursorId(int id) {
+  if (id == m_view.m_currentCursor) return;
+  m_view.m_currentCursor = id;
+  ::SetCursor(::LoadCursorW(nullptr, MAKEINTRESOURCEW(mv::hit_test::StandardCursorFor(id))));
+}
+
+// ---------------------------------------------------------------------------
+// Press
+
+void CMVMouseInput::LeftButtonDown(int x, int y) {
+  const HWND window = m_view.GetSafeHwnd();
+  if (window != nullptr && ::GetCapture() != window) ::SetCapture(window);
+  m_modifiers = m_view.GetModifiers();
+  const MVDPoint point = DocumentPoint(x, y);
+  UpdateCursorAt(point);
+  m_view.BeginPointerTrack(x, y, point.x, point.y);
+  if (CViewSnapping* snapping = FindViewSnapping(m_view)) {
+    snapping->BeginPointerTrack();
+    if (m_view.IsSnapActive()) snapping->ZeroAlignmentCorrection();
+  }
+  m_selectionAtPress.clear();
+  for (const SelectionEntry& entry : m_view.GetSelection()) m_selectionAtPress.push_back(entry.shape);
+  if (CMVDocument* model = m_view.GetModel()) {
+    m_undoPositionAtPress = model->GetUndoManager().GetPosition();
+    m_modifiedAtPress = model->IsModified();
+  }
+  m_view.BeginDocumentChange(true);
+  m_view.ResetDragDrawingLevel();
+  if (::GetKeyState(VK_SPACE) < 0) {
+    m_view.SetMouseOperation(op::kPan);
+    m_view.m_spaceUsedWithMouse = true;
+  } else if (!(StartHandleAction() || StartBodyAction() || StartShapeAction())) {
+    StartToolAction();
+  }
+}
+
+bool CMVMouseInput::StartHandleAction() {
+  const ViewHitRecord& hit = m_view.m_hitCurrent;
+  if (hit.hitKind != 4 || hit.object == nullptr) return false;
+  const int tool = m_view.GetToolMode();
+  const int flags = hit.handle.flags;
+  int operation = op::kIdle;
+  if (EditsSelection(tool)) {
+    switch (flags) {
+      case 1: operation = op::kPressSizingHandle; break;
+      case 2: operation = op::kPressBeginPoint; break;
+      case 4: operation = op::kPressEndPoint; break;
+      case 8: operation = op::kPressPin; break;
+      case 16: case 4096: case 8192: operation = op::kRubberBand; break;
+      case 32: operation = op::kPressControlHandle; break;
+      case 256: operation = op::kPressRotationHandle; break;
+      case 0x48000: case 0x88000: operation = op::kPressRouteSegment; break;
+      default: break;
+    }
+  } else if (tool == kToolSmartConnector || tool == kToolDirectConnector) {
+    switch (flags) {
+      case 1: operation = op::kPressSizingHandle; break;
+      case 2: operation = op::kPressBeginPoint; break;
+      case 4: operation = op::kPressEndPoint; break;
+      case 32: operation = op::kPressControlHandle; break;
+      case 16: case 4096: case 8192:
+        operation = tool == kToolSmartConnector ? op::kStartSmartConnector : op::kStartDirectConnector;
+        break;
+      case 0x48000: case 0x88000: operation = op::kPressRouteSegment; break;
+      default:
+        if ((flags & 0x4000) != 0) operation = op::kPressConnectorSegment;
+        break;
+    }
+  } else {
+    return false;
+  }
+  m_view.SetMouseOperation(operation);
+  return true;
+}
+
+bool CMVMouseInput::StartBodyAction() {
+  if (m_view.m_hitCurrent.hitKind != 1) return false;
+  const int tool = m_view.GetToolMode();
+  if (tool == kToolZoomBox || tool == kToolScrollHand) return false;
+  m_view.SetMouseOperation(tool == kToolTextBox ? op::kPressTextBlock : op::kPressSelected);
+  return true;
+}
+
+bool CMVMouseInput::StartShapeAction() {
+  CMVPlaceObject* shape = m_view.m_hitCurrent.object;
+  const int tool = m_view.GetToolMode();
+  if (m_view.m_hitCurrent.hitKind != 2 || shape == nullptr || !EditsSelection(tool)) return false;
+  if (tool == kToolTextBox) {
+    m_view.SetMouseOperation(op::kPressTextBlock);
+    return true;
+  }
+  if (tool == kToolRectangle || tool == kToolEllipse) {
+    m_view.SetMouseOperation(op::kPressSelected);
+    return true;
+  }
+  if (m_view.IsSelectedOrContained(shape)) {
+    m_view.SetMouseOperation(op::kPressSelected);
+    return true;
+  }
+  if (!mv::strokes::IsShift(m_modifiers)) (void)m_view.DeselectAll();
+  m_view.AddEntry(shape);
+  m_view.FlushInvalidRegions();
+  m_view.SetMouseOperation(op::kPressSelectedNow);
+  return true;
+}
+
+void CMVMouseInput::StartToolAction() {
+  int operation = op::kRubberBand;
+  switch (m_view.GetToolMode()) {
+    case kToolText:
+    case kToolTextBox: operation = op::kStartText; break;
+    case kToolCircularArc: operation = op::kStartCircularArc; break;
+    case kToolLine: operation = op::kStartLine; break;
+    case kToolEllipticArc: operation = op::kStartEllipticArc; break;
+    case kToolRectangle: operation = op::kStartRectangle; break;
+    case kToolCurve: operation = op::kStartCurve; break;
+    case kToolEllipse: operation = op::kStartEllipse; break;
+    case kToolZoomBox: operation = op::kZoomClick; break;
+    case kToolSmartConnector: operation = op::kStartSmartConnector; break;
+    case kToolDirectConnector: operation = op::kStartDirectConnector; break;
+    case kToolScrollHand: operation = op::kPan; break;
+    case kToolVertex:
+      operation = mv::edit_drags::SelectAtPoint(m_view, m_view.m_pressPoint[0], mv::strokes::IsShift(m_modifiers))
+                      ? op::kPressSelectedNow
+                      : op::kRubberBand;
+      break;
+    default: break;
+  }
+  m_view.SetMouseOperation(operation);
+}
+
+// ---------------------------------------------------------------------------
+// Moves
+
+void CMVMouseInput::PointerMove(int x, int y) {
+  if (m_view.GetActivePage() == nullptr) return;
+  m_modifiers = m_view.GetModifiers();
+  const MVDPoint point = DocumentPoint(x, y);
+  const HWND window = m_view.GetSafeHwnd();
+  const bool held = window != nullptr && ::GetCapture() == window;
+  UpdateCursorAt(point);
+  if (held) {
+    DragStep(x, y);
+    const int operation = m_view.GetMouseOperation();
+    if (operation == op::kRubberBand || operation == op::kZoomRectangle) DrawBand(false);
+    return;
+  }
+  m_view.m_hitPrevious.device = m_view.m_hitCurrent.device;
+  m_view.m_hitCurrent.device = POINT{x, y};
+  m_view.UpdateHoverGlueFeedback();
+}
+
+void CMVMouseInput::DragStep(int x, int y) {
+  int operation = m_view.GetMouseOperation();
+  const MVDPoint point = DocumentPoint(x, y);
+  const POINT before = m_view.m_hitCurrent.device;
+  m_view.m_hitPrevious.device = before;
+  m_view.m_hitCurrent.device = POINT{x, y};
+  m_view.MovePointerTrack(point.x, point.y);
+  if (operation == op::kRubberBand || operation == op::kZoomRectangle) return;
+  if (operation == op::kZoomClick) {
+    m_view.SetMouseOperation(op::kZoomRectangle);
+    return;
+  }
+  if (operation == op::kPan) {
+    // The page follows the pointer.
+    (void)m_view.ScrollBy(before.x - x, before.y - y);
+    return;
+  }
+  const MVDPoint delta = mv::strokes::ComputeStepDelta(m_view, m_modifiers);
+  if (delta.x == 0 && delta.y == 0 && operation != op::kResize) return;
+  if (!mv::strokes::RunStrokeStep(m_view, m_modifiers, delta))
+    (void)mv::edit_drags::RunEditDragStep(m_view, m_modifiers, delta);
+  operation = m_view.GetMouseOperation();
+  if (operation != op::kMove) m_view.ResetPasteState();
+  if (operation == op::kDragBeginPoint || operation == op::kDragEndPoint) m_view.ShowGlueFeedback(false);
+}
+
+void CMVMouseInput::DrawBand(bool erase) {
+  CMVDocument* model = m_view.GetModel();
+  const HWND window = m_view.GetSafeHwnd();
+  if (model == nullptr || window == nullptr) return;
+  const MVDPoint previous = m_view.m_hitPrevious.point;
+  // Erasing draws the last band once more and nothing before it.
+  if (erase) m_view.m_hitPrevious.point = m_view.m_pressPoint[1];
+  HDC dc = ::GetDC(window);
+  {
+    CMVScreenDC screen(&model->GetIndexDecoder(), dc);
+    m_view.DrawBandRectangle(screen);
+  }
+  ::ReleaseDC(window, dc);
+  m_view.m_hitPrevious.point = previous;
+}
+
+// ---------------------------------------------------------------------------
+// Cancel
+
+void CMVMouseInput::CancelMouseAction() {
+  CMVDocument* model = m_view.GetModel();
+  CMVUndoManager* undo = model ? model->GetRecordingUndo() : nullptr;
+  for (const SelectionEntry& entry : m_view.GetSelection())
+    if (CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr)
+      (void)placed->EndDrag(undo, &m_view.GetTool());
+  mv::edit_drags::EndControlPointDrags(m_view, nullptr, mv::HandleHit{});
+  m_view.SetMouseOperation(op::kIdle);
+  for (ViewHitRecord* hit : {&m_view.m_hitCurrent, &m_view.m_hitPrevious}) {
+    hit->object = nullptr;
+    hit->handle.flags = 0;
+    hit->hitKind = 0;
+  }
+  m_view.m_hitStart.object = nullptr;
+  // The gesture's edits go back with its undo group, closed first and then
+  // taken back: shapes it drew leave the page, so the selection returns to
+  // what it was at the press first.
+  (void)m_view.DeselectAll();
+  for (CMVCommonObj* shape : m_selectionAtPress) m_view.AddEntry(shape);
+  if (model != nullptr && model->GetDependencyGraph()->GetDepth() > 0) {
+    (void)m_view.EndDocumentChange(true);
+    if (model->GetUndoManager().GetPosition() != m_undoPositionAtPress) {
+      (void)model->Cancel();
+      model->SetModified(m_modifiedAtPress);
+      (void)model->RefreshViews();
+    }
+  }
+  m_view.AlignmentSegments().clear();
+  const HWND window = m_view.GetSafeHwnd();
+  if (window != nullptr && ::GetCapture() == window) {
+    m_releasing = true;
+    ::ReleaseCapture();
+    m_releasing = false;
+  }
+  m_view.RedrawAll();
+}
+
+void RegisterMouseInput() { RegisterViewExtension(MakeMouseInput); }

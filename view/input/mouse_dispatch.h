@@ -1,0 +1,73 @@
+// The mouse of the drawing view: its window messages go to six operations
+// that turn a press, the moves that follow and the release into one mouse
+// operation (MouseOperation on the view): a click that selects, a drag that
+// moves, resizes or rotates the selection, a drawing stroke of the current
+// tool, a rubber band, a pan. A press-drag-release is one document change,
+// so one undo takes it back; Esc or the loss of the mouse capture cancels
+// the gesture and leaves the document as it was.
+#pragma once
+
+#include <vector>
+
+#include "core/geometry.h"
+#include "view/core/view_extension.h"
+#include "view/core/view_types.h"
+
+class CMavelView;
+class CMVCommonObj;
+
+class CMVMouseInput : public CMVViewExtension {
+ public:
+  explicit CMVMouseInput(CMavelView& view) : CMVViewExtension(view) {}
+
+  bool OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+  // The press, moves and release, each with the client point, and the
+  // cancel of the running gesture.
+  virtual void LeftButtonDown(int x, int y);
+  virtual void PointerMove(int x, int y);
+  virtual void LeftButtonUp(int x, int y);
+  virtual void CancelMouseAction();
+
+  // One step while the button is held.
+  void DragStep(int x, int y);
+  // The press's choice of operation; each answers whether it chose one.
+  bool StartHandleAction();
+  bool StartBodyAction();
+  bool StartShapeAction();
+  void StartToolAction();
+
+  // The hit test at the document point, and the cursor set when it changed.
+  void UpdateCursorAt(const MVDPoint& point);
+  void SetCursorId(int id);
+
+  // The modifier word read at the last mouse event.
+  int GetModifierWord() const { return m_modifiers; }
+
+ private:
+  MVDPoint DocumentPoint(int x, int y);
+  // The release's completion of the operation; false when the single-handle
+  // check is not to follow.
+  bool CompleteOperation(int operation);
+  // A click on a handle: it alone becomes selected, or with Shift it toggles.
+  void ClickHandle();
+  // The press released on a selected shape without a drag.
+  void SelectOnRelease();
+  // Every selected shape ends its drag; `glue` glues it to nearby guides.
+  void EndSelectionDrags(bool glue);
+  // The rubber band between the press and the pointer, drawn in XOR on the
+  // window (drawn twice it is gone).
+  void DrawBand(bool erase);
+
+  int m_modifiers = 0;
+  bool m_releasing = false;       // our own ReleaseCapture is no capture loss
+  SubItemRecord m_singleHandle;   // the handle a click selected last
+  CMVCommonObj* m_singleHandleObject = nullptr;  // not owned
+  std::vector<CMVCommonObj*> m_selectionAtPress;  // not owned; put back by a cancel
+  int m_undoPositionAtPress = -1;  // a cancel takes back the group kept after it
+  bool m_modifiedAtPress = false;
+};
+
+// Every view made afterwards gets mouse input (the program calls it once at
+// start, tests in their fixture).
+void RegisterMouseInput();

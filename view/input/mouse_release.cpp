@@ -1,0 +1,212 @@
+// The release of the left button: the operation the press started is
+// completed (drags committed by the shapes' end of drag, clicks turned into
+// selections, the rubber band selecting) and the document change the press
+// opened is closed, so that the gesture is one undo step.
+#include <algorithm>
+
+#include "core/dc/mv_tool.h"
+#include "model/document/mv_document.h"
+#include "model/document/mv_page.h"
+#include "platform/user/user.h"
+#include "view/core/mavel_view.h"
+#include "view/input/mouse_dispatch.h"
+#include "view/tools/edit_drag_handlers.h"
+#include "view/tools/mouse_operation.h"
+#include "view/tools/stroke_handlers.h"
+#include "view/tools/view_snap_adapter.h"
+
+namespace {
+
+namespace op = mv::mouse_op;
+
+CMVPlaceObject* PlacedOf(const SelectionEntry& entry) { return entry.shape ? entry.shape->AsPlaceObject() : nullptr; }
+
+}  // namespace
+
+void CMVMouseInput::LeftButtonUp(int, int) {
+  m_modifiers = m_view.GetModifiers();
+  const HWND window = m_view.GetSafeHwnd();
+  if (window != nullptr && ::GetCapture() == window) {
+    m_releasing = true;
+    ::ReleaseCapture();
+    m_releasing = false;
+  }
+  CViewSnapping* snapping = FindViewSnapping(m_view);
+  if (snapping != nullptr) snapping->ZeroAlignmentCorrection();
+  const int operation = m_view.GetMouseOperation();
+  if (operation == op::kRubberBand || operation == op::kZoomRectangle) DrawBand(true);
+  if (CompleteOperation(operation)) {
+    // Single-handle check: one selected handle that is not the remembered
+    // one was not chosen by a click; it is forgotten with the others.
+    int count = 0;
+    const SubItemRecord* only = nullptr;
+    CMVCommonObj* owner = nullptr;
+    for (const SelectionEntry& entry : m_view.GetSelection()) {
+      count += static_cast<int>(entry.subItems.size());
+      if (!entry.subItems.empty()) {
+        only = &entry.subItems.front();
+        owner = entry.shape;
+      }
+    }
+    if (count == 1 && (owner != m_singleHandleObject || !only->Matches(m_singleHandle))) {
+      m_singleHandle = SubItemRecord{};
+      m_singleHandleObject = nullptr;
+      m_view.ClearSubItems(false);
+    }
+  }
+  m_view.SetMouseOperation(op::kIdle);
+  m_view.m_hitPrevious.object = nullptr;
+  m_view.m_hitPrevious.handle.flags = 0;
+  m_view.m_hitPrevious.hitKind = 0;
+  m_view.m_hitStart.object = nullptr;
+  m_view.m_hitStart.handle.flags = 0;
+  m_view.m_hitStart.hitKind = 0;
+  for (const SelectionEntry& entry : m_view.GetSelection()) m_view.RefreshObject(entry.shape);
+  (void)m_view.EndDocumentChange(true);
+  if (snapping != nullptr) snapping->ClearAlignmentActive();
+  m_view.AlignmentSegments().clear();
+  m_view.FlushInvalidRegions();
+}
+
+bool CMVMouseInput::CompleteOperation(int operation) {
+  const bool shift = mv::strokes::IsShift(m_modifiers);
+  switch (operation) {
+    case op::kStartRectangle:
+    case op::kStartEllipse:
+    case op::kStartLine:
+    case op::kStartCircularArc:
+    case op::kStartEllipticArc:
+    case op::kStartCurve:
+    case op::kStartText:
+    case op::kStartDirectConnector:
+    case op::kStartSmartConnector:
+      // A drawing tool pressed without a drag selects like a click.
+      (void)mv::edit_drags::SelectAtPoint(m_view, m_view.m_pressPoint[0], shift);
+      return true;
+    case op::kPressPin:
+    case op::kPressSizingHandle:
+    case op::kPressRotationHandle:
+    case op::kPressControlHandle:
+    case op::kPressConnectorSegment:
+    case op::kPressRouteSegment:
+      ClickHandle();
+      return false;
+    case op::kPressBeginPoint:
+    case op::kPressEndPoint:
+      ClickHandle();
+      return true;
+    case op::kPressSelected:
+      SelectOnRelease();
+      return true;
+    case op::kDrawRectangle:
+    case op::kDrawEllipse:
+    case op::kRotate:
+    case op::kResize:
+    case op::kMove:
+      EndSelectionDrags(true);
+      return true;
+    case op::kDrawText:
+    case op::kDrawCurve:
+    case op::kDrawCircularArc:
+    case op::kDrawLine:
+    case op::kDrawEllipticArc:
+    case op::kDragPin:
+      EndSelectionDrags(false);
+      return true;
+    case op::kDragBeginPoint:
+    case op::kDragEndPoint: {
+      // A dragged end glues to the target under the pointer when the rules
+      // allow it, else it stays free.
+      CMVGlueTarget target;
+      const ViewHitRecord& hit = m_view.m_hitCurrent;
+      CViewSnapping* snapping = FindViewSnapping(m_view);
+      if (hit.object != nullptr && hit.hitKind == 4 && (snapping == nullptr || snapping->CheckGlueRules())) {
+        target.kind = hit.handle.flags;
+        target.index = hit.handle.a;
+        target.target = hit.object;
+      }
+      CMVDocument* model = m_view.GetModel();
+      for (const SelectionEntry& entry : m_view.GetSelection()) {
+        CMVPlaceObject* placed = PlacedOf(entry);
+        if (placed == nullptr) continue;
+        (void)placed->EndDrag(model ? model->GetRecordingUndo() : nullptr, &m_view.GetTool(), &target);
+        if (snapping != nullptr) snapping->GlueToServicePoints(placed);
+      }
+      if (model != nullptr) mv::strokes::RecalcAndRefresh(m_view);
+      return true;
+    }
+    case op::kDragControlHandle: {
+      // Dropped on a connection point or a guide, the points glue to it.
+      const ViewHitRecord& hit = m_view.m_hitCurrent;
+      const bool target = hit.object != nullptr && hit.hitKind == 4;
+      mv::edit_drags::EndControlPointDrags(m_view, target ? hit.object : nullptr,
+                                           mv::HandleHit{target ? hit.handle.flags : 0, target ? hit.handle.a : 0});
+      mv::strokes::RecalcAndRefresh(m_view);
+      return true;
+    }
+    case op::kRubberBand:
+      mv::edit_drags::SelectInBand(m_view, shift);
+      return true;
+    case op::kPan:
+      m_view.RenderBackground(nullptr);
+      m_view.RedrawAll();
+      return true;
+    default:
+      return true;
+  }
+}
+
+void CMVMouseInput::ClickHandle() {
+  const ViewHitRecord& pressed = m_view.m_hitStart;
+  CMVCommonObj* object = pressed.object;
+  if (object == nullptr) return;
+  const bool selected = m_view.IsSubItemSelected(object, pressed.handle);
+  if (mv::strokes::IsShift(m_modifiers)) {
+    if (selected) {
+      (void)m_view.RemoveSubItem(object, pressed.handle);
+    } else if (auto it = m_view.FindEntry(object); it != m_view.Selection().end()) {
+      it->subItems.push_back(pressed.handle);
+    }
+  } else {
+    m_view.ClearSubItems(true);
+    if (selected) {
+      m_singleHandle = SubItemRecord{};
+      m_singleHandleObject = nullptr;
+    } else if (auto it = m_view.FindEntry(object); it != m_view.Selection().end()) {
+      it->subItems.push_back(pressed.handle);
+      m_singleHandle = pressed.handle;
+      m_singleHandleObject = object;
+    }
+  }
+  m_view.InvalidateMarks(object);
+}
+
+void CMVMouseInput::SelectOnRelease() {
+  const MVDPoint press = m_view.m_pressPoint[0];
+  const bool shift = mv::strokes::IsShift(m_modifiers);
+  CMVPage* page = m_view.GetActivePage();
+  CMVCommonObj* target = page ? page->HitTest(m_view.GetTool(), press) : nullptr;
+  if (target == nullptr) {
+    for (const SelectionEntry& entry : m_view.GetSelection()) {
+      if (entry.shape != nullptr && entry.shape->HitTestOutline(m_view.GetTool(), press) != nullptr) {
+        target = entry.shape;
+        break;
+      }
+    }
+  }
+  if (target == nullptr) return;
+  if (!shift) (void)m_view.DeselectAll();
+  if (!m_view.IsSelectedOrContained(target)) m_view.AddEntry(target);
+}
+
+void CMVMouseInput::EndSelectionDrags(bool glue) {
+  CMVDocument* model = m_view.GetModel();
+  CMVUndoManager* undo = model ? model->GetRecordingUndo() : nullptr;
+  CViewSnapping* snapping = FindViewSnapping(m_view);
+  for (const SelectionEntry& entry : m_view.GetSelection()) {
+    CMVPlaceObject* placed = PlacedOf(entry);
+    if (placed == nullptr) continue;
+    (void)placed->EndDrag(undo, &m_view.GetTool());
+    if (glue && snapping != nullptr) snapping->GlueToServicePoints(placed);
+  }
+}

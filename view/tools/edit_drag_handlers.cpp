@@ -1,0 +1,354 @@
+#include "view/tools/edit_drag_handlers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/dc/mv_tool.h"
+#include "model/document/mv_document.h"
+#include "model/document/mv_page.h"
+#include "model/shapes/paint.h"
+#include "view/core/mavel_view.h"
+#include "view/tools/mouse_operation.h"
+#include "view/tools/stroke_handlers.h"
+#include "view/tools/view_snap_adapter.h"
+
+namespace mv::edit_drags {
+namespace {
+
+namespace op = mv::mouse_op;
+
+constexpr double kPi = 3.1415926535;
+// Drag kinds of the placed object's protocol.
+constexpr int kKindMove = 0;
+constexpr int kKindBeginPoint = 2;
+constexpr int kKindEndPoint = 3;
+constexpr int kKindPin = 4;
+constexpr int kKindRotate = 6;
+constexpr int kKindResize = 8;
+
+CMVUndoManager* UndoOf(CMavelView& view) {
+  CMVDocument* model = view.GetModel();
+  return model ? model->GetRecordingUndo() : nullptr;
+}
+
+CMVPlaceObject* Placed(const SelectionEntry& entry) { return entry.shape ? entry.shape->AsPlaceObject() : nullptr; }
+
+// The pressed object becomes part of the selection with the pressed handle
+// as its handle item; the other entries take the same handle, so that one
+// handle drags the whole selection.
+void SelectPressedHandle(CMavelView& view) {
+  CMVPlaceObject* pressed = view.m_hitStart.object;
+  if (pressed != nullptr && !view.IsObjectSelected(pressed)) {
+    (void)view.DeselectAll();
+    view.AddEntry(pressed);
+  }
+  for (SelectionEntry& entry : view.Selection()) view.RefreshEntryHandles(entry.shape, view.m_hitStart.handle);
+}
+
+// Begins `kind` on every entry holding a handle item with `flags`.
+void BeginOnHandles(CMavelView& view, int flags, int kind, const mv::DragData& data) {
+  for (SelectionEntry& entry : view.Selection()) {
+    CMVPlaceObject* placed = Placed(entry);
+    if (placed == nullptr) continue;
+    const bool held = std::any_of(entry.subItems.begin(), entry.subItems.end(),
+                                  [flags](const SubItemRecord& item) { return (item.flags & flags) != 0; });
+    if (held) (void)placed->BeginDrag(UndoOf(view), view.GetToolMode(), kind, data);
+  }
+}
+
+void StepAll(CMavelView& view, const mv::DragData& data) {
+  for (SelectionEntry& entry : view.Selection()) {
+    CMVPlaceObject* placed = Placed(entry);
+    if (placed != nullptr && placed->GetDragKind() != -1) (void)placed->Drag(view.GetToolMode(), data);
+  }
+  strokes::RecalcAndRefresh(view);
+}
+
+// The control points an entry holds as handle items.
+std::vector<mv::PartSelection> ControlPointsOf(const SelectionEntry& entry) {
+  std::vector<mv::PartSelection> parts;
+  for (const SubItemRecord& item : entry.subItems)
+    if (item.flags == CMVPaint::kPartControl) parts.push_back(mv::PartSelection{item.flags, item.a});
+  return parts;
+}
+
+// The pressed control point joins the pressed shape's handle items; every
+// entry holding control points begins dragging them.
+void StartControlPoints(CMavelView& view) {
+  CMVPlaceObject* pressed = view.m_hitStart.object;
+  if (pressed != nullptr && !view.IsObjectSelected(pressed)) {
+    (void)view.DeselectAll();
+    view.AddEntry(pressed);
+  }
+  view.RefreshEntryHandles(pressed, view.m_hitStart.handle);
+  for (const SelectionEntry& entry : view.GetSelection()) {
+    CMVPaint* paint = entry.shape ? entry.shape->AsPaint() : nullptr;
+    const std::vector<mv::PartSelection> parts = ControlPointsOf(entry);
+    if (paint == nullptr || parts.empty()) continue;
+    view.RefreshObject(paint);
+    (void)paint->BeginDrag(CMVPaint::kDragControls, &parts, UndoOf(view));
+  }
+  view.SetMouseOperation(op::kDragControlHandle);
+}
+
+void ControlPointStep(CMavelView& view, const MVDPoint& delta) {
+  for (const SelectionEntry& entry : view.GetSelection()) {
+    CMVPaint* paint = entry.shape ? entry.shape->AsPaint() : nullptr;
+    if (paint == nullptr || paint->GetDragKind() != CMVPaint::kDragControls) continue;
+    const std::vector<mv::PartSelection> parts = ControlPointsOf(entry);
+    (void)paint->Drag(CMVPaint::kDragControls, delta, &parts);
+  }
+  strokes::RecalcAndRefresh(view);
+}
+
+void StartMove(CMavelView& view) {
+  for (SelectionEntry& entry : view.Selection()) {
+    CMVPlaceObject* placed = Placed(entry);
+    if (placed == nullptr) continue;
+    view.RefreshObject(placed);
+    (void)placed->BeginDrag(UndoOf(view), view.GetToolMode(), kKindMove, mv::DragData{});
+  }
+  if (CViewSnapping* snapping = FindViewSnapping(view)) {
+    std::vector<CMVCommonObj*> moved;
+    for (const SelectionEntry& entry : view.GetSelection()) moved.push_back(entry.shape);
+    snapping->CollectMovedSet(moved);
+  }
+  view.SetMouseOperation(op::kMove);
+}
+
+void StartEndPoints(CMavelView& view, int next) {
+  SelectPressedHandle(view);
+  BeginOnHandles(view, 4, kKindEndPoint, mv::DragData{});
+  BeginOnHandles(view, 2, kKindBeginPoint, mv::DragData{});
+  view.SetMouseOperation(next);
+}
+
+void StartResize(CMavelView& view, int modifiers) {
+  SelectPressedHandle(view);
+  for (SelectionEntry& entry : view.Selection()) {
+    CMVPlaceObject* placed = Placed(entry);
+    if (placed == nullptr) continue;
+    const double width = placed->GetWidth(), height = placed->GetHeight();
+    entry.bounds = MVDRect(0, 0, width, height);
+    for (const SubItemRecord& item : entry.subItems) {
+      if ((item.flags & 1) == 0) continue;
+      mv::DragData data;
+      data.resize = mv::ResizeRecord{item.a, static_cast<std::uint32_t>(modifiers), width, height};
+      (void)placed->BeginDrag(UndoOf(view), view.GetToolMode(), kKindResize, data);
+    }
+  }
+  view.SetMouseOperation(op::kResize);
+}
+
+void ResizeStep(CMavelView& view, int modifiers, const MVDPoint& delta) {
+  for (SelectionEntry& entry : view.Selection()) {
+    CMVPlaceObject* placed = Placed(entry);
+    if (placed == nullptr || placed->GetDragKind() == -1) continue;
+    for (const SubItemRecord& item : entry.subItems) {
+      if ((item.flags & 1) == 0) continue;
+      mv::DragData data;
+      data.offset = delta;
+      data.resize = mv::ResizeRecord{item.a, static_cast<std::uint32_t>(modifiers), entry.bounds.right,
+                                     entry.bounds.bottom};
+      (void)placed->Drag(view.GetToolMode(), data);
+    }
+  }
+  strokes::RecalcAndRefresh(view);
+}
+
+// The centre of the selection: the average of the pins.
+MVDPoint SelectionCentre(CMavelView& view) {
+  MVDPoint sum;
+  int count = 0;
+  for (const SelectionEntry& entry : view.GetSelection()) {
+    if (CMVPlaceObject* placed = Placed(entry)) {
+      const MVDPoint pin = placed->GetPinWorld();
+      sum.x += pin.x;
+      sum.y += pin.y;
+      ++count;
+    }
+  }
+  return count ? MVDPoint{sum.x / count, sum.y / count} : sum;
+}
+
+void StartRotate(CMavelView& view, int modifiers) {
+  SelectPressedHandle(view);
+  view.m_wholeObjectRotation = strokes::IsCtrl(modifiers);
+  if (view.m_wholeObjectRotation) {
+    view.m_rotationCentre = SelectionCentre(view);
+    mv::DragData data;
+    data.centre = &view.m_rotationCentre;
+    for (SelectionEntry& entry : view.Selection())
+      if (CMVPlaceObject* placed = Placed(entry)) (void)placed->BeginDrag(UndoOf(view), view.GetToolMode(), kKindRotate, data);
+  } else {
+    BeginOnHandles(view, 256, kKindRotate, mv::DragData{});
+  }
+  view.SetMouseOperation(op::kRotate);
+}
+
+void RotateStep(CMavelView& view, bool firstStep) {
+  for (SelectionEntry& entry : view.Selection()) {
+    CMVPlaceObject* placed = Placed(entry);
+    if (placed == nullptr || placed->GetDragKind() == -1) continue;
+    const MVDPoint centre = view.m_wholeObjectRotation ? view.m_rotationCentre : placed->GetPinWorld();
+    mv::DragData data;
+    data.angle = RotationIncrement(view, centre, placed->GetAngle(), firstStep);
+    if (view.m_wholeObjectRotation) data.centre = &view.m_rotationCentre;
+    if (data.angle != 0) (void)placed->Drag(view.GetToolMode(), data);
+  }
+  strokes::RecalcAndRefresh(view);
+}
+
+// The angle from ray C->B to ray C->X, in (-pi, pi].
+double SignedAngle(const MVDPoint& c, const MVDPoint& b, const MVDPoint& x) {
+  const double ax = b.x - c.x, ay = b.y - c.y, bx = x.x - c.x, by = x.y - c.y;
+  return std::atan2(ax * by - ay * bx, ax * bx + ay * by);
+}
+
+double RoundToStep(double angle, double step) {
+  const double k = std::trunc(angle / step);
+  const double sign = angle < 0 ? -1 : 1;
+  const double a = k * step, b = (k + sign) * step;
+  return std::fabs(angle - b) < std::fabs(angle - a) ? b : a;
+}
+
+// The on-screen length of the arm from c to x, in pixels.
+double ArmPixels(CMavelView& view, const MVDPoint& c, const MVDPoint& x) {
+  const CMVTool& tool = view.GetTool();
+  return std::hypot(tool.DocToDeviceX(x.x - c.x), tool.DocToDeviceY(x.y - c.y));
+}
+
+}  // namespace
+
+double RotationSnapStep(double pixels) {
+  if (pixels < 10) return 30;
+  if (pixels < 75) return 15;
+  if (pixels < 150) return 5;
+  if (pixels < 200) return 1;
+  return 0.1;
+}
+
+double RotationIncrement(CMavelView& view, const MVDPoint& centre, double objectAngle, bool firstStep) {
+  const MVDPoint press = view.m_hitStart.snapped;
+  const MVDPoint previous = view.m_hitPrevious.snapped;
+  const MVDPoint current = view.m_hitCurrent.snapped;
+  const auto snapped = [&](const MVDPoint& x) {
+    const double step = RotationSnapStep(ArmPixels(view, centre, x)) * kPi / 180;
+    return RoundToStep(SignedAngle(centre, press, x), step);
+  };
+  double before = 0;
+  if (firstStep) {
+    const double step = RotationSnapStep(ArmPixels(view, centre, press)) * kPi / 180;
+    before = objectAngle - RoundToStep(objectAngle, step);
+  } else {
+    before = snapped(previous);
+  }
+  return snapped(current) - before;
+}
+
+bool RunEditDragStep(CMavelView& view, int modifiers, const MVDPoint& delta) {
+  mv::DragData data;
+  switch (view.GetMouseOperation()) {
+    case op::kPressSelectedNow:
+    case op::kPressSelected:
+      StartMove(view);
+      [[fallthrough]];
+    case op::kMove:
+      data.offset = delta;
+      StepAll(view, data);
+      return true;
+    case op::kPressBeginPoint:
+      StartEndPoints(view, op::kDragBeginPoint);
+      data.offset = delta;
+      StepAll(view, data);
+      return true;
+    case op::kPressEndPoint:
+      StartEndPoints(view, op::kDragEndPoint);
+      data.offset = delta;
+      StepAll(view, data);
+      return true;
+    case op::kDragBeginPoint:
+    case op::kDragEndPoint:
+      data.offset = delta;
+      StepAll(view, data);
+      return true;
+    case op::kPressPin:
+      SelectPressedHandle(view);
+      BeginOnHandles(view, 8, kKindPin, data);
+      view.SetMouseOperation(op::kDragPin);
+      [[fallthrough]];
+    case op::kDragPin:
+      data.offset = delta;
+      StepAll(view, data);
+      return true;
+    case op::kPressControlHandle:
+      StartControlPoints(view);
+      [[fallthrough]];
+    case op::kDragControlHandle:
+      ControlPointStep(view, delta);
+      return true;
+    case op::kPressSizingHandle:
+      StartResize(view, modifiers);
+      ResizeStep(view, modifiers, delta);
+      return true;
+    case op::kResize:
+      ResizeStep(view, modifiers, delta);
+      return true;
+    case op::kPressRotationHandle:
+      StartRotate(view, modifiers);
+      RotateStep(view, true);
+      return true;
+    case op::kRotate:
+      RotateStep(view, false);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void EndControlPointDrags(CMavelView& view, CMVCommonObj* dropTarget, const mv::HandleHit& dropHit) {
+  for (const SelectionEntry& entry : view.GetSelection()) {
+    CMVPaint* paint = entry.shape ? entry.shape->AsPaint() : nullptr;
+    if (paint == nullptr || paint->GetDragKind() != CMVPaint::kDragControls) continue;
+    const std::vector<mv::PartSelection> parts = ControlPointsOf(entry);
+    (void)paint->EndDrag(CMVPaint::kDragControls, &parts, dropTarget, dropHit, UndoOf(view));
+  }
+}
+
+bool SelectAtPoint(CMavelView& view, const MVDPoint& point, bool add) {
+  CMVPage* page = view.GetActivePage();
+  CMVPlaceObject* hit = page ? page->HitTest(view.GetTool(), point) : nullptr;
+  if (hit == nullptr) {
+    if (!add) (void)view.DeselectAll();
+    return false;
+  }
+  if (!add) (void)view.DeselectAll();
+  if (!view.IsObjectSelected(hit)) view.AddEntry(hit);
+  return true;
+}
+
+void SelectInBand(CMavelView& view, bool add) {
+  const MVDPoint a = view.m_pressPoint[0];
+  const MVDPoint b = view.m_hitCurrent.snapped;
+  if (a.x == b.x && a.y == b.y) {
+    (void)SelectAtPoint(view, a, add);
+    return;
+  }
+  CMVPage* page = view.GetActivePage();
+  if (page == nullptr) return;
+  const MVDRect band(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+  const auto inside = [&band](CMVPlaceObject& placed) {
+    MVDRect box = placed.GetBoundsIn(nullptr);
+    box.Normalize();
+    return box.left >= band.left && box.right <= band.right && box.top >= band.top && box.bottom <= band.bottom;
+  };
+  CMVCommonObj* first = view.GetFirstSelected();
+  if (!add) (void)view.DeselectAll();
+  if (first != nullptr && first->AsPlaceObject() && inside(*first->AsPlaceObject()) && !view.IsObjectSelected(first))
+    view.AddEntry(first);
+  for (CMVPaint* paint : page->GetMembers())
+    if (paint != first && inside(*paint) && !view.IsObjectSelected(paint)) view.AddEntry(paint);
+}
+
+}  // namespace mv::edit_drags

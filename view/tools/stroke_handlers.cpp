@@ -1,0 +1,377 @@
+#include "view/tools/stroke_handlers.h"
+
+#include <cmath>
+#include <memory>
+
+#include "core/dc/mv_tool.h"
+#include "core/dependency_graph.h"
+#include "model/connectors/connector.h"
+#include "model/connectors/smart_connector.h"
+#include "model/document/mv_document.h"
+#include "model/document/mv_page.h"
+#include "model/geometry/mv_shape.h"
+#include "view/core/mavel_view.h"
+#include "view/tools/mouse_operation.h"
+#include "view/tools/view_snapping.h"
+#include "view/tools/view_snap_adapter.h"
+
+namespace mv::strokes {
+namespace {
+
+namespace op = mv::mouse_op;
+
+constexpr double kSector = 0.3926990816875;  // pi / 8
+
+// Drag kinds of the new objects (CMVShape's geometry drags).
+constexpr int kDragArcEnd = 11;
+constexpr int kDragEllipticArcEnd = 13;
+constexpr int kDragSketch = 12;
+constexpr int kDragRectangleFrame = 15;
+constexpr int kDragTextFrame = 16;
+constexpr int kDragEllipseFrame = 17;
+constexpr int kDragEndPointKind = 3;
+// Cell numbers of the local pin.
+constexpr int kLocPinXCell = 8;
+constexpr int kLocPinYCell = 9;
+
+bool SamePoint(const MVDPoint& a, const MVDPoint& b) { return a.x == b.x && a.y == b.y; }
+
+// The operations whose Shift step keeps the dragged point on a 45-degree ray.
+bool LocksTo45(int operation) {
+  switch (operation) {
+    case op::kDrawLine:
+    case op::kDrawEllipticArc:
+    case op::kAppendingLine:
+    case op::kAppendingEllipticArc:
+    case op::kDragBeginPoint:
+    case op::kDragEndPoint:
+    case op::kDragVertices:
+    case op::kDragControlHandle:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The fixed end of what a 45-degree step drags: the other end of a dragged
+// line end, else the press point (where a new line began).
+MVDPoint FixedEndOf(CMavelView& view, int operation) {
+  CMVPlaceObject* grabbed = view.m_hitStart.object;
+  if (grabbed != nullptr && grabbed->IsOneDimensional()) {
+    if (operation == op::kDragBeginPoint) return grabbed->GetEndPoint();
+    if (operation == op::kDragEndPoint) return grabbed->GetBeginPoint();
+  }
+  return view.m_pressPoint[1];
+}
+
+CMVUndoManager* Recorder(CMavelView& view) {
+  CMVDocument* model = view.GetModel();
+  return model ? model->GetRecordingUndo() : nullptr;
+}
+
+CMVPlaceObject* FirstSelectedPlaced(CMavelView& view) {
+  CMVCommonObj* first = view.GetFirstSelected();
+  return first ? first->AsPlaceObject() : nullptr;
+}
+
+// The new object joins the page at the top, is joined to the shape selected
+// before (`previous`, may be null), becomes the selection and begins its
+// drag; the operation then continues as `next`.
+void AddAndBegin(CMavelView& view, std::unique_ptr<CMVPaint> made, CMVPlaceObject* previous, int kind,
+                 const mv::DragData& data, int next) {
+  CMVDocument& model = *view.GetModel();
+  CMVPaint& added = model.AddObject(std::move(made), *view.GetActivePage(), -1, Recorder(view));
+  if (!added.IsOneDimensional()) {
+    // The local pin keeps its place in the frame when the frame is resized
+    // later, as a shape's default formulas have it.
+    added.SetDefaultFormula(&added.LocPinXCell(), kLocPinXCell, false, nullptr);
+    added.SetDefaultFormula(&added.LocPinYCell(), kLocPinYCell, false, nullptr);
+  }
+  if (previous != nullptr) (void)ConnectToPrevious(view, previous, &added);
+  (void)view.DeselectAll();
+  (void)view.SelectObject(&added);
+  added.InvalidateArea(view.GetTool());
+  CMVPlaceObject& placed = added;
+  (void)placed.BeginDrag(Recorder(view), view.GetToolMode(), kind, data);
+  RecalcAndRefresh(view);
+  view.SetMouseOperation(next);
+}
+
+std::uint32_t NewId(CMavelView& view) { return static_cast<std::uint32_t>(view.GetModel()->NewObjectId()); }
+
+// Rectangle, ellipse and text block: the frame from P to Q, at least one
+// drawing-scale unit on each axis.
+void StartFrame(CMavelView& view, int operation, int modifiers) {
+  MVDPoint p = view.m_hitStart.snapped;
+  MVDPoint q = view.m_hitCurrent.snapped;
+  if (SamePoint(view.m_hitStart.point, view.m_hitCurrent.point)) return;
+  CMVPlaceObject* previous = FirstSelectedPlaced(view);
+  if (!IsShift(modifiers) || operation == op::kStartText) (void)view.DeselectAll();
+  view.EnsureMinimumExtent(p, q);
+  CMVPage* page = view.GetActivePage();
+  std::unique_ptr<CMVShape> shape;
+  int kind = kDragRectangleFrame;
+  int next = op::kDrawRectangle;
+  if (operation == op::kStartEllipse) {
+    shape = CMVShape::CreateAtPoint(page, NewId(view), p.x, (p.y + q.y) / 2);
+    shape->AddEllipseGeometry(p.x, p.y, q.x, q.y);
+    kind = kDragEllipseFrame;
+    next = op::kDrawEllipse;
+  } else {
+    shape = CMVShape::CreateAtPoint(page, NewId(view), p.x, p.y);
+    shape->AddRectangleGeometry(p.x, p.y, q.x, q.y);
+    if (operation == op::kStartText) {
+      shape->SetLinePattern(nullptr, 0);
+      shape->SetFillPattern(nullptr, 0);
+      kind = kDragTextFrame;
+      next = op::kDrawText;
+    }
+  }
+  if (shape == nullptr) return;
+  mv::DragData data;
+  data.point = p;
+  AddAndBegin(view, std::move(shape), previous, kind, data, next);
+}
+
+// Line, arcs and curve: one segment from P to Q, its end dragged.
+void StartSegmentStroke(CMavelView& view, int operation, int modifiers) {
+  const MVDPoint p = view.m_hitStart.snapped;
+  const MVDPoint q = view.m_hitCurrent.snapped;
+  const bool rawMoved = !SamePoint(view.m_hitStart.point, view.m_hitCurrent.point);
+  const bool snappedMoved = !SamePoint(p, q);
+  if (operation == op::kStartLine ? !(rawMoved && snappedMoved) : !snappedMoved) return;
+  CMVPlaceObject* previous = FirstSelectedPlaced(view);
+  if (!IsShift(modifiers)) (void)view.DeselectAll();
+  auto shape = CMVShape::CreateAtPoint(view.GetActivePage(), NewId(view), p.x, p.y);
+  if (shape == nullptr) return;
+  mv::DragData data;
+  data.point = q;
+  // A new line drags its end point; the arcs and the curve their own ends.
+  int kind = kDragEndPointKind;
+  int next = op::kDrawLine;
+  switch (operation) {
+    case op::kStartLine:
+      shape->MakeLine(p, q);
+      break;
+    case op::kStartCircularArc:
+      shape->MakeArc(p, q);
+      kind = kDragArcEnd;
+      next = op::kDrawCircularArc;
+      break;
+    case op::kStartEllipticArc:
+      shape->MakeEllipticArc(p, q);
+      kind = kDragEllipticArcEnd;
+      next = op::kDrawEllipticArc;
+      break;
+    default:
+      shape->StartSplineFromTool(q);
+      kind = kDragSketch;
+      next = op::kDrawCurve;
+      break;
+  }
+  AddAndBegin(view, std::move(shape), previous, kind, data, next);
+}
+
+// Direct and smart connectors: the begin takes what was pressed, the end
+// follows the pointer as an end-point drag.
+void StartConnector(CMavelView& view, int operation, int modifiers) {
+  const MVDPoint p = view.m_hitStart.snapped;
+  const MVDPoint q = view.m_hitCurrent.snapped;
+  if (SamePoint(view.m_hitStart.point, view.m_hitCurrent.point)) return;
+  if (!IsShift(modifiers)) (void)view.DeselectAll();
+  CMVPage* page = view.GetActivePage();
+  std::unique_ptr<CMVConnector> connector;
+  if (operation == op::kStartSmartConnector) connector = CMVSmartConnector::Create(page, NewId(view));
+  else connector = CMVConnector::Create(page, NewId(view));
+  if (connector == nullptr) return;
+  CMVGlueTarget begin;
+  const ViewHitRecord& pressed = view.m_hitStart;
+  if (pressed.object != nullptr && pressed.hitKind == 4) {
+    begin.kind = pressed.handle.flags;
+    begin.index = pressed.handle.a;
+    begin.target = pressed.object;
+  }
+  connector->PlaceAndGlueBegin(p.x, p.y, q.x, q.y, begin);
+  CMVDocument& model = *view.GetModel();
+  (void)view.DeselectAll();
+  CMVPaint& added = model.AddObject(std::move(connector), *page, -1, Recorder(view));
+  (void)view.SelectObject(&added);
+  if (!view.Selection().empty()) view.Selection().front().subItems = {SubItemRecord{4, -1, -1, -1, 1}};
+  added.InvalidateArea(view.GetTool());
+  view.m_hitStart.object = &added;
+  view.m_hitStart.handle = SubItemRecord{4, -1, -1, -1, 1};
+  CMVPlaceObject& placed = added;
+  (void)placed.BeginDrag(Recorder(view), view.GetToolMode(), kDragEndPointKind, mv::DragData{});
+  RecalcAndRefresh(view);
+  view.SetMouseOperation(op::kDragEndPoint);
+}
+
+// Every selected object whose drag runs takes one step.
+void DragSelected(CMavelView& view, const mv::DragData& data) {
+  for (const SelectionEntry& entry : view.GetSelection()) {
+    CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr;
+    if (placed != nullptr && placed->GetDragKind() != -1) (void)placed->Drag(view.GetToolMode(), data);
+  }
+  RecalcAndRefresh(view);
+}
+
+// The frame tools' step: with Shift a square of the larger component.
+void FrameStep(CMavelView& view, int modifiers) {
+  const MVDPoint p = view.m_hitStart.snapped;
+  MVDPoint q = view.m_hitCurrent.snapped;
+  if (IsShift(modifiers)) {
+    const double d = std::max(std::fabs(q.x - p.x), std::fabs(q.y - p.y));
+    q = MVDPoint{p.x + (q.x < p.x ? -d : d), p.y + (q.y < p.y ? -d : d)};
+  }
+  mv::DragData data;
+  data.point = q;
+  DragSelected(view, data);
+}
+
+}  // namespace
+
+MVDPoint LockTo45Degrees(const MVDPoint& anchor, const MVDPoint& moving, const MVDPoint& pointer) {
+  const double dx = pointer.x - anchor.x;
+  const double dy = pointer.y - anchor.y;
+  double angle = std::atan2(dy, dx);
+  if (angle < 0) angle += 2 * M_PI;
+  const int sector = std::min(15, static_cast<int>(angle / kSector));
+  MVDPoint target;
+  switch (sector) {
+    case 0: case 7: case 8: case 15:
+      target = MVDPoint{pointer.x, anchor.y};
+      break;
+    case 3: case 4: case 11: case 12:
+      target = MVDPoint{anchor.x, pointer.y};
+      break;
+    default: {
+      const double d = std::max(std::fabs(dx), std::fabs(dy));
+      target = MVDPoint{anchor.x + (dx < 0 ? -d : d), anchor.y + (dy < 0 ? -d : d)};
+      break;
+    }
+  }
+  return MVDPoint{target.x - moving.x, target.y - moving.y};
+}
+
+MVDPoint ComputeStepDelta(CMavelView& view, int modifiers) {
+  const int operation = view.GetMouseOperation();
+  const MVDPoint raw = view.m_currentPoint[0];
+  const MVDPoint snapped = view.m_currentPoint[1];
+  MVDPoint& press = view.m_pressPoint[1];
+  CMVPlaceObject* grabbed = view.m_hitStart.object;
+  // Starting operations that first put the press point on what was grabbed.
+  if (grabbed != nullptr && (operation == op::kPressBeginPoint || operation == op::kPressEndPoint) &&
+      grabbed->IsOneDimensional()) {
+    press = operation == op::kPressBeginPoint ? grabbed->GetBeginPoint() : grabbed->GetEndPoint();
+  } else if (grabbed != nullptr && operation == op::kPressSizingHandle) {
+    press = grabbed->LocalToWorld(grabbed->GetHandlePoint(view.m_hitStart.handle.a));
+  }
+  if (operation == op::kPressSizingHandle || operation == op::kResize) {
+    const MVDPoint at = IsShift(modifiers) ? raw : snapped;
+    return MVDPoint{at.x - press.x, at.y - press.y};
+  }
+  if (operation == op::kRotate) {
+    if (grabbed == nullptr) return MVDPoint{};
+    return MVDPoint{view.m_hitCurrent.point.x - view.m_hitPrevious.point.x,
+                    view.m_hitCurrent.point.y - view.m_hitPrevious.point.y};
+  }
+  // A press on the selection moves it in the same step.
+  const bool moving = operation == op::kMove || operation == op::kPressSelected || operation == op::kPressSelectedNow;
+  // Where the step takes the dragged point, before the remainders.
+  MVDPoint at = snapped;
+  const MVDPoint applied{press.x - view.m_stepRemainder[0], press.y - view.m_stepRemainder[1]};
+  if (IsShift(modifiers)) {
+    if (LocksTo45(operation)) {
+      const MVDPoint lock = LockTo45Degrees(FixedEndOf(view, operation), applied, raw);
+      at = MVDPoint{applied.x + lock.x, applied.y + lock.y};
+    } else if (moving) {
+      const MVDPoint d{raw.x - view.m_pressPoint[0].x, raw.y - view.m_pressPoint[0].y};
+      at = std::fabs(d.y) > std::fabs(d.x) ? MVDPoint{press.x, press.y + d.y} : MVDPoint{press.x + d.x, press.y};
+    } else {
+      at = raw;
+    }
+  } else if (operation == op::kRubberBand) {
+    at = raw;
+  } else if (moving) {
+    if (CViewSnapping* snapping = FindViewSnapping(view)) {
+      // The moved shapes' own points snap; the pointer is taken as it is.
+      view.m_currentPoint[1] = raw;
+      const MVDPoint step = snapping->SnapMovedSelection();
+      view.m_stepRemainder[0] -= step.x;
+      view.m_stepRemainder[1] -= step.y;
+      return step;
+    }
+  }
+  const MVDPoint delta{at.x - press.x + view.m_stepRemainder[0], at.y - press.y + view.m_stepRemainder[1]};
+  view.m_stepRemainder[0] = press.x - at.x;
+  view.m_stepRemainder[1] = press.y - at.y;
+  return delta;
+}
+
+bool RunStrokeStep(CMavelView& view, int modifiers, const MVDPoint& delta) {
+  if (view.GetModel() == nullptr || view.GetActivePage() == nullptr) return false;
+  const int operation = view.GetMouseOperation();
+  mv::DragData data;
+  switch (operation) {
+    case op::kStartRectangle:
+    case op::kStartEllipse:
+    case op::kStartText:
+      StartFrame(view, operation, modifiers);
+      return true;
+    case op::kStartLine:
+    case op::kStartCircularArc:
+    case op::kStartEllipticArc:
+    case op::kStartCurve:
+      StartSegmentStroke(view, operation, modifiers);
+      return true;
+    case op::kStartDirectConnector:
+    case op::kStartSmartConnector:
+      StartConnector(view, operation, modifiers);
+      return true;
+    case op::kDrawRectangle:
+    case op::kDrawEllipse:
+    case op::kDrawText:
+      FrameStep(view, modifiers);
+      return true;
+    case op::kDrawCurve:
+    case op::kDrawCircularArc:
+      data.point = view.m_hitCurrent.snapped;
+      DragSelected(view, data);
+      return true;
+    case op::kDrawLine:
+    case op::kDrawEllipticArc:
+      data.offset = delta;
+      DragSelected(view, data);
+      return true;
+    default:
+      return false;
+  }
+}
+
+CMVPaint* ConnectToPrevious(CMavelView& view, CMVPlaceObject* previous, CMVPlaceObject* created) {
+  CMVDocument* model = view.GetModel();
+  CMVPage* page = view.GetActivePage();
+  if (model == nullptr || page == nullptr || previous == nullptr || created == nullptr || view.m_connectionMode == 0)
+    return nullptr;
+  for (CMVPlaceObject* end : {previous, created})
+    if (end->IsKindOf(CMVConnector::kTypeCode) || end->IsKindOf(CMVSmartConnector::kTypeCode)) return nullptr;
+  const auto id = static_cast<std::uint32_t>(model->NewObjectId());
+  std::unique_ptr<CMVPaint> connector;
+  if (view.m_connectionMode == 2) connector = CMVSmartConnector::CreateBetween(page, id, previous, created);
+  else connector = CMVConnector::CreateBetween(page, id, previous, created);
+  if (connector == nullptr) return nullptr;
+  return &model->AddObject(std::move(connector), *page, -1, model->GetRecordingUndo());
+}
+
+void RecalcAndRefresh(CMavelView& view) {
+  CMVDocument* model = view.GetModel();
+  if (model == nullptr) return;
+  // The queued cells stay invalid: a later step of the same change moves
+  // the same cells again, and their dependents must follow once more.
+  CMVDependencyGraph& graph = *model->GetDependencyGraph();
+  graph.RecalcNow(true, true);
+  // Only what changed is drawn, over the unchanged page kept in the scene.
+  view.RepaintChanged(graph.GetPending());
+}
+
+}  // namespace mv::strokes
