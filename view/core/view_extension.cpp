@@ -26,6 +26,8 @@ void RegisterViewExtension(ViewExtensionFactory factory) {
 
 void UnregisterViewExtension(ViewExtensionFactory factory) { std::erase(ExtensionFactories(), factory); }
 
+void UnregisterAllViewExtensions() { ExtensionFactories().clear(); }
+
 void CMavelView::CreateExtensions() {
   for (ViewExtensionFactory factory : ExtensionFactories())
     if (auto extension = factory(*this)) m_extensions.push_back(std::move(extension));

@@ -35,3 +35,5 @@ using ViewExtensionFactory = std::unique_ptr<CMVViewExtension> (*)(CMavelView& v
 void RegisterViewExtension(ViewExtensionFactory factory);
 // Forgets a kind (tests that installed their own).
 void UnregisterViewExtension(ViewExtensionFactory factory);
+// Forgets every kind: a test suite ends with the view as it found it.
+void UnregisterAllViewExtensions();

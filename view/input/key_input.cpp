@@ -10,6 +10,7 @@
 #include "platform/afx/afx_win_app.h"
 #include "platform/user/user.h"
 #include "view/core/mavel_view.h"
+#include "view/input/mouse_dispatch.h"
 #include "view/input/text_editor_view.h"
 
 namespace {
@@ -76,13 +77,20 @@ bool CKeyInput::PreTranslateKey(UINT message, WPARAM wParam) {
   const int operation = m_view.GetMouseOperation();
   if (message != WM_KEYDOWN || operation == 0) return false;
   if (wParam != VK_ESCAPE || !IsCancellableOperation(operation)) return true;
+  // The mouse code takes its gesture back itself, selection and all.
+  if (auto* mouse = m_view.FindExtension<CMVMouseInput>()) {
+    mouse->CancelMouseAction();
+    return true;
+  }
   // The release at the pointer completes the drag; undoing its group puts
-  // everything back, and nothing is left to redo.
+  // everything back, and nothing is left to redo. The selection goes first:
+  // the undo may take away what the drag drew.
   POINT pointer{};
   ::GetCursorPos(&pointer);
   ::ScreenToClient(m_view.GetSafeHwnd(), &pointer);
   m_view.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pointer.x, pointer.y));
   if (m_view.GetMouseOperation() != 0) m_view.SetMouseOperation(0);
+  (void)m_view.DeselectAll();
   if (CMVDocument* model = m_view.GetModel()) {
     HCURSOR previous = ::SetCursor(::LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_WAIT)));
     if (model->Undo()) model->GetUndoManager().DeleteRedoGroups();

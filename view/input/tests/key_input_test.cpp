@@ -51,7 +51,7 @@ class KeyInputTest : public DrawingViewFixture {
     RegisterViewExtension(MakeProbe);
     DrawingViewFixture::SetUpTestSuite();
   }
-  static void TearDownTestSuite() { UnregisterViewExtension(MakeProbe); }
+  static void TearDownTestSuite() { DrawingViewFixture::TearDownTestSuite(); }
 
   void SetUp() override {
     DrawingViewFixture::SetUp();

@@ -23,7 +23,9 @@
 #include "platform/user/headless.h"
 #include "platform/user/user.h"
 #include "view/core/mavel_view.h"
+#include "view/input/key_input.h"
 #include "view/input/mouse_dispatch.h"
+#include "view/input/text_editor_view.h"
 #include "view/tools/view_snap_adapter.h"
 
 namespace mv::mousetests {
@@ -53,9 +55,13 @@ class MouseFixture : public ::testing::Test {
     mv::RegisterGeometryClasses();
     mv::RegisterConnectorClasses();
     mv::RegisterGroupClasses();
+    // The program's order: the keys and the text editor see messages first.
+    RegisterTextEditorView();
+    RegisterKeyInput();
     RegisterViewSnapping();
     RegisterMouseInput();
   }
+  static void TearDownTestSuite() { UnregisterAllViewExtensions(); }
 
   void SetUp() override {
     m_doc = new CMavelDoc;

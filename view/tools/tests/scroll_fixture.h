@@ -42,6 +42,8 @@ class DrawingViewFixture : public ::testing::Test {
     mv::RegisterGroupClasses();
     CMVText::RegisterTextBlockMaker();
   }
+  // Each suite registers the extensions it tests.
+  static void TearDownTestSuite() { UnregisterAllViewExtensions(); }
 
   void SetUp() override {
     mv::SetViewColors(mv::ViewColors{});
