@@ -50,6 +50,10 @@ struct Action {
 
 using ActionList = std::vector<Action>;
 
+// Short forms for scripts.
+inline Action Push(std::string_view text) { return Action::PushString(text); }
+inline Action Op(ActionCode code) { return Action::Simple(code); }
+
 // The records and the ActionEndFlag byte.
 void WriteActions(BitWriter& out, const ActionList& actions);
 std::size_t ActionBytes(const ActionList& actions);
