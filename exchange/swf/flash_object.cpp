@@ -28,6 +28,7 @@ void FlashFill::SetGradientImage(const std::uint32_t* source, std::int32_t width
 // --- Construction and configuration ------------------------------------------------
 
 CFlashObject::CFlashObject() {
+  m_shadowFill.type = FlashFill::kNone;
   m_appearance.m_owner = this;
   m_disappearance.m_owner = this;
 }

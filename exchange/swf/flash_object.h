@@ -127,7 +127,8 @@ class CFlashObject {
   FlashLine m_line, m_shadowLine;
   const std::int32_t* m_dashPattern = nullptr;  // twelve dash and gap lengths
   std::array<std::int32_t, 12> m_dashStore{};
-  FlashFill m_fill, m_shadowFill;
+  FlashFill m_fill;
+  FlashFill m_shadowFill;  // type none (no shadow) until the style export gives one
   double m_shadowDx = 0, m_shadowDy = 0;
   bool m_hasShadow = false;
   bool m_placeable = true;

@@ -18,6 +18,8 @@
 #include "model/connectors/connector.h"
 #include "model/connectors/mv_group.h"
 #include "model/document/mv_document.h"
+#include "model/document/mv_library.h"
+#include "model/document/mv_master_object.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/geometry_section.h"
 #include "model/geometry/mv_shape.h"
@@ -301,6 +303,166 @@ TEST_F(SwfDocument, ExportedMovieReadsBackWithEveryPageShapeLinkAndButton) {
   EXPECT_NE(oracle.find("url=http://example.com/docs"), std::string::npos);
   EXPECT_NE(oracle.find("goto=Frame1"), std::string::npos);
   EXPECT_NE(oracle.find("clipactions"), std::string::npos);  // the click-to-continue sprite
+}
+
+}  // namespace
+
+namespace {
+
+class FakeProfile : public IFlashProfile {
+ public:
+  int GetInt(std::u16string_view section, std::u16string_view entry, int defaultValue) override {
+    const auto found = values.find(std::u16string(section) + u"/" + std::u16string(entry));
+    return found == values.end() ? defaultValue : found->second;
+  }
+  void WriteInt(std::u16string_view section, std::u16string_view entry, int value) override {
+    values[std::u16string(section) + u"/" + std::u16string(entry)] = value;
+  }
+  std::map<std::u16string, int> values;
+};
+
+TEST(FlashExportParamsTest, ReadWhenMadeAndWrittenBackWhenDestroyed) {
+  FakeProfile profile;
+  {
+    FlashExportParams defaults(&profile);
+    EXPECT_FALSE(defaults.UseNavigationButtons);
+    EXPECT_EQ(defaults.SlideShow, 0);
+    EXPECT_EQ(defaults.TimeDelay, 5);
+    defaults.UseNavigationButtons = true;
+    defaults.SlideShow = 2;
+    defaults.TimeDelay = 3;
+  }
+  EXPECT_EQ(profile.values.at(u"Flash Export Params/UseNavigationButtons"), 1);
+  EXPECT_EQ(profile.values.at(u"Flash Export Params/SlideShow"), 2);
+  EXPECT_EQ(profile.values.at(u"Flash Export Params/TimeDelay"), 3);
+  const FlashExportParams again(&profile);
+  EXPECT_TRUE(again.UseNavigationButtons);
+  EXPECT_EQ(again.TimeDelay, 3);
+}
+
+// Links and navigation over pages some of which are background pages.
+TEST_F(SwfDocument, BackgroundPagesHaveNoFrameAndAreSkippedByNavigation) {
+  CMVPage& a = doc.AddPage(u"A");
+  CMVPage& b = doc.AddPage(u"B");
+  CMVPage& c = doc.AddPage(u"C");
+  CMVPage& d = doc.AddPage(u"D");
+  b.SetBackgroundPageId(a.GetId());
+  d.SetBackgroundPageId(c.GetId());
+  doc.BeginChange(false);
+  CMVHyperLink toD;
+  toD.SetPageTarget(d.GetId(), 0);
+  CMVShape& shown = Box(b, &b, 100, 100, 300, 300);
+  shown.SetHyperlink(Link(toD), nullptr);
+  CMVShape& hidden = Box(b, &b, 400, 100, 600, 300);
+  const std::int32_t visible = doc.AddLayer(nullptr);
+  (void)shown.SetLayer(nullptr, visible);
+  const std::int32_t layer = doc.AddLayer(nullptr);
+  ASSERT_NE(layer, visible);
+  (void)hidden.SetLayer(nullptr, layer);
+  ASSERT_EQ(hidden.GetLayer(), layer);
+  ASSERT_TRUE(doc.SetLayerVisible(nullptr, layer, false));
+  (void)doc.EndChange(false);
+
+  CFlashExport exporter;
+  exporter.m_document = &doc;
+  int first = 0, last = 0, previous = 0, next = 0;
+  exporter.GetFirstLastPages(first, last);
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(last, 4);
+  exporter.GetNeighbourPages(4, previous, next);
+  EXPECT_EQ(previous, 2);
+  EXPECT_EQ(next, -1);
+
+  const std::string path = std::string(MV_TEST_BINARY_DIR) + "/background.swf";
+  FlashExportParams settings;
+  settings.UseNavigationButtons = true;
+  settings.SlideShow = 2;
+  settings.TimeDelay = 3;
+  ASSERT_TRUE(exporter.Export(path, doc, settings));
+  const swftest::Movie movie = swftest::ReadFile(path);
+  ASSERT_TRUE(movie.errors.empty()) << ::testing::PrintToString(movie.errors);
+  const auto frames = ContentFrames(movie);
+  EXPECT_EQ(frames.size(), 2u);
+  ASSERT_TRUE(frames.count("Frame1") && frames.count("Frame3"));
+  // The link to page D names its index among all pages; the navigation of
+  // page B goes to D (next, last), that of D to B (first, previous).
+  std::multiset<std::string> gotos;
+  for (const auto& [id, button] : movie.buttons)
+    for (const auto& [conditions, actions] : button.conditions)
+      for (const swftest::Action& a : actions)
+        if (a.code == 0x96 && !a.strings.empty() && a.strings[0].rfind("Frame", 0) == 0) gotos.insert(a.strings[0]);
+  EXPECT_EQ(gotos, (std::multiset<std::string>{"Frame3", "Frame3", "Frame3", "Frame1", "Frame1"}));
+  // On a timer nothing waits for a click.
+  for (const swftest::Tag& t : movie.tags) EXPECT_FALSE(t.place && !t.place->clipActions.empty());
+  // Page B's frame: the visible box and four navigation buttons; the box on
+  // the hidden layer is left out.
+  std::size_t placed = 0;
+  for (const swftest::Tag* t : frames.at("Frame1"))
+    if (t->place && t->place->depth >= 1000) ++placed;
+  EXPECT_EQ(placed, 5u);
+}
+
+TEST_F(SwfDocument, SinglePageHasOnlyInactiveNavigationButtons) {
+  CMVPage& only = doc.AddPage(u"Only");
+  CMVPage& under = doc.AddPage(u"Under");
+  only.SetBackgroundPageId(under.GetId());
+  const std::string path = std::string(MV_TEST_BINARY_DIR) + "/single.swf";
+  FlashExportParams settings;
+  settings.UseNavigationButtons = true;
+  CFlashExport exporter;
+  ASSERT_TRUE(exporter.Export(path, doc, settings));
+  const swftest::Movie movie = swftest::ReadFile(path);
+  ASSERT_TRUE(movie.errors.empty()) << ::testing::PrintToString(movie.errors);
+  EXPECT_TRUE(movie.buttons.empty());
+  // Four grey squares at the right end of the bar: 150 units high at scale 1.
+  const auto frames = ContentFrames(movie);
+  ASSERT_EQ(frames.size(), 1u);
+  ASSERT_EQ(movie.shapes.size(), 4u);
+  const double fit = movie.frameWidth / std::trunc(doc.GetPageWidth() * 8);
+  const double barTop = doc.GetPageHeight() * 8 * fit;
+  for (const auto& [id, shape] : movie.shapes) {
+    EXPECT_NEAR(shape.ymin, barTop + 150.0 / 8 * 8 * fit, 2);  // inset by an eighth of the bar
+    EXPECT_NEAR(shape.xmax - shape.xmin, 112.5 * 8 * fit, 2);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every master of a library as a movie of its own, sized to the master,
+// without shadows or a background frame; the settings end up 0, 0 and 5.
+TEST_F(SwfDocument, LibraryBatchWritesOneMoviePerMaster) {
+  CMVPage& page = doc.AddPage(u"Work");
+  CMVLibrary library;
+  library.SetPathName(u"/libraries/Shapes.mvl");
+  for (const char16_t* name : {u"Box", u"Circle"}) {
+    auto master = std::make_unique<CMVMasterObject>(&library);
+    master->SetName(name);
+    auto shape = CMVShape::CreateAtPoint(master.get(), 1, 0, 0);
+    shape->AddRectangleGeometry(0, 0, 400, 200);
+    shape->SetShadowPattern(nullptr, 1);
+    master->SetShape(std::move(shape));
+    library.AddMaster(std::move(master));
+  }
+  FakeProfile profile;
+  profile.values[u"Flash Export Params/SlideShow"] = 1;
+  const std::string folder = std::string(MV_TEST_BINARY_DIR);
+  CFlashExport exporter;
+  EXPECT_TRUE(exporter.ExportLibrary(library, doc, folder, &profile));
+  EXPECT_FALSE(CFlashExport::IsLibraryBatch());
+  EXPECT_EQ(page.GetPaintCount(), 0);  // each instance is taken off the page again
+  for (const char* name : {"Box", "Circle"}) {
+    SCOPED_TRACE(name);
+    const swftest::Movie movie = swftest::ReadFile(folder + "/swf_Shapes.mvl/" + name + ".swf");
+    ASSERT_TRUE(movie.errors.empty()) << ::testing::PrintToString(movie.errors);
+    EXPECT_EQ(movie.shapes.size(), 1u);  // no shadow shape
+    // The movie is the master's size: 400 by 200 units, fitted.
+    EXPECT_NEAR(double(movie.frameWidth) / movie.frameHeight, 2.0, 0.01);
+  }
+  EXPECT_EQ(profile.values.at(u"Flash Export Params/UseNavigationButtons"), 0);
+  EXPECT_EQ(profile.values.at(u"Flash Export Params/SlideShow"), 0);
+  EXPECT_EQ(profile.values.at(u"Flash Export Params/TimeDelay"), 5);
 }
 
 }  // namespace
