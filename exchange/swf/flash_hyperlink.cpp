@@ -13,7 +13,7 @@ swf::ActionList BtnFlag(const char* value) {
 
 // --- Buttons ----------------------------------------------------------------------------
 
-CFlashButton::CFlashButton(swf::Stream& stream, std::uint16_t shapeId, bool visible) : m_stream(stream) {
+CFlashButton::CFlashButton(swf::Stream& stream, std::uint16_t shapeId, bool visible) {
   auto tag = std::make_unique<swf::DefineButton2>(stream.NewId());
   m_tag = tag.get();
   AddRecord(shapeId, visible);
@@ -34,13 +34,13 @@ void CFlashButton::AddRecord(std::uint16_t characterId, bool visible) {
 
 void CFlashButton::AddAction(swf::Action action) { m_tag->conditions.front().actions.push_back(std::move(action)); }
 
-void CFlashButton::Place(std::int32_t depth) {
+std::unique_ptr<swf::PlaceObject2> CFlashButton::MakePlacement(std::int32_t depth) const {
   auto place = std::make_unique<swf::PlaceObject2>();
   place->depth = static_cast<std::uint16_t>(depth);
   place->characterId = m_tag->Id();
   place->ratio = 0;
   place->matrix = swf::Matrix{};
-  m_stream.Append(std::move(place));
+  return place;
 }
 
 // --- Links ------------------------------------------------------------------------------

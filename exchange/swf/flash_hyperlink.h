@@ -22,12 +22,12 @@ class CFlashButton {
   CFlashButton(swf::Stream& stream, std::uint16_t shapeId, bool visible);
   void AddRecord(std::uint16_t characterId, bool visible);
   void AddAction(swf::Action action);
-  // A PlaceObject2 of the button at the depth, on the main timeline.
-  void Place(std::int32_t depth);
+  // A PlaceObject2 of the button at the depth (identity matrix, ratio 0),
+  // for the caller to append where it places.
+  std::unique_ptr<swf::PlaceObject2> MakePlacement(std::int32_t depth) const;
   std::uint16_t Id() const { return m_tag->Id(); }
 
  private:
-  swf::Stream& m_stream;
   swf::DefineButton2* m_tag;  // owned by the stream
 };
 

@@ -326,9 +326,11 @@ void CFlashObject::PlaceText(std::int32_t x, std::int32_t y, int pass, bool move
   };
   placeOne(m_textSpriteId);
   if (pass == 0 && m_hasTextBox) placeOne(m_textBoxId);
+  // The text's link buttons go where the text goes: placed on the main
+  // timeline they would outlive the page they belong to.
   if (pass == 0)
     for (const auto& area : m_linkAreas)
-      if (area->GetButton() != nullptr) area->GetButton()->Place(m_depth);
+      if (area->GetButton() != nullptr) AppendTag(area->GetButton()->MakePlacement(m_depth));
 }
 
 void CFlashObject::RemoveText() {
