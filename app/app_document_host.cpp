@@ -14,6 +14,7 @@
 #include "exchange/export/eps_save.h"
 #include "exchange/export/pdf_save.h"
 #include "exchange/export/svg_serializer.h"
+#include "exchange/swf/flash_export.h"
 #include "fileformat/xml/new_xml_arch.h"
 #include "exchange/visio/visio_import.h"
 #include "docwindows/file_kinds.h"
@@ -67,6 +68,36 @@ Status ExportEps(const ExportRequest& request) {
   return Status::Ok();
 }
 
+// The SWF settings live in the application's profile section.
+class AppFlashProfile : public IFlashProfile {
+ public:
+  int GetInt(std::u16string_view section, std::u16string_view entry, int defaultValue) override {
+    CWinApp* app = AfxGetApp();
+    return app != nullptr ? static_cast<int>(app->GetProfileInt(std::u16string(section).c_str(),
+                                                                std::u16string(entry).c_str(), defaultValue))
+                          : defaultValue;
+  }
+  void WriteInt(std::u16string_view section, std::u16string_view entry, int value) override {
+    if (CWinApp* app = AfxGetApp())
+      app->WriteProfileInt(std::u16string(section).c_str(), std::u16string(entry).c_str(), value);
+  }
+};
+
+// One settings object from the first SWF export of the run to the end of
+// the program, which writes the last choices back.
+FlashExportParams& SwfSettings() {
+  static AppFlashProfile profile;
+  static FlashExportParams settings(&profile);
+  return settings;
+}
+
+Status ExportSwf(const ExportRequest& request) {
+  if (request.model == nullptr) return Error{"no document to write"};
+  CFlashExport exporter;
+  if (!exporter.Export(request.path, *request.model, SwfSettings())) return Error{"the SWF file could not be written"};
+  return Status::Ok();
+}
+
 Status ExportSvg(const ExportRequest& request) {
   CNewXmlArch archive;
   if (!archive.OpenFile(request.path)) return Error{"the SVG file could not be created"};
@@ -105,6 +136,7 @@ DocumentExporter AppDocumentHost::FindExporter(std::int32_t kind) const {
   if (kind == kKindEps) return &ExportEps;
   if (kind == kKindDxf) return &ExportDxf;
   if (kind == kKindSvg) return &ExportSvg;
+  if (kind == kKindSwf) return &ExportSwf;
   return nullptr;
 }
 
