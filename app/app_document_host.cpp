@@ -12,6 +12,7 @@
 #include "exchange/dxf/dxf_import.h"
 #include "dialogs/app_message_box.h"
 #include "exchange/export/eps_save.h"
+#include "exchange/export/html/html_export_dialog.h"
 #include "exchange/export/pdf_save.h"
 #include "exchange/export/svg_serializer.h"
 #include "exchange/swf/flash_export.h"
@@ -98,6 +99,12 @@ Status ExportSwf(const ExportRequest& request) {
   return Status::Ok();
 }
 
+// The dialog chooses the template; the export reports its own failures.
+Status ExportHtml(const ExportRequest& request) {
+  (void)HTMLExportCommand(*request.model, request.options.page, Utf8ToUtf16(request.path));
+  return Status::Ok();
+}
+
 Status ExportSvg(const ExportRequest& request) {
   CNewXmlArch archive;
   if (!archive.OpenFile(request.path)) return Error{"the SVG file could not be created"};
@@ -137,6 +144,7 @@ DocumentExporter AppDocumentHost::FindExporter(std::int32_t kind) const {
   if (kind == kKindDxf) return &ExportDxf;
   if (kind == kKindSvg) return &ExportSvg;
   if (kind == kKindSwf) return &ExportSwf;
+  if (kind == kKindHtml) return &ExportHtml;
   return nullptr;
 }
 

@@ -24,6 +24,7 @@
 #include "docwindows/frames.h"
 #include "docwindows/recovery.h"
 #include "docwindows/file_kinds.h"
+#include "exchange/export/html/html_export_dialog.h"
 #include "model/document/mv_document.h"
 #include "platform/afx/afx_preview.h"
 #include "platform/afx/afx_resource.h"
@@ -101,7 +102,8 @@ void RegisterAppResources() {
   if (mv::FindMenuResource(kMainFrameResource)) return;
   const bool own = mv::RegisterResources(MvResources_app()).ok();
   const bool dialogs = mv::RegisterDialogResources().ok();  // the dialogs' templates come with the program's
-  if (own || dialogs) mv::RegisterResourcesWithUser(nullptr);
+  const bool html = mv::RegisterHTMLExportResources().ok();
+  if (own || dialogs || html) mv::RegisterResourcesWithUser(nullptr);
 }
 
 std::u16string LowerAscii(std::u16string text) {

@@ -218,13 +218,13 @@ bool CMavelDoc::ExportToFormat(const std::u16string& path, std::int32_t kind, bo
       }
       break;
     case 0x2000:
-    case 0x4000:
     case 0x8000:
     case 0x10000:
     case 0x40000:
     case 0x100000:
     case 0x800000:
       break;
+    case 0x4000:
     case 0x1000000:
       request.options.page = mv::ShownPage(*this, nullptr);  // the current page is the one exported
       break;
