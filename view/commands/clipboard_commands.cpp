@@ -1,0 +1,320 @@
+#include "view/commands/clipboard_commands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/dc/gdiplus_dc.h"
+#include "core/dc/mv_tool.h"
+#include "docwindows/mavel_doc.h"
+#include "fileformat/binary/object_fragment.h"
+#include "model/document/mv_page.h"
+#include "model/geometry/mv_shape.h"
+#include "model/text/text_object.h"
+#include "platform/gdi/dib32.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/clipboard.h"
+#include "view/commands/edit_commands.h"
+#include "view/commands/editing_command_ids.h"
+#include "view/commands/editing_internal.h"
+#include "view/core/mavel_view.h"
+
+using namespace mv::editing;
+
+namespace {
+
+constexpr double kPictureDpi = 96.0;
+constexpr int kPictureMargin = 2;       // pixels around the drawn objects
+constexpr int kMaxPictureSide = 8192;   // larger selections are drawn smaller
+
+// The clipboard opened for the length of a scope.
+class OpenClipboardScope {
+ public:
+  explicit OpenClipboardScope(HWND owner) : m_open(::OpenClipboard(owner) != FALSE) {}
+  ~OpenClipboardScope() {
+    if (m_open) ::CloseClipboard();
+  }
+  OpenClipboardScope(const OpenClipboardScope&) = delete;
+  OpenClipboardScope& operator=(const OpenClipboardScope&) = delete;
+  bool IsOpen() const { return m_open; }
+
+ private:
+  bool m_open;
+};
+
+void PutLe32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::vector<std::uint8_t> Utf16Bytes(const std::u16string& text) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(2 * text.size() + 2);
+  for (char16_t c : text) {
+    bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+  }
+  bytes.push_back(0);
+  bytes.push_back(0);
+  return bytes;
+}
+
+std::u16string TextFromUtf16Bytes(const std::vector<std::uint8_t>& bytes) {
+  std::u16string text;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto c = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+    if (c == 0) break;
+    text.push_back(c);
+  }
+  return text;
+}
+
+// The texts of the objects, one a line, in the order given.
+std::u16string TextsOf(const std::vector<CMVPaint*>& objects) {
+  std::u16string all;
+  for (CMVPaint* paint : objects) {
+    CMVText* text = paint->GetTextBlockIfAny();
+    if (text == nullptr || text->GetString().empty()) continue;
+    if (!all.empty()) all += u"\r\n";
+    all += text->GetString();
+  }
+  return all;
+}
+
+MVDRect UnionOfBounds(const std::vector<CMVPaint*>& objects) {
+  MVDRect box{1e301, 1e301, -1e301, -1e301};
+  for (CMVPaint* paint : objects) {
+    const MVDRect r = paint->GetBoundsIn(nullptr);
+    box.left = std::min({box.left, r.left, r.right});
+    box.top = std::min({box.top, r.top, r.bottom});
+    box.right = std::max({box.right, r.left, r.right});
+    box.bottom = std::max({box.bottom, r.top, r.bottom});
+  }
+  return box;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> mv::RenderObjectsToDib(CMVDocument& document, const std::vector<CMVPaint*>& objects) {
+  if (objects.empty()) return {};
+  const MVDRect box = UnionOfBounds(objects);
+  if (!(box.right >= box.left && box.bottom >= box.top)) return {};
+  // One document unit is 0.1 mm: one pixel at 254 dots per inch.
+  double zoom = kPictureDpi / 254.0;
+  const double longest = std::max(box.Width(), box.Height()) * zoom;
+  if (longest > kMaxPictureSide) zoom *= kMaxPictureSide / longest;
+  const int width = static_cast<int>(std::ceil(box.Width() * zoom)) + 2 * kPictureMargin;
+  const int height = static_cast<int>(std::ceil(box.Height() * zoom)) + 2 * kPictureMargin;
+  std::uint8_t* bits = nullptr;
+  HBITMAP picture = mv::CreateTopDownDib32(width, height, &bits);
+  if (picture == nullptr) return {};
+  HDC memory = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ old = ::SelectObject(memory, picture);
+  const RECT all{0, 0, width, height};
+  ::FillSolidRect(memory, &all, RGB(255, 255, 255));
+  {
+    CMVGdiPlusDC port(&document.GetIndexDecoder(), memory);
+    CMVTool tool(254, 254, nullptr);
+    tool.SetScale(1, zoom);
+    tool.SetDeviceOrigin(kPictureMargin - static_cast<int>(std::floor(box.left * zoom)),
+                         kPictureMargin - static_cast<int>(std::floor(box.top * zoom)));
+    tool.AttachDC(&port);
+    tool.SetVisibleRect(all, false);
+    for (CMVPaint* paint : objects) (void)paint->PaintText(tool, 0);
+  }
+  ::SelectObject(memory, old);
+  ::DeleteDC(memory);
+  // offset size field: 0 4 header size  4 4 width  8 4 height (negative:
+  // top-down)  12 2 planes  14 2 bits  16 4 compression  20 4 image size
+  constexpr std::size_t kHeader = 40;
+  const std::size_t imageBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+  std::vector<std::uint8_t> dib(kHeader + imageBytes, 0);
+  PutLe32(dib, 0, kHeader);
+  PutLe32(dib, 4, static_cast<std::uint32_t>(width));
+  PutLe32(dib, 8, static_cast<std::uint32_t>(-height));
+  dib[12] = 1;
+  dib[14] = 32;
+  PutLe32(dib, 20, static_cast<std::uint32_t>(imageBytes));
+  std::copy(bits, bits + imageBytes, dib.begin() + kHeader);
+  for (std::size_t i = kHeader + 3; i < dib.size(); i += 4) dib[i] = 0xFF;  // opaque
+  ::DeleteObject(picture);
+  return dib;
+}
+
+BEGIN_MESSAGE_MAP(CClipboardCommands, CMVViewExtension)
+  ON_COMMAND(mv::cmd::kCopy, OnCopy)
+  ON_COMMAND(mv::cmd::kCopyContext, OnCopy)
+  ON_COMMAND(mv::cmd::kCut, OnCut)
+  ON_COMMAND(mv::cmd::kPaste, OnPaste)
+  ON_COMMAND(mv::cmd::kPasteContext, OnPasteContext)
+  ON_COMMAND(mv::cmd::kPasteInPlace, OnPasteInPlace)
+  ON_UPDATE_COMMAND_UI(mv::cmd::kCopy, OnUpdateCopy)
+  ON_UPDATE_COMMAND_UI(mv::cmd::kCopyContext, OnUpdateCopy)
+  ON_UPDATE_COMMAND_UI(mv::cmd::kCut, OnUpdateCopy)
+  ON_UPDATE_COMMAND_UI(mv::cmd::kPaste, OnUpdatePaste)
+  ON_UPDATE_COMMAND_UI(mv::cmd::kPasteContext, OnUpdatePaste)
+  ON_UPDATE_COMMAND_UI(mv::cmd::kPasteInPlace, OnUpdatePasteInPlace)
+END_MESSAGE_MAP()
+
+UINT CClipboardCommands::ObjectFormat() { return ::RegisterClipboardFormatW(u"Mavelin2 Object"); }
+
+bool CClipboardCommands::CopySelection() {
+  CMVDocument* model = m_view.GetModel();
+  if (model == nullptr) return false;
+  // Only shapes directly on the shown page, back to front.
+  std::vector<CMVPaint*> objects;
+  (void)m_view.GetSelectedObjects(objects);
+  std::erase_if(objects, [this](CMVPaint* p) { return ContainerOf(*p) != m_view.GetActivePage(); });
+  if (objects.empty()) return false;
+  std::vector<std::uint8_t> fragment;
+  try {
+    fragment = mv::WriteObjectFragment(*model, objects);
+  } catch (const std::exception&) {
+    return false;
+  }
+  std::vector<std::uint8_t> picture = mv::RenderObjectsToDib(*model, objects);
+  const std::u16string text = TextsOf(objects);
+  OpenClipboardScope clipboard(m_view.GetSafeHwnd());
+  if (!clipboard.IsOpen() || !::EmptyClipboard()) return false;
+  bool put = mv::SetClipboardBytes(ObjectFormat(), std::move(fragment));
+  if (!picture.empty()) put = mv::SetClipboardBytes(CF_DIB, std::move(picture)) && put;
+  if (!text.empty()) put = mv::SetClipboardBytes(CF_UNICODETEXT, Utf16Bytes(text)) && put;
+  return put;
+}
+
+void CClipboardCommands::OnCopy() {
+  (void)CopySelection();
+  ReportCommand(mv::cmd::kCopy);
+}
+
+void CClipboardCommands::OnCut() {
+  // Nothing is deleted unless the shapes are safely on the clipboard.
+  if (CopySelection())
+    if (auto* edit = m_view.FindExtension<CEditCommands>()) edit->DeleteSelection(false);
+  ReportCommand(mv::cmd::kCut);
+}
+
+MVDPoint CClipboardCommands::CentrePoint() {
+  const RECT client = m_view.GetClientArea();
+  return m_view.GetTool().DeviceToDoc(POINT{(client.left + client.right) / 2, (client.top + client.bottom) / 2}, true);
+}
+
+void CClipboardCommands::OnPaste() {
+  m_view.ResetPasteState();
+  m_view.m_pasteAnchor = m_view.GetFirstSelected();
+  PasteAt(CentrePoint());
+  ReportCommand(mv::cmd::kPaste);
+}
+
+void CClipboardCommands::OnPasteContext() { PasteAt(m_view.m_hitCurrent.point); }
+
+void CClipboardCommands::OnPasteInPlace() {
+  m_view.ResetPasteState();
+  if (!::IsClipboardFormatAvailable(ObjectFormat())) return;
+  PasteAt(std::nullopt);
+}
+
+void CClipboardCommands::PasteAt(std::optional<MVDPoint> point) {
+  CMVDocument* model = m_view.GetModel();
+  if (model == nullptr) return;
+  OpenClipboardScope clipboard(m_view.GetSafeHwnd());
+  if (!clipboard.IsOpen()) return;
+  const bool hasShapes = ::IsClipboardFormatAvailable(ObjectFormat()) != FALSE;
+  std::u16string text;
+  if (::IsClipboardFormatAvailable(CF_UNICODETEXT))
+    if (auto bytes = mv::GetClipboardBytes(CF_UNICODETEXT)) text = TextFromUtf16Bytes(*bytes);
+
+  // A selected shape takes clipboard text into its own text.
+  if (!text.empty() && !hasShapes && point) {
+    if (CMVPaint* target = m_view.GetLastSelectedObject()) {
+      DocumentChange change(m_view);
+      change.Open();
+      CMVText* block = target->GetTextBlockIfAny();
+      if (block == nullptr) {
+        target->SetTextBlock(CMVText::CreateForPaint(*target));
+        block = target->GetTextBlockIfAny();
+      }
+      if (block != nullptr) (void)block->SetText(text, RecordingUndo(m_view));
+      m_view.RefreshObject(target);
+      return;
+    }
+  }
+  (void)m_view.DeselectAll();
+  if (hasShapes) {
+    if (m_view.GetToolMode() == kToolStamp && m_view.m_stampOnce) {
+      m_view.m_stampOnce = false;
+      m_view.RestorePreviousToolMode();
+    }
+    if (auto bytes = mv::GetClipboardBytes(ObjectFormat())) PasteShapes(*bytes, point);
+    return;
+  }
+  const MVDPoint at = point.value_or(CentrePoint());
+  if (!text.empty() && PasteTextShape(text, at)) return;
+}
+
+void CClipboardCommands::PasteShapes(const std::vector<std::uint8_t>& fragment, std::optional<MVDPoint> point) {
+  CMVDocument& model = *m_view.GetModel();
+  CMVPage* page = m_view.GetActivePage();
+  if (page == nullptr || fragment.empty()) return;
+  DocumentChange change(m_view);
+  change.Open();
+  CMVUndoManager* undo = RecordingUndo(m_view);
+  auto pasted = mv::PasteObjectFragment(fragment, model, *page, undo);
+  if (!pasted.ok() || pasted.value().empty()) return;  // a damaged block changes nothing
+  const std::vector<CMVPaint*>& objects = pasted.value();
+  model.GetDependencyGraph()->RecalcNow(false, false);
+  if (point) {
+    // The set's bounding box is centred on the point.
+    const MVDRect box = UnionOfBounds(objects);
+    const MVDPoint offset{point->x - (box.left + box.right) / 2, point->y - (box.top + box.bottom) / 2};
+    for (CMVPaint* paint : objects) {
+      paint->MoveBy(offset, undo);
+      paint->RecalcBounds();
+    }
+  }
+  for (CMVPaint* paint : objects) {
+    m_view.ClickSelect(paint, false);
+    m_view.RefreshObject(paint);
+  }
+  if (m_view.m_pasteAnchor != nullptr && m_view.m_connectionMode != 0) {
+    model.GetDependencyGraph()->RecalcNow(false, false);
+    for (CMVPaint* paint : objects) (void)ConnectObjects(m_view, m_view.m_pasteAnchor, paint, m_view.m_connectionMode == 2);
+  }
+  change.Close();
+  m_view.InvalidateSelection();
+  m_view.FlushInvalidRegions();
+}
+
+bool CClipboardCommands::PasteTextShape(const std::u16string& text, const MVDPoint& point) {
+  CMVDocument& model = *m_view.GetModel();
+  CMVPage* page = m_view.GetActivePage();
+  if (page == nullptr) return false;
+  DocumentChange change(m_view);
+  change.Open();
+  CMVUndoManager* undo = RecordingUndo(m_view);
+  auto made = CMVShape::CreateInRect(page, static_cast<std::uint32_t>(model.NewObjectId()), point.x, point.y, 1, 1);
+  auto block = CMVText::CreateForPaint(*made);
+  if (!block->SetText(text, nullptr)) return false;
+  block->NormaliseFormatCounts(nullptr);
+  made->SetTextBlock(std::move(block));
+  CMVPaint& added = model.AddObject(std::move(made), *page, -1, undo);
+  m_view.ClickSelect(&added, true);
+  if (m_view.m_pasteAnchor != nullptr && m_view.m_connectionMode != 0)
+    (void)ConnectObjects(m_view, m_view.m_pasteAnchor, &added, m_view.m_connectionMode == 2);
+  m_view.RefreshObject(&added);
+  change.Close();
+  m_view.FlushInvalidRegions();
+  return true;
+}
+
+void CClipboardCommands::OnUpdateCopy(CCmdUI* ui) { ui->Enable(AnySelectedOfKind(m_view, kTypePaint)); }
+
+void CClipboardCommands::OnUpdatePaste(CCmdUI* ui) {
+  ui->Enable(::IsClipboardFormatAvailable(ObjectFormat()) || ::IsClipboardFormatAvailable(CF_UNICODETEXT) ||
+             ::IsClipboardFormatAvailable(CF_TEXT));
+}
+
+void CClipboardCommands::OnUpdatePasteInPlace(CCmdUI* ui) { ui->Enable(::IsClipboardFormatAvailable(ObjectFormat())); }
+
+std::unique_ptr<CMVViewExtension> MakeClipboardCommands(CMavelView& view) {
+  return std::make_unique<CClipboardCommands>(view);
+}

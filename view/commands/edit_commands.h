@@ -1,0 +1,32 @@
+// Delete and Duplicate of the drawing view. Delete removes whole objects,
+// or, in the connection-point tool with connection points picked, those
+// points; Duplicate copies the selection next to itself.
+#pragma once
+
+#include <memory>
+
+#include "view/core/view_extension.h"
+
+class CCmdUI;
+
+class CEditCommands : public CMVViewExtension {
+ public:
+  using CMVViewExtension::CMVViewExtension;
+
+  // The delete worker shared with Cut: one undoable change; locked objects
+  // stay and are reported once. Guides go only with `includeGuides`.
+  void DeleteSelection(bool includeGuides);
+
+  void OnDelete();
+  void OnDuplicate();
+  void OnUpdateDelete(CCmdUI* ui);
+  void OnUpdateDuplicate(CCmdUI* ui);
+
+ private:
+  void DeleteObjects(bool includeGuides);
+  void DeleteConnectionPoints();
+
+  DECLARE_MESSAGE_MAP()
+};
+
+std::unique_ptr<CMVViewExtension> MakeEditCommands(CMavelView& view);
