@@ -83,6 +83,13 @@ CMVShape& CommandsFixture::Box(double x0, double y0, double x1, double y1, std::
   return box;
 }
 
+CMVShape& CommandsFixture::Line(MVDPoint from, MVDPoint to) {
+  CMVDocument& doc = Model();
+  auto made = CMVShape::CreateAtPoint(&Page(), static_cast<std::uint32_t>(doc.NewObjectId()), from.x, from.y);
+  made->MakeLine(from, to);
+  return static_cast<CMVShape&>(doc.AddObject(std::move(made), Page(), -1, nullptr));
+}
+
 bool CommandsFixture::Run(UINT command) { return m_view->OnCmdMsg(command, CN_COMMAND, nullptr, nullptr) != FALSE; }
 
 ItemState CommandsFixture::Update(UINT command) {

@@ -42,6 +42,7 @@ class CommandsFixture : public ::testing::Test {
   CMVPage& Page() { return *Model().GetPageAt(0); }
   // A filled box on the page, in document units, optionally with text.
   CMVShape& Box(double x0, double y0, double x1, double y1, std::u16string_view label = {});
+  CMVShape& Line(MVDPoint from, MVDPoint to);
   // Runs a command as a menu item would; whether a handler took it.
   bool Run(UINT command);
   // The state the command's update handler gives its item.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "commands_fixture.h"
+#include "model/geometry/mv_shape.h"
 #include "view/commands/editing_command_ids.h"
 
 namespace cmdtests {
