@@ -36,6 +36,7 @@
 #include "platform/shell/dde_command.h"
 #include "script/basic_program.h"
 #include "uiframework/mvs_toolbar.h"
+#include "view/commands/editing_commands.h"
 #include "view/printing/print_drawing_view.h"
 #include "view/printing/print_page_view.h"
 
@@ -282,6 +283,8 @@ BOOL CMavelinApp::InitInstance() {
   manager->SetAfterCloseAll([this] { m_search.ClearTargets(); });
   m_pDocManager = std::move(manager);
   CreateDocumentTemplates();
+  // Every drawing view made from here on carries the editing commands.
+  RegisterEditingCommands();
   CSplashWnd::EnableSplashScreen(m_commandLine.m_bShowSplash);
   ::mv::SetMessageBoxDefaultCaption(m_pszAppName.Str());
 

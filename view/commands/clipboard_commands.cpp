@@ -118,7 +118,7 @@ std::vector<std::uint8_t> mv::RenderObjectsToDib(CMVDocument& document, const st
     tool.SetDeviceOrigin(kPictureMargin - static_cast<int>(std::floor(box.left * zoom)),
                          kPictureMargin - static_cast<int>(std::floor(box.top * zoom)));
     tool.AttachDC(&port);
-    tool.SetVisibleRect(all, false);
+    tool.m_export = true;  // everything counts as visible: the mapper has no view's areas
     for (CMVPaint* paint : objects) (void)paint->PaintText(tool, 0);
   }
   ::SelectObject(memory, old);

@@ -8,6 +8,10 @@
 #include "view/core/view_extension.h"
 
 class CCmdUI;
+class CMVPaint;
+namespace mv::editing {
+class OnceWarning;
+}
 
 class CEditCommands : public CMVViewExtension {
  public:
@@ -25,6 +29,10 @@ class CEditCommands : public CMVViewExtension {
  private:
   void DeleteObjects(bool includeGuides);
   void DeleteConnectionPoints();
+  void DeleteVertices();
+  // Takes one object out of its container with undo; a locked one, or the
+  // only member of a group, stays with its warning. Whether it went.
+  bool RemoveObject(CMVPaint& paint, mv::editing::OnceWarning& locked, mv::editing::OnceWarning& onlyMember);
 
   DECLARE_MESSAGE_MAP()
 };

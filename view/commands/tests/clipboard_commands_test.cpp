@@ -44,14 +44,29 @@ TEST_F(ClipboardCommands, CopyOffersShapesPictureAndText) {
   ASSERT_TRUE(::OpenClipboard(nullptr));
   EXPECT_TRUE(::IsClipboardFormatAvailable(CClipboardCommands::ObjectFormat()));
   auto dib = mv::GetClipboardBytes(CF_DIB);
-  auto text = mv::GetClipboardBytes(CF_UNICODETEXT);
+  auto words = mv::GetClipboardBytes(CF_UNICODETEXT);
   ::CloseClipboard();
   ASSERT_TRUE(dib && dib->size() > 40);
   // 400 x 200 units at 96 dots per inch, with a margin.
-  const auto width = static_cast<std::int32_t>((*dib)[4] | ((*dib)[5] << 8) | ((*dib)[6] << 16) | ((*dib)[7] << 24));
+  const auto le32 = [&](std::size_t at) {
+    return static_cast<std::int32_t>((*dib)[at] | ((*dib)[at + 1] << 8) | ((*dib)[at + 2] << 16) | ((*dib)[at + 3] << 24));
+  };
+  const std::int32_t width = le32(4), height = -le32(8);
   EXPECT_NEAR(width, 400 * 96.0 / 254, 8);
-  ASSERT_TRUE(text.has_value());
-  EXPECT_EQ((*text)[0], 'H');
+  ASSERT_EQ(dib->size(), 40u + 4u * static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  // The fill, the blue frame and the dark text all show.
+  int fill = 0, frame = 0, text = 0;
+  for (std::size_t i = 40; i + 3 < dib->size(); i += 4) {
+    const int b = (*dib)[i], g = (*dib)[i + 1], r = (*dib)[i + 2];
+    if (r > 230 && g > 180 && b < 80) ++fill;
+    if (b > 150 && r < 80) ++frame;
+    if (r < 60 && g < 60 && b < 60) ++text;
+  }
+  EXPECT_GT(fill, width * height / 2);
+  EXPECT_GT(frame, width);
+  EXPECT_GT(text, 10) << "the shape's text is in the picture";
+  ASSERT_TRUE(words.has_value());
+  EXPECT_EQ((*words)[0], 'H');
   EXPECT_TRUE(Update(mv::cmd::kPaste).enabled);
   EXPECT_TRUE(Update(mv::cmd::kPasteInPlace).enabled);
 }

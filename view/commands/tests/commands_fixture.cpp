@@ -38,6 +38,8 @@ void CommandsFixture::SetUpTestSuite() {
 }
 
 void CommandsFixture::SetUp() {
+  StartWindowSystem();
+  if (IsSkipped()) return;
   mv::SetMessageBoxAnswerer([this](const mv::MessageBoxRequest& request) {
     m_messages.push_back(request.text);
     return IDOK;
@@ -58,6 +60,7 @@ void CommandsFixture::SetUp() {
 }
 
 void CommandsFixture::TearDown() {
+  if (IsSkipped()) return;
   if (m_host.GetSafeHwnd()) m_host.DestroyWindow();
   delete m_doc;
   CWnd::DeleteTempMap();
@@ -74,10 +77,15 @@ CMVShape& CommandsFixture::Box(double x0, double y0, double x1, double y1, std::
   box.SetFillPattern(nullptr, 1);
   box.SetFillRGB(nullptr, RGB(250, 200, 40));
   box.SetLineRGB(nullptr, RGB(20, 40, 200));
+  box.SetLineWeight(nullptr, 12);
   if (!label.empty()) {
     auto text = CMVText::CreateForPaint(box);
     text->SetTextString(label.data(), static_cast<std::int32_t>(label.size()));
     text->NormaliseFormatCounts(nullptr);
+    CharFormatSet* run = text->GetCharacter(0);
+    run->SetFont(doc.GetIndexDecoder().AddFont(u"DejaVu Sans"));
+    run->SetSize(36);
+    run->SetColor(MV_COLOR(kColorRgb));
     box.SetTextBlock(std::move(text));
   }
   return box;

@@ -6,6 +6,7 @@
 #include "commands_fixture.h"
 #include "model/connectors/connector.h"
 #include "model/connectors/mv_group.h"
+#include "model/geometry/geometry_section.h"
 #include "model/geometry/mv_shape.h"
 #include "view/commands/editing_command_ids.h"
 
@@ -68,6 +69,27 @@ TEST_F(EditCommands, ConnectionPointToolDeletesThePickedRowsOnly) {
     EXPECT_NEAR(pointAt(i).x, keep[i].x, 1e-9) << i;
   }
   EXPECT_TRUE(m_view->GetSelection().front().subItems.empty());
+}
+
+TEST_F(EditCommands, PickedVerticesGoAndAllOfTheOnlySectionTakeTheShape) {
+  CMVShape& box = Box(100, 100, 300, 300);
+  ASSERT_EQ(box.GetSectionCount(), 1);
+  const int rows = box.GetSection(0)->GetSegmentCount();
+  ASSERT_EQ(rows, 5) << "a start row and four sides";
+  Select({&box});
+  m_view->Selection().front().subItems = {SubItemRecord{64, 0, 3}, SubItemRecord{64, 0, 1},
+                                          SubItemRecord{2048, 0, 1}};
+  ASSERT_TRUE(Run(mv::cmd::kDelete));
+  ASSERT_EQ(Members(Page()), (std::vector<CMVPaint*>{&box}));
+  EXPECT_EQ(box.GetSection(0)->GetSegmentCount(), rows - 2) << "two vertices, the doubled record counted once";
+  ASSERT_TRUE(Run(mv::cmd::kUndo));
+  EXPECT_EQ(box.GetSection(0)->GetSegmentCount(), rows);
+
+  Select({&box});
+  m_view->Selection().front().subItems = {SubItemRecord{64, 0, 1}, SubItemRecord{64, 0, 2}, SubItemRecord{64, 0, 3},
+                                          SubItemRecord{64, 0, 4}};
+  ASSERT_TRUE(Run(mv::cmd::kDelete));
+  EXPECT_TRUE(Members(Page()).empty()) << "every vertex of the only section: the shape goes";
 }
 
 TEST_F(EditCommands, RepeatedDuplicatesFormARowAndUndoRemovesThem) {
