@@ -1,18 +1,17 @@
 #include "view/commands/clipboard_commands.h"
 
+#include "view/commands/clipboard_picture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "core/dc/gdiplus_dc.h"
-#include "core/dc/mv_tool.h"
 #include "docwindows/mavel_doc.h"
 #include "fileformat/binary/object_fragment.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
+#include "model/pictures/raster_picture.h"
 #include "model/text/text_object.h"
-#include "platform/gdi/dib32.h"
-#include "platform/gdi/gdi.h"
 #include "platform/user/clipboard.h"
 #include "view/commands/edit_commands.h"
 #include "view/commands/editing_command_ids.h"
@@ -22,10 +21,6 @@
 using namespace mv::editing;
 
 namespace {
-
-constexpr double kPictureDpi = 96.0;
-constexpr int kPictureMargin = 2;       // pixels around the drawn objects
-constexpr int kMaxPictureSide = 8192;   // larger selections are drawn smaller
 
 // The clipboard opened for the length of a scope.
 class OpenClipboardScope {
@@ -41,10 +36,6 @@ class OpenClipboardScope {
  private:
   bool m_open;
 };
-
-void PutLe32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
 
 std::vector<std::uint8_t> Utf16Bytes(const std::u16string& text) {
   std::vector<std::uint8_t> bytes;
@@ -80,65 +71,7 @@ std::u16string TextsOf(const std::vector<CMVPaint*>& objects) {
   return all;
 }
 
-MVDRect UnionOfBounds(const std::vector<CMVPaint*>& objects) {
-  MVDRect box{1e301, 1e301, -1e301, -1e301};
-  for (CMVPaint* paint : objects) {
-    const MVDRect r = paint->GetBoundsIn(nullptr);
-    box.left = std::min({box.left, r.left, r.right});
-    box.top = std::min({box.top, r.top, r.bottom});
-    box.right = std::max({box.right, r.left, r.right});
-    box.bottom = std::max({box.bottom, r.top, r.bottom});
-  }
-  return box;
-}
-
 }  // namespace
-
-std::vector<std::uint8_t> mv::RenderObjectsToDib(CMVDocument& document, const std::vector<CMVPaint*>& objects) {
-  if (objects.empty()) return {};
-  const MVDRect box = UnionOfBounds(objects);
-  if (!(box.right >= box.left && box.bottom >= box.top)) return {};
-  // One document unit is 0.1 mm: one pixel at 254 dots per inch.
-  double zoom = kPictureDpi / 254.0;
-  const double longest = std::max(box.Width(), box.Height()) * zoom;
-  if (longest > kMaxPictureSide) zoom *= kMaxPictureSide / longest;
-  const int width = static_cast<int>(std::ceil(box.Width() * zoom)) + 2 * kPictureMargin;
-  const int height = static_cast<int>(std::ceil(box.Height() * zoom)) + 2 * kPictureMargin;
-  std::uint8_t* bits = nullptr;
-  HBITMAP picture = mv::CreateTopDownDib32(width, height, &bits);
-  if (picture == nullptr) return {};
-  HDC memory = ::CreateCompatibleDC(nullptr);
-  HGDIOBJ old = ::SelectObject(memory, picture);
-  const RECT all{0, 0, width, height};
-  ::FillSolidRect(memory, &all, RGB(255, 255, 255));
-  {
-    CMVGdiPlusDC port(&document.GetIndexDecoder(), memory);
-    CMVTool tool(254, 254, nullptr);
-    tool.SetScale(1, zoom);
-    tool.SetDeviceOrigin(kPictureMargin - static_cast<int>(std::floor(box.left * zoom)),
-                         kPictureMargin - static_cast<int>(std::floor(box.top * zoom)));
-    tool.AttachDC(&port);
-    tool.m_export = true;  // everything counts as visible: the mapper has no view's areas
-    for (CMVPaint* paint : objects) (void)paint->PaintText(tool, 0);
-  }
-  ::SelectObject(memory, old);
-  ::DeleteDC(memory);
-  // offset size field: 0 4 header size  4 4 width  8 4 height (negative:
-  // top-down)  12 2 planes  14 2 bits  16 4 compression  20 4 image size
-  constexpr std::size_t kHeader = 40;
-  const std::size_t imageBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-  std::vector<std::uint8_t> dib(kHeader + imageBytes, 0);
-  PutLe32(dib, 0, kHeader);
-  PutLe32(dib, 4, static_cast<std::uint32_t>(width));
-  PutLe32(dib, 8, static_cast<std::uint32_t>(-height));
-  dib[12] = 1;
-  dib[14] = 32;
-  PutLe32(dib, 20, static_cast<std::uint32_t>(imageBytes));
-  std::copy(bits, bits + imageBytes, dib.begin() + kHeader);
-  for (std::size_t i = kHeader + 3; i < dib.size(); i += 4) dib[i] = 0xFF;  // opaque
-  ::DeleteObject(picture);
-  return dib;
-}
 
 BEGIN_MESSAGE_MAP(CClipboardCommands, CMVViewExtension)
   ON_COMMAND(mv::cmd::kCopy, OnCopy)
@@ -249,6 +182,32 @@ void CClipboardCommands::PasteAt(std::optional<MVDPoint> point) {
   }
   const MVDPoint at = point.value_or(CentrePoint());
   if (!text.empty() && PasteTextShape(text, at)) return;
+  if (::IsClipboardFormatAvailable(CF_DIB))
+    if (auto bytes = mv::GetClipboardBytes(CF_DIB)) (void)PastePicture(*bytes, at);
+}
+
+bool CClipboardCommands::PastePicture(const std::vector<std::uint8_t>& dib, const MVDPoint& point) {
+  CMVDocument& model = *m_view.GetModel();
+  CMVPage* page = m_view.GetActivePage();
+  std::optional<mv::ClipboardImage> image = mv::DecodeDib(dib);
+  if (page == nullptr || !image) return false;
+  // Pixels at the screen's 96 dots per inch; a document unit is 0.1 mm.
+  constexpr double kUnitsPerPixel = 254.0 / 96.0;
+  const MVDPoint size{image->width * kUnitsPerPixel, image->height * kUnitsPerPixel};
+  auto picture = std::make_unique<CMVRasterPicture>(page, static_cast<std::uint32_t>(model.NewObjectId()));
+  if (!picture->InitFromPixels(image->pixels, point, size, image->width, image->height, image->width * 4, 0))
+    return false;
+  DocumentChange change(m_view);
+  change.Open();
+  CMVPaint& added = model.AddObject(std::move(picture), *page, -1, RecordingUndo(m_view));
+  added.RecalcBounds();
+  m_view.ClickSelect(&added, true);
+  if (m_view.m_pasteAnchor != nullptr && m_view.m_connectionMode != 0)
+    (void)ConnectObjects(m_view, m_view.m_pasteAnchor, &added, m_view.m_connectionMode == 2);
+  m_view.RefreshObject(&added);
+  change.Close();
+  m_view.FlushInvalidRegions();
+  return true;
 }
 
 void CClipboardCommands::PasteShapes(const std::vector<std::uint8_t>& fragment, std::optional<MVDPoint> point) {
@@ -264,7 +223,7 @@ void CClipboardCommands::PasteShapes(const std::vector<std::uint8_t>& fragment, 
   model.GetDependencyGraph()->RecalcNow(false, false);
   if (point) {
     // The set's bounding box is centred on the point.
-    const MVDRect box = UnionOfBounds(objects);
+    const MVDRect box = mv::UnionOfBounds(objects);
     const MVDPoint offset{point->x - (box.left + box.right) / 2, point->y - (box.top + box.bottom) / 2};
     for (CMVPaint* paint : objects) {
       paint->MoveBy(offset, undo);
@@ -310,7 +269,7 @@ void CClipboardCommands::OnUpdateCopy(CCmdUI* ui) { ui->Enable(AnySelectedOfKind
 
 void CClipboardCommands::OnUpdatePaste(CCmdUI* ui) {
   ui->Enable(::IsClipboardFormatAvailable(ObjectFormat()) || ::IsClipboardFormatAvailable(CF_UNICODETEXT) ||
-             ::IsClipboardFormatAvailable(CF_TEXT));
+             ::IsClipboardFormatAvailable(CF_TEXT) || ::IsClipboardFormatAvailable(CF_DIB));
 }
 
 void CClipboardCommands::OnUpdatePasteInPlace(CCmdUI* ui) { ui->Enable(::IsClipboardFormatAvailable(ObjectFormat())); }

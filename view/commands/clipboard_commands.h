@@ -2,7 +2,8 @@
 // and Paste in place of the drawing view. Shapes travel in the program's
 // own object format; a copy also offers a picture of the shapes and their
 // text, so that other programs can take them. Pasted text goes into the
-// selected shape's text, or becomes a new text shape.
+// selected shape's text, or becomes a new text shape; a picture from
+// another program becomes a raster picture.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,9 @@ class CClipboardCommands : public CMVViewExtension {
   void PasteShapes(const std::vector<std::uint8_t>& fragment, std::optional<MVDPoint> point);
   // A new text shape at the point; false when the text could not be set.
   bool PasteTextShape(const std::u16string& text, const MVDPoint& point);
+  // A raster picture of a packed DIB centred on the point; false when the
+  // bytes are no picture.
+  bool PastePicture(const std::vector<std::uint8_t>& dib, const MVDPoint& point);
   // The document point under the centre of the client area.
   MVDPoint CentrePoint();
 
@@ -50,10 +54,3 @@ class CClipboardCommands : public CMVViewExtension {
 };
 
 std::unique_ptr<CMVViewExtension> MakeClipboardCommands(CMavelView& view);
-
-namespace mv {
-// A packed top-down 32-bit DIB of the objects as the screen shows them at
-// 96 dots per inch, with a white background; empty when there is nothing
-// to draw.
-std::vector<std::uint8_t> RenderObjectsToDib(CMVDocument& document, const std::vector<CMVPaint*>& objects);
-}  // namespace mv

@@ -7,6 +7,7 @@
 
 #include "commands_fixture.h"
 #include "model/geometry/mv_shape.h"
+#include "model/pictures/raster_picture.h"
 #include "model/text/text_object.h"
 #include "platform/user/clipboard.h"
 #include "view/commands/clipboard_commands.h"
@@ -147,6 +148,31 @@ TEST_F(ClipboardCommands, PasteWithAConnectionModeJoinsToTheSelectedShape) {
   ASSERT_NE(glue, nullptr);
   EXPECT_EQ(glue->objBegin.GetLong(), static_cast<std::int32_t>(anchor.GetObjectIdValue()));
   EXPECT_EQ(glue->objEnd.GetLong(), static_cast<std::int32_t>(all[2]->GetObjectIdValue()));
+}
+
+TEST_F(ClipboardCommands, APictureFromElsewherePastesAsARasterPicture) {
+  // 4 x 2 pixels, 32 bits, top down.
+  std::vector<std::uint8_t> dib(40, 0);
+  dib[0] = 40;
+  dib[4] = 4;
+  dib[8] = 0xFE;
+  dib[9] = dib[10] = dib[11] = 0xFF;
+  dib[12] = 1;
+  dib[14] = 32;
+  dib.resize(40 + 4 * 4 * 2, 0x80);
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ASSERT_TRUE(::EmptyClipboard());
+  ASSERT_TRUE(mv::SetClipboardBytes(CF_DIB, dib));
+  ::CloseClipboard();
+  EXPECT_TRUE(Update(mv::cmd::kPaste).enabled);
+  ASSERT_TRUE(Run(mv::cmd::kPaste));
+  ASSERT_EQ(Members(Page()).size(), 1u);
+  CMVPaint* picture = Members(Page()).front();
+  EXPECT_EQ(picture->GetTypeCode(), CMVRasterPicture::kTypeCode);
+  EXPECT_NEAR(picture->GetWidth(), 4 * 254.0 / 96, 1e-6);
+  EXPECT_EQ(m_view->GetFirstSelected(), picture);
+  ASSERT_TRUE(Run(mv::cmd::kUndo));
+  EXPECT_TRUE(Members(Page()).empty());
 }
 
 TEST_F(ClipboardCommands, DamagedShapesOnTheClipboardChangeNothing) {

@@ -19,6 +19,7 @@
 
 #include "commands_fixture.h"
 #include "model/geometry/mv_shape.h"
+#include "model/pictures/raster_picture.h"
 #include "model/text/text_object.h"
 #include "platform/user/display.h"
 #include "platform/user/headless.h"
@@ -119,6 +120,25 @@ TEST_F(XClipboard, TextFromAnotherClientPastesAsATextShape) {
   ASSERT_EQ(all.size(), 1u);
   ASSERT_NE(all[0]->GetTextBlockIfAny(), nullptr);
   EXPECT_EQ(all[0]->GetTextBlockIfAny()->GetString(), u"from elsewhere");
+}
+
+TEST_F(XClipboard, APictureFromAnotherClientPastesAsARasterPicture) {
+  CMVShape& box = Box(100, 100, 900, 500);
+  Select({&box});
+  ASSERT_TRUE(Run(mv::cmd::kCopy));
+  const auto png = Xclip({"-o", "-selection", "clipboard", "-t", "image/png"});
+  ASSERT_TRUE(png.has_value());
+  const std::string file = std::string(::testing::TempDir()) + "xclip_picture.png";
+  std::ofstream(file, std::ios::binary) << *png;
+  // The other client takes the clipboard with the picture alone.
+  ASSERT_TRUE(Xclip({"-i", "-selection", "clipboard", "-t", "image/png", file}).has_value());
+  Pump(5);
+  (void)m_view->DeselectAll();
+  ASSERT_TRUE(Run(mv::cmd::kPaste));
+  const std::vector<CMVPaint*> all = Members(Page());
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[1]->GetTypeCode(), CMVRasterPicture::kTypeCode);
+  EXPECT_NEAR(all[1]->GetWidth(), box.GetWidth(), 30) << "the picture keeps the shape's size on screen";
 }
 
 }  // namespace
