@@ -37,6 +37,7 @@
 #include "script/basic_program.h"
 #include "uiframework/mvs_toolbar.h"
 #include "view/commands/editing_commands.h"
+#include "view/commands/selection_commands.h"
 #include "view/printing/print_drawing_view.h"
 #include "view/printing/print_page_view.h"
 
@@ -285,6 +286,12 @@ BOOL CMavelinApp::InitInstance() {
   CreateDocumentTemplates();
   // Every drawing view made from here on carries the editing commands.
   RegisterEditingCommands();
+  mv::SetPictureFileChooser([]() -> std::optional<std::u16string> {
+    constexpr std::int32_t kPictureKinds = 0x1C00;  // formats that import as pictures
+    CImportFileDialog dialog(mv::FormatListHead(), kPictureKinds | mv::kMaskAllSupportedLine, 0, nullptr, nullptr);
+    if (dialog.DoModal() != IDOK) return std::nullopt;
+    return dialog.GetChosenPath();
+  });
   CSplashWnd::EnableSplashScreen(m_commandLine.m_bShowSplash);
   ::mv::SetMessageBoxDefaultCaption(m_pszAppName.Str());
 

@@ -5,6 +5,7 @@
 
 #include "docwindows/mavel_doc.h"
 #include "model/connectors/mv_group.h"
+#include "model/geometry/mv_shape.h"
 #include "model/shapes/master_group.h"
 #include "view/commands/editing_command_ids.h"
 #include "view/commands/editing_internal.h"
@@ -22,6 +23,8 @@ BEGIN_MESSAGE_MAP(CArrangeCommands, CMVViewExtension)
   ON_COMMAND(mv::cmd::kUngroup, OnUngroup)
   ON_COMMAND_RANGE(mv::cmd::kMoveToPageCentre, mv::cmd::kMoveToPageCentreHorizontally, OnMoveToPageCentre)
   ON_COMMAND(mv::cmd::kSimpleMove, OnSimpleMove)
+  ON_COMMAND_RANGE(mv::cmd::kCombine, mv::cmd::kSplit, OnShapeOperation)
+  ON_UPDATE_COMMAND_UI_RANGE(mv::cmd::kCombine, mv::cmd::kSplit, OnUpdateShapeOperation)
   ON_UPDATE_COMMAND_UI_RANGE(mv::cmd::kBringToFront, mv::cmd::kRotateLeft, OnUpdateNeedsPlaced)
   ON_UPDATE_COMMAND_UI(mv::cmd::kGroup, OnUpdateNeedsPlaced)
   ON_UPDATE_COMMAND_UI_RANGE(mv::cmd::kMoveToPageCentre, mv::cmd::kMoveToPageCentreHorizontally, OnUpdateNeedsPlaced)
@@ -175,6 +178,81 @@ void CArrangeCommands::OnUngroup() {
   ReportCommand(mv::cmd::kUngroup);
 }
 
+void CArrangeCommands::OnShapeOperation(UINT command) {
+  CMVDocument* model = m_view.GetModel();
+  if (model == nullptr) return;
+  std::vector<CMVShape*> shapes;
+  for (const SelectionEntry& entry : m_view.GetSelection()) {
+    if (!IsKind(entry.shape, kTypeDrawnShape)) continue;
+    CMVShape* shape = entry.shape->AsShape();
+    if (shape == nullptr) continue;
+    if (!shape->CanDelete()) {
+      OnceWarning(kTextLockedNotDeleted).Show();
+      return;
+    }
+    shapes.push_back(shape);
+  }
+  if (shapes.empty()) return;
+  DocumentChange change(m_view);
+  change.Open();
+  CMVUndoManager* undo = RecordingUndo(m_view);
+  const auto takeOut = [&](CMVShape& shape) {
+    CMVMasterGroup* container = ContainerOf(shape);
+    m_view.RefreshObject(&shape);
+    (void)m_view.Deselect(&shape);
+    m_view.ForgetHoverObject(&shape);
+    if (container != nullptr) (void)model->RemoveObjectFrom(shape, *container, undo);
+  };
+
+  if (command == mv::cmd::kSplit) {
+    for (CMVShape* shape : shapes) {
+      CMVMasterGroup* container = ContainerOf(*shape);
+      // One section has nothing to split; none leaves nothing behind.
+      if (container == nullptr || shape->GetSectionCount() == 1) continue;
+      std::vector<std::unique_ptr<CMVShape>> parts;
+      for (int i = 0; i < shape->GetSectionCount(); ++i)
+        if (auto part = shape->SeparateSection(*container, i)) parts.push_back(std::move(part));
+      takeOut(*shape);
+      for (auto& part : parts) {
+        CMVPaint& added = model->AddObject(std::move(part), *container, -1, undo);
+        m_view.AddEntry(&added);
+        m_view.RefreshObject(&added);
+      }
+    }
+    change.Close();
+    return;
+  }
+
+  // Combine and Join: selected groups are dissolved first.
+  std::vector<CMVGroup*> groups;
+  for (const SelectionEntry& entry : m_view.GetSelection())
+    if (CMVGroup* group = entry.shape ? entry.shape->AsGroup() : nullptr) groups.push_back(group);
+  for (CMVGroup* group : groups) {
+    (void)m_view.Deselect(group);
+    (void)model->Ungroup(*group, undo);
+  }
+  CMVMasterGroup* container = nullptr;
+  for (CMVShape* shape : shapes)
+    if ((container = ContainerOf(*shape)) != nullptr) break;
+  if (container == nullptr) return;
+  const MVDRect box = UnionOfBounds(std::vector<CMVPaint*>(shapes.begin(), shapes.end()));
+  auto target = CMVShape::CreateInRect(container, static_cast<std::uint32_t>(model->NewObjectId()),
+                                       (box.left + box.right) / 2, (box.top + box.bottom) / 2, box.Width(), box.Height());
+  target->RemoveGeometrySection(nullptr, -1);
+  for (CMVShape* shape : shapes) {
+    if (command == mv::cmd::kCombine)
+      target->CombineFrom(*shape);
+    else
+      target->JoinFrom(*shape, m_view.GetTool());
+  }
+  for (CMVShape* shape : shapes) takeOut(*shape);
+  target->FitFrame(nullptr, true);
+  CMVPaint& added = model->AddObject(std::move(target), *container, -1, undo);
+  m_view.ClickSelect(&added, true);
+  m_view.RefreshObject(&added);
+  change.Close();
+}
+
 void CArrangeCommands::OnMoveToPageCentre(UINT command) {
   const std::optional<MVDPoint> centre = GetSelectionCentre();
   if (!centre) return;
@@ -215,6 +293,8 @@ void CArrangeCommands::OnUpdateFineRotation(CCmdUI* ui) {
 }
 
 void CArrangeCommands::OnUpdateUngroup(CCmdUI* ui) { ui->Enable(AnySelectedOfKind(m_view, kTypeGroup)); }
+
+void CArrangeCommands::OnUpdateShapeOperation(CCmdUI* ui) { ui->Enable(AnySelectedOfKind(m_view, kTypeDrawnShape)); }
 
 void CArrangeCommands::OnUpdateSimpleMove(CCmdUI* ui) {
   CMVPlaceObject* first = nullptr;

@@ -1,6 +1,6 @@
 // Arrangement of the selected shapes: flips, rotations by fixed steps,
 // stacking order, group and ungroup, moving to the page centre and the
-// simple-move switch.
+// simple-move switch; combining, joining and splitting drawn shapes.
 #pragma once
 
 #include <memory>
@@ -35,11 +35,15 @@ class CArrangeCommands : public CMVViewExtension {
   void OnStackingOrder(UINT command);
   void OnGroup();
   void OnUngroup();
+  // Combine, Join and Split of drawn shapes; refused as a whole, with one
+  // warning, when a shape may not be deleted.
+  void OnShapeOperation(UINT command);
   void OnMoveToPageCentre(UINT command);
   void OnSimpleMove();
   void OnUpdateNeedsPlaced(CCmdUI* ui);
   void OnUpdateFineRotation(CCmdUI* ui);
   void OnUpdateUngroup(CCmdUI* ui);
+  void OnUpdateShapeOperation(CCmdUI* ui);
   void OnUpdateSimpleMove(CCmdUI* ui);
 
   DECLARE_MESSAGE_MAP()

@@ -122,7 +122,7 @@ void CClipboardCommands::OnCopy() {
 void CClipboardCommands::OnCut() {
   // Nothing is deleted unless the shapes are safely on the clipboard.
   if (CopySelection())
-    if (auto* edit = m_view.FindExtension<CEditCommands>()) edit->DeleteSelection(false);
+    if (auto* edit = m_view.FindExtension<CEditCommands>()) edit->DeleteSelection();
   ReportCommand(mv::cmd::kCut);
 }
 
@@ -223,7 +223,7 @@ void CClipboardCommands::PasteShapes(const std::vector<std::uint8_t>& fragment, 
   model.GetDependencyGraph()->RecalcNow(false, false);
   if (point) {
     // The set's bounding box is centred on the point.
-    const MVDRect box = mv::UnionOfBounds(objects);
+    const MVDRect box = UnionOfBounds(objects);
     const MVDPoint offset{point->x - (box.left + box.right) / 2, point->y - (box.top + box.bottom) / 2};
     for (CMVPaint* paint : objects) {
       paint->MoveBy(offset, undo);

@@ -9,6 +9,7 @@
 #include "model/shapes/paint.h"
 #include "platform/gdi/dib32.h"
 #include "platform/gdi/gdi.h"
+#include "view/commands/editing_internal.h"
 
 namespace {
 
@@ -28,21 +29,9 @@ std::uint32_t Le32(std::span<const std::uint8_t> bytes, std::size_t at) {
 
 }  // namespace
 
-MVDRect mv::UnionOfBounds(const std::vector<CMVPaint*>& objects) {
-  MVDRect box{1e301, 1e301, -1e301, -1e301};
-  for (CMVPaint* paint : objects) {
-    const MVDRect r = paint->GetBoundsIn(nullptr);
-    box.left = std::min({box.left, r.left, r.right});
-    box.top = std::min({box.top, r.top, r.bottom});
-    box.right = std::max({box.right, r.left, r.right});
-    box.bottom = std::max({box.bottom, r.top, r.bottom});
-  }
-  return box;
-}
-
 std::vector<std::uint8_t> mv::RenderObjectsToDib(CMVDocument& document, const std::vector<CMVPaint*>& objects) {
   if (objects.empty()) return {};
-  const MVDRect box = UnionOfBounds(objects);
+  const MVDRect box = mv::editing::UnionOfBounds(objects);
   if (!(box.right >= box.left && box.bottom >= box.top)) return {};
   // One document unit is 0.1 mm: one pixel at 254 dots per inch.
   double zoom = kPictureDpi / 254.0;

@@ -21,9 +21,6 @@ class CMVPaint;
 
 namespace mv {
 
-// The box (page coordinates) the objects cover.
-MVDRect UnionOfBounds(const std::vector<CMVPaint*>& objects);
-
 // A packed top-down 32-bit DIB of the objects as the screen shows them at
 // 96 dots per inch on white; empty when there is nothing to draw.
 std::vector<std::uint8_t> RenderObjectsToDib(CMVDocument& document, const std::vector<CMVPaint*>& objects);

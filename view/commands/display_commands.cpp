@@ -2,6 +2,7 @@
 
 #include "docwindows/mavel_doc.h"
 #include "model/document/mv_page.h"
+#include "platform/afx/afx_msg.h"
 #include "platform/afx/afx_win_app.h"
 #include "view/commands/editing_command_ids.h"
 #include "view/commands/editing_internal.h"
@@ -31,6 +32,15 @@ BEGIN_MESSAGE_MAP(CDisplayCommands, CMVViewExtension)
   ON_COMMAND_RANGE(mv::cmd::kMeasureUnitFirst, mv::cmd::kMeasureUnitLast, OnMeasureUnit)
   ON_UPDATE_COMMAND_UI_RANGE(mv::cmd::kMeasureUnitFirst, mv::cmd::kMeasureUnitLast, OnUpdateMeasureUnit)
 END_MESSAGE_MAP()
+
+bool CDisplayCommands::OnViewMessage(UINT message, WPARAM, LPARAM, LRESULT*) {
+  if (message == WM_INITIALUPDATE)
+    if (CMavelDoc* doc = m_view.GetDrawing()) {
+      m_view.DisplayOptions().viewOptionFlags = doc->GetDisplayFlags();
+      m_view.DisplayOptions().snapFlags = doc->GetModel().GetSnapFlags();
+    }
+  return false;
+}
 
 // ---- display switches: not recorded, the document stays unmodified ----
 

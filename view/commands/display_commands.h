@@ -14,6 +14,10 @@ class CDisplayCommands : public CMVViewExtension {
  public:
   using CMVViewExtension::CMVViewExtension;
 
+  // A view joining its document takes the document's display and snap
+  // settings before it first paints; the view handles the message as usual.
+  bool OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
   void OnShowGrid();
   void OnShowGuides();
   void OnShowPageBreaks();

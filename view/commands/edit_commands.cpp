@@ -56,14 +56,16 @@ BEGIN_MESSAGE_MAP(CEditCommands, CMVViewExtension)
   ON_UPDATE_COMMAND_UI(mv::cmd::kDuplicate, OnUpdateDuplicate)
 END_MESSAGE_MAP()
 
-void CEditCommands::DeleteSelection(bool includeGuides) {
+void CEditCommands::DeleteSelection() {
   if (m_view.GetModel() == nullptr) return;
-  if (m_view.GetToolMode() == kToolConnectionPoint) {
-    if (FlagsAny(m_view, kConnectionPointHandle)) return DeleteConnectionPoints();
-  } else if (FlagsAny(m_view, kControlPointHandle | kVertexHandles)) {
-    return DeleteVertices();
+  const bool pointTool = m_view.GetToolMode() == kToolConnectionPoint;
+  if (pointTool && FlagsAny(m_view, kConnectionPointHandle)) {
+    DeleteConnectionPoints();
+  } else if (!pointTool && FlagsAny(m_view, kControlPointHandle | kVertexHandles)) {
+    DeleteVertices();
+  } else {
+    DeleteObjects();
   }
-  DeleteObjects(includeGuides);
 }
 
 bool CEditCommands::RemoveObject(CMVPaint& paint, OnceWarning& locked, OnceWarning& onlyMember) {
@@ -84,7 +86,7 @@ bool CEditCommands::RemoveObject(CMVPaint& paint, OnceWarning& locked, OnceWarni
   return m_view.GetModel()->RemoveObjectFrom(paint, *container, RecordingUndo(m_view));
 }
 
-void CEditCommands::DeleteObjects(bool includeGuides) {
+void CEditCommands::DeleteObjects() {
   DocumentChange change(m_view);
   change.Open();
   OnceWarning locked(kTextLockedNotDeleted);
@@ -94,11 +96,9 @@ void CEditCommands::DeleteObjects(bool includeGuides) {
   for (CMVCommonObj* object : objects) {
     CMVMasterGroup* container = object ? ContainerOf(*object) : nullptr;
     if (container == nullptr) continue;
-    if (IsKind(object, kTypeGuide)) {
-      // Guides have no undoable removal yet: they stay rather than be lost to undo.
-      (void)includeGuides;
-      continue;
-    }
+    // Guides have no undoable removal in the model: they stay rather than
+    // be lost to Undo.
+    if (IsKind(object, kTypeGuide)) continue;
     if (CMVPaint* paint = object->AsPaint()) (void)RemoveObject(*paint, locked, onlyMember);
   }
   change.Close();
@@ -196,7 +196,7 @@ void CEditCommands::DeleteConnectionPoints() {
   change.Close();
 }
 
-void CEditCommands::OnDelete() { DeleteSelection(true); }
+void CEditCommands::OnDelete() { DeleteSelection(); }
 
 void CEditCommands::OnDuplicate() {
   if (m_view.GetSelection().empty()) return;

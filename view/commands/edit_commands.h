@@ -18,8 +18,8 @@ class CEditCommands : public CMVViewExtension {
   using CMVViewExtension::CMVViewExtension;
 
   // The delete worker shared with Cut: one undoable change; locked objects
-  // stay and are reported once. Guides go only with `includeGuides`.
-  void DeleteSelection(bool includeGuides);
+  // stay and are reported once, guides stay.
+  void DeleteSelection();
 
   void OnDelete();
   void OnDuplicate();
@@ -27,7 +27,7 @@ class CEditCommands : public CMVViewExtension {
   void OnUpdateDuplicate(CCmdUI* ui);
 
  private:
-  void DeleteObjects(bool includeGuides);
+  void DeleteObjects();
   void DeleteConnectionPoints();
   void DeleteVertices();
   // Takes one object out of its container with undo; a locked one, or the

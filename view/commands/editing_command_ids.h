@@ -61,6 +61,9 @@ constexpr UINT kRotatePlusOne = 35134;
 constexpr UINT kRotatePlusTenth = 35135;
 constexpr UINT kRotateMinusOne = 35136;
 constexpr UINT kRotateMinusTenth = 35137;
+constexpr UINT kCombine = 35140;
+constexpr UINT kJoin = 35141;
+constexpr UINT kSplit = 35142;
 constexpr UINT kMoveToPageCentre = 35228;
 constexpr UINT kMoveToPageCentreVertically = 35229;
 constexpr UINT kMoveToPageCentreHorizontally = 35230;
@@ -83,6 +86,7 @@ constexpr UINT kSelectAll = 57642;
 constexpr UINT kSelectNext = 33169;
 constexpr UINT kSelectPrevious = 33204;
 constexpr UINT kSelectConnected = 36528;
+constexpr UINT kInsertPicture = 35290;
 constexpr UINT kUndo = 57643;
 constexpr UINT kRedo = 57644;
 

@@ -19,6 +19,18 @@ std::vector<CMVPaint*> SelectedPaints(CMavelView& view) {
   return paints;
 }
 
+MVDRect UnionOfBounds(const std::vector<CMVPaint*>& objects) {
+  MVDRect box{1e301, 1e301, -1e301, -1e301};
+  for (CMVPaint* paint : objects) {
+    const MVDRect r = paint->GetBoundsIn(nullptr);
+    box.left = std::min({box.left, r.left, r.right});
+    box.top = std::min({box.top, r.top, r.bottom});
+    box.right = std::max({box.right, r.left, r.right});
+    box.bottom = std::max({box.bottom, r.top, r.bottom});
+  }
+  return box;
+}
+
 bool AnySelectedPlaced(CMavelView& view) {
   const auto& selection = view.GetSelection();
   return std::any_of(selection.begin(), selection.end(),

@@ -28,6 +28,8 @@ inline bool IsKind(CMVCommonObj* object, int typeCode) { return object != nullpt
 
 // The painted objects of the selection in selection order.
 std::vector<CMVPaint*> SelectedPaints(CMavelView& view);
+// The box (page coordinates) the objects cover.
+MVDRect UnionOfBounds(const std::vector<CMVPaint*>& objects);
 // Whether a selected object has a placed part.
 bool AnySelectedPlaced(CMavelView& view);
 // Whether a selected object passes the kind test.

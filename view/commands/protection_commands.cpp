@@ -5,6 +5,7 @@
 
 #include "docwindows/mavel_doc.h"
 #include "model/connectors/smart_connector.h"
+#include "model/shapes/draw_paint.h"
 #include "view/commands/editing_command_ids.h"
 #include "view/commands/editing_internal.h"
 #include "view/core/mavel_view.h"
@@ -41,6 +42,32 @@ LockCell LockCellOf(CMVPaint& paint, UINT command) {
   }
 }
 
+// The cells a format lock covers: the fill or the line block of a drawn
+// shape or connector.
+struct FormatCell {
+  CMVProperty* cell;
+  int number;
+};
+
+CMVDrawPaint* FormatOwner(CMVCommonObj* object) {
+  if (!IsKind(object, kTypeDrawnShape) && !IsKind(object, kTypeConnector)) return nullptr;
+  return object->AsDrawPaint();
+}
+
+std::vector<FormatCell> FormatCells(CMVDrawPaint& paint, bool fill) {
+  if (fill) {
+    CMVPropBrush& f = paint.FillGroup();
+    return {{&f.pattern, 49}, {&f.patColor, 50}, {&f.fillColor, 51}, {&f.patAlpha, 160}, {&f.fillAlpha, 161}};
+  }
+  CMVPropPen& l = paint.LineGroup();
+  return {{&l.linePattern, 43}, {&l.lineWeight, 44}, {&l.lineColor, 45}, {&l.lineAlpha, 159}};
+}
+
+bool IsFormatLocked(CMVDrawPaint& paint, bool fill) {
+  const std::vector<FormatCell> cells = FormatCells(paint, fill);
+  return std::all_of(cells.begin(), cells.end(), [](const FormatCell& c) { return c.cell->IsLocked(); });
+}
+
 std::vector<CMVSmartConnector*> SelectedSmartConnectors(CMavelView& view) {
   std::vector<CMVSmartConnector*> found;
   for (const SelectionEntry& entry : view.GetSelection())
@@ -57,6 +84,8 @@ bool BitOf(CMVSmartConnector& connector, bool routeAround) {
 BEGIN_MESSAGE_MAP(CProtectionCommands, CMVViewExtension)
   ON_COMMAND_RANGE(mv::cmd::kLockWidth, mv::cmd::kPrintObject, OnLock)
   ON_UPDATE_COMMAND_UI_RANGE(mv::cmd::kLockWidth, mv::cmd::kPrintObject, OnUpdateLock)
+  ON_COMMAND_RANGE(mv::cmd::kLockFill, mv::cmd::kLockLine, OnFormatLock)
+  ON_UPDATE_COMMAND_UI_RANGE(mv::cmd::kLockFill, mv::cmd::kLockLine, OnUpdateFormatLock)
   ON_COMMAND_RANGE(mv::cmd::kBeginRouteFirst, mv::cmd::kEndRouteLast, OnRoute)
   ON_UPDATE_COMMAND_UI_RANGE(mv::cmd::kBeginRouteFirst, mv::cmd::kEndRouteLast, OnUpdateRoute)
   ON_COMMAND_RANGE(mv::cmd::kConnectSmart, mv::cmd::kConnectDirect, OnConnect)
@@ -94,9 +123,49 @@ void CProtectionCommands::OnLock(UINT command) {
 void CProtectionCommands::OnUpdateLock(CCmdUI* ui) {
   CMVPaint* first = m_view.GetFirstSelected() ? m_view.GetFirstSelected()->AsPaint() : nullptr;
   ui->Enable(first != nullptr);
-  if (first == nullptr) return ui->SetCheck(0);
+  if (first == nullptr) {
+    ui->SetCheck(0);
+    return;
+  }
   const LockCell lock = LockCellOf(*first, ui->m_nID);
   ui->SetCheck(lock.cell->GetBool() != lock.inverted ? 1 : 0);
+}
+
+// ---- format locks: a leading "=" locks a cell's formula ----
+
+void CProtectionCommands::OnFormatLock(UINT command) {
+  const bool fill = command == mv::cmd::kLockFill;
+  CMVDrawPaint* first = FormatOwner(m_view.GetFirstSelected());
+  if (first == nullptr) return;
+  const bool reference = IsFormatLocked(*first, fill);
+  DocumentChange change(m_view);
+  for (const SelectionEntry& entry : m_view.GetSelection()) {
+    CMVDrawPaint* paint = FormatOwner(entry.shape);
+    if (paint == nullptr || IsFormatLocked(*paint, fill) != reference) continue;
+    bool changed = false;
+    for (const FormatCell& c : FormatCells(*paint, fill)) {
+      if (c.cell->IsLocked() != reference) continue;  // already as wanted
+      std::u16string text;
+      if (reference) {
+        text = paint->GetCellFormulaText(*c.cell);
+        if (text.starts_with(u"=")) text.erase(0, 1);
+      } else {
+        text = u"=" + (c.cell->GetFormula() != nullptr ? paint->GetCellFormulaText(*c.cell) : c.cell->GetExactText());
+      }
+      change.Open();
+      changed |= paint->SetFormula(RecordingUndo(m_view), c.cell, c.number, text, true, false);
+    }
+    if (changed) m_view.RefreshObject(paint);
+  }
+}
+
+void CProtectionCommands::OnUpdateFormatLock(CCmdUI* ui) {
+  const bool fill = ui->m_nID == mv::cmd::kLockFill;
+  CMVDrawPaint* first = FormatOwner(m_view.GetFirstSelected());
+  // A texture fill has no fill block of plain cells to lock.
+  const bool usable = first != nullptr && !(fill && first->FillGroup().fillColor.GetValue().IsTexture());
+  ui->Enable(usable);
+  ui->SetCheck(usable && IsFormatLocked(*first, fill) ? 1 : 0);
 }
 
 // ---- routes of line ends: left 1, right 3, up 2, down 4, automatic 5 ----

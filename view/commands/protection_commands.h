@@ -15,6 +15,8 @@ class CProtectionCommands : public CMVViewExtension {
 
   void OnLock(UINT command);
   void OnUpdateLock(CCmdUI* ui);
+  void OnFormatLock(UINT command);
+  void OnUpdateFormatLock(CCmdUI* ui);
   void OnRoute(UINT command);
   void OnUpdateRoute(CCmdUI* ui);
   void OnConnect(UINT command);

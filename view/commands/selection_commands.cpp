@@ -6,7 +6,10 @@
 
 #include "docwindows/mavel_doc.h"
 #include "model/connectors/mv_group.h"
+#include "dialogs/app_message_box.h"
 #include "model/document/mv_page.h"
+#include "model/pictures/mf_picture.h"
+#include "model/pictures/raster_picture.h"
 #include "view/commands/editing_command_ids.h"
 #include "view/commands/editing_internal.h"
 #include "view/core/mavel_view.h"
@@ -18,6 +21,7 @@ BEGIN_MESSAGE_MAP(CSelectionCommands, CMVViewExtension)
   ON_COMMAND(mv::cmd::kSelectNext, OnSelectNext)
   ON_COMMAND(mv::cmd::kSelectPrevious, OnSelectPrevious)
   ON_COMMAND(mv::cmd::kSelectConnected, OnSelectConnected)
+  ON_COMMAND(mv::cmd::kInsertPicture, OnInsertPicture)
   ON_COMMAND(mv::cmd::kUndo, OnUndo)
   ON_COMMAND(mv::cmd::kRedo, OnRedo)
   ON_UPDATE_COMMAND_UI(mv::cmd::kSelectAll, OnUpdateSelectAll)
@@ -84,6 +88,50 @@ void CSelectionCommands::OnSelectConnected() {
 
 void CSelectionCommands::OnUpdateSelectConnected(CCmdUI* ui) { ui->Enable(AnySelectedOfKind(m_view, kTypePaint)); }
 
+namespace {
+
+mv::PictureFileChooser& Chooser() {
+  static mv::PictureFileChooser chooser;
+  return chooser;
+}
+
+}  // namespace
+
+void mv::SetPictureFileChooser(PictureFileChooser chooser) { Chooser() = std::move(chooser); }
+
+void CSelectionCommands::OnInsertPicture() {
+  if (!Chooser()) return;
+  const std::optional<std::u16string> path = Chooser()();
+  if (!path || path->empty()) return;
+  const RECT client = m_view.GetClientArea();
+  const MVDPoint centre =
+      m_view.GetTool().DeviceToDoc(POINT{(client.left + client.right) / 2, (client.top + client.bottom) / 2}, true);
+  if (!InsertPictureFile(*path, centre)) AppMessageBox(u"The file could not be read as a picture.", MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool CSelectionCommands::InsertPictureFile(const std::u16string& path, const MVDPoint& point) {
+  CMVDocument* model = m_view.GetModel();
+  CMVPage* page = m_view.GetActivePage();
+  if (model == nullptr || page == nullptr) return false;
+  const auto id = static_cast<std::uint32_t>(model->NewObjectId());
+  std::unique_ptr<CMVPaint> picture = CMVRasterPicture::CreateFromFile(path, page, id, model->GetResourceTable(), point);
+  if (!picture) picture = CMVMFPicture::CreateFromFile(path, page, id, model->GetResourceTable(), point);
+  if (!picture) return false;
+  CMVCommonObj* previous = m_view.GetFirstSelected();
+  if ((m_view.GetModifiers() & 3) == 0) (void)m_view.DeselectAll();
+  DocumentChange change(m_view);
+  change.Open();
+  CMVPaint& added = model->AddObject(std::move(picture), *page, -1, RecordingUndo(m_view));
+  added.RecalcBounds();
+  if (previous != nullptr && m_view.m_connectionMode != 0)
+    (void)ConnectObjects(m_view, previous, &added, m_view.m_connectionMode == 2);
+  m_view.ClickSelect(&added, true);
+  m_view.RefreshObject(&added);
+  change.Close();
+  m_view.FlushInvalidRegions();
+  return true;
+}
+
 void CSelectionCommands::OnUndo() {
   CMavelDoc* doc = m_view.GetDrawing();
   if (doc == nullptr) return;
@@ -103,7 +151,10 @@ void CSelectionCommands::OnRedo() {
 
 void CSelectionCommands::OnUpdateUndo(CCmdUI* ui) {
   CMVDocument* model = m_view.GetModel();
-  if (model == nullptr) return ui->Enable(FALSE);
+  if (model == nullptr) {
+    ui->Enable(FALSE);
+    return;
+  }
   CMVUndoManager& undo = model->GetUndoManager();
   ui->Enable(undo.CanUndo());
   const std::u16string text = undo.GetUndoMenuText();
@@ -112,7 +163,10 @@ void CSelectionCommands::OnUpdateUndo(CCmdUI* ui) {
 
 void CSelectionCommands::OnUpdateRedo(CCmdUI* ui) {
   CMVDocument* model = m_view.GetModel();
-  if (model == nullptr) return ui->Enable(FALSE);
+  if (model == nullptr) {
+    ui->Enable(FALSE);
+    return;
+  }
   CMVUndoManager& undo = model->GetUndoManager();
   ui->Enable(undo.CanRedo());
   const std::u16string text = undo.GetRedoMenuText();

@@ -130,6 +130,43 @@ TEST_F(ArrangeCommands, GroupThenUngroupAndUndoBoth) {
   EXPECT_FALSE(Update(mv::cmd::kUngroup).enabled);
 }
 
+TEST_F(ArrangeCommands, CombineThenSplitAndLockedShapesRefuseBoth) {
+  CMVShape& a = Box(100, 100, 300, 200);
+  CMVShape& b = Box(500, 400, 600, 600);
+  const MVDRect before = a.GetBoundsIn(nullptr);
+  Select({&a, &b});
+  EXPECT_TRUE(Update(mv::cmd::kCombine).enabled);
+  ASSERT_TRUE(Run(mv::cmd::kCombine));
+  ASSERT_EQ(Members(Page()).size(), 1u);
+  CMVShape* combined = Members(Page()).front()->AsShape();
+  ASSERT_NE(combined, nullptr);
+  EXPECT_EQ(combined->GetSectionCount(), 2);
+  EXPECT_EQ(m_view->GetFirstSelected(), combined);
+  const MVDRect all = combined->GetBoundsIn(nullptr);
+  EXPECT_NEAR(all.left, before.left, 1e-6) << "nothing moved on the page";
+  EXPECT_NEAR(all.top, before.top, 1e-6);
+
+  ASSERT_TRUE(Run(mv::cmd::kSplit));
+  const std::vector<CMVPaint*> parts = Members(Page());
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(m_view->GetSelection().size(), 2u);
+  EXPECT_NEAR(parts[0]->GetBoundsIn(nullptr).left, before.left, 1e-6);
+
+  // A one-section shape is not split; a locked one refuses the whole command.
+  Select({parts[0]});
+  ASSERT_TRUE(Run(mv::cmd::kSplit));
+  EXPECT_EQ(Members(Page()), parts);
+  ASSERT_TRUE(parts[1]->AsShape()->SetLockDelete(nullptr, true));
+  Select({parts[0], parts[1]});
+  ASSERT_TRUE(Run(mv::cmd::kCombine));
+  EXPECT_EQ(Members(Page()), parts);
+  EXPECT_EQ(m_messages.size(), 1u);
+
+  ASSERT_TRUE(Run(mv::cmd::kUndo));
+  ASSERT_TRUE(Run(mv::cmd::kUndo));
+  EXPECT_EQ(Members(Page()), (std::vector<CMVPaint*>{&a, &b})) << "two undo steps put the sources back";
+}
+
 TEST_F(ArrangeCommands, MoveToPageCentreVerticallyKeepsX) {
   CMVShape& a = Box(100, 100, 200, 200);
   CMVShape& b = Box(300, 300, 400, 400);

@@ -11,6 +11,11 @@ namespace {
 
 using DisplayCommands = CommandsFixture;
 
+TEST_F(DisplayCommands, AViewShowsWhatItsDocumentSays) {
+  EXPECT_EQ(m_view->DisplayOptions().viewOptionFlags, m_doc->GetDisplayFlags());
+  EXPECT_EQ(m_view->DisplayOptions().snapFlags, Model().GetSnapFlags());
+}
+
 TEST_F(DisplayCommands, DisplaySwitchesToggleTheDocumentAndLeaveItUnmodified) {
   struct Case {
     UINT command;

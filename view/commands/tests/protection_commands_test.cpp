@@ -56,6 +56,41 @@ TEST_F(ProtectionCommands, EachLockCommandSetsItsOwnCell) {
   }
 }
 
+TEST_F(ProtectionCommands, FormatLocksLockEveryCellOfTheGroupAndKeepTheValues) {
+  CMVShape& box = Box(100, 100, 200, 200);
+  CMVShape& other = Box(300, 100, 400, 200);
+  const MV_COLOR fill = box.FillGroup().fillColor.GetValue();
+  const std::int32_t weight = box.LineGroup().lineWeight.GetLong();
+  Select({&box, &other});
+  EXPECT_EQ(Update(mv::cmd::kLockFill).checked, 0);
+  ASSERT_TRUE(Run(mv::cmd::kLockFill));
+  for (CMVShape* s : {&box, &other}) {
+    EXPECT_TRUE(s->FillGroup().pattern.IsLocked());
+    EXPECT_TRUE(s->FillGroup().fillColor.IsLocked());
+    EXPECT_TRUE(s->FillGroup().fillAlpha.IsLocked());
+    EXPECT_FALSE(s->LineGroup().lineColor.IsLocked()) << "the line group is another lock";
+  }
+  EXPECT_EQ(box.FillGroup().fillColor.GetValue().GetCode(), fill.GetCode()) << "locking keeps the value";
+  EXPECT_EQ(Update(mv::cmd::kLockFill).checked, 1);
+
+  ASSERT_TRUE(Run(mv::cmd::kLockLine));
+  EXPECT_TRUE(box.LineGroup().lineWeight.IsLocked());
+  EXPECT_EQ(box.LineGroup().lineWeight.GetLong(), weight);
+  ASSERT_TRUE(Run(mv::cmd::kLockLine));
+  EXPECT_FALSE(box.LineGroup().lineWeight.IsLocked());
+  EXPECT_EQ(box.LineGroup().lineWeight.GetLong(), weight);
+
+  ASSERT_TRUE(Run(mv::cmd::kUndo));
+  ASSERT_TRUE(Run(mv::cmd::kUndo));
+  ASSERT_TRUE(Run(mv::cmd::kUndo));
+  EXPECT_FALSE(box.FillGroup().pattern.IsLocked());
+
+  box.FillGroup().SetTexture(1);
+  Select({&box});
+  EXPECT_FALSE(Update(mv::cmd::kLockFill).enabled) << "a texture fill cannot be locked";
+  EXPECT_TRUE(Update(mv::cmd::kLockLine).enabled);
+}
+
 TEST_F(ProtectionCommands, PrintThisObjectIsTickedWhileTheObjectPrints) {
   CMVShape& box = Box(100, 100, 200, 200);
   Select({&box});
