@@ -16,48 +16,12 @@
 #include "view/commands/edit_commands.h"
 #include "view/commands/editing_command_ids.h"
 #include "view/commands/editing_internal.h"
+#include "view/input/text_clipboard.h"
 #include "view/core/mavel_view.h"
 
 using namespace mv::editing;
 
 namespace {
-
-// The clipboard opened for the length of a scope.
-class OpenClipboardScope {
- public:
-  explicit OpenClipboardScope(HWND owner) : m_open(::OpenClipboard(owner) != FALSE) {}
-  ~OpenClipboardScope() {
-    if (m_open) ::CloseClipboard();
-  }
-  OpenClipboardScope(const OpenClipboardScope&) = delete;
-  OpenClipboardScope& operator=(const OpenClipboardScope&) = delete;
-  bool IsOpen() const { return m_open; }
-
- private:
-  bool m_open;
-};
-
-std::vector<std::uint8_t> Utf16Bytes(const std::u16string& text) {
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(2 * text.size() + 2);
-  for (char16_t c : text) {
-    bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(c >> 8));
-  }
-  bytes.push_back(0);
-  bytes.push_back(0);
-  return bytes;
-}
-
-std::u16string TextFromUtf16Bytes(const std::vector<std::uint8_t>& bytes) {
-  std::u16string text;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    const auto c = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
-    if (c == 0) break;
-    text.push_back(c);
-  }
-  return text;
-}
 
 // The texts of the objects, one a line, in the order given.
 std::u16string TextsOf(const std::vector<CMVPaint*>& objects) {
@@ -106,11 +70,11 @@ bool CClipboardCommands::CopySelection() {
   }
   std::vector<std::uint8_t> picture = mv::RenderObjectsToDib(*model, objects);
   const std::u16string text = TextsOf(objects);
-  OpenClipboardScope clipboard(m_view.GetSafeHwnd());
-  if (!clipboard.IsOpen() || !::EmptyClipboard()) return false;
+  mv::SystemTextClipboard clipboard;
+  if (!clipboard.Open(m_view.GetSafeHwnd()) || !::EmptyClipboard()) return false;
   bool put = mv::SetClipboardBytes(ObjectFormat(), std::move(fragment));
   if (!picture.empty()) put = mv::SetClipboardBytes(CF_DIB, std::move(picture)) && put;
-  if (!text.empty()) put = mv::SetClipboardBytes(CF_UNICODETEXT, Utf16Bytes(text)) && put;
+  if (!text.empty()) put = clipboard.SetUnicodeText(text) && put;
   return put;
 }
 
@@ -149,12 +113,11 @@ void CClipboardCommands::OnPasteInPlace() {
 void CClipboardCommands::PasteAt(std::optional<MVDPoint> point) {
   CMVDocument* model = m_view.GetModel();
   if (model == nullptr) return;
-  OpenClipboardScope clipboard(m_view.GetSafeHwnd());
-  if (!clipboard.IsOpen()) return;
+  mv::SystemTextClipboard clipboard;
+  if (!clipboard.Open(m_view.GetSafeHwnd())) return;
   const bool hasShapes = ::IsClipboardFormatAvailable(ObjectFormat()) != FALSE;
-  std::u16string text;
-  if (::IsClipboardFormatAvailable(CF_UNICODETEXT))
-    if (auto bytes = mv::GetClipboardBytes(CF_UNICODETEXT)) text = TextFromUtf16Bytes(*bytes);
+  // Any text format: the clipboard converts among them.
+  const std::u16string text = clipboard.GetUnicodeText().value_or(u"");
 
   // A selected shape takes clipboard text into its own text.
   if (!text.empty() && !hasShapes && point) {

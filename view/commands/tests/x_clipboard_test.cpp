@@ -36,7 +36,10 @@ class XClipboard : public CommandsFixture {
     const char* display = std::getenv("DISPLAY");
     if (!display || !std::getenv("MV_X_CLIPBOARD")) GTEST_SKIP() << "runs on a virtual X server (x_clipboard.sh)";
     mv::ResetWindowSystem();
-    ASSERT_TRUE(mv::StartX11Display(display));
+    // The server may still be closing the last test's connection.
+    bool started = false;
+    for (int attempt = 0; attempt < 20 && !(started = mv::StartX11Display(display)); ++attempt) ::usleep(100000);
+    ASSERT_TRUE(started);
   }
   void TearDown() override {
     if (IsSkipped()) return;
