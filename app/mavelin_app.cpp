@@ -37,6 +37,8 @@
 #include "platform/shell/dde_command.h"
 #include "script/basic_program.h"
 #include "uiframework/mvs_toolbar.h"
+#include "view/commands/editing_commands.h"
+#include "view/commands/selection_commands.h"
 #include "view/input/context_menu.h"
 #include "view/input/key_input.h"
 #include "view/input/mouse_dispatch.h"
@@ -300,6 +302,14 @@ BOOL CMavelinApp::InitInstance() {
   manager->SetAfterCloseAll([this] { m_search.ClearTargets(); });
   m_pDocManager = std::move(manager);
   CreateDocumentTemplates();
+  // Every drawing view made from here on carries the editing commands.
+  RegisterEditingCommands();
+  mv::SetPictureFileChooser([]() -> std::optional<std::u16string> {
+    constexpr std::int32_t kPictureKinds = 0x1C00;  // formats that import as pictures
+    CImportFileDialog dialog(mv::FormatListHead(), kPictureKinds | mv::kMaskAllSupportedLine, 0, nullptr, nullptr);
+    if (dialog.DoModal() != IDOK) return std::nullopt;
+    return dialog.GetChosenPath();
+  });
   CSplashWnd::EnableSplashScreen(m_commandLine.m_bShowSplash);
   ::mv::SetMessageBoxDefaultCaption(m_pszAppName.Str());
 

@@ -209,6 +209,8 @@ class CMavelDoc : public CBaseDocument {
   static constexpr std::uint32_t kShowGroupConnectionPoints = 0x10;
   static constexpr std::uint32_t kShowRulers = 0x40;
   std::uint32_t GetDisplayFlags() const { return m_displayFlags; }
+  // The view commands switch the grid, guides and page breaks here too.
+  void SetDisplayFlags(std::uint32_t flags) { m_displayFlags = flags; }
   // The properties sheet on `firstPage`; true when the user accepted.
   bool ShowDocumentProperties(int firstPage);
   // The document and a picture of every page to the mail program.

@@ -126,9 +126,12 @@ TEST_F(AppStart, MainFrameWithMenuStatusBarAndMainToolbar) {
   // has no resource for.
   CMVSToolBar* main = m_app->GetToolbar(0);
   ASSERT_TRUE(main->GetSafeHwnd());
-  EXPECT_EQ(main->GetButtonCount(), 4);
+  EXPECT_EQ(main->GetButtonCount(), 8);
   EXPECT_TRUE(main->IsWindowVisible());
-  EXPECT_FALSE(m_app->GetToolbar(1)->GetSafeHwnd());
+  CMVSToolBar* tools = m_app->GetToolbar(1);
+  ASSERT_TRUE(tools->GetSafeHwnd()) << "the drawing tools follow";
+  EXPECT_EQ(tools->GetButtonCount(), 12);
+  EXPECT_FALSE(m_app->GetToolbar(2)->GetSafeHwnd());
 
   EXPECT_EQ(frame->GetBackupTimer(), CMainFrame::kBackupTimerId) << "auto-backup is on by default";
   EXPECT_TRUE(m_app->Documents().empty()) << "the start sequence waits for the message loop";

@@ -289,7 +289,7 @@ void MergeFragmentInto(CMVObjectReadContext& context, CMVMasterDoc& target, cons
 }
 
 Result<std::vector<CMVPaint*>> PasteObjectFragment(std::span<const std::uint8_t> fragment, CMVDocument& document,
-                                                   CMVMasterGroup& container) {
+                                                   CMVMasterGroup& container, CMVUndoManager* undo) {
   CMVObjectReadContext context;
   CMVBinArch ar;
   if (fragment.empty() || !ar.OpenMemory(fragment.data(), static_cast<std::int32_t>(fragment.size()), true, &document)) {
@@ -346,7 +346,7 @@ Result<std::vector<CMVPaint*>> PasteObjectFragment(std::span<const std::uint8_t>
   for (auto& object : context.objects) {
     // A sub-identifier of the container's own, as for any object added to it.
     object->SetSubIdValue(container.NextSubId());
-    added.push_back(&container.AddPaint(std::move(object), nullptr));
+    added.push_back(&container.AddPaint(std::move(object), undo));
   }
   for (CMVPaint* paint : all) {
     std::int32_t id = 0;

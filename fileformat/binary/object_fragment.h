@@ -34,6 +34,7 @@ class CMVMasterObject;
 class CMVPage;
 class CMVPaint;
 class CMVPaintOwner;
+class CMVUndoManager;
 
 // What a fragment holds once read, before its objects join a document: the
 // fragment's own tables and the objects made for their owner.
@@ -70,9 +71,10 @@ void MergeFragmentInto(CMVObjectReadContext& context, CMVMasterDoc& target, cons
 // group of `document`), with identifiers of `document`'s own (formulas and
 // glue naming pasted objects follow them; an end glued to an object that was
 // not pasted comes out unglued), their formulas compiled. Nothing is added
-// when the fragment is damaged.
+// when the fragment is damaged. With `undo` each addition is recorded, so
+// that undoing the group takes the pasted objects out again.
 Result<std::vector<CMVPaint*>> PasteObjectFragment(std::span<const std::uint8_t> fragment, CMVDocument& document,
-                                                   CMVMasterGroup& container);
+                                                   CMVMasterGroup& container, CMVUndoManager* undo = nullptr);
 // A library drop: a copy of the master's drawing pasted onto `page` with its
 // pin at the page point `at`. An error for a master without drawing.
 Result<CMVPaint*> DropMaster(CMVMasterObject& master, CMVDocument& document, CMVPage& page, const MVDPoint& at);

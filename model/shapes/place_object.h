@@ -290,6 +290,9 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
 
   // --- Dimension -------------------------------------------------------
   bool IsOneDimensional() const override { return (m_flags & kOneDimensional) != 0; }
+  // Simple move: the object's moves skip snapping to other shapes' points.
+  bool IsSimpleMove() const { return (m_flags & kSimpleMove) != 0; }
+  void SetSimpleMove(bool on) { m_flags = static_cast<std::uint8_t>(on ? (m_flags | kSimpleMove) : (m_flags & ~kSimpleMove)); }
   int GetDimensionCount() const override { return IsOneDimensional() ? 1 : 2; }
   void SetOneDimensionalFlag(CMVUndoManager* undo);
   void ClearOneDimensionalFlag(CMVUndoManager* undo);
@@ -676,6 +679,7 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   void StorePinWorld(const MVDPoint& world);
 
   static constexpr std::uint8_t kOneDimensional = 0x01;
+  static constexpr std::uint8_t kSimpleMove = 0x08;
   static constexpr std::uint8_t kBeginHeld = 0x20;  // the begin is glued while dragged over an object
   static constexpr std::uint8_t kEndHeld = 0x40;
 

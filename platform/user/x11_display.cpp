@@ -148,7 +148,7 @@ class X11BackEnd final : public user_detail::BackEnd {
     DWORD effect = DROPEFFECT_NONE;
     POINT pt{};
   } m_dnd;
-  Atom m_clipboard, m_targets, m_utf8, m_textUtf8, m_png, m_incr, m_property, m_wmProtocols,
+  Atom m_clipboard, m_targets, m_utf8, m_textUtf8, m_textPlain, m_png, m_incr, m_property, m_wmProtocols,
       m_wmDelete, m_netWmName, m_opacity, m_xdndAware, m_xdndEnter, m_xdndPosition, m_xdndStatus,
       m_xdndLeave, m_xdndDrop, m_xdndFinished, m_xdndSelection, m_xdndTypeList, m_xdndCopy,
       m_xdndMove, m_xdndLink, m_uriList;
@@ -160,6 +160,7 @@ X11BackEnd::X11BackEnd(Display* dpy)
   m_targets = A("TARGETS");
   m_utf8 = A("UTF8_STRING");
   m_textUtf8 = A("text/plain;charset=utf-8");
+  m_textPlain = A("text/plain");  // what many clients ask for; served as UTF-8
   m_png = A("image/png");
   m_incr = A("INCR");
   m_property = A("MV_SELECTION");
@@ -849,7 +850,7 @@ std::optional<std::vector<UINT>> X11BackEnd::ForeignClipboardFormats() {
     long value = 0;
     std::memcpy(&value, targets->data() + i * sizeof(long), sizeof(long));
     const Atom atom = static_cast<Atom>(value);
-    if (atom == m_utf8 || atom == m_textUtf8 || atom == XA_STRING) {
+    if (atom == m_utf8 || atom == m_textUtf8 || atom == m_textPlain || atom == XA_STRING) {
       text = true;
       continue;
     }
@@ -914,7 +915,7 @@ std::vector<Atom> X11BackEnd::ClipboardTargets() {
   const bool opened = OpenClipboard(nullptr);
   for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f)) {
     if (f == CF_UNICODETEXT) {
-      targets.insert(targets.end(), {m_utf8, m_textUtf8, XA_STRING});
+      targets.insert(targets.end(), {m_utf8, m_textUtf8, m_textPlain, XA_STRING});
     } else if (f == PngFormat() || f == CF_DIB) {
       if (std::find(targets.begin(), targets.end(), m_png) == targets.end()) targets.push_back(m_png);
     } else if (f >= kFirstRegisteredId) {
@@ -928,7 +929,7 @@ std::vector<Atom> X11BackEnd::ClipboardTargets() {
 
 std::optional<std::vector<std::uint8_t>> X11BackEnd::ClipboardDataFor(Atom target) {
   UINT format = 0;
-  const bool text = target == m_utf8 || target == m_textUtf8 || target == XA_STRING;
+  const bool text = target == m_utf8 || target == m_textUtf8 || target == m_textPlain || target == XA_STRING;
   if (text) {
     format = CF_UNICODETEXT;
   } else if (target == m_png) {

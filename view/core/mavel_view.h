@@ -7,7 +7,7 @@
 //
 // Sources: mavel_view.cpp (life cycle, tools, geometry), view_paint.cpp
 // (painting), view_selection.cpp, selection_marks.cpp, view_grid.cpp,
-// incremental_repaint.cpp.
+// incremental_repaint.cpp, duplicate_selection.cpp.
 #pragma once
 
 #include <cstdint>
@@ -232,6 +232,10 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   void InvalidateEnclosingGroups(CMVCommonObj* shape);
   void SetSelectConnected(bool on) { m_selectConnected = on; }
   void ResetPasteState();
+  // Copies every selected object into its own container on top, moved by
+  // the paste offset, and selects the copies; the caller brackets the
+  // change (duplicate_selection.cpp).
+  void DuplicateSelection();
 
   // ---- marks and feedback (selection_marks.cpp) ----
   void DrawSelectionMarks(CMVPortDC& context);

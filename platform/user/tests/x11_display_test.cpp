@@ -388,6 +388,7 @@ TEST_F(X11Test, ClipboardTravelsBothWays) {
   };
   EXPECT_EQ(fetch("UTF8_STRING"), std::optional<std::string>("d\xC3\xA9j\xC3\xA0 \xE2\x9C\x93"));
   EXPECT_EQ(fetch("STRING"), std::optional<std::string>("d\xE9j\xE0 ?"));
+  EXPECT_EQ(fetch("text/plain"), fetch("UTF8_STRING")) << "plain text is served as UTF-8";
   EXPECT_EQ(fetch("MV Shapes"), std::optional<std::string>(std::string("\x01\x02\x00\xFF", 4)));
   const auto png = fetch("image/png");
   ASSERT_TRUE(png.has_value());

@@ -1,0 +1,242 @@
+#include "view/commands/clipboard_commands.h"
+
+#include "view/commands/clipboard_picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "docwindows/mavel_doc.h"
+#include "fileformat/binary/object_fragment.h"
+#include "model/document/mv_page.h"
+#include "model/geometry/mv_shape.h"
+#include "model/pictures/raster_picture.h"
+#include "model/text/text_object.h"
+#include "platform/user/clipboard.h"
+#include "view/commands/edit_commands.h"
+#include "view/commands/editing_command_ids.h"
+#include "view/commands/editing_internal.h"
+#include "view/input/text_clipboard.h"
+#include "view/core/mavel_view.h"
+
+using namespace mv::editing;
+
+namespace {
+
+// The texts of the objects, one a line, in the order given.
+std::u16string TextsOf(const std::vector<CMVPaint*>& objects) {
+  std::u16string all;
+  for (CMVPaint* paint : objects) {
+    CMVText* text = paint->GetTextBlockIfAny();
+    if (text == nullptr || text->GetString().empty()) continue;
+    if (!all.empty()) all += u"\r\n";
+    all += text->GetString();
+  }
+  return all;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CClipboardCommands, CMVViewExtension)
+  ON_COMMAND(mv::cmd::kCopy, OnCopy)
+  ON_COMMAND(mv::cmd::kCopyContext, OnCopy)
+  ON_COMMAND(mv::cmd::kCut, OnCut)
+  ON_COMMAND(mv::cmd::kPaste, OnPaste)
+  ON_COMMAND(mv::cmd::kPasteContext, OnPasteContext)
+  ON_COMMAND(mv::cmd::kPasteInPlace, OnPasteInPlace)
+  ON_UPDATE_COMMAND_UI(mv::cmd::kCopy, OnUpdateCopy)
+  ON_UPDATE_COMMAND_UI(mv::cmd::kCopyContext, OnUpdateCopy)
+  ON_UPDATE_COMMAND_UI(mv::cmd::kCut, OnUpdateCopy)
+  ON_UPDATE_COMMAND_UI(mv::cmd::kPaste, OnUpdatePaste)
+  ON_UPDATE_COMMAND_UI(mv::cmd::kPasteContext, OnUpdatePaste)
+  ON_UPDATE_COMMAND_UI(mv::cmd::kPasteInPlace, OnUpdatePasteInPlace)
+END_MESSAGE_MAP()
+
+UINT CClipboardCommands::ObjectFormat() { return ::RegisterClipboardFormatW(u"Mavelin2 Object"); }
+
+bool CClipboardCommands::CopySelection() {
+  CMVDocument* model = m_view.GetModel();
+  if (model == nullptr) return false;
+  // Only shapes directly on the shown page, back to front.
+  std::vector<CMVPaint*> objects;
+  (void)m_view.GetSelectedObjects(objects);
+  std::erase_if(objects, [this](CMVPaint* p) { return ContainerOf(*p) != m_view.GetActivePage(); });
+  if (objects.empty()) return false;
+  std::vector<std::uint8_t> fragment;
+  try {
+    fragment = mv::WriteObjectFragment(*model, objects);
+  } catch (const std::exception&) {
+    return false;
+  }
+  std::vector<std::uint8_t> picture = mv::RenderObjectsToDib(*model, objects);
+  const std::u16string text = TextsOf(objects);
+  mv::SystemTextClipboard clipboard;
+  if (!clipboard.Open(m_view.GetSafeHwnd()) || !::EmptyClipboard()) return false;
+  bool put = mv::SetClipboardBytes(ObjectFormat(), std::move(fragment));
+  if (!picture.empty()) put = mv::SetClipboardBytes(CF_DIB, std::move(picture)) && put;
+  if (!text.empty()) put = clipboard.SetUnicodeText(text) && put;
+  return put;
+}
+
+void CClipboardCommands::OnCopy() {
+  (void)CopySelection();
+  ReportCommand(mv::cmd::kCopy);
+}
+
+void CClipboardCommands::OnCut() {
+  // Nothing is deleted unless the shapes are safely on the clipboard.
+  if (CopySelection())
+    if (auto* edit = m_view.FindExtension<CEditCommands>()) edit->DeleteSelection();
+  ReportCommand(mv::cmd::kCut);
+}
+
+MVDPoint CClipboardCommands::CentrePoint() {
+  const RECT client = m_view.GetClientArea();
+  return m_view.GetTool().DeviceToDoc(POINT{(client.left + client.right) / 2, (client.top + client.bottom) / 2}, true);
+}
+
+void CClipboardCommands::OnPaste() {
+  m_view.ResetPasteState();
+  m_view.m_pasteAnchor = m_view.GetFirstSelected();
+  PasteAt(CentrePoint());
+  ReportCommand(mv::cmd::kPaste);
+}
+
+void CClipboardCommands::OnPasteContext() { PasteAt(m_view.m_hitCurrent.point); }
+
+void CClipboardCommands::OnPasteInPlace() {
+  m_view.ResetPasteState();
+  if (!::IsClipboardFormatAvailable(ObjectFormat())) return;
+  PasteAt(std::nullopt);
+}
+
+void CClipboardCommands::PasteAt(std::optional<MVDPoint> point) {
+  CMVDocument* model = m_view.GetModel();
+  if (model == nullptr) return;
+  mv::SystemTextClipboard clipboard;
+  if (!clipboard.Open(m_view.GetSafeHwnd())) return;
+  const bool hasShapes = ::IsClipboardFormatAvailable(ObjectFormat()) != FALSE;
+  // Any text format: the clipboard converts among them.
+  const std::u16string text = clipboard.GetUnicodeText().value_or(u"");
+
+  // A selected shape takes clipboard text into its own text.
+  if (!text.empty() && !hasShapes && point) {
+    if (CMVPaint* target = m_view.GetLastSelectedObject()) {
+      DocumentChange change(m_view);
+      change.Open();
+      CMVText* block = target->GetTextBlockIfAny();
+      if (block == nullptr) {
+        target->SetTextBlock(CMVText::CreateForPaint(*target));
+        block = target->GetTextBlockIfAny();
+      }
+      if (block != nullptr) (void)block->SetText(text, RecordingUndo(m_view));
+      m_view.RefreshObject(target);
+      return;
+    }
+  }
+  (void)m_view.DeselectAll();
+  if (hasShapes) {
+    if (m_view.GetToolMode() == kToolStamp && m_view.m_stampOnce) {
+      m_view.m_stampOnce = false;
+      m_view.RestorePreviousToolMode();
+    }
+    if (auto bytes = mv::GetClipboardBytes(ObjectFormat())) PasteShapes(*bytes, point);
+    return;
+  }
+  const MVDPoint at = point.value_or(CentrePoint());
+  if (!text.empty() && PasteTextShape(text, at)) return;
+  if (::IsClipboardFormatAvailable(CF_DIB))
+    if (auto bytes = mv::GetClipboardBytes(CF_DIB)) (void)PastePicture(*bytes, at);
+}
+
+bool CClipboardCommands::PastePicture(const std::vector<std::uint8_t>& dib, const MVDPoint& point) {
+  CMVDocument& model = *m_view.GetModel();
+  CMVPage* page = m_view.GetActivePage();
+  std::optional<mv::ClipboardImage> image = mv::DecodeDib(dib);
+  if (page == nullptr || !image) return false;
+  // Pixels at the screen's 96 dots per inch; a document unit is 0.1 mm.
+  constexpr double kUnitsPerPixel = 254.0 / 96.0;
+  const MVDPoint size{image->width * kUnitsPerPixel, image->height * kUnitsPerPixel};
+  auto picture = std::make_unique<CMVRasterPicture>(page, static_cast<std::uint32_t>(model.NewObjectId()));
+  if (!picture->InitFromPixels(image->pixels, point, size, image->width, image->height, image->width * 4, 0))
+    return false;
+  DocumentChange change(m_view);
+  change.Open();
+  CMVPaint& added = model.AddObject(std::move(picture), *page, -1, RecordingUndo(m_view));
+  added.RecalcBounds();
+  m_view.ClickSelect(&added, true);
+  if (m_view.m_pasteAnchor != nullptr && m_view.m_connectionMode != 0)
+    (void)ConnectObjects(m_view, m_view.m_pasteAnchor, &added, m_view.m_connectionMode == 2);
+  m_view.RefreshObject(&added);
+  change.Close();
+  m_view.FlushInvalidRegions();
+  return true;
+}
+
+void CClipboardCommands::PasteShapes(const std::vector<std::uint8_t>& fragment, std::optional<MVDPoint> point) {
+  CMVDocument& model = *m_view.GetModel();
+  CMVPage* page = m_view.GetActivePage();
+  if (page == nullptr || fragment.empty()) return;
+  DocumentChange change(m_view);
+  change.Open();
+  CMVUndoManager* undo = RecordingUndo(m_view);
+  auto pasted = mv::PasteObjectFragment(fragment, model, *page, undo);
+  if (!pasted.ok() || pasted.value().empty()) return;  // a damaged block changes nothing
+  const std::vector<CMVPaint*>& objects = pasted.value();
+  model.GetDependencyGraph()->RecalcNow(false, false);
+  if (point) {
+    // The set's bounding box is centred on the point.
+    const MVDRect box = UnionOfBounds(objects);
+    const MVDPoint offset{point->x - (box.left + box.right) / 2, point->y - (box.top + box.bottom) / 2};
+    for (CMVPaint* paint : objects) {
+      paint->MoveBy(offset, undo);
+      paint->RecalcBounds();
+    }
+  }
+  for (CMVPaint* paint : objects) {
+    m_view.ClickSelect(paint, false);
+    m_view.RefreshObject(paint);
+  }
+  if (m_view.m_pasteAnchor != nullptr && m_view.m_connectionMode != 0) {
+    model.GetDependencyGraph()->RecalcNow(false, false);
+    for (CMVPaint* paint : objects) (void)ConnectObjects(m_view, m_view.m_pasteAnchor, paint, m_view.m_connectionMode == 2);
+  }
+  change.Close();
+  m_view.InvalidateSelection();
+  m_view.FlushInvalidRegions();
+}
+
+bool CClipboardCommands::PasteTextShape(const std::u16string& text, const MVDPoint& point) {
+  CMVDocument& model = *m_view.GetModel();
+  CMVPage* page = m_view.GetActivePage();
+  if (page == nullptr) return false;
+  DocumentChange change(m_view);
+  change.Open();
+  CMVUndoManager* undo = RecordingUndo(m_view);
+  auto made = CMVShape::CreateInRect(page, static_cast<std::uint32_t>(model.NewObjectId()), point.x, point.y, 1, 1);
+  auto block = CMVText::CreateForPaint(*made);
+  if (!block->SetText(text, nullptr)) return false;
+  block->NormaliseFormatCounts(nullptr);
+  made->SetTextBlock(std::move(block));
+  CMVPaint& added = model.AddObject(std::move(made), *page, -1, undo);
+  m_view.ClickSelect(&added, true);
+  if (m_view.m_pasteAnchor != nullptr && m_view.m_connectionMode != 0)
+    (void)ConnectObjects(m_view, m_view.m_pasteAnchor, &added, m_view.m_connectionMode == 2);
+  m_view.RefreshObject(&added);
+  change.Close();
+  m_view.FlushInvalidRegions();
+  return true;
+}
+
+void CClipboardCommands::OnUpdateCopy(CCmdUI* ui) { ui->Enable(AnySelectedOfKind(m_view, kTypePaint)); }
+
+void CClipboardCommands::OnUpdatePaste(CCmdUI* ui) {
+  ui->Enable(::IsClipboardFormatAvailable(ObjectFormat()) || ::IsClipboardFormatAvailable(CF_UNICODETEXT) ||
+             ::IsClipboardFormatAvailable(CF_TEXT) || ::IsClipboardFormatAvailable(CF_DIB));
+}
+
+void CClipboardCommands::OnUpdatePasteInPlace(CCmdUI* ui) { ui->Enable(::IsClipboardFormatAvailable(ObjectFormat())); }
+
+std::unique_ptr<CMVViewExtension> MakeClipboardCommands(CMavelView& view) {
+  return std::make_unique<CClipboardCommands>(view);
+}

@@ -1,0 +1,19 @@
+#include "view/commands/editing_commands.h"
+
+#include "view/commands/arrange_commands.h"
+#include "view/commands/clipboard_commands.h"
+#include "view/commands/display_commands.h"
+#include "view/commands/edit_commands.h"
+#include "view/commands/protection_commands.h"
+#include "view/commands/selection_commands.h"
+#include "view/commands/tool_commands.h"
+
+void RegisterEditingCommands() {
+  RegisterViewExtension(MakeToolCommands);
+  RegisterViewExtension(MakeDisplayCommands);
+  RegisterViewExtension(MakeArrangeCommands);
+  RegisterViewExtension(MakeClipboardCommands);
+  RegisterViewExtension(MakeEditCommands);
+  RegisterViewExtension(MakeSelectionCommands);
+  RegisterViewExtension(MakeProtectionCommands);
+}

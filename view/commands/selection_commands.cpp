@@ -1,0 +1,178 @@
+#include "view/commands/selection_commands.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "docwindows/mavel_doc.h"
+#include "model/connectors/mv_group.h"
+#include "dialogs/app_message_box.h"
+#include "model/document/mv_page.h"
+#include "model/pictures/mf_picture.h"
+#include "model/pictures/raster_picture.h"
+#include "view/commands/editing_command_ids.h"
+#include "view/commands/editing_internal.h"
+#include "view/core/mavel_view.h"
+
+using namespace mv::editing;
+
+BEGIN_MESSAGE_MAP(CSelectionCommands, CMVViewExtension)
+  ON_COMMAND(mv::cmd::kSelectAll, OnSelectAll)
+  ON_COMMAND(mv::cmd::kSelectNext, OnSelectNext)
+  ON_COMMAND(mv::cmd::kSelectPrevious, OnSelectPrevious)
+  ON_COMMAND(mv::cmd::kSelectConnected, OnSelectConnected)
+  ON_COMMAND(mv::cmd::kInsertPicture, OnInsertPicture)
+  ON_COMMAND(mv::cmd::kUndo, OnUndo)
+  ON_COMMAND(mv::cmd::kRedo, OnRedo)
+  ON_UPDATE_COMMAND_UI(mv::cmd::kSelectAll, OnUpdateSelectAll)
+  ON_UPDATE_COMMAND_UI(mv::cmd::kSelectNext, OnUpdateSelectWalk)
+  ON_UPDATE_COMMAND_UI(mv::cmd::kSelectPrevious, OnUpdateSelectWalk)
+  ON_UPDATE_COMMAND_UI(mv::cmd::kSelectConnected, OnUpdateSelectConnected)
+  ON_UPDATE_COMMAND_UI(mv::cmd::kUndo, OnUpdateUndo)
+  ON_UPDATE_COMMAND_UI(mv::cmd::kRedo, OnUpdateRedo)
+END_MESSAGE_MAP()
+
+void CSelectionCommands::OnSelectAll() {
+  m_view.SelectAll();
+  m_view.FlushInvalidRegions();
+}
+
+void CSelectionCommands::OnUpdateSelectAll(CCmdUI* ui) {
+  CMVPage* page = m_view.GetActivePage();
+  ui->Enable(page != nullptr && !page->GetMembers().empty());
+}
+
+void CSelectionCommands::WalkSelection(bool forward) {
+  CMVPage* page = m_view.GetActivePage();
+  if (page == nullptr || page->GetMembers().empty()) return;
+  CMVPaint* start = m_view.GetLastSelectedObject();
+  // Inside a group being worked on, the walk stays among its members.
+  CMVMasterGroup* walk = page;
+  if (start != nullptr)
+    if (CMVMasterGroup* own = ContainerOf(*start); own != nullptr && own->AsGroup() != nullptr) walk = own;
+  std::vector<CMVPaint*> members = walk->GetMembers();
+  if (!forward) std::reverse(members.begin(), members.end());
+  const auto at = std::find(members.begin(), members.end(), start);
+  const std::size_t first = at == members.end() ? 0 : static_cast<std::size_t>(at - members.begin()) + 1;
+  CMVPaint* found = nullptr;
+  for (std::size_t k = 0; k < members.size(); ++k) {
+    CMVPaint* candidate = members[(first + k) % members.size()];
+    if (candidate == start) break;
+    if (candidate->IsOnVisibleLayer() && !candidate->IsOnLockedLayer()) {
+      found = candidate;
+      break;
+    }
+  }
+  if (found == nullptr || found == start) return;
+  m_view.ClickSelect(found, true);
+  // Shift+Tab moves the selection as Tab does, even with Shift held.
+  if (!forward && start != nullptr) (void)m_view.Deselect(start);
+  m_view.RedrawAll();
+}
+
+void CSelectionCommands::OnSelectNext() { WalkSelection(true); }
+void CSelectionCommands::OnSelectPrevious() { WalkSelection(false); }
+
+void CSelectionCommands::OnUpdateSelectWalk(CCmdUI* ui) { ui->Enable(AnySelectedPlaced(m_view)); }
+
+void CSelectionCommands::OnSelectConnected() {
+  CMVCommonObj* first = m_view.GetFirstSelected();
+  if (!IsKind(first, kTypePaint)) return;
+  (void)m_view.DeselectAll();
+  m_view.SetSelectConnected(true);
+  m_view.AddEntry(first);
+  m_view.SetSelectConnected(false);
+  m_view.FlushInvalidRegions();
+  ReportCommand(mv::cmd::kSelectConnected);
+}
+
+void CSelectionCommands::OnUpdateSelectConnected(CCmdUI* ui) { ui->Enable(AnySelectedOfKind(m_view, kTypePaint)); }
+
+namespace {
+
+mv::PictureFileChooser& Chooser() {
+  static mv::PictureFileChooser chooser;
+  return chooser;
+}
+
+}  // namespace
+
+void mv::SetPictureFileChooser(PictureFileChooser chooser) { Chooser() = std::move(chooser); }
+
+void CSelectionCommands::OnInsertPicture() {
+  if (!Chooser()) return;
+  const std::optional<std::u16string> path = Chooser()();
+  if (!path || path->empty()) return;
+  const RECT client = m_view.GetClientArea();
+  const MVDPoint centre =
+      m_view.GetTool().DeviceToDoc(POINT{(client.left + client.right) / 2, (client.top + client.bottom) / 2}, true);
+  if (!InsertPictureFile(*path, centre)) AppMessageBox(u"The file could not be read as a picture.", MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool CSelectionCommands::InsertPictureFile(const std::u16string& path, const MVDPoint& point) {
+  CMVDocument* model = m_view.GetModel();
+  CMVPage* page = m_view.GetActivePage();
+  if (model == nullptr || page == nullptr) return false;
+  const auto id = static_cast<std::uint32_t>(model->NewObjectId());
+  std::unique_ptr<CMVPaint> picture = CMVRasterPicture::CreateFromFile(path, page, id, model->GetResourceTable(), point);
+  if (!picture) picture = CMVMFPicture::CreateFromFile(path, page, id, model->GetResourceTable(), point);
+  if (!picture) return false;
+  CMVCommonObj* previous = m_view.GetFirstSelected();
+  if ((m_view.GetModifiers() & 3) == 0) (void)m_view.DeselectAll();
+  DocumentChange change(m_view);
+  change.Open();
+  CMVPaint& added = model->AddObject(std::move(picture), *page, -1, RecordingUndo(m_view));
+  added.RecalcBounds();
+  if (previous != nullptr && m_view.m_connectionMode != 0)
+    (void)ConnectObjects(m_view, previous, &added, m_view.m_connectionMode == 2);
+  m_view.ClickSelect(&added, true);
+  m_view.RefreshObject(&added);
+  change.Close();
+  m_view.FlushInvalidRegions();
+  return true;
+}
+
+void CSelectionCommands::OnUndo() {
+  CMavelDoc* doc = m_view.GetDrawing();
+  if (doc == nullptr) return;
+  // The selection may name objects the step takes away.
+  (void)m_view.DeselectAll();
+  (void)doc->Undo();
+  ReportCommand(mv::cmd::kUndo);
+}
+
+void CSelectionCommands::OnRedo() {
+  CMavelDoc* doc = m_view.GetDrawing();
+  if (doc == nullptr) return;
+  (void)m_view.DeselectAll();
+  (void)doc->Redo();
+  ReportCommand(mv::cmd::kRedo);
+}
+
+void CSelectionCommands::OnUpdateUndo(CCmdUI* ui) {
+  CMVDocument* model = m_view.GetModel();
+  if (model == nullptr) {
+    ui->Enable(FALSE);
+    return;
+  }
+  CMVUndoManager& undo = model->GetUndoManager();
+  ui->Enable(undo.CanUndo());
+  const std::u16string text = undo.GetUndoMenuText();
+  ui->SetText(text.c_str());
+}
+
+void CSelectionCommands::OnUpdateRedo(CCmdUI* ui) {
+  CMVDocument* model = m_view.GetModel();
+  if (model == nullptr) {
+    ui->Enable(FALSE);
+    return;
+  }
+  CMVUndoManager& undo = model->GetUndoManager();
+  ui->Enable(undo.CanRedo());
+  const std::u16string text = undo.GetRedoMenuText();
+  ui->SetText(text.c_str());
+}
+
+std::unique_ptr<CMVViewExtension> MakeSelectionCommands(CMavelView& view) {
+  return std::make_unique<CSelectionCommands>(view);
+}
