@@ -1,0 +1,23 @@
+#include "view/commands/command_services.h"
+
+namespace mv {
+namespace {
+HelpTopicSink g_helpSink = nullptr;
+StatusTextSink g_statusSink = nullptr;
+DocumentOpener g_opener = nullptr;
+}  // namespace
+
+void SetCommandHelpTopicSink(HelpTopicSink sink) { g_helpSink = sink; }
+void SetDynamicHelpTopic(int topic) {
+  if (g_helpSink != nullptr) g_helpSink(topic);
+}
+
+void SetStatusTextSink(StatusTextSink sink) { g_statusSink = sink; }
+void SetStatusTexts(const StatusTexts& texts) {
+  if (g_statusSink != nullptr) g_statusSink(texts);
+}
+
+void SetDocumentOpener(DocumentOpener opener) { g_opener = opener; }
+CMVDocument* OpenLinkedDocument(const std::u16string& path) { return g_opener ? g_opener(path) : nullptr; }
+
+}  // namespace mv
