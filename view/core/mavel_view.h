@@ -349,6 +349,7 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
 
  private:
   void CreateExtensions();
+  void NotifyExtensionsOfActivation(BOOL activate, CView* activated, CView* deactivated);
   void OnObjectChanged(CMVSIOwner& object) override { RefreshObject(&object); }
   void OnOwnersChanged(const std::vector<CMVSIOwner*>& owners) override { RefreshObjects(owners); }
   bool OnRefresh() override;

@@ -16,6 +16,8 @@ std::vector<ViewExtensionFactory>& ExtensionFactories() {
 
 bool CMVViewExtension::OnViewMessage(UINT, WPARAM, LPARAM, LRESULT*) { return false; }
 
+void CMVViewExtension::OnViewActivation(BOOL, CView*, CView*) {}
+
 void RegisterViewExtension(ViewExtensionFactory factory) {
   auto& factories = ExtensionFactories();
   if (factory != nullptr && std::find(factories.begin(), factories.end(), factory) == factories.end())
@@ -27,6 +29,10 @@ void UnregisterViewExtension(ViewExtensionFactory factory) { std::erase(Extensio
 void CMavelView::CreateExtensions() {
   for (ViewExtensionFactory factory : ExtensionFactories())
     if (auto extension = factory(*this)) m_extensions.push_back(std::move(extension));
+}
+
+void CMavelView::NotifyExtensionsOfActivation(BOOL activate, CView* activated, CView* deactivated) {
+  for (const auto& extension : m_extensions) extension->OnViewActivation(activate, activated, deactivated);
 }
 
 BOOL CMavelView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {

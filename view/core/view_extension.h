@@ -10,6 +10,7 @@
 #include "platform/afx/afx_cmd_target.h"
 
 class CMavelView;
+class CView;
 
 class CMVViewExtension : public CCmdTarget {
  public:
@@ -18,6 +19,9 @@ class CMVViewExtension : public CCmdTarget {
   // A window message of the view (mouse, keys, cursor, timers, focus):
   // true when handled, with the message's answer in *result.
   virtual bool OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+  // The view became active (`activate`) or inactive, before the class
+  // library's own activation handling.
+  virtual void OnViewActivation(BOOL activate, CView* activated, CView* deactivated);
 
   CMavelView& GetView() const { return m_view; }
 

@@ -9,6 +9,9 @@
 #include "platform/afx/afx_doc_view.h"
 #include "platform/user/headless.h"
 #include "view/commands/align_commands.h"
+#include "view/commands/scroll_history.h"
+#include "view/commands/scroll_placement.h"
+#include "view/commands/zoom_commands.h"
 
 namespace commandtests {
 
@@ -20,6 +23,9 @@ void CommandsFixture::SetUpTestSuite() {
   mv::RegisterGroupClasses();
   CMVText::RegisterTextBlockMaker();
   RegisterAlignCommands();
+  RegisterScrollPlacement();
+  RegisterScrollHistory();
+  RegisterZoomCommands();
 }
 
 void CommandsFixture::SetUp() {
