@@ -11,6 +11,7 @@
 #include "view/commands/align_commands.h"
 #include "view/commands/scroll_history.h"
 #include "view/commands/scroll_placement.h"
+#include "view/commands/style_commands.h"
 #include "view/commands/zoom_commands.h"
 
 namespace commandtests {
@@ -26,6 +27,7 @@ void CommandsFixture::SetUpTestSuite() {
   RegisterScrollPlacement();
   RegisterScrollHistory();
   RegisterZoomCommands();
+  RegisterStyleCommands();
 }
 
 void CommandsFixture::SetUp() {
