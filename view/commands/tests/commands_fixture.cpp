@@ -12,6 +12,7 @@
 #include "view/commands/scroll_history.h"
 #include "view/commands/scroll_placement.h"
 #include "view/commands/style_commands.h"
+#include "view/commands/text_format_commands.h"
 #include "view/commands/zoom_commands.h"
 
 namespace commandtests {
@@ -28,6 +29,7 @@ void CommandsFixture::SetUpTestSuite() {
   RegisterScrollHistory();
   RegisterZoomCommands();
   RegisterStyleCommands();
+  RegisterTextFormatCommands();
 }
 
 void CommandsFixture::SetUp() {

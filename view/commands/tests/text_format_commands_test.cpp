@@ -1,0 +1,155 @@
+// Text formats on the selected shapes' whole text and on the in-place
+// editor's selection, with their ticks and the document's defaults.
+#include <gtest/gtest.h>
+
+#include "commands_fixture.h"
+#include "model/geometry/mv_shape.h"
+#include "model/text/text_object.h"
+#include "text_edit_stand_in.h"
+#include "view/commands/text_format_commands.h"
+#include "view/commands/zoom_commands.h"
+#include "view/input/text_edit_tracker.h"
+
+namespace commandtests {
+namespace {
+
+class TextFormatCommands : public CommandsFixture {
+ protected:
+  CMVText& TextOf(CMVShape& shape) { return *shape.GetTextBlockIfAny(); }
+  CharFormatSet& Run0(CMVShape& shape) { return *TextOf(shape).GetCharacter(0); }
+  CTextFormatCommands& Commands() { return *m_view->FindExtension<CTextFormatCommands>(); }
+};
+
+TEST_F(TextFormatCommands, BoldFollowsTheFirstSelectedTextOnEveryShape) {
+  CMVShape& a = Box(0, 0, 400, 200, u"Plain");
+  CMVShape& b = Box(600, 0, 1000, 200, u"Bold");
+  Run0(b).SetStyle(CharFormatSet::kBold);
+  Select({&b, &a});
+  EXPECT_EQ(Update(mv::kCmdBold).checked, 1) << "the first selected shape's text is bold";
+  ASSERT_TRUE(Run(mv::kCmdBold));
+  EXPECT_EQ(Run0(a).GetStyle() & 1, 0) << "the first selected text was bold: switched off everywhere";
+  EXPECT_EQ(Run0(b).GetStyle() & 1, 0);
+  ASSERT_TRUE(Run(mv::kCmdBold));
+  EXPECT_EQ(Run0(a).GetStyle() & 1, 1);
+  EXPECT_EQ(Run0(b).GetStyle() & 1, 1);
+  EXPECT_EQ(Update(mv::kCmdBold).checked, 1);
+  ASSERT_TRUE(m_doc->Undo());
+  EXPECT_EQ(Run0(a).GetStyle() & 1, 0);
+}
+
+TEST_F(TextFormatCommands, AShapeWithoutTextGetsOneCarryingTheFormat) {
+  CMVShape& a = Box(0, 0, 400, 200, u"Text");
+  CMVShape& b = Box(600, 0, 1000, 200);
+  Select({&a, &b});
+  ASSERT_TRUE(Run(mv::kCmdItalic));
+  ASSERT_NE(b.GetTextBlockIfAny(), nullptr);
+  EXPECT_EQ(Run0(b).GetStyle() & 2, 2);
+  EXPECT_EQ(Run0(a).GetStyle() & 2, 2);
+}
+
+TEST_F(TextFormatCommands, SizeStepsFollowTheStandardSizes) {
+  struct Case {
+    int from;
+    UINT id;
+    int to;
+  };
+  const Case cases[] = {{72, mv::kCmdFontSizeUp, 72}, {100, mv::kCmdFontSizeUp, 72}, {7, mv::kCmdFontSizeDown, 6},
+                        {6, mv::kCmdFontSizeDown, 6}, {12, mv::kCmdFontSizeUp, 14}, {13, mv::kCmdFontSizeUp, 14}};
+  CMVShape& a = Box(0, 0, 400, 200, u"Size");
+  Select({&a});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    Run0(a).SetSize(static_cast<std::int16_t>(c.from));
+    ASSERT_TRUE(Run(c.id));
+    EXPECT_EQ(Run0(a).GetSize(), c.to);
+  }
+}
+
+TEST_F(TextFormatCommands, SuperscriptTogglesBackToNormal) {
+  CMVShape& a = Box(0, 0, 400, 200, u"x2");
+  Select({&a});
+  ASSERT_TRUE(Run(mv::kCmdSuperscript));
+  EXPECT_EQ(Run0(a).GetPos(), 1);
+  EXPECT_EQ(Update(mv::kCmdSuperscript).checked, 1);
+  EXPECT_EQ(Update(mv::kCmdSubscript).checked, 0);
+  ASSERT_TRUE(Run(mv::kCmdSubscript));
+  EXPECT_EQ(Run0(a).GetPos(), 2);
+  ASSERT_TRUE(Run(mv::kCmdSubscript));
+  EXPECT_EQ(Run0(a).GetPos(), 0);
+}
+
+TEST_F(TextFormatCommands, AlignmentsAndTheirTicks) {
+  CMVShape& a = Box(0, 0, 400, 200, u"Centre");
+  Select({&a});
+  ASSERT_TRUE(Run(mv::kCmdAlignTextRight));
+  EXPECT_EQ(TextOf(a).GetParagraph(0)->horizontalAlign.GetByte(), 2);
+  EXPECT_EQ(Update(mv::kCmdAlignTextRight).checked, 1);
+  EXPECT_EQ(Update(mv::kCmdAlignTextLeft).checked, 0);
+  ASSERT_TRUE(Run(mv::kCmdTextBottom));
+  EXPECT_EQ(TextOf(a).TextBlock().verticalAlign.GetByte(), 2);
+  EXPECT_EQ(Update(mv::kCmdTextBottom).checked, 1);
+  EXPECT_EQ(Update(mv::kCmdTextMiddle).checked, 0);
+}
+
+TEST_F(TextFormatCommands, WithNothingSelectedTheDefaultChangesForNewText) {
+  m_view->DeselectAll();
+  ASSERT_TRUE(Run(mv::kCmdUnderline));
+  ASSERT_TRUE(Run(mv::kCmdAlignTextCentre));
+  EXPECT_EQ(Update(mv::kCmdUnderline).checked, 1) << "the tick reads the default";
+  CMVShape& fresh = Box(0, 0, 400, 200);
+  auto* text = static_cast<CMVText*>(fresh.EnsureTextBlock());
+  EXPECT_EQ(text->GetCharacter(0)->GetStyle() & 4, 4);
+  EXPECT_EQ(text->GetParagraph(0)->horizontalAlign.GetByte(), 1);
+}
+
+TEST_F(TextFormatCommands, InTheEditorOnlyTheSelectionChanges) {
+  CMVShape& a = Box(0, 0, 800, 300, u"Hello world");
+  Select({&a});
+  TextEditStandIn standIn(*m_view);
+  ASSERT_TRUE(standIn.Editor().Begin(&TextOf(a), false, false));
+  standIn.Editor().SetSelection(0, 5, false);
+  ASSERT_TRUE(Run(mv::kCmdBold));
+  CMVText& text = TextOf(a);
+  EXPECT_EQ(text.GetCharacter(0)->GetStyle() & 1, 1);
+  EXPECT_EQ(text.GetCharacter(0)->GetCount(), 5);
+  EXPECT_EQ(text.GetCharacter(1)->GetStyle() & 1, 0) << "the rest stays plain";
+
+  // Over partly bold text Bold switches all of it on, then all of it off.
+  standIn.Editor().SetSelection(0, 11, false);
+  EXPECT_EQ(Update(mv::kCmdBold).checked, 0);
+  ASSERT_TRUE(Run(mv::kCmdBold));
+  for (std::int32_t i = 0; text.GetCharacter(i) != nullptr; ++i) EXPECT_EQ(text.GetCharacter(i)->GetStyle() & 1, 1);
+  EXPECT_EQ(Update(mv::kCmdBold).checked, 1);
+
+  // Ctrl+B toggles bold in the editor without the accelerator table.
+  EXPECT_TRUE(Commands().HandleFormatKey('B', false, false, true));
+  for (std::int32_t i = 0; text.GetCharacter(i) != nullptr; ++i) EXPECT_EQ(text.GetCharacter(i)->GetStyle() & 1, 0);
+  EXPECT_FALSE(Commands().HandleFormatKey('B', true, false, true)) << "Shift held: not a format key";
+
+  // With an empty selection the typing format changes, not the text.
+  standIn.Editor().SetSelection(3, 3, false);
+  ASSERT_TRUE(Run(mv::kCmdItalic));
+  EXPECT_EQ(standIn.Editor().GetTypingAttributes().GetStyle() & 2, 2);
+  for (std::int32_t i = 0; text.GetCharacter(i) != nullptr; ++i) EXPECT_EQ(text.GetCharacter(i)->GetStyle() & 2, 0);
+}
+
+TEST_F(TextFormatCommands, FormatKeysOutsideTheEditorZoom) {
+  ASSERT_TRUE(Run(mv::kCmdZoom100));
+  EXPECT_FALSE(Commands().HandleFormatKey('B', false, false, true)) << "Ctrl+B is not used without an editor";
+  EXPECT_TRUE(Commands().HandleFormatKey(VK_OEM_PLUS, false, false, true));
+  EXPECT_DOUBLE_EQ(m_view->GetZoom(), 1.25);
+  EXPECT_TRUE(Commands().HandleFormatKey(VK_OEM_4, false, false, true));
+  EXPECT_DOUBLE_EQ(m_view->GetZoom(), 1.0);
+}
+
+TEST_F(TextFormatCommands, AutoExtendModeToggles) {
+  const bool before = mv::GetTextAutoExtendMode();
+  ASSERT_TRUE(Run(mv::kCmdTextAutoExtend));
+  EXPECT_EQ(mv::GetTextAutoExtendMode(), !before);
+  EXPECT_EQ(Update(mv::kCmdTextAutoExtend).checked, before ? 0 : 1);
+  ASSERT_TRUE(Run(mv::kCmdTextAutoExtend));
+  EXPECT_EQ(mv::GetTextAutoExtendMode(), before);
+}
+
+}  // namespace
+}  // namespace commandtests
