@@ -18,6 +18,9 @@ void SetStatusTexts(const StatusTexts& texts) {
 }
 
 void SetDocumentOpener(DocumentOpener opener) { g_opener = opener; }
-CMVDocument* OpenLinkedDocument(const std::u16string& path) { return g_opener ? g_opener(path) : nullptr; }
+CMavelDoc* OpenLinkedDocument(const std::u16string& path, bool& opened) {
+  opened = false;
+  return g_opener ? g_opener(path, opened) : nullptr;
+}
 
 }  // namespace mv

@@ -9,7 +9,7 @@
 
 #include "platform/gdi/gdi_types.h"
 
-class CMVDocument;
+class CMavelDoc;
 
 namespace mv {
 
@@ -31,10 +31,11 @@ void SetStatusTextSink(StatusTextSink sink);
 void SetStatusTexts(const StatusTexts& texts);
 
 // Opens a file as a document of the program when its type is one the
-// program reads; answers the opened document's model, or null when it did
-// not open it (then the desktop gets a chance).
-using DocumentOpener = CMVDocument* (*)(const std::u16string& path);
+// program reads; answers the opened document when it is a drawing, or
+// null when it was not opened (then the desktop gets a chance) or opened as
+// another kind of document. `opened` tells which.
+using DocumentOpener = CMavelDoc* (*)(const std::u16string& path, bool& opened);
 void SetDocumentOpener(DocumentOpener opener);
-CMVDocument* OpenLinkedDocument(const std::u16string& path);
+CMavelDoc* OpenLinkedDocument(const std::u16string& path, bool& opened);
 
 }  // namespace mv

@@ -13,6 +13,7 @@
 #include "view/commands/scroll_placement.h"
 #include "view/commands/style_commands.h"
 #include "view/commands/text_format_commands.h"
+#include "view/commands/hyperlink_commands.h"
 #include "view/commands/zoom_commands.h"
 
 namespace commandtests {
@@ -30,6 +31,7 @@ void CommandsFixture::SetUpTestSuite() {
   RegisterZoomCommands();
   RegisterStyleCommands();
   RegisterTextFormatCommands();
+  RegisterHyperlinkCommands();
 }
 
 void CommandsFixture::SetUp() {
