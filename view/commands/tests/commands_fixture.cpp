@@ -14,6 +14,8 @@
 #include "view/commands/style_commands.h"
 #include "view/commands/text_format_commands.h"
 #include "view/commands/hyperlink_commands.h"
+#include "view/commands/pointer_info.h"
+#include "view/commands/shape_actions.h"
 #include "view/commands/zoom_commands.h"
 
 namespace commandtests {
@@ -32,6 +34,8 @@ void CommandsFixture::SetUpTestSuite() {
   RegisterStyleCommands();
   RegisterTextFormatCommands();
   RegisterHyperlinkCommands();
+  RegisterPointerInfo();
+  RegisterShapeActions();
 }
 
 void CommandsFixture::SetUp() {
