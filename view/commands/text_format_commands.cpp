@@ -1,6 +1,8 @@
 #include "view/commands/text_format_commands.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/util/units.h"
@@ -8,6 +10,7 @@
 #include "model/shapes/paint.h"
 #include "model/text/text_format_commands.h"
 #include "model/text/text_object.h"
+#include "platform/controls/message_box.h"
 #include "platform/user/user.h"
 #include "uiframework/mvs_color_menu_button.h"
 #include "view/commands/command_context.h"
@@ -401,6 +404,26 @@ void CTextFormatCommands::OnTextBackground() {
 }
 
 void CTextFormatCommands::OnUpdateEnabled(CCmdUI* ui) { ui->Enable(TRUE); }
+
+bool CTextFormatCommands::ApplyFontSizeText(std::u16string& text) {
+  constexpr int kPointUnit = 12;
+  constexpr int kLargestSize = 1670;
+  const int size = static_cast<int>(ConvertMeasureText(text, kPointUnit, kPointUnit) + 0.5);
+  if (size <= 0) {
+    const char16_t* message = size == 0 ? u"The number is not valid!" : u"Font Size must be an integer positive number.";
+    (void)::MessageBoxW(m_view.GetSafeHwnd(), message, nullptr, MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
+  const int points = std::min(size, kLargestSize);
+  const std::string digits = std::to_string(points);
+  text.assign(digits.begin(), digits.end());
+  m_view.SetFocus();
+  BeginTextFormatChange();
+  SetCharSize(points);
+  EndTextFormatChange();
+  mv::SetDynamicHelpTopic(static_cast<int>(mv::kCmdFontSize));
+  return true;
+}
 
 void CTextFormatCommands::OnFitToText() {
   if (m_view.GetSelection().empty()) return;

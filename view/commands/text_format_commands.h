@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "view/core/view_extension.h"
 
@@ -19,6 +20,7 @@ struct CMVTabsCommand;
 struct CMVTextBlockCommand;
 
 namespace mv {
+constexpr UINT kCmdFontSize = 35151;
 constexpr UINT kCmdFontSizeUp = 35152;
 constexpr UINT kCmdFontSizeDown = 35153;
 constexpr UINT kCmdTextColor = 35154;
@@ -80,6 +82,12 @@ class CTextFormatCommands : public CMVViewExtension {
   void SetTextBackground(const MV_COLOR& color);
   void SetTextBackgroundAlpha(std::uint8_t alpha);
   void ToggleCharStyle(std::uint8_t flag);
+
+  // The text of the font-size box: a number of points, or of another unit
+  // named after it, rounded and at most 1670. Zero, text that is no number
+  // and negative sizes are refused with a message and change nothing;
+  // otherwise the box text becomes the size and the size is applied.
+  bool ApplyFontSizeText(std::u16string& text);
 
   // Ctrl with B, I, U, L, E, R while editing; Ctrl with +, = or ] (zoom in)
   // and [ (zoom out) otherwise. True when the key was used.

@@ -2,9 +2,13 @@
 // editor's selection, with their ticks and the document's defaults.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "commands_fixture.h"
 #include "model/geometry/mv_shape.h"
 #include "model/text/text_object.h"
+#include "platform/controls/message_box.h"
 #include "text_edit_stand_in.h"
 #include "view/commands/text_format_commands.h"
 #include "view/commands/zoom_commands.h"
@@ -140,6 +144,45 @@ TEST_F(TextFormatCommands, FormatKeysOutsideTheEditorZoom) {
   EXPECT_DOUBLE_EQ(m_view->GetZoom(), 1.25);
   EXPECT_TRUE(Commands().HandleFormatKey(VK_OEM_4, false, false, true));
   EXPECT_DOUBLE_EQ(m_view->GetZoom(), 1.0);
+}
+
+TEST_F(TextFormatCommands, FontSizeBoxText) {
+  std::vector<std::u16string> messages;
+  mv::SetMessageBoxAnswerer([&](const mv::MessageBoxRequest& request) {
+    messages.push_back(request.text);
+    return IDOK;
+  });
+  CMVShape& a = Box(0, 0, 400, 200, u"Size");
+  Select({&a});
+  struct Case {
+    std::u16string typed;
+    int size;                 // 0: refused
+    std::u16string message;   // shown when refused
+  };
+  const Case cases[] = {
+      {u"12", 12, u""},     {u"12.4", 12, u""},  {u"12.5", 13, u""},
+      {u"2000", 1670, u""}, {u"0", 0, u"The number is not valid!"},
+      {u"abc", 0, u"The number is not valid!"},
+      {u"-3", 0, u"Font Size must be an integer positive number."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed.begin(), c.typed.end()));
+    Run0(a).SetSize(20);
+    messages.clear();
+    std::u16string box = c.typed;
+    EXPECT_EQ(Commands().ApplyFontSizeText(box), c.size != 0);
+    if (c.size != 0) {
+      EXPECT_EQ(Run0(a).GetSize(), c.size);
+      const std::string digits = std::to_string(c.size);
+      EXPECT_EQ(box, std::u16string(digits.begin(), digits.end())) << "the box shows the size applied";
+      EXPECT_TRUE(messages.empty());
+    } else {
+      EXPECT_EQ(Run0(a).GetSize(), 20);
+      EXPECT_EQ(box, c.typed) << "the box keeps the typed text";
+      EXPECT_EQ(messages, std::vector<std::u16string>{c.message});
+    }
+  }
+  mv::SetMessageBoxAnswerer(nullptr);
 }
 
 TEST_F(TextFormatCommands, AutoExtendModeToggles) {
