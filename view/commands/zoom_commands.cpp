@@ -2,13 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
 #include "model/shapes/paint.h"
+#include "platform/controls/controls.h"
+#include "platform/user/user.h"
+#include "uiframework/mvs_toolbar.h"
+#include "uiframework/mvs_toolbar_control_buttons.h"
 #include "view/commands/command_services.h"
 #include "view/commands/scroll_placement.h"
 #include "view/core/mavel_view.h"
@@ -25,6 +32,8 @@ BEGIN_MESSAGE_MAP(CZoomCommands, CMVViewExtension)
   ON_COMMAND(mv::kCmdZoomPageWidth, OnZoomPageWidth)
   ON_COMMAND(mv::kCmdZoomWholePage, OnZoomWholePage)
   ON_COMMAND(mv::kCmdZoomAllObjects, OnZoomAllObjects)
+  ON_CONTROL(CBN_SELENDOK, mv::kCmdZoomCombo, OnZoomComboChosen)
+  ON_UPDATE_COMMAND_UI(mv::kCmdZoomCombo, OnUpdateZoomCombo)
 END_MESSAGE_MAP()
 
 namespace {
@@ -271,6 +280,39 @@ void CZoomCommands::ApplyZoomText(std::u16string_view text) {
     }
   }
   if (changed) m_view.RedrawAll();
+}
+
+void CZoomCommands::OnZoomComboChosen() {
+  std::u16string text;
+  if (auto* combo = CMVSToolbarComboBoxButton::FindComboButton(mv::kCmdZoomCombo)) {
+    if (combo->selection >= 0 && combo->selection < static_cast<int>(combo->itemTexts.size())) {
+      text = combo->itemTexts[static_cast<std::size_t>(combo->selection)].GetString();
+    } else if (combo->control != nullptr) {
+      char16_t typed[64] = {};
+      ::GetWindowTextW(combo->control, typed, static_cast<int>(std::size(typed)));
+      text = typed;
+    } else {
+      text = combo->currentText.GetString();
+    }
+  }
+  ApplyZoomText(text);
+}
+
+void CZoomCommands::OnUpdateZoomCombo(CCmdUI* ui) {
+  ui->Enable(TRUE);
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "%.0f%%", m_view.GetZoom() * 100);
+  const std::u16string text(shown, shown + std::strlen(shown));
+  std::vector<CMVSToolbarButton*> buttons;
+  CMVSToolBar::GetCommandButtons(mv::kCmdZoomCombo, buttons);
+  for (CMVSToolbarButton* button : buttons) {
+    auto* combo = dynamic_cast<CMVSToolbarComboBoxButton*>(button);
+    // A box being typed in keeps what the user typed.
+    if (combo == nullptr || (combo->control != nullptr && ::GetFocus() == combo->control)) continue;
+    if (combo->currentText.GetString() == text) continue;
+    combo->currentText = text.c_str();
+    if (combo->control != nullptr) ::SetWindowTextW(combo->control, text.c_str());
+  }
 }
 
 void CZoomCommands::FitNamed(std::u16string_view name) {

@@ -66,6 +66,10 @@ class CZoomCommands : public CMVViewExtension {
   void OnZoomAllObjects();
   // A text chosen or typed in the zoom combo box.
   void ApplyZoomText(std::u16string_view text);
+  // The zoom combo box's entry was chosen or typed (selection ended).
+  void OnZoomComboChosen();
+  // Every zoom combo box without the keyboard focus shows the zoom.
+  void OnUpdateZoomCombo(CCmdUI* ui);
 
  private:
   // The next entry of the zoom steps, before the limits.

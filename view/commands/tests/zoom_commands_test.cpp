@@ -3,9 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "commands_fixture.h"
 #include "model/geometry/mv_shape.h"
+#include "platform/controls/controls.h"
+#include "uiframework/mvs_toolbar.h"
+#include "uiframework/mvs_toolbar_control_buttons.h"
 #include "view/commands/zoom_commands.h"
 
 namespace commandtests {
@@ -96,6 +101,27 @@ TEST_F(ZoomCommands, TypedPercentages) {
   EXPECT_DOUBLE_EQ(Z(), 1.0) << "an empty box means 100 %";
   Zoom().ApplyZoomText(u"9000%");
   EXPECT_DOUBLE_EQ(Z(), 25) << "limited";
+}
+
+TEST_F(ZoomCommands, ZoomComboChoosesAndShowsTheZoom) {
+  CMVSToolBar bar;
+  ASSERT_TRUE(bar.Create(&m_host));
+  bar.InsertButton(std::make_unique<CMVSToolbarComboBoxButton>(mv::kCmdZoomCombo, -1));
+  auto* combo = dynamic_cast<CMVSToolbarComboBoxButton*>(bar.GetButton(0));
+  ASSERT_NE(combo, nullptr);
+  combo->AddItem(u"150%");
+  combo->AddItem(u"Page");
+  combo->selection = 0;
+  ASSERT_TRUE(m_view->OnCmdMsg(mv::kCmdZoomCombo, CBN_SELENDOK, nullptr, nullptr));
+  EXPECT_DOUBLE_EQ(Z(), 1.5);
+  ASSERT_TRUE(Run(mv::kCmdZoom75));
+  EXPECT_EQ(Update(mv::kCmdZoomCombo).enabled, 1);
+  EXPECT_EQ(std::u16string(combo->currentText.GetString()), u"75%") << "the box shows the zoom";
+  combo->selection = 1;
+  ASSERT_TRUE(m_view->OnCmdMsg(mv::kCmdZoomCombo, CBN_SELENDOK, nullptr, nullptr));
+  const RECT page = m_view->GetPageClientRect();
+  EXPECT_GE(page.top, 0);
+  EXPECT_LE(page.bottom, kClientHeight) << "the whole page";
 }
 
 TEST_F(ZoomCommands, WholePageAndPageWidthFitThePage) {
