@@ -15,6 +15,7 @@
 #include "uiframework/mvs_color_menu_button.h"
 #include "view/commands/command_context.h"
 #include "view/commands/command_services.h"
+#include "view/commands/style_commands.h"
 #include "view/commands/zoom_commands.h"
 #include "view/core/mavel_view.h"
 #include "view/input/text_edit_tracker.h"
@@ -32,9 +33,9 @@ BEGIN_MESSAGE_MAP(CTextFormatCommands, CMVViewExtension)
   ON_COMMAND_RANGE(mv::kCmdTextTop, mv::kCmdTextBottom, OnVAlign)
   ON_UPDATE_COMMAND_UI_RANGE(mv::kCmdTextTop, mv::kCmdTextBottom, OnUpdateVAlign)
   ON_COMMAND(mv::kCmdTextColor, OnTextColor)
-  ON_UPDATE_COMMAND_UI(mv::kCmdTextColor, OnUpdateEnabled)
+  ON_UPDATE_COMMAND_UI(mv::kCmdTextColor, OnUpdateTextColors)
   ON_COMMAND(mv::kCmdTextBackground, OnTextBackground)
-  ON_UPDATE_COMMAND_UI(mv::kCmdTextBackground, OnUpdateEnabled)
+  ON_UPDATE_COMMAND_UI(mv::kCmdTextBackground, OnUpdateTextColors)
   ON_COMMAND(mv::kCmdFitToText, OnFitToText)
   ON_COMMAND(mv::kCmdTextAutoExtend, OnAutoExtend)
   ON_UPDATE_COMMAND_UI(mv::kCmdTextAutoExtend, OnUpdateAutoExtend)
@@ -403,7 +404,14 @@ void CTextFormatCommands::OnTextBackground() {
   EndTextFormatChange();
 }
 
-void CTextFormatCommands::OnUpdateEnabled(CCmdUI* ui) { ui->Enable(TRUE); }
+void CTextFormatCommands::OnUpdateTextColors(CCmdUI* ui) {
+  ui->Enable(TRUE);
+  CMVDocument* model = m_view.GetModel();
+  const MV_COLOR_STORAGE* palette = model ? model->GetIndexDecoder().GetPalette() : nullptr;
+  const MV_COLOR color = ui->m_nID == mv::kCmdTextColor ? GetCurrentCharFormat(nullptr).GetColor()
+                                                          : GetCurrentBlockFormat().background.GetColor();
+  CStyleCommands::SetColorButtons(ui->m_nID, color.GetRGB(palette));
+}
 
 bool CTextFormatCommands::ApplyFontSizeText(std::u16string& text) {
   constexpr int kPointUnit = 12;

@@ -107,7 +107,8 @@ class CTextFormatCommands : public CMVViewExtension {
   void OnFitToText();
   void OnAutoExtend();
   void OnUpdateAutoExtend(CCmdUI* ui);
-  void OnUpdateEnabled(CCmdUI* ui);
+  // The toolbar colour buttons show the current text or background colour.
+  void OnUpdateTextColors(CCmdUI* ui);
 
   bool OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 

@@ -2,6 +2,7 @@
 // editor's selection, with their ticks and the document's defaults.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "model/geometry/mv_shape.h"
 #include "model/text/text_object.h"
 #include "platform/controls/message_box.h"
+#include "uiframework/mvs_color_menu_button.h"
+#include "uiframework/mvs_toolbar.h"
 #include "text_edit_stand_in.h"
 #include "view/commands/text_format_commands.h"
 #include "view/commands/zoom_commands.h"
@@ -183,6 +186,25 @@ TEST_F(TextFormatCommands, FontSizeBoxText) {
     }
   }
   mv::SetMessageBoxAnswerer(nullptr);
+}
+
+TEST_F(TextFormatCommands, TextColourComesFromItsButtonAndShowsOnIt) {
+  CMVSToolBar bar;
+  ASSERT_TRUE(bar.Create(&m_host));
+  bar.InsertButton(std::make_unique<CMVSColorMenuButton>(mv::kCmdTextColor, u"Text"));
+  auto* button = dynamic_cast<CMVSColorMenuButton*>(bar.GetButton(0));
+  CMVShape& a = Box(0, 0, 400, 200, u"Red");
+  CMVShape& b = Box(600, 0, 1000, 200, u"Blue");
+  Select({&a, &b});
+  button->SelectColor(RGB(200, 0, 0), FALSE);
+  ASSERT_TRUE(Run(mv::kCmdTextColor));
+  EXPECT_EQ(Run0(a).GetColor().GetRGB(nullptr), RGB(200, 0, 0));
+  EXPECT_EQ(Run0(b).GetColor().GetRGB(nullptr), RGB(200, 0, 0));
+  // The button follows the first selected shape's text.
+  Run0(b).SetColor(MV_COLOR(kColorRgb | RGB(0, 0, 180)));
+  Select({&b});
+  EXPECT_EQ(Update(mv::kCmdTextColor).enabled, 1);
+  EXPECT_EQ(button->color, RGB(0, 0, 180));
 }
 
 TEST_F(TextFormatCommands, AutoExtendModeToggles) {
