@@ -37,8 +37,18 @@
 #include "platform/shell/dde_command.h"
 #include "script/basic_program.h"
 #include "uiframework/mvs_toolbar.h"
+#include "view/commands/align_commands.h"
+#include "view/commands/command_services.h"
 #include "view/commands/editing_commands.h"
+#include "view/commands/hyperlink_commands.h"
+#include "view/commands/pointer_info.h"
+#include "view/commands/scroll_history.h"
+#include "view/commands/scroll_placement.h"
 #include "view/commands/selection_commands.h"
+#include "view/commands/shape_actions.h"
+#include "view/commands/style_commands.h"
+#include "view/commands/text_format_commands.h"
+#include "view/commands/zoom_commands.h"
 #include "view/input/context_menu.h"
 #include "view/input/key_input.h"
 #include "view/input/mouse_dispatch.h"
@@ -275,6 +285,41 @@ void CMavelinApp::CreateDocumentTemplates() {
   }
 }
 
+namespace {
+
+// The drawing view's command groups, and what they need of the program: the
+// status bar's panes and the opening of linked documents.
+void SetUpDrawingViewCommands() {
+  RegisterScrollPlacement();
+  RegisterScrollHistory();
+  RegisterZoomCommands();
+  RegisterAlignCommands();
+  RegisterStyleCommands();
+  RegisterTextFormatCommands();
+  RegisterHyperlinkCommands();
+  RegisterShapeActions();
+  RegisterPointerInfo();
+  mv::SetStatusTextSink([](const mv::StatusTexts& texts) {
+    CMavelinApp* app = GetMavelinApp();
+    if (app == nullptr) return;
+    app->SetStatusTexts(nullptr, texts.selection ? texts.selection->c_str() : nullptr,
+                        texts.pointer ? texts.pointer->c_str() : nullptr,
+                        texts.identifier ? texts.identifier->c_str() : nullptr);
+  });
+  mv::SetDocumentOpener([](const std::u16string& path, bool& opened) -> CMavelDoc* {
+    // Only kinds the program reads (native drawings and their templates,
+    // the imported drawings); anything else is the desktop's.
+    constexpr std::int32_t kLinkedKinds = 0x401000F;
+    CMavelinApp* app = GetMavelinApp();
+    const bool ours = (mv::DetectDocumentKind(path) & kLinkedKinds) != 0;
+    CDocument* document = app && ours ? app->OpenDocumentFile(path.c_str()) : nullptr;
+    opened = document != nullptr;
+    return DYNAMIC_DOWNCAST(CMavelDoc, document);
+  });
+}
+
+}  // namespace
+
 BOOL CMavelinApp::InitInstance() {
   SetRegistryKey(u"Halvard");
   m_pszProfileName = u"Mavelin Prime 8";
@@ -310,6 +355,7 @@ BOOL CMavelinApp::InitInstance() {
     if (dialog.DoModal() != IDOK) return std::nullopt;
     return dialog.GetChosenPath();
   });
+  SetUpDrawingViewCommands();
   CSplashWnd::EnableSplashScreen(m_commandLine.m_bShowSplash);
   ::mv::SetMessageBoxDefaultCaption(m_pszAppName.Str());
 

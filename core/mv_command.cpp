@@ -152,7 +152,7 @@ bool InRanges(const Range* begin, const Range* end, int type) {
 constexpr Range kBoolTypes[] = {{97, 109}, {262, 262}};
 constexpr Range kByteTypes[] = {{119, 120}, {153, 154}, {164, 164}, {172, 172}, {263, 263}, {281, 287}};
 constexpr Range kIntTypes[] = {{155, 158}, {160, 160}, {163, 163}, {189, 189}, {210, 210}, {221, 221}, {265, 265}};
-constexpr Range kLongTypes[] = {{121, 122}, {133, 133}, {136, 136}, {266, 266}};
+constexpr Range kLongTypes[] = {{121, 122}, {124, 126}, {133, 133}, {136, 136}, {266, 266}};
 constexpr Range kDoubleTypes[] = {{161, 161}, {165, 170}, {173, 176}, {248, 248}, {260, 260}};
 constexpr Range kTextTypes[] = {{246, 247}, {267, 268}};
 constexpr Range kColorTypes[] = {{123, 123}, {134, 135}, {137, 138}, {159, 159}, {177, 177}, {269, 269}};

@@ -155,6 +155,7 @@ TEST(CommandTest, ValueCommandKinds) {
   EXPECT_EQ(mv::ValueCommandKind(287), CMVCommand::kSetByte);
   EXPECT_EQ(mv::ValueCommandKind(157), CMVCommand::kSetInt);
   EXPECT_EQ(mv::ValueCommandKind(122), CMVCommand::kSetLong);
+  EXPECT_EQ(mv::ValueCommandKind(125), CMVCommand::kSetLong);  // line end
   EXPECT_EQ(mv::ValueCommandKind(173), CMVCommand::kSetDouble);
   EXPECT_EQ(mv::ValueCommandKind(268), CMVCommand::kSetText);
   EXPECT_EQ(mv::ValueCommandKind(137), CMVCommand::kSetColor);

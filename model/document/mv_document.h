@@ -24,6 +24,7 @@
 #include "model/connectors/connector_settings.h"
 #include "model/document/access_list.h"
 #include "model/document/doc_props.h"
+#include "model/document/look_defaults.h"
 #include "model/document/mv_layer.h"
 #include "model/document/mv_master_doc.h"
 #include "model/document/mv_page.h"
@@ -184,6 +185,22 @@ class CMVDocument : public CMVSIOwner,
 
   // The document's hyperlinks: shapes and text runs hold identifiers into it.
   CMVHyperlinkBook* GetHyperlinkBook() override { return &m_hyperlinks; }
+  // The look of new shapes and text once a style or text command chose it.
+  mv::LookDefaults& LookDefaults() { return m_lookDefaults; }
+  const CMVPropPen* GetCurrentLine() const override { return m_lookDefaults.lineSet ? &m_lookDefaults.line : nullptr; }
+  const CMVPropBrush* GetCurrentFill() const override { return m_lookDefaults.fillSet ? &m_lookDefaults.fill : nullptr; }
+  const CMVPropBrush* GetCurrentShadow() const override {
+    return m_lookDefaults.shadowSet ? &m_lookDefaults.shadow : nullptr;
+  }
+  const CharFormatSet* GetDefaultCharFormat() const override {
+    return m_lookDefaults.characterSet ? &m_lookDefaults.character : nullptr;
+  }
+  const CMVParaProps* GetDefaultParaFormat() const override {
+    return m_lookDefaults.paragraphSet ? &m_lookDefaults.paragraph : nullptr;
+  }
+  const CMVTextBlockProps* GetDefaultTextBlock() const override {
+    return m_lookDefaults.blockSet ? &m_lookDefaults.block : nullptr;
+  }
   // The first named style of that name with its group bits.
   bool FindAppliedStyle(std::u16string_view name, mv::AppliedStyle& style) const override;
 
@@ -420,6 +437,7 @@ class CMVDocument : public CMVSIOwner,
   DocImageExportSettings m_exportSettings;
   CMVAccessList m_accessList;
   CMVHyperlinkBook m_hyperlinks;
+  mv::LookDefaults m_lookDefaults;
   bool m_mayAskUser = true;
 
   std::vector<std::unique_ptr<CMVPage>> m_pages;

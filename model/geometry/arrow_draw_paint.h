@@ -33,6 +33,7 @@ class CMVArrowDrawPaint : public CMVDrawPaint {
   ~CMVArrowDrawPaint() override;
 
   bool IsKindOf(int typeCode) const override { return typeCode == kTypeCode || CMVDrawPaint::IsKindOf(typeCode); }
+  CMVArrowDrawPaint* AsArrowDrawPaint() override { return this; }
   int GetTypeCode() const override { return kTypeCode; }
   // The drawn paint object's data, then LineBegin, LineEnd, LineEndsSize and
   // CornersRounding.

@@ -222,6 +222,10 @@ class CMVPaint : public CMVSubIdObj,
   std::int32_t GetHyperlink() const { return m_hyperlink.GetInt(); }
   std::uint8_t GetDoubleClick() const { return m_dblClick.GetByte(); }
   std::uint8_t GetActionDblClick() const { return m_actionDblClick.GetByte(); }
+  // The row a double click without a chosen action ran last; 255 before the
+  // first. Kept in memory only.
+  std::uint8_t GetActionCursor() const { return m_actionCursor; }
+  void SetActionCursor(std::uint8_t row) { m_actionCursor = row; }
   std::uint8_t GetResizeBehaviour() const { return m_misc.resizeBehaviour.GetByte(); }
 
   // --- Protection and behaviour setters ------------------------------------
@@ -567,6 +571,7 @@ class CMVPaint : public CMVSubIdObj,
   CMVRefIntProp m_hyperlink;    // 143 Hyperlink: book entry id, 0 none
   CMVByteProp m_dblClick;       // 144 DblClick
   CMVByteProp m_actionDblClick; // 145 ActionDblClick, 1-based; 255 none
+  std::uint8_t m_actionCursor = 255;
 
  private:
   void SetDefaults();

@@ -210,8 +210,9 @@ void CMavelView::OnActivateView(BOOL activate, CView* activated, CView* deactiva
   CMavMsgView::OnActivateView(activate, activated, deactivated);
 }
 
-void CMavelView::OnActivateDrawingView(BOOL activate, CView*, CView*) {
+void CMavelView::OnActivateDrawingView(BOOL activate, CView* activated, CView* deactivated) {
   if (activate) m_recordingHistory = true;
+  NotifyExtensionsOfActivation(activate, activated, deactivated);
 }
 
 std::int32_t CMavelView::GetShownPageId() const { return m_activePage ? m_activePage->GetId() : 0; }

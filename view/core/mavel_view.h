@@ -360,6 +360,7 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
  private:
   void CreateExtensions();
   void NotifyPainted(CMVPortDC& window, const RECT& area);
+  void NotifyExtensionsOfActivation(BOOL activate, CView* activated, CView* deactivated);
   void OnObjectChanged(CMVSIOwner& object) override { RefreshObject(&object); }
   void OnOwnersChanged(const std::vector<CMVSIOwner*>& owners) override { RefreshObjects(owners); }
   bool OnRefresh() override;

@@ -18,6 +18,8 @@ bool CMVViewExtension::OnViewMessage(UINT, WPARAM, LPARAM, LRESULT*) { return fa
 
 void CMVViewExtension::OnViewPainted(CMVPortDC&, const RECT&) {}
 
+void CMVViewExtension::OnViewActivation(BOOL, CView*, CView*) {}
+
 void RegisterViewExtension(ViewExtensionFactory factory) {
   auto& factories = ExtensionFactories();
   if (factory != nullptr && std::find(factories.begin(), factories.end(), factory) == factories.end())
@@ -35,6 +37,10 @@ void CMavelView::CreateExtensions() {
 
 void CMavelView::NotifyPainted(CMVPortDC& window, const RECT& area) {
   for (const auto& extension : m_extensions) extension->OnViewPainted(window, area);
+}
+
+void CMavelView::NotifyExtensionsOfActivation(BOOL activate, CView* activated, CView* deactivated) {
+  for (const auto& extension : m_extensions) extension->OnViewActivation(activate, activated, deactivated);
 }
 
 BOOL CMavelView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {

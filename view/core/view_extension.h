@@ -11,6 +11,7 @@
 
 class CMavelView;
 class CMVPortDC;
+class CView;
 
 class CMVViewExtension : public CCmdTarget {
  public:
@@ -22,6 +23,9 @@ class CMVViewExtension : public CCmdTarget {
   // The view copied a freshly painted device area to the window: overlays
   // the page does not hold (the text editor's text and caret) go on top.
   virtual void OnViewPainted(CMVPortDC& window, const RECT& area);
+  // The view became active (`activate`) or inactive, before the class
+  // library's own activation handling.
+  virtual void OnViewActivation(BOOL activate, CView* activated, CView* deactivated);
 
   CMavelView& GetView() const { return m_view; }
 

@@ -35,6 +35,8 @@ class CommandsFixture : public ::testing::Test {
   static constexpr int kClientHeight = 480;
 
   static void SetUpTestSuite();
+  // Each suite registers the extensions it tests.
+  static void TearDownTestSuite() { UnregisterAllViewExtensions(); }
   // Before the first window: the headless window system unless overridden.
   virtual void StartWindowSystem() {}
   void SetUp() override;
