@@ -188,7 +188,8 @@ std::uint32_t SvMemoryStream::WriteMedium(const void* source, std::uint32_t coun
       SetError(kErrNoRoom);
     } else {
       std::uint64_t increment = m_capacity > m_growthStep ? m_capacity : m_growthStep;
-      if (count - room >= m_growthStep) increment += count - room;
+      // A step larger than the buffer's own growth takes the whole shortfall.
+      if (count - room > m_growthStep) increment += count - room;
       if (!ResizeBuffer(static_cast<std::int64_t>(increment))) {
         SetError(kErrRefused);
         return 0;
@@ -202,7 +203,8 @@ std::uint32_t SvMemoryStream::WriteMedium(const void* source, std::uint32_t coun
 }
 
 std::uint32_t SvMemoryStream::SeekMedium(std::uint32_t position) {
-  if (position < m_endOfData) {
+  // Standing at the end of the data invents no bytes and needs no room yet.
+  if (position <= m_endOfData) {
     m_position = position;
   } else if (position == kEnd) {
     m_position = m_endOfData;
