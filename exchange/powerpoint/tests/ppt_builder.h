@@ -50,6 +50,7 @@ inline Bytes Utf16(const std::u16string& text) {
 
 // Drawing properties: (id word, value) pairs followed by complex data.
 struct Property {
+  Property(std::uint16_t idWord, std::uint32_t v, Bytes data = {}) : id(idWord), value(v), complex(std::move(data)) {}
   std::uint16_t id;
   std::uint32_t value;
   Bytes complex;
