@@ -105,7 +105,10 @@ void CPptMavImport::ImportTextbox(std::uint64_t end, CMVPaint& shape, std::int32
           std::int32_t start = 0, stop = 0;
           m_document.ReadInt32(start).ReadInt32(stop);
           const std::int32_t length = text.GetLength();
-          if (!m_document.Good() || start < 0 || start >= stop || stop > length) break;
+          if (!m_document.Good() || start < 0 || start >= stop || start >= length) break;
+          // A range of the last paragraph counts its closing paragraph mark,
+          // which the text atom leaves out.
+          stop = std::min(stop, length);
           const MV_COLOR color = RgbColor(ResolveColor(0x08000006));
           std::int32_t lastRun = 0;
           const std::int32_t firstRun = text.SplitRunsAt(start, stop, &lastRun, nullptr);
