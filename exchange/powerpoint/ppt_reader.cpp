@@ -78,13 +78,14 @@ bool CPPTImporter::OpenStorage() {
   m_pictures.SetStream(m_streams.pictures.Get());
   m_summary.SetStream(m_streams.summary.Get());
   m_documentSize = m_document.GetSize();
-  if (!m_persist.Load(m_document, m_topLevel, m_documentRecords))
+  // A directory that cannot be built is damage: without it no slide can be
+  // found, and what it would name may lie anywhere.
+  if (!m_persist.Load(m_document, m_topLevel, m_documentRecords)) {
     std::fprintf(stderr, "Persist directory: %s\n", m_persist.GetError().c_str());
-  m_document.ClearResult();
-  if (!FindMainMaster()) {
-    if (!m_persist.GetError().empty()) return Fail(m_persist.GetError());
-    return Fail("the presentation has no main master");
+    return Fail(m_persist.GetError());
   }
+  m_document.ClearResult();
+  if (!FindMainMaster()) return Fail("the presentation has no main master");
   ReadHyperlinkProperties();
   return true;
 }
