@@ -72,6 +72,29 @@ std::string WriteTemporary(const char* extension, const std::vector<std::uint8_t
   return name;
 }
 
+// A stored DIB lacks the file header of a bitmap file; picture loaders
+// read files, so it gets one (the pixels follow the header and palette).
+std::vector<std::uint8_t> WithBitmapFileHeader(std::vector<std::uint8_t> dib) {
+  auto u32 = [&dib](std::size_t at) -> std::uint32_t {
+    return at + 4 <= dib.size() ? dib[at] | (dib[at + 1] << 8) | (dib[at + 2] << 16) | (static_cast<std::uint32_t>(dib[at + 3]) << 24) : 0;
+  };
+  const std::uint32_t headerSize = u32(0);
+  if (headerSize != 12 && headerSize != 40 && headerSize != 108 && headerSize != 124) return dib;
+  const std::uint32_t bits = headerSize == 12 ? (dib.size() > 11 ? dib[10] | (dib[11] << 8) : 0)
+                                              : (dib.size() > 15 ? dib[14] | (dib[15] << 8) : 0);
+  const std::uint32_t used = headerSize == 12 ? 0 : u32(32);
+  std::uint64_t palette = 0;
+  if (bits <= 8) palette = static_cast<std::uint64_t>(used ? used : (1u << bits)) * (headerSize == 12 ? 3 : 4);
+  if (headerSize == 40 && u32(16) == 3) palette = 12;  // bit-field masks
+  const std::uint64_t offset = 14 + headerSize + palette, size = 14 + dib.size();
+  if (offset > size || size > 0xFFFFFFFFu) return dib;
+  std::vector<std::uint8_t> file = {'B', 'M'};
+  for (std::uint64_t v : {size, std::uint64_t{0}, offset})
+    for (int i = 0; i < 4; ++i) file.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  file.insert(file.end(), dib.begin(), dib.end());
+  return file;
+}
+
 // Removes the temporary picture when the caller is done with it.
 struct TemporaryFile {
   std::string path;
@@ -132,6 +155,7 @@ std::optional<CPptMavImport::Blip> CPptMavImport::ExtractBlip(std::int32_t index
   } else {
     return Blip{};
   }
+  if (kind == BlipKind::kDib) data = WithBitmapFileHeader(std::move(data));
   Blip blip;
   blip.path = WriteTemporary(ExtensionOf(kind), data);
   if (blip.path.empty()) return std::nullopt;

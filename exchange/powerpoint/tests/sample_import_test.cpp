@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "exchange/export/pdf_save.h"
 #include "import_support.h"
 #include "model/document/mv_layer.h"
 
@@ -209,6 +210,26 @@ TEST(FixtureImport, GroupsConnectorsStylesLinksAndPictures) {
   ASSERT_GE(doc.GetPageAt(1)->GetPaintCount(), 1);
   EXPECT_EQ(doc.GetPageAt(1)->GetPaintAt(0)->GetObjectKind(), CMVCommonObj::kKindRasterPicture);
   EXPECT_NE(FindText(doc, 2, u"Text on the master"), nullptr);
+}
+
+// Every show is also written as PDF into the build folder, to be looked at
+// beside an office suite's rendering of the same file.
+TEST(SampleImport, EveryShowExportsAsPdf) {
+  const std::string folder = std::string(MV_TEST_BINARY_DIR) + "/rendered";
+  std::filesystem::create_directories(folder);
+  std::vector<std::string> paths = {DataPath("shapes_and_links.ppt")};
+  for (const char* name : {"basic_test_ppt_file.ppt", "SampleShow.ppt", "bullets.ppt", "WithMaster.ppt",
+                           "master_text.ppt", "pictures.ppt", "WithLinks.ppt", "text-margins.ppt",
+                           "incorrect_slide_order.ppt", "57272_corrupted_usereditatom.ppt"})
+    if (std::filesystem::exists(SamplePath(name))) paths.push_back(SamplePath(name));
+  for (const std::string& path : paths) {
+    CMVDocument doc;
+    ASSERT_EQ(ImportFile(path, doc), "") << path;
+    const std::string out = folder + "/" + std::filesystem::path(path).filename().string() + ".pdf";
+    CPDFSave pdf;
+    EXPECT_TRUE(pdf.SavePdf(&doc, out, false)) << out;
+    EXPECT_GT(std::filesystem::file_size(out), 1000u) << out;
+  }
 }
 
 }  // namespace
