@@ -495,5 +495,15 @@ void EscherPropertyReader::ApplyTextFrame(CMVPaint& shape) {
   margins.top = static_cast<std::int32_t>((GetProperty(kTextTop, value) ? value : 45720) / 3600);
   margins.bottom = static_cast<std::int32_t>((GetProperty(kTextBottom, value) ? value : 45720) / 3600);
   margins.noWrap = noWrap;
-  if (margins.left != margins.right || margins.top != margins.bottom || noWrap) m_host.AddPostProcess(margins);
+  if (margins.left != margins.right || margins.top != margins.bottom || noWrap) {
+    m_host.AddPostProcess(margins);
+    return;
+  }
+  // Even insets need no second pass, but the text keeps them: a new text
+  // block starts from the document's margins, not the format's.
+  CMVTextBlockProps& block = text->TextBlock();
+  block.leftMargin.SetFloat(static_cast<float>(margins.left));
+  block.rightMargin.SetFloat(static_cast<float>(margins.right));
+  block.topMargin.SetFloat(static_cast<float>(margins.top));
+  block.bottomMargin.SetFloat(static_cast<float>(margins.bottom));
 }

@@ -102,6 +102,7 @@ class CPptMavImport : public CPPTImporter, public IPptPropertyHost {
   void ImportTextbox(std::uint64_t end, CMVPaint& shape, std::int32_t& meta, std::vector<ParagraphEntry>* list,
                      int depth);
   CMVText& TextOf(CMVPaint& shape);
+  void FitTextToShape(CMVPaint& shape);
   int SetTextFromAtom(CMVText& text, std::u16string chars);
   void ReadStyleTextProps(CMVText& text, std::uint32_t length, int paragraphCount, std::int32_t charCount,
                           std::int32_t textType, std::vector<ParagraphEntry>& list);

@@ -293,6 +293,7 @@ void CPptMavImport::ImportShape(std::uint64_t end, Placement& placement, bool cr
         mv::DocumentDrawing drawing(container, m_doc);
         shape = drawing.DrawStamp(found->shape, {frame.x1, frame.y1}, {frame.x2, frame.y2}, false);
         if (shape) {
+          FitTextToShape(*shape);
           if (CMVText* text = shape->GetTextBlockIfAny()) (void)text->SetText(std::u16string_view(), nullptr);
           (void)shape->SetLayer(nullptr, m_masterObjectsLayer);
         }
@@ -385,7 +386,16 @@ CMVPaint* CPptMavImport::AddDrawnShape(CMVMasterGroup& container, const Frame& f
   auto made = CMVShape::CreateInRect(container.GetOwnerInterface(), static_cast<std::uint32_t>(m_doc.NewObjectId()),
                                      (frame.x1 + frame.x2) / 2, (frame.y1 + frame.y2) / 2, w, h);
   if (!made) return nullptr;
-  return &m_doc.AddObject(std::move(made), container, -1, nullptr);
+  CMVPaint& shape = m_doc.AddObject(std::move(made), container, -1, nullptr);
+  // The format's defaults, which the shape's properties then change: a white
+  // fill, a black line of 0.75 pt and no shadow.
+  shape.SetFillPattern(nullptr, 1);
+  shape.SetFillRGB(nullptr, 0xFFFFFF);
+  shape.SetLinePattern(nullptr, 1);
+  shape.SetLineRGB(nullptr, 0x000000);
+  shape.SetLineWeight(nullptr, 9525 / 3600);
+  shape.SetShadowPattern(nullptr, 0);
+  return &shape;
 }
 
 CMVPaint* CPptMavImport::CreateLibraryShape(std::uint32_t type, CMVMasterGroup& container, const Frame& frame) {

@@ -24,7 +24,22 @@ MV_COLOR RgbColor(std::uint32_t rgb) { return CMVDrawPaint::ColorFromRGB(static_
 CMVText& CPptMavImport::TextOf(CMVPaint& shape) {
   if (CMVText* text = shape.GetTextBlockIfAny()) return *text;
   shape.SetTextBlock(CMVText::CreateForPaint(shape));
+  FitTextToShape(shape);
   return *shape.GetTextBlockIfAny();
+}
+
+void CPptMavImport::FitTextToShape(CMVPaint& shape) {
+  CMVText* text = shape.GetTextBlockIfAny();
+  if (text == nullptr) return;
+  // A copied placeholder keeps the text frame of its master's size: the
+  // frame cells get their defaults again, which follow the shape.
+  const double w = shape.GetWidth(), h = shape.GetHeight();
+  for (int number : {26, 27, 29, 30, 31, 32})
+    if (CMVProperty* cell = text->GetCell(number, 0, 0)) text->SetDefaultFormula(cell, number, false, nullptr);
+  const std::pair<int, double> values[] = {{26, w}, {27, h}, {29, w / 2}, {30, h / 2}, {31, w / 2}, {32, h / 2}};
+  for (const auto& [number, value] : values)
+    if (CMVProperty* cell = text->GetCell(number, 0, 0)) cell->SetDouble(value);
+  text->RecalcBounds();
 }
 
 int CPptMavImport::SetTextFromAtom(CMVText& text, std::u16string chars) {
