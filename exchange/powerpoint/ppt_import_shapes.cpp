@@ -367,6 +367,9 @@ void CPptMavImport::ImportShape(std::uint64_t end, Placement& placement, bool cr
   }
   m_properties.ApplyToShape(*shape, std::fabs(frame.x2 - frame.x1), std::fabs(frame.y2 - frame.y1),
                             m_importingMasters, placementId != 0);
+  // Runs, paragraphs, margins and the frame were set cell by cell: the
+  // text's measured lines must be made again.
+  if (CMVText* text = shape->GetTextBlockIfAny()) text->NotifyAllChanged();
   if (!line) {
     if (flags & kFlipH) shape->FlipHorizontal(nullptr, false);
     if (flags & kFlipV) shape->FlipVertical(nullptr, false);

@@ -157,30 +157,37 @@ void CPptMavImport::ImportTextbox(std::uint64_t end, CMVPaint& shape, std::int32
   }
 }
 
+// The ruler's fields come in mask order: level count, default tab size,
+// tab stops, then for each level its left margin and indent. Only the levels
+// whose bits are set are stored: reading pairs from level 0 regardless of
+// the mask would give level 0 the margins of level 2.
 void CPptMavImport::ApplyRuler(std::uint32_t length,
                                std::array<std::optional<std::pair<std::int32_t, std::int32_t>>, 5>& ruler) {
-  std::uint16_t low = 0, high = 0;
-  m_document.ReadUInt16(low).ReadUInt16(high);
+  std::uint32_t mask = 0;
+  m_document.ReadUInt32(mask);
   std::int64_t remaining = static_cast<std::int64_t>(length) - 4;
-  if (low & 0x1) {
-    std::uint16_t ignored = 0;
-    m_document.ReadUInt16(ignored);
+  auto read16 = [this, &remaining](std::uint16_t& v) {
+    if (remaining < 2) return false;
     remaining -= 2;
-  }
-  if (remaining > 0 && (low & 0x4)) {
+    return m_document.ReadUInt16(v).Good();
+  };
+  std::uint16_t ignored = 0;
+  if ((mask & 0x2) && !read16(ignored)) return;
+  if ((mask & 0x1) && !read16(ignored)) return;
+  if (mask & 0x4) {
     std::uint16_t tabs = 0;
-    m_document.ReadUInt16(tabs);
-    remaining -= 2;
-    for (std::uint16_t t = 0; t < tabs && remaining >= 4 && m_document.Good(); ++t, remaining -= 4) {
-      std::uint16_t position = 0, type = 0;
-      m_document.ReadUInt16(position).ReadUInt16(type);
-    }
-    return;
+    if (!read16(tabs)) return;
+    for (std::uint16_t t = 0; t < tabs; ++t)
+      if (!read16(ignored) || !read16(ignored)) return;
   }
-  for (int level = 0; level < 5 && remaining >= 4 && m_document.Good(); ++level, remaining -= 4) {
-    std::uint16_t a = 0, b = 0;
-    m_document.ReadUInt16(a).ReadUInt16(b);
-    if (m_document.Good()) ruler[level] = std::pair<std::int32_t, std::int32_t>{a, b - a};
+  for (int level = 0; level < 5; ++level) {
+    std::uint16_t margin = 0, indent = 0;
+    const bool hasMargin = (mask & (0x8u << level)) != 0, hasIndent = (mask & (0x100u << level)) != 0;
+    if (hasMargin && !read16(margin)) return;
+    if (hasIndent && !read16(indent)) return;
+    // first = where the first line starts, second = how much further the
+    // lines after it start.
+    if (hasMargin || hasIndent) ruler[level] = std::pair<std::int32_t, std::int32_t>{indent, margin - indent};
   }
 }
 

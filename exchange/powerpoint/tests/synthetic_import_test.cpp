@@ -167,6 +167,28 @@ TEST(SyntheticImport, TextRunsSpacingAndLevels) {
   EXPECT_NEAR(q->spaceBefore.GetFloat(), 40 * 0.33072916745903863, 1e-3);
 }
 
+// Ruler of the level-0 margin 576 with indent 0, and one that names only the
+// margin of level 2 (as an office suite writes it for a plain text box).
+TEST(SyntheticImport, RulerIndentsFollowTheirLevelBits) {
+  Bytes levelZero = U32s({0x108});
+  Put16(levelZero, 576);
+  Put16(levelZero, 0);
+  Bytes levelTwo = U32s({0x10});
+  Put16(levelTwo, 468);
+  Slide slide;
+  slide.shapes = Cat({Box(10, 0, 0, 1000, 200, 0, 1, {},
+                          TextBox(4, u"Hanging", Cat({StyleRuns(7, 0, 100, 0, 18), Record(4006, levelZero)}))),
+                      Box(11, 300, 0, 1000, 500, 0, 1, {},
+                          TextBox(4, u"Plain", Cat({StyleRuns(5, 0, 100, 0, 18), Record(4006, levelTwo)})))});
+  CMVDocument doc;
+  ASSERT_EQ(ImportStreams(Presentation({}, {slide}), doc), "");
+  CMVParaProps* hanging = FindText(doc, 0, u"Hanging")->GetTextBlockIfAny()->GetParagraph(0);
+  EXPECT_NEAR(hanging->leftIndent.GetFloat(), 576 * k, 1e-3);
+  EXPECT_NEAR(hanging->firstIndent.GetFloat(), -576 * k, 1e-3);
+  CMVParaProps* plain = FindText(doc, 0, u"Plain")->GetTextBlockIfAny()->GetParagraph(0);
+  EXPECT_EQ(plain->leftIndent.GetFloat(), 0.0f);
+}
+
 TEST(SyntheticImport, OutlineTextFollowsTheSlideListAndStopsAtLoops) {
   Slide slide;
   // The slide's text lies in the slide list; its second text refers back to
