@@ -15,6 +15,7 @@
 #include "exchange/export/html/html_export_dialog.h"
 #include "exchange/export/pdf_save.h"
 #include "exchange/export/svg_serializer.h"
+#include "exchange/powerpoint/presentation_import.h"
 #include "exchange/swf/flash_export.h"
 #include "fileformat/xml/new_xml_arch.h"
 #include "exchange/visio/visio_import.h"
@@ -49,6 +50,8 @@ Status ImportVisio(const std::string& path, CMVDocument& model) {
 }
 
 Status ImportDxf(const std::string& path, CMVDocument& model) { return ImportDxfFile(path, model); }
+
+Status ImportPowerPoint(const std::string& path, CMVDocument& model) { return ImportPresentationFile(path, model); }
 
 Status ExportDxf(const ExportRequest& request) {
   if (request.model == nullptr) return Error{"no document to write"};
@@ -135,6 +138,7 @@ void InstallDetectionLists() {
 DocumentImporter AppDocumentHost::FindImporter(std::int32_t kind) const {
   if (kind == kKindVisioXml) return &ImportVisio;
   if (kind == kKindDxf) return &ImportDxf;
+  if (kind == kKindPowerPoint) return &ImportPowerPoint;
   return nullptr;
 }
 

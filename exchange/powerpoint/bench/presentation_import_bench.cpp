@@ -1,0 +1,94 @@
+// Importing a presentation of 200 slides with 50 shapes each (rectangles
+// and ellipses with a line of text, a fill colour and a line width), built
+// record by record into a compound file. MV_PPT_BENCH_FILE names another
+// show to import instead (for instance the same slides written by an office
+// suite from tests/scripts/make_fixture.py).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "../tests/ppt_builder.h"
+#include "exchange/powerpoint/presentation_import.h"
+#include "fileformat/binary/object_fragment.h"
+#include "formula/formula_evaluator.h"
+#include "model/connectors/connector.h"
+#include "model/connectors/mv_group.h"
+#include "model/document/mv_document.h"
+#include "model/geometry/mv_segment.h"
+#include "model/pictures/picture_classes.h"
+#include "model/text/text_object.h"
+#include "platform/base/utf16.h"
+#include "platform/com/com_storage.h"
+
+namespace {
+
+using namespace ppttest;
+
+bool WriteShow(const std::string& path, int slides, int shapes) {
+  std::vector<Slide> list(static_cast<std::size_t>(slides));
+  for (int s = 0; s < slides; ++s) {
+    Bytes all;
+    for (int i = 0; i < shapes; ++i) {
+      const auto left = static_cast<std::int16_t>(100 + (i % 10) * 520), top = static_cast<std::int16_t>(100 + (i / 10) * 800);
+      const std::u16string text = mv::Utf8ToUtf16(std::to_string(s + 1) + "." + std::to_string(i + 1));
+      all = Cat({all, Shape(i % 2 ? 3 : 1, static_cast<std::uint32_t>(2048 + 1024 * s + i + 1), 0xA00,
+                            ClientAnchor(top, left, static_cast<std::int16_t>(left + 450), static_cast<std::int16_t>(top + 700)),
+                            {{0x0181, static_cast<std::uint32_t>(0x3366CC + i)}, {0x01CB, 12700}},
+                            TextBox(4, text))});
+    }
+    list[static_cast<std::size_t>(s)].shapes = std::move(all);
+  }
+  const Bytes stream = Presentation({}, list);
+  mv::ComPtr<IStorage> root;
+  if (mv::CreateStorageFile(path, STGM_CREATE | STGM_READWRITE, root.Put()) != NOERROR) return false;
+  for (const char16_t* name : {u"PowerPoint Document", u"Current User", u"\x05" u"DocumentSummaryInformation"}) {
+    mv::ComPtr<IStream> s;
+    if (root->CreateStream(name, STGM_READWRITE, 0, 0, s.Put()) != NOERROR) return false;
+    if (std::u16string_view(name) == u"PowerPoint Document" &&
+        s->Write(stream.data(), static_cast<ULONG>(stream.size()), nullptr) != NOERROR)
+      return false;
+  }
+  return root->Commit(0) == NOERROR;
+}
+
+void BM_ImportPresentation200x50(benchmark::State& state) {
+  mv::InstallFormulaEngine();
+  mv::RegisterGeometryClasses();
+  mv::RegisterConnectorClasses();
+  mv::RegisterGroupClasses();
+  mv::RegisterPictureClasses();
+  CMVText::RegisterTextBlockMaker();
+  mv::InstallObjectFragments();
+  std::string path;
+  bool own = false;
+  if (const char* given = std::getenv("MV_PPT_BENCH_FILE")) {
+    path = given;
+  } else {
+    path = "/tmp/mv_ppt_bench_" + std::to_string(::getpid()) + ".ppt";
+    if (!WriteShow(path, 200, 50)) return state.SkipWithError("cannot write the show");
+    own = true;
+  }
+  std::size_t shapes = 0;
+  for (auto _ : state) {
+    CMVDocument doc;
+    const mv::Status status = mv::ImportPresentationFile(path, doc);
+    if (!status.ok()) {
+      state.SkipWithError(status.error().message.c_str());
+      break;
+    }
+    shapes = 0;
+    for (int p = 0; p < doc.GetPageCount(); ++p) shapes += static_cast<std::size_t>(doc.GetPageAt(p)->GetPaintCount());
+    benchmark::DoNotOptimize(shapes);
+  }
+  state.counters["shapes"] = static_cast<double>(shapes);
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  if (own) ::unlink(path.c_str());
+}
+BENCHMARK(BM_ImportPresentation200x50)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,24 @@
+// Opening a presentation of the 97-2003 binary format as a document.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/base/result.h"
+
+class CMVDocument;
+
+namespace mv {
+
+// Reads the presentation in `path` into `document`, which should be new.
+// A file that is not a compound file, lacks the presentation streams, has
+// a damaged persist directory or no main master gives an error naming the
+// reason; what was read before a later failure stays in the document.
+Status ImportPresentationFile(const std::string& path, CMVDocument& document);
+// The same from the bytes of the document stream and, optionally, of the
+// pictures stream (for tests and fuzzing: no compound file around them).
+Status ImportPresentationStreams(std::span<const std::uint8_t> documentStream,
+                                 std::span<const std::uint8_t> picturesStream, CMVDocument& document);
+
+}  // namespace mv

@@ -1,0 +1,3 @@
+// The PDF writer used to look at imported shows loads fontconfig, which
+// keeps its configuration for the life of the process: not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
