@@ -141,6 +141,8 @@ BEGIN_MESSAGE_MAP(CMavelDoc, CBaseDocument)
   ON_UPDATE_COMMAND_UI(CMavelDoc::kCmdPagesPanel, OnUpdatePagesPanel)
   ON_UPDATE_COMMAND_UI(CMavelDoc::kCmdPrintCurrentPage, OnUpdateAlwaysEnabled)
   ON_UPDATE_COMMAND_UI(CMavelDoc::kCmdCustomMenuPlaceholder, OnUpdateDisabled)
+  ON_COMMAND(CMavelDoc::kCmdSlideShow, OnSlideShow)
+  ON_UPDATE_COMMAND_UI(CMavelDoc::kCmdSlideShow, OnUpdateAlwaysEnabled)
 END_MESSAGE_MAP()
 
 CMavelDoc::CMavelDoc() : m_model(std::make_unique<CMavelModel>(*this)) {
@@ -205,6 +207,9 @@ BOOL CMavelDoc::OnOpenDocument(LPCTSTR path) {
   m_readyToDraw = false;
   const bool loaded = Load(mv::ToFileSystemPath(full));
   if (!loaded) m_startSlideShow = false;
+  // Posted: the show starts once the document's window stands.
+  if (m_startSlideShow)
+    if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd()) main->PostMessage(WM_COMMAND, kCmdSlideShow);
   return loaded ? TRUE : FALSE;
 }
 

@@ -256,6 +256,12 @@ class CMavelDoc : public CBaseDocument {
   static constexpr UINT kCmdPagesPanel = 480;
   static constexpr UINT kCmdPrintCurrentPage = 37533;
   static constexpr UINT kCmdCustomMenuPlaceholder = 36607;
+  static constexpr UINT kCmdSlideShow = 37582;
+
+  // The full-screen slide show of the document's pages.
+  void OnSlideShow();
+  // Whether opening the file asked for the slide show.
+  bool StartsSlideShow() const { return m_startSlideShow; }
 
  protected:
   // A fresh model for reading into; replaces the current one.
