@@ -36,6 +36,7 @@
 #include "platform/shell/dde_command.h"
 #include "script/basic_program.h"
 #include "uiframework/mvs_toolbar.h"
+#include "view/core/edit_group_view.h"
 #include "view/printing/print_drawing_view.h"
 #include "view/printing/print_page_view.h"
 
@@ -263,6 +264,9 @@ void CMavelinApp::CreateDocumentTemplates() {
     AddDocTemplate(new CMavelDocumentTemplate(kDrawingResource, docClass, RUNTIME_CLASS(CPageFrame),
                                               native ? RUNTIME_CLASS(CPrintingMavelView) : RUNTIME_CLASS(CPrintingPageView)));
   }
+  // Groups opened in windows of their own; it never opens a file.
+  AddDocTemplate(new CEditGroupTemplate(CMavelDoc::kEditGroupTemplate, RUNTIME_CLASS(CMavelDoc),
+                                        RUNTIME_CLASS(CEditGroupFrame), RUNTIME_CLASS(CEditGroupView)));
 }
 
 BOOL CMavelinApp::InitInstance() {
