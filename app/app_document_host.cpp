@@ -17,6 +17,10 @@
 #include "fileformat/xml/new_xml_arch.h"
 #include "exchange/visio/visio_import.h"
 #include "docwindows/file_kinds.h"
+#include "docwindows/mavel_doc.h"
+#include "model/document/document_drawing.h"
+#include "model/document/mv_page.h"
+#include "platform/base/utf16.h"
 #include "platform/afx/afx_doc_manager.h"
 #include "platform/afx/afx_win_app.h"
 #include "platform/controls/message_box.h"
@@ -60,6 +64,16 @@ Status ExportPdf(const ExportRequest& request) {
   return Status::Ok();
 }
 
+// A picture file opened as a drawing: one page with the picture in its
+// middle. The file's contents decide what kind of picture it is.
+Status ImportPicture(const std::string& path, CMVDocument& model) {
+  CMVPage& page = model.AddPage(DocText(174) + u"-1");
+  const MVDPoint centre{model.GetPageWidth() / 2, model.GetPageHeight() / 2};
+  DocumentDrawing drawing(page, model);
+  if (drawing.InsertPicture(centre, Utf8ToUtf16(path), false) == nullptr) return Error{"the picture could not be read"};
+  return Status::Ok();
+}
+
 Status ExportEps(const ExportRequest& request) {
   CEPSFSave writer;
   if (!writer.SaveEps(request.model, request.path, request.options.page))
@@ -97,6 +111,7 @@ void InstallDetectionLists() {
 DocumentImporter AppDocumentHost::FindImporter(std::int32_t kind) const {
   if (kind == kKindVisioXml) return &ImportVisio;
   if (kind == kKindDxf) return &ImportDxf;
+  if (kind == kKindRaster || kind == kKindMetafile || kind == kKindPict) return &ImportPicture;
   return nullptr;
 }
 

@@ -15,6 +15,8 @@
 #include "app/main_frame.h"
 #include "app/mavelin_app.h"
 #include "app/workspace_file.h"
+#include "core/util/raster_library.h"
+#include "docwindows/doc_classes.h"
 #include "docwindows/newer_version.h"
 #include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/document_file.h"
@@ -22,6 +24,7 @@
 #include "fileformat/binary/library_file.h"
 #include "model/document/mv_library.h"
 #include "model/document/mv_page.h"
+#include "model/shapes/paint.h"
 #include "platform/afx/afx_resource.h"
 #include "platform/base/utf16.h"
 #include "platform/controls/message_box.h"
@@ -273,6 +276,26 @@ TEST_F(FilesByKind, DamagedWorkspacesAndCommandFilesAreRefusedWithAMessage) {
   EXPECT_EQ(m_app->OpenFileForUser(CString(Path("order.mvocmd"))), nullptr);
   ASSERT_EQ(m_boxes.size(), 1u);
   EXPECT_NE(m_boxes[0].find(u"command files"), std::u16string::npos);
+}
+
+TEST_F(FilesByKind, PicturesOfTheRasterLibrarysFormatsOpenAsDrawings) {
+  mv::SetRasterLibraryFolder(mv::Utf8ToUtf16(MV_RASTER_LIBRARY_DIR));
+  const fs::path picture = fs::path(MV_TEST_DATA_DIR).parent_path().parent_path() / "resources/images/slide_next_on.png";
+  fs::copy_file(picture, m_dir / "photo.jpeg");
+  ASSERT_TRUE(Start({(m_dir / "photo.jpeg").string()}));
+  ASSERT_EQ(m_app->Documents().size(), 1u) << (m_boxes.empty() ? "" : mv::Utf16ToUtf8(m_boxes[0]));
+  CMavelDoc& doc = *m_app->Documents()[0];
+  EXPECT_NE(dynamic_cast<CMavelDocRaster*>(&doc), nullptr);
+  // A foreign file is saved as a native one beside it: the last three
+  // characters give way to "mvd".
+  EXPECT_EQ(doc.GetPathName().Str(), Path("photo.jmvd"));
+  EXPECT_TRUE(doc.IsModified());
+  ASSERT_EQ(doc.GetModel().GetPageCount(), 1);
+  CMVPage& page = *doc.GetModel().GetPageAt(0);
+  ASSERT_EQ(page.GetPaintCount(), 1);
+  EXPECT_NEAR(page.GetPaintAt(0)->GetPinX(), doc.GetModel().GetPageWidth() / 2, 1e-6);
+  Stop();
+  mv::SetRasterLibraryFolder(u"");
 }
 
 TEST(AppLibraries, SearchWordsAreKeptByKeyWithoutRegardToCase) {
