@@ -25,6 +25,7 @@
 #include "platform/registry/win_registry.h"
 #include "platform/user/display.h"
 #include "platform/user/headless.h"
+#include "test_shapes.h"
 #include "view/core/edit_group_view.h"
 
 namespace {
@@ -71,24 +72,14 @@ class EditGroupWindow : public ::testing::Test {
     CMVDocument doc;
     CMVPage& page = doc.AddPage(u"Ground");
     doc.BeginChange(false);
-    CMVShape& left = Box(doc, page, 1000, 1000, 1400, 1200, RGB(240, 180, 60));
-    CMVShape& right = Box(doc, page, 1500, 1200, 1800, 1400, RGB(60, 140, 230));
-    (void)Box(doc, page, 200, 200, 500, 500, RGB(120, 200, 120));
+    CMVShape& left = apptest::Box(doc, page, 1000, 1000, 1400, 1200, RGB(240, 180, 60));
+    CMVShape& right = apptest::Box(doc, page, 1500, 1200, 1800, 1400, RGB(60, 140, 230));
+    (void)apptest::Box(doc, page, 200, 200, 500, 500, RGB(120, 200, 120));
     EXPECT_NE(doc.GroupObjects({&left, &right}, nullptr), nullptr);
     (void)doc.EndChange(false);
     const std::string path = (m_dir / "plan.mvd").string();
     EXPECT_TRUE(mv::SaveDocumentFile(doc, path).ok());
     return path;
-  }
-
-  static CMVShape& Box(CMVDocument& doc, CMVPage& page, double x0, double y0, double x1, double y1, COLORREF fill) {
-    auto shape = CMVShape::CreateAtPoint(&page, static_cast<std::uint32_t>(doc.NewObjectId()), x0, y0);
-    shape->AddRectangleGeometry(x0, y0, x1, y1);
-    auto& box = static_cast<CMVShape&>(doc.AddObject(std::move(shape), page, -1, nullptr));
-    box.SetFillPattern(nullptr, 1);
-    box.SetFillRGB(nullptr, fill);
-    box.SetLineWeight(nullptr, 12);
-    return box;
   }
 
   bool Start(std::vector<std::string> args) {
