@@ -563,7 +563,6 @@ BOOL CMavelinApp::PreTranslateMessage(MSG* msg) {
   return CWinApp::PreTranslateMessage(msg);
 }
 
-BOOL CMavelinApp::SaveAllModified() { return CWinApp::SaveAllModified(); }
 
 mv::LanguageTextTable CMavelinApp::GetTextTable() const { return mv::EnglishTextTable(); }
 

@@ -59,7 +59,14 @@ class CMavelinApp : public CWinApp {
   // [open("FILE")] shows the main window and opens the file; [print(...)]
   // and [printto(...)] print the file without the dialog.
   BOOL OnDDECommand(LPCTSTR command) override;
+  // Every modified drawing is offered for saving (SaveModifiedDocuments);
+  // false when the user cancelled or a save failed.
   BOOL SaveAllModified() override;
+  // One modified drawing: with `ask`, application text 330 with Yes, No and
+  // Cancel first. 1 when it was saved or the user chose not to; 2 on
+  // cancel or a failed save.
+  int SaveModifiedDocument(CMavelDoc& document, bool ask);
+  bool SaveModifiedDocuments(bool ask);
 
   // ---- command line and shell commands ----
   void ParseCommandLine(CMVCommandLineInfo& info) const;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/app_libraries.h"
+#include "app/app_services.h"
 #include "app/format_registry.h"
 #include "app/file_dialogs.h"
 #include "app/mavelin_app.h"
@@ -13,18 +14,6 @@
 #include "model/document/mv_library.h"
 #include "platform/base/utf16.h"
 #include "platform/controls/message_box.h"
-
-namespace {
-
-void WarnWithPath(int textNumber, const std::u16string& path) {
-  std::u16string text = GetAppString(textNumber);
-  const std::size_t at = text.find(u"%s");
-  if (at != std::u16string::npos) text.replace(at, 2, path);
-  else text += u" " + path;
-  ::AppMessageBox(text, MB_OK | MB_ICONWARNING);
-}
-
-}  // namespace
 
 bool CMavelinApp::SaveWorkspace(std::u16string path, std::int32_t kind, bool ask) {
   if (ask || path.empty()) {
@@ -63,7 +52,7 @@ bool CMavelinApp::SaveWorkspace(std::u16string path, std::int32_t kind, bool ask
   }
   const mv::Status saved = mv::SaveWorkspaceFile(workspace, mv::ToFileSystemPath(path));
   if (!saved.ok()) {
-    WarnWithPath(392, path);
+    mv::ShowAppMessageWarning(392, path);
     return false;
   }
   return true;
@@ -74,7 +63,7 @@ bool CMavelinApp::OpenWorkspace(const std::u16string& path) {
   const mv::Result<mv::Workspace> read = mv::LoadWorkspaceFile(mv::ToFileSystemPath(path), origin);
   if (!read.ok()) {
     if (origin.newerFormat) mv::ShowNewerVersionRefusal(path);
-    else WarnWithPath(393, path + u"\n\n" + mv::Utf8ToUtf16(read.error().message));
+    else mv::ShowAppMessageWarning(393, path + u"\n\n" + mv::Utf8ToUtf16(read.error().message));
     return false;
   }
   if (!mv::MayOpenCreatorVersion(origin.creatorVersion, path)) return false;
