@@ -1,7 +1,6 @@
 #include "docwindows/slide_show.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstdio>
 
 #include "core/dc/offscreen.h"
@@ -150,8 +149,9 @@ int CMVFullScrWnd::PageCount() const { return m_document.GetModel().GetPageCount
 void CMVFullScrWnd::ShowCurrentPage() {
   m_stripIndex = m_currentPage;
   CMVDocument& model = m_document.GetModel();
-  CMVPage* page = model.GetPageAt(m_currentPage);
-  assert(page && "the shown index must be a page of the document");
+  CMVPage* page = m_currentPage >= 0 && m_currentPage < PageCount() ? model.GetPageAt(m_currentPage) : nullptr;
+  // Keys may still arrive after a show without pages has asked to close.
+  if (page == nullptr) return EndShow();
   RECT client{};
   GetClientRect(&client);
   const double clientWidth = client.right - client.left, clientHeight = client.bottom - client.top;

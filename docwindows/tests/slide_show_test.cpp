@@ -69,11 +69,12 @@ TEST_F(SlideShow, KeysStepThroughThePagesAndPastTheLastEndTheShow) {
     EXPECT_EQ(show->GetCurrentPageIndex(), step.want);
     EXPECT_EQ(show->GetStripIndex(), step.want);
   }
+  const HWND showWindow = show->GetSafeHwnd();
   Send(show, WM_KEYDOWN, VK_END);
-  Send(show, WM_KEYDOWN, VK_RIGHT);
+  Send(show, WM_KEYDOWN, VK_RIGHT);  // the window, and the object with it, are gone
   EXPECT_EQ(CMVFullScrWnd::Running(), nullptr);
   EXPECT_FALSE(CMVFullScrWnd::IsSlideShowRunning());
-  EXPECT_FALSE(::IsWindow(show->GetSafeHwnd()));
+  EXPECT_FALSE(::IsWindow(showWindow));
 }
 
 TEST_F(SlideShow, EscEndsAndPreviousOnTheFirstPageRendersNothingNew) {
