@@ -20,6 +20,10 @@
 #include "fileformat/xml/new_xml_arch.h"
 #include "exchange/visio/visio_import.h"
 #include "docwindows/file_kinds.h"
+#include "docwindows/mavel_doc.h"
+#include "model/document/document_drawing.h"
+#include "model/document/mv_page.h"
+#include "platform/base/utf16.h"
 #include "platform/afx/afx_doc_manager.h"
 #include "platform/afx/afx_win_app.h"
 #include "platform/controls/message_box.h"
@@ -62,6 +66,16 @@ Status ExportPdf(const ExportRequest& request) {
   CPDFSave writer;
   if (!writer.SavePdf(request.model, request.path, request.shrinkWidePages))
     return Error{"the PDF file could not be written"};
+  return Status::Ok();
+}
+
+// A picture file opened as a drawing: one page with the picture in its
+// middle. The file's contents decide what kind of picture it is.
+Status ImportPicture(const std::string& path, CMVDocument& model) {
+  CMVPage& page = model.AddPage(DocText(174) + u"-1");
+  const MVDPoint centre{model.GetPageWidth() / 2, model.GetPageHeight() / 2};
+  DocumentDrawing drawing(page, model);
+  if (drawing.InsertPicture(centre, Utf8ToUtf16(path), false) == nullptr) return Error{"the picture could not be read"};
   return Status::Ok();
 }
 
@@ -139,6 +153,7 @@ DocumentImporter AppDocumentHost::FindImporter(std::int32_t kind) const {
   if (kind == kKindVisioXml) return &ImportVisio;
   if (kind == kKindDxf) return &ImportDxf;
   if (kind == kKindPowerPoint) return &ImportPowerPoint;
+  if (kind == kKindRaster || kind == kKindMetafile || kind == kKindPict) return &ImportPicture;
   return nullptr;
 }
 

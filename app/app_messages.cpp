@@ -28,9 +28,9 @@ void RegisterAppNames() {
   };
   g_formats = AppClipboardFormats{
       RegisterClipboardFormatW(u"Rich Text Format"),
-      RegisterClipboardFormatW(u"Mavelin2 Object"),
-      RegisterClipboardFormatW(u"Mavelin2 Object Icon"),
-      RegisterClipboardFormatW(u"Mavelin2 Drag Info"),
+      RegisterClipboardFormatW(kObjectFormatName),
+      RegisterClipboardFormatW(kObjectIconFormatName),
+      RegisterClipboardFormatW(kDragInfoFormatName),
       RegisterClipboardFormatW(u"CBF_MVS_PL4WBS_N_IX"),
   };
   g_registered = true;

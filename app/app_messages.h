@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "docwindows/server_item.h"
 #include "platform/base/scalar_types.h"
 
 namespace mv {
@@ -48,8 +49,7 @@ Event& ContentDownloadGate();
 Event& FileOpeningGate();
 
 // The drag-information block's byte 36, bit 0x1: not to be pasted into a
-// library.
-inline constexpr std::size_t kDragInfoSize = 2600;
+// library (the block's size is kDragInfoSize).
 bool DragInfoRefusesLibraryPaste(const BYTE* block, std::size_t size);
 
 }  // namespace mv

@@ -3,6 +3,9 @@
 #include <initializer_list>
 
 #include "app/app_texts.h"
+#include "core/util/raster_library.h"
+#include "model/pictures/raster_lib_api.h"
+#include "platform/base/shared_library.h"
 
 namespace {
 
@@ -82,7 +85,41 @@ CMVExtensionInfo& CMVFormatInfo::AddExtension(std::unique_ptr<CMVExtensionInfo> 
   return **slot;
 }
 
+void CMVFormatInfo::AppendCopy(const MVRasterFormatListRecord* chain) {
+  CMVFormatInfo* last = this;
+  while (last->m_next) last = last->m_next.get();
+  for (; chain != nullptr; chain = chain->next) {
+    auto copy = std::make_unique<CMVFormatInfo>(chain->shortName ? chain->shortName : u"", chain->kind,
+                                                chain->displayText ? chain->displayText : u"");
+    copy->m_flag1 = chain->flag1;
+    copy->m_flag2 = chain->flag2;
+    for (const MVRasterExtensionRecord* ext = chain->extensions; ext != nullptr; ext = ext->next)
+      copy->AddExtension(std::make_unique<CMVExtensionInfo>(ext->text ? ext->text : u"", ext->typeCode,
+                                                            ext->readable != 0, ext->writable != 0, ext->id));
+    copy->m_prev = last;
+    last->m_next = std::move(copy);
+    last = last->m_next.get();
+  }
+}
+
 namespace mv {
+
+namespace {
+
+// The raster library's formats at the end of the main list; nothing when
+// the library or either of its two calls is missing.
+void MergeRasterFormats(CMVFormatInfo& head) {
+  const SharedLibrary* library = GetRasterLibrary();
+  if (library == nullptr) return;
+  const auto create = library->Function<CreateFormatListFn>("CreateFormatList");
+  const auto dispose = library->Function<DisposeFormatListFn>("DisposeFormatList");
+  if (!create.ok() || !dispose.ok()) return;
+  MVRasterFormatListRecord* chain = create.value()();
+  head.AppendCopy(chain);
+  dispose.value()(chain);
+}
+
+}  // namespace
 
 void BuildFormatRegistry() {
   if (!g_commands)
@@ -137,6 +174,7 @@ void BuildFormatRegistry() {
     prev = slot->get();
     slot = &(*slot)->m_next;
   }
+  MergeRasterFormats(*g_main);
 }
 
 void DestroyFormatRegistry() {

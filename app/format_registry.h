@@ -12,6 +12,8 @@
 
 #include "platform/base/scalar_types.h"
 
+struct MVRasterFormatListRecord;
+
 class CMVExtensionInfo {
  public:
   CMVExtensionInfo(std::u16string text, std::uint32_t typeCode, bool readable, bool writable, std::int32_t id)
@@ -37,6 +39,9 @@ class CMVFormatInfo {
   CMVExtensionInfo* FindExtension(std::u16string_view text) const;
   // Appends an extension at the end of the chain.
   CMVExtensionInfo& AddExtension(std::unique_ptr<CMVExtensionInfo> extension);
+  // Appends deep copies of the raster library's chain (null appends
+  // nothing) after the last entry of this entry's list.
+  void AppendCopy(const MVRasterFormatListRecord* chain);
 
   std::u16string m_shortName;
   std::int32_t m_kind;  // exactly one kind bit
@@ -81,8 +86,9 @@ inline constexpr std::int32_t kMaskScriptDialogs = 0x7B5FC0F;
 inline constexpr std::int32_t kMaskExport = 0x3B5FC00;
 inline constexpr std::int32_t kMaskNativeHeader = 0x401000F;
 
-// Builds both lists when they do not exist yet; building again changes
-// nothing.
+// Builds both lists when they do not exist yet, the raster library's
+// formats (when the library is there) at the end of the main list;
+// building again changes nothing.
 void BuildFormatRegistry();
 // Frees both lists (the application's destruction).
 void DestroyFormatRegistry();

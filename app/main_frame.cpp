@@ -3,6 +3,7 @@
 #include "app/app_messages.h"
 #include "app/mavelin_app.h"
 #include "app/splash_wnd.h"
+#include "docwindows/slide_show.h"
 #include "script/basic_program.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
@@ -114,4 +115,8 @@ void CMainFrame::StartBackupTimer() {
   const CMVPreferences& prefs = app->Preferences();
   if (!prefs.UseAutoBackup) return;
   m_backupTimer = SetTimer(kBackupTimerId, mv::BackupPeriodMs(prefs), nullptr);
+}
+
+HACCEL CMainFrame::GetDefaultAccelerator() {
+  return CMVFullScrWnd::IsSlideShowRunning() ? nullptr : CMDIFrameWnd::GetDefaultAccelerator();
 }

@@ -22,6 +22,8 @@ class CMainFrame : public CMDIFrameWnd {
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // None while the slide show runs: its keys are its own.
+  HACCEL GetDefaultAccelerator() override;
 
   // Restarts timer 115: every BackupDelay minutes while UseAutoBackup is on.
   void StartBackupTimer();

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/app_document_host.h"
+#include "app/app_libraries.h"
 #include "app/app_script_host.h"
 #include "app/app_messages.h"
 #include "app/file_dialogs.h"
@@ -54,6 +55,7 @@
 #include "view/input/mouse_dispatch.h"
 #include "view/input/text_editor_view.h"
 #include "view/tools/scroll_view.h"
+#include "view/core/edit_group_view.h"
 #include "view/printing/print_drawing_view.h"
 #include "view/printing/print_page_view.h"
 #include "view/tools/view_snap_adapter.h"
@@ -177,6 +179,9 @@ BEGIN_MESSAGE_MAP(CMavelinApp, CWinApp)
   ON_COMMAND(ID_FILE_NEW, OnFileNewCommand)
   ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
   ON_COMMAND(ID_APP_EXIT, OnAppExit)
+  ON_COMMAND(CMavelinApp::kCmdOpenLibrary, OnOpenLibraryFile)
+  ON_COMMAND(CMavelinApp::kCmdImportOutlineText, OnImportTextData)
+  ON_COMMAND(CMavelinApp::kCmdImportFlowText, OnImportTextData)
 END_MESSAGE_MAP()
 
 CMavelinApp* GetMavelinApp() { return dynamic_cast<CMavelinApp*>(AfxGetApp()); }
@@ -205,7 +210,8 @@ class AppDialogServices final : public mv::DialogServices {
 
 }  // namespace
 
-CMavelinApp::CMavelinApp() : CWinApp(u"Mavelin Prime 8") {
+CMavelinApp::CMavelinApp()
+    : CWinApp(u"Mavelin Prime 8"), m_libraries(std::make_unique<mv::AppLibraries>(mv::GetProgramVersion())) {
   m_programFolder = GetModuleFolder();
   for (int i = 0; i < kToolbarCount; ++i) m_toolbars.push_back(std::make_unique<CMVSToolBar>());
 }
@@ -283,6 +289,9 @@ void CMavelinApp::CreateDocumentTemplates() {
     AddDocTemplate(new CMavelDocumentTemplate(kDrawingResource, docClass, RUNTIME_CLASS(CPageFrame),
                                               native ? RUNTIME_CLASS(CPrintingMavelView) : RUNTIME_CLASS(CPrintingPageView)));
   }
+  // Groups opened in windows of their own; it never opens a file.
+  AddDocTemplate(new CEditGroupTemplate(CMavelDoc::kEditGroupTemplate, RUNTIME_CLASS(CMavelDoc),
+                                        RUNTIME_CLASS(CEditGroupFrame), RUNTIME_CLASS(CEditGroupView)));
 }
 
 namespace {
@@ -528,13 +537,27 @@ bool CMavelinApp::OpenFileByKind(const std::u16string& path, std::int32_t mask, 
     return false;
   }
   const std::uintmax_t length = std::filesystem::file_size(fsPath, error);
-  if (kind & (mv::kKindLibrary | 0x40 | mv::kKindWorkspace | 0x80 | mv::kKindCommandFile)) {
-    // Shape libraries, workspaces and command files have no window here yet.
-    ShowFileError(391, CString(path), "libraries, workspaces and command files cannot be opened yet");
+  const bool empty = error || length == 0;
+  if (kind & (mv::kKindLibrary | 0x40)) {
+    if (empty) {
+      (void)Libraries().CreateNewLibrary(path);
+      return true;
+    }
+    return Libraries().OpenLibrary(path) != nullptr;
+  }
+  if (kind & (mv::kKindWorkspace | 0x80)) {
+    const bool opened = empty ? (OnFileNew(), true) : OpenWorkspace(path);
+    if (CMavelDoc* active = GetActiveDrawing())
+      if (CBaseView* view = active->GetActiveView(); view && view->IsDrawingView()) view->Invalidate();
+    return opened;
+  }
+  if (kind & mv::kKindCommandFile) {
+    // Command files drive the planning wizards, which this program does not have.
+    ShowFileError(391, CString(path), "inter-application command files cannot be run by this program");
     return false;
   }
   CMavelDoc* doc = nullptr;
-  if (error || length == 0) {
+  if (empty) {
     // An empty file of a document kind becomes a new document named after it.
     doc = OnFileNew();
     result.kind = 0;
@@ -615,7 +638,6 @@ BOOL CMavelinApp::PreTranslateMessage(MSG* msg) {
   return CWinApp::PreTranslateMessage(msg);
 }
 
-BOOL CMavelinApp::SaveAllModified() { return CWinApp::SaveAllModified(); }
 
 mv::LanguageTextTable CMavelinApp::GetTextTable() const { return mv::EnglishTextTable(); }
 

@@ -30,6 +30,7 @@ class CMVSToolBar;
 
 namespace mv {
 class AppDocumentHost;
+class AppLibraries;
 class AppScriptHost;
 class DialogServices;
 // Another process of the same user whose executable file name equals that
@@ -58,7 +59,14 @@ class CMavelinApp : public CWinApp {
   // [open("FILE")] shows the main window and opens the file; [print(...)]
   // and [printto(...)] print the file without the dialog.
   BOOL OnDDECommand(LPCTSTR command) override;
+  // Every modified drawing is offered for saving (SaveModifiedDocuments);
+  // false when the user cancelled or a save failed.
   BOOL SaveAllModified() override;
+  // One modified drawing: with `ask`, application text 330 with Yes, No and
+  // Cancel first. 1 when it was saved or the user chose not to; 2 on
+  // cancel or a failed save.
+  int SaveModifiedDocument(CMavelDoc& document, bool ask);
+  bool SaveModifiedDocuments(bool ask);
 
   // ---- command line and shell commands ----
   void ParseCommandLine(CMVCommandLineInfo& info) const;
@@ -97,6 +105,29 @@ class CMavelinApp : public CWinApp {
   // Run on every drawing document made or opened: a template's document
   // becomes untitled.
   void StartDocument(CMavelDoc& document);
+  // ---- libraries and workspaces ----
+  // The shape libraries kept open.
+  mv::AppLibraries& Libraries() { return *m_libraries; }
+  // Writes the open libraries and the documents that have a file, with
+  // their windows' placement. `ask` (or an empty path) shows the save
+  // dialog over the workspace kinds, proposing "WorkSpace.mvw"; kind 0x8 is
+  // the one written. Modified documents are offered for saving first.
+  bool SaveWorkspace(std::u16string path, std::int32_t kind, bool ask);
+  // Opens the libraries and documents a workspace lists and puts their
+  // windows back; false (after telling the user) when it cannot be read.
+  bool OpenWorkspace(const std::u16string& path);
+  // Set while a workspace opens its documents.
+  bool IsLoadingWorkspace() const { return m_loadingWorkspace; }
+  // Command 37450: the open dialog over the library kind; each chosen file
+  // opens through OpenDocumentFile.
+  void OnOpenLibraryFile();
+  // Commands 37475 and 37477: the open dialog over text files; the chosen
+  // files ending exactly in ".txt" go to OpenDocumentFile.
+  void OnImportTextData();
+  static constexpr UINT kCmdOpenLibrary = 37450;
+  static constexpr UINT kCmdImportOutlineText = 37475;
+  static constexpr UINT kCmdImportFlowText = 37477;
+
   // Copies left by an earlier run are offered; true when one was restored.
   bool RecoverBackups();
   CMavelDocManager& DocManager() const;
@@ -156,6 +187,8 @@ class CMavelinApp : public CWinApp {
   std::unique_ptr<mv::DialogServices> m_dialogServices;  // what the dialogs ask of the application
   std::unique_ptr<mv::AppDocumentHost> m_documentHost;   // what the drawing documents ask of it
   std::unique_ptr<mv::AppScriptHost> m_scriptHost;       // what running scripts ask of it
+  std::unique_ptr<mv::AppLibraries> m_libraries;          // the shape libraries kept open
+  bool m_loadingWorkspace = false;
   mv::DocumentSearch m_search{[this](const std::u16string& name, bool isTitle) -> CMVDocument* {
     CMavelDoc* doc = FindOpenDocument(name, isTitle);
     return doc ? &doc->GetModel() : nullptr;

@@ -124,6 +124,7 @@ void CMavelDocManager::BackupModifiedDocuments(const std::u16string& untitledNam
 }
 
 IMPLEMENT_DYNAMIC(CMavelDocumentTemplate, CMultiDocTemplate)
+IMPLEMENT_DYNAMIC(CEditGroupTemplate, CMultiDocTemplate)
 
 CDocTemplate::Confidence CMavelDocumentTemplate::MatchDocType(LPCTSTR path, CDocument*& match) {
   match = nullptr;

@@ -72,6 +72,20 @@ class CMavelDocumentTemplate : public CMultiDocTemplate {
   void SetNextDefaultTitle(CDocument* doc);
 };
 
+// The template of edit-group windows: it makes frames for documents that
+// are open already and never opens a file.
+class CEditGroupTemplate : public CMultiDocTemplate {
+  DECLARE_DYNAMIC(CEditGroupTemplate)
+
+ public:
+  using CMultiDocTemplate::CMultiDocTemplate;
+  Confidence MatchDocType(LPCTSTR, CDocument*& match) override {
+    match = nullptr;
+    return noAttempt;
+  }
+  CDocument* OpenDocumentFile(LPCTSTR, BOOL) override { return nullptr; }
+};
+
 namespace mv {
 // The document class name that opens files of `kind`; null for none.
 const char* DocumentClassForKind(std::int32_t kind);

@@ -6,6 +6,7 @@
 #include "dialogs/app_message_box.h"
 #include "docwindows/frames.h"
 #include "docwindows/mavel_doc.h"
+#include "docwindows/slide_show.h"
 #include "model/document/mv_page.h"
 #include "platform/afx/afx_cmd_target.h"
 #include "platform/base/utf16.h"
@@ -220,3 +221,7 @@ void CMavelDoc::OnUpdatePagesPanel(CCmdUI* ui) {
 void CMavelDoc::OnUpdateSave(CCmdUI* ui) { ui->Enable(IsModified()); }
 
 void CMavelDoc::OnSendMail() { SendByMail(); }
+
+// ---- slide show ----
+
+void CMavelDoc::OnSlideShow() { (void)CMVFullScrWnd::Start(*this); }

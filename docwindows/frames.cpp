@@ -48,6 +48,7 @@ void WindowPlacementRecord::Apply(HWND window) const {
 IMPLEMENT_DYNCREATE(CBaseFrame, CMDIChildWnd)
 IMPLEMENT_DYNCREATE(CBasicFrame, CBaseFrame)
 IMPLEMENT_DYNCREATE(CPageFrame, CBaseFrame)
+IMPLEMENT_DYNCREATE(CEditGroupFrame, CPageFrame)
 
 void CBaseFrame::UpdateTitle() {
   CView* view = GetActiveView();

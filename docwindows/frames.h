@@ -11,6 +11,7 @@
 
 class CMavelDoc;
 class CMVPage;
+class CMVPaint;
 class CMVSIOwner;
 
 // A window's show state and normal rectangle.
@@ -64,6 +65,15 @@ class CPageFrame : public CBaseFrame {
   static constexpr DWORD kStyle = 0x51CF8000;
 };
 
+// A group's own window: a page window without the page combo box.
+class CEditGroupFrame : public CPageFrame {
+  DECLARE_DYNCREATE(CEditGroupFrame)
+
+ public:
+  int GetFrameKind() const override { return kFrameEditGroup; }
+  BOOL HasPageCombo() const override { return FALSE; }
+};
+
 // The views of a drawing or a part of it.
 class CBaseView : public CView {
   DECLARE_DYNAMIC(CBaseView)
@@ -107,6 +117,11 @@ class CBaseView : public CView {
   // The document is about to replace its model: let go of its pages and
   // objects.
   virtual void OnModelReplaced() {}
+  // Edit-group views: the group shown, null once it has left the document
+  // (and for every other view); the binding, made once before the first
+  // update.
+  virtual CMVPaint* GetShownGroup() const { return nullptr; }
+  virtual void AttachGroup(CMVPaint* group) { (void)group; }
 };
 
 // One page of a drawing document: the sheet centred on a grey desk, the

@@ -141,6 +141,8 @@ BEGIN_MESSAGE_MAP(CMavelDoc, CBaseDocument)
   ON_UPDATE_COMMAND_UI(CMavelDoc::kCmdPagesPanel, OnUpdatePagesPanel)
   ON_UPDATE_COMMAND_UI(CMavelDoc::kCmdPrintCurrentPage, OnUpdateAlwaysEnabled)
   ON_UPDATE_COMMAND_UI(CMavelDoc::kCmdCustomMenuPlaceholder, OnUpdateDisabled)
+  ON_COMMAND(CMavelDoc::kCmdSlideShow, OnSlideShow)
+  ON_UPDATE_COMMAND_UI(CMavelDoc::kCmdSlideShow, OnUpdateAlwaysEnabled)
 END_MESSAGE_MAP()
 
 CMavelDoc::CMavelDoc() : m_model(std::make_unique<CMavelModel>(*this)) {
@@ -205,6 +207,9 @@ BOOL CMavelDoc::OnOpenDocument(LPCTSTR path) {
   m_readyToDraw = false;
   const bool loaded = Load(mv::ToFileSystemPath(full));
   if (!loaded) m_startSlideShow = false;
+  // Posted: the show starts once the document's window stands.
+  if (m_startSlideShow)
+    if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd()) main->PostMessage(WM_COMMAND, kCmdSlideShow);
   return loaded ? TRUE : FALSE;
 }
 
@@ -281,7 +286,9 @@ BOOL CMavelDoc::CanCloseFrame(CFrameWnd* frame) {
     if (owner && owner->GetFrameKind() == kFramePage) ++pageWindows;
   }
   if (pageWindows > 1) return TRUE;
-  return SaveModified();
+  if (!SaveModified()) return FALSE;
+  CloseEditGroupWindows(nullptr);
+  return TRUE;
 }
 
 void CMavelDoc::UpdateFrameCounts() {
@@ -303,6 +310,14 @@ void CMavelDoc::UpdateFrameCounts() {
         if (before && beforeFrame && beforeFrame->GetFrameKind() == kFramePage && mv::ShownPage(*this, before) == page)
           ++number;
       }
+    } else if (base && base->GetFrameKind() == kFrameEditGroup && pageView) {
+      const CMVPaint* group = pageView->GetShownGroup();
+      for (std::size_t j = 0; j < i; ++j) {
+        CBaseView* before = AsPageView(visible[j]);
+        CBaseFrame* beforeFrame = AsBaseFrame(visible[j]->GetParentFrame());
+        if (before && beforeFrame && beforeFrame->GetFrameKind() == kFrameEditGroup && before->GetShownGroup() == group)
+          ++number;
+      }
     }
     frame->m_nWindow = number;
     frame->OnUpdateFrameTitle(TRUE);
@@ -315,11 +330,12 @@ CString CMavelDoc::GetTitleStem() const { return CString(BeforeDot(m_strTitle, f
 CString CMavelDoc::GetFrameTitle(CFrameWnd* frame) const {
   CBaseFrame* base = AsBaseFrame(frame);
   const int kind = base ? base->GetFrameKind() : kFrameBase;
-  if (kind != kFramePage) return GetTitleBeforeLastDot();
+  if (kind != kFramePage && kind != kFrameEditGroup) return GetTitleBeforeLastDot();
   CBaseView* view = AsPageView(frame->GetActiveView());
   if (!view)
     for (CView* candidate : Views())
       if (candidate->GetParentFrame() == frame) view = AsPageView(candidate);
+  if (kind == kFrameEditGroup) return GetEditGroupTitle(view);
   const CMVPage* page = view ? mv::ShownPage(*this, view) : nullptr;
   if (!page) return CString(u"");
   return CString(GetTitleBeforeLastDot().Str() + u" - " + page->GetName());

@@ -19,7 +19,7 @@ class CBaseView;
 class CCmdUI;
 class CMavelDoc;
 class CMVPage;
-class CBaseView;
+class CMVPaint;
 
 namespace mv {
 // What printing keeps with a drawing document (its print layout): made by
@@ -191,6 +191,21 @@ class CMavelDoc : public CBaseDocument {
   std::vector<CBaseView*> GetDrawingViews() const;
   void RefreshPageTabs();
 
+  // ---- edit-group windows (edit_group_windows.cpp) ----
+  // A new window showing the group alone, made by the edit-group template;
+  // its view, or null when the program has no such template. Several
+  // windows may show one group.
+  CBaseView* OpenEditGroupWindow(CMVPaint& group);
+  // The edit-group views showing `group` (every one for null).
+  std::vector<CBaseView*> GetEditGroupViews(const CMVPaint* group) const;
+  // Asks the windows of `group` (all edit-group windows for null) to close.
+  void CloseEditGroupWindows(const CMVPaint* group);
+  // Asks the windows whose group has left the document to close.
+  void CloseOrphanedEditGroupWindows();
+  // "title - page - Edit Group (ObjID n)"; empty without a group.
+  CString GetEditGroupTitle(const CBaseView* view) const;
+  static constexpr UINT kEditGroupTemplate = 403;
+
   // ---- what the model tells the windows (model_callbacks.cpp) ----
   // Drawing views repaint what the last change invalidated.
   void UpdateViewsAfterChange();
@@ -258,6 +273,12 @@ class CMavelDoc : public CBaseDocument {
   static constexpr UINT kCmdPagesPanel = 480;
   static constexpr UINT kCmdPrintCurrentPage = 37533;
   static constexpr UINT kCmdCustomMenuPlaceholder = 36607;
+  static constexpr UINT kCmdSlideShow = 37582;
+
+  // The full-screen slide show of the document's pages.
+  void OnSlideShow();
+  // Whether opening the file asked for the slide show.
+  bool StartsSlideShow() const { return m_startSlideShow; }
 
  protected:
   // A fresh model for reading into; replaces the current one.

@@ -25,6 +25,8 @@ bool CMavelModel::OnRefresh() {
 void CMavelDoc::OnModelModified(bool modified) { m_bModified = modified ? TRUE : FALSE; }
 
 void CMavelDoc::UpdateViewsAfterChange() {
+  // A deleted group takes its windows along.
+  CloseOrphanedEditGroupWindows();
   for (CBaseView* view : GetDrawingViews()) view->RepaintChanges();
 }
 

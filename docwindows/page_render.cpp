@@ -36,28 +36,6 @@ MVDPoint ToDevice(const CMVTool& mapper, MVDPoint p) {
   return p;
 }
 
-// Joins the page extents of the objects; empty rectangles (zero width or
-// height) add nothing. Objects of hidden layers are not drawn, so they do
-// not widen the picture either.
-bool ObjectListBounds(const std::vector<CMVPaint*>& objects, MVDRect& bounds) {
-  bool any = false;
-  for (CMVPaint* object : objects) {
-    if (object == nullptr || !object->IsOnVisibleLayer()) continue;
-    const MVDRect r = object->GetExtentBoundsIn(nullptr);
-    if (!(r.right > r.left) || !(r.bottom > r.top)) continue;
-    if (!any) {
-      bounds = r;
-      any = true;
-      continue;
-    }
-    bounds.left = std::min(bounds.left, r.left);
-    bounds.top = std::min(bounds.top, r.top);
-    bounds.right = std::max(bounds.right, r.right);
-    bounds.bottom = std::max(bounds.bottom, r.bottom);
-  }
-  return any;
-}
-
 std::vector<CMVPaint*> MembersOf(CMVPage* page) {
   std::vector<CMVPaint*> members;
   if (page == nullptr) return members;
@@ -72,12 +50,12 @@ bool ContentBounds(CMVDocument& document, MVDRect& bounds, const MVExportOptions
     case 0:
       return GetPageRect(document, bounds);
     case 1:
-      if (ObjectListBounds(MembersOf(options.page), bounds)) return true;
+      if (GetObjectListBounds(MembersOf(options.page), bounds)) return true;
       return GetPageRect(document, bounds);
     case 2:
       if (selection == nullptr) return GetPageRect(document, bounds);
-      if (ObjectListBounds(*selection, bounds)) return true;
-      return ObjectListBounds(MembersOf(options.page), bounds);
+      if (GetObjectListBounds(*selection, bounds)) return true;
+      return GetObjectListBounds(MembersOf(options.page), bounds);
     default:
       return false;
   }
@@ -129,6 +107,28 @@ const char16_t* MimeTypeOf(std::u16string extension) {
 }
 
 }  // namespace
+
+// Joins the page extents of the objects; empty rectangles (zero width or
+// height) add nothing. Objects of hidden layers are not drawn, so they do
+// not widen the picture either.
+bool GetObjectListBounds(const std::vector<CMVPaint*>& objects, MVDRect& bounds) {
+  bool any = false;
+  for (CMVPaint* object : objects) {
+    if (object == nullptr || !object->IsOnVisibleLayer()) continue;
+    const MVDRect r = object->GetExtentBoundsIn(nullptr);
+    if (!(r.right > r.left) || !(r.bottom > r.top)) continue;
+    if (!any) {
+      bounds = r;
+      any = true;
+      continue;
+    }
+    bounds.left = std::min(bounds.left, r.left);
+    bounds.top = std::min(bounds.top, r.top);
+    bounds.right = std::max(bounds.right, r.right);
+    bounds.bottom = std::max(bounds.bottom, r.bottom);
+  }
+  return any;
+}
 
 void RenderedBitmapDeleter::operator()(GpBitmap* bitmap) const {
   if (bitmap != nullptr) GdipDisposeImage(reinterpret_cast<GpImage*>(bitmap));

@@ -34,6 +34,10 @@ using RenderedBitmap = std::unique_ptr<GpBitmap, RenderedBitmapDeleter>;
 // Objects of a view's selection, in selection order (content kind 2).
 using ExportSelection = std::vector<CMVPaint*>;
 
+// The page extents of the objects joined; objects on hidden layers and empty
+// extents add nothing. False when none added anything.
+bool GetObjectListBounds(const std::vector<CMVPaint*>& objects, MVDRect& bounds);
+
 // The page in document coordinates: (0, 0) to the page size times the
 // drawing scale; false when the width or the height is not positive.
 bool GetPageRect(const CMVDocument& document, MVDRect& rect);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "core/util/raster_library.h"
+#include "platform/base/utf16.h"
+
 namespace {
 
 int Count(const CMVFormatInfo* head) {
@@ -10,7 +15,20 @@ int Count(const CMVFormatInfo* head) {
   return n;
 }
 
-TEST(FormatRegistry, ListsAndLookups) {
+// The lists without the raster library: the program's own twenty and one.
+class FormatRegistry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mv::DestroyFormatRegistry();
+    mv::SetRasterLibraryFolder(u"/nonexistent-raster-library-folder");
+  }
+  void TearDown() override {
+    mv::DestroyFormatRegistry();
+    mv::SetRasterLibraryFolder(u"");
+  }
+};
+
+TEST_F(FormatRegistry, ListsAndLookups) {
   mv::BuildFormatRegistry();
   CMVFormatInfo* main = mv::FormatListHead();
   ASSERT_NE(main, nullptr);
@@ -74,6 +92,42 @@ TEST(FormatRegistry, ListsAndLookups) {
   EXPECT_EQ(mv::CommandListHead()->m_shortName, u"Mavelin Suite command file");
   mv::DestroyFormatRegistry();
   EXPECT_EQ(mv::FormatListHead(), nullptr);
+}
+
+TEST_F(FormatRegistry, TheRasterLibrarysFormatsComeLastOnce) {
+  mv::SetRasterLibraryFolder(mv::Utf8ToUtf16(MV_RASTER_LIBRARY_DIR));
+  mv::BuildFormatRegistry();
+  mv::BuildFormatRegistry();  // merged when the list is first built only
+  CMVFormatInfo* main = mv::FormatListHead();
+  ASSERT_NE(main, nullptr);
+  int own = 0;
+  const CMVFormatInfo* f = main;
+  for (; f && f->m_kind != mv::kKindRaster; f = f->m_next.get()) ++own;
+  EXPECT_EQ(own, 20);
+  ASSERT_NE(f, nullptr);
+  std::set<std::int32_t> ids;
+  for (const CMVFormatInfo* all = main; all; all = all->m_next.get())
+    for (const CMVExtensionInfo* e = all->m_extensions.get(); e; e = e->m_next.get())
+      if (all->m_kind != mv::kKindAllNative) {
+        EXPECT_TRUE(ids.insert(e->m_id).second) << "id " << e->m_id;
+      }
+  int raster = 0;
+  for (; f; f = f->m_next.get()) {
+    SCOPED_TRACE(mv::Utf16ToUtf8(f->m_shortName));
+    EXPECT_EQ(f->m_kind, mv::kKindRaster);
+    EXPECT_FALSE(f->m_displayText.empty());
+    ASSERT_NE(f->m_extensions, nullptr);
+    EXPECT_EQ(f->m_prev->m_next.get(), f);
+    ++raster;
+  }
+  EXPECT_GE(raster, 5);
+  CMVExtensionInfo* ext = nullptr;
+  for (const char16_t* text : {u"png", u"jpg", u"jpeg", u"bmp", u"gif", u"tif", u"tiff"}) {
+    CMVFormatInfo* format = FindRegisteredExtension(text, &ext);
+    ASSERT_NE(format, nullptr) << mv::Utf16ToUtf8(text);
+    EXPECT_EQ(format->m_kind, mv::kKindRaster);
+    EXPECT_TRUE(ext->m_readable && ext->m_writable);
+  }
 }
 
 }  // namespace

@@ -246,7 +246,13 @@ Status LoadLibraryFile(CMVLibrary& library, const std::string& path) {
   library.SetPathName(Utf8ToUtf16(path));
   if (library.GetTitle().empty()) {
     std::u16string name = library.GetFileName();
-    if (name.size() > 4 && name.substr(name.size() - 4) == u".mvl") name.resize(name.size() - 4);
+    // "Shapes.MVL" is named Shapes as well.
+    if (name.size() > 4) {
+      std::u16string tail = name.substr(name.size() - 4);
+      for (char16_t& c : tail)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+      if (tail == u".mvl") name.resize(name.size() - 4);
+    }
     (void)library.SetTitle(name);
   }
   library.SetFormatKind(CMVLibrary::kFormatCurrent);

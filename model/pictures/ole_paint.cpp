@@ -138,6 +138,9 @@ mv::Status CMVOlePaint::Serialize(mv::ObjectStream& ar) {
     out.PatchU32(countAt, static_cast<std::uint32_t>(out.Size() - start));
     return mv::Status::Ok();
   }
+  // The extent is not stored: without it a read object would add nothing
+  // to the bounds of a copy or a selection.
+  RecalcBounds();
   mv::LeReader& in = ar.In();
   const std::int32_t count = in.I32();
   if (in.Ok() && (count < 0 || !in.Has(static_cast<std::uint64_t>(count)))) {

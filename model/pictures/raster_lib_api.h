@@ -50,6 +50,35 @@ using ResizeRasterImageFn = std::uint32_t (*)(const void* pixels, std::int32_t w
                                               std::int32_t newHeight, std::uint32_t bufferSize,
                                               std::int32_t filter);
 
+// The formats the library reads and writes, handed to the program's format
+// registry as a chain it copies and gives back. Each record starts with a
+// word the program never reads; texts are UTF-16 and owned by the library.
+struct MVRasterExtensionRecord {
+  std::uint32_t reserved;
+  const char16_t* text;                   // without the dot
+  std::uint32_t typeCode;                 // four characters, the first in the high byte; 0 for none
+  std::uint8_t readable;
+  std::uint8_t writable;
+  std::uint8_t filler[2];
+  std::int32_t id;                        // unique across the program's registry
+  MVRasterExtensionRecord* previous;      // not read
+  MVRasterExtensionRecord* next;
+};
+struct MVRasterFormatListRecord {
+  std::uint32_t reserved;
+  const char16_t* shortName;
+  std::int32_t kind;                      // the program expects 0x400
+  MVRasterExtensionRecord* extensions;
+  std::uint8_t flag1;
+  std::uint8_t flag2;
+  std::uint8_t filler[2];
+  MVRasterFormatListRecord* previous;     // not read
+  MVRasterFormatListRecord* next;
+  const char16_t* displayText;
+};
+using CreateFormatListFn = MVRasterFormatListRecord* (*)();
+using DisposeFormatListFn = void (*)(MVRasterFormatListRecord* chain);
+
 }  // extern "C"
 
 namespace mv {

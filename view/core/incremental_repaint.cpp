@@ -177,7 +177,7 @@ void CMavelView::DrawDragPicture(CMVPortDC& context, const std::vector<CMVPlaceO
       if (std::find(changedTop.begin(), changedTop.end(), member) == changedTop.end())
         others.push_back(static_cast<CMVPlaceObject*>(member));
     m_tool.m_exclusions = &others;
-    m_activePage->Draw(m_tool, false);
+    DrawShownContent(m_tool);
     m_tool.m_exclusions = nullptr;
     DrawLiveSelectionMarks(context);
   } else if (d.outline && !changed.empty()) {

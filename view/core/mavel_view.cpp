@@ -301,14 +301,20 @@ void CMavelView::SetPageDeviceOrigin(int x, int y) {
 }
 
 bool CMavelView::SetZoom(double zoom) {
-  if (!(zoom >= kMinZoom && zoom <= kMaxZoom)) return false;
-  m_zoom = zoom;
-  const CMVDocument* model = GetModel();
-  m_tool.SetScale(model && model->GetDrawingScale() > 0 ? model->GetDrawingScale() : 1.0, zoom);
+  if (!(zoom >= kMinZoom && zoom <= GetMaxZoom())) return false;
+  SetZoomValue(zoom);
   CenterPage();
   RenderBackground(nullptr);
   RedrawAll();
   return true;
+}
+
+double CMavelView::GetMaxZoom() const { return kMaxZoom; }
+
+void CMavelView::SetZoomValue(double zoom) {
+  m_zoom = zoom;
+  const CMVDocument* model = GetModel();
+  m_tool.SetScale(model && model->GetDrawingScale() > 0 ? model->GetDrawingScale() : 1.0, zoom);
 }
 
 void CMavelView::CenterPage() {

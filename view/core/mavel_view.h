@@ -126,6 +126,10 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   virtual void RemoveFromSelection(CMVCommonObj* object);
   // Page size in device pixels; (0, 0) without a page.
   virtual MVDPoint GetPageDeviceSize() const;
+  // What lies on the sheet: the page's objects (an edit-group view's group).
+  virtual void DrawShownContent(CMVTool& tool);
+  // The largest zoom SetZoom accepts.
+  virtual double GetMaxZoom() const;
 
   // ---- page binding and mapping ----
   void BindPage(CMVPage* page);
@@ -284,6 +288,12 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   bool IsSceneRenderPending() const { return m_sceneNeedsRender; }
 
   // ---- CMVWindow ----
+ protected:
+  // Sets the zoom and the mapper's scale only: no limit, no repaint (the
+  // fitting of a view to what it shows).
+  void SetZoomValue(double zoom);
+
+ public:
   CMVDocument* GetWindowDocument() override { return GetModel(); }
   HWND GetWindowId() override { return GetSafeHwnd(); }
   int GetWindowType() override { return 1; }

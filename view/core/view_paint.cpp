@@ -107,6 +107,10 @@ void CMavelView::RenderThroughScene(CMVPortDC& target) {
   if (!IsEmptyRect(area)) NotifyPainted(target, area);
 }
 
+void CMavelView::DrawShownContent(CMVTool& tool) {
+  if (m_activePage != nullptr) m_activePage->Draw(tool, false);
+}
+
 void CMavelView::RenderPage(CMVPortDC& context) {
   RenderUnderlay(context);
   if (!context.IsPrinter()) DrawSelectionMarks(context);
@@ -150,7 +154,7 @@ void CMavelView::RenderUnderlay(CMVPortDC& context) {
   }
   if (m_activePage != nullptr) {
     m_tool.AttachDC(&context);
-    m_activePage->Draw(m_tool, false);
+    DrawShownContent(m_tool);
   }
   if (!printer) DrawPageBreaks(context);
 }

@@ -175,3 +175,73 @@ MV_RASTER_EXPORT void BlurBox(const std::uint8_t* src, std::uint8_t* dst, int wi
   if (dst != src) std::memcpy(dst, src, n * 4);
   for (std::size_t i = 0; i < n; ++i) dst[i * 4 + static_cast<std::size_t>(channel)] = plane[i];
 }
+
+namespace {
+
+// The formats offered to the program: what the codec reads and the page
+// export writes. Ids start above the program's own (1 to 53).
+struct OfferedFormat {
+  const char16_t* shortName;
+  const char16_t* displayText;
+  struct {
+    const char16_t* text;
+    std::uint32_t typeCode;
+  } extensions[3];
+};
+constexpr std::uint32_t Code(char a, char b, char c, char d) {
+  return (std::uint32_t(std::uint8_t(a)) << 24) | (std::uint32_t(std::uint8_t(b)) << 16) |
+         (std::uint32_t(std::uint8_t(c)) << 8) | std::uint32_t(std::uint8_t(d));
+}
+const OfferedFormat kOffered[] = {
+    {u"PNG", u"Portable Network Graphics", {{u"png", Code('P', 'N', 'G', 'f')}}},
+    {u"JPEG", u"JPEG images", {{u"jpg", Code('J', 'P', 'E', 'G')}, {u"jpeg", Code('J', 'P', 'E', 'G')}}},
+    {u"BMP", u"Windows bitmaps", {{u"bmp", Code('B', 'M', 'P', 'f')}, {u"dib", Code('B', 'M', 'P', 'f')}}},
+    {u"GIF", u"Graphics Interchange Format", {{u"gif", Code('G', 'I', 'F', 'f')}}},
+    {u"TIFF", u"Tagged Image File Format", {{u"tif", Code('T', 'I', 'F', 'F')}, {u"tiff", Code('T', 'I', 'F', 'F')}}},
+};
+constexpr std::int32_t kFirstId = 60;
+constexpr std::int32_t kRasterKind = 0x400;
+
+}  // namespace
+
+MV_RASTER_EXPORT MVRasterFormatListRecord* CreateFormatList() {
+  MVRasterFormatListRecord* head = nullptr;
+  MVRasterFormatListRecord* last = nullptr;
+  std::int32_t id = kFirstId;
+  for (const OfferedFormat& offered : kOffered) {
+    auto* format = new MVRasterFormatListRecord{};
+    format->shortName = offered.shortName;
+    format->kind = kRasterKind;
+    format->displayText = offered.displayText;
+    MVRasterExtensionRecord* lastExtension = nullptr;
+    for (const auto& extension : offered.extensions) {
+      if (extension.text == nullptr) break;
+      auto* record = new MVRasterExtensionRecord{};
+      record->text = extension.text;
+      record->typeCode = extension.typeCode;
+      record->readable = 1;
+      record->writable = 1;
+      record->id = id++;
+      record->previous = lastExtension;
+      (lastExtension ? lastExtension->next : format->extensions) = record;
+      lastExtension = record;
+    }
+    format->previous = last;
+    (last ? last->next : head) = format;
+    last = format;
+  }
+  return head;
+}
+
+MV_RASTER_EXPORT void DisposeFormatList(MVRasterFormatListRecord* chain) {
+  while (chain != nullptr) {
+    MVRasterFormatListRecord* next = chain->next;
+    for (MVRasterExtensionRecord* extension = chain->extensions; extension != nullptr;) {
+      MVRasterExtensionRecord* following = extension->next;
+      delete extension;
+      extension = following;
+    }
+    delete chain;
+    chain = next;
+  }
+}

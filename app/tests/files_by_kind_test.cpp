@@ -1,0 +1,313 @@
+// Files that are not drawings, opened the way the program opens every
+// file: shape libraries (kept open, reused, made new from an empty file,
+// refused when too new), workspaces (saved and opened again with their
+// libraries, documents and windows; damaged ones refused), command files,
+// and the library search's word cache.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/app_libraries.h"
+#include "app/document_services.h"
+#include "app/main_frame.h"
+#include "app/mavelin_app.h"
+#include "app/workspace_file.h"
+#include "core/util/raster_library.h"
+#include "docwindows/doc_classes.h"
+#include "docwindows/newer_version.h"
+#include "fileformat/binary/bin_arch.h"
+#include "fileformat/binary/document_file.h"
+#include "fileformat/binary/file_header.h"
+#include "fileformat/binary/library_file.h"
+#include "model/document/mv_library.h"
+#include "model/document/mv_page.h"
+#include "model/shapes/paint.h"
+#include "platform/afx/afx_resource.h"
+#include "platform/base/utf16.h"
+#include "platform/controls/message_box.h"
+#include "platform/registry/registry_store.h"
+#include "platform/registry/win_registry.h"
+#include "platform/user/headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesByKind : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { mv::InstallDocumentServices(); }
+
+  void SetUp() override {
+    mv::ResetWindowSystem();
+    mv::SetScreenSize(1024, 768);
+    m_dir = fs::temp_directory_path() / ("mvkinds-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(m_dir);
+    ::setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
+    mv::SetMessageBoxAnswerer([this](const mv::MessageBoxRequest& request) {
+      m_boxes.push_back(request.text);
+      return IDNO;
+    });
+  }
+
+  void TearDown() override {
+    Stop();
+    mv::SetMessageBoxAnswerer(nullptr);
+    mv::SetNewerVersionPrompt(nullptr);
+    mv::ResetWindowSystem();
+    mv::ClearResources();
+    std::error_code ignored;
+    fs::remove_all(m_dir, ignored);
+  }
+
+  bool Start(std::vector<std::string> args) {
+    m_app = std::make_unique<CMavelinApp>();
+    m_app->SetArguments(std::move(args));
+    const bool started = m_app->InitInstance() != FALSE;
+    mv::PumpMessages();
+    return started;
+  }
+  void Stop() {
+    if (m_app && m_app->m_pMainWnd && m_app->m_pMainWnd->GetSafeHwnd()) m_app->m_pMainWnd->DestroyWindow();
+    m_app.reset();
+    CWnd::DeleteTempMap();
+  }
+
+  std::u16string Path(const char* name) const { return (m_dir / name).u16string(); }
+  std::string MakeDocument(const char* name, const std::u16string& page) {
+    CMVDocument doc;
+    doc.AddPage(page);
+    const std::string path = (m_dir / name).string();
+    EXPECT_TRUE(mv::SaveDocumentFile(doc, path).ok());
+    return path;
+  }
+  // A library file without a title; `version` above 2000 marks a format
+  // newer than this program reads, `creator` the program that wrote it.
+  std::string MakeLibrary(const std::string& name, std::int32_t version = 1008, std::int32_t creator = 0) {
+    const std::string path = (m_dir / name).string();
+    CMVLibrary library;
+    CMVBinArch ar;
+    EXPECT_TRUE(ar.OpenFile(path, mv::kArchiveWrite));
+    CMVFileHeader header;
+    CMVVersionStamp stamp;
+    stamp.creatorVersion = creator;
+    header.InitForSave(mv::kMagicWord1, mv::MagicWord2(mv::kKindByteLibrary), stamp, version);
+    EXPECT_TRUE(header.Write(ar));
+    mv::WriteLibraryBody(ar, library);
+    EXPECT_TRUE(ar.Close().ok());
+    return path;
+  }
+  static std::vector<std::u16string> OpenLibraryTitles() {
+    std::vector<std::u16string> titles;
+    const CMVLibList& open = CMVLibList::GetOpenLibraries();
+    for (int i = 0; i < open.GetCount(); ++i) titles.push_back(open.GetLibraryAt(i)->GetTitle());
+    return titles;
+  }
+  static std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+  mv::RegistryStore m_store;
+  mv::ScopedRegistry m_useStore{m_store};
+  fs::path m_dir;
+  std::vector<std::u16string> m_boxes;
+  std::unique_ptr<CMavelinApp> m_app;
+};
+
+TEST_F(FilesByKind, LibrariesOpenFromTheCommandLineAndStayOpenOnce) {
+  const std::string shapes = MakeLibrary("Shapes.MVL");
+  ASSERT_TRUE(Start({shapes}));
+  EXPECT_TRUE(m_app->Documents().empty()) << "a library is no document";
+  EXPECT_EQ(OpenLibraryTitles(), std::vector<std::u16string>{u"Shapes"});
+  CMVLibrary* open = m_app->Libraries().FindOpenLibrary(u"SHAPES.MVL");
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open->GetPathName(), mv::Utf8ToUtf16(shapes));
+  EXPECT_FALSE(open->IsModified());
+  EXPECT_EQ(m_app->Libraries().FindOpenLibrary(mv::Utf8ToUtf16(shapes)), open);
+
+  // Opened again the File menu's way: the open one is reused.
+  EXPECT_EQ(m_app->OpenFileForUser(CString(mv::Utf8ToUtf16(shapes))), nullptr);
+  EXPECT_EQ(m_app->Libraries().Count(), 1u);
+
+  // An empty library file makes a new, empty library named after it.
+  std::ofstream(m_dir / "Fresh.mvl").close();
+  (void)m_app->OpenFileForUser(CString(Path("Fresh.mvl")));
+  EXPECT_EQ(OpenLibraryTitles(), (std::vector<std::u16string>{u"Shapes", u"Fresh"}));
+  EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(FilesByKind, LibrariesOfNewerProgramsAskOrAreRefused) {
+  ASSERT_TRUE(Start({"-Embedding"}));
+  std::vector<bool> asked;  // canOpen of each question
+  int answer = mv::kNewerVersionCancel;
+  mv::SetNewerVersionPrompt([&](const std::u16string&, bool canOpen) {
+    asked.push_back(canOpen);
+    return canOpen ? answer : mv::kNewerVersionCancel;
+  });
+  struct Case {
+    const char* name;
+    std::int32_t version, creator;
+    int answer;
+    bool opens;
+    std::vector<bool> asked;
+  };
+  const Case kCases[] = {
+      {"a newer format is refused whatever it records", 2001, 0, mv::kNewerVersionOpen, false, {false}},
+      {"a newer writer, declined", 1008, 999000, mv::kNewerVersionCancel, false, {true}},
+      {"a newer writer, accepted", 1008, 999000, mv::kNewerVersionOpen, true, {true}},
+      {"this version's file asks nothing", 1008, 801000, mv::kNewerVersionCancel, true, {}},
+  };
+  int n = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    asked.clear();
+    answer = c.answer;
+    const std::string path = MakeLibrary("lib" + std::to_string(n++) + ".mvl", c.version, c.creator);
+    EXPECT_EQ(m_app->Libraries().OpenLibrary(mv::Utf8ToUtf16(path)) != nullptr, c.opens);
+    EXPECT_EQ(asked, c.asked);
+  }
+
+  // Without dialogs a newer library is noted in the report instead.
+  const std::string newer = MakeLibrary("quiet.mvl", 1008, 990000);
+  CMVLibrary quiet;
+  std::map<std::u16string, CMVLibrary*> map{{mv::Utf8ToUtf16(newer), &quiet}};
+  mv::NewerVersionReport report;
+  asked.clear();
+  EXPECT_TRUE(m_app->Libraries().LoadLibraryFiles(map, report));
+  EXPECT_TRUE(map.empty());
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(report.highestCreatorVersion, 990000);
+  EXPECT_EQ(quiet.GetPathName(), mv::Utf8ToUtf16(newer));
+}
+
+TEST_F(FilesByKind, AWorkspaceBringsBackItsLibrariesDocumentsAndWindows) {
+  const std::string plan = MakeDocument("plan.mvd", u"Ground");
+  const std::string site = MakeDocument("site.mvd", u"Roof");
+  const std::string shapes = MakeLibrary("shapes.mvl");
+  ASSERT_TRUE(Start({plan}));
+  ASSERT_NE(m_app->OpenFileForUser(CString(mv::Utf8ToUtf16(site))), nullptr);
+  (void)m_app->OpenFileForUser(CString(mv::Utf8ToUtf16(shapes)));
+  ASSERT_EQ(m_app->Documents().size(), 2u);
+  // The plan gets a second window; the site's window is put somewhere known.
+  CMavelDoc* planDoc = m_app->FindOpenDocument(mv::Utf8ToUtf16(plan), false);
+  ASSERT_NE(planDoc, nullptr);
+  m_app->GetMainFrame()->MDIActivate(planDoc->Views()[0]->GetParentFrame());
+  m_app->m_pMainWnd->SendMessage(WM_COMMAND, ID_WINDOW_NEW);
+  mv::PumpMessages();
+  ASSERT_EQ(planDoc->Views().size(), 2u);
+  CFrameWnd* siteFrame = m_app->FindOpenDocument(mv::Utf8ToUtf16(site), false)->Views()[0]->GetParentFrame();
+  siteFrame->ShowWindow(SW_RESTORE);
+  siteFrame->MoveWindow(30, 40, 400, 300);
+  ASSERT_TRUE(m_app->SaveWorkspace(Path("desk.mvw"), 0x8, false));
+  Stop();
+
+  ASSERT_TRUE(Start({(m_dir / "desk.mvw").string()}));
+  EXPECT_EQ(OpenLibraryTitles(), std::vector<std::u16string>{u"shapes"});
+  ASSERT_EQ(m_app->Documents().size(), 2u);
+  CMavelDoc* reopened = m_app->FindOpenDocument(mv::Utf8ToUtf16(plan), false);
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->Views().size(), 2u) << "both windows of the plan";
+  CMavelDoc* siteAgain = m_app->FindOpenDocument(mv::Utf8ToUtf16(site), false);
+  ASSERT_NE(siteAgain, nullptr);
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  ASSERT_TRUE(::GetWindowPlacement(siteAgain->Views()[0]->GetParentFrame()->GetSafeHwnd(), &placement));
+  EXPECT_EQ(placement.rcNormalPosition.left, 30);
+  EXPECT_EQ(placement.rcNormalPosition.top, 40);
+  EXPECT_EQ(placement.rcNormalPosition.right, 430);
+  EXPECT_EQ(placement.rcNormalPosition.bottom, 340);
+  EXPECT_FALSE(m_app->IsLoadingWorkspace());
+  EXPECT_TRUE(m_boxes.empty());
+
+  // An empty workspace file runs File New.
+  Stop();
+  std::ofstream(m_dir / "blank.mvw").close();
+  ASSERT_TRUE(Start({(m_dir / "blank.mvw").string()}));
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  EXPECT_TRUE(m_app->Documents()[0]->GetPathName().IsEmpty());
+}
+
+TEST_F(FilesByKind, DamagedWorkspacesAndCommandFilesAreRefusedWithAMessage) {
+  {
+    mv::Workspace workspace;
+    workspace.libraries = {u"/nowhere/a.mvl"};
+    workspace.documents = {{u"/nowhere/b.mvd", {WindowPlacementRecord{}}}};
+    ASSERT_TRUE(mv::SaveWorkspaceFile(workspace, (m_dir / "whole.mvw").string()).ok());
+  }
+  const std::string whole = ReadAll(m_dir / "whole.mvw");
+  // A header followed by a library count of two thousand million.
+  {
+    CMVBinArch ar;
+    ASSERT_TRUE(ar.OpenFile((m_dir / "huge.mvw").string(), mv::kArchiveWrite));
+    CMVFileHeader header;
+    header.InitForSave(mv::kMagicWord1, mv::MagicWord2(mv::kKindByteWorkspace), CMVVersionStamp{}, 1008);
+    ASSERT_TRUE(header.Write(ar));
+    ar.WriteInt32(0x7FFFFFFF);
+    ASSERT_TRUE(ar.Close().ok());
+  }
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case kCases[] = {
+      {"cut in the document list", whole.substr(0, whole.size() - 10)},
+      {"cut after the header", whole.substr(0, 40)},
+      {"not a workspace at all", "plain text, not a workspace"},
+      {"a count beyond the file", ReadAll(m_dir / "huge.mvw")},
+  };
+  ASSERT_TRUE(Start({"-Embedding"}));
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    m_boxes.clear();
+    std::ofstream(m_dir / "bad.mvw", std::ios::binary) << c.bytes;
+    EXPECT_FALSE(m_app->OpenWorkspace(Path("bad.mvw")));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].find(u"bad.mvw"), std::u16string::npos);
+    EXPECT_TRUE(m_app->Documents().empty());
+  }
+
+  // A command file is named in the message that refuses it.
+  m_boxes.clear();
+  std::ofstream(m_dir / "order.mvocmd") << "<Command><Name>Taskmap One</Name></Command>";
+  EXPECT_EQ(m_app->OpenFileForUser(CString(Path("order.mvocmd"))), nullptr);
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_NE(m_boxes[0].find(u"command files"), std::u16string::npos);
+}
+
+TEST_F(FilesByKind, PicturesOfTheRasterLibrarysFormatsOpenAsDrawings) {
+  mv::SetRasterLibraryFolder(mv::Utf8ToUtf16(MV_RASTER_LIBRARY_DIR));
+  const fs::path picture = fs::path(MV_TEST_DATA_DIR).parent_path().parent_path() / "resources/images/slide_next_on.png";
+  fs::copy_file(picture, m_dir / "photo.jpeg");
+  ASSERT_TRUE(Start({(m_dir / "photo.jpeg").string()}));
+  ASSERT_EQ(m_app->Documents().size(), 1u) << (m_boxes.empty() ? "" : mv::Utf16ToUtf8(m_boxes[0]));
+  CMavelDoc& doc = *m_app->Documents()[0];
+  EXPECT_NE(dynamic_cast<CMavelDocRaster*>(&doc), nullptr);
+  // A foreign file is saved as a native one beside it: the last three
+  // characters give way to "mvd".
+  EXPECT_EQ(doc.GetPathName().Str(), Path("photo.jmvd"));
+  EXPECT_TRUE(doc.IsModified());
+  ASSERT_EQ(doc.GetModel().GetPageCount(), 1);
+  CMVPage& page = *doc.GetModel().GetPageAt(0);
+  ASSERT_EQ(page.GetPaintCount(), 1);
+  EXPECT_NEAR(page.GetPaintAt(0)->GetPinX(), doc.GetModel().GetPageWidth() / 2, 1e-6);
+  Stop();
+  mv::SetRasterLibraryFolder(u"");
+}
+
+TEST(AppLibraries, SearchWordsAreKeptByKeyWithoutRegardToCase) {
+  mv::AppLibraries libraries(801000);
+  libraries.AddSearchWords(u"Flow", {u"process", u"", u"decision"});
+  libraries.AddSearchWords(u"FLOW", {u"terminator"});
+  std::vector<std::u16string> words{u"left over"};
+  libraries.GetSearchWords(u"flow", words);
+  EXPECT_EQ(words, (std::vector<std::u16string>{u"process", u"decision", u"terminator"}));
+  libraries.GetSearchWords(u"network", words);
+  EXPECT_TRUE(words.empty());
+  EXPECT_EQ(libraries.SearchKeyCount(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// The application's ways to files that are not drawings: workspaces saved
+// and opened again, the library open command and the text-data import.
+#include <filesystem>
+
+#include "app/app_libraries.h"
+#include "app/app_services.h"
+#include "app/format_registry.h"
+#include "app/file_dialogs.h"
+#include "app/mavelin_app.h"
+#include "app/workspace_file.h"
+#include "core/util/string_path.h"
+#include "dialogs/app_message_box.h"
+#include "docwindows/newer_version.h"
+#include "model/document/mv_library.h"
+#include "platform/base/utf16.h"
+#include "platform/controls/message_box.h"
+
+bool CMavelinApp::SaveWorkspace(std::u16string path, std::int32_t kind, bool ask) {
+  if (ask || path.empty()) {
+    mv::DocumentHost* host = mv::GetDocumentHost();
+    if (!host) return false;
+    mv::FileChoiceRequest request;
+    request.mask = mv::kKindWorkspace | 0x80;
+    request.initialName = path.empty() ? u"WorkSpace" : path;
+    request.defaultExtension = u"mvw";
+    const std::optional<mv::FileChoice> choice = host->ChooseFile(request);
+    if (!choice) return false;
+    path = choice->path;
+    kind = choice->kind != 0 ? choice->kind : mv::kKindWorkspace;
+  }
+  if (path.empty()) return false;
+  // The earlier generation's workspace writer is not part of this program.
+  if (kind != mv::kKindWorkspace) return false;
+  if (!SaveAllModified()) return false;
+  mv::Workspace workspace;
+  const CMVLibList& open = CMVLibList::GetOpenLibraries();
+  for (int i = 0; i < open.GetCount(); ++i)
+    if (!open.GetLibraryAt(i)->GetPathName().empty()) workspace.libraries.push_back(open.GetLibraryAt(i)->GetPathName());
+  for (CMavelDoc* doc : Documents()) {
+    if (doc->GetPathName().IsEmpty()) continue;
+    mv::WorkspaceDocument entry{doc->GetPathName().Str(), {}};
+    std::vector<CFrameWnd*> frames;
+    for (CView* view : doc->Views())
+      if (CFrameWnd* frame = view->GetParentFrame(); frame && std::find(frames.begin(), frames.end(), frame) == frames.end())
+        frames.push_back(frame);
+    for (CFrameWnd* frame : frames) {
+      WindowPlacementRecord placement;
+      placement.Capture(frame->GetSafeHwnd());
+      entry.windows.push_back(placement);
+    }
+    workspace.documents.push_back(std::move(entry));
+  }
+  const mv::Status saved = mv::SaveWorkspaceFile(workspace, mv::ToFileSystemPath(path));
+  if (!saved.ok()) {
+    mv::ShowAppMessageWarning(392, path);
+    return false;
+  }
+  return true;
+}
+
+bool CMavelinApp::OpenWorkspace(const std::u16string& path) {
+  mv::WorkspaceOrigin origin;
+  const mv::Result<mv::Workspace> read = mv::LoadWorkspaceFile(mv::ToFileSystemPath(path), origin);
+  if (!read.ok()) {
+    if (origin.newerFormat) mv::ShowNewerVersionRefusal(path);
+    else mv::ShowAppMessageWarning(393, path + u"\n\n" + mv::Utf8ToUtf16(read.error().message));
+    return false;
+  }
+  if (!mv::MayOpenCreatorVersion(origin.creatorVersion, path)) return false;
+  const mv::Workspace& workspace = read.value();
+  m_loadingWorkspace = true;
+  // Libraries first: the documents' masters may come from them.
+  std::map<std::u16string, CMVLibrary*> toRead;
+  std::vector<std::unique_ptr<CMVLibrary>> reading;
+  for (const std::u16string& library : workspace.libraries) {
+    if (Libraries().FindOpenLibrary(library) || toRead.count(library)) continue;
+    reading.push_back(std::make_unique<CMVLibrary>());
+    toRead[library] = reading.back().get();
+  }
+  mv::NewerVersionReport report;
+  (void)Libraries().LoadLibraryFiles(toRead, report);
+  for (std::unique_ptr<CMVLibrary>& library : reading)
+    if (!library->GetPathName().empty()) (void)Libraries().Keep(std::move(library));
+  for (const mv::WorkspaceDocument& entry : workspace.documents) {
+    auto* doc = dynamic_cast<CMavelDoc*>(OpenDocumentFile(entry.path.c_str()));
+    if (!doc) continue;
+    std::vector<CFrameWnd*> frames;
+    for (CView* view : doc->Views())
+      if (CFrameWnd* frame = view->GetParentFrame(); frame && std::find(frames.begin(), frames.end(), frame) == frames.end())
+        frames.push_back(frame);
+    // More windows than the document has: new ones on it, as Window > New Window makes.
+    CDocTemplate* docTemplate = doc->GetDocTemplate();
+    while (docTemplate && !frames.empty() && frames.size() < entry.windows.size()) {
+      CFrameWnd* frame = docTemplate->CreateNewFrame(doc, frames.front());
+      if (!frame) break;
+      docTemplate->InitialUpdateFrame(frame, doc, TRUE);
+      frames.push_back(frame);
+    }
+    for (std::size_t i = 0; i < frames.size() && i < entry.windows.size(); ++i)
+      entry.windows[i].Apply(frames[i]->GetSafeHwnd());
+  }
+  m_loadingWorkspace = false;
+  return true;
+}
+
+void CMavelinApp::OnOpenLibraryFile() {
+  CImportFileDialog dialog(mv::FormatListHead(), mv::kKindLibrary, mv::kKindLibrary, nullptr, nullptr);
+  if (dialog.DoModal() != IDOK) return;
+  // A library opens into the open libraries, never as a document.
+  (void)OpenDocumentFile(dialog.GetChosenPath().c_str());
+}
+
+void CMavelinApp::OnImportTextData() {
+  CImportFileDialog dialog(mv::FormatListHead(), mv::kKindText, mv::kKindText, nullptr, nullptr);
+  if (dialog.DoModal() != IDOK) return;
+  const std::u16string& path = dialog.GetChosenPath();
+  // Exactly ".txt": other names are passed over without a word.
+  if (path.size() >= 4 && path.compare(path.size() - 4, 4, u".txt") == 0) (void)OpenDocumentFile(path.c_str());
+}

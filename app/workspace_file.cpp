@@ -1,0 +1,107 @@
+#include "app/workspace_file.h"
+
+#include "fileformat/binary/bin_arch.h"
+#include "fileformat/binary/file_header.h"
+
+namespace mv {
+namespace {
+
+constexpr std::int64_t kPlacementBytes = 5 * 4;
+constexpr std::int64_t kLeastStringBytes = 1;            // the shortest stored string
+constexpr std::int64_t kLeastDocumentBytes = kLeastStringBytes + 4;
+
+std::int32_t ReadCount(CMVBinArch& ar, std::int64_t leastBytesEach, const char* what) {
+  const std::int64_t at = ar.GetPosition();
+  const std::int32_t count = ar.ReadInt32();
+  const std::int64_t left = ar.GetLength() - ar.GetPosition();
+  if (count < 0 || std::int64_t{count} * leastBytesEach > left)
+    ar.Fail(std::string(what) + " count " + std::to_string(count) + " at offset " + std::to_string(at) +
+            " does not fit the " + std::to_string(left) + " bytes left");
+  return count;
+}
+
+}  // namespace
+
+void WriteWorkspaceBody(CMVBinArch& ar, const Workspace& workspace) {
+  ar.WriteInt32(static_cast<std::int32_t>(workspace.libraries.size()));
+  for (const std::u16string& path : workspace.libraries) ar.WriteString(path);
+  ar.WriteInt32(static_cast<std::int32_t>(workspace.documents.size()));
+  for (const WorkspaceDocument& document : workspace.documents) {
+    ar.WriteString(document.path);
+    ar.WriteInt32(static_cast<std::int32_t>(document.windows.size()));
+    for (const WindowPlacementRecord& window : document.windows)
+      ar.WriteInt32(window.state).WriteInt32(window.left).WriteInt32(window.top).WriteInt32(window.right).WriteInt32(
+          window.bottom);
+  }
+}
+
+Workspace ReadWorkspaceBody(CMVBinArch& ar) {
+  Workspace workspace;
+  const std::int32_t libraries = ReadCount(ar, kLeastStringBytes, "library");
+  workspace.libraries.reserve(static_cast<std::size_t>(libraries));
+  for (std::int32_t i = 0; i < libraries; ++i) workspace.libraries.push_back(ar.ReadString());
+  const std::int32_t documents = ReadCount(ar, kLeastDocumentBytes, "document");
+  workspace.documents.reserve(static_cast<std::size_t>(documents));
+  for (std::int32_t i = 0; i < documents; ++i) {
+    WorkspaceDocument document;
+    document.path = ar.ReadString();
+    const std::int32_t windows = ReadCount(ar, kPlacementBytes, "window");
+    document.windows.resize(static_cast<std::size_t>(windows));
+    for (WindowPlacementRecord& window : document.windows) {
+      window.state = ar.ReadInt32();
+      if (window.state < 0 || window.state > 2) ar.Fail("window state " + std::to_string(window.state));
+      window.left = ar.ReadInt32();
+      window.top = ar.ReadInt32();
+      window.right = ar.ReadInt32();
+      window.bottom = ar.ReadInt32();
+    }
+    workspace.documents.push_back(std::move(document));
+  }
+  return workspace;
+}
+
+Status SaveWorkspaceFile(const Workspace& workspace, const std::string& path) {
+  CMVBinArch ar;
+  if (!ar.OpenFile(path, kArchiveWrite)) return Error{"cannot create \"" + path + "\""};
+  try {
+    CMVFileHeader header;
+    header.InitForSave(kMagicWord1, MagicWord2(kKindByteWorkspace), CMVVersionStamp{}, kWorkspaceVersion);
+    if (!header.Write(ar)) {
+      ar.Abort();
+      return Error{"cannot write the header of \"" + path + "\""};
+    }
+    WriteWorkspaceBody(ar, workspace);
+  } catch (const ArchiveError& e) {
+    ar.Abort();
+    return Error{std::string("cannot save \"") + path + "\": " + e.what()};
+  }
+  if (Status closed = ar.Close(); !closed.ok()) return Error{"cannot save \"" + path + "\": " + closed.error().message};
+  return Status::Ok();
+}
+
+Result<Workspace> LoadWorkspaceFile(const std::string& path, WorkspaceOrigin& origin) {
+  CMVBinArch ar;
+  if (!ar.OpenFile(path, kArchiveRead)) return Error{"cannot open \"" + path + "\""};
+  try {
+    CMVFileHeader header;
+    if (!header.Read(ar) || header.GetNativeKind() != kKindWorkspace) {
+      ar.Abort();
+      return Error{"\"" + path + "\" is not a workspace file"};
+    }
+    origin.newerFormat = header.GetVersion() > kFormatVersionNewer;
+    origin.creatorVersion = header.GetStamp().creatorVersion;
+    if (header.GetVersion() < kFormatVersionStamped || header.GetVersion() > kFormatVersionNewer) {
+      ar.Abort();
+      return Error{"\"" + path + "\" is a workspace of another program version (format " +
+                   std::to_string(header.GetVersion()) + ")"};
+    }
+    Workspace workspace = ReadWorkspaceBody(ar);
+    ar.Abort();
+    return workspace;
+  } catch (const ArchiveError& e) {
+    ar.Abort();
+    return Error{std::string("cannot read \"") + path + "\": " + e.what()};
+  }
+}
+
+}  // namespace mv
