@@ -277,8 +277,27 @@ void CVisioGeometry::Convert(CVisioXmlSerializer& reader) const {
   if (m_noFill) section.SetFilledValue(ParseBoolText(&*m_noFill, false) ? 0 : 1);
 }
 
+std::unique_ptr<CVisioGeometry> CVisioGeometry::Clone() const {
+  auto copy = std::make_unique<CVisioGeometry>();
+  copy->m_deleted = m_deleted;
+  copy->m_noShow = m_noShow;
+  copy->m_noFill = m_noFill;
+  for (const auto& row : m_rows) copy->m_rows.push_back(std::make_unique<CVisioSegment>(*row));
+  return copy;
+}
+
 // ---------------------------------------------------------------------------
 // Shapes
+
+std::unique_ptr<CVisioShape> CVisioShape::Clone() const {
+  auto copy = std::make_unique<CVisioShape>();
+  for (const auto& section : m_sections) copy->m_sections.push_back(section->Clone());
+  copy->m_fieldTexts = m_fieldTexts;
+  copy->m_fieldPositions = m_fieldPositions;
+  copy->m_connectionIds = m_connectionIds;
+  copy->m_innerShape = m_innerShape;
+  return copy;
+}
 
 CVisioGeometry& CVisioShape::GetOrCreateSection(int index) {
   if (index >= 0 && index < static_cast<int>(m_sections.size())) {

@@ -16,6 +16,7 @@
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
+#include "model/shapes/object_fragments.h"
 #include "model/shapes/paint.h"
 #include "model/shapes/paint_rows.h"
 #include "model/text/text_object.h"
@@ -91,6 +92,7 @@ void CVisioXmlSerializer::BeginLoad(CMVProgressInterface*, bool setModified) {
 void CVisioXmlSerializer::FinishImport(CMVProgressInterface*) {
   m_objectIds.clear();
   m_holders.clear();
+  DropScratchPage();
   UnifyPages();
   m_styles.clear();
   m_styleLinks.clear();
@@ -206,11 +208,10 @@ bool CVisioXmlSerializer::BeginPage() {
     return false;
   }
   if (!page) {
-    const bool replaceInitial = !IsPageCreated() && doc->GetPageCount() == 1 &&
-                                doc->GetPageAt(0)->GetPaintCount() == 0;
+    CMVPage* initial = IsPageCreated() ? nullptr : InitialEmptyPage();
     page = &doc->InsertPage(std::make_unique<CMVPage>(pageId, doc));
     // The empty page a new document starts with gives way to the file's.
-    if (replaceInitial) static_cast<void>(doc->DeletePage(0, nullptr));
+    if (initial) static_cast<void>(doc->DeletePage(doc->GetPageIndex(initial), nullptr));
   }
   SetPageCreated(true);
   m_objectIds.clear();
@@ -222,6 +223,105 @@ bool CVisioXmlSerializer::BeginPage() {
   m_containers.assign(1, page);
   SetContainer(page);
   return true;
+}
+
+CMVPage* CVisioXmlSerializer::InitialEmptyPage() const {
+  CMVDocument* doc = GetDocument();
+  CMVPage* initial = nullptr;
+  for (int i = 0; doc && i < doc->GetPageCount(); ++i) {
+    CMVPage* page = doc->GetPageAt(i);
+    if (page == m_scratch) continue;
+    if (initial || page->GetPaintCount() != 0) return nullptr;
+    initial = page;
+  }
+  return initial;
+}
+
+// ---------------------------------------------------------------------------
+// Masters
+
+bool CVisioXmlSerializer::BeginMasters() {
+  CMVDocument* doc = GetDocument();
+  if (!doc || !m_containers.empty()) return false;
+  if (!m_masterDoc) {
+    // The masters' shapes live in a document of their own: instances are
+    // copies, and the whole of it goes when the import ends.
+    m_masterDoc = std::make_unique<CMVDocument>();
+    m_scratch = &m_masterDoc->AddPage(u"Masters");
+    m_masterDoc->GetIndexDecoder().Palette() = doc->GetIndexDecoder().Palette();
+  }
+  return true;
+}
+
+bool CVisioXmlSerializer::BeginMaster() {
+  if (!m_scratch) return false;
+  const int id = ParseIntText(Attribute("Master", "ID"), 0);
+  if (id < 0 || m_masters.count(id) != 0) {
+    ReportWarning(CNewXmlArch::kErrDuplicate);
+    return false;
+  }
+  m_masters[id];
+  m_masterId = id;
+  m_pageDoc = GetDocument();
+  SetDocument(m_masterDoc.get());
+  m_objectIds.clear();
+  m_holders.clear();
+  m_containers.assign(1, m_scratch);
+  SetContainer(m_scratch);
+  return true;
+}
+
+void CVisioXmlSerializer::EndMaster() {
+  if (m_masterId < 0) return;
+  MasterRecord& master = m_masters[m_masterId];
+  for (auto& [visioId, holder] : m_holders) master.holders[visioId] = std::move(holder);
+  m_holders.clear();
+  m_objectIds.clear();
+  m_masterId = -1;
+  m_containers.clear();
+  CMVXmlSerializer::ClearContainer();
+  if (m_pageDoc) SetDocument(m_pageDoc);
+}
+
+CMVPaint* CVisioXmlSerializer::CopyMaster(int masterId, CMVMasterGroup& container) {
+  const auto it = m_masters.find(masterId);
+  mv::IObjectFragments* fragments = mv::GetObjectFragments();
+  if (it == m_masters.end() || !it->second.drawing || !fragments || masterId == m_masterId) return nullptr;
+  const MasterRecord& master = it->second;
+  const std::vector<std::uint8_t> bytes = fragments->WriteFragment(*master.drawing);
+  const std::vector<CMVPaint*> pasted = bytes.empty() ? std::vector<CMVPaint*>{} : fragments->PasteFragmentInto(bytes, container);
+  if (pasted.empty()) return nullptr;
+  CMVPaint* copy = pasted.front();
+  // Members of the copy in the master's order, found by walking both trees
+  // side by side.
+  std::map<const CMVPaint*, CMVPaint*> copyOf;
+  std::vector<std::pair<const CMVPaint*, CMVPaint*>> stack{{master.drawing, copy}};
+  while (!stack.empty()) {
+    const auto [from, to] = stack.back();
+    stack.pop_back();
+    copyOf[from] = to;
+    const auto* fromGroup = dynamic_cast<const CMVGroup*>(from);
+    auto* toGroup = dynamic_cast<CMVGroup*>(to);
+    if (!fromGroup || !toGroup || fromGroup->GetPaintCount() != toGroup->GetPaintCount()) continue;
+    for (int i = 0; i < fromGroup->GetPaintCount(); ++i) stack.emplace_back(fromGroup->GetPaintAt(i), toGroup->GetPaintAt(i));
+  }
+  m_instanceMembers.clear();
+  for (const auto& [visioId, object] : master.shapes)
+    if (const auto found = copyOf.find(object); found != copyOf.end()) m_instanceMembers[visioId] = found->second;
+  return copy;
+}
+
+CMVPaint* CVisioXmlSerializer::InstanceMember(int masterShape) const {
+  const auto it = m_instanceMembers.find(masterShape);
+  return it == m_instanceMembers.end() ? nullptr : it->second;
+}
+
+void CVisioXmlSerializer::DropScratchPage() {
+  m_masters.clear();
+  m_scratch = nullptr;
+  m_masterDoc.reset();
+  m_instanceMembers.clear();
+  m_masterRef = -1;
 }
 
 void CVisioXmlSerializer::EndPage() {
@@ -354,6 +454,9 @@ bool CVisioXmlSerializer::BeginShape() {
     ReportWarning(CNewXmlArch::kErrDuplicate);
     return false;
   }
+  // A deleted shape is left out; a deleted sub-shape of an instance stays in
+  // the copy (taking a member out of a pasted group leaves the graph with
+  // links to it).
   if (ParseBoolText(Attribute("Shape", "Del"), false)) return false;
   const std::u16string* type = Attribute("Shape", "Type");
   const std::u16string* nameU = Attribute("Shape", "NameU");
@@ -370,10 +473,46 @@ bool CVisioXmlSerializer::BeginShape() {
     ReportWarning(CNewXmlArch::kErrTypeMismatch);
     return false;
   }
-  if (Attribute("Shape", "Master") && !m_mastersWarned) {
-    // Masters are not read: an instance keeps only the cells it gives itself.
-    m_mastersWarned = true;
-    if (m_archive) m_archive->Warning("Master shapes are not read; instances keep their own cells only.");
+  const std::u16string* masterText = Attribute("Shape", "Master");
+  const std::u16string* masterShapeText = Attribute("Shape", "MasterShape");
+  CMVPaint* reused = nullptr;  // a master copy or a member of one
+  std::unique_ptr<CVisioShape> holder;
+  if (masterText && kind != kTypeConnector) {
+    const int masterId = ParseIntText(masterText, 0);
+    reused = CopyMaster(masterId, *container);
+    if (!reused) {
+      if (m_archive) m_archive->Warning("shape " + std::to_string(visioId) + ": master " + std::to_string(masterId) +
+                                        " is not in the file; the shape keeps its own cells only");
+    } else {
+      m_masterRef = masterId;
+      const MasterRecord& master = m_masters[masterId];
+      if (const auto base = master.holders.find(master.drawingShape); base != master.holders.end())
+        holder = base->second->Clone();
+    }
+  } else if (masterShapeText && m_masterRef >= 0) {
+    const int masterShape = ParseIntText(masterShapeText, -1);
+    reused = InstanceMember(masterShape);
+    if (!reused) {
+      if (m_archive) m_archive->Warning("shape " + std::to_string(visioId) + ": master shape " +
+                                        std::to_string(masterShape) + " is not in the instance; left out");
+      return false;
+    }
+    const MasterRecord& master = m_masters[m_masterRef];
+    if (const auto base = master.holders.find(masterShape); base != master.holders.end())
+      holder = base->second->Clone();
+  }
+  if (reused) {
+    if (m_masterId >= 0 && m_containers.size() == 1 && !m_masters[m_masterId].drawing) {
+      m_masters[m_masterId].drawing = reused;
+      m_masters[m_masterId].drawingShape = visioId;
+    }
+    if (m_masterId >= 0) m_masters[m_masterId].shapes.emplace_back(visioId, reused);
+    m_objectIds[visioId] = static_cast<std::int32_t>(reused->GetId());
+    m_holders[visioId] = holder ? std::move(holder) : std::make_unique<CVisioShape>();
+    m_shapeStack.push_back(reused);
+    m_currentShapeId = visioId;
+    SetShape(reused);
+    return true;
   }
   std::int32_t id = visioId >= 0 && visioId < 0x3FFFFFFF ? visioId + 1 : 0;
   if (id <= 0 || doc->FindObjectById(id)) id = doc->NewObjectId();
@@ -395,6 +534,14 @@ bool CVisioXmlSerializer::BeginShape() {
     return false;
   }
   CMVPaint& added = doc->AddObject(std::move(object), *container, -1, nullptr);
+  if (m_masterId >= 0) {
+    MasterRecord& master = m_masters[m_masterId];
+    if (m_containers.size() == 1 && !master.drawing) {
+      master.drawing = &added;
+      master.drawingShape = visioId;
+    }
+    master.shapes.emplace_back(visioId, &added);
+  }
   m_objectIds[visioId] = id;
   m_holders[visioId] = std::make_unique<CVisioShape>();
   m_shapeStack.push_back(&added);

@@ -434,3 +434,104 @@ TEST_F(VisioImportTest, IndicesAndFieldCopiesStayWithinTheFileSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// Master 3: a red 1 x 1 box with the text "M" and two geometry rows; master
+// 4: a group of two members.
+const char kMasters[] =
+    "<Masters><Master ID='3' NameU='Box'><Shapes><Shape ID='5' Type='Shape'>"
+    "<XForm><PinX>0.5</PinX><PinY>0.5</PinY><Width>1</Width><Height>1</Height></XForm>"
+    "<Line><LineColor>#FF0000</LineColor><LineWeight>0.02</LineWeight></Line>"
+    "<Geom IX='0'><MoveTo IX='1'><X>0</X><Y>0</Y></MoveTo><LineTo IX='2'><X>1</X><Y>0</Y></LineTo>"
+    "<LineTo IX='3'><X>1</X><Y>1</Y></LineTo></Geom><Text>M</Text></Shape></Shapes></Master>"
+    "<Master ID='4'><Shapes><Shape ID='1' Type='Group'><XForm><PinX>1</PinX><PinY>1</PinY><Width>2</Width>"
+    "<Height>2</Height></XForm><Shapes>"
+    "<Shape ID='2'><XForm><PinX>0.5</PinX><PinY>1</PinY><Width>1</Width><Height>2</Height></XForm><Text>left</Text></Shape>"
+    "<Shape ID='3'><XForm><PinX>1.5</PinX><PinY>1</PinY><Width>1</Width><Height>2</Height></XForm><Text>right</Text></Shape>"
+    "</Shapes></Shape></Shapes></Master></Masters>";
+
+}  // namespace
+
+TEST_F(VisioImportTest, InstancesInheritTheirMastersCellsGeometryAndText) {
+  const auto result = ReadText(Drawing(
+      // Only placed: everything else comes from the master.
+      "<Shape ID='1' Master='3'><XForm><PinX>2</PinX><PinY>3</PinY></XForm></Shape>"
+      // Own size, own text, the last row moved, the line colour changed.
+      "<Shape ID='2' Master='3'><XForm><PinX>6</PinX><PinY>3</PinY><Width>2</Width></XForm>"
+      "<Line><LineColor>#0000FF</LineColor></Line>"
+      "<Geom IX='0'><LineTo IX='3'><Y>0.5</Y></LineTo></Geom><Text>own</Text></Shape>"
+      // A group instance: one member given new text.
+      "<Shape ID='7' Type='Group' Master='4'><XForm><PinX>5</PinX><PinY>7</PinY></XForm><Shapes>"
+      "<Shape ID='9' MasterShape='3'><Text>R</Text></Shape></Shapes></Shape>",
+      kMasters));
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  ASSERT_EQ(doc.GetPageCount(), 1) << "the masters leave no page behind";
+  ASSERT_EQ(doc.GetPageAt(0)->GetPaintCount(), 3);
+
+  auto* plain = dynamic_cast<CMVShape*>(Shape(0, 0));
+  ASSERT_NE(plain, nullptr);
+  EXPECT_DOUBLE_EQ(plain->GetWidth(), 254);
+  EXPECT_DOUBLE_EQ(Cell(plain, 4), 508);
+  EXPECT_DOUBLE_EQ(Cell(plain, 5), 2540 - 762);
+  EXPECT_EQ(plain->GetCell(45, 0, 0)->GetColor().GetRed(), 255);
+  ASSERT_EQ(plain->GetSectionCount(), 1);
+  EXPECT_EQ(plain->GetSection(0)->GetSegmentCount(), 3);
+  ASSERT_NE(plain->GetTextBlockIfAny(), nullptr);
+  EXPECT_EQ(plain->GetTextBlockIfAny()->GetString(), u"M");
+
+  auto* own = dynamic_cast<CMVShape*>(Shape(0, 1));
+  ASSERT_NE(own, nullptr);
+  EXPECT_DOUBLE_EQ(own->GetWidth(), 508);
+  EXPECT_DOUBLE_EQ(own->GetHeight(), 254) << "the master's height";
+  const MV_COLOR line = own->GetCell(45, 0, 0)->GetColor();
+  EXPECT_EQ(line.GetRed(), 0);
+  EXPECT_EQ(line.GetBlue(), 255);
+  EXPECT_DOUBLE_EQ(Cell(own, 44), 5) << "the master's weight";
+  ASSERT_EQ(own->GetSectionCount(), 1);
+  ASSERT_EQ(own->GetSection(0)->GetSegmentCount(), 3);
+  // Row 3 keeps the master's X (1 in, against the instance's width) and
+  // takes its own Y.
+  const MVDPoint last = own->GetSection(0)->GetSegment(2)->GetEndPoint();
+  EXPECT_DOUBLE_EQ(last.x, 254);
+  EXPECT_DOUBLE_EQ(last.y, 254 - 127);
+  EXPECT_EQ(own->GetTextBlockIfAny()->GetString(), u"own");
+
+  auto* group = dynamic_cast<CMVGroup*>(Shape(0, 2));
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->GetPaintCount(), 2);
+  EXPECT_EQ(group->GetPaintAt(0)->GetTextBlockIfAny()->GetString(), u"left");
+  CMVText* right = group->GetPaintAt(1)->GetTextBlockIfAny();
+  ASSERT_NE(right, nullptr);
+  EXPECT_EQ(right->GetString(), u"R");
+}
+
+TEST_F(VisioImportTest, UnknownAndRepeatedMastersAreReportedNotFatal) {
+  const auto result = ReadText(Drawing("<Shape ID='1' Master='99'><XForm><Width>1</Width><Height>1</Height></XForm></Shape>",
+                                       "<Masters><Master ID='1'/><Master ID='1'/></Masters>"));
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  EXPECT_NE(result->messages.find("master 99"), std::string::npos) << result->messages;
+  ASSERT_EQ(doc.GetPageCount(), 1);
+  EXPECT_EQ(doc.GetPageAt(0)->GetPaintCount(), 1);
+}
+
+TEST_F(VisioImportTest, CellsLeftOutTakeNothingFromThePreviousShape) {
+  const std::string box = "<XForm><Width>1</Width><Height>1</Height></XForm>";
+  const auto result = ReadText(Drawing(
+      "<Shape ID='1'>" + box + "<Line><LineColor>#FF0000</LineColor><LinePattern>2</LinePattern></Line>"
+      "<Fill><FillForegnd>#00FF00</FillForegnd></Fill><Char IX='0'><Size>0.5</Size></Char><Text>a</Text></Shape>"
+      "<Shape ID='2'>" + box + "<Line><LineWeight>0.01</LineWeight></Line><Fill><FillPattern>1</FillPattern></Fill>"
+      "<Char IX='0'><Style>1</Style></Char><Text>b</Text></Shape>"));
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  CMVPaint* first = Shape(0, 0);
+  CMVPaint* second = Shape(0, 1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->GetCell(45, 0, 0)->GetColor().GetRed(), 255);
+  EXPECT_NE(second->GetCell(45, 0, 0)->GetColor().GetRed(), 255);
+  EXPECT_NE(second->GetCell(43, 0, 0)->GetInt(), first->GetCell(43, 0, 0)->GetInt());
+  EXPECT_NE(second->GetCell(50, 0, 0)->GetColor().GetGreen(), 255);
+  EXPECT_NE(second->GetCell(51, 0, 0)->GetColor().GetGreen(), 255);
+  ASSERT_NE(second->GetTextBlockIfAny(), nullptr);
+  EXPECT_EQ(first->GetTextBlockIfAny()->GetCell(86, 0, 0)->GetInt(), 36);
+  EXPECT_NE(second->GetTextBlockIfAny()->GetCell(86, 0, 0)->GetInt(), 36);
+}
