@@ -377,6 +377,45 @@ TEST_F(VisioImportTest, DamagedAndHostileFilesAreRefusedOrReadSafely) {
   EXPECT_NE(absent.error().message.find("Can't open file."), std::string::npos);
 }
 
+TEST_F(VisioImportTest, HostileStructuresAreRefusedWithAMessage) {
+  std::string groups = "<VisioDocument><Pages><Page ID='0'><Shapes>";
+  for (int i = 0; i < 100000; ++i) groups += "<Shape ID='" + std::to_string(i + 1) + "' Type='Group'><Shapes>";
+  std::string unknown = "<VisioDocument>";
+  for (int i = 0; i < 300000; ++i) unknown += "<a>";
+  std::string bytes(4096, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7919 + 13) % 251);
+  const std::string laughs =
+      "<?xml version='1.0'?><!DOCTYPE VisioDocument [<!ENTITY a 'aaaaaaaaaa'>"
+      "<!ENTITY b '&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;'><!ENTITY c '&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;'>"
+      "<!ENTITY d '&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;'><!ENTITY e '&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;'>"
+      "<!ENTITY f '&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;'><!ENTITY g '&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;'>"
+      "<!ENTITY h '&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;'><!ENTITY i '&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;'>]>"
+      "<VisioDocument><Pages><Page ID='0'><Shapes><Shape ID='1'><Text>&i;&i;&i;&i;&i;&i;&i;&i;</Text>"
+      "</Shape></Shapes></Page></Pages></VisioDocument>";
+  struct Case {
+    const char* label;
+    const std::string* xml;
+    const char* message;  // part of the error; null: any error
+  };
+  const Case kCases[] = {
+      {"100,000 nested groups", &groups, "nested deeper"},
+      {"300,000 nested unknown elements", &unknown, "nested deeper"},
+      {"random bytes", &bytes, nullptr},
+      {"entities expanding without end", &laughs, nullptr},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    CMVDocument fresh;
+    static_cast<void>(fresh.AddPage(u"Page-1"));
+    const auto result = mv::ImportVisioMemory(c.xml->data(), c.xml->size(), fresh);
+    ASSERT_FALSE(result.ok());
+    EXPECT_FALSE(result.error().message.empty());
+    if (c.message) {
+      EXPECT_NE(result.error().message.find(c.message), std::string::npos) << result.error().message;
+    }
+  }
+}
+
 TEST_F(VisioImportTest, WrongRootReadsNothing) {
   const auto result = ReadText("<Drawing><Pages><Page ID='0'><Shapes><Shape ID='1'/></Shapes></Page></Pages></Drawing>");
   ASSERT_TRUE(result.ok()) << result.error().message;
