@@ -5,6 +5,7 @@
 
 #include "core/mv_property.h"
 #include "core/si_owner.h"
+#include "core/util/units.h"
 #include "exchange/visio/visio_geometry.h"
 #include "exchange/visio/visio_parse.h"
 #include "exchange/visio/visio_tables.h"
@@ -14,6 +15,7 @@
 #include "model/connectors/mv_group.h"
 #include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
+#include "model/document/doc_props.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
 #include "model/shapes/object_fragments.h"
@@ -183,7 +185,27 @@ void CVisioXmlSerializer::SetColorEntry(int index, const std::u16string& rgb) {
 void CVisioXmlSerializer::EndPrintSetup() {
   CMVDocument* doc = GetDocument();
   if (!doc) return;
+  struct Paper {
+    int code;
+    std::int32_t width, height;  // 0.1 mm
+  };
+  static constexpr Paper kPapers[] = {{1, 2159, 2794},  {5, 2159, 3556},  {8, 2970, 4200},  {9, 2100, 2970},
+                                      {11, 1480, 2100}, {12, 2500, 3540}, {13, 1820, 2570}, {14, 2159, 3302},
+                                      {18, 2159, 2794}, {24, 4318, 5588}, {25, 5588, 8636}, {26, 8636, 11176}};
+  CMVDocProps& props = doc->GetDocProps();
+  const int code = ParseIntText(CellText("PaperSize"), 0);
+  for (const Paper& paper : kPapers) {
+    if (paper.code != code) continue;
+    props.PaperWidth = paper.width;
+    props.PaperHeight = paper.height;
+  }
+  constexpr double kMaxInches = 40000;
+  if (const auto width = mv::visio::ReadDouble(CellText("PaperWidth")); width && *width > 0 && *width < kMaxInches)
+    props.PaperWidth = static_cast<std::int32_t>(ConvertLength(*width));
+  if (const auto height = mv::visio::ReadDouble(CellText("PaperHeight")); height && *height > 0 && *height < kMaxInches)
+    props.PaperHeight = static_cast<std::int32_t>(ConvertLength(*height));
   if (const auto landscape = mv::visio::ReadInt(CellText("PrintLandscape"))) {
+    if (*landscape == 0 || *landscape == 1) m_printLandscape = *landscape;
     if (*landscape == 0) doc->GetDocProps().SetOrientation(1);
     if (*landscape == 1) doc->GetDocProps().SetOrientation(0);
   }
@@ -347,10 +369,14 @@ void CVisioXmlSerializer::ApplyPageProps() {
   const double factor = record->ScaleFactor();
   // Sizes beyond a kilometre are not drawings: keep the default.
   constexpr double kMaxInches = 40000;
-  if (const auto value = mv::visio::ReadDouble(CellText("PageWidth")); value && *value > 0 && *value < kMaxInches)
+  if (const auto value = mv::visio::ReadDouble(CellText("PageWidth")); value && *value > 0 && *value < kMaxInches) {
     record->width = ConvertLength(*value * factor);
-  if (const auto value = mv::visio::ReadDouble(CellText("PageHeight")); value && *value > 0 && *value < kMaxInches)
+    record->sized = true;
+  }
+  if (const auto value = mv::visio::ReadDouble(CellText("PageHeight")); value && *value > 0 && *value < kMaxInches) {
     record->height = ConvertLength(*value * factor);
+    record->sized = true;
+  }
   if (const auto value = mv::visio::ReadDouble(CellText("ShdwOffsetX"))) record->shadowX = ConvertLength(*value);
   if (const auto value = mv::visio::ReadDouble(CellText("ShdwOffsetY"))) record->shadowY = -ConvertLength(*value);
   CMVDocument* doc = GetDocument();
@@ -367,12 +393,32 @@ void CVisioXmlSerializer::SetPageSize(double width, double height) {
   CMVProperty* h = doc->GetCell(121, 0, 0);
   if (w) w->SetDouble(width);
   if (h) h->SetDouble(height);
+  // The page as printed and exported is the drawing's page: a custom paper
+  // of that size, the longer side across for a landscape page.
+  CMVDocProps& props = doc->GetDocProps();
+  const int unit = props.GetMeasureUnit();
+  props.SetCustomSizeTexts(FormatMeasure(std::min(width, height), unit, true),
+                           FormatMeasure(std::max(width, height), unit, true));
+  props.SetPaperKind(CMVDocProps::kPaperCustom);
+  props.SetOrientation(width > height ? 0 : 1);
 }
 
 void CVisioXmlSerializer::UnifyPages() {
   CMVDocument* doc = GetDocument();
   if (doc && !m_pages.empty()) {
     double width = 0, height = 0, factor = 0, shadowX = 0, shadowY = 0;
+    // A page that gives no size of its own is the size of the paper.
+    const CMVDocProps& props = doc->GetDocProps();
+    // The page sheets have set the orientation by now; the paper's is the
+    // print setup's.
+    const bool landscape = m_printLandscape == 1;
+    const double paperWidth = landscape ? props.PaperHeight : props.PaperWidth;
+    const double paperHeight = landscape ? props.PaperWidth : props.PaperHeight;
+    for (VisioPageRecord& record : m_pages) {
+      if (record.sized || paperWidth <= 0 || paperHeight <= 0) continue;
+      record.width = paperWidth * record.ScaleFactor();
+      record.height = paperHeight * record.ScaleFactor();
+    }
     for (const VisioPageRecord& record : m_pages) {
       width = std::max(width, record.width);
       height = std::max(height, record.height);

@@ -44,6 +44,7 @@ struct VisioPageRecord {
   int layerCount = 0;           // document layers the page used
   double shadowX = 31.75;       // 0.1 mm (0.125 in)
   double shadowY = 31.75;
+  bool sized = false;           // the page sheet gave a width or height
 
   double ScaleFactor() const;
 };
@@ -206,6 +207,7 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
     std::vector<std::pair<int, CMVPaint*>> shapes;              // Visio ID -> object, every level
     std::map<int, std::unique_ptr<CVisioShape>> holders;        // per Visio ID
   };
+  int m_printLandscape = -1;                     // PrintLandscape of the print setup, -1 none
   int m_masterId = -1;
   int m_masterRef = -1;
   std::unique_ptr<CMVDocument> m_masterDoc;      // holds the masters' shapes

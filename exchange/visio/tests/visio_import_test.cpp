@@ -574,3 +574,38 @@ TEST_F(VisioImportTest, CellsLeftOutTakeNothingFromThePreviousShape) {
   EXPECT_EQ(first->GetTextBlockIfAny()->GetCell(86, 0, 0)->GetInt(), 36);
   EXPECT_NE(second->GetTextBlockIfAny()->GetCell(86, 0, 0)->GetInt(), 36);
 }
+
+TEST_F(VisioImportTest, ThePrintedPageIsTheDrawingsPageOrElseItsPaper) {
+  struct Case {
+    const char* label;
+    std::string pageProps;
+    std::string printSetup;
+    double width, height;  // 0.1 mm
+  };
+  const Case kCases[] = {
+      {"page size, landscape", "<PageWidth>17</PageWidth><PageHeight>11</PageHeight>", "", 4318, 2794},
+      {"page size, portrait", "<PageWidth>8</PageWidth><PageHeight>10</PageHeight>", "", 2032, 2540},
+      {"no page size: letter paper across", "<PageWidth>0</PageWidth><PageHeight>0</PageHeight>",
+       "<PrintSetup><PaperSize>1</PaperSize><PrintLandscape>1</PrintLandscape></PrintSetup>", 2794, 2159},
+      {"no page size: paper given in inches", "",
+       "<PrintSetup><PaperSize>9</PaperSize><PaperWidth>8.5</PaperWidth><PrintLandscape>0</PrintLandscape></PrintSetup>",
+       2159, 2970},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    CMVDocument fresh;
+    static_cast<void>(fresh.AddPage(u"Page-1"));
+    const std::string xml = "<VisioDocument>" + c.printSetup + "<Pages><Page ID='0'><PageSheet><PageProps>" +
+                            c.pageProps + "</PageProps></PageSheet><Shapes><Shape ID='1'><XForm><PinY>1</PinY>"
+                            "</XForm></Shape></Shapes></Page></Pages></VisioDocument>";
+    const auto result = mv::ImportVisioMemory(xml.data(), xml.size(), fresh);
+    ASSERT_TRUE(result.ok()) << result.error().message;
+    double width = 0, height = 0;
+    fresh.GetDocProps().GetPageSize(width, height, true, nullptr);
+    EXPECT_NEAR(width, c.width, 0.5);
+    EXPECT_NEAR(height, c.height, 0.5);
+    EXPECT_NEAR(fresh.GetPageHeight(), c.height, 0.5);
+    // The shape keeps its distance from the page's bottom edge.
+    EXPECT_NEAR(Cell(fresh.GetPageAt(0)->GetPaintAt(0), 5), c.height - 254, 0.5);
+  }
+}
