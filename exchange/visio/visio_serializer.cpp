@@ -605,11 +605,59 @@ void CVisioXmlSerializer::ShapeStarted() {
   m_charCursor = 0;
   m_paraCursor = 0;
   ReadShapeAttributes();
+  // A group's own line and fill belong to its inner shape, made when the
+  // group has geometry; a connector has no fill.
+  ApplyShapeStyles(dynamic_cast<CMVGroup*>(shape) ? nullptr : shape, TextOf(*shape, false));
+}
+
+void CVisioXmlSerializer::ApplyStyledFormula(CMVSIOwner& owner, int number, const char16_t* function, int id,
+                                             int row) {
+  if (id < 0) return;
+  CMVProperty* cell = owner.GetCell(number, row, 0);
+  const auto it = m_styles.find(id);
+  if (!cell || it == m_styles.end() || !it->second.style) return;
+  std::u16string formula = function;
+  formula += u"(\"";
+  formula += it->second.style->GetName();
+  formula += u"\")";
+  static_cast<void>(owner.SetFormula(nullptr, cell, number, formula, true, false));
+}
+
+void CVisioXmlSerializer::ApplyShapeStyles(CMVPaint* owner, CMVText* text) {
+  if (m_records.empty()) return;
+  const VisioShapeRecord& record = m_records.back();
+  struct Styled {
+    int number;
+    const char16_t* function;
+  };
+  static constexpr Styled kLine[] = {{43, u"_STYLED_LINEPATTERN"}, {44, u"_STYLED_LINEWEIGHT"},
+                                     {45, u"_STYLED_LINECOLOR"},   {46, u"_STYLED_LINEBEGIN"},
+                                     {47, u"_STYLED_LINEEND"},     {48, u"_STYLED_ENDSSIZE"}};
+  static constexpr Styled kFill[] = {{49, u"_STYLED_FILLPATTERN"},   {50, u"_STYLED_FILLPATCOLOR"},
+                                     {51, u"_STYLED_FILLCOLOR"},     {52, u"_STYLED_SHADOWPATTERN"},
+                                     {53, u"_STYLED_SHADOWPATCOLOR"}, {54, u"_STYLED_SHADOWCOLOR"}};
+  static constexpr Styled kText[] = {
+      {33, u"_STYLED_TXTVALIGN"},       {34, u"_STYLED_TXTTOPMARGIN"},     {35, u"_STYLED_TXTBOTTOMMARGIN"},
+      {36, u"_STYLED_TXTLEFTMARGIN"},   {37, u"_STYLED_TXTRIGHTMARGIN"},   {38, u"_STYLED_TXTBKGNDCOLOR"},
+      {39, u"_STYLED_TXTDEFTABSTOP"},   {85, u"_STYLED_FONTNUM"},          {86, u"_STYLED_FONTSIZE"},
+      {87, u"_STYLED_FONTCOLOR"},       {88, u"_STYLED_FONTSTYLE"},        {90, u"_STYLED_FONTPOS"},
+      {91, u"_STYLED_FONTCHARLANG"},    {92, u"_STYLED_FONTSPACING"},      {94, u"_STYLED_PARAFIRSTLINE"},
+      {95, u"_STYLED_PARALEFTINDENT"},  {96, u"_STYLED_PARARIGHTINDENT"},  {97, u"_STYLED_PARAHALIGNMENT"},
+      {99, u"_STYLED_PARABEFORESPACING"}, {100, u"_STYLED_PARAAFTERSPACING"}, {101, u"_STYLED_PARALINESPACING"}};
+  if (owner) {
+    for (const Styled& cell : kLine) ApplyStyledFormula(*owner, cell.number, cell.function, record.lineStyle);
+    for (const Styled& cell : kFill) ApplyStyledFormula(*owner, cell.number, cell.function, record.fillStyle);
+  }
+  if (text)
+    for (const Styled& cell : kText) ApplyStyledFormula(*text, cell.number, cell.function, record.textStyle);
 }
 
 void CVisioXmlSerializer::ReadShapeAttributes() {
   if (m_records.empty()) return;
   VisioShapeRecord& record = m_records.back();
+  record.lineStyle = ParseIntText(Attribute("Shape", "LineStyle"), -1);
+  record.fillStyle = ParseIntText(Attribute("Shape", "FillStyle"), -1);
+  record.textStyle = ParseIntText(Attribute("Shape", "TextStyle"), -1);
   const std::u16string* name = Attribute("Shape", "Name");
   if (!name) name = Attribute("Shape", "NameU");
   if (name) record.name = *name;
@@ -721,6 +769,7 @@ CMVPaint* CVisioXmlSerializer::GetCellOwner(bool create) {
   for (const auto& [number, formula] : kFormulas)
     if (CMVProperty* cell = added.GetCell(number, 0, 0))
       static_cast<void>(added.SetFormula(nullptr, cell, number, formula, true, false));
+  ApplyShapeStyles(&added, nullptr);
   return &added;
 }
 
@@ -731,6 +780,8 @@ CMVText* CVisioXmlSerializer::TextOf(CMVPaint& paint, bool create) {
   if (!text) return nullptr;
   CMVText* raw = text.get();
   paint.SetTextBlock(std::move(text));
+  // A text made for the shape being read follows its text style sheet.
+  if (&paint == GetShape()) ApplyShapeStyles(nullptr, raw);
   return raw;
 }
 
@@ -842,9 +893,10 @@ void CVisioXmlSerializer::EndLine() {
                              {"EndArrow", 214}, {"EndArrowSize", 215}, {"LineColorTrans", 243}},
                             false);
   } else {
+    // A value of the shape's own replaces the formula that followed its style.
     AssignStyleOrShapeCells({{"LinePattern", 43}, {"LineColorTrans", 159}, {"LineWeight", 44}, {"LineColor", 45},
                              {"BeginArrow", 46}, {"EndArrow", 47}, {"EndArrowSize", 48}, {"Rounding", 148}},
-                            false);
+                            true);
   }
   auto cellOf = [&](int shapeNumber) -> CMVProperty* {
     if (CMVStyle* s = GetStyle()) return s->GetCell(shapeNumber - 43 + 210);
@@ -871,7 +923,7 @@ void CVisioXmlSerializer::EndFill() {
     AssignStyleOrShapeCells({{"FillPattern", 49}, {"FillForegnd", 50}, {"FillBkgndTrans", 161}, {"FillBkgnd", 51},
                              {"FillForegndTrans", 160}, {"ShdwPattern", 52}, {"ShdwForegnd", 53},
                              {"ShdwBkgndTrans", 163}, {"ShdwBkgnd", 54}, {"ShdwForegndTrans", 162}},
-                            false);
+                            true);
   }
   auto cellOf = [&](int shapeNumber) -> CMVProperty* {
     if (style) return style->GetCell(shapeNumber - 43 + 210);
@@ -889,6 +941,17 @@ void CVisioXmlSerializer::EndFill() {
     CMVProperty* fore = cellOf(foreground);
     CMVProperty* back = cellOf(foreground + 1);
     if (pattern && fore && back && pattern->GetInt() == 1) {
+      // Colours still following the style take its values now; both become
+      // the shape's own.
+      CMVPaint* owner = GetCellOwner(true);
+      for (const auto& [cell, number] : {std::pair{fore, foreground}, std::pair{back, foreground + 1}}) {
+        if (!cell->HasFormula()) continue;
+        cell->Evaluate();
+        const MV_COLOR value = cell->GetColor();
+        if (owner) static_cast<void>(owner->RemoveFormula(nullptr, cell, number));
+        cell->SetColor(value);
+        cell->SetValid();
+      }
       const MV_COLOR a = fore->GetColor(), b = back->GetColor();
       fore->SetColor(b);
       back->SetColor(a);

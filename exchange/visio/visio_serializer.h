@@ -32,6 +32,9 @@ class CVisioShape;
 struct VisioShapeRecord {
   int id = 0;                   // the Visio ID
   std::u16string name;          // Name, else NameU
+  int lineStyle = -1;           // style sheet ids of the Shape element; -1 none
+  int fillStyle = -1;
+  int textStyle = -1;
 };
 
 // One per Page element, in document order.
@@ -156,6 +159,12 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   VisioPageRecord* LastPageRecord() { return m_pages.empty() ? nullptr : &m_pages.back(); }
   CVisioShape* CurrentHolder();
   CMVText* TextOf(CMVPaint& paint, bool create);
+  // Gives the cells the shape's style sheets cover formulas that follow the
+  // program style of that sheet (line and fill on `owner`; text cells of
+  // `text` when given).
+  void ApplyShapeStyles(CMVPaint* owner, CMVText* text);
+  // Sets cell `number` of `owner` to follow `function` of style sheet `id`.
+  void ApplyStyledFormula(CMVSIOwner& owner, int number, const char16_t* function, int id, int row = 0);
   // Assigns the cells of `names` (element name, property number) of the
   // current element to `owner`.
   void AssignCells(CMVSIOwner* owner, std::initializer_list<std::pair<const char*, int>> cells, bool removeFormula,

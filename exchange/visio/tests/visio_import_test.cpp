@@ -609,3 +609,45 @@ TEST_F(VisioImportTest, ThePrintedPageIsTheDrawingsPageOrElseItsPaper) {
     EXPECT_NEAR(Cell(fresh.GetPageAt(0)->GetPaintAt(0), 5), c.height - 254, 0.5);
   }
 }
+
+TEST_F(VisioImportTest, ShapesFollowTheStyleSheetsTheyNameUnlessTheySetTheCell) {
+  const std::string sheets =
+      "<StyleSheets><StyleSheet ID='0' NameU='No Style'><Line><LineWeight>0.01</LineWeight>"
+      "<LineColor>#00FF00</LineColor><EndArrow>4</EndArrow></Line><Fill><FillPattern>1</FillPattern>"
+      "<FillForegnd>#0000FF</FillForegnd></Fill><Para IX='0'><HorzAlign>1</HorzAlign></Para>"
+      "<Char IX='0'><Size>0.25</Size></Char><TextBlock><VerticalAlign>1</VerticalAlign></TextBlock></StyleSheet>"
+      "</StyleSheets>";
+  const std::string box = "<XForm><Width>1</Width><Height>1</Height></XForm>";
+  const auto result = ReadText(Drawing(
+      "<Shape ID='1' LineStyle='0' FillStyle='0' TextStyle='0'>" + box + "<Text>styled</Text></Shape>"
+      "<Shape ID='2' LineStyle='0' FillStyle='0' TextStyle='0'>" + box +
+          "<Line><LineColor>#FF0000</LineColor></Line><Para IX='0'><HorzAlign>2</HorzAlign></Para><Text>own</Text></Shape>"
+      "<Shape ID='3'>" + box + "<Text>plain</Text></Shape>",
+      sheets));
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  CMVPaint* styled = Shape(0, 0);
+  CMVPaint* own = Shape(0, 1);
+  CMVPaint* plain = Shape(0, 2);
+  const MV_COLOR line = styled->GetCell(45, 0, 0)->GetColor();
+  EXPECT_EQ(line.GetGreen(), 255);
+  EXPECT_EQ(line.GetRed(), 0);
+  EXPECT_DOUBLE_EQ(Cell(styled, 44), 2);
+  EXPECT_EQ(styled->GetCell(47, 0, 0)->GetInt(), doc.FindStyle(u"No Style (Visio)")->GetCell(214)->GetInt());
+  EXPECT_EQ(styled->GetCell(51, 0, 0)->GetColor().GetBlue(), 255) << "solid fill colour from the style";
+  CMVText* text = styled->GetTextBlockIfAny();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetCell(97, 0, 0)->GetByte(), 1);
+  EXPECT_EQ(text->GetCell(86, 0, 0)->GetInt(), 18);
+  EXPECT_EQ(text->GetCell(33, 0, 0)->GetByte(), 1);
+
+  // Its own line colour and alignment win; the rest still follows.
+  EXPECT_EQ(own->GetCell(45, 0, 0)->GetColor().GetRed(), 255);
+  EXPECT_FALSE(own->GetCell(45, 0, 0)->HasFormula());
+  EXPECT_DOUBLE_EQ(Cell(own, 44), 2);
+  EXPECT_EQ(own->GetTextBlockIfAny()->GetCell(97, 0, 0)->GetByte(), 2);
+  EXPECT_EQ(own->GetTextBlockIfAny()->GetCell(86, 0, 0)->GetInt(), 18);
+
+  // A shape naming no style keeps the program's defaults.
+  EXPECT_NE(plain->GetCell(45, 0, 0)->GetColor().GetGreen(), 255);
+  EXPECT_NE(plain->GetTextBlockIfAny()->GetCell(86, 0, 0)->GetInt(), 18);
+}
