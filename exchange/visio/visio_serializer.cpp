@@ -1018,10 +1018,18 @@ void CVisioXmlSerializer::EndParagraph(int index) {
 }
 
 void CVisioXmlSerializer::EndTextBlock() {
-  if (GetStyle()) {
+  // Visio's background 0 is none and n is palette entry n - 1.
+  auto mapBackground = [this](CMVProperty* background) {
+    if (!CellText("TextBkgnd") || !background || !background->GetColor().IsIndex()) return;
+    const MV_COLOR color = background->GetColor();
+    const int index = (color.IsNone() ? -static_cast<int>(color.GetIndex() & 0xFF) : color.GetIndex() & 0xFF) - 1;
+    background->SetColor(mv::visio::IndexColor(index));
+  };
+  if (CMVStyle* style = GetStyle()) {
     AssignStyleOrShapeCells({{"VerticalAlign", 236}, {"TopMargin", 237}, {"BottomMargin", 238}, {"LeftMargin", 239},
                              {"RightMargin", 240}, {"TextBkgnd", 241}, {"DefaultTabStop", 242}},
                             true);
+    mapBackground(style->GetCell(241));
     return;
   }
   CMVPaint* shape = GetShape();
@@ -1030,14 +1038,7 @@ void CVisioXmlSerializer::EndTextBlock() {
   AssignCells(text, {{"VerticalAlign", 33}, {"TopMargin", 34}, {"BottomMargin", 35}, {"LeftMargin", 36},
                      {"RightMargin", 37}, {"TextBkgnd", 38}, {"TextBkgndTrans", 164}, {"DefaultTabStop", 39}},
               true);
-  // Visio's background 0 is none and n is palette entry n - 1.
-  if (CellText("TextBkgnd")) {
-    if (CMVProperty* background = text->GetCell(38, 0, 0); background && background->GetColor().IsIndex()) {
-      const MV_COLOR color = background->GetColor();
-      const int index = (color.IsNone() ? -static_cast<int>(color.GetIndex() & 0xFF) : color.GetIndex() & 0xFF) - 1;
-      background->SetColor(mv::visio::IndexColor(index));
-    }
-  }
+  mapBackground(text->GetCell(38, 0, 0));
 }
 
 void CVisioXmlSerializer::EndField() {

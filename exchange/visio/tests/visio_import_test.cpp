@@ -615,7 +615,8 @@ TEST_F(VisioImportTest, ShapesFollowTheStyleSheetsTheyNameUnlessTheySetTheCell) 
       "<StyleSheets><StyleSheet ID='0' NameU='No Style'><Line><LineWeight>0.01</LineWeight>"
       "<LineColor>#00FF00</LineColor><EndArrow>4</EndArrow></Line><Fill><FillPattern>1</FillPattern>"
       "<FillForegnd>#0000FF</FillForegnd></Fill><Para IX='0'><HorzAlign>1</HorzAlign></Para>"
-      "<Char IX='0'><Size>0.25</Size></Char><TextBlock><VerticalAlign>1</VerticalAlign></TextBlock></StyleSheet>"
+      "<Char IX='0'><Size>0.25</Size></Char><TextBlock><VerticalAlign>1</VerticalAlign><TextBkgnd>0</TextBkgnd>"
+      "</TextBlock></StyleSheet>"
       "</StyleSheets>";
   const std::string box = "<XForm><Width>1</Width><Height>1</Height></XForm>";
   const auto result = ReadText(Drawing(
@@ -639,6 +640,7 @@ TEST_F(VisioImportTest, ShapesFollowTheStyleSheetsTheyNameUnlessTheySetTheCell) 
   EXPECT_EQ(text->GetCell(97, 0, 0)->GetByte(), 1);
   EXPECT_EQ(text->GetCell(86, 0, 0)->GetInt(), 18);
   EXPECT_EQ(text->GetCell(33, 0, 0)->GetByte(), 1);
+  EXPECT_TRUE(text->GetCell(38, 0, 0)->GetColor().IsNone()) << "background 0 of a style sheet is none too";
 
   // Its own line colour and alignment win; the rest still follows.
   EXPECT_EQ(own->GetCell(45, 0, 0)->GetColor().GetRed(), 255);
