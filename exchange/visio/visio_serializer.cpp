@@ -611,7 +611,7 @@ void CVisioXmlSerializer::ShapeStarted() {
 }
 
 void CVisioXmlSerializer::ApplyStyledFormula(CMVSIOwner& owner, int number, const char16_t* function, int id,
-                                             int row) {
+                                             bool keepFormula, int row) {
   if (id < 0) return;
   CMVProperty* cell = owner.GetCell(number, row, 0);
   const auto it = m_styles.find(id);
@@ -620,7 +620,12 @@ void CVisioXmlSerializer::ApplyStyledFormula(CMVSIOwner& owner, int number, cons
   formula += u"(\"";
   formula += it->second.style->GetName();
   formula += u"\")";
-  static_cast<void>(owner.SetFormula(nullptr, cell, number, formula, true, false));
+  if (!owner.SetFormula(nullptr, cell, number, formula, true, false) || keepFormula) return;
+  // The style's value only: a text block's cells are not taken out of the
+  // graph with their shape, so a formula there would outlive the shape.
+  cell->Evaluate();
+  static_cast<void>(owner.RemoveFormula(nullptr, cell, number));
+  cell->SetValid();
 }
 
 void CVisioXmlSerializer::ApplyShapeStyles(CMVPaint* owner, CMVText* text) {
@@ -645,11 +650,11 @@ void CVisioXmlSerializer::ApplyShapeStyles(CMVPaint* owner, CMVText* text) {
       {95, u"_STYLED_PARALEFTINDENT"},  {96, u"_STYLED_PARARIGHTINDENT"},  {97, u"_STYLED_PARAHALIGNMENT"},
       {99, u"_STYLED_PARABEFORESPACING"}, {100, u"_STYLED_PARAAFTERSPACING"}, {101, u"_STYLED_PARALINESPACING"}};
   if (owner) {
-    for (const Styled& cell : kLine) ApplyStyledFormula(*owner, cell.number, cell.function, record.lineStyle);
-    for (const Styled& cell : kFill) ApplyStyledFormula(*owner, cell.number, cell.function, record.fillStyle);
+    for (const Styled& cell : kLine) ApplyStyledFormula(*owner, cell.number, cell.function, record.lineStyle, true);
+    for (const Styled& cell : kFill) ApplyStyledFormula(*owner, cell.number, cell.function, record.fillStyle, true);
   }
   if (text)
-    for (const Styled& cell : kText) ApplyStyledFormula(*text, cell.number, cell.function, record.textStyle);
+    for (const Styled& cell : kText) ApplyStyledFormula(*text, cell.number, cell.function, record.textStyle, false);
 }
 
 void CVisioXmlSerializer::ReadShapeAttributes() {

@@ -160,11 +160,13 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   CVisioShape* CurrentHolder();
   CMVText* TextOf(CMVPaint& paint, bool create);
   // Gives the cells the shape's style sheets cover formulas that follow the
-  // program style of that sheet (line and fill on `owner`; text cells of
-  // `text` when given).
+  // program style of that sheet (line and fill on `owner`); the text cells
+  // of `text`, when given, take the style's values.
   void ApplyShapeStyles(CMVPaint* owner, CMVText* text);
-  // Sets cell `number` of `owner` to follow `function` of style sheet `id`.
-  void ApplyStyledFormula(CMVSIOwner& owner, int number, const char16_t* function, int id, int row = 0);
+  // Sets cell `number` of `owner` to follow `function` of style sheet `id`,
+  // or without `keepFormula` to the value it gives now.
+  void ApplyStyledFormula(CMVSIOwner& owner, int number, const char16_t* function, int id, bool keepFormula,
+                          int row = 0);
   // Assigns the cells of `names` (element name, property number) of the
   // current element to `owner`.
   void AssignCells(CMVSIOwner* owner, std::initializer_list<std::pair<const char*, int>> cells, bool removeFormula,
