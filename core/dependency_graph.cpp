@@ -76,9 +76,11 @@ void CMVDependencyGraph::Register(CMVProperty* source, CMVSIOwner* sourceOwner, 
   auto [it, inserted] = m_sources.try_emplace(source);
   if (inserted) {
     it->second = std::make_unique<SourceNode>(SourceNode{source, sourceOwner, {}, {}});
-    source->SetSource();
     m_owners[sourceOwner].sources.insert(source);
   }
+  // Also for a node that outlived a cell at the same address: a source
+  // without its flag would not pass its changes on.
+  source->SetSource();
   SourceNode& node = *it->second;
   if (PositionOf(node, dependent) < node.dependents.size()) return;
   node.dependents.emplace_back(dependent, dependentOwner);
@@ -225,19 +227,20 @@ void CMVDependencyGraph::Propagate(CMVProperty* cell) {
     cell->ClearSource();
     return;
   }
-  std::vector<std::pair<SourceNode*, std::size_t>> stack{{root, 0}};
+  std::vector<std::pair<std::vector<Entry>, std::size_t>> stack;
+  stack.emplace_back(SortedDependents(*root), 0);
   while (!stack.empty()) {
-    auto& [node, next] = stack.back();
-    if (next >= node->dependents.size()) {
+    auto& [list, next] = stack.back();
+    if (next >= list.size()) {
       stack.pop_back();
       continue;
     }
-    const Entry dependent = node->dependents[next++];
+    const Entry dependent = list[next++];
     if (!Enqueue(dependent.first, dependent.second)) continue;
     dependent.second->NoteChanged(dependent.first);
     if (!dependent.first->IsSource()) continue;
     if (SourceNode* child = FindNode(dependent.first)) {
-      stack.emplace_back(child, 0);
+      stack.emplace_back(SortedDependents(*child), 0);
     } else {
       dependent.first->ClearSource();
     }
@@ -266,19 +269,20 @@ void CMVDependencyGraph::InvalidateDependents(CMVProperty* cell) {
   if (!cell->IsSource()) return;
   SourceNode* root = FindNode(cell);
   if (root == nullptr) return;
-  std::vector<std::pair<SourceNode*, std::size_t>> stack{{root, 0}};
+  std::vector<std::pair<std::vector<Entry>, std::size_t>> stack;
+  stack.emplace_back(SortedDependents(*root), 0);
   while (!stack.empty()) {
-    auto& [node, next] = stack.back();
-    if (next >= node->dependents.size()) {
+    auto& [list, next] = stack.back();
+    if (next >= list.size()) {
       stack.pop_back();
       continue;
     }
-    CMVProperty* dependent = node->dependents[next++].first;
+    CMVProperty* dependent = list[next++].first;
     if (!dependent->IsValid()) continue;
     dependent->Invalidate();
     m_restart = true;
     if (!dependent->IsSource()) continue;
-    if (SourceNode* child = FindNode(dependent)) stack.emplace_back(child, 0);
+    if (SourceNode* child = FindNode(dependent)) stack.emplace_back(SortedDependents(*child), 0);
   }
 }
 
@@ -287,8 +291,15 @@ void CMVDependencyGraph::DeferFormula(CMVSIOwner* owner, CMVProperty* cell, std:
 }
 
 void CMVDependencyGraph::QueueAllDependents() {
+  std::vector<const SourceNode*> nodes;
+  nodes.reserve(m_sources.size());
+  for (const auto& [cell, node] : m_sources) nodes.push_back(node.get());
+  std::sort(nodes.begin(), nodes.end(), [](const SourceNode* a, const SourceNode* b) { return Before(a->cell, b->cell); });
   std::vector<Entry> all;
-  for (const auto& [cell, node] : m_sources) all.insert(all.end(), node->dependents.begin(), node->dependents.end());
+  for (const SourceNode* node : nodes) {
+    const std::vector<Entry> sorted = SortedDependents(*node);
+    all.insert(all.end(), sorted.begin(), sorted.end());
+  }
   for (const Entry& e : all) QueueRecalc(e.first, e.second);
 }
 
@@ -385,7 +396,7 @@ void CMVDependencyGraph::DropDependentFormulas(const std::vector<Entry>& depende
 void CMVDependencyGraph::RemoveSource(CMVProperty* cell, CMVUndoManager* undo) {
   SourceNode* node = FindNode(cell);
   if (node == nullptr) return;
-  DropDependentFormulas(std::vector<Entry>(node->dependents), undo);
+  DropDependentFormulas(SortedDependents(*node), undo);
   if (SourceNode* left = FindNode(cell)) EraseNode(left, true, false);
 }
 
@@ -404,7 +415,7 @@ void CMVDependencyGraph::RemoveOwner(CMVSIOwner* owner, bool dropDependentFormul
     for (CMVProperty* cell : OwnSources(owner)) {
       const SourceNode* node = FindNode(cell);
       if (node == nullptr) continue;
-      DropDependentFormulas(std::vector<Entry>(node->dependents), undo);
+      DropDependentFormulas(SortedDependents(*node), undo);
     }
   }
   // The owner's formula cells stop reading; a source of another owner that
@@ -435,7 +446,7 @@ void CMVDependencyGraph::RecompileDependents(CMVSIOwner* owner, CMVUndoManager* 
   for (CMVProperty* cell : OwnSources(owner)) {
     const SourceNode* node = FindNode(cell);
     if (node == nullptr) continue;
-    const std::vector<Entry> dependents = node->dependents;
+    const std::vector<Entry> dependents = SortedDependents(*node);
     for (const Entry& e : dependents) {
       if (e.second == owner || !e.first->HasFormula() || e.first->IsGuarded()) continue;
       const int number = e.second->FindNumber(e.first);
@@ -449,7 +460,7 @@ void CMVDependencyGraph::UnbindDependents(CMVSIOwner* owner) {
   for (CMVProperty* cell : OwnSources(owner)) {
     const SourceNode* node = FindNode(cell);
     if (node == nullptr) continue;
-    const std::vector<Entry> dependents = node->dependents;
+    const std::vector<Entry> dependents = SortedDependents(*node);
     for (const Entry& e : dependents) {
       if (e.second == owner || !e.first->HasFormula() || e.first->IsGuarded()) continue;
       (void)e.second->UnbindReferences(e.first->GetFormula());
@@ -457,12 +468,15 @@ void CMVDependencyGraph::UnbindDependents(CMVSIOwner* owner) {
   }
 }
 
-std::vector<CMVDependencyGraph::Entry> CMVDependencyGraph::GetDependents(const CMVProperty* source) const {
-  const SourceNode* node = FindNode(source);
-  if (node == nullptr) return {};
-  std::vector<Entry> list = node->dependents;
+std::vector<CMVDependencyGraph::Entry> CMVDependencyGraph::SortedDependents(const SourceNode& node) {
+  std::vector<Entry> list = node.dependents;
   std::sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) { return Before(a.first, b.first); });
   return list;
+}
+
+std::vector<CMVDependencyGraph::Entry> CMVDependencyGraph::GetDependents(const CMVProperty* source) const {
+  const SourceNode* node = FindNode(source);
+  return node ? SortedDependents(*node) : std::vector<Entry>{};
 }
 void CMVDependencyGraph::RenameStyleReferences(const std::vector<CMVProperty*>& cells, const std::u16string& oldName,
                                                const std::u16string& newName) {

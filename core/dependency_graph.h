@@ -115,6 +115,9 @@ class CMVDependencyGraph {
   };
 
   SourceNode* FindNode(const CMVProperty* cell) const;
+  // A copy of the node's dependents in address order: walks visit them in
+  // the same order whatever the order of registration and removal.
+  static std::vector<Entry> SortedDependents(const SourceNode& node);
   static std::size_t PositionOf(const SourceNode& node, const CMVProperty* dependent);
   // Drops the link at `index` of the node's list, at both ends.
   void RemoveDependentAt(SourceNode& node, std::size_t index);
