@@ -12,71 +12,104 @@ namespace {
 
 bool Before(const CMVProperty* a, const CMVProperty* b) { return std::less<const CMVProperty*>()(a, b); }
 
-std::vector<CMVDependencyGraph::Entry>::iterator FindDependent(std::vector<CMVDependencyGraph::Entry>& list,
-                                                               const CMVProperty* cell) {
-  return std::lower_bound(list.begin(), list.end(), cell,
-                          [](const CMVDependencyGraph::Entry& e, const CMVProperty* c) { return Before(e.first, c); });
-}
-
 // Placed objects answer the common-object type test.
 constexpr int kCommonObjTypeCode = 2;
+// Lists of dependents longer than this keep an index of their positions.
+constexpr std::size_t kIndexedFrom = 16;
+// Dead queue entries are squeezed out once they outnumber the live ones.
+constexpr std::size_t kCompactFrom = 64;
 
 }  // namespace
 
 CMVDependencyGraph::~CMVDependencyGraph() = default;
 
-std::size_t CMVDependencyGraph::LowerBound(const CMVProperty* cell) const {
-  const auto it = std::lower_bound(m_sources.begin(), m_sources.end(), cell,
-                                   [](const std::unique_ptr<SourceNode>& n, const CMVProperty* c) { return Before(n->cell, c); });
-  return static_cast<std::size_t>(it - m_sources.begin());
+CMVDependencyGraph::SourceNode* CMVDependencyGraph::FindNode(const CMVProperty* cell) const {
+  const auto it = m_sources.find(cell);
+  return it == m_sources.end() ? nullptr : it->second.get();
 }
 
-CMVDependencyGraph::SourceNode* CMVDependencyGraph::FindNode(const CMVProperty* cell) const {
-  const std::size_t i = LowerBound(cell);
-  return i < m_sources.size() && m_sources[i]->cell == cell ? m_sources[i].get() : nullptr;
+std::size_t CMVDependencyGraph::PositionOf(const SourceNode& node, const CMVProperty* dependent) {
+  if (!node.positions.empty()) {
+    const auto it = node.positions.find(dependent);
+    return it == node.positions.end() ? node.dependents.size() : it->second;
+  }
+  const auto it = std::find_if(node.dependents.begin(), node.dependents.end(),
+                               [dependent](const Entry& e) { return e.first == dependent; });
+  return static_cast<std::size_t>(it - node.dependents.begin());
+}
+
+void CMVDependencyGraph::RemoveDependentAt(SourceNode& node, std::size_t index) {
+  auto& list = node.dependents;
+  const Entry entry = list[index];
+  const bool indexed = !node.positions.empty();
+  if (indexed) node.positions.erase(entry.first);
+  if (index + 1 != list.size()) {
+    list[index] = list.back();
+    if (indexed) node.positions[list[index].first] = index;
+  }
+  list.pop_back();
+
+  if (const auto reader = m_readers.find(entry.first); reader != m_readers.end()) {
+    auto& sources = reader->second.sources;
+    if (const auto at = std::find(sources.begin(), sources.end(), &node); at != sources.end()) {
+      *at = sources.back();
+      sources.pop_back();
+    }
+    if (sources.empty()) m_readers.erase(reader);
+  }
+  if (const auto owner = m_owners.find(entry.second); owner != m_owners.end()) {
+    auto& cells = owner->second.dependents;
+    if (const auto cell = cells.find(entry.first); cell != cells.end() && --cell->second == 0) cells.erase(cell);
+    if (owner->second.sources.empty() && cells.empty()) m_owners.erase(owner);
+  }
+}
+
+void CMVDependencyGraph::ForgetOwnerSource(CMVSIOwner* owner, CMVProperty* cell) {
+  const auto it = m_owners.find(owner);
+  if (it == m_owners.end()) return;
+  it->second.sources.erase(cell);
+  if (it->second.sources.empty() && it->second.dependents.empty()) m_owners.erase(it);
 }
 
 void CMVDependencyGraph::Register(CMVProperty* source, CMVSIOwner* sourceOwner, CMVProperty* dependent,
                                   CMVSIOwner* dependentOwner) {
-  const std::size_t i = LowerBound(source);
-  SourceNode* node = nullptr;
-  if (i < m_sources.size() && m_sources[i]->cell == source) {
-    node = m_sources[i].get();
-  } else {
-    auto created = std::make_unique<SourceNode>(SourceNode{source, sourceOwner, {}});
-    node = created.get();
-    source->SetSource();
-    m_sources.insert(m_sources.begin() + static_cast<std::ptrdiff_t>(i), std::move(created));
+  auto [it, inserted] = m_sources.try_emplace(source);
+  if (inserted) {
+    it->second = std::make_unique<SourceNode>(SourceNode{source, sourceOwner, {}, {}});
+    m_owners[sourceOwner].sources.insert(source);
   }
-  auto& list = node->dependents;
-  // Cells are usually registered in address order: try the end first.
-  if (list.empty() || Before(list.back().first, dependent)) {
-    list.emplace_back(dependent, dependentOwner);
-    return;
+  // Also for a node that outlived a cell at the same address: a source
+  // without its flag would not pass its changes on.
+  source->SetSource();
+  SourceNode& node = *it->second;
+  if (PositionOf(node, dependent) < node.dependents.size()) return;
+  node.dependents.emplace_back(dependent, dependentOwner);
+  if (!node.positions.empty()) {
+    node.positions.emplace(dependent, node.dependents.size() - 1);
+  } else if (node.dependents.size() > kIndexedFrom) {
+    for (std::size_t i = 0; i < node.dependents.size(); ++i) node.positions.emplace(node.dependents[i].first, i);
   }
-  const auto it = FindDependent(list, dependent);
-  if (it == list.end() || it->first != dependent) list.emplace(it, dependent, dependentOwner);
+  m_readers[dependent].sources.push_back(&node);
+  ++m_owners[dependentOwner].dependents[dependent];
 }
 
-void CMVDependencyGraph::EraseNodeAt(std::size_t index, bool clearFlag, bool removeFromQueue) {
-  CMVProperty* cell = m_sources[index]->cell;
+void CMVDependencyGraph::EraseNode(SourceNode* node, bool clearFlag, bool removeFromQueue) {
+  CMVProperty* cell = node->cell;
+  while (!node->dependents.empty()) RemoveDependentAt(*node, node->dependents.size() - 1);
+  ForgetOwnerSource(node->owner, cell);
   if (clearFlag) cell->ClearSource();
   if (removeFromQueue) Dequeue(cell);
-  m_sources.erase(m_sources.begin() + static_cast<std::ptrdiff_t>(index));
+  m_sources.erase(cell);
 }
 
 void CMVDependencyGraph::Unlink(CMVProperty* cell, bool removeFromQueue) {
-  for (std::size_t i = 0; i < m_sources.size();) {
-    auto& list = m_sources[i]->dependents;
-    if (!list.empty() && !Before(cell, list.front().first) && !Before(list.back().first, cell)) {
-      const auto it = FindDependent(list, cell);
-      if (it != list.end() && it->first == cell) list.erase(it);
+  if (const auto it = m_readers.find(cell); it != m_readers.end()) {
+    const std::vector<SourceNode*> sources = it->second.sources;
+    for (SourceNode* node : sources) {
+      const std::size_t index = PositionOf(*node, cell);
+      if (index < node->dependents.size()) RemoveDependentAt(*node, index);
+      if (node->dependents.empty()) EraseNode(node, true, removeFromQueue);
     }
-    if (list.empty()) {
-      EraseNodeAt(i, true, removeFromQueue);
-      continue;
-    }
-    ++i;
   }
   if (removeFromQueue) Dequeue(cell);
 }
@@ -93,8 +126,44 @@ void CMVDependencyGraph::Dequeue(CMVProperty* cell) {
   const std::size_t position = it->second;
   m_queueIndex.erase(it);
   if (position >= m_queue.size() || m_queue[position].first != cell) return;  // stale entry
-  m_queue.erase(m_queue.begin() + static_cast<std::ptrdiff_t>(position));
-  for (std::size_t i = position; i < m_queue.size(); ++i) m_queueIndex[m_queue[i].first] = i;
+  m_queue[position] = Entry{nullptr, nullptr};
+  ++m_queueDead;
+  // A running pass starts its sweep again, as it would for a shorter queue.
+  m_restart = true;
+  CompactQueue();
+}
+
+void CMVDependencyGraph::CompactQueue() {
+  if (m_queueDead < kCompactFrom || m_queueDead * 2 < m_queue.size()) return;
+  std::erase_if(m_queue, [](const Entry& e) { return e.first == nullptr; });
+  m_queueDead = 0;
+  m_queueIndex.clear();
+  m_queuedBy.clear();
+  for (std::size_t i = 0; i < m_queue.size(); ++i) {
+    m_queueIndex[m_queue[i].first] = i;
+    m_queuedBy[m_queue[i].second].push_back(i);
+  }
+}
+
+std::vector<CMVDependencyGraph::Entry> CMVDependencyGraph::GetQueue() const {
+  std::vector<Entry> live;
+  live.reserve(m_queue.size() - m_queueDead);
+  for (const Entry& e : m_queue)
+    if (e.first) live.push_back(e);
+  return live;
+}
+
+void CMVDependencyGraph::CompactPending() const {
+  if (m_pendingDead == 0) return;
+  std::erase(m_pending, nullptr);
+  m_pendingDead = 0;
+  m_pendingIndex.clear();
+  for (std::size_t i = 0; i < m_pending.size(); ++i) m_pendingIndex[m_pending[i]] = i;
+}
+
+const std::vector<CMVSIOwner*>& CMVDependencyGraph::GetPending() const {
+  CompactPending();
+  return m_pending;
 }
 
 bool CMVDependencyGraph::AddPending(CMVSIOwner* owner) {
@@ -115,19 +184,21 @@ void CMVDependencyGraph::RemovePending(CMVSIOwner* owner) {
     const std::size_t position = it->second;
     m_pendingIndex.erase(it);
     if (position < m_pending.size() && m_pending[position] == owner) {
-      m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(position));
-      for (std::size_t i = position; i < m_pending.size(); ++i) m_pendingIndex[m_pending[i]] = i;
+      m_pending[position] = nullptr;
+      ++m_pendingDead;
     }
   }
-  std::vector<Entry> kept;
-  kept.reserve(m_queue.size());
-  for (const Entry& e : m_queue) {
-    if (e.second != owner) kept.push_back(e);
+  const auto queued = m_queuedBy.find(owner);
+  if (queued == m_queuedBy.end()) return;
+  const std::vector<std::size_t> positions = std::move(queued->second);
+  m_queuedBy.erase(queued);
+  for (const std::size_t position : positions) {
+    if (position >= m_queue.size() || m_queue[position].second != owner || !m_queue[position].first) continue;
+    m_queueIndex.erase(m_queue[position].first);
+    m_queue[position] = Entry{nullptr, nullptr};
+    ++m_queueDead;
   }
-  if (kept.size() == m_queue.size()) return;
-  m_queue = std::move(kept);
-  m_queueIndex.clear();
-  for (std::size_t i = 0; i < m_queue.size(); ++i) m_queueIndex[m_queue[i].first] = i;
+  CompactQueue();
 }
 
 bool CMVDependencyGraph::Enqueue(CMVProperty* cell, CMVSIOwner* owner) {
@@ -139,6 +210,7 @@ bool CMVDependencyGraph::Enqueue(CMVProperty* cell, CMVSIOwner* owner) {
     m_queueIndex.erase(cell);
     cell->Invalidate();
     m_queueIndex.emplace(cell, m_queue.size());
+    m_queuedBy[owner].push_back(m_queue.size());
     m_queue.emplace_back(cell, owner);
   }
   m_restart = true;
@@ -155,19 +227,20 @@ void CMVDependencyGraph::Propagate(CMVProperty* cell) {
     cell->ClearSource();
     return;
   }
-  std::vector<std::pair<SourceNode*, std::size_t>> stack{{root, 0}};
+  std::vector<std::pair<std::vector<Entry>, std::size_t>> stack;
+  stack.emplace_back(SortedDependents(*root), 0);
   while (!stack.empty()) {
-    auto& [node, next] = stack.back();
-    if (next >= node->dependents.size()) {
+    auto& [list, next] = stack.back();
+    if (next >= list.size()) {
       stack.pop_back();
       continue;
     }
-    const Entry dependent = node->dependents[next++];
+    const Entry dependent = list[next++];
     if (!Enqueue(dependent.first, dependent.second)) continue;
     dependent.second->NoteChanged(dependent.first);
     if (!dependent.first->IsSource()) continue;
     if (SourceNode* child = FindNode(dependent.first)) {
-      stack.emplace_back(child, 0);
+      stack.emplace_back(SortedDependents(*child), 0);
     } else {
       dependent.first->ClearSource();
     }
@@ -196,19 +269,20 @@ void CMVDependencyGraph::InvalidateDependents(CMVProperty* cell) {
   if (!cell->IsSource()) return;
   SourceNode* root = FindNode(cell);
   if (root == nullptr) return;
-  std::vector<std::pair<SourceNode*, std::size_t>> stack{{root, 0}};
+  std::vector<std::pair<std::vector<Entry>, std::size_t>> stack;
+  stack.emplace_back(SortedDependents(*root), 0);
   while (!stack.empty()) {
-    auto& [node, next] = stack.back();
-    if (next >= node->dependents.size()) {
+    auto& [list, next] = stack.back();
+    if (next >= list.size()) {
       stack.pop_back();
       continue;
     }
-    CMVProperty* dependent = node->dependents[next++].first;
+    CMVProperty* dependent = list[next++].first;
     if (!dependent->IsValid()) continue;
     dependent->Invalidate();
     m_restart = true;
     if (!dependent->IsSource()) continue;
-    if (SourceNode* child = FindNode(dependent)) stack.emplace_back(child, 0);
+    if (SourceNode* child = FindNode(dependent)) stack.emplace_back(SortedDependents(*child), 0);
   }
 }
 
@@ -217,8 +291,15 @@ void CMVDependencyGraph::DeferFormula(CMVSIOwner* owner, CMVProperty* cell, std:
 }
 
 void CMVDependencyGraph::QueueAllDependents() {
+  std::vector<const SourceNode*> nodes;
+  nodes.reserve(m_sources.size());
+  for (const auto& [cell, node] : m_sources) nodes.push_back(node.get());
+  std::sort(nodes.begin(), nodes.end(), [](const SourceNode* a, const SourceNode* b) { return Before(a->cell, b->cell); });
   std::vector<Entry> all;
-  for (const auto& node : m_sources) all.insert(all.end(), node->dependents.begin(), node->dependents.end());
+  for (const SourceNode* node : nodes) {
+    const std::vector<Entry> sorted = SortedDependents(*node);
+    all.insert(all.end(), sorted.begin(), sorted.end());
+  }
   for (const Entry& e : all) QueueRecalc(e.first, e.second);
 }
 
@@ -242,7 +323,7 @@ void CMVDependencyGraph::Recalculate() {
     bool again = false;
     for (std::size_t i = 0; i < m_queue.size(); ++i) {
       CMVProperty* cell = m_queue[i].first;
-      if (cell->IsValid()) continue;
+      if (!cell || cell->IsValid()) continue;
       m_restart = false;
       cell->Evaluate();
       ++evaluations;
@@ -261,8 +342,11 @@ void CMVDependencyGraph::Recalculate() {
 
 void CMVDependencyGraph::Begin() {
   m_queue.clear();
+  m_queueDead = 0;
   m_queueIndex.clear();
+  m_queuedBy.clear();
   m_pending.clear();
+  m_pendingDead = 0;
   m_pendingIndex.clear();
   m_deferred.clear();
   ++m_depth;
@@ -275,10 +359,13 @@ bool CMVDependencyGraph::End() {
   ClearRouting();
   Recalculate();
   // ApplyChanges may make further owners pending; they are applied too.
-  for (std::size_t i = 0; i < m_pending.size(); ++i) m_pending[i]->ApplyChanges();
+  for (std::size_t i = 0; i < m_pending.size(); ++i)
+    if (m_pending[i]) m_pending[i]->ApplyChanges();
+  CompactPending();
   if (m_host) m_host->OwnersChanged(m_pending);
   ClearRouting();
-  for (std::size_t i = 0; i < m_pending.size(); ++i) m_pending[i]->ClearChanged();
+  for (std::size_t i = 0; i < m_pending.size(); ++i)
+    if (m_pending[i]) m_pending[i]->ClearChanged();
   --m_depth;
   m_ending = false;
   return true;
@@ -288,15 +375,17 @@ void CMVDependencyGraph::RecalcNow(bool notifyViews, bool keepInvalid) {
   ClearRouting();
   Recalculate();
   if (keepInvalid) {
-    for (const Entry& e : m_queue) e.first->Invalidate();
+    for (const Entry& e : m_queue)
+      if (e.first) e.first->Invalidate();
   }
-  for (std::size_t i = 0; i < m_pending.size(); ++i) m_pending[i]->ApplyChanges();
+  for (std::size_t i = 0; i < m_pending.size(); ++i)
+    if (m_pending[i]) m_pending[i]->ApplyChanges();
+  CompactPending();
   if (notifyViews && m_host) m_host->OwnersChanged(m_pending);
   ClearRouting();
 }
 
-void CMVDependencyGraph::DropDependentFormulas(const SourceNode& node, CMVUndoManager* undo) {
-  const std::vector<Entry> dependents = node.dependents;
+void CMVDependencyGraph::DropDependentFormulas(const std::vector<Entry>& dependents, CMVUndoManager* undo) {
   for (const Entry& e : dependents) {
     if (!e.first->HasFormula() || e.first->IsGuarded()) continue;
     const int number = e.second->FindNumber(e.first);
@@ -307,62 +396,71 @@ void CMVDependencyGraph::DropDependentFormulas(const SourceNode& node, CMVUndoMa
 void CMVDependencyGraph::RemoveSource(CMVProperty* cell, CMVUndoManager* undo) {
   SourceNode* node = FindNode(cell);
   if (node == nullptr) return;
-  const SourceNode copy = *node;
-  DropDependentFormulas(copy, undo);
-  const std::size_t i = LowerBound(cell);
-  if (i < m_sources.size() && m_sources[i]->cell == cell) EraseNodeAt(i, true, false);
+  DropDependentFormulas(SortedDependents(*node), undo);
+  if (SourceNode* left = FindNode(cell)) EraseNode(left, true, false);
+}
+
+std::vector<CMVProperty*> CMVDependencyGraph::OwnSources(const CMVSIOwner* owner) const {
+  const auto it = m_owners.find(owner);
+  if (it == m_owners.end()) return {};
+  std::vector<CMVProperty*> cells(it->second.sources.begin(), it->second.sources.end());
+  // Address order, so that formulas are dropped or recompiled in the same
+  // order from one run to the next.
+  std::sort(cells.begin(), cells.end(), Before);
+  return cells;
 }
 
 void CMVDependencyGraph::RemoveOwner(CMVSIOwner* owner, bool dropDependentFormulas, CMVUndoManager* undo) {
   if (dropDependentFormulas) {
-    for (std::size_t i = 0; i < m_sources.size();) {
-      if (m_sources[i]->owner != owner) {
-        ++i;
-        continue;
+    for (CMVProperty* cell : OwnSources(owner)) {
+      const SourceNode* node = FindNode(cell);
+      if (node == nullptr) continue;
+      DropDependentFormulas(SortedDependents(*node), undo);
+    }
+  }
+  // The owner's formula cells stop reading; a source of another owner that
+  // no longer has readers loses its node and flag.
+  if (const auto it = m_owners.find(owner); it != m_owners.end()) {
+    std::vector<CMVProperty*> readers;
+    readers.reserve(it->second.dependents.size());
+    for (const auto& [cell, links] : it->second.dependents) readers.push_back(cell);
+    for (CMVProperty* cell : readers) {
+      const auto reader = m_readers.find(cell);
+      if (reader == m_readers.end()) continue;
+      const std::vector<SourceNode*> sources = reader->second.sources;
+      for (SourceNode* node : sources) {
+        const std::size_t index = PositionOf(*node, cell);
+        if (index >= node->dependents.size() || node->dependents[index].second != owner) continue;
+        RemoveDependentAt(*node, index);
+        if (node->dependents.empty() && node->owner != owner) EraseNode(node, true, false);
       }
-      const std::size_t before = m_sources.size();
-      const SourceNode copy = *m_sources[i];
-      DropDependentFormulas(copy, undo);
-      i = m_sources.size() != before ? 0 : i + 1;
     }
   }
-  for (std::size_t i = 0; i < m_sources.size();) {
-    SourceNode& node = *m_sources[i];
-    std::erase_if(node.dependents, [owner](const Entry& e) { return e.second == owner; });
-    const bool own = node.owner == owner;
-    if (own || node.dependents.empty()) {
-      // The owner's own cells go with it; another owner's cell stays and
-      // must not keep a source flag without a node.
-      EraseNodeAt(i, !own || dropDependentFormulas, false);
-      continue;
-    }
-    ++i;
-  }
+  // The owner's own cells go with it.
+  for (CMVProperty* cell : OwnSources(owner))
+    if (SourceNode* node = FindNode(cell)) EraseNode(node, dropDependentFormulas, false);
   RemovePending(owner);
 }
 
 void CMVDependencyGraph::RecompileDependents(CMVSIOwner* owner, CMVUndoManager* undo) {
-  for (std::size_t i = 0; i < m_sources.size();) {
-    if (m_sources[i]->owner != owner) {
-      ++i;
-      continue;
-    }
-    const std::size_t before = m_sources.size();
-    const std::vector<Entry> dependents = m_sources[i]->dependents;
+  for (CMVProperty* cell : OwnSources(owner)) {
+    const SourceNode* node = FindNode(cell);
+    if (node == nullptr) continue;
+    const std::vector<Entry> dependents = SortedDependents(*node);
     for (const Entry& e : dependents) {
       if (e.second == owner || !e.first->HasFormula() || e.first->IsGuarded()) continue;
       const int number = e.second->FindNumber(e.first);
       Unlink(e.first, false);
       (void)e.second->RecompileFromText(e.first, number, undo);
     }
-    i = m_sources.size() != before ? 0 : i + 1;
   }
 }
 
 void CMVDependencyGraph::UnbindDependents(CMVSIOwner* owner) {
-  for (const auto& node : m_sources) {
-    if (node->owner != owner) continue;
-    const std::vector<Entry> dependents = node->dependents;
+  for (CMVProperty* cell : OwnSources(owner)) {
+    const SourceNode* node = FindNode(cell);
+    if (node == nullptr) continue;
+    const std::vector<Entry> dependents = SortedDependents(*node);
     for (const Entry& e : dependents) {
       if (e.second == owner || !e.first->HasFormula() || e.first->IsGuarded()) continue;
       (void)e.second->UnbindReferences(e.first->GetFormula());
@@ -370,11 +468,16 @@ void CMVDependencyGraph::UnbindDependents(CMVSIOwner* owner) {
   }
 }
 
-std::vector<CMVDependencyGraph::Entry> CMVDependencyGraph::GetDependents(const CMVProperty* source) const {
-  const SourceNode* node = FindNode(source);
-  return node ? node->dependents : std::vector<Entry>{};
+std::vector<CMVDependencyGraph::Entry> CMVDependencyGraph::SortedDependents(const SourceNode& node) {
+  std::vector<Entry> list = node.dependents;
+  std::sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) { return Before(a.first, b.first); });
+  return list;
 }
 
+std::vector<CMVDependencyGraph::Entry> CMVDependencyGraph::GetDependents(const CMVProperty* source) const {
+  const SourceNode* node = FindNode(source);
+  return node ? SortedDependents(*node) : std::vector<Entry>{};
+}
 void CMVDependencyGraph::RenameStyleReferences(const std::vector<CMVProperty*>& cells, const std::u16string& oldName,
                                                const std::u16string& newName) {
   for (CMVProperty* cell : cells) {

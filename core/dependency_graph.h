@@ -7,12 +7,17 @@
 // set operations and the owners' BeforeChange/AfterChange feed NoteChange and
 // QueueRecalc; the document's change bracket and the edit transaction call
 // Begin and End.
+//
+// Every link is known from both ends and every owner knows its cells in the
+// graph, so that unlinking a cell or removing an owner costs its own links,
+// not the size of the graph: deleting many shapes stays linear.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -74,9 +79,10 @@ class CMVDependencyGraph {
 
   std::int16_t GetDepth() const { return m_depth; }
   bool IsEnding() const { return m_ending; }
-  bool HasPending() const { return !m_pending.empty(); }
-  const std::vector<CMVSIOwner*>& GetPending() const { return m_pending; }
-  const std::vector<Entry>& GetQueue() const { return m_queue; }
+  bool HasPending() const { return m_pending.size() > m_pendingDead; }
+  const std::vector<CMVSIOwner*>& GetPending() const;
+  // The queued cells in queue order.
+  std::vector<Entry> GetQueue() const;
   bool IsQueued(const CMVProperty* cell) const { return QueuePosition(cell) >= 0; }
   // Dependents of a source in address order (empty when it is none).
   std::vector<Entry> GetDependents(const CMVProperty* source) const;
@@ -89,7 +95,18 @@ class CMVDependencyGraph {
   struct SourceNode {
     CMVProperty* cell;
     CMVSIOwner* owner;
-    std::vector<Entry> dependents;  // sorted by cell address, no cell twice
+    std::vector<Entry> dependents;  // no cell twice; order of registration but for removals
+    // Dependent -> its index in `dependents`, kept once the list is long so
+    // that a source read by many formulas loses one of them in constant time.
+    std::unordered_map<const CMVProperty*, std::size_t> positions;
+  };
+  struct Reader {
+    std::vector<SourceNode*> sources;  // the nodes whose lists hold the cell
+  };
+  struct OwnerCells {
+    std::unordered_set<CMVProperty*> sources;  // its cells with a node
+    // Cells registered as reading for this owner -> the number of such links.
+    std::unordered_map<CMVProperty*, std::size_t> dependents;
   };
   struct Deferred {
     CMVSIOwner* owner;
@@ -97,15 +114,25 @@ class CMVDependencyGraph {
     std::u16string text;
   };
 
-  std::size_t LowerBound(const CMVProperty* cell) const;
   SourceNode* FindNode(const CMVProperty* cell) const;
-  void EraseNodeAt(std::size_t index, bool clearFlag, bool removeFromQueue);
+  // A copy of the node's dependents in address order: walks visit them in
+  // the same order whatever the order of registration and removal.
+  static std::vector<Entry> SortedDependents(const SourceNode& node);
+  static std::size_t PositionOf(const SourceNode& node, const CMVProperty* dependent);
+  // Drops the link at `index` of the node's list, at both ends.
+  void RemoveDependentAt(SourceNode& node, std::size_t index);
+  void EraseNode(SourceNode* node, bool clearFlag, bool removeFromQueue);
+  void ForgetOwnerSource(CMVSIOwner* owner, CMVProperty* cell);
   bool Enqueue(CMVProperty* cell, CMVSIOwner* owner);
   void Propagate(CMVProperty* cell);
   std::ptrdiff_t QueuePosition(const CMVProperty* cell) const;
   void Dequeue(CMVProperty* cell);
+  void CompactQueue();
+  void CompactPending() const;
   void RemovePending(CMVSIOwner* owner);
-  void DropDependentFormulas(const SourceNode& node, CMVUndoManager* undo);
+  // Takes a copy: removing the formulas changes the lists.
+  void DropDependentFormulas(const std::vector<Entry>& dependents, CMVUndoManager* undo);
+  std::vector<CMVProperty*> OwnSources(const CMVSIOwner* owner) const;
   void Recalculate();
   void RunDeferred();
   CMVUndoManager* RecordingUndo() const { return m_host ? m_host->GetRecordingUndo() : nullptr; }
@@ -117,11 +144,18 @@ class CMVDependencyGraph {
   bool m_restart = false;
   std::int16_t m_depth = 0;
   bool m_ending = false;
-  std::vector<std::unique_ptr<SourceNode>> m_sources;  // sorted by source cell address
+  std::unordered_map<const CMVProperty*, std::unique_ptr<SourceNode>> m_sources;
+  std::unordered_map<const CMVProperty*, Reader> m_readers;  // dependent cell -> the sources it reads
+  std::unordered_map<const CMVSIOwner*, OwnerCells> m_owners;
+  // Removed entries of the queue and of the pending list are left as nulls
+  // and squeezed out later, so that removing one costs no shift of the rest.
   std::vector<Entry> m_queue;
+  std::size_t m_queueDead = 0;
   std::unordered_map<const CMVProperty*, std::size_t> m_queueIndex;
-  std::vector<CMVSIOwner*> m_pending;
-  std::unordered_map<const CMVSIOwner*, std::size_t> m_pendingIndex;
+  std::unordered_map<const CMVSIOwner*, std::vector<std::size_t>> m_queuedBy;  // owner -> queue positions
+  mutable std::vector<CMVSIOwner*> m_pending;
+  mutable std::size_t m_pendingDead = 0;
+  mutable std::unordered_map<const CMVSIOwner*, std::size_t> m_pendingIndex;
   std::vector<Deferred> m_deferred;
   int m_lastSweeps = 0;
   std::size_t m_lastEvaluations = 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/mv_property.h"
+#include "exchange/visio/visio_bspline.h"
 #include "exchange/visio/visio_parse.h"
 #include "exchange/visio/visio_serializer.h"
 #include "fileformat/xml/new_xml_arch.h"
@@ -74,7 +75,39 @@ class RowConverter {
   CMVShape& Shape() { return m_shape; }
   CVisioXmlSerializer& Reader() { return m_reader; }
 
+  // The spline being gathered from SplineStart and SplineKnot rows or one
+  // NURBSTo row: Visio units, y up.
+  struct Spline {
+    int degree = 0;
+    std::vector<std::array<double, 2>> points;
+    std::vector<double> weights;
+    std::vector<double> knots;
+  };
+  Spline& Gathered() { return m_spline; }
+  bool SplineOpen() const { return !m_spline.points.empty(); }
+
+  // The gathered spline as a spline start and spline rows; the gathering
+  // is emptied whether or not it gave rows.
+  void FinishSpline() {
+    Spline spline = std::move(m_spline);
+    m_spline = Spline{};
+    const std::size_t n = spline.points.size();
+    if (spline.degree < 2 || n == 0 || spline.knots.empty()) return;
+    const std::size_t wanted = static_cast<std::size_t>(spline.degree) + n + 1;
+    while (spline.knots.size() < wanted) spline.knots.push_back(spline.knots.back());
+    const mv::visio::BSpline<double, 2> curve(spline.points, spline.weights, spline.knots, spline.degree);
+    std::vector<std::array<double, 2>> bezier;
+    if (!curve.ToBezier(bezier)) return;
+    Settle(m_shape.AppendSplineStart(X(bezier[0][0]), Y(bezier[0][1]), X(bezier[1][0]), Y(bezier[1][1])));
+    for (std::size_t j = 0; 3 + 3 * j < bezier.size(); ++j) {
+      const auto& control = bezier[2 + 3 * j];
+      const auto& end = bezier[3 + 3 * j];
+      Settle(m_shape.AppendSplineTo(X(end[0]), Y(end[1]), X(control[0]), Y(control[1])));
+    }
+  }
+
  private:
+  Spline m_spline;
   CVisioXmlSerializer& m_reader;
   CMVShape& m_shape;
 };
@@ -83,13 +116,35 @@ double Number(const CVisioSegment& row, CVisioSegment::Cell cell) {
   return mv::visio::ReadDouble(row.CellText(cell)).value_or(0.0);
 }
 
+// NURBS(last knot, degree, x type, y type, then x, y, knot, weight per
+// point): the items between the parentheses.
+std::vector<std::u16string> FormulaItems(const std::u16string& text) {
+  const std::u16string_view lead = u"NURBS(";
+  std::size_t begin = 0;
+  while (begin < text.size() && lead.find(text[begin]) != std::u16string_view::npos) ++begin;
+  std::size_t end = text.size();
+  while (end > begin && text[end - 1] == u')') --end;
+  std::vector<std::u16string> items;
+  std::u16string item;
+  for (std::size_t i = begin; i < end; ++i) {
+    if (text[i] == u',') {
+      items.push_back(item);
+      item.clear();
+    } else {
+      item += text[i];
+    }
+  }
+  if (begin < end) items.push_back(item);
+  return items;
+}
+
 void ConvertRow(const CVisioSegment& row, RowConverter& out) {
   using C = CVisioSegment;
-  const MVDPoint current = [&] {
-    CMVGeometrySection* section = out.Section();
-    CMVSegment* last = section ? section->GetLastSegment() : nullptr;
-    return last ? last->GetEndPoint() : MVDPoint{0, 0};
-  }();
+  // Any row but a knot ends the spline being gathered.
+  if (row.Kind() != VisioRowKind::kSplineKnot && out.SplineOpen()) out.FinishSpline();
+  CMVGeometrySection* currentSection = out.Section();
+  CMVSegment* lastSegment = currentSection ? currentSection->GetLastSegment() : nullptr;
+  const MVDPoint current = lastSegment ? lastSegment->GetEndPoint() : MVDPoint{0, 0};
   const double x = row.Has(C::kX) ? out.X(Number(row, C::kX)) : 0;
   const double y = row.Has(C::kY) ? out.Y(Number(row, C::kY)) : 0;
   switch (row.Kind()) {
@@ -177,12 +232,67 @@ void ConvertRow(const CVisioSegment& row, RowConverter& out) {
       out.LineTo(x, y);
       return;
     }
-    case VisioRowKind::kSplineStart:
-    case VisioRowKind::kSplineKnot:
-    case VisioRowKind::kNURBSTo:
-      // Splines are followed through their knots' end points.
-      if (row.Has(C::kX) || row.Has(C::kY)) out.LineTo(x, y);
+    case VisioRowKind::kSplineStart: {
+      // X, Y the second control point; B, A, C the first, second and last
+      // knots; D the degree. The previous point is the first control point.
+      out.Gathered() = {};
+      if (!row.Has(C::kX) && !row.Has(C::kY) && !row.Has(C::kA) && !row.Has(C::kB) && !row.Has(C::kC) &&
+          !row.Has(C::kD))
+        return;
+      if (!lastSegment) return;
+      auto& spline = out.Gathered();
+      const VisioPoint previous = out.ToVisio(current);
+      spline.degree = ParseIntText(row.CellText(C::kD), 0);
+      spline.points = {{previous.x, previous.y}, {Number(row, C::kX), Number(row, C::kY)}};
+      spline.knots = {Number(row, C::kB), Number(row, C::kA), Number(row, C::kC)};
       return;
+    }
+    case VisioRowKind::kSplineKnot: {
+      auto& spline = out.Gathered();
+      if ((!row.Has(C::kX) && !row.Has(C::kY) && !row.Has(C::kA)) || spline.points.empty() || spline.knots.empty())
+        return;
+      spline.points.push_back({Number(row, C::kX), Number(row, C::kY)});
+      // The SplineStart's last knot stays last.
+      spline.knots.insert(spline.knots.end() - 1, Number(row, C::kA));
+      return;
+    }
+    case VisioRowKind::kNURBSTo: {
+      out.Gathered() = {};
+      if (!row.Has(C::kX) && !row.Has(C::kY) && !row.Has(C::kA) && !row.Has(C::kB) && !row.Has(C::kC) &&
+          !row.Has(C::kD) && !row.Has(C::kE))
+        return;
+      if (!lastSegment || !row.Has(C::kE)) return;
+      const std::vector<std::u16string> items = FormulaItems(*row.CellText(C::kE));
+      if (items.size() <= 7) return;
+      auto& spline = out.Gathered();
+      spline.degree = ParseIntText(&items[1], 0);
+      if (spline.degree <= 1) {
+        spline = {};
+        return;
+      }
+      auto item = [&](std::size_t i, double fallback) {
+        return i < items.size() ? mv::visio::ReadDouble(&items[i]).value_or(fallback) : fallback;
+      };
+      const VisioPoint previous = out.ToVisio(current);
+      spline.points.push_back({previous.x, previous.y});
+      spline.weights.push_back(mv::visio::ReadDouble(row.CellText(C::kD)).value_or(1.0));
+      spline.knots.push_back(mv::visio::ReadDouble(row.CellText(C::kC)).value_or(0.0));
+      // Type 0: the coordinates are fractions of the shape's width and height.
+      const double xScale = ParseIntText(&items[2], 0) == 0 ? out.Shape().GetWidth() / CVisioXmlSerializer::kUnitsPerInch : 1.0;
+      const double yScale = ParseIntText(&items[3], 0) == 0 ? out.Shape().GetHeight() / CVisioXmlSerializer::kUnitsPerInch : 1.0;
+      // Whole groups of four only: an incomplete last group is left out.
+      for (std::size_t i = 7; i < items.size(); i += 4) {
+        spline.points.push_back({item(i - 3, 0.0) * xScale, item(i - 2, 0.0) * yScale});
+        spline.knots.push_back(item(i - 1, 0.0));
+        spline.weights.push_back(item(i, 1.0));
+      }
+      spline.points.push_back({Number(row, C::kX), Number(row, C::kY)});
+      spline.weights.push_back(mv::visio::ReadDouble(row.CellText(C::kB)).value_or(1.0));
+      spline.knots.push_back(mv::visio::ReadDouble(row.CellText(C::kA)).value_or(0.0));
+      spline.knots.push_back(item(0, 0.0));
+      out.FinishSpline();
+      return;
+    }
   }
 }
 
@@ -270,6 +380,7 @@ void CVisioGeometry::Convert(CVisioXmlSerializer& reader) const {
   RowConverter out(reader, *shape);
   for (const auto& row : m_rows)
     if (row && !row->IsDeleted()) ConvertRow(*row, out);
+  if (out.SplineOpen()) out.FinishSpline();
   // NoFill is applied last: closing a path while rows are appended fills it.
   if (m_noFill)
     for (int i = shape->GetSectionCount() - 1; i >= 0 && shape->GetSection(i) != &section; --i)
@@ -277,8 +388,27 @@ void CVisioGeometry::Convert(CVisioXmlSerializer& reader) const {
   if (m_noFill) section.SetFilledValue(ParseBoolText(&*m_noFill, false) ? 0 : 1);
 }
 
+std::unique_ptr<CVisioGeometry> CVisioGeometry::Clone() const {
+  auto copy = std::make_unique<CVisioGeometry>();
+  copy->m_deleted = m_deleted;
+  copy->m_noShow = m_noShow;
+  copy->m_noFill = m_noFill;
+  for (const auto& row : m_rows) copy->m_rows.push_back(std::make_unique<CVisioSegment>(*row));
+  return copy;
+}
+
 // ---------------------------------------------------------------------------
 // Shapes
+
+std::unique_ptr<CVisioShape> CVisioShape::Clone() const {
+  auto copy = std::make_unique<CVisioShape>();
+  for (const auto& section : m_sections) copy->m_sections.push_back(section->Clone());
+  copy->m_fieldTexts = m_fieldTexts;
+  copy->m_fieldPositions = m_fieldPositions;
+  copy->m_connectionIds = m_connectionIds;
+  copy->m_innerShape = m_innerShape;
+  return copy;
+}
 
 CVisioGeometry& CVisioShape::GetOrCreateSection(int index) {
   if (index >= 0 && index < static_cast<int>(m_sections.size())) {

@@ -70,6 +70,8 @@ class CVisioGeometry {
   // Reads NoShow and NoFill; a section element without them clears them.
   void Read(CNewXmlArch& archive);
   void Convert(CVisioXmlSerializer& reader) const;
+  // A copy with copies of the rows; no current row.
+  std::unique_ptr<CVisioGeometry> Clone() const;
 
  private:
   bool m_deleted = false;
@@ -88,6 +90,9 @@ class CVisioShape {
     int end;
   };
 
+  // A copy for an instance of the master shape this holder collected: the
+  // instance's rows then change single rows of the master's sections.
+  std::unique_ptr<CVisioShape> Clone() const;
   // The section at `index` when it exists, else a new one appended; it
   // becomes current.
   CVisioGeometry& GetOrCreateSection(int index);

@@ -2,13 +2,17 @@
 
 #include "exchange/visio/visio_serializer.h"
 #include "exchange/visio/visio_tags.h"
+#include "fileformat/binary/object_fragment.h"
 #include "fileformat/xml/new_xml_arch.h"
 #include "model/document/mv_document.h"
+#include "model/shapes/object_fragments.h"
 
 namespace mv {
 namespace {
 
 Result<VisioImportReport> Run(CNewXmlArch& archive, CMVDocument& document) {
+  // Instances of masters are copies made through the object fragments.
+  if (!mv::GetObjectFragments()) mv::InstallObjectFragments();
   CVisioTags tags;
   if (!tags.RegisterTags()) return Error{CNewXmlArch::ErrorMessage(CNewXmlArch::kErrAllocate)};
   CVisioXmlSerializer reader;

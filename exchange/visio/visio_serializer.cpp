@@ -5,6 +5,7 @@
 
 #include "core/mv_property.h"
 #include "core/si_owner.h"
+#include "core/util/units.h"
 #include "exchange/visio/visio_geometry.h"
 #include "exchange/visio/visio_parse.h"
 #include "exchange/visio/visio_tables.h"
@@ -14,8 +15,10 @@
 #include "model/connectors/mv_group.h"
 #include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
+#include "model/document/doc_props.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
+#include "model/shapes/object_fragments.h"
 #include "model/shapes/paint.h"
 #include "model/shapes/paint_rows.h"
 #include "model/text/text_object.h"
@@ -91,6 +94,7 @@ void CVisioXmlSerializer::BeginLoad(CMVProgressInterface*, bool setModified) {
 void CVisioXmlSerializer::FinishImport(CMVProgressInterface*) {
   m_objectIds.clear();
   m_holders.clear();
+  DropScratchPage();
   UnifyPages();
   m_styles.clear();
   m_styleLinks.clear();
@@ -181,7 +185,27 @@ void CVisioXmlSerializer::SetColorEntry(int index, const std::u16string& rgb) {
 void CVisioXmlSerializer::EndPrintSetup() {
   CMVDocument* doc = GetDocument();
   if (!doc) return;
+  struct Paper {
+    int code;
+    std::int32_t width, height;  // 0.1 mm
+  };
+  static constexpr Paper kPapers[] = {{1, 2159, 2794},  {5, 2159, 3556},  {8, 2970, 4200},  {9, 2100, 2970},
+                                      {11, 1480, 2100}, {12, 2500, 3540}, {13, 1820, 2570}, {14, 2159, 3302},
+                                      {18, 2159, 2794}, {24, 4318, 5588}, {25, 5588, 8636}, {26, 8636, 11176}};
+  CMVDocProps& props = doc->GetDocProps();
+  const int code = ParseIntText(CellText("PaperSize"), 0);
+  for (const Paper& paper : kPapers) {
+    if (paper.code != code) continue;
+    props.PaperWidth = paper.width;
+    props.PaperHeight = paper.height;
+  }
+  constexpr double kMaxInches = 40000;
+  if (const auto width = mv::visio::ReadDouble(CellText("PaperWidth")); width && *width > 0 && *width < kMaxInches)
+    props.PaperWidth = static_cast<std::int32_t>(ConvertLength(*width));
+  if (const auto height = mv::visio::ReadDouble(CellText("PaperHeight")); height && *height > 0 && *height < kMaxInches)
+    props.PaperHeight = static_cast<std::int32_t>(ConvertLength(*height));
   if (const auto landscape = mv::visio::ReadInt(CellText("PrintLandscape"))) {
+    if (*landscape == 0 || *landscape == 1) m_printLandscape = *landscape;
     if (*landscape == 0) doc->GetDocProps().SetOrientation(1);
     if (*landscape == 1) doc->GetDocProps().SetOrientation(0);
   }
@@ -206,11 +230,10 @@ bool CVisioXmlSerializer::BeginPage() {
     return false;
   }
   if (!page) {
-    const bool replaceInitial = !IsPageCreated() && doc->GetPageCount() == 1 &&
-                                doc->GetPageAt(0)->GetPaintCount() == 0;
+    CMVPage* initial = IsPageCreated() ? nullptr : InitialEmptyPage();
     page = &doc->InsertPage(std::make_unique<CMVPage>(pageId, doc));
     // The empty page a new document starts with gives way to the file's.
-    if (replaceInitial) static_cast<void>(doc->DeletePage(0, nullptr));
+    if (initial) static_cast<void>(doc->DeletePage(doc->GetPageIndex(initial), nullptr));
   }
   SetPageCreated(true);
   m_objectIds.clear();
@@ -222,6 +245,105 @@ bool CVisioXmlSerializer::BeginPage() {
   m_containers.assign(1, page);
   SetContainer(page);
   return true;
+}
+
+CMVPage* CVisioXmlSerializer::InitialEmptyPage() const {
+  CMVDocument* doc = GetDocument();
+  CMVPage* initial = nullptr;
+  for (int i = 0; doc && i < doc->GetPageCount(); ++i) {
+    CMVPage* page = doc->GetPageAt(i);
+    if (page == m_scratch) continue;
+    if (initial || page->GetPaintCount() != 0) return nullptr;
+    initial = page;
+  }
+  return initial;
+}
+
+// ---------------------------------------------------------------------------
+// Masters
+
+bool CVisioXmlSerializer::BeginMasters() {
+  CMVDocument* doc = GetDocument();
+  if (!doc || !m_containers.empty()) return false;
+  if (!m_masterDoc) {
+    // The masters' shapes live in a document of their own: instances are
+    // copies, and the whole of it goes when the import ends.
+    m_masterDoc = std::make_unique<CMVDocument>();
+    m_scratch = &m_masterDoc->AddPage(u"Masters");
+    m_masterDoc->GetIndexDecoder().Palette() = doc->GetIndexDecoder().Palette();
+  }
+  return true;
+}
+
+bool CVisioXmlSerializer::BeginMaster() {
+  if (!m_scratch) return false;
+  const int id = ParseIntText(Attribute("Master", "ID"), 0);
+  if (id < 0 || m_masters.count(id) != 0) {
+    ReportWarning(CNewXmlArch::kErrDuplicate);
+    return false;
+  }
+  m_masters[id];
+  m_masterId = id;
+  m_pageDoc = GetDocument();
+  SetDocument(m_masterDoc.get());
+  m_objectIds.clear();
+  m_holders.clear();
+  m_containers.assign(1, m_scratch);
+  SetContainer(m_scratch);
+  return true;
+}
+
+void CVisioXmlSerializer::EndMaster() {
+  if (m_masterId < 0) return;
+  MasterRecord& master = m_masters[m_masterId];
+  for (auto& [visioId, holder] : m_holders) master.holders[visioId] = std::move(holder);
+  m_holders.clear();
+  m_objectIds.clear();
+  m_masterId = -1;
+  m_containers.clear();
+  CMVXmlSerializer::ClearContainer();
+  if (m_pageDoc) SetDocument(m_pageDoc);
+}
+
+CMVPaint* CVisioXmlSerializer::CopyMaster(int masterId, CMVMasterGroup& container) {
+  const auto it = m_masters.find(masterId);
+  mv::IObjectFragments* fragments = mv::GetObjectFragments();
+  if (it == m_masters.end() || !it->second.drawing || !fragments || masterId == m_masterId) return nullptr;
+  const MasterRecord& master = it->second;
+  const std::vector<std::uint8_t> bytes = fragments->WriteFragment(*master.drawing);
+  const std::vector<CMVPaint*> pasted = bytes.empty() ? std::vector<CMVPaint*>{} : fragments->PasteFragmentInto(bytes, container);
+  if (pasted.empty()) return nullptr;
+  CMVPaint* copy = pasted.front();
+  // Members of the copy in the master's order, found by walking both trees
+  // side by side.
+  std::map<const CMVPaint*, CMVPaint*> copyOf;
+  std::vector<std::pair<const CMVPaint*, CMVPaint*>> stack{{master.drawing, copy}};
+  while (!stack.empty()) {
+    const auto [from, to] = stack.back();
+    stack.pop_back();
+    copyOf[from] = to;
+    const auto* fromGroup = dynamic_cast<const CMVGroup*>(from);
+    auto* toGroup = dynamic_cast<CMVGroup*>(to);
+    if (!fromGroup || !toGroup || fromGroup->GetPaintCount() != toGroup->GetPaintCount()) continue;
+    for (int i = 0; i < fromGroup->GetPaintCount(); ++i) stack.emplace_back(fromGroup->GetPaintAt(i), toGroup->GetPaintAt(i));
+  }
+  m_instanceMembers.clear();
+  for (const auto& [visioId, object] : master.shapes)
+    if (const auto found = copyOf.find(object); found != copyOf.end()) m_instanceMembers[visioId] = found->second;
+  return copy;
+}
+
+CMVPaint* CVisioXmlSerializer::InstanceMember(int masterShape) const {
+  const auto it = m_instanceMembers.find(masterShape);
+  return it == m_instanceMembers.end() ? nullptr : it->second;
+}
+
+void CVisioXmlSerializer::DropScratchPage() {
+  m_masters.clear();
+  m_scratch = nullptr;
+  m_masterDoc.reset();
+  m_instanceMembers.clear();
+  m_masterRef = -1;
 }
 
 void CVisioXmlSerializer::EndPage() {
@@ -247,10 +369,14 @@ void CVisioXmlSerializer::ApplyPageProps() {
   const double factor = record->ScaleFactor();
   // Sizes beyond a kilometre are not drawings: keep the default.
   constexpr double kMaxInches = 40000;
-  if (const auto value = mv::visio::ReadDouble(CellText("PageWidth")); value && *value > 0 && *value < kMaxInches)
+  if (const auto value = mv::visio::ReadDouble(CellText("PageWidth")); value && *value > 0 && *value < kMaxInches) {
     record->width = ConvertLength(*value * factor);
-  if (const auto value = mv::visio::ReadDouble(CellText("PageHeight")); value && *value > 0 && *value < kMaxInches)
+    record->sized = true;
+  }
+  if (const auto value = mv::visio::ReadDouble(CellText("PageHeight")); value && *value > 0 && *value < kMaxInches) {
     record->height = ConvertLength(*value * factor);
+    record->sized = true;
+  }
   if (const auto value = mv::visio::ReadDouble(CellText("ShdwOffsetX"))) record->shadowX = ConvertLength(*value);
   if (const auto value = mv::visio::ReadDouble(CellText("ShdwOffsetY"))) record->shadowY = -ConvertLength(*value);
   CMVDocument* doc = GetDocument();
@@ -267,12 +393,32 @@ void CVisioXmlSerializer::SetPageSize(double width, double height) {
   CMVProperty* h = doc->GetCell(121, 0, 0);
   if (w) w->SetDouble(width);
   if (h) h->SetDouble(height);
+  // The page as printed and exported is the drawing's page: a custom paper
+  // of that size, the longer side across for a landscape page.
+  CMVDocProps& props = doc->GetDocProps();
+  const int unit = props.GetMeasureUnit();
+  props.SetCustomSizeTexts(FormatMeasure(std::min(width, height), unit, true),
+                           FormatMeasure(std::max(width, height), unit, true));
+  props.SetPaperKind(CMVDocProps::kPaperCustom);
+  props.SetOrientation(width > height ? 0 : 1);
 }
 
 void CVisioXmlSerializer::UnifyPages() {
   CMVDocument* doc = GetDocument();
   if (doc && !m_pages.empty()) {
     double width = 0, height = 0, factor = 0, shadowX = 0, shadowY = 0;
+    // A page that gives no size of its own is the size of the paper.
+    const CMVDocProps& props = doc->GetDocProps();
+    // The page sheets have set the orientation by now; the paper's is the
+    // print setup's.
+    const bool landscape = m_printLandscape == 1;
+    const double paperWidth = landscape ? props.PaperHeight : props.PaperWidth;
+    const double paperHeight = landscape ? props.PaperWidth : props.PaperHeight;
+    for (VisioPageRecord& record : m_pages) {
+      if (record.sized || paperWidth <= 0 || paperHeight <= 0) continue;
+      record.width = paperWidth * record.ScaleFactor();
+      record.height = paperHeight * record.ScaleFactor();
+    }
     for (const VisioPageRecord& record : m_pages) {
       width = std::max(width, record.width);
       height = std::max(height, record.height);
@@ -354,6 +500,9 @@ bool CVisioXmlSerializer::BeginShape() {
     ReportWarning(CNewXmlArch::kErrDuplicate);
     return false;
   }
+  // A deleted shape is left out; a deleted sub-shape of an instance stays in
+  // the copy (taking a member out of a pasted group leaves the graph with
+  // links to it).
   if (ParseBoolText(Attribute("Shape", "Del"), false)) return false;
   const std::u16string* type = Attribute("Shape", "Type");
   const std::u16string* nameU = Attribute("Shape", "NameU");
@@ -370,10 +519,46 @@ bool CVisioXmlSerializer::BeginShape() {
     ReportWarning(CNewXmlArch::kErrTypeMismatch);
     return false;
   }
-  if (Attribute("Shape", "Master") && !m_mastersWarned) {
-    // Masters are not read: an instance keeps only the cells it gives itself.
-    m_mastersWarned = true;
-    if (m_archive) m_archive->Warning("Master shapes are not read; instances keep their own cells only.");
+  const std::u16string* masterText = Attribute("Shape", "Master");
+  const std::u16string* masterShapeText = Attribute("Shape", "MasterShape");
+  CMVPaint* reused = nullptr;  // a master copy or a member of one
+  std::unique_ptr<CVisioShape> holder;
+  if (masterText && kind != kTypeConnector) {
+    const int masterId = ParseIntText(masterText, 0);
+    reused = CopyMaster(masterId, *container);
+    if (!reused) {
+      if (m_archive) m_archive->Warning("shape " + std::to_string(visioId) + ": master " + std::to_string(masterId) +
+                                        " is not in the file; the shape keeps its own cells only");
+    } else {
+      m_masterRef = masterId;
+      const MasterRecord& master = m_masters[masterId];
+      if (const auto base = master.holders.find(master.drawingShape); base != master.holders.end())
+        holder = base->second->Clone();
+    }
+  } else if (masterShapeText && m_masterRef >= 0) {
+    const int masterShape = ParseIntText(masterShapeText, -1);
+    reused = InstanceMember(masterShape);
+    if (!reused) {
+      if (m_archive) m_archive->Warning("shape " + std::to_string(visioId) + ": master shape " +
+                                        std::to_string(masterShape) + " is not in the instance; left out");
+      return false;
+    }
+    const MasterRecord& master = m_masters[m_masterRef];
+    if (const auto base = master.holders.find(masterShape); base != master.holders.end())
+      holder = base->second->Clone();
+  }
+  if (reused) {
+    if (m_masterId >= 0 && m_containers.size() == 1 && !m_masters[m_masterId].drawing) {
+      m_masters[m_masterId].drawing = reused;
+      m_masters[m_masterId].drawingShape = visioId;
+    }
+    if (m_masterId >= 0) m_masters[m_masterId].shapes.emplace_back(visioId, reused);
+    m_objectIds[visioId] = static_cast<std::int32_t>(reused->GetId());
+    m_holders[visioId] = holder ? std::move(holder) : std::make_unique<CVisioShape>();
+    m_shapeStack.push_back(reused);
+    m_currentShapeId = visioId;
+    SetShape(reused);
+    return true;
   }
   std::int32_t id = visioId >= 0 && visioId < 0x3FFFFFFF ? visioId + 1 : 0;
   if (id <= 0 || doc->FindObjectById(id)) id = doc->NewObjectId();
@@ -395,6 +580,14 @@ bool CVisioXmlSerializer::BeginShape() {
     return false;
   }
   CMVPaint& added = doc->AddObject(std::move(object), *container, -1, nullptr);
+  if (m_masterId >= 0) {
+    MasterRecord& master = m_masters[m_masterId];
+    if (m_containers.size() == 1 && !master.drawing) {
+      master.drawing = &added;
+      master.drawingShape = visioId;
+    }
+    master.shapes.emplace_back(visioId, &added);
+  }
   m_objectIds[visioId] = id;
   m_holders[visioId] = std::make_unique<CVisioShape>();
   m_shapeStack.push_back(&added);
@@ -412,11 +605,64 @@ void CVisioXmlSerializer::ShapeStarted() {
   m_charCursor = 0;
   m_paraCursor = 0;
   ReadShapeAttributes();
+  // A group's own line and fill belong to its inner shape, made when the
+  // group has geometry; a connector has no fill.
+  ApplyShapeStyles(dynamic_cast<CMVGroup*>(shape) ? nullptr : shape, TextOf(*shape, false));
+}
+
+void CVisioXmlSerializer::ApplyStyledFormula(CMVSIOwner& owner, int number, const char16_t* function, int id,
+                                             bool keepFormula, int row) {
+  if (id < 0) return;
+  CMVProperty* cell = owner.GetCell(number, row, 0);
+  const auto it = m_styles.find(id);
+  if (!cell || it == m_styles.end() || !it->second.style) return;
+  std::u16string formula = function;
+  formula += u"(\"";
+  formula += it->second.style->GetName();
+  formula += u"\")";
+  if (!owner.SetFormula(nullptr, cell, number, formula, true, false) || keepFormula) return;
+  // The style's value only: a text block's cells are not taken out of the
+  // graph with their shape, so a formula there would outlive the shape.
+  cell->Evaluate();
+  static_cast<void>(owner.RemoveFormula(nullptr, cell, number));
+  cell->SetValid();
+}
+
+void CVisioXmlSerializer::ApplyShapeStyles(CMVPaint* owner, CMVText* text) {
+  if (m_records.empty()) return;
+  const VisioShapeRecord& record = m_records.back();
+  struct Styled {
+    int number;
+    const char16_t* function;
+  };
+  static constexpr Styled kLine[] = {{43, u"_STYLED_LINEPATTERN"}, {44, u"_STYLED_LINEWEIGHT"},
+                                     {45, u"_STYLED_LINECOLOR"},   {46, u"_STYLED_LINEBEGIN"},
+                                     {47, u"_STYLED_LINEEND"},     {48, u"_STYLED_ENDSSIZE"}};
+  static constexpr Styled kFill[] = {{49, u"_STYLED_FILLPATTERN"},   {50, u"_STYLED_FILLPATCOLOR"},
+                                     {51, u"_STYLED_FILLCOLOR"},     {52, u"_STYLED_SHADOWPATTERN"},
+                                     {53, u"_STYLED_SHADOWPATCOLOR"}, {54, u"_STYLED_SHADOWCOLOR"}};
+  static constexpr Styled kText[] = {
+      {33, u"_STYLED_TXTVALIGN"},       {34, u"_STYLED_TXTTOPMARGIN"},     {35, u"_STYLED_TXTBOTTOMMARGIN"},
+      {36, u"_STYLED_TXTLEFTMARGIN"},   {37, u"_STYLED_TXTRIGHTMARGIN"},   {38, u"_STYLED_TXTBKGNDCOLOR"},
+      {39, u"_STYLED_TXTDEFTABSTOP"},   {85, u"_STYLED_FONTNUM"},          {86, u"_STYLED_FONTSIZE"},
+      {87, u"_STYLED_FONTCOLOR"},       {88, u"_STYLED_FONTSTYLE"},        {90, u"_STYLED_FONTPOS"},
+      {91, u"_STYLED_FONTCHARLANG"},    {92, u"_STYLED_FONTSPACING"},      {94, u"_STYLED_PARAFIRSTLINE"},
+      {95, u"_STYLED_PARALEFTINDENT"},  {96, u"_STYLED_PARARIGHTINDENT"},  {97, u"_STYLED_PARAHALIGNMENT"},
+      {99, u"_STYLED_PARABEFORESPACING"}, {100, u"_STYLED_PARAAFTERSPACING"}, {101, u"_STYLED_PARALINESPACING"}};
+  if (owner) {
+    for (const Styled& cell : kLine) ApplyStyledFormula(*owner, cell.number, cell.function, record.lineStyle, true);
+    for (const Styled& cell : kFill) ApplyStyledFormula(*owner, cell.number, cell.function, record.fillStyle, true);
+  }
+  if (text)
+    for (const Styled& cell : kText) ApplyStyledFormula(*text, cell.number, cell.function, record.textStyle, false);
 }
 
 void CVisioXmlSerializer::ReadShapeAttributes() {
   if (m_records.empty()) return;
   VisioShapeRecord& record = m_records.back();
+  record.lineStyle = ParseIntText(Attribute("Shape", "LineStyle"), -1);
+  record.fillStyle = ParseIntText(Attribute("Shape", "FillStyle"), -1);
+  record.textStyle = ParseIntText(Attribute("Shape", "TextStyle"), -1);
   const std::u16string* name = Attribute("Shape", "Name");
   if (!name) name = Attribute("Shape", "NameU");
   if (name) record.name = *name;
@@ -528,6 +774,7 @@ CMVPaint* CVisioXmlSerializer::GetCellOwner(bool create) {
   for (const auto& [number, formula] : kFormulas)
     if (CMVProperty* cell = added.GetCell(number, 0, 0))
       static_cast<void>(added.SetFormula(nullptr, cell, number, formula, true, false));
+  ApplyShapeStyles(&added, nullptr);
   return &added;
 }
 
@@ -538,6 +785,8 @@ CMVText* CVisioXmlSerializer::TextOf(CMVPaint& paint, bool create) {
   if (!text) return nullptr;
   CMVText* raw = text.get();
   paint.SetTextBlock(std::move(text));
+  // A text made for the shape being read follows its text style sheet.
+  if (&paint == GetShape()) ApplyShapeStyles(nullptr, raw);
   return raw;
 }
 
@@ -649,9 +898,10 @@ void CVisioXmlSerializer::EndLine() {
                              {"EndArrow", 214}, {"EndArrowSize", 215}, {"LineColorTrans", 243}},
                             false);
   } else {
+    // A value of the shape's own replaces the formula that followed its style.
     AssignStyleOrShapeCells({{"LinePattern", 43}, {"LineColorTrans", 159}, {"LineWeight", 44}, {"LineColor", 45},
                              {"BeginArrow", 46}, {"EndArrow", 47}, {"EndArrowSize", 48}, {"Rounding", 148}},
-                            false);
+                            true);
   }
   auto cellOf = [&](int shapeNumber) -> CMVProperty* {
     if (CMVStyle* s = GetStyle()) return s->GetCell(shapeNumber - 43 + 210);
@@ -678,7 +928,7 @@ void CVisioXmlSerializer::EndFill() {
     AssignStyleOrShapeCells({{"FillPattern", 49}, {"FillForegnd", 50}, {"FillBkgndTrans", 161}, {"FillBkgnd", 51},
                              {"FillForegndTrans", 160}, {"ShdwPattern", 52}, {"ShdwForegnd", 53},
                              {"ShdwBkgndTrans", 163}, {"ShdwBkgnd", 54}, {"ShdwForegndTrans", 162}},
-                            false);
+                            true);
   }
   auto cellOf = [&](int shapeNumber) -> CMVProperty* {
     if (style) return style->GetCell(shapeNumber - 43 + 210);
@@ -696,6 +946,17 @@ void CVisioXmlSerializer::EndFill() {
     CMVProperty* fore = cellOf(foreground);
     CMVProperty* back = cellOf(foreground + 1);
     if (pattern && fore && back && pattern->GetInt() == 1) {
+      // Colours still following the style take its values now; both become
+      // the shape's own.
+      CMVPaint* owner = GetCellOwner(true);
+      for (const auto& [cell, number] : {std::pair{fore, foreground}, std::pair{back, foreground + 1}}) {
+        if (!cell->HasFormula()) continue;
+        cell->Evaluate();
+        const MV_COLOR value = cell->GetColor();
+        if (owner) static_cast<void>(owner->RemoveFormula(nullptr, cell, number));
+        cell->SetColor(value);
+        cell->SetValid();
+      }
       const MV_COLOR a = fore->GetColor(), b = back->GetColor();
       fore->SetColor(b);
       back->SetColor(a);
@@ -762,10 +1023,18 @@ void CVisioXmlSerializer::EndParagraph(int index) {
 }
 
 void CVisioXmlSerializer::EndTextBlock() {
-  if (GetStyle()) {
+  // Visio's background 0 is none and n is palette entry n - 1.
+  auto mapBackground = [this](CMVProperty* background) {
+    if (!CellText("TextBkgnd") || !background || !background->GetColor().IsIndex()) return;
+    const MV_COLOR color = background->GetColor();
+    const int index = (color.IsNone() ? -static_cast<int>(color.GetIndex() & 0xFF) : color.GetIndex() & 0xFF) - 1;
+    background->SetColor(mv::visio::IndexColor(index));
+  };
+  if (CMVStyle* style = GetStyle()) {
     AssignStyleOrShapeCells({{"VerticalAlign", 236}, {"TopMargin", 237}, {"BottomMargin", 238}, {"LeftMargin", 239},
                              {"RightMargin", 240}, {"TextBkgnd", 241}, {"DefaultTabStop", 242}},
                             true);
+    mapBackground(style->GetCell(241));
     return;
   }
   CMVPaint* shape = GetShape();
@@ -774,14 +1043,7 @@ void CVisioXmlSerializer::EndTextBlock() {
   AssignCells(text, {{"VerticalAlign", 33}, {"TopMargin", 34}, {"BottomMargin", 35}, {"LeftMargin", 36},
                      {"RightMargin", 37}, {"TextBkgnd", 38}, {"TextBkgndTrans", 164}, {"DefaultTabStop", 39}},
               true);
-  // Visio's background 0 is none and n is palette entry n - 1.
-  if (CellText("TextBkgnd")) {
-    if (CMVProperty* background = text->GetCell(38, 0, 0); background && background->GetColor().IsIndex()) {
-      const MV_COLOR color = background->GetColor();
-      const int index = (color.IsNone() ? -static_cast<int>(color.GetIndex() & 0xFF) : color.GetIndex() & 0xFF) - 1;
-      background->SetColor(mv::visio::IndexColor(index));
-    }
-  }
+  mapBackground(text->GetCell(38, 0, 0));
 }
 
 void CVisioXmlSerializer::EndField() {

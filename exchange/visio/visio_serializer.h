@@ -32,6 +32,9 @@ class CVisioShape;
 struct VisioShapeRecord {
   int id = 0;                   // the Visio ID
   std::u16string name;          // Name, else NameU
+  int lineStyle = -1;           // style sheet ids of the Shape element; -1 none
+  int fillStyle = -1;
+  int textStyle = -1;
 };
 
 // One per Page element, in document order.
@@ -44,6 +47,7 @@ struct VisioPageRecord {
   int layerCount = 0;           // document layers the page used
   double shadowX = 31.75;       // 0.1 mm (0.125 in)
   double shadowY = 31.75;
+  bool sized = false;           // the page sheet gave a width or height
 
   double ScaleFactor() const;
 };
@@ -74,9 +78,11 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   void FinishImport(CMVProgressInterface* progress) override;
 
   // --- Operations of the common handlers ---------------------------------------
-  // Masters are not read: the Masters element is skipped.
-  bool BeginMasters() override { return false; }
-  bool BeginMaster() override { return false; }
+  // Masters are read into a scratch page that lives until the import ends;
+  // an instance is a copy of its master's first top-level shape.
+  bool BeginMasters() override;
+  bool BeginMaster() override;
+  void EndMaster() override;
   bool BeginPage() override;
   void EndPage() override;
   bool BeginShape() override;
@@ -153,6 +159,14 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   VisioPageRecord* LastPageRecord() { return m_pages.empty() ? nullptr : &m_pages.back(); }
   CVisioShape* CurrentHolder();
   CMVText* TextOf(CMVPaint& paint, bool create);
+  // Gives the cells the shape's style sheets cover formulas that follow the
+  // program style of that sheet (line and fill on `owner`); the text cells
+  // of `text`, when given, take the style's values.
+  void ApplyShapeStyles(CMVPaint* owner, CMVText* text);
+  // Sets cell `number` of `owner` to follow `function` of style sheet `id`,
+  // or without `keepFormula` to the value it gives now.
+  void ApplyStyledFormula(CMVSIOwner& owner, int number, const char16_t* function, int id, bool keepFormula,
+                          int row = 0);
   // Assigns the cells of `names` (element name, property number) of the
   // current element to `owner`.
   void AssignCells(CMVSIOwner* owner, std::initializer_list<std::pair<const char*, int>> cells, bool removeFormula,
@@ -161,6 +175,15 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // Maps the stored value of a cell through a code table.
   void MapCode(CMVProperty* cell, const int* table, int count, int fallback);
   void SetPageSize(double width, double height);
+  // The page a new document starts with when it is still empty, else null.
+  CMVPage* InitialEmptyPage() const;
+  // The shape an instance starts from: a copy of its master's drawing on top
+  // of `container`, its members recorded for the sub-shapes; null when the
+  // master is unknown or cannot be copied.
+  CMVPaint* CopyMaster(int masterId, CMVMasterGroup& container);
+  // The member of the current instance that a sub-shape names, or null.
+  CMVPaint* InstanceMember(int masterShape) const;
+  void DropScratchPage();
   void UnifyPages();
   void VerifyPlacementFormulas(CMVPaint& shape);
   void AdjustRuns(bool paragraphs, int next);
@@ -187,7 +210,22 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   int m_layerOffset = 1;                         // document layer index of the current page's layer 0
   std::set<const CMVProperty*> m_fileCells;      // cells that took a value of the file, until their shape ends
   std::string m_rowElement;                      // name of the row element being started
-  bool m_mastersWarned = false;
+  // Masters: the one being read (-1 for pages), the master of the instance
+  // being read, and what each master left behind.
+  struct MasterRecord {
+    CMVPaint* drawing = nullptr;  // its first top-level shape, on the scratch page
+    int drawingShape = -1;        // that shape's Visio ID
+    std::vector<std::pair<int, CMVPaint*>> shapes;              // Visio ID -> object, every level
+    std::map<int, std::unique_ptr<CVisioShape>> holders;        // per Visio ID
+  };
+  int m_printLandscape = -1;                     // PrintLandscape of the print setup, -1 none
+  int m_masterId = -1;
+  int m_masterRef = -1;
+  std::unique_ptr<CMVDocument> m_masterDoc;      // holds the masters' shapes
+  CMVPage* m_scratch = nullptr;                  // its page
+  CMVDocument* m_pageDoc = nullptr;              // the document read into, while a master is read
+  std::map<int, MasterRecord> m_masters;
+  std::map<int, CMVPaint*> m_instanceMembers;    // Visio ID in the master -> member of the current instance
   std::uint64_t m_fieldChars = 0;                // characters of the field values read
   std::uint64_t m_fieldCopies = 0;               // characters of field values put into texts
   bool m_fieldsWarned = false;

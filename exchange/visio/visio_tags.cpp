@@ -69,6 +69,17 @@ const SectionCells kSectionCells[] = {
     {"DocumentProperties", {"Title", "Subject", "Creator", "Company", "Desc", "Category", "Keywords", "Manager"}},
 };
 
+// The archive keeps the last cell of each name until it is dropped: once a
+// section ends its cells go, so that a later section that leaves a cell out
+// does not take another shape's value.
+void ForgetSectionCells(CNewXmlArch* archive, std::string_view section) {
+  if (!archive) return;
+  for (const SectionCells& cells : kSectionCells) {
+    if (section != cells.section) continue;
+    for (const char* cell : cells.cells) archive->DropElementCell(cell);
+  }
+}
+
 constexpr const char* kRowElements[] = {"MoveTo", "LineTo", "ArcTo", "EllipticalArcTo", "Ellipse",
                                         "InfiniteLine", "PolylineTo", "NURBSTo", "SplineStart", "SplineKnot"};
 
@@ -109,11 +120,13 @@ bool CVisioTags::RegisterTags() {
     return CTagDelegate([this](const char* element) { PassUnlessDeleted(element); },
                         [this, end](const char* element) {
                           if (CVisioXmlSerializer* reader = Visio()) end(*reader, element);
+                          ForgetSectionCells(GetArchive(), element);
                         });
   };
   auto onEnd = [this](std::function<void(CVisioXmlSerializer&, const char*)> end) {
     return CTagDelegate(Handler(), [this, end](const char* element) {
       if (CVisioXmlSerializer* reader = Visio()) end(*reader, element);
+      ForgetSectionCells(GetArchive(), element);
     });
   };
   auto index = [this](const char* element) {
@@ -186,6 +199,7 @@ bool CVisioTags::RegisterTags() {
       },
       [this, index](const char* element) {
         if (CVisioXmlSerializer* reader = Visio()) reader->EndLayer(index(element));
+        ForgetSectionCells(GetArchive(), element);
       });
 
   Add("VisioDocument", "NULL", &root, 0);
@@ -193,7 +207,14 @@ bool CVisioTags::RegisterTags() {
                             "EventList", "HeaderFooter", "VBProjectData", "Windows", "EmailRoutingData"})
     Add(child, "VisioDocument", nullptr, child == std::string_view("DocumentSheet") ? kAttributes : 0);
   Add("DocumentProperties", "VisioDocument", &properties, 0);
-  Add("Masters", "VisioDocument", &skip, 0);
+  Add("Masters", "VisioDocument", nullptr, 0);
+  const CTagDelegate master(this, &CVisioTags::OnMasterStart, &CVisioTags::OnMasterEnd);
+  Add("Master", "Masters", &master, kAttributes);
+  Add("Shapes", "Master", &shapes, 0);
+  // A master's PageSheet and Connects are read as a page's would be; with no
+  // page open yet they change nothing.
+  Add("PageSheet", "Master", nullptr, kAttributes);
+  Add("Connects", "Master", nullptr, 0);
   Add("SolutionXML", "VisioDocument", &skip, 0);
   const CTagDelegate printSetup = onEnd([](CVisioXmlSerializer& r, const char*) { r.EndPrintSetup(); });
   Add("PrintSetup", "VisioDocument", &printSetup, 0);
@@ -216,11 +237,7 @@ bool CVisioTags::RegisterTags() {
   const CTagDelegate xform = section([](CVisioXmlSerializer& r, const char*) { r.EndXForm(); });
   const CTagDelegate xform1d = section([](CVisioXmlSerializer& r, const char*) { r.EndXForm1D(); });
   const CTagDelegate textXForm = section([](CVisioXmlSerializer& r, const char*) { r.EndTextXForm(); });
-  const CTagDelegate misc = section([this](CVisioXmlSerializer& r, const char*) {
-    r.EndMisc();
-    // A later Misc without ObjType must not see this one's.
-    GetArchive()->SkipElement("ObjType");
-  });
+  const CTagDelegate misc = section([](CVisioXmlSerializer& r, const char*) { r.EndMisc(); });
   const CTagDelegate protection = section([](CVisioXmlSerializer& r, const char*) { r.EndProtection(); });
   const CTagDelegate group = section([](CVisioXmlSerializer& r, const char*) { r.ApplyGroupCells(); });
   const CTagDelegate line = onEnd([](CVisioXmlSerializer& r, const char*) { r.EndLine(); });

@@ -178,20 +178,23 @@ void CNewXmlArch::Terminate() {
 
 int CNewXmlArch::GetLine() const { return m_context ? xmlSAX2GetLineNumber(m_context) : 0; }
 
-CTagItem* CNewXmlArch::InnermostRegistered() const {
-  for (auto it = m_open.rbegin(); it != m_open.rend(); ++it)
-    if (it->item) return it->item;
-  return nullptr;
-}
+CTagItem* CNewXmlArch::InnermostRegistered() const { return m_open.empty() ? nullptr : m_open.back().registered; }
 
 void CNewXmlArch::OnStartElement(const char* name, const char** attributes) {
-  if (m_skipFrom != 0 || !m_table) {
-    m_open.push_back({name, nullptr});
+  if (m_terminated) return;
+  if (m_open.size() >= kMaxElementDepth) {
+    Error("The file's elements are nested deeper than " + std::to_string(kMaxElementDepth) +
+          " levels; it is not read.");
+    Terminate();
     return;
   }
   CTagItem* parent = InnermostRegistered();
+  if (m_skipFrom != 0 || !m_table) {
+    m_open.push_back({name, nullptr, parent});
+    return;
+  }
   CTagItem* item = m_table->FindTag(name);
-  m_open.push_back({name, item});
+  m_open.push_back({name, item, item ? item : parent});
   if (!item) return;  // transparent: its children count as the parent's
   if (!item->IsAllowedUnder(parent)) {
     char text[128];
@@ -213,7 +216,7 @@ void CNewXmlArch::OnStartElement(const char* name, const char** attributes) {
 }
 
 void CNewXmlArch::OnEndElement(const char* name) {
-  if (m_open.empty()) return;
+  if (m_open.empty() || m_terminated) return;
   const OpenElement closing = std::move(m_open.back());
   m_open.pop_back();
   if (m_skipFrom != 0) {
@@ -258,6 +261,10 @@ void CNewXmlArch::SkipElement(std::string_view element) {
       return;
     }
   }
+}
+
+void CNewXmlArch::DropElementCell(std::string_view element) {
+  if (CTagItem* item = m_table ? m_table->FindTag(element) : nullptr) item->DropCell();
 }
 
 // --- Messages --------------------------------------------------------------------

@@ -81,6 +81,12 @@ class CNewXmlArch : private CSAXInterface {
   // Drops the element's cell and, while the element is open, skips the rest
   // of its subtree (its end handler does not run).
   void SkipElement(std::string_view element);
+  // Drops the element's cell only: for elements known to be closed, at no
+  // cost that grows with the depth of the document.
+  void DropElementCell(std::string_view element);
+  // Documents nested deeper than this are refused: no drawing needs it, and
+  // the depth costs memory in the parser and in every reader.
+  static constexpr std::size_t kMaxElementDepth = 2048;
   // The parser's current line; 0 outside a parse.
   int GetLine() const;
 
@@ -151,6 +157,7 @@ class CNewXmlArch : private CSAXInterface {
   struct OpenElement {
     std::string name;
     CTagItem* item;            // null for an element the table does not know
+    CTagItem* registered;      // the innermost registered element up to this one, or null
     bool textStarted = false;  // its own text has begun and replaced the default
   };
   struct ParserMessage {

@@ -168,6 +168,7 @@ mv::Status CMVSmartConnector::Serialize(mv::ObjectStream& ar) {
       jump.y = in.F64();
       jump.id = in.I32();
       p.jumps.push_back(jump);
+      mv::NoteLineJumpRecorded();
     }
     const std::int32_t shapes = in.I32();
     if (!in.Ok()) return ar.Check();

@@ -55,7 +55,7 @@ void CMVSmartConnector::ClearLineJumps() {
     p.flags &= ~CMVRoutePoint::kHasJumps;
   }
   CMVPaintOwner* page = PageOwner(m_owner);
-  if (page == nullptr) return;
+  if (page == nullptr || !mv::AnyLineJumpRecorded()) return;
   const auto own = static_cast<std::int32_t>(GetObjectIdValue());
   ForEachSmartConnector(*page, [&](CMVSmartConnector& other) {
     if (&other != this) other.DropJumpsOf(own);

@@ -1,10 +1,23 @@
-// Reading speed of Visio drawings: a page of boxes with geometry, line,
-// fill and text, and glued connectors between neighbours.
+// Reading speed of Visio drawings of 1,000, 10,000 and 100,000 boxes with
+// text and connectors (drawing_generator.h): the import alone, the import
+// and a PDF export of the result, and a native save and reopen of it. Items
+// are boxes; the time per item must not grow with the drawing.
+//
+// With MV_BENCH_DRAWINGS set to a folder, each generated drawing is also
+// written there (boxes_<n>.vdx) for comparing with other programs.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 
+#include "exchange/export/pdf_save.h"
+#include "exchange/visio/bench/drawing_generator.h"
 #include "exchange/visio/visio_import.h"
+#include "fileformat/binary/document_file.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
 #include "model/connectors/connector.h"
@@ -14,50 +27,105 @@
 
 namespace {
 
-std::string MakeDrawing(int boxes) {
-  std::string xml = "<VisioDocument><Pages><Page ID='0'><PageSheet><PageProps><PageWidth>100</PageWidth>"
-                    "<PageHeight>100</PageHeight></PageProps></PageSheet><Shapes>";
-  for (int i = 0; i < boxes; ++i) {
-    const std::string id = std::to_string(2 * i + 1);
-    const std::string x = std::to_string(1 + (i % 40) * 2);
-    const std::string y = std::to_string(1 + (i / 40) * 2);
-    xml += "<Shape ID='" + id + "'><XForm><PinX>" + x + "</PinX><PinY>" + y +
-           "</PinY><Width>1</Width><Height>1</Height></XForm><Line><LineColor>#FF0000</LineColor></Line>"
-           "<Connection IX='0'><X>1</X><Y>0.5</Y></Connection>"
-           "<Geom IX='0'><MoveTo IX='1'><X>0</X><Y>0</Y></MoveTo><LineTo IX='2'><X>1</X><Y>0</Y></LineTo>"
-           "<LineTo IX='3'><X>1</X><Y>1</Y></LineTo><LineTo IX='4'><X>0</X><Y>1</Y></LineTo>"
-           "<LineTo IX='5'><X>0</X><Y>0</Y></LineTo></Geom><Text>Box " + id + "</Text></Shape>";
-    if (i > 0) {
-      xml += "<Shape ID='" + std::to_string(2 * i) + "' NameU='Dynamic connector'><XForm1D><BeginX>0</BeginX>"
-             "<BeginY>0</BeginY><EndX>1</EndX><EndY>1</EndY></XForm1D></Shape>";
-    }
-  }
-  xml += "</Shapes><Connects>";
-  for (int i = 1; i < boxes; ++i) {
-    xml += "<Connect FromSheet='" + std::to_string(2 * i) + "' FromCell='BeginX' ToSheet='" + std::to_string(2 * i - 1) +
-           "' ToCell='Connections.X1'/><Connect FromSheet='" + std::to_string(2 * i) + "' FromCell='EndX' ToSheet='" +
-           std::to_string(2 * i + 1) + "' ToCell='PinX'/>";
-  }
-  return xml + "</Connects></Page></Pages></VisioDocument>";
+namespace fs = std::filesystem;
+
+void Install() {
+  static const bool installed = [] {
+    mv::InstallFormulaCompiler();
+    mv::InstallFormulaEngine();
+    mv::RegisterGeometryClasses();
+    mv::RegisterConnectorClasses();
+    mv::RegisterGroupClasses();
+    return true;
+  }();
+  (void)installed;
 }
 
-void BM_ImportBoxes(benchmark::State& state) {
-  mv::InstallFormulaCompiler();
-  mv::InstallFormulaEngine();
-  mv::RegisterGeometryClasses();
-  mv::RegisterConnectorClasses();
-  mv::RegisterGroupClasses();
-  const std::string xml = MakeDrawing(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    CMVDocument doc;
-    static_cast<void>(doc.AddPage(u"Page-1"));
-    auto result = mv::ImportVisioMemory(xml.data(), xml.size(), doc);
-    if (!result.ok()) state.SkipWithError(result.error().message.c_str());
-    benchmark::DoNotOptimize(doc.GetPageCount());
+const std::string& Drawing(int boxes) {
+  static std::map<int, std::string> drawings;
+  auto [it, made] = drawings.try_emplace(boxes);
+  if (made) {
+    it->second = mv::visio::bench::MakeBoxDrawing(boxes);
+    if (const char* folder = std::getenv("MV_BENCH_DRAWINGS"))
+      std::ofstream(fs::path(folder) / ("boxes_" + std::to_string(boxes) + ".vdx"), std::ios::binary) << it->second;
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(xml.size()));
+  return it->second;
+}
+
+std::unique_ptr<CMVDocument> Import(benchmark::State& state, const std::string& xml) {
+  auto doc = std::make_unique<CMVDocument>();
+  static_cast<void>(doc->AddPage(u"Page-1"));
+  const auto result = mv::ImportVisioMemory(xml.data(), xml.size(), *doc);
+  if (!result.ok()) state.SkipWithError(result.error().message.c_str());
+  return doc;
+}
+
+std::string ScratchPath(const char* name) { return (fs::temp_directory_path() / name).string(); }
+
+void BM_Import(benchmark::State& state) {
+  Install();
+  const std::string& xml = Drawing(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto doc = Import(state, xml);
+    benchmark::DoNotOptimize(doc->GetPageAt(0)->GetPaintCount());
+    state.PauseTiming();
+    doc.reset();
+    state.ResumeTiming();
+  }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ImportBoxes)->Range(8, 512)->Unit(benchmark::kMillisecond);
+
+void BM_ImportAndPdf(benchmark::State& state) {
+  Install();
+  const std::string& xml = Drawing(static_cast<int>(state.range(0)));
+  const std::string path = ScratchPath("mv_visio_bench.pdf");
+  for (auto _ : state) {
+    auto doc = Import(state, xml);
+    CPDFSave pdf;
+    if (!pdf.SavePdf(doc.get(), path, false)) state.SkipWithError("the PDF was not written");
+    state.PauseTiming();
+    doc.reset();
+    state.ResumeTiming();
+  }
+  fs::remove(path);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_SaveNative(benchmark::State& state) {
+  Install();
+  auto doc = Import(state, Drawing(static_cast<int>(state.range(0))));
+  const std::string path = ScratchPath("mv_visio_bench.mvd");
+  for (auto _ : state) {
+    const mv::Status saved = mv::SaveDocumentFile(*doc, path);
+    if (!saved.ok()) state.SkipWithError(saved.error().message.c_str());
+  }
+  fs::remove(path);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ReopenNative(benchmark::State& state) {
+  Install();
+  const std::string path = ScratchPath("mv_visio_bench_reopen.mvd");
+  {
+    auto doc = Import(state, Drawing(static_cast<int>(state.range(0))));
+    if (!mv::SaveDocumentFile(*doc, path).ok()) state.SkipWithError("the document was not saved");
+  }
+  for (auto _ : state) {
+    auto doc = std::make_unique<CMVDocument>();
+    const mv::Status loaded = mv::LoadDocumentFile(*doc, path);
+    if (!loaded.ok()) state.SkipWithError(loaded.error().message.c_str());
+    state.PauseTiming();
+    doc.reset();
+    state.ResumeTiming();
+  }
+  fs::remove(path);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+#define MV_BOX_SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5)
+BENCHMARK(BM_Import) MV_BOX_SIZES;
+BENCHMARK(BM_ImportAndPdf) MV_BOX_SIZES;
+BENCHMARK(BM_SaveNative) MV_BOX_SIZES;
+BENCHMARK(BM_ReopenNative) MV_BOX_SIZES;
 
 }  // namespace

@@ -377,6 +377,45 @@ TEST_F(VisioImportTest, DamagedAndHostileFilesAreRefusedOrReadSafely) {
   EXPECT_NE(absent.error().message.find("Can't open file."), std::string::npos);
 }
 
+TEST_F(VisioImportTest, HostileStructuresAreRefusedWithAMessage) {
+  std::string groups = "<VisioDocument><Pages><Page ID='0'><Shapes>";
+  for (int i = 0; i < 100000; ++i) groups += "<Shape ID='" + std::to_string(i + 1) + "' Type='Group'><Shapes>";
+  std::string unknown = "<VisioDocument>";
+  for (int i = 0; i < 300000; ++i) unknown += "<a>";
+  std::string bytes(4096, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7919 + 13) % 251);
+  const std::string laughs =
+      "<?xml version='1.0'?><!DOCTYPE VisioDocument [<!ENTITY a 'aaaaaaaaaa'>"
+      "<!ENTITY b '&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;'><!ENTITY c '&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;'>"
+      "<!ENTITY d '&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;'><!ENTITY e '&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;'>"
+      "<!ENTITY f '&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;'><!ENTITY g '&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;'>"
+      "<!ENTITY h '&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;'><!ENTITY i '&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;'>]>"
+      "<VisioDocument><Pages><Page ID='0'><Shapes><Shape ID='1'><Text>&i;&i;&i;&i;&i;&i;&i;&i;</Text>"
+      "</Shape></Shapes></Page></Pages></VisioDocument>";
+  struct Case {
+    const char* label;
+    const std::string* xml;
+    const char* message;  // part of the error; null: any error
+  };
+  const Case kCases[] = {
+      {"100,000 nested groups", &groups, "nested deeper"},
+      {"300,000 nested unknown elements", &unknown, "nested deeper"},
+      {"random bytes", &bytes, nullptr},
+      {"entities expanding without end", &laughs, nullptr},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    CMVDocument fresh;
+    static_cast<void>(fresh.AddPage(u"Page-1"));
+    const auto result = mv::ImportVisioMemory(c.xml->data(), c.xml->size(), fresh);
+    ASSERT_FALSE(result.ok());
+    EXPECT_FALSE(result.error().message.empty());
+    if (c.message) {
+      EXPECT_NE(result.error().message.find(c.message), std::string::npos) << result.error().message;
+    }
+  }
+}
+
 TEST_F(VisioImportTest, WrongRootReadsNothing) {
   const auto result = ReadText("<Drawing><Pages><Page ID='0'><Shapes><Shape ID='1'/></Shapes></Page></Pages></Drawing>");
   ASSERT_TRUE(result.ok()) << result.error().message;
@@ -434,3 +473,183 @@ TEST_F(VisioImportTest, IndicesAndFieldCopiesStayWithinTheFileSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// Master 3: a red 1 x 1 box with the text "M" and two geometry rows; master
+// 4: a group of two members.
+const char kMasters[] =
+    "<Masters><Master ID='3' NameU='Box'><Shapes><Shape ID='5' Type='Shape'>"
+    "<XForm><PinX>0.5</PinX><PinY>0.5</PinY><Width>1</Width><Height>1</Height></XForm>"
+    "<Line><LineColor>#FF0000</LineColor><LineWeight>0.02</LineWeight></Line>"
+    "<Geom IX='0'><MoveTo IX='1'><X>0</X><Y>0</Y></MoveTo><LineTo IX='2'><X>1</X><Y>0</Y></LineTo>"
+    "<LineTo IX='3'><X>1</X><Y>1</Y></LineTo></Geom><Text>M</Text></Shape></Shapes></Master>"
+    "<Master ID='4'><Shapes><Shape ID='1' Type='Group'><XForm><PinX>1</PinX><PinY>1</PinY><Width>2</Width>"
+    "<Height>2</Height></XForm><Shapes>"
+    "<Shape ID='2'><XForm><PinX>0.5</PinX><PinY>1</PinY><Width>1</Width><Height>2</Height></XForm><Text>left</Text></Shape>"
+    "<Shape ID='3'><XForm><PinX>1.5</PinX><PinY>1</PinY><Width>1</Width><Height>2</Height></XForm><Text>right</Text></Shape>"
+    "</Shapes></Shape></Shapes></Master></Masters>";
+
+}  // namespace
+
+TEST_F(VisioImportTest, InstancesInheritTheirMastersCellsGeometryAndText) {
+  const auto result = ReadText(Drawing(
+      // Only placed: everything else comes from the master.
+      "<Shape ID='1' Master='3'><XForm><PinX>2</PinX><PinY>3</PinY></XForm></Shape>"
+      // Own size, own text, the last row moved, the line colour changed.
+      "<Shape ID='2' Master='3'><XForm><PinX>6</PinX><PinY>3</PinY><Width>2</Width></XForm>"
+      "<Line><LineColor>#0000FF</LineColor></Line>"
+      "<Geom IX='0'><LineTo IX='3'><Y>0.5</Y></LineTo></Geom><Text>own</Text></Shape>"
+      // A group instance: one member given new text.
+      "<Shape ID='7' Type='Group' Master='4'><XForm><PinX>5</PinX><PinY>7</PinY></XForm><Shapes>"
+      "<Shape ID='9' MasterShape='3'><Text>R</Text></Shape></Shapes></Shape>",
+      kMasters));
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  ASSERT_EQ(doc.GetPageCount(), 1) << "the masters leave no page behind";
+  ASSERT_EQ(doc.GetPageAt(0)->GetPaintCount(), 3);
+
+  auto* plain = dynamic_cast<CMVShape*>(Shape(0, 0));
+  ASSERT_NE(plain, nullptr);
+  EXPECT_DOUBLE_EQ(plain->GetWidth(), 254);
+  EXPECT_DOUBLE_EQ(Cell(plain, 4), 508);
+  EXPECT_DOUBLE_EQ(Cell(plain, 5), 2540 - 762);
+  EXPECT_EQ(plain->GetCell(45, 0, 0)->GetColor().GetRed(), 255);
+  ASSERT_EQ(plain->GetSectionCount(), 1);
+  EXPECT_EQ(plain->GetSection(0)->GetSegmentCount(), 3);
+  ASSERT_NE(plain->GetTextBlockIfAny(), nullptr);
+  EXPECT_EQ(plain->GetTextBlockIfAny()->GetString(), u"M");
+
+  auto* own = dynamic_cast<CMVShape*>(Shape(0, 1));
+  ASSERT_NE(own, nullptr);
+  EXPECT_DOUBLE_EQ(own->GetWidth(), 508);
+  EXPECT_DOUBLE_EQ(own->GetHeight(), 254) << "the master's height";
+  const MV_COLOR line = own->GetCell(45, 0, 0)->GetColor();
+  EXPECT_EQ(line.GetRed(), 0);
+  EXPECT_EQ(line.GetBlue(), 255);
+  EXPECT_DOUBLE_EQ(Cell(own, 44), 5) << "the master's weight";
+  ASSERT_EQ(own->GetSectionCount(), 1);
+  ASSERT_EQ(own->GetSection(0)->GetSegmentCount(), 3);
+  // Row 3 keeps the master's X (1 in, against the instance's width) and
+  // takes its own Y.
+  const MVDPoint last = own->GetSection(0)->GetSegment(2)->GetEndPoint();
+  EXPECT_DOUBLE_EQ(last.x, 254);
+  EXPECT_DOUBLE_EQ(last.y, 254 - 127);
+  EXPECT_EQ(own->GetTextBlockIfAny()->GetString(), u"own");
+
+  auto* group = dynamic_cast<CMVGroup*>(Shape(0, 2));
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->GetPaintCount(), 2);
+  EXPECT_EQ(group->GetPaintAt(0)->GetTextBlockIfAny()->GetString(), u"left");
+  CMVText* right = group->GetPaintAt(1)->GetTextBlockIfAny();
+  ASSERT_NE(right, nullptr);
+  EXPECT_EQ(right->GetString(), u"R");
+}
+
+TEST_F(VisioImportTest, UnknownAndRepeatedMastersAreReportedNotFatal) {
+  const auto result = ReadText(Drawing("<Shape ID='1' Master='99'><XForm><Width>1</Width><Height>1</Height></XForm></Shape>",
+                                       "<Masters><Master ID='1'/><Master ID='1'/></Masters>"));
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  EXPECT_NE(result->messages.find("master 99"), std::string::npos) << result->messages;
+  ASSERT_EQ(doc.GetPageCount(), 1);
+  EXPECT_EQ(doc.GetPageAt(0)->GetPaintCount(), 1);
+}
+
+TEST_F(VisioImportTest, CellsLeftOutTakeNothingFromThePreviousShape) {
+  const std::string box = "<XForm><Width>1</Width><Height>1</Height></XForm>";
+  const auto result = ReadText(Drawing(
+      "<Shape ID='1'>" + box + "<Line><LineColor>#FF0000</LineColor><LinePattern>2</LinePattern></Line>"
+      "<Fill><FillForegnd>#00FF00</FillForegnd></Fill><Char IX='0'><Size>0.5</Size></Char><Text>a</Text></Shape>"
+      "<Shape ID='2'>" + box + "<Line><LineWeight>0.01</LineWeight></Line><Fill><FillPattern>1</FillPattern></Fill>"
+      "<Char IX='0'><Style>1</Style></Char><Text>b</Text></Shape>"));
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  CMVPaint* first = Shape(0, 0);
+  CMVPaint* second = Shape(0, 1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->GetCell(45, 0, 0)->GetColor().GetRed(), 255);
+  EXPECT_NE(second->GetCell(45, 0, 0)->GetColor().GetRed(), 255);
+  EXPECT_NE(second->GetCell(43, 0, 0)->GetInt(), first->GetCell(43, 0, 0)->GetInt());
+  EXPECT_NE(second->GetCell(50, 0, 0)->GetColor().GetGreen(), 255);
+  EXPECT_NE(second->GetCell(51, 0, 0)->GetColor().GetGreen(), 255);
+  ASSERT_NE(second->GetTextBlockIfAny(), nullptr);
+  EXPECT_EQ(first->GetTextBlockIfAny()->GetCell(86, 0, 0)->GetInt(), 36);
+  EXPECT_NE(second->GetTextBlockIfAny()->GetCell(86, 0, 0)->GetInt(), 36);
+}
+
+TEST_F(VisioImportTest, ThePrintedPageIsTheDrawingsPageOrElseItsPaper) {
+  struct Case {
+    const char* label;
+    std::string pageProps;
+    std::string printSetup;
+    double width, height;  // 0.1 mm
+  };
+  const Case kCases[] = {
+      {"page size, landscape", "<PageWidth>17</PageWidth><PageHeight>11</PageHeight>", "", 4318, 2794},
+      {"page size, portrait", "<PageWidth>8</PageWidth><PageHeight>10</PageHeight>", "", 2032, 2540},
+      {"no page size: letter paper across", "<PageWidth>0</PageWidth><PageHeight>0</PageHeight>",
+       "<PrintSetup><PaperSize>1</PaperSize><PrintLandscape>1</PrintLandscape></PrintSetup>", 2794, 2159},
+      {"no page size: paper given in inches", "",
+       "<PrintSetup><PaperSize>9</PaperSize><PaperWidth>8.5</PaperWidth><PrintLandscape>0</PrintLandscape></PrintSetup>",
+       2159, 2970},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    CMVDocument fresh;
+    static_cast<void>(fresh.AddPage(u"Page-1"));
+    const std::string xml = "<VisioDocument>" + c.printSetup + "<Pages><Page ID='0'><PageSheet><PageProps>" +
+                            c.pageProps + "</PageProps></PageSheet><Shapes><Shape ID='1'><XForm><PinY>1</PinY>"
+                            "</XForm></Shape></Shapes></Page></Pages></VisioDocument>";
+    const auto result = mv::ImportVisioMemory(xml.data(), xml.size(), fresh);
+    ASSERT_TRUE(result.ok()) << result.error().message;
+    double width = 0, height = 0;
+    fresh.GetDocProps().GetPageSize(width, height, true, nullptr);
+    EXPECT_NEAR(width, c.width, 0.5);
+    EXPECT_NEAR(height, c.height, 0.5);
+    EXPECT_NEAR(fresh.GetPageHeight(), c.height, 0.5);
+    // The shape keeps its distance from the page's bottom edge.
+    EXPECT_NEAR(Cell(fresh.GetPageAt(0)->GetPaintAt(0), 5), c.height - 254, 0.5);
+  }
+}
+
+TEST_F(VisioImportTest, ShapesFollowTheStyleSheetsTheyNameUnlessTheySetTheCell) {
+  const std::string sheets =
+      "<StyleSheets><StyleSheet ID='0' NameU='No Style'><Line><LineWeight>0.01</LineWeight>"
+      "<LineColor>#00FF00</LineColor><EndArrow>4</EndArrow></Line><Fill><FillPattern>1</FillPattern>"
+      "<FillForegnd>#0000FF</FillForegnd></Fill><Para IX='0'><HorzAlign>1</HorzAlign></Para>"
+      "<Char IX='0'><Size>0.25</Size></Char><TextBlock><VerticalAlign>1</VerticalAlign><TextBkgnd>0</TextBkgnd>"
+      "</TextBlock></StyleSheet>"
+      "</StyleSheets>";
+  const std::string box = "<XForm><Width>1</Width><Height>1</Height></XForm>";
+  const auto result = ReadText(Drawing(
+      "<Shape ID='1' LineStyle='0' FillStyle='0' TextStyle='0'>" + box + "<Text>styled</Text></Shape>"
+      "<Shape ID='2' LineStyle='0' FillStyle='0' TextStyle='0'>" + box +
+          "<Line><LineColor>#FF0000</LineColor></Line><Para IX='0'><HorzAlign>2</HorzAlign></Para><Text>own</Text></Shape>"
+      "<Shape ID='3'>" + box + "<Text>plain</Text></Shape>",
+      sheets));
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  CMVPaint* styled = Shape(0, 0);
+  CMVPaint* own = Shape(0, 1);
+  CMVPaint* plain = Shape(0, 2);
+  const MV_COLOR line = styled->GetCell(45, 0, 0)->GetColor();
+  EXPECT_EQ(line.GetGreen(), 255);
+  EXPECT_EQ(line.GetRed(), 0);
+  EXPECT_DOUBLE_EQ(Cell(styled, 44), 2);
+  EXPECT_EQ(styled->GetCell(47, 0, 0)->GetInt(), doc.FindStyle(u"No Style (Visio)")->GetCell(214)->GetInt());
+  EXPECT_EQ(styled->GetCell(51, 0, 0)->GetColor().GetBlue(), 255) << "solid fill colour from the style";
+  CMVText* text = styled->GetTextBlockIfAny();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetCell(97, 0, 0)->GetByte(), 1);
+  EXPECT_EQ(text->GetCell(86, 0, 0)->GetInt(), 18);
+  EXPECT_EQ(text->GetCell(33, 0, 0)->GetByte(), 1);
+  EXPECT_TRUE(text->GetCell(38, 0, 0)->GetColor().IsNone()) << "background 0 of a style sheet is none too";
+
+  // Its own line colour and alignment win; the rest still follows.
+  EXPECT_EQ(own->GetCell(45, 0, 0)->GetColor().GetRed(), 255);
+  EXPECT_FALSE(own->GetCell(45, 0, 0)->HasFormula());
+  EXPECT_DOUBLE_EQ(Cell(own, 44), 2);
+  EXPECT_EQ(own->GetTextBlockIfAny()->GetCell(97, 0, 0)->GetByte(), 2);
+  EXPECT_EQ(own->GetTextBlockIfAny()->GetCell(86, 0, 0)->GetInt(), 18);
+
+  // A shape naming no style keeps the program's defaults.
+  EXPECT_NE(plain->GetCell(45, 0, 0)->GetColor().GetGreen(), 255);
+  EXPECT_NE(plain->GetTextBlockIfAny()->GetCell(86, 0, 0)->GetInt(), 18);
+}

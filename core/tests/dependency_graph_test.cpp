@@ -1,0 +1,116 @@
+// The dependency graph's links seen from both ends: unlinking a reader,
+// removing an owner and dropping queued cells leave no link, flag or queue
+// entry behind, whatever the order of registration.
+#include "core/dependency_graph.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/mv_property.h"
+#include "core/property_cells.h"
+#include "core/si_owner.h"
+
+namespace {
+
+class Owner final : public CMVSIOwner {
+ public:
+  mv::Status Serialize(mv::ObjectStream&) override { return mv::Status::Ok(); }
+  CMVDoubleProp cells[3];
+};
+
+struct Graph : ::testing::Test {
+  Graph() {
+    for (int k = 0; k < 3; ++k) b.cells[k].EnsureLinkState();
+  }
+  CMVDependencyGraph graph;
+  Owner a, b;
+};
+
+TEST_F(Graph, UnlinkingTheLastReaderDropsTheSource) {
+  // b0 and b1 read a0; b2 reads a0 and a1.
+  for (int k = 0; k < 3; ++k) graph.Register(&a.cells[0], &a, &b.cells[k], &b);
+  graph.Register(&a.cells[1], &a, &b.cells[2], &b);
+  graph.Register(&a.cells[1], &a, &b.cells[2], &b);  // twice is once
+  EXPECT_EQ(graph.GetSourceCount(), 2u);
+  EXPECT_EQ(graph.GetDependents(&a.cells[1]).size(), 1u);
+
+  graph.Unlink(&b.cells[2], false);
+  EXPECT_FALSE(a.cells[1].IsSource());
+  EXPECT_EQ(graph.GetSourceCount(), 1u);
+  const auto left = graph.GetDependents(&a.cells[0]);
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_TRUE(std::less<const CMVProperty*>()(left[0].first, left[1].first)) << "address order";
+
+  graph.Unlink(&b.cells[0], false);
+  graph.Unlink(&b.cells[1], false);
+  EXPECT_EQ(graph.GetSourceCount(), 0u);
+  EXPECT_FALSE(a.cells[0].IsSource());
+  graph.Unlink(&b.cells[1], false);  // no longer linked: nothing happens
+}
+
+TEST_F(Graph, ManyReadersOfOneSourceLeaveInAnyOrder) {
+  // Past the length at which a source indexes its readers.
+  std::vector<std::unique_ptr<Owner>> readers;
+  for (int i = 0; i < 100; ++i) {
+    readers.push_back(std::make_unique<Owner>());
+    readers.back()->cells[0].EnsureLinkState();
+    graph.Register(&a.cells[0], &a, &readers.back()->cells[0], readers.back().get());
+  }
+  for (int i = 0; i < 100; i += 2) graph.Unlink(&readers[static_cast<std::size_t>(i)]->cells[0], false);
+  EXPECT_EQ(graph.GetDependents(&a.cells[0]).size(), 50u);
+  for (int i = 99; i > 0; i -= 2) graph.RemoveOwner(readers[static_cast<std::size_t>(i)].get(), false, nullptr);
+  EXPECT_EQ(graph.GetSourceCount(), 0u);
+  EXPECT_FALSE(a.cells[0].IsSource());
+}
+
+TEST_F(Graph, RemovingAnOwnerTakesItsLinksAndQueuedCells) {
+  graph.Register(&a.cells[0], &a, &b.cells[0], &b);
+  graph.Register(&b.cells[0], &b, &b.cells[1], &b);
+  graph.Register(&a.cells[1], &a, &a.cells[2], &a);
+  a.cells[2].EnsureLinkState();
+  graph.Begin();
+  graph.QueueRecalc(&a.cells[0], &a);
+  ASSERT_TRUE(graph.IsQueued(&b.cells[0]));
+  ASSERT_TRUE(graph.IsQueued(&b.cells[1]));
+  ASSERT_EQ(graph.GetPending().size(), 2u);
+
+  graph.RemoveOwner(&b, false, nullptr);
+  // a0 had only b's reader; a1 keeps its own.
+  EXPECT_FALSE(a.cells[0].IsSource());
+  EXPECT_TRUE(a.cells[1].IsSource());
+  EXPECT_EQ(graph.GetSourceCount(), 1u);
+  EXPECT_FALSE(graph.IsQueued(&b.cells[0]));
+  EXPECT_TRUE(graph.GetQueue().empty());
+  ASSERT_EQ(graph.GetPending().size(), 1u);
+  EXPECT_EQ(graph.GetPending()[0], &a);
+  EXPECT_TRUE(graph.End());
+}
+
+TEST_F(Graph, UnlinkedCellsLeaveTheQueueWithoutDisturbingTheRest) {
+  std::vector<std::unique_ptr<Owner>> owners;
+  graph.Begin();
+  for (int i = 0; i < 300; ++i) {
+    owners.push_back(std::make_unique<Owner>());
+    owners.back()->cells[1].EnsureLinkState();
+    graph.Register(&owners.back()->cells[0], owners.back().get(), &owners.back()->cells[1], owners.back().get());
+    graph.QueueRecalc(&owners.back()->cells[1], owners.back().get());
+  }
+  // Enough removals to squeeze the queue more than once.
+  for (int i = 0; i < 300; ++i)
+    if (i % 3 != 0) graph.Unlink(&owners[static_cast<std::size_t>(i)]->cells[1], true);
+  const auto queue = graph.GetQueue();
+  ASSERT_EQ(queue.size(), 100u);
+  for (std::size_t i = 0; i < queue.size(); ++i) {
+    EXPECT_EQ(queue[i].first, &owners[3 * i]->cells[1]) << "queue order kept";
+    EXPECT_TRUE(graph.IsQueued(queue[i].first));
+  }
+  for (int i = 0; i < 300; i += 3) graph.RemoveOwner(owners[static_cast<std::size_t>(i)].get(), false, nullptr);
+  EXPECT_TRUE(graph.GetQueue().empty());
+  EXPECT_EQ(graph.GetPending().size(), 200u) << "the owners only unlinked stay pending";
+  EXPECT_EQ(graph.GetSourceCount(), 0u);
+  EXPECT_TRUE(graph.End());
+}
+
+}  // namespace
