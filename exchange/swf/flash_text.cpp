@@ -193,7 +193,7 @@ int CFlashGlyphTable::Add(std::int32_t character, const FlashTextRun& run) {
   glyph.charSet = run.charSet;
   glyph.style = run.style;
   glyph.BuildOutline(m_movie.FitScale());
-  m_info->AddCode(static_cast<std::uint8_t>(character & 0xFF));
+  m_info->AddCode(static_cast<std::uint16_t>(character & 0xFFFF));
   m_font->AddGlyph(glyph.shape);
   m_glyphs.push_back(std::move(glyph));
   return static_cast<int>(m_glyphs.size() - 1);

@@ -403,6 +403,32 @@ TEST(FlashMovie, GlyphsAreSharedAndAdvanceByTheRunSize) {
   EXPECT_EQ(movie.spriteFrames.at(object.m_textSpriteId), 0);
 }
 
+TEST(FlashMovie, FontCodeTableKeepsCharactersBeyondLatin1) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+    std::vector<std::uint16_t> codes;
+  };
+  const Case cases[] = {
+      {"Latin-1 only", u"A\u00e9", {0x41, 0xE9}},
+      // A code beyond 0xFF makes the whole table wide instead of cutting it to its low byte.
+      {"beyond Latin-1", u"A\u0100\u4e2d", {0x41, 0x100, 0x4E2D}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene scene;
+    FlashTextRun run;
+    run.face = u"Liberation Sans";
+    run.end = static_cast<std::int32_t>(c.text.size());
+    scene.Add().SetText(c.text, {run}, {{10, 10, 0, run.end, 0}});
+    const swftest::Movie movie = scene.Read();
+    ASSERT_TRUE(movie.errors.empty()) << ::testing::PrintToString(movie.errors);
+    ASSERT_GE(movie.tags.size(), 2u);
+    ASSERT_EQ(movie.tags[1].code, 13);
+    EXPECT_EQ(movie.tags[1].fontCodes, c.codes);
+  }
+}
+
 TEST(FlashMovie, FontCorrectionsPerFace) {
   struct Case {
     const char* name;
