@@ -291,7 +291,7 @@ void CFlashAnimation::RunRoutine(swf::Stream& stream, bool appearing) {
       m_cells.assign(cells, !appearing);
     }
     if (appearing) ShowFrames(1);
-    const std::int32_t depth = o.m_depth - 1, span = o.CountObjects() + 1;
+    const std::int32_t depth = o.m_depth - 1, span = o.TopDepth() - o.m_depth + 2;
     for (int i = 0; i < n; ++i) {
       const std::uint16_t mask = MaskShape(stream, MaskRects(i, n, appearing));
       PlaceMask(mask, depth, span, false);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <stdexcept>
 
 #include "exchange/swf/flash_movie.h"
 #include "model/document/mv_document.h"
@@ -55,7 +56,12 @@ bool CFlashExport::IsLibraryBatch() { return g_libraryBatch; }
 bool CFlashExport::WriteMovie(const std::string& path, double width, double height) {
   m_movie = std::make_unique<CFlashMovie>(width, height, 0, kFrameRate, 1.0, 1.0, 1.0);
   BuildFrames();
-  const bool written = m_movie->Write(path);
+  bool written = false;
+  try {
+    written = m_movie->Write(path);
+  } catch (const std::length_error&) {
+    // More parts on a page than SWF depths: nothing is written.
+  }
   m_movie.reset();
   m_frame = nullptr;
   m_object = nullptr;

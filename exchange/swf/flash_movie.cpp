@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 using swf::Op;
 using swf::Push;
@@ -138,7 +139,6 @@ std::int32_t CFlashFrame::AddClip(std::unique_ptr<CFlashObject> object, CFlashGr
   object->m_appearance.m_owner = object.get();
   object->m_disappearance.m_owner = object.get();
   if (group != nullptr) group->m_children.push_back(object.get());
-  AssignDepth(*object);
   const auto position = static_cast<std::int32_t>(m_clips.size());
   char name[24];
   std::snprintf(name, sizeof name, IsPageFrame() ? "Clip%d" : "bgClip%d", position);
@@ -147,9 +147,15 @@ std::int32_t CFlashFrame::AddClip(std::unique_ptr<CFlashObject> object, CFlashGr
   return position;
 }
 
-void CFlashFrame::AssignDepth(CFlashObject& object) const {
-  const auto n = static_cast<std::int32_t>(m_clips.size());
-  object.m_depth = IsPageFrame() ? 1000 + n : 1 + n;
+void CFlashFrame::AssignDepths() {
+  // Background blocks stay below the page content sprite, page blocks below the root.
+  std::int32_t depth = IsPageFrame() ? 1000 : 1;
+  const std::int32_t limit = IsPageFrame() ? 65280 : kPageContentDepth;
+  for (const auto& clip : m_clips) {
+    clip->m_depth = depth;
+    depth += clip->DepthSpan();
+    if (depth > limit) throw std::length_error("too many objects on one page for an SWF movie");
+  }
 }
 
 bool CFlashFrame::AnyClipAnimated() const {
@@ -167,6 +173,7 @@ void CFlashFrame::DefineClips() {
 }
 
 void CFlashBackground::Write(swf::Stream& stream) {
+  AssignDepths();
   DefineClips();
   for (const auto& clip : m_clips) clip->WriteAnimationClip();
   if (m_clips.empty()) return;
@@ -181,6 +188,7 @@ void CFlashBackground::Write(swf::Stream& stream) {
 
 void CFlashFrame::Write(swf::Stream& stream) {
   stream.Append(std::make_unique<swf::FrameLabel>(Label(m_number)));
+  AssignDepths();
   DefineClips();
   WriteRootTransition(stream);
   stream.Append(std::make_unique<swf::RemoveObject2>(kPageContentDepth));

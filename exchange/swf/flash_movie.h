@@ -24,7 +24,9 @@ class CFlashFrame {
   CFlashGroup* GetRoot() const { return m_root.get(); }
   // Takes the object, under `group` when one is given; its position.
   std::int32_t AddClip(std::unique_ptr<CFlashObject> object, CFlashGroup* group);
-  void AssignDepth(CFlashObject& object) const;
+  // Gives every clip its block of depths, in clip order; runs once the
+  // clips are complete, since a block's size follows the clip's parts.
+  void AssignDepths();
   bool AnyClipAnimated() const;
 
   std::vector<std::unique_ptr<CFlashObject>> m_clips;

@@ -147,9 +147,9 @@ void CFlashObject::AppendTag(std::unique_ptr<swf::Tag> tag) {
 }
 
 std::unique_ptr<swf::PlaceObject2> CFlashObject::MakePlacement(std::uint16_t id, std::int32_t x, std::int32_t y,
-                                                               bool move) const {
+                                                               bool move, std::uint16_t depth) const {
   auto place = std::make_unique<swf::PlaceObject2>();
-  place->depth = static_cast<std::uint16_t>(m_depth);
+  place->depth = depth;
   place->characterId = id;
   place->move = move;
   if (x != 0 || y != 0) place->matrix = swf::Matrix::Translation(x, y);
@@ -163,7 +163,8 @@ std::unique_ptr<swf::PlaceObject2> CFlashObject::MakePlacement(std::uint16_t id,
 }
 
 void CFlashObject::PlaceInstance(std::int32_t x, std::int32_t y, bool move, int number) {
-  auto place = MakePlacement(m_contentSprite != nullptr ? m_contentSprite->Id() : 0, x, y, move);
+  auto place = MakePlacement(m_contentSprite != nullptr ? m_contentSprite->Id() : 0, x, y, move,
+                             static_cast<std::uint16_t>(m_depth));
   char name[24];
   if (number == -1)
     std::snprintf(name, sizeof name, "Obj");
@@ -296,47 +297,76 @@ std::uint32_t ArrowColor(std::uint32_t argb, std::int32_t objectAlpha) {
 }
 }  // namespace
 
+std::int32_t CFlashObject::TextSlots() const { return 2 + static_cast<std::int32_t>(m_linkAreas.size()); }
+
+std::int32_t CFlashObject::DepthSpan() const {
+  // The lowest depth stays free for the object's content sprite instance.
+  return TextSlots() + 5 * static_cast<std::int32_t>(m_pathItems.size()) + 4;
+}
+
+std::int32_t CFlashObject::ShapeSlot() const { return TextSlots() + 3 * static_cast<std::int32_t>(m_pathItems.size()); }
+
+std::uint16_t CFlashObject::PartDepth(std::int32_t slot) const {
+  return static_cast<std::uint16_t>(m_depth + DepthSpan() - 1 - slot);
+}
+
+// Slots in placing order: text parts, then per item its dash shape, then two
+// arrowheads per item, the main shape, the shadow's text, arrowheads and shape.
 void CFlashObject::Place(std::int32_t x, std::int32_t y, bool move, int phase) {
   if (!m_placeable || SuppressedBy(phase)) return;
+  const auto items = static_cast<std::int32_t>(m_pathItems.size());
+  const std::int32_t dashes = TextSlots(), arrows = dashes + items, shape = ShapeSlot();
   PlaceText(x, y, 0, move);
   if (m_line.kind == 2)
-    for (const auto& item : m_pathItems)
-      if (item->m_dashShapeId != 0) AppendTag(MakePlacement(item->m_dashShapeId, x, y, move));
+    for (std::int32_t i = 0; i < items; ++i)
+      if (const auto id = m_pathItems[i]->m_dashShapeId; id != 0)
+        AppendTag(MakePlacement(id, x, y, move, PartDepth(dashes + i)));
   const std::uint32_t arrowColor = ArrowColor(m_line.color, m_alpha);
-  for (const auto& item : m_pathItems) {
-    item->m_begin.Place(x, y, arrowColor);
-    item->m_end.Place(x, y, arrowColor);
+  for (std::int32_t i = 0; i < items; ++i) {
+    m_pathItems[i]->m_begin.Place(x, y, arrowColor, PartDepth(arrows + 2 * i));
+    m_pathItems[i]->m_end.Place(x, y, arrowColor, PartDepth(arrows + 2 * i + 1));
   }
   const bool linked = m_link.GetType() != 0 && m_link.GetButton() != nullptr;
-  AppendTag(MakePlacement(linked ? m_link.GetButton()->Id() : m_shapeId, x, y, move));
+  AppendTag(MakePlacement(linked ? m_link.GetButton()->Id() : m_shapeId, x, y, move, PartDepth(shape)));
   if (m_hasShadow) {
     if (m_fill.type == FlashFill::kNone) PlaceText(x, y, 1, false);
     const CFlashMovie& movie = Movie();
     const std::int32_t sx = x + movie.ToTwipsX(m_shadowDx), sy = y + movie.ToTwipsY(m_shadowDy);
     const std::uint32_t shadowColor = ArrowColor(m_shadowFill.color1, m_alpha);
-    for (const auto& item : m_pathItems) {
-      item->m_begin.Place(sx, sy, shadowColor);
-      item->m_end.Place(sx, sy, shadowColor);
+    for (std::int32_t i = 0; i < items; ++i) {
+      m_pathItems[i]->m_begin.Place(sx, sy, shadowColor, PartDepth(shape + 2 + 2 * i));
+      m_pathItems[i]->m_end.Place(sx, sy, shadowColor, PartDepth(shape + 3 + 2 * i));
     }
-    AppendTag(MakePlacement(m_shadowShapeId, x, y, move));
+    AppendTag(MakePlacement(m_shadowShapeId, x, y, move, PartDepth(shape + 2 + 2 * items)));
   }
 }
 
 void CFlashObject::Remove() {
   if (!m_placeable) return;
-  const auto depth = static_cast<std::uint16_t>(m_depth);
+  const auto items = static_cast<std::int32_t>(m_pathItems.size());
+  const std::int32_t dashes = TextSlots(), arrows = dashes + items, shape = ShapeSlot();
   const bool linked = m_link.GetType() != 0 && m_link.GetButton() != nullptr;
-  AppendTag(std::make_unique<swf::RemoveObject>(linked ? m_link.GetButton()->Id() : m_shapeId, depth));
-  if (m_hasShadow) AppendTag(std::make_unique<swf::RemoveObject>(m_shadowShapeId, depth));
+  AppendTag(std::make_unique<swf::RemoveObject>(linked ? m_link.GetButton()->Id() : m_shapeId, PartDepth(shape)));
+  if (m_hasShadow) {
+    AppendTag(std::make_unique<swf::RemoveObject>(m_shadowShapeId, PartDepth(shape + 2 + 2 * items)));
+    if (m_fill.type == FlashFill::kNone && m_hasText)
+      AppendTag(std::make_unique<swf::RemoveObject>(m_textSpriteId, PartDepth(shape + 1)));
+    for (std::int32_t i = 0; i < items; ++i) {
+      m_pathItems[i]->m_begin.Remove(PartDepth(shape + 2 + 2 * i));
+      m_pathItems[i]->m_end.Remove(PartDepth(shape + 3 + 2 * i));
+    }
+  }
   RemoveText();
-  for (const auto& item : m_pathItems) {
-    item->m_begin.Remove();
-    item->m_end.Remove();
+  for (std::int32_t i = 0; i < items; ++i) {
+    m_pathItems[i]->m_begin.Remove(PartDepth(arrows + 2 * i));
+    m_pathItems[i]->m_end.Remove(PartDepth(arrows + 2 * i + 1));
   }
   if (m_line.kind == 2)
-    for (const auto& item : m_pathItems)
-      if (item->m_dashShapeId != 0) AppendTag(std::make_unique<swf::RemoveObject>(item->m_dashShapeId, depth));
-  if (m_container != nullptr) Stream().Append(std::make_unique<swf::RemoveObject>(m_container->Id(), depth));
+    for (std::int32_t i = 0; i < items; ++i)
+      if (const auto id = m_pathItems[i]->m_dashShapeId; id != 0)
+        AppendTag(std::make_unique<swf::RemoveObject>(id, PartDepth(dashes + i)));
+  if (m_container != nullptr)
+    Stream().Append(std::make_unique<swf::RemoveObject>(m_container->Id(), static_cast<std::uint16_t>(m_depth)));
   RemoveInstance();
 }
 
@@ -380,10 +410,10 @@ void CFlashGroup::SetContainer(swf::DefineSprite* sprite) {
   for (CFlashObject* child : m_children) child->SetContainer(sprite);
 }
 
-int CFlashGroup::CountObjects() const {
-  int n = 1;
-  for (const CFlashObject* child : m_children) n += child->CountObjects();
-  return n;
+std::int32_t CFlashGroup::TopDepth() const {
+  std::int32_t top = m_depth;
+  for (const CFlashObject* child : m_children) top = std::max(top, child->TopDepth());
+  return top;
 }
 
 void CFlashGroup::SetAlpha(std::int32_t alpha) {

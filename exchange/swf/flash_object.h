@@ -66,7 +66,12 @@ class CFlashObject {
   virtual int Kind() const { return 0; }
   virtual void SetHyperLink(const CFlashHyperLink& link);
   virtual void SetContainer(swf::DefineSprite* sprite) { m_container = sprite; }
-  virtual int CountObjects() const { return 1; }
+  // Depths the object's own parts take: text, its box and link buttons, then
+  // per path item a dash shape and two arrowheads, the main shape, and the
+  // shadow's text, arrowheads and shape. A group's own block holds only its sprite.
+  virtual std::int32_t DepthSpan() const;
+  // The highest depth used by the object and, for a group, by its members.
+  virtual std::int32_t TopDepth() const { return m_depth + DepthSpan() - 1; }
   virtual void SetAlpha(std::int32_t alpha) { m_alpha = alpha; }
   virtual void ClearAnimations();
   virtual void Place(std::int32_t x, std::int32_t y, bool move, int phase);
@@ -97,7 +102,8 @@ class CFlashObject {
   void MakeContentSprite();
   // A PlaceObject2 of the character at this object's depth with the
   // translation and, unless opaque, the alpha transform.
-  std::unique_ptr<swf::PlaceObject2> MakePlacement(std::uint16_t id, std::int32_t x, std::int32_t y, bool move) const;
+  std::unique_ptr<swf::PlaceObject2> MakePlacement(std::uint16_t id, std::int32_t x, std::int32_t y, bool move,
+                                                    std::uint16_t depth) const;
 
   // --- definitions (public for the frame, pictures and tests) ---
   void StartShape();
@@ -106,6 +112,10 @@ class CFlashObject {
   void BuildStyles(int pass);
   void BuildLineStyle(const FlashLine& line);
   void EmitPaths(int pass);
+  // Depth of the part at `slot` in placing order; the first placed is uppermost.
+  std::uint16_t PartDepth(std::int32_t slot) const;
+  std::int32_t TextSlots() const;
+  std::int32_t ShapeSlot() const;
   void PlaceText(std::int32_t x, std::int32_t y, int pass, bool move);
   void RemoveText();
   // Shadow preparation and the shadow shape.
@@ -167,7 +177,8 @@ class CFlashGroup : public CFlashObject {
   int Kind() const override { return 1; }
   void SetHyperLink(const CFlashHyperLink& link) override;
   void SetContainer(swf::DefineSprite* sprite) override;
-  int CountObjects() const override;
+  std::int32_t DepthSpan() const override { return 1; }
+  std::int32_t TopDepth() const override;
   void SetAlpha(std::int32_t alpha) override;
   void ClearAnimations() override;
   void Place(std::int32_t x, std::int32_t y, bool move, int phase) override;

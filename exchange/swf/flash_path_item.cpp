@@ -183,11 +183,11 @@ void CFlashArrowHead::Define(swf::Stream& stream) {
   m_id = stream.Append(std::move(shape)).Id();
 }
 
-void CFlashArrowHead::Place(std::int32_t x, std::int32_t y, std::uint32_t color) {
+void CFlashArrowHead::Place(std::int32_t x, std::int32_t y, std::uint32_t color, std::uint16_t depth) {
   if (m_index == 0 || m_id == 0) return;
   CFlashObject& object = *m_owner->m_owner;
   auto place = std::make_unique<swf::PlaceObject2>();
-  place->depth = static_cast<std::uint16_t>(object.m_depth);
+  place->depth = depth;
   place->characterId = m_id;
   place->matrix = swf::Matrix::Translation(x, y);
   swf::CxFormWithAlpha cx;
@@ -201,10 +201,10 @@ void CFlashArrowHead::Place(std::int32_t x, std::int32_t y, std::uint32_t color)
   object.AppendTag(std::move(place));
 }
 
-void CFlashArrowHead::Remove() {
+void CFlashArrowHead::Remove(std::uint16_t depth) {
   if (m_index == 0 || m_id == 0) return;
   CFlashObject& object = *m_owner->m_owner;
-  object.AppendTag(std::make_unique<swf::RemoveObject>(m_id, static_cast<std::uint16_t>(object.m_depth)));
+  object.AppendTag(std::make_unique<swf::RemoveObject>(m_id, depth));
 }
 
 // --- Path items ----------------------------------------------------------------------

@@ -33,8 +33,8 @@ class CFlashArrowHead {
   bool IsOpen() const;
   void Define(swf::Stream& stream);
   // colour: alpha, blue, green, red bytes from high to low.
-  void Place(std::int32_t x, std::int32_t y, std::uint32_t color);
-  void Remove();
+  void Place(std::int32_t x, std::int32_t y, std::uint32_t color, std::uint16_t depth);
+  void Remove(std::uint16_t depth);
 };
 
 // Catalogue entry kinds: 1 filled polygon, 2 outlined polygon, 3 fan of

@@ -193,7 +193,7 @@ int CFlashGlyphTable::Add(std::int32_t character, const FlashTextRun& run) {
   glyph.charSet = run.charSet;
   glyph.style = run.style;
   glyph.BuildOutline(m_movie.FitScale());
-  m_info->AddCode(static_cast<std::uint8_t>(character & 0xFF));
+  m_info->AddCode(static_cast<std::uint16_t>(character & 0xFFFF));
   m_font->AddGlyph(glyph.shape);
   m_glyphs.push_back(std::move(glyph));
   return static_cast<int>(m_glyphs.size() - 1);
@@ -314,9 +314,9 @@ void CFlashObject::PlaceText(std::int32_t x, std::int32_t y, int pass, bool move
     alpha.mult[3] = m_alpha;
     cx = alpha;
   }
-  const auto placeOne = [&](std::uint16_t id) {
+  const auto placeOne = [&](std::uint16_t id, std::uint16_t depth) {
     auto place = std::make_unique<swf::PlaceObject2>();
-    place->depth = static_cast<std::uint16_t>(m_depth);
+    place->depth = depth;
     place->characterId = id;
     place->move = move;
     place->ratio = 0;
@@ -324,21 +324,22 @@ void CFlashObject::PlaceText(std::int32_t x, std::int32_t y, int pass, bool move
     place->colorTransform = cx;
     AppendTag(std::move(place));
   };
-  placeOne(m_textSpriteId);
-  if (pass == 0 && m_hasTextBox) placeOne(m_textBoxId);
+  // The shadow's text lies just under the main shape.
+  placeOne(m_textSpriteId, PartDepth(pass == 1 ? ShapeSlot() + 1 : 0));
+  if (pass == 0 && m_hasTextBox) placeOne(m_textBoxId, PartDepth(1));
   // The text's link buttons go where the text goes: placed on the main
   // timeline they would outlive the page they belong to.
   if (pass == 0)
-    for (const auto& area : m_linkAreas)
-      if (area->GetButton() != nullptr) AppendTag(area->GetButton()->MakePlacement(m_depth));
+    for (std::size_t j = 0; j < m_linkAreas.size(); ++j)
+      if (const auto* button = m_linkAreas[j]->GetButton(); button != nullptr)
+        AppendTag(button->MakePlacement(PartDepth(2 + static_cast<std::int32_t>(j))));
 }
 
 void CFlashObject::RemoveText() {
-  const auto depth = static_cast<std::uint16_t>(m_depth);
-  for (const FlashTextFragment& fragment : m_textFragments)
-    AppendTag(std::make_unique<swf::RemoveObject>(static_cast<std::uint16_t>(fragment.textId), depth));
-  if (m_hasTextBox) AppendTag(std::make_unique<swf::RemoveObject>(m_textBoxId, depth));
-  for (const auto& area : m_linkAreas)
-    if (area->GetButton() != nullptr) AppendTag(std::make_unique<swf::RemoveObject>(area->GetButton()->Id(), depth));
-  AppendTag(std::make_unique<swf::RemoveObject>(m_textSpriteId, depth));
+  if (!m_hasText) return;
+  if (m_hasTextBox) AppendTag(std::make_unique<swf::RemoveObject>(m_textBoxId, PartDepth(1)));
+  for (std::size_t j = 0; j < m_linkAreas.size(); ++j)
+    if (const auto* button = m_linkAreas[j]->GetButton(); button != nullptr)
+      AppendTag(std::make_unique<swf::RemoveObject>(button->Id(), PartDepth(2 + static_cast<std::int32_t>(j))));
+  AppendTag(std::make_unique<swf::RemoveObject>(m_textSpriteId, PartDepth(0)));
 }

@@ -188,8 +188,14 @@ void DefineFontInfo::Write(BitWriter& out) const {
   const std::string name = m_name.substr(0, 255);
   body.U8(static_cast<std::uint8_t>(name.size()));
   body.Bytes(reinterpret_cast<const std::uint8_t*>(name.data()), name.size());
-  body.U8(m_flags);
-  body.Bytes(m_codes);
+  const bool wide = std::any_of(m_codes.begin(), m_codes.end(), [](std::uint16_t c) { return c > 0xFF; });
+  body.U8(wide ? m_flags | kWideCodes : m_flags);
+  for (std::uint16_t code : m_codes) {
+    if (wide)
+      body.U16(code);
+    else
+      body.U8(static_cast<std::uint8_t>(code));
+  }
   WriteTag(out, kTagDefineFontInfo, body.Data());
 }
 

@@ -164,19 +164,21 @@ class DefineFont : public DefinitionTag {
   std::vector<ShapeRecords> m_glyphs;
 };
 
-// Font information with 8-bit codes.
+// Font information: 8-bit codes while every code fits, else the whole
+// table in 16-bit codes with the wide-codes flag set.
 class DefineFontInfo : public Tag {
  public:
+  static constexpr std::uint8_t kWideCodes = 0x01;
   DefineFontInfo(std::uint16_t fontId, std::string name, std::uint8_t flags)
       : m_fontId(fontId), m_name(std::move(name)), m_flags(flags) {}
-  void AddCode(std::uint8_t code) { m_codes.push_back(code); }
+  void AddCode(std::uint16_t code) { m_codes.push_back(code); }
   void Write(BitWriter& out) const override;
 
  private:
   std::uint16_t m_fontId;
   std::string m_name;
   std::uint8_t m_flags;
-  std::vector<std::uint8_t> m_codes;
+  std::vector<std::uint16_t> m_codes;
 };
 
 struct GlyphEntry {

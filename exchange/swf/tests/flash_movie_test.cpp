@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "exchange/swf/flash_export.h"
 #include "exchange/swf/flash_picture.h"
@@ -98,10 +101,11 @@ TEST(FlashMovie, ShapeWithShadowAlphaAndStyles) {
   EXPECT_TRUE(shadow.lineWidths.empty());
   EXPECT_EQ(shadow.paths[0].start.x, 800 + 160);
   EXPECT_EQ(shadow.paths[0].start.y, 800 + 160);
-  // Placed at the object's depth with the alpha transform, without a matrix.
+  // Placed within the object's depths with the alpha transform, without a matrix.
   const swftest::Place* place = FindPlace(movie.tags, object.m_shapeId);
   ASSERT_NE(place, nullptr);
-  EXPECT_EQ(place->depth, 1000);
+  EXPECT_GT(place->depth, 1000);
+  EXPECT_LE(place->depth, object.TopDepth());
   EXPECT_TRUE(place->hasColorTransform);
   EXPECT_FALSE(place->hasMatrix);
 }
@@ -267,6 +271,106 @@ TEST(FlashMovie, ArrowheadsShortenTheLineAndTakeTheLineColour) {
   EXPECT_TRUE(place->hasColorTransform);
 }
 
+// Plays a timeline's placements and removals as a player keeps its display
+// list: a placement without the move flag on an occupied depth is ignored
+// there, so it is reported, and so is a page part left on the main timeline.
+// Returns the characters placed on the main timeline, by depth.
+std::map<std::uint16_t, std::vector<std::uint16_t>> PlayDepths(const std::vector<swftest::Tag>& tags,
+                                                              std::vector<std::string>& faults, bool main = true) {
+  std::map<std::uint16_t, std::uint16_t> shown;
+  std::map<std::uint16_t, std::vector<std::uint16_t>> placed;
+  for (const swftest::Tag& t : tags) {
+    if (!t.children.empty()) PlayDepths(t.children, faults, false);
+    if (t.code == 5 || t.code == 28) shown.erase(t.removeDepth);
+    if (!t.place || t.place->move || !t.place->character) continue;
+    const std::uint16_t depth = t.place->depth, character = *t.place->character;
+    if (shown.count(depth) != 0)
+      faults.push_back("character " + std::to_string(character) + " placed on depth " + std::to_string(depth) +
+                       " held by " + std::to_string(shown[depth]));
+    shown[depth] = character;
+    placed[depth].push_back(character);
+  }
+  for (const auto& [depth, character] : shown)
+    if (main && depth >= 1000) faults.push_back("depth " + std::to_string(depth) + " left after the page");
+  return placed;
+}
+
+TEST(FlashMovie, EveryPartOfAnObjectHasADepthOfItsOwn) {
+  Scene scene;
+  // An unfilled dashed line with text, arrowheads at both ends and a shadow:
+  // every kind of part, the shadow repeating the text and arrowheads.
+  CFlashObject& line = scene.Add();
+  auto item = std::make_unique<CFlashPathItem>();
+  item->SetClosed(false);
+  item->GetPath().Add(std::make_unique<CFlashPoint>(100, 100));
+  item->GetPath().Add(std::make_unique<CFlashLine>(DoublePoint{100, 100}, DoublePoint{400, 100}));
+  item->m_points = {{100, 100}, {400, 100}};
+  CFlashPathItem& path = *item;
+  line.AddPathItem(std::move(item));
+  line.SetBounds(100, 100, 400, 100);
+  path.m_begin.m_index = 2;
+  path.m_begin.m_sizeClass = 2;
+  path.m_begin.SetPosition(100, 100, 0);
+  path.m_end.m_index = 12;
+  path.m_end.m_sizeClass = 2;
+  path.m_end.SetPosition(400, 100, 3.14159265358979);
+  line.m_fill.type = FlashFill::kNone;
+  line.m_line.kind = 2;
+  line.m_dashStore = {80, 30, 80, 30, 80, 30, 80, 30, 80, 30, 80, 30};
+  line.m_dashPattern = line.m_dashStore.data();
+  line.m_shadowFill.type = FlashFill::kSolid;
+  line.m_shadowFill.color1 = 0xFF404040;
+  line.m_shadowDx = line.m_shadowDy = 5;
+  FlashTextRun run;
+  run.face = u"Liberation Sans";
+  run.end = 2;
+  line.SetText(u"AB", {run}, {{150, 90, 0, 2, 0}});
+  // A linked square after it: its button takes the place of its shape.
+  CFlashObject& linked = scene.Add();
+  Square(linked, 500, 100, 100);
+  linked.SetHyperLink(CFlashHyperLink(0, CFlashHyperLink::kPage));
+
+  const swftest::Movie movie = scene.Read();
+  ASSERT_TRUE(movie.errors.empty()) << ::testing::PrintToString(movie.errors);
+  std::vector<std::string> faults;
+  const auto placed = PlayDepths(movie.tags, faults);
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+
+  const auto depthsOf = [&](std::uint16_t character) {
+    std::vector<std::uint16_t> depths;
+    for (const auto& [depth, characters] : placed)
+      for (std::uint16_t c : characters)
+        if (c == character) depths.push_back(depth);
+    return depths;
+  };
+  const std::uint16_t text = line.m_textSpriteId, dash = path.m_dashShapeId, begin = path.m_begin.m_id,
+                      end = path.m_end.m_id, shape = line.m_shapeId, shadow = line.m_shadowShapeId;
+  for (std::uint16_t id : {text, dash, begin, end, shape, shadow}) ASSERT_NE(id, 0);
+  // The text and the arrowheads twice, in the normal and the shadow pass.
+  ASSERT_EQ(depthsOf(text).size(), 2u);
+  ASSERT_EQ(depthsOf(begin).size(), 2u);
+  ASSERT_EQ(depthsOf(end).size(), 2u);
+  ASSERT_EQ(depthsOf(dash).size(), 1u);
+  ASSERT_EQ(depthsOf(shape).size(), 1u);
+  ASSERT_EQ(depthsOf(shadow).size(), 1u);
+  // Stacked from the top: text, dashes, arrowheads, shape, then the shadow's
+  // text, arrowheads and shape; all within the line's own block.
+  const std::uint16_t top = depthsOf(text).back(), shadowText = depthsOf(text).front();
+  EXPECT_GT(top, depthsOf(dash)[0]);
+  EXPECT_GT(depthsOf(dash)[0], depthsOf(begin).back());
+  EXPECT_GT(depthsOf(end).back(), depthsOf(shape)[0]);
+  EXPECT_GT(depthsOf(shape)[0], shadowText);
+  EXPECT_GT(shadowText, depthsOf(begin).front());
+  EXPECT_GT(depthsOf(end).front(), depthsOf(shadow)[0]);
+  EXPECT_GT(depthsOf(shadow)[0], line.m_depth);
+  EXPECT_EQ(top, line.TopDepth());
+  // The linked square shows its button, above everything of the line.
+  const std::vector<std::uint16_t> button = depthsOf(linked.m_link.GetButton()->Id());
+  ASSERT_EQ(button.size(), 1u);
+  EXPECT_GT(button[0], top);
+  EXPECT_TRUE(depthsOf(linked.m_shapeId).empty());
+}
+
 TEST(FlashMovie, GlyphsAreSharedAndAdvanceByTheRunSize) {
   Scene scene;
   FlashTextRun run;
@@ -297,6 +401,32 @@ TEST(FlashMovie, GlyphsAreSharedAndAdvanceByTheRunSize) {
   ASSERT_EQ(button.records.size(), 2u);
   EXPECT_EQ(button.records[1].states, 0x08);
   EXPECT_EQ(movie.spriteFrames.at(object.m_textSpriteId), 0);
+}
+
+TEST(FlashMovie, FontCodeTableKeepsCharactersBeyondLatin1) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+    std::vector<std::uint16_t> codes;
+  };
+  const Case cases[] = {
+      {"Latin-1 only", u"A\u00e9", {0x41, 0xE9}},
+      // A code beyond 0xFF makes the whole table wide instead of cutting it to its low byte.
+      {"beyond Latin-1", u"A\u0100\u4e2d", {0x41, 0x100, 0x4E2D}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene scene;
+    FlashTextRun run;
+    run.face = u"Liberation Sans";
+    run.end = static_cast<std::int32_t>(c.text.size());
+    scene.Add().SetText(c.text, {run}, {{10, 10, 0, run.end, 0}});
+    const swftest::Movie movie = scene.Read();
+    ASSERT_TRUE(movie.errors.empty()) << ::testing::PrintToString(movie.errors);
+    ASSERT_GE(movie.tags.size(), 2u);
+    ASSERT_EQ(movie.tags[1].code, 13);
+    EXPECT_EQ(movie.tags[1].fontCodes, c.codes);
+  }
 }
 
 TEST(FlashMovie, FontCorrectionsPerFace) {

@@ -349,8 +349,9 @@ Tag ReadTag(Bits& in, Movie& movie, std::uint16_t code, std::uint32_t length, bo
     case 13: {
       tag.id = body.U16();
       body.Skip(body.U8());
-      body.U8();
-      body.Skip(body.Left());
+      const bool wide = (body.U8() & 0x01) != 0;
+      if (wide && body.Left() % 2 != 0) movie.errors.push_back("odd length of a wide code table");
+      while (body.Left() > 0) tag.fontCodes.push_back(wide ? body.U16() : body.U8());
       break;
     }
     case 33: {

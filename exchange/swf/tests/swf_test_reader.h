@@ -72,6 +72,7 @@ struct Tag {
   std::vector<Action> actions;   // DoAction
   std::optional<Place> place;    // PlaceObject2
   std::uint16_t removeDepth = 0, removeCharacter = 0;
+  std::vector<std::uint16_t> fontCodes;  // DefineFontInfo
 };
 
 struct Movie {
