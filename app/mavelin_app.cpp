@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "app/app_document_host.h"
 #include "app/app_libraries.h"
@@ -36,6 +37,7 @@
 #include "platform/controls/message_box.h"
 #include "platform/registry/win_registry.h"
 #include "platform/shell/dde_command.h"
+#include "platform/shell/known_folders.h"
 #include "script/basic_program.h"
 #include "uiframework/mvs_toolbar.h"
 #include "view/commands/align_commands.h"
@@ -138,7 +140,7 @@ void ShowFileError(int textNumber, const CString& path, const std::string& reaso
 
 namespace mv {
 
-int FindOtherInstance(std::u16string_view executablePath, int self) {
+int FindOtherInstance(std::u16string_view executablePath, int self, const std::function<bool(int pid)>& accept) {
   const std::size_t cut = executablePath.find_last_of(u"/\\");
   const std::u16string ownName =
       LowerAscii(std::u16string(cut == std::u16string_view::npos ? executablePath : executablePath.substr(cut + 1)));
@@ -163,13 +165,27 @@ int FindOtherInstance(std::u16string_view executablePath, int self) {
     // A replaced executable reads "path (deleted)".
     if (path.ends_with(" (deleted)")) path.resize(path.size() - 10);
     const std::size_t slash = path.find_last_of('/');
-    if (LowerAscii(Utf8ToUtf16(slash == std::string::npos ? path : path.substr(slash + 1))) == ownName) {
+    if (LowerAscii(Utf8ToUtf16(slash == std::string::npos ? path : path.substr(slash + 1))) == ownName &&
+        (!accept || accept(static_cast<int>(pid)))) {
       found = static_cast<int>(pid);
       break;
     }
   }
   ::closedir(proc);
   return found;
+}
+
+std::string DataHomeOfProcess(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+  if (!in) return {};
+  std::string home, dataHome, entry;
+  while (std::getline(in, entry, '\0')) {
+    if (entry.starts_with("XDG_DATA_HOME=")) dataHome = entry.substr(14);
+    else if (entry.starts_with("HOME=")) home = entry.substr(5);
+  }
+  if (!dataHome.empty() && dataHome[0] == '/') return dataHome;
+  if (home.empty() || home[0] != '/') return {};
+  return home + "/.local/share";
 }
 
 }  // namespace mv
@@ -441,9 +457,15 @@ BOOL CMavelinApp::ProcessShellCommand(CMVCommandLineInfo& info) {
 
 void CMavelinApp::RunStartSequence() {
   const std::u16string executable = GetModulePath();
-  // Copies left by a crash are offered when no other instance owns them;
-  // a restored document ends the start sequence.
-  if (mv::FindOtherInstance(executable, static_cast<int>(::getpid())) == 0 && RecoverBackups()) return;
+  // Copies left by a crash are offered when no other instance owns them:
+  // one working on the same data folder (another with a folder of its own
+  // never sees these copies); a restored document ends the start sequence.
+  const std::string dataHome = mv::XdgDataHome();
+  const auto sharesData = [&dataHome](int pid) {
+    const std::string other = mv::DataHomeOfProcess(pid);
+    return other.empty() || other == dataHome;
+  };
+  if (mv::FindOtherInstance(executable, static_cast<int>(::getpid()), sharesData) == 0 && RecoverBackups()) return;
   switch (mv::ChooseStartMode(m_commandLine, m_preferences)) {
     case mv::StartMode::kOrvanta:
     case mv::StartMode::kLinkscope:

@@ -8,6 +8,9 @@
 // program opens goes through OpenDocumentFile, which sends it by its kind.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -35,8 +38,13 @@ class AppScriptHost;
 class DialogServices;
 // Another process of the same user whose executable file name equals that
 // of `executablePath` (compared without regard to case); 0 when none.
-// `self` is skipped.
-int FindOtherInstance(std::u16string_view executablePath, int self);
+// `self` is skipped. With `accept`, only a process it accepts counts.
+int FindOtherInstance(std::u16string_view executablePath, int self,
+                      const std::function<bool(int pid)>& accept = nullptr);
+// The per-user data folder of another process of ours, from its environment
+// as the known-folder rules read it (XDG_DATA_HOME, else HOME/.local/share);
+// empty when its environment cannot be read.
+std::string DataHomeOfProcess(int pid);
 }  // namespace mv
 
 class CMavelinApp : public CWinApp {

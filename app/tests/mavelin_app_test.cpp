@@ -438,6 +438,15 @@ TEST(AppServices, FindsAnotherInstanceByFileNameOnly) {
   }
   EXPECT_EQ(found, child);
   EXPECT_EQ(mv::FindOtherInstance(otherFolder, child), 0) << "the process itself is skipped";
+  EXPECT_EQ(mv::FindOtherInstance(upper, ::getpid(), [](int) { return false; }), 0) << "one the caller refuses";
+  // The child started with our environment: its data folder is ours as the
+  // process began.
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  const std::string expected = dataHome && dataHome[0] == '/' ? std::string(dataHome)
+                                                               : std::string(home ? home : "") + "/.local/share";
+  EXPECT_EQ(mv::DataHomeOfProcess(child), expected);
+  EXPECT_EQ(mv::DataHomeOfProcess(-1), "");
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
   fs::remove(copy);
