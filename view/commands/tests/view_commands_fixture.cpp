@@ -1,5 +1,7 @@
 #include "view_commands_fixture.h"
 
+#include "command_view_window.h"
+
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
 #include "model/connectors/connector.h"
@@ -42,17 +44,8 @@ void CommandsFixture::SetUp() {
   m_doc = new CMavelDoc;
   ASSERT_TRUE(m_doc->OnNewDocument());
   Model().SetMeasurementUnit(8);
-  ASSERT_TRUE(m_host.CreateEx(0, nullptr, u"View", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, kClientWidth + 40,
-                              kClientHeight + 60, nullptr, nullptr));
-  CCreateContext context;
-  context.m_pNewViewClass = RUNTIME_CLASS(CMavelView);
-  context.m_pCurrentDoc = m_doc;
-  m_view = static_cast<CMavelView*>(RUNTIME_CLASS(CMavelView)->CreateObject());
-  m_view->m_bAutoDelete = TRUE;
-  ASSERT_TRUE(m_view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, kClientWidth, kClientHeight}, &m_host,
-                             AFX_IDW_PANE_FIRST, &context));
-  m_view->SendMessage(WM_INITIALUPDATE, 0, 0);
-  ASSERT_TRUE(m_view->SetZoom(0.25));
+  m_view = OpenCommandView(*m_doc, m_host, kClientWidth, kClientHeight);
+  ASSERT_NE(m_view, nullptr);
 }
 
 void CommandsFixture::TearDown() {
