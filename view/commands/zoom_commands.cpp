@@ -19,6 +19,7 @@
 #include "view/commands/command_services.h"
 #include "view/commands/scroll_placement.h"
 #include "view/core/mavel_view.h"
+#include "view/tools/scroll_view.h"
 
 BEGIN_MESSAGE_MAP(CZoomCommands, CMVViewExtension)
   ON_COMMAND(mv::kCmdZoomIn, OnZoomIn)
@@ -101,27 +102,8 @@ double CZoomCommands::NextZoomStep(bool up) {
   return next;
 }
 
-double CZoomCommands::RawZoomStep(bool up) {
-  static constexpr double kSteps[] = {0.005, 0.01, 0.02, 0.03, 0.06, 0.125, 0.25, 0.5, 0.75,
-                                      1,     1.25, 1.5,  2,    4,    8,     16,   32};
-  const double z = m_view.GetZoom();
-  double next = up ? kSteps[1] : kSteps[std::size(kSteps) - 2];
-  if (up) {
-    // The first step from the top that the zoom has reached gives the next one up.
-    for (std::size_t i = std::size(kSteps) - 2; i >= 1; --i)
-      if (z >= kSteps[i]) {
-        next = kSteps[i + 1];
-        break;
-      }
-  } else {
-    for (std::size_t i = 1; i + 1 < std::size(kSteps); ++i)
-      if (z <= kSteps[i]) {
-        next = kSteps[i - 1];
-        break;
-      }
-  }
-  return next;
-}
+// The view's zoom ladder, the one the wheel climbs too.
+double CZoomCommands::RawZoomStep(bool up) { return mv::NextZoomStep(m_view.GetZoom(), up); }
 
 bool CZoomCommands::GetSelectionCentre(MVDPoint& centre) {
   MVDRect box{1e101, 1e101, -1e101, -1e101};
