@@ -141,6 +141,12 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       // The menu key, or Shift+F10, asks for a context menu at the keyboard's place.
       if (wParam == VK_APPS || (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0))
         SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
+      else if (wParam == VK_F10)
+        SendMessageW(TopLevelOf(w)->hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+      return 0;
+    case WM_SYSCHAR:
+      // Alt and a letter: the top-level window's menu bar looks for the mnemonic.
+      if (wParam != u' ') SendMessageW(TopLevelOf(w)->hwnd, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
       return 0;
     case WM_HELP:
     case WM_MOUSEWHEEL:
@@ -167,6 +173,9 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case HTBOTTOMRIGHT:
           // The edge codes follow the hit-test codes in the same order.
           return SendMessageW(hwnd, WM_SYSCOMMAND, SC_SIZE | static_cast<WPARAM>(wParam - HTLEFT + WMSZ_LEFT), lParam);
+        case HTMENU:
+          TrackMenuBar(hwnd, -1, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+          return 0;
         case HTCLOSE: return SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
         case HTMINBUTTON: return SendMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam);
         case HTMAXBUTTON:
@@ -187,6 +196,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); return 0;
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
+        case SC_KEYMENU: TrackMenuBarKey(hwnd, static_cast<char16_t>(lParam)); return 0;
         default: return 0;
       }
     case WM_SYSKEYDOWN:

@@ -382,7 +382,10 @@ namespace {
 
 constexpr int kItemHeight = 19;
 constexpr int kSeparatorHeight = 8;
-constexpr int kPopupWidth = 160;
+constexpr int kMinPopupWidth = 160;
+constexpr int kLabelLeft = 18;     // room for a check mark
+constexpr int kShortcutGap = 24;   // between the longest label and the shortcuts
+constexpr int kArrowRoom = 16;     // for a submenu's arrow at the right
 
 // One open popup: the main one (level 0) or its submenu (level 1).
 struct Level {
@@ -412,6 +415,32 @@ int ItemAt(Menu* m, int y) {
     top += h;
   }
   return -1;
+}
+
+// An item's text is its label, then after a tab the shortcut shown at the right.
+std::pair<std::u16string_view, std::u16string_view> SplitItemText(const std::u16string& text) {
+  const std::u16string_view all(text);
+  const auto tab = all.find(u'\t');
+  if (tab == std::u16string_view::npos) return {all, {}};
+  return {all.substr(0, tab), all.substr(tab + 1)};
+}
+
+// Wide enough for the longest label and the longest shortcut side by side.
+int PopupWidth(const Menu* m) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  int label = 0, shortcut = 0;
+  for (const MenuItem& it : m->items) {
+    if (it.type & MFT_SEPARATOR) continue;
+    const auto [l, k] = SplitItemText(it.text);
+    RECT r{0, 0, 0, 0};
+    DrawTextW(dc, l.data(), static_cast<int>(l.size()), &r, DT_SINGLELINE | DT_CALCRECT);
+    label = std::max<int>(label, r.right);
+    r = RECT{0, 0, 0, 0};
+    DrawTextW(dc, k.data(), static_cast<int>(k.size()), &r, DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX);
+    shortcut = std::max<int>(shortcut, r.right);
+  }
+  DeleteDC(dc);
+  return std::max(kMinPopupWidth, kLabelLeft + label + (shortcut ? kShortcutGap + shortcut : 0) + kArrowRoom + 2);
 }
 
 bool Selectable(const MenuItem& it) {
@@ -449,9 +478,12 @@ LRESULT PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
           SetTextColor(dc, GetSysColor((it.state & MF_GRAYED) ? COLOR_GRAYTEXT
                                        : hot                  ? COLOR_HIGHLIGHTTEXT
                                                               : COLOR_MENUTEXT));
-          RECT text{row.left + 18, row.top, row.right - 4, row.bottom};
-          DrawTextW(dc, it.text.c_str(), static_cast<int>(it.text.size()), &text,
-                    DT_SINGLELINE | DT_VCENTER | DT_EXPANDTABS);
+          RECT text{row.left + kLabelLeft, row.top, row.right - kArrowRoom, row.bottom};
+          const auto [label, shortcut] = SplitItemText(it.text);
+          DrawTextW(dc, label.data(), static_cast<int>(label.size()), &text, DT_SINGLELINE | DT_VCENTER);
+          DrawTextW(dc, shortcut.data(), static_cast<int>(shortcut.size()), &text,
+                    DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
+          text.right = row.right - 4;
           if (it.sub) DrawTextW(dc, u">", 1, &text, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
           top += kItemHeight;
         }
@@ -488,8 +520,12 @@ int ItemTop(const Menu* m, int index) {
 }
 
 HWND CreatePopupWindow(HWND owner, int left, int top, const Menu* m, int level) {
+  // Kept on the screen, shifted back from its right and bottom edges.
+  const int width = PopupWidth(m), height = PopupHeight(m);
+  left = std::max(0, std::min(left, GetSystemMetrics(SM_CXSCREEN) - width));
+  top = std::max(0, std::min(top, GetSystemMetrics(SM_CYSCREEN) - height));
   HWND popup = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, u"#32768", u"", WS_POPUP | WS_BORDER, left, top,
-                               kPopupWidth, PopupHeight(m), owner, nullptr, nullptr, nullptr);
+                               width, height, owner, nullptr, nullptr, nullptr);
   if (popup) {
     SetWindowLongPtrW(popup, GWLP_USERDATA, level);
     ShowWindow(popup, SW_SHOWNA);
@@ -542,8 +578,8 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TP
   if (!m || !IsWindow(owner)) return FALSE;
   const int height = PopupHeight(m);
   int left = x, top = y;
-  if (flags & TPM_RIGHTALIGN) left -= kPopupWidth;
-  else if (flags & TPM_CENTERALIGN) left -= kPopupWidth / 2;
+  if (flags & TPM_RIGHTALIGN) left -= PopupWidth(m);
+  else if (flags & TPM_CENTERALIGN) left -= PopupWidth(m) / 2;
   if (flags & TPM_BOTTOMALIGN) top -= height;
   else if (flags & TPM_VCENTERALIGN) top -= height / 2;
   EnsurePopupClass();
@@ -580,6 +616,14 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TP
             levelIndex = l;
             item = ItemAt(GetMenuData(level.menu), p.y);
           }
+        }
+        MenuBarHandover* bar = CurrentMenuBarHandover();
+        const int barItem = bar && levelIndex < 0 ? bar->ItemAt(screen) : -1;
+        if (barItem >= 0 && barItem != bar->current &&
+            (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONDOWN)) {
+          bar->next = barItem;  // the menu bar opens that item's menu instead
+          loop.End();
+          continue;
         }
         if (msg.message == WM_MOUSEMOVE) {
           if (levelIndex < 0) continue;
@@ -618,7 +662,14 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TP
           InvalidateRect(level.window, nullptr, TRUE);
         };
         const MenuItem* hotItem = level.hot >= 0 ? &data->items[static_cast<std::size_t>(level.hot)] : nullptr;
-        if (msg.wParam == VK_ESCAPE || (msg.wParam == VK_LEFT && tracking.subOpen)) {
+        MenuBarHandover* bar = CurrentMenuBarHandover();
+        const bool opensSub = msg.wParam == VK_RIGHT && hotItem && hotItem->sub && !tracking.subOpen;
+        if (bar && bar->count > 0 && !opensSub &&
+            ((msg.wParam == VK_LEFT && !tracking.subOpen) || msg.wParam == VK_RIGHT)) {
+          // Left and Right walk along the menu bar.
+          bar->next = (bar->current + (msg.wParam == VK_RIGHT ? 1 : bar->count - 1)) % bar->count;
+          loop.End();
+        } else if (msg.wParam == VK_ESCAPE || (msg.wParam == VK_LEFT && tracking.subOpen)) {
           if (tracking.subOpen) CloseSubmenu(tracking);  // back to the main popup
           else loop.End();
         } else if (msg.wParam == VK_DOWN && n) {

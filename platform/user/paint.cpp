@@ -420,6 +420,7 @@ void DefaultNcPaint(Window* w) {
     FillRect(dc, &line, GetSysColorBrush(COLOR_BTNFACE));
     PaintCaptionText(w, dc, cap, active);
   }
+  PaintMenuBar(w, dc);
   PaintScrollBars(w, dc);
   ReleaseDC(w->hwnd, dc);
 }

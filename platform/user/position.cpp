@@ -119,6 +119,13 @@ void LeaveHiddenWindow(HWND hwnd) {
 
 }  // namespace
 
+RECT MenuBarRect(const Window* w) {
+  if (!w->menu || w->parent) return RECT{};
+  const int f = FrameWidth(w->style, w->exStyle);
+  const int top = f + CaptionHeight(w->style, w->exStyle);
+  return RECT{f, top, w->rect.right - w->rect.left - f, top + GetSystemMetrics(SM_CYMENU)};
+}
+
 LRESULT DefaultNcHitTest(Window* w, POINT screen) {
   const RECT wr = ScreenRectOf(w);
   if (!PtInRect(&wr, screen)) return HTNOWHERE;
@@ -154,8 +161,8 @@ LRESULT DefaultNcHitTest(Window* w, POINT screen) {
     }
     return HTCAPTION;
   }
-  if (w->menu && !w->parent && y >= f + caption && y < f + caption + GetSystemMetrics(SM_CYMENU))
-    return HTMENU;
+  const RECT bar = MenuBarRect(w);
+  if (PtInRect(&bar, POINT{x, y})) return HTMENU;
   const POINT cs{local.x, local.y};
   const bool inVScroll = (w->style & WS_VSCROLL) && cs.x >= cr.right &&
                          cs.x < cr.right + GetSystemMetrics(SM_CXVSCROLL);

@@ -299,5 +299,26 @@ void CancelCompositionOf(HWND hwnd);
 void PaintScrollBars(Window* w, HDC windowDc);
 void TrackScrollBar(HWND hwnd, LRESULT hit, POINT screen);
 void MoveOrSizeLoop(HWND hwnd, WPARAM command, POINT screen);
+// The band of a top-level window's menu bar, window coordinates (empty
+// without a menu).
+RECT MenuBarRect(const Window* w);
+void PaintMenuBar(Window* w, HDC windowDc);
+// Opens the bar's item `item` (or the one under `screen` when item < 0) and
+// follows the user from one bar item to the next until a command is chosen
+// or the menu is left.
+void TrackMenuBar(HWND hwnd, int item, POINT screen);
+// A mnemonic typed with Alt (or F10 with `key` 0) opens the bar's menu.
+void TrackMenuBarKey(HWND hwnd, char16_t key);
+
+// While the menu bar tracks, the popup it opened hands over to another bar
+// item: the mouse moved onto one, or Left/Right was pressed.
+struct MenuBarHandover {
+  HWND bar = nullptr;
+  int current = -1;
+  int count = 0;
+  int next = -1;  // the bar item to open after the popup ends
+  int ItemAt(POINT screen) const;
+};
+MenuBarHandover*& CurrentMenuBarHandover();
 
 }  // namespace mv::user_detail

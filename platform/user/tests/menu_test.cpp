@@ -186,6 +186,137 @@ TEST_F(Menus, PopupEndsOnCancelMode) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// A frame with a menu bar: the bar is drawn in the frame, a click opens an
+// item's menu below it, the mouse and Left/Right walk along the bar, and
+// Alt with a mnemonic or F10 open it from the keyboard.
+TEST_F(Menus, MenuBarDrawsAndTracks) {
+  HMENU bar = BuildMenu({
+      {u"&File", 0, 0, {{u"&New", 100}, {u"&Open", 101}}},
+      {u"&Edit", 0, 0, {{u"&Undo", 200}, {u"&Redo", 201}}},
+      {u"&Help", 0, 0, {{u"&About", 300}}},
+  });
+  HWND frame = Top(0, 0, 500, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  ASSERT_TRUE(SetMenu(frame, bar));
+  PumpMessages();
+  RECT file, edit, help, none;
+  ASSERT_TRUE(GetMenuItemRect(frame, bar, 0, &file));
+  ASSERT_TRUE(GetMenuItemRect(frame, bar, 1, &edit));
+  ASSERT_TRUE(GetMenuItemRect(frame, bar, 2, &help));
+  EXPECT_FALSE(GetMenuItemRect(frame, bar, 3, &none));
+  EXPECT_EQ(file.right, edit.left);
+  EXPECT_LT(edit.right, help.right);
+  EXPECT_EQ(file.bottom - file.top, GetSystemMetrics(SM_CYMENU));
+  POINT clientTop{0, 0};
+  ClientToScreen(frame, &clientTop);
+  EXPECT_LE(file.bottom, clientTop.y);  // the bar lies above the client area
+
+  {
+    // The band is the menu colour, with the item texts in the menu text colour.
+    ScreenSnapshot screen;
+    EXPECT_EQ(screen.Pixel(help.right + 20, (help.top + help.bottom) / 2), GetSysColor(COLOR_MENU));
+    int textPixels = 0;
+    for (int y = file.top; y < file.bottom; ++y)
+      for (int x = file.left; x < file.right; ++x) textPixels += screen.Pixel(x, y) != GetSysColor(COLOR_MENU);
+    EXPECT_GT(textPixels, 10);
+  }
+
+  struct Case {
+    const char* name;
+    std::function<void()> input;
+    UINT want;  // the command posted, 0 for none
+    std::vector<int> opened;  // bar items whose menus opened, in order
+  };
+  const POINT fileMid{(file.left + file.right) / 2, (file.top + file.bottom) / 2};
+  const POINT editMid{(edit.left + edit.right) / 2, fileMid.y};
+  const Case kCases[] = {
+      {"click and pick",
+       [&] {
+         input::Click(fileMid.x, fileMid.y);
+         input::Click(file.left + 20, file.bottom + 19 + 5);
+       },
+       101, {0}},
+      {"the mouse moves on to the next item",
+       [&] {
+         input::Click(fileMid.x, fileMid.y);
+         input::MoveTo(editMid.x, editMid.y);
+         input::Click(edit.left + 20, edit.bottom + 5);
+       },
+       200, {0, 1}},
+      {"a second click on the item closes it",
+       [&] {
+         input::Click(fileMid.x, fileMid.y);
+         input::Click(fileMid.x, fileMid.y);
+       },
+       0, {0}},
+      {"alt and a mnemonic, then right and down",
+       [&] {
+         input::KeyDown(VK_MENU);
+         input::Key('E');
+         input::KeyUp(VK_MENU);
+         input::Key(VK_RIGHT);
+         input::Key(VK_LEFT);
+         input::Key(VK_LEFT);
+         input::Key(VK_DOWN);
+         input::Key(VK_RETURN);
+       },
+       100, {1, 2, 1, 0}},
+      {"F10 opens the first menu, left wraps to the last",
+       [&] {
+         input::Key(VK_F10);
+         input::Key(VK_LEFT);
+         input::Key(VK_DOWN);
+         input::Key(VK_RETURN);
+       },
+       300, {0, 2}},
+      {"escape leaves the bar", [&] {
+         input::Key(VK_F10);
+         input::Key(VK_ESCAPE);
+       },
+       0, {0}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Log().clear();
+    c.input();
+    PumpMessages();
+    std::vector<int> opened;
+    for (const Recorded& r : Messages(WM_INITMENUPOPUP, frame))
+      for (int i = 0; i < 3; ++i)
+        if (reinterpret_cast<HMENU>(r.wParam) == GetSubMenu(bar, i)) opened.push_back(i);
+    EXPECT_EQ(opened, c.opened);
+    EXPECT_EQ(Count(WM_INITMENU, frame), 1);
+    const auto commands = Messages(WM_COMMAND, frame);
+    if (c.want) {
+      ASSERT_EQ(commands.size(), 1u);
+      EXPECT_EQ(LOWORD(commands[0].wParam), c.want);
+    } else {
+      EXPECT_TRUE(commands.empty());
+    }
+    EXPECT_EQ(FindWindowW(u"#32768", nullptr), nullptr);
+  }
+}
+
+TEST_F(Menus, PopupFitsItsTextsAndStaysOnTheScreen) {
+  HWND owner = Top(0, 0, 400, 400);
+  PumpMessages();
+  HMENU popup = BuildMenu({{u"&Cut", 301}, {u"Paste &Special and Link the Result\tCtrl+Shift+Alt+V", 302}}, true);
+  RECT shown{};
+  m_clock.Advance(1);
+  SetTimer(owner, 5, 10, nullptr);
+  OnMessage() = [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_TIMER) {
+      GetWindowRect(FindWindowW(u"#32768", nullptr), &shown);
+      EndMenu();
+    }
+    return std::nullopt;
+  };
+  m_clock.Advance(20);
+  EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 790, 590, 0, owner, nullptr), 0);
+  EXPECT_GT(shown.right - shown.left, 250);  // the long label and its shortcut both fit
+  EXPECT_EQ(shown.right, 800);
+  EXPECT_EQ(shown.bottom, 600);
+}
+
 using Accelerators = UserTest;
 
 TEST_F(Accelerators, TablesTranslateKeysIntoCommands) {
