@@ -83,6 +83,8 @@ struct Drawer {
           const Vec3 dir = view.MapDirection(hatch.reference);
           const double angle = std::atan2(dir.y, dir.x) * 180 / kPI + hatch.patternAngle;
           hatch.brush->style = HatchPatternForAngle(hatch.brush->style + 4096, angle);
+          // A solid fill paints with the second colour: the hatch's own.
+          if (hatch.brush->style == 1) hatch.brush->colour2 = hatch.brush->colour1;
         }
         const BrushSpec b = hatch.brush.value_or(BrushSpec{1, 0, 1});
         Style(p, MakePen(PenSpec{0, 1, 0}), b);
