@@ -80,16 +80,18 @@ double PeakOfChild(Child child) {
 void BM_ImportDxf100k(benchmark::State& state) {
   const std::string& path = DrawingFile(100000);
   if (path.empty()) return state.SkipWithError("cannot write the drawing");
+  // Measured first, while this process still holds little of its own.
+  const double peak = PeakOfChild([&] {
+    CMVDocument document;
+    return mv::ImportDxfFile(path, document).ok();
+  });
   for (auto _ : state) {
     CMVDocument document;
     const mv::Status status = mv::ImportDxfFile(path, document);
     if (!status.ok()) return state.SkipWithError(status.error().message.c_str());
     benchmark::DoNotOptimize(document.GetPageCount());
   }
-  state.counters["peak_MB"] = PeakOfChild([&] {
-    CMVDocument document;
-    return mv::ImportDxfFile(path, document).ok();
-  });
+  state.counters["peak_MB"] = peak;
 }
 BENCHMARK(BM_ImportDxf100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 

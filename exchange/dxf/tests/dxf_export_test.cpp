@@ -10,6 +10,7 @@
 
 #include "exchange/dxf/dxf_import.h"
 #include "exchange/dxf/tests/dxf_test_util.h"
+#include "exchange/export/pdf_save.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
 #include "model/document/mv_document.h"
@@ -147,6 +148,9 @@ TEST_F(DxfExport, LayersTextRunsAndTheBackgroundPage) {
 
   const std::string path = Path("layers.dxf");
   const mv::Status status = mv::dxf::ExportDxfFile(doc, path, &page);
+  // The program's own rendering beside it, for looking at.
+  CPDFSave pdf;
+  EXPECT_TRUE(pdf.SavePdf(&doc, path + ".pdf", false));
   ASSERT_TRUE(status.ok()) << status.error().message;
   const std::string seen = RunAndRead("/usr/bin/python3 " + dxftest::ScriptPath("read_back.py") + " " + path);
   ASSERT_FALSE(seen.empty()) << "ezdxf could not read " << path;
