@@ -284,7 +284,8 @@ void CMVExportDxf::WriteText(CMVPaint& shape) {
     if (angle < 0) angle += 360;
     if (angle >= 359.9995) angle = 0;
     const double size = run ? run->GetSize() : 10;
-    const auto height = static_cast<std::int32_t>(std::max(1L, std::lround(size * kPointMillimetres * 10 * kCapHeight * f)));
+    const long capitals = std::lround(size * kPointMillimetres * 10 * kCapHeight * f);
+    const auto height = static_cast<std::int32_t>(std::max(1L, capitals));
     const std::int32_t styleBits = run ? (run->GetStyle() & (1 | 2 | 4 | 8)) : 0;
     const std::int32_t aci = run ? ColourToAci(run->GetColor()) : 7;
     const std::string narrow = Narrow(characters);
