@@ -11,6 +11,8 @@
 #include "exchange/dxf/dxf_export.h"
 #include "exchange/dxf/dxf_import.h"
 #include "dialogs/app_message_box.h"
+#include "dialogs/progress_wnd.h"
+#include "core/util/string_path.h"
 #include "exchange/export/eps_save.h"
 #include "exchange/export/html/html_export_dialog.h"
 #include "exchange/export/pdf_save.h"
@@ -53,13 +55,22 @@ Status ImportVisio(const std::string& path, CMVDocument& model) {
   return Status::Ok();
 }
 
-Status ImportDxf(const std::string& path, CMVDocument& model) { return ImportDxfFile(path, model); }
+// Reading a drawing shows its file name and how far the reading has come.
+Status ImportDxf(const std::string& path, CMVDocument& model) {
+  CProgressWnd progress;
+  progress.SetMessage((GetAppString(414) + GetPathFileName(Utf8ToUtf16(path), true)).c_str());
+  progress.ShowProgress();
+  return ImportDxfFile(path, model, &progress);
+}
 
 Status ImportPowerPoint(const std::string& path, CMVDocument& model) { return ImportPresentationFile(path, model); }
 
 Status ExportDxf(const ExportRequest& request) {
   if (request.model == nullptr) return Error{"no document to write"};
-  return dxf::ExportDxfFile(*request.model, request.path, request.options.page);
+  CProgressWnd progress;
+  progress.SetMessage((GetAppString(343) + (u" " + GetPathFileName(Utf8ToUtf16(request.path), true))).c_str());
+  progress.ShowProgress();
+  return dxf::ExportDxfFile(*request.model, request.path, request.options.page, &progress);
 }
 
 Status ExportPdf(const ExportRequest& request) {

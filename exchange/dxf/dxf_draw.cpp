@@ -1,6 +1,8 @@
 // Primitives of a space drawn through a view into a vector picture.
 #include <cmath>
+#include <vector>
 
+#include "core/dc/render_dc.h"
 #include "exchange/dxf/dxf_import_state.h"
 #include "model/document/mv_document.h"
 #include "model/pictures/vf_recorder.h"
@@ -26,6 +28,24 @@ VF_BRUSH MakeBrush(const BrushSpec& b) {
   brush.m_foreColor = MV_COLOR(kColorRgb | (b.colour1 & kColorValueMask));
   brush.m_backColor = MV_COLOR(kColorRgb | (b.colour2 & kColorValueMask));
   return brush;
+}
+
+// The advance of every character of `text` in Arial of the given height
+// (drawing units), measured on the screen-compatible context.
+std::vector<double> PlainTextAdvances(const std::u16string& text, double height) {
+  constexpr int kMeasureHeight = 1000;
+  CMVRenderDC& dc = CMVRenderDC::Shared();
+  CMVFont font;
+  font.m_faceName = u"Arial";
+  font.m_size = kMeasureHeight;
+  CMVFont* previous = dc.SelectFont(&font);
+  dc.SetTextRun(text.data(), static_cast<int>(text.size()));
+  std::vector<double> advances(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    advances[i] = dc.GetTextCharWidth(static_cast<int>(i)) * height / kMeasureHeight;
+  dc.SetTextRun(nullptr, 0);
+  dc.SelectFont(previous);
+  return advances;
 }
 
 struct Drawer {
@@ -83,6 +103,8 @@ struct Drawer {
           const Vec3 dir = view.MapDirection(hatch.reference);
           const double angle = std::atan2(dir.y, dir.x) * 180 / kPI + hatch.patternAngle;
           hatch.brush->style = HatchPatternForAngle(hatch.brush->style + 4096, angle);
+          // A solid fill paints with the second colour: the hatch's own.
+          if (hatch.brush->style == 1) hatch.brush->colour2 = hatch.brush->colour1;
         }
         const BrushSpec b = hatch.brush.value_or(BrushSpec{1, 0, 1});
         Style(p, MakePen(PenSpec{0, 1, 0}), b);
@@ -166,13 +188,18 @@ struct Drawer {
     const Vec3 origin = upsideDown ? c[3] : c[0];
     const Vec3 up = upsideDown ? c[2] - c[3] : c[1] - c[0];
     Vec3 pen = origin + up * 1.5;
-    // Every character gets an equal share of the baseline.
-    const double share = L / static_cast<double>(text.size());
-    const Vec3 step{std::cos(a) * share, std::sin(a) * share, 0};
+    // Each character takes the share of the baseline its advance in the
+    // drawn face asks for, and sits in the middle of it.
+    const std::vector<double> advances = PlainTextAdvances(text, 1.5 * h);
+    double total = 0;
+    for (double advance : advances) total += advance;
+    const Vec3 along{std::cos(a), std::sin(a), 0};
     for (std::size_t i = 0; i < text.size(); ++i) {
-      const char16_t ch = text[backward ? text.size() - 1 - i : i];
-      artist.DrawText(pen.x, pen.y, std::u16string(1, ch));
-      pen = pen + step;
+      const std::size_t k = backward ? text.size() - 1 - i : i;
+      const double share = total > 0 ? L * advances[k] / total : L / static_cast<double>(text.size());
+      const Vec3 at = pen + along * ((share - advances[k]) / 2);
+      artist.DrawText(at.x, at.y, std::u16string(1, text[k]));
+      pen = pen + along * share;
     }
   }
 

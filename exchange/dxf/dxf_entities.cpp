@@ -337,7 +337,9 @@ void DxfImport::Hatch(const Record& r) {
   const std::uint32_t colour = ResolveEntityColour(r);
   const PenSpec pen{1, 1, 1};
   BrushSpec brush{1, 0, 1};
-  if (!pattern.empty()) brush = BrushSpec{250, colour, HatchPatternRow(pattern) - 4096};
+  // The pattern is drawn in the hatch's colour on the white of the page; a
+  // solid one is filled with that colour (see the drawing of hatches).
+  if (!pattern.empty()) brush = BrushSpec{colour, kHatchBackground, HatchPatternRow(pattern) - 4096};
   const double angle = r.Double(52);
   CSpace3D& space = Current();
   space.Push();

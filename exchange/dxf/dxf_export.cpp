@@ -1,22 +1,33 @@
 #include "exchange/dxf/dxf_export.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
+#include "core/dc/render_dc.h"
+#include "core/progress_interface.h"
 #include "model/connectors/connector.h"
 #include "model/connectors/mv_group.h"
 #include "model/document/mv_document.h"
+#include "model/document/mv_layer.h"
 #include "model/document/mv_page.h"
 #include "model/document/mv_style.h"
 #include "model/geometry/geometry_section.h"
 #include "model/geometry/mv_shape.h"
 #include "model/pictures/vf_picture.h"
 #include "model/text/char_format_set.h"
+#include "model/text/text_font_cache.h"
+#include "model/text/text_fragments.h"
 #include "model/text/text_object.h"
 
 namespace mv::dxf {
 namespace {
+
+constexpr double kDegreesPerRadian = 180 / 3.14159265358979323846;
+constexpr double kPointMillimetres = 25.4 / 72;
+// A DXF text's height is that of its capitals: this share of the font size.
+constexpr double kCapHeight = 0.7;
 
 // Texts go to the module in the ANSI code page (Latin-1 here); other
 // characters become question marks.
@@ -88,7 +99,8 @@ std::int32_t CMVExportDxf::ColourToAci(const MV_COLOR& colour) {
   return best;
 }
 
-Status CMVExportDxf::Run(CMVDocument& document, const std::string& path, CMVPage* page) {
+Status CMVExportDxf::Run(CMVDocument& document, const std::string& path, CMVPage* page,
+                         CMVProgressInterface* progress) {
   if (m_context && m_library.releaseDC) (void)m_library.releaseDC(m_context);
   m_context = nullptr;
   m_aciKnown.fill(false);
@@ -101,10 +113,13 @@ Status CMVExportDxf::Run(CMVDocument& document, const std::string& path, CMVPage
   if (!m_library.isValid(m_context)) return Error{"The DXF file " + path + " cannot be written."};
   if (page == nullptr) page = document.GetPageAt(0);
   if (page == nullptr) return Error{"The document has no page to write."};
+  CMVPage* background = page->GetBackgroundPageId() != 0 ? document.FindPageById(page->GetBackgroundPageId()) : nullptr;
+  if (background == page) background = nullptr;
 
   for (int i = 0; i < document.GetStyleCount(); ++i)
     if (CMVStyle* style = document.GetStyleAt(i))
       m_library.addStyleDesc(m_context, i, Narrow(style->GetName()).c_str(), "");
+  AnnounceLayers();
   const double scale = document.GetScaleFactor() > 0 ? document.GetScaleFactor() : 1.0;
   // Shapes lie in drawing units: the page times the drawing-scale factor.
   DxfExportHeader header{0, 0, document.GetPageWidth() * scale, document.GetPageHeight() * scale, scale,
@@ -115,8 +130,18 @@ Status CMVExportDxf::Run(CMVDocument& document, const std::string& path, CMVPage
   m_library.writeTablesDump(m_context);
   m_library.writeBlocksDump(m_context);
   m_library.beginEntitiesSection(m_context);
-  for (int i = 0; i < page->GetPaintCount(); ++i)
-    if (CMVPaint* shape = page->GetPaintAt(i)) WriteShape(*shape);
+  // The background page's shapes lie under the page's own.
+  std::vector<CMVPaint*> shapes;
+  for (CMVPage* source : {background, page})
+    for (int i = 0; source && i < source->GetPaintCount(); ++i)
+      if (CMVPaint* shape = source->GetPaintAt(i)) shapes.push_back(shape);
+  if (progress) progress->BeginRange(static_cast<std::int32_t>(shapes.size()));
+  for (CMVPaint* shape : shapes) {
+    m_layer = "0";
+    WriteShape(*shape);
+    if (progress) progress->StepRange();
+  }
+  if (progress) progress->EndRange();
   m_library.endEntitiesSection(m_context);
   m_library.writeObjectsDump(m_context);
   const bool written = m_library.releaseDC(m_context) != 0;
@@ -125,8 +150,32 @@ Status CMVExportDxf::Run(CMVDocument& document, const std::string& path, CMVPage
   return Status::Ok();
 }
 
+void CMVExportDxf::AnnounceLayers() {
+  m_layerNames.clear();
+  for (int i = 0; i < m_document->GetLayerCount(); ++i) {
+    const CMVLayer* layer = m_document->GetLayerAt(i);
+    if (layer == nullptr) continue;
+    std::string name = Narrow(layer->GetName());
+    if (name.empty()) name = "Layer " + std::to_string(layer->GetId());
+    std::int32_t aci = ColourToAci(layer->GetColor());
+    if (aci < 1 || aci > 255) aci = 7;
+    const std::int32_t flags = (layer->IsVisible() ? 0 : kDxfLayerHidden) | (layer->IsLocked() ? kDxfLayerLocked : 0) |
+                               (layer->IsPrintable() ? 0 : kDxfLayerNoPlot);
+    m_library.addLayerDesc(m_context, name.c_str(), aci, flags);
+    m_layerNames.emplace_back(layer->GetId(), std::move(name));
+  }
+}
+
+const char* CMVExportDxf::LayerOf(const CMVPaint& shape) const {
+  for (const auto& [id, name] : m_layerNames)
+    if (id == shape.GetLayer()) return name.c_str();
+  return "0";
+}
+
 void CMVExportDxf::WriteShape(CMVPaint& shape) {
   if (shape.Misc().nonPrinting.GetBool()) return;
+  const char* enclosing = m_layer;
+  if (shape.GetLayer() != 0) m_layer = LayerOf(shape);
   if (CMVGroup* group = shape.AsGroup()) {
     for (int i = 0; i < group->GetPaintCount(); ++i)
       if (CMVPaint* member = group->GetPaintAt(i)) WriteShape(*member);
@@ -150,7 +199,7 @@ void CMVExportDxf::WriteShape(CMVPaint& shape) {
         }
         const double scale = m_document->GetScaleFactor() > 0 ? m_document->GetScaleFactor() : 1.0;
         DxfHatchRecord record{hatch.name, hatch.angle, aci, flat.data(), static_cast<std::int32_t>(flat.size() / 2),
-                              1 / scale};
+                              1 / scale, m_layer};
         m_library.drawHatch(m_context, &record);
       }
     }
@@ -163,8 +212,8 @@ void CMVExportDxf::WriteShape(CMVPaint& shape) {
         std::vector<MVDPoint> points;
         (void)section.AppendPagePoints(points, *drawn);
         for (std::size_t k = 1; k < points.size(); ++k) {
-          DxfLineRecord line{points[k - 1].x, points[k - 1].y, points[k].x,    points[k].y,
-                             aci,             shape.GetLinePattern(),          static_cast<std::int16_t>(shape.GetLineWeight())};
+          DxfLineRecord line{points[k - 1].x, points[k - 1].y, points[k].x, points[k].y, aci, shape.GetLinePattern(),
+                             static_cast<std::int16_t>(shape.GetLineWeight()), m_layer};
           m_library.drawLine(m_context, &line);
         }
       }
@@ -174,7 +223,9 @@ void CMVExportDxf::WriteShape(CMVPaint& shape) {
     connector->GetOutlinePoints(route);
     std::vector<double> flat;
     for (const MVDPoint& p : route) flat.insert(flat.end(), {p.x, p.y});
-    DxfPolylineRecord record{};
+    const MV_COLOR* lineColour = shape.GetLineColor();
+    const std::int32_t aci = lineColour ? ColourToAci(*lineColour) : -1;
+    DxfPolylineRecord record{aci >= 0 ? aci : 256, m_layer};
     m_library.drawPolyline(m_context, &record, flat.data(), static_cast<std::int32_t>(route.size()));
   } else if (auto* picture = dynamic_cast<CMVVFPicture*>(&shape)) {
     CMVPaintOwner* owner = picture->GetOwner();
@@ -183,43 +234,70 @@ void CMVExportDxf::WriteShape(CMVPaint& shape) {
       for (auto& member : made) WriteShape(*member);
   }
   if (shape.Misc().showText.GetBool()) WriteText(shape);
+  m_layer = enclosing;
 }
 
 void CMVExportDxf::WriteText(CMVPaint& shape) {
   CMVText* text = shape.GetTextBlockIfAny();
   if (text == nullptr || text->GetLength() == 0) return;
-  const CharFormatSet* format = text->GetCharacter(0);
-  const double size = format ? format->GetSize() : 10;
-  const std::int32_t aci = format ? ColourToAci(format->GetColor()) : 7;
-  const double scale = m_document->GetScaleFactor() > 0 ? m_document->GetScaleFactor() : 1.0;
-  // The character height in drawing units: millimetres on the page times
-  // the drawing-scale factor.
-  const double height = std::trunc(size * 0.35277777777777775) * 10 * scale;
-  const std::int32_t styleBits = format ? (format->GetStyle() & (1 | 2 | 4 | 8)) : 0;
-  // Lines of the text, from the top of the shape's box down.
-  std::vector<std::u16string> lines(1);
-  for (char16_t c : text->GetString()) {
-    if (c == u'\r' || c == u'\n' || c == 0x2029 || c == 0x2028) lines.emplace_back();
-    else lines.back() += c;
+  std::vector<CMVTextFragment> fragments;
+  if (text->CollectFragments(fragments) == 0) return;
+  const double f = text->GetMeasureScale();
+
+  const MV_COLOR background = text->TextBlock().background.GetColor();
+  if (!background.IsNone() && text->Lines().GetCount() > 0) {
+    const MVDRect& b = text->GetTextBounds();
+    std::vector<double> flat;
+    for (const MVDPoint& corner : {MVDPoint{b.left, b.top}, MVDPoint{b.right, b.top}, MVDPoint{b.right, b.bottom},
+                                   MVDPoint{b.left, b.bottom}, MVDPoint{b.left, b.top}}) {
+      const MVDPoint p = text->LocalToWorld(corner);
+      flat.insert(flat.end(), {p.x, p.y});
+    }
+    DxfHatchRecord record{"SOLID", 0, ColourToAci(background), flat.data(), 5, 0, m_layer};
+    m_library.drawHatch(m_context, &record);
   }
-  const double lineHeight = height * 1.2;
-  const double top = shape.GetHeight() / 2 - lineHeight * static_cast<double>(lines.size()) / 2;
-  const double angle = std::fabs(shape.GetAngle() * 180 / 3.1415926535);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].empty()) continue;
-    const std::string narrow = Narrow(lines[i]);
-    const double width = 0.6 * height * static_cast<double>(lines[i].size());
-    const MVDPoint at = shape.LocalToWorld(
-        MVDPoint{(shape.GetWidth() - width) / 2, top + lineHeight * static_cast<double>(i + 1)});
-    DxfTextRecord record{"Standard", narrow.c_str(), at.x, at.y, angle, styleBits, 0, aci,
-                         static_cast<std::int32_t>(height), static_cast<std::int32_t>(lines[i].size())};
+
+  const std::u16string& string = text->GetString();
+  const CIndexDecoder* decoder = text->GetDocumentDecoder();
+  for (const CMVTextFragment& fragment : fragments) {
+    std::u16string characters;
+    for (std::int32_t j = fragment.first; j < fragment.end && j < static_cast<std::int32_t>(string.size()); ++j) {
+      const char16_t c = string[static_cast<std::size_t>(j)];
+      if (c >= 0x20 && c != 0x2028 && c != 0x2029) characters += c;
+    }
+    // Spaces at a run's end move nothing after them: its successor has its own place.
+    characters.erase(characters.find_last_not_of(u' ') + 1);
+    if (characters.empty()) continue;
+    const CharFormatSet* run = fragment.run;
+    const CMVTextFontMetrics* metrics =
+        run ? CMVTextFontCache::Instance().Lookup(*run, &CMVRenderDC::Shared(), decoder) : nullptr;
+    // The run's baseline lies its ascent below the fragment's top.
+    const MVDPoint& c0 = fragment.corners[0];
+    const double ax = fragment.corners[1].x - c0.x, ay = fragment.corners[1].y - c0.y;
+    const double along = std::hypot(ax, ay);
+    const double ux = along > 0 ? ax / along : 1, uy = along > 0 ? ay / along : 0;
+    const double ascent = metrics ? metrics->ascent * f : 0;
+    // Down the page is (-uy, ux) from the baseline's direction.
+    const double x = c0.x - uy * ascent, y = c0.y + ux * ascent;
+    // The page's y runs down, the drawing's up.
+    double angle = std::atan2(-uy, ux) * kDegreesPerRadian;
+    if (angle < 0) angle += 360;
+    if (angle >= 359.9995) angle = 0;
+    const double size = run ? run->GetSize() : 10;
+    const long capitals = std::lround(size * kPointMillimetres * 10 * kCapHeight * f);
+    const auto height = static_cast<std::int32_t>(std::max(1L, capitals));
+    const std::int32_t styleBits = run ? (run->GetStyle() & (1 | 2 | 4 | 8)) : 0;
+    const std::int32_t aci = run ? ColourToAci(run->GetColor()) : 7;
+    const std::string narrow = Narrow(characters);
+    DxfTextRecord record{"Standard", narrow.c_str(), x, y, angle, styleBits, 0, aci, height,
+                         static_cast<std::int32_t>(characters.size()), m_layer};
     m_library.drawText(m_context, &record);
   }
 }
 
-Status ExportDxfFile(CMVDocument& document, const std::string& path, CMVPage* page) {
+Status ExportDxfFile(CMVDocument& document, const std::string& path, CMVPage* page, CMVProgressInterface* progress) {
   CMVExportDxf exporter;
-  return exporter.Run(document, path, page);
+  return exporter.Run(document, path, page, progress);
 }
 
 }  // namespace mv::dxf

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "exchange/dxf/dxf_library.h"
 #include "platform/base/result.h"
@@ -12,6 +14,7 @@
 class CMVDocument;
 class CMVPage;
 class CMVPaint;
+class CMVProgressInterface;
 class MV_COLOR;
 
 namespace mv::dxf {
@@ -30,9 +33,11 @@ class CMVExportDxf {
   CMVExportDxf(const CMVExportDxf&) = delete;
   CMVExportDxf& operator=(const CMVExportDxf&) = delete;
 
-  // Writes `page` (the document's first when null); the target is replaced
-  // only by a complete file. An error names what failed.
-  Status Run(CMVDocument& document, const std::string& path, CMVPage* page = nullptr);
+  // Writes `page` (the document's first when null) after the shapes of its
+  // background page; the target is replaced only by a complete file. An
+  // error names what failed. `progress`, when given, counts the shapes.
+  Status Run(CMVDocument& document, const std::string& path, CMVPage* page = nullptr,
+             CMVProgressInterface* progress = nullptr);
 
   // The DXF colour number nearest to the colour: -1 for none or when no
   // palette entry is near; 0 and 7 come out as 250 and 255.
@@ -45,6 +50,9 @@ class CMVExportDxf {
  private:
   void WriteShape(CMVPaint& shape);
   void WriteText(CMVPaint& shape);
+  void AnnounceLayers();
+  // The DXF name of the layer a shape is on ("0" for none).
+  const char* LayerOf(const CMVPaint& shape) const;
 
   CDxfInterface m_library;
   void* m_context = nullptr;
@@ -52,9 +60,12 @@ class CMVExportDxf {
   const std::uint8_t* m_palette = nullptr;
   std::array<bool, 256> m_aciKnown{};
   std::array<std::int32_t, 256> m_aciValue{};
+  std::vector<std::pair<std::int32_t, std::string>> m_layerNames;  // layer id, DXF name
+  const char* m_layer = "0";  // of the shape being written; members of a group without one keep it
 };
 
-// The document and its first page written to `path`.
-Status ExportDxfFile(CMVDocument& document, const std::string& path, CMVPage* page = nullptr);
+// The document's page (its first when null) written to `path`.
+Status ExportDxfFile(CMVDocument& document, const std::string& path, CMVPage* page = nullptr,
+                     CMVProgressInterface* progress = nullptr);
 
 }  // namespace mv::dxf

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <utility>
 
+#include "core/progress_interface.h"
 #include "exchange/dxf/dxf_import_state.h"
 #include "exchange/dxf/dxf_library.h"
 #include "model/document/mv_document.h"
@@ -34,7 +37,11 @@ using ReadFn = std::size_t (*)(void* source, char* into, std::size_t max);
 
 constexpr std::size_t kBufferSize = 1025;
 
-Status ReadDxf(void* source, ReadFn read, CMVDocument& document) {
+// The bar counts kilobytes, so that files past 2 GB fit its range.
+constexpr std::uint64_t kProgressUnit = 1024;
+
+Status ReadDxf(void* source, ReadFn read, CMVDocument& document, CMVProgressInterface* progress = nullptr,
+               std::uint64_t length = 0) {
   CImportDxfInterface library;
   library.SetQuiet(true);
   if (!library.Load(DxfLibraryPath())) return Error{"Unable to load DXF parser."};
@@ -52,6 +59,11 @@ Status ReadDxf(void* source, ReadFn read, CMVDocument& document) {
   FillTable(table, std::make_integer_sequence<int, kDxfHandlerCount>());
   library.initParserHandlers(table);
 
+  auto units = [](std::uint64_t bytes) {
+    return static_cast<std::int32_t>(std::min<std::uint64_t>(bytes / kProgressUnit, INT32_MAX - 1));
+  };
+  if (progress) progress->BeginRange(units(length) + 1);
+  std::uint64_t total = 0;
   char buffer[kBufferSize];
   std::int32_t pending = 0;
   for (;;) {
@@ -64,7 +76,10 @@ Status ReadDxf(void* source, ReadFn read, CMVDocument& document) {
     if (pending == kDxfParseFailed) return Error{std::string("The DXF file cannot be read: ") + library.getParseError()};
     if (import.Failed()) return Error{import.Error()};
     if (got == 0) break;
+    total += got;
+    if (progress) progress->SetRangePos(units(total));
   }
+  if (progress) progress->EndRange();
   if (!import.AssemblePages()) return Error{import.Error()};
   return Status::Ok();
 }
@@ -473,10 +488,12 @@ std::size_t ReadFromMemory(void* source, char* into, std::size_t max) {
 
 }  // namespace
 
-Status ImportDxfFile(const std::string& path, CMVDocument& document) {
+Status ImportDxfFile(const std::string& path, CMVDocument& document, CMVProgressInterface* progress) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return Error{"The file " + path + " cannot be opened."};
-  Status status = dxf::ReadDxf(file, &ReadFromFile, document);
+  std::error_code error;
+  const std::uintmax_t length = std::filesystem::file_size(path, error);
+  Status status = dxf::ReadDxf(file, &ReadFromFile, document, progress, error ? 0 : length);
   std::fclose(file);
   return status;
 }

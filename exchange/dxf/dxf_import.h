@@ -12,6 +12,7 @@
 #include "platform/base/result.h"
 
 class CMVDocument;
+class CMVProgressInterface;
 
 namespace mv {
 
@@ -19,7 +20,8 @@ namespace mv {
 // should be new. A file that cannot be read, is not ASCII DXF, is damaged
 // or expands beyond the import's limits gives an error naming the reason;
 // the document must then be discarded. One import runs at a time.
-Status ImportDxfFile(const std::string& path, CMVDocument& document);
+// `progress`, when given, follows the bytes read.
+Status ImportDxfFile(const std::string& path, CMVDocument& document, CMVProgressInterface* progress = nullptr);
 Status ImportDxfMemory(std::string_view bytes, CMVDocument& document);
 
 }  // namespace mv

@@ -25,6 +25,7 @@ bool CImportDxfInterface::BindEntryPoints() {
 bool CDxfInterface::BindEntryPoints() {
   return BindFunction(createDC, u"DxfCreateDC") && BindFunction(isValid, u"DxfIsValid") &&
          BindFunction(getPalette, u"GetACADPalette") && BindFunction(addStyleDesc, u"DxfAddStyleDesc") &&
+         BindFunction(addLayerDesc, u"DxfAddLayerDesc") &&
          BindFunction(writeHeader, u"DxfWriteHeader") && BindFunction(writeClassesDump, u"DxfWriteClassesDump") &&
          BindFunction(writeTablesDump, u"DxfWriteTablesDump") &&
          BindFunction(writeBlocksDump, u"DxfWriteBlocksDump") &&

@@ -34,6 +34,7 @@ class CDxfInterface : public CMVDLLImporter {
   DxfIsValidFn isValid = nullptr;
   GetACADPaletteFn getPalette = nullptr;
   DxfAddStyleDescFn addStyleDesc = nullptr;
+  DxfAddLayerDescFn addLayerDesc = nullptr;
   DxfWriteHeaderFn writeHeader = nullptr;
   DxfSectionFn writeClassesDump = nullptr, writeTablesDump = nullptr, writeBlocksDump = nullptr,
                writeObjectsDump = nullptr;

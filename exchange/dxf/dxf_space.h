@@ -54,10 +54,13 @@ struct PenSpec {
   std::uint32_t colour = 0;
   std::int32_t width = 1, style = 1;
 };
+// colour1 draws a pattern's lines, colour2 its ground and solid fills.
 struct BrushSpec {
   std::uint32_t colour1 = 1, colour2 = 0;
   std::int32_t style = 1;
 };
+// The ground of a hatch pattern: the page's white (COLORREF).
+inline constexpr std::uint32_t kHatchBackground = 0xFFFFFF;
 
 enum class PrimitiveKind : std::int32_t { kDot = 0, kLine = 1, kPolyline = 2, kHatch = 3, kText = 4, kGrid = 5, kPolyface = 6 };
 

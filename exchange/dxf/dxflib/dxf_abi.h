@@ -53,11 +53,14 @@ using DxfGetContextFn = void* (*)();
 using DXF_GetParseErrorFn = const char* (*)();
 
 // --- Writing --------------------------------------------------------------
+// Every entity record ends with the name of its layer, one announced by
+// DxfAddLayerDesc; null or unknown names go to layer "0".
 struct DxfLineRecord {
   double x1, y1, x2, y2;
   std::int32_t colour;  // ACI
   std::int32_t linePattern;
   std::int16_t lineWeight;
+  const char* layer;
 };
 struct DxfHatchRecord {
   const char* patternName;
@@ -66,6 +69,7 @@ struct DxfHatchRecord {
   const double* points;  // x, y pairs
   std::int32_t count;
   double scale;  // pattern scale; 0 for a text background
+  const char* layer;
 };
 struct DxfTextRecord {
   const char* styleName;
@@ -77,10 +81,16 @@ struct DxfTextRecord {
   std::int32_t colour;
   std::int32_t height;
   std::int32_t count;
+  const char* layer;
 };
 struct DxfPolylineRecord {
-  std::uint8_t reserved[48];
+  std::int32_t colour;  // ACI; 256 for the layer's
+  const char* layer;
 };
+// Layer flags of DxfAddLayerDesc.
+inline constexpr std::int32_t kDxfLayerHidden = 1;
+inline constexpr std::int32_t kDxfLayerLocked = 2;
+inline constexpr std::int32_t kDxfLayerNoPlot = 4;
 struct DxfExportHeader {
   double left, top, right, bottom;  // the page's content rectangle
   double scale;
@@ -90,6 +100,9 @@ struct DxfExportHeader {
 using DxfCreateDCFn = void* (*)(const char* path, std::int32_t flags);
 using DxfIsValidFn = std::int32_t (*)(void* context);
 using DxfAddStyleDescFn = void (*)(void* context, std::int32_t index, const char* name, const char* face);
+// Announces a layer of the LAYER table (before DxfWriteTablesDump): its
+// name, colour (ACI) and kDxfLayer* flags.
+using DxfAddLayerDescFn = void (*)(void* context, const char* name, std::int32_t colour, std::int32_t flags);
 using DxfWriteHeaderFn = void (*)(void* context, const DxfExportHeader* header);
 using DxfSectionFn = void (*)(void* context);
 using DxfSetWHFn = void (*)(void* context, double width, double height);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 namespace dxflib {
@@ -11,6 +13,12 @@ namespace {
 constexpr std::uint32_t kModelSpaceRecord = 0x1F;
 constexpr std::uint32_t kPaperSpaceRecord = 0x1E;
 constexpr std::uint32_t kRootDictionary = 0xC;
+
+bool SameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
 
 }  // namespace
 
@@ -39,6 +47,32 @@ void DxfWriter::AddStyle(std::int32_t, const char* name, const char* face) {
   for (const Style& s : m_styles)
     if (s.name == style.name) return;
   m_styles.push_back(style);
+}
+
+std::string DxfWriter::LayerName(const char* name) {
+  std::string out = name ? name : "";
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 32 || std::strchr("<>/\\\":;?*|=`", c) != nullptr) c = '_';
+  // Names are kept within what every reader takes.
+  if (out.size() > 255) out.resize(255);
+  return out;
+}
+
+std::string DxfWriter::EntityLayer(const char* name) const {
+  if (name == nullptr) return "0";
+  const std::string wanted = LayerName(name);
+  for (const Layer& layer : m_layers)
+    if (SameName(layer.name, wanted)) return layer.name;
+  return "0";
+}
+
+void DxfWriter::AddLayer(const char* name, std::int32_t colour, std::int32_t flags) {
+  Layer layer{LayerName(name), colour >= 1 && colour <= 255 ? colour : 7, flags};
+  // Layer names compare without case; "0" is always there.
+  if (layer.name.empty() || SameName(layer.name, "0")) return;
+  for (const Layer& l : m_layers)
+    if (SameName(l.name, layer.name)) return;
+  m_layers.push_back(layer);
 }
 
 void DxfWriter::Header(const DxfExportHeader& header) {
@@ -101,16 +135,22 @@ void DxfWriter::Tables() {
   Group(40, 0.0);
   Group(0, std::string("ENDTAB"));
 
-  TableHead("LAYER", 2, 1);
-  Group(0, std::string("LAYER"));
-  Group(5, Handle());
-  Group(330, Hex(2));
-  Group(100, std::string("AcDbSymbolTableRecord"));
-  Group(100, std::string("AcDbLayerTableRecord"));
-  Group(2, std::string("0"));
-  Group(70, std::int32_t{0});
-  Group(62, std::int32_t{7});
-  Group(6, std::string("CONTINUOUS"));
+  TableHead("LAYER", 2, static_cast<int>(m_layers.size()) + 1);
+  auto layer = [this](const Layer& l) {
+    Group(0, std::string("LAYER"));
+    Group(5, Handle());
+    Group(330, Hex(2));
+    Group(100, std::string("AcDbSymbolTableRecord"));
+    Group(100, std::string("AcDbLayerTableRecord"));
+    Group(2, l.name);
+    Group(70, std::int32_t{(l.flags & kDxfLayerLocked) ? 4 : 0});
+    // A layer that is off has its colour negated.
+    Group(62, (l.flags & kDxfLayerHidden) ? -l.colour : l.colour);
+    Group(6, std::string("CONTINUOUS"));
+    if (l.flags & kDxfLayerNoPlot) Group(290, std::int32_t{0});
+  };
+  layer(Layer{"0", 7, 0});
+  for (const Layer& l : m_layers) layer(l);
   Group(0, std::string("ENDTAB"));
 
   TableHead("STYLE", 3, static_cast<int>(m_styles.size()) + 1);
@@ -199,19 +239,19 @@ void DxfWriter::Objects() {
   Group(0, std::string("ENDSEC"));
 }
 
-void DxfWriter::EntityStart(const char* type, const char* subclass, std::int32_t colour) {
+void DxfWriter::EntityStart(const char* type, const char* subclass, std::int32_t colour, const char* layer) {
   Group(0, std::string(type));
   Group(5, Handle());
   Group(330, Hex(kModelSpaceRecord));
   Group(100, std::string("AcDbEntity"));
-  Group(8, std::string("0"));
+  Group(8, EntityLayer(layer));
   if (colour >= 0 && colour <= 256) Group(62, colour);
   Group(100, std::string(subclass));
 }
 
 void DxfWriter::Line(const DxfLineRecord& r) {
   if (!m_entitiesOpen) return;
-  EntityStart("LINE", "AcDbLine", r.colour);
+  EntityStart("LINE", "AcDbLine", r.colour, r.layer);
   Group(10, X(r.x1));
   Group(20, Y(r.y1));
   Group(30, 0.0);
@@ -222,7 +262,7 @@ void DxfWriter::Line(const DxfLineRecord& r) {
 
 void DxfWriter::Text(const DxfTextRecord& r) {
   if (!m_entitiesOpen || r.text == nullptr) return;
-  EntityStart("TEXT", "AcDbText", r.colour);
+  EntityStart("TEXT", "AcDbText", r.colour, r.layer);
   Group(10, X(r.x));
   Group(20, Y(r.y));
   Group(30, 0.0);
@@ -237,7 +277,7 @@ void DxfWriter::Hatch(const DxfHatchRecord& r) {
   if (!m_entitiesOpen || r.points == nullptr || r.count < 2) return;
   const std::string name = r.patternName ? r.patternName : "SOLID";
   const bool solid = name == "SOLID";
-  EntityStart("HATCH", "AcDbHatch", r.colour);
+  EntityStart("HATCH", "AcDbHatch", r.colour, r.layer);
   Group(10, 0.0);
   Group(20, 0.0);
   Group(30, 0.0);
@@ -268,9 +308,9 @@ void DxfWriter::Hatch(const DxfHatchRecord& r) {
   Group(98, std::int32_t{0});
 }
 
-void DxfWriter::Polyline(const double* points, std::int32_t count) {
+void DxfWriter::Polyline(const DxfPolylineRecord& r, const double* points, std::int32_t count) {
   if (!m_entitiesOpen || points == nullptr || count < 2) return;
-  EntityStart("LWPOLYLINE", "AcDbPolyline", 256);
+  EntityStart("LWPOLYLINE", "AcDbPolyline", r.colour, r.layer);
   Group(90, count);
   Group(70, std::int32_t{0});
   for (std::int32_t i = 0; i < count; ++i) {

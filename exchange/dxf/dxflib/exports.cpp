@@ -71,6 +71,9 @@ DXF_EXPORT std::int32_t DxfIsValid(void* context) { return context && Writer(con
 DXF_EXPORT void DxfAddStyleDesc(void* context, std::int32_t index, const char* name, const char* face) {
   if (context) Writer(context)->AddStyle(index, name, face);
 }
+DXF_EXPORT void DxfAddLayerDesc(void* context, const char* name, std::int32_t colour, std::int32_t flags) {
+  if (context) Writer(context)->AddLayer(name, colour, flags);
+}
 DXF_EXPORT void DxfWriteHeader(void* context, const DxfExportHeader* header) {
   if (context && header) Writer(context)->Header(*header);
 }
@@ -102,8 +105,9 @@ DXF_EXPORT void DxfDrawText(void* context, const DxfTextRecord* record) {
 DXF_EXPORT void DxfDrawHatch(void* context, const DxfHatchRecord* record) {
   if (context && record) Writer(context)->Hatch(*record);
 }
-DXF_EXPORT void DxfDrawPolyline(void* context, const DxfPolylineRecord*, const double* points, std::int32_t count) {
-  if (context) Writer(context)->Polyline(points, count);
+DXF_EXPORT void DxfDrawPolyline(void* context, const DxfPolylineRecord* record, const double* points,
+                                std::int32_t count) {
+  if (context && record) Writer(context)->Polyline(*record, points, count);
 }
 DXF_EXPORT std::int32_t DxfReleaseDC(void* context) {
   std::unique_ptr<dxflib::DxfWriter> writer(Writer(context));

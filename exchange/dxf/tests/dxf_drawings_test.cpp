@@ -3,9 +3,13 @@
 // the build folder for looking at.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "exchange/dxf/dxf_import.h"
@@ -20,6 +24,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Shared inked cells over either: the renderers draw text, points and
+// hatch patterns each their own way.
+constexpr double kMinimumOverlap = 0.5;
 
 const std::string& DrawingFolder() {
   static const std::string folder = [] {
@@ -110,6 +118,42 @@ TEST_F(DxfDrawings, PaperSpaceLayoutsBecomePages) {
   EXPECT_EQ(pictures[u"Top"], 1);
   EXPECT_EQ(pictures[u"Sheet A"], 1);
   EXPECT_EQ(pictures[u"Sheet B"], 2);
+}
+
+// Each drawing drawn by ezdxf's own renderer beside the import's rendering
+// (NAME.side.png in the drawings folder, to look at): the inked areas have
+// the same shape and ink mostly the same places.
+TEST_F(DxfDrawings, RenderingsMatchThoseOfEzdxf) {
+  for (const char* name : {"entities.dxf", "blocks.dxf", "solids3d.dxf", "layouts.dxf"}) {
+    CMVDocument drawing;
+    const mv::Status status = mv::ImportDxfFile(DrawingFolder() + "/" + name, drawing);
+    ASSERT_TRUE(status.ok()) << name << ": " << status.error().message;
+    CPDFSave pdf;
+    ASSERT_TRUE(pdf.SavePdf(&drawing, DrawingFolder() + "/" + name + ".pdf", false));
+  }
+  const std::string command =
+      "/usr/bin/python3 " + dxftest::ScriptPath("compare_render.py") + " " + DrawingFolder() + " 2>/dev/null";
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[256];
+  while (std::fgets(buffer, sizeof(buffer), pipe)) out += buffer;
+  const int status = ::pclose(pipe);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "python3-matplotlib is not installed";
+  ASSERT_EQ(status, 0) << out;
+  std::istringstream lines(out);
+  std::string name;
+  double theirAspect = 0, ourAspect = 0, overlap = 0;
+  int compared = 0;
+  while (lines >> name >> theirAspect >> ourAspect >> overlap) {
+    ++compared;
+    // The renderer draws model space from above only; the import sees the
+    // solids through their isometric view.
+    if (name == "solids3d") continue;
+    EXPECT_NEAR(ourAspect / theirAspect, 1, 0.15) << name;
+    EXPECT_GT(overlap, kMinimumOverlap) << name;
+  }
+  EXPECT_EQ(compared, 4) << out;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -9,9 +10,11 @@
 
 #include "exchange/dxf/dxf_import.h"
 #include "exchange/dxf/tests/dxf_test_util.h"
+#include "exchange/export/pdf_save.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
 #include "model/document/mv_document.h"
+#include "model/document/mv_layer.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
 #include "model/text/char_format_set.h"
@@ -89,13 +92,15 @@ TEST_F(DxfExport, EzdxfReadsTheEntitiesColoursAndTexts) {
     if (line.rfind("layers ", 0) == 0) {
       // ezdxf adds its own layers to those written.
       EXPECT_EQ(line.rfind("layers 0", 0), 0u) << line;
+    } else if (line.rfind("layer ", 0) == 0) {
+      continue;
     } else if (line.rfind("LINE 0 1 ", 0) == 0) {
       ++redLines;
     } else if (line == "HATCH 0 5 SOLID") {
       ++solidBlue;
     } else if (line == "HATCH 0 1 ANSI31") {
       ++hatchRed;
-    } else if (line == "TEXT 0 3 Hello DXF") {
+    } else if (line.rfind("TEXT 0 3 Hello DXF @ ", 0) == 0) {
       ++texts;
     } else if (line.rfind("LINE ", 0) == 0) {
       ++redLines, ++others;  // the hatched box's black outline
@@ -109,6 +114,78 @@ TEST_F(DxfExport, EzdxfReadsTheEntitiesColoursAndTexts) {
   EXPECT_EQ(solidBlue, 1);
   EXPECT_EQ(hatchRed, 1);
   EXPECT_EQ(texts, 1);
+}
+
+// Shapes go to the DXF layers of their document layers (a hidden,
+// non-printing layer stays so), the background page's shapes come first,
+// and a text is one TEXT per run, each where the layout put it, over the
+// block's background.
+TEST_F(DxfExport, LayersTextRunsAndTheBackgroundPage) {
+  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  const std::int32_t walls = doc.AddLayer(nullptr);
+  const std::int32_t notes = doc.AddLayer(nullptr);
+  doc.FindLayer(walls)->SetName(u"Walls");
+  doc.FindLayer(walls)->SetColor(MV_COLOR(kColorRgb | RGB(255, 0, 0)));
+  doc.FindLayer(notes)->SetName(u"Notes: 1/2");
+  doc.FindLayer(notes)->SetFlags(0);
+  CMVPage& frame = doc.AddPage(u"Frame");
+  CMVPage& page = doc.AddPage(u"Plan");
+  page.SetBackgroundPageId(frame.GetId());
+  doc.BeginChange(false);
+  CMVShape& label = Rectangle(page, 200, 200, 1800, 600);
+  label.SetFillPattern(nullptr, 0);
+  label.SetLinePattern(nullptr, 0);
+  (void)label.MoveToLayer(notes);
+  AddText(label, u"Red green", 24, RGB(255, 0, 0));
+  CMVText& text = *label.GetTextBlockIfAny();
+  std::int32_t last = 0;
+  text.GetCharacter(text.SplitRunsAt(4, 9, &last, nullptr))->SetColor(MV_COLOR(kColorRgb | RGB(0, 255, 0)));
+  text.TextBlock().background.SetColor(MV_COLOR(kColorRgb | RGB(255, 255, 0)));
+  CMVShape& border = Rectangle(frame, 0, 0, 2000, 1000);
+  border.SetFillPattern(nullptr, 0);
+  (void)border.MoveToLayer(walls);
+  (void)doc.EndChange(false);
+
+  const std::string path = Path("layers.dxf");
+  const mv::Status status = mv::dxf::ExportDxfFile(doc, path, &page);
+  // The program's own rendering beside it, for looking at.
+  CPDFSave pdf;
+  EXPECT_TRUE(pdf.SavePdf(&doc, path + ".pdf", false));
+  ASSERT_TRUE(status.ok()) << status.error().message;
+  const std::string seen = RunAndRead("/usr/bin/python3 " + dxftest::ScriptPath("read_back.py") + " " + path);
+  ASSERT_FALSE(seen.empty()) << "ezdxf could not read " << path;
+  std::istringstream lines(seen);
+  std::string line;
+  std::vector<std::string> layers, entities;
+  while (std::getline(lines, line)) {
+    if (line.rfind("layer ", 0) == 0) layers.push_back(line);
+    else if (line.rfind("layers ", 0) != 0) entities.push_back(line);
+  }
+  // Names keep what DXF allows of them.
+  EXPECT_NE(std::find(layers.begin(), layers.end(), "layer Walls 1 on plot"), layers.end()) << seen;
+  EXPECT_TRUE(std::any_of(layers.begin(), layers.end(), [](const std::string& l) {
+    return l.rfind("layer Notes_ 1_2 ", 0) == 0 && l.size() > 11 && l.substr(l.size() - 11) == " off noplot";
+  })) << seen;
+
+  ASSERT_EQ(entities.size(), 7u) << seen;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(entities[i].rfind("LINE Walls 250 ", 0), 0u) << entities[i];
+  EXPECT_EQ(entities[4], "HATCH Notes_ 1_2 2 SOLID");
+  const std::string red = "TEXT Notes_ 1_2 1 Red @ ", green = "TEXT Notes_ 1_2 3 green @ ";
+  ASSERT_EQ(entities[5].rfind(red, 0), 0u) << entities[5];
+  ASSERT_EQ(entities[6].rfind(green, 0), 0u) << entities[6];
+  double x1 = 0, y1 = 0, h1 = 0, r1 = 0, x2 = 0, y2 = 0, h2 = 0, r2 = 0;
+  std::istringstream(entities[5].substr(red.size())) >> x1 >> y1 >> h1 >> r1;
+  std::istringstream(entities[6].substr(green.size())) >> x2 >> y2 >> h2 >> r2;
+  // One baseline, the second run after the first and its space; 24 points
+  // of type have capitals about 6 mm high. The box lies 20 to 60 mm from
+  // the top of the page.
+  EXPECT_NEAR(y1, y2, 1e-6);
+  EXPECT_GT(x2, x1 + 4 * 0.5 * h1);
+  EXPECT_NEAR(h1, 6, 0.5);
+  EXPECT_EQ(h1, h2);
+  EXPECT_EQ(r1, 0);
+  EXPECT_GT(y1, doc.GetPageHeight() * 0.1 - 60);
+  EXPECT_LT(y1, doc.GetPageHeight() * 0.1 - 20);
 }
 
 TEST_F(DxfExport, ColoursMapToTheNearestPaletteEntry) {
@@ -161,6 +238,21 @@ TEST_F(DxfExport, AWrittenPageReadsBack) {
   const mv::Status status = mv::ImportDxfFile(path, back);
   ASSERT_TRUE(status.ok()) << status.error().message;
   EXPECT_EQ(back.GetPageCount(), 1);
+}
+
+// The bar counts the shapes written, the background page's included.
+TEST_F(DxfExport, ProgressCountsTheShapes) {
+  CMVPage& frame = doc.AddPage(u"Frame");
+  CMVPage& page = doc.AddPage(u"Plan");
+  page.SetBackgroundPageId(frame.GetId());
+  doc.BeginChange(false);
+  Rectangle(frame, 0, 0, 100, 100);
+  Rectangle(page, 100, 100, 200, 200);
+  Rectangle(page, 300, 100, 400, 200);
+  (void)doc.EndChange(false);
+  dxftest::RecordingProgress progress;
+  ASSERT_TRUE(mv::dxf::ExportDxfFile(doc, Path("progress.dxf"), &page, &progress).ok());
+  EXPECT_EQ(progress.positions, (std::vector<std::int32_t>{333, 666, 1000}));
 }
 
 TEST_F(DxfExport, AnUnwritableTargetIsAnError) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "dxf_test_util.h"
@@ -59,6 +62,23 @@ TEST(DxfImport, HostileFilesAreRefusedWithAClearMessage) {
   }
   CMVDocument doc;
   EXPECT_EQ(Import(good, doc), "");
+}
+
+// The bar follows the bytes read, forward only, and ends full.
+TEST(DxfImport, ProgressFollowsTheReading) {
+  Groups lines;
+  for (int i = 0; i < 3000; ++i)
+    lines.insert(lines.end(), {{0, "LINE"}, {10, std::to_string(i)}, {20, "0"}, {11, std::to_string(i)}, {21, "5"}});
+  const std::string path = std::string(MV_TEST_BINARY_DIR) + "/progress.dxf";
+  std::ofstream(path) << Drawing(lines);
+  dxftest::RecordingProgress progress;
+  CMVDocument doc;
+  const mv::Status status = mv::ImportDxfFile(path, doc, &progress);
+  ASSERT_TRUE(status.ok()) << status.error().message;
+  ASSERT_GT(progress.positions.size(), 20u);
+  EXPECT_TRUE(std::adjacent_find(progress.positions.begin(), progress.positions.end(),
+                                 std::greater_equal<>()) == progress.positions.end());
+  EXPECT_EQ(progress.positions.back(), 1000);
 }
 
 // A file whose lines end exactly at the reader's 1024-byte steps reads
@@ -160,6 +180,39 @@ TEST(DxfImport, PageSizeAndScale) {
   ASSERT_EQ(Import(Drawing({}), empty), "");
   EXPECT_EQ(empty.GetPageCount(), 1);
   EXPECT_GT(empty.GetPageWidth(), 0);
+}
+
+// A patterned hatch draws its lines in its own colour on the page's white;
+// a solid one is filled with its colour.
+TEST(DxfImport, HatchesDrawInTheirColour) {
+  auto hatch = [](const char* pattern, const char* colour) {
+    return Groups{{0, "HATCH"}, {62, colour}, {10, "0"}, {20, "0"}, {30, "0"}, {2, pattern}, {91, "1"},
+                  {92, "2"},    {72, "0"},    {93, "3"},  {10, "0"}, {20, "0"}, {10, "10"},  {20, "0"},
+                  {10, "10"},   {20, "10"}};
+  };
+  Groups entities = hatch("ANSI31", "1");
+  const Groups solid = hatch("SOLID", "5");
+  entities.insert(entities.end(), solid.begin(), solid.end());
+  CMVDocument doc;
+  ASSERT_EQ(Import(Drawing(entities), doc), "");
+  const CMVVectorFormat* vf = Picture(doc);
+  ASSERT_NE(vf, nullptr);
+  const std::uint32_t red = kColorRgb | 0x0000FF, blue = kColorRgb | 0xFF0000, white = kColorRgb | 0xFFFFFF;
+  int patterned = 0, filled = 0;
+  for (std::size_t i = 0; i < vf->RecordCount(); ++i) {
+    if (vf->Record(i).GetType() != kVFBrush) continue;
+    const auto& brush = static_cast<const VF_BRUSH&>(vf->Record(i));
+    if (brush.m_pattern == 5) {
+      ++patterned;
+      EXPECT_EQ(brush.m_foreColor.GetCode(), red);
+      EXPECT_EQ(brush.m_backColor.GetCode(), white);
+    } else if (brush.m_pattern == 1) {
+      ++filled;
+      EXPECT_EQ(brush.m_backColor.GetCode(), blue);
+    }
+  }
+  EXPECT_EQ(patterned, 1);
+  EXPECT_EQ(filled, 1);
 }
 
 TEST(DxfImport, NiceScalesAndHatchAngles) {

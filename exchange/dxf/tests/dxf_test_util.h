@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/progress_interface.h"
+
 namespace dxftest {
 
 using Groups = std::vector<std::pair<int, std::string>>;
@@ -34,5 +36,22 @@ inline std::string Drawing(const Groups& entities, const Groups& tables = {}, co
   all.insert(all.end(), {{0, "ENDSEC"}, {0, "EOF"}});
   return Lines(all);
 }
+
+// A bar of 0 .. 1000 that keeps every position it is moved to.
+class RecordingProgress : public CMVProgressInterface {
+ public:
+  void StepIt() override { SetPos(m_position + 1); }
+  std::int32_t GetPos() override { return m_position; }
+  void SetPos(std::int32_t position) override {
+    positions.push_back(position);
+    m_position = position;
+  }
+  std::int32_t GetUpperLimit() override { return 1000; }
+
+  std::vector<std::int32_t> positions;
+
+ private:
+  std::int32_t m_position = 0;
+};
 
 }  // namespace dxftest
