@@ -642,6 +642,7 @@ BOOL ValidateRgn(HWND hwnd, HRGN region) {
 BOOL UpdateWindow(HWND hwnd) {
   if (!GetLive(hwnd)) return FALSE;
   UpdateTree(hwnd, true, false);
+  if (BackEnd* b = ActiveBackEnd()) b->Flush();
   return TRUE;
 }
 

@@ -238,6 +238,10 @@ class BackEnd {
   virtual void Wait(std::unique_lock<std::mutex>& hubLock, std::uint64_t deadline) = 0;
   // Any thread, with the wait hub's mutex held: ends a running Wait.
   virtual void Wake() = 0;
+  // Interface thread: brings the display up to date with the windows now,
+  // taking in only exposures: UpdateWindow during long work outside the
+  // message loop (a progress window) shows at once.
+  virtual void Flush() = 0;
   // The clipboard changed hands inside the program (CloseClipboard after
   // EmptyClipboard): the display's clipboard now belongs to us.
   virtual void ClipboardOwned() {}

@@ -81,6 +81,7 @@ class X11BackEnd final : public user_detail::BackEnd {
   void Poll() override;
   void Wait(std::unique_lock<std::mutex>& hubLock, std::uint64_t deadline) override;
   void Wake() override;
+  void Flush() override;
   void ClipboardOwned() override;
   std::optional<std::vector<UINT>> ForeignClipboardFormats() override;
   std::optional<std::vector<std::uint8_t>> FetchForeignClipboard(UINT format) override;
@@ -133,6 +134,7 @@ class X11BackEnd final : public user_detail::BackEnd {
   HWND m_focusSet = nullptr;
   bool m_ownClipboard = false;
   bool m_polling = false;
+  std::optional<std::uint64_t> m_lastFlush;  // when Flush last reached the display
   // Composition.
   std::u32string m_preedit;
   int m_preeditCaret = 0;
@@ -513,6 +515,23 @@ void X11BackEnd::Poll() {
     input::CancelComposition();
   }
   SyncWindows();
+  XFlush(m_dpy);
+  m_polling = false;
+}
+
+void X11BackEnd::Flush() {
+  // The message loop presents every pass; this only serves work that keeps
+  // the loop from running, for which a few updates a second are enough.
+  constexpr std::uint64_t kFlushIntervalMs = 40;
+  const std::uint64_t now = user_detail::Now();
+  if (m_polling || (m_lastFlush && now - *m_lastFlush < kFlushIntervalMs)) return;
+  m_lastFlush = now;
+  m_polling = true;
+  SyncWindows();
+  XSync(m_dpy, False);
+  // Windows just mapped are exposed now; other events wait for the loop.
+  XEvent ev;
+  while (XCheckTypedEvent(m_dpy, Expose, &ev)) HandleEvent(ev);
   XFlush(m_dpy);
   m_polling = false;
 }

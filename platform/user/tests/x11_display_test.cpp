@@ -346,6 +346,38 @@ TEST_F(X11Test, WindowsShowTheirPixelsAndTakeSynthesizedInput) {
   ASSERT_TRUE(PumpUntil([&] { return XWindowTitled("Frame") == 0; }));
 }
 
+// Work that keeps the message loop from running (an import showing its
+// progress) still reaches the display through UpdateWindow.
+TEST_F(X11Test, UpdateWindowShowsPixelsWithoutTheMessageLoop) {
+  int step = 0;
+  OnMessage() = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m != WM_PAINT) return std::nullopt;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    HBRUSH brush = CreateSolidBrush(step ? RGB(0, 160, 0) : RGB(0, 0, 255));
+    const RECT r{0, 0, 60 + 40 * step, 20};
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    EndPaint(h, &ps);
+    return 0;
+  };
+  const HWND progress = CreateWindowExW(0, u"Plain", u"Progress", WS_POPUP | WS_BORDER | WS_VISIBLE, 50, 50, 200,
+                                        40, nullptr, nullptr, nullptr, nullptr);
+  for (step = 0; step < 3; ++step) {
+    SCOPED_TRACE(step);
+    m_clock.Advance(100);
+    InvalidateRect(progress, nullptr, TRUE);
+    UpdateWindow(progress);
+    // No PumpMessages: only the display server gets time.
+    int bad = -1;
+    for (int tries = 0; tries < 100 && bad != 0; ++tries) {
+      bad = Mismatches(progress);
+      if (bad) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(bad, 0);
+  }
+}
+
 TEST_F(X11Test, ClipboardTravelsBothWays) {
   const HWND owner = Top(10, 10, 50, 50);
   const UINT shapes = RegisterClipboardFormatW(u"MV Shapes");
