@@ -1,6 +1,8 @@
 // Export of a page of 10,000 shapes (a grid of filled, outlined rectangles,
 // one in ten with a label) to SVG, and to PNG at 96 dpi through the page
-// renderer. Peak resident memory of the process is reported with each.
+// renderer; the same page with a shadow under every shape to PDF. Peak
+// resident memory of the process is reported with each (run one benchmark
+// per process for a figure of its own).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -8,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "exchange/export/pdf_save.h"
 #include "exchange/export/svg_serializer.h"
 #include "fileformat/xml/new_xml_arch.h"
 #include "formula/formula_compiler.h"
@@ -25,7 +28,8 @@ namespace {
 
 constexpr int kSide = 100;  // shapes per row and column
 
-std::unique_ptr<CMVDocument> MakeGridDocument() {
+// With `shadows` every shape casts the plain grey shadow.
+std::unique_ptr<CMVDocument> MakeGridDocument(bool shadows = false) {
   mv::InstallFormulaCompiler();
   mv::InstallFormulaEngine();
   auto doc = std::make_unique<CMVDocument>();
@@ -38,11 +42,12 @@ std::unique_ptr<CMVDocument> MakeGridDocument() {
       const double x = column * step, y = row * height;
       auto shape = CMVShape::CreateAtPoint(&page, static_cast<std::uint32_t>(doc->NewObjectId()), x, y);
       shape->AddRectangleGeometry(x + 1, y + 1, x + step - 1, y + height - 1);
-      shape->SetShadowPattern(nullptr, 0);
+      shape->SetShadowPattern(nullptr, shadows ? 1 : 0);
       auto& added = static_cast<CMVShape&>(doc->AddObject(std::move(shape), page, -1, nullptr));
       added.SetFillPattern(nullptr, 1);
       added.SetFillRGB(nullptr, RGB((row * 7) % 256, (column * 5) % 256, 160));
       added.SetLineRGB(nullptr, RGB(0, 0, 0));
+      if (shadows) added.SetShadowRGB(nullptr, RGB(120, 120, 120));
       if ((row * kSide + column) % 10 == 0) {
         auto text = CMVText::CreateForPaint(added);
         const std::u16string label = u"A" + std::u16string(1, static_cast<char16_t>(u'0' + column % 10));
@@ -87,6 +92,23 @@ void BM_ExportPageToSvg(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_ExportPageToSvg)->Unit(benchmark::kMillisecond);
+
+void BM_ExportShadowedPageToPdf(benchmark::State& state) {
+  const auto doc = MakeGridDocument(true);
+  const std::string path = OutputPath("mv_bench_shadows.pdf");
+  for (auto _ : state) {
+    CPDFSave save;
+    if (!save.SavePdf(doc.get(), path, false)) {
+      state.SkipWithError("cannot write the PDF file");
+      break;
+    }
+  }
+  state.counters["shapes"] = kSide * kSide;
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+  state.counters["peak_MiB"] = PeakResidentMiB();
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ExportShadowedPageToPdf)->Unit(benchmark::kMillisecond);
 
 #ifdef MV_BENCH_PAGE_PICTURES
 void BM_ExportPageToPng(benchmark::State& state) {
