@@ -4,6 +4,7 @@
 #include "core/dc/mv_tool.h"
 #include "docwindows/docwindows_internal.h"
 #include "docwindows/mavel_doc.h"
+#include "docwindows/page_render.h"
 #include "model/document/mv_page.h"
 #include "platform/gdi/dib32.h"
 #include "platform/gdi/gdi.h"
@@ -21,7 +22,7 @@ void mv::DrawPageInto(HDC dc, CMVDocument& model, CMVPage& page, int width, int 
   tool.SetScale(1, double(width) / pageWidth);
   tool.AttachDC(&port);
   tool.SetVisibleRect(all, false);
-  page.Draw(tool, false);
+  mv::DrawPageWithBackground(tool, page);
 }
 
 bool CMavelDoc::ExportPagePicture(CMVPage& page, const std::string& path, int width, int height) {

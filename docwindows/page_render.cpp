@@ -208,7 +208,10 @@ void FitToPixelSize(CMVDocument& document, CMVTool& mapper, MVDRect& bounds, MVE
   bounds.bottom += mapper.DeviceToDocY(1);
 }
 
-void DrawPageWithBackground(CMVTool& mapper, CMVPage& page) { page.Draw(mapper, false); }
+void DrawPageWithBackground(CMVTool& mapper, CMVPage& page) {
+  if (CMVPage* background = page.FindBackgroundPage()) background->Draw(mapper, false);
+  page.Draw(mapper, false);
+}
 
 void DrawExportContent(CMVTool& mapper, const MVDRect& bounds, const MVExportOptions& options,
                        const ExportSelection* selection) {
@@ -218,6 +221,8 @@ void DrawExportContent(CMVTool& mapper, const MVDRect& bounds, const MVExportOpt
   if (options.contentKind == 0 || options.contentKind == 1) {
     if (options.page != nullptr) DrawPageWithBackground(mapper, *options.page);
   } else if (options.contentKind == 2 && selection != nullptr) {
+    if (CMVPage* background = options.page != nullptr ? options.page->FindBackgroundPage() : nullptr)
+      background->Draw(mapper, false);
     for (CMVPaint* object : *selection)
       if (object != nullptr && object->IsOnVisibleLayer()) (void)object->PaintText(mapper, 0);
   }

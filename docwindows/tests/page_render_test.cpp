@@ -157,6 +157,41 @@ TEST_F(PageRender, TextBlocksReachTheBitmapWhateverTheOrigin) {
   }
 }
 
+// A page's background page lies beneath it in the picture, for the whole
+// page and for a selection alike.
+TEST_F(PageRender, TheBackgroundPageIsDrawnBeneathThePage) {
+  Build();
+  CMVPage& master = m_doc.AddPage(u"Master");
+  CMVPage* const shown = m_page;
+  m_page = &master;
+  m_doc.BeginChange(false);
+  Rectangle(400, 300, 1600, 1250, RGB(20, 60, 200));
+  (void)m_doc.EndChange(false);
+  m_page = shown;
+  m_page->SetBackgroundPageId(master.GetId());
+  CMVPaint* label = m_page->GetPaintAt(1);
+
+  mv::MVExportOptions whole = Options(0, 0);
+  mv::RenderedBitmap bitmap = mv::RenderBitmap(m_doc, whole, nullptr, nullptr, nullptr, false);
+  ASSERT_TRUE(bitmap);
+  Pixels p = Read(bitmap.get());
+  EXPECT_EQ(p.At(450, 350, 0, 0) & 0xFFFFFF, 0x143CC8u) << "the background page's box";
+  EXPECT_EQ(p.At(750, 550, 0, 0) & 0xFFFFFF, 0xE61E1Eu) << "the page's box lies over it";
+  EXPECT_EQ(p.At(1800, 1400, 0, 0) & 0xFFFFFF, 0xFFFFFFu);
+
+  const mv::ExportSelection selection{label};
+  mv::MVExportOptions selected = Options(2, 0);
+  bitmap = mv::RenderBitmap(m_doc, selected, nullptr, nullptr, &selection, false);
+  ASSERT_TRUE(bitmap);
+  p = Read(bitmap.get());
+  EXPECT_EQ(p.At(520, 920, 500, 900) & 0xFFFFFF, 0x143CC8u) << "beneath the selected frame";
+
+  m_page->SetBackgroundPageId(m_page->GetId());
+  bitmap = mv::RenderBitmap(m_doc, whole, nullptr, nullptr, nullptr, false);
+  ASSERT_TRUE(bitmap);
+  EXPECT_EQ(Read(bitmap.get()).At(450, 350, 0, 0) & 0xFFFFFF, 0xFFFFFFu) << "a page is not its own background";
+}
+
 TEST_F(PageRender, BitmapSizeFollowsContentKindAndScalingMode) {
   Build();
   struct Case {

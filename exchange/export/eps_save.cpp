@@ -28,10 +28,13 @@ bool CEPSFSave::SaveEps(CMVDocument* document, const std::string& path, CMVPage*
   SetPageHeight(m_pageHeight);
 
   SetWriter(&writer);
+  CMVPage* background = page->FindBackgroundPage();
+  if (background != nullptr) RegisterPageObjects(*background);
   RegisterPageObjects(*page);
   writer.SetFontList(&m_fonts);
   writer.WriteProlog(static_cast<float>(m_pageWidth), static_cast<float>(m_pageHeight));
   writer.WriteType3Fonts(m_fonts);
+  if (background != nullptr) DrawPageObjects(*background);
   DrawPageObjects(*page);
   writer.WriteEpsEnd();
   SetWriter(nullptr);

@@ -70,13 +70,16 @@ bool CPDFSave::SavePdf(CMVDocument* document, const std::string& path, bool shri
   for (std::size_t i = 0; i < pages.size(); ++i) {
     SetPageHeight(m_pages[i].height);
     writer.BeginPage(static_cast<std::int32_t>(i));
+    if (CMVPage* background = pages[i]->FindBackgroundPage()) DrawPageObjects(*background);
     DrawPageObjects(*pages[i]);
     writer.EndPage(static_cast<std::int32_t>(i));
   }
   writer.WriteHatchAndGradientPatterns(m_hatches, m_gradients);
   writer.WriteImages(m_images, CPDFWriter::kImages);
+  ReleasePixels(m_images);
   writer.WriteExtGStates(m_opacities);
   writer.WriteImages(m_textureImages, CPDFWriter::kTextureImages);
+  ReleasePixels(m_textureImages);
   writer.WriteTexturePatterns(m_textures, m_textureImages);
   writer.WriteLinkAnnotations(m_links);
   writer.WriteXref();
@@ -95,6 +98,7 @@ void CPDFSave::RegisterPages(std::vector<CMVPage*>& pages, double pageWidth, dou
     entry.height = static_cast<float>(pageHeight * drawingScale * m_scale);
     m_pages.push_back(std::move(entry));
     SetPageHeight(m_pages.back().height);
+    if (CMVPage* background = page->FindBackgroundPage()) RegisterPageObjects(*background);
     RegisterPageObjects(*page);
   }
 }

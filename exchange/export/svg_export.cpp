@@ -190,11 +190,15 @@ bool CSvgXmlSerializer::SvgExport(CNewXmlArch& archive, CMVDocument& document, C
     archive.WriteRaw(kDocType);
     if (page == nullptr && document.GetPageCount() > 0) page = document.GetPageAt(0);
     if (page != nullptr) {
-      // This model keeps no background pages: the page's own two passes.
-      m_shadowPass = true;
-      ExportPagePass(*page);
-      m_shadowPass = false;
-      ExportPagePass(*page);
+      // The background page first, then the page; each with its shadow
+      // layer under it, so the page's shadows fall on the background.
+      for (CMVPage* drawn : {page->FindBackgroundPage(), page}) {
+        if (drawn == nullptr) continue;
+        m_shadowPass = true;
+        ExportPagePass(*drawn);
+        m_shadowPass = false;
+        ExportPagePass(*drawn);
+      }
     }
     AddOpenElement(m_defsItems, "defs");
     m_defsItems.insert(m_defsItems.end(), m_defItems.begin(), m_defItems.end());
@@ -278,7 +282,7 @@ void CSvgXmlSerializer::ExportObject(CMVPaint& object) {
     ExportDrawnShape(*shape);
   } else if (object.AsRasterPicture() != nullptr) {
     if (!m_shadowPass) ExportRasterPicture(object);
-  } else if (dynamic_cast<CMVMFPicture*>(&object) != nullptr) {
+  } else if (dynamic_cast<CMVMFPicture*>(&object) != nullptr || object.AsPictPicture() != nullptr) {
     if (!m_shadowPass) ExportRasterisedObject(object);
   } else if (dynamic_cast<CMVVFPicture*>(&object) != nullptr) {
     if (!m_shadowPass) ExportVectorPicture(object);

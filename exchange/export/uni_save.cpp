@@ -13,6 +13,7 @@
 #include "model/geometry/mv_shape.h"
 #include "model/pictures/mf_picture.h"
 #include "model/pictures/ole_paint.h"
+#include "model/pictures/pict_picture.h"
 #include "model/pictures/raster_picture.h"
 #include "model/pictures/resource_table.h"
 #include "model/pictures/vector_stand_in.h"
@@ -34,6 +35,11 @@ CUniSave::CUniSave() = default;
 
 CUniSave::~CUniSave() = default;
 
+bool CUniSave::HasStandIn(CMVPaint& object) {
+  return object.AsOlePaint() != nullptr || object.AsPictPicture() != nullptr ||
+         dynamic_cast<CMVMFPicture*>(&object) != nullptr;
+}
+
 CMVVFPicture* CUniSave::StandInFor(CMVPaint& object) {
   if (auto found = m_standIns.find(&object); found != m_standIns.end()) return found->second.get();
   if (!m_standInTable) m_standInTable = std::make_unique<CMVResourceTable>();
@@ -50,6 +56,11 @@ CMVVFPicture* CUniSave::StandInFor(CMVPaint& object) {
       if (GetEnhMetaFileBits(emf, size, bytes.data()) == size)
         picture = mv::MakeVectorStandIn(object, bytes, *m_standInTable);
     }
+  } else if (CMVPictPicture* pict = object.AsPictPicture()) {
+    const CMVResIfcPICT* ifc = pict->GetPICTInterface();
+    const CMVResDataPICT* data = ifc != nullptr ? ifc->GetPICTData() : nullptr;
+    if (const CMVResDataVF* rendering = data != nullptr ? data->GetRendering() : nullptr)
+      picture = mv::MakeVectorStandIn(object, *rendering, *m_standInTable);
   }
   return picture.get();
 }
@@ -93,8 +104,14 @@ void CUniSave::SetColor(const MV_COLOR& color, bool forFill) {
 }
 
 const std::uint8_t* CUniSave::KeepPixels(std::vector<std::uint8_t> pixels) {
-  m_pixelCopies.push_back(std::make_unique<std::vector<std::uint8_t>>(std::move(pixels)));
-  return m_pixelCopies.back()->data();
+  const std::uint8_t* data = pixels.data();
+  m_pixelCopies.emplace(data, std::move(pixels));
+  return data;
+}
+
+void CUniSave::ReleasePixels(std::vector<PdfImageEntry>& written) {
+  for (PdfImageEntry& image : written)
+    if (image.data != nullptr && m_pixelCopies.erase(image.data) > 0) image.data = nullptr;
 }
 
 const PdfImageEntry* CUniSave::FindImage(std::int32_t key) const {
@@ -173,7 +190,7 @@ void CUniSave::RegisterObject(CMVPaint& object) {
     RegisterText(*text);
   }
   if (auto* vector = dynamic_cast<CMVVFPicture*>(&object)) RegisterVectorPicture(*vector);
-  if (object.AsOlePaint() != nullptr || dynamic_cast<CMVMFPicture*>(&object) != nullptr) {
+  if (HasStandIn(object)) {
     if (CMVVFPicture* picture = StandInFor(object)) RegisterVectorPicture(*picture);
   }
   if (object.GetHyperlink() != 0) RegisterObjectLink(object);
@@ -189,19 +206,11 @@ void CUniSave::RegisterShape(CMVShape& shape) {
   if (fillColor != nullptr && fillColor->IsTexture() && !fillColor->IsNone()) {
     RegisterTexture(shape);
   } else {
-    if (IsGradient(shadow)) {
-      const MVDPoint offset = m_document != nullptr ? m_document->GetShadowOffset() : MVDPoint{};
-      m_offsetX = offset.x;
-      m_offsetY = offset.y;
-      RegisterGradient(shape, 1);
-      m_offsetX = m_offsetY = 0;
-    }
     if (!IsGradient(fill) && !IsHatch(fill)) {
       if (fillAlpha <= kNoTransparency) RegisterOpacity(fillAlpha, 1);
       if (patAlpha <= kNoTransparency) RegisterOpacity(patAlpha, 1);
     }
     if (IsHatch(fill) && patAlpha <= kNoTransparency && !IsTransparent(fillAlpha)) RegisterOpacity(patAlpha, 1);
-    if (IsHatch(shadow)) RegisterHatch(shadow);
     if (IsGradient(fill)) {
       if (IsTransparent(patAlpha) || IsTransparent(fillAlpha))
         RenderToImage(shape, false);
@@ -215,7 +224,24 @@ void CUniSave::RegisterShape(CMVShape& shape) {
         RenderToImage(shape, false);
     }
   }
-  if (shadow != 0 && shape.IsShadowVisible()) RenderToImage(shape, true);
+  if (shadow != 0 && shape.IsShadowVisible()) {
+    if (IsRenderedShadow(shape)) {
+      RenderToImage(shape, true);
+    } else {
+      // The paint of the shadow's paths (DrawShapeShadow).
+      if (IsGradient(shadow)) {
+        const MVDPoint offset = m_document != nullptr ? m_document->GetShadowOffset() : MVDPoint{};
+        m_offsetX = offset.x;
+        m_offsetY = offset.y;
+        RegisterGradient(shape, 1);
+        m_offsetX = m_offsetY = 0;
+      }
+      if (IsHatch(shadow)) RegisterHatch(shadow);
+      if (shape.GetShadowAlpha() <= kNoTransparency) RegisterOpacity(shape.GetShadowAlpha(), 1);
+      if (IsHatch(shadow) && shape.GetShadowPatAlpha() <= kNoTransparency)
+        RegisterOpacity(shape.GetShadowPatAlpha(), 1);
+    }
+  }
   if (shape.GetLineAlpha() <= kNoTransparency) RegisterOpacity(shape.GetLineAlpha(), 0);
 }
 
@@ -326,6 +352,7 @@ void CUniSave::DrawObject(CMVPaint& object) {
   if (!object.IsOnVisibleLayer()) return;
   m_offsetX = m_offsetY = 0;
   if (auto* shape = dynamic_cast<CMVShape*>(&object)) {
+    DrawShapeShadow(*shape);
     DrawShapeFill(*shape);
     DrawShapeOutline(*shape);
   } else if (auto* smart = dynamic_cast<CMVSmartConnector*>(&object)) {
@@ -339,7 +366,7 @@ void CUniSave::DrawObject(CMVPaint& object) {
     DrawRasterPicture(*picture, 0);
   } else if (auto* vector = dynamic_cast<CMVVFPicture*>(&object)) {
     DrawVectorPicture(*vector);
-  } else if (object.AsOlePaint() != nullptr || dynamic_cast<CMVMFPicture*>(&object) != nullptr) {
+  } else if (HasStandIn(object)) {
     if (CMVVFPicture* picture = StandInFor(object)) DrawVectorPicture(*picture);
   }
   if (CMVGroup* group = object.AsGroup()) {

@@ -20,6 +20,7 @@
 
 #include "core/geometry.h"
 #include "exchange/export/uni_writer.h"
+#include "platform/gdi/gdi_types.h"
 
 class CMVArrow;
 class CMVConnector;
@@ -135,6 +136,10 @@ class CUniSave {
   void DrawObject(CMVPaint& object);
 
   // Drawing of the object kinds (uni_save_paths.cpp, uni_save_text.cpp).
+  // The shape's shadow beneath it: an offset copy of its filled outline
+  // (and of its line where the shadow takes one) in the shadow's paint, or
+  // the rendered picture where paths cannot give its look.
+  void DrawShapeShadow(CMVShape& shape);
   void DrawShapeFill(CMVShape& shape);
   void DrawShapeOutline(CMVShape& shape);
   void DrawLine(CMVConnector& connector, int pass);
@@ -167,8 +172,18 @@ class CUniSave {
   const PdfImageEntry* FindImage(std::int32_t key) const;
   const PdfGradientEntry* FindGradient(std::int32_t key) const;
   void SetColor(const MV_COLOR& color, bool forFill);
-  // Keeps a copy of rendered pixels alive until the export ends.
+  // Keeps a copy of rendered pixels alive until ReleasePixels lets it go.
   const std::uint8_t* KeepPixels(std::vector<std::uint8_t> pixels);
+  // Frees the rendered pixels of images already written; their entries
+  // keep their sizes but no data.
+  void ReleasePixels(std::vector<PdfImageEntry>& written);
+
+ public:
+  // Shadows that paths cannot give: a texture as shadow colour, or a
+  // see-through gradient or hatch (as for fills). They are rendered.
+  static bool IsRenderedShadow(CMVShape& shape);
+
+ protected:
 
   CUniWriter* m_writer = nullptr;      // not owned
   CMVDocument* m_document = nullptr;   // not owned
@@ -189,19 +204,26 @@ class CUniSave {
   // The shape's fill (or shadow) drawn into a bitmap; registered as a
   // texture (fill) or an image (shadow).
   void RenderToImage(CMVShape& shape, bool shadow);
+  // Draws the shape's fill or shadow into pixels kept for the export.
+  bool RenderPixels(CMVShape& shape, bool shadow, double dpi, const RECT& box, PdfImageEntry& image);
+  // The shape's visible filled sections as one path in the path point list.
+  void AppendFilledSections(CMVShape& shape);
   double DrawingScale() const;
 
-  std::vector<std::unique_ptr<std::vector<std::uint8_t>>> m_pixelCopies;
+  // Rendered pixels by the address of their first byte (stable: the
+  // vectors are only ever moved).
+  std::map<const std::uint8_t*, std::vector<std::uint8_t>> m_pixelCopies;
   // The font of vector-picture text: it carries over from one range and
   // picture to the next.
   std::int32_t m_pictureFontKey = 0;
   double m_pictureFontSize = 0;
   double m_pictureFontAngle = 0;
 
-  // Embedded objects (their cached picture) and metafile pictures are
+  // Embedded objects (their cached picture), metafile and PICT pictures are
   // exported as a vector picture made once for both passes, so that rasters
   // inside it are registered and found under one key, on a table of the
   // export's own (declared first: the pictures must go before it).
+  static bool HasStandIn(CMVPaint& object);
   CMVVFPicture* StandInFor(CMVPaint& object);
   std::unique_ptr<CMVResourceTable> m_standInTable;
   std::map<const CMVPaint*, std::unique_ptr<CMVVFPicture>> m_standIns;

@@ -277,20 +277,15 @@ double CUniSave::RenderDpi(CMVShape& shape) const {
   return dpi;
 }
 
-void CUniSave::DrawShapeFill(CMVShape& shape) {
-  if (!shape.IsFillVisible()) return;
-  m_path.clear();
-  const auto id = static_cast<std::int32_t>(shape.GetObjectIdValue());
-  if (shape.GetShadowPattern() != 0) {
-    if (const PdfImageEntry* image = FindImage(id)) {
-      const double dpi = RenderDpi(shape);
-      const RECT box = DeviceRect(RenderArea(shape), DrawingScale(), dpi);
-      const double f = 254.0 / dpi * DrawingScale();
-      const double points = 72.0 / dpi;  // a pixel's size
-      m_writer->DrawImage(*image, static_cast<float>(MapX(box.left * f)), static_cast<float>(MapY(box.bottom * f)),
-                          static_cast<float>(image->width * points), static_cast<float>(image->height * points), 0);
-    }
-  }
+bool CUniSave::IsRenderedShadow(CMVShape& shape) {
+  const std::int32_t pattern = shape.GetShadowPattern();
+  const MV_COLOR* color = shape.GetShadowColor();
+  return (color != nullptr && color->IsTexture()) ||
+         ((IsGradient(pattern) || IsHatch(pattern)) &&
+          (IsTransparent(shape.GetShadowAlpha()) || IsTransparent(shape.GetShadowPatAlpha())));
+}
+
+void CUniSave::AppendFilledSections(CMVShape& shape) {
   const bool rounded = shape.GetCornersRoundingValue() != 0;
   for (const auto& section : shape.Sections()) {
     if (!section->IsVisible() || !section->IsFilled()) continue;
@@ -303,6 +298,75 @@ void CUniSave::DrawShapeFill(CMVShape& shape) {
       if (row->GetRowKind() != mv::IGeometryRow::kSplineStart) SegmentToPathPoints(*row, shape);
     }
   }
+}
+
+void CUniSave::DrawShapeShadow(CMVShape& shape) {
+  const std::int32_t pattern = shape.GetShadowPattern();
+  if (pattern == 0 || !shape.IsShadowVisible()) return;
+  if (IsRenderedShadow(shape)) {
+    if (!shape.IsFillVisible()) return;
+    const PdfImageEntry* image = FindImage(static_cast<std::int32_t>(shape.GetObjectIdValue()));
+    if (image == nullptr) return;
+    const double dpi = RenderDpi(shape);
+    const RECT box = DeviceRect(RenderArea(shape), DrawingScale(), dpi);
+    const double f = 254.0 / dpi * DrawingScale();
+    const double points = 72.0 / dpi;  // a pixel's size
+    m_writer->DrawImage(*image, static_cast<float>(MapX(box.left * f)), static_cast<float>(MapY(box.bottom * f)),
+                        static_cast<float>(image->width * points), static_cast<float>(image->height * points), 0);
+    return;
+  }
+  // As the drawing context paints it: the filled sections in the shadow's
+  // brush, then, unless the shadow is the plain kind over a closed outline,
+  // the line in the shadow colour.
+  const MVDPoint offset = m_document != nullptr ? m_document->GetShadowOffset() : MVDPoint{};
+  m_offsetX = offset.x;
+  m_offsetY = offset.y;
+  m_path.clear();
+  if (shape.IsFillVisible()) AppendFilledSections(shape);
+  if (!m_path.empty()) {
+    const PdfGradientEntry* gradient =
+        IsGradient(pattern) ? FindGradient(static_cast<std::int32_t>(shape.GetObjectIdValue()) * 2 + 101) : nullptr;
+    const int alpha = shape.GetShadowAlpha(), patAlpha = shape.GetShadowPatAlpha();
+    // The writer keeps its state: the shape's own paint starts opaque again.
+    m_writer->SetOpacity(static_cast<std::uint8_t>(alpha <= kNoTransparency ? alpha : 0), true);
+    if (gradient != nullptr)
+      m_writer->SetGradient(*gradient);
+    else
+      SetColor(*shape.GetShadowColor(), true);
+    EmitPathPoints();
+    m_writer->FillEvenOdd();
+    if (IsHatch(pattern)) {
+      if (patAlpha <= kNoTransparency) m_writer->SetOpacity(static_cast<std::uint8_t>(patAlpha), true);
+      const ExportColor c = ColorToComponents(*shape.GetShadowPatColor());
+      m_writer->SetHatchPattern(c.c1, c.c2, c.c3, c.c4, c.model, pattern);
+      EmitPathPoints();
+      m_writer->FillEvenOdd();
+    }
+    m_writer->SetOpacity(0, true);
+  }
+  if (shape.IsLineVisible() && shape.GetFillPattern() != 0) {
+    SetColor(*shape.GetShadowColor(), false);
+    m_writer->SetLineWidth(static_cast<float>(shape.GetLineWeight() * kLineUnit));
+    m_writer->SetLineCap(1);
+    m_writer->SetLineJoin(1);
+    m_writer->SetDash(LinePatternDashes(shape.GetLinePattern(), shape.GetLineWeight()));
+    for (const auto& section : shape.Sections()) {
+      if (!section->IsVisible() || !section->IsFilled() || (pattern == 1 && section->IsClosed(false))) continue;
+      m_path.clear();
+      AppendFlattened(*section, shape, m_path);
+      EmitPathPoints();
+      m_writer->Stroke();
+    }
+  }
+  m_path.clear();
+  m_offsetX = m_offsetY = 0;
+}
+
+void CUniSave::DrawShapeFill(CMVShape& shape) {
+  if (!shape.IsFillVisible()) return;
+  m_path.clear();
+  const auto id = static_cast<std::int32_t>(shape.GetObjectIdValue());
+  AppendFilledSections(shape);
   if (m_path.empty()) return;
   m_offsetX = m_offsetY = 0;
   const std::int32_t fill = shape.GetFillPattern();
@@ -489,41 +553,25 @@ void CUniSave::RenderToImage(CMVShape& shape, bool shadow) {
   const RECT box = DeviceRect(RenderArea(shape), DrawingScale(), dpi);
   const int width = box.right - box.left, height = box.bottom - box.top;
   if (width <= 0 || height <= 0) return;
-  if (dpi < kRenderDpi) {
+  // A background page is registered once for every page that shows it:
+  // its pictures are rendered once and listed again.
+  const auto id = static_cast<std::int32_t>(shape.GetObjectIdValue());
+  const PdfImageEntry* done = nullptr;  // copied below before any list grows
+  for (const PdfImageEntry& image : shadow ? m_images : m_textureImages)
+    if (image.id == id) done = &image;
+  if (done == nullptr && dpi < kRenderDpi) {
     char line[160];
     std::snprintf(line, sizeof line, "object %u: %s rendered at %.1f dpi, as %d x %d pixels (%.0f dpi would take %.0f)",
                   static_cast<unsigned>(shape.GetObjectIdValue()), shadow ? "shadow" : "fill", dpi, width, height,
                   kRenderDpi, static_cast<double>(PixelCount(DeviceRect(RenderArea(shape), DrawingScale(), kRenderDpi))));
     m_log.emplace_back(line);
   }
-  std::vector<std::uint8_t> pixels;
-  {
-    CMVBmpDC2 dc(&m_document->GetIndexDecoder(), RECT{0, 0, width, height});
-    if (dc.GetBitmap() == nullptr) return;
-    CMVTool tool(dpi, dpi, nullptr);
-    tool.SetScale(DrawingScale(), 1);
-    tool.AttachDC(&dc);
-    tool.SetDeviceOrigin(-box.left, -box.top);
-    (void)shape.PaintText(tool, shadow ? CMVShape::kDrawShadowOnly : CMVShape::kDrawFillOnly);
-    Gdiplus::BitmapData data{};
-    if (GdipBitmapLockBits(dc.GetBitmap(), nullptr, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppARGB,
-                           &data) != Gdiplus::Ok)
-      return;
-    pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    for (int y = 0; y < height; ++y) {
-      const auto* row = static_cast<const std::uint8_t*>(data.Scan0) + static_cast<std::ptrdiff_t>(y) * data.Stride;
-      std::copy(row, row + static_cast<std::ptrdiff_t>(width) * 4,
-                pixels.begin() + static_cast<std::ptrdiff_t>(y) * width * 4);
-    }
-    GdipBitmapUnlockBits(dc.GetBitmap(), &data);
-  }
   PdfImageEntry image;
-  image.id = static_cast<std::int32_t>(shape.GetObjectIdValue());
-  image.kind = kPdfImagePng;
-  image.width = width;
-  image.height = height;
-  image.stride = width * 4;
-  image.data = KeepPixels(std::move(pixels));
+  if (done != nullptr) {
+    image = *done;
+  } else if (!RenderPixels(shape, shadow, dpi, box, image)) {
+    return;
+  }
   if (shadow) {
     RegisterImage(image);
     return;
@@ -541,4 +589,36 @@ void CUniSave::RenderToImage(CMVShape& shape, bool shadow) {
   texture.offsetY = static_cast<float>(m_pageHeight - (box.top * f + m_offsetY) * m_scale + 2);
   texture.angle = 0;
   RegisterTexture(texture);
+}
+
+bool CUniSave::RenderPixels(CMVShape& shape, bool shadow, double dpi, const RECT& box, PdfImageEntry& image) {
+  const int width = box.right - box.left, height = box.bottom - box.top;
+  std::vector<std::uint8_t> pixels;
+  {
+    CMVBmpDC2 dc(&m_document->GetIndexDecoder(), RECT{0, 0, width, height});
+    if (dc.GetBitmap() == nullptr) return false;
+    CMVTool tool(dpi, dpi, nullptr);
+    tool.SetScale(DrawingScale(), 1);
+    tool.AttachDC(&dc);
+    tool.SetDeviceOrigin(-box.left, -box.top);
+    (void)shape.PaintText(tool, shadow ? CMVShape::kDrawShadowOnly : CMVShape::kDrawFillOnly);
+    Gdiplus::BitmapData data{};
+    if (GdipBitmapLockBits(dc.GetBitmap(), nullptr, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppARGB,
+                           &data) != Gdiplus::Ok)
+      return false;
+    pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    for (int y = 0; y < height; ++y) {
+      const auto* row = static_cast<const std::uint8_t*>(data.Scan0) + static_cast<std::ptrdiff_t>(y) * data.Stride;
+      std::copy(row, row + static_cast<std::ptrdiff_t>(width) * 4,
+                pixels.begin() + static_cast<std::ptrdiff_t>(y) * width * 4);
+    }
+    GdipBitmapUnlockBits(dc.GetBitmap(), &data);
+  }
+  image.id = static_cast<std::int32_t>(shape.GetObjectIdValue());
+  image.kind = kPdfImagePng;
+  image.width = width;
+  image.height = height;
+  image.stride = width * 4;
+  image.data = KeepPixels(std::move(pixels));
+  return true;
 }

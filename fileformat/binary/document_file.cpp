@@ -43,6 +43,9 @@ constexpr std::uint8_t kTagPage = 13;
 constexpr std::uint8_t kTagDocProps = 14;
 constexpr std::uint8_t kTagContainer = 26;
 constexpr std::uint8_t kTagLayer = 106;
+// After a page's contents: i32 identifier of the page drawn beneath it (0
+// none). Files written before it have no such chunk.
+constexpr std::uint8_t kTagPageBackground = 146;
 
 // Every paint object on the page, members included, outermost first.
 std::vector<CMVPaint*> PaintsOnPage(CMVPage& page) {
@@ -158,6 +161,11 @@ void WritePage(CMVBinArch& ar, CMVPage& page) {
   ar.CloseChunk();
   ar.WriteInt32(page.GetSubIdManager().GetHighestId());
   ar.CloseChunk();
+  if (page.GetBackgroundPageId() != 0) {
+    ar.OpenChunk(kTagPageBackground);
+    ar.WriteInt32(page.GetBackgroundPageId());
+    ar.CloseChunk();
+  }
   ar.CloseChunk();
 }
 
@@ -183,6 +191,12 @@ void ReadPage(CMVBinArch& ar, CMVDocument& document) {
   ar.CloseChunk();
   page.GetSubIdManager().SetHighestId(HighestSubId(static_cast<std::uint32_t>(std::max(ar.ReadInt32(), 0)), page));
   ar.CloseChunk();
+  if (ar.GetRoomLeft() > 0 && ar.OpenChunk(kTagPageBackground)) {
+    // A page that names no page (or a negative one) simply has no
+    // background drawn; only the sign is mended here.
+    page.SetBackgroundPageId(std::max(ar.ReadInt32(), 0));
+    ar.CloseChunk();
+  }
   ar.CloseChunk();
 }
 

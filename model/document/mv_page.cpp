@@ -18,6 +18,11 @@ mv::Status CMVPage::Serialize(mv::ObjectStream& ar) {
 
 CMVSIOwner* CMVPage::GetDocument() { return m_document; }
 
+CMVPage* CMVPage::FindBackgroundPage() const {
+  if (m_backgroundPageId == 0 || m_backgroundPageId == m_id || m_document == nullptr) return nullptr;
+  return m_document->FindPageById(m_backgroundPageId);
+}
+
 bool CMVPage::GetObjectId(std::int32_t& id) const {
   id = m_id;
   return true;

@@ -54,10 +54,13 @@ class CMVPage : public CMVSIOwner, public mv::WorldTransformer, public CMVMaster
   std::u16string GetName() const { return m_name.GetText(); }
   void SetName(std::u16string_view name) { m_name.SetText(name); }
   CMVDocument* GetOwnerDocument() const { return m_document; }
-  // The page drawn beneath this one in the views, by identifier; 0 for none.
-  // Kept while the document is open.
+  // The page drawn beneath this one in the views and exports, by
+  // identifier; 0 for none. The native file stores it after the contents.
   std::int32_t GetBackgroundPageId() const { return m_backgroundPageId; }
   void SetBackgroundPageId(std::int32_t id) { m_backgroundPageId = id; }
+  // The page of the document that the identifier names; null for none, for
+  // a free page, for an identifier of no page and for the page itself.
+  CMVPage* FindBackgroundPage() const;
 
   // Takes ownership of an object without undo: a paint object is appended
   // to the stacking order; any other cell owner (a bare placed object, a

@@ -3,17 +3,21 @@
 #include <utility>
 
 #include "model/pictures/vf_picture.h"
+#include "model/pictures/resource_table.h"
 #include "model/pictures/vf_resource.h"
 
 namespace mv {
 
-std::unique_ptr<CMVVFPicture> MakeVectorStandIn(CMVPaint& framed, std::span<const std::uint8_t> emf,
-                                                CMVResourceTable& table) {
+namespace {
+
+std::unique_ptr<CMVVFPicture> NewStandIn(CMVPaint& framed, CMVResourceTable& table) {
   std::int32_t id = 0;
   (void)framed.GetObjectId(id);
-  auto picture = std::make_unique<CMVVFPicture>(framed.GetOwner(), static_cast<std::uint32_t>(id), &table);
-  auto* ifc = dynamic_cast<CMVResIfcVF*>(picture->GetInterface());
-  if (ifc == nullptr || !ifc->AttachFromEMFBytes(emf)) return nullptr;
+  return std::make_unique<CMVVFPicture>(framed.GetOwner(), static_cast<std::uint32_t>(id), &table);
+}
+
+// Framed like `framed` in its owner, with no paint of its own.
+std::unique_ptr<CMVVFPicture> Framed(std::unique_ptr<CMVVFPicture> picture, CMVPaint& framed) {
   const std::pair<CMVDoubleProp*, CMVDoubleProp*> cells[] = {
       {&picture->WidthCell(), &framed.WidthCell()},       {&picture->HeightCell(), &framed.HeightCell()},
       {&picture->PinXCell(), &framed.PinXCell()},         {&picture->PinYCell(), &framed.PinYCell()},
@@ -27,6 +31,28 @@ std::unique_ptr<CMVVFPicture> MakeVectorStandIn(CMVPaint& framed, std::span<cons
   picture->SetShadowPattern(nullptr, 0);
   picture->RecalcBounds();
   return picture;
+}
+
+}  // namespace
+
+std::unique_ptr<CMVVFPicture> MakeVectorStandIn(CMVPaint& framed, std::span<const std::uint8_t> emf,
+                                                CMVResourceTable& table) {
+  auto picture = NewStandIn(framed, table);
+  auto* ifc = dynamic_cast<CMVResIfcVF*>(picture->GetInterface());
+  if (ifc == nullptr || !ifc->AttachFromEMFBytes(emf)) return nullptr;
+  return Framed(std::move(picture), framed);
+}
+
+std::unique_ptr<CMVVFPicture> MakeVectorStandIn(CMVPaint& framed, const CMVResDataVF& rendering,
+                                                CMVResourceTable& table) {
+  if (rendering.GetVectorFormat() == nullptr) return nullptr;
+  auto picture = NewStandIn(framed, table);
+  auto* ifc = dynamic_cast<CMVResIfcVF*>(picture->GetInterface());
+  if (ifc == nullptr) return nullptr;
+  auto copy = std::make_unique<CMVResDataVF>();
+  copy->CopyFrom(rendering);
+  (void)table.AddAndAttach(std::move(copy), *ifc);
+  return Framed(std::move(picture), framed);
 }
 
 }  // namespace mv

@@ -1,19 +1,33 @@
 // Export of a page of 10,000 shapes (a grid of filled, outlined rectangles,
 // one in ten with a label) to SVG, and to PNG at 96 dpi through the page
-// renderer. Peak resident memory of the process is reported with each.
+// renderer; the same page with a shadow under every shape to PDF. Peak
+// resident memory of the process is reported with each (run one benchmark
+// per process for a figure of its own).
+//
+// With MV_BENCH_VDX naming a drawing in the 2003 XML format, that drawing's
+// first page is read once and exported the same two ways, for a comparison
+// with other programs exporting the same file.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
+#include "exchange/export/pdf_save.h"
 #include "exchange/export/svg_serializer.h"
+#include "exchange/visio/visio_import.h"
 #include "fileformat/xml/new_xml_arch.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
 #include "model/document/mv_document.h"
+#include "model/connectors/connector.h"
+#include "model/connectors/mv_group.h"
 #include "model/document/mv_page.h"
+#include "model/geometry/mv_segment.h"
 #include "model/geometry/mv_shape.h"
 #include "model/text/text_object.h"
 #ifdef MV_BENCH_PAGE_PICTURES
@@ -25,7 +39,8 @@ namespace {
 
 constexpr int kSide = 100;  // shapes per row and column
 
-std::unique_ptr<CMVDocument> MakeGridDocument() {
+// With `shadows` every shape casts the plain grey shadow.
+std::unique_ptr<CMVDocument> MakeGridDocument(bool shadows = false) {
   mv::InstallFormulaCompiler();
   mv::InstallFormulaEngine();
   auto doc = std::make_unique<CMVDocument>();
@@ -38,11 +53,12 @@ std::unique_ptr<CMVDocument> MakeGridDocument() {
       const double x = column * step, y = row * height;
       auto shape = CMVShape::CreateAtPoint(&page, static_cast<std::uint32_t>(doc->NewObjectId()), x, y);
       shape->AddRectangleGeometry(x + 1, y + 1, x + step - 1, y + height - 1);
-      shape->SetShadowPattern(nullptr, 0);
+      shape->SetShadowPattern(nullptr, shadows ? 1 : 0);
       auto& added = static_cast<CMVShape&>(doc->AddObject(std::move(shape), page, -1, nullptr));
       added.SetFillPattern(nullptr, 1);
       added.SetFillRGB(nullptr, RGB((row * 7) % 256, (column * 5) % 256, 160));
       added.SetLineRGB(nullptr, RGB(0, 0, 0));
+      if (shadows) added.SetShadowRGB(nullptr, RGB(120, 120, 120));
       if ((row * kSide + column) % 10 == 0) {
         auto text = CMVText::CreateForPaint(added);
         const std::u16string label = u"A" + std::u16string(1, static_cast<char16_t>(u'0' + column % 10));
@@ -55,6 +71,30 @@ std::unique_ptr<CMVDocument> MakeGridDocument() {
     }
   }
   (void)doc->EndChange(false);
+  return doc;
+}
+
+// The drawing named by MV_BENCH_VDX, read; null without one.
+std::unique_ptr<CMVDocument> ReadBenchDrawing(benchmark::State& state) {
+  const char* path = std::getenv("MV_BENCH_VDX");
+  if (path == nullptr) {
+    state.SkipWithError("MV_BENCH_VDX names no drawing");
+    return nullptr;
+  }
+  mv::InstallFormulaCompiler();
+  mv::InstallFormulaEngine();
+  mv::RegisterGeometryClasses();
+  mv::RegisterConnectorClasses();
+  mv::RegisterGroupClasses();
+  std::ifstream in(path, std::ios::binary);
+  const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto doc = std::make_unique<CMVDocument>();
+  static_cast<void>(doc->AddPage(u"Page-1"));
+  const auto read = mv::ImportVisioMemory(xml.data(), xml.size(), *doc);
+  if (!read.ok() || doc->GetPageCount() == 0) {
+    state.SkipWithError(read.ok() ? "the drawing has no page" : read.error().message.c_str());
+    return nullptr;
+  }
   return doc;
 }
 
@@ -88,7 +128,65 @@ void BM_ExportPageToSvg(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportPageToSvg)->Unit(benchmark::kMillisecond);
 
+void BM_ExportShadowedPageToPdf(benchmark::State& state) {
+  const auto doc = MakeGridDocument(true);
+  const std::string path = OutputPath("mv_bench_shadows.pdf");
+  for (auto _ : state) {
+    CPDFSave save;
+    if (!save.SavePdf(doc.get(), path, false)) {
+      state.SkipWithError("cannot write the PDF file");
+      break;
+    }
+  }
+  state.counters["shapes"] = kSide * kSide;
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+  state.counters["peak_MiB"] = PeakResidentMiB();
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ExportShadowedPageToPdf)->Unit(benchmark::kMillisecond);
+
+void BM_ExportDrawingToSvg(benchmark::State& state) {
+  const auto doc = ReadBenchDrawing(state);
+  if (!doc) return;
+  const std::string path = OutputPath("mv_bench_drawing.svg");
+  for (auto _ : state) {
+    CNewXmlArch archive;
+    if (!archive.OpenFile(path)) {
+      state.SkipWithError("cannot write the SVG file");
+      break;
+    }
+    CSvgXmlSerializer writer;
+    benchmark::DoNotOptimize(writer.SvgExport(archive, *doc, doc->GetPageAt(0)));
+    benchmark::DoNotOptimize(archive.Close());
+  }
+  state.counters["shapes"] = doc->GetPageAt(0)->GetPaintCount();
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+  state.counters["peak_MiB"] = PeakResidentMiB();
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ExportDrawingToSvg)->Unit(benchmark::kMillisecond);
+
 #ifdef MV_BENCH_PAGE_PICTURES
+void BM_ExportDrawingToPng(benchmark::State& state) {
+  const auto doc = ReadBenchDrawing(state);
+  if (!doc) return;
+  const std::string path = OutputPath("mv_bench_drawing.png");
+  for (auto _ : state) {
+    mv::MVExportOptions options;
+    options.page = doc->GetPageAt(0);
+    options.contentKind = 0;
+    options.scalingMode = 0;
+    if (!mv::ExportRaster(*doc, options, path, 100, u"png").ok()) {
+      state.SkipWithError("cannot write the PNG file");
+      break;
+    }
+  }
+  state.counters["shapes"] = doc->GetPageAt(0)->GetPaintCount();
+  state.counters["peak_MiB"] = PeakResidentMiB();
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ExportDrawingToPng)->Unit(benchmark::kMillisecond);
+
 void BM_ExportPageToPng(benchmark::State& state) {
   const auto doc = MakeGridDocument();
   const std::string path = OutputPath("mv_bench_page.png");

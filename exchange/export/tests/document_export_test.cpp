@@ -356,6 +356,53 @@ TEST_F(DocumentExport, ResourcesAreSharedAndListedPerPage) {
   EXPECT_EQ(save.Opacities().size(), 2u);
 }
 
+// The second page shows the first as its background page: the PDF lists
+// the background's resources for it and both exports draw it beneath.
+TEST_F(DocumentExport, TheBackgroundPageIsDrawnFirst) {
+  Build();
+  CMVPage& links = *doc.GetPageAt(1);
+  links.SetBackgroundPageId(doc.GetPageAt(0)->GetId());
+  const std::string dir = TempDir("document_background");
+  CPDFSave save;
+  ASSERT_TRUE(save.SavePdf(&doc, dir + "/plan.pdf", false));
+  ASSERT_EQ(save.Pages().size(), 2u);
+  EXPECT_EQ(save.Pages()[1].fonts.size(), 1u) << "the background's text font";
+  EXPECT_EQ(save.Pages()[1].images.size(), 1u) << "the background's picture";
+  EXPECT_EQ(save.Pages()[1].links.size(), 1u) << "only the page's own link area";
+
+  CEPSFSave eps;
+  ASSERT_TRUE(eps.SaveEps(&doc, dir + "/links.eps", &links));
+  ASSERT_EQ(eps.Fonts().size(), 1u);
+
+  if (!mv::test::HaveTool("pdftoppm") || !mv::test::HaveTool("gs")) GTEST_SKIP() << "poppler-utils and gs are needed";
+  std::string output;
+  ASSERT_EQ(RunCommand("pdftoppm -r " + std::to_string(kDpi) + " -f 2 -l 2 -singlefile " + dir + "/plan.pdf " + dir +
+                           "/pdf",
+                       &output),
+            0)
+      << output;
+  ASSERT_EQ(RunCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -dEPSCrop -r" + std::to_string(kDpi) +
+                           " -sOutputFile=" + dir + "/eps.ppm " + dir + "/links.eps",
+                       &output),
+            0)
+      << output;
+  for (const char* file : {"/pdf.ppm", "/eps.ppm"}) {
+    SCOPED_TRACE(file);
+    Image rendered;
+    ASSERT_TRUE(mv::test::ReadPpm(dir + file, rendered));
+    // The background page beside the page's own box...
+    ExpectNear(rendered, 1500, 450, 30, 170, 60, "ellipse fill");
+    ExpectNear(rendered, 1050, 2900, 120, 0, 160, "connector");
+    ExpectNear(rendered, 850, 2000, 255, 0, 0, "picture: top left quadrant");
+    ExpectNear(rendered, 1700, 2400, 0, 0, 200, "vector picture fill");
+    ExpectNear(rendered, 1550, 1800, 255, 255, 255, "the hidden layer's shape");
+    // ...and beneath it: the box's default white fill hides the red
+    // rectangle, whose right part shows beside it.
+    ExpectNear(rendered, 500, 400, 255, 255, 255, "the page's box over the background");
+    ExpectNear(rendered, 850, 450, 230, 40, 40, "the background's rectangle beside the box");
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -383,6 +430,9 @@ TEST_F(DocumentExport, FillKindsRegisterTheirResources) {
   CMVShape& shadowed = Rectangle(page, 600, 1000, 1000, 1400);
   shadowed.SetShadowPattern(nullptr, 1);
   shadowed.SetShadowRGB(nullptr, RGB(90, 90, 90));
+  CMVShape& seeThroughShadow = Rectangle(page, 1100, 1000, 1500, 1400);
+  seeThroughShadow.SetShadowPattern(nullptr, 22);
+  seeThroughShadow.SetShadowAlpha(nullptr, 40);
   (void)doc.EndChange(false);
 
   const std::string dir = TempDir("document_fills");
@@ -399,18 +449,31 @@ TEST_F(DocumentExport, FillKindsRegisterTheirResources) {
   EXPECT_EQ(save.Textures()[0].textureId, static_cast<std::int32_t>(seeThroughHatch.GetObjectIdValue()));
   ASSERT_EQ(save.TextureImages().size(), 1u);
   EXPECT_GT(save.TextureImages()[0].width, 0);
-  const PdfImageEntry* shadow = nullptr;
-  for (const PdfImageEntry& image : save.Images())
-    if (image.id == static_cast<std::int32_t>(shadowed.GetObjectIdValue())) shadow = &image;
-  ASSERT_NE(shadow, nullptr) << "a shape's shadow goes to the file as a picture";
+  auto imageOf = [&](const CMVShape& shape) -> const PdfImageEntry* {
+    for (const PdfImageEntry& image : save.Images())
+      if (image.id == static_cast<std::int32_t>(shape.GetObjectIdValue())) return &image;
+    return nullptr;
+  };
+  EXPECT_EQ(imageOf(shadowed), nullptr) << "a plain shadow is drawn as paths";
+  const PdfImageEntry* shadow = imageOf(seeThroughShadow);
+  ASSERT_NE(shadow, nullptr) << "a see-through hatched shadow goes to the file as a picture";
   EXPECT_EQ(shadow->kind, kPdfImagePng);
   // It covers the shape (400 units at 96 dpi) and the shadow beside it.
   EXPECT_GT(shadow->width, 400 * 96 / 254.0);
   EXPECT_GT(shadow->height, 300 * 96 / 254.0);
+  EXPECT_EQ(shadow->data, nullptr) << "its pixels are let go once written";
 
-  if (!mv::test::HaveTool("qpdf")) GTEST_SKIP() << "qpdf is needed";
+  if (!mv::test::HaveTool("qpdf") || !mv::test::HaveTool("pdftoppm")) GTEST_SKIP() << "qpdf and poppler are needed";
   std::string output;
   EXPECT_EQ(RunCommand("qpdf --check " + dir + "/fills.pdf", &output), 0) << output;
+  ASSERT_EQ(RunCommand("pdftoppm -r 96 -singlefile " + dir + "/fills.pdf " + dir + "/fills", &output), 0) << output;
+  Image page96;
+  ASSERT_TRUE(mv::test::ReadPpm(dir + "/fills.ppm", page96));
+  // The shadow lies 20 units right of and below its shape: a strip of it
+  // shows beyond the shape's right edge, in the shadow colour.
+  auto at = [&](double x, double y) { return page96.At(static_cast<int>(x * 96 / 254), static_cast<int>(y * 96 / 254)); };
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(at(1012, 1200)[c], 90, 30) << "shadow strip, channel " << c;
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(at(1030, 1200)[c], 255) << "beyond the shadow, channel " << c;
 }
 
 // A huge shape's rendered fill and shadow are made at a lower resolution
@@ -421,8 +484,8 @@ TEST_F(DocumentExport, HugeRenderedFillsAreCappedAndLogged) {
   CMVShape& huge = Rectangle(page, 0, 0, 20000, 20000);  // 2 m: 57 million pixels a layer at 96 dpi
   huge.SetFillPattern(nullptr, 22);
   huge.SetFillAlpha(nullptr, 40);
-  huge.SetShadowPattern(nullptr, 1);
-  huge.SetShadowRGB(nullptr, RGB(90, 90, 90));
+  huge.SetShadowPattern(nullptr, 22);
+  huge.SetShadowAlpha(nullptr, 40);
   (void)doc.EndChange(false);
 
   const std::string dir = TempDir("document_huge");

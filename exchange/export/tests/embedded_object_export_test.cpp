@@ -1,6 +1,7 @@
 // An embedded object's cached picture (after the document was saved and
-// opened) and a metafile picture reach the PDF: poppler's rendering shows
-// their red rectangle inside the object's frame and nowhere else.
+// opened), a metafile picture and a PICT picture reach the PDF: poppler's
+// rendering shows their red rectangle inside the object's frame and nowhere
+// else.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,6 +16,8 @@
 #include "model/pictures/mf_picture.h"
 #include "model/pictures/ole_paint.h"
 #include "model/pictures/picture_classes.h"
+#include "model/pictures/pict_picture.h"
+#include "model/pictures/tests/vf_test_util.h"
 #include "platform/gdi/gdi.h"
 #include "test_support.h"
 
@@ -106,6 +109,27 @@ TEST(EmbeddedObjectExport, MetafilePictureIsDrawnInTheWalk) {
   const MVDPoint a = added.LocalToWorld(MVDPoint{0, 0});
   const MVDPoint b = added.LocalToWorld(MVDPoint{added.GetWidth(), added.GetHeight()});
   ExpectRedWithin(doc, mv::test::TempDir("metafile_picture") + "/metafile", MVDRect{a.x, a.y, b.x, b.y});
+}
+
+TEST(EmbeddedObjectExport, PictPictureIsDrawnInTheWalk) {
+  if (!mv::test::HaveTool("pdftoppm") || !mv::test::HaveTool("qpdf")) GTEST_SKIP() << "poppler-utils and qpdf are needed";
+  mv::InstallFormulaCompiler();
+  mv::InstallFormulaEngine();
+  CMVDocument doc;
+  CMVPage& page = doc.AddPage(u"Page");
+  // A 200 x 100 point frame painted red by the foreground colour.
+  const std::vector<std::uint8_t> bytes =
+      vftest::Pict(0, 0, 100, 200).Op(0x001A, {0xFFFF, 0, 0}).Op(0x0031, {0, 0, 100, 200}).Done();
+  auto picture = std::make_unique<CMVPictPicture>(&page, static_cast<std::uint32_t>(doc.NewObjectId()),
+                                                  doc.GetResourceTable());
+  ASSERT_TRUE(picture->InitFromPictBytes(bytes, MVDPoint{700, 800}));
+  picture->SetShadowPattern(nullptr, 0);
+  picture->SetLinePattern(nullptr, 0);
+  CMVPaint& added = doc.AddObject(std::move(picture), page, -1, nullptr);
+  const MVDPoint a = added.LocalToWorld(MVDPoint{0, 0});
+  const MVDPoint b = added.LocalToWorld(MVDPoint{added.GetWidth(), added.GetHeight()});
+  ASSERT_GT(b.x - a.x, 100);
+  ExpectRedWithin(doc, mv::test::TempDir("pict_picture") + "/pict", MVDRect{a.x, a.y, b.x, b.y});
 }
 
 }  // namespace

@@ -443,6 +443,38 @@ TEST_F(SvgExport, OnlyTheGivenPageIsExported) {
   EXPECT_FALSE(std::filesystem::exists(dir + "/links.svg.files")) << "no pictures, no side folder";
 }
 
+// The page's background page comes first, each with its shadow layer:
+// four nested svg elements, the background's paint before the page's.
+TEST_F(SvgExport, TheBackgroundPageLiesBeneathThePage) {
+  Build();
+  second->SetBackgroundPageId(first->GetId());
+  const std::string dir = TempDir("svg_background");
+  const std::string svg = Export(dir + "/links.svg", second);
+  std::size_t nested = 0;
+  for (std::size_t at = svg.find("<svg "); at != std::string::npos; at = svg.find("<svg ", at + 1)) ++nested;
+  EXPECT_EQ(nested, 5u) << "the root and four page passes";
+  const std::size_t background = svg.find("rgb(230,40,40)"), link = svg.find("http://example.com/plan");
+  ASSERT_NE(background, std::string::npos);
+  ASSERT_NE(link, std::string::npos);
+  EXPECT_LT(background, link);
+
+  if (!HaveTool("rsvg-convert")) GTEST_SKIP() << "librsvg2-bin is needed";
+  constexpr int kDpi = 48;
+  const int width = static_cast<int>(2100 * kDpi / 254.0), height = static_cast<int>(2970 * kDpi / 254.0);
+  std::string output;
+  ASSERT_EQ(RunCommand("cd '" + dir + "' && rsvg-convert -w " + std::to_string(width) + " -h " +
+                           std::to_string(height) + " -b white links.svg -o links.png",
+                       &output),
+            0)
+      << output;
+  const mv::test::Image rendered = ReadPng(dir + "/links.png");
+  ASSERT_EQ(rendered.width, width);
+  const std::uint8_t* ellipse = rendered.At(1500 * kDpi / 254, 450 * kDpi / 254);
+  EXPECT_NEAR(ellipse[0], 30, 40);
+  EXPECT_NEAR(ellipse[1], 170, 40);
+  EXPECT_NEAR(ellipse[2], 60, 40);
+}
+
 // A turned and mirrored picture drawn into its side file comes out of the
 // viewer where the program draws it: the side file holds the picture in its
 // own frame and the group's transform turns it.

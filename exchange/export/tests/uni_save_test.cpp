@@ -16,6 +16,7 @@
 #include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
+#include "model/geometry/mv_shape.h"
 
 namespace {
 
@@ -195,6 +196,62 @@ TEST(ExportArrowheads, ClipShortensTheLineAndPointsTheHead) {
   EXPECT_EQ(writer.calls[0], "m 100.0 100.0");
   EXPECT_EQ(writer.calls[1], "l 90.0 96.0");
   EXPECT_EQ(writer.calls[3], "f*");
+  save.SetWriter(nullptr);
+}
+
+// A shadow is drawn first, as its shape's outline moved by the document's
+// shadow offset: filled in its paint (twice for a hatch: ground and lines),
+// and its line stroked unless the shadow is the plain kind. Only
+// see-through hatches and gradients, and textures, need pixels.
+TEST(ExportShadows, ShadowsArePathsUnlessTheirLookNeedsPixels) {
+  CMVDocument document;
+  CMVPage& page = document.AddPage(u"Shadows");
+  CEPSFSave save;
+  save.SetDocument(&document);
+  RecordingWriter writer;
+  save.SetWriter(&writer);
+  save.SetPageHeight(1000);
+  save.SetScale(1);
+  auto made = CMVShape::CreateAtPoint(&page, static_cast<std::uint32_t>(document.NewObjectId()), 100, 100);
+  made->AddRectangleGeometry(100, 100, 300, 200);
+  CMVShape& shape = static_cast<CMVShape&>(document.AddObject(std::move(made), page, -1, nullptr));
+  shape.SetFillPattern(nullptr, 1);
+  const MVDPoint offset = document.GetShadowOffset();
+  ASSERT_NE(offset.x, 0);
+  struct Case {
+    const char* name;
+    int pattern, alpha;
+    bool rendered;
+    int fills, strokes;
+  };
+  const Case cases[] = {
+      {"plain", 1, 0, false, 1, 0},
+      {"solid kind with its line", 40, 0, false, 1, 1},
+      {"evenly see-through plain", 1, 50, false, 1, 0},
+      {"opaque hatch", 22, 0, false, 2, 1},
+      {"opaque gradient", 55, 0, false, 1, 1},
+      {"see-through hatch", 22, 40, true, 0, 0},
+      {"see-through gradient", 55, 30, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shape.SetShadowPattern(nullptr, c.pattern);
+    shape.SetShadowAlpha(nullptr, static_cast<std::uint8_t>(c.alpha));
+    EXPECT_EQ(CUniSave::IsRenderedShadow(shape), c.rendered);
+    writer.calls.clear();
+    save.DrawPageObjects(page);
+    ASSERT_FALSE(writer.calls.empty());
+    // The shape's own fill starts where the shadow's first move is, less
+    // the offset.
+    double x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(writer.calls.front().c_str(), "m %lf %lf", &x, &y), 2);
+    char own[64];
+    std::snprintf(own, sizeof own, "m %.1f %.1f", x - offset.x, y + offset.y);
+    const auto start = c.rendered ? writer.calls.begin() : std::find(writer.calls.begin() + 1, writer.calls.end(), own);
+    ASSERT_NE(start, writer.calls.end()) << "no fill at " << own;
+    EXPECT_EQ(std::count(writer.calls.begin(), start, "f*"), c.fills);
+    EXPECT_EQ(std::count(writer.calls.begin(), start, "S"), c.strokes);
+  }
   save.SetWriter(nullptr);
 }
 

@@ -185,6 +185,29 @@ TEST_F(DocumentFileTest, SavedOpenedAndSavedAgainGivesTheSameBytes) {
   EXPECT_NE(back.FindShapeById(static_cast<std::int32_t>(to->GetObjectIdValue())), nullptr);
 }
 
+// The page drawn beneath another travels with it; a file whose page chunk
+// ends after its contents (every file written before) has none.
+TEST_F(DocumentFileTest, BackgroundPageLinksAreKept) {
+  Build();
+  CMVPage& master = doc.AddPage(u"Master");
+  doc.GetPageAt(0)->SetBackgroundPageId(master.GetId());
+  doc.GetPageAt(1)->SetBackgroundPageId(master.GetId());
+  std::unique_ptr<CMVDocument> back = RoundTrip(doc);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->GetPageCount(), 3);
+  EXPECT_EQ(back->GetPageAt(0)->GetBackgroundPageId(), master.GetId());
+  EXPECT_EQ(back->GetPageAt(1)->GetBackgroundPageId(), master.GetId());
+  EXPECT_EQ(back->GetPageAt(2)->GetBackgroundPageId(), 0);
+  EXPECT_EQ(back->FindPageById(master.GetId()), back->GetPageAt(2));
+
+  // Unlinking is saved too.
+  back->GetPageAt(1)->SetBackgroundPageId(0);
+  std::unique_ptr<CMVDocument> again = RoundTrip(*back);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetPageAt(0)->GetBackgroundPageId(), master.GetId());
+  EXPECT_EQ(again->GetPageAt(1)->GetBackgroundPageId(), 0);
+}
+
 TEST_F(DocumentFileTest, GlueWorksAfterOpening) {
   Build();
   const std::string path = folder.File("glue.mvd");
@@ -750,6 +773,7 @@ TEST_F(DocumentFileTest, BodiesOfTheFirstVersionsStillOpen) {
   EXPECT_EQ(target.GetTitle(), u"Old plan");
   ASSERT_EQ(target.GetPageCount(), 1);
   EXPECT_EQ(target.GetPageAt(0)->GetName(), u"Old");
+  EXPECT_EQ(target.GetPageAt(0)->GetBackgroundPageId(), 0);
   EXPECT_EQ(target.GetMeasurementUnit(), 2);
   EXPECT_EQ(target.GetDrawingScaleText(), u"5 mm");
   EXPECT_EQ(target.GetDocProps().GetPreviewMode(), CMVDocProps::kPreviewNone);
