@@ -13,17 +13,6 @@ namespace {
 
 constexpr UINT kShowMoreButtons = 16026;
 
-// The tooltip part (after the first newline) of a command's string.
-CString TooltipOf(UINT command) {
-  const std::u16string* text = mv::FindStringResource(command);
-  if (!text) return CString();
-  const std::size_t newline = text->find(u'\n');
-  if (newline == std::u16string::npos) return CString();
-  std::u16string part = text->substr(newline + 1);
-  if (const std::size_t next = part.find(u'\n'); next != std::u16string::npos) part.resize(next);
-  return CString(std::move(part));
-}
-
 }  // namespace
 
 CCustomizeButton::CCustomizeButton() = default;
@@ -110,7 +99,7 @@ std::unique_ptr<CMVSPopupMenu> CCustomizeButton::CreatePopupObject() {
     any = true;
     CMVSToolbarButton* inserted = bar->GetButton(index);
     if ((inserted->text.IsEmpty() || dynamic_cast<const CMVSToolbarComboBoxButton*>(hidden)) && inserted->command != 0) {
-      const CString tip = TooltipOf(inserted->command);
+      const CString tip = AfxCommandToolTipText(inserted->command);
       if (!tip.IsEmpty()) inserted->text = tip;
     }
     inserted->showText = TRUE;

@@ -172,6 +172,9 @@ class CMVSToolBar : public CControlBar {
   virtual void PlaceButtons();
   virtual void AdjustLayout();
   virtual int HitTest(CPoint point) const;
+  // The tip of the button under the point: its command's short name, or its
+  // own text; -1 with tooltips off, over no button or over a control.
+  INT_PTR OnToolHitTest(CPoint point, TOOLINFOW* info) const override;
   CSize CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
   CSize CalcDynamicLayout(int length, DWORD mode) override;
   void DoPaint(CDC* dc) override;

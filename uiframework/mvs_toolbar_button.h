@@ -98,7 +98,6 @@ class CMVSToolbarButton : public CObject {
   int labelWidth = 0;            // extent of the label (textBelow), width includes 6 pixels
   int labelHeight = 0;
 
- protected:
   // The text as drawn: without its '&' prefixes (a doubled "&&" stays one '&').
   static CString StripMnemonics(const CString& text);
 };

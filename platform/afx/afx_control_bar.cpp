@@ -70,6 +70,7 @@ void CControlBar::LeaveDockSite() {
 
 BOOL CControlBar::CreateBar(CWnd* parent, DWORD style, UINT id, LPCTSTR title) {
   m_dwStyle = style & CBRS_ALL;
+  EnableToolTips((style & CBRS_TOOLTIPS) != 0);
   const DWORD windowStyle = (style & ~CBRS_ALL) | WS_CHILD;
   return CreateEx(0, mv::ControlBarClass(), title, windowStyle, CRect(0, 0, 0, 0), parent, id);
 }
@@ -98,6 +99,7 @@ void CControlBar::PostNcDestroy() {
 void CControlBar::SetBarStyle(DWORD style) {
   const DWORD old = m_dwStyle;
   m_dwStyle = style;
+  EnableToolTips((style & CBRS_TOOLTIPS) != 0);
   if (old != style) OnBarStyleChange(old, style);
 }
 

@@ -44,11 +44,18 @@ BOOL CWinApp::OnIdle(LONG count) {
 
 BOOL CWinApp::PreTranslateMessage(MSG* msg) {
   const HWND stop = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
+  bool tips = false;
   for (HWND hwnd = msg->hwnd; hwnd; hwnd = ::GetParent(hwnd)) {
-    if (CWnd* wnd = CWnd::FromHandlePermanent(hwnd))
+    if (CWnd* wnd = CWnd::FromHandlePermanent(hwnd)) {
+      if (wnd->ToolTipsEnabled() && !tips) {
+        tips = true;  // the innermost window with tooltips names the tool
+        wnd->FilterToolTipMessage(msg);
+      }
       if (wnd->PreTranslateMessage(msg)) return TRUE;
+    }
     if (hwnd == stop) break;
   }
+  if (!tips) AfxCancelToolTipOutside(msg);
   return FALSE;
 }
 

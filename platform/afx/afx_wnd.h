@@ -17,6 +17,8 @@ struct AFX_SIZEPARENTPARAMS {
   BOOL bStretch;   // bars stretch to the free width or height
 };
 
+struct TOOLINFOW;
+
 // Ids of the frame's parts.
 constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 constexpr UINT AFX_IDW_PANE_LAST = 0xE9FF;
@@ -77,6 +79,18 @@ class CWnd : public CCmdTarget {
   static const MSG* GetCurrentMessage();
 
   virtual BOOL IsFrameWnd() const { return FALSE; }
+  // Tooltips. A window that enables them is asked, as the pointer moves over
+  // it, which tool lies under the pointer (-1: none); the thread's one
+  // tooltip control then shows the tool's text. OnToolHitTest fills the tool
+  // info with a text allocated by AfxAllocToolTipText, which the caller frees.
+  BOOL EnableToolTips(BOOL enable = TRUE);
+  BOOL ToolTipsEnabled() const { return m_toolTipsOn; }
+  virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFOW* info) const;
+  // Gives the tooltip control what it needs of a message bound for this
+  // window or one of its children (the message loop's walk calls it).
+  void FilterToolTipMessage(MSG* msg);
+  // The thread's tooltip control, or null before the first tool.
+  static HWND GetToolTipWindow();
   // Updates the command items of child windows (controls on a bar or form)
   // through `target`, as the idle pass does.
   void UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler);
@@ -150,6 +164,7 @@ class CWnd : public CCmdTarget {
 
  protected:
   WNDPROC m_pfnSuper = nullptr;  // the class procedure this object subclassed
+  BOOL m_toolTipsOn = FALSE;
 
   DECLARE_MESSAGE_MAP()
 
@@ -159,6 +174,15 @@ class CWnd : public CCmdTarget {
 // Moves a bar as part of a layout: queued on the layout's deferred moves,
 // nothing in a query.
 void AfxRepositionWindow(AFX_SIZEPARENTPARAMS* layout, HWND hwnd, const RECT* rect);
+
+// A tool's text for OnToolHitTest (malloc'd; FilterToolTipMessage frees it).
+LPWSTR AfxAllocToolTipText(const CString& text);
+// The tooltip part of a command's string resource: the text after its first
+// newline, up to the next; empty without one.
+CString AfxCommandToolTipText(UINT command);
+// The pointer moved over windows none of which shows tooltips: the tool
+// under it before is dropped, so its tip cannot come up late.
+void AfxCancelToolTipOutside(const MSG* msg);
 
 // The procedure every attached window runs.
 LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -9,6 +9,8 @@
 #include "platform/afx/afx_dc.h"
 #include "platform/afx/afx_frame.h"
 #include "platform/afx/afx_mem_file.h"
+#include "platform/afx/afx_win_app.h"
+#include "platform/controls/common_controls_ext.h"
 #include "platform/gdi/dib32.h"
 #include "platform/user/headless.h"
 #include "uiframework/mvs_ui_data.h"
@@ -352,6 +354,66 @@ TEST_F(Toolbar, EscapeReturnsTheFocus) {
   escape.wParam = VK_ESCAPE;
   EXPECT_TRUE(bar.PreTranslateMessage(&escape));
   EXPECT_EQ(CWnd::GetFocus(), &view);
+}
+
+// Tooltips name the button under the pointer by its command's short name;
+// the message loop's walk feeds the one tooltip control of the thread.
+TEST_F(Toolbar, TooltipsShowTheCommandsShortName) {
+  CWinApp app(u"Test");
+  bar.SetBarStyle(bar.GetBarStyle() | CBRS_TOOLTIPS);
+  auto pointerAt = [&](CWnd& wnd, CPoint screen) {
+    CPoint client = screen;
+    wnd.ScreenToClient(&client);
+    MSG msg{wnd.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y), 0, screen};
+    app.PreTranslateMessage(&msg);
+  };
+  auto toolText = [&]() -> std::u16string {
+    HWND tip = CWnd::GetToolTipWindow();
+    if (!tip || ::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0) != 1) return u"(no tool)";
+    char16_t buffer[80] = {};
+    TOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.lpszText = buffer;
+    ::SendMessageW(tip, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&info));
+    ::SendMessageW(tip, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&info));
+    return buffer;
+  };
+
+  struct Case {
+    const char* name;
+    int button;  // -1: the frame's client area
+    BOOL showTooltips;
+    std::u16string want;
+  };
+  const Case kCases[] = {
+      {"the short name after the prompt", 0, TRUE, u"Open"},
+      {"the next button", 1, TRUE, u"Save"},
+      {"a command string without a short name gives no tip", 3, TRUE, u"(no tool)"},
+      {"off the bar the tool goes", -1, TRUE, u"(no tool)"},
+      {"tooltips switched off", 0, FALSE, u"(no tool)"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CMVSToolBar::showTooltips = c.showTooltips;
+    if (c.button >= 0) {
+      pointerAt(bar, ScreenPointOf(c.button));
+    } else {
+      CRect client;
+      frame.GetClientRect(&client);
+      CPoint inside(client.right - 5, client.bottom - 5);
+      frame.ClientToScreen(&inside);
+      pointerAt(frame, inside);
+    }
+    EXPECT_EQ(toolText(), c.want);
+  }
+  CMVSToolBar::showTooltips = TRUE;
+
+  // A button of the user's own with a text of its own shows that text.
+  CMVSToolbarButton* save = bar.GetButton(1);
+  save->userImage = TRUE;
+  save->text = u"&Keep";
+  pointerAt(bar, ScreenPointOf(1));
+  EXPECT_EQ(toolText(), u"Keep");
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+// The toolbar's tooltips: which button lies under the pointer and the text
+// its tip shows.
+#include "platform/controls/common_controls_ext.h"
+#include "uiframework/mvs_toolbar.h"
+#include "uiframework/mvs_ui_data.h"
+
+namespace {
+
+constexpr int kMaxToolTipLength = 256;
+
+// The short name of the button's command, or the button's own text when the
+// command names none or the button shows a picture of the user's own.
+CString ButtonToolTipText(const CMVSToolbarButton& button) {
+  const bool hasCommand = button.command != 0 && button.command != static_cast<UINT>(-1);
+  if (hasCommand && (!button.userImage || button.text.IsEmpty())) {
+    CString text = AfxCommandToolTipText(button.command);
+    if (text.GetLength() > kMaxToolTipLength) text = text.Left(kMaxToolTipLength);
+    return text;
+  }
+  return CMVSToolbarButton::StripMnemonics(button.text);
+}
+
+}  // namespace
+
+INT_PTR CMVSToolBar::OnToolHitTest(CPoint point, TOOLINFOW* info) const {
+  if (!showTooltips) return -1;
+  if (const INT_PTR child = CControlBar::OnToolHitTest(point, info); child != -1) return child;
+  const int index = HitTest(point);
+  const CMVSToolbarButton* button = index >= 0 ? GetButton(index) : nullptr;
+  if (!button) return -1;
+  if (HWND control = button->GetControlWindow(); control && ::IsWindowVisible(control)) return -1;
+  const UINT command = button->command == static_cast<UINT>(-1) ? 0 : button->command;
+  if (info) {
+    const CString text = ButtonToolTipText(*button);
+    if (text.IsEmpty()) return -1;
+    info->lpszText = AfxAllocToolTipText(text);
+    GetItemRect(index, &info->rect);
+    info->uId = command;
+    info->hwnd = m_hWnd;
+  }
+  if (HWND tip = GetToolTipWindow())
+    ::SendMessageW(tip, WM_SETFONT, reinterpret_cast<WPARAM>(MVSUiData::Instance().menuFont), FALSE);
+  return static_cast<INT_PTR>(command);
+}
