@@ -1,0 +1,268 @@
+// Writing the native XML format (see mv_xml_arch.h).
+#include <string>
+#include <string_view>
+
+#include "core/property_numbers.h"
+#include "core/si_owner.h"
+#include "fileformat/nativexml/mv_xml_arch.h"
+#include "fileformat/nativexml/native_xml_cells.h"
+#include "fileformat/nativexml/native_xml_vocabulary.h"
+#include "fileformat/xml/new_xml_arch.h"
+#include "model/connectors/mv_group.h"
+#include "model/document/mv_document.h"
+#include "model/document/mv_layer.h"
+#include "model/document/mv_page.h"
+#include "model/document/mv_style.h"
+#include "model/geometry/geometry_section.h"
+#include "model/geometry/mv_segment.h"
+#include "model/geometry/mv_shape.h"
+#include "model/shapes/paint.h"
+#include "model/text/text_object.h"
+#include "platform/base/utf16.h"
+
+namespace mv::nxml {
+namespace {
+
+constexpr int kFirstStyleCell = 210;
+constexpr int kLastStyleCell = 248;
+
+class NativeXmlWriter {
+ public:
+  NativeXmlWriter(CNewXmlArch& out, CMVXmlArch& arch) : m_out(out), m_arch(arch) {}
+
+  void WriteDocument(CMVDocument& document) {
+    m_out.WriteStartTag(kRoot);
+    m_out.WriteAttrInt("Version", CMVXmlArch::kVersion);
+    m_out.CloseStartTag();
+    m_out.EndLine();
+    WriteProperties(document);
+    WriteLayers(document);
+    WriteStyles(document);
+    m_out.WriteStartTag("Pages");
+    m_out.CloseStartTag();
+    m_out.EndLine();
+    for (int p = 0; p < document.GetPageCount(); ++p) WritePage(*document.GetPageAt(p));
+    m_out.WriteEndTag("Pages");
+    m_out.WriteEndTag(kRoot);
+  }
+
+ private:
+  void Open(const char* name) {
+    m_out.WriteStartTag(name);
+    m_out.CloseStartTag();
+    m_out.EndLine();
+  }
+
+  // One cell as an element named `name`: its value, and its formula in F.
+  void WriteCell(CMVSIOwner& owner, const CMVProperty& cell, const std::string& name) {
+    m_out.WriteStartTag(name);
+    if (cell.HasFormula()) m_out.WriteAttrText("F", owner.GetCellFormulaText(cell));
+    m_out.CloseStartTag();
+    m_out.WriteTextString(cell.GetExactText());
+    m_out.WriteEndTag(name);
+  }
+
+  // The owner's own cells but the geometry's, each named by its number and row.
+  void WriteCells(CMVSIOwner& owner) {
+    for (const auto& [cell, number] : owner.ListCells()) {
+      if (IsGeometryNumber(number) || GetPropertyInfo(number).name == nullptr) continue;
+      int section = 0, row = 0;
+      (void)owner.FindNumber(cell, &section, &row);
+      WriteCell(owner, *cell, CellElementName(number, row + 1));
+    }
+  }
+
+  void WriteProperties(CMVDocument& document) {
+    Open("DocumentProperties");
+    Open("PageSettings");
+    m_out.WriteStartTag("PageWidth");
+    m_out.CloseStartTag();
+    m_out.WriteTextDouble(document.GetPageWidth());
+    m_out.WriteEndTag("PageWidth");
+    m_out.WriteStartTag("PageHeight");
+    m_out.CloseStartTag();
+    m_out.WriteTextDouble(document.GetPageHeight());
+    m_out.WriteEndTag("PageHeight");
+    m_out.WriteEndTag("PageSettings");
+    Open("DocumentCells");
+    WriteCells(document);
+    m_out.WriteEndTag("DocumentCells");
+    m_out.WriteEndTag("DocumentProperties");
+  }
+
+  void WriteLayers(CMVDocument& document) {
+    m_out.WriteStartTag("Layers");
+    m_out.WriteAttrInt("Active", document.GetActiveLayer());
+    m_out.CloseStartTag();
+    m_out.EndLine();
+    for (int i = 0; i < document.GetLayerCount(); ++i) {
+      const CMVLayer& layer = *document.GetLayerAt(i);
+      m_out.WriteStartTag("Layer");
+      m_out.WriteAttrInt("ID", layer.GetId());
+      m_out.WriteAttrText("Name", layer.GetName());
+      m_out.WriteAttrInt("Flags", layer.GetFlags());
+      m_out.WriteAttrLong("Color", static_cast<long>(layer.GetColor().GetCode()));
+      m_out.CloseEmptyTag();
+      m_out.EndLine();
+    }
+    m_out.WriteEndTag("Layers");
+  }
+
+  void WriteStyles(CMVDocument& document) {
+    Open("Styles");
+    for (int i = 0; i < document.GetStyleCount(); ++i) {
+      CMVStyle& style = *document.GetStyleAt(i);
+      m_out.WriteStartTag("Style");
+      m_out.WriteAttrText("Name", style.GetName());
+      m_out.WriteAttrInt("Includes", style.GetIncludes());
+      m_out.CloseStartTag();
+      m_out.EndLine();
+      // Every cell, whatever groups the style includes, so that switching a
+      // group on later finds the values it had.
+      const std::uint8_t includes = style.GetIncludes();
+      style.SetIncludes(CMVStyle::kNewIncludes);
+      for (int number = kFirstStyleCell; number <= kLastStyleCell; ++number) {
+        CMVProperty* cell = style.GetCell(number);
+        if (cell == nullptr) continue;
+        m_out.WriteStartTag("StyleCell");
+        m_out.WriteAttrInt("N", number);
+        if (cell->HasFormula()) m_out.WriteAttrText("F", cell->GetFormulaText());
+        m_out.CloseStartTag();
+        m_out.WriteTextString(cell->GetExactText());
+        m_out.WriteEndTag("StyleCell");
+      }
+      style.SetIncludes(includes);
+      m_out.WriteEndTag("Style");
+    }
+    m_out.WriteEndTag("Styles");
+  }
+
+  void WritePage(CMVPage& page) {
+    m_out.WriteStartTag("Page");
+    m_out.WriteAttrInt("ID", page.GetId());
+    m_out.WriteAttrText("Name", page.GetName());
+    if (page.GetBackgroundPageId() != 0) m_out.WriteAttrInt("BackgroundPage", page.GetBackgroundPageId());
+    m_out.CloseStartTag();
+    m_out.EndLine();
+    WriteMembers(page);
+    m_out.WriteEndTag("Page");
+  }
+
+  void WriteMembers(CMVPaintObjContainer& container) {
+    Open("Shapes");
+    for (int i = 0; i < container.GetPaintCount(); ++i) WriteShape(*container.GetPaintAt(i));
+    m_out.WriteEndTag("Shapes");
+  }
+
+  void WriteShape(CMVPaint& paint) {
+    const char* type = TypeNameOf(paint.GetTypeCode());
+    if (type == nullptr) {
+      m_arch.ReportWarning("Object " + std::to_string(paint.GetObjectIdValue()) + " of type code " +
+                               std::to_string(paint.GetTypeCode()) + " is not written to this format",
+                           -1);
+      return;
+    }
+    m_out.WriteStartTag("Shape");
+    m_out.WriteAttrLong("ID", static_cast<long>(paint.GetObjectIdValue()));
+    m_out.WriteAttrLong("SubID", static_cast<long>(paint.GetSubIdValue()));
+    m_out.WriteAttrConst("Type", type);
+    if (paint.IsOneDimensional()) m_out.WriteAttrInt("OneD", 1);
+    if (paint.IsSimpleMove()) m_out.WriteAttrInt("SimpleMove", 1);
+    m_out.CloseStartTag();
+    m_out.EndLine();
+    WriteCells(paint);
+    if (CMVText* text = paint.GetTextBlockIfAny()) {
+      Open("Text");
+      WriteCells(*text);
+      m_out.WriteEndTag("Text");
+    }
+    if (auto* shape = dynamic_cast<CMVShape*>(&paint)) WriteGeometry(*shape);
+    if (auto* group = dynamic_cast<CMVGroup*>(&paint)) WriteMembers(*group);
+    m_out.WriteEndTag("Shape");
+  }
+
+  void WriteGeometry(CMVShape& shape) {
+    if (shape.GetSectionCount() == 0) return;
+    Open("Geometries");
+    for (int s = 0; s < shape.GetSectionCount(); ++s) {
+      CMVGeometrySection& section = *shape.GetSection(s);
+      m_out.WriteStartTag("Geom");
+      m_out.WriteAttrInt("IX", s + 1);
+      m_out.CloseStartTag();
+      m_out.EndLine();
+      WriteCell(shape, section.GetVisibleCell(), "Visible");
+      WriteCell(shape, section.GetFilledCell(), "Filled");
+      for (int r = 0; r < section.GetSegmentCount(); ++r) {
+        const std::uint8_t kind = section.GetSegment(r)->GetKindByte() & CMVSegment::kKindMask;
+        const char* name = RowNameOf(kind);
+        if (name == nullptr) continue;
+        m_out.WriteStartTag(name);
+        m_out.WriteAttrInt("IX", r + 1);
+        m_out.CloseStartTag();
+        m_out.EndLine();
+        static constexpr const char* kCellNames[] = {"X", "Y", "A", "B", "C", "D"};
+        for (int k = 0; k < 6; ++k) {
+          if (CMVProperty* cell = shape.GetCell(MVPT_GEOMETRY_X + k, r, s)) WriteCell(shape, *cell, kCellNames[k]);
+        }
+        m_out.WriteEndTag(name);
+      }
+      m_out.WriteEndTag("Geom");
+    }
+    m_out.WriteEndTag("Geometries");
+  }
+
+  CNewXmlArch& m_out;
+  CMVXmlArch& m_arch;
+};
+
+}  // namespace
+}  // namespace mv::nxml
+
+bool CMVXmlArch::WriteToString(CMVDocument& document, std::string& out) {
+  m_error.clear();
+  m_warnings.clear();
+  m_capped = false;
+  CNewXmlArch archive;
+  if (!archive.OpenMemoryOutput(1 << 16)) {
+    m_error = "cannot open the output";
+    return false;
+  }
+  mv::nxml::NativeXmlWriter(archive, *this).WriteDocument(document);
+  if (!archive.Close()) {
+    m_error = "cannot write the document";
+    return false;
+  }
+  out = archive.GetMemoryOutput();
+  return true;
+}
+
+bool CMVXmlArch::Write(CMVDocument& document, const std::string& path) {
+  m_error.clear();
+  m_warnings.clear();
+  m_capped = false;
+  document.SetModified(false);
+  CNewXmlArch archive;
+  if (!archive.OpenFile(path)) {
+    m_error = "Can not write file " + path + "!";
+    return false;
+  }
+  mv::nxml::NativeXmlWriter(archive, *this).WriteDocument(document);
+  if (!archive.Close()) {
+    m_error = "Can not write file " + path + "!";
+    document.SetModified(true);
+    return false;
+  }
+  return true;
+}
+
+void CMVXmlArch::ReportWarning(const std::string& text, int line) {
+  if (m_capped) return;
+  std::string entry = line >= 0 ? "Line " + std::to_string(line) + ": " + text : text;
+  if (m_warnings.size() + entry.size() + 1 > kWarningCap) {
+    m_warnings += "Warnings is too long, trancated...\n";
+    m_capped = true;
+    return;
+  }
+  m_warnings += entry;
+  m_warnings += '\n';
+}
