@@ -25,6 +25,8 @@ const std::unordered_map<std::string, int>& NameTable() {
     names.emplace("VAlign", 33);
     names.emplace("Char.CharCount", 89);
     names.emplace("Para.CharCount", 98);
+    names.emplace("ConnectBegin", 129);
+    names.emplace("ConnectEnd", 130);
     return names;
   }();
   return table;

@@ -33,6 +33,7 @@
 #include "model/geometry/geometry_section.h"
 #include "model/geometry/mv_segment.h"
 #include "model/geometry/mv_shape.h"
+#include "model/shapes/common_obj.h"
 #include "model/shapes/custom_property.h"
 #include "model/shapes/paint.h"
 #include "model/shapes/paint_rows.h"
@@ -137,7 +138,10 @@ class NativeXmlReader {
       return false;
     }
     m_arch.m_creatorVersion = static_cast<int>(std::max(0L, Number(Attr(root, "CreatorVersion"))));
-    if (auto name = Attr(root, "CreatorName")) m_arch.m_creatorName = mv::Utf8ToUtf16(*name);
+    if (auto name = Attr(root, "CreatorName")) {
+      m_arch.m_creatorName = mv::Utf8ToUtf16(*name);
+      m_ownFile = *name == mv::nxml::kCreatorName;
+    }
 
     m_doc.BeginChange(false);
     Walk(root);
@@ -315,7 +319,16 @@ class NativeXmlReader {
     }
     if (Number(Attr(node, "OneD")) == 1) MakeEnds(added);
     if (Number(Attr(node, "SimpleMove")) == 1) added.SetSimpleMove(true);
+    m_given.clear();
     ReadCells(added, node, &added);
+    if (!m_ownFile && !added.IsOneDimensional()) {
+      // A generated file leaves out the local pin; a new object has it in
+      // its middle.
+      for (const auto& [pin, size] : {std::pair{MVPT_LPINX, MVPT_WIDTH}, std::pair{MVPT_LPINY, MVPT_HEIGHT}}) {
+        CMVProperty* cell = added.GetCell(pin, 0, 0);
+        if (cell != nullptr && !m_given.contains(pin)) cell->SetDouble(added.GetCell(size, 0, 0)->GetDouble() * 0.5);
+      }
+    }
     if (CMVText* text = added.GetTextBlockIfAny()) text->NormaliseFormatCounts(nullptr);
     if (auto* group = dynamic_cast<CMVGroup*>(&added)) ReadMembers(node, *group, *group);
   }
@@ -459,6 +472,7 @@ class NativeXmlReader {
       cell->SetText(value);
     }
     DropFormulaUnless(cell, formula.has_value());
+    if (ownCell) m_given.insert(name.number);
     if (formula) m_formulas.push_back({&owner, cell, name.number, FormulaText(*formula), static_cast<int>(xmlGetLineNo(node))});
   }
 
@@ -554,6 +568,16 @@ class NativeXmlReader {
       }
     }
     for (CMVPaint* paint : m_paints) paint->AttachIds(0, nullptr);
+    // A file of this program holds the results its formulas had, kept as
+    // they are (formula texts print constants shorter than they compute); a
+    // generated file writes placeholders, which its formulas replace once
+    // the change bracket ends.
+    if (m_ownFile) return;
+    for (const PendingFormula& f : m_formulas) {
+      if (auto* object = dynamic_cast<CMVCommonObj*>(f.owner); object != nullptr && f.cell->HasFormula()) {
+        object->PropagateCellChange(f.cell);
+      }
+    }
   }
 
   CMVXmlArch& m_arch;
@@ -565,6 +589,8 @@ class NativeXmlReader {
   std::set<long> m_ids;
   long m_maxObjectId = 0;
   long m_maxPageId = 0;
+  bool m_ownFile = false;
+  std::set<int> m_given;  // numbers of the current object's own cells the file gave  // written by this program: results kept as read
 };
 
 bool CMVXmlArch::ReadMemory(CMVDocument& document, const char* data, std::size_t size) {

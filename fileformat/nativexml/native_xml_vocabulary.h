@@ -7,6 +7,8 @@
 namespace mv::nxml {
 
 inline constexpr char kRoot[] = "MavelinDocument";
+// The CreatorName of the files this program writes.
+inline constexpr char kCreatorName[] = "Mavelin";
 
 // Geometry row element names by segment kind byte.
 struct RowKindName {

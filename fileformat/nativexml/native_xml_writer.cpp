@@ -33,6 +33,7 @@ class NativeXmlWriter {
   void WriteDocument(CMVDocument& document) {
     m_out.WriteStartTag(kRoot);
     m_out.WriteAttrInt("Version", CMVXmlArch::kVersion);
+    m_out.WriteAttrConst("CreatorName", kCreatorName);
     m_out.CloseStartTag();
     m_out.EndLine();
     WriteProperties(document);

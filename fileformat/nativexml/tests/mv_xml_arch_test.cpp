@@ -158,7 +158,167 @@ TEST_F(MVXmlArchTest, DocumentComesBackCellByCellAndWritesTheSameXml) {
 }
 
 }  // namespace
-TEST_F(MVXmlArchTest, DISABLED_Dump) {
-  Build();
-  fputs(Write(doc).c_str(), stdout);
+
+namespace {
+
+// A file in the spelling generated files use: grouped cells, short row cell
+// names, "LineEndSize" and "VAlign", glue by ConnectBegin and ConnectEnd.
+TEST_F(MVXmlArchTest, GeneratedFileOpensWithItsShapesTextAndGlue) {
+  CMVXmlArch arch;
+  CMVDocument back;
+  ASSERT_TRUE(arch.Read(back, MV_TEST_DATA_DIR "/generated.mvx")) << arch.GetError();
+  // The master instance needs a library this reader does not look up.
+  EXPECT_EQ(arch.GetWarnings(), "Line 86: Can not find object or library\n");
+  EXPECT_DOUBLE_EQ(back.GetPageWidth(), 2800);
+  ASSERT_EQ(back.GetPageCount(), 1);
+  CMVPage& page = *back.GetPageAt(0);
+  ASSERT_EQ(page.GetPaintCount(), 3);
+
+  auto* start = dynamic_cast<CMVShape*>(page.GetPaintAt(0));
+  ASSERT_NE(start, nullptr);
+  EXPECT_DOUBLE_EQ(start->GetCell(MVPT_GPINX, 0, 0)->GetDouble(), 300);
+  ASSERT_EQ(start->GetSectionCount(), 1);
+  EXPECT_EQ(start->GetSection(0)->GetSegmentCount(), 5);
+  EXPECT_DOUBLE_EQ(start->GetCell(MVPT_GEOMETRY_Y, 2, 0)->GetDouble(), 100);
+  EXPECT_TRUE(start->GetCell(MVPT_GEOMETRY_Y, 2, 0)->HasFormula());
+  ASSERT_NE(start->GetTextBlockIfAny(), nullptr);
+  EXPECT_EQ(start->GetTextBlockIfAny()->GetString(), u"Start");
+  EXPECT_EQ(start->GetTextBlockIfAny()->GetCell(MVPT_VALIGN, 0, 0)->GetInt(), 2);
+  EXPECT_EQ(start->GetTextBlockIfAny()->GetCell(MVPT_CHAR_SIZE, 0, 0)->GetInt(), 14);
+  EXPECT_EQ(start->GetCell(MVPT_DBLCLICK, 0, 0)->GetInt(), 2);
+  EXPECT_EQ(start->GetCell(MVPT_CUSTOM_LABEL, 0, 0)->GetText(), u"Cost");
+
+  CMVPaint& line = *page.GetPaintAt(2);
+  ASSERT_NE(line.GetCell(MVPT_BEGINX, 0, 0), nullptr);
+  EXPECT_EQ(line.GetCell(MVPT_LINEENDSIZE, 0, 0)->GetInt(), 2);
+  EXPECT_EQ(line.GetCell(MVPT_CONNECTOBJBEGIN, 0, 0)->GetInt(), 1);
+  EXPECT_EQ(line.GetCell(MVPT_CONNECTOBJEND, 0, 0)->GetInt(), 2);
+  // The glue formulas compiled and put the ends on the two shapes' sides.
+  ASSERT_TRUE(line.GetCell(MVPT_BEGINX, 0, 0)->HasFormula());
+  EXPECT_NEAR(line.GetCell(MVPT_BEGINX, 0, 0)->GetDouble(), 400, 1e-6);
+  EXPECT_NEAR(line.GetCell(MVPT_ENDX, 0, 0)->GetDouble(), 800, 1e-6);
 }
+
+}  // namespace
+
+namespace {
+
+std::string Wrap(const std::string& shapes) {
+  return "<?xml version='1.0'?><MavelinDocument Version='201'><Pages><Page ID='1'><Shapes>" + shapes +
+         "</Shapes></Page></Pages></MavelinDocument>";
+}
+
+std::string Repeat(const std::string& text, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
+}
+
+// Hostile or damaged files: refused with a message, or read with the damage
+// warned and stepped over; never a crash or unbounded memory.
+TEST_F(MVXmlArchTest, DamagedFilesAreRefusedOrReadWithWarnings) {
+  struct Case {
+    const char* name;
+    std::string xml;
+    bool opens;
+    const char* message;  // in the error (refused) or the warnings (opened); empty: no warning
+  };
+  const std::string laughs =
+      "<?xml version='1.0'?><!DOCTYPE r [<!ENTITY a 'aaaaaaaaaa'>" + [] {
+        std::string d;
+        for (int i = 1; i < 10; ++i) {
+          d += "<!ENTITY " + std::string(1, static_cast<char>('a' + i)) + " '" +
+               Repeat("&" + std::string(1, static_cast<char>('a' + i - 1)) + ";", 10) + "'>";
+        }
+        return d;
+      }() + "]><MavelinDocument><Pages><Page ID='1'><Shapes><Shape ID='1' Type='Shape'><ObjName>&j;</ObjName>"
+            "</Shape></Shapes></Page></Pages></MavelinDocument>";
+  const Case cases[] = {
+      {"not well-formed", "<MavelinDocument><Pages>", false, "Parsing error"},
+      {"another root", "<?xml version='1.0'?><svg/>", false, "not a document of this program"},
+      {"empty", "", false, "Parsing error"},
+      {"unknown elements are transparent", Wrap("<Shape ID='1' Type='Shape'><Foo><Bar/><Width>5</Width></Foo></Shape>"),
+       true, ""},
+      {"shape without type", Wrap("<Shape ID='1'/>"), true, "Shape type does not specified"},
+      {"unknown type", Wrap("<Shape ID='1' Type='Teapot'/>"), true, "Unrecognized shape type"},
+      {"identifier used twice",
+       Wrap("<Shape ID='7' Type='Shape'/><Shape ID='7' Type='Shape'/>"), true, "Duplicate ID found"},
+      {"row far past the last", Wrap("<Shape ID='1' Type='Shape'><Connect.X99999>1</Connect.X99999></Shape>"), true,
+       "Invalid item index."},
+      {"huge row index", Wrap("<Shape ID='1' Type='Shape'><CustomProp IX='4000000000'><Label>x</Label></CustomProp></Shape>"),
+       true, "Invalid item index."},
+      {"geometry on a group", Wrap("<Shape ID='1' Type='Group'><Geom IX='1'/></Shape>"), true,
+       "Can not add segments to non shape object"},
+      {"geometry section out of order", Wrap("<Shape ID='1' Type='Shape'><Geom IX='5'/></Shape>"), true,
+       "Invalid item index."},
+      {"formula naming nothing", Wrap("<Shape ID='1' Type='Shape'><Width F='ShapeID99.Nothing+'>1</Width></Shape>"),
+       true, "does not compile"},
+      {"shape outside a page", "<MavelinDocument><Shape ID='1' Type='Shape'/></MavelinDocument>", true,
+       "Misplaced tag Shape"},
+      {"entity expansion", laughs, false, "Parsing error"},
+      {"deep nesting", "<MavelinDocument>" + Repeat("<a>", 100000) + Repeat("</a>", 100000) + "</MavelinDocument>",
+       false, "Parsing error"},
+      {"external entity",
+       "<?xml version='1.0'?><!DOCTYPE r [<!ENTITY x SYSTEM 'file:///etc/passwd'>]><MavelinDocument><Pages>"
+       "<Page ID='1'><Shapes><Shape ID='1' Type='Shape'><ObjName>&x;</ObjName></Shape></Shapes></Page></Pages>"
+       "</MavelinDocument>",
+       true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMVXmlArch arch;
+    CMVDocument back;
+    const bool opened = arch.ReadMemory(back, c.xml.data(), c.xml.size());
+    EXPECT_EQ(opened, c.opens) << arch.GetError();
+    const std::string& said = opened ? arch.GetWarnings() : arch.GetError();
+    if (*c.message == '\0') {
+      EXPECT_EQ(said, "");
+    } else {
+      EXPECT_NE(said.find(c.message), std::string::npos) << said;
+    }
+  }
+}
+
+TEST_F(MVXmlArchTest, ExternalEntityIsNeverRead) {
+  const std::string xml =
+      "<?xml version='1.0'?><!DOCTYPE r [<!ENTITY x SYSTEM 'file:///etc/passwd'>]><MavelinDocument><Pages>"
+      "<Page ID='1'><Shapes><Shape ID='1' Type='Shape'><ObjName>[&x;]</ObjName></Shape></Shapes></Page></Pages>"
+      "</MavelinDocument>";
+  CMVXmlArch arch;
+  CMVDocument back;
+  ASSERT_TRUE(arch.ReadMemory(back, xml.data(), xml.size())) << arch.GetError();
+  ASSERT_EQ(back.GetPageAt(0)->GetPaintCount(), 1);
+  EXPECT_EQ(back.GetPageAt(0)->GetPaintAt(0)->NameCell().GetText(), u"[]");
+}
+
+TEST_F(MVXmlArchTest, WarningsStopAtTheirCapWithOneNote) {
+  const std::string xml = Wrap(Repeat("<Shape ID='1'/>", 5000));
+  CMVXmlArch arch;
+  CMVDocument back;
+  ASSERT_TRUE(arch.ReadMemory(back, xml.data(), xml.size()));
+  const std::string& warnings = arch.GetWarnings();
+  EXPECT_LE(warnings.size(), CMVXmlArch::kWarningCap + 64);
+  const std::string note = "Warnings is too long, trancated...\n";
+  ASSERT_GE(warnings.size(), note.size());
+  EXPECT_EQ(warnings.substr(warnings.size() - note.size()), note);
+  EXPECT_EQ(warnings.find(note), warnings.size() - note.size());
+}
+
+TEST_F(MVXmlArchTest, WrittenFileOpensAndAFailedWriteIsReported) {
+  mv::test::ScratchFolder folder;
+  Build();
+  const std::string path = folder.File("plan.mvx");
+  CMVXmlArch arch;
+  ASSERT_TRUE(arch.Write(doc, path));
+  EXPECT_FALSE(doc.IsModified());
+  const std::vector<std::uint8_t> saved = mv::test::ReadAll(path);
+  CMVDocument back;
+  ASSERT_TRUE(arch.Read(back, path)) << arch.GetError();
+  EXPECT_EQ(back.GetPageCount(), 2);
+  EXPECT_FALSE(back.IsModified());
+  EXPECT_FALSE(arch.Write(doc, folder.File("missing/plan.mvx")));
+  EXPECT_FALSE(arch.GetError().empty());
+  EXPECT_EQ(mv::test::ReadAll(path), saved);
+}
+
+}  // namespace
