@@ -18,6 +18,7 @@
 
 #include "core/object_factory.h"
 #include "core/property_numbers.h"
+#include "core/util/mime_code.h"
 #include "core/segment_factory.h"
 #include "core/si_owner.h"
 #include "core/text_attribute_groups.h"
@@ -26,6 +27,7 @@
 #include "fileformat/nativexml/native_xml_vocabulary.h"
 #include "fileformat/xml/sx_streams.h"
 #include "model/connectors/mv_group.h"
+#include "model/document/doc_props.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_layer.h"
 #include "model/document/mv_page.h"
@@ -171,6 +173,8 @@ class NativeXmlReader {
       const std::string_view name = Name(child);
       if (name == "PageSettings") {
         ReadPageSettings(child);
+      } else if (name == "PreviewPicture") {
+        ReadPreview(child);
       } else if (name == "DocumentCells") {
         ReadCells(m_doc, child, nullptr);
       } else if (name == "Layers") {
@@ -188,13 +192,83 @@ class NativeXmlReader {
   }
 
   void ReadPageSettings(const xmlNode* node) {
+    CMVDocProps& props = m_doc.GetDocProps();
+    std::u16string paperWidth, paperHeight, pageScale, drawingScale;
+    long scaleKind = 0, scaleFamily = 0, scaleIndex = 0;
+    bool scaleGiven = false;
     for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
       if (!IsElement(child)) continue;
       const std::string_view name = Name(child);
-      const int number = name == "PageWidth" ? 120 : name == "PageHeight" ? 121 : 0;
-      if (number == 0) continue;
-      if (CMVProperty* cell = m_doc.GetCell(number, 0, 0)) cell->SetText(Wide(Text(child)));
+      const std::string text = Text(child);
+      const long number = Number(text);
+      if (name == "PageWidth" || name == "PageHeight") {
+        if (CMVProperty* cell = m_doc.GetCell(name == "PageWidth" ? 120 : 121, 0, 0)) cell->SetText(Wide(text));
+      } else if (name == "PaperKind") {
+        props.SetPaperKind(static_cast<std::int32_t>(std::clamp(number, 0L, 1L << 20)));
+      } else if (name == "PaperIndex") {
+        props.SetStandardPaperIndex(static_cast<std::int32_t>(std::clamp(number, -1L, 1L << 20)));
+      } else if (name == "PaperWidth") {
+        paperWidth = Wide(text);
+      } else if (name == "PaperHeight") {
+        paperHeight = Wide(text);
+      } else if (name == "PaperOrientation") {
+        props.SetOrientation(number == 0 ? 0 : 1);
+      } else if (name == "MeasureUnit") {
+        props.SetMeasureUnit(static_cast<std::int32_t>(std::clamp(number, -1L, 1L << 20)));
+      } else if (name == "AngleUnit") {
+        props.SetAngleUnit(static_cast<std::int32_t>(std::clamp(number, -1L, 1L << 20)));
+      } else if (name == "ScaleKind") {
+        scaleKind = number;
+        scaleGiven = true;
+      } else if (name == "ScaleFamily") {
+        scaleFamily = number;
+      } else if (name == "ScaleIndex") {
+        scaleIndex = number;
+      } else if (name == "PageScale") {
+        pageScale = Wide(text);
+      } else if (name == "DrawingScale") {
+        drawingScale = Wide(text);
+      }
     }
+    if (!paperWidth.empty() || !paperHeight.empty()) props.SetCustomSizeTexts(paperWidth, paperHeight);
+    if (!scaleGiven) return;
+    bool set = true;
+    if (scaleKind == 1) {
+      set = props.SetPredefinedScale(static_cast<std::int32_t>(std::clamp(scaleFamily, -1L, 1L << 20)),
+                                     static_cast<std::int32_t>(std::clamp(scaleIndex, -1L, 1L << 20)));
+    } else if (scaleKind == 2) {
+      set = props.SetCustomScale(pageScale, drawingScale);
+    } else {
+      props.SetNoScale();
+    }
+    if (!set) {
+      Warn("Invalid drawing scale; the document has none.", node);
+      props.SetNoScale();
+      return;
+    }
+    if (!pageScale.empty() || !drawingScale.empty()) m_doc.SetScaleTexts(pageScale, drawingScale);
+  }
+
+  // The preview picture: mode, size and base64 of the 32-bit rows. A
+  // picture whose bytes do not match its size is dropped with a warning.
+  void ReadPreview(const xmlNode* node) {
+    CMVDocProps& props = m_doc.GetDocProps();
+    const long mode = Number(Attr(node, "Mode"));
+    if (mode >= 0 && mode <= 2) props.SetPreviewMode(static_cast<std::int32_t>(mode));
+    const long width = Number(Attr(node, "Width"));
+    const long height = Number(Attr(node, "Height"));
+    if (width <= 0 && height <= 0) return;
+    std::vector<std::uint8_t> pixels = mv::Base64Decode(Text(node));
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096 ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+      Warn("Picture source is invalid", node);
+      return;
+    }
+    auto picture = std::make_unique<MVPreviewBitmap>();
+    picture->width = static_cast<std::int32_t>(width);
+    picture->height = static_cast<std::int32_t>(height);
+    picture->pixels = std::move(pixels);
+    props.SetPreviewPicture(std::move(picture));
   }
 
   void ReadLayers(const xmlNode* node) {

@@ -3,12 +3,14 @@
 #include <string_view>
 
 #include "core/property_numbers.h"
+#include "core/util/mime_code.h"
 #include "core/si_owner.h"
 #include "fileformat/nativexml/mv_xml_arch.h"
 #include "fileformat/nativexml/native_xml_cells.h"
 #include "fileformat/nativexml/native_xml_vocabulary.h"
 #include "fileformat/xml/new_xml_arch.h"
 #include "model/connectors/mv_group.h"
+#include "model/document/doc_props.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_layer.h"
 #include "model/document/mv_page.h"
@@ -84,11 +86,57 @@ class NativeXmlWriter {
     m_out.CloseStartTag();
     m_out.WriteTextDouble(document.GetPageHeight());
     m_out.WriteEndTag("PageHeight");
+    const CMVDocProps& props = document.GetDocProps();
+    WriteInt("PaperKind", props.GetPaperKind());
+    WriteInt("PaperIndex", props.GetStandardPaperIndex());
+    WriteText("PaperWidth", props.GetCustomWidthText());
+    WriteText("PaperHeight", props.GetCustomHeightText());
+    WriteInt("PaperOrientation", props.GetOrientation());
+    WriteInt("MeasureUnit", props.GetMeasureUnit());
+    WriteInt("AngleUnit", props.GetAngleUnit());
+    WriteInt("ScaleKind", props.GetScaleKind());
+    WriteInt("ScaleFamily", props.GetScaleFamily());
+    WriteInt("ScaleIndex", props.GetScaleIndex());
+    WriteText("PageScale", props.GetPageScaleText());
+    WriteText("DrawingScale", props.GetDrawingScaleText());
     m_out.WriteEndTag("PageSettings");
     Open("DocumentCells");
     WriteCells(document);
     m_out.WriteEndTag("DocumentCells");
     m_out.WriteEndTag("DocumentProperties");
+    WritePreview(props);
+  }
+
+  void WriteInt(const char* name, std::int32_t value) {
+    m_out.WriteStartTag(name);
+    m_out.CloseStartTag();
+    m_out.WriteTextInt(value);
+    m_out.WriteEndTag(name);
+  }
+
+  void WriteText(const char* name, const std::u16string& value) {
+    m_out.WriteStartTag(name);
+    m_out.CloseStartTag();
+    m_out.WriteTextString(value);
+    m_out.WriteEndTag(name);
+  }
+
+  // The preview mode and picture: base64 of the 32-bit pixel rows, top row
+  // first.
+  void WritePreview(const CMVDocProps& props) {
+    m_out.WriteStartTag("PreviewPicture");
+    m_out.WriteAttrInt("Mode", props.GetPreviewMode());
+    const MVPreviewBitmap* picture = props.GetPreviewPicture();
+    if (picture == nullptr) {
+      m_out.CloseEmptyTag();
+      m_out.EndLine();
+      return;
+    }
+    m_out.WriteAttrInt("Width", picture->width);
+    m_out.WriteAttrInt("Height", picture->height);
+    m_out.CloseStartTag();
+    m_out.WriteRaw(Base64Encode(picture->pixels));
+    m_out.WriteEndTag("PreviewPicture");
   }
 
   void WriteLayers(CMVDocument& document) {

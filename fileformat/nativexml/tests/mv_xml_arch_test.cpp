@@ -18,6 +18,7 @@
 #include "formula/formula_evaluator.h"
 #include "model/connectors/connector.h"
 #include "model/connectors/mv_group.h"
+#include "model/document/doc_props.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_layer.h"
 #include "model/document/mv_page.h"
@@ -78,6 +79,15 @@ class MVXmlArchTest : public ::testing::Test {
     (void)doc.SetLayerName(nullptr, notes, u"Notes 'quoted'");
     (void)doc.SetLayerLocked(nullptr, notes, true);
     doc.SetTitle(u"Site plan");
+    ASSERT_TRUE(doc.GetDocProps().SetCustomScale(u"1 cm", u"2 m"));
+    doc.GetDocProps().SetMeasureUnit(3);
+    doc.GetDocProps().SetOrientation(0);
+    auto preview = std::make_unique<MVPreviewBitmap>();
+    preview->width = 2;
+    preview->height = 1;
+    preview->pixels = {1, 2, 3, 255, 4, 5, 6, 255};
+    doc.GetDocProps().SetPreviewMode(2);
+    doc.GetDocProps().SetPreviewPicture(std::move(preview));
     auto style = std::make_unique<CMVStyle>(u"Accent", &doc);
     style->SetIncludes(CMVStyle::kLine | CMVStyle::kFill);
     doc.AddStyle(std::move(style));
@@ -136,6 +146,15 @@ TEST_F(MVXmlArchTest, DocumentComesBackCellByCellAndWritesTheSameXml) {
   EXPECT_EQ(CellDump(*back), CellDump(doc));
   ASSERT_EQ(back->GetPageCount(), 2);
   EXPECT_EQ(back->GetPageAt(1)->GetName(), u"Notes & <more>");
+  const CMVDocProps& props = back->GetDocProps();
+  EXPECT_EQ(props.GetScaleKind(), doc.GetDocProps().GetScaleKind());
+  EXPECT_DOUBLE_EQ(props.GetScaleFactor(), doc.GetDocProps().GetScaleFactor());
+  EXPECT_EQ(props.GetDrawingScaleText(), doc.GetDocProps().GetDrawingScaleText());
+  EXPECT_EQ(props.GetMeasureUnit(), 3);
+  EXPECT_EQ(props.GetOrientation(), 0);
+  EXPECT_EQ(props.GetPreviewMode(), 2);
+  ASSERT_NE(props.GetPreviewPicture(), nullptr);
+  EXPECT_EQ(props.GetPreviewPicture()->pixels, doc.GetDocProps().GetPreviewPicture()->pixels);
   ASSERT_EQ(back->GetLayerCount(), 2);
   EXPECT_EQ(back->GetLayerAt(1)->GetName(), u"Notes 'quoted'");
   EXPECT_TRUE(back->GetLayerAt(1)->IsLocked());
@@ -253,6 +272,9 @@ TEST_F(MVXmlArchTest, DamagedFilesAreRefusedOrReadWithWarnings) {
        "Invalid item index."},
       {"formula naming nothing", Wrap("<Shape ID='1' Type='Shape'><Width F='ShapeID99.Nothing+'>1</Width></Shape>"),
        true, "does not compile"},
+      {"preview of the wrong size",
+       "<MavelinDocument><PreviewPicture Mode='2' Width='100000' Height='100000'>AAAA</PreviewPicture></MavelinDocument>",
+       true, "Picture source is invalid"},
       {"shape outside a page", "<MavelinDocument><Shape ID='1' Type='Shape'/></MavelinDocument>", true,
        "Misplaced tag Shape"},
       {"entity expansion", laughs, false, "Parsing error"},
