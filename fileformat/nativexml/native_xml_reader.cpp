@@ -123,7 +123,8 @@ class NativeXmlReader {
       m_arch.m_error = "The file is too large.";
       return false;
     }
-    constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    constexpr int kOptions =
+        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOBLANKS | XML_PARSE_COMPACT;
     std::unique_ptr<xmlDoc, XmlDocFree> tree(xmlReadMemory(data, static_cast<int>(size), nullptr, nullptr, kOptions));
     if (!tree) {
       const xmlError* error = xmlGetLastError();

@@ -1,7 +1,10 @@
 // Writing the native XML format (see mv_xml_arch.h).
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "core/object_factory.h"
 #include "core/property_numbers.h"
 #include "core/util/mime_code.h"
 #include "core/si_owner.h"
@@ -61,18 +64,77 @@ class NativeXmlWriter {
     m_out.WriteStartTag(name);
     if (cell.HasFormula()) m_out.WriteAttrText("F", owner.GetCellFormulaText(cell));
     m_out.CloseStartTag();
-    m_out.WriteTextString(cell.GetExactText());
+    m_out.WriteTextString(ValueText(cell));
     m_out.WriteEndTag(name);
   }
 
-  // The owner's own cells but the geometry's, each named by its number and row.
-  void WriteCells(CMVSIOwner& owner) {
+  // A cell's value as text: the exact form, a decimal's trailing zeros cut
+  // (it reads back the same).
+  static std::u16string ValueText(const CMVProperty& cell) {
+    std::u16string text = cell.GetExactText();
+    const auto point = text.find(u'.');
+    if (point == std::u16string::npos) return text;
+    for (char16_t c : text) {
+      if (!(c == u'-' || c == u'.' || (c >= u'0' && c <= u'9'))) return text;
+    }
+    while (text.back() == u'0') text.pop_back();
+    if (text.back() == u'.') text.pop_back();
+    if (text == u"-0") text = u"0";
+    return text;
+  }
+
+  // How a cell is written, for comparing with a new object's.
+  static std::u16string CellKey(CMVSIOwner& owner, const CMVProperty& cell) {
+    std::u16string key = ValueText(cell);
+    if (cell.HasFormula()) key += u'\x1F' + owner.GetCellFormulaText(cell);
+    return key;
+  }
+
+  // The owner's own cells but the geometry's, each named by its number and
+  // row (rows counted in the owner's listing order). Single cells that equal
+  // those of `fresh` (a new object of the kind) are left out: the reader
+  // starts from such an object.
+  void WriteCells(CMVSIOwner& owner, const std::map<int, std::u16string>* fresh = nullptr) {
+    int lastNumber = 0, row = 0;
     for (const auto& [cell, number] : owner.ListCells()) {
-      if (IsGeometryNumber(number) || GetPropertyInfo(number).name == nullptr) continue;
-      int section = 0, row = 0;
-      (void)owner.FindNumber(cell, &section, &row);
+      row = number == lastNumber ? row + 1 : 0;
+      lastNumber = number;
+      const PropertyInfo& info = GetPropertyInfo(number);
+      if (IsGeometryNumber(number) || info.name == nullptr) continue;
+      if (fresh != nullptr && info.index == CellIndex::kNone) {
+        const auto found = fresh->find(number);
+        if (found != fresh->end() && found->second == CellKey(owner, *cell)) continue;
+      }
       WriteCell(owner, *cell, CellElementName(number, row + 1));
     }
+  }
+
+  // The single cells of a new object of the paint's kind (and of its new
+  // text block), made once per kind.
+  struct FreshCells {
+    std::map<int, std::u16string> own;
+    std::map<int, std::u16string> text;
+  };
+  const FreshCells& FreshOf(CMVPaint& paint) {
+    const auto found = m_fresh.find(paint.GetTypeCode());
+    if (found != m_fresh.end()) return found->second;
+    FreshCells& cells = m_fresh[paint.GetTypeCode()];
+    std::unique_ptr<CMVObject> object = CreateObjectByTypeCode(paint.GetTypeCode(), paint.GetPage());
+    CMVPlaceObject* placed = object ? object->AsPlaceObject() : nullptr;
+    if (CMVPaint* made = placed ? placed->AsPaint() : nullptr) {
+      (void)object.release();
+      std::unique_ptr<CMVPaint> fresh(made);
+      for (const auto& [cell, number] : fresh->ListCells()) {
+        if (GetPropertyInfo(number).index == CellIndex::kNone) cells.own[number] = CellKey(*fresh, *cell);
+      }
+      fresh->SetTextBlock(CMVText::CreateForPaint(*fresh));
+      if (CMVText* text = fresh->GetTextBlockIfAny()) {
+        for (const auto& [cell, number] : text->ListCells()) {
+          if (GetPropertyInfo(number).index == CellIndex::kNone) cells.text[number] = CellKey(*text, *cell);
+        }
+      }
+    }
+    return cells;
   }
 
   void WriteProperties(CMVDocument& document) {
@@ -177,7 +239,7 @@ class NativeXmlWriter {
         m_out.WriteAttrInt("N", number);
         if (cell->HasFormula()) m_out.WriteAttrText("F", cell->GetFormulaText());
         m_out.CloseStartTag();
-        m_out.WriteTextString(cell->GetExactText());
+        m_out.WriteTextString(ValueText(*cell));
         m_out.WriteEndTag("StyleCell");
       }
       style.SetIncludes(includes);
@@ -219,10 +281,11 @@ class NativeXmlWriter {
     if (paint.IsSimpleMove()) m_out.WriteAttrInt("SimpleMove", 1);
     m_out.CloseStartTag();
     m_out.EndLine();
-    WriteCells(paint);
+    const FreshCells& fresh = FreshOf(paint);
+    WriteCells(paint, &fresh.own);
     if (CMVText* text = paint.GetTextBlockIfAny()) {
       Open("Text");
-      WriteCells(*text);
+      WriteCells(*text, &fresh.text);
       m_out.WriteEndTag("Text");
     }
     if (auto* shape = dynamic_cast<CMVShape*>(&paint)) WriteGeometry(*shape);
@@ -262,6 +325,7 @@ class NativeXmlWriter {
 
   CNewXmlArch& m_out;
   CMVXmlArch& m_arch;
+  std::map<int, FreshCells> m_fresh;  // by type code
 };
 
 }  // namespace
