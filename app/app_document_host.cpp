@@ -183,7 +183,7 @@ DocumentExporter AppDocumentHost::FindExporter(std::int32_t kind) const {
   if (kind == kKindPdf) return &ExportPdf;
   if (kind == kKindEps) return &ExportEps;
   if (kind == kKindDxf) return &ExportDxf;
-  if (kind == kKindXmlDocument) return &ExportNativeXml;
+  if (kind == kKindXmlDocument || kind == kKindXmlTemplate) return &ExportNativeXml;
   if (kind == kKindSvg) return &ExportSvg;
   if (kind == kKindSwf) return &ExportSwf;
   if (kind == kKindHtml) return &ExportHtml;
