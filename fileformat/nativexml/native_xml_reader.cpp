@@ -388,21 +388,14 @@ class NativeXmlReader {
     CMVPaint& added = m_doc.AddObject(std::move(paint), container, -1, nullptr);
     m_paints.push_back(&added);
     if (auto name = Attr(node, "Name")) added.NameCell().SetText(mv::Utf8ToUtf16(*name));
-    if (auto* shape = dynamic_cast<CMVShape*>(&added)) {
-      // Sections come from the file alone.
-      while (shape->GetSectionCount() > 0) (void)shape->TakeSectionOut(shape->GetSectionCount() - 1);
-    }
     if (Number(Attr(node, "OneD")) == 1) MakeEnds(added);
     if (Number(Attr(node, "SimpleMove")) == 1) added.SetSimpleMove(true);
     m_given.clear();
+    m_sectionsGiven = false;
     ReadCells(added, node, &added);
-    if (!m_ownFile && !added.IsOneDimensional()) {
-      // A generated file leaves out the local pin; a new object has it in
-      // its middle.
-      for (const auto& [pin, size] : {std::pair{MVPT_LPINX, MVPT_WIDTH}, std::pair{MVPT_LPINY, MVPT_HEIGHT}}) {
-        CMVProperty* cell = added.GetCell(pin, 0, 0);
-        if (cell != nullptr && !m_given.contains(pin)) cell->SetDouble(added.GetCell(size, 0, 0)->GetDouble() * 0.5);
-      }
+    ApplyPinDefaults(added);
+    if (auto* shape = dynamic_cast<CMVShape*>(&added); shape != nullptr && !m_ownFile && !m_sectionsGiven) {
+      MakeBox(*shape);
     }
     if (CMVText* text = added.GetTextBlockIfAny()) text->NormaliseFormatCounts(nullptr);
     if (auto* group = dynamic_cast<CMVGroup*>(&added)) ReadMembers(node, *group, *group);
@@ -430,6 +423,11 @@ class NativeXmlReader {
         if (shape == nullptr) {
           Warn("\"CMVXmlArch::AddGeomSegment\" : Can not add segments to non shape object", child);
           continue;
+        }
+        if (!m_sectionsGiven) {
+          // The file's sections replace those of the new object.
+          m_sectionsGiven = true;
+          while (shape->GetSectionCount() > 0) (void)shape->TakeSectionOut(shape->GetSectionCount() - 1);
         }
         if (name == "Geom") {
           ReadGeometry(*shape, child);
@@ -508,8 +506,20 @@ class NativeXmlReader {
     return true;
   }
 
-  static CMVText* EnsureText(CMVPaint& paint) {
+  // A generated file leaves out the local pin; a new object has it in its
+  // middle. Applied before a text block is made, which takes its place
+  // from the object's.
+  void ApplyPinDefaults(CMVPaint& paint) {
+    if (m_ownFile || paint.IsOneDimensional()) return;
+    for (const auto& [pin, size] : {std::pair{MVPT_LPINX, MVPT_WIDTH}, std::pair{MVPT_LPINY, MVPT_HEIGHT}}) {
+      CMVProperty* cell = paint.GetCell(pin, 0, 0);
+      if (cell != nullptr && !m_given.contains(pin)) cell->SetDouble(paint.GetCell(size, 0, 0)->GetDouble() * 0.5);
+    }
+  }
+
+  CMVText* EnsureText(CMVPaint& paint) {
     if (CMVText* text = paint.GetTextBlockIfAny()) return text;
+    ApplyPinDefaults(paint);
     paint.SetTextBlock(CMVText::CreateForPaint(paint));
     return paint.GetTextBlockIfAny();
   }
@@ -562,6 +572,27 @@ class NativeXmlReader {
     std::u16string formula = Wide(text);
     std::replace(formula.begin(), formula.end(), u',', u';');
     return formula;
+  }
+
+  // A generated file's shape without geometry is a box of its size: one
+  // section whose corners follow Width and Height.
+  void MakeBox(CMVShape& shape) {
+    while (shape.GetSectionCount() > 0) (void)shape.TakeSectionOut(shape.GetSectionCount() - 1);
+    shape.InsertGeometrySection(shape.AddGeometrySection(0, 0), 0);
+    CMVGeometrySection& section = *shape.GetSection(0);
+    static constexpr std::pair<const char16_t*, const char16_t*> kCorners[] = {
+        {u"Width*1", u"Height*0"}, {u"Width*1", u"Height*1"}, {u"Width*0", u"Height*1"}, {u"Width*0", u"Height*0"}};
+    for (const auto& [x, y] : kCorners) {
+      std::unique_ptr<CMVObject> made = CreateSegmentOfKind(2);
+      auto* segment = dynamic_cast<CMVSegment*>(made.get());
+      if (segment == nullptr) return;
+      (void)made.release();
+      section.AppendSegment(std::unique_ptr<CMVSegment>(segment));
+      const int row = section.GetSegmentCount() - 1;
+      for (const auto& [number, text] : {std::pair{MVPT_GEOMETRY_X, x}, std::pair{MVPT_GEOMETRY_Y, y}}) {
+        if (CMVProperty* cell = shape.GetCell(number, row, 0)) m_formulas.push_back({&shape, cell, number, text, -1});
+      }
+    }
   }
 
   void ReadGeometry(CMVShape& shape, const xmlNode* node) {
@@ -665,7 +696,8 @@ class NativeXmlReader {
   long m_maxObjectId = 0;
   long m_maxPageId = 0;
   bool m_ownFile = false;
-  std::set<int> m_given;  // numbers of the current object's own cells the file gave  // written by this program: results kept as read
+  std::set<int> m_given;
+  bool m_sectionsGiven = false;  // the current object's sections came from the file  // numbers of the current object's own cells the file gave  // written by this program: results kept as read
 };
 
 bool CMVXmlArch::ReadMemory(CMVDocument& document, const char* data, std::size_t size) {

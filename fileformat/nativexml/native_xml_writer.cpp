@@ -259,7 +259,10 @@ class NativeXmlWriter {
     m_out.WriteEndTag("Page");
   }
 
-  void WriteMembers(CMVPaintObjContainer& container) {
+  void WriteMembers(CMVMasterGroup& container) {
+    if (container.GetServiceCount() > 0) {
+      m_arch.ReportWarning(std::to_string(container.GetServiceCount()) + " guide(s) are not written to this format", -1);
+    }
     Open("Shapes");
     for (int i = 0; i < container.GetPaintCount(); ++i) WriteShape(*container.GetPaintAt(i));
     m_out.WriteEndTag("Shapes");
@@ -293,8 +296,9 @@ class NativeXmlWriter {
     m_out.WriteEndTag("Shape");
   }
 
+  // Always written, so that a shape without sections reads back without
+  // those of a new shape.
   void WriteGeometry(CMVShape& shape) {
-    if (shape.GetSectionCount() == 0) return;
     Open("Geometries");
     for (int s = 0; s < shape.GetSectionCount(); ++s) {
       CMVGeometrySection& section = *shape.GetSection(s);

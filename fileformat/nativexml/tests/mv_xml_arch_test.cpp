@@ -207,6 +207,14 @@ TEST_F(MVXmlArchTest, GeneratedFileOpensWithItsShapesTextAndGlue) {
   EXPECT_EQ(start->GetCell(MVPT_DBLCLICK, 0, 0)->GetInt(), 2);
   EXPECT_EQ(start->GetCell(MVPT_CUSTOM_LABEL, 0, 0)->GetText(), u"Cost");
 
+  // A shape the file gives no geometry is a box of its size.
+  auto* end = dynamic_cast<CMVShape*>(page.GetPaintAt(1));
+  ASSERT_NE(end, nullptr);
+  ASSERT_EQ(end->GetSectionCount(), 1);
+  EXPECT_EQ(end->GetSection(0)->GetSegmentCount(), 5);
+  EXPECT_DOUBLE_EQ(end->GetCell(MVPT_GPINX, 0, 0)->GetDouble(), 900);
+  EXPECT_DOUBLE_EQ(end->GetCell(MVPT_WIDTH, 0, 0)->GetDouble(), 200);
+
   CMVPaint& line = *page.GetPaintAt(2);
   ASSERT_NE(line.GetCell(MVPT_BEGINX, 0, 0), nullptr);
   EXPECT_EQ(line.GetCell(MVPT_LINEENDSIZE, 0, 0)->GetInt(), 2);
