@@ -357,16 +357,18 @@ bool CMVXmlArch::Write(CMVDocument& document, const std::string& path) {
   m_error.clear();
   m_warnings.clear();
   m_capped = false;
+  const bool wasModified = document.IsModified();
   document.SetModified(false);
   CNewXmlArch archive;
   if (!archive.OpenFile(path)) {
+    document.SetModified(wasModified);
     m_error = "Can not write file " + path + "!";
     return false;
   }
   mv::nxml::NativeXmlWriter(archive, *this).WriteDocument(document);
   if (!archive.Close()) {
     m_error = "Can not write file " + path + "!";
-    document.SetModified(true);
+    document.SetModified(wasModified);
     return false;
   }
   return true;

@@ -346,8 +346,10 @@ TEST_F(MVXmlArchTest, WrittenFileOpensAndAFailedWriteIsReported) {
   ASSERT_TRUE(arch.Read(back, path)) << arch.GetError();
   EXPECT_EQ(back.GetPageCount(), 2);
   EXPECT_FALSE(back.IsModified());
+  doc.SetModified(true);
   EXPECT_FALSE(arch.Write(doc, folder.File("missing/plan.mvx")));
   EXPECT_FALSE(arch.GetError().empty());
+  EXPECT_TRUE(doc.IsModified()) << "a failed save keeps the changes marked";
   EXPECT_EQ(mv::test::ReadAll(path), saved);
 }
 
