@@ -19,6 +19,7 @@
 #include "exchange/export/svg_serializer.h"
 #include "exchange/powerpoint/presentation_import.h"
 #include "exchange/swf/flash_export.h"
+#include "fileformat/nativexml/mv_xml_arch.h"
 #include "fileformat/xml/new_xml_arch.h"
 #include "exchange/visio/visio_import.h"
 #include "docwindows/file_kinds.h"
@@ -61,6 +62,26 @@ Status ImportDxf(const std::string& path, CMVDocument& model) {
   progress.SetMessage((GetAppString(414) + GetPathFileName(Utf8ToUtf16(path), true)).c_str());
   progress.ShowProgress();
   return ImportDxfFile(path, model, &progress);
+}
+
+// Native XML documents and templates; what the reader stepped over is shown once.
+Status ImportNativeXml(const std::string& path, CMVDocument& model) {
+  CMVXmlArch arch;
+  if (!arch.Read(model, path)) return Error{arch.GetError()};
+  if (!arch.GetWarnings().empty()) {
+    ::AppMessageBox(Utf8ToUtf16(arch.GetWarnings()), MB_OK | MB_ICONWARNING, 0, u"Warning");
+  }
+  return Status::Ok();
+}
+
+Status ExportNativeXml(const ExportRequest& request) {
+  if (request.model == nullptr) return Error{"no document to write"};
+  CMVXmlArch arch;
+  if (!arch.Write(*request.model, request.path)) return Error{arch.GetError()};
+  if (!arch.GetWarnings().empty()) {
+    ::AppMessageBox(Utf8ToUtf16(arch.GetWarnings()), MB_OK | MB_ICONWARNING, 0, u"Warning");
+  }
+  return Status::Ok();
 }
 
 Status ImportPowerPoint(const std::string& path, CMVDocument& model) { return ImportPresentationFile(path, model); }
@@ -163,6 +184,7 @@ void InstallDetectionLists() {
 DocumentImporter AppDocumentHost::FindImporter(std::int32_t kind) const {
   if (kind == kKindVisioXml) return &ImportVisio;
   if (kind == kKindDxf) return &ImportDxf;
+  if (kind == kKindXmlDocument || kind == kKindXmlTemplate) return &ImportNativeXml;
   if (kind == kKindPowerPoint) return &ImportPowerPoint;
   if (kind == kKindRaster || kind == kKindMetafile || kind == kKindPict) return &ImportPicture;
   return nullptr;
@@ -172,6 +194,7 @@ DocumentExporter AppDocumentHost::FindExporter(std::int32_t kind) const {
   if (kind == kKindPdf) return &ExportPdf;
   if (kind == kKindEps) return &ExportEps;
   if (kind == kKindDxf) return &ExportDxf;
+  if (kind == kKindXmlDocument || kind == kKindXmlTemplate) return &ExportNativeXml;
   if (kind == kKindSvg) return &ExportSvg;
   if (kind == kKindSwf) return &ExportSwf;
   if (kind == kKindHtml) return &ExportHtml;

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr std::int32_t kSaveDialogMask = 0x10001;
-constexpr std::int32_t kTemplateDialogMask = 0x22;
+constexpr std::int32_t kTemplateDialogMask = 0x22 | 0x4000000;
 constexpr std::int32_t kExportFileMask = 0x3B5FC00;
 constexpr double kSafePdfWidth = 50000;  // document units (5 m)
 
@@ -137,6 +137,20 @@ bool CMavelDoc::SaveAsTemplate(std::u16string name, std::int32_t kind, bool ask)
     if (!choice) return false;
     name = choice->path;
     kind = choice->kind;
+  }
+  if (kind == 0x4000000) {
+    // A native XML template holds the document as a native XML document does.
+    mv::DocumentExporter xml = host ? host->FindExporter(kind) : nullptr;
+    mv::ExportRequest request;
+    request.model = &GetModel();
+    request.path = mv::ToFileSystemPath(name);
+    request.extension = ExtensionOf(name);
+    const mv::Status written = xml ? xml(request) : mv::Status(mv::Error{"native XML cannot be written by this version"});
+    if (!written.ok()) {
+      m_lastFailure = {name, written.error().message};
+      ShowPathMessage(392, name + u"\n\n" + mv::Utf8ToUtf16(written.error().message), MB_ICONWARNING);
+    }
+    return written.ok();
   }
   if ((kind & 0x2) == 0) {
     // The earlier generation's template writer is not part of this version.

@@ -1,0 +1,112 @@
+// Writing and reading back a document of many boxes, each with a text and
+// a formula, in the native XML format and, for comparison, in the native
+// binary format.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "fileformat/binary/bin_arch.h"
+#include "fileformat/binary/document_file.h"
+#include "fileformat/nativexml/mv_xml_arch.h"
+#include "formula/formula_compiler.h"
+#include "formula/formula_evaluator.h"
+#include "model/connectors/connector.h"
+#include "model/connectors/mv_group.h"
+#include "model/document/mv_document.h"
+#include "model/document/mv_page.h"
+#include "model/geometry/mv_segment.h"
+#include "model/geometry/mv_shape.h"
+#include "model/text/text_object.h"
+
+namespace {
+
+void Install() {
+  static const bool installed = [] {
+    mv::InstallFormulaCompiler();
+    mv::InstallFormulaEngine();
+    mv::RegisterGeometryClasses();
+    mv::RegisterConnectorClasses();
+    mv::RegisterGroupClasses();
+    return true;
+  }();
+  (void)installed;
+}
+
+std::unique_ptr<CMVDocument> Boxes(std::int64_t count) {
+  Install();
+  auto doc = std::make_unique<CMVDocument>();
+  CMVPage& page = doc->AddPage(u"Page-1");
+  doc->BeginChange(false);
+  for (std::int64_t i = 0; i < count; ++i) {
+    const auto id = static_cast<std::uint32_t>(doc->NewObjectId());
+    auto shape = CMVShape::CreateInRect(&page, id, static_cast<double>(i % 100) * 30, static_cast<double>(i / 100) * 30, 20, 20);
+    auto& added = static_cast<CMVShape&>(doc->AddObject(std::move(shape), page, -1, nullptr));
+    auto text = CMVText::CreateForPaint(added);
+    text->SetTextString(u"Step", 4);
+    text->NormaliseFormatCounts(nullptr);
+    added.SetTextBlock(std::move(text));
+    (void)added.SetCellFormula(nullptr, added.GetCell(2, 0, 0), 2, u"Width*0.5", true, false);
+  }
+  (void)doc->EndChange(false);
+  return doc;
+}
+
+void BM_WriteNativeXml(benchmark::State& state) {
+  auto doc = Boxes(state.range(0));
+  for (auto _ : state) {
+    CMVXmlArch arch;
+    std::string xml;
+    benchmark::DoNotOptimize(arch.WriteToString(*doc, xml));
+    state.SetBytesProcessed(state.bytes_processed() + static_cast<std::int64_t>(xml.size()));
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_WriteNativeXml)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadNativeXml(benchmark::State& state) {
+  auto doc = Boxes(state.range(0));
+  CMVXmlArch arch;
+  std::string xml;
+  (void)arch.WriteToString(*doc, xml);
+  for (auto _ : state) {
+    CMVDocument back;
+    benchmark::DoNotOptimize(arch.ReadMemory(back, xml.data(), xml.size()));
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReadNativeXml)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_WriteNativeBinary(benchmark::State& state) {
+  auto doc = Boxes(state.range(0));
+  for (auto _ : state) {
+    CMVBinArch ar;
+    (void)ar.OpenMemory(nullptr, 0, false, doc.get());
+    mv::WriteDocumentBody(ar, *doc);
+    const std::uint8_t* data = nullptr;
+    std::int32_t size = 0;
+    benchmark::DoNotOptimize(ar.GetMemoryBlock(data, size));
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_WriteNativeBinary)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadNativeBinary(benchmark::State& state) {
+  auto doc = Boxes(state.range(0));
+  CMVBinArch writer;
+  (void)writer.OpenMemory(nullptr, 0, false, doc.get());
+  mv::WriteDocumentBody(writer, *doc);
+  const std::uint8_t* data = nullptr;
+  std::int32_t size = 0;
+  (void)writer.GetMemoryBlock(data, size);
+  for (auto _ : state) {
+    CMVDocument back;
+    CMVBinArch ar;
+    (void)ar.OpenMemory(data, size, true, &back);
+    mv::ReadDocumentBody(ar, back);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReadNativeBinary)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

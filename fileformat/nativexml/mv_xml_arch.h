@@ -1,0 +1,76 @@
+// The program's own XML document format (".mvx", templates ".mvtx").
+//
+//   MavelinDocument  Version='201' CreatorVersion CreatorName
+//     DocumentProperties
+//       PageSettings: PageWidth, PageHeight (0.1 mm)
+//       DocumentCells: one element per document cell, named after the cell
+//     Layers / Layer  ID Name Flags Color
+//     Styles / Style  Name Includes; StyleCell N (210-248) per cell
+//     Pages / Page  ID Name BackgroundPage
+//       Shapes / Shape  ID SubID Type Name
+//         one element per cell, named after the cell as formulas name it
+//         ("GPinX", "Connect.X2", "Char.Size1"), value as text, formula
+//         in F; section elements around cells (Transform, Text, ...) are
+//         transparent, so both flat and grouped cells read
+//         Geometries / Geom IX: Visible, Filled, rows Start, LineTo,
+//           ArcTo, EllipticalArcTo, SplineStart, SplineKnot (IX) with X,
+//           Y, A, B, C, D
+//         Shapes: the members of a group
+//
+// Types are "Shape", "Group", "Connector" and "SmartConnector". The
+// reader also takes the spellings a generated file uses: "LineEndSize"
+// (LineEndsSize), "VAlign" (VerticalAlign), row cells without their row
+// number inside an element with IX (Character, Paragraph, CustomProp,
+// Tab, Connection, Control, Variable, Action), "CharCount" as an attribute
+// of Character, ConnectBegin/ConnectEnd (ConnectObjBegin/ConnectObjEnd)
+// and FontEntry elements naming the fonts Char.Font refers to.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class CMVDocument;
+
+class CMVXmlArch {
+ public:
+  // Warnings gathered past this many characters are cut with a note.
+  static constexpr std::size_t kWarningCap = 65536;
+  static constexpr int kVersion = 201;
+
+  CMVXmlArch() = default;
+  CMVXmlArch(const CMVXmlArch&) = delete;
+  CMVXmlArch& operator=(const CMVXmlArch&) = delete;
+
+  // Writes `document` to `path` through a temporary file; the document's
+  // modified flag is cleared when writing starts. False, with GetError,
+  // when the file could not be written (the old file then stays).
+  bool Write(CMVDocument& document, const std::string& path);
+  // The same into memory.
+  bool WriteToString(CMVDocument& document, std::string& out);
+
+  // Reads a native XML document into `document`, a new empty one, and
+  // finishes it (identifiers claimed, formulas compiled, glue recorded).
+  // Damage the reader can step over is warned; a file that is not
+  // well-formed or not of this format fails with GetError.
+  bool Read(CMVDocument& document, const std::string& path);
+  bool ReadMemory(CMVDocument& document, const char* data, std::size_t size);
+
+  const std::string& GetError() const { return m_error; }
+  // One warning a line, capped at kWarningCap characters.
+  const std::string& GetWarnings() const { return m_warnings; }
+  int GetCreatorVersion() const { return m_creatorVersion; }
+  const std::u16string& GetCreatorName() const { return m_creatorName; }
+
+  // Appends "Line n: text" (line -1 leaves the number out) unless the cap
+  // is reached; at the cap once the truncation note.
+  void ReportWarning(const std::string& text, int line);
+
+ private:
+  friend class NativeXmlReader;
+  std::string m_error;
+  std::string m_warnings;
+  bool m_capped = false;
+  int m_creatorVersion = 0;
+  std::u16string m_creatorName;
+};

@@ -1,0 +1,62 @@
+// Names shared by the native XML writer and reader.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace mv::nxml {
+
+inline constexpr char kRoot[] = "MavelinDocument";
+// The CreatorName of the files this program writes.
+inline constexpr char kCreatorName[] = "Mavelin";
+
+// Geometry row element names by segment kind byte.
+struct RowKindName {
+  std::uint8_t kind;
+  const char* name;
+};
+inline constexpr RowKindName kRowKinds[] = {
+    {1, "Start"}, {2, "LineTo"}, {4, "ArcTo"}, {8, "EllipticalArcTo"}, {16, "SplineKnot"}, {32, "SplineStart"},
+};
+
+// Object type names by type code.
+struct TypeName {
+  int code;
+  const char* name;
+};
+inline constexpr TypeName kTypes[] = {
+    {59, "Shape"},
+    {53, "Group"},
+    {60, "Connector"},
+    {63, "SmartConnector"},
+};
+
+inline const char* TypeNameOf(int code) {
+  for (const TypeName& t : kTypes) {
+    if (t.code == code) return t.name;
+  }
+  return nullptr;
+}
+
+inline int TypeCodeOf(std::string_view name) {
+  for (const TypeName& t : kTypes) {
+    if (name == t.name) return t.code;
+  }
+  return 0;
+}
+
+inline const char* RowNameOf(std::uint8_t kind) {
+  for (const RowKindName& r : kRowKinds) {
+    if (r.kind == kind) return r.name;
+  }
+  return nullptr;
+}
+
+inline std::uint8_t RowKindOf(std::string_view name) {
+  for (const RowKindName& r : kRowKinds) {
+    if (name == r.name) return r.kind;
+  }
+  return 0;
+}
+
+}  // namespace mv::nxml

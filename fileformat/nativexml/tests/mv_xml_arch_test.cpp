@@ -1,0 +1,356 @@
+// The native XML format: a document with pages, layers, a style, shapes
+// with formulas and rows, texts, a group and a glued connector comes back
+// from the XML cell by cell and writes the same XML again; files in the
+// spelling generated files use open; damaged files are refused or read
+// with capped warnings.
+#include "fileformat/nativexml/mv_xml_arch.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/property_numbers.h"
+#include "core/si_owner.h"
+#include "fileformat/binary/tests/archive_fixture.h"
+#include "formula/formula_compiler.h"
+#include "formula/formula_evaluator.h"
+#include "model/connectors/connector.h"
+#include "model/connectors/mv_group.h"
+#include "model/document/doc_props.h"
+#include "model/document/mv_document.h"
+#include "model/document/mv_layer.h"
+#include "model/document/mv_page.h"
+#include "model/document/mv_style.h"
+#include "model/geometry/mv_segment.h"
+#include "model/geometry/mv_shape.h"
+#include "model/shapes/guide.h"
+#include "model/text/text_object.h"
+#include "platform/base/utf16.h"
+
+namespace {
+
+// Every paint object of the document, members after their group.
+void CollectPaints(CMVPaintObjContainer& container, std::vector<CMVPaint*>& out) {
+  for (int i = 0; i < container.GetPaintCount(); ++i) {
+    CMVPaint* paint = container.GetPaintAt(i);
+    out.push_back(paint);
+    if (auto* group = dynamic_cast<CMVGroup*>(paint)) CollectPaints(*group, out);
+  }
+}
+
+// "name=value|formula" per cell, in the owner's order.
+std::vector<std::string> CellDump(CMVSIOwner& owner) {
+  std::vector<std::string> lines;
+  for (const auto& [cell, number] : owner.ListCells()) {
+    int section = 0, row = 0;
+    (void)owner.FindNumber(cell, &section, &row);
+    std::string line = std::to_string(number) + "[" + std::to_string(section) + "," + std::to_string(row) +
+                       "]=" + mv::Utf16ToUtf8(cell->GetExactText());
+    if (cell->HasFormula()) line += " F " + mv::Utf16ToUtf8(owner.GetCellFormulaText(*cell));
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+class MVXmlArchTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    mv::InstallFormulaCompiler();
+    mv::InstallFormulaEngine();
+    mv::RegisterGeometryClasses();
+    mv::RegisterConnectorClasses();
+    mv::RegisterGroupClasses();
+    mv::RegisterGuideClasses();
+  }
+
+  CMVShape& Box(CMVPage& page, double x, double y, double w, double h) {
+    const auto id = static_cast<std::uint32_t>(doc.NewObjectId());
+    auto shape = CMVShape::CreateInRect(&page, id, x, y, w, h);
+    return static_cast<CMVShape&>(doc.AddObject(std::move(shape), page, -1, nullptr));
+  }
+
+  void Build() {
+    CMVPage& first = doc.AddPage(u"Plan");
+    (void)doc.AddPage(u"Notes & <more>");
+    (void)doc.AddLayer(nullptr);
+    const std::int32_t notes = doc.AddLayer(nullptr);
+    (void)doc.SetLayerName(nullptr, notes, u"Notes 'quoted'");
+    (void)doc.SetLayerLocked(nullptr, notes, true);
+    doc.SetTitle(u"Site plan");
+    ASSERT_TRUE(doc.GetDocProps().SetCustomScale(u"1 cm", u"2 m"));
+    doc.GetDocProps().SetMeasureUnit(3);
+    doc.GetDocProps().SetOrientation(0);
+    auto preview = std::make_unique<MVPreviewBitmap>();
+    preview->width = 2;
+    preview->height = 1;
+    preview->pixels = {1, 2, 3, 255, 4, 5, 6, 255};
+    doc.GetDocProps().SetPreviewMode(2);
+    doc.GetDocProps().SetPreviewPicture(std::move(preview));
+    auto style = std::make_unique<CMVStyle>(u"Accent", &doc);
+    style->SetIncludes(CMVStyle::kLine | CMVStyle::kFill);
+    doc.AddStyle(std::move(style));
+
+    doc.BeginChange(false);
+    from = &Box(first, 100, 100, 40, 40);
+    to = &Box(first, 400, 100, 40, 40);
+    from->AppendLineTo(20, 30);
+    auto text = CMVText::CreateForPaint(*from);
+    text->SetTextString(u"Gate\nway", 8);
+    text->NormaliseFormatCounts(nullptr);
+    from->SetTextBlock(std::move(text));
+    const auto id = static_cast<std::uint32_t>(doc.NewObjectId());
+    connector = &doc.AddObject(CMVConnector::CreateBetween(&first, id, from, to), first, -1, nullptr);
+    CMVShape& a = Box(first, 100, 400, 30, 30);
+    CMVShape& b = Box(first, 200, 400, 30, 30);
+    CMVGroup* group = doc.GroupObjects({&a, &b}, nullptr);
+    ASSERT_NE(group, nullptr);
+    (void)to->AddCustomProp(nullptr, 0);
+    (void)doc.EndChange(false);
+    // A formula naming another object's cell.
+    doc.BeginChange(false);
+    ASSERT_TRUE(to->SetCellFormula(nullptr, to->GetCell(MVPT_WIDTH, 0, 0), MVPT_WIDTH,
+                                   u"ShapeID" + mv::Utf8ToUtf16(std::to_string(from->GetObjectIdValue())) + u".Width*2",
+                                   true, false));
+    (void)doc.EndChange(false);
+  }
+
+  std::string Write(CMVDocument& document) {
+    CMVXmlArch arch;
+    std::string xml;
+    EXPECT_TRUE(arch.WriteToString(document, xml)) << arch.GetError();
+    return xml;
+  }
+
+  std::unique_ptr<CMVDocument> Read(const std::string& xml, CMVXmlArch& arch) {
+    auto document = std::make_unique<CMVDocument>();
+    if (!arch.ReadMemory(*document, xml.data(), xml.size())) return nullptr;
+    return document;
+  }
+
+  CMVDocument doc;
+  CMVShape* from = nullptr;
+  CMVShape* to = nullptr;
+  CMVPaint* connector = nullptr;
+};
+
+TEST_F(MVXmlArchTest, DocumentComesBackCellByCellAndWritesTheSameXml) {
+  Build();
+  const std::string xml = Write(doc);
+  CMVXmlArch arch;
+  auto back = Read(xml, arch);
+  ASSERT_NE(back, nullptr) << arch.GetError();
+  EXPECT_EQ(arch.GetWarnings(), "");
+
+  EXPECT_EQ(CellDump(*back), CellDump(doc));
+  ASSERT_EQ(back->GetPageCount(), 2);
+  EXPECT_EQ(back->GetPageAt(1)->GetName(), u"Notes & <more>");
+  const CMVDocProps& props = back->GetDocProps();
+  EXPECT_EQ(props.GetScaleKind(), doc.GetDocProps().GetScaleKind());
+  EXPECT_DOUBLE_EQ(props.GetScaleFactor(), doc.GetDocProps().GetScaleFactor());
+  EXPECT_EQ(props.GetDrawingScaleText(), doc.GetDocProps().GetDrawingScaleText());
+  EXPECT_EQ(props.GetMeasureUnit(), 3);
+  EXPECT_EQ(props.GetOrientation(), 0);
+  EXPECT_EQ(props.GetPreviewMode(), 2);
+  ASSERT_NE(props.GetPreviewPicture(), nullptr);
+  EXPECT_EQ(props.GetPreviewPicture()->pixels, doc.GetDocProps().GetPreviewPicture()->pixels);
+  ASSERT_EQ(back->GetLayerCount(), 2);
+  EXPECT_EQ(back->GetLayerAt(1)->GetName(), u"Notes 'quoted'");
+  EXPECT_TRUE(back->GetLayerAt(1)->IsLocked());
+  ASSERT_NE(back->FindStyle(u"Accent"), nullptr);
+  EXPECT_EQ(back->FindStyle(u"Accent")->GetIncludes(), CMVStyle::kLine | CMVStyle::kFill);
+
+  std::vector<CMVPaint*> before, after;
+  CollectPaints(*doc.GetPageAt(0), before);
+  CollectPaints(*back->GetPageAt(0), after);
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    SCOPED_TRACE("object " + std::to_string(i));
+    EXPECT_EQ(after[i]->GetTypeCode(), before[i]->GetTypeCode());
+    EXPECT_EQ(after[i]->GetObjectIdValue(), before[i]->GetObjectIdValue());
+    EXPECT_EQ(CellDump(*after[i]), CellDump(*before[i]));
+  }
+  ASSERT_NE(after[0]->GetTextBlockIfAny(), nullptr);
+  EXPECT_EQ(after[0]->GetTextBlockIfAny()->GetString(), u"Gate\nway");
+  EXPECT_EQ(Write(*back), xml);
+}
+
+}  // namespace
+
+namespace {
+
+// A file in the spelling generated files use: grouped cells, short row cell
+// names, "LineEndSize" and "VAlign", glue by ConnectBegin and ConnectEnd.
+TEST_F(MVXmlArchTest, GeneratedFileOpensWithItsShapesTextAndGlue) {
+  CMVXmlArch arch;
+  CMVDocument back;
+  ASSERT_TRUE(arch.Read(back, MV_TEST_DATA_DIR "/generated.mvx")) << arch.GetError();
+  // The master instance needs a library this reader does not look up.
+  EXPECT_EQ(arch.GetWarnings(), "Line 86: Can not find object or library\n");
+  EXPECT_DOUBLE_EQ(back.GetPageWidth(), 2800);
+  ASSERT_EQ(back.GetPageCount(), 1);
+  CMVPage& page = *back.GetPageAt(0);
+  ASSERT_EQ(page.GetPaintCount(), 3);
+
+  auto* start = dynamic_cast<CMVShape*>(page.GetPaintAt(0));
+  ASSERT_NE(start, nullptr);
+  EXPECT_DOUBLE_EQ(start->GetCell(MVPT_GPINX, 0, 0)->GetDouble(), 300);
+  ASSERT_EQ(start->GetSectionCount(), 1);
+  EXPECT_EQ(start->GetSection(0)->GetSegmentCount(), 5);
+  EXPECT_DOUBLE_EQ(start->GetCell(MVPT_GEOMETRY_Y, 2, 0)->GetDouble(), 100);
+  EXPECT_TRUE(start->GetCell(MVPT_GEOMETRY_Y, 2, 0)->HasFormula());
+  ASSERT_NE(start->GetTextBlockIfAny(), nullptr);
+  EXPECT_EQ(start->GetTextBlockIfAny()->GetString(), u"Start");
+  EXPECT_EQ(start->GetTextBlockIfAny()->GetCell(MVPT_VALIGN, 0, 0)->GetInt(), 2);
+  EXPECT_EQ(start->GetTextBlockIfAny()->GetCell(MVPT_CHAR_SIZE, 0, 0)->GetInt(), 14);
+  EXPECT_EQ(start->GetCell(MVPT_DBLCLICK, 0, 0)->GetInt(), 2);
+  EXPECT_EQ(start->GetCell(MVPT_CUSTOM_LABEL, 0, 0)->GetText(), u"Cost");
+
+  // A shape the file gives no geometry is a box of its size.
+  auto* end = dynamic_cast<CMVShape*>(page.GetPaintAt(1));
+  ASSERT_NE(end, nullptr);
+  ASSERT_EQ(end->GetSectionCount(), 1);
+  EXPECT_EQ(end->GetSection(0)->GetSegmentCount(), 5);
+  EXPECT_DOUBLE_EQ(end->GetCell(MVPT_GPINX, 0, 0)->GetDouble(), 900);
+  EXPECT_DOUBLE_EQ(end->GetCell(MVPT_WIDTH, 0, 0)->GetDouble(), 200);
+
+  CMVPaint& line = *page.GetPaintAt(2);
+  ASSERT_NE(line.GetCell(MVPT_BEGINX, 0, 0), nullptr);
+  EXPECT_EQ(line.GetCell(MVPT_LINEENDSIZE, 0, 0)->GetInt(), 2);
+  EXPECT_EQ(line.GetCell(MVPT_CONNECTOBJBEGIN, 0, 0)->GetInt(), 1);
+  EXPECT_EQ(line.GetCell(MVPT_CONNECTOBJEND, 0, 0)->GetInt(), 2);
+  // The glue formulas compiled and put the ends on the two shapes' sides.
+  ASSERT_TRUE(line.GetCell(MVPT_BEGINX, 0, 0)->HasFormula());
+  EXPECT_NEAR(line.GetCell(MVPT_BEGINX, 0, 0)->GetDouble(), 400, 1e-6);
+  EXPECT_NEAR(line.GetCell(MVPT_ENDX, 0, 0)->GetDouble(), 800, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+std::string Wrap(const std::string& shapes) {
+  return "<?xml version='1.0'?><MavelinDocument Version='201'><Pages><Page ID='1'><Shapes>" + shapes +
+         "</Shapes></Page></Pages></MavelinDocument>";
+}
+
+std::string Repeat(const std::string& text, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
+}
+
+// Hostile or damaged files: refused with a message, or read with the damage
+// warned and stepped over; never a crash or unbounded memory.
+TEST_F(MVXmlArchTest, DamagedFilesAreRefusedOrReadWithWarnings) {
+  struct Case {
+    const char* name;
+    std::string xml;
+    bool opens;
+    const char* message;  // in the error (refused) or the warnings (opened); empty: no warning
+  };
+  const std::string laughs =
+      "<?xml version='1.0'?><!DOCTYPE r [<!ENTITY a 'aaaaaaaaaa'>" + [] {
+        std::string d;
+        for (int i = 1; i < 10; ++i) {
+          d += "<!ENTITY " + std::string(1, static_cast<char>('a' + i)) + " '" +
+               Repeat("&" + std::string(1, static_cast<char>('a' + i - 1)) + ";", 10) + "'>";
+        }
+        return d;
+      }() + "]><MavelinDocument><Pages><Page ID='1'><Shapes><Shape ID='1' Type='Shape'><ObjName>&j;</ObjName>"
+            "</Shape></Shapes></Page></Pages></MavelinDocument>";
+  const Case cases[] = {
+      {"not well-formed", "<MavelinDocument><Pages>", false, "Parsing error"},
+      {"another root", "<?xml version='1.0'?><svg/>", false, "not a document of this program"},
+      {"empty", "", false, "Parsing error"},
+      {"unknown elements are transparent", Wrap("<Shape ID='1' Type='Shape'><Foo><Bar/><Width>5</Width></Foo></Shape>"),
+       true, ""},
+      {"shape without type", Wrap("<Shape ID='1'/>"), true, "Shape type does not specified"},
+      {"unknown type", Wrap("<Shape ID='1' Type='Teapot'/>"), true, "Unrecognized shape type"},
+      {"identifier used twice",
+       Wrap("<Shape ID='7' Type='Shape'/><Shape ID='7' Type='Shape'/>"), true, "Duplicate ID found"},
+      {"row far past the last", Wrap("<Shape ID='1' Type='Shape'><Connect.X99999>1</Connect.X99999></Shape>"), true,
+       "Invalid item index."},
+      {"huge row index", Wrap("<Shape ID='1' Type='Shape'><CustomProp IX='4000000000'><Label>x</Label></CustomProp></Shape>"),
+       true, "Invalid item index."},
+      {"geometry on a group", Wrap("<Shape ID='1' Type='Group'><Geom IX='1'/></Shape>"), true,
+       "Can not add segments to non shape object"},
+      {"geometry section out of order", Wrap("<Shape ID='1' Type='Shape'><Geom IX='5'/></Shape>"), true,
+       "Invalid item index."},
+      {"formula naming nothing", Wrap("<Shape ID='1' Type='Shape'><Width F='ShapeID99.Nothing+'>1</Width></Shape>"),
+       true, "does not compile"},
+      {"preview of the wrong size",
+       "<MavelinDocument><PreviewPicture Mode='2' Width='100000' Height='100000'>AAAA</PreviewPicture></MavelinDocument>",
+       true, "Picture source is invalid"},
+      {"shape outside a page", "<MavelinDocument><Shape ID='1' Type='Shape'/></MavelinDocument>", true,
+       "Misplaced tag Shape"},
+      {"entity expansion", laughs, false, "Parsing error"},
+      {"deep nesting", "<MavelinDocument>" + Repeat("<a>", 100000) + Repeat("</a>", 100000) + "</MavelinDocument>",
+       false, "Parsing error"},
+      {"external entity",
+       "<?xml version='1.0'?><!DOCTYPE r [<!ENTITY x SYSTEM 'file:///etc/passwd'>]><MavelinDocument><Pages>"
+       "<Page ID='1'><Shapes><Shape ID='1' Type='Shape'><ObjName>&x;</ObjName></Shape></Shapes></Page></Pages>"
+       "</MavelinDocument>",
+       true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMVXmlArch arch;
+    CMVDocument back;
+    const bool opened = arch.ReadMemory(back, c.xml.data(), c.xml.size());
+    EXPECT_EQ(opened, c.opens) << arch.GetError();
+    const std::string& said = opened ? arch.GetWarnings() : arch.GetError();
+    if (*c.message == '\0') {
+      EXPECT_EQ(said, "");
+    } else {
+      EXPECT_NE(said.find(c.message), std::string::npos) << said;
+    }
+  }
+}
+
+TEST_F(MVXmlArchTest, ExternalEntityIsNeverRead) {
+  const std::string xml =
+      "<?xml version='1.0'?><!DOCTYPE r [<!ENTITY x SYSTEM 'file:///etc/passwd'>]><MavelinDocument><Pages>"
+      "<Page ID='1'><Shapes><Shape ID='1' Type='Shape'><ObjName>[&x;]</ObjName></Shape></Shapes></Page></Pages>"
+      "</MavelinDocument>";
+  CMVXmlArch arch;
+  CMVDocument back;
+  ASSERT_TRUE(arch.ReadMemory(back, xml.data(), xml.size())) << arch.GetError();
+  ASSERT_EQ(back.GetPageAt(0)->GetPaintCount(), 1);
+  EXPECT_EQ(back.GetPageAt(0)->GetPaintAt(0)->NameCell().GetText(), u"[]");
+}
+
+TEST_F(MVXmlArchTest, WarningsStopAtTheirCapWithOneNote) {
+  const std::string xml = Wrap(Repeat("<Shape ID='1'/>", 5000));
+  CMVXmlArch arch;
+  CMVDocument back;
+  ASSERT_TRUE(arch.ReadMemory(back, xml.data(), xml.size()));
+  const std::string& warnings = arch.GetWarnings();
+  EXPECT_LE(warnings.size(), CMVXmlArch::kWarningCap + 64);
+  const std::string note = "Warnings is too long, trancated...\n";
+  ASSERT_GE(warnings.size(), note.size());
+  EXPECT_EQ(warnings.substr(warnings.size() - note.size()), note);
+  EXPECT_EQ(warnings.find(note), warnings.size() - note.size());
+}
+
+TEST_F(MVXmlArchTest, WrittenFileOpensAndAFailedWriteIsReported) {
+  mv::test::ScratchFolder folder;
+  Build();
+  const std::string path = folder.File("plan.mvx");
+  CMVXmlArch arch;
+  ASSERT_TRUE(arch.Write(doc, path));
+  EXPECT_FALSE(doc.IsModified());
+  const std::vector<std::uint8_t> saved = mv::test::ReadAll(path);
+  CMVDocument back;
+  ASSERT_TRUE(arch.Read(back, path)) << arch.GetError();
+  EXPECT_EQ(back.GetPageCount(), 2);
+  EXPECT_FALSE(back.IsModified());
+  doc.SetModified(true);
+  EXPECT_FALSE(arch.Write(doc, folder.File("missing/plan.mvx")));
+  EXPECT_FALSE(arch.GetError().empty());
+  EXPECT_TRUE(doc.IsModified()) << "a failed save keeps the changes marked";
+  EXPECT_EQ(mv::test::ReadAll(path), saved);
+}
+
+}  // namespace
