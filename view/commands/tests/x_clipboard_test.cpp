@@ -119,7 +119,10 @@ TEST_F(XClipboard, TextFromAnotherClientPastesAsATextShape) {
   std::ofstream(file) << "from elsewhere";
   // xclip keeps serving the selection in the background until it loses it.
   ASSERT_TRUE(Xclip({"-i", "-selection", "clipboard", file}).has_value());
-  Pump(5);
+  Pump(15);
+  // The menus learn of it without anything opening the clipboard first.
+  EXPECT_TRUE(Update(mv::cmd::kPaste).enabled);
+  EXPECT_TRUE(Update(mv::cmd::kPasteSpecial).enabled);
   ASSERT_TRUE(Run(mv::cmd::kPaste));
   const std::vector<CMVPaint*> all = Members(Page());
   ASSERT_EQ(all.size(), 1u);
