@@ -6,6 +6,7 @@
 #include "docwindows/mavel_doc.h"
 #include "model/document/doc_props.h"
 #include "model/document/mv_document.h"
+#include "platform/afx/afx_win_app.h"
 #include "platform/controls/common_dialogs.h"
 #include "view/printing/print_layout.h"
 #include "view/printing/printer_handles.h"
@@ -69,6 +70,10 @@ bool RunPrintSetup(HWND owner, CMavelDoc* active) {
     return false;
   }
   AdoptCurrentPrinterHandles(pd.hDevMode, pd.hDevNames);
+  // The print dialog and the print preview start from this printer.
+  PrinterSettings settings;
+  if (CWinApp* app = AfxGetApp(); app && PrinterSettingsFor(pd.hDevNames, pd.hDevMode, settings))
+    app->SetPrinterDeviceDefaults(settings, DeviceNameOf(pd.hDevNames).c_str());
   if (active) ApplyPrintSetup(*active, pd.hDevMode, pd.hDevNames);
   return true;
 }

@@ -7,8 +7,11 @@
 
 #include "model/document/doc_props.h"
 #include "model/document/mv_document.h"
+#include "platform/afx/afx_preview.h"
 #include "platform/user/headless.h"
 #include "printing_fixture.h"
+#include "view/printing/print_drawing_view.h"
+#include "view/printing/view_printer.h"
 #include "view/printing/print_layout.h"
 #include "view/printing/printer_handles.h"
 
@@ -120,6 +123,29 @@ TEST_F(PrintSetup, WithoutADrawingOnlyThePrinterChanges) {
   mv::input::Key(VK_RETURN);
   ASSERT_TRUE(mv::RunPrintSetup(m_frame->GetSafeHwnd(), nullptr));
   EXPECT_EQ(mv::DeviceNameOf(mv::CurrentPrinterHandles().devNames), u"Office");
+}
+
+TEST_F(PrintSetup, TheNextPrintDialogOffersThePrinterChosenInPrintSetup) {
+  CMavelDoc& doc = TwoWidePages();
+  ASSERT_EQ(mv::DeviceNameOf(mv::GetPrintLayout(doc).GetDevNames()), u"Plotter");
+  Alt('P');
+  mv::input::Key(VK_DOWN);  // Plotter -> Office
+  mv::input::Key(VK_RETURN);
+  // The drawing was not active: its layout still holds the earlier printer.
+  ASSERT_TRUE(mv::RunPrintSetup(m_frame->GetSafeHwnd(), nullptr));
+  const HGLOBAL chosen = mv::CurrentPrinterHandles().devMode;
+  std::u16string offered;
+  mv::SetPrintDialog([&offered](CPrintInfo& info) {
+    offered = info.m_strPrinterName.GetString();
+    return true;  // the user takes what the dialog offers
+  });
+  ViewOf(doc)->SendMessage(WM_COMMAND, MVViewPrinter::kCmdPrint);
+  mv::SetPrintDialog(nullptr);
+  EXPECT_EQ(offered, u"Office");
+  ASSERT_EQ(m_jobs.size(), 1u);
+  EXPECT_EQ(m_jobs[0].printer, u"Office");
+  EXPECT_EQ(mv::CurrentPrinterHandles().devMode, chosen) << "the setup's settings stay the selection";
+  EXPECT_EQ(mv::GetPrintLayout(doc).GetDevMode(), chosen);
 }
 
 TEST_F(PrintSetup, ThePaperSizeADevModeNames) {
