@@ -60,6 +60,7 @@
 #include "view/core/edit_group_view.h"
 #include "view/printing/print_drawing_view.h"
 #include "view/printing/print_page_view.h"
+#include "view/printing/print_setup.h"
 #include "view/tools/view_snap_adapter.h"
 
 MV_DECLARE_RESOURCES(app);
@@ -198,6 +199,7 @@ BEGIN_MESSAGE_MAP(CMavelinApp, CWinApp)
   ON_COMMAND(CMavelinApp::kCmdOpenLibrary, OnOpenLibraryFile)
   ON_COMMAND(CMavelinApp::kCmdImportOutlineText, OnImportTextData)
   ON_COMMAND(CMavelinApp::kCmdImportFlowText, OnImportTextData)
+  ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
 END_MESSAGE_MAP()
 
 CMavelinApp* GetMavelinApp() { return dynamic_cast<CMavelinApp*>(AfxGetApp()); }
@@ -252,6 +254,7 @@ CMavelinApp::~CMavelinApp() {
   if (m_scriptHost && &CBScriptHost::Current() == m_scriptHost.get()) CBScriptHost::Install(nullptr);
   // An application that never reached ExitInstance leaves no services behind.
   if (mv::GetDialogServices() == m_dialogServices.get()) mv::SetDialogServices(nullptr);
+  mv::SetPasteFormatMemory(nullptr, nullptr);  // the histories go with the application
 }
 
 void CMavelinApp::OnAutoBackup() {
@@ -287,6 +290,16 @@ CMavelDoc* CMavelinApp::GetActiveDrawing() const {
           if (auto* doc = DYNAMIC_DOWNCAST(CMavelDoc, view->GetDocument())) return doc;
   const std::vector<CMavelDoc*> all = Documents();
   return all.empty() ? nullptr : all.back();
+}
+
+void CMavelinApp::OnFilePrintSetup() {
+  // Only the drawing of the active window follows the new paper.
+  CMavelDoc* active = nullptr;
+  CMainFrame* frame = GetMainFrame();
+  if (frame && frame->GetSafeHwnd())
+    if (CMDIChildWnd* child = frame->MDIGetActive())
+      if (CView* view = child->GetActiveView()) active = DYNAMIC_DOWNCAST(CMavelDoc, view->GetDocument());
+  mv::RunPrintSetup(frame ? frame->GetSafeHwnd() : nullptr, active);
 }
 
 void CMavelinApp::CreateDocumentTemplates() {
@@ -392,6 +405,7 @@ BOOL CMavelinApp::InitInstance() {
     mv::LoadPasteFormats(root, m_histories);
     RegCloseKey(root);
   }
+  mv::SetPasteFormatMemory(&m_histories.pasteObjFormat, &m_histories.pasteTextFormat);
   m_preferencesLoaded = true;
   mv::SetUseAutoScroll(m_preferences.UseAutoScroll != 0);
   mv::SetViewColors(mv::ViewColors{static_cast<COLORREF>(m_preferences.ColorPageFore),

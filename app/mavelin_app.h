@@ -132,6 +132,8 @@ class CMavelinApp : public CWinApp {
   // Commands 37475 and 37477: the open dialog over text files; the chosen
   // files ending exactly in ".txt" go to OpenDocumentFile.
   void OnImportTextData();
+  // Command 57606: the print setup dialog; the active drawing follows it.
+  void OnFilePrintSetup();
   static constexpr UINT kCmdOpenLibrary = 37450;
   static constexpr UINT kCmdImportOutlineText = 37475;
   static constexpr UINT kCmdImportFlowText = 37477;

@@ -3,6 +3,7 @@
 #include "platform/user/clipboard.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 
 #include "platform/user/user_internal.h"
@@ -152,7 +153,20 @@ BOOL EmptyClipboard() {
   return TRUE;
 }
 
-BOOL IsClipboardFormatAvailable(UINT format) { return Available(format) ? TRUE : FALSE; }
+BOOL IsClipboardFormatAvailable(UINT format) {
+  // Another program's formats are learnt when the clipboard opens. Asked
+  // while it is closed (menus and buttons ask at every idle pass), the
+  // clipboard opens to look again, a few times a second at most, so that
+  // Paste follows what other programs copy.
+  using Clock = std::chrono::steady_clock;
+  static Clock::time_point lastForeignLook{};
+  if (!C().open && mv::user_detail::ActiveBackEnd() != nullptr &&
+      Clock::now() - lastForeignLook >= std::chrono::milliseconds(250)) {
+    lastForeignLook = Clock::now();
+    if (OpenClipboard(nullptr)) CloseClipboard();
+  }
+  return Available(format) ? TRUE : FALSE;
+}
 
 int CountClipboardFormats() { return static_cast<int>(AllFormats().size()); }
 

@@ -150,7 +150,7 @@ class X11BackEnd final : public user_detail::BackEnd {
     DWORD effect = DROPEFFECT_NONE;
     POINT pt{};
   } m_dnd;
-  Atom m_clipboard, m_targets, m_utf8, m_textUtf8, m_textPlain, m_png, m_incr, m_property, m_wmProtocols,
+  Atom m_clipboard, m_targets, m_utf8, m_textUtf8, m_textPlain, m_png, m_rtf, m_incr, m_property, m_wmProtocols,
       m_wmDelete, m_netWmName, m_opacity, m_xdndAware, m_xdndEnter, m_xdndPosition, m_xdndStatus,
       m_xdndLeave, m_xdndDrop, m_xdndFinished, m_xdndSelection, m_xdndTypeList, m_xdndCopy,
       m_xdndMove, m_xdndLink, m_uriList;
@@ -164,6 +164,7 @@ X11BackEnd::X11BackEnd(Display* dpy)
   m_textUtf8 = A("text/plain;charset=utf-8");
   m_textPlain = A("text/plain");  // what many clients ask for; served as UTF-8
   m_png = A("image/png");
+  m_rtf = A("text/rtf");  // rich text as other programs name it
   m_incr = A("INCR");
   m_property = A("MV_SELECTION");
   m_wmProtocols = A("WM_PROTOCOLS");
@@ -791,6 +792,7 @@ void X11BackEnd::SyncWindows() {
 // ---- Clipboard ----------------------------------------------------------
 
 UINT PngFormat() { return RegisterClipboardFormatW(u"PNG"); }
+UINT RtfFormat() { return RegisterClipboardFormatW(u"Rich Text Format"); }
 
 std::string FormatName(UINT format) {
   char16_t name[256] = {};
@@ -877,6 +879,10 @@ std::optional<std::vector<UINT>> X11BackEnd::ForeignClipboardFormats() {
       png = true;
       continue;
     }
+    if (atom == m_rtf) {
+      if (std::find(formats.begin(), formats.end(), RtfFormat()) == formats.end()) formats.push_back(RtfFormat());
+      continue;
+    }
     // Our registered formats, by name; names we never registered are not ours to know.
     char* name = XGetAtomName(m_dpy, atom);
     if (!name) continue;
@@ -915,6 +921,11 @@ std::optional<std::vector<std::uint8_t>> X11BackEnd::FetchForeignClipboard(UINT 
     return out;
   }
   if (format == PngFormat()) return Convert(m_clipboard, m_png, CurrentTime);
+  if (format == RtfFormat()) {
+    // Under the program's own name when the owner offers it, else as text/rtf.
+    if (auto named = Convert(m_clipboard, A("Rich Text Format"), CurrentTime)) return named;
+    return Convert(m_clipboard, m_rtf, CurrentTime);
+  }
   if (format == CF_DIB) {
     const auto png = Convert(m_clipboard, m_png, CurrentTime);
     return png ? x11_detail::DibFromPng(*png) : std::nullopt;
@@ -938,6 +949,7 @@ std::vector<Atom> X11BackEnd::ClipboardTargets() {
     } else if (f == PngFormat() || f == CF_DIB) {
       if (std::find(targets.begin(), targets.end(), m_png) == targets.end()) targets.push_back(m_png);
     } else if (f >= kFirstRegisteredId) {
+      if (f == RtfFormat()) targets.push_back(m_rtf);
       const std::string name = FormatName(f);
       if (!name.empty()) targets.push_back(A(name.c_str()));
     }
@@ -953,6 +965,8 @@ std::optional<std::vector<std::uint8_t>> X11BackEnd::ClipboardDataFor(Atom targe
     format = CF_UNICODETEXT;
   } else if (target == m_png) {
     format = PngFormat();
+  } else if (target == m_rtf) {
+    format = RtfFormat();
   } else {
     char* name = XGetAtomName(m_dpy, target);
     if (!name) return std::nullopt;

@@ -12,6 +12,7 @@
 #include "model/geometry/mv_shape.h"
 #include "model/pictures/raster_picture.h"
 #include "model/text/text_object.h"
+#include "model/text/text_rtf_transfer.h"
 #include "platform/user/clipboard.h"
 #include "view/commands/edit_commands.h"
 #include "view/commands/editing_command_ids.h"
@@ -120,20 +121,7 @@ void CClipboardCommands::PasteAt(std::optional<MVDPoint> point) {
   const std::u16string text = clipboard.GetUnicodeText().value_or(u"");
 
   // A selected shape takes clipboard text into its own text.
-  if (!text.empty() && !hasShapes && point) {
-    if (CMVPaint* target = m_view.GetLastSelectedObject()) {
-      DocumentChange change(m_view);
-      change.Open();
-      CMVText* block = target->GetTextBlockIfAny();
-      if (block == nullptr) {
-        target->SetTextBlock(CMVText::CreateForPaint(*target));
-        block = target->GetTextBlockIfAny();
-      }
-      if (block != nullptr) (void)block->SetText(text, RecordingUndo(m_view));
-      m_view.RefreshObject(target);
-      return;
-    }
-  }
+  if (!text.empty() && !hasShapes && point && PasteTextIntoSelected(ClipboardText{false, {}, text})) return;
   (void)m_view.DeselectAll();
   if (hasShapes) {
     if (m_view.GetToolMode() == kToolStamp && m_view.m_stampOnce) {
@@ -144,7 +132,7 @@ void CClipboardCommands::PasteAt(std::optional<MVDPoint> point) {
     return;
   }
   const MVDPoint at = point.value_or(CentrePoint());
-  if (!text.empty() && PasteTextShape(text, at)) return;
+  if (!text.empty() && PasteTextShape(ClipboardText{false, {}, text}, at)) return;
   if (::IsClipboardFormatAvailable(CF_DIB))
     if (auto bytes = mv::GetClipboardBytes(CF_DIB)) (void)PastePicture(*bytes, at);
 }
@@ -206,7 +194,27 @@ void CClipboardCommands::PasteShapes(const std::vector<std::uint8_t>& fragment, 
   m_view.FlushInvalidRegions();
 }
 
-bool CClipboardCommands::PasteTextShape(const std::u16string& text, const MVDPoint& point) {
+bool ClipboardText::SetInto(CMVText& block, CMVUndoManager* undo) const {
+  if (!rich) return block.SetText(plain, undo);
+  return ImportRtfIntoText(rtf.data(), rtf.size(), block, undo, 0, -1) > 0;
+}
+
+bool CClipboardCommands::PasteTextIntoSelected(const ClipboardText& text) {
+  CMVPaint* target = m_view.GetLastSelectedObject();
+  if (target == nullptr) return false;
+  DocumentChange change(m_view);
+  change.Open();
+  CMVText* block = target->GetTextBlockIfAny();
+  if (block == nullptr) {
+    target->SetTextBlock(CMVText::CreateForPaint(*target));
+    block = target->GetTextBlockIfAny();
+  }
+  if (block != nullptr) (void)text.SetInto(*block, RecordingUndo(m_view));
+  m_view.RefreshObject(target);
+  return true;
+}
+
+bool CClipboardCommands::PasteTextShape(const ClipboardText& text, const MVDPoint& point) {
   CMVDocument& model = *m_view.GetModel();
   CMVPage* page = m_view.GetActivePage();
   if (page == nullptr) return false;
@@ -215,7 +223,7 @@ bool CClipboardCommands::PasteTextShape(const std::u16string& text, const MVDPoi
   CMVUndoManager* undo = RecordingUndo(m_view);
   auto made = CMVShape::CreateInRect(page, static_cast<std::uint32_t>(model.NewObjectId()), point.x, point.y, 1, 1);
   auto block = CMVText::CreateForPaint(*made);
-  if (!block->SetText(text, nullptr)) return false;
+  if (!text.SetInto(*block, nullptr)) return false;
   block->NormaliseFormatCounts(nullptr);
   made->SetTextBlock(std::move(block));
   CMVPaint& added = model.AddObject(std::move(made), *page, -1, undo);

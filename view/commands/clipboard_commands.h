@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/geometry.h"
@@ -16,6 +17,19 @@
 
 class CCmdUI;
 class CMVPaint;
+class CMVText;
+class CMVUndoManager;
+
+// The text of one clipboard format: rich text as its bytes (its runs keep
+// their formats), the others decoded.
+struct ClipboardText {
+  bool rich = false;
+  std::vector<std::uint8_t> rtf;
+  std::u16string plain;
+  bool IsEmpty() const { return rich ? rtf.empty() : plain.empty(); }
+  // The whole of `block` becomes this text; false when it cannot.
+  bool SetInto(CMVText& block, CMVUndoManager* undo) const;
+};
 
 class CClipboardCommands : public CMVViewExtension {
  public:
@@ -39,17 +53,21 @@ class CClipboardCommands : public CMVViewExtension {
   void OnUpdatePaste(CCmdUI* ui);
   void OnUpdatePasteInPlace(CCmdUI* ui);
 
- private:
+  // ---- the pieces Paste Special chooses among ----
   // The program's shapes from the clipboard bytes, selected afterwards.
   void PasteShapes(const std::vector<std::uint8_t>& fragment, std::optional<MVDPoint> point);
   // A new text shape at the point; false when the text could not be set.
-  bool PasteTextShape(const std::u16string& text, const MVDPoint& point);
+  bool PasteTextShape(const ClipboardText& text, const MVDPoint& point);
+  // The whole text of the most recently selected shape becomes `text`;
+  // false without a selected shape.
+  bool PasteTextIntoSelected(const ClipboardText& text);
   // A raster picture of a packed DIB centred on the point; false when the
   // bytes are no picture.
   bool PastePicture(const std::vector<std::uint8_t>& dib, const MVDPoint& point);
   // The document point under the centre of the client area.
   MVDPoint CentrePoint();
 
+ private:
   DECLARE_MESSAGE_MAP()
 };
 

@@ -1,9 +1,11 @@
 // What the view's commands need of the program around them, set by the
 // program at start (tests install their own): the dynamic-help topic, the
-// status bar's panes and the opening of a linked document. Unset, each does
-// nothing (the opener answers that it did not open the file).
+// status bar's panes, the opening of a linked document and the memory of
+// Paste Special. Unset, each does nothing (the opener answers that it did
+// not open the file).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -37,5 +39,12 @@ void SetStatusTexts(const StatusTexts& texts);
 using DocumentOpener = CMavelDoc* (*)(const std::u16string& path, bool& opened);
 void SetDocumentOpener(DocumentOpener opener);
 CMavelDoc* OpenLinkedDocument(const std::u16string& path, bool& opened);
+
+// The last Paste Special choices (clipboard format numbers, -1 none): a
+// text format in the text slot, any other in the object slot. The program
+// points them at its stored settings; unset, the process keeps its own.
+void SetPasteFormatMemory(std::int32_t* objectFormat, std::int32_t* textFormat);
+std::int32_t& RememberedPasteObjectFormat();
+std::int32_t& RememberedPasteTextFormat();
 
 }  // namespace mv

@@ -4,6 +4,8 @@
 #include "view/commands/clipboard_commands.h"
 #include "view/commands/display_commands.h"
 #include "view/commands/edit_commands.h"
+#include "view/commands/group_window_commands.h"
+#include "view/commands/paste_special.h"
 #include "view/commands/protection_commands.h"
 #include "view/commands/selection_commands.h"
 #include "view/commands/tool_commands.h"
@@ -13,7 +15,9 @@ void RegisterEditingCommands() {
   RegisterViewExtension(MakeDisplayCommands);
   RegisterViewExtension(MakeArrangeCommands);
   RegisterViewExtension(MakeClipboardCommands);
+  RegisterViewExtension(MakePasteSpecialCommands);
   RegisterViewExtension(MakeEditCommands);
   RegisterViewExtension(MakeSelectionCommands);
   RegisterViewExtension(MakeProtectionCommands);
+  RegisterViewExtension(MakeGroupWindowCommands);
 }

@@ -9,6 +9,7 @@
 #include "uiframework/mvs_toolbar.h"
 #include "view/commands/command_context.h"
 #include "view/commands/command_services.h"
+#include "view/commands/editing_internal.h"
 #include "view/core/mavel_view.h"
 
 BEGIN_MESSAGE_MAP(CStyleCommands, CMVViewExtension)
@@ -31,14 +32,8 @@ std::optional<std::uint8_t> GetPendingColorTransparency() { return g_pendingTran
 
 namespace {
 
-// The paint objects of the selection in selection order; a group forwards
-// the setters to its members itself.
-std::vector<CMVPaint*> SelectedPaints(CMavelView& view) {
-  std::vector<CMVPaint*> out;
-  for (const SelectionEntry& entry : view.GetSelection())
-    if (CMVPaint* paint = entry.shape ? entry.shape->AsPaint() : nullptr) out.push_back(paint);
-  return out;
-}
+// A group in the selection forwards the setters to its members itself.
+using mv::editing::SelectedPaints;
 
 // One editing operation around `work`.
 template <class Work>

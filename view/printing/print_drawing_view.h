@@ -9,13 +9,12 @@ class CPrintingMavelView : public MVPrintingView<CMavelView> {
   DECLARE_DYNCREATE(CPrintingMavelView)
 
  public:
-  // The page's place in the window is the scroll position.
-  void SaveScrollForPreview() override { m_savedOrigin = GetTool().m_deviceOrigin; }
-  void RestoreScrollAfterPreview() override { SetPageDeviceOrigin(m_savedOrigin.x, m_savedOrigin.y); }
+  // The preview keeps the view's place on the scroll history: saved (while
+  // the history records) and the history stopped when it starts, the
+  // history started again and the place popped when it ends.
+  void SaveScrollForPreview() override;
+  void RestoreScrollAfterPreview() override;
 
  protected:
   CMVPage* ScreenPage() const override { return GetActivePage(); }
-
- private:
-  POINT m_savedOrigin{0, 0};  // the device point of the document origin
 };

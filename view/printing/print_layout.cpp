@@ -149,18 +149,7 @@ SIZE MVPrintLayout::GetPaperSize() const {
   const bool sized = (dm->dmFields & DM_PAPERWIDTH) && (dm->dmFields & DM_PAPERLENGTH);
   if ((dm->dmFields & DM_PAPERSIZE) && m_lockedDevNames) {
     if (dm->dmPaperSize == DMPAPER_USER) return sized ? SIZE{dm->dmPaperWidth, dm->dmPaperLength} : SIZE{2100, 2970};
-    const std::u16string device = mv::DeviceNameOf(m_devNames);
-    const int count = DeviceCapabilitiesW(device.c_str(), nullptr, DC_PAPERS, nullptr, dm);
-    if (count <= 0) return SIZE{0, 0};
-    std::vector<WORD> codes(static_cast<std::size_t>(count));
-    std::vector<POINT> sizes(static_cast<std::size_t>(count));
-    if (DeviceCapabilitiesW(device.c_str(), nullptr, DC_PAPERS, reinterpret_cast<LPWSTR>(codes.data()), dm) != count ||
-        DeviceCapabilitiesW(device.c_str(), nullptr, DC_PAPERSIZE, reinterpret_cast<LPWSTR>(sizes.data()), dm) != count)
-      return SIZE{0, 0};
-    for (int i = 0; i < count; ++i)
-      if (static_cast<short>(codes[static_cast<std::size_t>(i)]) == dm->dmPaperSize)
-        return SIZE{sizes[static_cast<std::size_t>(i)].x, sizes[static_cast<std::size_t>(i)].y};
-    return SIZE{0, 0};
+    return mv::ListedPaperSize(mv::DeviceNameOf(m_devNames), *dm);
   }
   if (sized && m_lockedDevNames) return SIZE{dm->dmPaperWidth, dm->dmPaperLength};
   return SIZE{0, 0};

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform/controls/global_memory.h"
+#include "platform/controls/print_provider.h"
 
 namespace mv {
 
@@ -22,6 +22,16 @@ PrinterHandles CurrentPrinterHandles();
 // selection unchanged) when the provider does not know it. The blocks of
 // the previous selection stay valid until the reset.
 bool SelectCurrentPrinter(std::u16string_view name);
+// Makes the blocks (which it takes over) the selection: what Print Setup
+// chose. The previous blocks stay valid until the reset.
+void AdoptCurrentPrinterHandles(HGLOBAL devMode, HGLOBAL devNames);
+// The size of the paper the DEVMODE's code names in the device's paper list
+// (tenths of a millimetre, portrait); (0, 0) when the device does not list
+// it.
+SIZE ListedPaperSize(std::u16string_view device, const DEVMODEW& devMode);
+// A copy of a block (for a dialog that may free what it is given); null for
+// a bad one.
+HGLOBAL CopyPrinterBlock(HGLOBAL block);
 // Frees the selection and every earlier one; the next query chooses again
 // (a provider changed). Layouts holding those blocks must not read them.
 void ResetCurrentPrinterHandles();

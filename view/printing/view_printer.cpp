@@ -96,9 +96,13 @@ BOOL MVViewPrinter::OnPreparePrinting(CPrintInfo* info) {
 
 void MVViewPrinter::MatchJobToLayout(CPrintInfo& info, MVPrintLayout& layout) {
   const std::u16string chosen(info.m_strPrinterName.GetString());
-  if (!chosen.empty() && chosen != mv::DeviceNameOf(layout.GetDevNames()) && mv::SelectCurrentPrinter(chosen)) {
-    const mv::PrinterHandles current = mv::CurrentPrinterHandles();
-    layout.SetPrinterHandles(current.devMode, current.devNames, true);
+  if (!chosen.empty() && chosen != mv::DeviceNameOf(layout.GetDevNames())) {
+    // The selection of that printer keeps the paper Print Setup chose.
+    const bool selected = mv::DeviceNameOf(mv::CurrentPrinterHandles().devNames) == chosen || mv::SelectCurrentPrinter(chosen);
+    if (selected) {
+      const mv::PrinterHandles current = mv::CurrentPrinterHandles();
+      layout.SetPrinterHandles(current.devMode, current.devNames, true);
+    }
   }
   mv::PrinterSettings settings;
   if (!mv::PrinterSettingsFor(layout.GetDevNames(), layout.GetDevMode(), settings)) return;

@@ -24,6 +24,8 @@
 #include "platform/user/display.h"
 #include "platform/user/headless.h"
 #include "view/commands/editing_command_ids.h"
+#include "view/commands/paste_special.h"
+#include "view/input/text_clipboard.h"
 
 extern char** environ;
 
@@ -117,7 +119,10 @@ TEST_F(XClipboard, TextFromAnotherClientPastesAsATextShape) {
   std::ofstream(file) << "from elsewhere";
   // xclip keeps serving the selection in the background until it loses it.
   ASSERT_TRUE(Xclip({"-i", "-selection", "clipboard", file}).has_value());
-  Pump(5);
+  Pump(15);
+  // The menus learn of it without anything opening the clipboard first.
+  EXPECT_TRUE(Update(mv::cmd::kPaste).enabled);
+  EXPECT_TRUE(Update(mv::cmd::kPasteSpecial).enabled);
   ASSERT_TRUE(Run(mv::cmd::kPaste));
   const std::vector<CMVPaint*> all = Members(Page());
   ASSERT_EQ(all.size(), 1u);
@@ -142,6 +147,25 @@ TEST_F(XClipboard, APictureFromAnotherClientPastesAsARasterPicture) {
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[1]->GetTypeCode(), CMVRasterPicture::kTypeCode);
   EXPECT_NEAR(all[1]->GetWidth(), box.GetWidth(), 30) << "the picture keeps the shape's size on screen";
+}
+
+TEST_F(XClipboard, RichTextFromAnotherClientIsOfferedAndPastesAsText) {
+  const std::string file = std::string(::testing::TempDir()) + "xclip_in.rtf";
+  std::ofstream(file) << R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0\fs24 rich {\b words}\par})";
+  ASSERT_TRUE(Xclip({"-i", "-selection", "clipboard", "-t", "text/rtf", file}).has_value());
+  Pump(5);
+  std::vector<UINT> offered;
+  ASSERT_TRUE(::OpenClipboard(nullptr));  // learns the other client's formats
+  for (const CMVPSDlg::Choice& choice : CPasteSpecialCommands::PasteableFormats()) offered.push_back(choice.format);
+  ::CloseClipboard();
+  ASSERT_EQ(offered, std::vector<UINT>{mv::RtfClipboardFormat()});
+  auto* pasteSpecial = m_view->FindExtension<CPasteSpecialCommands>();
+  ASSERT_NE(pasteSpecial, nullptr);
+  pasteSpecial->PasteFormat(mv::RtfClipboardFormat(), true);
+  const std::vector<CMVPaint*> all = Members(Page());
+  ASSERT_EQ(all.size(), 1u);
+  ASSERT_NE(all[0]->GetTextBlockIfAny(), nullptr);
+  EXPECT_NE(all[0]->GetTextBlockIfAny()->GetString().find(u"rich words"), std::u16string::npos);
 }
 
 }  // namespace

@@ -15,6 +15,9 @@
 #include "platform/base/utf16.h"
 #include "platform/controls/message_box.h"
 #include "platform/user/headless.h"
+#include "view/commands/scroll_history.h"
+#include "view/commands/scroll_placement.h"
+#include "view/core/view_extension.h"
 #include "view/printing/print_drawing_view.h"
 #include "view/printing/printer_handles.h"
 
@@ -82,7 +85,12 @@ mv::Status TestPrinters::Submit(const std::u16string& name, const std::string& p
 void PrinterTest::SetUpTestSuite() {
   mv::InstallFormulaCompiler();
   mv::InstallFormulaEngine();
+  // The preview saves the drawing view's place on its scroll history.
+  RegisterScrollPlacement();
+  RegisterScrollHistory();
 }
+
+void PrinterTest::TearDownTestSuite() { UnregisterAllViewExtensions(); }
 
 void PrinterTest::SetUp() {
   m_dir = std::filesystem::temp_directory_path() /

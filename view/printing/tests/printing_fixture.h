@@ -48,6 +48,7 @@ class TestPrinters : public mv::PrintProvider {
 class PrinterTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite();
+  static void TearDownTestSuite();
   void SetUp() override;
   void TearDown() override;
 

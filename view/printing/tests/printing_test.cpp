@@ -21,6 +21,8 @@
 #include "platform/gdi/dib32.h"
 #include "platform/user/headless.h"
 #include "printing_fixture.h"
+#include "view/commands/scroll_history.h"
+#include "view/commands/scroll_placement.h"
 #include "view/printing/print_layout.h"
 #include "view/printing/print_drawing_view.h"
 #include "view/printing/print_preview_view.h"
@@ -383,6 +385,37 @@ TEST_F(Printing, PreviewOpensAtTheShownPagesNumberAndGivesTheWindowBack) {
   mv::PumpMessages();
   EXPECT_EQ(dynamic_cast<CMVPrintPreviewView*>(m_frame->GetActiveView()), nullptr);
   EXPECT_TRUE(::IsWindowVisible(frame->GetSafeHwnd()));
+}
+
+TEST_F(Printing, EachPreviewGivesTheViewItsScrollPlaceBackThroughTheHistory) {
+  CMavelDoc& doc = TwoWidePages();
+  CPrintingMavelView* view = ViewOf(doc);
+  ASSERT_NE(view, nullptr);
+  CFrameWnd* frame = view->GetParentFrame();
+  frame->SetActiveView(view);
+  auto* placement = view->FindExtension<CScrollPlacement>();
+  auto* history = view->FindExtension<CScrollHistory>();
+  ASSERT_NE(placement, nullptr);
+  ASSERT_NE(history, nullptr);
+  ASSERT_TRUE(history->IsEnabled()) << "the view was activated";
+  placement->ScrollToPositions(130, 70, false);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("preview " + std::to_string(round + 1));
+    view->SendMessage(WM_COMMAND, MVViewPrinter::kCmdPrintPreview);
+    mv::PumpMessages();
+    auto* preview = dynamic_cast<CMVPrintPreviewView*>(m_frame->GetActiveView());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(history->IsEnabled()) << "nothing is recorded while the preview shows";
+    placement->ScrollToPositions(0, 0, false);  // what a resize under the preview might do
+    preview->OnPreviewClose();
+    mv::PumpMessages();
+    int h = 0, v = 0;
+    placement->GetScrollPositions(h, v);
+    EXPECT_EQ(h, 130);
+    EXPECT_EQ(v, 70);
+    EXPECT_TRUE(history->IsEnabled());
+    EXPECT_TRUE(history->Stack().IsEmpty()) << "the history does not grow";
+  }
 }
 
 }  // namespace
