@@ -18,6 +18,7 @@
 #include "exchange/powerpoint/presentation_import.h"
 #include "exchange/swf/flash_export.h"
 #include "fileformat/xml/new_xml_arch.h"
+#include "exchange/visio/visio_export.h"
 #include "exchange/visio/visio_import.h"
 #include "docwindows/file_kinds.h"
 #include "docwindows/mavel_doc.h"
@@ -51,6 +52,11 @@ Status ImportVisio(const std::string& path, CMVDocument& model) {
   Result<VisioImportReport> report = ImportVisioFile(path, model);
   if (!report.ok()) return report.error();
   return Status::Ok();
+}
+
+Status ExportVisio(const ExportRequest& request) {
+  if (request.model == nullptr) return Error{"no document to write"};
+  return ExportVisioFile(*request.model, request.path);
 }
 
 Status ImportDxf(const std::string& path, CMVDocument& model) { return ImportDxfFile(path, model); }
@@ -161,6 +167,7 @@ DocumentExporter AppDocumentHost::FindExporter(std::int32_t kind) const {
   if (kind == kKindPdf) return &ExportPdf;
   if (kind == kKindEps) return &ExportEps;
   if (kind == kKindDxf) return &ExportDxf;
+  if (kind == kKindVisioXml) return &ExportVisio;
   if (kind == kKindSvg) return &ExportSvg;
   if (kind == kKindSwf) return &ExportSwf;
   if (kind == kKindHtml) return &ExportHtml;
