@@ -1146,7 +1146,26 @@ void CVisioXmlSerializer::EndText(const char* element) {
   AdjustRuns(true, 0);
   std::u16string value = textCell->GetText();
   if (!value.empty() && value.back() == u'\n') value.pop_back();
+  // The edit that puts the characters in grows the first run and paragraph
+  // over all of them; the counts the markers gave are put back.
+  const auto counts = [text](int number, int n) {
+    std::vector<std::int32_t> out;
+    for (int i = 0; i < n; ++i) {
+      CMVProperty* count = text->GetCell(number, i, 0);
+      out.push_back(count ? count->GetInt() : 0);
+    }
+    return out;
+  };
+  const std::vector<std::int32_t> runs = counts(89, text->GetCharacterCount());
+  const std::vector<std::int32_t> paragraphs = counts(98, text->GetParagraphCount());
   static_cast<void>(text->SetText(value, nullptr));
+  const auto restore = [text](int number, const std::vector<std::int32_t>& saved, int n) {
+    if (saved.size() < 2 || static_cast<int>(saved.size()) != n) return;
+    for (int i = 0; i < n; ++i)
+      if (CMVProperty* count = text->GetCell(number, i, 0)) count->SetInt(saved[static_cast<std::size_t>(i)]);
+  };
+  restore(89, runs, text->GetCharacterCount());
+  restore(98, paragraphs, text->GetParagraphCount());
   text->NormaliseFormatCounts(nullptr);
   textCell->SetText({});
 }
