@@ -456,16 +456,16 @@ void CVisioXmlWriter::WriteTextBlock(CMVText& text) {
 void CVisioXmlWriter::WriteTextXForm(CMVText& text, CMVPaint& shape) {
   CXMLTagSaver saver(m_archive);
   saver.OpenBlock("TextXForm");
-  // The text block's placement cells, as the shape delegates them.
-  (void)text;
-  const double h = Number(shape, 2), textHeight = Number(shape, 27);
-  Value("TxtPinX", Number(shape, 31) / kInch);
-  Value("TxtPinY", (h - Number(shape, 32)) / kInch);
-  Value("TxtWidth", (Number(shape, 26) + 0.001) / kInch);
+  // The text block's own placement cells: 1 and 2 its size, 3 its angle, 4
+  // and 5 its pin in the shape, 8 and 9 the pin inside the block.
+  const double h = Number(shape, 2), textHeight = Number(text, 2);
+  Value("TxtPinX", Number(text, 4) / kInch);
+  Value("TxtPinY", (h - Number(text, 5)) / kInch);
+  Value("TxtWidth", (Number(text, 1) + 0.001) / kInch);
   Value("TxtHeight", textHeight / kInch);
-  Value("TxtLocPinX", Number(shape, 29) / kInch);
-  Value("TxtLocPinY", (textHeight - Number(shape, 30)) / kInch);
-  Value("TxtAngle", -Number(shape, 28));
+  Value("TxtLocPinX", Number(text, 8) / kInch);
+  Value("TxtLocPinY", (textHeight - Number(text, 9)) / kInch);
+  Value("TxtAngle", -Number(text, 3));
 }
 
 void CVisioXmlWriter::WriteChars(CMVText& text) {

@@ -134,6 +134,8 @@ void ExpectSameDrawing(CMVDocument& a, CMVDocument& b) {
       const std::u16string textY = ty ? ty->GetString() : std::u16string();
       EXPECT_TRUE(textX == textY) << "text differs";
       if (tx && ty && !textX.empty()) {
+        // The text block's size and place in the shape.
+        for (int number : {1, 2, 4, 5}) EXPECT_NEAR(CellOf(*tx, number), CellOf(*ty, number), 0.01) << "text cell " << number;
         ASSERT_EQ(tx->GetCharacterCount(), ty->GetCharacterCount());
         for (int r = 0; r < tx->GetCharacterCount(); ++r)
           for (int number : {85, 86, 87, 88, 89})
