@@ -849,10 +849,11 @@ void CVisioXmlSerializer::EndXForm1D() {
 
 void CVisioXmlSerializer::EndTextXForm() {
   CMVPaint* shape = GetShape();
-  CMVText* text = shape ? shape->GetTextBlockIfAny() : nullptr;
+  CMVText* text = shape ? TextOf(*shape, true) : nullptr;
   if (!text) return;
-  AssignCells(shape, {{"TxtWidth", 26}, {"TxtHeight", 27}, {"TxtAngle", 28}, {"TxtLocPinX", 29}, {"TxtLocPinY", 30},
-                      {"TxtPinX", 31}, {"TxtPinY", 32}},
+  // The cells are the text block's own; the shape has none of these numbers.
+  AssignCells(text, {{"TxtWidth", 26}, {"TxtHeight", 27}, {"TxtAngle", 28}, {"TxtLocPinX", 29}, {"TxtLocPinY", 30},
+                     {"TxtPinX", 31}, {"TxtPinY", 32}},
               true);
 }
 

@@ -235,7 +235,9 @@ void CVisioXmlWriter::WriteMasters() {
 // Pages
 
 std::u16string CVisioXmlWriter::PageNameText(std::u16string name) {
-  if (name.compare(0, 4, u"Page") == 0) name = u"Page-" + name.substr(4);
+  // A name that has its hyphen already keeps it: names must not grow by one
+  // hyphen at each save.
+  if (name.compare(0, 4, u"Page") == 0 && name.compare(4, 1, u"-") != 0) name = u"Page-" + name.substr(4);
   name.erase(std::remove(name.begin(), name.end(), u'\''), name.end());
   return name;
 }

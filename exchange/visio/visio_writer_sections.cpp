@@ -456,16 +456,16 @@ void CVisioXmlWriter::WriteTextBlock(CMVText& text) {
 void CVisioXmlWriter::WriteTextXForm(CMVText& text, CMVPaint& shape) {
   CXMLTagSaver saver(m_archive);
   saver.OpenBlock("TextXForm");
-  // The text block's own placement cells: 1 and 2 its size, 3 its angle, 4
-  // and 5 its pin in the shape, 8 and 9 the pin inside the block.
-  const double h = Number(shape, 2), textHeight = Number(text, 2);
-  Value("TxtPinX", Number(text, 4) / kInch);
-  Value("TxtPinY", (h - Number(text, 5)) / kInch);
-  Value("TxtWidth", (Number(text, 1) + 0.001) / kInch);
+  // The text block's own cells: its size, angle, the pin inside the block
+  // and the pin in the shape.
+  const double h = Number(shape, 2), textHeight = Number(text, 27);
+  Value("TxtPinX", Number(text, 31) / kInch);
+  Value("TxtPinY", (h - Number(text, 32)) / kInch);
+  Value("TxtWidth", (Number(text, 26) + 0.001) / kInch);
   Value("TxtHeight", textHeight / kInch);
-  Value("TxtLocPinX", Number(text, 8) / kInch);
-  Value("TxtLocPinY", (textHeight - Number(text, 9)) / kInch);
-  Value("TxtAngle", -Number(text, 3));
+  Value("TxtLocPinX", Number(text, 29) / kInch);
+  Value("TxtLocPinY", (textHeight - Number(text, 30)) / kInch);
+  Value("TxtAngle", -Number(text, 28));
 }
 
 void CVisioXmlWriter::WriteChars(CMVText& text) {

@@ -135,7 +135,7 @@ void ExpectSameDrawing(CMVDocument& a, CMVDocument& b) {
       EXPECT_TRUE(textX == textY) << "text differs";
       if (tx && ty && !textX.empty()) {
         // The text block's size and place in the shape.
-        for (int number : {1, 2, 4, 5}) EXPECT_NEAR(CellOf(*tx, number), CellOf(*ty, number), 0.01) << "text cell " << number;
+        for (int number : {26, 27, 29, 30, 31, 32}) EXPECT_NEAR(CellOf(*tx, number), CellOf(*ty, number), 0.01) << "text cell " << number;
         ASSERT_EQ(tx->GetCharacterCount(), ty->GetCharacterCount());
         for (int r = 0; r < tx->GetCharacterCount(); ++r)
           for (int number : {85, 86, 87, 88, 89})
@@ -164,7 +164,8 @@ void ExpectSameDrawing(CMVDocument& a, CMVDocument& b) {
 
 TEST_F(VisioExportTest, PageNamesGetTheirHyphenAndLoseApostrophes) {
   const std::pair<std::u16string, std::u16string> kCases[] = {
-      {u"Page2", u"Page-2"}, {u"Ana's page", u"Anas page"}, {u"Pages", u"Page-s"}, {u"Page", u"Page-"}, {u"Plan", u"Plan"}};
+      {u"Page2", u"Page-2"}, {u"Ana's page", u"Anas page"}, {u"Pages", u"Page-s"}, {u"Page", u"Page-"}, {u"Plan", u"Plan"},
+      {u"Page-1", u"Page-1"}};
   for (const auto& [name, written] : kCases) EXPECT_TRUE(CVisioXmlWriter::PageNameText(name) == written);
 }
 
@@ -215,7 +216,9 @@ TEST_F(VisioExportTest, ShapesConnectorsAndGlueSurviveAWriteAndARead) {
        "<Connection IX='0'><X>2</X><Y>0.5</Y></Connection><Connection IX='1'><X>0</X><Y>0.5</Y></Connection>"
        "<Geom IX='0'><MoveTo IX='1'><X>0</X><Y>0</Y></MoveTo><LineTo IX='2'><X>2</X><Y>0</Y></LineTo>"
        "<ArcTo IX='3'><X>2</X><Y>1</Y><A>0.2</A></ArcTo><LineTo IX='4'><X>0</X><Y>1</Y></LineTo>"
-       "<LineTo IX='5'><X>0</X><Y>0</Y></LineTo></Geom><Text>One &amp; two</Text></Shape>"
+       "<LineTo IX='5'><X>0</X><Y>0</Y></LineTo></Geom><TextXForm><TxtPinX>0.5</TxtPinX><TxtPinY>0.25</TxtPinY>"
+       "<TxtWidth>0.8</TxtWidth><TxtHeight>0.4</TxtHeight><TxtLocPinX>0.4</TxtLocPinX><TxtLocPinY>0.1</TxtLocPinY>"
+       "</TextXForm><Text>One &amp; two</Text></Shape>"
        "<Shape ID='2' Type='Shape'><XForm><PinX>6</PinX><PinY>3</PinY><Width>1</Width><Height>1</Height>"
        "<LocPinX>0.5</LocPinX><LocPinY>0.5</LocPinY></XForm><Geom IX='0'><MoveTo IX='1'><X>0</X><Y>0</Y></MoveTo>"
        "<EllipticalArcTo IX='2'><X>1</X><Y>1</Y><A>0.9</A><B>0.2</B><C>0.3</C><D>1.5</D></EllipticalArcTo></Geom>"
@@ -231,6 +234,14 @@ TEST_F(VisioExportTest, ShapesConnectorsAndGlueSurviveAWriteAndARead) {
        "<Connect FromSheet='3' FromCell='EndX' ToSheet='2' ToCell='PinX'/></Connects></Page></Pages>"
        "</VisioDocument>",
        doc);
+  // The text block sits where its TextXForm puts it.
+  CMVText* text = doc.GetPageAt(0)->GetPaintAt(0)->GetTextBlockIfAny();
+  ASSERT_NE(text, nullptr);
+  EXPECT_NEAR(CellOf(*text, 26), 0.8 * 254, 1e-6);
+  EXPECT_NEAR(CellOf(*text, 27), 0.4 * 254, 1e-6);
+  EXPECT_NEAR(CellOf(*text, 31), 0.5 * 254, 1e-6);
+  EXPECT_NEAR(CellOf(*text, 32), (1 - 0.25) * 254, 1e-6) << "against the shape's height";
+  EXPECT_NEAR(CellOf(*text, 30), (0.4 - 0.1) * 254, 1e-6) << "against the text block's height";
   const std::string xml = Write(doc);
   ASSERT_FALSE(xml.empty());
   EXPECT_NE(xml.find("<ArcTo IX='3'>"), std::string::npos);
