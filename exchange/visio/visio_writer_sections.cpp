@@ -358,7 +358,10 @@ void CVisioXmlWriter::WriteGeometry(CMVShape& shape) {
     CMVGeometrySection* section = shape.GetSection(i);
     if (!section) continue;
     CXMLTagSaver saver(m_archive);
-    saver.OpenBlock("Geom");
+    saver.Open("Geom");
+    m_archive.WriteAttrInt("IX", i);
+    m_archive.CloseStartTag();
+    m_archive.EndLine();
     ValueInt("NoFill", section->IsFilled() ? 0 : 1);
     ValueInt("NoShow", section->IsVisible() ? 0 : 1);
     int m = 1, splines = 0;
@@ -368,7 +371,9 @@ void CVisioXmlWriter::WriteGeometry(CMVShape& shape) {
       if (!segment) continue;
       switch (segment->GetRowKind()) {
         case mv::IGeometryRow::kStart:
-          WriteRow("MoveTo", -1, *segment, shape);
+          // Readers key rows by IX: a start row without one is dropped and
+          // the section is drawn from the origin.
+          WriteRow("MoveTo", l + m, *segment, shape);
           break;
         case mv::IGeometryRow::kLine:
         case mv::IGeometryRow::kCircularArc:
