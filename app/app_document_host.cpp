@@ -21,6 +21,7 @@
 #include "exchange/swf/flash_export.h"
 #include "fileformat/nativexml/mv_xml_arch.h"
 #include "fileformat/xml/new_xml_arch.h"
+#include "exchange/visio/visio_export.h"
 #include "exchange/visio/visio_import.h"
 #include "docwindows/file_kinds.h"
 #include "docwindows/mavel_doc.h"
@@ -54,6 +55,11 @@ Status ImportVisio(const std::string& path, CMVDocument& model) {
   Result<VisioImportReport> report = ImportVisioFile(path, model);
   if (!report.ok()) return report.error();
   return Status::Ok();
+}
+
+Status ExportVisio(const ExportRequest& request) {
+  if (request.model == nullptr) return Error{"no document to write"};
+  return ExportVisioFile(*request.model, request.path);
 }
 
 // Reading a drawing shows its file name and how far the reading has come.
@@ -195,6 +201,7 @@ DocumentExporter AppDocumentHost::FindExporter(std::int32_t kind) const {
   if (kind == kKindEps) return &ExportEps;
   if (kind == kKindDxf) return &ExportDxf;
   if (kind == kKindXmlDocument || kind == kKindXmlTemplate) return &ExportNativeXml;
+  if (kind == kKindVisioXml) return &ExportVisio;
   if (kind == kKindSvg) return &ExportSvg;
   if (kind == kKindSwf) return &ExportSwf;
   if (kind == kKindHtml) return &ExportHtml;

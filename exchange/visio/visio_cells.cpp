@@ -88,7 +88,9 @@ void CVisioXmlSerializer::AssignCell(CMVSIOwner* owner, CMVProperty* cell, const
       case CellConversion::kNone: break;
       case CellConversion::kAngle: SetFinite(cell, ConvertAngle(value)); break;
       case CellConversion::kLength: SetFinite(cell, ConvertLength(value)); break;
-      case CellConversion::kLineWeight: SetFinite(cell, std::floor(ConvertLength(value))); break;
+      // Whole tenths of a millimetre; a weight written as inches comes back
+      // a hair below its whole number, which is no reason to lose a tenth.
+      case CellConversion::kLineWeight: SetFinite(cell, std::floor(ConvertLength(value) + 1e-9)); break;
       case CellConversion::kYInParent: SetFinite(cell, ConvertYInParent(value)); break;
       case CellConversion::kYInShape: SetFinite(cell, ConvertYInShape(value)); break;
       case CellConversion::kTextLocPinY: SetFinite(cell, ConvertTextLocPinY(value)); break;

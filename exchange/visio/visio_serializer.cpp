@@ -13,6 +13,7 @@
 #include "fileformat/xml/tag_table.h"
 #include "model/connectors/connector_glue.h"
 #include "model/connectors/mv_group.h"
+#include "model/connectors/nearby_connectors.h"
 #include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
 #include "model/document/doc_props.h"
@@ -103,6 +104,11 @@ void CVisioXmlSerializer::FinishImport(CMVProgressInterface*) {
   CMVDocument* doc = GetDocument();
   if (!doc) return;
   if (doc->GetPageCount() == 0) static_cast<void>(doc->AddPage(u"Page-1"));
+  // Every connector looks for the connectors it crosses as it settles; the
+  // indexes keep that search local.
+  std::vector<std::unique_ptr<mv::NearbyConnectorIndex>> indexes;
+  for (int i = 0; i < doc->GetPageCount(); ++i)
+    indexes.push_back(std::make_unique<mv::NearbyConnectorIndex>(*doc->GetPageAt(i)));
   doc->RecalculateAll();
 }
 
@@ -500,10 +506,21 @@ bool CVisioXmlSerializer::BeginShape() {
     ReportWarning(CNewXmlArch::kErrDuplicate);
     return false;
   }
-  // A deleted shape is left out; a deleted sub-shape of an instance stays in
-  // the copy (taking a member out of a pasted group leaves the graph with
-  // links to it).
-  if (ParseBoolText(Attribute("Shape", "Del"), false)) return false;
+  const std::u16string* masterText = Attribute("Shape", "Master");
+  const std::u16string* masterShapeText = Attribute("Shape", "MasterShape");
+  // A deleted shape is left out; a deleted sub-shape of an instance leaves
+  // the copy.
+  if (ParseBoolText(Attribute("Shape", "Del"), false)) {
+    if (masterShapeText && !masterText && m_masterRef >= 0) {
+      const int masterShape = ParseIntText(masterShapeText, -1);
+      if (CMVPaint* member = InstanceMember(masterShape)) {
+        CMVMasterGroup* from = member->GetOwner() ? member->GetOwner()->AsMasterGroup() : nullptr;
+        m_instanceMembers.erase(masterShape);
+        if (from) static_cast<void>(doc->RemoveObjectFrom(*member, *from, nullptr));
+      }
+    }
+    return false;
+  }
   const std::u16string* type = Attribute("Shape", "Type");
   const std::u16string* nameU = Attribute("Shape", "NameU");
   int kind = kTypeShape;
@@ -519,8 +536,6 @@ bool CVisioXmlSerializer::BeginShape() {
     ReportWarning(CNewXmlArch::kErrTypeMismatch);
     return false;
   }
-  const std::u16string* masterText = Attribute("Shape", "Master");
-  const std::u16string* masterShapeText = Attribute("Shape", "MasterShape");
   CMVPaint* reused = nullptr;  // a master copy or a member of one
   std::unique_ptr<CVisioShape> holder;
   if (masterText && kind != kTypeConnector) {
@@ -834,10 +849,11 @@ void CVisioXmlSerializer::EndXForm1D() {
 
 void CVisioXmlSerializer::EndTextXForm() {
   CMVPaint* shape = GetShape();
-  CMVText* text = shape ? shape->GetTextBlockIfAny() : nullptr;
+  CMVText* text = shape ? TextOf(*shape, true) : nullptr;
   if (!text) return;
-  AssignCells(shape, {{"TxtWidth", 26}, {"TxtHeight", 27}, {"TxtAngle", 28}, {"TxtLocPinX", 29}, {"TxtLocPinY", 30},
-                      {"TxtPinX", 31}, {"TxtPinY", 32}},
+  // The cells are the text block's own; the shape has none of these numbers.
+  AssignCells(text, {{"TxtWidth", 26}, {"TxtHeight", 27}, {"TxtAngle", 28}, {"TxtLocPinX", 29}, {"TxtLocPinY", 30},
+                     {"TxtPinX", 31}, {"TxtPinY", 32}},
               true);
 }
 
@@ -1131,7 +1147,26 @@ void CVisioXmlSerializer::EndText(const char* element) {
   AdjustRuns(true, 0);
   std::u16string value = textCell->GetText();
   if (!value.empty() && value.back() == u'\n') value.pop_back();
+  // The edit that puts the characters in grows the first run and paragraph
+  // over all of them; the counts the markers gave are put back.
+  const auto counts = [text](int number, int n) {
+    std::vector<std::int32_t> out;
+    for (int i = 0; i < n; ++i) {
+      CMVProperty* count = text->GetCell(number, i, 0);
+      out.push_back(count ? count->GetInt() : 0);
+    }
+    return out;
+  };
+  const std::vector<std::int32_t> runs = counts(89, text->GetCharacterCount());
+  const std::vector<std::int32_t> paragraphs = counts(98, text->GetParagraphCount());
   static_cast<void>(text->SetText(value, nullptr));
+  const auto restore = [text](int number, const std::vector<std::int32_t>& saved, int n) {
+    if (saved.size() < 2 || static_cast<int>(saved.size()) != n) return;
+    for (int i = 0; i < n; ++i)
+      if (CMVProperty* count = text->GetCell(number, i, 0)) count->SetInt(saved[static_cast<std::size_t>(i)]);
+  };
+  restore(89, runs, text->GetCharacterCount());
+  restore(98, paragraphs, text->GetParagraphCount());
   text->NormaliseFormatCounts(nullptr);
   textCell->SetText({});
 }

@@ -74,6 +74,9 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // latter after reading the document properties.
   bool Import(CNewXmlArch& archive, CMVDocument* document, CTagTable* table, const char* element,
               CMVProgressInterface* progress) override;
+  // Writes the whole document (CVisioXmlWriter); false, with nothing
+  // written, when the archive is not writing or there is no document.
+  bool Export(CNewXmlArch& archive, CMVDocument* document) override;
   void BeginLoad(CMVProgressInterface* progress, bool setModified) override;
   void FinishImport(CMVProgressInterface* progress) override;
 

@@ -13,6 +13,8 @@
 #include "core/undo_manager.h"
 #include "model/connectors/connector_glue.h"
 #include "model/connectors/connector_settings.h"
+#include "model/connectors/mv_group.h"
+#include "model/connectors/nearby_connectors.h"
 #include "model/geometry/mv_shape.h"
 #include "model/shapes/master_group.h"
 #include "model/shapes/paint_document.h"
@@ -53,7 +55,15 @@ CMVSmartConnector::CMVSmartConnector(CMVPaintOwner* owner, std::uint32_t id) : C
   }
 }
 
-CMVSmartConnector::~CMVSmartConnector() = default;
+CMVSmartConnector::~CMVSmartConnector() { mv::NearbyConnectorIndex::NoteGone(*this); }
+
+bool CMVSmartConnector::SetOwner(CMVPaintOwner* owner) {
+  // Leaving or joining a page changes the walks of its open index.
+  mv::NearbyConnectorIndex::NoteGone(*this);
+  const bool set = CMVConnector::SetOwner(owner);
+  mv::NearbyConnectorIndex::NoteChanged(*this);
+  return set;
+}
 
 mv::IConnectorSettings* CMVSmartConnector::Settings() {
   return dynamic_cast<mv::IConnectorSettings*>(m_owner ? m_owner->GetDocument() : nullptr);
@@ -296,6 +306,7 @@ bool CMVSmartConnector::GlueEndSmart(bool atBegin, const CMVGlueTarget& target, 
 // Model notices
 
 bool CMVSmartConnector::OnCellChanged(CMVProperty* cell) {
+  mv::NearbyConnectorIndex::NoteChanged(*this);
   const CMVEndPointCells* e = GetEndPointCells();
   const bool end = e && (cell == &e->beginX || cell == &e->beginY || cell == &e->endX || cell == &e->endY);
   if (end || cell == &EventMoveCell()) {
@@ -406,6 +417,7 @@ MVDPoint CMVSmartConnector::GetRouteCentre() const {
 void CMVSmartConnector::RecalcBounds() {
   if (m_route.empty()) {
     CMVConnector::RecalcBounds();
+    mv::NearbyConnectorIndex::NoteChanged(*this);
     return;
   }
   (void)RefreshJumps();
@@ -448,6 +460,7 @@ void CMVSmartConnector::RecalcBounds() {
   }
   m_frame = MVDRect(0, 0, GetWidth(), GetHeight());
   m_extent = MVDRect(left, top, right, bottom);
+  mv::NearbyConnectorIndex::NoteChanged(*this);
 }
 
 MVDRect CMVSmartConnector::GetPageBounds() const {
@@ -459,6 +472,7 @@ MVDRect CMVSmartConnector::GetPageBounds() const {
 bool CMVSmartConnector::ScaleBy(double factor, bool honourLocks) {
   const bool scaled = CMVConnector::ScaleBy(factor, honourLocks);
   if (!scaled) return false;
+  mv::NearbyConnectorIndex::NoteChanged(*this);
   for (CMVRoutePoint& p : m_route) {
     p.x *= factor;
     p.y *= factor;
@@ -476,6 +490,7 @@ bool CMVSmartConnector::ScaleBy(double factor, bool honourLocks) {
 void CMVSmartConnector::MoveBy(const MVDPoint& offset, CMVUndoManager* undo) {
   const MVDPoint from = PageToParent({0, 0}), to = PageToParent(offset);
   CMVConnector::MoveBy(offset, undo);
+  mv::NearbyConnectorIndex::NoteChanged(*this);
   if (IsRouteAround()) return;
   const double dx = to.x - from.x, dy = to.y - from.y;
   for (CMVRoutePoint& p : m_route) {
@@ -918,6 +933,13 @@ std::vector<CMVPaint*> MembersOf(CMVPaintOwner& owner) {
     members.push_back(m);
   }
   return members;
+}
+
+void ForEachSmartConnector(CMVPaintOwner& owner, const std::function<void(CMVSmartConnector&)>& visit) {
+  for (CMVPaint* m : MembersOf(owner)) {
+    if (CMVSmartConnector* smart = m->AsSmartConnector()) visit(*smart);
+    if (CMVGroup* group = m->AsGroup()) ForEachSmartConnector(static_cast<CMVMasterGroup&>(*group), visit);
+  }
 }
 
 void RegisterSmartConnectorClass() { (void)RegisterObjectCreator(CMVSmartConnector::kTypeCode, mv::MakeConnectorForReader<CMVSmartConnector>); }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,7 @@ class CMVSmartConnector : public CMVConnector {
                                                           CMVPlaceObject* begin, CMVPlaceObject* end);
 
   CMVSmartConnector* AsSmartConnector() override { return this; }
+  bool SetOwner(CMVPaintOwner* owner) override;
   bool IsKindOf(int typeCode) const override { return typeCode == kTypeCode || CMVConnector::IsKindOf(typeCode); }
   int GetTypeCode() const override { return kTypeCode; }
   int GetObjectKind() const override { return kKindSmartConnector; }
@@ -238,6 +240,9 @@ namespace mv {
 int FacingDirection(const CMVPlaceObject& shape, int side);
 // The members of a page or group, bottom to top.
 std::vector<CMVPaint*> MembersOf(CMVPaintOwner& owner);
+// Visits the smart connectors among the members of a page or group, bottom
+// to top, entering groups.
+void ForEachSmartConnector(CMVPaintOwner& owner, const std::function<void(CMVSmartConnector&)>& visit);
 // Registers the smart connector's creator (type code 63) with the object
 // factory; RegisterConnectorClasses calls it.
 void RegisterSmartConnectorClass();

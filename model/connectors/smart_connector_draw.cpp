@@ -9,6 +9,7 @@
 #include "model/connectors/connection_table.h"
 #include "model/connectors/connector_settings.h"
 #include "model/connectors/mv_group.h"
+#include "model/connectors/nearby_connectors.h"
 #include "model/connectors/smart_connector.h"
 #include "model/shapes/paint_document.h"
 
@@ -30,15 +31,6 @@ bool InBox(const MVDPoint& p, const MVDPoint& centre, const MVDPoint& tolerance)
   return std::fabs(p.x - centre.x) <= tolerance.x + 1e-8 && std::fabs(p.y - centre.y) <= tolerance.y + 1e-8;
 }
 
-// Visits the smart connectors of an owner's members, entering groups.
-template <typename Visit>
-void ForEachSmartConnector(CMVPaintOwner& owner, Visit visit) {
-  for (CMVPaint* m : mv::MembersOf(owner)) {
-    if (CMVSmartConnector* smart = m->AsSmartConnector()) visit(*smart);
-    if (CMVGroup* group = m->AsGroup()) ForEachSmartConnector(static_cast<CMVMasterGroup&>(*group), visit);
-  }
-}
-
 CMVPaintOwner* PageOwner(CMVPaintOwner* owner) {
   return owner ? dynamic_cast<CMVPaintOwner*>(owner->GetPage()) : nullptr;
 }
@@ -57,7 +49,7 @@ void CMVSmartConnector::ClearLineJumps() {
   CMVPaintOwner* page = PageOwner(m_owner);
   if (page == nullptr || !mv::AnyLineJumpRecorded()) return;
   const auto own = static_cast<std::int32_t>(GetObjectIdValue());
-  ForEachSmartConnector(*page, [&](CMVSmartConnector& other) {
+  mv::ForEachSmartConnector(*page, [&](CMVSmartConnector& other) {
     if (&other != this) other.DropJumpsOf(own);
   });
 }
@@ -104,8 +96,12 @@ bool CMVSmartConnector::HasCrossings() const {
 void CMVSmartConnector::CollectNearbyConnectors(std::vector<CMVSmartConnector*>& list) {
   CMVPaintOwner* page = PageOwner(m_owner);
   if (page == nullptr) return;
+  if (mv::NearbyConnectorIndex* index = mv::NearbyConnectorIndex::For(page)) {
+    index->Collect(*this, list);
+    return;
+  }
   const MVDRect mine = GetPageBounds();
-  ForEachSmartConnector(*page, [&](CMVSmartConnector& other) {
+  mv::ForEachSmartConnector(*page, [&](CMVSmartConnector& other) {
     if (&other == this) return;
     const MVDRect r = other.GetPageBounds();
     const bool meets = !(r.left > mine.right || r.right < mine.left || r.top > mine.bottom || r.bottom < mine.top);

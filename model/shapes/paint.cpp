@@ -74,6 +74,11 @@ void CMVPaint::Release(int keep) {
   m_customProps.clear();
 }
 
+void CMVPaint::RemoveFromGraph(CMVUndoManager* undo) {
+  CMVPlaceObject::RemoveFromGraph(undo);
+  if (m_text) m_text->RemoveFromGraph(undo);
+}
+
 bool CMVPaint::SetOwner(CMVPaintOwner* owner) {
   const bool changed = CMVPlaceObject::SetOwner(owner);
   if (changed || m_subId == 0) m_subId = m_owner ? m_owner->NextSubId() : 0;

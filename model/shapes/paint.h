@@ -176,6 +176,10 @@ class CMVPaint : public CMVSubIdObj,
   void Release(int keep) override;
   void ReleaseContents(int keep) { Release(keep); }
   bool SetOwner(CMVPaintOwner* owner) override;
+  // The text block goes from the graph with its shape: formulas compiled on
+  // the text block itself are linked under the text block, and would be
+  // left reading cells that are gone.
+  void RemoveFromGraph(CMVUndoManager* undo) override;
 
   // --- Copies ----------------------------------------------------------------
   // Script, placement, name and description, every row, Layer, protection,

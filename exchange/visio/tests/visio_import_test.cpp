@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/dependency_graph.h"
 #include "core/mv_property.h"
 #include "exchange/visio/visio_parse.h"
 #include "formula/formula_compiler.h"
@@ -543,6 +544,35 @@ TEST_F(VisioImportTest, InstancesInheritTheirMastersCellsGeometryAndText) {
   CMVText* right = group->GetPaintAt(1)->GetTextBlockIfAny();
   ASSERT_NE(right, nullptr);
   EXPECT_EQ(right->GetString(), u"R");
+}
+
+TEST_F(VisioImportTest, DeletedSubShapesOfInstancesGoAndLeaveNoLinksBehind) {
+  const auto result = ReadText(Drawing(
+      "<Shape ID='7' Type='Group' Master='4'><XForm><PinX>5</PinX><PinY>7</PinY></XForm><Shapes>"
+      "<Shape ID='9' MasterShape='3' Del='1'/></Shapes></Shape>",
+      kMasters));
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  auto* group = dynamic_cast<CMVGroup*>(Shape(0, 0));
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->GetPaintCount(), 1);
+  EXPECT_EQ(group->GetPaintAt(0)->GetTextBlockIfAny()->GetString(), u"left");
+  // The members follow the group's size through formulas: resizing the
+  // group must reach the member that stays and nothing of the one that went.
+  const auto resize = [&](double width) {
+    CMVDependencyGraph* graph = doc.GetDependencyGraph();
+    graph->Begin();
+    CMVProperty* cell = group->GetCell(1, 0, 0);
+    cell->SetDouble(width);
+    group->NotifyCellSet(cell);
+    static_cast<void>(graph->End());
+  };
+  resize(1016);
+  EXPECT_DOUBLE_EQ(group->GetWidth(), 1016);
+  // Taking the last member out by hand leaves the graph as sound.
+  ASSERT_TRUE(doc.RemoveObjectFrom(*group->GetPaintAt(0), *group, nullptr));
+  resize(254);
+  doc.RecalculateAll();
+  EXPECT_EQ(group->GetPaintCount(), 0);
 }
 
 TEST_F(VisioImportTest, UnknownAndRepeatedMastersAreReportedNotFatal) {
