@@ -310,6 +310,8 @@ void CMavelView::RefreshObject(CMVSIOwner* object) {
   if (object == nullptr || m_activePage == nullptr) return;
   if (LiesOnActivePage(object)) {
     if (CMVPlaceObject* placed = object->AsPlaceObject()) placed->InvalidateArea(m_tool);
+    // A guide crosses the whole window.
+    else if (object->AsServiceObj() != nullptr) m_tool.InvalidateDeviceRect(GetClientArea(), true);
     return;
   }
   CMVPage* background = GetBackgroundPage();

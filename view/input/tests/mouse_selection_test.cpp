@@ -18,19 +18,6 @@ using EditingDrags = MouseFixture;
 using CancelledGestures = MouseFixture;
 
 
-bool IsSelected(CMavelView& view, const CMVCommonObj& shape) {
-  for (const SelectionEntry& entry : view.GetSelection())
-    if (entry.shape == &shape) return true;
-  return false;
-}
-
-MVDPoint Centre(const CMVPlaceObject& shape) {
-  const MVDRect r = Frame(shape);
-  return MVDPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-MVDPoint HandlePoint(const CMVPlaceObject& shape, int index) { return shape.LocalToWorld(shape.GetHandlePoint(index)); }
-
 TEST_F(MouseSelection, ClickSelectsShiftClickAddsAndAClickOnNothingClears) {
   CMVShape& a = Box(200, 200, 600, 600);
   CMVShape& b = Box(1000, 200, 1400, 600);
@@ -295,8 +282,7 @@ TEST_F(EditingDrags, AControlPointFollowsThePointerAndUndoPutsItBack) {
 TEST_F(EditingDrags, AShapeDroppedNearAGuideGluesToIt) {
   Model().SetSnapFlags(CMVDocument::kGlueToGuides);
   Model().SetSnapSensitivity(10);
-  CMVGuide& guide = *Model().AddServiceObject(
-      CMVGuide::CreateGuide(&Page(), static_cast<std::uint32_t>(Model().NewObjectId()), 0, 900, 0), Page(), -1).AsGuide();
+  CMVGuide& guide = AddGuide(0, 900, 0);
   m_view->SetToolMode(kToolRectangle);
   Drag(MVDPoint{400, 400}, MVDPoint{800, 880}, 3);
   ASSERT_EQ(ShapeCount(), 1);
