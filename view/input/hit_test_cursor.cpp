@@ -259,7 +259,9 @@ int IdleCursor(CMavelView& view, const MVDPoint& point, int modifiers) {
     case kToolScrollHand:
       return captured ? cur::kClosedHand : cur::kOpenHand;
     case kToolStamp:
-      return SelectionToolCursor(view, point, 0, false, cur::kArrow, false);
+      // Over empty space the one selected shape is stamped.
+      return SelectionToolCursor(view, point, 0, false, view.GetSelection().size() == 1 ? cur::kStamp : cur::kArrow,
+                                 false);
     case kToolEyedropper:
       return cur::kEyedropper;
     default:

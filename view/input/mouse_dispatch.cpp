@@ -317,6 +317,7 @@ void CMVMouseInput::StartToolAction() {
     case kToolDirectConnector: operation = op::kStartDirectConnector; break;
     case kToolScrollHand: operation = op::kPan; break;
     case kToolConnectionPoint: operation = ConnectionPointToolAction(); break;
+    case kToolStamp: operation = CreateDrawObject() ? op::kStartDrawSource : op::kRubberBand; break;
     case kToolEyedropper:
       (void)mv::eyedropper::PickAndApply(m_view, m_view.m_hitStart.device.x, m_view.m_hitStart.device.y, m_modifiers);
       operation = op::kColourPicked;
@@ -365,6 +366,10 @@ void CMVMouseInput::DragStep(int x, int y) {
     (void)m_view.ScrollBy(before.x - x, before.y - y);
     return;
   }
+  if (operation == op::kStartDrawSource || operation == op::kDragDrawSource) {
+    StampStep();
+    return;
+  }
   const MVDPoint delta = mv::strokes::ComputeStepDelta(m_view, m_modifiers);
   if (delta.x == 0 && delta.y == 0 && operation != op::kResize) return;
   if (!mv::strokes::RunStrokeStep(m_view, m_modifiers, delta))
@@ -400,6 +405,7 @@ void CMVMouseInput::CancelMouseAction() {
     if (CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr)
       (void)placed->EndDrag(undo, &m_view.GetTool());
   mv::edit_drags::EndControlPointDrags(m_view, nullptr, mv::HandleHit{});
+  m_drawObject = nullptr;
   m_view.SetMouseOperation(op::kIdle);
   for (ViewHitRecord* hit : {&m_view.m_hitCurrent, &m_view.m_hitPrevious}) {
     hit->object = nullptr;

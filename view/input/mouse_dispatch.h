@@ -15,6 +15,7 @@
 
 class CMavelView;
 class CMVCommonObj;
+class CMVPlaceObject;
 
 class CMVMouseInput : public CMVViewExtension {
  public:
@@ -54,6 +55,11 @@ class CMVMouseInput : public CMVViewExtension {
  private:
   MVDPoint DocumentPoint(int x, int y);
   int ConnectionPointToolAction();
+  // The stamp tool (stamp_tool.cpp): the copy of the selected shape made at
+  // the press, its drag and its end.
+  bool CreateDrawObject();
+  void StampStep();
+  void EndStamp();
   int VertexToolAction();
   // The release's completion of the operation; false when the single-handle
   // check is not to follow.
@@ -78,7 +84,8 @@ class CMVMouseInput : public CMVViewExtension {
   SubItemRecord m_singleHandle;   // the handle a click selected last
   CMVCommonObj* m_singleHandleObject = nullptr;  // not owned
   std::vector<CMVCommonObj*> m_selectionAtPress;  // not owned; put back by a cancel
-  std::vector<MVDPoint> m_pinsAtPress;  // the selection's pins after the press chose its operation
+  std::vector<MVDPoint> m_pinsAtPress;
+  CMVPlaceObject* m_drawObject = nullptr;  // the stamped copy being drawn; not owned  // the selection's pins after the press chose its operation
   int m_undoPositionAtPress = -1;  // a cancel takes back the group kept after it
   bool m_modifiedAtPress = false;
 };

@@ -170,6 +170,10 @@ bool CMVMouseInput::CompleteOperation(int operation) {
     case op::kRubberBand:
       mv::edit_drags::SelectInBand(m_view, shift);
       return true;
+    case op::kStartDrawSource:
+    case op::kDragDrawSource:
+      EndStamp();
+      return true;
     case op::kZoomClick:
       mv::zoom_tool::ZoomStepAt(m_view, m_view.m_pressPoint[0], mv::strokes::IsAlt(m_modifiers));
       return true;

@@ -158,5 +158,52 @@ TEST_F(ToolGestures, TheVertexToolPutsAVertexOnAnEdgeOrCutsThePath) {
   }
 }
 
+TEST_F(ToolGestures, TheStampCopiesTheSelectedShapeWhereItIsPressedOrDrawn) {
+  CMVShape& box = Box(400, 400, 800, 700);
+  const MVDRect source = Frame(box);
+  (void)m_view->SelectObject(&box);
+  m_view->SetToolMode(kToolStamp);
+
+  // A click: a copy of the same size, centred on the press.
+  Click(MVDPoint{1500, 1500});
+  ASSERT_EQ(ShapeCount(), 2);
+  ASSERT_EQ(m_view->GetSelection().size(), 1u);
+  CMVPlaceObject& stamped = *m_view->GetSelection().front().shape->AsPlaceObject();
+  ASSERT_NE(&stamped, &box);
+  EXPECT_TRUE(IsSelected(*m_view, stamped));
+  EXPECT_NEAR(Centre(stamped).x, 1500, PixelSlack());
+  EXPECT_NEAR(Centre(stamped).y, 1500, PixelSlack());
+  EXPECT_NEAR(Frame(stamped).right - Frame(stamped).left, source.right - source.left, 1e-6);
+  EXPECT_NEAR(Frame(box).left, source.left, 1e-6) << "the source stays";
+
+  // A drag draws the copy over the frame from the press to the pointer,
+  // also up and to the left.
+  Drag(MVDPoint{1600, 2400}, MVDPoint{1100, 2000}, 4);
+  ASSERT_EQ(ShapeCount(), 3);
+  const MVDRect drawn = Frame(*m_view->GetSelection().front().shape->AsPlaceObject());
+  EXPECT_NEAR(drawn.left, 1100, PixelSlack());
+  EXPECT_NEAR(drawn.top, 2000, PixelSlack());
+  EXPECT_NEAR(drawn.right, 1600, PixelSlack());
+  EXPECT_NEAR(drawn.bottom, 2400, PixelSlack());
+
+  ASSERT_TRUE(Model().Undo());
+  ASSERT_TRUE(Model().Undo());
+  EXPECT_EQ(ShapeCount(), 1) << "each stamp is one undo";
+
+  // A line is stamped from the press to the pointer.
+  m_view->SetToolMode(kToolLine);
+  Drag(MVDPoint{300, 1200}, MVDPoint{700, 1200}, 3);
+  ASSERT_EQ(ShapeCount(), 2);
+  m_view->SetToolMode(kToolStamp);
+  Drag(MVDPoint{1000, 1800}, MVDPoint{1400, 2100}, 4);
+  ASSERT_EQ(ShapeCount(), 3);
+  const CMVPlaceObject& line = *m_view->GetSelection().front().shape->AsPlaceObject();
+  ASSERT_TRUE(line.IsOneDimensional());
+  EXPECT_NEAR(line.GetBeginPoint().x, 1000, PixelSlack());
+  EXPECT_NEAR(line.GetBeginPoint().y, 1800, PixelSlack());
+  EXPECT_NEAR(line.GetEndPoint().x, 1400, PixelSlack());
+  EXPECT_NEAR(line.GetEndPoint().y, 2100, PixelSlack());
+}
+
 }  // namespace
 }  // namespace mv::mousetests
