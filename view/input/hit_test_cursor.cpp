@@ -131,9 +131,10 @@ int HandleCursor(CMavelView& view, bool rotateTool) {
   return 0;
 }
 
-// A guide under the point (hit kind 3): a selected one first, else the
-// topmost of the page's.
+// A guide under the point (hit kind 3) while the view shows guides: a
+// selected one first, else the topmost of the page's.
 bool HitGuide(CMavelView& view, const MVDPoint& point) {
+  if ((view.DisplayOptions().viewOptionFlags & kViewGuides) == 0) return false;
   CMVServiceObj* found = nullptr;
   for (const SelectionEntry& entry : view.GetSelection()) {
     CMVServiceObj* service = entry.shape ? entry.shape->AsServiceObj() : nullptr;

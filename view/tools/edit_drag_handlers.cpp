@@ -449,9 +449,10 @@ void SelectInBand(CMavelView& view, bool add) {
     view.AddEntry(first);
   for (CMVPaint* paint : page->GetMembers())
     if (paint != first && inside(*paint) && !view.IsObjectSelected(paint)) view.AddEntry(paint);
-  // Guides whose position lies in the band: a level one by its y, an
+  // Shown guides whose position lies in the band: a level one by its y, an
   // upright one by its x.
-  for (int i = 0; i < page->GetServiceCount(); ++i) {
+  const bool guidesShown = (view.DisplayOptions().viewOptionFlags & mv::kViewGuides) != 0;
+  for (int i = 0; guidesShown && i < page->GetServiceCount(); ++i) {
     CMVCommonObj* object = page->GetServiceAt(i);
     CMVServiceObj* service = object ? object->AsServiceObj() : nullptr;
     if (service == nullptr || service->AsGuide() == nullptr || !service->IsActive() || view.IsObjectSelected(service))

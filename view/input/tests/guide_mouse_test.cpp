@@ -77,6 +77,28 @@ TEST_F(GuideMouse, TheRubberBandSelectsTheGuidesItCrosses) {
   EXPECT_EQ(m_view->GetSelection().size(), 3u);
 }
 
+TEST_F(GuideMouse, HiddenGuidesAreNeitherDrawnNorHit) {
+  CMVGuide& level = AddGuide(0, 1500, 0);
+  const POINT on = Device(MVDPoint{1000, 1500});
+  const auto drawn = [&] {
+    m_view->RedrawAll();
+    mv::PumpMessages();
+    POINT screen = on;
+    ::ClientToScreen(m_view->GetSafeHwnd(), &screen);
+    return mv::ScreenPixel(screen.x, screen.y) == RGB(0, 200, 255);
+  };
+  EXPECT_TRUE(drawn()) << "a shown guide crosses the page in its colour";
+  Hover(MVDPoint{1000, 1500});
+  EXPECT_EQ(m_view->m_hitCurrent.guide, &level);
+
+  m_view->DisplayOptions().viewOptionFlags &= ~kViewGuides;
+  EXPECT_FALSE(drawn());
+  Hover(MVDPoint{1000, 1500});
+  EXPECT_EQ(m_view->m_hitCurrent.guide, nullptr);
+  Drag(MVDPoint{900, 1400}, MVDPoint{1100, 1600}, 2);
+  EXPECT_FALSE(IsSelected(*m_view, level)) << "the band passes over a hidden guide";
+}
+
 TEST_F(GuideMouse, AGuidePulledOutOfARulerFollowsThePointer) {
   CMVMouseInput& mouse = *m_view->FindExtension<CMVMouseInput>();
   const POINT start = Device(MVDPoint{700, 300});

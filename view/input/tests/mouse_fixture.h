@@ -127,7 +127,9 @@ class MouseFixture : public ::testing::Test {
   }
 
   // A guide through (x, y) on the page: level for angle 0, else upright.
+  // The view shows guides from then on.
   CMVGuide& AddGuide(double x, double y, double angle) {
+    m_view->DisplayOptions().viewOptionFlags |= kViewGuides;
     auto made = CMVGuide::CreateGuide(&Page(), static_cast<std::uint32_t>(Model().NewObjectId()), x, y, angle);
     return *Model().AddServiceObject(std::move(made), Page(), -1).AsGuide();
   }
