@@ -87,6 +87,7 @@ void CMVMouseInput::SetCursorId(int id) {
 void CMVMouseInput::LeftButtonDown(int x, int y) {
   const HWND window = m_view.GetSafeHwnd();
   if (window != nullptr && ::GetCapture() != window) ::SetCapture(window);
+  m_view.m_copyFlag = false;
   m_modifiers = m_view.GetModifiers();
   const MVDPoint point = DocumentPoint(x, y);
   UpdateCursorAt(point);
@@ -406,6 +407,7 @@ void CMVMouseInput::CancelMouseAction() {
       (void)placed->EndDrag(undo, &m_view.GetTool());
   mv::edit_drags::EndControlPointDrags(m_view, nullptr, mv::HandleHit{});
   m_drawObject = nullptr;
+  m_view.m_copyFlag = false;
   m_view.SetMouseOperation(op::kIdle);
   for (ViewHitRecord* hit : {&m_view.m_hitCurrent, &m_view.m_hitPrevious}) {
     hit->object = nullptr;
