@@ -209,7 +209,7 @@ bool CMVMouseInput::CreateGuideFromRuler(int x, int y, bool horizontal) {
   m_undoPositionAtPress = model->GetUndoManager().GetPosition();
   m_modifiedAtPress = model->IsModified();
   m_view.BeginDocumentChange(true);
-  // Vertical guides carry this angle exactly; the cursor code looks for it.
+  // The angle upright guides carry.
   constexpr double kUpright = 1.57079632675;
   const MVDPoint at = page->WorldToLocal(m_view.m_hitCurrent.snapped);
   std::unique_ptr<CMVGuide> made = CMVGuide::CreateGuide(page, static_cast<std::uint32_t>(model->NewObjectId()), at.x,
