@@ -53,6 +53,7 @@
 #include "view/commands/text_format_commands.h"
 #include "view/commands/zoom_commands.h"
 #include "view/input/context_menu.h"
+#include "view/input/drop_insert.h"
 #include "view/input/key_input.h"
 #include "view/input/mouse_dispatch.h"
 #include "view/input/text_editor_view.h"
@@ -375,6 +376,7 @@ BOOL CMavelinApp::InitInstance() {
   RegisterKeyInput();
   RegisterViewSnapping();
   RegisterMouseInput();
+  RegisterViewDropTarget();
   m_dialogServices = std::make_unique<AppDialogServices>(*this);
   mv::SetDialogServices(m_dialogServices.get());
   m_documentHost = std::make_unique<mv::AppDocumentHost>(*this);

@@ -22,8 +22,8 @@ CMavelView::HelpTopicSink g_helpTopicSink = nullptr;
 }  // namespace
 
 bool ViewHitRecord::SameTarget(const ViewHitRecord& other) const {
-  if (object == nullptr && other.object == nullptr) return true;
-  return object == other.object && handle.Matches(other.handle) && hitKind == other.hitKind;
+  if (object == nullptr && other.object == nullptr && guide == other.guide) return true;
+  return object == other.object && guide == other.guide && handle.Matches(other.handle) && hitKind == other.hitKind;
 }
 
 bool ViewBuffer::Create(int width, int height) {

@@ -26,6 +26,7 @@ class CMVGdiPlusDC;
 class CMVPaint;
 class CMVPortDC;
 class CMVGroup;
+class CMVGuide;
 
 // The message part of the drawing view: middle button, wheel and scrolling
 // by a vector.
@@ -352,8 +353,13 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   MVDPoint m_pasteOffset{33.0, 33.0};
   int m_pasteCount = 0;
   CMVCommonObj* m_pasteAnchor = nullptr;  // not owned
+  // A copying move's source pin less the paste offset: the release turns
+  // the copy's distance from it into the next duplicate's offset.
+  MVDPoint m_duplicateOrigin;
   int m_connectionMode = 0;          // 0 off, 1 direct, 2 smart
   bool m_stampOnce = false;
+  // The running move made copies of the selection (Ctrl held while moving).
+  bool m_copyFlag = false;
   std::vector<CMVPaint*> m_glueCheckList;  // not owned
   bool m_recordingHistory = false;
   bool m_keysReleased = true;
@@ -385,6 +391,7 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   void InvalidateShape(CMVCommonObj* shape);
   // The frame of a selected shape in the pen, and its handles of `kind`.
   void DrawEntryMarks(CMVPortDC& context, const SelectionEntry& entry, HPEN pen, int kind, bool handles);
+  void DrawGuideMark(CMVPortDC& context, CMVGuide& guide, HPEN pen);
   void AddConnectedShapes(CMVPaint& shape);
   bool LiesOnActivePage(CMVSIOwner* object) const;
   // The grid step of an axis in `mode` (3: the fixed spacing).

@@ -9,6 +9,7 @@
 #include "core/dc/port_dc.h"
 #include "model/connectors/mv_group.h"
 #include "model/document/mv_page.h"
+#include "model/shapes/guide.h"
 #include "model/shapes/paint.h"
 #include "platform/gdi/gdi.h"
 #include "view/core/mavel_view.h"
@@ -36,9 +37,33 @@ bool IsDragged(CMVCommonObj* shape) { return shape->GetDragKind() != -1; }
 
 }  // namespace
 
+// A selected guide: its line across the visible area in the frame's pen.
+void CMavelView::DrawGuideMark(CMVPortDC& context, CMVGuide& guide, HPEN pen) {
+  MVDRect visible(m_tool.m_visible[0].x, m_tool.m_visible[0].y, m_tool.m_visible[0].x, m_tool.m_visible[0].y);
+  for (int i = 1; i < 4; ++i) {
+    visible.left = std::min(visible.left, m_tool.m_visible[i].x);
+    visible.right = std::max(visible.right, m_tool.m_visible[i].x);
+    visible.top = std::min(visible.top, m_tool.m_visible[i].y);
+    visible.bottom = std::max(visible.bottom, m_tool.m_visible[i].y);
+  }
+  MVDPoint a, b;
+  if (!guide.ClipSegment(visible, a, b)) return;
+  CMVDCAccess device(context);
+  if (!device) return;
+  const POINT from = m_tool.DocToDevice(a, true), to = m_tool.DocToDevice(b, true);
+  const HGDIOBJ old = ::SelectObject(device.get(), pen);
+  ::MoveToEx(device.get(), from.x, from.y, nullptr);
+  ::LineTo(device.get(), to.x, to.y);
+  ::SelectObject(device.get(), old);
+}
+
 void CMavelView::DrawEntryMarks(CMVPortDC& context, const SelectionEntry& entry, HPEN pen, int kind, bool handles) {
   CMVPlaceObject* shape = entry.shape->AsPlaceObject();
-  if (shape == nullptr) return;
+  if (shape == nullptr) {
+    CMVServiceObj* service = entry.shape->AsServiceObj();
+    if (CMVGuide* guide = service ? service->AsGuide() : nullptr) DrawGuideMark(context, *guide, pen);
+    return;
+  }
   {
     CMVDCAccess device(context);
     if (device) ::SelectObject(device.get(), pen);

@@ -8,6 +8,7 @@
 #include "core/dc/gdiplus_dc.h"
 #include "docwindows/mavel_doc.h"
 #include "model/document/mv_page.h"
+#include "model/shapes/guide.h"
 #include "model/shapes/paint.h"
 #include "platform/afx/afx_dc.h"
 #include "platform/gdi/gdi.h"
@@ -108,7 +109,16 @@ void CMavelView::RenderThroughScene(CMVPortDC& target) {
 }
 
 void CMavelView::DrawShownContent(CMVTool& tool) {
-  if (m_activePage != nullptr) m_activePage->Draw(tool, false);
+  if (m_activePage == nullptr) return;
+  m_activePage->Draw(tool, false);
+  // Guides lie over the shapes, on the screen only.
+  if ((m_displayOptions.viewOptionFlags & mv::kViewGuides) == 0 || tool.GetDC() == nullptr || tool.GetDC()->IsPrinter())
+    return;
+  for (int i = 0; i < m_activePage->GetServiceCount(); ++i) {
+    CMVCommonObj* object = m_activePage->GetServiceAt(i);
+    CMVServiceObj* service = object ? object->AsServiceObj() : nullptr;
+    if (CMVGuide* guide = service ? service->AsGuide() : nullptr) (void)guide->PaintText(tool, 0);
+  }
 }
 
 void CMavelView::RenderPage(CMVPortDC& context) {
@@ -310,6 +320,8 @@ void CMavelView::RefreshObject(CMVSIOwner* object) {
   if (object == nullptr || m_activePage == nullptr) return;
   if (LiesOnActivePage(object)) {
     if (CMVPlaceObject* placed = object->AsPlaceObject()) placed->InvalidateArea(m_tool);
+    // A guide crosses the whole window.
+    else if (object->AsServiceObj() != nullptr) m_tool.InvalidateDeviceRect(GetClientArea(), true);
     return;
   }
   CMVPage* background = GetBackgroundPage();

@@ -47,6 +47,7 @@ void CMavelView::ResetPasteState() {
 
 void CMavelView::InvalidateShape(CMVCommonObj* shape) {
   if (CMVPlaceObject* placed = shape ? shape->AsPlaceObject() : nullptr) placed->InvalidateArea(m_tool);
+  else if (shape != nullptr && shape->AsServiceObj() != nullptr) RefreshObject(shape);
 }
 
 void CMavelView::InvalidateMarks(CMVCommonObj* shape) { InvalidateShape(shape); }

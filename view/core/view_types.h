@@ -12,6 +12,7 @@
 
 class CMVCommonObj;
 class CMVPlaceObject;
+class CMVServiceObj;
 
 // The drawing tools (CMavelView::SetToolMode); 4, 15 and 16 have no tool.
 enum ViewToolMode : int {
@@ -59,6 +60,7 @@ struct SelectionEntry {
 struct ViewHitRecord {
   SubItemRecord handle;              // glue kinds: 16 connection point, 4096 frame edge, 8192 whole shape
   CMVPlaceObject* object = nullptr;  // not owned
+  CMVServiceObj* guide = nullptr;    // the guide of hit kind 3; not owned
   std::int32_t hitKind = 0;
   POINT device{0, 0};
   MVDPoint point;                    // document point

@@ -7,6 +7,8 @@
 #include "model/connectors/mv_group.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
+#include "model/geometry/mv_shape.h"
+#include "model/shapes/guide.h"
 #include "model/shapes/paint.h"
 #include "platform/user/user.h"
 #include "view/core/mavel_view.h"
@@ -26,6 +28,7 @@ bool HoldsCapture(CMavelView& view) { return view.GetSafeHwnd() != nullptr && ::
 
 void ClearHit(ViewHitRecord& hit) {
   hit.object = nullptr;
+  hit.guide = nullptr;
   hit.handle.flags = 0;
   hit.hitKind = 0;
 }
@@ -90,6 +93,26 @@ bool HitGlueTarget(CMavelView& view, const MVDPoint& point) {
   return true;
 }
 
+// An existing connection point of a shape of the page, the topmost shape
+// first (hit kind 4, flags 16, the point as index a).
+bool HitConnectionPoint(CMavelView& view, const MVDPoint& point) {
+  CMVPage* page = view.GetActivePage();
+  if (page == nullptr) return false;
+  const MVDPoint tolerance = view.GetTool().m_handleExtent;
+  const auto members = page->GetMembers();
+  for (auto it = members.rbegin(); it != members.rend(); ++it) {
+    mv::HandleHit hit;
+    CMVPlaceObject* found = (*it)->HitTestConnectionPoints(tolerance, point, hit);
+    if (found == nullptr) continue;
+    ViewHitRecord& current = view.m_hitCurrent;
+    current.object = found;
+    current.handle = SubItemRecord{hit.kind, hit.index, -1, -1, 1};
+    current.hitKind = 4;
+    return true;
+  }
+  return false;
+}
+
 // The cursor of the handle the current hit names, for the tools that show
 // sizing, end and control handles.
 int HandleCursor(CMavelView& view, bool rotateTool) {
@@ -108,13 +131,44 @@ int HandleCursor(CMavelView& view, bool rotateTool) {
   return 0;
 }
 
+// A guide under the point (hit kind 3) while the view shows guides: a
+// selected one first, else the topmost of the page's.
+bool HitGuide(CMavelView& view, const MVDPoint& point) {
+  if ((view.DisplayOptions().viewOptionFlags & kViewGuides) == 0) return false;
+  CMVServiceObj* found = nullptr;
+  for (const SelectionEntry& entry : view.GetSelection()) {
+    CMVServiceObj* service = entry.shape ? entry.shape->AsServiceObj() : nullptr;
+    CMVGuide* guide = service ? service->AsGuide() : nullptr;
+    if (guide != nullptr && guide->HitTestPoint(view.GetTool(), point) != nullptr) {
+      found = guide;
+      break;
+    }
+  }
+  CMVPage* page = view.GetActivePage();
+  for (int i = page ? page->GetServiceCount() : 0; found == nullptr && i-- > 0;) {
+    CMVCommonObj* object = page->GetServiceAt(i);
+    CMVServiceObj* service = object ? object->AsServiceObj() : nullptr;
+    CMVGuide* guide = service ? service->AsGuide() : nullptr;
+    if (guide != nullptr && guide->HitTestPoint(view.GetTool(), point) != nullptr) found = guide;
+  }
+  if (found == nullptr) return false;
+  ClearHit(view.m_hitCurrent);
+  view.m_hitCurrent.guide = found;
+  view.m_hitCurrent.hitKind = 3;
+  return true;
+}
+
 // Handles, outlines and shapes of the selection tools; `nothing` is the
-// answer over empty space.
-int SelectionToolCursor(CMavelView& view, const MVDPoint& point, int set, bool rotateTool, int nothing) {
+// answer over empty space. With `guides` a guide under the point outranks
+// a shape, not a handle: a shape glued to a guide keeps its handles there.
+int SelectionToolCursor(CMavelView& view, const MVDPoint& point, int set, bool rotateTool, int nothing,
+                        bool guides) {
   if (HitSelectedHandles(view, point, set)) {
     if (const int handle = HandleCursor(view, rotateTool)) return handle;
     ClearHit(view.m_hitCurrent);
   }
+  if (guides && HitGuide(view, point))
+    return view.m_hitCurrent.guide->GetAngle() == 0 ? cur::kHorizontalGuide : cur::kVerticalGuide;
   if (HitSelectedOutlines(view, point) || HitPageShape(view, point)) return cur::kMove;
   return nothing;
 }
@@ -125,9 +179,9 @@ int IdleCursor(CMavelView& view, const MVDPoint& point, int modifiers) {
   const int nothing = captured ? cur::kCrossHair : cur::kArrow;
   switch (view.GetToolMode()) {
     case kToolSelect:
-      return SelectionToolCursor(view, point, 0, false, nothing);
+      return SelectionToolCursor(view, point, 0, false, nothing, true);
     case kToolRotate:
-      return SelectionToolCursor(view, point, 1, true, nothing);
+      return SelectionToolCursor(view, point, 1, true, nothing, true);
     case kToolText: {
       CMVPage* page = view.GetActivePage();
       if (page == nullptr) return cur::kTextTool;
@@ -184,12 +238,31 @@ int IdleCursor(CMavelView& view, const MVDPoint& point, int modifiers) {
       return smart ? cur::kSmartConnectorTool : cur::kDirectConnectorTool;
     }
     case kToolConnectionPoint:
+      if (HitConnectionPoint(view, point)) return cur::kConnectionPoint;
       if (HitPageShape(view, point)) view.m_hitCurrent.hitKind = 2;
       return cur::kAddConnectionPoint;
+    case kToolVertex: {
+      // A selected drawn shape whose edge lies under the pointer takes a
+      // vertex there (a cut with Ctrl).
+      for (const SelectionEntry& entry : view.GetSelection()) {
+        CMVShape* shape = entry.shape ? entry.shape->AsShape() : nullptr;
+        MVDPoint at = point;
+        int section = -1, segment = -1;
+        if (shape == nullptr || shape->FindEdgeAt(view.GetTool(), at, section, segment) == 0) continue;
+        view.m_hitCurrent.object = shape;
+        view.m_hitCurrent.hitKind = 2;
+        return strokes::IsCtrl(modifiers) ? cur::kScissors : cur::kVertexTool;
+      }
+      const int answer = SelectionToolCursor(view, point, 0, false, nothing, false);
+      view.m_hitCurrent.object = nullptr;
+      return answer;
+    }
     case kToolScrollHand:
       return captured ? cur::kClosedHand : cur::kOpenHand;
     case kToolStamp:
-      return SelectionToolCursor(view, point, 0, false, cur::kArrow);
+      // Over empty space the one selected shape is stamped.
+      return SelectionToolCursor(view, point, 0, false, view.GetSelection().size() == 1 ? cur::kStamp : cur::kArrow,
+                                 false);
     case kToolEyedropper:
       return cur::kEyedropper;
     default:

@@ -6,8 +6,11 @@
 #include "core/dc/port_dc.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
+#include "model/geometry/mv_shape.h"
+#include "model/shapes/guide.h"
 #include "platform/user/user.h"
 #include "view/core/mavel_view.h"
+#include "view/input/eyedropper.h"
 #include "view/input/hit_test_cursor.h"
 #include "view/tools/edit_drag_handlers.h"
 #include "view/tools/mouse_operation.h"
@@ -84,6 +87,7 @@ void CMVMouseInput::SetCursorId(int id) {
 void CMVMouseInput::LeftButtonDown(int x, int y) {
   const HWND window = m_view.GetSafeHwnd();
   if (window != nullptr && ::GetCapture() != window) ::SetCapture(window);
+  m_view.m_copyFlag = false;
   m_modifiers = m_view.GetModifiers();
   const MVDPoint point = DocumentPoint(x, y);
   UpdateCursorAt(point);
@@ -103,9 +107,129 @@ void CMVMouseInput::LeftButtonDown(int x, int y) {
   if (::GetKeyState(VK_SPACE) < 0) {
     m_view.SetMouseOperation(op::kPan);
     m_view.m_spaceUsedWithMouse = true;
-  } else if (!(StartHandleAction() || StartBodyAction() || StartShapeAction())) {
+  } else if (!(StartGuideAction() || StartConnectionPointEdit() || StartHandleAction() || StartBodyAction() ||
+                 StartShapeAction())) {
     StartToolAction();
   }
+  // Where the selection stood, for a copy made at the release.
+  m_pinsAtPress.clear();
+  for (const SelectionEntry& entry : m_view.GetSelection()) {
+    CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr;
+    m_pinsAtPress.push_back(placed ? placed->GetPinWorld() : MVDPoint{});
+  }
+}
+
+bool CMVMouseInput::StartGuideAction() {
+  CMVServiceObj* guide = m_view.m_hitCurrent.guide;
+  const int tool = m_view.GetToolMode();
+  if (m_view.m_hitCurrent.hitKind != 3 || guide == nullptr) return false;
+  if (!(tool <= kToolTextBox || tool == kToolRectangle || tool == kToolEllipse || tool == kToolStamp)) return false;
+  if ((tool == kToolSelect || tool == kToolRotate) && !m_view.IsObjectSelected(guide)) {
+    if (!mv::strokes::IsShift(m_modifiers)) (void)m_view.DeselectAll();
+    m_view.AddEntry(guide);
+    m_view.FlushInvalidRegions();
+    m_view.SetMouseOperation(op::kPressSelectedNow);
+  } else {
+    m_view.SetMouseOperation(op::kPressSelected);
+  }
+  return true;
+}
+
+bool CMVMouseInput::StartConnectionPointEdit() {
+  const ViewHitRecord& hit = m_view.m_hitCurrent;
+  if (m_view.GetToolMode() != kToolConnectionPoint || hit.hitKind != 4 || hit.object == nullptr ||
+      hit.handle.flags != CMVPaint::kPartConnection)
+    return false;
+  if (!m_view.IsObjectSelected(hit.object)) {
+    if (!mv::strokes::IsCtrl(m_modifiers)) (void)m_view.DeselectAll();
+    m_view.AddEntry(hit.object);
+  }
+  m_view.m_hitStart = hit;
+  m_view.RefreshObject(hit.object);
+  m_view.SetMouseOperation(op::kPressConnectionPoint);
+  return true;
+}
+
+// The connection-point tool on a shape or on nothing: a press on the
+// selected shape (or on another when one is selected) adds a point at the
+// release; otherwise the press selects what it hit.
+int CMVMouseInput::ConnectionPointToolAction() {
+  CMVPlaceObject* hit = m_view.m_hitCurrent.hitKind == 2 ? m_view.m_hitCurrent.object : nullptr;
+  const std::vector<SelectionEntry>& selection = m_view.GetSelection();
+  if (!mv::strokes::IsCtrl(m_modifiers) && !selection.empty()) {
+    if (selection.size() == 1 && hit != nullptr && !m_view.IsSelectedOrContained(hit)) {
+      (void)m_view.DeselectAll();
+      m_view.AddEntry(hit);
+      return hit->AsPaint() != nullptr ? op::kAddConnectionPoint : op::kIdle;
+    }
+    CMVCommonObj* first = selection.front().shape;
+    if (first != nullptr && first->AsPaint() != nullptr) return op::kAddConnectionPoint;
+  }
+  (void)m_view.DeselectAll();
+  if (hit != nullptr) m_view.AddEntry(hit);
+  return op::kPressSelectedNow;
+}
+
+// The vertex tool on an edge of a selected drawn shape: a vertex is put
+// there, or with Ctrl the path is cut there, and no gesture follows.
+// Elsewhere the press selects like a click.
+int CMVMouseInput::VertexToolAction() {
+  CMVPlaceObject* hit = m_view.m_hitCurrent.hitKind == 2 ? m_view.m_hitCurrent.object : nullptr;
+  CMVShape* shape = hit != nullptr ? hit->AsShape() : nullptr;
+  CMVDocument* model = m_view.GetModel();
+  if (shape == nullptr || model == nullptr) {
+    return mv::edit_drags::SelectAtPoint(m_view, m_view.m_pressPoint[0], mv::strokes::IsShift(m_modifiers))
+               ? op::kPressSelectedNow
+               : op::kRubberBand;
+  }
+  MVDPoint at = m_view.m_pressPoint[0];
+  int section = -1, segment = -1;
+  const int kind = shape->FindEdgeAt(m_view.GetTool(), at, section, segment);
+  if (kind == 0) return op::kIdle;
+  m_view.RefreshObject(shape);
+  CMVUndoManager* undo = model->GetRecordingUndo();
+  if (mv::strokes::IsCtrl(m_modifiers)) (void)shape->BreakPathAt(section, segment + 1, at, undo);
+  else shape->InsertVertexAfter(undo, section, at, kind, segment, false);
+  m_view.ClearSubItems(true);
+  mv::strokes::RecalcAndRefresh(m_view);
+  m_view.RefreshObject(shape);
+  return op::kIdle;
+}
+
+bool CMVMouseInput::CreateGuideFromRuler(int x, int y, bool horizontal) {
+  CMVDocument* model = m_view.GetModel();
+  CMVPage* page = m_view.GetActivePage();
+  if (model == nullptr || page == nullptr || (m_view.DisplayOptions().viewOptionFlags & mv::kViewGuides) == 0) return false;
+  m_modifiers = m_view.GetModifiers();
+  const MVDPoint point = DocumentPoint(x, y);
+  UpdateCursorAt(point);
+  m_view.BeginPointerTrack(x, y, point.x, point.y);
+  m_selectionAtPress.clear();
+  for (const SelectionEntry& entry : m_view.GetSelection()) m_selectionAtPress.push_back(entry.shape);
+  m_undoPositionAtPress = model->GetUndoManager().GetPosition();
+  m_modifiedAtPress = model->IsModified();
+  m_view.BeginDocumentChange(true);
+  // The angle upright guides carry.
+  constexpr double kUpright = 1.57079632675;
+  const MVDPoint at = page->WorldToLocal(m_view.m_hitCurrent.snapped);
+  std::unique_ptr<CMVGuide> made = CMVGuide::CreateGuide(page, static_cast<std::uint32_t>(model->NewObjectId()), at.x,
+                                                         at.y, horizontal ? 0.0 : kUpright);
+  if (made == nullptr) {
+    (void)m_view.EndDocumentChange(false);
+    return false;
+  }
+  (void)made->MoveToLayer(model->GetActiveLayer());
+  CMVServiceObj& guide = model->AddServiceObject(std::move(made), *page, -1);
+  const HWND window = m_view.GetSafeHwnd();
+  if (window != nullptr && ::GetCapture() != window) ::SetCapture(window);
+  (void)m_view.DeselectAll();
+  m_view.AddEntry(&guide);
+  m_view.m_hitStart.object = nullptr;
+  m_view.SetMouseOperation(op::kMove);
+  (void)guide.BeginDrag(model->GetRecordingUndo(), MVDPoint{}, CMVServiceObj::kDragMove, 0);
+  m_pinsAtPress.assign(1, MVDPoint{});
+  m_view.FlushInvalidRegions();
+  return true;
 }
 
 bool CMVMouseInput::StartHandleAction() {
@@ -193,11 +317,13 @@ void CMVMouseInput::StartToolAction() {
     case kToolSmartConnector: operation = op::kStartSmartConnector; break;
     case kToolDirectConnector: operation = op::kStartDirectConnector; break;
     case kToolScrollHand: operation = op::kPan; break;
-    case kToolVertex:
-      operation = mv::edit_drags::SelectAtPoint(m_view, m_view.m_pressPoint[0], mv::strokes::IsShift(m_modifiers))
-                      ? op::kPressSelectedNow
-                      : op::kRubberBand;
+    case kToolConnectionPoint: operation = ConnectionPointToolAction(); break;
+    case kToolStamp: operation = CreateDrawObject() ? op::kStartDrawSource : op::kRubberBand; break;
+    case kToolEyedropper:
+      (void)mv::eyedropper::PickAndApply(m_view, m_view.m_hitStart.device.x, m_view.m_hitStart.device.y, m_modifiers);
+      operation = op::kColourPicked;
       break;
+    case kToolVertex: operation = VertexToolAction(); break;
     default: break;
   }
   m_view.SetMouseOperation(operation);
@@ -241,6 +367,10 @@ void CMVMouseInput::DragStep(int x, int y) {
     (void)m_view.ScrollBy(before.x - x, before.y - y);
     return;
   }
+  if (operation == op::kStartDrawSource || operation == op::kDragDrawSource) {
+    StampStep();
+    return;
+  }
   const MVDPoint delta = mv::strokes::ComputeStepDelta(m_view, m_modifiers);
   if (delta.x == 0 && delta.y == 0 && operation != op::kResize) return;
   if (!mv::strokes::RunStrokeStep(m_view, m_modifiers, delta))
@@ -276,6 +406,8 @@ void CMVMouseInput::CancelMouseAction() {
     if (CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr)
       (void)placed->EndDrag(undo, &m_view.GetTool());
   mv::edit_drags::EndControlPointDrags(m_view, nullptr, mv::HandleHit{});
+  m_drawObject = nullptr;
+  m_view.m_copyFlag = false;
   m_view.SetMouseOperation(op::kIdle);
   for (ViewHitRecord* hit : {&m_view.m_hitCurrent, &m_view.m_hitPrevious}) {
     hit->object = nullptr;

@@ -15,6 +15,7 @@
 
 class CMavelView;
 class CMVCommonObj;
+class CMVPlaceObject;
 
 class CMVMouseInput : public CMVViewExtension {
  public:
@@ -32,10 +33,17 @@ class CMVMouseInput : public CMVViewExtension {
   // One step while the button is held.
   void DragStep(int x, int y);
   // The press's choice of operation; each answers whether it chose one.
+  bool StartGuideAction();
+  bool StartConnectionPointEdit();
   bool StartHandleAction();
   bool StartBodyAction();
   bool StartShapeAction();
   void StartToolAction();
+
+  // A guide pulled out of a ruler at the client point: made level or
+  // upright at the snapped point, selected and moving with the pointer
+  // until the release. False when the document hides its guides.
+  bool CreateGuideFromRuler(int x, int y, bool horizontal);
 
   // The hit test at the document point, and the cursor set when it changed.
   void UpdateCursorAt(const MVDPoint& point);
@@ -46,9 +54,21 @@ class CMVMouseInput : public CMVViewExtension {
 
  private:
   MVDPoint DocumentPoint(int x, int y);
+  int ConnectionPointToolAction();
+  // The stamp tool (stamp_tool.cpp): the copy of the selected shape made at
+  // the press, its drag and its end.
+  bool CreateDrawObject();
+  void StampStep();
+  void EndStamp();
+  int VertexToolAction();
   // The release's completion of the operation; false when the single-handle
   // check is not to follow.
   bool CompleteOperation(int operation);
+  // The end of a move: guides and shapes end their drags, and Ctrl at the
+  // release turns the move into a copy.
+  void CompleteMove();
+  // The connection-point tool's release on a shape: a point there.
+  void AddConnectionPoint();
   // A click on a handle: it alone becomes selected, or with Shift it toggles.
   void ClickHandle();
   // The press released on a selected shape without a drag.
@@ -64,6 +84,8 @@ class CMVMouseInput : public CMVViewExtension {
   SubItemRecord m_singleHandle;   // the handle a click selected last
   CMVCommonObj* m_singleHandleObject = nullptr;  // not owned
   std::vector<CMVCommonObj*> m_selectionAtPress;  // not owned; put back by a cancel
+  std::vector<MVDPoint> m_pinsAtPress;
+  CMVPlaceObject* m_drawObject = nullptr;  // the stamped copy being drawn; not owned  // the selection's pins after the press chose its operation
   int m_undoPositionAtPress = -1;  // a cancel takes back the group kept after it
   bool m_modifiedAtPress = false;
 };

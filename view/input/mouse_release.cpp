@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include "core/dc/mv_tool.h"
+#include "core/formula_compiler.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
+#include "model/shapes/paint.h"
 #include "platform/user/user.h"
 #include "view/core/mavel_view.h"
 #include "view/input/mouse_dispatch.h"
@@ -14,6 +16,7 @@
 #include "view/tools/mouse_operation.h"
 #include "view/tools/stroke_handlers.h"
 #include "view/tools/view_snap_adapter.h"
+#include "view/tools/zoom_tool.h"
 
 namespace {
 
@@ -54,6 +57,7 @@ void CMVMouseInput::LeftButtonUp(int, int) {
       m_view.ClearSubItems(false);
     }
   }
+  m_view.m_copyFlag = false;
   m_view.SetMouseOperation(op::kIdle);
   m_view.m_hitPrevious.object = nullptr;
   m_view.m_hitPrevious.handle.flags = 0;
@@ -98,11 +102,13 @@ bool CMVMouseInput::CompleteOperation(int operation) {
     case op::kPressSelected:
       SelectOnRelease();
       return true;
+    case op::kMove:
+      CompleteMove();
+      return true;
     case op::kDrawRectangle:
     case op::kDrawEllipse:
     case op::kRotate:
     case op::kResize:
-    case op::kMove:
       EndSelectionDrags(true);
       return true;
     case op::kDrawText:
@@ -144,8 +150,35 @@ bool CMVMouseInput::CompleteOperation(int operation) {
       mv::strokes::RecalcAndRefresh(m_view);
       return true;
     }
+    case op::kPressConnectionPoint: {
+      const ViewHitRecord& pressed = m_view.m_hitStart;
+      if (!shift) m_view.ClearSubItems(true);
+      if (shift && m_view.IsSubItemSelected(pressed.object, pressed.handle))
+        (void)m_view.RemoveSubItem(pressed.object, pressed.handle);
+      else if (auto it = m_view.FindEntry(pressed.object); it != m_view.Selection().end())
+        it->subItems.push_back(pressed.handle);
+      m_view.InvalidateMarks(pressed.object);
+      return false;
+    }
+    case op::kAddConnectionPoint:
+      AddConnectionPoint();
+      return false;
+    case op::kDragConnectionPoint:
+      mv::edit_drags::EndConnectionPointDrags(m_view);
+      mv::strokes::RecalcAndRefresh(m_view);
+      return false;
     case op::kRubberBand:
       mv::edit_drags::SelectInBand(m_view, shift);
+      return true;
+    case op::kStartDrawSource:
+    case op::kDragDrawSource:
+      EndStamp();
+      return true;
+    case op::kZoomClick:
+      mv::zoom_tool::ZoomStepAt(m_view, m_view.m_pressPoint[0], mv::strokes::IsAlt(m_modifiers));
+      return true;
+    case op::kZoomRectangle:
+      mv::zoom_tool::ZoomToBand(m_view, m_view.m_pressPoint[0], m_view.m_currentPoint[0]);
       return true;
     case op::kPan:
       m_view.RenderBackground(nullptr);
@@ -209,4 +242,67 @@ void CMVMouseInput::EndSelectionDrags(bool glue) {
     (void)placed->EndDrag(undo, &m_view.GetTool());
     if (glue && snapping != nullptr) snapping->GlueToServicePoints(placed);
   }
+}
+
+void CMVMouseInput::CompleteMove() {
+  CMVDocument* model = m_view.GetModel();
+  mv::edit_drags::EndGuideDrags(m_view);
+  // A duplicate series goes on from where this copy was put: the next
+  // duplicate lands as far from it as it now lies from its source.
+  CMVPlaceObject* first = m_view.GetSelection().empty() ? nullptr : PlacedOf(m_view.GetSelection().front());
+  if (m_view.m_pasteCount != 0 && first != nullptr) {
+    const MVDPoint pin = first->GetPinWorld();
+    m_view.m_pasteOffset = MVDPoint{pin.x - m_view.m_duplicateOrigin.x, pin.y - m_view.m_duplicateOrigin.y};
+  }
+  const POINT at = m_view.m_hitCurrent.device, press = m_view.m_hitStart.device;
+  const bool moved = at.x != press.x || at.y != press.y;
+  const std::vector<SelectionEntry>& selection = m_view.GetSelection();
+  if (!mv::strokes::IsCtrl(m_modifiers) || m_view.m_copyFlag || !moved || model == nullptr ||
+      m_pinsAtPress.size() != selection.size() || first == nullptr) {
+    EndSelectionDrags(true);
+    return;
+  }
+  // Ctrl pressed during the move: the sources go back to their places and
+  // copies are put where they were dragged to.
+  const MVDPoint firstPin = first->GetPinWorld();
+  const MVDPoint offset{firstPin.x - m_pinsAtPress.front().x, firstPin.y - m_pinsAtPress.front().y};
+  for (std::size_t i = 0; i < selection.size(); ++i) {
+    CMVPlaceObject* placed = PlacedOf(selection[i]);
+    if (placed == nullptr || placed->GetDragKind() == -1) continue;
+    const MVDPoint pin = placed->GetPinWorld();
+    mv::DragData back;
+    back.offset = MVDPoint{m_pinsAtPress[i].x - pin.x, m_pinsAtPress[i].y - pin.y};
+    (void)placed->Drag(m_view.GetToolMode(), back);
+  }
+  EndSelectionDrags(true);
+  model->GetDependencyGraph()->RecalcNow(true, false);
+  // A copy at the drag's own offset, whatever series ran before.
+  const int count = m_view.m_pasteCount;
+  m_view.ResetPasteState();
+  m_view.m_pasteOffset = offset;
+  mv::edit_drags::DuplicateWithinGesture(m_view);
+  m_view.m_pasteCount = count;
+  m_view.m_copyFlag = true;
+  if (CMVPlaceObject* pressed = m_view.m_hitStart.object) {
+    model->GetDependencyGraph()->RecalcNow(true, false);
+    if (IMVFormulaCompiler* compiler = mv::GetFormulaCompiler()) compiler->ClearIdMap();
+    for (const SelectionEntry& entry : m_view.GetSelection())
+      if (CMVPlaceObject* copy = PlacedOf(entry); copy != nullptr && copy != pressed)
+        (void)mv::strokes::ConnectToPrevious(m_view, pressed, copy);
+  }
+}
+
+void CMVMouseInput::AddConnectionPoint() {
+  CMVDocument* model = m_view.GetModel();
+  CMVPaint* shape = nullptr;
+  for (const SelectionEntry& entry : m_view.GetSelection())
+    if ((shape = entry.shape ? entry.shape->AsPaint() : nullptr) != nullptr) break;
+  if (model == nullptr || shape == nullptr) return;
+  const int index = shape->AddConnectionPointAt(model->GetRecordingUndo(), m_view.m_hitCurrent.snapped, -1);
+  if (index < 0) return;
+  m_view.RefreshObject(shape);
+  if (!mv::strokes::IsShift(m_modifiers)) m_view.ClearSubItems(true);
+  if (auto it = m_view.FindEntry(shape); it != m_view.Selection().end())
+    it->subItems.push_back(SubItemRecord{CMVPaint::kPartConnection, index, -1, -1, 1});
+  m_view.InvalidateMarks(shape);
 }

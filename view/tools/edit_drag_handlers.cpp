@@ -7,6 +7,10 @@
 #include "core/dc/mv_tool.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
+#include "core/formula_compiler.h"
+#include "core/mv_command.h"
+#include "core/undo_manager.h"
+#include "model/shapes/guide.h"
 #include "model/shapes/paint.h"
 #include "view/core/mavel_view.h"
 #include "view/tools/mouse_operation.h"
@@ -33,6 +37,10 @@ CMVUndoManager* UndoOf(CMavelView& view) {
 }
 
 CMVPlaceObject* Placed(const SelectionEntry& entry) { return entry.shape ? entry.shape->AsPlaceObject() : nullptr; }
+CMVServiceObj* GuideOf(const SelectionEntry& entry) {
+  CMVServiceObj* service = entry.shape ? entry.shape->AsServiceObj() : nullptr;
+  return service != nullptr && service->AsGuide() != nullptr ? service : nullptr;
+}
 
 // The pressed object becomes part of the selection with the pressed handle
 // as its handle item; the other entries take the same handle, so that one
@@ -58,52 +66,129 @@ void BeginOnHandles(CMavelView& view, int flags, int kind, const mv::DragData& d
 }
 
 void StepAll(CMavelView& view, const mv::DragData& data) {
+  bool guides = false;
   for (SelectionEntry& entry : view.Selection()) {
     CMVPlaceObject* placed = Placed(entry);
     if (placed != nullptr && placed->GetDragKind() != -1) (void)placed->Drag(view.GetToolMode(), data);
+    CMVServiceObj* guide = GuideOf(entry);
+    if (guide != nullptr && guide->GetDragKind() == CMVServiceObj::kDragMove) {
+      guide->Drag(0, data.offset, 0);
+      view.RefreshObject(guide);
+      guides = true;
+    }
   }
   strokes::RecalcAndRefresh(view);
+  // A guide crosses the window: the moved ones are drawn in full.
+  if (guides) view.FlushInvalidRegions();
 }
 
-// The control points an entry holds as handle items.
-std::vector<mv::PartSelection> ControlPointsOf(const SelectionEntry& entry) {
+}  // namespace
+
+void DuplicateWithinGesture(CMavelView& view) {
+  CMVDocument* model = view.GetModel();
+  if (model == nullptr) return;
+  CMVUndoManager& undo = model->GetUndoManager();
+  const bool recording = undo.IsRecording();
+  const std::int32_t position = undo.GetPosition();
+  view.DuplicateSelection();
+  // Pasting the copies closes its own change bracket, and with it the
+  // gesture's undo group: the group is opened again, so that what the
+  // gesture does next goes with it.
+  if (recording && !undo.IsRecording()) {
+    undo.Begin();
+    if (undo.GetPosition() == position + 1) (void)undo.ReopenLastGroup(false);
+  }
+}
+
+namespace {
+
+// Ctrl at the start of a move: the selection is copied in place and the
+// copies are moved instead, connected to the pressed shape when the view's
+// connection mode asks for it.
+void CopySelectionForMove(CMavelView& view) {
+  view.m_copyFlag = true;
+  view.ResetPasteState();
+  view.m_pasteOffset = MVDPoint{0, 0};
+  DuplicateWithinGesture(view);
+  view.m_pasteCount = 1;
+  CMVPlaceObject* first = nullptr;
+  for (const SelectionEntry& entry : view.GetSelection())
+    if ((first = Placed(entry)) != nullptr) break;
+  if (first == nullptr) {
+    view.ResetPasteState();
+  } else {
+    const MVDPoint pin = first->GetPinWorld();
+    view.m_duplicateOrigin = MVDPoint{pin.x - view.m_pasteOffset.x, pin.y - view.m_pasteOffset.y};
+  }
+  if (IMVFormulaCompiler* compiler = mv::GetFormulaCompiler()) compiler->ClearIdMap();
+  CMVPlaceObject* pressed = view.m_hitStart.object;
+  if (pressed == nullptr) return;
+  for (const SelectionEntry& entry : view.GetSelection())
+    if (CMVPlaceObject* copy = Placed(entry); copy != nullptr && copy != pressed)
+      (void)strokes::ConnectToPrevious(view, pressed, copy);
+}
+
+// The row points of `part` (control or connection points) an entry holds
+// as handle items.
+std::vector<mv::PartSelection> PartsOf(const SelectionEntry& entry, int part) {
   std::vector<mv::PartSelection> parts;
   for (const SubItemRecord& item : entry.subItems)
-    if (item.flags == CMVPaint::kPartControl) parts.push_back(mv::PartSelection{item.flags, item.a});
+    if (item.flags == part) parts.push_back(mv::PartSelection{item.flags, item.a});
   return parts;
 }
 
-// The pressed control point joins the pressed shape's handle items; every
-// entry holding control points begins dragging them.
-void StartControlPoints(CMavelView& view) {
+// The row-point drag kind of a part kind.
+int RowDragKind(int part) { return part == CMVPaint::kPartControl ? CMVPaint::kDragControls : CMVPaint::kDragConnections; }
+
+// The pressed row point joins the pressed shape's handle items; every entry
+// holding such points begins dragging them. Connection points keep the
+// rest of the selection with Shift.
+void StartRowPoints(CMavelView& view, int part, int next, bool keepOthers) {
   CMVPlaceObject* pressed = view.m_hitStart.object;
   if (pressed != nullptr && !view.IsObjectSelected(pressed)) {
-    (void)view.DeselectAll();
+    if (!keepOthers) (void)view.DeselectAll();
     view.AddEntry(pressed);
   }
-  view.RefreshEntryHandles(pressed, view.m_hitStart.handle);
+  if (!view.IsSubItemSelected(pressed, view.m_hitStart.handle)) view.RefreshEntryHandles(pressed, view.m_hitStart.handle);
   for (const SelectionEntry& entry : view.GetSelection()) {
     CMVPaint* paint = entry.shape ? entry.shape->AsPaint() : nullptr;
-    const std::vector<mv::PartSelection> parts = ControlPointsOf(entry);
+    const std::vector<mv::PartSelection> parts = PartsOf(entry, part);
     if (paint == nullptr || parts.empty()) continue;
     view.RefreshObject(paint);
-    (void)paint->BeginDrag(CMVPaint::kDragControls, &parts, UndoOf(view));
+    // The row drag records formulas only; the points' values go back with
+    // the gesture's undo too.
+    if (CMVUndoManager* undo = UndoOf(view); undo != nullptr && part == CMVPaint::kPartConnection) {
+      for (const mv::PartSelection& selected : parts) {
+        CMVPointRow* row = paint->GetConnectionPointAt(selected.index);
+        if (row == nullptr) continue;
+        for (CMVDoubleProp* cell : {&row->x, &row->y})
+          undo->Add(std::make_unique<CMVCommand>(CMVCommand::kSetDouble, paint,
+                                                 std::make_unique<MVValueRecord<double>>(cell, cell->GetDouble())));
+      }
+    }
+    (void)paint->BeginDrag(RowDragKind(part), &parts, UndoOf(view));
   }
-  view.SetMouseOperation(op::kDragControlHandle);
+  view.SetMouseOperation(next);
 }
 
-void ControlPointStep(CMavelView& view, const MVDPoint& delta) {
+void RowPointStep(CMavelView& view, int part, const MVDPoint& delta) {
   for (const SelectionEntry& entry : view.GetSelection()) {
     CMVPaint* paint = entry.shape ? entry.shape->AsPaint() : nullptr;
-    if (paint == nullptr || paint->GetDragKind() != CMVPaint::kDragControls) continue;
-    const std::vector<mv::PartSelection> parts = ControlPointsOf(entry);
-    (void)paint->Drag(CMVPaint::kDragControls, delta, &parts);
+    if (paint == nullptr || paint->GetDragKind() != RowDragKind(part)) continue;
+    const std::vector<mv::PartSelection> parts = PartsOf(entry, part);
+    (void)paint->Drag(RowDragKind(part), delta, &parts);
   }
   strokes::RecalcAndRefresh(view);
 }
 
-void StartMove(CMavelView& view) {
+void StartMove(CMavelView& view, int modifiers) {
+  const POINT at = view.m_hitCurrent.device, press = view.m_hitStart.device;
+  if (strokes::IsCtrl(modifiers) && (at.x != press.x || at.y != press.y)) CopySelectionForMove(view);
   for (SelectionEntry& entry : view.Selection()) {
+    if (CMVServiceObj* guide = GuideOf(entry)) {
+      (void)guide->BeginDrag(UndoOf(view), MVDPoint{}, CMVServiceObj::kDragMove, 0);
+      continue;
+    }
     CMVPlaceObject* placed = Placed(entry);
     if (placed == nullptr) continue;
     view.RefreshObject(placed);
@@ -252,7 +337,7 @@ bool RunEditDragStep(CMavelView& view, int modifiers, const MVDPoint& delta) {
   switch (view.GetMouseOperation()) {
     case op::kPressSelectedNow:
     case op::kPressSelected:
-      StartMove(view);
+      StartMove(view, modifiers);
       [[fallthrough]];
     case op::kMove:
       data.offset = delta;
@@ -283,10 +368,16 @@ bool RunEditDragStep(CMavelView& view, int modifiers, const MVDPoint& delta) {
       StepAll(view, data);
       return true;
     case op::kPressControlHandle:
-      StartControlPoints(view);
+      StartRowPoints(view, CMVPaint::kPartControl, op::kDragControlHandle, false);
       [[fallthrough]];
     case op::kDragControlHandle:
-      ControlPointStep(view, delta);
+      RowPointStep(view, CMVPaint::kPartControl, delta);
+      return true;
+    case op::kPressConnectionPoint:
+      StartRowPoints(view, CMVPaint::kPartConnection, op::kDragConnectionPoint, strokes::IsShift(modifiers));
+      [[fallthrough]];
+    case op::kDragConnectionPoint:
+      RowPointStep(view, CMVPaint::kPartConnection, delta);
       return true;
     case op::kPressSizingHandle:
       StartResize(view, modifiers);
@@ -311,8 +402,17 @@ void EndControlPointDrags(CMavelView& view, CMVCommonObj* dropTarget, const mv::
   for (const SelectionEntry& entry : view.GetSelection()) {
     CMVPaint* paint = entry.shape ? entry.shape->AsPaint() : nullptr;
     if (paint == nullptr || paint->GetDragKind() != CMVPaint::kDragControls) continue;
-    const std::vector<mv::PartSelection> parts = ControlPointsOf(entry);
+    const std::vector<mv::PartSelection> parts = PartsOf(entry, CMVPaint::kPartControl);
     (void)paint->EndDrag(CMVPaint::kDragControls, &parts, dropTarget, dropHit, UndoOf(view));
+  }
+}
+
+void EndConnectionPointDrags(CMavelView& view) {
+  for (const SelectionEntry& entry : view.GetSelection()) {
+    CMVPaint* paint = entry.shape ? entry.shape->AsPaint() : nullptr;
+    if (paint == nullptr || paint->GetDragKind() != CMVPaint::kDragConnections) continue;
+    const std::vector<mv::PartSelection> parts = PartsOf(entry, CMVPaint::kPartConnection);
+    (void)paint->EndDrag(CMVPaint::kDragConnections, &parts, nullptr, mv::HandleHit{}, UndoOf(view));
   }
 }
 
@@ -349,6 +449,28 @@ void SelectInBand(CMavelView& view, bool add) {
     view.AddEntry(first);
   for (CMVPaint* paint : page->GetMembers())
     if (paint != first && inside(*paint) && !view.IsObjectSelected(paint)) view.AddEntry(paint);
+  // Shown guides whose position lies in the band: a level one by its y, an
+  // upright one by its x.
+  const bool guidesShown = (view.DisplayOptions().viewOptionFlags & mv::kViewGuides) != 0;
+  for (int i = 0; guidesShown && i < page->GetServiceCount(); ++i) {
+    CMVCommonObj* object = page->GetServiceAt(i);
+    CMVServiceObj* service = object ? object->AsServiceObj() : nullptr;
+    if (service == nullptr || service->AsGuide() == nullptr || !service->IsActive() || view.IsObjectSelected(service))
+      continue;
+    const bool level = service->GetAngle() == 0;
+    const double position = level ? service->GetPinY() : service->GetPinX();
+    const bool within = level ? position >= band.top && position <= band.bottom
+                              : position >= band.left && position <= band.right;
+    if (within) view.AddEntry(service);
+  }
+}
+
+void EndGuideDrags(CMavelView& view) {
+  for (const SelectionEntry& entry : view.GetSelection())
+    if (CMVServiceObj* guide = GuideOf(entry)) {
+      (void)guide->EndDrag();
+      view.RefreshObject(guide);
+    }
 }
 
 }  // namespace mv::edit_drags

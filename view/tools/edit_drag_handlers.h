@@ -21,6 +21,8 @@ bool RunEditDragStep(CMavelView& view, int modifiers, const MVDPoint& delta);
 // Ends the control-point drags of the selection, gluing the points to the
 // drop target when one is given (a connection point or a guide).
 void EndControlPointDrags(CMavelView& view, CMVCommonObj* dropTarget, const mv::HandleHit& dropHit);
+// Ends the connection-point drags of the selection.
+void EndConnectionPointDrags(CMavelView& view);
 
 // The rotation of one step for an object turning about `centre` (page
 // points): the angles of the current and previous pointer from the press,
@@ -38,5 +40,10 @@ bool SelectAtPoint(CMavelView& view, const MVDPoint& point, bool add);
 // current point, keeping the previous selection with `add`; a band that
 // never opened selects as a click does.
 void SelectInBand(CMavelView& view, bool add);
+// Duplicates the selection (CMavelView::DuplicateSelection) inside a mouse
+// gesture, whose undo group stays open for the rest of the gesture.
+void DuplicateWithinGesture(CMavelView& view);
+// Ends the moves of the selected guides.
+void EndGuideDrags(CMavelView& view);
 
 }  // namespace mv::edit_drags

@@ -18,6 +18,7 @@
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_segment.h"
 #include "model/geometry/mv_shape.h"
+#include "model/shapes/guide.h"
 #include "platform/afx/afx_doc_view.h"
 #include "platform/afx/afx_win_app.h"
 #include "platform/user/headless.h"
@@ -37,6 +38,21 @@ inline MVDRect Frame(const CMVPlaceObject& object) {
   MVDRect box = object.GetBoundsIn(nullptr);
   box.Normalize();
   return box;
+}
+
+inline MVDPoint Centre(const CMVPlaceObject& shape) {
+  const MVDRect r = Frame(shape);
+  return MVDPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+inline MVDPoint HandlePoint(const CMVPlaceObject& shape, int index) {
+  return shape.LocalToWorld(shape.GetHandlePoint(index));
+}
+
+inline bool IsSelected(CMavelView& view, const CMVCommonObj& shape) {
+  for (const SelectionEntry& entry : view.GetSelection())
+    if (entry.shape == &shape) return true;
+  return false;
 }
 
 class MouseApp : public CWinApp {
@@ -108,6 +124,14 @@ class MouseFixture : public ::testing::Test {
     auto& box = static_cast<CMVShape&>(Model().AddObject(std::move(made), Page(), -1, nullptr));
     box.SetFillPattern(nullptr, 1);
     return box;
+  }
+
+  // A guide through (x, y) on the page: level for angle 0, else upright.
+  // The view shows guides from then on.
+  CMVGuide& AddGuide(double x, double y, double angle) {
+    m_view->DisplayOptions().viewOptionFlags |= kViewGuides;
+    auto made = CMVGuide::CreateGuide(&Page(), static_cast<std::uint32_t>(Model().NewObjectId()), x, y, angle);
+    return *Model().AddServiceObject(std::move(made), Page(), -1).AsGuide();
   }
 
   // The view's device point of a document point, and back.

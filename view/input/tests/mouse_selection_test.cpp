@@ -18,19 +18,6 @@ using EditingDrags = MouseFixture;
 using CancelledGestures = MouseFixture;
 
 
-bool IsSelected(CMavelView& view, const CMVCommonObj& shape) {
-  for (const SelectionEntry& entry : view.GetSelection())
-    if (entry.shape == &shape) return true;
-  return false;
-}
-
-MVDPoint Centre(const CMVPlaceObject& shape) {
-  const MVDRect r = Frame(shape);
-  return MVDPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-MVDPoint HandlePoint(const CMVPlaceObject& shape, int index) { return shape.LocalToWorld(shape.GetHandlePoint(index)); }
-
 TEST_F(MouseSelection, ClickSelectsShiftClickAddsAndAClickOnNothingClears) {
   CMVShape& a = Box(200, 200, 600, 600);
   CMVShape& b = Box(1000, 200, 1400, 600);
@@ -295,8 +282,7 @@ TEST_F(EditingDrags, AControlPointFollowsThePointerAndUndoPutsItBack) {
 TEST_F(EditingDrags, AShapeDroppedNearAGuideGluesToIt) {
   Model().SetSnapFlags(CMVDocument::kGlueToGuides);
   Model().SetSnapSensitivity(10);
-  CMVGuide& guide = *Model().AddServiceObject(
-      CMVGuide::CreateGuide(&Page(), static_cast<std::uint32_t>(Model().NewObjectId()), 0, 900, 0), Page(), -1).AsGuide();
+  CMVGuide& guide = AddGuide(0, 900, 0);
   m_view->SetToolMode(kToolRectangle);
   Drag(MVDPoint{400, 400}, MVDPoint{800, 880}, 3);
   ASSERT_EQ(ShapeCount(), 1);
@@ -324,6 +310,7 @@ TEST_F(CancelledGestures, EscAndTheLossOfTheCaptureLeaveTheDocumentAsItWas) {
     int tool;
     MVDPoint from;
     bool esc;  // else another window takes the capture
+    bool ctrl = false;  // a copying move
   };
   const MVDPoint centre = Centre(box);
   const Case cases[] = {
@@ -331,11 +318,13 @@ TEST_F(CancelledGestures, EscAndTheLossOfTheCaptureLeaveTheDocumentAsItWas) {
       {"move, capture lost", kToolSelect, centre, false},
       {"rectangle, Esc", kToolRectangle, MVDPoint{1200, 1200}, true},
       {"rectangle, capture lost", kToolRectangle, MVDPoint{1200, 1200}, false},
+      {"copying move, Esc", kToolSelect, centre, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     m_view->SetToolMode(c.tool);
     (void)m_view->DeselectAll();
+    if (c.ctrl) KeyDown(VK_CONTROL);
     Press(c.from);
     MoveTo(MVDPoint{c.from.x + 200, c.from.y + 150});
     MoveTo(MVDPoint{c.from.x + 400, c.from.y + 300});
@@ -349,7 +338,8 @@ TEST_F(CancelledGestures, EscAndTheLossOfTheCaptureLeaveTheDocumentAsItWas) {
     EXPECT_EQ(m_view->GetMouseOperation(), mv::mouse_op::kIdle);
     EXPECT_NE(::GetCapture(), m_view->GetSafeHwnd());
     Release(MVDPoint{c.from.x + 400, c.from.y + 300});
-    EXPECT_EQ(ShapeCount(), 1) << "no shape was drawn";
+    if (c.ctrl) KeyUp(VK_CONTROL);
+    EXPECT_EQ(ShapeCount(), 1) << "no shape was drawn or copied";
     EXPECT_NEAR(Frame(box).left, before.left, 1e-6) << "the box did not move";
     EXPECT_NEAR(Frame(box).top, before.top, 1e-6);
     EXPECT_FALSE(Model().GetUndoManager().CanUndo()) << "nothing to undo";

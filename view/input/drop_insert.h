@@ -1,0 +1,36 @@
+// What a drop on the drawing view makes: picture files become pictures,
+// text a text box fitted to it, at the drop point on the shown page, in one
+// undo step, selected. Kept apart from the drop target, whose drag-data
+// header names a type the shape headers name too.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/geometry.h"
+
+class CMavelView;
+class CMVPlaceObject;
+
+namespace mv::drops {
+
+// Files are tried first; files that are no picture are passed over. The
+// objects made, empty when nothing could be made.
+std::vector<CMVPlaceObject*> InsertDropped(CMavelView& view, const std::vector<std::u16string>& files,
+                                           const std::u16string& text, const MVDPoint& point);
+
+}  // namespace mv::drops
+
+namespace mv {
+// The file names of a CF_HDROP block (a 20-byte header whose first field is
+// the offset of the names, then zero-terminated names, wide when the
+// fifth field is set, ended by an empty name); empty for a damaged block.
+std::vector<std::u16string> DropFileNames(std::span<const std::uint8_t> block);
+}  // namespace mv
+
+// Every view made afterwards accepts drops of files and text (the program
+// calls it once at start); declared here, apart from the drop target's
+// drag-data header.
+void RegisterViewDropTarget();

@@ -1,0 +1,209 @@
+// The tools that edit rather than draw, through the view's window
+// messages: the zoom tool's click and band, the eyedropper, the
+// connection-point tool adding and moving points, and the vertex tool
+// putting a vertex on an edge or cutting the path there.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "view/input/hit_test_cursor.h"
+#include "view/input/tests/mouse_fixture.h"
+#include "view/tools/mouse_operation.h"
+
+namespace mv::mousetests {
+namespace {
+
+using ToolGestures = MouseFixture;
+
+POINT ClientCentre(CMavelView& view) {
+  const RECT client = view.GetClientArea();
+  return POINT{(client.left + client.right) / 2, (client.top + client.bottom) / 2};
+}
+
+TEST_F(ToolGestures, TheZoomToolStepsAboutTheClickAndFitsABand) {
+  m_view->SetToolMode(kToolZoomBox);
+  const MVDPoint target{1500, 600};
+  Click(target);
+  EXPECT_DOUBLE_EQ(m_view->GetZoom(), 0.5) << "one step in from 25 %";
+  POINT at = Device(target);
+  EXPECT_NEAR(at.x, ClientCentre(*m_view).x, 1);
+  EXPECT_NEAR(at.y, ClientCentre(*m_view).y, 1);
+
+  KeyDown(VK_MENU);
+  Click(target);
+  KeyUp(VK_MENU);
+  EXPECT_DOUBLE_EQ(m_view->GetZoom(), 0.25) << "Alt zooms out";
+
+  // A band from its lower right corner to its upper left: it fills the
+  // window along its longer side and is centred.
+  Drag(MVDPoint{900, 1100}, MVDPoint{500, 900}, 3);
+  // The band's corners as the pointer gave them, whole pixels at 25 %.
+  const POINT da = Device(m_view->m_pressPoint[0]), db = Device(m_view->m_currentPoint[0]);
+  const RECT client = m_view->GetClientArea();
+  const double width = std::abs(da.x - db.x), height = std::abs(da.y - db.y);
+  EXPECT_GT(m_view->GetZoom(), 1.0);
+  EXPECT_TRUE(std::fabs(width - (client.right - client.left)) <= 2 ||
+              std::fabs(height - (client.bottom - client.top)) <= 2)
+      << width << " x " << height;
+  EXPECT_LE(width, client.right - client.left + 2);
+  EXPECT_LE(height, client.bottom - client.top + 2);
+  EXPECT_NEAR((da.x + db.x) / 2.0, ClientCentre(*m_view).x, 2);
+  EXPECT_NEAR((da.y + db.y) / 2.0, ClientCentre(*m_view).y, 2);
+  EXPECT_FALSE(Model().GetUndoManager().CanUndo()) << "zooming changes nothing in the document";
+}
+
+TEST_F(ToolGestures, TheEyedropperGivesTheSelectionThePickedColour) {
+  CMVShape& source = Box(300, 300, 700, 700);
+  source.SetFillRGB(nullptr, RGB(30, 170, 60));
+  struct Case {
+    const char* name;
+    UINT key;  // 0 for none
+    COLORREF (*read)(const CMVShape&);
+  };
+  const Case cases[] = {
+      {"fill", 0, [](const CMVShape& s) { return s.GetFillRGB(nullptr); }},
+      {"Ctrl: fill pattern", VK_CONTROL, [](const CMVShape& s) { return s.GetFillPatRGB(nullptr); }},
+      {"Alt: line", VK_MENU, [](const CMVShape& s) { return s.GetLineRGB(nullptr); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMVShape& target = Box(1200, 300, 1600, 700);
+    (void)m_view->DeselectAll();
+    m_view->AddEntry(&target);
+    m_view->RedrawAll();
+    mv::PumpMessages();
+    const COLORREF before = c.read(target);
+    m_view->SetToolMode(kToolEyedropper);
+    if (c.key != 0) KeyDown(c.key);
+    Click(Centre(source));
+    if (c.key != 0) KeyUp(c.key);
+    EXPECT_NE(before, RGB(30, 170, 60));
+    EXPECT_EQ(c.read(target), RGB(30, 170, 60));
+    EXPECT_EQ(source.GetFillRGB(nullptr), RGB(30, 170, 60)) << "the source keeps its colour";
+    ASSERT_TRUE(Model().Undo());
+    EXPECT_EQ(c.read(target), before) << "one undo puts the colour back";
+    m_view->SetToolMode(kToolSelect);
+  }
+}
+
+TEST_F(ToolGestures, TheConnectionPointToolAddsAndMovesPoints) {
+  CMVShape& box = Box(400, 400, 1000, 1000);
+  (void)m_view->DeselectAll();
+  m_view->SetToolMode(kToolConnectionPoint);
+  // Without a selection the first press selects the shape.
+  Click(MVDPoint{700, 700});
+  ASSERT_TRUE(IsSelected(*m_view, box));
+  EXPECT_EQ(box.GetConnectionPointCount(), 0);
+
+  Click(MVDPoint{600, 500});
+  ASSERT_EQ(box.GetConnectionPointCount(), 1);
+  MVDPoint point;
+  ASSERT_TRUE(box.GetConnectionPoint(0, point));
+  EXPECT_NEAR(point.x, 600, PixelSlack());
+  EXPECT_NEAR(point.y, 500, PixelSlack());
+  const auto& items = m_view->GetSelection().front().subItems;
+  ASSERT_EQ(items.size(), 1u) << "the new point is selected";
+  EXPECT_EQ(items.front().flags, CMVPaint::kPartConnection);
+  EXPECT_EQ(items.front().a, 0);
+
+  // A press on the point drags it.
+  Hover(point);
+  EXPECT_EQ(m_view->m_currentCursor, cursors::kConnectionPoint);
+  Drag(point, MVDPoint{point.x + 200, point.y + 300}, 3);
+  MVDPoint moved;
+  ASSERT_TRUE(box.GetConnectionPoint(0, moved));
+  EXPECT_NEAR(moved.x - point.x, 200, PixelSlack());
+  EXPECT_NEAR(moved.y - point.y, 300, PixelSlack());
+  EXPECT_EQ(box.GetConnectionPointCount(), 1) << "dragging adds nothing";
+  EXPECT_EQ(box.GetDragKind(), -1);
+
+  ASSERT_TRUE(Model().Undo());
+  ASSERT_TRUE(box.GetConnectionPoint(0, moved));
+  EXPECT_NEAR(moved.x, point.x, 1e-6);
+  ASSERT_TRUE(Model().Undo());
+  EXPECT_EQ(box.GetConnectionPointCount(), 0);
+}
+
+TEST_F(ToolGestures, TheVertexToolPutsAVertexOnAnEdgeOrCutsThePath) {
+  struct Case {
+    const char* name;
+    bool ctrl;
+  };
+  for (const Case& c : {Case{"vertex", false}, Case{"Ctrl: cut", true}}) {
+    SCOPED_TRACE(c.name);
+    CMVShape& box = Box(400, 400, 1000, 1000);
+    ASSERT_EQ(box.GetSectionCount(), 1);
+    const int rows = box.GetSection(0)->GetSegmentCount();
+    (void)m_view->DeselectAll();
+    m_view->AddEntry(&box);
+    m_view->SetToolMode(kToolVertex);
+    if (c.ctrl) KeyDown(VK_CONTROL);
+    Hover(MVDPoint{700, 400});
+    EXPECT_EQ(m_view->m_currentCursor, c.ctrl ? cursors::kScissors : cursors::kVertexTool);
+    Click(MVDPoint{700, 400});
+    if (c.ctrl) KeyUp(VK_CONTROL);
+    ASSERT_EQ(box.GetSectionCount(), 1);
+    EXPECT_EQ(box.GetSection(0)->GetSegmentCount(), rows + 1) << "one vertex more";
+    // A cut path starts at the cut; an inserted vertex leaves the start.
+    const MVDPoint start = box.LocalToWorld(box.GetSection(0)->GetSegment(0)->GetEndPoint());
+    EXPECT_EQ(std::fabs(start.x - 700) < PixelSlack() && std::fabs(start.y - 400) < PixelSlack(), c.ctrl)
+        << start.x << ", " << start.y;
+    EXPECT_NEAR(Frame(box).left, 400, 1e-6) << "the outline keeps its place";
+    EXPECT_NEAR(Frame(box).right, 1000, 1e-6);
+    ASSERT_TRUE(Model().Undo());
+    ASSERT_EQ(box.GetSectionCount(), 1);
+    EXPECT_EQ(box.GetSection(0)->GetSegmentCount(), rows);
+    EXPECT_TRUE(box.GetSection(0)->IsClosed(false));
+    m_view->SetToolMode(kToolSelect);
+  }
+}
+
+TEST_F(ToolGestures, TheStampCopiesTheSelectedShapeWhereItIsPressedOrDrawn) {
+  CMVShape& box = Box(400, 400, 800, 700);
+  const MVDRect source = Frame(box);
+  (void)m_view->SelectObject(&box);
+  m_view->SetToolMode(kToolStamp);
+
+  // A click: a copy of the same size, centred on the press.
+  Click(MVDPoint{1500, 1500});
+  ASSERT_EQ(ShapeCount(), 2);
+  ASSERT_EQ(m_view->GetSelection().size(), 1u);
+  CMVPlaceObject& stamped = *m_view->GetSelection().front().shape->AsPlaceObject();
+  ASSERT_NE(&stamped, &box);
+  EXPECT_TRUE(IsSelected(*m_view, stamped));
+  EXPECT_NEAR(Centre(stamped).x, 1500, PixelSlack());
+  EXPECT_NEAR(Centre(stamped).y, 1500, PixelSlack());
+  EXPECT_NEAR(Frame(stamped).right - Frame(stamped).left, source.right - source.left, 1e-6);
+  EXPECT_NEAR(Frame(box).left, source.left, 1e-6) << "the source stays";
+
+  // A drag draws the copy over the frame from the press to the pointer,
+  // also up and to the left.
+  Drag(MVDPoint{1600, 2400}, MVDPoint{1100, 2000}, 4);
+  ASSERT_EQ(ShapeCount(), 3);
+  const MVDRect drawn = Frame(*m_view->GetSelection().front().shape->AsPlaceObject());
+  EXPECT_NEAR(drawn.left, 1100, PixelSlack());
+  EXPECT_NEAR(drawn.top, 2000, PixelSlack());
+  EXPECT_NEAR(drawn.right, 1600, PixelSlack());
+  EXPECT_NEAR(drawn.bottom, 2400, PixelSlack());
+
+  ASSERT_TRUE(Model().Undo());
+  ASSERT_TRUE(Model().Undo());
+  EXPECT_EQ(ShapeCount(), 1) << "each stamp is one undo";
+
+  // A line is stamped from the press to the pointer.
+  m_view->SetToolMode(kToolLine);
+  Drag(MVDPoint{300, 1200}, MVDPoint{700, 1200}, 3);
+  ASSERT_EQ(ShapeCount(), 2);
+  m_view->SetToolMode(kToolStamp);
+  Drag(MVDPoint{1000, 1800}, MVDPoint{1400, 2100}, 4);
+  ASSERT_EQ(ShapeCount(), 3);
+  const CMVPlaceObject& line = *m_view->GetSelection().front().shape->AsPlaceObject();
+  ASSERT_TRUE(line.IsOneDimensional());
+  EXPECT_NEAR(line.GetBeginPoint().x, 1000, PixelSlack());
+  EXPECT_NEAR(line.GetBeginPoint().y, 1800, PixelSlack());
+  EXPECT_NEAR(line.GetEndPoint().x, 1400, PixelSlack());
+  EXPECT_NEAR(line.GetEndPoint().y, 2100, PixelSlack());
+}
+
+}  // namespace
+}  // namespace mv::mousetests
