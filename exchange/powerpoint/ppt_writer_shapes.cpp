@@ -271,8 +271,14 @@ std::uint16_t PPTWriter::ClassifyShapeType(CMVPaint& object) {
   const double s1 = Distance(p[0], p[1]), s2 = Distance(p[1], p[2]), s3 = Distance(p[2], p[3]), s4 = Distance(p[3], p[0]);
   const bool oppositeEqual = Near(s1, s3) && Near(s2, s4);
   const bool diagonalsEqual = Near(Distance(p[0], p[2]), Distance(p[1], p[3]));
-  if (oppositeEqual && diagonalsEqual) return 1;
-  if (oppositeEqual && Near(s1, s2)) return 4;
+  // The presets fill their anchor: a rectangle's sides and a diamond's
+  // diagonals must run along the axes, else a turned outline would be
+  // written as an upright one.
+  bool sidesUpright = true;
+  for (int i = 0; i < 4; ++i) sidesUpright = sidesUpright && (Near(p[i].x, p[i + 1].x) || Near(p[i].y, p[i + 1].y));
+  const bool diagonalsUpright = (Near(p[0].x, p[2].x) && Near(p[1].y, p[3].y)) || (Near(p[0].y, p[2].y) && Near(p[1].x, p[3].x));
+  if (oppositeEqual && diagonalsEqual && sidesUpright) return 1;
+  if (oppositeEqual && Near(s1, s2) && diagonalsUpright) return 4;
   return 0;
 }
 
