@@ -77,7 +77,6 @@ bool PPTWriter::Export(CMVDocument* document, const std::u16string& path) {
 }
 
 bool PPTWriter::Prepare() {
-  m_documentChanged = false;
   m_fonts.assign(1, 0);  // the document's default font is font 0 of its table
   m_pageCount = m_document->GetPageCount();
   m_scale = m_document->GetScaleFactor() > 0 ? m_document->GetScaleFactor() : 1.0;
@@ -160,7 +159,6 @@ bool PPTWriter::WriteAll() {
     m_error = "the presentation file could not be written";
     return false;
   }
-  m_done = true;
   return true;
 }
 

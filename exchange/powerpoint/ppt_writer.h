@@ -54,7 +54,6 @@ class PPTWriter {
   // in LastError().
   bool Export(CMVDocument* document, const std::u16string& path);
   const std::string& LastError() const { return m_error; }
-  bool DocumentChanged() const { return m_documentChanged; }
 
   // The two record layers of one shape, public for their tests.
   static std::uint16_t ClassifyShapeType(CMVPaint& object);
@@ -127,7 +126,6 @@ class PPTWriter {
   std::string m_error;
   std::vector<std::int32_t> m_fonts;  // document font numbers; the position is the file's font index
   CMVDocument* m_document = nullptr;  // not owned
-  bool m_done = false;
   MasterTextStyleSheet m_textStyles{125};
   IStorage* m_storage = nullptr;
   IStream* m_documentStream = nullptr;
@@ -141,5 +139,4 @@ class PPTWriter {
   std::uint32_t m_nextTextId = 0x7A2F64;
   std::vector<PptHyperlinkRecord> m_hyperlinks;
   double m_scale = 1.0;
-  bool m_documentChanged = false;
 };

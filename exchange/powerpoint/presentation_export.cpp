@@ -8,7 +8,7 @@
 
 namespace mv {
 
-Status ExportPresentationFile(CMVDocument& document, const std::string& path, bool* documentChanged) {
+Status ExportPresentationFile(CMVDocument& document, const std::string& path) {
   // The compound file is written beside the target and takes its name only
   // when complete, so a failed export leaves an existing file as it was.
   const std::string partial = path + ".part";
@@ -17,7 +17,6 @@ Status ExportPresentationFile(CMVDocument& document, const std::string& path, bo
   {
     PPTWriter writer;
     ok = writer.Export(&document, Utf8ToUtf16(partial));
-    if (documentChanged != nullptr) *documentChanged = writer.DocumentChanged();
     error = writer.LastError();
   }
   std::error_code failed;

@@ -9,9 +9,8 @@ class CMVDocument;
 
 namespace mv {
 
-// Every page becomes a slide. `documentChanged` (may be null) is set when
-// the export changed the document while it ran. Failures name the reason;
-// the compound file is written in full or not at all.
-Status ExportPresentationFile(CMVDocument& document, const std::string& path, bool* documentChanged = nullptr);
+// Every page becomes a slide. Failures name the reason; the compound file
+// is written in full or not at all.
+Status ExportPresentationFile(CMVDocument& document, const std::string& path);
 
 }  // namespace mv
