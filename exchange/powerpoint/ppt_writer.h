@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,5 +139,8 @@ class PPTWriter {
   std::int32_t m_pageCount = 0;
   std::uint32_t m_nextTextId = 0x7A2F64;
   std::vector<PptHyperlinkRecord> m_hyperlinks;
+  // The picture of each background page rendered so far, by page id: the
+  // slides sharing a master share its picture.
+  std::map<std::int32_t, std::uint32_t> m_backgroundPictures;
   double m_scale = 1.0;
 };

@@ -470,16 +470,20 @@ void PPTWriter::WriteBackgroundPage(CMVPage& page) {
   const auto w = static_cast<std::int32_t>(m_document->GetPageWidth() * kShapeScale);
   const auto h = static_cast<std::int32_t>(m_document->GetPageHeight() * kShapeScale);
   if (w <= 0 || h <= 0) return;
-  BackgroundSource source(*m_document, *background);
-  const SIZE size{w, h};
-  void* bits = nullptr;
-  HBITMAP bitmap = RenderPageThumbnail(source, &bits, nullptr, &size, &m_document->GetIndexDecoder());
-  if (bitmap == nullptr) return;
-  // The thumbnail is a top-down section of 32-bit pixels.
-  const std::vector<std::uint8_t> bytes = EncodeJpeg(w, h, w * 4, static_cast<const std::uint8_t*>(bits));
-  DeleteObject(bitmap);
   const EscherRect rect{0, 0, w, h};
-  const std::uint32_t picture = m_escher->AddPicture(m_pictures, bytes, blip::kJpeg, &rect);
+  auto known = m_backgroundPictures.find(background->GetId());
+  if (known == m_backgroundPictures.end()) {
+    BackgroundSource source(*m_document, *background);
+    const SIZE size{w, h};
+    void* bits = nullptr;
+    HBITMAP bitmap = RenderPageThumbnail(source, &bits, nullptr, &size, &m_document->GetIndexDecoder());
+    if (bitmap == nullptr) return;
+    // The thumbnail is a top-down section of 32-bit pixels.
+    const std::vector<std::uint8_t> bytes = EncodeJpeg(w, h, w * 4, static_cast<const std::uint8_t*>(bits));
+    DeleteObject(bitmap);
+    known = m_backgroundPictures.emplace(background->GetId(), m_escher->AddPicture(m_pictures, bytes, blip::kJpeg, &rect)).first;
+  }
+  const std::uint32_t picture = known->second;
   PptEscherEx& x = *m_escher;
   x.BeginContainer(ppt::msofbtSpContainer);
   x.WriteShapeRecord(75, 0x0A00, x.NextShapeId());

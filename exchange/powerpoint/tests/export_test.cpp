@@ -275,17 +275,19 @@ TEST_F(PresentationExport, BackgroundPageBecomesAPictureBehindTheShapes) {
   CMVDocument doc;
   doc.BeginChange(false);
   CMVPage& front = doc.AddPage(u"Front");
+  CMVPage& second = doc.AddPage(u"Second");
   CMVPage& back = doc.AddPage(u"Back");
   CMVShape& mark = AddShape(doc, back, 0, 0, doc.GetPageWidth() / 2, doc.GetPageHeight() / 2);
   mark.AddRectangleGeometry(0, 0, doc.GetPageWidth() / 2, doc.GetPageHeight() / 2);
   CMVShape& box = AddShape(doc, front, 100, 100, 300, 300);
   box.AddRectangleGeometry(100, 100, 300, 300);
   front.SetBackgroundPageId(back.GetId());
+  second.SetBackgroundPageId(back.GetId());
   (void)doc.EndChange(false);
   const std::string path = (m_folder / "background.ppt").string();
   ASSERT_TRUE(mv::ExportPresentationFile(doc, path).ok());
   const Streams s = ReadStreams(path);
-  // One JPEG in the pictures stream, the size of the page in master units.
+  // One JPEG in the pictures stream for both slides.
   ASSERT_GE(s.pictures.size(), 25u);
   EXPECT_EQ(U32(s.pictures, 0), 0xF01D46A0u);
   EXPECT_EQ(U32(s.pictures, 4) + 8, s.pictures.size());
@@ -298,7 +300,9 @@ TEST_F(PresentationExport, BackgroundPageBecomesAPictureBehindTheShapes) {
   EXPECT_EQ(picture->GetObjectKind(), CMVCommonObj::kKindRasterPicture);
   EXPECT_NEAR(picture->GetWidth(), doc.GetPageWidth(), 1.0);
   EXPECT_NEAR(picture->GetHeight(), doc.GetPageHeight(), 1.0);
-  EXPECT_EQ(read.GetPageAt(1)->GetPaintCount(), 1);  // no background of its own
+  ASSERT_EQ(read.GetPageAt(1)->GetPaintCount(), 1);
+  EXPECT_EQ(read.GetPageAt(1)->GetPaintAt(0)->GetObjectKind(), CMVCommonObj::kKindRasterPicture);
+  EXPECT_EQ(read.GetPageAt(2)->GetPaintCount(), 1);  // no background of its own
 }
 
 TEST(PresentationShapeTypes, PrimitivesAreRecognisedFromTheirOutline) {
