@@ -89,6 +89,7 @@ void BuildFixture(CMVDocument& doc, const std::filesystem::path& folder) {
   (void)triangle.AppendLineTo(300, 0);
   triangle.GetSection(0)->SetFilledValue(1);
   triangle.FitToGeometryNoUndo();
+  SetText(triangle, u"Three sides");  // free-form with text: a group of the shape and a text box
   mv::DocumentDrawing drawing(one, doc);
   CMVPaint* picture = drawing.InsertPicture({1300, 1000}, mv::Utf8ToUtf16(WriteBitmap(folder)), false);
   ASSERT_NE(picture, nullptr);
@@ -184,8 +185,10 @@ TEST_F(PresentationExport, FixtureReadsBackWithItsShapesTextsAndLinks) {
   // The ellipse, the triangle (free-form) and the picture keep their frames.
   const std::vector<CMVPaint*> shapes = ShapesOf(back, 0);
   auto at = [&shapes](double x, double y) -> CMVPaint* {
-    for (CMVPaint* p : shapes)
-      if (std::fabs(p->GetPinX() - x) < 1.5 && std::fabs(p->GetPinY() - y) < 1.5) return p;
+    for (CMVPaint* p : shapes) {
+      const MVDPoint centre = p->LocalToWorld(p->GetLocalCentre());  // members of groups too
+      if (p->AsGroup() == nullptr && std::fabs(centre.x - x) < 1.5 && std::fabs(centre.y - y) < 1.5) return p;
+    }
     return nullptr;
   };
   CMVPaint* ellipse = at(1300, 300);
@@ -199,6 +202,11 @@ TEST_F(PresentationExport, FixtureReadsBackWithItsShapesTextsAndLinks) {
   ASSERT_NE(outline, nullptr);
   ASSERT_GE(outline->GetSectionCount(), 1);
   EXPECT_EQ(outline->GetSection(0)->GetSegmentCount(), 4);  // the three sides after the start
+  CMVPaint* label = FindText(back, 0, u"Three sides");
+  ASSERT_NE(label, nullptr);
+  const MVDPoint labelCentre = label->LocalToWorld(label->GetLocalCentre());
+  EXPECT_NEAR(labelCentre.x, 400, 1.5);
+  EXPECT_NEAR(labelCentre.y, 950, 1.5);
   CMVPaint* picture = at(1300, 1000);
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->GetObjectKind(), CMVCommonObj::kKindRasterPicture);
