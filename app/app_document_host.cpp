@@ -17,6 +17,7 @@
 #include "exchange/export/html/html_export_dialog.h"
 #include "exchange/export/pdf_save.h"
 #include "exchange/export/svg_serializer.h"
+#include "exchange/powerpoint/presentation_export.h"
 #include "exchange/powerpoint/presentation_import.h"
 #include "exchange/swf/flash_export.h"
 #include "fileformat/nativexml/mv_xml_arch.h"
@@ -160,6 +161,8 @@ Status ExportHtml(const ExportRequest& request) {
   return Status::Ok();
 }
 
+Status ExportPowerPoint(const ExportRequest& request) { return ExportPresentationFile(*request.model, request.path); }
+
 Status ExportSvg(const ExportRequest& request) {
   CNewXmlArch archive;
   if (!archive.OpenFile(request.path)) return Error{"the SVG file could not be created"};
@@ -205,6 +208,7 @@ DocumentExporter AppDocumentHost::FindExporter(std::int32_t kind) const {
   if (kind == kKindSvg) return &ExportSvg;
   if (kind == kKindSwf) return &ExportSwf;
   if (kind == kKindHtml) return &ExportHtml;
+  if (kind == kKindPowerPoint) return &ExportPowerPoint;
   return nullptr;
 }
 

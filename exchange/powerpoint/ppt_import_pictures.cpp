@@ -3,6 +3,7 @@
 // shapes as the document's hyperlinks.
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "exchange/powerpoint/zcodec.h"
 #include "model/document/document_drawing.h"
 #include "model/document/mv_document.h"
+#include "model/text/text_object.h"
 #include "model/document/mv_page.h"
 #include "model/shapes/paint.h"
 #include "platform/base/utf16.h"

@@ -1,16 +1,19 @@
 // Importing a presentation of 200 slides with 50 shapes each (rectangles
 // and ellipses with a line of text, a fill colour and a line width), built
-// record by record into a compound file. MV_PPT_BENCH_FILE names another
-// show to import instead (for instance the same slides written by an office
-// suite from tests/scripts/make_fixture.py).
+// record by record into a compound file, and exporting the document that
+// import made. MV_PPT_BENCH_FILE names another show to import instead (for
+// instance the same slides written by an office suite from
+// tests/scripts/make_fixture.py).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "../tests/ppt_builder.h"
+#include "exchange/powerpoint/presentation_export.h"
 #include "exchange/powerpoint/presentation_import.h"
 #include "fileformat/binary/object_fragment.h"
 #include "formula/formula_evaluator.h"
@@ -54,7 +57,7 @@ bool WriteShow(const std::string& path, int slides, int shapes) {
   return root->Commit(0) == NOERROR;
 }
 
-void BM_ImportPresentation200x50(benchmark::State& state) {
+void InstallServices() {
   mv::InstallFormulaEngine();
   mv::RegisterGeometryClasses();
   mv::RegisterConnectorClasses();
@@ -62,6 +65,10 @@ void BM_ImportPresentation200x50(benchmark::State& state) {
   mv::RegisterPictureClasses();
   CMVText::RegisterTextBlockMaker();
   mv::InstallObjectFragments();
+}
+
+void BM_ImportPresentation200x50(benchmark::State& state) {
+  InstallServices();
   std::string path;
   bool own = false;
   if (const char* given = std::getenv("MV_PPT_BENCH_FILE")) {
@@ -90,5 +97,26 @@ void BM_ImportPresentation200x50(benchmark::State& state) {
   if (own) ::unlink(path.c_str());
 }
 BENCHMARK(BM_ImportPresentation200x50)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The document of the 200 x 50 show written back as a presentation.
+void BM_ExportPresentation200x50(benchmark::State& state) {
+  InstallServices();
+  const std::string show = "/tmp/mv_ppt_bench_in_" + std::to_string(::getpid()) + ".ppt";
+  const std::string out = "/tmp/mv_ppt_bench_out_" + std::to_string(::getpid()) + ".ppt";
+  CMVDocument doc;
+  const bool made = WriteShow(show, 200, 50) && mv::ImportPresentationFile(show, doc).ok();
+  ::unlink(show.c_str());
+  if (!made) return state.SkipWithError("cannot make the document");
+  for (auto _ : state) {
+    const mv::Status status = mv::ExportPresentationFile(doc, out);
+    if (!status.ok()) {
+      state.SkipWithError(status.error().message.c_str());
+      break;
+    }
+  }
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(out));
+  ::unlink(out.c_str());
+}
+BENCHMARK(BM_ExportPresentation200x50)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
