@@ -111,14 +111,8 @@ AppFlashProfile& FlashProfile() {
 
 // What the picture writer can store per format: it writes true colour
 // only, JPEG at a quality, PNG with transparency.
-struct PictureFormatTraits {
-  int colourDepths = CImagePrompt::kDepthTrueColour;
-  int hasQuality = 0;
-  bool transparency = false;
-};
-
-PictureFormatTraits TraitsOf(std::int32_t kind, const std::u16string& extension) {
-  PictureFormatTraits traits;
+ImageFormatTraits TraitsOf(std::int32_t kind, const std::u16string& extension) {
+  ImageFormatTraits traits;
   if (kind != kKindRaster) return traits;
   const std::u16string lower = LowerAscii(extension);
   traits.hasQuality = lower == u"jpg" || lower == u"jpeg" ? 1 : 0;
@@ -185,7 +179,7 @@ bool AppDocumentHost::AskPictureExportOptions(CMavelDoc& document, std::int32_t 
     view->GetSelectedObjects(shown.selection);
     shown.zoom = view->GetZoom();
   }
-  const PictureFormatTraits traits = TraitsOf(kind, extension);
+  const ImageFormatTraits traits = TraitsOf(kind, extension);
   CImagePrompt dialog(nullptr, view != nullptr ? &shown : nullptr);
   if (m_lastPicture) {
     dialog.SetParams(&*m_lastPicture);

@@ -37,6 +37,28 @@ dialog 626 0 0 204 118
   pushbutton "Cancel" IDCANCEL 147 97 50 14 style WS_TABSTOP
 end
 
+dialog 556 0 0 300 214
+  caption "HTML Properties"
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER
+  groupbox "Save image as" IDC_STATIC 7 7 140 64
+  radiobutton "&GIF" 1001 14 19 50 10 style WS_GROUP | WS_TABSTOP
+  radiobutton "&PNG" 1002 14 32 50 10
+  radiobutton "&JPEG" 1003 14 45 50 10
+  pushbutton "&Image Properties..." 1004 70 52 70 14 style WS_GROUP | WS_TABSTOP
+  groupbox "HTML settings" IDC_STATIC 153 7 140 64
+  checkbox "Export object &hyperlinks" 1015 160 19 130 10 style WS_TABSTOP
+  checkbox "Links to previous and &next page" 1016 160 31 130 10 style WS_TABSTOP
+  checkbox "Export &linked documents" 1017 160 43 130 10 style WS_TABSTOP
+  checkbox "&Create folder" 1018 160 55 130 10 style WS_TABSTOP
+  ltext "&Background:" 1014 7 81 50 8
+  pushbutton "" 1021 60 77 40 15 style WS_TABSTOP | 0xB
+  ltext "Pages to export:" 1019 7 99 120 8
+  control "SysListView32" "" 1022 7 109 286 78 style WS_BORDER | 0x4001
+  pushbutton "?" 1399 7 194 14 14 style WS_TABSTOP
+  defpushbutton "OK" IDOK 189 194 50 14 style WS_TABSTOP
+  pushbutton "Cancel" IDCANCEL 243 194 50 14 style WS_TABSTOP
+end
+
 dialog 147 0 0 330 228
   caption "Image Properties"
   style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER

@@ -1,9 +1,13 @@
 #include "exchange/export/html/image_export_dialog.h"
 
+#include <algorithm>
+
 #include "dialogs/preview_control.h"
 #include "docwindows/document_host.h"
 #include "docwindows/page_render.h"
 #include "exchange/export/html/dialog_numbers.h"
+#include "platform/gdi/dib32.h"
+#include "platform/gdiplus/gdiplus.h"
 
 namespace {
 
@@ -26,6 +30,29 @@ int EditNumber(const CMVEditControl& edit) {
   edit.GetText(text);
   const std::int32_t value = mv::LeadingInt32(text.Str());
   return value == 0 ? 1 : value;  // an empty, zero or non-numeric size asks for one pixel
+}
+
+// The preview control draws GDI bitmaps in any window; the rendered picture
+// goes over white, so that transparent parts show as the page would.
+HBITMAP PreviewBitmapOf(GpBitmap& picture) {
+  Gdiplus::BitmapData locked{};
+  if (GdipBitmapLockBits(&picture, nullptr, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppPARGB, &locked) !=
+      Gdiplus::Ok)
+    return nullptr;
+  std::uint8_t* bits = nullptr;
+  HBITMAP bitmap = mv::CreateTopDownDib32(static_cast<int>(locked.Width), static_cast<int>(locked.Height), &bits);
+  if (bitmap != nullptr)
+    for (UINT y = 0; y < locked.Height; ++y) {
+      const auto* from = static_cast<const std::uint8_t*>(locked.Scan0) + std::ptrdiff_t(y) * locked.Stride;
+      std::uint8_t* to = bits + std::size_t(y) * locked.Width * 4;
+      for (UINT x = 0; x < locked.Width; ++x, from += 4, to += 4) {
+        const int uncovered = 255 - from[3];
+        for (int c = 0; c < 3; ++c) to[c] = static_cast<std::uint8_t>(std::min(255, from[c] + uncovered));
+        to[3] = 255;
+      }
+    }
+  GdipBitmapUnlockBits(&picture, &locked);
+  return bitmap;
 }
 
 void ShowNumber(CMVEditControl& edit, int value) {
@@ -231,9 +258,9 @@ void CImagePrompt::UpdatePreview() {
   ShowNumber(*m_widthEdit, m_width);
   ShowNumber(*m_heightEdit, m_height);
   if (m_showPreview)
-    m_preview->SetImage(reinterpret_cast<GpImage*>(picture.release()), true);
+    m_preview->SetBitmap(PreviewBitmapOf(*picture), true);
   else
-    m_preview->SetImage(nullptr, true);
+    m_preview->SetBitmap(nullptr, true);
 }
 
 void CImagePrompt::OnFitToSize() {

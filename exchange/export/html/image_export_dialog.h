@@ -31,6 +31,13 @@ struct ImageExportParams {
   std::uint8_t transparency = 0;
 };
 
+// What a picture format can store: the dialog offers only that.
+struct ImageFormatTraits {
+  int colourDepths = 8;  // CImagePrompt::kDepth* bits
+  int hasQuality = 0;
+  bool transparency = false;
+};
+
 // What the dialog takes of the drawing view the picture is made for.
 struct ImagePromptView {
   std::vector<CMVPaint*> selection;  // in selection order

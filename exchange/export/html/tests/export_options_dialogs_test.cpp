@@ -4,21 +4,26 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "dialogs/app_message_box.h"
 #include "dialogs/preview_control.h"
 #include "exchange/export/html/flash_export_dialog.h"
 #include "exchange/export/html/html_export_dialog.h"
+#include "exchange/export/html/html_properties_dialog.h"
 #include "exchange/export/html/image_export_dialog.h"
 #include "exchange/swf/flash_export.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
+#include "model/document/doc_props.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
 #include "platform/afx/afx_resource.h"
 #include "platform/base/utf16.h"
 #include "platform/controls/common_controls.h"
+#include "platform/controls/common_controls_ext.h"
 #include "platform/user/headless.h"
 
 namespace {
@@ -50,16 +55,19 @@ class OptionDialogs : public ::testing::Test {
     mv::ClearResources();
   }
 
-  // A look at the dialog as it stands, kept when MV_SHOT_DIR names a folder.
-  static void Shot(const char* name) {
+  // The dialog shown; a picture of the screen is kept when MV_SHOT_DIR names
+  // a folder.
+  static void Shot(CDialog& dialog, const char* name) {
+    dialog.ShowWindow(SW_SHOW);
     mv::PumpMessages();
-    if (const char* folder = std::getenv("MV_SHOT_DIR"))
+    if (const char* folder = std::getenv("MV_SHOT_DIR")) {
       EXPECT_TRUE(mv::SaveScreenPng(std::string(folder) + "/" + name + ".png").ok());
+    }
   }
 
   static HWND Item(CDialog& dialog, int id) { return ::GetDlgItem(dialog.GetSafeHwnd(), id); }
   static bool Enabled(CDialog& dialog, int id) { return ::IsWindowEnabled(Item(dialog, id)) != FALSE; }
-  static bool Visible(CDialog& dialog, int id) { return (::GetWindowLongW(Item(dialog, id), GWL_STYLE) & WS_VISIBLE) != 0; }
+  static bool Visible(CDialog& dialog, int id) { return (::GetWindowLong(Item(dialog, id), GWL_STYLE) & WS_VISIBLE) != 0; }
   static bool Checked(CDialog& dialog, int id) { return dialog.IsDlgButtonChecked(id) == BST_CHECKED; }
   static void Click(CDialog& dialog, int id) {
     ::SendMessageW(Item(dialog, id), BM_CLICK, 0, 0);
@@ -83,7 +91,7 @@ TEST_F(FlashOptions, FirstUseShowsNoSlideShowAndTheDefaultDelay) {
   EXPECT_FALSE(Enabled(dialog, 2281));
   EXPECT_EQ(Text(dialog, 2281), u"5 sec");
   EXPECT_FALSE(Checked(dialog, 1000));
-  Shot("flash_export_options");
+  Shot(dialog, "flash_export_options");
 
   // Only the timer enables the delay.
   Click(dialog, 1003);
@@ -128,7 +136,7 @@ TEST_F(FlashOptions, CancelLeavesTheSettingsAlone) {
   FlashExportParams params;
   params.SlideShow = 1;
   CFlashExportDlg dialog(params);
-  mv::input::Key(VK_DOWN);  // the radio group has the focus: the timer is chosen
+  mv::input::Key(VK_DOWN);  // the radio group has the focus: another mode is chosen
   mv::input::Key(VK_ESCAPE);
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   EXPECT_EQ(params.SlideShow, 1);
@@ -260,8 +268,12 @@ TEST_F(PictureOptions, PreviewShowsTheRenderedSizeAndFitToSizeRerenders) {
   EXPECT_EQ(Text(*dialog, 1178), u"150");
   CPreviewControl* preview = dynamic_cast<CPreviewControl*>(CWnd::FromHandlePermanent(Item(*dialog, 1113)));
   ASSERT_NE(preview, nullptr);
-  EXPECT_NE(preview->GetImage(), nullptr);
-  Shot("picture_export_options");
+  EXPECT_NE(preview->GetBitmap(), nullptr);
+  Shot(*dialog, "picture_export_options");
+  // The picture shows: the selected shape's blue fills the middle.
+  RECT area{};
+  ::GetWindowRect(Item(*dialog, 1113), &area);
+  EXPECT_EQ(mv::ScreenPixel((area.left + area.right) / 2, (area.top + area.bottom) / 2), RGB(0, 0, 255));
 
   // 300 x 0 asks for a height of one pixel; the edits then show what was made.
   dialog->SetDlgItemText(1178, u"0");
@@ -275,7 +287,7 @@ TEST_F(PictureOptions, PreviewShowsTheRenderedSizeAndFitToSizeRerenders) {
   EXPECT_FALSE(Enabled(*dialog, 1177));
   EXPECT_FALSE(Enabled(*dialog, 1178));
   Click(*dialog, 1114);
-  EXPECT_EQ(preview->GetImage(), nullptr);
+  EXPECT_EQ(preview->GetBitmap(), nullptr);
   Click(*dialog, 1104);
   dialog->SendMessage(WM_COMMAND, IDOK);
   ImageExportParams params;
@@ -312,6 +324,93 @@ TEST_F(PictureOptions, ParamsRoundTripAndNullIsIgnored) {
   EXPECT_EQ(back.height, 480);
   EXPECT_EQ(back.showPreview, 0);
   EXPECT_EQ(back.transparency, 1);
+}
+
+// ---- Document HTML properties ---------------------------------------------
+
+class HtmlProperties : public PictureOptions {
+ protected:
+  std::unique_ptr<CMVHTMLPropDlg> Properties(const ImagePromptView* view = nullptr) {
+    return std::make_unique<CMVHTMLPropDlg>(
+        m_doc,
+        [this](std::u16string_view extension) -> std::optional<ImageFormatTraits> {
+          m_asked.emplace_back(extension);
+          if (extension != u"jpg") return std::nullopt;
+          ImageFormatTraits jpeg;
+          jpeg.hasQuality = 1;
+          return jpeg;
+        },
+        view);
+  }
+  std::vector<std::u16string> m_asked;
+};
+
+TEST_F(HtmlProperties, NewDocumentShowsItsDefaultsAndAnEmptyDisabledPageList) {
+  auto dialog = Properties();
+  ASSERT_TRUE(dialog->Create(kHTMLPropertiesTemplateId));
+  EXPECT_TRUE(Checked(*dialog, 1001));
+  EXPECT_FALSE(Checked(*dialog, 1002) || Checked(*dialog, 1003));
+  for (int id : {1015, 1016, 1017, 1018}) EXPECT_TRUE(Checked(*dialog, id)) << id;
+  EXPECT_FALSE(Enabled(*dialog, 1022));
+  EXPECT_EQ(::SendMessageW(Item(*dialog, 1022), LVM_GETITEMCOUNT, 0, 0), 0);
+  Shot(*dialog, "html_properties");
+  // The swatch in the middle of the colour button is the document's white.
+  RECT button{};
+  ::GetWindowRect(Item(*dialog, 1021), &button);
+  EXPECT_EQ(mv::ScreenPixel((button.left + button.right) / 2, (button.top + button.bottom) / 2), RGB(255, 255, 255));
+  dialog->DestroyWindow();
+}
+
+TEST_F(HtmlProperties, OkWritesTheDocumentAndCancelLeavesIt) {
+  const DocImageExportSettings before = m_doc.GetImageExportSettings();
+  ImagePromptView noSelection;
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    auto dialog = Properties(&noSelection);
+    ASSERT_TRUE(dialog->Create(kHTMLPropertiesTemplateId));
+    Click(*dialog, 1003);  // JPEG
+    Click(*dialog, 1016);
+    Click(*dialog, 1018);
+    // The picture options of JPEG, accepted: a stored scope of 2 becomes the
+    // whole page for a view without a selection.
+    m_doc.GetImageExportSettings().objectScope = 2;
+    dialog->m_image.scope = 2;
+    m_asked.clear();
+    mv::input::Key(VK_RETURN);
+    Click(*dialog, 1004);
+    EXPECT_EQ(m_asked, (std::vector<std::u16string>{u"jpg"}));
+    EXPECT_EQ(dialog->m_image.scope, 0);
+    EXPECT_EQ(m_doc.GetImageExportSettings().objectScope, 2) << "not before OK";
+    m_doc.GetImageExportSettings().objectScope = before.objectScope;
+    dialog->SendMessage(WM_COMMAND, ok ? IDOK : IDCANCEL);
+    const DocImageExportSettings& after = m_doc.GetImageExportSettings();
+    if (!ok) {
+      EXPECT_TRUE(after == before);
+    } else {
+      EXPECT_EQ(after.imageFormat, 2);
+      EXPECT_EQ(after.addPrevNextLinks, 0);
+      EXPECT_EQ(after.createFolder, 0);
+      EXPECT_EQ(after.exportHyperlinks, 1);
+      EXPECT_EQ(after.exportLinkedDocuments, 1);
+      EXPECT_EQ(after.objectScope, 0);
+      EXPECT_EQ(after.quality, 75);
+    }
+    dialog->DestroyWindow();
+  }
+}
+
+TEST_F(HtmlProperties, APaletteBackgroundIsKeptAsItsRgbColour) {
+  m_doc.GetImageExportSettings().background = MV_COLOR(2);  // a palette entry
+  const COLORREF expected = MV_COLOR(2).GetRGB(m_doc.GetIndexDecoder().GetPalette());
+  auto dialog = Properties();
+  ASSERT_TRUE(dialog->Create(kHTMLPropertiesTemplateId));
+  mv::input::Key(VK_RETURN);  // the colour dialog takes the colour it opened with
+  Click(*dialog, 1021);
+  EXPECT_TRUE(dialog->m_background.IsRGB());
+  EXPECT_EQ(dialog->m_background.GetCode() & 0x00FFFFFFu, expected);
+  dialog->SendMessage(WM_COMMAND, IDOK);
+  EXPECT_EQ(m_doc.GetImageExportSettings().background.GetCode(), kColorRgb | expected);
+  dialog->DestroyWindow();
 }
 
 }  // namespace
