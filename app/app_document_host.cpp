@@ -244,11 +244,13 @@ DocumentExporter AppDocumentHost::FindExporter(std::int32_t kind) const {
 }
 
 std::optional<FileChoice> AppDocumentHost::ChooseFile(const FileChoiceRequest& request) {
-  // Only the kinds the program can write now are offered.
+  // Only the kinds the program can write now are offered; page pictures are
+  // drawn by the document side itself.
   std::int32_t mask = 0;
   for (CMVFormatInfo* f = FormatListHead(); f; f = f->m_next.get())
     if ((f->m_kind & request.mask) != 0 &&
-        (f->m_kind == kKindDocument || f->m_kind == kKindTemplate || FindExporter(f->m_kind)))
+        (f->m_kind == kKindDocument || f->m_kind == kKindTemplate || f->m_kind == kKindRaster ||
+         f->m_kind == kKindMetafile || FindExporter(f->m_kind)))
       mask |= f->m_kind;
   const std::u16string title = GetAppString(kSaveAsTitleText);
   CExportFileDialog dialog(FormatListHead(), mask, request.initialName,

@@ -102,10 +102,11 @@ class ExportOptionCommands : public ::testing::Test {
   }
 
   // The SWF export command with the keys held that decide what it does.
+  // Keys queued for a dialog stay queued until the command opens it.
   void SwfCommand(UINT id, bool shift, bool control) {
     if (shift) mv::input::KeyDown(VK_SHIFT);
     if (control) mv::input::KeyDown(VK_CONTROL);
-    mv::PumpMessages();
+    if (shift || control) mv::PumpMessages();
     Command(id);
     if (control) mv::input::KeyUp(VK_CONTROL);
     if (shift) mv::input::KeyUp(VK_SHIFT);
@@ -212,16 +213,33 @@ TEST_F(ExportOptionCommands, ShiftAndCtrlExportEveryOpenLibraryInstead) {
 
 TEST_F(ExportOptionCommands, PictureExportAsksItsOptionsFirst) {
   Start();
-  m_answers = {mv::Utf8ToUtf16((m_dir / "cancelled.png").string())};
+  // The file dialog's metafile line (the raster formats come with the raster
+  // library, which the tests do without).
+  mv::SetFilePrompt([this](mv::FilePromptRequest& request) {
+    ++m_fileDialogs;
+    const std::u16string filter = request.filter.Str();
+    DWORD line = 0;
+    for (std::size_t at = 0; at < filter.size() && filter[at] != u'|';) {
+      ++line;
+      const std::size_t bar = filter.find(u'|', at);
+      if (filter.substr(at, bar - at).find(u"*.emf") != std::u16string::npos) break;
+      at = filter.find(u'|', bar + 1) + 1;
+    }
+    request.filterIndex = line;
+    request.fileName = m_answers.front();
+    return true;
+  });
+  m_answers = {mv::Utf8ToUtf16((m_dir / "cancelled.emf").string())};
   mv::input::Key(VK_ESCAPE);
   Command(CMavelDoc::kCmdExportGraphic);
-  EXPECT_FALSE(fs::exists(m_dir / "cancelled.png"));
-  EXPECT_TRUE(m_boxes.empty());
+  EXPECT_EQ(m_fileDialogs, 1);
+  EXPECT_FALSE(fs::exists(m_dir / "cancelled.emf"));
+  EXPECT_TRUE(m_boxes.empty()) << mv::Utf16ToUtf8(m_boxes.empty() ? u"" : m_boxes[0]);
 
-  m_answers = {mv::Utf8ToUtf16((m_dir / "plan.png").string())};
+  m_answers = {mv::Utf8ToUtf16((m_dir / "plan.emf").string())};
   mv::input::Key(VK_RETURN);
   Command(CMavelDoc::kCmdExportGraphic);
-  EXPECT_EQ(Head(m_dir / "plan.png", 4), "\x89PNG");
+  EXPECT_EQ(Head(m_dir / "plan.emf", 4), std::string("\x01\0\0\0", 4)) << "an enhanced metafile header";
   EXPECT_TRUE(m_boxes.empty()) << mv::Utf16ToUtf8(m_boxes.empty() ? u"" : m_boxes[0]);
 }
 
