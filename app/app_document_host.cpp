@@ -163,8 +163,7 @@ Status AppDocumentHost::ExportSwf(const ExportRequest& request) {
 void AppDocumentHost::ExportLibrariesAsSwf(CMavelDoc& document) {
   CFlashExport exporter;
   CMVPage* page = ShownPage(document, nullptr);
-  // Folders "swf_<library file>" in the current directory, as the batch
-  // has always written them.
+  // One folder "swf_<library file>" per library, in the current directory.
   for (std::size_t i = 0; i < m_app.Libraries().Count(); ++i)
     (void)exporter.ExportLibrary(m_app.Libraries().At(i), document.GetModel(), "", &FlashProfile(), page);
 }
@@ -237,6 +236,8 @@ DocumentExporter AppDocumentHost::FindExporter(std::int32_t kind) const {
   if (kind == kKindEps) return &ExportEps;
   if (kind == kKindDxf) return &ExportDxf;
   if (kind == kKindSvg) return &ExportSvg;
+  // The SWF export edits the host's settings of the run; the host outlives
+  // every export.
   if (kind == kKindSwf)
     return [host = const_cast<AppDocumentHost*>(this)](const ExportRequest& request) { return host->ExportSwf(request); };
   if (kind == kKindHtml) return &ExportHtml;

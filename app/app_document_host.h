@@ -35,11 +35,10 @@ class AppDocumentHost final : public DocumentHost {
                                MVExportOptions& options, std::vector<CMVPaint*>& selection) override;
   void ExportLibrariesAsSwf(CMavelDoc& document) override;
 
+ private:
   // The SWF export settings of the run: read from the profile on first use,
   // written back when the host goes at program end.
   FlashExportParams& SwfSettings();
-
- private:
   Status ExportSwf(const ExportRequest& request);
 
   CMavelinApp& m_app;

@@ -318,24 +318,21 @@ void CMavelDoc::OnExportPdf() { ExportWithDialog(0x200000, u""); }
 void CMavelDoc::OnExportEps() { ExportWithDialog(0x8000, u""); }
 
 namespace {
-// Shift and Ctrl both held as an SWF export command runs: the library batch.
-bool WantsLibraryBatch() { return ::GetKeyState(VK_SHIFT) < 0 && ::GetKeyState(VK_CONTROL) < 0; }
+// Shift and Ctrl both held as an SWF export command runs: the library batch
+// instead of the export. True when it ran.
+bool RanSwfLibraryBatch(CMavelDoc& document) {
+  if (::GetKeyState(VK_SHIFT) >= 0 || ::GetKeyState(VK_CONTROL) >= 0) return false;
+  if (mv::DocumentHost* host = mv::GetDocumentHost()) host->ExportLibrariesAsSwf(document);
+  return true;
+}
 }  // namespace
 
 void CMavelDoc::OnExportSwf() {
-  if (WantsLibraryBatch()) {
-    if (mv::DocumentHost* host = mv::GetDocumentHost()) host->ExportLibrariesAsSwf(*this);
-    return;
-  }
-  ExportWithDialog(0x100000, u"");
+  if (!RanSwfLibraryBatch(*this)) ExportWithDialog(0x100000, u"");
 }
 
 void CMavelDoc::OnToolbarSaveAsSwf() {
-  if (WantsLibraryBatch()) {
-    if (mv::DocumentHost* host = mv::GetDocumentHost()) host->ExportLibrariesAsSwf(*this);
-    return;
-  }
-  ExportWithDialog(0x3B47C00, u"swf");
+  if (!RanSwfLibraryBatch(*this)) ExportWithDialog(0x3B47C00, u"swf");
 }
 
 void CMavelDoc::OnExportGraphic() {
