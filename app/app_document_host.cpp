@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/app_libraries.h"
 #include "app/app_texts.h"
 #include "app/file_dialogs.h"
 #include "app/format_registry.h"
@@ -14,6 +15,7 @@
 #include "dialogs/progress_wnd.h"
 #include "core/util/string_path.h"
 #include "exchange/export/eps_save.h"
+#include "exchange/export/html/flash_export_dialog.h"
 #include "exchange/export/html/html_export_dialog.h"
 #include "exchange/export/pdf_save.h"
 #include "exchange/export/svg_serializer.h"
@@ -32,6 +34,7 @@
 #include "platform/afx/afx_doc_manager.h"
 #include "platform/afx/afx_win_app.h"
 #include "platform/controls/message_box.h"
+#include "view/core/mavel_view.h"
 
 namespace mv {
 namespace {
@@ -140,19 +143,20 @@ class AppFlashProfile : public IFlashProfile {
   }
 };
 
-// One settings object from the first SWF export of the run to the end of
-// the program, which writes the last choices back.
-FlashExportParams& SwfSettings() {
+AppFlashProfile& FlashProfile() {
   static AppFlashProfile profile;
-  static FlashExportParams settings(&profile);
-  return settings;
+  return profile;
 }
 
-Status ExportSwf(const ExportRequest& request) {
-  if (request.model == nullptr) return Error{"no document to write"};
-  CFlashExport exporter;
-  if (!exporter.Export(request.path, *request.model, SwfSettings())) return Error{"the SWF file could not be written"};
-  return Status::Ok();
+// What the picture writer can store per format: it writes true colour
+// only, JPEG at a quality, PNG with transparency.
+ImageFormatTraits TraitsOf(std::int32_t kind, const std::u16string& extension) {
+  ImageFormatTraits traits;
+  if (kind != kKindRaster) return traits;
+  const std::u16string lower = LowerAscii(extension);
+  traits.hasQuality = lower == u"jpg" || lower == u"jpeg" ? 1 : 0;
+  traits.transparency = lower == u"png";
+  return traits;
 }
 
 // The dialog chooses the template; the export reports its own failures.
@@ -176,6 +180,76 @@ Status ExportSvg(const ExportRequest& request) {
 }
 
 }  // namespace
+
+AppDocumentHost::AppDocumentHost(CMavelinApp& app) : m_app(app) {}
+AppDocumentHost::~AppDocumentHost() = default;
+
+FlashExportParams& AppDocumentHost::SwfSettings() {
+  if (!m_swfSettings) m_swfSettings = std::make_unique<FlashExportParams>(&FlashProfile());
+  return *m_swfSettings;
+}
+
+Status AppDocumentHost::ExportSwf(const ExportRequest& request) {
+  if (request.model == nullptr) return Error{"no document to write"};
+  FlashExportParams& settings = SwfSettings();
+  if (request.showOptions) {
+    CFlashExportDlg dialog(settings);
+    if (dialog.DoModal() != IDOK) return Status::Ok();  // cancelled: nothing written, nothing to report
+  }
+  CFlashExport exporter;
+  if (!exporter.Export(request.path, *request.model, settings)) return Error{"the SWF file could not be written"};
+  return Status::Ok();
+}
+
+void AppDocumentHost::ExportLibrariesAsSwf(CMavelDoc& document) {
+  CFlashExport exporter;
+  CMVPage* page = ShownPage(document, nullptr);
+  // One folder "swf_<library file>" per library, in the current directory.
+  for (std::size_t i = 0; i < m_app.Libraries().Count(); ++i)
+    (void)exporter.ExportLibrary(m_app.Libraries().At(i), document.GetModel(), "", &FlashProfile(), page);
+}
+
+bool AppDocumentHost::AskPictureExportOptions(CMavelDoc& document, std::int32_t kind, const std::u16string& extension,
+                                              MVExportOptions& options, std::vector<CMVPaint*>& selection) {
+  CMVPage* page = options.page != nullptr ? options.page : ShownPage(document, nullptr);
+  auto* view = page != nullptr ? dynamic_cast<CMavelView*>(document.FindViewForPage(*page, document.GetActiveView()))
+                               : nullptr;
+  ImagePromptView shown;
+  if (view != nullptr) {
+    view->GetSelectedObjects(shown.selection);
+    shown.zoom = view->GetZoom();
+  }
+  const ImageFormatTraits traits = TraitsOf(kind, extension);
+  CImagePrompt dialog(nullptr, view != nullptr ? &shown : nullptr);
+  if (m_lastPicture) {
+    dialog.SetParams(&*m_lastPicture);
+    dialog.m_quality = m_lastQuality;
+  }
+  dialog.m_document = &document.GetModel();
+  dialog.m_page = page;
+  dialog.m_hasQuality = traits.hasQuality;
+  dialog.m_transparencyPossible = traits.transparency;
+  dialog.m_colourDepths = traits.colourDepths;
+  dialog.m_formatCode = kind;
+  if (dialog.DoModal() != IDOK) return false;
+  ImageExportParams accepted;
+  dialog.GetParams(&accepted);
+  accepted.page = page;
+  accepted.scale = accepted.sizeMode == 1 && view != nullptr ? view->GetZoom() : 1.0;
+  m_lastPicture = accepted;
+  m_lastQuality = dialog.m_quality;
+  options.page = page;
+  options.contentKind = accepted.scope;
+  options.scalingMode = accepted.sizeMode;
+  options.formatCode = accepted.colourType;
+  options.width = accepted.width;
+  options.height = accepted.height;
+  options.zoom = accepted.scale;
+  options.transparent = accepted.transparency;
+  options.quality = dialog.m_quality;
+  selection = std::move(shown.selection);
+  return true;
+}
 
 void InstallDetectionLists() {
   auto snapshot = [](CMVFormatInfo* head) {
@@ -206,18 +280,23 @@ DocumentExporter AppDocumentHost::FindExporter(std::int32_t kind) const {
   if (kind == kKindXmlDocument || kind == kKindXmlTemplate) return &ExportNativeXml;
   if (kind == kKindVisioXml) return &ExportVisio;
   if (kind == kKindSvg) return &ExportSvg;
-  if (kind == kKindSwf) return &ExportSwf;
+  // The SWF export edits the host's settings of the run; the host outlives
+  // every export.
+  if (kind == kKindSwf)
+    return [host = const_cast<AppDocumentHost*>(this)](const ExportRequest& request) { return host->ExportSwf(request); };
   if (kind == kKindHtml) return &ExportHtml;
   if (kind == kKindPowerPoint) return &ExportPowerPoint;
   return nullptr;
 }
 
 std::optional<FileChoice> AppDocumentHost::ChooseFile(const FileChoiceRequest& request) {
-  // Only the kinds the program can write now are offered.
+  // Only the kinds the program can write now are offered; page pictures are
+  // drawn by the document side itself.
   std::int32_t mask = 0;
   for (CMVFormatInfo* f = FormatListHead(); f; f = f->m_next.get())
     if ((f->m_kind & request.mask) != 0 &&
-        (f->m_kind == kKindDocument || f->m_kind == kKindTemplate || FindExporter(f->m_kind)))
+        (f->m_kind == kKindDocument || f->m_kind == kKindTemplate || f->m_kind == kKindRaster ||
+         f->m_kind == kKindMetafile || FindExporter(f->m_kind)))
       mask |= f->m_kind;
   const std::u16string title = GetAppString(kSaveAsTitleText);
   CExportFileDialog dialog(FormatListHead(), mask, request.initialName,

@@ -4,15 +4,22 @@
 // texts the documents use.
 #pragma once
 
+#include <memory>
+#include <optional>
+
 #include "docwindows/document_host.h"
+#include "exchange/export/html/image_export_dialog.h"
 
 class CMavelinApp;
+class FlashExportParams;
 
 namespace mv {
 
 class AppDocumentHost final : public DocumentHost {
  public:
-  explicit AppDocumentHost(CMavelinApp& app) : m_app(app) {}
+  explicit AppDocumentHost(CMavelinApp& app);
+  // Writes the SWF settings of the run back to the profile.
+  ~AppDocumentHost() override;
 
   DocumentImporter FindImporter(std::int32_t kind) const override;
   DocumentExporter FindExporter(std::int32_t kind) const override;
@@ -24,9 +31,21 @@ class AppDocumentHost final : public DocumentHost {
   std::int32_t ProgramVersion() const override;
   void SetStatusText(const std::u16string& text) override;
   bool ComposeMail(const std::vector<std::u16string>& attachments) override;
+  bool AskPictureExportOptions(CMavelDoc& document, std::int32_t kind, const std::u16string& extension,
+                               MVExportOptions& options, std::vector<CMVPaint*>& selection) override;
+  void ExportLibrariesAsSwf(CMavelDoc& document) override;
 
  private:
+  // The SWF export settings of the run: read from the profile on first use,
+  // written back when the host goes at program end.
+  FlashExportParams& SwfSettings();
+  Status ExportSwf(const ExportRequest& request);
+
   CMavelinApp& m_app;
+  std::unique_ptr<FlashExportParams> m_swfSettings;
+  // The picture options accepted last in this run, with their quality.
+  std::optional<ImageExportParams> m_lastPicture;
+  int m_lastQuality = 75;
 };
 
 // Installs the registry's lists for file-type detection.

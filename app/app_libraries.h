@@ -52,6 +52,8 @@ class AppLibraries {
   // Takes a library and keeps it open.
   CMVLibrary& Keep(std::unique_ptr<CMVLibrary> library);
   std::size_t Count() const { return m_libraries.size(); }
+  // The open libraries in the order they were opened.
+  CMVLibrary& At(std::size_t index) const { return *m_libraries.at(index); }
 
   // The library search's cache: keys are compared lower-cased.
   void AddSearchWords(std::u16string_view key, const std::vector<std::u16string>& words);

@@ -16,6 +16,7 @@
 
 class CMVDocument;
 class CMVPage;
+class CMVPaint;
 class CMavelDoc;
 
 namespace mv {
@@ -91,6 +92,7 @@ struct ExportRequest {
   std::string path;
   std::u16string extension;      // the chosen extension, no dot
   bool shrinkWidePages = false;  // PDF: content scaled down to a safe page width
+  bool showOptions = false;      // SWF: the options dialog before writing
   MVExportOptions options;       // picture exports
 };
 using DocumentExporter = std::function<Status(const ExportRequest& request)>;
@@ -146,6 +148,19 @@ class DocumentHost {
     (void)attachments;
     return false;
   }
+  // Before a picture export of format `kind` (extension without the dot):
+  // the options dialog, started from the options accepted last in this run.
+  // Fills `options` (and `selection`, the objects of content kind 2); false
+  // when the user cancelled. The default keeps the options given.
+  virtual bool AskPictureExportOptions(CMavelDoc& document, std::int32_t kind, const std::u16string& extension,
+                                       MVExportOptions& options, std::vector<CMVPaint*>& selection) {
+    (void)document, (void)kind, (void)extension, (void)options, (void)selection;
+    return true;
+  }
+  // Shift and Ctrl held on the SWF export commands: every master of every
+  // open shape library as a movie of its own, on the document's current
+  // page. The default has no libraries.
+  virtual void ExportLibrariesAsSwf(CMavelDoc& document) { (void)document; }
   // Before a template is written: the modified shape libraries are saved,
   // asking the user; false when the user cancelled.
   virtual bool SaveModifiedLibraries() { return true; }

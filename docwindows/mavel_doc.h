@@ -241,12 +241,16 @@ class CMavelDoc : public CBaseDocument {
   void OnExportPdf();
   void OnExportEps();
   void OnExportGraphic();
+  void OnExportSwf();
+  void OnToolbarSaveAsSwf();
 
   static constexpr UINT kCmdSaveCopy = 57611;
   static constexpr UINT kCmdSaveAsTemplate = 33036;
   static constexpr UINT kCmdExportPdf = 37411;
   static constexpr UINT kCmdExportEps = 37502;
   static constexpr UINT kCmdExportGraphic = 33059;
+  static constexpr UINT kCmdExportSwf = 37501;
+  static constexpr UINT kCmdToolbarSaveAsSwf = 33296;
   static constexpr UINT kCmdDocumentProperties = 32965;
   static constexpr UINT kCmdDocumentPropertiesPage2 = 32966;
   static constexpr UINT kCmdAddPage = 35240;

@@ -191,6 +191,7 @@ bool CMavelDoc::ExportToFormat(const std::u16string& path, std::int32_t kind, bo
   mv::DocumentHost* host = mv::GetDocumentHost();
   mv::ExportRequest request;
   request.model = &GetModel();
+  request.showOptions = showOptions;
   request.path = mv::ToFileSystemPath(path);
   request.extension = ExtensionOf(path);
   switch (kind) {
@@ -208,15 +209,25 @@ bool CMavelDoc::ExportToFormat(const std::u16string& path, std::int32_t kind, bo
       options.height = static_cast<std::int32_t>(stored.height);
       options.quality = stored.quality;
       options.zoom = 1.0;
-      (void)showOptions;  // the options dialog is not part of the program yet: the stored settings serve
+      // The document asks for the options dialog; scripts that pass no
+      // show-options flag take the stored settings.
+      std::vector<CMVPaint*> selection;
+      const bool asked = showOptions && stored.prompt != 0 && host != nullptr;
+      if (asked && !host->AskPictureExportOptions(*this, kind, request.extension, options, selection)) {
+        m_lastFailure = {};
+        return true;  // cancelled: nothing written, nothing to report
+      }
+      // Only the dialog's view has a selection to export.
+      const mv::ExportSelection* chosen = asked ? &selection : nullptr;
       if (kind == 0x1000) {
         m_lastFailure = {path, "no writer for this format"};
         return false;
       }
       // Pictures of the page are drawn here, by the page renderer.
       const mv::Status written =
-          kind == 0x400 ? mv::ExportRaster(GetModel(), options, request.path, options.quality, request.extension)
-                        : mv::ExportMetafile(GetModel(), options, request.path);
+          kind == 0x400 ? mv::ExportRaster(GetModel(), options, request.path, options.quality, request.extension,
+                                           nullptr, chosen)
+                        : mv::ExportMetafile(GetModel(), options, request.path, chosen);
       if (!written.ok()) {
         m_lastFailure = {path, written.error().message};
         return false;
@@ -319,6 +330,24 @@ std::u16string& LastGraphicExtension() {
 
 void CMavelDoc::OnExportPdf() { ExportWithDialog(0x200000, u""); }
 void CMavelDoc::OnExportEps() { ExportWithDialog(0x8000, u""); }
+
+namespace {
+// Shift and Ctrl both held as an SWF export command runs: the library batch
+// instead of the export. True when it ran.
+bool RanSwfLibraryBatch(CMavelDoc& document) {
+  if (::GetKeyState(VK_SHIFT) >= 0 || ::GetKeyState(VK_CONTROL) >= 0) return false;
+  if (mv::DocumentHost* host = mv::GetDocumentHost()) host->ExportLibrariesAsSwf(document);
+  return true;
+}
+}  // namespace
+
+void CMavelDoc::OnExportSwf() {
+  if (!RanSwfLibraryBatch(*this)) ExportWithDialog(0x100000, u"");
+}
+
+void CMavelDoc::OnToolbarSaveAsSwf() {
+  if (!RanSwfLibraryBatch(*this)) ExportWithDialog(0x3B47C00, u"swf");
+}
 
 void CMavelDoc::OnExportGraphic() {
   mv::DocumentHost* host = mv::GetDocumentHost();

@@ -100,13 +100,13 @@ bool CFlashExport::ExportMasterMovie(const std::string& path, CMVDocument& docum
 }
 
 bool CFlashExport::ExportLibrary(CMVLibrary& library, CMVDocument& document, const std::string& folder,
-                                 IFlashProfile* profile) {
+                                 IFlashProfile* profile, CMVPage* page) {
   g_libraryBatch = true;
   const std::string name = "swf_" + mv::Utf16ToUtf8(library.GetFileName());
   const std::string directory = folder.empty() ? name : folder + "/" + name;
   ::mkdir(directory.c_str(), 0777);  // an existing folder, or one that cannot be made, is not reported
   bool all = true;
-  CMVPage* page = document.GetPageCount() > 0 ? document.GetPageAt(0) : nullptr;
+  if (page == nullptr && document.GetPageCount() > 0) page = document.GetPageAt(0);
   for (int i = 0; page != nullptr && i < library.GetMasterCount(); ++i) {
     CMVMasterObject* master = library.GetMasterAt(i);
     CMVPaint* source = master != nullptr ? master->GetShape() : nullptr;

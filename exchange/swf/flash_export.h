@@ -60,8 +60,10 @@ class CFlashExport {
   // Writes the movie to `path` (UTF-8); false when the file cannot be written.
   bool Export(const std::string& path, CMVDocument& document, const FlashExportParams& settings);
   // One movie per master of the library in "swf_<library file>" under
-  // `folder`; the masters are placed on the document's first page one at a time.
-  bool ExportLibrary(CMVLibrary& library, CMVDocument& document, const std::string& folder, IFlashProfile* profile);
+  // `folder` (empty: the current directory); the masters are placed on
+  // `page` (null: the document's first page) one at a time.
+  bool ExportLibrary(CMVLibrary& library, CMVDocument& document, const std::string& folder, IFlashProfile* profile,
+                     CMVPage* page = nullptr);
   bool ExportMasterMovie(const std::string& path, CMVDocument& document, CMVPaint& shape, IFlashProfile* profile);
   void BuildFrames();
 

@@ -260,32 +260,6 @@ bool CMVHTMLPreviewDialog::RunExport(CMVDocument& document, CMVPage* currentPage
 
 namespace mv {
 
-namespace {
-
-// Dialog units; the list shows icons, one selected at a time, always shown (0xC).
-constexpr std::string_view kResources = R"(# The HTML export dialog.
-dialog 563 0 0 286 196
-  caption "HTML Settings"
-  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER
-  ltext "&Template:" IDC_STATIC 7 7 120 8
-  control "SysListView32" "" 1323 7 18 272 110 style WS_BORDER | WS_TABSTOP | 0xC
-  checkbox "&Process linked documents" 1017 7 134 272 10 style WS_TABSTOP
-  checkbox "Export &current page only" 1001 7 148 272 10 style WS_TABSTOP
-  checkbox "&Open the resulting document" 1003 7 162 272 10 style WS_TABSTOP
-  defpushbutton "OK" IDOK 175 176 50 14 style WS_TABSTOP
-  pushbutton "Cancel" IDCANCEL 229 176 50 14 style WS_TABSTOP
-end
-)";
-
-}  // namespace
-
-Status RegisterHTMLExportResources() {
-  const ResourceBundle bundle{"html_export",
-                              {reinterpret_cast<const std::uint8_t*>(kResources.data()), kResources.size()},
-                              {}};
-  return RegisterResources(bundle);
-}
-
 bool HTMLExportCommand(CMVDocument& document, CMVPage* currentPage, const std::u16string& outputPath) {
   CMVHTMLPreviewDialog dialog;
   if (dialog.DoModal() != IDOK) return true;

@@ -59,7 +59,8 @@ class CMVHTMLPreviewDialog : public CMVDialog {
 };
 
 namespace mv {
-// The dialog template of the HTML export dialog; registered once at start.
+// The templates of the export option dialogs (HTML, SWF, picture);
+// registered once at start.
 [[nodiscard]] Status RegisterHTMLExportResources();
 // The document's HTML export: the dialog, then on OK the export. True after
 // Cancel too.
