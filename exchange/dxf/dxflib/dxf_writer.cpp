@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <numbers>
+#include <span>
+
+#include "exchange/dxf/dxflib/dxf_patterns.h"
 
 namespace dxflib {
 namespace {
@@ -299,13 +303,31 @@ void DxfWriter::Hatch(const DxfHatchRecord& r) {
   Group(97, std::int32_t{0});
   Group(75, std::int32_t{1});
   Group(76, std::int32_t{1});
-  if (!solid) {
-    Group(52, static_cast<double>(r.angle));
-    Group(41, r.scale > 0 ? r.scale : 1.0);
-    Group(77, std::int32_t{0});
-    Group(78, std::int32_t{0});
-  }
+  if (!solid) PatternDefinition(name, r.angle, r.scale > 0 ? r.scale : 1.0);
   Group(98, std::int32_t{0});
+}
+
+void DxfWriter::PatternDefinition(const std::string& name, double angle, double scale) {
+  Group(52, angle);
+  Group(41, scale);
+  Group(77, std::int32_t{0});
+  // Readers draw a pattern from these lines, not from its name: each is
+  // written turned by the hatch's angle and sized by its scale.
+  const std::span<const HatchPatternLine> lines = PredefinedPattern(name.c_str());
+  Group(78, static_cast<std::int32_t>(lines.size()));
+  const double radians = angle * std::numbers::pi / 180;
+  const double c = std::cos(radians), s = std::sin(radians);
+  for (const HatchPatternLine& line : lines) {
+    double lineAngle = std::fmod(line.angle + angle, 360.0);
+    if (lineAngle < 0) lineAngle += 360;
+    Group(53, lineAngle);
+    Group(43, (c * line.baseX - s * line.baseY) * scale);
+    Group(44, (s * line.baseX + c * line.baseY) * scale);
+    Group(45, (c * line.offsetX - s * line.offsetY) * scale);
+    Group(46, (s * line.offsetX + c * line.offsetY) * scale);
+    Group(79, line.dashCount);
+    for (std::int32_t i = 0; i < line.dashCount; ++i) Group(49, line.dashes[i] * scale);
+  }
 }
 
 void DxfWriter::Polyline(const DxfPolylineRecord& r, const double* points, std::int32_t count) {

@@ -49,6 +49,8 @@ class DxfWriter {
   void Group(int code, std::int32_t value);
   std::string Handle() { return Hex(++m_nextHandle); }
   static std::string Hex(std::uint32_t value);
+  // The pattern groups of a HATCH that is not solid.
+  void PatternDefinition(const std::string& name, double angle, double scale);
   void EntityStart(const char* type, const char* subclass, std::int32_t colour, const char* layer);
   double X(double x) const { return x * m_factor; }
   double Y(double y) const { return m_heightMm - y * m_factor; }

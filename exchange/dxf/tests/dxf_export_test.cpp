@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "exchange/dxf/dxf_import.h"
+#include "exchange/dxf/dxf_library.h"
 #include "exchange/dxf/tests/dxf_test_util.h"
 #include "exchange/export/pdf_save.h"
 #include "formula/formula_compiler.h"
@@ -186,6 +189,149 @@ TEST_F(DxfExport, LayersTextRunsAndTheBackgroundPage) {
   EXPECT_EQ(r1, 0);
   EXPECT_GT(y1, doc.GetPageHeight() * 0.1 - 60);
   EXPECT_LT(y1, doc.GetPageHeight() * 0.1 - 20);
+}
+
+// Readers draw a hatch from its pattern lines: each fill pattern's hatch
+// carries those of its pattern, as ezdxf's own table has them.
+TEST_F(DxfExport, HatchesCarryTheirPatternLines) {
+  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  CMVPage& page = doc.AddPage(u"Patterns");
+  doc.BeginChange(false);
+  constexpr int kFirst = 2, kLast = 45;
+  for (int fill = kFirst; fill <= kLast; ++fill) {
+    const double x = 50 + ((fill - kFirst) % 8) * 250.0, y = 50 + ((fill - kFirst) / 8) * 250.0;
+    CMVShape& box = Rectangle(page, x, y, x + 220, y + 220);
+    box.SetFillPattern(nullptr, fill);
+    box.SetFillRGB(nullptr, RGB(0, 0, 255));
+  }
+  (void)doc.EndChange(false);
+  const std::string path = Path("patterns.dxf");
+  ASSERT_TRUE(mv::dxf::ExportDxfFile(doc, path, &page).ok());
+  // The drawing ezdxf makes of it is left beside it, for looking at.
+  const std::string seen =
+      RunAndRead("/usr/bin/python3 " + dxftest::ScriptPath("read_patterns.py") + " " + path + " " + path + ".png");
+  ASSERT_FALSE(seen.empty()) << "ezdxf could not read " << path;
+  std::istringstream lines(seen);
+  for (int fill = kFirst; fill <= kLast; ++fill) {
+    const mv::dxf::HatchName hatch = mv::dxf::ExportHatchFor(fill);
+    std::string name, same;
+    double angle = -1, scale = 0;
+    int count = 0;
+    ASSERT_TRUE(lines >> name >> angle >> scale >> count >> same) << "fill " << fill << " missing in\n" << seen;
+    EXPECT_EQ(name, hatch.name) << "fill " << fill;
+    EXPECT_EQ(angle, hatch.angle) << "fill " << fill;
+    EXPECT_EQ(scale, 1) << "fill " << fill;
+    EXPECT_GT(count, 0) << "fill " << fill;
+    EXPECT_EQ(same, "same") << "fill " << fill << " (" << name << ")";
+  }
+}
+
+// The module turns and sizes the pattern lines as the record asks, at any
+// angle; a name it does not know still gives a hatch a reader takes.
+TEST_F(DxfExport, PatternLinesFollowTheHatchAngleAndScale) {
+  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  mv::dxf::CDxfInterface library;
+  library.SetQuiet(true);
+  ASSERT_TRUE(library.Load(mv::dxf::DxfLibraryPath()));
+  const std::string path = Path("pattern_angle.dxf");
+  void* context = library.createDC(path.c_str(), 0);
+  ASSERT_TRUE(library.isValid(context));
+  const DxfExportHeader header{0, 0, 1000, 1000, 1, 1000, 1000};
+  library.writeHeader(context, &header);
+  library.setWH(context, 100, 100);
+  library.writeTablesDump(context);
+  library.writeBlocksDump(context);
+  library.beginEntitiesSection(context);
+  const double square[] = {100, 100, 900, 100, 900, 900, 100, 900, 100, 100};
+  struct Case {
+    const char* name;
+    float angle;
+    double scale;
+  };
+  const Case cases[] = {{"ANSI31", 30, 2}, {"ar-sand", 200, 0.5}, {"HONEY", -45, 3}, {"NO-SUCH", 0, 1}};
+  for (const Case& c : cases) {
+    DxfHatchRecord record{c.name, c.angle, 1, square, 5, c.scale, nullptr};
+    library.drawHatch(context, &record);
+  }
+  library.endEntitiesSection(context);
+  library.writeObjectsDump(context);
+  ASSERT_TRUE(library.releaseDC(context));
+  const std::string seen = RunAndRead("/usr/bin/python3 " + dxftest::ScriptPath("read_patterns.py") + " " + path);
+  EXPECT_EQ(seen,
+            "ANSI31 30 2 1 same\n"
+            "ar-sand 200 0.5 4 same\n"
+            "HONEY -45 3 3 same\n"
+            "NO-SUCH 0 1 0 same\n");
+}
+
+// A text turns with its shape: on a turned box, flipped or not, the text
+// runs along two of the box's sides and starts inside the box, at the angle
+// the box shows in the drawing (whose y runs up, the page's down).
+TEST_F(DxfExport, TextTurnsWithItsShape) {
+  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  struct Case {
+    const char* text;
+    COLORREF outline;
+    const char* aci;
+    double degrees;
+    bool flipX, flipY;
+    double rotation;  // of the TEXT read back
+  };
+  const Case cases[] = {{"Turned", RGB(255, 0, 0), "1", 30, false, false, 330},
+                        {"FlipX", RGB(0, 255, 0), "3", 30, true, false, 30},
+                        {"FlipY", RGB(0, 0, 255), "5", 30, false, true, 30}};
+  CMVPage& page = doc.AddPage(u"Turned");
+  doc.BeginChange(false);
+  double x = 100;
+  for (const Case& c : cases) {
+    CMVShape& box = Rectangle(page, x, 800, x + 500, 1000);
+    box.SetLineRGB(nullptr, c.outline);
+    box.SetFillPattern(nullptr, 0);
+    const std::string narrow = c.text;
+    AddText(box, std::u16string(narrow.begin(), narrow.end()), 12, RGB(0, 0, 0));
+    ASSERT_TRUE(box.RotateBy(nullptr, c.degrees * std::numbers::pi / 180));
+    if (c.flipX) box.FlipHorizontal(nullptr, true);
+    if (c.flipY) box.FlipVertical(nullptr, true);
+    x += 700;
+  }
+  (void)doc.EndChange(false);
+  const std::string path = Path("turned_text.dxf");
+  ASSERT_TRUE(mv::dxf::ExportDxfFile(doc, path, &page).ok());
+  CPDFSave pdf;
+  EXPECT_TRUE(pdf.SavePdf(&doc, path + ".pdf", false));
+  const std::string seen = RunAndRead("/usr/bin/python3 " + dxftest::ScriptPath("read_back.py") + " " + path);
+  ASSERT_FALSE(seen.empty()) << "ezdxf could not read " << path;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::istringstream lines(seen);
+    std::string line;
+    double tx = 0, ty = 0, height = 0, rotation = -1;
+    std::vector<double> sides;  // the outline's directions, degrees mod 180
+    double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9;
+    const std::string text = std::string("TEXT 0 250 ") + c.text + " @ ", outline = std::string("LINE 0 ") + c.aci + " ";
+    while (std::getline(lines, line)) {
+      if (line.rfind(text, 0) == 0) {
+        std::istringstream(line.substr(text.size())) >> tx >> ty >> height >> rotation;
+      } else if (line.rfind(outline, 0) == 0) {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        char comma = 0, dash = 0;
+        std::istringstream(line.substr(outline.size())) >> x1 >> comma >> y1 >> dash >> x2 >> comma >> y2;
+        sides.push_back(std::fmod(std::atan2(y2 - y1, x2 - x1) * 180 / std::numbers::pi + 360, 180.0));
+        left = std::min({left, x1, x2}), right = std::max({right, x1, x2});
+        bottom = std::min({bottom, y1, y2}), top = std::max({top, y1, y2});
+      }
+    }
+    ASSERT_EQ(sides.size(), 4u) << seen;
+    EXPECT_NEAR(rotation, c.rotation, 0.05) << seen;
+    EXPECT_EQ(std::count_if(sides.begin(), sides.end(),
+                            [&](double side) {
+                              const double d = std::fabs(side - std::fmod(rotation, 180.0));
+                              return std::min(d, 180 - d) < 0.5;  // ends read to 0.1 mm
+                            }),
+              2)
+        << seen;
+    EXPECT_TRUE(tx > left && tx < right && ty > bottom && ty < top) << seen;
+  }
 }
 
 TEST_F(DxfExport, ColoursMapToTheNearestPaletteEntry) {
