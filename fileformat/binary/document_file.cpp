@@ -4,6 +4,7 @@
 #include <climits>
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "fileformat/binary/index_decoder_stored_form.h"
 #include "fileformat/binary/native_body_internal.h"
 #include "fileformat/binary/preview_record.h"
+#include "model/connectors/nearby_connectors.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_layer.h"
 #include "model/document/mv_page.h"
@@ -227,7 +229,14 @@ void BringFormulasToLife(CMVDocument& document) {
   for (int i = 0; i < document.GetStyleCount(); ++i) {
     CompileStoredFormulas(document, StyleCells(*document.GetStyleAt(i)));
   }
-  CompileOwnerFormulas(FormulaOwners(document));
+  {
+    // Gluing every connector makes each look for the connectors it crosses;
+    // the indexes keep that search local instead of a walk of the page.
+    std::vector<std::unique_ptr<mv::NearbyConnectorIndex>> indexes;
+    for (int i = 0; i < document.GetPageCount(); ++i)
+      indexes.push_back(std::make_unique<mv::NearbyConnectorIndex>(*document.GetPageAt(i)));
+    CompileOwnerFormulas(FormulaOwners(document));
+  }
   (void)document.EndChange(false);
 }
 
