@@ -55,7 +55,9 @@ class RecordingWriter : public CUniWriter {
   void BeginText() override {}
   void EndText() override {}
   void SetFont(std::int32_t, float size) override { fontSize = size; }
-  void ShowChar(float x, float y, char16_t c, float angle) override { ShowText(x, y, std::u16string(1, c).c_str(), angle); }
+  void ShowChar(float x, float y, char16_t c, float angle) override {
+    ShowText(x, y, std::u16string(1, c).c_str(), angle);
+  }
   void ShowText(float x, float y, const char16_t* text, float angle) override {
     shown.push_back({text, x, y, fontSize, angle, fill, stroke});
   }
