@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/geometry.h"
+#include "core/mv_color.h"
 #include "exchange/export/uni_writer.h"
 #include "platform/gdi/gdi_types.h"
 
@@ -40,7 +41,6 @@ class CMVSmartConnector;
 class CMVText;
 class CMVVectorFormat;
 class CMVVFPicture;
-class MV_COLOR;
 
 // One colour as the writers take it.
 struct ExportColor {
@@ -214,10 +214,12 @@ class CUniSave {
   // vectors are only ever moved).
   std::map<const std::uint8_t*, std::vector<std::uint8_t>> m_pixelCopies;
   // The font of vector-picture text: it carries over from one range and
-  // picture to the next.
+  // picture to the next. Size in points of the picture's records, angle in
+  // the picture's frame.
   std::int32_t m_pictureFontKey = 0;
   double m_pictureFontSize = 0;
   double m_pictureFontAngle = 0;
+  MV_COLOR m_pictureFontColor{kColorRgb};
 
   // Embedded objects (their cached picture), metafile and PICT pictures are
   // exported as a vector picture made once for both passes, so that rasters

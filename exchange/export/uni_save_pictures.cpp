@@ -56,23 +56,35 @@ void CUniSave::DrawPictureItems(const CMVVectorFormat& format, std::size_t first
   const auto id = static_cast<std::int32_t>(picture.GetObjectIdValue());
 
   if (hasText) {
+    // Written once, with the lines (the last pass): a copy per pass would
+    // repeat the text in the file.
+    if (pass != 0) return;
     for (std::size_t i = first; i < last; ++i) {
       const VF_RECORD& record = *records[i];
       if (record.GetType() == kVFFont) {
         const auto& font = static_cast<const VF_FONT&>(record);
         m_pictureFontKey = FontKey(font.m_faceName, font.m_style);
-        m_pictureFontSize = static_cast<int>(font.m_size);
-        m_pictureFontAngle = std::fabs(font.m_angle) > 1e-6 ? WriterAngle(font.m_angle) : 0.0;
+        m_pictureFontSize = font.m_size;
+        m_pictureFontAngle = font.m_angle;
+        m_pictureFontColor = font.m_color;
       } else if (record.GetType() == kVFText) {
         const auto& text = static_cast<const VF_TEXT&>(record);
         if (text.m_text.empty()) continue;
+        // As the picture is drawn on screen: the record's size in points
+        // scaled with the picture (the smaller of its two scales) and by the
+        // page mapping, in the record's own colour, filled and outlined alike
+        // (the writers stroke their glyphs), turned with the picture.
+        const double fontScale = std::min(sx, sy);
+        const double size = m_pictureFontSize * kUnitsPerPoint * fontScale * m_scale;
         m_writer->BeginText();
-        SetColor(MV_COLOR(0), true);
-        m_writer->SetFont(m_pictureFontKey, static_cast<float>(m_pictureFontSize));
+        SetColor(m_pictureFontColor, true);
+        SetColor(m_pictureFontColor, false);
+        m_writer->SetFont(m_pictureFontKey, static_cast<float>(size));
         const MVDPoint p = picture.LocalToWorld(
-            MVDPoint{text.m_point.x * sx, (m_pictureFontSize * kUnitsPerPoint + text.m_point.y) * sy});
+            MVDPoint{text.m_point.x * sx, text.m_point.y * sy + m_pictureFontSize * kUnitsPerPoint * fontScale});
         const auto x = static_cast<float>(MapX(p.x)), y = static_cast<float>(MapY(p.y));
-        const auto angle = static_cast<float>(m_pictureFontAngle);
+        const double worldAngle = picture.AngleToWorld(m_pictureFontAngle);
+        const auto angle = static_cast<float>(std::fabs(worldAngle) > 1e-6 ? WriterAngle(worldAngle) : 0.0);
         if (text.m_text.size() == 1)
           m_writer->ShowChar(x, y, text.m_text[0], angle);
         else

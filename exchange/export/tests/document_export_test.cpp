@@ -506,4 +506,77 @@ TEST_F(DocumentExport, HugeRenderedFillsAreCappedAndLogged) {
       << "the lower resolution of the fill and of the shadow is logged";
 }
 
+// Text inside a vector picture (as an imported drawing holds it) comes out
+// of the PDF as the program draws it: in the text's own colour, not outlined
+// in the colour of the picture's last line, and as large as the picture
+// shows it.
+TEST_F(DocumentExport, PictureTextLooksAsDrawn) {
+  if (!mv::test::HaveTool("pdftoppm")) GTEST_SKIP() << "poppler-utils is needed";
+  CMVPage& page = doc.AddPage(u"Drawing");
+  doc.BeginChange(false);
+  auto data = std::make_unique<CMVResDataVF>();
+  CMVVectorFormat& format = data->EnsureVectorFormat();
+  format.SetSize(400, 200);
+  format.BeginBuild();
+  format.SetPenColor(MV_COLOR(kColorRgb | 0x0000FFu));
+  format.SetPenWidth(8);
+  format.MoveTo(0, 190);
+  format.LineTo(400, 190);
+  format.EndGeometry(false, true);
+  VF_FONT font;
+  font.m_faceName = u"Liberation Sans";
+  font.m_size = 30;
+  font.m_color = MV_COLOR(kColorRgb | 0xFF0000u);
+  format.DrawText(font, std::make_unique<VF_TEXT>(MVDPoint{20, 20}, u"HIH"));
+  format.EndBuild();
+  auto vector = std::make_unique<CMVVFPicture>(&page, static_cast<std::uint32_t>(doc.NewObjectId()));
+  (void)doc.GetResourceTable()->AddAndAttach(std::move(data), *vector->GetVFInterface());
+  vector->SetSizeFromResource({1200, 900});
+  vector->Init();
+  vector->SetShadowPattern(nullptr, 0);
+  (void)doc.AddObject(std::move(vector), page, -1, nullptr);
+  (void)doc.EndChange(false);
+
+  const std::string dir = TempDir("document_picture_text");
+  CPDFSave save;
+  ASSERT_TRUE(save.SavePdf(&doc, dir + "/drawing.pdf", false));
+  std::string output;
+  ASSERT_EQ(RunCommand("pdftoppm -r " + std::to_string(kDpi) + " -singlefile " + dir + "/drawing.pdf " + dir + "/page",
+                       &output),
+            0)
+      << output;
+  Image rendered;
+  ASSERT_TRUE(mv::test::ReadPpm(dir + "/page.ppm", rendered));
+  const Image own = RenderFirstPage(rendered.width, rendered.height);
+  WritePpm(own, dir + "/own.ppm");
+  // The box and number of clearly blue pixels: the text's own colour.
+  struct Ink {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1, count = 0;
+  };
+  auto blueInk = [](const Image& image) {
+    Ink ink;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) {
+        const std::uint8_t* p = image.At(x, y);
+        if (p[2] < 180 || p[0] > 90 || p[1] > 90) continue;
+        ink.left = std::min(ink.left, x);
+        ink.right = std::max(ink.right, x);
+        ink.top = std::min(ink.top, y);
+        ink.bottom = std::max(ink.bottom, y);
+        ++ink.count;
+      }
+    return ink;
+  };
+  const Ink want = blueInk(own), got = blueInk(rendered);
+  ASSERT_GT(want.count, 100) << "the program draws the text";
+  EXPECT_NEAR(got.left, want.left, 3);
+  EXPECT_NEAR(got.right, want.right, 3);
+  EXPECT_NEAR(got.top, want.top, 4);
+  EXPECT_NEAR(got.bottom, want.bottom, 4);
+  // The writer's hairline around each glyph adds some ink; hollow or
+  // red-outlined glyphs would give next to none.
+  EXPECT_GT(got.count, want.count / 2) << "filled glyphs in the text's colour";
+  EXPECT_LT(got.count, want.count * 2);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -17,6 +18,10 @@
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
+#include "model/pictures/resource_table.h"
+#include "model/pictures/vector_format.h"
+#include "model/pictures/vf_picture.h"
+#include "model/pictures/vf_resource.h"
 
 namespace {
 
@@ -41,15 +46,29 @@ class RecordingWriter : public CUniWriter {
   void SetHatchPattern(float, float, float, float, std::int32_t, std::int32_t) override {}
   void SetOpacity(std::uint8_t, bool) override {}
   void SetTexturePattern(std::int32_t) override {}
-  void SetColor(float, float, float, float, std::int32_t, bool) override {}
+  void SetColor(float c1, float c2, float c3, float, std::int32_t, bool forFill) override {
+    (forFill ? fill : stroke) = {c1, c2, c3};
+  }
   void SetGradient(const PdfGradientEntry&) override {}
   bool IsOpen() const override { return true; }
   void DrawImage(const PdfImageEntry&, float, float, float, float, float) override {}
   void BeginText() override {}
   void EndText() override {}
-  void SetFont(std::int32_t, float) override {}
-  void ShowChar(float, float, char16_t, float) override {}
-  void ShowText(float, float, const char16_t*, float) override {}
+  void SetFont(std::int32_t, float size) override { fontSize = size; }
+  void ShowChar(float x, float y, char16_t c, float angle) override {
+    ShowText(x, y, std::u16string(1, c).c_str(), angle);
+  }
+  void ShowText(float x, float y, const char16_t* text, float angle) override {
+    shown.push_back({text, x, y, fontSize, angle, fill, stroke});
+  }
+
+  // Text as written, with the font size and paint current at the time.
+  struct Shown {
+    std::u16string text;
+    float x, y, size, angle;
+    std::array<float, 3> fill, stroke;
+  };
+  std::vector<Shown> shown;
 
  private:
   void Add(const char* op, double x, double y) {
@@ -57,6 +76,8 @@ class RecordingWriter : public CUniWriter {
     std::snprintf(buffer, sizeof buffer, "%s %.1f %.1f", op, x, y);
     calls.emplace_back(buffer);
   }
+  std::array<float, 3> fill{}, stroke{};
+  float fontSize = 0;
 };
 
 TEST(ExportArcs, PieceCountFollowsTheSweep) {
@@ -314,6 +335,80 @@ TEST(ExportRoutes, SmartConnectorFollowsItsRouteWithJumps) {
     save.DrawPageObjects(page);
     EXPECT_EQ(writer.calls, want);
     EXPECT_EQ(writer.calls.front(), "m 100.0 900.0") << "from the begin point";
+  }
+  save.SetWriter(nullptr);
+}
+
+// Text inside a vector picture (an imported drawing) is written as the
+// picture shows it on screen: in its font record's colour for fill and
+// outline alike (not the palette's first entry, nor the last pen's colour),
+// at its point size scaled with the picture and the page mapping, turned
+// with the picture, and once (not once per fill and line pass).
+TEST(ExportPictureText, TextFollowsThePicturesColourScaleAndTurn) {
+  CMVDocument document;
+  CMVPage& page = document.AddPage(u"Drawing");
+  document.BeginChange(false);
+  auto data = std::make_unique<CMVResDataVF>();
+  CMVVectorFormat& format = data->EnsureVectorFormat();
+  format.SetSize(400, 200);
+  format.BeginBuild();
+  format.SetPenColor(MV_COLOR(kColorRgb | 0x0000FFu));  // a red line before the text
+  format.SetPenWidth(3);
+  format.MoveTo(0, 0);
+  format.LineTo(400, 200);
+  format.EndGeometry(false, true);
+  VF_FONT font;
+  font.m_faceName = u"DejaVu Sans";
+  font.m_size = 10;
+  font.m_color = MV_COLOR(kColorRgb | 0xFF0000u);  // blue
+  format.DrawText(font, std::make_unique<VF_TEXT>(MVDPoint{100, 50}, u"Ab"));
+  format.EndBuild();
+  auto made = std::make_unique<CMVVFPicture>(&page, static_cast<std::uint32_t>(document.NewObjectId()));
+  (void)document.GetResourceTable()->AddAndAttach(std::move(data), *made->GetVFInterface());
+  made->SetSizeFromResource({1000, 800});
+  made->Init();
+  made->SetShadowPattern(nullptr, 0);
+  CMVVFPicture& picture = static_cast<CMVVFPicture&>(document.AddObject(std::move(made), page, -1, nullptr));
+  (void)document.EndChange(false);
+  ASSERT_GT(picture.GetWidth(), 0);
+  const double pictureScale = picture.GetWidth() / 400;
+  ASSERT_NEAR(picture.GetHeight() / 200, pictureScale, 1e-9);
+
+  CEPSFSave save;
+  save.SetDocument(&document);
+  RecordingWriter writer;
+  save.SetWriter(&writer);
+  save.SetPageHeight(1000);
+  struct Case {
+    const char* name;
+    double drawingScale, angle;
+  };
+  const Case cases[] = {
+      {"paper scale", 1, 0},
+      {"drawn at a quarter", 4, 0},
+      {"turned picture", 1, 0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    (void)picture.RotateToNoUndo(c.angle);
+    picture.RecalcBounds();
+    const double scale = 72.0 / (254.0 * c.drawingScale);
+    save.SetScale(scale);
+    writer.shown.clear();
+    save.DrawPageObjects(page);
+    ASSERT_EQ(writer.shown.size(), 1u);
+    const RecordingWriter::Shown& shown = writer.shown.front();
+    EXPECT_EQ(shown.text, u"Ab");
+    const std::array<float, 3> blue{0, 0, 1};
+    EXPECT_EQ(shown.fill, blue);
+    EXPECT_EQ(shown.stroke, blue) << "the glyph outline takes the text's colour, not the line's";
+    EXPECT_NEAR(shown.size, 10 * pictureScale / c.drawingScale, 0.01);
+    EXPECT_NEAR(shown.angle, CUniSave::WriterAngle(picture.AngleToWorld(0)), 1e-6);
+    // The baseline one em below the record's point (the top of the text).
+    const MVDPoint at = picture.LocalToWorld(
+        MVDPoint{100 * pictureScale, (50 + 10 * 254.0 / 72.0) * pictureScale});
+    EXPECT_NEAR(shown.x, at.x * scale, 0.01);
+    EXPECT_NEAR(shown.y, 1000 - at.y * scale, 0.01);
   }
   save.SetWriter(nullptr);
 }
