@@ -1,4 +1,5 @@
-// PNG through libpng's simplified interface, JPEG through libjpeg.
+// PNG through libpng (reading through its simplified interface, writing row
+// by row), JPEG through libjpeg.
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
@@ -47,28 +48,56 @@ GpStatus DecodePng(std::span<const std::uint8_t> bytes, std::unique_ptr<GpBitmap
                       int(image.width) * 4, out);
 }
 
-GpStatus EncodePng(const ArgbImage& img, std::vector<std::uint8_t>& out) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = png_uint_32(img.width);
-  image.height = png_uint_32(img.height);
-  image.format = PNG_FORMAT_BGRA;
-  // One compression pass into a buffer of the largest size the image can
-  // take; asking for the exact size first would compress it twice.
-  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
-  out.resize(size);
-  if (png_image_write_to_memory(&image, out.data(), &size, 0, img.pixels.data(), 0, nullptr)) {
-    out.resize(size);
-    return Ok;
+namespace {
+
+void PngAppend(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+void PngFlush(png_structp) {}
+[[noreturn]] void PngFail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngQuiet(png_structp, png_const_charp) {}
+
+// Writes the rows into `out`, which grows with the compressed data: a
+// buffer sized for the worst case would hold (and touch) as much memory
+// again as the pixels themselves, which for a large page is gigabytes.
+bool WritePngRows(const ArgbImage& img, std::vector<std::uint8_t>& out) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFail, PngQuiet);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
   }
-  png_image_free(&image);
-  image.warning_or_error = 0;
-  size = 0;
-  if (!png_image_write_get_memory_size(image, size, 0, img.pixels.data(), 0, nullptr)) return GenericError;
-  out.resize(size);
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, img.pixels.data(), 0, nullptr)) return GenericError;
-  out.resize(size);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, &out, PngAppend, PngFlush);
+  png_set_IHDR(png, info, png_uint_32(img.width), png_uint_32(img.height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+  png_write_info(png, info);
+  png_set_bgr(png);  // the pixels are BGRA bytes (ARGB words on little-endian)
+  for (int y = 0; y < img.height; ++y) {
+    const std::uint32_t* row = img.pixels.data() + std::size_t(y) * std::size_t(img.width);
+    png_write_row(png, reinterpret_cast<png_bytep>(const_cast<std::uint32_t*>(row)));
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+GpStatus EncodePng(const ArgbImage& img, std::vector<std::uint8_t>& out) {
+  out.clear();
+  if (img.width <= 0 || img.height <= 0 || img.pixels.size() < std::size_t(img.width) * std::size_t(img.height))
+    return InvalidParameter;
+  if (!WritePngRows(img, out)) {
+    out.clear();
+    return GenericError;
+  }
   return Ok;
 }
 
