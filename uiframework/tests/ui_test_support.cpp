@@ -52,6 +52,13 @@ void RegisterTestResources() {
       "  button 1003\n"
       "  button 1004\n"
       "end\n"
+      "accelerators 300\n"
+      "  Ctrl+O 1001\n"
+      "  Ctrl+S 1002\n"
+      "end\n"
+      "accelerators 301\n"
+      "  Ctrl+Shift+X 1003\n"
+      "end\n"
       "bitmap 200 \"strip.png\"\n"
       "bitmap 201 \"small.png\"\n";
   static const std::vector<std::uint8_t> kStrip = MakeStripPng(4);
