@@ -22,18 +22,11 @@ CString ButtonToolTipText(const CMVSToolbarButton& button) {
   return CMVSToolbarButton::StripMnemonics(button.text);
 }
 
-// The outermost frame holding the bar.
-CFrameWnd* TopLevelFrameOf(const CWnd* wnd) {
-  CFrameWnd* top = nullptr;
-  for (CFrameWnd* frame = AfxGetParentFrame(wnd); frame; frame = AfxGetParentFrame(frame)) top = frame;
-  return top;
-}
-
 // The command's shortcut as the top-level frame's table has it, else as its
 // active document frame's.
 CString CommandShortcutText(const CWnd* bar, UINT command) {
   CString shortcut;
-  CFrameWnd* top = TopLevelFrameOf(bar);
+  CFrameWnd* top = mv::TopLevelFrameOf(bar);
   if (!top) return shortcut;
   if (MVSKeyboardManager::FindShortcutText(command, shortcut, top, TRUE)) return shortcut;
   if (CFrameWnd* active = top->GetActiveFrame(); active && active != top)

@@ -2,21 +2,13 @@
 
 #include "platform/afx/afx_dock_state.h"
 #include "platform/afx/afx_frame.h"
+#include "platform/afx/afx_win_app.h"
 #include "uiframework/mvs_keyboard_manager.h"
+#include "uiframework/mvs_mouse_manager.h"
 #include "uiframework/mvs_registry.h"
 #include "uiframework/mvs_toolbar.h"
 
 CMVSWorkspace* CMVSWorkspace::s_instance = nullptr;
-
-namespace {
-
-CFrameWnd* TopLevelFrameOfBar(const CWnd* wnd) {
-  CFrameWnd* top = nullptr;
-  for (CFrameWnd* frame = AfxGetParentFrame(wnd); frame; frame = AfxGetParentFrame(frame)) top = frame;
-  return top;
-}
-
-}  // namespace
 
 CMVSWorkspace::CMVSWorkspace() { s_instance = this; }
 
@@ -49,7 +41,7 @@ BOOL CMVSWorkspace::EnableKeyboardManager() {
 bool CMVSWorkspace::TakesToolbar(const CMVSToolBar* bar, CFrameWnd* frame) const {
   // Bars being torn down (their window object already gone) are skipped.
   if (!bar->GetSafeHwnd() || CWnd::FromHandlePermanent(bar->GetSafeHwnd()) != bar) return false;
-  if (m_onlyFrameBars && TopLevelFrameOfBar(bar) != frame) return false;
+  if (m_onlyFrameBars && mv::TopLevelFrameOf(bar) != frame) return false;
   return !bar->IsLocked();
 }
 
@@ -79,6 +71,7 @@ BOOL CMVSWorkspace::LoadUiState(const char16_t* section, CFrameWnd* frame) {
     CDockState dock;
     if (dock.LoadState(m_section + u"\\ControlBars")) frame->SetDockState(dock);
   }
+  if (CMVSMouseManager* mouse = CMVSMouseManager::Instance()) mouse->LoadFromRegistry(profile);
   if (MVSKeyboardManager* keys = MVSKeyboardManager::Instance()) keys->LoadFromRegistry(profile, frame);
   OnAfterLoadUiState();
 
@@ -109,8 +102,22 @@ BOOL CMVSWorkspace::SaveUiState(const char16_t* section, CFrameWnd* frame) {
       if (TakesToolbar(bar, frame)) bar->SaveState(profile, -1, -1);
   }
   if (CMVSImageStrip* images = CMVSToolBar::userImages; images && images->IsModified()) images->Save();
+  if (CMVSMouseManager* mouse = CMVSMouseManager::Instance()) mouse->SaveToRegistry(profile);
   if (MVSKeyboardManager* keys = MVSKeyboardManager::Instance()) keys->SaveToRegistry(profile, frame);
   OnAfterSaveUiState();
+  return TRUE;
+}
+
+BOOL CMVSWorkspace::RunViewDoubleClickCommand(CWnd* view, UINT viewId) {
+  CMVSMouseManager* mouse = CMVSMouseManager::Instance();
+  if (!mouse) return FALSE;
+  const UINT command = mouse->GetDoubleClickCommand(viewId);
+  if (command == 0 || command == static_cast<UINT>(-1)) {
+    ::MessageBeep(static_cast<UINT>(-1));
+    return FALSE;
+  }
+  CWnd* target = view ? mv::TopLevelFrameOf(view) : AfxGetMainWnd();
+  if (target && target->GetSafeHwnd()) target->SendMessage(WM_COMMAND, command & 0xFFFF, 0);
   return TRUE;
 }
 

@@ -1,13 +1,14 @@
 // CMVSWorkspace: the application's mix-in that stores the whole
 // user-interface state of a frame in the registry and brings it back: the
 // stored version, toolbar options, toolbars and menu bars, the dock layout,
-// the window placement and the managers it owns (the keyboard manager).
+// the window placement and the managers' state (keyboard and mouse).
 #pragma once
 
 #include "platform/afx/afx_string.h"
 #include "platform/gdi/gdi_types.h"
 
 class CFrameWnd;
+class CWnd;
 class MVSKeyboardManager;
 
 class CMVSWorkspace {
@@ -31,6 +32,10 @@ class CMVSWorkspace {
   virtual BOOL SaveUiState(const char16_t* section = nullptr, CFrameWnd* frame = nullptr);
   // Removes the section's whole key tree.
   virtual BOOL DeleteUiState(const char16_t* section = nullptr);
+  // Runs the command the mouse manager maps to a double-click in the kind
+  // of view: sent to the view's top-level frame (the main window without a
+  // view). False without a mouse manager or a mapped command (a beep).
+  virtual BOOL RunViewDoubleClickCommand(CWnd* view, UINT viewId);
   virtual BOOL SaveFrameUiState(CFrameWnd* frame) { return SaveUiState(nullptr, frame); }
 
   // Hooks around loading and saving; the application decides there whether
