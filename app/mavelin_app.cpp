@@ -363,6 +363,7 @@ BOOL CMavelinApp::InitInstance() {
   m_pszProfileName = u"Mavelin Prime 8";
   LoadStdProfileSettings(4);
   SetStateSection(u"Settings");
+  EnableContextMenuManager();
   EnableKeyboardManager();
   ParseCommandLine(m_commandLine);
   mv::RegisterAppNames();

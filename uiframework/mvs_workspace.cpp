@@ -3,6 +3,7 @@
 #include "platform/afx/afx_dock_state.h"
 #include "platform/afx/afx_frame.h"
 #include "platform/afx/afx_win_app.h"
+#include "uiframework/mvs_context_menu_manager.h"
 #include "uiframework/mvs_keyboard_manager.h"
 #include "uiframework/mvs_mouse_manager.h"
 #include "uiframework/mvs_registry.h"
@@ -15,6 +16,7 @@ CMVSWorkspace::CMVSWorkspace() { s_instance = this; }
 CMVSWorkspace::~CMVSWorkspace() {
   if (s_instance == this) s_instance = nullptr;
   if (m_ownsKeyboardManager) delete MVSKeyboardManager::Instance();
+  if (m_ownsContextMenuManager) delete MVSContextMenuManager::Instance();
 }
 
 const CString& CMVSWorkspace::SetStateSection(const char16_t* section) {
@@ -36,6 +38,18 @@ BOOL CMVSWorkspace::EnableKeyboardManager() {
   new MVSKeyboardManager;  // the instance pointer keeps it; deleted with the workspace
   m_ownsKeyboardManager = TRUE;
   return TRUE;
+}
+
+BOOL CMVSWorkspace::EnableContextMenuManager() {
+  if (MVSContextMenuManager::Instance()) return FALSE;
+  new MVSContextMenuManager;  // the instance pointer keeps it; deleted with the workspace
+  m_ownsContextMenuManager = TRUE;
+  return TRUE;
+}
+
+BOOL CMVSWorkspace::ShowContextMenu(UINT menuId, POINT point, CWnd* owner) {
+  MVSContextMenuManager* menus = MVSContextMenuManager::Instance();
+  return menus ? menus->ShowMenu(menuId, point.x, point.y, owner, FALSE) : FALSE;
 }
 
 bool CMVSWorkspace::TakesToolbar(const CMVSToolBar* bar, CFrameWnd* frame) const {

@@ -36,6 +36,9 @@ class CMVSWorkspace {
   // of view: sent to the view's top-level frame (the main window without a
   // view). False without a mouse manager or a mapped command (a beep).
   virtual BOOL RunViewDoubleClickCommand(CWnd* view, UINT viewId);
+  // The context menu manager's menu of the resource id at the screen point;
+  // false without a manager or such a menu.
+  virtual BOOL ShowContextMenu(UINT menuId, POINT point, CWnd* owner);
   virtual BOOL SaveFrameUiState(CFrameWnd* frame) { return SaveUiState(nullptr, frame); }
 
   // Hooks around loading and saving; the application decides there whether
@@ -57,6 +60,8 @@ class CMVSWorkspace {
   CString GetStateKeyPath(const char16_t* subkey = u"") const;
   // Creates the keyboard manager unless one exists (then false).
   BOOL EnableKeyboardManager();
+  // Creates the context menu manager unless one exists (then false).
+  BOOL EnableContextMenuManager();
 
   int GetStoredMajorVersion() const { return m_storedMajor; }
   int GetStoredMinorVersion() const { return m_storedMinor; }
@@ -72,6 +77,7 @@ class CMVSWorkspace {
   static CMVSWorkspace* s_instance;
   CString m_section{u"MVSWorkspace"};
   BOOL m_ownsKeyboardManager = FALSE;
+  BOOL m_ownsContextMenuManager = FALSE;
   int m_storedMajor = -1;
   int m_storedMinor = -1;
   BOOL m_onlyFrameBars = FALSE;
