@@ -73,6 +73,7 @@ void CMainFrame::OnClose() {
     child->SendMessage(WM_CLOSE);
     return;
   }
+  if (CMavelinApp* app = GetMavelinApp()) app->SaveUiState(nullptr, this);
   CMDIFrameWnd::OnClose();
 }
 

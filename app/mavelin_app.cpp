@@ -363,6 +363,9 @@ BOOL CMavelinApp::InitInstance() {
   SetRegistryKey(u"Halvard");
   m_pszProfileName = u"Mavelin Prime 8";
   LoadStdProfileSettings(4);
+  SetStateSection(u"Settings");
+  EnableContextMenuManager();
+  EnableKeyboardManager();
   ParseCommandLine(m_commandLine);
   mv::RegisterAppNames();
   RegisterAppResources();
@@ -423,6 +426,8 @@ BOOL CMavelinApp::InitInstance() {
     m_pMainWnd = nullptr;
     return FALSE;
   }
+  // The user's toolbar layouts and keys replace those of the resources.
+  LoadUiState(nullptr, frame);
   m_startStamp = GetTickCount();
   frame->StartBackupTimer();
   mv::BuildFormatRegistry();

@@ -25,6 +25,7 @@
 #include "app/preferences.h"
 #include "platform/afx/afx_status_bar.h"
 #include "platform/afx/afx_win_app.h"
+#include "uiframework/mvs_workspace.h"
 
 class CMainFrame;
 class CMavelDoc;
@@ -47,7 +48,7 @@ int FindOtherInstance(std::u16string_view executablePath, int self,
 std::string DataHomeOfProcess(int pid);
 }  // namespace mv
 
-class CMavelinApp : public CWinApp {
+class CMavelinApp : public CWinApp, public CMVSWorkspace {
  public:
   CMavelinApp();
   ~CMavelinApp() override;

@@ -63,6 +63,24 @@ BOOL MVSRegistry::WriteObject(const char16_t* name, CObject& object) {
   return Write(name, bytes);
 }
 
+BOOL MVSRegistry::WriteRect(const char16_t* name, const RECT& rect) {
+  std::vector<BYTE> bytes;
+  for (const LONG v : {rect.left, rect.top, rect.right, rect.bottom})
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<BYTE>(static_cast<ULONG>(v) >> shift));
+  return Write(name, bytes);
+}
+
+BOOL MVSRegistry::ReadRect(const char16_t* name, RECT& rect) {
+  std::vector<BYTE> bytes;
+  if (!Read(name, bytes) || bytes.size() != 16) return FALSE;
+  auto at = [&](int i) {
+    const BYTE* b = bytes.data() + 4 * i;
+    return static_cast<LONG>(ULONG(b[0]) | ULONG(b[1]) << 8 | ULONG(b[2]) << 16 | ULONG(b[3]) << 24);
+  };
+  rect = RECT{at(0), at(1), at(2), at(3)};
+  return TRUE;
+}
+
 BOOL MVSRegistry::Read(const char16_t* name, DWORD& value) {
   if (!m_key) return FALSE;
   DWORD type = 0, size = 4;
@@ -115,8 +133,10 @@ CString BuildStateKeyPath(const char16_t* base, const char16_t* profile) {
   if (profile && *profile) return CString(profile);
   CString path(u"SOFTWARE\\");
   if (CWinApp* app = AfxGetApp()) {
-    path += app->m_pszRegistryKey;
-    path += u"\\";
+    if (!app->m_pszRegistryKey.IsEmpty()) {
+      path += app->m_pszRegistryKey;
+      path += u"\\";
+    }
     path += app->m_pszProfileName;
     path += u"\\";
   }

@@ -29,6 +29,8 @@ class MVSRegistry {
   BOOL Write(const char16_t* name, const std::vector<BYTE>& bytes);
   // The object's archive stream as a binary value.
   BOOL WriteObject(const char16_t* name, CObject& object);
+  // A rectangle as 16 bytes: left, top, right, bottom, int32 little-endian.
+  BOOL WriteRect(const char16_t* name, const RECT& rect);
 
   BOOL Read(const char16_t* name, DWORD& value);
   BOOL Read(const char16_t* name, CString& value);
@@ -36,6 +38,7 @@ class MVSRegistry {
   // Reads an object's archive stream; FALSE (object unchanged as far as the
   // object's own reader allows) when the value is missing or damaged.
   BOOL ReadObject(const char16_t* name, CObject& object);
+  BOOL ReadRect(const char16_t* name, RECT& rect);
 
  private:
   HKEY m_root;
@@ -46,7 +49,8 @@ class MVSRegistry {
 namespace mv {
 // Directory path of a framework state section: `profile` when given (it
 // ends with a backslash), otherwise "SOFTWARE\<registry key>\<profile
-// name>\<base>\" from the application object.
+// name>\<base>\" from the application object (without the registry key
+// part when the application names none).
 CString BuildStateKeyPath(const char16_t* base, const char16_t* profile);
 }  // namespace mv
 

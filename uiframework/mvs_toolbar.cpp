@@ -143,6 +143,12 @@ const ToolbarMessages& GetToolbarMessages() {
   };
   return messages;
 }
+
+CFrameWnd* TopLevelFrameOf(const CWnd* wnd) {
+  CFrameWnd* top = nullptr;
+  for (CFrameWnd* frame = AfxGetParentFrame(wnd); frame; frame = AfxGetParentFrame(frame)) top = frame;
+  return top;
+}
 }  // namespace mv
 
 void MVSCommandUsage::CountCommandUse(UINT command) {

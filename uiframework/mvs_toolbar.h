@@ -65,6 +65,8 @@ struct ToolbarMessages {
       showRegularMenu, resetContextMenu, resetKeyboard, resetAllToDefault;
 };
 const ToolbarMessages& GetToolbarMessages();
+// The outermost frame holding the window (a bar, a view); null for none.
+CFrameWnd* TopLevelFrameOf(const CWnd* wnd);
 }  // namespace mv
 
 class CMVSToolBar : public CControlBar {

@@ -7,6 +7,7 @@
 #include "platform/afx/afx_doc_view.h"
 #include "platform/afx/afx_frame.h"
 #include "platform/controls/message_box.h"
+#include "uiframework/mvs_keyboard_manager.h"
 #include "uiframework/mvs_menu_services.h"
 #include "uiframework/mvs_popup_menu.h"
 #include "uiframework/mvs_toolbar.h"
@@ -168,9 +169,7 @@ void CMVSToolBar::Deactivate() {
 }
 
 BOOL CMVSToolBar::TranslateChar(UINT key) {
-  CString character(static_cast<char16_t>(key));
-  character.MakeUpper();
-  CMVSToolbarButton* button = FindMnemonic(character.GetAt(0));
+  CMVSToolbarButton* button = FindMnemonic(static_cast<char16_t>(TranslateKeyToChar(key)));
   if (!button) return FALSE;
   if (WithoutAnimation([&] { return DropDownMenu(button); })) return TRUE;
   return ProcessCommand(button);

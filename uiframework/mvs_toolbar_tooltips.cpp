@@ -1,6 +1,8 @@
 // The toolbar's tooltips: which button lies under the pointer and the text
 // its tip shows.
+#include "platform/afx/afx_frame.h"
 #include "platform/controls/common_controls_ext.h"
+#include "uiframework/mvs_keyboard_manager.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_ui_data.h"
 
@@ -20,6 +22,18 @@ CString ButtonToolTipText(const CMVSToolbarButton& button) {
   return CMVSToolbarButton::StripMnemonics(button.text);
 }
 
+// The command's shortcut as the top-level frame's table has it, else as its
+// active document frame's.
+CString CommandShortcutText(const CWnd* bar, UINT command) {
+  CString shortcut;
+  CFrameWnd* top = mv::TopLevelFrameOf(bar);
+  if (!top) return shortcut;
+  if (MVSKeyboardManager::FindShortcutText(command, shortcut, top, TRUE)) return shortcut;
+  if (CFrameWnd* active = top->GetActiveFrame(); active && active != top)
+    MVSKeyboardManager::FindShortcutText(command, shortcut, active, FALSE);
+  return shortcut;
+}
+
 }  // namespace
 
 INT_PTR CMVSToolBar::OnToolHitTest(CPoint point, TOOLINFOW* info) const {
@@ -31,8 +45,12 @@ INT_PTR CMVSToolBar::OnToolHitTest(CPoint point, TOOLINFOW* info) const {
   if (HWND control = button->GetControlWindow(); control && ::IsWindowVisible(control)) return -1;
   const UINT command = button->command == static_cast<UINT>(-1) ? 0 : button->command;
   if (info) {
-    const CString text = ButtonToolTipText(*button);
+    CString text = ButtonToolTipText(*button);
     if (text.IsEmpty()) return -1;
+    if (showShortcutKeys && command != 0) {
+      if (const CString shortcut = CommandShortcutText(this, command); !shortcut.IsEmpty())
+        text += u" (" + shortcut + u")";
+    }
     info->lpszText = AfxAllocToolTipText(text);
     GetItemRect(index, &info->rect);
     info->uId = command;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <string_view>
 
 #include "platform/user/user_internal.h"
 
@@ -596,6 +597,51 @@ UINT MapVirtualKeyW(UINT code, UINT mapType) {
   if (mapType == 2) {
     const char16_t c = CharForKey(code, false, false, false);
     return c >= 'a' && c <= 'z' ? c - 32 : c;
+  }
+  return 0;
+}
+
+int GetKeyNameTextW(LONG lParam, LPWSTR buffer, int size) {
+  // The US layout's names, by set-1 scan code; the extended form where the
+  // same scan code names another key (the navigation block, right-hand keys).
+  struct Name { UINT scan; const char16_t* plain; const char16_t* extended; };
+  static const Name kNames[] = {
+      {0x01, u"Esc", nullptr}, {0x02, u"1", nullptr}, {0x03, u"2", nullptr}, {0x04, u"3", nullptr},
+      {0x05, u"4", nullptr}, {0x06, u"5", nullptr}, {0x07, u"6", nullptr}, {0x08, u"7", nullptr},
+      {0x09, u"8", nullptr}, {0x0A, u"9", nullptr}, {0x0B, u"0", nullptr}, {0x0C, u"-", nullptr},
+      {0x0D, u"=", nullptr}, {0x0E, u"Backspace", nullptr}, {0x0F, u"Tab", nullptr}, {0x10, u"Q", nullptr},
+      {0x11, u"W", nullptr}, {0x12, u"E", nullptr}, {0x13, u"R", nullptr}, {0x14, u"T", nullptr},
+      {0x15, u"Y", nullptr}, {0x16, u"U", nullptr}, {0x17, u"I", nullptr}, {0x18, u"O", nullptr},
+      {0x19, u"P", nullptr}, {0x1A, u"[", nullptr}, {0x1B, u"]", nullptr}, {0x1C, u"Enter", u"Num Enter"},
+      {0x1D, u"Ctrl", u"Right Ctrl"}, {0x1E, u"A", nullptr}, {0x1F, u"S", nullptr}, {0x20, u"D", nullptr},
+      {0x21, u"F", nullptr}, {0x22, u"G", nullptr}, {0x23, u"H", nullptr}, {0x24, u"J", nullptr},
+      {0x25, u"K", nullptr}, {0x26, u"L", nullptr}, {0x27, u";", nullptr}, {0x28, u"'", nullptr},
+      {0x29, u"`", nullptr}, {0x2A, u"Shift", nullptr}, {0x2B, u"\\", nullptr}, {0x2C, u"Z", nullptr},
+      {0x2D, u"X", nullptr}, {0x2E, u"C", nullptr}, {0x2F, u"V", nullptr}, {0x30, u"B", nullptr},
+      {0x31, u"N", nullptr}, {0x32, u"M", nullptr}, {0x33, u",", nullptr}, {0x34, u".", nullptr},
+      {0x35, u"/", u"Num /"}, {0x36, u"Right Shift", nullptr}, {0x37, u"Num *", u"Prnt Scrn"},
+      {0x38, u"Alt", u"Right Alt"}, {0x39, u"Space", nullptr}, {0x3A, u"Caps Lock", nullptr},
+      {0x3B, u"F1", nullptr}, {0x3C, u"F2", nullptr}, {0x3D, u"F3", nullptr}, {0x3E, u"F4", nullptr},
+      {0x3F, u"F5", nullptr}, {0x40, u"F6", nullptr}, {0x41, u"F7", nullptr}, {0x42, u"F8", nullptr},
+      {0x43, u"F9", nullptr}, {0x44, u"F10", nullptr}, {0x45, u"Pause", u"Num Lock"},
+      {0x46, u"Scroll Lock", nullptr}, {0x47, u"Num 7", u"Home"}, {0x48, u"Num 8", u"Up"},
+      {0x49, u"Num 9", u"Page Up"}, {0x4A, u"Num -", nullptr}, {0x4B, u"Num 4", u"Left"},
+      {0x4C, u"Num 5", nullptr}, {0x4D, u"Num 6", u"Right"}, {0x4E, u"Num +", nullptr},
+      {0x4F, u"Num 1", u"End"}, {0x50, u"Num 2", u"Down"}, {0x51, u"Num 3", u"Page Down"},
+      {0x52, u"Num 0", u"Insert"}, {0x53, u"Num Del", u"Delete"}, {0x57, u"F11", nullptr},
+      {0x58, u"F12", nullptr},
+  };
+  if (!buffer || size <= 0) return 0;
+  buffer[0] = 0;
+  const UINT scan = (static_cast<ULONG>(lParam) >> 16) & 0xFF;
+  const bool extended = (static_cast<ULONG>(lParam) >> 24) & 1;
+  for (const Name& n : kNames) {
+    if (n.scan != scan) continue;
+    const std::u16string_view name = extended && n.extended ? n.extended : n.plain;
+    const int count = std::min(static_cast<int>(name.size()), size - 1);
+    std::copy_n(name.begin(), count, buffer);
+    buffer[count] = 0;
+    return count;
   }
   return 0;
 }

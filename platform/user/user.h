@@ -176,6 +176,10 @@ BOOL SetDoubleClickTime(UINT ms);
 HWND GetOpenClipboardWindow();
 UINT MapVirtualKeyW(UINT code, UINT mapType);
 #define MapVirtualKey MapVirtualKeyW
+// The keyboard layout's name of a key: lParam as in WM_KEYDOWN (scan code in
+// bits 16-23, extended-key bit 24). The length copied; 0 for an unnamed key.
+int GetKeyNameTextW(LONG lParam, LPWSTR buffer, int size);
+#define GetKeyNameText GetKeyNameTextW
 HANDLE GetKeyboardLayout(DWORD threadId);
 BOOL MessageBeep(UINT type);
 

@@ -14,6 +14,11 @@ namespace mvtest {
 // Commands of the test toolbar: four buttons and a separator after the second.
 constexpr UINT kToolbarId = 200;
 constexpr UINT kCmdOpen = 1001, kCmdSave = 1002, kCmdCut = 1003, kCmdCopy = 1004;
+// Accelerator tables: the frame's (Ctrl+O Open, Ctrl+S Save) and a
+// document template's (Ctrl+Shift+X Cut).
+constexpr UINT kFrameAccelId = 300, kTemplateAccelId = 301;
+// A context menu resource: one submenu with Open and Save.
+constexpr UINT kContextMenuId = 400;
 // The image colour of strip image i: a square of it in the middle of a
 // light-grey (standard face) cell.
 COLORREF ImageColor(int index);

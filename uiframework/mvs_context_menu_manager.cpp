@@ -1,0 +1,74 @@
+#include "uiframework/mvs_context_menu_manager.h"
+
+#include <memory>
+
+#include "platform/afx/afx_frame.h"
+#include "platform/user/user.h"
+#include "uiframework/mvs_popup_menu.h"
+
+MVSContextMenuManager* MVSContextMenuManager::s_instance = nullptr;
+
+MVSContextMenuManager::MVSContextMenuManager() { s_instance = this; }
+
+MVSContextMenuManager::~MVSContextMenuManager() {
+  for (const auto& [id, menu] : m_menus)
+    if (menu) ::DestroyMenu(menu);
+  if (s_instance == this) s_instance = nullptr;
+}
+
+BOOL MVSContextMenuManager::AddMenu(const char16_t* name, UINT resourceId) {
+  HMENU menu = mv::AfxLoadMenu(resourceId);
+  if (!menu) return FALSE;
+  if (auto it = m_menus.find(resourceId); it != m_menus.end() && it->second) {
+    // The name of the replaced handle goes with it.
+    for (auto n = m_names.begin(); n != m_names.end();) n = n->second == it->second ? m_names.erase(n) : std::next(n);
+    ::DestroyMenu(it->second);
+  }
+  m_menus[resourceId] = menu;
+  m_names[name ? name : u""] = menu;
+  return TRUE;
+}
+
+BOOL MVSContextMenuManager::ShowMenu(UINT resourceId, int x, int y, CWnd* owner, BOOL ownMessage) {
+  const auto it = m_menus.find(resourceId);
+  if (it == m_menus.end() || !it->second) return FALSE;
+  if (x == -1 && y == -1 && owner && owner->GetSafeHwnd()) {
+    CPoint corner(0, 0);
+    owner->ClientToScreen(&corner);
+    x = corner.x + 5;
+    y = corner.y + 5;
+  }
+  HMENU submenu = ::GetSubMenu(it->second, 0);
+  if (!submenu) return FALSE;
+  return TrackMenu(submenu, x, y, owner, ownMessage) ? TRUE : FALSE;
+}
+
+CMVSPopupMenu* MVSContextMenuManager::TrackMenu(HMENU menu, int x, int y, CWnd* owner, BOOL ownMessage) {
+  if (!ownMessage && owner) {
+    // The chosen command goes to the top-level window, not to a child.
+    HWND top = owner->GetSafeHwnd();
+    while (top && (::GetWindowLongPtrW(top, GWL_STYLE) & WS_CHILD) && ::GetParent(top)) top = ::GetParent(top);
+    if (CWnd* wnd = CWnd::FromHandlePermanent(top)) owner = wnd;
+  }
+  auto popup = std::make_unique<CMVSPopupMenu>();
+  popup->destroyMenuOnClose = FALSE;
+  if (CurrentPopup && CurrentPopup->GetSafeHwnd()) CurrentPopup->SendMessage(WM_CLOSE);
+  if (!popup->Create(owner, x, y, menu, FALSE, ownMessage)) return nullptr;
+  // The window owns the object from here: it deletes itself when destroyed.
+  return popup.release();
+}
+
+HMENU MVSContextMenuManager::FindMenuByName(const char16_t* name, UINT* resourceId) const {
+  if (resourceId) *resourceId = 0;
+  const auto it = m_names.find(name ? name : u"");
+  if (it == m_names.end()) return nullptr;
+  if (resourceId)
+    for (const auto& [id, menu] : m_menus)
+      if (menu == it->second) *resourceId = id;
+  return it->second;
+}
+
+void MVSContextMenuManager::ListMenuNames(CStringList& names) const {
+  names.RemoveAll();
+  for (const auto& [name, menu] : m_names) names.AddTail(name.c_str());
+}

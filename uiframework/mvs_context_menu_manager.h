@@ -1,0 +1,42 @@
+// MVSContextMenuManager: the application's named context menus, shown as
+// framework popup menus. A registered menu is a menu resource whose first
+// submenu is the context menu; the manager owns the loaded handles.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/afx/afx_coll.h"
+#include "platform/user/user_types.h"
+
+class CMVSPopupMenu;
+class CWnd;
+
+class MVSContextMenuManager {
+ public:
+  MVSContextMenuManager();
+  virtual ~MVSContextMenuManager();
+  MVSContextMenuManager(const MVSContextMenuManager&) = delete;
+  MVSContextMenuManager& operator=(const MVSContextMenuManager&) = delete;
+
+  // The one manager, null while none is enabled.
+  static MVSContextMenuManager* Instance() { return s_instance; }
+
+  // Loads menu resource `resourceId` and registers it under `name`; FALSE
+  // when the resource has no menu.
+  BOOL AddMenu(const char16_t* name, UINT resourceId);
+  // Shows the context menu of the resource id at the screen point; (-1, -1)
+  // with an owner: 5 pixels inside the owner's client area.
+  BOOL ShowMenu(UINT resourceId, int x, int y, CWnd* owner, BOOL ownMessage = FALSE);
+  // Opens a popup of `menu` (which stays the manager's); without own message
+  // the command goes to the owner's top-level window. Null when nothing
+  // could be shown.
+  CMVSPopupMenu* TrackMenu(HMENU menu, int x, int y, CWnd* owner, BOOL ownMessage = FALSE);
+  HMENU FindMenuByName(const char16_t* name, UINT* resourceId = nullptr) const;
+  void ListMenuNames(CStringList& names) const;
+
+ private:
+  static MVSContextMenuManager* s_instance;
+  std::map<UINT, HMENU> m_menus;  // owned
+  std::map<std::u16string, HMENU> m_names;
+};
