@@ -239,8 +239,8 @@ void CMVSmartConnector::AddTrunk(mv::RouteEngine& engine) {
   double edge = (a == 1 || a == 2) ? 1e-99 : 1e101;
   bool tracked = false;
   CMVSIOwner* document = m_owner->GetDocument();
-  for (const CMVConnectionTable::Entry& e : table->Entries()) {
-    if (e.begin != beginId) continue;
+  for (std::int32_t connector : table->ConnectorsFrom(beginId)) {
+    const CMVConnectionTable::Entry& e = *table->FindEntry(connector);
     ++sharing;
     if (e.end == -1 || document == nullptr) continue;
     const bool hasEntry = std::any_of(engine.obstacles.begin(), engine.obstacles.end(),
