@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
+#include <unordered_map>
 #include <utility>
 
 #include "core/mv_command.h"
@@ -19,6 +21,31 @@ template <typename Vector>
 auto LowerBoundIn(Vector& entries, std::int32_t connector) {
   return std::lower_bound(entries.begin(), entries.end(), connector,
                           [](const auto& e, std::int32_t id) { return IdLess(e.connector, id); });
+}
+
+using ObjectIndexMap = std::unordered_map<std::int32_t, std::vector<std::int32_t>>;
+
+void AddToObjectIndex(ObjectIndexMap& index, std::int32_t object, std::int32_t connector) {
+  if (object == -1) return;
+  std::vector<std::int32_t>& list = index[object];
+  list.insert(std::lower_bound(list.begin(), list.end(), connector, IdLess), connector);
+}
+
+void EraseFromObjectIndex(ObjectIndexMap& index, std::int32_t object, std::int32_t connector) {
+  if (object == -1) return;
+  auto found = index.find(object);
+  if (found == index.end()) return;
+  std::vector<std::int32_t>& list = found->second;
+  auto it = std::lower_bound(list.begin(), list.end(), connector, IdLess);
+  if (it != list.end() && *it == connector) list.erase(it);
+  // Departed shapes leave nothing behind.
+  if (list.empty()) index.erase(found);
+}
+
+const std::vector<std::int32_t>& ObjectIndexLookup(const ObjectIndexMap& index, std::int32_t object) {
+  static const std::vector<std::int32_t> kNoConnectors;
+  auto found = index.find(object);
+  return found == index.end() ? kNoConnectors : found->second;
 }
 
 // The order in which sides compete; a later side wins only when strictly nearer.
@@ -122,6 +149,42 @@ CMVConnectionTable::Entry& CMVConnectionTable::FindOrInsert(std::int32_t connect
   return *m_entries.insert(it, std::move(entry));
 }
 
+void CMVConnectionTable::AssignBegin(Entry& entry, std::int32_t target) {
+  if (entry.begin == target) return;
+  EraseFromObjectIndex(m_fromObject, entry.begin, entry.connector);
+  entry.begin = target;
+  AddToObjectIndex(m_fromObject, target, entry.connector);
+}
+
+void CMVConnectionTable::AssignEnd(Entry& entry, std::int32_t target) {
+  if (entry.end == target) return;
+  EraseFromObjectIndex(m_toObject, entry.end, entry.connector);
+  entry.end = target;
+  AddToObjectIndex(m_toObject, target, entry.connector);
+}
+
+void CMVConnectionTable::Unindex(const Entry& entry) {
+  EraseFromObjectIndex(m_fromObject, entry.begin, entry.connector);
+  EraseFromObjectIndex(m_toObject, entry.end, entry.connector);
+}
+
+std::vector<std::int32_t> CMVConnectionTable::ConnectorsAt(std::int32_t object) const {
+  const std::vector<std::int32_t>& from = ConnectorsFrom(object);
+  const std::vector<std::int32_t>& to = ConnectorsTo(object);
+  std::vector<std::int32_t> all;
+  all.reserve(from.size() + to.size());
+  std::set_union(from.begin(), from.end(), to.begin(), to.end(), std::back_inserter(all), IdLess);
+  return all;
+}
+
+const std::vector<std::int32_t>& CMVConnectionTable::ConnectorsFrom(std::int32_t object) const {
+  return ObjectIndexLookup(m_fromObject, object);
+}
+
+const std::vector<std::int32_t>& CMVConnectionTable::ConnectorsTo(std::int32_t object) const {
+  return ObjectIndexLookup(m_toObject, object);
+}
+
 void CMVConnectionTable::EraseIfFree(std::vector<Entry>::iterator it) {
   if (it->begin == -1 && it->end == -1) m_entries.erase(it);
 }
@@ -152,11 +215,11 @@ CMVPlaceObject* CMVConnectionTable::FindObject(std::int32_t id) const {
 // Glue records
 
 void CMVConnectionTable::SetBeginTarget(std::int32_t connector, std::int32_t target) {
-  FindOrInsert(connector).begin = target;
+  AssignBegin(FindOrInsert(connector), target);
 }
 
 void CMVConnectionTable::SetEndTarget(std::int32_t connector, std::int32_t target) {
-  FindOrInsert(connector).end = target;
+  AssignEnd(FindOrInsert(connector), target);
 }
 
 std::int32_t CMVConnectionTable::GetBeginTarget(std::int32_t connector) const {
@@ -182,24 +245,31 @@ bool CMVConnectionTable::HasEndTarget(std::int32_t connector, std::int32_t targe
 void CMVConnectionTable::ClearBeginTarget(std::int32_t connector) {
   auto it = LowerBound(connector);
   if (it == m_entries.end() || it->connector != connector) return;
-  it->begin = -1;
+  AssignBegin(*it, -1);
   EraseIfFree(it);
 }
 
 void CMVConnectionTable::ClearEndTarget(std::int32_t connector) {
   auto it = LowerBound(connector);
   if (it == m_entries.end() || it->connector != connector) return;
-  it->end = -1;
+  AssignEnd(*it, -1);
   EraseIfFree(it);
 }
 
 void CMVConnectionTable::RemoveEntry(std::int32_t connector) {
   auto it = LowerBound(connector);
-  if (it != m_entries.end() && it->connector == connector) m_entries.erase(it);
+  if (it == m_entries.end() || it->connector != connector) return;
+  Unindex(*it);
+  m_entries.erase(it);
 }
 
 void CMVConnectionTable::Reverse(std::int32_t connector, CMVUndoManager* undo) {
-  if (Entry* e = Find(connector)) std::swap(e->begin, e->end);
+  if (Entry* e = Find(connector)) {
+    Unindex(*e);
+    std::swap(e->begin, e->end);
+    AddToObjectIndex(m_fromObject, e->begin, connector);
+    AddToObjectIndex(m_toObject, e->end, connector);
+  }
   if (SideEntry* s = FindSide(connector)) std::swap(s->begin, s->end);
   if (undo) undo->Add(std::make_unique<CMVCommand>(kCmdReverse, nullptr, connector));
 }
@@ -214,31 +284,37 @@ bool CMVConnectionTable::ApplyCommand(const CMVCommand& command, CMVUndoManager*
 // Queries
 
 bool CMVConnectionTable::IsGlued(std::int32_t object) const {
-  return std::any_of(m_entries.begin(), m_entries.end(),
-                     [object](const Entry& e) { return e.begin == object || e.end == object; });
+  return object != -1 && (m_fromObject.count(object) != 0 || m_toObject.count(object) != 0);
 }
 
 std::int32_t CMVConnectionTable::FindConnectorBetween(std::int32_t a, std::int32_t b) const {
-  for (const Entry& e : m_entries) {
-    if ((e.begin == a && e.end == b) || (e.begin == b && e.end == a)) return e.connector;
-  }
-  return -1;
+  // The first of each direction, then the smaller of the two.
+  const auto firstFromTo = [this](std::int32_t from, std::int32_t to) {
+    for (std::int32_t connector : ConnectorsFrom(from)) {
+      if (FindEntry(connector)->end == to) return connector;
+    }
+    return std::int32_t{-1};
+  };
+  const std::int32_t ab = firstFromTo(a, b);
+  const std::int32_t ba = firstFromTo(b, a);
+  if (ab == -1) return ba;
+  if (ba == -1) return ab;
+  return IdLess(ab, ba) ? ab : ba;
 }
 
 void CMVConnectionTable::CollectConnectorsFrom(std::int32_t object, std::vector<std::int32_t>& list) const {
-  for (const Entry& e : m_entries) {
-    if (e.begin == object) list.push_back(e.connector);
-  }
+  const std::vector<std::int32_t>& from = ConnectorsFrom(object);
+  list.insert(list.end(), from.begin(), from.end());
 }
 
 void CMVConnectionTable::CollectConnectorsTo(std::int32_t object, std::vector<std::int32_t>& list) const {
-  for (const Entry& e : m_entries) {
-    if (e.end == object) list.push_back(e.connector);
-  }
+  const std::vector<std::int32_t>& to = ConnectorsTo(object);
+  list.insert(list.end(), to.begin(), to.end());
 }
 
 void CMVConnectionTable::CollectNeighbours(std::int32_t object, std::vector<std::int32_t>& list) const {
-  for (const Entry& e : m_entries) {
+  for (std::int32_t connector : ConnectorsAt(object)) {
+    const Entry& e = *FindEntry(connector);
     if (e.begin == object && e.end != -1) {
       list.push_back(e.end);
     } else if (e.end == object && e.begin != -1) {
@@ -327,8 +403,9 @@ int CMVConnectionTable::ChooseSide(std::int32_t connector, bool forBegin) {
   // Where the other targets of the connectors leaving b lie decides the
   // direction: a tree drawn downwards leaves through bottoms.
   std::vector<std::int32_t> targets;
-  for (const Entry& other : m_entries) {
-    if (other.begin == beginId && other.end != -1) targets.push_back(other.end);
+  for (std::int32_t other : ConnectorsFrom(beginId)) {
+    const std::int32_t target = FindEntry(other)->end;
+    if (target != -1) targets.push_back(target);
   }
   if (targets.size() == 1) return nearestSides();
 
@@ -443,7 +520,8 @@ void CMVConnectionTable::ForgetObject(std::int32_t object, CMVUndoManager* undo)
   RemoveEntry(object);
   // Collect first: releasing an end edits the entries being walked.
   std::vector<std::pair<std::int32_t, bool>> ends;
-  for (const Entry& e : m_entries) {
+  for (std::int32_t connector : ConnectorsAt(object)) {
+    const Entry& e = *FindEntry(connector);
     if (e.begin == object) ends.emplace_back(e.connector, true);
     if (e.end == object) ends.emplace_back(e.connector, false);
   }

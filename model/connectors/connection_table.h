@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "core/geometry.h"
@@ -83,6 +84,7 @@ class CMVConnectionTable final : public mv::IConnectionTable {
   void Reverse(std::int32_t connector, CMVUndoManager* undo);
 
   // --- Queries ----------------------------------------------------------------
+  // `object` names a shape; -1 (a free end) is no object and has no connectors.
   // Whether any connector is glued to the object.
   bool IsGlued(std::int32_t object) const;
   // The first connector (in identifier order) joining the two objects in
@@ -95,6 +97,10 @@ class CMVConnectionTable final : public mv::IConnectionTable {
   // Appends, per connector in identifier order, the object at its other end
   // when that end is glued.
   void CollectNeighbours(std::int32_t object, std::vector<std::int32_t>& list) const;
+  // The connectors whose begin (end) is glued to the object, in identifier
+  // order; empty when none. Valid until the table next changes.
+  const std::vector<std::int32_t>& ConnectorsFrom(std::int32_t object) const;
+  const std::vector<std::int32_t>& ConnectorsTo(std::int32_t object) const;
   const Entry* FindEntry(std::int32_t connector) const;
   const std::vector<Entry>& Entries() const { return m_entries; }
 
@@ -159,10 +165,23 @@ class CMVConnectionTable final : public mv::IConnectionTable {
   const SideEntry* FindSide(std::int32_t connector) const;
   SideEntry& FindOrInsertSide(std::int32_t connector);
   CMVPlaceObject* FindObject(std::int32_t id) const;
+  // Every change of an entry's targets goes through these, so that the
+  // per-object indexes always match the entries.
+  void AssignBegin(Entry& entry, std::int32_t target);
+  void AssignEnd(Entry& entry, std::int32_t target);
+  void Unindex(const Entry& entry);
+  // The connectors glued to the object at either end, in identifier order,
+  // each once.
+  std::vector<std::int32_t> ConnectorsAt(std::int32_t object) const;
   int ChooseSide(std::int32_t connector, bool forBegin);
 
   CMVSIOwner* m_document;  // not owned; may be null
   double m_clearance = 0;
   std::vector<Entry> m_entries;        // sorted by connector id as unsigned
   std::vector<SideEntry> m_sides;      // sorted the same way; never shrinks
+  // Object -> connectors whose begin (end) is glued to it, sorted like the
+  // entries: lookups by shape cost that shape's connections, not the table.
+  using ObjectIndex = std::unordered_map<std::int32_t, std::vector<std::int32_t>>;
+  ObjectIndex m_fromObject;
+  ObjectIndex m_toObject;
 };

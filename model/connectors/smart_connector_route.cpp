@@ -239,8 +239,13 @@ void CMVSmartConnector::AddTrunk(mv::RouteEngine& engine) {
   double edge = (a == 1 || a == 2) ? 1e-99 : 1e101;
   bool tracked = false;
   CMVSIOwner* document = m_owner->GetDocument();
-  for (const CMVConnectionTable::Entry& e : table->Entries()) {
-    if (e.begin != beginId) continue;
+  // A copy: measuring the targets below may recalculate them, and that may
+  // touch the table.
+  const std::vector<std::int32_t> leaving = table->ConnectorsFrom(beginId);
+  for (std::int32_t connector : leaving) {
+    const CMVConnectionTable::Entry* entry = table->FindEntry(connector);
+    if (entry == nullptr) continue;
+    const CMVConnectionTable::Entry& e = *entry;
     ++sharing;
     if (e.end == -1 || document == nullptr) continue;
     const bool hasEntry = std::any_of(engine.obstacles.begin(), engine.obstacles.end(),

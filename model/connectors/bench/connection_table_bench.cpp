@@ -28,6 +28,28 @@ void BM_ChooseSidesOfAHub(benchmark::State& state) {
 }
 BENCHMARK(BM_ChooseSidesOfAHub)->Range(4, 512);
 
+// A long chain: each shape has two connections whatever the table's size, so
+// the time per side must stay flat as the chain grows.
+void BM_ChooseSidesOfAChain(benchmark::State& state) {
+  const auto n = static_cast<std::int32_t>(state.range(0));
+  mv::testing::ConnectorScene scene;
+  CMVConnectionTable& table = scene.document.table;
+  for (std::int32_t i = 0; i < n; ++i) {
+    scene.AddBox(1 + i, 60.0 * (i % 100), 60.0 * (i / 100), 40, 20);
+    if (i == 0) continue;
+    table.SetBeginTarget(100000 + i, i);
+    table.SetEndTarget(100000 + i, 1 + i);
+  }
+  for (auto _ : state) {
+    for (std::int32_t i = 1; i < n; ++i) {
+      table.SetBeginSide(100000 + i, CMVConnectionTable::kSideNone);
+      benchmark::DoNotOptimize(table.ChooseBeginSide(100000 + i));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * (n - 1));
+}
+BENCHMARK(BM_ChooseSidesOfAChain)->Range(64, 16 << 10);
+
 void BM_GlueRecordLookups(benchmark::State& state) {
   const auto n = static_cast<std::int32_t>(state.range(0));
   CMVConnectionTable table;

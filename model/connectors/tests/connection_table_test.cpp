@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "core/mv_command.h"
@@ -107,6 +110,96 @@ TEST(ConnectionTable, GluedShapeQueries) {
   EXPECT_EQ(table.GetObstacleList(99), nullptr);
   table.ClearObstacleList(10);
   EXPECT_TRUE(table.GetObstacleList(10)->empty());
+}
+
+// The per-shape lookups must answer exactly what a scan of all entries does,
+// through every kind of change, on a table large enough for the per-shape
+// lists to hold many connectors each.
+TEST(ConnectionTable, ShapeLookupsMatchAFullScanThroughChanges) {
+  struct Scan {
+    static Ids From(const CMVConnectionTable& t, std::int32_t o) {
+      Ids list;
+      for (const auto& e : t.Entries()) if (e.begin == o) list.push_back(e.connector);
+      return list;
+    }
+    static Ids To(const CMVConnectionTable& t, std::int32_t o) {
+      Ids list;
+      for (const auto& e : t.Entries()) if (e.end == o) list.push_back(e.connector);
+      return list;
+    }
+    static Ids Neighbours(const CMVConnectionTable& t, std::int32_t o) {
+      Ids list;
+      for (const auto& e : t.Entries()) {
+        if (e.begin == o && e.end != -1) list.push_back(e.end);
+        else if (e.end == o && e.begin != -1) list.push_back(e.begin);
+      }
+      return list;
+    }
+    static std::int32_t Between(const CMVConnectionTable& t, std::int32_t a, std::int32_t b) {
+      for (const auto& e : t.Entries()) {
+        if ((e.begin == a && e.end == b) || (e.begin == b && e.end == a)) return e.connector;
+      }
+      return -1;
+    }
+  };
+  constexpr std::int32_t kObjects = 60;
+  const auto check = [](const CMVConnectionTable& table, const char* phase) {
+    SCOPED_TRACE(phase);
+    for (std::int32_t o = 0; o <= kObjects; ++o) {
+      SCOPED_TRACE(o);
+      Ids from, to, neighbours;
+      table.CollectConnectorsFrom(o, from);
+      table.CollectConnectorsTo(o, to);
+      table.CollectNeighbours(o, neighbours);
+      ASSERT_EQ(from, Scan::From(table, o));
+      ASSERT_EQ(to, Scan::To(table, o));
+      ASSERT_EQ(neighbours, Scan::Neighbours(table, o));
+      ASSERT_EQ(table.IsGlued(o), !from.empty() || !to.empty());
+      for (std::int32_t other = 0; other <= kObjects; other += 7) {
+        ASSERT_EQ(table.FindConnectorBetween(o, other), Scan::Between(table, o, other)) << other;
+      }
+    }
+  };
+
+  CMVConnectionTable table;
+  std::mt19937 random(32);
+  const auto object = [&] { return static_cast<std::int32_t>(random() % kObjects); };
+  // Connector ids come in shuffled, some above 2^31 (negative as signed), so
+  // the lists must keep the unsigned order; a few connectors loop to one shape.
+  Ids connectors;
+  for (std::int32_t i = 0; i < 3000; ++i) connectors.push_back(i % 5 == 0 ? -1000 - i : 1000 + i);
+  std::shuffle(connectors.begin(), connectors.end(), random);
+  for (std::int32_t c : connectors) {
+    const std::int32_t b = object();
+    if (random() % 4 != 0) table.SetBeginTarget(c, b);
+    if (random() % 4 != 0) table.SetEndTarget(c, random() % 20 == 0 ? b : object());
+  }
+  check(table, "built");
+
+  // Re-gluing, freeing ends, removing, reversing.
+  for (std::int32_t c : connectors) {
+    switch (random() % 6) {
+      case 0: table.SetBeginTarget(c, object()); break;
+      case 1: table.SetEndTarget(c, object()); break;
+      case 2: table.ClearBeginTarget(c); break;
+      case 3: table.ClearEndTarget(c); break;
+      case 4: table.RemoveConnector(c); break;
+      default: table.Reverse(c, nullptr); break;
+    }
+  }
+  check(table, "edited");
+
+  // Shapes leave: nothing may still name them, the rest stays as it was.
+  for (std::int32_t o = 0; o < kObjects; o += 3) table.ForgetObject(o, nullptr);
+  for (std::int32_t o = 0; o < kObjects; o += 3) EXPECT_FALSE(table.IsGlued(o)) << o;
+  check(table, "shapes forgotten");
+
+  // Empty again, then rebuilt: nothing stale survives in the lookups.
+  for (std::int32_t c : connectors) table.RemoveEntry(c);
+  EXPECT_TRUE(table.Entries().empty());
+  check(table, "emptied");
+  for (std::int32_t c : connectors) table.SetEndTarget(c, object());
+  check(table, "rebuilt");
 }
 
 TEST(ConnectionTable, ReverseSwapsTargetsAndSidesAndUndoes) {
