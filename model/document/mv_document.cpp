@@ -197,7 +197,16 @@ bool CMVDocument::RefreshViews() {
 }
 
 void CMVDocument::BeginChange(bool record) {
-  if (record) m_undo.Begin();
+  // Every open bracket holds a graph transaction: with none open, a bracket
+  // left unclosed earlier no longer counts.
+  if (m_graph.GetDepth() <= 0) m_changeDepth = m_groupDepth = 0;
+  ++m_changeDepth;
+  // A group already recording is the outer change's: starting another would
+  // drop its commands, and closing it here would cut the outer action in two.
+  if (record && !m_undo.IsRecording()) {
+    m_undo.Begin();
+    m_groupDepth = m_changeDepth;
+  }
   ClearCompilerIdMap();
   m_graph.Begin();
 }
@@ -213,8 +222,15 @@ bool CMVDocument::EndOfChange() {
 }
 
 bool CMVDocument::EndChange(bool refresh) {
+  // A close without its BeginChange (a graph transaction opened directly)
+  // counts as outermost.
+  const int closing = m_changeDepth;
+  if (m_changeDepth > 0) --m_changeDepth;
   if (m_graph.GetDepth() > 0) (void)EndOfChange();
-  if (m_undo.IsRecording() && m_undo.End()) SetModified(true);
+  if (closing <= 1 || closing == m_groupDepth) {
+    m_groupDepth = 0;
+    if (m_undo.IsRecording() && m_undo.End()) SetModified(true);
+  }
   return refresh ? RefreshViews() : false;
 }
 

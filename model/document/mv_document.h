@@ -84,9 +84,13 @@ class CMVDocument : public CMVSIOwner,
 
   // --- Change bracket --------------------------------------------------
   // Starts an undo group when `record` is true and a graph transaction.
+  // Brackets nest: inside a bracket that records, a nested one adds to the
+  // same group instead of starting its own.
   void BeginChange(bool record);
   // Recalculates, closes the undo group (modified when one was kept) and
   // refreshes the views when asked; returns the refresh result or false.
+  // The group closes with the bracket that opened it, or with the outermost
+  // bracket when the group was opened outside any.
   bool EndChange(bool refresh);
   // Recalculation, modified flag and the event cells' notices at the close
   // of the outermost bracket; returns the graph's result.
@@ -428,6 +432,8 @@ class CMVDocument : public CMVSIOwner,
   std::unique_ptr<CMVCommand> TakePageOut(int index, CMVUndoManager* undo);
 
   CMVUndoManager m_undo;
+  int m_changeDepth = 0;  // open BeginChange brackets
+  int m_groupDepth = 0;   // bracket depth that opened the recording group, 0 = none
   CMVDependencyGraph m_graph{this};
   std::vector<IMVDocumentObserver*> m_observers;  // not owned
   bool m_modified = false;

@@ -436,6 +436,57 @@ TEST_F(ChangeProtocolTest, UndoRedoRestoresStoredBytes) {
   EXPECT_EQ(doc().GetPageAt(1), f.page);
 }
 
+// A bracket nested in a recorded change (a paste compiling its formulas in
+// the middle of a drag) adds to the outer group: one undo takes back the
+// whole action, whatever the inner bracket asked for.
+TEST_F(ChangeProtocolTest, NestedBracketsMakeOneUndoStep) {
+  FixtureShape& a = *f.first;
+  CMVUndoManager& undo = doc().GetUndoManager();
+  for (const bool innerRecords : {false, true}) {
+    SCOPED_TRACE(innerRecords ? "inner records" : "inner without undo");
+    const auto before = StoredBytes(f);
+    const std::int32_t position = undo.GetPosition();
+    doc().SetModified(false);
+    doc().BeginChange(true);
+    (void)a.SetDouble(&a.width, 1, 10, doc().GetRecordingUndo(), 260);
+    doc().BeginChange(innerRecords);
+    (void)a.SetString(&a.name, 146, u"Inner", doc().GetRecordingUndo(), 267);
+    (void)doc().EndChange(false);
+    ASSERT_TRUE(undo.IsRecording());
+    EXPECT_EQ(undo.GetPosition(), position);
+    (void)a.SetDouble(&a.height, 2, 5, doc().GetRecordingUndo(), 260);
+    (void)doc().EndChange(false);
+    EXPECT_FALSE(undo.IsRecording());
+    EXPECT_EQ(undo.GetPosition(), position + 1);
+    EXPECT_TRUE(doc().IsModified());
+    ASSERT_TRUE(doc().Undo());
+    EXPECT_EQ(StoredBytes(f), before);
+  }
+
+  // A recording bracket inside one without undo is its own step.
+  doc().BeginChange(false);
+  doc().BeginChange(true);
+  (void)a.SetDouble(&a.width, 1, 30, doc().GetRecordingUndo(), 260);
+  (void)doc().EndChange(false);
+  EXPECT_FALSE(undo.IsRecording());
+  (void)doc().EndChange(false);
+  ASSERT_TRUE(doc().Undo());
+  EXPECT_DOUBLE_EQ(a.width.GetDouble(), 400);
+
+  // A group opened outside any bracket closes with the outermost one.
+  const std::int32_t position = undo.GetPosition();
+  undo.Begin();
+  doc().BeginChange(true);
+  doc().BeginChange(true);
+  (void)a.SetDouble(&a.width, 1, 40, doc().GetRecordingUndo(), 260);
+  (void)doc().EndChange(false);
+  EXPECT_TRUE(undo.IsRecording());
+  (void)doc().EndChange(false);
+  EXPECT_FALSE(undo.IsRecording());
+  EXPECT_EQ(undo.GetPosition(), position + 1);
+  EXPECT_EQ(doc().GetDependencyGraph()->GetDepth(), 0);
+}
+
 TEST_F(ChangeProtocolTest, CancelPutsTheCurrentGroupBackWithoutRedo) {
   FixtureShape& a = *f.first;
   const auto before = StoredBytes(f);
