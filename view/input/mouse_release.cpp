@@ -280,7 +280,7 @@ void CMVMouseInput::CompleteMove() {
   const int count = m_view.m_pasteCount;
   m_view.ResetPasteState();
   m_view.m_pasteOffset = offset;
-  mv::edit_drags::DuplicateWithinGesture(m_view);
+  m_view.DuplicateSelection();
   m_view.m_pasteCount = count;
   m_view.m_copyFlag = true;
   if (CMVPlaceObject* pressed = m_view.m_hitStart.object) {

@@ -8,7 +8,6 @@
 #include "model/shapes/paint.h"
 #include "view/core/mavel_view.h"
 #include "view/input/mouse_dispatch.h"
-#include "view/tools/edit_drag_handlers.h"
 #include "view/tools/mouse_operation.h"
 #include "view/tools/stroke_handlers.h"
 
@@ -30,7 +29,7 @@ bool CMVMouseInput::CreateDrawObject() {
   // The copy lands on the source's place and is then moved to the press.
   m_view.ResetPasteState();
   m_view.m_pasteOffset = MVDPoint{0, 0};
-  mv::edit_drags::DuplicateWithinGesture(m_view);
+  m_view.DuplicateSelection();
   m_view.ResetPasteState();
   CMVCommonObj* first = m_view.GetFirstSelected();
   CMVPlaceObject* copy = first != nullptr ? first->AsPlaceObject() : nullptr;

@@ -82,26 +82,6 @@ void StepAll(CMavelView& view, const mv::DragData& data) {
   if (guides) view.FlushInvalidRegions();
 }
 
-}  // namespace
-
-void DuplicateWithinGesture(CMavelView& view) {
-  CMVDocument* model = view.GetModel();
-  if (model == nullptr) return;
-  CMVUndoManager& undo = model->GetUndoManager();
-  const bool recording = undo.IsRecording();
-  const std::int32_t position = undo.GetPosition();
-  view.DuplicateSelection();
-  // Pasting the copies closes its own change bracket, and with it the
-  // gesture's undo group: the group is opened again, so that what the
-  // gesture does next goes with it.
-  if (recording && !undo.IsRecording()) {
-    undo.Begin();
-    if (undo.GetPosition() == position + 1) (void)undo.ReopenLastGroup(false);
-  }
-}
-
-namespace {
-
 // Ctrl at the start of a move: the selection is copied in place and the
 // copies are moved instead, connected to the pressed shape when the view's
 // connection mode asks for it.
@@ -109,7 +89,7 @@ void CopySelectionForMove(CMavelView& view) {
   view.m_copyFlag = true;
   view.ResetPasteState();
   view.m_pasteOffset = MVDPoint{0, 0};
-  DuplicateWithinGesture(view);
+  view.DuplicateSelection();
   view.m_pasteCount = 1;
   CMVPlaceObject* first = nullptr;
   for (const SelectionEntry& entry : view.GetSelection())

@@ -40,9 +40,6 @@ bool SelectAtPoint(CMavelView& view, const MVDPoint& point, bool add);
 // current point, keeping the previous selection with `add`; a band that
 // never opened selects as a click does.
 void SelectInBand(CMavelView& view, bool add);
-// Duplicates the selection (CMavelView::DuplicateSelection) inside a mouse
-// gesture, whose undo group stays open for the rest of the gesture.
-void DuplicateWithinGesture(CMavelView& view);
 // Ends the moves of the selected guides.
 void EndGuideDrags(CMavelView& view);
 
