@@ -341,6 +341,12 @@ void CMVDependencyGraph::Recalculate() {
 }
 
 void CMVDependencyGraph::Begin() {
+  // A nested transaction joins the open one: clearing here would drop the
+  // recalculation the outer one has already queued.
+  if (m_depth > 0) {
+    ++m_depth;
+    return;
+  }
   m_queue.clear();
   m_queueDead = 0;
   m_queueIndex.clear();

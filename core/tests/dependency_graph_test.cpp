@@ -114,3 +114,19 @@ TEST_F(Graph, UnlinkedCellsLeaveTheQueueWithoutDisturbingTheRest) {
 }
 
 }  // namespace
+
+TEST_F(Graph, NestedTransactionKeepsTheOuterOnesQueue) {
+  graph.Register(&a.cells[0], &a, &b.cells[0], &b);
+  graph.Begin();
+  graph.QueueRecalc(&a.cells[0], &a);
+  ASSERT_TRUE(graph.IsQueued(&b.cells[0]));
+
+  graph.Begin();
+  EXPECT_EQ(graph.GetDepth(), 2);
+  EXPECT_TRUE(graph.IsQueued(&b.cells[0])) << "a nested transaction must not drop queued work";
+  EXPECT_FALSE(graph.GetPending().empty());
+  EXPECT_TRUE(graph.End());
+  EXPECT_EQ(graph.GetDepth(), 1);
+  EXPECT_TRUE(graph.End());
+  EXPECT_EQ(graph.GetDepth(), 0);
+}
