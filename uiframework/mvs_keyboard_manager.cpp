@@ -7,6 +7,7 @@
 #include "platform/afx/afx_win_app.h"
 #include "platform/user/user.h"
 #include "uiframework/mvs_registry.h"
+#include "uiframework/mvs_toolbar.h"
 
 MVSKeyboardManager* MVSKeyboardManager::s_instance = nullptr;
 
@@ -198,6 +199,18 @@ void MVSKeyboardManager::FreeShortcutCaches() {
   TopLevelShortcutCache() = ShortcutCache();
   ChildShortcutCache() = ShortcutCache();
 }
+
+namespace mv {
+CString CommandShortcutText(const CWnd* window, UINT command) {
+  CString shortcut;
+  CFrameWnd* top = TopLevelFrameOf(window);
+  if (!top) return shortcut;
+  if (MVSKeyboardManager::FindShortcutText(command, shortcut, top, TRUE)) return shortcut;
+  if (CFrameWnd* active = top->GetActiveFrame(); active && active != top)
+    MVSKeyboardManager::FindShortcutText(command, shortcut, active, FALSE);
+  return shortcut;
+}
+}  // namespace mv
 
 UINT TranslateKeyToChar(UINT key) {
   if (::GetAsyncKeyState(VK_MENU) < 0) return key;

@@ -12,6 +12,7 @@
 
 class CDocTemplate;
 class CFrameWnd;
+class CWnd;
 
 class MVSKeyboardManager {
  public:
@@ -51,6 +52,12 @@ class MVSKeyboardManager {
  private:
   static MVSKeyboardManager* s_instance;
 };
+
+namespace mv {
+// The command's shortcut as the top-level frame's table of `window` has it,
+// else as that frame's active document frame's; empty when it has none.
+CString CommandShortcutText(const CWnd* window, UINT command);
+}  // namespace mv
 
 // The character a typed virtual key stands for in mnemonics: upper case,
 // unchanged while Alt is held.

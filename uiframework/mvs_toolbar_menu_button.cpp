@@ -5,6 +5,7 @@
 #include "platform/afx/afx_wnd.h"
 #include "platform/afx/afx_frame.h"
 #include "platform/afx/afx_win_app.h"
+#include "uiframework/mvs_keyboard_manager.h"
 #include "uiframework/mvs_menu_bar.h"
 #include "uiframework/mvs_menu_services.h"
 #include "uiframework/mvs_popup_menu.h"
@@ -158,6 +159,14 @@ CRect CMVSToolbarMenuButton::ArrowArea() const {
 
 SIZE CMVSToolbarMenuButton::ComputeSize(CDC* dc, SIZE defaultSize, BOOL horizontal) {
   lastHorizontal = horizontal;
+  // Menu rows show the shortcut the user's tables give now, not the one
+  // written into the menu resource.
+  constexpr UINT kFirstSystemCommand = 61440, kLastSystemCommand = 61935;
+  if (menuMode && MVSKeyboardManager::Instance() && (command < kFirstSystemCommand || command > kLastSystemCommand)) {
+    if (const int tab = text.Find(u'\t'); tab >= 0) text = text.Left(tab);
+    if (const CString shortcut = mv::CommandShortcutText(parentWnd, command); !shortcut.IsEmpty())
+      text += u"\t" + shortcut;
+  }
   const int arrow = (hasMenuArrow || menuMode) ? GlyphExtent() - 1 : 0;
   SIZE size = CMVSToolbarButton::ComputeSize(dc, defaultSize, horizontal);
   if (horizontal) size.cx += arrow;

@@ -22,18 +22,6 @@ CString ButtonToolTipText(const CMVSToolbarButton& button) {
   return CMVSToolbarButton::StripMnemonics(button.text);
 }
 
-// The command's shortcut as the top-level frame's table has it, else as its
-// active document frame's.
-CString CommandShortcutText(const CWnd* bar, UINT command) {
-  CString shortcut;
-  CFrameWnd* top = mv::TopLevelFrameOf(bar);
-  if (!top) return shortcut;
-  if (MVSKeyboardManager::FindShortcutText(command, shortcut, top, TRUE)) return shortcut;
-  if (CFrameWnd* active = top->GetActiveFrame(); active && active != top)
-    MVSKeyboardManager::FindShortcutText(command, shortcut, active, FALSE);
-  return shortcut;
-}
-
 }  // namespace
 
 INT_PTR CMVSToolBar::OnToolHitTest(CPoint point, TOOLINFOW* info) const {
@@ -48,7 +36,7 @@ INT_PTR CMVSToolBar::OnToolHitTest(CPoint point, TOOLINFOW* info) const {
     CString text = ButtonToolTipText(*button);
     if (text.IsEmpty()) return -1;
     if (showShortcutKeys && command != 0) {
-      if (const CString shortcut = CommandShortcutText(this, command); !shortcut.IsEmpty())
+      if (const CString shortcut = mv::CommandShortcutText(this, command); !shortcut.IsEmpty())
         text += u" (" + shortcut + u")";
     }
     info->lpszText = AfxAllocToolTipText(text);

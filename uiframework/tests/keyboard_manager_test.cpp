@@ -1,6 +1,6 @@
 // The keyboard manager: key names of accelerator entries, tables stored in
 // the registry and read back, replaced tables running their commands, the
-// shortcut caches and the shortcut in toolbar tooltips.
+// shortcut caches and the shortcut in toolbar tooltips and menu rows.
 #include "uiframework/mvs_keyboard_manager.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "platform/registry/win_registry.h"
 #include "platform/user/headless.h"
 #include "platform/user/user.h"
+#include "uiframework/mvs_popup_menu.h"
 #include "uiframework/mvs_registry.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/tests/ui_test_support.h"
@@ -312,6 +313,36 @@ TEST_F(ToolbarShortcuts, TooltipsShowTheShortcutAfterTheShortName) {
   EXPECT_EQ(tipOf(0), u"Open");
   CMVSToolBar::showShortcutKeys = TRUE;
   bar.DestroyWindow();
+}
+
+TEST_F(ToolbarShortcuts, MenuRowsShowTheShortcutOfTheCurrentTable) {
+  Program program;
+  auto rowsOf = [&](std::initializer_list<UINT> commands) {
+    HMENU menu = ::CreatePopupMenu();
+    ::AppendMenuW(menu, MF_STRING, 1002, u"&Save\tCtrl+Q");  // stale text of the resource
+    ::AppendMenuW(menu, MF_STRING, 1003, u"&Other\tCtrl+W");  // no key in the table
+    ::AppendMenuW(menu, MF_STRING, 61536, u"&Close\tAlt+F4");  // system command: kept as written
+    auto* popup = new CMVSPopupMenu;  // the window owns it
+    std::vector<std::u16string> rows;
+    if (!popup->Create(&program.frame, 10, 10, menu)) return rows;
+    mv::PumpMessages();
+    for (UINT command : commands) {
+      const int index = popup->GetMenuBar()->CommandToIndex(command);
+      rows.push_back(index < 0 ? u"(none)" : std::u16string(popup->GetMenuBar()->GetButton(index)->text));
+    }
+    popup->SendMessage(WM_CLOSE);
+    mv::PumpMessages();
+    return rows;
+  };
+  EXPECT_EQ(rowsOf({1002, 1003}), (std::vector<std::u16string>{u"&Save\tCtrl+Q", u"&Other\tCtrl+W"}))
+      << "without a keyboard manager the resource's text stands";
+
+  MVSKeyboardManager manager;
+  EXPECT_EQ(rowsOf({1002, 1003, 61536}),
+            (std::vector<std::u16string>{u"&Save\tCtrl+S", u"&Other", u"&Close\tAlt+F4"}));
+  const ACCEL keys[] = {{FVIRTKEY | FCONTROL | FSHIFT, 'K', 1002}};
+  ASSERT_TRUE(manager.InstallAcceleratorEntries(nullptr, keys, 1));
+  EXPECT_EQ(rowsOf({1002}), (std::vector<std::u16string>{u"&Save\tCtrl+Shift+K"}));
 }
 
 }  // namespace
