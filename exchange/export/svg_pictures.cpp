@@ -31,8 +31,11 @@ std::u16string NumberedName(const char* format, std::uint32_t id) {
 
 void CSvgXmlSerializer::ExportPictureShape(CMVPaint& object, const std::u16string& fileName) {
   BeginShapeGroup(object, false);
-  AddImageElement(static_cast<std::int32_t>(object.GetWidth()), static_cast<std::int32_t>(object.GetHeight()), fileName,
-                  m_bodyItems);
+  // Without a side file the reference would point at nothing: the shape
+  // keeps its group and text only.
+  if (!fileName.empty())
+    AddImageElement(static_cast<std::int32_t>(object.GetWidth()), static_cast<std::int32_t>(object.GetHeight()),
+                    fileName, m_bodyItems);
   ExportTextBlock(object);
   CloseOpenGroups();
 }
@@ -50,11 +53,12 @@ void CSvgXmlSerializer::AddImageElement(std::int32_t width, std::int32_t height,
 }
 
 void CSvgXmlSerializer::ExportRasterPicture(CMVPaint& object) {
-  const std::u16string fileName = NumberedName("MVPicture%u.jpg", object.GetObjectIdValue());
+  std::u16string fileName = NumberedName("MVPicture%u.jpg", object.GetObjectIdValue());
   CMVRasterPicture* picture = object.AsRasterPicture();
   CMVResIfcRaster* raster = picture != nullptr ? picture->GetRasterInterface() : nullptr;
-  if (const mv::BitmapRecord* bitmap = raster != nullptr ? raster->GetBestBitmap() : nullptr)
-    SaveJpegSideFile(bitmap->Width(), bitmap->Height(), bitmap->Stride(), bitmap->Pixels(), fileName);
+  const mv::BitmapRecord* bitmap = raster != nullptr ? raster->GetBestBitmap() : nullptr;
+  if (bitmap == nullptr || !SaveJpegSideFile(bitmap->Width(), bitmap->Height(), bitmap->Stride(), bitmap->Pixels(), fileName))
+    fileName.clear();
   ExportPictureShape(object, fileName);
 }
 
@@ -62,7 +66,8 @@ void CSvgXmlSerializer::ExportRasterisedObject(CMVPaint& object) {
   // One pixel per tenth of a millimetre of paper.
   const auto width = static_cast<std::int32_t>(static_cast<std::int32_t>(object.GetWidth()) / m_unitScale);
   const auto height = static_cast<std::int32_t>(static_cast<std::int32_t>(object.GetHeight()) / m_unitScale);
-  const std::u16string fileName = NumberedName("MVPaint%u.jpg", object.GetObjectIdValue());
+  std::u16string fileName = NumberedName("MVPaint%u.jpg", object.GetObjectIdValue());
+  bool saved = false;
   if (width > 0 && height > 0 && std::int64_t{width} * height <= (std::int64_t{1} << 26)) {
     CMVBmpDC dc(&m_document->GetIndexDecoder(), RECT{0, 0, width, height});
     const RECT all{0, 0, width, height};
@@ -107,37 +112,39 @@ void CSvgXmlSerializer::ExportRasterisedObject(CMVPaint& object) {
           std::copy(bits + static_cast<std::ptrdiff_t>(height - 1 - y) * stride,
                     bits + static_cast<std::ptrdiff_t>(height - y) * stride,
                     rows.begin() + static_cast<std::ptrdiff_t>(y) * stride);
-        SaveJpegSideFile(width, height, stride, rows.data(), fileName);
+        saved = SaveJpegSideFile(width, height, stride, rows.data(), fileName);
       } else {
-        SaveJpegSideFile(width, height, stride, bits, fileName);
+        saved = SaveJpegSideFile(width, height, stride, bits, fileName);
       }
     }
   }
+  if (!saved) fileName.clear();
   ExportPictureShape(object, fileName);
 }
 
-void CSvgXmlSerializer::SaveJpegSideFile(std::int32_t width, std::int32_t height, std::int32_t rowBytes,
+bool CSvgXmlSerializer::SaveJpegSideFile(std::int32_t width, std::int32_t height, std::int32_t rowBytes,
                                          const std::uint8_t* pixels, const std::u16string& fileName) {
-  if (pixels == nullptr || width <= 0 || height <= 0 || rowBytes < width * 4) return;
+  if (pixels == nullptr || width <= 0 || height <= 0 || rowBytes < width * 4) return false;
   const std::filesystem::path folder =
       std::filesystem::path(m_outputFolder.empty() ? std::string(".") : m_outputFolder) /
       mv::Utf16ToUtf8(m_sideFolderName);
   std::error_code failed;
   std::filesystem::create_directories(folder, failed);
-  if (failed) return;
+  if (failed) return false;
   GpBitmap* bitmap = nullptr;
   if (GdipCreateBitmapFromScan0(width, height, rowBytes, Gdiplus::PixelFormat32bppRGB, const_cast<BYTE*>(pixels),
                                 &bitmap) != Gdiplus::Ok)
-    return;
+    return false;
   CLSID encoder{};
   std::vector<std::uint8_t> bytes;
   const bool encoded = mv::EncoderForMimeType(u"image/jpeg", &encoder) &&
                        mv::EncodeImage(reinterpret_cast<GpImage*>(bitmap), encoder, kSideFileQuality, bytes) ==
                            Gdiplus::Ok;
   GdipDisposeImage(reinterpret_cast<GpImage*>(bitmap));
-  if (!encoded) return;
+  if (!encoded) return false;
   std::ofstream out(folder / mv::Utf16ToUtf8(fileName), std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out.flush());
 }
 
 void CSvgXmlSerializer::ExportVectorPicture(CMVPaint& object) {

@@ -145,8 +145,9 @@ class CSvgXmlSerializer : public CZeroXmlSerializer {
   void AddImageElement(std::int32_t width, std::int32_t height, const std::u16string& fileName, ItemList& list);
   void ExportRasterPicture(CMVPaint& object);
   void ExportRasterisedObject(CMVPaint& object);
-  // Writes 32-bit pixels (top row first) as a JPEG file in the side folder.
-  void SaveJpegSideFile(std::int32_t width, std::int32_t height, std::int32_t rowBytes, const std::uint8_t* pixels,
+  // Writes 32-bit pixels (top row first) as a JPEG file in the side folder;
+  // false when no file was written.
+  bool SaveJpegSideFile(std::int32_t width, std::int32_t height, std::int32_t rowBytes, const std::uint8_t* pixels,
                         const std::u16string& fileName);
   void ExportVectorPicture(CMVPaint& object);
 

@@ -475,6 +475,40 @@ TEST_F(SvgExport, TheBackgroundPageLiesBeneathThePage) {
   EXPECT_NEAR(ellipse[2], 60, 40);
 }
 
+// A picture too large to draw into a side file keeps its text but refers
+// to no file that is not there.
+TEST_F(SvgExport, PictureWithoutASideFileLeavesNoReference) {
+  first = &doc.AddPage(u"Huge");
+  doc.BeginChange(false);
+  auto data = std::make_unique<CMVResDataVF>();
+  CMVVectorFormat& format = data->EnsureVectorFormat();
+  format.SetSize(100000, 100000);  // ten metres a side: past the raster cap
+  format.BeginBuild();
+  format.SetBrushPattern(1);
+  format.SetBrushBackColor(MV_COLOR(kColorRgb | 0x0000FFu));
+  format.MoveTo(0, 0);
+  format.LineTo(100000, 0);
+  format.LineTo(100000, 100000);
+  format.LineTo(0, 0);
+  format.EndGeometry(true, true);
+  format.EndBuild();
+  auto vector = std::make_unique<CMVVFPicture>(first, static_cast<std::uint32_t>(doc.NewObjectId()));
+  (void)doc.GetResourceTable()->AddAndAttach(std::move(data), *vector->GetVFInterface());
+  vector->SetSizeFromResource({1000, 1000});
+  vector->Init();
+  vector->SetShadowPattern(nullptr, 0);
+  const std::uint32_t id = vector->GetObjectIdValue();
+  (void)doc.AddObject(std::move(vector), *first, -1, nullptr);
+  (void)doc.EndChange(false);
+
+  const std::string dir = TempDir("svg_huge");
+  const std::string svg = Export(dir + "/huge.svg", first);
+  const std::string side = "MVPaint" + std::to_string(id) + ".jpg";
+  EXPECT_FALSE(std::filesystem::exists(dir + "/huge.svg.files/" + side));
+  EXPECT_EQ(svg.find(side), std::string::npos);
+  EXPECT_EQ(svg.find("<image"), std::string::npos);
+}
+
 // A turned and mirrored picture drawn into its side file comes out of the
 // viewer where the program draws it: the side file holds the picture in its
 // own frame and the group's transform turns it.
