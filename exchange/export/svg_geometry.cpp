@@ -24,12 +24,6 @@ const std::vector<int> kSvgDashes[15] = {
     {50, 12, 12, 12, 12, 12}, {3, 3}, {17, 12}, {30, 12, 3, 12}, {30, 8, 2, 8, 2, 8}, {60, 10}, {100, 0},
 };
 
-void Append(std::string& text, const char* format, double a, double b) {
-  char piece[96];
-  std::snprintf(piece, sizeof piece, format, a, b);
-  text += piece;
-}
-
 double Cross(MVDPoint a, MVDPoint b) { return a.x * b.y - a.y * b.x; }
 MVDPoint Minus(MVDPoint a, MVDPoint b) { return {a.x - b.x, a.y - b.y}; }
 
@@ -60,10 +54,19 @@ void CSvgXmlSerializer::TransformAttribute(const CMVPlaceObject& object, bool ex
                                            ItemList* list) {
   const int sx = 1 - 2 * ((object.GetFlipX() != extraFlipX) ? 1 : 0);
   const int sy = 1 - 2 * ((object.GetFlipY() != extraFlipY) ? 1 : 0);
-  char text[256];
-  std::snprintf(text, sizeof text, "translate(%0.2lf,%0.2lf) scale(%d,%d) rotate(%0.2lf,%0.2lf,%0.2lf) ",
-                object.GetPinX() - sx * object.GetLocPinX(), object.GetPinY() - sy * object.GetLocPinY(), sx, sy,
-                sx * sy * object.GetAngle() * kDegreesPerRadian, object.GetLocPinX(), object.GetLocPinY());
+  // "translate(x,y) scale(sx,sy) rotate(a,cx,cy) ", numbers with two decimals.
+  using mv::svg::AppendFixed2;
+  std::string text = "translate(";
+  AppendFixed2(text, object.GetPinX() - sx * object.GetLocPinX());
+  text += ',';
+  AppendFixed2(text, object.GetPinY() - sy * object.GetLocPinY());
+  text += ") scale(" + std::to_string(sx) + ',' + std::to_string(sy) + ") rotate(";
+  AppendFixed2(text, sx * sy * object.GetAngle() * kDegreesPerRadian);
+  text += ',';
+  AppendFixed2(text, object.GetLocPinX());
+  text += ',';
+  AppendFixed2(text, object.GetLocPinY());
+  text += ") ";
   AddTextAttr(list != nullptr ? *list : m_bodyItems, "transform", text);
 }
 
@@ -116,16 +119,16 @@ void CSvgXmlSerializer::AppendSegmentPath(const CMVSegment& segment, std::string
     const char letter = kind == mv::IGeometryRow::kStart ? 'M' : 'L';
     for (const MVDPoint& p : segment.GetPoints()) {
       text += letter;
-      Append(text, " %0.2lf %0.2lf ", p.x, p.y);
+      mv::svg::AppendPair(text, " ", p.x, p.y);
     }
     return;
   }
   switch (kind) {
     case mv::IGeometryRow::kStart:
-      Append(text, "M %0.2lf %0.2lf ", end.x, end.y);
+      mv::svg::AppendPair(text, "M ", end.x, end.y);
       break;
     case mv::IGeometryRow::kLine:
-      Append(text, "L %0.2lf %0.2lf ", end.x, end.y);
+      mv::svg::AppendPair(text, "L ", end.x, end.y);
       break;
     case mv::IGeometryRow::kCircularArc: {
       const MVDPoint start = PreviousEnd(segment), control = CellPoint(segment);
@@ -144,7 +147,7 @@ void CSvgXmlSerializer::AppendSegmentPath(const CMVSegment& segment, std::string
       MVDPoint centre;
       double rx = 0, ry = 0, a = 0, w = 0, rotation = 0;
       if (!segment.GetEllipticArc(&centre, &rx, &ry, &a, &w, &rotation)) {
-        Append(text, "L %0.2lf %0.2lf ", end.x, end.y);
+        mv::svg::AppendPair(text, "L ", end.x, end.y);
         break;
       }
       const MVDPoint start = PreviousEnd(segment);
@@ -160,7 +163,7 @@ void CSvgXmlSerializer::AppendSegmentPath(const CMVSegment& segment, std::string
     }
     case mv::IGeometryRow::kSplineStart: {
       const MVDPoint control = CellPoint(segment);
-      Append(text, "C %0.2lf %0.2lf ", control.x, control.y);
+      mv::svg::AppendPair(text, "C ", control.x, control.y);
       m_splineOpen = true;
       break;
     }
@@ -192,7 +195,7 @@ void CSvgXmlSerializer::ExportConnectorPath(CMVPaint& connector) {
   for (std::size_t i = 0; i < route.size(); ++i) {
     const MVDPoint local = connector.WorldToLocal(route[i]);
     d += i == 0 ? 'M' : 'L';
-    Append(d, " %0.2lf %0.2lf ", local.x, local.y);
+    mv::svg::AppendPair(d, " ", local.x, local.y);
   }
   AddTextAttr(m_bodyItems, "d", d);
   AddTextAttr(m_bodyItems, "fill", "none");

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -59,7 +60,9 @@ class CSvgXmlSerializer : public CZeroXmlSerializer {
     std::string name;  // element or attribute name
     std::variant<std::monostate, std::string, std::u16string, std::int32_t, double> value;
   };
-  using ItemList = std::vector<WriteItem>;
+  // A deque: the body of a large page runs to hundreds of thousands of
+  // items, which a vector would move on every growth.
+  using ItemList = std::deque<WriteItem>;
 
   CSvgXmlSerializer();
   ~CSvgXmlSerializer() override;
