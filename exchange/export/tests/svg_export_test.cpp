@@ -109,6 +109,16 @@ class SvgExport : public ::testing::Test {
     return static_cast<CMVShape&>(doc.AddObject(std::move(shape), page, -1, nullptr));
   }
 
+  // A vector picture of `data` placed at `pin`, without a shadow.
+  CMVPaint& AddVectorPicture(CMVPage& page, std::unique_ptr<CMVResDataVF> data, MVDPoint pin) {
+    auto vector = std::make_unique<CMVVFPicture>(&page, static_cast<std::uint32_t>(doc.NewObjectId()));
+    (void)doc.GetResourceTable()->AddAndAttach(std::move(data), *vector->GetVFInterface());
+    vector->SetSizeFromResource(pin);
+    vector->Init();
+    vector->SetShadowPattern(nullptr, 0);
+    return static_cast<CMVPaint&>(doc.AddObject(std::move(vector), page, -1, nullptr));
+  }
+
   CMVShape& Rectangle(CMVPage& page, double x0, double y0, double x1, double y1) {
     auto shape = CMVShape::CreateAtPoint(&page, static_cast<std::uint32_t>(doc.NewObjectId()), x0, y0);
     shape->AddRectangleGeometry(x0, y0, x1, y1);
@@ -229,13 +239,7 @@ class SvgExport : public ::testing::Test {
     format.LineTo(20, 20);
     format.EndGeometry(true, true);
     format.EndBuild();
-    auto vector = std::make_unique<CMVVFPicture>(first, static_cast<std::uint32_t>(doc.NewObjectId()));
-    (void)doc.GetResourceTable()->AddAndAttach(std::move(data), *vector->GetVFInterface());
-    vector->SetSizeFromResource({450, 2400});
-    vector->Init();
-    vector->SetShadowPattern(nullptr, 0);
-    vectorId = vector->GetObjectIdValue();
-    (void)doc.AddObject(std::move(vector), *first, -1, nullptr);
+    vectorId = AddVectorPicture(*first, std::move(data), {450, 2400}).GetObjectIdValue();
 
     CMVShape& secret = Rectangle(*first, 1300, 1650, 1650, 2050);
     secret.SetFillPattern(nullptr, 1);
@@ -492,13 +496,7 @@ TEST_F(SvgExport, PictureWithoutASideFileLeavesNoReference) {
   format.LineTo(0, 0);
   format.EndGeometry(true, true);
   format.EndBuild();
-  auto vector = std::make_unique<CMVVFPicture>(first, static_cast<std::uint32_t>(doc.NewObjectId()));
-  (void)doc.GetResourceTable()->AddAndAttach(std::move(data), *vector->GetVFInterface());
-  vector->SetSizeFromResource({1000, 1000});
-  vector->Init();
-  vector->SetShadowPattern(nullptr, 0);
-  const std::uint32_t id = vector->GetObjectIdValue();
-  (void)doc.AddObject(std::move(vector), *first, -1, nullptr);
+  const std::uint32_t id = AddVectorPicture(*first, std::move(data), {1000, 1000}).GetObjectIdValue();
   (void)doc.EndChange(false);
 
   const std::string dir = TempDir("svg_huge");
@@ -538,12 +536,7 @@ TEST_F(SvgExport, TurnedPictureLandsWhereTheProgramDrawsIt) {
     format.EndGeometry(true, true);
   }
   format.EndBuild();
-  auto vector = std::make_unique<CMVVFPicture>(first, static_cast<std::uint32_t>(doc.NewObjectId()));
-  (void)doc.GetResourceTable()->AddAndAttach(std::move(data), *vector->GetVFInterface());
-  vector->SetSizeFromResource({1000, 1000});
-  vector->Init();
-  vector->SetShadowPattern(nullptr, 0);
-  CMVPaint& turned = static_cast<CMVPaint&>(doc.AddObject(std::move(vector), *first, -1, nullptr));
+  CMVPaint& turned = AddVectorPicture(*first, std::move(data), {1000, 1000});
   (void)turned.RotateToNoUndo(0.5);
   turned.FlipXCell().SetBool(true);
   turned.RecalcBounds();
