@@ -1,5 +1,6 @@
 #include "formula/formula_scanner.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -86,7 +87,11 @@ std::string Upper(const char* s) {
 // Keywords in rule order: the first of two equally long matches wins.
 struct KeywordTable {
   std::vector<Keyword> all;
+  // Keywords of two or more letters by first letter, ordered by second
+  // letter, then longest first, then table order: the first that matches in
+  // its second letter's run is the longest match, the earliest of equals.
   std::array<std::vector<int>, 256> byFirst;
+  std::array<int, 256> single;  // the first one-letter keyword, or -1
 
   void Add(const char* spelling, TokenKind kind, int number, std::int32_t integer = 0, bool indexMode = false) {
     all.push_back({Upper(spelling), kind, number, integer, indexMode});
@@ -137,9 +142,26 @@ struct KeywordTable {
                              "RESIZEDOT_RIGHT",       "RESIZEDOT_BOTTOM_RIGHT", "RESIZEDOT_BOTTOM",
                              "RESIZEDOT_BOTTOM_LEFT", "RESIZEDOT_LEFT"};
     for (int i = 0; i < 8; ++i) Add(handles[i], TokenKind::kInteger, 0, i);
-    for (int i = 0; i < static_cast<int>(all.size()); ++i)
-      byFirst[static_cast<unsigned char>(all[i].upper[0])].push_back(i);
+    single.fill(-1);
+    for (int i = 0; i < static_cast<int>(all.size()); ++i) {
+      const auto first = static_cast<unsigned char>(all[i].upper[0]);
+      if (all[i].upper.size() > 1) {
+        byFirst[first].push_back(i);
+      } else if (single[first] < 0) {
+        single[first] = i;
+      }
+    }
+    for (std::vector<int>& bucket : byFirst)
+      std::stable_sort(bucket.begin(), bucket.end(), [this](int a, int b) {
+        const std::string& x = all[static_cast<std::size_t>(a)].upper;
+        const std::string& y = all[static_cast<std::size_t>(b)].upper;
+        if (x[1] != y[1]) return static_cast<unsigned char>(x[1]) < static_cast<unsigned char>(y[1]);
+        return x.size() > y.size();
+      });
   }
+
+  // The longest keyword at `p` (a NUL-terminated text), or null.
+  const Keyword* LongestAt(const char* p) const;
 };
 
 const KeywordTable& Keywords() {
@@ -150,6 +172,22 @@ const KeywordTable& Keywords() {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
 char UpperByte(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+const Keyword* KeywordTable::LongestAt(const char* p) const {
+  if (p[0] == '\0') return nullptr;
+  const auto first = static_cast<unsigned char>(UpperByte(p[0]));
+  const auto second = static_cast<unsigned char>(UpperByte(p[1]));
+  const std::vector<int>& bucket = byFirst[first];
+  auto secondOf = [this](int index) { return static_cast<unsigned char>(all[static_cast<std::size_t>(index)].upper[1]); };
+  auto from = std::partition_point(bucket.begin(), bucket.end(), [&](int index) { return secondOf(index) < second; });
+  for (; from != bucket.end() && secondOf(*from) == second; ++from) {
+    const Keyword& k = all[static_cast<std::size_t>(*from)];
+    std::size_t i = 2;
+    while (i < k.upper.size() && UpperByte(p[i]) == k.upper[i]) ++i;
+    if (i == k.upper.size()) return &k;
+  }
+  return single[first] >= 0 ? &all[static_cast<std::size_t>(single[first])] : nullptr;
+}
 
 // Bytes after a closing quote that end a text literal.
 bool ClosesLiteral(char c) { return c != '\0' && std::strchr(" !&)*+,-/;<=>\\\n", c) != nullptr; }
@@ -295,19 +333,8 @@ void FormulaScanner::Next(FormulaToken& token) {
     m_mode = Mode::kString;
     return ScanString(token);
   }
-  const KeywordTable& table = Keywords();
-  const Keyword* best = nullptr;
-  std::size_t bestLength = 0;
-  for (int index : table.byFirst[static_cast<unsigned char>(UpperByte(*p))]) {
-    const Keyword& k = table.all[index];
-    if (k.upper.size() <= bestLength) continue;
-    std::size_t i = 0;
-    while (i < k.upper.size() && UpperByte(p[i]) == k.upper[i]) ++i;
-    if (i == k.upper.size()) {
-      best = &k;
-      bestLength = i;
-    }
-  }
+  const Keyword* best = Keywords().LongestAt(p);
+  const std::size_t bestLength = best ? best->upper.size() : 0;
   std::size_t intLength = 0;
   while (IsDigit(p[intLength])) ++intLength;
   const std::size_t realLength = RealLength(p);
