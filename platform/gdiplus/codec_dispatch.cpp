@@ -8,6 +8,21 @@ using namespace Gdiplus;
 
 namespace mv {
 
+namespace gp {
+const std::uint32_t* ArgbImage::Row(int y, std::vector<std::uint32_t>& scratch) const {
+  if (source == nullptr) return pixels.data() + size_t(y) * size_t(width);
+  scratch.resize(size_t(width));
+  BitmapData data{};
+  data.Scan0 = scratch.data();
+  data.Stride = width * 4;
+  const GpRect row{0, y, width, 1};
+  if (GdipBitmapLockBits(source, &row, ImageLockModeRead | ImageLockModeUserInputBuf, PixelFormat32bppARGB, &data) != Ok)
+    return nullptr;
+  (void)GdipBitmapUnlockBits(source, &data);
+  return scratch.data();
+}
+}  // namespace gp
+
 GpStatus DecodeImage(std::span<const std::uint8_t> bytes, GpBitmap** bitmap) {
   if (!bitmap) return InvalidParameter;
   auto starts = [&](const char* sig, size_t n) { return bytes.size() >= n && std::memcmp(bytes.data(), sig, n) == 0; };
@@ -51,19 +66,24 @@ GpStatus EncodeImage(const GpImage* image, const CLSID& encoder, int quality, st
   img.height = b->height;
   img.dpiX = b->dpiX;
   img.dpiY = b->dpiY;
-  try {
-    img.pixels.resize(size_t(b->width) * size_t(b->height));
-  } catch (const std::bad_alloc&) {
-    return OutOfMemory;
-  }
   GpBitmap& mutableBitmap = const_cast<GpBitmap&>(*b);
-  BitmapData data{};
-  data.Scan0 = img.pixels.data();
-  data.Stride = b->width * 4;
-  GpStatus s = GdipBitmapLockBits(&mutableBitmap, nullptr, ImageLockModeRead | ImageLockModeUserInputBuf,
-                                  PixelFormat32bppARGB, &data);
-  if (s != Ok) return s;
-  (void)GdipBitmapUnlockBits(&mutableBitmap, &data);
+  if (codec->kind == gp::CodecKind::Png || codec->kind == gp::CodecKind::Jpeg) {
+    // These writers take one row at a time.
+    img.source = &mutableBitmap;
+  } else {
+    try {
+      img.pixels.resize(size_t(b->width) * size_t(b->height));
+    } catch (const std::bad_alloc&) {
+      return OutOfMemory;
+    }
+    BitmapData data{};
+    data.Scan0 = img.pixels.data();
+    data.Stride = b->width * 4;
+    GpStatus s = GdipBitmapLockBits(&mutableBitmap, nullptr, ImageLockModeRead | ImageLockModeUserInputBuf,
+                                    PixelFormat32bppARGB, &data);
+    if (s != Ok) return s;
+    (void)GdipBitmapUnlockBits(&mutableBitmap, &data);
+  }
   img.hasAlpha = (b->format & PixelFormatAlpha) != 0;
   if (IsIndexedPixelFormat(b->format))
     for (ARGB c : b->palette) img.hasAlpha = img.hasAlpha || (c >> 24) != 0xFF;

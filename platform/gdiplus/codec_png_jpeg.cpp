@@ -61,7 +61,9 @@ void PngQuiet(png_structp, png_const_charp) {}
 // Writes the rows into `out`, which grows with the compressed data: a
 // buffer sized for the worst case would hold (and touch) as much memory
 // again as the pixels themselves, which for a large page is gigabytes.
-bool WritePngRows(const ArgbImage& img, std::vector<std::uint8_t>& out) {
+// `scratch` belongs to the caller: a jump back to setjmp skips this frame's
+// destructors.
+bool WritePngRows(const ArgbImage& img, std::vector<std::uint8_t>& out, std::vector<std::uint32_t>& scratch) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFail, PngQuiet);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -80,7 +82,11 @@ bool WritePngRows(const ArgbImage& img, std::vector<std::uint8_t>& out) {
   png_write_info(png, info);
   png_set_bgr(png);  // the pixels are BGRA bytes (ARGB words on little-endian)
   for (int y = 0; y < img.height; ++y) {
-    const std::uint32_t* row = img.pixels.data() + std::size_t(y) * std::size_t(img.width);
+    const std::uint32_t* row = img.Row(y, scratch);
+    if (row == nullptr) {
+      png_destroy_write_struct(&png, &info);
+      return false;
+    }
     png_write_row(png, reinterpret_cast<png_bytep>(const_cast<std::uint32_t*>(row)));
   }
   png_write_end(png, nullptr);
@@ -92,9 +98,11 @@ bool WritePngRows(const ArgbImage& img, std::vector<std::uint8_t>& out) {
 
 GpStatus EncodePng(const ArgbImage& img, std::vector<std::uint8_t>& out) {
   out.clear();
-  if (img.width <= 0 || img.height <= 0 || img.pixels.size() < std::size_t(img.width) * std::size_t(img.height))
+  if (img.width <= 0 || img.height <= 0 ||
+      (img.source == nullptr && img.pixels.size() < std::size_t(img.width) * std::size_t(img.height)))
     return InvalidParameter;
-  if (!WritePngRows(img, out)) {
+  std::vector<std::uint32_t> scratch;
+  if (!WritePngRows(img, out, scratch)) {
     out.clear();
     return GenericError;
   }
@@ -183,9 +191,11 @@ bool ReadJpeg(std::span<const std::uint8_t> bytes, JpegPixels& out) {
   return true;
 }
 
+// What outlives a jump back to setjmp lives here, owned by the caller.
 struct JpegOutput {
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
+  std::vector<std::uint32_t> scratch;  // a row read from a bitmap
 };
 
 bool WriteJpeg(const ArgbImage& img, int quality, JpegOutput& out) {
@@ -211,8 +221,12 @@ bool WriteJpeg(const ArgbImage& img, int quality, JpegOutput& out) {
   cinfo.Y_density = UINT16(img.dpiY + 0.5f);
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
-    auto* row = reinterpret_cast<JSAMPROW>(const_cast<std::uint32_t*>(img.pixels.data()) +
-                                           size_t(cinfo.next_scanline) * size_t(img.width));
+    const std::uint32_t* words = img.Row(int(cinfo.next_scanline), out.scratch);
+    if (words == nullptr) {
+      jpeg_destroy_compress(&cinfo);
+      return false;
+    }
+    auto* row = reinterpret_cast<JSAMPROW>(const_cast<std::uint32_t*>(words));
     jpeg_write_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_compress(&cinfo);

@@ -37,8 +37,15 @@ GpStatus DecodeTiff(std::span<const std::uint8_t> bytes, std::unique_ptr<GpBitma
 struct ArgbImage {
   int width = 0, height = 0;
   std::vector<std::uint32_t> pixels;  // straight alpha, row after row
+  // When set, rows are read from this bitmap one at a time and `pixels`
+  // stays empty: a page-sized picture is not copied whole again.
+  GpBitmap* source = nullptr;
   bool hasAlpha = false;
   float dpiX = 96, dpiY = 96;
+
+  // Row `y` as straight-alpha ARGB words (held in `scratch` when read from
+  // the source), or null when the source cannot be read.
+  const std::uint32_t* Row(int y, std::vector<std::uint32_t>& scratch) const;
 };
 GpStatus EncodePng(const ArgbImage& image, std::vector<std::uint8_t>& out);
 GpStatus EncodeJpeg(const ArgbImage& image, int quality, std::vector<std::uint8_t>& out);
