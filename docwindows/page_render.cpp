@@ -229,6 +229,39 @@ void DrawExportContent(CMVTool& mapper, const MVDRect& bounds, const MVExportOpt
   mapper.SetDeviceOrigin(origin.x, origin.y);
 }
 
+namespace {
+
+// Rows `top` to `top + rows` of the picture of `bounds`, drawn through
+// `tool` into a new bitmap; null when the bitmap cannot be made.
+RenderedBitmap DrawPictureRows(CMVDocument& document, CMVTool& tool, const MVDRect& bounds,
+                               const MVExportOptions& options, const ExportSelection* selection, bool keepTransparent,
+                               int width, int top, int rows) {
+  CMVBmpDC2 dc(&document.GetIndexDecoder(), RECT{0, 0, width, rows});
+  if (dc.GetBitmap() == nullptr) return nullptr;
+  if (!keepTransparent) {
+    const DocumentHost* host = GetDocumentHost();
+    const COLORREF page = host != nullptr ? host->PageColor() : RGB(255, 255, 255);
+    GpGraphics* graphics = nullptr;
+    if (GdipGetImageGraphicsContext(reinterpret_cast<GpImage*>(dc.GetBitmap()), &graphics) == Gdiplus::Ok) {
+      GdipGraphicsClear(graphics, 0xFF000000u | (GetRValue(page) << 16) | (GetGValue(page) << 8) | GetBValue(page));
+      GdipDeleteGraphics(graphics);
+    }
+  }
+  CMVPortDC* keptDC = tool.GetDC();
+  const bool keptExport = tool.m_export;
+  const POINT keptOrigin = tool.m_deviceOrigin;
+  tool.AttachDC(&dc);
+  tool.m_export = true;
+  tool.SetDeviceOrigin(keptOrigin.x, keptOrigin.y - top);
+  DrawExportContent(tool, bounds, options, options.contentKind == 2 ? selection : nullptr);
+  tool.SetDeviceOrigin(keptOrigin.x, keptOrigin.y);
+  tool.m_export = keptExport;
+  tool.AttachDC(keptDC);
+  return RenderedBitmap(dc.TakeBitmap());
+}
+
+}  // namespace
+
 RenderedBitmap RenderBitmap(CMVDocument& document, MVExportOptions& options, RECT* preview, CMVTool* mapper,
                             const ExportSelection* selection, bool keepTransparent) {
   CMVTool screen;
@@ -265,35 +298,19 @@ RenderedBitmap RenderBitmap(CMVDocument& document, MVExportOptions& options, REC
   }
   const int width = r.right - r.left, height = r.bottom - r.top;
   if (width <= 0 || height <= 0) return nullptr;
-  CIndexDecoder& tables = document.GetIndexDecoder();
-  CMVBmpDC2 dc(&tables, RECT{0, 0, width, height});
-  if (dc.GetBitmap() == nullptr) return nullptr;
-  if (!keepTransparent) {
-    const DocumentHost* host = GetDocumentHost();
-    const COLORREF page = host != nullptr ? host->PageColor() : RGB(255, 255, 255);
-    GpGraphics* graphics = nullptr;
-    if (GdipGetImageGraphicsContext(reinterpret_cast<GpImage*>(dc.GetBitmap()), &graphics) == Gdiplus::Ok) {
-      GdipGraphicsClear(graphics, 0xFF000000u | (GetRValue(page) << 16) | (GetGValue(page) << 8) | GetBValue(page));
-      GdipDeleteGraphics(graphics);
-    }
-  }
-  CMVPortDC* keptDC = tool->GetDC();
-  const bool keptExport = tool->m_export;
   const POINT keptOrigin = tool->m_deviceOrigin;
-  tool->AttachDC(&dc);
-  tool->m_export = true;
-  DrawExportContent(*tool, bounds, options, options.contentKind == 2 ? selection : nullptr);
-  tool->m_export = keptExport;
-  tool->AttachDC(keptDC);
-  RenderedBitmap bitmap(dc.TakeBitmap());
-  if (mapper != nullptr) {
+  RenderedBitmap bitmap = DrawPictureRows(document, *tool, bounds, options, selection, keepTransparent, width, 0, height);
+  if (bitmap && mapper != nullptr) {
     const MVDPoint corner = ToDevice(*mapper, {bounds.left, bounds.top});
     mapper->SetDeviceOrigin(-RoundExport(corner.x - keptOrigin.x), -RoundExport(corner.y - keptOrigin.y));
   }
   return bitmap;
 }
 
-Status WriteRasterFile(GpBitmap& bitmap, const std::string& path, int quality, const std::u16string& extension) {
+namespace {
+
+// The encoder for `extension`, else for the path's own extension.
+Status EncoderOfOutput(const std::string& path, const std::u16string& extension, CLSID& encoder) {
   std::u16string kind = extension;
   if (kind.empty()) {
     const std::size_t dot = path.rfind('.');
@@ -302,9 +319,57 @@ Status WriteRasterFile(GpBitmap& bitmap, const std::string& path, int quality, c
       kind = Utf8ToUtf16(std::string_view(path).substr(dot + 1));
   }
   const char16_t* mime = MimeTypeOf(kind);
-  CLSID encoder{};
   if (mime == nullptr || !EncoderForMimeType(mime, &encoder))
     return Error{"no picture format for the extension \"" + Utf16ToUtf8(kind) + "\""};
+  return Status::Ok();
+}
+
+// A picture of more pixels than a band holds is drawn and encoded band by
+// band where the format allows, so that a huge page never exists whole in
+// memory. Every band draws the whole content, so bands stay large.
+constexpr std::int64_t kBandPixels = std::int64_t{1} << 24;
+
+// Draws and encodes the picture in bands. `streamed` stays false, with
+// nothing written, for a picture of one band or a format that needs the
+// whole picture at once.
+Status ExportRasterBands(CMVDocument& document, MVExportOptions& options, const std::string& path, int quality,
+                         const CLSID& encoder, const ExportSelection* selection, bool transparent, bool& streamed) {
+  streamed = false;
+  CMVTool tool;
+  MVDRect bounds{};
+  if (!ComputeExportBounds(document, tool, bounds, options, selection, true)) return Error{"there is nothing to export"};
+  const RECT r = DeviceRect(tool, bounds);
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  if (width <= 0 || height <= 0 || std::int64_t{width} * height <= kBandPixels) return Status::Ok();
+  const int bandHeight = static_cast<int>(std::max<std::int64_t>(1, kBandPixels / width));
+  RenderedBitmap band;
+  int bandTop = 0, bandRows = 0;
+  auto bands = [&](int y, int* firstRow) -> GpBitmap* {
+    if (!band || y < bandTop || y >= bandTop + bandRows) {
+      band.reset();  // one band at a time
+      bandTop = y - y % bandHeight;
+      bandRows = std::min(bandHeight, height - bandTop);
+      band = DrawPictureRows(document, tool, bounds, options, selection, transparent, width, bandTop, bandRows);
+    }
+    *firstRow = bandTop;
+    return band.get();
+  };
+  int first = 0;
+  REAL dpi = 96;
+  if (GpBitmap* top = bands(0, &first)) (void)GdipGetImageHorizontalResolution(reinterpret_cast<GpImage*>(top), &dpi);
+  std::vector<std::uint8_t> bytes;
+  const GpStatus encoded = EncodeImageBands(encoder, width, height, dpi, transparent, std::clamp(quality, 0, 100), bands, bytes);
+  if (encoded == Gdiplus::NotImplemented) return Status::Ok();
+  streamed = true;
+  if (encoded != Gdiplus::Ok || bytes.empty()) return Error{"the picture could not be encoded"};
+  return WriteWhole(path, bytes);
+}
+
+}  // namespace
+
+Status WriteRasterFile(GpBitmap& bitmap, const std::string& path, int quality, const std::u16string& extension) {
+  CLSID encoder{};
+  if (Status found = EncoderOfOutput(path, extension, encoder); !found.ok()) return found;
   std::vector<std::uint8_t> bytes;
   if (EncodeImage(reinterpret_cast<GpImage*>(&bitmap), encoder, std::clamp(quality, 0, 100), bytes) != Gdiplus::Ok ||
       bytes.empty())
@@ -316,6 +381,15 @@ Status ExportRaster(CMVDocument& document, MVExportOptions& options, const std::
                     const std::u16string& extension, CMVTool* mapper, const ExportSelection* selection) {
   const bool transparent = options.formatCode == 4 && options.contentKind != 0 && options.transparent != 0 &&
                            path.find("png") != std::string::npos;
+  // A mapper handed in must end on the whole picture's corner: only pictures
+  // drawn for their own sake go in bands.
+  CLSID encoder{};
+  if (Status found = EncoderOfOutput(path, extension, encoder); !found.ok()) return found;
+  if (mapper == nullptr) {
+    bool streamed = false;
+    Status banded = ExportRasterBands(document, options, path, quality, encoder, selection, transparent, streamed);
+    if (streamed || !banded.ok()) return banded;
+  }
   RenderedBitmap bitmap = RenderBitmap(document, options, nullptr, mapper, selection, transparent);
   if (!bitmap) return Error{"there is nothing to export"};
   return WriteRasterFile(*bitmap, path, quality, extension);

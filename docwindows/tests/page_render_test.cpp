@@ -267,6 +267,51 @@ TEST_F(PageRender, TransparentOnlyForPngOfThePartialContent) {
   }
 }
 
+// A picture larger than a band goes to PNG band by band; the file holds
+// exactly what the whole drawing does, also across the bands' border.
+TEST_F(PageRender, LargePicturesWrittenInBandsMatchTheWholeDrawing) {
+  Build();
+  m_doc.BeginChange(false);
+  Rectangle(200, 1300, 1900, 2800, RGB(30, 90, 200));  // across the border of the two bands
+  (void)m_doc.EndChange(false);
+  mv::MVExportOptions options = Options(0, 0);
+  options.zoom = 5;  // the A4 page at 480 dpi: 22 million pixels, two bands
+  auto argbOf = [](GpBitmap* bitmap, UINT& width, UINT& height) {
+    GdipGetImageWidth(reinterpret_cast<GpImage*>(bitmap), &width);
+    GdipGetImageHeight(reinterpret_cast<GpImage*>(bitmap), &height);
+    std::vector<ARGB> argb(std::size_t{width} * height);
+    Gdiplus::BitmapData data{};
+    data.Scan0 = argb.data();
+    data.Stride = static_cast<INT>(width * 4);
+    if (GdipBitmapLockBits(bitmap, nullptr, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
+                           Gdiplus::PixelFormat32bppARGB, &data) == Gdiplus::Ok)
+      (void)GdipBitmapUnlockBits(bitmap, &data);
+    return argb;
+  };
+  UINT width = 0, height = 0, readWidth = 0, readHeight = 0;
+  std::vector<ARGB> expected;
+  {
+    mv::RenderedBitmap whole = mv::RenderBitmap(m_doc, options, nullptr, nullptr, nullptr, false);
+    ASSERT_TRUE(whole);
+    expected = argbOf(whole.get(), width, height);
+  }
+  ASSERT_GT(std::uint64_t{width} * height, std::uint64_t{1} << 24) << "more than one band";
+
+  const std::string path = (m_dir / "large.png").string();
+  ASSERT_TRUE(mv::ExportRaster(m_doc, options, path, 100, u"png").ok());
+  GpBitmap* read = nullptr;
+  ASSERT_EQ(GdipCreateBitmapFromFile(mv::Utf8ToUtf16(path).c_str(), &read), Gdiplus::Ok);
+  const std::vector<ARGB> written = argbOf(read, readWidth, readHeight);
+  GdipDisposeImage(reinterpret_cast<GpImage*>(read));
+  ASSERT_EQ(readWidth, width);
+  ASSERT_EQ(readHeight, height);
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i) differing += written[i] != expected[i] ? 1 : 0;
+  EXPECT_EQ(differing, 0u);
+  const std::size_t boxBelowTheBorder = std::size_t{2600 * 5 * 96 / 254} * width + 1000 * 5 * 96 / 254;
+  EXPECT_EQ(written[boxBelowTheBorder], 0xFF1E5AC8u);
+}
+
 TEST_F(PageRender, RasterFilesOpenInImageMagick) {
   std::string version;
   if (RunShell("command -v identify", &version) != 0) GTEST_SKIP() << "ImageMagick is needed";

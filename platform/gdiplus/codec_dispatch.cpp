@@ -10,15 +10,18 @@ namespace mv {
 
 namespace gp {
 const std::uint32_t* ArgbImage::Row(int y, std::vector<std::uint32_t>& scratch) const {
-  if (source == nullptr) return pixels.data() + size_t(y) * size_t(width);
+  if (source == nullptr && !bands) return pixels.data() + size_t(y) * size_t(width);
+  int firstRow = 0;
+  GpBitmap* from = source != nullptr ? source : bands(y, &firstRow);
+  if (from == nullptr) return nullptr;
   scratch.resize(size_t(width));
   BitmapData data{};
   data.Scan0 = scratch.data();
   data.Stride = width * 4;
-  const GpRect row{0, y, width, 1};
-  if (GdipBitmapLockBits(source, &row, ImageLockModeRead | ImageLockModeUserInputBuf, PixelFormat32bppARGB, &data) != Ok)
+  const GpRect row{0, y - firstRow, width, 1};
+  if (GdipBitmapLockBits(from, &row, ImageLockModeRead | ImageLockModeUserInputBuf, PixelFormat32bppARGB, &data) != Ok)
     return nullptr;
-  (void)GdipBitmapUnlockBits(source, &data);
+  (void)GdipBitmapUnlockBits(from, &data);
   return scratch.data();
 }
 }  // namespace gp
@@ -96,6 +99,27 @@ GpStatus EncodeImage(const GpImage* image, const CLSID& encoder, int quality, st
     case gp::CodecKind::Tiff: return gp::EncodeTiff(img, out);
   }
   return GenericError;
+}
+
+GpStatus EncodeImageBands(const CLSID& encoder, int width, int height, float dpi, bool hasAlpha, int quality,
+                          const ImageBandSource& bands, std::vector<std::uint8_t>& out) {
+  const gp::CodecEntry* codec = nullptr;
+  for (const auto& c : gp::Codecs())
+    if (c.clsid == encoder) codec = &c;
+  if (!codec) return FileNotFound;
+  if (width <= 0 || height <= 0 || !bands) return InvalidParameter;
+  gp::ArgbImage img;
+  img.width = width;
+  img.height = height;
+  img.dpiX = img.dpiY = dpi;
+  img.hasAlpha = hasAlpha;
+  img.bands = bands;
+  out.clear();
+  switch (codec->kind) {
+    case gp::CodecKind::Png: return gp::EncodePng(img, out);
+    case gp::CodecKind::Jpeg: return gp::EncodeJpeg(img, quality, out);
+    default: return NotImplemented;
+  }
 }
 
 }  // namespace mv

@@ -99,7 +99,8 @@ bool WritePngRows(const ArgbImage& img, std::vector<std::uint8_t>& out, std::vec
 GpStatus EncodePng(const ArgbImage& img, std::vector<std::uint8_t>& out) {
   out.clear();
   if (img.width <= 0 || img.height <= 0 ||
-      (img.source == nullptr && img.pixels.size() < std::size_t(img.width) * std::size_t(img.height)))
+      (img.source == nullptr && !img.bands &&
+       img.pixels.size() < std::size_t(img.width) * std::size_t(img.height)))
     return InvalidParameter;
   std::vector<std::uint32_t> scratch;
   if (!WritePngRows(img, out, scratch)) {

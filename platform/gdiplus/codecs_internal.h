@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -40,6 +41,8 @@ struct ArgbImage {
   // When set, rows are read from this bitmap one at a time and `pixels`
   // stays empty: a page-sized picture is not copied whole again.
   GpBitmap* source = nullptr;
+  // Or from bands of the picture drawn on demand (see EncodeImageBands).
+  std::function<GpBitmap*(int y, int* firstRow)> bands;
   bool hasAlpha = false;
   float dpiX = 96, dpiY = 96;
 

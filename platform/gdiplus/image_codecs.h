@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -21,6 +22,17 @@ inline constexpr int kDefaultJpegQuality = 75;
 // quality 0..100 is used by JPEG only.
 [[nodiscard]] GpStatus EncodeImage(const GpImage* image, const CLSID& encoder, int quality,
                                    std::vector<std::uint8_t>& out);
+
+// A picture handed over in horizontal bands: for row `y` the bitmap whose
+// first row is picture row `*firstRow` and which holds row y, or null when
+// it cannot be drawn. Rows are asked for top to bottom.
+using ImageBandSource = std::function<GpBitmap*(int y, int* firstRow)>;
+
+// Encodes a width by height picture from its bands without holding it
+// whole; NotImplemented for formats that need the whole picture at once
+// (only PNG and JPEG stream).
+[[nodiscard]] GpStatus EncodeImageBands(const CLSID& encoder, int width, int height, float dpi, bool hasAlpha,
+                                        int quality, const ImageBandSource& bands, std::vector<std::uint8_t>& out);
 
 // The encoder identifier for a MIME type ("image/png", ...); false if none.
 bool EncoderForMimeType(const char16_t* mimeType, CLSID* clsid);
