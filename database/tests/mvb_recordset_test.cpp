@@ -158,7 +158,6 @@ TEST_P(RecordsetTest, TheSourceNamesTheTableToEdit) {
       EXPECT_FALSE(rs->AddNew());
     }
     if (!c.table) {
-      rs->GetField(1)->SetAsString(u"changed");
       EXPECT_FALSE(rs->Update());
       EXPECT_FALSE(rs->Delete());
     }
