@@ -16,6 +16,26 @@
 
 class CMVBBase;
 
+// Names compare without regard to case; plain ASCII names, nearly all of
+// them, skip the full case folding.
+inline bool NamesMatch(std::u16string_view a, std::u16string_view b) {
+  auto ascii = [](std::u16string_view s) {
+    for (char16_t c : s) {
+      if (c >= 128) return false;
+    }
+    return true;
+  };
+  if (!ascii(a) || !ascii(b)) return mv::EqualsNoCase(a, b);
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char16_t x = a[i], y = b[i];
+    if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x + 32);
+    if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
 // One named property: a value with an inheritable and a writable flag.
 class CMVBProperty {
  public:
@@ -64,7 +84,7 @@ class CMVBBaseCollection {
 
   int IndexOfName(std::u16string_view name) const {
     for (size_t i = 0; i < m_members.size(); ++i) {
-      if (mv::EqualsNoCase(NameOf(*m_members[i]), name)) return static_cast<int>(i);
+      if (NamesMatch(NameOf(*m_members[i]), name)) return static_cast<int>(i);
     }
     return -1;
   }

@@ -48,8 +48,8 @@ class CMVBRecordset : public CMVBBase {
   bool Move(SQLLEN rows, SQLLEN start);
   bool CanMove(int direction);
   bool MoreResults();
-  bool IsBOF() const { return GetProperty(u"BOF").ToBoolean(); }
-  bool IsEOF() const { return GetProperty(u"EOF").ToBoolean(); }
+  bool IsBOF() const { return m_bof; }
+  bool IsEOF() const { return m_eof; }
   bool IsReadOnly() const { return HasFlag(kReadOnly); }
   // GETROWS: asks the driver once per result (-1 unknown).
   SQLLEN GetRowCount();
@@ -90,8 +90,13 @@ class CMVBRecordset : public CMVBBase {
   bool Scrollable() const { return m_cursorType != SQL_CURSOR_FORWARD_ONLY; }
   std::uint32_t FetchMask();
   bool ExtendedFetchAvailable();
-  void SetBOF(bool on) { SetProperty(u"BOF", CMVBValue::Boolean(on)); }
-  void SetEOF(bool on) { SetProperty(u"EOF", CMVBValue::Boolean(on)); }
+  // The named properties BOF and EOF follow the flags kept here for speed.
+  void SetBOF(bool on) {
+    if (on != m_bof) SetProperty(u"BOF", CMVBValue::Boolean(m_bof = on));
+  }
+  void SetEOF(bool on) {
+    if (on != m_eof) SetProperty(u"EOF", CMVBValue::Boolean(m_eof = on));
+  }
   bool IsTableOfDatabase(const std::u16string& table) const;
   CMVBTableDef* RowTableDef() const;
   // The condition naming the current row, with its parameters.
@@ -109,6 +114,8 @@ class CMVBRecordset : public CMVBBase {
   SQLUSMALLINT m_rowStatus = 0;   // written by the driver at each scrolling fetch
   int m_extendedFetch = -1;       // SQLExtendedFetch offered by the driver; -1 not asked yet
   bool m_adding = false;          // ADDNEW waits for its UPDATE
+  bool m_bof = true;
+  bool m_eof = true;
   SQLLEN m_rowCount = -1;
   SQLLEN m_rowsAffected = -1;
 };
