@@ -84,9 +84,15 @@ void CMVBCollection::AppendFromScript(CMVBBase* object) {
   if (object->GetName().empty()) RaiseDatabaseError(mv::db::kCantCreateObject);
   EnsureFilled();
   if (int code = Append(object, true); code != mv::db::kOk) RaiseDatabaseError(code);
-  if (object->CreateInDatabase() != mv::db::kOk) {
+  int code;
+  try {
+    code = object->CreateInDatabase();
+  } catch (...) {
+    // A statement that could not even be written made nothing either.
     (void)MoveToPending(object);
+    throw;
   }
+  if (code != mv::db::kOk) (void)MoveToPending(object);
 }
 
 void CMVBCollection::Refresh() {

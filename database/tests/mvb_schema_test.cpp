@@ -143,6 +143,7 @@ TEST_F(DatabaseTest, ScriptedSchemaFilledEditedAndQueried) {
   odd->Fields().AppendFromScript(odd->CreateField(u"x", 99));
   EXPECT_EQ(RaisedText([&] { db.TableDefs().AppendFromScript(odd); }),
             u"The type 99 does not supported by data source");
+  EXPECT_EQ(db.TableDefs().Count(), 2);
 
   // Fill through a recordset opened on the table definition.
   CMVBRecordset* rs = people->OpenRecordset(mvdbCursorStatic);
@@ -209,6 +210,12 @@ TEST_F(DatabaseTest, ScriptedSchemaFilledEditedAndQueried) {
   ix->Fields().DeleteAt(0);
   EXPECT_EQ(people->Indexes().Count(), indexes - 1);
   db.Execute(u"INSERT INTO people VALUES (9, 'Ann', 1)");  // no longer unique
+
+  // An inheritable property of the database reaches the tables and their columns.
+  db.Properties().Add(db.CreateProperty(u"Owner", u"sales", false, true));
+  EXPECT_EQ(people->GetProperty(u"owner").ToText(), u"sales");
+  EXPECT_EQ(people->Fields().GetAt(0)->GetProperty(u"Owner").ToText(), u"sales");
+  EXPECT_EQ(query->Parameters().GetAt(0)->GetProperty(u"Owner").ToText(), u"sales");
 
   // Dropping the table through the collection.
   db.Recordsets().Clear();
