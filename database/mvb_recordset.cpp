@@ -521,12 +521,45 @@ bool CMVBRecordset::Update() {
       }
     }
   }
+  if (SetPosUpdate()) {
+    for (int i = 0; i < GetFieldCount(); ++i) GetField(i)->AcceptValue();
+    return true;
+  }
   const std::u16string condition = GetRowCondition(parameters);
   if (condition.empty()) return false;  // no column can name the row
   if (int code = ExecuteSql(nullptr, text + condition, parameters, &m_rowsAffected); code != mv::db::kOk) {
     RaiseDatabaseError(code);
   }
   for (int i = 0; i < GetFieldCount(); ++i) GetField(i)->AcceptValue();
+  return true;
+}
+
+bool CMVBRecordset::SetPosUpdate() {
+  // Drivers without positioned statements may still update the row the
+  // cursor stands on through the bound columns.
+  CMVBBaseConnect* connection = GetConnection();
+  CMVBOdbcApi* api = GetOdbcApi();
+  if (connection == nullptr || api == nullptr || !(connection->DriverInfo().positionedOperations & SQL_POS_UPDATE) ||
+      !SupportsFunction(SQL_API_SQLSETPOS)) {
+    return false;
+  }
+  for (int i = 0; i < GetFieldCount(); ++i) {
+    CMVBFieldRecset* field = GetField(i);
+    const bool write = !field->HasFlag(kReadOnly) && field->IsChanged();
+    if (!field->HasFlag(kBound)) {
+      if (write) return false;  // an unbound long value cannot go this way
+      continue;
+    }
+    const auto column = static_cast<SQLSMALLINT>(i);
+    if (!write) {
+      m_buffers.At(column).indicator = SQL_COLUMN_IGNORE;
+    } else if (!m_buffers.Store(column, field->GetValue())) {
+      return false;
+    }
+  }
+  m_rowStatus = 0;
+  if (!Succeeded(api->SetPos(m_statement, 1, SQL_UPDATE, SQL_LOCK_NO_CHANGE))) return false;
+  if (!Succeeded(api->RowCount(m_statement, &m_rowsAffected))) m_rowsAffected = -1;
   return true;
 }
 

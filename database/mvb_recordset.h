@@ -104,6 +104,7 @@ class CMVBRecordset : public CMVBBase {
   std::u16string GetIndexCondition(CMVBIndex& index, std::vector<CMVBValue>& parameters);
   std::u16string GetFieldsCondition(CMVBTableDef* table, std::vector<CMVBValue>& parameters);
   std::optional<std::u16string> CursorName();
+  bool SetPosUpdate();
   bool ConnectedForEdit();
 
   std::u16string m_source;

@@ -166,13 +166,21 @@ TEST_F(DatabaseTest, ScriptedSchemaFilledEditedAndQueried) {
   db.Execute(u"PRAGMA foreign_keys = ON");
   EXPECT_EQ(RaisedText([&] { db.Execute(u"INSERT INTO orders VALUES (11, 99)"); }), u"ODBC error");
 
-  // Edit through the recordset: the key names the row.
+  // Edit through the recordset at the cursor: the driver offers positioned
+  // updates and deletes, and a failed one would leave the driver's record
+  // before the statement by key ran instead.
+  ASSERT_NE(db.DriverInfo().positionedOperations & SQL_POS_UPDATE, 0u);
+  ASSERT_NE(db.DriverInfo().positionedOperations & SQL_POS_DELETE, 0u);
   CMVBRecordset* edit = db.OpenRecordset(u"SELECT id, name, age FROM people ORDER BY id", mvdbCursorStatic);
+  const int errors = engine.GetErrorCount();
   edit->FindField(u"age")->SetAsLong(32);
   EXPECT_TRUE(edit->MoveNext());
+  edit->FindField(u"name")->SetAsString(u"Bobby");
+  EXPECT_TRUE(edit->Update());
   EXPECT_TRUE(edit->MoveNext());
   EXPECT_TRUE(edit->Delete());  // Cy
   edit->CloseFromScript();
+  EXPECT_EQ(engine.GetErrorCount(), errors);
 
   // A query definition with a parameter.
   CMVBQueryDef* query = db.CreateQueryDef(u"older", u"SELECT name FROM people WHERE age > ? ORDER BY name");
@@ -189,9 +197,9 @@ TEST_F(DatabaseTest, ScriptedSchemaFilledEditedAndQueried) {
     result->CloseFromScript();
     return names;
   };
-  EXPECT_EQ(run(30), (std::vector<std::u16string>{u"Ann", u"Bob"}));
-  EXPECT_EQ(run(40), (std::vector<std::u16string>{u"Bob"}));
-  EXPECT_EQ(run(10), (std::vector<std::u16string>{u"Ann", u"Bob"}));  // Cy was deleted
+  EXPECT_EQ(run(30), (std::vector<std::u16string>{u"Ann", u"Bobby"}));
+  EXPECT_EQ(run(40), (std::vector<std::u16string>{u"Bobby"}));
+  EXPECT_EQ(run(10), (std::vector<std::u16string>{u"Ann", u"Bobby"}));  // Cy was deleted
   CMVBRecordset* ages = db.OpenRecordset(u"SELECT age FROM people WHERE id = 1", 0);
   EXPECT_EQ(ages->GetField(0)->GetAsLong(), 32);
 

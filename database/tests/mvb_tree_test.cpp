@@ -6,6 +6,7 @@
 #include "database/mvb_engine.h"
 #include "database/mvb_field.h"
 #include "database/mvb_index.h"
+#include "database/mvb_querydef.h"
 #include "database/mvb_tabledef.h"
 #include "database_test_support.h"
 
@@ -153,4 +154,31 @@ TEST(MVBConnectString, KeysAreExactAndValuesRunToTheSemicolon) {
     SCOPED_TRACE(mv::Utf16ToUtf8(c.text));
     EXPECT_EQ(ConnectStringValue(c.text, c.key), c.value);
   }
+}
+
+TEST(MVBQueryDef, CallTextFollowsTheParameters) {
+  struct Case {
+    std::vector<std::int16_t> directions;
+    const char16_t* text;
+  };
+  const Case kCases[] = {
+      {{SQL_PARAM_INPUT, SQL_PARAM_INPUT}, u"{CALL proc(?, ?)}"},
+      {{SQL_RETURN_VALUE, SQL_PARAM_INPUT}, u"{?=CALL proc(?)}"},
+      {{}, u"{CALL proc}"},
+      {{SQL_PARAM_INPUT_OUTPUT, SQL_RESULT_COL, SQL_PARAM_OUTPUT}, u"{CALL proc(?, ?)}"},
+      {{SQL_PARAM_INPUT, 0}, u""},                            // no direction: nothing to call
+      {{SQL_RETURN_VALUE, SQL_RETURN_VALUE}, u""},            // two return values
+  };
+  for (const Case& c : kCases) {
+    CMVBQueryDef query(nullptr, u"proc", u"");
+    for (std::int16_t direction : c.directions) {
+      CMVBParameter* parameter = query.CreateParameter(u"p", direction, mvdbLong, 0, 0);
+      query.Parameters().AppendFromScript(parameter);
+    }
+    EXPECT_EQ(query.GetCallText(), c.text);
+  }
+  // Only members count: a parameter left pending adds no marker.
+  CMVBQueryDef query(nullptr, u"proc", u"");
+  (void)query.CreateParameter(u"p", SQL_PARAM_INPUT, mvdbLong, 0, 0);
+  EXPECT_EQ(query.GetCallText(), u"{CALL proc}");
 }
