@@ -5,7 +5,6 @@
 // use, and carry appends and deletes into the database through the object.
 #pragma once
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,9 +93,6 @@ class CMVBBaseCollection {
     }
     return -1;
   }
-  bool IsPending(const T* object) const {
-    return std::any_of(m_pending.begin(), m_pending.end(), [&](const auto& p) { return p.get() == object; });
-  }
   T* GetByName(std::u16string_view name) const { return GetAt(IndexOfName(name)); }
   T* GetAt(int position) const {
     if (position < 0 || position >= GetCount()) return nullptr;
@@ -184,13 +180,11 @@ class CMVBCollection : public CMVBBaseCollection<CMVBBase> {
   CMVBCollection(CMVBBase* owner, int ownKind);
 
   bool Accepts(const CMVBBase* object) const;
-  int GetCollectionKind() const { return m_kind; }
   // Set for the schema collections whose owner carries the read-only bit.
   bool IsReadOnly() const;
   // Typed append: 9 for another kind; records itself as the object's
   // containing collection.
   int Append(CMVBBase* object, bool asMember) override;
-  bool IsFilled() const { return m_filled; }
   // Marks the collection filled, so that no catalogue read replaces objects
   // its owner put there itself.
   void SetFilled() { m_filled = true; }

@@ -68,7 +68,6 @@ class CMVBFieldRecset : public CMVBField {
   bool Bind(SQLHSTMT statement, int column, ColumnBuffers& buffers, bool longData);
   bool Fetch(SQLHSTMT statement, int column, ColumnBuffers& buffers);
 
-  std::int16_t GetSqlType() const { return m_sqlType; }
   const CMVBValue& GetValue() const { return m_value; }
   const CMVBValue& GetFetchedValue() const { return m_fetched; }
   bool IsChanged() const { return !(m_value == m_fetched); }

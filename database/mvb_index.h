@@ -26,7 +26,6 @@ class CMVBIndex : public CMVBBase {
   void SetPrimary(bool on) { SetProperty(u"Primary", CMVBValue::Boolean(on)); }
   void SetUnique(bool on) { SetProperty(u"Unique", CMVBValue::Boolean(on)); }
   void SetForeign(bool on) { SetProperty(u"Foreign", CMVBValue::Boolean(on)); }
-  const std::u16string& GetQualifier() const { return m_qualifier; }
   void SetQualifier(std::u16string qualifier) { m_qualifier = std::move(qualifier); }
 
   // CREATEFIELD: error 25 when the table has no member field of that name.

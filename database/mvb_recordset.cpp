@@ -163,11 +163,9 @@ T* FindMember(CMVBCollection& collection, std::u16string_view name) {
 std::u16string CMVBRecordset::GetSqlText() {
   CMVBBaseConnect* connection = GetConnection();
   if (connection == nullptr) return m_source;
-  if (auto* query = FindMember<CMVBQueryDef>(connection->QueryDefs(), m_source)) return query->GetCallText();
+  if (auto* query = FindMember<CMVBQueryDef>(connection->QueryDefs(), m_source)) return query->GetSQL();
   if (connection->GetKind() == CMVBCollection::kDatabase) {
-    if (CMVBTableDef* table = static_cast<CMVBDatabase*>(connection)->FindTableDef(m_source)) {
-      return table->GetSelectText();
-    }
+    if (CMVBTableDef* table = static_cast<CMVBDatabase*>(connection)->FindTableDef(m_source)) return table->GetSQL();
   }
   return m_source;
 }
