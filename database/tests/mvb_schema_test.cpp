@@ -232,6 +232,26 @@ TEST_F(DatabaseTest, ScriptedSchemaFilledEditedAndQueried) {
   EXPECT_EQ(db.TableDefs().Count(), 1);
 }
 
+TEST_F(DatabaseTest, CollectionsFillOnceAndRefreshOnRequest) {
+  CMVBEngine engine;
+  CMVBDatabase& db = Open(engine);
+  db.Execute(u"CREATE TABLE t (a INTEGER)");
+  db.Close();
+  EXPECT_EQ(db.TableDefs().Count(), 0);  // the fill failed: not connected
+  ASSERT_EQ(db.Open(ConnectString()), 0);
+  EXPECT_EQ(db.TableDefs().Count(), 0);  // and is not asked again
+  db.TableDefs().Refresh();
+  ASSERT_EQ(db.TableDefs().Count(), 1);
+  // A source naming a table opens it only once the table is listed; a
+  // query definition that is not a member is not looked for.
+  EXPECT_EQ(db.OpenRecordset(u"t", mvdbCursorForwardOnly)->GetFieldCount(), 1);
+  (void)db.CreateQueryDef(u"t", u"SELECT 1, 2");
+  EXPECT_EQ(db.OpenRecordset(u"t", mvdbCursorForwardOnly)->GetFieldCount(), 1);
+  // A definition that lies in no database opens nothing.
+  CMVBTableDef loose(&db, u"t");
+  EXPECT_EQ(loose.OpenRecordset(0), nullptr);
+}
+
 namespace {
 
 class FakeFrontBase {
