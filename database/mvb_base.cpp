@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "database/fb_api.h"
 #include "database/mvb_columns.h"
 #include "database/mvb_connect.h"
 #include "database/mvb_engine.h"
@@ -9,9 +10,22 @@
 #include "database/odbc_calls_internal.h"
 #include "platform/base/utf16.h"
 
+CMVBBase::CMVBBase(CMVBBase* parent, std::u16string name)
+    : m_parent(parent), m_properties(std::make_unique<CMVBProperties>()) {
+  m_properties->SetOwner(this);
+  SetName(std::move(name));
+}
+
+CMVBBase::~CMVBBase() = default;
+
 CMVBOdbcApi* CMVBBase::GetOdbcApi() {
   CMVBEngine* engine = GetEngine();
   return engine ? engine->GetOdbcApi() : nullptr;
+}
+
+CMVBFbApi* CMVBBase::GetFrontBaseApi() {
+  CMVBEngine* engine = GetEngine();
+  return engine ? engine->GetFrontBaseApi() : nullptr;
 }
 
 bool CMVBBase::GetUnicodeSupport() {
@@ -23,9 +37,88 @@ void CMVBBase::ReportError(std::unique_ptr<CMVBError> record) {
   if (m_parent) m_parent->ReportError(std::move(record));
 }
 
+bool CMVBBase::IsConnected(bool throughCollection) {
+  CMVBBase* above = GetParent(throughCollection);
+  return above != nullptr && above->IsConnected(throughCollection);
+}
+
+CMVBBase* CMVBBase::GetParent(bool throughCollection) const {
+  if (!throughCollection) return m_parent;
+  return m_collection ? m_collection->GetOwner() : nullptr;
+}
+
+void CMVBBase::PropagateProperty(const CMVBProperty& property) {
+  for (CMVBCollection* collection : ChildCollections()) {
+    for (int i = 0; i < collection->GetCount(); ++i) {
+      auto copy = std::make_unique<CMVBProperty>(property);
+      CMVBProperty* raw = copy.release();
+      try {
+        collection->GetAt(i)->Properties().Add(raw);
+      } catch (...) {
+        if (collection->GetAt(i)->Properties().IndexOfItem(raw) < 0) delete raw;
+        throw;
+      }
+    }
+  }
+}
+
 std::u16string CMVBBase::QuoteIdentifier(const std::u16string& name) {
   CMVBBaseConnect* connection = GetConnection();
   return connection ? connection->QuoteIdentifier(name) : name;
+}
+
+std::u16string CMVBBase::QualifyName(const std::u16string& table, const std::u16string& catalog,
+                                     std::uint32_t catalogBit, const std::u16string& schema, std::uint32_t schemaBit) {
+  CMVBBaseConnect* connection = GetConnection();
+  return connection ? connection->QualifyName(table, catalog, catalogBit, schema, schemaBit) : table;
+}
+
+std::u16string CMVBBase::QualifyTableName(const std::u16string& table, const std::u16string& catalog,
+                                          const std::u16string& schema) {
+  CMVBBaseConnect* connection = GetConnection();
+  return connection ? connection->QualifyTableName(table, catalog, schema) : table;
+}
+
+std::u16string CMVBBase::GetTypeName(std::int16_t sqlType, std::int32_t size, std::int16_t scale) {
+  CMVBBaseConnect* connection = GetConnection();
+  return connection ? connection->GetTypeName(sqlType, size, scale) : std::u16string();
+}
+
+CMVBValue CMVBBase::GetProperty(std::u16string_view name) const {
+  CMVBProperty* property = FindProperty(name);
+  return property ? property->GetValue() : CMVBValue();
+}
+
+void CMVBBase::SetProperty(const std::u16string& name, CMVBValue value, bool readOnly) {
+  if (CMVBProperty* property = FindProperty(name)) {
+    property->Assign(std::move(value));
+    return;
+  }
+  auto* property = new CMVBProperty(name, std::move(value), false, !readOnly);
+  if (int code = m_properties->Append(property, true); code != mv::db::kOk) {
+    delete property;
+    RaiseDatabaseError(code);
+  }
+}
+
+std::u16string CMVBBase::GetName() const { return GetProperty(u"Name").ToText(); }
+
+CMVBProperty* CMVBBase::CreateProperty(std::u16string name, std::u16string value, bool readOnly, bool inheritable) {
+  auto* property = new CMVBProperty(std::move(name), CMVBValue::Text(std::move(value)), inheritable, !readOnly);
+  if (int code = m_properties->Append(property, false); code != mv::db::kOk) {
+    delete property;
+    RaiseDatabaseError(code);
+  }
+  return property;
+}
+
+std::u16string FormatErrorText(int code, const std::u16string& argument) {
+  std::u16string text = GetErrorText(code) ? GetErrorText(code) : GetErrorText(mv::db::kUnknownError);
+  for (const char16_t* placeholder : {u"%s", u"%d"}) {
+    size_t at = text.find(placeholder);
+    if (at != std::u16string::npos) return text.replace(at, 2, argument);
+  }
+  return text;
 }
 
 SQLHSTMT CMVBBase::AllocateStatement() {
@@ -98,7 +191,9 @@ SQLRETURN BindOne(CMVBOdbcApi& api, SQLHSTMT statement, SQLUSMALLINT number, con
   }
   slot.text = mv::Utf16ToUtf8(value.ToText());
   slot.indicator = static_cast<SQLLEN>(slot.text.size());
-  return api.BindParameter(statement, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+  // Long texts go as long data, so that no driver cuts them at a varchar size.
+  const SQLSMALLINT sqlType = slot.text.size() > 8000 ? SQL_LONGVARCHAR : SQL_VARCHAR;
+  return api.BindParameter(statement, number, SQL_PARAM_INPUT, SQL_C_CHAR, sqlType,
                            std::max<SQLULEN>(slot.text.size(), 1), 0, slot.text.data(),
                            static_cast<SQLLEN>(slot.text.size()), &slot.indicator);
 }
@@ -108,6 +203,13 @@ SQLRETURN BindOne(CMVBOdbcApi& api, SQLHSTMT statement, SQLUSMALLINT number, con
 int CMVBBase::ExecuteSql(SQLHSTMT statement, const std::u16string& text, const std::vector<CMVBValue>& parameters,
                          SQLLEN* rowCount) {
   if (!IsConnected(true)) return mv::db::kNotConnected;
+  if (GetDriverType() == 1) {
+    CMVBFbApi* fb = GetFrontBaseApi();
+    CMVBBaseConnect* connection = GetConnection();
+    if (fb == nullptr || connection == nullptr) return mv::db::kFrontBaseError;
+    if (!parameters.empty()) return mv::db::kNotSupported;  // the client takes SQL text only
+    return fb->ExecuteAndCommit(connection->GetNativeConnection(), text);
+  }
   if (GetDriverType() != 0) return mv::db::kOk;
   if (text.empty()) return mv::db::kEmptyStatement;
   CMVBOdbcApi* api = GetOdbcApi();
@@ -123,8 +225,13 @@ int CMVBBase::ExecuteSql(SQLHSTMT statement, const std::u16string& text, const s
       return mv::db::kOdbcError;
     }
   }
+  if (int code = BindParameters(statement); code != mv::db::kOk) {
+    if (own) FreeStatement(statement, true);
+    return code;
+  }
   std::u16string sql = text;
-  SQLRETURN rc = api->ExecDirect(statement, reinterpret_cast<SQLWCHAR*>(sql.data()), SQL_NTS);
+  SQLRETURN rc = api->ExecDirect(statement, Wide(sql), SQL_NTS);
+  AfterExecute(statement, rc);
   // The parameters' storage ends here: unbind it before it goes.
   if (!parameters.empty()) (void)api->FreeStmt(statement, SQL_RESET_PARAMS);
   if (!Succeeded(rc)) {
@@ -140,15 +247,16 @@ int CMVBBase::ExecuteSql(SQLHSTMT statement, const std::u16string& text, const s
   return mv::db::kOk;
 }
 
-bool CMVBBase::BindResultColumns(SQLHSTMT statement, ColumnBuffers& buffers) {
+bool CMVBBase::BindResultColumns(SQLHSTMT statement, ColumnBuffers& buffers, const std::vector<SQLUSMALLINT>& columns) {
   CMVBOdbcApi* api = GetOdbcApi();
   if (api == nullptr) return false;
   SQLSMALLINT count = 0;
   if (!Succeeded(api->NumResultCols(statement, &count)) || count <= 0) return false;
+  if (!columns.empty()) count = static_cast<SQLSMALLINT>(columns.size());
   buffers.Make(count);
   const int mask = GetUnicodeSupport() ? MVBTypeMap::kMaskAll : MVBTypeMap::kMaskNarrow;
   for (SQLSMALLINT i = 0; i < count; ++i) {
-    const auto column = static_cast<SQLUSMALLINT>(i + 1);
+    const auto column = columns.empty() ? static_cast<SQLUSMALLINT>(i + 1) : columns[static_cast<size_t>(i)];
     SQLWCHAR name[256];
     SQLSMALLINT nameLength = 0, sqlType = 0, decimals = 0, nullable = 0;
     SQLULEN size = 0;
@@ -175,4 +283,30 @@ bool CMVBBase::BindResultColumns(SQLHSTMT statement, ColumnBuffers& buffers) {
     }
   }
   return true;
+}
+
+int CMVBBase::ReadCatalog(const CatalogCall& call, std::vector<std::vector<CMVBValue>>& rows) {
+  rows.clear();
+  if (!IsConnected(true)) return mv::db::kNotConnected;
+  SQLHSTMT statement = AllocateStatement();
+  CMVBOdbcApi* api = GetOdbcApi();
+  if (statement == nullptr || api == nullptr) return mv::db::kOdbcError;
+  int code = mv::db::kOdbcError;
+  ColumnBuffers buffers;
+  if (Succeeded(call(*api, statement)) && BindResultColumns(statement, buffers)) {
+    for (;;) {
+      buffers.Clear();
+      SQLRETURN rc = api->Fetch(statement);
+      if (rc == SQL_NO_DATA) {
+        code = mv::db::kOk;
+        break;
+      }
+      if (!Succeeded(rc)) break;
+      std::vector<CMVBValue> row;
+      for (SQLSMALLINT i = 0; i < buffers.Count(); ++i) row.push_back(buffers.Value(i));
+      rows.push_back(std::move(row));
+    }
+  }
+  FreeStatement(statement, true);
+  return code;
 }

@@ -57,3 +57,49 @@ CMVBValue ColumnBuffers::Value(SQLSMALLINT i) const {
     }
   }
 }
+
+namespace {
+template <typename T>
+void Write(unsigned char* p, T v) {
+  std::memcpy(p, &v, sizeof v);
+}
+}  // namespace
+
+bool ColumnBuffers::Store(SQLSMALLINT i, const CMVBValue& value) {
+  if (i < 0 || i >= Count()) return false;
+  Column& c = At(i);
+  if (!c.buffer) return false;
+  if (value.IsEmpty()) {
+    c.indicator = SQL_NULL_DATA;
+    return true;
+  }
+  unsigned char* p = c.buffer.get();
+  switch (c.cType) {
+    case SQL_C_BIT: p[0] = value.ToBoolean() ? 1 : 0; c.indicator = 1; return true;
+    case SQL_C_STINYINT:
+    case SQL_C_UTINYINT: p[0] = value.ToByte(); c.indicator = 1; return true;
+    case SQL_C_SSHORT:
+    case SQL_C_USHORT: Write(p, value.ToInteger()); c.indicator = 2; return true;
+    case SQL_C_SLONG:
+    case SQL_C_ULONG: Write(p, value.ToLong()); c.indicator = 4; return true;
+    case SQL_C_FLOAT: Write(p, value.ToSingle()); c.indicator = 4; return true;
+    case SQL_C_DOUBLE: Write(p, value.ToDouble()); c.indicator = 8; return true;
+    case SQL_C_WCHAR: {
+      const std::u16string text = value.ToText();
+      const SQLLEN bytes = static_cast<SQLLEN>(text.size() * 2);
+      if (bytes + 2 > c.size) return false;
+      std::memcpy(p, text.data(), static_cast<size_t>(bytes));
+      p[bytes] = p[bytes + 1] = 0;
+      c.indicator = bytes;
+      return true;
+    }
+    default: {
+      const std::string text = mv::Utf16ToUtf8(value.ToText());
+      if (static_cast<SQLLEN>(text.size()) + 1 > c.size) return false;
+      std::memcpy(p, text.data(), text.size());
+      p[text.size()] = 0;
+      c.indicator = static_cast<SQLLEN>(text.size());
+      return true;
+    }
+  }
+}

@@ -34,6 +34,9 @@ class ColumnBuffers {
   // The fetched value of column i: empty for SQL NULL or an unbound column;
   // numbers by their C type, characters as text (narrow data is UTF-8).
   CMVBValue Value(SQLSMALLINT i) const;
+  // Writes a value into column i for the driver to read (a positioned
+  // update); false when the column is unbound or the value does not fit.
+  bool Store(SQLSMALLINT i, const CMVBValue& value);
 
  private:
   std::vector<Column> m_columns;

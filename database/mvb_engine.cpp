@@ -2,19 +2,32 @@
 
 #include <algorithm>
 
+#include "database/fb_api.h"
 #include "database/mvb_connect.h"
 #include "database/odbc_api.h"
 
 namespace {
 // The ODBC driver manager of this platform.
 constexpr char16_t kDefaultDriverManager[] = u"libodbc.so.2";
+
+std::function<std::u16string()>& DriverManagerChooser() {
+  static std::function<std::u16string()> chooser;
+  return chooser;
+}
 }  // namespace
 
-CMVBEngine::CMVBEngine() : CMVBBase(nullptr, u"DBEngine"), m_driverManager(kDefaultDriverManager) {}
+CMVBEngine::CMVBEngine()
+    : CMVBBase(nullptr, u""), m_workspaces(std::make_unique<CMVBCollection>(this, CMVBCollection::kWorkspaces)) {
+  SetUnicodeSupport(true);
+  SetDriverType(0);
+  SetDriverManager(kDefaultDriverManager);
+}
 
 CMVBEngine::~CMVBEngine() {
   // Workspaces release their handles through the binding: they go first.
-  m_workspaces.clear();
+  m_workspaces->Clear();
+  m_errors.clear();
+  m_api.reset();
 }
 
 void CMVBEngine::ReportError(std::unique_ptr<CMVBError> record) {
@@ -26,38 +39,61 @@ const CMVBError* CMVBEngine::GetError(int index) const {
   return m_errors[static_cast<size_t>(index)].get();
 }
 
-int CMVBEngine::BindClientLibrary() {
-  if (m_api) return m_api->IsLoaded() ? mv::db::kOk : mv::db::kCantInitDriver;
-  if (m_driverType != 0) return mv::db::kCantInitDriver;  // no FrontBase client on this platform
-  auto api = std::make_unique<CMVBOdbcApi>(this);
-  int code = api->Load();
-  if (code != mv::db::kOk) return code;
+void CMVBEngine::SetDriverManagerChooser(std::function<std::u16string()> chooser) {
+  DriverManagerChooser() = std::move(chooser);
+}
+
+std::u16string CMVBEngine::ChooseDriverManager() {
+  return DriverManagerChooser() ? DriverManagerChooser()() : std::u16string();
+}
+
+int CMVBEngine::BindClient() {
+  if (m_api) return mv::db::kOk;
+  std::unique_ptr<CMVBBaseApi> api;
+  switch (GetDriverType()) {
+    case 0: api = std::make_unique<CMVBOdbcApi>(this); break;
+    case 1: api = std::make_unique<CMVBFbApi>(this); break;
+    default: return mv::db::kCantCreateObject;
+  }
+  if (GetDriverManager().empty()) SetDriverManager(ChooseDriverManager());
+  if (int code = api->Load(); code != mv::db::kOk) return code;
   m_api = std::move(api);
   return mv::db::kOk;
 }
 
 CMVBOdbcApi* CMVBEngine::GetOdbcApi() {
-  if (m_driverType != 0 || !m_api || !m_api->IsLoaded()) return nullptr;
+  if (GetDriverType() != 0 || !m_api || !m_api->IsLoaded()) return nullptr;
   return m_api->AsOdbcApi();
 }
 
-CMVBWorkspace& CMVBEngine::CreateWorkspace(std::u16string name, std::u16string userName, std::u16string password) {
-  m_workspaces.push_back(
-      std::make_unique<CMVBWorkspace>(this, std::move(name), std::move(userName), std::move(password)));
-  return *m_workspaces.back();
+CMVBFbApi* CMVBEngine::GetFrontBaseApi() {
+  if (GetDriverType() != 1 || !m_api || !m_api->IsLoaded()) return nullptr;
+  return m_api->AsFbApi();
 }
 
-CMVBWorkspace* CMVBEngine::GetWorkspaceAt(int index) {
-  if (index < 0 || index >= GetWorkspaceCount()) return nullptr;
-  return m_workspaces[static_cast<size_t>(index)].get();
+CMVBWorkspace* CMVBEngine::CreateWorkspace(std::u16string name, std::u16string userName, std::u16string password) {
+  auto* workspace = new CMVBWorkspace(this, std::move(name), std::move(userName), std::move(password));
+  if (int code = m_workspaces->Append(workspace, true); code != mv::db::kOk) {
+    delete workspace;
+    RaiseDatabaseError(code);
+  }
+  return workspace;
 }
 
 CMVBWorkspace::CMVBWorkspace(CMVBEngine* engine, std::u16string name, std::u16string userName,
                              std::u16string password)
-    : CMVBBase(engine, std::move(name)), m_userName(std::move(userName)), m_password(std::move(password)) {}
+    : CMVBBase(engine, std::move(name)),
+      m_connections(std::make_unique<CMVBCollection>(this, CMVBCollection::kConnections)),
+      m_databases(std::make_unique<CMVBCollection>(this, CMVBCollection::kDatabases)) {
+  SetProperty(u"UserName", CMVBValue::Text(std::move(userName)));
+  SetProperty(u"Password", CMVBValue::Text(std::move(password)));
+  SetLoginTimeout(15);
+  SetQueryTimeout(15);
+}
 
 CMVBWorkspace::~CMVBWorkspace() {
-  Close();
+  m_databases->Clear();
+  m_connections->Clear();
   if (m_environment != nullptr) {
     CMVBEngine* engine = GetEngine();
     if (CMVBOdbcApi* api = engine ? engine->GetOdbcApi() : nullptr) (void)api->FreeEnv();
@@ -72,47 +108,34 @@ CMVBEngine* CMVBWorkspace::GetEngine() {
   return engine;
 }
 
-CMVBDatabase* CMVBWorkspace::OpenDatabase(const std::u16string& name, bool exclusive, bool readOnly,
-                                          const std::u16string& connect) {
-  m_databases.push_back(std::make_unique<CMVBDatabase>(this, name, exclusive, readOnly));
-  CMVBDatabase* database = m_databases.back().get();
-  int code = database->Open(connect);
-  if (code == mv::db::kOk) return database;
-  m_databases.pop_back();
+template <typename T>
+T* CMVBWorkspace::OpenObject(CMVBCollection& collection, std::unique_ptr<T> object, const std::u16string& connect) {
+  T* raw = object.release();
+  if (int code = collection.Append(raw, true); code != mv::db::kOk) {
+    delete raw;
+    RaiseDatabaseError(code);
+  }
+  int code = raw->Open(connect);
+  if (code == mv::db::kOk) return raw;
+  (void)collection.Remove(raw, true);
   if (code == mv::db::kUserCancelled) return nullptr;
   RaiseDatabaseError(code);
+}
+
+CMVBDatabase* CMVBWorkspace::OpenDatabase(const std::u16string& name, bool exclusive, bool readOnly,
+                                          const std::u16string& connect) {
+  return OpenObject(*m_databases, std::make_unique<CMVBDatabase>(this, name, exclusive, readOnly), connect);
 }
 
 CMVBConnection* CMVBWorkspace::OpenConnection(const std::u16string& name, bool exclusive, bool readOnly,
                                               const std::u16string& connect) {
-  m_connections.push_back(std::make_unique<CMVBConnection>(this, name, exclusive, readOnly));
-  CMVBConnection* connection = m_connections.back().get();
-  int code = connection->Open(connect);
-  if (code == mv::db::kOk) return connection;
-  m_connections.pop_back();
-  if (code == mv::db::kUserCancelled) return nullptr;
-  RaiseDatabaseError(code);
-}
-
-CMVBDatabase* CMVBWorkspace::GetDatabaseAt(int index) {
-  if (index < 0 || index >= GetDatabaseCount()) return nullptr;
-  return m_databases[static_cast<size_t>(index)].get();
-}
-
-CMVBConnection* CMVBWorkspace::GetConnectionAt(int index) {
-  if (index < 0 || index >= GetConnectionCount()) return nullptr;
-  return m_connections[static_cast<size_t>(index)].get();
-}
-
-void CMVBWorkspace::Remove(CMVBBaseConnect* object) {
-  std::erase_if(m_databases, [&](const auto& d) { return d.get() == object; });
-  std::erase_if(m_connections, [&](const auto& c) { return c.get() == object; });
+  return OpenObject(*m_connections, std::make_unique<CMVBConnection>(this, name, exclusive, readOnly), connect);
 }
 
 std::vector<CMVBBaseConnect*> CMVBWorkspace::AllConnections() {
   std::vector<CMVBBaseConnect*> all;
-  for (auto& d : m_databases) all.push_back(d.get());
-  for (auto& c : m_connections) all.push_back(c.get());
+  for (int i = 0; i < m_databases->GetCount(); ++i) all.push_back(m_databases->At<CMVBBaseConnect>(i));
+  for (int i = 0; i < m_connections->GetCount(); ++i) all.push_back(m_connections->At<CMVBBaseConnect>(i));
   return all;
 }
 
@@ -133,7 +156,9 @@ void CMVBWorkspace::RollbackTrans() {
 }
 
 void CMVBWorkspace::Close() {
+  if (m_databases->GetCount() == 0 && m_connections->GetCount() == 0) return;
   // Each object closes itself (committing an open transaction) as it goes.
-  m_databases.clear();
-  m_connections.clear();
+  m_databases->Clear();
+  m_connections->Clear();
+  if (CMVBCollection* workspaces = GetContainingCollection()) (void)workspaces->MoveToPending(this);
 }

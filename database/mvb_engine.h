@@ -1,8 +1,10 @@
 // The root of the database object tree and the workspaces under it. The
-// engine owns the client-library binding, the current ODBC handles that every
-// call of the binding uses, and the list of diagnostics of failed calls.
+// engine holds the settings that choose the client library, owns its
+// binding, the current ODBC handles that every call of the binding uses,
+// and the list of diagnostics of failed calls.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,21 +22,28 @@ class CMVBEngine : public CMVBBase {
   ~CMVBEngine() override;
 
   CMVBEngine* GetEngine() override { return this; }
-  int GetDriverType() override { return m_driverType; }
+  int GetDriverType() override { return GetProperty(u"DriverType").ToLong(); }
   void ReportError(std::unique_ptr<CMVBError> record) override;
   bool IsConnected(bool) override { return false; }
+  int GetKind() const override { return CMVBCollection::kEngine; }
 
-  // Settings. The driver manager is a library file name or path.
-  const std::u16string& GetDriverManager() const { return m_driverManager; }
-  void SetDriverManager(std::u16string fileName) { m_driverManager = std::move(fileName); }
-  void SetDriverType(int type) { m_driverType = type; }
-  bool GetUnicodeSupport() const { return m_unicodeSupport; }
-  void SetUnicodeSupport(bool on) { m_unicodeSupport = on; }
+  // Settings, kept as the named properties DriverManager (a library file
+  // name or path), DriverType (0 ODBC, 1 FrontBase) and UnicodeSupport.
+  std::u16string GetDriverManager() const { return GetProperty(u"DriverManager").ToText(); }
+  void SetDriverManager(std::u16string fileName) { SetProperty(u"DriverManager", CMVBValue::Text(std::move(fileName))); }
+  void SetDriverType(int type) { SetProperty(u"DriverType", CMVBValue::Integer(static_cast<std::int16_t>(type))); }
+  bool GetUnicodeSupport() const { return GetProperty(u"UnicodeSupport").ToBoolean(); }
+  void SetUnicodeSupport(bool on) { SetProperty(u"UnicodeSupport", CMVBValue::Boolean(on)); }
 
   // Creates and loads the binding for the driver type when there is none
-  // yet; 0 or a layer code. A later change of driver type keeps the binding.
-  int BindClientLibrary();
+  // yet; 0 or a layer code. A later change of the settings keeps the binding.
+  int BindClient();
+  // Where the user picks the client library when DriverManager is empty;
+  // the application installs its file dialog here. Empty text: cancelled.
+  static void SetDriverManagerChooser(std::function<std::u16string()> chooser);
+  std::u16string ChooseDriverManager();
   CMVBOdbcApi* GetOdbcApi();
+  CMVBFbApi* GetFrontBaseApi();
   CMVBBaseApi* GetApi() { return m_api.get(); }
 
   SQLHENV GetEnvironmentHandle() const { return m_environment; }
@@ -42,25 +51,23 @@ class CMVBEngine : public CMVBBase {
   SQLHDBC GetConnectionHandle() const { return m_connection; }
   void SetConnectionHandle(SQLHDBC handle) { m_connection = handle; }
 
-  // Diagnostics of failed ODBC calls, oldest first.
+  // Diagnostics of failed client calls, oldest first.
   int GetErrorCount() const { return static_cast<int>(m_errors.size()); }
   const CMVBError* GetError(int index) const;
-  void ClearErrors() { m_errors.clear(); }
 
-  // CREATEWORKSPACE; the engine owns the workspace.
-  CMVBWorkspace& CreateWorkspace(std::u16string name, std::u16string userName, std::u16string password);
-  int GetWorkspaceCount() const { return static_cast<int>(m_workspaces.size()); }
-  CMVBWorkspace* GetWorkspaceAt(int index);
+  // CREATEWORKSPACE; the engine's WORKSPACES owns the workspace.
+  CMVBWorkspace* CreateWorkspace(std::u16string name, std::u16string userName, std::u16string password);
+  CMVBCollection& Workspaces() { return *m_workspaces; }
+
+ protected:
+  std::vector<CMVBCollection*> ChildCollections() override { return {m_workspaces.get()}; }
 
  private:
   std::unique_ptr<CMVBBaseApi> m_api;   // destroyed after the workspaces
-  std::u16string m_driverManager;
-  int m_driverType = 0;                 // 0 ODBC, 1 FrontBase
-  bool m_unicodeSupport = true;
   SQLHENV m_environment = nullptr;      // current; owned by a workspace
   SQLHDBC m_connection = nullptr;       // current; owned by a database or connection
   std::vector<std::unique_ptr<CMVBError>> m_errors;
-  std::vector<std::unique_ptr<CMVBWorkspace>> m_workspaces;
+  std::unique_ptr<CMVBCollection> m_workspaces;
 };
 
 class CMVBWorkspace : public CMVBBase {
@@ -70,16 +77,18 @@ class CMVBWorkspace : public CMVBBase {
 
   CMVBEngine* GetEngine() override;
   CMVBWorkspace* GetWorkspace() override { return this; }
-  std::u16string GetUserName() override { return m_userName; }
+  std::u16string GetUserName() override { return GetProperty(u"UserName").ToText(); }
   bool IsConnected(bool) override { return false; }
+  void DropFromDatabase() override { Close(); }
+  int GetKind() const override { return CMVBCollection::kWorkspace; }
 
   SQLHENV GetEnvironmentHandle() const { return m_environment; }
   SQLHENV* EnvironmentHandleSlot() { return &m_environment; }
-  const std::u16string& GetPassword() const { return m_password; }
-  int GetQueryTimeout() const { return m_queryTimeout; }
-  void SetQueryTimeout(int seconds) { m_queryTimeout = seconds; }
-  int GetLoginTimeout() const { return m_loginTimeout; }
-  void SetLoginTimeout(int seconds) { m_loginTimeout = seconds; }
+  std::u16string GetPassword() const { return GetProperty(u"Password").ToText(); }
+  int GetQueryTimeout() const { return GetProperty(u"QueryTimeout").ToLong(); }
+  void SetQueryTimeout(int seconds) { SetProperty(u"QueryTimeout", CMVBValue::Long(seconds)); }
+  int GetLoginTimeout() const { return GetProperty(u"LoginTimeout").ToLong(); }
+  void SetLoginTimeout(int seconds) { SetProperty(u"LoginTimeout", CMVBValue::Long(seconds)); }
 
   // OPENDATABASE and OPENCONNECTION: the opened object, or null when the user
   // cancelled the driver's dialog. Other failures raise the layer's error.
@@ -87,28 +96,26 @@ class CMVBWorkspace : public CMVBBase {
                              const std::u16string& connect);
   CMVBConnection* OpenConnection(const std::u16string& name, bool exclusive, bool readOnly,
                                  const std::u16string& connect);
-  int GetDatabaseCount() const { return static_cast<int>(m_databases.size()); }
-  CMVBDatabase* GetDatabaseAt(int index);
-  int GetConnectionCount() const { return static_cast<int>(m_connections.size()); }
-  CMVBConnection* GetConnectionAt(int index);
-  // Closes and deletes one database or connection of this workspace.
-  void Remove(CMVBBaseConnect* object);
+  CMVBCollection& Databases() { return *m_databases; }
+  CMVBCollection& Connections() { return *m_connections; }
 
   // Transactions over every database and connection of the workspace.
   void BeginTrans();
   void CommitTrans();    // raises "Can't commit transaction" at the first failure
   void RollbackTrans();  // raises "Can't rollback transaction" at the first failure
-  // Deletes every database and connection.
+  // CLOSE: deletes every database and connection; a workspace that had any
+  // leaves WORKSPACES for its pending list and stays usable.
   void Close();
 
+ protected:
+  std::vector<CMVBCollection*> ChildCollections() override { return {m_connections.get(), m_databases.get()}; }
+
  private:
+  template <typename T>
+  T* OpenObject(CMVBCollection& collection, std::unique_ptr<T> object, const std::u16string& connect);
   std::vector<CMVBBaseConnect*> AllConnections();
 
-  std::u16string m_userName;
-  std::u16string m_password;
-  int m_queryTimeout = 15;               // seconds of every statement; 0 none
-  int m_loginTimeout = 15;               // seconds of a connect without LOGINTIMEOUT=; 0 none
   SQLHENV m_environment = nullptr;
-  std::vector<std::unique_ptr<CMVBDatabase>> m_databases;
-  std::vector<std::unique_ptr<CMVBConnection>> m_connections;
+  std::unique_ptr<CMVBCollection> m_connections;
+  std::unique_ptr<CMVBCollection> m_databases;
 };

@@ -2,247 +2,286 @@
 
 #include <algorithm>
 
+#include "database/fb_api.h"
 #include "database/mvb_connect.h"
 #include "database/mvb_engine.h"
+#include "database/mvb_index.h"
+#include "database/mvb_querydef.h"
 #include "database/mvb_tabledef.h"
 #include "database/odbc_api.h"
 #include "database/odbc_calls_internal.h"
 #include "platform/base/utf16.h"
 
 namespace {
-
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
-
-// A quoted identifier "a""b" read back as a"b; other names stay as they are.
-std::u16string Unquoted(const std::u16string& name, const std::u16string& quote) {
-  if (quote.size() != 1 || name.size() < 2 || name.front() != quote[0] || name.back() != quote[0]) return name;
-  std::u16string out;
-  for (size_t i = 1; i + 1 < name.size(); ++i) {
-    out.push_back(name[i]);
-    if (name[i] == quote[0] && i + 2 < name.size() && name[i + 1] == quote[0]) ++i;
-  }
-  return out;
-}
-
+bool IsRecordsetBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 }  // namespace
 
-bool CMVBField::SetValue(CMVBValue value) {
-  if (readOnly) return false;
-  m_value = std::move(value);
-  return true;
-}
-
 CMVBRecordset::CMVBRecordset(CMVBBaseConnect* connection, std::u16string name, std::u16string source, int cursorType)
-    : CMVBBase(connection, std::move(name)), m_source(std::move(source)), m_cursorType(cursorType) {}
-
-CMVBRecordset::~CMVBRecordset() { Close(); }
-
-CMVBField* CMVBRecordset::GetField(int index) {
-  if (index < 0 || index >= GetFieldCount()) return nullptr;
-  return m_fields[static_cast<size_t>(index)].get();
+    : CMVBBase(connection, std::move(name)),
+      m_source(std::move(source)),
+      m_cursorType(cursorType),
+      m_fields(std::make_unique<CMVBCollection>(this, CMVBCollection::kFields)) {
+  m_fields->SetFilled();
+  SetProperty(u"BOF", CMVBValue::Boolean(true), true);
+  SetProperty(u"EOF", CMVBValue::Boolean(true), true);
 }
 
-CMVBField* CMVBRecordset::FindField(const std::u16string& name) {
-  for (auto& f : m_fields) {
-    if (mv::EqualsNoCase(f->GetName(), name)) return f.get();
+CMVBRecordset::~CMVBRecordset() {
+  // A pending edit is written on the way out; a failure cannot be reported
+  // from here, and the engine keeps the driver's record of it.
+  try {
+    Close();
+  } catch (...) {
+    CloseStatement();
   }
-  return nullptr;
 }
 
 void CMVBRecordset::Close() {
-  if (m_statement) FreeStatement(m_statement, true);
-  m_statement = nullptr;
-  m_fields.clear();
-  m_buffers.Release();
-  m_bof = m_eof = true;
-  m_adding = false;
+  if (m_statement == nullptr) return;
+  try {
+    (void)Update();
+  } catch (...) {
+    CloseStatement();
+    throw;
+  }
+  CloseStatement();
 }
 
-std::uint32_t CMVBRecordset::FetchMask() const {
-  auto* connection = const_cast<CMVBRecordset*>(this)->GetConnection();
+void CMVBRecordset::CloseStatement() {
+  if (m_statement == nullptr) return;
+  FreeStatement(m_statement, true);
+  m_statement = nullptr;
+  SetBOF(true);
+  SetEOF(true);
+  m_rowStatus = 0;
+  m_rowCount = -1;
+  m_rowsAffected = -1;
+  m_adding = false;
+  m_buffers.Release();
+  m_fields->Clear();
+}
+
+void CMVBRecordset::CloseFromScript() {
+  if (m_statement == nullptr) RaiseDatabaseError(mv::db::kRecordsetNotOpen);
+  Close();
+  if (CMVBCollection* recordsets = GetContainingCollection()) (void)recordsets->MoveToPending(this);
+}
+
+std::uint32_t CMVBRecordset::FetchMask() {
+  CMVBBaseConnect* connection = GetConnection();
   return connection ? connection->DriverInfo().fetchDirections : 0;
+}
+
+bool CMVBRecordset::ExtendedFetchAvailable() {
+  if (m_extendedFetch < 0) m_extendedFetch = SupportsFunction(SQL_API_SQLEXTENDEDFETCH) ? 1 : 0;
+  return m_extendedFetch == 1;
 }
 
 int CMVBRecordset::Open() {
   if (m_statement) return mv::db::kRecordsetAlreadyOpen;
-  m_fields.clear();
-  if (GetDriverType() != 0) return mv::db::kCantOpenRecordset;
+  m_fields->Clear();
+  switch (GetDriverType()) {
+    case 0: return OpenOdbc();
+    case 1: return OpenFrontBase();
+    default: return mv::db::kCantOpenRecordset;
+  }
+}
+
+int CMVBRecordset::OpenOdbc() {
   CMVBBaseConnect* connection = GetConnection();
   if (connection == nullptr || !IsConnected(true)) return mv::db::kNotConnected;
   m_statement = AllocateStatement();
   CMVBOdbcApi* api = GetOdbcApi();
   if (m_statement == nullptr || api == nullptr) return mv::db::kOdbcError;
-  const MVBDriverInfo& info = connection->DriverInfo();
+  const std::uint32_t cursors = static_cast<std::uint32_t>(connection->GetCursorTypes());
 
   // Cursor type: the asked type, or the next weaker one the driver offers.
   auto tryCursor = [&](std::uint32_t bit, SQLULEN type) {
-    return (info.cursorTypes & bit) != 0 && Succeeded(api->SetStmtOption(m_statement, SQL_CURSOR_TYPE, type));
+    return (cursors & bit) != 0 && Succeeded(api->SetStmtOption(m_statement, SQL_CURSOR_TYPE, type));
   };
   bool set = false;
-  int asked = m_cursorType;
+  const auto asked = static_cast<SQLULEN>(m_cursorType);
   if (asked == SQL_CURSOR_DYNAMIC) set = tryCursor(SQL_SO_DYNAMIC, SQL_CURSOR_DYNAMIC);
   if (!set && (asked == SQL_CURSOR_DYNAMIC || asked == SQL_CURSOR_KEYSET_DRIVEN)) {
     set = tryCursor(SQL_SO_KEYSET_DRIVEN, SQL_CURSOR_KEYSET_DRIVEN);
   }
-  if (!set && asked != SQL_CURSOR_FORWARD_ONLY) set = tryCursor(SQL_SO_STATIC, SQL_CURSOR_STATIC);
-  if (!set && (info.cursorTypes & SQL_SO_FORWARD_ONLY)) {
+  if (!set && asked >= SQL_CURSOR_KEYSET_DRIVEN) set = tryCursor(SQL_SO_STATIC, SQL_CURSOR_STATIC);
+  if (!set && asked <= SQL_CURSOR_STATIC && (cursors & SQL_SO_FORWARD_ONLY)) {
     (void)api->SetStmtOption(m_statement, SQL_CURSOR_TYPE, SQL_CURSOR_FORWARD_ONLY);
   }
 
   // Concurrency: read-only connections give read-only recordsets.
-  if (connection->GetFlags() & kReadOnly) {
+  if (connection->HasFlag(kReadOnly)) {
     (void)api->SetStmtOption(m_statement, SQL_CONCURRENCY, SQL_CONCUR_READ_ONLY);
-    m_flags |= kReadOnly;
+    SetFlag(kReadOnly, true);
   } else {
-    std::uint32_t c = info.scrollConcurrency ? info.scrollConcurrency : SQL_SCCO_READ_ONLY;
+    std::uint32_t c = connection->DriverInfo().scrollConcurrency;
+    if (c == 0) c = SQL_SCCO_READ_ONLY;
     auto tryConcurrency = [&](std::uint32_t bit, SQLULEN value) {
       if ((c & bit) && Succeeded(api->SetStmtOption(m_statement, SQL_CONCURRENCY, value))) c = 0;
     };
-    if (!(connection->GetFlags() & kExclusive)) {
+    if (!connection->HasFlag(kExclusive)) {
       tryConcurrency(SQL_SCCO_OPT_ROWVER, SQL_CONCUR_ROWVER);
       tryConcurrency(SQL_SCCO_OPT_VALUES, SQL_CONCUR_VALUES);
     }
     tryConcurrency(SQL_SCCO_LOCK, SQL_CONCUR_LOCK);
-    if (c & SQL_SCCO_READ_ONLY) {
-      (void)api->SetStmtOption(m_statement, SQL_CONCURRENCY, SQL_CONCUR_READ_ONLY);
-      m_flags |= kReadOnly;
-    } else {
-      m_flags &= ~kReadOnly;
-    }
+    if (c & SQL_SCCO_READ_ONLY) (void)api->SetStmtOption(m_statement, SQL_CONCURRENCY, SQL_CONCUR_READ_ONLY);
+    SetFlag(kReadOnly, (c & SQL_SCCO_READ_ONLY) != 0);
   }
   (void)api->SetStmtOption(m_statement, SQL_BIND_TYPE, SQL_BIND_BY_COLUMN);
   (void)api->SetStmtOption(m_statement, SQL_ROWSET_SIZE, 1);
-  (void)api->SetStmtOption(m_statement, SQL_MAX_LENGTH, 10240);
   (void)api->SetStmtAttr(m_statement, SQL_ATTR_ROW_STATUS_PTR, &m_rowStatus, SQL_IS_POINTER);
-  m_scrollAvailable = SupportsFunction(SQL_API_SQLEXTENDEDFETCH);
 
-  // A table name of the database opens the whole table.
-  std::u16string text = m_source;
-  CMVBTableDef* table = TableDefOf(m_source);
-  auto* database = dynamic_cast<CMVBDatabase*>(connection);
-  if (table == nullptr && database && !database->TableDefsListed() &&
-      std::none_of(m_source.begin(), m_source.end(), IsBlank)) {
-    // A bare name on a database whose tables were never listed: list them.
-    (void)database->RefreshTableDefs();
-    table = TableDefOf(m_source);
-  }
-  if (table) text = table->SelectText();
-  if (ExecuteSql(m_statement, text, {}, &m_rowCount) != mv::db::kOk || !BuildFields()) {
-    Close();
+  if (!ExecuteSource() || !BuildFields()) {
+    CloseStatement();
     return mv::db::kOdbcError;
   }
-  m_bof = true;
-  m_eof = m_fields.empty();
-  if (!m_fields.empty()) (void)MoveNext();
+  SetBOF(true);
+  SetEOF(false);
+  (void)MoveNext();
   return mv::db::kOk;
+}
+
+int CMVBRecordset::OpenFrontBase() {
+  // The client runs the statement; its rows are not read through fields.
+  const std::u16string text = GetSqlText();
+  if (text.empty()) return mv::db::kEmptyStatement;
+  CMVBFbApi* fb = GetFrontBaseApi();
+  CMVBBaseConnect* connection = GetConnection();
+  if (fb == nullptr || connection == nullptr) return mv::db::kFrontBaseError;
+  fb->Release(fb->ExecuteDirect(connection->GetNativeConnection(), text));
+  return mv::db::kOk;
+}
+
+namespace {
+template <typename T>
+T* FindMember(CMVBCollection& collection, std::u16string_view name) {
+  return static_cast<T*>(collection.GetByName(name));
+}
+}  // namespace
+
+std::u16string CMVBRecordset::GetSqlText() {
+  CMVBBaseConnect* connection = GetConnection();
+  if (connection == nullptr) return m_source;
+  if (auto* query = FindMember<CMVBQueryDef>(connection->QueryDefs(), m_source)) return query->GetSQL();
+  if (connection->GetKind() == CMVBCollection::kDatabase) {
+    if (CMVBTableDef* table = static_cast<CMVBDatabase*>(connection)->FindTableDef(m_source)) return table->GetSQL();
+  }
+  return m_source;
+}
+
+bool CMVBRecordset::ExecuteSource() {
+  if (m_statement == nullptr) return false;
+  CMVBBaseConnect* connection = GetConnection();
+  if (connection == nullptr) return false;
+  if (auto* query = FindMember<CMVBQueryDef>(connection->QueryDefs(), m_source)) {
+    if (query->ExecuteOn(m_statement) != mv::db::kOk) return false;
+  } else {
+    const std::u16string text = GetSqlText();
+    if (text.empty() || ExecuteSql(m_statement, text) != mv::db::kOk) return false;
+  }
+  m_rowsAffected = GetRowCount();
+  return true;
 }
 
 bool CMVBRecordset::BuildFields() {
   CMVBOdbcApi* api = GetOdbcApi();
   SQLSMALLINT count = 0;
-  if (api == nullptr || !Succeeded(api->NumResultCols(m_statement, &count))) return false;
-  m_fields.clear();
-  if (count <= 0) return true;
-  if (!BindResultColumns(m_statement, m_buffers)) return false;
-  for (SQLSMALLINT i = 0; i < count; ++i) {
-    const auto column = static_cast<SQLUSMALLINT>(i + 1);
-    SQLWCHAR name[256] = {};
-    SQLSMALLINT nameLength = 0, sqlType = 0, decimals = 0, nullable = 0;
-    SQLULEN size = 0;
-    if (!Succeeded(api->DescribeCol(m_statement, column, name, 256, &nameLength, &sqlType, &size, &decimals,
-                                    &nullable))) {
+  if (m_statement == nullptr || api == nullptr || !Succeeded(api->NumResultCols(m_statement, &count))) return false;
+  m_buffers.Make(count);
+  m_fields->Clear();
+  const bool longData = SupportsFunction(SQL_API_SQLGETDATA);
+  for (int i = 0; i < count; ++i) {
+    auto* field = new CMVBFieldRecset(this, u"");
+    if (!field->Describe(m_statement, i) || !field->Bind(m_statement, i, m_buffers, longData)) {
+      delete field;
+      CloseStatement();
       return false;
     }
-    auto field = std::make_unique<CMVBField>(this, std::u16string(reinterpret_cast<const char16_t*>(name)));
-    field->sqlType = sqlType;
-    field->size = size;
-    field->decimals = decimals;
-    field->nullable = nullable != SQL_NO_NULLS;
-    SQLLEN attribute = 0;
-    if (Succeeded(api->ColAttributes(m_statement, column, SQL_COLUMN_SEARCHABLE, nullptr, 0, nullptr, &attribute))) {
-      field->searchable = attribute != SQL_UNSEARCHABLE;
+    if (IsReadOnly()) field->SetFlag(kReadOnly, true);
+    if (m_fields->Append(field, true) != mv::db::kOk) {
+      delete field;
+      CloseStatement();
+      return false;
     }
-    attribute = SQL_ATTR_READWRITE_UNKNOWN;
-    if (Succeeded(api->ColAttributes(m_statement, column, SQL_COLUMN_UPDATABLE, nullptr, 0, nullptr, &attribute))) {
-      field->readOnly = attribute == SQL_ATTR_READONLY;
-    }
-    if (IsReadOnly()) field->readOnly = true;
-    m_fields.push_back(std::move(field));
   }
   return true;
 }
 
-void CMVBRecordset::LoadRow() {
-  for (size_t i = 0; i < m_fields.size(); ++i) {
-    CMVBValue value = m_buffers.Value(static_cast<SQLSMALLINT>(i));
-    m_fields[i]->m_fetched = value;
-    m_fields[i]->m_value = std::move(value);
-  }
+void CMVBRecordset::FetchColumns() {
+  for (int i = 0; i < m_buffers.Count() && i < GetFieldCount(); ++i) (void)GetField(i)->Fetch(m_statement, i, m_buffers);
 }
 
 bool CMVBRecordset::ScrollFetch(SQLUSMALLINT orientation, SQLLEN offset) {
   CMVBOdbcApi* api = GetOdbcApi();
   if (api == nullptr) return false;
   m_buffers.Clear();
-  SQLRETURN rc = (orientation == SQL_FETCH_NEXT && !((FetchMask() & SQL_FD_FETCH_NEXT) && m_scrollAvailable))
-                     ? api->Fetch(m_statement)
-                     : api->ExtendedFetch(m_statement, orientation, offset, nullptr, &m_rowStatus);
-  if (!Succeeded(rc)) return false;
-  LoadRow();
-  return true;
+  const bool plain = orientation == SQL_FETCH_NEXT && !((FetchMask() & SQL_FD_FETCH_NEXT) && ExtendedFetchAvailable());
+  SQLRETURN rc = plain ? api->Fetch(m_statement)
+                       : api->ExtendedFetch(m_statement, orientation, offset, nullptr, &m_rowStatus);
+  if (Succeeded(rc)) return true;
+  // SQL_NO_DATA is told apart by the caller through the flags it sets.
+  m_rowStatus = rc == SQL_NO_DATA ? SQL_ROW_NOROW : m_rowStatus;
+  return false;
 }
 
 bool CMVBRecordset::MoveNext() {
-  if (!m_statement) return false;
+  if (m_statement == nullptr) return false;
   (void)Update();
-  if (m_eof) return false;
+  if (IsEOF()) return false;
   if (ScrollFetch(SQL_FETCH_NEXT, 1)) {
-    m_bof = false;
+    SetBOF(false);
+    FetchColumns();
     return true;
   }
-  m_eof = true;
+  SetEOF(true);
   return false;
 }
 
 bool CMVBRecordset::MoveFirst() {
-  if (!m_statement) return false;
+  if (m_statement == nullptr) return false;
   (void)Update();
-  if (!Scrollable() || !(FetchMask() & SQL_FD_FETCH_FIRST) || !m_scrollAvailable) return false;
+  if (!Scrollable() || !(FetchMask() & SQL_FD_FETCH_FIRST) || !ExtendedFetchAvailable()) return false;
   if (ScrollFetch(SQL_FETCH_FIRST, 1)) {
-    m_bof = m_eof = false;
+    SetBOF(false);
+    SetEOF(false);
+    FetchColumns();
     return true;
   }
-  m_bof = true;
+  SetBOF(true);
   return false;
 }
 
 bool CMVBRecordset::MoveLast() {
-  if (!m_statement) return false;
+  if (m_statement == nullptr) return false;
   (void)Update();
-  if (!Scrollable() || !(FetchMask() & SQL_FD_FETCH_LAST) || !m_scrollAvailable) return false;
+  if (!Scrollable() || !(FetchMask() & SQL_FD_FETCH_LAST) || !ExtendedFetchAvailable()) return false;
   if (ScrollFetch(SQL_FETCH_LAST, 1)) {
-    m_bof = m_eof = false;
+    SetBOF(false);
+    SetEOF(false);
+    FetchColumns();
     return true;
   }
-  m_eof = true;
+  SetEOF(true);
   return false;
 }
 
 bool CMVBRecordset::MovePrevious() {
-  if (!m_statement) return false;
+  if (m_statement == nullptr) return false;
   (void)Update();
-  if (m_bof || !Scrollable() || !(FetchMask() & SQL_FD_FETCH_PRIOR) || !m_scrollAvailable) return false;
+  if (IsBOF() || !Scrollable() || !(FetchMask() & SQL_FD_FETCH_PRIOR) || !ExtendedFetchAvailable()) return false;
   if (ScrollFetch(SQL_FETCH_PRIOR, 1)) {
-    m_eof = false;
+    SetEOF(false);
+    FetchColumns();
     return true;
   }
-  m_bof = true;
+  SetBOF(true);
   return false;
 }
 
 bool CMVBRecordset::Move(SQLLEN rows, SQLLEN start) {
   if (start == 0 && (rows == 0 || rows == 1)) return MoveNext();
-  if (!m_statement || !m_scrollAvailable) return false;
+  if (m_statement == nullptr || !ExtendedFetchAvailable()) return false;
   (void)Update();
   const SQLLEN target = rows + start;
   bool fetched;
@@ -256,171 +295,320 @@ bool CMVBRecordset::Move(SQLLEN rows, SQLLEN start) {
     fetched = ScrollFetch(SQL_FETCH_RELATIVE, rows);
   }
   if (fetched) {
-    m_bof = m_eof = false;
+    SetBOF(false);
+    SetEOF(false);
+    FetchColumns();
     return true;
   }
-  if (target < 0) m_bof = true;
-  if (target > 0) m_eof = true;
+  if (target < 0) SetBOF(true);
+  if (target > 0) SetEOF(true);
   return false;
+}
+
+bool CMVBRecordset::CanMove(int direction) {
+  if (direction == 0 || direction == 1) return true;
+  if (!Scrollable()) return false;
+  return (static_cast<std::uint32_t>(direction) & ~FetchMask()) == 0;
+}
+
+SQLLEN CMVBRecordset::GetRowCount() {
+  if (m_rowCount == -1 && m_statement != nullptr) {
+    CMVBOdbcApi* api = GetOdbcApi();
+    SQLLEN count = -1;
+    if (api != nullptr && Succeeded(api->RowCount(m_statement, &count))) m_rowCount = count;
+  }
+  return m_rowCount;
+}
+
+bool CMVBRecordset::MoreResults() {
+  CMVBOdbcApi* api = GetOdbcApi();
+  if (m_statement == nullptr || api == nullptr || !SupportsFunction(SQL_API_SQLMORERESULTS)) return false;
+  if (!Succeeded(api->MoreResults(m_statement))) return false;
+  size_t semicolon = m_source.find(u';');
+  if (semicolon != std::u16string::npos) {
+    size_t begin = semicolon + 1;
+    while (begin < m_source.size() && IsRecordsetBlank(m_source[begin])) ++begin;
+    m_source = m_source.substr(begin);
+  }
+  (void)GetRowCount();
+  if (!BuildFields()) return false;
+  SetBOF(true);
+  SetEOF(false);
+  return MoveNext();
+}
+
+bool CMVBRecordset::GetMoreData(CMVBFieldRecset& field) {
+  if (field.HasFlag(kBound) || m_statement == nullptr) return false;
+  int position = m_fields->IndexOfItem(&field);
+  if (position < 0) return false;
+  return field.Fetch(m_statement, position, m_buffers);
 }
 
 std::optional<std::u16string> CMVBRecordset::GetFromTable() const {
   const std::u16string& s = m_source;
-  // The keyword FROM as a word, in any letter case.
-  size_t at = std::u16string::npos;
-  for (size_t i = 0; i + 4 <= s.size(); ++i) {
-    if (mv::EqualsNoCase(std::u16string_view(s).substr(i, 4), u"FROM") && (i == 0 || IsBlank(s[i - 1])) &&
-        (i + 4 == s.size() || IsBlank(s[i + 4]))) {
-      at = i;
-      break;
-    }
-  }
-  std::u16string quote = u"\"";
-  if (auto* connection = const_cast<CMVBRecordset*>(this)->GetConnection()) quote = connection->DriverInfo().quoteChar;
-  if (at == std::u16string::npos) return Unquoted(s, quote);
+  // The keyword as written in upper case, the first occurrence.
+  size_t at = s.find(u"FROM");
+  if (at == std::u16string::npos) return s;
   size_t begin = at + 4;
-  while (begin < s.size() && IsBlank(s[begin])) ++begin;
+  while (begin < s.size() && IsRecordsetBlank(s[begin])) ++begin;
   size_t end = begin;
-  bool inQuote = false;
-  while (end < s.size()) {
-    char16_t c = s[end];
-    if (quote.size() == 1 && c == quote[0]) inQuote = !inQuote;
-    if (!inQuote && (IsBlank(c) || c == u';' || c == u',')) break;
-    ++end;
-  }
-  if (end < s.size() && s[end] == u',') return std::nullopt;
-  // "a , b": a comma after blanks still lists several tables.
+  while (end < s.size() && !IsRecordsetBlank(s[end]) && s[end] != u';') ++end;
+  const size_t comma = s.find(u',', begin);
+  if (comma != std::u16string::npos && (end == s.size() || comma < end)) return std::nullopt;
+  // "a , b" lists several tables too.
   size_t next = end;
-  while (next < s.size() && IsBlank(s[next])) ++next;
+  while (next < s.size() && IsRecordsetBlank(s[next])) ++next;
   if (next < s.size() && s[next] == u',') return std::nullopt;
   if (end == begin) return std::nullopt;
-  return Unquoted(s.substr(begin, end - begin), quote);
+  std::u16string name = s.substr(begin, end - begin);
+  // A quoted name is read back unquoted ("a""b" is a"b).
+  if (name.size() >= 2 && name.front() == u'"' && name.back() == u'"') {
+    std::u16string plain;
+    for (size_t i = 1; i + 1 < name.size(); ++i) {
+      plain.push_back(name[i]);
+      if (name[i] == u'"' && i + 2 < name.size() && name[i + 1] == u'"') ++i;
+    }
+    return plain;
+  }
+  return name;
 }
 
-CMVBTableDef* CMVBRecordset::TableDefOf(const std::u16string& table) const {
-  auto* connection = const_cast<CMVBRecordset*>(this)->GetConnection();
-  return connection && !table.empty() ? connection->FindTableDef(table) : nullptr;
+bool CMVBRecordset::IsTableOfDatabase(const std::u16string& table) const {
+  CMVBBase* parent = GetParent();
+  return !table.empty() && parent != nullptr && parent->GetKind() == CMVBCollection::kDatabase &&
+         static_cast<CMVBDatabase*>(parent)->FindTableDef(table) != nullptr;
 }
 
-std::u16string CMVBRecordset::RowCondition(const std::u16string& table, std::vector<CMVBValue>& parameters) {
+CMVBTableDef* CMVBRecordset::RowTableDef() const {
+  CMVBBase* parent = GetParent();
+  if (parent == nullptr || parent->GetKind() != CMVBCollection::kDatabase) return nullptr;
+  std::optional<std::u16string> table = GetFromTable();
+  return table ? static_cast<CMVBDatabase*>(parent)->FindTableDef(*table) : nullptr;
+}
+
+std::u16string CMVBRecordset::GetIndexCondition(CMVBIndex& index, std::vector<CMVBValue>& parameters) {
   std::u16string condition;
-  auto add = [&](const std::u16string& column, const CMVBField& field) {
-    if (!field.searchable) return;
+  for (int i = 0; i < index.Fields().GetCount(); ++i) {
+    const std::u16string name = index.Fields().GetAt(i)->GetName();
+    CMVBFieldRecset* field = FindField(name);
+    // A key column the recordset does not show cannot name the row.
+    if (field == nullptr) return {};
+    if (!field->HasFlag(kSearchable)) continue;
     if (!condition.empty()) condition += u" AND ";
-    condition += QuoteIdentifier(column);
-    if (field.GetFetchedValue().IsEmpty()) {
+    condition += QuoteIdentifier(name);
+    if (field->GetFetchedValue().IsEmpty()) {
       condition += u" IS NULL";
     } else {
       condition += u" = ?";
-      parameters.push_back(field.GetFetchedValue());
+      parameters.push_back(field->GetFetchedValue());
     }
-  };
-  CMVBTableDef* tableDef = TableDefOf(table);
-  const MVBIndexInfo* key = tableDef ? tableDef->FindUniqueIndex() : nullptr;
-  bool keyComplete = key != nullptr;
-  if (key) {
-    for (const auto& column : key->columns) keyComplete = keyComplete && FindField(column) != nullptr;
-  }
-  if (keyComplete) {
-    for (const auto& column : key->columns) add(column, *FindField(column));
-  } else {
-    for (const auto& field : m_fields) add(field->GetName(), *field);
   }
   return condition;
 }
 
-int CMVBRecordset::RunEdit(const std::u16string& sql, const std::vector<CMVBValue>& parameters) {
-  return ExecuteSql(nullptr, sql, parameters, &m_rowsAffected);
+std::u16string CMVBRecordset::GetFieldsCondition(CMVBTableDef* table, std::vector<CMVBValue>& parameters) {
+  std::u16string condition;
+  for (int i = 0; i < GetFieldCount(); ++i) {
+    CMVBFieldRecset* field = GetField(i);
+    // Each column is named by its own name: the table's column at the same
+    // position is another column whenever the statement chose its columns.
+    if (!field->HasFlag(kSearchable)) continue;
+    if (table != nullptr && table->Fields().GetByName(field->GetName()) == nullptr) continue;
+    if (!condition.empty()) condition += u" AND ";
+    condition += QuoteIdentifier(field->GetName());
+    if (field->GetFetchedValue().IsEmpty()) {
+      condition += u" IS NULL";
+    } else {
+      condition += u" = ?";
+      parameters.push_back(field->GetFetchedValue());
+    }
+  }
+  return condition;
+}
+
+std::u16string CMVBRecordset::GetRowCondition(std::vector<CMVBValue>& parameters) {
+  CMVBTableDef* table = RowTableDef();
+  if (table != nullptr) {
+    // The key and the columns are read from the catalogue if nobody asked yet.
+    table->Indexes().EnsureFilled();
+    table->Fields().EnsureFilled();
+    if (CMVBIndex* key = table->FindUniqueIndex()) {
+      std::vector<CMVBValue> keyParameters;
+      std::u16string condition = GetIndexCondition(*key, keyParameters);
+      if (!condition.empty()) {
+        parameters.insert(parameters.end(), keyParameters.begin(), keyParameters.end());
+        return condition;
+      }
+    }
+  }
+  return GetFieldsCondition(table, parameters);
+}
+
+std::optional<std::u16string> CMVBRecordset::CursorName() {
+  CMVBBaseConnect* connection = GetConnection();
+  CMVBOdbcApi* api = GetOdbcApi();
+  if (connection == nullptr || api == nullptr || !SupportsFunction(SQL_API_SQLGETCURSORNAME)) return std::nullopt;
+  std::vector<SQLWCHAR> name(static_cast<size_t>(connection->DriverInfo().maxCursorName) + 2, 0);
+  SQLSMALLINT length = 0;
+  if (!Succeeded(api->GetCursorName(m_statement, name.data(), static_cast<SQLSMALLINT>(name.size() - 1), &length))) {
+    return std::nullopt;
+  }
+  return std::u16string(reinterpret_cast<const char16_t*>(name.data()));
+}
+
+bool CMVBRecordset::ConnectedForEdit() {
+  return m_statement != nullptr && IsConnected(false) && !IsReadOnly() && GetDriverType() == 0;
 }
 
 bool CMVBRecordset::AddNew() {
-  if (!m_statement || !IsConnected(true) || IsReadOnly()) return false;
-  if (GetDriverType() != 0) return true;
+  if (!ConnectedForEdit()) return false;
   std::optional<std::u16string> table = GetFromTable();
-  if (!table || TableDefOf(*table) == nullptr) return false;
+  if (!table || !IsTableOfDatabase(*table)) return false;
   (void)Update();  // a pending edit of the current row is written first
-  for (auto& field : m_fields) {
-    field->m_value.Clear();
-    field->m_fetched.Clear();
-  }
+  for (int i = 0; i < GetFieldCount(); ++i) GetField(i)->ClearValues();
   m_adding = true;
-  m_bof = m_eof = false;
+  SetBOF(false);
+  SetEOF(false);
   return true;
 }
 
 bool CMVBRecordset::Update() {
-  if (!m_statement || !IsConnected(true) || IsReadOnly() || GetDriverType() != 0) return false;
+  if (!ConnectedForEdit()) return false;
   std::optional<std::u16string> table = GetFromTable();
   if (!table) return false;
   std::vector<CMVBValue> parameters;
-  std::u16string sql;
   if (m_adding) {
-    std::u16string columns, values;
-    for (const auto& field : m_fields) {
-      if (field->readOnly || !field->IsChanged()) continue;
-      if (!columns.empty()) {
-        columns += u", ";
-        values += u", ";
-      }
-      columns += QuoteIdentifier(field->GetName());
-      values += u"?";
-      parameters.push_back(field->GetValue());
-    }
     m_adding = false;
-    if (columns.empty()) {
-      // A row with nothing written: every writable column is NULL.
-      for (const auto& field : m_fields) {
-        if (field->readOnly) continue;
-        if (!columns.empty()) {
-          columns += u", ";
-          values += u", ";
-        }
-        columns += QuoteIdentifier(field->GetName());
-        values += u"NULL";
-      }
-    }
-    sql = u"INSERT INTO " + QuoteIdentifier(*table) + u" (" + columns + u") VALUES (" + values + u")";
-    if (int code = RunEdit(sql, parameters); code != mv::db::kOk) RaiseDatabaseError(code);
-    if (m_rowCount >= 0) ++m_rowCount;
-  } else {
-    std::u16string assignments;
-    for (const auto& field : m_fields) {
-      if (field->readOnly || !field->IsChanged()) continue;
-      if (!assignments.empty()) assignments += u", ";
-      assignments += QuoteIdentifier(field->GetName()) + u" = ?";
+    std::u16string columns, values;
+    for (int i = 0; i < GetFieldCount(); ++i) {
+      CMVBFieldRecset* field = GetField(i);
+      if (field->HasFlag(kReadOnly) || !field->IsChanged()) continue;
+      columns += (columns.empty() ? u"" : u", ") + QuoteIdentifier(field->GetName());
+      values += values.empty() ? u"?" : u", ?";
       parameters.push_back(field->GetValue());
     }
-    if (assignments.empty() || m_bof || m_eof) return false;
-    std::u16string condition = RowCondition(*table, parameters);
-    if (condition.empty()) return false;  // no column can name the row
-    sql = u"UPDATE " + QuoteIdentifier(*table) + u" SET " + assignments + u" WHERE " + condition;
-    if (int code = RunEdit(sql, parameters); code != mv::db::kOk) RaiseDatabaseError(code);
+    // A row with nothing written still gets inserted, with the defaults.
+    const std::u16string sql = columns.empty()
+                                   ? u"INSERT INTO " + QuoteIdentifier(*table) + u" DEFAULT VALUES"
+                                   : u"INSERT INTO " + QuoteIdentifier(*table) + u" (" + columns + u") VALUES (" +
+                                         values + u")";
+    if (int code = ExecuteSql(nullptr, sql, parameters, &m_rowsAffected); code != mv::db::kOk) {
+      RaiseDatabaseError(code);
+    }
+    if (m_rowCount >= 0) ++m_rowCount;
+    for (int i = 0; i < GetFieldCount(); ++i) GetField(i)->AcceptValue();
+    return true;
   }
-  for (auto& field : m_fields) field->m_fetched = field->m_value;
+  if (IsBOF() || IsEOF()) return false;
+  std::u16string assignments;
+  for (int i = 0; i < GetFieldCount(); ++i) {
+    CMVBFieldRecset* field = GetField(i);
+    if (field->HasFlag(kReadOnly) || !field->IsChanged()) continue;
+    assignments += (assignments.empty() ? u"" : u", ") + QuoteIdentifier(field->GetName()) + u" = ?";
+    parameters.push_back(field->GetValue());
+  }
+  if (assignments.empty()) return false;
+  const std::u16string text = u"UPDATE " + QuoteIdentifier(*table) + u" SET " + assignments + u" WHERE ";
+  CMVBBaseConnect* connection = GetConnection();
+  if (connection && (connection->DriverInfo().positionedStatements & SQL_PS_POSITIONED_UPDATE)) {
+    if (std::optional<std::u16string> cursor = CursorName()) {
+      if (ExecuteSql(nullptr, text + u"CURRENT OF " + QuoteIdentifier(*cursor), parameters, &m_rowsAffected) ==
+          mv::db::kOk) {
+        for (int i = 0; i < GetFieldCount(); ++i) GetField(i)->AcceptValue();
+        return true;
+      }
+    }
+  }
+  if (SetPosUpdate()) {
+    for (int i = 0; i < GetFieldCount(); ++i) GetField(i)->AcceptValue();
+    return true;
+  }
+  const std::u16string condition = GetRowCondition(parameters);
+  if (condition.empty()) return false;  // no column can name the row
+  if (int code = ExecuteSql(nullptr, text + condition, parameters, &m_rowsAffected); code != mv::db::kOk) {
+    RaiseDatabaseError(code);
+  }
+  for (int i = 0; i < GetFieldCount(); ++i) GetField(i)->AcceptValue();
+  return true;
+}
+
+bool CMVBRecordset::SetPosUpdate() {
+  // Drivers without positioned statements may still update the row the
+  // cursor stands on through the bound columns.
+  CMVBBaseConnect* connection = GetConnection();
+  CMVBOdbcApi* api = GetOdbcApi();
+  if (connection == nullptr || api == nullptr || !(connection->DriverInfo().positionedOperations & SQL_POS_UPDATE) ||
+      !SupportsFunction(SQL_API_SQLSETPOS)) {
+    return false;
+  }
+  for (int i = 0; i < GetFieldCount(); ++i) {
+    CMVBFieldRecset* field = GetField(i);
+    const bool write = !field->HasFlag(kReadOnly) && field->IsChanged();
+    if (!field->HasFlag(kBound)) {
+      if (write) return false;  // an unbound long value cannot go this way
+      continue;
+    }
+    const auto column = static_cast<SQLSMALLINT>(i);
+    if (!write) {
+      m_buffers.At(column).indicator = SQL_COLUMN_IGNORE;
+    } else if (!m_buffers.Store(column, field->GetValue())) {
+      return false;
+    }
+  }
+  m_rowStatus = 0;
+  if (!Succeeded(api->SetPos(m_statement, 1, SQL_UPDATE, SQL_LOCK_NO_CHANGE))) return false;
+  if (!Succeeded(api->RowCount(m_statement, &m_rowsAffected))) m_rowsAffected = -1;
   return true;
 }
 
 bool CMVBRecordset::Delete() {
-  if (!m_statement || !IsConnected(true) || IsReadOnly() || GetDriverType() != 0) return false;
+  if (!ConnectedForEdit()) return false;
   if (m_adding) {
     // The new row was never written: dropping it deletes nothing.
     m_adding = false;
+    for (int i = 0; i < GetFieldCount(); ++i) GetField(i)->AcceptValue();
     return true;
   }
-  if (m_bof || m_eof) return false;
-  std::optional<std::u16string> table = GetFromTable();
-  if (!table) return false;
-  std::vector<CMVBValue> parameters;
-  std::u16string condition = RowCondition(*table, parameters);
-  if (condition.empty()) return false;
-  std::u16string sql = u"DELETE FROM " + QuoteIdentifier(*table) + u" WHERE " + condition;
-  if (int code = RunEdit(sql, parameters); code != mv::db::kOk) RaiseDatabaseError(code);
+  if (IsBOF() || IsEOF()) return false;
+  CMVBBaseConnect* connection = GetConnection();
+  CMVBOdbcApi* api = GetOdbcApi();
+  bool deleted = false;
+  if (connection && api && (connection->DriverInfo().positionedOperations & SQL_POS_DELETE) &&
+      SupportsFunction(SQL_API_SQLSETPOS)) {
+    m_rowStatus = 0;
+    if (Succeeded(api->SetPos(m_statement, 1, SQL_DELETE, SQL_LOCK_NO_CHANGE)) && m_rowStatus == SQL_ROW_DELETED) {
+      if (!Succeeded(api->RowCount(m_statement, &m_rowsAffected))) m_rowsAffected = -1;
+      deleted = true;
+    }
+  }
+  if (!deleted) {
+    std::optional<std::u16string> table = GetFromTable();
+    if (!table) return false;
+    const std::u16string text = u"DELETE FROM " + QuoteIdentifier(*table) + u" WHERE ";
+    if (connection && (connection->DriverInfo().positionedStatements & SQL_PS_POSITIONED_DELETE)) {
+      if (std::optional<std::u16string> cursor = CursorName()) {
+        deleted = ExecuteSql(nullptr, text + u"CURRENT OF " + QuoteIdentifier(*cursor), {}, &m_rowsAffected) ==
+                  mv::db::kOk;
+      }
+    }
+    if (!deleted) {
+      std::vector<CMVBValue> parameters;
+      const std::u16string condition = GetRowCondition(parameters);
+      if (condition.empty()) return false;
+      if (int code = ExecuteSql(nullptr, text + condition, parameters, &m_rowsAffected); code != mv::db::kOk) {
+        RaiseDatabaseError(code);
+      }
+    }
+  }
   // The deleted row's values must not be written back by the move.
-  for (auto& field : m_fields) field->m_value = field->m_fetched;
-  if (!MoveNext() && m_eof) (void)MovePrevious();
+  for (int i = 0; i < GetFieldCount(); ++i) GetField(i)->RevertValue();
+  if (!MoveNext() && IsEOF()) (void)MovePrevious();
   if (m_rowCount >= 0) {
     --m_rowCount;
-    if (m_rowCount == 0) m_bof = m_eof = true;
+    if (m_rowCount == 0) {
+      SetBOF(true);
+      SetEOF(true);
+    }
   }
   return true;
 }

@@ -1,7 +1,7 @@
-// Recordsets: a statement's result set with one field per column, moved
-// through with the driver's scrolling fetch, and edited by INSERT, UPDATE and
-// DELETE statements of their own that name the row by its key (or by all
-// searchable columns) with the values as they were fetched.
+// Recordsets: a statement's result with one field per column, moved through
+// with the driver's scrolling fetch, and edited by statements of their own
+// that name the row by a positioned clause on the cursor when the driver
+// offers one, else by its unique key or all searchable columns.
 #pragma once
 
 #include <memory>
@@ -13,45 +13,32 @@
 
 #include "database/mvb_base.h"
 #include "database/mvb_columns.h"
+#include "database/mvb_field.h"
 
 class CMVBBaseConnect;
 class CMVBTableDef;
-
-class CMVBField : public CMVBBase {
- public:
-  CMVBField(CMVBBase* recordset, std::u16string name) : CMVBBase(recordset, std::move(name)) {}
-
-  const CMVBValue& GetValue() const { return m_value; }
-  // Writes a value for the next UPDATE; false for a read-only field.
-  bool SetValue(CMVBValue value);
-  const CMVBValue& GetFetchedValue() const { return m_fetched; }
-  bool IsChanged() const { return !(m_value == m_fetched); }
-  std::u16string GetAsString() const { return m_value.ToText(); }
-
-  std::int16_t sqlType = 0;
-  std::uint64_t size = 0;
-  std::int16_t decimals = 0;
-  bool nullable = true;
-  bool readOnly = false;
-  bool searchable = true;
-
- private:
-  friend class CMVBRecordset;
-  CMVBValue m_value;     // as the script left it
-  CMVBValue m_fetched;   // as the driver returned it
-};
+class CMVBIndex;
 
 class CMVBRecordset : public CMVBBase {
  public:
   CMVBRecordset(CMVBBaseConnect* connection, std::u16string name, std::u16string source, int cursorType);
   ~CMVBRecordset() override;
 
-  // Executes the source (a table name or SQL text) and stands on the first
-  // row; 0 or a layer code.
+  int GetKind() const override { return CMVBCollection::kRecordset; }
+  void DropFromDatabase() override { Close(); }
+
+  // Executes the source (SQL text, or the name of a query or table
+  // definition) and stands on the first row; 0 or a layer code.
   int Open();
+  // Writes a pending edit, then releases the statement and the fields.
   void Close();
+  // CLOSE: error 18 when not open; the recordset leaves RECORDSETS for its
+  // pending list.
+  void CloseFromScript();
   bool IsOpen() const { return m_statement != nullptr; }
   const std::u16string& GetSource() const { return m_source; }
+  // The text the source stands for, without executing it.
+  std::u16string GetSqlText();
 
   // Moves run UPDATE first; false when the move is not possible or ran past an end.
   bool MoveFirst();
@@ -59,50 +46,77 @@ class CMVBRecordset : public CMVBBase {
   bool MoveNext();
   bool MovePrevious();
   bool Move(SQLLEN rows, SQLLEN start);
+  bool CanMove(int direction);
+  bool MoreResults();
   bool IsBOF() const { return m_bof; }
   bool IsEOF() const { return m_eof; }
-  bool IsReadOnly() const { return (m_flags & kReadOnly) != 0; }
-  // Rows reported by the driver for the source (-1 unknown), and by the last edit.
-  SQLLEN GetRecordCount() const { return m_rowCount; }
+  bool IsReadOnly() const { return HasFlag(kReadOnly); }
+  // GETROWS: asks the driver once per result (-1 unknown).
+  SQLLEN GetRowCount();
   SQLLEN GetRowsAffected() const { return m_rowsAffected; }
 
-  int GetFieldCount() const { return static_cast<int>(m_fields.size()); }
-  CMVBField* GetField(int index);
-  CMVBField* FindField(const std::u16string& name);
+  CMVBCollection& Fields() { return *m_fields; }
+  int GetFieldCount() const { return m_fields->GetCount(); }
+  CMVBFieldRecset* GetField(int index) const { return m_fields->At<CMVBFieldRecset>(index); }
+  CMVBFieldRecset* FindField(std::u16string_view name) const {
+    return static_cast<CMVBFieldRecset*>(m_fields->GetByName(name));
+  }
+  // GETMOREDATA of a field: the next piece of an unbound column.
+  bool GetMoreData(CMVBFieldRecset& field);
 
   // ADDNEW starts a new row: the fields are emptied and the next UPDATE (or
-  // move) inserts it. UPDATE writes the changed fields of the current row.
-  // DELETE removes the current row and moves on. Failing statements raise
-  // the layer's error; unmet conditions answer false.
+  // move, or close) inserts it. UPDATE writes the changed fields of the
+  // current row. DELETE removes the current row and moves on. Failing
+  // statements raise the layer's error; unmet conditions answer false.
   bool AddNew();
   bool Update();
   bool Delete();
 
-  // The table named by the source: after FROM, or the whole source; none
+  // The table named by the source: after "FROM", or the whole source; none
   // when several tables are listed.
   std::optional<std::u16string> GetFromTable() const;
 
+ protected:
+  std::vector<CMVBCollection*> ChildCollections() override { return {m_fields.get()}; }
+
  private:
+  void CloseStatement();
+  int OpenOdbc();
+  int OpenFrontBase();
+  bool ExecuteSource();
   bool BuildFields();
   bool ScrollFetch(SQLUSMALLINT orientation, SQLLEN offset);
-  void LoadRow();
+  void FetchColumns();
   bool Scrollable() const { return m_cursorType != SQL_CURSOR_FORWARD_ONLY; }
-  std::uint32_t FetchMask() const;
-  CMVBTableDef* TableDefOf(const std::u16string& table) const;
-  // " WHERE"-less condition naming the current row, with its parameters.
-  std::u16string RowCondition(const std::u16string& table, std::vector<CMVBValue>& parameters);
-  int RunEdit(const std::u16string& sql, const std::vector<CMVBValue>& parameters);
+  std::uint32_t FetchMask();
+  bool ExtendedFetchAvailable();
+  // The named properties BOF and EOF follow the flags kept here for speed.
+  void SetBOF(bool on) {
+    if (on != m_bof) SetProperty(u"BOF", CMVBValue::Boolean(m_bof = on));
+  }
+  void SetEOF(bool on) {
+    if (on != m_eof) SetProperty(u"EOF", CMVBValue::Boolean(m_eof = on));
+  }
+  bool IsTableOfDatabase(const std::u16string& table) const;
+  CMVBTableDef* RowTableDef() const;
+  // The condition naming the current row, with its parameters.
+  std::u16string GetRowCondition(std::vector<CMVBValue>& parameters);
+  std::u16string GetIndexCondition(CMVBIndex& index, std::vector<CMVBValue>& parameters);
+  std::u16string GetFieldsCondition(CMVBTableDef* table, std::vector<CMVBValue>& parameters);
+  std::optional<std::u16string> CursorName();
+  bool SetPosUpdate();
+  bool ConnectedForEdit();
 
   std::u16string m_source;
   int m_cursorType;
   SQLHSTMT m_statement = nullptr;
   ColumnBuffers m_buffers;
-  std::vector<std::unique_ptr<CMVBField>> m_fields;
+  std::unique_ptr<CMVBCollection> m_fields;
   SQLUSMALLINT m_rowStatus = 0;   // written by the driver at each scrolling fetch
-  bool m_scrollAvailable = false; // SQLExtendedFetch offered by the driver
+  int m_extendedFetch = -1;       // SQLExtendedFetch offered by the driver; -1 not asked yet
+  bool m_adding = false;          // ADDNEW waits for its UPDATE
   bool m_bof = true;
   bool m_eof = true;
-  bool m_adding = false;          // ADDNEW waits for its UPDATE
   SQLLEN m_rowCount = -1;
   SQLLEN m_rowsAffected = -1;
 };

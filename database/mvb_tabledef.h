@@ -1,5 +1,6 @@
-// Table definitions as the driver's catalogue describes them: columns,
-// primary key, indexes and the foreign keys that refer to other tables.
+// Table definitions: a table of a database with its columns and indexes,
+// read from the catalogue on first use, and the data-definition statements
+// that carry scripted changes into the database.
 #pragma once
 
 #include <string>
@@ -8,66 +9,73 @@
 #include "database/mvb_base.h"
 
 class CMVBDatabase;
+class CMVBField;
+class CMVBIndex;
+class CMVBRecordset;
 
-struct MVBColumnInfo {
-  std::u16string name;
-  std::int16_t sqlType = 0;
-  std::u16string typeName;
-  std::int32_t size = 0;
-  std::int16_t decimals = 0;
-  bool nullable = true;
-};
-
-struct MVBIndexInfo {
-  std::u16string name;
-  bool unique = false;
-  bool primary = false;
-  std::vector<std::u16string> columns;   // in key order
-};
-
-// A foreign key of this table: its columns refer to `primaryTable`.
-struct MVBRelationInfo {
-  std::u16string name;
-  std::u16string primaryTable;
-  std::vector<std::u16string> primaryColumns;
-  std::vector<std::u16string> foreignColumns;
-};
-
-class CMVBTableDef : public CMVBBase {
+// The common base of table and query definitions: the catalog and schema
+// that qualify the name.
+class CMVBBaseDef : public CMVBBase {
  public:
-  CMVBTableDef(CMVBDatabase* database, std::u16string name);
-
-  // Reads columns, keys, indexes and foreign keys; 0 or a layer code.
-  int Refresh();
-  bool IsRefreshed() const { return m_refreshed; }
-  const std::vector<MVBColumnInfo>& Fields();
-  const std::vector<MVBIndexInfo>& Indexes();
-  const std::vector<MVBRelationInfo>& ForeignKeys();
-  // The primary key, else the first unique index; null when there is neither.
-  const MVBIndexInfo* FindUniqueIndex();
-  // CREATEFIELD on a definition not yet created: a column with a script
-  // data type (mvdb*), size and scale.
-  void CreateField(std::u16string name, std::int16_t dataType, std::int32_t size = 0, std::int16_t scale = 0);
-  // A primary key over columns of the new table.
-  void SetPrimaryKey(std::vector<std::u16string> columns);
-  // Runs CREATE TABLE for the fields created so far; 0 or a layer code.
-  int CreateTable();
-  // The SELECT text of a recordset opened on the table.
-  std::u16string SelectText();
+  using CMVBBase::CMVBBase;
+  const std::u16string& GetCatalog() const { return m_catalog; }
+  const std::u16string& GetSchema() const { return m_schema; }
+  void SetCatalog(std::u16string catalog) { m_catalog = std::move(catalog); }
+  void SetSchema(std::u16string schema) { m_schema = std::move(schema); }
+  // The statement text that opens the definition's rows.
+  virtual std::u16string GetSQL() { return {}; }
 
  private:
-  void EnsureRefreshed();
+  std::u16string m_catalog;
+  std::u16string m_schema;
+};
 
-  struct NewField {
-    std::u16string name;
-    std::int16_t dataType;
-    std::int32_t size;
-    std::int16_t scale;
-  };
-  std::vector<NewField> m_newFields;
-  std::vector<std::u16string> m_newKey;
-  bool m_refreshed = false;
-  std::vector<MVBColumnInfo> m_fields;
-  std::vector<MVBIndexInfo> m_indexes;
-  std::vector<MVBRelationInfo> m_foreignKeys;
+class CMVBTableDef : public CMVBBaseDef {
+ public:
+  CMVBTableDef(CMVBDatabase* database, std::u16string name);
+  ~CMVBTableDef() override;
+
+  int GetKind() const override { return CMVBCollection::kTableDef; }
+  int CreateInDatabase() override { return CreateTable(); }
+  void DropFromDatabase() override { DropTable(); }
+  int RefreshCollection(int kind) override;
+  std::u16string GetSQL() override { return GetSelectText(); }
+
+  // CREATEFIELD and CREATEINDEX: pending objects of FIELDS and INDEXES.
+  CMVBField* CreateField(std::u16string name, std::int16_t type, std::int32_t size = 0, std::int16_t scale = 0);
+  CMVBIndex* CreateIndex(std::u16string name);
+  // OPENRECORDSET: null when the definition lies in no database.
+  CMVBRecordset* OpenRecordset(int options);
+  CMVBCollection& Fields() { return *m_fields; }
+  CMVBCollection& Indexes() { return *m_indexes; }
+  // The first member index whose Unique is true; null when there is none.
+  CMVBIndex* FindUniqueIndex() const;
+  // Whether the table exists in the data source (it is a member of its
+  // database's TABLEDEFS); until then fields and indexes join it without
+  // statements and CREATE TABLE makes them.
+  bool InDatabase() const;
+
+  // The statements; 0 or a layer code.
+  int CreateTable();
+  void DropTable();
+  int AddColumn(CMVBField& field);
+  void DropColumn(CMVBField& field);
+  std::u16string GetSelectText();
+  // The name qualified for a use (1 data manipulation, 4 table definition, 8 index definition).
+  std::u16string Qualified(std::uint32_t use) {
+    return QualifyName(GetName(), GetCatalog(), use, GetSchema(), use);
+  }
+
+ protected:
+  std::vector<CMVBCollection*> ChildCollections() override { return {m_indexes.get(), m_fields.get()}; }
+
+ private:
+  int ReadFields();
+  int ReadIndexes();
+  int ReadFieldsFrontBase();
+  int ReadIndexesFrontBase();
+  int ReadKeyCatalog(int which);
+
+  std::unique_ptr<CMVBCollection> m_fields;
+  std::unique_ptr<CMVBCollection> m_indexes;
 };

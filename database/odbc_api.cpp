@@ -7,6 +7,7 @@
 #include <string>
 
 #include "database/mvb_engine.h"
+#include "database/odbc_calls_internal.h"
 #include "platform/base/shared_library.h"
 #include "platform/base/utf16.h"
 
@@ -82,8 +83,6 @@ SQLSMALLINT WidenInPlace(SQLWCHAR* buffer, SQLSMALLINT capacity, SQLSMALLINT nar
   buffer[wide.size()] = 0;
   return static_cast<SQLSMALLINT>(wide.size());
 }
-
-bool Succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
 
 constexpr SQLSMALLINT kMessageCapacity = 256;
 

@@ -32,6 +32,8 @@ inline std::filesystem::path TestDir() {
     setenv("ODBCSYSINI", d.c_str(), 1);
     setenv("ODBCINSTINI", "odbcinst.ini", 1);
     setenv("ODBCINI", (d / "odbc.ini").c_str(), 1);
+    // One data source for every test; each test starts with a fresh file.
+    std::ofstream(d / "odbc.ini") << "[mvtest]\nDriver=MVSQLite3\nDatabase=" << (d / "mvtest.db").string() << "\n";
     // The driver manager's configuration library caches what it read of
     // odbc.ini in its own globals and is unloaded between connections; keep
     // it mapped so that the leak checker still sees those caches as reachable.
@@ -59,21 +61,15 @@ class DatabaseTest : public ::testing::Test {
 #ifndef MV_SQLITE_ODBC_DRIVER
     GTEST_FAIL() << "the SQLite ODBC driver (package libsqliteodbc) is not installed";
 #endif
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';  // parameterised tests are named "Case/0"
-    }
-    m_file = TestDir() / (name + ".db");
+    m_file = TestDir() / "mvtest.db";
     std::filesystem::remove(m_file);
   }
   void TearDown() override { std::filesystem::remove(m_file); }
 
-  std::u16string ConnectString() const {
-    return mv::Utf8ToUtf16("DRIVER=MVSQLite3;DATABASE=" + m_file.string());
-  }
+  static std::u16string ConnectString() { return u"DSN=mvtest"; }
   CMVBDatabase& Open(CMVBEngine& engine) {
-    CMVBWorkspace& ws = engine.CreateWorkspace(u"ws", u"", u"");
-    CMVBDatabase* db = ws.OpenDatabase(u"db", false, false, ConnectString());
+    CMVBWorkspace* ws = engine.CreateWorkspace(u"ws", u"", u"");
+    CMVBDatabase* db = ws->OpenDatabase(u"db", false, false, ConnectString());
     EXPECT_NE(db, nullptr);
     return *db;
   }

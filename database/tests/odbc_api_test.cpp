@@ -17,7 +17,7 @@ class FakeDriverManager {
  public:
   explicit FakeDriverManager(const char* path) {
     m_engine.SetDriverManager(mv::Utf8ToUtf16(path));
-    EXPECT_EQ(m_engine.BindClientLibrary(), 0);
+    EXPECT_EQ(m_engine.BindClient(), 0);
     m_handle = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
     EXPECT_NE(m_handle, nullptr);
     reinterpret_cast<void (*)()>(dlsym(m_handle, "FakeClearLog"))();
