@@ -184,6 +184,12 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (check > BST_INDETERMINATE) check = BST_CHECKED;
       if (check == BST_INDETERMINATE && type != BS_3STATE && type != BS_AUTO3STATE) check = BST_CHECKED;
       if (!IsCheck(type) && !IsRadio(type) && !(GetWindowLongPtrW(hwnd, GWL_STYLE) & BS_PUSHLIKE)) return 0;
+      if (IsRadio(type)) {
+        // The tab stop follows the check, so that Tab enters a radio group
+        // at its checked button.
+        const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+        SetWindowLongPtrW(hwnd, GWL_STYLE, check != BST_UNCHECKED ? style | WS_TABSTOP : style & ~WS_TABSTOP);
+      }
       if (check != s->check) {
         s->check = check;
         Redraw(hwnd);

@@ -219,6 +219,9 @@ HWND CreateDialogWindow(HINSTANCE instance, const DLGTEMPLATEW& t, HWND parent, 
   const LRESULT wantFocus = SendMessageW(hwnd, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), init);
   if (!IsWindow(hwnd)) return nullptr;
   s = DialogStateOf(hwnd);
+  // The procedure may have moved the tab stops (checking a radio button
+  // moves its group's), so the first stop is looked up again.
+  if (wantFocus) first = GetNextDlgTabItem(hwnd, nullptr, FALSE);
   if (wantFocus && first && IsWindow(first)) {
     // The focus goes there once the dialog is shown and activated; a
     // shown dialog (or one whose procedure showed it) takes it now.

@@ -130,6 +130,36 @@ TEST_F(DialogTest, TabOrderSkipsStaticsAndGroupMembersAndWraps) {
   DestroyWindow(dialog);
 }
 
+// Focus that comes into a radio group by Tab or at the start lands on the
+// group's checked button: the tab stop follows the check.
+TEST_F(DialogTest, FocusEntersARadioGroupAtItsCheckedButton) {
+  auto checkLarge = [](HWND dialog, UINT message, WPARAM, LPARAM) -> INT_PTR {
+    if (message != WM_INITDIALOG) return FALSE;
+    CheckRadioButton(dialog, kSmall, kLarge, kLarge);
+    return TRUE;
+  };
+  DLGTEMPLATEW t = SampleTemplate();
+  HWND dialog = CreateDialogIndirectParamW(nullptr, &t, m_parent, checkLarge, 0);
+  ASSERT_NE(dialog, nullptr);
+  ShowWindow(dialog, SW_SHOW);
+  SetFocus(GetDlgItem(dialog, kName));
+  SendMessageW(dialog, WM_NEXTDLGCTL, 0, 0);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kLarge)) << "Tab from the name field";
+  SendMessageW(dialog, WM_NEXTDLGCTL, 1, 0);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kName)) << "Shift+Tab leaves the group";
+  SendMessageW(dialog, WM_NEXTDLGCTL, 0, 0);
+  SendMessageW(dialog, WM_NEXTDLGCTL, 0, 0);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kBold)) << "Tab leaves the group";
+  DestroyWindow(dialog);
+
+  t.items.erase(t.items.begin(), t.items.begin() + 2);  // the group is the first stop
+  t.style |= WS_VISIBLE;
+  dialog = CreateDialogIndirectParamW(nullptr, &t, m_parent, checkLarge, 0);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kLarge)) << "the first focus";
+  DestroyWindow(dialog);
+}
+
 TEST_F(DialogTest, KeyboardDrivesAModalDialog) {
   struct Case {
     const char* name;
