@@ -12,6 +12,7 @@
 #include "model/connectors/mv_group.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
+#include "model/pictures/mf_picture.h"
 #include "model/shapes/paint.h"
 #include "platform/user/user.h"
 #include "view/core/mavel_view.h"
@@ -58,7 +59,8 @@ void DeselectInEveryView(CMavelView& view) {
 
 CMVDropSession::CMVDropSession(CMavelView& view) : m_view(view) {}
 
-CMVDropSession::~CMVDropSession() { Clear(); }
+// The view is going: its areas need no refresh.
+CMVDropSession::~CMVDropSession() { m_previews.clear(); }
 
 void CMVDropSession::Clear() {
   for (CMVPaint* preview : m_previews) m_view.RefreshObject(preview);
@@ -118,6 +120,24 @@ DWORD CMVDropSession::EnterOutside(const std::vector<std::u16string>& files, con
   m_made = mv::drops::MakeDropped(m_view, files, text, point);
   for (const auto& object : m_made) m_previews.push_back(object.get());
   m_effect = !m_previews.empty() || acceptedFiles > 0 ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+  return m_effect;
+}
+
+DWORD CMVDropSession::EnterMetafile(std::span<const std::uint8_t> emf, POINT client) {
+  Clear();
+  m_effect = DROPEFFECT_NONE;
+  CMVDocument* model = m_view.GetModel();
+  CMVPage* page = m_view.GetActivePage();
+  if (model == nullptr || page == nullptr || emf.empty()) return m_effect;
+  MVDPoint point{static_cast<double>(client.x), static_cast<double>(client.y)};
+  m_view.GetTool().DeviceToDocPrecise(point, true);
+  auto picture = std::make_unique<CMVMFPicture>(page, static_cast<std::uint32_t>(model->NewObjectId()),
+                                                model->GetResourceTable());
+  if (!picture->InitFromEMFBytes(emf, point)) return m_effect;
+  picture->RecalcBounds();
+  m_previews.push_back(picture.get());
+  m_made.push_back(std::move(picture));
+  m_effect = DROPEFFECT_COPY;
   return m_effect;
 }
 

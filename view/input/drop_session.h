@@ -49,6 +49,9 @@ class CMVDropSession {
   // `acceptedFiles` counts document files, which the drop opens.
   DWORD EnterOutside(const std::vector<std::u16string>& files, const std::u16string& text, int acceptedFiles,
                      POINT client);
+  // An enhanced metafile from another program: a metafile picture, or no
+  // effect when its bits cannot be read.
+  DWORD EnterMetafile(std::span<const std::uint8_t> emf, POINT client);
   // The pointer moved (client pixels): the previews follow it, snapped.
   DWORD Over(DWORD keyState, POINT client);
   // The screen under the previews comes back and they are freed.

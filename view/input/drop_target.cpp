@@ -117,13 +117,18 @@ HRESULT CMVDropTargetExtension::DragEnter(const mv::DragData& data, DWORD keySta
       answer = m_session->EnterShapes(shapes->second, info != data.formats.end() ? info->second : none, keyState,
                                       client);
     } else {
+      // Files, then a metafile, then text: the first that makes something.
       std::vector<std::u16string> files;
       if (auto found = data.formats.find(CF_HDROP); found != data.formats.end()) files = mv::DropFileNames(found->second);
       int documents = 0;
       for (const std::u16string& file : files)
         if ((DetectNativeFileKind(file) & kAcceptedFileKinds) != 0) ++documents;
-      answer = m_session->EnterOutside(files, files.empty() ? mv::DraggedText(data) : std::u16string(), documents,
-                                       client);
+      answer = files.empty() ? DROPEFFECT_NONE : m_session->EnterOutside(files, u"", documents, client);
+      if (answer == DROPEFFECT_NONE)
+        if (auto emf = data.formats.find(CF_ENHMETAFILE); emf != data.formats.end())
+          answer = m_session->EnterMetafile(emf->second, client);
+      if (answer == DROPEFFECT_NONE && !data.Has(CF_ENHMETAFILE))
+        answer = m_session->EnterOutside({}, mv::DraggedText(data), 0, client);
     }
   }
   *effect = answer & *effect;

@@ -100,6 +100,12 @@ bool PrepareDragOut(CMavelView& view, POINT pointer, DWORD, DragInfoRecord& reco
 
   const bool recorded = undo != nullptr && undo->GetRecordingGroup() != nullptr && !undo->GetRecordingGroup()->empty();
   const bool wasModified = model->IsModified();
+  // The copies are about to go: nothing of the view may point at them.
+  if (copying) {
+    for (CMVPaint* copy : shapes) view.ForgetHoverObject(copy);
+    view.ResetPasteState();
+  }
+  ForgetHit(view.m_hitCurrent);
   (void)view.DeselectAll();
   (void)model->EndChange(false);
   if (recorded && model->Cancel()) model->SetModified(wasModified);

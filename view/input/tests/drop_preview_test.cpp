@@ -6,7 +6,9 @@
 
 #include <filesystem>
 
+#include "docwindows/server_item.h"
 #include "fileformat/binary/object_fragment.h"
+#include "model/pictures/mf_picture.h"
 #include "model/text/text_object.h"
 #include "view/input/drop_session.h"
 #include "view/input/tests/mouse_fixture.h"
@@ -129,6 +131,26 @@ TEST_F(DropPreviews, DroppedShapesAndTextLandWhereTheirPreviewsStood) {
   EXPECT_EQ(ShapeCount(), 1) << "one undo per drop";
   ASSERT_TRUE(Model().Undo());
   EXPECT_EQ(ShapeCount(), 0);
+}
+
+TEST_F(DropPreviews, AMetafileBecomesAPictureAndDamagedBitsShowNoDrop) {
+  CMVSrvrItem item(m_source, false);
+  const std::vector<std::uint8_t> emf = item.EnhMetafileBytes();
+  ASSERT_FALSE(emf.empty());
+  CMVDropSession session(*m_view);
+  const MVDPoint at{1000, 1000};
+  ASSERT_EQ(session.EnterMetafile(emf, Device(at)), DROPEFFECT_COPY);
+  ASSERT_EQ(session.Previews().size(), 1u);
+  EXPECT_EQ(session.Previews().front()->GetTypeCode(), CMVMFPicture::kTypeCode);
+  EXPECT_EQ(session.Drop(0, Device(at)), DROPEFFECT_COPY);
+  ASSERT_EQ(ShapeCount(), 1);
+  EXPECT_NEAR(Centre(*TopShape()).x, at.x, PixelSlack());
+
+  std::vector<std::uint8_t> damaged(emf.begin(), emf.begin() + 40);
+  EXPECT_EQ(session.EnterMetafile(damaged, Device(at)), DROPEFFECT_NONE);
+  EXPECT_TRUE(session.Previews().empty());
+  EXPECT_EQ(session.Drop(0, Device(at)), DROPEFFECT_NONE);
+  EXPECT_EQ(ShapeCount(), 1);
 }
 
 TEST_F(DropPreviews, DataThatMakesNothingShowsNoDrop) {
