@@ -98,7 +98,7 @@ void CCollaborationXMLSerializer::OnItemStart(const char* element) {
   // Items start at the origin; the layout moves them.
   const auto id = static_cast<std::uint32_t>(document.NewObjectId());
   auto made = CMVShape::CreateInRect(m_page, id, -kItemWidth / 2, -kItemHeight / 2, kItemWidth, kItemHeight);
-  auto& shape = static_cast<CMVShape&>(document.AddObject(std::move(made), *m_page, -1, nullptr));
+  auto& shape = static_cast<CMVShape&>(document.AddObject(std::move(made), *m_page, -1, document.GetRecordingUndo()));
   if (text != nullptr && !text->empty()) {
     auto block = CMVText::CreateForPaint(shape);
     block->SetTextString(text->data(), static_cast<std::int32_t>(text->size()));
@@ -108,7 +108,8 @@ void CCollaborationXMLSerializer::OnItemStart(const char* element) {
   CMVLayoutNode* parent = m_open.empty() ? m_root.get() : m_open.back();
   if (CMVPlaceObject* from = parent->GetShape()) {
     const auto lineId = static_cast<std::uint32_t>(document.NewObjectId());
-    (void)document.AddObject(CMVConnector::CreateBetween(m_page, lineId, from, &shape), *m_page, -1, nullptr);
+    (void)document.AddObject(CMVConnector::CreateBetween(m_page, lineId, from, &shape), *m_page, -1,
+                            document.GetRecordingUndo());
   }
   m_open.push_back(parent->AddChild(&shape));
   ++m_items;

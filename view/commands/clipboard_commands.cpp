@@ -19,6 +19,7 @@
 #include "view/commands/editing_internal.h"
 #include "view/input/text_clipboard.h"
 #include "view/core/mavel_view.h"
+#include "view/tools/collaboration_paste.h"
 
 using namespace mv::editing;
 
@@ -131,6 +132,8 @@ void CClipboardCommands::PasteAt(std::optional<MVDPoint> point) {
     if (auto bytes = mv::GetClipboardBytes(ObjectFormat())) PasteShapes(*bytes, point);
     return;
   }
+  // Task plans and mind maps from the companion programs.
+  if (mv::collaboration::PasteCollaborationFromClipboard(m_view)) return;
   const MVDPoint at = point.value_or(CentrePoint());
   if (!text.empty() && PasteTextShape(ClipboardText{false, {}, text}, at)) return;
   if (::IsClipboardFormatAvailable(CF_DIB))
@@ -239,7 +242,9 @@ bool CClipboardCommands::PasteTextShape(const ClipboardText& text, const MVDPoin
 void CClipboardCommands::OnUpdateCopy(CCmdUI* ui) { ui->Enable(AnySelectedOfKind(m_view, kTypePaint)); }
 
 void CClipboardCommands::OnUpdatePaste(CCmdUI* ui) {
-  ui->Enable(::IsClipboardFormatAvailable(ObjectFormat()) || ::IsClipboardFormatAvailable(CF_UNICODETEXT) ||
+  ui->Enable(::IsClipboardFormatAvailable(ObjectFormat()) ||
+             ::IsClipboardFormatAvailable(::RegisterClipboardFormatW(mv::collaboration::kFormatName)) ||
+             ::IsClipboardFormatAvailable(CF_UNICODETEXT) ||
              ::IsClipboardFormatAvailable(CF_TEXT) || ::IsClipboardFormatAvailable(CF_DIB));
 }
 

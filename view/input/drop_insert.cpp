@@ -1,7 +1,5 @@
 #include "view/input/drop_insert.h"
 
-#include <memory>
-
 #include "core/dependency_graph.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
@@ -13,53 +11,83 @@
 
 namespace mv::drops {
 
-std::vector<CMVPlaceObject*> InsertDropped(CMavelView& view, const std::vector<std::u16string>& files,
-                                           const std::u16string& text, const MVDPoint& point) {
-  std::vector<CMVPlaceObject*> made;
+std::vector<std::unique_ptr<CMVPaint>> MakeDropped(CMavelView& view, const std::vector<std::u16string>& files,
+                                                   const std::u16string& text, const MVDPoint& point) {
+  std::vector<std::unique_ptr<CMVPaint>> made;
   CMVDocument* model = view.GetModel();
   CMVPage* page = view.GetActivePage();
   if (model == nullptr || page == nullptr || (files.empty() && text.empty())) return made;
-  view.BeginDocumentChange(true);
-  CMVUndoManager* undo = model->GetRecordingUndo();
-  const auto add = [&](std::unique_ptr<CMVPaint> object) -> CMVPaint& {
-    CMVPaint& added = model->AddObject(std::move(object), *page, -1, undo);
-    made.push_back(&added);
-    return added;
-  };
   for (const std::u16string& path : files) {
     const auto id = static_cast<std::uint32_t>(model->NewObjectId());
     std::unique_ptr<CMVPaint> picture = CMVRasterPicture::CreateFromFile(path, page, id, model->GetResourceTable(), point);
     if (!picture) picture = CMVMFPicture::CreateFromFile(path, page, id, model->GetResourceTable(), point);
-    if (picture) add(std::move(picture)).RecalcBounds();
+    if (!picture) continue;
+    picture->RecalcBounds();
+    made.push_back(std::move(picture));
   }
-  if (files.empty()) {
-    // A text box without line or fill, as the text tool makes, fitted to
-    // its text.
-    auto shape = CMVShape::CreateInRect(page, static_cast<std::uint32_t>(model->NewObjectId()), point.x, point.y, 1, 1);
-    auto block = CMVText::CreateForPaint(*shape);
-    if (block->SetText(text, nullptr)) {
-      block->NormaliseFormatCounts(nullptr);
-      shape->SetTextBlock(std::move(block));
-      shape->SetLinePattern(nullptr, 0);
-      shape->SetFillPattern(nullptr, 0);
-      CMVPaint& added = add(std::move(shape));
-      added.FitToText(nullptr);
-      // Once the pin's formulas followed the fitted size, the box is
-      // centred on the drop point, as pictures are.
-      model->GetDependencyGraph()->RecalcNow(true, true);
-      added.RecalcBounds();
-      MVDRect frame = added.GetBoundsIn(nullptr);
-      frame.Normalize();
-      added.MoveBy(MVDPoint{point.x - (frame.left + frame.right) / 2, point.y - (frame.top + frame.bottom) / 2},
-                   nullptr);
-      added.RecalcBounds();
-    }
+  if (!files.empty()) return made;
+  // A text box without line or fill, as the text tool makes, fitted to its
+  // text.
+  auto shape = CMVShape::CreateInRect(page, static_cast<std::uint32_t>(model->NewObjectId()), point.x, point.y, 1, 1);
+  auto block = CMVText::CreateForPaint(*shape);
+  if (!block->SetText(text, nullptr)) return made;
+  block->NormaliseFormatCounts(nullptr);
+  shape->SetTextBlock(std::move(block));
+  shape->SetLinePattern(nullptr, 0);
+  shape->SetFillPattern(nullptr, 0);
+  // The pin's formulas follow the fitted size within one transaction.
+  model->BeginChange(false);
+  shape->FitToText(nullptr);
+  model->GetDependencyGraph()->RecalcNow(false, true);
+  (void)model->EndChange(false);
+  shape->RecalcBounds();
+  // Centred on the point, as pictures are.
+  MVDRect frame = shape->GetBoundsIn(nullptr);
+  frame.Normalize();
+  shape->MoveBy(MVDPoint{point.x - (frame.left + frame.right) / 2, point.y - (frame.top + frame.bottom) / 2}, nullptr);
+  shape->RecalcBounds();
+  // The box is in no page yet, so its text block's formulas wait for the
+  // insertion: the block takes the fitted frame's values now, so that the
+  // preview wraps and measures the text as the inserted box will.
+  if (CMVText* laidOut = shape->GetTextBlockIfAny()) {
+    const double width = shape->GetWidth(), height = shape->GetHeight();
+    laidOut->WidthCell().SetDouble(width);
+    laidOut->HeightCell().SetDouble(height);
+    laidOut->PinXCell().SetDouble(width / 2);
+    laidOut->PinYCell().SetDouble(height / 2);
+    laidOut->LocPinXCell().SetDouble(width / 2);
+    laidOut->LocPinYCell().SetDouble(height / 2);
+    laidOut->RecalcBounds();
+    laidOut->UpdateLayout();
+  }
+  made.push_back(std::move(shape));
+  return made;
+}
+
+std::vector<CMVPlaceObject*> InsertMade(CMavelView& view, std::vector<std::unique_ptr<CMVPaint>> objects,
+                                        const MVDPoint& offset) {
+  std::vector<CMVPlaceObject*> added;
+  CMVDocument* model = view.GetModel();
+  CMVPage* page = view.GetActivePage();
+  if (model == nullptr || page == nullptr || objects.empty()) return added;
+  view.BeginDocumentChange(true);
+  CMVUndoManager* undo = model->GetRecordingUndo();
+  for (std::unique_ptr<CMVPaint>& object : objects) {
+    CMVPaint& paint = model->AddObject(std::move(object), *page, -1, undo);
+    if (offset.x != 0 || offset.y != 0) paint.MoveBy(offset, undo);
+    paint.RecalcBounds();
+    added.push_back(&paint);
   }
   (void)view.DeselectAll();
-  for (CMVPlaceObject* object : made) view.AddEntry(object);
+  for (CMVPlaceObject* object : added) view.AddEntry(object);
   (void)view.EndDocumentChange(true);
   view.FlushInvalidRegions();
-  return made;
+  return added;
+}
+
+std::vector<CMVPlaceObject*> InsertDropped(CMavelView& view, const std::vector<std::u16string>& files,
+                                           const std::u16string& text, const MVDPoint& point) {
+  return InsertMade(view, MakeDropped(view, files, text, point), MVDPoint{});
 }
 
 }  // namespace mv::drops

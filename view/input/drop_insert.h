@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,12 +13,22 @@
 #include "core/geometry.h"
 
 class CMavelView;
+class CMVPaint;
 class CMVPlaceObject;
 
 namespace mv::drops {
 
-// Files are tried first; files that are no picture are passed over. The
-// objects made, empty when nothing could be made.
+// The objects the drop would make, for the shown page but not yet in it:
+// a picture per picture file (files that are no picture are passed over),
+// else, without files, a text box fitted to the text; each centred on the
+// point. Empty when nothing could be made.
+std::vector<std::unique_ptr<CMVPaint>> MakeDropped(CMavelView& view, const std::vector<std::u16string>& files,
+                                                   const std::u16string& text, const MVDPoint& point);
+// Puts made objects on the shown page moved by `offset`, in one undo step,
+// selected; the objects added.
+std::vector<CMVPlaceObject*> InsertMade(CMavelView& view, std::vector<std::unique_ptr<CMVPaint>> objects,
+                                        const MVDPoint& offset);
+// Both: what a drop at the point inserts.
 std::vector<CMVPlaceObject*> InsertDropped(CMavelView& view, const std::vector<std::u16string>& files,
                                            const std::u16string& text, const MVDPoint& point);
 

@@ -2,13 +2,26 @@
 
 #include <memory>
 
+#include "docwindows/server_item.h"
+#include "fileformat/binary/format_detection.h"
+#include "platform/afx/afx_win_app.h"
 #include "platform/user/user.h"
 #include "view/core/mavel_view.h"
 #include "view/input/drop_insert.h"
+#include "view/input/drop_session.h"
+#include "view/tools/collaboration_paste.h"
 
 namespace {
 
 constexpr std::size_t kDropFilesHeader = 20;
+// File kinds a drag accepts (native documents, templates, libraries,
+// workspaces and the two XML kinds), and those a drop opens as documents.
+constexpr std::int32_t kAcceptedFileKinds = 0x0401000F;
+constexpr std::int32_t kOpenedFileKinds = 0x07B5C00F;
+
+UINT ObjectFormat() { return ::RegisterClipboardFormatW(mv::kObjectFormatName); }
+UINT DragInfoFormat() { return ::RegisterClipboardFormatW(mv::kDragInfoFormatName); }
+UINT CollaborationFormat() { return ::RegisterClipboardFormatW(mv::collaboration::kFormatName); }
 
 std::unique_ptr<CMVViewExtension> MakeDropTarget(CMavelView& view) {
   return std::make_unique<CMVDropTargetExtension>(view);
@@ -64,7 +77,8 @@ std::vector<std::u16string> mv::DropFileNames(std::span<const std::uint8_t> bloc
   return names;
 }
 
-CMVDropTargetExtension::CMVDropTargetExtension(CMavelView& view) : CMVViewExtension(view) {}
+CMVDropTargetExtension::CMVDropTargetExtension(CMavelView& view)
+    : CMVViewExtension(view), m_session(std::make_unique<CMVDropSession>(view)) {}
 
 CMVDropTargetExtension::~CMVDropTargetExtension() {
   if (m_registered != nullptr) (void)mv::RevokeDropTarget(m_registered);
@@ -81,49 +95,81 @@ bool CMVDropTargetExtension::OnViewMessage(UINT message, WPARAM, LPARAM, LRESULT
   return false;
 }
 
-DWORD CMVDropTargetExtension::EffectFor(const mv::DragData& data) {
-  if (auto files = data.formats.find(CF_HDROP); files != data.formats.end() && !mv::DropFileNames(files->second).empty())
-    return DROPEFFECT_COPY;
-  return mv::DraggedText(data).empty() ? DROPEFFECT_NONE : DROPEFFECT_COPY;
-}
-
-MVDPoint CMVDropTargetExtension::DocumentPoint(POINT screen) const {
+POINT CMVDropTargetExtension::ClientPoint(POINT screen) const {
   POINT client = screen;
   ::ScreenToClient(m_view.GetSafeHwnd(), &client);
-  MVDPoint point{static_cast<double>(client.x), static_cast<double>(client.y)};
-  m_view.GetTool().DeviceToDocPrecise(point, true);
-  return point;
+  return client;
 }
 
-HRESULT CMVDropTargetExtension::DragEnter(const mv::DragData& data, DWORD, POINT, DWORD* effect) {
+HRESULT CMVDropTargetExtension::DragEnter(const mv::DragData& data, DWORD keyState, POINT pt, DWORD* effect) {
   // A stamp meant for one use ends when something else is dragged in.
   if (m_view.GetToolMode() == kToolStamp && m_view.m_stampOnce) {
     m_view.m_stampOnce = false;
     m_view.RestorePreviousToolMode();
   }
-  m_effect = EffectFor(data);
-  *effect = m_effect & *effect;
+  const POINT client = ClientPoint(pt);
+  DWORD answer = DROPEFFECT_COPY;
+  m_collaboration = data.Has(CollaborationFormat());
+  if (!m_collaboration) {
+    if (auto shapes = data.formats.find(ObjectFormat()); shapes != data.formats.end()) {
+      auto info = data.formats.find(DragInfoFormat());
+      const std::vector<std::uint8_t> none;
+      answer = m_session->EnterShapes(shapes->second, info != data.formats.end() ? info->second : none, keyState,
+                                      client);
+    } else {
+      // Files, then a metafile, then text: the first that makes something.
+      std::vector<std::u16string> files;
+      if (auto found = data.formats.find(CF_HDROP); found != data.formats.end()) files = mv::DropFileNames(found->second);
+      int documents = 0;
+      for (const std::u16string& file : files)
+        if ((DetectNativeFileKind(file) & kAcceptedFileKinds) != 0) ++documents;
+      answer = files.empty() ? DROPEFFECT_NONE : m_session->EnterOutside(files, u"", documents, client);
+      if (answer == DROPEFFECT_NONE)
+        if (auto emf = data.formats.find(CF_ENHMETAFILE); emf != data.formats.end())
+          answer = m_session->EnterMetafile(emf->second, client);
+      if (answer == DROPEFFECT_NONE && !data.Has(CF_ENHMETAFILE))
+        answer = m_session->EnterOutside({}, mv::DraggedText(data), 0, client);
+    }
+  }
+  *effect = answer & *effect;
   return S_OK;
 }
 
-HRESULT CMVDropTargetExtension::DragOver(DWORD, POINT, DWORD* effect) {
-  *effect = m_effect & *effect;
+HRESULT CMVDropTargetExtension::DragOver(DWORD keyState, POINT pt, DWORD* effect) {
+  const DWORD answer = m_collaboration ? DROPEFFECT_COPY : m_session->Over(keyState, ClientPoint(pt));
+  *effect = answer & *effect;
   return S_OK;
 }
 
 HRESULT CMVDropTargetExtension::DragLeave() {
-  m_effect = DROPEFFECT_NONE;
+  m_collaboration = false;
+  m_session->Leave();
   return S_OK;
 }
 
-HRESULT CMVDropTargetExtension::Drop(const mv::DragData& data, DWORD, POINT pt, DWORD* effect) {
-  std::vector<std::u16string> files;
-  if (auto found = data.formats.find(CF_HDROP); found != data.formats.end()) files = mv::DropFileNames(found->second);
-  const std::vector<CMVPlaceObject*> made =
-      mv::drops::InsertDropped(m_view, files, files.empty() ? mv::DraggedText(data) : std::u16string(), DocumentPoint(pt));
-  *effect = made.empty() ? DROPEFFECT_NONE : (DROPEFFECT_COPY & *effect);
-  m_effect = DROPEFFECT_NONE;
+HRESULT CMVDropTargetExtension::Drop(const mv::DragData& data, DWORD keyState, POINT pt, DWORD* effect) {
+  const POINT client = ClientPoint(pt);
+  if (auto xml = data.formats.find(CollaborationFormat()); xml != data.formats.end()) {
+    MVDPoint point{static_cast<double>(client.x), static_cast<double>(client.y)};
+    m_view.GetTool().DeviceToDocPrecise(point, true);
+    m_session->Leave();
+    *effect = mv::collaboration::DropCollaborationData(m_view, xml->second, point) ? (DROPEFFECT_COPY & *effect)
+                                                                                    : DROPEFFECT_NONE;
+  } else {
+    *effect = m_session->Drop(keyState, client) & *effect;
+    if (!data.Has(ObjectFormat()))
+      if (auto found = data.formats.find(CF_HDROP); found != data.formats.end())
+        OpenDroppedDocuments(mv::DropFileNames(found->second));
+  }
+  m_collaboration = false;
   return S_OK;
+}
+
+void CMVDropTargetExtension::OpenDroppedDocuments(const std::vector<std::u16string>& files) {
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr) return;
+  for (const std::u16string& file : files)
+    if ((DetectNativeFileKind(file) & kOpenedFileKinds) != 0) (void)app->OpenDocumentFile(file.c_str());
 }
 
 void RegisterViewDropTarget() { RegisterViewExtension(MakeDropTarget); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "platform/user/drag_drop.h"
 #include "view/core/view_extension.h"
 #include "view/input/drop_insert.h"
+
+class CMVDropSession;
 
 class CMVDropTargetExtension : public CMVViewExtension, public mv::DropTarget {
  public:
@@ -28,12 +31,16 @@ class CMVDropTargetExtension : public CMVViewExtension, public mv::DropTarget {
   HRESULT DragLeave() override;
   HRESULT Drop(const mv::DragData& data, DWORD keyState, POINT pt, DWORD* effect) override;
 
- private:
-  // What a drop of the data would do: DROPEFFECT_COPY or DROPEFFECT_NONE.
-  static DWORD EffectFor(const mv::DragData& data);
-  MVDPoint DocumentPoint(POINT screen) const;
+  // The drag being shown over the view.
+  CMVDropSession& Session() { return *m_session; }
 
-  DWORD m_effect = 0;
+ private:
+  POINT ClientPoint(POINT screen) const;
+  // Dropped files of the document kinds open in windows of their own.
+  void OpenDroppedDocuments(const std::vector<std::u16string>& files);
+
+  std::unique_ptr<CMVDropSession> m_session;
+  bool m_collaboration = false;  // the drag carries collaboration XML
   HWND m_registered = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include "model/shapes/guide.h"
 #include "model/shapes/paint.h"
 #include "view/core/mavel_view.h"
+#include "view/tools/drag_out.h"
 #include "view/tools/mouse_operation.h"
 #include "view/tools/stroke_handlers.h"
 #include "view/tools/view_snap_adapter.h"
@@ -322,6 +323,8 @@ bool RunEditDragStep(CMavelView& view, int modifiers, const MVDPoint& delta) {
     case op::kMove:
       data.offset = delta;
       StepAll(view, data);
+      // Out of the window the move becomes a drag to other windows.
+      (void)mv::drag_out::DragOutWhenOutside(view, modifiers);
       return true;
     case op::kPressBeginPoint:
       StartEndPoints(view, op::kDragBeginPoint);

@@ -7,6 +7,7 @@
 
 #include "core/util/raster_library.h"
 #include "model/pictures/raster_picture.h"
+#include "model/text/text_object.h"
 #include "platform/base/utf16.h"
 #include "view/input/drop_insert.h"
 #include "view/input/tests/mouse_fixture.h"

@@ -104,6 +104,8 @@ class MouseFixture : public ::testing::Test {
     for (UINT vk : m_held) mv::input::KeyUp(vk);
     mv::PumpMessages();
     if (m_host.GetSafeHwnd()) m_host.DestroyWindow();
+    if (m_secondHost.GetSafeHwnd()) m_secondHost.DestroyWindow();
+    delete m_otherDoc;
     delete m_doc;
     CWnd::DeleteTempMap();
     mv::ResetWindowSystem();
@@ -167,13 +169,54 @@ class MouseFixture : public ::testing::Test {
     mv::PumpMessages();
   }
 
+  // A second window beside the first with a view of `doc` (a new document
+  // of the fixture's own when null) at the same zoom, showing `page` when
+  // given; the fixture closes it.
+  CMavelView* OpenSecondView(CMavelDoc* doc, CMVPage* page = nullptr) {
+    if (doc == nullptr) {
+      m_otherDoc = new CMavelDoc;
+      if (!m_otherDoc->OnNewDocument()) return nullptr;
+      m_otherDoc->GetModel().SetMeasurementUnit(8);
+      m_otherDoc->GetModel().SetSnapFlags(0);
+      doc = m_otherDoc;
+    }
+    if (!m_secondHost.CreateEx(0, nullptr, u"Second", WS_OVERLAPPEDWINDOW | WS_VISIBLE, kSecondLeft, 0,
+                               kSecondWidth + 40, kClientHeight + 60, nullptr, nullptr))
+      return nullptr;
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(CMavelView);
+    context.m_pCurrentDoc = doc;
+    auto* view = static_cast<CMavelView*>(RUNTIME_CLASS(CMavelView)->CreateObject());
+    view->m_bAutoDelete = TRUE;
+    if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, kSecondWidth, kClientHeight}, &m_secondHost,
+                      AFX_IDW_PANE_FIRST, &context))
+      return nullptr;
+    view->SendMessage(WM_INITIALUPDATE, 0, 0);
+    if (page != nullptr) view->SetActivePage(page);
+    (void)view->SetZoom(0.25);
+    mv::PumpMessages();
+    return view;
+  }
+
+  // The screen point of a document point shown in `view`.
+  static POINT ScreenOf(CMavelView& view, MVDPoint p) {
+    POINT d = view.GetTool().DocToDevice(p, true);
+    ::ClientToScreen(view.GetSafeHwnd(), &d);
+    return d;
+  }
+
   // Document units one device pixel covers at the fixture's zoom, with room
   // for the rounding of a point to a pixel and back.
   double PixelSlack() { return 1.5 * m_view->GetTool().DeviceToDocX(1); }
 
+  static constexpr int kSecondLeft = 700;
+  static constexpr int kSecondWidth = 520;
+
   MouseApp m_app;
   CMavelDoc* m_doc = nullptr;
+  CMavelDoc* m_otherDoc = nullptr;  // shown by the second window when made for it
   CWnd m_host;
+  CWnd m_secondHost;
   CMavelView* m_view = nullptr;  // owned by its window
   std::vector<UINT> m_held;
 };
