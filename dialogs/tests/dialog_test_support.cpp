@@ -11,16 +11,9 @@
 namespace mvtest {
 namespace {
 
-// Templates the tests open: a dialog with a help button under two template
-// numbers (one with a help topic, one without) and one without a button.
-constexpr std::string_view kTestResources = R"(dialog 492 0 0 160 60
-  caption "With topic"
-  style WS_POPUP | WS_CAPTION | DS_MODALFRAME
-  edittext 1000 7 7 100 14 style WS_TABSTOP
-  pushbutton "?" 1399 7 40 14 14
-  defpushbutton "OK" IDOK 100 40 50 14 style WS_TABSTOP
-end
-dialog 495 0 0 160 60
+// Templates the tests open besides the library's own: a dialog with a help
+// button whose number has no help topic, and one without a button.
+constexpr std::string_view kTestResources = R"(dialog 495 0 0 160 60
   caption "Without topic"
   style WS_POPUP | WS_CAPTION | DS_MODALFRAME
   pushbutton "?" 1399 7 40 14 14
@@ -38,7 +31,15 @@ end
 std::u16string FakeServices::AppString(int number) const {
   switch (number) {
     case 287: return u"The file could not be written.";
+    case 303: return u"Fine";
+    case 304: return u"Normal";
+    case 305: return u"Coarse";
+    case 306: return u"Fixed";
     case 347: return u"Delete Page";
+    case 417: return u"The value of GridSpacing is not valid.\nPlease enter the number between 0 and %1.5g %s.";
+    case 418: return u"The value of GridOrigin is not valid.\nPlease enter the number between 0 and %1.5g %s.";
+    case 419: return u"The value of RulerOrigin is not valid.\nPlease enter the number between -%1.5g and %1.5g %s.";
+    case 420: return u"The value is not valid.";
     case 897: return u"Invalid password or user name!";
     default: return {};
   }

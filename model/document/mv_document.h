@@ -361,12 +361,38 @@ class CMVDocument : public CMVSIOwner,
   // Bit 0 (bit 20); with `undo` the previous word is kept (224, 239).
   void SetSnapEnabled(bool on, CMVUndoManager* undo);
   void SetGlueToGuides(bool on, CMVUndoManager* undo);
+  // Any one bit of the word; with `undo` the previous word is kept under
+  // `commandType`, one of the snap and glue switches' types (224 to 239,
+  // 300). False when the bit already had that state.
+  static bool IsSnapSettingCommand(int commandType);
+  bool SetSnapFlag(std::uint32_t bit, bool on, int commandType, CMVUndoManager* undo);
   // DocSnapSens (119): the snap radius in screen pixels.
   std::int16_t GetSnapSensitivity() const { return m_snapSensitivity.GetShort(); }
   void SetSnapSensitivity(std::int16_t pixels) { m_snapSensitivity.SetShort(pixels); }
   // With more moved shapes than this, a move snaps only their bounding box.
   std::int16_t GetMovedShapeSnapLimit() const { return m_movedShapeSnapLimit.GetShort(); }
   void SetMovedShapeSnapLimit(std::int16_t count) { m_movedShapeSnapLimit.SetShort(count); }
+
+  // --- Grid and rulers (document_grid_settings.cpp) ----------------------
+  // Grid spacing kinds: 0 normal, 1 fine, 2 coarse, 3 fixed (the fixed
+  // spacing is used). Lengths in document units. Views draw and snap by
+  // these; they are written directly, without undo.
+  struct GridSettings {
+    std::int32_t kindX = 0;
+    std::int32_t kindY = 0;
+    MVDPoint fixedSpacing{100.0, 100.0};
+    MVDPoint origin{0.0, 0.0};
+  };
+  static constexpr int kCmdRulerOriginX = 301;
+  static constexpr int kCmdRulerOriginY = 302;
+  const GridSettings& GetGridSettings() const { return m_grid; }
+  void SetGridSettings(const GridSettings& grid) { m_grid = grid; }
+  MVDPoint GetRulerOrigin() const { return {m_rulerOriginX.GetDouble(), m_rulerOriginY.GetDouble()}; }
+  // With `undo` the previous coordinates are kept (301, 302).
+  void SetRulerOrigin(const MVDPoint& origin, CMVUndoManager* undo);
+  // Moves every object of each page's object list by `offset` through its
+  // placement operation, recorded with `undo`.
+  void OffsetPageObjects(const MVDPoint& offset, CMVUndoManager* undo);
 
   // --- Connector settings (document_connector_settings.cpp) -------------
   static constexpr int kCmdLineJumpDirection = 277;
@@ -480,7 +506,12 @@ class CMVDocument : public CMVSIOwner,
   // Snapping: SnapFlags and MovedShapeSnapLimit (no property numbers).
   CMVRefIntProp m_snapFlags;
   CMVRefShortProp m_movedShapeSnapLimit;
-  // Undo of SetSnapEnabled and SetGlueToGuides; false for other commands.
+  // Grid and ruler origin (no property numbers).
+  GridSettings m_grid;
+  CMVRefDoubleProp m_rulerOriginX;
+  CMVRefDoubleProp m_rulerOriginY;
+  bool ApplyRulerOriginCommand(CMVCommand& command, CMVUndoManager* undo);
+  // Undo of the snap and glue switches; false for other commands.
   bool ApplySnapSettingCommand(CMVCommand& command, CMVUndoManager* undo);
   // Every smart connector of every page computes its jumps again.
   void RefreshLineJumps();

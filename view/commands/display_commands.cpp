@@ -1,5 +1,7 @@
 #include "view/commands/display_commands.h"
 
+#include "dialogs/grid_ruler_dialog.h"
+#include "dialogs/snap_glue_dialog.h"
 #include "docwindows/mavel_doc.h"
 #include "model/document/mv_page.h"
 #include "platform/afx/afx_msg.h"
@@ -21,6 +23,8 @@ BEGIN_MESSAGE_MAP(CDisplayCommands, CMVViewExtension)
   ON_COMMAND(mv::cmd::kGlueToGuidesOnOff, OnGlueToGuidesOnOff)
   ON_UPDATE_COMMAND_UI(mv::cmd::kSnapOnOff, OnUpdateSnapOnOff)
   ON_UPDATE_COMMAND_UI(mv::cmd::kGlueToGuidesOnOff, OnUpdateGlueToGuidesOnOff)
+  ON_COMMAND(mv::cmd::kGridAndRuler, OnGridAndRuler)
+  ON_COMMAND(mv::cmd::kSnapAndGlue, OnSnapAndGlue)
   ON_COMMAND(mv::cmd::kFirstPage, OnFirstPage)
   ON_COMMAND(mv::cmd::kPreviousPage, OnPreviousPage)
   ON_COMMAND(mv::cmd::kNextPage, OnNextPage)
@@ -36,8 +40,14 @@ END_MESSAGE_MAP()
 bool CDisplayCommands::OnViewMessage(UINT message, WPARAM, LPARAM, LRESULT*) {
   if (message == WM_INITIALUPDATE)
     if (CMavelDoc* doc = m_view.GetDrawing()) {
-      m_view.DisplayOptions().viewOptionFlags = doc->GetDisplayFlags();
-      m_view.DisplayOptions().snapFlags = doc->GetModel().GetSnapFlags();
+      mv::ViewDisplayOptions& options = m_view.DisplayOptions();
+      options.viewOptionFlags = doc->GetDisplayFlags();
+      options.snapFlags = doc->GetModel().GetSnapFlags();
+      const CMVDocument::GridSettings& grid = doc->GetModel().GetGridSettings();
+      options.gridModeX = grid.kindX;
+      options.gridModeY = grid.kindY;
+      options.gridSpacing = grid.fixedSpacing;
+      options.gridOrigin = grid.origin;
     }
   return false;
 }
@@ -101,6 +111,26 @@ void CDisplayCommands::OnGlueToGuidesOnOff() {
   model.SetGlueToGuides((model.GetSnapFlags() & CMVDocument::kGlueToGuides) == 0, nullptr);
   ShowDocumentOptions(*doc);
   ReportCommand(mv::cmd::kGlueToGuidesOnOff);
+}
+
+// ---- grid and ruler, snap and glue dialogs ----
+
+void CDisplayCommands::OnGridAndRuler() {
+  CMavelDoc* doc = m_view.GetDrawing();
+  if (doc == nullptr) return;
+  ReportCommand(mv::cmd::kGridAndRuler);
+  CMVRulerDlg dialog(&doc->GetModel(), AfxGetMainWnd());
+  // Apply leaves the dialog open: the views take the grid at once.
+  dialog.SetAppliedCallback([doc] { ShowDocumentOptions(*doc); });
+  (void)dialog.DoModal();
+}
+
+void CDisplayCommands::OnSnapAndGlue() {
+  CMavelDoc* doc = m_view.GetDrawing();
+  if (doc == nullptr) return;
+  ReportCommand(mv::cmd::kSnapAndGlue);
+  CMVDlgSnapAndGlue dialog(doc->GetModel(), AfxGetMainWnd());
+  if (dialog.DoModal() == IDOK) ShowDocumentOptions(*doc);
 }
 
 void CDisplayCommands::OnUpdateSnapOnOff(CCmdUI* ui) {

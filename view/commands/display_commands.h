@@ -1,7 +1,8 @@
 // Display aids, snapping and page navigation of the drawing view: the grid,
 // guides and page-break switches (document display settings every view
-// follows), the snap and glue-to-guides switches, the measurement unit, and
-// paging through the document.
+// follows), the snap and glue-to-guides switches, the grid and ruler and
+// snap and glue dialogs, the measurement unit, and paging through the
+// document.
 #pragma once
 
 #include <memory>
@@ -28,6 +29,9 @@ class CDisplayCommands : public CMVViewExtension {
   void OnGlueToGuidesOnOff();
   void OnUpdateSnapOnOff(CCmdUI* ui);
   void OnUpdateGlueToGuidesOnOff(CCmdUI* ui);
+  // The grid and ruler and the snap and glue dialogs over the document.
+  void OnGridAndRuler();
+  void OnSnapAndGlue();
   void OnFirstPage();
   void OnPreviousPage();
   void OnNextPage();

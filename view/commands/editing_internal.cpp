@@ -59,6 +59,11 @@ void ShowDocumentOptions(CMavelDoc& doc) {
     if (drawing == nullptr) continue;
     drawing->DisplayOptions().viewOptionFlags = doc.GetDisplayFlags();
     drawing->DisplayOptions().snapFlags = doc.GetModel().GetSnapFlags();
+    const CMVDocument::GridSettings& grid = doc.GetModel().GetGridSettings();
+    drawing->DisplayOptions().gridModeX = grid.kindX;
+    drawing->DisplayOptions().gridModeY = grid.kindY;
+    drawing->DisplayOptions().gridSpacing = grid.fixedSpacing;
+    drawing->DisplayOptions().gridOrigin = grid.origin;
   }
   doc.RefreshAllViews();
 }

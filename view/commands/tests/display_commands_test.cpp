@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "commands_fixture.h"
+#include "dialogs/dialog_resources.h"
+#include "platform/afx/afx_resource.h"
+#include "platform/user/headless.h"
 #include "model/document/mv_page.h"
 #include "view/commands/editing_command_ids.h"
 
@@ -50,6 +53,52 @@ TEST_F(DisplayCommands, SnapSwitchesChangeTheDocumentWithoutAnUndoStep) {
   EXPECT_NE(Model().GetSnapFlags() & CMVDocument::kGlueToGuides, 0u);
   EXPECT_EQ(Update(mv::cmd::kGlueToGuidesOnOff).checked, 1);
   EXPECT_FALSE(Model().GetUndoManager().CanUndo());
+}
+
+// The grid and ruler and the snap and glue dialogs open from their commands,
+// and the views follow what they write.
+class DocumentSettingDialogs : public CommandsFixture {
+ protected:
+  void SetUp() override {
+    CommandsFixture::SetUp();
+    if (IsSkipped()) return;
+    mv::ClearResources();
+    ASSERT_TRUE(mv::RegisterDialogResources().ok());
+  }
+  void TearDown() override {
+    CommandsFixture::TearDown();
+    mv::ClearResources();
+  }
+};
+
+TEST_F(DocumentSettingDialogs, SnapAndGlueWritesTheSwitchesTheViewsSnapBy) {
+  Model().SetSnapFlags(CMVDocument::kSnapOn);
+  mv::input::KeyDown(VK_MENU);
+  mv::input::Key('G');  // snap to grid
+  mv::input::KeyUp(VK_MENU);
+  mv::input::Key(VK_RETURN);
+  ASSERT_TRUE(Run(mv::cmd::kSnapAndGlue));
+  EXPECT_EQ(Model().GetSnapFlags(), CMVDocument::kSnapOn | CMVDocument::kSnapGrid);
+  EXPECT_EQ(m_view->DisplayOptions().snapFlags, Model().GetSnapFlags());
+  EXPECT_TRUE(Model().GetUndoManager().CanUndo());
+}
+
+TEST_F(DocumentSettingDialogs, GridAndRulerApplyShowsTheNewGridInTheViews) {
+  Model().SetMeasurementUnit(8);  // millimetres
+  mv::input::Key(VK_TAB);
+  mv::input::Key(VK_TAB);  // the horizontal spacing kind
+  mv::input::Key(VK_END);  // fixed: the stored 10 mm
+  mv::input::Key(VK_TAB);
+  mv::input::Key(VK_TAB);  // its fixed spacing
+  mv::input::Text(u"5");
+  mv::input::Key(VK_RETURN);  // Apply
+  mv::input::Key(VK_ESCAPE);
+  ASSERT_TRUE(Run(mv::cmd::kGridAndRuler));
+  EXPECT_EQ(Model().GetGridSettings().kindX, 3);
+  EXPECT_DOUBLE_EQ(Model().GetGridSettings().fixedSpacing.x, 50);
+  EXPECT_EQ(m_view->DisplayOptions().gridModeX, 3);
+  EXPECT_DOUBLE_EQ(m_view->DisplayOptions().gridSpacing.x, 50);
+  EXPECT_TRUE(m_messages.empty());
 }
 
 TEST_F(DisplayCommands, PagingStaysWithinTheDocument) {

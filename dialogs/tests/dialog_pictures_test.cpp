@@ -1,0 +1,91 @@
+// Reference pictures of the dialogs as the headless back end draws them, so
+// that a change of layout or of the values shown is seen. With
+// MV_WRITE_REFERENCE_IMAGES set in the environment the pictures are written
+// into the test data instead (after a deliberate layout change).
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "dialogs/grid_ruler_dialog.h"
+#include "dialogs/snap_glue_dialog.h"
+#include "dialogs/tests/dialog_test_support.h"
+#include "model/document/mv_document.h"
+#include "platform/user/headless.h"
+
+namespace {
+
+COLORREF PixelAt(cairo_surface_t* surface, int x, int y) {
+  const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+  const unsigned char* p = row + 4 * x;  // B, G, R, A
+  return RGB(p[2], p[1], p[0]);
+}
+
+int MaxDifference(cairo_surface_t* a, cairo_surface_t* b) {
+  const int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
+  if (w != cairo_image_surface_get_width(b) || h != cairo_image_surface_get_height(b)) return 256;
+  cairo_surface_flush(a);
+  cairo_surface_flush(b);
+  int worst = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const COLORREF p = PixelAt(a, x, y), q = PixelAt(b, x, y);
+      for (int shift : {0, 8, 16}) worst = std::max(worst, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
+    }
+  return worst;
+}
+
+class DialogPictures : public mvtest::DialogTest {
+ protected:
+  void SetUp() override {
+    mvtest::DialogTest::SetUp();
+    mv::SetScreenSize(480, 360);
+  }
+
+  // The screen with `dialog` shown modeless, against the reference `name`.
+  void ExpectLooksAsBefore(CDialog& dialog, UINT templateId, const std::string& name) {
+    ASSERT_TRUE(dialog.Create(templateId));
+    dialog.ShowWindow(SW_SHOW);
+    mv::PumpMessages();
+    const std::string reference = std::string(MV_TEST_DATA_DIR) + "/" + name;
+    if (std::getenv("MV_WRITE_REFERENCE_IMAGES") != nullptr) {
+      ASSERT_TRUE(mv::SaveScreenPng(reference).ok());
+    }
+    const std::string out = std::string(MV_TEST_BINARY_DIR) + "/" + name;
+    ASSERT_TRUE(mv::SaveScreenPng(out).ok());
+    cairo_surface_t* shown = cairo_image_surface_create_from_png(out.c_str());
+    cairo_surface_t* want = cairo_image_surface_create_from_png(reference.c_str());
+    EXPECT_EQ(cairo_surface_status(shown), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_surface_status(want), CAIRO_STATUS_SUCCESS) << "reference image missing: " << reference;
+    if (cairo_surface_status(shown) == CAIRO_STATUS_SUCCESS && cairo_surface_status(want) == CAIRO_STATUS_SUCCESS) {
+      EXPECT_LE(MaxDifference(shown, want), 2) << "compare " << out << " with " << reference;
+    }
+    cairo_surface_destroy(shown);
+    cairo_surface_destroy(want);
+    dialog.DestroyWindow();
+  }
+};
+
+TEST_F(DialogPictures, SnapAndGlue) {
+  CMVDocument document;
+  document.SetSnapFlags(CMVDocument::kSnapOn | CMVDocument::kSnapGrid | CMVDocument::kSnapConnectionPoints |
+                        CMVDocument::kGlueToGuides);
+  CMVDlgSnapAndGlue dialog(document);
+  ExpectLooksAsBefore(dialog, kSnapGlueTemplateId, "snap_glue_dialog.png");
+}
+
+TEST_F(DialogPictures, GridAndRuler) {
+  CMVDocument document;
+  document.SetMeasurementUnit(8);
+  CMVDocument::GridSettings grid;
+  grid.kindX = 3;
+  grid.fixedSpacing = MVDPoint{50, 50};
+  grid.origin = MVDPoint{25, 0};
+  document.SetGridSettings(grid);
+  document.SetRulerOrigin(MVDPoint{100, 0}, nullptr);
+  CMVRulerDlg dialog(&document);
+  ExpectLooksAsBefore(dialog, kGridRulerTemplateId, "grid_ruler_dialog.png");
+}
+
+}  // namespace
