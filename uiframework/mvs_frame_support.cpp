@@ -82,6 +82,11 @@ BOOL CMVSFrameSupport::CheckDockState(const CDockState& state) const {
 }
 
 void CMVSFrameSupport::SetDockState(const CDockState& state) {
+  // Floating frames present now; those the state empties go at the end.
+  std::vector<CDockBar*> oldFloating;
+  for (CControlBar* bar : frame->m_listControlBars)
+    if (bar->IsDockBar() && static_cast<CDockBar*>(bar)->m_bFloating) oldFloating.push_back(static_cast<CDockBar*>(bar));
+
   std::vector<CControlBar*> found(state.m_arrBarInfo.size(), nullptr);
   for (std::size_t i = 0; i < state.m_arrBarInfo.size(); ++i) {
     CControlBarInfo& info = *state.m_arrBarInfo[i];
@@ -102,6 +107,11 @@ void CMVSFrameSupport::SetDockState(const CDockState& state) {
     state.m_arrBarInfo[i]->m_pBar = found[i];
     found[i]->SetBarInfo(state.m_arrBarInfo[i].get(), frame);
     state.m_arrBarInfo[i]->m_pBar = nullptr;
+  }
+  for (CDockBar* dockBar : oldFloating) {
+    const auto& bars = frame->m_listControlBars;
+    if (std::find(bars.begin(), bars.end(), dockBar) == bars.end()) continue;
+    if (dockBar->GetDockedCount() == 0) ::DestroyWindow(::GetParent(dockBar->m_hWnd));
   }
   for (std::size_t i = 0; i < found.size(); ++i) {
     if (!found[i] || !state.m_arrBarInfo[i]->m_bFloating) continue;

@@ -584,7 +584,7 @@ LRESULT CMVSSizingControlBar::OnNcHitTest(WPARAM wParam, LPARAM lParam) {
   return client.PtInRect(point) ? HTCLIENT : HTCAPTION;
 }
 
-LRESULT CMVSSizingControlBar::OnNcPaint(WPARAM, LPARAM) {
+LRESULT CMVSSizingControlBar::OnNcPaint(WPARAM wParam, LPARAM) {
   if (tracking) return 0;
   BarWindowDC dc(m_hWnd);
   if (!dc.Handle()) return 0;
@@ -600,6 +600,15 @@ LRESULT CMVSSizingControlBar::OnNcPaint(WPARAM, LPARAM) {
   if (!buttonRepaintRect.IsRectEmpty())
     IntersectClipRect(dc.Handle(), buttonRepaintRect.left, buttonRepaintRect.top, buttonRepaintRect.right,
                       buttonRepaintRect.bottom);
+  // A request for part of the frame (1 stands for the whole window) repaints that part only.
+  if (UseUpdateRegion() && wParam > 1) {
+    HRGN update = CreateRectRgn(0, 0, 0, 0);
+    if (CombineRgn(update, reinterpret_cast<HRGN>(wParam), nullptr, RGN_COPY) != ERROR) {
+      OffsetRgn(update, -origin.x, -origin.y);
+      ExtSelectClipRgn(dc.Handle(), update, RGN_AND);
+    }
+    DeleteObject(update);
+  }
   FillRect(dc.Handle(), &window, ui.buttonFaceBrush ? ui.buttonFaceBrush : GetSysColorBrush(COLOR_BTNFACE));
 
   const bool look2000 = CMVSToolBar::look2000 != FALSE;

@@ -5,6 +5,9 @@
 // the layout restored identically.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -15,9 +18,13 @@
 #include "platform/controls/message_box.h"
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
+#include "platform/user/display.h"
 #include "platform/user/headless.h"
 #include "platform/user/user.h"
 #include "uiframework/mvs_frame_wnd.h"
+#include "uiframework/mvs_menu_bar.h"
+#include "uiframework/mvs_popup_menu.h"
+#include "uiframework/mvs_toolbar_menu_button.h"
 #include "uiframework/mvs_mini_dock_frame.h"
 #include "uiframework/mvs_sizing_control_bar.h"
 #include "uiframework/mvs_tool_dock_bar.h"
@@ -54,6 +61,7 @@ class DockingFrame : public CMVSMDIFrameWnd {
     for (auto [bar, id] : {std::pair{&toolbarA, kToolbarA}, std::pair{&toolbarB, kToolbarB}}) {
       if (!bar->Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER, id)) return -1;
       bar->LoadToolBar(mvtest::kToolbarId);
+      bar->SetWindowText(id == kToolbarA ? u"Standard" : u"Format");
       bar->EnableDocking(CBRS_ALIGN_ANY);
     }
     DockControlBar(&toolbarA, AFX_IDW_DOCKBAR_TOP);
@@ -100,7 +108,8 @@ class FrameworkDocking : public ::testing::Test {
   void SetUp() override {
     mvtest::ResetAll();
     mvtest::RegisterTestResources();
-    mv::SetScreenSize(1024, 768);
+    StartWindowSystem();
+    if (IsSkipped()) return;
     m_dir = fs::path(MV_TEST_BINARY_DIR) /
             ("docking_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(m_dir);
@@ -113,6 +122,7 @@ class FrameworkDocking : public ::testing::Test {
       return IDNO;
     });
   }
+  virtual void StartWindowSystem() { mv::SetScreenSize(1024, 768); }
   void TearDown() override {
     if (frame && frame->GetSafeHwnd()) frame->DestroyWindow();
     delete frame;
@@ -211,6 +221,42 @@ TEST_F(FrameworkDocking, FrameworkDockBarsLayTheirBarsEdgeToEdgeAndCutThemAtTheS
   EXPECT_EQ(ScreenRect(frame->toolbarA).right, side.right);
   EXPECT_EQ(ScreenRect(frame->toolbarB).left, side.left);
   EXPECT_EQ(ScreenRect(frame->toolbarB).top, ScreenRect(frame->toolbarA).bottom);
+}
+
+TEST_F(FrameworkDocking, MenuBarTakesARowOfItsOwnAndKeysGoToItsOpenMenu) {
+  Build();
+  HMENU main = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenuW(file, MF_STRING, 201, u"&New");
+  AppendMenuW(main, MF_POPUP, reinterpret_cast<UINT_PTR>(file), u"&File");
+  ::SetMenu(frame->m_hWnd, main);
+  CMVSMenuBar menuBar;
+  ASSERT_TRUE(menuBar.Create(frame));
+  menuBar.EnableDocking(CBRS_ALIGN_ANY);
+  // Docked after the first toolbar, in its row: it moves to a row of its
+  // own across the whole side, and the toolbar after it starts another.
+  frame->DockBarBeside(&menuBar, &frame->toolbarA);
+  frame->RecalcLayout();
+  const CRect top = ScreenRect(*Side(AFX_IDW_DOCKBAR_TOP));
+  const CRect a = ScreenRect(frame->toolbarA), menu = ScreenRect(menuBar), b = ScreenRect(frame->toolbarB);
+  EXPECT_EQ(menu.left, top.left);
+  EXPECT_EQ(menu.right, top.right);
+  EXPECT_EQ(menu.top, a.bottom);
+  EXPECT_EQ(b.top, menu.bottom);
+  EXPECT_EQ(b.left, top.left);
+
+  // With its menu open, a key pressed anywhere in the frame goes to the
+  // menu, which never has the focus: Escape closes it, and the key goes no further.
+  auto* title = dynamic_cast<CMVSToolbarMenuButton*>(menuBar.GetButton(0));
+  ASSERT_NE(title, nullptr);
+  ASSERT_TRUE(title->HandleClick(&menuBar, FALSE));
+  ASSERT_TRUE(title->IsPopupOpen());
+  MSG key{frame->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
+  EXPECT_TRUE(frame->PreTranslateMessage(&key));
+  mv::PumpMessages();
+  EXPECT_FALSE(title->IsPopupOpen());
+  EXPECT_FALSE(frame->PreTranslateMessage(&key)) << "no menu open: the key goes on";
+  menuBar.DestroyWindow();
 }
 
 TEST_F(FrameworkDocking, DraggingAToolbarDocksItAtEachSideFloatsItAndDocksItBack) {
@@ -356,6 +402,46 @@ TEST_F(FrameworkDocking, FloatingSizingBarResizesFromItsCornerAndEscapeLeavesItA
   EXPECT_EQ(panel.sizeFloat, ScreenRect(panel).Size());
 }
 
+TEST_F(FrameworkDocking, AutomaticRollUpFollowsTheStoredModeAndTheMouse) {
+  Build();
+  CMVSSizingControlBar& panel = frame->panelA;
+  frame->FloatControlBar(&panel, CPoint(300, 200));
+  auto* floating = dynamic_cast<CMVSMiniDockFrameWnd*>(panel.GetDockingFrame());
+  ASSERT_NE(floating, nullptr);
+  const int unrolledHeight = ScreenRect(*floating).Height();
+  // Mode 2 comes from the stored state: automatic, rolled up at first.
+  CString section;
+  section.Format(u"Settings\\SizingBars-SCBar-%d", panel.GetDlgCtrlID());
+  app.WriteProfileInt(section, u"RolledFloatDynamicState", 2);
+  panel.LoadState(u"Settings\\SizingBars");
+  floating->RecalcLayout();
+  const int rolledHeight = 2 * GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYSMCAPTION) - 1;
+  EXPECT_EQ(floating->rollMode, 2);
+  EXPECT_FALSE(floating->rollButtonRect.IsRectEmpty());
+  EXPECT_EQ(ScreenRect(*floating).Height(), rolledHeight);
+
+  // The mouse over its border unrolls it; away from it, it rolls up again
+  // at the seventh 250 ms tick.
+  frame->SetFocus();
+  floating->SendMessage(WM_NCMOUSEMOVE, HTCAPTION, 0);
+  EXPECT_EQ(ScreenRect(*floating).Height(), unrolledHeight);
+  mv::input::MoveTo(5, 700);
+  const WPARAM timer = static_cast<WPARAM>(panel.GetDlgCtrlID());
+  for (int tick = 1; tick <= 6; ++tick) floating->SendMessage(WM_TIMER, timer, 0);
+  EXPECT_EQ(ScreenRect(*floating).Height(), unrolledHeight);
+  floating->SendMessage(WM_TIMER, timer, 0);
+  EXPECT_EQ(ScreenRect(*floating).Height(), rolledHeight);
+
+  // The button pins it open (mode 3): ticks away from it change nothing.
+  floating->SendMessage(WM_NCMOUSEMOVE, HTCAPTION, 0);
+  CRect window = ScreenRect(*floating);
+  const CPoint button = floating->rollButtonRect.CenterPoint();
+  floating->SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(window.left + button.x, window.top + button.y));
+  EXPECT_EQ(panel.rollMode, 3);
+  for (int tick = 0; tick < 10; ++tick) floating->SendMessage(WM_TIMER, timer, 0);
+  EXPECT_EQ(ScreenRect(*floating).Height(), unrolledHeight);
+}
+
 TEST_F(FrameworkDocking, LayoutSavedOnCloseComesBackIdenticallyInANewFramework) {
   Build();
   // The user's layout: a toolbar on the left, one floating upright, a
@@ -391,6 +477,15 @@ TEST_F(FrameworkDocking, LayoutSavedOnCloseComesBackIdenticallyInANewFramework) 
   EXPECT_EQ(frame->panelB.sizeFloat, floatSize);
   EXPECT_EQ(frame->toolbarB.GetBarStyle() & CBRS_ALIGN_ANY, CBRS_ALIGN_LEFT) << "floated upright";
   EXPECT_NE(dynamic_cast<CMVSMiniDockFrameWnd*>(frame->toolbarB.GetDockingFrame()), nullptr);
+
+  // Loading again leaves one floating frame per floating bar, not the old ones too.
+  workspace->LoadUiState(nullptr, frame);
+  frame->RecalcLayout();
+  int floatingSides = 0;
+  for (CControlBar* bar : frame->m_listControlBars)
+    if (bar->IsDockBar() && static_cast<CDockBar*>(bar)->m_bFloating) ++floatingSides;
+  EXPECT_EQ(floatingSides, 2);
+  EXPECT_EQ(snapshot(), saved);
 }
 
 TEST_F(FrameworkDocking, FrameAnswersTheToolbarRequests) {
@@ -426,6 +521,51 @@ TEST_F(FrameworkDocking, FrameAnswersTheToolbarRequests) {
   frame->PreTranslateMessage(&msg);
   CMVSToolBar::customizeMode = FALSE;
   EXPECT_EQ(frame->popupRequests.size(), 1u);
+}
+
+// On an X display (docking_shot.sh under a virtual X server): the frame with
+// its toolbars docked in one row, the two panels sharing the bottom row and
+// one toolbar floating, saved as a screenshot for a look.
+class DockingOnDisplay : public FrameworkDocking {
+ protected:
+  void StartWindowSystem() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !std::getenv("MV_DOCKING_SHOT")) GTEST_SKIP() << "runs on a virtual X server (docking_shot.sh)";
+    ASSERT_TRUE(mv::StartX11Display(display));
+  }
+  void TearDown() override {
+    FrameworkDocking::TearDown();
+    mv::StopDisplay();
+  }
+  // The X back end delivers its events as messages; a few rounds let the
+  // windows map and paint.
+  static void Settle() {
+    for (int i = 0; i < 40; ++i) {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+      ::usleep(25000);
+    }
+  }
+};
+
+TEST_F(DockingOnDisplay, DockedAndFloatingBars) {
+  Build();
+  frame->SetWindowText(u"Docking");
+  frame->MoveWindow(20, 20, 900, 640);
+  frame->DockBarBeside(&frame->panelB, &frame->panelA);
+  frame->FloatControlBar(&frame->toolbarB, CPoint(420, 260));
+  frame->RecalcLayout();
+  frame->RecalcLayout();
+  Settle();
+  ASSERT_TRUE(frame->toolbarB.IsFloating());
+  ASSERT_EQ(frame->panelA.GetRowBars().size(), 2u);
+  const std::string shot = std::getenv("MV_DOCKING_SHOT");
+  const std::string command = "import -window root '" + shot + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::printf("screenshot of the docked and floating bars in %s\n", shot.c_str());
 }
 
 }  // namespace
