@@ -99,8 +99,9 @@ void CMVSMiniDockFrameWnd::ClickRollButton() {
   RecalcLayout();
 }
 
-LRESULT CMVSMiniDockFrameWnd::OnSizeMessage(WPARAM, LPARAM) {
-  const LRESULT result = Default();
+LRESULT CMVSMiniDockFrameWnd::OnSizeMessage(WPARAM wParam, LPARAM lParam) {
+  OnSize(static_cast<UINT>(wParam), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+  const LRESULT result = 0;
   rollMode = 0;
   rollButtonRect.SetRectEmpty();
   CMVSSizingControlBar* bar = GetHeldBar();

@@ -7,6 +7,7 @@
 #include "platform/afx/afx_win_app.h"
 #include "uiframework/mvs_dock_context.h"
 #include "uiframework/mvs_menu_services.h"
+#include "uiframework/mvs_mini_dock_frame.h"
 #include "uiframework/mvs_registry.h"
 #include "uiframework/mvs_tool_dock_bar.h"
 #include "uiframework/mvs_toolbar.h"
@@ -463,8 +464,10 @@ void CMVSSizingControlBar::LoadState(LPCTSTR profile) {
   rollMode = read(u"RolledFloatDynamicState", rollMode);
   if (rollMode == 2 || rollMode == 4) rolledUp = TRUE;
   if (rollMode != 0) {
-    if (CWnd* frame = GetDockingFrame())
-      frame->SendMessage(WM_SIZE, 0, 0);  // the floating frame copies the mode and places its button
+    if (auto* floating = dynamic_cast<CMVSMiniDockFrameWnd*>(GetDockingFrame())) {
+      floating->rollMode = rollMode;
+      floating->rolledUp = rolledUp;
+    }
   }
 }
 

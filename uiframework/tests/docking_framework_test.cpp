@@ -13,6 +13,7 @@
 
 #include "platform/afx/afx_dock.h"
 #include "platform/afx/afx_dock_context.h"
+#include "platform/afx/afx_dock_state.h"
 #include "platform/afx/afx_win_app.h"
 #include "platform/base/clock.h"
 #include "platform/controls/message_box.h"
@@ -45,6 +46,8 @@ class DockingFrame : public CMVSMDIFrameWnd {
   CMVSToolBar toolbarA, toolbarB;
   CMVSSizingControlBar panelA, panelB;
   std::vector<std::pair<WPARAM, LPARAM>> popupRequests;
+  // A later version of the program that no longer has the second panel.
+  static inline bool withoutPanelB = false;
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == mv::GetToolbarMessages().popupMenu) {
@@ -67,6 +70,7 @@ class DockingFrame : public CMVSMDIFrameWnd {
     DockControlBar(&toolbarA, AFX_IDW_DOCKBAR_TOP);
     DockBarBeside(&toolbarB, &toolbarA);
     for (auto [bar, id] : {std::pair{&panelA, kPanelA}, std::pair{&panelB, kPanelB}}) {
+      if (id == kPanelB && withoutPanelB) continue;
       if (!bar->Create(id == kPanelA ? u"Pages" : u"Layers", this, CSize(180, 120), TRUE, id,
                        WS_CHILD | WS_VISIBLE | CBRS_BOTTOM))
         return -1;
@@ -134,6 +138,7 @@ class FrameworkDocking : public ::testing::Test {
     m_store.reset();
     fs::remove_all(m_dir);
     mvtest::ResetAll();
+    DockingFrame::withoutPanelB = false;
   }
 
   // The framework as the program builds it: a workspace, then the frame.
@@ -486,6 +491,25 @@ TEST_F(FrameworkDocking, LayoutSavedOnCloseComesBackIdenticallyInANewFramework) 
     if (bar->IsDockBar() && static_cast<CDockBar*>(bar)->m_bFloating) ++floatingSides;
   EXPECT_EQ(floatingSides, 2);
   EXPECT_EQ(snapshot(), saved);
+}
+
+TEST_F(FrameworkDocking, StoredLayoutNamingAMissingBarIsNotApplied) {
+  Build();
+  frame->DockControlBar(&frame->toolbarA, AFX_IDW_DOCKBAR_RIGHT);
+  frame->RecalcLayout();
+  CloseAndTearDown();
+
+  DockingFrame::withoutPanelB = true;
+  Build();
+  EXPECT_EQ(static_cast<UINT>(frame->toolbarA.m_pDockBar->GetDlgCtrlID()), AFX_IDW_DOCKBAR_TOP)
+      << "the layout names a panel this frame does not have";
+  // Applied without the check, the missing bar's entries are skipped.
+  CDockState state;
+  ASSERT_TRUE(state.LoadState(u"Settings\\ControlBars"));
+  EXPECT_FALSE(frame->impl.CheckDockState(state));
+  frame->impl.SetDockState(state);
+  frame->RecalcLayout();
+  EXPECT_EQ(static_cast<UINT>(frame->toolbarA.m_pDockBar->GetDlgCtrlID()), AFX_IDW_DOCKBAR_RIGHT);
 }
 
 TEST_F(FrameworkDocking, FrameAnswersTheToolbarRequests) {
