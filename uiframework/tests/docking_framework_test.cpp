@@ -367,6 +367,20 @@ TEST_F(FrameworkDocking, SizingBarsShareTheirRowAndAnEdgeDragMovesTheBoundary) {
   a.ToggleExpand();
   frame->RecalcLayout();
   EXPECT_EQ(ScreenRect(b).Width(), contracted);
+
+  // A click on b's hide button hides it; a has the row to itself again.
+  CRect hide = b.buttons[0].Rect();
+  hide.OffsetRect(ScreenRect(b).left, ScreenRect(b).top);
+  ASSERT_EQ(::SendMessageW(b.m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(hide.CenterPoint().x, hide.CenterPoint().y)),
+            CMVSSizingControlBar::kHitHide);
+  m_clock.Advance(1000);
+  mv::input::Click(hide.CenterPoint().x, hide.CenterPoint().y);
+  mv::PumpMessages();
+  EXPECT_FALSE(b.IsWindowVisible());
+  frame->RecalcLayout();
+  frame->RecalcLayout();
+  EXPECT_TRUE(a.singleInRow);
+  EXPECT_EQ(ScreenRect(a).right, side.right);
 }
 
 TEST_F(FrameworkDocking, FloatingSizingBarResizesFromItsCornerAndEscapeLeavesItAlone) {
