@@ -1,6 +1,7 @@
 #include "uiframework/mvs_frame_support.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "platform/afx/afx_dock.h"
@@ -154,7 +155,11 @@ void CMVSFrameSupport::PrepareCreateStruct(CREATESTRUCT& cs) {
   CMVSWorkspace* workspace = CMVSWorkspace::Instance();
   CWinApp* app = AfxGetApp();
   if (!workspace || !app) return;
-  CRect rect(cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy);
+  // CW_USEDEFAULT in both position and size must not overflow the sum.
+  const auto end = [](int start, int size) {
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(start) + size, INT_MIN, INT_MAX));
+  };
+  CRect rect(cs.x, cs.y, end(cs.x, cs.cx), end(cs.y, cs.cy));
   int flags = 0;
   int show = SW_SHOWMAXIMIZED;
   if (!workspace->ReadFramePlacement(rect, flags, show)) {
