@@ -5,6 +5,7 @@
 #include "platform/afx/afx_dc.h"
 #include "platform/afx/afx_dock.h"
 #include "platform/afx/afx_win_app.h"
+#include "platform/controls/common_controls_ext.h"
 #include "uiframework/mvs_dock_context.h"
 #include "uiframework/mvs_menu_services.h"
 #include "uiframework/mvs_mini_dock_frame.h"
@@ -478,6 +479,7 @@ LRESULT CMVSSizingControlBar::OnCreateMessage(WPARAM, LPARAM lParam) {
   if (OnCreate(reinterpret_cast<CREATESTRUCT*>(lParam)) == -1) return -1;
   SizingBarArray.push_back(this);
   edges |= kDrawEdges;
+  EnableToolTips(TRUE);
   MVSUiData& ui = MVSUiData::Instance();
   if (!ui.horzResizeCursor) ui.horzResizeCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_SIZEWE));
   if (!ui.vertResizeCursor) ui.vertResizeCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_SIZENS));
@@ -730,6 +732,42 @@ LRESULT CMVSSizingControlBar::OnSetTextMessage(WPARAM wParam, LPARAM lParam) {
   const LRESULT result = DefWindowProc(WM_SETTEXT, wParam, lParam);
   SendMessage(WM_NCPAINT, 1, 0);
   return result;
+}
+
+// ---------------------------------------------------------------------------
+// Tooltips
+
+INT_PTR CMVSSizingControlBar::OnToolHitTest(CPoint point, TOOLINFOW* info) const {
+  if (captionSize == 0 || IsFloating()) return CControlBar::OnToolHitTest(point, info);
+  CRect window;
+  GetWindowRect(&window);
+  CPoint screen = point;
+  ClientToScreen(&screen);
+  const CPoint at(screen.x - window.left, screen.y - window.top);
+  for (int i = 0; i < 2; ++i) {
+    const CRect rect = buttons[i].Rect();
+    if (!rect.PtInRect(at)) continue;
+    if (info) {
+      CString text;
+      if (!text.LoadString(buttons[i].tipTextId))
+        text = i == 0 ? u"Hide" : buttons[i].tipTextId == kTipContract ? u"Contract" : u"Expand";
+      info->hwnd = m_hWnd;
+      info->uId = static_cast<UINT_PTR>(i + 1);
+      // The tool's rectangle in client coordinates (it lies in the frame).
+      CRect client = rect;
+      client.OffsetRect(window.left, window.top);
+      ScreenToClient(&client);
+      info->rect = client;
+      info->lpszText = AfxAllocToolTipText(text);
+    }
+    return i + 1;
+  }
+  return CControlBar::OnToolHitTest(point, info);
+}
+
+void CMVSSizingControlBar::OnBarStyleChange(DWORD oldStyle, DWORD newStyle) {
+  CControlBar::OnBarStyleChange(oldStyle, newStyle);
+  EnableToolTips(TRUE);
 }
 
 // ---------------------------------------------------------------------------

@@ -58,6 +58,11 @@ class CMVSSizingControlBar : public CControlBar {
   virtual BOOL UseUpdateRegion() { return TRUE; }
 
   BOOL DestroyWindow() override;
+  // The caption buttons' tips (tools 1 hide, 2 expand or contract); other
+  // points as the class library's (child windows).
+  INT_PTR OnToolHitTest(CPoint point, TOOLINFOW* info) const override;
+  // Docking changes the bar style; the caption tips stay on.
+  void OnBarStyleChange(DWORD oldStyle, DWORD newStyle) override;
   CSize CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
   CSize CalcDynamicLayout(int length, DWORD mode) override;
   void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;

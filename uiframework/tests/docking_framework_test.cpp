@@ -16,6 +16,7 @@
 #include "platform/afx/afx_dock_state.h"
 #include "platform/afx/afx_win_app.h"
 #include "platform/base/clock.h"
+#include "platform/controls/common_controls_ext.h"
 #include "platform/controls/message_box.h"
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
@@ -354,10 +355,28 @@ TEST_F(FrameworkDocking, SizingBarsShareTheirRowAndAnEdgeDragMovesTheBoundary) {
   EXPECT_EQ(b.sizeHorz.cx, b.sizeMin.cx);
   EXPECT_TRUE(a.expanded) << "dragged to its whole possible length";
 
-  // Expanding and contracting by the caption button's operation.
+  // Expanding and contracting by the caption button's operation; its tip
+  // says which it will do.
+  const auto tipAt = [](const CMVSSizingControlBar& bar, int index, CString* text) {
+    CRect window, rect = bar.buttons[index].Rect();
+    bar.GetWindowRect(&window);
+    CPoint point(window.left + rect.CenterPoint().x, window.top + rect.CenterPoint().y);
+    bar.ScreenToClient(&point);
+    TOOLINFOW info{};
+    const INT_PTR tool = bar.OnToolHitTest(point, &info);
+    if (info.lpszText) *text = CString(info.lpszText);
+    std::free(info.lpszText);
+    return tool;
+  };
+  CString hideTip, expandedTip, contractedTip;
+  EXPECT_EQ(tipAt(a, 0, &hideTip), 1);
+  EXPECT_EQ(tipAt(a, 1, &expandedTip), 2);
   a.ToggleExpand();
   frame->RecalcLayout();
   EXPECT_FALSE(a.expanded);
+  EXPECT_EQ(tipAt(a, 1, &contractedTip), 2);
+  EXPECT_NE(contractedTip, expandedTip);
+  EXPECT_FALSE(hideTip.IsEmpty());
   const int contracted = ScreenRect(b).Width();
   EXPECT_GT(contracted, b.sizeMin.cx);
   a.ToggleExpand();
