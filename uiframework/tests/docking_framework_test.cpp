@@ -23,6 +23,7 @@
 #include "platform/user/display.h"
 #include "platform/user/headless.h"
 #include "platform/user/user.h"
+#include "uiframework/mvs_dialog_bar.h"
 #include "uiframework/mvs_frame_wnd.h"
 #include "uiframework/mvs_menu_bar.h"
 #include "uiframework/mvs_popup_menu.h"
@@ -543,6 +544,36 @@ TEST_F(FrameworkDocking, StoredLayoutNamingAMissingBarIsNotApplied) {
   frame->impl.SetDockState(state);
   frame->RecalcLayout();
   EXPECT_EQ(static_cast<UINT>(frame->toolbarA.m_pDockBar->GetDlgCtrlID()), AFX_IDW_DOCKBAR_RIGHT);
+}
+
+TEST_F(FrameworkDocking, DialogBarKeepsItsDialogSizeOrLaysOutAsASizingBar) {
+  Build();
+  auto* bar = static_cast<CMVSDialogBar*>(RUNTIME_CLASS(CMVSDialogBar)->CreateObject());
+  ASSERT_NE(bar, nullptr);
+  std::unique_ptr<CMVSDialogBar> owner(bar);
+  ASSERT_TRUE(bar->Create(u"Dialog", frame, CSize(150, 90), TRUE, 0xE840, WS_CHILD | WS_VISIBLE | CBRS_LEFT));
+  bar->sizeDefault = CSize(150, 90);
+  CRect inside;
+  bar->CalcInsideRect(inside, TRUE);
+  const CSize insets(inside.left - inside.right, inside.top - inside.bottom);
+  // Fixed: the dialog's size plus the insets, whatever length is asked.
+  EXPECT_EQ(bar->CalcDynamicLayout(40, LM_HORZ), CSize(150 + insets.cx, 90 + insets.cy));
+  EXPECT_EQ(bar->CalcDynamicLayout(400, LM_HORZ | LM_LENGTHY), CSize(150 + insets.cx, 90 + insets.cy));
+  EXPECT_EQ(bar->CalcFixedLayout(TRUE, TRUE), CSize(32767 + insets.cx, 90 + insets.cy));
+  bar->CalcInsideRect(inside = CRect(), FALSE);
+  EXPECT_EQ(bar->CalcFixedLayout(TRUE, FALSE),
+            CSize(150 + inside.left - inside.right, 32767 + inside.top - inside.bottom));
+
+  // As a sizing bar it shares the bottom row with a panel, edge to edge.
+  bar->useSizingLayout = TRUE;
+  bar->EnableDocking(CBRS_ALIGN_ANY);
+  frame->DockBarBeside(bar, &frame->panelA);
+  frame->RecalcLayout();
+  frame->RecalcLayout();
+  const CRect side = ScreenRect(*Side(AFX_IDW_DOCKBAR_BOTTOM));
+  EXPECT_EQ(ScreenRect(*bar).left, ScreenRect(frame->panelA).right);
+  EXPECT_EQ(ScreenRect(*bar).right, side.right);
+  bar->DestroyWindow();
 }
 
 TEST_F(FrameworkDocking, FrameAnswersTheToolbarRequests) {
