@@ -6,9 +6,9 @@
 #include "docwindows/slide_show.h"
 #include "script/basic_program.h"
 
-IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
+IMPLEMENT_DYNCREATE(CMainFrame, CMVSMDIFrameWnd)
 
-BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+BEGIN_MESSAGE_MAP(CMainFrame, CMVSMDIFrameWnd)
   ON_WM_CREATE()
   ON_WM_CLOSE()
   ON_WM_DESTROY()
@@ -33,14 +33,14 @@ WORD NextSizeType(WORD last, UINT type, bool* resetMaximizedPosition) {
 }  // namespace mv
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
-  if (!CMDIFrameWnd::PreCreateWindow(cs)) return FALSE;
+  if (!CMVSMDIFrameWnd::PreCreateWindow(cs)) return FALSE;
   cs.style = WS_OVERLAPPEDWINDOW | WS_MAXIMIZE | FWS_ADDTOTITLE;
   return TRUE;
 }
 
 int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   CMavelinApp* app = GetMavelinApp();
-  if (!app || CMDIFrameWnd::OnCreate(cs) == -1) return -1;
+  if (!app || CMVSMDIFrameWnd::OnCreate(cs) == -1) return -1;
   CSplashWnd::ShowSplashScreen(this);
   EnableDocking(CBRS_ALIGN_ANY);
   // Bars that fail to come up leave the frame usable without them.
@@ -62,7 +62,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
   }
-  return CMDIFrameWnd::WindowProc(message, wParam, lParam);
+  return CMVSMDIFrameWnd::WindowProc(message, wParam, lParam);
 }
 
 void CMainFrame::OnClose() {
@@ -73,8 +73,8 @@ void CMainFrame::OnClose() {
     child->SendMessage(WM_CLOSE);
     return;
   }
-  if (CMavelinApp* app = GetMavelinApp()) app->SaveUiState(nullptr, this);
-  CMDIFrameWnd::OnClose();
+  // The frame base saves the UI state and the placement before closing.
+  CMVSMDIFrameWnd::OnClose();
 }
 
 void CMainFrame::OnDestroy() {
@@ -82,7 +82,7 @@ void CMainFrame::OnDestroy() {
     KillTimer(m_backupTimer);
     m_backupTimer = 0;
   }
-  CMDIFrameWnd::OnDestroy();
+  CMVSMDIFrameWnd::OnDestroy();
 }
 
 void CMainFrame::OnSize(UINT type, int cx, int cy) {
@@ -98,7 +98,7 @@ void CMainFrame::OnSize(UINT type, int cx, int cy) {
       }
     }
   }
-  CMDIFrameWnd::OnSize(type, cx, cy);
+  CMVSMDIFrameWnd::OnSize(type, cx, cy);
 }
 
 void CMainFrame::OnTimer(UINT_PTR) {
@@ -119,5 +119,5 @@ void CMainFrame::StartBackupTimer() {
 }
 
 HACCEL CMainFrame::GetDefaultAccelerator() {
-  return CMVFullScrWnd::IsSlideShowRunning() ? nullptr : CMDIFrameWnd::GetDefaultAccelerator();
+  return CMVFullScrWnd::IsSlideShowRunning() ? nullptr : CMVSMDIFrameWnd::GetDefaultAccelerator();
 }

@@ -1,10 +1,11 @@
-// CMainFrame: the program's MDI main window. It creates the status bar and
-// the toolbars the application owns, owns the auto-backup timer, answers
-// the start messages the application posts to it, and decides when closing
-// is allowed.
+// CMainFrame: the program's MDI main window, on the UI framework's MDI frame
+// base (its dock bars, floating frames and stored layout). It creates the
+// status bar and the toolbars the application owns, owns the auto-backup
+// timer, answers the start messages the application posts to it, and
+// decides when closing is allowed.
 #pragma once
 
-#include "platform/afx/afx_mdi.h"
+#include "uiframework/mvs_frame_wnd.h"
 
 namespace mv {
 // The size type the frame remembers after a WM_SIZE of `type` (0 restored,
@@ -14,7 +15,7 @@ namespace mv {
 WORD NextSizeType(WORD last, UINT type, bool* resetMaximizedPosition);
 }  // namespace mv
 
-class CMainFrame : public CMDIFrameWnd {
+class CMainFrame : public CMVSMDIFrameWnd {
   DECLARE_DYNCREATE(CMainFrame)
 
  public:

@@ -426,8 +426,6 @@ BOOL CMavelinApp::InitInstance() {
     m_pMainWnd = nullptr;
     return FALSE;
   }
-  // The user's toolbar layouts and keys replace those of the resources.
-  LoadUiState(nullptr, frame);
   m_startStamp = GetTickCount();
   frame->StartBackupTimer();
   mv::BuildFormatRegistry();

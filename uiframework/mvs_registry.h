@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/afx/afx_string.h"
+#include "platform/gdi/gdi_types.h"
 #include "platform/registry/registry_types.h"
 
 class CObject;

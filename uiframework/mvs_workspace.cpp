@@ -4,9 +4,11 @@
 #include "platform/afx/afx_frame.h"
 #include "platform/afx/afx_win_app.h"
 #include "uiframework/mvs_context_menu_manager.h"
+#include "uiframework/mvs_frame_support.h"
 #include "uiframework/mvs_keyboard_manager.h"
 #include "uiframework/mvs_mouse_manager.h"
 #include "uiframework/mvs_registry.h"
+#include "uiframework/mvs_sizing_control_bar.h"
 #include "uiframework/mvs_toolbar.h"
 
 CMVSWorkspace* CMVSWorkspace::s_instance = nullptr;
@@ -52,11 +54,17 @@ BOOL CMVSWorkspace::ShowContextMenu(UINT menuId, POINT point, CWnd* owner) {
   return menus ? menus->ShowMenu(menuId, point.x, point.y, owner, FALSE) : FALSE;
 }
 
-bool CMVSWorkspace::TakesToolbar(const CMVSToolBar* bar, CFrameWnd* frame) const {
+bool CMVSWorkspace::TakesBar(const CControlBar* bar, CFrameWnd* frame) const {
   // Bars being torn down (their window object already gone) are skipped.
   if (!bar->GetSafeHwnd() || CWnd::FromHandlePermanent(bar->GetSafeHwnd()) != bar) return false;
-  if (m_onlyFrameBars && mv::TopLevelFrameOf(bar) != frame) return false;
-  return !bar->IsLocked();
+  return !m_onlyFrameBars || mv::TopLevelFrameOf(bar) == frame;
+}
+
+bool CMVSWorkspace::TakesToolbar(const CMVSToolBar* bar, CFrameWnd* frame) const {
+  if (!TakesBar(bar, frame) || bar->IsLocked()) return false;
+  // User toolbars are the frame's to load and save.
+  const CMVSFrameSupport* support = mv::FrameSupportOf(frame);
+  return !support || !support->IsUserToolbar(bar);
 }
 
 BOOL CMVSWorkspace::LoadUiState(const char16_t* section, CFrameWnd* frame) {
@@ -82,8 +90,19 @@ BOOL CMVSWorkspace::LoadUiState(const char16_t* section, CFrameWnd* frame) {
     const std::list<CMVSToolBar*> bars = CMVSToolBar::GetLiveToolbars();
     for (CMVSToolBar* bar : bars)
       if (TakesToolbar(bar, frame)) bar->LoadState(profile, -1, -1);
+    const std::list<CMVSSizingControlBar*> sizingBars = CMVSSizingControlBar::SizingBarList;
+    for (CMVSSizingControlBar* bar : sizingBars)
+      if (TakesBar(bar, frame)) bar->LoadState(m_section + u"\\SizingBars");
+    CMVSFrameSupport* support = mv::FrameSupportOf(frame);
+    if (support) support->LoadUserBars();
     CDockState dock;
-    if (dock.LoadState(m_section + u"\\ControlBars")) frame->SetDockState(dock);
+    if (dock.LoadState(m_section + u"\\ControlBars")) {
+      // A layout naming bars that no longer exist is not applied.
+      if (!support)
+        frame->SetDockState(dock);
+      else if (support->CheckDockState(dock))
+        support->SetDockState(dock);
+    }
   }
   if (CMVSMouseManager* mouse = CMVSMouseManager::Instance()) mouse->LoadFromRegistry(profile);
   if (MVSKeyboardManager* keys = MVSKeyboardManager::Instance()) keys->LoadFromRegistry(profile, frame);
@@ -114,6 +133,9 @@ BOOL CMVSWorkspace::SaveUiState(const char16_t* section, CFrameWnd* frame) {
     dock.SaveState(m_section + u"\\ControlBars");
     for (CMVSToolBar* bar : CMVSToolBar::GetLiveToolbars())
       if (TakesToolbar(bar, frame)) bar->SaveState(profile, -1, -1);
+    for (CMVSSizingControlBar* bar : CMVSSizingControlBar::SizingBarList)
+      if (TakesBar(bar, frame)) bar->SaveState(m_section + u"\\SizingBars");
+    if (CMVSFrameSupport* support = mv::FrameSupportOf(frame)) support->SaveUserBars(m_onlyFrameBars);
   }
   if (CMVSImageStrip* images = CMVSToolBar::userImages; images && images->IsModified()) images->Save();
   if (CMVSMouseManager* mouse = CMVSMouseManager::Instance()) mouse->SaveToRegistry(profile);

@@ -71,7 +71,8 @@ class CMVSWorkspace {
   void SetResetInProgress(BOOL on) { m_resetInProgress = on; }
 
  private:
-  // Whether the workspace loop loads and saves this toolbar.
+  // Whether the workspace loops load and save this bar.
+  bool TakesBar(const class CControlBar* bar, CFrameWnd* frame) const;
   bool TakesToolbar(const class CMVSToolBar* bar, CFrameWnd* frame) const;
 
   static CMVSWorkspace* s_instance;

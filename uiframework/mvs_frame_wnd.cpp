@@ -1,0 +1,199 @@
+#include "uiframework/mvs_frame_wnd.h"
+
+#include "platform/afx/afx_dock.h"
+#include "platform/afx/afx_message_box.h"
+#include "uiframework/mvs_mini_dock_frame.h"
+#include "uiframework/mvs_popup_menu.h"
+#include "uiframework/mvs_toolbar.h"
+#include "uiframework/mvs_workspace.h"
+
+IMPLEMENT_DYNCREATE(CMVSMDIFrameWnd, CMDIFrameWnd)
+IMPLEMENT_DYNCREATE(CMVSFrameWnd, CFrameWnd)
+IMPLEMENT_DYNCREATE(CMVSMDIChildWnd, CMDIChildWnd)
+
+BEGIN_MESSAGE_MAP(CMVSMDIFrameWnd, CMDIFrameWnd)
+  ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CMVSFrameWnd, CFrameWnd)
+  ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CMVSMDIChildWnd, CMDIChildWnd)
+  ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+namespace {
+
+// Text 16032: all toolbar settings go back to their defaults; continue?
+constexpr UINT kResetAllQuestion = 16032;
+
+BOOL ResetAllToDefault(CFrameWnd* frame, BOOL ask) {
+  if (ask) {
+    CString question;
+    if (!question.LoadString(kResetAllQuestion))
+      question = u"All current toolbar settings will be reset to their defaults. Continue?";
+    if (AfxMessageBox(question, MB_YESNO) != IDYES) return FALSE;
+  }
+  if (CMVSWorkspace* workspace = CMVSWorkspace::Instance()) {
+    workspace->SetResetInProgress(TRUE);
+    workspace->LoadUiState(nullptr, frame);
+    workspace->SetResetInProgress(FALSE);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL mv::HandleFrameToolbarMessage(CFrameWnd* frame, CMVSFrameSupport& impl, UINT message, WPARAM,
+                                   LPARAM lParam, BOOL askAlways, LRESULT* result) {
+  if (message < 0xC000) return FALSE;
+  const ToolbarMessages& names = GetToolbarMessages();
+  if (message == names.create) {
+    *result = reinterpret_cast<LRESULT>(impl.CreateUserToolbar(reinterpret_cast<LPCTSTR>(lParam)));
+    return TRUE;
+  }
+  if (message == names.deleteBar) {
+    *result = impl.DeleteUserToolbar(reinterpret_cast<CMVSToolBar*>(lParam));
+    return TRUE;
+  }
+  if (message == names.resetAllToDefault) {
+    ResetAllToDefault(frame, askAlways || lParam != -1);
+    *result = 0;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL mv::PreTranslateFrameMessage(CFrameWnd* frame, CMVSFrameSupport& impl, const MSG* msg) {
+  const bool popupOpen = CurrentPopup && CurrentPopup->GetSafeHwnd();
+  switch (msg->message) {
+    case WM_SYSKEYDOWN:
+    case WM_CONTEXTMENU:
+      if (popupOpen && msg->wParam == VK_MENU) {
+        CurrentPopup->SendMessage(WM_CLOSE);
+        return TRUE;
+      }
+      return impl.RouteKey(static_cast<UINT>(msg->wParam));
+    case WM_KEYDOWN:
+      if (CMVSFrameSupport::IsPlainHelpKey(msg)) return FALSE;
+      return impl.RouteKey(static_cast<UINT>(msg->wParam));
+    case WM_SYSKEYUP:
+      return popupOpen;
+    default:
+      break;
+  }
+  // A right click released over a dock bar (not over a bar in it) asks the
+  // frame for the bars' context menu.
+  if (msg->message != WM_RBUTTONUP || CMVSToolBar::customizeMode) return FALSE;
+  CWnd* target = CWnd::FromHandlePermanent(msg->hwnd);
+  if (!target || !DYNAMIC_DOWNCAST(CDockBar, target)) return FALSE;
+  POINT point{GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)};
+  ::ClientToScreen(msg->hwnd, &point);
+  frame->SendMessage(GetToolbarMessages().popupMenu, reinterpret_cast<WPARAM>(frame->m_hWnd),
+                     MAKELPARAM(point.x, point.y));
+  return FALSE;  // the click goes on
+}
+
+// ---------------------------------------------------------------------------
+// MDI frame
+
+BOOL CMVSMDIFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {
+  impl.menuResourceId = resourceId;
+  if (!CMDIFrameWnd::LoadFrame(resourceId, style, parent, context)) return FALSE;
+  if (CMVSWorkspace* workspace = CMVSWorkspace::Instance()) workspace->LoadUiState(nullptr, this);
+  return TRUE;
+}
+
+BOOL CMVSMDIFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
+  impl.PrepareCreateStruct(cs);
+  return CMDIFrameWnd::PreCreateWindow(cs);
+}
+
+void CMVSMDIFrameWnd::EnableDocking(DWORD dockStyle) {
+  impl.EnableDocking(this, dockStyle);
+  m_pFloatingFrameClass = RUNTIME_CLASS(CMVSMiniDockFrameWnd);
+}
+
+BOOL CMVSMDIFrameWnd::PreTranslateMessage(MSG* msg) {
+  if (mv::PreTranslateFrameMessage(this, impl, msg)) return TRUE;
+  return CMDIFrameWnd::PreTranslateMessage(msg);
+}
+
+BOOL CMVSMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) == 1) {
+    // An accelerator while a popup is open only closes the popup.
+    CMVSToolBar::CommandUsage().CountCommandUse(LOWORD(wParam));
+    if (impl.RouteKey(VK_ESCAPE)) return TRUE;
+  }
+  // While toolbars are being customised no command runs.
+  if (CMVSToolBar::customizeMode) return FALSE;
+  return CMDIFrameWnd::OnCommand(wParam, lParam);
+}
+
+LRESULT CMVSMDIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (mv::HandleFrameToolbarMessage(this, impl, message, wParam, lParam, FALSE, &result)) return result;
+  return CMDIFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+void CMVSMDIFrameWnd::OnClose() {
+  // Saved before documents are asked about, and kept when the user cancels.
+  impl.OnFrameClosing();
+  CMDIFrameWnd::OnClose();
+}
+
+// ---------------------------------------------------------------------------
+// Single-document frame
+
+BOOL CMVSFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {
+  impl.menuResourceId = resourceId;
+  if (!CFrameWnd::LoadFrame(resourceId, style, parent, context)) return FALSE;
+  if (CMVSWorkspace* workspace = CMVSWorkspace::Instance()) workspace->LoadUiState(nullptr, this);
+  return TRUE;
+}
+
+BOOL CMVSFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
+  impl.PrepareCreateStruct(cs);
+  return CFrameWnd::PreCreateWindow(cs);
+}
+
+BOOL CMVSFrameWnd::PreTranslateMessage(MSG* msg) {
+  if (mv::PreTranslateFrameMessage(this, impl, msg)) return TRUE;
+  return CFrameWnd::PreTranslateMessage(msg);
+}
+
+BOOL CMVSFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) == 1) {
+    CMVSToolBar::CommandUsage().CountCommandUse(LOWORD(wParam));
+    if (impl.RouteKey(VK_ESCAPE)) return TRUE;
+  }
+  if (CMVSToolBar::customizeMode) return FALSE;
+  return CFrameWnd::OnCommand(wParam, lParam);
+}
+
+LRESULT CMVSFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (mv::HandleFrameToolbarMessage(this, impl, message, wParam, lParam, TRUE, &result)) return result;
+  return CFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+void CMVSFrameWnd::OnClose() {
+  impl.OnFrameClosing();
+  CFrameWnd::OnClose();
+}
+
+// ---------------------------------------------------------------------------
+// MDI child
+
+int CMVSMDIChildWnd::OnCreate(CREATESTRUCT* cs) {
+  if (CMDIChildWnd::OnCreate(cs) == -1) return -1;
+  mdiFrame = dynamic_cast<CMVSMDIFrameWnd*>(GetMDIFrame());
+  return 0;
+}
+
+BOOL CMVSMDIChildWnd::PreTranslateMessage(MSG* msg) {
+  // Keys go on to the MDI frame, which hands them to the open popup.
+  if (msg->message >= WM_KEYFIRST && msg->message <= 0x108 && mdiFrame && CurrentPopup) return FALSE;
+  return CMDIChildWnd::PreTranslateMessage(msg);
+}

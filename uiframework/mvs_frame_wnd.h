@@ -1,0 +1,80 @@
+// The framework's frame window bases. CMVSMDIFrameWnd (the application's
+// main frame derives from it) and CMVSFrameWnd embed a CMVSFrameSupport:
+// loading the frame applies the stored placement and UI state, closing it
+// stores them, the frames answer the toolbars' create / delete / reset
+// requests, keys go to the open popup menu (popups never have the focus),
+// and a right click released over a dock bar asks the frame for its bars'
+// context menu. The MDI frame also puts the framework's dock bars
+// and floating frames in place of the class library's. CMVSMDIChildWnd
+// lets keys reach the MDI frame while a popup menu is open.
+#pragma once
+
+#include "platform/afx/afx_mdi.h"
+#include "uiframework/mvs_frame_support.h"
+
+class CMVSMDIFrameWnd : public CMDIFrameWnd {
+  DECLARE_DYNCREATE(CMVSMDIFrameWnd)
+
+ public:
+  CMVSMDIFrameWnd() : impl(this) {}
+
+  BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, CWnd* parent = nullptr,
+                 CCreateContext* context = nullptr) override;
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // The framework's dock bars on the sides asked for, and its floating frames.
+  void EnableDocking(DWORD dockStyle);
+  void DockBarBeside(CControlBar* bar, CControlBar* leftOf) { impl.DockBarBeside(bar, leftOf); }
+
+  CMVSFrameSupport impl;
+
+ protected:
+  void OnClose();
+  DECLARE_MESSAGE_MAP()
+};
+
+class CMVSFrameWnd : public CFrameWnd {
+  DECLARE_DYNCREATE(CMVSFrameWnd)
+
+ public:
+  CMVSFrameWnd() : impl(this) {}
+
+  BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, CWnd* parent = nullptr,
+                 CCreateContext* context = nullptr) override;
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  CMVSFrameSupport impl;
+
+ protected:
+  void OnClose();
+  DECLARE_MESSAGE_MAP()
+};
+
+class CMVSMDIChildWnd : public CMDIChildWnd {
+  DECLARE_DYNCREATE(CMVSMDIChildWnd)
+
+ public:
+  CMVSMDIChildWnd() = default;
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+  CMVSMDIFrameWnd* mdiFrame = nullptr;
+
+ protected:
+  int OnCreate(CREATESTRUCT* cs);
+  DECLARE_MESSAGE_MAP()
+};
+
+namespace mv {
+// The frames' shared answers: the registered toolbar messages they handle
+// (create, delete, reset all; `askAlways`: the reset asks even for lParam
+// -1), and the right click over a dock bar. True when the message was theirs.
+BOOL HandleFrameToolbarMessage(CFrameWnd* frame, CMVSFrameSupport& impl, UINT message, WPARAM wParam,
+                               LPARAM lParam, BOOL askAlways, LRESULT* result);
+BOOL PreTranslateFrameMessage(CFrameWnd* frame, CMVSFrameSupport& impl, const MSG* msg);
+}  // namespace mv
