@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "model/document/mv_document.h"
+#include "model/document/mv_library.h"
 #include "model/shapes/paint.h"
 #include "platform/base/utf16.h"
 #include "script/basic_program.h"
@@ -96,6 +97,19 @@ void RegisterApplicationClass() {
              }
              app.CloseDocument(*document);
              r.StoreBoolean(true);
+           }));
+  // The open libraries. One that is not open is an invalid object.
+  c.Method("LIBSNUM", "L", "", On<App>([](App&, Args, CBValue& r) { r.StoreLong(CMVLibList::GetOpenLibraries().GetCount()); }));
+  c.Method("LIB", "LIBRARY", "L", On<App>([](App&, Args a, CBValue& r) {
+             StoreObject(r, CMVLibList::GetOpenLibraries().GetLibraryAt(ArgLong(a, 0) - 1));
+           }));
+  c.Method("LIBBYNAME", "LIBRARY", "s", On<App>([](App&, Args a, CBValue& r) {
+             StoreObject(r, CMVLibList::GetOpenLibraries().FindByName(ArgText(a, 0)));
+           }));
+  c.Method("FINDLIB", "L", "o", On<App>([](App&, Args a, CBValue& r) {
+             const int index = CMVLibList::GetOpenLibraries().IndexOf(static_cast<CMVLibrary*>(a[0].Deref().ObjectPtr()));
+             if (index < 0) throw CBException(42, u"lib");
+             r.StoreLong(index + 1);
            }));
   // Importing by format code is not offered to scripts: the arguments are
   // accepted and the answer is none.

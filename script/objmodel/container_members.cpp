@@ -7,6 +7,7 @@
 #include "model/geometry/mv_shape.h"
 #include "model/document/edit_transaction.h"
 #include "model/document/mv_document.h"
+#include "model/document/mv_master_object.h"
 #include "model/shapes/guide.h"
 #include "model/shapes/master_group.h"
 #include "model/shapes/paint.h"
@@ -99,6 +100,15 @@ void RegisterContainerMembers(ClassBuilder& c, ContainerOf containerOf) {
     StoreObject(r, d.DrawSmartConnector(Point(a, 0), Point(a, 2)));
   });
   member("DRAWGROUP", "SHAPE", "D,D,D,D", [](D& d, const Target&, Args a, CBValue& r) { StoreObject(r, d.DrawGroup(Point(a, 0), Point(a, 2))); });
+  // Stamps of a master's shape (from any library).
+  member("DRAWSTAMP", "SHAPE", "o,D,D,D,D", [](D& d, const Target&, Args a, CBValue& r) {
+    CMVMasterObject* master = ArgAs<CMVMasterObject>(a, 0, "MASTER");
+    StoreObject(r, master ? d.DrawStamp(master->GetShape(), Point(a, 1), Point(a, 3), true) : nullptr);
+  });
+  member("DROPSTAMP", "SHAPE", "o,D,D", [](D& d, const Target&, Args a, CBValue& r) {
+    CMVMasterObject* master = ArgAs<CMVMasterObject>(a, 0, "MASTER");
+    StoreObject(r, master ? d.DropStamp(master->GetShape(), Point(a, 1), true) : nullptr);
+  });
   member("INSERTPICTURE", "SHAPE", "s,D,D", [](D& d, const Target&, Args a, CBValue& r) {
     RequireExternalFiles();
     StoreObject(r, d.InsertPicture(Point(a, 1), ArgText(a, 0), true));

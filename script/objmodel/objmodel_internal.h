@@ -79,6 +79,7 @@ std::int32_t WindowId(CMVWindow& window);
 void RegisterValueClasses();
 void RegisterApplicationClasses();
 void RegisterDocumentClass();
+void RegisterLibraryClasses();
 void RegisterPageClasses();
 void RegisterShapeClass();
 

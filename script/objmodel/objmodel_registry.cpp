@@ -250,6 +250,7 @@ void RegisterScriptObjectModel() {
     objmodel::RegisterValueClasses();
     objmodel::RegisterApplicationClasses();
     objmodel::RegisterDocumentClass();
+    objmodel::RegisterLibraryClasses();
     objmodel::RegisterPageClasses();
     objmodel::RegisterShapeClass();
   });
