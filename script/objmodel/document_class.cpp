@@ -280,6 +280,19 @@ void RegisterStylesAndLayers(ClassBuilder& c) {
            On<Doc>([removeLayer](Doc& d, Args a, CBValue& r) { r.StoreLong(removeLayer(d, ArgLong(a, 0))); }));
 }
 
+// The font table, counted from 1 like every list of the class.
+void RegisterFonts(ClassBuilder& c) {
+  c.Method("FONTSNUM", "L", "", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreLong(d.GetIndexDecoder().GetFontCount()); }));
+  c.Method("FONTNAME", "s", "L", On<Doc>([](Doc& d, Args a, CBValue& r) {
+             const std::int32_t i = ArgLong(a, 0);
+             const CIndexDecoder& fonts = d.GetIndexDecoder();
+             r.StoreText(i >= 1 && i <= fonts.GetFontCount() ? fonts.GetFontFaceName(i - 1) : u"");
+           }));
+  c.Method("FINDFONTBYNAME", "L", "s", On<Doc>([](Doc& d, Args a, CBValue& r) {
+             r.StoreLong(d.GetIndexDecoder().FindFont(ArgText(a, 0)) + 1);
+           }));
+}
+
 void RegisterHyperlinks(ClassBuilder& c) {
   c.Method("HYPERLINKSNUM", "L", "", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreLong(d.GetHyperlinkBook()->GetLinkCount()); }));
   c.Method("ADDHYPERLINKTOURL", "L", "s", On<Doc>([](Doc& d, Args a, CBValue& r) {
@@ -359,6 +372,7 @@ void RegisterDocumentClass() {
   RegisterSettings(c);
   RegisterPages(c);
   RegisterStylesAndLayers(c);
+  RegisterFonts(c);
   RegisterHyperlinks(c);
   RegisterViews(c);
 }

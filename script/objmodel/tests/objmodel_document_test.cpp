@@ -47,14 +47,16 @@ TEST_F(DocumentScriptTest, BuildsSavesAndReopensADocument) {
 }
 
 TEST_F(DocumentScriptTest, IndexesOutsideTheirRangeGiveNothing) {
-  fx.app.CreateNewDocument();
+  fx.app.CreateNewDocument()->GetIndexDecoder().AddFont(u"Liberation Serif");
   EXPECT_EQ(fx.Run("Dim d As DOCUMENT\nSet d = thisApp.DOC(1)\n"
                    "Print d.PAGE(0) Is Nothing; d.PAGE(d.PAGESNUM + 1) Is Nothing; d.REMOVEPAGE(0)\n"
                    "Print d.REMOVEPAGE(1); d.PAGESNUM\n"
                    "Print thisApp.DOC(0) Is Nothing; thisApp.DOC(2) Is Nothing; thisApp.DOC(1) Is thisApp.FIRSTDOC\n"
                    "Print d.LAYER(0) Is Nothing; d.LAYERBYID(99) Is Nothing; d.HYPERLINK(1) Is Nothing\n"
-                   "Print d.REORDERPAGE(1, 2); d.FINDPAGE(d.PAGE(1))\n"),
-            "TRUETRUE1\n11\nTRUETRUETRUE\nTRUETRUETRUE\nFALSE1\n");
+                   "Print d.REORDERPAGE(1, 2); d.FINDPAGE(d.PAGE(1))\n"
+                   "Print d.FONTNAME(0) = \"\"; d.FONTNAME(d.FONTSNUM + 1) = \"\"; d.FINDFONTBYNAME(\"No Such Face\"); "
+                   "d.FONTNAME(d.FINDFONTBYNAME(\"Liberation Serif\"))\n"),
+            "TRUETRUE1\n11\nTRUETRUETRUE\nTRUETRUETRUE\nFALSE1\nTRUETRUE0Liberation Serif\n");
 }
 
 TEST_F(DocumentScriptTest, PageDrawingRefusesDegenerateInput) {
