@@ -1,6 +1,9 @@
 // DOCUMENT: a document model, its file names and texts, drawing settings,
 // pages, layers, hyperlinks and views.
+#include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "core/hyperlink_book.h"
 #include "model/document/edit_transaction.h"

@@ -92,7 +92,7 @@ void RegisterLibraryClass() {
            }));
 }
 
-void Modified(M& m) {
+void FlagLibraryModified(M& m) {
   if (Lib* library = m.GetLibrary()) library->SetModified(true);
 }
 
@@ -102,12 +102,12 @@ void RegisterMasterClass() {
   c.Property("NAME", "s", On<M>([](M& m, Args, CBValue& r) { r.StoreText(m.GetName()); }),
              On<M>([](M& m, Args a, CBValue&) {
                m.SetName(ArgText(a, 0));
-               Modified(m);
+               FlagLibraryModified(m);
              }));
   c.Property("PROMPT", "s", On<M>([](M& m, Args, CBValue& r) { r.StoreText(m.GetPrompt()); }),
              On<M>([](M& m, Args a, CBValue&) {
                m.SetPrompt(ArgText(a, 0));
-               Modified(m);
+               FlagLibraryModified(m);
              }));
   c.Method("EQUAL", "B", "o", On<M>([](M& m, Args a, CBValue& r) {
              M* other = ArgAs<M>(a, 0, "MASTER");
@@ -115,7 +115,7 @@ void RegisterMasterClass() {
              if (other != nullptr && other != &m) {
                if (std::unique_ptr<CMVPaint> copy = CopyFor(m, other->GetShape())) {
                  m.SetShape(std::move(copy));
-                 Modified(m);
+                 FlagLibraryModified(m);
                  copied = true;
                }
              }
@@ -124,7 +124,7 @@ void RegisterMasterClass() {
   c.Method("SETSHAPE", "N", "o", On<M>([](M& m, Args a, CBValue&) {
              if (std::unique_ptr<CMVPaint> copy = CopyFor(m, ArgAs<CMVPaint>(a, 0, "SHAPE"))) {
                m.SetShape(std::move(copy));
-               Modified(m);
+               FlagLibraryModified(m);
              }
            }));
 }
