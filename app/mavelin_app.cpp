@@ -11,6 +11,7 @@
 #include "app/app_document_host.h"
 #include "app/app_libraries.h"
 #include "app/app_script_host.h"
+#include "app/app_script_host_documents.h"
 #include "app/app_messages.h"
 #include "app/file_dialogs.h"
 #include "app/format_registry.h"
@@ -252,6 +253,7 @@ CMavelinApp::~CMavelinApp() {
   m_pDocManager.reset();
   mv::DestroyFormatRegistry();
   if (mv::GetDocumentHost() == m_documentHost.get()) mv::SetDocumentHost(nullptr);
+  m_scriptApplication.reset();
   if (m_scriptHost && &CBScriptHost::Current() == m_scriptHost.get()) CBScriptHost::Install(nullptr);
   // An application that never reached ExitInstance leaves no services behind.
   if (mv::GetDialogServices() == m_dialogServices.get()) mv::SetDialogServices(nullptr);
@@ -386,6 +388,9 @@ BOOL CMavelinApp::InitInstance() {
   mv::SetDocumentHost(m_documentHost.get());
   m_scriptHost = std::make_unique<mv::AppScriptHost>(m_preferences);
   CBScriptHost::Install(m_scriptHost.get());
+  // The script classes and the application's script level, before any
+  // document's script can run.
+  m_scriptApplication = std::make_unique<mv::AppScriptApplication>(*this);
   auto manager = std::make_unique<CMavelDocManager>(mv::DefaultBackupFolder());
   manager->SetAfterCloseAll([this] { m_search.ClearTargets(); });
   m_pDocManager = std::move(manager);

@@ -36,6 +36,7 @@ namespace mv {
 class AppDocumentHost;
 class AppLibraries;
 class AppScriptHost;
+class AppScriptApplication;
 class DialogServices;
 // Another process of the same user whose executable file name equals that
 // of `executablePath` (compared without regard to case); 0 when none.
@@ -198,6 +199,7 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   std::unique_ptr<mv::DialogServices> m_dialogServices;  // what the dialogs ask of the application
   std::unique_ptr<mv::AppDocumentHost> m_documentHost;   // what the drawing documents ask of it
   std::unique_ptr<mv::AppScriptHost> m_scriptHost;       // what running scripts ask of it
+  std::unique_ptr<mv::AppScriptApplication> m_scriptApplication;  // what the script classes ask of it
   std::unique_ptr<mv::AppLibraries> m_libraries;          // the shape libraries kept open
   bool m_loadingWorkspace = false;
   mv::DocumentSearch m_search{[this](const std::u16string& name, bool isTitle) -> CMVDocument* {

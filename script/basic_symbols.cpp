@@ -212,21 +212,6 @@ const BuiltinRow kBuiltins[] = {
     {"LOADLIBRARY", B, "O"}, {"FREELIBRARY", N, "O"}, {"PATHEXIST", B, "O"},
 };
 
-int CodeType(char c) {
-  switch (c) {
-    case 'y': return y;
-    case 'B': return B;
-    case 'I': return I;
-    case 'L': return L;
-    case 'S': return S;
-    case 'D': return D;
-    case 'T': return T;
-    case 'O': return O;
-    case 's': return s;
-    default: return V;
-  }
-}
-
 BuiltinRoutine FindRoutine(std::string_view name) {
   static const std::vector<RoutineEntry> routines = [] {
     std::vector<RoutineEntry> all = StringRoutines();
@@ -242,22 +227,45 @@ BuiltinRoutine FindRoutine(std::string_view name) {
 
 }  // namespace
 
+std::vector<CBValue> ParseParameterCodes(std::string_view codes) {
+  auto typeOf = [](char c) {
+    switch (c) {
+      case 'y': return y;
+      case 'B': return B;
+      case 'I': return I;
+      case 'L': return L;
+      case 'S': return S;
+      case 'D': return D;
+      case 'T': return T;
+      case 'O': return O;
+      case 's': return s;
+      case 'o': return static_cast<int>(kTypeObject);
+      default: return V;
+    }
+  };
+  std::vector<CBValue> params;
+  std::size_t i = 0;
+  while (i < codes.size()) {
+    CBValue templ;
+    const int t = typeOf(codes[i++]);
+    if (i < codes.size() && codes[i] == '=') {
+      const std::string number(codes.substr(i + 1, codes.find(',', i) == std::string_view::npos ? std::string_view::npos
+                                                                                               : codes.find(',', i) - i - 1));
+      i += 1 + number.size();
+      const long v = std::strtol(number.c_str(), nullptr, 10);
+      templ = t == S ? CBValue::Single(static_cast<float>(v)) : CBValue::Long(static_cast<std::int32_t>(v));
+      if (t != S) templ.ChangeType(t);
+    }
+    templ.type = static_cast<std::uint8_t>(t);
+    params.push_back(std::move(templ));
+    if (i < codes.size() && codes[i] == ',') ++i;
+  }
+  return params;
+}
+
 void RegisterBuiltins(CFunctionTable& table) {
   for (const BuiltinRow& row : kBuiltins) {
-    std::vector<CBValue> params;
-    for (const char* p = row.params; *p;) {
-      CBValue templ;
-      const int t = CodeType(*p++);
-      if (*p == '=') {
-        ++p;
-        const long v = std::strtol(p, const_cast<char**>(&p), 10);
-        templ = t == S ? CBValue::Single(static_cast<float>(v)) : CBValue::Long(static_cast<std::int32_t>(v));
-        if (t != S) templ.ChangeType(t);
-      }
-      templ.type = static_cast<std::uint8_t>(t);
-      params.push_back(std::move(templ));
-      if (*p == ',') ++p;
-    }
+    std::vector<CBValue> params = ParseParameterCodes(row.params);
     auto item = std::make_unique<CFunctionItem>(row.name, kFuncBuiltin, row.result, static_cast<int>(params.size()));
     item->routine = FindRoutine(row.name);
     for (std::size_t i = 0; i < params.size(); ++i) item->SetParam(static_cast<int>(i), params[i]);

@@ -160,5 +160,10 @@ class CClassTable : public CHashTable {
 // a by-reference argument; returns false with error 13 raised on a mismatch.
 bool ConvertArgument(CBValue& argument, const CBValue& parameter);
 
+// Parameter descriptors from codes: V Variant, y Byte, B Boolean, I Integer,
+// L Long, S Single, D Double, T Date, O StringObject, s String, o Object,
+// comma-separated, each optionally followed by "=n", its default.
+std::vector<CBValue> ParseParameterCodes(std::string_view codes);
+
 // Registers the built-in function table in a program's function table.
 void RegisterBuiltins(CFunctionTable& table);

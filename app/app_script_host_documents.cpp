@@ -1,0 +1,108 @@
+#include "app/app_script_host_documents.h"
+
+#include "app/mavelin_app.h"
+#include "docwindows/frames.h"
+#include "docwindows/mavel_doc.h"
+#include "platform/user/user_types.h"
+#include "view/core/view_window.h"
+
+namespace mv {
+
+AppScriptApplication::AppScriptApplication(CMavelinApp& app) : m_app(app) {
+  RegisterScriptObjectModel();
+  SetScriptApplication(this);
+  m_level.CreateProgram(nullptr, 16, 32);
+}
+
+AppScriptApplication::~AppScriptApplication() {
+  if (GetScriptApplication() == this) SetScriptApplication(nullptr);
+}
+
+CMavelDoc* AppScriptApplication::DrawingOf(CMVDocument& document) const {
+  for (CMavelDoc* doc : m_app.Documents())
+    if (&doc->GetModel() == &document) return doc;
+  return nullptr;
+}
+
+int AppScriptApplication::DocumentCount() const { return static_cast<int>(m_app.Documents().size()); }
+
+CMVDocument* AppScriptApplication::DocumentAt(int index) const {
+  const std::vector<CMavelDoc*> all = m_app.Documents();
+  return index >= 0 && index < static_cast<int>(all.size()) ? &all[static_cast<std::size_t>(index)]->GetModel() : nullptr;
+}
+
+CMVDocument* AppScriptApplication::ActiveDocument() const {
+  CMavelDoc* doc = m_app.GetActiveDrawing();
+  return doc ? &doc->GetModel() : nullptr;
+}
+
+CMVDocument* AppScriptApplication::CreateNewDocument() {
+  CMavelDoc* doc = m_app.OnFileNew();
+  return doc ? &doc->GetModel() : nullptr;
+}
+
+CMVDocument* AppScriptApplication::OpenDocument(const std::u16string& path) {
+  auto* doc = DYNAMIC_DOWNCAST(CMavelDoc, m_app.OpenDocumentFile(path.c_str()));
+  return doc ? &doc->GetModel() : nullptr;
+}
+
+void AppScriptApplication::CloseDocument(CMVDocument& document) {
+  if (CMavelDoc* doc = DrawingOf(document)) doc->OnCloseDocument();
+}
+
+bool AppScriptApplication::SaveDocument(CMVDocument& document, const std::u16string& path, std::int32_t flags,
+                                        std::int32_t version) {
+  CMavelDoc* doc = DrawingOf(document);
+  if (doc == nullptr) return ScriptApplication::SaveDocument(document, path, flags, version);
+  constexpr std::int32_t kAsTemplate = 2, kInXml = 4;
+  constexpr std::int32_t kTemplateKind = 2;
+  if ((flags & kAsTemplate) != 0) return doc->SaveAsTemplate(path, kTemplateKind, false);
+  // The earlier generation of the format is refused by the save itself.
+  const std::int32_t format = (flags & kInXml) != 0 ? 0x10000 : version < 200 ? 0x10 : 0x1;
+  return doc->SaveDocumentAs(path, format, false, true);
+}
+
+std::u16string AppScriptApplication::FolderPath(Folder which) const {
+  const CMVPreferences& p = m_app.Preferences();
+  switch (which) {
+    case Folder::kDocuments: return p.PathDocs;
+    case Folder::kTemplates: return p.PathTempls;
+    case Folder::kLibraries: return p.PathLibs;
+    case Folder::kHelp: return p.PathHelp;
+  }
+  return {};
+}
+
+std::vector<CMVWindow*> AppScriptApplication::DocumentViews(CMVDocument& document) const {
+  std::vector<CMVWindow*> views;
+  CMavelDoc* doc = DrawingOf(document);
+  if (doc == nullptr) return views;
+  CBaseView* active = doc->GetActiveView();
+  if (auto* window = dynamic_cast<CMVWindow*>(active)) views.push_back(window);
+  for (CBaseView* view : doc->GetDrawingViews()) {
+    auto* window = dynamic_cast<CMVWindow*>(view);
+    if (window != nullptr && view != active) views.push_back(window);
+  }
+  return views;
+}
+
+bool AppScriptApplication::ShowPage(CMVDocument& document, CMVPage& page) {
+  CMavelDoc* doc = DrawingOf(document);
+  CBaseView* view = doc ? doc->GetCurrentPageWindow() : nullptr;
+  if (view == nullptr) return false;
+  doc->ShowPageInView(*view, page);
+  return true;
+}
+
+CMVPage* AppScriptApplication::AddPage(CMVDocument& document) {
+  CMavelDoc* doc = DrawingOf(document);
+  if (doc == nullptr) return ScriptApplication::AddPage(document);
+  return &doc->InsertPage(nullptr, -1, true, true);
+}
+
+bool AppScriptApplication::DeletePage(CMVDocument& document, int index) {
+  CMavelDoc* doc = DrawingOf(document);
+  return doc ? doc->DeletePage(index, true) : ScriptApplication::DeletePage(document, index);
+}
+
+}  // namespace mv

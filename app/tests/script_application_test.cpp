@@ -1,0 +1,109 @@
+// Scripts reaching the program's own drawings: the object model's classes
+// on the documents, windows and pages of the running application.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/app_script_host_documents.h"
+#include "app/document_services.h"
+#include "app/mavelin_app.h"
+#include "fileformat/binary/document_file.h"
+#include "model/document/mv_page.h"
+#include "platform/base/clock.h"
+#include "platform/base/utf16.h"
+#include "platform/controls/message_box.h"
+#include "platform/registry/registry_store.h"
+#include "platform/registry/win_registry.h"
+#include "platform/user/headless.h"
+#include "script/basic_program.h"
+#include "script/script_engine_adapter.h"
+#include "uiframework/mvs_toolbar.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScriptOwner : public CBProgramOwner {
+ public:
+  CBProgram* OuterProgram() const override { return outer; }
+  void Output(const std::u16string& text) override { output += mv::Utf16ToUtf8(text); }
+  CBProgram* outer = nullptr;
+  std::string output;
+};
+
+class ScriptApplicationTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { mv::InstallDocumentServices(); }
+
+  void SetUp() override {
+    mv::ResetWindowSystem();
+    mv::SetScreenSize(1024, 768);
+    m_dir = fs::temp_directory_path() / ("mvscriptapp-" + std::to_string(::getpid()));
+    fs::create_directories(m_dir);
+    ::setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
+    mv::SetMessageBoxAnswerer([](const mv::MessageBoxRequest&) { return IDOK; });
+  }
+
+  void TearDown() override {
+    if (m_app && m_app->m_pMainWnd && m_app->m_pMainWnd->GetSafeHwnd()) m_app->m_pMainWnd->DestroyWindow();
+    m_app.reset();
+    CWnd::DeleteTempMap();
+    mv::SetMessageBoxAnswerer(nullptr);
+    mv::ResetWindowSystem();
+    CMVSToolBar::ReleaseSharedImages();
+    std::error_code ignored;
+    fs::remove_all(m_dir, ignored);
+  }
+
+  // Runs a program inside the application's script level.
+  std::string Run(const std::string& source) {
+    auto* app = static_cast<mv::AppScriptApplication*>(mv::GetScriptApplication());
+    ScriptOwner owner;
+    owner.outer = mv::GetBasicProgram(app->Level().GetProgram());
+    CBProgram program(&owner, 61, 61);
+    program.MainModule().SetText(source);
+    std::string errors;
+    if (program.Compile([&](const std::u16string& m, const CBErrItem*) { errors += mv::Utf16ToUtf8(m); }) != 0)
+      return errors;
+    program.RunMain();
+    return owner.output;
+  }
+
+  mv::RegistryStore m_store;
+  mv::ScopedRegistry m_useStore{m_store};
+  mv::FakeClock m_clock;
+  mv::ScopedClock m_useClock{m_clock};
+  fs::path m_dir;
+  std::unique_ptr<CMavelinApp> m_app;
+};
+
+TEST_F(ScriptApplicationTest, ScriptsWorkOnTheOpenDrawingsAndTheirWindows) {
+  CMVDocument made;
+  made.AddPage(u"Ground");
+  const std::string path = (m_dir / "site.mvd").string();
+  ASSERT_TRUE(mv::SaveDocumentFile(made, path).ok());
+  m_app = std::make_unique<CMavelinApp>();
+  m_app->SetArguments({path});
+  ASSERT_TRUE(m_app->InitInstance());
+  mv::PumpMessages();
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+
+  EXPECT_EQ(Run("Dim d As DOCUMENT, p As PAGE\n"
+                "Set d = thisApp.ACTIVEDOC\n"
+                "Print d.NAME; d.PAGESNUM; d.VIEWSNUM; d.ACTIVEVIEW.TYPE; d.ACTIVEVIEW.PAGE.NAME\n"
+                "Set p = d.ADDPAGE()\n"
+                "p.NAME = \"Roof\"\n"
+                "d.SETACTIVEPAGE(2)\n"
+                "Print d.PAGESNUM; d.ACTIVEPAGE.NAME; d.ACTIVEVIEW.PAGE Is p\n"
+                "Print d.SAVEAS(\"" + (m_dir / "saved.mvd").string() + "\", 0)\n"
+                "Print d.REMOVEPAGE(2); d.ACTIVEVIEW.PAGE.NAME\n"
+                "Print thisApp.CREATENEWDOC Is Nothing; thisApp.DOCSNUM\n"),
+            "site.mvd111Ground\n2RoofTRUE\nTRUE\n1Ground\nFALSE2\n");
+  auto saved = mv::OpenDocumentFile((m_dir / "saved.mvd").string());
+  ASSERT_TRUE(saved.ok());
+  ASSERT_EQ((*saved)->GetPageCount(), 2);
+  EXPECT_EQ((*saved)->GetPageAt(1)->GetName(), u"Roof");
+}
+
+}  // namespace

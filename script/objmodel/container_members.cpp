@@ -1,0 +1,182 @@
+// The drawing, free-form, removal, finding and reordering members that PAGE
+// and SHAPE (for a group) share: each works on the host's container.
+#include <map>
+#include <memory>
+
+#include "model/document/document_drawing.h"
+#include "model/geometry/mv_shape.h"
+#include "model/document/edit_transaction.h"
+#include "model/document/mv_document.h"
+#include "model/document/mv_master_object.h"
+#include "model/shapes/guide.h"
+#include "model/shapes/master_group.h"
+#include "model/shapes/paint.h"
+#include "script/objmodel/objmodel_container.h"
+
+namespace mv::objmodel {
+namespace {
+
+// The drawing of a container with a free-form shape under construction:
+// kept between calls until ENDSHAPE. The document and container are
+// compared (never read) before an entry is used again, so an entry of a
+// container that went away is dropped rather than followed.
+struct Construction {
+  CMVDocument* document;
+  std::unique_ptr<DocumentDrawing> drawing;
+};
+
+std::map<const CMVMasterGroup*, Construction>& Constructions() {
+  static std::map<const CMVMasterGroup*, Construction> map;
+  return map;
+}
+
+struct Target {
+  CMVMasterGroup* container = nullptr;
+  CMVDocument* document = nullptr;
+  explicit operator bool() const { return container != nullptr && document != nullptr; }
+};
+
+// The container's drawing: the kept one while a shape is under
+// construction, else a fresh one in `scratch`.
+DocumentDrawing& DrawingOf(const Target& t, std::unique_ptr<DocumentDrawing>& scratch) {
+  auto& map = Constructions();
+  auto it = map.find(t.container);
+  if (it != map.end()) {
+    CMVShape* shape = it->second.drawing->GetShapeUnderConstruction();
+    if (it->second.document == t.document && shape != nullptr &&
+        t.container->Contains(shape))
+      return *it->second.drawing;
+    map.erase(it);
+  }
+  scratch = std::make_unique<DocumentDrawing>(*t.container, *t.document);
+  return *scratch;
+}
+
+MVDPoint Point(Args a, std::size_t i) { return MVDPoint{ArgDouble(a, i), ArgDouble(a, i + 1)}; }
+
+}  // namespace
+
+void RegisterContainerMembers(ClassBuilder& c, ContainerOf containerOf) {
+  auto target = [containerOf](void* self) {
+    Target t;
+    t.container = containerOf(self);
+    if (t.container != nullptr) {
+      CMVSIOwner* document = t.container->GetDocument();
+      t.document = document ? document->AsDocument() : nullptr;
+    }
+    return t;
+  };
+  // A member on the container's drawing; `none` is stored when the host is
+  // no container of a document.
+  auto member = [&c, target](const char* name, const char* result, const char* params, auto body) {
+    c.Method(name, result, params, [target, body](void* self, Args a, CBValue& r) {
+      const Target t = target(self);
+      if (!t) {
+        if (r.GetStaticType() == kTypeObject) StoreObject(r, nullptr);
+        return;
+      }
+      std::unique_ptr<DocumentDrawing> scratch;
+      CMVEditTransaction transaction(t.document, true);
+      body(DrawingOf(t, scratch), t, a, r);
+    });
+  };
+  using D = DocumentDrawing;
+  member("SERVOBJSNUM", "L", "", [](D& d, const Target&, Args, CBValue& r) { r.StoreLong(d.ServiceObjectsNum()); });
+  member("SHAPESNUM", "L", "", [](D& d, const Target&, Args, CBValue& r) { r.StoreLong(d.ShapesNum()); });
+  member("DRAWGUIDE", "SERVOBJ", "D,D,D", [](D& d, const Target&, Args a, CBValue& r) {
+    CMVGuide* guide = d.DrawGuide(ArgDouble(a, 0), ArgDouble(a, 1), ArgDouble(a, 2));
+    StoreObject(r, guide ? guide->AsServiceObj() : nullptr);
+  });
+  member("DRAWLINE", "SHAPE", "D,D,D,D", [](D& d, const Target&, Args a, CBValue& r) { StoreObject(r, d.DrawLine(Point(a, 0), Point(a, 2))); });
+  member("DRAWRECT", "SHAPE", "D,D,D,D", [](D& d, const Target&, Args a, CBValue& r) { StoreObject(r, d.DrawRect(Point(a, 0), Point(a, 2))); });
+  member("DRAWOVAL", "SHAPE", "D,D,D,D", [](D& d, const Target&, Args a, CBValue& r) { StoreObject(r, d.DrawOval(Point(a, 0), Point(a, 2))); });
+  member("DRAWSECTOR", "SHAPE", "D,D,D,D,D,D", [](D& d, const Target&, Args a, CBValue& r) {
+    StoreObject(r, d.DrawSector(Point(a, 0), Point(a, 2), Point(a, 4)));
+  });
+  member("DRAWCONNECTOR", "SHAPE", "D,D,D,D", [](D& d, const Target&, Args a, CBValue& r) {
+    StoreObject(r, d.DrawConnector(Point(a, 0), Point(a, 2)));
+  });
+  member("DRAWSMARTCONNECTOR", "SHAPE", "D,D,D,D", [](D& d, const Target&, Args a, CBValue& r) {
+    StoreObject(r, d.DrawSmartConnector(Point(a, 0), Point(a, 2)));
+  });
+  member("DRAWGROUP", "SHAPE", "D,D,D,D", [](D& d, const Target&, Args a, CBValue& r) { StoreObject(r, d.DrawGroup(Point(a, 0), Point(a, 2))); });
+  // Stamps of a master's shape (from any library).
+  member("DRAWSTAMP", "SHAPE", "o,D,D,D,D", [](D& d, const Target&, Args a, CBValue& r) {
+    CMVMasterObject* master = ArgAs<CMVMasterObject>(a, 0, "MASTER");
+    StoreObject(r, master ? d.DrawStamp(master->GetShape(), Point(a, 1), Point(a, 3), true) : nullptr);
+  });
+  member("DROPSTAMP", "SHAPE", "o,D,D", [](D& d, const Target&, Args a, CBValue& r) {
+    CMVMasterObject* master = ArgAs<CMVMasterObject>(a, 0, "MASTER");
+    StoreObject(r, master ? d.DropStamp(master->GetShape(), Point(a, 1), true) : nullptr);
+  });
+  member("INSERTPICTURE", "SHAPE", "s,D,D", [](D& d, const Target&, Args a, CBValue& r) {
+    RequireExternalFiles();
+    StoreObject(r, d.InsertPicture(Point(a, 1), ArgText(a, 0), true));
+  });
+  member("CONVERTTOGROUP", "SHAPE", "L", [](D& d, const Target&, Args a, CBValue& r) { StoreObject(r, d.ConvertToGroup(ArgLong(a, 0))); });
+  member("CONVERTTOVFPICTURE", "SHAPE", "L", [](D& d, const Target&, Args a, CBValue& r) {
+    StoreObject(r, d.ConvertToVectorPicture(ArgLong(a, 0)));
+  });
+
+  // Free-form shapes: BEGINSHAPE keeps the drawing for the path calls.
+  member("BEGINSHAPE", "SHAPE", "", [](D&, const Target& t, Args, CBValue& r) {
+    auto drawing = std::make_unique<DocumentDrawing>(*t.container, *t.document);
+    CMVShape* shape = drawing->BeginShape(true);
+    if (shape != nullptr) Constructions()[t.container] = Construction{t.document, std::move(drawing)};
+    StoreObject(r, shape);
+  });
+  member("MOVETO", "SHAPE", "D,D", [](D& d, const Target&, Args a, CBValue& r) { StoreObject(r, d.MoveTo(Point(a, 0))); });
+  member("LINETO", "SHAPE", "D,D", [](D& d, const Target&, Args a, CBValue& r) { StoreObject(r, d.LineTo(Point(a, 0))); });
+  member("ARCTO", "SHAPE", "D,D,D,D", [](D& d, const Target&, Args a, CBValue& r) { StoreObject(r, d.ArcTo(Point(a, 0), Point(a, 2))); });
+  member("SPLINESTART", "SHAPE", "D,D,D,D", [](D& d, const Target&, Args a, CBValue& r) {
+    StoreObject(r, d.SplineStart(Point(a, 0), Point(a, 2)));
+  });
+  member("SPLINETO", "SHAPE", "D,D,D,D", [](D& d, const Target&, Args a, CBValue& r) { StoreObject(r, d.SplineTo(Point(a, 0), Point(a, 2))); });
+  member("ENDSHAPE", "SHAPE", "", [](D& d, const Target& t, Args, CBValue& r) {
+    StoreObject(r, d.EndShape());
+    Constructions().erase(t.container);
+  });
+
+  member("REMOVESERVOBJ", "L", "L", [](D& d, const Target&, Args a, CBValue& r) { r.StoreLong(d.RemoveServiceObject(ArgLong(a, 0))); });
+  member("REMOVESERVOBJBYID", "L", "L", [](D& d, const Target&, Args a, CBValue& r) {
+    r.StoreLong(d.RemoveServiceObjectById(ArgLong(a, 0)));
+  });
+  member("REMOVEALLSERVOBJS", "N", "", [](D& d, const Target&, Args, CBValue&) { d.RemoveAllServiceObjects(); });
+  member("REMOVESHAPE", "L", "L", [](D& d, const Target&, Args a, CBValue& r) { r.StoreLong(d.RemoveShape(ArgLong(a, 0), true)); });
+  member("REMOVESHAPEBYID", "L", "L", [](D& d, const Target&, Args a, CBValue& r) { r.StoreLong(d.RemoveShapeById(ArgLong(a, 0), true)); });
+  member("REMOVEALLSHAPES", "N", "", [](D& d, const Target&, Args, CBValue&) { d.RemoveAllShapes(true); });
+
+  member("SERVOBJ", "SERVOBJ", "L", [](D&, const Target& t, Args a, CBValue& r) {
+    const std::int32_t i = ArgLong(a, 0);
+    CMVCommonObj* object = i >= 1 && i <= t.container->GetServiceCount() ? t.container->GetServiceAt(i - 1) : nullptr;
+    StoreObject(r, object ? object->AsServiceObj() : nullptr);
+  });
+  member("SERVOBJBYID", "SERVOBJ", "L", [](D&, const Target& t, Args a, CBValue& r) {
+    CMVCommonObj* object = t.container->FindServiceObjById(ArgLong(a, 0));
+    StoreObject(r, object ? object->AsServiceObj() : nullptr);
+  });
+  member("SHAPE", "SHAPE", "L", [](D&, const Target& t, Args a, CBValue& r) {
+    const std::int32_t i = ArgLong(a, 0);
+    StoreObject(r, i >= 1 && i <= t.container->GetPaintCount() ? t.container->GetPaintAt(i - 1) : nullptr);
+  });
+  member("SHAPEBYID", "SHAPE", "L", [](D&, const Target& t, Args a, CBValue& r) {
+    StoreObject(r, t.container->FindPaintById(ArgLong(a, 0)));
+  });
+  member("SHAPEBYSUBID", "SHAPE", "L", [](D& d, const Target&, Args a, CBValue& r) {
+    StoreObject(r, d.GetShapeBySubId(static_cast<std::uint32_t>(ArgLong(a, 0))));
+  });
+  member("REORDERSERVOBJ", "B", "L,L", [](D& d, const Target&, Args a, CBValue& r) {
+    r.StoreBoolean(d.ReorderServiceObject(ArgLong(a, 0) - 1, ArgLong(a, 1) - 1));
+  });
+  member("REORDERSHAPE", "B", "L,L", [](D& d, const Target&, Args a, CBValue& r) {
+    r.StoreBoolean(d.ReorderShape(ArgLong(a, 0) - 1, ArgLong(a, 1) - 1));
+  });
+  member("REORDERSERVOBJBYID", "B", "L,L", [](D& d, const Target&, Args a, CBValue& r) {
+    r.StoreBoolean(d.ReorderServiceObjectById(ArgLong(a, 0), ArgLong(a, 1)));
+  });
+  member("REORDERSHAPEBYID", "B", "L,L", [](D& d, const Target&, Args a, CBValue& r) {
+    r.StoreBoolean(d.ReorderShapeById(ArgLong(a, 0), ArgLong(a, 1)));
+  });
+}
+
+}  // namespace mv::objmodel

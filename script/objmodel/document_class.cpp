@@ -1,0 +1,384 @@
+// DOCUMENT: a document model, its file names and texts, drawing settings,
+// pages, layers, hyperlinks and views.
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/hyperlink_book.h"
+#include "model/document/edit_transaction.h"
+#include "model/document/mv_document.h"
+#include "model/document/mv_page.h"
+#include "model/shapes/paint.h"
+#include "script/objmodel/objmodel_internal.h"
+#include "script/objmodel/script_object_model.h"
+#include "platform/user/user_types.h"  // the window interface names HWND
+#include "view/core/view_window.h"
+
+namespace mv {
+
+CMVPage* ScriptApplication::AddPage(CMVDocument& document) {
+  auto page = std::make_unique<CMVPage>(document.NewPageId(), &document);
+  return &document.InsertPageUndoable(std::move(page), -1, document.GetRecordingUndo());
+}
+
+bool ScriptApplication::DeletePage(CMVDocument& document, int index) {
+  return document.DeletePage(index, document.GetRecordingUndo());
+}
+
+namespace objmodel {
+namespace {
+
+using Doc = CMVDocument;
+
+// The folder and file-name parts of a path; both separators count.
+std::size_t NameStart(const std::u16string& path) {
+  const std::size_t slash = path.find_last_of(u"/\\");
+  return slash == std::u16string::npos ? 0 : slash + 1;
+}
+
+// Views of the document as the application reports them.
+std::vector<CMVWindow*> ViewsOf(Doc& d) {
+  ScriptApplication* app = GetScriptApplication();
+  return app ? app->DocumentViews(d) : std::vector<CMVWindow*>{};
+}
+
+// Where FIRSTVIEW and NEXTVIEW are, per document.
+std::map<const Doc*, std::size_t>& ViewEnumerations() {
+  static std::map<const Doc*, std::size_t> positions;
+  return positions;
+}
+
+CMVPage* PageByIndex(Doc& d, std::int32_t i) { return i >= 1 && i <= d.GetPageCount() ? d.GetPageAt(i - 1) : nullptr; }
+CMVPage* PageById(Doc& d, std::int32_t id) { return id == 0 ? nullptr : d.FindPageById(id); }
+
+void ShowPage(Doc& d, CMVPage* page) {
+  ScriptApplication* app = GetScriptApplication();
+  if (page != nullptr && app != nullptr) app->ShowPage(d, *page);
+}
+
+std::int32_t RemovePageAt(Doc& d, int index) {
+  ScriptApplication* app = GetScriptApplication();
+  if (index >= 0 && index < d.GetPageCount() && app != nullptr) {
+    CMVEditTransaction transaction(&d, true);
+    app->DeletePage(d, index);
+  }
+  return d.GetPageCount();
+}
+
+bool MovePage(Doc& d, int from, int to) {
+  if (from < 0 || from >= d.GetPageCount() || to < 0 || to >= d.GetPageCount()) return false;
+  CMVEditTransaction transaction(&d, true);
+  return d.MovePage(from, to, d.GetRecordingUndo()) || from == to;
+}
+
+std::int32_t AddHyperlink(Doc& d, const CMVHyperLink& link) { return d.GetHyperlinkBook()->AddLink(link); }
+
+void RegisterTexts(ClassBuilder& c) {
+  struct InfoTextMember {
+    const char* name;
+    CMVMasterDoc::InfoText which;
+  };
+  static const InfoTextMember kTexts[] = {{"TITLE", CMVMasterDoc::kTitle},     {"AUTHOR", CMVMasterDoc::kAuthor},
+                                          {"SUBJ", CMVMasterDoc::kSubject},    {"COMPANY", CMVMasterDoc::kCompany},
+                                          {"DESC", CMVMasterDoc::kDescription}};
+  for (const InfoTextMember& t : kTexts) {
+    const CMVMasterDoc::InfoText which = t.which;
+    c.Property(t.name, "s", On<Doc>([which](Doc& d, Args, CBValue& r) { r.StoreText(d.GetInfoText(which)); }),
+               On<Doc>([which](Doc& d, Args a, CBValue&) {
+                 CMVEditTransaction transaction(&d, false);
+                 if (d.SetInfoText(which, ArgText(a, 0))) d.SetModified(true);
+               }));
+  }
+}
+
+void RegisterFileMembers(ClassBuilder& c) {
+  c.Property("NAME", "s", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreText(d.GetFileNameText()); }),
+             On<Doc>([](Doc& d, Args a, CBValue&) {
+               std::u16string name = ArgText(a, 0);
+               name.erase(0, name.find_first_not_of(u'\\') == std::u16string::npos ? name.size()
+                                                                                    : name.find_first_not_of(u'\\'));
+               if (name.empty()) return;
+               const std::u16string path = d.GetFullPathText();
+               d.SetPathName(path.substr(0, NameStart(path)) + name);
+             }));
+  c.Property("FULLNAME", "s", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreText(d.GetFullPathText()); }));
+  c.Property("PATH", "s", On<Doc>([](Doc& d, Args, CBValue& r) {
+               const std::u16string path = d.GetFullPathText();
+               r.StoreText(path.substr(0, NameStart(path)));
+             }),
+             On<Doc>([](Doc& d, Args a, CBValue&) {
+               std::u16string folder = ArgText(a, 0);
+               while (!folder.empty() && (folder.back() == u'\\' || folder.back() == u'/')) folder.pop_back();
+               if (folder.empty()) return;
+               const std::u16string path = d.GetFullPathText();
+               d.SetPathName(folder + u"/" + path.substr(NameStart(path)));
+             }));
+  RegisterTexts(c);
+
+  // Saving writes a file the script names: refused while scripts may not
+  // reach files.
+  auto save = [](Doc& d, std::u16string path, std::int32_t flags, std::int32_t version) {
+    RequireExternalFiles();
+    ScriptApplication* app = GetScriptApplication();
+    if (path.empty()) path = d.GetFullPathText();
+    if (path.empty() || app == nullptr) return false;
+    return app->SaveDocument(d, path, flags, version);
+  };
+  c.Method("SAVE", "B", "L", On<Doc>([save](Doc& d, Args a, CBValue& r) { r.StoreBoolean(save(d, u"", ArgLong(a, 0), 200)); }));
+  c.Method("SAVEAS", "B", "s,L,L=200,B", On<Doc>([save](Doc& d, Args a, CBValue& r) {
+             r.StoreBoolean(save(d, ArgText(a, 0), ArgLong(a, 1), ArgLong(a, 2)));
+           }));
+}
+
+void RegisterSettings(ClassBuilder& c) {
+  c.Property("SNAPSENSITIVITY", "I", On<Doc>([](Doc& d, Args, CBValue& r) { StoreInteger(r, d.GetSnapSensitivity()); }),
+             On<Doc>([](Doc& d, Args a, CBValue&) {
+               const auto value = static_cast<std::int16_t>(ArgLong(a, 0));
+               if (value < 0 || value == d.GetSnapSensitivity()) return;
+               CMVEditTransaction transaction(&d, true);
+               d.SetSnapSensitivity(value);
+             }));
+  c.Property("SHADOWOFFSETX", "D", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreDouble(d.GetShadowOffset().x); }),
+             On<Doc>([](Doc& d, Args a, CBValue&) {
+               d.SetShadowOffsetValues(ArgDouble(a, 0), d.GetShadowOffset().y);
+               d.RefreshViews();
+             }));
+  c.Property("SHADOWOFFSETY", "D", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreDouble(d.GetShadowOffset().y); }),
+             On<Doc>([](Doc& d, Args a, CBValue&) {
+               d.SetShadowOffsetValues(d.GetShadowOffset().x, ArgDouble(a, 0));
+               d.RefreshViews();
+             }));
+  c.Property("UNITINDEX", "L", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreLong(d.GetMeasurementUnit()); }),
+             On<Doc>([](Doc& d, Args a, CBValue&) {
+               const std::int32_t unit = ArgLong(a, 0);
+               if (unit < 0 || unit > 10) return;
+               d.SetMeasurementUnit(unit);
+               d.RefreshViews();
+             }));
+  c.Property("LINEJUMPORIENT", "L", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreLong(d.GetLineJumpDirection()); }),
+             On<Doc>([](Doc& d, Args a, CBValue&) {
+               const std::int32_t value = ArgLong(a, 0);
+               if (value < 0 || value > 2) return;
+               CMVEditTransaction transaction(&d, true);
+               d.SetLineJumpDirection(value, d.GetRecordingUndo());
+             }));
+  c.Property("LINEJUMPTYPE", "L", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreLong(d.GetLineJumpStyle()); }),
+             On<Doc>([](Doc& d, Args a, CBValue&) {
+               const std::int32_t value = ArgLong(a, 0);
+               if (value < 1 || value > 5) return;
+               CMVEditTransaction transaction(&d, true);
+               d.SetLineJumpStyle(value, d.GetRecordingUndo());
+             }));
+  c.Property("LINEJUMPSIZE", "D", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreDouble(d.GetLineJumpSize()); }),
+             On<Doc>([](Doc& d, Args a, CBValue&) {
+               CMVEditTransaction transaction(&d, true);
+               d.SetLineJumpSize(std::max(0.0, ArgDouble(a, 0)));
+             }));
+  c.Property("ACTIVELAYER", "L", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreLong(d.GetActiveLayer()); }),
+             On<Doc>([](Doc& d, Args a, CBValue&) {
+               CMVEditTransaction transaction(&d, true);
+               if (d.SetActiveLayer(d.GetRecordingUndo(), ArgLong(a, 0))) d.OnLayersChanged();
+             }));
+  c.Property("DEFSTYLE", "L", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreLong(d.GetCurrentStyleIndex()); }),
+             On<Doc>([](Doc& d, Args a, CBValue&) { d.SetCurrentStyleIndex(ArgLong(a, 0)); }));
+}
+
+void RegisterPages(ClassBuilder& c) {
+  c.Property("ACTIVEPAGE", "PAGE", On<Doc>([](Doc& d, Args, CBValue& r) {
+               const std::vector<CMVWindow*> views = ViewsOf(d);
+               StoreObject(r, views.empty() ? nullptr : views.front()->GetWindowPage());
+             }));
+  c.Method("ADDPAGE", "PAGE", "", On<Doc>([](Doc& d, Args, CBValue& r) {
+             ScriptApplication* app = GetScriptApplication();
+             CMVEditTransaction transaction(&d, true);
+             StoreObject(r, app ? app->AddPage(d) : nullptr);
+           }));
+  c.Method("REMOVEPAGE", "L", "L", On<Doc>([](Doc& d, Args a, CBValue& r) { r.StoreLong(RemovePageAt(d, ArgLong(a, 0) - 1)); }));
+  c.Method("REMOVEPAGEBYID", "L", "L", On<Doc>([](Doc& d, Args a, CBValue& r) {
+             CMVPage* page = PageById(d, ArgLong(a, 0));
+             r.StoreLong(page ? RemovePageAt(d, d.GetPageIndex(page)) : d.GetPageCount());
+           }));
+  c.Method("PAGESNUM", "L", "", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreLong(d.GetPageCount()); }));
+  c.Method("PAGE", "PAGE", "L", On<Doc>([](Doc& d, Args a, CBValue& r) { StoreObject(r, PageByIndex(d, ArgLong(a, 0))); }));
+  c.Method("PAGEBYID", "PAGE", "L", On<Doc>([](Doc& d, Args a, CBValue& r) { StoreObject(r, PageById(d, ArgLong(a, 0))); }));
+  c.Method("REORDERPAGE", "B", "L,L", On<Doc>([](Doc& d, Args a, CBValue& r) {
+             r.StoreBoolean(MovePage(d, ArgLong(a, 0) - 1, ArgLong(a, 1) - 1));
+           }));
+  c.Method("REORDERPAGEBYID", "B", "L,L", On<Doc>([](Doc& d, Args a, CBValue& r) {
+             CMVPage* page = PageById(d, ArgLong(a, 0));
+             CMVPage* other = PageById(d, ArgLong(a, 1));
+             r.StoreBoolean(page && other && page != other && MovePage(d, d.GetPageIndex(page), d.GetPageIndex(other)));
+           }));
+  c.Method("SETACTIVEPAGE", "N", "L", On<Doc>([](Doc& d, Args a, CBValue&) { ShowPage(d, PageByIndex(d, ArgLong(a, 0))); }));
+  c.Method("SETACTIVEPAGEBYID", "N", "L", On<Doc>([](Doc& d, Args a, CBValue&) { ShowPage(d, PageById(d, ArgLong(a, 0))); }));
+  c.Method("FINDPAGE", "L", "o", On<Doc>([](Doc& d, Args a, CBValue& r) {
+             r.StoreLong(d.GetPageIndex(ArgAs<CMVPage>(a, 0, "PAGE")) + 1);
+           }));
+}
+
+void RegisterStylesAndLayers(ClassBuilder& c) {
+  c.Method("STYLESNUM", "L", "", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreLong(d.GetStyleCount()); }));
+  c.Method("REMOVESTYLE", "L", "L", On<Doc>([](Doc& d, Args a, CBValue& r) {
+             const int index = ArgLong(a, 0) - 1;
+             if (index >= 0 && index < d.GetStyleCount()) {
+               CMVEditTransaction transaction(&d, true);
+               d.DeleteStyle(index, d.GetRecordingUndo());
+             }
+             r.StoreLong(d.GetStyleCount());
+           }));
+  c.Method("REMOVESTYLEBYNAME", "L", "s", On<Doc>([](Doc& d, Args a, CBValue& r) {
+             if (CMVStyle* style = d.FindStyle(ArgText(a, 0))) {
+               CMVEditTransaction transaction(&d, true);
+               for (int i = 0; i < d.GetStyleCount(); ++i) {
+                 if (d.GetStyleAt(i) == style) {
+                   d.DeleteStyle(i, d.GetRecordingUndo());
+                   break;
+                 }
+               }
+             }
+             r.StoreLong(d.GetStyleCount());
+           }));
+  c.Method("RENAMESTYLE", "B", "s,s", On<Doc>([](Doc& d, Args a, CBValue& r) {
+             CMVStyle* style = d.FindStyle(ArgText(a, 0));
+             const std::u16string name = ArgText(a, 1);
+             const bool ok = style != nullptr && !name.empty() && d.FindStyle(name) == nullptr;
+             if (ok) {
+               CMVEditTransaction transaction(&d, true);
+               d.RenameStyle(*style, name);
+             }
+             r.StoreBoolean(ok);
+           }));
+
+  c.Method("LAYERSNUM", "L", "", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreLong(d.GetLayerCount()); }));
+  c.Method("LAYER", "LAYER", "L", On<Doc>([](Doc& d, Args a, CBValue& r) { StoreObject(r, d.GetLayerAt(ArgLong(a, 0) - 1)); }));
+  c.Method("LAYERBYID", "LAYER", "L", On<Doc>([](Doc& d, Args a, CBValue& r) { StoreObject(r, d.FindLayer(ArgLong(a, 0))); }));
+  c.Method("LAYERBYNAME", "LAYER", "s", On<Doc>([](Doc& d, Args a, CBValue& r) {
+             const std::u16string name = ArgText(a, 0);
+             for (int i = 0; i < d.GetLayerCount(); ++i) {
+               if (d.GetLayerAt(i)->GetName() == name) return StoreObject(r, d.GetLayerAt(i));
+             }
+             StoreObject(r, nullptr);
+           }));
+  c.Method("ADDLAYER", "LAYER", "", On<Doc>([](Doc& d, Args, CBValue& r) {
+             CMVEditTransaction transaction(&d, true);
+             const std::int32_t id = d.AddLayer(d.GetRecordingUndo());
+             d.OnLayersChanged();
+             StoreObject(r, d.FindLayer(id));
+           }));
+  // A document keeps at least one layer.
+  auto removeLayer = [](Doc& d, std::int32_t id) {
+    if (d.GetLayerCount() >= 2 && d.FindLayer(id) != nullptr) {
+      CMVEditTransaction transaction(&d, true);
+      d.DeleteLayer(d.GetRecordingUndo(), id);
+      d.OnLayersChanged();
+    }
+    return d.GetLayerCount();
+  };
+  c.Method("REMOVELAYER", "L", "L", On<Doc>([removeLayer](Doc& d, Args a, CBValue& r) {
+             const CMVLayer* layer = d.GetLayerAt(ArgLong(a, 0) - 1);
+             r.StoreLong(layer ? removeLayer(d, layer->GetId()) : d.GetLayerCount());
+           }));
+  c.Method("REMOVELAYERBYID", "L", "L",
+           On<Doc>([removeLayer](Doc& d, Args a, CBValue& r) { r.StoreLong(removeLayer(d, ArgLong(a, 0))); }));
+}
+
+// The font table, counted from 1 like every list of the class.
+void RegisterFonts(ClassBuilder& c) {
+  c.Method("FONTSNUM", "L", "", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreLong(d.GetIndexDecoder().GetFontCount()); }));
+  c.Method("FONTNAME", "s", "L", On<Doc>([](Doc& d, Args a, CBValue& r) {
+             const std::int32_t i = ArgLong(a, 0);
+             const CIndexDecoder& fonts = d.GetIndexDecoder();
+             r.StoreText(i >= 1 && i <= fonts.GetFontCount() ? fonts.GetFontFaceName(i - 1) : u"");
+           }));
+  c.Method("FINDFONTBYNAME", "L", "s", On<Doc>([](Doc& d, Args a, CBValue& r) {
+             r.StoreLong(d.GetIndexDecoder().FindFont(ArgText(a, 0)) + 1);
+           }));
+}
+
+void RegisterHyperlinks(ClassBuilder& c) {
+  c.Method("HYPERLINKSNUM", "L", "", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreLong(d.GetHyperlinkBook()->GetLinkCount()); }));
+  c.Method("ADDHYPERLINKTOURL", "L", "s", On<Doc>([](Doc& d, Args a, CBValue& r) {
+             const std::u16string url = ArgText(a, 0);
+             if (url.empty()) return r.StoreLong(0);
+             CMVHyperLink link;
+             link.SetUrlTarget(url);
+             r.StoreLong(AddHyperlink(d, link));
+           }));
+  c.Method("ADDHYPERLINKTOFILE", "L", "s,B", On<Doc>([](Doc& d, Args a, CBValue& r) {
+             const std::u16string path = ArgText(a, 0);
+             if (path.empty()) return r.StoreLong(0);
+             CMVHyperLink link;
+             link.SetFileTarget(path, ArgBool(a, 1), -1, -1);
+             r.StoreLong(AddHyperlink(d, link));
+           }));
+  c.Method("ADDHYPERLINKTOPAGESHAPE", "L", "L,L", On<Doc>([](Doc& d, Args a, CBValue& r) {
+             if (PageById(d, ArgLong(a, 0)) == nullptr) return r.StoreLong(0);
+             CMVHyperLink link;
+             link.SetPageTarget(ArgLong(a, 0), ArgLong(a, 1));
+             r.StoreLong(AddHyperlink(d, link));
+           }));
+  c.Method("ADDHYPERLINKTODOCUMENT", "L", "s,B,L,L", On<Doc>([](Doc& d, Args a, CBValue& r) {
+             const std::u16string path = ArgText(a, 0);
+             if (path.empty()) return r.StoreLong(0);
+             CMVHyperLink link;
+             link.SetFileTarget(path, ArgBool(a, 1), ArgLong(a, 2), ArgLong(a, 3));
+             r.StoreLong(AddHyperlink(d, link));
+           }));
+  c.Method("HYPERLINK", "HYPERLINK", "L", On<Doc>([](Doc& d, Args a, CBValue& r) {
+             const std::int32_t i = ArgLong(a, 0);
+             CMVHyperlinkBook& book = *d.GetHyperlinkBook();
+             StoreObject(r, i >= 1 && i <= book.GetLinkCount() ? book.GetLinkAt(i - 1) : nullptr);
+           }));
+  c.Method("HYPERLINKBYID", "HYPERLINK", "L",
+           On<Doc>([](Doc& d, Args a, CBValue& r) { StoreObject(r, d.GetHyperlinkBook()->FindLink(ArgLong(a, 0))); }));
+}
+
+void RegisterViews(ClassBuilder& c) {
+  c.Property("ACTIVEVIEW", "WINDOW", On<Doc>([](Doc& d, Args, CBValue& r) {
+               const std::vector<CMVWindow*> views = ViewsOf(d);
+               StoreObject(r, views.empty() ? nullptr : views.front());
+             }));
+  c.Method("UPDATEALLVIEWS", "N", "", On<Doc>([](Doc& d, Args, CBValue&) { d.RefreshViews(); }));
+  c.Method("VIEWSNUM", "L", "", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreLong(static_cast<std::int32_t>(ViewsOf(d).size())); }));
+  auto viewById = [](Doc& d, std::int32_t id) -> CMVWindow* {
+    for (CMVWindow* view : ViewsOf(d)) {
+      if (WindowId(*view) == id) return view;
+    }
+    return nullptr;
+  };
+  c.Method("VIEWBYID", "WINDOW", "L",
+           On<Doc>([viewById](Doc& d, Args a, CBValue& r) { StoreObject(r, viewById(d, ArgLong(a, 0))); }));
+  c.Method("FIRSTVIEW", "WINDOW", "", On<Doc>([](Doc& d, Args, CBValue& r) {
+             const std::vector<CMVWindow*> views = ViewsOf(d);
+             ViewEnumerations()[&d] = 1;
+             StoreObject(r, views.empty() ? nullptr : views.front());
+           }));
+  c.Method("NEXTVIEW", "WINDOW", "", On<Doc>([](Doc& d, Args, CBValue& r) {
+             const std::vector<CMVWindow*> views = ViewsOf(d);
+             std::size_t& next = ViewEnumerations()[&d];
+             StoreObject(r, next < views.size() ? views[next] : nullptr);
+             if (next < views.size()) ++next;
+           }));
+  c.Method("SETACTIVEVIEW", "B", "L", On<Doc>([viewById](Doc& d, Args a, CBValue& r) {
+             CMVWindow* view = viewById(d, ArgLong(a, 0));
+             ScriptApplication* app = GetScriptApplication();
+             r.StoreBoolean(view != nullptr && app != nullptr && app->ActivateView(*view));
+           }));
+}
+
+}  // namespace
+
+void RegisterDocumentClass() {
+  ClassBuilder c("DOCUMENT");
+  RegisterFileMembers(c);
+  RegisterSettings(c);
+  RegisterPages(c);
+  RegisterStylesAndLayers(c);
+  RegisterFonts(c);
+  RegisterHyperlinks(c);
+  RegisterViews(c);
+}
+
+}  // namespace objmodel
+}  // namespace mv

@@ -1,0 +1,104 @@
+// The script object model: the classes through which MVBasic scripts reach
+// the application, its documents, windows, pages, layers, hyperlinks, guides
+// and shapes. RegisterScriptObjectModel fills the engine's class table once
+// at start-up; the application answers the questions only it can answer
+// (open documents, files, windows) through mv::ScriptApplication.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/script_context.h"
+
+class CMVDocument;
+class CMVPage;
+class CMVWindow;
+
+namespace mv {
+
+// What the APPLICATION and DOCUMENT classes ask of the program. Documents
+// are counted from 0 here; scripts count them from 1.
+class ScriptApplication {
+ public:
+  virtual ~ScriptApplication() = default;
+
+  virtual int DocumentCount() const = 0;
+  virtual CMVDocument* DocumentAt(int index) const = 0;
+  // The document of the active window; null when none is active.
+  virtual CMVDocument* ActiveDocument() const { return nullptr; }
+  // A new document from the default template, as File New makes it; null on failure.
+  virtual CMVDocument* CreateNewDocument() = 0;
+  // Opens a document file (an absolute path); null when it cannot be read.
+  virtual CMVDocument* OpenDocument(const std::u16string& path) = 0;
+  // Closes the document and its windows without asking to save.
+  virtual void CloseDocument(CMVDocument& document) = 0;
+  // The script level of the document's own script; null when it has none.
+  virtual CMVScriptLevel* DocumentScriptLevelOf(CMVDocument&) const { return nullptr; }
+  // Saves the document as `path` (never empty here): flags 1 with the window
+  // state, 2 as template, 4 in the XML format; a version below 200 writes
+  // the older format. The model-only default writes the binary format.
+  virtual bool SaveDocument(CMVDocument& document, const std::u16string& path, std::int32_t flags,
+                            std::int32_t version);
+
+  // Appends a new page with default settings; removes page `index`
+  // (0-based) unless it is the last one. The window side keeps its views
+  // on pages that exist; the model-only defaults change the model alone.
+  virtual CMVPage* AddPage(CMVDocument& document);
+  virtual bool DeletePage(CMVDocument& document, int index);
+
+  // The preference folders, or the program's defaults for empty ones.
+  enum class Folder { kDocuments, kTemplates, kLibraries, kHelp };
+  virtual std::u16string FolderPath(Folder) const { return {}; }
+
+  // The windows that show the document, the active one first when it has one.
+  virtual std::vector<CMVWindow*> DocumentViews(CMVDocument&) const { return {}; }
+  // Shows the page in the document's active view; false without a view.
+  virtual bool ShowPage(CMVDocument&, CMVPage&) { return false; }
+  // Activates the view; false when it shows no page of the document.
+  virtual bool ActivateView(CMVWindow&) { return false; }
+};
+
+// The application the classes use; null until the program installs one.
+void SetScriptApplication(ScriptApplication* application);
+ScriptApplication* GetScriptApplication();
+
+// Fills the engine's class table with every class of the object model.
+// Runs once; later calls do nothing.
+void RegisterScriptObjectModel();
+
+// Publishes the application's script names in a level's program: the
+// variable thisApp and the constants of the object model (MVPT_ property
+// numbers, window kinds, save flags, hyperlink kinds ...).
+void RegisterApplicationNames(CMVScriptLevel& level, ScriptApplication* application);
+
+// The application's script level: the outermost program, whose names every
+// document, page and shape script sees.
+class ApplicationScriptLevel : public CMVScriptLevel {
+ public:
+  explicit ApplicationScriptLevel(ScriptApplication& application)
+      : CMVScriptLevel(kApplication), m_application(application) {}
+  void RegisterNames() override;
+  std::u16string GetCaption() const override { return u"Application"; }
+
+ private:
+  ScriptApplication& m_application;
+};
+
+// A document's script level: its program sees thisDoc and, outside it, the
+// application's names. Its scripts run only while the document may run
+// scripts (trusted, autorun on).
+class DocumentScriptLevel : public CMVScriptLevel {
+ public:
+  explicit DocumentScriptLevel(CMVDocument& document) : CMVScriptLevel(kDocument), m_document(document) {}
+  void RegisterNames() override;
+  std::u16string GetCaption() const override;
+
+ protected:
+  bool ScriptsAllowed() const override;
+
+ private:
+  CMVDocument& m_document;
+};
+
+}  // namespace mv

@@ -1,0 +1,121 @@
+// SHAPE: a paint object's identity, its named cells, its cells by property
+// number, its stacking order and, for groups, the container members.
+#include "core/property_numbers.h"
+#include "model/document/edit_transaction.h"
+#include "model/document/mv_document.h"
+#include "model/document/script_shape_members.h"
+#include "model/shapes/paint.h"
+#include "model/shapes/paint_script.h"
+#include "script/objmodel/objmodel_container.h"
+#include "script/objmodel/objmodel_internal.h"
+#include "script/objmodel/objmodel_numbered.h"
+
+namespace mv::objmodel {
+namespace {
+
+using P = CMVPaint;
+
+// Named Double cells: the value through the typed set, like SETDOUBLEPROPERTY.
+void RegisterCellProperties(ClassBuilder& c) {
+  struct Named {
+    const char* name;
+    int number;
+  };
+  static const Named kDoubles[] = {{"WIDTH", MVPT_WIDTH},   {"HEIGHT", MVPT_HEIGHT}, {"ANGLE", MVPT_ANGLE},
+                                   {"GPINX", MVPT_GPINX},   {"GPINY", MVPT_GPINY},   {"LPINX", MVPT_LPINX},
+                                   {"LPINY", MVPT_LPINY},   {"BEGINX", MVPT_BEGINX}, {"BEGINY", MVPT_BEGINY},
+                                   {"ENDX", MVPT_ENDX},     {"ENDY", MVPT_ENDY}};
+  for (const Named& n : kDoubles) {
+    const int number = n.number;
+    c.Property(n.name, "D", On<P>([number](P& p, Args, CBValue& r) { r.StoreDouble(p.GetDoubleByNumber(number)); }),
+               On<P>([number](P& p, Args a, CBValue&) { SetDoubleCell(p, number, ArgDouble(a, 0)); }));
+  }
+  static const Named kFlags[] = {{"FLIPX", MVPT_FLIPX}, {"FLIPY", MVPT_FLIPY}};
+  for (const Named& n : kFlags) {
+    const int number = n.number;
+    c.Property(n.name, "B", On<P>([number](P& p, Args, CBValue& r) { r.StoreBoolean(p.GetBoolByNumber(number)); }),
+               On<P>([number](P& p, Args a, CBValue&) {
+                 const bool on = ArgBool(a, 0);
+                 SetCellByNumber(p, number, 1, 1, [number, on](CMVSIOwner& o, CMVProperty* cell, CMVUndoManager* undo) {
+                   o.SetBool(cell, number, on, undo, 262);
+                 });
+               }));
+  }
+  c.Property("TEXT", "s", On<P>([](P& p, Args, CBValue& r) { r.StoreText(p.GetStringByNumber(MVPT_TEXT).value_or(u"")); }),
+             On<P>([](P& p, Args a, CBValue&) {
+               const std::u16string text = ArgText(a, 0);
+               SetCellByNumber(p, MVPT_TEXT, 1, 1, [&text](CMVSIOwner& o, CMVProperty* cell, CMVUndoManager* undo) {
+                 o.SetText(cell, MVPT_TEXT, text, undo, 267);
+               });
+             }));
+}
+
+void RegisterIdentity(ClassBuilder& c) {
+  c.Property("ID", "L", On<P>([](P& p, Args, CBValue& r) { r.StoreLong(static_cast<std::int32_t>(p.GetObjectIdValue())); }));
+  c.Property("SUBID", "L", On<P>([](P& p, Args, CBValue& r) { r.StoreLong(static_cast<std::int32_t>(p.GetSubId())); }));
+  c.Property("OBJTYPE", "L", On<P>([](P& p, Args, CBValue& r) { r.StoreLong(p.GetObjectKind()); }));
+  c.Property("IS1D", "B", On<P>([](P& p, Args, CBValue& r) { r.StoreBoolean(p.GetDimensionCount() == 1); }));
+  c.Property("LAYER", "L", On<P>([](P& p, Args, CBValue& r) { r.StoreLong(p.GetLayer()); }),
+             On<P>([](P& p, Args a, CBValue&) {
+               CMVDocument* d = DocumentOf(p);
+               CMVEditTransaction transaction(d, true);
+               p.SetLayer(RecordingUndo(d), ArgLong(a, 0));
+             }));
+  c.Property("NAME", "s", On<P>([](P& p, Args, CBValue& r) { r.StoreText(p.NameCell().GetText()); }),
+             On<P>([](P& p, Args a, CBValue&) {
+               CMVEditTransaction transaction(DocumentOf(p), true);
+               ScriptShape(p).SetName(ArgText(a, 0));
+             }));
+  c.Property("DESC", "s", On<P>([](P& p, Args, CBValue& r) { r.StoreText(p.DescriptionCell().GetText()); }),
+             On<P>([](P& p, Args a, CBValue&) {
+               CMVEditTransaction transaction(DocumentOf(p), true);
+               ScriptShape(p).SetDescription(ArgText(a, 0));
+             }));
+  c.Property("DOCUMENT", "DOCUMENT", On<P>([](P& p, Args, CBValue& r) { StoreObject(r, DocumentOf(p)); }));
+  c.Property("PAGE", "PAGE", On<P>([](P& p, Args, CBValue& r) {
+               CMVSIOwner* page = p.GetPage();
+               StoreObject(r, page ? page->AsPage() : nullptr);
+             }));
+  c.Property("PARENT", "SHAPE", On<P>([](P& p, Args, CBValue& r) {
+               CMVPaintOwner* owner = p.GetOwner();
+               StoreObject(r, owner ? owner->AsPaint() : nullptr);
+             }));
+}
+
+void RegisterOrder(ClassBuilder& c) {
+  auto restack = [&c](const char* name, int (ScriptShape::*move)()) {
+    c.Method(name, "L", "", On<P>([move](P& p, Args, CBValue& r) {
+               CMVEditTransaction transaction(DocumentOf(p), true);
+               ScriptShape shape(p);
+               r.StoreLong((shape.*move)());
+             }));
+  };
+  restack("SENDBACK", &ScriptShape::SendBack);
+  restack("SENDFRONT", &ScriptShape::SendFront);
+  restack("STEPBACK", &ScriptShape::StepBack);
+  restack("STEPFRONT", &ScriptShape::StepFront);
+  c.Method("EQUAL", "B", "o", On<P>([](P& p, Args a, CBValue& r) {
+             CMVEditTransaction transaction(DocumentOf(p), true);
+             r.StoreBoolean(ScriptShapeMembers(p).Equal(ArgAs<P>(a, 0, "SHAPE")));
+           }));
+  c.Method("SETSTYLE", "B", "s", On<P>([](P& p, Args a, CBValue& r) {
+             const std::u16string name = ArgText(a, 0);
+             CMVEditTransaction transaction(DocumentOf(p), true);
+             r.StoreBoolean(!name.empty() && ScriptShape(p).SetStyle(name));
+           }));
+  c.Method("GEOMETRIESNUM", "L", "", On<P>([](P& p, Args, CBValue& r) { r.StoreLong(ScriptShapeMembers(p).GeometriesNum()); }));
+}
+
+}  // namespace
+
+void RegisterShapeClass() {
+  ClassBuilder c("SHAPE");
+  RegisterIdentity(c);
+  RegisterCellProperties(c);
+  RegisterOrder(c);
+  RegisterNumberedMembers(c, [](void* host) -> CMVSIOwner& { return *static_cast<P*>(host); });
+  // A group's members; other shapes hold none.
+  RegisterContainerMembers(c, [](void* host) { return static_cast<P*>(host)->AsMasterGroup(); });
+}
+
+}  // namespace mv::objmodel

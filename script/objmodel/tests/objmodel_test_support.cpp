@@ -1,0 +1,113 @@
+#include "script/objmodel/tests/objmodel_test_support.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "fileformat/binary/document_file.h"
+#include "fileformat/binary/object_fragment.h"
+#include "formula/formula_compiler.h"
+#include "formula/formula_evaluator.h"
+#include "model/connectors/connector.h"
+#include "model/connectors/mv_group.h"
+#include "model/geometry/mv_segment.h"
+#include "model/pictures/picture_classes.h"
+#include "model/shapes/guide.h"
+#include "model/text/text_object.h"
+#include "platform/base/utf16.h"
+#include "script/script_engine_adapter.h"
+
+namespace mv::test {
+
+CMVDocument* ModelApplication::CreateNewDocument() {
+  auto document = std::make_unique<CMVDocument>();
+  document->AddPage(u"Page-1");
+  document->SetActiveLayer(nullptr, document->AddLayer(nullptr));
+  documents.push_back(std::move(document));
+  return documents.back().get();
+}
+
+CMVDocument* ModelApplication::OpenDocument(const std::u16string& path) {
+  auto opened = OpenDocumentFile(Utf16ToUtf8(path));
+  if (!opened.ok()) return nullptr;
+  documents.push_back(std::move(opened).value());
+  return documents.back().get();
+}
+
+void ModelApplication::CloseDocument(CMVDocument& document) {
+  levels.erase(&document);
+  std::erase_if(documents, [&](const std::unique_ptr<CMVDocument>& d) { return d.get() == &document; });
+}
+
+CMVScriptLevel* ModelApplication::DocumentScriptLevelOf(CMVDocument& document) const {
+  auto it = levels.find(&document);
+  return it == levels.end() ? nullptr : it->second.get();
+}
+
+std::u16string ModelApplication::FolderPath(Folder which) const {
+  switch (which) {
+    case Folder::kDocuments: return u"/data/Documents";
+    case Folder::kTemplates: return u"/data/Templates";
+    case Folder::kLibraries: return u"/data/Libraries";
+    case Folder::kHelp: return u"/data/Help";
+  }
+  return {};
+}
+
+void InstallObjectModelServices() {
+  static const bool installed = [] {
+    InstallFormulaCompiler();
+    InstallFormulaEngine();
+    InstallScriptEngine();
+    RegisterGeometryClasses();
+    RegisterConnectorClasses();
+    RegisterGroupClasses();
+    RegisterPictureClasses();
+    RegisterGuideClasses();
+    CMVText::RegisterTextBlockMaker();
+    InstallObjectFragments();
+    RegisterScriptObjectModel();
+    return true;
+  }();
+  (void)installed;
+}
+
+ObjectModelFixture::ObjectModelFixture() {
+  InstallObjectModelServices();
+  PinLocale();
+  CBScriptHost::Install(&host);
+  SetScriptApplication(&app);
+  static int counter = 0;
+  tempDir = std::filesystem::temp_directory_path() /
+            ("mv_objmodel_test_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+  std::filesystem::create_directories(tempDir);
+  level.CreateProgram(nullptr, 16, 32);
+  m_owner.outer = GetBasicProgram(level.GetProgram());
+  m_program = std::make_unique<CBProgram>(&m_owner, 61, 61);
+}
+
+ObjectModelFixture::~ObjectModelFixture() {
+  m_program.reset();
+  level.DeleteProgram();
+  SetScriptApplication(nullptr);
+  CBScriptHost::Install(nullptr);
+  std::error_code ec;
+  std::filesystem::remove_all(tempDir, ec);
+}
+
+std::string ObjectModelFixture::Run(const std::string& source) {
+  m_owner.output.clear();
+  host.errors.clear();
+  m_program->InitTables(61, 61);
+  static_cast<void>(m_program->AddSymbol("TEMPDIR", CBValue::Text(Utf8ToUtf16(tempDir.string() + "/")), true));
+  m_program->MainModule().SetText(source);
+  std::string compileErrors;
+  const int result = m_program->Compile([&](const std::u16string& message, const CBErrItem*) {
+    compileErrors += Utf16ToUtf8(message) + "\n";
+  });
+  if (result != 0) return compileErrors;
+  m_program->RunMain();
+  return m_owner.output + host.errors;
+}
+
+}  // namespace mv::test
