@@ -138,7 +138,6 @@ CMVServiceObj& CMVDocument::AddServiceObject(std::unique_ptr<CMVServiceObj> obje
     record->container = &container;
     undo->Add(std::make_unique<CMVCommand>(kCmdServiceObjectAdded, &service, std::move(record)));
   }
-  NoteObjectChanged(service);
   return service;
 }
 
@@ -381,6 +380,7 @@ bool CMVDocument::ApplyObjectCommand(CMVCommand& command, CMVUndoManager* undo) 
       std::unique_ptr<CMVServiceObj> object(record->object.release()->AsServiceObj());
       CMVServiceObj& back = AddServiceObject(std::move(object), *record->container, record->index, undo);
       RelinkFormulas(back);
+      NoteObjectChanged(back);
       return true;
     }
     case kCmdObjectReplaced: {
