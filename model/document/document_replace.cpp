@@ -40,7 +40,7 @@ std::vector<OutsideReader> OutsideReaders(CMVDependencyGraph& graph, const std::
   return readers;
 }
 
-// What of `old`'s placement the replacement takes. Copied formulas are put
+// What of `old`'s placement the replacement takes but its size. Copied formulas are put
 // in identifier form through `old`, so that they read the same cells once
 // the replacement stands in its place.
 void TakePlacement(CMVPaint& replacement, CMVPaint& old) {
@@ -55,8 +55,8 @@ void TakePlacement(CMVPaint& replacement, CMVPaint& old) {
     }
     if (CMVConnectCells* glue = old.GetConnectCellsIfAny()) replacement.CopyConnectCellsFrom(*glue);
   } else if (!replacement.IsOneDimensional() && !old.IsOneDimensional()) {
-    replacement.WidthCell().CopyFrom(old.WidthCell());
-    replacement.HeightCell().CopyFrom(old.HeightCell());
+    // The size follows once the replacement stands in the model (the
+    // geometry is resized with it).
     replacement.AngleCell().CopyFrom(old.AngleCell());
     replacement.PinXCell().CopyFrom(old.PinXCell());
     replacement.PinYCell().CopyFrom(old.PinYCell());
@@ -67,6 +67,16 @@ void TakePlacement(CMVPaint& replacement, CMVPaint& old) {
     replacement.MoveTo(old.GetPinX(), old.GetPinY(), nullptr);
   }
   (void)mv::UnbindFormulasThrough(replacement, old);
+}
+
+// The cells TakePlacement hands over.
+std::vector<CMVProperty*> PlacementCells(CMVPaint& object) {
+  if (object.IsOneDimensional()) {
+    CMVEndPointCells* ends = object.GetEndPointCells();
+    if (ends == nullptr) return {};
+    return {&ends->beginX, &ends->beginY, &ends->endX, &ends->endY};
+  }
+  return {&object.AngleCell(), &object.PinXCell(), &object.PinYCell(), &object.FlipXCell(), &object.FlipYCell()};
 }
 
 }  // namespace
@@ -117,6 +127,8 @@ CMVPaint* CMVDocument::ReplaceObject(CMVPaint& old, std::unique_ptr<CMVPaint> re
   replacement->SetSubIdValue(old.GetSubIdValue());
   replacement->NameCell().CopyValueFrom(old.NameCell());
   TakePlacement(*replacement, old);
+  const bool resize = !replacement->IsOneDimensional() && !old.IsOneDimensional();
+  const MVDPoint size{old.GetWidth(), old.GetHeight()};
   CMVPaint* placed = replacement.get();
   auto record = std::make_unique<mv::ReplacedObjectRecord>();
   record->object = SwapObjects(old, std::move(replacement), *container, index);
@@ -127,6 +139,12 @@ CMVPaint* CMVDocument::ReplaceObject(CMVPaint& old, std::unique_ptr<CMVPaint> re
   } else {
     record->object->Release(0);
   }
+  // The cells were taken over without the change protocol: what reads them
+  // is computed again. The size goes through the resize protocol, which
+  // fits the geometry (elliptic arcs included) to the new frame; undo takes
+  // it back before the objects change places again.
+  for (CMVProperty* cell : PlacementCells(*placed)) placed->PropagateCellChange(cell);
+  if (resize) (void)placed->ResizeTo(size, 0, 0, undo);
   SetModified(true);
   return placed;
 }

@@ -68,7 +68,12 @@ void CReplaceCommands::OnReplace() {
     if (container == nullptr) continue;
     auto pasted = mv::PasteObjectFragment(fragment, *model, *container, nullptr);
     if (!pasted.ok() || pasted.value().size() != 1) continue;
-    std::unique_ptr<CMVPaint> copy = model->DetachObject(*pasted.value().front(), *container);
+    // Sized while it is in the model, so that its geometry follows.
+    CMVPaint& fresh = *pasted.value().front();
+    if (!fresh.IsOneDimensional() && !target->IsOneDimensional())
+      (void)fresh.ResizeTo(MVDPoint{target->GetWidth(), target->GetHeight()}, 0, 0, nullptr);
+    model->GetDependencyGraph()->RecalcNow(false, false);
+    std::unique_ptr<CMVPaint> copy = model->DetachObject(fresh, *container);
     if (copy == nullptr) continue;
     if (!master && model->GetActiveLayer() != 0) (void)copy->MoveToLayer(model->GetActiveLayer());
     ForgetObjectInViews(m_view, *target);

@@ -21,7 +21,25 @@ namespace {
 using ReplaceCommands = CommandsFixture;
 
 TEST_F(ReplaceCommands, CopiesOfTheFirstShapeTakeTheOthersPlaces) {
-  CMVShape& source = Box(100, 100, 200, 150);
+  // An ellipse: its outline is drawn to the frame by its geometry, so a
+  // copy must look as the ellipse itself does when resized to that frame.
+  const auto ellipseAt = [this](double x0, double y0, double x1, double y1) -> CMVShape& {
+    auto made = CMVShape::CreateAtPoint(&Page(), static_cast<std::uint32_t>(Model().NewObjectId()), x0, y0);
+    made->AddEllipseGeometry(x0, y0, x1, y1);
+    return static_cast<CMVShape&>(Model().AddObject(std::move(made), Page(), -1, nullptr));
+  };
+  const auto resizedExtent = [&](double width, double height) {
+    CMVShape& twin = ellipseAt(100, 100, 200, 150);
+    m_view->BeginDocumentChange(false);
+    (void)twin.ResizeTo(MVDPoint{width, height}, 0, 0, nullptr);
+    (void)m_view->EndDocumentChange(false);
+    const MVDRect extent = twin.GetExtentBoundsIn(nullptr);
+    EXPECT_TRUE(Model().RemoveObjectFrom(twin, Page(), nullptr));
+    return MVDPoint{extent.right - extent.left, extent.bottom - extent.top};
+  };
+  const MVDPoint expected[] = {resizedExtent(200, 200), resizedExtent(100, 100)};
+  CMVShape& source = ellipseAt(100, 100, 200, 150);
+  source.SetFillPattern(nullptr, 1);
   source.SetFillRGB(nullptr, RGB(10, 160, 60));
   CMVShape& second = Box(400, 100, 600, 300);
   CMVShape& third = Box(800, 100, 900, 200);
@@ -44,12 +62,15 @@ TEST_F(ReplaceCommands, CopiesOfTheFirstShapeTakeTheOthersPlaces) {
   ASSERT_EQ(after.size(), 4u);
   EXPECT_EQ(after[0], &source);
   EXPECT_EQ(after[3], &link);
-  for (const auto& [copy, width, height, pinX] :
-       {std::tuple{after[1], 200.0, 200.0, 500.0}, std::tuple{after[2], 100.0, 100.0, 850.0}}) {
+  for (const auto& [copy, width, height, pinX, outline] : {std::tuple{after[1], 200.0, 200.0, 500.0, expected[0]},
+                                                           std::tuple{after[2], 100.0, 100.0, 850.0, expected[1]}}) {
     EXPECT_EQ(copy->GetFillRGB(nullptr), RGB(10, 160, 60)) << "a copy of the source";
     EXPECT_DOUBLE_EQ(copy->GetWidth(), width) << "the replaced shape's size";
     EXPECT_DOUBLE_EQ(copy->GetHeight(), height);
     EXPECT_DOUBLE_EQ(copy->GetPinX(), pinX);
+    const MVDRect drawn = copy->GetExtentBoundsIn(nullptr);
+    EXPECT_NEAR(drawn.right - drawn.left, outline.x, 1e-6) << "the outline follows the new frame";
+    EXPECT_NEAR(drawn.bottom - drawn.top, outline.y, 1e-6);
   }
   EXPECT_EQ(Model().FindShapeById(thirdId), after[2]) << "the copy carries the replaced shape's identifier";
   EXPECT_EQ(link.GetConnectCellsIfAny()->objEnd.GetLong(), thirdId) << "the connector stays glued";
