@@ -40,9 +40,9 @@ std::vector<OutsideReader> OutsideReaders(CMVDependencyGraph& graph, const std::
   return readers;
 }
 
-// What of `old`'s placement the replacement takes but its size. Copied formulas are put
-// in identifier form through `old`, so that they read the same cells once
-// the replacement stands in its place.
+// What of `old`'s placement the replacement takes, but for the size.
+// Copied formulas are put in identifier form through `old`, so that they
+// read the same cells once the replacement stands in its place.
 void TakePlacement(CMVPaint& replacement, CMVPaint& old) {
   if (replacement.IsOneDimensional() && old.IsOneDimensional()) {
     CMVEndPointCells* from = old.GetEndPointCells();
