@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/mv_command.h"
 #include "core/si_owner.h"
+#include "model/shapes/paint.h"
+
+class CMVMasterGroup;
 
 namespace mv {
 
@@ -25,5 +29,13 @@ inline std::vector<CMVSIOwner*> ObjectTree(CMVSIOwner& object) {
   objects.insert(objects.begin(), &object);
   return objects;
 }
+
+// Command 96: the object a replacement took the place of, and that place.
+struct ReplacedObjectRecord final : MVCommandRecord {
+  void Detach() override { (void)object.release(); }
+  std::unique_ptr<CMVPaint> object;
+  CMVMasterGroup* container = nullptr;  // not owned
+  std::int32_t index = 0;
+};
 
 }  // namespace mv

@@ -1,6 +1,7 @@
 // The document's object operations: adding and removing objects of pages
 // and groups, moving them between containers, grouping and ungrouping, with
-// the undo commands 3, 4, 91, 92 and 95 and their replay.
+// the undo commands 3, 4, 91 to 95 and their replay (96, replacing, in
+// document_replace.cpp).
 #include <algorithm>
 #include <cassert>
 
@@ -56,6 +57,15 @@ struct MovedRecord final : MVCommandRecord {
   std::uint32_t intoHighest = 0;
 };
 
+// Commands 93 and 94: a service object's container and place in its service
+// list; 93 keeps the removed object.
+struct ServiceRecord final : MVCommandRecord {
+  void Detach() override { (void)object.release(); }
+  std::unique_ptr<CMVCommonObj> object;
+  CMVMasterGroup* container = nullptr;  // not owned
+  std::int32_t index = -1;
+};
+
 CMVMasterGroup* ContainerOf(CMVPaint& object) {
   return object.GetOwner() ? object.GetOwner()->AsMasterGroup() : nullptr;
 }
@@ -79,6 +89,9 @@ bool CMVDocument::IsObjectCommand(int type) {
     case CMVPaintObjContainer::kCmdObjectDeleted:
     case CMVPaintObjContainer::kCmdObjectAdded:
     case kCmdObjectMoved:
+    case kCmdServiceObjectDeleted:
+    case kCmdServiceObjectAdded:
+    case kCmdObjectReplaced:
     case CMVGroup::kCmdFlags: return true;
     default: return false;
   }
@@ -116,11 +129,40 @@ CMVPaint& CMVDocument::AddObject(std::unique_ptr<CMVPaint> object, CMVMasterGrou
 }
 
 CMVServiceObj& CMVDocument::AddServiceObject(std::unique_ptr<CMVServiceObj> object, CMVMasterGroup& container,
-                                             int index) {
+                                             int index, CMVUndoManager* undo) {
   CMVCommonObj& added = container.InsertServiceAt(index, std::unique_ptr<CMVCommonObj>(object.release()));
   CMVServiceObj& service = *added.AsServiceObj();
   RegisterServiceObject(static_cast<std::int32_t>(service.GetObjectIdValue()), &service);
+  if (undo) {
+    auto record = std::make_unique<ServiceRecord>();
+    record->container = &container;
+    undo->Add(std::make_unique<CMVCommand>(kCmdServiceObjectAdded, &service, std::move(record)));
+  }
   return service;
+}
+
+std::unique_ptr<CMVCommand> CMVDocument::TakeServiceOut(CMVServiceObj& object, CMVMasterGroup& container,
+                                                        CMVUndoManager* undo) {
+  // Views drop their references before the object goes.
+  for (IMVDocumentObserver* o : m_observers) o->OnServiceObjectRemoving(object);
+  NoteObjectChanged(object);
+  // Shapes glued to the guide keep their place; their glue formulas go,
+  // recorded so that undo glues them again.
+  object.RemoveFromGraph(undo);
+  const std::int32_t id = static_cast<std::int32_t>(object.GetObjectIdValue());
+  if (FindServiceObjectById(id) == &object) UnregisterObject(id);
+  auto record = std::make_unique<ServiceRecord>();
+  record->container = &container;
+  record->object = container.DetachService(object, &record->index);
+  return std::make_unique<CMVCommand>(kCmdServiceObjectDeleted, &object, std::move(record));
+}
+
+bool CMVDocument::DeleteServiceObject(CMVServiceObj& object, CMVMasterGroup& container, CMVUndoManager* undo) {
+  if (container.IndexOfService(&object) < 0) return false;
+  std::unique_ptr<CMVCommand> command = TakeServiceOut(object, container, undo);
+  if (undo) undo->Add(std::move(command));
+  SetModified(true);
+  return true;
 }
 
 void CMVDocument::RegisterServiceObjects(CMVMasterGroup& container) {
@@ -319,6 +361,42 @@ bool CMVDocument::ApplyObjectCommand(CMVCommand& command, CMVUndoManager* undo) 
         o->AttachIds(0, nullptr);  // its own glue goes back into the connection table
       }
       AddPending(&back);
+      return true;
+    }
+    case kCmdServiceObjectAdded: {
+      // Undoing an addition: the service object leaves, kept by the inverse.
+      CMVServiceObj* object = command.GetTarget() ? command.GetTarget()->AsServiceObj() : nullptr;
+      auto* record = dynamic_cast<ServiceRecord*>(command.GetSaved());
+      if (object == nullptr || record == nullptr || record->container == nullptr) return false;
+      if (record->container->IndexOfService(object) < 0) return false;
+      std::unique_ptr<CMVCommand> inverse = TakeServiceOut(*object, *record->container, undo);
+      if (undo) undo->Add(std::move(inverse));
+      return true;
+    }
+    case kCmdServiceObjectDeleted: {
+      auto* record = dynamic_cast<ServiceRecord*>(command.GetSaved());
+      if (record == nullptr || record->object == nullptr || record->container == nullptr) return false;
+      if (record->object->AsServiceObj() == nullptr) return false;
+      std::unique_ptr<CMVServiceObj> object(record->object.release()->AsServiceObj());
+      CMVServiceObj& back = AddServiceObject(std::move(object), *record->container, record->index, undo);
+      RelinkFormulas(back);
+      NoteObjectChanged(back);
+      return true;
+    }
+    case kCmdObjectReplaced: {
+      // The two objects change places again; the inverse keeps the other.
+      CMVPaint* object = PaintOf(command.GetTarget());
+      auto* record = dynamic_cast<mv::ReplacedObjectRecord*>(command.GetSaved());
+      if (object == nullptr || record == nullptr || record->object == nullptr || record->container == nullptr) return false;
+      const int at = record->container->IndexOf(object);
+      if (at < 0) return false;
+      CMVPaint* back = record->object.get();
+      auto inverse = std::make_unique<mv::ReplacedObjectRecord>();
+      inverse->object = SwapObjects(*object, std::move(record->object), *record->container, at);
+      inverse->container = record->container;
+      inverse->index = at;
+      if (undo) undo->Add(std::make_unique<CMVCommand>(kCmdObjectReplaced, static_cast<CMVPlaceObject*>(back), std::move(inverse)));
+      else inverse->object->Release(0);
       return true;
     }
     case kCmdObjectMoved: {

@@ -51,6 +51,8 @@ class IMVDocumentObserver {
   virtual void OnOwnersChanged(const std::vector<CMVSIOwner*>&) {}
   // Redraw everything; the answer is the refresh result.
   virtual bool OnRefresh() { return true; }
+  // A service object (a guide) is about to leave the model: let go of it.
+  virtual void OnServiceObjectRemoving(CMVServiceObj&) {}
 };
 
 class CMVDocument : public CMVSIOwner,
@@ -294,6 +296,9 @@ class CMVDocument : public CMVSIOwner,
   static constexpr int kCmdUngrouped = 3;     // owns the dissolved group; its parent, index and members
   static constexpr int kCmdGrouped = 4;       // target: the group; record: the members' former places
   static constexpr int kCmdObjectMoved = 95;  // target: the object; record: its former container and index
+  static constexpr int kCmdServiceObjectDeleted = 93;  // keeps the removed service object, its container and index
+  static constexpr int kCmdServiceObjectAdded = 94;    // target: the added service object
+  static constexpr int kCmdObjectReplaced = 96;        // target: the object in place; record: the one it replaced
   // A member of a group to be with its sub-identifier there, and where a
   // member stood before grouping (document_objects.cpp).
   struct MemberEntry;
@@ -309,11 +314,28 @@ class CMVDocument : public CMVSIOwner,
   bool RemoveObjectFrom(CMVPaint& object, CMVMasterGroup& container, CMVUndoManager* undo);
   // Puts a service object (a guide) into a container's service list at
   // `index` (-1 appends) and enters it in the service-object map, so that
-  // glue formulas find it by identifier.
-  CMVServiceObj& AddServiceObject(std::unique_ptr<CMVServiceObj> object, CMVMasterGroup& container, int index);
+  // glue formulas find it by identifier; command 94 with `undo`.
+  CMVServiceObj& AddServiceObject(std::unique_ptr<CMVServiceObj> object, CMVMasterGroup& container, int index,
+                                  CMVUndoManager* undo = nullptr);
+  // Takes a service object out of its container: the observers hear of it
+  // first, formulas reading its cells lose them (recorded with `undo`), it
+  // leaves the service-object map. With `undo` command 93 keeps it, else it
+  // is freed. False when it is not in the container's service list.
+  bool DeleteServiceObject(CMVServiceObj& object, CMVMasterGroup& container, CMVUndoManager* undo);
   // Enters every service object of the container in the service-object map
   // (after reading a page or group).
   void RegisterServiceObjects(CMVMasterGroup& container);
+  // Takes a member out of the model without a record and hands it over:
+  // for a copy made only to replace another object. Null for a non-member.
+  std::unique_ptr<CMVPaint> DetachObject(CMVPaint& object, CMVMasterGroup& container);
+  // `replacement` (outside the model) takes the place of `old` in its
+  // container: old's identifier, sub-identifier and name, and its placement
+  // (width, height, angle, pin and flips; between one-dimensional objects
+  // the ends and their glue). Formulas of other objects that read `old` read
+  // the replacement from then on. `old` leaves the model; with `undo`
+  // command 96 keeps it. The replacement in the model, or null (and the
+  // replacement freed) when `old` lies in no container.
+  CMVPaint* ReplaceObject(CMVPaint& old, std::unique_ptr<CMVPaint> replacement, CMVUndoManager* undo);
   // Re-parents an object into `container` at `index` (-1 appends), keeping
   // its page position; command 95 with `undo`.
   bool MoveObjectToContainer(CMVPaint& object, CMVMasterGroup& container, int index, CMVUndoManager* undo);
@@ -433,6 +455,13 @@ class CMVDocument : public CMVSIOwner,
   void UnregisterObjectTree(CMVSIOwner& object);
   // The cells with formulas of `owner` read and are read again.
   void RelinkFormulas(CMVSIOwner& owner);
+  // Puts `incoming` in the place of `current` (a member of `container` at
+  // `index`); the formulas of other objects that read `current` are bound to
+  // `incoming`. Returns `current`, now outside the model.
+  std::unique_ptr<CMVPaint> SwapObjects(CMVPaint& current, std::unique_ptr<CMVPaint> incoming, CMVMasterGroup& container,
+                                        int index);
+  // Takes a service object out of the model; the command 93 that keeps it.
+  std::unique_ptr<CMVCommand> TakeServiceOut(CMVServiceObj& object, CMVMasterGroup& container, CMVUndoManager* undo);
   // Takes a member out of the model; the command 91 that keeps it.
   std::unique_ptr<CMVCommand> TakeObjectOut(CMVPaint& object, CMVMasterGroup& container, CMVUndoManager* undo);
   CMVGroup& PutIntoGroup(std::unique_ptr<CMVGroup> group, std::vector<MemberEntry> members, CMVMasterGroup& parent,

@@ -12,6 +12,7 @@
 #include "model/text/text_object.h"
 #include "platform/user/user.h"
 #include "view/commands/command_context.h"
+#include "view/commands/editing_internal.h"
 #include "view/commands/command_services.h"
 #include "view/core/mavel_view.h"
 
@@ -25,18 +26,6 @@ BEGIN_MESSAGE_MAP(CAlignCommands, CMVViewExtension)
 END_MESSAGE_MAP()
 
 namespace {
-
-// The wait cursor for the span of a long change.
-class WaitCursor {
- public:
-  WaitCursor() : m_previous(::SetCursor(::LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_WAIT)))) {}
-  ~WaitCursor() { ::SetCursor(m_previous); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  HCURSOR m_previous;
-};
 
 struct Extent {
   MVDPoint min, max;
@@ -119,7 +108,7 @@ void CAlignCommands::OnDistribute(UINT id) {
 void CAlignCommands::DistributeHorizontally(UINT id) { Distribute(id, 0, mv::kCmdDistributeHorizontalSpace); }
 
 void CAlignCommands::DistributeVertically(UINT id) {
-  WaitCursor wait;
+  mv::editing::WaitCursor wait;
   Distribute(id, 1, mv::kCmdDistributeVerticalSpace);
 }
 
@@ -215,7 +204,7 @@ void CAlignCommands::OnMakeSame(UINT id) {
 void CAlignCommands::MakeShapeSameAs(UINT id, CMVPaint& reference, CMVPaint& shape) {
   CMVUndoManager* undo = mv::CommandUndo(m_view);
   {
-    WaitCursor wait;
+    mv::editing::WaitCursor wait;
     switch (id) {
       case mv::kCmdSameHeight: (void)shape.SetHeight(undo, reference.GetHeight()); break;
       case mv::kCmdSameWidth:

@@ -88,7 +88,7 @@ void CClipboardCommands::OnCopy() {
 void CClipboardCommands::OnCut() {
   // Nothing is deleted unless the shapes are safely on the clipboard.
   if (CopySelection())
-    if (auto* edit = m_view.FindExtension<CEditCommands>()) edit->DeleteSelection();
+    if (auto* edit = m_view.FindExtension<CEditCommands>()) edit->DeleteSelection(false);
   ReportCommand(mv::cmd::kCut);
 }
 

@@ -8,6 +8,7 @@
 #include "model/geometry/geometry_section.h"
 #include "model/geometry/mv_segment.h"
 #include "model/geometry/mv_shape.h"
+#include "model/shapes/guide.h"
 #include "model/shapes/master_group.h"
 #include "view/commands/editing_command_ids.h"
 #include "view/commands/editing_internal.h"
@@ -56,7 +57,7 @@ BEGIN_MESSAGE_MAP(CEditCommands, CMVViewExtension)
   ON_UPDATE_COMMAND_UI(mv::cmd::kDuplicate, OnUpdateDuplicate)
 END_MESSAGE_MAP()
 
-void CEditCommands::DeleteSelection() {
+void CEditCommands::DeleteSelection(bool includeGuides) {
   if (m_view.GetModel() == nullptr) return;
   const bool pointTool = m_view.GetToolMode() == kToolConnectionPoint;
   if (pointTool && FlagsAny(m_view, kConnectionPointHandle)) {
@@ -64,7 +65,7 @@ void CEditCommands::DeleteSelection() {
   } else if (!pointTool && FlagsAny(m_view, kControlPointHandle | kVertexHandles)) {
     DeleteVertices();
   } else {
-    DeleteObjects();
+    DeleteObjects(includeGuides);
   }
 }
 
@@ -86,7 +87,7 @@ bool CEditCommands::RemoveObject(CMVPaint& paint, OnceWarning& locked, OnceWarni
   return m_view.GetModel()->RemoveObjectFrom(paint, *container, RecordingUndo(m_view));
 }
 
-void CEditCommands::DeleteObjects() {
+void CEditCommands::DeleteObjects(bool includeGuides) {
   DocumentChange change(m_view);
   change.Open();
   OnceWarning locked(kTextLockedNotDeleted);
@@ -96,9 +97,13 @@ void CEditCommands::DeleteObjects() {
   for (CMVCommonObj* object : objects) {
     CMVMasterGroup* container = object ? ContainerOf(*object) : nullptr;
     if (container == nullptr) continue;
-    // Guides have no undoable removal in the model: they stay rather than
-    // be lost to Undo.
-    if (IsKind(object, kTypeGuide)) continue;
+    if (CMVServiceObj* guide = object->AsServiceObj()) {
+      if (includeGuides) {
+        m_view.RefreshObject(guide);
+        (void)m_view.GetModel()->DeleteServiceObject(*guide, *container, RecordingUndo(m_view));
+      }
+      continue;
+    }
     if (CMVPaint* paint = object->AsPaint()) (void)RemoveObject(*paint, locked, onlyMember);
   }
   change.Close();
@@ -196,7 +201,7 @@ void CEditCommands::DeleteConnectionPoints() {
   change.Close();
 }
 
-void CEditCommands::OnDelete() { DeleteSelection(); }
+void CEditCommands::OnDelete() { DeleteSelection(true); }
 
 void CEditCommands::OnDuplicate() {
   if (m_view.GetSelection().empty()) return;

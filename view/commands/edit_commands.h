@@ -18,8 +18,9 @@ class CEditCommands : public CMVViewExtension {
   using CMVViewExtension::CMVViewExtension;
 
   // The delete worker shared with Cut: one undoable change; locked objects
-  // stay and are reported once, guides stay.
-  void DeleteSelection();
+  // stay and are reported once. Guides go only with `includeGuides` (they
+  // survive Cut).
+  void DeleteSelection(bool includeGuides);
 
   void OnDelete();
   void OnDuplicate();
@@ -27,7 +28,7 @@ class CEditCommands : public CMVViewExtension {
   void OnUpdateDuplicate(CCmdUI* ui);
 
  private:
-  void DeleteObjects();
+  void DeleteObjects(bool includeGuides);
   void DeleteConnectionPoints();
   void DeleteVertices();
   // Takes one object out of its container with undo; a locked one, or the

@@ -5,8 +5,11 @@
 #include "view/commands/display_commands.h"
 #include "view/commands/edit_commands.h"
 #include "view/commands/group_window_commands.h"
+#include "view/commands/layer_box_commands.h"
+#include "view/commands/library_commands.h"
 #include "view/commands/paste_special.h"
 #include "view/commands/protection_commands.h"
+#include "view/commands/replace_commands.h"
 #include "view/commands/selection_commands.h"
 #include "view/commands/tool_commands.h"
 
@@ -17,7 +20,10 @@ void RegisterEditingCommands() {
   RegisterViewExtension(MakeClipboardCommands);
   RegisterViewExtension(MakePasteSpecialCommands);
   RegisterViewExtension(MakeEditCommands);
+  RegisterViewExtension(MakeReplaceCommands);
   RegisterViewExtension(MakeSelectionCommands);
   RegisterViewExtension(MakeProtectionCommands);
   RegisterViewExtension(MakeGroupWindowCommands);
+  RegisterViewExtension(MakeLayerBoxCommands);
+  RegisterViewExtension(MakeLibraryCommands);
 }

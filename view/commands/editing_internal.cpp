@@ -68,6 +68,23 @@ void ShowDocumentOptions(CMavelDoc& doc) {
   doc.RefreshAllViews();
 }
 
+void ForgetObjectInViews(CMavelView& view, CMVPaint& object) {
+  CMavelDoc* doc = view.GetDrawing();
+  std::vector<CMavelView*> views{&view};
+  if (doc != nullptr) {
+    for (CView* other : doc->Views())
+      if (auto* drawing = DYNAMIC_DOWNCAST(CMavelView, other); drawing != nullptr && drawing != &view)
+        views.push_back(drawing);
+  }
+  for (CMavelView* v : views) {
+    v->RefreshObject(&object);
+    v->RemoveFromSelection(&object);
+    v->ForgetHoverObject(&object);
+    for (ViewHitRecord* hit : {&v->m_hitStart, &v->m_hitCurrent, &v->m_hitPrevious})
+      if (hit->object == &object) hit->object = nullptr;
+  }
+}
+
 CMVPaint* ConnectObjects(CMavelView& view, CMVCommonObj* from, CMVCommonObj* to, bool smart) {
   CMVDocument* model = view.GetModel();
   CMVPage* page = view.GetActivePage();

@@ -74,6 +74,22 @@ class DocumentChange {
   bool m_open = false;
 };
 
+// The wait cursor for the span of a long change.
+class WaitCursor {
+ public:
+  WaitCursor() : m_previous(::SetCursor(::LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_WAIT)))) {}
+  ~WaitCursor() { ::SetCursor(m_previous); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  HCURSOR m_previous;
+};
+
+// Every drawing view of the view's document lets go of an object about to
+// leave the model: its selection, hover and hit records.
+void ForgetObjectInViews(CMavelView& view, CMVPaint& object);
+
 // Shows a warning text at most once in the life of the object.
 class OnceWarning {
  public:

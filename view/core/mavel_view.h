@@ -379,6 +379,8 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   void NotifyExtensionsOfActivation(BOOL activate, CView* activated, CView* deactivated);
   void OnObjectChanged(CMVSIOwner& object) override { RefreshObject(&object); }
   void OnOwnersChanged(const std::vector<CMVSIOwner*>& owners) override { RefreshObjects(owners); }
+  // A guide leaving the model leaves the selection and the hit records.
+  void OnServiceObjectRemoving(CMVServiceObj& object) override;
   bool OnRefresh() override;
   void ObserveModel(CMVDocument* model);
   // Ready to paint: the contexts exist over the buffers.

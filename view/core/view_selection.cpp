@@ -319,6 +319,12 @@ void CMavelView::RemoveFromSelection(CMVCommonObj* object) {
   if (m_pasteAnchor == object) m_pasteAnchor = nullptr;
 }
 
+void CMavelView::OnServiceObjectRemoving(CMVServiceObj& object) {
+  RemoveFromSelection(&object);
+  for (ViewHitRecord* hit : {&m_hitStart, &m_hitCurrent, &m_hitPrevious})
+    if (hit->guide == &object) hit->guide = nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // Sub-items
 

@@ -2,6 +2,7 @@
 
 #include "command_view_window.h"
 
+#include "fileformat/binary/object_fragment.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
 #include "model/connectors/connector.h"
@@ -36,6 +37,7 @@ void CommandsFixture::SetUpTestSuite() {
   mv::RegisterGeometryClasses();
   mv::RegisterConnectorClasses();
   mv::RegisterGroupClasses();
+  mv::InstallObjectFragments();
   RegisterEditingCommands();
 }
 

@@ -8,6 +8,8 @@
 #include "model/connectors/mv_group.h"
 #include "model/geometry/geometry_section.h"
 #include "model/geometry/mv_shape.h"
+#include "model/shapes/guide.h"
+#include "command_view_window.h"
 #include "view/commands/editing_command_ids.h"
 
 namespace cmdtests {
@@ -28,6 +30,46 @@ TEST_F(EditCommands, DeleteLeavesLockedObjectsAndWarnsOnce) {
   EXPECT_EQ(m_messages.size(), 1u) << "one warning for the whole command";
   ASSERT_TRUE(Run(mv::cmd::kUndo));
   EXPECT_EQ(Members(Page()).size(), 4u);
+}
+
+// Delete takes selected guides with the shapes in one undo step; Cut leaves
+// them. A second window that had the guide selected lets go of it.
+TEST_F(EditCommands, DeleteTakesGuidesAndCutLeavesThem) {
+  for (const UINT command : {mv::cmd::kDelete, mv::cmd::kCut}) {
+    SCOPED_TRACE(command);
+    CMVShape& box = Box(100, 100, 200, 200);
+    auto made = CMVGuide::CreateGuide(&Page(), static_cast<std::uint32_t>(Model().NewObjectId()), 0, 400, 0);
+    CMVServiceObj& guide = Model().AddServiceObject(std::move(made), Page(), -1);
+    CWnd otherHost;
+    CMavelView* other = commandtests::OpenCommandView(*m_doc, otherHost, kClientWidth, kClientHeight);
+    ASSERT_NE(other, nullptr);
+    other->AddEntry(&guide);
+    other->m_hitCurrent.guide = &guide;
+    Select({&box, &guide});
+    const std::int32_t undoSteps = Model().GetUndoManager().GetPosition();
+
+    ASSERT_TRUE(Run(command));
+    EXPECT_TRUE(Members(Page()).empty());
+    if (command == mv::cmd::kDelete) {
+      EXPECT_EQ(Page().GetServiceCount(), 0);
+      EXPECT_TRUE(other->GetSelection().empty()) << "the other window let go of the guide";
+      EXPECT_EQ(other->m_hitCurrent.guide, nullptr);
+    } else {
+      EXPECT_EQ(Page().GetServiceAt(0), &guide) << "guides survive Cut";
+      EXPECT_EQ(other->GetSelection().size(), 1u);
+    }
+    EXPECT_EQ(Model().GetUndoManager().GetPosition(), undoSteps + 1) << "one undo step";
+
+    ASSERT_TRUE(Run(mv::cmd::kUndo));
+    EXPECT_EQ(Members(Page()), (std::vector<CMVPaint*>{&box}));
+    EXPECT_EQ(Page().GetServiceAt(0), &guide);
+    EXPECT_EQ(Model().FindServiceObjectById(static_cast<std::int32_t>(guide.GetObjectIdValue())), &guide);
+
+    otherHost.DestroyWindow();
+    (void)m_view->DeselectAll();
+    ASSERT_TRUE(Model().DeleteServiceObject(guide, Page(), nullptr));
+    ASSERT_TRUE(Model().RemoveObjectFrom(box, Page(), nullptr));
+  }
 }
 
 TEST_F(EditCommands, TheOnlyObjectOfAGroupStays) {

@@ -1,0 +1,39 @@
+// The layer box of the toolbars (command 36517): a combo box of the active
+// document's layers, each item carrying its layer's identifier. The view
+// keeps every box filled from its document and showing the active layer;
+// choosing an entry makes that layer active as one undoable change.
+#pragma once
+
+#include <memory>
+
+#include "view/core/view_extension.h"
+
+class CCmdUI;
+class CMVDocument;
+class CMVSToolbarComboBoxButton;
+
+namespace mv::cmd {
+constexpr UINT kLayerBox = 36517;
+}  // namespace mv::cmd
+
+// Refills every layer box of every live toolbar from the document's layers
+// and selects its active layer; null empties them. Remembers what it
+// loaded, so that the view refills only when that changed.
+void UpdateLayersComboButtons(CMVDocument* document);
+
+class CLayerBoxCommands : public CMVViewExtension {
+ public:
+  using CMVViewExtension::CMVViewExtension;
+
+  void OnUpdateLayerBox(CCmdUI* ui);
+  void OnLayerBoxSelected();
+  void OnLayerBoxCancel();
+  // The layer box whose control sent the message being handled; null when
+  // none did or it is hidden.
+  static CMVSToolbarComboBoxButton* FindSendingComboButton(UINT command);
+
+ private:
+  DECLARE_MESSAGE_MAP()
+};
+
+std::unique_ptr<CMVViewExtension> MakeLayerBoxCommands(CMavelView& view);
