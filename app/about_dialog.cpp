@@ -2,9 +2,11 @@
 
 #include "app/app_texts.h"
 #include "app/mavelin_app.h"
+#include "app/picture_item.h"
 #include "app/plugin_manager.h"
 #include "fileformat/binary/version_number.h"
 #include "platform/controls/controls.h"
+#include "platform/gdi/dib32.h"
 #include "uiframework/mvs_image_strip.h"
 
 namespace {
@@ -124,7 +126,7 @@ void CMVControlScroll::BuildCredits() {
   FreeBitmaps();
   m_creditsSize = SIZE{width, kLineHeight * m_lines + 2 * height + 10};
   m_creditsDC = CreateCompatibleDC(nullptr);
-  m_credits = CreateCompatibleBitmap(m_creditsDC, m_creditsSize.cx, m_creditsSize.cy);
+  m_credits = mv::CreateTopDownDib32(m_creditsSize.cx, m_creditsSize.cy);
   m_creditsOld = SelectObject(m_creditsDC, m_credits);
   const RECT all{0, 0, m_creditsSize.cx, m_creditsSize.cy};
   HBRUSH fill = CreateSolidBrush(kBackground);
@@ -144,7 +146,7 @@ void CMVControlScroll::BuildCredits() {
     DeleteObject(font);
   }
   m_displayDC = CreateCompatibleDC(nullptr);
-  m_display = CreateCompatibleBitmap(m_displayDC, width, height);
+  m_display = mv::CreateTopDownDib32(width, height);
   m_displayOld = SelectObject(m_displayDC, m_display);
   ShowStrip(0);
   m_timer = SetTimer(kTimerId, 100, nullptr);
@@ -255,24 +257,22 @@ BOOL CAboutDialog::OnInitDialog() {
   if (m_version.GetSafeHwnd()) m_version.SetWindowText((u"Version: " + version).c_str());
   if (m_credits.GetSafeHwnd()) m_credits.BuildCredits();
 
+  // The icons stand on the picture's foot; the dialog draws them.
   CWnd* picture = GetDlgItem(kPictureId);
   for (int i = 0; m_plugins && picture && i < m_plugins->GetCount(); ++i) {
     HBITMAP icon = m_plugins->At(i)->GetIcon();
     if (!icon) continue;  // its place in the row stays empty
     const SIZE size = AboutBitmapSize(icon);
-    HWND control = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE | SS_BITMAP | SS_CENTERIMAGE,
-                                   size.cx * i + 8, 416, size.cx, size.cy, picture->GetSafeHwnd(),
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(1024 + i)), nullptr, nullptr);
+    HWND control = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, size.cx * i + 8, 416,
+                                   size.cx, size.cy, m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(1024 + i)),
+                                   nullptr, nullptr);
     if (!control) continue;
-    ::SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(icon));
     m_icons.push_back(control);
+    m_iconPictures.push_back(icon);
   }
   m_pluginPicture = !m_icons.empty();
   m_picture = mv::LoadBitmapResource(m_pluginPicture ? kPluginPicture : kPicture);
-  if (picture && m_picture) {
-    picture->MoveWindow(0, 0, kClientWidth, kClientHeight);
-    picture->SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_picture));
-  }
+  if (picture) picture->MoveWindow(0, 0, kClientWidth, kClientHeight);
   return TRUE;
 }
 
@@ -287,6 +287,19 @@ LRESULT CAboutDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_CTLCOLORSTATIC:
       return reinterpret_cast<LRESULT>(m_white);
+    case WM_DRAWITEM: {
+      const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (item.CtlID == static_cast<UINT>(kPictureId)) {
+        mv::DrawPictureItem(item, m_picture, 0x00FFFFFF);
+        return TRUE;
+      }
+      for (std::size_t i = 0; i < m_icons.size(); ++i)
+        if (item.hwndItem == m_icons[i]) {
+          mv::DrawPictureItem(item, m_iconPictures[i], 0x00FFFFFF);
+          return TRUE;
+        }
+      break;
+    }
     default:
       break;
   }

@@ -107,6 +107,7 @@ class CAboutDialog : public CDialog {
   CStaticHLink m_link2;
   CMVControlScroll m_credits;
   std::vector<HWND> m_icons;
+  std::vector<HBITMAP> m_iconPictures;  // the plug-ins' own, drawn in m_icons
   HBRUSH m_white = nullptr;
   HFONT m_font = nullptr;
   HBITMAP m_picture = nullptr;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/app_texts.h"
+#include "app/picture_item.h"
 #include "app/plugin_manager.h"
 #include "core/util/shell_open.h"
 #include "core/util/string_path.h"
@@ -90,13 +91,11 @@ CMVPluginsDlg::~CMVPluginsDlg() = default;
 
 void CMVPluginsDlg::SizeToPicture(HBITMAP picture) {
   const SIZE size = PictureSize(picture);
+  m_background = picture;
   if (CWnd* background = GetDlgItem(kBackgroundId)) {
     background->MoveWindow(0, 0, size.cx, size.cy);
-    background->SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
     background->ShowWindow(SW_SHOW);
   }
-  RECT window{};
-  GetWindowRect(&window);
   SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -116,8 +115,8 @@ BOOL CMVPluginsDlg::OnInitDialog() {
   if (!m_descriptor.ValidateControlPanel()) return TRUE;
   if (CWnd* close = GetDlgItem(IDCANCEL)) close->ShowWindow(SW_HIDE);
   if (HBITMAP picture = m_descriptor.GetControlPanelPicture()) SizeToPicture(picture);
-  m_description = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | SS_BITMAP, 0, 0, 0, 0,
-                                  GetDlgItem(kBackgroundId) ? GetDlgItem(kBackgroundId)->GetSafeHwnd() : m_hWnd,
+  // Made after the background, so it stands above it.
+  m_description = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | SS_OWNERDRAW, 0, 0, 0, 0, m_hWnd,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kDescriptionId)), nullptr, nullptr);
   if (HBITMAP blank = m_descriptor.GetBlankDescriptionPicture();
       blank && m_descriptor.BlankLeft() > 0 && m_descriptor.BlankTop() > 0) {
@@ -148,11 +147,10 @@ void CMVPluginsDlg::BuildButtons() {
         width = size.cx;
         height = size.cy;
       }
-      window = CreateWindowExW(0, u"BUTTON", u"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_BITMAP,
+      // Drawn by the panel from the description's pictures, which stay its own.
+      window = CreateWindowExW(0, u"BUTTON", u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
                                static_cast<int>(button.left), static_cast<int>(button.top), width, height, m_hWnd,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-      // The description keeps owning the picture.
-      if (window && normal) ::SendMessageW(window, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(normal));
     }
     m_buttons.push_back(window);
   }
@@ -165,15 +163,21 @@ void CMVPluginsDlg::ShowDescription(HBITMAP picture, double x, double y, double 
     width = size.cx;
     height = size.cy;
   }
+  m_descriptionPicture = picture;
   ::MoveWindow(m_description, static_cast<int>(x), static_cast<int>(y), static_cast<int>(width),
                static_cast<int>(height), TRUE);
-  ::SendMessageW(m_description, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
   ::ShowWindow(m_description, SW_SHOW);
+  ::InvalidateRect(m_description, nullptr, TRUE);
 }
 
 void CMVPluginsDlg::ShowDescriptionFor(HWND window) {
   const auto& buttons = m_descriptor.Buttons();
   const int index = window ? ::GetDlgCtrlID(window) - kFirstButtonId : -1;
+  // The buttons that gain or lose the hover picture are drawn again.
+  if (m_shown != index)
+    for (int changed : {m_shown, index})
+      if (changed >= 0 && changed < static_cast<int>(m_buttons.size()) && m_buttons[static_cast<std::size_t>(changed)])
+        ::InvalidateRect(m_buttons[static_cast<std::size_t>(changed)], nullptr, FALSE);
   if (index < 0 || index >= static_cast<int>(buttons.size())) {
     if (m_shown == -1) return;
     m_shown = -1;
@@ -188,7 +192,24 @@ void CMVPluginsDlg::ShowDescriptionFor(HWND window) {
                   button.descriptionHeight);
 }
 
+void CMVPluginsDlg::DrawItem(const DRAWITEMSTRUCT& item) {
+  if (item.CtlID == static_cast<UINT>(kBackgroundId)) return mv::DrawPictureItem(item, m_background, 0x00FFFFFF);
+  if (item.CtlID == static_cast<UINT>(kDescriptionId))
+    return mv::DrawPictureItem(item, m_descriptionPicture, 0x00FFFFFF);
+  const int index = static_cast<int>(item.CtlID) - kFirstButtonId;
+  const auto& buttons = m_descriptor.Buttons();
+  if (index < 0 || index >= static_cast<int>(buttons.size())) return;
+  // Pressed, hovered, else the normal picture; a missing one falls back to the normal.
+  PluginButton& button = *buttons[static_cast<std::size_t>(index)];
+  HBITMAP picture = (item.itemState & ODS_SELECTED) ? button.pressed.Get() : m_shown == index ? button.hover.Get() : nullptr;
+  mv::DrawPictureItem(item, picture ? picture : button.normal.Get(), 0x00FFFFFF);
+}
+
 LRESULT CMVPluginsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DRAWITEM) {
+    DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    return TRUE;
+  }
   if (message == WM_SETCURSOR && m_kind == 1) ShowDescriptionFor(reinterpret_cast<HWND>(wParam));
   return CDialog::WindowProc(message, wParam, lParam);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/afx/afx_dialog.h"
+#include "platform/controls/controls.h"
 
 class PluginDescriptor;
 class PluginManager;
@@ -56,12 +57,15 @@ class CMVPluginsDlg : public CDialog {
   void SizeToPicture(HBITMAP picture);
   void BuildButtons();
   void ShowDescription(HBITMAP picture, double x, double y, double width, double height);
+  void DrawItem(const DRAWITEMSTRUCT& item);
 
   PluginDescriptor& m_descriptor;
   int m_kind;
   PluginManager* m_manager;
   const PluginActionHost* m_host;
   HWND m_description = nullptr;  // made at run time
+  HBITMAP m_background = nullptr;          // the description's; drawn in the background control
+  HBITMAP m_descriptionPicture = nullptr;  // the description's; drawn in m_description
   std::vector<HWND> m_buttons;    // null for buttons without a window
   int m_shown = -2;               // -1 blank picture, -2 none yet
 };

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/about_dialog.h"
 #include "app/mavelin_app.h"
 #include "app/plugins_dlg.h"
 #include "fileformat/xml/new_xml_arch.h"
@@ -18,6 +19,7 @@
 #include "platform/controls/message_box.h"
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
+#include "platform/user/display.h"
 #include "platform/user/headless.h"
 #include "uiframework/mvs_toolbar.h"
 
@@ -498,6 +500,67 @@ TEST_F(AppPlugins, RefusedPluginsStayDisabledAndAreOfferedAgain) {
   m_offered.clear();
   Start();
   EXPECT_EQ(m_offered, std::vector<std::string>{"Orvanta"});
+}
+
+// On the X display of display_shot.sh: the about box with a plug-in's icon
+// in its foot, and the plug-in's control panel.
+class PluginsOnDisplay : public AppPlugins {
+ protected:
+  void SetUp() override {
+    AppPlugins::SetUp();
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !std::getenv("MV_SHOT_DIR")) GTEST_SKIP() << "runs on a virtual X server (display_shot.sh)";
+    mv::ResetWindowSystem();
+    ASSERT_TRUE(mv::StartX11Display(display));
+  }
+  void TearDown() override {
+    AppPlugins::TearDown();
+    mv::StopDisplay();
+  }
+  static void Settle(int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+      ::usleep(25000);
+    }
+  }
+  static void Shot(const std::string& name) {
+    const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/" + name;
+    ASSERT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
+    std::printf("screenshot in %s\n", shot.c_str());
+  }
+};
+
+TEST_F(PluginsOnDisplay, AboutBoxAndControlPanel) {
+  const std::string buttons = Button("btType='1' btText='New drawing' btActionType='5' btLeft='20' btTop='60' "
+                                     "btWidth='110' btHeight='24'") +
+                              Button("btType='2' btActionType='8' btUrl='https://www.halvard.example/' "
+                                     "btLeft='20' btTop='100'");
+  Install(m_user, "Orvanta", "orvanta.xml", "", buttons);
+  Start();
+  ASSERT_EQ(m_app->Plugins().List().GetCount(), 1);
+  CAboutDialog about(m_app->m_pMainWnd, &m_app->Plugins().List());
+  ASSERT_TRUE(about.Create(CAboutDialog::kTemplate, m_app->m_pMainWnd));
+  EXPECT_EQ(about.IconControls().size(), 1u);
+  EXPECT_TRUE(about.UsesPluginPicture());
+  about.ShowWindow(SW_SHOW);
+  Settle(20);
+  Shot("about_box.png");
+  about.DestroyWindow();
+
+  const PluginActionHost host = m_app->MakePluginActionHost();
+  CMVPluginsDlg panel(m_app->m_pMainWnd, *m_app->Plugins().List().At(0), 1, &m_app->Plugins(), &host);
+  ASSERT_TRUE(panel.Create(CMVPluginsDlg::kTemplate, m_app->m_pMainWnd));
+  ASSERT_EQ(panel.ButtonWindows().size(), 2u);
+  panel.ShowWindow(SW_SHOW);
+  panel.ShowDescriptionFor(panel.ButtonWindows()[0]);
+  EXPECT_EQ(panel.GetShownDescription(), 0);
+  Settle(20);
+  Shot("plugin_panel.png");
+  panel.DestroyWindow();
 }
 
 }  // namespace
