@@ -514,9 +514,10 @@ void CMavelinApp::RunStartSequence() {
   };
   if (mv::FindOtherInstance(executable, static_cast<int>(::getpid()), sharesData) == 0 && RecoverBackups()) return;
   OfferNewPlugins();
+  // Solutions are plug-ins, opened at their control panel; with none
+  // installed (or accepted) nothing opens.
   switch (mv::ChooseStartMode(m_commandLine, m_preferences)) {
     case mv::StartMode::kOrvanta:
-      // Solutions are plug-ins; with none installed nothing opens.
       OpenPluginPanel(m_plugins.List().Find(u"Orvanta"));
       break;
     case mv::StartMode::kLinkscope:

@@ -37,10 +37,9 @@ bool ReadNumber(const CNewParamCell& cell, const char* name, double& value) {
   long number = 0;
   const char* begin = narrow.data();
   while (begin != narrow.data() + narrow.size() && *begin == ' ') ++begin;
-  const auto [end, error] = std::from_chars(begin, narrow.data() + narrow.size(), number);
   // Like atoi: leading digits count, anything else reads as 0.
-  value = error == std::errc() ? static_cast<double>(number) : 0.0;
-  (void)end;
+  const std::from_chars_result parsed = std::from_chars(begin, narrow.data() + narrow.size(), number);
+  value = parsed.ec == std::errc() ? static_cast<double>(number) : 0.0;
   return true;
 }
 

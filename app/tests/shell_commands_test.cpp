@@ -206,9 +206,9 @@ TEST_F(ShellCommands, HelpCommandsFollowTheInstalledFiles) {
   // A relative help folder is taken against the program's folder.
   m_app->Preferences().PathHelp = u"../Docs";
   EXPECT_EQ(m_app->GetHelpFolder(), m_app->GetProgramFolder().Str() + u"../Docs/");
-  // The web commands are always enabled.
+  // The web commands and the about box are always enabled.
   for (UINT id : {CMavelinApp::kCmdHelpProductPage, CMavelinApp::kCmdHelpCheckUpdates, CMavelinApp::kCmdHelpWebHelp,
-                  CMavelinApp::kCmdWebSearch})
+                  CMavelinApp::kCmdWebSearch, static_cast<UINT>(ID_APP_ABOUT)})
     EXPECT_TRUE(Enabled(id)) << id;
 }
 
