@@ -760,17 +760,17 @@ const char16_t* const kEnglishTexts[kLanguageTextCount] = {
     u"Title",  // 747
     u"Find in libraries",  // 748
     u" is not valid path",  // 749
-    u"",  // 750
-    u"",  // 751
-    u"",  // 752
-    u"",  // 753
-    u"",  // 754
-    u"",  // 755
-    u"",  // 756
-    u"",  // 757
-    u"",  // 758
-    u"",  // 759
-    u"",  // 760
+    u"Mavelin Prime 8\nDiagrams, plans and\nvector graphics\n",  // 750
+    u"Halvard product team\n\n",  // 751
+    u"Halvard engineering\n\n",  // 752
+    u"Halvard test team\n\n",  // 753
+    u"Halvard writers\n\n",  // 754
+    u"Halvard design studio\n\n",  // 755
+    u"Halvard marketing\n\n",  // 756
+    u"Halvard sales desk\n\n",  // 757
+    u"Halvard web team\n\n",  // 758
+    u"Thanks to all who sent us\ntheir drawings\n\n",  // 759
+    u"Copyright (c) Halvard\nAll rights reserved.\n",  // 760
     u"Manager",  // 761
     u"Developers",  // 762
     u"Quality Assurance",  // 763

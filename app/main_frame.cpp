@@ -51,6 +51,8 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   const mv::AppMessages& names = mv::GetAppMessages();
+  if (message == WM_INITMENUPOPUP)
+    if (CMavelinApp* app = GetMavelinApp()) app->FillPluginsMenu(reinterpret_cast<HMENU>(wParam));
   if (message >= 0xC000) {
     CMavelinApp* app = GetMavelinApp();
     if (message == names.startEmptyApplication) {

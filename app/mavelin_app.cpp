@@ -13,6 +13,7 @@
 #include "app/app_script_host.h"
 #include "app/app_script_host_documents.h"
 #include "app/app_messages.h"
+#include "app/command_file.h"
 #include "app/file_dialogs.h"
 #include "app/format_registry.h"
 #include "app/main_frame.h"
@@ -202,6 +203,25 @@ BEGIN_MESSAGE_MAP(CMavelinApp, CWinApp)
   ON_COMMAND(CMavelinApp::kCmdImportOutlineText, OnImportTextData)
   ON_COMMAND(CMavelinApp::kCmdImportFlowText, OnImportTextData)
   ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
+  ON_COMMAND_RANGE(PluginManager::kFirstCommand, PluginManager::kLastCommand, OnPluginCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(PluginManager::kFirstCommand, PluginManager::kLastCommand, OnUpdatePluginCommand)
+  ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+  ON_COMMAND(CMavelinApp::kCmdHelpReference, OnHelpReference)
+  ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdHelpReference, OnUpdateHelpReference)
+  ON_COMMAND(CMavelinApp::kCmdHelpManual, OnHelpManual)
+  ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdHelpManual, OnUpdateHelpManual)
+  ON_COMMAND(CMavelinApp::kCmdHelpXml, OnHelpXml)
+  ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdHelpXml, OnUpdateHelpXml)
+  ON_COMMAND(CMavelinApp::kCmdHelpGettingStarted, OnHelpGettingStarted)
+  ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdHelpGettingStarted, OnUpdateHelpGettingStarted)
+  ON_COMMAND(CMavelinApp::kCmdHelpSuiteManual, OnHelpSuiteManual)
+  ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdHelpSuiteManual, OnUpdateHelpSuiteManual)
+  ON_COMMAND(CMavelinApp::kCmdHelpKeyboardShortcuts, OnHelpKeyboardShortcuts)
+  ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdHelpKeyboardShortcuts, OnUpdateHelpKeyboardShortcuts)
+  ON_COMMAND(CMavelinApp::kCmdHelpProductPage, OnHelpProductPage)
+  ON_COMMAND(CMavelinApp::kCmdHelpCheckUpdates, OnHelpCheckUpdates)
+  ON_COMMAND(CMavelinApp::kCmdHelpWebHelp, OnHelpWebHelp)
+  ON_COMMAND(CMavelinApp::kCmdWebSearch, OnWebSearch)
 END_MESSAGE_MAP()
 
 CMavelinApp* GetMavelinApp() { return dynamic_cast<CMavelinApp*>(AfxGetApp()); }
@@ -214,10 +234,9 @@ class AppDialogServices final : public mv::DialogServices {
  public:
   explicit AppDialogServices(const CMavelinApp& app) : m_app(app) {}
   std::u16string AppString(int number) const override { return GetAppString(number); }
-  std::u16string HelpFolder() const override { return m_app.Preferences().PathHelp; }
+  std::u16string HelpFolder() const override { return m_app.GetHelpFolder(); }
   std::u16string SuiteHelpFolder() const override {
-    const std::u16string folder = m_app.GetProgramFolder().Str();
-    return folder.empty() ? folder : folder + u"/Help";
+    return m_app.GetProgramFolder().IsEmpty() ? std::u16string() : m_app.GetDefaultHelpFolder();
   }
   CMVDocument* ActiveDocument() const override {
     CMavelDoc* doc = m_app.GetActiveDrawing();
@@ -241,7 +260,11 @@ CMavelinApp::~CMavelinApp() {
   // must not overwrite the user's settings with the defaults.
   if (m_preferencesLoaded) {
     if (HKEY root = GetAppRegistryKey()) {
-      mv::SavePreferences(root, m_preferences, m_histories);
+      // The plug-ins the user accepted, in list order.
+      std::vector<std::u16string> accepted;
+      for (int i = 0; i < m_plugins.List().GetCount(); ++i)
+        if (m_plugins.IsAccepted(*m_plugins.List().At(i))) accepted.push_back(m_plugins.List().At(i)->GetName());
+      mv::SavePreferences(root, m_preferences, m_histories, accepted);
       mv::SaveUrlHistory(root, m_histories);
       mv::SaveFilesHistory(root, m_histories);
       mv::SavePasteFormats(root, m_histories);
@@ -422,6 +445,8 @@ BOOL CMavelinApp::InitInstance() {
                                    static_cast<COLORREF>(m_preferences.ColorPageBack),
                                    static_cast<COLORREF>(m_preferences.ColorGrid)});
   m_programVersion = mv::GetProgramVersion();
+  InitHelpFiles();
+  LoadPlugins();
 
   auto* frame = new CMainFrame;
   frame->m_bAutoDelete = TRUE;
@@ -435,6 +460,7 @@ BOOL CMavelinApp::InitInstance() {
   frame->StartBackupTimer();
   mv::BuildFormatRegistry();
   mv::InstallDetectionLists();
+  RegisterShellTypes();
   if (m_commandLine.m_bRunEmbedded || m_commandLine.m_bRunAutomated) return TRUE;
   // The frame is made maximised; a plain start shows it so.
   if (m_nCmdShow == SW_SHOWNORMAL) m_nCmdShow = SW_SHOWMAXIMIZED;
@@ -490,10 +516,15 @@ void CMavelinApp::RunStartSequence() {
     return other.empty() || other == dataHome;
   };
   if (mv::FindOtherInstance(executable, static_cast<int>(::getpid()), sharesData) == 0 && RecoverBackups()) return;
+  OfferNewPlugins();
+  // Solutions are plug-ins, opened at their control panel; with none
+  // installed (or accepted) nothing opens.
   switch (mv::ChooseStartMode(m_commandLine, m_preferences)) {
     case mv::StartMode::kOrvanta:
+      OpenPluginPanel(m_plugins.List().Find(u"Orvanta"));
+      break;
     case mv::StartMode::kLinkscope:
-      // Solutions are plug-ins; with none installed nothing opens.
+      OpenPluginPanel(m_plugins.List().Find(u"Linkscope"));
       break;
     case mv::StartMode::kTemplateGallery:
       if (m_commandLine.WantsTerraceWorks()) mv::StartTemplatePage() = u"Terrace Works";
@@ -597,11 +628,7 @@ bool CMavelinApp::OpenFileByKind(const std::u16string& path, std::int32_t mask, 
       if (CBaseView* view = active->GetActiveView(); view && view->IsDrawingView()) view->Invalidate();
     return opened;
   }
-  if (kind & mv::kKindCommandFile) {
-    // Command files drive the planning wizards, which this program does not have.
-    ShowFileError(391, CString(path), "inter-application command files cannot be run by this program");
-    return false;
-  }
+  if (kind & mv::kKindCommandFile) return RunCommandFile(path);
   CMavelDoc* doc = nullptr;
   if (empty) {
     // An empty file of a document kind becomes a new document named after it.
@@ -623,6 +650,7 @@ bool CMavelinApp::OpenFileByKind(const std::u16string& path, std::int32_t mask, 
 }
 
 BOOL CMavelinApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  if (mv::IsCommandFileRunning()) return FALSE;
   if (CBProgram::CurrentProgram() &&
       std::find(std::begin(kCommandsWhileScriptRuns), std::end(kCommandsWhileScriptRuns), nID) ==
           std::end(kCommandsWhileScriptRuns))
@@ -676,6 +704,10 @@ BOOL CMavelinApp::OnIdle(LONG count) {
 BOOL CMavelinApp::PreTranslateMessage(MSG* msg) {
   if (CSplashWnd::PreTranslateAppMessage(msg)) return TRUE;
   if (!m_pMainWnd || !::IsWindow(m_pMainWnd->GetSafeHwnd())) return FALSE;
+  // A command file's command is drawing: keys and commands wait.
+  if (mv::IsCommandFileRunning() &&
+      ((msg->message >= WM_KEYFIRST && msg->message <= 0x108) || msg->message == WM_COMMAND))
+    return TRUE;
   // Keys do nothing while a print preview is shown; the mouse still works.
   if (msg->message >= WM_KEYFIRST && msg->message <= 0x108) {
     CView* view = GetActiveView();

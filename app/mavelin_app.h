@@ -22,6 +22,8 @@
 #include "docwindows/document_search.h"
 #include "docwindows/mavel_doc.h"
 #include "app/command_line.h"
+#include "app/plugin_manager.h"
+#include "app/plugins_dlg.h"
 #include "app/preferences.h"
 #include "platform/afx/afx_status_bar.h"
 #include "platform/afx/afx_win_app.h"
@@ -181,6 +183,84 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
 
   static constexpr int kToolbarCount = 11;
 
+  // ---- plug-ins ----
+  PluginManager& Plugins() { return m_plugins; }
+  // Reads the descriptions of the plug-ins folders (the program's and the
+  // user's).
+  void LoadPlugins();
+  // Offers each plug-in not yet accepted: its first-start panel, then the
+  // question whether to accept it.
+  void OfferNewPlugins();
+  // Shows the control panel of plug-in `number`, modal; nothing when it is
+  // not listed, not accepted or its panel does not validate.
+  void OpenPluginPanel(int number);
+  // Puts the plug-ins' entries in place of the placeholder of a popup that
+  // opens (once: the placeholder goes with it).
+  void FillPluginsMenu(HMENU popup);
+  void OnPluginCommand(UINT id);
+  void OnUpdatePluginCommand(CCmdUI* ui);
+  // What the panels' buttons ask of the application.
+  PluginActionHost MakePluginActionHost();
+  // Shows a plug-in panel of `kind` (0 first start, 1 control panel); tests
+  // replace it, null restores the modal dialog.
+  using PluginPanelShower = std::function<void(PluginDescriptor&, int kind)>;
+  void SetPluginPanelShower(PluginPanelShower shower) { m_pluginPanelShower = std::move(shower); }
+  // Asks whether a new plug-in is accepted; tests replace it, null restores
+  // the message box.
+  void SetPluginAcceptance(PluginManager::AskAcceptance ask) { m_pluginAcceptance = std::move(ask); }
+
+  // ---- command files ----
+  // Runs an inter-application command file into a new drawing and deletes
+  // it; false when it could not be read (or another one is running, and
+  // then the file stays).
+  bool RunCommandFile(const std::u16string& path);
+
+  // ---- desktop ----
+  // Writes the desktop entry and the MIME types of the program's files into
+  // the user's XDG data folder when they are missing or name another
+  // program path; false when they could not be written.
+  bool RegisterShellTypes();
+
+  // ---- help and web ----
+  // The help folder (the preference PathHelp against the program folder)
+  // and the program's own "Help" folder, both ending in '/'.
+  std::u16string GetHelpFolder() const;
+  std::u16string GetDefaultHelpFolder() const;
+  // The templates folder (PathTempls against the program folder).
+  std::u16string GetTemplatesFolder() const;
+  // Which help files are installed; read once at start.
+  void InitHelpFiles();
+  struct HelpFiles {
+    bool manual = false, reference = false, basicReference = false, xmlHelp = false, gettingStarted = false,
+         suiteManual = false;
+  };
+  const HelpFiles& GetHelpFiles() const { return m_helpFiles; }
+  // Hands the address to the configured browser (else the desktop's);
+  // true when it was handed over.
+  bool OpenInBrowser(const std::u16string& address);
+  void OnHelpReference();
+  void OnHelpManual();
+  void OnHelpXml();
+  void OnHelpGettingStarted();
+  void OnHelpSuiteManual();
+  void OnHelpKeyboardShortcuts();
+  void OnHelpProductPage();
+  void OnHelpCheckUpdates();
+  void OnHelpWebHelp();
+  void OnWebSearch();
+  void OnUpdateHelpReference(CCmdUI* ui);
+  void OnUpdateHelpManual(CCmdUI* ui);
+  void OnUpdateHelpXml(CCmdUI* ui);
+  void OnUpdateHelpGettingStarted(CCmdUI* ui);
+  void OnUpdateHelpSuiteManual(CCmdUI* ui);
+  void OnUpdateHelpKeyboardShortcuts(CCmdUI* ui);
+  void OnAppAbout();
+
+  static constexpr UINT kCmdHelpManual = 37441, kCmdHelpXml = 37442, kCmdHelpGettingStarted = 37566,
+                        kCmdHelpSuiteManual = 37644, kCmdHelpKeyboardShortcuts = 37657, kCmdHelpProductPage = 33208,
+                        kCmdHelpCheckUpdates = 37443, kCmdHelpWebHelp = 37413, kCmdWebSearch = 35282,
+                        kCmdHelpReference = 57670;
+
  protected:
 
  private:
@@ -202,6 +282,10 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   std::unique_ptr<mv::AppScriptApplication> m_scriptApplication;  // what the script classes ask of it
   std::unique_ptr<mv::AppLibraries> m_libraries;          // the shape libraries kept open
   bool m_loadingWorkspace = false;
+  PluginManager m_plugins;
+  PluginPanelShower m_pluginPanelShower;
+  PluginManager::AskAcceptance m_pluginAcceptance;
+  HelpFiles m_helpFiles;
   mv::DocumentSearch m_search{[this](const std::u16string& name, bool isTitle) -> CMVDocument* {
     CMavelDoc* doc = FindOpenDocument(name, isTitle);
     return doc ? &doc->GetModel() : nullptr;

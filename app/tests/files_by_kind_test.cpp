@@ -270,12 +270,14 @@ TEST_F(FilesByKind, DamagedWorkspacesAndCommandFilesAreRefusedWithAMessage) {
     EXPECT_TRUE(m_app->Documents().empty());
   }
 
-  // A command file is named in the message that refuses it.
+  // A command file runs rather than opening; without a task file its
+  // command reports that and the file is gone.
   m_boxes.clear();
   std::ofstream(m_dir / "order.mvocmd") << "<Command><Name>Taskmap One</Name></Command>";
   EXPECT_EQ(m_app->OpenFileForUser(CString(Path("order.mvocmd"))), nullptr);
   ASSERT_EQ(m_boxes.size(), 1u);
-  EXPECT_NE(m_boxes[0].find(u"command files"), std::u16string::npos);
+  EXPECT_NE(m_boxes[0].find(u"WBS file parsing"), std::u16string::npos);
+  EXPECT_FALSE(fs::exists(m_dir / "order.mvocmd"));
 }
 
 TEST_F(FilesByKind, PicturesOfTheRasterLibrarysFormatsOpenAsDrawings) {

@@ -262,6 +262,14 @@ TEST_F(AppStart, PrintingFromTheCommandLineAndTheShellReachesThePrinter) {
   mv::PumpMessages();
   EXPECT_TRUE(m_app->OnDDECommand((u"[printto(\"" + mv::Utf8ToUtf16(a) + u"\",\"Desk\",\"mvprint\",\"cups\")]").c_str()));
   EXPECT_EQ(printed.size(), 2u) << (m_boxes.empty() ? std::string() : mv::Utf16ToUtf8(m_boxes.back()));
+  m_app->m_pMainWnd->DestroyWindow();
+  m_app.reset();
+  (void)QuitPosted();
+
+  // Print-to from the command line: the file, then printer, driver and port.
+  EXPECT_FALSE(Start({"/pt", a, "Desk", "mvprint", "cups"}));
+  EXPECT_EQ(printed.size(), 3u) << (m_boxes.empty() ? std::string() : mv::Utf16ToUtf8(m_boxes.back()));
+  EXPECT_TRUE(m_app->Documents().empty());
   mv::ResetCurrentPrinterHandles();
   mv::SetPrintProvider(nullptr);
 }

@@ -1,0 +1,83 @@
+// The application's plug-in side: the descriptions are read at start,
+// new plug-ins offered by the start sequence, and each accepted plug-in's
+// command opens its control panel.
+#include "app/mavelin_app.h"
+
+#include "app/main_frame.h"
+#include "dialogs/app_message_box.h"
+#include "platform/base/utf16.h"
+#include "platform/shell/known_folders.h"
+
+void CMavelinApp::LoadPlugins() {
+  const std::u16string dataFolder = mv::Utf8ToUtf16(mv::XdgDataHome() + "/Halvard/Mavelin");
+  m_plugins.SetAcceptedNames(&m_histories.knownPlugins);
+  m_plugins.LoadPlugins(PluginManager::DefaultFolders(m_programFolder.Str(), dataFolder));
+}
+
+void CMavelinApp::OfferNewPlugins() {
+  const auto show = [this](PluginDescriptor& descriptor) {
+    if (m_pluginPanelShower) {
+      m_pluginPanelShower(descriptor, 0);
+      return;
+    }
+    CMVPluginsDlg panel(m_pMainWnd, descriptor, 0);
+    panel.DoModal();
+  };
+  m_plugins.OfferNewPlugins(show, m_pluginAcceptance ? m_pluginAcceptance : PluginManager::AskAcceptance(AskPluginAcceptance));
+}
+
+void CMavelinApp::OpenPluginPanel(int number) {
+  if (!m_plugins.IsCommandEnabled(number)) return;
+  PluginDescriptor& descriptor = *m_plugins.List().At(number);
+  if (m_pluginPanelShower) {
+    m_pluginPanelShower(descriptor, 1);
+    return;
+  }
+  const PluginActionHost host = MakePluginActionHost();
+  CMVPluginsDlg panel(m_pMainWnd, descriptor, 1, &m_plugins, &host);
+  panel.DoModal();
+}
+
+void CMavelinApp::OnPluginCommand(UINT id) { OpenPluginPanel(static_cast<int>(id - PluginManager::kFirstCommand)); }
+
+void CMavelinApp::OnUpdatePluginCommand(CCmdUI* ui) {
+  ui->Enable(m_plugins.IsCommandEnabled(static_cast<int>(ui->m_nID - PluginManager::kFirstCommand)));
+}
+
+PluginActionHost CMavelinApp::MakePluginActionHost() {
+  PluginActionHost host;
+  host.templatesFolder = GetTemplatesFolder();
+  host.programFolder = m_programFolder.Str();
+  host.openTemplateGallery = [this](const std::u16string& page) {
+    if (!page.empty()) mv::StartTemplatePage() = page;
+    // There is no template gallery yet: a new drawing stands in for it.
+    OnFileNew();
+  };
+  host.fileNew = [this] { OnFileNew(); };
+  host.openFile = [this](const std::u16string& path) { OpenFileForUser(CString(path)); };
+  host.openInBrowser = [this](const std::u16string& address) { return OpenInBrowser(address); };
+  host.showMessage = [](std::u16string_view text) { AppMessageBox(text, MB_OK); };
+  return host;
+}
+
+void CMavelinApp::FillPluginsMenu(HMENU popup) {
+  if (!popup) return;
+  constexpr UINT kPlaceholder = 37643;
+  const int count = ::GetMenuItemCount(popup);
+  int at = -1;
+  for (int i = 0; i < count && at < 0; ++i)
+    if (::GetMenuItemID(popup, i) == kPlaceholder) at = i;
+  if (at < 0) return;
+  ::DeleteMenu(popup, static_cast<UINT>(at), MF_BYPOSITION);
+  int inserted = 0;
+  constexpr int kCommands = static_cast<int>(PluginManager::kLastCommand - PluginManager::kFirstCommand) + 1;
+  for (int number = 0; number < m_plugins.List().GetCount() && number < kCommands; ++number) {
+    const PluginDescriptor& descriptor = *m_plugins.List().At(number);
+    if (descriptor.GetMenuCaption().empty() || !m_plugins.IsCommandEnabled(number)) continue;
+    ::InsertMenuW(popup, static_cast<UINT>(at + inserted), MF_BYPOSITION | MF_STRING,
+                  PluginManager::kFirstCommand + static_cast<UINT>(number), descriptor.GetMenuCaption().c_str());
+    ++inserted;
+  }
+  // With no plug-in to show, the separator after the placeholder goes too.
+  if (inserted == 0 && at < ::GetMenuItemCount(popup)) ::DeleteMenu(popup, static_cast<UINT>(at), MF_BYPOSITION);
+}

@@ -1,0 +1,82 @@
+// Inter-application command files: a small XML file in which a companion
+// planning program asks for one drawing. Opening one runs it: a new
+// document is made, the one command the file names runs, and the file is
+// deleted. Only the program's own commands exist; nothing in the file is
+// ever run as a program or a script.
+//
+//   <Command>
+//     <Name>Taskmap One</Name>
+//     <Data Path='tasks.xml' MutexFilePathName='busy.flag'/>
+//   </Command>
+//
+// "Taskmap One" draws the work breakdown of the task file (the
+// collaboration task format) as a tree. The data and signal files are
+// touched only where the companion program puts them: beside the command
+// file or in the temporary folder.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fileformat/xml/tag_table.h"
+#include "fileformat/xml/xml_serializer.h"
+
+class CMVDocument;
+class CNewXmlArch;
+
+namespace mv {
+// True while a command of a command file runs: the application swallows
+// keyboard and command input, and a second command file is refused.
+bool IsCommandFileRunning();
+}  // namespace mv
+
+class CIATags final : public CTagTable {
+ public:
+  bool RegisterTags() override;
+  int GetDialect() const override { return 1601; }
+};
+
+class CIACommandSerializer final : public CXmlSerializer {
+ public:
+  enum Kind { kTaskmap = 0, kGauge = 1, kNone = 2 };
+
+  // `document`: where the command draws; `commandFolder`: the folder of
+  // the command file. Without `allowTempFolder` only files beside the
+  // command file are created or deleted.
+  CIACommandSerializer(CMVDocument& document, std::u16string commandFolder, bool allowTempFolder = true);
+
+  bool ReadCommand(CNewXmlArch& archive, CIATags& table);
+
+  // Tag handlers.
+  void OnName(const char* element);
+  void OnData(const char* element);
+  void OnReport(const char* element);
+  // The end of Command: the command runs.
+  void Execute(const char* element);
+
+  Kind GetKind() const { return m_kind; }
+  // Whether the new document's frame is to be shown again.
+  bool ShowFrameAgain() const { return m_showFrame; }
+  // What the command's own reading reported (empty when all went well).
+  const std::string& GetCommandMessages() const { return m_commandMessages; }
+
+ private:
+  void ImportWorkBreakdown();
+  // Whether a data or signal file named by the command may be created or
+  // deleted: it lies beside the command file or in the temporary folder.
+  bool MayTouch(const std::u16string& path) const;
+
+  CMVDocument& m_document;
+  std::u16string m_commandFolder;
+  bool m_allowTempFolder;
+  CNewXmlArch* m_archive = nullptr;
+  Kind m_kind = kNone;
+  std::u16string m_path;
+  std::u16string m_dashboardType;
+  std::u16string m_mutexFile;
+  bool m_hasPath = false, m_hasDashboard = false, m_hasMutex = false;
+  bool m_showFrame = true;
+  std::vector<std::pair<std::u16string, std::u16string>> m_reports;
+  std::string m_commandMessages;
+};

@@ -1,0 +1,322 @@
+// The application's shell commands on the headless screen: command files
+// run end to end, the help and web commands with their enabled states, the
+// about box, and the desktop registration written at the first start.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/about_dialog.h"
+#include "app/command_file.h"
+#include "app/mail_launch.h"
+#include "app/mavelin_app.h"
+#include "core/util/shell_open.h"
+#include "core/util/string_path.h"
+#include "dialogs/app_message_box.h"
+#include "model/connectors/connector.h"
+#include "platform/afx/afx_resource.h"
+#include "model/document/mv_document.h"
+#include "model/document/mv_page.h"
+#include "platform/base/utf16.h"
+#include "platform/controls/message_box.h"
+#include "platform/registry/registry_store.h"
+#include "platform/registry/win_registry.h"
+#include "platform/user/headless.h"
+#include "uiframework/mvs_toolbar.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kTasks[] =
+    "<?xml version='1.0' encoding='utf-8'?>"
+    "<CopyPasteCollaborationXMLFormat Sender='Tasks'>"
+    "<Task Name='House' ID='1'><Task Name='Walls' ID='2'/><Task Name='Garden' ID='3'>"
+    "<Task Name='Trees' ID='4'/></Task></Task>"
+    "</CopyPasteCollaborationXMLFormat>";
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ShellCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mv::ResetWindowSystem();
+    mv::SetScreenSize(1024, 768);
+    mv::ClearResources();
+    CMVSToolBar::ReleaseSharedImages();
+    m_dir = fs::temp_directory_path() /
+            ("mvshell-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir / "data");
+    ::setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
+    mv::SetMessageBoxAnswerer([this](const mv::MessageBoxRequest& request) {
+      m_boxes.push_back(request.text);
+      return IDOK;
+    });
+    mv::SetProgramStarter([this](const std::vector<std::string>& argv) {
+      m_started.push_back(argv);
+      return m_startWorks;
+    });
+    mv::SetHelpViewer([this](const std::u16string& manual, const std::u16string& topic) {
+      m_manuals.push_back(mv::Utf16ToUtf8(manual + u"|" + topic));
+    });
+  }
+  void TearDown() override {
+    if (m_app && m_app->m_pMainWnd && m_app->m_pMainWnd->GetSafeHwnd()) m_app->m_pMainWnd->DestroyWindow();
+    m_app.reset();
+    CWnd::DeleteTempMap();
+    mv::SetMessageBoxAnswerer(nullptr);
+    mv::SetProgramStarter(nullptr);
+    mv::SetHelpViewer(nullptr);
+    mv::ResetWindowSystem();
+    mv::ClearResources();
+    CMVSToolBar::ReleaseSharedImages();
+    std::error_code ignored;
+    fs::remove_all(m_dir, ignored);
+  }
+
+  void Start(std::vector<std::string> args = {"-Embedding"}) {
+    m_app = std::make_unique<CMavelinApp>();
+    m_app->SetArguments(std::move(args));
+    ASSERT_TRUE(m_app->InitInstance());
+    mv::PumpMessages();
+  }
+
+  bool Enabled(UINT id) {
+    struct Probe : CCmdUI {
+      bool enabled = false;
+      void Enable(BOOL on) override { enabled = on != FALSE, m_bEnableChanged = TRUE; }
+    } probe;
+    probe.m_nID = id;
+    probe.DoUpdate(m_app.get(), TRUE);
+    return probe.enabled;
+  }
+  void Run(UINT id) { m_app->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr); }
+
+  std::u16string Path(const std::string& name) const { return mv::Utf8ToUtf16((m_dir / name).string()); }
+
+  mv::RegistryStore m_store;
+  mv::ScopedRegistry m_useStore{m_store};
+  fs::path m_dir;
+  std::unique_ptr<CMavelinApp> m_app;
+  std::vector<std::u16string> m_boxes;
+  std::vector<std::vector<std::string>> m_started;
+  std::vector<std::string> m_manuals;
+  bool m_startWorks = true;
+};
+
+TEST_F(ShellCommands, TaskmapCommandDrawsTheTaskTreeAndCleansUp) {
+  Start();
+  std::ofstream(m_dir / "tasks.xml") << kTasks;
+  std::ofstream(m_dir / "order.mvocmd") << "<Command><Name>Taskmap One</Name><Data Path='" +
+                                               (m_dir / "tasks.xml").string() + "' MutexFilePathName='" +
+                                               (m_dir / "busy.flag").string() + "'/><Options/></Command>";
+  EXPECT_EQ(m_app->OpenDocumentFile(Path("order.mvocmd").c_str()), nullptr) << "a command file is no document";
+  EXPECT_TRUE(m_boxes.empty()) << mv::Utf16ToUtf8(m_boxes.front());
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  CMVDocument& doc = m_app->Documents()[0]->GetModel();
+  ASSERT_GE(doc.GetPageCount(), 1);
+  const CMVPage& page = *doc.GetPageAt(0);
+  int connectors = 0;
+  for (int i = 0; i < page.GetPaintCount(); ++i)
+    if (dynamic_cast<const CMVConnector*>(page.GetPaintAt(i))) ++connectors;
+  EXPECT_EQ(page.GetPaintCount(), 7) << "four tasks and three connectors";
+  EXPECT_EQ(connectors, 3);
+  EXPECT_EQ(doc.GetLineJumpDirection(), 0);
+  // The command file, the task file and the signal file are gone.
+  EXPECT_FALSE(fs::exists(m_dir / "order.mvocmd"));
+  EXPECT_FALSE(fs::exists(m_dir / "tasks.xml"));
+  EXPECT_FALSE(fs::exists(m_dir / "busy.flag"));
+  EXPECT_FALSE(mv::IsCommandFileRunning());
+}
+
+TEST_F(ShellCommands, CommandFilesTouchOnlyTheirOwnFiles) {
+  Start();
+  // The data file lies in another folder: it is read but never deleted,
+  // and no signal file is made there.
+  fs::create_directories(m_dir / "elsewhere");
+  std::ofstream(m_dir / "elsewhere" / "tasks.xml") << kTasks;
+  fs::create_directories(m_dir / "cmd");
+  std::ofstream(m_dir / "cmd" / "order.mvocmd")
+      << "<Command><Name>Taskmap One</Name><Data Path='" + (m_dir / "elsewhere" / "tasks.xml").string() +
+             "' MutexFilePathName='" + (m_dir / "elsewhere" / "flag").string() + "'/></Command>";
+  m_app->OpenDocumentFile(Path("cmd/order.mvocmd").c_str());
+  EXPECT_TRUE(fs::exists(m_dir / "elsewhere" / "tasks.xml"));
+  EXPECT_FALSE(fs::exists(m_dir / "elsewhere" / "flag"));
+  EXPECT_FALSE(fs::exists(m_dir / "cmd" / "order.mvocmd"));
+
+  // An unknown command draws nothing; its data file beside it still goes.
+  m_boxes.clear();
+  std::ofstream(m_dir / "data.txt") << "x";
+  std::ofstream(m_dir / "other.mvocmd") << "<Command><Name>rm -rf /</Name><Data Path='" +
+                                               (m_dir / "data.txt").string() + "'/></Command>";
+  const std::size_t before = m_app->Documents().size();
+  m_app->OpenDocumentFile(Path("other.mvocmd").c_str());
+  EXPECT_FALSE(fs::exists(m_dir / "data.txt"));
+  ASSERT_EQ(m_app->Documents().size(), before + 1);
+  EXPECT_EQ(m_app->Documents().back()->GetModel().GetPageAt(0)->GetPaintCount(), 0);
+  EXPECT_TRUE(m_boxes.empty());
+
+  // A broken command file is reported with the parser's text.
+  std::ofstream(m_dir / "broken.mvocmd") << "<Command><Name>Taskmap One</Name>";
+  m_app->OpenDocumentFile(Path("broken.mvocmd").c_str());
+  ASSERT_FALSE(m_boxes.empty());
+  EXPECT_EQ(m_boxes[0].rfind(u"Command file parsing: \n", 0), 0u) << mv::Utf16ToUtf8(m_boxes[0]);
+  EXPECT_FALSE(fs::exists(m_dir / "broken.mvocmd"));
+}
+
+TEST_F(ShellCommands, HelpCommandsFollowTheInstalledFiles) {
+  Start();
+  fs::create_directories(m_dir / "help");
+  for (const char* file : {"Mavelin Help.chm", "Getting Started Mavelin.chm"})
+    std::ofstream(m_dir / "help" / file) << "x";
+  m_app->Preferences().PathHelp = Path("help");
+  m_app->InitHelpFiles();
+  struct Case {
+    UINT id;
+    bool enabled;
+    std::string manual;  // what the viewer receives; empty: nothing
+  };
+  const std::string help = (m_dir / "help").string() + "/";
+  const Case cases[] = {
+      {CMavelinApp::kCmdHelpReference, true, help + "Mavelin Help.chm|"},
+      {CMavelinApp::kCmdHelpGettingStarted, true, help + "Getting Started Mavelin.chm|"},
+      {CMavelinApp::kCmdHelpXml, false, ""},
+      {CMavelinApp::kCmdHelpManual, false, ""},
+      {CMavelinApp::kCmdHelpSuiteManual, false, ""},
+      {CMavelinApp::kCmdHelpKeyboardShortcuts, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(Enabled(c.id), c.enabled);
+    if (!c.enabled) continue;
+    m_manuals.clear();
+    Run(c.id);
+    EXPECT_EQ(m_manuals, std::vector<std::string>{c.manual});
+  }
+  // A relative help folder is taken against the program's folder.
+  m_app->Preferences().PathHelp = u"../Docs";
+  EXPECT_EQ(m_app->GetHelpFolder(), m_app->GetProgramFolder().Str() + u"../Docs/");
+  // The web commands and the about box are always enabled.
+  for (UINT id : {CMavelinApp::kCmdHelpProductPage, CMavelinApp::kCmdHelpCheckUpdates, CMavelinApp::kCmdHelpWebHelp,
+                  CMavelinApp::kCmdWebSearch, static_cast<UINT>(ID_APP_ABOUT)})
+    EXPECT_TRUE(Enabled(id)) << id;
+}
+
+TEST_F(ShellCommands, WebCommandsHandTheAddressToTheBrowser) {
+  Start();
+  // No configured browser: the desktop's opener takes the address.
+  Run(CMavelinApp::kCmdHelpCheckUpdates);
+  ASSERT_EQ(m_started.size(), 1u);
+  EXPECT_EQ(m_started[0], (std::vector<std::string>{"xdg-open", "https://www.halvard.example/mavelin/version/8.0.1"}));
+  Run(CMavelinApp::kCmdWebSearch);
+  ASSERT_EQ(m_started.size(), 2u);
+  EXPECT_EQ(m_started[1].back(), "https://www.halvard.example/search?q=");
+
+  // A configured browser gets the address as its one argument; one that
+  // cannot start is reported.
+  m_app->Preferences().PathBrowser = u"/usr/bin/browser";
+  m_app->Preferences().PathSearcher = u"https://search.example/";
+  Run(CMavelinApp::kCmdWebSearch);
+  EXPECT_EQ(m_started.back(), (std::vector<std::string>{"/usr/bin/browser", "https://search.example/"}));
+  m_startWorks = false;
+  EXPECT_FALSE(m_app->OpenInBrowser(u"https://www.halvard.example/"));
+  ASSERT_FALSE(m_boxes.empty());
+  EXPECT_EQ(m_boxes.back(), u"Check default Internet browser!");
+  // An address the browser would read as an option is not passed.
+  m_startWorks = true;
+  const std::size_t started = m_started.size();
+  EXPECT_FALSE(m_app->OpenInBrowser(u"--remote-debugging-port=1"));
+  EXPECT_EQ(m_started.size(), started);
+}
+
+TEST_F(ShellCommands, AboutBoxShowsVersionCreditsAndPluginIcons) {
+  Start();
+  CAboutDialog about(m_app->m_pMainWnd, &m_app->Plugins().List());
+  ASSERT_TRUE(about.Create(CAboutDialog::kTemplate, m_app->m_pMainWnd));
+  RECT client{};
+  about.GetClientRect(&client);
+  EXPECT_EQ(client.right - client.left, 418);
+  EXPECT_EQ(client.bottom - client.top, 500);
+  EXPECT_EQ(about.GetDlgItemText(CAboutDialog::kVersionId), CString(u"Version: 8.0.1"));
+  EXPECT_TRUE(about.IconControls().empty());
+  EXPECT_FALSE(about.UsesPluginPicture());
+  EXPECT_FALSE(::GetWindowLong(about.GetDlgItem(CAboutDialog::kLink2Id)->GetSafeHwnd(), GWL_STYLE) & WS_VISIBLE);
+
+  // The credits bitmap: a line per credit line, a blank control height
+  // above and below, 10 pixels more.
+  CMVControlScroll& credits = about.Credits();
+  const int lines = static_cast<int>(mv::AboutCredits().size());
+  EXPECT_EQ(credits.GetLineCount(), lines);
+  EXPECT_EQ(credits.GetCreditsSize().cy, 13 * lines + 2 * 339 + 10);
+  // It stands still for 100 ticks, then scrolls from below the blank top.
+  for (int i = 0; i < 100; ++i) credits.Step();
+  EXPECT_TRUE(credits.IsPaused());
+  EXPECT_EQ(credits.GetOffset(), 339 + 15);
+  credits.Step();
+  EXPECT_FALSE(credits.IsPaused());
+  credits.Step();
+  EXPECT_EQ(credits.GetOffset(), 339 + 16);
+
+  // A click on the link opens the maker's site; elsewhere nothing.
+  RECT link{};
+  about.GetDlgItem(CAboutDialog::kLinkId)->GetWindowRect(&link);
+  POINT inside{link.left + 2, link.top + 2};
+  ::ScreenToClient(about.GetSafeHwnd(), &inside);
+  EXPECT_FALSE(about.Link().HandleClick(POINT{2, 2}));
+  EXPECT_TRUE(m_started.empty());
+  EXPECT_TRUE(about.Link().HandleClick(inside));
+  ASSERT_EQ(m_started.size(), 1u);
+  EXPECT_EQ(m_started[0].back(), "https://www.halvard.example/");
+  about.DestroyWindow();
+}
+
+TEST_F(ShellCommands, CreditTextsSplitAtLineBreaks) {
+  const std::vector<mv::CreditLine> lines = mv::AboutCredits();
+  ASSERT_FALSE(lines.empty());
+  // The copyright notice is italic (style 2) and comes first after the
+  // description; headings are style 1.
+  int headings = 0;
+  for (const mv::CreditLine& line : lines) headings += line.style == 1;
+  EXPECT_EQ(headings, 8);
+  EXPECT_EQ(lines.back().text, u"");
+  for (const mv::CreditLine& line : lines) EXPECT_EQ(line.text.find(u'\n'), std::u16string::npos);
+}
+
+TEST_F(ShellCommands, DesktopEntryAndMimeTypesAreWrittenAtTheFirstStart) {
+  const fs::path entry = m_dir / "data" / "applications" / "mvprime8.desktop";
+  const fs::path mime = m_dir / "data" / "mime" / "packages" / "mvprime8.xml";
+  Start();
+  ASSERT_TRUE(fs::exists(entry));
+  ASSERT_TRUE(fs::exists(mime));
+  const std::string text = ReadAll(entry);
+  EXPECT_NE(text.find("Exec=\"" + mv::ToFileSystemPath(GetModulePath()) + "\" %f"), std::string::npos) << text;
+  EXPECT_NE(text.find("MimeType="), std::string::npos);
+  EXPECT_NE(ReadAll(mime).find("*.mvd"), std::string::npos);
+
+  // A later start leaves the files alone.
+  const auto written = fs::last_write_time(entry);
+  fs::last_write_time(entry, written - std::chrono::hours(1));
+  const auto aged = fs::last_write_time(entry);
+  m_app->m_pMainWnd->DestroyWindow();
+  m_app.reset();
+  Start();
+  EXPECT_EQ(fs::last_write_time(entry), aged);
+  // An entry naming another program path is written again.
+  std::ofstream(entry) << "[Desktop Entry]\nExec=/old/place/mvprime8 %f\n";
+  m_app->m_pMainWnd->DestroyWindow();
+  m_app.reset();
+  Start();
+  EXPECT_EQ(ReadAll(entry), text);
+}
+
+}  // namespace
