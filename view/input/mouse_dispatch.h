@@ -61,6 +61,8 @@ class CMVMouseInput : public CMVViewExtension {
   void StampStep();
   void EndStamp();
   int VertexToolAction();
+  int GeometryHandleOperation(int tool, int flags);
+  void EndPathStroke();
   // The release's completion of the operation; false when the single-handle
   // check is not to follow.
   bool CompleteOperation(int operation);
