@@ -12,6 +12,7 @@
 #include "view/core/mavel_view.h"
 #include "view/input/eyedropper.h"
 #include "view/input/hit_test_cursor.h"
+#include "view/input/hover_tip.h"
 #include "view/tools/edit_drag_handlers.h"
 #include "view/tools/mouse_operation.h"
 #include "view/tools/stroke_handlers.h"
@@ -87,6 +88,7 @@ void CMVMouseInput::SetCursorId(int id) {
 void CMVMouseInput::LeftButtonDown(int x, int y) {
   const HWND window = m_view.GetSafeHwnd();
   if (window != nullptr && ::GetCapture() != window) ::SetCapture(window);
+  if (auto* tips = m_view.FindExtension<CHoverTips>()) tips->HideTip();
   m_view.m_copyFlag = false;
   m_view.m_selectLastVertex = false;
   m_modifiers = m_view.GetModifiers();
