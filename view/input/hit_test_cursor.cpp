@@ -13,6 +13,7 @@
 #include "model/shapes/paint.h"
 #include "platform/user/user.h"
 #include "view/core/mavel_view.h"
+#include "view/input/mouse_dispatch.h"
 #include "view/tools/mouse_operation.h"
 #include "view/tools/stroke_handlers.h"
 #include "view/tools/view_snap_adapter.h"
@@ -306,10 +307,11 @@ int IdleCursor(CMavelView& view, const MVDPoint& point, int modifiers) {
     }
     case kToolScrollHand:
       return captured ? cur::kClosedHand : cur::kOpenHand;
-    case kToolStamp:
-      // Over empty space the one selected shape is stamped.
-      return SelectionToolCursor(view, point, 0, false, view.GetSelection().size() == 1 ? cur::kStamp : cur::kArrow,
-                                 false);
+    case kToolStamp: {
+      // Over empty space the library's master, else the one selected shape, is stamped.
+      const bool source = mv::GetLibrarySource() != nullptr || view.GetSelection().size() == 1;
+      return SelectionToolCursor(view, point, 0, false, source ? cur::kStamp : cur::kArrow, false);
+    }
     case kToolEyedropper:
       return cur::kEyedropper;
     default:
