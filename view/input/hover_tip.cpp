@@ -47,9 +47,6 @@ bool CHoverTips::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
       else
         HideTip();
       break;
-    case WM_MOUSEWHEEL:
-      if (::GetCapture() != m_view.GetSafeHwnd()) HideTip();
-      break;
     case WM_MBUTTONDOWN:
     case WM_KEYDOWN:
     case WM_MOUSELEAVE:
@@ -63,6 +60,12 @@ bool CHoverTips::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
       break;
   }
   return false;  // the view and the other extensions see every message too
+}
+
+void CHoverTips::OnViewPainted(CMVPortDC&, const RECT&) {
+  if (m_tip == nullptr || m_tip->GetText().empty()) return;
+  const POINT origin = m_view.GetTool().m_deviceOrigin;
+  if (origin.x != m_originAtTip.x || origin.y != m_originAtTip.y) HideTip();
 }
 
 std::u16string CHoverTips::GetShapeTip(CMVPaint& shape) {
@@ -100,5 +103,6 @@ void CHoverTips::UpdateHoverTip(POINT client) {
     return;
   }
   ::ClientToScreen(m_view.GetSafeHwnd(), &at);
+  m_originAtTip = m_view.GetTool().m_deviceOrigin;
   TipWindow().ShowTip(text, at.x, at.y);
 }

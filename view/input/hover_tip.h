@@ -2,8 +2,8 @@
 // a button held (after the hit test has named what lies under it), a
 // control handle with a comment shows that comment at the handle, and a
 // shape with a comment shows it at the pointer; keys, leaving the window
-// and wheel scrolling hide the tip, and so do the mouse's presses (the
-// press handlers call HideTip, since they take the message). Nothing shows
+// and scrolling hide the tip, and so do the mouse's presses (the press
+// handlers call HideTip, since they take the message). Nothing shows
 // while the single selected shape offers its actions button.
 #pragma once
 
@@ -21,6 +21,9 @@ class CHoverTips : public CMVViewExtension {
   ~CHoverTips() override;
 
   bool OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  // A repaint after the page moved under the pointer (wheel, scroll bars,
+  // automatic scrolling) takes the tip away.
+  void OnViewPainted(CMVPortDC& window, const RECT& area) override;
 
   // The tip for the current hit at the pointer (client pixels).
   void UpdateHoverTip(POINT client);
@@ -36,6 +39,7 @@ class CHoverTips : public CMVViewExtension {
   CBaloonTipWnd& TipWindow();
 
   std::unique_ptr<CBaloonTipWnd> m_tip;
+  POINT m_originAtTip{0, 0};  // the page's device origin when the tip was asked for
 };
 
 // Adds the tips to every drawing view made from now on.

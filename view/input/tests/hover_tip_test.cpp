@@ -85,6 +85,13 @@ TEST_F(HoverTips, AShapesCommentComesUpAfterThePointerRests) {
   mv::input::Release();
   mv::PumpMessages();
 
+  // Scrolling moves the shape from under the pointer: the tip goes.
+  PointerTo(MVDPoint{700, 700});
+  Wait(CBaloonTipWnd::kDelayMs);
+  ASSERT_TRUE(TipShown());
+  m_view->ScrollBy(0, 40);
+  EXPECT_FALSE(TipShown());
+
   // With the shape tips preference off nothing is scheduled.
   mv::SetHoverTipPreferences(false, true);
   PointerTo(MVDPoint{1700, 600});
