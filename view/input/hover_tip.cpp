@@ -88,8 +88,8 @@ void CHoverTips::UpdateHoverTip(POINT client) {
   std::u16string text;
   POINT at = client;
   if (paint != nullptr && hit.handle.flags == CMVPaint::kPartControl && hit.hitKind == 4) {
-    if (!g_controlHandleTips) return;
-    if (CMVControlPoint* handle = paint->GetControlPointAt(hit.handle.a)) {
+    CMVControlPoint* handle = g_controlHandleTips ? paint->GetControlPointAt(hit.handle.a) : nullptr;
+    if (handle != nullptr) {
       text = handle->comment.GetValue();
       // At the handle itself, not at the pointer.
       at = m_view.GetTool().DocToDevice(paint->LocalToWorld(MVDPoint{handle->x.GetDouble(), handle->y.GetDouble()}),

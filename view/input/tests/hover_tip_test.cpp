@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/base/clock.h"
+#include "model/shapes/paint_row_accessors.h"
 #include "view/input/hover_tip.h"
 #include "view/input/tests/mouse_fixture.h"
 
@@ -98,6 +99,39 @@ TEST_F(HoverTips, AShapesCommentComesUpAfterThePointerRests) {
   PointerTo(MVDPoint{650, 650});
   Wait(CBaloonTipWnd::kDelayMs);
   EXPECT_FALSE(TipShown());
+}
+
+TEST_F(HoverTips, AControlHandlesCommentShowsAtTheHandle) {
+  CMVShape& box = Box(400, 400, 1000, 1000);
+  ASSERT_TRUE(box.SetDescription(nullptr, u"the shape's own"));
+  const int index = box.AddControlPointAt(nullptr, MVDPoint{700, 500}, 0);
+  ASSERT_GE(index, 0);
+  ASSERT_TRUE(ScriptControlDot(&box, *box.GetControlPointAt(index)).SetComment(u"Drag to bend"));
+  (void)m_view->SelectObject(&box);
+  mv::PumpMessages();
+
+  // The pointer a pixel off the handle: the tip stands at the handle.
+  POINT handle = Device(MVDPoint{700, 500});
+  ::ClientToScreen(m_view->GetSafeHwnd(), &handle);
+  mv::input::MoveTo(handle.x + 1, handle.y);
+  mv::PumpMessages();
+  ASSERT_NE(m_tips->GetTipWindow(), nullptr);
+  EXPECT_EQ(m_tips->GetTipWindow()->GetText(), u"Drag to bend");
+  Wait(CBaloonTipWnd::kDelayMs);
+  ASSERT_TRUE(TipShown());
+  RECT shown{};
+  ::GetWindowRect(m_tips->GetTipWindow()->GetSafeHwnd(), &shown);
+  EXPECT_NEAR(shown.left, handle.x + 10, 1);
+  EXPECT_NEAR(shown.top, handle.y + 10, 1);
+
+  // Elsewhere on the selected shape its own comment answers; with the
+  // handle tips off, the handle shows none.
+  PointerTo(MVDPoint{500, 900});
+  EXPECT_EQ(m_tips->GetTipWindow()->GetText(), u"the shape's own");
+  mv::SetHoverTipPreferences(true, false);
+  mv::input::MoveTo(handle.x, handle.y);
+  mv::PumpMessages();
+  EXPECT_TRUE(m_tips->GetTipWindow()->GetText().empty());
 }
 
 TEST_F(HoverTips, TheTipWrapsLongTextsAndKeepsItsWaitForTheSameText) {
