@@ -190,10 +190,6 @@ void StartVertices(CMavelView& view) {
     (void)view.DeselectAll();
     view.AddEntry(pressed);
     view.RefreshEntryHandles(pressed, view.m_hitStart.handle);
-    // The new entry may hold the pressed handle already.
-    auto entry = view.FindEntry(pressed);
-    if (entry != view.Selection().end() && !view.IsSubItemSelected(pressed, view.m_hitStart.handle))
-      entry->subItems.push_back(view.m_hitStart.handle);
   }
   for (const SelectionEntry& entry : view.GetSelection()) {
     CMVPlaceObject* placed = Placed(entry);
