@@ -56,6 +56,7 @@
 #include "view/commands/zoom_commands.h"
 #include "view/input/context_menu.h"
 #include "view/input/drop_insert.h"
+#include "view/input/hover_tip.h"
 #include "view/input/key_input.h"
 #include "view/input/mouse_dispatch.h"
 #include "view/input/text_editor_view.h"
@@ -404,6 +405,7 @@ BOOL CMavelinApp::InitInstance() {
   RegisterKeyInput();
   RegisterViewSnapping();
   RegisterMouseInput();
+  RegisterHoverTips();  // after the mouse: the tips read its hit test
   RegisterViewDropTarget();
   m_dialogServices = std::make_unique<AppDialogServices>(*this);
   mv::SetDialogServices(m_dialogServices.get());
@@ -441,6 +443,7 @@ BOOL CMavelinApp::InitInstance() {
   mv::SetPasteFormatMemory(&m_histories.pasteObjFormat, &m_histories.pasteTextFormat);
   m_preferencesLoaded = true;
   mv::SetUseAutoScroll(m_preferences.UseAutoScroll != 0);
+  mv::SetHoverTipPreferences(m_preferences.UseShapeTips != 0, m_preferences.UseCtrlTips != 0);
   mv::SetViewColors(mv::ViewColors{static_cast<COLORREF>(m_preferences.ColorPageFore),
                                    static_cast<COLORREF>(m_preferences.ColorPageBack),
                                    static_cast<COLORREF>(m_preferences.ColorGrid)});

@@ -134,8 +134,12 @@ TEST_F(EditGroupWindow, TheGroupFillsItsTitledWindowInTheTighterDirection) {
   frame->MoveWindow(0, 0, 500, 500);
   RECT client{};
   view->GetClientRect(&client);
-  const int side = std::min(client.right, client.bottom);
-  view->MoveWindow(0, 0, side, side);
+  const int outer = std::min(client.right, client.bottom);
+  view->MoveWindow(0, 0, outer, outer);
+  // The view's scroll bars take their share of the window.
+  view->GetClientRect(&client);
+  ASSERT_EQ(client.right, client.bottom);
+  const int side = client.right;
   view->FitToGroup();
   // What fills the width is the boxes as they paint, outlines included:
   // their extents on the page (the group is neither turned nor mirrored).

@@ -358,6 +358,9 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   MVDPoint m_duplicateOrigin;
   int m_connectionMode = 0;          // 0 off, 1 direct, 2 smart
   bool m_stampOnce = false;
+  // A stroke added a section to the selected shape: its end vertex is
+  // selected at the release. Cleared at every press.
+  bool m_selectLastVertex = false;
   // The running move made copies of the selection (Ctrl held while moving).
   bool m_copyFlag = false;
   std::vector<CMVPaint*> m_glueCheckList;  // not owned

@@ -15,6 +15,7 @@
 #include "platform/afx/afx_string.h"
 #include "platform/user/user.h"
 #include "view/core/mavel_view.h"
+#include "view/input/hover_tip.h"
 #include "view/input/text_editor_view.h"
 
 namespace {
@@ -142,6 +143,7 @@ void CContextMenus::OnViewPainted(CMVPortDC& window, const RECT& area) {
 }
 
 void CContextMenus::RightButtonDown(POINT client) {
+  if (auto* tips = m_view.FindExtension<CHoverTips>()) tips->HideTip();
   if (m_view.GetMouseOperation() != 0) return;
   POINT screen = client;
   ::ClientToScreen(m_view.GetSafeHwnd(), &screen);

@@ -7,11 +7,13 @@
 #include "model/connectors/mv_group.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
+#include "model/geometry/geometry_section.h"
 #include "model/geometry/mv_shape.h"
 #include "model/shapes/guide.h"
 #include "model/shapes/paint.h"
 #include "platform/user/user.h"
 #include "view/core/mavel_view.h"
+#include "view/input/mouse_dispatch.h"
 #include "view/tools/mouse_operation.h"
 #include "view/tools/stroke_handlers.h"
 #include "view/tools/view_snap_adapter.h"
@@ -50,6 +52,44 @@ bool HitSelectedHandles(CMavelView& view, const MVDPoint& point, int set) {
     }
   }
   return false;
+}
+
+// A vertex or point handle of a selected drawn shape for a segment or the
+// vertex tool (hit kind 4): the handle kind as the flags, section, row and
+// point as the three indexes, tag 3 for a locked handle.
+bool HitSelectedGeometryHandles(CMavelView& view, const MVDPoint& point, int tool) {
+  const MVDPoint tolerance = view.GetTool().m_handleExtent;
+  for (const SelectionEntry& entry : view.GetSelection()) {
+    CMVShape* shape = entry.shape ? entry.shape->AsShape() : nullptr;
+    MVGeometryHandle hit;
+    if (shape == nullptr || shape->HitTestGeometryHandles(tolerance, point, tool, hit) == nullptr) continue;
+    ViewHitRecord& current = view.m_hitCurrent;
+    current.object = shape;
+    current.handle = SubItemRecord{hit.kind, hit.key1, hit.key2, hit.index,
+                                   hit.state == MVGeometryHandle::kStateLocked ? 3 : 1};
+    current.hitKind = 4;
+    return true;
+  }
+  return false;
+}
+
+// The cursor of a geometry handle the current hit names; 0 when the handle
+// does not count for the tool (the search then goes on).
+int GeometryHandleCursor(CMavelView& view, int tool) {
+  const ViewHitRecord& hit = view.m_hitCurrent;
+  const int flags = hit.handle.flags;
+  const bool locked = hit.handle.tag == 3;
+  const bool openEnd = (flags & CMVGeometrySection::kOpenBegin) != 0 || (flags & CMVGeometrySection::kOpenEnd) != 0;
+  const bool selected = view.IsSubItemSelected(hit.object, hit.handle);
+  if ((flags & MVGeometryHandle::kVertex) != 0) {
+    if (tool == kToolVertex) return openEnd && !selected ? cur::kVertexCrossHair : cur::kPointHandle;
+    if (openEnd) return selected && !locked ? cur::kPointHandle : cur::kVertexCrossHair;
+    return locked ? 0 : cur::kPointHandle;
+  }
+  if ((flags & MVGeometryHandle::kFurther) != 0) return locked && tool != kToolVertex ? 0 : cur::kPointHandle;
+  // Control points only count with the curve tool.
+  if ((flags & MVGeometryHandle::kControl) != 0 && tool == kToolCurve) return locked ? 0 : cur::kPointHandle;
+  return 0;
 }
 
 // Inside or on the outline of a selected shape (hit kind 1).
@@ -207,6 +247,10 @@ int IdleCursor(CMavelView& view, const MVDPoint& point, int modifiers) {
     case kToolLine:
     case kToolEllipticArc:
     case kToolCurve: {
+      if (HitSelectedGeometryHandles(view, point, view.GetToolMode())) {
+        if (const int handle = GeometryHandleCursor(view, view.GetToolMode())) return handle;
+        ClearHit(view.m_hitCurrent);
+      }
       if (HitSelectedOutlines(view, point)) return cur::kMove;
       const int tool = view.GetToolMode();
       return tool == kToolCircularArc ? cur::kCircularArcTool
@@ -242,6 +286,10 @@ int IdleCursor(CMavelView& view, const MVDPoint& point, int modifiers) {
       if (HitPageShape(view, point)) view.m_hitCurrent.hitKind = 2;
       return cur::kAddConnectionPoint;
     case kToolVertex: {
+      if (HitSelectedGeometryHandles(view, point, kToolVertex)) {
+        if (const int handle = GeometryHandleCursor(view, kToolVertex)) return handle;
+        ClearHit(view.m_hitCurrent);
+      }
       // A selected drawn shape whose edge lies under the pointer takes a
       // vertex there (a cut with Ctrl).
       for (const SelectionEntry& entry : view.GetSelection()) {
@@ -259,10 +307,11 @@ int IdleCursor(CMavelView& view, const MVDPoint& point, int modifiers) {
     }
     case kToolScrollHand:
       return captured ? cur::kClosedHand : cur::kOpenHand;
-    case kToolStamp:
-      // Over empty space the one selected shape is stamped.
-      return SelectionToolCursor(view, point, 0, false, view.GetSelection().size() == 1 ? cur::kStamp : cur::kArrow,
-                                 false);
+    case kToolStamp: {
+      // Over empty space the library's master, else the one selected shape, is stamped.
+      const bool source = mv::GetLibrarySource() != nullptr || view.GetSelection().size() == 1;
+      return SelectionToolCursor(view, point, 0, false, source ? cur::kStamp : cur::kArrow, false);
+    }
     case kToolEyedropper:
       return cur::kEyedropper;
     default:

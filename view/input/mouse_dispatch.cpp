@@ -12,6 +12,7 @@
 #include "view/core/mavel_view.h"
 #include "view/input/eyedropper.h"
 #include "view/input/hit_test_cursor.h"
+#include "view/input/hover_tip.h"
 #include "view/tools/edit_drag_handlers.h"
 #include "view/tools/mouse_operation.h"
 #include "view/tools/stroke_handlers.h"
@@ -87,7 +88,9 @@ void CMVMouseInput::SetCursorId(int id) {
 void CMVMouseInput::LeftButtonDown(int x, int y) {
   const HWND window = m_view.GetSafeHwnd();
   if (window != nullptr && ::GetCapture() != window) ::SetCapture(window);
+  if (auto* tips = m_view.FindExtension<CHoverTips>()) tips->HideTip();
   m_view.m_copyFlag = false;
+  m_view.m_selectLastVertex = false;
   m_modifiers = m_view.GetModifiers();
   const MVDPoint point = DocumentPoint(x, y);
   UpdateCursorAt(point);
@@ -264,11 +267,37 @@ bool CMVMouseInput::StartHandleAction() {
         if ((flags & 0x4000) != 0) operation = op::kPressConnectorSegment;
         break;
     }
+  } else if (tool == kToolCircularArc || tool == kToolLine || tool == kToolEllipticArc || tool == kToolCurve ||
+             tool == kToolVertex) {
+    operation = GeometryHandleOperation(tool, flags);
   } else {
     return false;
   }
   m_view.SetMouseOperation(operation);
   return true;
+}
+
+// A segment or the vertex tool on a vertex of a selected path: an open end
+// not yet selected continues the path (with Ctrl, as a new stroke in the
+// selected shape); any other vertex is edited.
+int CMVMouseInput::GeometryHandleOperation(int tool, int flags) {
+  constexpr int kOpenEnds = 0x600;
+  if ((flags & kOpenEnds) == 0) return op::kPressVertex;
+  const ViewHitRecord& hit = m_view.m_hitCurrent;
+  if (m_view.IsSubItemSelected(hit.object, hit.handle)) {
+    if ((flags & 2) != 0) return op::kPressBeginPoint;
+    if ((flags & 4) != 0) return op::kPressEndPoint;
+    return op::kPressVertex;
+  }
+  const bool newStroke = mv::strokes::IsCtrl(m_modifiers) && !m_view.GetSelection().empty() &&
+                         mv::strokes::CanTakeStrokeSection(m_view.GetFirstSelected());
+  switch (tool) {
+    case kToolCircularArc: return newStroke ? op::kStartCircularArc : op::kAppendCircularArc;
+    case kToolLine: return newStroke ? op::kStartLine : op::kAppendLine;
+    case kToolEllipticArc: return newStroke ? op::kStartEllipticArc : op::kAppendEllipticArc;
+    case kToolCurve: return newStroke ? op::kStartCurve : op::kAppendCurve;
+    default: return op::kPressVertex;
+  }
 }
 
 bool CMVMouseInput::StartBodyAction() {

@@ -7,6 +7,8 @@
 // the gesture and leaves the document as it was.
 #pragma once
 
+#include <functional>
+
 #include <vector>
 
 #include "core/geometry.h"
@@ -15,6 +17,7 @@
 
 class CMavelView;
 class CMVCommonObj;
+class CMVMasterObject;
 class CMVPlaceObject;
 
 class CMVMouseInput : public CMVViewExtension {
@@ -58,9 +61,12 @@ class CMVMouseInput : public CMVViewExtension {
   // The stamp tool (stamp_tool.cpp): the copy of the selected shape made at
   // the press, its drag and its end.
   bool CreateDrawObject();
+  bool CreateMasterCopy(CMVMasterObject& master);
   void StampStep();
   void EndStamp();
   int VertexToolAction();
+  int GeometryHandleOperation(int tool, int flags);
+  void EndPathStroke();
   // The release's completion of the operation; false when the single-handle
   // check is not to follow.
   bool CompleteOperation(int operation);
@@ -93,3 +99,13 @@ class CMVMouseInput : public CMVViewExtension {
 // Every view made afterwards gets mouse input (the program calls it once at
 // start, tests in their fixture).
 void RegisterMouseInput();
+
+namespace mv {
+// The master selected in the active library window: the stamp tool draws
+// copies of its drawing before the view's own selection. The library panel
+// installs the provider; without one, or when it answers null, the stamp
+// copies the selection.
+using LibrarySourceProvider = std::function<CMVMasterObject*()>;
+void SetLibrarySourceProvider(LibrarySourceProvider provider);
+CMVMasterObject* GetLibrarySource();
+}  // namespace mv

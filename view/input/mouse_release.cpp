@@ -8,6 +8,7 @@
 #include "core/formula_compiler.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
+#include "model/geometry/mv_shape.h"
 #include "model/shapes/paint.h"
 #include "platform/user/user.h"
 #include "view/core/mavel_view.h"
@@ -87,6 +88,11 @@ bool CMVMouseInput::CompleteOperation(int operation) {
       // A drawing tool pressed without a drag selects like a click.
       (void)mv::edit_drags::SelectAtPoint(m_view, m_view.m_pressPoint[0], shift);
       return true;
+    case op::kAppendLine:
+    case op::kAppendCircularArc:
+    case op::kAppendEllipticArc:
+    case op::kAppendCurve:
+    case op::kPressVertex:
     case op::kPressPin:
     case op::kPressSizingHandle:
     case op::kPressRotationHandle:
@@ -141,6 +147,19 @@ bool CMVMouseInput::CompleteOperation(int operation) {
       if (model != nullptr) mv::strokes::RecalcAndRefresh(m_view);
       return true;
     }
+    case op::kAppendingLine:
+    case op::kAppendingCircularArc:
+    case op::kAppendingEllipticArc:
+      EndPathStroke();
+      return true;
+    case op::kDragVertices: {
+      CMVDocument* model = m_view.GetModel();
+      for (const SelectionEntry& entry : m_view.GetSelection())
+        if (CMVPlaceObject* placed = PlacedOf(entry); placed != nullptr && placed->GetDragKind() != -1)
+          (void)placed->EndDrag(model ? model->GetRecordingUndo() : nullptr, &m_view.GetTool());
+      mv::strokes::RecalcAndRefresh(m_view);
+      return false;
+    }
     case op::kDragControlHandle: {
       // Dropped on a connection point or a guide, the points glue to it.
       const ViewHitRecord& hit = m_view.m_hitCurrent;
@@ -187,6 +206,34 @@ bool CMVMouseInput::CompleteOperation(int operation) {
     default:
       return true;
   }
+}
+
+// The end of a segment added to a path: the first entry holding handles
+// ends its drag; a stroke that made a new section leaves its end vertex
+// selected, any other leaves no handle selected.
+void CMVMouseInput::EndPathStroke() {
+  CMVDocument* model = m_view.GetModel();
+  for (const SelectionEntry& entry : m_view.GetSelection()) {
+    CMVPlaceObject* placed = PlacedOf(entry);
+    if (placed == nullptr || entry.subItems.empty()) continue;
+    (void)placed->EndDrag(model ? model->GetRecordingUndo() : nullptr, &m_view.GetTool());
+    break;
+  }
+  mv::strokes::RecalcAndRefresh(m_view);
+  std::vector<SelectionEntry>& selection = m_view.Selection();
+  CMVShape* shape = selection.empty() || selection.front().shape == nullptr ? nullptr : selection.front().shape->AsShape();
+  if (m_view.m_selectLastVertex && shape != nullptr) {
+    constexpr std::int32_t kLastVertexOfOpenPath = 0x440;
+    const SubItemRecord last{kLastVertexOfOpenPath, shape->GetSectionCount() - 1, 1, 0, 1};
+    selection.front().subItems = {last};
+    // Chosen as a click would choose it, so that the release keeps it.
+    m_singleHandle = last;
+    m_singleHandleObject = shape;
+    m_view.InvalidateMarks(shape);
+  } else {
+    m_view.ClearSubItems(false);
+  }
+  m_view.m_selectLastVertex = false;
 }
 
 void CMVMouseInput::ClickHandle() {

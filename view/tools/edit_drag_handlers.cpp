@@ -10,6 +10,8 @@
 #include "core/formula_compiler.h"
 #include "core/mv_command.h"
 #include "core/undo_manager.h"
+#include "model/geometry/geometry_section.h"
+#include "model/geometry/mv_shape.h"
 #include "model/shapes/guide.h"
 #include "model/shapes/paint.h"
 #include "view/core/mavel_view.h"
@@ -31,6 +33,7 @@ constexpr int kKindEndPoint = 3;
 constexpr int kKindPin = 4;
 constexpr int kKindRotate = 6;
 constexpr int kKindResize = 8;
+constexpr int kKindVertices = 26;
 
 CMVUndoManager* UndoOf(CMavelView& view) {
   CMVDocument* model = view.GetModel();
@@ -158,6 +161,59 @@ void RowPointStep(CMavelView& view, int part, const MVDPoint& delta) {
     if (paint == nullptr || paint->GetDragKind() != RowDragKind(part)) continue;
     const std::vector<mv::PartSelection> parts = PartsOf(entry, part);
     (void)paint->Drag(RowDragKind(part), delta, &parts);
+  }
+  strokes::RecalcAndRefresh(view);
+}
+
+// A vertex drag records the rows' formulas and refits the frame on its
+// own, but the steps also shift the other rows with the frame: every row's
+// values go back with the gesture's undo as well.
+void RecordGeometryValues(CMVUndoManager* undo, CMVShape& shape) {
+  if (undo == nullptr) return;
+  for (const auto& section : shape.Sections()) {
+    for (int r = 0; r < section->GetSegmentCount(); ++r) {
+      CMVSegment* row = section->GetSegment(r);
+      for (CMVDoubleProp* cell : {row->GetXCell(), row->GetYCell(), row->GetACell(), row->GetBCell(), row->GetCCell(),
+                                  row->GetDCell()})
+        if (cell != nullptr)
+          undo->Add(std::make_unique<CMVCommand>(CMVCommand::kSetDouble, static_cast<CMVPlaceObject*>(&shape),
+                                                 std::make_unique<MVValueRecord<double>>(cell, cell->GetDouble())));
+    }
+  }
+}
+
+// Vertices: the pressed one joins the selected handles (alone unless it
+// was selected already); every entry holding geometry handles begins
+// moving them together.
+void StartVertices(CMavelView& view) {
+  CMVPlaceObject* pressed = view.m_hitStart.object;
+  if (pressed != nullptr && !view.IsSubItemSelected(pressed, view.m_hitStart.handle)) {
+    (void)view.DeselectAll();
+    view.AddEntry(pressed);
+    view.RefreshEntryHandles(pressed, view.m_hitStart.handle);
+  }
+  for (const SelectionEntry& entry : view.GetSelection()) {
+    CMVPlaceObject* placed = Placed(entry);
+    const std::vector<MVGeometryHandle> hits = strokes::GeometryHandlesOf(entry.subItems);
+    if (placed == nullptr || hits.empty()) continue;
+    view.RefreshObject(placed);
+    if (CMVShape* shape = placed->AsShape()) RecordGeometryValues(UndoOf(view), *shape);
+    mv::DragData data;
+    data.hits = &hits;
+    (void)placed->BeginDrag(UndoOf(view), view.GetToolMode(), kKindVertices, data);
+  }
+  view.SetMouseOperation(op::kDragVertices);
+}
+
+void VerticesStep(CMavelView& view, const MVDPoint& delta) {
+  for (const SelectionEntry& entry : view.GetSelection()) {
+    CMVPlaceObject* placed = Placed(entry);
+    if (placed == nullptr || placed->GetDragKind() != kKindVertices) continue;
+    const std::vector<MVGeometryHandle> hits = strokes::GeometryHandlesOf(entry.subItems);
+    mv::DragData data;
+    data.hits = &hits;
+    data.offset = delta;
+    (void)placed->Drag(view.GetToolMode(), data);
   }
   strokes::RecalcAndRefresh(view);
 }
@@ -361,6 +417,12 @@ bool RunEditDragStep(CMavelView& view, int modifiers, const MVDPoint& delta) {
       [[fallthrough]];
     case op::kDragConnectionPoint:
       RowPointStep(view, CMVPaint::kPartConnection, delta);
+      return true;
+    case op::kPressVertex:
+      StartVertices(view);
+      [[fallthrough]];
+    case op::kDragVertices:
+      VerticesStep(view, delta);
       return true;
     case op::kPressSizingHandle:
       StartResize(view, modifiers);

@@ -85,15 +85,22 @@ CViewScroller::~CViewScroller() {
 
 bool CViewScroller::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   switch (message) {
+    case WM_NCCREATE:
+      // Before the first client size is worked out: the bars are part of
+      // the view's frame from the start.
+      ::SetWindowLongPtrW(m_view.GetSafeHwnd(), GWL_STYLE,
+                          ::GetWindowLongPtrW(m_view.GetSafeHwnd(), GWL_STYLE) | WS_HSCROLL | WS_VSCROLL);
+      return false;
     case WM_MOUSEWHEEL:
       *result = OnMouseWheel(LOWORD(wParam), GET_WHEEL_DELTA_WPARAM(wParam),
                              POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return true;
     case WM_HSCROLL:
     case WM_VSCROLL: {
+      // Only the view's own bars: a control's notification is its own.
+      if (lParam != 0) return false;
       const UINT code = LOWORD(wParam);
-      OnScrollCode(message == WM_HSCROLL ? (kNoCode << 8) | code : (code << 8) | kNoCode,
-                   static_cast<short>(HIWORD(wParam)));
+      OnScrollCode(message == WM_HSCROLL ? (kNoCode << 8) | code : (code << 8) | kNoCode);
       *result = 0;
       return true;
     }
@@ -115,6 +122,16 @@ bool CViewScroller::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
     default:
       return false;
   }
+}
+
+void CViewScroller::OnViewPainted(CMVPortDC&, const RECT&) {
+  const RECT client = m_view.GetClientArea();
+  const SIZE size{Width(client), Height(client)};
+  const POINT origin = m_view.GetTool().m_deviceOrigin;
+  const bool resized = size.cx != m_shownClient.cx || size.cy != m_shownClient.cy || m_view.GetZoom() != m_shownZoom;
+  if (!resized && origin.x == m_shownOrigin.x && origin.y == m_shownOrigin.y) return;
+  if (resized) ResetScrollSteps();
+  UpdateScrollBars();
 }
 
 void CViewScroller::OnTimer(UINT_PTR id) {
@@ -180,7 +197,33 @@ bool CViewScroller::ScrollAxisBy(int index, int amount) {
     tool.SetDeviceOrigin(origin.x - amount, origin.y);
   else
     tool.SetDeviceOrigin(origin.x, origin.y - amount);
+  ShowAxis(index);
+  m_shownOrigin = tool.m_deviceOrigin;
   return true;
+}
+
+void CViewScroller::ShowAxis(int index) {
+  HWND window = m_view.GetSafeHwnd();
+  if (window == nullptr) return;
+  const ScrollAxis& axis = m_axis[index];
+  // The surface has no end, so the bars stay even when all of it fits.
+  SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, axis.maximum,
+                  static_cast<UINT>(std::max(axis.page, 0)), axis.position, 0};
+  ::SetScrollInfo(window, index == 0 ? SB_HORZ : SB_VERT, &info, TRUE);
+}
+
+void CViewScroller::RememberMapping() {
+  const RECT client = m_view.GetClientArea();
+  m_shownClient = SIZE{Width(client), Height(client)};
+  m_shownZoom = m_view.GetZoom();
+  m_shownOrigin = m_view.GetTool().m_deviceOrigin;
+}
+
+int CViewScroller::TrackPosition(int index) const {
+  SCROLLINFO info{sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+  if (m_view.GetSafeHwnd() == nullptr || !::GetScrollInfo(m_view.GetSafeHwnd(), index == 0 ? SB_HORZ : SB_VERT, &info))
+    return m_axis[index].position;
+  return info.nTrackPos;
 }
 
 bool CViewScroller::ScrollHorizontallyBy(int amount) { return ScrollAxisBy(0, amount); }
@@ -194,7 +237,7 @@ void CViewScroller::ScrollBy(int dx, int dy) {
   m_view.ScrollContents(after.x - before.x, after.y - before.y);
 }
 
-void CViewScroller::OnScrollCode(UINT packed, int thumb) {
+void CViewScroller::OnScrollCode(UINT packed) {
   if (m_lineStep.cx == 0 && m_lineStep.cy == 0) ResetScrollSteps();
   const UINT codes[2] = {packed & 0xFF, (packed >> 8) & 0xFF};
   const int lines[2] = {m_lineStep.cx, m_lineStep.cy};
@@ -207,7 +250,7 @@ void CViewScroller::OnScrollCode(UINT packed, int thumb) {
       case SB_LINEDOWN: delta[i] = lines[i]; break;
       case SB_PAGEUP: delta[i] = -std::min(pages[i], axis.position); break;
       case SB_PAGEDOWN: delta[i] = std::max(0, std::min(pages[i], axis.Limit() - axis.position)); break;
-      case SB_THUMBTRACK: delta[i] = thumb - axis.position; break;
+      case SB_THUMBTRACK: delta[i] = TrackPosition(i) - axis.position; break;
       default: break;
     }
   }
@@ -232,6 +275,11 @@ void CViewScroller::ResetScrollSteps() {
   m_axis[0].page = w;
   m_axis[1].maximum = std::max(static_cast<int>(page.y) + kRangeSlack, h) - 1;
   m_axis[1].page = h;
+  // The bar cannot show a position past its range; neither is kept here.
+  for (ScrollAxis& axis : m_axis) axis.position = std::min(axis.position, axis.Limit());
+  ShowAxis(0);
+  ShowAxis(1);
+  RememberMapping();
 }
 
 void CViewScroller::UpdateScrollBars() {
@@ -247,6 +295,9 @@ void CViewScroller::UpdateScrollBars() {
   }
   FitAxis(m_axis[0], Width(client), client.right, page.left, page.right, all.left, all.right);
   FitAxis(m_axis[1], Height(client), client.bottom, page.top, page.bottom, all.top, all.bottom);
+  ShowAxis(0);
+  ShowAxis(1);
+  RememberMapping();
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,11 @@
 // the page never stops at a border; moving it moves the coordinate mapper's
 // device origin the other way.
 //
+// The position and range are shown in the view's own window scroll bars,
+// which it adds when the view is created. Whoever else moves the page
+// (zoom, centring, page placement) is noticed at the next paint, and the
+// bars are fitted again then.
+//
 // The mouse code above it calls MaybeStartAutoscroll / StopAutoscrollInside
 // on held moves, PanStep from its drag step, ScheduleFinalFrame after drag
 // steps and KillDragTimers at the release; it finds this object with
@@ -41,6 +46,7 @@ class CViewScroller : public CMVViewExtension {
   ~CViewScroller() override;
 
   bool OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  void OnViewPainted(CMVPortDC& window, const RECT& area) override;
 
   // --- Wheel -------------------------------------------------------------
   // `delta` in wheel units (120 a notch, positive away from the user).
@@ -57,8 +63,8 @@ class CViewScroller : public CMVViewExtension {
   // Both axes, then the contents shifted by the device origin's change.
   void ScrollBy(int dx, int dy);
   // Packed scroll-bar codes: low byte horizontal, next byte vertical, 0xFF
-  // for none. `thumb` is the thumb's track position of either axis.
-  void OnScrollCode(UINT packed, int thumb);
+  // for none. A thumb being dragged goes to the bar's track position.
+  void OnScrollCode(UINT packed);
   // Line steps 5 % and page steps 90 % of the client; the ranges from the
   // page size.
   void ResetScrollSteps();
@@ -94,6 +100,11 @@ class CViewScroller : public CMVViewExtension {
 
  private:
   bool ScrollAxisBy(int index, int amount);
+  // The axis shown in the window's scroll bar, and the mapping it was
+  // fitted to remembered.
+  void ShowAxis(int index);
+  void RememberMapping();
+  int TrackPosition(int index) const;
   // The document point that stays in place while the wheel zooms: the
   // selection's centre, else the client centre.
   MVDPoint ZoomFixedPoint() const;
@@ -106,6 +117,11 @@ class CViewScroller : public CMVViewExtension {
   SIZE m_pageStep{0, 0};
   POINT m_autoscrollPointer{0, 0};
   std::function<void(POINT)> m_dragStep;
+  // What the bars were last fitted to or moved with; a paint under another
+  // mapping fits them again.
+  POINT m_shownOrigin{0, 0};
+  double m_shownZoom = 0;
+  SIZE m_shownClient{0, 0};
 };
 
 // Adds the scroller to every drawing view made from now on.

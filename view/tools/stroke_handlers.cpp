@@ -9,6 +9,7 @@
 #include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
+#include "model/geometry/geometry_section.h"
 #include "model/geometry/mv_shape.h"
 #include "view/core/mavel_view.h"
 #include "view/tools/mouse_operation.h"
@@ -30,6 +31,11 @@ constexpr int kDragRectangleFrame = 15;
 constexpr int kDragTextFrame = 16;
 constexpr int kDragEllipseFrame = 17;
 constexpr int kDragEndPointKind = 3;
+constexpr int kDragPathLine = 19;
+constexpr int kDragPathArc = 20;
+constexpr int kDragPathEllipticArc = 21;
+// The moving end of a stroke added to a shape: the last vertex of an open path.
+constexpr std::int32_t kNewLastVertex = 0x440;
 // Cell numbers of the local pin.
 constexpr int kLocPinXCell = 8;
 constexpr int kLocPinYCell = 9;
@@ -172,6 +178,123 @@ void StartSegmentStroke(CMavelView& view, int operation, int modifiers) {
   AddAndBegin(view, std::move(shape), previous, kind, data, next);
 }
 
+// The segment a path grows by and the drag that follows its end, for the
+// line, circular-arc and arc tools.
+struct PathStroke {
+  int rowKind;
+  int dragKind;
+  int next;
+};
+
+PathStroke PathStrokeOf(int operation) {
+  switch (operation) {
+    case op::kStartCircularArc:
+    case op::kAppendCircularArc:
+      return {mv::IGeometryRow::kCircularArc, kDragPathArc, op::kAppendingCircularArc};
+    case op::kStartEllipticArc:
+    case op::kAppendEllipticArc:
+      return {mv::IGeometryRow::kEllipticArc, kDragPathEllipticArc, op::kAppendingEllipticArc};
+    default:
+      return {mv::IGeometryRow::kLine, kDragPathLine, op::kAppendingLine};
+  }
+}
+
+// Begins the drag of the path end that `item` names; the operation then
+// continues as `next`.
+void BeginPathEndDrag(CMavelView& view, CMVShape& shape, const SubItemRecord& item, int dragKind, int next) {
+  const std::vector<MVGeometryHandle> hits = GeometryHandlesOf({item});
+  mv::DragData data;
+  data.hits = &hits;
+  data.point = view.m_hitCurrent.snapped;
+  CMVPlaceObject& placed = shape;
+  (void)placed.BeginDrag(Recorder(view), view.GetToolMode(), dragKind, data);
+  RecalcAndRefresh(view);
+  view.SetMouseOperation(next);
+}
+
+// Ctrl with a drawn shape selected: the stroke becomes a new section of
+// that shape, from P to Q, whose end is then dragged.
+void StartStrokeSection(CMavelView& view, int operation) {
+  if (SamePoint(view.m_hitStart.point, view.m_hitCurrent.point)) return;
+  const PathStroke stroke = PathStrokeOf(operation);
+  view.m_selectLastVertex = true;
+  CMVCommonObj* first = view.GetFirstSelected();
+  CMVShape* shape = first ? first->AsShape() : nullptr;
+  if (shape == nullptr) {
+    view.SetMouseOperation(stroke.next);
+    return;
+  }
+  CMVUndoManager* undo = Recorder(view);
+  shape->InvalidateArea(view.GetTool());
+  if (shape->IsOneDimensional() && shape->IsSingleSegment()) shape->MakeTwoDimensionalKeepingGeometry(undo);
+  const MVDPoint p = shape->WorldToLocal(view.m_hitStart.snapped);
+  const int index = shape->GetSectionCount();
+  shape->InsertGeometrySection(shape->AddGeometrySection(p.x, p.y), undo, index);
+  shape->InsertVertexAfter(undo, index, view.m_hitCurrent.snapped, stroke.rowKind, CMVGeometrySection::kAppend, false);
+  // The start was bound to a frame that may have had no height (a line):
+  // it is placed again in the frame the new segment gave the shape.
+  if (CMVSegment* start = shape->GetSection(index) ? shape->GetSection(index)->GetSegment(0) : nullptr) {
+    const MVDPoint at = shape->WorldToLocal(view.m_hitStart.snapped);
+    start->SetEndPointValues(at.x, at.y);
+    shape->SetDefaultFormula(start->GetXCell(), mv::prop::kGeometryX, true, nullptr);
+    shape->SetDefaultFormula(start->GetYCell(), mv::prop::kGeometryY, true, nullptr);
+    shape->RebuildGeometryCaches();
+    shape->RecalcBounds();
+  }
+  if (view.GetSelection().size() != 1) {
+    (void)view.DeselectAll();
+    (void)view.SelectObject(shape);
+  }
+  shape->InvalidateArea(view.GetTool());
+  const SubItemRecord item{kNewLastVertex, index, 1, 0, 1};
+  if (auto entry = view.FindEntry(shape); entry != view.Selection().end()) entry->subItems = {item};
+  view.m_hitStart.object = shape;
+  view.m_hitStart.handle = item;
+  BeginPathEndDrag(view, *shape, item, stroke.dragKind, stroke.next);
+}
+
+// A press on an end vertex of an open path with a segment tool: the path
+// grows by a segment from that end, whose new end is then dragged.
+void StartPathExtension(CMavelView& view, int operation) {
+  if (SamePoint(view.m_hitStart.point, view.m_hitCurrent.point)) return;
+  CMVShape* shape = view.m_hitStart.object ? view.m_hitStart.object->AsShape() : nullptr;
+  const SubItemRecord pressed = view.m_hitStart.handle;
+  CMVGeometrySection* section = shape ? shape->GetSection(pressed.a) : nullptr;
+  if (section == nullptr) return;
+  const PathStroke stroke = PathStrokeOf(operation);
+  CMVUndoManager* undo = Recorder(view);
+  shape->InvalidateArea(view.GetTool());
+  const MVDPoint q = view.m_hitCurrent.snapped;
+  if (section->GetSegmentCount() != pressed.b + 1)
+    shape->InsertVertexAt(undo, pressed.a, q, stroke.rowKind, pressed.b, true);  // grows from its first vertex
+  else
+    shape->InsertVertexAfter(undo, pressed.a, q, stroke.rowKind, CMVGeometrySection::kAppend, false);
+  shape->InvalidateArea(view.GetTool());
+  (void)view.DeselectAll();
+  view.AddEntry(shape);
+  view.RefreshEntryHandles(shape, pressed);
+  BeginPathEndDrag(view, *shape, pressed, stroke.dragKind, stroke.next);
+}
+
+// One step of a path end: the first entry with handle items (with the
+// select-last-vertex flag its last item, else its first) is dragged.
+void PathEndStep(CMavelView& view, const MVDPoint& delta) {
+  for (const SelectionEntry& entry : view.GetSelection()) {
+    CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr;
+    if (placed == nullptr || entry.subItems.empty()) continue;
+    if (placed->GetDragKind() == -1) break;
+    const std::vector<MVGeometryHandle> hits =
+        GeometryHandlesOf({view.m_selectLastVertex ? entry.subItems.back() : entry.subItems.front()});
+    mv::DragData data;
+    data.hits = &hits;
+    data.offset = delta;
+    data.point = view.m_hitCurrent.snapped;
+    (void)placed->Drag(view.GetToolMode(), data);
+    break;
+  }
+  RecalcAndRefresh(view);
+}
+
 // Direct and smart connectors: the begin takes what was pressed, the end
 // follows the pointer as an end-point drag.
 void StartConnector(CMavelView& view, int operation, int modifiers) {
@@ -265,6 +388,13 @@ MVDPoint ComputeStepDelta(CMavelView& view, int modifiers) {
     press = operation == op::kPressBeginPoint ? grabbed->GetBeginPoint() : grabbed->GetEndPoint();
   } else if (grabbed != nullptr && operation == op::kPressSizingHandle) {
     press = grabbed->LocalToWorld(grabbed->GetHandlePoint(view.m_hitStart.handle.a));
+  } else if (grabbed != nullptr && operation == op::kPressVertex &&
+             (view.m_hitStart.handle.flags & MVGeometryHandle::kVertex) != 0) {
+    // The vertex jumps under the pointer.
+    CMVShape* shape = grabbed->AsShape();
+    CMVGeometrySection* section = shape ? shape->GetSection(view.m_hitStart.handle.a) : nullptr;
+    if (CMVSegment* row = section ? section->GetSegment(view.m_hitStart.handle.b) : nullptr)
+      press = shape->LocalToWorld(row->GetEndPoint());
   }
   if (operation == op::kPressSizingHandle || operation == op::kResize) {
     const MVDPoint at = IsShift(modifiers) ? raw : snapped;
@@ -321,8 +451,23 @@ bool RunStrokeStep(CMavelView& view, int modifiers, const MVDPoint& delta) {
     case op::kStartLine:
     case op::kStartCircularArc:
     case op::kStartEllipticArc:
+      if (IsCtrl(modifiers) && CanTakeStrokeSection(view.GetFirstSelected())) {
+        StartStrokeSection(view, operation);
+        return true;
+      }
+      [[fallthrough]];
     case op::kStartCurve:
       StartSegmentStroke(view, operation, modifiers);
+      return true;
+    case op::kAppendLine:
+    case op::kAppendCircularArc:
+    case op::kAppendEllipticArc:
+      StartPathExtension(view, operation);
+      return true;
+    case op::kAppendingLine:
+    case op::kAppendingCircularArc:
+    case op::kAppendingEllipticArc:
+      PathEndStep(view, delta);
       return true;
     case op::kStartDirectConnector:
     case op::kStartSmartConnector:
@@ -346,6 +491,23 @@ bool RunStrokeStep(CMavelView& view, int modifiers, const MVDPoint& delta) {
     default:
       return false;
   }
+}
+
+bool CanTakeStrokeSection(CMVCommonObj* object) { return object != nullptr && object->AsShape() != nullptr; }
+
+std::vector<MVGeometryHandle> GeometryHandlesOf(const std::vector<SubItemRecord>& items) {
+  constexpr std::int32_t kGeometryKinds = MVGeometryHandle::kVertex | MVGeometryHandle::kControl | MVGeometryHandle::kFurther;
+  std::vector<MVGeometryHandle> hits;
+  for (const SubItemRecord& item : items) {
+    if ((item.flags & kGeometryKinds) == 0) continue;
+    MVGeometryHandle hit;
+    hit.kind = item.flags;
+    hit.key1 = item.a;
+    hit.key2 = item.b;
+    hit.index = item.c;
+    hits.push_back(hit);
+  }
+  return hits;
 }
 
 CMVPaint* ConnectToPrevious(CMavelView& view, CMVPlaceObject* previous, CMVPlaceObject* created) {

@@ -5,9 +5,14 @@
 // and the automatic connector to the previously selected shape.
 #pragma once
 
+#include <vector>
+
 #include "core/geometry.h"
+#include "model/geometry/mv_segment.h"
+#include "view/core/view_types.h"
 
 class CMavelView;
+class CMVCommonObj;
 class CMVPaint;
 class CMVPlaceObject;
 
@@ -33,6 +38,12 @@ bool RunStrokeStep(CMavelView& view, int modifiers, const MVDPoint& delta);
 // A connector from `previous` to `created` when the view's connection mode
 // asks for one (1 direct, 2 smart); null when none was made.
 CMVPaint* ConnectToPrevious(CMavelView& view, CMVPlaceObject* previous, CMVPlaceObject* created);
+
+// Whether a Ctrl stroke may add a section to `object` (a drawn shape).
+bool CanTakeStrokeSection(CMVCommonObj* object);
+// The geometry handles among a selection entry's handle items, as the
+// shape's geometry drags take them.
+std::vector<MVGeometryHandle> GeometryHandlesOf(const std::vector<SubItemRecord>& items);
 
 // Recalculates the document's pending formulas and draws the changed
 // objects over the unchanged page (the incremental repaint of drags).

@@ -1,11 +1,14 @@
 // The tools that edit rather than draw, through the view's window
 // messages: the zoom tool's click and band, the eyedropper, the
 // connection-point tool adding and moving points, and the vertex tool
-// putting a vertex on an edge or cutting the path there.
+// putting a vertex on an edge or cutting the path there, and the stamp
+// drawing copies of the selection or of the library's master.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "model/document/mv_library.h"
+#include "model/document/mv_master_object.h"
 #include "view/input/hit_test_cursor.h"
 #include "view/input/tests/mouse_fixture.h"
 #include "view/tools/mouse_operation.h"
@@ -203,6 +206,45 @@ TEST_F(ToolGestures, TheStampCopiesTheSelectedShapeWhereItIsPressedOrDrawn) {
   EXPECT_NEAR(line.GetBeginPoint().y, 1800, PixelSlack());
   EXPECT_NEAR(line.GetEndPoint().x, 1400, PixelSlack());
   EXPECT_NEAR(line.GetEndPoint().y, 2100, PixelSlack());
+}
+
+TEST_F(ToolGestures, TheStampCopiesTheLibraryMasterBeforeTheSelection) {
+  CMVLibrary library;
+  auto master = std::make_unique<CMVMasterObject>(&library);
+  master->SetName(u"Valve");
+  auto drawing = CMVShape::CreateAtPoint(master.get(), 1, 0, 0);
+  drawing->AddRectangleGeometry(0, 0, 300, 200);
+  master->SetShape(std::move(drawing));
+  CMVMasterObject* chosen = &library.AddMaster(std::move(master));
+  CMVPaint* source = chosen->GetShape();
+  mv::SetLibrarySourceProvider([chosen] { return chosen; });
+
+  CMVShape& box = Box(400, 400, 800, 1000);
+  (void)m_view->SelectObject(&box);
+  m_view->SetToolMode(kToolStamp);
+  Click(MVDPoint{1500, 1500});
+  ASSERT_EQ(ShapeCount(), 2);
+  CMVPaint* copy = TopShape();
+  ASSERT_NE(copy, &box);
+  EXPECT_TRUE(IsSelected(*m_view, *copy));
+  EXPECT_NEAR(Frame(*copy).right - Frame(*copy).left, 300, 1e-6) << "the master's size, not the box's";
+  EXPECT_NEAR(Frame(*copy).bottom - Frame(*copy).top, 200, 1e-6);
+  EXPECT_NEAR(Centre(*copy).x, 1500, PixelSlack());
+  EXPECT_NEAR(Centre(*copy).y, 1500, PixelSlack());
+  EXPECT_EQ(source->GetOwner(), library.GetMasterAt(0)) << "the master keeps its drawing";
+
+  // Dragged out, the copy fills the frame from the press to the pointer.
+  Drag(MVDPoint{2000, 600}, MVDPoint{2600, 1000}, 4);
+  ASSERT_EQ(ShapeCount(), 3);
+  const MVDRect drawn = Frame(*TopShape());
+  EXPECT_NEAR(drawn.left, 2000, PixelSlack());
+  EXPECT_NEAR(drawn.right, 2600, PixelSlack());
+  EXPECT_NEAR(drawn.bottom, 1000, PixelSlack());
+
+  ASSERT_TRUE(Model().Undo());
+  ASSERT_TRUE(Model().Undo());
+  EXPECT_EQ(ShapeCount(), 1) << "each stamp is one undo step";
+  mv::SetLibrarySourceProvider(nullptr);
 }
 
 }  // namespace

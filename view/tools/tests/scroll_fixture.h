@@ -59,6 +59,12 @@ class DrawingViewFixture : public ::testing::Test {
     m_view->m_bAutoDelete = TRUE;  // goes with its window
     ASSERT_TRUE(m_view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, kClientWidth, kClientHeight},
                                &m_host, AFX_IDW_PANE_FIRST, &context));
+    // Whatever frame an extension gave the view (the scroller's bars), the
+    // client keeps the size the tests measure with.
+    RECT client{};
+    ::GetClientRect(Window(), &client);
+    ::SetWindowPos(Window(), nullptr, 0, 0, 2 * kClientWidth - client.right, 2 * kClientHeight - client.bottom,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     m_view->SendMessage(WM_INITIALUPDATE, 0, 0);
     ASSERT_TRUE(m_view->SetZoom(0.25));
     ::SetFocus(m_view->GetSafeHwnd());

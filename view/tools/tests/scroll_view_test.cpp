@@ -114,8 +114,8 @@ TEST_F(ViewScrolling, ScrollingPastEitherEndGrowsTheRange) {
   m_scroller->ResetScrollSteps();
   const int line = m_scroller->GetLineSteps().cx;
   const int limit = m_scroller->Horizontal().Limit();
-  // To the far end with the thumb, then one line further.
-  ::SendMessage(Window(), WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, limit), 0);
+  // To the far end, then one line further with the bar's arrow.
+  m_scroller->ScrollBy(limit - m_scroller->Horizontal().position, 0);
   EXPECT_EQ(m_scroller->Horizontal().position, limit);
   const int maximum = m_scroller->Horizontal().maximum;
   const POINT before = Origin();
@@ -125,18 +125,77 @@ TEST_F(ViewScrolling, ScrollingPastEitherEndGrowsTheRange) {
   EXPECT_EQ(Origin().x, before.x - line);
 
   // Back past the start: the position stays 0 and the range grows there.
-  ::SendMessage(Window(), WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 0), 0);
+  m_scroller->ScrollBy(0, -m_scroller->Vertical().position);
   const int vmaximum = m_scroller->Vertical().maximum;
   ::SendMessage(Window(), WM_VSCROLL, MAKEWPARAM(SB_LINEUP, 0), 0);
   EXPECT_EQ(m_scroller->Vertical().position, 0);
   EXPECT_EQ(m_scroller->Vertical().maximum, vmaximum + m_scroller->GetLineSteps().cy);
 
   // A page step back never goes below 0.
-  ::SendMessage(Window(), WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 10), 0);
+  m_scroller->ScrollBy(0, 10);
   const POINT top = Origin();
   ::SendMessage(Window(), WM_VSCROLL, MAKEWPARAM(SB_PAGEUP, 0), 0);
   EXPECT_EQ(m_scroller->Vertical().position, 0);
   EXPECT_EQ(Origin().y, top.y + 10);
+}
+
+TEST_F(ViewScrolling, BarsShowTheRangeAndFollowZoomAndScrolling) {
+  auto bar = [&](int which) {
+    SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+    EXPECT_TRUE(::GetScrollInfo(Window(), which, &info));
+    return info;
+  };
+  const LONG_PTR style = ::GetWindowLongPtrW(Window(), GWL_STYLE);
+  EXPECT_EQ(style & (WS_HSCROLL | WS_VSCROLL), WS_HSCROLL | WS_VSCROLL);
+
+  // Zoomed in until the page is wider than the window: the range spans the
+  // page with a 20-pixel margin each side, the thumb where the window's left
+  // edge lies in it, the page part the client width.
+  ASSERT_TRUE(m_view->SetZoom(1.0));
+  RECT page = m_view->GetPageClientRect();
+  ASSERT_GT(page.right - page.left, kClientWidth);
+  SCROLLINFO h = bar(SB_HORZ);
+  EXPECT_EQ(h.nMax, page.right - page.left + 2 * 20 - 1);
+  EXPECT_EQ(h.nPos, 20 - page.left);
+  EXPECT_EQ(h.nPage, static_cast<UINT>(kClientWidth - 1));
+  EXPECT_EQ(h.nPos, m_scroller->Horizontal().position);
+
+  // The wheel moves the vertical thumb with the page.
+  const int vBefore = bar(SB_VERT).nPos;
+  Wheel(-120);
+  EXPECT_EQ(bar(SB_VERT).nPos, vBefore + 2 * m_scroller->GetLineSteps().cy);
+  EXPECT_EQ(bar(SB_VERT).nPos, m_scroller->Vertical().position);
+
+  // Dragging the horizontal thumb scrolls the page as it goes.
+  h = bar(SB_HORZ);
+  const int arrow = ::GetSystemMetrics(SM_CXHSCROLL);
+  const int track = kClientWidth - 2 * arrow;
+  const int thumb = static_cast<int>(static_cast<long long>(track) * h.nPage / (h.nMax + 1));
+  const int movable = h.nMax - static_cast<int>(h.nPage) + 1;
+  const int thumbStart = arrow + static_cast<int>(static_cast<long long>(track - thumb) * h.nPos / movable);
+  POINT grab{thumbStart + thumb / 2, kClientHeight + ::GetSystemMetrics(SM_CYHSCROLL) / 2};
+  ::ClientToScreen(Window(), &grab);
+  const POINT before = Origin();
+  mv::input::MoveTo(grab.x, grab.y);
+  mv::input::Press();
+  mv::input::MoveTo(grab.x - 30, grab.y);
+  mv::input::Release();
+  mv::PumpMessages();
+  SCROLLINFO tracked{sizeof tracked, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(::GetScrollInfo(Window(), SB_HORZ, &tracked));
+  ASSERT_LT(tracked.nTrackPos, h.nPos);
+  EXPECT_EQ(Origin().x, before.x + (h.nPos - tracked.nTrackPos));
+  EXPECT_EQ(bar(SB_HORZ).nPos, tracked.nTrackPos);
+
+  // Moved by someone else (the page centred again by a zoom): the bars are
+  // fitted at the next paint. A page narrower than the window, centred,
+  // leaves a range of about one window (the page's pixel edges round).
+  ASSERT_TRUE(m_view->SetZoom(0.5));
+  page = m_view->GetPageClientRect();
+  ASSERT_LT(page.right - page.left, kClientWidth);
+  EXPECT_NEAR(bar(SB_HORZ).nMax, kClientWidth - 1, 1);
+  EXPECT_LE(bar(SB_HORZ).nPos, 1);
+  EXPECT_EQ(bar(SB_HORZ).nPos, m_scroller->Horizontal().position);
 }
 
 TEST_F(ViewScrolling, RangeFollowsThePageAndItsShapes) {
