@@ -222,7 +222,7 @@ bool CMVMouseInput::CreateGuideFromRuler(int x, int y, bool horizontal) {
     return false;
   }
   (void)made->MoveToLayer(model->GetActiveLayer());
-  CMVServiceObj& guide = model->AddServiceObject(std::move(made), *page, -1);
+  CMVServiceObj& guide = model->AddServiceObject(std::move(made), *page, -1, model->GetRecordingUndo());
   const HWND window = m_view.GetSafeHwnd();
   if (window != nullptr && ::GetCapture() != window) ::SetCapture(window);
   (void)m_view.DeselectAll();

@@ -127,6 +127,12 @@ TEST_F(GuideMouse, AGuidePulledOutOfARulerFollowsThePointer) {
   ASSERT_EQ(Page().GetServiceCount(), 2);
   EXPECT_EQ(Page().GetServiceAt(1)->AsServiceObj()->GetAngle(), 0.0);
   EXPECT_NEAR(Page().GetServiceAt(1)->AsServiceObj()->GetPinY(), 1700, PixelSlack());
+
+  // Each pull is one step: undo takes the guide away, redo brings it back.
+  ASSERT_TRUE(Model().Undo());
+  EXPECT_EQ(Page().GetServiceCount(), 1);
+  ASSERT_TRUE(Model().Redo());
+  EXPECT_EQ(Page().GetServiceCount(), 2);
 }
 
 }  // namespace
