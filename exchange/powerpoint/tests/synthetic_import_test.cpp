@@ -167,6 +167,31 @@ TEST(SyntheticImport, TextRunsSpacingAndLevels) {
   EXPECT_NEAR(q->spaceBefore.GetFloat(), 40 * 0.33072916745903863, 1e-3);
 }
 
+// Text that must not wrap widens its frame to its one line; wrapping text,
+// and text that already fits, keep the frame of their shape.
+TEST(SyntheticImport, UnwrappedTextWidensItsFrame) {
+  const std::u16string line = u"A line far too long for a frame this narrow";
+  Slide slide;
+  slide.shapes = Cat({
+      Box(10, 0, 0, 200, 100, 0, 1, {{0x0085, 2}}, TextBox(4, line)),
+      Box(11, 200, 0, 200, 300, 0, 1, {}, TextBox(4, line + u" ")),
+      Box(12, 400, 0, 4000, 500, 0, 1, {{0x0085, 2}}, TextBox(4, u"Short")),
+  });
+  CMVDocument doc;
+  ASSERT_EQ(ImportStreams(Presentation({}, {slide}), doc), "");
+  CMVText* unwrapped = FindText(doc, 0, line)->GetTextBlockIfAny();
+  double naturalWidth = 0, naturalHeight = 0;
+  unwrapped->GetTextSize(naturalWidth, naturalHeight);
+  EXPECT_GT(naturalWidth, 200 * k);
+  EXPECT_NEAR(unwrapped->GetWidth(), naturalWidth, 0.5);
+  unwrapped->UpdateLayout();
+  EXPECT_EQ(unwrapped->Lines().GetCount(), 1);
+  // The text stays centred on its shape.
+  EXPECT_NEAR(unwrapped->GetPinX() - unwrapped->GetLocPinX() + unwrapped->GetWidth() / 2, 100 * k, 0.5);
+  EXPECT_NEAR(FindText(doc, 0, line + u" ")->GetTextBlockIfAny()->GetWidth(), 200 * k, 1e-6);
+  EXPECT_NEAR(FindText(doc, 0, u"Short")->GetTextBlockIfAny()->GetWidth(), 4000 * k, 1e-6);
+}
+
 // Ruler of the level-0 margin 576 with indent 0, and one that names only the
 // margin of level 2 (as an office suite writes it for a plain text box).
 TEST(SyntheticImport, RulerIndentsFollowTheirLevelBits) {
