@@ -488,6 +488,16 @@ void EscherPropertyReader::ApplyTextFrame(CMVPaint& shape) {
   if (text == nullptr) return;
   std::uint32_t value = 0;
   const bool noWrap = GetProperty(kWrapText, value) && value == 2;
+  if (noWrap) {
+    // Text that does not wrap must fit its frame on its one line: the frame
+    // grows to the text's natural width (its height, for upright text).
+    double naturalWidth = 0, naturalHeight = 0;
+    text->GetTextSize(naturalWidth, naturalHeight);
+    if (naturalWidth > text->GetWidth()) {
+      if (GetProperty(kTextFlow, value) && value == 1) (void)text->SetHeight(nullptr, naturalWidth);
+      else (void)text->SetWidth(nullptr, naturalWidth);
+    }
+  }
   PptTextMargins margins;
   margins.shape = &shape;
   margins.left = static_cast<std::int32_t>((GetProperty(kTextLeft, value) ? value : 91440) / 3600);

@@ -390,6 +390,11 @@ CMVPaint* CPptMavImport::AddDrawnShape(CMVMasterGroup& container, const Frame& f
                                      (frame.x1 + frame.x2) / 2, (frame.y1 + frame.y2) / 2, w, h);
   if (!made) return nullptr;
   CMVPaint& shape = m_doc.AddObject(std::move(made), container, -1, nullptr);
+  // The local pin follows the size: a placeholder copied from its master and
+  // fitted to the slide's frame must turn about its new centre, or its
+  // geometry and text stay offset by the master's half size.
+  shape.SetDefaultFormula(&shape.LocPinXCell(), 8, false, nullptr);
+  shape.SetDefaultFormula(&shape.LocPinYCell(), 9, false, nullptr);
   // The format's defaults, which the shape's properties then change: a white
   // fill, a black line of 0.75 pt and no shadow.
   shape.SetFillPattern(nullptr, 1);

@@ -8,6 +8,7 @@
 #include "model/shapes/draw_paint.h"
 #include "model/shapes/paint.h"
 #include "model/text/char_format_set.h"
+#include "model/text/text_block_commands.h"
 #include "model/text/text_object.h"
 
 namespace {
@@ -131,12 +132,11 @@ void CPptMavImport::ImportTextbox(std::uint64_t end, CMVPaint& shape, std::int32
           CMVHyperLink link;
           if (rangeLink && rangeLink->GetKind() != CMVHyperLink::kNone) link.CopyTargetFrom(*rangeLink);
           else if (!address.empty()) link.SetUrlTarget(address);
-          const std::int32_t id = link.GetKind() != CMVHyperLink::kNone ? AddLink(link) : 0;
           for (std::int32_t r = firstRun; r >= 0 && r <= lastRun; ++r)
-            if (CharFormatSet* run = text.GetCharacter(r)) {
-              run->SetColor(color);
-              if (id != 0) run->SetHyperlink(id);
-            }
+            if (CharFormatSet* run = text.GetCharacter(r)) run->SetColor(color);
+          // Through the text's hyperlink command, so that the link is marked
+          // (colour and underline) as the document's link preference asks.
+          if (link.GetKind() != CMVHyperLink::kNone) (void)SetCharHyperlink(text, link, nullptr, start, stop);
           rangeLink.reset();
           break;
         }

@@ -117,7 +117,14 @@ TEST(SampleImport, HyperlinksOnTextRuns) {
     CharFormatSet* run = RunAt(body, at + 3);
     ASSERT_NE(run, nullptr);
     EXPECT_EQ(LinkAddress(doc, run->GetHyperlink()), url);
+    // Linked text is marked as the document's link preference asks: blue
+    // and underlined; the text before it is neither.
+    EXPECT_TRUE(run->GetStyle() & CharFormatSet::kUnderline) << mv::Utf16ToUtf8(url);
+    EXPECT_EQ(run->GetColor().GetRGB(), 0xFF0000u) << mv::Utf16ToUtf8(url);
+    EXPECT_FALSE(RunAt(body, 0)->GetStyle() & CharFormatSet::kUnderline);
   }
+  // Double clicking the shape follows its text's link.
+  EXPECT_EQ(body->GetDoubleClick(), 4);
   CMVPaint* second = FindText(doc, 1, u"I have the one link");
   ASSERT_NE(second, nullptr);
   const auto at = static_cast<std::int32_t>(TextOf(second).find(u"Jakarta HSSF"));

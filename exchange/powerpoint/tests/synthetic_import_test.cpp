@@ -167,6 +167,71 @@ TEST(SyntheticImport, TextRunsSpacingAndLevels) {
   EXPECT_NEAR(q->spaceBefore.GetFloat(), 40 * 0.33072916745903863, 1e-3);
 }
 
+// A slide's placeholders are copies of the master's, fitted to the slide's
+// own frames: shape and text must lie in those frames, not offset by half
+// the master placeholder's size.
+TEST(SyntheticImport, PlaceholdersCopiedFromTheMasterLieInTheirFrames) {
+  auto placeholder = [](std::uint8_t placementId) {
+    Bytes atom = U32s({0xFFFFFFFFu});
+    atom.push_back(placementId);
+    atom.push_back(0);
+    Put16(atom, 0);
+    return Container(0xF011, {Record(0x0BC3, atom)});
+  };
+  const Bytes master = Cat({
+      Box(0x402, 100, 200, 5500, 900, 0, 1, {{0x0087, 1}}, Cat({placeholder(1), TextBox(0, u"Master title")})),
+      Box(0x403, 1000, 200, 5500, 3800, 0, 1, {}, Cat({placeholder(2), TextBox(1, u"Master body")})),
+  });
+  Slide slide;
+  slide.shapes = Cat({
+      Box(10, 1300, 400, 5300, 2200, 0, 1, {{0x0301, 0x402}}, Cat({placeholder(15), TextBox(6, u"Title")})),
+      Box(11, 2400, 900, 4900, 3500, 0, 1, {{0x0301, 0x403}}, Cat({placeholder(16), TextBox(5, u"Subtitle")})),
+  });
+  CMVDocument doc;
+  ASSERT_EQ(ImportStreams(Presentation(master, {slide}), doc), "");
+  struct Case {
+    const char16_t* text;
+    double left, top, right, bottom;
+  };
+  for (const Case& c : {Case{u"Title", 400, 1300, 5300, 2200}, Case{u"Subtitle", 900, 2400, 4900, 3500}}) {
+    CMVPaint* shape = FindText(doc, 0, c.text);
+    ASSERT_NE(shape, nullptr) << mv::Utf16ToUtf8(c.text);
+    CMVText* text = shape->GetTextBlockIfAny();
+    for (const MVDPoint corner : {shape->LocalToWorld({0, 0}), text->LocalToWorld({0, 0})}) {
+      EXPECT_NEAR(corner.x, c.left * k, 0.5) << mv::Utf16ToUtf8(c.text);
+      EXPECT_NEAR(corner.y, c.top * k, 0.5) << mv::Utf16ToUtf8(c.text);
+    }
+    const MVDPoint far = shape->LocalToWorld({shape->GetWidth(), shape->GetHeight()});
+    EXPECT_NEAR(far.x, c.right * k, 0.5) << mv::Utf16ToUtf8(c.text);
+    EXPECT_NEAR(far.y, c.bottom * k, 0.5) << mv::Utf16ToUtf8(c.text);
+  }
+}
+
+// Text that must not wrap widens its frame to its one line; wrapping text,
+// and text that already fits, keep the frame of their shape.
+TEST(SyntheticImport, UnwrappedTextWidensItsFrame) {
+  const std::u16string line = u"A line far too long for a frame this narrow";
+  Slide slide;
+  slide.shapes = Cat({
+      Box(10, 0, 0, 200, 100, 0, 1, {{0x0085, 2}}, TextBox(4, line)),
+      Box(11, 200, 0, 200, 300, 0, 1, {}, TextBox(4, line + u" ")),
+      Box(12, 400, 0, 4000, 500, 0, 1, {{0x0085, 2}}, TextBox(4, u"Short")),
+  });
+  CMVDocument doc;
+  ASSERT_EQ(ImportStreams(Presentation({}, {slide}), doc), "");
+  CMVText* unwrapped = FindText(doc, 0, line)->GetTextBlockIfAny();
+  double naturalWidth = 0, naturalHeight = 0;
+  unwrapped->GetTextSize(naturalWidth, naturalHeight);
+  EXPECT_GT(naturalWidth, 200 * k);
+  EXPECT_NEAR(unwrapped->GetWidth(), naturalWidth, 0.5);
+  unwrapped->UpdateLayout();
+  EXPECT_EQ(unwrapped->Lines().GetCount(), 1);
+  // The text stays centred on its shape.
+  EXPECT_NEAR(unwrapped->GetPinX() - unwrapped->GetLocPinX() + unwrapped->GetWidth() / 2, 100 * k, 0.5);
+  EXPECT_NEAR(FindText(doc, 0, line + u" ")->GetTextBlockIfAny()->GetWidth(), 200 * k, 1e-6);
+  EXPECT_NEAR(FindText(doc, 0, u"Short")->GetTextBlockIfAny()->GetWidth(), 4000 * k, 1e-6);
+}
+
 // Ruler of the level-0 margin 576 with indent 0, and one that names only the
 // margin of level 2 (as an office suite writes it for a plain text box).
 TEST(SyntheticImport, RulerIndentsFollowTheirLevelBits) {
