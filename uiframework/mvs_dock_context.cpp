@@ -2,7 +2,6 @@
 
 #include "platform/afx/afx_dock.h"
 #include "platform/afx/afx_frame.h"
-#include "platform/user/modal_loop.h"
 
 CMVSDockContext::CMVSDockContext(CControlBar* bar) : CDockContext(bar) {
   m_bDitherLast = FALSE;
@@ -86,56 +85,4 @@ void CMVSDockContext::Stretch(CPoint point) {
   }
   m_ptLast = point;
   DrawFocusRect();
-}
-
-BOOL CMVSDockContext::Track() {
-  const HWND hwnd = m_pBar->m_hWnd;
-  if (const HWND holder = ::GetCapture(); holder && holder != hwnd) {
-    CancelLoop();
-    return FALSE;
-  }
-  ::SetCapture(hwnd);
-  mv::ModalLoop loop(hwnd, true);
-  MSG msg{};
-  while (loop.Next(&msg)) {
-    POINT point{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
-    switch (msg.message) {
-      case WM_LBUTTONUP:
-        ::ClientToScreen(msg.hwnd, &point);
-        if (m_bDragging) {
-          Move(point);
-          EndDrag();
-        } else {
-          Stretch(point);
-          EndResize();
-        }
-        return TRUE;
-      case WM_MOUSEMOVE:
-        ::ClientToScreen(msg.hwnd, &point);
-        if (m_bDragging)
-          Move(point);
-        else
-          Stretch(point);
-        break;
-      case WM_KEYUP:
-        if (m_bDragging) OnKey(static_cast<int>(msg.wParam), FALSE);
-        break;
-      case WM_KEYDOWN:
-        if (m_bDragging) OnKey(static_cast<int>(msg.wParam), TRUE);
-        if (msg.wParam == VK_ESCAPE) {
-          CancelLoop();
-          return FALSE;
-        }
-        break;
-      case WM_RBUTTONDOWN:
-        CancelLoop();
-        return FALSE;
-      default:
-        DispatchMessageW(&msg);
-        break;
-    }
-  }
-  // A quit message or the capture lost.
-  CancelLoop();
-  return FALSE;
 }

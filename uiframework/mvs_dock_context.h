@@ -14,8 +14,5 @@ class CMVSDockContext : public CDockContext {
   void StartResize(int hitTest, CPoint point) override;
   // One mouse step of the resize: the dragged side or corner moves, the
   // opposite one stays; an outline off the desktop is not taken.
-  void Stretch(CPoint point);
-  // The resize loop; false when cancelled or when another window holds the
-  // mouse capture.
-  BOOL Track();
+  void Stretch(CPoint point) override;
 };

@@ -59,7 +59,9 @@ class CDockContext {
   void CancelLoop();
   BOOL Track();
   void Move(CPoint point);
-  void Stretch(CPoint point);
+  // One mouse step of a floating resize; a context with a resize of its
+  // own replaces it and keeps the loop.
+  virtual void Stretch(CPoint point);
   void OnKey(int vkey, BOOL down);
   void EndDrag();
   void EndResize();
