@@ -45,11 +45,25 @@ CMVPaint& ContainerDrawing::Add(std::unique_ptr<CMVPaint> object, CMVUndoManager
 // ---------------------------------------------------------------------------
 // Drawing
 
+CMVServiceObj& IDrawingHost::AddServiceTo(std::unique_ptr<CMVServiceObj> object, CMVMasterGroup& container) {
+  CMVServiceObj& added = *object;
+  (void)container.InsertServiceAt(-1, std::move(object));
+  return added;
+}
+
+bool IDrawingHost::RemoveServiceFrom(CMVServiceObj& object, CMVMasterGroup& container) {
+  std::unique_ptr<CMVCommonObj> taken = container.DetachService(object);
+  if (taken == nullptr) return false;
+  taken->RemoveFromGraph(nullptr);
+  taken->Release(0);
+  return true;
+}
+
 CMVGuide* ContainerDrawing::DrawGuide(double x, double y, double angle) {
   std::unique_ptr<CMVGuide> guide = CMVGuide::CreateGuide(&m_container, NewId(), x, y, angle);
   if (guide == nullptr) return nullptr;
   CMVGuide* raw = guide.get();
-  m_container.InsertServiceAt(-1, std::move(guide));
+  (void)m_host.AddServiceTo(std::move(guide), m_container);
   return raw;
 }
 
@@ -267,11 +281,8 @@ void ContainerDrawing::RemoveAllShapes(bool undoable) {
 
 int ContainerDrawing::RemoveServiceObject(int index) {
   CMVCommonObj* object = index >= 1 ? m_container.GetServiceAt(index - 1) : nullptr;
-  if (object) {
-    std::unique_ptr<CMVCommonObj> taken = m_container.DetachService(*object);
-    taken->RemoveFromGraph(nullptr);
-    taken->Release(0);
-  }
+  if (CMVServiceObj* service = object ? object->AsServiceObj() : nullptr)
+    (void)m_host.RemoveServiceFrom(*service, m_container);
   return m_container.GetServiceCount();
 }
 

@@ -20,6 +20,7 @@ class CMVCommonObj;
 class CMVGuide;
 class CMVMasterGroup;
 class CMVPaint;
+class CMVServiceObj;
 class CMVShape;
 class CMVUndoManager;
 
@@ -38,6 +39,12 @@ class IDrawingHost {
   // (glue, graph, identifiers): recorded as command 91 in `undo` when
   // given, else released and deleted. False when it is not a member.
   virtual bool RemoveObjectFrom(CMVPaint& object, CMVMasterGroup& container, CMVUndoManager* undo) = 0;
+  // Puts a guide at the end of the container's service list, known by its
+  // identifier to glue; without a document it is only inserted.
+  virtual CMVServiceObj& AddServiceTo(std::unique_ptr<CMVServiceObj> object, CMVMasterGroup& container);
+  // Takes a guide out and deletes it; a document first has its views let
+  // go of it and forgets its identifier. False when it is not a member.
+  virtual bool RemoveServiceFrom(CMVServiceObj& object, CMVMasterGroup& container);
   // The dependency graph recalculates after glue was written.
   virtual void Recalculate() {}
 };

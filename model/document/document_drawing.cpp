@@ -76,6 +76,14 @@ bool DocumentDrawingHost::RemoveObjectFrom(CMVPaint& object, CMVMasterGroup& con
   return m_document.RemoveObjectFrom(object, container, undo);
 }
 
+CMVServiceObj& DocumentDrawingHost::AddServiceTo(std::unique_ptr<CMVServiceObj> object, CMVMasterGroup& container) {
+  return m_document.AddServiceObject(std::move(object), container, -1);
+}
+
+bool DocumentDrawingHost::RemoveServiceFrom(CMVServiceObj& object, CMVMasterGroup& container) {
+  return m_document.DeleteServiceObject(object, container, nullptr);
+}
+
 void DocumentDrawingHost::Recalculate() { m_document.RecalculateAll(); }
 
 DocumentDrawing::DocumentDrawing(CMVMasterGroup& container, CMVDocument& document, const CMVPaint* running)

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ class DocumentDrawingHost : public IDrawingHost {
   const CMVPaint* GetRunningScriptShape() const override { return m_running; }
   CMVUndoManager* GetRecordingUndo() override;
   bool RemoveObjectFrom(CMVPaint& object, CMVMasterGroup& container, CMVUndoManager* undo) override;
+  CMVServiceObj& AddServiceTo(std::unique_ptr<CMVServiceObj> object, CMVMasterGroup& container) override;
+  bool RemoveServiceFrom(CMVServiceObj& object, CMVMasterGroup& container) override;
   void Recalculate() override;
 
  private:

@@ -375,4 +375,26 @@ TEST_F(DocumentDrawingTest, ScriptMembersRemoveGroupMembersAndReadSections) {
   EXPECT_EQ(group->GetMembers(), (std::vector<CMVPaint*>{&a, &b, &c})) << "undoable";
 }
 
+// Guides drawn and removed by scripts go through the document: glue finds a
+// drawn guide by its identifier, and a removed one leaves neither the
+// identifier map nor a view holding it.
+TEST_F(DocumentDrawingTest, ScriptGuidesAreKnownToTheDocument) {
+  struct Watcher : IMVDocumentObserver {
+    std::vector<CMVServiceObj*> removing;
+    void OnServiceObjectRemoving(CMVServiceObj& object) override { removing.push_back(&object); }
+  } watcher;
+  doc.AddObserver(&watcher);
+  mv::DocumentDrawing drawing(*page, doc);
+  CMVGuide* guide = Script([&] { return drawing.DrawGuide(100, 0, 0); });
+  ASSERT_NE(guide, nullptr);
+  std::int32_t id = -1;
+  ASSERT_TRUE(guide->GetObjectId(id));
+  EXPECT_EQ(doc.FindServiceObjectById(id), guide);
+
+  EXPECT_EQ(Script([&] { return drawing.RemoveServiceObject(1); }), 0);
+  EXPECT_EQ(watcher.removing, (std::vector<CMVServiceObj*>{guide}));
+  EXPECT_EQ(doc.FindServiceObjectById(id), nullptr) << "no dangling entry";
+  doc.RemoveObserver(&watcher);
+}
+
 }  // namespace
