@@ -383,6 +383,7 @@ TEST(MVBFrontBase, RecordsetReadsRowsForwardIntoReadOnlyFields) {
   // A value in a layout the layer does not read stays empty, never read as text.
   EXPECT_TRUE(rs->FindField(u"born")->GetValue().IsEmpty());
   EXPECT_EQ(RaisedText([&] { rs->FindField(u"name")->SetAsString(u"Bea"); }), u"The property is read only");
+  EXPECT_FALSE(rs->AddNew());
 
   // The client fetches forward only.
   EXPECT_FALSE(rs->MoveFirst());
