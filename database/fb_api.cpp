@@ -125,3 +125,76 @@ std::u16string CMVBFbApi::StringOf(PropertyList list) {
   if (list == nullptr || !m_fbcplString) return {};
   return FbWiden(FbEntry<const char* (*)(void*)>(m_fbcplString)(list));
 }
+
+CMVBFbApi::RowHandler CMVBFbApi::FetchRows(Connection connection, MetaData result, int rows) {
+  if (connection == nullptr || result == nullptr || !m_fbcmdFetchHandle || !m_fbcdcFetch || !m_fbcrhInitWith) {
+    return nullptr;
+  }
+  const char* handle = FbEntry<const char* (*)(void*)>(m_fbcmdFetchHandle)(result);
+  if (handle == nullptr) return nullptr;  // a statement without rows
+  void* raw = FbEntry<void* (*)(void*, int, const char*)>(m_fbcdcFetch)(connection, rows, handle);
+  if (raw == nullptr) return nullptr;
+  return FbEntry<void* (*)(void*, void*)>(m_fbcrhInitWith)(raw, result);
+}
+
+int CMVBFbApi::RowCount(RowHandler rows) {
+  if (rows == nullptr || !m_fbcrhRowCount) return 0;
+  return static_cast<int>(FbEntry<unsigned (*)(void*)>(m_fbcrhRowCount)(rows));
+}
+
+int CMVBFbApi::ColumnCount(RowHandler rows) {
+  if (rows == nullptr || !m_fbcrhColumnCount) return 0;
+  return static_cast<int>(FbEntry<unsigned (*)(void*)>(m_fbcrhColumnCount)(rows));
+}
+
+int CMVBFbApi::ResultColumnCount(MetaData result) {
+  if (result == nullptr || !m_fbcmdColumnCount) return 0;
+  return static_cast<int>(FbEntry<unsigned (*)(void*)>(m_fbcmdColumnCount)(result));
+}
+
+void* const* CMVBFbApi::RowAt(RowHandler rows, int index) {
+  if (rows == nullptr || !m_fbcrhRowAtIndex || index < 0 || index >= RowCount(rows)) return nullptr;
+  return FbEntry<void** (*)(void*, unsigned)>(m_fbcrhRowAtIndex)(rows, static_cast<unsigned>(index));
+}
+
+void CMVBFbApi::ReleaseRows(RowHandler rows) {
+  if (rows != nullptr && m_fbcrhRelease) FbEntry<void (*)(void*)>(m_fbcrhRelease)(rows);
+}
+
+bool CMVBFbApi::DescribeColumn(MetaData result, int index, ColumnInfo& info) {
+  if (result == nullptr || !m_fbcmdColumnMetaDataAtIndex) return false;
+  void* column = FbEntry<void* (*)(void*, unsigned)>(m_fbcmdColumnMetaDataAtIndex)(result, static_cast<unsigned>(index));
+  if (column == nullptr) return false;
+  auto text = [column](void* entry) {
+    const char* value = entry ? FbEntry<const char* (*)(void*)>(entry)(column) : nullptr;
+    return value ? std::string(value) : std::string();
+  };
+  std::string name = text(m_fbccmdLabelName);
+  if (name.empty()) name = text(m_fbccmdColumnName);
+  info.name = FbWiden(name.c_str());
+  void* type = m_fbccmdDatatype ? FbEntry<void* (*)(void*)>(m_fbccmdDatatype)(column) : nullptr;
+  info.typeName.clear();
+  info.length = info.scale = 0;
+  if (type != nullptr) {
+    if (m_fbcdmdDatatypeString) {
+      const char* typeName = FbEntry<const char* (*)(void*)>(m_fbcdmdDatatypeString)(type);
+      if (typeName) info.typeName = typeName;
+    }
+    if (m_fbcdmdLength) info.length = FbEntry<int (*)(void*)>(m_fbcdmdLength)(type);
+    if (m_fbcdmdScale) info.scale = FbEntry<int (*)(void*)>(m_fbcdmdScale)(type);
+  }
+  return true;
+}
+
+FbColumnKind FbColumnKindOf(const std::string& typeName) {
+  std::string lower;
+  for (char c : typeName) lower.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+  if (lower == "int" || lower == "integer") return FbColumnKind::kInteger;
+  if (lower == "real" || lower == "float" || lower == "double precision") return FbColumnKind::kDouble;
+  for (const char* text : {"char", "character", "varchar", "character varying", "nchar", "national character",
+                           "nvarchar", "national character varying"}) {
+    if (lower == text) return FbColumnKind::kText;
+  }
+  // Other types arrive in layouts the layer does not read: never as text.
+  return FbColumnKind::kUnread;
+}

@@ -78,6 +78,30 @@ class CMVBFbApi : public CMVBBaseApi {
   PropertyList ValueAt(PropertyList list, int index);
   std::u16string StringOf(PropertyList list);
 
+  // Result rows. A result's fetch handle gives batches of rows; a row
+  // handler over a batch owns it and answers one pointer per column for each
+  // row, null for NULL, pointing at a 32-bit integer, a double or 8-bit text
+  // as the column's data type says (see FbColumnKind).
+  using RowHandler = void*;
+  // Fetches up to `rows` further rows of a result; null when the client
+  // cannot fetch.
+  RowHandler FetchRows(Connection connection, MetaData result, int rows);
+  int RowCount(RowHandler rows);
+  int ColumnCount(RowHandler rows);
+  // The column count of a result when no row was fetched.
+  int ResultColumnCount(MetaData result);
+  void* const* RowAt(RowHandler rows, int index);
+  void ReleaseRows(RowHandler rows);
+  struct ColumnInfo {
+    std::u16string name;      // the label, else the column name
+    std::string typeName;     // the data type's text, as the client writes it
+    int length = 0;
+    int scale = 0;
+  };
+  // The description of a result column (0-based); false when the client
+  // gives none.
+  bool DescribeColumn(MetaData result, int index, ColumnInfo& info);
+
   // Entry points, null when the library does not export the name.
 #define MV_FB_FIELD(name) void* m_##name = nullptr;
   MV_FB_FUNCTIONS(MV_FB_FIELD)
@@ -87,3 +111,7 @@ class CMVBFbApi : public CMVBBaseApi {
 // 8-bit text of the system code page, both ways.
 std::string FbNarrow(const std::u16string& text);
 std::u16string FbWiden(const char* text);
+
+// How a result column's values arrive, from its data type text.
+enum class FbColumnKind { kInteger, kDouble, kText, kUnread };
+FbColumnKind FbColumnKindOf(const std::string& typeName);

@@ -13,6 +13,7 @@
 #include <sql.h>
 
 #include "database/mvb_collection.h"
+#include "database/mvb_ref.h"
 #include "database/mvb_value.h"
 
 class CMVBEngine;
@@ -23,7 +24,7 @@ class CMVBFbApi;
 class CMVBError;
 class ColumnBuffers;
 
-class CMVBBase {
+class CMVBBase : public CMVBLifetime {
  public:
   // Object flags.
   static constexpr std::uint32_t kReadOnly = 0x1;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "database/mvb_error.h"
+#include "database/mvb_ref.h"
 #include "database/mvb_value.h"
 #include "platform/base/utf16.h"
 
@@ -36,7 +37,7 @@ inline bool NamesMatch(std::u16string_view a, std::u16string_view b) {
 }
 
 // One named property: a value with an inheritable and a writable flag.
-class CMVBProperty {
+class CMVBProperty : public CMVBLifetime {
  public:
   CMVBProperty(std::u16string name, CMVBValue value, bool inheritable, bool writable)
       : m_name(std::move(name)), m_value(std::move(value)), m_inheritable(inheritable), m_writable(writable) {}

@@ -75,6 +75,11 @@ class CMVBFieldRecset : public CMVBField {
   void ClearValues() { m_value.Clear(); m_fetched.Clear(); }
   void AcceptValue() { m_fetched = m_value; }
   void RevertValue() { m_value = m_fetched; }
+  // A value read by a client that fills no column buffers.
+  void SetFetchedValue(CMVBValue value) {
+    m_fetched = value;
+    m_value = std::move(value);
+  }
 
  private:
   // Raises the error of a value access without connection or current row.

@@ -1,6 +1,7 @@
 #include "database/mvb_recordset.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "database/fb_api.h"
 #include "database/mvb_connect.h"
@@ -37,6 +38,7 @@ CMVBRecordset::~CMVBRecordset() {
 }
 
 void CMVBRecordset::Close() {
+  if (m_fbResult != nullptr) CloseFrontBase();
   if (m_statement == nullptr) return;
   try {
     (void)Update();
@@ -62,7 +64,7 @@ void CMVBRecordset::CloseStatement() {
 }
 
 void CMVBRecordset::CloseFromScript() {
-  if (m_statement == nullptr) RaiseDatabaseError(mv::db::kRecordsetNotOpen);
+  if (!IsOpen()) RaiseDatabaseError(mv::db::kRecordsetNotOpen);
   Close();
   if (CMVBCollection* recordsets = GetContainingCollection()) (void)recordsets->MoveToPending(this);
 }
@@ -78,7 +80,7 @@ bool CMVBRecordset::ExtendedFetchAvailable() {
 }
 
 int CMVBRecordset::Open() {
-  if (m_statement) return mv::db::kRecordsetAlreadyOpen;
+  if (IsOpen()) return mv::db::kRecordsetAlreadyOpen;
   m_fields->Clear();
   switch (GetDriverType()) {
     case 0: return OpenOdbc();
@@ -142,15 +144,124 @@ int CMVBRecordset::OpenOdbc() {
   return mv::db::kOk;
 }
 
+namespace {
+// Rows fetched per call after the first, which alone is fetched at open.
+constexpr int kFbBatchRows = 64;
+}  // namespace
+
 int CMVBRecordset::OpenFrontBase() {
-  // The client runs the statement; its rows are not read through fields.
   const std::u16string text = GetSqlText();
   if (text.empty()) return mv::db::kEmptyStatement;
   CMVBFbApi* fb = GetFrontBaseApi();
   CMVBBaseConnect* connection = GetConnection();
   if (fb == nullptr || connection == nullptr) return mv::db::kFrontBaseError;
-  fb->Release(fb->ExecuteDirect(connection->GetNativeConnection(), text));
+  CMVBFbApi::MetaData result = fb->ExecuteDirect(connection->GetNativeConnection(), text);
+  // A failing statement leaves the recordset without rows.
+  if (fb->ErrorCount(result) != 0) {
+    fb->Release(result);
+    return mv::db::kOk;
+  }
+  m_fbResult = result;
+  m_fbRows = fb->FetchRows(connection->GetNativeConnection(), result, 1);
+  m_fbRow = 0;
+  if (!BuildFrontBaseFields()) {
+    CloseFrontBase();
+    return mv::db::kFrontBaseError;
+  }
+  // The client reads forward only, and nothing is written back through it.
+  m_cursorType = SQL_CURSOR_FORWARD_ONLY;
+  SetFlag(kReadOnly, true);
+  if (fb->RowCount(m_fbRows) > 0) {
+    SetBOF(false);
+    SetEOF(false);
+    LoadFrontBaseRow();
+  }
   return mv::db::kOk;
+}
+
+bool CMVBRecordset::BuildFrontBaseFields() {
+  CMVBFbApi* fb = GetFrontBaseApi();
+  const int count = m_fbRows ? fb->ColumnCount(m_fbRows) : fb->ResultColumnCount(m_fbResult);
+  for (int i = 0; i < count; ++i) {
+    CMVBFbApi::ColumnInfo info;
+    if (!fb->DescribeColumn(m_fbResult, i, info)) return false;
+    std::int16_t type = -1;  // kept empty: read in no layout the layer knows
+    switch (FbColumnKindOf(info.typeName)) {
+      case FbColumnKind::kInteger: type = mvdbLong; break;
+      case FbColumnKind::kDouble: type = mvdbDouble; break;
+      case FbColumnKind::kText: type = mvdbText; break;
+      case FbColumnKind::kUnread: break;
+    }
+    auto* field = new CMVBFieldRecset(this, info.name, type, info.length, static_cast<std::int16_t>(info.scale));
+    field->SetFlag(kReadOnly, true);
+    if (m_fields->Append(field, true) != mv::db::kOk) {
+      delete field;
+      return false;
+    }
+  }
+  return true;
+}
+
+void CMVBRecordset::LoadFrontBaseRow() {
+  CMVBFbApi* fb = GetFrontBaseApi();
+  void* const* row = fb->RowAt(m_fbRows, m_fbRow);
+  const int columns = fb->ColumnCount(m_fbRows);
+  for (int i = 0; i < GetFieldCount(); ++i) {
+    CMVBFieldRecset* field = GetField(i);
+    const void* cell = row != nullptr && i < columns ? row[i] : nullptr;
+    CMVBValue value;
+    if (cell != nullptr) {
+      switch (field->GetType()) {
+        case mvdbLong: {
+          std::int32_t number;
+          std::memcpy(&number, cell, sizeof number);
+          value = CMVBValue::Long(number);
+          break;
+        }
+        case mvdbDouble: {
+          double number;
+          std::memcpy(&number, cell, sizeof number);
+          value = CMVBValue::Double(number);
+          break;
+        }
+        case mvdbText: value = CMVBValue::Text(FbWiden(static_cast<const char*>(cell))); break;
+        default: break;
+      }
+    }
+    field->SetFetchedValue(std::move(value));
+  }
+}
+
+bool CMVBRecordset::FrontBaseMoveNext() {
+  if (IsEOF()) return false;
+  CMVBFbApi* fb = GetFrontBaseApi();
+  CMVBBaseConnect* connection = GetConnection();
+  if (fb == nullptr || connection == nullptr) return false;
+  if (++m_fbRow >= fb->RowCount(m_fbRows)) {
+    fb->ReleaseRows(m_fbRows);
+    m_fbRows = fb->FetchRows(connection->GetNativeConnection(), m_fbResult, kFbBatchRows);
+    m_fbRow = 0;
+    if (fb->RowCount(m_fbRows) == 0) {
+      SetEOF(true);
+      return false;
+    }
+  }
+  SetBOF(false);
+  LoadFrontBaseRow();
+  return true;
+}
+
+void CMVBRecordset::CloseFrontBase() {
+  if (CMVBFbApi* fb = GetFrontBaseApi()) {
+    fb->ReleaseRows(m_fbRows);
+    fb->Release(m_fbResult);
+  }
+  m_fbRows = m_fbResult = nullptr;
+  m_fbRow = 0;
+  SetBOF(true);
+  SetEOF(true);
+  SetFlag(kReadOnly, false);
+  m_fields->Clear();
 }
 
 namespace {
@@ -226,7 +337,7 @@ bool CMVBRecordset::ScrollFetch(SQLUSMALLINT orientation, SQLLEN offset) {
 }
 
 bool CMVBRecordset::MoveNext() {
-  if (m_statement == nullptr) return false;
+  if (m_statement == nullptr) return m_fbResult != nullptr && FrontBaseMoveNext();
   (void)Update();
   if (IsEOF()) return false;
   if (ScrollFetch(SQL_FETCH_NEXT, 1)) {

@@ -35,7 +35,7 @@ class CMVBRecordset : public CMVBBase {
   // CLOSE: error 18 when not open; the recordset leaves RECORDSETS for its
   // pending list.
   void CloseFromScript();
-  bool IsOpen() const { return m_statement != nullptr; }
+  bool IsOpen() const { return m_statement != nullptr || m_fbResult != nullptr; }
   const std::u16string& GetSource() const { return m_source; }
   // The text the source stands for, without executing it.
   std::u16string GetSqlText();
@@ -83,6 +83,12 @@ class CMVBRecordset : public CMVBBase {
   void CloseStatement();
   int OpenOdbc();
   int OpenFrontBase();
+  // The FrontBase client's rows: read forward only, in batches, into
+  // read-only fields; no editing on that binding.
+  bool BuildFrontBaseFields();
+  bool FrontBaseMoveNext();
+  void LoadFrontBaseRow();
+  void CloseFrontBase();
   bool ExecuteSource();
   bool BuildFields();
   bool ScrollFetch(SQLUSMALLINT orientation, SQLLEN offset);
@@ -110,6 +116,9 @@ class CMVBRecordset : public CMVBBase {
   std::u16string m_source;
   int m_cursorType;
   SQLHSTMT m_statement = nullptr;
+  void* m_fbResult = nullptr;  // the client's result while open on FrontBase
+  void* m_fbRows = nullptr;    // the fetched batch that holds the current row
+  int m_fbRow = 0;             // the current row within that batch
   ColumnBuffers m_buffers;
   std::unique_ptr<CMVBCollection> m_fields;
   SQLUSMALLINT m_rowStatus = 0;   // written by the driver at each scrolling fetch

@@ -264,14 +264,19 @@ class FakeFrontBase {
     if (m_handle) dlclose(m_handle);
   }
   std::string TakeLog() {
-    if (!m_handle) m_handle = dlopen(MV_FAKE_FB_PATH, RTLD_NOW | RTLD_NOLOAD);
-    std::string log = reinterpret_cast<const char* (*)()>(dlsym(m_handle, "FakeFbLog"))();
-    reinterpret_cast<void (*)()>(dlsym(m_handle, "FakeFbClearLog"))();
+    std::string log = reinterpret_cast<const char* (*)()>(dlsym(Handle(), "FakeFbLog"))();
+    reinterpret_cast<void (*)()>(dlsym(Handle(), "FakeFbClearLog"))();
     return log;
   }
+  // Meta data and row handlers the client holds for the layer.
+  int Live() { return reinterpret_cast<int (*)()>(dlsym(Handle(), "FakeFbLive"))(); }
   CMVBEngine& Engine() { return m_engine; }
 
  private:
+  void* Handle() {
+    if (!m_handle) m_handle = dlopen(MV_FAKE_FB_PATH, RTLD_NOW | RTLD_NOLOAD);
+    return m_handle;
+  }
   void* m_handle = nullptr;
   CMVBEngine m_engine;
 };
@@ -348,4 +353,91 @@ TEST(MVBFrontBase, RefusedConnectionsAndAMissingClient) {
   EXPECT_EQ(RaisedText([&] { (void)ws->OpenDatabase(u"shop", false, false, u""); }),
             u"Can't initialize driver library");
   EXPECT_EQ(engine.GetApi(), nullptr);
+}
+
+TEST(MVBFrontBase, RecordsetReadsRowsForwardIntoReadOnlyFields) {
+  FakeFrontBase fb;
+  CMVBWorkspace* ws = fb.Engine().CreateWorkspace(u"ws", u"ann", u"");
+  CMVBDatabase* db = ws->OpenDatabase(u"shop", false, false, u"");
+  ASSERT_NE(db, nullptr);
+  fb.TakeLog();
+  const int before = fb.Live();
+
+  CMVBRecordset* rs = db->OpenRecordset(u"select * from people;", 0);
+  ASSERT_NE(rs, nullptr);
+  // The first row comes alone, the rest in batches.
+  EXPECT_EQ(fb.TakeLog(), "sql select * from people;|fetch 1;");
+  ASSERT_EQ(rs->GetFieldCount(), 4);
+  const std::u16string names[] = {u"id", u"name", u"score", u"born"};
+  const std::int16_t types[] = {mvdbLong, mvdbText, mvdbDouble, -1};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(rs->GetField(i)->GetName(), names[i]);
+    EXPECT_EQ(rs->GetField(i)->GetType(), types[i]) << i;
+  }
+  EXPECT_EQ(rs->GetField(2)->GetScale(), 2);
+  EXPECT_FALSE(rs->IsBOF());
+  EXPECT_FALSE(rs->IsEOF());
+  EXPECT_EQ(rs->FindField(u"id")->GetAsLong(), 1);
+  EXPECT_EQ(rs->FindField(u"name")->GetAsString(), u"Ann");
+  EXPECT_DOUBLE_EQ(rs->FindField(u"score")->GetAsDouble(), 2.5);
+  // A value in a layout the layer does not read stays empty, never read as text.
+  EXPECT_TRUE(rs->FindField(u"born")->GetValue().IsEmpty());
+  EXPECT_EQ(RaisedText([&] { rs->FindField(u"name")->SetAsString(u"Bea"); }), u"The property is read only");
+  EXPECT_FALSE(rs->AddNew());
+
+  // The client fetches forward only.
+  EXPECT_FALSE(rs->MoveFirst());
+  EXPECT_FALSE(rs->MovePrevious());
+  EXPECT_FALSE(rs->CanMove(2));
+  ASSERT_TRUE(rs->MoveNext());
+  EXPECT_EQ(fb.TakeLog(), "release rows;fetch 64;");
+  EXPECT_EQ(rs->FindField(u"id")->GetAsLong(), 2);
+  EXPECT_TRUE(rs->FindField(u"name")->GetValue().IsEmpty());  // NULL, not the previous row's value
+  ASSERT_TRUE(rs->Move(1, 0));
+  EXPECT_EQ(fb.TakeLog(), "");  // the same batch
+  EXPECT_EQ(rs->FindField(u"id")->GetAsLong(), -7);
+  EXPECT_EQ(rs->FindField(u"name")->GetAsString(), u"Zo\u00EB");  // 8-bit text widened
+  EXPECT_DOUBLE_EQ(rs->FindField(u"score")->GetAsDouble(), -0.25);
+  EXPECT_FALSE(rs->MoveNext());
+  EXPECT_TRUE(rs->IsEOF());
+  EXPECT_FALSE(rs->MoveNext());
+  EXPECT_EQ(RaisedText([&] { (void)rs->FindField(u"id")->GetAsLong(); }), u"The end of record set has been reached");
+
+  // CLOSE gives back what the client holds; a second CLOSE finds it closed.
+  rs->CloseFromScript();
+  EXPECT_EQ(fb.Live(), before);
+  EXPECT_EQ(rs->GetFieldCount(), 0);
+  EXPECT_EQ(RaisedText([&] { rs->CloseFromScript(); }), u"An attempt to use unopened record set");
+}
+
+TEST(MVBFrontBase, RecordsetsWithoutRows) {
+  FakeFrontBase fb;
+  CMVBWorkspace* ws = fb.Engine().CreateWorkspace(u"ws", u"ann", u"");
+  CMVBDatabase* db = ws->OpenDatabase(u"shop", false, false, u"");
+  ASSERT_NE(db, nullptr);
+  const int before = fb.Live();
+
+  // An empty result still describes its columns.
+  CMVBRecordset* empty = db->OpenRecordset(u"select * from empty;", 0);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->GetFieldCount(), 4);
+  EXPECT_TRUE(empty->IsBOF());
+  EXPECT_TRUE(empty->IsEOF());
+  EXPECT_FALSE(empty->MoveNext());
+  EXPECT_EQ(empty->Open(), mv::db::kRecordsetAlreadyOpen);
+
+  // A failing statement leaves a recordset that never opened.
+  CMVBRecordset* failed = db->OpenRecordset(u"select bad;", 0);
+  ASSERT_NE(failed, nullptr);
+  EXPECT_EQ(failed->GetFieldCount(), 0);
+  EXPECT_TRUE(failed->IsEOF());
+  EXPECT_EQ(RaisedText([&] { failed->CloseFromScript(); }), u"An attempt to use unopened record set");
+  EXPECT_EQ(RaisedText([&] { (void)db->OpenRecordset(u"", 0); }), u"The SQL statement is empty");
+
+  // Recordsets left open are released with their database.
+  CMVBRecordset* people = db->OpenRecordset(u"select * from people;", 0);
+  ASSERT_NE(people, nullptr);
+  EXPECT_GT(fb.Live(), before);
+  db->Close();
+  EXPECT_EQ(fb.Live(), before);
 }

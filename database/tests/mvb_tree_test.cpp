@@ -182,3 +182,35 @@ TEST(MVBQueryDef, CallTextFollowsTheParameters) {
   (void)query.CreateParameter(u"p", SQL_PARAM_INPUT, mvdbLong, 0, 0);
   EXPECT_EQ(query.GetCallText(), u"{CALL proc}");
 }
+
+TEST(MVBCollections, ReferencesTellDeletedObjects) {
+  CMVBEngine engine;
+  CMVBWorkspace* ws = engine.CreateWorkspace(u"ws", u"", u"");
+  CMVBRef<CMVBField> kept, deleted;
+  CMVBRef<CMVBTableDef> table;
+  CMVBRef<CMVBProperty> property;
+  {
+    CMVBDatabase db(ws, u"db", false, false);
+    CMVBTableDef* t = db.CreateTableDef(u"t");
+    CMVBField* f = t->CreateField(u"f", mvdbLong);
+    CMVBField* g = t->CreateField(u"g", mvdbLong);
+    t->Fields().AppendFromScript(f);
+    t->Fields().AppendFromScript(g);
+    table = CMVBRef<CMVBTableDef>(t);
+    kept = CMVBRef<CMVBField>(f);
+    deleted = CMVBRef<CMVBField>(g);
+    property = CMVBRef<CMVBProperty>(t->CreateProperty(u"Note", u"x", false, false));  // pending
+
+    // A delete through the collection frees only that member.
+    t->Fields().DeleteByName(u"g");
+    EXPECT_EQ(deleted.Get(), nullptr);
+    EXPECT_EQ(kept.Get(), f);
+    EXPECT_EQ(table.Get(), t);
+    EXPECT_NE(property.Get(), nullptr);
+  }
+  // The database took its definitions, their fields and properties with it.
+  EXPECT_EQ(table.Get(), nullptr);
+  EXPECT_EQ(kept.Get(), nullptr);
+  EXPECT_EQ(property.Get(), nullptr);
+  EXPECT_EQ(CMVBRef<CMVBField>().Get(), nullptr);
+}
