@@ -175,6 +175,7 @@ void CMVDocument::RegisterServiceObjects(CMVMasterGroup& container) {
 
 std::unique_ptr<CMVCommand> CMVDocument::TakeObjectOut(CMVPaint& object, CMVMasterGroup& container,
                                                        CMVUndoManager* undo) {
+  for (IMVDocumentObserver* o : m_observers) o->OnObjectRemoving(object);
   NoteObjectChanged(object);
   // Connector ends glued to what leaves are let go, recorded so that undo
   // glues them again.

@@ -53,6 +53,9 @@ class IMVDocumentObserver {
   virtual bool OnRefresh() { return true; }
   // A service object (a guide) is about to leave the model: let go of it.
   virtual void OnServiceObjectRemoving(CMVServiceObj&) {}
+  // A placed object is about to leave the model (deleted, cut, or its
+  // addition undone): let go of it and of what it holds.
+  virtual void OnObjectRemoving(CMVPaint&) {}
 };
 
 class CMVDocument : public CMVSIOwner,

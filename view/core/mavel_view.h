@@ -384,6 +384,7 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   void OnOwnersChanged(const std::vector<CMVSIOwner*>& owners) override { RefreshObjects(owners); }
   // A guide leaving the model leaves the selection and the hit records.
   void OnServiceObjectRemoving(CMVServiceObj& object) override;
+  void OnObjectRemoving(CMVPaint& object) override;
   bool OnRefresh() override;
   void ObserveModel(CMVDocument* model);
   // Ready to paint: the contexts exist over the buffers.

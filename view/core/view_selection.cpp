@@ -325,6 +325,18 @@ void CMavelView::OnServiceObjectRemoving(CMVServiceObj& object) {
     if (hit->guide == &object) hit->guide = nullptr;
 }
 
+void CMavelView::OnObjectRemoving(CMVPaint& object) {
+  // Every window of the document lets go, not only the one that deleted it.
+  RemoveFromSelection(&object);
+  CMVGroup* group = object.AsGroup();
+  auto inside = [&](const CMVCommonObj* held) {
+    return held != nullptr && (held == &object || (group != nullptr && group->ContainsDeep(held)));
+  };
+  for (ViewHitRecord* hit : {&m_hitStart, &m_hitCurrent, &m_hitPrevious})
+    if (inside(hit->object)) hit->object = nullptr;
+  if (inside(m_hoveredShape)) m_hoveredShape = nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // Sub-items
 

@@ -62,6 +62,33 @@ class DragBetweenViews : public MouseFixture {
   }
 };
 
+// A shape that leaves the model, by a delete in one window or by undoing
+// its creation, leaves the selection of every window on the document.
+TEST_F(DragBetweenViews, EveryWindowLetsGoOfAShapeThatLeaves) {
+  CMavelView* other = OpenSecondView(m_doc);
+  ASSERT_NE(other, nullptr);
+  Model().BeginChange(true);
+  auto made = CMVShape::CreateAtPoint(&Page(), static_cast<std::uint32_t>(Model().NewObjectId()), 400, 400);
+  made->AddRectangleGeometry(400, 400, 800, 700);
+  CMVPaint& box = Model().AddObject(std::move(made), Page(), -1, Model().GetRecordingUndo());
+  (void)Model().EndChange(false);
+  CMVShape& kept = Box(1000, 400, 1400, 700);
+  for (CMavelView* view : {m_view, other}) {
+    view->AddEntry(&box);
+    view->AddEntry(&kept);
+  }
+  ASSERT_TRUE(IsSelected(*other, box));
+
+  ASSERT_TRUE(Model().Undo());  // the box's creation
+  EXPECT_EQ(Page().GetPaintCount(), 1);
+  for (CMavelView* view : {m_view, other}) {
+    EXPECT_EQ(view->GetSelection().size(), 1u);
+    EXPECT_TRUE(IsSelected(*view, kept));
+  }
+  ASSERT_TRUE(Model().Redo());
+  EXPECT_EQ(other->GetSelection().size(), 1u) << "coming back does not select it again";
+}
+
 TEST_F(DragBetweenViews, DropIntoAnotherDocumentCopiesAndAsksTheSourceToDelete) {
   CMavelView* other = OpenSecondView(nullptr);
   ASSERT_NE(other, nullptr);
