@@ -178,10 +178,11 @@ GpStatus Stroke(GpGraphics* graphics, const GpPen* pen, const PathData& path) {
     width = pixels / scale;
   }
   if (width == 0) width = 1.0 / scale;  // a zero-width pen draws one pixel wide
-  // Dash lengths count in pen widths, but never less than a device pixel.
+  // Dash lengths count in pen widths, but never less than a device pixel:
+  // cairo overruns its buffers on dashes shorter than a pixel.
   std::vector<double> dashes = DashPattern(*pen);
   const double unit = std::max(width, 1.0 / scale);
-  for (double& d : dashes) d *= unit;
+  for (double& d : dashes) d = std::max(d * unit, 1.0 / scale);
   const double dashOffset = pen->dashOffset * unit;
   if (graphics->recordDc) {
     std::vector<double> pixels = dashes;

@@ -204,6 +204,18 @@ TEST_F(PenFixture, CustomDashesScaleWithTheWidth) {
   EXPECT_EQ(row, "########....########....");
 }
 
+// Dashes of a fraction of a pixel would blur into an even grey (and the
+// rasteriser misbehaves on them): each is drawn a whole pixel long.
+TEST_F(PenFixture, DashesAreNeverShorterThanAPixel) {
+  ASSERT_EQ(GdipSetPenWidth(pen, 2), Ok);
+  const REAL dashes[] = {0.15f, 0.15f};  // 0.3 pixels each at this width
+  ASSERT_EQ(GdipSetPenDashArray(pen, dashes, 2), Ok);
+  ASSERT_EQ(GdipDrawLine(g.get(), pen, 0, 20, 40, 20), Ok);
+  std::string row;
+  for (int x = 0; x < 8; ++x) row += Alpha(x, 20) > 191 ? '#' : Alpha(x, 20) < 64 ? '.' : '~';
+  EXPECT_EQ(row, "#.#.#.#.");
+}
+
 TEST_F(PenFixture, CapsOnlyAtLineEndsDashesStayFlat) {
   ASSERT_EQ(GdipSetPenWidth(pen, 6), Ok);
   const REAL dashes[] = {1, 1};  // 6 on, 6 off from x = 10
