@@ -329,18 +329,13 @@ Status EncoderOfOutput(const std::string& path, const std::u16string& extension,
 // memory. Every band draws the whole content, so bands stay large.
 constexpr std::int64_t kBandPixels = std::int64_t{1} << 24;
 
-// Draws and encodes the picture in bands. `streamed` stays false, with
-// nothing written, for a picture of one band or a format that needs the
-// whole picture at once.
-Status ExportRasterBands(CMVDocument& document, MVExportOptions& options, const std::string& path, int quality,
-                         const CLSID& encoder, const ExportSelection* selection, bool transparent, bool& streamed) {
+// Draws and encodes the picture of `bounds` (width by height pixels through
+// `tool`) in bands and writes it. `streamed` stays false, with nothing
+// written, for a format that needs the whole picture at once.
+Status WriteInBands(CMVDocument& document, CMVTool& tool, const MVDRect& bounds, const MVExportOptions& options,
+                    const ExportSelection* selection, bool transparent, int width, int height,
+                    const std::string& path, int quality, const CLSID& encoder, bool& streamed) {
   streamed = false;
-  CMVTool tool;
-  MVDRect bounds{};
-  if (!ComputeExportBounds(document, tool, bounds, options, selection, true)) return Error{"there is nothing to export"};
-  const RECT r = DeviceRect(tool, bounds);
-  const int width = r.right - r.left, height = r.bottom - r.top;
-  if (width <= 0 || height <= 0 || std::int64_t{width} * height <= kBandPixels) return Status::Ok();
   const int bandHeight = static_cast<int>(std::max<std::int64_t>(1, kBandPixels / width));
   RenderedBitmap band;
   int bandTop = 0, bandRows = 0;
@@ -365,11 +360,7 @@ Status ExportRasterBands(CMVDocument& document, MVExportOptions& options, const 
   return WriteWhole(path, bytes);
 }
 
-}  // namespace
-
-Status WriteRasterFile(GpBitmap& bitmap, const std::string& path, int quality, const std::u16string& extension) {
-  CLSID encoder{};
-  if (Status found = EncoderOfOutput(path, extension, encoder); !found.ok()) return found;
+Status EncodeAndWrite(GpBitmap& bitmap, const std::string& path, int quality, const CLSID& encoder) {
   std::vector<std::uint8_t> bytes;
   if (EncodeImage(reinterpret_cast<GpImage*>(&bitmap), encoder, std::clamp(quality, 0, 100), bytes) != Gdiplus::Ok ||
       bytes.empty())
@@ -377,22 +368,45 @@ Status WriteRasterFile(GpBitmap& bitmap, const std::string& path, int quality, c
   return WriteWhole(path, bytes);
 }
 
+}  // namespace
+
+Status WriteRasterFile(GpBitmap& bitmap, const std::string& path, int quality, const std::u16string& extension) {
+  CLSID encoder{};
+  if (Status found = EncoderOfOutput(path, extension, encoder); !found.ok()) return found;
+  return EncodeAndWrite(bitmap, path, quality, encoder);
+}
+
 Status ExportRaster(CMVDocument& document, MVExportOptions& options, const std::string& path, int quality,
                     const std::u16string& extension, CMVTool* mapper, const ExportSelection* selection) {
   const bool transparent = options.formatCode == 4 && options.contentKind != 0 && options.transparent != 0 &&
                            path.find("png") != std::string::npos;
-  // A mapper handed in must end on the whole picture's corner: only pictures
-  // drawn for their own sake go in bands.
   CLSID encoder{};
   if (Status found = EncoderOfOutput(path, extension, encoder); !found.ok()) return found;
-  if (mapper == nullptr) {
-    bool streamed = false;
-    Status banded = ExportRasterBands(document, options, path, quality, encoder, selection, transparent, streamed);
-    if (streamed || !banded.ok()) return banded;
+  RenderedBitmap bitmap;
+  if (mapper != nullptr) {
+    // A mapper handed in ends on the whole picture's corner.
+    bitmap = RenderBitmap(document, options, nullptr, mapper, selection, transparent);
+  } else {
+    // Drawn here rather than through RenderBitmap, so that a large picture
+    // can go in bands.
+    CMVTool tool;
+    MVDRect bounds{};
+    if (ComputeExportBounds(document, tool, bounds, options, selection, true)) {
+      const RECT r = DeviceRect(tool, bounds);
+      const int width = r.right - r.left, height = r.bottom - r.top;
+      if (width > 0 && height > 0) {
+        if (std::int64_t{width} * height > kBandPixels) {
+          bool streamed = false;
+          Status banded = WriteInBands(document, tool, bounds, options, selection, transparent, width, height, path,
+                                       quality, encoder, streamed);
+          if (streamed) return banded;
+        }
+        bitmap = DrawPictureRows(document, tool, bounds, options, selection, transparent, width, 0, height);
+      }
+    }
   }
-  RenderedBitmap bitmap = RenderBitmap(document, options, nullptr, mapper, selection, transparent);
   if (!bitmap) return Error{"there is nothing to export"};
-  return WriteRasterFile(*bitmap, path, quality, extension);
+  return EncodeAndWrite(*bitmap, path, quality, encoder);
 }
 
 Status ExportMetafile(CMVDocument& document, MVExportOptions& options, const std::string& path,
