@@ -611,14 +611,14 @@ TEST_F(FrameworkDocking, FrameAnswersTheToolbarRequests) {
   EXPECT_EQ(frame->popupRequests.size(), 1u);
 }
 
-// On an X display (docking_shot.sh under a virtual X server): the frame with
+// On an X display (tools/display_shot.sh): the frame with
 // its toolbars docked in one row, the two panels sharing the bottom row and
 // one toolbar floating, saved as a screenshot for a look.
 class DockingOnDisplay : public FrameworkDocking {
  protected:
   void StartWindowSystem() override {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !std::getenv("MV_DOCKING_SHOT")) GTEST_SKIP() << "runs on a virtual X server (docking_shot.sh)";
+    if (!display || !std::getenv("MV_SHOT_DIR")) GTEST_SKIP() << "runs on a virtual X server (tools/display_shot.sh)";
     ASSERT_TRUE(mv::StartX11Display(display));
   }
   void TearDown() override {
@@ -650,7 +650,7 @@ TEST_F(DockingOnDisplay, DockedAndFloatingBars) {
   Settle();
   ASSERT_TRUE(frame->toolbarB.IsFloating());
   ASSERT_EQ(frame->panelA.GetRowBars().size(), 2u);
-  const std::string shot = std::getenv("MV_DOCKING_SHOT");
+  const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/docking.png";
   const std::string command = "import -window root '" + shot + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::printf("screenshot of the docked and floating bars in %s\n", shot.c_str());
