@@ -94,8 +94,14 @@ void CMVShape::AddEllipseGeometry(double x1, double y1, double x2, double y2) {
   }
   section->SetFilledValue(1);
   (void)PlaceFrameOnBounds(false);
-  // Each arc derives its reference point from its place in the new frame.
-  for (CMVLineSegment* arc : arcs) arc->UpdateEllipseReferencePoint(*this);
+  // Each arc derives its reference point from its place in the new frame,
+  // and its aspect follows the frame by formula: a fixed aspect bulges the
+  // ellipse out of its frame once the drawing drag or a resize changes the
+  // frame's proportions.
+  for (CMVLineSegment* arc : arcs) {
+    arc->BindEllipseFormulas(*this);
+    arc->UpdateEllipseReferencePoint(*this);
+  }
   (void)section->GetLastSegment()->BindEndToVertex(*this, 0, 0);
   RebuildGeometryCaches();
   RecalcBounds();

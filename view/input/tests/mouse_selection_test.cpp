@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "model/connectors/connector.h"
+#include "model/geometry/line_segment.h"
 #include "model/shapes/guide.h"
 #include "view/input/tests/mouse_fixture.h"
 #include "view/tools/mouse_operation.h"
@@ -152,6 +153,40 @@ TEST_F(EditingDrags, ASizingHandleResizesAndTheOppositeSideStays) {
   EXPECT_NEAR(box.GetWidth(), width, 1e-6);
   EXPECT_NEAR(box.GetHeight(), height, 1e-6);
   EXPECT_NEAR(HandlePoint(box, 7).x, oppositeSide.x, 1e-6);
+}
+
+// Both halves of a drawn ellipse are arcs of the ellipse inscribed in its
+// frame, after drawing and after a resize to another aspect.
+TEST_F(EditingDrags, AnEllipseStaysInscribedInItsFrameWhenResized) {
+  m_view->SetToolMode(kToolEllipse);
+  Drag(MVDPoint{400, 400}, MVDPoint{1000, 700}, 3);
+  m_view->SetToolMode(kToolSelect);
+  ASSERT_EQ(ShapeCount(), 1);
+  auto* shape = dynamic_cast<CMVShape*>(TopShape());
+  ASSERT_NE(shape, nullptr);
+  const auto expectInscribed = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const CMVGeometrySection& section = *shape->GetSection(0);
+    ASSERT_EQ(section.GetSegmentCount(), 3);
+    for (int r = 1; r < 3; ++r) {
+      auto* arc = section.GetSegment(r)->AsLineSegment();
+      ASSERT_NE(arc, nullptr);
+      MVDPoint centre;
+      double rx = 0, ry = 0, start = 0, sweep = 0;
+      ASSERT_TRUE(arc->GetEllipticArc(&centre, &rx, &ry, &start, &sweep, nullptr));
+      EXPECT_NEAR(centre.x, shape->GetWidth() / 2, 1e-6);
+      EXPECT_NEAR(centre.y, shape->GetHeight() / 2, 1e-6);
+      EXPECT_NEAR(std::fabs(rx), shape->GetWidth() / 2, 1e-6);
+      EXPECT_NEAR(std::fabs(ry), shape->GetHeight() / 2, 1e-6);
+    }
+  };
+  expectInscribed("drawn");
+  const MVDPoint side = HandlePoint(*shape, 3);
+  Drag(side, MVDPoint{side.x + 500, side.y}, 4);
+  expectInscribed("widened");
+  (void)m_view->DeselectAll();
+  ASSERT_TRUE(Model().Undo());
+  expectInscribed("undone");
 }
 
 TEST_F(EditingDrags, TheRotationHandleTurnsTheShapeInSnapSteps) {
