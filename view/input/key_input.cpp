@@ -177,8 +177,11 @@ void CKeyInput::HandleKeyUp(const TextEditKey& key) {
   if (IsEditing()) return;
   const int vk = key.virtualKey;
   if (vk == VK_ESCAPE || vk == VK_SPACE) {
+    // Only a release whose press reached the view switches back: the press
+    // of Ctrl+Space went to the accelerator table, not here.
+    const bool pressedHere = !m_view.m_keysReleased;
     m_view.m_keysReleased = true;
-    if (vk == VK_SPACE && !m_view.m_spaceUsedWithMouse) m_view.RestorePreviousToolMode();
+    if (vk == VK_SPACE && pressedHere && !m_view.m_spaceUsedWithMouse) m_view.RestorePreviousToolMode();
     return;
   }
   if (!IsArrow(vk) || m_view.m_keysReleased) return;

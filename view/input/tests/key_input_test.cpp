@@ -250,6 +250,12 @@ TEST_F(KeyInputTest, EscAndSpaceSwitchTools) {
   input::KeyUp(VK_SPACE);
   PumpMessages();
   EXPECT_EQ(m_view->GetToolMode(), kToolSelect);
+  // A space whose press went to an accelerator (Ctrl+Space) leaves the
+  // tool alone when it is released.
+  m_view->m_spaceUsedWithMouse = false;
+  input::KeyUp(VK_SPACE);
+  PumpMessages();
+  EXPECT_EQ(m_view->GetToolMode(), kToolSelect);
 }
 
 TEST_F(KeyInputTest, KeysThatRunCommands) {
