@@ -45,6 +45,7 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   EnableDocking(CBRS_ALIGN_ANY);
   // Bars that fail to come up leave the frame usable without them.
   app->CreateStatusBar(this);
+  app->CreateMenuBar(this);
   app->CreateToolbars(this);
   return 0;
 }

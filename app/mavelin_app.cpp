@@ -753,6 +753,18 @@ BOOL CMavelinApp::CreateStatusBar(CFrameWnd* frame) {
   return TRUE;
 }
 
+BOOL CMavelinApp::CreateMenuBar(CFrameWnd* frame) {
+  // Child, visible, gripper, top, bottom border, hidden while in place.
+  constexpr DWORD kMenuBarStyle = 0x50402808;
+  constexpr UINT kMenuBarId = 59398;
+  if (!frame || !m_menuBar.Create(frame, kMenuBarStyle, kMenuBarId)) return FALSE;
+  m_menuBar.SetBarStyle(m_menuBar.GetBarStyle() | CBRS_SIZE_DYNAMIC);
+  m_menuBar.EnableDocking(CBRS_ALIGN_ANY);
+  // The frame accepts docking on every side already (its own dock bars).
+  frame->DockControlBar(&m_menuBar);
+  return TRUE;
+}
+
 BOOL CMavelinApp::CreateToolbars(CFrameWnd* frame) {
   if (!frame) return FALSE;
   // The first bar that cannot come up ends the row: the bars after it are

@@ -27,6 +27,7 @@
 #include "app/preferences.h"
 #include "platform/afx/afx_status_bar.h"
 #include "platform/afx/afx_win_app.h"
+#include "uiframework/mvs_menu_bar.h"
 #include "uiframework/mvs_workspace.h"
 
 class CMainFrame;
@@ -172,10 +173,12 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
 
   // ---- bars (created by the main frame) ----
   BOOL CreateStatusBar(CFrameWnd* frame);
+  BOOL CreateMenuBar(CFrameWnd* frame);
   BOOL CreateToolbars(CFrameWnd* frame);
   // Texts of panes 0, 2, 3 and 4; null leaves a pane as it is.
   void SetStatusTexts(LPCTSTR pane0, LPCTSTR pane2 = nullptr, LPCTSTR pane3 = nullptr, LPCTSTR pane4 = nullptr);
   CStatusBar& GetStatusBar() { return m_statusBar; }
+  CMVSMenuBar& GetMenuBar() { return m_menuBar; }
   CMVSToolBar* GetToolbar(int index) const;
   // Hides the toolbars remembering which were visible, or shows those again.
   void ShowPanelBars(CFrameWnd* frame, BOOL restore);
@@ -268,6 +271,7 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   std::vector<std::unique_ptr<CMVSToolBar>> m_toolbars;  // kToolbarCount, created by the main frame
   BYTE m_toolbarVisible[kToolbarCount] = {};             // remembered by ShowPanelBars
   CStatusBar m_statusBar;
+  CMVSMenuBar m_menuBar;
   CString m_programFolder;
   CMVCommandLineInfo m_commandLine;
   std::deque<std::u16string> m_ddeQueue;

@@ -228,6 +228,15 @@ BOOL CMVSFrameSupport::IsPlainHelpKey(const MSG* msg) {
          GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
 }
 
+void CMVSFrameSupport::SetMenuBar(CMVSMenuBar* bar) {
+  menuBar = bar;
+  defaultMenu = ::GetMenu(frame->GetSafeHwnd());
+  bar->OnSetDefaultMenu(defaultMenu);
+  bar->CreateFromMenu(defaultMenu, TRUE, FALSE);
+  ::SetMenu(frame->GetSafeHwnd(), nullptr);
+  bar->SetDefaultMenuId(menuResourceId);
+}
+
 BOOL CMVSFrameSupport::RouteKey(UINT key) {
   if (CurrentPopup && CurrentPopup->GetSafeHwnd()) {
     CurrentPopup->SendMessage(WM_KEYDOWN, key, 0);

@@ -61,6 +61,9 @@ class CMVSFrameSupport {
   // have the focus); Alt+key offers the key to the menu bar and toolbars.
   // True when the key was taken.
   BOOL RouteKey(UINT key);
+  // The menu bar takes over the frame's window menu: the menu becomes the
+  // default menu, its titles the bar's buttons, and the window loses it.
+  void SetMenuBar(CMVSMenuBar* bar);
   BOOL RouteMnemonic(UINT key);
   // F1 pressed alone, not repeated: help, never routed.
   static BOOL IsPlainHelpKey(const MSG* msg);

@@ -102,7 +102,27 @@ BOOL CMVSMDIFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCre
   impl.menuResourceId = resourceId;
   if (!CMDIFrameWnd::LoadFrame(resourceId, style, parent, context)) return FALSE;
   if (CMVSWorkspace* workspace = CMVSWorkspace::Instance()) workspace->LoadUiState(nullptr, this);
+  // The class library read the window's menu after the menu bar took it.
+  if (impl.menuBar) m_hMenuDefault = impl.defaultMenu;
   return TRUE;
+}
+
+BOOL CMVSMDIFrameWnd::OnCreateClient(CREATESTRUCT* cs, CCreateContext* context) {
+  if (!CMDIFrameWnd::OnCreateClient(cs, context)) return FALSE;
+  (void)mdiClient.SubclassWindow(m_hWndMDIClient);
+  return TRUE;
+}
+
+BOOL CMVSMDIFrameWnd::OnMenuChanging(HMENU menu) {
+  if (!impl.menuBar) return FALSE;
+  ::SetMenu(m_hWnd, nullptr);
+  impl.menuBar->CreateFromMenu(menu ? menu : impl.defaultMenu, FALSE, FALSE);
+  return TRUE;
+}
+
+void CMVSMDIFrameWnd::OnUpdateFrameMenu(HMENU alternate) {
+  CMDIFrameWnd::OnUpdateFrameMenu(alternate);
+  if (impl.menuBar) ::SetMenu(m_hWnd, nullptr);
 }
 
 BOOL CMVSMDIFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
@@ -134,7 +154,15 @@ BOOL CMVSMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 LRESULT CMVSMDIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   if (mv::HandleFrameToolbarMessage(this, impl, message, wParam, lParam, FALSE, &result)) return result;
-  return CMDIFrameWnd::WindowProc(message, wParam, lParam);
+  result = CMDIFrameWnd::WindowProc(message, wParam, lParam);
+  // The MDI client tells the frame of a child maximised or restored by a
+  // position change: the menu bar carries the maximised child's buttons.
+  if (message == WM_WINDOWPOSCHANGED && impl.menuBar && impl.menuBar->GetSafeHwnd()) {
+    BOOL maximized = FALSE;
+    CMDIChildWnd* active = MDIGetActive(&maximized);
+    impl.menuBar->SetChildMaximized(active && maximized, maximized ? active : nullptr, TRUE);
+  }
+  return result;
 }
 
 void CMVSMDIFrameWnd::OnClose() {

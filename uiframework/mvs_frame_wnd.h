@@ -11,6 +11,7 @@
 
 #include "platform/afx/afx_mdi.h"
 #include "uiframework/mvs_frame_support.h"
+#include "uiframework/mvs_mdi_client.h"
 
 class CMVSMDIFrameWnd : public CMDIFrameWnd {
   DECLARE_DYNCREATE(CMVSMDIFrameWnd)
@@ -24,12 +25,18 @@ class CMVSMDIFrameWnd : public CMDIFrameWnd {
   BOOL PreTranslateMessage(MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL OnCreateClient(CREATESTRUCT* cs, CCreateContext* context) override;
+  void OnUpdateFrameMenu(HMENU alternate) override;
+  // A document's menu (null: the default menu) for the menu bar; false when
+  // there is no menu bar to take it.
+  virtual BOOL OnMenuChanging(HMENU menu);
 
   // The framework's dock bars on the sides asked for, and its floating frames.
   void EnableDocking(DWORD dockStyle);
   void DockBarBeside(CControlBar* bar, CControlBar* leftOf) { impl.DockBarBeside(bar, leftOf); }
 
   CMVSFrameSupport impl;
+  CMVSMDIClientWnd mdiClient;
 
  protected:
   void OnClose();

@@ -7,6 +7,7 @@
 #include "platform/afx/afx_doc_template.h"
 #include "platform/afx/afx_mdi.h"
 #include "platform/afx/afx_win_app.h"
+#include "uiframework/mvs_frame_support.h"
 #include "uiframework/mvs_registry.h"
 #include "platform/afx/afx_resource.h"
 #include "uiframework/mvs_menu_services.h"
@@ -26,6 +27,7 @@ BEGIN_MESSAGE_MAP(CMVSMenuBar, CMVSToolBar)
   ON_WM_LBUTTONDBLCLK()
   ON_WM_SETFOCUS()
   ON_WM_TIMER()
+  ON_WM_DESTROY()
   ON_MESSAGE(WM_SETTINGCHANGE, OnSettingChangeMessage)
 END_MESSAGE_MAP()
 
@@ -60,8 +62,11 @@ BOOL CMVSMenuBar::CreateEx(CWnd* parent, DWORD controlStyle, DWORD style, CRect 
 
 int CMVSMenuBar::OnCreate(CREATESTRUCT* cs) {
   if (CMVSToolBar::OnCreate(cs) == -1) return -1;
-  // Take over the frame's window menu.
-  if (frame && frame->GetSafeHwnd()) {
+  // Take over the frame's window menu: through the framework frame, which
+  // then follows document menus and maximised children, else directly.
+  if (CMVSFrameSupport* support = mv::FrameSupportOf(frame); support && frame->GetSafeHwnd()) {
+    support->SetMenuBar(this);
+  } else if (frame && frame->GetSafeHwnd()) {
     if (HMENU menu = ::GetMenu(frame->GetSafeHwnd())) {
       OnSetDefaultMenu(menu);
       CreateFromMenu(menu, TRUE, FALSE);
@@ -74,6 +79,13 @@ int CMVSMenuBar::OnCreate(CREATESTRUCT* cs) {
   SetBarStyle(GetBarStyle() | CBRS_HIDE_INPLACE);
   ComputeSystemButtonSize();
   return 0;
+}
+
+void CMVSMenuBar::OnDestroy() {
+  // The frame outlives its bars' windows: it must not reach a dead bar.
+  if (CMVSFrameSupport* support = mv::FrameSupportOf(frame); support && support->menuBar == this)
+    support->menuBar = nullptr;
+  CMVSToolBar::OnDestroy();
 }
 
 void CMVSMenuBar::ComputeSystemButtonSize() {

@@ -78,6 +78,7 @@ class CMVSMenuBar : public CMVSToolBar {
   void OnLButtonDblClk(UINT flags, CPoint point);
   void OnSetFocus(CWnd* oldWnd);
   void OnTimer(UINT_PTR id);
+  void OnDestroy();
   LRESULT OnSettingChangeMessage(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 

@@ -233,7 +233,10 @@ CSize CMVSPopupMenuBar::CalcSize(BOOL) {
     if (!button->IsSeparator()) {
       HGDIOBJ old = nullptr;
       if (button->command == defaultItem && defaultItem != 0) old = SelectObject(dc.GetSafeHdc(), ui.menuBoldFont);
-      size = button->ComputeSize(&dc, defaultSize, FALSE);
+      // A row is as wide as its text: measured across, as a horizontal bar
+      // measures (down the bar, the text would add to the height only and
+      // every row would be cut to two default widths).
+      size = button->ComputeSize(&dc, defaultSize, TRUE);
       if (old) SelectObject(dc.GetSafeHdc(), old);
       if (button->text.Find(u'\t') > 0) size.cx += 10;
       button->textFits = (maxWidth <= 0 || maxWidth - 2 >= size.cx) ? TRUE : FALSE;

@@ -115,7 +115,11 @@ TEST_F(AppStart, MainFrameWithMenuStatusBarAndMainToolbar) {
   EXPECT_EQ(GetMavelinApp(), m_app.get());
   EXPECT_TRUE(frame->IsWindowVisible());
   EXPECT_EQ(frame->GetTitle(), CString(u"Mavelin Prime 8"));
-  EXPECT_EQ(::GetMenuItemCount(::GetMenu(frame->GetSafeHwnd())), 3);
+  // The menu bar carries the window's menu: its three titles.
+  EXPECT_EQ(::GetMenu(frame->GetSafeHwnd()), nullptr);
+  ASSERT_TRUE(m_app->GetMenuBar().GetSafeHwnd());
+  EXPECT_EQ(m_app->GetMenuBar().GetButtonCount(), 3);
+  EXPECT_TRUE(m_app->GetMenuBar().IsWindowVisible());
 
   CStatusBar& status = m_app->GetStatusBar();
   ASSERT_EQ(status.GetCount(), 8);

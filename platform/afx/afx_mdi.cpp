@@ -50,13 +50,14 @@ std::function<HWND(HWND, const std::vector<HWND>&)>& MoreWindowsChooser() {
 
 void Erase(std::vector<HWND>& list, HWND hwnd) { list.erase(std::remove(list.begin(), list.end(), hwnd), list.end()); }
 
-// The width of a child's sizing frame: a maximised child hangs it off the
+// A maximised child's window rectangle: its frame and caption hang off the
 // client's edges.
-int FrameWidthOf(HWND child) {
-  RECT r{0, 0, 0, 0};
+RECT MaximizedRect(HWND client, HWND child) {
+  RECT r{};
+  ::GetClientRect(client, &r);
   ::AdjustWindowRectEx(&r, static_cast<DWORD>(::GetWindowLongPtrW(child, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(::GetWindowLongPtrW(child, GWL_EXSTYLE)));
-  return -r.left;
+  return r;
 }
 
 void RemoveWindowList(ClientState& s) {
@@ -363,11 +364,8 @@ void Relayout(HWND client) {
   ClientState* s = StateOf(client);
   if (!s) return;
   if (s->active && ::IsZoomed(s->active)) {
-    RECT r{};
-    ::GetClientRect(client, &r);
-    const int f = FrameWidthOf(s->active);
-    ::SetWindowPos(s->active, nullptr, r.left - f, r.top - f, r.right - r.left + 2 * f, r.bottom - r.top + 2 * f,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT r = MaximizedRect(client, s->active);
+    ::SetWindowPos(s->active, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
   }
   ArrangeIcons(client);
 }

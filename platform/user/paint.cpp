@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <filesystem>
 #include <unordered_map>
@@ -98,6 +99,23 @@ cairo_surface_t* EnsureSurface(Window* top) {
     return top->surface;
   if (top->surface) cairo_surface_destroy(top->surface);
   top->surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  // Until it paints, a new window shows what lay beneath it on the screen,
+  // as on a screen without composition: menus read it back for their
+  // shadows.
+  cairo_t* cr = cairo_create(top->surface);
+  const COLORREF desk = GetSysColor(COLOR_BACKGROUND);
+  cairo_set_source_rgb(cr, GetRValue(desk) / 255.0, GetGValue(desk) / 255.0, GetBValue(desk) / 255.0);
+  cairo_paint(cr);
+  const auto& tops = S().topLevels;
+  const auto self = std::find(tops.begin(), tops.end(), top);
+  for (auto it = std::make_reverse_iterator(tops.end()); it != std::make_reverse_iterator(self); ++it) {
+    Window* t = *it;
+    if (!(t->style & WS_VISIBLE) || t->minimized || !t->surface) continue;
+    cairo_surface_flush(t->surface);
+    cairo_set_source_surface(cr, t->surface, t->rect.left - top->rect.left, t->rect.top - top->rect.top);
+    cairo_paint(cr);
+  }
+  cairo_destroy(cr);
   ++top->pixelSerial;
   return top->surface;
 }

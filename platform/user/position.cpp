@@ -366,10 +366,16 @@ BOOL ShowWindow(HWND hwnd, int command) {
         } else {
           SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
         }
-        // The outer frame hangs off the edges; the caption stays in view.
-        const int f = FrameWidth(w->style, w->exStyle);
         target = area;
-        InflateRect(&target, f, f);
+        if (w->exStyle & WS_EX_MDICHILD) {
+          // A maximised document window hides its whole frame, caption
+          // included: the frame's menu carries its buttons.
+          AdjustWindowRectEx(&target, w->style, FALSE, w->exStyle);
+        } else {
+          // The outer frame hangs off the edges; the caption stays in view.
+          const int f = FrameWidth(w->style, w->exStyle);
+          InflateRect(&target, f, f);
+        }
         flags &= ~(SWP_NOMOVE | SWP_NOSIZE);
       }
       break;

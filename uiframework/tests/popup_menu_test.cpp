@@ -18,6 +18,7 @@
 #include "platform/registry/win_registry.h"
 #include "platform/user/headless.h"
 #include "uiframework/mvs_menu_bar.h"
+#include "uiframework/mvs_ui_data.h"
 #include "uiframework/tests/ui_test_support.h"
 
 namespace {
@@ -189,6 +190,25 @@ TEST_F(PopupMenus, ItemsKeepStatesAndRoundTripToAMenu) {
   const CRect first = bar->GetButton(0)->rect, separator = bar->GetButton(1)->rect;
   EXPECT_EQ(separator.Height(), 8);
   EXPECT_EQ(separator.top, first.bottom);
+  popup->DestroyWindow();
+}
+
+TEST_F(PopupMenus, RowsAreAsWideAsTheirTexts) {
+  HMENU menu = CreatePopupMenu();
+  AppendMenuW(menu, MF_STRING, 101, u"Save as &Template for Every New Drawing...\tCtrl+Shift+T");
+  AppendMenuW(menu, MF_STRING, 102, u"E&xit");
+  CMVSPopupMenu* popup = Open(menu, 50, 50);
+  ASSERT_NE(popup, nullptr);
+  CMVSPopupMenuBar* bar = popup->GetMenuBar();
+  HDC dc = ::GetDC(bar->GetSafeHwnd());
+  HGDIOBJ font = SelectObject(dc, MVSUiData::Instance().menuFont);
+  const std::u16string text = u"Save as Template for Every New Drawing... Ctrl+Shift+T";
+  SIZE extent{};
+  ASSERT_TRUE(GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent));
+  SelectObject(dc, font);
+  ::ReleaseDC(bar->GetSafeHwnd(), dc);
+  EXPECT_GT(bar->GetButton(0)->rect.Width(), extent.cx) << "the row holds its text and shortcut";
+  EXPECT_EQ(bar->GetButton(1)->rect.Width(), bar->GetButton(0)->rect.Width()) << "rows are as wide as the widest";
   popup->DestroyWindow();
 }
 

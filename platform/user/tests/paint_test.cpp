@@ -180,6 +180,33 @@ TEST_F(Painting, CompositedScreenOfOverlappingWindows) {
   EXPECT_FALSE(SaveScreenPng("/nonexistent-dir/x.png").ok());
 }
 
+TEST_F(Painting, ANewWindowHoldsWhatLayBeneathUntilItPaints) {
+  SetScreenSize(320, 240);
+  OnMessage() = [](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_PAINT) {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      RECT r;
+      GetClientRect(h, &r);
+      HBRUSH red = CreateSolidBrush(RGB(200, 30, 30));
+      FillRect(dc, &r, red);
+      DeleteObject(red);
+      EndPaint(h, &ps);
+      return 0;
+    }
+    return std::nullopt;
+  };
+  (void)Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE, u"Plain");
+  PumpMessages();
+  // A menu reads what its window holds before it paints, for its shadow:
+  // the red window beneath, and the desktop beyond it.
+  HWND menu = Top(150, 50, 100, 60, WS_POPUP | WS_VISIBLE, u"Plain");
+  HDC dc = GetWindowDC(menu);
+  EXPECT_EQ(GetPixel(dc, 10, 10), RGB(200, 30, 30));
+  EXPECT_EQ(GetPixel(dc, 90, 10), GetSysColor(COLOR_BACKGROUND));
+  ReleaseDC(menu, dc);
+}
+
 TEST_F(Painting, ScrollMovesPixelsAndInvalidatesTheUncoveredStrip) {
   HWND top = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE, u"Plain");
   PumpMessages();
