@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,6 +27,7 @@
 #include "platform/controls/common_controls_ext.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/message_box.h"
+#include "platform/user/display.h"
 #include "platform/user/headless.h"
 #include "platform/user/user.h"
 
@@ -512,6 +516,50 @@ TEST_F(TextSheet, TabStopOperations) {
       EXPECT_EQ(sheet.shown[kTabPositionId].text, c.proposed);
     }
   }
+}
+
+// The sheet on the X display of display_shot.sh, modal as the view shows
+// it, with a screenshot of each page.
+TEST_F(TextSheet, OnDisplay) {
+  const char* display = std::getenv("DISPLAY");
+  const char* folder = std::getenv("MV_SHOT_DIR");
+  if (display == nullptr || folder == nullptr) GTEST_SKIP() << "runs on a virtual X server (display_shot.sh)";
+  mv::ResetWindowSystem();
+  ASSERT_TRUE(mv::StartX11Display(display));
+  InitCommonControls();
+  m_block.AddTabStop().position.SetFloat(254);
+  // The real display takes no scripted keys: the sheet asks for its script itself.
+  class SelfStarting : public ScriptedSheet {
+   public:
+    using ScriptedSheet::ScriptedSheet;
+    BOOL OnInitDialog() override {
+      const BOOL result = ScriptedSheet::OnInitDialog();
+      PostMessage(WM_KEYDOWN, VK_F12, 0);
+      return result;
+    }
+  };
+  SelfStarting sheet(kFontPageIndex);
+  FillSheet(sheet);
+  int shots = 0;
+  sheet.script = [&](HWND) {
+    for (int page = 0; page < 4; ++page) {
+      sheet.SetActivePage(page);
+      for (int i = 0; i < 20; ++i) {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+          ::TranslateMessage(&msg);
+          ::DispatchMessageW(&msg);
+        }
+        ::usleep(25000);
+      }
+      const std::string shot = std::string(folder) + "/text_sheet_" + std::to_string(page) + ".png";
+      if (std::system(("import -window root '" + shot + "'").c_str()) == 0) ++shots;
+    }
+    sheet.PressButton(PSBTN_CANCEL);
+  };
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_EQ(shots, 4);
+  mv::StopDisplay();
 }
 
 TEST(TabStopList, ColumnsRowsAndSelection) {
