@@ -107,6 +107,45 @@ TEST_F(TextFormatDialog, OkAppliesTheChangesToEverySelectedShapeAsOneUndoStep) {
   EXPECT_FALSE(Model().GetUndoManager().CanUndo()) << "one step held the whole sheet";
 }
 
+TEST_F(TextFormatDialog, ParagraphAndTabStopsReachBothShapesAndUndoTogether) {
+  CMVShape& a = Box(0, 0, 400, 200, u"First");
+  CMVShape& b = Box(600, 0, 1000, 200, u"Second");
+  Select({&a, &b});
+  NextPage();               // the paragraph page: Left has the focus
+  mv::input::Key(VK_DOWN);  // Centre
+  mv::input::Key(VK_TAB);   // first-line indent
+  mv::input::Key(VK_END);
+  for (int i = 0; i < 10; ++i) mv::input::Key(VK_BACK);
+  mv::input::Text(u"5 mm");
+  NextPage();
+  NextPage();              // the tabs page: the list has the focus
+  mv::input::Key(VK_TAB);  // the position of a new stop
+  mv::input::Key(VK_END);
+  for (int i = 0; i < 10; ++i) mv::input::Key(VK_BACK);
+  mv::input::Text(u"2 cm");
+  Alt('D');  // Add
+  mv::input::KeyDown(VK_CONTROL);
+  mv::input::Key(VK_PRIOR);  // back to the text block page, off the Add button
+  mv::input::KeyUp(VK_CONTROL);
+  mv::input::Key(VK_RETURN);
+  ASSERT_TRUE(Run(mv::kCmdTextFormatDialog));
+  for (CMVShape* shape : {&a, &b}) {
+    const CMVParaProps& paragraph = *TextOf(*shape).GetParagraph(0);
+    EXPECT_EQ(paragraph.horizontalAlign.GetByte(), 1);
+    EXPECT_DOUBLE_EQ(paragraph.firstIndent.GetDouble(), 50);
+    CMVTextBlockProps& block = TextOf(*shape).TextBlock();
+    ASSERT_EQ(block.GetTabStopCount(), 1);
+    EXPECT_FLOAT_EQ(block.GetTabStop(0).position.GetFloat(), 200);
+  }
+  ASSERT_TRUE(m_doc->Undo());
+  for (CMVShape* shape : {&a, &b}) {
+    EXPECT_EQ(TextOf(*shape).GetParagraph(0)->horizontalAlign.GetByte(), 0);
+    EXPECT_DOUBLE_EQ(TextOf(*shape).GetParagraph(0)->firstIndent.GetDouble(), 0);
+    EXPECT_EQ(TextOf(*shape).TextBlock().GetTabStopCount(), 0);
+  }
+  EXPECT_FALSE(Model().GetUndoManager().CanUndo());
+}
+
 TEST_F(TextFormatDialog, OkWithoutAChangeRecordsNothing) {
   CMVShape& a = Box(0, 0, 400, 200, u"Text");
   Select({&a});
