@@ -74,6 +74,20 @@ class TextFormatDialog : public CommandsFixture {
     mv::input::KeyUp(VK_MENU);
   }
 
+  void ApplyItalicThenClose(UINT closing) {
+    CMVShape& a = Box(0, 0, 400, 200, u"Text");
+    Select({&a});
+    Tabs(6);  // Italic
+    mv::input::Key(VK_SPACE);
+    Alt('A');
+    mv::input::Key(closing);
+    ASSERT_TRUE(Run(mv::kCmdTextFormatDialog));
+    EXPECT_EQ(Run0(a).GetStyle() & CharFormatSet::kItalic, CharFormatSet::kItalic);
+    ASSERT_TRUE(m_doc->Undo());
+    EXPECT_EQ(Run0(a).GetStyle() & CharFormatSet::kItalic, 0);
+    EXPECT_FALSE(Model().GetUndoManager().CanUndo()) << "the sheet was applied once";
+  }
+
   SheetTexts m_texts;
   std::vector<std::u16string> m_messages;
 };
@@ -154,19 +168,10 @@ TEST_F(TextFormatDialog, OkWithoutAChangeRecordsNothing) {
   EXPECT_FALSE(Model().GetUndoManager().CanUndo());
 }
 
-TEST_F(TextFormatDialog, ApplyThenCancelKeepsWhatApplyApplied) {
-  CMVShape& a = Box(0, 0, 400, 200, u"Text");
-  Select({&a});
-  Tabs(6);  // Italic
-  mv::input::Key(VK_SPACE);
-  Alt('A');
-  mv::input::Key(VK_ESCAPE);
-  ASSERT_TRUE(Run(mv::kCmdTextFormatDialog));
-  EXPECT_EQ(Run0(a).GetStyle() & CharFormatSet::kItalic, CharFormatSet::kItalic);
-  ASSERT_TRUE(m_doc->Undo());
-  EXPECT_EQ(Run0(a).GetStyle() & CharFormatSet::kItalic, 0);
-  EXPECT_FALSE(Model().GetUndoManager().CanUndo());
-}
+// Closing the sheet after Apply leaves the one step Apply made (each case
+// in a fresh document: applied values become the defaults of new text).
+TEST_F(TextFormatDialog, ApplyThenCancelKeepsWhatApplyApplied) { ApplyItalicThenClose(VK_ESCAPE); }
+TEST_F(TextFormatDialog, ApplyThenOkAppliesOnce) { ApplyItalicThenClose(VK_RETURN); }
 
 TEST_F(TextFormatDialog, AnInvalidSizeIsRefusedAndNothingApplied) {
   CMVShape& a = Box(0, 0, 400, 200, u"Text");
