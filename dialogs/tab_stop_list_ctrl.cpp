@@ -7,7 +7,7 @@
 
 namespace {
 
-void SetRowState(HWND list, int index, UINT state) {
+void SetTabRowState(HWND list, int index, UINT state) {
   LVITEMW item{};
   item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
   item.state = state;
@@ -74,7 +74,7 @@ int CTabStopListCtrl::ClearSelection() {
   int last = -1;
   for (int row = GetSelectedRow(); row >= 0;
        row = static_cast<int>(::SendMessageW(m_hWnd, LVM_GETNEXTITEM, static_cast<WPARAM>(row), LVNI_SELECTED))) {
-    SetRowState(m_hWnd, row, 0);
+    SetTabRowState(m_hWnd, row, 0);
     last = row;
   }
   return last;
@@ -82,5 +82,5 @@ int CTabStopListCtrl::ClearSelection() {
 
 void CTabStopListCtrl::SelectRow(int index) {
   (void)ClearSelection();
-  SetRowState(m_hWnd, index, LVIS_SELECTED | LVIS_FOCUSED);
+  SetTabRowState(m_hWnd, index, LVIS_SELECTED | LVIS_FOCUSED);
 }

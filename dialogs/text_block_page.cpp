@@ -8,7 +8,7 @@
 #include "model/document/mv_document.h"
 
 namespace {
-double MarginOf(const CMVEditControl& edit, int unit) {
+double ReadMargin(const CMVEditControl& edit, int unit) {
   CString text;
   edit.GetText(text);
   return mv::ParseTextLength(text.GetString(), unit);
@@ -133,10 +133,10 @@ BOOL CMVTextBlockPage::OnKillActive() {
                                                                  : -1;
   m_values.transparent = m_transparent->GetCheck() == BST_CHECKED;
   m_values.background = m_colorBox.GetColor();
-  m_values.leftMargin = MarginOf(*m_leftMargin, m_lengthUnit);
-  m_values.rightMargin = MarginOf(*m_rightMargin, m_lengthUnit);
-  m_values.topMargin = MarginOf(*m_topMargin, m_lengthUnit);
-  m_values.bottomMargin = MarginOf(*m_bottomMargin, m_lengthUnit);
+  m_values.leftMargin = ReadMargin(*m_leftMargin, m_lengthUnit);
+  m_values.rightMargin = ReadMargin(*m_rightMargin, m_lengthUnit);
+  m_values.topMargin = ReadMargin(*m_topMargin, m_lengthUnit);
+  m_values.bottomMargin = ReadMargin(*m_bottomMargin, m_lengthUnit);
   return CPropertyPage::OnKillActive();
 }
 

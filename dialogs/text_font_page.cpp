@@ -39,14 +39,14 @@ std::u16string CharsetName(int charset) {
 
 namespace {
 
-std::u16string ControlText(const CMVControl& control) {
+std::u16string FontPageControlText(const CMVControl& control) {
   CString text;
   control.GetText(text);
   return text.GetString();
 }
 
 // The combo's selected item text, else the edit field's.
-std::u16string ComboText(CMVComboBoxControl& combo) {
+std::u16string FontSizeBoxText(CMVComboBoxControl& combo) {
   CString text;
   const int selected = combo.GetCurSel();
   if (selected >= 0)
@@ -240,11 +240,11 @@ BOOL CMVFontPage::OnKillActive() {
   m_values.strikeout = state(*m_strikeout);
   m_values.superscript = state(*m_superscript);
   m_values.subscript = state(*m_subscript);
-  m_values.spacing = mv::ParsePoints(ControlText(*m_spacingEdit));
+  m_values.spacing = mv::ParsePoints(FontPageControlText(*m_spacingEdit));
   if ((m_changed & kFont) != 0 && m_fontBox->GetCurSel() >= 0)
     m_values.font = static_cast<int>(m_fontBox->GetItemData(m_fontBox->GetCurSel()));
   if ((m_changed & kSize) != 0) {
-    const int size = mv::RoundedFontSize(ComboText(*m_sizeBox));
+    const int size = mv::RoundedFontSize(FontSizeBoxText(*m_sizeBox));
     if (size <= 0) {
       AppMessageBoxById(size == 0 ? 250 : 251, MB_OK | MB_ICONASTERISK);
       m_sizeBox->SetFocus();

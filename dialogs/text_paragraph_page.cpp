@@ -9,14 +9,14 @@
 
 namespace {
 
-std::u16string EditText(const CMVEditControl& edit) {
+std::u16string ParagraphEditText(const CMVEditControl& edit) {
   CString text;
   edit.GetText(text);
   return text.GetString();
 }
 
 // A decimal number after blanks; 0 for text that is none.
-double ReadPercent(const std::u16string& text) {
+double ReadLineSpacingPercent(const std::u16string& text) {
   std::string narrow;
   for (char16_t c : text) narrow += c < 0x80 ? static_cast<char>(c) : '?';
   return std::strtod(narrow.c_str(), nullptr);
@@ -140,16 +140,16 @@ BOOL CMVParagraphPage::OnKillActive() {
                        : m_centre->GetCheck() == BST_CHECKED ? 1
                        : m_right->GetCheck() == BST_CHECKED  ? 2
                                                              : -1;
-  m_values.firstIndent = mv::ParseTextLength(EditText(*m_firstIndent), m_lengthUnit);
-  m_values.leftIndent = mv::ParseTextLength(EditText(*m_leftIndent), m_lengthUnit);
-  m_values.rightIndent = mv::ParseTextLength(EditText(*m_rightIndent), m_lengthUnit);
-  m_values.before = mv::ParsePoints(EditText(*m_before));
-  m_values.after = mv::ParsePoints(EditText(*m_after));
+  m_values.firstIndent = mv::ParseTextLength(ParagraphEditText(*m_firstIndent), m_lengthUnit);
+  m_values.leftIndent = mv::ParseTextLength(ParagraphEditText(*m_leftIndent), m_lengthUnit);
+  m_values.rightIndent = mv::ParseTextLength(ParagraphEditText(*m_rightIndent), m_lengthUnit);
+  m_values.before = mv::ParsePoints(ParagraphEditText(*m_before));
+  m_values.after = mv::ParsePoints(ParagraphEditText(*m_after));
   if (m_proportional->GetCheck() == BST_CHECKED)
-    m_values.lineSpacing = -ReadPercent(EditText(*m_percent));
+    m_values.lineSpacing = -ReadLineSpacingPercent(ParagraphEditText(*m_percent));
   else if (m_absolute->GetCheck() == BST_CHECKED)
     // A number without a unit name is taken in points.
-    m_values.lineSpacing = mv::ParseTextLength(EditText(*m_distance), mv::kPointsUnit);
+    m_values.lineSpacing = mv::ParseTextLength(ParagraphEditText(*m_distance), mv::kPointsUnit);
   return CPropertyPage::OnKillActive();
 }
 

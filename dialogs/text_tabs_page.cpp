@@ -18,7 +18,7 @@ constexpr int kKindTexts[] = {245, 246, 247, 248, 249};
 constexpr std::uint8_t kKindReadOrder[] = {CTabPage::kLeft, CTabPage::kCentre, CTabPage::kRight, CTabPage::kPoint,
                                            CTabPage::kComma};
 
-std::u16string EditTextOf(const CMVEditControl& edit) {
+std::u16string TabEditText(const CMVEditControl& edit) {
   CString text;
   edit.GetText(text);
   return text.GetString();
@@ -125,14 +125,14 @@ void CTabPage::LoadSelectedStop() {
 
 CTabPage::Stop CTabPage::ReadEditedStop() {
   Stop stop;
-  stop.position = static_cast<float>(mv::ParseTextLength(EditTextOf(*m_position), m_lengthUnit));
+  stop.position = static_cast<float>(mv::ParseTextLength(TabEditText(*m_position), m_lengthUnit));
   stop.kind = kComma;
   for (std::uint8_t kind : kKindReadOrder)
     if (m_kinds[kind]->GetCheck() == BST_CHECKED) {
       stop.kind = kind;
       break;
     }
-  m_defaultDistance = static_cast<float>(mv::ParseTextLength(EditTextOf(*m_default), m_lengthUnit));
+  m_defaultDistance = static_cast<float>(mv::ParseTextLength(TabEditText(*m_default), m_lengthUnit));
   return stop;
 }
 
@@ -217,7 +217,7 @@ void CTabPage::OnRowChanged(NMHDR* header, LRESULT* result) {
 
 BOOL CTabPage::OnKillActive() {
   if (m_default != nullptr && (m_changed & kDefaultChanged) != 0)
-    m_defaultDistance = static_cast<float>(mv::ParseTextLength(EditTextOf(*m_default), m_lengthUnit));
+    m_defaultDistance = static_cast<float>(mv::ParseTextLength(TabEditText(*m_default), m_lengthUnit));
   return CPropertyPage::OnKillActive();
 }
 

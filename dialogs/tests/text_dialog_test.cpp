@@ -36,7 +36,7 @@ namespace {
 constexpr int kMillimetres = 8, kInches = 4;
 constexpr UINT kFontPageIndex = 0, kParagraphPageIndex = 1, kBlockPageIndex = 2, kTabsPageIndex = 3;
 
-std::u16string TextOf(HWND control) {
+std::u16string ShownTextOf(HWND control) {
   char16_t className[32] = {};
   ::GetClassNameW(control, className, 32);
   char16_t text[256] = {};
@@ -119,7 +119,7 @@ class SheetProbe : public CMVTextDlgSheet {
     focus = ::GetDlgCtrlID(focused);
     HWND page = GetActivePage()->GetSafeHwnd();
     for (HWND child = ::GetWindow(page, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT))
-      shown[::GetDlgCtrlID(child)] = {TextOf(child), static_cast<int>(::SendMessageW(child, BM_GETCHECK, 0, 0)),
+      shown[::GetDlgCtrlID(child)] = {ShownTextOf(child), static_cast<int>(::SendMessageW(child, BM_GETCHECK, 0, 0)),
                                       ::IsWindowEnabled(child) != FALSE};
   }
 
