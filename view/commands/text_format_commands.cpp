@@ -476,7 +476,9 @@ bool CTextFormatCommands::HandleFormatKey(int key, bool shift, bool alt, bool ct
 }
 
 bool CTextFormatCommands::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  if (message == RegisterWindowMessageW(u"Command With Data") && wParam == kApplyTextSheetCommand && lParam != 0) {
+  // Registered messages lie at 0xC000 and above; the name is looked up only for those.
+  if (message >= 0xC000 && wParam == kApplyTextSheetCommand && lParam != 0 &&
+      message == RegisterWindowMessageW(u"Command With Data")) {
     ApplyTextSheet(*reinterpret_cast<CMVTextDlgSheet*>(lParam));
     *result = 0;
     return true;
