@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "dialogs/text_dialog_resources.h"
 #include "platform/afx/afx_resource.h"
 
 namespace mv {
@@ -100,7 +101,8 @@ end
 
 Status RegisterDialogResources() {
   const ResourceBundle bundle{"dialogs", {reinterpret_cast<const std::uint8_t*>(kResources.data()), kResources.size()}, {}};
-  return RegisterResources(bundle);
+  if (Status status = RegisterResources(bundle); !status.ok()) return status;
+  return RegisterTextDialogResources();
 }
 
 }  // namespace mv

@@ -11,6 +11,14 @@
 #include "dialogs/grid_ruler_dialog.h"
 #include "dialogs/snap_glue_dialog.h"
 #include "dialogs/tests/dialog_test_support.h"
+#include "dialogs/text_block_page.h"
+#include "dialogs/text_dialog_sheet.h"
+#include "dialogs/text_font_page.h"
+#include "dialogs/text_paragraph_page.h"
+#include "dialogs/text_tabs_page.h"
+#include "model/text/char_format_set.h"
+#include "core/dc/index_decoder.h"
+#include "core/text_attribute_groups.h"
 #include "model/document/mv_document.h"
 #include "platform/user/headless.h"
 
@@ -46,6 +54,10 @@ class DialogPictures : public mvtest::DialogTest {
   // The screen with `dialog` shown modeless, against the reference `name`.
   void ExpectLooksAsBefore(CDialog& dialog, UINT templateId, const std::string& name) {
     ASSERT_TRUE(dialog.Create(templateId));
+    ExpectScreenAsBefore(dialog, name);
+  }
+
+  void ExpectScreenAsBefore(CDialog& dialog, const std::string& name) {
     dialog.ShowWindow(SW_SHOW);
     mv::PumpMessages();
     const std::string reference = std::string(MV_TEST_DATA_DIR) + "/" + name;
@@ -86,6 +98,39 @@ TEST_F(DialogPictures, GridAndRuler) {
   document.SetRulerOrigin(MVDPoint{100, 0}, nullptr);
   CMVRulerDlg dialog(&document);
   ExpectLooksAsBefore(dialog, kGridRulerTemplateId, "grid_ruler_dialog.png");
+}
+
+// Each page of the text sheet over a bold 14-point text with a tab stop.
+TEST_F(DialogPictures, TextSheetPages) {
+  CMVDocument document;
+  document.SetMeasurementUnit(8);
+  auto font = std::make_shared<MVInstalledFont>();
+  font->face = std::make_shared<MVFaceRecord>(MVFaceRecord{u"Sans"});
+  font->charsets = {0, 204};
+  document.GetIndexDecoder().SetFontList({font}, u"Sans");
+  CharFormatSet format;
+  format.SetSize(14);
+  format.SetStyle(CharFormatSet::kBold);
+  format.SetColor(MV_COLOR(2));
+  CMVParaProps paragraph;
+  paragraph.lineSpacing.SetDouble(-120);
+  paragraph.leftIndent.SetDouble(50);
+  CMVTextBlockProps block;
+  block.topMargin.SetDouble(20);
+  block.background.SetColor(MV_COLOR(4));
+  block.AddTabStop().position.SetFloat(254);
+  const char* names[] = {"text_font_page.png", "text_paragraph_page.png", "text_block_page.png",
+                         "text_tabs_page.png"};
+  for (int page = 0; page < 4; ++page) {
+    SCOPED_TRACE(names[page]);
+    CMVTextDlgSheet sheet(u"Text Properties", nullptr, static_cast<UINT>(page), 255);
+    sheet.FontPage()->SetFormat(format, CharFormatSet::kMaskAll, &document);
+    sheet.ParagraphPage()->SetFormat(paragraph, CharFormatSet::kMaskAll, &document);
+    sheet.TextBlockPage()->SetFormat(block, &document);
+    sheet.TabsPage()->SetFormat(block, &document);
+    ASSERT_TRUE(sheet.Create());
+    ExpectScreenAsBefore(sheet, names[page]);
+  }
 }
 
 }  // namespace

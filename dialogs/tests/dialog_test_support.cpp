@@ -30,6 +30,15 @@ end
 
 std::u16string FakeServices::AppString(int number) const {
   switch (number) {
+    case 245: return u"Left";
+    case 246: return u"Right";
+    case 247: return u"Center";
+    case 248: return u"Point (.)";
+    case 249: return u"Comma (,)";
+    case 250: return u"The number is not valid!";
+    case 251: return u"Font Size must be an integer positive number.";
+    case 253: return u"Text Properties";
+    case 254: return u"There is not enough memory to complete current operation.";
     case 287: return u"The file could not be written.";
     case 303: return u"Fine";
     case 304: return u"Normal";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/util/units.h"
+#include "dialogs/text_dialog_sheet.h"
 #include "model/document/mv_document.h"
 #include "model/shapes/paint.h"
 #include "model/text/text_format_commands.h"
@@ -39,6 +40,7 @@ BEGIN_MESSAGE_MAP(CTextFormatCommands, CMVViewExtension)
   ON_COMMAND(mv::kCmdFitToText, OnFitToText)
   ON_COMMAND(mv::kCmdTextAutoExtend, OnAutoExtend)
   ON_UPDATE_COMMAND_UI(mv::kCmdTextAutoExtend, OnUpdateAutoExtend)
+  ON_COMMAND(mv::kCmdTextFormatDialog, OnTextFormatDialog)
 END_MESSAGE_MAP()
 
 namespace mv {
@@ -414,15 +416,13 @@ void CTextFormatCommands::OnUpdateTextColors(CCmdUI* ui) {
 }
 
 bool CTextFormatCommands::ApplyFontSizeText(std::u16string& text) {
-  constexpr int kPointUnit = 12;
-  constexpr int kLargestSize = 1670;
-  const int size = static_cast<int>(ConvertMeasureText(text, kPointUnit, kPointUnit) + 0.5);
+  const int size = mv::RoundedFontSize(text);
   if (size <= 0) {
     const char16_t* message = size == 0 ? u"The number is not valid!" : u"Font Size must be an integer positive number.";
     (void)::MessageBoxW(m_view.GetSafeHwnd(), message, nullptr, MB_OK | MB_ICONINFORMATION);
     return false;
   }
-  const int points = std::min(size, kLargestSize);
+  const int points = std::min(size, mv::kLargestFontSize);
   const std::string digits = std::to_string(points);
   text.assign(digits.begin(), digits.end());
   m_view.SetFocus();
@@ -475,7 +475,14 @@ bool CTextFormatCommands::HandleFormatKey(int key, bool shift, bool alt, bool ct
   return false;
 }
 
-bool CTextFormatCommands::OnViewMessage(UINT message, WPARAM wParam, LPARAM, LRESULT* result) {
+bool CTextFormatCommands::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  // Registered messages lie at 0xC000 and above; the name is looked up only for those.
+  if (message >= 0xC000 && wParam == kApplyTextSheetCommand && lParam != 0 &&
+      message == RegisterWindowMessageW(u"Command With Data")) {
+    ApplyTextSheet(*reinterpret_cast<CMVTextDlgSheet*>(lParam));
+    *result = 0;
+    return true;
+  }
   if (message != WM_KEYDOWN || m_view.GetMouseOperation() != 0) return false;
   if (!HandleFormatKey(static_cast<int>(wParam), ::GetKeyState(VK_SHIFT) < 0, ::GetKeyState(VK_MENU) < 0,
                        ::GetKeyState(VK_CONTROL) < 0))

@@ -10,6 +10,7 @@
 #include "view/core/view_extension.h"
 
 class CharFormatSet;
+class CMVTextDlgSheet;
 class CMVParaProps;
 class CMVTextBlockProps;
 class MV_COLOR;
@@ -42,6 +43,7 @@ constexpr UINT kCmdTextBottom = 35169;
 constexpr UINT kCmdTextBackground = 35175;
 constexpr UINT kCmdFitToText = 36428;
 constexpr UINT kCmdTextAutoExtend = 36429;
+constexpr UINT kCmdTextFormatDialog = 35272;
 
 // The in-place editor of a view while it edits a text; the library that
 // owns the editor installs the lookup. Null while nothing is edited.
@@ -78,7 +80,17 @@ class CTextFormatCommands : public CMVViewExtension {
   void SetCharSpacing(double spacing);
   void SetCharColorAlpha(std::uint8_t alpha);
   void SetParaAlign(std::uint8_t align);
+  void SetParaFirstIndent(double value);
+  void SetParaLeftIndent(double value);
+  void SetParaRightIndent(double value);
+  void SetParaSpaceBefore(double value);
+  void SetParaSpaceAfter(double value);
+  void SetParaLineSpacing(double value);
   void SetTextVAlign(std::uint8_t align);
+  void SetTextTopMargin(double value);
+  void SetTextBottomMargin(double value);
+  void SetTextLeftMargin(double value);
+  void SetTextRightMargin(double value);
   void SetTextBackground(const MV_COLOR& color);
   void SetTextBackgroundAlpha(std::uint8_t alpha);
   void ToggleCharStyle(std::uint8_t flag);
@@ -107,12 +119,20 @@ class CTextFormatCommands : public CMVViewExtension {
   void OnFitToText();
   void OnAutoExtend();
   void OnUpdateAutoExtend(CCmdUI* ui);
+  // The text properties sheet over the current formats; OK applies it.
+  void OnTextFormatDialog();
+  // What the sheet's pages changed, as one change; nothing when no page
+  // changed anything. The sheet's Apply button comes here too.
+  void ApplyTextSheet(CMVTextDlgSheet& sheet);
   // The toolbar colour buttons show the current text or background colour.
   void OnUpdateTextColors(CCmdUI* ui);
 
   bool OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
  private:
+  void SetParaReal(int type, double value);
+  void SetBlockReal(int type, double value);
+
   DECLARE_MESSAGE_MAP()
 };
 

@@ -1,0 +1,67 @@
+#include "dialogs/common_color_combo_box.h"
+
+#include "platform/gdi/gdi.h"
+#include "platform/user/user.h"
+
+namespace {
+// Palette index of a palette entry.
+int PaletteIndexOfEntry(int entry) { return entry < 16 ? entry : entry + 224; }
+}  // namespace
+
+bool CCommonColorComboBox::Bind(CWnd* dialog, int id) {
+  HWND combo = ::GetDlgItem(dialog->GetSafeHwnd(), id);
+  if (combo == nullptr || !Attach(combo)) return false;
+  ::SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+  for (int i = 0; i < kEntryCount; ++i) ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u""));
+  return true;
+}
+
+int CCommonColorComboBox::EntryOf(std::uint32_t code) {
+  if ((code & kColorKindMask) != 0) return kOtherColorEntry;
+  const std::uint32_t index = code & kColorValueMask;
+  if (index < 16) return static_cast<int>(index);
+  if (index >= 240 && index < 256) return static_cast<int>(index) - 224;
+  return kOtherColorEntry;
+}
+
+void CCommonColorComboBox::SetColor(const MV_COLOR_WA& color) {
+  m_changes = 0;
+  if (color.GetCode() != m_color.GetCode()) m_changes |= kCodeChanged;
+  if (color.GetTransparency() != m_color.GetTransparency()) m_changes |= kAlphaChanged;
+  m_color = color;
+  if (m_hWnd != nullptr) ::SendMessageW(m_hWnd, CB_SETCURSEL, static_cast<WPARAM>(EntryOf(color.GetCode())), 0);
+}
+
+void CCommonColorComboBox::OnUserSelection() {
+  const int entry = static_cast<int>(::SendMessageW(m_hWnd, CB_GETCURSEL, 0, 0));
+  m_changes = 0;
+  if (entry < 0 || entry >= kOtherColorEntry) return;
+  const std::uint32_t code = static_cast<std::uint32_t>(PaletteIndexOfEntry(entry));
+  if (code != m_color.GetCode()) m_changes |= kCodeChanged;
+  m_color.SetCode(code);
+}
+
+void CCommonColorComboBox::DrawItem(const DRAWITEMSTRUCT& item, const MV_COLOR_STORAGE* palette) const {
+  if (item.itemID == static_cast<UINT>(-1)) return;
+  RECT box = item.rcItem;
+  const bool selected = (item.itemState & ODS_SELECTED) != 0 && (item.itemState & ODS_COMBOBOXEDIT) == 0;
+  ::FillRect(item.hDC, &box, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  const int entry = static_cast<int>(item.itemID);
+  MV_COLOR color(entry < kOtherColorEntry ? static_cast<std::uint32_t>(PaletteIndexOfEntry(entry))
+                                          : m_color.GetCode() & ~kColorNone);
+  RECT swatch{box.left + 2, box.top + 2, box.right - 2, box.bottom - 2};
+  const COLORREF rgb = color.GetRGB(palette);
+  if (rgb != kNoDeviceColor) {
+    HBRUSH brush = ::CreateSolidBrush(rgb);
+    ::FillRect(item.hDC, &swatch, brush);
+    ::DeleteObject(brush);
+  }
+  ::FrameRect(item.hDC, &swatch, ::GetSysColorBrush(COLOR_WINDOWTEXT));
+  if (entry == kOtherColorEntry) {
+    // The swatch of an unlisted colour carries a label so it is not taken for a palette entry.
+    ::SetBkMode(item.hDC, TRANSPARENT);
+    ::SetTextColor(item.hDC, (rgb & 0xFF) + ((rgb >> 8) & 0xFF) + ((rgb >> 16) & 0xFF) < 384 ? RGB(255, 255, 255)
+                                                                                             : RGB(0, 0, 0));
+    ::DrawTextW(item.hDC, u"Other...", -1, &swatch, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  }
+}

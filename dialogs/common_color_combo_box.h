@@ -1,0 +1,39 @@
+// CCommonColorComboBox: the owner-drawn colour list of the text pages. Its
+// entries are the document palette's first sixteen colours (0-15), its last
+// sixteen (240-255) and one entry standing for every other colour; the box
+// keeps the current colour with its transparency and notes what the last
+// change altered. The owner forwards its drawing and the user's selection.
+#pragma once
+
+#include <cstdint>
+
+#include "core/mv_color.h"
+#include "platform/afx/afx_wnd.h"
+#include "platform/controls/controls.h"
+
+class CCommonColorComboBox : public CWnd {
+ public:
+  static constexpr int kOtherColorEntry = 32;
+  static constexpr int kEntryCount = 33;
+  // Change flags.
+  static constexpr std::uint8_t kCodeChanged = 0x1;
+  static constexpr std::uint8_t kAlphaChanged = 0x2;
+
+  // Binds to the dialog's combo box and fills its entries.
+  bool Bind(CWnd* dialog, int id);
+  // Takes the colour and alpha, notes what changed and selects its entry.
+  void SetColor(const MV_COLOR_WA& color);
+  MV_COLOR_WA GetColor() const { return m_color; }
+  std::uint8_t GetChangeFlags() const { return m_changes; }
+  // The entry of a colour code.
+  static int EntryOf(std::uint32_t code);
+  // The user chose an entry: a palette entry becomes the colour (alpha
+  // kept); the entry for other colours keeps the current one.
+  void OnUserSelection();
+  // Paints one entry: a swatch of its colour against `palette`.
+  void DrawItem(const DRAWITEMSTRUCT& item, const MV_COLOR_STORAGE* palette) const;
+
+ private:
+  MV_COLOR_WA m_color;
+  std::uint8_t m_changes = 0;
+};
