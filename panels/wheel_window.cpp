@@ -69,7 +69,11 @@ CWheelWnd* CWheelWnd::Current() { return g_current; }
 bool CWheelWnd::Start(bool vertical, bool horizontal) {
   m_verticalLocked = !vertical;
   m_horizontalLocked = !horizontal;
-  if (m_verticalLocked && m_horizontalLocked) return false;
+  if (m_verticalLocked && m_horizontalLocked) {
+    delete this;
+    return false;
+  }
+  // A window that fails to come up has deleted itself (PostNcDestroy).
   if (!CreateEx(WS_EX_TOOLWINDOW, WheelClass(), u"", WS_POPUP | WS_CLIPSIBLINGS, 0, 0, 1, 1, nullptr, nullptr))
     return false;
   if (g_current != nullptr && g_current != this) g_current->DestroyWindow();
@@ -187,13 +191,8 @@ LRESULT CWheelWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool StartWheelAutoScroll(CMavMsgView& view, bool vertical, bool horizontal) {
-  auto* window = new CWheelWnd(view);
-  if (window->Start(vertical, horizontal)) return true;
-  if (window->GetSafeHwnd())
-    window->DestroyWindow();  // deletes it
-  else
-    delete window;
-  return false;
+  // The window owns itself: it is gone again when it could not start.
+  return (new CWheelWnd(view))->Start(vertical, horizontal);
 }
 
 bool CWheelLink::OnViewMessage(UINT message, WPARAM wParam, LPARAM, LRESULT* result) {

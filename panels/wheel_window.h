@@ -28,7 +28,8 @@ class CWheelWnd : public CWnd {
   ~CWheelWnd() override;
 
   // Shows the mark under the pointer, takes the capture and starts the
-  // timer; false (and nothing shown) when neither axis may scroll.
+  // timer. False when neither axis may scroll or the window cannot be
+  // made: the object has deleted itself then.
   bool Start(bool vertical, bool horizontal);
   // One step: the scroll for where the pointer is now, and its cursor.
   void Tick();
