@@ -436,6 +436,8 @@ void CRulerBar::FollowView() {
   CopyToScreen();
 }
 
+void CRulerBar::OnUpdateCmdUI(CFrameWnd*, BOOL) { FollowView(); }
+
 void CRulerBar::TrackMouse(POINT screen) {
   CMavelView* view = GetView();
   CMavelDoc* doc = view ? view->GetDrawing() : nullptr;

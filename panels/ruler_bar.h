@@ -57,6 +57,9 @@ class CRulerBar : public CControlBar {
   // After the view painted: a ruler whose mapping changed scrolls (only the
   // origin moved along its axis) or repaints.
   void FollowView();
+  // The idle pass: a change the view has not painted yet (the unit, the
+  // ruler origin, the drawing scale) shows then.
+  void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
 
   // The drawing view of the page window; null without one.
   CMavelView* GetView() const;

@@ -152,6 +152,17 @@ TEST_F(RulerBarTest, TicksAndLabelsAreDrawnForTheZoomAndTheUnit) {
   SaveShot("rulers-inches.png");
 }
 
+TEST_F(RulerBarTest, AUnitChangeTheViewHasNotPaintedShowsAtTheNextIdlePass) {
+  const PixelLine metric = AlongRuler(true, 14);
+  Model().SetMeasurementUnit(5);
+  m_frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
+  const PixelLine imperial = AlongRuler(true, 14);
+  EXPECT_NE(imperial, metric);
+  Ruler(true)->Invalidate();
+  Settle();
+  EXPECT_EQ(AlongRuler(true, 14), imperial) << "as a whole repaint draws it";
+}
+
 TEST_F(RulerBarTest, ScrollingMovesTheTicksAsAWholeRepaintWould) {
   auto* scroller = View().FindExtension<CViewScroller>();
   ASSERT_NE(scroller, nullptr);
