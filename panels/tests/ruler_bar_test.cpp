@@ -196,6 +196,7 @@ TEST_F(RulerBarTest, TheMouseLinesFollowThePointerOverTheView) {
   shown = AlongRuler(true, 9);
   EXPECT_EQ(shown[200], quiet[200]) << "the old line is gone";
   EXPECT_NE(shown[260], quiet[260]);
+  SaveShot("rulers-mouse-line.png");
   // A repaint keeps the line.
   Ruler(true)->Invalidate();
   Settle();
