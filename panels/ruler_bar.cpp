@@ -119,6 +119,7 @@ void CRulerBar::SetMenuTracker(MenuTracker tracker) { MenuTrackerSlot() = std::m
 
 BOOL CRulerBar::Create(CWnd* parent, DWORD style, UINT id) {
   m_dwStyle = style & CBRS_ALL;
+  m_cursorId = IsHorizontal() ? kCursorHorizontal : kCursorVertical;
   const DWORD windowStyle = (style & ~CBRS_ALL) | WS_CHILD | WS_CLIPSIBLINGS;
   return CreateEx(0, RulerClass(), nullptr, windowStyle, CRect(0, 0, 0, 0), parent, id);
 }
