@@ -30,6 +30,9 @@
 #include "docwindows/file_kinds.h"
 #include "exchange/export/html/html_export_dialog.h"
 #include "model/document/mv_document.h"
+#include "panels/ruler_link.h"
+#include "panels/wheel_window.h"
+#include "panels/zoom_combo_box.h"
 #include "platform/afx/afx_preview.h"
 #include "platform/afx/afx_resource.h"
 #include "platform/base/clock.h"
@@ -399,7 +402,12 @@ BOOL CMavelinApp::InitInstance() {
   // snaps its pointer and draws and edits with the mouse; earlier
   // registrations see the view's messages first (the text editor before the
   // mouse, which leaves presses inside an edited text to it).
+  // The rulers only watch the pointer: they come first so that no handler
+  // before them takes the moves.
+  RegisterRulers();
   RegisterViewScrolling();
+  RegisterWheelAutoScroll();
+  RegisterZoomComboBox();
   RegisterTextEditorView();
   RegisterContextMenus();
   RegisterKeyInput();
@@ -781,6 +789,7 @@ BOOL CMavelinApp::CreateToolbars(CFrameWnd* frame) {
       bar.DestroyWindow();
       break;
     }
+    if (created == 0) mv::AddZoomComboBox(bar);
     ++created;
   }
   for (int i = 0; i < created; ++i) {

@@ -6,6 +6,7 @@
 #include "docwindows/docwindows_internal.h"
 #include "docwindows/mavel_doc.h"
 #include "model/document/mv_page.h"
+#include "platform/afx/afx_control_bar.h"
 #include "platform/afx/afx_dc.h"
 #include "platform/base/utf16.h"
 #include "platform/gdi/dib32.h"
@@ -14,6 +15,7 @@
 
 namespace {
 constexpr UINT kRestoreToMaximized = 0x0002;  // the placement flag: restore to maximised
+CPageFrame::RulerMaker g_rulerMaker = nullptr;
 }  // namespace
 
 void WindowPlacementRecord::Capture(HWND window) {
@@ -79,6 +81,32 @@ BOOL CPageFrame::PreCreateWindow(CREATESTRUCT& cs) {
   return TRUE;
 }
 
+BOOL CPageFrame::OnCreateClient(CREATESTRUCT* cs, CCreateContext* context) {
+  if (!CBaseFrame::OnCreateClient(cs, context)) return FALSE;
+  if (g_rulerMaker) g_rulerMaker(*this);
+  return TRUE;
+}
+
+void CPageFrame::SetRulerMaker(RulerMaker maker) { g_rulerMaker = maker; }
+
+void CPageFrame::AddRuler(CControlBar* ruler, bool horizontal) { m_rulers[horizontal ? 1 : 0] = ruler; }
+
+void CPageFrame::ShowRulers(bool shown) {
+  bool changed = false;
+  for (CControlBar* ruler : m_rulers) {
+    if (!ruler || !ruler->GetSafeHwnd()) continue;
+    changed |= ((ruler->GetStyle() & WS_VISIBLE) != 0) != shown;
+    ruler->ShowWindow(shown ? SW_SHOW : SW_HIDE);
+  }
+  if (changed && GetSafeHwnd()) RecalcLayout();
+}
+
+void CPageFrame::RedrawRulers() {
+  for (CControlBar* ruler : m_rulers)
+    if (ruler && ruler->GetSafeHwnd())
+      ::RedrawWindow(ruler->GetSafeHwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
+}
+
 IMPLEMENT_DYNAMIC(CBaseView, CView)
 
 BOOL CBaseView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
@@ -139,7 +167,14 @@ void CBaseView::InvalidateObject(CMVSIOwner&) {
   if (GetSafeHwnd()) Invalidate();
 }
 
-void CBaseView::ShowRulers(bool) { RedrawWhole(); }
+void CBaseView::ShowRulers(bool shown) {
+  if (auto* frame = DYNAMIC_DOWNCAST(CPageFrame, GetParentFrame())) frame->ShowRulers(shown);
+  RedrawWhole();
+}
+
+void CBaseView::RedrawRulers() {
+  if (auto* frame = DYNAMIC_DOWNCAST(CPageFrame, GetParentFrame())) frame->RedrawRulers();
+}
 
 IMPLEMENT_DYNCREATE(CPageView, CBaseView)
 

@@ -9,6 +9,7 @@
 #include "platform/afx/afx_doc_view.h"
 #include "platform/afx/afx_mdi.h"
 
+class CControlBar;
 class CMavelDoc;
 class CMVPage;
 class CMVPaint;
@@ -53,7 +54,10 @@ class CBasicFrame : public CBaseFrame {
   int GetFrameKind() const override { return kFrameScript; }
 };
 
-// A drawing page's window.
+// A drawing page's window. Its rulers are made by the library that
+// provides them (installed at start through SetRulerMaker) once the view
+// exists; the frame lays them out around the view and shows, hides and
+// redraws them for the view.
 class CPageFrame : public CBaseFrame {
   DECLARE_DYNCREATE(CPageFrame)
 
@@ -61,8 +65,25 @@ class CPageFrame : public CBaseFrame {
   int GetFrameKind() const override { return kFramePage; }
   virtual BOOL HasPageCombo() const { return TRUE; }
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  BOOL OnCreateClient(CREATESTRUCT* cs, CCreateContext* context) override;
+
+  // Makes the rulers of a new page window and hands them to AddRuler; null
+  // leaves page windows without rulers.
+  using RulerMaker = void (*)(CPageFrame& frame);
+  static void SetRulerMaker(RulerMaker maker);
+
+  // The ruler along the top (horizontal) or the left; null when none.
+  void AddRuler(CControlBar* ruler, bool horizontal);
+  CControlBar* GetRuler(bool horizontal) const { return m_rulers[horizontal ? 1 : 0]; }
+  // Shows or hides the present rulers and lays the window out again.
+  void ShowRulers(bool shown);
+  // Both rulers repainted at once.
+  void RedrawRulers();
 
   static constexpr DWORD kStyle = 0x51CF8000;
+
+ private:
+  CControlBar* m_rulers[2] = {nullptr, nullptr};  // vertical, horizontal; child windows, not owned
 };
 
 // A group's own window: a page window without the page combo box.
@@ -111,7 +132,9 @@ class CBaseView : public CView {
   virtual void InvalidateObject(CMVSIOwner& object);
   // The page list or a page's name or kind changed.
   virtual void RefreshPageTabs() {}
+  // Shows or hides the rulers of the page window holding the view.
   virtual void ShowRulers(bool shown);
+  void RedrawRulers();
   // 0 is the pointer tool.
   virtual void SetToolMode(int mode) { (void)mode; }
   // The document is about to replace its model: let go of its pages and

@@ -18,6 +18,7 @@
 #include "docwindows/mavel_doc.h"
 #include "fileformat/binary/document_file.h"
 #include "model/document/mv_document.h"
+#include "panels/zoom_combo_box.h"
 #include "platform/afx/afx_doc_manager.h"
 #include "platform/afx/afx_resource.h"
 #include "platform/base/clock.h"
@@ -130,7 +131,8 @@ TEST_F(AppStart, MainFrameWithMenuStatusBarAndMainToolbar) {
   // has no resource for.
   CMVSToolBar* main = m_app->GetToolbar(0);
   ASSERT_TRUE(main->GetSafeHwnd());
-  EXPECT_EQ(main->GetButtonCount(), 8);
+  ASSERT_EQ(main->GetButtonCount(), 10) << "eight buttons, a separator and the zoom box";
+  EXPECT_NE(dynamic_cast<CZoomComboBoxButton*>(main->GetButton(9)), nullptr);
   EXPECT_TRUE(main->IsWindowVisible());
   CMVSToolBar* tools = m_app->GetToolbar(1);
   ASSERT_TRUE(tools->GetSafeHwnd()) << "the drawing tools follow";

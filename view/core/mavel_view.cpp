@@ -192,6 +192,11 @@ void CMavelView::OnDestroy() {
 
 void CMavelView::OnInitialUpdate() {
   CMavMsgView::OnInitialUpdate();
+  // The rulers take their strips of the window before the page is fitted
+  // to what is left.
+  if (CMavelDoc* doc = GetDrawing())
+    if (auto* frame = DYNAMIC_DOWNCAST(CPageFrame, GetParentFrame()))
+      frame->ShowRulers((doc->GetDisplayFlags() & CMavelDoc::kShowRulers) != 0);
   if (m_activePage == nullptr)
     if (CMavelDoc* doc = GetDrawing()) BindPage(mv::ShownPage(*doc, this));
   // Until the view scrolls, a page larger than the window is shown whole.

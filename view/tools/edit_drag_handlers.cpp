@@ -14,9 +14,11 @@
 #include "model/geometry/mv_shape.h"
 #include "model/shapes/guide.h"
 #include "model/shapes/paint.h"
+#include "model/shapes/paint_owner.h"
 #include "view/core/mavel_view.h"
 #include "view/tools/drag_out.h"
 #include "view/tools/mouse_operation.h"
+#include "view/tools/scroll_view.h"
 #include "view/tools/stroke_handlers.h"
 #include "view/tools/view_snap_adapter.h"
 
@@ -379,8 +381,9 @@ bool RunEditDragStep(CMavelView& view, int modifiers, const MVDPoint& delta) {
     case op::kMove:
       data.offset = delta;
       StepAll(view, data);
-      // Out of the window the move becomes a drag to other windows.
-      (void)mv::drag_out::DragOutWhenOutside(view, modifiers);
+      // Guides dropped on a ruler leave the page; out of the window
+      // otherwise the move becomes a drag to other windows.
+      if (!RemoveGuidesOnRuler(view)) (void)mv::drag_out::DragOutWhenOutside(view, modifiers);
       return true;
     case op::kPressBeginPoint:
       StartEndPoints(view, op::kDragBeginPoint);
@@ -508,6 +511,43 @@ void SelectInBand(CMavelView& view, bool add) {
                               : position >= band.left && position <= band.right;
     if (within) view.AddEntry(service);
   }
+}
+
+bool RemoveGuidesOnRuler(CMavelView& view) {
+  const HWND window = view.GetSafeHwnd();
+  CMVDocument* model = view.GetModel();
+  if (window == nullptr || model == nullptr) return false;
+  POINT screen = view.m_hitCurrent.device;
+  ::ClientToScreen(window, &screen);
+  if (::WindowFromPoint(screen) == window) return false;
+  RECT frame{};
+  ::GetWindowRect(window, &frame);
+  const bool above = screen.y < frame.top;
+  if (!above && screen.x >= frame.left) return false;
+  const auto& selection = view.GetSelection();
+  if (selection.empty() || !std::all_of(selection.begin(), selection.end(),
+                                        [](const SelectionEntry& e) { return GuideOf(e) != nullptr; }))
+    return false;
+  // Above the view lies the horizontal ruler, which takes level guides; the
+  // vertical ruler on the left takes upright ones. A guide whose position a
+  // formula reads (a shape glued to it) stays.
+  std::vector<CMVServiceObj*> dropped;
+  for (const SelectionEntry& entry : selection) {
+    CMVServiceObj* guide = GuideOf(entry);
+    if ((guide->GetAngle() == 0) != above || guide->PinXCell().IsSource() || guide->PinYCell().IsSource()) continue;
+    dropped.push_back(guide);
+  }
+  for (CMVServiceObj* guide : dropped) {
+    CMVPaintOwner* owner = guide->GetOwner();
+    CMVMasterGroup* container = owner != nullptr ? owner->AsMasterGroup() : nullptr;
+    if (container == nullptr) continue;
+    (void)guide->EndDrag();
+    view.RefreshObject(guide);
+    (void)model->DeleteServiceObject(*guide, *container, UndoOf(view));
+  }
+  (void)model->RefreshViews();
+  if (auto* scroller = view.FindExtension<CViewScroller>()) scroller->ScheduleFinalFrame();
+  return true;
 }
 
 void EndGuideDrags(CMavelView& view) {

@@ -42,5 +42,10 @@ bool SelectAtPoint(CMavelView& view, const MVDPoint& point, bool add);
 void SelectInBand(CMavelView& view, bool add);
 // Ends the moves of the selected guides.
 void EndGuideDrags(CMavelView& view);
+// A move of guides alone whose pointer lies on a ruler (above the view's
+// window or left of it): the guides of that ruler's kind that no formula
+// reads are deleted within the move's editing operation. True when the
+// pointer was there, deleted or not.
+bool RemoveGuidesOnRuler(CMavelView& view);
 
 }  // namespace mv::edit_drags

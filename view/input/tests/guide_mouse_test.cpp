@@ -135,5 +135,47 @@ TEST_F(GuideMouse, AGuidePulledOutOfARulerFollowsThePointer) {
   EXPECT_EQ(Page().GetServiceCount(), 2);
 }
 
+
+TEST_F(GuideMouse, AGuideDroppedAboveTheViewLeavesThePageUnlessAFormulaReadsIt) {
+  Model().SetSnapFlags(CMVDocument::kGlueToGuides);
+  Model().SetSnapSensitivity(10);
+  (void)AddGuide(0, 900, 0);
+  CMVGuide& held = AddGuide(0, 1500, 0);
+  CMVGuide& upright = AddGuide(1200, 0, 1.57079632675);
+  m_view->SetToolMode(kToolRectangle);
+  Drag(MVDPoint{400, 1100}, MVDPoint{800, 1490}, 3);
+  ASSERT_EQ(TopShape()->GetGuideIdY(), static_cast<std::int32_t>(held.GetObjectIdValue()));
+  m_view->SetToolMode(kToolSelect);
+  (void)m_view->DeselectAll();
+  const HWND view = m_view->GetSafeHwnd();
+  // Pressed on the guide, moved up past the top of the view and let go there.
+  const auto dropAbove = [&](MVDPoint on) {
+    Hover(on);
+    Press(on);
+    MoveTo(MVDPoint{on.x + 10, on.y - 100});
+    const POINT above{Device(on).x, -9};
+    ::SendMessage(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(above.x, static_cast<WORD>(above.y)));
+    ::SendMessage(view, WM_LBUTTONUP, 0, MAKELPARAM(above.x, static_cast<WORD>(above.y)));
+  };
+  const int before = Page().GetServiceCount();
+  dropAbove(MVDPoint{1600, 900});
+  EXPECT_EQ(Page().GetServiceCount(), before - 1) << "the free level guide is gone";
+  EXPECT_TRUE(m_view->GetSelection().empty());
+  dropAbove(MVDPoint{1600, 1500});
+  EXPECT_EQ(Page().GetServiceCount(), before - 1) << "a shape's formula reads the held guide";
+  dropAbove(MVDPoint{1200, 2000});
+  EXPECT_EQ(Page().GetServiceCount(), before - 1) << "an upright guide is not the top ruler's";
+  EXPECT_NE(upright.GetDragKind(), 0);
+
+  // Undo of the drop brings the free guide back where it was.
+  while (Page().GetServiceCount() < before && Model().Undo()) {
+  }
+  ASSERT_EQ(Page().GetServiceCount(), before);
+  bool found = false;
+  for (int i = 0; i < Page().GetServiceCount(); ++i)
+    if (Page().GetServiceAt(i)->AsServiceObj()->GetPinY() == 900) found = true;
+  EXPECT_TRUE(found);
+}
+
 }  // namespace
 }  // namespace mv::mousetests
