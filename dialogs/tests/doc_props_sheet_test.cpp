@@ -275,6 +275,22 @@ TEST_F(DocProps, ChangesOnEveryPageAreOneUndoStep) {
   EXPECT_TRUE(m_boxes.empty());
 }
 
+TEST_F(DocProps, RunModallyOkWritesAndCancelLeavesTheDocumentAlone) {
+  // Opened on the General tab, the title edit has the focus.
+  mv::input::Text(u"Plant");
+  mv::input::Key(VK_ESCAPE);
+  EXPECT_FALSE(mv::RunDocumentProperties(m_document, kTabGeneral, nullptr, {}));
+  EXPECT_EQ(m_document.GetTitle(), u"");
+  EXPECT_EQ(Groups(), 0);
+
+  mv::input::Text(u"Plant");
+  mv::input::Key(VK_RETURN);
+  EXPECT_TRUE(mv::RunDocumentProperties(m_document, kTabGeneral, nullptr, {}));
+  EXPECT_EQ(m_document.GetTitle(), u"Plant");
+  EXPECT_EQ(Groups(), 1);
+  EXPECT_TRUE(m_document.IsModified());
+}
+
 TEST_F(DocProps, NothingChangedOutsideTheSettingsTabRecordsNothing) {
   Open(kTabGeneral);
   ASSERT_TRUE(m_sheet->CheckAndCommit());
