@@ -12,6 +12,10 @@
 #include "exchange/dxf/dxf_export.h"
 #include "exchange/dxf/dxf_import.h"
 #include "dialogs/app_message_box.h"
+#include "dialogs/doc_props_sheet.h"
+#include "exchange/export/html/html_properties_dialog.h"
+#include "model/pictures/picture_resource_loader.h"
+#include "view/printing/print_setup.h"
 #include "dialogs/progress_wnd.h"
 #include "core/util/string_path.h"
 #include "exchange/export/eps_save.h"
@@ -249,6 +253,47 @@ bool AppDocumentHost::AskPictureExportOptions(CMavelDoc& document, std::int32_t 
   options.quality = dialog.m_quality;
   selection = std::move(shown.selection);
   return true;
+}
+
+bool AppDocumentHost::EditDocumentProperties(CMVDocument& model, int firstPage) {
+  auto* drawing = dynamic_cast<CMavelModel*>(&model);
+  DocPropsHooks hooks;
+  hooks.choosePicture = [this]() -> std::optional<RawImage> {
+    // Pictures of every kind the loader reads: raster, metafiles, PICT.
+    constexpr std::int32_t kPreviewKinds = kKindRaster | kKindMetafile | kKindPict;
+    CImportFileDialog dialog(FormatListHead(), kPreviewKinds | kMaskAllSupportedLine, 0, nullptr, nullptr);
+    if (dialog.DoModal() != IDOK) return std::nullopt;
+    const std::u16string& path = dialog.GetChosenPath();
+    const std::size_t dot = path.rfind(u'.');
+    const std::int32_t kind = dot == std::u16string::npos ? 0 : KindOfExtension(path.substr(dot + 1));
+    RawImage image;
+    if (!LoadPictureResourceData(path, kind, image)) return std::nullopt;
+    return image;
+  };
+  hooks.printSetup = [] {
+    CWnd* main = AfxGetMainWnd();
+    return RunPrintSetup(main ? main->GetSafeHwnd() : nullptr, nullptr);
+  };
+  hooks.htmlProperties = [this, &model, drawing] {
+    CMVPage* page = drawing ? ShownPage(drawing->GetOwner(), nullptr) : nullptr;
+    auto* view = drawing && page ? dynamic_cast<CMavelView*>(drawing->GetOwner().FindViewForPage(
+                                       *page, drawing->GetOwner().GetActiveView()))
+                                 : nullptr;
+    ImagePromptView shown;
+    if (view != nullptr) {
+      view->GetSelectedObjects(shown.selection);
+      shown.zoom = view->GetZoom();
+    }
+    const auto formats = [this](std::u16string_view extension) -> std::optional<ImageFormatTraits> {
+      const std::int32_t kind = KindOfExtension(extension);
+      if (kind == 0) return std::nullopt;
+      return TraitsOf(kind, std::u16string(extension));
+    };
+    CMVHTMLPropDlg dialog(model, formats, view != nullptr ? &shown : nullptr, AfxGetMainWnd());
+    dialog.m_page = page;
+    (void)dialog.DoModal();
+  };
+  return RunDocumentProperties(model, firstPage, AfxGetMainWnd(), std::move(hooks));
 }
 
 void InstallDetectionLists() {

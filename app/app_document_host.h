@@ -34,6 +34,9 @@ class AppDocumentHost final : public DocumentHost {
   bool AskPictureExportOptions(CMavelDoc& document, std::int32_t kind, const std::u16string& extension,
                                MVExportOptions& options, std::vector<CMVPaint*>& selection) override;
   void ExportLibrariesAsSwf(CMavelDoc& document) override;
+  // The sheet with the program's picture chooser, Print Setup and the HTML
+  // properties of the document.
+  bool EditDocumentProperties(CMVDocument& model, int firstPage) override;
 
  private:
   // The SWF export settings of the run: read from the profile on first use,

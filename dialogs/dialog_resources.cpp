@@ -9,7 +9,7 @@ namespace mv {
 namespace {
 
 // Dialog units; the progress bar is smooth (style 0x1).
-constexpr std::string_view kResources = R"(# Dialog templates of the dialog base and the document dialogs.
+constexpr std::string_view kResources = R"res(# Dialog templates of the dialog base and the document dialogs.
 dialog 256 0 0 220 40
   style WS_POPUP | DS_MODALFRAME | DS_CENTER
   ltext "processing..." 1361 7 6 206 10
@@ -95,7 +95,140 @@ dialog 494 0 0 232 146
   pushbutton "Cancel" IDCANCEL 173 126 50 14 style WS_TABSTOP
   pushbutton "?" 1399 7 126 14 14
 end
-)";
+dialog 115 0 0 260 200
+  caption "Page Setup"
+  style WS_POPUP | WS_CAPTION
+  groupbox "Printer paper" IDC_STATIC 7 4 246 52
+  combobox 2281 14 16 150 120 style WS_TABSTOP | CBS_DROPDOWNLIST
+  pushbutton "&Settings..." 3012 172 15 74 14
+  radiobutton "&Portrait" 3010 14 36 70 10 style WS_GROUP | WS_TABSTOP
+  radiobutton "&Landscape" 3011 90 36 70 10
+  groupbox "Print scale" IDC_STATIC 7 60 246 48 style WS_GROUP
+  radiobutton "&Adjust to:" 3043 14 74 72 10 style WS_GROUP | WS_TABSTOP
+  control "COMBOBOX" "" 2280 90 72 70 120 style WS_TABSTOP | WS_VSCROLL | 0x2
+  radiobutton "Pa&ges per sheet:" 2278 14 92 72 10
+  combobox 2279 90 90 70 120 style WS_TABSTOP | CBS_DROPDOWNLIST
+  groupbox "Sheet order" IDC_STATIC 7 112 246 36 style WS_GROUP
+  pushbutton "1" 1237 14 126 20 14
+  pushbutton "2" 1238 40 126 20 14
+  pushbutton "3" 1239 66 126 20 14
+  pushbutton "4" 1240 92 126 20 14
+  pushbutton "5" 1241 118 126 20 14
+  pushbutton "6" 1242 144 126 20 14
+  pushbutton "7" 1243 170 126 20 14
+  pushbutton "8" 1244 196 126 20 14
+  pushbutton "9" 1245 222 126 20 14
+  checkbox "Print page &background separately" 1001 7 156 200 10
+end
+
+dialog 18909 0 0 260 200
+  caption "Page Size"
+  style WS_POPUP | WS_CAPTION
+  ltext "Page &size:" IDC_STATIC 7 9 50 8
+  combobox 1017 60 7 190 160 style WS_TABSTOP | CBS_DROPDOWNLIST
+  ltext "Orientation:" 1446 7 30 50 8
+  radiobutton "&Portrait" 1018 60 29 60 10 style WS_GROUP | WS_TABSTOP
+  radiobutton "&Landscape" 1022 125 29 60 10
+  ltext "&Width:" 1447 7 51 50 8 style WS_GROUP
+  edittext 1019 60 49 80 14 style ES_AUTOHSCROLL
+  ltext "&Height:" 1448 7 71 50 8
+  edittext 1020 60 69 80 14 style ES_AUTOHSCROLL
+  pushbutton "&Fit to drawing" 1239 150 49 100 14
+end
+
+dialog 112 0 0 260 200
+  caption "General"
+  style WS_POPUP | WS_CAPTION
+  ltext "&Title:" IDC_STATIC 7 9 50 8
+  edittext 1041 60 7 193 14 style ES_AUTOHSCROLL
+  ltext "S&ubject:" IDC_STATIC 7 27 50 8
+  edittext 1042 60 25 193 14 style ES_AUTOHSCROLL
+  ltext "&Author:" IDC_STATIC 7 45 50 8
+  edittext 1024 60 43 193 14 style ES_AUTOHSCROLL
+  ltext "&Company:" IDC_STATIC 7 63 50 8
+  edittext 1025 60 61 193 14 style ES_AUTOHSCROLL
+  ltext "&Description:" IDC_STATIC 7 81 50 8
+  edittext 1026 60 79 193 38 style ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | 0x1000
+  groupbox "Preview" IDC_STATIC 7 121 246 74
+  radiobutton "&No preview" 1001 14 134 100 10 style WS_GROUP | WS_TABSTOP
+  radiobutton "&Generate automatically" 1002 14 148 100 10
+  radiobutton "C&ustom picture" 1003 14 162 100 10
+  pushbutton "&Browse..." 1248 14 177 60 14 style WS_GROUP | WS_TABSTOP
+  ltext "" 1249 172 128 74 64
+end
+
+dialog 114 0 0 260 200
+  caption "Settings"
+  style WS_POPUP | WS_CAPTION
+  groupbox "Units" IDC_STATIC 7 4 246 44
+  ltext "&Measurement:" IDC_STATIC 14 16 70 8
+  combobox 1064 90 14 120 160 style WS_TABSTOP | CBS_DROPDOWNLIST
+  ltext "&Angles:" IDC_STATIC 14 32 70 8
+  combobox 1065 90 30 120 60 style WS_TABSTOP | CBS_DROPDOWNLIST
+  groupbox "Drawing scale" IDC_STATIC 7 52 246 68
+  radiobutton "&None (1:1)" 1001 14 64 72 10 style WS_GROUP | WS_TABSTOP
+  radiobutton "&Predefined:" 1025 14 82 72 10
+  radiobutton "C&ustom:" 1026 14 100 72 10
+  combobox 1216 90 80 78 100 style WS_GROUP | WS_TABSTOP | CBS_DROPDOWNLIST
+  combobox 1030 172 80 74 160 style WS_TABSTOP | CBS_DROPDOWNLIST
+  edittext 1027 90 98 70 14 style ES_AUTOHSCROLL
+  ctext "=" 1029 161 101 10 8
+  edittext 1028 172 98 74 14 style ES_AUTOHSCROLL
+  groupbox "Miscellaneous" IDC_STATIC 7 124 246 72
+  ltext "Undo &depth:" IDC_STATIC 14 137 74 8
+  edittext 1031 90 135 40 14 style ES_AUTOHSCROLL
+  ltext "Snap &sensitivity:" IDC_STATIC 14 155 74 8
+  edittext 1032 90 153 40 14 style ES_AUTOHSCROLL
+  ltext "pixels" IDC_STATIC 134 156 30 8
+  ltext "Shadow &offset:" IDC_STATIC 14 173 74 8
+  edittext 1023 90 171 56 14 style ES_AUTOHSCROLL
+  edittext 1024 150 171 56 14 style ES_AUTOHSCROLL
+  checkbox "Shadow under all s&hapes" 1040 14 185 150 10
+end
+
+dialog 523 0 0 260 200
+  caption "Advanced"
+  style WS_POPUP | WS_CAPTION
+  groupbox "Connectors" IDC_STATIC 7 4 246 84
+  ltext "Maximum &legs:" IDC_STATIC 14 18 90 8
+  edittext 1279 110 16 50 14 style ES_AUTOHSCROLL
+  control "msctls_updown32" "" 1280 160 16 10 14 style 0x24
+  ltext "&Distance to shapes:" IDC_STATIC 14 36 90 8
+  edittext 1281 110 34 50 14 style ES_AUTOHSCROLL
+  control "msctls_updown32" "" 1283 160 34 10 14 style 0x24
+  ltext "Line &jump size:" IDC_STATIC 14 54 90 8
+  edittext 1282 110 52 50 14 style ES_AUTOHSCROLL
+  control "msctls_updown32" "" 1284 160 52 10 14 style 0x24
+  ltext "Crossing groups:" IDC_STATIC 14 72 90 8
+  radiobutton "&Pass through" 1001 110 71 64 10 style WS_GROUP | WS_TABSTOP
+  radiobutton "&Go around" 1002 178 71 64 10
+  groupbox "Access" IDC_STATIC 7 92 246 86 style WS_GROUP
+  checkbox "P&rotect access to the document" 1000 14 104 180 10
+  control "SysListView32" "" 1323 14 118 160 54 style WS_BORDER | WS_TABSTOP | 0x400D
+  pushbutton "&Add user..." 1374 180 118 66 14
+  pushbutton "&Edit user..." 1271 180 136 66 14
+  pushbutton "De&lete user..." 1375 180 154 66 14
+  pushbutton "&HTML properties..." 1299 7 182 90 14
+end
+
+dialog 557 0 0 200 90
+  caption "User"
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER
+  ltext "&User name:" IDC_STATIC 7 9 70 8
+  edittext 1011 80 7 113 14 style WS_TABSTOP | ES_AUTOHSCROLL
+  ltext "&Password:" IDC_STATIC 7 29 70 8
+  edittext 1013 80 27 113 14 style WS_TABSTOP | ES_AUTOHSCROLL | ES_PASSWORD
+  ltext "&Confirm password:" IDC_STATIC 7 49 70 8
+  edittext 1014 80 47 113 14 style WS_TABSTOP | ES_AUTOHSCROLL | ES_PASSWORD
+  pushbutton "?" 1399 7 69 14 14
+  defpushbutton "OK" IDOK 89 69 50 14 style WS_TABSTOP
+  pushbutton "Cancel" IDCANCEL 143 69 50 14 style WS_TABSTOP
+end
+
+strings
+  37494 "Document Properties"
+end
+)res";
 
 }  // namespace
 

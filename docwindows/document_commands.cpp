@@ -124,16 +124,11 @@ void CMavelDoc::OnUpdateDeletePage(CCmdUI* ui) {
 bool CMavelDoc::ShowDocumentProperties(int firstPage) {
   mv::DocumentHost* host = mv::GetDocumentHost();
   if (!host) return false;
-  CMVDocument& model = *m_model;
-  mv::DocumentSummary summary{model.GetTitle(), model.GetSubject(), model.GetAuthor(), model.GetCompany(),
-                              model.GetDescription()};
-  if (!host->EditDocumentProperties(summary, firstPage)) return false;
-  bool changed = model.SetTitle(summary.title);
-  changed = model.SetSubject(summary.subject) || changed;
-  changed = model.SetAuthor(summary.author) || changed;
-  changed = model.SetCompany(summary.company) || changed;
-  changed = model.SetDescription(summary.description) || changed;
-  if (changed) SetModifiedFlag(TRUE);
+  if (!host->EditDocumentProperties(*m_model, firstPage)) return false;
+  // The page setup now decides the paper; the print layout is made again
+  // from the new settings when next needed.
+  m_printerSetupChanged = false;
+  m_printSetup.reset();
   RefreshAllViews();
   return true;
 }

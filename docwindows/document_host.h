@@ -81,11 +81,6 @@ struct PageSettings {
   std::u16string name;
 };
 
-// The five summary texts of the document properties, in the sheet's order.
-struct DocumentSummary {
-  std::u16string title, subject, author, company, description;
-};
-
 // Writes the model to the path (replacing the target only when complete).
 struct ExportRequest {
   CMVDocument* model = nullptr;
@@ -135,12 +130,11 @@ class DocumentHost {
     (void)document, (void)preselected;
     return false;
   }
-  // Document properties, opening on sheet page `firstPage`: edits the
-  // summary texts; false on cancel.
-  virtual bool EditDocumentProperties(DocumentSummary& summary, int firstPage) {
-    (void)summary, (void)firstPage;
-    return false;
-  }
+  // Document properties, opening on sheet page `firstPage`: the sheet
+  // writes its changes into the model as one undo step; false on cancel.
+  // The default runs the sheet without the program's file and print
+  // dialogs.
+  virtual bool EditDocumentProperties(CMVDocument& model, int firstPage);
   // Opens the mail program on a new message with these files attached and
   // nothing else filled in; returns when the program took them. False when
   // the hand-over failed.

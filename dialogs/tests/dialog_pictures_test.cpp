@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "dialogs/doc_props_sheet.h"
 #include "dialogs/grid_ruler_dialog.h"
 #include "dialogs/snap_glue_dialog.h"
 #include "dialogs/tests/dialog_test_support.h"
@@ -20,6 +21,7 @@
 #include "core/dc/index_decoder.h"
 #include "core/text_attribute_groups.h"
 #include "model/document/mv_document.h"
+#include "platform/controls/print_provider.h"
 #include "platform/user/headless.h"
 
 namespace {
@@ -59,6 +61,11 @@ class DialogPictures : public mvtest::DialogTest {
 
   void ExpectScreenAsBefore(CDialog& dialog, const std::string& name) {
     dialog.ShowWindow(SW_SHOW);
+    ExpectScreenAsBefore(name);
+    dialog.DestroyWindow();
+  }
+
+  void ExpectScreenAsBefore(const std::string& name) {
     mv::PumpMessages();
     const std::string reference = std::string(MV_TEST_DATA_DIR) + "/" + name;
     if (std::getenv("MV_WRITE_REFERENCE_IMAGES") != nullptr) {
@@ -75,7 +82,6 @@ class DialogPictures : public mvtest::DialogTest {
     }
     cairo_surface_destroy(shown);
     cairo_surface_destroy(want);
-    dialog.DestroyWindow();
   }
 };
 
@@ -131,6 +137,40 @@ TEST_F(DialogPictures, TextSheetPages) {
     ASSERT_TRUE(sheet.Create());
     ExpectScreenAsBefore(sheet, names[page]);
   }
+}
+
+TEST_F(DialogPictures, DocumentPropertiesPages) {
+  mv::SetScreenSize(640, 560);
+  // No printer: the Page setup tab shows disabled and the values stay.
+  class NoPrinter : public mv::PrintProvider {
+    std::vector<mv::PrinterInfo> Printers() override { return {}; }
+    mv::Status Submit(const std::u16string&, const std::string&, const std::u16string&, int) override {
+      return mv::Status::Ok();
+    }
+  };
+  mv::SetPrintProvider(std::make_unique<NoPrinter>());
+  CMVDocument document;
+  (void)document.AddPage(u"Page-1");
+  document.SetMeasurementUnit(8);
+  document.SetTitle(u"Plant");
+  document.SetAuthor(u"Ann");
+  (void)document.SetStandardPageSize(6, nullptr);
+  document.SetUndoLevels(50);
+  document.SetMinDistToShapes(30);
+  CDocPropDlg sheet(document, kTabPrint);
+  sheet.m_title = document.GetTitle();
+  sheet.m_author = document.GetAuthor();
+  ASSERT_TRUE(sheet.Create());
+  sheet.ShowWindow(SW_SHOW);
+  const char* names[] = {"doc_props_print.png", "doc_props_page_size.png", "doc_props_general.png",
+                         "doc_props_settings.png", "doc_props_advanced.png"};
+  for (int tab = kTabPrint; tab <= kTabAdvanced; ++tab) {
+    SCOPED_TRACE(names[tab]);
+    ASSERT_TRUE(sheet.SetActivePage(tab));
+    ExpectScreenAsBefore(names[tab]);
+  }
+  sheet.DestroyWindow();
+  mv::SetPrintProvider(nullptr);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ std::u16string FakeServices::AppString(int number) const {
     case 249: return u"Comma (,)";
     case 250: return u"The number is not valid!";
     case 251: return u"Font Size must be an integer positive number.";
+    case 252: return u"Undo Depth must be between 1 and 1000 ";
     case 253: return u"Text Properties";
     case 254: return u"There is not enough memory to complete current operation.";
     case 287: return u"The file could not be written.";
@@ -49,6 +50,18 @@ std::u16string FakeServices::AppString(int number) const {
     case 418: return u"The value of GridOrigin is not valid.\nPlease enter the number between 0 and %1.5g %s.";
     case 419: return u"The value of RulerOrigin is not valid.\nPlease enter the number between -%1.5g and %1.5g %s.";
     case 420: return u"The value is not valid.";
+    case 451: return u"Unlim";
+    case 537: return u"Typed and confirmed passwords are not the same!";
+    case 538: return u"Same As Printer Paper Size";
+    case 539: return u"Custom Size...";
+    case 540: return u"Do you want to apply these page settings to printer paper settings?";
+    case 541: return u"The width value is wrong!!!";
+    case 542: return u"The height value is wrong!!!";
+    case 552: return u"Are you sure to delete selected user?";
+    case 962: return u"Metric";
+    case 963: return u"Civil Engineering";
+    case 964: return u"Mechanical Engineering";
+    case 965: return u"Architectural";
     case 897: return u"Invalid password or user name!";
     default: return {};
   }

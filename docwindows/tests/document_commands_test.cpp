@@ -395,7 +395,29 @@ TEST_F(DocumentCommands, DocumentPropertiesAreStoredAndReadBack) {
   EXPECT_EQ(m_host.propertyPages, std::vector<int>{2});
   EXPECT_FALSE(doc->IsModified());
 
-  m_host.summary = mv::DocumentSummary{u"Plant", u"Layout", u"Ann", u"Works", u"Ground floor"};
+  // What the sheet writes on OK: one change through the undoable setters.
+  m_host.properties = [](CMVDocument& model) {
+    model.BeginChange(true);
+    CMVUndoManager* undo = model.GetRecordingUndo();
+    model.SetTitle(u"Plant", true);
+    model.SetSubject(u"Layout", true);
+    model.SetAuthor(u"Ann", true);
+    model.SetCompany(u"Works", true);
+    model.SetDescription(u"Ground floor", true);
+    model.SetMeasureUnit(8, undo);
+    model.SetAngleUnit(CMVDocProps::kUnitRadians, undo);
+    model.SetCustomPageSize(u"300 mm", u"200 mm", undo);
+    model.SetPageOrientation(0, undo);
+    model.SetCustomScale(u"1 mm", u"50 mm", undo);
+    model.SetSnapSensitivity(9, undo);
+    model.SetShadowOffset(MVDPoint{20, 30}, undo);
+    model.SetPrintScaling(2, undo);
+    model.SetFitToPages(4, undo);
+    model.SetSheetOrder(3, undo);
+    model.SetPrintBackgroundSeparately(1, undo);
+    model.SetPreviewMode(CMVDocProps::kPreviewNone, undo);
+    model.EndChange(false);
+  };
   const int redraws = View(doc, 0)->redraws;
   Command(CMavelDoc::kCmdDocumentProperties);
   EXPECT_EQ(m_host.propertyPages.back(), 0);
@@ -412,8 +434,28 @@ TEST_F(DocumentCommands, DocumentPropertiesAreStoredAndReadBack) {
   EXPECT_EQ(model.GetAuthor(), u"Ann");
   EXPECT_EQ(model.GetCompany(), u"Works");
   EXPECT_EQ(model.GetDescription(), u"Ground floor");
-  // Accepting the same texts changes nothing.
-  m_host.summary = mv::DocumentSummary{u"Plant", u"Layout", u"Ann", u"Works", u"Ground floor"};
+  const CMVDocProps& props = model.GetDocProps();
+  EXPECT_EQ(props.GetMeasureUnit(), 8);
+  EXPECT_EQ(props.GetAngleUnit(), CMVDocProps::kUnitRadians);
+  EXPECT_EQ(props.GetPaperKind(), CMVDocProps::kPaperCustom);
+  EXPECT_EQ(props.GetOrientation(), 0);
+  EXPECT_DOUBLE_EQ(model.GetPageWidth(), 2000);
+  EXPECT_DOUBLE_EQ(model.GetPageHeight(), 3000);
+  EXPECT_EQ(props.GetScaleKind(), CMVDocProps::kScaleCustom);
+  EXPECT_DOUBLE_EQ(model.GetDrawingScale(), 50);
+  EXPECT_EQ(model.GetSnapSensitivity(), 9);
+  EXPECT_DOUBLE_EQ(model.GetShadowOffset().y, 30);
+  EXPECT_EQ(props.Type, 2);
+  EXPECT_EQ(props.FitToPages, 4);
+  EXPECT_EQ(props.Justification, 3);
+  EXPECT_EQ(props.PrintBackgroundSeparately, 1);
+  EXPECT_EQ(props.GetPreviewMode(), CMVDocProps::kPreviewNone);
+  // OK without a change leaves the document unmodified.
+  m_host.properties = [](CMVDocument& model) {
+    model.BeginChange(true);
+    model.SetTitle(u"Plant", true);
+    model.EndChange(false);
+  };
   EXPECT_TRUE(back->ShowDocumentProperties(0));
   EXPECT_FALSE(back->IsModified());
 }

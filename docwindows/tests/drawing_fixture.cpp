@@ -125,10 +125,10 @@ bool ScriptedHost::ReorderPages(CMavelDoc& document, int preselected) {
   return reorder && reorder(document, preselected);
 }
 
-bool ScriptedHost::EditDocumentProperties(mv::DocumentSummary& edited, int firstPage) {
+bool ScriptedHost::EditDocumentProperties(CMVDocument& model, int firstPage) {
   propertyPages.push_back(firstPage);
-  if (!summary) return false;
-  edited = *summary;
+  if (!properties) return false;
+  properties(model);
   return true;
 }
 

@@ -35,7 +35,7 @@ class ScriptedHost : public mv::DocumentHost {
   std::optional<int> ChoosePage(CMVDocument& model, int captionText, int preselected) override;
   bool EditPageSettings(mv::PageSettings& settings, bool adding) override;
   bool ReorderPages(CMavelDoc& document, int preselected) override;
-  bool EditDocumentProperties(mv::DocumentSummary& summary, int firstPage) override;
+  bool EditDocumentProperties(CMVDocument& model, int firstPage) override;
   bool ComposeMail(const std::vector<std::u16string>& attachments) override;
   bool SaveModifiedLibraries() override { return librariesSaved; }
 
@@ -53,7 +53,8 @@ class ScriptedHost : public mv::DocumentHost {
   // Reorder Pages: run on the document; false cancels.
   std::function<bool(CMavelDoc&, int)> reorder;
   // Document properties: the texts the sheet ends with (none: cancel).
-  std::optional<mv::DocumentSummary> summary;
+  // What the properties sheet writes on OK; none: it is cancelled.
+  std::function<void(CMVDocument&)> properties;
   std::vector<int> propertyPages;
   // The mail program: what it was given, and a look at it while it held it.
   std::vector<std::vector<std::u16string>> mails;

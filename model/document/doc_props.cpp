@@ -272,6 +272,19 @@ std::int32_t CMVDocProps::GetScaleTextUnit() const {
   }
 }
 
+CMVDocProps::ScaleState CMVDocProps::GetScaleState() const {
+  return {m_scaleKind, m_scaleFamily, m_scaleIndex, m_pageScale, m_drawingScale, m_scaleFactor};
+}
+
+void CMVDocProps::SetScaleState(const ScaleState& state) {
+  m_scaleKind = state.kind;
+  m_scaleFamily = state.family;
+  m_scaleIndex = state.index;
+  m_pageScale = state.pageText;
+  m_drawingScale = state.drawingText;
+  m_scaleFactor = state.factor;
+}
+
 void CMVDocProps::SetNoScale() {
   m_scaleKind = kScaleNone;
   m_scaleFactor = 1.0;

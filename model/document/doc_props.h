@@ -131,6 +131,17 @@ class CMVDocProps {
   void RecomputeScaleTexts();
   // Texts shown beside the scale; kind and factor unchanged.
   void SetScaleTexts(std::u16string pageText, std::u16string drawingText);
+  // Everything the drawing scale is, for undo to put back as it was.
+  struct ScaleState {
+    std::int32_t kind = kScalePredefined;
+    std::int32_t family = kFamilyMetric;
+    std::int32_t index = 11;
+    std::u16string pageText, drawingText;
+    double factor = 1.0;
+    bool operator==(const ScaleState&) const = default;
+  };
+  ScaleState GetScaleState() const;
+  void SetScaleState(const ScaleState& state);
 
   // Entries of a predefined family; 0 for an unknown family.
   static std::int32_t GetPredefinedCount(std::int32_t family);

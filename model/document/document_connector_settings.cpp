@@ -37,9 +37,16 @@ void CMVDocument::SetLineJumpStyle(std::int32_t value, CMVUndoManager* undo) {
   RefreshLineJumps();
 }
 
-void CMVDocument::SetLineJumpSize(double value) {
-  m_lineJumpSize.SetDouble(value);
-  RefreshLineJumps();
+void CMVDocument::SetLineJumpSize(double value, CMVUndoManager* undo) {
+  if (SetDouble(&m_lineJumpSize, 0, value, undo, kCmdLineJumpSize)) RefreshLineJumps();
+}
+
+void CMVDocument::SetMinDistToShapes(double value, CMVUndoManager* undo) {
+  (void)SetDouble(&m_minDistToShapes, 0, value, undo, kCmdMinDistance);
+}
+
+void CMVDocument::SetMaxNumOfLegs(std::int32_t value, CMVUndoManager* undo) {
+  (void)SetInt(&m_maxLegs, 0, value, undo, kCmdMaxLegs);
 }
 
 void CMVDocument::SetRouteAroundDefault(bool on, CMVUndoManager* undo) {
@@ -55,6 +62,20 @@ bool CMVDocument::ApplyConnectorSettingCommand(CMVCommand& command, CMVUndoManag
       if (record == nullptr) return false;
       if (command.GetType() == kCmdLineJumpStyle) SetLineJumpStyle(record->old, undo);
       else SetLineJumpDirection(record->old, undo);
+      return true;
+    }
+    case kCmdMaxLegs: {
+      const auto* record = dynamic_cast<const MVValueRecord<std::int32_t>*>(command.GetSaved());
+      if (record == nullptr) return false;
+      SetMaxNumOfLegs(record->old, undo);
+      return true;
+    }
+    case kCmdMinDistance:
+    case kCmdLineJumpSize: {
+      const auto* record = dynamic_cast<const MVValueRecord<double>*>(command.GetSaved());
+      if (record == nullptr) return false;
+      if (command.GetType() == kCmdLineJumpSize) SetLineJumpSize(record->old, undo);
+      else SetMinDistToShapes(record->old, undo);
       return true;
     }
     case kCmdRouteAroundDefault: {

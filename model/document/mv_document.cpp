@@ -300,6 +300,7 @@ bool CMVDocument::ApplyCommand(CMVCommand& command, CMVUndoManager* undo) {
   if (ApplyConnectorSettingCommand(command, undo)) return true;
   if (ApplySnapSettingCommand(command, undo)) return true;
   if (ApplyRulerOriginCommand(command, undo)) return true;
+  if (ApplyPageSettingCommand(command, undo)) return true;
   // Route edits and routing flags of smart connectors.
   if (auto* smart = dynamic_cast<CMVSmartConnector*>(command.GetTarget()); smart && smart->ApplySmartCommand(command, undo))
     return true;

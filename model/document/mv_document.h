@@ -152,6 +152,8 @@ class CMVDocument : public CMVSIOwner,
   CMVPage* GetPageAt(int index) const;
   // 0-based index of the page, -1 when it is not in this document.
   int GetPageIndex(const CMVPage* page) const;
+  // The pages in order (not owned).
+  std::vector<CMVPage*> PageList() const;
 
   // Named styles: the list and its lookups are CMVMasterDoc's.
   // Renames a style; formulas following it are changed to the new name.
@@ -393,7 +395,8 @@ class CMVDocument : public CMVSIOwner,
   bool SetSnapFlag(std::uint32_t bit, bool on, int commandType, CMVUndoManager* undo);
   // DocSnapSens (119): the snap radius in screen pixels.
   std::int16_t GetSnapSensitivity() const { return m_snapSensitivity.GetShort(); }
-  void SetSnapSensitivity(std::int16_t pixels) { m_snapSensitivity.SetShort(pixels); }
+  // With `undo` the previous radius is kept (29).
+  void SetSnapSensitivity(std::int16_t pixels, CMVUndoManager* undo = nullptr);
   // With more moved shapes than this, a move snaps only their bounding box.
   std::int16_t GetMovedShapeSnapLimit() const { return m_movedShapeSnapLimit.GetShort(); }
   void SetMovedShapeSnapLimit(std::int16_t count) { m_movedShapeSnapLimit.SetShort(count); }
@@ -433,10 +436,97 @@ class CMVDocument : public CMVSIOwner,
   // follow. With `undo` the previous value is kept (277, 278, 279).
   void SetLineJumpDirection(std::int32_t value, CMVUndoManager* undo);
   void SetLineJumpStyle(std::int32_t value, CMVUndoManager* undo);
-  void SetLineJumpSize(double value);
   void SetRouteAroundDefault(bool on, CMVUndoManager* undo);
-  void SetMinDistToShapes(double value) { m_minDistToShapes.SetDouble(value); }
-  void SetMaxNumOfLegs(std::int32_t value) { m_maxLegs.SetInt(value); }
+  // With `undo` the previous value is kept (274, 273, 272); an unchanged
+  // value records nothing.
+  void SetLineJumpSize(double value, CMVUndoManager* undo = nullptr);
+  void SetMinDistToShapes(double value, CMVUndoManager* undo = nullptr);
+  void SetMaxNumOfLegs(std::int32_t value, CMVUndoManager* undo = nullptr);
+  static constexpr int kCmdMaxLegs = 272;
+  static constexpr int kCmdMinDistance = 273;
+  static constexpr int kCmdLineJumpSize = 274;
+
+  // --- Page, scale, print and preview settings (document_page_settings.cpp)
+  // Each setter takes the undo manager that records (null: no record) and
+  // answers whether it changed anything; an unchanged value records nothing
+  // unless said otherwise.
+  static constexpr int kCmdPageOrientation = 22;
+  static constexpr int kCmdPageSize = 23;  // paper kind, paper and orientation together
+  static constexpr int kCmdPredefinedScale = 24;
+  static constexpr int kCmdCustomScale = 25;
+  static constexpr int kCmdMeasureUnit = 26;
+  static constexpr int kCmdAngleUnit = 27;
+  static constexpr int kCmdSnapSensitivity = 29;
+  static constexpr int kCmdShadowOffset = 30;
+  static constexpr int kCmdPlacingEnabled = 31;
+  static constexpr int kCmdPlacementMethod = 32;
+  static constexpr int kCmdPrintScaling = 33;
+  static constexpr int kCmdPrintZoom = 34;
+  static constexpr int kCmdFitToPages = 35;
+  static constexpr int kCmdSheetOrder = 36;
+  static constexpr int kCmdPrinterOrientation = 37;
+  static constexpr int kCmdPrintBackground = 38;
+  static constexpr int kCmdPreviewMode = 39;
+  static constexpr int kCmdPreviewPicture = 40;
+
+  // Info texts with undo (the generic string command) when asked.
+  bool SetTitle(std::u16string_view text, bool recordUndo = false) override;
+  bool SetSubject(std::u16string_view text, bool recordUndo = false) override;
+  bool SetAuthor(std::u16string_view text, bool recordUndo = false) override;
+  bool SetCompany(std::u16string_view text, bool recordUndo = false) override;
+  bool SetDescription(std::u16string_view text, bool recordUndo = false) override;
+
+  // Page size. Each keeps the page width and height cells (120, 121) equal
+  // to the size of the paper kind; the size commands keep paper kind,
+  // paper, custom texts, orientation and both cells.
+  // Standard paper 0..9; nothing for another index, or for the paper the
+  // document already has.
+  bool SetStandardPageSize(std::int32_t index, CMVUndoManager* undo);
+  // Custom size from two measure texts; nothing when the document already
+  // has that custom size, or when either text is not a positive length.
+  bool SetCustomPageSize(std::u16string_view width, std::u16string_view height, CMVUndoManager* undo);
+  // The printer paper with its orientation; recorded every time.
+  bool UsePrinterPaperSize(CMVUndoManager* undo);
+  // Paper kind 2: the page takes the extent of the drawing, portrait.
+  bool FitPageToDrawing(CMVUndoManager* undo);
+  // 1 portrait, 0 landscape (command 22).
+  bool SetPageOrientation(std::int32_t orientation, CMVUndoManager* undo);
+  // Without undo (0.1 mm); the page cells follow for printer paper.
+  void SetPrinterPaperSize(std::int32_t width, std::int32_t height);
+
+  // Units: 0..11 (else ignored) and 13 or 14; the angle unit is recorded
+  // even when unchanged.
+  bool SetMeasureUnit(std::int32_t unit, CMVUndoManager* undo);
+  bool SetAngleUnit(std::int32_t unit, CMVUndoManager* undo);
+  // Drawing scale: kind 1 from a family's entry, kind 2 from two measure
+  // texts; the scale cell (124) takes the factor. False, changing nothing,
+  // for an entry that does not exist or texts that are not lengths.
+  bool SetPredefinedScale(std::int32_t family, std::int32_t index, CMVUndoManager* undo);
+  bool SetCustomScale(std::u16string_view pageText, std::u16string_view drawingText, CMVUndoManager* undo);
+
+  // The depth of the undo history (no undo command).
+  std::int32_t GetUndoLevels() const { return m_undo.GetDepth(); }
+  void SetUndoLevels(std::int32_t levels) { m_undo.SetDepth(levels); }
+  // Document units (command 30).
+  bool SetShadowOffset(const MVDPoint& offset, CMVUndoManager* undo);
+  // Every shape draws a shadow (no undo).
+  bool GetShadowUnderAllShapes() const { return m_shadowUnderAll; }
+  void SetShadowUnderAllShapes(bool on) { m_shadowUnderAll = on; }
+
+  // Print settings (commands 31 to 38).
+  bool SetPlacingEnabled(std::uint8_t on, CMVUndoManager* undo);
+  bool SetPlacementMethod(std::int32_t method, CMVUndoManager* undo);
+  bool SetPrintScaling(std::int32_t mode, CMVUndoManager* undo);
+  bool SetPrintZoom(double percent, CMVUndoManager* undo);
+  bool SetFitToPages(std::int32_t pages, CMVUndoManager* undo);
+  bool SetSheetOrder(std::int32_t order, CMVUndoManager* undo);
+  bool SetPrinterOrientation(std::int32_t orientation, CMVUndoManager* undo);
+  bool SetPrintBackgroundSeparately(std::uint8_t on, CMVUndoManager* undo);
+
+  // Preview mode 0..2 (39) and the custom preview picture (40; null clears
+  // it); an equal picture records nothing.
+  bool SetPreviewMode(std::int32_t mode, CMVUndoManager* undo);
+  bool SetPreviewPicture(std::unique_ptr<MVPreviewBitmap> picture, CMVUndoManager* undo);
 
  protected:
   CMVProperty* GetSingleCell(int number) override;
@@ -549,4 +639,13 @@ class CMVDocument : public CMVSIOwner,
   void RefreshLineJumps();
   // Undo of the settings above; false for other commands.
   bool ApplyConnectorSettingCommand(CMVCommand& command, CMVUndoManager* undo);
+  // Page, scale, print and preview settings.
+  bool m_shadowUnderAll = false;
+  // Records the page-size state under command 23 (or 22), then the page
+  // cells follow the paper kind.
+  void RecordPageSize(int commandType, CMVUndoManager* undo);
+  void UpdatePageSizeCells();
+  template <typename T>
+  bool SetPrintValue(T& member, T value, int commandType, CMVUndoManager* undo);
+  bool ApplyPageSettingCommand(CMVCommand& command, CMVUndoManager* undo);
 };
