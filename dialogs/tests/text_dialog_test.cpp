@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr int kMillimetres = 8, kInches = 4;
+constexpr int kSheetMillimetres = 8, kSheetInches = 4;
 constexpr UINT kFontPageIndex = 0, kParagraphPageIndex = 1, kBlockPageIndex = 2, kTabsPageIndex = 3;
 
 std::u16string ShownTextOf(HWND control) {
@@ -130,7 +130,7 @@ class TextSheet : public mvtest::DialogTest {
  protected:
   void SetUp() override {
     mvtest::DialogTest::SetUp();
-    m_document.SetMeasurementUnit(kMillimetres);
+    m_document.SetMeasurementUnit(kSheetMillimetres);
     auto face = [](const char16_t* name, std::vector<std::uint8_t> charsets) {
       auto font = std::make_shared<MVInstalledFont>();
       font->face = std::make_shared<MVFaceRecord>(MVFaceRecord{name});
@@ -177,14 +177,14 @@ class TextSheet : public mvtest::DialogTest {
 };
 
 TEST(TextLengths, UnitFollowsTheDocumentAndReadsAnyUnitName) {
-  EXPECT_EQ(mv::TextLengthUnit(6), kMillimetres);
-  EXPECT_EQ(mv::TextLengthUnit(9), kMillimetres);
-  EXPECT_EQ(mv::TextLengthUnit(8), kMillimetres);
-  EXPECT_EQ(mv::TextLengthUnit(10), kInches);  // miles
-  EXPECT_EQ(mv::TextLengthUnit(0), kInches);
-  EXPECT_DOUBLE_EQ(mv::ParseTextLength(u"0.5 in", kMillimetres), 127);
-  EXPECT_DOUBLE_EQ(mv::ParseTextLength(u"3", kMillimetres), 30);
-  EXPECT_DOUBLE_EQ(mv::ParseTextLength(mv::FormatTextLength(127, kInches), kInches), 127);
+  EXPECT_EQ(mv::TextLengthUnit(6), kSheetMillimetres);
+  EXPECT_EQ(mv::TextLengthUnit(9), kSheetMillimetres);
+  EXPECT_EQ(mv::TextLengthUnit(8), kSheetMillimetres);
+  EXPECT_EQ(mv::TextLengthUnit(10), kSheetInches);  // miles
+  EXPECT_EQ(mv::TextLengthUnit(0), kSheetInches);
+  EXPECT_DOUBLE_EQ(mv::ParseTextLength(u"0.5 in", kSheetMillimetres), 127);
+  EXPECT_DOUBLE_EQ(mv::ParseTextLength(u"3", kSheetMillimetres), 30);
+  EXPECT_DOUBLE_EQ(mv::ParseTextLength(mv::FormatTextLength(127, kSheetInches), kSheetInches), 127);
   EXPECT_DOUBLE_EQ(mv::ParsePoints(mv::FormatPoints(6)), 6);
   struct Case {
     const char16_t* text;
@@ -389,7 +389,7 @@ TEST_F(TextSheet, ParagraphPageShowsAndReadsLineSpacing) {
 }
 
 TEST_F(TextSheet, TextBlockPageTransparencyAndMarginsInInches) {
-  m_document.SetMeasurementUnit(kInches);
+  m_document.SetMeasurementUnit(kSheetInches);
   m_block.background.SetColor(MV_COLOR(kColorNone | 5));
   m_block.topMargin.SetDouble(50.8);
   SheetProbe sheet(kBlockPageIndex);
