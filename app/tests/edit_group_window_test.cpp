@@ -304,6 +304,13 @@ TEST_F(EditGroupWindow, ShowTableOpensTheShapesTableWindow) {
   EXPECT_EQ(TitleOf(table), u"plan - Ground - Shape Table (ObjID " + mv::Utf8ToUtf16(std::to_string(loose->GetId())) + u")");
   EXPECT_FALSE(table->GetSections().empty());
 
+  // The double-click behaviour that shows the table opens another one.
+  loose->DblClickCell().SetByte(3);
+  const POINT at = page->GetTool().DocToDevice(MVDPoint{350, 350}, true);
+  page->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  mv::PumpMessages();
+  EXPECT_EQ(Plan().GetTableViews(loose).size(), 2u);
+
   // Deleting the shape closes its table; the page window stays.
   CMVDocument& model = Plan().GetModel();
   model.BeginChange(true);
