@@ -373,10 +373,10 @@ void CGridView::PaintSection(HDC dc, const CMVSITable& s, int x, int y, int leng
         const CMVTableCell& cell = *cells.GetCell(c);
         const RECT r{x + kCell * c, line.top, x + kCell * c + kCell, line.bottom};
         if (!cell.IsPropertyCell()) Fill(dc, r, kCaptionFill);
-        const bool formula =
-            s.ShowsFormulas() && !static_cast<const CMVTablePropertyCell&>(cell).GetFormulaText().empty();
+        const bool formula = s.ShowsFormulas() && cell.IsPropertyCell() &&
+                             !static_cast<const CMVTablePropertyCell&>(cell).GetFormulaText().empty();
         CellText(dc, cell.GetText(s.ShowsFormulas(), true, lengthUnit, angleUnit), r,
-                 cell.IsPropertyCell() && formula ? RGB(0, 0, 160) : RGB(0, 0, 0));
+                 formula ? RGB(0, 0, 160) : RGB(0, 0, 0));
         // Grid lines between cells.
         const RECT right{r.right - 1, r.top, r.right, r.bottom};
         Fill(dc, right, RGB(200, 200, 200));

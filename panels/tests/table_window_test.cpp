@@ -25,6 +25,7 @@
 #include "platform/afx/afx_resource.h"
 #include "platform/afx/afx_win_app.h"
 #include "platform/controls/message_box.h"
+#include "platform/user/clipboard.h"
 #include "platform/user/headless.h"
 
 namespace {
@@ -396,6 +397,86 @@ TEST_F(TableWindow, ClicksSelectCollapseAndScrollByTheWheel) {
   EXPECT_EQ(view->GetScrollY(), view->GetLineStepY());
   view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-60)), 0);
   EXPECT_EQ(view->GetScrollY(), view->GetLineStepY());
+}
+
+TEST_F(TableWindow, AClickWhileTypingInsertsTheCellAltItsName) {
+  CGridView* view = Open();
+  ASSERT_NE(view, nullptr);
+  int s = 0, r = 0, c = 0;
+  ASSERT_TRUE(FindCell(*view, kWidth, s, r, c));
+  view->SelectCell(s, r, c);
+  view->SetFormulaText(u"2*");
+  ASSERT_TRUE(view->IsEditing());
+  CTableEdit* edit = view->GetFormulaEdit();
+  ASSERT_NE(edit, nullptr);
+  edit->SetSel(2, 2);
+  // With Alt held the X cell of the first geometry segment goes in by name.
+  int geometry = 0;
+  while (view->GetSections()[geometry]->GetKind() != kind::kGeometry) ++geometry;
+  const RECT x1 = view->CellRect(geometry, 3, 1);
+  mv::input::KeyDown(VK_MENU);
+  mv::PumpMessages();
+  view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x1.left + 5, x1.top + 5));
+  mv::input::KeyUp(VK_MENU);
+  mv::PumpMessages();
+  EXPECT_EQ(view->GetFormulaText(), u"2*Geometry1.X1");
+  EXPECT_EQ(view->GetCurrentSection(), s) << "the current cell stays";
+  EXPECT_TRUE(view->IsEditing());
+  // Cancel puts the cell's own text back.
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kCancel);
+  EXPECT_EQ(view->GetFormulaText(), u"40.0 mm");
+  EXPECT_FALSE(view->IsEditing());
+  EXPECT_FALSE(Model().GetUndoManager().CanUndo());
+}
+
+TEST_F(TableWindow, TheVisibleSectionsMaskCarriesTheSectionsAndTheMode) {
+  CGridView* view = Open();
+  ASSERT_NE(view, nullptr);
+  const int fullHeight = view->GetContentHeight();
+  view->SetVisibleSectionsMask(kind::kTransform | kind::kGeometry | CGridView::kFormulasBit);
+  for (const auto& section : view->GetSections()) {
+    EXPECT_EQ(section->IsVisible(), section->GetKind() == kind::kTransform || section->GetKind() == kind::kGeometry);
+    EXPECT_TRUE(section->ShowsFormulas());
+  }
+  EXPECT_TRUE(view->IsFormulasMode());
+  EXPECT_LT(view->GetContentHeight(), fullHeight);
+  EXPECT_EQ(view->GetVisibleSectionsMask(), kind::kTransform | kind::kGeometry | CGridView::kFormulasBit);
+  // A new window starts in the last mode chosen.
+  auto* second = dynamic_cast<CGridView*>(m_doc->OpenTableWindow(*m_box));
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->IsFormulasMode());
+  second->SendMessage(WM_COMMAND, mv::table_cmd::kValuesMode);
+  EXPECT_FALSE(CGridView::LastFormulasMode());
+}
+
+TEST_F(TableWindow, CopyPutsTheCurrentCellOnTheClipboard) {
+  CGridView* view = Open();
+  ASSERT_NE(view, nullptr);
+  int s = 0, r = 0, c = 0;
+  ASSERT_TRUE(FindCell(*view, kWidth, s, r, c));
+  view->SelectCell(s, r, c);
+  view->SetFocus();
+  const auto clipboard = [&] {
+    std::u16string text;
+    if (!::OpenClipboard(view->GetSafeHwnd())) return text;
+    if (auto bytes = mv::GetClipboardBytes(CF_UNICODETEXT))
+      text.assign(reinterpret_cast<const char16_t*>(bytes->data()), bytes->size() / 2 - 1);
+    ::CloseClipboard();
+    return text;
+  };
+  // Copy: the plain value in values mode, the formula in formulas mode.
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kCopy);
+  EXPECT_EQ(clipboard(), u"400");
+  view->SetFormulaText(u"Height*2");
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kApply);
+  view->SetFocus();
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kFormulasMode);
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kCopy);
+  EXPECT_EQ(clipboard(), u"Height*2");
+  // Copy cell: what the bar shows for it.
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kValuesMode);
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kCopyCell);
+  EXPECT_EQ(clipboard(), u"Height*2");
 }
 
 // The window as it shows on the headless screen: saved for a look, and the
