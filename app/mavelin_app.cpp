@@ -27,6 +27,8 @@
 #include "docwindows/doc_classes.h"
 #include "docwindows/frames.h"
 #include "docwindows/recovery.h"
+#include "panels/grid_frame.h"
+#include "panels/grid_view.h"
 #include "docwindows/file_kinds.h"
 #include "exchange/export/html/html_export_dialog.h"
 #include "model/document/mv_document.h"
@@ -351,6 +353,9 @@ void CMavelinApp::CreateDocumentTemplates() {
   // Groups opened in windows of their own; it never opens a file.
   AddDocTemplate(new CEditGroupTemplate(CMavelDoc::kEditGroupTemplate, RUNTIME_CLASS(CMavelDoc),
                                         RUNTIME_CLASS(CEditGroupFrame), RUNTIME_CLASS(CEditGroupView)));
+  // Shape tables: like the group windows, one object's window that opens no file.
+  AddDocTemplate(new CEditGroupTemplate(CMavelDoc::kTableTemplate, RUNTIME_CLASS(CMavelDoc),
+                                        RUNTIME_CLASS(CGridFrame), RUNTIME_CLASS(CGridView)));
 }
 
 namespace {

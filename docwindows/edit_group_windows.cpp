@@ -1,7 +1,8 @@
-// The drawing document's edit-group windows: a group shown alone in a
-// window of its own (template 403), numbered and titled among the windows
-// of the same group, closed when the group leaves the document or the last
-// page window closes.
+// The drawing document's windows of one object: edit-group windows (a
+// group shown alone in a window of its own, template 403), numbered and
+// titled among the windows of the same group, closed when the group leaves
+// the document or the last page window closes; and shape table windows
+// (template 401), closed when their object leaves the document.
 #include "docwindows/doc_manager.h"
 #include "docwindows/frames.h"
 #include "docwindows/mavel_doc.h"
@@ -21,22 +22,40 @@ CDocTemplate* FindTemplate(UINT resourceId) {
   return nullptr;
 }
 
-}  // namespace
-
-CBaseView* CMavelDoc::OpenEditGroupWindow(CMVPaint& group) {
-  CDocTemplate* found = FindTemplate(kEditGroupTemplate);
+// A new frame of the template's with its view; null (and no frame) when
+// there is no template or its view is not of the kind `accepts` wants.
+CBaseView* NewObjectWindow(CMavelDoc& doc, CDocTemplate*& found, UINT resourceId, bool (*accepts)(const CBaseView&)) {
+  found = FindTemplate(resourceId);
   if (!found) return nullptr;
-  CFrameWnd* frame = found->CreateNewFrame(this, nullptr);
+  CFrameWnd* frame = found->CreateNewFrame(&doc, nullptr);
   if (!frame) return nullptr;
   CBaseView* view = nullptr;
-  for (CView* candidate : Views())
+  for (CView* candidate : doc.Views())
     if (candidate->GetParentFrame() == frame) view = DYNAMIC_DOWNCAST(CBaseView, candidate);
-  if (!view || !view->IsEditGroupView()) {
+  if (!view || !accepts(*view)) {
     frame->DestroyWindow();
     return nullptr;
   }
+  return view;
+}
+
+CString ObjectWindowTitle(const CMavelDoc& doc, const CBaseView* view, const CMVPaint* object, const char16_t* kind) {
+  if (!object) return CString(u"");
+  CMVPage* page = doc.GetModel().FindPageById(view->GetShownPageId());
+  const std::u16string pageName = page ? page->GetName() : std::u16string();
+  return CString(doc.GetTitleBeforeLastDot().Str() + u" - " + pageName + u" - " + kind + u" (ObjID " +
+                 mv::Utf8ToUtf16(std::to_string(object->GetId())) + u")");
+}
+
+}  // namespace
+
+CBaseView* CMavelDoc::OpenEditGroupWindow(CMVPaint& group) {
+  CDocTemplate* found = nullptr;
+  CBaseView* view = NewObjectWindow(*this, found, kEditGroupTemplate,
+                                    [](const CBaseView& v) { return v.IsEditGroupView(); });
+  if (!view) return nullptr;
   view->AttachGroup(&group);
-  found->InitialUpdateFrame(frame, this, TRUE);
+  found->InitialUpdateFrame(view->GetParentFrame(), this, TRUE);
   return view;
 }
 
@@ -60,10 +79,35 @@ void CMavelDoc::CloseOrphanedEditGroupWindows() {
 }
 
 CString CMavelDoc::GetEditGroupTitle(const CBaseView* view) const {
-  CMVPaint* group = view ? view->GetShownGroup() : nullptr;
-  if (!group) return CString(u"");
-  CMVPage* page = m_model->FindPageById(view->GetShownPageId());
-  const std::u16string pageName = page ? page->GetName() : std::u16string();
-  return CString(GetTitleBeforeLastDot().Str() + u" - " + pageName + u" - Edit Group (ObjID " +
-                 mv::Utf8ToUtf16(std::to_string(group->GetId())) + u")");
+  return ObjectWindowTitle(*this, view, view ? view->GetShownGroup() : nullptr, u"Edit Group");
+}
+
+CBaseView* CMavelDoc::OpenTableWindow(CMVPaint& object) {
+  CDocTemplate* found = nullptr;
+  CBaseView* view = NewObjectWindow(*this, found, kTableTemplate, [](const CBaseView& v) { return v.IsTableView(); });
+  if (!view) return nullptr;
+  view->BindObject(&object);
+  found->InitialUpdateFrame(view->GetParentFrame(), this, TRUE);
+  return view;
+}
+
+std::vector<CBaseView*> CMavelDoc::GetTableViews(const CMVPaint* object) const {
+  std::vector<CBaseView*> views;
+  for (CView* view : Views())
+    if (auto* base = DYNAMIC_DOWNCAST(CBaseView, view); base && base->IsTableView())
+      if (!object || base->GetTableObject() == object) views.push_back(base);
+  return views;
+}
+
+void CMavelDoc::CloseOrphanedTableWindows() {
+  for (CBaseView* view : GetTableViews(nullptr))
+    if (!view->GetTableObject()) {
+      // Its cells go with the object: nothing may paint them until it closes.
+      view->BindObject(nullptr);
+      if (CFrameWnd* frame = view->GetParentFrame()) frame->PostMessage(WM_CLOSE);
+    }
+}
+
+CString CMavelDoc::GetTableTitle(const CBaseView* view) const {
+  return ObjectWindowTitle(*this, view, view ? view->GetTableObject() : nullptr, u"Shape Table");
 }

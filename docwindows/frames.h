@@ -145,6 +145,12 @@ class CBaseView : public CView {
   // update.
   virtual CMVPaint* GetShownGroup() const { return nullptr; }
   virtual void AttachGroup(CMVPaint* group) { (void)group; }
+  // Shape table views: the object whose cells they show, null once it has
+  // left the document (and for every other view); binding null lets go of
+  // the object's cells at once.
+  virtual bool IsTableView() const { return false; }
+  virtual CMVPaint* GetTableObject() const { return nullptr; }
+  virtual void BindObject(CMVPaint* object) { (void)object; }
 };
 
 // One page of a drawing document: the sheet centred on a grey desk, the

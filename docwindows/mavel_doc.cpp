@@ -332,6 +332,12 @@ CString CMavelDoc::GetTitleStem() const { return CString(BeforeDot(m_strTitle, f
 CString CMavelDoc::GetFrameTitle(CFrameWnd* frame) const {
   CBaseFrame* base = AsBaseFrame(frame);
   const int kind = base ? base->GetFrameKind() : kFrameBase;
+  if (kind == kFrameTable) {
+    for (CView* candidate : Views())
+      if (candidate->GetParentFrame() == frame)
+        if (auto* table = DYNAMIC_DOWNCAST(CBaseView, candidate); table && table->IsTableView())
+          return GetTableTitle(table);
+  }
   if (kind != kFramePage && kind != kFrameEditGroup) return GetTitleBeforeLastDot();
   CBaseView* view = AsPageView(frame->GetActiveView());
   if (!view)

@@ -206,6 +206,19 @@ class CMavelDoc : public CBaseDocument {
   CString GetEditGroupTitle(const CBaseView* view) const;
   static constexpr UINT kEditGroupTemplate = 403;
 
+  // ---- shape table windows (edit_group_windows.cpp) ----
+  // A new window showing the object's property table, made by the table
+  // template; its view, or null when the program has no such template.
+  // Several windows may show one object.
+  CBaseView* OpenTableWindow(CMVPaint& object);
+  // The table views showing `object` (every one for null).
+  std::vector<CBaseView*> GetTableViews(const CMVPaint* object) const;
+  // The windows whose object has left the document let go of it and close.
+  void CloseOrphanedTableWindows();
+  // "title - page - Shape Table (ObjID n)"; empty without an object.
+  CString GetTableTitle(const CBaseView* view) const;
+  static constexpr UINT kTableTemplate = 401;
+
   // ---- what the model tells the windows (model_callbacks.cpp) ----
   // Drawing views repaint what the last change invalidated.
   void UpdateViewsAfterChange();

@@ -27,7 +27,10 @@ void CMavelDoc::OnModelModified(bool modified) { m_bModified = modified ? TRUE :
 void CMavelDoc::UpdateViewsAfterChange() {
   // A deleted group takes its windows along.
   CloseOrphanedEditGroupWindows();
+  CloseOrphanedTableWindows();
   for (CBaseView* view : GetDrawingViews()) view->RepaintChanges();
+  // Table views show the cells again (and rebuild when rows changed).
+  for (CBaseView* view : GetTableViews(nullptr)) view->RepaintChanges();
 }
 
 void CMavelDoc::RefreshAllViews() {

@@ -26,6 +26,7 @@
 #include "platform/user/display.h"
 #include "platform/user/headless.h"
 #include "test_shapes.h"
+#include "panels/grid_view.h"
 #include "view/core/edit_group_view.h"
 
 namespace {
@@ -281,6 +282,45 @@ TEST_F(EditGroupWindow, TheMapperTakesTheGroupsTurnAndMirroringAndZoomIsLimitedB
   EXPECT_TRUE(view->SetZoom(want));
 }
 
+// The shape table window is one more window of one object: Show table (F3)
+// opens it from the drawing view on the first selected shape.
+TEST_F(EditGroupWindow, ShowTableOpensTheShapesTableWindow) {
+  ASSERT_TRUE(Start({MakePlan()}));
+  CMavelView* page = nullptr;
+  for (CView* view : Plan().Views())
+    if (auto* drawing = dynamic_cast<CMavelView*>(view); drawing && !drawing->IsEditGroupView()) page = drawing;
+  ASSERT_NE(page, nullptr);
+  CMVPaint* loose = nullptr;
+  for (CMVPaint* member : Plan().GetModel().GetPageAt(0)->GetMembers())
+    if (!member->AsGroup()) loose = member;
+  ASSERT_NE(loose, nullptr);
+  page->ClickSelect(loose, false);
+  page->SendMessage(WM_COMMAND, 35129);
+  mv::PumpMessages();
+  const std::vector<CBaseView*> tables = Plan().GetTableViews(loose);
+  ASSERT_EQ(tables.size(), 1u);
+  auto* table = dynamic_cast<CGridView*>(tables[0]);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(TitleOf(table), u"plan - Ground - Shape Table (ObjID " + mv::Utf8ToUtf16(std::to_string(loose->GetId())) + u")");
+  EXPECT_FALSE(table->GetSections().empty());
+
+  // The double-click behaviour that shows the table opens another one.
+  loose->DblClickCell().SetByte(3);
+  const POINT at = page->GetTool().DocToDevice(MVDPoint{350, 350}, true);
+  page->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  mv::PumpMessages();
+  EXPECT_EQ(Plan().GetTableViews(loose).size(), 2u);
+
+  // Deleting the shape closes its table; the page window stays.
+  CMVDocument& model = Plan().GetModel();
+  model.BeginChange(true);
+  ASSERT_TRUE(model.RemoveObjectFrom(*loose, *model.GetPageAt(0), model.GetRecordingUndo()));
+  (void)model.EndChange(true);
+  mv::PumpMessages();
+  EXPECT_TRUE(Plan().GetTableViews(nullptr).empty());
+  EXPECT_EQ(m_app->Documents().size(), 1u);
+}
+
 // On the X display of display_shot.sh.
 class EditGroupOnDisplay : public EditGroupWindow {
  protected:
@@ -322,6 +362,27 @@ TEST_F(EditGroupOnDisplay, AGroupBesideItsPage) {
   const std::string command = "import -window root '" + shot + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::printf("screenshot of the edit-group window in %s\n", shot.c_str());
+}
+
+TEST_F(EditGroupOnDisplay, AShapeTableBesideItsPage) {
+  ASSERT_TRUE(Start({MakePlan()}));
+  Settle();
+  CMVGroup* group = Group();
+  ASSERT_NE(group, nullptr);
+  auto* table = dynamic_cast<CGridView*>(Plan().OpenTableWindow(*group->GetMembers().at(0)));
+  ASSERT_NE(table, nullptr);
+  m_app->GetMainFrame()->MDITile();
+  Settle();
+  // The width cell current, as after a click.
+  const auto& sections = table->GetSections();
+  int row = -1, column = -1;
+  ASSERT_TRUE(sections.at(0)->FirstCell(false, row, column));
+  table->SelectCell(0, row, column);
+  Settle();
+  const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/shape_table.png";
+  const std::string command = "import -window root '" + shot + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::printf("screenshot of the shape table window in %s\n", shot.c_str());
 }
 
 }  // namespace

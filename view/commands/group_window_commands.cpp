@@ -11,15 +11,22 @@ constexpr int kTextNotAGroup = 255;
 
 BEGIN_MESSAGE_MAP(CGroupWindowCommands, CMVViewExtension)
   ON_COMMAND(mv::cmd::kEditGroup, OnEditGroup)
+  ON_COMMAND(mv::cmd::kShowTable, OnShowTable)
+  ON_UPDATE_COMMAND_UI(mv::cmd::kShowTable, OnUpdateShowTable)
 END_MESSAGE_MAP()
 
+namespace {
+// The painted object of the first selection entry; null without one.
+CMVPaint* FirstSelectedPaint(CMavelView& view) {
+  const auto& selection = view.GetSelection();
+  if (selection.empty() || selection.front().shape == nullptr) return nullptr;
+  return selection.front().shape->AsPaint();
+}
+}  // namespace
+
 CBaseView* CGroupWindowCommands::EditGroup(CMVPaint* object) {
-  if (object == nullptr) {
-    const auto& selection = m_view.GetSelection();
-    if (selection.empty() || selection.front().shape == nullptr) return nullptr;
-    object = selection.front().shape->AsPaint();
-    if (object == nullptr) return nullptr;
-  }
+  if (object == nullptr) object = FirstSelectedPaint(m_view);
+  if (object == nullptr) return nullptr;
   CMavelDoc* doc = m_view.GetDrawing();
   if (doc == nullptr) return nullptr;
   if (!mv::editing::IsKind(object, mv::editing::kTypeGroup)) {
@@ -28,6 +35,15 @@ CBaseView* CGroupWindowCommands::EditGroup(CMVPaint* object) {
   }
   return doc->OpenEditGroupWindow(*object);
 }
+
+CBaseView* CGroupWindowCommands::ShowTable(CMVPaint* object) {
+  if (object == nullptr) object = FirstSelectedPaint(m_view);
+  CMavelDoc* doc = m_view.GetDrawing();
+  if (object == nullptr || doc == nullptr) return nullptr;
+  return doc->OpenTableWindow(*object);
+}
+
+void CGroupWindowCommands::OnUpdateShowTable(CCmdUI* ui) { ui->Enable(FirstSelectedPaint(m_view) != nullptr); }
 
 std::unique_ptr<CMVViewExtension> MakeGroupWindowCommands(CMavelView& view) {
   return std::make_unique<CGroupWindowCommands>(view);

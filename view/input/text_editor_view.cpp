@@ -220,6 +220,13 @@ void CTextEditorView::LeftButtonDoubleClick(POINT client) {
     m_view.ClickSelect(target, true);
     m_view.FlushInvalidRegions();
   }
+  // Showing the shape's table is the view's Show table command (F3).
+  constexpr std::uint8_t kDblClickTable = 3;
+  constexpr UINT kShowTableCommand = 35129;
+  if (target->GetDoubleClick() == kDblClickTable) {
+    m_view.SendMessage(WM_COMMAND, kShowTableCommand);
+    return;
+  }
   if (target->GetDoubleClick() != CMVPaint::kDblClickDefault) return;
   CMVPlaceObject* block = target->EnsureTextBlock();
   (void)BeginTextEditAutoZoom(block ? block->AsText() : nullptr, false, true);

@@ -39,5 +39,19 @@ TEST_F(GroupWindowCommands, OnlyAGroupIsEditedInAWindowOfItsOwn) {
   EXPECT_EQ(m_messages.size(), 1u);
 }
 
+TEST_F(GroupWindowCommands, ShowTableNeedsASelectedShape) {
+  CMVShape& a = Box(100, 100, 300, 200);
+  EXPECT_EQ(Update(mv::cmd::kShowTable).enabled, 0);
+  Select({&a});
+  EXPECT_EQ(Update(mv::cmd::kShowTable).enabled, 1);
+  // The shape is handed to the document's table windows (this test program
+  // has no table template: none opens, nothing is said).
+  auto* commands = m_view->FindExtension<CGroupWindowCommands>();
+  ASSERT_NE(commands, nullptr);
+  EXPECT_EQ(commands->ShowTable(nullptr), nullptr);
+  EXPECT_TRUE(Run(mv::cmd::kShowTable));
+  EXPECT_TRUE(m_messages.empty());
+}
+
 }  // namespace
 }  // namespace cmdtests

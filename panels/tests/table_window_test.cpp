@@ -1,0 +1,515 @@
+// The shape table window on a box of a drawing: the sections and values it
+// shows, editing a cell through the Formula Bar with undo, refusing a text
+// that does not compile, the text export, closing with its shape, and how
+// it looks (the headless screen, saved and checked).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <sstream>
+
+#include "core/mv_property.h"
+#include "core/undo_manager.h"
+#include "docwindows/doc_manager.h"
+#include "docwindows/mavel_doc.h"
+#include "formula/formula_compiler.h"
+#include "formula/formula_evaluator.h"
+#include "model/document/mv_page.h"
+#include "model/geometry/mv_shape.h"
+#include "panels/grid_frame.h"
+#include "panels/grid_view.h"
+#include "panels/table_apply.h"
+#include "platform/afx/afx_mdi.h"
+#include "platform/afx/afx_resource.h"
+#include "platform/afx/afx_win_app.h"
+#include "platform/controls/message_box.h"
+#include "platform/user/clipboard.h"
+#include "platform/user/headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace kind = mv::table_kind;
+
+constexpr std::string_view kResources = R"(
+strings
+  259 "Compiling Error"
+  300 "Table Test"
+  394 "Can't save file: %s"
+  395 "\nMavel\nMavelin\nMavel Files (*.mvd)\n.mvd\nMavelin.Document\nMavelin Document"
+  401 "\nMavel\nMavelin"
+end
+
+menu 300
+  popup "&File"
+    item "&New" 0xE100
+  end
+end
+
+menu 395
+  popup "&File"
+    item "&New" 0xE100
+  end
+end
+
+menu 401
+  popup "&Edit"
+    item "&Undo" 57643
+  end
+end
+)";
+
+class TableApp : public CWinApp {
+ public:
+  TableApp() : CWinApp(u"Table Test") {}
+};
+
+class TableWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    mv::InstallFormulaCompiler();
+    mv::InstallFormulaEngine();
+  }
+
+  void SetUp() override {
+    mv::ResetWindowSystem();
+    mv::SetScreenSize(1024, 768);
+    mv::ClearResources();
+    const mv::ResourceBundle bundle{
+        "table_test", std::span(reinterpret_cast<const std::uint8_t*>(kResources.data()), kResources.size()), {}};
+    ASSERT_TRUE(mv::RegisterResources(bundle).ok());
+    m_dir = fs::temp_directory_path() / ("mvtable-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(m_dir);
+    mv::SetMessageBoxAnswerer([this](const mv::MessageBoxRequest& request) {
+      m_boxes.push_back(request.text);
+      return IDOK;
+    });
+    m_app.m_pDocManager = std::make_unique<CMavelDocManager>((m_dir / "Backup").u16string() + u"/");
+    auto* frame = new CMDIFrameWnd;
+    frame->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(frame->LoadFrame(300, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    frame->MoveWindow(0, 0, 900, 700);
+    frame->ShowWindow(SW_SHOW);
+    m_app.m_pMainWnd = frame;
+    m_frame = frame;
+    m_app.AddDocTemplate(new CMavelDocumentTemplate(395, RUNTIME_CLASS(CMavelDoc), RUNTIME_CLASS(CPageFrame),
+                                                    RUNTIME_CLASS(CPageView)));
+    m_app.AddDocTemplate(new CEditGroupTemplate(CMavelDoc::kTableTemplate, RUNTIME_CLASS(CMavelDoc),
+                                                RUNTIME_CLASS(CGridFrame), RUNTIME_CLASS(CGridView)));
+    m_doc = dynamic_cast<CMavelDoc*>(static_cast<CMavelDocManager*>(m_app.m_pDocManager.get())->OnFileNew());
+    ASSERT_NE(m_doc, nullptr);
+    Model().GetDocProps().SetMeasureUnit(8);  // millimetres
+    Model().GetDocProps().SetAngleUnit(14);   // degrees
+    m_box = &Box(100, 100, 500, 300);
+  }
+
+  void TearDown() override {
+    if (m_app.m_pDocManager) m_app.m_pDocManager->CloseAllDocuments(TRUE);
+    if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
+    m_app.m_pDocManager.reset();
+    CWnd::DeleteTempMap();
+    mv::SetMessageBoxAnswerer(nullptr);
+    mv::ResetWindowSystem();
+    mv::ClearResources();
+    std::error_code ignored;
+    fs::remove_all(m_dir, ignored);
+  }
+
+  CMVDocument& Model() { return m_doc->GetModel(); }
+  CMVPage& Page() { return *Model().GetPageAt(0); }
+
+  CMVShape& Box(double x0, double y0, double x1, double y1) {
+    auto shape = CMVShape::CreateAtPoint(&Page(), static_cast<std::uint32_t>(Model().NewObjectId()), x0, y0);
+    shape->AddRectangleGeometry(x0, y0, x1, y1);
+    return static_cast<CMVShape&>(Model().AddObject(std::move(shape), Page(), -1, nullptr));
+  }
+
+  CGridView* Open() {
+    auto* view = dynamic_cast<CGridView*>(m_doc->OpenTableWindow(*m_box));
+    mv::PumpMessages();
+    return view;
+  }
+
+  // The section of a kind and the position of the cell of a property number.
+  static bool FindCell(const CGridView& view, int number, int& section, int& row, int& column) {
+    const auto& sections = view.GetSections();
+    for (section = 0; section < static_cast<int>(sections.size()); ++section)
+      for (row = 1; row < sections[section]->GetRowCount(); ++row)
+        for (column = 0; column < sections[section]->GetRow(row)->GetCellCount(); ++column)
+          if (auto* cell = mv::TablePropertyCell(sections, section, row, column);
+              cell && cell->GetPropertyNumber() == number)
+            return true;
+    return false;
+  }
+
+  TableApp m_app;
+  CMDIFrameWnd* m_frame = nullptr;
+  CMavelDoc* m_doc = nullptr;
+  CMVShape* m_box = nullptr;
+  fs::path m_dir;
+  std::vector<std::u16string> m_boxes;
+};
+
+constexpr int kWidth = 1;
+constexpr int kHeight = 2;
+
+TEST_F(TableWindow, ShowsTheSectionsOfTheShapeWithTheirValues) {
+  CGridView* view = Open();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->IsTableView());
+  EXPECT_EQ(view->GetTableObject(), m_box);
+  auto* frame = dynamic_cast<CGridFrame*>(view->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->GetFrameKind(), kFrameTable);
+
+  std::vector<std::uint32_t> kinds;
+  for (const auto& s : view->GetSections()) kinds.push_back(s->GetKind());
+  // The placement first, then the geometry, line and fill, in build order.
+  ASSERT_FALSE(kinds.empty());
+  EXPECT_EQ(kinds.front(), kind::kTransform);
+  const auto at = [&](std::uint32_t k) { return std::find(kinds.begin(), kinds.end(), k) - kinds.begin(); };
+  EXPECT_LT(at(kind::kTransform), at(kind::kGeometry));
+  EXPECT_LT(at(kind::kGeometry), at(kind::kLine));
+  EXPECT_LT(at(kind::kLine), at(kind::kFill));
+  EXPECT_LT(at(kind::kFill), static_cast<std::ptrdiff_t>(kinds.size()));
+
+  // Section 0 is current without a cell; the box's size in millimetres.
+  EXPECT_EQ(view->GetCurrentSection(), 0);
+  EXPECT_EQ(view->GetSections()[0]->GetCurrentRow(), -1);
+  int s = 0, r = 0, c = 0;
+  ASSERT_TRUE(FindCell(*view, kWidth, s, r, c));
+  EXPECT_EQ(view->GetCellText(s, r, c, mv::kTextValueWithUnits), u"40.0 mm");
+  EXPECT_EQ(view->GetCellText(s, r, c, mv::kTextReference), u"Width");
+  ASSERT_TRUE(FindCell(*view, kHeight, s, r, c));
+  EXPECT_EQ(view->GetCellText(s, r, c, mv::kTextValueWithUnits), u"20.0 mm");
+
+  // The X cell of the first segment row (row 3, after the Visible row and
+  // the column captions) of the first geometry section is named as
+  // formulas name it; a caption cell gives its own text.
+  const int geometry = static_cast<int>(at(kind::kGeometry));
+  EXPECT_EQ(view->GetCellText(geometry, 3, 1, mv::kTextReference), u"Geometry1.X1");
+  EXPECT_EQ(view->GetCellText(geometry, 3, 0, mv::kTextReference), u"1.Start");
+  // Outside the table there is nothing.
+  EXPECT_EQ(view->GetCellText(-1, 0, 0, mv::kTextValue), u"");
+  EXPECT_EQ(view->GetCellText(geometry, 99, 0, mv::kTextValue), u"");
+}
+
+TEST_F(TableWindow, AFormulaTypedIntoTheBarChangesTheShapeAndUndoRestoresIt) {
+  CGridView* view = Open();
+  ASSERT_NE(view, nullptr);
+  int s = 0, r = 0, c = 0;
+  ASSERT_TRUE(FindCell(*view, kWidth, s, r, c));
+  view->SelectCell(s, r, c);
+  EXPECT_EQ(view->GetFormulaText(), u"40.0 mm") << "the bar shows the current cell";
+  EXPECT_FALSE(view->IsEditing());
+
+  view->SetFormulaText(u"Height*3");
+  EXPECT_TRUE(view->IsEditing()) << "typing into the bar marks the view as editing";
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kApply);
+  EXPECT_TRUE(m_boxes.empty());
+  EXPECT_DOUBLE_EQ(m_box->GetWidth(), 600.0);
+  EXPECT_FALSE(view->IsEditing());
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kFormulasMode);
+  EXPECT_EQ(view->GetFormulaText(), u"Height*3") << "refreshed after the change";
+
+  // The formula follows its cell.
+  ASSERT_TRUE(FindCell(*view, kHeight, s, r, c));
+  view->SelectCell(s, r, c);
+  view->SetFormulaText(u"25 mm");
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kApply);
+  EXPECT_DOUBLE_EQ(m_box->GetHeight(), 250.0);
+  EXPECT_DOUBLE_EQ(m_box->GetWidth(), 750.0);
+
+  // Each apply is one undo step.
+  ASSERT_TRUE(m_doc->Undo());
+  EXPECT_DOUBLE_EQ(m_box->GetHeight(), 200.0);
+  EXPECT_DOUBLE_EQ(m_box->GetWidth(), 600.0);
+  ASSERT_TRUE(m_doc->Undo());
+  EXPECT_DOUBLE_EQ(m_box->GetWidth(), 400.0);
+  EXPECT_FALSE(Model().GetUndoManager().CanUndo());
+  mv::PumpMessages();
+  // The table shows the restored cell.
+  ASSERT_TRUE(FindCell(*view, kWidth, s, r, c));
+  EXPECT_EQ(view->GetCellText(s, r, c, mv::kTextFormulaOrValue), u"400") << "no formula left";
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kValuesMode);
+}
+
+TEST_F(TableWindow, LockValueTogglesTheLeadingEqualsSignAndApplies) {
+  CGridView* view = Open();
+  ASSERT_NE(view, nullptr);
+  int s = 0, r = 0, c = 0;
+  ASSERT_TRUE(FindCell(*view, kWidth, s, r, c));
+  view->SelectCell(s, r, c);
+  view->SetFormulaText(u"Height*0.5");
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kLockValue);
+  EXPECT_DOUBLE_EQ(m_box->GetWidth(), 100.0);
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kFormulasMode);
+  EXPECT_EQ(view->GetFormulaText(), u"=Height*0.5");
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kLockValue);
+  EXPECT_EQ(view->GetFormulaText(), u"Height*0.5");
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kValuesMode);
+}
+
+TEST_F(TableWindow, ABadFormulaIsRefusedWithItsMessageAndChangesNothing) {
+  CGridView* view = Open();
+  ASSERT_NE(view, nullptr);
+  int s = 0, r = 0, c = 0;
+  ASSERT_TRUE(FindCell(*view, kWidth, s, r, c));
+  view->SelectCell(s, r, c);
+  CMVProperty* width = mv::TablePropertyCell(view->GetSections(), s, r, c)->GetCell();
+  const bool hadFormula = width->HasFormula();
+
+  for (const char16_t* bad : {u"Width*(", u"NoSuchCell+1", u"   "}) {
+    SCOPED_TRACE(std::string(bad, bad + std::char_traits<char16_t>::length(bad)));
+    m_boxes.clear();
+    view->SetFormulaText(bad);
+    view->SendMessage(WM_COMMAND, mv::table_cmd::kApply);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], u"Compiling Error");
+    EXPECT_EQ(view->GetFormulaText(), bad) << "the typed text stays for correcting";
+    EXPECT_DOUBLE_EQ(m_box->GetWidth(), 400.0);
+    EXPECT_EQ(width->HasFormula(), hadFormula);
+    EXPECT_FALSE(Model().GetUndoManager().CanUndo());
+    EXPECT_FALSE(Model().IsModified());
+  }
+}
+
+// Typed numbers get the document's units (millimetres, degrees here).
+TEST(TableEntry, NumbersAreCompletedWithTheDocumentsUnits) {
+  constexpr int mm = 8, deg = 14;
+  constexpr int length = CMVTablePropertyCell::kLength, angle = CMVTablePropertyCell::kAngle;
+  struct Case {
+    const char16_t* typed;
+    int kind;
+    bool formulas;
+    std::optional<std::u16string> expected;
+  } cases[] = {
+      {u"12", length, false, u"12.000000 mm"},
+      {u" 12 mm ", length, false, u"120.000000"},  // in the document's unit: document units
+      {u"1 in", length, false, u"1 in"},           // another unit: as typed
+      {u"12", length, true, u"12.000000"},
+      {u"90 deg", angle, false, u"1.570796"},
+      {u"2", angle, false, u"2.000000 deg"},
+      {u"2 rad", angle, true, u"2.000000"},
+      {u"3 mm", CMVTablePropertyCell::kPlain, false, u"3.000000"},
+      {u"Width*2", length, false, u"Width*2"},  // no number first: as typed
+      {u"12 apples", length, false, u"12 apples"},
+      {u"nan", length, false, std::nullopt},
+      {u"", length, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed)));
+    EXPECT_EQ(mv::NormaliseCellEntry(c.typed, c.kind, c.formulas, mm, deg), c.expected);
+  }
+}
+
+TEST_F(TableWindow, TheTextExportWritesEverySectionAndReplacesTheFileWhole) {
+  CGridView* view = Open();
+  ASSERT_NE(view, nullptr);
+  // A hidden section is written too.
+  std::uint32_t mask = view->GetVisibleSectionsMask() & ~kind::kFill;
+  view->SetVisibleSectionsMask(mask);
+  const std::string path = (m_dir / "box.txt").string();
+  std::ofstream(path) << "old contents";
+  ASSERT_TRUE(view->SaveTableAs(fs::path(path).u16string()));
+  std::stringstream written;
+  written << std::ifstream(path, std::ios::binary).rdbuf();
+  std::stringstream expected;
+  expected << std::ifstream(std::string(MV_TEST_DATA_DIR) + "/box_table.txt", std::ios::binary).rdbuf();
+  EXPECT_EQ(written.str(), expected.str());
+  // No temporary file is left beside it.
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(m_dir)) files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 1);
+
+  // A folder that does not exist: the user is told, nothing is written.
+  m_boxes.clear();
+  EXPECT_FALSE(view->SaveTableAs((m_dir / "missing" / "box.txt").u16string()));
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_NE(m_boxes[0].find(u"missing"), std::u16string::npos);
+}
+
+TEST_F(TableWindow, TheWindowClosesWhenItsShapeIsDeleted) {
+  CGridView* view = Open();
+  ASSERT_NE(view, nullptr);
+  CMVShape& other = Box(600, 100, 700, 200);
+  CGridView* otherView = dynamic_cast<CGridView*>(m_doc->OpenTableWindow(other));
+  ASSERT_NE(otherView, nullptr);
+  mv::PumpMessages();
+  EXPECT_EQ(m_doc->GetTableViews(nullptr).size(), 2u);
+
+  Model().BeginChange(true);
+  ASSERT_TRUE(Model().RemoveObjectFrom(*m_box, Page(), Model().GetRecordingUndo()));
+  (void)Model().EndChange(true);
+  // Let go of the cells at once, closed on the next turn of the loop.
+  mv::PumpMessages();
+  const auto left = m_doc->GetTableViews(nullptr);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0], otherView);
+}
+
+TEST_F(TableWindow, ArrowKeysWalkTheCellsAcrossSections) {
+  CGridView* view = Open();
+  ASSERT_NE(view, nullptr);
+  int row = -1, column = -1;
+  const CMVSITable& first = *view->GetSections()[0];
+  ASSERT_TRUE(first.LastCell(false, row, column));
+  view->SelectCell(0, row, column);
+  ASSERT_TRUE(view->MoveCurrentCell(VK_RIGHT));
+  EXPECT_EQ(view->GetCurrentSection(), 1) << "Right from the last cell enters the next section";
+  int r = -1, c = -1;
+  ASSERT_TRUE(view->GetSections()[1]->FirstCell(true, r, c));
+  EXPECT_EQ(view->GetSections()[1]->GetCurrentRow(), r);
+  EXPECT_EQ(view->GetSections()[1]->GetCurrentColumn(), c);
+  ASSERT_TRUE(view->MoveCurrentCell(VK_LEFT));
+  EXPECT_EQ(view->GetCurrentSection(), 0) << "and Left goes back to the last cell in row order";
+  EXPECT_EQ(first.GetCurrentRow(), row);
+  EXPECT_EQ(first.GetCurrentColumn(), column);
+}
+
+TEST_F(TableWindow, ClicksSelectCollapseAndScrollByTheWheel) {
+  CGridView* view = Open();
+  ASSERT_NE(view, nullptr);
+  view->GetParentFrame()->MoveWindow(0, 0, 500, 300);
+  mv::PumpMessages();
+  ASSERT_EQ(view->GetCurrentSection(), 0);
+  // The second section's title: the first click makes it current, the
+  // second collapses it to its caption row.
+  RECT title = view->CellRect(1, 0, -1);
+  const CGridView::Hit hit = view->HitTest(title.left + 10, title.top + 5);
+  EXPECT_EQ(hit.code, CGridView::kHitCollapse);
+  EXPECT_EQ(hit.section, 1);
+  view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(title.left + 10, title.top + 5));
+  EXPECT_EQ(view->GetCurrentSection(), 1);
+  EXPECT_FALSE(view->GetSections()[1]->IsCollapsed());
+  view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(title.left + 10, title.top + 5));
+  EXPECT_TRUE(view->GetSections()[1]->IsCollapsed());
+  EXPECT_EQ(view->GetSections()[1]->GetHeight(), CMVSITable::kRowHeight);
+  const RECT under = view->CellRect(1, 1, 0);
+  EXPECT_EQ(view->HitTest(under.left + 5, under.top + 5).section, 2) << "a collapsed section's cells are gone";
+
+  // One notch scrolls one line step; half a notch nothing.
+  ASSERT_GT(view->GetContentHeight(), 300);
+  view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+  EXPECT_EQ(view->GetScrollY(), view->GetLineStepY());
+  view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-60)), 0);
+  EXPECT_EQ(view->GetScrollY(), view->GetLineStepY());
+}
+
+TEST_F(TableWindow, AClickWhileTypingInsertsTheCellAltItsName) {
+  CGridView* view = Open();
+  ASSERT_NE(view, nullptr);
+  int s = 0, r = 0, c = 0;
+  ASSERT_TRUE(FindCell(*view, kWidth, s, r, c));
+  view->SelectCell(s, r, c);
+  view->SetFormulaText(u"2*");
+  ASSERT_TRUE(view->IsEditing());
+  CTableEdit* edit = view->GetFormulaEdit();
+  ASSERT_NE(edit, nullptr);
+  edit->SetSel(2, 2);
+  // With Alt held the X cell of the first geometry segment goes in by name.
+  int geometry = 0;
+  while (view->GetSections()[geometry]->GetKind() != kind::kGeometry) ++geometry;
+  const RECT x1 = view->CellRect(geometry, 3, 1);
+  mv::input::KeyDown(VK_MENU);
+  mv::PumpMessages();
+  view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x1.left + 5, x1.top + 5));
+  mv::input::KeyUp(VK_MENU);
+  mv::PumpMessages();
+  EXPECT_EQ(view->GetFormulaText(), u"2*Geometry1.X1");
+  EXPECT_EQ(view->GetCurrentSection(), s) << "the current cell stays";
+  EXPECT_TRUE(view->IsEditing());
+  // Cancel puts the cell's own text back.
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kCancel);
+  EXPECT_EQ(view->GetFormulaText(), u"40.0 mm");
+  EXPECT_FALSE(view->IsEditing());
+  EXPECT_FALSE(Model().GetUndoManager().CanUndo());
+}
+
+TEST_F(TableWindow, TheVisibleSectionsMaskCarriesTheSectionsAndTheMode) {
+  CGridView* view = Open();
+  ASSERT_NE(view, nullptr);
+  const int fullHeight = view->GetContentHeight();
+  view->SetVisibleSectionsMask(kind::kTransform | kind::kGeometry | CGridView::kFormulasBit);
+  for (const auto& section : view->GetSections()) {
+    EXPECT_EQ(section->IsVisible(), section->GetKind() == kind::kTransform || section->GetKind() == kind::kGeometry);
+    EXPECT_TRUE(section->ShowsFormulas());
+  }
+  EXPECT_TRUE(view->IsFormulasMode());
+  EXPECT_LT(view->GetContentHeight(), fullHeight);
+  EXPECT_EQ(view->GetVisibleSectionsMask(), kind::kTransform | kind::kGeometry | CGridView::kFormulasBit);
+  // A new window starts in the last mode chosen.
+  auto* second = dynamic_cast<CGridView*>(m_doc->OpenTableWindow(*m_box));
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->IsFormulasMode());
+  second->SendMessage(WM_COMMAND, mv::table_cmd::kValuesMode);
+  EXPECT_FALSE(CGridView::LastFormulasMode());
+}
+
+TEST_F(TableWindow, CopyPutsTheCurrentCellOnTheClipboard) {
+  CGridView* view = Open();
+  ASSERT_NE(view, nullptr);
+  int s = 0, r = 0, c = 0;
+  ASSERT_TRUE(FindCell(*view, kWidth, s, r, c));
+  view->SelectCell(s, r, c);
+  view->SetFocus();
+  const auto clipboard = [&] {
+    std::u16string text;
+    if (!::OpenClipboard(view->GetSafeHwnd())) return text;
+    if (auto bytes = mv::GetClipboardBytes(CF_UNICODETEXT))
+      text.assign(reinterpret_cast<const char16_t*>(bytes->data()), bytes->size() / 2 - 1);
+    ::CloseClipboard();
+    return text;
+  };
+  // Copy: the plain value in values mode, the formula in formulas mode.
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kCopy);
+  EXPECT_EQ(clipboard(), u"400");
+  view->SetFormulaText(u"Height*2");
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kApply);
+  view->SetFocus();
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kFormulasMode);
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kCopy);
+  EXPECT_EQ(clipboard(), u"Height*2");
+  // Copy cell: what the bar shows for it.
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kValuesMode);
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kCopyCell);
+  EXPECT_EQ(clipboard(), u"Height*2");
+}
+
+// The window as it shows on the headless screen: saved for a look, and the
+// view's own colours checked where they must be.
+TEST_F(TableWindow, LooksLikeATableWithItsCurrentCellFramed) {
+  CGridView* view = Open();
+  ASSERT_NE(view, nullptr);
+  CFrameWnd* frame = view->GetParentFrame();
+  // The page window, which opened first, out of the way.
+  for (CView* other : m_doc->Views())
+    if (other != view) other->GetParentFrame()->ShowWindow(SW_HIDE);
+  frame->MoveWindow(0, 0, 700, 500);
+  int s = 0, r = 0, c = 0;
+  ASSERT_TRUE(FindCell(*view, kWidth, s, r, c));
+  view->SelectCell(s, r, c);
+  view->UpdateWindow();
+  mv::PumpMessages();
+  const std::string out = std::string(MV_TEST_BINARY_DIR) + "/test-output";
+  fs::create_directories(out);
+  ASSERT_TRUE(mv::SaveScreenPng(out + "/table_window.png").ok());
+
+  POINT origin{0, 0};
+  ::ClientToScreen(view->GetSafeHwnd(), &origin);
+  mv::ScreenSnapshot screen;
+  // The grey sheet between sections.
+  EXPECT_EQ(screen.Pixel(origin.x + 2, origin.y + 2), RGB(128, 128, 128));
+  // The blue focus frame 2 pixels inside the current cell.
+  const RECT cell = view->CellRect(s, r, c);
+  EXPECT_EQ(screen.Pixel(origin.x + cell.left + 2, origin.y + cell.top + 8), RGB(0, 0, 255));
+  EXPECT_EQ(screen.Pixel(origin.x + cell.left + 50, origin.y + cell.top + 2), RGB(0, 0, 255));
+  // The current section's title in the current-section colour.
+  const RECT title = view->CellRect(s, 0, -1);
+  EXPECT_EQ(screen.Pixel(origin.x + title.left + 95, origin.y + title.top + 3), RGB(61, 128, 223));
+}
+
+}  // namespace
