@@ -221,6 +221,7 @@ std::size_t RealLength(const char* p) {
 }  // namespace
 
 void FormulaScanner::SetInput(std::string_view utf8) {
+  m_replay = nullptr;
   m_buffer.clear();
   m_buffer.reserve(utf8.size() + 3);
   m_buffer.append(utf8);
@@ -229,12 +230,48 @@ void FormulaScanner::SetInput(std::string_view utf8) {
   m_mode = Mode::kNormal;
 }
 
+void FormulaScanner::SetText(std::u16string_view text) {
+  m_replay = nullptr;
+  if (const auto it = m_recorded.find(text); it != m_recorded.end()) {
+    m_replay = &it->second;
+    ++m_replay->replays;
+    m_next = 0;
+    return;
+  }
+  if (m_recorded.size() >= kMaxRecorded) ForgetRecordings();
+  SetInput(ToUtf8(text));
+  Recording recording;
+  recording.atEndBefore = AtEnd();
+  // Every token moves the position on, so the final line feed ends this.
+  FormulaToken token;
+  do {
+    Next(token);
+    recording.tokens.push_back({token, AtEnd()});
+  } while (m_pos < m_buffer.size());
+  m_replay = &m_recorded.emplace(std::u16string(text), std::move(recording)).first->second;
+  m_next = 0;
+}
+
+void FormulaScanner::ForgetRecordings() {
+  // Texts read once (a glue formula names its own shape) make way; the
+  // texts that repeat stay, unless they alone fill the table.
+  std::erase_if(m_recorded, [](const auto& entry) { return entry.second.replays == 0; });
+  if (m_recorded.size() >= kMaxRecorded / 2) m_recorded.clear();
+  for (auto& entry : m_recorded) entry.second.replays = 0;
+}
+
 void FormulaScanner::Release() {
   std::string().swap(m_buffer);
   m_pos = 0;
+  m_replay = nullptr;
+  m_recorded.clear();
 }
 
 bool FormulaScanner::AtEnd() const {
+  if (m_replay) {
+    if (m_next == 0) return m_replay->atEndBefore;
+    return m_replay->tokens[std::min(m_next, m_replay->tokens.size()) - 1].atEnd;
+  }
   for (std::size_t i = m_pos; i < m_buffer.size(); ++i)
     if (!IsBlank(m_buffer[i]) && m_buffer[i] != '\n') return false;
   return true;
@@ -314,7 +351,15 @@ void FormulaScanner::ScanString(FormulaToken& token) {
 }
 
 void FormulaScanner::Next(FormulaToken& token) {
+  if (m_replay && m_next < m_replay->tokens.size()) {
+    token = m_replay->tokens[m_next++].token;
+    return;
+  }
   token.text.clear();
+  if (m_replay) {
+    token.kind = TokenKind::kEol;
+    return;
+  }
   if (m_pos >= m_buffer.size()) {
     token.kind = TokenKind::kEol;
     return;
@@ -366,9 +411,14 @@ void FormulaScanner::Next(FormulaToken& token) {
 }
 
 std::string ToUtf8(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  // Formula texts are nearly always ASCII: copy that run without decoding.
+  std::size_t ascii = 0;
+  while (ascii < text.size() && text[ascii] < 0x80) ++ascii;
+  std::string out(ascii, '\0');
+  for (std::size_t i = 0; i < ascii; ++i) out[i] = static_cast<char>(text[i]);
+  if (ascii == text.size()) return out;
+  out.reserve(text.size() + 8);
+  for (std::size_t i = ascii; i < text.size(); ++i) {
     std::uint32_t c = text[i];
     if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
