@@ -238,23 +238,32 @@ void FormulaScanner::SetText(std::u16string_view text) {
     m_next = 0;
     return;
   }
-  if (m_recorded.size() >= kMaxRecorded) ForgetRecordings();
+  // A text is recorded the second time it comes: many are compiled once
+  // only (a glue formula names its own shape) and would not repay it.
+  if (m_seen.size() >= kMaxRecorded * 4) m_seen.clear();
+  const bool again = !m_seen.insert(TextHash()(text)).second;
   SetInput(ToUtf8(text));
+  if (!again) return;
+  if (m_recorded.size() >= kMaxRecorded) ForgetRecordings();
+  // AtEnd after a token: whether it left only blanks and line ends.
+  std::size_t significantEnd = m_buffer.size();
+  while (significantEnd > 0 && (IsBlank(m_buffer[significantEnd - 1]) || m_buffer[significantEnd - 1] == '\n'))
+    --significantEnd;
   Recording recording;
-  recording.atEndBefore = AtEnd();
+  recording.atEndBefore = significantEnd == 0;
   // Every token moves the position on, so the final line feed ends this.
   FormulaToken token;
   do {
     Next(token);
-    recording.tokens.push_back({token, AtEnd()});
+    recording.tokens.push_back({token, m_pos >= significantEnd});
   } while (m_pos < m_buffer.size());
   m_replay = &m_recorded.emplace(std::u16string(text), std::move(recording)).first->second;
   m_next = 0;
 }
 
 void FormulaScanner::ForgetRecordings() {
-  // Texts read once (a glue formula names its own shape) make way; the
-  // texts that repeat stay, unless they alone fill the table.
+  // Texts no longer repeated make way; the texts that do stay, unless they
+  // alone fill the table.
   std::erase_if(m_recorded, [](const auto& entry) { return entry.second.replays == 0; });
   if (m_recorded.size() >= kMaxRecorded / 2) m_recorded.clear();
   for (auto& entry : m_recorded) entry.second.replays = 0;
@@ -265,6 +274,7 @@ void FormulaScanner::Release() {
   m_pos = 0;
   m_replay = nullptr;
   m_recorded.clear();
+  m_seen.clear();
 }
 
 bool FormulaScanner::AtEnd() const {
@@ -278,6 +288,14 @@ bool FormulaScanner::AtEnd() const {
 }
 
 void FormulaScanner::ScanDigits(FormulaToken& token, std::size_t end) {
+  if (end - m_pos <= 9) {
+    // Nine digits always fit 32 bits: no conversion through text needed.
+    std::int32_t value = 0;
+    for (; m_pos < end; ++m_pos) value = value * 10 + (m_buffer[m_pos] - '0');
+    token.kind = TokenKind::kInteger;
+    token.integer = value;
+    return;
+  }
   const std::string digits = m_buffer.substr(m_pos, end - m_pos);
   m_pos = end;
   // A number beyond 32 bits keeps its value as a real instead of wrapping.

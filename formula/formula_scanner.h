@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace mv {
@@ -63,8 +64,9 @@ class FormulaScanner {
   // std::bad_alloc when the copy cannot be made; the compiler turns that
   // into a failed compilation.
   void SetInput(std::string_view utf8);
-  // Makes `text` the input. The tokens of a text scanned before are replayed
-  // instead: shapes compile the same few formula texts over and over.
+  // Makes `text` the input. The tokens of a text met before are recorded
+  // and replayed from then on: shapes compile the same few formula texts
+  // over and over.
   void SetText(std::u16string_view text);
   // The next token. After the final kEol it keeps answering kEol.
   void Next(FormulaToken& token);
@@ -101,6 +103,7 @@ class FormulaScanner {
   std::size_t m_pos = 0;
   Mode m_mode = Mode::kNormal;
   std::unordered_map<std::u16string, Recording, TextHash, std::equal_to<>> m_recorded;
+  std::unordered_set<std::size_t> m_seen;  // hashes of the texts met so far
   Recording* m_replay = nullptr;  // the recording being replayed, or null while scanning
   std::size_t m_next = 0;         // its next token
 };

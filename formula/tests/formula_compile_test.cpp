@@ -330,7 +330,7 @@ TEST(FormulaScanner, ReplayMatchesScanning) {
     FormulaScanner live;
     live.SetInput(ToUtf8(text));
     const std::vector<Step> expected = read(live);
-    for (int pass = 0; pass < 2; ++pass) {  // recorded, then replayed
+    for (int pass = 0; pass < 3; ++pass) {  // scanned, recorded, replayed
       recorder.SetText(text);
       const std::vector<Step> got = read(recorder);
       for (std::size_t i = 0; i < expected.size(); ++i) {
