@@ -243,7 +243,7 @@ void FormulaScanner::SetText(std::u16string_view text) {
   if (m_seen.size() >= kMaxRecorded * 4) m_seen.clear();
   const bool again = !m_seen.insert(TextHash()(text)).second;
   SetInput(ToUtf8(text));
-  if (!again) return;
+  if (!again || text.size() > kMaxRecordedLength) return;
   if (m_recorded.size() >= kMaxRecorded) ForgetRecordings();
   // AtEnd after a token: whether it left only blanks and line ends.
   std::size_t significantEnd = m_buffer.size();

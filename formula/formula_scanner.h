@@ -96,6 +96,9 @@ class FormulaScanner {
   };
   // Recordings kept at most; beyond, the unused ones are dropped.
   static constexpr std::size_t kMaxRecorded = 2048;
+  // Longer texts are scanned each time: the repeated ones are short, and a
+  // bound per text keeps the table's memory bounded whatever a file holds.
+  static constexpr std::size_t kMaxRecordedLength = 512;
 
   void ForgetRecordings();
 

@@ -308,9 +308,12 @@ namespace {
 // parser exactly what scanning it would, AtEnd answers and the calls past
 // the end included.
 TEST(FormulaScanner, ReplayMatchesScanning) {
-  const char16_t* texts[] = {u"Width*2+Height", u"ShapeID12.Connect.X3", u"\"a\"\"b\" & \"c",
-                             u"1\n+2",          u"3,5 + .25",            u"  ",
-                             u"W\u00ef",         u"\"open",               u"_HYP(Parent.Width*0.5;2 in)"};
+  std::u16string longSum = u"1";
+  for (int i = 0; i < 300; ++i) longSum += u"+1";  // too long to be recorded
+  const std::u16string texts[] = {u"Width*2+Height", u"ShapeID12.Connect.X3", u"\"a\"\"b\" & \"c",
+                                  u"1\n+2",          u"3,5 + .25",            u"  ",
+                                  u"W\u00ef",         u"\"open",               u"_HYP(Parent.Width*0.5;2 in)",
+                                  longSum};
   struct Step {
     FormulaToken token;
     bool atEnd;
@@ -318,14 +321,14 @@ TEST(FormulaScanner, ReplayMatchesScanning) {
   const auto read = [](FormulaScanner& scanner) {
     std::vector<Step> steps{{FormulaToken{}, scanner.AtEnd()}};
     FormulaToken token;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 620; ++i) {
       scanner.Next(token);
       steps.push_back({token, scanner.AtEnd()});
     }
     return steps;
   };
   FormulaScanner recorder;
-  for (const char16_t* text : texts) {
+  for (const std::u16string& text : texts) {
     SCOPED_TRACE(Narrow(text));
     FormulaScanner live;
     live.SetInput(ToUtf8(text));
