@@ -25,7 +25,16 @@ CMVDependencyGraph::~CMVDependencyGraph() = default;
 
 CMVDependencyGraph::SourceNode* CMVDependencyGraph::FindNode(const CMVProperty* cell) const {
   const auto it = m_sources.find(cell);
-  return it == m_sources.end() ? nullptr : it->second.get();
+  return it == m_sources.end() ? nullptr : it->second;
+}
+
+CMVDependencyGraph::SourceNode* CMVDependencyGraph::NewNode(CMVProperty* cell, CMVSIOwner* owner) {
+  if (m_freeNodes.empty()) return &m_nodePool.emplace_back(SourceNode{cell, owner, {}, {}});
+  SourceNode* node = m_freeNodes.back();
+  m_freeNodes.pop_back();
+  node->cell = cell;
+  node->owner = owner;
+  return node;
 }
 
 std::size_t CMVDependencyGraph::PositionOf(const SourceNode& node, const CMVProperty* dependent) {
@@ -75,7 +84,7 @@ void CMVDependencyGraph::Register(CMVProperty* source, CMVSIOwner* sourceOwner, 
                                   CMVSIOwner* dependentOwner) {
   auto [it, inserted] = m_sources.try_emplace(source);
   if (inserted) {
-    it->second = std::make_unique<SourceNode>(SourceNode{source, sourceOwner, {}, {}});
+    it->second = NewNode(source, sourceOwner);
     m_owners[sourceOwner].sources.insert(source);
   }
   // Also for a node that outlived a cell at the same address: a source
@@ -85,9 +94,9 @@ void CMVDependencyGraph::Register(CMVProperty* source, CMVSIOwner* sourceOwner, 
   if (PositionOf(node, dependent) < node.dependents.size()) return;
   node.dependents.emplace_back(dependent, dependentOwner);
   if (!node.positions.empty()) {
-    node.positions.emplace(dependent, node.dependents.size() - 1);
+    node.positions[dependent] = node.dependents.size() - 1;
   } else if (node.dependents.size() > kIndexedFrom) {
-    for (std::size_t i = 0; i < node.dependents.size(); ++i) node.positions.emplace(node.dependents[i].first, i);
+    for (std::size_t i = 0; i < node.dependents.size(); ++i) node.positions[node.dependents[i].first] = i;
   }
   m_readers[dependent].sources.push_back(&node);
   ++m_owners[dependentOwner].dependents[dependent];
@@ -100,6 +109,9 @@ void CMVDependencyGraph::EraseNode(SourceNode* node, bool clearFlag, bool remove
   if (clearFlag) cell->ClearSource();
   if (removeFromQueue) Dequeue(cell);
   m_sources.erase(cell);
+  // Back to the pool: the emptied list keeps its room for the next source.
+  node->positions.clear();
+  m_freeNodes.push_back(node);
 }
 
 void CMVDependencyGraph::Unlink(CMVProperty* cell, bool removeFromQueue) {
@@ -207,9 +219,8 @@ bool CMVDependencyGraph::Enqueue(CMVProperty* cell, CMVSIOwner* owner) {
       if (!cell->IsValid()) m_restart = true;
       return false;
     }
-    m_queueIndex.erase(cell);
     cell->Invalidate();
-    m_queueIndex.emplace(cell, m_queue.size());
+    m_queueIndex[cell] = m_queue.size();
     m_queuedBy[owner].push_back(m_queue.size());
     m_queue.emplace_back(cell, owner);
   }
@@ -293,7 +304,7 @@ void CMVDependencyGraph::DeferFormula(CMVSIOwner* owner, CMVProperty* cell, std:
 void CMVDependencyGraph::QueueAllDependents() {
   std::vector<const SourceNode*> nodes;
   nodes.reserve(m_sources.size());
-  for (const auto& [cell, node] : m_sources) nodes.push_back(node.get());
+  for (const auto& [cell, node] : m_sources) nodes.push_back(node);
   std::sort(nodes.begin(), nodes.end(), [](const SourceNode* a, const SourceNode* b) { return Before(a->cell, b->cell); });
   std::vector<Entry> all;
   for (const SourceNode* node : nodes) {
@@ -409,7 +420,9 @@ void CMVDependencyGraph::RemoveSource(CMVProperty* cell, CMVUndoManager* undo) {
 std::vector<CMVProperty*> CMVDependencyGraph::OwnSources(const CMVSIOwner* owner) const {
   const auto it = m_owners.find(owner);
   if (it == m_owners.end()) return {};
-  std::vector<CMVProperty*> cells(it->second.sources.begin(), it->second.sources.end());
+  std::vector<CMVProperty*> cells;
+  cells.reserve(it->second.sources.size());
+  it->second.sources.ForEach([&cells](CMVProperty* cell) { cells.push_back(cell); });
   // Address order, so that formulas are dropped or recompiled in the same
   // order from one run to the next.
   std::sort(cells.begin(), cells.end(), Before);

@@ -14,12 +14,12 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <deque>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
+
+#include "core/util/pointer_map.h"
 
 class CMVProperty;
 class CMVSIOwner;
@@ -98,15 +98,15 @@ class CMVDependencyGraph {
     std::vector<Entry> dependents;  // no cell twice; order of registration but for removals
     // Dependent -> its index in `dependents`, kept once the list is long so
     // that a source read by many formulas loses one of them in constant time.
-    std::unordered_map<const CMVProperty*, std::size_t> positions;
+    mv::PointerMap<const CMVProperty*, std::size_t> positions;
   };
   struct Reader {
     std::vector<SourceNode*> sources;  // the nodes whose lists hold the cell
   };
   struct OwnerCells {
-    std::unordered_set<CMVProperty*> sources;  // its cells with a node
+    mv::PointerSet<CMVProperty*> sources;  // its cells with a node
     // Cells registered as reading for this owner -> the number of such links.
-    std::unordered_map<CMVProperty*, std::size_t> dependents;
+    mv::PointerMap<CMVProperty*, std::size_t> dependents;
   };
   struct Deferred {
     CMVSIOwner* owner;
@@ -115,6 +115,7 @@ class CMVDependencyGraph {
   };
 
   SourceNode* FindNode(const CMVProperty* cell) const;
+  SourceNode* NewNode(CMVProperty* cell, CMVSIOwner* owner);
   // A copy of the node's dependents in address order: walks visit them in
   // the same order whatever the order of registration and removal.
   static std::vector<Entry> SortedDependents(const SourceNode& node);
@@ -144,18 +145,22 @@ class CMVDependencyGraph {
   bool m_restart = false;
   std::int16_t m_depth = 0;
   bool m_ending = false;
-  std::unordered_map<const CMVProperty*, std::unique_ptr<SourceNode>> m_sources;
-  std::unordered_map<const CMVProperty*, Reader> m_readers;  // dependent cell -> the sources it reads
-  std::unordered_map<const CMVSIOwner*, OwnerCells> m_owners;
+  // The maps hold no node per entry; the source nodes themselves, which the
+  // readers point at, live in a pool whose freed nodes are used again.
+  mv::PointerMap<const CMVProperty*, SourceNode*> m_sources;
+  std::deque<SourceNode> m_nodePool;
+  std::vector<SourceNode*> m_freeNodes;
+  mv::PointerMap<const CMVProperty*, Reader> m_readers;  // dependent cell -> the sources it reads
+  mv::PointerMap<const CMVSIOwner*, OwnerCells> m_owners;
   // Removed entries of the queue and of the pending list are left as nulls
   // and squeezed out later, so that removing one costs no shift of the rest.
   std::vector<Entry> m_queue;
   std::size_t m_queueDead = 0;
-  std::unordered_map<const CMVProperty*, std::size_t> m_queueIndex;
-  std::unordered_map<const CMVSIOwner*, std::vector<std::size_t>> m_queuedBy;  // owner -> queue positions
+  mv::PointerMap<const CMVProperty*, std::size_t> m_queueIndex;
+  mv::PointerMap<const CMVSIOwner*, std::vector<std::size_t>> m_queuedBy;  // owner -> queue positions
   mutable std::vector<CMVSIOwner*> m_pending;
   mutable std::size_t m_pendingDead = 0;
-  mutable std::unordered_map<const CMVSIOwner*, std::size_t> m_pendingIndex;
+  mutable mv::PointerMap<const CMVSIOwner*, std::size_t> m_pendingIndex;
   std::vector<Deferred> m_deferred;
   int m_lastSweeps = 0;
   std::size_t m_lastEvaluations = 0;

@@ -25,7 +25,7 @@ bool CMVTableCompiler::Run(std::u16string_view text, CMVFormula& formula, CMVSIO
   formula.ClearFlag(CMVFormula::kSyntaxError);
   int parse = 1;
   try {
-    m_scanner.SetInput(mv::ToUtf8(text));
+    m_scanner.SetText(text);
     parse = mv::ParseFormula(*this);
   } catch (const std::bad_alloc&) {
     // Out of memory while scanning or emitting fails this compilation only.

@@ -221,6 +221,7 @@ std::size_t RealLength(const char* p) {
 }  // namespace
 
 void FormulaScanner::SetInput(std::string_view utf8) {
+  m_replay = nullptr;
   m_buffer.clear();
   m_buffer.reserve(utf8.size() + 3);
   m_buffer.append(utf8);
@@ -229,18 +230,72 @@ void FormulaScanner::SetInput(std::string_view utf8) {
   m_mode = Mode::kNormal;
 }
 
+void FormulaScanner::SetText(std::u16string_view text) {
+  m_replay = nullptr;
+  if (const auto it = m_recorded.find(text); it != m_recorded.end()) {
+    m_replay = &it->second;
+    ++m_replay->replays;
+    m_next = 0;
+    return;
+  }
+  // A text is recorded the second time it comes: many are compiled once
+  // only (a glue formula names its own shape) and would not repay it.
+  if (m_seen.size() >= kMaxRecorded * 4) m_seen.clear();
+  const bool again = !m_seen.insert(TextHash()(text)).second;
+  SetInput(ToUtf8(text));
+  if (!again || text.size() > kMaxRecordedLength) return;
+  if (m_recorded.size() >= kMaxRecorded) ForgetRecordings();
+  // AtEnd after a token: whether it left only blanks and line ends.
+  std::size_t significantEnd = m_buffer.size();
+  while (significantEnd > 0 && (IsBlank(m_buffer[significantEnd - 1]) || m_buffer[significantEnd - 1] == '\n'))
+    --significantEnd;
+  Recording recording;
+  recording.atEndBefore = significantEnd == 0;
+  // Every token moves the position on, so the final line feed ends this.
+  FormulaToken token;
+  do {
+    Next(token);
+    recording.tokens.push_back({token, m_pos >= significantEnd});
+  } while (m_pos < m_buffer.size());
+  m_replay = &m_recorded.emplace(std::u16string(text), std::move(recording)).first->second;
+  m_next = 0;
+}
+
+void FormulaScanner::ForgetRecordings() {
+  // Texts no longer repeated make way; the texts that do stay, unless they
+  // alone fill the table.
+  std::erase_if(m_recorded, [](const auto& entry) { return entry.second.replays == 0; });
+  if (m_recorded.size() >= kMaxRecorded / 2) m_recorded.clear();
+  for (auto& entry : m_recorded) entry.second.replays = 0;
+}
+
 void FormulaScanner::Release() {
   std::string().swap(m_buffer);
   m_pos = 0;
+  m_replay = nullptr;
+  m_recorded.clear();
+  m_seen.clear();
 }
 
 bool FormulaScanner::AtEnd() const {
+  if (m_replay) {
+    if (m_next == 0) return m_replay->atEndBefore;
+    return m_replay->tokens[std::min(m_next, m_replay->tokens.size()) - 1].atEnd;
+  }
   for (std::size_t i = m_pos; i < m_buffer.size(); ++i)
     if (!IsBlank(m_buffer[i]) && m_buffer[i] != '\n') return false;
   return true;
 }
 
 void FormulaScanner::ScanDigits(FormulaToken& token, std::size_t end) {
+  if (end - m_pos <= 9) {
+    // Nine digits always fit 32 bits: no conversion through text needed.
+    std::int32_t value = 0;
+    for (; m_pos < end; ++m_pos) value = value * 10 + (m_buffer[m_pos] - '0');
+    token.kind = TokenKind::kInteger;
+    token.integer = value;
+    return;
+  }
   const std::string digits = m_buffer.substr(m_pos, end - m_pos);
   m_pos = end;
   // A number beyond 32 bits keeps its value as a real instead of wrapping.
@@ -314,7 +369,15 @@ void FormulaScanner::ScanString(FormulaToken& token) {
 }
 
 void FormulaScanner::Next(FormulaToken& token) {
+  if (m_replay && m_next < m_replay->tokens.size()) {
+    token = m_replay->tokens[m_next++].token;
+    return;
+  }
   token.text.clear();
+  if (m_replay) {
+    token.kind = TokenKind::kEol;
+    return;
+  }
   if (m_pos >= m_buffer.size()) {
     token.kind = TokenKind::kEol;
     return;
@@ -366,9 +429,14 @@ void FormulaScanner::Next(FormulaToken& token) {
 }
 
 std::string ToUtf8(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  // Formula texts are nearly always ASCII: copy that run without decoding.
+  std::size_t ascii = 0;
+  while (ascii < text.size() && text[ascii] < 0x80) ++ascii;
+  std::string out(ascii, '\0');
+  for (std::size_t i = 0; i < ascii; ++i) out[i] = static_cast<char>(text[i]);
+  if (ascii == text.size()) return out;
+  out.reserve(text.size() + 8);
+  for (std::size_t i = ascii; i < text.size(); ++i) {
     std::uint32_t c = text[i];
     if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);

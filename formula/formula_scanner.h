@@ -6,8 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace mv {
 
@@ -60,6 +64,10 @@ class FormulaScanner {
   // std::bad_alloc when the copy cannot be made; the compiler turns that
   // into a failed compilation.
   void SetInput(std::string_view utf8);
+  // Makes `text` the input. The tokens of a text met before are recorded
+  // and replayed from then on: shapes compile the same few formula texts
+  // over and over.
+  void SetText(std::u16string_view text);
   // The next token. After the final kEol it keeps answering kEol.
   void Next(FormulaToken& token);
   // True when nothing but blanks is left after the current position.
@@ -72,9 +80,35 @@ class FormulaScanner {
   void ScanIndex(FormulaToken& token);
   void ScanDigits(FormulaToken& token, std::size_t end);
 
+  // The tokens of one text in order, each with what AtEnd answered after it.
+  struct Recording {
+    struct Scanned {
+      FormulaToken token;
+      bool atEnd;
+    };
+    std::vector<Scanned> tokens;
+    bool atEndBefore = false;
+    std::size_t replays = 0;
+  };
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>()(text); }
+  };
+  // Recordings kept at most; beyond, the unused ones are dropped.
+  static constexpr std::size_t kMaxRecorded = 2048;
+  // Longer texts are scanned each time: the repeated ones are short, and a
+  // bound per text keeps the table's memory bounded whatever a file holds.
+  static constexpr std::size_t kMaxRecordedLength = 512;
+
+  void ForgetRecordings();
+
   std::string m_buffer;
   std::size_t m_pos = 0;
   Mode m_mode = Mode::kNormal;
+  std::unordered_map<std::u16string, Recording, TextHash, std::equal_to<>> m_recorded;
+  std::unordered_set<std::size_t> m_seen;  // hashes of the texts met so far
+  Recording* m_replay = nullptr;  // the recording being replayed, or null while scanning
+  std::size_t m_next = 0;         // its next token
 };
 
 // UTF-16 to UTF-8 (unpaired surrogates become U+FFFD).

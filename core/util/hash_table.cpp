@@ -49,17 +49,20 @@ std::size_t CHashTable::Hash(std::string_view key) const {
 std::uint32_t CHashTable::CheckValue(std::string_view key) const { return RawCheckValue(key); }
 
 bool CHashTable::KeyMatches(const CHashItem& item, std::string_view key) const {
-  return item.GetCheckValue() == CheckValue(key) && item.GetKey() == key;
+  return Matches(item, key, CheckValue(key));
+}
+
+bool CHashTable::Matches(const CHashItem& item, std::string_view key, std::uint32_t check) {
+  // The integer comparison settles most misses without touching the text.
+  return item.GetCheckValue() == check && item.GetKey() == key;
 }
 
 CHashItem* CHashTable::Find(std::string_view key) const {
   const std::size_t index = Hash(key);
   if (index >= m_buckets.size()) return nullptr;  // no buckets, or a derived Hash out of range
   const std::uint32_t check = CheckValue(key);
-  for (CHashItem* item = m_buckets[index].get(); item; item = item->GetNext()) {
-    // The integer comparison settles most misses without touching the text.
-    if (item->GetCheckValue() == check && KeyMatches(*item, key)) return item;
-  }
+  for (CHashItem* item = m_buckets[index].get(); item; item = item->GetNext())
+    if (Matches(*item, key, check)) return item;
   return nullptr;
 }
 
@@ -67,8 +70,9 @@ CHashItem* CHashTable::FindTail(std::size_t index, std::string_view key) const {
   assert(index < m_buckets.size() && "bucket index must come from Hash");
   CHashItem* item = m_buckets[index].get();
   if (!item) return nullptr;
+  const std::uint32_t check = CheckValue(key);
   for (;;) {
-    if (KeyMatches(*item, key)) return nullptr;
+    if (Matches(*item, key, check)) return nullptr;
     CHashItem* next = item->GetNext();
     if (!next) return item;
     item = next;
@@ -101,13 +105,14 @@ bool CHashTable::Remove(std::string_view key) {
   if (index >= m_buckets.size()) return false;
   std::unique_ptr<CHashItem>& head = m_buckets[index];
   if (!head) return false;
-  if (KeyMatches(*head, key)) {
+  const std::uint32_t check = CheckValue(key);
+  if (Matches(*head, key, check)) {
     std::unique_ptr<CHashItem> removed = std::move(head);
     head = removed->SetNext(nullptr);  // only the removed item dies
     return true;
   }
   for (CHashItem* prev = head.get(); CHashItem* item = prev->GetNext(); prev = item) {
-    if (!KeyMatches(*item, key)) continue;
+    if (!Matches(*item, key, check)) continue;
     std::unique_ptr<CHashItem> removed = prev->SetNext(nullptr);
     [[maybe_unused]] std::unique_ptr<CHashItem> none = prev->SetNext(removed->SetNext(nullptr));
     assert(!none && "predecessor was just unlinked");

@@ -59,6 +59,8 @@ class CHashTable {
   // Forgets every item without destroying any, and unlinks the chains: for
   // tables whose items are owned elsewhere. An item owned by nobody leaks.
   virtual void ClearBuckets();
+  // Whether `item` holds `key`. Lookups compute the key's check value once
+  // per call and compare it with each item's (Matches), not through this.
   virtual bool KeyMatches(const CHashItem& item, std::string_view key) const;
   // Inserts a plain item for `key`; false when the key is present.
   virtual bool AddKey(std::string_view key);
@@ -82,6 +84,8 @@ class CHashTable {
  protected:
   // Head slot of a bucket, for derived tables that relink chains themselves.
   std::unique_ptr<CHashItem>& BucketSlot(std::size_t index);
+  // `check` is CheckValue(key), computed once by the caller for a whole chain.
+  static bool Matches(const CHashItem& item, std::string_view key, std::uint32_t check);
 
  private:
   std::vector<std::unique_ptr<CHashItem>> m_buckets;  // one chain head per bucket

@@ -622,7 +622,7 @@ void CVisioXmlSerializer::ShapeStarted() {
   ReadShapeAttributes();
   // A group's own line and fill belong to its inner shape, made when the
   // group has geometry; a connector has no fill.
-  ApplyShapeStyles(dynamic_cast<CMVGroup*>(shape) ? nullptr : shape, TextOf(*shape, false));
+  ApplyShapeStyles(shape->AsGroup() ? nullptr : shape, TextOf(*shape, false));
 }
 
 void CVisioXmlSerializer::ApplyStyledFormula(CMVSIOwner& owner, int number, const char16_t* function, int id,
@@ -703,7 +703,7 @@ void CVisioXmlSerializer::ShapeFinished() {
   const VisioShapeRecord record = m_records.back();
   m_currentShapeId = record.id;
   if (CVisioShape* holder = CurrentHolder()) {
-    if (auto* group = dynamic_cast<CMVGroup*>(shape)) {
+    if (CMVGroup* group = shape->AsGroup()) {
       const int inner = holder->GetInnerShapeIndex();
       if (inner >= 0 && inner < group->GetPaintCount()) {
         auto* innerShape = dynamic_cast<CMVShape*>(group->GetPaintAt(inner));
@@ -747,7 +747,7 @@ void CVisioXmlSerializer::VerifyPlacementFormulas(CMVPaint& shape) {
 void CVisioXmlSerializer::EnterGroup() {
   // The page's own Shapes: the page is the container already.
   if (!GetShape()) return;
-  auto* group = dynamic_cast<CMVGroup*>(GetShape());
+  CMVGroup* group = GetShape() ? GetShape()->AsGroup() : nullptr;
   if (!group) {
     // Shapes under a shape that is no group have no container to go to;
     // the container stack still marks the level so that LeaveGroup pairs.
@@ -763,7 +763,7 @@ void CVisioXmlSerializer::LeaveGroup() {
 
 CMVPaint* CVisioXmlSerializer::GetCellOwner(bool create) {
   CMVPaint* shape = GetShape();
-  auto* group = dynamic_cast<CMVGroup*>(shape);
+  CMVGroup* group = shape ? shape->AsGroup() : nullptr;
   if (!shape || m_records.empty() || !group) return shape;
   CVisioShape* holder = CurrentHolder();
   if (!holder) return shape;
@@ -822,7 +822,7 @@ void CVisioXmlSerializer::EndXForm() {
   AssignCells(shape, {{"Width", 1}, {"Height", 2}, {"Angle", 3}, {"LocPinX", 8}, {"LocPinY", 9}, {"FlipX", 6},
                       {"FlipY", 7}, {"PinX", 4}, {"PinY", 5}, {"ResizeMode", 72}},
               true);
-  if (dynamic_cast<CMVGroup*>(shape)) {
+  if (shape->AsGroup()) {
     if (CMVPaint* inner = GetCellOwner(false); inner && inner != shape) {
       const std::pair<int, int> kCopies[] = {{1, 1}, {2, 2}, {4, 8}, {8, 8}, {5, 9}, {9, 9}};
       for (const auto& [target, source] : kCopies) {
@@ -883,7 +883,7 @@ void CVisioXmlSerializer::EndProtection() {
 }
 
 void CVisioXmlSerializer::ApplyGroupCells() {
-  auto* group = dynamic_cast<CMVGroup*>(GetShape());
+  CMVGroup* group = GetShape() ? GetShape()->AsGroup() : nullptr;
   if (!group) return;
   if (const std::u16string* target = CellText("IsTextEditTarget"))
     group->SetTextEditTarget(ParseBoolText(target, true), nullptr);

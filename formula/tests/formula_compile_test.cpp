@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/mv_formula.h"
 #include "core/mv_value.h"
@@ -303,6 +304,61 @@ namespace mv {
 namespace {
 
 // Unbound references print under the names the scanner reads back.
+// A text met again is replayed from its recording: the replay must hand the
+// parser exactly what scanning it would, AtEnd answers and the calls past
+// the end included.
+TEST(FormulaScanner, ReplayMatchesScanning) {
+  std::u16string longSum = u"1";
+  for (int i = 0; i < 300; ++i) longSum += u"+1";  // too long to be recorded
+  const std::u16string texts[] = {u"Width*2+Height", u"ShapeID12.Connect.X3", u"\"a\"\"b\" & \"c",
+                                  u"1\n+2",          u"3,5 + .25",            u"  ",
+                                  u"W\u00ef",         u"\"open",               u"_HYP(Parent.Width*0.5;2 in)",
+                                  longSum};
+  struct Step {
+    FormulaToken token;
+    bool atEnd;
+  };
+  const auto read = [](FormulaScanner& scanner) {
+    std::vector<Step> steps{{FormulaToken{}, scanner.AtEnd()}};
+    FormulaToken token;
+    for (int i = 0; i < 620; ++i) {
+      scanner.Next(token);
+      steps.push_back({token, scanner.AtEnd()});
+    }
+    return steps;
+  };
+  FormulaScanner recorder;
+  for (const std::u16string& text : texts) {
+    SCOPED_TRACE(Narrow(text));
+    FormulaScanner live;
+    live.SetInput(ToUtf8(text));
+    const std::vector<Step> expected = read(live);
+    for (int pass = 0; pass < 3; ++pass) {  // scanned, recorded, replayed
+      recorder.SetText(text);
+      const std::vector<Step> got = read(recorder);
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i].atEnd, expected[i].atEnd);
+        EXPECT_EQ(got[i].token.kind, expected[i].token.kind);
+        EXPECT_EQ(got[i].token.number, expected[i].token.number);
+        EXPECT_EQ(got[i].token.integer, expected[i].token.integer);
+        EXPECT_EQ(got[i].token.real, expected[i].token.real);
+        EXPECT_EQ(got[i].token.text, expected[i].token.text);
+      }
+    }
+  }
+}
+
+// A replayed text is bound afresh: each owner gets its own cells.
+TEST_F(CompileTest, RepeatedTextBindsEachOwner) {
+  CMVFormula first, second;
+  ASSERT_TRUE(compiler.CompileInto(u"Width*2", first, fx.first));
+  ASSERT_TRUE(compiler.CompileInto(u"Width*2", second, fx.second));
+  EXPECT_EQ(first.Items()[0].operand->GetCellRef(), &fx.first->width);
+  EXPECT_EQ(second.Items()[0].operand->GetCellRef(), &fx.second->width);
+  EXPECT_EQ(Dump(first), Dump(second));
+}
+
 TEST(FormulaPrinter, CellNamesReadBack) {
   struct Case {
     int number, first, second;
