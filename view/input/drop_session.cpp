@@ -17,6 +17,7 @@
 #include "platform/user/user.h"
 #include "view/core/mavel_view.h"
 #include "view/input/drop_insert.h"
+#include "view/tools/scroll_view.h"
 #include "view/tools/stroke_handlers.h"
 #include "view/tools/view_snap_adapter.h"
 #include "view/tools/view_snapping.h"
@@ -60,7 +61,10 @@ void DeselectInEveryView(CMavelView& view) {
 CMVDropSession::CMVDropSession(CMavelView& view) : m_view(view) {}
 
 // The view is going: its areas need no refresh.
-CMVDropSession::~CMVDropSession() { m_previews.clear(); }
+CMVDropSession::~CMVDropSession() {
+  StopAutoscroll();
+  m_previews.clear();
+}
 
 void CMVDropSession::Clear() {
   for (CMVPaint* preview : m_previews) m_view.RefreshObject(preview);
@@ -141,6 +145,31 @@ DWORD CMVDropSession::EnterMetafile(std::span<const std::uint8_t> emf, POINT cli
   return m_effect;
 }
 
+MVDPoint CMVDropSession::DocumentPoint(POINT client) const {
+  MVDPoint point{static_cast<double>(client.x), static_cast<double>(client.y)};
+  m_view.GetTool().DeviceToDocPrecise(point, true);
+  return point;
+}
+
+DWORD CMVDropSession::EnterMade(std::unique_ptr<CMVPaint> made) {
+  m_effect = DROPEFFECT_NONE;
+  if (made == nullptr) return m_effect;
+  m_previews.push_back(made.get());
+  m_made.push_back(std::move(made));
+  m_effect = DROPEFFECT_COPY;
+  return m_effect;
+}
+
+DWORD CMVDropSession::EnterImage(std::span<const std::uint8_t> bytes, const std::string& format, POINT client) {
+  Clear();
+  return EnterMade(mv::drops::MakeDroppedImage(m_view, bytes, format, DocumentPoint(client)));
+}
+
+DWORD CMVDropSession::EnterRichText(std::span<const std::uint8_t> rtf, POINT client) {
+  Clear();
+  return EnterMade(mv::drops::MakeDroppedRichText(m_view, rtf, DocumentPoint(client)));
+}
+
 MVDRect CMVDropSession::PreviewBounds() const {
   MVDRect bounds;
   std::vector<CMVCommonObj*> objects(m_previews.begin(), m_previews.end());
@@ -173,6 +202,8 @@ MVDPoint CMVDropSession::TrackTo(POINT client) {
 }
 
 DWORD CMVDropSession::Over(DWORD keyState, POINT client) {
+  m_keyState = keyState;
+  TrackAutoscroll(client);
   if (m_previews.empty()) return Answer(keyState);
   m_offset = TrackTo(client);
   Draw();
@@ -189,6 +220,12 @@ void CMVDropSession::Draw() {
   RECT now = m_view.GetTool().DocToDeviceRect(moved, true);
   now = RECT{std::min(now.left, now.right) - kPreviewMargin, std::min(now.top, now.bottom) - kPreviewMargin,
              std::max(now.left, now.right) + kPreviewMargin, std::max(now.top, now.bottom) + kPreviewMargin};
+  // A scroll since the last drawing carried the drawn previews along with
+  // the window's contents.
+  const POINT origin = m_view.GetTool().m_deviceOrigin;
+  if (!IsEmpty(m_previousRect))
+    ::OffsetRect(&m_previousRect, origin.x - m_drawnOrigin.x, origin.y - m_drawnOrigin.y);
+  m_drawnOrigin = origin;
   RECT area = UnionRect(now, m_previousRect);
   const RECT client = m_view.GetClientArea();
   area = RECT{std::max(area.left, client.left), std::max(area.top, client.top), std::min(area.right, client.right),
@@ -229,7 +266,29 @@ void CMVDropSession::EraseDrawn() {
   m_previousRect = RECT{0, 0, 0, 0};
 }
 
+void CMVDropSession::TrackAutoscroll(POINT client) {
+  auto* scroller = m_view.FindExtension<CViewScroller>();
+  if (scroller == nullptr) return;
+  scroller->StopAutoscrollInside(client.x, client.y);
+  if (!m_scrollStepSet) {
+    // Each scroll draws the previews again where the pointer rests.
+    scroller->SetDragStep([this](POINT at) { (void)Over(m_keyState, at); });
+    m_scrollStepSet = true;
+  }
+  scroller->MaybeStartAutoscroll(client.x, client.y);
+}
+
+void CMVDropSession::StopAutoscroll() {
+  if (!m_scrollStepSet) return;
+  auto* scroller = m_view.FindExtension<CViewScroller>();
+  if (scroller == nullptr) return;
+  (void)scroller->StopAutoscroll();
+  scroller->SetDragStep(nullptr);
+  m_scrollStepSet = false;
+}
+
 void CMVDropSession::Leave() {
+  StopAutoscroll();
   EraseDrawn();
   Clear();
   m_effect = DROPEFFECT_NONE;
@@ -239,6 +298,7 @@ void CMVDropSession::Leave() {
 }
 
 DWORD CMVDropSession::Drop(DWORD keyState, POINT client) {
+  StopAutoscroll();
   const DWORD effect = Answer(keyState);
   if (effect == DROPEFFECT_NONE || m_previews.empty()) {
     Leave();
