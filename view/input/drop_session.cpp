@@ -119,9 +119,7 @@ DWORD CMVDropSession::EnterShapes(std::span<const std::uint8_t> fragment, std::s
 DWORD CMVDropSession::EnterOutside(const std::vector<std::u16string>& files, const std::u16string& text,
                                    int acceptedFiles, POINT client) {
   Clear();
-  MVDPoint point{static_cast<double>(client.x), static_cast<double>(client.y)};
-  m_view.GetTool().DeviceToDocPrecise(point, true);
-  m_made = mv::drops::MakeDropped(m_view, files, text, point);
+  m_made = mv::drops::MakeDropped(m_view, files, text, DocumentPoint(client));
   for (const auto& object : m_made) m_previews.push_back(object.get());
   m_effect = !m_previews.empty() || acceptedFiles > 0 ? DROPEFFECT_COPY : DROPEFFECT_NONE;
   return m_effect;
@@ -129,20 +127,18 @@ DWORD CMVDropSession::EnterOutside(const std::vector<std::u16string>& files, con
 
 DWORD CMVDropSession::EnterMetafile(std::span<const std::uint8_t> emf, POINT client) {
   Clear();
-  m_effect = DROPEFFECT_NONE;
   CMVDocument* model = m_view.GetModel();
   CMVPage* page = m_view.GetActivePage();
-  if (model == nullptr || page == nullptr || emf.empty()) return m_effect;
-  MVDPoint point{static_cast<double>(client.x), static_cast<double>(client.y)};
-  m_view.GetTool().DeviceToDocPrecise(point, true);
-  auto picture = std::make_unique<CMVMFPicture>(page, static_cast<std::uint32_t>(model->NewObjectId()),
-                                                model->GetResourceTable());
-  if (!picture->InitFromEMFBytes(emf, point)) return m_effect;
-  picture->RecalcBounds();
-  m_previews.push_back(picture.get());
-  m_made.push_back(std::move(picture));
-  m_effect = DROPEFFECT_COPY;
-  return m_effect;
+  std::unique_ptr<CMVPaint> made;
+  if (model != nullptr && page != nullptr && !emf.empty()) {
+    auto picture = std::make_unique<CMVMFPicture>(page, static_cast<std::uint32_t>(model->NewObjectId()),
+                                                  model->GetResourceTable());
+    if (picture->InitFromEMFBytes(emf, DocumentPoint(client))) {
+      picture->RecalcBounds();
+      made = std::move(picture);
+    }
+  }
+  return EnterMade(std::move(made));
 }
 
 MVDPoint CMVDropSession::DocumentPoint(POINT client) const {
