@@ -68,7 +68,6 @@
 #include "view/tools/scroll_view.h"
 #include "view/core/edit_group_view.h"
 #include "view/printing/print_drawing_view.h"
-#include "view/printing/print_page_view.h"
 #include "view/printing/print_setup.h"
 #include "view/tools/view_snap_adapter.h"
 
@@ -343,13 +342,11 @@ void CMavelinApp::CreateDocumentTemplates() {
       RUNTIME_CLASS(CMavelDocRaster),   RUNTIME_CLASS(CMavelDocMF),       RUNTIME_CLASS(CMavelDocPICT),
       RUNTIME_CLASS(CMavelDocPPT),      RUNTIME_CLASS(CMavelDocDxf),
   };
-  // Native documents and templates open in the drawing view; the imported
-  // kinds keep the plain page view.
-  for (const CRuntimeClass* docClass : classes) {
-    const bool native = docClass == RUNTIME_CLASS(CMavelDoc) || docClass == RUNTIME_CLASS(CMavelDocTemplate);
+  // Every kind, imported drawings too, opens in the drawing view: an
+  // imported drawing is a native document from then on.
+  for (const CRuntimeClass* docClass : classes)
     AddDocTemplate(new CMavelDocumentTemplate(kDrawingResource, docClass, RUNTIME_CLASS(CPageFrame),
-                                              native ? RUNTIME_CLASS(CPrintingMavelView) : RUNTIME_CLASS(CPrintingPageView)));
-  }
+                                              RUNTIME_CLASS(CPrintingMavelView)));
   // Groups opened in windows of their own; it never opens a file.
   AddDocTemplate(new CEditGroupTemplate(CMavelDoc::kEditGroupTemplate, RUNTIME_CLASS(CMavelDoc),
                                         RUNTIME_CLASS(CEditGroupFrame), RUNTIME_CLASS(CEditGroupView)));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -17,6 +18,7 @@
 #include "docwindows/frames.h"
 #include "fileformat/binary/document_file.h"
 #include "model/document/mv_page.h"
+#include "model/shapes/paint.h"
 #include "platform/afx/afx_doc_manager.h"
 #include "platform/afx/afx_resource.h"
 #include "platform/base/clock.h"
@@ -27,6 +29,7 @@
 #include "platform/user/headless.h"
 #include "script/basic_program.h"
 #include "uiframework/mvs_toolbar.h"
+#include "view/core/mavel_view.h"
 
 namespace {
 
@@ -151,6 +154,39 @@ TEST_F(DocumentWindows, CommandLineFilesOpenInTitledChildWindows) {
   EXPECT_TRUE(drawing.IsModified());
   EXPECT_EQ(PageNames(drawing.GetModel())[0], u"Plan");
   EXPECT_EQ(WindowTitle(drawing), u"drawing - Plan");
+}
+
+TEST_F(DocumentWindows, AnImportedDrawingOpensInTheDrawingViewAndTakesAStroke) {
+  const std::string root = fs::path(MV_TEST_DATA_DIR).parent_path().parent_path().parent_path().string();
+  const std::string copy = (m_dir / "drawing.vdx").string();
+  fs::copy_file(root + "/exchange/visio/tests/data/basic.vdx", copy);
+  ASSERT_TRUE(Start({copy}));
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  CMavelDoc& drawing = *m_app->Documents()[0];
+  ASSERT_NE(dynamic_cast<CMavelDocVisioXml*>(&drawing), nullptr);
+  auto* view = dynamic_cast<CMavelView*>(drawing.Views().at(0));
+  ASSERT_NE(view, nullptr) << "the drawing window, not the plain page window";
+  CMVPage* page = view->GetActivePage();
+  ASSERT_NE(page, nullptr);
+  const int before = page->GetPaintCount();
+  ASSERT_GT(before, 0) << "the imported shapes are shown";
+
+  // A rectangle dragged out in the window's lower right corner.
+  view->SetToolMode(kToolRectangle);
+  const RECT client = view->GetClientArea();
+  const HWND window = view->GetSafeHwnd();
+  const POINT from{client.right - 150, client.bottom - 120}, to{client.right - 40, client.bottom - 30};
+  ::SendMessage(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+  for (int i = 1; i <= 4; ++i)
+    ::SendMessage(window, WM_MOUSEMOVE, MK_LBUTTON,
+                  MAKELPARAM(from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4));
+  ::SendMessage(window, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+  mv::PumpMessages();
+  ASSERT_EQ(page->GetPaintCount(), before + 1);
+  const MVDRect drawn = page->GetMembers().back()->GetBoundsIn(nullptr);
+  EXPECT_NEAR(std::abs(drawn.right - drawn.left), view->GetTool().DeviceToDocX(to.x - from.x), 1.0);
+  ASSERT_TRUE(drawing.GetModel().Undo());
+  EXPECT_EQ(page->GetPaintCount(), before) << "the stroke is one undo step";
 }
 
 TEST_F(DocumentWindows, SaveAsEveryWritableKindAndReadItBack) {

@@ -1,12 +1,17 @@
 #include "view/input/drop_insert.h"
 
+#include <cmath>
+
+#include "core/dc/mv_tool.h"
 #include "core/dependency_graph.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
 #include "model/pictures/mf_picture.h"
+#include "model/pictures/raster_lib_calls.h"
 #include "model/pictures/raster_picture.h"
 #include "model/text/text_object.h"
+#include "model/text/text_rtf_transfer.h"
 #include "view/core/mavel_view.h"
 
 namespace mv::drops {
@@ -26,11 +31,21 @@ std::vector<std::unique_ptr<CMVPaint>> MakeDropped(CMavelView& view, const std::
     made.push_back(std::move(picture));
   }
   if (!files.empty()) return made;
+  if (auto box = MakeTextBox(view, point, [&](CMVText& block) { return block.SetText(text, nullptr); }))
+    made.push_back(std::move(box));
+  return made;
+}
+
+std::unique_ptr<CMVPaint> MakeTextBox(CMavelView& view, const MVDPoint& point,
+                                      const std::function<bool(CMVText&)>& fill) {
+  CMVDocument* model = view.GetModel();
+  CMVPage* page = view.GetActivePage();
+  if (model == nullptr || page == nullptr) return nullptr;
   // A text box without line or fill, as the text tool makes, fitted to its
   // text.
   auto shape = CMVShape::CreateInRect(page, static_cast<std::uint32_t>(model->NewObjectId()), point.x, point.y, 1, 1);
   auto block = CMVText::CreateForPaint(*shape);
-  if (!block->SetText(text, nullptr)) return made;
+  if (!fill(*block) || block->GetLength() == 0) return nullptr;
   block->NormaliseFormatCounts(nullptr);
   shape->SetTextBlock(std::move(block));
   shape->SetLinePattern(nullptr, 0);
@@ -60,8 +75,35 @@ std::vector<std::unique_ptr<CMVPaint>> MakeDropped(CMavelView& view, const std::
     laidOut->RecalcBounds();
     laidOut->UpdateLayout();
   }
-  made.push_back(std::move(shape));
-  return made;
+  return shape;
+}
+
+std::unique_ptr<CMVPaint> MakeDroppedRichText(CMavelView& view, std::span<const std::uint8_t> rtf,
+                                              const MVDPoint& point) {
+  if (rtf.empty()) return nullptr;
+  return MakeTextBox(view, point, [&](CMVText& block) {
+    return ImportRtfIntoText(rtf.data(), rtf.size(), block, nullptr, 0, -1) > 0;
+  });
+}
+
+std::unique_ptr<CMVPaint> MakeDroppedImage(CMavelView& view, std::span<const std::uint8_t> bytes,
+                                           const std::string& format, const MVDPoint& point) {
+  CMVDocument* model = view.GetModel();
+  CMVPage* page = view.GetActivePage();
+  if (model == nullptr || page == nullptr || bytes.empty()) return nullptr;
+  std::unique_ptr<mv::BitmapRecord> image;
+  if (RasterLibReadImageFromMemory(bytes, image, format) == 0 || image == nullptr) return nullptr;
+  // A pixel of the picture is a pixel of the screen at the view's zoom.
+  const MVDPoint size = view.GetTool().DeviceToDocSize(
+      MVDPoint{static_cast<double>(image->Width()), static_cast<double>(image->Height())});
+  auto picture = std::make_unique<CMVRasterPicture>(page, static_cast<std::uint32_t>(model->NewObjectId()),
+                                                    model->GetResourceTable());
+  const std::span<const std::uint8_t> pixels(image->Pixels(), image->PixelBytes());
+  if (!picture->InitFromPixels(pixels, point, MVDPoint{std::fabs(size.x), std::fabs(size.y)}, image->Width(),
+                               image->Height(), image->Stride(), 0))
+    return nullptr;
+  picture->RecalcBounds();
+  return picture;
 }
 
 std::vector<CMVPlaceObject*> InsertMade(CMavelView& view, std::vector<std::unique_ptr<CMVPaint>> objects,

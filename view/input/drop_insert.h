@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -15,6 +16,7 @@
 class CMavelView;
 class CMVPaint;
 class CMVPlaceObject;
+class CMVText;
 
 namespace mv::drops {
 
@@ -24,6 +26,19 @@ namespace mv::drops {
 // point. Empty when nothing could be made.
 std::vector<std::unique_ptr<CMVPaint>> MakeDropped(CMavelView& view, const std::vector<std::u16string>& files,
                                                    const std::u16string& text, const MVDPoint& point);
+// A text box for the shown page at the point, its text given by `fill`
+// (false, or no text, makes nothing), fitted to the text and centred on
+// the point; not yet in the page.
+std::unique_ptr<CMVPaint> MakeTextBox(CMavelView& view, const MVDPoint& point,
+                                      const std::function<bool(CMVText&)>& fill);
+// A text box of rich text (RTF bytes); null when they cannot be read.
+std::unique_ptr<CMVPaint> MakeDroppedRichText(CMavelView& view, std::span<const std::uint8_t> rtf,
+                                              const MVDPoint& point);
+// A picture of encoded image bytes of a format the raster library names
+// ("DIB", "BMP", "TIFF"), a pixel to a screen pixel at the view's zoom,
+// centred on the point; null when they cannot be decoded.
+std::unique_ptr<CMVPaint> MakeDroppedImage(CMavelView& view, std::span<const std::uint8_t> bytes,
+                                           const std::string& format, const MVDPoint& point);
 // Puts made objects on the shown page moved by `offset`, in one undo step,
 // selected; the objects added.
 std::vector<CMVPlaceObject*> InsertMade(CMavelView& view, std::vector<std::unique_ptr<CMVPaint>> objects,

@@ -17,6 +17,7 @@
 #include "platform/user/user.h"
 #include "view/core/mavel_view.h"
 #include "view/input/drop_insert.h"
+#include "view/tools/scroll_view.h"
 #include "view/tools/stroke_handlers.h"
 #include "view/tools/view_snap_adapter.h"
 #include "view/tools/view_snapping.h"
@@ -60,7 +61,10 @@ void DeselectInEveryView(CMavelView& view) {
 CMVDropSession::CMVDropSession(CMavelView& view) : m_view(view) {}
 
 // The view is going: its areas need no refresh.
-CMVDropSession::~CMVDropSession() { m_previews.clear(); }
+CMVDropSession::~CMVDropSession() {
+  StopAutoscroll();
+  m_previews.clear();
+}
 
 void CMVDropSession::Clear() {
   for (CMVPaint* preview : m_previews) m_view.RefreshObject(preview);
@@ -115,9 +119,7 @@ DWORD CMVDropSession::EnterShapes(std::span<const std::uint8_t> fragment, std::s
 DWORD CMVDropSession::EnterOutside(const std::vector<std::u16string>& files, const std::u16string& text,
                                    int acceptedFiles, POINT client) {
   Clear();
-  MVDPoint point{static_cast<double>(client.x), static_cast<double>(client.y)};
-  m_view.GetTool().DeviceToDocPrecise(point, true);
-  m_made = mv::drops::MakeDropped(m_view, files, text, point);
+  m_made = mv::drops::MakeDropped(m_view, files, text, DocumentPoint(client));
   for (const auto& object : m_made) m_previews.push_back(object.get());
   m_effect = !m_previews.empty() || acceptedFiles > 0 ? DROPEFFECT_COPY : DROPEFFECT_NONE;
   return m_effect;
@@ -125,20 +127,43 @@ DWORD CMVDropSession::EnterOutside(const std::vector<std::u16string>& files, con
 
 DWORD CMVDropSession::EnterMetafile(std::span<const std::uint8_t> emf, POINT client) {
   Clear();
-  m_effect = DROPEFFECT_NONE;
   CMVDocument* model = m_view.GetModel();
   CMVPage* page = m_view.GetActivePage();
-  if (model == nullptr || page == nullptr || emf.empty()) return m_effect;
+  std::unique_ptr<CMVPaint> made;
+  if (model != nullptr && page != nullptr && !emf.empty()) {
+    auto picture = std::make_unique<CMVMFPicture>(page, static_cast<std::uint32_t>(model->NewObjectId()),
+                                                  model->GetResourceTable());
+    if (picture->InitFromEMFBytes(emf, DocumentPoint(client))) {
+      picture->RecalcBounds();
+      made = std::move(picture);
+    }
+  }
+  return EnterMade(std::move(made));
+}
+
+MVDPoint CMVDropSession::DocumentPoint(POINT client) const {
   MVDPoint point{static_cast<double>(client.x), static_cast<double>(client.y)};
   m_view.GetTool().DeviceToDocPrecise(point, true);
-  auto picture = std::make_unique<CMVMFPicture>(page, static_cast<std::uint32_t>(model->NewObjectId()),
-                                                model->GetResourceTable());
-  if (!picture->InitFromEMFBytes(emf, point)) return m_effect;
-  picture->RecalcBounds();
-  m_previews.push_back(picture.get());
-  m_made.push_back(std::move(picture));
+  return point;
+}
+
+DWORD CMVDropSession::EnterMade(std::unique_ptr<CMVPaint> made) {
+  m_effect = DROPEFFECT_NONE;
+  if (made == nullptr) return m_effect;
+  m_previews.push_back(made.get());
+  m_made.push_back(std::move(made));
   m_effect = DROPEFFECT_COPY;
   return m_effect;
+}
+
+DWORD CMVDropSession::EnterImage(std::span<const std::uint8_t> bytes, const std::string& format, POINT client) {
+  Clear();
+  return EnterMade(mv::drops::MakeDroppedImage(m_view, bytes, format, DocumentPoint(client)));
+}
+
+DWORD CMVDropSession::EnterRichText(std::span<const std::uint8_t> rtf, POINT client) {
+  Clear();
+  return EnterMade(mv::drops::MakeDroppedRichText(m_view, rtf, DocumentPoint(client)));
 }
 
 MVDRect CMVDropSession::PreviewBounds() const {
@@ -173,6 +198,8 @@ MVDPoint CMVDropSession::TrackTo(POINT client) {
 }
 
 DWORD CMVDropSession::Over(DWORD keyState, POINT client) {
+  m_keyState = keyState;
+  TrackAutoscroll(client);
   if (m_previews.empty()) return Answer(keyState);
   m_offset = TrackTo(client);
   Draw();
@@ -189,6 +216,12 @@ void CMVDropSession::Draw() {
   RECT now = m_view.GetTool().DocToDeviceRect(moved, true);
   now = RECT{std::min(now.left, now.right) - kPreviewMargin, std::min(now.top, now.bottom) - kPreviewMargin,
              std::max(now.left, now.right) + kPreviewMargin, std::max(now.top, now.bottom) + kPreviewMargin};
+  // A scroll since the last drawing carried the drawn previews along with
+  // the window's contents.
+  const POINT origin = m_view.GetTool().m_deviceOrigin;
+  if (!IsEmpty(m_previousRect))
+    ::OffsetRect(&m_previousRect, origin.x - m_drawnOrigin.x, origin.y - m_drawnOrigin.y);
+  m_drawnOrigin = origin;
   RECT area = UnionRect(now, m_previousRect);
   const RECT client = m_view.GetClientArea();
   area = RECT{std::max(area.left, client.left), std::max(area.top, client.top), std::min(area.right, client.right),
@@ -229,7 +262,29 @@ void CMVDropSession::EraseDrawn() {
   m_previousRect = RECT{0, 0, 0, 0};
 }
 
+void CMVDropSession::TrackAutoscroll(POINT client) {
+  auto* scroller = m_view.FindExtension<CViewScroller>();
+  if (scroller == nullptr) return;
+  scroller->StopAutoscrollInside(client.x, client.y);
+  if (!m_scrollStepSet) {
+    // Each scroll draws the previews again where the pointer rests.
+    scroller->SetDragStep([this](POINT at) { (void)Over(m_keyState, at); });
+    m_scrollStepSet = true;
+  }
+  scroller->MaybeStartAutoscroll(client.x, client.y);
+}
+
+void CMVDropSession::StopAutoscroll() {
+  if (!m_scrollStepSet) return;
+  auto* scroller = m_view.FindExtension<CViewScroller>();
+  if (scroller == nullptr) return;
+  (void)scroller->StopAutoscroll();
+  scroller->SetDragStep(nullptr);
+  m_scrollStepSet = false;
+}
+
 void CMVDropSession::Leave() {
+  StopAutoscroll();
   EraseDrawn();
   Clear();
   m_effect = DROPEFFECT_NONE;
@@ -239,6 +294,7 @@ void CMVDropSession::Leave() {
 }
 
 DWORD CMVDropSession::Drop(DWORD keyState, POINT client) {
+  StopAutoscroll();
   const DWORD effect = Answer(keyState);
   if (effect == DROPEFFECT_NONE || m_previews.empty()) {
     Leave();

@@ -52,7 +52,16 @@ class CMVDropSession {
   // An enhanced metafile from another program: a metafile picture, or no
   // effect when its bits cannot be read.
   DWORD EnterMetafile(std::span<const std::uint8_t> emf, POINT client);
+  // A bitmap from another program, encoded in a format the raster library
+  // names ("DIB", "BMP", "TIFF"): a picture, or no effect when it cannot
+  // be decoded.
+  DWORD EnterImage(std::span<const std::uint8_t> bytes, const std::string& format, POINT client);
+  // Rich text (RTF) from another program: a text box of its formatted text,
+  // or no effect when it cannot be read.
+  DWORD EnterRichText(std::span<const std::uint8_t> rtf, POINT client);
   // The pointer moved (client pixels): the previews follow it, snapped.
+  // Near the view's edge the page scrolls under the drag until the pointer
+  // comes back inside or the drag ends, the previews following.
   DWORD Over(DWORD keyState, POINT client);
   // The screen under the previews comes back and they are freed.
   void Leave();
@@ -68,12 +77,17 @@ class CMVDropSession {
 
  private:
   void Clear();
+  // One preview made from outside data: the copy effect, or none for null.
+  DWORD EnterMade(std::unique_ptr<CMVPaint> made);
+  MVDPoint DocumentPoint(POINT client) const;
   MVDRect PreviewBounds() const;
   // Sets the view's move tracking and answers the snapped offset.
   MVDPoint TrackTo(POINT client);
   void Draw();
   void EraseDrawn();
   DWORD Answer(DWORD keyState) const;
+  void TrackAutoscroll(POINT client);
+  void StopAutoscroll();
   void DropCopies();
   void DropMoves();
 
@@ -86,4 +100,7 @@ class CMVDropSession {
   DWORD m_effect = 0;
   MVDPoint m_offset;
   RECT m_previousRect{0, 0, 0, 0};
+  POINT m_drawnOrigin{0, 0};  // the device origin the previews were drawn under
+  DWORD m_keyState = 0;       // at the last drag over
+  bool m_scrollStepSet = false;  // the scroller draws the previews after its steps
 };

@@ -1,14 +1,19 @@
 #include "view/input/drop_target.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
+#include "core/util/string_path.h"
 #include "docwindows/server_item.h"
 #include "fileformat/binary/format_detection.h"
 #include "platform/afx/afx_win_app.h"
+#include "platform/base/locale_info.h"
 #include "platform/user/user.h"
 #include "view/core/mavel_view.h"
 #include "view/input/drop_insert.h"
 #include "view/input/drop_session.h"
+#include "view/input/text_clipboard.h"
 #include "view/tools/collaboration_paste.h"
 
 namespace {
@@ -18,6 +23,8 @@ constexpr std::size_t kDropFilesHeader = 20;
 // workspaces and the two XML kinds), and those a drop opens as documents.
 constexpr std::int32_t kAcceptedFileKinds = 0x0401000F;
 constexpr std::int32_t kOpenedFileKinds = 0x07B5C00F;
+// The code page of CF_OEMTEXT: the OEM code page of the English system.
+constexpr int kOemCodePage = 437;
 
 UINT ObjectFormat() { return ::RegisterClipboardFormatW(mv::kObjectFormatName); }
 UINT DragInfoFormat() { return ::RegisterClipboardFormatW(mv::kDragInfoFormatName); }
@@ -34,8 +41,6 @@ std::uint32_t ReadLe32(std::span<const std::uint8_t> bytes, std::size_t at) {
 
 }  // namespace
 
-// The text of a drag: UTF-16 text up to its terminator, else 8-bit text
-// read as Latin-1; empty when there is none.
 std::u16string mv::DraggedText(const mv::DragData& data) {
   std::u16string text;
   if (auto it = data.formats.find(CF_UNICODETEXT); it != data.formats.end()) {
@@ -45,12 +50,23 @@ std::u16string mv::DraggedText(const mv::DragData& data) {
       if (unit == 0) break;
       text.push_back(unit);
     }
-  } else if (auto narrow = data.formats.find(CF_TEXT); narrow != data.formats.end()) {
-    for (std::uint8_t byte : narrow->second) {
-      if (byte == 0) break;
-      text.push_back(static_cast<char16_t>(byte));
-    }
+    return text;
   }
+  // 8-bit text up to its terminator, in the code page it was written in.
+  const auto narrow = [&](UINT format, int codePage) {
+    const std::vector<std::uint8_t>& bytes = data.formats.at(format);
+    const auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
+    const std::string chars(bytes.begin(), end);
+    return MultiByteToCString(chars.data(), static_cast<int>(chars.size()), codePage);
+  };
+  if (data.Has(CF_TEXT)) {
+    int codePage = static_cast<int>(UserLocale().ansiCodePage);
+    if (auto locale = data.formats.find(CF_LOCALE); locale != data.formats.end() && locale->second.size() >= 4)
+      if (const std::optional<LocaleInfo> info = LocaleInfoForLcid(ReadLe32(locale->second, 0)))
+        codePage = static_cast<int>(info->ansiCodePage);
+    return narrow(CF_TEXT, codePage);
+  }
+  if (data.Has(CF_OEMTEXT)) return narrow(CF_OEMTEXT, kOemCodePage);
   return text;
 }
 
@@ -124,19 +140,32 @@ HRESULT CMVDropTargetExtension::DragEnter(const mv::DragData& data, DWORD keySta
       for (const std::u16string& file : files)
         if ((DetectNativeFileKind(file) & kAcceptedFileKinds) != 0) ++documents;
       answer = files.empty() ? DROPEFFECT_NONE : m_session->EnterOutside(files, u"", documents, client);
-      if (answer == DROPEFFECT_NONE)
-        if (auto emf = data.formats.find(CF_ENHMETAFILE); emf != data.formats.end())
-          answer = m_session->EnterMetafile(emf->second, client);
-      if (answer == DROPEFFECT_NONE && !data.Has(CF_ENHMETAFILE))
-        answer = m_session->EnterOutside({}, mv::DraggedText(data), 0, client);
+      if (answer == DROPEFFECT_NONE) answer = EnterOutsideData(data, client);
     }
   }
   *effect = answer & *effect;
   return S_OK;
 }
 
+// Pictures and text from other programs: the first of a metafile, a bitmap
+// and text that the data carries decides, whether or not it can be read.
+DWORD CMVDropTargetExtension::EnterOutsideData(const mv::DragData& data, POINT client) {
+  if (auto emf = data.formats.find(CF_ENHMETAFILE); emf != data.formats.end())
+    return m_session->EnterMetafile(emf->second, client);
+  // Names the raster library decodes them by.
+  static const std::pair<UINT, const char*> kBitmaps[] = {{CF_DIB, "DIB"}, {CF_BITMAP, "BMP"}, {CF_TIFF, "TIFF"}};
+  for (const auto& [format, name] : kBitmaps)
+    if (auto bitmap = data.formats.find(format); bitmap != data.formats.end())
+      return m_session->EnterImage(bitmap->second, name, client);
+  if (auto rtf = data.formats.find(mv::RtfClipboardFormat()); rtf != data.formats.end())
+    return m_session->EnterRichText(rtf->second, client);
+  return m_session->EnterOutside({}, mv::DraggedText(data), 0, client);
+}
+
 HRESULT CMVDropTargetExtension::DragOver(DWORD keyState, POINT pt, DWORD* effect) {
-  const DWORD answer = m_collaboration ? DROPEFFECT_COPY : m_session->Over(keyState, ClientPoint(pt));
+  const POINT client = ClientPoint(pt);
+  DWORD answer = m_session->Over(keyState, client);
+  if (m_collaboration) answer = DROPEFFECT_COPY;
   *effect = answer & *effect;
   return S_OK;
 }

@@ -36,6 +36,8 @@ class CMVDropTargetExtension : public CMVViewExtension, public mv::DropTarget {
 
  private:
   POINT ClientPoint(POINT screen) const;
+  // Previews of a metafile, a bitmap or text from another program.
+  DWORD EnterOutsideData(const mv::DragData& data, POINT client);
   // Dropped files of the document kinds open in windows of their own.
   void OpenDroppedDocuments(const std::vector<std::u16string>& files);
 
@@ -45,7 +47,8 @@ class CMVDropTargetExtension : public CMVViewExtension, public mv::DropTarget {
 };
 
 namespace mv {
-// The text of a drag: its UTF-16 text, else its 8-bit text read as
-// Latin-1, each up to its terminator; empty when it carries none.
+// The text of a drag, up to its terminator: its UTF-16 text, else its
+// 8-bit text in the ANSI code page of its CF_LOCALE (the user's without
+// one), else its OEM text; empty when it carries none.
 std::u16string DraggedText(const DragData& data);
 }  // namespace mv

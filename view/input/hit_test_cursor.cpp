@@ -308,8 +308,8 @@ int IdleCursor(CMavelView& view, const MVDPoint& point, int modifiers) {
     case kToolScrollHand:
       return captured ? cur::kClosedHand : cur::kOpenHand;
     case kToolStamp: {
-      // Over empty space the library's master, else the one selected shape, is stamped.
-      const bool source = mv::GetLibrarySource() != nullptr || view.GetSelection().size() == 1;
+      // Over empty space the library's master, else the selection, is stamped.
+      const bool source = mv::GetLibrarySource() != nullptr || !view.GetSelection().empty();
       return SelectionToolCursor(view, point, 0, false, source ? cur::kStamp : cur::kArrow, false);
     }
     case kToolEyedropper:

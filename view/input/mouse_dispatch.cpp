@@ -15,6 +15,7 @@
 #include "view/input/hover_tip.h"
 #include "view/tools/edit_drag_handlers.h"
 #include "view/tools/mouse_operation.h"
+#include "view/tools/scroll_view.h"
 #include "view/tools/stroke_handlers.h"
 #include "view/tools/view_snap_adapter.h"
 
@@ -368,7 +369,12 @@ void CMVMouseInput::PointerMove(int x, int y) {
   const HWND window = m_view.GetSafeHwnd();
   const bool held = window != nullptr && ::GetCapture() == window;
   UpdateCursorAt(point);
+  // Near the edge, or outside, a held drag scrolls the page under it until
+  // the pointer comes back inside.
+  CViewScroller* scroller = m_view.FindExtension<CViewScroller>();
+  if (scroller != nullptr) scroller->StopAutoscrollInside(x, y);
   if (held) {
+    if (scroller != nullptr) scroller->MaybeStartAutoscroll(x, y);
     DragStep(x, y);
     const int operation = m_view.GetMouseOperation();
     if (operation == op::kRubberBand || operation == op::kZoomRectangle) DrawBand(false);
@@ -435,6 +441,7 @@ void CMVMouseInput::CancelMouseAction() {
     if (CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr)
       (void)placed->EndDrag(undo, &m_view.GetTool());
   mv::edit_drags::EndControlPointDrags(m_view, nullptr, mv::HandleHit{});
+  if (auto* scroller = m_view.FindExtension<CViewScroller>()) scroller->KillDragTimers();
   m_drawObject = nullptr;
   m_view.m_copyFlag = false;
   m_view.SetMouseOperation(op::kIdle);

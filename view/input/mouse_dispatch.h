@@ -62,6 +62,8 @@ class CMVMouseInput : public CMVViewExtension {
   // the press, its drag and its end.
   bool CreateDrawObject();
   bool CreateMasterCopy(CMVMasterObject& master);
+  // Copies of several selected shapes, grouped into one copy.
+  bool CreateGroupCopy();
   void StampStep();
   void EndStamp();
   int VertexToolAction();
@@ -90,8 +92,8 @@ class CMVMouseInput : public CMVViewExtension {
   SubItemRecord m_singleHandle;   // the handle a click selected last
   CMVCommonObj* m_singleHandleObject = nullptr;  // not owned
   std::vector<CMVCommonObj*> m_selectionAtPress;  // not owned; put back by a cancel
-  std::vector<MVDPoint> m_pinsAtPress;
-  CMVPlaceObject* m_drawObject = nullptr;  // the stamped copy being drawn; not owned  // the selection's pins after the press chose its operation
+  std::vector<MVDPoint> m_pinsAtPress;    // the selection's pins after the press chose its operation
+  CMVPlaceObject* m_drawObject = nullptr;  // the stamped copy being drawn; not owned
   int m_undoPositionAtPress = -1;  // a cancel takes back the group kept after it
   bool m_modifiedAtPress = false;
 };
@@ -108,4 +110,7 @@ namespace mv {
 using LibrarySourceProvider = std::function<CMVMasterObject*()>;
 void SetLibrarySourceProvider(LibrarySourceProvider provider);
 CMVMasterObject* GetLibrarySource();
+// The corner a box-like stamp is drawn towards from the press: 0 top left,
+// 2 top right, 4 bottom right, 6 bottom left (the corner handles' numbers).
+int DrawQuadrantOf(const MVDPoint& press, const MVDPoint& pointer);
 }  // namespace mv

@@ -15,6 +15,7 @@
 #include "view/input/mouse_dispatch.h"
 #include "view/tools/edit_drag_handlers.h"
 #include "view/tools/mouse_operation.h"
+#include "view/tools/scroll_view.h"
 #include "view/tools/stroke_handlers.h"
 #include "view/tools/view_snap_adapter.h"
 #include "view/tools/zoom_tool.h"
@@ -35,6 +36,7 @@ void CMVMouseInput::LeftButtonUp(int, int) {
     ::ReleaseCapture();
     m_releasing = false;
   }
+  if (auto* scroller = m_view.FindExtension<CViewScroller>()) (void)scroller->StopAutoscroll();
   CViewSnapping* snapping = FindViewSnapping(m_view);
   if (snapping != nullptr) snapping->ZeroAlignmentCorrection();
   const int operation = m_view.GetMouseOperation();
@@ -117,8 +119,16 @@ bool CMVMouseInput::CompleteOperation(int operation) {
     case op::kResize:
       EndSelectionDrags(true);
       return true;
-    case op::kDrawText:
     case op::kDrawCurve:
+      // A curve that went on from a path end, or into a selected shape,
+      // ends as those strokes do.
+      if (!m_view.GetSelection().empty() && !m_view.GetSelection().front().subItems.empty()) {
+        EndPathStroke();
+        return true;
+      }
+      EndSelectionDrags(false);
+      return true;
+    case op::kDrawText:
     case op::kDrawCircularArc:
     case op::kDrawLine:
     case op::kDrawEllipticArc:

@@ -1,12 +1,14 @@
 // The stamp tool: a press on empty space copies the master chosen in the
-// library there, or else the one selected shape; dragging on draws the copy
-// out, a line-like copy from the press to the pointer, a box-like one over
-// the frame between them.
+// library there, or else the selected shape (several selected shapes as one
+// group of copies); dragging on draws the copy out, a line-like copy from
+// the press to the pointer, a box-like one over the frame between them.
+#include <algorithm>
 #include <cmath>
 
 #include "core/dependency_graph.h"
 #include "core/formula_compiler.h"
 #include "fileformat/binary/object_fragment.h"
+#include "model/connectors/mv_group.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_library.h"
 #include "model/document/mv_master_object.h"
@@ -23,6 +25,14 @@ namespace op = mv::mouse_op;
 
 // The smallest side a stamped box gets while it is dragged out.
 constexpr double kMinStampSide = 1.0;
+constexpr double kQuarterTurn = 1.57079632675;
+
+// The corner the last box-like stamp was drawn towards (shared by every
+// view); each new copy starts unmirrored, towards the bottom right.
+int g_drawQuadrant = 4;
+
+bool LeftQuadrant(int quadrant) { return quadrant == 0 || quadrant == 6; }
+bool TopQuadrant(int quadrant) { return quadrant == 0 || quadrant == 2; }
 
 mv::LibrarySourceProvider& LibrarySource() {
   static mv::LibrarySourceProvider provider;
@@ -34,6 +44,15 @@ mv::LibrarySourceProvider& LibrarySource() {
 void mv::SetLibrarySourceProvider(LibrarySourceProvider provider) { LibrarySource() = std::move(provider); }
 
 CMVMasterObject* mv::GetLibrarySource() { return LibrarySource() ? LibrarySource()() : nullptr; }
+
+int mv::DrawQuadrantOf(const MVDPoint& press, const MVDPoint& pointer) {
+  double angle = std::atan2(press.y - pointer.y, press.x - pointer.x);
+  if (angle < 0) angle += 6.283185307;
+  if (angle > 3 * kQuarterTurn || angle <= 0) return 6;
+  if (angle <= kQuarterTurn) return 0;
+  if (angle <= 2 * kQuarterTurn) return 2;
+  return 4;
+}
 
 // A copy of the library master's drawing put on top of the page with its
 // pin at the press, its addition recorded so that undo takes it out; the
@@ -66,10 +85,42 @@ bool CMVMouseInput::CreateMasterCopy(CMVMasterObject& master) {
   return true;
 }
 
+// Several selected shapes are stamped as one group of their copies, pinned
+// at the press; the shapes themselves stay as they are.
+bool CMVMouseInput::CreateGroupCopy() {
+  CMVDocument* model = m_view.GetModel();
+  if (model == nullptr) return false;
+  m_view.ResetPasteState();
+  m_view.m_pasteOffset = MVDPoint{0, 0};
+  std::vector<const CMVCommonObj*> sources;
+  for (const SelectionEntry& entry : m_view.GetSelection()) sources.push_back(entry.shape);
+  m_view.DuplicateSelection();
+  m_view.ResetPasteState();
+  std::vector<CMVPaint*> copies;
+  for (const SelectionEntry& entry : m_view.GetSelection()) {
+    CMVPaint* copy = entry.shape != nullptr ? entry.shape->AsPaint() : nullptr;
+    if (copy != nullptr && std::find(sources.begin(), sources.end(), copy) == sources.end()) copies.push_back(copy);
+  }
+  if (copies.empty()) return false;
+  CMVGroup* group = model->GroupObjects(copies, model->GetRecordingUndo());
+  if (group == nullptr) return false;
+  model->GetDependencyGraph()->RecalcNow(true, true);
+  CMVPlaceObject& copy = *group;
+  const MVDPoint press = m_view.m_pressPoint[0];
+  copy.MoveTo(press.x, press.y, nullptr);
+  (void)m_view.DeselectAll();
+  m_view.AddEntry(&copy);
+  m_drawObject = &copy;
+  m_view.RefreshObject(&copy);
+  return true;
+}
+
 bool CMVMouseInput::CreateDrawObject() {
   m_drawObject = nullptr;
+  g_drawQuadrant = 4;
   if (CMVMasterObject* master = mv::GetLibrarySource()) return CreateMasterCopy(*master);
   const std::vector<SelectionEntry>& selection = m_view.GetSelection();
+  if (selection.size() > 1) return CreateGroupCopy();
   if (selection.size() != 1 || selection.front().shape == nullptr || selection.front().shape->AsPaint() == nullptr)
     return false;
   const CMVCommonObj* source = selection.front().shape;
@@ -101,6 +152,14 @@ void CMVMouseInput::StampStep() {
     if (m_view.GetMouseOperation() == op::kStartDrawSource) copy->SetBeginPoint(p.x, p.y, nullptr);
     copy->SetEndPoint(q.x, q.y, nullptr);
   } else {
+    // The copy is drawn towards the pointer's corner; with Shift, crossing
+    // into another corner mirrors it about the press (the fixed corner).
+    const int quadrant = mv::DrawQuadrantOf(p, q);
+    if (mv::strokes::IsShift(m_modifiers) && quadrant != g_drawQuadrant) {
+      if (LeftQuadrant(quadrant) != LeftQuadrant(g_drawQuadrant)) copy->FlipHorizontalAbout(p.x, nullptr);
+      if (TopQuadrant(quadrant) != TopQuadrant(g_drawQuadrant)) copy->FlipVerticalAbout(p.y, nullptr);
+    }
+    g_drawQuadrant = quadrant;
     (void)copy->ResizeWidth(nullptr, std::max(kMinStampSide, std::fabs(q.x - p.x)));
     (void)copy->ResizeHeight(nullptr, std::max(kMinStampSide, std::fabs(q.y - p.y)));
     // The frame's centre, once the pin's formulas followed the new size,

@@ -386,9 +386,8 @@ void CViewScroller::ScrollDuringDrag(int dx, int dy) {
   (void)ScrollVerticallyBy(dy);
   const POINT after = m_view.GetTool().m_deviceOrigin;
   m_view.ScrollContents(after.x - before.x, after.y - before.y);
-  POINT pointer{};
-  ::GetCursorPos(&pointer);
-  ::ScreenToClient(m_view.GetSafeHwnd(), &pointer);
+  // The pointer rests where autoscroll last saw it.
+  const POINT pointer = m_autoscrollPointer;
   if (m_dragStep) {
     m_dragStep(pointer);
     return;

@@ -194,9 +194,19 @@ PathStroke PathStrokeOf(int operation) {
     case op::kStartEllipticArc:
     case op::kAppendEllipticArc:
       return {mv::IGeometryRow::kEllipticArc, kDragPathEllipticArc, op::kAppendingEllipticArc};
+    case op::kStartCurve:
+    case op::kAppendCurve:
+      return {mv::IGeometryRow::kSpline, kDragSketch, op::kDrawCurve};
     default:
       return {mv::IGeometryRow::kLine, kDragPathLine, op::kAppendingLine};
   }
+}
+
+// A sketched curve starts from the pointer: the shape's spline record
+// holds just that point.
+void RestartSplineRecord(CMVShape& shape, const MVDPoint& at) {
+  shape.SplineInfo().SetPoints(nullptr, 0);
+  shape.SplineInfo().AppendPoint(at);
 }
 
 // Begins the drag of the path end that `item` names; the operation then
@@ -206,6 +216,7 @@ void BeginPathEndDrag(CMavelView& view, CMVShape& shape, const SubItemRecord& it
   mv::DragData data;
   data.hits = &hits;
   data.point = view.m_hitCurrent.snapped;
+  data.smoothness = shape.SplineInfo().GetParameter();
   CMVPlaceObject& placed = shape;
   (void)placed.BeginDrag(Recorder(view), view.GetToolMode(), dragKind, data);
   RecalcAndRefresh(view);
@@ -230,6 +241,10 @@ void StartStrokeSection(CMavelView& view, int operation) {
   const MVDPoint p = shape->WorldToLocal(view.m_hitStart.snapped);
   const int index = shape->GetSectionCount();
   shape->InsertGeometrySection(shape->AddGeometrySection(p.x, p.y), undo, index);
+  // A curve is a spline start on P and its first knot on Q.
+  if (stroke.rowKind == mv::IGeometryRow::kSpline)
+    shape->InsertVertexAfter(undo, index, view.m_hitStart.snapped, mv::IGeometryRow::kSplineStart,
+                             CMVGeometrySection::kAppend, false);
   shape->InsertVertexAfter(undo, index, view.m_hitCurrent.snapped, stroke.rowKind, CMVGeometrySection::kAppend, false);
   // The start was bound to a frame that may have had no height (a line):
   // it is placed again in the frame the new segment gave the shape.
@@ -250,7 +265,21 @@ void StartStrokeSection(CMavelView& view, int operation) {
   if (auto entry = view.FindEntry(shape); entry != view.Selection().end()) entry->subItems = {item};
   view.m_hitStart.object = shape;
   view.m_hitStart.handle = item;
+  if (stroke.rowKind == mv::IGeometryRow::kSpline) RestartSplineRecord(*shape, view.m_hitCurrent.snapped);
   BeginPathEndDrag(view, *shape, item, stroke.dragKind, stroke.next);
+}
+
+// One segment of `kind` on the pointer at the pressed end of the path:
+// before its first vertex when that was pressed, else after its last.
+void AddSegmentAtPressedVertex(CMavelView& view, CMVShape& shape, const SubItemRecord& pressed, int kind) {
+  CMVGeometrySection* section = shape.GetSection(pressed.a);
+  if (section == nullptr) return;
+  CMVUndoManager* undo = Recorder(view);
+  const MVDPoint q = view.m_hitCurrent.snapped;
+  if (section->GetSegmentCount() != pressed.b + 1)
+    shape.InsertVertexAt(undo, pressed.a, q, kind, pressed.b, true);  // grows from its first vertex
+  else
+    shape.InsertVertexAfter(undo, pressed.a, q, kind, CMVGeometrySection::kAppend, false);
 }
 
 // A press on an end vertex of an open path with a segment tool: the path
@@ -262,18 +291,25 @@ void StartPathExtension(CMavelView& view, int operation) {
   CMVGeometrySection* section = shape ? shape->GetSection(pressed.a) : nullptr;
   if (section == nullptr) return;
   const PathStroke stroke = PathStrokeOf(operation);
-  CMVUndoManager* undo = Recorder(view);
   shape->InvalidateArea(view.GetTool());
-  const MVDPoint q = view.m_hitCurrent.snapped;
-  if (section->GetSegmentCount() != pressed.b + 1)
-    shape->InsertVertexAt(undo, pressed.a, q, stroke.rowKind, pressed.b, true);  // grows from its first vertex
-  else
-    shape->InsertVertexAfter(undo, pressed.a, q, stroke.rowKind, CMVGeometrySection::kAppend, false);
+  SubItemRecord end = pressed;
+  if (stroke.rowKind == mv::IGeometryRow::kSpline) {
+    // A curve goes on from the end as a spline: its start on the end, then
+    // its first knot, the pressed index following the rows added before it.
+    AddSegmentAtPressedVertex(view, *shape, end, mv::IGeometryRow::kSplineStart);
+    ++end.b;
+    AddSegmentAtPressedVertex(view, *shape, end, mv::IGeometryRow::kSpline);
+    RestartSplineRecord(*shape, view.m_hitCurrent.snapped);
+    if (end.b != 1) ++end.b;
+    view.m_hitStart.handle = end;
+  } else {
+    AddSegmentAtPressedVertex(view, *shape, end, stroke.rowKind);
+  }
   shape->InvalidateArea(view.GetTool());
   (void)view.DeselectAll();
   view.AddEntry(shape);
-  view.RefreshEntryHandles(shape, pressed);
-  BeginPathEndDrag(view, *shape, pressed, stroke.dragKind, stroke.next);
+  view.RefreshEntryHandles(shape, end);
+  BeginPathEndDrag(view, *shape, end, stroke.dragKind, stroke.next);
 }
 
 // One step of a path end: the first entry with handle items (with the
@@ -451,17 +487,17 @@ bool RunStrokeStep(CMavelView& view, int modifiers, const MVDPoint& delta) {
     case op::kStartLine:
     case op::kStartCircularArc:
     case op::kStartEllipticArc:
+    case op::kStartCurve:
       if (IsCtrl(modifiers) && CanTakeStrokeSection(view.GetFirstSelected())) {
         StartStrokeSection(view, operation);
         return true;
       }
-      [[fallthrough]];
-    case op::kStartCurve:
       StartSegmentStroke(view, operation, modifiers);
       return true;
     case op::kAppendLine:
     case op::kAppendCircularArc:
     case op::kAppendEllipticArc:
+    case op::kAppendCurve:
       StartPathExtension(view, operation);
       return true;
     case op::kAppendingLine:

@@ -6,10 +6,14 @@
 
 #include <filesystem>
 
+#include "core/util/raster_library.h"
 #include "docwindows/server_item.h"
 #include "fileformat/binary/object_fragment.h"
 #include "model/pictures/mf_picture.h"
+#include "model/pictures/raster_picture.h"
+#include "model/text/char_format_set.h"
 #include "model/text/text_object.h"
+#include "platform/base/utf16.h"
 #include "view/input/drop_session.h"
 #include "view/input/tests/mouse_fixture.h"
 
@@ -18,6 +22,16 @@ namespace {
 
 class DropPreviews : public MouseFixture {
  protected:
+  static void SetUpTestSuite() {
+    MouseFixture::SetUpTestSuite();
+    // Bitmaps are decoded by the image module built beside the picture library.
+    mv::SetRasterLibraryFolder(mv::Utf8ToUtf16(std::string(MV_TEST_BINARY_DIR) + "/../../model/pictures"));
+  }
+  static void TearDownTestSuite() {
+    mv::SetRasterLibraryFolder(u"");
+    MouseFixture::TearDownTestSuite();
+  }
+
   void SetUp() override {
     MouseFixture::SetUp();
     ASSERT_TRUE(m_source.OnNewDocument());
@@ -163,6 +177,93 @@ TEST_F(DropPreviews, DataThatMakesNothingShowsNoDrop) {
   EXPECT_EQ(session.Drop(0, at), DROPEFFECT_NONE);
   EXPECT_EQ(ShapeCount(), 0);
   EXPECT_FALSE(Model().GetUndoManager().CanUndo());
+}
+
+// A packed 24-bit bottom-up DIB of `width` x `height` pixels of one colour
+// (`width` a multiple of 4, so that rows need no padding).
+std::vector<std::uint8_t> SolidDib(std::int32_t width, std::int32_t height, COLORREF colour) {
+  std::vector<std::uint8_t> dib(40, 0);
+  const auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) dib[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  put32(0, 40);
+  put32(4, static_cast<std::uint32_t>(width));
+  put32(8, static_cast<std::uint32_t>(height));
+  dib[12] = 1;   // planes
+  dib[14] = 24;  // bits per pixel
+  for (std::int32_t i = 0; i < width * height; ++i)
+    for (const BYTE channel : {GetBValue(colour), GetGValue(colour), GetRValue(colour)}) dib.push_back(channel);
+  return dib;
+}
+
+TEST_F(DropPreviews, ABitmapBecomesAPictureOfItsPixelsAndDamagedBitsShowNoDrop) {
+  CMVDropSession session(*m_view);
+  const MVDPoint at{1500, 1200};
+  const ScreenSnapshot clean;
+  const std::vector<std::uint8_t> dib = SolidDib(40, 20, RGB(255, 0, 0));
+  ASSERT_EQ(session.EnterImage(dib, "DIB", Device(at)), DROPEFFECT_COPY);
+  ASSERT_EQ(session.Previews().size(), 1u);
+  EXPECT_EQ(session.Previews().front()->GetTypeCode(), CMVRasterPicture::kTypeCode);
+  EXPECT_EQ(ShapeCount(), 0) << "the preview is not in the page";
+  // A pixel of the bitmap is a pixel of the screen.
+  const MVDRect frame = Frame(*session.Previews().front());
+  EXPECT_NEAR(frame.right - frame.left, m_view->GetTool().DeviceToDocX(40), 1e-6);
+  EXPECT_NEAR(frame.bottom - frame.top, m_view->GetTool().DeviceToDocX(20), 1e-6);
+
+  (void)session.Over(0, Device(at));
+  const ScreenSnapshot shown;
+  POINT centre = Device(at);
+  ::ClientToScreen(m_view->GetSafeHwnd(), &centre);
+  EXPECT_EQ(shown.Pixel(centre.x, centre.y) & 0xFFFFFF, RGB(255, 0, 0)) << "the red picture is drawn under the pointer";
+  EXPECT_GT(Differing(clean, shown, session.PreviewRect()), 400);
+
+  EXPECT_EQ(session.Drop(0, Device(at)), DROPEFFECT_COPY);
+  ASSERT_EQ(ShapeCount(), 1);
+  EXPECT_EQ(TopShape()->GetTypeCode(), CMVRasterPicture::kTypeCode);
+  EXPECT_NEAR(Centre(*TopShape()).x, at.x, PixelSlack());
+  EXPECT_NEAR(Centre(*TopShape()).y, at.y, PixelSlack());
+  EXPECT_TRUE(IsSelected(*m_view, *TopShape()));
+
+  // Cut short, or no picture at all: no preview, no drop.
+  const std::vector<std::uint8_t> cut(dib.begin(), dib.begin() + 30);
+  EXPECT_EQ(session.EnterImage(cut, "DIB", Device(at)), DROPEFFECT_NONE);
+  EXPECT_TRUE(session.Previews().empty());
+  const std::vector<std::uint8_t> noise(64, 0x5A);
+  EXPECT_EQ(session.EnterImage(noise, "TIFF", Device(at)), DROPEFFECT_NONE);
+  EXPECT_EQ(session.Drop(0, Device(at)), DROPEFFECT_NONE);
+  EXPECT_EQ(ShapeCount(), 1);
+}
+
+TEST_F(DropPreviews, RichTextBecomesATextBoxKeepingItsFormatting) {
+  CMVDropSession session(*m_view);
+  const MVDPoint at{2000, 1500};
+  const std::string rtf = R"({\rtf1\ansi{\fonttbl{\f0 DejaVu Sans;}}\f0\fs24 Plain \b bold\b0  end})";
+  const std::vector<std::uint8_t> bytes(rtf.begin(), rtf.end());
+  ASSERT_EQ(session.EnterRichText(bytes, Device(at)), DROPEFFECT_COPY);
+  ASSERT_EQ(session.Previews().size(), 1u);
+  EXPECT_GT(Frame(*session.Previews().front()).right - Frame(*session.Previews().front()).left, 10.0)
+      << "fitted to its text";
+  (void)session.Over(0, Device(at));
+  EXPECT_EQ(session.Drop(0, Device(at)), DROPEFFECT_COPY);
+  ASSERT_EQ(ShapeCount(), 1);
+  CMVText* text = TopShape()->GetTextBlockIfAny();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetString().substr(0, 14), u"Plain bold end");
+  const auto styleAt = [&](std::int32_t position) {
+    return text->GetCharacter(text->GetCharacterIndex(position))->GetStyle() & CharFormatSet::kBold;
+  };
+  EXPECT_EQ(styleAt(0), 0) << "plain";
+  EXPECT_NE(styleAt(7), 0) << "bold";
+  EXPECT_EQ(styleAt(12), 0) << "plain again";
+  EXPECT_NEAR(Centre(*TopShape()).x, at.x, PixelSlack());
+
+  // Rich text without any text, or no data: nothing to drop.
+  const std::string empty = R"({\rtf1\ansi{\fonttbl{\f0 DejaVu Sans;}}})";
+  EXPECT_EQ(session.EnterRichText(std::vector<std::uint8_t>(empty.begin(), empty.end()), Device(at)),
+            DROPEFFECT_NONE);
+  EXPECT_EQ(session.EnterRichText({}, Device(at)), DROPEFFECT_NONE);
+  EXPECT_EQ(session.Drop(0, Device(at)), DROPEFFECT_NONE);
+  EXPECT_EQ(ShapeCount(), 1);
 }
 
 }  // namespace

@@ -57,4 +57,25 @@ TEST(DropData, DraggedTextPrefersUnicodeAndStopsAtTheTerminator) {
   EXPECT_EQ(mv::DraggedText(mv::DragData{}), u"");
 }
 
+TEST(DropData, EightBitTextIsReadInTheCodePageItWasWrittenIn) {
+  struct Case {
+    std::vector<std::uint8_t> text;
+    UINT format;
+    std::vector<std::uint8_t> locale;  // CF_LOCALE, none when empty
+    std::u16string expected;
+  } const cases[] = {
+      // Russian (0x0419) writes the Windows Cyrillic code page.
+      {{0xCF, 0xF0, 0xE8, 0xE2, 0xE5, 0xF2, 0}, CF_TEXT, {0x19, 0x04, 0, 0}, u"\u041f\u0440\u0438\u0432\u0435\u0442"},
+      {{0xCF, 0xF0, 0}, CF_TEXT, {}, u"\u00cf\u00f0"},  // the user's code page without a locale
+      {{0xCF, 0xF0, 0}, CF_TEXT, {0x19, 0x04}, u"\u00cf\u00f0"},  // a cut locale is no locale
+      {{'c', 'a', 'f', 0x82, 0}, CF_OEMTEXT, {}, u"caf\u00e9"},  // the OEM code page
+  };
+  for (const Case& c : cases) {
+    mv::DragData data;
+    data.formats[c.format] = c.text;
+    if (!c.locale.empty()) data.formats[CF_LOCALE] = c.locale;
+    EXPECT_EQ(mv::DraggedText(data), c.expected) << c.format << " " << c.text.size();
+  }
+}
+
 }  // namespace

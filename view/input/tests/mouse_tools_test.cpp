@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "model/connectors/mv_group.h"
 #include "model/document/mv_library.h"
 #include "model/document/mv_master_object.h"
 #include "view/input/hit_test_cursor.h"
@@ -245,6 +246,97 @@ TEST_F(ToolGestures, TheStampCopiesTheLibraryMasterBeforeTheSelection) {
   ASSERT_TRUE(Model().Undo());
   EXPECT_EQ(ShapeCount(), 1) << "each stamp is one undo step";
   mv::SetLibrarySourceProvider(nullptr);
+}
+
+TEST_F(ToolGestures, TheStampCopiesSeveralSelectedShapesAsOneGroup) {
+  CMVShape& left = Box(400, 400, 800, 700);
+  CMVShape& right = Box(1000, 500, 1300, 900);
+  (void)m_view->SelectObject(&left);
+  m_view->AddEntry(&right);
+  m_view->SetToolMode(kToolStamp);
+
+  Click(MVDPoint{2500, 2000});
+  ASSERT_EQ(ShapeCount(), 3) << "the two shapes and one group of their copies";
+  CMVPaint* stamped = TopShape();
+  ASSERT_NE(stamped->AsGroup(), nullptr);
+  const std::vector<CMVPaint*> members = stamped->AsGroup()->GetMembers();
+  ASSERT_EQ(members.size(), 2u);
+  EXPECT_NE(members[0], &left);
+  EXPECT_NE(members[1], &right);
+  // The copies keep their sizes and their places within the pair.
+  EXPECT_NEAR(Frame(*members[0]).right - Frame(*members[0]).left, 400, 1e-2);
+  EXPECT_NEAR(Frame(*members[1]).left - Frame(*members[0]).left, 600, 1e-2);
+  EXPECT_NEAR(Frame(*members[1]).top - Frame(*members[0]).top, 100, 1e-2);
+  EXPECT_NEAR(Centre(*stamped).x, 2500, PixelSlack());
+  EXPECT_NEAR(Centre(*stamped).y, 2000, PixelSlack());
+  EXPECT_NEAR(Frame(left).left, 400, 1e-6) << "the sources stay";
+  EXPECT_NEAR(Frame(right).left, 1000, 1e-6);
+  ASSERT_EQ(m_view->GetSelection().size(), 1u);
+  EXPECT_EQ(m_view->GetSelection().front().shape, stamped);
+
+  ASSERT_TRUE(Model().Undo());
+  EXPECT_EQ(ShapeCount(), 2) << "one undo takes the group and its copies out";
+
+  // Dragged out, the group of copies fills the frame from the press to the
+  // pointer.
+  (void)m_view->DeselectAll();
+  (void)m_view->SelectObject(&left);
+  m_view->AddEntry(&right);
+  Drag(MVDPoint{2000, 2000}, MVDPoint{2900, 2400}, 4);
+  ASSERT_EQ(ShapeCount(), 3);
+  const MVDRect drawn = Frame(*TopShape());
+  EXPECT_NEAR(drawn.left, 2000, PixelSlack());
+  EXPECT_NEAR(drawn.top, 2000, PixelSlack());
+  EXPECT_NEAR(drawn.right, 2900, PixelSlack());
+  EXPECT_NEAR(drawn.bottom, 2400, PixelSlack());
+  const std::vector<CMVPaint*> drawnMembers = TopShape()->AsGroup()->GetMembers();
+  ASSERT_EQ(drawnMembers.size(), 2u);
+  EXPECT_NEAR(Frame(*drawnMembers[1]).right, 2900, PixelSlack()) << "the members are drawn out with the group";
+}
+
+TEST_F(ToolGestures, ShiftMirrorsAStampDrawnIntoAnotherCorner) {
+  CMVShape& box = Box(400, 400, 800, 700);
+  (void)m_view->SelectObject(&box);
+  m_view->SetToolMode(kToolStamp);
+  const MVDPoint press{2000, 2000};
+
+  // Without Shift the copy is drawn over the frame unmirrored, whatever the corner.
+  Drag(press, MVDPoint{1600, 1500}, 3);
+  CMVPlaceObject& plain = *TopShape();
+  EXPECT_FALSE(plain.GetFlipX());
+  EXPECT_FALSE(plain.GetFlipY());
+  EXPECT_EQ(DrawQuadrantOf(press, MVDPoint{1600, 1500}), 0);
+  (void)m_view->DeselectAll();
+  (void)m_view->SelectObject(&box);
+  const MVDPoint clear{3400, 2000};  // away from the first copy
+
+  struct Step {
+    MVDPoint to;
+    bool flipX, flipY;
+  };
+  const Step steps[] = {
+      {{3000, 1500}, true, true},    // up and to the left: mirrored both ways
+      {{2900, 1400}, true, true},    // same corner: no further mirror
+      {{3800, 2300}, false, false},  // back to the lower right
+      {{3800, 1700}, false, true},   // upper right: mirrored top to bottom only
+      {{3100, 2300}, true, false},   // lower left
+  };
+  Press(clear);
+  KeyDown(VK_SHIFT);
+  for (const Step& step : steps) {
+    MoveTo(step.to);
+    CMVPlaceObject& copy = *TopShape();
+    EXPECT_EQ(copy.GetFlipX(), step.flipX) << step.to.x << ", " << step.to.y;
+    EXPECT_EQ(copy.GetFlipY(), step.flipY) << step.to.x << ", " << step.to.y;
+    // The frame still spans the press and the pointer.
+    EXPECT_NEAR(Frame(copy).left, std::min(clear.x, step.to.x), PixelSlack());
+    EXPECT_NEAR(Frame(copy).right, std::max(clear.x, step.to.x), PixelSlack());
+    EXPECT_NEAR(Frame(copy).top, std::min(clear.y, step.to.y), PixelSlack());
+    EXPECT_NEAR(Frame(copy).bottom, std::max(clear.y, step.to.y), PixelSlack());
+  }
+  Release(steps[4].to);
+  KeyUp(VK_SHIFT);
+  EXPECT_EQ(ShapeCount(), 3);
 }
 
 }  // namespace

@@ -144,5 +144,90 @@ TEST_F(PathEditing, ACtrlStrokeAddsASectionToTheSelectedShape) {
   ExpectNear(Vertices(line, 0)[1], MVDPoint{900, 400});
 }
 
+// The kinds of a section's rows, start row first.
+std::vector<int> RowKinds(const CMVShape& shape, int section) {
+  std::vector<int> kinds;
+  const CMVGeometrySection* s = shape.GetSection(section);
+  for (int r = 0; s != nullptr && r < s->GetSegmentCount(); ++r) kinds.push_back(s->GetSegment(r)->GetRowKind());
+  return kinds;
+}
+
+TEST_F(PathEditing, TheCurveToolContinuesAnOpenPathAsASketchedSpline) {
+  CMVShape& path = DrawLine(MVDPoint{400, 1500}, MVDPoint{1000, 1500});
+  const std::size_t undoDepth = Model().GetUndoManager().GetGroupCount();
+  m_view->SetToolMode(kToolCurve);
+  const int shapes = ShapeCount();
+
+  // From the last vertex: a spline start on the end, then knots to the pointer.
+  Press(MVDPoint{1000, 1500});
+  for (const MVDPoint& p : {MVDPoint{1150, 1700}, MVDPoint{1300, 1800}, MVDPoint{1500, 1700}, MVDPoint{1600, 1500}})
+    MoveTo(p);
+  Release(MVDPoint{1600, 1500});
+  EXPECT_EQ(ShapeCount(), shapes) << "the path grows, no new shape";
+  std::vector<int> kinds = RowKinds(path, 0);
+  ASSERT_GE(kinds.size(), 4u);
+  EXPECT_EQ(kinds[2], IGeometryRow::kSplineStart);
+  for (std::size_t r = 3; r < kinds.size(); ++r) EXPECT_EQ(kinds[r], IGeometryRow::kSpline) << r;
+  std::vector<MVDPoint> points = Vertices(path, 0);
+  ExpectNear(points[0], MVDPoint{400, 1500});
+  ExpectNear(points[1], MVDPoint{1000, 1500});
+  ExpectNear(points[2], MVDPoint{1000, 1500});
+  ExpectNear(points.back(), MVDPoint{1600, 1500});
+  EXPECT_GT(Frame(path).bottom, 1700) << "the curve passes where the pointer went";
+  EXPECT_EQ(Model().GetUndoManager().GetGroupCount(), undoDepth + 1);
+
+  // From the first vertex: the spline goes out before it, the rest stays.
+  const std::size_t rows = kinds.size();
+  Press(MVDPoint{400, 1500});
+  for (const MVDPoint& p : {MVDPoint{350, 1300}, MVDPoint{250, 1200}, MVDPoint{150, 1100}}) MoveTo(p);
+  Release(MVDPoint{150, 1100});
+  kinds = RowKinds(path, 0);
+  ASSERT_GT(kinds.size(), rows + 1);
+  EXPECT_EQ(kinds[1], IGeometryRow::kSplineStart);
+  EXPECT_EQ(kinds[2], IGeometryRow::kSpline);
+  points = Vertices(path, 0);
+  ExpectNear(points.front(), MVDPoint{150, 1100});
+  ExpectNear(points.back(), MVDPoint{1600, 1500});
+  EXPECT_EQ(Model().GetUndoManager().GetGroupCount(), undoDepth + 2);
+
+  // Each continuation is one undo step.
+  ASSERT_TRUE(Model().Undo());
+  EXPECT_EQ(RowKinds(path, 0).size(), rows);
+  ExpectNear(Vertices(path, 0).front(), MVDPoint{400, 1500});
+  ASSERT_TRUE(Model().Undo());
+  points = Vertices(path, 0);
+  ASSERT_EQ(points.size(), 2u);
+  ExpectNear(points[1], MVDPoint{1000, 1500});
+}
+
+TEST_F(PathEditing, ACtrlCurveAddsASplineSectionWhoseEndIsThenSelected) {
+  CMVShape& box = Box(400, 400, 1000, 1000);
+  (void)m_view->SelectObject(&box);
+  m_view->SetToolMode(kToolCurve);
+  KeyDown(VK_CONTROL);
+  Press(MVDPoint{1400, 600});
+  for (const MVDPoint& p : {MVDPoint{1500, 800}, MVDPoint{1700, 900}, MVDPoint{1900, 700}}) MoveTo(p);
+  Release(MVDPoint{1900, 700});
+  KeyUp(VK_CONTROL);
+  EXPECT_EQ(ShapeCount(), 1) << "no new shape";
+  ASSERT_EQ(box.GetSectionCount(), 2);
+  const std::vector<int> kinds = RowKinds(box, 1);
+  ASSERT_GE(kinds.size(), 3u);
+  EXPECT_EQ(kinds[1], IGeometryRow::kSplineStart);
+  EXPECT_EQ(kinds.back(), IGeometryRow::kSpline);
+  const std::vector<MVDPoint> added = Vertices(box, 1);
+  ExpectNear(added.front(), MVDPoint{1400, 600});
+  ExpectNear(added.back(), MVDPoint{1900, 700});
+  EXPECT_NEAR(Frame(box).left, 400, PixelSlack()) << "the box keeps its outline";
+  ASSERT_EQ(m_view->GetSelection().size(), 1u);
+  const std::vector<SubItemRecord>& handles = m_view->GetSelection().front().subItems;
+  ASSERT_EQ(handles.size(), 1u);
+  EXPECT_EQ(handles.front().flags, 0x440) << "the new end is selected";
+  EXPECT_EQ(handles.front().a, 1);
+
+  ASSERT_TRUE(Model().Undo());
+  EXPECT_EQ(box.GetSectionCount(), 1);
+}
+
 }  // namespace
 }  // namespace mv::mousetests
