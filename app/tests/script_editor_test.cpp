@@ -302,7 +302,9 @@ TEST_F(ScriptEditorOnDisplay, AnErrorInTheOutputBar) {
     if (const mv::ScriptErrorPlace* place = Bar().PlaceOf(i)) listed = place->line == 7;
   EXPECT_TRUE(listed) << "the division by zero is listed at line 7";
   EXPECT_TRUE(m_app->ScriptEditor()->IsOutputVisible());
-  view->GoToLine(7);
+  // The whole program in sight, the failing line selected.
+  view->GoToLine(1);
+  view->SetSelection(view->LineStart(6), view->LineStart(6) + static_cast<int>(view->LineText(6).size()));
   view->SetFocus();
   Settle();
   const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/script_editor.png";

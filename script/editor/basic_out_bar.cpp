@@ -20,9 +20,14 @@ CBasicOutBar::CBasicOutBar() { sizeMin = CSize(120, 60); }
 CBasicOutBar::~CBasicOutBar() = default;
 
 BOOL CBasicOutBar::CreateOn(CFrameWnd* frame, UINT barId) {
-  if (!Create(u"Output", frame, CSize(400, 130), TRUE, barId, WS_CHILD | CBRS_BOTTOM)) return FALSE;
+  // Docked along the bottom, the bar starts as wide as the frame.
+  RECT client{};
+  frame->GetClientRect(&client);
+  const CSize size(std::max<LONG>(400, client.right - client.left), 130);
+  if (!Create(u"Output", frame, size, TRUE, barId, WS_CHILD | CBRS_BOTTOM)) return FALSE;
   ::InitCommonControls();  // the list box class
-  constexpr DWORD kListStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+  // No horizontal scroll bar: the extent only keeps long lines reachable by keyboard.
+  constexpr DWORD kListStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
   m_list = ::CreateWindowExW(0, u"ListBox", u"", kListStyle, 0, 0, 0, 0, m_hWnd,
                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kListId)), nullptr, nullptr);
   if (!m_list) return FALSE;
