@@ -15,6 +15,7 @@
 #include "app/app_script_host_editor.h"
 #include "app/document_services.h"
 #include "app/main_frame.h"
+#include "core/script_context.h"
 #include "app/mavelin_app.h"
 #include "docwindows/mavel_doc.h"
 #include "fileformat/binary/document_file.h"
@@ -87,7 +88,8 @@ class ScriptEditorTest : public ::testing::Test {
   CBasicView* OpenDocumentScript(CMavelDoc& doc) {
     Command(kEditDocumentScript);
     for (CView* view : doc.Views())
-      if (auto* editor = DYNAMIC_DOWNCAST(CBasicView, view)) return editor;
+      if (auto* editor = DYNAMIC_DOWNCAST(CBasicView, view))
+        if (editor->GetScriptLevel() && editor->GetScriptLevel()->GetLevel() == CMVScriptLevel::kDocument) return editor;
     return nullptr;
   }
 
@@ -252,6 +254,40 @@ TEST_F(ScriptEditorTest, ScriptFilesAreUtf8WithoutSignatureAndClosingCommits) {
   mv::PumpMessages();
   EXPECT_EQ(level->GetProgram()->GetSourceText(), u"Print 7");
   EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(ScriptEditorTest, TheApplicationScriptIsKeptForTheNextRun) {
+  ASSERT_TRUE(Start());
+  CMavelDoc* drawing = m_app->OnFileNew();
+  ASSERT_NE(drawing, nullptr);
+  Command(mv::AppScriptEditor::kEditApplicationScript);
+  CBasicView* view = m_app->ScriptEditor()->ApplicationEditor();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetParentFrame()->GetWindowText().Str(), u"MVBasic - Application");
+  Command(mv::AppScriptEditor::kEditApplicationScript);
+  EXPECT_EQ(m_app->ScriptEditor()->ApplicationEditor(), view) << "the same editor again";
+  view->SetText(u"Const kGreeting = \"hello\"");
+  view->SetTextModified(true);
+  Command(CBasicView::kSave);
+  // A document's script sees the application's names.
+  m_app->GetMainFrame()->MDIActivate(drawing->GetDrawingViews().front()->GetParentFrame());
+  CBasicView* document = OpenDocumentScript(*drawing);
+  ASSERT_NE(document, view);
+  ASSERT_NE(document, nullptr);
+  document->SetText(u"Print kGreeting");
+  document->SetTextModified(true);
+  Command(35235);
+  EXPECT_EQ(Lines().at(3), u"hello");
+
+  // The next run of the program reads the script back.
+  m_app->m_pMainWnd->DestroyWindow();
+  m_app.reset();
+  CWnd::DeleteTempMap();
+  ASSERT_TRUE(Start());
+  ASSERT_NE(m_app->OnFileNew(), nullptr);
+  Command(mv::AppScriptEditor::kEditApplicationScript);
+  ASSERT_NE(m_app->ScriptEditor()->ApplicationEditor(), nullptr);
+  EXPECT_EQ(m_app->ScriptEditor()->ApplicationEditor()->GetText(), u"Const kGreeting = \"hello\"");
 }
 
 class ScriptEditorOnDisplay : public ScriptEditorTest {
