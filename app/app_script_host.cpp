@@ -3,3 +3,13 @@
 #include "app/preferences.h"
 
 bool mv::AppScriptHost::ExternalFilesEnabled() const { return m_preferences.EnableExtFiles != 0; }
+
+void mv::AppScriptHost::Output(const std::u16string& text) {
+  if (printSink) printSink(text);
+  else CBScriptHost::Output(text);
+}
+
+void mv::AppScriptHost::ReportRuntimeError(const std::u16string& message, int line) {
+  if (errorSink) errorSink(message, line);
+  else CBScriptHost::ReportRuntimeError(message, line);
+}

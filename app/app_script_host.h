@@ -3,6 +3,9 @@
 // outside libraries.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "script/basic_program.h"
 
 class CMVPreferences;
@@ -17,6 +20,13 @@ class AppScriptHost final : public CBScriptHost {
 
   // The preference `EnableExtFiles`.
   bool ExternalFilesEnabled() const override;
+  // Printed text and unhandled run-time errors go to the sinks when set
+  // (the script editor's output bar), else where the engine sends them.
+  void Output(const std::u16string& text) override;
+  void ReportRuntimeError(const std::u16string& message, int line) override;
+
+  std::function<void(const std::u16string&)> printSink;
+  std::function<void(const std::u16string&, int)> errorSink;
 
  private:
   const CMVPreferences& m_preferences;

@@ -1,5 +1,12 @@
 #include "app/app_script_host_documents.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/base/utf16.h"
+#include "platform/shell/known_folders.h"
+
 #include "app/mavelin_app.h"
 #include "docwindows/frames.h"
 #include "docwindows/mavel_doc.h"
@@ -12,10 +19,51 @@ AppScriptApplication::AppScriptApplication(CMavelinApp& app) : m_app(app) {
   RegisterScriptObjectModel();
   SetScriptApplication(this);
   m_level.CreateProgram(nullptr, 16, 32);
+  // A missing file leaves the script empty.
+  if (mv::IScriptProgram* program = m_level.GetProgram()) {
+    std::ifstream in(Utf16ToUtf8(ApplicationScriptPath()), std::ios::binary);
+    if (in) program->SetSourceText(Utf8ToUtf16(std::string((std::istreambuf_iterator<char>(in)), {})));
+  }
+}
+
+std::u16string AppScriptApplication::ApplicationScriptPath() {
+  return Utf8ToUtf16(XdgDataHome() + "/Halvard/Mavelin/AppMVBasicScript.mvb");
+}
+
+void AppScriptApplication::SaveApplicationScript() {
+  mv::IScriptProgram* program = m_level.GetProgram();
+  if (program == nullptr) return;
+  const std::filesystem::path path(Utf16ToUtf8(ApplicationScriptPath()));
+  std::error_code ignored;
+  std::filesystem::create_directories(path.parent_path(), ignored);
+  // Written beside and moved over, so a failed write never leaves half a script.
+  const std::filesystem::path temporary = path.string() + ".new";
+  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+  const std::string bytes = Utf16ToUtf8(program->GetSourceText());
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (out) std::filesystem::rename(temporary, path, ignored);
+  else std::filesystem::remove(temporary, ignored);
 }
 
 AppScriptApplication::~AppScriptApplication() {
   if (GetScriptApplication() == this) SetScriptApplication(nullptr);
+}
+
+CMVScriptLevel* AppScriptApplication::DocumentScriptLevelOf(CMVDocument& document) const {
+  auto found = m_documentLevels.find(&document);
+  if (found != m_documentLevels.end()) return found->second.get();
+  if (DrawingOf(document) == nullptr) return nullptr;
+  auto level = std::make_unique<DocumentScriptLevel>(document);
+  constexpr std::uint16_t kFunctionBuckets = 16, kSymbolBuckets = 32;
+  if (!level->CreateProgram(m_level.GetProgram(), kFunctionBuckets, kSymbolBuckets)) return nullptr;
+  return m_documentLevels.emplace(&document, std::move(level)).first->second.get();
+}
+
+CMVDocument* AppScriptApplication::DocumentOfLevel(const CMVScriptLevel& level) const {
+  for (const auto& [document, own] : m_documentLevels)
+    if (own.get() == &level) return const_cast<CMVDocument*>(document);
+  return nullptr;
 }
 
 CMavelDoc* AppScriptApplication::DrawingOf(CMVDocument& document) const {

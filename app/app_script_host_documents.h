@@ -4,6 +4,7 @@
 // script sees (thisApp and the application constants).
 #pragma once
 
+#include <map>
 #include <memory>
 
 #include "script/objmodel/script_object_model.h"
@@ -34,13 +35,31 @@ class AppScriptApplication final : public ScriptApplication {
   CMVPage* AddPage(CMVDocument& document) override;
   bool DeletePage(CMVDocument& document, int index) override;
 
+  // The document's script level, made with its program (inside the
+  // application's) when first asked for.
+  CMVScriptLevel* DocumentScriptLevelOf(CMVDocument& document) const override;
+  // The document's level when it has one; never makes one.
+  CMVScriptLevel* FindDocumentLevel(const CMVDocument& document) const {
+    auto found = m_documentLevels.find(&document);
+    return found == m_documentLevels.end() ? nullptr : found->second.get();
+  }
+  // The document's model goes: its level with it.
+  void ForgetDocument(const CMVDocument& document) { m_documentLevels.erase(&document); }
+  // The document whose level this is; null for other levels.
+  CMVDocument* DocumentOfLevel(const CMVScriptLevel& level) const;
+
   CMVScriptLevel& Level() { return m_level; }
+  // Where the application's script is kept between runs of the program:
+  // read at start, written when the editor hands it over.
+  static std::u16string ApplicationScriptPath();
+  void SaveApplicationScript();
 
  private:
   CMavelDoc* DrawingOf(CMVDocument& document) const;
 
   CMavelinApp& m_app;
   ApplicationScriptLevel m_level{*this};
+  mutable std::map<const CMVDocument*, std::unique_ptr<DocumentScriptLevel>> m_documentLevels;
 };
 
 }  // namespace mv

@@ -12,6 +12,7 @@
 #include "app/app_libraries.h"
 #include "app/app_script_host.h"
 #include "app/app_script_host_documents.h"
+#include "app/app_script_host_editor.h"
 #include "app/app_messages.h"
 #include "app/command_file.h"
 #include "app/file_dialogs.h"
@@ -46,6 +47,7 @@
 #include "platform/shell/dde_command.h"
 #include "platform/shell/known_folders.h"
 #include "script/basic_program.h"
+#include "script/editor/basic_view.h"
 #include "uiframework/mvs_toolbar.h"
 #include "view/commands/align_commands.h"
 #include "view/commands/command_services.h"
@@ -87,6 +89,7 @@ constexpr UINT kCommandsWhileScriptRuns[] = {
 constexpr int kMaxDdeCommandChars = 519;
 constexpr UINT kMainFrameResource = 393;
 constexpr UINT kDrawingResource = 394;
+constexpr UINT kScriptEditorResource = 402;
 constexpr std::int32_t kOpenableKinds = 0x7B5FCFF;
 constexpr std::int32_t kNativeKinds = 0x401000F;
 constexpr DWORD kMainFrameStyle = 0x00CF8000;  // overlapped window, document title in the caption
@@ -281,6 +284,7 @@ CMavelinApp::~CMavelinApp() {
   m_pDocManager.reset();
   mv::DestroyFormatRegistry();
   if (mv::GetDocumentHost() == m_documentHost.get()) mv::SetDocumentHost(nullptr);
+  m_scriptEditor.reset();
   m_scriptApplication.reset();
   if (m_scriptHost && &CBScriptHost::Current() == m_scriptHost.get()) CBScriptHost::Install(nullptr);
   // An application that never reached ExitInstance leaves no services behind.
@@ -353,6 +357,9 @@ void CMavelinApp::CreateDocumentTemplates() {
   // Shape tables: like the group windows, one object's window that opens no file.
   AddDocTemplate(new CEditGroupTemplate(CMavelDoc::kTableTemplate, RUNTIME_CLASS(CMavelDoc),
                                         RUNTIME_CLASS(CGridFrame), RUNTIME_CLASS(CGridView)));
+  // Script editor windows; like the group windows, they never open a file.
+  AddDocTemplate(new CEditGroupTemplate(kScriptEditorResource, RUNTIME_CLASS(CMavelDoc),
+                                        RUNTIME_CLASS(CScriptEditorFrame), RUNTIME_CLASS(CBasicView)));
 }
 
 namespace {
@@ -428,8 +435,12 @@ BOOL CMavelinApp::InitInstance() {
   m_scriptApplication = std::make_unique<mv::AppScriptApplication>(*this);
   auto manager = std::make_unique<CMavelDocManager>(mv::DefaultBackupFolder());
   manager->SetAfterCloseAll([this] { m_search.ClearTargets(); });
+  manager->SetOnModelClosing([this](CMavelDoc& doc) {
+    if (m_scriptEditor) m_scriptEditor->ForgetDocument(doc);
+  });
   m_pDocManager = std::move(manager);
   CreateDocumentTemplates();
+  m_scriptEditor = std::make_unique<mv::AppScriptEditor>(*this, *m_scriptApplication, *m_scriptHost);
   // Every drawing view made from here on carries the editing commands.
   RegisterEditingCommands();
   mv::SetPictureFileChooser([]() -> std::optional<std::u16string> {
@@ -668,6 +679,7 @@ BOOL CMavelinApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO
       std::find(std::begin(kCommandsWhileScriptRuns), std::end(kCommandsWhileScriptRuns), nID) ==
           std::end(kCommandsWhileScriptRuns))
     return FALSE;
+  if (m_scriptEditor && m_scriptEditor->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   return CWinApp::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 

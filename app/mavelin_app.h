@@ -40,6 +40,7 @@ class AppDocumentHost;
 class AppLibraries;
 class AppScriptHost;
 class AppScriptApplication;
+class AppScriptEditor;
 class DialogServices;
 // Another process of the same user whose executable file name equals that
 // of `executablePath` (compared without regard to case); 0 when none.
@@ -164,6 +165,7 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // A new, empty file "MV*.tmp" in the temporary folder; empty on failure.
   static CString MakeTempFileName();
   CMVPreferences& Preferences() { return m_preferences; }
+  mv::AppScriptEditor* ScriptEditor() const { return m_scriptEditor.get(); }
   const CMVPreferences& Preferences() const { return m_preferences; }
   AppHistories& Histories() { return m_histories; }
   CMVAutoSaveManager& AutoSave() { return DocManager(); }
@@ -284,6 +286,7 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   std::unique_ptr<mv::AppDocumentHost> m_documentHost;   // what the drawing documents ask of it
   std::unique_ptr<mv::AppScriptHost> m_scriptHost;       // what running scripts ask of it
   std::unique_ptr<mv::AppScriptApplication> m_scriptApplication;  // what the script classes ask of it
+  std::unique_ptr<mv::AppScriptEditor> m_scriptEditor;    // the script windows and the output bar
   std::unique_ptr<mv::AppLibraries> m_libraries;          // the shape libraries kept open
   bool m_loadingWorkspace = false;
   PluginManager m_plugins;

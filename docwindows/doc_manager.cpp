@@ -107,7 +107,10 @@ void CMavelDocManager::CloseAllDocuments(BOOL endSession) {
   if (m_afterCloseAll) m_afterCloseAll();
 }
 
-void CMavelDocManager::DocumentClosed(CMavelDoc& document) { CMVAutoSaveManager::DocumentClosed(document.GetModel()); }
+void CMavelDocManager::DocumentClosed(CMavelDoc& document) {
+  if (m_onModelClosing) m_onModelClosing(document);
+  CMVAutoSaveManager::DocumentClosed(document.GetModel());
+}
 
 void CMavelDocManager::BackupModifiedDocuments(const std::u16string& untitledName) {
   int untitled = 0;

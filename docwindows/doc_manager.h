@@ -47,6 +47,9 @@ class CMavelDocManager : public CDocManager, public CMVAutoSaveManager {
   }
   // Run after all documents closed (the find engine drops its targets).
   void SetAfterCloseAll(std::function<void()> step) { m_afterCloseAll = std::move(step); }
+  // Run when a document closes or its model is replaced, while the old
+  // model still exists (the document's script level goes with it).
+  void SetOnModelClosing(std::function<void(CMavelDoc&)> step) { m_onModelClosing = std::move(step); }
 
  private:
   POSITION m_templateCursor = nullptr;
@@ -55,6 +58,7 @@ class CMavelDocManager : public CDocManager, public CMVAutoSaveManager {
   CMavelDoc* m_lastNew = nullptr;
   std::int32_t m_fileKind = 0;
   std::function<void()> m_afterCloseAll;
+  std::function<void(CMavelDoc&)> m_onModelClosing;
 };
 
 class CMavelDocumentTemplate : public CMultiDocTemplate {

@@ -70,7 +70,11 @@ void BasicCompiler::ParseAssignOrCall(bool viaCall) {
 }
 
 void BasicCompiler::CompleteCall(Access& access) {
-  if ((access.kind == AccessKind::kCall || access.kind == AccessKind::kMethod) && access.hadParens) {
+  // A member after a dot is always compiled as a call (its arguments
+  // defaulted when no list follows), so `doc.Close` is a complete call; a
+  // bare name without a list is only a reference.
+  const bool member = access.kind == AccessKind::kMethod || access.kind == AccessKind::kPropGet;
+  if ((access.kind == AccessKind::kCall && access.hadParens) || (member && access.proc)) {
     FinishCall(access, true);
     return;
   }

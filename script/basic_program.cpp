@@ -25,7 +25,9 @@ bool CBProgramOwner::ResolvePath(const std::string& name, std::string* path, boo
   return true;
 }
 
-void CBProgramOwner::Output(const std::u16string& text) { std::cout << Utf16ToUtf8(text) << std::flush; }
+void CBProgramOwner::Output(const std::u16string& text) { CBScriptHost::Current().Output(text); }
+
+void CBScriptHost::Output(const std::u16string& text) { std::cout << Utf16ToUtf8(text) << std::flush; }
 
 void CBScriptHost::ShowRuntimeError(const std::u16string& message) { std::cerr << Utf16ToUtf8(message) << '\n'; }
 

@@ -66,6 +66,15 @@ class CBScriptHost {
   virtual void Beep() {}
   // Shows an unhandled run-time error.
   virtual void ShowRuntimeError(const std::u16string& message);
+  // An unhandled run-time error with the line it happened on (0 unknown);
+  // a host that lists errors by line takes this one, the rest show it.
+  virtual void ReportRuntimeError(const std::u16string& message, int line) {
+    static_cast<void>(line);
+    ShowRuntimeError(message);
+  }
+  // Text of Print and Trace statements of programs whose owner does not
+  // take it itself.
+  virtual void Output(const std::u16string& text);
   // The external-files-and-libraries preference: off, scripts may not touch
   // files by name, run programs or load libraries.
   virtual bool ExternalFilesEnabled() const { return true; }

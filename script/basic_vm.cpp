@@ -766,7 +766,10 @@ void RunLoop(CBProgram& program, std::size_t startPc, CFunctionItem* entry) {
         where = frames[k].returnPc ? frames[k].returnPc - 1 : 0;
       }
       if (found == SIZE_MAX || (found > 0 && foundWhere == 0)) {
-        CBScriptHost::Current().ShowRuntimeError(error.RuntimeMessage());
+        // A line of an included file is no line of the level's own text.
+        const CBErrItem& at = error.Current();
+        const bool mainText = at.module && at.module->Program() && &at.module->Program()->MainModule() == at.module;
+        CBScriptHost::Current().ReportRuntimeError(error.RuntimeMessage(), mainText ? at.line : 0);
         program.SetActive(false);
         CBProgram::CloseAllBasicFiles();
         break;

@@ -32,7 +32,9 @@ class BasicProgram final : public IScriptProgram, private CBProgramOwner {
     CBErrorCallback callback;
     if (onError) {
       callback = [&onError](const std::u16string& message, const CBErrItem* item) {
-        onError(message, item ? item->line : 0);
+        // Lines of included files are not lines of the level's own text.
+        const bool mainText = item && (item->module == nullptr || item->module->FileName().empty());
+        onError(message, mainText ? item->line : 0);
       };
     }
     const int code = m_program->Compile(callback);

@@ -82,5 +82,6 @@ void RegisterDocumentClass();
 void RegisterLibraryClasses();
 void RegisterPageClasses();
 void RegisterShapeClass();
+void RegisterDatabaseClasses();
 
 }  // namespace mv::objmodel

@@ -253,6 +253,7 @@ void RegisterScriptObjectModel() {
     objmodel::RegisterLibraryClasses();
     objmodel::RegisterPageClasses();
     objmodel::RegisterShapeClass();
+    objmodel::RegisterDatabaseClasses();
   });
 }
 

@@ -118,6 +118,15 @@ TEST_F(ProgramTest, HostObjectCompileErrors) {
   EXPECT_EQ(f3.Run("Set c = New NoSuchClass\n"), "Test : Compile error 42: Invalid object type 'NoSuchClass' , line 1\n");
 }
 
+TEST_F(ProgramTest, MemberCallWithoutParenthesesIsAStatement) {
+  // The method runs (its error proves the call) and a Function's result or
+  // a property read is discarded; a bare name stays a reference, not a call.
+  EXPECT_EQ(fixture.Run("Dim c As Counter\nSet c = New Counter\nc.Value = 4\nc.Twice\nCall c.Twice\nPrint c.Value\nc.Fail\n"),
+            "4\nRuntime error 90: Database error: table locked , line 7\nModule : Test\n");
+  test::ScriptFixture f2;
+  EXPECT_EQ(f2.Run("Sub S()\nEnd Sub\nS\n"), "Test : Compile error 5: Illegal method or procedure 'S' call , line 3\n");
+}
+
 TEST_F(ProgramTest, RunProcedureForTheHost) {
   ASSERT_EQ(fixture.Run("Function Sum(a As Long, b As Long) As Long\n  Sum = a + b\nEnd Function\n"
                         "Sub Show(t)\n  Print \"[\"; t; \"]\"\nEnd Sub\n"),

@@ -1,0 +1,96 @@
+// The application's side of the script editor: the script editor windows
+// (template 402) of the application's and the documents' scripts, the
+// output bar they write to, the scripts' printed text and run-time errors
+// in that bar, and the commands that open, show and clear them.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/afx/afx_cmd_target.h"
+#include "script/editor/script_editor_services.h"
+
+class CBasicOutBar;
+class CBasicView;
+class CMavelinApp;
+class CMavelDoc;
+class CMVDocument;
+class CMVScriptLevel;
+
+namespace mv {
+
+class AppScriptApplication;
+class AppScriptHost;
+
+class AppScriptEditor final : public CCmdTarget, public ScriptEditorServices {
+ public:
+  AppScriptEditor(CMavelinApp& app, AppScriptApplication& scripts, AppScriptHost& host);
+  ~AppScriptEditor() override;
+
+  // Commands.
+  static constexpr UINT kEditApplicationScript = 33274, kEditDocumentScript = 33275, kStopScripts = 35236;
+  static constexpr UINT kOutputBarId = 0xE840 + 22;
+
+  // A script window bound to the level, for `document`; null when none
+  // can be made.
+  CBasicView* OpenScriptEditor(CMVScriptLevel& level, CDocument* document);
+  // The open window bound to the level, or showing the file (no level).
+  CBasicView* FindScriptEditor(const CMVScriptLevel* level, const std::u16string& path) const;
+  // Opens (or finds) the level's editor at the place and activates it.
+  void NavigateToError(const ScriptErrorPlace& place);
+  // The document's model goes: its script level, its windows' bindings and
+  // the output lines leading into it are dropped.
+  void ForgetDocument(CMavelDoc& document);
+  CBasicOutBar* OutputBar() const { return m_bar.get(); }
+  CBasicView* ApplicationEditor() const { return m_appEditor; }
+  bool IsOutputVisible() const;
+
+  // ScriptEditorServices
+  void ClearOutput() override;
+  void AddOutputLine(const std::u16string& text, const ScriptErrorPlace* place) override;
+  void ShowOutput() override;
+  CDocument* DocumentOfLevel(CMVScriptLevel& level) override;
+  bool IsApplicationLevel(const CMVScriptLevel& level) const override;
+  void SaveApplicationScript() override;
+  std::u16string AppText(int number) const override;
+  bool MayRun(CMVScriptLevel& level, std::u16string& reason) override;
+  std::u16string EditorFontName() const override;
+  int EditorFontSize() const override;
+  CBasicView* OpenScriptFile(const std::u16string& path, CDocument* document) override;
+  void BeginRun(CMVScriptLevel& level) override;
+  void EndRun() override;
+  void ScriptViewClosing(CBasicView& view) override;
+
+ protected:
+  void OnEditApplicationScript();
+  void OnEditDocumentScript();
+  void OnToggleOutput();
+  void OnCopyOutput();
+  void OnClearOutput();
+  void OnStopScripts();
+  void OnUpdateEditApplicationScript(CCmdUI* ui);
+  void OnUpdateEditDocumentScript(CCmdUI* ui);
+  void OnUpdateToggleOutput(CCmdUI* ui);
+  void OnUpdateCopyOutput(CCmdUI* ui);
+  void OnUpdateClearOutput(CCmdUI* ui);
+  void OnUpdateStopScripts(CCmdUI* ui);
+
+ private:
+  bool EnsureBar();
+  void ShowBar(bool show);
+  void Activate(CBasicView& view);
+  void FlushPrinted();
+
+  CMavelinApp& m_app;
+  AppScriptApplication& m_scripts;
+  AppScriptHost& m_host;
+  std::unique_ptr<CBasicOutBar> m_bar;
+  CBasicView* m_appEditor = nullptr;     // the application script's editor, while open
+  CMVScriptLevel* m_running = nullptr;   // the level the editor runs now
+  std::u16string m_printed;              // printed text not yet ended by a line break
+  bool m_outputVisible = false;
+
+  DECLARE_MESSAGE_MAP()
+};
+
+}  // namespace mv

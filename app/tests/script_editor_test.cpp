@@ -1,0 +1,352 @@
+// The script editor in the program: a document's script typed into its
+// editor window, compiled and run against the document; compile and run
+// errors in the output bar leading back to their lines; the trust rule for
+// documents from elsewhere; script files saved as UTF-8. On an X display
+// (display_shot.sh) the editor with an error in the output bar is
+// photographed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/app_script_host_editor.h"
+#include "app/document_services.h"
+#include "app/main_frame.h"
+#include "core/script_context.h"
+#include "app/mavelin_app.h"
+#include "docwindows/mavel_doc.h"
+#include "fileformat/binary/document_file.h"
+#include "model/document/mv_page.h"
+#include "platform/afx/afx_resource.h"
+#include "platform/controls/message_box.h"
+#include "platform/registry/registry_store.h"
+#include "platform/registry/win_registry.h"
+#include "platform/user/display.h"
+#include "platform/user/headless.h"
+#include "script/editor/basic_out_bar.h"
+#include "script/editor/basic_view.h"
+#include "uiframework/mvs_toolbar.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr UINT kEditDocumentScript = 33275, kCompile = 33286, kRun = 35235;
+
+class ScriptEditorTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { mv::InstallDocumentServices(); }
+
+  virtual void StartWindowSystem() {
+    mv::ResetWindowSystem();
+    mv::SetScreenSize(1024, 768);
+  }
+
+  void SetUp() override {
+    StartWindowSystem();
+    if (IsSkipped()) return;
+    mv::ClearResources();
+    m_dir = fs::temp_directory_path() / ("mvscripted-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(m_dir);
+    ::setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
+    mv::SetMessageBoxAnswerer([this](const mv::MessageBoxRequest& request) {
+      m_boxes.push_back(request.text);
+      return m_boxAnswer;
+    });
+  }
+
+  void TearDown() override {
+    if (m_app && m_app->m_pMainWnd && m_app->m_pMainWnd->GetSafeHwnd()) m_app->m_pMainWnd->DestroyWindow();
+    m_app.reset();
+    CWnd::DeleteTempMap();
+    mv::SetMessageBoxAnswerer(nullptr);
+    mv::ResetWindowSystem();
+    mv::ClearResources();
+    CMVSToolBar::ReleaseSharedImages();
+    std::error_code ignored;
+    if (!m_dir.empty()) fs::remove_all(m_dir, ignored);
+  }
+
+  bool Start(std::vector<std::string> args = {}) {
+    m_app = std::make_unique<CMavelinApp>();
+    m_app->SetArguments(std::move(args));
+    const bool started = m_app->InitInstance() != FALSE;
+    mv::PumpMessages();
+    return started;
+  }
+
+  void Command(UINT id) {
+    m_app->GetMainFrame()->SendMessage(WM_COMMAND, id, 0);
+    mv::PumpMessages();
+  }
+
+  // The editor of the document's script, opened by its command.
+  CBasicView* OpenDocumentScript(CMavelDoc& doc) {
+    Command(kEditDocumentScript);
+    for (CView* view : doc.Views())
+      if (auto* editor = DYNAMIC_DOWNCAST(CBasicView, view))
+        if (editor->GetScriptLevel() && editor->GetScriptLevel()->GetLevel() == CMVScriptLevel::kDocument) return editor;
+    return nullptr;
+  }
+
+  // A program typed into the editor, character by character.
+  static void Type(CBasicView& view, const std::u16string& text) {
+    for (char16_t c : text) ::SendMessageW(view.GetEditWindow(), WM_CHAR, c == u'\n' ? u'\r' : c, 0);
+  }
+
+  CBasicOutBar& Bar() { return *m_app->ScriptEditor()->OutputBar(); }
+  std::vector<std::u16string> Lines() {
+    std::vector<std::u16string> lines;
+    if (!m_app->ScriptEditor()->OutputBar()) {
+      ADD_FAILURE() << "no output bar";
+      return lines;
+    }
+    for (int i = 0; i < Bar().LineCount(); ++i) lines.push_back(Bar().LineText(i));
+    return lines;
+  }
+
+  std::string MakePlan() {
+    CMVDocument doc;
+    doc.AddPage(u"Ground");
+    const std::string path = (m_dir / "plan.mvd").string();
+    EXPECT_TRUE(mv::SaveDocumentFile(doc, path).ok());
+    return path;
+  }
+
+  mv::RegistryStore m_store;
+  mv::ScopedRegistry m_useStore{m_store};
+  fs::path m_dir;
+  std::vector<std::u16string> m_boxes;
+  int m_boxAnswer = IDNO;
+  std::unique_ptr<CMavelinApp> m_app;
+};
+
+TEST_F(ScriptEditorTest, ATypedProgramRunsAgainstItsDocument) {
+  ASSERT_TRUE(Start());
+  CMavelDoc* doc = m_app->OnFileNew();
+  ASSERT_NE(doc, nullptr);
+  mv::PumpMessages();
+  CBasicView* view = OpenDocumentScript(*doc);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetParentFrame()->GetWindowText().Str().rfind(u"MVBasic - Document - ", 0), 0u)
+      << mv::Utf16ToUtf8(view->GetParentFrame()->GetWindowText().Str());
+  Type(*view,
+       u"Dim s As SHAPE\n"
+       u"Set s = thisDoc.PAGE(1).DRAWRECT(100, 100, 600, 400)\n"
+       u"s.NAME = \"Typed\"\n"
+       u"Print \"drawn\"; thisDoc.PAGE(1).SHAPESNUM\n");
+  EXPECT_TRUE(view->IsTextModified());
+  Command(kRun);
+  EXPECT_EQ(Lines(), (std::vector<std::u16string>{u"Compiling...", u"Compilation Successful.", u"Running...",
+                                                   u"drawn1", u"Done."}));
+  CMVPage* page = doc->GetModel().GetPageAt(0);
+  ASSERT_EQ(page->GetMembers().size(), 1u);
+  EXPECT_TRUE(doc->IsModified()) << "the script became the document's";
+  EXPECT_FALSE(view->IsTextModified());
+  // The script is the document's: a second editor shows the same text.
+  mv::IScriptProgram* program = view->GetScriptLevel()->GetProgram();
+  ASSERT_NE(program, nullptr);
+  EXPECT_NE(program->GetSourceText().find(u"Typed"), std::u16string::npos);
+  // The member call without parentheses compiles as a statement.
+  view->SetText(u"thisDoc.PAGE(1).REMOVEALLSHAPES\nPrint thisDoc.PAGE(1).SHAPESNUM\n");
+  view->SetTextModified(true);
+  Command(kRun);
+  EXPECT_EQ(Lines(), (std::vector<std::u16string>{u"Compiling...", u"Compilation Successful.", u"Running...", u"0",
+                                                   u"Done."}));
+}
+
+TEST_F(ScriptEditorTest, ErrorsAreShownAtTheirLinesAndLeadThere) {
+  ASSERT_TRUE(Start());
+  CMavelDoc* doc = m_app->OnFileNew();
+  ASSERT_NE(doc, nullptr);
+  CBasicView* view = OpenDocumentScript(*doc);
+  ASSERT_NE(view, nullptr);
+  Type(*view, u"Dim a\na = 1\nPrint a\nthisDoc.NOSUCHMEMBER\n");
+  Command(kCompile);
+  std::vector<std::u16string> lines = Lines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines.front(), u"Compiling...");
+  EXPECT_EQ(lines.back(), u"Compilation Failed.");
+  int errorLine = -1;
+  for (int i = 0; i < Bar().LineCount(); ++i)
+    if (Bar().PlaceOf(i)) errorLine = i;
+  ASSERT_GE(errorLine, 0) << "an error line leads into the script";
+  EXPECT_NE(lines[static_cast<std::size_t>(errorLine)].find(u"line 4"), std::u16string::npos)
+      << mv::Utf16ToUtf8(lines[static_cast<std::size_t>(errorLine)]);
+  EXPECT_TRUE(m_app->ScriptEditor()->IsOutputVisible()) << "a failed compile shows the bar";
+  // Going there: the caret on line 4 of the same editor.
+  view->SetSelection(0, 0);
+  Bar().NavigateFrom(errorLine);
+  EXPECT_EQ(view->CaretLine(), 3);
+
+  // A second compile starts with an empty bar; a run-time error is listed
+  // with its line too.
+  view->SetText(u"Dim z\nz = 0\nPrint 1 / z\n");
+  view->SetTextModified(true);
+  Command(kRun);
+  lines = Lines();
+  EXPECT_EQ(lines.front(), u"Compiling...");
+  int runtimeLine = -1;
+  for (int i = 0; i < Bar().LineCount(); ++i)
+    if (const mv::ScriptErrorPlace* place = Bar().PlaceOf(i)) {
+      runtimeLine = i;
+      EXPECT_EQ(place->line, 3);
+    }
+  ASSERT_GE(runtimeLine, 0);
+  EXPECT_EQ(lines[static_cast<std::size_t>(runtimeLine)].rfind(u"Runtime error 11", 0), 0u)
+      << mv::Utf16ToUtf8(lines[static_cast<std::size_t>(runtimeLine)]);
+  EXPECT_EQ(lines.back(), u"Done.");
+}
+
+TEST_F(ScriptEditorTest, ADocumentFromElsewhereRunsOnlyOnceTrusted) {
+  ASSERT_TRUE(Start({MakePlan()}));
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  CMavelDoc& doc = *m_app->Documents().front();
+  ASSERT_FALSE(doc.GetModel().IsTrusted());
+  CBasicView* view = OpenDocumentScript(doc);
+  ASSERT_NE(view, nullptr);
+  Type(*view, u"Call thisDoc.PAGE(1).DRAWRECT(0, 0, 100, 100)\n");
+  m_boxAnswer = IDNO;
+  Command(kRun);
+  ASSERT_FALSE(m_boxes.empty());
+  EXPECT_NE(m_boxes.back().find(u"trust"), std::u16string::npos) << "the user is asked";
+  EXPECT_TRUE(doc.GetModel().GetPageAt(0)->GetMembers().empty()) << "refused: nothing ran";
+  EXPECT_NE(Lines().at(3).find(u"not trusted"), std::u16string::npos);
+  m_boxAnswer = IDYES;
+  view->SetTextModified(true);
+  Command(kRun);
+  EXPECT_TRUE(doc.GetModel().IsTrusted());
+  EXPECT_EQ(doc.GetModel().GetPageAt(0)->GetMembers().size(), 1u);
+}
+
+TEST_F(ScriptEditorTest, ScriptFilesAreUtf8WithoutSignatureAndClosingCommits) {
+  ASSERT_TRUE(Start());
+  CMavelDoc* doc = m_app->OnFileNew();
+  ASSERT_NE(doc, nullptr);
+  CBasicView* view = OpenDocumentScript(*doc);
+  ASSERT_NE(view, nullptr);
+  const std::u16string text = u"Print \"Grüße €\"";
+  view->SetText(text);
+  const fs::path file = m_dir / "greeting.mvb";
+  ASSERT_TRUE(view->SaveToPath(mv::Utf8ToUtf16(file.string())));
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, "Print \"Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\"");
+  CBasicView* second = m_app->ScriptEditor()->OpenScriptFile(mv::Utf8ToUtf16(file.string()), doc);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetText(), text);
+  EXPECT_EQ(second->GetScriptLevel(), nullptr);
+  // A file that cannot be read opens no window.
+  const std::size_t views = doc->Views().size();
+  EXPECT_EQ(m_app->ScriptEditor()->OpenScriptFile(mv::Utf8ToUtf16((m_dir / "missing.mvb").string()), doc), nullptr);
+  EXPECT_EQ(doc->Views().size(), views);
+
+  // Closing a modified editor of the document's script hands the text over.
+  doc->SetModifiedFlag(FALSE);
+  view->SetText(u"Print 7");
+  view->SetTextModified(true);
+  CMVScriptLevel* level = view->GetScriptLevel();
+  view->GetParentFrame()->SendMessage(WM_CLOSE);
+  mv::PumpMessages();
+  EXPECT_EQ(level->GetProgram()->GetSourceText(), u"Print 7");
+  EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(ScriptEditorTest, TheApplicationScriptIsKeptForTheNextRun) {
+  ASSERT_TRUE(Start());
+  CMavelDoc* drawing = m_app->OnFileNew();
+  ASSERT_NE(drawing, nullptr);
+  Command(mv::AppScriptEditor::kEditApplicationScript);
+  CBasicView* view = m_app->ScriptEditor()->ApplicationEditor();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetParentFrame()->GetWindowText().Str(), u"MVBasic - Application");
+  Command(mv::AppScriptEditor::kEditApplicationScript);
+  EXPECT_EQ(m_app->ScriptEditor()->ApplicationEditor(), view) << "the same editor again";
+  view->SetText(u"Const kGreeting = \"hello\"");
+  view->SetTextModified(true);
+  Command(CBasicView::kSave);
+  // A document's script sees the application's names.
+  m_app->GetMainFrame()->MDIActivate(drawing->GetDrawingViews().front()->GetParentFrame());
+  CBasicView* document = OpenDocumentScript(*drawing);
+  ASSERT_NE(document, view);
+  ASSERT_NE(document, nullptr);
+  document->SetText(u"Print kGreeting");
+  document->SetTextModified(true);
+  Command(35235);
+  EXPECT_EQ(Lines().at(3), u"hello");
+
+  // The next run of the program reads the script back.
+  m_app->m_pMainWnd->DestroyWindow();
+  m_app.reset();
+  CWnd::DeleteTempMap();
+  ASSERT_TRUE(Start());
+  ASSERT_NE(m_app->OnFileNew(), nullptr);
+  Command(mv::AppScriptEditor::kEditApplicationScript);
+  ASSERT_NE(m_app->ScriptEditor()->ApplicationEditor(), nullptr);
+  EXPECT_EQ(m_app->ScriptEditor()->ApplicationEditor()->GetText(), u"Const kGreeting = \"hello\"");
+}
+
+class ScriptEditorOnDisplay : public ScriptEditorTest {
+ protected:
+  void StartWindowSystem() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !std::getenv("MV_SHOT_DIR")) GTEST_SKIP() << "runs on a virtual X server (display_shot.sh)";
+    mv::ResetWindowSystem();
+    ASSERT_TRUE(mv::StartX11Display(display));
+  }
+  void TearDown() override {
+    ScriptEditorTest::TearDown();
+    mv::StopDisplay();
+  }
+  static void Settle() {
+    for (int i = 0; i < 40; ++i) {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+      ::usleep(25000);
+    }
+  }
+};
+
+TEST_F(ScriptEditorOnDisplay, AnErrorInTheOutputBar) {
+  ASSERT_TRUE(Start());
+  CMavelDoc* doc = m_app->OnFileNew();
+  ASSERT_NE(doc, nullptr);
+  Settle();
+  CBasicView* view = OpenDocumentScript(*doc);
+  ASSERT_NE(view, nullptr);
+  view->GetParentFrame()->ShowWindow(SW_MAXIMIZE);
+  Type(*view,
+       u"' Draws a row of boxes\n"
+       u"Dim i As Integer\n"
+       u"For i = 1 To 3\n"
+       u"\tCall thisDoc.PAGE(1).DRAWRECT(i * 300, 200, i * 300 + 200, 400)\n"
+       u"Next i\n"
+       u"Print \"boxes:\"; thisDoc.PAGE(1).SHAPESNUM\n"
+       u"Print 10 / (i - 4)\n");
+  Command(kRun);
+  Settle();
+  EXPECT_EQ(doc->GetModel().GetPageAt(0)->GetMembers().size(), 3u);
+  bool listed = false;
+  for (int i = 0; i < Bar().LineCount(); ++i)
+    if (const mv::ScriptErrorPlace* place = Bar().PlaceOf(i)) listed = place->line == 7;
+  EXPECT_TRUE(listed) << "the division by zero is listed at line 7";
+  EXPECT_TRUE(m_app->ScriptEditor()->IsOutputVisible());
+  // The whole program in sight, the failing line selected.
+  view->GoToLine(1);
+  view->SetSelection(view->LineStart(6), view->LineStart(6) + static_cast<int>(view->LineText(6).size()));
+  view->SetFocus();
+  Settle();
+  const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/script_editor.png";
+  const std::string command = "import -window root '" + shot + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::printf("screenshot of the script editor in %s\n", shot.c_str());
+}
+
+}  // namespace

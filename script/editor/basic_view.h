@@ -1,0 +1,149 @@
+// CBasicView: the MVBasic editor window. It edits the script of one script
+// level (the application's, a document's or a shape's) or a script file
+// that belongs to no level, hands the text to the level's program, compiles
+// and runs it with the messages in the output bar, saves script files as
+// UTF-8 and manages #INCLUDE lines. Its frame, CScriptEditorFrame, takes
+// its title from the view.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "docwindows/frames.h"
+#include "script/editor/rich_edit_view.h"
+
+class CMVScriptLevel;
+
+class CBasicView : public CMVRichEditView {
+  DECLARE_DYNCREATE(CBasicView)
+
+ public:
+  CBasicView() = default;
+  ~CBasicView() override;
+
+  // Binds the view to a level once; null is ignored.
+  virtual void SetScriptLevel(CMVScriptLevel* level);
+  CMVScriptLevel* GetScriptLevel() const { return m_level; }
+  // The level goes away under the view: the view lets go of it without
+  // handing its text over.
+  void DropLevel() {
+    m_level = nullptr;
+    SetTextModified(false);
+  }
+  // Shows the level program's source; empty without a program.
+  void LoadLevelSource();
+  void SetPath(const std::u16string& path) { m_path = path; }
+  const std::u16string& GetPath() const { return m_path; }
+  // Loads a script file (UTF-8); false, with error box 292, when unreadable.
+  bool LoadFromPath(const std::u16string& path);
+  // Writes the text as UTF-8 without a signature; false, with error box
+  // 293, when the file cannot be written.
+  bool SaveToPath(const std::u16string& path);
+  // Hands the text to the level's program; a document's level marks its
+  // document modified, the application's writes its script file.
+  void CommitToLevel();
+  void CommitIfBound() {
+    if (m_level) CommitToLevel();
+  }
+  bool SaveIfModified(bool ask);
+  std::u16string BuildTitle() const;
+
+  // Compiles the level with the messages in the output bar; true when the
+  // script may run (compiled, or nothing to compile).
+  bool CompileScript();
+  // Runs the level's main code between the notices "Running..." and "Done.".
+  void RunScript();
+  // Commit, compile and, when that succeeded, run.
+  void CompileAndRunScript();
+  // The level's program runs now.
+  bool IsScriptRunning() const;
+  // While the script runs: asks whether to stop it (Yes stops it). True
+  // when the text may change.
+  bool ConfirmStopIfRunning();
+
+  // The quoted name of an #INCLUDE directive on the caret's line; empty
+  // without one.
+  std::u16string GetIncludeNameAtCaret() const;
+  bool LineHasInclude() const;
+  // Deletes the caret line's directive up to its closing quote.
+  bool RemoveIncludeAtCaret();
+  // Inserts a directive for `path` at the caret (replacing the line's
+  // directive when `replace`).
+  void InsertInclude(const std::u16string& path, bool replace);
+
+  // Editing refused while the script runs (unless the user stops it).
+  void ReplaceSelection(const std::u16string& text) override;
+  void CutSelection() override;
+  void ClearSelection() override;
+  void PasteText() override;
+  bool UndoEdit() override;
+  bool RedoEdit() override;
+  void ResetTextFormat() override;
+  bool OnEditKeyDown(UINT key) override;
+  bool OnEditChar(UINT ch) override;
+
+  void OnInitialUpdate() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // The editor's command identifiers.
+  static constexpr UINT kOpenScript = 33243, kOpenScriptFile = 57601, kSave = 57603, kSaveScript = 33245,
+                        kSaveScriptAs = 33246, kSaveDocument = 33247, kOpenSource = 33241,
+                        kIncludeSource = 33239, kExcludeSource = 33242, kCompile = 33286, kRun = 35235,
+                        kRunOrStop = 33284, kNewWindow = 57648;
+  // The remembered folder of the script file dialogs.
+  static std::u16string& ScriptFolder();
+
+ protected:
+  void OnCompile();
+  void OnRun();
+  void OnRunOrStop();
+  void OnSave();
+  void OnSaveScript();
+  void OnSaveScriptAs();
+  void OnSaveDocument();
+  void OnOpenScript();
+  void OnOpenSource();
+  void OnIncludeSource();
+  void OnExcludeSource();
+  void OnUpdateCompile(CCmdUI* ui);
+  void OnUpdateRun(CCmdUI* ui);
+  void OnUpdateRunOrStop(CCmdUI* ui);
+  void OnUpdateSave(CCmdUI* ui);
+  void OnUpdateSaveScript(CCmdUI* ui);
+  void OnUpdateSaveScriptAs(CCmdUI* ui);
+  void OnUpdateSaveDocument(CCmdUI* ui);
+  void OnUpdateOpenSource(CCmdUI* ui);
+  void OnUpdateExcludeSource(CCmdUI* ui);
+  void OnUpdateNewWindow(CCmdUI* ui) { ui->Enable(FALSE); }
+  void OnUpdateAlwaysOn(CCmdUI* ui) { ui->Enable(TRUE); }
+
+  // The script file dialog; none when cancelled.
+  std::optional<std::u16string> ChooseScriptFile(bool save, int titleText, const std::u16string& name);
+  void RefreshTitle();
+  CDocument* LevelDocument() const;
+
+ private:
+  CMVScriptLevel* m_level = nullptr;  // borrowed
+  std::u16string m_path;
+
+  DECLARE_MESSAGE_MAP()
+};
+
+// The script editor's MDI child: a script frame whose title is its view's.
+class CScriptEditorFrame : public CBasicFrame {
+  DECLARE_DYNCREATE(CScriptEditorFrame)
+
+ public:
+  void UpdateTitle() override;
+};
+
+namespace mv {
+// The line is longer than the keyword and holds #INCLUDE in any letter case.
+bool HasIncludeWord(std::u16string_view line);
+// The name between the quotes of an #INCLUDE directive in `line` (the
+// keyword in any letter case); empty when the line holds none.
+std::u16string IncludeNameOf(std::u16string_view line);
+// The directive's span in `line` from the keyword to its closing quote;
+// false when incomplete.
+bool IncludeDirectiveSpan(std::u16string_view line, std::size_t& begin, std::size_t& end);
+}  // namespace mv

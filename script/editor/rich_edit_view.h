@@ -1,0 +1,114 @@
+// CMVRichEditView: the plain-text source view the script editor builds on.
+// A rich-edit control fills the view; the view keeps its own modified flag,
+// indents and unindents blocks of lines with Tab and Shift+Tab, carries the
+// indentation of the line above to a new line, moves by lines and lets
+// undo take back one word at a time.
+#pragma once
+
+#include <string>
+
+#include "platform/afx/afx_doc_view.h"
+
+class CMVRichEditView : public CView {
+  DECLARE_DYNAMIC(CMVRichEditView)
+
+ public:
+  CMVRichEditView() = default;
+  ~CMVRichEditView() override;
+
+  // The control; null before the view's window exists.
+  HWND GetEditWindow() const { return m_edit.GetSafeHwnd(); }
+
+  bool IsTextModified() const { return m_modified; }
+  void SetTextModified(bool modified) { m_modified = modified; }
+
+  // The whole text, lines ended by CR LF.
+  std::u16string GetText() const;
+  // Replaces the whole text (not undoable), caret at the start.
+  void SetText(const std::u16string& text);
+  int GetTextLength() const;
+  void GetSelection(int& start, int& end) const;
+  void SetSelection(int start, int end);
+  int LineCount() const;
+  int LineOfChar(int position) const;  // 0-based
+  int LineStart(int line) const;
+  // The text of a 0-based line, without its end.
+  std::u16string LineText(int line) const;
+  // The 0-based line of the selection end (the caret).
+  int CaretLine() const;
+
+  // Editing operations; each sets modified. Virtual so that the script
+  // editor can refuse them while its script runs.
+  virtual void ReplaceSelection(const std::u16string& text);
+  virtual void CutSelection();
+  virtual void ClearSelection();
+  virtual void PasteText();
+  virtual void ResetTextFormat() {}
+  virtual bool UndoEdit();
+  virtual bool RedoEdit();
+
+  // Goes to the 1-based line n: 1..count selects it, a negative number the
+  // first line, a number past the end one past the last line, 0 the caret's
+  // line; that line becomes the top line of the view.
+  void GoToLine(int n);
+  // Tab before (Shift+Tab: one tab less at) the start of every line of the
+  // selection, when it spans lines; the selection then covers the lines.
+  bool IndentSelection();
+  bool UnindentSelection();
+  // Repeats the tabs that start the line above the caret's at the caret.
+  void AutoIndent();
+  bool SelectionSpansLines() const;
+
+  // Keys and characters typed into the control, before it sees them; true
+  // when the view took the key.
+  virtual bool OnEditKeyDown(UINT key);
+  virtual bool OnEditChar(UINT ch);
+
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // The program's command identifiers the view answers.
+  static constexpr UINT kGoToLine = 33240, kFirstLine = 37529, kLastLine = 37530, kLineStart = 37531,
+                        kLineEnd = 37532, kPageUp = 35252, kPageDown = 35253, kUnindent = 33204,
+                        kResetFormat = 32772, kEditCut = 57635, kEditClear = 57632, kEditPaste = 57637,
+                        kEditCopy = 57634, kSelectAll = 57642, kUndo = 57643, kRedo = 57644;
+
+ protected:
+  // Forwards the control's messages to the view's hooks.
+  class EditWindow : public CWnd {
+   public:
+    CMVRichEditView* view = nullptr;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  };
+
+  void OnFirstLine();
+  void OnLastLine();
+  void OnLineStart();
+  void OnLineEnd();
+  void OnPageUp();
+  void OnPageDown();
+  void OnUnindentCommand();
+  void OnResetFormatCommand();
+  void OnEditCut() { CutSelection(); }
+  void OnEditClear() { ClearSelection(); }
+  void OnEditPaste() { PasteText(); }
+  void OnEditCopy();
+  void OnEditSelectAll();
+  void OnEditUndo() { UndoEdit(); }
+  void OnEditRedo() { RedoEdit(); }
+  void OnUpdateEditPaste(CCmdUI* ui);
+  void OnUpdateEditUndo(CCmdUI* ui);
+  void OnUpdateEditRedo(CCmdUI* ui);
+  void OnUpdateAlways(CCmdUI* ui) { ui->Enable(TRUE); }
+
+  LRESULT SendToEdit(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+  // Lines a..b touched by the selection (b not counted when the selection
+  // ends at its start); false when the selection lies in one line.
+  bool SelectedLines(int& first, int& last) const;
+  void SelectLines(int first, int last);
+
+  EditWindow m_edit;
+  bool m_modified = false;
+
+  DECLARE_MESSAGE_MAP()
+};
