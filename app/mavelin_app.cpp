@@ -410,6 +410,11 @@ BOOL CMavelinApp::InitInstance() {
   RegisterHoverTips();  // after the mouse: the tips read its hit test
   RegisterViewDropTarget();
   mv::library::InstallLibraryPanel();
+  // A library dragged out of every bar floats in a new one.
+  CLibraryBar::SetNewBarOpener([](CMVLibrary* library, POINT at) -> CLibraryBar* {
+    CMavelinApp* app = GetMavelinApp();
+    return app && app->ShowLibrary(library, true, &at) ? CLibraryBar::FindBarOfLibrary(library) : nullptr;
+  });
   m_dialogServices = std::make_unique<AppDialogServices>(*this);
   mv::SetDialogServices(m_dialogServices.get());
   m_documentHost = std::make_unique<mv::AppDocumentHost>(*this);

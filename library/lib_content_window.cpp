@@ -177,16 +177,6 @@ void CLibContentWindow::DrawContent(HDC dc, const RECT& area) {
     if (cell.top > area.bottom) break;
     if (m_mode == lib::kIconsAndNames) cell.bottom -= lib::kCaptionHeight;
     cell = Shrunk(cell, 1);
-    if (&master == selected) {
-      HBRUSH red = CreateSolidBrush(kSelectionFrame);
-      RECT frame = Shrunk(cell, 1);
-      frame.right -= 1;
-      frame.bottom -= 1;
-      FrameRect(dc, &frame, red);
-      frame = Shrunk(frame, 1);
-      FrameRect(dc, &frame, red);
-      DeleteObject(red);
-    }
     const std::u16string name = master.GetName();
     switch (m_mode) {
       case lib::kIcons:
@@ -204,6 +194,17 @@ void CLibContentWindow::DrawContent(HDC dc, const RECT& area) {
         DrawName(dc, name, RECT{cell.left + m_grid.cellHeight + 5, cell.top, cell.right, cell.bottom}, DT_LEFT);
         break;
       }
+    }
+    // Over the icon, so that a full-cell icon leaves it visible.
+    if (&master == selected) {
+      HBRUSH red = CreateSolidBrush(kSelectionFrame);
+      RECT frame = Shrunk(cell, 1);
+      frame.right -= 1;
+      frame.bottom -= 1;
+      FrameRect(dc, &frame, red);
+      frame = Shrunk(frame, 1);
+      FrameRect(dc, &frame, red);
+      DeleteObject(red);
     }
   }
   SelectObject(dc, oldFont);

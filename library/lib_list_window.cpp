@@ -15,6 +15,9 @@ namespace lib = mv::library;
 
 constexpr COLORREF kActiveTitle = RGB(0, 0, 255);
 
+// Set while a library row is dragged, in any list.
+bool g_rowDrag = false;
+
 // A row's background: a top-to-bottom shade with a darker edge, bluish for
 // the current library's row.
 void DrawRowBackground(HDC dc, const RECT& row, bool current) {
@@ -101,10 +104,60 @@ bool CLibListWindow::OnLButtonDown(POINT point) {
   if (m_bar == nullptr) return false;
   const bool hadCurrent = m_bar->GetCurrentLibrary() != nullptr;
   m_bar->SetCurrentLibrary(LibraryAtPoint(point.y), true);
-  return hadCurrent;
+  if (!hadCurrent) return false;
+  m_press = point;
+  SetCapture(GetSafeHwnd());
+  g_rowDrag = false;
+  return true;
 }
 
-bool CLibListWindow::OnLButtonUp(POINT) { return false; }
+bool CLibListWindow::OnMouseMove(POINT point) {
+  if (GetCapture() != GetSafeHwnd()) return false;
+  const int dx = point.x - m_press.x, dy = point.y - m_press.y;
+  if (!g_rowDrag && dx * dx + dy * dy > kRowDragDistance * kRowDragDistance) g_rowDrag = true;
+  return true;
+}
+
+bool CLibListWindow::OnLButtonUp(POINT point) {
+  if (GetCapture() != GetSafeHwnd()) return false;
+  ReleaseCapture();
+  const bool dragged = g_rowDrag;
+  g_rowDrag = false;
+  CMVLibrary* library = CLibraryBar::GetActiveLibrary();
+  if (!dragged || library == nullptr || m_bar == nullptr) return true;
+  POINT screen = point;
+  ClientToScreen(&screen);
+  auto* target = dynamic_cast<CLibListWindow*>(CWnd::FromHandlePermanent(WindowFromPoint(screen)));
+  if (target != nullptr) {
+    POINT at = screen;
+    target->ScreenToClient(&at);
+    target->MoveLibraryTo(at.y, library);
+    if (target->GetBar() != nullptr) target->GetBar()->RepaintList();
+    return true;
+  }
+  // Let go outside every list: the library floats in a bar of its own,
+  // placed where the row was held.
+  const int mode = m_bar->ContentWindow().GetViewMode();
+  (void)m_bar->RemoveLibrary(library);
+  const int rowTop = (m_press.y / lib::kRowHeight) * lib::kRowHeight;
+  const POINT place{screen.x - m_press.x, screen.y - (m_press.y - rowTop)};
+  if (CLibraryBar* floating = CLibraryBar::OpenInNewBar(library, place)) {
+    floating->SetViewMode(mode);
+    floating->RepaintContent();
+  }
+  return true;
+}
+
+void CLibListWindow::MoveLibraryTo(int y, CMVLibrary* library) {
+  CLibraryBar* source = CLibraryBar::FindBarOfLibrary(library);
+  if (m_bar == nullptr || source == nullptr) return;
+  if (source == m_bar && m_bar->Libraries().GetCount() == 1) return;
+  CMVLibrary* behind = LibraryAtPoint(y);
+  if (behind == library) behind = nullptr;
+  (void)source->RemoveLibrary(library);
+  m_bar->InsertLibrary(library, behind);
+  m_bar->SetCurrentLibrary(library, true);
+}
 
 bool CLibListWindow::OnRButtonDown(POINT point) {
   if (m_bar != nullptr) m_bar->SetCurrentLibrary(LibraryAtPoint(point.y), true);

@@ -22,6 +22,11 @@ std::vector<CLibraryBar*>& Bars() {
   return bars;
 }
 
+CLibraryBar::NewBarOpener& Opener() {
+  static CLibraryBar::NewBarOpener opener;
+  return opener;
+}
+
 CMVLibrary*& ActiveLibrary() {
   static CMVLibrary* active = nullptr;
   return active;
@@ -44,6 +49,12 @@ CLibraryBar::~CLibraryBar() {
 }
 
 const std::vector<CLibraryBar*>& CLibraryBar::AllBars() { return Bars(); }
+
+void CLibraryBar::SetNewBarOpener(NewBarOpener opener) { Opener() = std::move(opener); }
+
+CLibraryBar* CLibraryBar::OpenInNewBar(CMVLibrary* library, POINT screen) {
+  return Opener() ? Opener()(library, screen) : nullptr;
+}
 
 BOOL CLibraryBar::CreateBar(LPCTSTR title, CWnd* parent, CSize size, UINT id, DWORD style) {
   if (!Create(title, parent, size, TRUE, id, style)) return FALSE;

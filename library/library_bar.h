@@ -7,6 +7,7 @@
 // library commands work on.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "library/lib_content_window.h"
@@ -63,6 +64,12 @@ class CLibraryBar : public CMVSSizingControlBar {
   // The selected master of the bar of the active library; null for none.
   static CMVMasterObject* GetActiveSelectedMaster();
   static const std::vector<CLibraryBar*>& AllBars();
+  // How a library dragged out of every bar gets a floating bar of its own
+  // (the application's, which owns the bars): the bar that shows it, or
+  // null when none could be made.
+  using NewBarOpener = std::function<CLibraryBar*(CMVLibrary* library, POINT screen)>;
+  static void SetNewBarOpener(NewBarOpener opener);
+  static CLibraryBar* OpenInNewBar(CMVLibrary* library, POINT screen);
 
   // ---- sizing bar ----
   CSize CalcDynamicLayout(int length, DWORD mode) override;

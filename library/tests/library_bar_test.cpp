@@ -382,6 +382,66 @@ TEST_F(LibraryBarTest, AddToLibraryAndReplaceWorkOnTheActiveLibrary) {
   EXPECT_NEAR(library.GetMasterAt(0)->GetShape()->GetWidth(), 300, 1e-6) << "the square took the valve's drawing";
 }
 
+TEST_F(LibraryBarTest, APressOnARowMakesItsLibraryCurrentAndActive) {
+  CMVLibrary& first = OpenShapesLibrary("First.mvl");
+  CMVLibrary& second = OpenShapesLibrary("Second.mvl");
+  first.GetMasterAt(0)->SetName(u"Only in first");
+  ASSERT_EQ(m_bar->GetCurrentLibrary(), &second);
+  RECT list;
+  m_bar->ListWindow().GetWindowRect(&list);
+  EXPECT_EQ(list.bottom - list.top, 40) << "a row per library";
+  Click(POINT{list.left + 30, list.top + 10});
+  EXPECT_EQ(m_bar->GetCurrentLibrary(), &first);
+  EXPECT_EQ(CLibraryBar::GetActiveLibrary(), &first);
+  POINT client = CellCentre(0);
+  m_bar->ContentWindow().ScreenToClient(&client);
+  ASSERT_NE(m_bar->ContentWindow().HitTest(client, nullptr, true), nullptr);
+  EXPECT_EQ(m_bar->ContentWindow().HitTest(client, nullptr, true)->GetName(), u"Only in first");
+  // The active library's title is blue in its row.
+  mv::ScreenSnapshot screen;
+  bool blue = false;
+  for (int x = list.left + 4; x < list.left + 60; ++x)
+    for (int y = list.top + 4; y < list.top + 16; ++y) blue |= GetBValue(screen.Pixel(x, y)) > 150 && GetRValue(screen.Pixel(x, y)) < 80;
+  EXPECT_TRUE(blue);
+}
+
+TEST_F(LibraryBarTest, DraggingARowMovesTheLibraryOrFloatsItInANewBar) {
+  CMVLibrary& first = OpenShapesLibrary("First.mvl");
+  CMVLibrary& second = OpenShapesLibrary("Second.mvl");
+  CMVLibrary& third = OpenShapesLibrary("Third.mvl");
+  auto order = [&] {
+    std::vector<CMVLibrary*> libraries;
+    for (int i = 0; i < m_bar->Libraries().GetCount(); ++i) libraries.push_back(m_bar->Libraries().GetLibraryAt(i));
+    return libraries;
+  };
+  RECT list;
+  m_bar->ListWindow().GetWindowRect(&list);
+  auto row = [&](int index) { return POINT{list.left + 30, list.top + 20 * index + 10}; };
+
+  // Three pixels are a press, not a drag.
+  mv::input::MoveTo(row(1).x, row(1).y);
+  mv::input::Press();
+  mv::input::MoveTo(row(1).x + 3, row(1).y);
+  mv::input::Release();
+  mv::PumpMessages();
+  EXPECT_EQ(order(), (std::vector<CMVLibrary*>{&first, &second, &third}));
+  EXPECT_EQ(m_bar->GetCurrentLibrary(), &second);
+
+  DragTo(row(0), row(2));
+  EXPECT_EQ(order(), (std::vector<CMVLibrary*>{&second, &third, &first})) << "behind the row it was dropped on";
+  EXPECT_EQ(CLibraryBar::GetActiveLibrary(), &first);
+
+  std::vector<CMVLibrary*> floated;
+  CLibraryBar::SetNewBarOpener([&](CMVLibrary* library, POINT) -> CLibraryBar* {
+    floated.push_back(library);
+    return nullptr;
+  });
+  DragTo(row(2), ScreenOf(MVDPoint{1500, 1500}));
+  CLibraryBar::SetNewBarOpener(nullptr);
+  EXPECT_EQ(floated, std::vector<CMVLibrary*>{&first}) << "let go outside the lists: a bar of its own";
+  EXPECT_EQ(order(), (std::vector<CMVLibrary*>{&second, &third}));
+}
+
 TEST_F(LibraryBarTest, RemovingLibrariesMovesTheCurrentOneAndHidesAnEmptyBar) {
   CMVLibrary& first = OpenShapesLibrary("First.mvl");
   CMVLibrary& second = OpenShapesLibrary("Second.mvl");
