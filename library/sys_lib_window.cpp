@@ -45,6 +45,7 @@ class CLibDropTarget final : public mv::DropTarget {
 namespace {
 
 constexpr char16_t kLibWindowClass[] = u"MavelLibraryWindow";
+constexpr UINT kRepaintLater = WM_USER + 0x1F0;
 
 bool RegisterLibWindowClass() {
   WNDCLASSEXW wc{};
@@ -129,6 +130,8 @@ void CSysLibWindow::Paint() {
   RECT client;
   GetClientRect(&client);
   if (m_backBuffer == nullptr) ResizeBackBuffer(client.right, client.bottom);
+
+
   if (m_memoryDC != nullptr && m_backBuffer != nullptr) {
     HGDIOBJ previous = ::SelectObject(m_memoryDC, m_backBuffer);
     DrawContent(m_memoryDC, client);
@@ -143,10 +146,17 @@ LRESULT CSysLibWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
       Paint();
       return 0;
+    case kRepaintLater:
+      Repaint();
+      return 0;
     case WM_ERASEBKGND:
       return 1;  // the back buffer covers everything
     case WM_SIZE:
       ResizeBackBuffer(LOWORD(lParam), HIWORD(lParam));
+      // What is drawn depends on the size (the gradient spans the height);
+      // the frame's layout may still hold painting back, so the repaint
+      // waits for it.
+      PostMessage(kRepaintLater);
       break;
     case WM_LBUTTONDOWN:
       HideTip();
