@@ -422,16 +422,7 @@ CMVMasterObject* CLibContentWindow::AddDroppedMaster(POINT point, const LibraryD
   if (shape == nullptr) return nullptr;
   shape->RecalcBounds();
   master->SetShape(std::move(shape));
-  if (icon.size() >= CMVMasterObject::kIconHeaderSize) {
-    auto word = [&](std::size_t at) {
-      return static_cast<std::int32_t>(icon[at] | (icon[at + 1] << 8) | (icon[at + 2] << 16) |
-                                       (static_cast<std::uint32_t>(icon[at + 3]) << 24));
-    };
-    const std::int32_t width = word(0), rows = word(4), stride = word(8);
-    const std::int64_t needed = static_cast<std::int64_t>(rows) * stride;
-    if (rows >= 0 && stride >= 0 && needed <= static_cast<std::int64_t>(icon.size() - CMVMasterObject::kIconHeaderSize))
-      (void)master->SetIconBits(icon.data() + CMVMasterObject::kIconHeaderSize, width, rows, stride);
-  }
+  (void)mv::library::SetIconFromRecord(*master, icon);
   if (info != nullptr) {
     master->SetName(info->name);
     master->SetPrompt(info->prompt);

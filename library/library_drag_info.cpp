@@ -89,3 +89,13 @@ std::uint32_t LibraryDragInfo::LibraryNumber(const CMVLibrary& library) {
   if (added) it->second = ++last;
   return it->second;
 }
+
+bool mv::library::SetIconFromRecord(CMVMasterObject& master, std::span<const std::uint8_t> record) {
+  if (record.size() < CMVMasterObject::kIconHeaderSize) return false;
+  const auto word = [&](std::size_t at) { return static_cast<std::int32_t>(GetWord(record, at)); };
+  const std::int32_t width = word(0), rows = word(4), stride = word(8);
+  if (width < 0 || rows < 0 || stride < 0) return false;
+  const std::int64_t needed = static_cast<std::int64_t>(rows) * stride;
+  if (needed > static_cast<std::int64_t>(record.size() - CMVMasterObject::kIconHeaderSize)) return false;
+  return master.SetIconBits(record.data() + CMVMasterObject::kIconHeaderSize, width, rows, stride);
+}

@@ -47,3 +47,11 @@ struct LibraryDragInfo {
   // their stored identifier).
   static std::uint32_t LibraryNumber(const CMVLibrary& library);
 };
+
+namespace mv::library {
+// Gives `master` the icon of an icon record ("Mavelin2 Object Icon": int32
+// width, rows and bytes per row, then the rows of 32-bit pixels). False,
+// leaving the icon as it was, for a record whose rows do not fit in it or
+// that the master refuses.
+bool SetIconFromRecord(CMVMasterObject& master, std::span<const std::uint8_t> record);
+}  // namespace mv::library
