@@ -9,6 +9,7 @@
 #include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/object_fragment.h"
 #include "library/library_bar.h"
+#include "library/library_menus.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_library.h"
 #include "model/document/mv_master_object.h"
@@ -350,6 +351,74 @@ bool CLibContentWindow::OnScroll(int code, int position) {
   info.nPos = next;
   SetScrollInfo(GetSafeHwnd(), SB_VERT, &info, TRUE);
   return true;
+}
+
+void CLibContentWindow::ShowContextMenu(POINT screen) {
+  HMENU menu = lib::LoadLibraryMenu(lib::kItemMenu);
+  HMENU items = menu ? GetSubMenu(menu, 0) : nullptr;
+  if (items == nullptr || m_bar == nullptr) {
+    if (menu != nullptr) DestroyMenu(menu);
+    return;
+  }
+  const bool selected = m_bar->GetSelectedMaster() != nullptr;
+  for (UINT command : {lib::kCmdCutMaster, lib::kCmdCopyMaster, lib::kCmdDeleteMaster})
+    EnableMenuItem(items, command, MF_BYCOMMAND | (selected ? MF_ENABLED : MF_GRAYED));
+  const bool pastable = CurrentLibrary() != nullptr && IsClipboardFormatAvailable(ObjectFormat());
+  EnableMenuItem(items, lib::kCmdPasteMaster, MF_BYCOMMAND | (pastable ? MF_ENABLED : MF_GRAYED));
+  const UINT modeCommand = m_mode == lib::kNames            ? lib::kCmdShowNames
+                           : m_mode == lib::kIconsAndNames ? lib::kCmdShowIconsAndNames
+                                                            : lib::kCmdShowIcons;
+  CheckMenuItem(items, modeCommand, MF_BYCOMMAND | MF_CHECKED);
+  const UINT command = static_cast<UINT>(
+      TrackPopupMenu(items, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, GetSafeHwnd(), nullptr));
+  DestroyMenu(menu);
+  (void)RunCommand(command);
+  Repaint();
+}
+
+bool CLibContentWindow::RunCommand(UINT command) {
+  CMVLibrary* library = CurrentLibrary();
+  if (m_bar == nullptr) return false;
+  CMVMasterObject* selected = m_bar->GetSelectedMaster();
+  switch (command) {
+    case lib::kCmdShowIcons:
+      m_bar->SetViewMode(lib::kIcons);
+      return true;
+    case lib::kCmdShowNames:
+      m_bar->SetViewMode(lib::kNames);
+      return true;
+    case lib::kCmdShowIconsAndNames:
+      m_bar->SetViewMode(lib::kIconsAndNames);
+      return true;
+    case lib::kCmdPasteMaster:
+      (void)PasteFromClipboard();
+      return true;
+    case lib::kCmdCopyMaster:
+    case lib::kCmdCutMaster:
+    case lib::kCmdDeleteMaster:
+      break;
+    default:
+      return false;
+  }
+  if (library == nullptr || selected == nullptr) return true;
+  if (command != lib::kCmdDeleteMaster && lib::ExportLibraryMaster(*library, *selected, false) == 0) return true;
+  if (command == lib::kCmdCopyMaster) return true;
+  // The bar lets go of the master before the library deletes it.
+  m_bar->SetSelectedMaster(nullptr);
+  (void)library->RemoveMaster(selected);
+  UpdateScroll();
+  return true;
+}
+
+CMVMasterObject* CLibContentWindow::PasteFromClipboard() {
+  if (CurrentLibrary() == nullptr || !OpenClipboard(GetSafeHwnd())) return nullptr;
+  const auto read = [](UINT format) { return mv::GetClipboardBytes(format).value_or(std::vector<std::uint8_t>{}); };
+  const std::vector<std::uint8_t> objects = read(ObjectFormat());
+  const std::vector<std::uint8_t> record = read(DragInfoFormat());
+  const std::vector<std::uint8_t> icon = read(IconFormat());
+  CloseClipboard();
+  const std::optional<LibraryDragInfo> info = LibraryDragInfo::Parse(record);
+  return AddDroppedMaster(POINT{-1, -1}, info ? &*info : nullptr, objects, icon);
 }
 
 bool CLibContentWindow::CanAcceptDrop(POINT, const LibraryDragInfo* info, std::span<const std::uint8_t>) {

@@ -41,7 +41,13 @@ class CLibContentWindow : public CSysLibWindow {
   // as one undoable change; false when nothing was placed.
   bool PlaceInActiveView(CMVMasterObject& master);
 
+  // A command of the item menu (library_menus.h); false for another.
+  bool RunCommand(UINT command);
+  // A master made of the clipboard's library data; null when it has none.
+  CMVMasterObject* PasteFromClipboard();
+
   void DrawContent(HDC dc, const RECT& area) override;
+  void ShowContextMenu(POINT screen) override;
   bool OnLButtonDown(POINT point) override;
   bool OnLButtonUp(POINT point) override;
   bool OnLButtonDblClk(POINT point) override;

@@ -181,6 +181,10 @@ LRESULT CSysLibWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (consumed) return 0;
       break;
     }
+    case WM_CONTEXTMENU:
+      HideTip();
+      ShowContextMenu(PointOf(lParam));
+      return 0;
     case WM_MOUSELEAVE:
       HideTip();
       return 1;

@@ -46,6 +46,8 @@ class CSysLibWindow : public CWnd {
   void Repaint();
 
   virtual void RecalcLayout() {}
+  // The window's menu at a screen point; nothing by default.
+  virtual void ShowContextMenu(POINT) {}
   virtual void DrawContent(HDC dc, const RECT& area) = 0;
   // Mouse slots in client coordinates; true when consumed (else the default
   // processing follows).

@@ -19,6 +19,7 @@
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
 #include "library/library_bar.h"
+#include "library/library_menus.h"
 #include "library/library_panel.h"
 #include "model/connectors/connector.h"
 #include "model/connectors/mv_group.h"
@@ -361,6 +362,38 @@ TEST_F(LibraryBarTest, MastersDroppedOnTheBarReorderOrJoinTheLibrary) {
   ASSERT_NE(added->GetShape(), nullptr);
   EXPECT_NEAR(added->GetShape()->GetWidth(), 400, 1e-6);
   EXPECT_EQ(Page().GetPaintCount(), 1) << "the drawing keeps its shape";
+}
+
+TEST_F(LibraryBarTest, TheItemMenuCutsCopiesPastesAndDeletesMasters) {
+  CMVLibrary& library = OpenShapesLibrary();
+  CLibContentWindow& content = m_bar->ContentWindow();
+  Click(CellCentre(1));
+  ASSERT_TRUE(content.RunCommand(mv::library::kCmdCopyMaster));
+  ASSERT_TRUE(content.RunCommand(mv::library::kCmdPasteMaster));
+  EXPECT_EQ(Names(library), (std::vector<std::u16string>{u"Square", u"Wide", u"Tall", u"Wide"}));
+  CMVMasterObject* pasted = library.GetMasterAt(3);
+  EXPECT_EQ(m_bar->GetSelectedMaster(), pasted);
+  EXPECT_EQ(pasted->GetPrompt(), u"Place a Wide");
+  EXPECT_TRUE(pasted->HasIcon());
+
+  ASSERT_TRUE(content.RunCommand(mv::library::kCmdDeleteMaster));
+  EXPECT_EQ(Names(library), (std::vector<std::u16string>{u"Square", u"Wide", u"Tall"}));
+  EXPECT_EQ(m_bar->GetSelectedMaster(), nullptr);
+  EXPECT_EQ(mv::GetLibrarySource(), nullptr) << "the stamp tool lets go of it";
+
+  Click(CellCentre(0));
+  ASSERT_TRUE(content.RunCommand(mv::library::kCmdCutMaster));
+  ASSERT_TRUE(content.RunCommand(mv::library::kCmdPasteMaster));
+  EXPECT_EQ(Names(library), (std::vector<std::u16string>{u"Wide", u"Tall", u"Square"}));
+
+  ASSERT_TRUE(content.RunCommand(mv::library::kCmdShowNames));
+  EXPECT_EQ(content.GetViewMode(), mv::library::kNames);
+  EXPECT_EQ(content.Grid().cellHeight, 18);
+  EXPECT_FALSE(content.RunCommand(mv::cmd::kAddToLibrary)) << "not an item command";
+  HMENU menu = mv::library::LoadLibraryMenu(mv::library::kItemMenu);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(GetMenuItemCount(GetSubMenu(menu, 0)), 8) << "four item commands, a separator, three view modes";
+  DestroyMenu(menu);
 }
 
 TEST_F(LibraryBarTest, AddToLibraryAndReplaceWorkOnTheActiveLibrary) {
