@@ -48,8 +48,6 @@ CLibraryBar::~CLibraryBar() {
   if (GetSafeHwnd() != nullptr) DestroyWindow();
 }
 
-const std::vector<CLibraryBar*>& CLibraryBar::AllBars() { return Bars(); }
-
 void CLibraryBar::SetNewBarOpener(NewBarOpener opener) { Opener() = std::move(opener); }
 
 CLibraryBar* CLibraryBar::OpenInNewBar(CMVLibrary* library, POINT screen) {

@@ -63,7 +63,6 @@ class CLibraryBar : public CMVSSizingControlBar {
   static CLibraryBar* FindBarOfLibrary(const CMVLibrary* library);
   // The selected master of the bar of the active library; null for none.
   static CMVMasterObject* GetActiveSelectedMaster();
-  static const std::vector<CLibraryBar*>& AllBars();
   // How a library dragged out of every bar gets a floating bar of its own
   // (the application's, which owns the bars): the bar that shows it, or
   // null when none could be made.
