@@ -129,7 +129,10 @@ void CSysLibWindow::Paint() {
   HDC dc = ::BeginPaint(GetSafeHwnd(), &ps);
   RECT client;
   GetClientRect(&client);
-  if (m_backBuffer == nullptr) ResizeBackBuffer(client.right, client.bottom);
+  // Showing or hiding the scroll bar changes the client without a size
+  // message: the buffer follows the client here too.
+  if (m_backBuffer == nullptr || m_backSize.cx != client.right || m_backSize.cy != client.bottom)
+    ResizeBackBuffer(client.right, client.bottom);
 
 
   if (m_memoryDC != nullptr && m_backBuffer != nullptr) {
