@@ -32,6 +32,8 @@
 #include "panels/grid_view.h"
 #include "docwindows/file_kinds.h"
 #include "exchange/export/html/html_export_dialog.h"
+#include "library/library_bar.h"
+#include "library/library_panel.h"
 #include "model/document/mv_document.h"
 #include "panels/ruler_link.h"
 #include "panels/wheel_window.h"
@@ -424,6 +426,12 @@ BOOL CMavelinApp::InitInstance() {
   RegisterMouseInput();
   RegisterHoverTips();  // after the mouse: the tips read its hit test
   RegisterViewDropTarget();
+  mv::library::InstallLibraryPanel();
+  // A library dragged out of every bar floats in a new one.
+  CLibraryBar::SetNewBarOpener([](CMVLibrary* library, POINT at) -> CLibraryBar* {
+    CMavelinApp* app = GetMavelinApp();
+    return app && app->ShowLibrary(library, true, &at) ? CLibraryBar::FindBarOfLibrary(library) : nullptr;
+  });
   m_dialogServices = std::make_unique<AppDialogServices>(*this);
   mv::SetDialogServices(m_dialogServices.get());
   m_documentHost = std::make_unique<mv::AppDocumentHost>(*this);
@@ -640,11 +648,10 @@ bool CMavelinApp::OpenFileByKind(const std::u16string& path, std::int32_t mask, 
   const std::uintmax_t length = std::filesystem::file_size(fsPath, error);
   const bool empty = error || length == 0;
   if (kind & (mv::kKindLibrary | 0x40)) {
-    if (empty) {
-      (void)Libraries().CreateNewLibrary(path);
-      return true;
-    }
-    return Libraries().OpenLibrary(path) != nullptr;
+    CMVLibrary* library = empty ? &Libraries().CreateNewLibrary(path) : Libraries().OpenLibrary(path);
+    if (library == nullptr) return false;
+    (void)ShowLibrary(library, false, nullptr);
+    return true;
   }
   if (kind & (mv::kKindWorkspace | 0x80)) {
     const bool opened = empty ? (OnFileNew(), true) : OpenWorkspace(path);

@@ -30,8 +30,10 @@
 #include "uiframework/mvs_menu_bar.h"
 #include "uiframework/mvs_workspace.h"
 
+class CLibraryBar;
 class CMainFrame;
 class CMavelDoc;
+class CMVLibrary;
 class CMVDocument;
 class CMVSToolBar;
 
@@ -132,6 +134,13 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   bool OpenWorkspace(const std::u16string& path);
   // Set while a workspace opens its documents.
   bool IsLoadingWorkspace() const { return m_loadingWorkspace; }
+  // Shows the library in a library bar of the main frame: a new bar when
+  // asked and none is hidden (floating at `floating`, screen, when given),
+  // else the bar of the active library or the first visible one. The
+  // library joins the open libraries and becomes the bar's current one.
+  // False when a new bar could not be made.
+  bool ShowLibrary(CMVLibrary* library, bool newBar, const POINT* floating);
+  const std::vector<std::unique_ptr<CLibraryBar>>& LibraryBars() const { return m_libraryBars; }
   // Command 37450: the open dialog over the library kind; each chosen file
   // opens through OpenDocumentFile.
   void OnOpenLibraryFile();
@@ -288,6 +297,7 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   std::unique_ptr<mv::AppScriptApplication> m_scriptApplication;  // what the script classes ask of it
   std::unique_ptr<mv::AppScriptEditor> m_scriptEditor;    // the script windows and the output bar
   std::unique_ptr<mv::AppLibraries> m_libraries;          // the shape libraries kept open
+  std::vector<std::unique_ptr<CLibraryBar>> m_libraryBars;  // in creation order
   bool m_loadingWorkspace = false;
   PluginManager m_plugins;
   PluginPanelShower m_pluginPanelShower;

@@ -80,7 +80,7 @@ bool CMavelinApp::OpenWorkspace(const std::u16string& path) {
   mv::NewerVersionReport report;
   (void)Libraries().LoadLibraryFiles(toRead, report);
   for (std::unique_ptr<CMVLibrary>& library : reading)
-    if (!library->GetPathName().empty()) (void)Libraries().Keep(std::move(library));
+    if (!library->GetPathName().empty()) (void)ShowLibrary(&Libraries().Keep(std::move(library)), false, nullptr);
   for (const mv::WorkspaceDocument& entry : workspace.documents) {
     auto* doc = dynamic_cast<CMavelDoc*>(OpenDocumentFile(entry.path.c_str()));
     if (!doc) continue;

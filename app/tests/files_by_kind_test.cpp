@@ -22,6 +22,7 @@
 #include "fileformat/binary/document_file.h"
 #include "fileformat/binary/file_header.h"
 #include "fileformat/binary/library_file.h"
+#include "library/library_bar.h"
 #include "model/document/mv_library.h"
 #include "model/document/mv_page.h"
 #include "model/shapes/paint.h"
@@ -128,15 +129,25 @@ TEST_F(FilesByKind, LibrariesOpenFromTheCommandLineAndStayOpenOnce) {
   EXPECT_EQ(open->GetPathName(), mv::Utf8ToUtf16(shapes));
   EXPECT_FALSE(open->IsModified());
   EXPECT_EQ(m_app->Libraries().FindOpenLibrary(mv::Utf8ToUtf16(shapes)), open);
+  ASSERT_EQ(m_app->LibraryBars().size(), 1u) << "shown in a library bar";
+  CLibraryBar& bar = *m_app->LibraryBars().front();
+  EXPECT_TRUE(bar.IsBarVisible());
+  EXPECT_EQ(bar.GetCurrentLibrary(), open);
+  EXPECT_EQ(CLibraryBar::GetActiveLibrary(), open);
 
   // Opened again the File menu's way: the open one is reused.
   EXPECT_EQ(m_app->OpenFileForUser(CString(mv::Utf8ToUtf16(shapes))), nullptr);
   EXPECT_EQ(m_app->Libraries().Count(), 1u);
+  EXPECT_EQ(bar.Libraries().GetCount(), 1) << "and shown once";
 
   // An empty library file makes a new, empty library named after it.
   std::ofstream(m_dir / "Fresh.mvl").close();
   (void)m_app->OpenFileForUser(CString(Path("Fresh.mvl")));
   EXPECT_EQ(OpenLibraryTitles(), (std::vector<std::u16string>{u"Shapes", u"Fresh"}));
+  EXPECT_EQ(m_app->LibraryBars().size(), 1u) << "the bar of the active library takes it";
+  EXPECT_EQ(bar.Libraries().GetCount(), 2);
+  ASSERT_NE(bar.GetCurrentLibrary(), nullptr);
+  EXPECT_EQ(bar.GetCurrentLibrary()->GetTitle(), u"Fresh");
   EXPECT_TRUE(m_boxes.empty());
 }
 

@@ -1,0 +1,92 @@
+// CLibraryBar: a docking bar of the main frame holding a set of open shape
+// libraries. From top to bottom: the search row (box and button, disabled
+// while there is no search index), the list of the bar's libraries and the
+// masters of its current library. Process-wide, one library is the active
+// library: the one the user last worked with in any bar; its selected
+// master is what the drawing view's stamp tool places and what the view's
+// library commands work on.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "library/lib_content_window.h"
+#include "library/lib_list_window.h"
+#include "model/document/mv_library.h"
+#include "platform/afx/afx_wnd.h"
+#include "uiframework/mvs_sizing_control_bar.h"
+
+class CLibraryBar : public CMVSSizingControlBar {
+  DECLARE_DYNAMIC(CLibraryBar)
+
+ public:
+  static constexpr UINT kSearchBoxId = 2930;
+  static constexpr UINT kSearchButtonId = 2931;
+  static constexpr UINT kBarId = 59964;
+
+  CLibraryBar();
+  ~CLibraryBar() override;
+
+  // The bar window with its children; false when it cannot be made.
+  BOOL CreateBar(LPCTSTR title, CWnd* parent, CSize size, UINT id, DWORD style);
+
+  // Appends the library unless the bar holds it (and keeps it in the
+  // process's open libraries).
+  void AddLibrary(CMVLibrary* library);
+  // Behind `after` (at the end when null); shows the bar.
+  void InsertLibrary(CMVLibrary* library, const CMVLibrary* after);
+  // False when the bar does not hold it. The library at the same place (or
+  // the last) becomes current; the active library is cleared when it went;
+  // a bar left empty hides.
+  bool RemoveLibrary(CMVLibrary* library);
+  void SetCurrentLibrary(CMVLibrary* library, bool activate);
+  CMVLibrary* GetCurrentLibrary() const { return m_current; }
+  const CMVLibList& Libraries() const { return m_libraries; }
+  CMVMasterObject* GetSelectedMaster() const { return m_selected; }
+  void SetSelectedMaster(CMVMasterObject* master);
+  // Adds the master to the current library and shows it; null without a
+  // current library.
+  CMVMasterObject* AddMasterToCurrent(std::unique_ptr<CMVMasterObject> master);
+  void RepaintList();
+  void RepaintContent();
+  void SetViewMode(int mode);
+  bool IsBarVisible() const;
+
+  CLibListWindow& ListWindow() { return m_list; }
+  CLibContentWindow& ContentWindow() { return m_content; }
+
+  // ---- process-wide ----
+  // The library becomes the active one; nothing for a library in no bar.
+  static void ActivateLibrary(CMVLibrary* library);
+  static CMVLibrary* GetActiveLibrary();
+  // The first bar whose list holds the library; null for none.
+  static CLibraryBar* FindBarOfLibrary(const CMVLibrary* library);
+  // The selected master of the bar of the active library; null for none.
+  static CMVMasterObject* GetActiveSelectedMaster();
+  // How a library dragged out of every bar gets a floating bar of its own
+  // (the application's, which owns the bars): the bar that shows it, or
+  // null when none could be made.
+  using NewBarOpener = std::function<CLibraryBar*(CMVLibrary* library, POINT screen)>;
+  static void SetNewBarOpener(NewBarOpener opener);
+  static CLibraryBar* OpenInNewBar(CMVLibrary* library, POINT screen);
+
+  // ---- sizing bar ----
+  CSize CalcDynamicLayout(int length, DWORD mode) override;
+  // Lays the search row, the list and the content out over the client.
+  void RecalcBarLayout();
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void HideInFrame();
+
+  CLibListWindow m_list;
+  CLibContentWindow m_content;
+  CMVLibList m_libraries;
+  CMVLibrary* m_current = nullptr;
+  CMVMasterObject* m_selected = nullptr;
+  CWnd m_searchBox;
+  CWnd m_searchButton;
+  SIZE m_laidOut{0, 0};
+};

@@ -1,0 +1,42 @@
+#include "library/library_menus.h"
+
+#include <string_view>
+
+#include "platform/afx/afx_resource.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr std::string_view kLibraryMenus = R"(# Popup menus of the library windows.
+menu 199
+  popup "Library item"
+    item "Cu&t" 36591
+    item "&Copy" 36592
+    item "&Paste" 36593
+    item "&Delete" 36594
+    separator
+    item "Show as &Icons" 36587
+    item "Show as &Text" 36588
+    item "Show as Icons &and Text" 36589
+  end
+end
+)";
+
+mv::Status RegisterLibraryMenus() {
+  static mv::Status registered = mv::RegisterResources(mv::ResourceBundle{
+      "library menus", {reinterpret_cast<const std::uint8_t*>(kLibraryMenus.data()), kLibraryMenus.size()}, {}});
+  return registered;
+}
+
+}  // namespace
+
+HMENU mv::library::LoadLibraryMenu(UINT id) {
+  HMENU menu = ::LoadMenuW(nullptr, MAKEINTRESOURCEW(id));
+  // The window system forgets its menus when tests reset it; the tables
+  // still have them.
+  if (menu == nullptr && RegisterLibraryMenus().ok()) {
+    mv::RegisterResourcesWithUser(nullptr);
+    menu = ::LoadMenuW(nullptr, MAKEINTRESOURCEW(id));
+  }
+  return menu;
+}

@@ -1,0 +1,18 @@
+// The item menu of a library window and its commands: cut, copy, paste and
+// delete of masters through the clipboard's library formats, and the view
+// modes of the master grid.
+#pragma once
+
+#include "platform/user/user_types.h"
+
+namespace mv::library {
+
+inline constexpr UINT kItemMenu = 199;
+inline constexpr UINT kCmdShowIcons = 36587, kCmdShowNames = 36588, kCmdShowIconsAndNames = 36589;
+inline constexpr UINT kCmdCutMaster = 36591, kCmdCopyMaster = 36592, kCmdPasteMaster = 36593,
+                      kCmdDeleteMaster = 36594;
+
+// The menu resource `id` of the library windows; null when it is missing.
+HMENU LoadLibraryMenu(UINT id);
+
+}  // namespace mv::library
