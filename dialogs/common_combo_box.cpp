@@ -97,6 +97,7 @@ HWND CCommonComboBoxButton::CreateComboControl(HWND parent, const CRect& rect) {
     delete combo;
     return nullptr;
   }
+  combo->m_live = true;
   combo->m_commandId = ComboCommandId();
   return combo->GetSafeHwnd();
 }

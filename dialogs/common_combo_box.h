@@ -26,9 +26,15 @@ class CCommonComboBox : public CWnd {
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
   int m_commandId = -1;  // set by the creating button
+  // Set by the creating button once the window is up: from then on the box
+  // goes with its window. A creation that fails leaves the deleting to the
+  // button, whether or not a window came and went on the way.
+  bool m_live = false;
 
  protected:
-  void PostNcDestroy() override { delete this; }  // made by a button, gone with its bar
+  void PostNcDestroy() override {
+    if (m_live) delete this;
+  }
 };
 
 class CCommonComboBoxButton : public CMVSToolbarComboBoxButton {

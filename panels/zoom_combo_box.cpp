@@ -69,11 +69,13 @@ CZoomComboBoxButton::CZoomComboBoxButton(UINT command, int width, DWORD style)
 
 HWND CZoomComboBoxButton::CreateComboControl(HWND parent, const CRect& rect) {
   ::InitCommonControls();
-  // A box that fails to come up has deleted itself (PostNcDestroy).
   auto* box = new CZoomComboBox;
   if (!box->CreateEx(0, WC_COMBOBOXW, u"", controlStyle, rect.left, rect.top, rect.Width(), rect.Height(), parent,
-                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(command))))
+                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(command)))) {
+    delete box;
     return nullptr;
+  }
+  box->m_live = true;
   box->m_commandId = ComboCommandId();
   control = box->GetSafeHwnd();
   if (ListState().document != nullptr) Fill(false);

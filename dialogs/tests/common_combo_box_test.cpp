@@ -72,6 +72,19 @@ TEST_F(ComboBoxes, FocusFlagFollowsTheButtonsFocusNotifications) {
   EXPECT_FALSE(ComboHasFocus());
 }
 
+// A box that cannot come up is gone without a trace: no window, nothing
+// left allocated, nothing freed twice (the sanitizer build watches).
+TEST_F(ComboBoxes, ABoxThatCannotComeUpIsDeletedOnce) {
+  CDialog gone;
+  DLGTEMPLATEW t;
+  t.cx = 50;
+  t.cy = 50;
+  ASSERT_TRUE(gone.CreateIndirect(t));
+  const HWND parent = gone.GetSafeHwnd();
+  gone.DestroyWindow();
+  EXPECT_EQ(m_button->CreateComboControl(parent, CRect(0, 0, 50, 50)), nullptr);
+}
+
 TEST_F(ComboBoxes, ValueHelpers) {
   ComboSelectOrSetText(m_combo, u"100%");
   EXPECT_EQ(SendMessageW(m_combo, CB_GETCURSEL, 0, 0), 1);

@@ -67,6 +67,7 @@ class MdiMenuBar : public ::testing::Test {
   }
   CMDIChildWnd* NewDocumentWindow() {
     auto* child = new CMDIChildWnd;
+    child->m_bAutoDelete = TRUE;  // gone with its window, as a template's frames are
     child->m_hMenuShared = documentMenu;
     EXPECT_TRUE(child->Create(nullptr, u"Drawing", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
                               RECT{10, 10, 300, 200}, frame));

@@ -1,3 +1,0 @@
-#include "view/printing/print_page_view.h"
-
-IMPLEMENT_DYNCREATE(CPrintingPageView, CPageView)
