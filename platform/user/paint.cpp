@@ -91,6 +91,24 @@ bool PaintSuppressed(const Window* w) {
   return false;
 }
 
+// The desk and the top-level windows behind `front` (all of them when it
+// is null), back to front, with the screen point `origin` at (0, 0).
+void PaintDesktop(cairo_t* cr, POINT origin, const Window* front) {
+  const COLORREF desk = GetSysColor(COLOR_BACKGROUND);
+  cairo_set_source_rgb(cr, GetRValue(desk) / 255.0, GetGValue(desk) / 255.0, GetBValue(desk) / 255.0);
+  cairo_paint(cr);
+  const auto& tops = S().topLevels;
+  const auto end = front ? std::find(tops.begin(), tops.end(), front) : tops.begin();
+  for (auto it = std::make_reverse_iterator(tops.end()); it != std::make_reverse_iterator(end); ++it) {
+    Window* t = *it;
+    if (!(t->style & WS_VISIBLE) || t->minimized || !t->surface) continue;
+    cairo_surface_flush(t->surface);
+    cairo_set_source_surface(cr, t->surface, t->rect.left - origin.x, t->rect.top - origin.y);
+    if ((t->exStyle & WS_EX_LAYERED) && t->alpha != 255) cairo_paint_with_alpha(cr, t->alpha / 255.0);
+    else cairo_paint(cr);
+  }
+}
+
 cairo_surface_t* EnsureSurface(Window* top) {
   const int width = std::max<LONG>(1, top->rect.right - top->rect.left);
   const int height = std::max<LONG>(1, top->rect.bottom - top->rect.top);
@@ -103,18 +121,7 @@ cairo_surface_t* EnsureSurface(Window* top) {
   // as on a screen without composition: menus read it back for their
   // shadows.
   cairo_t* cr = cairo_create(top->surface);
-  const COLORREF desk = GetSysColor(COLOR_BACKGROUND);
-  cairo_set_source_rgb(cr, GetRValue(desk) / 255.0, GetGValue(desk) / 255.0, GetBValue(desk) / 255.0);
-  cairo_paint(cr);
-  const auto& tops = S().topLevels;
-  const auto self = std::find(tops.begin(), tops.end(), top);
-  for (auto it = std::make_reverse_iterator(tops.end()); it != std::make_reverse_iterator(self); ++it) {
-    Window* t = *it;
-    if (!(t->style & WS_VISIBLE) || t->minimized || !t->surface) continue;
-    cairo_surface_flush(t->surface);
-    cairo_set_source_surface(cr, t->surface, t->rect.left - top->rect.left, t->rect.top - top->rect.top);
-    cairo_paint(cr);
-  }
+  PaintDesktop(cr, POINT{top->rect.left, top->rect.top}, top);
   cairo_destroy(cr);
   ++top->pixelSerial;
   return top->surface;
@@ -800,18 +807,7 @@ cairo_surface_t* ComposeScreen() {
   const SIZE size = GetScreenSize();
   cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.cx, size.cy);
   cairo_t* cr = cairo_create(screen);
-  const COLORREF desk = GetSysColor(COLOR_BACKGROUND);
-  cairo_set_source_rgb(cr, GetRValue(desk) / 255.0, GetGValue(desk) / 255.0, GetBValue(desk) / 255.0);
-  cairo_paint(cr);
-  const auto& tops = S().topLevels;
-  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
-    Window* t = *it;
-    if (!(t->style & WS_VISIBLE) || t->minimized || !t->surface) continue;
-    cairo_surface_flush(t->surface);
-    cairo_set_source_surface(cr, t->surface, t->rect.left, t->rect.top);
-    if ((t->exStyle & WS_EX_LAYERED) && t->alpha != 255) cairo_paint_with_alpha(cr, t->alpha / 255.0);
-    else cairo_paint(cr);
-  }
+  PaintDesktop(cr, POINT{0, 0}, nullptr);
   // A shown caret inverts its rectangle on the screen; it does not blink here.
   const auto& caret = S().caret;
   Window* cw = GetLive(caret.hwnd);
