@@ -581,7 +581,10 @@ void CMavelinApp::OpenCommandLineFiles() {
 
 CMavelDoc* CMavelinApp::OnFileNew() {
   auto* doc = dynamic_cast<CMavelDoc*>(DocManager().OnFileNew());
-  if (doc) StartDocument(*doc);
+  if (doc) {
+    mv::ApplyNewDocumentDefaults(m_preferences, doc->GetModel());
+    StartDocument(*doc);
+  }
   return doc;
 }
 

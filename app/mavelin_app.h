@@ -57,6 +57,13 @@ int FindOtherInstance(std::u16string_view executablePath, int self,
 std::string DataHomeOfProcess(int pid);
 }  // namespace mv
 
+namespace mv {
+// A blank document takes the preferences' defaults for new documents
+// (units, snap sensitivity, page size) unless new documents start from a
+// template.
+void ApplyNewDocumentDefaults(const CMVPreferences& prefs, CMVDocument& document);
+}  // namespace mv
+
 class CMavelinApp : public CWinApp, public CMVSWorkspace {
  public:
   CMavelinApp();

@@ -1,6 +1,7 @@
 // The preferences command: the sheet over the application's record, then
 // the registry and every place that keeps a copy of a preference brought
 // up to date.
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/file_dialogs.h"
@@ -75,6 +76,17 @@ std::optional<COLORREF> ChoosePrefsColor(COLORREF start) {
 }
 
 }  // namespace
+
+void mv::ApplyNewDocumentDefaults(const CMVPreferences& prefs, CMVDocument& document) {
+  if (prefs.UsingTempl) return;
+  (void)document.SetMeasureUnit(prefs.MeasureUnit, nullptr);
+  (void)document.SetAngleUnit(prefs.MeasureUnitAngle, nullptr);
+  document.SetSnapSensitivity(static_cast<std::int16_t>(std::clamp(prefs.SnapSens, 0, 0x7FFF)), nullptr);
+  // The custom texts are read in the document's new unit.
+  if (prefs.PageSizeType == 0) (void)document.SetStandardPageSize(prefs.PagePredefSizeIndx, nullptr);
+  else (void)document.SetCustomPageSize(prefs.PageCustSizeX, prefs.PageCustSizeY, nullptr);
+  document.SetModified(false);
+}
 
 std::vector<CMVSpellLanguage>& CMavelinApp::GetDictionaryList() {
   if (!m_dictionaries) {

@@ -12,7 +12,9 @@
 
 #include "app/mavelin_app.h"
 #include "app/preferences.h"
+#include "core/util/units.h"
 #include "dialogs/dialog_resources.h"
+#include "model/document/mv_document.h"
 #include "model/text/spell_checker.h"
 #include "platform/afx/afx_resource.h"
 #include "platform/base/locale_info.h"
@@ -507,6 +509,45 @@ TEST_F(PrefsInProgram, ConfirmingWritesTheRegistryAndReachesTheViews) {
   EXPECT_EQ(read.UseAutoScroll, 0);
   EXPECT_EQ(read.BackupDelay, 9);
   mv::SetUseAutoScroll(true);
+}
+
+// New documents start with the defaults page's settings unless they start
+// from a template.
+TEST_F(PrefsInProgram, NewDocumentsTakeTheDefaults) {
+  CMVPreferences& prefs = m_app->Preferences();
+  prefs.UsingTempl = 1;
+  prefs.MeasureUnit = 4;
+  CMavelDoc* doc = m_app->OnFileNew();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_NE(doc->GetModel().GetMeasurementUnit(), 4) << "template mode keeps the document's own";
+
+  m_sheet = std::make_unique<CAppPrefsDlg>(prefs, kPrefsTabDefaults, nullptr, m_app->MakePrefsHooks());
+  ASSERT_TRUE(m_sheet->Create());
+  HWND page = Page(kPrefsTabDefaults);
+  Click(page, kStartDefaultsId);
+  Click(page, kCustomSizeId);
+  Type(page, kCustomWidthId, u"5 in");
+  Type(page, kCustomHeightId, u"3 in");
+  Choose(page, kAngleUnitComboId, 1);
+  Type(page, kSnapSensEditId, u"6");
+  // A4 chose millimetres; the unit list is sorted by name.
+  HWND units = ::GetDlgItem(page, kMeasureUnitComboId);
+  const LRESULT inches = ::SendMessageW(units, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                        reinterpret_cast<LPARAM>(mv::GetUnitInfo(4)->longName));
+  ASSERT_GE(inches, 0);
+  Choose(page, kMeasureUnitComboId, static_cast<int>(inches));
+  ASSERT_TRUE(m_sheet->ApplyAllPages());
+  m_sheet->DestroyWindow();
+  EXPECT_EQ(prefs.MeasureUnit, 4);
+
+  doc = m_app->OnFileNew();
+  ASSERT_NE(doc, nullptr);
+  CMVDocument& model = doc->GetModel();
+  EXPECT_EQ(model.GetMeasurementUnit(), 4);
+  EXPECT_EQ(model.GetDocProps().GetAngleUnit(), 14);
+  EXPECT_EQ(model.GetSnapSensitivity(), 6);
+  EXPECT_EQ(model.GetDocProps().GetCustomWidthText(), u"5 in");
+  EXPECT_FALSE(model.IsModified());
 }
 
 }  // namespace
