@@ -4,9 +4,11 @@
 // through the registry, and confirming the sheet reaches the program.
 #include "app/prefs_sheet.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -456,6 +458,62 @@ TEST_F(PrefsSheet, StoredValuesSurviveTheRegistry) {
   EXPECT_EQ(read.BackupDelay, 12);
   EXPECT_EQ(read.SaveDefFormat, 0);
   EXPECT_EQ(read.EnableAutorun, 0);
+}
+
+int LargestChannelDifference(cairo_surface_t* a, cairo_surface_t* b) {
+  const int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
+  if (w != cairo_image_surface_get_width(b) || h != cairo_image_surface_get_height(b)) return 256;
+  cairo_surface_flush(a);
+  cairo_surface_flush(b);
+  int worst = 0;
+  for (int y = 0; y < h; ++y) {
+    const unsigned char* p = cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a);
+    const unsigned char* q = cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b);
+    for (int x = 0; x < 4 * w; ++x)
+      if (x % 4 != 3) worst = std::max(worst, std::abs(int(p[x]) - int(q[x])));
+  }
+  return worst;
+}
+
+// Each page as the headless back end draws it, against our reference
+// pictures, so that a change of layout or of the values shown is seen.
+// With MV_WRITE_REFERENCE_IMAGES set the pictures are written instead.
+TEST_F(PrefsSheet, PagesLookAsBefore) {
+  mv::ScopedUserLocale metric(mv::LocaleInfoFor("de_DE"));
+  const fs::path dicts = m_dir / "dicts";
+  fs::create_directories(dicts);
+  for (const char* name : {"en_US.aff", "en_US.dic", "de_DE.aff", "de_DE.dic"}) std::ofstream(dicts / name) << "x";
+  std::vector<CMVSpellLanguage> languages{CMVSpellLanguage(1031), CMVSpellLanguage(1033)};
+  m_prefs.MapOfState = {{1031, false}};
+  m_prefs.UsingTempl = 0;
+  PrefsHooks hooks;
+  hooks.dictionaries = &languages;
+  hooks.dictionaryFolder = Path(dicts) + u"/";
+  hooks.fontFaces = {u"DejaVu Sans Mono", u"Liberation Mono"};
+  m_prefs.BasicFont = u"DejaVu Sans Mono";
+  CAppPrefsDlg& sheet = Open(kPrefsTabDefaults, std::move(hooks));
+  sheet.ShowWindow(SW_SHOW);
+  const char* names[] = {"prefs_defaults.png", "prefs_paths.png", "prefs_view.png",
+                         "prefs_save.png",     "prefs_script.png", "prefs_spelling.png"};
+  for (int tab = kPrefsTabDefaults; tab <= kPrefsTabSpelling; ++tab) {
+    SCOPED_TRACE(names[tab]);
+    ASSERT_TRUE(sheet.SetActivePage(tab));
+    mv::PumpMessages();
+    const std::string reference = std::string(MV_TEST_DATA_DIR) + "/" + names[tab];
+    if (std::getenv("MV_WRITE_REFERENCE_IMAGES") != nullptr) {
+      ASSERT_TRUE(mv::SaveScreenPng(reference).ok());
+    }
+    const std::string out = std::string(MV_TEST_BINARY_DIR) + "/" + names[tab];
+    ASSERT_TRUE(mv::SaveScreenPng(out).ok());
+    cairo_surface_t* shown = cairo_image_surface_create_from_png(out.c_str());
+    cairo_surface_t* want = cairo_image_surface_create_from_png(reference.c_str());
+    EXPECT_EQ(cairo_surface_status(want), CAIRO_STATUS_SUCCESS) << "reference image missing: " << reference;
+    if (cairo_surface_status(shown) == CAIRO_STATUS_SUCCESS && cairo_surface_status(want) == CAIRO_STATUS_SUCCESS) {
+      EXPECT_LE(LargestChannelDifference(shown, want), 2) << "compare " << out << " with " << reference;
+    }
+    cairo_surface_destroy(shown);
+    cairo_surface_destroy(want);
+  }
 }
 
 // Confirming the sheet in the running program: the registry holds the
