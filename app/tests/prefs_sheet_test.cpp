@@ -27,6 +27,7 @@
 #include "platform/controls/message_box.h"
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
+#include "platform/user/display.h"
 #include "platform/user/headless.h"
 #include "uiframework/mvs_toolbar.h"
 #include "view/tools/scroll_view.h"
@@ -513,6 +514,51 @@ TEST_F(PrefsSheet, PagesLookAsBefore) {
     }
     cairo_surface_destroy(shown);
     cairo_surface_destroy(want);
+  }
+}
+
+// The sheet on a real X server (display_shot.sh): each tab leaves a
+// screenshot for a look. Skipped without one.
+class PrefsOnDisplay : public PrefsSheet {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !std::getenv("MV_SHOT_DIR")) GTEST_SKIP() << "runs on a virtual X server (display_shot.sh)";
+    PrefsSheet::SetUp();
+    mv::ResetWindowSystem();
+    ASSERT_TRUE(mv::StartX11Display(display));
+  }
+  void TearDown() override {
+    if (IsSkipped()) return;
+    if (m_sheet && m_sheet->GetSafeHwnd()) m_sheet->DestroyWindow();
+    mv::StopDisplay();
+    PrefsSheet::TearDown();
+  }
+  static void Settle() {
+    for (int i = 0; i < 20; ++i) {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+      ::usleep(25000);
+    }
+  }
+};
+
+TEST_F(PrefsOnDisplay, EveryTab) {
+  m_prefs.UsingTempl = 0;
+  PrefsHooks hooks;
+  hooks.fontFaces = {u"DejaVu Sans Mono", u"Liberation Mono"};
+  m_prefs.BasicFont = u"DejaVu Sans Mono";
+  CAppPrefsDlg& sheet = Open(kPrefsTabDefaults, std::move(hooks));
+  sheet.ShowWindow(SW_SHOW);
+  const char* names[] = {"defaults", "paths", "view", "save", "script", "spelling"};
+  for (int tab = kPrefsTabDefaults; tab <= kPrefsTabSpelling; ++tab) {
+    ASSERT_TRUE(sheet.SetActivePage(tab));
+    Settle();
+    const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/prefs_" + names[tab] + ".png";
+    ASSERT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
   }
 }
 
