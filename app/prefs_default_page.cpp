@@ -26,9 +26,9 @@ std::u16string PrefsControlText(const CMVControl& control) {
   return text.GetString();
 }
 
-bool IsChecked(const CMVControl& control) { return control.GetCheck() == BST_CHECKED; }
+bool PrefsIsChecked(const CMVControl& control) { return control.GetCheck() == BST_CHECKED; }
 
-void SetChecked(CMVControl& control, bool on) { (void)control.SetCheck(on ? BST_CHECKED : BST_UNCHECKED); }
+void PrefsSetChecked(CMVControl& control, bool on) { (void)control.SetCheck(on ? BST_CHECKED : BST_UNCHECKED); }
 
 }  // namespace
 
@@ -62,8 +62,8 @@ BOOL CPageDefault::OnInitDialog() {
   m_height = std::make_unique<CMVEditControl>(this, kCustomHeightId);
 
   const CMVPreferences& prefs = Prefs();
-  SetChecked(*m_withTemplate, prefs.UsingTempl != 0);
-  SetChecked(*m_withDefaults, prefs.UsingTempl == 0);
+  PrefsSetChecked(*m_withTemplate, prefs.UsingTempl != 0);
+  PrefsSetChecked(*m_withDefaults, prefs.UsingTempl == 0);
   if (prefs.UsingTempl) OnStartWithTemplate();
   else OnStartWithDefaults();
   m_template->SetText(prefs.TemplFileName.c_str());
@@ -84,20 +84,20 @@ BOOL CPageDefault::OnInitDialog() {
 
   if (prefs.PageSizeType == 0) {
     ShowPaperSize();
-    SetChecked(*m_predefined, true);
-    if (IsChecked(*m_withDefaults)) OnPredefinedSize();
+    PrefsSetChecked(*m_predefined, true);
+    if (PrefsIsChecked(*m_withDefaults)) OnPredefinedSize();
   } else if (prefs.PageSizeType == 3) {
     m_width->SetText(prefs.PageCustSizeX.c_str());
     m_height->SetText(prefs.PageCustSizeY.c_str());
-    SetChecked(*m_custom, true);
-    if (IsChecked(*m_withDefaults)) {
+    PrefsSetChecked(*m_custom, true);
+    if (PrefsIsChecked(*m_withDefaults)) {
       (void)m_paper->Disable();
       (void)m_width->Enable();
       (void)m_height->Enable();
-      SetChecked(*m_useLocale, false);
+      PrefsSetChecked(*m_useLocale, false);
     }
   }
-  SetChecked(*m_useLocale, prefs.UsingLocale != 0);
+  PrefsSetChecked(*m_useLocale, prefs.UsingLocale != 0);
   OnUseLocalUnits();
   m_initialised = true;
   return result;
@@ -148,7 +148,7 @@ void CPageDefault::OnStartWithDefaults() {
   for (CMVControl* control :
        std::initializer_list<CMVControl*>{m_unit.get(), m_angle.get(), m_snap.get(), m_predefined.get(), m_custom.get()})
     (void)control->Enable();
-  if (IsChecked(*m_predefined)) {
+  if (PrefsIsChecked(*m_predefined)) {
     (void)m_paper->Enable();
     OnPredefinedSize();
   } else {
@@ -172,7 +172,7 @@ void CPageDefault::OnPredefinedSize() {
   }
   // A format of the other measurement system than the locale's switches
   // the locale's choice off.
-  if (family != 0 && GetLocaleUnitSystem() != family) SetChecked(*m_useLocale, false);
+  if (family != 0 && GetLocaleUnitSystem() != family) PrefsSetChecked(*m_useLocale, false);
   OnUseLocalUnits();
 }
 
@@ -180,11 +180,11 @@ void CPageDefault::OnCustomSize() {
   (void)m_paper->Disable();
   (void)m_width->Enable();
   (void)m_height->Enable();
-  SetChecked(*m_useLocale, false);
+  PrefsSetChecked(*m_useLocale, false);
 }
 
 void CPageDefault::OnUseLocalUnits() {
-  if (!IsChecked(*m_useLocale) || IsChecked(*m_withTemplate)) return;
+  if (!PrefsIsChecked(*m_useLocale) || PrefsIsChecked(*m_withTemplate)) return;
   const int paper = SelectedPaper();
   if (paper < 0 || paper >= kPaperCount) return;
   const int system = GetLocaleUnitSystem();
@@ -201,7 +201,7 @@ void CPageDefault::OnBrowseTemplate() {
 }
 
 bool CPageDefault::CheckCustomSize() {
-  if (!m_initialised || !IsChecked(*m_custom)) return true;
+  if (!m_initialised || !PrefsIsChecked(*m_custom)) return true;
   if (mv::LeadingInteger(PrefsControlText(*m_width)) > 0 && mv::LeadingInteger(PrefsControlText(*m_height)) > 0)
     return true;
   ::MessageBoxW(m_hWnd, GetAppString(kBadSizeText), u"Mavelin", MB_OK | MB_ICONERROR);
@@ -212,15 +212,15 @@ bool CPageDefault::CheckCustomSize() {
 bool CPageDefault::StoreValues() {
   if (!m_initialised) return true;
   CMVPreferences& prefs = Prefs();
-  prefs.UsingTempl = IsChecked(*m_withTemplate) ? 1 : 0;
-  prefs.UsingLocale = IsChecked(*m_useLocale) ? 1 : 0;
+  prefs.UsingTempl = PrefsIsChecked(*m_withTemplate) ? 1 : 0;
+  prefs.UsingLocale = PrefsIsChecked(*m_useLocale) ? 1 : 0;
   prefs.TemplFileName = PrefsControlText(*m_template);
   if (const int at = m_unit->GetCurSel(); at >= 0) prefs.MeasureUnit = static_cast<std::int32_t>(m_unit->GetItemData(at));
   const int angleAt = m_angle->GetCurSel();
   const int angle = angleAt < 0 ? kUnitRadians : static_cast<int>(m_angle->GetItemData(angleAt));
   prefs.MeasureUnitAngle = angle == kUnitDegrees ? kUnitDegrees : kUnitRadians;
   prefs.SnapSens = static_cast<std::int32_t>(mv::LeadingInteger(PrefsControlText(*m_snap)));
-  prefs.PageSizeType = IsChecked(*m_predefined) ? 0 : 3;
+  prefs.PageSizeType = PrefsIsChecked(*m_predefined) ? 0 : 3;
   prefs.PagePredefSizeIndx = m_paper->GetCurSel();
   if (!CheckCustomSize()) return false;
   prefs.PageCustSizeX = PrefsControlText(*m_width);

@@ -16,7 +16,7 @@ constexpr int kSampleText = 956;
 constexpr RECT kDefaultSampleRect{20, 190, 440, 280};
 constexpr int kFontSizeCount = static_cast<int>(std::size(kScriptFontSizes));
 
-std::u16string ComboText(const CMVComboBoxControl& combo, int at) {
+std::u16string PrefsComboText(const CMVComboBoxControl& combo, int at) {
   CString text;
   combo.GetLBText(at, text);
   return text.GetString();
@@ -107,7 +107,7 @@ void CPageAdvanced::ApplySampleFont() {
 void CPageAdvanced::OnFontChosen() {
   const int at = m_font->GetCurSel();
   if (at < 0) return;
-  m_sampleFace = ComboText(*m_font, at);
+  m_sampleFace = PrefsComboText(*m_font, at);
   ApplySampleFont();
   SetModified();
 }
@@ -140,7 +140,7 @@ bool CPageAdvanced::StoreValues() {
   prefs.EnableAutorun = m_autorun->GetCheck() == BST_CHECKED ? 1 : 0;
   prefs.EnableEditor = m_editor->GetCheck() == BST_CHECKED ? 1 : 0;
   // An empty font list keeps the face the record has.
-  if (const int at = m_font->GetCurSel(); at >= 0) prefs.BasicFont = ComboText(*m_font, at);
+  if (const int at = m_font->GetCurSel(); at >= 0) prefs.BasicFont = PrefsComboText(*m_font, at);
   const int sizeAt = m_size->GetCurSel();
   prefs.BasicFontSize = kScriptFontSizes[sizeAt >= 0 && sizeAt < kFontSizeCount ? sizeAt : 0];
   return true;

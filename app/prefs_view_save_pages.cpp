@@ -23,18 +23,18 @@ std::u16string PageControlText(const CMVControl& control) {
   return text.GetString();
 }
 
-bool IsBoxSet(const CMVControl& control) { return control.GetCheck() == BST_CHECKED; }
-BYTE BoxFlag(const CMVControl& control) { return IsBoxSet(control) ? 1 : 0; }
-void SetBox(CMVControl& control, BYTE flag) { (void)control.SetCheck(flag ? BST_CHECKED : BST_UNCHECKED); }
-void EnableBoth(CMVControl& a, CMVControl& b, bool on) {
+bool PrefsBoxSet(const CMVControl& control) { return control.GetCheck() == BST_CHECKED; }
+BYTE PrefsBoxFlag(const CMVControl& control) { return PrefsBoxSet(control) ? 1 : 0; }
+void PrefsSetBox(CMVControl& control, BYTE flag) { (void)control.SetCheck(flag ? BST_CHECKED : BST_UNCHECKED); }
+void PrefsEnableBoth(CMVControl& a, CMVControl& b, bool on) {
   for (CMVControl* control : {&a, &b}) (void)(on ? control->Enable() : control->Disable());
 }
 
-void SetNumber(CMVControl& edit, std::int64_t value) { edit.SetText(mv::Utf8ToUtf16(std::to_string(value)).c_str()); }
+void PrefsSetNumber(CMVControl& edit, std::int64_t value) { edit.SetText(mv::Utf8ToUtf16(std::to_string(value)).c_str()); }
 
 // The spin's step applied to the edit by hand, never below `lowest`; the
 // notification is answered so the spin keeps its own position.
-void StepEdit(CMVEditControl& edit, const NMHDR* header, LRESULT* result, std::int64_t lowest) {
+void PrefsStepEdit(CMVEditControl& edit, const NMHDR* header, LRESULT* result, std::int64_t lowest) {
   const auto* step = reinterpret_cast<const NMUPDOWN*>(header);
   std::int64_t value = mv::LeadingInteger(PageControlText(edit));
   if (step->iDelta == -1) {
@@ -42,7 +42,7 @@ void StepEdit(CMVEditControl& edit, const NMHDR* header, LRESULT* result, std::i
   } else {
     ++value;
   }
-  SetNumber(edit, value);
+  PrefsSetNumber(edit, value);
   *result = 1;
 }
 
@@ -87,29 +87,29 @@ BOOL CPageViewPrefs::OnInitDialog() {
   }
 
   const CMVPreferences& prefs = Prefs();
-  SetBox(*m_startup, prefs.UseStartupDlg);
-  SetBox(*m_libTips, prefs.UseLibTips);
-  SetBox(*m_shapeTips, prefs.UseShapeTips);
-  SetBox(*m_ctrlTips, prefs.UseCtrlTips);
-  SetNumber(*m_greek, prefs.GreekPoints);
+  PrefsSetBox(*m_startup, prefs.UseStartupDlg);
+  PrefsSetBox(*m_libTips, prefs.UseLibTips);
+  PrefsSetBox(*m_shapeTips, prefs.UseShapeTips);
+  PrefsSetBox(*m_ctrlTips, prefs.UseCtrlTips);
+  PrefsSetNumber(*m_greek, prefs.GreekPoints);
   m_greekSpin->SetRange(0, prefs.GreekPoints + 1);
   (void)m_greekSpin->SetPos(prefs.GreekPoints);
-  SetBox(*m_autoZoom, prefs.UseAutoZoom);
-  SetNumber(*m_zoomPoints, prefs.AutoZoomPoints);
+  PrefsSetBox(*m_autoZoom, prefs.UseAutoZoom);
+  PrefsSetNumber(*m_zoomPoints, prefs.AutoZoomPoints);
   m_zoomSpin->SetRange(0, prefs.AutoZoomPoints + 1);
   (void)m_zoomSpin->SetPos(prefs.AutoZoomPoints);
   EnableAutoZoom();
-  SetBox(*m_textLinks, prefs.MarkTextLinks);
+  PrefsSetBox(*m_textLinks, prefs.MarkTextLinks);
   const std::int32_t colors[kColorButtonCount] = {prefs.ColorPageFore, prefs.ColorPageBack, prefs.ColorGrid,
                                                   prefs.ColorLibBack, prefs.ColorLibText};
   for (int i = 0; i < kColorButtonCount; ++i) {
     m_colors[i].m_color = static_cast<COLORREF>(colors[i]);
     m_colors[i].Invalidate(FALSE);
   }
-  SetBox(*m_dock, prefs.UseWndDock);
-  SetBox(*m_autoScroll, prefs.UseAutoScroll);
-  SetBox(*m_wysiwyg, prefs.UseWysywygFonts);
-  SetBox(*m_smartTools, prefs.SmartToolSwitching);
+  PrefsSetBox(*m_dock, prefs.UseWndDock);
+  PrefsSetBox(*m_autoScroll, prefs.UseAutoScroll);
+  PrefsSetBox(*m_wysiwyg, prefs.UseWysywygFonts);
+  PrefsSetBox(*m_smartTools, prefs.SmartToolSwitching);
   m_initialised = true;
   return result;
 }
@@ -124,13 +124,13 @@ LRESULT CPageViewPrefs::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CPrefsPage::WindowProc(message, wParam, lParam);
 }
 
-void CPageViewPrefs::EnableAutoZoom() { EnableBoth(*m_zoomPoints, *m_zoomSpin, IsBoxSet(*m_autoZoom)); }
+void CPageViewPrefs::EnableAutoZoom() { PrefsEnableBoth(*m_zoomPoints, *m_zoomSpin, PrefsBoxSet(*m_autoZoom)); }
 
 void CPageViewPrefs::OnAutoZoom() { EnableAutoZoom(); }
 
 void CPageViewPrefs::OnStepSize(NMHDR* header, LRESULT* result) {
   CMVEditControl& edit = header->idFrom == static_cast<UINT_PTR>(kGreekSpinId) ? *m_greek : *m_zoomPoints;
-  StepEdit(edit, header, result, 0);
+  PrefsStepEdit(edit, header, result, 0);
 }
 
 void CPageViewPrefs::OnPickColor(UINT id) {
@@ -146,21 +146,21 @@ void CPageViewPrefs::OnPickColor(UINT id) {
 bool CPageViewPrefs::StoreValues() {
   if (!m_initialised) return true;
   CMVPreferences& prefs = Prefs();
-  prefs.UseStartupDlg = BoxFlag(*m_startup);
-  prefs.UseLibTips = BoxFlag(*m_libTips);
-  prefs.UseShapeTips = BoxFlag(*m_shapeTips);
-  prefs.UseCtrlTips = BoxFlag(*m_ctrlTips);
+  prefs.UseStartupDlg = PrefsBoxFlag(*m_startup);
+  prefs.UseLibTips = PrefsBoxFlag(*m_libTips);
+  prefs.UseShapeTips = PrefsBoxFlag(*m_shapeTips);
+  prefs.UseCtrlTips = PrefsBoxFlag(*m_ctrlTips);
   prefs.GreekPoints = static_cast<std::int32_t>(mv::LeadingInteger(PageControlText(*m_greek)));
-  prefs.UseAutoZoom = BoxFlag(*m_autoZoom);
+  prefs.UseAutoZoom = PrefsBoxFlag(*m_autoZoom);
   prefs.AutoZoomPoints = static_cast<std::int32_t>(mv::LeadingInteger(PageControlText(*m_zoomPoints)));
-  prefs.MarkTextLinks = BoxFlag(*m_textLinks);
+  prefs.MarkTextLinks = PrefsBoxFlag(*m_textLinks);
   std::int32_t* colors[kColorButtonCount] = {&prefs.ColorPageFore, &prefs.ColorPageBack, &prefs.ColorGrid,
                                              &prefs.ColorLibBack, &prefs.ColorLibText};
   for (int i = 0; i < kColorButtonCount; ++i) *colors[i] = static_cast<std::int32_t>(m_colors[i].m_color);
-  prefs.UseWndDock = BoxFlag(*m_dock);
-  prefs.UseAutoScroll = BoxFlag(*m_autoScroll);
-  prefs.SmartToolSwitching = BoxFlag(*m_smartTools);
-  prefs.UseWysywygFonts = BoxFlag(*m_wysiwyg);
+  prefs.UseWndDock = PrefsBoxFlag(*m_dock);
+  prefs.UseAutoScroll = PrefsBoxFlag(*m_autoScroll);
+  prefs.SmartToolSwitching = PrefsBoxFlag(*m_smartTools);
+  prefs.UseWysywygFonts = PrefsBoxFlag(*m_wysiwyg);
   if (Hooks().refreshViews) Hooks().refreshViews();
   return true;
 }
@@ -205,31 +205,31 @@ BOOL CPageSave::OnInitDialog() {
   m_browseLog = std::make_unique<CMVButtonControl>(this, kBrowseLogId);
 
   const CMVPreferences& prefs = Prefs();
-  SetBox(*m_autoBackup, prefs.UseAutoBackup);
-  SetNumber(*m_delay, prefs.BackupDelay);
+  PrefsSetBox(*m_autoBackup, prefs.UseAutoBackup);
+  PrefsSetNumber(*m_delay, prefs.BackupDelay);
   m_delaySpin->SetRange(1, prefs.BackupDelay + 1);
   (void)m_delaySpin->SetPos(prefs.BackupDelay);
   OnAutoBackup();
-  SetBox(*m_xmlSave, prefs.XMLSaveWarn);
-  SetBox(*m_xmlOpen, prefs.XMLOpenWarn);
+  PrefsSetBox(*m_xmlSave, prefs.XMLSaveWarn);
+  PrefsSetBox(*m_xmlOpen, prefs.XMLOpenWarn);
   for (int format = 0; format < kFormatCount; ++format) {
     const int at = m_format->AddString(GetAppString(kFirstFormatText + format));
     (void)m_format->SetItemData(at, static_cast<DWORD_PTR>(format));
     if (format == prefs.SaveDefFormat) (void)m_format->SetCurSel(at);
   }
-  SetBox(*m_useLog, prefs.UseLogFile);
+  PrefsSetBox(*m_useLog, prefs.UseLogFile);
   m_log->SetText(prefs.LogFileName.c_str());
   OnUseLogFile();
-  SetBox(*m_workspace, prefs.SaveWorkspaceWithDoc);
+  PrefsSetBox(*m_workspace, prefs.SaveWorkspaceWithDoc);
   m_initialised = true;
   return result;
 }
 
-void CPageSave::OnAutoBackup() { EnableBoth(*m_delay, *m_delaySpin, IsBoxSet(*m_autoBackup)); }
+void CPageSave::OnAutoBackup() { PrefsEnableBoth(*m_delay, *m_delaySpin, PrefsBoxSet(*m_autoBackup)); }
 
-void CPageSave::OnUseLogFile() { EnableBoth(*m_log, *m_browseLog, IsBoxSet(*m_useLog)); }
+void CPageSave::OnUseLogFile() { PrefsEnableBoth(*m_log, *m_browseLog, PrefsBoxSet(*m_useLog)); }
 
-void CPageSave::OnStepDelay(NMHDR* header, LRESULT* result) { StepEdit(*m_delay, header, result, mv::kMinBackupDelay); }
+void CPageSave::OnStepDelay(NMHDR* header, LRESULT* result) { PrefsStepEdit(*m_delay, header, result, mv::kMinBackupDelay); }
 
 void CPageSave::OnDelayKillFocus() {
   if (!m_initialised) return;
@@ -250,17 +250,17 @@ void CPageSave::OnBrowseLogFile() {
 bool CPageSave::StoreValues() {
   if (!m_initialised) return true;
   CMVPreferences& prefs = Prefs();
-  prefs.UseAutoBackup = BoxFlag(*m_autoBackup);
+  prefs.UseAutoBackup = PrefsBoxFlag(*m_autoBackup);
   const std::int64_t delay = mv::LeadingInteger(PageControlText(*m_delay));
   // The timer counts milliseconds in 32 bits: a day is the longest delay.
   prefs.BackupDelay = static_cast<std::int32_t>(delay > 0 ? std::min<std::int64_t>(delay, mv::kMaxBackupDelay) : 1);
-  prefs.XMLSaveWarn = BoxFlag(*m_xmlSave);
-  prefs.XMLOpenWarn = BoxFlag(*m_xmlOpen);
+  prefs.XMLSaveWarn = PrefsBoxFlag(*m_xmlSave);
+  prefs.XMLOpenWarn = PrefsBoxFlag(*m_xmlOpen);
   if (const int at = m_format->GetCurSel(); at >= 0)
     prefs.SaveDefFormat = static_cast<std::int32_t>(m_format->GetItemData(at));
-  prefs.UseLogFile = BoxFlag(*m_useLog);
+  prefs.UseLogFile = PrefsBoxFlag(*m_useLog);
   prefs.LogFileName = PageControlText(*m_log);
-  prefs.SaveWorkspaceWithDoc = BoxFlag(*m_workspace);
+  prefs.SaveWorkspaceWithDoc = PrefsBoxFlag(*m_workspace);
   return true;
 }
 
