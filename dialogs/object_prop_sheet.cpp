@@ -1,0 +1,75 @@
+#include "dialogs/object_prop_sheet.h"
+
+#include <new>
+
+#include "core/util/active_frame.h"
+#include "dialogs/line_page.h"
+#include "dialogs/object_prop_records.h"
+#include "platform/afx/afx_doc_view.h"
+#include "platform/user/user.h"
+
+namespace {
+// Whether the nibble of page `index` asks for the page.
+bool SheetWantsPage(std::uint32_t flags, int index) { return ((flags >> (4 * index)) & 0x8) == 0; }
+int SheetPageMode(std::uint32_t flags, int index, int all) {
+  return flags == 0 ? all : static_cast<int>((flags >> (4 * index)) & 0x7);
+}
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CMVObjectPropDlgSheet, CMVPropertySheet)
+  ON_BN_CLICKED(ID_APPLY_NOW, OnApplyNow)
+END_MESSAGE_MAP()
+
+CMVObjectPropDlgSheet::CMVObjectPropDlgSheet(LPCTSTR caption, CWnd* parent, UINT selectPage, std::uint32_t flags)
+    : CMVPropertySheet(caption, parent, selectPage) {
+  try {
+    if (SheetWantsPage(flags, kLinePageIndex))
+      m_line = std::make_unique<CMVLinePage>(SheetPageMode(flags, kLinePageIndex, 7));
+  } catch (const std::bad_alloc&) {
+    // The pages made so far stay owned; the sheet gets none and is not shown.
+    return;
+  }
+  if (m_line) AddPage(m_line.get());
+}
+
+CMVObjectPropDlgSheet::~CMVObjectPropDlgSheet() = default;
+
+void CMVObjectPropDlgSheet::FillPages(CMVDocument* document, CMVCommonObj* first) {
+  if (m_line) m_line->Fill(document, first);
+}
+
+HWND CMVObjectPropDlgSheet::ApplyTarget() const {
+  if (m_applyTarget != nullptr) return m_applyTarget;
+  CView* view = GetActiveView();
+  return view != nullptr ? view->GetSafeHwnd() : nullptr;
+}
+
+void CMVObjectPropDlgSheet::ApplyAll() {
+  HWND view = ApplyTarget();
+  if (view == nullptr) return;
+  ::SendMessageW(view, WM_COMMAND, kCmdBeginSheetApply, 0);
+  if (m_line) m_line->Apply(view);
+  ::SendMessageW(view, WM_COMMAND, kCmdEndSheetApply, 0);
+}
+
+void CMVObjectPropDlgSheet::OnApplyNow() {
+  CPropertyPage* active = GetActivePage();
+  if (active != nullptr && !active->OnKillActive()) return;
+  ApplyAll();
+}
+
+BOOL CMVObjectPropDlgSheet::PreTranslateMessage(MSG* msg) {
+  // Enter in the corner rounding edit takes the typed value and does not close the sheet.
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && m_line && m_line->IsRoundingEdit(msg->hwnd)) {
+    m_line->CommitRounding();
+    return TRUE;
+  }
+  return CMVPropertySheet::PreTranslateMessage(msg);
+}
+
+int CMVObjectPropDlgSheet::GetHelpId() {
+  const CPropertyPage* active = m_hWnd != nullptr ? GetActivePage() : nullptr;
+  if (active == nullptr) return CMVPropertySheet::GetHelpId();
+  if (active == m_line.get()) return static_cast<int>(kLinePageTemplateId);
+  return CMVPropertySheet::GetHelpId();
+}

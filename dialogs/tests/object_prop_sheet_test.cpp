@@ -1,0 +1,216 @@
+// The shape properties sheet on its own, driven by scripted keys: the
+// values each page shows for a fixture shape, which groups a mode leaves
+// out, the list mappings, and the records Apply sends between the begin-
+// and end-change commands.
+#include "dialogs/object_prop_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dialogs/line_page.h"
+#include "dialogs/object_prop_records.h"
+#include "dialogs/style_combo_boxes.h"
+#include "dialogs/tests/dialog_test_support.h"
+#include "model/document/mv_document.h"
+#include "model/geometry/mv_shape.h"
+#include "platform/controls/controls.h"
+#include "platform/user/headless.h"
+#include "platform/user/user.h"
+
+namespace {
+
+struct ShownControl {
+  std::u16string text;
+  int item = -1;
+  int count = 0;
+  bool enabled = true;
+};
+
+// What was sent to the view: commands and the records' copies.
+struct SentToView {
+  std::vector<UINT> commands;
+  std::vector<LinePageRecord> lines;
+  std::vector<MV_COLOR_WA> lineColors;
+};
+
+// Records the active page's controls when the sheet closes and what its
+// Apply sends a stand-in view.
+class ShapeSheetProbe : public CMVObjectPropDlgSheet {
+ public:
+  ShapeSheetProbe(UINT startPage, std::uint32_t flags) : CMVObjectPropDlgSheet(u"Shape Properties", nullptr, startPage, flags) {
+    m_sink.CreateEx(0, u"STATIC", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr);
+    m_sink.sent = &sent;
+    SetApplyTarget(m_sink.GetSafeHwnd());
+  }
+  ~ShapeSheetProbe() override { m_sink.DestroyWindow(); }
+
+  void OnOK() override {
+    Record();
+    CMVObjectPropDlgSheet::OnOK();
+  }
+  void OnCancel() override {
+    Record();
+    CMVObjectPropDlgSheet::OnCancel();
+  }
+
+  std::map<int, ShownControl> shown;
+  int helpId = -1;
+  SentToView sent;
+
+ private:
+  class Sink : public CWnd {
+   public:
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+      if (message == WM_COMMAND) {
+        sent->commands.push_back(static_cast<UINT>(wParam));
+      } else if (message == RegisterWindowMessageW(u"Command With Data") && wParam == kLinePageRecordCode) {
+        const auto& record = *reinterpret_cast<const LinePageRecord*>(lParam);
+        sent->commands.push_back(kLinePageRecordCode);
+        sent->lines.push_back(record);
+        if (record.color != nullptr) sent->lineColors.push_back(*record.color);
+      } else {
+        return CWnd::OnWndMsg(message, wParam, lParam, result);
+      }
+      *result = 0;
+      return TRUE;
+    }
+    SentToView* sent = nullptr;
+  };
+
+  void Record() {
+    helpId = GetHelpId();
+    HWND page = GetActivePage()->GetSafeHwnd();
+    for (HWND child = ::GetWindow(page, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      char16_t text[128] = {};
+      ::GetWindowTextW(child, text, 128);
+      ShownControl& control = shown[::GetDlgCtrlID(child)];
+      control.text = text;
+      control.item = static_cast<int>(::SendMessageW(child, CB_GETCURSEL, 0, 0));
+      control.count = static_cast<int>(::SendMessageW(child, CB_GETCOUNT, 0, 0));
+      control.enabled = ::IsWindowEnabled(child) != FALSE;
+    }
+  }
+
+  Sink m_sink;
+};
+
+class ShapeSheet : public mvtest::DialogTest {
+ protected:
+  void SetUp() override {
+    mvtest::DialogTest::SetUp();
+    m_document.SetMeasurementUnit(8);  // millimetres
+    CMVPage& page = m_document.AddPage(u"Page-1");
+    auto shape = CMVShape::CreateAtPoint(&page, static_cast<std::uint32_t>(m_document.NewObjectId()), 0, 0);
+    shape->AddRectangleGeometry(0, 0, 400, 200);
+    m_shape = &static_cast<CMVShape&>(m_document.AddObject(std::move(shape), page, -1, nullptr));
+    m_shape->SetLinePattern(nullptr, 3);
+    m_shape->SetLineWeight(nullptr, 16);
+    m_shape->SetLineColor(nullptr, MV_COLOR(4));
+    m_shape->SetLineAlpha(nullptr, 40);
+    m_shape->SetLineBegin(nullptr, 5);
+    m_shape->SetLineEnd(nullptr, 2);
+    m_shape->SetLineEndsSize(nullptr, 3);
+    m_shape->SetCornersRounding(nullptr, 25);
+  }
+
+  CMVDocument m_document;
+  CMVShape* m_shape = nullptr;
+};
+
+TEST(StyleLists, ItemsMapToValuesAndBack) {
+  struct WeightCase {
+    int item, weight;
+  };
+  for (const WeightCase& c : {WeightCase{0, 0}, WeightCase{1, 1}, WeightCase{2, 4}, WeightCase{4, 12}, WeightCase{8, 28}}) {
+    EXPECT_EQ(CLineWidthComboBox::WeightOfItem(c.item), c.weight);
+    EXPECT_EQ(CLineWidthComboBox::ItemOfWeight(c.weight), c.item);
+  }
+  for (int odd : {2, 5, 30, 13})
+    EXPECT_EQ(CLineWidthComboBox::ItemOfWeight(odd), CLineWidthComboBox::kCustomItem) << odd;
+  EXPECT_EQ(CLineWidthComboBox::WeightOfItem(CLineWidthComboBox::kCustomItem), -1);
+  // Patterns 39 to 49 are not offered.
+  EXPECT_EQ(CFillPatComboBox::PatternOfItem(38), 38);
+  EXPECT_EQ(CFillPatComboBox::PatternOfItem(39), 50);
+  EXPECT_EQ(CFillPatComboBox::PatternOfItem(40), 51);
+  EXPECT_EQ(CFillPatComboBox::ItemOfPattern(51), 40);
+  EXPECT_EQ(CFillPatComboBox::ItemOfPattern(12), 12);
+}
+
+TEST_F(ShapeSheet, LinePageShowsTheShapesValuesAndOkWithoutChangeSendsOnlyTheBracket) {
+  ShapeSheetProbe sheet(0, 0);
+  sheet.FillPages(&m_document, m_shape);
+  mv::input::Key(VK_RETURN);
+  ASSERT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(sheet.shown[kLineColorId].item, 4);
+  EXPECT_EQ(sheet.shown[kLinePatternId].item, 3);
+  EXPECT_EQ(sheet.shown[kLineWeightId].item, 5);  // weight 16
+  EXPECT_EQ(sheet.shown[kLineBeginId].item, 5);
+  EXPECT_EQ(sheet.shown[kLineEndId].item, 2);
+  EXPECT_EQ(sheet.shown[kLineEndsSizeId].item, 3);
+  EXPECT_EQ(sheet.shown[kLineEndsSizeId].count, 5);
+  EXPECT_EQ(sheet.shown[kLineRoundingId].text, u"2.5 mm");
+  EXPECT_TRUE(sheet.shown[kLineRoundingId].enabled);
+  EXPECT_EQ(sheet.helpId, static_cast<int>(kLinePageTemplateId));
+  EXPECT_EQ(sheet.LinePage()->GetValues().lineColor.GetTransparency(), 40);
+
+  sheet.ApplyAll();
+  EXPECT_EQ(sheet.sent.commands, (std::vector<UINT>{kCmdBeginSheetApply, kCmdEndSheetApply}));
+}
+
+TEST_F(ShapeSheet, LinePageWithoutTheEndsGroupLeavesItsListsEmptyAndDisabled) {
+  ShapeSheetProbe sheet(0, 0x77735);  // line page: line group and rounding only
+  sheet.FillPages(&m_document, m_shape);
+  mv::input::Key(VK_ESCAPE);
+  ASSERT_EQ(sheet.DoModal(), IDCANCEL);
+  for (int id : {kLineBeginId, kLineEndId, kLineEndsSizeId}) {
+    EXPECT_FALSE(sheet.shown[id].enabled) << id;
+    EXPECT_EQ(sheet.shown[id].count, 0) << id;
+  }
+  EXPECT_TRUE(sheet.shown[kLineColorId].enabled);
+}
+
+TEST_F(ShapeSheet, ChangedLineValuesTravelInOneRecordAndOthersKeepTheirMarkers) {
+  ShapeSheetProbe sheet(0, 0);
+  sheet.FillPages(&m_document, m_shape);
+  mv::input::Key(VK_DOWN);  // colour 4 to 5
+  mv::input::Key(VK_TAB);
+  mv::input::Key(VK_TAB);
+  mv::input::Key(VK_UP);    // weight 16 to 12
+  mv::input::Key(VK_UP);    // and on to 8
+  mv::input::Key(VK_RETURN);
+  ASSERT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(sheet.LinePage()->ChangedMask(), CMVLinePage::kColor | CMVLinePage::kWeight);
+  sheet.ApplyAll();
+  ASSERT_EQ(sheet.sent.lines.size(), 1u);
+  EXPECT_EQ(sheet.sent.commands,
+            (std::vector<UINT>{kCmdBeginSheetApply, kLinePageRecordCode, kCmdEndSheetApply}));
+  const LinePageRecord& record = sheet.sent.lines[0];
+  EXPECT_EQ(record.weight, 8);
+  ASSERT_EQ(sheet.sent.lineColors.size(), 1u);
+  EXPECT_EQ(sheet.sent.lineColors[0].GetCode(), 5u);
+  EXPECT_EQ(sheet.sent.lineColors[0].GetTransparency(), 40) << "the alpha travels with the colour";
+  EXPECT_EQ(record.pattern, -1);
+  EXPECT_EQ(record.begin, -1);
+  EXPECT_EQ(record.end, -1);
+  EXPECT_EQ(record.size, -1);
+  EXPECT_EQ(record.rounding, -1.0);
+}
+
+TEST_F(ShapeSheet, NothingSelectedShowsTheDocumentDefaults) {
+  m_document.LookDefaults().line.SetWidth(24);
+  m_document.LookDefaults().line.SetColor(MV_COLOR(7));
+  m_document.LookDefaults().lineEnd = 4;
+  ShapeSheetProbe sheet(0, 0);
+  sheet.FillPages(&m_document, nullptr);
+  mv::input::Key(VK_ESCAPE);
+  ASSERT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_EQ(sheet.shown[kLineWeightId].item, 7);
+  EXPECT_EQ(sheet.shown[kLineColorId].item, 7);
+  EXPECT_EQ(sheet.shown[kLineEndId].item, 4);
+  EXPECT_FALSE(sheet.shown[kLineRoundingId].enabled) << "no rounding without a shape";
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include "view/commands/object_prop_commands.h"
+
+#include <memory>
+#include <new>
+
+#include "dialogs/app_message_box.h"
+#include "dialogs/line_page.h"
+#include "dialogs/object_prop_records.h"
+#include "dialogs/object_prop_sheet.h"
+#include "model/document/mv_document.h"
+#include "model/shapes/paint.h"
+#include "platform/afx/afx_string.h"
+#include "platform/controls/message_box.h"
+#include "platform/user/user.h"
+#include "view/commands/command_context.h"
+#include "view/commands/editing_internal.h"
+#include "view/commands/style_commands.h"
+#include "view/core/mavel_view.h"
+
+BEGIN_MESSAGE_MAP(CObjectPropCommands, CMVViewExtension)
+  ON_COMMAND_RANGE(mv::kCmdShapeProperties, mv::kCmdShapeProperties, OnShapeProperties)
+  ON_COMMAND_RANGE(mv::kCmdLineProperties, mv::kCmdLineProperties, OnShapeProperties)
+  ON_COMMAND_RANGE(mv::kCmdFillProperties, mv::kCmdFillProperties, OnShapeProperties)
+  ON_COMMAND_RANGE(mv::kCmdBehaviourProperties, mv::kCmdBehaviourProperties, OnShapeProperties)
+  ON_COMMAND_RANGE(mv::kCmdInformationProperties, mv::kCmdInformationProperties, OnShapeProperties)
+  ON_COMMAND_RANGE(mv::kCmdDoubleClickProperties, mv::kCmdDoubleClickProperties, OnShapeProperties)
+  ON_COMMAND_RANGE(mv::kCmdLineEndsDetails, mv::kCmdLineEndsDetails, OnShapeProperties)
+  ON_COMMAND_RANGE(mv::kCmdLineWidthDetails, mv::kCmdLineWidthDetails, OnShapeProperties)
+  ON_COMMAND_RANGE(mv::kCmdLinePatternDetails, mv::kCmdLinePatternDetails, OnShapeProperties)
+  ON_COMMAND_RANGE(mv::kCmdFillPatternDetails, mv::kCmdFillPatternDetails, OnShapeProperties)
+  ON_COMMAND(kCmdBeginSheetApply, OnBeginSheetApply)
+  ON_COMMAND(kCmdEndSheetApply, OnEndSheetApply)
+END_MESSAGE_MAP()
+
+void CObjectPropCommands::OnShapeProperties(UINT id) {
+  using Sheet = CMVObjectPropDlgSheet;
+  switch (id) {
+    case mv::kCmdLineProperties: OpenObjectPropertySheet(Sheet::kAllPagesAllData, Sheet::kLinePageIndex); break;
+    case mv::kCmdFillProperties: OpenObjectPropertySheet(Sheet::kAllPagesAllData, Sheet::kFillPageIndex); break;
+    case mv::kCmdBehaviourProperties:
+      OpenObjectPropertySheet(Sheet::kAllPagesAllData, Sheet::kBehaviourPageIndex);
+      break;
+    case mv::kCmdInformationProperties: OpenObjectPropertySheet(Sheet::kAllPagesAllData, Sheet::kInfoPageIndex); break;
+    case mv::kCmdDoubleClickProperties:
+      OpenObjectPropertySheet(Sheet::kAllPagesAllData, Sheet::kDblClickPageIndex);
+      break;
+    case mv::kCmdFillPatternDetails: OpenObjectPropertySheet(0, Sheet::kFillPageIndex); break;
+    default: OpenObjectPropertySheet(0, Sheet::kLinePageIndex); break;
+  }
+}
+
+void CObjectPropCommands::OpenObjectPropertySheet(std::uint32_t flags, int startPage) {
+  CString title;
+  (void)title.LoadString(kShapePropertiesCaption);
+  std::unique_ptr<CMVObjectPropDlgSheet> sheet;
+  try {
+    sheet = std::make_unique<CMVObjectPropDlgSheet>(title.GetString(), nullptr, static_cast<UINT>(startPage), flags);
+  } catch (const std::bad_alloc&) {
+  }
+  if (sheet == nullptr || !sheet->HasPages()) {
+    (void)AppMessageBoxById(254, MB_OK);
+    return;
+  }
+  if (startPage >= sheet->GetPageCount()) sheet->SetActivePage(0);
+  sheet->FillPages(m_view.GetModel(), m_view.GetFirstSelected());
+  if (CMVLinePage* line = sheet->LinePage()) line->SetRoundingStep(m_view.GetLineWidthSpinStep());
+  sheet->SetApplyTarget(m_view.GetSafeHwnd());
+  if (sheet->DoModal() == IDOK) sheet->ApplyAll();
+}
+
+void CObjectPropCommands::OnBeginSheetApply() { m_view.BeginDocumentChange(true); }
+
+void CObjectPropCommands::OnEndSheetApply() { (void)m_view.EndDocumentChange(true); }
+
+void CObjectPropCommands::ApplyLinePage(const LinePageRecord& record) {
+  CMVUndoManager* undo = mv::CommandUndo(m_view);
+  for (CMVPaint* paint : mv::editing::SelectedPaints(m_view)) {
+    if (record.pattern != -1) paint->SetLinePattern(undo, record.pattern);
+    if (record.color != nullptr) {
+      paint->SetLineColor(undo, MV_COLOR(record.color->GetCode()));
+      paint->SetLineAlpha(undo, record.color->GetTransparency());
+    }
+    if (record.weight != -1) paint->SetLineWeight(undo, record.weight);
+    if (record.begin != -1) paint->SetLineBegin(undo, record.begin);
+    if (record.end != -1) paint->SetLineEnd(undo, record.end);
+    if (record.size != -1) paint->SetLineEndsSize(undo, record.size);
+    if (record.rounding != -1.0) paint->SetCornersRounding(undo, record.rounding);
+  }
+  CMVDocument* model = m_view.GetModel();
+  if (model == nullptr) return;
+  // The changed line becomes the look of new shapes; the rounding does not.
+  mv::LookDefaults& defaults = model->LookDefaults();
+  if (record.pattern != -1) defaults.line.SetPattern(record.pattern);
+  if (record.color != nullptr) defaults.line.SetColor(MV_COLOR(record.color->GetCode()));
+  if (record.weight != -1) defaults.line.SetWidth(record.weight);
+  if (record.begin != -1) defaults.lineBegin = record.begin;
+  if (record.end != -1) defaults.lineEnd = record.end;
+  if (record.pattern != -1 || record.color != nullptr || record.weight != -1) defaults.lineSet = true;
+}
+
+bool CObjectPropCommands::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  // Registered messages lie at 0xC000 and above; the name is looked up only for those.
+  if (message < 0xC000 || lParam == 0 || message != RegisterWindowMessageW(u"Command With Data")) return false;
+  switch (wParam) {
+    case kLinePageRecordCode: ApplyLinePage(*reinterpret_cast<const LinePageRecord*>(lParam)); break;
+    default: return false;
+  }
+  *result = 0;
+  return true;
+}
+
+namespace {
+std::unique_ptr<CMVViewExtension> MakeObjectPropCommands(CMavelView& view) {
+  return std::make_unique<CObjectPropCommands>(view);
+}
+}  // namespace
+
+void RegisterObjectPropCommands() { RegisterViewExtension(MakeObjectPropCommands); }
