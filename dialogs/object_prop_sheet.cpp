@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/util/active_frame.h"
+#include "dialogs/fill_page.h"
 #include "dialogs/line_page.h"
 #include "dialogs/object_prop_records.h"
 #include "platform/afx/afx_doc_view.h"
@@ -25,17 +26,21 @@ CMVObjectPropDlgSheet::CMVObjectPropDlgSheet(LPCTSTR caption, CWnd* parent, UINT
   try {
     if (SheetWantsPage(flags, kLinePageIndex))
       m_line = std::make_unique<CMVLinePage>(SheetPageMode(flags, kLinePageIndex, 7));
+    if (SheetWantsPage(flags, kFillPageIndex))
+      m_fill = std::make_unique<CMVFillPage>(SheetPageMode(flags, kFillPageIndex, 3));
   } catch (const std::bad_alloc&) {
     // The pages made so far stay owned; the sheet gets none and is not shown.
     return;
   }
   if (m_line) AddPage(m_line.get());
+  if (m_fill) AddPage(m_fill.get());
 }
 
 CMVObjectPropDlgSheet::~CMVObjectPropDlgSheet() = default;
 
 void CMVObjectPropDlgSheet::FillPages(CMVDocument* document, CMVCommonObj* first) {
   if (m_line) m_line->Fill(document, first);
+  if (m_fill) m_fill->Fill(document, first);
 }
 
 HWND CMVObjectPropDlgSheet::ApplyTarget() const {
@@ -49,6 +54,7 @@ void CMVObjectPropDlgSheet::ApplyAll() {
   if (view == nullptr) return;
   ::SendMessageW(view, WM_COMMAND, kCmdBeginSheetApply, 0);
   if (m_line) m_line->Apply(view);
+  if (m_fill) m_fill->Apply(view);
   ::SendMessageW(view, WM_COMMAND, kCmdEndSheetApply, 0);
 }
 
@@ -71,5 +77,6 @@ int CMVObjectPropDlgSheet::GetHelpId() {
   const CPropertyPage* active = m_hWnd != nullptr ? GetActivePage() : nullptr;
   if (active == nullptr) return CMVPropertySheet::GetHelpId();
   if (active == m_line.get()) return static_cast<int>(kLinePageTemplateId);
+  if (active == m_fill.get()) return static_cast<int>(kFillPageTemplateId);
   return CMVPropertySheet::GetHelpId();
 }

@@ -14,6 +14,7 @@
 class CMVCommonObj;
 class CMVDocument;
 class CMVLinePage;
+class CMVFillPage;
 
 inline constexpr UINT kShapePropertiesCaption = 2702;
 
@@ -30,6 +31,7 @@ class CMVObjectPropDlgSheet : public CMVPropertySheet {
   ~CMVObjectPropDlgSheet() override;
 
   CMVLinePage* LinePage() const { return m_line.get(); }
+  CMVFillPage* FillPage() const { return m_fill.get(); }
   bool HasPages() const { return GetPageCount() > 0; }
 
   // Gives every page present its document and the first selected object.
@@ -48,6 +50,7 @@ class CMVObjectPropDlgSheet : public CMVPropertySheet {
   HWND ApplyTarget() const;
 
   std::unique_ptr<CMVLinePage> m_line;
+  std::unique_ptr<CMVFillPage> m_fill;
   HWND m_applyTarget = nullptr;
 
   DECLARE_MESSAGE_MAP()

@@ -36,12 +36,12 @@ void PaintFillPattern(HDC dc, const RECT& box, int pattern, COLORREF patternColo
     return;
   }
   if (pattern < kPatternBitmapCount) {
-    // Pattern n is bitmap n - 1 of the built-in table: set bits in the pattern colour.
+    // Pattern n is bitmap n - 1 of the built-in table: clear bits in the pattern colour, set bits in the fill colour.
     const auto& rows = PatternBitmaps[static_cast<std::size_t>(pattern - 1)];
     for (int y = 0; y < height; ++y) {
       const std::uint8_t bits = rows[static_cast<std::size_t>((y % 8) * 2)];
       for (int x = 0; x < width; ++x)
-        ::SetPixelV(dc, box.left + x, box.top + y, (bits >> (7 - x % 8)) & 1 ? patternColor : fillColor);
+        ::SetPixelV(dc, box.left + x, box.top + y, (bits >> (7 - x % 8)) & 1 ? fillColor : patternColor);
     }
     return;
   }

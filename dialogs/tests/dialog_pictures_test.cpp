@@ -192,8 +192,11 @@ TEST_F(DialogPictures, ShapeSheetPages) {
   shape.SetLineBegin(nullptr, 5);
   shape.SetLineEnd(nullptr, 2);
   shape.SetCornersRounding(nullptr, 25);
-  const char* names[] = {"shape_line_page.png"};
-  for (int index = 0; index < 1; ++index) {
+  shape.SetFillPattern(nullptr, 4);
+  shape.SetFillColor(nullptr, MV_COLOR(11));
+  shape.SetShadowPattern(nullptr, 1);
+  const char* names[] = {"shape_line_page.png", "shape_fill_page.png"};
+  for (int index = 0; index < 2; ++index) {
     SCOPED_TRACE(names[index]);
     CMVObjectPropDlgSheet sheet(u"Shape Properties", nullptr, static_cast<UINT>(index), 0);
     sheet.FillPages(&document, &shape);

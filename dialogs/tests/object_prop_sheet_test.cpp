@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/fill_page.h"
 #include "dialogs/line_page.h"
 #include "dialogs/object_prop_records.h"
 #include "dialogs/style_combo_boxes.h"
@@ -34,6 +35,8 @@ struct SentToView {
   std::vector<UINT> commands;
   std::vector<LinePageRecord> lines;
   std::vector<MV_COLOR_WA> lineColors;
+  std::vector<FillShadowPageRecord> fills;
+  std::vector<MV_COLOR_WA> fillColors;  // the colours the fill records carried, in field order
 };
 
 // Records the active page's controls when the sheet closes and what its
@@ -71,6 +74,13 @@ class ShapeSheetProbe : public CMVObjectPropDlgSheet {
         sent->commands.push_back(kLinePageRecordCode);
         sent->lines.push_back(record);
         if (record.color != nullptr) sent->lineColors.push_back(*record.color);
+      } else if (message == RegisterWindowMessageW(u"Command With Data") && wParam == kFillPageRecordCode) {
+        const auto& record = *reinterpret_cast<const FillShadowPageRecord*>(lParam);
+        sent->commands.push_back(kFillPageRecordCode);
+        sent->fills.push_back(record);
+        for (const MV_COLOR_WA* color :
+             {record.fillPatColor, record.fillColor, record.shadowPatColor, record.shadowColor})
+          if (color != nullptr) sent->fillColors.push_back(*color);
       } else {
         return CWnd::OnWndMsg(message, wParam, lParam, result);
       }
@@ -211,6 +221,52 @@ TEST_F(ShapeSheet, NothingSelectedShowsTheDocumentDefaults) {
   EXPECT_EQ(sheet.shown[kLineColorId].item, 7);
   EXPECT_EQ(sheet.shown[kLineEndId].item, 4);
   EXPECT_FALSE(sheet.shown[kLineRoundingId].enabled) << "no rounding without a shape";
+}
+
+TEST_F(ShapeSheet, FillPageShowsPatternsPastTheGapAndSendsOnlyTheShadowColour) {
+  m_shape->SetFillPattern(nullptr, 51);
+  m_shape->SetFillColor(nullptr, MV_COLOR(6));
+  m_shape->SetShadowPattern(nullptr, 2);
+  m_shape->SetShadowColor(nullptr, MV_COLOR(8));
+  m_shape->SetShadowAlpha(nullptr, 90);
+  ShapeSheetProbe sheet(CMVObjectPropDlgSheet::kFillPageIndex, 0);
+  sheet.FillPages(&m_document, m_shape);
+  for (int i = 0; i < 3; ++i) mv::input::Key(VK_TAB);  // fill colour, pattern colour, pattern: the shadow colour
+  mv::input::Key(VK_DOWN);                             // 8 to 9
+  mv::input::Key(VK_RETURN);
+  ASSERT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(sheet.shown[kFillPatternId].item, 40) << "pattern 51";
+  EXPECT_EQ(sheet.shown[kFillPatternId].count, CFillPatComboBox::kFillItemCount);
+  EXPECT_EQ(sheet.shown[kShadowPatternId].count, CFillPatComboBox::kShadowItemCount);
+  EXPECT_EQ(sheet.shown[kFillColorId].item, 6);
+  EXPECT_EQ(sheet.shown[kShadowPatternId].item, 2);
+  EXPECT_EQ(sheet.helpId, static_cast<int>(kFillPageTemplateId));
+  EXPECT_EQ(sheet.FillPage()->ChangedMask(), CMVFillPage::kShadowColor);
+
+  sheet.ApplyAll();
+  ASSERT_EQ(sheet.sent.fills.size(), 1u);
+  const FillShadowPageRecord& record = sheet.sent.fills[0];
+  EXPECT_EQ(record.fillPattern, -1);
+  EXPECT_EQ(record.shadowPattern, -1);
+  EXPECT_EQ(record.fillColor, nullptr);
+  EXPECT_EQ(record.fillPatColor, nullptr);
+  EXPECT_EQ(record.shadowPatColor, nullptr);
+  ASSERT_EQ(sheet.sent.fillColors.size(), 1u);
+  EXPECT_EQ(sheet.sent.fillColors[0].GetCode(), 9u);
+  EXPECT_EQ(sheet.sent.fillColors[0].GetTransparency(), 90);
+  EXPECT_TRUE(sheet.sent.lines.empty()) << "the line page was never shown";
+}
+
+TEST_F(ShapeSheet, FillPageWithTheShadowGroupOnlyLeavesTheFillListsEmpty) {
+  ShapeSheetProbe sheet(CMVObjectPropDlgSheet::kFillPageIndex, 0x77727);
+  sheet.FillPages(&m_document, m_shape);
+  mv::input::Key(VK_ESCAPE);
+  ASSERT_EQ(sheet.DoModal(), IDCANCEL);
+  for (int id : {kFillColorId, kFillPatColorId, kFillPatternId}) {
+    EXPECT_FALSE(sheet.shown[id].enabled) << id;
+    EXPECT_EQ(sheet.shown[id].count, 0) << id;
+  }
+  EXPECT_TRUE(sheet.shown[kShadowPatternId].enabled);
 }
 
 }  // namespace

@@ -98,11 +98,49 @@ void CObjectPropCommands::ApplyLinePage(const LinePageRecord& record) {
   if (record.pattern != -1 || record.color != nullptr || record.weight != -1) defaults.lineSet = true;
 }
 
+void CObjectPropCommands::ApplyFillShadowPage(const FillShadowPageRecord& record) {
+  CMVUndoManager* undo = mv::CommandUndo(m_view);
+  for (CMVPaint* paint : mv::editing::SelectedPaints(m_view)) {
+    if (record.fillPattern != -1) paint->SetFillPattern(undo, record.fillPattern);
+    if (const MV_COLOR_WA* color = record.fillPatColor) {
+      paint->SetFillPatColor(undo, MV_COLOR(color->GetCode()));
+      paint->SetFillPatAlpha(undo, color->GetTransparency());
+    }
+    if (const MV_COLOR_WA* color = record.fillColor) {
+      paint->SetFillColor(undo, MV_COLOR(color->GetCode()));
+      paint->SetFillAlpha(undo, color->GetTransparency());
+    }
+    if (record.shadowPattern != -1) paint->SetShadowPattern(undo, record.shadowPattern);
+    if (const MV_COLOR_WA* color = record.shadowPatColor) {
+      paint->SetShadowPatColor(undo, MV_COLOR(color->GetCode()));
+      paint->SetShadowPatAlpha(undo, color->GetTransparency());
+    }
+    if (const MV_COLOR_WA* color = record.shadowColor) {
+      paint->SetShadowColor(undo, MV_COLOR(color->GetCode()));
+      paint->SetShadowAlpha(undo, color->GetTransparency());
+    }
+  }
+  CMVDocument* model = m_view.GetModel();
+  if (model == nullptr) return;
+  // The changed fill and shadow become the look of new shapes (without alphas).
+  mv::LookDefaults& defaults = model->LookDefaults();
+  if (record.fillPattern != -1) defaults.fill.SetPattern(record.fillPattern);
+  if (record.fillPatColor != nullptr) defaults.fill.SetFirstColor(MV_COLOR(record.fillPatColor->GetCode()));
+  if (record.fillColor != nullptr) defaults.fill.SetSecondColor(MV_COLOR(record.fillColor->GetCode()));
+  if (record.fillPattern != -1 || record.fillPatColor != nullptr || record.fillColor != nullptr) defaults.fillSet = true;
+  if (record.shadowPattern != -1) defaults.shadow.SetPattern(record.shadowPattern);
+  if (record.shadowPatColor != nullptr) defaults.shadow.SetFirstColor(MV_COLOR(record.shadowPatColor->GetCode()));
+  if (record.shadowColor != nullptr) defaults.shadow.SetSecondColor(MV_COLOR(record.shadowColor->GetCode()));
+  if (record.shadowPattern != -1 || record.shadowPatColor != nullptr || record.shadowColor != nullptr)
+    defaults.shadowSet = true;
+}
+
 bool CObjectPropCommands::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   // Registered messages lie at 0xC000 and above; the name is looked up only for those.
   if (message < 0xC000 || lParam == 0 || message != RegisterWindowMessageW(u"Command With Data")) return false;
   switch (wParam) {
     case kLinePageRecordCode: ApplyLinePage(*reinterpret_cast<const LinePageRecord*>(lParam)); break;
+    case kFillPageRecordCode: ApplyFillShadowPage(*reinterpret_cast<const FillShadowPageRecord*>(lParam)); break;
     default: return false;
   }
   *result = 0;

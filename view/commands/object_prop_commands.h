@@ -9,6 +9,7 @@
 
 #include "view/core/view_extension.h"
 
+struct FillShadowPageRecord;
 struct LinePageRecord;
 
 namespace mv {
@@ -28,6 +29,7 @@ class CObjectPropCommands : public CMVViewExtension {
   void OpenObjectPropertySheet(std::uint32_t flags, int startPage);
 
   void ApplyLinePage(const LinePageRecord& record);
+  void ApplyFillShadowPage(const FillShadowPageRecord& record);
 
   bool OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 

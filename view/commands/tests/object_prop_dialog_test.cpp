@@ -184,5 +184,26 @@ TEST_F(ShapePropertiesSheet, CornerRoundingTakesTheTypedLengthAndClampsAtZero) {
   }
 }
 
+TEST_F(ShapePropertiesSheet, FillColourFromTheDetailsItemReachesBothShapesAndLeavesTheirPatterns) {
+  TwoDifferentBoxes();
+  m_a->SetFillColor(nullptr, MV_COLOR(3));
+  m_b->SetFillPattern(nullptr, 4);
+  m_b->SetFillAlpha(nullptr, 70);
+  mv::input::Key(VK_DOWN);  // the fill page opens on the fill colour: 3 to 4
+  mv::input::Key(VK_RETURN);
+  ASSERT_TRUE(Run(mv::kCmdFillPatternDetails));
+  for (CMVShape* shape : {m_a, m_b}) {
+    EXPECT_EQ(shape->GetFillColor()->GetCode(), 4u);
+    EXPECT_EQ(shape->GetFillAlpha(), 0) << "the first shape's alpha goes with its colour";
+  }
+  EXPECT_EQ(m_a->GetFillPattern(), 1);
+  EXPECT_EQ(m_b->GetFillPattern(), 4);
+  EXPECT_EQ(Model().LookDefaults().fill.GetSecondColor()->GetCode(), 4u);
+  ASSERT_TRUE(m_doc->Undo());
+  EXPECT_EQ(m_a->GetFillColor()->GetCode(), 3u);
+  EXPECT_EQ(m_b->GetFillAlpha(), 70);
+  EXPECT_FALSE(Model().GetUndoManager().CanUndo());
+}
+
 }  // namespace
 }  // namespace commandtests
