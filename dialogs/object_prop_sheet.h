@@ -15,6 +15,7 @@ class CMVCommonObj;
 class CMVDocument;
 class CMVLinePage;
 class CMVFillPage;
+class CMVInfoPage;
 
 inline constexpr UINT kShapePropertiesCaption = 2702;
 
@@ -32,6 +33,7 @@ class CMVObjectPropDlgSheet : public CMVPropertySheet {
 
   CMVLinePage* LinePage() const { return m_line.get(); }
   CMVFillPage* FillPage() const { return m_fill.get(); }
+  CMVInfoPage* InfoPage() const { return m_info.get(); }
   bool HasPages() const { return GetPageCount() > 0; }
 
   // Gives every page present its document and the first selected object.
@@ -51,6 +53,7 @@ class CMVObjectPropDlgSheet : public CMVPropertySheet {
 
   std::unique_ptr<CMVLinePage> m_line;
   std::unique_ptr<CMVFillPage> m_fill;
+  std::unique_ptr<CMVInfoPage> m_info;
   HWND m_applyTarget = nullptr;
 
   DECLARE_MESSAGE_MAP()

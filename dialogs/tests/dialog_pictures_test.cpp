@@ -195,8 +195,11 @@ TEST_F(DialogPictures, ShapeSheetPages) {
   shape.SetFillPattern(nullptr, 4);
   shape.SetFillColor(nullptr, MV_COLOR(11));
   shape.SetShadowPattern(nullptr, 1);
-  const char* names[] = {"shape_line_page.png", "shape_fill_page.png"};
-  for (int index = 0; index < 2; ++index) {
+  shape.SetName(nullptr, u"Pump");
+  shape.SetDescription(nullptr, u"Feeds the tank");
+  const char* names[] = {"shape_line_page.png", "shape_fill_page.png", "", "shape_info_page.png"};
+  for (int index = 0; index < 4; ++index) {
+    if (*names[index] == 0) continue;
     SCOPED_TRACE(names[index]);
     CMVObjectPropDlgSheet sheet(u"Shape Properties", nullptr, static_cast<UINT>(index), 0);
     sheet.FillPages(&document, &shape);

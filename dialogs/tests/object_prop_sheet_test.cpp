@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dialogs/fill_page.h"
+#include "dialogs/info_page.h"
 #include "dialogs/line_page.h"
 #include "dialogs/object_prop_records.h"
 #include "dialogs/style_combo_boxes.h"
@@ -37,6 +38,8 @@ struct SentToView {
   std::vector<MV_COLOR_WA> lineColors;
   std::vector<FillShadowPageRecord> fills;
   std::vector<MV_COLOR_WA> fillColors;  // the colours the fill records carried, in field order
+  std::vector<InformationPageRecord> infos;
+  std::vector<std::u16string> infoNames;
 };
 
 // Records the active page's controls when the sheet closes and what its
@@ -74,6 +77,11 @@ class ShapeSheetProbe : public CMVObjectPropDlgSheet {
         sent->commands.push_back(kLinePageRecordCode);
         sent->lines.push_back(record);
         if (record.color != nullptr) sent->lineColors.push_back(*record.color);
+      } else if (message == RegisterWindowMessageW(u"Command With Data") && wParam == kInformationPageRecordCode) {
+        const auto& record = *reinterpret_cast<const InformationPageRecord*>(lParam);
+        sent->commands.push_back(kInformationPageRecordCode);
+        sent->infos.push_back(record);
+        sent->infoNames.push_back(record.name != nullptr ? record.name : u"(none)");
       } else if (message == RegisterWindowMessageW(u"Command With Data") && wParam == kFillPageRecordCode) {
         const auto& record = *reinterpret_cast<const FillShadowPageRecord*>(lParam);
         sent->commands.push_back(kFillPageRecordCode);
@@ -267,6 +275,69 @@ TEST_F(ShapeSheet, FillPageWithTheShadowGroupOnlyLeavesTheFillListsEmpty) {
     EXPECT_EQ(sheet.shown[id].count, 0) << id;
   }
   EXPECT_TRUE(sheet.shown[kShadowPatternId].enabled);
+}
+
+constexpr UINT kInfoPageIndex = CMVObjectPropDlgSheet::kInfoPageIndex;
+
+TEST_F(ShapeSheet, InformationPageShowsTheShapeAndReadsAnAngleInDegrees) {
+  m_shape->SetName(nullptr, u"Pump");
+  m_shape->SetDescription(nullptr, u"Feeds the tank");
+  ShapeSheetProbe sheet(kInfoPageIndex, 0);
+  sheet.FillPages(&m_document, m_shape);
+  for (int i = 0; i < 4; ++i) mv::input::Key(VK_TAB);  // name, layer, width, height: the angle
+  mv::input::Key(VK_END);
+  for (int i = 0; i < 10; ++i) mv::input::Key(VK_BACK);
+  mv::input::Text(u"90");
+  mv::input::Key(VK_RETURN);
+  ASSERT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(sheet.helpId, static_cast<int>(kInfoPageTemplateId));
+  EXPECT_EQ(sheet.shown[kInfoIdId].text, std::u16string(1, u'0' + static_cast<char16_t>(m_shape->GetObjectIdValue())));
+  EXPECT_EQ(sheet.shown[kInfoNameId].text, u"Pump");
+  EXPECT_EQ(sheet.shown[kInfoDescriptionId].text, u"Feeds the tank");
+  EXPECT_EQ(sheet.shown[kInfoTypeId].text, u"Shape");
+  EXPECT_EQ(sheet.shown[kInfoWidthId].text, u"40.0 mm");
+  EXPECT_EQ(sheet.shown[kInfoHeightId].text, u"20.0 mm");
+  EXPECT_NEAR(sheet.InfoPage()->GetValues().angle, 3.1415926535 / 2, 1e-9);
+  EXPECT_EQ(sheet.InfoPage()->ChangedMask(), CMVInfoPage::kAngle);
+
+  sheet.ApplyAll();
+  ASSERT_EQ(sheet.sent.infos.size(), 1u);
+  EXPECT_EQ(sheet.sent.infos[0].mask, CMVInfoPage::kAngle);
+  EXPECT_EQ(sheet.sent.infoNames[0], u"(none)") << "an unchanged name travels as no text";
+}
+
+TEST_F(ShapeSheet, InformationPageRefusesAWidthOfNothingAndIgnoresWords) {
+  struct Case {
+    const char16_t* typed;
+    bool refused;
+    std::uint32_t mask;
+  };
+  for (const Case& c : {Case{u"0", true, CMVInfoPage::kWidth}, Case{u"-3 mm", true, CMVInfoPage::kWidth},
+                        Case{u"wide", false, 0}, Case{u"5 cm", false, CMVInfoPage::kWidth}}) {
+    SCOPED_TRACE(std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed)));
+    m_boxes.clear();
+    ShapeSheetProbe sheet(kInfoPageIndex, 0);
+    sheet.FillPages(&m_document, m_shape);
+    mv::input::Key(VK_TAB);
+    mv::input::Key(VK_TAB);  // the width
+    mv::input::Key(VK_END);
+    for (int i = 0; i < 10; ++i) mv::input::Key(VK_BACK);
+    mv::input::Text(c.typed);
+    mv::input::Key(VK_RETURN);
+    if (c.refused) mv::input::Key(VK_ESCAPE);  // the sheet stayed
+    sheet.DoModal();
+    EXPECT_EQ(m_boxes.size(), c.refused ? 1u : 0u);
+    if (c.refused) {
+      EXPECT_EQ(m_boxes[0].text, u"The number is not valid!");
+    }
+    EXPECT_EQ(sheet.InfoPage()->ChangedMask(), c.mask);
+    if (!c.refused && c.mask != 0) {
+      EXPECT_DOUBLE_EQ(sheet.InfoPage()->GetValues().width, 500);
+    }
+    if (c.mask == 0) {
+      EXPECT_DOUBLE_EQ(sheet.InfoPage()->GetValues().width, 400) << "a word leaves the width";
+    }
+  }
 }
 
 }  // namespace

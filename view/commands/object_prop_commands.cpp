@@ -8,7 +8,9 @@
 #include "dialogs/object_prop_records.h"
 #include "dialogs/object_prop_sheet.h"
 #include "model/document/mv_document.h"
+#include "model/document/mv_layer.h"
 #include "model/shapes/paint.h"
+#include "model/shapes/place_object.h"
 #include "platform/afx/afx_string.h"
 #include "platform/controls/message_box.h"
 #include "platform/user/user.h"
@@ -61,7 +63,6 @@ void CObjectPropCommands::OpenObjectPropertySheet(std::uint32_t flags, int start
     (void)AppMessageBoxById(254, MB_OK);
     return;
   }
-  if (startPage >= sheet->GetPageCount()) sheet->SetActivePage(0);
   sheet->FillPages(m_view.GetModel(), m_view.GetFirstSelected());
   if (CMVLinePage* line = sheet->LinePage()) line->SetRoundingStep(m_view.GetLineWidthSpinStep());
   sheet->SetApplyTarget(m_view.GetSafeHwnd());
@@ -135,11 +136,39 @@ void CObjectPropCommands::ApplyFillShadowPage(const FillShadowPageRecord& record
     defaults.shadowSet = true;
 }
 
+void CObjectPropCommands::ApplyInformationPage(const InformationPageRecord& record) {
+  using Record = InformationPageRecord;
+  CMVUndoManager* undo = mv::CommandUndo(m_view);
+  // Unlike the docked form, the sheet names every selected shape alike.
+  for (CMVPaint* paint : mv::editing::SelectedPaints(m_view)) {
+    if ((record.mask & Record::kName) != 0 && record.name != nullptr) paint->SetName(undo, record.name);
+    if ((record.mask & Record::kDescription) != 0 && record.description != nullptr)
+      paint->SetDescription(undo, record.description);
+    if ((record.mask & Record::kLayer) != 0) paint->SetLayer(undo, record.layer);
+    if (CMVPlaceObject* placed = paint->AsPlaceObject()) {
+      if ((record.mask & Record::kWidth) != 0) placed->ResizeWidth(undo, record.width);
+      if ((record.mask & Record::kHeight) != 0) placed->ResizeHeight(undo, record.height);
+      if ((record.mask & Record::kAngle) != 0) placed->RotateTo(undo, record.angle);
+    }
+  }
+  CMVDocument* model = m_view.GetModel();
+  if (model == nullptr || (record.mask & Record::kLayer) == 0) return;
+  // Shapes moved to a layer that cannot be worked on leave the selection.
+  for (int i = 0; i < model->GetLayerCount(); ++i)
+    if (const CMVLayer* layer = model->GetLayerAt(i); layer->GetId() == record.layer) {
+      if (!layer->IsVisible() || layer->IsLocked()) (void)m_view.DeselectAll();
+      break;
+    }
+}
+
 bool CObjectPropCommands::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   // Registered messages lie at 0xC000 and above; the name is looked up only for those.
   if (message < 0xC000 || lParam == 0 || message != RegisterWindowMessageW(u"Command With Data")) return false;
   switch (wParam) {
     case kLinePageRecordCode: ApplyLinePage(*reinterpret_cast<const LinePageRecord*>(lParam)); break;
+    case kInformationPageRecordCode:
+      ApplyInformationPage(*reinterpret_cast<const InformationPageRecord*>(lParam));
+      break;
     case kFillPageRecordCode: ApplyFillShadowPage(*reinterpret_cast<const FillShadowPageRecord*>(lParam)); break;
     default: return false;
   }

@@ -10,6 +10,7 @@
 #include "view/core/view_extension.h"
 
 struct FillShadowPageRecord;
+struct InformationPageRecord;
 struct LinePageRecord;
 
 namespace mv {
@@ -30,6 +31,7 @@ class CObjectPropCommands : public CMVViewExtension {
 
   void ApplyLinePage(const LinePageRecord& record);
   void ApplyFillShadowPage(const FillShadowPageRecord& record);
+  void ApplyInformationPage(const InformationPageRecord& record);
 
   bool OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 

@@ -205,5 +205,26 @@ TEST_F(ShapePropertiesSheet, FillColourFromTheDetailsItemReachesBothShapesAndLea
   EXPECT_FALSE(Model().GetUndoManager().CanUndo());
 }
 
+TEST_F(ShapePropertiesSheet, InformationNamesAndSizesEverySelectedShapeAsOneStep) {
+  TwoDifferentBoxes();
+  Retype(u"Valve");         // the information page opens on the name
+  Tabs(2);                  // layer, width
+  Retype(u"30 mm");
+  mv::input::Key(VK_RETURN);
+  ASSERT_TRUE(Run(mv::kCmdInformationProperties));
+  EXPECT_TRUE(m_messages.empty());
+  for (CMVShape* shape : {m_a, m_b}) {
+    EXPECT_EQ(shape->NameCell().GetText(), u"Valve");
+    EXPECT_DOUBLE_EQ(shape->GetWidth(), 300);
+    EXPECT_DOUBLE_EQ(shape->GetHeight(), 200) << "the height stays";
+  }
+  ASSERT_TRUE(m_doc->Undo());
+  for (CMVShape* shape : {m_a, m_b}) {
+    EXPECT_EQ(shape->NameCell().GetText(), u"");
+    EXPECT_DOUBLE_EQ(shape->GetWidth(), 400);
+  }
+  EXPECT_FALSE(Model().GetUndoManager().CanUndo());
+}
+
 }  // namespace
 }  // namespace commandtests
