@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -18,7 +22,9 @@
 #include "dialogs/tests/dialog_test_support.h"
 #include "model/document/mv_document.h"
 #include "model/geometry/mv_shape.h"
+#include "platform/controls/common_controls_ext.h"
 #include "platform/controls/controls.h"
+#include "platform/user/display.h"
 #include "platform/user/headless.h"
 #include "platform/user/user.h"
 
@@ -338,6 +344,54 @@ TEST_F(ShapeSheet, InformationPageRefusesAWidthOfNothingAndIgnoresWords) {
       EXPECT_DOUBLE_EQ(sheet.InfoPage()->GetValues().width, 400) << "a word leaves the width";
     }
   }
+}
+
+// The sheet on the X display of display_shot.sh, modal as the view shows
+// it, with a screenshot of each page.
+TEST_F(ShapeSheet, OnDisplay) {
+  const char* display = std::getenv("DISPLAY");
+  const char* folder = std::getenv("MV_SHOT_DIR");
+  if (display == nullptr || folder == nullptr) GTEST_SKIP() << "runs on a virtual X server (display_shot.sh)";
+  mv::ResetWindowSystem();
+  ASSERT_TRUE(mv::StartX11Display(display));
+  InitCommonControls();
+  constexpr UINT kRunScript = WM_APP + 12;
+  // The real display takes no scripted keys: the sheet posts itself its script.
+  class SelfShooting : public CMVObjectPropDlgSheet {
+   public:
+    using CMVObjectPropDlgSheet::CMVObjectPropDlgSheet;
+    BOOL OnInitDialog() override {
+      const BOOL result = CMVObjectPropDlgSheet::OnInitDialog();
+      PostMessage(kRunScript, 0, 0);
+      return result;
+    }
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+      if (message != kRunScript) return CMVObjectPropDlgSheet::OnWndMsg(message, wParam, lParam, result);
+      for (int page = 0; page < GetPageCount(); ++page) {
+        SetActivePage(page);
+        for (int i = 0; i < 20; ++i) {
+          MSG msg;
+          while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+          }
+          ::usleep(25000);
+        }
+        const std::string shot = folder + "/shape_sheet_" + std::to_string(page) + ".png";
+        if (std::system(("import -window root '" + shot + "'").c_str()) == 0) ++shots;
+      }
+      PressButton(PSBTN_CANCEL);
+      *result = 0;
+      return TRUE;
+    }
+    std::string folder;
+    int shots = 0;
+  };
+  SelfShooting sheet(u"Shape Properties", nullptr, 0, 0);
+  sheet.folder = folder;
+  sheet.FillPages(&m_document, m_shape);
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_EQ(sheet.shots, sheet.GetPageCount());
 }
 
 }  // namespace
