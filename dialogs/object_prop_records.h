@@ -45,3 +45,16 @@ struct InformationPageRecord {
   double width = 0, height = 0, angle = 0;  // document units, radians
   std::uint32_t mask = 0;
 };
+
+// The record the page sends the view (code 487): every field carries the
+// page's value, the mask says which to apply.
+struct BehaviourPageRecord {
+  std::uint8_t showObjHandles = 0, showCtrlHandles = 0, showAlignBox = 0;
+  std::uint8_t lockWidth = 0, lockHeight = 0, lockAspect = 0, lockBegin = 0, lockEnd = 0, lockMoveX = 0,
+               lockMoveY = 0, lockRotate = 0, lockDelete = 0;
+  std::uint8_t showText = 0, printable = 1;
+  std::int32_t oneDimensional = 0;
+  std::int32_t resize = 0;
+  std::uint8_t group = 1;
+  std::uint32_t mask = 0;
+};

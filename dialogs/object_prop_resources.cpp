@@ -65,6 +65,38 @@ dialog 490 0 0 252 162
   control "STATIC" "" 1206 7 92 238 64 style SS_OWNERDRAW | WS_BORDER
 end
 
+dialog 487 0 0 252 162
+  caption "Behaviour"
+  style WS_CHILD
+  groupbox "Interaction style" 1049 7 4 116 36
+  radiobutton "&Line (1-D)" 2588 14 15 100 10 style WS_GROUP | WS_TABSTOP
+  radiobutton "&Box (2-D)" 2589 14 27 100 10
+  groupbox "Selection" 1156 7 42 116 48 style WS_GROUP
+  checkbox "Shape &handles" 2582 14 53 100 10 style WS_TABSTOP
+  checkbox "&Control handles" 2583 14 65 100 10 style WS_TABSTOP
+  checkbox "Alignment bo&x" 2584 14 77 100 10 style WS_TABSTOP
+  groupbox "Resize with group" 1048 7 92 116 64
+  radiobutton "&Scale with group" 2585 14 103 100 10 style WS_GROUP | WS_TABSTOP
+  radiobutton "&Reposition only" 2586 14 115 100 10
+  radiobutton "&Use group's setting" 2587 14 127 100 10
+  checkbox "Keep &initial scale" 1002 14 141 100 10 style WS_GROUP | WS_TABSTOP
+  groupbox "Group behaviour" 1398 129 4 116 36
+  checkbox "Edit the group's &text" 1000 136 15 104 10 style WS_TABSTOP
+  checkbox "Select the group &only" 1001 136 27 104 10 style WS_TABSTOP
+  groupbox "Protection" 1157 129 42 116 114
+  checkbox "&Width" 2564 136 53 50 10 style WS_TABSTOP
+  checkbox "&Height" 2565 136 65 50 10 style WS_TABSTOP
+  checkbox "&Aspect ratio" 2566 136 77 50 10 style WS_TABSTOP
+  checkbox "Be&gin point" 2570 136 89 50 10 style WS_TABSTOP
+  checkbox "&End point" 2571 136 101 50 10 style WS_TABSTOP
+  checkbox "&X position" 2567 190 53 52 10 style WS_TABSTOP
+  checkbox "&Y position" 2568 190 65 52 10 style WS_TABSTOP
+  checkbox "Ro&tation" 2569 190 77 52 10 style WS_TABSTOP
+  checkbox "&Deletion" 2572 190 89 52 10 style WS_TABSTOP
+  checkbox "Show text" 2573 136 125 100 10 style WS_TABSTOP
+  checkbox "&Non-printing" 2574 136 139 100 10 style WS_TABSTOP
+end
+
 dialog 488 0 0 252 162
   caption "Information"
   style WS_CHILD

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/util/active_frame.h"
+#include "dialogs/behaviour_page.h"
 #include "dialogs/fill_page.h"
 #include "dialogs/info_page.h"
 #include "dialogs/line_page.h"
@@ -30,13 +31,14 @@ CMVObjectPropDlgSheet::CMVObjectPropDlgSheet(LPCTSTR caption, CWnd* parent, UINT
       m_line = std::make_unique<CMVLinePage>(SheetPageMode(flags, kLinePageIndex, 7));
     if (SheetWantsPage(flags, kFillPageIndex))
       m_fill = std::make_unique<CMVFillPage>(SheetPageMode(flags, kFillPageIndex, 3));
+    if (SheetWantsPage(flags, kBehaviourPageIndex)) m_behaviour = std::make_unique<CMVBihaviorPage>();
     if (SheetWantsPage(flags, kInfoPageIndex)) m_info = std::make_unique<CMVInfoPage>();
   } catch (const std::bad_alloc&) {
     // The pages made so far stay owned; the sheet gets none and is not shown.
     return;
   }
   // The start page names a place in the full order; pages left out do not count.
-  const CPropertyPage* ordered[] = {m_line.get(), m_fill.get(), nullptr, m_info.get(), nullptr};
+  const CPropertyPage* ordered[] = {m_line.get(), m_fill.get(), m_behaviour.get(), m_info.get(), nullptr};
   UINT start = 0;
   for (UINT i = 0; i < selectPage && i < std::size(ordered); ++i)
     if (ordered[i] != nullptr) ++start;
@@ -44,6 +46,7 @@ CMVObjectPropDlgSheet::CMVObjectPropDlgSheet(LPCTSTR caption, CWnd* parent, UINT
   m_psh.nStartPage = start;
   if (m_line) AddPage(m_line.get());
   if (m_fill) AddPage(m_fill.get());
+  if (m_behaviour) AddPage(m_behaviour.get());
   if (m_info) AddPage(m_info.get());
 }
 
@@ -52,6 +55,7 @@ CMVObjectPropDlgSheet::~CMVObjectPropDlgSheet() = default;
 void CMVObjectPropDlgSheet::FillPages(CMVDocument* document, CMVCommonObj* first) {
   if (m_line) m_line->Fill(document, first);
   if (m_fill) m_fill->Fill(document, first);
+  if (m_behaviour) m_behaviour->Fill(first);
   if (m_info) m_info->Fill(document, first);
 }
 
@@ -67,6 +71,7 @@ void CMVObjectPropDlgSheet::ApplyAll() {
   ::SendMessageW(view, WM_COMMAND, kCmdBeginSheetApply, 0);
   if (m_line) m_line->Apply(view);
   if (m_fill) m_fill->Apply(view);
+  if (m_behaviour) m_behaviour->Apply(view);
   if (m_info) m_info->Apply(view);
   ::SendMessageW(view, WM_COMMAND, kCmdEndSheetApply, 0);
 }
@@ -91,6 +96,7 @@ int CMVObjectPropDlgSheet::GetHelpId() {
   if (active == nullptr) return CMVPropertySheet::GetHelpId();
   if (active == m_line.get()) return static_cast<int>(kLinePageTemplateId);
   if (active == m_fill.get()) return static_cast<int>(kFillPageTemplateId);
+  if (active == m_behaviour.get()) return static_cast<int>(kBehaviourPageTemplateId);
   if (active == m_info.get()) return static_cast<int>(kInfoPageTemplateId);
   return CMVPropertySheet::GetHelpId();
 }

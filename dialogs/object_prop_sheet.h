@@ -15,6 +15,7 @@ class CMVCommonObj;
 class CMVDocument;
 class CMVLinePage;
 class CMVFillPage;
+class CMVBihaviorPage;
 class CMVInfoPage;
 
 inline constexpr UINT kShapePropertiesCaption = 2702;
@@ -33,6 +34,7 @@ class CMVObjectPropDlgSheet : public CMVPropertySheet {
 
   CMVLinePage* LinePage() const { return m_line.get(); }
   CMVFillPage* FillPage() const { return m_fill.get(); }
+  CMVBihaviorPage* BehaviourPage() const { return m_behaviour.get(); }
   CMVInfoPage* InfoPage() const { return m_info.get(); }
   bool HasPages() const { return GetPageCount() > 0; }
 
@@ -53,6 +55,7 @@ class CMVObjectPropDlgSheet : public CMVPropertySheet {
 
   std::unique_ptr<CMVLinePage> m_line;
   std::unique_ptr<CMVFillPage> m_fill;
+  std::unique_ptr<CMVBihaviorPage> m_behaviour;
   std::unique_ptr<CMVInfoPage> m_info;
   HWND m_applyTarget = nullptr;
 

@@ -197,7 +197,7 @@ TEST_F(DialogPictures, ShapeSheetPages) {
   shape.SetShadowPattern(nullptr, 1);
   shape.SetName(nullptr, u"Pump");
   shape.SetDescription(nullptr, u"Feeds the tank");
-  const char* names[] = {"shape_line_page.png", "shape_fill_page.png", "", "shape_info_page.png"};
+  const char* names[] = {"shape_line_page.png", "shape_fill_page.png", "shape_behaviour_page.png", "shape_info_page.png"};
   for (int index = 0; index < 4; ++index) {
     if (*names[index] == 0) continue;
     SCOPED_TRACE(names[index]);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/behaviour_page.h"
 #include "dialogs/fill_page.h"
 #include "dialogs/info_page.h"
 #include "dialogs/line_page.h"
@@ -344,6 +345,34 @@ TEST_F(ShapeSheet, InformationPageRefusesAWidthOfNothingAndIgnoresWords) {
       EXPECT_DOUBLE_EQ(sheet.InfoPage()->GetValues().width, 400) << "a word leaves the width";
     }
   }
+}
+
+TEST_F(ShapeSheet, BehaviourPageShowsTheLocksAndBuildsTheResizeByte) {
+  ASSERT_TRUE(m_shape->SetLockWidth(nullptr, true));
+  ShapeSheetProbe sheet(CMVObjectPropDlgSheet::kBehaviourPageIndex, 0);
+  sheet.FillPages(&m_document, m_shape);
+  const auto alt = [](UINT key) {
+    mv::input::KeyDown(VK_MENU);
+    mv::input::Key(key);
+    mv::input::KeyUp(VK_MENU);
+  };
+  alt('W');  // width protection off and on again: unchanged, but touched
+  alt('W');
+  alt('R');  // reposition only
+  alt('U');  // use the group's setting
+  alt('I');  // and keep the initial scale
+  mv::input::Key(VK_RETURN);
+  ASSERT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(sheet.helpId, static_cast<int>(kBehaviourPageTemplateId));
+  EXPECT_EQ(sheet.shown[kBehaviourLockWidthId].text, u"&Width");
+  EXPECT_FALSE(sheet.shown[kBehaviourGroupTextId].enabled) << "a plain shape has no group behaviour";
+  EXPECT_FALSE(sheet.shown[kBehaviourGroupOnlyId].enabled);
+  EXPECT_TRUE(sheet.shown[kBehaviourLockYId].enabled);
+  const BehaviourPageRecord record = sheet.BehaviourPage()->GetRecord();
+  EXPECT_EQ(record.lockWidth, 1);
+  EXPECT_EQ(record.resize, 6);
+  EXPECT_EQ(record.printable, 1);
+  EXPECT_EQ(record.mask, CMVBihaviorPage::kLockWidth | CMVBihaviorPage::kResize);
 }
 
 // The sheet on the X display of display_shot.sh, modal as the view shows

@@ -4,10 +4,12 @@
 #include <new>
 
 #include "dialogs/app_message_box.h"
+#include "dialogs/behaviour_page.h"
 #include "dialogs/line_page.h"
 #include "dialogs/object_prop_records.h"
 #include "dialogs/object_prop_sheet.h"
 #include "model/document/mv_document.h"
+#include "model/connectors/mv_group.h"
 #include "model/document/mv_layer.h"
 #include "model/shapes/paint.h"
 #include "model/shapes/place_object.h"
@@ -161,6 +163,44 @@ void CObjectPropCommands::ApplyInformationPage(const InformationPageRecord& reco
     }
 }
 
+void CObjectPropCommands::ApplyBehaviourPage(const BehaviourPageRecord& record) {
+  using Page = CMVBihaviorPage;
+  const std::uint32_t mask = record.mask;
+  CMVUndoManager* undo = mv::CommandUndo(m_view);
+  const auto misc = [&](CMVPaint& paint, CMVBoolProp& cell, int number, std::uint8_t value) {
+    (void)paint.SetBool(&cell, number, value != 0, undo, CMVCommand::kSetBool);
+  };
+  for (CMVPaint* paint : mv::editing::SelectedPaints(m_view)) {
+    if (mask & Page::kLockWidth) paint->SetLockWidth(undo, record.lockWidth != 0);
+    if (mask & Page::kLockHeight) paint->SetLockHeight(undo, record.lockHeight != 0);
+    if (mask & Page::kLockAspect) paint->SetLockAspect(undo, record.lockAspect != 0);
+    if (mask & Page::kLockBegin) paint->SetLockBegin(undo, record.lockBegin != 0);
+    if (mask & Page::kLockEnd) paint->SetLockEnd(undo, record.lockEnd != 0);
+    if (mask & Page::kLockMoveX) paint->SetLockMoveX(undo, record.lockMoveX != 0);
+    if (mask & Page::kLockMoveY) paint->SetLockMoveY(undo, record.lockMoveY != 0);
+    if (mask & Page::kLockRotate) paint->SetLockRotate(undo, record.lockRotate != 0);
+    if (mask & Page::kLockDelete) paint->SetLockDelete(undo, record.lockDelete != 0);
+    CMVMiscCells& cells = paint->Misc();
+    if (mask & Page::kShowText) misc(*paint, cells.showText, 73, record.showText);
+    if (mask & Page::kNonPrinting) misc(*paint, cells.nonPrinting, 71, record.printable == 0 ? 1 : 0);
+    if (CMVPlaceObject* placed = paint->AsPlaceObject(); placed != nullptr && (mask & Page::kInteraction) != 0) {
+      if (record.oneDimensional != 0)
+        placed->MakeOneDimensional(undo);
+      else
+        placed->MakeTwoDimensional(undo);
+    }
+    if (mask & Page::kObjHandles) misc(*paint, cells.showObjHandles, 68, record.showObjHandles);
+    if (mask & Page::kCtrlHandles) misc(*paint, cells.showCtrlHandles, 69, record.showCtrlHandles);
+    if (mask & Page::kAlignBox) misc(*paint, cells.showAlignBox, 70, record.showAlignBox);
+    if (mask & Page::kResize) paint->SetResizeBehaviour(undo, static_cast<std::uint8_t>(record.resize), 0);
+    if (CMVGroup* group = paint->AsGroup()) {
+      if (mask & Page::kGroupText) group->SetTextEditTarget((record.group & 1) != 0, undo);
+      if (mask & Page::kGroupOnly) group->SetSelectGroupOnly((record.group & 2) != 0, undo);
+    }
+    mv::NotifyObjectChanged(m_view, *paint);
+  }
+}
+
 bool CObjectPropCommands::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   // Registered messages lie at 0xC000 and above; the name is looked up only for those.
   if (message < 0xC000 || lParam == 0 || message != RegisterWindowMessageW(u"Command With Data")) return false;
@@ -169,6 +209,7 @@ bool CObjectPropCommands::OnViewMessage(UINT message, WPARAM wParam, LPARAM lPar
     case kInformationPageRecordCode:
       ApplyInformationPage(*reinterpret_cast<const InformationPageRecord*>(lParam));
       break;
+    case kBehaviourPageRecordCode: ApplyBehaviourPage(*reinterpret_cast<const BehaviourPageRecord*>(lParam)); break;
     case kFillPageRecordCode: ApplyFillShadowPage(*reinterpret_cast<const FillShadowPageRecord*>(lParam)); break;
     default: return false;
   }

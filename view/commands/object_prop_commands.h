@@ -9,6 +9,7 @@
 
 #include "view/core/view_extension.h"
 
+struct BehaviourPageRecord;
 struct FillShadowPageRecord;
 struct InformationPageRecord;
 struct LinePageRecord;
@@ -32,6 +33,7 @@ class CObjectPropCommands : public CMVViewExtension {
   void ApplyLinePage(const LinePageRecord& record);
   void ApplyFillShadowPage(const FillShadowPageRecord& record);
   void ApplyInformationPage(const InformationPageRecord& record);
+  void ApplyBehaviourPage(const BehaviourPageRecord& record);
 
   bool OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 

@@ -226,5 +226,19 @@ TEST_F(ShapePropertiesSheet, InformationNamesAndSizesEverySelectedShapeAsOneStep
   EXPECT_FALSE(Model().GetUndoManager().CanUndo());
 }
 
+TEST_F(ShapePropertiesSheet, ProtectionTouchedOnTheBehaviourPageReachesBothShapesOnly) {
+  TwoDifferentBoxes();
+  ASSERT_TRUE(m_a->SetLockWidth(nullptr, true));  // the second shape's width stays free
+  Alt('Y');
+  mv::input::Key(VK_RETURN);
+  ASSERT_TRUE(Run(mv::kCmdBehaviourProperties));
+  for (CMVShape* shape : {m_a, m_b}) EXPECT_TRUE(shape->Protection().lockMoveY.GetBool());
+  EXPECT_TRUE(m_a->Protection().lockWidth.GetBool());
+  EXPECT_FALSE(m_b->Protection().lockWidth.GetBool()) << "an untouched box sends nothing";
+  ASSERT_TRUE(m_doc->Undo());
+  for (CMVShape* shape : {m_a, m_b}) EXPECT_FALSE(shape->Protection().lockMoveY.GetBool());
+  EXPECT_FALSE(Model().GetUndoManager().CanUndo());
+}
+
 }  // namespace
 }  // namespace commandtests
