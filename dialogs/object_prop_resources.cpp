@@ -120,6 +120,20 @@ dialog 488 0 0 252 162
   edittext 1175 7 109 238 46 style ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP
 end
 
+dialog 493 0 0 252 162
+  caption "Double-click"
+  style WS_CHILD
+  ltext "When the shape is double-clicked:" IDC_STATIC 7 6 200 8
+  radiobutton "Perform &no action" 2666 14 20 200 10 style WS_GROUP | WS_TABSTOP
+  radiobutton "&Edit the shape's text" 2668 14 34 200 10
+  radiobutton "&Open the group in a new window" 2667 14 48 200 10
+  radiobutton "Edit the shape's &table" 2669 14 62 200 10
+  radiobutton "Go to the &hyperlink" 2670 14 76 200 10
+  radiobutton "OLE &verb" 2671 14 90 200 10
+  radiobutton "&Run an action:" 2672 14 104 76 10
+  control "COMBOBOX" "" 2673 92 102 150 100 style CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP
+end
+
 strings
   2702 "Shape Properties"
 end

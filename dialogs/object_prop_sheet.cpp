@@ -5,6 +5,7 @@
 
 #include "core/util/active_frame.h"
 #include "dialogs/behaviour_page.h"
+#include "dialogs/dblclick_page.h"
 #include "dialogs/fill_page.h"
 #include "dialogs/info_page.h"
 #include "dialogs/line_page.h"
@@ -33,12 +34,13 @@ CMVObjectPropDlgSheet::CMVObjectPropDlgSheet(LPCTSTR caption, CWnd* parent, UINT
       m_fill = std::make_unique<CMVFillPage>(SheetPageMode(flags, kFillPageIndex, 3));
     if (SheetWantsPage(flags, kBehaviourPageIndex)) m_behaviour = std::make_unique<CMVBihaviorPage>();
     if (SheetWantsPage(flags, kInfoPageIndex)) m_info = std::make_unique<CMVInfoPage>();
+    if (SheetWantsPage(flags, kDblClickPageIndex)) m_dblClick = std::make_unique<CMVDblClickPage>();
   } catch (const std::bad_alloc&) {
     // The pages made so far stay owned; the sheet gets none and is not shown.
     return;
   }
   // The start page names a place in the full order; pages left out do not count.
-  const CPropertyPage* ordered[] = {m_line.get(), m_fill.get(), m_behaviour.get(), m_info.get(), nullptr};
+  const CPropertyPage* ordered[] = {m_line.get(), m_fill.get(), m_behaviour.get(), m_info.get(), m_dblClick.get()};
   UINT start = 0;
   for (UINT i = 0; i < selectPage && i < std::size(ordered); ++i)
     if (ordered[i] != nullptr) ++start;
@@ -48,6 +50,7 @@ CMVObjectPropDlgSheet::CMVObjectPropDlgSheet(LPCTSTR caption, CWnd* parent, UINT
   if (m_fill) AddPage(m_fill.get());
   if (m_behaviour) AddPage(m_behaviour.get());
   if (m_info) AddPage(m_info.get());
+  if (m_dblClick) AddPage(m_dblClick.get());
 }
 
 CMVObjectPropDlgSheet::~CMVObjectPropDlgSheet() = default;
@@ -57,6 +60,7 @@ void CMVObjectPropDlgSheet::FillPages(CMVDocument* document, CMVCommonObj* first
   if (m_fill) m_fill->Fill(document, first);
   if (m_behaviour) m_behaviour->Fill(first);
   if (m_info) m_info->Fill(document, first);
+  if (m_dblClick) m_dblClick->Fill(document, first);
 }
 
 HWND CMVObjectPropDlgSheet::ApplyTarget() const {
@@ -73,6 +77,7 @@ void CMVObjectPropDlgSheet::ApplyAll() {
   if (m_fill) m_fill->Apply(view);
   if (m_behaviour) m_behaviour->Apply(view);
   if (m_info) m_info->Apply(view);
+  if (m_dblClick) m_dblClick->Apply(view);
   ::SendMessageW(view, WM_COMMAND, kCmdEndSheetApply, 0);
 }
 
@@ -98,5 +103,6 @@ int CMVObjectPropDlgSheet::GetHelpId() {
   if (active == m_fill.get()) return static_cast<int>(kFillPageTemplateId);
   if (active == m_behaviour.get()) return static_cast<int>(kBehaviourPageTemplateId);
   if (active == m_info.get()) return static_cast<int>(kInfoPageTemplateId);
+  if (active == m_dblClick.get()) return static_cast<int>(kDblClickPageTemplateId);
   return CMVPropertySheet::GetHelpId();
 }

@@ -16,6 +16,7 @@ class CMVDocument;
 class CMVLinePage;
 class CMVFillPage;
 class CMVBihaviorPage;
+class CMVDblClickPage;
 class CMVInfoPage;
 
 inline constexpr UINT kShapePropertiesCaption = 2702;
@@ -36,6 +37,7 @@ class CMVObjectPropDlgSheet : public CMVPropertySheet {
   CMVFillPage* FillPage() const { return m_fill.get(); }
   CMVBihaviorPage* BehaviourPage() const { return m_behaviour.get(); }
   CMVInfoPage* InfoPage() const { return m_info.get(); }
+  CMVDblClickPage* DblClickPage() const { return m_dblClick.get(); }
   bool HasPages() const { return GetPageCount() > 0; }
 
   // Gives every page present its document and the first selected object.
@@ -57,6 +59,7 @@ class CMVObjectPropDlgSheet : public CMVPropertySheet {
   std::unique_ptr<CMVFillPage> m_fill;
   std::unique_ptr<CMVBihaviorPage> m_behaviour;
   std::unique_ptr<CMVInfoPage> m_info;
+  std::unique_ptr<CMVDblClickPage> m_dblClick;
   HWND m_applyTarget = nullptr;
 
   DECLARE_MESSAGE_MAP()

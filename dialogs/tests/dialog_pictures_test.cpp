@@ -197,9 +197,9 @@ TEST_F(DialogPictures, ShapeSheetPages) {
   shape.SetShadowPattern(nullptr, 1);
   shape.SetName(nullptr, u"Pump");
   shape.SetDescription(nullptr, u"Feeds the tank");
-  const char* names[] = {"shape_line_page.png", "shape_fill_page.png", "shape_behaviour_page.png", "shape_info_page.png"};
-  for (int index = 0; index < 4; ++index) {
-    if (*names[index] == 0) continue;
+  const char* names[] = {"shape_line_page.png", "shape_fill_page.png", "shape_behaviour_page.png",
+                         "shape_info_page.png", "shape_dblclick_page.png"};
+  for (int index = 0; index < 5; ++index) {
     SCOPED_TRACE(names[index]);
     CMVObjectPropDlgSheet sheet(u"Shape Properties", nullptr, static_cast<UINT>(index), 0);
     sheet.FillPages(&document, &shape);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dialogs/behaviour_page.h"
+#include "dialogs/dblclick_page.h"
 #include "dialogs/fill_page.h"
 #include "dialogs/info_page.h"
 #include "dialogs/line_page.h"
@@ -53,7 +54,8 @@ struct SentToView {
 // Apply sends a stand-in view.
 class ShapeSheetProbe : public CMVObjectPropDlgSheet {
  public:
-  ShapeSheetProbe(UINT startPage, std::uint32_t flags) : CMVObjectPropDlgSheet(u"Shape Properties", nullptr, startPage, flags) {
+  ShapeSheetProbe(UINT startPage, std::uint32_t flags)
+      : CMVObjectPropDlgSheet(u"Shape Properties", nullptr, startPage, flags) {
     m_sink.CreateEx(0, u"STATIC", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr);
     m_sink.sent = &sent;
     SetApplyTarget(m_sink.GetSafeHwnd());
@@ -149,7 +151,8 @@ TEST(StyleLists, ItemsMapToValuesAndBack) {
   struct WeightCase {
     int item, weight;
   };
-  for (const WeightCase& c : {WeightCase{0, 0}, WeightCase{1, 1}, WeightCase{2, 4}, WeightCase{4, 12}, WeightCase{8, 28}}) {
+  for (const WeightCase& c :
+       {WeightCase{0, 0}, WeightCase{1, 1}, WeightCase{2, 4}, WeightCase{4, 12}, WeightCase{8, 28}}) {
     EXPECT_EQ(CLineWidthComboBox::WeightOfItem(c.item), c.weight);
     EXPECT_EQ(CLineWidthComboBox::ItemOfWeight(c.weight), c.item);
   }
@@ -298,7 +301,8 @@ TEST_F(ShapeSheet, InformationPageShowsTheShapeAndReadsAnAngleInDegrees) {
   mv::input::Key(VK_RETURN);
   ASSERT_EQ(sheet.DoModal(), IDOK);
   EXPECT_EQ(sheet.helpId, static_cast<int>(kInfoPageTemplateId));
-  EXPECT_EQ(sheet.shown[kInfoIdId].text, std::u16string(1, u'0' + static_cast<char16_t>(m_shape->GetObjectIdValue())));
+  const std::string id = std::to_string(m_shape->GetObjectIdValue());
+  EXPECT_EQ(sheet.shown[kInfoIdId].text, std::u16string(id.begin(), id.end()));
   EXPECT_EQ(sheet.shown[kInfoNameId].text, u"Pump");
   EXPECT_EQ(sheet.shown[kInfoDescriptionId].text, u"Feeds the tank");
   EXPECT_EQ(sheet.shown[kInfoTypeId].text, u"Shape");
@@ -373,6 +377,27 @@ TEST_F(ShapeSheet, BehaviourPageShowsTheLocksAndBuildsTheResizeByte) {
   EXPECT_EQ(record.resize, 6);
   EXPECT_EQ(record.printable, 1);
   EXPECT_EQ(record.mask, CMVBihaviorPage::kLockWidth | CMVBihaviorPage::kResize);
+}
+
+TEST_F(ShapeSheet, DoubleClickPageWithoutActionsOffersNoActionAndSendsTheModeOnce) {
+  m_shape->SetDoubleClick(nullptr, 1);
+  ShapeSheetProbe sheet(CMVObjectPropDlgSheet::kDblClickPageIndex, 0);
+  sheet.FillPages(&m_document, m_shape);
+  mv::input::KeyDown(VK_MENU);
+  mv::input::Key('V');  // OLE verb
+  mv::input::KeyUp(VK_MENU);
+  mv::input::Key(VK_RETURN);
+  ASSERT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(sheet.helpId, static_cast<int>(kDblClickPageTemplateId));
+  EXPECT_FALSE(sheet.shown[kDblClickActionId].enabled);
+  EXPECT_FALSE(sheet.shown[kDblClickActionListId].enabled);
+  EXPECT_TRUE(sheet.shown[kDblClickOleId].enabled);
+  sheet.ApplyAll();
+  const auto oleVerb = static_cast<UINT>(MAKEWPARAM(kCmdDblClickMode, kDblClickOleId));
+  EXPECT_EQ(sheet.sent.commands, (std::vector<UINT>{kCmdBeginSheetApply, oleVerb, kCmdEndSheetApply}));
+  sheet.sent.commands.clear();
+  sheet.ApplyAll();
+  EXPECT_EQ(sheet.sent.commands, (std::vector<UINT>{kCmdBeginSheetApply, kCmdEndSheetApply})) << "applied once";
 }
 
 // The sheet on the X display of display_shot.sh, modal as the view shows

@@ -5,6 +5,7 @@
 
 #include "dialogs/app_message_box.h"
 #include "dialogs/behaviour_page.h"
+#include "dialogs/dblclick_page.h"
 #include "dialogs/line_page.h"
 #include "dialogs/object_prop_records.h"
 #include "dialogs/object_prop_sheet.h"
@@ -71,9 +72,15 @@ void CObjectPropCommands::OpenObjectPropertySheet(std::uint32_t flags, int start
   if (sheet->DoModal() == IDOK) sheet->ApplyAll();
 }
 
-void CObjectPropCommands::OnBeginSheetApply() { m_view.BeginDocumentChange(true); }
+void CObjectPropCommands::OnBeginSheetApply() {
+  m_view.BeginDocumentChange(true);
+  m_sheetApplying = true;
+}
 
-void CObjectPropCommands::OnEndSheetApply() { (void)m_view.EndDocumentChange(true); }
+void CObjectPropCommands::OnEndSheetApply() {
+  m_sheetApplying = false;
+  (void)m_view.EndDocumentChange(true);
+}
 
 void CObjectPropCommands::ApplyLinePage(const LinePageRecord& record) {
   CMVUndoManager* undo = mv::CommandUndo(m_view);
@@ -201,7 +208,28 @@ void CObjectPropCommands::ApplyBehaviourPage(const BehaviourPageRecord& record) 
   }
 }
 
+void CObjectPropCommands::ApplyDoubleClick(UINT command, int code) {
+  const bool own = !m_sheetApplying;
+  if (own) m_view.BeginDocumentChange(true);
+  CMVUndoManager* undo = mv::CommandUndo(m_view);
+  const int mode = command == kCmdDblClickMode ? mv::DblClickModeOfRadio(code) : CMVDblClickPage::kRunAction;
+  for (CMVPaint* paint : mv::editing::SelectedPaints(m_view)) {
+    if (command == kCmdDblClickAction)
+      (void)paint->SetActionDblClick(undo, static_cast<std::uint8_t>(code));
+    else if (mode >= 0)
+      paint->SetDoubleClick(undo, static_cast<std::uint8_t>(mode));
+  }
+  if (own) (void)m_view.EndDocumentChange(true);
+}
+
 bool CObjectPropCommands::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message == WM_COMMAND && lParam == 0) {
+    const UINT command = LOWORD(wParam);
+    if (command != kCmdDblClickMode && command != kCmdDblClickRunAction && command != kCmdDblClickAction) return false;
+    ApplyDoubleClick(command, HIWORD(wParam));
+    *result = 0;
+    return true;
+  }
   // Registered messages lie at 0xC000 and above; the name is looked up only for those.
   if (message < 0xC000 || lParam == 0 || message != RegisterWindowMessageW(u"Command With Data")) return false;
   switch (wParam) {

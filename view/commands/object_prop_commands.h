@@ -34,6 +34,10 @@ class CObjectPropCommands : public CMVViewExtension {
   void ApplyFillShadowPage(const FillShadowPageRecord& record);
   void ApplyInformationPage(const InformationPageRecord& record);
   void ApplyBehaviourPage(const BehaviourPageRecord& record);
+  // The double-click commands (the command id and its notification code):
+  // within the sheet's apply they join its editing operation, from
+  // elsewhere they make one of their own.
+  void ApplyDoubleClick(UINT command, int code);
 
   bool OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
@@ -41,6 +45,8 @@ class CObjectPropCommands : public CMVViewExtension {
   void OnShapeProperties(UINT id);
   void OnBeginSheetApply();
   void OnEndSheetApply();
+
+  bool m_sheetApplying = false;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "dialogs/app_message_box.h"
+#include "dialogs/dblclick_page.h"
 #include "dialogs/dialog_resources.h"
 #include "model/geometry/mv_shape.h"
+#include "model/shapes/paint_rows.h"
 #include "platform/controls/message_box.h"
 #include "platform/user/headless.h"
 #include "view/commands/object_prop_commands.h"
@@ -237,6 +239,33 @@ TEST_F(ShapePropertiesSheet, ProtectionTouchedOnTheBehaviourPageReachesBothShape
   EXPECT_FALSE(m_b->Protection().lockWidth.GetBool()) << "an untouched box sends nothing";
   ASSERT_TRUE(m_doc->Undo());
   for (CMVShape* shape : {m_a, m_b}) EXPECT_FALSE(shape->Protection().lockMoveY.GetBool());
+  EXPECT_FALSE(Model().GetUndoManager().CanUndo());
+}
+
+TEST_F(ShapePropertiesSheet, DoubleClickRunsTheChosenActionOnBothShapesAsOneStep) {
+  TwoDifferentBoxes();
+  for (CMVShape* shape : {m_a, m_b}) {
+    for (int i = 0; i < 2; ++i) (void)shape->AddAction(nullptr, -1);
+    shape->GetActionAt(0)->menu.SetText(u"Open");
+    shape->GetActionAt(1)->menu.SetText(u"Print");
+  }
+  const std::uint8_t before = m_a->GetDoubleClick(), beforeAction = m_a->GetActionDblClick();
+  ASSERT_NE(before, CMVDblClickPage::kRunAction);
+  Alt('R');                 // run an action: the list shows the action loop
+  mv::input::Key(VK_TAB);   // the list
+  mv::input::Key(VK_DOWN);  // Open
+  mv::input::Key(VK_DOWN);  // Print
+  mv::input::Key(VK_RETURN);
+  ASSERT_TRUE(Run(mv::kCmdDoubleClickProperties));
+  for (CMVShape* shape : {m_a, m_b}) {
+    EXPECT_EQ(shape->GetDoubleClick(), CMVDblClickPage::kRunAction);
+    EXPECT_EQ(shape->GetActionDblClick(), 2);
+  }
+  ASSERT_TRUE(m_doc->Undo());
+  for (CMVShape* shape : {m_a, m_b}) {
+    EXPECT_EQ(shape->GetDoubleClick(), before);
+    EXPECT_EQ(shape->GetActionDblClick(), beforeAction);
+  }
   EXPECT_FALSE(Model().GetUndoManager().CanUndo());
 }
 
