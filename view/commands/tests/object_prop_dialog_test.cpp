@@ -12,6 +12,7 @@
 #include "dialogs/dialog_resources.h"
 #include "model/geometry/mv_shape.h"
 #include "model/shapes/paint_rows.h"
+#include "platform/afx/afx_resource.h"
 #include "platform/controls/message_box.h"
 #include "platform/user/headless.h"
 #include "view/commands/object_prop_commands.h"
@@ -42,10 +43,13 @@ class ShapePropertiesSheet : public CommandsFixture {
   static void SetUpTestSuite() {
     CommandsFixture::SetUpTestSuite();
     RegisterObjectPropCommands();
-    ASSERT_TRUE(mv::RegisterDialogResources().ok());
   }
   void SetUp() override {
     CommandsFixture::SetUp();
+    if (IsSkipped()) return;
+    // The templates afresh: other suites register and clear them too.
+    mv::ClearResources();
+    ASSERT_TRUE(mv::RegisterDialogResources().ok());
     mv::SetDialogServices(&m_texts);
     mv::SetMessageBoxAnswerer([this](const mv::MessageBoxRequest& request) {
       m_messages.push_back(request.text);
@@ -56,6 +60,7 @@ class ShapePropertiesSheet : public CommandsFixture {
     mv::SetMessageBoxAnswerer(nullptr);
     mv::SetDialogServices(nullptr);
     CommandsFixture::TearDown();
+    mv::ClearResources();
   }
 
   static void Tabs(int count) {
