@@ -63,6 +63,7 @@
 #include "view/commands/selection_commands.h"
 #include "view/commands/shape_actions.h"
 #include "view/commands/style_commands.h"
+#include "view/commands/object_prop_commands.h"
 #include "view/commands/text_format_commands.h"
 #include "view/commands/zoom_commands.h"
 #include "view/input/context_menu.h"
@@ -380,6 +381,7 @@ void SetUpDrawingViewCommands() {
   RegisterAlignCommands();
   RegisterStyleCommands();
   RegisterTextFormatCommands();
+  RegisterObjectPropCommands();
   RegisterHyperlinkCommands();
   RegisterShapeActions();
   RegisterPointerInfo();

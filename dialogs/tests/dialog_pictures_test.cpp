@@ -10,6 +10,7 @@
 
 #include "dialogs/doc_props_sheet.h"
 #include "dialogs/grid_ruler_dialog.h"
+#include "dialogs/object_prop_sheet.h"
 #include "dialogs/snap_glue_dialog.h"
 #include "dialogs/tests/dialog_test_support.h"
 #include "dialogs/text_block_page.h"
@@ -21,6 +22,7 @@
 #include "core/dc/index_decoder.h"
 #include "core/text_attribute_groups.h"
 #include "model/document/mv_document.h"
+#include "model/geometry/mv_shape.h"
 #include "platform/controls/print_provider.h"
 #include "platform/user/headless.h"
 
@@ -174,3 +176,34 @@ TEST_F(DialogPictures, DocumentPropertiesPages) {
 }
 
 }  // namespace
+
+// The pages of the shape properties sheet over a dashed, thick, blue line
+// with arrowheads and rounded corners.
+TEST_F(DialogPictures, ShapeSheetPages) {
+  CMVDocument document;
+  document.SetMeasurementUnit(8);
+  CMVPage& page = document.AddPage(u"Page-1");
+  auto made = CMVShape::CreateAtPoint(&page, static_cast<std::uint32_t>(document.NewObjectId()), 0, 0);
+  made->AddRectangleGeometry(0, 0, 400, 200);
+  auto& shape = static_cast<CMVShape&>(document.AddObject(std::move(made), page, -1, nullptr));
+  shape.SetLinePattern(nullptr, 3);
+  shape.SetLineWeight(nullptr, 16);
+  shape.SetLineColor(nullptr, MV_COLOR(4));
+  shape.SetLineBegin(nullptr, 5);
+  shape.SetLineEnd(nullptr, 2);
+  shape.SetCornersRounding(nullptr, 25);
+  shape.SetFillPattern(nullptr, 4);
+  shape.SetFillColor(nullptr, MV_COLOR(11));
+  shape.SetShadowPattern(nullptr, 1);
+  shape.SetName(nullptr, u"Pump");
+  shape.SetDescription(nullptr, u"Feeds the tank");
+  const char* names[] = {"shape_line_page.png", "shape_fill_page.png", "shape_behaviour_page.png",
+                         "shape_info_page.png", "shape_dblclick_page.png"};
+  for (int index = 0; index < 5; ++index) {
+    SCOPED_TRACE(names[index]);
+    CMVObjectPropDlgSheet sheet(u"Shape Properties", nullptr, static_cast<UINT>(index), 0);
+    sheet.FillPages(&document, &shape);
+    ASSERT_TRUE(sheet.Create());
+    ExpectScreenAsBefore(sheet, names[index]);
+  }
+}

@@ -40,6 +40,11 @@ std::u16string FakeServices::AppString(int number) const {
     case 252: return u"Undo Depth must be between 1 and 1000 ";
     case 253: return u"Text Properties";
     case 254: return u"There is not enough memory to complete current operation.";
+    case 307: return u"Tiny";
+    case 308: return u"Small";
+    case 309: return u"Medium";
+    case 310: return u"Large";
+    case 311: return u"Huge";
     case 287: return u"The file could not be written.";
     case 303: return u"Fine";
     case 304: return u"Normal";

@@ -438,7 +438,9 @@ ModalLoop::~ModalLoop() {
 bool ModalLoop::CheckEnded() {
   if (m_end != ModalEnd::Running) return true;
   if (m_record->ownerDestroyed || !IsWindow(m_record->owner)) m_end = ModalEnd::OwnerDestroyed;
-  else if (m_record->cancelled) m_end = ModalEnd::Cancelled;
+  // A dialog's loop outlives WM_CANCELMODE: its owner gets one whenever it is
+  // disabled for a nested dialog or message box, which must not close it.
+  else if (m_record->cancelled && m_needsCapture) m_end = ModalEnd::Cancelled;
   else if (m_needsCapture && (m_record->captureLost || GetCapture() != m_record->owner))
     m_end = ModalEnd::CaptureLost;
   return m_end != ModalEnd::Running;

@@ -191,6 +191,22 @@ TEST_F(MessageLoop, ModalLoopEndsOnCancelModeAndOnCaptureLoss) {
     ReleaseCapture();
   }
 
+  // A dialog's loop (no capture needed) goes on after WM_CANCELMODE, which
+  // disabling its owner for a nested dialog sends.
+  {
+    PostMessageW(other, WM_USER, 1, 0);
+    PostMessageW(other, WM_USER + 51, 0, 0);
+    ModalLoop loop(owner, false, MSGF_DIALOGBOX);
+    MSG msg;
+    int handled = 0;
+    while (loop.Next(&msg)) {
+      DispatchMessageW(&msg);
+      if (++handled == 2) loop.End();
+    }
+    EXPECT_EQ(loop.Reason(), ModalEnd::Done);
+    EXPECT_EQ(handled, 2);
+  }
+
   // WM_QUIT ends the loop and stays for the outer one.
   SetCapture(owner);
   PostQuitMessage(0);

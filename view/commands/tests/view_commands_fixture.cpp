@@ -14,6 +14,7 @@
 #include "view/commands/scroll_history.h"
 #include "view/commands/scroll_placement.h"
 #include "view/commands/style_commands.h"
+#include "view/commands/object_prop_commands.h"
 #include "view/commands/text_format_commands.h"
 #include "view/commands/hyperlink_commands.h"
 #include "view/commands/pointer_info.h"
@@ -35,6 +36,7 @@ void CommandsFixture::SetUpTestSuite() {
   RegisterZoomCommands();
   RegisterStyleCommands();
   RegisterTextFormatCommands();
+  RegisterObjectPropCommands();
   RegisterHyperlinkCommands();
   RegisterPointerInfo();
   RegisterShapeActions();
