@@ -58,12 +58,15 @@ void CDlgForm::OnTabKey(int) {}
 void CDlgForm::ReturnFocusToView() {
   CMavelView* view = mv::ActiveDrawingView();
   if (view == nullptr) return;
-  view->SetFocus();
+  // Activating the frame first: activation would move the focus on.
   if (CFrameWnd* frame = view->GetParentFrame()) frame->ActivateFrame();
+  view->SetFocus();
 }
 
 BOOL CDlgForm::OnInitDialog() {
   const BOOL result = CPropertyPage::OnInitDialog();
+  // The form answers to its id: an update for it enables or disables it whole.
+  ::SetWindowLongPtrW(m_hWnd, GWLP_ID, static_cast<LONG_PTR>(m_formId));
   char16_t text[256] = {};
   m_caption = AfxLoadString(m_formId, text, 256) > 0 ? CString(text) : CString(u"No Caption");
   RECT r{};
