@@ -35,6 +35,9 @@
 #include "library/library_bar.h"
 #include "library/library_panel.h"
 #include "model/document/mv_document.h"
+#include "panels/info_form_commands.h"
+#include "panels/panel_commands.h"
+#include "panels/panel_resources.h"
 #include "panels/ruler_link.h"
 #include "panels/wheel_window.h"
 #include "panels/zoom_combo_box.h"
@@ -133,7 +136,8 @@ void RegisterAppResources() {
   const bool own = mv::RegisterResources(MvResources_app()).ok();
   const bool dialogs = mv::RegisterDialogResources().ok();  // the dialogs' templates come with the program's
   const bool html = mv::RegisterHTMLExportResources().ok();
-  if (own || dialogs || html) mv::RegisterResourcesWithUser(nullptr);
+  const bool panels = mv::RegisterPanelResources().ok();
+  if (own || dialogs || html || panels) mv::RegisterResourcesWithUser(nullptr);
 }
 
 std::u16string LowerAscii(std::u16string text) {
@@ -419,6 +423,7 @@ BOOL CMavelinApp::InitInstance() {
   RegisterViewScrolling();
   RegisterWheelAutoScroll();
   RegisterZoomComboBox();
+  RegisterInfoFormCommands();
   RegisterTextEditorView();
   RegisterContextMenus();
   RegisterKeyInput();
@@ -687,6 +692,8 @@ BOOL CMavelinApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO
           std::end(kCommandsWhileScriptRuns))
     return FALSE;
   if (m_scriptEditor && m_scriptEditor->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  static CPanelCommands panelCommands;  // the View menu's floating dialogs
+  if (panelCommands.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   return CWinApp::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 

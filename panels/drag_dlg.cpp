@@ -128,7 +128,8 @@ void CDragDlg::LayOutPanels() {
     int height = client.bottom < r.top + unit ? client.bottom - r.top : unit;
     if (IsFloating()) height = client.bottom;
     panel->SetWindowPos(nullptr, r.left, r.top, client.right, std::max(0, height), SWP_NOZORDER | SWP_NOACTIVATE);
-    if (panel->IsWindowVisible()) panel->Invalidate();
+    if (panel->IsWindowVisible())
+      ::RedrawWindow(panel->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   }
 }
 

@@ -27,7 +27,7 @@ CPanelDpHolder::~CPanelDpHolder() {
 }
 
 BOOL CPanelDpHolder::CreatePanel(CWnd* parent, const RECT& rect, UINT id) {
-  return Create(nullptr, u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect, parent, id);
+  return Create(nullptr, u"", WS_CHILD | WS_VISIBLE, rect, parent, id);
 }
 
 CDlgForm* CPanelDpHolder::GetActiveForm() const {

@@ -62,6 +62,9 @@ CDragDlg* CreateDialogBar(const RECT* rect, CFrameWnd* parent) {
     delete bar;
     return nullptr;
   }
+  // The dock side redraws its bars and what they hold after each layout;
+  // a bar clipping its panels would leave them out.
+  bar->ModifyStyle(WS_CLIPCHILDREN, 0);
   bar->AddPanel();
   bar->EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
   return bar;

@@ -94,9 +94,12 @@ void PanelFixture::TearDownTestSuite() {
   UnregisterAllViewExtensions();
 }
 
+void PanelFixture::StartWindowSystem() { mv::SetScreenSize(1024, 768); }
+
 void PanelFixture::SetUp() {
   mv::ResetWindowSystem();
-  mv::SetScreenSize(1024, 768);
+  StartWindowSystem();
+  if (IsSkipped() || HasFatalFailure()) return;
   mv::ClearResources();
   const mv::ResourceBundle bundle{
       "panel_test",

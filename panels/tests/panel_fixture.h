@@ -36,6 +36,8 @@ class PanelFixture : public ::testing::Test {
   static void TearDownTestSuite();
   void SetUp() override;
   void TearDown() override;
+  // The headless screen; a test on a real display starts that instead.
+  virtual void StartWindowSystem();
 
   CMVDocument& Model() { return m_doc->GetModel(); }
   CMVShape& Box(double x0, double y0, double x1, double y1);
