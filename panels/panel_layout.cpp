@@ -29,6 +29,12 @@ class Key {
   HKEY m_key = nullptr;
 };
 
+// Counts read back are bounded: a value edited by hand must not make the
+// program loop for ever or build thousands of windows.
+constexpr DWORD kMaxBars = 256, kMaxPanels = 64, kMaxTabs = 64, kMaxClosedForms = 4096;
+
+int Bounded(DWORD count, DWORD limit) { return static_cast<int>(count < limit ? count : limit); }
+
 std::u16string Numbered(const char16_t* name, int index) {
   std::u16string text(name);
   for (char c : std::to_string(index)) text += static_cast<char16_t>(c);
@@ -103,7 +109,7 @@ void LoadPanelState(CDragDlg& bar, int index, HKEY barKey) {
   Key key;
   CPanelDpHolder* panel = bar.GetPanel(index);
   if (panel == nullptr || !OpenSubKey(barKey, Numbered(u"Panel ", index), key)) return;
-  const auto tabs = static_cast<int>(ReadDwordOr(key.get(), u"Tab Count", 0));
+  const int tabs = Bounded(ReadDwordOr(key.get(), u"Tab Count", 0), kMaxTabs);
   const auto active = static_cast<int>(ReadDwordOr(key.get(), u"Active Tab", 0));
   for (int k = 0; k < tabs; ++k)
     if (DWORD form = 0; ReadDword(key.get(), Numbered(u"Form ", k), form))
@@ -144,7 +150,7 @@ void LoadBarState(CDragDlg& bar, HKEY barKey) {
   }
   const POINT at{static_cast<LONG>(ReadDwordOr(barKey, u"Left", 0)), static_cast<LONG>(ReadDwordOr(barKey, u"Top", 0))};
   const bool floating = ReadDwordOr(barKey, u"Floating", 1) != 0;
-  const auto panels = static_cast<int>(ReadDwordOr(barKey, u"Panel Count", 1));
+  const int panels = Bounded(ReadDwordOr(barKey, u"Panel Count", 1), kMaxPanels);
   for (int j = 0; j < panels; ++j) {
     if (j >= bar.GetPanelCount() && bar.AddPanel() == nullptr) break;
     LoadPanelState(bar, j, barKey);
@@ -198,7 +204,7 @@ void SavePanelLayout() {
 bool LoadPanelLayout(CFrameWnd* parent) {
   Key settings;
   if (!OpenSettings(settings, false)) return false;
-  const auto count = static_cast<int>(ReadDwordOr(settings.get(), u"Dialogs Count", 0));
+  const int count = Bounded(ReadDwordOr(settings.get(), u"Dialogs Count", 0), kMaxBars);
   for (int i = 0; i < count; ++i) {
     Key barKey;
     if (!OpenSubKey(settings.get(), Numbered(u"Floating Dialog ", i), barKey)) continue;
@@ -211,7 +217,7 @@ bool LoadPanelLayout(CFrameWnd* parent) {
   }
   Key closed;
   if (OpenSubKey(settings.get(), u"Closed Forms", closed)) {
-    const auto entries = static_cast<int>(ReadDwordOr(closed.get(), u"Count", 0));
+    const int entries = Bounded(ReadDwordOr(closed.get(), u"Count", 0), kMaxClosedForms);
     // A value missing in an entry keeps the previous entry's.
     ClosedFormPlace place;
     for (int n = 0; n < entries; ++n) {

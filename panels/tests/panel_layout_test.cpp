@@ -167,6 +167,19 @@ TEST_F(PanelLayout, HandWrittenValuesSelectTabsAndPlaceFloatingBars) {
     EXPECT_EQ(r.left, 300);
     EXPECT_EQ(r.top, 200);
   }
+
+  // Counts edited to the largest number: read as far as a sane bound, at once.
+  mv::panels::DeleteAllDialogBars();
+  HKEY settings = Settings();
+  Put(settings, u"Dialogs Count", 0xFFFFFFFF);
+  HKEY panel = nullptr;
+  RegOpenKeyExW(settings, u"Floating Dialog 0\\Panel 0", 0, KEY_ALL_ACCESS, &panel);
+  Put(panel, u"Tab Count", 0xFFFFFFFF);
+  RegCloseKey(panel);
+  RegCloseKey(settings);
+  ASSERT_TRUE(LoadPanelLayout(m_frame));
+  ASSERT_EQ(mv::panels::DialogBars().size(), 1u);
+  EXPECT_EQ(FormsOf(*mv::panels::DialogBars()[0]), (BarForms{{kFill, kLine, kProtection, kInformation}}));
 }
 
 }  // namespace
