@@ -38,6 +38,7 @@
 #include "panels/info_form_commands.h"
 #include "panels/panel_commands.h"
 #include "panels/panel_resources.h"
+#include "panels/protection_form_commands.h"
 #include "panels/ruler_link.h"
 #include "panels/wheel_window.h"
 #include "panels/zoom_combo_box.h"
@@ -424,6 +425,7 @@ BOOL CMavelinApp::InitInstance() {
   RegisterWheelAutoScroll();
   RegisterZoomComboBox();
   RegisterInfoFormCommands();
+  RegisterProtectionFormCommands();
   RegisterTextEditorView();
   RegisterContextMenus();
   RegisterKeyInput();

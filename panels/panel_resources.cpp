@@ -23,8 +23,23 @@ dialog 2660 0 0 121 125
   edittext 1175 4 80 113 41 style WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL
 end
 
+dialog 2563 0 0 95 123
+  style WS_CHILD | DS_CONTROL
+  groupbox "Protection" IDC_STATIC 4 2 87 117
+  checkbox "&Width" 2564 10 14 76 10
+  checkbox "&Height" 2565 10 26 76 10
+  checkbox "&Aspect ratio" 2566 10 38 76 10
+  checkbox "&Begin point" 2570 10 50 76 10
+  checkbox "&End point" 2571 10 62 76 10
+  checkbox "&X position" 2567 10 74 76 10
+  checkbox "&Y position" 2568 10 86 76 10
+  checkbox "&Rotation" 2569 10 98 76 10
+  checkbox "&Deletion" 2572 10 110 76 10
+end
+
 strings
   2660 "Information"
+  2563 "Protection"
 end
 )res";
 

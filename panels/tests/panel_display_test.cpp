@@ -11,6 +11,7 @@
 
 #include "model/geometry/mv_shape.h"
 #include "panels/dock_form_factory.h"
+#include "panels/protection_form_commands.h"
 #include "panels/tests/panel_fixture.h"
 #include "platform/afx/afx_win_app.h"
 #include "platform/user/display.h"
@@ -23,6 +24,10 @@ using namespace mv::forms;
 
 class PanelsOnDisplay : public PanelFixture {
  protected:
+  static void SetUpTestSuite() {
+    PanelFixture::SetUpTestSuite();
+    RegisterProtectionFormCommands();
+  }
   void StartWindowSystem() override {
     const char* display = std::getenv("DISPLAY");
     if (!display || !std::getenv("MV_SHOT_DIR")) GTEST_SKIP() << "runs on a virtual X server (tools/display_shot.sh)";
@@ -45,9 +50,10 @@ TEST_F(PanelsOnDisplay, DockedAndFloatingBars) {
   CMVShape& box = Box(200, 200, 900, 600);
   ASSERT_TRUE(box.SetName(nullptr, u"Process step"));
   ASSERT_TRUE(box.SetDescription(nullptr, u"Checks the order"));
+  ASSERT_TRUE(box.SetBool(&box.Protection().lockWidth, 55, true, nullptr, 97));
   m_frame->SetWindowText(u"Docked panels");
   m_frame->MoveWindow(0, 0, 1200, 860);
-  CDragDlg& docked = MakeBar({{kFill, kInformation, kLine}, {kProtection}});
+  CDragDlg& docked = MakeBar({{kFill, kInformation, kLine}, {kProtection, kBehaviour}});
   docked.GetPanel(0)->SelectTab(1);
   CDragDlg& floating = MakeBar({{kLine}});
   m_frame->FloatControlBar(&floating, CPoint(420, 260), CBRS_ALIGN_TOP);

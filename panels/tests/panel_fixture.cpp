@@ -30,7 +30,7 @@ strings
   394 "\nMavel\nMavelin\nMavel Files (*.mvd)\n.mvd\nMavelin.Document\nMavelin Document"
   2626 "Fill"
   2633 "Line"
-  2563 "Protection"
+  2581 " Behaviour"
   464 "Show"
   465 "Hide"
 end
@@ -57,9 +57,9 @@ dialog 2633 0 0 100 60
   ltext "line" IDC_STATIC 4 4 60 8
 end
 
-dialog 2563 0 0 100 60
+dialog 2581 0 0 100 60
   style WS_CHILD | DS_CONTROL
-  ltext "protection" IDC_STATIC 4 4 60 8
+  ltext "behaviour" IDC_STATIC 4 4 60 8
 end
 )";
 
@@ -78,7 +78,7 @@ class LabelForm : public CDlgForm {
   static std::unique_ptr<CDlgForm> Make(UINT id, CWnd* parent) { return std::make_unique<LabelForm>(id, parent); }
 };
 
-constexpr UINT kLabelForms[] = {mv::forms::kFill, mv::forms::kLine, mv::forms::kProtection};
+constexpr UINT kLabelForms[] = {mv::forms::kFill, mv::forms::kLine, mv::forms::kBehaviour};
 
 }  // namespace
 

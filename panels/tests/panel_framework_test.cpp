@@ -22,7 +22,7 @@ RECT ScreenRect(const CWnd& wnd) {
 }
 
 TEST_F(PanelFramework, PanelsStackAndATabDraggedLandsInTheOtherPanelThenFloats) {
-  CDragDlg& bar = MakeBar({{kFill, kLine}, {kProtection}});
+  CDragDlg& bar = MakeBar({{kFill, kLine}, {kBehaviour}});
   ASSERT_EQ(bar.GetPanelCount(), 2);
   CPanelDpHolder& top = *bar.GetPanel(0);
   CPanelDpHolder& below = *bar.GetPanel(1);
@@ -34,7 +34,7 @@ TEST_F(PanelFramework, PanelsStackAndATabDraggedLandsInTheOtherPanelThenFloats) 
   const POINT protection = TabCentre(below, 0);
   const POINT behind{protection.x + 60, protection.y};
   Drag({line, POINT{line.x + 10, line.y}, behind});
-  EXPECT_EQ(FormsOf(bar), (BarForms{{kFill}, {kProtection, kLine}}));
+  EXPECT_EQ(FormsOf(bar), (BarForms{{kFill}, {kBehaviour, kLine}}));
   EXPECT_EQ(below.GetCurrentTab(), 1);
 
   // Out of every bar, over the documents: a new floating bar holds it.
@@ -43,7 +43,7 @@ TEST_F(PanelFramework, PanelsStackAndATabDraggedLandsInTheOtherPanelThenFloats) 
   const POINT outside{client.left + 150, client.top + 120};
   const POINT grabbed = TabCentre(below, 1);
   Drag({grabbed, POINT{grabbed.x - 10, grabbed.y}, outside});
-  EXPECT_EQ(FormsOf(bar), (BarForms{{kFill}, {kProtection}}));
+  EXPECT_EQ(FormsOf(bar), (BarForms{{kFill}, {kBehaviour}}));
   ASSERT_EQ(mv::panels::DialogBars().size(), 2u);
   CDragDlg& floating = *mv::panels::DialogBars()[1];
   EXPECT_TRUE(floating.IsFloating());
@@ -64,7 +64,7 @@ TEST_F(PanelFramework, PanelsStackAndATabDraggedLandsInTheOtherPanelThenFloats) 
 }
 
 TEST_F(PanelFramework, ShortOrVerticalMovesAndDropsOnItselfChangeNothing) {
-  CDragDlg& bar = MakeBar({{kFill, kLine, kProtection}});
+  CDragDlg& bar = MakeBar({{kFill, kLine, kBehaviour}});
   CPanelDpHolder& panel = *bar.GetPanel(0);
   const BarForms before = FormsOf(bar);
   const POINT line = TabCentre(panel, 1);
@@ -95,18 +95,18 @@ TEST_F(PanelFramework, ShortOrVerticalMovesAndDropsOnItselfChangeNothing) {
   EXPECT_EQ(FormsOf(bar), before);
   const POINT fill = TabCentre(panel, 0);
   Drag({last, POINT{last.x - 10, last.y}, fill});
-  EXPECT_EQ(FormsOf(bar), (BarForms{{kProtection, kFill, kLine}}));
+  EXPECT_EQ(FormsOf(bar), (BarForms{{kBehaviour, kFill, kLine}}));
   EXPECT_EQ(panel.GetCurrentTab(), 0);
 }
 
 TEST_F(PanelFramework, DroppedBelowTheLastPanelMakesAPanelAndTheEmptiedOneIsKeptAside) {
-  CDragDlg& bar = MakeBar({{kFill}, {kProtection}});
+  CDragDlg& bar = MakeBar({{kFill}, {kBehaviour}});
   const RECT lower = ScreenRect(*bar.GetPanel(1));
   const POINT from = TabCentre(*bar.GetPanel(1), 0);
   const POINT below{from.x, lower.bottom + 40};
   ASSERT_LT(below.y, ScreenRect(bar).bottom);
   Drag({from, POINT{from.x + 10, from.y}, below});
-  EXPECT_EQ(FormsOf(bar), (BarForms{{kFill}, {kProtection}}));
+  EXPECT_EQ(FormsOf(bar), (BarForms{{kFill}, {kBehaviour}}));
   EXPECT_EQ(ScreenRect(*bar.GetPanel(1)).top, ScreenRect(*bar.GetPanel(0)).bottom) << "stacked again";
 
   // Every form moved out: the bar keeps one (empty) panel and hides.
@@ -116,28 +116,28 @@ TEST_F(PanelFramework, DroppedBelowTheLastPanelMakesAPanelAndTheEmptiedOneIsKept
   ::GetWindowRect(m_view->GetSafeHwnd(), &view);
   Drag({fill, POINT{fill.x - 10, fill.y}, POINT{view.left + 100, view.top + 100}});
   ASSERT_EQ(mv::panels::DialogBars().size(), 2u);
-  EXPECT_EQ(FormsOf(*mv::panels::DialogBars()[1]), (BarForms{{kProtection}}));
+  EXPECT_EQ(FormsOf(*mv::panels::DialogBars()[1]), (BarForms{{kBehaviour}}));
   EXPECT_EQ(FormsOf(bar), (BarForms{{kFill}}));
 }
 
 TEST_F(PanelFramework, AHiddenFormComesBackToItsBarPanelAndTab) {
-  CDragDlg& bar = MakeBar({{kFill, kLine, kProtection}, {kInformation}});
+  CDragDlg& bar = MakeBar({{kFill, kLine, kBehaviour}, {kInformation}});
   ToggleForm(kLine, false);
-  EXPECT_EQ(FormsOf(bar), (BarForms{{kFill, kProtection}, {kInformation}}));
+  EXPECT_EQ(FormsOf(bar), (BarForms{{kFill, kBehaviour}, {kInformation}}));
   EXPECT_EQ(mv::panels::ClosedForms().at(kLine), (ClosedFormPlace{bar.GetDialogId(), 0, 1}));
   ToggleForm(kLine, true);
-  EXPECT_EQ(FormsOf(bar), (BarForms{{kFill, kLine, kProtection}, {kInformation}}));
+  EXPECT_EQ(FormsOf(bar), (BarForms{{kFill, kLine, kBehaviour}, {kInformation}}));
   EXPECT_TRUE(mv::panels::ClosedForms().empty());
   EXPECT_EQ(bar.GetPanel(0)->GetCurrentTab(), 1);
 
   // Its panel gone meanwhile: it comes back in a new panel of the same bar.
   ToggleForm(kInformation, false);
-  EXPECT_EQ(FormsOf(bar), (BarForms{{kFill, kLine, kProtection}}));
+  EXPECT_EQ(FormsOf(bar), (BarForms{{kFill, kLine, kBehaviour}}));
   ToggleForm(kInformation, true);
-  EXPECT_EQ(FormsOf(bar), (BarForms{{kFill, kLine, kProtection}, {kInformation}}));
+  EXPECT_EQ(FormsOf(bar), (BarForms{{kFill, kLine, kBehaviour}, {kInformation}}));
 
   // Every form hidden: the bar hides; all bars are shown and hidden together.
-  for (UINT id : {kFill, kLine, kProtection, kInformation}) ToggleForm(id, false);
+  for (UINT id : {kFill, kLine, kBehaviour, kInformation}) ToggleForm(id, false);
   EXPECT_FALSE(bar.IsWindowVisible());
   EXPECT_FALSE(AnyDialogBarHidden()) << "an empty bar does not count";
   ToggleForm(kLine, true);

@@ -79,7 +79,7 @@ class PanelLayout : public PanelFixture {
 };
 
 TEST_F(PanelLayout, SavedLayoutIsRebuiltIdentically) {
-  CDragDlg& docked = MakeBar({{kFill, kLine, kProtection}, {}});
+  CDragDlg& docked = MakeBar({{kFill, kLine, kBehaviour}, {}});
   docked.GetPanel(0)->SelectTab(2);
   CDragDlg& floating = MakeBar({{kInformation}});
   m_frame->FloatControlBar(&floating, CPoint(300, 200), CBRS_ALIGN_TOP);
@@ -98,7 +98,7 @@ TEST_F(PanelLayout, SavedLayoutIsRebuiltIdentically) {
 
   // The hidden form's place survived the restart.
   ToggleForm(kLine, true);
-  EXPECT_EQ(FormsOf(*mv::panels::DialogBars()[0]), (BarForms{{kFill, kLine, kProtection}}));
+  EXPECT_EQ(FormsOf(*mv::panels::DialogBars()[0]), (BarForms{{kFill, kLine, kBehaviour}}));
 }
 
 TEST_F(PanelLayout, NothingStoredGivesTheDefaultAndASmallerSaveLeavesNoStaleBars) {
@@ -107,7 +107,7 @@ TEST_F(PanelLayout, NothingStoredGivesTheDefaultAndASmallerSaveLeavesNoStaleBars
   Settle();
   ASSERT_EQ(mv::panels::DialogBars().size(), 1u);
   CDragDlg& bar = *mv::panels::DialogBars()[0];
-  EXPECT_EQ(FormsOf(bar), (BarForms{{kFill, kLine, kProtection, kInformation}})) << "fill first";
+  EXPECT_EQ(FormsOf(bar), (BarForms{{kFill, kLine, kProtection, kBehaviour, kInformation}})) << "fill first";
   EXPECT_EQ(bar.GetPanel(0)->GetCurrentTab(), 0);
   EXPECT_TRUE(bar.IsWindowVisible());
   ASSERT_NE(bar.m_pDockBar, nullptr);
@@ -147,7 +147,7 @@ TEST_F(PanelLayout, HandWrittenValuesSelectTabsAndPlaceFloatingBars) {
     Put(panel, u"Active Tab", c.activeTab);
     Put(panel, u"Form 0", kFill);
     Put(panel, u"Form 1", kLine);
-    Put(panel, u"Form 2", kProtection);
+    Put(panel, u"Form 2", kBehaviour);
     Put(panel, u"Form 3", kInformation);  // beyond the count: not read
     RegCloseKey(panel);
     RegCloseKey(bar);
@@ -157,7 +157,7 @@ TEST_F(PanelLayout, HandWrittenValuesSelectTabsAndPlaceFloatingBars) {
     Settle();
     ASSERT_EQ(mv::panels::DialogBars().size(), 1u);
     CDragDlg& made = *mv::panels::DialogBars()[0];
-    EXPECT_EQ(FormsOf(made), (BarForms{{kFill, kLine, kProtection}}));
+    EXPECT_EQ(FormsOf(made), (BarForms{{kFill, kLine, kBehaviour}}));
     EXPECT_EQ(made.GetPanel(0)->GetCurrentTab(), c.expectedTab) << "Active Tab " << c.activeTab;
     EXPECT_EQ(made.GetDialogId(), 7);
     EXPECT_TRUE(made.IsFloating());
@@ -179,7 +179,7 @@ TEST_F(PanelLayout, HandWrittenValuesSelectTabsAndPlaceFloatingBars) {
   RegCloseKey(settings);
   ASSERT_TRUE(LoadPanelLayout(m_frame));
   ASSERT_EQ(mv::panels::DialogBars().size(), 1u);
-  EXPECT_EQ(FormsOf(*mv::panels::DialogBars()[0]), (BarForms{{kFill, kLine, kProtection, kInformation}}));
+  EXPECT_EQ(FormsOf(*mv::panels::DialogBars()[0]), (BarForms{{kFill, kLine, kBehaviour, kInformation}}));
 }
 
 }  // namespace
