@@ -19,7 +19,8 @@ void CDockProtectDlg::UpdateControls() {
 }
 
 void CDockProtectDlg::SetControlValue(int controlId, const void* value) {
-  if (!m_hWnd || value == nullptr || controlId < static_cast<int>(kFirstLock) || controlId > static_cast<int>(kLastLock))
+  if (!m_hWnd || value == nullptr || controlId < static_cast<int>(kFirstLock) ||
+      controlId > static_cast<int>(kLastLock))
     return;
   const HWND box = ::GetDlgItem(m_hWnd, controlId);
   const WPARAM state = *static_cast<const std::int32_t*>(value) != 0 ? BST_CHECKED : BST_UNCHECKED;

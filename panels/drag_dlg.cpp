@@ -173,7 +173,8 @@ DialogBarHit CDragDlg::HitTest(POINT screen) {
   const RECT window = WindowRectOf(m_hWnd);
   if (!::PtInRect(&window, screen)) return {};
   for (const auto& panel : m_panels)
-    if (const PanelTabHit hit = panel->HitTestTabs(screen); hit.code != 0) return {hit.code, this, panel.get(), hit.tab};
+    if (const PanelTabHit hit = panel->HitTestTabs(screen); hit.code != 0)
+      return {hit.code, this, panel.get(), hit.tab};
   if (!m_panels.empty() && screen.y < WindowRectOf(m_panels.back()->GetSafeHwnd()).bottom) return {};
   return {3, this, nullptr, 0};
 }

@@ -40,8 +40,8 @@ bool CInfoFormCommands::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam
   if (message < 0xC000) return false;
   static const UINT commandWithData = ::RegisterWindowMessageW(u"Command With Data");
   const UINT code = LOWORD(wParam);
-  if (message != commandWithData ||
-      (code != CDockInfoDlg::kNameField && code != CDockInfoDlg::kDescriptionField && code != CDockInfoDlg::kLayerField))
+  if (message != commandWithData || (code != CDockInfoDlg::kNameField && code != CDockInfoDlg::kDescriptionField &&
+                                     code != CDockInfoDlg::kLayerField))
     return false;
   if (CWnd* main = AfxGetMainWnd()) main->SendMessage(WM_SETFOCUS, 0, 0);
   if (code == CDockInfoDlg::kNameField)
@@ -75,7 +75,8 @@ void CInfoFormCommands::ApplyLayer(std::int32_t layer) {
   if (model == nullptr) return;
   model->BeginChange(true);
   for (const SelectionEntry& entry : m_view.GetSelection())
-    if (CMVPaint* paint = entry.shape ? entry.shape->AsPaint() : nullptr) paint->SetLayer(model->GetRecordingUndo(), layer);
+    if (CMVPaint* paint = entry.shape ? entry.shape->AsPaint() : nullptr)
+      paint->SetLayer(model->GetRecordingUndo(), layer);
   (void)m_view.EndDocumentChange(true);
 }
 

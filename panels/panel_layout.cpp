@@ -236,7 +236,8 @@ void CreateDefaultPanelLayout(CFrameWnd* parent) {
   CDragDlg* bar = FindEmptyDialogBar(true, nullptr, parent);
   if (bar == nullptr || bar->GetPanelCount() == 0) return;
   using namespace mv::forms;
-  for (UINT id : {kFill, kLine, kLayers, kProtection, kBehaviour, kInformation, kDoubleClick, kPageNavigator, kGeometry})
+  for (UINT id :
+       {kFill, kLine, kLayers, kProtection, kBehaviour, kInformation, kDoubleClick, kPageNavigator, kGeometry})
     bar->AddFormToPanel(nullptr, id, 0, nullptr);
   bar->EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
   if (CFrameWnd* frame = bar->m_pDockSite) {

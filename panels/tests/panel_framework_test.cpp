@@ -50,7 +50,8 @@ TEST_F(PanelFramework, PanelsStackAndATabDraggedLandsInTheOtherPanelThenFloats) 
   EXPECT_TRUE(floating.IsWindowVisible());
   EXPECT_EQ(FormsOf(floating), (BarForms{{kLine}}));
   const RECT placed = ScreenRect(floating);
-  EXPECT_TRUE(placed.left < outside.x && outside.x < placed.right && placed.top < outside.y && outside.y < placed.bottom)
+  EXPECT_TRUE(placed.left < outside.x && outside.x < placed.right && placed.top < outside.y &&
+              outside.y < placed.bottom)
       << "the tab stays under the pointer";
 
   // The only form of the only panel: the bar itself moves, keeping the grab.

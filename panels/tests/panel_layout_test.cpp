@@ -45,7 +45,8 @@ class PanelLayout : public PanelFixture {
   std::vector<BarState> Snapshot() {
     std::vector<BarState> result;
     for (CDragDlg* bar : mv::panels::DialogBars()) {
-      BarState s{bar->GetDialogId(), bar->IsFloating() != FALSE, (bar->GetStyle() & WS_VISIBLE) != 0, {}, FormsOf(*bar), {}};
+      BarState s{
+          bar->GetDialogId(), bar->IsFloating() != FALSE, (bar->GetStyle() & WS_VISIBLE) != 0, {}, FormsOf(*bar), {}};
       bar->GetWindowRect(&s.rect);
       for (int p = 0; p < bar->GetPanelCount(); ++p) s.currentTabs.push_back(bar->GetPanel(p)->GetCurrentTab());
       result.push_back(s);
