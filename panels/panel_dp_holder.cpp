@@ -1,7 +1,5 @@
 #include "panels/panel_dp_holder.h"
 
-#include <algorithm>
-
 #include "panels/dock_form_factory.h"
 #include "panels/drag_dlg.h"
 #include "platform/controls/common_controls_ext.h"
@@ -149,11 +147,6 @@ int CPanelDpHolder::TabRightEdge(int index) const {
   if (!tabs || !::SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)))
     return 0;
   return item.right;
-}
-
-void CPanelDpHolder::RaiseSizeHints(int a, int b, int c, int d) {
-  const int values[4] = {a, b, c, d};
-  for (int i = 0; i < 4; ++i) m_sizeHints[i] = std::max(m_sizeHints[i], values[i]);
 }
 
 void CPanelDpHolder::LayOut() {

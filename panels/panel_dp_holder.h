@@ -57,8 +57,6 @@ class CPanelDpHolder : public CDpHolderWindow {
   bool GetTabPressPoint(POINT& point) const;
   // Right edge (screen) of a tab's item rectangle; 0 when it has none.
   int TabRightEdge(int index) const;
-  void RaiseSizeHints(int a, int b, int c, int d);
-  const int* SizeHints() const { return m_sizeHints; }
   CDragTabsControl& TabControl() { return m_tabs; }
   CPanelSheet& Sheet() { return m_sheet; }
 
@@ -72,5 +70,4 @@ class CPanelDpHolder : public CDpHolderWindow {
   CPanelSheet m_sheet;
   CDragTabsControl m_tabs;
   std::vector<std::unique_ptr<CDlgForm>> m_forms;  // in tab order
-  int m_sizeHints[4] = {-1, -1, -1, -1};
 };
