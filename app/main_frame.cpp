@@ -4,6 +4,8 @@
 #include "app/mavelin_app.h"
 #include "app/splash_wnd.h"
 #include "docwindows/slide_show.h"
+#include "panels/panel_framework.h"
+#include "panels/panel_layout.h"
 #include "script/basic_program.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CMVSMDIFrameWnd)
@@ -47,6 +49,7 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   app->CreateStatusBar(this);
   app->CreateMenuBar(this);
   app->CreateToolbars(this);
+  if (mv::panels::DialogBars().empty() && !LoadPanelLayout(this)) CreateDefaultPanelLayout(this);
   return 0;
 }
 
@@ -76,6 +79,8 @@ void CMainFrame::OnClose() {
     child->SendMessage(WM_CLOSE);
     return;
   }
+  // The panels are saved before the documents close.
+  SavePanelLayout();
   // The frame base saves the UI state and the placement before closing.
   CMVSMDIFrameWnd::OnClose();
 }
@@ -85,6 +90,7 @@ void CMainFrame::OnDestroy() {
     KillTimer(m_backupTimer);
     m_backupTimer = 0;
   }
+  mv::panels::DeleteAllDialogBars();
   CMVSMDIFrameWnd::OnDestroy();
 }
 

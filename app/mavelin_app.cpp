@@ -37,6 +37,10 @@
 #include "library/library_panel.h"
 #include "model/document/mv_document.h"
 #include "model/text/spell_checker.h"
+#include "panels/info_form_commands.h"
+#include "panels/panel_commands.h"
+#include "panels/panel_resources.h"
+#include "panels/protection_form_commands.h"
 #include "panels/ruler_link.h"
 #include "panels/wheel_window.h"
 #include "panels/zoom_combo_box.h"
@@ -137,7 +141,8 @@ void RegisterAppResources() {
   const bool dialogs = mv::RegisterDialogResources().ok();  // the dialogs' templates come with the program's
   const bool html = mv::RegisterHTMLExportResources().ok();
   const bool prefs = mv::RegisterPrefsResources();
-  if (own || dialogs || html || prefs) mv::RegisterResourcesWithUser(nullptr);
+  const bool panels = mv::RegisterPanelResources().ok();
+  if (own || dialogs || html || prefs || panels) mv::RegisterResourcesWithUser(nullptr);
 }
 
 std::u16string LowerAscii(std::u16string text) {
@@ -426,6 +431,8 @@ BOOL CMavelinApp::InitInstance() {
   RegisterViewScrolling();
   RegisterWheelAutoScroll();
   RegisterZoomComboBox();
+  RegisterInfoFormCommands();
+  RegisterProtectionFormCommands();
   RegisterTextEditorView();
   RegisterContextMenus();
   RegisterKeyInput();
@@ -697,6 +704,8 @@ BOOL CMavelinApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO
           std::end(kCommandsWhileScriptRuns))
     return FALSE;
   if (m_scriptEditor && m_scriptEditor->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  static CPanelCommands panelCommands;  // the View menu's floating dialogs
+  if (panelCommands.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   return CWinApp::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/afx/afx_doc_manager.h"
 #include "core/util/string_path.h"
 #include "platform/base/utf16.h"
+#include "platform/controls/controls.h"
 #include "platform/controls/message_box.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/clipboard.h"

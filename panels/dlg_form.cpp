@@ -1,0 +1,141 @@
+#include "panels/dlg_form.h"
+
+#include "platform/afx/afx_mdi.h"
+#include "platform/afx/afx_resource.h"
+#include "platform/afx/afx_win_app.h"
+#include "view/core/mavel_view.h"
+
+IMPLEMENT_DYNAMIC(CDlgForm, CPropertyPage)
+
+CDlgForm::CDlgForm(UINT formId, CWnd* parent) : CPropertyPage(formId, formId), m_formId(formId), m_panel(parent) {
+  // The tab shows the caption; an id without a string still gets a tab text.
+  if (m_strCaption.IsEmpty()) {
+    m_strCaption = m_caption;
+    m_psp.strTitle = m_caption.GetString();
+    m_psp.dwFlags |= PSP_USETITLE;
+  }
+  m_pParentWnd = parent;
+}
+
+BOOL CDlgForm::CreateForm(CWnd* parent, UINT formId) {
+  m_formId = formId;
+  DLGTEMPLATEW t;
+  m_nIDTemplate = formId;
+  if (!GetPageTemplate(t) || !CreateIndirect(t, parent)) return FALSE;
+  char16_t text[256] = {};
+  m_caption = AfxLoadString(formId, text, 256) > 0 ? CString(text) : CString(u"No Caption");
+  return TRUE;
+}
+
+void CDlgForm::HideForm() {
+  if (m_hWnd) ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, ::GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ~LONG_PTR(WS_VISIBLE));
+}
+
+void CDlgForm::SetControlValue(int, const void*) {}
+
+void CDlgForm::UpdateControls() {
+  if (!m_updateEnabled || !m_hWnd) return;
+  CDlgFromCmdUI ui(this);
+  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    ui.m_nID = static_cast<UINT>(::GetDlgCtrlID(child));
+    ui.RunUpdate();
+  }
+}
+
+void CDlgForm::RunUpdates(std::initializer_list<UINT> ids) {
+  if (!m_hWnd) return;
+  CDlgFromCmdUI ui(this);
+  for (UINT id : ids) {
+    ui.m_nID = id;
+    ui.RunUpdate();
+  }
+}
+
+void CDlgForm::OnEnterKey(int) {}
+void CDlgForm::OnEscapeKey(int) {}
+void CDlgForm::OnTabKey(int) {}
+
+void CDlgForm::ReturnFocusToView() {
+  CMavelView* view = mv::ActiveDrawingView();
+  if (view == nullptr) return;
+  // Activating the frame first: activation would move the focus on.
+  if (CFrameWnd* frame = view->GetParentFrame()) frame->ActivateFrame();
+  view->SetFocus();
+}
+
+BOOL CDlgForm::OnInitDialog() {
+  const BOOL result = CPropertyPage::OnInitDialog();
+  // The form answers to its id: an update for it enables or disables it whole.
+  ::SetWindowLongPtrW(m_hWnd, GWLP_ID, static_cast<LONG_PTR>(m_formId));
+  char16_t text[256] = {};
+  m_caption = AfxLoadString(m_formId, text, 256) > 0 ? CString(text) : CString(u"No Caption");
+  RECT r{};
+  ::GetWindowRect(m_hWnd, &r);
+  m_minTrack = CSize(r.right - r.left, r.bottom - r.top);
+  m_initialised = true;
+  return result;
+}
+
+BOOL CDlgForm::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN && m_hWnd && ::IsChild(m_hWnd, msg->hwnd)) {
+    const int id = ::GetDlgCtrlID(msg->hwnd);
+    if (id != 0 || ::IsWindowEnabled(msg->hwnd)) {
+      switch (msg->wParam) {
+        case VK_TAB: OnTabKey(id); break;
+        case VK_RETURN: OnEnterKey(id); return TRUE;
+        case VK_ESCAPE: OnEscapeKey(id); return TRUE;
+        default: break;
+      }
+    }
+  }
+  return CPropertyPage::PreTranslateMessage(msg);
+}
+
+LRESULT CDlgForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      // A press on the form's empty area is the panel's.
+      if (m_panel && m_panel->GetSafeHwnd()) {
+        POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        ::MapWindowPoints(m_hWnd, m_panel->GetSafeHwnd(), &p, 1);
+        m_panel->SendMessage(WM_LBUTTONDOWN, wParam, MAKELPARAM(p.x, p.y));
+      }
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE: return 0;
+    case WM_SETFOCUS: m_previousFocus = reinterpret_cast<HWND>(wParam); break;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == 8 && lParam == 0) {
+        if (m_previousFocus && ::IsWindow(m_previousFocus)) ::SetFocus(m_previousFocus);
+        return 0;
+      }
+      break;
+    case WM_GETMINMAXINFO: {
+      const LRESULT result = CPropertyPage::WindowProc(message, wParam, lParam);
+      if (m_initialised) reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{m_minTrack.cx, m_minTrack.cy};
+      return result;
+    }
+    default: break;
+  }
+  return CPropertyPage::WindowProc(message, wParam, lParam);
+}
+
+namespace mv {
+
+CMavelView* ActiveDrawingView() {
+  auto* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+  if (main == nullptr) return nullptr;
+  CFrameWnd* active = main->GetActiveFrame();
+  if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(main)) active = mdi->MDIGetActive();
+  return active ? DYNAMIC_DOWNCAST(CMavelView, active->GetActiveView()) : nullptr;
+}
+
+bool SendCommandWithData(UINT controlId, const void* value) {
+  CMavelView* view = ActiveDrawingView();
+  if (view == nullptr || view->GetSafeHwnd() == nullptr) return false;
+  static const UINT message = ::RegisterWindowMessageW(u"Command With Data");
+  view->SendMessage(message, controlId, reinterpret_cast<LPARAM>(value));
+  return true;
+}
+
+}  // namespace mv

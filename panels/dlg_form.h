@@ -1,0 +1,69 @@
+// CDlgForm: a small property page shown as a tab of a docked panel. It
+// holds no model data: each idle pass it asks the main window's command
+// routing about its controls (the drawing view answers with a pointer to
+// the value) and it sends every change the user makes to the active view.
+#pragma once
+
+#include <initializer_list>
+
+#include "dialogs/dialog_form_cmd_ui.h"
+#include "platform/afx/afx_property_sheet.h"
+
+class CMavelView;
+
+class CDlgForm : public CPropertyPage, public mv::IControlTextTarget {
+  DECLARE_DYNAMIC(CDlgForm)
+
+ public:
+  // The form id is the template, the tab caption's string and the form's
+  // identity everywhere; `parent` is the panel that holds it.
+  CDlgForm(UINT formId, CWnd* parent);
+
+  // Makes the window from the template `formId` as a child of `parent`.
+  virtual BOOL CreateForm(CWnd* parent, UINT formId);
+  // A new form of the same class and id with its window made in `parent`.
+  virtual CDlgForm* CloneInto(CWnd* parent) = 0;
+  virtual void HideForm();
+  // Puts a value the view answered into a control; what `value` points to
+  // depends on the id.
+  virtual void SetControlValue(int controlId, const void* value);
+  // The update pass: asks the routing about each control of the form.
+  virtual void UpdateControls();
+  virtual void OnEnterKey(int controlId);
+  virtual void OnEscapeKey(int controlId);
+  virtual void OnTabKey(int controlId);
+  virtual void ReturnFocusToView();
+
+  UINT GetFormId() const { return m_formId; }
+  const CString& GetCaption() const { return m_caption; }
+  bool IsInitialised() const { return m_initialised; }
+  void SetUpdateEnabled(bool on) { m_updateEnabled = on; }
+
+  // The command-update object hands values over as text pointers.
+  void SetControlText(int controlId, LPCTSTR text) override { SetControlValue(controlId, text); }
+  // Enter and Escape go to the hooks only: a form never presses a default
+  // or cancel button.
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+ protected:
+  BOOL OnInitDialog() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Runs the command update of each id against the main window.
+  void RunUpdates(std::initializer_list<UINT> ids);
+
+  UINT m_formId;
+  CString m_caption{u"No Caption"};
+  bool m_initialised = false;
+  bool m_updateEnabled = false;
+  CWnd* m_panel;
+  HWND m_previousFocus = nullptr;
+  CSize m_minTrack;  // the window's size after initialisation
+};
+
+namespace mv {
+// The drawing view of the main frame's active child frame; null when none.
+CMavelView* ActiveDrawingView();
+// Sends "Command With Data" (id, value) to the active view; false when
+// there is none. The value lives in the caller's memory: always sent.
+bool SendCommandWithData(UINT controlId, const void* value);
+}  // namespace mv

@@ -1,0 +1,28 @@
+#include "panels/dock_form_factory.h"
+
+#include <map>
+
+#include "panels/dock_info_dlg.h"
+#include "panels/dock_protect_dlg.h"
+
+namespace {
+
+std::map<UINT, DockFormMaker>& RegisteredForms() {
+  static std::map<UINT, DockFormMaker> makers;
+  return makers;
+}
+
+}  // namespace
+
+std::unique_ptr<CDlgForm> CreateDockForm(UINT formId, CWnd* parent) {
+  if (formId == mv::forms::kInformation) return std::make_unique<CDockInfoDlg>(formId, parent);
+  if (formId == mv::forms::kProtection) return std::make_unique<CDockProtectDlg>(formId, parent);
+  const auto found = RegisteredForms().find(formId);
+  return found != RegisteredForms().end() ? found->second(formId, parent) : nullptr;
+}
+
+void RegisterDockForm(UINT formId, DockFormMaker maker) {
+  if (maker != nullptr) RegisteredForms()[formId] = maker;
+}
+
+void UnregisterDockForm(UINT formId) { RegisteredForms().erase(formId); }

@@ -1,0 +1,54 @@
+#include "panels/panel_resources.h"
+
+#include <string_view>
+
+#include "platform/afx/afx_resource.h"
+
+namespace mv {
+namespace {
+
+// Dialog units. The forms are child pages: no caption, no frame.
+constexpr std::string_view kPanelResources = R"res(# Docked forms.
+dialog 2660 0 0 121 125
+  style WS_CHILD | DS_CONTROL
+  ltext "ID:" IDC_STATIC 4 6 36 8
+  edittext 1179 42 4 75 12 style ES_AUTOHSCROLL | ES_READONLY
+  ltext "Sub ID:" IDC_STATIC 4 22 36 8
+  edittext 1170 42 20 75 12 style ES_AUTOHSCROLL | ES_READONLY
+  ltext "Name:" IDC_STATIC 4 38 36 8
+  edittext 1173 42 36 75 12 style WS_TABSTOP | ES_AUTOHSCROLL
+  ltext "Layer:" IDC_STATIC 4 54 36 8
+  combobox 1174 42 52 75 100 style WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL
+  ltext "Description:" IDC_STATIC 4 70 60 8
+  edittext 1175 4 80 113 41 style WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL
+end
+
+dialog 2563 0 0 95 123
+  style WS_CHILD | DS_CONTROL
+  groupbox "Protection" IDC_STATIC 4 2 87 117
+  checkbox "&Width" 2564 10 14 76 10
+  checkbox "&Height" 2565 10 26 76 10
+  checkbox "&Aspect ratio" 2566 10 38 76 10
+  checkbox "&Begin point" 2570 10 50 76 10
+  checkbox "&End point" 2571 10 62 76 10
+  checkbox "&X position" 2567 10 74 76 10
+  checkbox "&Y position" 2568 10 86 76 10
+  checkbox "&Rotation" 2569 10 98 76 10
+  checkbox "&Deletion" 2572 10 110 76 10
+end
+
+strings
+  2660 "Information"
+  2563 "Protection"
+end
+)res";
+
+}  // namespace
+
+Status RegisterPanelResources() {
+  const ResourceBundle bundle{
+      "panels", {reinterpret_cast<const std::uint8_t*>(kPanelResources.data()), kPanelResources.size()}, {}};
+  return RegisterResources(bundle);
+}
+
+}  // namespace mv

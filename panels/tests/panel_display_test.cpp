@@ -1,0 +1,69 @@
+// The dialog bars on a real display: a bar docked at the right of the main
+// window with two panels (the information form showing the selected shape)
+// and a floating bar, saved as a screenshot for a look.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "model/geometry/mv_shape.h"
+#include "panels/dock_form_factory.h"
+#include "panels/protection_form_commands.h"
+#include "panels/tests/panel_fixture.h"
+#include "platform/afx/afx_win_app.h"
+#include "platform/user/display.h"
+#include "platform/user/headless.h"
+
+namespace mv::paneltests {
+namespace {
+
+using namespace mv::forms;
+
+class PanelsOnDisplay : public PanelFixture {
+ protected:
+  static void SetUpTestSuite() {
+    PanelFixture::SetUpTestSuite();
+    RegisterProtectionFormCommands();
+  }
+  void StartWindowSystem() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !std::getenv("MV_SHOT_DIR")) GTEST_SKIP() << "runs on a virtual X server (tools/display_shot.sh)";
+    ASSERT_TRUE(mv::StartX11Display(display));
+  }
+  void TearDown() override {
+    PanelFixture::TearDown();
+    if (!IsSkipped()) mv::StopDisplay();
+  }
+  void Wait() {
+    for (int i = 0; i < 40; ++i) {
+      m_app.OnIdle(0);
+      mv::PumpMessages();
+      ::usleep(25000);
+    }
+  }
+};
+
+TEST_F(PanelsOnDisplay, DockedAndFloatingBars) {
+  CMVShape& box = Box(200, 200, 900, 600);
+  ASSERT_TRUE(box.SetName(nullptr, u"Process step"));
+  ASSERT_TRUE(box.SetDescription(nullptr, u"Checks the order"));
+  ASSERT_TRUE(box.SetBool(&box.Protection().lockWidth, 55, true, nullptr, 97));
+  m_frame->SetWindowText(u"Docked panels");
+  m_frame->MoveWindow(0, 0, 1200, 860);
+  CDragDlg& docked = MakeBar({{kFill, kInformation, kLine}, {kProtection, kBehaviour}});
+  docked.GetPanel(0)->SelectTab(1);
+  CDragDlg& floating = MakeBar({{kLine}});
+  m_frame->FloatControlBar(&floating, CPoint(420, 260), CBRS_ALIGN_TOP);
+  m_frame->RecalcLayout();
+  ASSERT_TRUE(m_view->SelectObject(&box));
+  Wait();
+  const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/docked_panels.png";
+  ASSERT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
+  std::printf("screenshot of the docked panels in %s\n", shot.c_str());
+}
+
+}  // namespace
+}  // namespace mv::paneltests
