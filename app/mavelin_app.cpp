@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "app/app_document_host.h"
+#include "app/app_hyperlink_dialog.h"
 #include "app/app_libraries.h"
 #include "app/app_script_host.h"
 #include "app/app_script_host_documents.h"
@@ -458,6 +459,7 @@ BOOL CMavelinApp::InitInstance() {
     return dialog.GetChosenPath();
   });
   SetUpDrawingViewCommands();
+  mv::InstallHyperlinkDialog(m_histories);
   CSplashWnd::EnableSplashScreen(m_commandLine.m_bShowSplash);
   ::mv::SetMessageBoxDefaultCaption(m_pszAppName.Str());
 
