@@ -54,6 +54,7 @@
 #include "uiframework/mvs_toolbar.h"
 #include "view/commands/align_commands.h"
 #include "view/commands/command_services.h"
+#include "view/commands/custom_prop_commands.h"
 #include "view/commands/editing_commands.h"
 #include "view/commands/hyperlink_commands.h"
 #include "view/commands/pointer_info.h"
@@ -377,6 +378,7 @@ void SetUpDrawingViewCommands() {
   RegisterStyleCommands();
   RegisterTextFormatCommands();
   RegisterHyperlinkCommands();
+  RegisterCustomPropCommands();
   RegisterShapeActions();
   RegisterPointerInfo();
   mv::SetStatusTextSink([](const mv::StatusTexts& texts) {

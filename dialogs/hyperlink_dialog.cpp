@@ -11,39 +11,39 @@
 #include "platform/controls/common_dialogs.h"
 #include "platform/controls/message_box.h"
 
-namespace ids = mv::hyperlink_ids;
+namespace link_ids = mv::hyperlink_ids;
 
 BEGIN_MESSAGE_MAP(CMVHyperlinkDlg, CMVDialog)
   ON_WM_DESTROY()
-  ON_COMMAND_RANGE(ids::kNone, ids::kCurrentDoc, OnKindClicked)
-  ON_CONTROL(CBN_SELCHANGE, ids::kDocPages, OnDocPageChosen)
-  ON_CONTROL(CBN_SELCHANGE, ids::kFilePages, OnFilePageChosen)
-  ON_CONTROL(CBN_SELCHANGE, ids::kFileCombo, OnFileChosen)
-  ON_CONTROL(CBN_EDITCHANGE, ids::kFileCombo, OnFileEdited)
-  ON_BN_CLICKED(ids::kRelative, OnRelativeClicked)
-  ON_BN_CLICKED(ids::kFilePageCheck, OnFilePageCheckClicked)
-  ON_BN_CLICKED(ids::kBrowseWeb, OnBrowseWeb)
-  ON_BN_CLICKED(ids::kBrowseFile, OnBrowseFile)
-  ON_BN_CLICKED(ids::kGoToLink, OnGoToLink)
+  ON_COMMAND_RANGE(link_ids::kNone, link_ids::kCurrentDoc, OnKindClicked)
+  ON_CONTROL(CBN_SELCHANGE, link_ids::kDocPages, OnDocPageChosen)
+  ON_CONTROL(CBN_SELCHANGE, link_ids::kFilePages, OnFilePageChosen)
+  ON_CONTROL(CBN_SELCHANGE, link_ids::kFileCombo, OnFileChosen)
+  ON_CONTROL(CBN_EDITCHANGE, link_ids::kFileCombo, OnFileEdited)
+  ON_BN_CLICKED(link_ids::kRelative, OnRelativeClicked)
+  ON_BN_CLICKED(link_ids::kFilePageCheck, OnFilePageCheckClicked)
+  ON_BN_CLICKED(link_ids::kBrowseWeb, OnBrowseWeb)
+  ON_BN_CLICKED(link_ids::kBrowseFile, OnBrowseFile)
+  ON_BN_CLICKED(link_ids::kGoToLink, OnGoToLink)
 END_MESSAGE_MAP()
 
 namespace {
 
 // Every control the dialog drives, radio buttons first.
-constexpr int kWrapperIds[] = {ids::kNone,        ids::kAddress,    ids::kFile,        ids::kCurrentDoc,
-                               ids::kAddressCombo, ids::kFileCombo, ids::kDocPages,    ids::kDocObjects,
-                               ids::kFilePages,   ids::kFileObjects, ids::kBrowseWeb,  ids::kBrowseFile,
-                               ids::kRelative,    ids::kFilePageCheck, ids::kDocObjectLabel, ids::kDocPageLabel,
-                               ids::kFileObjectLabel};
+constexpr int kWrapperIds[] = {link_ids::kNone,        link_ids::kAddress,    link_ids::kFile,        link_ids::kCurrentDoc,
+                               link_ids::kAddressCombo, link_ids::kFileCombo, link_ids::kDocPages,    link_ids::kDocObjects,
+                               link_ids::kFilePages,   link_ids::kFileObjects, link_ids::kBrowseWeb,  link_ids::kBrowseFile,
+                               link_ids::kRelative,    link_ids::kFilePageCheck, link_ids::kDocObjectLabel, link_ids::kDocPageLabel,
+                               link_ids::kFileObjectLabel};
 // What a radio button switches off before it enables its own section.
-constexpr int kTargetControlIds[] = {ids::kAddressCombo, ids::kBrowseWeb,   ids::kFileCombo,     ids::kBrowseFile,
-                                     ids::kRelative,     ids::kFilePageCheck, ids::kFilePages,   ids::kFileObjects,
-                                     ids::kFileObjectLabel, ids::kDocPages, ids::kDocObjects, ids::kDocObjectLabel,
-                                     ids::kDocPageLabel};
+constexpr int kTargetControlIds[] = {link_ids::kAddressCombo, link_ids::kBrowseWeb,   link_ids::kFileCombo,     link_ids::kBrowseFile,
+                                     link_ids::kRelative,     link_ids::kFilePageCheck, link_ids::kFilePages,   link_ids::kFileObjects,
+                                     link_ids::kFileObjectLabel, link_ids::kDocPages, link_ids::kDocObjects, link_ids::kDocObjectLabel,
+                                     link_ids::kDocPageLabel};
 
 bool IsComboId(int id) {
-  return id == ids::kAddressCombo || id == ids::kFileCombo || id == ids::kDocPages || id == ids::kDocObjects ||
-         id == ids::kFilePages || id == ids::kFileObjects;
+  return id == link_ids::kAddressCombo || id == link_ids::kFileCombo || id == link_ids::kDocPages || id == link_ids::kDocObjects ||
+         id == link_ids::kFilePages || id == link_ids::kFileObjects;
 }
 
 std::u16string LinkControlText(const CMVControl& control) {
@@ -152,31 +152,31 @@ BOOL CMVHyperlinkDlg::OnInitDialog() {
       m_controls.push_back(std::make_unique<CMVControl>(this, id));
   }
   if (m_histories != nullptr) {
-    for (const std::u16string& address : m_histories->Addresses()) (void)Combo(ids::kAddressCombo).AddString(address.c_str());
+    for (const std::u16string& address : m_histories->Addresses()) (void)Combo(link_ids::kAddressCombo).AddString(address.c_str());
     for (const mv::HyperlinkFileEntry& file : m_histories->Files()) {
-      const int index = Combo(ids::kFileCombo).AddString(file.path.c_str());
-      (void)Combo(ids::kFileCombo).SetItemData(index, file.relative ? 1 : 0);
+      const int index = Combo(link_ids::kFileCombo).AddString(file.path.c_str());
+      (void)Combo(link_ids::kFileCombo).SetItemData(index, file.relative ? 1 : 0);
     }
   }
   switch (m_kind) {
     case kAddressLink:
-      Combo(ids::kAddressCombo).SetWindowText(m_address.c_str());
-      CheckRadioButton(ids::kNone, ids::kCurrentDoc, ids::kAddress);
+      Combo(link_ids::kAddressCombo).SetWindowText(m_address.c_str());
+      CheckRadioButton(link_ids::kNone, link_ids::kCurrentDoc, link_ids::kAddress);
       DisableAll();
-      (void)Control(ids::kAddressCombo).Enable();
-      (void)Control(ids::kBrowseWeb).Enable();
+      (void)Control(link_ids::kAddressCombo).Enable();
+      (void)Control(link_ids::kBrowseWeb).Enable();
       break;
     case kFileLink: SetUpFileSection(); break;
     case kPageLink: SetUpCurrentDocument(); break;
     default:
       m_kind = kNoLink;
-      CheckRadioButton(ids::kNone, ids::kCurrentDoc, ids::kNone);
+      CheckRadioButton(link_ids::kNone, link_ids::kCurrentDoc, link_ids::kNone);
       DisableAll();
       break;
   }
   if (m_kind != kPageLink) {
-    FillHyperlinkPageList(Combo(ids::kDocPages), m_document, -1);
-    FillHyperlinkObjectList(Combo(ids::kDocObjects), Combo(ids::kDocPages), m_document, -1);
+    FillHyperlinkPageList(Combo(link_ids::kDocPages), m_document, -1);
+    FillHyperlinkObjectList(Combo(link_ids::kDocObjects), Combo(link_ids::kDocPages), m_document, -1);
   }
   return result;
 }
@@ -186,35 +186,35 @@ void CMVHyperlinkDlg::DisableAll() {
 }
 
 void CMVHyperlinkDlg::EnableFileSection() {
-  for (int id : {ids::kFileCombo, ids::kBrowseFile, ids::kRelative, ids::kFilePageCheck}) (void)Control(id).Enable();
-  if (Control(ids::kFilePageCheck).GetCheck() == BST_CHECKED)
-    for (int id : {ids::kFilePages, ids::kFileObjects, ids::kFileObjectLabel}) (void)Control(id).Enable();
+  for (int id : {link_ids::kFileCombo, link_ids::kBrowseFile, link_ids::kRelative, link_ids::kFilePageCheck}) (void)Control(id).Enable();
+  if (Control(link_ids::kFilePageCheck).GetCheck() == BST_CHECKED)
+    for (int id : {link_ids::kFilePages, link_ids::kFileObjects, link_ids::kFileObjectLabel}) (void)Control(id).Enable();
 }
 
 void CMVHyperlinkDlg::UpdatePageCheck() {
   if (HasPagedExtension(m_filePath))
-    (void)Control(ids::kFilePageCheck).Enable();
+    (void)Control(link_ids::kFilePageCheck).Enable();
   else
-    (void)Control(ids::kFilePageCheck).Disable();
+    (void)Control(link_ids::kFilePageCheck).Disable();
 }
 
 void CMVHyperlinkDlg::SetUpCurrentDocument() {
-  FillHyperlinkPageList(Combo(ids::kDocPages), m_document, m_pageId);
-  FillHyperlinkObjectList(Combo(ids::kDocObjects), Combo(ids::kDocPages), m_document, m_objectId);
-  CheckRadioButton(ids::kNone, ids::kCurrentDoc, ids::kCurrentDoc);
+  FillHyperlinkPageList(Combo(link_ids::kDocPages), m_document, m_pageId);
+  FillHyperlinkObjectList(Combo(link_ids::kDocObjects), Combo(link_ids::kDocPages), m_document, m_objectId);
+  CheckRadioButton(link_ids::kNone, link_ids::kCurrentDoc, link_ids::kCurrentDoc);
   DisableAll();
-  for (int id : {ids::kDocPages, ids::kDocObjects, ids::kDocObjectLabel, ids::kDocPageLabel}) (void)Control(id).Enable();
+  for (int id : {link_ids::kDocPages, link_ids::kDocObjects, link_ids::kDocObjectLabel, link_ids::kDocPageLabel}) (void)Control(id).Enable();
 }
 
 void CMVHyperlinkDlg::SetUpFileSection() {
-  Combo(ids::kFileCombo).SetWindowText(m_filePath.c_str());
-  (void)Control(ids::kRelative).SetCheck(m_relative ? BST_CHECKED : BST_UNCHECKED);
+  Combo(link_ids::kFileCombo).SetWindowText(m_filePath.c_str());
+  (void)Control(link_ids::kRelative).SetCheck(m_relative ? BST_CHECKED : BST_UNCHECKED);
   if ((m_pageId != -1 || m_objectId != -1) && OpenTargetDocument()) {
-    (void)Control(ids::kFilePageCheck).SetCheck(BST_CHECKED);
-    FillHyperlinkPageList(Combo(ids::kFilePages), m_target.get(), m_pageId);
-    FillHyperlinkObjectList(Combo(ids::kFileObjects), Combo(ids::kFilePages), m_target.get(), m_objectId);
+    (void)Control(link_ids::kFilePageCheck).SetCheck(BST_CHECKED);
+    FillHyperlinkPageList(Combo(link_ids::kFilePages), m_target.get(), m_pageId);
+    FillHyperlinkObjectList(Combo(link_ids::kFileObjects), Combo(link_ids::kFilePages), m_target.get(), m_objectId);
   }
-  CheckRadioButton(ids::kNone, ids::kCurrentDoc, ids::kFile);
+  CheckRadioButton(link_ids::kNone, link_ids::kCurrentDoc, link_ids::kFile);
   DisableAll();
   EnableFileSection();
   UpdatePageCheck();
@@ -231,9 +231,9 @@ bool CMVHyperlinkDlg::OpenTargetDocument() {
 
 void CMVHyperlinkDlg::FileChanged() {
   m_target.reset();
-  if (Control(ids::kFilePageCheck).GetCheck() == BST_CHECKED) {
-    (void)Control(ids::kFilePageCheck).SetCheck(BST_UNCHECKED);
-    for (int id : {ids::kFilePages, ids::kFileObjects, ids::kFileObjectLabel}) (void)Control(id).Disable();
+  if (Control(link_ids::kFilePageCheck).GetCheck() == BST_CHECKED) {
+    (void)Control(link_ids::kFilePageCheck).SetCheck(BST_UNCHECKED);
+    for (int id : {link_ids::kFilePages, link_ids::kFileObjects, link_ids::kFileObjectLabel}) (void)Control(id).Disable();
   }
   UpdatePageCheck();
 }
@@ -241,34 +241,34 @@ void CMVHyperlinkDlg::FileChanged() {
 void CMVHyperlinkDlg::OnKindClicked(UINT id) {
   DisableAll();
   switch (id) {
-    case ids::kAddress:
-      (void)Control(ids::kAddressCombo).Enable();
-      (void)Control(ids::kBrowseWeb).Enable();
+    case link_ids::kAddress:
+      (void)Control(link_ids::kAddressCombo).Enable();
+      (void)Control(link_ids::kBrowseWeb).Enable();
       break;
-    case ids::kFile:
+    case link_ids::kFile:
       EnableFileSection();
       UpdatePageCheck();
       break;
-    case ids::kCurrentDoc:
-      for (int c : {ids::kDocPages, ids::kDocObjects, ids::kDocObjectLabel, ids::kDocPageLabel}) (void)Control(c).Enable();
+    case link_ids::kCurrentDoc:
+      for (int c : {link_ids::kDocPages, link_ids::kDocObjects, link_ids::kDocObjectLabel, link_ids::kDocPageLabel}) (void)Control(c).Enable();
       break;
     default: break;
   }
 }
 
 void CMVHyperlinkDlg::OnDocPageChosen() {
-  FillHyperlinkObjectList(Combo(ids::kDocObjects), Combo(ids::kDocPages), m_document, -1);
+  FillHyperlinkObjectList(Combo(link_ids::kDocObjects), Combo(link_ids::kDocPages), m_document, -1);
 }
 
 void CMVHyperlinkDlg::OnFilePageChosen() {
-  FillHyperlinkObjectList(Combo(ids::kFileObjects), Combo(ids::kFilePages), m_target.get(), -1);
+  FillHyperlinkObjectList(Combo(link_ids::kFileObjects), Combo(link_ids::kFilePages), m_target.get(), -1);
 }
 
 void CMVHyperlinkDlg::OnFileChosen() {
-  CMVComboBoxControl& files = Combo(ids::kFileCombo);
+  CMVComboBoxControl& files = Combo(link_ids::kFileCombo);
   const int index = files.GetCurSel();
   if (index >= 0) {
-    (void)Control(ids::kRelative).SetCheck(files.GetItemData(index) != 0 ? BST_CHECKED : BST_UNCHECKED);
+    (void)Control(link_ids::kRelative).SetCheck(files.GetItemData(index) != 0 ? BST_CHECKED : BST_UNCHECKED);
     CString text;
     files.GetLBText(index, text);
     m_filePath = text.GetString();
@@ -277,13 +277,13 @@ void CMVHyperlinkDlg::OnFileChosen() {
 }
 
 void CMVHyperlinkDlg::OnFileEdited() {
-  m_filePath = LinkControlText(Control(ids::kFileCombo));
+  m_filePath = LinkControlText(Control(link_ids::kFileCombo));
   FileChanged();
 }
 
 void CMVHyperlinkDlg::OnRelativeClicked() {
   std::u16string folder = DocumentFolder();
-  const bool relative = Control(ids::kRelative).GetCheck() == BST_CHECKED;
+  const bool relative = Control(link_ids::kRelative).GetCheck() == BST_CHECKED;
   if (folder.empty()) {
     std::u16string question = mv::LoadAppText(330);
     const std::size_t slot = question.find(u"%s");
@@ -291,40 +291,40 @@ void CMVHyperlinkDlg::OnRelativeClicked() {
     if (AppMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES && m_saveDocument) (void)m_saveDocument();
     folder = DocumentFolder();
     if (folder.empty()) {
-      (void)Control(ids::kRelative).SetCheck(BST_UNCHECKED);
+      (void)Control(link_ids::kRelative).SetCheck(BST_UNCHECKED);
       return;
     }
   }
-  const std::u16string path = LinkControlText(Control(ids::kFileCombo));
+  const std::u16string path = LinkControlText(Control(link_ids::kFileCombo));
   if (relative)
     m_filePath = MakeRelativePath(path, folder);
   else
     m_filePath = IsFullPath(path) ? path : ResolveRelativePath(path, folder);
-  Combo(ids::kFileCombo).SetWindowText(m_filePath.c_str());
+  Combo(link_ids::kFileCombo).SetWindowText(m_filePath.c_str());
 }
 
 void CMVHyperlinkDlg::OnFilePageCheckClicked() {
-  const bool ticked = Control(ids::kFilePageCheck).GetCheck() == BST_CHECKED;
+  const bool ticked = Control(link_ids::kFilePageCheck).GetCheck() == BST_CHECKED;
   const auto enableLists = [this](bool enable) {
-    for (int id : {ids::kFilePages, ids::kFileObjects, ids::kFileObjectLabel})
+    for (int id : {link_ids::kFilePages, link_ids::kFileObjects, link_ids::kFileObjectLabel})
       (void)(enable ? Control(id).Enable() : Control(id).Disable());
   };
   if (!ticked) {
     enableLists(false);
     return;
   }
-  m_filePath = LinkControlText(Control(ids::kFileCombo));
-  m_relative = Control(ids::kRelative).GetCheck() == BST_CHECKED ? 1 : 0;
+  m_filePath = LinkControlText(Control(link_ids::kFileCombo));
+  m_relative = Control(link_ids::kRelative).GetCheck() == BST_CHECKED ? 1 : 0;
   if (m_target) {
     enableLists(true);
     return;
   }
   if (OpenTargetDocument()) {
     enableLists(true);
-    FillHyperlinkPageList(Combo(ids::kFilePages), m_target.get(), -1);
-    FillHyperlinkObjectList(Combo(ids::kFileObjects), Combo(ids::kFilePages), m_target.get(), -1);
+    FillHyperlinkPageList(Combo(link_ids::kFilePages), m_target.get(), -1);
+    FillHyperlinkObjectList(Combo(link_ids::kFileObjects), Combo(link_ids::kFilePages), m_target.get(), -1);
   } else {
-    (void)Control(ids::kFilePageCheck).SetCheck(BST_UNCHECKED);
+    (void)Control(link_ids::kFilePageCheck).SetCheck(BST_UNCHECKED);
   }
 }
 
@@ -344,28 +344,28 @@ void CMVHyperlinkDlg::OnBrowseFile() {
   ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
   if (!GetOpenFileNameW(&ofn)) return;
   m_filePath = buffer.c_str();
-  if (Control(ids::kRelative).GetCheck() == BST_CHECKED) m_filePath = MakeRelativePath(m_filePath, DocumentFolder());
-  Combo(ids::kFileCombo).SetWindowText(m_filePath.c_str());
+  if (Control(link_ids::kRelative).GetCheck() == BST_CHECKED) m_filePath = MakeRelativePath(m_filePath, DocumentFolder());
+  Combo(link_ids::kFileCombo).SetWindowText(m_filePath.c_str());
   FileChanged();
 }
 
 void CMVHyperlinkDlg::Collect() {
-  if (IsDlgButtonChecked(ids::kAddress) == BST_CHECKED) {
+  if (IsDlgButtonChecked(link_ids::kAddress) == BST_CHECKED) {
     m_kind = kAddressLink;
-    m_address = LinkControlText(Control(ids::kAddressCombo));
+    m_address = LinkControlText(Control(link_ids::kAddressCombo));
     if (m_histories != nullptr) {
       const std::vector<std::u16string> known = m_histories->Addresses();
       if (std::find(known.begin(), known.end(), m_address) == known.end()) m_histories->AddAddress(m_address);
     }
-  } else if (IsDlgButtonChecked(ids::kFile) == BST_CHECKED) {
+  } else if (IsDlgButtonChecked(link_ids::kFile) == BST_CHECKED) {
     m_kind = kFileLink;
-    m_relative = Control(ids::kRelative).GetCheck() == BST_CHECKED ? 1 : 0;
-    m_filePath = LinkControlText(Control(ids::kFileCombo));
+    m_relative = Control(link_ids::kRelative).GetCheck() == BST_CHECKED ? 1 : 0;
+    m_filePath = LinkControlText(Control(link_ids::kFileCombo));
     m_pageId = m_objectId = -1;
-    if (Control(ids::kFilePageCheck).GetCheck() == BST_CHECKED) {
-      CMVComboBoxControl& pages = Combo(ids::kFilePages);
+    if (Control(link_ids::kFilePageCheck).GetCheck() == BST_CHECKED) {
+      CMVComboBoxControl& pages = Combo(link_ids::kFilePages);
       if (pages.GetCurSel() >= 0) m_pageId = static_cast<std::int32_t>(pages.GetItemData(pages.GetCurSel()));
-      CMVComboBoxControl& objects = Combo(ids::kFileObjects);
+      CMVComboBoxControl& objects = Combo(link_ids::kFileObjects);
       if (objects.GetCurSel() >= 0) m_objectId = static_cast<std::int32_t>(objects.GetItemData(objects.GetCurSel()));
     }
     std::u16string located;
@@ -376,11 +376,11 @@ void CMVHyperlinkDlg::Collect() {
       const std::vector<mv::HyperlinkFileEntry> known = m_histories->Files();
       if (std::find(known.begin(), known.end(), entry) == known.end()) m_histories->AddFile(entry);
     }
-  } else if (IsDlgButtonChecked(ids::kCurrentDoc) == BST_CHECKED) {
+  } else if (IsDlgButtonChecked(link_ids::kCurrentDoc) == BST_CHECKED) {
     m_kind = kPageLink;
-    CMVComboBoxControl& pages = Combo(ids::kDocPages);
+    CMVComboBoxControl& pages = Combo(link_ids::kDocPages);
     m_pageId = pages.GetCurSel() >= 0 ? static_cast<std::int32_t>(pages.GetItemData(pages.GetCurSel())) : -1;
-    CMVComboBoxControl& objects = Combo(ids::kDocObjects);
+    CMVComboBoxControl& objects = Combo(link_ids::kDocObjects);
     m_objectId = objects.GetCurSel() >= 0 ? static_cast<std::int32_t>(objects.GetItemData(objects.GetCurSel())) : -1;
   } else {
     m_kind = kNoLink;

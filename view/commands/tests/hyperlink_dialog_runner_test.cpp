@@ -52,7 +52,9 @@ class HyperlinkDialogCommand : public CommandsFixture {
  protected:
   static void SetUpTestSuite() {
     CommandsFixture::SetUpTestSuite();
-    ASSERT_TRUE(mv::RegisterDialogResources().ok());
+    // Another suite of this program may have registered them already.
+    const mv::Status registered = mv::RegisterDialogResources();
+    ASSERT_TRUE(registered.ok() || registered.error().message.find("already registered") != std::string::npos);
   }
   void SetUp() override {
     CommandsFixture::SetUp();
