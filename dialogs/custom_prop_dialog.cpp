@@ -136,6 +136,8 @@ BOOL MVScrollCtrl::Create(CWnd* parent, const RECT& rect, DWORD style, UINT id) 
 }
 
 void MVScrollCtrl::SetContentSize(int width, int height) {
+  // Measured without bars: a bar shows only for content larger than the area.
+  ::ShowScrollBar(GetSafeHwnd(), SB_BOTH, FALSE);
   RECT client{};
   ::GetClientRect(GetSafeHwnd(), &client);
   const auto setBar = [this](int bar, int content, int visible) {
@@ -353,7 +355,7 @@ void CMVDlgCustomProp::BuildRows() {
     Resize(190 - lastTop, width);
   else if (labelWidth > kMinLabelWidth)
     Resize(0, width);
-  m_scroller.SetContentSize(labelWidth + 225, lastTop + 10 + (shown.empty() ? 0 : kRowHeight));
+  m_scroller.SetContentSize(labelWidth + 225, lastTop + 10);
 }
 
 void CMVDlgCustomProp::FillColorList(MVCtrlItem& item) {

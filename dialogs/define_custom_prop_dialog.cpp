@@ -88,9 +88,13 @@ void DrawColorSwatchItem(const DRAWITEMSTRUCT& item, COLORREF rgb, const std::u1
   ::DeleteObject(frame);
   if (text.empty()) return;
   RECT label{swatch.right + 4, box.top, box.right, box.bottom};
+  // In the list's own font, as its other entries.
+  const auto font = reinterpret_cast<HFONT>(::SendMessageW(item.hwndItem, WM_GETFONT, 0, 0));
+  HGDIOBJ old = font ? ::SelectObject(item.hDC, font) : nullptr;
   ::SetBkMode(item.hDC, TRANSPARENT);
   ::SetTextColor(item.hDC, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
   ::DrawTextW(item.hDC, text.c_str(), -1, &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  if (old) ::SelectObject(item.hDC, old);
 }
 
 }  // namespace mv

@@ -10,7 +10,7 @@ namespace {
 // Dialog units. The editable combo boxes are CBS_DROPDOWN | CBS_AUTOHSCROLL;
 // the object lists sort their entries. The custom properties dialog's rows
 // are made at run time in the area above its description.
-constexpr std::string_view kTemplates = R"res(dialog 461 0 0 290 214
+constexpr std::string_view kTemplates = R"res(dialog 461 0 0 290 188
   caption "Hyperlink"
   style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER
   radiobutton "&No hyperlink" 1001 7 7 200 10 style WS_GROUP | WS_TABSTOP
@@ -31,10 +31,10 @@ constexpr std::string_view kTemplates = R"res(dialog 461 0 0 290 214
   ltext "Ob&ject:" 1133 158 140 30 8
   combobox 1132 190 138 93 100 style WS_TABSTOP | CBS_DROPDOWNLIST | CBS_SORT
   control "STATIC" "" IDC_STATIC 7 160 276 1 style WS_GROUP | SS_ETCHEDHORZ
-  pushbutton "?" 1399 7 190 14 14
-  pushbutton "&Go to link" 1172 25 190 60 14 style WS_TABSTOP
-  defpushbutton "OK" IDOK 179 190 50 14 style WS_TABSTOP
-  pushbutton "Cancel" IDCANCEL 233 190 50 14 style WS_TABSTOP
+  pushbutton "?" 1399 7 168 14 14
+  pushbutton "&Go to link" 1172 25 168 60 14 style WS_TABSTOP
+  defpushbutton "OK" IDOK 179 168 50 14 style WS_TABSTOP
+  pushbutton "Cancel" IDCANCEL 233 168 50 14 style WS_TABSTOP
 end
 
 dialog 501 0 0 240 206
