@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "app/app_document_host.h"
+#include "app/app_hyperlink_dialog.h"
 #include "app/app_libraries.h"
 #include "app/app_script_host.h"
 #include "app/app_script_host_documents.h"
@@ -59,6 +60,7 @@
 #include "uiframework/mvs_toolbar.h"
 #include "view/commands/align_commands.h"
 #include "view/commands/command_services.h"
+#include "view/commands/custom_prop_commands.h"
 #include "view/commands/editing_commands.h"
 #include "view/commands/hyperlink_commands.h"
 #include "view/commands/pointer_info.h"
@@ -388,6 +390,7 @@ void SetUpDrawingViewCommands() {
   RegisterTextFormatCommands();
   RegisterObjectPropCommands();
   RegisterHyperlinkCommands();
+  RegisterCustomPropCommands();
   RegisterShapeActions();
   RegisterPointerInfo();
   mv::SetStatusTextSink([](const mv::StatusTexts& texts) {
@@ -472,6 +475,7 @@ BOOL CMavelinApp::InitInstance() {
     return dialog.GetChosenPath();
   });
   SetUpDrawingViewCommands();
+  mv::InstallHyperlinkDialog(m_histories);
   CSplashWnd::EnableSplashScreen(m_commandLine.m_bShowSplash);
   ::mv::SetMessageBoxDefaultCaption(m_pszAppName.Str());
 

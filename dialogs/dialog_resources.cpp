@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "dialogs/link_prop_dialog_resources.h"
 #include "dialogs/object_prop_resources.h"
 #include "dialogs/text_dialog_resources.h"
 #include "platform/afx/afx_resource.h"
@@ -237,6 +238,7 @@ Status RegisterDialogResources() {
   const ResourceBundle bundle{"dialogs", {reinterpret_cast<const std::uint8_t*>(kResources.data()), kResources.size()}, {}};
   if (Status status = RegisterResources(bundle); !status.ok()) return status;
   if (Status status = RegisterObjectPropResources(); !status.ok()) return status;
+  if (Status status = RegisterLinkPropDialogResources(); !status.ok()) return status;
   return RegisterTextDialogResources();
 }
 

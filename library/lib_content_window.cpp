@@ -6,6 +6,7 @@
 
 #include "core/dependency_graph.h"
 #include "core/util/active_frame.h"
+#include "dialogs/custom_prop_dialog.h"
 #include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/object_fragment.h"
 #include "library/library_bar.h"
@@ -302,6 +303,8 @@ bool CLibContentWindow::PlaceInActiveView(CMVMasterObject& master) {
       view->RefreshObject(paint);
     }
     view->AddEntry(objects.front());
+    // A master whose properties are to be asked on placing asks now, inside the change.
+    (void)EditCustomPropertiesDialog(objects.front(), model->GetRecordingUndo());
   }
   (void)view->EndDocumentChange(true);
   return placed;

@@ -8,8 +8,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "dialogs/custom_prop_dialog.h"
+#include "dialogs/define_custom_prop_dialog.h"
 #include "dialogs/doc_props_sheet.h"
 #include "dialogs/grid_ruler_dialog.h"
+#include "dialogs/hyperlink_dialog.h"
 #include "dialogs/object_prop_sheet.h"
 #include "dialogs/snap_glue_dialog.h"
 #include "dialogs/tests/dialog_test_support.h"
@@ -22,7 +25,9 @@
 #include "core/dc/index_decoder.h"
 #include "core/text_attribute_groups.h"
 #include "model/document/mv_document.h"
+#include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
+#include "model/shapes/custom_property.h"
 #include "platform/controls/print_provider.h"
 #include "platform/user/headless.h"
 
@@ -173,6 +178,53 @@ TEST_F(DialogPictures, DocumentPropertiesPages) {
   }
   sheet.DestroyWindow();
   mv::SetPrintProvider(nullptr);
+}
+
+// The hyperlink dialog on a page link, and both custom properties dialogs
+// on a shape with one property of each kind.
+TEST_F(DialogPictures, HyperlinkAndCustomProperties) {
+  mv::SetScreenSize(640, 480);
+  CMVDocument document;
+  CMVPage& page = document.AddPage(u"Plan");
+  (void)document.AddPage(u"Detail");
+  m_services.document = &document;
+  CMVHyperlinkDlg link;
+  link.m_document = &document;
+  link.m_kind = CMVHyperlinkDlg::kPageLink;
+  link.m_pageId = page.GetId();
+  ExpectLooksAsBefore(link, kHyperlinkTemplateId, "hyperlink_dialog.png");
+
+  auto made = std::make_unique<CMVShape>(&page, static_cast<std::uint32_t>(document.NewObjectId()), MVDPoint{0, 0}, 80,
+                                         40);
+  made->Init();
+  CMVPaint& shape = document.AddObject(std::move(made), page, -1, nullptr);
+  const struct {
+    const char16_t* label;
+    int type;
+    const char16_t* format;
+    const char16_t* value;
+  } rows[] = {{u"Tag", CMVCustomProp::kString, u"", u"P-101"},
+              {u"Flow", CMVCustomProp::kNumber, u"", u"12.5"},
+              {u"Size", CMVCustomProp::kFixedList, u"S;M;L", u"M"},
+              {u"Medium", CMVCustomProp::kVariableList, u"Water;Oil", u"Steam"},
+              {u"Insulated", CMVCustomProp::kBoolean, u"", u"TRUE"},
+              {u"Colour", CMVCustomProp::kColor, u"#FF0000;#0000FF;", u"#0000FF"}};
+  for (const auto& r : rows) {
+    auto row = std::make_unique<CMVCustomProp>();
+    row->SetLabel(r.label);
+    row->SetType(static_cast<std::uint8_t>(r.type));
+    row->SetFormat(r.format);
+    row->SetValue(r.value);
+    row->SetPrompt(std::u16string(u"What is the ") + r.label + u"?");
+    (void)shape.InsertCustomProp(nullptr, std::move(row), shape.GetCustomPropCount());
+  }
+  CMVDlgCustomProp values(nullptr, &shape, CMVDlgCustomProp::kModeNormal);
+  ExpectLooksAsBefore(values, kCustomPropTemplateId, "custom_prop_dialog.png");
+
+  CMVDlgDefineCustomProp define;
+  define.SetProperties(CMVDlgDefineCustomProp::DefinitionsOf(shape));
+  ExpectLooksAsBefore(define, kDefineCustomPropTemplateId, "define_custom_prop_dialog.png");
+  m_services.document = nullptr;
 }
 
 }  // namespace

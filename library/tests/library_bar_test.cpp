@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "dialogs/dialog_resources.h"
 #include "docwindows/mavel_doc.h"
 #include "fileformat/binary/library_file.h"
 #include "fileformat/binary/object_fragment.h"
@@ -25,6 +26,7 @@
 #include "model/connectors/mv_group.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
+#include "model/shapes/custom_property.h"
 #include "platform/afx/afx_dock.h"
 #include "platform/afx/afx_doc_view.h"
 #include "platform/afx/afx_win_app.h"
@@ -527,6 +529,40 @@ TEST_F(LibraryBarOnDisplay, LibrariesInEachViewMode) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::printf("screenshot of the library bar in %s\n", shot.c_str());
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LibraryBarTest, PlacingAMasterAsksForPropertiesMarkedVerify) {
+  const mv::Status registered = mv::RegisterDialogResources();
+  ASSERT_TRUE(registered.ok() || registered.error().message.find("already registered") != std::string::npos);
+  CMVLibrary& library = OpenShapesLibrary();
+  CMVPaint* master = library.GetMasterAt(0)->GetShape();
+  ASSERT_NE(master, nullptr);
+  auto owner = std::make_unique<CMVCustomProp>();
+  owner->SetLabel(u"Owner");
+  owner->SetVerify(1);
+  (void)master->InsertCustomProp(nullptr, std::move(owner), 0);
+  const POINT at = CellCentre(0);
+  POINT client = at;
+  m_bar->ContentWindow().ScreenToClient(&client);
+  Click(at);
+  mv::input::Text(u"Ann");    // the asked row's edit has the focus
+  mv::input::Key(VK_TAB);     // on to Define...
+  mv::input::Key(VK_TAB);     // ... and OK
+  mv::input::Key(VK_SPACE);
+  mv::input::Key(VK_ESCAPE);  // a safety net should the keys not reach OK
+  m_bar->ContentWindow().SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(client.x, client.y));
+  mv::PumpMessages();
+  ASSERT_EQ(Page().GetPaintCount(), 1);
+  CMVPaint& placed = *Page().GetPaintAt(0);
+  ASSERT_EQ(placed.GetCustomPropCount(), 1);
+  EXPECT_EQ(placed.GetCustomPropAt(0)->GetValue(), u"Ann");
+  EXPECT_EQ(master->GetCustomPropAt(0)->GetValue(), u"") << "the master keeps its own value";
+  ASSERT_TRUE(Model().Undo());
+  EXPECT_EQ(Page().GetPaintCount(), 0) << "placing and the answer are one undo step";
 }
 
 }  // namespace

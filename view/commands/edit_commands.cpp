@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "dialogs/custom_prop_dialog.h"
 #include "docwindows/mavel_doc.h"
 #include "model/connectors/mv_group.h"
+#include "model/document/mv_document.h"
 #include "model/geometry/geometry_section.h"
 #include "model/geometry/mv_segment.h"
 #include "model/geometry/mv_shape.h"
@@ -208,6 +210,11 @@ void CEditCommands::OnDuplicate() {
   DocumentChange change(m_view);
   change.Open();
   m_view.DuplicateSelection();
+  // Copies of shapes whose properties are to be asked for on placing ask now.
+  CMVDocument* model = m_view.GetModel();
+  for (const SelectionEntry& entry : m_view.GetSelection())
+    if (CMVPaint* copy = entry.shape ? entry.shape->AsPaint() : nullptr)
+      (void)EditCustomPropertiesDialog(copy, model ? model->GetRecordingUndo() : nullptr);
   change.Close();
   m_view.InvalidateSelection();
   m_view.FlushInvalidRegions();

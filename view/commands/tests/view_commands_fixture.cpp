@@ -11,6 +11,7 @@
 #include "platform/afx/afx_doc_view.h"
 #include "platform/user/headless.h"
 #include "view/commands/align_commands.h"
+#include "view/commands/custom_prop_commands.h"
 #include "view/commands/scroll_history.h"
 #include "view/commands/scroll_placement.h"
 #include "view/commands/style_commands.h"
@@ -38,6 +39,7 @@ void CommandsFixture::SetUpTestSuite() {
   RegisterTextFormatCommands();
   RegisterObjectPropCommands();
   RegisterHyperlinkCommands();
+  RegisterCustomPropCommands();
   RegisterPointerInfo();
   RegisterShapeActions();
 }
