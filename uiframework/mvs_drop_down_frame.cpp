@@ -205,6 +205,10 @@ int CMVSDropDownFrame::OnCreate(CREATESTRUCT* cs) {
       bar.InsertButtonCopy(*button);
     }
   }
+  // The copies show what the commands' handlers say now.
+  if (auto* target = dynamic_cast<CFrameWnd*>(bar.GetCommandTarget())) {
+    bar.OnUpdateCmdUI(target, target->m_bAutoMenuEnable);
+  }
   RecalcLayout();
   ::SetCapture(bar.GetSafeHwnd());
   return 0;

@@ -29,12 +29,14 @@ using mvtest::kCmdSave;
 class PaletteHostFrame : public CMVSFrameWnd {
  public:
   void OnPaletteCommand(UINT id) { commands.push_back(id); }
+  void OnUpdateCopy(CCmdUI* ui) { ui->Enable(FALSE); }
   std::vector<UINT> commands;
   DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(PaletteHostFrame, CMVSFrameWnd)
   ON_COMMAND_RANGE(kCmdOpen, kCmdCopy, OnPaletteCommand)
+  ON_UPDATE_COMMAND_UI(kCmdCopy, OnUpdateCopy)
 END_MESSAGE_MAP()
 
 // Compares a part of the composed headless screen with
@@ -166,6 +168,9 @@ TEST_F(DropDownToolbar, ChoosingInThePaletteRunsItAndBecomesTheFace) {
   ASSERT_EQ(dropped.GetButtonCount(), 5);
   EXPECT_EQ(ScreenRectOf(dropped, 0).left, ScreenRectOf(dropped, 4).left);
   EXPECT_LT(ScreenRectOf(dropped, 0).bottom, ScreenRectOf(dropped, 4).top);
+  EXPECT_TRUE(dropped.GetButton(dropped.CommandToIndex(kCmdCopy))->style & TBBS_DISABLED)
+      << "the frame's handlers decide what the palette offers";
+  EXPECT_FALSE(dropped.GetButton(dropped.CommandToIndex(kCmdCut))->style & TBBS_DISABLED);
   ExpectScreenMatches(CRect(0, 0, 120, 180), "drop_down_open");
 
   // The mouse, still held, goes down to Cut (the third command) and lets go.
