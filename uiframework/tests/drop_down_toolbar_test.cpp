@@ -17,6 +17,7 @@
 #include "platform/base/clock.h"
 #include "platform/user/headless.h"
 #include "uiframework/mvs_frame_wnd.h"
+#include "uiframework/mvs_toolbar_menu_button.h"
 #include "uiframework/tests/ui_test_support.h"
 
 namespace {
@@ -321,6 +322,23 @@ TEST_F(DropDownToolbar, DefaultCommandSizeAndStoredRecord) {
   EXPECT_EQ(orphan->command, kCmdCut);
   EXPECT_EQ(orphan->currentPosition, 2);
   EXPECT_FALSE(orphan->DropDownToolbar(&host));
+}
+
+TEST_F(DropDownToolbar, BecomesAMenuOfThePalettesCommands) {
+  Host();
+  CMVSToolbarMenuButton menu;
+  ASSERT_TRUE(button->TransferToMenuButton(menu));
+  EXPECT_EQ(menu.command, 0u);
+  EXPECT_EQ(menu.text, CString(u"Palette"));
+  EXPECT_FALSE(menu.showImage);
+  ASSERT_EQ(menu.items.size(), 5u);
+  EXPECT_EQ(menu.items[0]->command, kCmdOpen);
+  EXPECT_EQ(menu.items[0]->text, CString(u"Open")) << "the short name after the prompt's newline";
+  EXPECT_EQ(menu.items[2]->command, 0u) << "the separator stays";
+  EXPECT_EQ(menu.items[3]->command, kCmdCut);
+
+  CMVSDropDownToolbarButton orphan;
+  EXPECT_FALSE(orphan.TransferToMenuButton(menu)) << "no palette, no menu";
 }
 
 }  // namespace

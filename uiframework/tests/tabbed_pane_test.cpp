@@ -22,9 +22,23 @@ class TabHostFrame : public CFrameWnd {
  public:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == MVSTabbedPane::ActiveTabChangedMessage()) changes.push_back(static_cast<int>(wParam));
+    if (message == MVSTabbedPane::HScrollMessage()) scrolls.push_back(LOWORD(wParam));
     return CFrameWnd::WindowProc(message, wParam, lParam);
   }
   std::vector<int> changes;
+  std::vector<int> scrolls;
+};
+
+// A page that scrolls itself sideways by 5 for each arrow step.
+class ScrollingPage : public CWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_HSCROLL && LOWORD(wParam) == SB_LINERIGHT) {
+      SetScrollPos(m_hWnd, SB_HORZ, GetScrollPos(m_hWnd, SB_HORZ) + 5, TRUE);
+      return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
 };
 
 class FlatTabs : public ::testing::Test {
@@ -265,6 +279,33 @@ TEST_F(FlatTabs, TheSplitterKeepsTheViewScrollBarWithinBounds) {
   EXPECT_EQ(pane.GetTabArea().right, pane.GetSplitterRect().left);
   drag(right - 100);
   EXPECT_EQ(pane.GetViewScrollBarWidth(), 100);
+}
+
+TEST_F(FlatTabs, TheViewScrollBarStandsInForThePagesOwn) {
+  Make(MVSTabbedPane::kFlatWithViewScrollBar, 400, 120, 1);
+  auto page = std::make_unique<ScrollingPage>();
+  ASSERT_TRUE(page->Create(nullptr, u"", WS_CHILD | WS_VISIBLE | WS_HSCROLL, CRect(0, 0, 10, 10), &pane, 300));
+  SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 100, 10, 0, 0};
+  SetScrollInfo(page->GetSafeHwnd(), SB_HORZ, &info, TRUE);
+  pane.AppendPage(page.get(), u"Wide");
+  ASSERT_TRUE(pane.ActivatePage(1));
+  EXPECT_TRUE(::IsWindowEnabled(pane.GetViewScrollBar()));
+  EXPECT_FALSE(GetWindowLongPtrW(page->GetSafeHwnd(), GWL_STYLE) & WS_HSCROLL) << "the page's own bar goes";
+
+  // An arrow of the view scroll bar scrolls the page; the bar and the
+  // pane's parent follow.
+  pane.SendMessage(WM_HSCROLL, SB_LINERIGHT, reinterpret_cast<LPARAM>(pane.GetViewScrollBar()));
+  EXPECT_EQ(GetScrollPos(page->GetSafeHwnd(), SB_HORZ), 5);
+  EXPECT_EQ(GetScrollPos(pane.GetViewScrollBar(), SB_CTL), 5);
+  EXPECT_EQ(frame.scrolls, std::vector<int>{SB_LINERIGHT});
+
+  // A page that shows its whole width leaves the bar disabled.
+  SCROLLINFO whole{sizeof(SCROLLINFO), SIF_ALL, 0, 100, 101, 0, 0};
+  SetScrollInfo(pages[0]->GetSafeHwnd(), SB_HORZ, &whole, FALSE);
+  ASSERT_TRUE(pane.ActivatePage(0));
+  EXPECT_FALSE(::IsWindowEnabled(pane.GetViewScrollBar()));
+  EXPECT_FALSE(MVSTabbedPane().SyncViewScrollBar(nullptr)) << "no view scroll bar, nothing to show";
+  frame.DestroyWindow();
 }
 
 }  // namespace
