@@ -35,15 +35,15 @@ namespace {
 // may answer by scrolling, which must not come back here.
 bool g_forwardingViewScroll = false;
 
-int TextWidth(HDC dc, const CString& text) {
+int TabTextWidth(HDC dc, const CString& text) {
   SIZE size{};
   GetTextExtentPoint32W(dc, text, text.GetLength(), &size);
   return size.cx;
 }
 
-int ArrowWidth() { return GetSystemMetrics(SM_CXHSCROLL); }
+int TabArrowWidth() { return GetSystemMetrics(SM_CXHSCROLL); }
 
-CPoint PointOf(LPARAM lParam) {
+CPoint TabPointOf(LPARAM lParam) {
   return CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
 }
 
@@ -52,17 +52,17 @@ CPoint PointOf(LPARAM lParam) {
 void FitTextToWidth(CDC* dc, CString& text, int width) {
   if (text.IsEmpty()) return;
   HDC hdc = dc->GetSafeHdc();
-  if (TextWidth(hdc, text.Left(1)) > width) {
+  if (TabTextWidth(hdc, text.Left(1)) > width) {
     text.Empty();
     return;
   }
   CString candidate = text;
-  while (text.GetLength() > 1 && TextWidth(hdc, candidate) > width) {
+  while (text.GetLength() > 1 && TabTextWidth(hdc, candidate) > width) {
     text = text.Left(text.GetLength() - 1);
     candidate = text + u"...";
   }
   if (text.GetLength() == 1) {
-    while (!candidate.IsEmpty() && TextWidth(hdc, candidate) > width) candidate = candidate.Left(candidate.GetLength() - 1);
+    while (!candidate.IsEmpty() && TabTextWidth(hdc, candidate) > width) candidate = candidate.Left(candidate.GetLength() - 1);
   }
   text = candidate;
 }
@@ -212,7 +212,7 @@ void MVSTabbedPane::LayoutPane() {
   m_tabArea.DeflateRect(kBorder, 0);
   m_tabArea.bottom -= kBorder - 1;
   m_tabArea.top = m_tabArea.bottom - m_tabHeight;
-  const int arrows = 2 * ArrowWidth();
+  const int arrows = 2 * TabArrowWidth();
   m_tabArea.left = client.left + kBorder + arrows + 1;
   m_tabArea.right = client.right - 2 * kBorder;
   int arrowWidth = arrows, arrowHeight = m_tabHeight - 3;
@@ -248,7 +248,7 @@ void MVSTabbedPane::LayoutPane() {
 
 void MVSTabbedPane::PlaceViewScrollBar() {
   if (!m_viewScrollBar || !m_viewScroll) return;
-  if (m_viewScrollWidth < 2 * ArrowWidth()) {
+  if (m_viewScrollWidth < 2 * TabArrowWidth()) {
     m_splitter.SetRectEmpty();
     ::ShowWindow(m_viewScroll, SW_HIDE);
     return;
@@ -267,7 +267,7 @@ void MVSTabbedPane::LayoutTabs() {
   int x = m_tabArea.left - m_scrollOffset;
   m_totalWidth = 0;
   for (const auto& item : m_items) {
-    item->fullWidth = TextWidth(dc.GetSafeHdc(), item->label) + 12;
+    item->fullWidth = TabTextWidth(dc.GetSafeHdc(), item->label) + 12;
     item->rect = CRect(x, m_tabArea.top, x + item->fullWidth, m_tabArea.bottom - 2);
     x += item->fullWidth + 1;
     m_totalWidth += item->fullWidth + 1;
@@ -361,9 +361,9 @@ LRESULT MVSTabbedPane::OnSizeMessage(WPARAM wParam, LPARAM lParam) {
   DefWindowProc(WM_SIZE, wParam, lParam);
   if (m_viewScrollBar) {
     const int w = LOWORD(lParam) - (2 * kBorder + 4 * GetSystemMetrics(SM_CXVSCROLL));
-    if (w / 2 > 2 * ArrowWidth()) {
+    if (w / 2 > 2 * TabArrowWidth()) {
       m_viewScrollWidth = w / 2;
-    } else if (w > 2 * ArrowWidth()) {
+    } else if (w > 2 * TabArrowWidth()) {
       m_viewScrollWidth = w;
     } else {
       m_viewScrollWidth = 0;
@@ -494,7 +494,7 @@ void MVSTabbedPane::SetActiveAndNotify(int index) {
 }
 
 LRESULT MVSTabbedPane::OnLButtonDownMessage(WPARAM wParam, LPARAM lParam) {
-  const CPoint point = PointOf(lParam);
+  const CPoint point = TabPointOf(lParam);
   if (!m_splitter.IsRectEmpty() && m_splitter.PtInRect(point)) {
     m_trackingSplitter = TRUE;
     ::SetCapture(m_hWnd);
@@ -517,7 +517,7 @@ LRESULT MVSTabbedPane::OnLButtonDownMessage(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT MVSTabbedPane::OnLButtonDblClkMessage(WPARAM wParam, LPARAM lParam) {
-  const CPoint point = PointOf(lParam);
+  const CPoint point = TabPointOf(lParam);
   if (CWnd* target = FindClickTarget(point)) {
     CPoint mapped = point;
     ClientToScreen(&mapped);
@@ -545,11 +545,11 @@ LRESULT MVSTabbedPane::OnCancelModeMessage(WPARAM wParam, LPARAM lParam) {
 
 LRESULT MVSTabbedPane::OnMouseMoveMessage(WPARAM, LPARAM lParam) {
   if (!m_trackingSplitter) return 0;
-  const int x = PointOf(lParam).x;
+  const int x = TabPointOf(lParam).x;
   const int right = m_viewScrollRight;
   CRect before = m_splitter;
   int width = std::min(right - x, right - m_tabArea.left - kSplitterWidth);
-  m_viewScrollWidth = std::max(width, 2 * ArrowWidth());
+  m_viewScrollWidth = std::max(width, 2 * TabArrowWidth());
   PlaceViewScrollBar();
   for (CRect area : {before, m_splitter}) {
     area.left -= 20;
