@@ -9,6 +9,7 @@
 #include "platform/afx/afx_exception.h"
 #include "platform/afx/afx_message_box.h"
 #include "platform/afx/afx_win_app.h"
+#include "uiframework/mvs_drop_down_toolbar.h"
 #include "uiframework/mvs_frame_wnd.h"
 #include "uiframework/mvs_menu_bar.h"
 #include "uiframework/mvs_popup_menu.h"
@@ -238,6 +239,7 @@ void CMVSFrameSupport::SetMenuBar(CMVSMenuBar* bar) {
 }
 
 BOOL CMVSFrameSupport::RouteKey(UINT key) {
+  if (key == VK_ESCAPE && CMVSDropDownFrame::CloseOpen()) return TRUE;
   if (CurrentPopup && CurrentPopup->GetSafeHwnd()) {
     CurrentPopup->SendMessage(WM_KEYDOWN, key, 0);
     return TRUE;

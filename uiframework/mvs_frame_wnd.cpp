@@ -2,6 +2,7 @@
 
 #include "platform/afx/afx_dock.h"
 #include "platform/afx/afx_message_box.h"
+#include "uiframework/mvs_menu_bar.h"
 #include "uiframework/mvs_mini_dock_frame.h"
 #include "uiframework/mvs_popup_menu.h"
 #include "uiframework/mvs_toolbar.h"
