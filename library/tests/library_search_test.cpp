@@ -1,0 +1,344 @@
+// The library search: the index file's exact form and its reading of
+// damaged input, the words an index takes from a master, the builder over
+// a folder of library files (full and incremental), and a library bar
+// whose engine checks the index, rebuilds a corrupt one, searches into its
+// results library, stops on request and completes words in its search box.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "dialogs/dialog_resources.h"
+#include "fileformat/binary/library_file.h"
+#include "fileformat/binary/object_fragment.h"
+#include "formula/formula_compiler.h"
+#include "formula/formula_evaluator.h"
+#include "library/lib_index_builder.h"
+#include "library/lib_search_engine.h"
+#include "library/lib_search_services.h"
+#include "library/library_bar.h"
+#include "library/library_search_index.h"
+#include "model/document/mv_library.h"
+#include "model/document/mv_master_object.h"
+#include "model/geometry/mv_shape.h"
+#include "platform/afx/afx_dock.h"
+#include "platform/afx/afx_win_app.h"
+#include "platform/base/utf16.h"
+#include "platform/controls/controls.h"
+#include "platform/user/display.h"
+#include "platform/user/headless.h"
+#include "platform/user/user.h"
+#include "uiframework/mvs_frame_wnd.h"
+#include "uiframework/mvs_workspace.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace lib = mv::library;
+using namespace std::chrono_literals;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteAll(const fs::path& path, std::string_view bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::u16string U(const fs::path& path) { return mv::Utf8ToUtf16(path.string()); }
+
+struct MasterSpec {
+  const char16_t* name;
+  const char16_t* prompt;
+};
+
+// A library file of box masters, each with a 32 x 32 icon.
+void WriteLibrary(const fs::path& path, const char16_t* title, std::initializer_list<MasterSpec> masters) {
+  CMVLibrary library(true);
+  (void)library.SetTitle(title);
+  for (const MasterSpec& spec : masters) {
+    auto master = std::make_unique<CMVMasterObject>(&library);
+    auto box = CMVShape::CreateAtPoint(master.get(), master->NewObjectId(), 0, 0);
+    box->AddRectangleGeometry(0, 0, 200, 100);
+    box->RecalcBounds();
+    master->SetShape(std::move(box));
+    master->SetName(spec.name);
+    master->SetPrompt(spec.prompt);
+    std::vector<std::uint8_t> pixels(32 * 32 * 4, 0x80);
+    EXPECT_TRUE(master->SetIconBits(pixels.data(), 32, 32, 128));
+    library.AddMaster(std::move(master));
+  }
+  fs::create_directories(path.parent_path());
+  ASSERT_TRUE(mv::SaveLibraryFile(library, path.string()).ok());
+}
+
+// The masters filed under each word, as "<library file>#<master name>".
+std::multimap<std::u16string, std::u16string> Placements(const LibrarySearchIndex& index) {
+  std::multimap<std::u16string, std::u16string> found;
+  for (const auto& [word, placement] : index.words) {
+    const auto library = index.libraries.find(placement.libraryId);
+    if (library == index.libraries.end()) {
+      found.emplace(word, u"?");
+      continue;
+    }
+    const std::u16string& path = library->second.path;
+    auto read = mv::OpenLibraryFile(mv::Utf16ToUtf8(path));
+    const CMVMasterObject* master = read.ok() ? read.value()->FindMasterById(placement.objectId) : nullptr;
+    found.emplace(word, path.substr(path.find_last_of(u'/') + 1) + u"#" + (master ? master->GetName() : u"?"));
+  }
+  return found;
+}
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    mv::PumpMessages();
+    if (done()) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  mv::PumpMessages();
+  return done();
+}
+
+class SearchFixture : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    mv::InstallFormulaCompiler();
+    mv::InstallFormulaEngine();
+    mv::RegisterGeometryClasses();
+    mv::InstallObjectFragments();
+  }
+
+  void SetUp() override {
+    m_dir = fs::path(MV_TEST_BINARY_DIR) /
+            ("search_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir / "program");
+    m_libs = m_dir / "Libraries";
+    ::setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
+    m_builder = std::make_unique<CLibIndexBuilder>();
+    lib::SearchServices services;
+    services.librariesFolder = [this] { return U(m_libs) + u"/"; };
+    services.programFolder = U(m_dir / "program") + u"/";
+    services.addWords = [this](std::u16string_view first, const std::vector<std::u16string>& words) {
+      auto& entry = m_dictionary[mv::ToLower(first)];
+      entry.insert(entry.end(), words.begin(), words.end());
+    };
+    services.getWords = [this](std::u16string_view first, std::vector<std::u16string>& out) {
+      const auto found = m_dictionary.find(mv::ToLower(first));
+      out = found == m_dictionary.end() ? std::vector<std::u16string>{} : found->second;
+    };
+    services.dictionaryEmpty = [this] { return m_dictionary.empty(); };
+    services.builder = m_builder.get();
+    lib::SetSearchServices(std::move(services));
+  }
+
+  void TearDown() override {
+    m_builder.reset();
+    lib::SetSearchServices({});
+    fs::remove_all(m_dir);
+  }
+
+  // Two libraries; "Box" and "Decision" carry "blue" in their description.
+  void WriteTwoLibraries() {
+    WriteLibrary(m_libs / "Containers.mvl", u"Containers",
+                 {{u"Box", u"A plain blue container"}, {u"Boxes", u"Stacked"}, {u"Matchbox", u""}});
+    WriteLibrary(m_libs / "Flow" / "Flow.mvl", u"Diagrams", {{u"Flow-Chart (Basic)", u""}, {u"Decision", u"Blue diamond"}});
+  }
+
+  fs::path UserIndex() const { return m_dir / "data/Halvard/Mavelin/index.xml"; }
+  fs::path ProgramIndex() const { return m_dir / "program/index.xml"; }
+
+  LibrarySearchIndex ReadIndex(const fs::path& path) {
+    LibrarySearchIndex index;
+    EXPECT_EQ(lib::ReadIndexFile(U(path), index), lib::IndexReadResult::kOk) << path;
+    return index;
+  }
+
+  void BuildFromScratch() {
+    m_builder->Start(nullptr, U(m_libs) + u"/", U(UserIndex()), U(ProgramIndex()));
+    ASSERT_TRUE(m_builder->WaitAndReset());
+  }
+
+  fs::path m_dir, m_libs;
+  std::unique_ptr<CLibIndexBuilder> m_builder;
+  std::map<std::u16string, std::vector<std::u16string>> m_dictionary;
+};
+
+// ---- the index file -------------------------------------------------------------
+
+using IndexFileTest = SearchFixture;
+
+TEST_F(IndexFileTest, AnEmptyIndexHasTheExactLayout) {
+  fs::create_directories(m_libs);
+  lib::WriteIndexFile(U(m_dir / "out/index.xml"), {}, {}, U(m_libs));
+  EXPECT_EQ(ReadAll(m_dir / "out/index.xml"),
+            "<?xml version='1.0' encoding='utf-8'?> \n"
+            "<MavelinLibSearchResults Version='1.0'>\r\n"
+            "\t<Libraries>\r\n\t</Libraries>\r\n"
+            "\t<Words>\r\n\t</Words>\r\n"
+            "\t<DirectorySize SizeOfDirectoryWithLibraries='0'></DirectorySize>\r\n"
+            "</MavelinLibSearchResults>\r\n");
+}
+
+TEST_F(IndexFileTest, SavedAndReadBackEqual) {
+  WriteAll(m_libs / "a.bin", std::string(1000, 'x'));
+  WriteAll(m_libs / "sub/b.bin", std::string(234, 'y'));
+  LibrarySearchIndex index;
+  index.libraries[0] = {u"/libs/Stra\u00dfe & <Co>.mvl", 1234};
+  index.libraries[1] = {u"/libs/O'Brien \"quoted\".mvl", 77};
+  // Equal words keep the order they were inserted in.
+  index.words.insert({u"stra\u00dfe", {0, 3}});
+  index.words.insert({u"box", {1, 9}});
+  index.words.insert({u"box", {0, 2}});
+  index.words.insert({u"\u65e5\u672c", {1, 4}});
+  index.directorySize = 1234;
+  lib::WriteIndexFile(U(m_dir / "out/index.xml"), index.libraries, index.words, U(m_libs));
+  const std::string text = ReadAll(m_dir / "out/index.xml");
+  EXPECT_NE(text.find("LibraryPath='/libs/O&apos;Brien &quot;quoted&quot;.mvl'"), std::string::npos) << text;
+  EXPECT_NE(text.find("Stra&#xDF;e &amp; &lt;Co&gt;.mvl"), std::string::npos) << text;
+  EXPECT_NE(text.find("\t\t<Placement Word='box' LibraryID='1' ObjectID='9'></Placement>\r\n"
+                      "\t\t<Placement Word='box' LibraryID='0' ObjectID='2'></Placement>\r\n"),
+            std::string::npos)
+      << text;
+  index.directorySize = 1234;  // the folder's total when written: 1000 + 234
+  EXPECT_EQ(ReadIndex(m_dir / "out/index.xml"), index);
+  // Written whole and renamed into place: nothing else is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(m_dir / "out"), fs::directory_iterator()), 1);
+}
+
+TEST_F(IndexFileTest, DamagedElementsAreSkippedAndBrokenFilesRefused) {
+  const auto read = [](std::string_view body, LibrarySearchIndex& index) {
+    return lib::ReadIndexBytes("<MavelinLibSearchResults Version='1.0'>" + std::string(body) +
+                                   "</MavelinLibSearchResults>",
+                               index);
+  };
+  LibrarySearchIndex index;
+  ASSERT_EQ(read("<Libraries>"
+                 "<Library LibraryID='0' LibraryPath='/a.mvl' LibrarySize='10'></Library>"
+                 "<Library LibraryID='1' LibraryPath='/b.mvl' LibrarySize='big'></Library>"
+                 "<Library LibraryID='-1' LibraryPath='/c.mvl' LibrarySize='5'></Library>"
+                 "<Library LibraryID='2' LibrarySize='5'></Library>"
+                 "<Library LibraryID=' +3xyz' LibraryPath='/d.mvl' LibrarySize='7'></Library>"
+                 "</Libraries><Words>"
+                 "<Placement Word='a' LibraryID='0' ObjectID='1'></Placement>"
+                 "<Placement LibraryID='0' ObjectID='1'></Placement>"
+                 "<Placement Word='b' LibraryID='x' ObjectID='1'></Placement>"
+                 "<Placement Word='c' LibraryID='9' ObjectID='2'></Placement>"
+                 "</Words>"
+                 "<DirectorySize SizeOfDirectoryWithLibraries='n/a'></DirectorySize>"
+                 // Elements out of their place are not read.
+                 "<Library LibraryID='5' LibraryPath='/e.mvl' LibrarySize='1'></Library>",
+                 index),
+            lib::IndexReadResult::kOk);
+  EXPECT_EQ(index.libraries, (LibraryIndexMap{{0, {u"/a.mvl", 10}}, {3, {u"/d.mvl", 7}}}));
+  // A placement of an unknown library stays; its master is simply not found.
+  EXPECT_EQ(index.words, (WordPlacementMap{{u"a", {0, 1}}, {u"c", {9, 2}}}));
+  EXPECT_EQ(index.directorySize, -1);  // stale against any folder
+
+  LibrarySearchIndex kept;
+  kept.directorySize = 5;
+  EXPECT_EQ(lib::ReadIndexBytes("<MavelinLibSearchResults><Libraries><Library", kept),
+            lib::IndexReadResult::kUnreadable);
+  EXPECT_EQ(lib::ReadIndexBytes("not xml at all", kept), lib::IndexReadResult::kUnreadable);
+  EXPECT_EQ(kept.directorySize, 5);  // a failed read leaves the index as it was
+  EXPECT_EQ(lib::ReadIndexFile(U(m_dir / "missing.xml"), kept), lib::IndexReadResult::kUnreadable);
+}
+
+TEST(IndexWordsTest, TextsAreCutAtTheSeparatorsOnly) {
+  const struct {
+    const char16_t* text;
+    std::vector<std::u16string> words;
+  } cases[] = {
+      {u"Flow-Chart (Basic)  Diagrams ", {u"flow", u"chart", u"basic", u"diagrams"}},
+      {u"a=b snake_case", {u"a=b", u"snake_case"}},
+      {u"tab\tx", {u"tab\tx"}},
+      {u"Box Box", {u"box"}},
+      {u"Stra\u00dfe@HOME;x?y", {u"stra\u00dfe", u"home", u"x", u"y"}},
+      {u"[a]b^c\\d", {u"a", u"b", u"c", u"d"}},
+      {u" ,.;", {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(lib::IndexWordsOf(lib::LowerForIndex(c.text)), c.words) << mv::Utf16ToUtf8(c.text);
+}
+
+// ---- the builder ----------------------------------------------------------------
+
+using IndexBuilderTest = SearchFixture;
+
+TEST_F(IndexBuilderTest, BuildsBothCopiesFromTheLibraryFilesOfTheFolder) {
+  WriteTwoLibraries();
+  WriteLibrary(m_libs / "Upper.MVL", u"Upper", {{u"Star", u""}});
+  WriteAll(m_libs / "Containers.mvl.bak", "not a library");
+  WriteAll(m_libs / "Broken.mvl", "not a library either");
+  BuildFromScratch();
+  const LibrarySearchIndex index = ReadIndex(UserIndex());
+  EXPECT_EQ(ReadIndex(ProgramIndex()), index);
+  std::set<std::u16string> files;
+  for (const auto& [id, entry] : index.libraries) files.insert(entry.path.substr(entry.path.find_last_of(u'/') + 1));
+  // The damaged file is listed (its size is watched) but gives no words.
+  EXPECT_EQ(files, (std::set<std::u16string>{u"Containers.mvl", u"Flow.mvl", u"Upper.MVL", u"Broken.mvl"}));
+  EXPECT_EQ(index.directorySize, lib::DirectorySize(U(m_libs)));
+  const auto placements = Placements(index);
+  const auto where = [&](const char16_t* word) {
+    std::multiset<std::u16string> found;
+    for (auto [it, end] = placements.equal_range(word); it != end; ++it) found.insert(it->second);
+    return found;
+  };
+  // By name, by description and by library title; one placement a master.
+  EXPECT_EQ(where(u"box"), (std::multiset<std::u16string>{u"Containers.mvl#Box"}));
+  EXPECT_EQ(where(u"blue"), (std::multiset<std::u16string>{u"Containers.mvl#Box", u"Flow.mvl#Decision"}));
+  EXPECT_EQ(where(u"chart"), (std::multiset<std::u16string>{u"Flow.mvl#Flow-Chart (Basic)"}));
+  EXPECT_EQ(where(u"diagrams").size(), 2u);
+  EXPECT_EQ(where(u"containers").size(), 3u);
+  EXPECT_EQ(where(u"star"), (std::multiset<std::u16string>{u"Upper.MVL#Star"}));
+}
+
+TEST_F(IndexBuilderTest, ARebuildReadsOnlyTheChangedLibraryAndCarriesTheOthers) {
+  WriteTwoLibraries();
+  BuildFromScratch();
+  CLibSearchEngine engine(nullptr);  // takes the current index files
+  ASSERT_TRUE(WaitFor([&] { return (engine.GetState() & CLibSearchEngine::kIndexLoaded) != 0; }));
+  ASSERT_TRUE(engine.WaitForWorker());
+  WriteLibrary(m_libs / "Flow" / "Flow.mvl", u"Diagrams", {{u"Terminator", u""}});
+  m_builder->Start(&engine, U(m_libs) + u"/", U(UserIndex()), U(ProgramIndex()));
+  ASSERT_TRUE(m_builder->WaitAndReset());
+  const LibrarySearchIndex after = ReadIndex(UserIndex());
+  EXPECT_EQ(after.libraries, m_builder->GetScanResult());
+  EXPECT_EQ(after.directorySize, lib::DirectorySize(U(m_libs)));
+  const auto placements = Placements(after);
+  // Each placement once: the unchanged library was not read again.
+  std::set<std::pair<std::u16string, std::u16string>> distinct(placements.begin(), placements.end());
+  EXPECT_EQ(distinct.size(), placements.size());
+  EXPECT_EQ(placements.count(u"terminator"), 1u);
+  EXPECT_EQ(placements.count(u"decision"), 0u);
+  EXPECT_EQ(placements.count(u"matchbox"), 1u);
+  // The engine took the new index.
+  EXPECT_EQ(engine.IndexSnapshot(), after);
+}
+
+TEST_F(IndexBuilderTest, AStopRequestWritesNothing) {
+  WriteTwoLibraries();
+  WriteAll(UserIndex(), "old index");
+  m_builder->RequestStop();
+  m_builder->Start(nullptr, U(m_libs) + u"/", U(UserIndex()), U(ProgramIndex()));
+  ASSERT_TRUE(m_builder->WaitAndReset());
+  EXPECT_EQ(ReadAll(UserIndex()), "old index");
+  EXPECT_FALSE(fs::exists(ProgramIndex()));
+  EXPECT_EQ(m_builder->GetState(), 0u);
+}
+
+}  // namespace
