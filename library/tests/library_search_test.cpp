@@ -341,4 +341,245 @@ TEST_F(IndexBuilderTest, AStopRequestWritesNothing) {
   EXPECT_EQ(m_builder->GetState(), 0u);
 }
 
+// ---- a library bar with its engine ----------------------------------------------
+
+class SearchApp : public CWinApp {
+ public:
+  SearchApp() : CWinApp(u"Library Search Test") {}
+};
+
+class LibrarySearchBarTest : public SearchFixture {
+ protected:
+  virtual void StartWindowSystem() { mv::SetScreenSize(1024, 768); }
+
+  void SetUp() override {
+    StartWindowSystem();
+    if (IsSkipped()) return;
+    SearchFixture::SetUp();
+    static const bool registered = mv::RegisterDialogResources().ok();  // once per process
+    ASSERT_TRUE(registered);
+    m_workspace = std::make_unique<CMVSWorkspace>();
+    m_frame = new CMVSFrameWnd;
+    ASSERT_TRUE(m_frame->LoadFrame(0, WS_OVERLAPPEDWINDOW));
+    m_app.m_pMainWnd = m_frame;
+    m_frame->EnableDocking(CBRS_ALIGN_ANY);
+    m_frame->MoveWindow(0, 0, 700, 500);
+    m_frame->ShowWindow(SW_SHOWNORMAL);
+  }
+
+  void TearDown() override {
+    if (IsSkipped()) return;
+    mv::PumpMessages();
+    m_bar.reset();
+    if (m_frame != nullptr && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
+    delete m_frame;
+    m_app.m_pMainWnd = nullptr;
+    m_workspace.reset();
+    m_shown.clear();
+    CWnd::DeleteTempMap();
+    mv::ResetWindowSystem();
+    SearchFixture::TearDown();
+  }
+
+  // The bar, showing one library read from the folder; its engine starts
+  // checking the index files at once.
+  CLibraryBar& MakeBar() {
+    m_bar = std::make_unique<CLibraryBar>();
+    EXPECT_TRUE(m_bar->CreateBar(u"Libraries", m_frame, CSize(220, 440), CLibraryBar::kBarId, 0x40001400));
+    m_bar->EnableDocking(CBRS_ALIGN_ANY);
+    m_frame->DockControlBar(m_bar.get(), AFX_IDW_DOCKBAR_LEFT);
+    auto shown = mv::OpenLibraryFile((m_libs / "Containers.mvl").string());
+    EXPECT_TRUE(shown.ok());
+    m_bar->AddLibrary(m_shown.emplace_back(std::move(shown.value())).get());
+    m_bar->SetCurrentLibrary(m_shown.back().get(), true);
+    m_frame->ShowControlBar(m_bar.get(), TRUE, FALSE);
+    m_frame->RecalcLayout();
+    mv::PumpMessages();
+    return *m_bar;
+  }
+
+  CLibSearchEngine& Engine() { return *m_bar->GetSearchEngine(); }
+
+  bool WaitForIndex() {
+    return WaitFor([&] { return (Engine().GetState() & CLibSearchEngine::kIndexLoaded) != 0; }) &&
+           WaitFor([&] { return m_bar->GetSearchBox().IsWindowEnabled() != FALSE; });
+  }
+
+  // Searches and waits until the worker has ended and every found master
+  // has reached the results library.
+  std::vector<std::u16string> Search(std::u16string_view text) {
+    Engine().StartSearch(text);
+    EXPECT_TRUE(WaitFor([&] { return (Engine().GetState() & CLibSearchEngine::kSearchRunning) == 0; }));
+    EXPECT_TRUE(Engine().WaitForWorker());
+    mv::PumpMessages();
+    return ResultNames();
+  }
+
+  std::vector<std::u16string> ResultNames() {
+    std::vector<std::u16string> names;
+    if (CMVLibrary* results = Engine().GetResultsLibrary())
+      for (int i = 0; i < results->GetMasterCount(); ++i) names.push_back(results->GetMasterAt(i)->GetName());
+    return names;
+  }
+
+  void Type(std::u16string_view text) {
+    CSearchEdit& box = m_bar->GetSearchBox();
+    box.SetFocus();
+    for (char16_t c : text) box.SendMessage(WM_CHAR, c, 0);
+    mv::PumpMessages();
+  }
+  void Key(UINT key) {
+    m_bar->GetSearchBox().SendMessage(WM_KEYDOWN, key, 0);
+    mv::PumpMessages();
+  }
+
+  SearchApp m_app;
+  std::unique_ptr<CMVSWorkspace> m_workspace;
+  CMVSFrameWnd* m_frame = nullptr;
+  std::unique_ptr<CLibraryBar> m_bar;
+  std::vector<std::unique_ptr<CMVLibrary>> m_shown;
+};
+
+TEST_F(LibrarySearchBarTest, ACorruptIndexIsRebuiltNotTrusted) {
+  WriteTwoLibraries();
+  WriteAll(ProgramIndex(), "<MavelinLibSearchResults><Libraries><Library LibraryID='0'");
+  WriteAll(UserIndex(), "garbage");
+  CLibraryBar& bar = MakeBar();
+  // Disabled until the index is there.
+  EXPECT_FALSE(bar.GetSearchBox().IsWindowEnabled());
+  ASSERT_TRUE(WaitForIndex());
+  const LibrarySearchIndex rebuilt = ReadIndex(UserIndex());
+  EXPECT_EQ(rebuilt.libraries.size(), 2u);
+  EXPECT_EQ(rebuilt.directorySize, lib::DirectorySize(U(m_libs)));
+  EXPECT_EQ(ReadIndex(ProgramIndex()), rebuilt);
+  EXPECT_EQ(Engine().IndexSnapshot(), rebuilt);
+  EXPECT_TRUE(bar.GetSearchButton().IsWindowEnabled());
+}
+
+TEST_F(LibrarySearchBarTest, AStaleIndexIsRebuiltAndACurrentOneTaken) {
+  WriteTwoLibraries();
+  BuildFromScratch();
+  const std::string current = ReadAll(ProgramIndex());
+  // A library added since: the total size differs.
+  WriteLibrary(m_libs / "New.mvl", u"New", {{u"Star", u""}});
+  MakeBar();
+  ASSERT_TRUE(WaitForIndex());
+  EXPECT_EQ(Placements(Engine().IndexSnapshot()).count(u"star"), 1u);
+  EXPECT_NE(ReadAll(ProgramIndex()), current);
+  // A second bar shares the loaded index without reading the files.
+  fs::remove(ProgramIndex());
+  fs::remove(UserIndex());
+  CLibSearchEngine second(nullptr);
+  EXPECT_NE(second.GetState() & CLibSearchEngine::kIndexLoaded, 0u);
+  EXPECT_EQ(second.IndexSnapshot(), Engine().IndexSnapshot());
+}
+
+TEST_F(LibrarySearchBarTest, SearchesByNameAndKeywordIntoTheResultsLibrary) {
+  WriteTwoLibraries();
+  MakeBar();
+  ASSERT_TRUE(WaitForIndex());
+  // Exact word, then words beginning with it, then words containing it.
+  EXPECT_EQ(Search(u"BOX"),
+            (std::vector<std::u16string>{u"Box[Containers.mvl]", u"Boxes[Containers.mvl]", u"Matchbox[Containers.mvl]"}));
+  CMVLibrary* results = Engine().GetResultsLibrary();
+  ASSERT_NE(results, nullptr);
+  EXPECT_EQ(m_bar->GetCurrentLibrary(), results);
+  EXPECT_EQ(m_bar->Libraries().GetCount(), 2);
+  const CMVMasterObject& box = *results->GetMasterAt(0);
+  EXPECT_NE(box.GetShape(), nullptr);
+  EXPECT_EQ(box.GetPrompt(), u"A plain blue container");
+  EXPECT_EQ(box.GetSourcePath(), U(m_libs / "Containers.mvl"));
+  EXPECT_EQ(box.GetIconBits().size(), 12u + 4096u);
+  EXPECT_EQ(box.GetIconWidth(), 32);
+  // Every word must match; the description counts like the name.
+  EXPECT_EQ(Search(u"blue box"), (std::vector<std::u16string>{u"Box[Containers.mvl]"}));
+  EXPECT_EQ(Search(u"diamond"), (std::vector<std::u16string>{u"Decision[Flow.mvl]"}));
+  // A word nothing contains, met first, leaves the list to the next word.
+  EXPECT_EQ(Search(u"zzz chart"), (std::vector<std::u16string>{u"Flow-Chart (Basic)[Flow.mvl]"}));
+  EXPECT_EQ(Engine().GetResultsLibrary(), results);  // one results library per bar
+  EXPECT_EQ(m_bar->Libraries().GetCount(), 2);
+}
+
+TEST_F(LibrarySearchBarTest, TheStopTextEndsARunningSearchWithinTheWait) {
+  WriteTwoLibraries();
+  // Enough library files that the search is still reading when told.
+  for (int i = 0; i < 40; ++i)
+    WriteLibrary(m_libs / ("L" + std::to_string(i) + ".mvl"), u"Shapes", {{u"Box", u"common"}, {u"Box two", u""}});
+  MakeBar();
+  ASSERT_TRUE(WaitForIndex());
+  Engine().StartSearch(u"common");
+  m_bar->StopSearchAndWait();
+  EXPECT_EQ(Engine().GetState() & CLibSearchEngine::kSearchRunning, 0u);
+  EXPECT_TRUE(Engine().WaitForWorker());
+  mv::PumpMessages();
+  EXPECT_LT(ResultNames().size(), 40u);
+  // Escape in the box stops as well, and a new search runs afterwards.
+  Engine().StartSearch(u"two");
+  Key(VK_ESCAPE);
+  EXPECT_TRUE(WaitFor([&] { return (Engine().GetState() & CLibSearchEngine::kSearchRunning) == 0; }, 1s));
+  EXPECT_EQ(Search(u"common").size(), 40u);
+}
+
+TEST_F(LibrarySearchBarTest, TheSearchBoxCompletesWordsAndEnterSearches) {
+  WriteTwoLibraries();
+  MakeBar();
+  ASSERT_TRUE(WaitForIndex());
+  CSearchEdit& box = m_bar->GetSearchBox();
+  Type(u"Bo");
+  ASSERT_TRUE(box.IsDropDownVisible());
+  EXPECT_EQ(box.GetCompletions(), (std::vector<std::u16string>{u"box", u"boxes"}));
+  Type(u"xe");
+  EXPECT_EQ(box.GetCompletions(), (std::vector<std::u16string>{u"boxes"}));
+  Key(VK_RETURN);
+  EXPECT_FALSE(box.IsDropDownVisible());
+  CString text;
+  box.GetWindowText(text);
+  EXPECT_EQ(text.Str(), u"boxes");
+  EXPECT_TRUE(WaitFor([&] { return ResultNames() == std::vector<std::u16string>{u"Boxes[Containers.mvl]"}; }));
+  // Deleting the text hides the list; a word nothing begins with shows none.
+  box.SetWindowText(u"");
+  Type(u"q");
+  EXPECT_FALSE(box.IsDropDownVisible());
+  box.SetWindowText(u"");
+  Type(u"d");
+  EXPECT_TRUE(box.IsDropDownVisible());
+  EXPECT_EQ(box.GetCompletions(), (std::vector<std::u16string>{u"decision", u"diagrams", u"diamond"}));
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  box.GetWindowText(text);
+  EXPECT_EQ(text.Str(), u"diagrams");
+  EXPECT_TRUE(WaitFor([&] { return ResultNames().size() == 2; }));
+}
+
+// On an X display (tools/display_shot.sh): the bar with search results.
+class LibrarySearchBarOnDisplay : public LibrarySearchBarTest {
+ protected:
+  void StartWindowSystem() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !std::getenv("MV_SHOT_DIR")) GTEST_SKIP() << "runs on a virtual X server (tools/display_shot.sh)";
+    ASSERT_TRUE(mv::StartX11Display(display));
+  }
+  void TearDown() override {
+    LibrarySearchBarTest::TearDown();
+    mv::StopDisplay();
+  }
+};
+
+TEST_F(LibrarySearchBarOnDisplay, ABarWithSearchResults) {
+  WriteTwoLibraries();
+  MakeBar();
+  ASSERT_TRUE(WaitForIndex());
+  m_frame->SetWindowText(u"Library search");
+  Type(u"bo");
+  ASSERT_TRUE(m_bar->GetSearchBox().IsDropDownVisible());
+  EXPECT_TRUE(WaitFor([&] { return ResultNames().size() == 3; }));
+  for (int i = 0; i < 40; ++i) {
+    mv::PumpMessages();
+    ::usleep(25000);
+  }
+  const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/library_search_results.png";
+  ASSERT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
+  std::printf("screenshot of the library bar with search results in %s\n", shot.c_str());
+}
+
 }  // namespace
