@@ -27,6 +27,8 @@
 #include "library/lib_search_services.h"
 #include "library/library_bar.h"
 #include "library/library_search_index.h"
+#include "library/search_thread_base.h"
+#include "library/slc_dialog.h"
 #include "model/document/mv_library.h"
 #include "model/document/mv_master_object.h"
 #include "model/geometry/mv_shape.h"
@@ -381,17 +383,20 @@ class LibrarySearchBarTest : public SearchFixture {
     SearchFixture::TearDown();
   }
 
-  // The bar, showing one library read from the folder; its engine starts
-  // checking the index files at once.
-  CLibraryBar& MakeBar() {
+  // The bar, showing one library read from the folder (or `library`); its
+  // engine starts checking the index files at once.
+  CLibraryBar& MakeBar(CMVLibrary* library = nullptr) {
     m_bar = std::make_unique<CLibraryBar>();
     EXPECT_TRUE(m_bar->CreateBar(u"Libraries", m_frame, CSize(220, 440), CLibraryBar::kBarId, 0x40001400));
     m_bar->EnableDocking(CBRS_ALIGN_ANY);
     m_frame->DockControlBar(m_bar.get(), AFX_IDW_DOCKBAR_LEFT);
-    auto shown = mv::OpenLibraryFile((m_libs / "Containers.mvl").string());
-    EXPECT_TRUE(shown.ok());
-    m_bar->AddLibrary(m_shown.emplace_back(std::move(shown.value())).get());
-    m_bar->SetCurrentLibrary(m_shown.back().get(), true);
+    if (library == nullptr) {
+      auto shown = mv::OpenLibraryFile((m_libs / "Containers.mvl").string());
+      EXPECT_TRUE(shown.ok());
+      library = m_shown.emplace_back(std::move(shown.value())).get();
+    }
+    m_bar->AddLibrary(library);
+    m_bar->SetCurrentLibrary(library, true);
     m_frame->ShowControlBar(m_bar.get(), TRUE, FALSE);
     m_frame->RecalcLayout();
     mv::PumpMessages();
@@ -551,6 +556,66 @@ TEST_F(LibrarySearchBarTest, TheSearchBoxCompletesWordsAndEnterSearches) {
   EXPECT_TRUE(WaitFor([&] { return ResultNames().size() == 2; }));
 }
 
+TEST_F(LibrarySearchBarTest, TheSearchDialogFillsAPlaceholderInANewBar) {
+  WriteTwoLibraries();
+  BuildFromScratch();
+  // As the application does: libraries kept by it, shown in the bar of the
+  // active library or in a new one.
+  lib::SearchServices services = lib::GetSearchServices();
+  services.keepLibrary = [this](std::unique_ptr<CMVLibrary> library) {
+    return m_shown.emplace_back(std::move(library)).get();
+  };
+  services.showLibrary = [this](CMVLibrary* library) {
+    if (m_bar == nullptr) MakeBar(library);
+    else m_bar->AddLibrary(library);
+    return true;
+  };
+  services.closeLibrary = [this](CMVLibrary* library) { (void)m_bar->RemoveLibrary(library); };
+  lib::SetSearchServices(services);
+
+  CSLCDialog dialog(m_frame);
+  ASSERT_TRUE(dialog.Create());
+  dialog.ShowWindow(SW_SHOW);
+  CWnd* edit = dialog.GetDlgItem(CSLCDialog::kEditId);
+  CWnd* search = dialog.GetDlgItem(IDOK);
+  ASSERT_TRUE(edit != nullptr && search != nullptr);
+  EXPECT_FALSE(search->IsWindowEnabled());
+  edit->SetWindowText(u"x");
+  EXPECT_TRUE(search->IsWindowEnabled());
+  edit->SetWindowText(u"");
+  EXPECT_FALSE(search->IsWindowEnabled());  // an empty text cannot be searched
+
+  edit->SetWindowText(u"Box");
+  dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  ASSERT_NE(m_bar, nullptr);
+  EXPECT_FALSE(dialog.IsWindowVisible());
+  CString text;
+  edit->GetWindowText(text);
+  EXPECT_TRUE(text.IsEmpty());
+  // No bar existed: the new bar holds only the placeholder, which becomes
+  // the results library.
+  ASSERT_EQ(m_bar->Libraries().GetCount(), 1);
+  CMVLibrary* placeholder = m_bar->Libraries().GetLibraryAt(0);
+  EXPECT_TRUE(WaitFor([&] { return ResultNames().size() == 3; }));
+  EXPECT_EQ(Engine().GetResultsLibrary(), placeholder);
+
+  // With a bar of other libraries the placeholder goes again and the
+  // results land in the bar's own results library.
+  edit->SetWindowText(u"decision");
+  dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  EXPECT_TRUE(WaitFor([&] { return ResultNames() == std::vector<std::u16string>{u"Decision[Flow.mvl]"}; }));
+  EXPECT_EQ(m_bar->Libraries().GetCount(), 1);
+  EXPECT_EQ(Engine().GetResultsLibrary(), placeholder);
+  // Escape: the edit empties and Search is disabled.
+  dialog.ShowWindow(SW_SHOW);
+  edit->SetWindowText(u"abc");
+  dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  edit->GetWindowText(text);
+  EXPECT_TRUE(text.IsEmpty());
+  EXPECT_FALSE(search->IsWindowEnabled());
+  EXPECT_TRUE(edit->IsWindowEnabled());
+}
+
 // On an X display (tools/display_shot.sh): the bar with search results.
 class LibrarySearchBarOnDisplay : public LibrarySearchBarTest {
  protected:
@@ -570,7 +635,8 @@ TEST_F(LibrarySearchBarOnDisplay, ABarWithSearchResults) {
   MakeBar();
   ASSERT_TRUE(WaitForIndex());
   m_frame->SetWindowText(u"Library search");
-  Type(u"bo");
+  // Typing searches from the third character on.
+  Type(u"box");
   ASSERT_TRUE(m_bar->GetSearchBox().IsDropDownVisible());
   EXPECT_TRUE(WaitFor([&] { return ResultNames().size() == 3; }));
   for (int i = 0; i < 40; ++i) {
@@ -580,6 +646,55 @@ TEST_F(LibrarySearchBarOnDisplay, ABarWithSearchResults) {
   const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/library_search_results.png";
   ASSERT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
   std::printf("screenshot of the library bar with search results in %s\n", shot.c_str());
+}
+
+// ---- folder-search workers --------------------------------------------------------
+
+class CountingWorker : public CSearchThreadBase {
+ public:
+  enum class Mode { kReturn, kUntilStopped, kThrow };
+  explicit CountingWorker(Mode mode) : m_mode(mode) {}
+  ~CountingWorker() override { Stop(); }
+  void Run() override {
+    if (m_mode == Mode::kThrow) throw std::runtime_error("worker failed");
+    while (m_mode == Mode::kUntilStopped && !IsStopRequested()) std::this_thread::sleep_for(5ms);
+    ++m_runs;
+  }
+  std::atomic<int> m_runs{0};
+
+ private:
+  Mode m_mode;
+};
+
+TEST(SearchThreadBaseTest, WorkersEndOnStopOrWhenRunEnds) {
+  {
+    CountingWorker done(CountingWorker::Mode::kReturn);
+    done.Start();
+    done.WaitFinished();
+    EXPECT_TRUE(done.IsFinished());
+    const auto before = std::chrono::steady_clock::now();
+    done.Stop();  // already finished: one idle and one wait
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
+    EXPECT_EQ(done.m_runs, 1);
+  }
+  {
+    CountingWorker waiting(CountingWorker::Mode::kUntilStopped);
+    waiting.Start();
+    waiting.WaitStarted();
+    EXPECT_FALSE(waiting.IsFinished());
+    waiting.Stop();
+    EXPECT_TRUE(waiting.IsFinished());
+    EXPECT_EQ(waiting.m_runs, 1);
+  }
+  {
+    CountingWorker failing(CountingWorker::Mode::kThrow);
+    failing.Start();
+    failing.WaitFinished();  // the exception ended it quietly
+    EXPECT_TRUE(failing.IsFinished());
+  }
+  // Deleted without being started: ends without running.
+  auto never = std::make_unique<CountingWorker>(CountingWorker::Mode::kUntilStopped);
+  never.reset();
 }
 
 }  // namespace
