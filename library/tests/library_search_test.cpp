@@ -371,6 +371,9 @@ class LibrarySearchBarTest : public SearchFixture {
 
   void TearDown() override {
     if (IsSkipped()) return;
+    // A build still telling the engines must end before the bar goes.
+    m_builder->RequestStop();
+    (void)m_builder->WaitAndReset();
     mv::PumpMessages();
     m_bar.reset();
     if (m_frame != nullptr && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
