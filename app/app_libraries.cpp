@@ -1,5 +1,7 @@
 #include "app/app_libraries.h"
 
+#include <algorithm>
+
 #include "core/util/string_path.h"
 #include "dialogs/app_message_box.h"
 #include "docwindows/mavel_doc.h"
@@ -127,6 +129,14 @@ CMVLibrary& AppLibraries::Keep(std::unique_ptr<CMVLibrary> library) {
   if (open.IndexOf(&kept) < 0) open.Add(&kept);
   m_libraries.push_back(std::move(library));
   return kept;
+}
+
+bool AppLibraries::Close(CMVLibrary* library) {
+  const auto kept = std::find_if(m_libraries.begin(), m_libraries.end(),
+                                 [library](const std::unique_ptr<CMVLibrary>& held) { return held.get() == library; });
+  if (kept == m_libraries.end()) return false;
+  m_libraries.erase(kept);
+  return true;
 }
 
 void AppLibraries::AddSearchWords(std::u16string_view key, const std::vector<std::u16string>& words) {

@@ -51,6 +51,9 @@ class AppLibraries {
   CMVLibrary& CreateNewLibrary(const std::u16string& path);
   // Takes a library and keeps it open.
   CMVLibrary& Keep(std::unique_ptr<CMVLibrary> library);
+  // Deletes a kept library (it leaves the open libraries); false when it is
+  // not kept here.
+  bool Close(CMVLibrary* library);
   std::size_t Count() const { return m_libraries.size(); }
   // The open libraries in the order they were opened.
   CMVLibrary& At(std::size_t index) const { return *m_libraries.at(index); }

@@ -3,9 +3,13 @@
 #include "app/app_messages.h"
 #include "app/mavelin_app.h"
 #include "app/splash_wnd.h"
+#include "dialogs/app_message_box.h"
 #include "docwindows/slide_show.h"
+#include "library/lib_index_builder.h"
+#include "library/library_bar.h"
 #include "panels/panel_framework.h"
 #include "panels/panel_layout.h"
+#include "platform/base/clock.h"
 #include "script/basic_program.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CMVSMDIFrameWnd)
@@ -57,6 +61,9 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   const mv::AppMessages& names = mv::GetAppMessages();
   if (message == WM_INITMENUPOPUP)
     if (CMavelinApp* app = GetMavelinApp()) app->FillPluginsMenu(reinterpret_cast<HMENU>(wParam));
+  // The search box's completion list hangs below the box: it must not be
+  // left behind.
+  if (message == WM_MOVE) CLibraryBar::OnMainFrameMoved();
   if (message >= 0xC000) {
     CMavelinApp* app = GetMavelinApp();
     if (message == names.startEmptyApplication) {
@@ -78,6 +85,16 @@ void CMainFrame::OnClose() {
   if (CMDIChildWnd* child = MDIGetActive(); child && child->m_lpfnCloseProc) {
     child->SendMessage(WM_CLOSE);
     return;
+  }
+  // An index build the user started is not dropped without asking.
+  if (CLibIndexBuilder* running = GetMavelinApp() ? GetMavelinApp()->IndexBuilder() : nullptr) {
+    CLibIndexBuilder& builder = *running;
+    constexpr std::uint32_t kAsk = CLibIndexBuilder::kRunning | CLibIndexBuilder::kStartedByCommand;
+    if ((builder.GetState() & kAsk) == kAsk && AppMessageBoxById(585, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (builder.GetState() & CLibIndexBuilder::kRunning) {
+      builder.RequestStop();
+      for (int i = 0; i < 10 && (builder.GetState() & CLibIndexBuilder::kRunning); ++i) Sleep(100);
+    }
   }
   // The panels are saved before the documents close.
   SavePanelLayout();

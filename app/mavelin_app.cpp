@@ -36,6 +36,8 @@
 #include "exchange/export/html/html_export_dialog.h"
 #include "library/library_bar.h"
 #include "library/library_panel.h"
+#include "library/lib_index_builder.h"
+#include "library/slc_dialog.h"
 #include "model/document/mv_document.h"
 #include "model/text/spell_checker.h"
 #include "panels/info_form_commands.h"
@@ -221,6 +223,8 @@ BEGIN_MESSAGE_MAP(CMavelinApp, CWinApp)
   ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
   ON_COMMAND(ID_APP_EXIT, OnAppExit)
   ON_COMMAND(CMavelinApp::kCmdOpenLibrary, OnOpenLibraryFile)
+  ON_COMMAND(CMavelinApp::kCmdCreateSearchIndex, OnCreateSearchIndex)
+  ON_COMMAND(CMavelinApp::kCmdSearchInLibrary, OnSearchInLibrary)
   ON_COMMAND(CMavelinApp::kCmdImportOutlineText, OnImportTextData)
   ON_COMMAND(CMavelinApp::kCmdImportFlowText, OnImportTextData)
   ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
@@ -444,6 +448,7 @@ BOOL CMavelinApp::InitInstance() {
   RegisterHoverTips();  // after the mouse: the tips read its hit test
   RegisterViewDropTarget();
   mv::library::InstallLibraryPanel();
+  InstallLibrarySearch();
   // A library dragged out of every bar floats in a new one.
   CLibraryBar::SetNewBarOpener([](CMVLibrary* library, POINT at) -> CLibraryBar* {
     CMavelinApp* app = GetMavelinApp();
@@ -521,6 +526,7 @@ BOOL CMavelinApp::InitInstance() {
 }
 
 int CMavelinApp::ExitInstance() {
+  StopLibrarySearch();
   SaveStdProfileSettings();
   if (mv::GetDialogServices() == m_dialogServices.get()) mv::SetDialogServices(nullptr);
   return CWinApp::ExitInstance();

@@ -30,7 +30,9 @@
 #include "uiframework/mvs_menu_bar.h"
 #include "uiframework/mvs_workspace.h"
 
+class CLibIndexBuilder;
 class CLibraryBar;
+class CSLCDialog;
 class CMainFrame;
 class CMavelDoc;
 class CMVLibrary;
@@ -158,7 +160,22 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   void OnImportTextData();
   // Command 57606: the print setup dialog; the active drawing follows it.
   void OnFilePrintSetup();
+  // Command 37650: rebuilds the library search index with a progress
+  // window; command 36590: the search-in-library dialog (made once).
+  void OnCreateSearchIndex();
+  void OnSearchInLibrary();
+  // Gives the library search its folders, word dictionary and builder;
+  // before any library bar is made.
+  void InstallLibrarySearch();
+  // Stops the index builder and every bar's search workers, waiting for them.
+  void StopLibrarySearch();
+  // The one builder of the library search index; null before InitInstance.
+  CLibIndexBuilder* IndexBuilder() { return m_indexBuilder.get(); }
+  // The shape-library folder of the preferences, absolute, ending in '/'.
+  std::u16string GetLibrariesFolder() const;
   static constexpr UINT kCmdOpenLibrary = 37450;
+  static constexpr UINT kCmdSearchInLibrary = 36590;
+  static constexpr UINT kCmdCreateSearchIndex = 37650;
   static constexpr UINT kCmdImportOutlineText = 37475;
   static constexpr UINT kCmdImportFlowText = 37477;
 
@@ -325,6 +342,9 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   std::unique_ptr<mv::AppScriptApplication> m_scriptApplication;  // what the script classes ask of it
   std::unique_ptr<mv::AppScriptEditor> m_scriptEditor;    // the script windows and the output bar
   std::unique_ptr<mv::AppLibraries> m_libraries;          // the shape libraries kept open
+  // Before the bars: their search engines start builds until they go.
+  std::unique_ptr<CLibIndexBuilder> m_indexBuilder;
+  std::unique_ptr<CSLCDialog> m_searchDialog;  // made on first use of command 36590
   std::vector<std::unique_ptr<CLibraryBar>> m_libraryBars;  // in creation order
   bool m_loadingWorkspace = false;
   PluginManager m_plugins;

@@ -5,6 +5,7 @@
 #include "dialogs/app_message_box.h"
 #include "library/library_layout.h"
 #include "platform/afx/afx_frame.h"
+#include "platform/base/clock.h"
 #include "platform/controls/controls.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
@@ -14,6 +15,8 @@ namespace {
 namespace lib = mv::library;
 
 constexpr int kTextSearch = 584;
+constexpr int kTextStop = 934;
+constexpr int kMinTypedSearch = 3;
 constexpr int kButtonWidth = 40;
 constexpr int kSearchBoxHeight = 20;
 
@@ -44,6 +47,13 @@ CLibraryBar::CLibraryBar() {
 
 CLibraryBar::~CLibraryBar() {
   std::erase(Bars(), this);
+  m_engine.reset();  // stops and waits for its workers
+  // Status texts still queued for the bar are the bar's to free.
+  if (HWND window = GetSafeHwnd()) {
+    MSG pending;
+    while (PeekMessage(&pending, window, kMsgSearchStatus, kMsgSearchStatus, PM_REMOVE))
+      delete[] reinterpret_cast<char16_t*>(pending.wParam);
+  }
   if (ActiveLibrary() != nullptr && m_libraries.IndexOf(ActiveLibrary()) >= 0) ActiveLibrary() = nullptr;
   if (GetSafeHwnd() != nullptr) DestroyWindow();
 }
@@ -66,8 +76,12 @@ BOOL CLibraryBar::CreateBar(LPCTSTR title, CWnd* parent, CSize size, UINT id, DW
       !m_searchBox.CreateEx(WS_EX_CLIENTEDGE, WC_EDIT, u"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE, 0, 0, 0,
                             0, GetSafeHwnd(), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kSearchBoxId))))
     return FALSE;
-  m_searchBox.EnableWindow(FALSE);
-  m_searchButton.EnableWindow(FALSE);
+  // The engine posts to the bar's window, so it comes with the window; it
+  // takes another bar's index or starts checking the index files.
+  m_engine = std::make_unique<CLibSearchEngine>(this);
+  const BOOL indexed = (m_engine->GetState() & CLibSearchEngine::kIndexLoaded) != 0;
+  m_searchBox.EnableWindow(indexed);
+  m_searchButton.EnableWindow(indexed);
   HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT);
   m_searchBox.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   m_searchButton.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -93,6 +107,11 @@ void CLibraryBar::InsertLibrary(CMVLibrary* library, const CMVLibrary* after) {
 bool CLibraryBar::RemoveLibrary(CMVLibrary* library) {
   const int index = m_libraries.IndexOf(library);
   if (index < 0) return false;
+  // The search must not add to a results library that is going.
+  if (m_engine != nullptr && library == m_engine->GetResultsLibrary()) {
+    m_engine->StopSearch();
+    for (int i = 0; i < 10 && (m_engine->GetState() & CLibSearchEngine::kSearchRunning); ++i) Sleep(200);
+  }
   (void)m_libraries.Remove(library);
   if (library == m_current) {
     const int count = m_libraries.GetCount();
@@ -204,7 +223,102 @@ CSize CLibraryBar::CalcDynamicLayout(int length, DWORD mode) {
   return size;
 }
 
+void CLibraryBar::StopSearchAndWait() {
+  for (int i = 0; i < 10 && m_engine != nullptr && (m_engine->GetState() & CLibSearchEngine::kSearchRunning); ++i) {
+    m_engine->StopSearch();
+    Sleep(100);
+  }
+}
+
+void CLibraryBar::OnMainFrameMoved() {
+  if (CLibraryBar* bar = FindBarOfLibrary(ActiveLibrary())) bar->m_searchBox.CheckDropDownPosition();
+}
+
+void CLibraryBar::StartSearchWithBoxText() {
+  if (m_engine == nullptr) return;
+  CString text;
+  m_searchBox.GetWindowText(text);
+  m_engine->StartSearch(text.Str());
+}
+
+void CLibraryBar::ClearResultsLibrary() {
+  CMVLibrary* results = m_engine->GetResultsLibrary();
+  if (results == nullptr || m_libraries.IndexOf(results) < 0) return;
+  m_selected = nullptr;
+  while (results->GetMasterCount() > 0) (void)results->RemoveMaster(results->GetMasterAt(results->GetMasterCount() - 1));
+  results->SetModified(false);
+  m_content.UpdateScroll();
+  RepaintContent();
+}
+
+bool CLibraryBar::HandleSearchMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (m_engine == nullptr) return false;
+  switch (message) {
+    case kMsgSearchBoxEnter:
+      StartSearchWithBoxText();
+      return true;
+    case kMsgSearchBoxEscape:
+      m_engine->StopSearch();
+      return true;
+    case kMsgSearchFound:
+      if (m_engine->AdoptFoundMasters(m_shownGeneration) > 0) {
+        m_content.UpdateScroll();
+        RepaintContent();
+      }
+      return true;
+    case kMsgSearchIndexState:
+      m_searchBox.EnableWindow(wParam != 0);
+      m_searchButton.EnableWindow(wParam != 0);
+      return true;
+    case kMsgSearchRunning:
+      m_searchButton.SetWindowText(mv::LoadAppText(wParam != 0 ? kTextStop : kTextSearch).c_str());
+      return true;
+    case kMsgSearchStatus: {
+      std::unique_ptr<char16_t[]> text(reinterpret_cast<char16_t*>(wParam));
+      if (text != nullptr && !m_searchBox.IsWindowEnabled()) m_searchBox.SetWindowText(text.get());
+      return true;
+    }
+    case kMsgSearchCleared:
+      ClearResultsLibrary();
+      m_shownGeneration = static_cast<std::uint32_t>(wParam);
+      return true;
+    case kMsgSearchIndexChecked:
+      m_engine->EnsureResultsLibrary();
+      return true;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == kSearchButtonId && HIWORD(wParam) == BN_CLICKED) {
+        CString caption;
+        m_searchButton.GetWindowText(caption);
+        if (caption.Str() == mv::LoadAppText(kTextSearch)) StartSearchWithBoxText();
+        else m_engine->StopSearch();
+        return true;
+      }
+      // Typing searches from the third character on; status texts shown
+      // in the disabled box are no typing.
+      if (LOWORD(wParam) == kSearchBoxId && HIWORD(wParam) == EN_CHANGE && m_searchBox.IsWindowEnabled()) {
+        CString text;
+        m_searchBox.GetWindowText(text);
+        if (text.GetLength() >= kMinTypedSearch) m_engine->StartSearch(text.Str());
+        else m_engine->StopSearch();
+        return true;
+      }
+      return false;
+    default:
+      break;
+  }
+  if (message == RefreshLibraryContentMessage()) {
+    // Only the search posts it, with no master: the folder-search workers
+    // that would send one are not built.
+    m_content.UpdateScroll();
+    RepaintContent();
+    return true;
+  }
+  (void)lParam;
+  return false;
+}
+
 LRESULT CLibraryBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (HandleSearchMessage(message, wParam, lParam)) return 0;
   switch (message) {
     case WM_SIZE: {
       const LRESULT result = CMVSSizingControlBar::WindowProc(message, wParam, lParam);

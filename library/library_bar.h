@@ -12,6 +12,8 @@
 
 #include "library/lib_content_window.h"
 #include "library/lib_list_window.h"
+#include "library/lib_search_engine.h"
+#include "library/search_edit.h"
 #include "model/document/mv_library.h"
 #include "platform/afx/afx_wnd.h"
 #include "uiframework/mvs_sizing_control_bar.h"
@@ -52,6 +54,17 @@ class CLibraryBar : public CMVSSizingControlBar {
   void SetViewMode(int mode);
   bool IsBarVisible() const;
 
+  // ---- search ----
+  // Null before the bar window exists.
+  CLibSearchEngine* GetSearchEngine() const { return m_engine.get(); }
+  CSearchEdit& GetSearchBox() { return m_searchBox; }
+  CWnd& GetSearchButton() { return m_searchButton; }
+  // Tells a running search to stop and waits 100 ms, at most 10 times.
+  void StopSearchAndWait();
+  // The bar of the active library keeps the search box's drop-down in
+  // place when the main frame moves.
+  static void OnMainFrameMoved();
+
   CLibListWindow& ListWindow() { return m_list; }
   CLibContentWindow& ContentWindow() { return m_content; }
 
@@ -80,13 +93,18 @@ class CLibraryBar : public CMVSSizingControlBar {
 
  private:
   void HideInFrame();
+  bool HandleSearchMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void StartSearchWithBoxText();
+  void ClearResultsLibrary();
 
   CLibListWindow m_list;
   CLibContentWindow m_content;
   CMVLibList m_libraries;
   CMVLibrary* m_current = nullptr;
   CMVMasterObject* m_selected = nullptr;
-  CWnd m_searchBox;
+  CSearchEdit m_searchBox;
   CWnd m_searchButton;
+  std::unique_ptr<CLibSearchEngine> m_engine;
+  std::uint32_t m_shownGeneration = 0;  // of the results the bar shows
   SIZE m_laidOut{0, 0};
 };
