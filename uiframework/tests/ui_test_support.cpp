@@ -8,6 +8,7 @@
 
 #include "platform/gdiplus/image_codecs.h"
 #include "platform/user/headless.h"
+#include "uiframework/mvs_color_menu_button.h"
 #include "uiframework/mvs_toolbar.h"
 
 namespace mvtest {
@@ -111,6 +112,7 @@ void ResetAll() {
   mv::ResetWindowSystem();
   mv::ClearResources();
   CMVSToolBar::ReleaseSharedImages();
+  CMVSColorMenuButton::ClearColorTables();
   CMVSToolBar::ClearCommandImages();
   CMVSToolBar::largeIcons = FALSE;
   CMVSToolBar::customizeMode = FALSE;
