@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "dialogs/color_dialog_resources.h"
 #include "dialogs/text_dialog_resources.h"
 #include "platform/afx/afx_resource.h"
 
@@ -235,6 +236,7 @@ end
 Status RegisterDialogResources() {
   const ResourceBundle bundle{"dialogs", {reinterpret_cast<const std::uint8_t*>(kResources.data()), kResources.size()}, {}};
   if (Status status = RegisterResources(bundle); !status.ok()) return status;
+  if (Status status = RegisterColorDialogResources(); !status.ok()) return status;
   return RegisterTextDialogResources();
 }
 
