@@ -13,7 +13,7 @@ dialog 18910 0 0 152 228
   caption "Colour"
   style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER
   ltext "" 1414 5 5 142 101
-  ltext "Current:" IDC_STATIC 23 113 20 8
+  ltext "Current:" IDC_STATIC 13 113 30 8
   ltext "" 1411 45 111 30 12
   ltext "Old:" IDC_STATIC 92 113 12 8
   ltext "" 1412 105 111 30 12

@@ -11,6 +11,7 @@
 #include "dialogs/mv_dialog.h"
 
 class CMVColorDlg;
+class CMVDocument;
 
 // A window showing one colour: the current-colour swatch, and the base of
 // the old-colour swatch, the colour field and the palette grid.
