@@ -152,6 +152,11 @@ BOOL CMVPaletteDlg::OnInitDialog() {
   }
   grid = std::make_unique<CMVPaletteStatic>(this);
   grid->CreateAt(kGridId, area, this);
+  // Enter confirms the palette rather than pressing the first button (Load).
+  if (CWnd* ok = GetDlgItem(IDOK)) {
+    GotoDlgCtrl(ok);
+    return FALSE;
+  }
   return TRUE;
 }
 

@@ -112,4 +112,23 @@ TEST_F(PaletteDialog, BadFilesAreRefusedAndTheWorkingPaletteKept) {
   fs::remove_all(dir);
 }
 
+// An entry edited in the colour dialog: a palette-index colour that comes
+// back is replaced by the document palette's colour, CMYK made RGB.
+TEST_F(PaletteDialog, EditedEntryTakesTheDialogsColour) {
+  CMVDocument document;
+  m_services.document = &document;
+  document.GetIndexDecoder().Palette()[5].SetCode(Cmyk(0, 100, 100, 0));
+  CMVPaletteDlg dialog(&document);
+  dialog.palette[3] = 5;  // an index colour in the working copy
+  mv::input::Key(VK_RETURN);
+  dialog.EditEntry(3);
+  // The dialog hands the index back untouched; the entry takes the
+  // palette's colour, made RGB (100 x 2.55 truncates to 254).
+  EXPECT_EQ(dialog.palette[3], Rgb(255, 1, 1));
+  dialog.palette[4] = Rgb(1, 2, 3);
+  mv::input::Key(VK_ESCAPE);
+  dialog.EditEntry(4);
+  EXPECT_EQ(dialog.palette[4], Rgb(1, 2, 3));
+}
+
 }  // namespace

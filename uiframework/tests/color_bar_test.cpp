@@ -5,13 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/afx/afx_archive.h"
 #include "platform/afx/afx_exception.h"
 #include "platform/afx/afx_frame.h"
 #include "platform/afx/afx_mem_file.h"
+#include "platform/user/display.h"
 #include "platform/user/headless.h"
+#include "uiframework/mvs_color_dialog.h"
 #include "uiframework/mvs_color_menu_button.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/tests/ui_test_support.h"
@@ -292,6 +299,59 @@ TEST_F(ColorBar, StoredRecordRoundTripsAndRefusesAShortOne) {
   EXPECT_THROW(damaged.Serialize(archive), CArchiveException);
   restored.DestroyWindow();
   bar->DestroyWindow();
+}
+
+// The popup and the colour dialog on a virtual X server: screenshots for a look.
+TEST(ColorOnDisplay, PopupAndDialog) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !std::getenv("MV_SHOT_DIR")) GTEST_SKIP() << "runs on a virtual X server (tools/display_shot.sh)";
+  mvtest::ResetAll();
+  ASSERT_TRUE(mv::StartX11Display(display));
+  const auto settle = [] {
+    for (int i = 0; i < 40; ++i) {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+      ::usleep(25000);
+    }
+  };
+  const auto shoot = [](const char* name) {
+    const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/" + name;
+    ASSERT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
+    std::printf("screenshot in %s\n", shot.c_str());
+  };
+  MVSMenuOptions::animationType = 0;
+  {
+    ColorBarFrame frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, u"Colours", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 600, 400, nullptr,
+                               nullptr));
+    CMVSToolBar toolbar;
+    ASSERT_TRUE(toolbar.Create(&frame));
+    auto button = std::make_unique<CMVSColorMenuButton>(kBarLineColor, u"Line");
+    button->ShowAutomaticEntry(u"Automatic", RGB(0, 0, 0));
+    button->ShowOtherEntry(u"More colours...");
+    CMVSColorMenuButton* shown = button.get();
+    toolbar.InsertButton(std::move(button));
+    frame.RecalcLayout();
+    settle();
+    ASSERT_TRUE(shown->ShowPopup(&toolbar));
+    settle();
+    shoot("color_popup.png");
+    shown->CancelPopup();
+    CMVSColorDialog dialog(RGB(27, 90, 221), 0, &frame);
+    ASSERT_TRUE(dialog.Create());
+    dialog.ShowWindow(SW_SHOW);
+    settle();
+    shoot("color_dialog.png");
+    dialog.DestroyWindow();
+    toolbar.DestroyWindow();
+    frame.DestroyWindow();
+    settle();
+  }
+  mv::StopDisplay();
+  mvtest::ResetAll();
 }
 
 }  // namespace
