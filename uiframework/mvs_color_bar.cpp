@@ -75,7 +75,7 @@ CColorButton::CColorButton(const char16_t* label, BOOL documentColor) : isLabel(
   showImage = FALSE;
 }
 
-void CColorButton::DrawButton(CDC* dcObject, const CRect& area, CMVSImageStrip*, BOOL horizontal, BOOL customizeMode,
+void CColorButton::DrawButton(CDC* dcObject, const CRect& area, CMVSImageStrip*, BOOL, BOOL customizeMode,
                               BOOL highlighted, BOOL drawBorder, BOOL) {
   const MVSUiData& ui = MVSUiData::Instance();
   const HDC dc = dcObject->GetSafeHdc();
@@ -108,8 +108,8 @@ void CColorButton::DrawButton(CDC* dcObject, const CRect& area, CMVSImageStrip*,
     }
     SetTextColor(dc, disabled && !isLabel ? ui.grayTextColor : ui.buttonTextColor);
     SetBkMode(dc, TRANSPARENT);
+    // The menu font in both orientations: the entries never turn their text.
     HGDIOBJ oldFont = SelectObject(dc, ui.menuFont);
-    (void)horizontal;  // the menu font serves both orientations here
     const UINT format = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | (isLabel ? DT_LEFT : DT_CENTER);
     ::DrawTextW(dc, text.GetString(), -1, &textRect, format);
     SelectObject(dc, oldFont);
@@ -333,7 +333,7 @@ void CMVSColorBar::PlaceButtons() {
     } else if (entry->isDocumentColor && !showDocument) {
       entry->rect.SetRectEmpty();
       previousSeparator = false;
-    } else if (entry->isAutomatic || entry->isOther || entry->isLabel || (entry->isExtra && !entry->text.IsEmpty())) {
+    } else if (entry->isAutomatic || entry->isOther || entry->isLabel || entry->isExtra) {
       if (x > area.left) {
         y += cellHeight;
         x = area.left;
@@ -393,18 +393,16 @@ void CMVSColorBar::SetColor(COLORREF color) {
   bool customShown = false;
   for (int i = 0; i < GetButtonCount(); ++i) {
     auto* entry = dynamic_cast<CColorButton*>(GetButton(i));
-    if (!entry || entry->IsSeparator() || entry->isOther || entry->isLabel || (entry->isExtra && !entry->text.IsEmpty())) {
-      continue;
-    }
+    if (!entry || entry->IsSeparator() || entry->isOther || entry->isLabel || entry->isExtra) continue;
     if (entry->selected) {
       entry->selected = FALSE;
       InvalidateButton(i);
     }
-    if (entry->isCustomBox || (entry->isExtra && entry->text.IsEmpty())) {
+    if (entry->isCustomBox) {
       entry->color = color;
       entry->selected = TRUE;
       InvalidateButton(i);
-      if (entry->isCustomBox) customShown = !entry->rect.IsRectEmpty();
+      customShown = !entry->rect.IsRectEmpty();
       continue;
     }
     if (automatic) {
@@ -457,7 +455,7 @@ BOOL CMVSColorBar::OnButtonCommand(CMVSToolbarButton* button) {
   COLORREF chosen = kAutomatic;
   const HWND self = m_hWnd;
   if (entry->isLabel) return FALSE;
-  if (entry->isOther || (entry->isExtra && !entry->text.IsEmpty())) {
+  if (entry->isOther || entry->isExtra) {
     SetSendingCommand(TRUE);
     if (CMVSPopupMenu* popup = GetPopup()) popup->ShowWindow(SW_HIDE);
     BOOL accepted;
