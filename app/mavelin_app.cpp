@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/app_color_buttons.h"
 #include "app/app_document_host.h"
 #include "app/app_hyperlink_dialog.h"
 #include "app/app_libraries.h"
@@ -840,6 +841,7 @@ BOOL CMavelinApp::CreateToolbars(CFrameWnd* frame) {
       break;
     }
     if (created == 0) mv::AddZoomComboBox(bar);
+    mv::AddToolbarColorButtons(bar);
     ++created;
   }
   for (int i = 0; i < created; ++i) {

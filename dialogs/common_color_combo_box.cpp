@@ -1,5 +1,6 @@
 #include "dialogs/common_color_combo_box.h"
 
+#include "dialogs/mv_color_dlg.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 
@@ -35,6 +36,18 @@ void CCommonColorComboBox::SetColor(const MV_COLOR_WA& color) {
 void CCommonColorComboBox::OnUserSelection() {
   const int entry = static_cast<int>(::SendMessageW(m_hWnd, CB_GETCURSEL, 0, 0));
   m_changes = 0;
+  if (entry == kOtherColorEntry) {
+    // Other colours: the colour dialog on the current colour.
+    CMVColorDlg dialog(m_color, 0, CWnd::FromHandle(::GetParent(m_hWnd)));
+    if (dialog.DoModal() != IDOK) return;
+    const MV_COLOR_WA chosen = dialog.GetColor();
+    if (chosen.GetCode() != m_color.GetCode()) m_changes |= kCodeChanged;
+    if (chosen.GetTransparency() != m_color.GetTransparency()) m_changes |= kAlphaChanged;
+    m_color.SetCode(chosen.GetCode());
+    m_color.SetTransparency(chosen.GetTransparency());
+    ::SendMessageW(m_hWnd, CB_SETCURSEL, static_cast<WPARAM>(EntryOf(m_color.GetCode())), 0);
+    return;
+  }
   if (entry < 0 || entry >= kOtherColorEntry) return;
   const std::uint32_t code = static_cast<std::uint32_t>(PaletteIndexOfEntry(entry));
   if (code != m_color.GetCode()) m_changes |= kCodeChanged;

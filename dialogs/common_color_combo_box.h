@@ -28,7 +28,8 @@ class CCommonColorComboBox : public CWnd {
   // The entry of a colour code.
   static int EntryOf(std::uint32_t code);
   // The user chose an entry: a palette entry becomes the colour (alpha
-  // kept); the entry for other colours keeps the current one.
+  // kept); the entry for other colours opens the colour dialog, whose
+  // colour and alpha are taken after OK.
   void OnUserSelection();
   // Paints one entry: a swatch of its colour against `palette`.
   void DrawItem(const DRAWITEMSTRUCT& item, const MV_COLOR_STORAGE* palette) const;

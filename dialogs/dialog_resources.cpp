@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "dialogs/color_dialog_resources.h"
 #include "dialogs/link_prop_dialog_resources.h"
 #include "dialogs/object_prop_resources.h"
 #include "dialogs/text_dialog_resources.h"
@@ -239,6 +240,7 @@ Status RegisterDialogResources() {
   if (Status status = RegisterResources(bundle); !status.ok()) return status;
   if (Status status = RegisterObjectPropResources(); !status.ok()) return status;
   if (Status status = RegisterLinkPropDialogResources(); !status.ok()) return status;
+  if (Status status = RegisterColorDialogResources(); !status.ok()) return status;
   return RegisterTextDialogResources();
 }
 

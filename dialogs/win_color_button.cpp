@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dialogs/mv_color_dlg.h"
 #include "platform/afx/afx_dc.h"
 #include "platform/afx/afx_dd.h"
 #include "platform/controls/common_dialogs.h"
@@ -37,18 +38,15 @@ mv::ColourDialogRunner& Runner() {
   return runner;
 }
 
+// The program's colour dialog on the colour as RGB with the alpha.
+// Cancel leaves both as they were.
 bool RunColourDialog(COLORREF& color, BYTE& alpha, HWND owner) {
   if (Runner()) return Runner()(color, alpha, owner);
-  static COLORREF custom[16] = {};
-  CHOOSECOLORW cc{};
-  cc.lStructSize = sizeof cc;
-  cc.hwndOwner = owner;
-  cc.rgbResult = color;
-  cc.lpCustColors = custom;
-  cc.Flags = CC_RGBINIT | CC_FULLOPEN;
-  const BOOL ok = ChooseColorW(&cc);
-  if (ok) color = cc.rgbResult;
-  return ok != FALSE;
+  CMVColorDlg dialog(MV_COLOR_WA(kColorRgb | (color & 0xFFFFFF), alpha), 0, CWnd::FromHandle(owner));
+  if (dialog.DoModal() != IDOK) return false;
+  color = dialog.GetColorRef();
+  alpha = dialog.GetColor().GetTransparency();
+  return true;
 }
 
 void Outline(HDC dc, const RECT& r, COLORREF color) {

@@ -34,7 +34,7 @@ const std::array<PopupColour, 70>& PopupColorTable();
 
 namespace mv {
 // Runs the colour dialog of the custom box on an RGB colour and an alpha:
-// true on OK. The default is the system colour dialog (alpha unchanged).
+// true on OK. The default is the program's colour dialog; tests replace it.
 using ColourDialogRunner = std::function<bool(COLORREF& color, BYTE& alpha, HWND owner)>;
 void SetColourDialogRunner(ColourDialogRunner runner);
 }  // namespace mv

@@ -4,6 +4,7 @@
 // panels' document controls.
 #include "core/hyperlink_book.h"
 #include "dialogs/app_message_box.h"
+#include "dialogs/mv_palette_dlg.h"
 #include "docwindows/frames.h"
 #include "docwindows/mavel_doc.h"
 #include "docwindows/slide_show.h"
@@ -216,6 +217,15 @@ void CMavelDoc::OnUpdatePagesPanel(CCmdUI* ui) {
 void CMavelDoc::OnUpdateSave(CCmdUI* ui) { ui->Enable(IsModified()); }
 
 void CMavelDoc::OnSendMail() { SendByMail(); }
+
+void CMavelDoc::OnColorPalette() {
+  CMVPaletteDlg dialog(&GetModel());
+  if (dialog.DoModal() != IDOK) return;
+  MVPalette& palette = GetModel().GetIndexDecoder().Palette();
+  for (std::size_t i = 0; i < palette.size(); ++i) palette[i].SetCode(dialog.palette[i]);
+  // Not recorded for undo, and not a modification of its own.
+  RefreshAllViews();
+}
 
 // ---- slide show ----
 

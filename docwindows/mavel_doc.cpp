@@ -144,6 +144,7 @@ BEGIN_MESSAGE_MAP(CMavelDoc, CBaseDocument)
   ON_UPDATE_COMMAND_UI(CMavelDoc::kCmdPrintCurrentPage, OnUpdateAlwaysEnabled)
   ON_UPDATE_COMMAND_UI(CMavelDoc::kCmdCustomMenuPlaceholder, OnUpdateDisabled)
   ON_COMMAND(CMavelDoc::kCmdSlideShow, OnSlideShow)
+  ON_COMMAND(CMavelDoc::kCmdColorPalette, OnColorPalette)
   ON_UPDATE_COMMAND_UI(CMavelDoc::kCmdSlideShow, OnUpdateAlwaysEnabled)
 END_MESSAGE_MAP()
 

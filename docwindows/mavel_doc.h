@@ -291,6 +291,7 @@ class CMavelDoc : public CBaseDocument {
   static constexpr UINT kCmdPrintCurrentPage = 37533;
   static constexpr UINT kCmdCustomMenuPlaceholder = 36607;
   static constexpr UINT kCmdSlideShow = 37582;
+  static constexpr UINT kCmdColorPalette = 35231;
 
   // The full-screen slide show of the document's pages.
   void OnSlideShow();
@@ -329,6 +330,8 @@ class CMavelDoc : public CBaseDocument {
   void OnShowGroupConnectionPoints();
   void OnShowRulers();
   void OnSendMail();
+  // The palette dialog on a copy of the palette, copied back after OK.
+  void OnColorPalette();
   void OnUpdateNeedsPageWindow(CCmdUI* ui);
   void OnUpdateDeletePage(CCmdUI* ui);
   void OnUpdateCrossing(CCmdUI* ui);

@@ -5,6 +5,8 @@
 #include "platform/afx/afx_exception.h"
 #include "platform/afx/afx_wnd.h"
 #include "platform/controls/common_dialogs.h"
+#include "uiframework/mvs_color_bar.h"
+#include "uiframework/mvs_color_dialog.h"
 #include "uiframework/mvs_menu_bar.h"
 #include "uiframework/mvs_popup_menu.h"
 #include "uiframework/mvs_registry.h"
@@ -63,6 +65,11 @@ void CMVSColorMenuButton::NameColor(COLORREF value, const char16_t* name) { Name
 
 const std::map<COLORREF, CString>& CMVSColorMenuButton::ColorNames() { return NameTable(); }
 
+void CMVSColorMenuButton::ClearColorTables() {
+  CommandColors().clear();
+  NameTable().clear();
+}
+
 void CMVSColorMenuButton::SelectColor(COLORREF value, BOOL notify) {
   color = value;
   CommandColors()[command] = value;
@@ -74,9 +81,20 @@ void CMVSColorMenuButton::SelectColor(COLORREF value, BOOL notify) {
     auto* other = dynamic_cast<CMVSColorMenuButton*>(button);
     if (other && other != this) other->SelectColor(value, FALSE);
   }
+  for (CMVSToolBar* bar : CMVSToolBar::GetLiveToolbars()) {
+    if (auto* colorBar = dynamic_cast<CMVSColorBar*>(bar); colorBar && colorBar->command == command) {
+      colorBar->SetColor(value);
+    }
+  }
 }
 
 BOOL CMVSColorMenuButton::RunColorDialog(COLORREF initial, COLORREF& result) {
+  if (!standardColorDialog) {
+    CMVSColorDialog dialog(initial, 0, parentWnd);
+    if (dialog.DoModal() != IDOK) return FALSE;
+    result = dialog.GetColor();
+    return TRUE;
+  }
   static COLORREF custom[16] = {};
   CHOOSECOLORW choose{};
   choose.lStructSize = sizeof(choose);
@@ -109,7 +127,21 @@ void CMVSColorMenuButton::ShowExtraEntry(const char16_t* text, BOOL enable) {
   if (enable) extraText = text ? text : u"";
 }
 
-std::unique_ptr<CMVSPopupMenu> CMVSColorMenuButton::CreatePopupObject() { return nullptr; }
+std::unique_ptr<CMVSPopupMenu> CMVSColorMenuButton::CreatePopupObject() {
+  std::vector<COLORREF> documentColors;
+  if (documentColorsEnabled && parentWnd && parentWnd->GetSafeHwnd()) {
+    // A frame that answers fills the list with the colours of its active document.
+    static const UINT kGetDocumentColors = RegisterWindowMessageW(u"MVSTOOLBAR__GETDOCUMENTCOLORS");
+    if (HWND frame = ::GetAncestor(parentWnd->GetSafeHwnd(), GA_ROOT)) {
+      ::SendMessageW(frame, kGetDocumentColors, command, reinterpret_cast<LPARAM>(&documentColors));
+    }
+  }
+  return std::make_unique<CColorPopup>(colors, color, automaticEnabled ? automaticText.GetString() : nullptr,
+                                       otherEnabled ? otherText.GetString() : nullptr,
+                                       documentColorsEnabled ? documentColorsText.GetString() : nullptr,
+                                       documentColors, columns, dockedHorizontalRows, dockedVerticalColumns,
+                                       automaticColor, command, extraText.GetString());
+}
 
 void CMVSColorMenuButton::AttachToParent(CWnd* parent) {
   hasMenuArrow = TRUE;

@@ -20,8 +20,9 @@ class CMVSColorMenuButton : public CMVSToolbarMenuButton {
 
   void SelectColor(COLORREF color, BOOL notify = TRUE);
   COLORREF GetColor() const { return color; }
-  // The system colour dialog (the framework's own when it exists); TRUE with
-  // the colour in `result` when the user chose one.
+  // The framework's colour dialog, or the system's with
+  // standardColorDialog; TRUE with the colour in `result` when the user
+  // chose one.
   BOOL RunColorDialog(COLORREF initial, COLORREF& result);
   virtual BOOL OpenExtraDialog() { return FALSE; }
   void ShowAutomaticEntry(const char16_t* text, COLORREF automatic, BOOL enable = TRUE);
@@ -31,6 +32,9 @@ class CMVSColorMenuButton : public CMVSToolbarMenuButton {
   static const std::map<COLORREF, CString>& ColorNames();
   // The colour last chosen for a command; kNoColor when none.
   static COLORREF GetCommandColor(UINT command);
+  // Empties the command colour table and the colour names (at exit, and
+  // between tests).
+  static void ClearColorTables();
   // The 70 colours of the default palette, row by row.
   static const std::vector<COLORREF>& DefaultPalette();
 
@@ -39,7 +43,7 @@ class CMVSColorMenuButton : public CMVSToolbarMenuButton {
                   BOOL highlighted, BOOL drawBorder, BOOL greyDisabled) override;
   void AttachToParent(CWnd* parent) override;
   int DrawListItem(CDC* dc, const CRect& rect, BOOL selected) override;
-  // The colour popup is not part of the framework yet: nothing opens.
+  // The colour popup, holding a colour bar with the button's settings.
   std::unique_ptr<CMVSPopupMenu> CreatePopupObject() override;
   BOOL AllowsEmptyMenu() const override { return TRUE; }
   void Serialize(CArchive& ar) override;

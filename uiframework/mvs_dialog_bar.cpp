@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/afx/afx_frame.h"
 #include "uiframework/mvs_ui_data.h"
 
 IMPLEMENT_DYNCREATE(CMVSDialogBar, CMVSSizingControlBar)

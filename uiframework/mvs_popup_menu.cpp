@@ -74,10 +74,13 @@ std::uint64_t& CMVSPopupMenu::AnimationClock() {
   return last;
 }
 
-CMVSPopupMenu::CMVSPopupMenu() { InitFields(); }
+CMVSPopupMenu::CMVSPopupMenu() : CMVSPopupMenu(std::make_unique<CMVSPopupMenuBar>()) {}
 
-CMVSPopupMenu::CMVSPopupMenu(CWnd* owner, const char16_t* caption) {
+CMVSPopupMenu::CMVSPopupMenu(std::unique_ptr<CMVSPopupMenuBar> bar) : m_ownedBar(std::move(bar)), menuBar(*m_ownedBar) {
   InitFields();
+}
+
+CMVSPopupMenu::CMVSPopupMenu(CWnd* owner, const char16_t* caption) : CMVSPopupMenu() {
   captionOwner = owner;
   title = caption ? caption : u"";
 }

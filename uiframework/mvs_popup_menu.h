@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/afx/afx_dock.h"
 #include "platform/afx/afx_frame.h"
@@ -127,8 +128,12 @@ class CMVSPopupMenu : public CMiniFrameWnd {
   void PostNcDestroy() override;
   DECLARE_MESSAGE_MAP()
 
+  // A popup whose items live in a bar of another class (the colour popup).
+  explicit CMVSPopupMenu(std::unique_ptr<CMVSPopupMenuBar> bar);
+
   CMVSToolbarMenuButton* parentButton = nullptr;
-  CMVSPopupMenuBar menuBar;
+  std::unique_ptr<CMVSPopupMenuBar> m_ownedBar;
+  CMVSPopupMenuBar& menuBar;
 
  private:
   void InitFields();

@@ -13,6 +13,8 @@
 #include "dialogs/doc_props_sheet.h"
 #include "dialogs/grid_ruler_dialog.h"
 #include "dialogs/hyperlink_dialog.h"
+#include "dialogs/mv_color_dlg.h"
+#include "dialogs/mv_palette_dlg.h"
 #include "dialogs/object_prop_sheet.h"
 #include "dialogs/snap_glue_dialog.h"
 #include "dialogs/tests/dialog_test_support.h"
@@ -225,6 +227,19 @@ TEST_F(DialogPictures, HyperlinkAndCustomProperties) {
   define.SetProperties(CMVDlgDefineCustomProp::DefinitionsOf(shape));
   ExpectLooksAsBefore(define, kDefineCustomPropTemplateId, "define_custom_prop_dialog.png");
   m_services.document = nullptr;
+}
+
+// The colour dialog on an RGB colour with transparency, and the palette
+// dialog over the default palette.
+TEST_F(DialogPictures, ColourAndPaletteDialogs) {
+  mv::SetScreenSize(480, 420);  // the colour dialog is taller than the others
+  CMVDocument document;
+  m_services.document = &document;
+  MV_COLOR_WA color(kColorRgb | 0x3C8CDC, 20);
+  CMVColorDlg colorDialog(color);
+  ExpectLooksAsBefore(colorDialog, CMVColorDlg::kTemplateId, "color_dialog.png");
+  CMVPaletteDlg paletteDialog(&document);
+  ExpectLooksAsBefore(paletteDialog, CMVPaletteDlg::kTemplateId, "palette_dialog.png");
 }
 
 }  // namespace

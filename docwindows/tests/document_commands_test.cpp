@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "dialogs/color_dialog_resources.h"
 #include "drawing_fixture.h"
 #include "model/document/mv_page.h"
 #include "platform/afx/afx_cmd_target.h"
 #include "platform/base/utf16.h"
+#include "platform/user/headless.h"
 
 namespace doctests {
 
@@ -553,6 +555,26 @@ TEST_F(DocumentCommands, TemplateWriterMakesAFileThatOpensAsATemplate) {
   EXPECT_TRUE(made->GetPathName().IsEmpty()) << "a document made from a template is untitled";
   EXPECT_EQ(made->GetModel().GetPageCount(), 3);
   EXPECT_EQ(made->GetModel().GetPageAt(2)->GetName(), u"C");
+}
+
+// Colour palette: OK copies the working palette back and redraws the
+// views; Cancel changes nothing.
+TEST_F(DocumentCommands, ColourPaletteCopiesBackOnOkOnly) {
+  CMavelDoc* doc = ThreePages();
+  ASSERT_NE(doc, nullptr);
+  NotingView* view = View(doc, 0);
+  ASSERT_TRUE(mv::RegisterColorDialogResources().ok());
+  CMVDocument& model = doc->GetModel();
+  const std::uint32_t first = model.GetIndexDecoder().GetPalette()[0].GetCode();
+  const int drawn = view->redraws + view->repaints;
+  mv::input::Key(VK_ESCAPE);
+  Command(CMavelDoc::kCmdColorPalette);
+  EXPECT_EQ(view->redraws + view->repaints, drawn);
+  mv::input::Key(VK_RETURN);
+  Command(CMavelDoc::kCmdColorPalette);
+  EXPECT_GT(view->redraws + view->repaints, drawn);
+  EXPECT_EQ(model.GetIndexDecoder().GetPalette()[0].GetCode(), first);
+  EXPECT_FALSE(doc->IsModified()) << "the command is no modification of its own";
 }
 
 }  // namespace

@@ -54,7 +54,9 @@ TEST_F(ColorButton, ChosenColourBelongsToTheCommand) {
   EXPECT_EQ(CMVSColorMenuButton(kLineColor, u"Line").color, RGB(255, 0, 0)) << "new buttons start from the table";
   first->SelectColor(RGB(0, 0, 255), FALSE);
   EXPECT_EQ(second->color, RGB(255, 0, 0)) << "without notify only this button changes";
-  EXPECT_FALSE(first->ShowPopup(&one)) << "no colour popup to open";
+  ASSERT_TRUE(first->ShowPopup(&one)) << "the colour popup opens";
+  first->CancelPopup();
+  mv::PumpMessages();
 
   first->ShowOtherEntry(u"More Colors...", TRUE, FALSE);
   EXPECT_FALSE(first->otherEnabled);

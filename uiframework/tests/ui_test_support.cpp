@@ -1,9 +1,14 @@
 #include "uiframework/tests/ui_test_support.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "platform/gdiplus/image_codecs.h"
 #include "platform/user/headless.h"
+#include "uiframework/mvs_color_menu_button.h"
 #include "uiframework/mvs_toolbar.h"
 
 namespace mvtest {
@@ -76,10 +81,38 @@ void RegisterTestResources() {
   ASSERT_TRUE(mv::RegisterResources(kBundle).ok());
 }
 
+void ExpectScreenAsBefore(const std::string& name) {
+  mv::PumpMessages();
+  const std::string reference = std::string(MV_TEST_DATA_DIR) + "/" + name;
+  if (std::getenv("MV_WRITE_REFERENCE_IMAGES") != nullptr) {
+    ASSERT_TRUE(mv::SaveScreenPng(reference).ok());
+  }
+  const std::string out = std::string(MV_TEST_BINARY_DIR) + "/" + name;
+  ASSERT_TRUE(mv::SaveScreenPng(out).ok());
+  cairo_surface_t* shown = cairo_image_surface_create_from_png(out.c_str());
+  cairo_surface_t* want = cairo_image_surface_create_from_png(reference.c_str());
+  EXPECT_EQ(cairo_surface_status(want), CAIRO_STATUS_SUCCESS) << "reference image missing: " << reference;
+  if (cairo_surface_status(shown) == CAIRO_STATUS_SUCCESS && cairo_surface_status(want) == CAIRO_STATUS_SUCCESS) {
+    const int w = cairo_image_surface_get_width(shown), h = cairo_image_surface_get_height(shown);
+    ASSERT_EQ(w, cairo_image_surface_get_width(want));
+    ASSERT_EQ(h, cairo_image_surface_get_height(want));
+    int worst = 0;
+    for (int y = 0; y < h; ++y) {
+      const unsigned char* a = cairo_image_surface_get_data(shown) + y * cairo_image_surface_get_stride(shown);
+      const unsigned char* b = cairo_image_surface_get_data(want) + y * cairo_image_surface_get_stride(want);
+      for (int i = 0; i < 4 * w; ++i) worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+    }
+    EXPECT_LE(worst, 2) << "compare " << out << " with " << reference;
+  }
+  cairo_surface_destroy(shown);
+  cairo_surface_destroy(want);
+}
+
 void ResetAll() {
   mv::ResetWindowSystem();
   mv::ClearResources();
   CMVSToolBar::ReleaseSharedImages();
+  CMVSColorMenuButton::ClearColorTables();
   CMVSToolBar::ClearCommandImages();
   CMVSToolBar::largeIcons = FALSE;
   CMVSToolBar::customizeMode = FALSE;

@@ -32,4 +32,9 @@ void RegisterTestResources();
 // Clears the window system, the resources and the toolbars' class-wide state.
 void ResetAll();
 
+// Compares the headless screen with the reference picture `name` of the
+// test data (at most 2 levels apart per channel); with
+// MV_WRITE_REFERENCE_IMAGES set the reference is written instead.
+void ExpectScreenAsBefore(const std::string& name);
+
 }  // namespace mvtest
