@@ -2,6 +2,7 @@
 
 #include "platform/afx/afx_dc.h"
 #include "platform/afx/afx_dock_context.h"
+#include "platform/afx/afx_win_app.h"
 #include "uiframework/mvs_menu_services.h"
 #include "uiframework/mvs_popup_menu.h"
 #include "uiframework/mvs_sizing_control_bar.h"

@@ -9,6 +9,7 @@
 #include "platform/afx/afx_frame.h"
 #include "platform/afx/afx_resource.h"
 #include "uiframework/mvs_customize_button.h"
+#include "uiframework/mvs_toolbar_drop_target.h"
 #include "uiframework/mvs_ui_data.h"
 #include "uiframework/menu_ids_internal.h"
 
@@ -264,11 +265,14 @@ BOOL CMVSToolBar::CreateEx(CWnd* parent, DWORD controlStyle, DWORD style, CRect 
 int CMVSToolBar::OnCreate(CREATESTRUCT* cs) {
   if (CControlBar::OnCreate(cs) == -1) return -1;
   m_insertPen = CreatePen(PS_SOLID, 1, MVSUiData::Instance().buttonTextColor);
+  m_dropTarget = std::make_unique<CMVSToolbarDropTarget>(this);
+  mv::RegisterDropTarget(m_hWnd, m_dropTarget.get());
   LiveToolbars().push_back(this);
   return 0;
 }
 
 void CMVSToolBar::OnDestroy() {
+  if (m_dropTarget) mv::RevokeDropTarget(m_hWnd);
   CControlBar::OnDestroy();
   LiveToolbars().remove(this);
 }

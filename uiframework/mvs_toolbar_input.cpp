@@ -186,9 +186,8 @@ void CMVSToolBar::OnLButtonDown(UINT flags, CPoint point) {
   }
   altCustomizing = FALSE;
   if (altCustomizeAllowed && !customizeMode && (GetKeyState(VK_MENU) & 0x8000)) altCustomizing = TRUE;
-  // Customisation of unlocked bars (selection, dragging) is not handled here.
   if ((customizeMode || altCustomizing) && !m_locked) {
-    altCustomizing = FALSE;
+    CustomizePress(flags, point, index);
     return;
   }
 
@@ -352,7 +351,11 @@ LRESULT CMVSToolBar::OnCancelMode(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CMVSToolBar::OnContextMenu(WPARAM, LPARAM lParam) {
   if (customizeMode) {
-    if (m_locked) MessageBeep(static_cast<UINT>(-1));
+    if (m_locked) {
+      MessageBeep(static_cast<UINT>(-1));
+    } else {
+      CustomizeContextMenu(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+    }
     return 0;
   }
   OnHotChanged(-1);
@@ -391,7 +394,10 @@ BOOL CMVSToolBar::PreTranslateMessage(MSG* msg) {
 }
 
 BOOL CMVSToolBar::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (customizeMode && !m_locked) return CControlBar::OnCommand(wParam, lParam);
+  if (customizeMode && !m_locked) {
+    if (lParam == 0 && OnCustomizeCommand(LOWORD(wParam))) return TRUE;
+    return CControlBar::OnCommand(wParam, lParam);
+  }
   HWND owner = GetWindow(m_hWnd, GW_OWNER);
   HWND target = owner ? owner : ::GetParent(m_hWnd);
   const auto buttonOf = [this](HWND control) -> CMVSToolbarButton* {
