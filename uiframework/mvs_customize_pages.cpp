@@ -177,7 +177,9 @@ BOOL CMVSToolbarsPage::OnInitDialog() {
       ::ShowWindow(::GetDlgItem(m_hWnd, id), SW_HIDE);
     }
   }
+  // The frame's own top-level frame is itself when it has none above it.
   CFrameWnd* top = m_frame ? mv::TopLevelFrameOf(m_frame) : nullptr;
+  if (!top) top = m_frame;
   for (CMVSToolBar* bar : CMVSToolBar::GetLiveToolbars()) {
     if (!bar->GetSafeHwnd() || CWnd::FromHandlePermanent(bar->GetSafeHwnd()) != bar) continue;
     if (!bar->IsListedForCustomize() || mv::TopLevelFrameOf(bar) != top) continue;
@@ -337,6 +339,7 @@ void CMVSKeyboardPage::DoDataExchange(CDataExchange* dx) {
 BOOL CMVSKeyboardPage::OnInitDialog() {
   m_keyEdit.SubclassDlgItem(kKeyCapture, this);
   const BOOL result = CPropertyPage::OnInitDialog();
+  ::ShowWindow(::GetDlgItem(m_hWnd, kKeyAssignedToLabel), SW_HIDE);
   HWND categories = ::GetDlgItem(m_hWnd, kCategoryList);
   if (CMVSToolbarCustomize* sheet = SheetOf(this)) sheet->ListCategoriesInCombo(categories);
   ::SendMessageW(categories, CB_SETCURSEL, 0, 0);

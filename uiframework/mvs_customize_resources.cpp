@@ -32,7 +32,7 @@ dialog 16105 0 0 230 150
   pushbutton "&New..." 16615 164 70 59 14 style WS_DISABLED
   pushbutton "Rena&me..." 16616 164 88 59 14 style WS_DISABLED
   pushbutton "De&lete" 16617 164 106 59 14 style WS_DISABLED
-  checkbox "Show text &labels" 16612 164 129 62 10 style BS_AUTOCHECKBOX | WS_DISABLED
+  checkbox "Text &labels" 16612 164 129 59 10 style BS_AUTOCHECKBOX | WS_DISABLED
 end
 
 dialog 16136 0 0 230 150
