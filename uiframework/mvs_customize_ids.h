@@ -34,4 +34,9 @@ constexpr int kKeyCommandList = 16641, kKeyTableCombo = 16642, kKeyCurrentKeys =
               kKeyAssignedTo = 16527, kKeyAssignedToLabel = 16528;
 constexpr UINT kStrDefaultTable = 16114, kStrUnassigned = 16009, kStrResetKeyboard = 16115;
 
+// Controls of the user tools page.
+constexpr int kToolsList = 16921, kToolCommand = 16922, kToolArguments = 16924, kToolDirectory = 16925,
+              kToolLabel = 16926, kToolNew = 16961, kToolDelete = 16962, kToolUp = 16963, kToolDown = 16964;
+constexpr UINT kStrTooManyTools = 16024, kStrNewTool = 16025;
+
 }  // namespace mv::customize

@@ -12,6 +12,7 @@
 #include "uiframework/mvs_keyboard_manager.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_toolbar_button.h"
+#include "uiframework/mvs_user_tools.h"
 
 using namespace mv::customize;
 
@@ -510,3 +511,137 @@ void CMVSKeyboardPage::OnResetAll() {
   if (m_frame) m_frame->SendMessage(mv::GetToolbarMessages().resetKeyboard, 0, 0);
   OnTableChanged();
 }
+
+// ---------------------------------------------------------------------------
+// User tools page
+
+IMPLEMENT_DYNAMIC(CMVSUserToolsPage, CPropertyPage)
+
+BEGIN_MESSAGE_MAP(CMVSUserToolsPage, CPropertyPage)
+  ON_CONTROL(LBN_SELCHANGE, kToolsList, OnSelectionChanged)
+  ON_BN_CLICKED(kToolNew, OnNewTool)
+  ON_BN_CLICKED(kToolDelete, OnDeleteTool)
+  ON_BN_CLICKED(kToolUp, OnMoveUp)
+  ON_BN_CLICKED(kToolDown, OnMoveDown)
+  ON_CONTROL(EN_UPDATE, kToolLabel, OnFieldChanged)
+  ON_CONTROL(EN_UPDATE, kToolCommand, OnFieldChanged)
+  ON_CONTROL(EN_UPDATE, kToolArguments, OnFieldChanged)
+  ON_CONTROL(EN_UPDATE, kToolDirectory, OnFieldChanged)
+END_MESSAGE_MAP()
+
+CMVSUserToolsPage::CMVSUserToolsPage() : CPropertyPage(kToolsPage) {}
+
+void CMVSUserToolsPage::DoDataExchange(CDataExchange* dx) {
+  CPropertyPage::DoDataExchange(dx);
+  DDX_Text(dx, kToolLabel, m_label);
+  DDX_Text(dx, kToolCommand, m_command);
+  DDX_Text(dx, kToolArguments, m_arguments);
+  DDX_Text(dx, kToolDirectory, m_initialDirectory);
+}
+
+BOOL CMVSUserToolsPage::OnInitDialog() {
+  const BOOL result = CPropertyPage::OnInitDialog();
+  HWND list = ::GetDlgItem(m_hWnd, kToolsList);
+  if (MVSUserToolsManager* tools = MVSUserToolsManager::Instance()) {
+    for (const auto& tool : tools->GetTools()) {
+      const auto row = ::SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(tool->label.GetString()));
+      if (row >= 0) ::SendMessageW(list, LB_SETITEMDATA, row, reinterpret_cast<LPARAM>(tool.get()));
+    }
+  }
+  EnableFields();
+  return result;
+}
+
+void CMVSUserToolsPage::EnableFields() {
+  const BOOL on = m_selectedTool ? TRUE : FALSE;
+  for (int id : {kToolLabel, kToolCommand, kToolArguments, kToolDirectory, kToolDelete, kToolUp, kToolDown}) {
+    ::EnableWindow(::GetDlgItem(m_hWnd, id), on);
+  }
+}
+
+void CMVSUserToolsPage::OnSelectionChanged() {
+  HWND list = ::GetDlgItem(m_hWnd, kToolsList);
+  const int row = CurrentRow(list);
+  CMVSUserTool* tool = row >= 0 ? reinterpret_cast<CMVSUserTool*>(::SendMessageW(list, LB_GETITEMDATA, row, 0)) : nullptr;
+  m_selectedTool = tool;
+  m_label = tool ? tool->label : CString();
+  m_command = tool ? tool->GetCommand() : CString();
+  m_arguments = tool ? tool->arguments : CString();
+  m_initialDirectory = tool ? tool->initialDirectory : CString();
+  m_filling = TRUE;
+  UpdateData(FALSE);
+  m_filling = FALSE;
+  EnableFields();
+}
+
+void CMVSUserToolsPage::OnFieldChanged() {
+  if (m_filling || !m_selectedTool) return;
+  UpdateData(TRUE);
+  m_selectedTool->SetCommand(m_command);
+  m_selectedTool->arguments = m_arguments;
+  m_selectedTool->initialDirectory = m_initialDirectory;
+  if (m_selectedTool->label == m_label || m_label.IsEmpty()) return;
+  // A new name replaces the row's text; the row stays selected.
+  m_selectedTool->label = m_label;
+  HWND list = ::GetDlgItem(m_hWnd, kToolsList);
+  const int row = CurrentRow(list);
+  if (row < 0) return;
+  ::SendMessageW(list, LB_DELETESTRING, row, 0);
+  ::SendMessageW(list, LB_INSERTSTRING, row, reinterpret_cast<LPARAM>(m_label.GetString()));
+  ::SendMessageW(list, LB_SETITEMDATA, row, reinterpret_cast<LPARAM>(m_selectedTool));
+  ::SendMessageW(list, LB_SETCURSEL, row, 0);
+}
+
+void CMVSUserToolsPage::OnNewTool() {
+  MVSUserToolsManager* tools = MVSUserToolsManager::Instance();
+  if (!tools) return;
+  CMVSUserTool* tool = tools->CreateTool();
+  if (!tool) {
+    CString format, text;
+    format.LoadString(kStrTooManyTools);
+    text.Format(format.GetString(), tools->GetCapacity());
+    ::MessageBoxW(m_hWnd, text.GetString(), nullptr, MB_OK);
+    return;
+  }
+  tool->label.LoadString(kStrNewTool);
+  HWND list = ::GetDlgItem(m_hWnd, kToolsList);
+  const auto row = ::SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(tool->label.GetString()));
+  if (row < 0) return;
+  ::SendMessageW(list, LB_SETITEMDATA, row, reinterpret_cast<LPARAM>(tool));
+  ::SendMessageW(list, LB_SETCURSEL, row, 0);
+  OnSelectionChanged();
+  // The name is typed over at once.
+  HWND label = ::GetDlgItem(m_hWnd, kToolLabel);
+  ::SetFocus(label);
+  ::SendMessageW(label, EM_SETSEL, 0, -1);
+}
+
+void CMVSUserToolsPage::OnDeleteTool() {
+  MVSUserToolsManager* tools = MVSUserToolsManager::Instance();
+  HWND list = ::GetDlgItem(m_hWnd, kToolsList);
+  const int row = CurrentRow(list);
+  if (!tools || row < 0 || !m_selectedTool) return;
+  CMVSUserTool* tool = m_selectedTool;
+  m_selectedTool = nullptr;
+  ::SendMessageW(list, LB_DELETESTRING, row, 0);
+  tools->RemoveTool(tool);
+  const int count = static_cast<int>(::SendMessageW(list, LB_GETCOUNT, 0, 0));
+  if (count > 0) ::SendMessageW(list, LB_SETCURSEL, std::min(row, count - 1), 0);
+  OnSelectionChanged();
+}
+
+void CMVSUserToolsPage::MoveSelectedRow(int step) {
+  MVSUserToolsManager* tools = MVSUserToolsManager::Instance();
+  HWND list = ::GetDlgItem(m_hWnd, kToolsList);
+  const int row = CurrentRow(list);
+  if (!tools || row < 0 || !m_selectedTool) return;
+  const BOOL moved = step < 0 ? tools->MoveToolUp(m_selectedTool) : tools->MoveToolDown(m_selectedTool);
+  if (!moved) return;
+  ::SendMessageW(list, LB_DELETESTRING, row, 0);
+  ::SendMessageW(list, LB_INSERTSTRING, row + step, reinterpret_cast<LPARAM>(m_selectedTool->label.GetString()));
+  ::SendMessageW(list, LB_SETITEMDATA, row + step, reinterpret_cast<LPARAM>(m_selectedTool));
+  ::SendMessageW(list, LB_SETCURSEL, row + step, 0);
+}
+
+void CMVSUserToolsPage::OnMoveUp() { MoveSelectedRow(-1); }
+void CMVSUserToolsPage::OnMoveDown() { MoveSelectedRow(1); }

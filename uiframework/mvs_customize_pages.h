@@ -1,7 +1,8 @@
 // The pages of the customize sheet: commands (categories and their commands,
-// dragged onto bars), toolbars (shown or hidden, reset, text labels) and
-// keyboard (the shortcut keys of one accelerator table at a time). Every
-// change applies at once.
+// dragged onto bars), toolbars (shown or hidden, reset, text labels),
+// keyboard (the shortcut keys of one accelerator table at a time) and user
+// tools (external programs with their arguments). Every change applies at
+// once.
 #pragma once
 
 #include <vector>
@@ -14,6 +15,7 @@ class CDocTemplate;
 class CFrameWnd;
 class CMVSToolBar;
 class CMVSToolbarButton;
+class CMVSUserTool;
 
 class CMVSCustomizePage : public CPropertyPage {
   DECLARE_DYNCREATE(CMVSCustomizePage)
@@ -109,4 +111,35 @@ class CMVSKeyboardPage : public CPropertyPage {
   int m_selectedEntry = -1;  // index into m_entries
   CFrameWnd* m_frame;
   BOOL m_scanTemplates;
+};
+
+class CMVSUserToolsPage : public CPropertyPage {
+  DECLARE_DYNAMIC(CMVSUserToolsPage)
+
+ public:
+  CMVSUserToolsPage();
+  CMVSUserTool* GetSelectedTool() const { return m_selectedTool; }
+
+ protected:
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  void OnSelectionChanged();
+  void OnNewTool();
+  void OnDeleteTool();
+  void OnMoveUp();
+  void OnMoveDown();
+  // An edit field changed: the selected tool takes the fields.
+  void OnFieldChanged();
+  void EnableFields();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // Moves the selected row by one (-1 up, +1 down).
+  void MoveSelectedRow(int step);
+  CString m_label;
+  CString m_command;
+  CString m_arguments;
+  CString m_initialDirectory;
+  CMVSUserTool* m_selectedTool = nullptr;
+  BOOL m_filling = FALSE;  // the fields are being loaded from a tool
 };

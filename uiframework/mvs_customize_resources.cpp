@@ -57,6 +57,25 @@ dialog 16136 0 0 230 150
   ltext "" 16514 12 118 90 24
 end
 
+dialog 16928 0 0 230 150
+  caption "Tools"
+  style WS_CHILD
+  ltext "&Menu contents:" IDC_STATIC 7 6 110 8
+  listbox 16921 7 16 110 108 style LBS_NOTIFY | LBS_NOINTEGRALHEIGHT
+  pushbutton "&New" 16961 7 129 26 14
+  pushbutton "&Delete" 16962 35 129 26 14 style WS_DISABLED
+  pushbutton "&Up" 16963 63 129 26 14 style WS_DISABLED
+  pushbutton "Do&wn" 16964 91 129 26 14 style WS_DISABLED
+  ltext "N&ame:" IDC_STATIC 124 16 99 8
+  edittext 16926 124 26 99 12 style ES_AUTOHSCROLL | WS_DISABLED
+  ltext "&Command:" IDC_STATIC 124 44 99 8
+  edittext 16922 124 54 99 12 style ES_AUTOHSCROLL | WS_DISABLED
+  ltext "A&rguments:" IDC_STATIC 124 72 99 8
+  edittext 16924 124 82 99 12 style ES_AUTOHSCROLL | WS_DISABLED
+  ltext "&Initial directory:" IDC_STATIC 124 100 99 8
+  edittext 16925 124 110 99 12 style ES_AUTOHSCROLL | WS_DISABLED
+end
+
 menu 16102
   popup "Button"
     item "&Reset to default" 16910
@@ -75,6 +94,8 @@ end
 strings
   16009 " [unassigned]"
   16014 "New Menu"
+  16024 "At most %d tools can be defined."
+  16025 "New Tool"
   16103 "Customize"
   16104 "<untitled>"
   16105 "Close"

@@ -15,6 +15,7 @@
 #include "uiframework/mvs_sizing_control_bar.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_toolbar_menu_button.h"
+#include "uiframework/mvs_user_tools.h"
 
 IMPLEMENT_DYNAMIC(CMVSToolbarCustomize, CPropertySheet)
 
@@ -41,9 +42,11 @@ CMVSToolbarCustomize::CMVSToolbarCustomize(CFrameWnd* frame, BOOL scanMenus, UIN
   m_commandsPage = std::make_unique<CMVSCustomizePage>();
   m_toolbarsPage = std::make_unique<CMVSToolbarsPage>(frame);
   m_keyboardPage = std::make_unique<CMVSKeyboardPage>(frame, scanMenus);
+  m_toolsPage = std::make_unique<CMVSUserToolsPage>();
 
   AddPage(m_commandsPage.get());
   AddPage(m_toolbarsPage.get());
+  if (MVSUserToolsManager::Instance()) AddPage(m_toolsPage.get());
   if (MVSKeyboardManager::Instance() && frame && frame->GetDefaultAccelerator()) AddPage(m_keyboardPage.get());
 
   m_allCommandsCategory = LoadText(kStrAllCommands);
@@ -60,6 +63,7 @@ CMVSToolbarCustomize::~CMVSToolbarCustomize() {
   // The pages leave the sheet before the buttons they show go.
   if (openCustomizeSheet == this) openCustomizeSheet = nullptr;
   RemovePage(m_keyboardPage.get());
+  RemovePage(m_toolsPage.get());
   RemovePage(m_toolbarsPage.get());
   RemovePage(m_commandsPage.get());
 }
@@ -196,6 +200,11 @@ void CMVSToolbarCustomize::ScanMenu(HMENU menu, BOOL inPopup, const char16_t* ca
       ScanMenu(sub, TRUE, popupCategory.GetString());
       continue;
     }
+    if (MVSUserToolsManager* tools = MVSUserToolsManager::Instance();
+        category && tools && id == tools->GetPlaceholderCommand()) {
+      AddUserToolsToCategory(category);
+      continue;
+    }
     CMVSToolbarButton button(id, -1, text.GetString(), FALSE, FALSE);
     AddButtonToCategory(category ? category : m_allCommandsCategory.GetString(), button);
   }
@@ -203,11 +212,25 @@ void CMVSToolbarCustomize::ScanMenu(HMENU menu, BOOL inPopup, const char16_t* ca
   // gains no button for one.
 }
 
+void CMVSToolbarCustomize::AddUserToolsToCategory(const char16_t* category) {
+  MVSUserToolsManager* tools = MVSUserToolsManager::Instance();
+  if (!tools) return;
+  for (const auto& tool : tools->GetTools()) {
+    CMVSToolbarButton button(tool->commandId, 0, tool->label.GetString(), FALSE, FALSE);
+    AddButtonToCategory(category, button);
+  }
+}
+
 void CMVSToolbarCustomize::AddButtonToCategory(const char16_t* category, const CMVSToolbarButton& button,
                                                int insertAt) {
   if (CMVSToolbarButton::IsNonCustomizableCommand(button.command)) return;
   CString name = button.text;
   name.Trim();
+  if (MVSUserToolsManager* tools = MVSUserToolsManager::Instance(); tools && tools->IsToolCommand(button.command)) {
+    const CMVSUserTool* tool = tools->FindTool(button.command);
+    if (!tool) return;
+    name = tool->label;
+  }
   if (!name.IsEmpty()) {
     name.Remove(u'&');
     const int tab = name.Find(u'\t');

@@ -18,6 +18,7 @@ class CMVSToolBar;
 class CMVSCustomizePage;
 class CMVSToolbarsPage;
 class CMVSKeyboardPage;
+class CMVSUserToolsPage;
 
 // The buttons of one command category: copies owned by the sheet.
 using MVSCommandCategory = std::vector<std::unique_ptr<CMVSToolbarButton>>;
@@ -72,6 +73,7 @@ class CMVSToolbarCustomize : public CPropertySheet {
   void EnableCustomizeMode(BOOL on);
   void ScanApplicationMenus();
   void ScanMenu(HMENU menu, BOOL inPopup, const char16_t* category);
+  void AddUserToolsToCategory(const char16_t* category);
 
   DECLARE_MESSAGE_MAP()
 
@@ -81,6 +83,7 @@ class CMVSToolbarCustomize : public CPropertySheet {
   std::unique_ptr<CMVSCustomizePage> m_commandsPage;
   std::unique_ptr<CMVSToolbarsPage> m_toolbarsPage;
   std::unique_ptr<CMVSKeyboardPage> m_keyboardPage;
+  std::unique_ptr<CMVSUserToolsPage> m_toolsPage;
   CString m_allCommandsCategory;
   CFrameWnd* m_frame;
   BOOL m_scanMenus;

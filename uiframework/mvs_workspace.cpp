@@ -10,6 +10,7 @@
 #include "uiframework/mvs_registry.h"
 #include "uiframework/mvs_sizing_control_bar.h"
 #include "uiframework/mvs_toolbar.h"
+#include "uiframework/mvs_user_tools.h"
 
 CMVSWorkspace* CMVSWorkspace::s_instance = nullptr;
 
@@ -106,6 +107,7 @@ BOOL CMVSWorkspace::LoadUiState(const char16_t* section, CFrameWnd* frame) {
   }
   if (CMVSMouseManager* mouse = CMVSMouseManager::Instance()) mouse->LoadFromRegistry(profile);
   if (MVSKeyboardManager* keys = MVSKeyboardManager::Instance()) keys->LoadFromRegistry(profile, frame);
+  if (MVSUserToolsManager* tools = MVSUserToolsManager::Instance()) tools->LoadFromRegistry(profile);
   OnAfterLoadUiState();
 
   m_storedMajor = MVSStateVersion::major = kMajorVersion;
@@ -140,6 +142,7 @@ BOOL CMVSWorkspace::SaveUiState(const char16_t* section, CFrameWnd* frame) {
   if (CMVSImageStrip* images = CMVSToolBar::userImages; images && images->IsModified()) images->Save();
   if (CMVSMouseManager* mouse = CMVSMouseManager::Instance()) mouse->SaveToRegistry(profile);
   if (MVSKeyboardManager* keys = MVSKeyboardManager::Instance()) keys->SaveToRegistry(profile, frame);
+  if (MVSUserToolsManager* tools = MVSUserToolsManager::Instance()) tools->SaveToRegistry(profile);
   OnAfterSaveUiState();
   return TRUE;
 }
