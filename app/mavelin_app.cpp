@@ -50,7 +50,10 @@
 #include "platform/shell/known_folders.h"
 #include "script/basic_program.h"
 #include "script/editor/basic_view.h"
+#include "uiframework/mvs_customize_resources.h"
 #include "uiframework/mvs_toolbar.h"
+#include "uiframework/mvs_toolbar_customize_sheet.h"
+#include "uiframework/mvs_user_tools.h"
 #include "view/commands/align_commands.h"
 #include "view/commands/command_services.h"
 #include "view/commands/editing_commands.h"
@@ -133,7 +136,8 @@ void RegisterAppResources() {
   const bool own = mv::RegisterResources(MvResources_app()).ok();
   const bool dialogs = mv::RegisterDialogResources().ok();  // the dialogs' templates come with the program's
   const bool html = mv::RegisterHTMLExportResources().ok();
-  if (own || dialogs || html) mv::RegisterResourcesWithUser(nullptr);
+  const bool customize = mv::RegisterCustomizeResources().ok();
+  if (own || dialogs || html || customize) mv::RegisterResourcesWithUser(nullptr);
 }
 
 std::u16string LowerAscii(std::u16string text) {
@@ -216,6 +220,8 @@ BEGIN_MESSAGE_MAP(CMavelinApp, CWinApp)
   ON_COMMAND_RANGE(PluginManager::kFirstCommand, PluginManager::kLastCommand, OnPluginCommand)
   ON_UPDATE_COMMAND_UI_RANGE(PluginManager::kFirstCommand, PluginManager::kLastCommand, OnUpdatePluginCommand)
   ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+  ON_COMMAND(CMavelinApp::kCmdCustomize, OnCustomize)
+  ON_COMMAND_RANGE(CMavelinApp::kFirstUserTool, CMavelinApp::kLastUserTool, OnUserTool)
   ON_COMMAND(CMavelinApp::kCmdHelpReference, OnHelpReference)
   ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdHelpReference, OnUpdateHelpReference)
   ON_COMMAND(CMavelinApp::kCmdHelpManual, OnHelpManual)
@@ -339,6 +345,20 @@ void CMavelinApp::OnFilePrintSetup() {
   mv::RunPrintSetup(frame ? frame->GetSafeHwnd() : nullptr, active);
 }
 
+void CMavelinApp::OnCustomize() {
+  auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+  if (!frame || CMVSToolbarCustomize::openCustomizeSheet) return;
+  auto* sheet = new CMVSToolbarCustomize(frame, TRUE, 31);
+  sheet->AllowUserToolbars(TRUE);
+  if (!sheet->Create()) delete sheet;  // a sheet that has a window deletes itself when closed
+}
+
+void CMavelinApp::OnUserTool(UINT command) {
+  if (MVSUserToolsManager* tools = MVSUserToolsManager::Instance(); tools && !tools->RunTool(command)) {
+    MessageBeep(MB_ICONEXCLAMATION);  // an empty or missing program
+  }
+}
+
 void CMavelinApp::CreateDocumentTemplates() {
   // Template 1 (page windows of native documents) first: File New uses it,
   // and a native file always opens in its windows.
@@ -406,6 +426,7 @@ BOOL CMavelinApp::InitInstance() {
   SetStateSection(u"Settings");
   EnableContextMenuManager();
   EnableKeyboardManager();
+  EnableUserToolsManager(kCmdUserTools, kFirstUserTool, kLastUserTool);
   ParseCommandLine(m_commandLine);
   mv::RegisterAppNames();
   RegisterAppResources();

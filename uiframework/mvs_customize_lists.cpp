@@ -48,12 +48,6 @@ void CMVSCommandListBox::DrawItem(const DRAWITEMSTRUCT* item) const {
 
 LRESULT CMVSCommandListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_ERASEBKGND: {
-      RECT client{};
-      ::GetClientRect(m_hWnd, &client);
-      FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
-      return TRUE;
-    }
     case WM_LBUTTONDOWN: {
       const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
       DragSelectedRow(static_cast<UINT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});

@@ -51,6 +51,7 @@ BEGIN_MESSAGE_MAP(CMVSCustomizePage, CPropertyPage)
   ON_CONTROL(LBN_SELCHANGE, kCommandList, OnCommandChanged)
   ON_MESSAGE(WM_DRAWITEM, OnDrawItem)
   ON_MESSAGE(WM_MEASUREITEM, OnMeasureItem)
+  ON_MESSAGE(WM_CTLCOLORLISTBOX, OnListColor)
 END_MESSAGE_MAP()
 
 CMVSCustomizePage::CMVSCustomizePage() : CPropertyPage(kCommandsPage) {}
@@ -138,6 +139,13 @@ LRESULT CMVSCustomizePage::OnDrawItem(WPARAM id, LPARAM lParam) {
   if (id != static_cast<WPARAM>(kCommandList)) return FALSE;
   m_commandList.DrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
   return TRUE;
+}
+
+LRESULT CMVSCustomizePage::OnListColor(WPARAM dc, LPARAM list) {
+  // The command rows sit on the button face, as their images do.
+  if (reinterpret_cast<HWND>(list) != m_commandList.GetSafeHwnd()) return Default();
+  ::SetBkColor(reinterpret_cast<HDC>(dc), GetSysColor(COLOR_BTNFACE));
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
 }
 
 LRESULT CMVSCustomizePage::OnMeasureItem(WPARAM id, LPARAM lParam) {

@@ -34,6 +34,7 @@ class CMVSCustomizePage : public CPropertyPage {
   void SetSelectedButton(CMVSToolbarButton* button);
   LRESULT OnDrawItem(WPARAM, LPARAM lParam);
   LRESULT OnMeasureItem(WPARAM, LPARAM lParam);
+  LRESULT OnListColor(WPARAM dc, LPARAM list);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -20,6 +20,7 @@ CMVSWorkspace::~CMVSWorkspace() {
   if (s_instance == this) s_instance = nullptr;
   if (m_ownsKeyboardManager) delete MVSKeyboardManager::Instance();
   if (m_ownsContextMenuManager) delete MVSContextMenuManager::Instance();
+  if (m_ownsUserToolsManager) delete MVSUserToolsManager::Instance();
 }
 
 const CString& CMVSWorkspace::SetStateSection(const char16_t* section) {
@@ -40,6 +41,13 @@ BOOL CMVSWorkspace::EnableKeyboardManager() {
   if (MVSKeyboardManager::Instance()) return FALSE;
   new MVSKeyboardManager;  // the instance pointer keeps it; deleted with the workspace
   m_ownsKeyboardManager = TRUE;
+  return TRUE;
+}
+
+BOOL CMVSWorkspace::EnableUserToolsManager(UINT placeholderCommand, UINT firstCommand, UINT lastCommand) {
+  if (MVSUserToolsManager::Instance()) return FALSE;
+  new MVSUserToolsManager(placeholderCommand, firstCommand, lastCommand);  // deleted with the workspace
+  m_ownsUserToolsManager = TRUE;
   return TRUE;
 }
 

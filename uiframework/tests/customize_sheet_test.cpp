@@ -8,6 +8,9 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -17,6 +20,7 @@
 #include "platform/controls/controls.h"
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
+#include "platform/user/display.h"
 #include "platform/user/headless.h"
 #include "uiframework/mvs_customize_ids.h"
 #include "uiframework/mvs_customize_pages.h"
@@ -543,6 +547,48 @@ TEST_F(CustomizeSheet, EveryPageLooksAsBefore) {
   for (int page = 0; page < 3; ++page) {
     ASSERT_TRUE(sheet->SetActivePage(page));
     ExpectSheetAsBefore(names[page]);
+  }
+}
+
+// On an X display (tools/display_shot.sh): each page of the open sheet
+// over the main window, saved as a screenshot for a look.
+class CustomizeOnDisplay : public CustomizeSheet {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !std::getenv("MV_SHOT_DIR")) GTEST_SKIP() << "runs on a virtual X server (tools/display_shot.sh)";
+    CustomizeSheet::SetUp();
+    ASSERT_TRUE(mv::StartX11Display(display));
+  }
+  void TearDown() override {
+    if (IsSkipped()) return;
+    CustomizeSheet::TearDown();
+    mv::StopDisplay();
+  }
+  static void Settle() {
+    for (int i = 0; i < 30; ++i) {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+      ::usleep(25000);
+    }
+  }
+};
+
+TEST_F(CustomizeOnDisplay, EveryPage) {
+  Program program;
+  program.frame.MoveWindow(20, 20, 400, 300);
+  CMVSToolbarCustomize* sheet = program.OpenSheet();
+  ASSERT_NE(sheet, nullptr);
+  const char* names[] = {"commands", "toolbars", "keyboard"};
+  for (int page = 0; page < 3; ++page) {
+    ASSERT_TRUE(sheet->SetActivePage(page));
+    Settle();
+    const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/customize_" + names[page] + ".png";
+    ASSERT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
+    std::printf("screenshot of the customize sheet in %s\n", shot.c_str());
   }
 }
 
