@@ -39,4 +39,10 @@ constexpr int kToolsList = 16921, kToolCommand = 16922, kToolArguments = 16924, 
               kToolLabel = 16926, kToolNew = 16961, kToolDelete = 16962, kToolUp = 16963, kToolDown = 16964;
 constexpr UINT kStrTooManyTools = 16024, kStrNewTool = 16025;
 
+// Controls of the options page.
+constexpr int kOptTooltips = 16651, kOptShortcutKeys = 16652, kOptLargeIcons = 16653, kOptLook2000 = 16654,
+              kOptRecentlyUsed = 16655, kOptShowAllAfterDelay = 16656, kOptResetUsage = 16657,
+              kOptPersonalLabel = 16538, kOptPersonalLine = 16539;
+constexpr UINT kStrResetUsage = 16244;
+
 }  // namespace mv::customize

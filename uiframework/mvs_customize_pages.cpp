@@ -653,3 +653,89 @@ void CMVSUserToolsPage::MoveSelectedRow(int step) {
 
 void CMVSUserToolsPage::OnMoveUp() { MoveSelectedRow(-1); }
 void CMVSUserToolsPage::OnMoveDown() { MoveSelectedRow(1); }
+
+// ---------------------------------------------------------------------------
+// Options page
+
+IMPLEMENT_DYNCREATE(CMVSOptionsPage, CPropertyPage)
+
+BEGIN_MESSAGE_MAP(CMVSOptionsPage, CPropertyPage)
+  ON_BN_CLICKED(kOptTooltips, OnTooltips)
+  ON_BN_CLICKED(kOptShortcutKeys, OnShortcutKeys)
+  ON_BN_CLICKED(kOptLargeIcons, OnLargeIcons)
+  ON_BN_CLICKED(kOptLook2000, OnLook2000)
+  ON_BN_CLICKED(kOptRecentlyUsed, OnRecentlyUsedMenus)
+  ON_BN_CLICKED(kOptShowAllAfterDelay, OnShowAllMenusAfterDelay)
+  ON_BN_CLICKED(kOptResetUsage, OnResetUsage)
+END_MESSAGE_MAP()
+
+CMVSOptionsPage::CMVSOptionsPage(BOOL hasMenuBar)
+    : CPropertyPage(kOptionsPage),
+      m_tooltips(CMVSToolBar::showTooltips),
+      m_shortcutKeys(CMVSToolBar::showShortcutKeys),
+      m_recentlyUsedMenus(MVSMenuOptions::recentlyUsedMenus),
+      m_showAllMenusAfterDelay(MVSMenuOptions::showAllMenusAfterDelay),
+      m_largeIcons(CMVSToolBar::largeIcons),
+      m_look2000(CMVSToolBar::look2000),
+      m_hasMenuBar(hasMenuBar) {}
+
+void CMVSOptionsPage::DoDataExchange(CDataExchange* dx) {
+  CPropertyPage::DoDataExchange(dx);
+  DDX_Check(dx, kOptTooltips, m_tooltips);
+  DDX_Check(dx, kOptShortcutKeys, m_shortcutKeys);
+  DDX_Check(dx, kOptRecentlyUsed, m_recentlyUsedMenus);
+  DDX_Check(dx, kOptShowAllAfterDelay, m_showAllMenusAfterDelay);
+  DDX_Check(dx, kOptLargeIcons, m_largeIcons);
+  DDX_Check(dx, kOptLook2000, m_look2000);
+}
+
+BOOL CMVSOptionsPage::OnInitDialog() {
+  const BOOL result = CPropertyPage::OnInitDialog();
+  ::EnableWindow(::GetDlgItem(m_hWnd, kOptShortcutKeys), m_tooltips ? TRUE : FALSE);
+  ::EnableWindow(::GetDlgItem(m_hWnd, kOptShowAllAfterDelay), m_recentlyUsedMenus ? TRUE : FALSE);
+  if (!CMVSToolBar::HasAlwaysShownCommands() || !m_hasMenuBar) {
+    for (int id : {kOptRecentlyUsed, kOptResetUsage, kOptPersonalLabel, kOptPersonalLine, kOptShowAllAfterDelay}) {
+      ::ShowWindow(::GetDlgItem(m_hWnd, id), SW_HIDE);
+    }
+  }
+  const CMVSToolbarCustomize* sheet = SheetOf(this);
+  if (!sheet || !(sheet->GetFlags() & MVS_CUSTOMIZE_LOOK2000)) ::ShowWindow(::GetDlgItem(m_hWnd, kOptLook2000), SW_HIDE);
+  return result;
+}
+
+void CMVSOptionsPage::OnTooltips() {
+  UpdateData(TRUE);
+  CMVSToolBar::showTooltips = m_tooltips;
+  ::EnableWindow(::GetDlgItem(m_hWnd, kOptShortcutKeys), m_tooltips ? TRUE : FALSE);
+}
+
+void CMVSOptionsPage::OnShortcutKeys() {
+  UpdateData(TRUE);
+  CMVSToolBar::showShortcutKeys = m_shortcutKeys;
+}
+
+void CMVSOptionsPage::OnLargeIcons() {
+  UpdateData(TRUE);
+  CMVSToolBar::SwitchLargeIcons(m_largeIcons);
+}
+
+void CMVSOptionsPage::OnLook2000() {
+  UpdateData(TRUE);
+  CMVSToolBar::SetLook2000(m_look2000);
+  if (CWnd* main = AfxGetMainWnd()) main->Invalidate();
+}
+
+void CMVSOptionsPage::OnRecentlyUsedMenus() {
+  UpdateData(TRUE);
+  MVSMenuOptions::recentlyUsedMenus = m_recentlyUsedMenus;
+  ::EnableWindow(::GetDlgItem(m_hWnd, kOptShowAllAfterDelay), m_recentlyUsedMenus ? TRUE : FALSE);
+}
+
+void CMVSOptionsPage::OnShowAllMenusAfterDelay() {
+  UpdateData(TRUE);
+  MVSMenuOptions::showAllMenusAfterDelay = m_showAllMenusAfterDelay;
+}
+
+void CMVSOptionsPage::OnResetUsage() {
+  if (AfxMessageBox(kStrResetUsage, MB_YESNO) == IDYES) CMVSToolBar::CommandUsage().ResetUsage();
+}

@@ -144,3 +144,31 @@ class CMVSUserToolsPage : public CPropertyPage {
   CMVSUserTool* m_selectedTool = nullptr;
   BOOL m_filling = FALSE;  // the fields are being loaded from a tool
 };
+
+class CMVSOptionsPage : public CPropertyPage {
+  DECLARE_DYNCREATE(CMVSOptionsPage)
+
+ public:
+  explicit CMVSOptionsPage(BOOL hasMenuBar = FALSE);
+
+ protected:
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  void OnTooltips();
+  void OnShortcutKeys();
+  void OnLargeIcons();
+  void OnLook2000();
+  void OnRecentlyUsedMenus();
+  void OnShowAllMenusAfterDelay();
+  void OnResetUsage();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  int m_tooltips;
+  int m_shortcutKeys;
+  int m_recentlyUsedMenus;
+  int m_showAllMenusAfterDelay;
+  int m_largeIcons;
+  int m_look2000;
+  BOOL m_hasMenuBar;
+};

@@ -76,6 +76,21 @@ dialog 16928 0 0 230 150
   edittext 16925 124 110 99 12 style ES_AUTOHSCROLL | WS_DISABLED
 end
 
+dialog 16137 0 0 230 150
+  caption "Options"
+  style WS_CHILD
+  ltext "Personalized menus and toolbars" 16538 7 6 120 8
+  ltext "" 16539 130 10 93 1 style SS_ETCHEDHORZ
+  checkbox "Menus show &recently used commands first" 16655 14 18 209 10 style BS_AUTOCHECKBOX
+  checkbox "Show f&ull menus after a short delay" 16656 24 31 199 10 style BS_AUTOCHECKBOX
+  pushbutton "R&eset my usage data" 16657 14 45 90 14
+  groupbox "Other" IDC_STATIC 7 66 216 78
+  checkbox "&Large icons" 16653 14 78 200 10 style BS_AUTOCHECKBOX
+  checkbox "Show Screen&Tips on toolbars" 16651 14 92 200 10 style BS_AUTOCHECKBOX
+  checkbox "Show s&hortcut keys in ScreenTips" 16652 24 106 190 10 style BS_AUTOCHECKBOX
+  checkbox "&Flat look" 16654 14 120 200 10 style BS_AUTOCHECKBOX
+end
+
 menu 16102
   popup "Button"
     item "&Reset to default" 16910
@@ -104,6 +119,7 @@ strings
   16112 "All changes made to the toolbars and menus will be lost. Reset them all?"
   16114 "Default"
   16115 "All changes made to the keyboard assignments will be lost. Reset them?"
+  16244 "This deletes the record of the commands you have used in this application and restores the default set of visible commands. Explicit customizations are not undone. Are you sure?"
 end
 )res";
 

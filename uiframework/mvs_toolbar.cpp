@@ -709,6 +709,8 @@ void CMVSToolBar::ShowTextLabels(BOOL on) {
   AdjustLayout();
 }
 
+BOOL CMVSToolBar::HasAlwaysShownCommands() { return BasicCommands().empty() ? FALSE : TRUE; }
+
 void CMVSToolBar::AddAlwaysShownCommand(UINT command) {
   auto& basic = BasicCommands();
   if (std::find(basic.begin(), basic.end(), command) == basic.end()) basic.push_back(command);

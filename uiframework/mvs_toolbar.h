@@ -144,6 +144,7 @@ class CMVSToolBar : public CControlBar {
   static const std::list<CMVSToolBar*>& GetLiveToolbars();
   void ShowTextLabels(BOOL on);
   static void AddAlwaysShownCommand(UINT command);
+  static BOOL HasAlwaysShownCommands();
   static BOOL IsCommandSeldomUsed(UINT command);
   static MVSCommandUsage& CommandUsage();
 

@@ -48,6 +48,9 @@ CMVSToolbarCustomize::CMVSToolbarCustomize(CFrameWnd* frame, BOOL scanMenus, UIN
   AddPage(m_toolbarsPage.get());
   if (MVSUserToolsManager::Instance()) AddPage(m_toolsPage.get());
   if (MVSKeyboardManager::Instance() && frame && frame->GetDefaultAccelerator()) AddPage(m_keyboardPage.get());
+  CMVSFrameSupport* support = frame ? mv::FrameSupportOf(frame) : nullptr;
+  m_optionsPage = std::make_unique<CMVSOptionsPage>(support && support->menuBar ? TRUE : FALSE);
+  AddPage(m_optionsPage.get());
 
   m_allCommandsCategory = LoadText(kStrAllCommands);
   m_commandsPage->SetAllCommandsName(m_allCommandsCategory);
@@ -62,6 +65,7 @@ CMVSToolbarCustomize::CMVSToolbarCustomize(CFrameWnd* frame, BOOL scanMenus, UIN
 CMVSToolbarCustomize::~CMVSToolbarCustomize() {
   // The pages leave the sheet before the buttons they show go.
   if (openCustomizeSheet == this) openCustomizeSheet = nullptr;
+  RemovePage(m_optionsPage.get());
   RemovePage(m_keyboardPage.get());
   RemovePage(m_toolsPage.get());
   RemovePage(m_toolbarsPage.get());

@@ -19,6 +19,7 @@ class CMVSCustomizePage;
 class CMVSToolbarsPage;
 class CMVSKeyboardPage;
 class CMVSUserToolsPage;
+class CMVSOptionsPage;
 
 // The buttons of one command category: copies owned by the sheet.
 using MVSCommandCategory = std::vector<std::unique_ptr<CMVSToolbarButton>>;
@@ -84,6 +85,7 @@ class CMVSToolbarCustomize : public CPropertySheet {
   std::unique_ptr<CMVSToolbarsPage> m_toolbarsPage;
   std::unique_ptr<CMVSKeyboardPage> m_keyboardPage;
   std::unique_ptr<CMVSUserToolsPage> m_toolsPage;
+  std::unique_ptr<CMVSOptionsPage> m_optionsPage;
   CString m_allCommandsCategory;
   CFrameWnd* m_frame;
   BOOL m_scanMenus;

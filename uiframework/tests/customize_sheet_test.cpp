@@ -497,6 +497,34 @@ TEST_F(CustomizeSheet, AssignedKeyRunsItsCommandAndComesBackAfterRestart) {
   EXPECT_EQ(restarted.frame.commands, std::vector<UINT>{kCmdPaste});
 }
 
+TEST_F(CustomizeSheet, OptionsApplyAtOnce) {
+  Program program;
+  CMVSToolBar::showTooltips = TRUE;
+  CMVSToolBar::showShortcutKeys = TRUE;
+  CMVSToolbarCustomize* sheet = program.OpenSheet();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(sheet->SetActivePage(3));
+  mv::PumpMessages();
+  HWND page = sheet->GetActivePage()->GetSafeHwnd();
+  const auto click = [](HWND control) {
+    RECT rect{};
+    ::GetClientRect(control, &rect);
+    const POINT p = RectCenterOnScreen(control, rect);
+    mv::input::Click(p.x, p.y);
+    mv::PumpMessages();
+  };
+  // Without a menu bar the personalised-menu group never shows.
+  EXPECT_FALSE(IsWindowVisible(::GetDlgItem(page, kOptRecentlyUsed)));
+  // Tooltips off: the shortcut option is disabled and keeps its value.
+  click(::GetDlgItem(page, kOptTooltips));
+  EXPECT_FALSE(CMVSToolBar::showTooltips);
+  EXPECT_FALSE(IsWindowEnabled(::GetDlgItem(page, kOptShortcutKeys)));
+  EXPECT_TRUE(CMVSToolBar::showShortcutKeys);
+  click(::GetDlgItem(page, kOptLargeIcons));
+  EXPECT_TRUE(CMVSToolBar::largeIcons);
+  CMVSToolBar::showTooltips = TRUE;
+}
+
 // ---------------------------------------------------------------------------
 // Reference pictures of the pages as the headless back end draws them. With
 // MV_WRITE_REFERENCE_IMAGES set the pictures are written into the test data.
@@ -542,9 +570,10 @@ TEST_F(CustomizeSheet, EveryPageLooksAsBefore) {
   Program program;
   CMVSToolbarCustomize* sheet = program.OpenSheet();
   ASSERT_NE(sheet, nullptr);
-  const char* names[] = {"customize_commands.png", "customize_toolbars.png", "customize_keyboard.png"};
-  ASSERT_EQ(sheet->GetPageCount(), 3);
-  for (int page = 0; page < 3; ++page) {
+  const char* names[] = {"customize_commands.png", "customize_toolbars.png", "customize_keyboard.png",
+                         "customize_options.png"};
+  ASSERT_EQ(sheet->GetPageCount(), 4);
+  for (int page = 0; page < 4; ++page) {
     ASSERT_TRUE(sheet->SetActivePage(page));
     ExpectSheetAsBefore(names[page]);
   }
@@ -582,8 +611,8 @@ TEST_F(CustomizeOnDisplay, EveryPage) {
   program.frame.MoveWindow(20, 20, 400, 300);
   CMVSToolbarCustomize* sheet = program.OpenSheet();
   ASSERT_NE(sheet, nullptr);
-  const char* names[] = {"commands", "toolbars", "keyboard"};
-  for (int page = 0; page < 3; ++page) {
+  const char* names[] = {"commands", "toolbars", "keyboard", "options"};
+  for (int page = 0; page < 4; ++page) {
     ASSERT_TRUE(sheet->SetActivePage(page));
     Settle();
     const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/customize_" + names[page] + ".png";
