@@ -45,4 +45,8 @@ constexpr int kOptTooltips = 16651, kOptShortcutKeys = 16652, kOptLargeIcons = 1
               kOptPersonalLabel = 16538, kOptPersonalLine = 16539;
 constexpr UINT kStrResetUsage = 16244;
 
+// Controls of the mouse page.
+constexpr int kMouseViewList = 16631, kMouseNoEvent = 16632, kMouseAssigned = 16633, kMouseCommands = 16634,
+              kMouseDescription = 16514;
+
 }  // namespace mv::customize

@@ -10,6 +10,7 @@
 #include "platform/controls/controls.h"
 #include "uiframework/mvs_customize_ids.h"
 #include "uiframework/mvs_keyboard_manager.h"
+#include "uiframework/mvs_mouse_manager.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_toolbar_button.h"
 #include "uiframework/mvs_user_tools.h"
@@ -738,4 +739,113 @@ void CMVSOptionsPage::OnShowAllMenusAfterDelay() {
 
 void CMVSOptionsPage::OnResetUsage() {
   if (AfxMessageBox(kStrResetUsage, MB_YESNO) == IDYES) CMVSToolBar::CommandUsage().ResetUsage();
+}
+
+// ---------------------------------------------------------------------------
+// Mouse page
+
+IMPLEMENT_DYNCREATE(CMVSMousePage, CPropertyPage)
+
+BEGIN_MESSAGE_MAP(CMVSMousePage, CPropertyPage)
+  ON_CONTROL(LBN_SELCHANGE, kMouseViewList, OnViewChanged)
+  ON_CONTROL(LBN_SELCHANGE, kMouseCommands, OnCommandChosen)
+  ON_BN_CLICKED(kMouseNoEvent, OnNoDoubleClick)
+  ON_BN_CLICKED(kMouseAssigned, OnAssignedDoubleClick)
+END_MESSAGE_MAP()
+
+CMVSMousePage::CMVSMousePage() : CPropertyPage(kMousePage) {}
+
+void CMVSMousePage::DoDataExchange(CDataExchange* dx) {
+  CPropertyPage::DoDataExchange(dx);
+  DDX_Text(dx, kMouseDescription, m_description);
+}
+
+BOOL CMVSMousePage::OnInitDialog() {
+  const BOOL result = CPropertyPage::OnInitDialog();
+  HWND views = ::GetDlgItem(m_hWnd, kMouseViewList);
+  if (CMVSMouseManager* mouse = CMVSMouseManager::Instance()) {
+    CStringList names;
+    mouse->GetViewNames(names);
+    for (POSITION pos = names.GetHeadPosition(); pos;) {
+      const CString& name = names.GetNext(pos);
+      const auto row = ::SendMessageW(views, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.GetString()));
+      if (row >= 0) ::SendMessageW(views, LB_SETITEMDATA, row, mouse->FindViewId(name.GetString()));
+    }
+  }
+  if (CMVSToolbarCustomize* sheet = SheetOf(this)) sheet->ListAllCommands(::GetDlgItem(m_hWnd, kMouseCommands));
+  ::SendMessageW(views, LB_SETCURSEL, 0, 0);
+  OnViewChanged();
+  return result;
+}
+
+void CMVSMousePage::EnableCommands(BOOL on) {
+  ::EnableWindow(::GetDlgItem(m_hWnd, kMouseCommands), on);
+  ::EnableWindow(::GetDlgItem(m_hWnd, kMouseDescription), on);
+}
+
+BOOL CMVSMousePage::SelectCommand(UINT command) {
+  m_description = MessageStringOf(this, command);
+  UpdateData(FALSE);
+  HWND commands = ::GetDlgItem(m_hWnd, kMouseCommands);
+  const int count = static_cast<int>(::SendMessageW(commands, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    if (static_cast<UINT>(::SendMessageW(commands, LB_GETITEMDATA, i, 0)) != command) continue;
+    ::SendMessageW(commands, LB_SETCURSEL, i, 0);
+    ::SendMessageW(commands, LB_SETTOPINDEX, i, 0);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void CMVSMousePage::OnViewChanged() {
+  CMVSMouseManager* mouse = CMVSMouseManager::Instance();
+  const int row = CurrentRow(::GetDlgItem(m_hWnd, kMouseViewList));
+  if (!mouse || row < 0) return;
+  m_selectedView = static_cast<int>(SendDlgItemMessage(kMouseViewList, LB_GETITEMDATA, row));
+  const UINT command = mouse->GetDoubleClickCommand(static_cast<UINT>(m_selectedView));
+  CheckDlgButton(kMouseAssigned, command ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(kMouseNoEvent, command ? BST_UNCHECKED : BST_CHECKED);
+  EnableCommands(command ? TRUE : FALSE);
+  if (command) {
+    SelectCommand(command);
+    return;
+  }
+  SendDlgItemMessage(kMouseCommands, LB_SETCURSEL, static_cast<WPARAM>(-1));
+  m_description.Empty();
+  UpdateData(FALSE);
+}
+
+void CMVSMousePage::OnCommandChosen() {
+  CMVSMouseManager* mouse = CMVSMouseManager::Instance();
+  if (!mouse || m_selectedView < 0) {
+    MessageBeep(static_cast<UINT>(-1));
+    return;
+  }
+  const int row = CurrentRow(::GetDlgItem(m_hWnd, kMouseCommands));
+  if (row < 0) return;
+  const UINT command = static_cast<UINT>(SendDlgItemMessage(kMouseCommands, LB_GETITEMDATA, row));
+  m_description = MessageStringOf(this, command);
+  mouse->SetDoubleClickCommand(static_cast<UINT>(m_selectedView), command);
+  UpdateData(FALSE);
+}
+
+void CMVSMousePage::OnNoDoubleClick() {
+  if (CMVSMouseManager* mouse = CMVSMouseManager::Instance(); mouse && m_selectedView >= 0) {
+    mouse->SetDoubleClickCommand(static_cast<UINT>(m_selectedView), 0);
+  }
+  EnableCommands(FALSE);
+  SendDlgItemMessage(kMouseCommands, LB_SETCURSEL, static_cast<WPARAM>(-1));
+  m_description.Empty();
+  UpdateData(FALSE);
+}
+
+void CMVSMousePage::OnAssignedDoubleClick() {
+  EnableCommands(TRUE);
+  CMVSMouseManager* mouse = CMVSMouseManager::Instance();
+  if (!mouse || m_selectedView < 0) {
+    MessageBeep(static_cast<UINT>(-1));
+    return;
+  }
+  // No command until one is chosen in the list.
+  mouse->SetDoubleClickCommand(static_cast<UINT>(m_selectedView), 0);
 }

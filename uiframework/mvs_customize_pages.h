@@ -172,3 +172,26 @@ class CMVSOptionsPage : public CPropertyPage {
   int m_look2000;
   BOOL m_hasMenuBar;
 };
+
+class CMVSMousePage : public CPropertyPage {
+  DECLARE_DYNCREATE(CMVSMousePage)
+
+ public:
+  CMVSMousePage();
+
+ protected:
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  void OnViewChanged();
+  void OnCommandChosen();
+  void OnNoDoubleClick();
+  void OnAssignedDoubleClick();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // Selects the command's row and shows its prompt; FALSE when not listed.
+  BOOL SelectCommand(UINT command);
+  void EnableCommands(BOOL on);
+  int m_selectedView = -1;
+  CString m_description;
+};

@@ -91,6 +91,18 @@ dialog 16137 0 0 230 150
   checkbox "&Flat look" 16654 14 120 200 10 style BS_AUTOCHECKBOX
 end
 
+dialog 16135 0 0 230 150
+  caption "Mouse"
+  style WS_CHILD
+  ltext "&Set double-click action for:" IDC_STATIC 7 6 100 8
+  listbox 16631 7 16 100 127 style LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT
+  radiobutton "&No double-click event" 16632 114 16 109 10 style BS_AUTORADIOBUTTON | WS_GROUP
+  radiobutton "&Assigned double-click event:" 16633 114 30 109 10 style BS_AUTORADIOBUTTON
+  listbox 16634 124 44 99 60 style LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT
+  groupbox "Description" IDC_STATIC 114 108 109 35
+  ltext "" 16514 119 118 99 22
+end
+
 menu 16102
   popup "Button"
     item "&Reset to default" 16910

@@ -12,6 +12,7 @@
 #include "uiframework/mvs_frame_wnd.h"
 #include "uiframework/mvs_keyboard_manager.h"
 #include "uiframework/mvs_menu_bar.h"
+#include "uiframework/mvs_mouse_manager.h"
 #include "uiframework/mvs_sizing_control_bar.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_toolbar_menu_button.h"
@@ -48,6 +49,8 @@ CMVSToolbarCustomize::CMVSToolbarCustomize(CFrameWnd* frame, BOOL scanMenus, UIN
   AddPage(m_toolbarsPage.get());
   if (MVSUserToolsManager::Instance()) AddPage(m_toolsPage.get());
   if (MVSKeyboardManager::Instance() && frame && frame->GetDefaultAccelerator()) AddPage(m_keyboardPage.get());
+  m_mousePage = std::make_unique<CMVSMousePage>();
+  if (CMVSMouseManager::Instance()) AddPage(m_mousePage.get());
   CMVSFrameSupport* support = frame ? mv::FrameSupportOf(frame) : nullptr;
   m_optionsPage = std::make_unique<CMVSOptionsPage>(support && support->menuBar ? TRUE : FALSE);
   AddPage(m_optionsPage.get());
@@ -66,6 +69,7 @@ CMVSToolbarCustomize::~CMVSToolbarCustomize() {
   // The pages leave the sheet before the buttons they show go.
   if (openCustomizeSheet == this) openCustomizeSheet = nullptr;
   RemovePage(m_optionsPage.get());
+  RemovePage(m_mousePage.get());
   RemovePage(m_keyboardPage.get());
   RemovePage(m_toolsPage.get());
   RemovePage(m_toolbarsPage.get());

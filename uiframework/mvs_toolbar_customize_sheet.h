@@ -20,6 +20,7 @@ class CMVSToolbarsPage;
 class CMVSKeyboardPage;
 class CMVSUserToolsPage;
 class CMVSOptionsPage;
+class CMVSMousePage;
 
 // The buttons of one command category: copies owned by the sheet.
 using MVSCommandCategory = std::vector<std::unique_ptr<CMVSToolbarButton>>;
@@ -86,6 +87,7 @@ class CMVSToolbarCustomize : public CPropertySheet {
   std::unique_ptr<CMVSKeyboardPage> m_keyboardPage;
   std::unique_ptr<CMVSUserToolsPage> m_toolsPage;
   std::unique_ptr<CMVSOptionsPage> m_optionsPage;
+  std::unique_ptr<CMVSMousePage> m_mousePage;
   CString m_allCommandsCategory;
   CFrameWnd* m_frame;
   BOOL m_scanMenus;

@@ -26,7 +26,9 @@
 #include "uiframework/mvs_customize_pages.h"
 #include "uiframework/mvs_customize_resources.h"
 #include "uiframework/mvs_keyboard_manager.h"
+#include "uiframework/mvs_mouse_manager.h"
 #include "uiframework/mvs_toolbar.h"
+#include "uiframework/mvs_user_tools.h"
 #include "uiframework/tests/ui_test_support.h"
 
 namespace {
@@ -525,6 +527,47 @@ TEST_F(CustomizeSheet, OptionsApplyAtOnce) {
   CMVSToolBar::showTooltips = TRUE;
 }
 
+TEST_F(CustomizeSheet, MousePageSetsTheDoubleClickCommandOfEachView) {
+  Program program;
+  CMVSMouseManager mouse;
+  mouse.AddView(7, u"Drawing", 0);
+  mouse.AddView(9, u"Alpha", 0);
+  mouse.SetDoubleClickCommand(7, mvtest::kCmdOpen);
+  CMVSToolbarCustomize* sheet = program.OpenSheet();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_EQ(sheet->GetPageCount(), 5);  // the mouse page stands before the options
+  ASSERT_TRUE(sheet->SetActivePage(3));
+  mv::PumpMessages();
+  HWND page = sheet->GetActivePage()->GetSafeHwnd();
+  HWND views = ::GetDlgItem(page, kMouseViewList);
+  HWND commands = ::GetDlgItem(page, kMouseCommands);
+  const auto click = [](POINT p) {
+    mv::input::Click(p.x, p.y);
+    mv::PumpMessages();
+  };
+  const auto center = [](HWND control) {
+    RECT rect{};
+    ::GetClientRect(control, &rect);
+    return RectCenterOnScreen(control, rect);
+  };
+  // Sorted by name: Alpha first, without a command.
+  EXPECT_EQ(ListRowOf(views, u"Alpha"), 0);
+  EXPECT_EQ(IsDlgButtonChecked(page, kMouseNoEvent), BST_CHECKED);
+  EXPECT_FALSE(IsWindowEnabled(commands));
+  click(ListRowCenter(views, ListRowOf(views, u"Drawing")));
+  EXPECT_EQ(IsDlgButtonChecked(page, kMouseAssigned), BST_CHECKED);
+  EXPECT_EQ(SendMessageW(commands, LB_GETCURSEL, 0, 0), ListRowOf(commands, u"Open"));
+
+  click(ListRowCenter(views, ListRowOf(views, u"Alpha")));
+  click(center(::GetDlgItem(page, kMouseAssigned)));
+  ASSERT_TRUE(IsWindowEnabled(commands));
+  click(ListRowCenter(commands, ListRowOf(commands, u"Paste")));
+  EXPECT_EQ(mouse.GetDoubleClickCommand(9), kCmdPaste);
+  click(center(::GetDlgItem(page, kMouseNoEvent)));
+  EXPECT_EQ(mouse.GetDoubleClickCommand(9), 0u);
+  EXPECT_EQ(mouse.GetDoubleClickCommand(7), static_cast<UINT>(mvtest::kCmdOpen));
+}
+
 // ---------------------------------------------------------------------------
 // Reference pictures of the pages as the headless back end draws them. With
 // MV_WRITE_REFERENCE_IMAGES set the pictures are written into the test data.
@@ -566,14 +609,24 @@ void ExpectSheetAsBefore(const std::string& name) {
   cairo_surface_destroy(want);
 }
 
+// With every manager, so that every page shows.
 TEST_F(CustomizeSheet, EveryPageLooksAsBefore) {
   Program program;
+  CMVSMouseManager mouse;
+  mouse.AddView(7, u"Drawing", 0);
+  mouse.AddView(9, u"Alpha", 0);
+  mouse.SetDoubleClickCommand(7, mvtest::kCmdOpen);
+  MVSUserToolsManager tools(1100, 1101, 1110);
+  CMVSUserTool* tool = tools.CreateTool();
+  tool->label = u"Viewer";
+  tool->SetCommand(u"/usr/bin/viewer");
+  tool->arguments = u"--open";
   CMVSToolbarCustomize* sheet = program.OpenSheet();
   ASSERT_NE(sheet, nullptr);
-  const char* names[] = {"customize_commands.png", "customize_toolbars.png", "customize_keyboard.png",
-                         "customize_options.png"};
-  ASSERT_EQ(sheet->GetPageCount(), 4);
-  for (int page = 0; page < 4; ++page) {
+  const char* names[] = {"customize_commands.png", "customize_toolbars.png", "customize_tools.png",
+                         "customize_keyboard.png", "customize_mouse.png", "customize_options.png"};
+  ASSERT_EQ(sheet->GetPageCount(), 6);
+  for (int page = 0; page < 6; ++page) {
     ASSERT_TRUE(sheet->SetActivePage(page));
     ExpectSheetAsBefore(names[page]);
   }
