@@ -270,6 +270,9 @@ class CMVSToolBar : public CControlBar {
   LRESULT OnMouseLeave(WPARAM, LPARAM);
   LRESULT OnCancelMode(WPARAM, LPARAM);
   LRESULT OnContextMenu(WPARAM, LPARAM);
+  LRESULT OnShowWindowMessage(WPARAM wParam, LPARAM lParam);
+  LRESULT OnWindowPosChangedMessage(WPARAM, LPARAM lParam);
+  void TellSheetVisibility(BOOL visible);
   LRESULT OnNcHitTest(WPARAM, LPARAM);
   LRESULT OnSysColorChange(WPARAM, LPARAM);
   LRESULT OnSettingChange(WPARAM, LPARAM);

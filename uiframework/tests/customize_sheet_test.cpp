@@ -407,7 +407,8 @@ TEST_F(CustomizeSheet, ToolbarChecksShowAndHideBars) {
   mv::PumpMessages();
   EXPECT_FALSE(program.bar.GetStyle() & WS_VISIBLE);
   EXPECT_FALSE(list.GetCheck(standard));
-  sheet->OnToolbarVisibilityChanged(&program.bar, TRUE);
+  // Shown by other means while the sheet is open: the check follows.
+  program.frame.ShowControlBar(&program.bar, TRUE, FALSE);
   EXPECT_TRUE(list.GetCheck(ListRowOf(list.GetSafeHwnd(), u"Standard")));
 
   // The bar that may not be closed keeps its check.
