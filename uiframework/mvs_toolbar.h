@@ -300,6 +300,11 @@ class CMVSToolBar : public CControlBar {
   void CancelPress();
   // Customize mode's side of the mouse and the context menu.
   void CustomizePress(UINT flags, CPoint point, int index);
+  // Widening or narrowing a stretchable button by its right edge; each
+  // answers whether it took the message.
+  BOOL ResizeMove(CPoint point);
+  BOOL ResizeRelease(CPoint point);
+  BOOL CancelResize();
   void CustomizeContextMenu(CPoint screenPoint);
   BOOL OnCustomizeCommand(UINT command);
   void SelectForCustomize(int index);
@@ -327,6 +332,8 @@ class CMVSToolBar : public CControlBar {
   CMVSToolbarButton* m_dragButton = nullptr;  // the button being dragged off this bar
   CPoint m_dragStart{-1, -1};
   BOOL m_dragCopy = FALSE;
+  BOOL m_resizing = FALSE;
+  CRect m_resizeRect;
   std::unique_ptr<CMVSToolbarDropTarget> m_dropTarget;
   HPEN m_insertPen = nullptr;
   int m_imageOffset = 0;

@@ -2,6 +2,8 @@
 // or bar (moved, or copied with Ctrl), dropped from the customize sheet's
 // command list, regrouped by a short drag and changed through their context
 // menu. Locked bars take no part.
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/afx/afx_dc.h"
@@ -16,6 +18,10 @@ namespace {
 // A drag along the bar shorter than this is a click or a grouping change.
 constexpr int kGroupDragDistance = 6;
 constexpr int kDropMarkThickness = 6;
+// How near the right edge of a stretchable button a press resizes it.
+constexpr int kResizeGrip = 6;
+// The narrowest a resize leaves a button, measured from its left edge.
+constexpr int kResizeMinimum = 4;
 
 CPoint ClientPoint(HWND hwnd, POINT screen) {
   ScreenToClient(hwnd, &screen);
@@ -124,6 +130,15 @@ void CMVSToolBar::CustomizePress(UINT flags, CPoint point, int index) {
   }
   UpdateWindow();
 
+  if (button->CanStretch() && !altCustomizing && point.x >= button->rect.right - kResizeGrip &&
+      point.x <= button->rect.right) {
+    // The right edge: the button is resized rather than dragged.
+    m_resizing = TRUE;
+    m_resizeRect = button->rect;
+    if (button->GetControlWindow()) m_resizeRect.InflateRect(2, 2);
+    m_savedCapture = ::SetCapture(m_hWnd);
+    return;
+  }
   if (!button->IsStorable() || !button->PrepareForDrag()) {
     m_dragButton = nullptr;
     return;
@@ -172,6 +187,42 @@ void CMVSToolBar::CustomizePress(UINT flags, CPoint point, int index) {
     Invalidate();
     UpdateWindow();
   }
+}
+
+BOOL CMVSToolBar::ResizeMove(CPoint point) {
+  if (!m_resizing) return FALSE;
+  if (m_dragButton && point.x > m_dragButton->rect.left + kResizeMinimum) {
+    CRect area = m_resizeRect;
+    m_resizeRect.right = point.x;
+    area.UnionRect(area, m_resizeRect);
+    ::InvalidateRect(m_hWnd, &area, TRUE);
+  }
+  return TRUE;
+}
+
+BOOL CMVSToolBar::ResizeRelease(CPoint point) {
+  if (!m_resizing) return FALSE;
+  CMVSToolbarButton* button = m_dragButton;
+  // A release within the grip of the old edge changes nothing.
+  if (button && point.x > button->rect.left + kResizeMinimum &&
+      std::abs(point.x - button->rect.right) > kResizeGrip) {
+    button->OnWidthChanged(point.x - button->rect.left);
+    AdjustLayout();
+  }
+  CancelResize();
+  Invalidate();
+  return TRUE;
+}
+
+BOOL CMVSToolBar::CancelResize() {
+  if (!m_resizing) return FALSE;
+  m_resizeRect.SetRectEmpty();
+  m_dragButton = nullptr;
+  m_resizing = FALSE;
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  if (m_savedCapture && IsWindow(m_savedCapture)) ::SetCapture(m_savedCapture);
+  m_savedCapture = nullptr;
+  return TRUE;
 }
 
 // ---------------------------------------------------------------------------
@@ -379,8 +430,15 @@ int CMVSToolBar::FindDropIndex(CPoint point, CRect& mark) const {
 }
 
 void CMVSToolBar::DrawDragMarker(CDC* dc) {
-  if (m_dropIndex == -1 || m_dropRect.IsRectEmpty()) return;
   HDC hdc = dc->GetSafeHdc();
+  if (m_resizing && !m_resizeRect.IsRectEmpty()) {
+    // The outline of the button's new width while its edge is dragged.
+    CRect outline = m_resizeRect;
+    for (int i = 0; i < 2; ++i, outline.DeflateRect(1, 1)) {
+      FrameRect(hdc, &outline, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
+  }
+  if (m_dropIndex == -1 || m_dropRect.IsRectEmpty()) return;
   HGDIOBJ oldPen = SelectObject(hdc, m_insertPen);
   const CRect& R = m_dropRect;
   const auto line = [hdc](int x1, int y1, int x2, int y2) {

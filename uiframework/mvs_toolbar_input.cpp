@@ -214,6 +214,7 @@ void CMVSToolBar::OnLButtonDown(UINT flags, CPoint point) {
 }
 
 void CMVSToolBar::OnMouseMove(UINT flags, CPoint point) {
+  if (ResizeMove(point)) return;
   if (customizeMode && !m_locked) return;
   if (point == m_lastMousePoint) return;
   m_lastMousePoint = point;
@@ -259,6 +260,7 @@ void CMVSToolBar::OnMouseMove(UINT flags, CPoint point) {
 }
 
 void CMVSToolBar::OnLButtonUp(UINT flags, CPoint point) {
+  if (ResizeRelease(point)) return;
   if (customizeMode && !m_locked) return;
   if (m_pressedIndex == -1) {
     CControlBar::OnLButtonUp(flags, point);
@@ -345,6 +347,7 @@ void CMVSToolBar::CancelPress() {
 
 LRESULT CMVSToolBar::OnCancelMode(WPARAM wParam, LPARAM lParam) {
   if (m_hWnd) DefWindowProc(WM_CANCELMODE, wParam, lParam);
+  CancelResize();
   CancelPress();
   return 0;
 }
@@ -385,6 +388,7 @@ void CMVSToolBar::OnKillFocus(CWnd* newWnd) {
 }
 
 BOOL CMVSToolBar::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE && CancelResize()) return TRUE;
   if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE && !GetOpenMenuButton()) {
     Deactivate();
     RestoreFocus();

@@ -17,6 +17,7 @@
 
 #include "platform/afx/afx_frame.h"
 #include "platform/afx/afx_win_app.h"
+#include "platform/controls/common_controls_ext.h"
 #include "platform/controls/controls.h"
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
@@ -28,6 +29,7 @@
 #include "uiframework/mvs_keyboard_manager.h"
 #include "uiframework/mvs_mouse_manager.h"
 #include "uiframework/mvs_toolbar.h"
+#include "uiframework/mvs_toolbar_control_buttons.h"
 #include "uiframework/mvs_user_tools.h"
 #include "uiframework/tests/ui_test_support.h"
 
@@ -352,6 +354,36 @@ TEST_F(CustomizeSheet, ButtonCommandsRegroupAndDelete) {
   EXPECT_TRUE(bar.GetButton(0)->showImage);
   EXPECT_TRUE(bar.GetButton(0)->showText);
   EXPECT_EQ(bar.GetButton(0)->text, CString(u"Open"));
+}
+
+TEST_F(CustomizeSheet, StretchableButtonsWidenByTheirRightEdge) {
+  Program program;
+  InitCommonControls();
+  ASSERT_GE(program.bar.InsertButtonCopy(CMVSToolbarEditBoxButton(1010, -1, ES_AUTOHSCROLL, 90)), 0);
+  program.bar.AdjustLayout();
+  program.frame.RecalcLayout();
+  ASSERT_NE(program.OpenSheet(), nullptr);
+  ASSERT_FALSE(program.bar.GetButton(program.bar.CommandToIndex(1010))->rect.IsRectEmpty());
+  const int index = program.bar.CommandToIndex(1010);
+  const auto dragEdge = [&](int by) {
+    const CRect rect = program.bar.GetButton(index)->rect;
+    POINT edge{rect.right - 2, rect.top + rect.Height() / 2};
+    ::ClientToScreen(program.bar.GetSafeHwnd(), &edge);
+    mv::input::MoveTo(edge.x, edge.y);
+    mv::input::Press();
+    mv::input::MoveTo(edge.x + by / 2, edge.y);
+    mv::input::MoveTo(edge.x + by, edge.y);
+    mv::input::Release();
+    mv::PumpMessages();
+    return rect;
+  };
+  const CRect before = dragEdge(40);
+  const CRect after = program.bar.GetButton(index)->rect;
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.Width(), before.Width() - 2 + 40);
+  EXPECT_EQ(program.bar.CommandToIndex(1010), index) << "a resize is no drag";
+  dragEdge(5);  // within the grip of the old edge: nothing changes
+  EXPECT_EQ(program.bar.GetButton(index)->rect.Width(), after.Width());
 }
 
 TEST_F(CustomizeSheet, DropPlacesOnAHorizontalBar) {
