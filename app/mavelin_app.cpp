@@ -18,6 +18,7 @@
 #include "app/file_dialogs.h"
 #include "app/format_registry.h"
 #include "app/main_frame.h"
+#include "app/prefs_sheet.h"
 #include "app/program_version.h"
 #include "app/splash_wnd.h"
 #include "app/start_mode.h"
@@ -35,6 +36,7 @@
 #include "library/library_bar.h"
 #include "library/library_panel.h"
 #include "model/document/mv_document.h"
+#include "model/text/spell_checker.h"
 #include "panels/ruler_link.h"
 #include "panels/wheel_window.h"
 #include "panels/zoom_combo_box.h"
@@ -136,8 +138,9 @@ void RegisterAppResources() {
   const bool own = mv::RegisterResources(MvResources_app()).ok();
   const bool dialogs = mv::RegisterDialogResources().ok();  // the dialogs' templates come with the program's
   const bool html = mv::RegisterHTMLExportResources().ok();
+  const bool prefs = mv::RegisterPrefsResources();
   const bool customize = mv::RegisterCustomizeResources().ok();
-  if (own || dialogs || html || customize) mv::RegisterResourcesWithUser(nullptr);
+  if (own || dialogs || html || prefs || customize) mv::RegisterResourcesWithUser(nullptr);
 }
 
 std::u16string LowerAscii(std::u16string text) {
@@ -217,6 +220,8 @@ BEGIN_MESSAGE_MAP(CMavelinApp, CWinApp)
   ON_COMMAND(CMavelinApp::kCmdImportOutlineText, OnImportTextData)
   ON_COMMAND(CMavelinApp::kCmdImportFlowText, OnImportTextData)
   ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
+  ON_COMMAND(CMavelinApp::kCmdPreferences, OnPreferences)
+  ON_COMMAND(CMavelinApp::kCmdScriptPreferences, OnScriptPreferences)
   ON_COMMAND_RANGE(PluginManager::kFirstCommand, PluginManager::kLastCommand, OnPluginCommand)
   ON_UPDATE_COMMAND_UI_RANGE(PluginManager::kFirstCommand, PluginManager::kLastCommand, OnUpdatePluginCommand)
   ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
@@ -597,7 +602,10 @@ void CMavelinApp::OpenCommandLineFiles() {
 
 CMavelDoc* CMavelinApp::OnFileNew() {
   auto* doc = dynamic_cast<CMavelDoc*>(DocManager().OnFileNew());
-  if (doc) StartDocument(*doc);
+  if (doc) {
+    mv::ApplyNewDocumentDefaults(m_preferences, doc->GetModel());
+    StartDocument(*doc);
+  }
   return doc;
 }
 

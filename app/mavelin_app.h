@@ -36,6 +36,8 @@ class CMavelDoc;
 class CMVLibrary;
 class CMVDocument;
 class CMVSToolBar;
+class CMVSpellLanguage;
+struct PrefsHooks;
 
 namespace mv {
 class AppDocumentHost;
@@ -53,6 +55,13 @@ int FindOtherInstance(std::u16string_view executablePath, int self,
 // as the known-folder rules read it (XDG_DATA_HOME, else HOME/.local/share);
 // empty when its environment cannot be read.
 std::string DataHomeOfProcess(int pid);
+}  // namespace mv
+
+namespace mv {
+// A blank document takes the preferences' defaults for new documents
+// (units, snap sensitivity, page size) unless new documents start from a
+// template.
+void ApplyNewDocumentDefaults(const CMVPreferences& prefs, CMVDocument& document);
 }  // namespace mv
 
 class CMavelinApp : public CWinApp, public CMVSWorkspace {
@@ -152,6 +161,24 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   static constexpr UINT kCmdOpenLibrary = 37450;
   static constexpr UINT kCmdImportOutlineText = 37475;
   static constexpr UINT kCmdImportFlowText = 37477;
+
+  // Commands 37402 and 37473: the preferences sheet on its first or its
+  // script page. After OK the preferences are written to the registry and
+  // take effect at once; RunPreferences answers whether OK was pressed.
+  void OnPreferences();
+  void OnScriptPreferences();
+  bool RunPreferences(int firstPage);
+  // What the sheet is given: the spelling languages, the program folder,
+  // the file and colour choosers, the redraw of views, the font faces.
+  PrefsHooks MakePrefsHooks();
+  // After OK: the record goes to the registry and to every part that keeps
+  // a copy of a setting; the backup timer restarts; script windows take
+  // the new font.
+  void PreferencesConfirmed();
+  static constexpr UINT kCmdPreferences = 37402;
+  static constexpr UINT kCmdScriptPreferences = 37473;
+  // The spelling languages of the installed locales, made on first use.
+  std::vector<CMVSpellLanguage>& GetDictionaryList();
 
   // Copies left by an earlier run are offered; true when one was restored.
   bool RecoverBackups();
@@ -298,6 +325,7 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   CMVPreferences m_preferences;
   AppHistories m_histories;
   bool m_preferencesLoaded = false;  // written back at destruction only when read first
+  std::unique_ptr<std::vector<CMVSpellLanguage>> m_dictionaries;
   std::unique_ptr<mv::DialogServices> m_dialogServices;  // what the dialogs ask of the application
   std::unique_ptr<mv::AppDocumentHost> m_documentHost;   // what the drawing documents ask of it
   std::unique_ptr<mv::AppScriptHost> m_scriptHost;       // what running scripts ask of it

@@ -31,8 +31,9 @@ endif()
 set(MV_TEST_COMPILE_OPTIONS "" CACHE STRING "Extra compile options of the test programs' own sources")
 
 # Eight files a unit keeps two cores busy on the smaller libraries while still
-# reading the shared headers once per eight files.
-set(MV_UNITY_BATCH 8)
+# reading the shared headers once per eight files. The sanitizer build, whose
+# headers cost more per unit, takes sixteen.
+set(MV_UNITY_BATCH 8 CACHE STRING "Source files per unity-build unit")
 
 function(mv_add_library target)
   cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS;PRIVATE_LIBS;PCH;TEST_LIBS" ${ARGN})

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "core/number_text.h"
 #include "platform/base/runtime_random.h"
 #include "platform/base/utf16.h"
 #include "script/basic_builtins_internal.h"
@@ -126,7 +127,6 @@ CBDateParts NowParts() {
   return p;
 }
 
-std::u16string Ascii(const char* text) { return std::u16string(text, text + std::char_traits<char>::length(text)); }
 
 template <bool kText>
 void DateRoutine() {
@@ -135,7 +135,7 @@ void DateRoutine() {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2d-%.2d-%.4d", p.month, p.day, p.year);
   if (kText) {
-    call.ReturnText(Ascii(buf), true);
+    call.ReturnText(mv::Widen(buf), true);
     return;
   }
   p.hour = p.minute = p.second = 0;
@@ -149,7 +149,7 @@ void TimeRoutine() {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2d:%.2d:%.2d", p.hour, p.minute, p.second);
   if (kText) {
-    call.ReturnText(Ascii(buf), true);
+    call.ReturnText(mv::Widen(buf), true);
     return;
   }
   call.Return(CBValue::Date((p.hour * 3600.0 + p.minute * 60.0 + p.second) / 86400.0));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/number_text.h"
 #include "script/basic_locale.h"
 
 namespace mv {
@@ -363,8 +364,6 @@ struct DigitPattern {
   }
 };
 
-std::u16string Ascii(const char* text) { return std::u16string(text, text + std::strlen(text)); }
-
 double RoundHalfAway(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
 
 std::u16string IntegerText(const DigitPattern& pat, double v, double x, bool appendRequired) {
@@ -372,7 +371,7 @@ std::u16string IntegerText(const DigitPattern& pat, double v, double x, bool app
   if (pat.integerDigits > 0 || v != 0) {
     char buf[400];
     std::snprintf(buf, sizeof buf, "%.0f", RoundHalfAway(v));
-    text = Ascii(buf);
+    text = mv::Widen(buf);
   }
   if (!text.empty() && text[0] == u'-') text.erase(0, 1);
   for (std::size_t i = 15; i < text.size(); ++i) text[i] = u'0';
@@ -416,7 +415,7 @@ std::u16string NumberText(double x, std::u16string_view pattern) {
         f = 0;
       }
       std::snprintf(buf, sizeof buf, "%.*f", places, f);
-      decimals = Ascii(std::strchr(buf, '.') ? std::strchr(buf, '.') + 1 : "");
+      decimals = mv::Widen(std::strchr(buf, '.') ? std::strchr(buf, '.') + 1 : "");
     }
     text = IntegerText(pat, whole, x, false);
     const int intCount = DigitCount(text);
@@ -448,7 +447,7 @@ std::u16string FormatNumber(double value, const std::u16string* format) {
   char buf[400];
   if (!format || EqualsAsciiNoCase(*format, u"Scientific")) {
     std::snprintf(buf, sizeof buf, format ? "%e" : "%f", value);
-    return Ascii(buf);
+    return mv::Widen(buf);
   }
   std::u16string result, digits;
   bool open = true, inRun = false, escape = false;

@@ -23,6 +23,16 @@ struct HENHMETAFILE__;
 namespace mv {
 class IGeometryRow;
 
+// The overlap of two device rectangles; an empty one at the overlap's
+// corner when they do not meet (never inverted, as picture drawing needs).
+inline RECT IntersectClamped(const RECT& a, const RECT& b) {
+  RECT r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+         a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+  if (r.right < r.left) r.right = r.left;
+  if (r.bottom < r.top) r.bottom = r.top;
+  return r;
+}
+
 // Local-to-page mapping of a shape, supplied by the object model.
 class PointTransformer {
  public:

@@ -19,7 +19,7 @@ int EdgeOf(double v) {
   return static_cast<int>(std::trunc(v));
 }
 
-int Trunc(double v) { return static_cast<int>(std::trunc(v)); }
+int TruncPixels(double v) { return static_cast<int>(std::trunc(v)); }
 
 mv::BitmapResourceLoader& IconBackgroundLoader() {
   static mv::BitmapResourceLoader loader;
@@ -118,15 +118,15 @@ HBITMAP RenderObjectsToBitmap(const std::vector<mv::OffscreenObject*>& objects, 
 HBITMAP RenderPageThumbnail(mv::OffscreenPage& page, void** bits, const RECT* rect, const SIZE* size,
                             CIndexDecoder* tables) {
   const double drawingScale = page.GetDrawingScale() > 0 ? page.GetDrawingScale() : 1.0;
-  RECT source = rect != nullptr ? *rect : RECT{0, 0, Trunc(page.GetWidth()), Trunc(page.GetHeight())};
-  source = RECT{Trunc(source.left * drawingScale), Trunc(source.top * drawingScale),
-                Trunc(source.right * drawingScale), Trunc(source.bottom * drawingScale)};
+  RECT source = rect != nullptr ? *rect : RECT{0, 0, TruncPixels(page.GetWidth()), TruncPixels(page.GetHeight())};
+  source = RECT{TruncPixels(source.left * drawingScale), TruncPixels(source.top * drawingScale),
+                TruncPixels(source.right * drawingScale), TruncPixels(source.bottom * drawingScale)};
   CMVTool tool;
   tool.SetVisibleRect(source, true);
   tool.InvalidateDeviceRect(source, true);
   SIZE targetSize = size != nullptr ? *size
                     : rect != nullptr ? SIZE{rect->right - rect->left, rect->bottom - rect->top}
-                                      : SIZE{Trunc(page.GetWidth()), Trunc(page.GetHeight())};
+                                      : SIZE{TruncPixels(page.GetWidth()), TruncPixels(page.GetHeight())};
   if (targetSize.cx <= 0 || targetSize.cy <= 0) return nullptr;
   const MVDPoint pixels = tool.DocToDeviceSize({double(source.right - source.left), double(source.bottom - source.top)});
   if (!(pixels.x > 0 && pixels.y > 0)) return nullptr;
@@ -139,12 +139,12 @@ HBITMAP RenderPageThumbnail(mv::OffscreenPage& page, void** bits, const RECT* re
     CMVGdiPlusDC dc(tables, target.dc());
     tool.AttachDC(&dc);
     dc.FillSolidRect(RECT{0, 0, targetSize.cx, targetSize.cy}, GetSysColor(COLOR_BTNFACE));
-    const int offsetX = Trunc((targetSize.cx - pixels.x * fit) / 2), offsetY = Trunc((targetSize.cy - pixels.y * fit) / 2);
-    dc.FillSolidRect(offsetX, offsetY, Trunc(pixels.x * fit), Trunc(pixels.y * fit), RGB(255, 255, 255));
+    const int offsetX = TruncPixels((targetSize.cx - pixels.x * fit) / 2), offsetY = TruncPixels((targetSize.cy - pixels.y * fit) / 2);
+    dc.FillSolidRect(offsetX, offsetY, TruncPixels(pixels.x * fit), TruncPixels(pixels.y * fit), RGB(255, 255, 255));
     // The mapper's device origin centres the drawing; moving the device's
     // viewport as well would shift device text twice.
-    tool.SetDeviceOrigin(Trunc((targetSize.cx - drawingScale * tool.DocToDeviceX(page.GetWidth())) / 2),
-                         Trunc((targetSize.cy - drawingScale * tool.DocToDeviceY(page.GetHeight())) / 2));
+    tool.SetDeviceOrigin(TruncPixels((targetSize.cx - drawingScale * tool.DocToDeviceX(page.GetWidth())) / 2),
+                         TruncPixels((targetSize.cy - drawingScale * tool.DocToDeviceY(page.GetHeight())) / 2));
     tool.m_preview = true;
     if (mv::OffscreenPage* background = page.GetBackgroundPage()) background->Draw(tool);
     page.Draw(tool);

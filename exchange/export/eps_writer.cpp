@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951471995;
+constexpr double kEpsDegreesPerRadian = 57.29577951471995;
 
 void Hex3(PdfOutput& out, const std::uint8_t* rgb) {
   char buffer[16];
@@ -161,7 +161,7 @@ void CEpsfWriter::DrawImage(const PdfImageEntry& image, float x, float y, float 
     return;
   m_out.Line("gsave");
   m_out.Float(x).Text(" ").Float(y).Line(" translate");
-  if (angle != 0) m_out.Float(static_cast<float>(angle * kDegreesPerRadian)).Line(" rotate");
+  if (angle != 0) m_out.Float(static_cast<float>(angle * kEpsDegreesPerRadian)).Line(" rotate");
   m_out.Float(width).Text(" ").Float(height).Line(" scale");
   const std::int64_t w = image.width, h = image.height;
   m_out.Int(w).Text(" ").Int(h).Text(" 8 [").Int(w).Text(" 0 0 ").Int(-h).Text(" 0 ").Int(h).Line("]");
@@ -205,7 +205,7 @@ std::uint8_t CEpsfWriter::GlyphCode(char16_t ch) const {
 
 void CEpsfWriter::WriteShow(float x, float y, std::u16string_view text, float angle) {
   m_out.Float(x).Text(" ").Float(y).Line(" m");
-  if (angle != 0) m_out.Float(static_cast<float>(angle * kDegreesPerRadian)).Line(" rotate");
+  if (angle != 0) m_out.Float(static_cast<float>(angle * kEpsDegreesPerRadian)).Line(" rotate");
   m_out.Text("(");
   for (const char16_t ch : text) {
     char code[8];

@@ -13,19 +13,21 @@
 
 namespace {
 
-constexpr int kWidth = 1;
-constexpr int kAngle = 3;
-constexpr int kPinX = 4;
-constexpr int kPinY = 5;
-constexpr int kLocPinX = 8;
-constexpr int kLocPinY = 9;
 constexpr int kAutomaticRoute = 5;
 
 bool InBox(const MVDPoint& p, const MVDPoint& centre, const MVDPoint& tolerance) {
   return std::fabs(p.x - centre.x) <= tolerance.x && std::fabs(p.y - centre.y) <= tolerance.y;
 }
 
-bool IsNormalToolMode(int mode) {
+bool IsHot(const std::vector<mv::HandleHit>& hot, std::int32_t kind, std::int32_t index, bool matchIndex) {
+  return std::any_of(hot.begin(), hot.end(), [&](const mv::HandleHit& h) {
+    return h.kind == kind && (!matchIndex || h.index == index);
+  });
+}
+
+}  // namespace
+
+bool CMVConnector::IsNormalToolMode(int mode) {
   switch (mode) {
     case 0:
     case 8:
@@ -36,14 +38,6 @@ bool IsNormalToolMode(int mode) {
     default: return false;
   }
 }
-
-bool IsHot(const std::vector<mv::HandleHit>& hot, std::int32_t kind, std::int32_t index, bool matchIndex) {
-  return std::any_of(hot.begin(), hot.end(), [&](const mv::HandleHit& h) {
-    return h.kind == kind && (!matchIndex || h.index == index);
-  });
-}
-
-}  // namespace
 
 CMVConnector::CMVConnector(CMVPaintOwner* owner, std::uint32_t id) : CMVArrowDrawPaint(owner, id) {}
 
@@ -63,12 +57,12 @@ void CMVConnector::OnAttach() {
   (void)GetConnectCells();
   (void)Placement().EnsureEnds();
   if (!IsOneDimensional()) SetOneDimensionalFlag(nullptr);
-  (void)SetCellFormula(nullptr, &WidthCell(), kWidth, u"_HYP(EndX-BeginX;EndY-BeginY)", true, false);
-  (void)SetCellFormula(nullptr, &AngleCell(), kAngle, u"FlipX*_PI()+_ATAN2(EndY-BeginY;EndX-BeginX)", true, false);
-  (void)SetCellFormula(nullptr, &PinXCell(), kPinX, u"(BeginX+EndX)*0.5", true, false);
-  (void)SetCellFormula(nullptr, &PinYCell(), kPinY, u"(BeginY+EndY)*0.5", true, false);
-  SetDefaultFormula(&LocPinXCell(), kLocPinX, false, nullptr);
-  SetDefaultFormula(&LocPinYCell(), kLocPinY, false, nullptr);
+  (void)SetCellFormula(nullptr, &WidthCell(), kPropWidth, u"_HYP(EndX-BeginX;EndY-BeginY)", true, false);
+  (void)SetCellFormula(nullptr, &AngleCell(), kPropAngle, u"FlipX*_PI()+_ATAN2(EndY-BeginY;EndX-BeginX)", true, false);
+  (void)SetCellFormula(nullptr, &PinXCell(), kPropPinX, u"(BeginX+EndX)*0.5", true, false);
+  (void)SetCellFormula(nullptr, &PinYCell(), kPropPinY, u"(BeginY+EndY)*0.5", true, false);
+  SetDefaultFormula(&LocPinXCell(), kPropLocPinX, false, nullptr);
+  SetDefaultFormula(&LocPinYCell(), kPropLocPinY, false, nullptr);
   HeightCell().SetDouble(1.0);
 }
 
@@ -100,7 +94,7 @@ void CMVConnector::PlaceAndGlueBegin(double beginX, double beginY, double endX, 
   const double width = std::hypot(endX - beginX, endY - beginY);
   WidthCell().SetDouble(width);
   HeightCell().SetDouble(0);
-  (void)SetDouble(&AngleCell(), kAngle, std::atan2(endY - beginY, endX - beginX), nullptr, 0);
+  (void)SetDouble(&AngleCell(), kPropAngle, std::atan2(endY - beginY, endX - beginX), nullptr, 0);
   LocPinXCell().SetDouble(width / 2);
   PinXCell().SetDouble((beginX + endX) / 2);
   PinYCell().SetDouble((beginY + endY) / 2);

@@ -116,6 +116,10 @@ class CMVConnector : public CMVArrowDrawPaint {
                   const std::vector<mv::HandleHit>* hot) override;
 
  protected:
+  // The tool modes in which a connector shows and hits its handles as the
+  // pointer tool does.
+  static bool IsNormalToolMode(int mode);
+
   // The four end cells take the values directly (a placement before any
   // recalculation).
   void StoreEnds(double beginX, double beginY, double endX, double endY);

@@ -21,13 +21,6 @@
 
 namespace {
 
-constexpr int kWidth = 1;
-constexpr int kHeight = 2;
-constexpr int kAngle = 3;
-constexpr int kPinX = 4;
-constexpr int kPinY = 5;
-constexpr int kLocPinX = 8;
-constexpr int kLocPinY = 9;
 constexpr std::int32_t kRouteAroundVersion = 1001;  // the route-around byte is read above this version
 
 // What a segment command saves: the segment's midpoint, the user bit of its
@@ -85,13 +78,13 @@ void CMVSmartConnector::OnAttach() {
   (void)Placement().EnsureEnds();
   if (!IsOneDimensional()) SetOneDimensionalFlag(nullptr);
   m_rerouteNeeded = true;
-  (void)SetCellFormula(nullptr, &WidthCell(), kWidth, u"ABS(EndX-BeginX)", true, false);
-  (void)SetCellFormula(nullptr, &HeightCell(), kHeight, u"ABS(EndY-BeginY)", true, false);
-  (void)SetCellFormula(nullptr, &AngleCell(), kAngle, u"0", true, false);
-  (void)SetCellFormula(nullptr, &PinXCell(), kPinX, u"(BeginX+EndX)*0.5", true, false);
-  (void)SetCellFormula(nullptr, &PinYCell(), kPinY, u"(BeginY+EndY)*0.5", true, false);
-  SetDefaultFormula(&LocPinXCell(), kLocPinX, false, nullptr);
-  SetDefaultFormula(&LocPinYCell(), kLocPinY, false, nullptr);
+  (void)SetCellFormula(nullptr, &WidthCell(), kPropWidth, u"ABS(EndX-BeginX)", true, false);
+  (void)SetCellFormula(nullptr, &HeightCell(), kPropHeight, u"ABS(EndY-BeginY)", true, false);
+  (void)SetCellFormula(nullptr, &AngleCell(), kPropAngle, u"0", true, false);
+  (void)SetCellFormula(nullptr, &PinXCell(), kPropPinX, u"(BeginX+EndX)*0.5", true, false);
+  (void)SetCellFormula(nullptr, &PinYCell(), kPropPinY, u"(BeginY+EndY)*0.5", true, false);
+  SetDefaultFormula(&LocPinXCell(), kPropLocPinX, false, nullptr);
+  SetDefaultFormula(&LocPinYCell(), kPropLocPinY, false, nullptr);
 }
 
 std::unique_ptr<CMVCommonObj> CMVSmartConnector::Clone(CMVPaintOwner* owner, std::uint32_t id) {

@@ -15,19 +15,7 @@
 
 namespace {
 
-bool IsNormalToolMode(int mode) {
-  switch (mode) {
-    case 0:
-    case 8:
-    case 10:
-    case 12:
-    case 18:
-    case 19: return true;
-    default: return false;
-  }
-}
-
-bool InBox(const MVDPoint& p, const MVDPoint& centre, const MVDPoint& tolerance) {
+bool InSlackBox(const MVDPoint& p, const MVDPoint& centre, const MVDPoint& tolerance) {
   return std::fabs(p.x - centre.x) <= tolerance.x + 1e-8 && std::fabs(p.y - centre.y) <= tolerance.y + 1e-8;
 }
 
@@ -333,7 +321,7 @@ CMVPlaceObject* CMVSmartConnector::HitTestHandles(const MVDPoint& tolerance, con
     if (IsHiddenMiddleRoute()) return nullptr;
     for (int i = 1; i + 2 < n; ++i) {
       const MVDPoint a = pageOf(i), b = pageOf(i + 1);
-      if (InBox(point, {(a.x + b.x) / 2, (a.y + b.y) / 2}, tolerance)) {
+      if (InSlackBox(point, {(a.x + b.x) / 2, (a.y + b.y) / 2}, tolerance)) {
         hit.kind = (m_route[i + 1].flags & CMVRoutePoint::kHorizontal) ? kHandleHorizontalSegment
                                                                         : kHandleVerticalSegment;
         hit.index = i;
@@ -349,7 +337,7 @@ CMVPlaceObject* CMVSmartConnector::HitTestHandles(const MVDPoint& tolerance, con
   }
   if ((handleSet == 12 || handleSet == 18) && !vertexLocked && n >= 3) {
     for (int i = 1; i + 1 < n; ++i) {
-      if (!InBox(point, pageOf(i), tolerance)) continue;
+      if (!InSlackBox(point, pageOf(i), tolerance)) continue;
       hit.kind = i == 1 ? kHandleRoutePoint | kHandleFirstInner
                         : (i == n - 2 ? kHandleRoutePoint | kHandleLastInner : kHandleRoutePoint);
       hit.index = i;

@@ -7,17 +7,6 @@
 #include "core/dc/port_dc.h"
 #include "model/shapes/paint_document.h"
 
-namespace {
-
-RECT Intersect(const RECT& a, const RECT& b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-  if (r.right < r.left) r.right = r.left;
-  if (r.bottom < r.top) r.bottom = r.top;
-  return r;
-}
-
-}  // namespace
-
 CMVRasterPicture::CMVRasterPicture(CMVPaintOwner* owner, std::uint32_t id, CMVResourceTable* table)
     : CMVPicture(owner, id) {
   if (CMVResourceTable* t = TableFor(owner, table)) m_interface = std::make_unique<CMVResIfcRaster>(t);
@@ -100,7 +89,7 @@ bool CMVRasterPicture::PaintText(CMVTool& tool, int flags) {
   }
 
   const RECT dest{RoundHalfAway(minX), RoundHalfAway(minY), RoundHalfAway(maxX), RoundHalfAway(maxY)};
-  const RECT clip = Intersect(VisibleDeviceRect(tool, dc), dest);
+  const RECT clip = mv::IntersectClamped(VisibleDeviceRect(tool, dc), dest);
   const double angle = AngleToWorld(0) - tool.m_rotation;
   bool flipX = false, flipY = false;
   FlipsToWorld(flipX, flipY);

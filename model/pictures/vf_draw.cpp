@@ -19,13 +19,6 @@ CMVFont& PlaybackFont() {
   return font;
 }
 
-RECT Intersect(const RECT& a, const RECT& b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-  if (r.right < r.left) r.right = r.left;
-  if (r.bottom < r.top) r.bottom = r.top;
-  return r;
-}
-
 template <typename T>
 const T* FindRecord(const CMVVectorFormat& vf, std::size_t first, std::size_t last, std::int32_t type) {
   for (std::size_t i = first; i < last; ++i)
@@ -296,7 +289,7 @@ void CMVVFDraw::DrawRasterShape(Playback& pb, std::size_t first, std::size_t las
   if (pb.object == nullptr) {
     const MVDPoint size = pb.tool.DocToDeviceSize(MVDPoint{p2.x - p1.x, p2.y - p1.y});
     const RECT dest{0, 0, RoundHalfAway(std::fabs(size.x)), RoundHalfAway(std::fabs(size.y))};
-    pb.dc.DrawImageInRect(dest, Intersect(dest, visible), image, mirrored, false);
+    pb.dc.DrawImageInRect(dest, mv::IntersectClamped(dest, visible), image, mirrored, false);
     return;
   }
   MVDPoint corners[4] = {pb.ToDevice({p1.x, p1.y}), pb.ToDevice({p2.x, p1.y}), pb.ToDevice({p2.x, p2.y}),
@@ -317,9 +310,9 @@ void CMVVFDraw::DrawRasterShape(Playback& pb, std::size_t first, std::size_t las
   bool flipX = false, flipY = false;
   pb.object->FlipsToWorld(flipX, flipY);
   if (angle != 0) {
-    pb.dc.DrawImage(corners, Intersect(visible, dest), image, static_cast<float>(angle), flipX, flipY);
+    pb.dc.DrawImage(corners, mv::IntersectClamped(visible, dest), image, static_cast<float>(angle), flipX, flipY);
   } else {
-    pb.dc.DrawImageInRect(dest, Intersect(dest, visible), image, flipY != mirrored, flipX);
+    pb.dc.DrawImageInRect(dest, mv::IntersectClamped(dest, visible), image, flipY != mirrored, flipX);
   }
 }
 

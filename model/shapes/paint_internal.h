@@ -1,7 +1,10 @@
 // Helpers shared by the paint object's source files.
 #pragma once
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,6 +15,16 @@ class CMVProperty;
 inline constexpr int kDblClickCommand = 119;
 
 namespace mv {
+
+// printf-style formula text (numbers as "%f" and "%d" print them), cut at
+// 511 characters.
+template <typename... Args>
+std::u16string PrintfText(const char* pattern, Args... args) {
+  char buffer[512];
+  const int n = std::snprintf(buffer, sizeof buffer, pattern, args...);
+  if (n < 0) return {};
+  return std::u16string(buffer, buffer + std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
+}
 
 // The row at a 0-based index; null out of range.
 template <typename Row>

@@ -10,18 +10,12 @@
 #include "core/mv_value.h"
 #include "core/undo_manager.h"
 #include "model/shapes/paint.h"
+#include "model/shapes/paint_internal.h"
 
 namespace {
 
 constexpr std::uint8_t kBehaviourBits = 0x03;
 constexpr std::uint8_t kInherit = 2;
-
-std::u16string Format(const char* format, double a, double b = 0) {
-  char buffer[128];
-  const int n = std::snprintf(buffer, sizeof buffer, format, a, b);
-  if (n < 0) return {};
-  return std::u16string(buffer, buffer + std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
-}
 
 // The numeric literals of a compiled formula, in order.
 std::vector<MVValue*> Numbers(CMVFormula& formula) {
@@ -118,7 +112,7 @@ void CMVPaint::WriteChildFormula(CMVPlaceObject& member, CMVProperty* cell, int 
       double kx = 1, ky = 0;
       if (W != 0) kx = std::fabs(w * std::cos(theta) / W); else if (afterEdit) return drop();
       if (H != 0) ky = std::fabs(w * std::sin(theta) / H);
-      text = Format("_HYP(Parent.Width*%f;Parent.Height*%f)", kx, ky);
+      text = mv::PrintfText("_HYP(Parent.Width*%f;Parent.Height*%f)", kx, ky);
       break;
     }
     case 2: {
@@ -126,7 +120,7 @@ void CMVPaint::WriteChildFormula(CMVPlaceObject& member, CMVProperty* cell, int 
       double kx = 0, ky = 1;
       if (W != 0) kx = std::fabs(h * std::sin(theta) / W);
       if (H != 0) ky = std::fabs(h * std::cos(theta) / H); else if (afterEdit) return drop();
-      text = Format("_HYP(Parent.Width*%f;Parent.Height*%f)", kx, ky);
+      text = mv::PrintfText("_HYP(Parent.Width*%f;Parent.Height*%f)", kx, ky);
       break;
     }
     case 3:
@@ -140,7 +134,7 @@ void CMVPaint::WriteChildFormula(CMVPlaceObject& member, CMVProperty* cell, int 
         break;
       }
       if (W == 0 && afterEdit) return drop();
-      text = Format("Parent.Width*%f", W == 0 ? 0.5 : cell->GetDouble() / W);
+      text = mv::PrintfText("Parent.Width*%f", W == 0 ? 0.5 : cell->GetDouble() / W);
       break;
     case 5:
     case 11:
@@ -150,7 +144,7 @@ void CMVPaint::WriteChildFormula(CMVPlaceObject& member, CMVProperty* cell, int 
         break;
       }
       if (H == 0 && afterEdit) return drop();
-      text = Format("Parent.Height*%f", H == 0 ? 0.5 : cell->GetDouble() / H);
+      text = mv::PrintfText("Parent.Height*%f", H == 0 ? 0.5 : cell->GetDouble() / H);
       break;
     case 126:
       text = u"Parent.EventMove";

@@ -11,6 +11,7 @@
 #include "core/number_text.h"
 #include "model/shapes/guide.h"
 #include "model/shapes/paint.h"
+#include "model/shapes/paint_internal.h"
 
 // ---------------------------------------------------------------------------
 // Glue tests
@@ -113,16 +114,6 @@ void CMVPaint::DrawAnchorLines(CMVTool& tool, const std::vector<mv::PartSelectio
 // ---------------------------------------------------------------------------
 // Gluing dropped control points
 
-namespace {
-
-std::u16string Format(const char* pattern, auto... args) {
-  char buffer[512];
-  const int n = std::snprintf(buffer, sizeof buffer, pattern, args...);
-  return mv::Widen(std::string_view(buffer, static_cast<std::size_t>(n)));
-}
-
-}  // namespace
-
 int CMVPaint::GlueControlPoints(const std::vector<mv::PartSelection>& selection, CMVCommonObj* target,
                                 const mv::HandleHit& hit, CMVUndoManager* undo) {
   if (target == nullptr || selection.empty()) return 1;
@@ -143,11 +134,11 @@ int CMVPaint::GlueControlPoints(const std::vector<mv::PartSelection>& selection,
       const auto t = static_cast<int>(paint->GetObjectIdValue());
       const int k = hit.index + 1;
       write(row.x, 76,
-            Format("_LOCALX(ShapeID%d._WORLDX(ShapeID%d.Connect.X%d;ShapeID%d.Connect.Y%d);"
+            mv::PrintfText("_LOCALX(ShapeID%d._WORLDX(ShapeID%d.Connect.X%d;ShapeID%d.Connect.Y%d);"
                    "ShapeID%d._WORLDY(ShapeID%d.Connect.X%d;ShapeID%d.Connect.Y%d))",
                    t, t, k, t, k, t, t, k, t, k));
       write(row.y, 77,
-            Format("_LOCALY(ShapeID%d._WORLDX(ShapeID%d.Connect.X%d;ObjID%d.Connect.Y%d);"
+            mv::PrintfText("_LOCALY(ShapeID%d._WORLDX(ShapeID%d.Connect.X%d;ObjID%d.Connect.Y%d);"
                    "ShapeID%d._WORLDY(ShapeID%d.Connect.X%d;ShapeID%d.Connect.Y%d))",
                    t, t, k, t, k, t, t, k, t, k));
       continue;
@@ -156,11 +147,11 @@ int CMVPaint::GlueControlPoints(const std::vector<mv::PartSelection>& selection,
     (void)GetControlPointPosition(entry.index, page);
     const auto g = static_cast<int>(guide->GetObjectIdValue());
     if (guide->GetAngle() != 0) {
-      write(row.x, 76, Format("_LOCALX(ServiceID%d.GPinX;%g)", g, page.y));
-      write(row.y, 77, Format("_LOCALY(ServiceID%d.GPinX;%g)", g, page.y));
+      write(row.x, 76, mv::PrintfText("_LOCALX(ServiceID%d.GPinX;%g)", g, page.y));
+      write(row.y, 77, mv::PrintfText("_LOCALY(ServiceID%d.GPinX;%g)", g, page.y));
     } else {
-      write(row.x, 76, Format("_LOCALX(%g;ServiceID%d.GPinY)", page.x, g));
-      write(row.y, 77, Format("_LOCALY(%g;ServiceID%d.GPinY)", page.x, g));
+      write(row.x, 76, mv::PrintfText("_LOCALX(%g;ServiceID%d.GPinY)", page.x, g));
+      write(row.y, 77, mv::PrintfText("_LOCALY(%g;ServiceID%d.GPinY)", page.x, g));
     }
   }
   return 1;

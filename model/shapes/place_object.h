@@ -148,6 +148,15 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
  public:
   static constexpr int kTypeCode = 54;
   static constexpr int kPaintTypeCode = 55;
+  // Property numbers of the placement cells, as formulas and undo records
+  // name them.
+  static constexpr int kPropWidth = 1;
+  static constexpr int kPropHeight = 2;
+  static constexpr int kPropAngle = 3;
+  static constexpr int kPropPinX = 4;
+  static constexpr int kPropPinY = 5;
+  static constexpr int kPropLocPinX = 8;
+  static constexpr int kPropLocPinY = 9;
 
   // Change-flag bits (beside CMVSIOwner::kChanged).
   static constexpr std::uint32_t kSizeChanged = 0x02;

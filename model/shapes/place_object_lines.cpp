@@ -15,6 +15,7 @@
 #include "model/shapes/place_object.h"
 #include "model/shapes/placement_records.h"
 #include "model/shapes/place_object_internal.h"
+#include "model/shapes/paint_internal.h"
 
 namespace {
 
@@ -22,13 +23,6 @@ constexpr char16_t kWidthFormula[] = u"_HYP(EndX-BeginX;EndY-BeginY)";
 constexpr char16_t kAngleFormula[] = u"FlipX*_PI()+_ATAN2(EndY-BeginY;EndX-BeginX)";
 
 bool Near(double a, double b) { return std::fabs(a - b) <= 1e-6; }
-
-// printf-style text of the formulas, numbers as "%f" prints them.
-std::u16string Format(const char* pattern, double a, double b = 0) {
-  char buffer[128];
-  std::snprintf(buffer, sizeof buffer, pattern, a, b);
-  return std::u16string(buffer, buffer + std::char_traits<char>::length(buffer));
-}
 
 // The factor k of "(Begin+k*End)/(k+1)" that puts the pin at the local pin's
 // fraction of the line.
@@ -117,7 +111,7 @@ void CMVPlaceObject::SetDefaultFormula(CMVProperty* cell, int number, bool after
         // A pin away from 0 over ends that sum to 0 has no factor; the
         // middle is the sensible place then.
         const double f = Near(pin, 0) || sum == 0 ? 0.5 : pin / sum;
-        text = Format(x ? "(BeginX+EndX)*%f" : "(BeginY+EndY)*%f", f);
+        text = mv::PrintfText(x ? "(BeginX+EndX)*%f" : "(BeginY+EndY)*%f", f);
       } else {
         const double w = GetWidth(), l = GetLocPinX();
         if (Near(l, w)) {
@@ -126,7 +120,7 @@ void CMVPlaceObject::SetDefaultFormula(CMVProperty* cell, int number, bool after
           text = x ? u"BeginX" : u"BeginY";
         } else {
           const double k = PinRatio(w, l);
-          text = Format(x ? "(BeginX+%f*EndX)/%f" : "(BeginY+%f*EndY)/%f", k, k + 1);
+          text = mv::PrintfText(x ? "(BeginX+%f*EndX)/%f" : "(BeginY+%f*EndY)/%f", k, k + 1);
         }
       }
       (void)SetCellFormula(undo, cell, number, text, true, false);
@@ -265,8 +259,8 @@ void CMVPlaceObject::MakeOneDimensional(CMVUndoManager* undo) {
     pinY = u"EndY";
   } else {
     const double k = PinRatio(w, locX);
-    pinX = Format("(BeginX+%f*EndX)/%f", k, k + 1);
-    pinY = Format("(BeginY+%f*EndY)/%f", k, k + 1);
+    pinX = mv::PrintfText("(BeginX+%f*EndX)/%f", k, k + 1);
+    pinY = mv::PrintfText("(BeginY+%f*EndY)/%f", k, k + 1);
   }
   (void)SetCellFormula(undo, &m_placement.pinX, 4, pinX, true, false);
   (void)SetCellFormula(undo, &m_placement.pinY, 5, pinY, true, false);

@@ -41,6 +41,13 @@ HBITMAP CreateColourBitmap(int width, int height);
 int CompareNoCase(std::u16string_view a, std::u16string_view b);
 // A string from a caller's pointer: empty for null or LPSTR_TEXTCALLBACK.
 std::u16string TextFrom(LPCWSTR text);
+inline RECT ClientRectOf(HWND hwnd) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  return r;
+}
+// Room for an item's text asked of its owner (LVN/TVN_GETDISPINFO).
+constexpr int kItemTextBuffer = 260;
 
 // The in-place label editor of list and tree views: an edit control over
 // the label that ends on Enter (commit), Escape (cancel) or losing the

@@ -22,10 +22,10 @@ constexpr int kButton = 16;   // drop-down or up-down button width
 constexpr int kCheck = 16;    // DTS_SHOWNONE box width
 constexpr std::uint64_t kTypeTimeout = 1000;
 
-enum class Kind { kLiteral, kDay, kWeekday, kMonth, kYear, kHour12, kHour24, kMinute, kSecond, kAmPm };
+enum class FieldKind { kLiteral, kDay, kWeekday, kMonth, kYear, kHour12, kHour24, kMinute, kSecond, kAmPm };
 
 struct Field {
-  Kind kind = Kind::kLiteral;
+  FieldKind kind = FieldKind::kLiteral;
   int width = 0;              // pattern letters: 1 "d", 2 "dd", 3 "ddd", 4 "dddd"
   std::u16string literal;
 };
@@ -68,7 +68,7 @@ long long Key(const SYSTEMTIME& t) {
 std::vector<Field> Parse(std::u16string_view f) {
   std::vector<Field> out;
   auto literal = [&](char16_t c) {
-    if (out.empty() || out.back().kind != Kind::kLiteral) out.push_back(Field{});
+    if (out.empty() || out.back().kind != FieldKind::kLiteral) out.push_back(Field{});
     out.back().literal.push_back(c);
   };
   for (std::size_t i = 0; i < f.size();) {
@@ -84,14 +84,14 @@ std::vector<Field> Parse(std::u16string_view f) {
     Field field;
     field.width = static_cast<int>(n);
     switch (c) {
-      case u'd': field.kind = n >= 3 ? Kind::kWeekday : Kind::kDay; break;
-      case u'M': field.kind = Kind::kMonth; break;
-      case u'y': field.kind = Kind::kYear; break;
-      case u'h': field.kind = Kind::kHour12; break;
-      case u'H': field.kind = Kind::kHour24; break;
-      case u'm': field.kind = Kind::kMinute; break;
-      case u's': field.kind = Kind::kSecond; break;
-      case u't': field.kind = Kind::kAmPm; break;
+      case u'd': field.kind = n >= 3 ? FieldKind::kWeekday : FieldKind::kDay; break;
+      case u'M': field.kind = FieldKind::kMonth; break;
+      case u'y': field.kind = FieldKind::kYear; break;
+      case u'h': field.kind = FieldKind::kHour12; break;
+      case u'H': field.kind = FieldKind::kHour24; break;
+      case u'm': field.kind = FieldKind::kMinute; break;
+      case u's': field.kind = FieldKind::kSecond; break;
+      case u't': field.kind = FieldKind::kAmPm; break;
       default:
         for (std::size_t k = 0; k < n; ++k) literal(c);
         i += n;
@@ -113,22 +113,22 @@ std::u16string Number(int v, int digits) {
 std::u16string FieldText(const Field& f, const SYSTEMTIME& t) {
   const LocaleInfo& loc = UserLocale();
   switch (f.kind) {
-    case Kind::kLiteral: return f.literal;
-    case Kind::kDay: return Number(t.wDay, f.width >= 2 ? 2 : 1);
-    case Kind::kWeekday: {
+    case FieldKind::kLiteral: return f.literal;
+    case FieldKind::kDay: return Number(t.wDay, f.width >= 2 ? 2 : 1);
+    case FieldKind::kWeekday: {
       const int wd = Weekday(t.wYear, t.wMonth, t.wDay);
       return f.width >= 4 ? loc.dayNames[static_cast<std::size_t>(wd)] : loc.dayAbbreviations[static_cast<std::size_t>(wd)];
     }
-    case Kind::kMonth:
+    case FieldKind::kMonth:
       if (f.width >= 4) return loc.monthNames[static_cast<std::size_t>(t.wMonth - 1)];
       if (f.width == 3) return loc.monthAbbreviations[static_cast<std::size_t>(t.wMonth - 1)];
       return Number(t.wMonth, f.width);
-    case Kind::kYear: return f.width <= 2 ? Number(t.wYear % 100, 2) : Number(t.wYear, f.width == 1 ? 1 : 4);
-    case Kind::kHour12: return Number(t.wHour % 12 == 0 ? 12 : t.wHour % 12, f.width >= 2 ? 2 : 1);
-    case Kind::kHour24: return Number(t.wHour, f.width >= 2 ? 2 : 1);
-    case Kind::kMinute: return Number(t.wMinute, f.width >= 2 ? 2 : 1);
-    case Kind::kSecond: return Number(t.wSecond, f.width >= 2 ? 2 : 1);
-    case Kind::kAmPm: {
+    case FieldKind::kYear: return f.width <= 2 ? Number(t.wYear % 100, 2) : Number(t.wYear, f.width == 1 ? 1 : 4);
+    case FieldKind::kHour12: return Number(t.wHour % 12 == 0 ? 12 : t.wHour % 12, f.width >= 2 ? 2 : 1);
+    case FieldKind::kHour24: return Number(t.wHour, f.width >= 2 ? 2 : 1);
+    case FieldKind::kMinute: return Number(t.wMinute, f.width >= 2 ? 2 : 1);
+    case FieldKind::kSecond: return Number(t.wSecond, f.width >= 2 ? 2 : 1);
+    case FieldKind::kAmPm: {
       const std::u16string& s = t.wHour < 12 ? loc.am : loc.pm;
       return f.width == 1 ? s.substr(0, 1) : s;
     }
@@ -136,7 +136,7 @@ std::u16string FieldText(const Field& f, const SYSTEMTIME& t) {
   return {};
 }
 
-bool Editable(const Field& f) { return f.kind != Kind::kLiteral && f.kind != Kind::kWeekday; }
+bool Editable(const Field& f) { return f.kind != FieldKind::kLiteral && f.kind != FieldKind::kWeekday; }
 
 void Reformat(HWND hwnd, PickerState* s) {
   std::u16string f = s->format;
@@ -193,20 +193,20 @@ void Step(HWND hwnd, PickerState* s, int delta) {
   SYSTEMTIME t = s->st;
   auto wrap = [](int v, int lo, int hi) { return lo + ((v - lo) % (hi - lo + 1) + (hi - lo + 1)) % (hi - lo + 1); };
   switch (s->fields[static_cast<std::size_t>(s->current)].kind) {
-    case Kind::kDay: t.wDay = static_cast<WORD>(wrap(t.wDay + delta, 1, DaysIn(t.wYear, t.wMonth))); break;
-    case Kind::kMonth:
+    case FieldKind::kDay: t.wDay = static_cast<WORD>(wrap(t.wDay + delta, 1, DaysIn(t.wYear, t.wMonth))); break;
+    case FieldKind::kMonth:
       t.wMonth = static_cast<WORD>(wrap(t.wMonth + delta, 1, 12));
       t.wDay = static_cast<WORD>(std::min<int>(t.wDay, DaysIn(t.wYear, t.wMonth)));
       break;
-    case Kind::kYear:
+    case FieldKind::kYear:
       t.wYear = static_cast<WORD>(std::clamp(t.wYear + delta, 1601, 9999));
       t.wDay = static_cast<WORD>(std::min<int>(t.wDay, DaysIn(t.wYear, t.wMonth)));
       break;
-    case Kind::kHour12:
-    case Kind::kHour24: t.wHour = static_cast<WORD>(wrap(t.wHour + delta, 0, 23)); break;
-    case Kind::kMinute: t.wMinute = static_cast<WORD>(wrap(t.wMinute + delta, 0, 59)); break;
-    case Kind::kSecond: t.wSecond = static_cast<WORD>(wrap(t.wSecond + delta, 0, 59)); break;
-    case Kind::kAmPm: t.wHour = static_cast<WORD>((t.wHour + 12) % 24); break;
+    case FieldKind::kHour12:
+    case FieldKind::kHour24: t.wHour = static_cast<WORD>(wrap(t.wHour + delta, 0, 23)); break;
+    case FieldKind::kMinute: t.wMinute = static_cast<WORD>(wrap(t.wMinute + delta, 0, 59)); break;
+    case FieldKind::kSecond: t.wSecond = static_cast<WORD>(wrap(t.wSecond + delta, 0, 59)); break;
+    case FieldKind::kAmPm: t.wHour = static_cast<WORD>((t.wHour + 12) % 24); break;
     default: return;
   }
   Change(hwnd, s, t);
@@ -217,12 +217,12 @@ void SetField(HWND hwnd, PickerState* s, int edge) {  // Home (-1) / End (+1)
   SYSTEMTIME t = s->st;
   const bool low = edge < 0;
   switch (s->fields[static_cast<std::size_t>(s->current)].kind) {
-    case Kind::kDay: t.wDay = static_cast<WORD>(low ? 1 : DaysIn(t.wYear, t.wMonth)); break;
-    case Kind::kMonth: t.wMonth = static_cast<WORD>(low ? 1 : 12); break;
-    case Kind::kHour12:
-    case Kind::kHour24: t.wHour = static_cast<WORD>(low ? 0 : 23); break;
-    case Kind::kMinute: t.wMinute = static_cast<WORD>(low ? 0 : 59); break;
-    case Kind::kSecond: t.wSecond = static_cast<WORD>(low ? 0 : 59); break;
+    case FieldKind::kDay: t.wDay = static_cast<WORD>(low ? 1 : DaysIn(t.wYear, t.wMonth)); break;
+    case FieldKind::kMonth: t.wMonth = static_cast<WORD>(low ? 1 : 12); break;
+    case FieldKind::kHour12:
+    case FieldKind::kHour24: t.wHour = static_cast<WORD>(low ? 0 : 23); break;
+    case FieldKind::kMinute: t.wMinute = static_cast<WORD>(low ? 0 : 59); break;
+    case FieldKind::kSecond: t.wSecond = static_cast<WORD>(low ? 0 : 59); break;
     default: return;
   }
   Change(hwnd, s, t);
@@ -244,14 +244,14 @@ void Type(HWND hwnd, PickerState* s, char16_t c) {
   s->typedTime = now;
   const Field& f = s->fields[static_cast<std::size_t>(s->current)];
   SYSTEMTIME t = s->st;
-  if (f.kind == Kind::kAmPm) {
+  if (f.kind == FieldKind::kAmPm) {
     const LocaleInfo& loc = UserLocale();
     if (!loc.am.empty() && ListTextStartsNoCase(loc.am, std::u16string(1, c)) && t.wHour >= 12) t.wHour -= 12;
     else if (!loc.pm.empty() && ListTextStartsNoCase(loc.pm, std::u16string(1, c)) && t.wHour < 12) t.wHour += 12;
     Change(hwnd, s, t);
     return;
   }
-  if (f.kind == Kind::kMonth && f.width >= 3 && !(c >= u'0' && c <= u'9')) {
+  if (f.kind == FieldKind::kMonth && f.width >= 3 && !(c >= u'0' && c <= u'9')) {
     const LocaleInfo& loc = UserLocale();
     s->typed.push_back(c);
     // A first letter looks from the next month on, so repeating it cycles.
@@ -274,13 +274,13 @@ void Type(HWND hwnd, PickerState* s, char16_t c) {
   for (char16_t d : s->typed) value = value * 10 + (d - u'0');
   int maxDigits = 2;
   switch (f.kind) {
-    case Kind::kDay: value = std::clamp(value, 1, DaysIn(t.wYear, t.wMonth)); t.wDay = static_cast<WORD>(value); break;
-    case Kind::kMonth:
+    case FieldKind::kDay: value = std::clamp(value, 1, DaysIn(t.wYear, t.wMonth)); t.wDay = static_cast<WORD>(value); break;
+    case FieldKind::kMonth:
       value = std::clamp(value, 1, 12);
       t.wMonth = static_cast<WORD>(value);
       t.wDay = static_cast<WORD>(std::min<int>(t.wDay, DaysIn(t.wYear, t.wMonth)));
       break;
-    case Kind::kYear:
+    case FieldKind::kYear:
       maxDigits = f.width <= 2 ? 2 : 4;
       if (f.width <= 2 || s->typed.size() <= 2) {
         // Two digits name a year in the century window of 1930 to 2029.
@@ -291,14 +291,14 @@ void Type(HWND hwnd, PickerState* s, char16_t c) {
       }
       t.wDay = static_cast<WORD>(std::min<int>(t.wDay, DaysIn(t.wYear, t.wMonth)));
       break;
-    case Kind::kHour12: {
+    case FieldKind::kHour12: {
       const int h = std::clamp(value, 1, 12) % 12;
       t.wHour = static_cast<WORD>(t.wHour >= 12 ? h + 12 : h);
       break;
     }
-    case Kind::kHour24: t.wHour = static_cast<WORD>(std::min(value, 23)); break;
-    case Kind::kMinute: t.wMinute = static_cast<WORD>(std::min(value, 59)); break;
-    case Kind::kSecond: t.wSecond = static_cast<WORD>(std::min(value, 59)); break;
+    case FieldKind::kHour24: t.wHour = static_cast<WORD>(std::min(value, 23)); break;
+    case FieldKind::kMinute: t.wMinute = static_cast<WORD>(std::min(value, 59)); break;
+    case FieldKind::kSecond: t.wSecond = static_cast<WORD>(std::min(value, 59)); break;
     default: return;
   }
   Change(hwnd, s, t);

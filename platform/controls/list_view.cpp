@@ -13,9 +13,8 @@
 namespace mv::controls_detail {
 namespace {
 
-constexpr UINT_PTR kEditTimer = 0x4C56;  // starts the label edit after a slow second click
+constexpr UINT_PTR kListEditTimer = 0x4C56;  // starts the label edit after a slow second click
 constexpr int kLabelPad = 2;
-constexpr int kTextBuffer = 260;
 
 struct SubItem {
   std::u16string text;
@@ -109,13 +108,13 @@ std::u16string TextOf(HWND hwnd, ListViewState* s, int i, int sub) {
   ViewItem& item = s->items[static_cast<std::size_t>(i)];
   if (sub < 0 || sub >= static_cast<int>(item.texts.size())) return {};
   if (!item.texts[static_cast<std::size_t>(sub)].callback) return item.texts[static_cast<std::size_t>(sub)].text;
-  char16_t buffer[kTextBuffer] = {};
+  char16_t buffer[kItemTextBuffer] = {};
   NMLVDISPINFOW di{};
   di.item.mask = LVIF_TEXT;
   di.item.iItem = i;
   di.item.iSubItem = sub;
   di.item.pszText = buffer;
-  di.item.cchTextMax = kTextBuffer;
+  di.item.cchTextMax = kItemTextBuffer;
   di.item.lParam = item.param;
   SendNotify(hwnd, LVN_GETDISPINFOW, &di.hdr);
   std::u16string text = TextFrom(di.item.pszText);
@@ -173,11 +172,6 @@ int HeaderHeight(HWND, const ListViewState* s) {
   return r.bottom - r.top;
 }
 
-RECT Client(HWND hwnd) {
-  RECT r;
-  GetClientRect(hwnd, &r);
-  return r;
-}
 
 // Large-icon cells.
 SIZE IconCell(ListViewState* s) {
@@ -218,7 +212,7 @@ int ColumnLeft(const ListViewState* s, int column) {
 
 // Items per column (list) or per row (icons).
 int PerLine(HWND hwnd, ListViewState* s) {
-  const RECT c = Client(hwnd);
+  const RECT c = ClientRectOf(hwnd);
   switch (View(hwnd)) {
     case LVS_ICON: return std::max(1, static_cast<int>(c.right / IconCell(s).cx));
     case LVS_SMALLICON: return std::max(1, static_cast<int>(c.right / SmallCell(hwnd, s).cx));
@@ -304,7 +298,7 @@ RECT SubItemRect(HWND hwnd, ListViewState* s, int i, int column) {
 }
 
 int VisibleRows(HWND hwnd, ListViewState* s) {
-  const RECT c = Client(hwnd);
+  const RECT c = ClientRectOf(hwnd);
   return std::max(1, static_cast<int>((c.bottom - HeaderHeight(hwnd, s)) / RowHeight(hwnd, s)));
 }
 
@@ -317,7 +311,7 @@ int ContentHeight(HWND hwnd, ListViewState* s) {
 
 void UpdateScrollBars(HWND hwnd, ListViewState* s) {
   if (StyleOf(hwnd) & LVS_NOSCROLL) return;
-  const RECT c = Client(hwnd);
+  const RECT c = ClientRectOf(hwnd);
   SCROLLINFO si{};
   si.cbSize = sizeof si;
   si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
@@ -363,7 +357,7 @@ void UpdateScrollBars(HWND hwnd, ListViewState* s) {
 void LayoutHeader(HWND hwnd, ListViewState* s) {
   if (!s->header) return;
   const bool show = Report(hwnd) && !(StyleOf(hwnd) & LVS_NOCOLUMNHEADER);
-  RECT c = Client(hwnd);
+  RECT c = ClientRectOf(hwnd);
   c.left -= s->scrollX;
   c.right = std::max(c.right, c.left + TotalColumnWidth(s));
   WINDOWPOS pos{};
@@ -405,7 +399,7 @@ void MeasureRows(HWND hwnd, ListViewState* s) {
   mis.CtlType = ODT_LISTVIEW;
   mis.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
   mis.itemHeight = static_cast<UINT>(LineHeight(s) + 2);
-  mis.itemWidth = static_cast<UINT>(Client(hwnd).right);
+  mis.itemWidth = static_cast<UINT>(ClientRectOf(hwnd).right);
   if (HWND parent = NotifyTarget(hwnd)) SendMessageW(parent, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
   s->ownerRowHeight = std::max(1, static_cast<int>(mis.itemHeight));
 }
@@ -415,7 +409,7 @@ void InvalidateItem(HWND hwnd, ListViewState* s, int i) {
   RECT r = Bounds(hwnd, s, i);
   if (Report(hwnd)) {
     r.left = 0;
-    r.right = std::max<LONG>(r.right, Client(hwnd).right);
+    r.right = std::max<LONG>(r.right, ClientRectOf(hwnd).right);
   }
   InvalidateRect(hwnd, &r, TRUE);
 }
@@ -493,7 +487,7 @@ void EnsureVisible(HWND hwnd, ListViewState* s, int i) {
     }
     case LVS_LIST: {
       const int per = PerLine(hwnd, s);
-      const int page = std::max(1, static_cast<int>(Client(hwnd).right / SmallCell(hwnd, s).cx));
+      const int page = std::max(1, static_cast<int>(ClientRectOf(hwnd).right / SmallCell(hwnd, s).cx));
       const int column = i / per;
       if (column < s->top) s->top = column;
       else if (column >= s->top + page) s->top = column - page + 1;
@@ -501,7 +495,7 @@ void EnsureVisible(HWND hwnd, ListViewState* s, int i) {
     }
     default: {
       RECT b = Bounds(hwnd, s, i);
-      const RECT c = Client(hwnd);
+      const RECT c = ClientRectOf(hwnd);
       if (b.top < 0) s->scrollY += b.top;
       else if (b.bottom > c.bottom) s->scrollY += std::min<LONG>(b.bottom - c.bottom, b.top);
       break;
@@ -547,7 +541,7 @@ int CellAt(HWND hwnd, ListViewState* s, POINT p) {
 }
 
 int HitTest(HWND hwnd, ListViewState* s, LVHITTESTINFO* info, bool subItems) {
-  const RECT c = Client(hwnd);
+  const RECT c = ClientRectOf(hwnd);
   const POINT p = info->pt;
   info->flags = 0;
   info->iItem = -1;
@@ -596,7 +590,7 @@ void EndEdit(ListViewState* s, bool commit) {
 }
 
 HWND EditLabel(HWND hwnd, ListViewState* s, int i) {
-  KillTimer(hwnd, kEditTimer);
+  KillTimer(hwnd, kListEditTimer);
   s->pendingEdit = -1;
   EndEdit(s, true);
   if (!Valid(s, i)) return nullptr;
@@ -828,7 +822,7 @@ int AutoWidth(HWND hwnd, ListViewState* s, int column, bool header) {
     const std::u16string& t = s->columns[static_cast<std::size_t>(column)].text;
     w = std::max(w, m.Width(t.c_str(), static_cast<int>(t.size())) + 14);
     if (column + 1 == static_cast<int>(s->columns.size()))
-      w = std::max(w, static_cast<int>(Client(hwnd).right) + s->scrollX - ColumnLeft(s, column));
+      w = std::max(w, static_cast<int>(ClientRectOf(hwnd).right) + s->scrollX - ColumnLeft(s, column));
   }
   return w;
 }
@@ -937,7 +931,7 @@ void PaintItem(HWND hwnd, ListViewState* s, HDC dc, int i) {
     dis.hwndItem = hwnd;
     dis.hDC = dc;
     dis.rcItem = b;
-    dis.rcItem.right = std::max<LONG>(dis.rcItem.right, Client(hwnd).right);
+    dis.rcItem.right = std::max<LONG>(dis.rcItem.right, ClientRectOf(hwnd).right);
     dis.itemData = static_cast<ULONG_PTR>(item.param);
     if (HWND parent = NotifyTarget(hwnd)) SendMessageW(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
     return;
@@ -999,7 +993,7 @@ void PaintItem(HWND hwnd, ListViewState* s, HDC dc, int i) {
 }
 
 void Paint(HWND hwnd, ListViewState* s, HDC dc, const RECT& update) {
-  const RECT c = Client(hwnd);
+  const RECT c = ClientRectOf(hwnd);
   HBRUSH bk = s->bk == CLR_DEFAULT ? GetSysColorBrush(COLOR_WINDOW) : nullptr;
   if (bk) FillRect(dc, &c, bk);
   else if (s->bk != CLR_NONE) FillSolidRect(dc, &c, s->bk);
@@ -1064,7 +1058,7 @@ void OnKeyDown(HWND hwnd, ListViewState* s, WPARAM vk) {
   int page = 1;
   if (view == LVS_REPORT) page = VisibleRows(hwnd, s);
   else if (view == LVS_LIST) page = per;
-  else page = std::max(1, static_cast<int>(Client(hwnd).bottom / (view == LVS_ICON ? IconCell(s).cy : SmallCell(hwnd, s).cy))) * per;
+  else page = std::max(1, static_cast<int>(ClientRectOf(hwnd).bottom / (view == LVS_ICON ? IconCell(s).cy : SmallCell(hwnd, s).cy))) * per;
   switch (vk) {
     case VK_UP: MoveFocusTo(hwnd, s, cur < 0 ? 0 : cur - (rowsOfItems ? per : 1)); break;
     case VK_DOWN: MoveFocusTo(hwnd, s, cur < 0 ? 0 : cur + (rowsOfItems ? per : 1)); break;
@@ -1116,7 +1110,7 @@ void OnButtonDown(HWND hwnd, ListViewState* s, LPARAM lParam, bool right) {
   if (s->editor) EndEdit(s, true);
   s = StateOf<ListViewState>(hwnd);
   if (!s) return;
-  KillTimer(hwnd, kEditTimer);
+  KillTimer(hwnd, kListEditTimer);
   s->pendingEdit = -1;
   SetFocus(hwnd);
   const POINT p = PointFrom(lParam);
@@ -1173,7 +1167,7 @@ void OnButtonUp(HWND hwnd, ListViewState* s, LPARAM lParam) {
   if (!s) return;
   if (!right && slowClick && Valid(s, i) && info.iItem == i && (StyleOf(hwnd) & LVS_EDITLABELS)) {
     s->pendingEdit = i;
-    SetTimer(hwnd, kEditTimer, GetDoubleClickTime(), nullptr);
+    SetTimer(hwnd, kListEditTimer, GetDoubleClickTime(), nullptr);
   }
 }
 
@@ -1460,7 +1454,7 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case LVM_GETCOUNTPERPAGE:
       if (Report(hwnd)) return VisibleRows(hwnd, s);
       if (View(hwnd) == LVS_LIST)
-        return PerLine(hwnd, s) * std::max(1, static_cast<int>(Client(hwnd).right / SmallCell(hwnd, s).cx));
+        return PerLine(hwnd, s) * std::max(1, static_cast<int>(ClientRectOf(hwnd).right / SmallCell(hwnd, s).cx));
       return Count(s);
     case LVM_GETORIGIN: {
       auto* p = reinterpret_cast<POINT*>(lParam);
@@ -1473,7 +1467,7 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case LVM_GETVIEWRECT: {
       auto* r = reinterpret_cast<RECT*>(lParam);
       if (!r || Report(hwnd)) return FALSE;
-      *r = RECT{0, -s->scrollY, Client(hwnd).right, ContentHeight(hwnd, s) - s->scrollY};
+      *r = RECT{0, -s->scrollY, ClientRectOf(hwnd).right, ContentHeight(hwnd, s) - s->scrollY};
       return TRUE;
     }
     case LVM_SCROLL: {
@@ -1541,7 +1535,7 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDBLCLK: {
-      KillTimer(hwnd, kEditTimer);
+      KillTimer(hwnd, kListEditTimer);
       s->pendingEdit = -1;
       const POINT p = PointFrom(lParam);
       LVHITTESTINFO info{};
@@ -1554,8 +1548,8 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_TIMER:
-      if (wParam == kEditTimer) {
-        KillTimer(hwnd, kEditTimer);
+      if (wParam == kListEditTimer) {
+        KillTimer(hwnd, kListEditTimer);
         const int i = s->pendingEdit;
         s->pendingEdit = -1;
         if (Valid(s, i) && GetFocus() == hwnd) EditLabel(hwnd, s, i);

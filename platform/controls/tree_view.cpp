@@ -29,8 +29,7 @@ struct TREEITEM {
 namespace mv::controls_detail {
 namespace {
 
-constexpr UINT_PTR kEditTimer = 0x5456;
-constexpr int kTextBuffer = 260;
+constexpr UINT_PTR kTreeEditTimer = 0x5456;
 
 struct TreeState {
   TREEITEM root;  // the invisible pseudo-item holding the top-level items
@@ -80,14 +79,14 @@ TVITEMW Describe(const TREEITEM* t) {
 
 std::u16string TextOf(HWND hwnd, TREEITEM* t) {
   if (!t->callbackText) return t->text;
-  char16_t buffer[kTextBuffer] = {};
+  char16_t buffer[kItemTextBuffer] = {};
   NMTVDISPINFOW di{};
   di.item.mask = TVIF_TEXT;
   di.item.hItem = t;
   di.item.state = t->state;
   di.item.lParam = t->param;
   di.item.pszText = buffer;
-  di.item.cchTextMax = kTextBuffer;
+  di.item.cchTextMax = kItemTextBuffer;
   SendNotify(hwnd, TVN_GETDISPINFOW, &di.hdr);
   std::u16string text = TextFrom(di.item.pszText);
   TreeState* s = StateOf<TreeState>(hwnd);
@@ -157,13 +156,8 @@ int ItemHeight(const TreeState* s) {
   if (s->images && ImageList_GetIconSize(s->images, &cx, &cy)) h = std::max(h, cy + 1);
   return h;
 }
-RECT Client(HWND hwnd) {
-  RECT r;
-  GetClientRect(hwnd, &r);
-  return r;
-}
 int VisibleRows(HWND hwnd, const TreeState* s) {
-  return std::max(1, static_cast<int>(Client(hwnd).bottom / ItemHeight(s)));
+  return std::max(1, static_cast<int>(ClientRectOf(hwnd).bottom / ItemHeight(s)));
 }
 
 // Parts of a row: [indent and button][state image][image][label].
@@ -174,7 +168,7 @@ RowParts PartsOf(HWND hwnd, TreeState* s, TREEITEM* t, int row) {
   RowParts p{};
   const int h = ItemHeight(s);
   const int y = (row - s->top) * h;
-  p.row = RECT{0, y, Client(hwnd).right, y + h};
+  p.row = RECT{0, y, ClientRectOf(hwnd).right, y + h};
   const bool rootLines = (StyleOf(hwnd) & TVS_LINESATROOT) != 0;
   int x = Level(t) * s->indent + (rootLines ? s->indent : 0);
   p.button = RECT{x - s->indent, y, x, y + h};
@@ -412,7 +406,7 @@ HTREEITEM Next(TreeState* s, UINT code, TREEITEM* t) {
 
 UINT HitTest(HWND hwnd, TreeState* s, POINT p, TREEITEM** hit) {
   *hit = nullptr;
-  const RECT c = Client(hwnd);
+  const RECT c = ClientRectOf(hwnd);
   UINT flags = 0;
   if (p.y < 0) flags |= TVHT_ABOVE;
   if (p.y >= c.bottom) flags |= TVHT_BELOW;
@@ -436,7 +430,7 @@ UINT HitTest(HWND hwnd, TreeState* s, POINT p, TREEITEM** hit) {
 
 // ---- label editing ----
 HWND EditLabel(HWND hwnd, TreeState* s, TREEITEM* t) {
-  KillTimer(hwnd, kEditTimer);
+  KillTimer(hwnd, kTreeEditTimer);
   s->pendingEdit = nullptr;
   if (s->editor) LabelEditor::End(s->editor, true);
   s = StateOf<TreeState>(hwnd);
@@ -483,7 +477,7 @@ HWND EditLabel(HWND hwnd, TreeState* s, TREEITEM* t) {
 
 // ---- painting ----
 void Paint(HWND hwnd, TreeState* s, HDC dc) {
-  const RECT c = Client(hwnd);
+  const RECT c = ClientRectOf(hwnd);
   FillRect(dc, &c, GetSysColorBrush(COLOR_WINDOW));
   const auto v = Visible(s);
   HGDIOBJ oldFont = SelectObject(dc, EffectiveFont(s->font));
@@ -620,7 +614,7 @@ void OnButtonDown(HWND hwnd, TreeState* s, LPARAM lParam, bool right) {
   if (s->editor) LabelEditor::End(s->editor, true);
   s = StateOf<TreeState>(hwnd);
   if (!s) return;
-  KillTimer(hwnd, kEditTimer);
+  KillTimer(hwnd, kTreeEditTimer);
   s->pendingEdit = nullptr;
   SetFocus(hwnd);
   const POINT p = PointFrom(lParam);
@@ -652,7 +646,7 @@ void OnButtonUp(HWND hwnd, TreeState* s) {
   s = StateOf<TreeState>(hwnd);
   if (s && !right && slow && (StyleOf(hwnd) & TVS_EDITLABELS) && Live(s, t)) {
     s->pendingEdit = t;
-    SetTimer(hwnd, kEditTimer, GetDoubleClickTime(), nullptr);
+    SetTimer(hwnd, kTreeEditTimer, GetDoubleClickTime(), nullptr);
   }
 }
 
@@ -893,7 +887,7 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (reinterpret_cast<HWND>(lParam) != hwnd) s->pressItem = nullptr;
       return 0;
     case WM_LBUTTONDBLCLK: {
-      KillTimer(hwnd, kEditTimer);
+      KillTimer(hwnd, kTreeEditTimer);
       s->pendingEdit = nullptr;
       TREEITEM* t = nullptr;
       const UINT flags = HitTest(hwnd, s, PointFrom(lParam), &t);
@@ -908,8 +902,8 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_RBUTTONDBLCLK: SendNotify(hwnd, NM_RDBLCLK); return 0;
     case WM_TIMER:
-      if (wParam == kEditTimer) {
-        KillTimer(hwnd, kEditTimer);
+      if (wParam == kTreeEditTimer) {
+        KillTimer(hwnd, kTreeEditTimer);
         TREEITEM* t = s->pendingEdit;
         s->pendingEdit = nullptr;
         if (Live(s, t) && GetFocus() == hwnd) EditLabel(hwnd, s, t);

@@ -133,9 +133,6 @@ Streams ReadStreams(const std::string& path) {
   return out;
 }
 
-std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return b.at(at) | (b.at(at + 1) << 8) | (b.at(at + 2) << 16) | (static_cast<std::uint32_t>(b.at(at + 3)) << 24);
-}
 std::uint16_t TypeAt(const std::vector<std::uint8_t>& b, std::size_t at) {
   return static_cast<std::uint16_t>(b.at(at + 2) | (b.at(at + 3) << 8));
 }
@@ -143,15 +140,15 @@ std::uint16_t TypeAt(const std::vector<std::uint8_t>& b, std::size_t at) {
 // Offsets of the persist directory, from the current-user pointer through
 // the user edit atom.
 std::vector<std::uint32_t> PersistOffsets(const Streams& s, std::uint32_t* seed = nullptr) {
-  const std::uint32_t edit = U32(s.currentUser, 16);
+  const std::uint32_t edit = Get32(s.currentUser, 16);
   EXPECT_EQ(TypeAt(s.document, edit), 0x0FF5);
-  const std::uint32_t directory = U32(s.document, edit + 20);
-  if (seed) *seed = U32(s.document, edit + 28);
+  const std::uint32_t directory = Get32(s.document, edit + 20);
+  if (seed) *seed = Get32(s.document, edit + 28);
   EXPECT_EQ(TypeAt(s.document, directory), 0x1772);
-  const std::uint32_t entry = U32(s.document, directory + 8);
+  const std::uint32_t entry = Get32(s.document, directory + 8);
   EXPECT_EQ(entry & 0xFFFFF, 1u);  // starting at persist id 1
   std::vector<std::uint32_t> offsets;
-  for (std::uint32_t i = 0; i < (entry >> 20); ++i) offsets.push_back(U32(s.document, directory + 12 + 4 * i));
+  for (std::uint32_t i = 0; i < (entry >> 20); ++i) offsets.push_back(Get32(s.document, directory + 12 + 4 * i));
   return offsets;
 }
 
@@ -233,7 +230,7 @@ TEST_F(PresentationExport, PersistDirectoryPointsAtTheShiftedContainers) {
   const Streams s = ReadStreams(path);
   ASSERT_FALSE(s.document.empty());
   ASSERT_EQ(s.currentUser.size(), 44u);
-  EXPECT_EQ(U32(s.currentUser, 4), 36u);
+  EXPECT_EQ(Get32(s.currentUser, 4), 36u);
   EXPECT_EQ(s.currentUser[40], 8);  // relVersion
   std::uint32_t seed = 0;
   const std::vector<std::uint32_t> offsets = PersistOffsets(s, &seed);
@@ -246,10 +243,10 @@ TEST_F(PresentationExport, PersistDirectoryPointsAtTheShiftedContainers) {
   EXPECT_EQ(TypeAt(s.document, offsets[3]), 1006);
   // The document container ends where the master begins: it holds the
   // lists inserted behind its document atom.
-  EXPECT_EQ(8 + U32(s.document, 4), offsets[1]);
+  EXPECT_EQ(8 + Get32(s.document, 4), offsets[1]);
   // The pictures stream holds the JPEG of the picture.
   ASSERT_GE(s.pictures.size(), 25u);
-  EXPECT_EQ(U32(s.pictures, 0), 0xF01D46A0u);
+  EXPECT_EQ(Get32(s.pictures, 0), 0xF01D46A0u);
   EXPECT_EQ(s.pictures[25], 0xFF);  // the JPEG's own first byte
   EXPECT_EQ(s.pictures[26], 0xD8);
 }
@@ -297,8 +294,8 @@ TEST_F(PresentationExport, BackgroundPageBecomesAPictureBehindTheShapes) {
   const Streams s = ReadStreams(path);
   // One JPEG in the pictures stream for both slides.
   ASSERT_GE(s.pictures.size(), 25u);
-  EXPECT_EQ(U32(s.pictures, 0), 0xF01D46A0u);
-  EXPECT_EQ(U32(s.pictures, 4) + 8, s.pictures.size());
+  EXPECT_EQ(Get32(s.pictures, 0), 0xF01D46A0u);
+  EXPECT_EQ(Get32(s.pictures, 4) + 8, s.pictures.size());
   CMVDocument read;
   ASSERT_EQ(ImportFile(path, read), "");
   CMVPage* first = read.GetPageAt(0);

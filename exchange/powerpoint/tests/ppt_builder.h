@@ -19,6 +19,12 @@ inline void Put32(Bytes& b, std::uint32_t v) {
   Put16(b, v & 0xFFFF);
   Put16(b, v >> 16);
 }
+inline std::uint16_t Get16(const Bytes& b, std::size_t at) {
+  return static_cast<std::uint16_t>(b.at(at) | (b.at(at + 1) << 8));
+}
+inline std::uint32_t Get32(const Bytes& b, std::size_t at) {
+  return Get16(b, at) | (static_cast<std::uint32_t>(Get16(b, at + 2)) << 16);
+}
 inline Bytes U32s(std::initializer_list<std::uint32_t> values) {
   Bytes b;
   for (std::uint32_t v : values) Put32(b, v);

@@ -7,6 +7,7 @@
 
 #include "exchange/powerpoint/escher_writer.h"
 #include "exchange/powerpoint/master_text_style_sheet.h"
+#include "exchange/powerpoint/tests/ppt_builder.h"
 #include "platform/com/com_stream.h"
 
 namespace {
@@ -18,12 +19,8 @@ struct Memory {
   std::vector<std::uint8_t> Bytes() const { return mv::MemoryStreamBytes(stream.Get()).value_or(std::vector<std::uint8_t>{}); }
 };
 
-std::uint16_t U16(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return static_cast<std::uint16_t>(b.at(at) | (b.at(at + 1) << 8));
-}
-std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return U16(b, at) | (static_cast<std::uint32_t>(U16(b, at + 2)) << 16);
-}
+using ppttest::Get16;
+using ppttest::Get32;
 
 TEST(WriterRecords, PropertyTablesReplaceSortAndPutComplexDataLast) {
   EscherPropertyTable table;
@@ -37,14 +34,14 @@ TEST(WriterRecords, PropertyTablesReplaceSortAndPutComplexDataLast) {
   table.WriteProperties(m.out, 3);
   const auto b = m.Bytes();
   ASSERT_EQ(b.size(), 8u + 18 + 3);
-  EXPECT_EQ(U16(b, 0), (3 << 4) | 3);
-  EXPECT_EQ(U16(b, 2), 0xF00B);
-  EXPECT_EQ(U32(b, 4), 21u);
-  EXPECT_EQ(U16(b, 8), 0x0004);
-  EXPECT_EQ(U16(b, 14), 0x8145);
-  EXPECT_EQ(U32(b, 16), 7u);
-  EXPECT_EQ(U16(b, 20), 0x0181);
-  EXPECT_EQ(U32(b, 22), 0x222222u);
+  EXPECT_EQ(Get16(b, 0), (3 << 4) | 3);
+  EXPECT_EQ(Get16(b, 2), 0xF00B);
+  EXPECT_EQ(Get32(b, 4), 21u);
+  EXPECT_EQ(Get16(b, 8), 0x0004);
+  EXPECT_EQ(Get16(b, 14), 0x8145);
+  EXPECT_EQ(Get32(b, 16), 7u);
+  EXPECT_EQ(Get16(b, 20), 0x0181);
+  EXPECT_EQ(Get32(b, 22), 0x222222u);
   EXPECT_EQ(b[26], 0xAA);
   EXPECT_EQ(b[28], 0xCC);
 }
@@ -79,16 +76,16 @@ TEST(WriterRecords, PictureStoreRecordsAndEntries) {
   EXPECT_EQ(list.AddPicture(pictures.out, jpeg, blip::kJpeg, nullptr), 3u);  // not shared
 
   const auto p = pictures.Bytes();
-  EXPECT_EQ(U32(p, 0), 0xF01D46A0u);
-  EXPECT_EQ(U32(p, 4), 1017u);
+  EXPECT_EQ(Get32(p, 0), 0xF01D46A0u);
+  EXPECT_EQ(Get32(p, 4), 1017u);
   EXPECT_EQ(p[24], 0xFF);
   // The pattern picture: 105 bytes, its last row first.
   const std::size_t dib = 1025;
-  EXPECT_EQ(U32(p, dib), 0xF01F7A80u);
-  EXPECT_EQ(U32(p, dib + 4), 97u);
-  EXPECT_EQ(U32(p, dib + 25 + 4), 8u);   // width
-  EXPECT_EQ(U32(p, dib + 25 + 48), 1u);  // rows bottom-up: the last row first
-  EXPECT_EQ(U32(p, dib + 25 + 52), 0xCCu);
+  EXPECT_EQ(Get32(p, dib), 0xF01F7A80u);
+  EXPECT_EQ(Get32(p, dib + 4), 97u);
+  EXPECT_EQ(Get32(p, dib + 25 + 4), 8u);   // width
+  EXPECT_EQ(Get32(p, dib + 25 + 48), 1u);  // rows bottom-up: the last row first
+  EXPECT_EQ(Get32(p, dib + 25 + 52), 0xCCu);
   EXPECT_EQ(p.size(), 1025u + 105 + 1025);
   // Identifiers differ between entries.
   const auto& entries = list.Entries();
@@ -97,14 +94,14 @@ TEST(WriterRecords, PictureStoreRecordsAndEntries) {
   list.WritePictureStore(store.out);
   const auto s = store.Bytes();
   ASSERT_EQ(s.size(), list.PictureStoreSize());
-  EXPECT_EQ(U16(s, 0), (3 << 4) | 0xF);
-  EXPECT_EQ(U32(s, 4), 132u);
+  EXPECT_EQ(Get16(s, 0), (3 << 4) | 0xF);
+  EXPECT_EQ(Get32(s, 4), 132u);
   // The third entry points at the third record.
   const std::size_t third = 8 + 88;
-  EXPECT_EQ(U16(s, third), (5 << 4) | 2);
-  EXPECT_EQ(U32(s, third + 8 + 20), 1025u);           // size of the whole record
-  EXPECT_EQ(U32(s, third + 8 + 28), 1025u + 105);     // its offset
-  EXPECT_EQ(U32(s, 8 + 44 + 8 + 20), 105u);
+  EXPECT_EQ(Get16(s, third), (5 << 4) | 2);
+  EXPECT_EQ(Get32(s, third + 8 + 20), 1025u);           // size of the whole record
+  EXPECT_EQ(Get32(s, third + 8 + 28), 1025u + 105);     // its offset
+  EXPECT_EQ(Get32(s, 8 + 44 + 8 + 20), 105u);
 }
 
 TEST(WriterRecords, MetafilesAreStoredDeflatedBehindTheirHeader) {
@@ -116,12 +113,12 @@ TEST(WriterRecords, MetafilesAreStoredDeflatedBehindTheirHeader) {
   const auto p = pictures.Bytes();
   const std::uint32_t packed = list.Entries()[0].dataSize;
   EXPECT_LT(packed, 4000u);
-  EXPECT_EQ(U32(p, 0), 0xF01A3D40u);
-  EXPECT_EQ(U32(p, 4), packed + 50);
-  EXPECT_EQ(U32(p, 24), 4000u);            // uncompressed size
-  EXPECT_EQ(U32(p, 44), 100u * 360);       // width in EMU
-  EXPECT_EQ(U32(p, 48), 50u * 360);
-  EXPECT_EQ(U32(p, 52), packed);
+  EXPECT_EQ(Get32(p, 0), 0xF01A3D40u);
+  EXPECT_EQ(Get32(p, 4), packed + 50);
+  EXPECT_EQ(Get32(p, 24), 4000u);            // uncompressed size
+  EXPECT_EQ(Get32(p, 44), 100u * 360);       // width in EMU
+  EXPECT_EQ(Get32(p, 48), 50u * 360);
+  EXPECT_EQ(Get32(p, 52), packed);
   EXPECT_EQ(p[57], 0xFE);
   EXPECT_EQ(p.size(), 58u + packed);
 }
@@ -156,14 +153,14 @@ TEST(WriterRecords, ShapeIdsComeInClustersPerDrawing) {
   const auto b = m.Bytes();
   std::size_t dg = 0;
   for (std::size_t at = 0, seen = 0; at + 8 <= b.size(); ++at)
-    if (U16(b, at + 2) == 0xF008 && U32(b, at + 4) == 8 && ++seen == 2) {
+    if (Get16(b, at + 2) == 0xF008 && Get32(b, at + 4) == 8 && ++seen == 2) {
       dg = at;
       break;
     }
   ASSERT_NE(dg, 0u);
-  EXPECT_EQ(U16(b, dg) >> 4, 2);
-  EXPECT_EQ(U32(b, dg + 8), 1025u);
-  EXPECT_EQ(U32(b, dg + 12), 3072u);
+  EXPECT_EQ(Get16(b, dg) >> 4, 2);
+  EXPECT_EQ(Get32(b, dg + 8), 1025u);
+  EXPECT_EQ(Get32(b, dg + 12), 3072u);
 }
 
 TEST(WriterRecords, GroupsAtEachDepth) {
@@ -181,20 +178,20 @@ TEST(WriterRecords, GroupsAtEachDepth) {
   // Patriarch: spgr, then the shape record with flags 5 and no anchor.
   std::vector<std::size_t> spgr, sp;
   for (std::size_t at = 0; at + 8 <= b.size(); at += 2) {
-    if (U16(b, at + 2) == 0xF009 && U32(b, at + 4) == 16) spgr.push_back(at);
-    if (U16(b, at + 2) == 0xF00A && U32(b, at + 4) == 8) sp.push_back(at);
+    if (Get16(b, at + 2) == 0xF009 && Get32(b, at + 4) == 16) spgr.push_back(at);
+    if (Get16(b, at + 2) == 0xF00A && Get32(b, at + 4) == 8) sp.push_back(at);
   }
   ASSERT_EQ(spgr.size(), 2u);
   ASSERT_EQ(sp.size(), 3u);
-  EXPECT_EQ(U32(b, sp[0] + 12), 0x5u);
-  EXPECT_EQ(U16(b, sp[0] + 18), 0xF003);  // no anchor: the next record is the inner group
-  EXPECT_EQ(U32(b, spgr[1] + 16), 100u);  // (0, 0, 99, 49) gives a group of 100 x 50
-  EXPECT_EQ(U32(b, spgr[1] + 20), 50u);
-  EXPECT_EQ(U32(b, sp[1] + 12), 0x241u);
-  EXPECT_EQ(U16(b, sp[1] + 16 + 2), 0xF00B);  // the rotation
-  EXPECT_EQ(U32(b, sp[1] + 16 + 10), 90u << 16);
-  EXPECT_EQ(U16(b, sp[1] + 30 + 2), 0xF00F);  // then the child anchor
-  EXPECT_EQ(U32(b, sp[2] + 12), 0xA02u);      // fChild at depth 2
+  EXPECT_EQ(Get32(b, sp[0] + 12), 0x5u);
+  EXPECT_EQ(Get16(b, sp[0] + 18), 0xF003);  // no anchor: the next record is the inner group
+  EXPECT_EQ(Get32(b, spgr[1] + 16), 100u);  // (0, 0, 99, 49) gives a group of 100 x 50
+  EXPECT_EQ(Get32(b, spgr[1] + 20), 50u);
+  EXPECT_EQ(Get32(b, sp[1] + 12), 0x241u);
+  EXPECT_EQ(Get16(b, sp[1] + 16 + 2), 0xF00B);  // the rotation
+  EXPECT_EQ(Get32(b, sp[1] + 16 + 10), 90u << 16);
+  EXPECT_EQ(Get16(b, sp[1] + 30 + 2), 0xF00F);  // then the child anchor
+  EXPECT_EQ(Get32(b, sp[2] + 12), 0xA02u);      // fChild at depth 2
 }
 
 TEST(WriterRecords, GapsGrowTheRecordsAroundThem) {
@@ -216,11 +213,11 @@ TEST(WriterRecords, GapsGrowTheRecordsAroundThem) {
     x.EndContainer();
     const auto b = m.Bytes();
     ASSERT_EQ(b.size(), 8u + 12 + 6 + 12) << keep;
-    EXPECT_EQ(U32(b, 4), 30u) << keep;                // the container covers the gap
-    EXPECT_EQ(U32(b, 12), keep ? 4u : 10u) << keep;   // the atom ending at the gap
+    EXPECT_EQ(Get32(b, 4), 30u) << keep;                // the container covers the gap
+    EXPECT_EQ(Get32(b, 12), keep ? 4u : 10u) << keep;   // the atom ending at the gap
     EXPECT_EQ(b[20], 0xEE);
-    EXPECT_EQ(U16(b, 28), 0x03EA);
-    EXPECT_EQ(U32(b, 34), 0x22222222u);
+    EXPECT_EQ(Get16(b, 28), 0x03EA);
+    EXPECT_EQ(Get32(b, 34), 0x22222222u);
     EXPECT_EQ(x.FindOffset(1 | PptEscherEx::kOwnKeyBit), gapAt + 6);
     EXPECT_EQ(x.FindOffset(2 | PptEscherEx::kOwnKeyBit), 8u);
   }
@@ -240,14 +237,14 @@ TEST(WriterRecords, ConnectorRulesNameShapeIds) {
   rules.WriteSolverContainer(m.out);
   const auto b = m.Bytes();
   ASSERT_EQ(b.size(), 8u + 96);
-  EXPECT_EQ(U16(b, 0), (3 << 4) | 0xF);
-  EXPECT_EQ(U32(b, 4), 96u);
+  EXPECT_EQ(Get16(b, 0), (3 << 4) | 0xF);
+  EXPECT_EQ(Get32(b, 4), 96u);
   const std::uint32_t first[6] = {2, 1025, 1026, 1027, 2, 0};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(U32(b, 16 + 4 * i), first[i]);
-  EXPECT_EQ(U32(b, 8 + 32 + 8), 3u);
-  EXPECT_EQ(U32(b, 8 + 32 + 8 + 12), 13u);
-  EXPECT_EQ(U32(b, 8 + 64 + 8), 4u);
-  EXPECT_EQ(U32(b, 8 + 64 + 12), 99u);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(Get32(b, 16 + 4 * i), first[i]);
+  EXPECT_EQ(Get32(b, 8 + 32 + 8), 3u);
+  EXPECT_EQ(Get32(b, 8 + 32 + 8 + 12), 13u);
+  EXPECT_EQ(Get32(b, 8 + 64 + 8), 4u);
+  EXPECT_EQ(Get32(b, 8 + 64 + 12), 99u);
 }
 
 TEST(WriterRecords, MasterTextStylesOfEveryTextType) {
@@ -258,22 +255,22 @@ TEST(WriterRecords, MasterTextStylesOfEveryTextType) {
   const auto b = m.Bytes();
   std::vector<std::uint16_t> instances;
   std::size_t body = 0;
-  for (std::size_t at = 0; at < b.size(); at += 8 + U32(b, at + 4)) {
-    ASSERT_EQ(U16(b, at + 2), 4003);
-    instances.push_back(U16(b, at) >> 4);
+  for (std::size_t at = 0; at < b.size(); at += 8 + Get32(b, at + 4)) {
+    ASSERT_EQ(Get16(b, at + 2), 4003);
+    instances.push_back(Get16(b, at) >> 4);
     if (instances.back() == 1) body = at + 8;
-    EXPECT_EQ(U16(b, at + 8), 5);  // levels
+    EXPECT_EQ(Get16(b, at + 8), 5);  // levels
   }
   EXPECT_EQ(instances, (std::vector<std::uint16_t>{0, 1, 2, 4, 5, 6, 7, 8}));
   // Body level 1: the long paragraph mask, a bullet, margin 216, 32 points.
-  EXPECT_EQ(U32(b, body + 2), 0x003FFDFFu);
-  EXPECT_EQ(U16(b, body + 6), 15);
-  EXPECT_EQ(U16(b, body + 8), 0x2022);
-  EXPECT_EQ(U16(b, body + 22), 20);   // space before
-  EXPECT_EQ(U16(b, body + 26), 216);  // left margin
-  EXPECT_EQ(U16(b, body + 30), 125);  // default tab
-  EXPECT_EQ(U32(b, body + 40), 0x00EFFFFFu);
-  EXPECT_EQ(U16(b, body + 54), 32);
+  EXPECT_EQ(Get32(b, body + 2), 0x003FFDFFu);
+  EXPECT_EQ(Get16(b, body + 6), 15);
+  EXPECT_EQ(Get16(b, body + 8), 0x2022);
+  EXPECT_EQ(Get16(b, body + 22), 20);   // space before
+  EXPECT_EQ(Get16(b, body + 26), 216);  // left margin
+  EXPECT_EQ(Get16(b, body + 30), 125);  // default tab
+  EXPECT_EQ(Get32(b, body + 40), 0x00EFFFFFu);
+  EXPECT_EQ(Get16(b, body + 54), 32);
   const auto& levels = sheet.GetSheet(1);
   const std::uint16_t margins[5] = {216, 468, 720, 1008, 1296}, sizes[5] = {32, 28, 24, 20, 20};
   for (int i = 0; i < 5; ++i) {

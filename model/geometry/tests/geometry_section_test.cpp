@@ -11,7 +11,7 @@ namespace {
 using mv::testing::TestShape;
 
 // A section of a start row and straight rows through the given points.
-CMVGeometrySection& Polyline(TestShape& shape, std::initializer_list<MVDPoint> points) {
+CMVGeometrySection& SectionThrough(TestShape& shape, std::initializer_list<MVDPoint> points) {
   const int s = static_cast<int>(shape.sections.size());
   bool first = true;
   for (MVDPoint p : points) {
@@ -51,7 +51,7 @@ TEST(GeometrySection, NewSectionIsVisibleAndUnfilled) {
 
 TEST(GeometrySection, InsertAppendsOrBecomesTheNewFirstVertex) {
   TestShape shape;
-  CMVGeometrySection& section = Polyline(shape, {{0, 0}});
+  CMVGeometrySection& section = SectionThrough(shape, {{0, 0}});
   section.InsertSegment(&shape, std::make_unique<CMVLineSegment>(2, nullptr, MVDPoint{10, 0}),
                         CMVGeometrySection::kAppend, true);
   ExpectEnds(section, {{0, 0}, {10, 0}});
@@ -73,7 +73,7 @@ TEST(GeometrySection, InsertAppendsOrBecomesTheNewFirstVertex) {
 
 TEST(GeometrySection, RemovingRowOneRemovesRowTwoAndMovesTheStart) {
   TestShape shape;
-  CMVGeometrySection& section = Polyline(shape, {{0, 0}, {10, 0}, {10, 10}});
+  CMVGeometrySection& section = SectionThrough(shape, {{0, 0}, {10, 0}, {10, 10}});
   CMVUndoManager undo;
   undo.Begin();
   std::unique_ptr<CMVSegment> removed = section.RemoveSegment(&shape, 0, &undo, true);
@@ -86,13 +86,13 @@ TEST(GeometrySection, RemovingRowOneRemovesRowTwoAndMovesTheStart) {
   EXPECT_TRUE(section.GetSegment(0)->GetXCell()->IsGuarded()) << "default formula of the moved start";
 
   EXPECT_EQ(section.RemoveSegment(&shape, 5, nullptr, false), nullptr);
-  CMVGeometrySection& lone = Polyline(shape, {{0, 0}});
+  CMVGeometrySection& lone = SectionThrough(shape, {{0, 0}});
   EXPECT_EQ(lone.RemoveSegment(&shape, 0, nullptr, false), nullptr) << "only a start row left";
 }
 
 TEST(GeometrySection, EllipseFormulasFollowRowRenumbering) {
   TestShape shape(100, 50);
-  CMVGeometrySection& section = Polyline(shape, {{10, 25}, {20, 25}});
+  CMVGeometrySection& section = SectionThrough(shape, {{10, 25}, {20, 25}});
   auto& ellipse = shape.Add<CMVLineSegment>(0, 8, nullptr, MVDPoint{90, 25});
   ellipse.SetControlPoint(50, 5, nullptr);
   ellipse.GetCCell()->SetDouble(2);
@@ -119,24 +119,24 @@ TEST(GeometrySection, ClosedByGeometryOrByFormulas) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     TestShape shape;
-    CMVGeometrySection& section = Polyline(shape, {{0, 0}, {10, 0}, {10, 10}, c.last});
+    CMVGeometrySection& section = SectionThrough(shape, {{0, 0}, {10, 0}, {10, 10}, c.last});
     EXPECT_EQ(section.IsClosed(true), c.closed);
     EXPECT_EQ(section.NextIndex(3), c.closed ? 0 : 3);
     EXPECT_EQ(section.PrevIndex(0), c.closed ? 3 : 0);
   }
   TestShape shape;
-  CMVGeometrySection& bound = Polyline(shape, {{0, 0}, {10, 0}, {10, 10}, {3, 3}});
+  CMVGeometrySection& bound = SectionThrough(shape, {{0, 0}, {10, 0}, {10, 10}, {3, 3}});
   ASSERT_TRUE(bound.GetLastSegment()->BindEndToVertex(shape, 0, 0));
   bound.GetLastSegment()->SetEndPointValues(3, 3);
   EXPECT_TRUE(bound.IsClosed(true));
   EXPECT_FALSE(bound.IsClosed(false));
-  CMVGeometrySection& two = Polyline(shape, {{0, 0}, {0, 0}});
+  CMVGeometrySection& two = SectionThrough(shape, {{0, 0}, {0, 0}});
   EXPECT_FALSE(two.IsClosed(false));
 }
 
 TEST(GeometrySection, ReverseRunsThePathBackwards) {
   TestShape shape;
-  CMVGeometrySection& section = Polyline(shape, {{0, 0}, {10, 0}, {10, 10}});
+  CMVGeometrySection& section = SectionThrough(shape, {{0, 0}, {10, 0}, {10, 10}});
   section.Reverse();
   ExpectEnds(section, {{10, 10}, {10, 0}, {0, 0}});
 }
@@ -188,7 +188,7 @@ TEST(GeometrySection, CloseIfEndsMeetWithinHalfAHandle) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     TestShape shape;
-    CMVGeometrySection& section = Polyline(shape, {{0, 0}, {40, 0}, {40, 40}, {c.gap, 0}});
+    CMVGeometrySection& section = SectionThrough(shape, {{0, 0}, {40, 0}, {40, 40}, {c.gap, 0}});
     CMVTool tool(96, 96, nullptr);
     tool.m_deviceToDoc = {1, 1};
     EXPECT_EQ(section.CloseIfEndsMeet(tool, shape, true), c.closes);
@@ -201,7 +201,7 @@ TEST(GeometrySection, CloseIfEndsMeetWithinHalfAHandle) {
 
 TEST(GeometrySection, HitTestMarksTheEndsOfOpenPaths) {
   TestShape shape;
-  CMVGeometrySection& section = Polyline(shape, {{0, 0}, {40, 0}, {40, 40}});
+  CMVGeometrySection& section = SectionThrough(shape, {{0, 0}, {40, 0}, {40, 40}});
   MVGeometryHandle hit;
   ASSERT_TRUE(section.HitTestHandles({1, 1}, {40, 40}, 5, hit));
   EXPECT_EQ(hit.key2, 2);
@@ -216,7 +216,7 @@ TEST(GeometrySection, HitTestMarksTheEndsOfOpenPaths) {
 
 TEST(GeometrySection, CopyScaleAndJoin) {
   TestShape shape;
-  CMVGeometrySection& a = Polyline(shape, {{0, 0}, {10, 0}});
+  CMVGeometrySection& a = SectionThrough(shape, {{0, 0}, {10, 0}});
   a.SetFilledValue(1);
   std::unique_ptr<CMVGeometrySection> copy = a.Clone();
   ExpectEnds(*copy, {{0, 0}, {10, 0}});
@@ -230,12 +230,12 @@ TEST(GeometrySection, CopyScaleAndJoin) {
   a.Scale(1);
   EXPECT_EQ(a.GetSegment(1)->GetEndPoint().x, 3) << "factor 1 touches nothing";
 
-  CMVGeometrySection& b = Polyline(shape, {{10, 0}, {10, 10}});
+  CMVGeometrySection& b = SectionThrough(shape, {{10, 0}, {10, 10}});
   b.AppendTo(*copy);
   ExpectEnds(*copy, {{0, 0}, {20, 0}, {10, 10}});
   EXPECT_EQ(b.GetSegmentCount(), 0);
 
-  CMVGeometrySection& head = Polyline(shape, {{-5, 0}, {0, 0}});
+  CMVGeometrySection& head = SectionThrough(shape, {{-5, 0}, {0, 0}});
   head.PrependTo(*copy);
   ExpectEnds(*copy, {{-5, 0}, {0, 0}, {20, 0}, {10, 10}});
   EXPECT_EQ(head.GetSegmentCount(), 0);
@@ -247,7 +247,7 @@ TEST(GeometrySection, CopyScaleAndJoin) {
 
 TEST(GeometrySection, EllipseFunctionsFindTheirRow) {
   TestShape shape(100, 50);
-  Polyline(shape, {{0, 0}, {10, 0}});
+  SectionThrough(shape, {{0, 0}, {10, 0}});
   shape.Add<CMVStartSegment>(1, 1, nullptr, MVDPoint{60, 25});
   auto& row = shape.Add<CMVLineSegment>(1, 8, nullptr, MVDPoint{40, 25});
   row.SetControlPoint(50, 30, nullptr);

@@ -15,7 +15,7 @@
 
 namespace {
 
-class PictureDocument : public mv::testing::PaintDocument, public mv::IPictureDocument {
+class ShapePictureDocument : public mv::testing::PaintDocument, public mv::IPictureDocument {
  public:
   CMVResourceTable* GetResourceTable() override { return &table; }
   CMVResourceTable table;
@@ -44,7 +44,7 @@ class ShapeToPicture : public ::testing::Test {
     return static_cast<std::size_t>(std::count(types.begin(), types.end(), type));
   }
 
-  PictureDocument document;
+  ShapePictureDocument document;
   mv::testing::PaintPage page{&document};
 };
 

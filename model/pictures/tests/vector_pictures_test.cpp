@@ -23,8 +23,6 @@ namespace {
 using rastertest::WriteFile;
 using vftest::Pict;
 
-std::u16string U(const std::string& s) { return mv::Utf8ToUtf16(s); }
-
 void Put16(std::vector<std::uint8_t>& b, std::uint16_t v) {
   b.push_back(std::uint8_t(v));
   b.push_back(std::uint8_t(v >> 8));
@@ -66,7 +64,7 @@ TEST(MetafileData, LoadsTheThreeFileKinds) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     CMVResDataMF data;
-    ASSERT_EQ(data.LoadFromFile(U(WriteFile(c.name, c.bytes))), c.loads);
+    ASSERT_EQ(data.LoadFromFile(mv::Utf8ToUtf16(WriteFile(c.name, c.bytes))), c.loads);
     if (!c.loads) continue;
     EXPECT_NE(data.GetMetafile(), nullptr);
     EXPECT_NEAR(data.GetWidth(), c.width, 1e-9);
@@ -171,8 +169,8 @@ TEST_F(VectorPictures, PictDataStoresItsBytesAndRendersWhenRead) {
 
 TEST_F(VectorPictures, FilesConvertOnceAndAreShared) {
   const std::string pct = WriteFile("shared.PcT", Drawing());
-  std::unique_ptr<CMVVFPicture> first = CMVVFPicture::CreateFromFile(U(pct), &page, 1, nullptr, {0, 0});
-  std::unique_ptr<CMVVFPicture> second = CMVVFPicture::CreateFromFile(U(pct), &page, 2, nullptr, {0, 0});
+  std::unique_ptr<CMVVFPicture> first = CMVVFPicture::CreateFromFile(mv::Utf8ToUtf16(pct), &page, 1, nullptr, {0, 0});
+  std::unique_ptr<CMVVFPicture> second = CMVVFPicture::CreateFromFile(mv::Utf8ToUtf16(pct), &page, 2, nullptr, {0, 0});
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   ASSERT_EQ(document.table.GetCount(), 1u);
@@ -181,18 +179,18 @@ TEST_F(VectorPictures, FilesConvertOnceAndAreShared) {
   EXPECT_NEAR(first->GetWidth(), 200 * 254 / 72.0, 1e-6);
 
   const std::string wmf = WriteFile("shared.wmf", Placeable(0, 0, 1440, 720, 1440));
-  EXPECT_NE(CMVVFPicture::CreateFromFile(U(wmf), &page, 3, nullptr, {0, 0}), nullptr);
-  EXPECT_EQ(CMVVFPicture::CreateFromFile(U(WriteFile("other.txt", {1, 2, 3})), &page, 4, nullptr, {0, 0}), nullptr);
+  EXPECT_NE(CMVVFPicture::CreateFromFile(mv::Utf8ToUtf16(wmf), &page, 3, nullptr, {0, 0}), nullptr);
+  EXPECT_EQ(CMVVFPicture::CreateFromFile(mv::Utf8ToUtf16(WriteFile("other.txt", {1, 2, 3})), &page, 4, nullptr, {0, 0}), nullptr);
 
   // PICT entries are never loaded from files by the table.
   CMVResIfcPICT pict(&document.table);
-  EXPECT_FALSE(pict.AttachByPath(U(pct)));
+  EXPECT_FALSE(pict.AttachByPath(mv::Utf8ToUtf16(pct)));
 }
 
 TEST_F(VectorPictures, PictFilesReadIntoImages) {
   const std::string pct = WriteFile("image.pct", Drawing());
   RawImage image;
-  ASSERT_TRUE(LoadPictureResourceData(U(pct), CMVResourceTable::kFileKindPICT, image));
+  ASSERT_TRUE(LoadPictureResourceData(mv::Utf8ToUtf16(pct), CMVResourceTable::kFileKindPICT, image));
   // 200 x 100 points at 96 dpi.
   EXPECT_EQ(image.width, 267);
   EXPECT_EQ(image.height, 133);
@@ -200,7 +198,7 @@ TEST_F(VectorPictures, PictFilesReadIntoImages) {
   EXPECT_EQ(rastertest::PixelAt(image.pixels.data(), image.stride, 5, 5), 0xFFFFFFFFu);
   EXPECT_EQ(rastertest::PixelAt(image.pixels.data(), image.stride, 133, 66), 0xFF000000u);
 
-  EXPECT_FALSE(LoadPictureResourceData(U(WriteFile("bad.pct", {9, 9, 9})), CMVResourceTable::kFileKindPICT, image));
+  EXPECT_FALSE(LoadPictureResourceData(mv::Utf8ToUtf16(WriteFile("bad.pct", {9, 9, 9})), CMVResourceTable::kFileKindPICT, image));
   EXPECT_FALSE(image.HasPixels());
 }
 

@@ -15,6 +15,8 @@ namespace {
 
 using dctest::BitmapDevice;
 
+MV_COLOR RgbCode(int r, int g, int b) { return MV_COLOR(mv::RgbColorCode(RGB(r, g, b))); }
+
 // A picture placed at an offset on the page, unrotated.
 class PlacedPicture : public mv::IVFDrawObject {
  public:
@@ -30,8 +32,6 @@ class PlacedPicture : public mv::IVFDrawObject {
   MVDPoint m_at;
   double m_w, m_h;
 };
-
-MV_COLOR Rgb(int r, int g, int b) { return MV_COLOR(kColorRgb | b << 16 | g << 8 | r); }
 
 // Builds the picture into a new resource of the table and binds the player.
 void Attach(CMVVFDraw& player, CMVResourceTable& table, const std::function<void(CMVVectorFormat&)>& build,
@@ -58,17 +58,17 @@ std::unique_ptr<VF_RASTER> Checker(MVDPoint p1, MVDPoint p2) {
 
 void BuildScene(CMVVectorFormat& vf) {
   // A filled and outlined triangle.
-  vf.SetPenColor(Rgb(200, 0, 0));
+  vf.SetPenColor(RgbCode(200, 0, 0));
   vf.SetPenWidth(3);
-  vf.SetBrushBackColor(Rgb(255, 220, 0));
+  vf.SetBrushBackColor(RgbCode(255, 220, 0));
   vf.MoveTo(5, 5);
   vf.LineTo(45, 5);
   vf.LineTo(25, 35);
   vf.LineTo(5, 5);
   vf.EndGeometry(true, true);
   // Two groups of one shape: an outline only, then a filled square.
-  vf.SetBrushBackColor(Rgb(0, 0, 200));
-  vf.SetPenColor(Rgb(0, 0, 0));
+  vf.SetBrushBackColor(RgbCode(0, 0, 200));
+  vf.SetPenColor(RgbCode(0, 0, 0));
   vf.SetPenWidth(1);
   vf.MoveTo(55, 5);
   vf.LineTo(75, 5);
@@ -83,7 +83,7 @@ void BuildScene(CMVVectorFormat& vf) {
   vf.EndGeometry(true, false);
   // An arc and a curve, stroked.
   vf.SetBrushPattern(0);
-  vf.SetPenColor(Rgb(0, 120, 0));
+  vf.SetPenColor(RgbCode(0, 120, 0));
   vf.SetPenWidth(2);
   vf.MoveTo(45, 50);
   VF_ARC arc;
@@ -105,7 +105,7 @@ void BuildScene(CMVVectorFormat& vf) {
   VF_FONT font;
   font.m_faceName = u"Liberation Sans";
   font.m_size = 5;
-  font.m_color = Rgb(120, 0, 120);
+  font.m_color = RgbCode(120, 0, 120);
   vf.DrawText(font, std::make_unique<VF_TEXT>(MVDPoint{5, 62}, u"VF"));
   vf.DrawRaster(Checker({60, 62}, {72, 74}));
   vf.DrawRaster(Checker({80, 74}, {92, 62}));
@@ -198,7 +198,7 @@ TEST_F(VFPlayback, ClipShapeLimitsLaterShapesAndIsUndoneAfterwards) {
   vf.AppendRecord(std::move(clip));
   vf.AppendRecord(std::make_unique<VF_SEND>());
   vf.BeginBuild();
-  vf.SetBrushBackColor(Rgb(0, 0, 0));
+  vf.SetBrushBackColor(RgbCode(0, 0, 0));
   vf.SetPenStyle(0);
   vf.MoveTo(0, 0);
   vf.LineTo(100, 0);
@@ -226,7 +226,7 @@ TEST_F(VFPlayback, SmallTextIsGreekedAsABox) {
     VF_FONT font;
     font.m_faceName = u"Liberation Sans";
     font.m_size = 4;
-    font.m_color = Rgb(0, 90, 200);
+    font.m_color = RgbCode(0, 90, 200);
     vf.DrawText(font, std::make_unique<VF_TEXT>(MVDPoint{20, 20}, u"MMMM"));
   }, 100, 100);
   const PlacedPicture placed({0, 0}, 100, 100);

@@ -7,29 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "core/formula_compiler.h"
-#include "core/formula_engine.h"
 #include "core/si_owner.h"
 #include "formula/formula_evaluator.h"
+#include "model/shapes/tests/formula_engine_scope.h"
 
 namespace {
 
-class RealFormulaEngine {
- public:
-  RealFormulaEngine() : m_engine(mv::GetFormulaEngine()), m_compiler(mv::GetFormulaCompiler()) {
-    mv::InstallFormulaEngine();
-  }
-  ~RealFormulaEngine() {
-    mv::SetFormulaEngine(m_engine);
-    mv::SetFormulaCompiler(m_compiler);
-  }
-  RealFormulaEngine(const RealFormulaEngine&) = delete;
-  RealFormulaEngine& operator=(const RealFormulaEngine&) = delete;
-
- private:
-  IMVFormulaEngine* m_engine;
-  IMVFormulaCompiler* m_compiler;
-};
+using mv::testing::RealFormulaEngine;
+using mv::testing::Recalc;
 
 // An object with a custom-property list, answering the row cells 107-113.
 class RowOwner : public CMVSIOwner {
@@ -54,12 +39,6 @@ class RowOwner : public CMVSIOwner {
 int LabelNumber(const CMVCustomProp& row) {
   const std::u16string label = row.GetLabel();
   return std::stoi(std::string(label.begin() + 8, label.end()));
-}
-
-// Computes a cell's formula afresh (a formula evaluates once until invalidated).
-void Recalc(CMVProperty& cell) {
-  cell.Invalidate();
-  cell.Evaluate();
 }
 
 TEST(CustomPropTest, NewRowsCountTheirLabelsAndCopiesDoNot) {

@@ -12,12 +12,8 @@ namespace {
 using mv::testing::Place;
 using mv::testing::TestDocument;
 using mv::testing::TestPage;
+using mv::testing::ExpectPoint;
 using mv::testing::TestPlaced;
-
-void ExpectPoint(const MVDPoint& got, double x, double y, double eps = 1e-8) {
-  EXPECT_NEAR(got.x, x, eps);
-  EXPECT_NEAR(got.y, y, eps);
-}
 
 class PlaceEditTest : public ::testing::Test {
  protected:

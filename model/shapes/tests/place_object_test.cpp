@@ -250,7 +250,7 @@ TEST_F(DefaultFormulaTest, LocalPinFormulaIsProportionalOrDroppedForZeroSize) {
 
 // Everything the forms change, as text, so that a failed comparison shows
 // which cell differs.
-std::u16string Snapshot(CMVPlaceObject& o) {
+std::u16string PlacementText(CMVPlaceObject& o) {
   std::u16string s = o.IsOneDimensional() ? u"1D" : u"2D";
   const auto add = [&](const char16_t* name, CMVProperty& cell) {
     s += u"|";
@@ -288,14 +288,14 @@ class FormSwitchTest : public DefaultFormulaTest {
   // that undoing it restores `before` exactly and redoing it `after`.
   template <typename Change>
   void ExpectUndoRestores(CMVPlaceObject& o, Change change) {
-    const std::u16string before = Snapshot(o);
+    const std::u16string before = PlacementText(o);
     CMVUndoManager undo;
     undo.Begin();
     document.graph.Begin();
     change(&undo);
     ASSERT_TRUE(document.graph.End());
     ASSERT_TRUE(undo.End());
-    const std::u16string after = Snapshot(o);
+    const std::u16string after = PlacementText(o);
     ASSERT_NE(before, after);
 
     CMVUndoManager redo;
@@ -304,12 +304,12 @@ class FormSwitchTest : public DefaultFormulaTest {
     ASSERT_TRUE(mv::testing::Replay(*undo.TakeForUndo(), document.graph, &redo));
     ASSERT_TRUE(document.graph.End());
     ASSERT_TRUE(redo.End());
-    EXPECT_EQ(Snapshot(o), before);
+    EXPECT_EQ(PlacementText(o), before);
 
     document.graph.Begin();
     ASSERT_TRUE(mv::testing::Replay(*redo.TakeForUndo(), document.graph, nullptr));
     ASSERT_TRUE(document.graph.End());
-    EXPECT_EQ(Snapshot(o), after);
+    EXPECT_EQ(PlacementText(o), after);
   }
 };
 

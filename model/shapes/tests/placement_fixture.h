@@ -4,6 +4,8 @@
 // lives above this library, so the tests bring their own.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -110,6 +112,11 @@ inline void Place(CMVPlaceObject& o, double pinX, double pinY, double w, double 
 // Replays an undo group last command first, as the document does: the
 // placed object's own commands, formula commands (199) and double values
 // (260). Inverse commands go to `inverse` when given.
+inline void ExpectPoint(const MVDPoint& got, double x, double y, double eps = 1e-8) {
+  EXPECT_NEAR(got.x, x, eps);
+  EXPECT_NEAR(got.y, y, eps);
+}
+
 inline bool Replay(MVUndoGroup& group, CMVDependencyGraph& graph, CMVUndoManager* inverse) {
   for (auto it = group.rbegin(); it != group.rend(); ++it) {
     CMVCommand& command = **it;

@@ -5,31 +5,15 @@
 #include <functional>
 #include <span>
 
-#include "core/formula_compiler.h"
-#include "core/formula_engine.h"
 #include "core/object_stream.h"
 #include "core/si_owner.h"
 #include "formula/formula_evaluator.h"
+#include "model/shapes/tests/formula_engine_scope.h"
 
 namespace {
 
-// The formula library for one test; what was installed before comes back.
-class RealFormulaEngine {
- public:
-  RealFormulaEngine() : m_engine(mv::GetFormulaEngine()), m_compiler(mv::GetFormulaCompiler()) {
-    mv::InstallFormulaEngine();
-  }
-  ~RealFormulaEngine() {
-    mv::SetFormulaEngine(m_engine);
-    mv::SetFormulaCompiler(m_compiler);
-  }
-  RealFormulaEngine(const RealFormulaEngine&) = delete;
-  RealFormulaEngine& operator=(const RealFormulaEngine&) = delete;
-
- private:
-  IMVFormulaEngine* m_engine;
-  IMVFormulaCompiler* m_compiler;
-};
+using mv::testing::RealFormulaEngine;
+using mv::testing::Recalc;
 
 // A drawn object as far as its look cells go, outside any document.
 class LookOwner : public CMVSIOwner {
@@ -54,12 +38,6 @@ class LookOwner : public CMVSIOwner {
     }
   }
 };
-
-// Computes a cell's formula afresh (a formula evaluates once until invalidated).
-void Recalc(CMVProperty& cell) {
-  cell.Invalidate();
-  cell.Evaluate();
-}
 
 struct CountingAttachment : CMVBasePenAttachment, CMVBaseBrushAttachment {
   explicit CountingAttachment(int& deleted) : m_deleted(deleted) {}
