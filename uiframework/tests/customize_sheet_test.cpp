@@ -37,7 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace mv::customize;
-constexpr const char16_t* kProfile = u"Software\\Test\\Settings\\";
+constexpr const char16_t* kCustomizeProfile = u"Software\\Test\\Settings\\";
 constexpr UINT kCmdPaste = 1005;  // in a menu, on no toolbar, without a string
 
 class SheetCommandFrame : public CFrameWnd {
@@ -281,11 +281,11 @@ TEST_F(CustomizeSheet, DraggedCommandsAndRemovedButtonsAreKeptAfterRestore) {
 
     sheet->DestroyWindow();
     mv::PumpMessages();
-    ASSERT_TRUE(program.bar.SaveState(kProfile));
+    ASSERT_TRUE(program.bar.SaveState(kCustomizeProfile));
   }
   Program restarted;
   ASSERT_EQ(BarCommands(restarted.bar), resource);
-  ASSERT_TRUE(restarted.bar.LoadState(kProfile));
+  ASSERT_TRUE(restarted.bar.LoadState(kCustomizeProfile));
   EXPECT_EQ(BarCommands(restarted.bar), edited);
   EXPECT_EQ(restarted.bar.GetButton(4)->text, CString(u"Paste"));
 }
@@ -518,10 +518,10 @@ TEST_F(CustomizeSheet, AssignedKeyRunsItsCommandAndComesBackAfterRestart) {
     mv::input::KeyUp(VK_CONTROL);
     program.Pump();
     EXPECT_EQ(program.frame.commands, std::vector<UINT>{kCmdPaste});
-    ASSERT_TRUE(program.keys.SaveToRegistry(kProfile, &program.frame));
+    ASSERT_TRUE(program.keys.SaveToRegistry(kCustomizeProfile, &program.frame));
   }
   Program restarted;
-  ASSERT_TRUE(restarted.keys.LoadFromRegistry(kProfile, &restarted.frame));
+  ASSERT_TRUE(restarted.keys.LoadFromRegistry(kCustomizeProfile, &restarted.frame));
   restarted.frame.SetFocus();
   mv::input::KeyDown(VK_CONTROL);
   mv::input::KeyDown(VK_SHIFT);
