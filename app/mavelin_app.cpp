@@ -60,7 +60,10 @@
 #include "platform/shell/known_folders.h"
 #include "script/basic_program.h"
 #include "script/editor/basic_view.h"
+#include "uiframework/mvs_customize_resources.h"
 #include "uiframework/mvs_toolbar.h"
+#include "uiframework/mvs_toolbar_customize_sheet.h"
+#include "uiframework/mvs_user_tools.h"
 #include "view/commands/align_commands.h"
 #include "view/commands/command_services.h"
 #include "view/commands/custom_prop_commands.h"
@@ -147,7 +150,8 @@ void RegisterAppResources() {
   const bool html = mv::RegisterHTMLExportResources().ok();
   const bool prefs = mv::RegisterPrefsResources();
   const bool panels = mv::RegisterPanelResources().ok();
-  if (own || dialogs || html || prefs || panels) mv::RegisterResourcesWithUser(nullptr);
+  const bool customize = mv::RegisterCustomizeResources().ok();
+  if (own || dialogs || html || prefs || panels || customize) mv::RegisterResourcesWithUser(nullptr);
 }
 
 std::u16string LowerAscii(std::u16string text) {
@@ -234,6 +238,8 @@ BEGIN_MESSAGE_MAP(CMavelinApp, CWinApp)
   ON_COMMAND_RANGE(PluginManager::kFirstCommand, PluginManager::kLastCommand, OnPluginCommand)
   ON_UPDATE_COMMAND_UI_RANGE(PluginManager::kFirstCommand, PluginManager::kLastCommand, OnUpdatePluginCommand)
   ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+  ON_COMMAND(CMavelinApp::kCmdCustomize, OnCustomize)
+  ON_COMMAND_RANGE(CMavelinApp::kFirstUserTool, CMavelinApp::kLastUserTool, OnUserTool)
   ON_COMMAND(CMavelinApp::kCmdHelpReference, OnHelpReference)
   ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdHelpReference, OnUpdateHelpReference)
   ON_COMMAND(CMavelinApp::kCmdHelpManual, OnHelpManual)
@@ -357,6 +363,20 @@ void CMavelinApp::OnFilePrintSetup() {
   mv::RunPrintSetup(frame ? frame->GetSafeHwnd() : nullptr, active);
 }
 
+void CMavelinApp::OnCustomize() {
+  auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+  if (!frame || CMVSToolbarCustomize::openCustomizeSheet) return;
+  auto* sheet = new CMVSToolbarCustomize(frame, TRUE, 31);
+  sheet->AllowUserToolbars(TRUE);
+  if (!sheet->Create()) delete sheet;  // a sheet that has a window deletes itself when closed
+}
+
+void CMavelinApp::OnUserTool(UINT command) {
+  if (MVSUserToolsManager* tools = MVSUserToolsManager::Instance(); tools && !tools->RunTool(command)) {
+    MessageBeep(MB_ICONEXCLAMATION);  // an empty or missing program
+  }
+}
+
 void CMavelinApp::CreateDocumentTemplates() {
   // Template 1 (page windows of native documents) first: File New uses it,
   // and a native file always opens in its windows.
@@ -426,6 +446,7 @@ BOOL CMavelinApp::InitInstance() {
   SetStateSection(u"Settings");
   EnableContextMenuManager();
   EnableKeyboardManager();
+  EnableUserToolsManager(kCmdUserTools, kFirstUserTool, kLastUserTool);
   ParseCommandLine(m_commandLine);
   mv::RegisterAppNames();
   RegisterAppResources();

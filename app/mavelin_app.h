@@ -306,6 +306,10 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   void OnHelpCheckUpdates();
   void OnHelpWebHelp();
   void OnWebSearch();
+  // Opens the customize sheet over the main window; it deletes itself when closed.
+  void OnCustomize();
+  // Runs the user tool of the command.
+  void OnUserTool(UINT command);
   void OnUpdateHelpReference(CCmdUI* ui);
   void OnUpdateHelpManual(CCmdUI* ui);
   void OnUpdateHelpXml(CCmdUI* ui);
@@ -318,6 +322,9 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
                         kCmdHelpSuiteManual = 37644, kCmdHelpKeyboardShortcuts = 37657, kCmdHelpProductPage = 33208,
                         kCmdHelpCheckUpdates = 37443, kCmdHelpWebHelp = 37413, kCmdWebSearch = 35282,
                         kCmdHelpReference = 57670;
+  static constexpr UINT kCmdCustomize = 35340;
+  // The Tools menu's item that stands for the user tools, and their commands.
+  static constexpr UINT kCmdUserTools = 37710, kFirstUserTool = 37711, kLastUserTool = 37720;
 
  protected:
 

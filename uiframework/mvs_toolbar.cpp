@@ -9,6 +9,8 @@
 #include "platform/afx/afx_frame.h"
 #include "platform/afx/afx_resource.h"
 #include "uiframework/mvs_customize_button.h"
+#include "uiframework/mvs_toolbar_customize_sheet.h"
+#include "uiframework/mvs_toolbar_drop_target.h"
 #include "uiframework/mvs_ui_data.h"
 #include "uiframework/menu_ids_internal.h"
 
@@ -211,6 +213,8 @@ BEGIN_MESSAGE_MAP(CMVSToolBar, CControlBar)
   ON_MESSAGE(WM_MOUSELEAVE, OnMouseLeave)
   ON_MESSAGE(WM_CANCELMODE, OnCancelMode)
   ON_MESSAGE(WM_CONTEXTMENU, OnContextMenu)
+  ON_MESSAGE(WM_SHOWWINDOW, OnShowWindowMessage)
+  ON_MESSAGE(WM_WINDOWPOSCHANGED, OnWindowPosChangedMessage)
   ON_MESSAGE(WM_NCHITTEST, OnNcHitTest)
   ON_MESSAGE(WM_SYSCOLORCHANGE, OnSysColorChange)
   ON_MESSAGE(WM_SETTINGCHANGE, OnSettingChange)
@@ -264,13 +268,39 @@ BOOL CMVSToolBar::CreateEx(CWnd* parent, DWORD controlStyle, DWORD style, CRect 
 int CMVSToolBar::OnCreate(CREATESTRUCT* cs) {
   if (CControlBar::OnCreate(cs) == -1) return -1;
   m_insertPen = CreatePen(PS_SOLID, 1, MVSUiData::Instance().buttonTextColor);
+  m_dropTarget = std::make_unique<CMVSToolbarDropTarget>(this);
+  mv::RegisterDropTarget(m_hWnd, m_dropTarget.get());
   LiveToolbars().push_back(this);
   return 0;
 }
 
 void CMVSToolBar::OnDestroy() {
+  if (m_dropTarget) mv::RevokeDropTarget(m_hWnd);
   CControlBar::OnDestroy();
   LiveToolbars().remove(this);
+}
+
+void CMVSToolBar::TellSheetVisibility(BOOL visible) {
+  // The customize sheet's toolbar list follows bars shown or hidden while it is open.
+  if (!customizeMode || m_locked) return;
+  if (CMVSToolbarCustomize* sheet = CMVSToolbarCustomize::openCustomizeSheet) {
+    sheet->OnToolbarVisibilityChanged(this, visible);
+  }
+}
+
+LRESULT CMVSToolBar::OnShowWindowMessage(WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = Default();
+  if (lParam == 0) TellSheetVisibility(wParam ? TRUE : FALSE);
+  return result;
+}
+
+LRESULT CMVSToolBar::OnWindowPosChangedMessage(WPARAM, LPARAM lParam) {
+  const LRESULT result = Default();
+  // Frames show and hide bars by position changes, without WM_SHOWWINDOW.
+  const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+  if (pos && (pos->flags & SWP_SHOWWINDOW)) TellSheetVisibility(TRUE);
+  if (pos && (pos->flags & SWP_HIDEWINDOW)) TellSheetVisibility(FALSE);
+  return result;
 }
 
 const std::list<CMVSToolBar*>& CMVSToolBar::GetLiveToolbars() { return LiveToolbars(); }
@@ -704,6 +734,8 @@ void CMVSToolBar::ShowTextLabels(BOOL on) {
   m_textLabels = on;
   AdjustLayout();
 }
+
+BOOL CMVSToolBar::HasAlwaysShownCommands() { return BasicCommands().empty() ? FALSE : TRUE; }
 
 void CMVSToolBar::AddAlwaysShownCommand(UINT command) {
   auto& basic = BasicCommands();

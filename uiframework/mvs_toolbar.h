@@ -17,6 +17,10 @@
 class CFrameWnd;
 class CMVSToolbarMenuButton;
 class CCustomizeButton;
+class CMVSToolbarDropTarget;
+namespace mv {
+struct DragData;
+}
 
 // Toolbar control messages the bar answers.
 constexpr UINT TB_GETBUTTON = 0x0417, TB_BUTTONCOUNT = 0x0418, TB_GETITEMRECT = 0x041D,
@@ -140,8 +144,27 @@ class CMVSToolBar : public CControlBar {
   static const std::list<CMVSToolBar*>& GetLiveToolbars();
   void ShowTextLabels(BOOL on);
   static void AddAlwaysShownCommand(UINT command);
+  static BOOL HasAlwaysShownCommands();
   static BOOL IsCommandSeldomUsed(UINT command);
   static MVSCommandUsage& CommandUsage();
+
+  // ---- customize mode (buttons dragged, dropped and changed) ----
+  // Class-wide: FALSE when the mode is already so.
+  static BOOL SetCustomizeMode(BOOL on);
+  virtual void OnCustomizeMode(BOOL on);
+  virtual DWORD OnDragEnter(const mv::DragData& data, DWORD keyState, CPoint point);
+  virtual DWORD OnDragOver(const mv::DragData& data, DWORD keyState, CPoint point);
+  virtual void OnDragLeave();
+  virtual BOOL OnDrop(const mv::DragData& data, DWORD effect, CPoint point);
+  // Where a drop at `point` (client coordinates) goes, with the mark's
+  // rectangle; -1 and an empty mark for no place.
+  virtual int FindDropIndex(CPoint point, CRect& mark) const;
+  virtual void DrawDragMarker(CDC* dc);
+  virtual std::unique_ptr<CMVSToolbarButton> CreateDroppedButton(const mv::DragData& data);
+  virtual BOOL EnableContextMenuItems(CMVSToolbarButton* button, HMENU menu);
+  void ChangeGroupByDrag(CMVSToolbarButton* button, CPoint start, CPoint end);
+  int GetSelectedIndex() const { return m_selectedIndex; }
+  int GetDropIndex() const { return m_dropIndex; }
 
   // ---- stored state ----
   void Serialize(CArchive& ar) override;
@@ -247,6 +270,9 @@ class CMVSToolBar : public CControlBar {
   LRESULT OnMouseLeave(WPARAM, LPARAM);
   LRESULT OnCancelMode(WPARAM, LPARAM);
   LRESULT OnContextMenu(WPARAM, LPARAM);
+  LRESULT OnShowWindowMessage(WPARAM wParam, LPARAM lParam);
+  LRESULT OnWindowPosChangedMessage(WPARAM, LPARAM lParam);
+  void TellSheetVisibility(BOOL visible);
   LRESULT OnNcHitTest(WPARAM, LPARAM);
   LRESULT OnSysColorChange(WPARAM, LPARAM);
   LRESULT OnSettingChange(WPARAM, LPARAM);
@@ -272,6 +298,18 @@ class CMVSToolBar : public CControlBar {
   // Buttons before the customize button.
   int OrdinaryButtonCount() const { return GetButtonCount() - (m_customizeButton ? 1 : 0); }
   void CancelPress();
+  // Customize mode's side of the mouse and the context menu.
+  void CustomizePress(UINT flags, CPoint point, int index);
+  // Widening or narrowing a stretchable button by its right edge; each
+  // answers whether it took the message.
+  BOOL ResizeMove(CPoint point);
+  BOOL ResizeRelease(CPoint point);
+  BOOL CancelResize();
+  void CustomizeContextMenu(CPoint screenPoint);
+  BOOL OnCustomizeCommand(UINT command);
+  void SelectForCustomize(int index);
+  // Runs the button appearance dialog; FALSE when cancelled.
+  BOOL RunAppearanceDialog(CMVSToolbarButton* button);
 
   Strips m_ownStrips;
   BOOL m_locked = FALSE;
@@ -290,6 +328,13 @@ class CMVSToolBar : public CControlBar {
   std::vector<std::unique_ptr<CMVSToolbarButton>> m_buttons;
   CCustomizeButton* m_customizeButton = nullptr;  // owned by m_buttons, always last
   int m_dropIndex = -1;
+  CRect m_dropRect;
+  CMVSToolbarButton* m_dragButton = nullptr;  // the button being dragged off this bar
+  CPoint m_dragStart{-1, -1};
+  BOOL m_dragCopy = FALSE;
+  BOOL m_resizing = FALSE;
+  CRect m_resizeRect;
+  std::unique_ptr<CMVSToolbarDropTarget> m_dropTarget;
   HPEN m_insertPen = nullptr;
   int m_imageOffset = 0;
   UINT m_resourceId = 0;

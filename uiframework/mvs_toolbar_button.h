@@ -15,6 +15,11 @@ class CDC;
 class CMVSImageStrip;
 class CMVSToolBar;
 class CWnd;
+namespace mv {
+struct DragData;
+// The clipboard format of a dragged toolbar button, private to this process.
+UINT ToolbarButtonFormat();
+}  // namespace mv
 
 // Toolbar button style bits.
 constexpr UINT TBBS_SEPARATOR = 0x00000001;
@@ -72,6 +77,12 @@ class CMVSToolbarButton : public CObject {
   virtual void ShowAsRadio();
 
   static BOOL IsNonCustomizableCommand(UINT command);
+
+  // Drag data: the button's record (with its from-command-list flag) in the
+  // toolbar-button format; and the button made back from such data (null
+  // when the data hold none or a damaged record).
+  void PrepareDrag(mv::DragData& data) const;
+  static CMVSToolbarButton* CreateButtonFromData(const mv::DragData& data);
 
   // The effective image: the user index when userImage is set.
   int EffectiveImage() const { return userImage ? userImageIndex : imageIndex; }

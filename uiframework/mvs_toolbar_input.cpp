@@ -186,9 +186,8 @@ void CMVSToolBar::OnLButtonDown(UINT flags, CPoint point) {
   }
   altCustomizing = FALSE;
   if (altCustomizeAllowed && !customizeMode && (GetKeyState(VK_MENU) & 0x8000)) altCustomizing = TRUE;
-  // Customisation of unlocked bars (selection, dragging) is not handled here.
   if ((customizeMode || altCustomizing) && !m_locked) {
-    altCustomizing = FALSE;
+    CustomizePress(flags, point, index);
     return;
   }
 
@@ -215,6 +214,7 @@ void CMVSToolBar::OnLButtonDown(UINT flags, CPoint point) {
 }
 
 void CMVSToolBar::OnMouseMove(UINT flags, CPoint point) {
+  if (ResizeMove(point)) return;
   if (customizeMode && !m_locked) return;
   if (point == m_lastMousePoint) return;
   m_lastMousePoint = point;
@@ -260,6 +260,7 @@ void CMVSToolBar::OnMouseMove(UINT flags, CPoint point) {
 }
 
 void CMVSToolBar::OnLButtonUp(UINT flags, CPoint point) {
+  if (ResizeRelease(point)) return;
   if (customizeMode && !m_locked) return;
   if (m_pressedIndex == -1) {
     CControlBar::OnLButtonUp(flags, point);
@@ -346,13 +347,18 @@ void CMVSToolBar::CancelPress() {
 
 LRESULT CMVSToolBar::OnCancelMode(WPARAM wParam, LPARAM lParam) {
   if (m_hWnd) DefWindowProc(WM_CANCELMODE, wParam, lParam);
+  CancelResize();
   CancelPress();
   return 0;
 }
 
 LRESULT CMVSToolBar::OnContextMenu(WPARAM, LPARAM lParam) {
   if (customizeMode) {
-    if (m_locked) MessageBeep(static_cast<UINT>(-1));
+    if (m_locked) {
+      MessageBeep(static_cast<UINT>(-1));
+    } else {
+      CustomizeContextMenu(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+    }
     return 0;
   }
   OnHotChanged(-1);
@@ -382,6 +388,7 @@ void CMVSToolBar::OnKillFocus(CWnd* newWnd) {
 }
 
 BOOL CMVSToolBar::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE && CancelResize()) return TRUE;
   if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE && !GetOpenMenuButton()) {
     Deactivate();
     RestoreFocus();
@@ -391,7 +398,10 @@ BOOL CMVSToolBar::PreTranslateMessage(MSG* msg) {
 }
 
 BOOL CMVSToolBar::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (customizeMode && !m_locked) return CControlBar::OnCommand(wParam, lParam);
+  if (customizeMode && !m_locked) {
+    if (lParam == 0 && OnCustomizeCommand(LOWORD(wParam))) return TRUE;
+    return CControlBar::OnCommand(wParam, lParam);
+  }
   HWND owner = GetWindow(m_hWnd, GW_OWNER);
   HWND target = owner ? owner : ::GetParent(m_hWnd);
   const auto buttonOf = [this](HWND control) -> CMVSToolbarButton* {

@@ -521,8 +521,16 @@ void CMVSToolBar::DoPaint(CDC* windowDC) {
         current = begin(wanted, state) ? wanted : nullptr;
       }
       DrawButton(dc, button, wanted == current ? current : nullptr, highlighted, disabledImages);
+      if (i == m_selectedIndex && customizeMode && !m_locked && !m_menuMode) {
+        // The button the customize commands act on wears a black frame.
+        CRect frameRect = button->rect;
+        FrameRect(hdc, &frameRect, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        frameRect.DeflateRect(1, 1);
+        FrameRect(hdc, &frameRect, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      }
     }
     if (m_selectedIndex >= GetButtonCount()) m_selectedIndex = -1;
+    DrawDragMarker(dc);
   }
   SelectObject(hdc, oldFont);
   if (current) current->EndDraw(state);

@@ -10,6 +10,7 @@
 #include "uiframework/mvs_registry.h"
 #include "uiframework/mvs_sizing_control_bar.h"
 #include "uiframework/mvs_toolbar.h"
+#include "uiframework/mvs_user_tools.h"
 
 CMVSWorkspace* CMVSWorkspace::s_instance = nullptr;
 
@@ -19,6 +20,7 @@ CMVSWorkspace::~CMVSWorkspace() {
   if (s_instance == this) s_instance = nullptr;
   if (m_ownsKeyboardManager) delete MVSKeyboardManager::Instance();
   if (m_ownsContextMenuManager) delete MVSContextMenuManager::Instance();
+  if (m_ownsUserToolsManager) delete MVSUserToolsManager::Instance();
 }
 
 const CString& CMVSWorkspace::SetStateSection(const char16_t* section) {
@@ -39,6 +41,13 @@ BOOL CMVSWorkspace::EnableKeyboardManager() {
   if (MVSKeyboardManager::Instance()) return FALSE;
   new MVSKeyboardManager;  // the instance pointer keeps it; deleted with the workspace
   m_ownsKeyboardManager = TRUE;
+  return TRUE;
+}
+
+BOOL CMVSWorkspace::EnableUserToolsManager(UINT placeholderCommand, UINT firstCommand, UINT lastCommand) {
+  if (MVSUserToolsManager::Instance()) return FALSE;
+  new MVSUserToolsManager(placeholderCommand, firstCommand, lastCommand);  // deleted with the workspace
+  m_ownsUserToolsManager = TRUE;
   return TRUE;
 }
 
@@ -106,6 +115,7 @@ BOOL CMVSWorkspace::LoadUiState(const char16_t* section, CFrameWnd* frame) {
   }
   if (CMVSMouseManager* mouse = CMVSMouseManager::Instance()) mouse->LoadFromRegistry(profile);
   if (MVSKeyboardManager* keys = MVSKeyboardManager::Instance()) keys->LoadFromRegistry(profile, frame);
+  if (MVSUserToolsManager* tools = MVSUserToolsManager::Instance()) tools->LoadFromRegistry(profile);
   OnAfterLoadUiState();
 
   m_storedMajor = MVSStateVersion::major = kMajorVersion;
@@ -140,6 +150,7 @@ BOOL CMVSWorkspace::SaveUiState(const char16_t* section, CFrameWnd* frame) {
   if (CMVSImageStrip* images = CMVSToolBar::userImages; images && images->IsModified()) images->Save();
   if (CMVSMouseManager* mouse = CMVSMouseManager::Instance()) mouse->SaveToRegistry(profile);
   if (MVSKeyboardManager* keys = MVSKeyboardManager::Instance()) keys->SaveToRegistry(profile, frame);
+  if (MVSUserToolsManager* tools = MVSUserToolsManager::Instance()) tools->SaveToRegistry(profile);
   OnAfterSaveUiState();
   return TRUE;
 }

@@ -62,6 +62,9 @@ class CMVSWorkspace {
   BOOL EnableKeyboardManager();
   // Creates the context menu manager unless one exists (then false).
   BOOL EnableContextMenuManager();
+  // Creates the user tools manager with its menu placeholder and the range
+  // of tool commands, unless one exists (then false).
+  BOOL EnableUserToolsManager(UINT placeholderCommand, UINT firstCommand, UINT lastCommand);
 
   int GetStoredMajorVersion() const { return m_storedMajor; }
   int GetStoredMinorVersion() const { return m_storedMinor; }
@@ -78,6 +81,7 @@ class CMVSWorkspace {
   static CMVSWorkspace* s_instance;
   CString m_section{u"MVSWorkspace"};
   BOOL m_ownsKeyboardManager = FALSE;
+  BOOL m_ownsUserToolsManager = FALSE;
   BOOL m_ownsContextMenuManager = FALSE;
   int m_storedMajor = -1;
   int m_storedMinor = -1;

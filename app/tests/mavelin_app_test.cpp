@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -30,6 +31,7 @@
 #include "platform/user/headless.h"
 #include "platform/controls/print_provider.h"
 #include "uiframework/mvs_toolbar.h"
+#include "uiframework/mvs_toolbar_customize_sheet.h"
 #include "view/printing/printer_handles.h"
 
 namespace {
@@ -328,6 +330,31 @@ TEST_F(AppStart, FileCommandsFromTheMenu) {
   EXPECT_EQ(DocumentPaths().back(), answer);
   EXPECT_TRUE(mv::FileOpeningGate().IsSet()) << "the gate opens again after the opening";
   mv::SetFilePrompt(nullptr);
+}
+
+// Tools > Customize opens the customize sheet over the main window with the
+// program's menus as its command categories; closing it ends customize mode.
+TEST_F(AppStart, CustomizeCommandOpensTheCustomizeSheet) {
+  ASSERT_TRUE(Start({"-Embedding"}));
+  CWnd* main = m_app->m_pMainWnd;
+  main->SendMessage(WM_COMMAND, ID_FILE_NEW);
+  main->SendMessage(WM_COMMAND, CMavelinApp::kCmdCustomize);
+  CMVSToolbarCustomize* sheet = CMVSToolbarCustomize::openCustomizeSheet;
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(CMVSToolBar::customizeMode);
+  const MVSCommandCategory* tools = sheet->FindCategory(u"Tools");
+  ASSERT_NE(tools, nullptr);
+  EXPECT_TRUE(std::any_of(tools->begin(), tools->end(), [](const auto& button) {
+    return button->command == CMavelinApp::kCmdCustomize && button->text == CString(u"Customize...");
+  }));
+  EXPECT_NE(sheet->GetCommandName(ID_FILE_OPEN), nullptr);
+  // Commands, toolbars, user tools, keyboard and options pages.
+  EXPECT_EQ(sheet->GetPageCount(), 5);
+  main->SendMessage(WM_COMMAND, CMavelinApp::kCmdCustomize);
+  EXPECT_EQ(CMVSToolbarCustomize::openCustomizeSheet, sheet) << "one sheet at a time";
+  sheet->DestroyWindow();
+  EXPECT_EQ(CMVSToolbarCustomize::openCustomizeSheet, nullptr);
+  EXPECT_FALSE(CMVSToolBar::customizeMode);
 }
 
 TEST_F(AppStart, ClosingAsksAboutModifiedDocuments) {

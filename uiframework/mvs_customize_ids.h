@@ -1,0 +1,52 @@
+// Resource ids of the customize dialog, its pages and the customize-mode
+// context menu of a toolbar button.
+#pragma once
+
+#include "platform/user/user_types.h"
+
+namespace mv::customize {
+
+// The context menu of a button in customize mode and its commands.
+constexpr UINT kButtonContextMenu = 16102;
+constexpr UINT kCmdResetButton = 16910, kCmdCopyImage = 16911, kCmdDeleteButton = 16912,
+               kCmdAppearance = 16913, kCmdImageOnly = 16914, kCmdTextOnly = 16915,
+               kCmdImageAndText = 16916, kCmdBeginGroup = 16917;
+
+// Dialog templates of the pages.
+constexpr UINT kCommandsPage = 16104, kToolbarsPage = 16105, kMenuPage = 16134, kMousePage = 16135,
+               kKeyboardPage = 16136, kOptionsPage = 16137, kToolsPage = 16928, kToolbarNameDialog = 16106;
+
+// Strings.
+constexpr UINT kStrNewMenu = 16014, kStrCustomize = 16103, kStrUntitled = 16104, kStrClose = 16105,
+               kStrDeleteToolbar = 16109, kStrAllCommands = 16110, kStrResetToolbar = 16111,
+               kStrResetAll = 16112;
+
+// Controls of the commands and toolbars pages.
+constexpr int kCategoryList = 16601, kCommandList = 16602, kDescription = 16603;
+constexpr int kToolbarList = 16611, kShowTextLabels = 16612, kResetToolbar = 16613, kResetAll = 16614,
+              kNewToolbar = 16615, kRenameToolbar = 16616, kDeleteToolbar = 16617, kResetAllToDefault = 17000;
+constexpr int kToolbarNameEdit = 16516;
+
+// Controls of the keyboard page (its category list is 16601 as on the
+// commands page).
+constexpr int kKeyCommandList = 16641, kKeyTableCombo = 16642, kKeyCurrentKeys = 16643, kKeyCapture = 16644,
+              kKeyAssign = 16645, kKeyRemove = 16646, kKeyResetAll = 16647, kKeyDescription = 16514,
+              kKeyAssignedTo = 16527, kKeyAssignedToLabel = 16528;
+constexpr UINT kStrDefaultTable = 16114, kStrUnassigned = 16009, kStrResetKeyboard = 16115;
+
+// Controls of the user tools page.
+constexpr int kToolsList = 16921, kToolCommand = 16922, kToolArguments = 16924, kToolDirectory = 16925,
+              kToolLabel = 16926, kToolNew = 16961, kToolDelete = 16962, kToolUp = 16963, kToolDown = 16964;
+constexpr UINT kStrTooManyTools = 16024, kStrNewTool = 16025;
+
+// Controls of the options page.
+constexpr int kOptTooltips = 16651, kOptShortcutKeys = 16652, kOptLargeIcons = 16653, kOptLook2000 = 16654,
+              kOptRecentlyUsed = 16655, kOptShowAllAfterDelay = 16656, kOptResetUsage = 16657,
+              kOptPersonalLabel = 16538, kOptPersonalLine = 16539;
+constexpr UINT kStrResetUsage = 16244;
+
+// Controls of the mouse page.
+constexpr int kMouseViewList = 16631, kMouseNoEvent = 16632, kMouseAssigned = 16633, kMouseCommands = 16634,
+              kMouseDescription = 16514;
+
+}  // namespace mv::customize

@@ -1,0 +1,94 @@
+// User tools: external programs the user adds to the menus and toolbars.
+// Each tool has a label, a program, its arguments, a start directory and a
+// command id from a range set aside for tools. The manager owns the ordered
+// list, hands out the ids, runs a tool when its command arrives and keeps
+// the list in the registry.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/afx/afx_object.h"
+#include "platform/afx/afx_string.h"
+
+class CMVSUserTool : public CObject {
+  DECLARE_SERIAL(CMVSUserTool)
+
+ public:
+  CMVSUserTool() = default;
+
+  const CString& GetCommand() const { return m_command; }
+  void SetCommand(const CString& command) { m_command = command; }
+  // Starts the program with the arguments in the start directory; false
+  // for an empty command or when it cannot be started.
+  virtual bool Run();
+  // Record: label, command, arguments, start directory, command id.
+  void Serialize(CArchive& ar) override;
+
+  // The arguments text as the program's argument list: blanks separate,
+  // double quotes group ("" inside quotes is one quote). No other character
+  // means anything: nothing is expanded or run by a shell.
+  static std::vector<std::string> SplitArguments(const CString& arguments);
+
+  CString label;
+  CString arguments;
+  CString initialDirectory;
+  UINT commandId = 0;
+
+ private:
+  CString m_command;
+};
+
+class MVSUserToolsManager {
+ public:
+  // Starts a program: its argument vector and the directory to start in
+  // (empty: the program's own). The default starts it detached.
+  using Launcher = std::function<bool(const std::vector<std::string>& argv, const std::string& directory)>;
+
+  MVSUserToolsManager(UINT placeholderCommand, UINT firstCommand, UINT lastCommand,
+                      const CRuntimeClass* toolClass = nullptr);
+  virtual ~MVSUserToolsManager();
+  MVSUserToolsManager(const MVSUserToolsManager&) = delete;
+  MVSUserToolsManager& operator=(const MVSUserToolsManager&) = delete;
+
+  // The one manager, null while none exists.
+  static MVSUserToolsManager* Instance() { return s_instance; }
+
+  // A new tool with the lowest free id; null when the range is used up.
+  CMVSUserTool* CreateTool();
+  // Deletes the tool and takes its buttons off every toolbar.
+  BOOL RemoveTool(CMVSUserTool* tool);
+  BOOL MoveToolUp(CMVSUserTool* tool);
+  BOOL MoveToolDown(CMVSUserTool* tool);
+  CMVSUserTool* FindTool(UINT command) const;
+  BOOL RunTool(UINT command) const;
+  BOOL IsToolCommand(UINT command) const { return command >= m_first && command <= m_last; }
+
+  // The list replaces the current one; FALSE (and an empty list) when
+  // nothing usable is stored.
+  BOOL LoadFromRegistry(const char16_t* profile);
+  BOOL SaveToRegistry(const char16_t* profile);
+
+  const std::vector<std::unique_ptr<CMVSUserTool>>& GetTools() const { return m_tools; }
+  UINT GetPlaceholderCommand() const { return m_placeholder; }
+  UINT GetFirstCommand() const { return m_first; }
+  UINT GetLastCommand() const { return m_last; }
+  // How many tools the range holds.
+  int GetCapacity() const { return m_last >= m_first ? static_cast<int>(m_last - m_first + 1) : 0; }
+
+  // Tests replace the launcher so that no process starts.
+  static void SetLauncher(Launcher launcher);
+  static const Launcher& GetLauncher();
+
+ private:
+  int IndexOf(const CMVSUserTool* tool) const;
+
+  static MVSUserToolsManager* s_instance;
+  std::vector<std::unique_ptr<CMVSUserTool>> m_tools;
+  UINT m_placeholder;
+  UINT m_first;
+  UINT m_last;
+  const CRuntimeClass* m_toolClass;
+};

@@ -1,0 +1,198 @@
+// User tools: ids handed out from the range, the list kept in the registry,
+// a tool run with its arguments as a list through the launcher (faked here:
+// no process starts), removal taking the tool's buttons off the bars, and
+// the tools page of the customize sheet driven by scripted input.
+#include "uiframework/mvs_user_tools.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/afx/afx_frame.h"
+#include "platform/afx/afx_win_app.h"
+#include "platform/controls/controls.h"
+#include "platform/registry/registry_store.h"
+#include "platform/registry/win_registry.h"
+#include "platform/user/headless.h"
+#include "uiframework/mvs_customize_ids.h"
+#include "uiframework/mvs_customize_resources.h"
+#include "uiframework/mvs_toolbar.h"
+#include "uiframework/mvs_toolbar_customize_sheet.h"
+#include "uiframework/tests/ui_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr const char16_t* kToolsProfile = u"Software\\Test\\Settings\\";
+constexpr UINT kPlaceholder = 1100, kFirstTool = 1101, kLastTool = 1103;
+
+struct Launch {
+  std::vector<std::string> argv;
+  std::string directory;
+};
+
+class UserTools : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mvtest::ResetAll();
+    mvtest::RegisterTestResources();
+    ASSERT_TRUE(mv::RegisterCustomizeResources().ok());
+    mv::RegisterResourcesWithUser(nullptr);
+    mv::SetScreenSize(900, 560);
+    m_dir = fs::path(MV_TEST_BINARY_DIR) /
+            ("tools_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(m_dir);
+    m_store = std::make_unique<mv::RegistryStore>((m_dir / "registry.txt").string());
+    m_scope = std::make_unique<mv::ScopedRegistry>(*m_store);
+    MVSUserToolsManager::SetLauncher([this](const std::vector<std::string>& argv, const std::string& directory) {
+      launches.push_back({argv, directory});
+      return true;
+    });
+  }
+  void TearDown() override {
+    MVSUserToolsManager::SetLauncher(nullptr);
+    m_scope.reset();
+    m_store.reset();
+    fs::remove_all(m_dir);
+    mvtest::ResetAll();
+  }
+
+  std::vector<Launch> launches;
+  fs::path m_dir;
+  std::unique_ptr<mv::RegistryStore> m_store;
+  std::unique_ptr<mv::ScopedRegistry> m_scope;
+};
+
+TEST_F(UserTools, ArgumentsAreSplitWithoutAShell) {
+  struct Case {
+    const char16_t* text;
+    std::vector<std::string> want;
+  };
+  const Case kCases[] = {
+      {u"", {}},
+      {u"  -a   b ", {"-a", "b"}},
+      {u"\"my file.txt\" x", {"my file.txt", "x"}},
+      {u"say \"\"", {"say", ""}},                         // an empty quoted argument stays
+      {u"\"a \"\"quoted\"\" word\"", {"a \"quoted\" word"}},  // "" inside quotes is one quote
+      {u"$(rm -rf ~) ; `x` | >out", {"$(rm", "-rf", "~)", ";", "`x`", "|", ">out"}},  // nothing special
+  };
+  for (std::size_t i = 0; i < std::size(kCases); ++i) {
+    EXPECT_EQ(CMVSUserTool::SplitArguments(kCases[i].text), kCases[i].want) << "case " << i;
+  }
+}
+
+TEST_F(UserTools, IdsComeFromTheRangeAndRemovalTakesButtonsOff) {
+  MVSUserToolsManager tools(kPlaceholder, kFirstTool, kLastTool);
+  CMVSUserTool* a = tools.CreateTool();
+  CMVSUserTool* b = tools.CreateTool();
+  CMVSUserTool* c = tools.CreateTool();
+  ASSERT_TRUE(a && b && c);
+  EXPECT_EQ(c->commandId, kLastTool);
+  EXPECT_EQ(tools.CreateTool(), nullptr) << "the range is used up";
+  EXPECT_FALSE(tools.MoveToolUp(a));
+  EXPECT_FALSE(tools.MoveToolDown(c));
+  EXPECT_TRUE(tools.MoveToolUp(c));
+  EXPECT_EQ(tools.GetTools()[1].get(), c);
+
+  CFrameWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, nullptr, u"Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+  CMVSToolBar bar;
+  ASSERT_TRUE(bar.Create(&frame));
+  ASSERT_TRUE(bar.LoadToolBar(mvtest::kToolbarId));
+  CMVSToolbarButton button(b->commandId, -1, u"B");
+  bar.InsertButtonCopy(button, 0);
+  bar.InsertButtonCopy(button, -1);
+  EXPECT_TRUE(tools.RemoveTool(b));
+  EXPECT_EQ(bar.CommandToIndex(kFirstTool + 1), -1) << "every button of the tool leaves";
+  EXPECT_FALSE(tools.RemoveTool(b));
+  CMVSUserTool* again = tools.CreateTool();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->commandId, kFirstTool + 1) << "the lowest free id";
+  frame.DestroyWindow();
+  mv::PumpMessages();
+}
+
+TEST_F(UserTools, EmptyCommandsDoNotRunAndMissingListsLeaveNone) {
+  MVSUserToolsManager tools(kPlaceholder, kFirstTool, kLastTool);
+  CMVSUserTool* tool = tools.CreateTool();
+  ASSERT_NE(tool, nullptr);
+  EXPECT_FALSE(tools.RunTool(tool->commandId));
+  EXPECT_FALSE(tools.RunTool(kLastTool + 1));
+  EXPECT_TRUE(launches.empty());
+  EXPECT_FALSE(tools.LoadFromRegistry(kToolsProfile));
+  EXPECT_TRUE(tools.GetTools().empty());
+}
+
+// A tool made on the tools page, stored, read back by a new manager and run.
+TEST_F(UserTools, ToolMadeOnThePageIsStoredRestoredAndRun) {
+  {
+    CWinApp app{u"Test"};
+    CFrameWnd frame;
+    frame.m_bAutoMenuEnable = FALSE;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                               nullptr));
+    app.m_pMainWnd = &frame;
+    HMENU tools = CreatePopupMenu();
+    AppendMenuW(tools, MF_STRING, kPlaceholder, u"User tools");
+    HMENU menu = CreateMenu();
+    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(tools), u"&Tools");
+    frame.m_hMenuDefault = menu;
+    MVSUserToolsManager manager(kPlaceholder, kFirstTool, kLastTool);
+    CMVSUserTool* old = manager.CreateTool();
+    old->label = u"Old";
+
+    auto* sheet = new CMVSToolbarCustomize(&frame, TRUE, 31);
+    ASSERT_TRUE(sheet->Create());
+    sheet->SetWindowPos(nullptr, 420, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    // The placeholder stands for the tools in the sheet's categories.
+    ASSERT_NE(sheet->FindCategory(u"Tools"), nullptr);
+    EXPECT_EQ(sheet->FindCategory(u"Tools")->front()->text, CString(u"Old"));
+    ASSERT_TRUE(sheet->SetActivePage(2));
+    mv::PumpMessages();
+    HWND page = sheet->GetActivePage()->GetSafeHwnd();
+    const auto click = [](HWND control) {
+      RECT rect{};
+      ::GetClientRect(control, &rect);
+      POINT p{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+      ::ClientToScreen(control, &p);
+      mv::input::Click(p.x, p.y);
+      mv::PumpMessages();
+    };
+    const auto type = [&](int id, std::u16string_view text) {
+      click(::GetDlgItem(page, id));
+      ::SendMessageW(::GetDlgItem(page, id), EM_SETSEL, 0, -1);
+      mv::input::Text(text);
+      mv::PumpMessages();
+    };
+    click(::GetDlgItem(page, mv::customize::kToolNew));
+    mv::input::Text(u"Viewer");  // the new tool's name is selected: typed over
+    mv::PumpMessages();
+    type(mv::customize::kToolCommand, u"/usr/bin/viewer");
+    type(mv::customize::kToolArguments, u"--open \"my file.txt\"");
+    type(mv::customize::kToolDirectory, u"/srv/work");
+    HWND list = ::GetDlgItem(page, mv::customize::kToolsList);
+    EXPECT_EQ(::SendMessageW(list, LB_GETCOUNT, 0, 0), 2);
+    // Moved up before the old tool.
+    click(::GetDlgItem(page, mv::customize::kToolUp));
+    sheet->DestroyWindow();
+    mv::PumpMessages();
+    ASSERT_EQ(manager.GetTools().size(), 2u);
+    EXPECT_EQ(manager.GetTools()[0]->label, CString(u"Viewer"));
+    EXPECT_TRUE(manager.SaveToRegistry(kToolsProfile));
+    frame.DestroyWindow();
+    app.m_pMainWnd = nullptr;
+  }
+  MVSUserToolsManager restored(kPlaceholder, kFirstTool, kLastTool);
+  ASSERT_TRUE(restored.LoadFromRegistry(kToolsProfile));
+  ASSERT_EQ(restored.GetTools().size(), 2u);
+  const CMVSUserTool& viewer = *restored.GetTools()[0];
+  EXPECT_EQ(viewer.label, CString(u"Viewer"));
+  EXPECT_EQ(viewer.commandId, kFirstTool + 1);
+  EXPECT_TRUE(restored.RunTool(viewer.commandId));
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_EQ(launches[0].argv, (std::vector<std::string>{"/usr/bin/viewer", "--open", "my file.txt"}));
+  EXPECT_EQ(launches[0].directory, "/srv/work");
+}
+
+}  // namespace
