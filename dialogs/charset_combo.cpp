@@ -2,31 +2,24 @@
 
 #include <string>
 
+#include "core/dc/index_decoder.h"
+#include "model/text/installed_fonts.h"
 #include "platform/controls/controls.h"
 #include "platform/gdi/gdi.h"
 
 namespace mv {
 
-const CharsetNameTable& AppCharsetNames() {
-  static const CharsetNameTable table = [] {
-    CharsetNameTable names;
-    struct Named {
-      int charset;
-      const char16_t* name;
-    };
-    static constexpr Named kScripts[] = {
-        {ANSI_CHARSET, u"Western"},       {DEFAULT_CHARSET, u"Default"},   {SYMBOL_CHARSET, u"Symbol"},
-        {MAC_CHARSET, u"Mac"},            {SHIFTJIS_CHARSET, u"Japanese"}, {HANGUL_CHARSET, u"Hangul"},
-        {JOHAB_CHARSET, u"Johab"},        {GB2312_CHARSET, u"Chinese Simplified"},
-        {CHINESEBIG5_CHARSET, u"Chinese Traditional"},                     {GREEK_CHARSET, u"Greek"},
-        {TURKISH_CHARSET, u"Turkish"},    {VIETNAMESE_CHARSET, u"Vietnamese"}, {HEBREW_CHARSET, u"Hebrew"},
-        {ARABIC_CHARSET, u"Arabic"},      {BALTIC_CHARSET, u"Baltic"},     {RUSSIAN_CHARSET, u"Cyrillic"},
-        {THAI_CHARSET, u"Thai"},          {EASTEUROPE_CHARSET, u"Central European"}, {OEM_CHARSET, u"OEM/DOS"},
-    };
-    for (const Named& script : kScripts) names[static_cast<std::size_t>(script.charset)] = script.name;
-    return names;
+const SystemFonts& GetSystemFonts() {
+  static const SystemFonts fonts = [] {
+    SystemFonts found;
+    InstalledFontList& installed = InstalledFontList::Instance();
+    const HDC screen = ::CreateCompatibleDC(nullptr);
+    installed.Enumerate(screen, &found.scriptNames);
+    ::DeleteDC(screen);
+    found.fonts = installed.ToDecoderList();
+    return found;
   }();
-  return table;
+  return fonts;
 }
 
 bool FillCharsetCombo(HWND combo, const std::vector<std::uint8_t>* charsets, const CharsetNameTable* names) {

@@ -5,18 +5,29 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/user/user_types.h"
 
+class MVInstalledFontList;
+
 namespace mv {
 
 using CharsetNameTable = std::array<std::u16string, 256>;
 
-// The program's table of script names by character set; empty where no
-// installed font reports that set.
-const CharsetNameTable& AppCharsetNames();
+// The fonts installed on the system (TrueType and device fonts) and the
+// script name the system reports for each of their character sets,
+// enumerated on first use.
+struct SystemFonts {
+  std::shared_ptr<const MVInstalledFontList> fonts;
+  CharsetNameTable scriptNames;  // empty where no installed font has the set
+};
+const SystemFonts& GetSystemFonts();
+
+// The program's table of script names by character set.
+inline const CharsetNameTable& AppCharsetNames() { return GetSystemFonts().scriptNames; }
 
 // Empties the box and adds one entry per character set of `charsets`
 // (none: the box stays empty), named from `names` when it is given and

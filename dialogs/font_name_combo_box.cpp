@@ -2,6 +2,7 @@
 
 #include "core/dc/index_decoder.h"
 #include "dialogs/app_message_box.h"
+#include "dialogs/charset_combo.h"
 #include "platform/controls/controls.h"
 
 IMPLEMENT_DYNCREATE(CFontNameComboBox, CCommonComboBox)
@@ -11,8 +12,14 @@ namespace mv {
 void BuildFontComboData(const CIndexDecoder& table, FCOMMBO_DATA_ARRAY& data) {
   data.clear();
   data.reserve(static_cast<std::size_t>(table.GetFontCount()));
-  for (int i = 0; i < table.GetFontCount(); ++i)
-    data.push_back(std::make_unique<FontCommboData>(FontCommboData{table.GetFontEntry(i).installed.get(), i}));
+  const MVInstalledFontList* system = GetSystemFonts().fonts.get();
+  for (int i = 0; i < table.GetFontCount(); ++i) {
+    // The table's own record, else the system's font of that face.
+    const MV_FONTREF& entry = table.GetFontEntry(i);
+    const MVInstalledFont* installed = entry.installed.get();
+    if (installed == nullptr && system != nullptr) installed = system->FindFace(entry.FaceName());
+    data.push_back(std::make_unique<FontCommboData>(FontCommboData{installed, i}));
+  }
 }
 
 int AddFontEntry(HWND combo, const std::u16string& face, const FontCommboData* record) {

@@ -147,8 +147,8 @@ BOOL CMVFontPage::OnInitDialog() {
 
 bool CMVFontPage::FillLanguages() {
   const HWND box = m_languageBox->GetControlWindow();
-  const MVInstalledFont* installed =
-      m_tables != nullptr && m_values.font >= 0 ? m_tables->GetFontEntry(m_values.font).installed.get() : nullptr;
+  const std::size_t font = static_cast<std::size_t>(m_values.font);
+  const MVInstalledFont* installed = m_values.font >= 0 && font < m_fontData.size() ? m_fontData[font]->installed : nullptr;
   (void)mv::FillCharsetCombo(box, installed != nullptr ? &installed->charsets : nullptr, &mv::AppCharsetNames());
   (void)mv::SelectCharsetItem(box, m_values.language);
   return m_languageBox->GetCount() == 0 || m_languageBox->GetCurSel() >= 0;

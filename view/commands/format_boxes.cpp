@@ -9,6 +9,8 @@
 #include "model/document/mv_document.h"
 #include "model/shapes/paint.h"
 #include "model/text/char_format_set.h"
+#include "model/text/installed_fonts.h"
+#include "dialogs/charset_combo.h"
 #include "platform/controls/controls.h"
 #include "uiframework/mvs_toolbar.h"
 #include "view/commands/command_context.h"
@@ -30,9 +32,14 @@ namespace {
 // may be gone).
 struct FontBoxState {
   FCOMMBO_DATA_ARRAY data;
-  std::vector<std::u16string> faces;
+  std::vector<std::u16string> faces;      // shown: the table's, then the system's others
+  std::vector<std::u16string> tableFaces;
   const CIndexDecoder* table = nullptr;
 };
+
+// Keys of the system's faces that the document's table lacks: the first is
+// kSystemFaceKey, the next one below, and so on.
+constexpr int kSystemFaceKey = -2;
 FontBoxState& FontState() {
   static FontBoxState state;
   return state;
@@ -188,9 +195,22 @@ void mv::RebuildFontComboData(const CIndexDecoder* table) {
   state.table = table;
   state.data.clear();
   state.faces.clear();
+  state.tableFaces.clear();
   if (table != nullptr) {
     BuildFontComboData(*table, state.data);
-    state.faces = FontFaces(*table);
+    state.tableFaces = FontFaces(*table);
+    state.faces = state.tableFaces;
+    // A document's table holds the faces its text uses; the system's other
+    // faces follow, so that any of them can be chosen.
+    const MVInstalledFontList* system = GetSystemFonts().fonts.get();
+    const InstalledFontList& installed = InstalledFontList::Instance();
+    for (std::int32_t i = 0; i < installed.GetCount(); ++i) {
+      const std::u16string& face = *installed.At(i).face;
+      if (table->FindFont(face) >= 0) continue;
+      const int key = kSystemFaceKey - static_cast<int>(state.faces.size() - state.tableFaces.size());
+      state.data.push_back(std::make_unique<FontCommboData>(FontCommboData{system ? system->FindFace(face) : nullptr, key}));
+      state.faces.push_back(face);
+    }
   }
   RefillFontNameButtons();
 }
@@ -266,7 +286,7 @@ void CFormatBoxCommands::OnUpdateFontName(CCmdUI* ui) {
   CMVDocument* model = m_view.GetModel();
   const CIndexDecoder* table = model != nullptr ? &model->GetIndexDecoder() : nullptr;
   const FontBoxState& state = FontState();
-  if (table != state.table || (table != nullptr && mv::FontFaces(*table) != state.faces))
+  if (table != state.table || (table != nullptr && mv::FontFaces(*table) != state.tableFaces))
     mv::RebuildFontComboData(table);
   auto* formats = m_view.FindExtension<CTextFormatCommands>();
   std::uint32_t mask = 0;
@@ -284,8 +304,15 @@ void CFormatBoxCommands::OnUpdateFontName(CCmdUI* ui) {
 
 void CFormatBoxCommands::OnFontName() {
   CMVSToolbarComboBoxButton* box = ChosenBox(mv::kCmdFontName);
-  const int font = box != nullptr ? mv::GetSelectedFontData(box->control) : -1;
+  int font = box != nullptr ? mv::GetSelectedFontData(box->control) : -1;
   auto* formats = m_view.FindExtension<CTextFormatCommands>();
+  CMVDocument* model = m_view.GetModel();
+  if (font <= kSystemFaceKey && model != nullptr) {
+    // A system face the document has not used yet joins its table.
+    const FontBoxState& state = FontState();
+    const std::size_t shown = state.tableFaces.size() + static_cast<std::size_t>(kSystemFaceKey - font);
+    font = shown < state.faces.size() ? model->GetIndexDecoder().AddFont(state.faces[shown]) : -1;
+  }
   if (font >= 0 && formats != nullptr) {
     formats->BeginTextFormatChange();
     formats->SetCharFont(font);

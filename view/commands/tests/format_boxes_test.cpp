@@ -114,7 +114,7 @@ TEST_F(FormatBoxes, FontNameBoxListsTheTableShowsTheFontAndAppliesAChoice) {
   EXPECT_TRUE(Update(mv::kCmdFontName).enabled);
 
   const std::vector<std::u16string> items = Items(m_font->control);
-  ASSERT_EQ(static_cast<int>(items.size()), table.GetFontCount());
+  ASSERT_GE(static_cast<int>(items.size()), table.GetFontCount()) << "the table's faces, then the system's others";
   EXPECT_NE(std::find(items.begin(), items.end(), u"Nowhere Grotesk [Missed!]"), items.end())
       << "a face the system lacks is marked";
   EXPECT_EQ(mv::GetSelectedFontData(m_font->control), shown);
@@ -130,6 +130,19 @@ TEST_F(FormatBoxes, FontNameBoxListsTheTableShowsTheFontAndAppliesAChoice) {
   EXPECT_EQ(Run0(*m_a).GetFont(), shown);
   EXPECT_EQ(Run0(*m_b).GetFont(), shown);
 
+  // A face of the system the document has not used joins its table.
+  const LRESULT serif = ::SendMessageW(m_font->control, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                       reinterpret_cast<LPARAM>(u"DejaVu Serif"));
+  ASSERT_GE(serif, 0) << "the test machine has the DejaVu fonts";
+  EXPECT_EQ(table.FindFont(u"DejaVu Serif"), -1);
+  ::SendMessageW(m_font->control, CB_SETCURSEL, static_cast<WPARAM>(serif), 0);
+  Choose(*m_font);
+  const int added = table.FindFont(u"DejaVu Serif");
+  ASSERT_GE(added, 0);
+  EXPECT_EQ(Run0(*m_a).GetFont(), added);
+  EXPECT_EQ(Run0(*m_b).GetFont(), added);
+  (void)Update(mv::kCmdFontName);
+  EXPECT_EQ(mv::GetSelectedFontData(m_font->control), added) << "now listed with the table's faces";
 }
 
 TEST_F(FormatBoxes, FontSizeBoxShowsTheSizeAppliesItAndRefusesBadText) {
@@ -247,7 +260,6 @@ TEST_F(FormatBoxes, BoxesFollowTheViewWhoseUpdateRuns) {
   update(second, mv::kCmdStylesBox);
   update(second, mv::kCmdFontName);
   EXPECT_EQ(Items(m_styles->control).back(), u"Second only");
-  EXPECT_EQ(static_cast<int>(Items(m_font->control).size()), other.GetModel().GetIndexDecoder().GetFontCount());
   EXPECT_GE(mv::FindFontData(m_font->control, face), 0);
 
   // A choice made through the second view changes its document only.
