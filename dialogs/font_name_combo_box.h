@@ -50,16 +50,9 @@ class CFontNameComboBox : public CCommonComboBox {
   DECLARE_DYNCREATE(CFontNameComboBox)
 
  public:
-  int AddFontEntry(const std::u16string& face, const FontCommboData* record) {
-    return mv::AddFontEntry(m_hWnd, face, record);
-  }
-  void FillFromFontTable(const CIndexDecoder* table, const FCOMMBO_DATA_ARRAY& data) {
-    mv::FillFontCombo(m_hWnd, table, data);
-  }
+  // Every face with its record, the lookups going through the routines
+  // above on this window.
   void FillFromFontTable(const std::vector<std::u16string>& faces, const FCOMMBO_DATA_ARRAY& data) {
     mv::FillFontCombo(m_hWnd, faces, data);
   }
-  int FindFontData(int key) const { return mv::FindFontData(m_hWnd, key); }
-  void SelectFontData(int key) { mv::SelectFontData(m_hWnd, key); }
-  int GetSelectedFontData() const { return mv::GetSelectedFontData(m_hWnd); }
 };
