@@ -68,14 +68,15 @@
 #include "view/commands/command_services.h"
 #include "view/commands/custom_prop_commands.h"
 #include "view/commands/editing_commands.h"
+#include "view/commands/format_boxes.h"
 #include "view/commands/hyperlink_commands.h"
+#include "view/commands/object_prop_commands.h"
 #include "view/commands/pointer_info.h"
 #include "view/commands/scroll_history.h"
 #include "view/commands/scroll_placement.h"
 #include "view/commands/selection_commands.h"
 #include "view/commands/shape_actions.h"
 #include "view/commands/style_commands.h"
-#include "view/commands/object_prop_commands.h"
 #include "view/commands/text_format_commands.h"
 #include "view/commands/zoom_commands.h"
 #include "view/input/context_menu.h"
@@ -242,6 +243,7 @@ BEGIN_MESSAGE_MAP(CMavelinApp, CWinApp)
   ON_COMMAND_RANGE(CMavelinApp::kFirstUserTool, CMavelinApp::kLastUserTool, OnUserTool)
   ON_COMMAND(CMavelinApp::kCmdHelpReference, OnHelpReference)
   ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdHelpReference, OnUpdateHelpReference)
+  ON_UPDATE_COMMAND_UI(mv::kCmdStylesBox, OnUpdateStylesBox)
   ON_COMMAND(CMavelinApp::kCmdHelpManual, OnHelpManual)
   ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdHelpManual, OnUpdateHelpManual)
   ON_COMMAND(CMavelinApp::kCmdHelpXml, OnHelpXml)
@@ -414,6 +416,7 @@ void SetUpDrawingViewCommands() {
   RegisterStyleCommands();
   RegisterTextFormatCommands();
   RegisterObjectPropCommands();
+  RegisterFormatBoxCommands();
   RegisterHyperlinkCommands();
   RegisterCustomPropCommands();
   RegisterShapeActions();
@@ -424,6 +427,7 @@ void SetUpDrawingViewCommands() {
     app->SetStatusTexts(nullptr, texts.selection ? texts.selection->c_str() : nullptr,
                         texts.pointer ? texts.pointer->c_str() : nullptr,
                         texts.identifier ? texts.identifier->c_str() : nullptr);
+    app->ShowStatusSample(texts.swatch ? &*texts.swatch : nullptr);
   });
   mv::SetDocumentOpener([](const std::u16string& path, bool& opened) -> CMavelDoc* {
     // Only kinds the program reads (native drawings and their templates,
@@ -814,6 +818,11 @@ CString CMavelinApp::MakeTempFileName() {
   return CString(mv::Utf8ToUtf16(pattern));
 }
 
+void CMavelinApp::OnUpdateStylesBox(CCmdUI* ui) {
+  ui->Enable(FALSE);
+  mv::EmptyStylesBoxes();
+}
+
 CMainFrame* CMavelinApp::GetMainFrame() const { return dynamic_cast<CMainFrame*>(m_pMainWnd); }
 
 CMVSToolBar* CMavelinApp::GetToolbar(int index) const {
@@ -847,12 +856,15 @@ BOOL CMavelinApp::CreateMenuBar(CFrameWnd* frame) {
 
 BOOL CMavelinApp::CreateToolbars(CFrameWnd* frame) {
   if (!frame) return FALSE;
-  // The first bar that cannot come up ends the row: the bars after it are
-  // not created and the frame opens without them.
+  // A bar whose resource the program does not carry yet is left out; the
+  // first bar that cannot come up ends the row: the bars after it are not
+  // created and the frame opens without them.
   int created = 0;
-  for (const ToolbarRow& row : kToolbars) {
-    CMVSToolBar& bar = *m_toolbars[static_cast<std::size_t>(created)];
-    if (!mv::FindToolbarResource(row.resource)) break;
+  int rows = 0;
+  for (; rows < kToolbarCount; ++rows) {
+    const ToolbarRow& row = kToolbars[rows];
+    CMVSToolBar& bar = *m_toolbars[static_cast<std::size_t>(rows)];
+    if (!mv::FindToolbarResource(row.resource)) continue;
     if (!bar.CreateEx(frame, TBSTYLE_FLAT, kToolbarStyle, CRect(1, 1, 1, 1), row.controlId)) break;
     const UINT disabled = mv::FindImageResource(mv::ImageResource::Kind::kBitmap, row.disabledImages)
                               ? row.disabledImages
@@ -861,28 +873,55 @@ BOOL CMavelinApp::CreateToolbars(CFrameWnd* frame) {
       bar.DestroyWindow();
       break;
     }
-    if (created == 0) mv::AddZoomComboBox(bar);
+    if (rows == 0) mv::AddZoomComboBox(bar);
     mv::AddToolbarColorButtons(bar);
+    mv::AddFormatBoxes(bar);
     ++created;
   }
-  for (int i = 0; i < created; ++i) {
+  CMVSToolBar* before = nullptr;
+  for (int i = 0; i < rows; ++i) {
     const ToolbarRow& row = kToolbars[i];
     CMVSToolBar& bar = *m_toolbars[static_cast<std::size_t>(i)];
+    if (!bar.GetSafeHwnd()) continue;
     bar.SetWindowText(GetAppString(row.title));
     bar.EnableDocking(CBRS_ALIGN_ANY);
-    if (i == 0 || row.resource == kFontToolbar) {
+    if (before == nullptr || row.resource == kFontToolbar) {
       frame->DockControlBar(&bar);
     } else {
       // To the left of the bar before it: on the same row, just after it.
       frame->RecalcLayout();
-      CRect before;
-      m_toolbars[static_cast<std::size_t>(i - 1)]->GetWindowRect(&before);
-      before.OffsetRect(1, 0);
-      frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP, &before);
+      CRect place;
+      before->GetWindowRect(&place);
+      place.OffsetRect(1, 0);
+      frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP, &place);
     }
     frame->ShowControlBar(&bar, row.visible, FALSE);
+    before = &bar;
   }
   return created == kToolbarCount;
+}
+
+void CMavelinApp::ShowStatusSample(const COLORREF* color) {
+  if (!m_statusBar.GetSafeHwnd()) return;
+  if (color == nullptr) {
+    if (m_statusSample.GetSafeHwnd()) m_statusSample.ShowWindow(SW_HIDE);
+    return;
+  }
+  // Inside pane 1 by a pixel (the edge at the right), at most 80 pixels
+  // wide; placed each time, as the stretching first pane moves it.
+  constexpr int kSamplePane = 1;
+  RECT pane{};
+  m_statusBar.GetItemRect(kSamplePane, &pane);
+  const int edge = ::GetSystemMetrics(SM_CXEDGE);
+  RECT place{pane.left + 1, pane.top + 1, pane.right - edge, pane.bottom - 1};
+  place.right = std::min<LONG>(place.right, place.left + 80);
+  if (!m_statusSample.GetSafeHwnd()) {
+    if (!m_statusSample.CreateIn(m_statusBar, place)) return;
+  } else {
+    m_statusSample.MoveWindow(place, FALSE);
+  }
+  m_statusSample.SetColor(*color, true);
+  m_statusSample.ShowWindow(SW_SHOWNA);
 }
 
 void CMavelinApp::SetStatusTexts(LPCTSTR pane0, LPCTSTR pane2, LPCTSTR pane3, LPCTSTR pane4) {

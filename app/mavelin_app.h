@@ -25,6 +25,7 @@
 #include "app/plugin_manager.h"
 #include "app/plugins_dlg.h"
 #include "app/preferences.h"
+#include "dialogs/status_bar_color_label.h"
 #include "platform/afx/afx_status_bar.h"
 #include "platform/afx/afx_win_app.h"
 #include "uiframework/mvs_menu_bar.h"
@@ -233,6 +234,9 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // Texts of panes 0, 2, 3 and 4; null leaves a pane as it is.
   void SetStatusTexts(LPCTSTR pane0, LPCTSTR pane2 = nullptr, LPCTSTR pane3 = nullptr, LPCTSTR pane4 = nullptr);
   CStatusBar& GetStatusBar() { return m_statusBar; }
+  // The colour sample in pane 1 (made on first use); null hides it.
+  void ShowStatusSample(const COLORREF* color);
+  CExtStatusBarColorLabel& GetStatusSample() { return m_statusSample; }
   CMVSMenuBar& GetMenuBar() { return m_menuBar; }
   CMVSToolBar* GetToolbar(int index) const;
   // Hides the toolbars remembering which were visible, or shows those again.
@@ -311,6 +315,8 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // Runs the user tool of the command.
   void OnUserTool(UINT command);
   void OnUpdateHelpReference(CCmdUI* ui);
+  // No drawing view answered: the styles boxes go empty and disabled.
+  void OnUpdateStylesBox(CCmdUI* ui);
   void OnUpdateHelpManual(CCmdUI* ui);
   void OnUpdateHelpXml(CCmdUI* ui);
   void OnUpdateHelpGettingStarted(CCmdUI* ui);
@@ -333,6 +339,7 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   std::vector<std::unique_ptr<CMVSToolBar>> m_toolbars;  // kToolbarCount, created by the main frame
   BYTE m_toolbarVisible[kToolbarCount] = {};             // remembered by ShowPanelBars
   CStatusBar m_statusBar;
+  CExtStatusBarColorLabel m_statusSample;
   CMVSMenuBar m_menuBar;
   CString m_programFolder;
   CMVCommandLineInfo m_commandLine;

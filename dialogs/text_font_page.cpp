@@ -6,36 +6,13 @@
 #include "core/dc/index_decoder.h"
 #include "core/util/units.h"
 #include "dialogs/app_message_box.h"
+#include "dialogs/charset_combo.h"
 #include "dialogs/text_dialog_sheet.h"
 #include "model/document/mv_document.h"
 #include "model/text/char_format_set.h"
 #include "platform/controls/message_box.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
-
-namespace mv {
-
-std::u16string CharsetName(int charset) {
-  struct Named {
-    int charset;
-    const char16_t* name;
-  };
-  static constexpr Named kNames[] = {
-      {ANSI_CHARSET, u"Western"},       {DEFAULT_CHARSET, u"Default"},   {SYMBOL_CHARSET, u"Symbol"},
-      {MAC_CHARSET, u"Mac"},            {SHIFTJIS_CHARSET, u"Japanese"}, {HANGUL_CHARSET, u"Hangul"},
-      {JOHAB_CHARSET, u"Johab"},        {GB2312_CHARSET, u"Chinese Simplified"},
-      {CHINESEBIG5_CHARSET, u"Chinese Traditional"},                     {GREEK_CHARSET, u"Greek"},
-      {TURKISH_CHARSET, u"Turkish"},    {VIETNAMESE_CHARSET, u"Vietnamese"}, {HEBREW_CHARSET, u"Hebrew"},
-      {ARABIC_CHARSET, u"Arabic"},      {BALTIC_CHARSET, u"Baltic"},     {RUSSIAN_CHARSET, u"Cyrillic"},
-      {THAI_CHARSET, u"Thai"},          {EASTEUROPE_CHARSET, u"Central European"}, {OEM_CHARSET, u"OEM/DOS"},
-  };
-  for (const Named& named : kNames)
-    if (named.charset == charset) return named.name;
-  const std::string digits = std::to_string(charset);
-  return std::u16string(digits.begin(), digits.end());
-}
-
-}  // namespace mv
 
 namespace {
 
@@ -140,13 +117,9 @@ BOOL CMVFontPage::OnInitDialog() {
   m_superscript->SetCheck(m_values.superscript);
   m_subscript->SetCheck(m_values.subscript);
 
-  m_fontBox->ResetContent();
-  const int fonts = m_tables != nullptr ? m_tables->GetFontCount() : 0;
-  for (int i = 0; i < fonts; ++i) {
-    const int item = m_fontBox->AddString(m_tables->GetFontFaceName(i).c_str());
-    m_fontBox->SetItemData(item, static_cast<DWORD_PTR>(i));
-    if (i == m_values.font) m_fontBox->SetCurSel(item);
-  }
+  if (m_tables != nullptr) mv::BuildFontComboData(*m_tables, m_fontData);
+  mv::FillFontCombo(m_fontBox->GetControlWindow(), m_tables, m_fontData);
+  if (m_values.font >= 0) mv::SelectFontData(m_fontBox->GetControlWindow(), m_values.font);
 
   m_sizeBox->ResetContent();
   for (int size = 6;; size = NextFontSize(size)) {
@@ -173,16 +146,11 @@ BOOL CMVFontPage::OnInitDialog() {
 }
 
 bool CMVFontPage::FillLanguages() {
-  m_languageBox->ResetContent();
-  if (m_tables != nullptr && m_values.font >= 0) {
-    const MV_FONTREF& entry = m_tables->GetFontEntry(m_values.font);
-    if (entry.installed != nullptr)
-      for (std::uint8_t charset : entry.installed->charsets) {
-        const int item = m_languageBox->AddString(mv::CharsetName(charset).c_str());
-        m_languageBox->SetItemData(item, charset);
-        if (charset == m_values.language) m_languageBox->SetCurSel(item);
-      }
-  }
+  const HWND box = m_languageBox->GetControlWindow();
+  const std::size_t font = static_cast<std::size_t>(m_values.font);
+  const MVInstalledFont* installed = m_values.font >= 0 && font < m_fontData.size() ? m_fontData[font]->installed : nullptr;
+  (void)mv::FillCharsetCombo(box, installed != nullptr ? &installed->charsets : nullptr, &mv::AppCharsetNames());
+  (void)mv::SelectCharsetItem(box, m_values.language);
   return m_languageBox->GetCount() == 0 || m_languageBox->GetCurSel() >= 0;
 }
 
@@ -205,9 +173,9 @@ void CMVFontPage::OnStyleClicked(UINT id) {
 }
 
 void CMVFontPage::OnFontChosen() {
-  const int item = m_fontBox->GetCurSel();
-  if (item < 0) return;
-  m_values.font = static_cast<int>(m_fontBox->GetItemData(item));
+  const int font = mv::GetSelectedFontData(m_fontBox->GetControlWindow());
+  if (font < 0) return;
+  m_values.font = font;
   if (!FillLanguages()) {
     m_languageBox->SetCurSel(0);
     Changed(kLanguage);
@@ -241,8 +209,8 @@ BOOL CMVFontPage::OnKillActive() {
   m_values.superscript = state(*m_superscript);
   m_values.subscript = state(*m_subscript);
   m_values.spacing = mv::ParsePoints(FontPageControlText(*m_spacingEdit));
-  if ((m_changed & kFont) != 0 && m_fontBox->GetCurSel() >= 0)
-    m_values.font = static_cast<int>(m_fontBox->GetItemData(m_fontBox->GetCurSel()));
+  if ((m_changed & kFont) != 0 && mv::GetSelectedFontData(m_fontBox->GetControlWindow()) >= 0)
+    m_values.font = mv::GetSelectedFontData(m_fontBox->GetControlWindow());
   if ((m_changed & kSize) != 0) {
     const int size = mv::RoundedFontSize(FontSizeBoxText(*m_sizeBox));
     if (size <= 0) {
@@ -263,8 +231,8 @@ BOOL CMVFontPage::OnKillActive() {
     }
     m_filling = false;
   }
-  if ((m_changed & kLanguage) != 0 && m_languageBox->GetCurSel() >= 0)
-    m_values.language = static_cast<int>(m_languageBox->GetItemData(m_languageBox->GetCurSel()));
+  if (std::uint8_t charset = 0; (m_changed & kLanguage) != 0 && mv::GetSelectedCharset(m_languageBox->GetControlWindow(), &charset))
+    m_values.language = charset;
   if ((m_changed & kColor) != 0) m_values.color = m_colorBox.GetColor();
   return CPropertyPage::OnKillActive();
 }

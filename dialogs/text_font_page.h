@@ -11,6 +11,7 @@
 
 #include "core/mv_color.h"
 #include "dialogs/common_color_combo_box.h"
+#include "dialogs/font_name_combo_box.h"
 #include "dialogs/mv_control.h"
 #include "platform/afx/afx_property_sheet.h"
 
@@ -22,11 +23,6 @@ inline constexpr int kFontBoldId = 8008, kFontItalicId = 8009, kFontUnderlineId 
 inline constexpr int kFontSuperscriptId = 1000, kFontSubscriptId = 1001;
 inline constexpr int kFontNameId = 8011, kFontLanguageId = 1158, kFontSizeId = 8012, kFontColorId = 8017;
 inline constexpr int kFontSpacingId = 1169;
-
-namespace mv {
-// The display name of a character set: its script, else its number.
-std::u16string CharsetName(int charset);
-}  // namespace mv
 
 class CMVFontPage : public CPropertyPage {
  public:
@@ -78,6 +74,7 @@ class CMVFontPage : public CPropertyPage {
   Values m_values;
   std::uint32_t m_changed = 0;
   const CIndexDecoder* m_tables = nullptr;
+  FCOMMBO_DATA_ARRAY m_fontData;  // one record per face of m_tables
   int m_lengthUnit = 4;
   bool m_filling = false;  // control changes made by the page itself are no user changes
 

@@ -32,6 +32,8 @@
 #include "platform/controls/print_provider.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_toolbar_customize_sheet.h"
+#include "view/commands/format_boxes.h"
+#include "view/commands/layer_box_commands.h"
 #include "view/printing/printer_handles.h"
 
 namespace {
@@ -129,8 +131,8 @@ TEST_F(AppStart, MainFrameWithMenuStatusBarAndMainToolbar) {
   EXPECT_EQ(status.GetPaneText(3), CString(u"Mouse"));
   EXPECT_EQ(status.GetPaneText(5), CString(u"OVR"));
 
-  // The main toolbar comes up; the row stops at the first bar the program
-  // has no resource for.
+  // The main toolbar comes up; bars the program has no resource for are
+  // left out.
   CMVSToolBar* main = m_app->GetToolbar(0);
   ASSERT_TRUE(main->GetSafeHwnd());
   ASSERT_EQ(main->GetButtonCount(), 10) << "eight buttons, a separator and the zoom box";
@@ -140,6 +142,17 @@ TEST_F(AppStart, MainFrameWithMenuStatusBarAndMainToolbar) {
   ASSERT_TRUE(tools->GetSafeHwnd()) << "the drawing tools follow";
   EXPECT_EQ(tools->GetButtonCount(), 12);
   EXPECT_FALSE(m_app->GetToolbar(2)->GetSafeHwnd());
+  // The format bar carries the styles and layer boxes, the font bar the
+  // font-name and font-size boxes.
+  CMVSToolBar* format = m_app->GetToolbar(3);
+  ASSERT_TRUE(format->GetSafeHwnd());
+  EXPECT_NE(dynamic_cast<CStylesComboBoxButton*>(format->GetButton(0)), nullptr);
+  EXPECT_NE(dynamic_cast<CLayersComboBoxButton*>(format->GetButton(format->CommandToIndex(mv::cmd::kLayerBox))),
+            nullptr);
+  CMVSToolBar* font = m_app->GetToolbar(10);
+  ASSERT_TRUE(font->GetSafeHwnd());
+  EXPECT_NE(dynamic_cast<CFontNameComboBoxButton*>(font->GetButton(0)), nullptr);
+  EXPECT_NE(dynamic_cast<CFontSizeComboBoxButton*>(font->GetButton(1)), nullptr);
 
   EXPECT_EQ(frame->GetBackupTimer(), CMainFrame::kBackupTimerId) << "auto-backup is on by default";
   EXPECT_TRUE(m_app->Documents().empty()) << "the start sequence waits for the message loop";

@@ -324,6 +324,17 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (lParam) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
+    case WM_WINDOWPOSCHANGING: {
+      // As with the system's combo boxes, the height given to a drop-down
+      // combo is its field's and its list's together: the window keeps the
+      // field's height and the list takes the rest.
+      auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+      if (s->list && Kind(hwnd) != CBS_SIMPLE && !(pos->flags & SWP_NOSIZE) && pos->cy > s->fieldHeight) {
+        s->listHeight = std::max(pos->cy - s->fieldHeight, s->fieldHeight);
+        pos->cy = s->fieldHeight;
+      }
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
     case WM_SETTEXT: {
       const auto* text = reinterpret_cast<const char16_t*>(lParam);
       const int match = text ? static_cast<int>(SendMessageW(s->list, LB_FINDSTRINGEXACT, WPARAM(-1), lParam)) : -1;

@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "dialogs/common_combo_box.h"
 #include "docwindows/mavel_doc.h"
 #include "model/document/mv_document.h"
 #include "platform/controls/controls.h"
@@ -44,6 +43,13 @@ std::vector<CMVSToolbarComboBoxButton*> LayerBoxes() {
 }
 
 }  // namespace
+
+IMPLEMENT_SERIAL(CLayersComboBoxButton, CCommonComboBoxButton, VERSIONABLE_SCHEMA | 1)
+
+BOOL CLayersComboBoxButton::HandleControlNotify(UINT code) {
+  const BOOL handled = CCommonComboBoxButton::HandleControlNotify(code);
+  return code == CBN_SELENDCANCEL ? TRUE : handled;
+}
 
 void UpdateLayersComboButtons(CMVDocument* document) {
   const std::vector<CMVSToolbarComboBoxButton*> boxes = LayerBoxes();

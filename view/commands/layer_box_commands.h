@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "dialogs/common_combo_box.h"
 #include "view/core/view_extension.h"
 
 class CCmdUI;
@@ -15,6 +16,24 @@ class CMVSToolbarComboBoxButton;
 namespace mv::cmd {
 constexpr UINT kLayerBox = 36517;
 }  // namespace mv::cmd
+
+// The toolbar button of a layer box: a drop-down list whose closing
+// without a choice reaches the view too, which shows the active layer again.
+class CLayersComboBoxButton : public CCommonComboBoxButton {
+  DECLARE_SERIAL(CLayersComboBoxButton)
+
+ public:
+  static constexpr DWORD kStyle = 0x0003;
+  static constexpr int kWidth = 120;
+
+  CLayersComboBoxButton() = default;
+  CLayersComboBoxButton(UINT command, int width) : CCommonComboBoxButton(command, width, kStyle) {}
+
+  BOOL HandleControlNotify(UINT code) override;
+
+ protected:
+  int ComboCommandId() const override { return static_cast<int>(command); }
+};
 
 // Refills every layer box of every live toolbar from the document's layers
 // and selects its active layer; null empties them. Remembers what it

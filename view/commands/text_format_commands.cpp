@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/util/units.h"
+#include "dialogs/app_message_box.h"
 #include "dialogs/text_dialog_sheet.h"
 #include "model/document/mv_document.h"
 #include "model/shapes/paint.h"
@@ -418,8 +419,10 @@ void CTextFormatCommands::OnUpdateTextColors(CCmdUI* ui) {
 bool CTextFormatCommands::ApplyFontSizeText(std::u16string& text) {
   const int size = mv::RoundedFontSize(text);
   if (size <= 0) {
-    const char16_t* message = size == 0 ? u"The number is not valid!" : u"Font Size must be an integer positive number.";
-    (void)::MessageBoxW(m_view.GetSafeHwnd(), message, nullptr, MB_OK | MB_ICONINFORMATION);
+    std::u16string message = mv::LoadAppText(size == 0 ? 250 : 251);
+    if (message.empty())
+      message = size == 0 ? u"The number is not valid!" : u"Font Size must be an integer positive number.";
+    (void)::MessageBoxW(m_view.GetSafeHwnd(), message.c_str(), nullptr, MB_OK | MB_ICONINFORMATION);
     return false;
   }
   const int points = std::min(size, mv::kLargestFontSize);

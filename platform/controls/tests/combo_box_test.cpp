@@ -220,5 +220,27 @@ TEST_F(ComboBox, ScrollBarStyleGoesToTheListNotTheField) {
   }
 }
 
+TEST_F(ComboBox, ResizingADropDownSetsItsListHeightAndKeepsTheField) {
+  HWND combo = Combo(CBS_DROPDOWNLIST, {u"Red", u"Green", u"Blue"});
+  SendMessageW(combo, CB_SETCURSEL, 1, 0);
+  RECT before;
+  GetWindowRect(combo, &before);
+  const int field = before.bottom - before.top;
+  // Toolbars place their combos with the dropped height, as on the system.
+  SetWindowPos(combo, nullptr, 10, 10, 200, field + 300, SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT after;
+  GetWindowRect(combo, &after);
+  EXPECT_EQ(after.bottom - after.top, field) << "the field stays one line high, so its text shows";
+  EXPECT_EQ(after.right - after.left, 200);
+  RECT dropped;
+  SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+  EXPECT_EQ(dropped.bottom - dropped.top, field + 300);
+  HWND list = ListOf(combo);
+  ASSERT_NE(list, nullptr);
+  RECT listRect;
+  GetWindowRect(list, &listRect);
+  EXPECT_EQ(listRect.top, after.bottom) << "the list drops just below the field";
+}
+
 }  // namespace
 }  // namespace mv::testing
