@@ -550,7 +550,8 @@ TEST_F(LibraryBarTest, PlacingAMasterAsksForPropertiesMarkedVerify) {
   m_bar->ContentWindow().ScreenToClient(&client);
   Click(at);
   mv::input::Text(u"Ann");    // the asked row's edit has the focus
-  mv::input::Key(VK_TAB);     // on to Define...
+  mv::input::Key(VK_TAB);     // on to "?", Define...
+  mv::input::Key(VK_TAB);
   mv::input::Key(VK_TAB);     // ... and OK
   mv::input::Key(VK_SPACE);
   mv::input::Key(VK_ESCAPE);  // a safety net should the keys not reach OK

@@ -358,8 +358,9 @@ class LibrarySearchBarTest : public SearchFixture {
     StartWindowSystem();
     if (IsSkipped()) return;
     SearchFixture::SetUp();
-    static const bool registered = mv::RegisterDialogResources().ok();  // once per process
-    ASSERT_TRUE(registered);
+    // Once per process: another suite of this program may have done it.
+    const mv::Status registered = mv::RegisterDialogResources();
+    ASSERT_TRUE(registered.ok() || registered.error().message.find("already registered") != std::string::npos);
     m_workspace = std::make_unique<CMVSWorkspace>();
     m_frame = new CMVSFrameWnd;
     ASSERT_TRUE(m_frame->LoadFrame(0, WS_OVERLAPPEDWINDOW));

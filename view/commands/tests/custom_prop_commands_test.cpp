@@ -83,7 +83,8 @@ TEST_F(CustomPropCommands, ValuesAreWrittenAndDecliningDefinesNothing) {
 
   (void)a.AddCustomProp(nullptr, 0);
   mv::input::Text(u"North");  // the first row's edit has the focus
-  mv::input::Key(VK_TAB);     // on to Define...
+  mv::input::Key(VK_TAB);     // on to "?", Define...
+  mv::input::Key(VK_TAB);
   mv::input::Key(VK_TAB);     // ... and OK
   mv::input::Key(VK_SPACE);
   mv::input::Key(VK_ESCAPE);  // a safety net should the keys not reach OK

@@ -32,6 +32,7 @@ TEST_F(DuplicateVerify, DuplicateAsksForTheCopysPropertiesMarkedVerify) {
   (void)a.InsertCustomProp(nullptr, std::move(owner), 0);
   Select({&a});
   mv::input::Text(u"Bob");
+  mv::input::Key(VK_TAB);  // on to "?", Define... and OK
   mv::input::Key(VK_TAB);
   mv::input::Key(VK_TAB);
   mv::input::Key(VK_SPACE);
