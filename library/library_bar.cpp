@@ -48,14 +48,19 @@ CLibraryBar::CLibraryBar() {
 CLibraryBar::~CLibraryBar() {
   std::erase(Bars(), this);
   m_engine.reset();  // stops and waits for its workers
-  // Status texts still queued for the bar are the bar's to free.
+  FreeQueuedStatusTexts();
+  if (ActiveLibrary() != nullptr && m_libraries.IndexOf(ActiveLibrary()) >= 0) ActiveLibrary() = nullptr;
+  if (GetSafeHwnd() != nullptr) DestroyWindow();
+}
+
+void CLibraryBar::FreeQueuedStatusTexts() {
+  // Status texts still queued for the bar are the bar's to free: a window's
+  // queued messages go with it.
   if (HWND window = GetSafeHwnd()) {
     MSG pending;
     while (PeekMessage(&pending, window, kMsgSearchStatus, kMsgSearchStatus, PM_REMOVE))
       delete[] reinterpret_cast<char16_t*>(pending.wParam);
   }
-  if (ActiveLibrary() != nullptr && m_libraries.IndexOf(ActiveLibrary()) >= 0) ActiveLibrary() = nullptr;
-  if (GetSafeHwnd() != nullptr) DestroyWindow();
 }
 
 void CLibraryBar::SetNewBarOpener(NewBarOpener opener) { Opener() = std::move(opener); }
@@ -329,6 +334,9 @@ LRESULT CLibraryBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return result;
     }
+    case WM_DESTROY:
+      FreeQueuedStatusTexts();
+      break;
     case WM_SHOWWINDOW:
       if (wParam != FALSE && m_libraries.GetCount() == 0 && m_pDockSite != nullptr) {
         // A bar without libraries does not show.

@@ -92,6 +92,7 @@ class CLibraryBar : public CMVSSizingControlBar {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  void FreeQueuedStatusTexts();
   void HideInFrame();
   bool HandleSearchMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void StartSearchWithBoxText();
