@@ -284,8 +284,33 @@ void CLibSearchEngine::Post(UINT message, WPARAM wParam) const {
   if (m_window != nullptr) (void)PostMessage(m_window, message, wParam, 0);
 }
 
+namespace {
+
+std::mutex& StatusReceiversLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::set<HWND>& StatusReceivers() {
+  static std::set<HWND> windows;
+  return windows;
+}
+
+}  // namespace
+
+void AcceptSearchStatus(HWND window, bool accept) {
+  std::lock_guard lock(StatusReceiversLock());
+  if (accept)
+    StatusReceivers().insert(window);
+  else
+    StatusReceivers().erase(window);
+}
+
 void PostSearchStatus(HWND window, std::u16string_view text) {
-  if (window == nullptr) return;
+  // Posted under the lock, so a window that stops accepting has every text
+  // meant for it queued already.
+  std::lock_guard lock(StatusReceiversLock());
+  if (window == nullptr || !StatusReceivers().contains(window)) return;
   auto* copy = new char16_t[text.size() + 1];
   std::copy(text.begin(), text.end(), copy);
   copy[text.size()] = 0;

@@ -35,8 +35,12 @@ inline constexpr UINT kMsgSearchCleared = 0x1409;      // wParam: the results ge
 inline constexpr UINT kMsgSearchIndexChecked = 0x140A;
 // The registered message "RefreshLibraryContent" (wParam a master or 0).
 UINT RefreshLibraryContentMessage();
-// Posts kMsgSearchStatus with a copy of the text; nothing without a window.
+// Posts kMsgSearchStatus with a copy of the text to a window that accepts
+// status texts; nothing otherwise.
 void PostSearchStatus(HWND window, std::u16string_view text);
+// A window accepts status texts from its creation until it goes: once it
+// stops, no worker posts it another, so what is queued can be freed.
+void AcceptSearchStatus(HWND window, bool accept);
 
 // A found master as read from its library file: everything the bar needs
 // to make its copy in the results library. Shared and never changed, so a

@@ -57,6 +57,7 @@ void CLibraryBar::FreeQueuedStatusTexts() {
   // Status texts still queued for the bar are the bar's to free: a window's
   // queued messages go with it.
   if (HWND window = GetSafeHwnd()) {
+    AcceptSearchStatus(window, false);
     MSG pending;
     while (PeekMessage(&pending, window, kMsgSearchStatus, kMsgSearchStatus, PM_REMOVE))
       delete[] reinterpret_cast<char16_t*>(pending.wParam);
@@ -83,6 +84,7 @@ BOOL CLibraryBar::CreateBar(LPCTSTR title, CWnd* parent, CSize size, UINT id, DW
     return FALSE;
   // The engine posts to the bar's window, so it comes with the window; it
   // takes another bar's index or starts checking the index files.
+  AcceptSearchStatus(GetSafeHwnd(), true);
   m_engine = std::make_unique<CLibSearchEngine>(this);
   const BOOL indexed = (m_engine->GetState() & CLibSearchEngine::kIndexLoaded) != 0;
   m_searchBox.EnableWindow(indexed);
