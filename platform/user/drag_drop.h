@@ -11,7 +11,10 @@
 
 namespace mv {
 
-// What is dragged: clipboard formats and their bytes.
+// What is dragged: clipboard formats and their bytes. Formats that are
+// handles elsewhere travel in byte forms: CF_HDROP as its DROPFILES block,
+// CF_ENHMETAFILE as the metafile's bytes, CF_METAFILEPICT as the record of
+// platform/gdi/metafile_pict.h, CF_DIB as the packed bitmap.
 struct DragData {
   std::map<UINT, std::vector<std::uint8_t>> formats;
   bool Has(UINT format) const { return formats.count(format) != 0; }

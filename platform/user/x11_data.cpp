@@ -1,5 +1,6 @@
 // Conversions between the display's data forms and the program's: dropped
-// URI lists and the CF_HDROP block, PNG images and CF_DIB bitmaps.
+// URI lists and the CF_HDROP block, PNG images and CF_DIB bitmaps, and the
+// data other programs drag.
 #include "platform/user/x11_internal.h"
 
 #include <cairo.h>
@@ -9,6 +10,8 @@
 #include <cstring>
 
 #include "platform/base/utf16.h"
+#include "platform/gdi/emf.h"
+#include "platform/gdi/metafile_pict.h"
 
 namespace mv::x11_detail {
 namespace {
@@ -206,6 +209,56 @@ std::optional<std::vector<std::uint8_t>> DibFromPng(const std::vector<std::uint8
   }
   cairo_surface_destroy(surface);
   return dib;
+}
+
+std::vector<std::uint8_t> UnicodeTextBytes(std::u16string_view text) {
+  text = text.substr(0, text.find(u'\0'));
+  std::vector<std::uint8_t> out;
+  out.reserve(text.size() * 2 + 2);
+  for (char16_t c : text) {
+    out.push_back(static_cast<std::uint8_t>(c & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(c >> 8));
+  }
+  out.insert(out.end(), {0, 0});
+  return out;
+}
+
+std::optional<std::vector<std::uint8_t>> DibFromBmpFile(const std::vector<std::uint8_t>& bmp) {
+  constexpr std::size_t kFileHeader = 14, kCoreHeader = 12;
+  if (bmp.size() < kFileHeader + kCoreHeader || bmp[0] != 'B' || bmp[1] != 'M') return std::nullopt;
+  const std::uint32_t infoSize = U32(bmp, kFileHeader);
+  if (infoSize < kCoreHeader || infoSize > bmp.size() - kFileHeader) return std::nullopt;
+  return std::vector<std::uint8_t>(bmp.begin() + kFileHeader, bmp.end());
+}
+
+std::optional<std::pair<UINT, std::vector<std::uint8_t>>> DragFormatFromType(std::string_view type,
+                                                                             const std::vector<std::uint8_t>& bytes) {
+  using Converted = std::pair<UINT, std::vector<std::uint8_t>>;
+  if (bytes.empty()) return std::nullopt;
+  if (type == "image/x-emf") {
+    // Checked here, so that a damaged picture leaves the next type its turn.
+    HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
+    if (emf == nullptr) return std::nullopt;
+    DeleteEnhMetaFile(emf);
+    return Converted{CF_ENHMETAFILE, bytes};
+  }
+  if (type == "image/x-wmf") {
+    const std::optional<MetafilePictBits> picture = MetafilePictFromWmfFile(bytes);
+    if (!picture) return std::nullopt;
+    return Converted{CF_METAFILEPICT, WriteMetafilePictBytes(*picture)};
+  }
+  if (type == "image/png" || type == "image/bmp") {
+    std::optional<std::vector<std::uint8_t>> dib = type == "image/png" ? DibFromPng(bytes) : DibFromBmpFile(bytes);
+    if (!dib) return std::nullopt;
+    return Converted{CF_DIB, std::move(*dib)};
+  }
+  if (type == "text/rtf") return Converted{RegisterClipboardFormatW(u"Rich Text Format"), bytes};
+  if (type == "text/plain;charset=utf-8" || type == "UTF8_STRING" || type == "text/plain") {
+    const std::u16string text = Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (text.empty() || text[0] == u'\0') return std::nullopt;
+    return Converted{CF_UNICODETEXT, UnicodeTextBytes(text)};
+  }
+  return std::nullopt;
 }
 
 }  // namespace mv::x11_detail

@@ -1,7 +1,7 @@
 // The X11 back end: one X window per shown top-level window, their pixels
 // put on the display, the display's pointer and keyboard (through the input
 // method) fed into the scripted-input queue, the CLIPBOARD selection, files
-// dropped by other programs (XDND) and cursors.
+// and data dropped by other programs (XDND) and cursors.
 #include "platform/user/display.h"
 
 #include <fcntl.h>
@@ -103,6 +103,9 @@ class X11BackEnd final : public user_detail::BackEnd {
   void HandleKey(XKeyEvent& key, bool down);
   void HandleSelectionRequest(const XSelectionRequestEvent& req);
   void HandleXdnd(const XClientMessageEvent& msg);
+  // What the drag offers: its files when it offers a text/uri-list, else
+  // the first of the data types the program takes that converts.
+  void FetchDragData(Time time);
 
   void SyncWindows();
   XWin& Create(user_detail::Window* w);
@@ -140,11 +143,16 @@ class X11BackEnd final : public user_detail::BackEnd {
   int m_preeditCaret = 0;
   bool m_composing = false;
   bool m_preeditEnded = false;
-  // A drag from another program.
-  struct {
+  // A drag from another program. Its data is fetched once, at the first
+  // position over a drop target, so that the target sees it at drag enter;
+  // the drop hands the same data over.
+  struct Dnd {
     XWindow source = 0;
     int version = 0;
-    bool hasUris = false;
+    std::vector<Atom> types;
+    bool fetched = false;
+    std::vector<std::string> files;  // from a text/uri-list
+    DragData data;
     HWND target = nullptr;
     DropTarget* dropTarget = nullptr;
     DWORD effect = DROPEFFECT_NONE;
@@ -909,16 +917,7 @@ std::optional<std::vector<std::uint8_t>> X11BackEnd::FetchForeignClipboard(UINT 
     } else {
       return std::nullopt;
     }
-    const std::size_t zero = text.find(u'\0');
-    if (zero != std::u16string::npos) text.resize(zero);
-    std::vector<std::uint8_t> out;
-    for (char16_t c : text) {
-      out.push_back(static_cast<std::uint8_t>(c & 0xFF));
-      out.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-    out.push_back(0);
-    out.push_back(0);
-    return out;
+    return x11_detail::UnicodeTextBytes(text);
   }
   if (format == PngFormat()) return Convert(m_clipboard, m_png, CurrentTime);
   if (format == RtfFormat()) {
@@ -1034,6 +1033,29 @@ DWORD DragKeyState() {
   return k;
 }
 
+void X11BackEnd::FetchDragData(Time time) {
+  m_dnd.fetched = true;
+  const auto offered = [&](Atom type) {
+    return std::find(m_dnd.types.begin(), m_dnd.types.end(), type) != m_dnd.types.end();
+  };
+  if (offered(m_uriList)) {
+    if (std::optional<std::vector<std::uint8_t>> list = Convert(m_xdndSelection, m_uriList, time))
+      m_dnd.files = x11_detail::FilePathsFromUriList(
+          std::string_view(reinterpret_cast<const char*>(list->data()), list->size()));
+    return;
+  }
+  for (const char* name : x11_detail::kDragDataTypes) {
+    const Atom type = A(name);
+    if (!offered(type)) continue;
+    const std::optional<std::vector<std::uint8_t>> bytes = Convert(m_xdndSelection, type, time);
+    if (!bytes) continue;
+    if (auto converted = x11_detail::DragFormatFromType(name, *bytes)) {
+      m_dnd.data.formats[converted->first] = std::move(converted->second);
+      return;
+    }
+  }
+}
+
 void X11BackEnd::HandleXdnd(const XClientMessageEvent& msg) {
   const Atom type = msg.message_type;
   const XWindow ours = msg.window;
@@ -1057,20 +1079,34 @@ void X11BackEnd::HandleXdnd(const XClientMessageEvent& msg) {
     m_dnd.dropTarget = nullptr;
     m_dnd.effect = DROPEFFECT_NONE;
   };
+  auto effectOf = [&](Atom action) -> DWORD {
+    if (action == m_xdndCopy) return DROPEFFECT_COPY;
+    if (action == m_xdndMove) return DROPEFFECT_MOVE;
+    if (action == m_xdndLink) return DROPEFFECT_LINK;
+    return DROPEFFECT_NONE;
+  };
   auto actionOf = [&](DWORD effect) -> long {
     if (effect & DROPEFFECT_COPY) return static_cast<long>(m_xdndCopy);
     if (effect & DROPEFFECT_MOVE) return static_cast<long>(m_xdndMove);
     if (effect & DROPEFFECT_LINK) return static_cast<long>(m_xdndLink);
     return 0;
   };
-  DragData offered;
-  offered.formats[CF_HDROP];  // the files themselves arrive with the drop
+  // The data as the target gets it: the file list names the point the
+  // files are dropped at.
+  auto dragData = [&] {
+    DragData data = m_dnd.data;
+    if (!m_dnd.files.empty() && IsWindow(m_dnd.target)) {
+      POINT client = m_dnd.pt;
+      ScreenToClient(m_dnd.target, &client);
+      data.formats[CF_HDROP] = x11_detail::DropFilesBlock(m_dnd.files, client);
+    }
+    return data;
+  };
   if (type == m_xdndEnter) {
     leaveTarget();
+    m_dnd = Dnd{};
     m_dnd.source = static_cast<XWindow>(msg.data.l[0]);
     m_dnd.version = static_cast<int>(static_cast<unsigned long>(msg.data.l[1]) >> 24);
-    m_dnd.hasUris = false;
-    std::vector<Atom> types;
     if (msg.data.l[1] & 1) {
       Atom actual = 0;
       int format = 0;
@@ -1079,14 +1115,13 @@ void X11BackEnd::HandleXdnd(const XClientMessageEvent& msg) {
       if (XGetWindowProperty(m_dpy, m_dnd.source, m_xdndTypeList, 0, 1024, False, XA_ATOM, &actual, &format,
                              &count, &after, &data) == Success && data) {
         const long* list = reinterpret_cast<const long*>(data);
-        for (unsigned long i = 0; i < count; ++i) types.push_back(static_cast<Atom>(list[i]));
+        for (unsigned long i = 0; i < count; ++i) m_dnd.types.push_back(static_cast<Atom>(list[i]));
         XFree(data);
       }
     } else {
       for (int i = 2; i < 5; ++i)
-        if (msg.data.l[i]) types.push_back(static_cast<Atom>(msg.data.l[i]));
+        if (msg.data.l[i]) m_dnd.types.push_back(static_cast<Atom>(msg.data.l[i]));
     }
-    m_dnd.hasUris = std::find(types.begin(), types.end(), m_uriList) != types.end();
   } else if (type == m_xdndPosition) {
     if (static_cast<XWindow>(msg.data.l[0]) != m_dnd.source) return;
     const int rootX = static_cast<int>((static_cast<unsigned long>(msg.data.l[2]) >> 16) & 0xFFFF);
@@ -1095,52 +1130,47 @@ void X11BackEnd::HandleXdnd(const XClientMessageEvent& msg) {
     XWindow child = 0;
     XTranslateCoordinates(m_dpy, m_root, ours, rootX, rootY, &x, &y, &child);
     m_dnd.pt = ScreenPoint(ours, x, y);
+    auto [h, target] = DropTargetAt(m_dnd.pt);
+    // Sources before version 1 send no time; the conversion waits a bounded time.
+    const Time time = m_dnd.version >= 1 && msg.data.l[3] ? static_cast<Time>(msg.data.l[3]) : CurrentTime;
+    if (target && !m_dnd.fetched) FetchDragData(time);
     DWORD effect = DROPEFFECT_NONE;
-    if (m_dnd.hasUris) {
-      auto [h, target] = DropTargetAt(m_dnd.pt);
-      effect = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
-      if (target != m_dnd.dropTarget || h != m_dnd.target) {
-        leaveTarget();
+    if (target != m_dnd.dropTarget || h != m_dnd.target) {
+      leaveTarget();
+      if (target && IsWindow(h) && (!m_dnd.files.empty() || !m_dnd.data.formats.empty())) {
         m_dnd.target = h;
         m_dnd.dropTarget = target;
-        if (target) target->DragEnter(offered, DragKeyState(), m_dnd.pt, &effect);
-      } else if (target) {
-        target->DragOver(DragKeyState(), m_dnd.pt, &effect);
+        effect = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+        if (target->DragEnter(dragData(), DragKeyState(), m_dnd.pt, &effect) != S_OK) effect = DROPEFFECT_NONE;
       }
-      if (!m_dnd.dropTarget) effect = DROPEFFECT_NONE;
+    } else if (target) {
+      effect = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+      if (target->DragOver(DragKeyState(), m_dnd.pt, &effect) != S_OK) effect = DROPEFFECT_NONE;
     }
     m_dnd.effect = effect & ~DROPEFFECT_SCROLL;
-    send(m_xdndStatus, (m_dnd.effect ? 1 : 0) | 2, 0, actionOf(m_dnd.effect));
+    // The action the source asks for when the target allows it, else the
+    // target's own.
+    const DWORD asked = effectOf(static_cast<Atom>(msg.data.l[4]));
+    const long action = actionOf((m_dnd.effect & asked) ? asked : m_dnd.effect);
+    send(m_xdndStatus, (m_dnd.effect ? 1 : 0) | 2, 0, m_dnd.effect ? action : 0);
   } else if (type == m_xdndLeave) {
+    if (static_cast<XWindow>(msg.data.l[0]) != m_dnd.source) return;
     leaveTarget();
-    m_dnd.source = 0;
+    m_dnd = Dnd{};
   } else if (type == m_xdndDrop) {
     if (static_cast<XWindow>(msg.data.l[0]) != m_dnd.source) return;
     bool accepted = false;
     DWORD effect = m_dnd.effect;
     if (m_dnd.dropTarget && m_dnd.effect && IsWindow(m_dnd.target)) {
-      const Time time = static_cast<Time>(msg.data.l[2]);
-      std::optional<std::vector<std::uint8_t>> list = Convert(m_xdndSelection, m_uriList, time);
-      const std::vector<std::string> paths =
-          list ? x11_detail::FilePathsFromUriList(std::string_view(reinterpret_cast<const char*>(list->data()), list->size()))
-               : std::vector<std::string>{};
-      if (paths.empty() || !IsWindow(m_dnd.target)) {
-        leaveTarget();
-      } else {
-        DragData data;
-        POINT client = m_dnd.pt;
-        ScreenToClient(m_dnd.target, &client);
-        data.formats[CF_HDROP] = x11_detail::DropFilesBlock(paths, client);
-        m_dnd.dropTarget->Drop(data, DragKeyState(), m_dnd.pt, &effect);
-        accepted = (effect & ~DROPEFFECT_SCROLL) != DROPEFFECT_NONE;
-        m_dnd.target = nullptr;
-        m_dnd.dropTarget = nullptr;
-      }
+      if (m_dnd.dropTarget->Drop(dragData(), DragKeyState(), m_dnd.pt, &effect) != S_OK) effect = DROPEFFECT_NONE;
+      accepted = (effect & ~DROPEFFECT_SCROLL) != DROPEFFECT_NONE;
+      m_dnd.target = nullptr;
+      m_dnd.dropTarget = nullptr;
     } else {
       leaveTarget();
     }
     send(m_xdndFinished, accepted ? 1 : 0, accepted ? actionOf(effect) : 0, 0);
-    m_dnd.source = 0;
+    m_dnd = Dnd{};
   }
 }
 

@@ -35,172 +35,13 @@
 #include <X11/keysym.h>
 #undef Status
 #undef Bool
+#include "platform/user/tests/x11_test_support.h"
 
 namespace mv::testing {
 namespace {
 
-using XWindow = ::Window;
-
-std::string FindXvfb() {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= dirs.size()) {
-    std::size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    const std::string candidate = dirs.substr(start, end - start) + "/Xvfb";
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return {};
-}
-
-// Our own Xvfb on a display number it picks itself (-displayfd); killed when
-// the suite ends, and by the kernel if this process dies first.
-class Xvfb {
- public:
-  bool Start(std::string* why) {
-    const std::string binary = FindXvfb();
-    if (binary.empty()) {
-      *why = "Xvfb is not installed";
-      return false;
-    }
-    int fds[2];
-    if (pipe(fds) != 0) {
-      *why = "no pipe";
-      return false;
-    }
-    const pid_t parent = getpid();
-    m_pid = fork();
-    if (m_pid == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      if (getppid() != parent) _exit(1);
-      close(fds[0]);
-      const int null = open("/dev/null", O_WRONLY);
-      if (null >= 0) {
-        dup2(null, 1);
-        dup2(null, 2);
-      }
-      const std::string fd = std::to_string(fds[1]);
-      execl(binary.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-            "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    if (m_pid < 0) {
-      close(fds[0]);
-      *why = "fork failed";
-      return false;
-    }
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&p, 1, 15000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-    close(fds[0]);
-    if (number.empty()) {
-      *why = "Xvfb did not start";
-      Stop();
-      return false;
-    }
-    m_display = ":" + number;
-    return true;
-  }
-  void Stop() {
-    if (m_pid > 0) {
-      kill(m_pid, SIGTERM);
-      waitpid(m_pid, nullptr, 0);
-      m_pid = -1;
-    }
-  }
-  ~Xvfb() { Stop(); }
-  const std::string& Name() const { return m_display; }
-
- private:
-  pid_t m_pid = -1;
-  std::string m_display;
-};
-
 Xvfb* g_server = nullptr;
 std::string g_skipReason;
-
-// Another program on the display: owns selections with fixed data, answers
-// requests for them on its own thread, and records the messages it gets.
-class Peer {
- public:
-  Peer(const std::string& display, std::map<std::string, std::map<std::string, std::string>> offers)
-      : m_offers(std::move(offers)) {
-    m_dpy = XOpenDisplay(display.c_str());
-    m_window = XCreateSimpleWindow(m_dpy, DefaultRootWindow(m_dpy), 0, 0, 1, 1, 0, 0, 0);
-    for (const auto& [selection, data] : m_offers)
-      XSetSelectionOwner(m_dpy, XInternAtom(m_dpy, selection.c_str(), False), m_window, CurrentTime);
-    XSync(m_dpy, False);
-    m_thread = std::thread([this] { Run(); });
-  }
-  ~Peer() {
-    m_stop = true;
-    m_thread.join();
-    XCloseDisplay(m_dpy);
-  }
-  XWindow Window() const { return m_window; }
-  std::vector<XClientMessageEvent> Received() {
-    std::lock_guard lock(m_mutex);
-    return m_received;
-  }
-
- private:
-  void Run() {
-    while (!m_stop) {
-      while (XPending(m_dpy)) {
-        XEvent ev;
-        XNextEvent(m_dpy, &ev);
-        if (ev.type == ClientMessage) {
-          std::lock_guard lock(m_mutex);
-          m_received.push_back(ev.xclient);
-        } else if (ev.type == SelectionRequest) {
-          Answer(ev.xselectionrequest);
-        }
-      }
-      pollfd p{ConnectionNumber(m_dpy), POLLIN, 0};
-      poll(&p, 1, 20);
-    }
-  }
-  void Answer(const XSelectionRequestEvent& req) {
-    XSelectionEvent reply{};
-    reply.type = SelectionNotify;
-    reply.requestor = req.requestor;
-    reply.selection = req.selection;
-    reply.target = req.target;
-    reply.time = req.time;
-    char* selection = XGetAtomName(m_dpy, req.selection);
-    char* target = XGetAtomName(m_dpy, req.target);
-    auto offer = m_offers.find(selection);
-    if (offer != m_offers.end()) {
-      if (std::string(target) == "TARGETS") {
-        std::vector<long> atoms{static_cast<long>(XInternAtom(m_dpy, "TARGETS", False))};
-        for (const auto& [name, bytes] : offer->second) atoms.push_back(static_cast<long>(XInternAtom(m_dpy, name.c_str(), False)));
-        XChangeProperty(m_dpy, req.requestor, req.property, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
-        reply.property = req.property;
-      } else if (auto it = offer->second.find(target); it != offer->second.end()) {
-        XChangeProperty(m_dpy, req.requestor, req.property, req.target, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(it->second.data()), static_cast<int>(it->second.size()));
-        reply.property = req.property;
-      }
-    }
-    XFree(selection);
-    XFree(target);
-    XSendEvent(m_dpy, req.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
-    XFlush(m_dpy);
-  }
-
-  Display* m_dpy;
-  XWindow m_window;
-  std::map<std::string, std::map<std::string, std::string>> m_offers;
-  std::atomic<bool> m_stop{false};
-  std::mutex m_mutex;
-  std::vector<XClientMessageEvent> m_received;
-  std::thread m_thread;
-};
 
 class X11Test : public UserTest {
  protected:
@@ -239,22 +80,7 @@ class X11Test : public UserTest {
     return false;
   }
 
-  // The X window showing one of ours, found by its title.
-  XWindow XWindowTitled(const char* title) {
-    XWindow root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    XWindow found = 0;
-    XQueryTree(m_dpy, DefaultRootWindow(m_dpy), &root, &parent, &children, &count);
-    for (unsigned i = 0; i < count && !found; ++i) {
-      char* name = nullptr;
-      if (XFetchName(m_dpy, children[i], &name) && name) {
-        if (std::strcmp(name, title) == 0) found = children[i];
-        XFree(name);
-      }
-    }
-    if (children) XFree(children);
-    return found;
-  }
+  XWindow XWindowTitled(const char* title) { return mv::testing::XWindowTitled(m_dpy, title); }
 
   // Pixels of the display inside the window's rectangle that differ from
   // the composited screen.
@@ -451,11 +277,13 @@ TEST_F(X11Test, ClipboardTravelsBothWays) {
   XDestroyWindow(m_dpy, reader);
 }
 
+// Takes any data with the copy effect and keeps what it was given.
 class RecordingTarget : public DropTarget {
  public:
   HRESULT DragEnter(const DragData& data, DWORD, POINT, DWORD* effect) override {
     events.push_back("enter");
-    *effect = data.Has(CF_HDROP) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    entered = data;
+    *effect = data.formats.empty() ? DROPEFFECT_NONE : DROPEFFECT_COPY;
     return S_OK;
   }
   HRESULT DragOver(DWORD, POINT, DWORD* effect) override {
@@ -469,63 +297,136 @@ class RecordingTarget : public DropTarget {
   }
   HRESULT Drop(const DragData& data, DWORD, POINT pt, DWORD* effect) override {
     events.push_back("drop");
-    dropped = data.formats.at(CF_HDROP);
+    dropped = data;
     dropPoint = pt;
     *effect = DROPEFFECT_COPY;
     return S_OK;
   }
   std::vector<std::string> events;
-  std::vector<std::uint8_t> dropped;
+  DragData entered, dropped;
   POINT dropPoint{};
 };
 
-TEST_F(X11Test, FilesDroppedByAnotherProgramReachTheDropTarget) {
-  const HWND frame = CreateWindowExW(0, u"Plain", u"Drops", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200,
-                                     nullptr, nullptr, nullptr, nullptr);
-  const HWND child = Child(frame, 10, 10, 100, 80);
-  RecordingTarget target;
-  ASSERT_TRUE(RegisterDropTarget(child, &target));
-  XWindow ours = 0;
-  ASSERT_TRUE(PumpUntil([&] { return (ours = XWindowTitled("Drops")) != 0; }));
+class X11DropTest : public X11Test {
+ protected:
+  void SetUp() override {
+    X11Test::SetUp();
+    if (IsSkipped()) return;
+    const HWND frame = CreateWindowExW(0, u"Plain", u"Drops", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200,
+                                       nullptr, nullptr, nullptr, nullptr);
+    m_child = Child(frame, 10, 10, 100, 80);
+    ASSERT_TRUE(RegisterDropTarget(m_child, &m_target));
+    ASSERT_TRUE(PumpUntil([&] { return (m_ours = XWindowTitled("Drops")) != 0; }));
+    ClientToScreen(m_child, &m_childOrigin);
+  }
+  void TearDown() override {
+    if (m_child) RevokeDropTarget(m_child);
+    X11Test::TearDown();
+  }
 
-  Peer peer(g_server->Name(), {{"XdndSelection", {{"text/uri-list", "# comment\r\nfile:///tmp/a%20b.png\r\nhttp://x/y\r\n"}}}});
-  auto send = [&](const char* type, long l1, long l2, long l3, long l4) {
-    XClientMessageEvent m{};
-    m.type = ClientMessage;
-    m.window = ours;
-    m.message_type = XInternAtom(m_dpy, type, False);
-    m.format = 32;
-    m.data.l[0] = static_cast<long>(peer.Window());
-    m.data.l[1] = l1;
-    m.data.l[2] = l2;
-    m.data.l[3] = l3;
-    m.data.l[4] = l4;
-    XSendEvent(m_dpy, ours, False, NoEventMask, reinterpret_cast<XEvent*>(&m));
-    XFlush(m_dpy);
-  };
-  auto received = [&](const char* type) {
-    const Atom a = XInternAtom(m_dpy, type, False);
-    std::vector<XClientMessageEvent> out;
-    for (const XClientMessageEvent& m : peer.Received())
-      if (m.message_type == a) out.push_back(m);
-    return out;
-  };
-  POINT childOrigin{0, 0};
-  ClientToScreen(child, &childOrigin);
-  const long copy = static_cast<long>(XInternAtom(m_dpy, "XdndActionCopy", False));
-  send("XdndEnter", 5L << 24, static_cast<long>(XInternAtom(m_dpy, "text/uri-list", False)), 0, 0);
-  send("XdndPosition", 0, ((childOrigin.x + 5) << 16) | (childOrigin.y + 5), CurrentTime, copy);
-  ASSERT_TRUE(PumpUntil([&] { return received("XdndStatus").size() == 1; }));
-  EXPECT_EQ(received("XdndStatus")[0].data.l[1] & 1, 1);  // accepted
-  EXPECT_EQ(received("XdndStatus")[0].data.l[4], copy);
+  HWND m_child = nullptr;
+  RecordingTarget m_target;
+  XWindow m_ours = 0;
+  POINT m_childOrigin{0, 0};
+};
 
-  send("XdndDrop", 0, CurrentTime, 0, 0);
-  ASSERT_TRUE(PumpUntil([&] { return received("XdndFinished").size() == 1; }));
-  EXPECT_EQ(received("XdndFinished")[0].data.l[1] & 1, 1);
-  EXPECT_EQ(target.events, (std::vector<std::string>{"enter", "drop"}));
-  EXPECT_EQ(target.dropped, x11_detail::DropFilesBlock({"/tmp/a b.png"}, POINT{5, 5}));
-  EXPECT_EQ(target.dropPoint.x, childOrigin.x + 5);
-  RevokeDropTarget(child);
+TEST_F(X11DropTest, FilesDroppedByAnotherProgramReachTheDropTarget) {
+  Peer peer(g_server->Name(), {{"XdndSelection", {{"text/uri-list", "# comment\r\nfile:///tmp/a%20b.png\r\nhttp://x/y\r\n"},
+                                                  {"UTF8_STRING", "not wanted"}}}});
+  XdndDrag drag(m_dpy, peer, m_ours);
+  drag.Enter({"UTF8_STRING", "text/uri-list"});
+  drag.Position(m_childOrigin.x + 5, m_childOrigin.y + 5);
+  ASSERT_TRUE(PumpUntil([&] { return drag.Received("XdndStatus").size() == 1; }));
+  EXPECT_EQ(drag.Received("XdndStatus")[0].data.l[1] & 1, 1);  // accepted
+  EXPECT_EQ(drag.Received("XdndStatus")[0].data.l[4], static_cast<long>(drag.Intern("XdndActionCopy")));
+  // The files are known at drag enter, not only at the drop.
+  EXPECT_EQ(m_target.entered.formats.at(CF_HDROP), x11_detail::DropFilesBlock({"/tmp/a b.png"}, POINT{5, 5}));
+  EXPECT_FALSE(m_target.entered.Has(CF_UNICODETEXT)) << "files win over other data";
+
+  drag.Position(m_childOrigin.x + 7, m_childOrigin.y + 6);
+  ASSERT_TRUE(PumpUntil([&] { return drag.Received("XdndStatus").size() == 2; }));
+  drag.Drop();
+  ASSERT_TRUE(PumpUntil([&] { return drag.Received("XdndFinished").size() == 1; }));
+  EXPECT_EQ(drag.Received("XdndFinished")[0].data.l[1] & 1, 1);
+  EXPECT_EQ(m_target.events, (std::vector<std::string>{"enter", "over", "drop"}));
+  EXPECT_EQ(m_target.dropped.formats.at(CF_HDROP), x11_detail::DropFilesBlock({"/tmp/a b.png"}, POINT{7, 6}))
+      << "the block names the drop point";
+  EXPECT_EQ(m_target.dropPoint.x, m_childOrigin.x + 7);
+}
+
+TEST_F(X11DropTest, DataDraggedByAnotherProgramReachesTheTargetAtEnterAndDrop) {
+  // One red pixel as another program would drag it.
+  std::vector<std::uint8_t> dib{40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 32, 0};
+  dib.resize(40, 0);
+  dib.insert(dib.end(), {0, 0, 255, 255});
+  const auto png = x11_detail::PngFromDib(dib);
+  ASSERT_TRUE(png.has_value());
+  const std::string pngBytes(png->begin(), png->end());
+  struct Case {
+    const char* name;
+    std::vector<std::string> types;  // as offered, in the source's order
+    std::map<std::string, std::string> served;
+    UINT format;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case kCases[] = {
+      {"UTF-8 text", {"UTF8_STRING"}, {{"UTF8_STRING", "caf\xC3\xA9 \xE2\x9C\x93"}}, CF_UNICODETEXT,
+       {'c', 0, 'a', 0, 'f', 0, 0xE9, 0, ' ', 0, 0x13, 0x27, 0, 0}},
+      {"a PNG picture, preferred to the text beside it, listed in XdndTypeList",
+       {"text/plain", "TEXT", "UTF8_STRING", "image/png"},
+       {{"text/plain", "words"}, {"UTF8_STRING", "words"}, {"image/png", pngBytes}}, CF_DIB,
+       x11_detail::DibFromPng(*png).value()},
+      {"a type that fails to convert leaves the next its turn", {"image/png", "text/plain;charset=utf-8"},
+       {{"image/png", "not a png"}, {"text/plain;charset=utf-8", "plain"}}, CF_UNICODETEXT,
+       {'p', 0, 'l', 0, 'a', 0, 'i', 0, 'n', 0, 0, 0}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    m_target = RecordingTarget{};
+    Peer peer(g_server->Name(), {{"XdndSelection", c.served}});
+    XdndDrag drag(m_dpy, peer, m_ours);
+    drag.Enter(c.types);
+    drag.Position(m_childOrigin.x + 20, m_childOrigin.y + 20);
+    ASSERT_TRUE(PumpUntil([&] { return drag.Received("XdndStatus").size() == 1; }));
+    EXPECT_EQ(drag.Received("XdndStatus")[0].data.l[1] & 1, 1);
+    ASSERT_EQ(m_target.entered.formats.size(), 1u);
+    EXPECT_EQ(m_target.entered.formats.count(c.format), 1u);
+    EXPECT_EQ(m_target.entered.formats.begin()->second, c.bytes);
+    drag.Drop();
+    ASSERT_TRUE(PumpUntil([&] { return drag.Received("XdndFinished").size() == 1; }));
+    EXPECT_EQ(drag.Received("XdndFinished")[0].data.l[1] & 1, 1);
+    EXPECT_EQ(drag.Received("XdndFinished")[0].data.l[2], static_cast<long>(drag.Intern("XdndActionCopy")));
+    EXPECT_EQ(m_target.dropped.formats, m_target.entered.formats) << "the drop hands over what enter saw";
+    EXPECT_EQ(m_target.events, (std::vector<std::string>{"enter", "drop"}));
+  }
+}
+
+TEST_F(X11DropTest, DragsWithNothingTheProgramTakesAreRefused) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> types;
+    std::map<std::string, std::string> served;
+  };
+  const Case kCases[] = {
+      {"a type the program does not know", {"application/x-other"}, {{"application/x-other", "zz"}}},
+      {"a source that refuses the conversion", {"UTF8_STRING"}, {}},
+      {"a file list of no local file", {"text/uri-list"}, {{"text/uri-list", "http://x/y\r\n"}}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    m_target = RecordingTarget{};
+    Peer peer(g_server->Name(), {{"XdndSelection", c.served}});
+    XdndDrag drag(m_dpy, peer, m_ours);
+    drag.Enter(c.types);
+    drag.Position(m_childOrigin.x + 20, m_childOrigin.y + 20);
+    ASSERT_TRUE(PumpUntil([&] { return drag.Received("XdndStatus").size() == 1; }));
+    EXPECT_EQ(drag.Received("XdndStatus")[0].data.l[1] & 1, 0) << "not accepted";
+    EXPECT_EQ(drag.Received("XdndStatus")[0].data.l[4], 0);
+    drag.Drop();
+    ASSERT_TRUE(PumpUntil([&] { return drag.Received("XdndFinished").size() == 1; }));
+    EXPECT_EQ(drag.Received("XdndFinished")[0].data.l[1] & 1, 0);
+    EXPECT_TRUE(m_target.events.empty()) << "the target never saw the drag";
+  }
 }
 
 TEST_F(X11Test, StartUpPicksTheDisplayNamedByDisplay) {
@@ -600,6 +501,46 @@ TEST(X11Data, BitmapsAndPngConvertBothWays) {
     EXPECT_FALSE(x11_detail::PngFromDib(c.dib).has_value());
   }
   EXPECT_FALSE(x11_detail::DibFromPng({0x89, 'P', 'N', 'G', 1, 2, 3}).has_value());
+}
+
+TEST(X11Data, DraggedTypesBecomeTheFormatsTheProgramReads) {
+  // A placeable Windows metafile of an inch by half an inch: the header,
+  // then the smallest metafile (its header and the end record).
+  std::vector<std::uint8_t> wmf;
+  for (std::uint16_t v : {0xCDD7, 0x9AC6, 0, 0, 0, 1440, 720, 1440, 0, 0, 0,  // placeable header
+                          1, 9, 0x0300, 12, 0, 0, 3, 0, 0, 3, 0, 0})
+    wmf.insert(wmf.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
+  std::vector<std::uint8_t> record{8, 0, 0, 0, 0xEC, 9, 0, 0, 0xF6, 4, 0, 0};
+  record.insert(record.end(), wmf.begin() + 22, wmf.end());
+  std::vector<std::uint8_t> bmp{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  bmp.resize(54 + 4, 0);
+  std::vector<std::uint8_t> truncatedBmp(bmp.begin(), bmp.begin() + 20);
+  const auto bytes = [](std::string_view s) { return std::vector<std::uint8_t>(s.begin(), s.end()); };
+  struct Case {
+    const char* type;
+    std::vector<std::uint8_t> in;
+    std::optional<UINT> format;
+    std::vector<std::uint8_t> out;
+  };
+  const Case kCases[] = {
+      {"image/x-wmf", wmf, CF_METAFILEPICT, record},
+      {"image/x-wmf", bytes("no metafile at all"), std::nullopt, {}},
+      {"image/x-emf", bytes("no enhanced metafile either, however long it is made"), std::nullopt, {}},
+      {"image/bmp", bmp, CF_DIB, std::vector<std::uint8_t>(bmp.begin() + 14, bmp.end())},
+      {"image/bmp", truncatedBmp, std::nullopt, {}},
+      {"text/rtf", bytes("{\\rtf1 x}"), RegisterClipboardFormatW(u"Rich Text Format"), bytes("{\\rtf1 x}")},
+      {"text/plain", bytes(std::string_view("a\0b", 3)), CF_UNICODETEXT, {'a', 0, 0, 0}},
+      {"UTF8_STRING", bytes(std::string_view("\0", 1)), std::nullopt, {}},
+      {"application/x-other", bytes("zz"), std::nullopt, {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.type);
+    const auto converted = x11_detail::DragFormatFromType(c.type, c.in);
+    ASSERT_EQ(converted.has_value(), c.format.has_value());
+    if (!converted) continue;
+    EXPECT_EQ(converted->first, *c.format);
+    EXPECT_EQ(converted->second, c.out);
+  }
 }
 
 TEST(X11Data, KeysymsMapToVirtualKeys) {
