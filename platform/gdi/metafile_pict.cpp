@@ -1,5 +1,8 @@
 #include "platform/gdi/metafile_pict.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include "platform/base/byte_stream.h"
 
 namespace mv {
@@ -17,6 +20,34 @@ bool StartsLikeWmf(std::span<const std::uint8_t> bits) {
   LeReader in(bits);
   const std::uint16_t type = in.U16(), words = in.U16();
   return (type == 1 || type == 2) && words == 9;
+}
+
+// The metafile with its window set to the placeable bounds first, as a
+// player of a placeable file does before playing it; the metafile's own
+// window records, when it has them, still follow.
+std::vector<std::uint8_t> WithWindow(std::span<const std::uint8_t> wmf, std::int16_t left, std::int16_t top,
+                                     std::int16_t right, std::int16_t bottom) {
+  constexpr std::uint16_t kSetWindowOrg = 0x020B, kSetWindowExt = 0x020C, kRecordWords = 5;
+  LeReader head(wmf);
+  head.Skip(6);
+  const std::uint32_t words = head.U32();
+  head.Skip(2);
+  const std::uint32_t largest = head.U32();
+  LeWriter out;
+  out.Bytes(wmf.subspan(0, 6));
+  out.U32(words + 2 * kRecordWords);
+  out.Bytes(wmf.subspan(10, 2));
+  out.U32(std::max<std::uint32_t>(largest, kRecordWords));
+  out.Bytes(wmf.subspan(16, 2));
+  for (const auto& [function, y, x] : {std::tuple{kSetWindowOrg, top, left},
+                                       std::tuple{kSetWindowExt, std::int16_t(bottom - top), std::int16_t(right - left)}}) {
+    out.U32(kRecordWords);
+    out.U16(function);
+    out.I16(y);
+    out.I16(x);
+  }
+  out.Bytes(wmf.subspan(kWmfHeader));
+  return out.Take();
 }
 
 }  // namespace
@@ -59,10 +90,12 @@ std::optional<MetafilePictBits> MetafilePictFromWmfFile(std::span<const std::uin
     picture.xExt = static_cast<LONG>((std::int32_t{right} - left) * 2540 / unitsPerInch);
     picture.yExt = static_cast<LONG>((std::int32_t{bottom} - top) * 2540 / unitsPerInch);
     file = file.subspan(kPlaceableHeader);
-  } else {
-    picture.xExt = picture.yExt = kPlainExtent;
+    if (!StartsLikeWmf(file)) return std::nullopt;
+    picture.bits = WithWindow(file, left, top, right, bottom);
+    return picture;
   }
   if (!StartsLikeWmf(file)) return std::nullopt;
+  picture.xExt = picture.yExt = kPlainExtent;
   picture.bits.assign(file.begin(), file.end());
   return picture;
 }

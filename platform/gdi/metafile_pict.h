@@ -38,9 +38,11 @@ std::vector<std::uint8_t> WriteMetafilePictBytes(const MetafilePictBits& picture
 std::optional<MetafilePictBits> ReadMetafilePictBytes(std::span<const std::uint8_t> bytes);
 
 // A .wmf file as other programs hand it over. A placeable file (its 22-byte
-// header keyed 0x9AC6CDD7) loses the header and takes its bounds, in units
-// per inch, as anisotropic extents; a plain metafile states no size and is
-// given 10 x 10 mm, as a plain file opened by the program is. Nullopt for
+// header keyed 0x9AC6CDD7) loses the header, takes its bounds, in units
+// per inch, as anisotropic extents and, as its players do, as the window of
+// the metafile (records put before the metafile's own); a plain metafile
+// states no size and is given 10 x 10 mm, as a plain file opened by the
+// program is. Nullopt for
 // anything else, or a placeable header of no size or no units.
 std::optional<MetafilePictBits> MetafilePictFromWmfFile(std::span<const std::uint8_t> file);
 

@@ -14,6 +14,7 @@
 #include "model/document/mv_page.h"
 #include "model/pictures/mf_picture.h"
 #include "model/shapes/paint.h"
+#include "platform/gdi/metafile_pict.h"
 #include "platform/user/user.h"
 #include "view/core/mavel_view.h"
 #include "view/input/drop_insert.h"
@@ -125,20 +126,38 @@ DWORD CMVDropSession::EnterOutside(const std::vector<std::u16string>& files, con
   return m_effect;
 }
 
-DWORD CMVDropSession::EnterMetafile(std::span<const std::uint8_t> emf, POINT client) {
+template <typename Load>
+DWORD CMVDropSession::EnterMetafilePicture(POINT client, Load load) {
   Clear();
   CMVDocument* model = m_view.GetModel();
   CMVPage* page = m_view.GetActivePage();
   std::unique_ptr<CMVPaint> made;
-  if (model != nullptr && page != nullptr && !emf.empty()) {
+  if (model != nullptr && page != nullptr) {
     auto picture = std::make_unique<CMVMFPicture>(page, static_cast<std::uint32_t>(model->NewObjectId()),
                                                   model->GetResourceTable());
-    if (picture->InitFromEMFBytes(emf, DocumentPoint(client))) {
+    if (load(*picture, DocumentPoint(client))) {
       picture->RecalcBounds();
       made = std::move(picture);
     }
   }
   return EnterMade(std::move(made));
+}
+
+DWORD CMVDropSession::EnterMetafile(std::span<const std::uint8_t> emf, POINT client) {
+  return EnterMetafilePicture(client, [&](CMVMFPicture& picture, const MVDPoint& at) {
+    return !emf.empty() && picture.InitFromEMFBytes(emf, at);
+  });
+}
+
+DWORD CMVDropSession::EnterWindowsMetafile(std::span<const std::uint8_t> record, POINT client) {
+  return EnterMetafilePicture(client, [&](CMVMFPicture& picture, const MVDPoint& at) {
+    const std::optional<mv::MetafilePictBits> read = mv::ReadMetafilePictBytes(record);
+    if (!read) return false;
+    const METAFILEPICT pict = read->ToHandle();
+    const bool loaded = pict.hMF != nullptr && picture.InitFromMetafilePict(pict, at);
+    if (pict.hMF != nullptr) DeleteMetaFile(pict.hMF);
+    return loaded;
+  });
 }
 
 MVDPoint CMVDropSession::DocumentPoint(POINT client) const {

@@ -52,6 +52,10 @@ class CMVDropSession {
   // An enhanced metafile from another program: a metafile picture, or no
   // effect when its bits cannot be read.
   DWORD EnterMetafile(std::span<const std::uint8_t> emf, POINT client);
+  // A Windows metafile picture from another program, in its byte form
+  // (platform/gdi/metafile_pict.h): a metafile picture of the record's
+  // size, or no effect when the record or its bits cannot be read.
+  DWORD EnterWindowsMetafile(std::span<const std::uint8_t> record, POINT client);
   // A bitmap from another program, encoded in a format the raster library
   // names ("DIB", "BMP", "TIFF"): a picture, or no effect when it cannot
   // be decoded.
@@ -79,6 +83,10 @@ class CMVDropSession {
   void Clear();
   // One preview made from outside data: the copy effect, or none for null.
   DWORD EnterMade(std::unique_ptr<CMVPaint> made);
+  // A metafile picture for the shown page, loaded by `load` at the point;
+  // the copy effect, or none when it does not load.
+  template <typename Load>
+  DWORD EnterMetafilePicture(POINT client, Load load);
   MVDPoint DocumentPoint(POINT client) const;
   MVDRect PreviewBounds() const;
   // Sets the view's move tracking and answers the snapped offset.

@@ -152,6 +152,8 @@ HRESULT CMVDropTargetExtension::DragEnter(const mv::DragData& data, DWORD keySta
 DWORD CMVDropTargetExtension::EnterOutsideData(const mv::DragData& data, POINT client) {
   if (auto emf = data.formats.find(CF_ENHMETAFILE); emf != data.formats.end())
     return m_session->EnterMetafile(emf->second, client);
+  if (auto wmf = data.formats.find(CF_METAFILEPICT); wmf != data.formats.end())
+    return m_session->EnterWindowsMetafile(wmf->second, client);
   // Names the raster library decodes them by.
   static const std::pair<UINT, const char*> kBitmaps[] = {{CF_DIB, "DIB"}, {CF_BITMAP, "BMP"}, {CF_TIFF, "TIFF"}};
   for (const auto& [format, name] : kBitmaps)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gdi/metafile_pict.h"
+#include "platform/gdi/tests/scene_util.h"
 
 namespace {
 
@@ -26,12 +27,15 @@ std::vector<std::uint8_t> RectangleWmf() {
   return b;
 }
 
+// A placeable file of bounds (0, 0, right, bottom): a rectangle 20 units
+// inside the bounds, the metafile setting no window of its own.
 std::vector<std::uint8_t> Placeable(std::int16_t right, std::int16_t bottom, std::uint16_t unitsPerInch) {
   std::vector<std::uint8_t> b;
   for (std::uint16_t v : {0xCDD7, 0x9AC6, 0, 0, 0}) Put16(b, v);
   for (int v : {int(right), int(bottom), int(unitsPerInch), 0, 0, 0}) Put16(b, std::uint16_t(v));
-  const std::vector<std::uint8_t> wmf = RectangleWmf();
-  b.insert(b.end(), wmf.begin(), wmf.end());
+  for (std::uint16_t v : {1, 9, 0x0300, 9 + 7 + 3, 0, 0, 7, 0, 0}) Put16(b, v);
+  for (int v : {7, 0, 0x041B, bottom - 20, right - 20, 20, 20}) Put16(b, std::uint16_t(v));
+  for (std::uint16_t v : {3, 0, 0}) Put16(b, v);
   return b;
 }
 
@@ -114,8 +118,34 @@ TEST(MetafilePictBytes, WmfFilesTakeTheirSizeFromThePlaceableHeader) {
     EXPECT_EQ(read->mm, MM_ANISOTROPIC);
     EXPECT_EQ(read->xExt, c.xExt);
     EXPECT_EQ(read->yExt, c.yExt);
-    EXPECT_EQ(read->bits, RectangleWmf()) << "the placeable header is stripped";
   }
+  EXPECT_EQ(mv::MetafilePictFromWmfFile(RectangleWmf())->bits, RectangleWmf()) << "a plain file as it is";
+}
+
+TEST(MetafilePictBytes, APlaceableFileDrawsItsBoundsIntoTheFrame) {
+  const std::optional<mv::MetafilePictBits> read = mv::MetafilePictFromWmfFile(Placeable(1440, 720, 1440));
+  ASSERT_TRUE(read.has_value());
+  const METAFILEPICT pict = read->ToHandle();
+  ASSERT_NE(pict.hMF, nullptr);
+  HENHMETAFILE emf = SetWinMetaFileBits(UINT(read->bits.size()), read->bits.data(), nullptr, &pict);
+  DeleteMetaFile(pict.hMF);
+  ASSERT_NE(emf, nullptr);
+  // 1440 units across 144 pixels: the rectangle 2 pixels inside the edges.
+  mv::gdi_test::Canvas canvas(144, 72);
+  const RECT frame{0, 0, 144, 72};
+  EXPECT_TRUE(PlayEnhMetaFile(canvas.dc(), emf, &frame));
+  DeleteEnhMetaFile(emf);
+  const auto blackNear = [&](int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (canvas.At(x + dx, y + dy) == RGB(0, 0, 0)) return true;
+    return false;
+  };
+  EXPECT_TRUE(blackNear(2, 36)) << "left edge";
+  EXPECT_TRUE(blackNear(141, 36)) << "right edge";
+  EXPECT_TRUE(blackNear(72, 2)) << "top edge";
+  EXPECT_TRUE(blackNear(72, 69)) << "bottom edge";
+  EXPECT_EQ(canvas.At(72, 36), RGB(255, 255, 255)) << "white inside";
 }
 
 }  // namespace

@@ -510,8 +510,6 @@ TEST(X11Data, DraggedTypesBecomeTheFormatsTheProgramReads) {
   for (std::uint16_t v : {0xCDD7, 0x9AC6, 0, 0, 0, 1440, 720, 1440, 0, 0, 0,  // placeable header
                           1, 9, 0x0300, 12, 0, 0, 3, 0, 0, 3, 0, 0})
     wmf.insert(wmf.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
-  std::vector<std::uint8_t> record{8, 0, 0, 0, 0xEC, 9, 0, 0, 0xF6, 4, 0, 0};
-  record.insert(record.end(), wmf.begin() + 22, wmf.end());
   std::vector<std::uint8_t> bmp{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
   bmp.resize(54 + 4, 0);
   std::vector<std::uint8_t> truncatedBmp(bmp.begin(), bmp.begin() + 20);
@@ -523,7 +521,6 @@ TEST(X11Data, DraggedTypesBecomeTheFormatsTheProgramReads) {
     std::vector<std::uint8_t> out;
   };
   const Case kCases[] = {
-      {"image/x-wmf", wmf, CF_METAFILEPICT, record},
       {"image/x-wmf", bytes("no metafile at all"), std::nullopt, {}},
       {"image/x-emf", bytes("no enhanced metafile either, however long it is made"), std::nullopt, {}},
       {"image/bmp", bmp, CF_DIB, std::vector<std::uint8_t>(bmp.begin() + 14, bmp.end())},
@@ -541,6 +538,14 @@ TEST(X11Data, DraggedTypesBecomeTheFormatsTheProgramReads) {
     EXPECT_EQ(converted->first, *c.format);
     EXPECT_EQ(converted->second, c.out);
   }
+  // The metafile as a record of its placeable size: anisotropic, an inch by
+  // half an inch in 0.01 mm.
+  const auto record = x11_detail::DragFormatFromType("image/x-wmf", wmf);
+  ASSERT_TRUE(record.has_value());
+  EXPECT_EQ(record->first, CF_METAFILEPICT);
+  ASSERT_GT(record->second.size(), 12u);
+  EXPECT_EQ(std::vector<std::uint8_t>(record->second.begin(), record->second.begin() + 12),
+            (std::vector<std::uint8_t>{8, 0, 0, 0, 0xEC, 9, 0, 0, 0xF6, 4, 0, 0}));
 }
 
 TEST(X11Data, KeysymsMapToVirtualKeys) {

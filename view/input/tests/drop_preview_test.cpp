@@ -14,6 +14,7 @@
 #include "model/text/char_format_set.h"
 #include "model/text/text_object.h"
 #include "platform/base/utf16.h"
+#include "platform/gdi/metafile_pict.h"
 #include "view/input/drop_session.h"
 #include "view/input/tests/mouse_fixture.h"
 
@@ -164,6 +165,45 @@ TEST_F(DropPreviews, AMetafileBecomesAPictureAndDamagedBitsShowNoDrop) {
   EXPECT_EQ(session.EnterMetafile(damaged, Device(at)), DROPEFFECT_NONE);
   EXPECT_TRUE(session.Previews().empty());
   EXPECT_EQ(session.Drop(0, Device(at)), DROPEFFECT_NONE);
+  EXPECT_EQ(ShapeCount(), 1);
+}
+
+// A Windows metafile of one rectangle in a 1000 x 500 window.
+std::vector<std::uint8_t> RectangleWmf() {
+  std::vector<std::uint8_t> b;
+  for (std::uint16_t v : {1, 9, 0x0300, 9 + 5 + 7 + 3, 0, 0, 7, 0, 0,  // header
+                          5, 0, 0x020C, 500, 1000,                     // window extent
+                          7, 0, 0x041B, 400, 800, 100, 100,            // rectangle
+                          3, 0, 0})                                     // end
+    b.insert(b.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
+  return b;
+}
+
+TEST_F(DropPreviews, AWindowsMetafilePictureIsPreviewedAtItsRecordsSize) {
+  CMVDropSession session(*m_view);
+  const MVDPoint at{1500, 1500};
+  // An inch by half an inch.
+  const std::vector<std::uint8_t> record = mv::WriteMetafilePictBytes({MM_ANISOTROPIC, 2540, 1270, RectangleWmf()});
+  ASSERT_EQ(session.EnterWindowsMetafile(record, Device(at)), DROPEFFECT_COPY);
+  ASSERT_EQ(session.Previews().size(), 1u);
+  EXPECT_EQ(session.Previews().front()->GetTypeCode(), CMVMFPicture::kTypeCode);
+  EXPECT_NEAR(Frame(*session.Previews().front()).right - Frame(*session.Previews().front()).left, 254, 0.5);
+  EXPECT_NEAR(Frame(*session.Previews().front()).bottom - Frame(*session.Previews().front()).top, 127, 0.5);
+  EXPECT_EQ(session.Drop(0, Device(at)), DROPEFFECT_COPY);
+  ASSERT_EQ(ShapeCount(), 1);
+  EXPECT_EQ(TopShape()->GetTypeCode(), CMVMFPicture::kTypeCode);
+  EXPECT_NEAR(Centre(*TopShape()).x, at.x, PixelSlack());
+  EXPECT_NEAR(Centre(*TopShape()).y, at.y, PixelSlack());
+
+  // Bits that are no metafile, or a record cut short: no preview, no drop.
+  std::vector<std::uint8_t> damaged = record;
+  damaged[12] = 0x41;
+  const std::vector<std::uint8_t> cut(record.begin(), record.begin() + 10);
+  for (const std::vector<std::uint8_t>& bad : {damaged, cut}) {
+    EXPECT_EQ(session.EnterWindowsMetafile(bad, Device(at)), DROPEFFECT_NONE);
+    EXPECT_TRUE(session.Previews().empty());
+    EXPECT_EQ(session.Drop(0, Device(at)), DROPEFFECT_NONE);
+  }
   EXPECT_EQ(ShapeCount(), 1);
 }
 
