@@ -26,6 +26,7 @@
 #include "app/start_mode.h"
 #include "core/util/active_frame.h"
 #include "core/util/string_path.h"
+#include "core/util/wizards_library.h"
 #include "dialogs/app_message_box.h"
 #include "dialogs/dialog_resources.h"
 #include "docwindows/doc_classes.h"
@@ -454,6 +455,8 @@ BOOL CMavelinApp::InitInstance() {
   ParseCommandLine(m_commandLine);
   mv::RegisterAppNames();
   RegisterAppResources();
+  // Missing, it only leaves the presentation's keys unfiltered.
+  (void)mv::LoadWizardsLibrary();
   // Every drawing view scrolls, edits text in place, has its menus and keys,
   // snaps its pointer and draws and edits with the mouse; earlier
   // registrations see the view's messages first (the text editor before the
@@ -553,6 +556,7 @@ BOOL CMavelinApp::InitInstance() {
 
 int CMavelinApp::ExitInstance() {
   StopLibrarySearch();
+  mv::UnloadWizardsLibrary();
   SaveStdProfileSettings();
   if (mv::GetDialogServices() == m_dialogServices.get()) mv::SetDialogServices(nullptr);
   return CWinApp::ExitInstance();

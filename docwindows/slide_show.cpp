@@ -5,6 +5,7 @@
 
 #include "core/dc/offscreen.h"
 #include "core/util/png_resource.h"
+#include "core/util/wizards_library.h"
 #include "docwindows/mavel_doc.h"
 #include "model/document/mv_page.h"
 #include "platform/afx/afx_dc.h"
@@ -134,6 +135,12 @@ bool CMVFullScrWnd::CreateShowWindow() {
   if (!CreateEx(0, kClass, u"MVFullScreen", WS_POPUP, 0, 0, ::GetSystemMetrics(SM_CXSCREEN),
                 ::GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr))
     return false;
+  // Only the show's navigation keys reach the program while it runs.
+  mv::KeyHookSetDisableAllKeys(true);
+  for (const int key : {VK_BACK, VK_LEFT, VK_UP, VK_PRIOR, VK_SPACE, VK_RIGHT, VK_DOWN, VK_NEXT, VK_RETURN, VK_HOME,
+                        VK_END, VK_ESCAPE})
+    mv::KeyHookAddEnabledKey(key);
+  m_keysFiltered = true;
   // The fade runs on the window's own timer: the tick only changes the fade
   // and asks for a repaint, so it needs no thread of its own.
   m_timer = SetTimer(1, kFadeTimerMs);
@@ -383,6 +390,11 @@ LRESULT CMVFullScrWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       if (m_timer) KillTimer(m_timer);
       m_timer = 0;
+      if (m_keysFiltered) {
+        mv::KeyHookSetDisableAllKeys(false);
+        mv::KeyHookClearEnabledKeys();
+        m_keysFiltered = false;
+      }
       if (g_running == this) {
         g_running = nullptr;
         g_slideShowRunning = false;

@@ -111,6 +111,7 @@ class CMVFullScrWnd : public CWnd {
   RECT m_panelRect{};
   RECT m_thumbRects[3]{};  // previous, current, next; empty when absent
   UINT_PTR m_timer = 0;
+  bool m_keysFiltered = false;  // the key filter is on for the show
   FadeState m_fadeState = kHidden;
   double m_opacity = 0.0;
   DWORD m_lastMoveTime = 0;

@@ -12,6 +12,7 @@
 #include "app/document_services.h"
 #include "app/main_frame.h"
 #include "app/mavelin_app.h"
+#include "core/util/wizards_library.h"
 #include "docwindows/slide_show.h"
 #include "fileformat/binary/document_file.h"
 #include "model/document/mv_page.h"
@@ -106,6 +107,32 @@ TEST_F(SlideShowWindow, AnOutlookPathStartsTheShowAndF5StartsItAgain) {
   show->SendMessage(WM_KEYDOWN, VK_END);
   EXPECT_EQ(show->GetCurrentPageIndex(), 2);
   EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(SlideShowWindow, OnlyTheShowsKeysReachTheProgramWhileItRuns) {
+  const std::string path = MakeDocument(m_dir / "Outlook" / "talk.mvd", {u"Intro", u"Plan", u"End"});
+  ASSERT_TRUE(Start({path}));
+  // The wizards library beside the program holds the key filter.
+  ASSERT_NE(mv::GetWizardsLibrary(), nullptr);
+  ASSERT_TRUE(mv::IsWizardsKeyHookInstalled());
+  CMVFullScrWnd* show = CMVFullScrWnd::Running();
+  ASSERT_NE(show, nullptr);
+  auto keyQueued = [] {
+    MSG msg;
+    const bool queued = PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) != FALSE;
+    mv::PumpMessages();
+    return queued;
+  };
+  mv::input::Key('A');
+  EXPECT_FALSE(keyQueued());
+  mv::input::Key(VK_RIGHT);
+  EXPECT_TRUE(keyQueued());
+  EXPECT_EQ(show->GetCurrentPageIndex(), 1);
+  mv::input::Key(VK_ESCAPE);
+  EXPECT_TRUE(keyQueued());
+  ASSERT_EQ(CMVFullScrWnd::Running(), nullptr);
+  mv::input::Key('A');
+  EXPECT_TRUE(keyQueued());
 }
 
 TEST_F(SlideShowWindow, AnOrdinaryPathOpensNoShow) {
