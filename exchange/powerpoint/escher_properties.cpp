@@ -20,7 +20,7 @@ constexpr std::uint32_t kMaxComplexBytes = 1u << 22;
 enum PropertyId : std::uint16_t {
   kRotation = 0x0004,
   kTextLeft = 0x0081, kTextTop = 0x0082, kTextRight = 0x0083, kTextBottom = 0x0084,
-  kWrapText = 0x0085, kAnchorText = 0x0087, kTextFlow = 0x0088,
+  kWrapText = 0x0085, kAnchorText = 0x0087, kTextFlow = 0x0088, kTextBooleans = 0x00BF,
   kGtextUnicode = 0x00C0, kGtextFont = 0x00C5,
   kGeoRight = 0x0142, kGeoBottom = 0x0143, kVertices = 0x0145, kSegmentInfo = 0x0146,
   kFillType = 0x0180, kFillColor = 0x0181, kFillOpacity = 0x0182, kFillBackColor = 0x0183,
@@ -505,7 +505,11 @@ void EscherPropertyReader::ApplyTextFrame(CMVPaint& shape) {
   margins.top = static_cast<std::int32_t>((GetProperty(kTextTop, value) ? value : 45720) / 3600);
   margins.bottom = static_cast<std::int32_t>((GetProperty(kTextBottom, value) ? value : 45720) / 3600);
   margins.noWrap = noWrap;
-  if (margins.left != margins.right || margins.top != margins.bottom || noWrap) {
+  // fFitShapeToText with its use bit; text running upwards keeps its frame.
+  constexpr std::uint32_t kFitShapeToText = 0x00020002;
+  margins.fitShape = GetProperty(kTextBooleans, value) && (value & kFitShapeToText) == kFitShapeToText &&
+                     !(GetProperty(kTextFlow, value) && value == 1);
+  if (margins.left != margins.right || margins.top != margins.bottom || noWrap || margins.fitShape) {
     m_host.AddPostProcess(margins);
     return;
   }

@@ -20,6 +20,7 @@ struct PptTextMargins {
   CMVPaint* shape = nullptr;
   std::int32_t left = 0, top = 0, right = 0, bottom = 0;
   bool noWrap = false;
+  bool fitShape = false;  // the shape's height follows its text
 };
 
 // What the property reader asks of the presentation reader.
