@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "core/util/tests/tool_runner.h"
@@ -295,6 +296,47 @@ TEST_F(PictureExport, OurReaderGetsThePicturesBack) {
     for (int i = 0; i < group->AsGroup()->GetPaintCount(); ++i)
       coloured = coloured || group->AsGroup()->GetPaintAt(i)->GetFillRGB(back.GetIndexDecoder().GetPalette()) == placed->rgb;
     EXPECT_TRUE(coloured) << std::hex << placed->rgb;
+  }
+}
+
+// Our own picture records damaged one way after the other: the import
+// drops the damaged picture, keeps the others and reports no failure.
+TEST_F(PictureExport, DamagedPictureRecordsAreDroppedAlone) {
+  const Streams s = ReadStreams(m_path);
+  Records r;
+  Walk(s.document, 0, s.document.size(), r);
+  // The metafile picture's blip is the first EMF of the store.
+  std::size_t at = 0;
+  while (at < r.bse.size() && r.bseType[at] != 2) ++at;
+  ASSERT_LT(at, r.bse.size());
+  const std::uint32_t blip = r.bse[at];
+  auto put32 = [](std::vector<std::uint8_t>& b, std::size_t where, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.at(where + i) = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> damage;
+    bool othersStay;
+  } cases[] = {
+      {"stored size beyond the record", [&](auto& b) { put32(b, blip + 52, 0x7FFFFFFF); }, true},
+      {"inflated size beyond any picture", [&](auto& b) { put32(b, blip + 24, 0xFFFFFFF0); }, true},
+      {"deflated data overwritten", [&](auto& b) { std::fill(b.begin() + blip + 58, b.begin() + blip + 90, 0xA5); }, true},
+      {"no blip record at the offset", [&](auto& b) { b.at(blip + 3) = 0xF0, b.at(blip + 2) = 0x00; }, true},
+      {"stream cut inside the blip", [&](auto& b) { b.resize(blip + 30); }, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> pictures = s.pictures;
+    c.damage(pictures);
+    CMVDocument back;
+    ASSERT_EQ(ImportStreams(s.document, back, pictures), "") << c.what;
+    bool red = false, green = false;
+    for (CMVPaint* p : ShapesOf(back, 0)) {
+      const std::vector<std::uint8_t> bytes = MetafileOf(*p);
+      red = red || bytes == m_fixture.metafileBytes;
+      green = green || bytes == m_fixture.embeddedBytes;
+    }
+    EXPECT_FALSE(red) << c.what;
+    EXPECT_TRUE(green || !c.othersStay) << c.what;
   }
 }
 
