@@ -483,10 +483,30 @@ void EscherPropertyReader::ApplyGeometry(CMVPaint& paint, const Property& p) {
   shape->FitToGeometryNoUndo();
 }
 
+void EscherPropertyReader::TurnTextFrame(CMVPaint& shape, CMVText& text) {
+  // Text running top to bottom is turned by a quarter: its frame takes the
+  // shape's height as its width and the width as its height, by formula and,
+  // as formulas are not evaluated during the import, by value.
+  CMVProperty* width = text.GetCell(26, 0, 0);
+  CMVProperty* height = text.GetCell(27, 0, 0);
+  if (width == nullptr || height == nullptr) return;
+  const std::u16string widthFormula = width->GetFormulaText(), heightFormula = height->GetFormulaText();
+  if (!widthFormula.empty() && !heightFormula.empty()) {
+    (void)text.SetCellFormula(nullptr, width, 26, heightFormula, true, true);
+    (void)text.SetCellFormula(nullptr, height, 27, widthFormula, true, true);
+  }
+  const double w = shape.GetWidth(), h = shape.GetHeight();
+  const std::pair<int, double> values[] = {{26, h}, {27, w}, {29, h / 2}, {30, w / 2}};  // size, local pin
+  for (const auto& [number, v] : values)
+    if (CMVProperty* cell = text.GetCell(number, 0, 0)) cell->SetDouble(v);
+  text.RecalcBounds();
+}
+
 void EscherPropertyReader::ApplyTextFrame(CMVPaint& shape) {
   CMVText* text = shape.GetTextBlockIfAny();
   if (text == nullptr) return;
   std::uint32_t value = 0;
+  if (GetProperty(kTextFlow, value) && value == 1) TurnTextFrame(shape, *text);
   const bool noWrap = GetProperty(kWrapText, value) && value == 2;
   if (noWrap) {
     // Text that does not wrap must fit its frame on its one line: the frame

@@ -14,6 +14,7 @@
 
 class CMVDocument;
 class CMVPaint;
+class CMVText;
 
 // Text margins a shape needs after its page is built (0.1 mm).
 struct PptTextMargins {
@@ -87,6 +88,7 @@ class EscherPropertyReader {
   void ApplyFillType(CMVPaint& shape, std::uint32_t fillType);
   void ApplyGeometry(CMVPaint& shape, const Property& vertices);
   void ApplyTextFrame(CMVPaint& shape);
+  void TurnTextFrame(CMVPaint& shape, CMVText& text);
 
   CMVDocument* m_document;  // not owned
   IPptPropertyHost& m_host;

@@ -273,6 +273,34 @@ TEST(SyntheticImport, ShapesFitTheirTextWhenAsked) {
   }
 }
 
+// Text running top to bottom turns with its frame: the frame of a wide
+// shape becomes a tall one over the same centre, and a line that must not
+// wrap lengthens that frame downwards.
+TEST(SyntheticImport, TextFlowingDownTurnsItsFrame) {
+  const std::u16string line = u"Running down a line too long to fit";
+  Slide slide;
+  slide.shapes = Cat({Box(10, 0, 0, 1000, 200, 0, 1, {{0x0088, 1}}, TextBox(4, u"Down")),
+                      Box(11, 0, 2000, 2200, 400, 0, 1, {{0x0085, 2}, {0x0088, 1}}, TextBox(4, line))});
+  CMVDocument doc;
+  ASSERT_EQ(ImportStreams(Presentation({}, {slide}), doc), "");
+  CMVPaint* shape = FindText(doc, 0, u"Down");
+  ASSERT_NE(shape, nullptr);
+  CMVText* text = shape->GetTextBlockIfAny();
+  EXPECT_NEAR(text->GetAngle(), 1.57079632675, 1e-6);
+  EXPECT_NEAR(text->GetWidth(), 200 * k, 0.5);
+  EXPECT_NEAR(text->GetHeight(), 1000 * k, 0.5);
+  const MVDPoint centre = text->LocalToWorld(MVDPoint{text->GetWidth() / 2, text->GetHeight() / 2});
+  EXPECT_NEAR(centre.x, 500 * k, 0.5);
+  EXPECT_NEAR(centre.y, 100 * k, 0.5);
+
+  CMVText* down = FindText(doc, 0, line)->GetTextBlockIfAny();
+  double naturalWidth = 0, naturalHeight = 0;
+  down->GetTextSize(naturalWidth, naturalHeight);
+  EXPECT_GT(naturalWidth, 400 * k);
+  EXPECT_NEAR(down->GetHeight(), naturalWidth, 0.5);
+  EXPECT_NEAR(down->GetWidth(), 400 * k, 0.5);
+}
+
 // Ruler of the level-0 margin 576 with indent 0, and one that names only the
 // margin of level 2 (as an office suite writes it for a plain text box).
 TEST(SyntheticImport, RulerIndentsFollowTheirLevelBits) {
