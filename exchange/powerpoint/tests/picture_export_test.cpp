@@ -162,6 +162,8 @@ Streams ReadStreams(const std::string& path) {
 using Table = std::map<std::uint16_t, std::pair<std::uint16_t, std::uint32_t>>;
 struct Records {
   std::vector<Table> tables;       // every shape's, in file order
+  std::vector<std::uint16_t> shapeTypes;  // the type of each table's shape record (0: none)
+  std::uint16_t pendingType = 0;
   std::vector<std::uint32_t> bse;  // the blip store: each entry's record offset in the pictures stream
   std::vector<std::uint8_t> bseType;
 };
@@ -173,6 +175,8 @@ void Walk(const std::vector<std::uint8_t>& b, std::size_t at, std::size_t end, R
     if (next > end) return;
     if ((verInst & 0xF) == 0xF) {
       Walk(b, body, next, r);
+    } else if (type == 0xF00A) {
+      r.pendingType = static_cast<std::uint16_t>(verInst >> 4);
     } else if (type == 0xF00B) {
       Table t;
       const std::uint32_t count = verInst >> 4;
@@ -181,6 +185,8 @@ void Walk(const std::vector<std::uint8_t>& b, std::size_t at, std::size_t end, R
         t[id & 0x3FFF] = {id, Get32(b, body + 6 * i + 2)};
       }
       r.tables.push_back(t);
+      r.shapeTypes.push_back(r.pendingType);
+      r.pendingType = 0;
     } else if (type == 0xF007) {
       r.bseType.push_back(b[body]);
       r.bse.push_back(Get32(b, body + 28));
@@ -225,8 +231,10 @@ TEST_F(PictureExport, RecordsHoldTheMetafilesAndTheRenderedGradient) {
   // Both metafiles are EMF blips whose deflated data inflate to the very
   // bytes of the picture; the embedded object without picture keeps pib 0.
   int emfBlips = 0, emptyPib = 0;
-  for (const Table& t : r.tables) {
+  for (std::size_t i = 0; i < r.tables.size(); ++i) {
+    const Table& t = r.tables[i];
     const int pib = blipOf(t, 0x0104);
+    EXPECT_TRUE(pib < 0 || r.shapeTypes[i] == 75) << "pictures and embedded objects are picture frames";
     if (pib == 0) ++emptyPib;
     if (pib < 1) continue;
     ASSERT_LE(static_cast<std::size_t>(pib), r.bse.size());
