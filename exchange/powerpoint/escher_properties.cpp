@@ -20,7 +20,7 @@ constexpr std::uint32_t kMaxComplexBytes = 1u << 22;
 enum PropertyId : std::uint16_t {
   kRotation = 0x0004,
   kTextLeft = 0x0081, kTextTop = 0x0082, kTextRight = 0x0083, kTextBottom = 0x0084,
-  kWrapText = 0x0085, kAnchorText = 0x0087, kTextFlow = 0x0088,
+  kWrapText = 0x0085, kAnchorText = 0x0087, kTextFlow = 0x0088, kTextBooleans = 0x00BF,
   kGtextUnicode = 0x00C0, kGtextFont = 0x00C5,
   kGeoRight = 0x0142, kGeoBottom = 0x0143, kVertices = 0x0145, kSegmentInfo = 0x0146,
   kFillType = 0x0180, kFillColor = 0x0181, kFillOpacity = 0x0182, kFillBackColor = 0x0183,
@@ -483,10 +483,30 @@ void EscherPropertyReader::ApplyGeometry(CMVPaint& paint, const Property& p) {
   shape->FitToGeometryNoUndo();
 }
 
+void EscherPropertyReader::TurnTextFrame(CMVPaint& shape, CMVText& text) {
+  // Text running top to bottom is turned by a quarter: its frame takes the
+  // shape's height as its width and the width as its height, by formula and,
+  // as formulas are not evaluated during the import, by value.
+  CMVProperty* width = text.GetCell(26, 0, 0);
+  CMVProperty* height = text.GetCell(27, 0, 0);
+  if (width == nullptr || height == nullptr) return;
+  const std::u16string widthFormula = width->GetFormulaText(), heightFormula = height->GetFormulaText();
+  if (!widthFormula.empty() && !heightFormula.empty()) {
+    (void)text.SetCellFormula(nullptr, width, 26, heightFormula, true, true);
+    (void)text.SetCellFormula(nullptr, height, 27, widthFormula, true, true);
+  }
+  const double w = shape.GetWidth(), h = shape.GetHeight();
+  const std::pair<int, double> values[] = {{26, h}, {27, w}, {29, h / 2}, {30, w / 2}};  // size, local pin
+  for (const auto& [number, v] : values)
+    if (CMVProperty* cell = text.GetCell(number, 0, 0)) cell->SetDouble(v);
+  text.RecalcBounds();
+}
+
 void EscherPropertyReader::ApplyTextFrame(CMVPaint& shape) {
   CMVText* text = shape.GetTextBlockIfAny();
   if (text == nullptr) return;
   std::uint32_t value = 0;
+  if (GetProperty(kTextFlow, value) && value == 1) TurnTextFrame(shape, *text);
   const bool noWrap = GetProperty(kWrapText, value) && value == 2;
   if (noWrap) {
     // Text that does not wrap must fit its frame on its one line: the frame
@@ -505,7 +525,11 @@ void EscherPropertyReader::ApplyTextFrame(CMVPaint& shape) {
   margins.top = static_cast<std::int32_t>((GetProperty(kTextTop, value) ? value : 45720) / 3600);
   margins.bottom = static_cast<std::int32_t>((GetProperty(kTextBottom, value) ? value : 45720) / 3600);
   margins.noWrap = noWrap;
-  if (margins.left != margins.right || margins.top != margins.bottom || noWrap) {
+  // fFitShapeToText with its use bit; text running top to bottom keeps its frame.
+  constexpr std::uint32_t kFitShapeToText = 0x00020002;
+  margins.fitShape = GetProperty(kTextBooleans, value) && (value & kFitShapeToText) == kFitShapeToText &&
+                     !(GetProperty(kTextFlow, value) && value == 1);
+  if (margins.left != margins.right || margins.top != margins.bottom || noWrap || margins.fitShape) {
     m_host.AddPostProcess(margins);
     return;
   }

@@ -14,12 +14,14 @@
 
 class CMVDocument;
 class CMVPaint;
+class CMVText;
 
 // Text margins a shape needs after its page is built (0.1 mm).
 struct PptTextMargins {
   CMVPaint* shape = nullptr;
   std::int32_t left = 0, top = 0, right = 0, bottom = 0;
   bool noWrap = false;
+  bool fitShape = false;  // the shape's height follows its text
 };
 
 // What the property reader asks of the presentation reader.
@@ -86,6 +88,7 @@ class EscherPropertyReader {
   void ApplyFillType(CMVPaint& shape, std::uint32_t fillType);
   void ApplyGeometry(CMVPaint& shape, const Property& vertices);
   void ApplyTextFrame(CMVPaint& shape);
+  void TurnTextFrame(CMVPaint& shape, CMVText& text);
 
   CMVDocument* m_document;  // not owned
   IPptPropertyHost& m_host;

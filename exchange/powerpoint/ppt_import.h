@@ -118,6 +118,8 @@ class CPptMavImport : public CPPTImporter, public IPptPropertyHost {
   void ApplyInteractiveInfo(const std::array<std::uint8_t, 16>& atom, CMVPaint* shape, const std::u16string& text);
   std::int32_t AddLink(const CMVHyperLink& link);
   void RunPostProcess();
+  // fFitShapeToText: the shape takes the height its text needs at its width.
+  void FitShapeToText(CMVPaint& shape, CMVText& text);
 
   CMVDocument& m_doc;
   EscherPropertyReader m_properties;

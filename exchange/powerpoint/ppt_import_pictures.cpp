@@ -308,6 +308,30 @@ void CPptMavImport::RunPostProcess() {
       text->MoveTo(text->GetPinX() + (entry.left - entry.right) / 2, text->GetPinY() + (entry.top - entry.bottom) / 2,
                    nullptr);
     }
+    if (entry.fitShape) FitShapeToText(*entry.shape, *text);
   }
   m_postProcess.clear();
+}
+
+void CPptMavImport::FitShapeToText(CMVPaint& shape, CMVText& text) {
+  // Only a text frame that is the shape's own follows the shape's height.
+  if (std::fabs(text.GetHeight() - shape.GetHeight()) > 0.5 || shape.GetHeight() <= 0) return;
+  const double needed = text.GetTextHeight(text.GetString(), text.GetWidth());
+  if (needed <= 0 || std::fabs(needed - shape.GetHeight()) < 0.5) return;
+  // The edge the text is anchored to stays where it is: the top for top
+  // aligned text, the bottom for bottom aligned, the middle otherwise.
+  const std::uint8_t align = text.TextBlock().verticalAlign.GetByte();
+  const double w = shape.GetWidth(), h = shape.GetHeight();
+  const double fixedY = align == 0 ? 0.0 : align == 2 ? 1.0 : 0.5;
+  const MVDPoint before = shape.LocalToParent(MVDPoint{w / 2, h * fixedY});
+  shape.SetSize(nullptr, {w, needed});
+  const MVDPoint after = shape.LocalToParent(MVDPoint{w / 2, needed * fixedY});
+  shape.MoveTo(shape.GetPinX() + before.x - after.x, shape.GetPinY() + before.y - after.y, nullptr);
+  // The frame's cells follow the shape by formulas that are not evaluated
+  // during the import: their values are set as the formulas give them.
+  const std::pair<int, double> values[] = {{27, needed}, {30, needed / 2}, {32, needed / 2}};
+  for (const auto& [number, value] : values)
+    if (CMVProperty* cell = text.GetCell(number, 0, 0)) cell->SetDouble(value);
+  text.RecalcBounds();
+  text.NotifyAllChanged();
 }

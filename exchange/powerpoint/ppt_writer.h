@@ -16,6 +16,7 @@
 #include "exchange/powerpoint/storage_stream.h"
 
 class CMVDocument;
+class CMVGroup;
 class CMVHyperLink;
 class CMVMasterGroup;
 class CMVPage;
@@ -92,7 +93,13 @@ class PPTWriter {
   void WriteBackgroundPage(CMVPage& page);
   void WriteShapes(EscherSolverContainer& rules, CMVMasterGroup& container);
   void WriteObject(EscherSolverContainer& rules, CMVPaint& object);
-  void WriteGroup(EscherSolverContainer& rules, CMVPaint& group);
+  // `standsFor` names the object a converted group is written for (its
+  // connections go to the group's shape); 0 for the group itself.
+  void WriteGroup(EscherSolverContainer& rules, CMVPaint& group, std::uint32_t standsFor = 0);
+  // Vector and PICT pictures as a group of ordinary shapes framed like the
+  // picture, in the picture's owner but not joining it; null when the
+  // picture holds nothing that converts.
+  static std::unique_ptr<CMVGroup> ConvertToNativeGroup(CMVPaint& object);
   void WriteDrawnShape(EscherSolverContainer& rules, CMVPaint& object, int kind);
   void WriteConnector(EscherSolverContainer& rules, CMVPaint& object, int kind);
   void WriteTextBox(EscherSolverContainer& rules, CMVPaint& object);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/dc/gdiplus_dc.h"
+#include "core/dc/mv_tool.h"
 #include "core/dc/offscreen.h"
 #include "core/dc/patterns.h"
 #include "core/dc/texture_decoder.h"
@@ -23,6 +24,7 @@
 #include "model/geometry/mv_shape.h"
 #include "model/pictures/mf_picture.h"
 #include "model/pictures/mf_resource.h"
+#include "model/pictures/ole_paint.h"
 #include "model/pictures/raster_picture.h"
 #include "model/pictures/raster_resource.h"
 #include "platform/gdi/emf.h"
@@ -33,6 +35,10 @@ namespace {
 
 using ppt::writer::kShapeScale;
 constexpr int kJpegQuality = 75;
+// Gradient fills are drawn at screen resolution; a larger shape is drawn
+// coarser rather than into a picture of unbounded size.
+constexpr double kGradientDpi = 96.0;
+constexpr std::int64_t kMaxGradientPixels = std::int64_t{1} << 22;
 
 std::uint32_t Opacity(std::uint8_t transparency) {
   return 0x10000 - (static_cast<std::uint32_t>(transparency) * 65536) / 100;
@@ -76,6 +82,54 @@ class BackgroundSource final : public mv::OffscreenPage {
   CMVDocument& m_model;
   CMVPage& m_page;
 };
+
+// The PNG bytes of a shape's fill drawn upright over its outline's bounds,
+// as a picture fill stretched over the shape's anchor shows it; empty when
+// nothing could be drawn or encoded.
+std::vector<std::uint8_t> RenderFillPicture(CMVShape& shape, CIndexDecoder& tables, double drawingScale) {
+  std::vector<std::uint8_t> bytes;
+  CMVDoubleProp& angleCell = shape.AngleCell();
+  const double angle = angleCell.GetDouble();
+  angleCell.SetDouble(0);  // the picture turns with the shape in the file
+  MVDPoint low{0, 0}, high{shape.GetWidth(), shape.GetHeight()};
+  shape.GetGeometryBounds(low, high);
+  double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+  for (const MVDPoint& local : {low, high, MVDPoint{low.x, high.y}, MVDPoint{high.x, low.y}}) {
+    const MVDPoint p = shape.LocalToWorld(local);
+    left = std::min(left, p.x), right = std::max(right, p.x);
+    top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+  }
+  double dpi = kGradientDpi;
+  const double area = (right - left) * (bottom - top) * std::pow(dpi / 254.0 / drawingScale, 2);
+  if (area > static_cast<double>(kMaxGradientPixels)) dpi *= std::sqrt(static_cast<double>(kMaxGradientPixels) / area);
+  const double f = dpi / 254.0 / drawingScale;
+  const auto x0 = static_cast<int>(std::floor(left * f)), y0 = static_cast<int>(std::floor(top * f));
+  const int width = static_cast<int>(std::ceil(right * f)) - x0, height = static_cast<int>(std::ceil(bottom * f)) - y0;
+  if (width > 0 && height > 0) {
+    CMVBmpDC2 dc(&tables, RECT{0, 0, width, height});
+    CLSID encoder{};
+    if (dc.GetBitmap() != nullptr && mv::EncoderForMimeType(u"image/png", &encoder)) {
+      CMVTool tool(dpi, dpi, nullptr);
+      tool.SetScale(drawingScale, 1);
+      tool.AttachDC(&dc);
+      tool.SetDeviceOrigin(-x0, -y0);
+      (void)shape.PaintText(tool, CMVShape::kDrawFillOnly);
+      if (mv::EncodeImage(reinterpret_cast<GpImage*>(dc.GetBitmap()), encoder, 0, bytes) != Gdiplus::Ok) bytes.clear();
+    }
+  }
+  angleCell.SetDouble(angle);
+  return bytes;
+}
+
+// The bytes of an enhanced metafile; empty for none.
+std::vector<std::uint8_t> MetafileBytes(HENHMETAFILE emf) {
+  std::vector<std::uint8_t> bytes;
+  if (emf == nullptr) return bytes;
+  bytes.resize(GetEnhMetaFileBits(emf, 0, nullptr));
+  if (!bytes.empty() && GetEnhMetaFileBits(emf, static_cast<UINT>(bytes.size()), bytes.data()) != bytes.size())
+    bytes.clear();
+  return bytes;
+}
 
 struct PathPoint {
   double x = 0, y = 0;
@@ -171,7 +225,21 @@ void PPTWriter::WriteFillProperties(CMVPaint& object, EscherPropertyTable& table
         shade(6, {{kFocus, 100}, {kLeft, 0x8000}, {kTop, 0x8000}, {kRight, 0x8000}, {kBottom, 0x8000}});
         break;
       default:
-        // 66-73, gradients the properties cannot express, keep only their colours.
+        // 66-73, gradients the properties cannot express, go as a picture
+        // of the fill stretched over the shape.
+        if (auto* shape = dynamic_cast<CMVShape*>(&object); shape != nullptr && p >= 66 && p <= 73) {
+          const EscherRect* anchor = table.GetAnchor();
+          const std::vector<std::uint8_t> png = RenderFillPicture(*shape, m_document->GetIndexDecoder(), m_scale);
+          const std::uint32_t picture = pictures && stream ? pictures->AddPicture(*stream, png, blip::kPng, nullptr) : 0;
+          table.AddProperty(0x01BD, 0);
+          table.AddProperty(0x0186, picture, true);
+          table.AddProperty(0x01BF, filled | 0x00200020);
+          table.AddProperty(0x0180, 3);
+          if (anchor != nullptr) {
+            table.AddProperty(0x018A, static_cast<std::uint32_t>(anchor->InclusiveHeight()));
+            table.AddProperty(0x0189, static_cast<std::uint32_t>(anchor->InclusiveWidth()));
+          }
+        }
         break;
     }
   }
@@ -451,13 +519,14 @@ bool PPTWriter::AddPictureBlip(CMVPaint& object, EscherPropertyTable& table) {
     type = blip::kEmf;
     CMVResIfcMF* resource = metafile->GetMFInterface();
     CMVResDataMF* data = resource ? resource->GetMFData() : nullptr;
-    if (HENHMETAFILE emf = data ? data->GetMetafile() : nullptr) {
-      bytes.resize(GetEnhMetaFileBits(emf, 0, nullptr));
-      if (!bytes.empty() && GetEnhMetaFileBits(emf, static_cast<UINT>(bytes.size()), bytes.data()) != bytes.size())
-        bytes.clear();
-    }
-  } else {
-    type = blip::kEmf;  // embedded objects keep no picture of their own here
+    bytes = MetafileBytes(data ? data->GetMetafile() : nullptr);
+  } else if (CMVOlePaint* embedded = object.AsOlePaint()) {
+    // The object's cached picture; one without picture still gets its
+    // frame, with picture id 0.
+    type = blip::kEmf;
+    HENHMETAFILE emf = embedded->RenderToMetafile();
+    bytes = MetafileBytes(emf);
+    if (emf != nullptr) DeleteEnhMetaFile(emf);
   }
   const std::uint32_t picture = list->AddPicture(*stream, bytes, type, table.GetAnchor());
   table.AddProperty(0x0104, picture, true);

@@ -23,7 +23,10 @@
 #include "model/pictures/mf_picture.h"
 #include "model/pictures/ole_paint.h"
 #include "model/pictures/pict_picture.h"
+#include "model/pictures/pict_resource.h"
 #include "model/pictures/raster_picture.h"
+#include "model/pictures/resource_table.h"
+#include "model/pictures/vector_stand_in.h"
 #include "model/pictures/vf_picture.h"
 #include "model/text/text_object.h"
 
@@ -153,9 +156,47 @@ void PPTWriter::WriteObject(EscherSolverContainer& rules, CMVPaint& object) {
     case kOleObject:
       WriteDrawnShape(rules, object, kind);
       break;
-    default:  // vector and PICT pictures: the model cannot turn them into shapes
+    case kVectorPicture:
+    case kPictPicture:
+      // The file has no vector picture of its own: the picture's shapes go
+      // as a group; one that converts to nothing is left out.
+      if (std::unique_ptr<CMVGroup> group = ConvertToNativeGroup(object)) WriteGroup(rules, *group, object.GetObjectIdValue());
+      break;
+    default:
       break;
   }
+}
+
+std::unique_ptr<CMVGroup> PPTWriter::ConvertToNativeGroup(CMVPaint& object) {
+  CMVPaintOwner* owner = object.GetOwner();
+  if (owner == nullptr) return nullptr;
+  // A PICT picture converts through a vector picture of its rendering, kept
+  // on a table of its own so that the document gains no resource.
+  CMVResourceTable standInTable;
+  std::unique_ptr<CMVVFPicture> standIn;
+  auto* picture = dynamic_cast<CMVVFPicture*>(&object);
+  if (picture == nullptr) {
+    CMVPictPicture* pict = object.AsPictPicture();
+    const CMVResIfcPICT* ifc = pict != nullptr ? pict->GetPICTInterface() : nullptr;
+    const CMVResDataPICT* data = ifc != nullptr ? ifc->GetPICTData() : nullptr;
+    const CMVResDataVF* rendering = data != nullptr ? data->GetRendering() : nullptr;
+    if (rendering == nullptr) return nullptr;
+    standIn = mv::MakeVectorStandIn(object, *rendering, standInTable);
+    picture = standIn.get();
+    if (picture == nullptr) return nullptr;
+  }
+  std::unique_ptr<CMVGroup> group = CMVGroup::CreateNew(owner, owner->NewObjectId(), {picture->GetPinX(), picture->GetPinY()},
+                                                        picture->GetWidth(), picture->GetHeight());
+  if (group == nullptr) return nullptr;
+  // Turned and mirrored like the picture before the shapes are placed in it.
+  group->AngleCell().SetDouble(picture->GetAngle());
+  group->FlipXCell().SetDouble(picture->GetFlipX() ? 1 : 0);
+  group->FlipYCell().SetDouble(picture->GetFlipY() ? 1 : 0);
+  if (object.GetHyperlink() != 0) group->SetHyperlink(object.GetHyperlink(), nullptr);
+  std::vector<std::unique_ptr<CMVPaint>> made;
+  if (!picture->ConvertToShapes(*group, made, nullptr) || made.empty()) return nullptr;
+  for (auto& shape : made) (void)group->AddPaint(std::move(shape), nullptr);
+  return group;
 }
 
 // --- Extent and anchors -----------------------------------------------------------------
@@ -239,7 +280,7 @@ bool PPTWriter::IsPlainTextFrame(CMVPaint& object) {
 
 std::uint16_t PPTWriter::ClassifyShapeType(CMVPaint& object) {
   const int kind = ObjectKind(object);
-  if (kind == kRasterPicture || kind == kMetafilePicture) return 75;
+  if (kind == kRasterPicture || kind == kMetafilePicture || kind == kOleObject) return 75;
   auto* shape = dynamic_cast<CMVShape*>(&object);
   if (kind != kDrawnShape || shape == nullptr || shape->GetSectionCount() != 1) return 0;
   const double rounding = shape->GetCornersRounding();
@@ -373,13 +414,13 @@ void PPTWriter::WriteConnector(EscherSolverContainer& rules, CMVPaint& object, i
                          site(glue->typeBegin.GetByte()), site(glue->typeEnd.GetByte()));
 }
 
-void PPTWriter::WriteGroup(EscherSolverContainer& rules, CMVPaint& group) {
+void PPTWriter::WriteGroup(EscherSolverContainer& rules, CMVPaint& group, std::uint32_t standsFor) {
   const Anchors anchors = ComputeAnchor(group, ComputeExtent(group));
   std::int32_t rotation = Hundredths(WrittenAngle(group));
   if (group.GetFlipX() != group.GetFlipY()) rotation = -rotation;
   EscherRect unused;
   const std::uint32_t id = OpenShapeGroup(group, anchors, rotation, unused);
-  rules.RegisterShape(group.GetObjectIdValue(), id);
+  rules.RegisterShape(standsFor != 0 ? standsFor : group.GetObjectIdValue(), id);
   WriteShapeHyperlink(group);
   if (CMVGroup* members = group.AsGroup()) WriteShapes(rules, *members);
   WriteTextBox(rules, group);

@@ -232,6 +232,75 @@ TEST(SyntheticImport, UnwrappedTextWidensItsFrame) {
   EXPECT_NEAR(FindText(doc, 0, u"Short")->GetTextBlockIfAny()->GetWidth(), 4000 * k, 1e-6);
 }
 
+// Fit-shape-to-text (with its use bit) gives the shape the height its text
+// needs, keeping the edge the text is anchored to; without the property, or
+// with the bit but not its use bit, the shape keeps its frame.
+TEST(SyntheticImport, ShapesFitTheirTextWhenAsked) {
+  const std::u16string text = u" One\rTwo\rThree\rFour";
+  struct Case {
+    std::int16_t left, top, bottom;
+    std::vector<Property> properties;
+    bool fits;
+    double keptY;  // master units: the edge that stays
+  } cases[] = {
+      {0, 100, 200, {{0x00BF, 0x00020002}}, true, 100},                   // too low: grows from its top
+      {1200, 100, 2400, {{0x0087, 2}, {0x00BF, 0x00020002}}, true, 2400},  // too high: shrinks to its bottom
+      {2400, 100, 2400, {{0x0087, 1}, {0x00BF, 0x00020002}}, true, 1250},  // centred text keeps the middle
+      {3600, 100, 200, {}, false, 0},
+      {4800, 100, 200, {{0x00BF, 0x00000002}}, false, 0},
+  };
+  Slide slide;
+  std::uint32_t spid = 10;
+  for (const Case& c : cases)
+    slide.shapes = Cat({slide.shapes, Box(spid++, c.top, c.left, static_cast<std::int16_t>(c.left + 1000), c.bottom, 0, 1,
+                                          c.properties, TextBox(4, std::u16string(1, u'A' + c.left / 1200) + text))});
+  CMVDocument doc;
+  ASSERT_EQ(ImportStreams(Presentation({}, {slide}), doc), "");
+  for (const Case& c : cases) {
+    CMVPaint* shape = FindText(doc, 0, std::u16string(1, u'A' + c.left / 1200) + u" One");
+    ASSERT_NE(shape, nullptr) << c.left;
+    CMVText* block = shape->GetTextBlockIfAny();
+    const double needed = block->GetTextHeight(block->GetString(), block->GetWidth());
+    const double top = shape->GetPinY() - shape->GetLocPinY(), bottom = top + shape->GetHeight();
+    if (!c.fits) {
+      EXPECT_NEAR(shape->GetHeight(), (c.bottom - c.top) * k, 1e-6) << c.left;
+      continue;
+    }
+    EXPECT_NEAR(shape->GetHeight(), needed, 0.5) << c.left;
+    EXPECT_NEAR(block->GetHeight(), needed, 0.5) << c.left;
+    const double kept = c.keptY == c.top ? top : c.keptY == c.bottom ? bottom : (top + bottom) / 2;
+    EXPECT_NEAR(kept, c.keptY * k, 0.5) << c.left;
+  }
+}
+
+// Text running top to bottom turns with its frame: the frame of a wide
+// shape becomes a tall one over the same centre, and a line that must not
+// wrap lengthens that frame downwards.
+TEST(SyntheticImport, TextFlowingDownTurnsItsFrame) {
+  const std::u16string line = u"Running down a line too long to fit";
+  Slide slide;
+  slide.shapes = Cat({Box(10, 0, 0, 1000, 200, 0, 1, {{0x0088, 1}}, TextBox(4, u"Down")),
+                      Box(11, 0, 2000, 2200, 400, 0, 1, {{0x0085, 2}, {0x0088, 1}}, TextBox(4, line))});
+  CMVDocument doc;
+  ASSERT_EQ(ImportStreams(Presentation({}, {slide}), doc), "");
+  CMVPaint* shape = FindText(doc, 0, u"Down");
+  ASSERT_NE(shape, nullptr);
+  CMVText* text = shape->GetTextBlockIfAny();
+  EXPECT_NEAR(text->GetAngle(), 1.57079632675, 1e-6);
+  EXPECT_NEAR(text->GetWidth(), 200 * k, 0.5);
+  EXPECT_NEAR(text->GetHeight(), 1000 * k, 0.5);
+  const MVDPoint centre = text->LocalToWorld(MVDPoint{text->GetWidth() / 2, text->GetHeight() / 2});
+  EXPECT_NEAR(centre.x, 500 * k, 0.5);
+  EXPECT_NEAR(centre.y, 100 * k, 0.5);
+
+  CMVText* down = FindText(doc, 0, line)->GetTextBlockIfAny();
+  double naturalWidth = 0, naturalHeight = 0;
+  down->GetTextSize(naturalWidth, naturalHeight);
+  EXPECT_GT(naturalWidth, 400 * k);
+  EXPECT_NEAR(down->GetHeight(), naturalWidth, 0.5);
+  EXPECT_NEAR(down->GetWidth(), 400 * k, 0.5);
+}
+
 // Ruler of the level-0 margin 576 with indent 0, and one that names only the
 // margin of level 2 (as an office suite writes it for a plain text box).
 TEST(SyntheticImport, RulerIndentsFollowTheirLevelBits) {
