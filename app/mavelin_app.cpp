@@ -42,6 +42,7 @@
 #include "model/document/mv_document.h"
 #include "model/text/spell_checker.h"
 #include "panels/info_form_commands.h"
+#include "panels/look_form_commands.h"
 #include "panels/panel_commands.h"
 #include "panels/panel_resources.h"
 #include "panels/protection_form_commands.h"
@@ -466,6 +467,7 @@ BOOL CMavelinApp::InitInstance() {
   RegisterZoomComboBox();
   RegisterInfoFormCommands();
   RegisterProtectionFormCommands();
+  RegisterLookFormCommands();
   RegisterTextEditorView();
   RegisterContextMenus();
   RegisterKeyInput();

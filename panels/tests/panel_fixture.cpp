@@ -28,9 +28,6 @@ constexpr std::string_view kFixtureResources = R"(
 strings
   128 "Panel Test"
   394 "\nMavel\nMavelin\nMavel Files (*.mvd)\n.mvd\nMavelin.Document\nMavelin Document"
-  2626 "Fill"
-  2633 "Line"
-  2581 " Behaviour"
   464 "Show"
   465 "Hide"
 end
@@ -45,21 +42,6 @@ menu 394
   popup "&File"
     item "&New" 0xE100
   end
-end
-
-dialog 2626 0 0 100 60
-  style WS_CHILD | DS_CONTROL
-  ltext "fill" IDC_STATIC 4 4 60 8
-end
-
-dialog 2633 0 0 100 60
-  style WS_CHILD | DS_CONTROL
-  ltext "line" IDC_STATIC 4 4 60 8
-end
-
-dialog 2581 0 0 100 60
-  style WS_CHILD | DS_CONTROL
-  ltext "behaviour" IDC_STATIC 4 4 60 8
 end
 )";
 
@@ -78,7 +60,7 @@ class LabelForm : public CDlgForm {
   static std::unique_ptr<CDlgForm> Make(UINT id, CWnd* parent) { return std::make_unique<LabelForm>(id, parent); }
 };
 
-constexpr UINT kLabelForms[] = {mv::forms::kFill, mv::forms::kLine, mv::forms::kBehaviour};
+constexpr UINT kLabelForms[] = {mv::forms::kFill, mv::forms::kBehaviour};
 
 }  // namespace
 
@@ -156,6 +138,16 @@ CMVShape& PanelFixture::Box(double x0, double y0, double x1, double y1) {
   auto shape = CMVShape::CreateAtPoint(&page, static_cast<std::uint32_t>(Model().NewObjectId()), x0, y0);
   shape->AddRectangleGeometry(x0, y0, x1, y1);
   return static_cast<CMVShape&>(Model().AddObject(std::move(shape), page, -1, nullptr));
+}
+
+void PanelFixture::Idle() {
+  m_app.OnIdle(0);
+  mv::PumpMessages();
+}
+
+void PanelFixture::AppPump() {
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) m_app.PumpMessage();
 }
 
 CDragDlg& PanelFixture::MakeBar(const BarForms& forms) {

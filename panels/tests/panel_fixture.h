@@ -49,6 +49,10 @@ class PanelFixture : public ::testing::Test {
   // The middle of a panel's tab, in screen coordinates.
   static POINT TabCentre(CPanelDpHolder& panel, int tab);
   void Settle();
+  // The program's idle pass: the forms update from the selection.
+  void Idle();
+  // Queued input through the application's pre-translation, as its loop does.
+  void AppPump();
 
   PanelApp m_app;
   CMDIFrameWnd* m_frame = nullptr;
