@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "panels/dock_fill_style.h"
 #include "panels/dock_info_dlg.h"
 #include "panels/dock_line_style.h"
 #include "panels/dock_protect_dlg.h"
@@ -19,6 +20,7 @@ std::unique_ptr<CDlgForm> CreateDockForm(UINT formId, CWnd* parent) {
   if (formId == mv::forms::kInformation) return std::make_unique<CDockInfoDlg>(formId, parent);
   if (formId == mv::forms::kProtection) return std::make_unique<CDockProtectDlg>(formId, parent);
   if (formId == mv::forms::kLine) return std::make_unique<CDockLineStyle>(formId, parent);
+  if (formId == mv::forms::kFill) return std::make_unique<CDockFillStyle>(formId, parent);
   const auto found = RegisteredForms().find(formId);
   return found != RegisteredForms().end() ? found->second(formId, parent) : nullptr;
 }

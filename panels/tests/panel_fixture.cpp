@@ -60,7 +60,7 @@ class LabelForm : public CDlgForm {
   static std::unique_ptr<CDlgForm> Make(UINT id, CWnd* parent) { return std::make_unique<LabelForm>(id, parent); }
 };
 
-constexpr UINT kLabelForms[] = {mv::forms::kFill, mv::forms::kBehaviour};
+constexpr UINT kLabelForms[] = {mv::forms::kBehaviour};
 
 }  // namespace
 
