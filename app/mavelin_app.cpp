@@ -31,6 +31,7 @@
 #include "docwindows/doc_classes.h"
 #include "docwindows/frames.h"
 #include "docwindows/recovery.h"
+#include "panels/behaviour_form_commands.h"
 #include "panels/grid_frame.h"
 #include "panels/grid_view.h"
 #include "docwindows/file_kinds.h"
@@ -468,6 +469,7 @@ BOOL CMavelinApp::InitInstance() {
   RegisterInfoFormCommands();
   RegisterProtectionFormCommands();
   RegisterLookFormCommands();
+  RegisterBehaviourFormCommands();
   RegisterTextEditorView();
   RegisterContextMenus();
   RegisterKeyInput();

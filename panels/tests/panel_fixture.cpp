@@ -45,34 +45,15 @@ menu 394
 end
 )";
 
-// A form that only shows its label.
-class LabelForm : public CDlgForm {
- public:
-  using CDlgForm::CDlgForm;
-  CDlgForm* CloneInto(CWnd* parent) override {
-    auto* form = new LabelForm(m_formId, parent);
-    if (!form->CreateForm(parent, m_formId)) {
-      delete form;
-      return nullptr;
-    }
-    return form;
-  }
-  static std::unique_ptr<CDlgForm> Make(UINT id, CWnd* parent) { return std::make_unique<LabelForm>(id, parent); }
-};
-
-constexpr UINT kLabelForms[] = {mv::forms::kBehaviour};
-
 }  // namespace
 
 void PanelFixture::SetUpTestSuite() {
   mv::InstallFormulaCompiler();
   mv::InstallFormulaEngine();
   RegisterInfoFormCommands();
-  for (UINT id : kLabelForms) RegisterDockForm(id, LabelForm::Make);
 }
 
 void PanelFixture::TearDownTestSuite() {
-  for (UINT id : kLabelForms) UnregisterDockForm(id);
   UnregisterAllViewExtensions();
 }
 

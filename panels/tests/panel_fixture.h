@@ -1,7 +1,6 @@
 // A main frame with docking, a drawing document open in it, a registry of
 // its own and the docked forms' resources: the panels as the program has
-// them. Test forms (a label only) stand in under the ids of forms the
-// library does not build, so that tabs can be moved between panels.
+// them.
 #pragma once
 
 #include <gtest/gtest.h>
