@@ -32,6 +32,7 @@
 #include "docwindows/frames.h"
 #include "docwindows/recovery.h"
 #include "panels/behaviour_form_commands.h"
+#include "panels/geometry_form_commands.h"
 #include "panels/grid_frame.h"
 #include "panels/grid_view.h"
 #include "docwindows/file_kinds.h"
@@ -470,6 +471,7 @@ BOOL CMavelinApp::InitInstance() {
   RegisterProtectionFormCommands();
   RegisterLookFormCommands();
   RegisterBehaviourFormCommands();
+  RegisterGeometryFormCommands();
   RegisterTextEditorView();
   RegisterContextMenus();
   RegisterKeyInput();

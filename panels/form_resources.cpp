@@ -54,7 +54,7 @@ dialog 2626 0 0 133 137
   control "COMBOBOX" "" 2656 60 118 66 140 style CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_VSCROLL
 end
 
-dialog 2675 0 0 141 118
+dialog 2675 0 0 141 84
   style WS_CHILD | DS_CONTROL
   font 8 "MS Sans Serif"
   control "COMBOBOX" "" 2676 4 4 133 80 style CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
@@ -71,9 +71,6 @@ dialog 2675 0 0 141 118
   ltext "Angle:" 2687 4 68 34 8
   edittext 2688 40 66 50 12 style ES_AUTOHSCROLL | WS_TABSTOP
   control "msctls_updown32" "" 2692 90 66 10 12 style 0x20
-  ltext "Curve smoothness:" 2689 4 86 70 8
-  ltext "" 2690 104 86 30 8
-  control "msctls_trackbar32" "" 2691 4 98 133 14 style WS_TABSTOP
 end
 
 dialog 2581 0 0 117 135
