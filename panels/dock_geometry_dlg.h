@@ -17,7 +17,9 @@ class CMVPaint;
 struct GeometryValueRecord {
   // Width, height, pin x and y, local pin x and y, begin x and y, end x and
   // y (document units), angle (radians).
-  enum Code : std::int32_t { kWidth, kHeight, kPinX, kPinY, kLocPinX, kLocPinY, kBeginX, kBeginY, kEndX, kEndY, kAngle };
+  enum Code : std::int32_t {
+    kWidth, kHeight, kPinX, kPinY, kLocPinX, kLocPinY, kBeginX, kBeginY, kEndX, kEndY, kAngle
+  };
   std::int32_t code;
   std::int32_t undoGroup;  // unused by these codes: they are one undo step each
   double value;

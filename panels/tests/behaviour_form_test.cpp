@@ -76,6 +76,7 @@ TEST_F(BehaviourForms, BehaviourShowsTheFirstObjectAndAClickChangesAll) {
   EXPECT_TRUE(Checked(m_behaviour, CDockBehaviorDlg::kAlignBox));
   EXPECT_TRUE(Checked(m_behaviour, CDockBehaviorDlg::kResizeScale)) << "0x1C has 0 in its low bits";
   EXPECT_TRUE(Checked(m_behaviour, CDockBehaviorDlg::kTwoDimensional));
+  ExpectFormAsBefore(*m_behaviour, "behaviour_form.png");
 
   // Unticking the alignment box clears it on both.
   Click(m_behaviour, CDockBehaviorDlg::kAlignBox);
@@ -142,6 +143,7 @@ TEST_F(BehaviourForms, DoubleClickChoicesAndTheActionList) {
   EXPECT_EQ(m_first->GetDoubleClick(), 9) << "the choice alone leaves the behaviour";
   Idle();
   EXPECT_EQ(::SendMessageW(list, CB_GETCURSEL, 0, 0), 1);
+  ExpectFormAsBefore(*m_dblClick, "dblclick_form.png");
 
   // Another choice than run-an-action empties and disables the list.
   Click(m_dblClick, 2666);

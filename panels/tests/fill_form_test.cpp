@@ -72,6 +72,7 @@ TEST_F(FillForm, ShowsTheFirstSelectedShapeAndGreysWithoutSelection) {
   EXPECT_EQ(Button(CDockFillStyle::kFillColorButton).GetColor(), RGB(10, 20, 200));
   EXPECT_EQ(Button(CDockFillStyle::kShadowColorButton).GetColor(), RGB(90, 90, 90));
   EXPECT_FALSE(::IsWindowVisible(Item(kShadowPattern))) << "the shadow pattern is kept, not offered";
+  ExpectFormAsBefore(*m_form, "fill_form.png");
 
   ASSERT_TRUE(m_view->DeselectAll());
   Idle();

@@ -83,6 +83,7 @@ TEST_F(GeometryForm, ShowsTheFirstObjectAndGreysWithoutSelection) {
   EXPECT_EQ(Text(Geometry::kRow2First), Length(m_first->GetHeight()));
   EXPECT_EQ(Text(Geometry::kRow1Second), CString(u"100"));
   EXPECT_EQ(Text(Geometry::kAngle), CString(u"0.0 deg"));
+  ExpectFormAsBefore(*m_form, "geometry_form.png");
 
   ChooseMode(1);
   EXPECT_EQ(m_form->GetMode(), Geometry::kPosition);

@@ -95,6 +95,7 @@ TEST_F(LineForm, ShowsTheFirstSelectedShapeAndGreysWithoutSelection) {
   EXPECT_EQ(button->GetColor(), RGB(200, 10, 20));
   EXPECT_EQ(CWnd::FromHandle(Item(kRounding))->GetWindowText(),
             CString(FormatMeasure(25.0, Model().GetMeasurementUnit(), true).c_str()));
+  ExpectFormAsBefore(*m_form, "line_form.png");
 
   // Selection gone: greyed again.
   ASSERT_TRUE(m_view->DeselectAll());

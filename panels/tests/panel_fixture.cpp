@@ -1,6 +1,10 @@
 #include "panels/tests/panel_fixture.h"
 
+#include <cairo.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <span>
 #include <string>
@@ -129,6 +133,44 @@ void PanelFixture::Idle() {
 void PanelFixture::AppPump() {
   MSG msg;
   while (::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) m_app.PumpMessage();
+}
+
+void PanelFixture::ExpectFormAsBefore(const CDlgForm& form, const std::string& name) {
+  mv::PumpMessages();
+  RECT r{};
+  ASSERT_TRUE(::GetWindowRect(form.GetSafeHwnd(), &r));
+  cairo_surface_t* screen = mv::ComposeScreen();
+  cairo_surface_t* shown = cairo_image_surface_create(CAIRO_FORMAT_RGB24, r.right - r.left, r.bottom - r.top);
+  cairo_t* cr = cairo_create(shown);
+  cairo_set_source_surface(cr, screen, -r.left, -r.top);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(screen);
+  cairo_surface_flush(shown);
+  const std::string reference = std::string(MV_TEST_DATA_DIR) + "/" + name;
+  if (std::getenv("MV_WRITE_REFERENCE_IMAGES") != nullptr) {
+    EXPECT_EQ(cairo_surface_write_to_png(shown, reference.c_str()), CAIRO_STATUS_SUCCESS);
+  }
+  const std::string out = std::string(MV_TEST_BINARY_DIR) + "/" + name;
+  EXPECT_EQ(cairo_surface_write_to_png(shown, out.c_str()), CAIRO_STATUS_SUCCESS);
+  cairo_surface_t* want = cairo_image_surface_create_from_png(reference.c_str());
+  EXPECT_EQ(cairo_surface_status(want), CAIRO_STATUS_SUCCESS) << "reference image missing: " << reference;
+  if (cairo_surface_status(want) == CAIRO_STATUS_SUCCESS) {
+    const int w = cairo_image_surface_get_width(shown), h = cairo_image_surface_get_height(shown);
+    EXPECT_EQ(w, cairo_image_surface_get_width(want));
+    EXPECT_EQ(h, cairo_image_surface_get_height(want));
+    int worst = 0;
+    for (int y = 0; y < std::min(h, cairo_image_surface_get_height(want)); ++y) {
+      const unsigned char* a = cairo_image_surface_get_data(shown) + y * cairo_image_surface_get_stride(shown);
+      const unsigned char* b = cairo_image_surface_get_data(want) + y * cairo_image_surface_get_stride(want);
+      // The unused fourth byte of each pixel is left out.
+      for (int x = 0; x < std::min(w, cairo_image_surface_get_width(want)); ++x)
+        for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(a[4 * x + c]) - int(b[4 * x + c])));
+    }
+    EXPECT_LE(worst, 2) << "compare " << out << " with " << reference;
+  }
+  cairo_surface_destroy(want);
+  cairo_surface_destroy(shown);
 }
 
 CDragDlg& PanelFixture::MakeBar(const BarForms& forms) {

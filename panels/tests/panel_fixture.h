@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "docwindows/mavel_doc.h"
@@ -52,6 +53,10 @@ class PanelFixture : public ::testing::Test {
   void Idle();
   // Queued input through the application's pre-translation, as its loop does.
   void AppPump();
+  // Compares the form's area of the headless screen with the reference
+  // picture `name` of the test data (at most 2 levels apart a channel); with
+  // MV_WRITE_REFERENCE_IMAGES set the reference is written instead.
+  static void ExpectFormAsBefore(const CDlgForm& form, const std::string& name);
 
   PanelApp m_app;
   CMDIFrameWnd* m_frame = nullptr;
