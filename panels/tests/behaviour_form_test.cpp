@@ -135,6 +135,11 @@ TEST_F(BehaviourForms, DoubleClickChoicesAndTheActionList) {
   Idle();
   ASSERT_TRUE(::IsWindowEnabled(list));
   ASSERT_EQ(::SendMessageW(list, CB_GETCOUNT, 0, 0), 3);
+  char16_t entry[32] = {};
+  ::SendMessageW(list, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(entry));
+  EXPECT_EQ(std::u16string(entry), u"Action Loop");
+  ::SendMessageW(list, CB_GETLBTEXT, 2, reinterpret_cast<LPARAM>(entry));
+  EXPECT_EQ(std::u16string(entry), u"Close");
   ::SendMessageW(list, CB_SETCURSEL, 1, 0);
   ::SendMessageW(m_dblClick->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(CDockDblClickDlg::kActionList, CBN_SELENDOK),
                  reinterpret_cast<LPARAM>(list));

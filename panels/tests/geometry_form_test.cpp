@@ -83,6 +83,7 @@ TEST_F(GeometryForm, ShowsTheFirstObjectAndGreysWithoutSelection) {
   EXPECT_EQ(Text(Geometry::kRow2First), Length(m_first->GetHeight()));
   EXPECT_EQ(Text(Geometry::kRow1Second), CString(u"100"));
   EXPECT_EQ(Text(Geometry::kAngle), CString(u"0.0 deg"));
+  EXPECT_EQ(Text(Geometry::kRow1Label), CString(u"Width:"));
   ExpectFormAsBefore(*m_form, "geometry_form.png");
 
   ChooseMode(1);

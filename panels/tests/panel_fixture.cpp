@@ -28,12 +28,29 @@
 namespace mv::paneltests {
 namespace {
 
+// The forms' application texts come from the program's text table; here
+// they are string resources.
 constexpr std::string_view kFixtureResources = R"(
 strings
   128 "Panel Test"
   394 "\nMavel\nMavelin\nMavel Files (*.mvd)\n.mvd\nMavelin.Document\nMavelin Document"
   464 "Show"
   465 "Hide"
+  167 "GPin:"
+  168 "LocPin:"
+  307 "Tiny"
+  308 "Small"
+  309 "Medium"
+  310 "Large"
+  311 "Huge"
+  412 "Action Loop"
+  457 "Dimensions"
+  458 "Position"
+  459 "End points"
+  460 "Width:"
+  461 "Height:"
+  462 "Begin:"
+  463 "End:"
 end
 
 menu 128
