@@ -32,6 +32,8 @@
 #include "docwindows/doc_classes.h"
 #include "docwindows/frames.h"
 #include "docwindows/recovery.h"
+#include "panels/behaviour_form_commands.h"
+#include "panels/geometry_form_commands.h"
 #include "panels/grid_frame.h"
 #include "panels/grid_view.h"
 #include "docwindows/file_kinds.h"
@@ -43,6 +45,7 @@
 #include "model/document/mv_document.h"
 #include "model/text/spell_checker.h"
 #include "panels/info_form_commands.h"
+#include "panels/look_form_commands.h"
 #include "panels/panel_commands.h"
 #include "panels/panel_resources.h"
 #include "panels/protection_form_commands.h"
@@ -469,6 +472,9 @@ BOOL CMavelinApp::InitInstance() {
   RegisterZoomComboBox();
   RegisterInfoFormCommands();
   RegisterProtectionFormCommands();
+  RegisterLookFormCommands();
+  RegisterBehaviourFormCommands();
+  RegisterGeometryFormCommands();
   RegisterTextEditorView();
   RegisterContextMenus();
   RegisterKeyInput();

@@ -109,6 +109,8 @@ class CWinColorButton : public CWnd {
   void SetDefaultText(const std::u16string& text) { m_defaultText = text; }
   void SetCustomText(const std::u16string& text) { m_customText = text; }
   BYTE GetAlpha() const { return static_cast<BYTE>(m_alpha); }
+  // The alpha the custom box's colour dialog starts from.
+  void SetAlpha(BYTE alpha) { m_alpha = alpha; }
   bool IsPopupOpen() const { return m_popupOpen; }
   // The popup the last click opened while it is open (tests and the forms).
   CWinColourPopup* GetPopup() const { return m_popupOpen ? m_popup : nullptr; }

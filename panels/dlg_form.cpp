@@ -133,8 +133,8 @@ CMavelView* ActiveDrawingView() {
 bool SendCommandWithData(UINT controlId, const void* value) {
   CMavelView* view = ActiveDrawingView();
   if (view == nullptr || view->GetSafeHwnd() == nullptr) return false;
-  static const UINT message = ::RegisterWindowMessageW(u"Command With Data");
-  view->SendMessage(message, controlId, reinterpret_cast<LPARAM>(value));
+  // Looked up each time: the number lives as long as the window system.
+  view->SendMessage(::RegisterWindowMessageW(u"Command With Data"), controlId, reinterpret_cast<LPARAM>(value));
   return true;
 }
 

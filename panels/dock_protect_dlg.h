@@ -3,19 +3,14 @@
 // as a command, which locks or unlocks every selected object.
 #pragma once
 
-#include "panels/dlg_form.h"
+#include "panels/check_state_form.h"
 
-class CDockProtectDlg : public CDlgForm {
+class CDockProtectDlg : public CCheckStateForm {
  public:
   // Lock width, height, aspect ratio, x, y, rotation, begin, end, deletion.
   static constexpr UINT kFirstLock = 2564, kLastLock = 2572;
 
-  CDockProtectDlg(UINT formId, CWnd* parent) : CDlgForm(formId, parent) {}
+  CDockProtectDlg(UINT formId, CWnd* parent) : CCheckStateForm(formId, parent, kFirstLock, kLastLock) {}
 
   CDlgForm* CloneInto(CWnd* parent) override;
-  void SetControlValue(int controlId, const void* value) override;
-  void UpdateControls() override;
-
- protected:
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };

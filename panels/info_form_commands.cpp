@@ -38,10 +38,10 @@ CMVSubIdObj* CInfoFormCommands::FirstSelected() const {
 bool CInfoFormCommands::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   // Registered messages lie at 0xC000 and above; the name is looked up only for those.
   if (message < 0xC000) return false;
-  static const UINT commandWithData = ::RegisterWindowMessageW(u"Command With Data");
   const UINT code = LOWORD(wParam);
-  if (message != commandWithData || (code != CDockInfoDlg::kNameField && code != CDockInfoDlg::kDescriptionField &&
-                                     code != CDockInfoDlg::kLayerField))
+  if (message != ::RegisterWindowMessageW(u"Command With Data") ||
+      (code != CDockInfoDlg::kNameField && code != CDockInfoDlg::kDescriptionField &&
+       code != CDockInfoDlg::kLayerField))
     return false;
   if (CWnd* main = AfxGetMainWnd()) main->SendMessage(WM_SETFOCUS, 0, 0);
   if (code == CDockInfoDlg::kNameField)

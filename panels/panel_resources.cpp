@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "panels/form_resources.h"
 #include "platform/afx/afx_resource.h"
 
 namespace mv {
@@ -48,7 +49,8 @@ end
 Status RegisterPanelResources() {
   const ResourceBundle bundle{
       "panels", {reinterpret_cast<const std::uint8_t*>(kPanelResources.data()), kPanelResources.size()}, {}};
-  return RegisterResources(bundle);
+  if (Status status = RegisterResources(bundle); !status.ok()) return status;
+  return RegisterStyleFormResources();
 }
 
 }  // namespace mv

@@ -30,16 +30,6 @@ class InformationForm : public PanelFixture {
   }
   HWND Item(int id) const { return ::GetDlgItem(m_form->GetSafeHwnd(), id); }
   CString Text(int id) const { return CWnd::FromHandle(Item(id))->GetWindowText(); }
-  // The program's idle pass.
-  void Idle() {
-    m_app.OnIdle(0);
-    mv::PumpMessages();
-  }
-  // Queued input through the application's pre-translation, as its loop does.
-  void AppPump() {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) m_app.PumpMessage();
-  }
   void Type(int id, std::u16string_view text) {
     ::SetFocus(Item(id));
     ::SendMessageW(Item(id), EM_SETSEL, 0, -1);

@@ -11,11 +11,15 @@
 
 #include "model/geometry/mv_shape.h"
 #include "panels/dock_form_factory.h"
+#include "panels/behaviour_form_commands.h"
+#include "panels/geometry_form_commands.h"
+#include "panels/look_form_commands.h"
 #include "panels/protection_form_commands.h"
 #include "panels/tests/panel_fixture.h"
 #include "platform/afx/afx_win_app.h"
 #include "platform/user/display.h"
 #include "platform/user/headless.h"
+#include "view/commands/object_prop_commands.h"
 
 namespace mv::paneltests {
 namespace {
@@ -27,6 +31,10 @@ class PanelsOnDisplay : public PanelFixture {
   static void SetUpTestSuite() {
     PanelFixture::SetUpTestSuite();
     RegisterProtectionFormCommands();
+    RegisterObjectPropCommands();
+    RegisterLookFormCommands();
+    RegisterBehaviourFormCommands();
+    RegisterGeometryFormCommands();
   }
   void StartWindowSystem() override {
     const char* display = std::getenv("DISPLAY");
@@ -63,6 +71,24 @@ TEST_F(PanelsOnDisplay, DockedAndFloatingBars) {
   const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/docked_panels.png";
   ASSERT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
   std::printf("screenshot of the docked panels in %s\n", shot.c_str());
+}
+
+TEST_F(PanelsOnDisplay, StyleAndBehaviourForms) {
+  CMVShape& box = Box(200, 200, 900, 600);
+  box.SetLinePattern(nullptr, 2);
+  box.SetLineWeight(nullptr, 8);
+  box.SetFillColor(nullptr, MV_COLOR(0x10000000u | RGB(250, 220, 120)));
+  m_frame->SetWindowText(u"Style forms");
+  m_frame->MoveWindow(0, 0, 1200, 860);
+  MakeBar({{kLine}, {kFill}, {kGeometry}});
+  CDragDlg& floating = MakeBar({{kBehaviour}, {kDoubleClick}});
+  m_frame->FloatControlBar(&floating, CPoint(300, 200), CBRS_ALIGN_TOP);
+  m_frame->RecalcLayout();
+  ASSERT_TRUE(m_view->SelectObject(&box));
+  Wait();
+  const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/style_forms.png";
+  ASSERT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
+  std::printf("screenshot of the style forms in %s\n", shot.c_str());
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "panels/tests/panel_fixture.h"
 
+#include <cairo.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <span>
 #include <string>
@@ -24,15 +28,29 @@
 namespace mv::paneltests {
 namespace {
 
+// The forms' application texts come from the program's text table; here
+// they are string resources.
 constexpr std::string_view kFixtureResources = R"(
 strings
   128 "Panel Test"
   394 "\nMavel\nMavelin\nMavel Files (*.mvd)\n.mvd\nMavelin.Document\nMavelin Document"
-  2626 "Fill"
-  2633 "Line"
-  2581 " Behaviour"
   464 "Show"
   465 "Hide"
+  167 "GPin:"
+  168 "LocPin:"
+  307 "Tiny"
+  308 "Small"
+  309 "Medium"
+  310 "Large"
+  311 "Huge"
+  412 "Action Loop"
+  457 "Dimensions"
+  458 "Position"
+  459 "End points"
+  460 "Width:"
+  461 "Height:"
+  462 "Begin:"
+  463 "End:"
 end
 
 menu 128
@@ -46,39 +64,7 @@ menu 394
     item "&New" 0xE100
   end
 end
-
-dialog 2626 0 0 100 60
-  style WS_CHILD | DS_CONTROL
-  ltext "fill" IDC_STATIC 4 4 60 8
-end
-
-dialog 2633 0 0 100 60
-  style WS_CHILD | DS_CONTROL
-  ltext "line" IDC_STATIC 4 4 60 8
-end
-
-dialog 2581 0 0 100 60
-  style WS_CHILD | DS_CONTROL
-  ltext "behaviour" IDC_STATIC 4 4 60 8
-end
 )";
-
-// A form that only shows its label.
-class LabelForm : public CDlgForm {
- public:
-  using CDlgForm::CDlgForm;
-  CDlgForm* CloneInto(CWnd* parent) override {
-    auto* form = new LabelForm(m_formId, parent);
-    if (!form->CreateForm(parent, m_formId)) {
-      delete form;
-      return nullptr;
-    }
-    return form;
-  }
-  static std::unique_ptr<CDlgForm> Make(UINT id, CWnd* parent) { return std::make_unique<LabelForm>(id, parent); }
-};
-
-constexpr UINT kLabelForms[] = {mv::forms::kFill, mv::forms::kLine, mv::forms::kBehaviour};
 
 }  // namespace
 
@@ -86,11 +72,9 @@ void PanelFixture::SetUpTestSuite() {
   mv::InstallFormulaCompiler();
   mv::InstallFormulaEngine();
   RegisterInfoFormCommands();
-  for (UINT id : kLabelForms) RegisterDockForm(id, LabelForm::Make);
 }
 
 void PanelFixture::TearDownTestSuite() {
-  for (UINT id : kLabelForms) UnregisterDockForm(id);
   UnregisterAllViewExtensions();
 }
 
@@ -156,6 +140,54 @@ CMVShape& PanelFixture::Box(double x0, double y0, double x1, double y1) {
   auto shape = CMVShape::CreateAtPoint(&page, static_cast<std::uint32_t>(Model().NewObjectId()), x0, y0);
   shape->AddRectangleGeometry(x0, y0, x1, y1);
   return static_cast<CMVShape&>(Model().AddObject(std::move(shape), page, -1, nullptr));
+}
+
+void PanelFixture::Idle() {
+  m_app.OnIdle(0);
+  mv::PumpMessages();
+}
+
+void PanelFixture::AppPump() {
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) m_app.PumpMessage();
+}
+
+void PanelFixture::ExpectFormAsBefore(const CDlgForm& form, const std::string& name) {
+  mv::PumpMessages();
+  RECT r{};
+  ASSERT_TRUE(::GetWindowRect(form.GetSafeHwnd(), &r));
+  cairo_surface_t* screen = mv::ComposeScreen();
+  cairo_surface_t* shown = cairo_image_surface_create(CAIRO_FORMAT_RGB24, r.right - r.left, r.bottom - r.top);
+  cairo_t* cr = cairo_create(shown);
+  cairo_set_source_surface(cr, screen, -r.left, -r.top);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(screen);
+  cairo_surface_flush(shown);
+  const std::string reference = std::string(MV_TEST_DATA_DIR) + "/" + name;
+  if (std::getenv("MV_WRITE_REFERENCE_IMAGES") != nullptr) {
+    EXPECT_EQ(cairo_surface_write_to_png(shown, reference.c_str()), CAIRO_STATUS_SUCCESS);
+  }
+  const std::string out = std::string(MV_TEST_BINARY_DIR) + "/" + name;
+  EXPECT_EQ(cairo_surface_write_to_png(shown, out.c_str()), CAIRO_STATUS_SUCCESS);
+  cairo_surface_t* want = cairo_image_surface_create_from_png(reference.c_str());
+  EXPECT_EQ(cairo_surface_status(want), CAIRO_STATUS_SUCCESS) << "reference image missing: " << reference;
+  if (cairo_surface_status(want) == CAIRO_STATUS_SUCCESS) {
+    const int w = cairo_image_surface_get_width(shown), h = cairo_image_surface_get_height(shown);
+    EXPECT_EQ(w, cairo_image_surface_get_width(want));
+    EXPECT_EQ(h, cairo_image_surface_get_height(want));
+    int worst = 0;
+    for (int y = 0; y < std::min(h, cairo_image_surface_get_height(want)); ++y) {
+      const unsigned char* a = cairo_image_surface_get_data(shown) + y * cairo_image_surface_get_stride(shown);
+      const unsigned char* b = cairo_image_surface_get_data(want) + y * cairo_image_surface_get_stride(want);
+      // The unused fourth byte of each pixel is left out.
+      for (int x = 0; x < std::min(w, cairo_image_surface_get_width(want)); ++x)
+        for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(a[4 * x + c]) - int(b[4 * x + c])));
+    }
+    EXPECT_LE(worst, 2) << "compare " << out << " with " << reference;
+  }
+  cairo_surface_destroy(want);
+  cairo_surface_destroy(shown);
 }
 
 CDragDlg& PanelFixture::MakeBar(const BarForms& forms) {

@@ -1,13 +1,13 @@
 // A main frame with docking, a drawing document open in it, a registry of
 // its own and the docked forms' resources: the panels as the program has
-// them. Test forms (a label only) stand in under the ids of forms the
-// library does not build, so that tabs can be moved between panels.
+// them.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "docwindows/mavel_doc.h"
@@ -49,6 +49,14 @@ class PanelFixture : public ::testing::Test {
   // The middle of a panel's tab, in screen coordinates.
   static POINT TabCentre(CPanelDpHolder& panel, int tab);
   void Settle();
+  // The program's idle pass: the forms update from the selection.
+  void Idle();
+  // Queued input through the application's pre-translation, as its loop does.
+  void AppPump();
+  // Compares the form's area of the headless screen with the reference
+  // picture `name` of the test data (at most 2 levels apart a channel); with
+  // MV_WRITE_REFERENCE_IMAGES set the reference is written instead.
+  static void ExpectFormAsBefore(const CDlgForm& form, const std::string& name);
 
   PanelApp m_app;
   CMDIFrameWnd* m_frame = nullptr;

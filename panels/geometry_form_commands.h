@@ -1,0 +1,23 @@
+// The drawing view's side of the geometry form: the update handler that
+// hands the form the first selected object, and the geometry record that
+// resizes, moves, re-ends or rotates every selected object in one undo step.
+#pragma once
+
+#include "view/core/view_extension.h"
+
+class CCmdUI;
+struct GeometryValueRecord;
+
+class CGeometryFormCommands : public CMVViewExtension {
+ public:
+  using CMVViewExtension::CMVViewExtension;
+
+  bool OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  void OnUpdateGeometryForm(CCmdUI* ui);
+  void ApplyGeometryValue(const GeometryValueRecord& record);
+
+  DECLARE_MESSAGE_MAP()
+};
+
+// The program installs it once; every drawing view made later gets it.
+void RegisterGeometryFormCommands();

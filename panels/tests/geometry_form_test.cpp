@@ -1,0 +1,160 @@
+// The geometry form end to end: the idle pass shows the first selected
+// object's size, position or end points and angle, and a committed field
+// changes every selected object in one undo step.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/util/units.h"
+#include "model/document/mv_document.h"
+#include "model/geometry/mv_shape.h"
+#include "panels/dock_form_factory.h"
+#include "panels/dock_geometry_dlg.h"
+#include "panels/geometry_form_commands.h"
+#include "panels/tests/panel_fixture.h"
+#include "platform/controls/common_controls.h"
+#include "platform/controls/controls.h"
+#include "platform/user/headless.h"
+#include "platform/user/user.h"
+
+namespace mv::paneltests {
+namespace {
+
+using Geometry = CDockGeometryDlg;
+
+class GeometryForm : public PanelFixture {
+ protected:
+  static void SetUpTestSuite() {
+    PanelFixture::SetUpTestSuite();
+    RegisterGeometryFormCommands();
+  }
+  void SetUp() override {
+    PanelFixture::SetUp();
+    if (HasFatalFailure()) return;
+    m_first = &Box(100, 100, 300, 200);
+    m_second = &Box(400, 100, 600, 200);
+    MakeBar({{mv::forms::kGeometry}});
+    m_form = dynamic_cast<Geometry*>(FindFormInDialogBars(mv::forms::kGeometry));
+    ASSERT_NE(m_form, nullptr);
+    ASSERT_NE(m_form->GetSafeHwnd(), nullptr);
+  }
+  HWND Item(int id) const { return ::GetDlgItem(m_form->GetSafeHwnd(), id); }
+  CString Text(int id) const { return CWnd::FromHandle(Item(id))->GetWindowText(); }
+  // Types into a field and presses Enter, as the user does.
+  void Enter(int id, std::u16string_view text) {
+    ::SetFocus(Item(id));
+    ::SendMessageW(Item(id), EM_SETSEL, 0, -1);
+    mv::input::Text(text);
+    mv::input::Key(VK_RETURN);
+    AppPump();
+  }
+  void SelectBoth() {
+    ASSERT_TRUE(m_view->SelectObject(m_first));
+    ASSERT_TRUE(m_view->SelectObject(m_second));
+  }
+  void ChooseMode(int entry) {
+    ::SendMessageW(Item(Geometry::kModeList), CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
+    ::SendMessageW(m_form->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(Geometry::kModeList, CBN_SELENDOK),
+                   reinterpret_cast<LPARAM>(Item(Geometry::kModeList)));
+    Idle();
+  }
+  int ModeEntries() const { return static_cast<int>(::SendMessageW(Item(Geometry::kModeList), CB_GETCOUNT, 0, 0)); }
+  void UndoOnlyStep() {
+    ASSERT_TRUE(Model().Undo());
+    EXPECT_FALSE(Model().GetUndoManager().CanUndo()) << "one undo step";
+  }
+  CString Length(double value) {
+    return CString(FormatMeasure(value, Model().GetMeasurementUnit(), true).c_str());
+  }
+
+  CMVShape* m_first = nullptr;
+  CMVShape* m_second = nullptr;
+  Geometry* m_form = nullptr;
+};
+
+TEST_F(GeometryForm, ShowsTheFirstObjectAndGreysWithoutSelection) {
+  Idle();
+  EXPECT_FALSE(::IsWindowEnabled(m_form->GetSafeHwnd())) << "nothing selected";
+  SelectBoth();
+  Idle();
+  EXPECT_TRUE(::IsWindowEnabled(Item(Geometry::kRow1First)));
+  EXPECT_EQ(m_form->GetMode(), Geometry::kDimensions);
+  EXPECT_EQ(Text(Geometry::kRow1First), Length(m_first->GetWidth()));
+  EXPECT_EQ(Text(Geometry::kRow2First), Length(m_first->GetHeight()));
+  EXPECT_EQ(Text(Geometry::kRow1Second), CString(u"100"));
+  EXPECT_EQ(Text(Geometry::kAngle), CString(u"0.0 deg"));
+  EXPECT_EQ(Text(Geometry::kRow1Label), CString(u"Width:"));
+  ExpectFormAsBefore(*m_form, "geometry_form.png");
+
+  ChooseMode(1);
+  EXPECT_EQ(m_form->GetMode(), Geometry::kPosition);
+  EXPECT_EQ(Text(Geometry::kRow1First), Length(m_first->GetPinX()));
+  EXPECT_EQ(Text(Geometry::kRow1Second), Length(m_first->GetPinY()));
+  EXPECT_EQ(Text(Geometry::kColumn1Header), CString(u"X"));
+}
+
+TEST_F(GeometryForm, ACommittedFieldChangesEverySelectedObjectInOneUndoStep) {
+  SelectBoth();
+  Idle();
+  const double width = m_first->GetWidth();
+  // 150 per cent of the width.
+  Enter(Geometry::kRow1Second, u"150%");
+  EXPECT_NEAR(m_first->GetWidth(), width * 1.5, 1e-6);
+  EXPECT_NEAR(m_second->GetWidth(), width * 1.5, 1e-6);
+  EXPECT_NE(::GetFocus(), Item(Geometry::kRow1Second)) << "Enter returns to the view";
+  UndoOnlyStep();
+  EXPECT_NEAR(m_first->GetWidth(), width, 1e-6);
+  EXPECT_NEAR(m_second->GetWidth(), width, 1e-6);
+
+  // A bare number in the angle is degrees.
+  Idle();
+  Enter(Geometry::kAngle, u"90");
+  EXPECT_NEAR(m_first->GetAngle(), 1.5707963267, 1e-6);
+  EXPECT_NEAR(m_second->GetAngle(), 1.5707963267, 1e-6);
+  EXPECT_EQ(Text(Geometry::kAngle), CString(u"90.0 deg"));
+  UndoOnlyStep();
+  EXPECT_NEAR(m_second->GetAngle(), 0.0, 1e-9);
+
+  // A word is thrown away; the same value again sends nothing.
+  Idle();
+  Enter(Geometry::kRow1First, u"wide");
+  EXPECT_EQ(Text(Geometry::kRow1First), Length(width));
+  Enter(Geometry::kRow1First, FormatMeasure(width, Model().GetMeasurementUnit(), true));
+  EXPECT_FALSE(Model().GetUndoManager().CanUndo());
+}
+
+TEST_F(GeometryForm, AnAngleStepPastHalfATurnWrapsAround) {
+  SelectBoth();
+  Idle();
+  Enter(Geometry::kAngle, u"180");
+  Idle();
+  NMUPDOWN spin{};
+  spin.hdr.hwndFrom = Item(Geometry::kAngleSpin);
+  spin.hdr.idFrom = Geometry::kAngleSpin;
+  spin.hdr.code = UDN_DELTAPOS;
+  spin.iDelta = -1;
+  ::SendMessageW(m_form->GetSafeHwnd(), WM_NOTIFY, Geometry::kAngleSpin, reinterpret_cast<LPARAM>(&spin));
+  EXPECT_NEAR(m_first->GetAngle() / 3.1415926535 * 180, -179.0, 1e-6);
+  EXPECT_NEAR(m_second->GetAngle() / 3.1415926535 * 180, -179.0, 1e-6);
+}
+
+TEST_F(GeometryForm, EndPointsAreOfferedForLinesOnly) {
+  m_first->MakeOneDimensional(nullptr);
+  ASSERT_TRUE(m_first->IsOneDimensional());
+  ASSERT_TRUE(m_view->SelectObject(m_first));
+  Idle();
+  ASSERT_EQ(ModeEntries(), 3);
+  ChooseMode(2);
+  EXPECT_EQ(m_form->GetMode(), Geometry::kEndPoints);
+  EXPECT_EQ(Text(Geometry::kRow1First), Length(m_first->GetBeginPoint().x));
+  EXPECT_EQ(Text(Geometry::kRow2Second), Length(m_first->GetEndPoint().y));
+
+  ASSERT_TRUE(m_view->DeselectAll());
+  ASSERT_TRUE(m_view->SelectObject(m_second));
+  Idle();
+  EXPECT_EQ(ModeEntries(), 2) << "a box has no end points";
+  EXPECT_EQ(m_form->GetMode(), Geometry::kDimensions);
+}
+
+}  // namespace
+}  // namespace mv::paneltests
