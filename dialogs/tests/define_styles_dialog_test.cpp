@@ -1,0 +1,254 @@
+// The define styles dialog driven through its controls, with the style name
+// dialog answered by scripted keys: styles are added (on a base), renamed,
+// changed and deleted as pending edits that reach the document as one undo
+// step on OK or Apply, and shapes that follow a style follow each step.
+#include "dialogs/define_styles_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dialogs/tests/dialog_test_support.h"
+#include "formula/formula_compiler.h"
+#include "formula/formula_evaluator.h"
+#include "model/document/mv_document.h"
+#include "model/document/mv_style.h"
+#include "model/shapes/draw_paint.h"
+#include "platform/controls/message_box.h"
+#include "platform/user/headless.h"
+
+namespace {
+
+namespace ids = mv::styles_ids;
+
+class DefineStyles : public mvtest::DialogTest {
+ protected:
+  void SetUp() override {
+    mvtest::DialogTest::SetUp();
+    mv::InstallFormulaCompiler();
+    mv::InstallFormulaEngine();
+    m_services.document = &m_document;
+    CMVPage& page = m_document.AddPage(u"Page-1");
+    auto box = std::make_unique<CMVDrawPaint>(&page, m_document.NewObjectId(), MVDPoint{500, 300}, 200, 100);
+    box->Init();
+    m_box = &static_cast<CMVDrawPaint&>(m_document.AddObject(std::move(box), page, -1, nullptr));
+    m_normal = &m_document.AddStyle(std::make_unique<CMVStyle>(u"Normal", nullptr));
+    m_accent = &m_document.AddStyle(std::make_unique<CMVStyle>(u"Accent", nullptr));
+    m_accent->SetIncludes(CMVStyle::kLine | CMVStyle::kFill);
+    m_accent->GetCell(212)->SetColor(MV_COLOR(0x1000FF00));
+    m_accent->GetCell(218)->SetColor(MV_COLOR(0x10FF0000));
+  }
+  void TearDown() override {
+    if (m_dialog.GetSafeHwnd() != nullptr) m_dialog.DestroyWindow();
+    mvtest::DialogTest::TearDown();
+  }
+
+  void Open() { ASSERT_TRUE(m_dialog.Create(kDefineStylesTemplateId)); }
+  HWND Item(int id) const { return ::GetDlgItem(m_dialog.GetSafeHwnd(), id); }
+  void Notify(int id, WORD code) {
+    ::SendMessageW(m_dialog.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(Item(id)));
+  }
+  void Click(int id) { ::SendMessageW(Item(id), BM_CLICK, 0, 0); }
+  // Selects the entry of that text in a list as the user would.
+  void Choose(int list, const char16_t* text) {
+    const LRESULT index = ::SendMessageW(Item(list), CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(text));
+    ASSERT_NE(index, CB_ERR) << "no entry " << std::string(text, text + std::char_traits<char16_t>::length(text));
+    ::SendMessageW(Item(list), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    Notify(list, CBN_SELCHANGE);
+  }
+  std::vector<std::u16string> Entries(int list) const {
+    std::vector<std::u16string> texts;
+    const auto count = static_cast<int>(::SendMessageW(Item(list), CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      char16_t buffer[300] = {};
+      ::SendMessageW(Item(list), CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
+      texts.emplace_back(buffer);
+    }
+    return texts;
+  }
+  // The name dialog that the next button opens answers `name` and OK.
+  static void AnswerName(std::u16string_view name) {
+    mv::input::Text(name);
+    mv::input::Key(VK_RETURN);
+  }
+  bool Enabled(int id) const { return ::IsWindowEnabled(Item(id)) != FALSE; }
+  std::vector<std::u16string> Names() const {
+    std::vector<std::u16string> names;
+    for (int i = 0; i < m_document.GetStyleCount(); ++i) names.push_back(m_document.GetStyleAt(i)->GetName());
+    return names;
+  }
+  // The box follows the style's line and fill colours.
+  void Follow(const char16_t* name) {
+    mv::AppliedStyle style;
+    ASSERT_TRUE(m_document.FindAppliedStyle(name, style));
+    m_document.BeginChange(false);
+    (void)m_box->ApplyStyle(&style, nullptr);
+    (void)m_document.EndChange(false);
+  }
+
+  // LineColor, number 45.
+  CMVProperty& LineColorCell() const { return *static_cast<CMVSIOwner*>(m_box)->GetCell(45, 0, 0); }
+
+  CMVDocument m_document;
+  CMVDrawPaint* m_box = nullptr;
+  CMVStyle* m_normal = nullptr;
+  CMVStyle* m_accent = nullptr;
+  CMVDefineStylesDlg m_dialog{m_document, nullptr, nullptr};
+};
+
+TEST_F(DefineStyles, OpensOnTheNewStyleEntryWithTheDocumentsStyles) {
+  Open();
+  EXPECT_EQ(Entries(ids::kStyle), (std::vector<std::u16string>{u"<New Style>", u"Accent", u"Normal"}));
+  EXPECT_EQ(Entries(ids::kBasedOn), (std::vector<std::u16string>{u"Accent", u"No Style", u"Normal"}));
+  EXPECT_EQ(m_dialog.GetShownKey(), -1);
+  EXPECT_TRUE(Enabled(ids::kAddChange));
+  EXPECT_FALSE(Enabled(ids::kDelete));
+  EXPECT_FALSE(Enabled(ids::kRename));
+  EXPECT_FALSE(Enabled(ids::kApply));
+  // No shape chosen: the text groups start unticked, the others ticked.
+  for (int id = ids::kFirstInclude; id <= ids::kLastInclude; ++id) {
+    const bool text = id >= ids::kFirstInclude + 4;
+    EXPECT_EQ(::SendMessageW(Item(id), BM_GETCHECK, 0, 0), text ? BST_UNCHECKED : BST_CHECKED) << id;
+  }
+  EXPECT_FALSE(Enabled(ids::kChangeText));
+  EXPECT_TRUE(Enabled(ids::kChangeLine));
+}
+
+TEST_F(DefineStyles, TwoNewStylesOnABaseOneDeletedBeforeOkIsOneUndoStep) {
+  Open();
+  Choose(ids::kBasedOn, u"Accent");
+  AnswerName(u"Bright");
+  Click(ids::kAddChange);
+  Choose(ids::kStyle, u"<New Style>");
+  AnswerName(u"Spare");
+  Click(ids::kAddChange);
+  EXPECT_EQ(Entries(ids::kStyle), (std::vector<std::u16string>{u"<New Style>", u"Accent", u"Bright", u"Normal", u"Spare"}));
+  EXPECT_EQ(m_document.GetStyleCount(), 2) << "nothing reaches the document before OK";
+  EXPECT_TRUE(Enabled(ids::kApply));
+  Choose(ids::kStyle, u"Spare");
+  Click(ids::kDelete);
+  EXPECT_EQ(Entries(ids::kStyle), (std::vector<std::u16string>{u"<New Style>", u"Accent", u"Bright", u"Normal"}));
+  Click(IDOK);
+
+  EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Normal", u"Accent", u"Bright"}));
+  const CMVStyle& bright = *m_document.GetStyleAt(2);
+  EXPECT_EQ(bright.GetDocument(), &m_document);
+  EXPECT_EQ(bright.GetIncludes() & CMVStyle::kAll, CMVStyle::kLine | CMVStyle::kFill) << "the base's groups";
+  EXPECT_EQ(bright.GetCell(212)->GetColor().GetCode(), 0x1000FF00u) << "the base's line colour";
+  EXPECT_EQ(m_document.GetUndoManager().GetGroupCount(), 1);
+  ASSERT_TRUE(m_document.Undo());
+  EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Normal", u"Accent"}));
+}
+
+TEST_F(DefineStyles, NamesTakenInAnyCaseOrEmptyAreRefusedAndTheNameDialogAsksAgain) {
+  Open();
+  mv::input::Text(u"ACCENT");
+  mv::input::Key(VK_RETURN);  // refused: asked again with the typed name
+  for (int i = 0; i < 6; ++i) mv::input::Key(VK_BACK);
+  mv::input::Key(VK_RETURN);   // refused: empty
+  mv::input::Key(VK_ESCAPE);  // gives up
+  Click(ids::kAddChange);
+  ASSERT_EQ(m_boxes.size(), 2u);
+  EXPECT_EQ(m_boxes[0].text, u"Style with name \"ACCENT\" already exist.");
+  EXPECT_EQ(m_boxes[1].text, u"Please enter style name.");
+  EXPECT_EQ(Entries(ids::kStyle).size(), 3u);
+  EXPECT_FALSE(Enabled(ids::kApply)) << "nothing pending";
+  Click(IDOK);
+  EXPECT_EQ(m_document.GetUndoManager().GetGroupCount(), 0) << "an empty commit records no step";
+}
+
+TEST_F(DefineStyles, RenameAndChangeOfAFollowedStyleIsOneStepThatUndoRestoresBoth) {
+  Follow(u"Accent");
+  ASSERT_EQ(m_box->GetLineColor()->GetCode(), 0x1000FF00u);
+  Open();
+  Choose(ids::kStyle, u"Accent");
+  EXPECT_FALSE(Enabled(ids::kAddChange)) << "Change waits for a change";
+  EXPECT_FALSE(Enabled(ids::kBasedOn));
+  AnswerName(u"accent");  // only the case differs: taken
+  mv::input::Key(VK_ESCAPE);
+  Click(ids::kRename);
+  ASSERT_EQ(m_boxes.size(), 1u);
+  AnswerName(u"Loud");
+  Click(ids::kRename);
+  EXPECT_EQ(Entries(ids::kStyle), (std::vector<std::u16string>{u"<New Style>", u"Loud", u"Normal"}));
+  // Shadow ticked and stored with Change; fill unticked is merged away.
+  Click(ids::kFirstInclude + 3);
+  Click(ids::kFirstInclude + 2);
+  EXPECT_TRUE(m_dialog.IsModified());
+  EXPECT_TRUE(Enabled(ids::kAddChange));
+  Click(ids::kAddChange);
+  Click(IDOK);
+
+  EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Normal", u"Loud"}));
+  EXPECT_EQ(m_accent->GetIncludes(), CMVStyle::kLine | CMVStyle::kFill | CMVStyle::kShadow);
+  EXPECT_NE(LineColorCell().GetFormulaText().find(u"Loud"), std::u16string::npos);
+  EXPECT_EQ(m_document.GetUndoManager().GetGroupCount(), 1);
+  ASSERT_TRUE(m_document.Undo());
+  EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Normal", u"Accent"}));
+  EXPECT_EQ(m_accent->GetIncludes(), CMVStyle::kLine | CMVStyle::kFill);
+  EXPECT_NE(LineColorCell().GetFormulaText().find(u"Accent"), std::u16string::npos);
+}
+
+TEST_F(DefineStyles, DeletingAFollowedStyleLeavesTheShapeItsValuesUntilUndo) {
+  Follow(u"Accent");
+  Open();
+  Choose(ids::kStyle, u"Accent");
+  Click(ids::kDelete);
+  EXPECT_EQ(m_dialog.GetShownKey(), -1) << "the new-style entry is loaded";
+  Click(ids::kApply);
+  EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Normal"}));
+  EXPECT_EQ(Entries(ids::kStyle), (std::vector<std::u16string>{u"<New Style>", u"Normal"}));
+  EXPECT_FALSE(Enabled(ids::kApply));
+  EXPECT_FALSE(LineColorCell().HasFormula());
+  EXPECT_EQ(m_box->GetLineColor()->GetCode(), 0x1000FF00u);
+  EXPECT_EQ(m_box->GetFillColor()->GetCode(), 0x10FF0000u);
+  Click(IDCANCEL);
+
+  ASSERT_TRUE(m_document.Undo());
+  EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Normal", u"Accent"}));
+  EXPECT_TRUE(LineColorCell().HasFormula()) << "the shape follows the style again";
+}
+
+TEST_F(DefineStyles, LeavingAModifiedStyleAsksWhetherToKeepTheChanges) {
+  Open();
+  Choose(ids::kStyle, u"Accent");
+  Click(ids::kFirstInclude + 3);  // shadow ticked
+
+  m_boxAnswer = IDCANCEL;  // stays on Accent with the edit
+  Choose(ids::kStyle, u"Normal");
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_EQ(m_boxes[0].text, u"Apply current changes?");
+  EXPECT_EQ(Entries(ids::kStyle)[static_cast<std::size_t>(::SendMessageW(Item(ids::kStyle), CB_GETCURSEL, 0, 0))],
+            u"Accent");
+  EXPECT_TRUE(m_dialog.GetWorkingStyle().GetIncludes() & CMVStyle::kShadow);
+  EXPECT_TRUE(m_dialog.IsModified());
+
+  m_boxAnswer = IDNO;  // the edit is dropped
+  Choose(ids::kStyle, u"Normal");
+  EXPECT_FALSE(Enabled(ids::kApply));
+  m_boxAnswer = IDYES;
+  Choose(ids::kStyle, u"Accent");
+  Click(ids::kFirstInclude + 3);
+  Choose(ids::kStyle, u"Normal");  // kept as Accent's pending copy
+  EXPECT_TRUE(Enabled(ids::kApply));
+  Click(IDOK);
+  EXPECT_EQ(m_accent->GetIncludes(), CMVStyle::kLine | CMVStyle::kFill | CMVStyle::kShadow);
+}
+
+TEST_F(DefineStyles, ANewStyleWithoutBaseTakesTheSelectedShapesLook) {
+  m_box->SetLineColor(nullptr, MV_COLOR(0x10345678));
+  m_box->SetLineWeight(nullptr, 9);
+  CMVDefineStylesDlg dialog(m_document, nullptr, m_box);
+  ASSERT_TRUE(dialog.Create(kDefineStylesTemplateId));
+  AnswerName(u"Boxy");
+  ::SendMessageW(::GetDlgItem(dialog.GetSafeHwnd(), ids::kAddChange), BM_CLICK, 0, 0);
+  ::SendMessageW(::GetDlgItem(dialog.GetSafeHwnd(), IDOK), BM_CLICK, 0, 0);
+  const CMVStyle* boxy = m_document.FindStyle(u"Boxy");
+  ASSERT_NE(boxy, nullptr);
+  EXPECT_EQ(boxy->GetCell(212)->GetColor().GetCode(), 0x10345678u);
+  EXPECT_EQ(boxy->GetCell(211)->GetLong(), 9);
+  if (dialog.GetSafeHwnd() != nullptr) dialog.DestroyWindow();
+}
+
+}  // namespace
