@@ -597,8 +597,13 @@ void CMVDefineStylesDlg::PaintPreview(const DRAWITEMSTRUCT& item) const {
     RECT inside = shape;
     const int oldMode = ::SetBkMode(item.hDC, TRANSPARENT);
     const COLORREF oldColor = ::SetTextColor(item.hDC, rgb(m_working->character.color.GetColor(), RGB(0, 0, 0)));
-    ::DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &inside,
-                DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    // Wrapped within the rectangle and centred in its height.
+    RECT measured = inside;
+    ::DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &measured,
+                DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+    const int spare = (inside.bottom - inside.top) - (measured.bottom - measured.top);
+    if (spare > 0) inside.top += spare / 2;
+    ::DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &inside, DT_CENTER | DT_WORDBREAK);
     ::SetTextColor(item.hDC, oldColor);
     ::SetBkMode(item.hDC, oldMode);
   }

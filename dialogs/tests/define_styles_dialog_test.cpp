@@ -236,6 +236,29 @@ TEST_F(DefineStyles, LeavingAModifiedStyleAsksWhetherToKeepTheChanges) {
   EXPECT_EQ(m_accent->GetIncludes(), CMVStyle::kLine | CMVStyle::kFill | CMVStyle::kShadow);
 }
 
+TEST_F(DefineStyles, TheFillPageEditsTheWorkingStyleNotTheDocument) {
+  m_accent->GetCell(218)->SetColor(MV_COLOR(3));  // a palette entry the list offers
+  Open();
+  Choose(ids::kStyle, u"Accent");
+  const std::uint32_t before = m_dialog.GetWorkingStyle().GetCell(218)->GetColor().GetCode();
+  mv::input::Key(VK_DOWN);  // the fill colour list: the next colour
+  mv::input::Key(VK_RETURN);
+  Click(ids::kChangeFill);
+  const std::uint32_t edited = m_dialog.GetWorkingStyle().GetCell(218)->GetColor().GetCode();
+  EXPECT_EQ(edited, 4u);
+  EXPECT_TRUE(m_dialog.IsModified());
+  EXPECT_EQ(m_accent->GetCell(218)->GetColor().GetCode(), before) << "the document waits for Change and OK";
+
+  mv::input::Key(VK_DOWN);
+  mv::input::Key(VK_ESCAPE);  // a cancelled sheet changes nothing
+  Click(ids::kChangeFill);
+  EXPECT_EQ(m_dialog.GetWorkingStyle().GetCell(218)->GetColor().GetCode(), edited);
+
+  Click(ids::kAddChange);
+  Click(IDOK);
+  EXPECT_EQ(m_accent->GetCell(218)->GetColor().GetCode(), edited);
+}
+
 TEST_F(DefineStyles, ANewStyleWithoutBaseTakesTheSelectedShapesLook) {
   m_box->SetLineColor(nullptr, MV_COLOR(0x10345678));
   m_box->SetLineWeight(nullptr, 9);
