@@ -8,6 +8,10 @@
 #include "dialogs/line_page.h"
 #include "dialogs/object_prop_sheet.h"
 #include "dialogs/style_combo_boxes.h"
+#include "dialogs/text_block_page.h"
+#include "dialogs/text_dialog_sheet.h"
+#include "dialogs/text_font_page.h"
+#include "dialogs/text_paragraph_page.h"
 #include "model/connectors/mv_group.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_style.h"
@@ -20,6 +24,7 @@ namespace ids = mv::styles_ids;
 
 namespace {
 
+constexpr int kTextPropertiesText = 253;
 constexpr int kNotEnoughMemoryText = 254;
 constexpr int kTextPreviewText = 326;
 constexpr int kNewStyleText = 377;
@@ -525,7 +530,10 @@ void CMVDefineStylesDlg::OnChangeClicked(UINT id) {
     case ids::kChangeLineEnds: EditLook(false); break;
     case ids::kChangeFill:
     case ids::kChangeShadow: EditLook(true); break;
-    default: break;  // the text groups have no editor here yet
+    case ids::kChangeText: EditText(0); break;
+    case ids::kChangeParagraph: EditText(1); break;
+    case ids::kChangeTextBlock: EditText(2); break;
+    default: break;
   }
 }
 
@@ -550,6 +558,87 @@ void CMVDefineStylesDlg::EditLook(bool fillPage) {
   if (sheet.DoModal() == IDOK) {
     if (sheet.LinePage() != nullptr) PutLook(*m_working, sheet.LinePage()->GetValues(), includes & 0x03);
     if (sheet.FillPage() != nullptr) PutLook(*m_working, sheet.FillPage()->GetValues(), includes & 0x0C);
+    m_modified = true;
+    SetButtons();
+  }
+  m_preview->Invalidate();
+}
+
+void CMVDefineStylesDlg::EditText(int page) {
+  const std::uint8_t includes = m_working->GetIncludes();
+  const bool present[3] = {(includes & CMVStyle::kCharacter) != 0, (includes & CMVStyle::kParagraph) != 0,
+                           (includes & CMVStyle::kTextBlock) != 0};
+  std::uint32_t pages = 0;
+  UINT start = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (!present[i]) continue;
+    pages |= 1u << i;  // font, paragraph, text block
+    if (i < page) ++start;
+  }
+  if (pages == 0) return;
+  const std::u16string caption = mv::LoadAppText(kTextPropertiesText);
+  CMVTextDlgSheet sheet(caption.c_str(), this, present[page] ? start : 0, pages);
+  sheet.RemoveApplyButton();
+  CMVStyle::CharacterCells& c = m_working->character;
+  CharFormatSet format;
+  format.SetFont(c.font.GetInt());
+  format.SetSize(c.size.GetShort());
+  format.SetColor(c.color.GetColor());
+  format.SetStyle(c.style.GetByte());
+  format.SetPos(c.position.GetByte());
+  format.SetLanguage(c.language.GetByte());
+  format.SetSpacing(c.spacing.GetShort());
+  format.SetAlpha(c.alpha.GetByte());
+  if (CMVFontPage* font = sheet.FontPage()) font->SetFormat(format, CharFormatSet::kMaskAll, &m_document);
+  if (CMVParagraphPage* paragraph = sheet.ParagraphPage())
+    paragraph->SetFormat(m_working->paragraph, CharFormatSet::kMaskAll, &m_document);
+  if (CMVTextBlockPage* block = sheet.TextBlockPage()) block->SetFormat(m_working->textBlock, &m_document);
+  if (sheet.DoModal() == IDOK) {
+    // Only what the user changed goes back: the pages show rounded values.
+    if (const CMVFontPage* font = sheet.FontPage()) {
+      const CMVFontPage::Values& v = font->GetValues();
+      const std::uint32_t changed = font->ChangedMask();
+      const auto styleMask = static_cast<std::uint8_t>(changed & (CMVFontPage::kBold | CMVFontPage::kItalic |
+                                                                  CMVFontPage::kUnderline | CMVFontPage::kStrikeout));
+      const auto bits = static_cast<std::uint8_t>((v.bold == 1 ? 1 : 0) | (v.italic == 1 ? 2 : 0) |
+                                                  (v.underline == 1 ? 4 : 0) | (v.strikeout == 1 ? 8 : 0));
+      c.style.SetByte(static_cast<std::uint8_t>((c.style.GetByte() & ~styleMask) | (bits & styleMask)));
+      if ((changed & CMVFontPage::kFont) && v.font >= 0) c.font.SetInt(v.font);
+      if ((changed & CMVFontPage::kLanguage) && v.language >= 0) c.language.SetByte(static_cast<std::uint8_t>(v.language));
+      if ((changed & CMVFontPage::kSize) && v.size > 0) c.size.SetShort(static_cast<std::int16_t>(v.size));
+      if (changed & CMVFontPage::kColor) {
+        c.color.SetColor(MV_COLOR(v.color.GetCode()));
+        c.alpha.SetByte(v.color.GetTransparency());
+      }
+      if (changed & CMVFontPage::kPosition) c.position.SetByte(v.superscript == 1 ? 1 : v.subscript == 1 ? 2 : 0);
+      if (changed & CMVFontPage::kSpacing) c.spacing.SetShort(static_cast<std::int16_t>(v.spacing));
+    }
+    if (const CMVParagraphPage* paragraph = sheet.ParagraphPage()) {
+      const CMVParagraphPage::Values& v = paragraph->GetValues();
+      const std::uint32_t changed = paragraph->ChangedMask();
+      CMVParaProps& p = m_working->paragraph;
+      if ((changed & CMVParagraphPage::kAlign) && v.alignment >= 0)
+        p.horizontalAlign.SetByte(static_cast<std::uint8_t>(v.alignment));
+      if (changed & CMVParagraphPage::kFirstIndent) p.firstIndent.SetDouble(v.firstIndent);
+      if (changed & CMVParagraphPage::kLeftIndent) p.leftIndent.SetDouble(v.leftIndent);
+      if (changed & CMVParagraphPage::kRightIndent) p.rightIndent.SetDouble(v.rightIndent);
+      if (changed & CMVParagraphPage::kBefore) p.spaceBefore.SetDouble(v.before);
+      if (changed & CMVParagraphPage::kAfter) p.spaceAfter.SetDouble(v.after);
+      if (changed & CMVParagraphPage::kLineSpacing) p.lineSpacing.SetDouble(v.lineSpacing);
+    }
+    if (const CMVTextBlockPage* block = sheet.TextBlockPage()) {
+      const CMVTextBlockPage::Values& v = block->GetValues();
+      const std::uint32_t changed = block->ChangedMask();
+      CMVTextBlockProps& b = m_working->textBlock;
+      if ((changed & CMVTextBlockPage::kVerticalAlign) && v.verticalAlign >= 0)
+        b.verticalAlign.SetByte(static_cast<std::uint8_t>(v.verticalAlign));
+      if (changed & CMVTextBlockPage::kLeftMargin) b.leftMargin.SetDouble(v.leftMargin);
+      if (changed & CMVTextBlockPage::kRightMargin) b.rightMargin.SetDouble(v.rightMargin);
+      if (changed & CMVTextBlockPage::kTopMargin) b.topMargin.SetDouble(v.topMargin);
+      if (changed & CMVTextBlockPage::kBottomMargin) b.bottomMargin.SetDouble(v.bottomMargin);
+      if (changed & (CMVTextBlockPage::kBackground | CMVTextBlockPage::kTransparency))
+        b.background.SetColor(MV_COLOR(block->BackgroundCode()));
+    }
     m_modified = true;
     SetButtons();
   }

@@ -96,6 +96,8 @@ class CMVDefineStylesDlg : public CMVDialog {
   int SelectedKey(const CMVComboBoxControl& list) const;
   void SelectKey(CMVComboBoxControl& list, int key);
   void EditLook(bool fillPage);
+  // `page`: 0 text, 1 paragraph, 2 text block.
+  void EditText(int page);
   void Commit();
   void PaintPreview(const DRAWITEMSTRUCT& item) const;
 

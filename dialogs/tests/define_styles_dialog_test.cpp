@@ -259,6 +259,24 @@ TEST_F(DefineStyles, TheFillPageEditsTheWorkingStyleNotTheDocument) {
   EXPECT_EQ(m_accent->GetCell(218)->GetColor().GetCode(), edited);
 }
 
+TEST_F(DefineStyles, TheParagraphPageEditsTheWorkingStylesParagraphGroup) {
+  m_normal->paragraph.horizontalAlign.SetByte(0);
+  m_normal->paragraph.leftIndent.SetDouble(12.5);
+  m_normal->paragraph.spaceBefore.SetDouble(6);
+  Open();
+  Choose(ids::kStyle, u"Normal");
+  mv::input::Key(VK_DOWN);  // the alignment buttons: left to centre
+  mv::input::Key(VK_RETURN);
+  Click(ids::kChangeParagraph);
+  EXPECT_EQ(m_dialog.GetWorkingStyle().paragraph.horizontalAlign.GetByte(), 1);
+  EXPECT_TRUE(m_dialog.IsModified());
+  Click(ids::kAddChange);
+  Click(IDOK);
+  EXPECT_EQ(m_normal->paragraph.horizontalAlign.GetByte(), 1);
+  EXPECT_FLOAT_EQ(m_normal->paragraph.leftIndent.GetFloat(), 12.5f) << "untouched values come back unchanged";
+  EXPECT_FLOAT_EQ(m_normal->paragraph.spaceBefore.GetFloat(), 6.0f);
+}
+
 TEST_F(DefineStyles, ANewStyleWithoutBaseTakesTheSelectedShapesLook) {
   m_box->SetLineColor(nullptr, MV_COLOR(0x10345678));
   m_box->SetLineWeight(nullptr, 9);
