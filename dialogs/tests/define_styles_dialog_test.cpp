@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -15,7 +19,9 @@
 #include "model/document/mv_document.h"
 #include "model/document/mv_style.h"
 #include "model/shapes/draw_paint.h"
+#include "platform/controls/common_controls_ext.h"
 #include "platform/controls/message_box.h"
+#include "platform/user/display.h"
 #include "platform/user/headless.h"
 
 namespace {
@@ -290,6 +296,56 @@ TEST_F(DefineStyles, ANewStyleWithoutBaseTakesTheSelectedShapesLook) {
   EXPECT_EQ(boxy->GetCell(212)->GetColor().GetCode(), 0x10345678u);
   EXPECT_EQ(boxy->GetCell(211)->GetLong(), 9);
   if (dialog.GetSafeHwnd() != nullptr) dialog.DestroyWindow();
+}
+
+// On a real X display: the dialog over Accent, shot for a look.
+TEST_F(DefineStyles, OnDisplay) {
+  const char* display = std::getenv("DISPLAY");
+  const char* folder = std::getenv("MV_SHOT_DIR");
+  if (display == nullptr || folder == nullptr) GTEST_SKIP() << "runs on a virtual X server (display_shot.sh)";
+  mv::ResetWindowSystem();
+  ASSERT_TRUE(mv::StartX11Display(display));
+  InitCommonControls();
+  m_accent->SetIncludes(CMVStyle::kLine | CMVStyle::kLineEnds | CMVStyle::kFill | CMVStyle::kShadow);
+  m_accent->GetCell(211)->SetLong(12);
+  m_accent->GetCell(214)->SetLong(4);
+  constexpr UINT kRunScript = WM_APP + 12;
+  // The real display takes no scripted keys: the dialog posts itself its script.
+  class SelfShooting : public CMVDefineStylesDlg {
+   public:
+    using CMVDefineStylesDlg::CMVDefineStylesDlg;
+    BOOL OnInitDialog() override {
+      const BOOL result = CMVDefineStylesDlg::OnInitDialog();
+      PostMessage(kRunScript, 0, 0);
+      return result;
+    }
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+      if (message != kRunScript) return CMVDefineStylesDlg::OnWndMsg(message, wParam, lParam, result);
+      HWND list = ::GetDlgItem(m_hWnd, mv::styles_ids::kStyle);
+      ::SendMessageW(list, CB_SETCURSEL, 1, 0);
+      ::SendMessageW(m_hWnd, WM_COMMAND, MAKEWPARAM(mv::styles_ids::kStyle, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(list));
+      for (int i = 0; i < 20; ++i) {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+          ::TranslateMessage(&msg);
+          ::DispatchMessageW(&msg);
+        }
+        ::usleep(25000);
+      }
+      const std::string shot = folder + "/define_styles.png";
+      if (std::system(("import -window root '" + shot + "'").c_str()) == 0) ++shots;
+      EndDialog(IDCANCEL);
+      *result = 0;
+      return TRUE;
+    }
+    std::string folder;
+    int shots = 0;
+  };
+  SelfShooting dialog(m_document, nullptr, nullptr);
+  dialog.folder = folder;
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(dialog.shots, 1);
 }
 
 }  // namespace
