@@ -20,7 +20,7 @@
 #include "model/text/text_object.h"
 #include "platform/controls/message_box.h"
 
-namespace ids = mv::styles_ids;
+namespace style_ids = mv::styles_ids;
 
 namespace {
 
@@ -40,8 +40,8 @@ constexpr int kNameLimit = 256;
 constexpr std::uint8_t kIncludeBits[7] = {CMVStyle::kLine,      CMVStyle::kLineEnds,  CMVStyle::kFill,
                                           CMVStyle::kShadow,    CMVStyle::kCharacter, CMVStyle::kParagraph,
                                           CMVStyle::kTextBlock};
-constexpr int kChangeIds[7] = {ids::kChangeLine, ids::kChangeLineEnds,  ids::kChangeFill,     ids::kChangeShadow,
-                               ids::kChangeText, ids::kChangeParagraph, ids::kChangeTextBlock};
+constexpr int kChangeIds[7] = {style_ids::kChangeLine, style_ids::kChangeLineEnds,  style_ids::kChangeFill,     style_ids::kChangeShadow,
+                               style_ids::kChangeText, style_ids::kChangeParagraph, style_ids::kChangeTextBlock};
 constexpr std::uint8_t kTextGroups = CMVStyle::kCharacter | CMVStyle::kParagraph | CMVStyle::kTextBlock;
 
 std::u16string StylesControlText(const CMVControl& control) {
@@ -63,13 +63,13 @@ std::u16string WithArgument(std::u16string text, const std::u16string& argument)
   return text;
 }
 
-void SetLong(CMVStyle& style, int number, std::int32_t value) {
+void SetStyleLong(CMVStyle& style, int number, std::int32_t value) {
   if (CMVLinkProperty* cell = style.GetCell(number)) cell->SetLong(value);
 }
-void SetColor(CMVStyle& style, int number, const MV_COLOR& value) {
+void SetStyleColor(CMVStyle& style, int number, const MV_COLOR& value) {
   if (CMVLinkProperty* cell = style.GetCell(number)) cell->SetColor(MV_COLOR(value.GetCode()));
 }
-void SetAlpha(CMVStyle& style, int number, const MV_COLOR& value) {
+void SetStyleAlpha(CMVStyle& style, int number, const MV_COLOR& value) {
   if (CMVLinkProperty* cell = style.GetCell(number)) cell->SetByte(value.GetTransparency());
 }
 
@@ -77,27 +77,27 @@ void SetAlpha(CMVStyle& style, int number, const MV_COLOR& value) {
 // them for GetCell to answer).
 void PutLook(CMVStyle& style, const ShapeLook& look, std::uint8_t groups) {
   if (groups & CMVStyle::kLine) {
-    SetLong(style, 210, look.linePattern);
-    SetLong(style, 211, look.lineWeight);
-    SetColor(style, 212, look.lineColor);
-    SetAlpha(style, 243, look.lineColor);
+    SetStyleLong(style, 210, look.linePattern);
+    SetStyleLong(style, 211, look.lineWeight);
+    SetStyleColor(style, 212, look.lineColor);
+    SetStyleAlpha(style, 243, look.lineColor);
   }
   if (groups & CMVStyle::kLineEnds) {
-    SetLong(style, 213, look.lineBegin);
-    SetLong(style, 214, look.lineEnd);
-    SetLong(style, 215, look.lineEndsSize);
+    SetStyleLong(style, 213, look.lineBegin);
+    SetStyleLong(style, 214, look.lineEnd);
+    SetStyleLong(style, 215, look.lineEndsSize);
   }
   if (groups & CMVStyle::kFill) {
-    SetLong(style, 216, look.fillPattern);
-    SetColor(style, 217, look.fillPatColor);
-    SetColor(style, 218, look.fillColor);
-    SetAlpha(style, 244, look.fillPatColor);
-    SetAlpha(style, 245, look.fillColor);
+    SetStyleLong(style, 216, look.fillPattern);
+    SetStyleColor(style, 217, look.fillPatColor);
+    SetStyleColor(style, 218, look.fillColor);
+    SetStyleAlpha(style, 244, look.fillPatColor);
+    SetStyleAlpha(style, 245, look.fillColor);
   }
   if (groups & CMVStyle::kShadow) {
-    SetLong(style, 219, look.shadowPattern);
-    SetColor(style, 220, look.shadowPatColor);
-    SetColor(style, 221, look.shadowColor);
+    SetStyleLong(style, 219, look.shadowPattern);
+    SetStyleColor(style, 220, look.shadowPatColor);
+    SetStyleColor(style, 221, look.shadowColor);
   }
 }
 
@@ -123,7 +123,7 @@ CMVStyleNameDlg::CMVStyleNameDlg(CWnd* parent, std::u16string name)
 
 BOOL CMVStyleNameDlg::OnInitDialog() {
   const BOOL result = CMVDialog::OnInitDialog();
-  m_edit = std::make_unique<CMVEditControl>(this, ids::kNameEdit);
+  m_edit = std::make_unique<CMVEditControl>(this, style_ids::kNameEdit);
   m_edit->LimitText(kNameLimit);
   m_edit->SetText(m_name.c_str());
   m_edit->SetSel(0, -1);
@@ -146,14 +146,14 @@ void CMVStyleNameDlg::OnOK() {
 
 BEGIN_MESSAGE_MAP(CMVDefineStylesDlg, CMVDialog)
   ON_WM_DESTROY()
-  ON_CONTROL_RANGE(BN_CLICKED, ids::kFirstInclude, ids::kLastInclude, OnIncludeClicked)
-  ON_CONTROL_RANGE(BN_CLICKED, ids::kChangeTextBlock, ids::kChangeLine, OnChangeClicked)
-  ON_CONTROL(CBN_SELCHANGE, ids::kStyle, OnStyleChosen)
-  ON_CONTROL(CBN_SELCHANGE, ids::kBasedOn, OnBasedOnChosen)
-  ON_BN_CLICKED(ids::kAddChange, OnAddOrChange)
-  ON_BN_CLICKED(ids::kDelete, OnDelete)
-  ON_BN_CLICKED(ids::kRename, OnRename)
-  ON_BN_CLICKED(ids::kApply, OnApply)
+  ON_CONTROL_RANGE(BN_CLICKED, style_ids::kFirstInclude, style_ids::kLastInclude, OnIncludeClicked)
+  ON_CONTROL_RANGE(BN_CLICKED, style_ids::kChangeTextBlock, style_ids::kChangeLine, OnChangeClicked)
+  ON_CONTROL(CBN_SELCHANGE, style_ids::kStyle, OnStyleChosen)
+  ON_CONTROL(CBN_SELCHANGE, style_ids::kBasedOn, OnBasedOnChosen)
+  ON_BN_CLICKED(style_ids::kAddChange, OnAddOrChange)
+  ON_BN_CLICKED(style_ids::kDelete, OnDelete)
+  ON_BN_CLICKED(style_ids::kRename, OnRename)
+  ON_BN_CLICKED(style_ids::kApply, OnApply)
   ON_MESSAGE(WM_DRAWITEM, OnDrawItem)
 END_MESSAGE_MAP()
 
@@ -203,17 +203,17 @@ ShapeLook CMVDefineStylesDlg::LookOfStyle(const CMVStyle& style) {
 BOOL CMVDefineStylesDlg::OnInitDialog() {
   const BOOL result = CMVDialog::OnInitDialog();
   try {
-    m_styleList = std::make_unique<CMVComboBoxControl>(this, ids::kStyle);
-    m_basedOnList = std::make_unique<CMVComboBoxControl>(this, ids::kBasedOn);
-    m_addChange = std::make_unique<CMVButtonControl>(this, ids::kAddChange);
-    m_delete = std::make_unique<CMVButtonControl>(this, ids::kDelete);
-    m_rename = std::make_unique<CMVButtonControl>(this, ids::kRename);
-    m_apply = std::make_unique<CMVButtonControl>(this, ids::kApply);
+    m_styleList = std::make_unique<CMVComboBoxControl>(this, style_ids::kStyle);
+    m_basedOnList = std::make_unique<CMVComboBoxControl>(this, style_ids::kBasedOn);
+    m_addChange = std::make_unique<CMVButtonControl>(this, style_ids::kAddChange);
+    m_delete = std::make_unique<CMVButtonControl>(this, style_ids::kDelete);
+    m_rename = std::make_unique<CMVButtonControl>(this, style_ids::kRename);
+    m_apply = std::make_unique<CMVButtonControl>(this, style_ids::kApply);
     for (int i = 0; i < 7; ++i) {
-      m_includes[static_cast<std::size_t>(i)] = std::make_unique<CMVButtonControl>(this, ids::kFirstInclude + i);
+      m_includes[static_cast<std::size_t>(i)] = std::make_unique<CMVButtonControl>(this, style_ids::kFirstInclude + i);
       m_changes[static_cast<std::size_t>(i)] = std::make_unique<CMVButtonControl>(this, kChangeIds[i]);
     }
-    m_preview = std::make_unique<CMVStaticControl>(this, ids::kPreview);
+    m_preview = std::make_unique<CMVStaticControl>(this, style_ids::kPreview);
   } catch (const std::bad_alloc&) {
     (void)AppMessageBoxById(kNotEnoughMemoryText, MB_OK | MB_ICONEXCLAMATION);
     EndDialog(IDCANCEL);
@@ -377,9 +377,9 @@ void CMVDefineStylesDlg::SetCheckBoxes() {
 }
 
 void CMVDefineStylesDlg::OnIncludeClicked(UINT id) {
-  const std::uint8_t bit = kIncludeBits[id - ids::kFirstInclude];
+  const std::uint8_t bit = kIncludeBits[id - style_ids::kFirstInclude];
   std::uint8_t includes = m_working->GetIncludes();
-  if (m_includes[id - ids::kFirstInclude]->GetCheck() == BST_CHECKED) {
+  if (m_includes[id - style_ids::kFirstInclude]->GetCheck() == BST_CHECKED) {
     includes |= bit;
   } else {
     includes &= static_cast<std::uint8_t>(~bit);
@@ -526,13 +526,13 @@ void CMVDefineStylesDlg::OnApply() {
 
 void CMVDefineStylesDlg::OnChangeClicked(UINT id) {
   switch (static_cast<int>(id)) {
-    case ids::kChangeLine:
-    case ids::kChangeLineEnds: EditLook(false); break;
-    case ids::kChangeFill:
-    case ids::kChangeShadow: EditLook(true); break;
-    case ids::kChangeText: EditText(0); break;
-    case ids::kChangeParagraph: EditText(1); break;
-    case ids::kChangeTextBlock: EditText(2); break;
+    case style_ids::kChangeLine:
+    case style_ids::kChangeLineEnds: EditLook(false); break;
+    case style_ids::kChangeFill:
+    case style_ids::kChangeShadow: EditLook(true); break;
+    case style_ids::kChangeText: EditText(0); break;
+    case style_ids::kChangeParagraph: EditText(1); break;
+    case style_ids::kChangeTextBlock: EditText(2); break;
     default: break;
   }
 }
@@ -647,7 +647,7 @@ void CMVDefineStylesDlg::EditText(int page) {
 
 LRESULT CMVDefineStylesDlg::OnDrawItem(WPARAM wParam, LPARAM lParam) {
   const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-  if (static_cast<int>(wParam) != ids::kPreview || item == nullptr || m_working == nullptr) return FALSE;
+  if (static_cast<int>(wParam) != style_ids::kPreview || item == nullptr || m_working == nullptr) return FALSE;
   PaintPreview(*item);
   return TRUE;
 }

@@ -26,7 +26,7 @@
 
 namespace {
 
-namespace ids = mv::styles_ids;
+namespace style_ids = mv::styles_ids;
 
 class DefineStyles : public mvtest::DialogTest {
  protected:
@@ -105,36 +105,36 @@ class DefineStyles : public mvtest::DialogTest {
 
 TEST_F(DefineStyles, OpensOnTheNewStyleEntryWithTheDocumentsStyles) {
   Open();
-  EXPECT_EQ(Entries(ids::kStyle), (std::vector<std::u16string>{u"<New Style>", u"Accent", u"Normal"}));
-  EXPECT_EQ(Entries(ids::kBasedOn), (std::vector<std::u16string>{u"Accent", u"No Style", u"Normal"}));
+  EXPECT_EQ(Entries(style_ids::kStyle), (std::vector<std::u16string>{u"<New Style>", u"Accent", u"Normal"}));
+  EXPECT_EQ(Entries(style_ids::kBasedOn), (std::vector<std::u16string>{u"Accent", u"No Style", u"Normal"}));
   EXPECT_EQ(m_dialog.GetShownKey(), -1);
-  EXPECT_TRUE(Enabled(ids::kAddChange));
-  EXPECT_FALSE(Enabled(ids::kDelete));
-  EXPECT_FALSE(Enabled(ids::kRename));
-  EXPECT_FALSE(Enabled(ids::kApply));
+  EXPECT_TRUE(Enabled(style_ids::kAddChange));
+  EXPECT_FALSE(Enabled(style_ids::kDelete));
+  EXPECT_FALSE(Enabled(style_ids::kRename));
+  EXPECT_FALSE(Enabled(style_ids::kApply));
   // No shape chosen: the text groups start unticked, the others ticked.
-  for (int id = ids::kFirstInclude; id <= ids::kLastInclude; ++id) {
-    const bool text = id >= ids::kFirstInclude + 4;
+  for (int id = style_ids::kFirstInclude; id <= style_ids::kLastInclude; ++id) {
+    const bool text = id >= style_ids::kFirstInclude + 4;
     EXPECT_EQ(::SendMessageW(Item(id), BM_GETCHECK, 0, 0), text ? BST_UNCHECKED : BST_CHECKED) << id;
   }
-  EXPECT_FALSE(Enabled(ids::kChangeText));
-  EXPECT_TRUE(Enabled(ids::kChangeLine));
+  EXPECT_FALSE(Enabled(style_ids::kChangeText));
+  EXPECT_TRUE(Enabled(style_ids::kChangeLine));
 }
 
 TEST_F(DefineStyles, TwoNewStylesOnABaseOneDeletedBeforeOkIsOneUndoStep) {
   Open();
-  Choose(ids::kBasedOn, u"Accent");
+  Choose(style_ids::kBasedOn, u"Accent");
   AnswerName(u"Bright");
-  Click(ids::kAddChange);
-  Choose(ids::kStyle, u"<New Style>");
+  Click(style_ids::kAddChange);
+  Choose(style_ids::kStyle, u"<New Style>");
   AnswerName(u"Spare");
-  Click(ids::kAddChange);
-  EXPECT_EQ(Entries(ids::kStyle), (std::vector<std::u16string>{u"<New Style>", u"Accent", u"Bright", u"Normal", u"Spare"}));
+  Click(style_ids::kAddChange);
+  EXPECT_EQ(Entries(style_ids::kStyle), (std::vector<std::u16string>{u"<New Style>", u"Accent", u"Bright", u"Normal", u"Spare"}));
   EXPECT_EQ(m_document.GetStyleCount(), 2) << "nothing reaches the document before OK";
-  EXPECT_TRUE(Enabled(ids::kApply));
-  Choose(ids::kStyle, u"Spare");
-  Click(ids::kDelete);
-  EXPECT_EQ(Entries(ids::kStyle), (std::vector<std::u16string>{u"<New Style>", u"Accent", u"Bright", u"Normal"}));
+  EXPECT_TRUE(Enabled(style_ids::kApply));
+  Choose(style_ids::kStyle, u"Spare");
+  Click(style_ids::kDelete);
+  EXPECT_EQ(Entries(style_ids::kStyle), (std::vector<std::u16string>{u"<New Style>", u"Accent", u"Bright", u"Normal"}));
   Click(IDOK);
 
   EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Normal", u"Accent", u"Bright"}));
@@ -154,12 +154,12 @@ TEST_F(DefineStyles, NamesTakenInAnyCaseOrEmptyAreRefusedAndTheNameDialogAsksAga
   for (int i = 0; i < 6; ++i) mv::input::Key(VK_BACK);
   mv::input::Key(VK_RETURN);   // refused: empty
   mv::input::Key(VK_ESCAPE);  // gives up
-  Click(ids::kAddChange);
+  Click(style_ids::kAddChange);
   ASSERT_EQ(m_boxes.size(), 2u);
   EXPECT_EQ(m_boxes[0].text, u"Style with name \"ACCENT\" already exist.");
   EXPECT_EQ(m_boxes[1].text, u"Please enter style name.");
-  EXPECT_EQ(Entries(ids::kStyle).size(), 3u);
-  EXPECT_FALSE(Enabled(ids::kApply)) << "nothing pending";
+  EXPECT_EQ(Entries(style_ids::kStyle).size(), 3u);
+  EXPECT_FALSE(Enabled(style_ids::kApply)) << "nothing pending";
   Click(IDOK);
   EXPECT_EQ(m_document.GetUndoManager().GetGroupCount(), 0) << "an empty commit records no step";
 }
@@ -168,22 +168,22 @@ TEST_F(DefineStyles, RenameAndChangeOfAFollowedStyleIsOneStepThatUndoRestoresBot
   Follow(u"Accent");
   ASSERT_EQ(m_box->GetLineColor()->GetCode(), 0x1000FF00u);
   Open();
-  Choose(ids::kStyle, u"Accent");
-  EXPECT_FALSE(Enabled(ids::kAddChange)) << "Change waits for a change";
-  EXPECT_FALSE(Enabled(ids::kBasedOn));
+  Choose(style_ids::kStyle, u"Accent");
+  EXPECT_FALSE(Enabled(style_ids::kAddChange)) << "Change waits for a change";
+  EXPECT_FALSE(Enabled(style_ids::kBasedOn));
   AnswerName(u"accent");  // only the case differs: taken
   mv::input::Key(VK_ESCAPE);
-  Click(ids::kRename);
+  Click(style_ids::kRename);
   ASSERT_EQ(m_boxes.size(), 1u);
   AnswerName(u"Loud");
-  Click(ids::kRename);
-  EXPECT_EQ(Entries(ids::kStyle), (std::vector<std::u16string>{u"<New Style>", u"Loud", u"Normal"}));
+  Click(style_ids::kRename);
+  EXPECT_EQ(Entries(style_ids::kStyle), (std::vector<std::u16string>{u"<New Style>", u"Loud", u"Normal"}));
   // Shadow ticked and stored with Change; fill unticked is merged away.
-  Click(ids::kFirstInclude + 3);
-  Click(ids::kFirstInclude + 2);
+  Click(style_ids::kFirstInclude + 3);
+  Click(style_ids::kFirstInclude + 2);
   EXPECT_TRUE(m_dialog.IsModified());
-  EXPECT_TRUE(Enabled(ids::kAddChange));
-  Click(ids::kAddChange);
+  EXPECT_TRUE(Enabled(style_ids::kAddChange));
+  Click(style_ids::kAddChange);
   Click(IDOK);
 
   EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Normal", u"Loud"}));
@@ -199,13 +199,13 @@ TEST_F(DefineStyles, RenameAndChangeOfAFollowedStyleIsOneStepThatUndoRestoresBot
 TEST_F(DefineStyles, DeletingAFollowedStyleLeavesTheShapeItsValuesUntilUndo) {
   Follow(u"Accent");
   Open();
-  Choose(ids::kStyle, u"Accent");
-  Click(ids::kDelete);
+  Choose(style_ids::kStyle, u"Accent");
+  Click(style_ids::kDelete);
   EXPECT_EQ(m_dialog.GetShownKey(), -1) << "the new-style entry is loaded";
-  Click(ids::kApply);
+  Click(style_ids::kApply);
   EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Normal"}));
-  EXPECT_EQ(Entries(ids::kStyle), (std::vector<std::u16string>{u"<New Style>", u"Normal"}));
-  EXPECT_FALSE(Enabled(ids::kApply));
+  EXPECT_EQ(Entries(style_ids::kStyle), (std::vector<std::u16string>{u"<New Style>", u"Normal"}));
+  EXPECT_FALSE(Enabled(style_ids::kApply));
   EXPECT_FALSE(LineColorCell().HasFormula());
   EXPECT_EQ(m_box->GetLineColor()->GetCode(), 0x1000FF00u);
   EXPECT_EQ(m_box->GetFillColor()->GetCode(), 0x10FF0000u);
@@ -218,26 +218,26 @@ TEST_F(DefineStyles, DeletingAFollowedStyleLeavesTheShapeItsValuesUntilUndo) {
 
 TEST_F(DefineStyles, LeavingAModifiedStyleAsksWhetherToKeepTheChanges) {
   Open();
-  Choose(ids::kStyle, u"Accent");
-  Click(ids::kFirstInclude + 3);  // shadow ticked
+  Choose(style_ids::kStyle, u"Accent");
+  Click(style_ids::kFirstInclude + 3);  // shadow ticked
 
   m_boxAnswer = IDCANCEL;  // stays on Accent with the edit
-  Choose(ids::kStyle, u"Normal");
+  Choose(style_ids::kStyle, u"Normal");
   ASSERT_EQ(m_boxes.size(), 1u);
   EXPECT_EQ(m_boxes[0].text, u"Apply current changes?");
-  EXPECT_EQ(Entries(ids::kStyle)[static_cast<std::size_t>(::SendMessageW(Item(ids::kStyle), CB_GETCURSEL, 0, 0))],
+  EXPECT_EQ(Entries(style_ids::kStyle)[static_cast<std::size_t>(::SendMessageW(Item(style_ids::kStyle), CB_GETCURSEL, 0, 0))],
             u"Accent");
   EXPECT_TRUE(m_dialog.GetWorkingStyle().GetIncludes() & CMVStyle::kShadow);
   EXPECT_TRUE(m_dialog.IsModified());
 
   m_boxAnswer = IDNO;  // the edit is dropped
-  Choose(ids::kStyle, u"Normal");
-  EXPECT_FALSE(Enabled(ids::kApply));
+  Choose(style_ids::kStyle, u"Normal");
+  EXPECT_FALSE(Enabled(style_ids::kApply));
   m_boxAnswer = IDYES;
-  Choose(ids::kStyle, u"Accent");
-  Click(ids::kFirstInclude + 3);
-  Choose(ids::kStyle, u"Normal");  // kept as Accent's pending copy
-  EXPECT_TRUE(Enabled(ids::kApply));
+  Choose(style_ids::kStyle, u"Accent");
+  Click(style_ids::kFirstInclude + 3);
+  Choose(style_ids::kStyle, u"Normal");  // kept as Accent's pending copy
+  EXPECT_TRUE(Enabled(style_ids::kApply));
   Click(IDOK);
   EXPECT_EQ(m_accent->GetIncludes(), CMVStyle::kLine | CMVStyle::kFill | CMVStyle::kShadow);
 }
@@ -245,11 +245,11 @@ TEST_F(DefineStyles, LeavingAModifiedStyleAsksWhetherToKeepTheChanges) {
 TEST_F(DefineStyles, TheFillPageEditsTheWorkingStyleNotTheDocument) {
   m_accent->GetCell(218)->SetColor(MV_COLOR(3));  // a palette entry the list offers
   Open();
-  Choose(ids::kStyle, u"Accent");
+  Choose(style_ids::kStyle, u"Accent");
   const std::uint32_t before = m_dialog.GetWorkingStyle().GetCell(218)->GetColor().GetCode();
   mv::input::Key(VK_DOWN);  // the fill colour list: the next colour
   mv::input::Key(VK_RETURN);
-  Click(ids::kChangeFill);
+  Click(style_ids::kChangeFill);
   const std::uint32_t edited = m_dialog.GetWorkingStyle().GetCell(218)->GetColor().GetCode();
   EXPECT_EQ(edited, 4u);
   EXPECT_TRUE(m_dialog.IsModified());
@@ -257,10 +257,10 @@ TEST_F(DefineStyles, TheFillPageEditsTheWorkingStyleNotTheDocument) {
 
   mv::input::Key(VK_DOWN);
   mv::input::Key(VK_ESCAPE);  // a cancelled sheet changes nothing
-  Click(ids::kChangeFill);
+  Click(style_ids::kChangeFill);
   EXPECT_EQ(m_dialog.GetWorkingStyle().GetCell(218)->GetColor().GetCode(), edited);
 
-  Click(ids::kAddChange);
+  Click(style_ids::kAddChange);
   Click(IDOK);
   EXPECT_EQ(m_accent->GetCell(218)->GetColor().GetCode(), edited);
 }
@@ -270,13 +270,13 @@ TEST_F(DefineStyles, TheParagraphPageEditsTheWorkingStylesParagraphGroup) {
   m_normal->paragraph.leftIndent.SetDouble(12.5);
   m_normal->paragraph.spaceBefore.SetDouble(6);
   Open();
-  Choose(ids::kStyle, u"Normal");
+  Choose(style_ids::kStyle, u"Normal");
   mv::input::Key(VK_DOWN);  // the alignment buttons: left to centre
   mv::input::Key(VK_RETURN);
-  Click(ids::kChangeParagraph);
+  Click(style_ids::kChangeParagraph);
   EXPECT_EQ(m_dialog.GetWorkingStyle().paragraph.horizontalAlign.GetByte(), 1);
   EXPECT_TRUE(m_dialog.IsModified());
-  Click(ids::kAddChange);
+  Click(style_ids::kAddChange);
   Click(IDOK);
   EXPECT_EQ(m_normal->paragraph.horizontalAlign.GetByte(), 1);
   EXPECT_FLOAT_EQ(m_normal->paragraph.leftIndent.GetFloat(), 12.5f) << "untouched values come back unchanged";
@@ -289,7 +289,7 @@ TEST_F(DefineStyles, ANewStyleWithoutBaseTakesTheSelectedShapesLook) {
   CMVDefineStylesDlg dialog(m_document, nullptr, m_box);
   ASSERT_TRUE(dialog.Create(kDefineStylesTemplateId));
   AnswerName(u"Boxy");
-  ::SendMessageW(::GetDlgItem(dialog.GetSafeHwnd(), ids::kAddChange), BM_CLICK, 0, 0);
+  ::SendMessageW(::GetDlgItem(dialog.GetSafeHwnd(), style_ids::kAddChange), BM_CLICK, 0, 0);
   ::SendMessageW(::GetDlgItem(dialog.GetSafeHwnd(), IDOK), BM_CLICK, 0, 0);
   const CMVStyle* boxy = m_document.FindStyle(u"Boxy");
   ASSERT_NE(boxy, nullptr);
