@@ -49,6 +49,11 @@ void CMVFillPage::Fill(CMVDocument* document, CMVCommonObj* first) {
   m_first = first;
 }
 
+void CMVFillPage::FillLook(CMVDocument* document, const ShapeLook& look) {
+  Fill(document, nullptr);
+  m_preset = look;
+}
+
 const MV_COLOR_STORAGE* CMVFillPage::Palette() const {
   return m_document != nullptr ? m_document->GetIndexDecoder().GetPalette() : nullptr;
 }
@@ -57,7 +62,7 @@ BOOL CMVFillPage::OnInitDialog() {
   const BOOL result = CPropertyPage::OnInitDialog();
   m_hasWindow = true;
   CMVPaint* shape = m_first != nullptr ? m_first->AsPaint() : nullptr;
-  m_values = mv::LookOf(shape, m_document);
+  m_values = m_preset ? *m_preset : mv::LookOf(shape, m_document);
   // A shape without a fill of its own may still have its own shadow.
   if (shape != nullptr && shape->GetShadowPattern() != -2 && shape->GetShadowColor() != nullptr &&
       shape->GetShadowPatColor() != nullptr) {

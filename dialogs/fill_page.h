@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "dialogs/common_color_combo_box.h"
 #include "dialogs/shape_look.h"
@@ -31,6 +32,8 @@ class CMVFillPage : public CPropertyPage {
   ~CMVFillPage() override;
 
   void Fill(CMVDocument* document, CMVCommonObj* first);
+  // Shows `look` instead of a shape's values (a style being edited).
+  void FillLook(CMVDocument* document, const ShapeLook& look);
   const ShapeLook& GetValues() const { return m_values; }
   std::uint32_t ChangedMask() const { return m_changed; }
   // Sends the fill record of the changed values to `view` (none: nothing
@@ -51,6 +54,7 @@ class CMVFillPage : public CPropertyPage {
 
   int m_mode;
   ShapeLook m_values;
+  std::optional<ShapeLook> m_preset;
   std::uint32_t m_changed = 0;
   CMVDocument* m_document = nullptr;
   CMVCommonObj* m_first = nullptr;

@@ -94,6 +94,11 @@ void CMVLinePage::Fill(CMVDocument* document, CMVCommonObj* first) {
   m_first = first;
 }
 
+void CMVLinePage::FillLook(CMVDocument* document, const ShapeLook& look) {
+  Fill(document, nullptr);
+  m_preset = look;
+}
+
 const MV_COLOR_STORAGE* CMVLinePage::Palette() const {
   return m_document != nullptr ? m_document->GetIndexDecoder().GetPalette() : nullptr;
 }
@@ -105,7 +110,7 @@ BOOL CMVLinePage::OnInitDialog() {
   m_sizeBox = std::make_unique<CMVComboBoxControl>(this, kLineEndsSizeId);
   m_roundingEdit = std::make_unique<CMVEditControl>(this, kLineRoundingId);
   m_roundingSpin = std::make_unique<CMVSpinButtonControl>(this, kLineRoundingSpinId);
-  m_values = mv::LookOf(m_first != nullptr ? m_first->AsPaint() : nullptr, m_document);
+  m_values = m_preset ? *m_preset : mv::LookOf(m_first != nullptr ? m_first->AsPaint() : nullptr, m_document);
 
   const bool line = (m_mode & kLineGroup) != 0, ends = (m_mode & kEndsGroup) != 0;
   if (line) {

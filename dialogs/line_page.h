@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "dialogs/common_color_combo_box.h"
 #include "dialogs/mv_control.h"
@@ -51,6 +52,8 @@ class CMVLinePage : public CPropertyPage {
   ~CMVLinePage() override;
 
   void Fill(CMVDocument* document, CMVCommonObj* first);
+  // Shows `look` instead of a shape's values (a style being edited).
+  void FillLook(CMVDocument* document, const ShapeLook& look);
   // Corner rounding steps of the spin button, in document units.
   void SetRoundingStep(double step) { m_roundingStep = step; }
   const ShapeLook& GetValues() const { return m_values; }
@@ -85,6 +88,7 @@ class CMVLinePage : public CPropertyPage {
 
   int m_mode;
   ShapeLook m_values;
+  std::optional<ShapeLook> m_preset;
   std::uint32_t m_changed = 0;
   CMVDocument* m_document = nullptr;
   CMVCommonObj* m_first = nullptr;

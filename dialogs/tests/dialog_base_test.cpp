@@ -44,7 +44,7 @@ TEST_F(DialogHelp, F1AndTheHelpButtonOpenTheTopicOfTheTemplate) {
 
 TEST_F(DialogHelp, IdsWithoutARowOpenNothingAndAnEmptyTopicOpensTheManualStart) {
   {
-    CMVDialog dialog(495);
+    CMVDialog dialog(6001);
     mv::input::Key(VK_F1);
     mv::input::Key(VK_ESCAPE);
     dialog.DoModal();

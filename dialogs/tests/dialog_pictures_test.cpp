@@ -10,6 +10,7 @@
 
 #include "dialogs/custom_prop_dialog.h"
 #include "dialogs/define_custom_prop_dialog.h"
+#include "dialogs/define_styles_dialog.h"
 #include "dialogs/doc_props_sheet.h"
 #include "dialogs/grid_ruler_dialog.h"
 #include "dialogs/hyperlink_dialog.h"
@@ -28,6 +29,7 @@
 #include "core/text_attribute_groups.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
+#include "model/document/mv_style.h"
 #include "model/geometry/mv_shape.h"
 #include "model/shapes/custom_property.h"
 #include "platform/controls/print_provider.h"
@@ -100,6 +102,30 @@ TEST_F(DialogPictures, SnapAndGlue) {
                         CMVDocument::kGlueToGuides);
   CMVDlgSnapAndGlue dialog(document);
   ExpectLooksAsBefore(dialog, kSnapGlueTemplateId, "snap_glue_dialog.png");
+}
+
+// The define styles dialog on a style with a dashed blue line with an
+// arrowhead at its end, a red fill and a grey shadow, text groups included.
+TEST_F(DialogPictures, DefineStyles) {
+  mv::SetScreenSize(520, 380);
+  CMVDocument document;
+  (void)document.AddStyle(std::make_unique<CMVStyle>(u"Normal", nullptr));
+  CMVStyle& accent = document.AddStyle(std::make_unique<CMVStyle>(u"Accent", nullptr));
+  accent.SetIncludes(CMVStyle::kAll & ~CMVStyle::kTextBlock);
+  accent.GetCell(210)->SetLong(2);
+  accent.GetCell(211)->SetLong(12);
+  accent.GetCell(212)->SetColor(MV_COLOR(kColorRgb | 0xC03010));
+  accent.GetCell(214)->SetLong(4);
+  accent.GetCell(218)->SetColor(MV_COLOR(kColorRgb | 0x4050E0));
+  accent.GetCell(219)->SetLong(1);
+  accent.GetCell(221)->SetColor(MV_COLOR(kColorRgb | 0xA0A0A0));
+  CMVDefineStylesDlg dialog(document, nullptr, nullptr);
+  ASSERT_TRUE(dialog.Create(kDefineStylesTemplateId));
+  HWND list = ::GetDlgItem(dialog.GetSafeHwnd(), mv::styles_ids::kStyle);
+  ::SendMessageW(list, CB_SETCURSEL, 1, 0);  // Accent, after the new-style entry
+  ::SendMessageW(dialog.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(mv::styles_ids::kStyle, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+  ExpectScreenAsBefore(dialog, "define_styles_dialog.png");
 }
 
 TEST_F(DialogPictures, GridAndRuler) {

@@ -13,7 +13,7 @@ namespace {
 
 // Templates the tests open besides the library's own: a dialog with a help
 // button whose number has no help topic, and one without a button.
-constexpr std::string_view kTestResources = R"(dialog 495 0 0 160 60
+constexpr std::string_view kTestResources = R"(dialog 6001 0 0 160 60
   caption "Without topic"
   style WS_POPUP | WS_CAPTION | DS_MODALFRAME
   pushbutton "?" 1399 7 40 14 14
@@ -54,6 +54,13 @@ std::u16string FakeServices::AppString(int number) const {
     case 320: return u"None";
     case 330: return u"Document \"%s\" wasn't saved.\nSave it?";
     case 347: return u"Delete Page";
+    case 326: return u"Mavelin text preview";
+    case 377: return u"<New Style>";
+    case 378: return u"Add...";
+    case 379: return u"Change";
+    case 380: return u"Style with name \"%s\" already exist.";
+    case 381: return u"Please enter style name.";
+    case 382: return u"Apply current changes?";
     case 386: return u"Link to the file is not valid!";
     case 417: return u"The value of GridSpacing is not valid.\nPlease enter the number between 0 and %1.5g %s.";
     case 418: return u"The value of GridOrigin is not valid.\nPlease enter the number between 0 and %1.5g %s.";

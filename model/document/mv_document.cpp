@@ -295,6 +295,10 @@ bool CMVDocument::ApplyCommand(CMVCommand& command, CMVUndoManager* undo) {
     case kCmdLayerDeleted:
     case kCmdLayerAdded:
     case kCmdActiveLayer: return ApplyLayerListCommand(command, undo);
+    case kCmdStyleDeleted:
+    case kCmdStyleAdded:
+    case kCmdStyleRenamed:
+    case kCmdStyleIncludes: return ApplyStyleListCommand(command, undo);
     default: break;
   }
   if (ApplyConnectorSettingCommand(command, undo)) return true;
@@ -520,27 +524,8 @@ bool CMVDocument::MovePage(int from, int to, CMVUndoManager* undo) {
 // ---------------------------------------------------------------------------
 // Style list
 
-void CMVDocument::RenameStyle(CMVStyle& style, std::u16string newName) {
-  const std::u16string oldName = style.GetName();
-  style.SetName(newName);
-  m_graph.RenameStyleReferences(style.CellsOfGroups(style.GetIncludes()), oldName, newName);
-  OnStylesChanged();
-}
-
-void CMVDocument::SetStyleIncludes(CMVStyle& style, std::uint8_t includes, CMVUndoManager* undo) {
-  const std::uint8_t dropped = style.GetIncludes() & static_cast<std::uint8_t>(~includes);
-  m_graph.DropStyleDependents(style.CellsOfGroups(dropped), undo);
-  style.SetIncludes(includes);
-}
-
-bool CMVDocument::DeleteStyle(int index, CMVUndoManager* undo) {
-  CMVStyle* style = GetStyleAt(index);
-  if (style == nullptr) return false;
-  m_graph.DropStyleDependents(style->CellsOfGroups(CMVStyle::kAll), undo);
-  (void)TakeStyleAt(index);
-  OnStylesChanged();
-  return true;
-}
+// The style list's operations and their undo commands are in
+// document_style_list.cpp.
 
 // ---------------------------------------------------------------------------
 // What formula functions read

@@ -156,13 +156,27 @@ class CMVDocument : public CMVSIOwner,
   std::vector<CMVPage*> PageList() const;
 
   // Named styles: the list and its lookups are CMVMasterDoc's.
+  // Undo command types of the style list.
+  static constexpr int kCmdStyleDeleted = 320;   // holds the removed style and its index
+  static constexpr int kCmdStyleAdded = 321;     // value: the style's index
+  static constexpr int kCmdStyleRenamed = 322;   // holds the style and its former name
+  static constexpr int kCmdStyleIncludes = 323;  // holds the style and its former include byte
+  // Appends a style (the document takes it), recorded with `undo`.
+  CMVStyle& AddStyle(std::unique_ptr<CMVStyle> style, CMVUndoManager* undo);
+  using CMVMasterDoc::AddStyle;
   // Renames a style; formulas following it are changed to the new name.
-  void RenameStyle(CMVStyle& style, std::u16string newName);
+  void RenameStyle(CMVStyle& style, std::u16string newName, CMVUndoManager* undo = nullptr);
   // Changes the style's attribute groups; formulas reading cells of a group
   // the style no longer has lose those formulas (recorded with `undo`).
   void SetStyleIncludes(CMVStyle& style, std::uint8_t includes, CMVUndoManager* undo);
-  // Deletes a style; formulas that read its cells are removed first. The
-  // current style index stays on its style (none when it was this one).
+  // Makes the style at `index` what `copy` says: its name, the union of both
+  // include bytes, and the values of the groups `copy` includes through the
+  // typed setters, so that shapes following the style recalculate. False
+  // when there is no style at `index`.
+  bool ReplaceStyle(int index, const CMVStyle& copy, CMVUndoManager* undo);
+  // Deletes a style; formulas that read its cells are removed first, and
+  // `undo` keeps the style to put it back. The current style index stays on
+  // its style (none when it was this one).
   bool DeleteStyle(int index, CMVUndoManager* undo);
   // The named style's cell of a style number (210-248), or null when the
   // document has no style of that name or the style lacks that group.
@@ -541,6 +555,7 @@ class CMVDocument : public CMVSIOwner,
   bool ApplyFormulaCommand(CMVCommand& command, CMVUndoManager* undo);
   bool ApplyPageCommand(CMVCommand& command, CMVUndoManager* undo);
   bool ApplyLayerListCommand(CMVCommand& command, CMVUndoManager* undo);
+  bool ApplyStyleListCommand(CMVCommand& command, CMVUndoManager* undo);
   static bool IsObjectCommand(int type);
   bool ApplyObjectCommand(CMVCommand& command, CMVUndoManager* undo);
   // Enters (takes out of) the identifier maps the object and its members.

@@ -156,6 +156,13 @@ std::unique_ptr<CMVStyle> CMVMasterDoc::TakeStyleAt(int index) {
   return style;
 }
 
+CMVStyle& CMVMasterDoc::InsertStyleAt(std::unique_ptr<CMVStyle> style, int index) {
+  index = std::clamp(index, 0, GetStyleCount());
+  style->SetDocument(AsDocument());
+  if (m_currentStyle >= index) ++m_currentStyle;
+  return **m_styles.insert(m_styles.begin() + index, std::move(style));
+}
+
 bool CMVMasterDoc::MergeStyles(const MVStyleList& given) {
   const std::size_t before = m_styles.size();
   if (!AppendMissingStyles(m_styles, given)) return false;

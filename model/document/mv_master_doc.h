@@ -136,6 +136,9 @@ class CMVMasterDoc {
   // Takes the style at `index` out of the list, keeping the current style
   // index on the same style (none when it was that one).
   std::unique_ptr<CMVStyle> TakeStyleAt(int index);
+  // Puts a style back at `index` (clamped to the list), keeping the current
+  // style index on the same style.
+  CMVStyle& InsertStyleAt(std::unique_ptr<CMVStyle> style, int index);
 
   CMVRefStringProp m_infoTexts[kInfoTextCount];  // 114-118 of a document
   CMVRefDoubleProp m_shadowOffsetX;              // 122, 0.1 mm

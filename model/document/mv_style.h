@@ -65,6 +65,7 @@ class CMVStyle : public CMVUsageIndicator {
   // The cell of a style property number (210-248), or null when the number
   // names no style cell or the style does not define that group.
   CMVLinkProperty* GetCell(int number);
+  const CMVLinkProperty* GetCell(int number) const { return const_cast<CMVStyle*>(this)->GetCell(number); }
   // The cells of the given groups that formulas follow by name: three for
   // each of line, ends, fill and shadow, seven for character, paragraph and
   // text block (the alpha cells are not included).

@@ -6,6 +6,7 @@
 #include "dialogs/app_message_box.h"
 #include "dialogs/behaviour_page.h"
 #include "dialogs/dblclick_page.h"
+#include "dialogs/define_styles_dialog.h"
 #include "dialogs/line_page.h"
 #include "dialogs/object_prop_records.h"
 #include "dialogs/object_prop_sheet.h"
@@ -33,6 +34,7 @@ BEGIN_MESSAGE_MAP(CObjectPropCommands, CMVViewExtension)
   ON_COMMAND_RANGE(mv::kCmdLineWidthDetails, mv::kCmdLineWidthDetails, OnShapeProperties)
   ON_COMMAND_RANGE(mv::kCmdLinePatternDetails, mv::kCmdLinePatternDetails, OnShapeProperties)
   ON_COMMAND_RANGE(mv::kCmdFillPatternDetails, mv::kCmdFillPatternDetails, OnShapeProperties)
+  ON_COMMAND(mv::kCmdDefineStyles, OnDefineStyles)
   ON_COMMAND(kCmdBeginSheetApply, OnBeginSheetApply)
   ON_COMMAND(kCmdEndSheetApply, OnEndSheetApply)
 END_MESSAGE_MAP()
@@ -70,6 +72,14 @@ void CObjectPropCommands::OpenObjectPropertySheet(std::uint32_t flags, int start
   if (CMVLinePage* line = sheet->LinePage()) line->SetRoundingStep(m_view.GetLineWidthSpinStep());
   sheet->SetApplyTarget(m_view.GetSafeHwnd());
   if (sheet->DoModal() == IDOK) sheet->ApplyAll();
+}
+
+void CObjectPropCommands::OnDefineStyles() {
+  CMVDocument* document = m_view.GetModel();
+  if (document == nullptr) return;
+  CMVCommonObj* first = m_view.GetFirstSelected();
+  CMVDefineStylesDlg dialog(*document, nullptr, first != nullptr ? first->AsPaint() : nullptr);
+  (void)dialog.DoModal();
 }
 
 void CObjectPropCommands::OnBeginSheetApply() {

@@ -21,6 +21,7 @@ constexpr UINT kCmdFillProperties = 35279;
 constexpr UINT kCmdBehaviourProperties = 35276;
 constexpr UINT kCmdInformationProperties = 35277;
 constexpr UINT kCmdDoubleClickProperties = 35274;
+constexpr UINT kCmdDefineStyles = 36557;
 }  // namespace mv
 
 class CObjectPropCommands : public CMVViewExtension {
@@ -43,6 +44,9 @@ class CObjectPropCommands : public CMVViewExtension {
 
  protected:
   void OnShapeProperties(UINT id);
+  // The define styles dialog on the view's document, seeded from the first
+  // selected object.
+  void OnDefineStyles();
   void OnBeginSheetApply();
   void OnEndSheetApply();
 

@@ -10,6 +10,7 @@
 #include "dialogs/app_message_box.h"
 #include "dialogs/dblclick_page.h"
 #include "dialogs/dialog_resources.h"
+#include "model/document/mv_style.h"
 #include "model/geometry/mv_shape.h"
 #include "model/shapes/paint_rows.h"
 #include "platform/afx/afx_resource.h"
@@ -271,6 +272,39 @@ TEST_F(ShapePropertiesSheet, DoubleClickRunsTheChosenActionOnBothShapesAsOneStep
     EXPECT_EQ(shape->GetDoubleClick(), before);
     EXPECT_EQ(shape->GetActionDblClick(), beforeAction);
   }
+  EXPECT_FALSE(Model().GetUndoManager().CanUndo());
+}
+
+// Format > Define Styles on the selection: a style added in the dialog
+// takes the first selected shape's look, reaches the document on OK as one
+// undo step, and shapes can follow it.
+TEST_F(ShapePropertiesSheet, DefineStylesAddsAStyleFromTheSelectionAsOneStep) {
+  TwoDifferentBoxes();
+  const int styles = Model().GetStyleCount();
+  Tabs(2);  // the style list, the based-on list, Add...
+  mv::input::Key(VK_SPACE);  // the name dialog
+  mv::input::Text(u"Boxed");
+  mv::input::Key(VK_RETURN);
+  mv::input::Key(VK_RETURN);  // OK
+  ASSERT_TRUE(Run(mv::kCmdDefineStyles));
+  EXPECT_TRUE(m_messages.empty());
+  ASSERT_EQ(Model().GetStyleCount(), styles + 1);
+  CMVStyle* boxed = Model().FindStyle(u"Boxed");
+  ASSERT_NE(boxed, nullptr);
+  EXPECT_EQ(boxed->GetCell(212)->GetColor().GetCode(), 2u) << "the first selected shape's line colour";
+  EXPECT_EQ(boxed->GetCell(211)->GetLong(), 8);
+
+  mv::AppliedStyle style;
+  ASSERT_TRUE(Model().FindAppliedStyle(u"Boxed", style));
+  Model().BeginChange(true);
+  (void)m_b->ApplyStyle(&style, Model().GetRecordingUndo());
+  (void)Model().EndChange(true);
+  EXPECT_EQ(m_b->GetLineColor()->GetCode(), 2u) << "the second box follows the style";
+
+  ASSERT_TRUE(m_doc->Undo());
+  ASSERT_TRUE(m_doc->Undo());
+  EXPECT_EQ(Model().GetStyleCount(), styles);
+  EXPECT_EQ(m_b->GetLineColor()->GetCode(), 4u);
   EXPECT_FALSE(Model().GetUndoManager().CanUndo());
 }
 
