@@ -17,6 +17,7 @@
 #include "dialogs/mv_palette_dlg.h"
 #include "dialogs/object_prop_sheet.h"
 #include "dialogs/snap_glue_dialog.h"
+#include "dialogs/table_section_dialogs.h"
 #include "dialogs/tests/dialog_test_support.h"
 #include "dialogs/text_block_page.h"
 #include "dialogs/text_dialog_sheet.h"
@@ -100,6 +101,17 @@ TEST_F(DialogPictures, SnapAndGlue) {
                         CMVDocument::kGlueToGuides);
   CMVDlgSnapAndGlue dialog(document);
   ExpectLooksAsBefore(dialog, kSnapGlueTemplateId, "snap_glue_dialog.png");
+}
+
+TEST_F(DialogPictures, TableSectionDialogs) {
+  CMVDlgInsSection insert;
+  insert.available = {true, true, false, true, false, true, false};
+  ExpectLooksAsBefore(insert, kInsertSectionTemplateId, "insert_section_dialog.png");
+  CMVDlgViewSections view;
+  for (std::size_t i = 0; i < 9; ++i) view.available[i] = view.visible[i] = true;
+  view.visible[5] = false;
+  view.visible[12] = true;  // kept on a section the shape lacks
+  ExpectLooksAsBefore(view, kViewSectionsTemplateId, "show_sections_dialog.png");
 }
 
 TEST_F(DialogPictures, GridAndRuler) {
