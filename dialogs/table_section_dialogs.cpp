@@ -1,5 +1,7 @@
 #include "dialogs/table_section_dialogs.h"
 
+#include <algorithm>
+
 namespace {
 
 template <std::size_t N>
@@ -32,6 +34,13 @@ BOOL CMVDlgInsSection::OnInitDialog() {
   (void)CMVDialog::OnInitDialog();
   MakeBoxes(this, kBoxIds, m_boxes);
   CreateControls();
+  // With no box to tick, OK takes the focus so that Enter still closes.
+  if (std::find(available.begin(), available.end(), true) == available.end()) {
+    if (CWnd* ok = GetDlgItem(IDOK)) {
+      GotoDlgCtrl(ok);
+      return FALSE;
+    }
+  }
   return TRUE;
 }
 

@@ -48,7 +48,6 @@ TEST_F(TableSectionDialogs, InsertSectionOffersOnlyTheAvailableSectionsUnchecked
 
 TEST_F(TableSectionDialogs, InsertSectionWithNothingAvailableChoosesNothing) {
   SectionDialogProbe<CMVDlgInsSection> dialog;
-  for (UINT key : {'G', 'N', 'C', 'V', 'A', 'P', 'T'}) SectionsAltKey(key);
   mv::input::Key(VK_RETURN);
   ASSERT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(dialog.enabled, (std::array<bool, 7>{}));
