@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <span>
@@ -28,6 +29,7 @@
 #include "platform/afx/afx_win_app.h"
 #include "platform/controls/message_box.h"
 #include "platform/user/clipboard.h"
+#include "platform/user/display.h"
 #include "platform/user/headless.h"
 
 namespace {
@@ -77,9 +79,13 @@ class TableWindow : public ::testing::Test {
   }
   static void TearDownTestSuite() { mv::RegisterTextBlockMaker(nullptr); }
 
+  // The headless screen; a real display for the look on a virtual X server.
+  virtual void StartWindowSystem() { mv::SetScreenSize(1024, 768); }
+
   void SetUp() override {
     mv::ResetWindowSystem();
-    mv::SetScreenSize(1024, 768);
+    StartWindowSystem();
+    if (IsSkipped() || HasFatalFailure()) return;
     mv::ClearResources();
     const mv::ResourceBundle bundle{
         "table_test", std::span(reinterpret_cast<const std::uint8_t*>(kResources.data()), kResources.size()), {}};
@@ -867,6 +873,45 @@ TEST_F(TableWindow, TabStopRowsAppendOneStepOnOrInsertHalfway) {
   ASSERT_TRUE(m_doc->Undo());
   EXPECT_EQ(block.GetTabStopCount(), 4);
   EXPECT_FLOAT_EQ(block.GetTabStop(0).position.GetFloat(), 100);
+}
+
+// The table with every insertable section added, on a real display: a
+// screenshot for a look.
+class TableWindowOnDisplay : public TableWindow {
+ protected:
+  void StartWindowSystem() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !std::getenv("MV_SHOT_DIR")) GTEST_SKIP() << "runs on a virtual X server (tools/display_shot.sh)";
+    ASSERT_TRUE(mv::StartX11Display(display));
+  }
+  void TearDown() override {
+    if (IsSkipped()) return;
+    TableWindow::TearDown();
+    mv::StopDisplay();
+  }
+};
+
+TEST_F(TableWindowOnDisplay, NewSectionsInTheTable) {
+  CGridView* view = Open();
+  ASSERT_NE(view, nullptr);
+  for (CView* other : m_doc->Views())
+    if (other != view) other->GetParentFrame()->ShowWindow(SW_HIDE);
+  ASSERT_TRUE(view->InsertSections({true, true, true, true, true, true, false}));
+  std::array<bool, 19> available{}, shown{};
+  view->GetShowEntries(available, shown);
+  for (std::size_t hidden : {2u, 3u, 4u, 5u}) shown[hidden] = false;  // line, fill, protection, miscellaneous
+  view->ShowSections(shown);
+  SelectFirstCellOf(*view, IndexOfKind(*view, kind::kControlHandles), 1);
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kAddRow);
+  m_frame->MoveWindow(0, 0, 1200, 860);
+  view->GetParentFrame()->MoveWindow(0, 0, 1150, 780);
+  for (int i = 0; i < 40; ++i) {
+    mv::PumpMessages();
+    ::usleep(25000);
+  }
+  const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/table_sections.png";
+  const std::string command = "import -window root '" + shot + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
 }
 
 }  // namespace
