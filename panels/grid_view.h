@@ -39,6 +39,7 @@ constexpr UINT kCut = 57635;
 constexpr UINT kPaste = 57637;
 constexpr UINT kUndo = 57643;
 constexpr UINT kRedo = 57644;
+constexpr UINT kNewWindow = 57648;
 }  // namespace table_cmd
 }  // namespace mv
 
@@ -180,6 +181,8 @@ class CGridView : public CBaseView {
   void OnShowSections();
   void OnAddRow() { AddRow(); }
   void OnDeleteRow() { DeleteRow(); }
+  // One more table window on the same object, refused while a script runs.
+  void OnNewWindow();
 
  protected:
   void OnUpdateLockValue(CCmdUI* ui);
@@ -191,6 +194,7 @@ class CGridView : public CBaseView {
   void OnUpdateAlways(CCmdUI* ui);
   void OnUpdateAddRow(CCmdUI* ui);
   void OnUpdateDeleteRow(CCmdUI* ui);
+  void OnUpdateNewWindow(CCmdUI* ui);
 
   void OnSize(UINT type, int cx, int cy);
   void OnLButtonDown(UINT flags, CPoint point);

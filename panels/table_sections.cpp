@@ -10,6 +10,7 @@
 #include "model/geometry/mv_shape.h"
 #include "model/shapes/paint.h"
 #include "model/text/text_object.h"
+#include "script/basic_program.h"
 #include "panels/grid_view.h"
 #include "view/core/mavel_view.h"
 
@@ -337,3 +338,17 @@ void CGridView::DeleteRow() {
 
 void CGridView::OnUpdateAddRow(CCmdUI* ui) { ui->Enable(CanAddRow()); }
 void CGridView::OnUpdateDeleteRow(CCmdUI* ui) { ui->Enable(CanDeleteRow()); }
+
+// ---------------------------------------------------------------------------
+// New Window
+
+void CGridView::OnNewWindow() {
+  CMavelDoc* doc = GetDrawing();
+  CMVPaint* object = GetTableObject();
+  if (doc == nullptr || object == nullptr || CBProgram::CurrentProgram() != nullptr) return;
+  (void)doc->OpenTableWindow(*object);
+}
+
+void CGridView::OnUpdateNewWindow(CCmdUI* ui) {
+  ui->Enable(GetTableObject() != nullptr && CBProgram::CurrentProgram() == nullptr);
+}

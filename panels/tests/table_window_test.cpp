@@ -875,6 +875,20 @@ TEST_F(TableWindow, TabStopRowsAppendOneStepOnOrInsertHalfway) {
   EXPECT_FLOAT_EQ(block.GetTabStop(0).position.GetFloat(), 100);
 }
 
+TEST_F(TableWindow, NewWindowOpensAnotherTableOnTheSameShape) {
+  CGridView* view = Open();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Enabled(*view, mv::table_cmd::kNewWindow));
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kNewWindow);
+  mv::PumpMessages();
+  const std::vector<CBaseView*> tables = m_doc->GetTableViews(m_box);
+  ASSERT_EQ(tables.size(), 2u);
+  for (CBaseView* table : tables) {
+    ASSERT_NE(dynamic_cast<CGridView*>(table), nullptr);
+    EXPECT_EQ(table->GetTableObject(), m_box);
+  }
+}
+
 // The table with every insertable section added, on a real display: a
 // screenshot for a look.
 class TableWindowOnDisplay : public TableWindow {
