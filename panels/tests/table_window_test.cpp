@@ -561,18 +561,17 @@ bool Enabled(CGridView& view, UINT command) {
   return ui.enabled;
 }
 
+// Makes `row` of a section current, in the column of the section's first cell.
 void SelectFirstCellOf(CGridView& view, int section, int row) {
-  int r = 0, c = 0;
-  ASSERT_TRUE(view.GetSections()[section]->FirstCell(false, r, c));
-  (void)r;
-  view.SelectCell(section, row, c);
+  int firstRow = 0, column = 0;
+  ASSERT_TRUE(view.GetSections()[section]->FirstCell(false, firstRow, column));
+  view.SelectCell(section, row, column);
 }
 
 TEST_F(TableWindow, EverySectionInsertedThroughTheDialogShowsAndIsOneUndoStep) {
   ASSERT_TRUE(mv::RegisterDialogResources().ok());
   CGridView* view = Open();
   ASSERT_NE(view, nullptr);
-  const std::string before = TableText(*view);
   EXPECT_EQ(view->InsertableEntries(), (std::array<bool, 7>{true, true, true, true, true, true, true}));
   EXPECT_TRUE(Enabled(*view, mv::table_cmd::kInsertSection));
   for (UINT key : {'G', 'N', 'C', 'V', 'A', 'P', 'T'}) TableAltKey(key);
@@ -618,7 +617,6 @@ TEST_F(TableWindow, EverySectionInsertedThroughTheDialogShowsAndIsOneUndoStep) {
             0);
   EXPECT_EQ(IndexOfKind(*view, kind::kConnectionPoints), -1);
   EXPECT_EQ(IndexOfKind(*view, kind::kGeometry, 1), -1);
-  (void)before;
 }
 
 TEST_F(TableWindow, InsertingGeometryShowsEveryGeometrySectionAndNothingChosenChangesNothing) {
