@@ -74,6 +74,49 @@ dialog 492 0 0 214 162
   pushbutton "?" 1399 7 144 14 14
 end
 
+dialog 485 0 0 150 148
+  caption "Insert Section"
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER
+  ltext "Available sections:" IDC_STATIC 7 6 136 8
+  checkbox "&Geometry" 1000 14 20 120 10 style WS_TABSTOP
+  checkbox "Co&nnection points" 1002 14 34 120 10 style WS_TABSTOP
+  checkbox "&Control handles" 1001 14 48 120 10 style WS_TABSTOP
+  checkbox "&Variables" 1003 14 62 120 10 style WS_TABSTOP
+  checkbox "&Actions" 1004 14 76 120 10 style WS_TABSTOP
+  checkbox "Custom &properties" 1006 14 90 120 10 style WS_TABSTOP
+  checkbox "&Text" 1005 14 104 120 10 style WS_TABSTOP
+  pushbutton "?" 1399 7 126 14 14
+  defpushbutton "OK" IDOK 39 126 50 14 style WS_TABSTOP
+  pushbutton "Cancel" IDCANCEL 93 126 50 14 style WS_TABSTOP
+end
+
+dialog 482 0 0 236 172
+  caption "Show Sections"
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER
+  checkbox "&Object transform" 1000 7 7 108 10 style WS_TABSTOP
+  checkbox "&Geometry" 1001 7 21 108 10 style WS_TABSTOP
+  checkbox "&Line format" 1002 7 35 108 10 style WS_TABSTOP
+  checkbox "&Fill format" 1003 7 49 108 10 style WS_TABSTOP
+  checkbox "&Protection" 1004 7 63 108 10 style WS_TABSTOP
+  checkbox "&Miscellaneous" 1005 7 77 108 10 style WS_TABSTOP
+  checkbox "Co&nnection points" 1006 7 91 108 10 style WS_TABSTOP
+  checkbox "&Control handles" 1007 7 105 108 10 style WS_TABSTOP
+  checkbox "&Variables" 1008 7 119 108 10 style WS_TABSTOP
+  checkbox "&Ends" 1015 7 133 108 10 style WS_TABSTOP
+  checkbox "Text t&ransform" 1009 121 7 108 10 style WS_TABSTOP
+  checkbox "Ch&aracter format" 1010 121 21 108 10 style WS_TABSTOP
+  checkbox "Text &block format" 1011 121 35 108 10 style WS_TABSTOP
+  checkbox "Text &tab stops" 1017 121 49 108 10 style WS_TABSTOP
+  checkbox "Paragrap&h format" 1012 121 63 108 10 style WS_TABSTOP
+  checkbox "Te&xt fields" 1013 121 77 108 10 style WS_TABSTOP
+  checkbox "Act&ions" 1014 121 91 108 10 style WS_TABSTOP
+  checkbox "C&ustom properties" 1016 121 105 108 10 style WS_TABSTOP
+  checkbox "Glue &details" 1018 121 119 108 10 style WS_TABSTOP
+  pushbutton "?" 1399 7 152 14 14
+  defpushbutton "OK" IDOK 125 152 50 14 style WS_TABSTOP
+  pushbutton "Cancel" IDCANCEL 179 152 50 14 style WS_TABSTOP
+end
+
 dialog 494 0 0 232 146
   caption "Grid & Ruler"
   style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER

@@ -134,6 +134,16 @@ BEGIN_MESSAGE_MAP(CGridView, CBaseView)
   ON_COMMAND(mv::table_cmd::kEditChanged, OnEditChanged)
   ON_COMMAND(mv::table_cmd::kSaveAsText, OnSaveAsText)
   ON_UPDATE_COMMAND_UI(mv::table_cmd::kSaveAsText, OnUpdateAlways)
+  ON_COMMAND(mv::table_cmd::kInsertSection, OnInsertSection)
+  ON_UPDATE_COMMAND_UI(mv::table_cmd::kInsertSection, OnUpdateAlways)
+  ON_COMMAND(mv::table_cmd::kShowSections, OnShowSections)
+  ON_UPDATE_COMMAND_UI(mv::table_cmd::kShowSections, OnUpdateAlways)
+  ON_COMMAND(mv::table_cmd::kAddRow, OnAddRow)
+  ON_UPDATE_COMMAND_UI(mv::table_cmd::kAddRow, OnUpdateAddRow)
+  ON_COMMAND(mv::table_cmd::kDeleteRow, OnDeleteRow)
+  ON_UPDATE_COMMAND_UI(mv::table_cmd::kDeleteRow, OnUpdateDeleteRow)
+  ON_COMMAND(mv::table_cmd::kNewWindow, OnNewWindow)
+  ON_UPDATE_COMMAND_UI(mv::table_cmd::kNewWindow, OnUpdateNewWindow)
   ON_COMMAND(mv::table_cmd::kPageUp, OnPageUp)
   ON_COMMAND(mv::table_cmd::kPageDown, OnPageDown)
 END_MESSAGE_MAP()
@@ -667,6 +677,11 @@ LRESULT CGridView::OnContextMenu(WPARAM, LPARAM lParam) {
   HMENU menu = ::CreatePopupMenu();
   if (menu == nullptr) return 0;
   ::AppendMenuW(menu, MF_STRING, mv::table_cmd::kCopyCell, u"&Copy Cell");
+  ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenuW(menu, MF_STRING, mv::table_cmd::kInsertSection, u"&Insert Section...");
+  ::AppendMenuW(menu, MF_STRING, mv::table_cmd::kShowSections, u"S&ections...");
+  ::AppendMenuW(menu, MF_STRING | (CanAddRow() ? 0 : MF_GRAYED), mv::table_cmd::kAddRow, u"&Add Row");
+  ::AppendMenuW(menu, MF_STRING | (CanDeleteRow() ? 0 : MF_GRAYED), mv::table_cmd::kDeleteRow, u"&Delete Row");
   ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   ::AppendMenuW(menu, MF_STRING | (m_formulas ? 0 : MF_CHECKED), mv::table_cmd::kValuesMode, u"Show &Values");
   ::AppendMenuW(menu, MF_STRING | (m_formulas ? MF_CHECKED : 0), mv::table_cmd::kFormulasMode, u"Show &Formulas");

@@ -6,6 +6,7 @@
 // compiled into the cell as one undo step of the document.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,10 @@ constexpr UINT kApply = 36545;
 constexpr UINT kCopyCell = 36547;
 constexpr UINT kValuesMode = 36548;
 constexpr UINT kFormulasMode = 36549;
+constexpr UINT kInsertSection = 36550;
+constexpr UINT kShowSections = 36551;
+constexpr UINT kAddRow = 36552;
+constexpr UINT kDeleteRow = 36553;
 constexpr UINT kEditChanged = 36555;
 constexpr UINT kSaveAsText = 37495;
 constexpr UINT kPageUp = 37508;
@@ -34,6 +39,7 @@ constexpr UINT kCut = 57635;
 constexpr UINT kPaste = 57637;
 constexpr UINT kUndo = 57643;
 constexpr UINT kRedo = 57644;
+constexpr UINT kNewWindow = 57648;
 }  // namespace table_cmd
 }  // namespace mv
 
@@ -147,6 +153,37 @@ class CGridView : public CBaseView {
   // could not be written.
   bool SaveTableAs(const std::u16string& path);
 
+  // ---- sections and rows (table_sections.cpp) ----
+  // Entries of the insert-section dialog: geometry, connection points,
+  // control handles, variables, actions, custom properties, text.
+  static constexpr std::size_t kInsertEntries = 7;
+  static const std::array<std::uint32_t, kInsertEntries>& InsertEntryKinds();
+  // Entries of the show-sections dialog, one section kind each.
+  static constexpr std::size_t kShowEntries = 19;
+  static const std::array<std::uint32_t, kShowEntries>& ShowEntryKinds();
+  // Which insert entries the shown object can take.
+  std::array<bool, kInsertEntries> InsertableEntries() const;
+  // Adds the chosen sections to the object as one undo step; false when
+  // nothing was added.
+  bool InsertSections(const std::array<bool, kInsertEntries>& chosen);
+  // Show entries: whether a section of the kind exists, and whether it is
+  // shown (the last one's state where several share the kind).
+  void GetShowEntries(std::array<bool, kShowEntries>& available, std::array<bool, kShowEntries>& visible) const;
+  // Every section takes its entry's flag; a current section that went out
+  // of sight hands the selection on.
+  void ShowSections(const std::array<bool, kShowEntries>& visible);
+  bool CanAddRow() const;
+  bool CanDeleteRow() const;
+  // One undo step each; the table is built again keeping the current cell.
+  void AddRow();
+  void DeleteRow();
+  void OnInsertSection();
+  void OnShowSections();
+  void OnAddRow() { AddRow(); }
+  void OnDeleteRow() { DeleteRow(); }
+  // One more table window on the same object, refused while a script runs.
+  void OnNewWindow();
+
  protected:
   void OnUpdateLockValue(CCmdUI* ui);
   void OnUpdateCopyCell(CCmdUI* ui);
@@ -155,6 +192,9 @@ class CGridView : public CBaseView {
   void OnUpdateValuesMode(CCmdUI* ui);
   void OnUpdateFormulasMode(CCmdUI* ui);
   void OnUpdateAlways(CCmdUI* ui);
+  void OnUpdateAddRow(CCmdUI* ui);
+  void OnUpdateDeleteRow(CCmdUI* ui);
+  void OnUpdateNewWindow(CCmdUI* ui);
 
   void OnSize(UINT type, int cx, int cy);
   void OnLButtonDown(UINT flags, CPoint point);
@@ -186,6 +226,14 @@ class CGridView : public CBaseView {
   void ScrollTo(int bar, int position);
   void ShowFormulaTextOfCurrent();
   void UpdateCursor(CPoint point);
+  // The current section, null when none.
+  const CMVSITable* CurrentSection() const;
+  // The number of the geometry section at `section` among the object's
+  // geometry sections.
+  int GeometryNumber(int section) const;
+  // Closes a row or section change: the views hear of the object, the
+  // change ends with a full refresh and the table is built again.
+  void EndTableChange(CMVDocument& model, CMVPaint& object);
 
   mv::TableSections m_sections;
   std::int32_t m_objectId = 0;  // 0: no object

@@ -18,6 +18,7 @@
 #include "dialogs/mv_palette_dlg.h"
 #include "dialogs/object_prop_sheet.h"
 #include "dialogs/snap_glue_dialog.h"
+#include "dialogs/table_section_dialogs.h"
 #include "dialogs/tests/dialog_test_support.h"
 #include "dialogs/text_block_page.h"
 #include "dialogs/text_dialog_sheet.h"
@@ -126,6 +127,17 @@ TEST_F(DialogPictures, DefineStyles) {
   ::SendMessageW(dialog.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(mv::styles_ids::kStyle, CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(list));
   ExpectScreenAsBefore(dialog, "define_styles_dialog.png");
+}
+
+TEST_F(DialogPictures, TableSectionDialogs) {
+  CMVDlgInsSection insert;
+  insert.available = {true, true, false, true, false, true, false};
+  ExpectLooksAsBefore(insert, kInsertSectionTemplateId, "insert_section_dialog.png");
+  CMVDlgViewSections view;
+  for (std::size_t i = 0; i < 9; ++i) view.available[i] = view.visible[i] = true;
+  view.visible[5] = false;
+  view.visible[12] = true;  // kept on a section the shape lacks
+  ExpectLooksAsBefore(view, kViewSectionsTemplateId, "show_sections_dialog.png");
 }
 
 TEST_F(DialogPictures, GridAndRuler) {

@@ -99,6 +99,11 @@ class CMVCommonObj : public CMVSIOwner, public CMVEasy_Sin_Cos {
   virtual bool TextFillsFrame() { return false; }
   virtual std::int32_t GetDragKind() const { return -1; }
   virtual bool IsSectionEmpty(std::uint32_t) { return false; }
+  // Whether the shape table's Insert Section can add a section of `kind`:
+  // a drawn shape takes any number of geometry sections (64); the row
+  // sections and the text block are inserted only while missing, rows are
+  // added to them afterwards.
+  bool CanInsertSection(std::uint32_t kind) { return kind == 64 ? AsShape() != nullptr : IsSectionEmpty(kind); }
   // Undo commands saving the pin, the angle, or both; null here.
   virtual std::unique_ptr<CMVCommand> NewPinCommand() { return nullptr; }
   virtual std::unique_ptr<CMVCommand> NewAngleCommand() { return nullptr; }

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <span>
 #include <sstream>
 
 #include "core/mv_property.h"
+#include "dialogs/dialog_resources.h"
+#include "model/text/text_object.h"
 #include "core/undo_manager.h"
 #include "docwindows/doc_manager.h"
 #include "docwindows/mavel_doc.h"
@@ -26,6 +29,7 @@
 #include "platform/afx/afx_win_app.h"
 #include "platform/controls/message_box.h"
 #include "platform/user/clipboard.h"
+#include "platform/user/display.h"
 #include "platform/user/headless.h"
 
 namespace {
@@ -71,11 +75,17 @@ class TableWindow : public ::testing::Test {
   static void SetUpTestSuite() {
     mv::InstallFormulaCompiler();
     mv::InstallFormulaEngine();
+    CMVText::RegisterTextBlockMaker();
   }
+  static void TearDownTestSuite() { mv::RegisterTextBlockMaker(nullptr); }
+
+  // The headless screen; a real display for the look on a virtual X server.
+  virtual void StartWindowSystem() { mv::SetScreenSize(1024, 768); }
 
   void SetUp() override {
     mv::ResetWindowSystem();
-    mv::SetScreenSize(1024, 768);
+    StartWindowSystem();
+    if (IsSkipped() || HasFatalFailure()) return;
     mv::ClearResources();
     const mv::ResourceBundle bundle{
         "table_test", std::span(reinterpret_cast<const std::uint8_t*>(kResources.data()), kResources.size()), {}};
@@ -510,6 +520,410 @@ TEST_F(TableWindow, LooksLikeATableWithItsCurrentCellFramed) {
   // The current section's title in the current-section colour.
   const RECT title = view->CellRect(s, 0, -1);
   EXPECT_EQ(screen.Pixel(origin.x + title.left + 95, origin.y + title.top + 3), RGB(61, 128, 223));
+}
+
+// ---------------------------------------------------------------------------
+// Sections and rows
+
+void TableAltKey(UINT vk) {
+  mv::input::KeyDown(VK_MENU);
+  mv::input::Key(vk);
+  mv::input::KeyUp(VK_MENU);
+}
+
+std::vector<std::uint32_t> SectionKinds(const CGridView& view) {
+  std::vector<std::uint32_t> kinds;
+  for (const auto& s : view.GetSections()) kinds.push_back(s->GetKind());
+  return kinds;
+}
+
+int IndexOfKind(const CGridView& view, std::uint32_t k, int nth = 0) {
+  const auto& sections = view.GetSections();
+  for (int i = 0; i < static_cast<int>(sections.size()); ++i)
+    if (sections[i]->GetKind() == k && nth-- == 0) return i;
+  return -1;
+}
+
+// The whole table as its text export writes it: every row of every section.
+std::string TableText(const CGridView& view) { return mv::TableAsText(view.GetSections(), 8, 14); }
+
+// What the menus ask of the view before they show a command.
+bool Enabled(CGridView& view, UINT command) {
+  struct Probe : CCmdUI {
+    void Enable(BOOL on) override {
+      enabled = on != FALSE;
+      m_bEnableChanged = TRUE;
+    }
+    bool enabled = false;
+  } ui;
+  ui.m_nID = command;
+  EXPECT_TRUE(view.OnCmdMsg(command, CN_UPDATE_COMMAND_UI, &ui, nullptr)) << command;
+  return ui.enabled;
+}
+
+// Makes `row` of a section current, in the column of the section's first cell.
+void SelectFirstCellOf(CGridView& view, int section, int row) {
+  int firstRow = 0, column = 0;
+  ASSERT_TRUE(view.GetSections()[section]->FirstCell(false, firstRow, column));
+  view.SelectCell(section, row, column);
+}
+
+TEST_F(TableWindow, EverySectionInsertedThroughTheDialogShowsAndIsOneUndoStep) {
+  ASSERT_TRUE(mv::RegisterDialogResources().ok());
+  CGridView* view = Open();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->InsertableEntries(), (std::array<bool, 7>{true, true, true, true, true, true, true}));
+  EXPECT_TRUE(Enabled(*view, mv::table_cmd::kInsertSection));
+  for (UINT key : {'G', 'N', 'C', 'V', 'A', 'P', 'T'}) TableAltKey(key);
+  mv::input::Key(VK_RETURN);
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kInsertSection);
+  mv::PumpMessages();
+
+  const std::vector<std::uint32_t> kinds = SectionKinds(*view);
+  for (std::uint32_t k : {kind::kConnectionPoints, kind::kControlHandles, kind::kVariables, kind::kActions,
+                          kind::kCustomProperties, kind::kCharacter, kind::kTabStops, kind::kTextFields}) {
+    SCOPED_TRACE(k);
+    const int at = IndexOfKind(*view, k);
+    ASSERT_GE(at, 0);
+    EXPECT_TRUE(view->GetSections()[at]->IsVisible());
+  }
+  EXPECT_GE(IndexOfKind(*view, kind::kGeometry, 1), 0) << "a second geometry section";
+  ASSERT_EQ(m_box->GetSectionCount(), 2);
+  // The new section is the diagonal of the frame.
+  const CMVGeometrySection& diagonal = *m_box->GetSection(1);
+  ASSERT_EQ(diagonal.GetSegmentCount(), 2);
+  EXPECT_DOUBLE_EQ(diagonal.GetSegment(1)->GetEndPoint().x, m_box->GetWidth());
+  EXPECT_DOUBLE_EQ(diagonal.GetSegment(1)->GetEndPoint().y, m_box->GetHeight());
+  // Connection and control points at the centre of the frame.
+  ASSERT_EQ(m_box->GetConnectionPointCount(), 1);
+  EXPECT_DOUBLE_EQ(m_box->GetConnectionPointAt(0)->x.GetDouble(), m_box->GetWidth() / 2);
+  EXPECT_DOUBLE_EQ(m_box->GetConnectionPointAt(0)->y.GetDouble(), m_box->GetHeight() / 2);
+  ASSERT_EQ(m_box->GetControlPointCount(), 1);
+  EXPECT_DOUBLE_EQ(m_box->GetControlPointAt(0)->x.GetDouble(), m_box->GetWidth() / 2);
+  EXPECT_EQ(m_box->GetVariableCount(), 1);
+  EXPECT_EQ(m_box->GetActionCount(), 1);
+  EXPECT_EQ(m_box->GetCustomPropCount(), 1);
+  EXPECT_NE(m_box->GetTextBlockIfAny(), nullptr);
+  // What exists now is added to row by row; only geometry can come again.
+  EXPECT_EQ(view->InsertableEntries(), (std::array<bool, 7>{true, false, false, false, false, false, false}));
+
+  // One undo step takes back the geometry and the rows.
+  ASSERT_TRUE(m_doc->Undo());
+  mv::PumpMessages();
+  EXPECT_FALSE(Model().GetUndoManager().CanUndo());
+  EXPECT_EQ(m_box->GetSectionCount(), 1);
+  EXPECT_EQ(m_box->GetConnectionPointCount() + m_box->GetControlPointCount() + m_box->GetVariableCount() +
+                m_box->GetActionCount() + m_box->GetCustomPropCount(),
+            0);
+  EXPECT_EQ(IndexOfKind(*view, kind::kConnectionPoints), -1);
+  EXPECT_EQ(IndexOfKind(*view, kind::kGeometry, 1), -1);
+}
+
+TEST_F(TableWindow, InsertingGeometryShowsEveryGeometrySectionAndNothingChosenChangesNothing) {
+  CGridView* view = Open();
+  ASSERT_NE(view, nullptr);
+  std::array<bool, 19> shown{};
+  std::array<bool, 19> available{};
+  view->GetShowEntries(available, shown);
+  shown[1] = false;  // geometry hidden
+  view->ShowSections(shown);
+  ASSERT_FALSE(view->GetSections()[IndexOfKind(*view, kind::kGeometry)]->IsVisible());
+
+  EXPECT_FALSE(view->InsertSections({}));
+  EXPECT_FALSE(Model().GetUndoManager().CanUndo()) << "nothing added, nothing to undo";
+
+  ASSERT_TRUE(view->InsertSections({true, false, false, false, false, false, false}));
+  for (int nth : {0, 1}) {
+    const int at = IndexOfKind(*view, kind::kGeometry, nth);
+    ASSERT_GE(at, 0);
+    EXPECT_TRUE(view->GetSections()[at]->IsVisible()) << nth;
+  }
+}
+
+TEST_F(TableWindow, SectionsHiddenAndShownAgainThroughTheDialog) {
+  ASSERT_TRUE(mv::RegisterDialogResources().ok());
+  CGridView* view = Open();
+  ASSERT_NE(view, nullptr);
+  int s = 0, r = 0, c = 0;
+  ASSERT_TRUE(FindCell(*view, kWidth, s, r, c));
+  ASSERT_EQ(s, IndexOfKind(*view, kind::kTransform));
+  view->SelectCell(s, r, c);
+  const int height = view->GetContentHeight();
+
+  // A box without text: its text entries cannot be ticked.
+  std::array<bool, 19> available{}, shown{};
+  view->GetShowEntries(available, shown);
+  for (std::size_t text : {9u, 10u, 11u, 12u, 13u, 14u}) EXPECT_FALSE(available[text]) << text;
+  EXPECT_TRUE(available[0] && shown[0] && available[1] && shown[1]);
+
+  // Object transform off: the selection moves on to the next section shown.
+  TableAltKey('O');
+  mv::input::Key(VK_RETURN);
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kShowSections);
+  mv::PumpMessages();
+  EXPECT_FALSE(view->GetSections()[s]->IsVisible());
+  EXPECT_LT(view->GetContentHeight(), height);
+  EXPECT_GT(view->GetCurrentSection(), s);
+  EXPECT_TRUE(view->GetSections()[view->GetCurrentSection()]->IsVisible());
+  EXPECT_GT(view->GetSections()[view->GetCurrentSection()]->GetCurrentRow(), 0);
+  EXPECT_EQ(view->GetVisibleSectionsMask() & kind::kTransform, 0u);
+
+  // Cancel changes nothing; on again restores the layout.
+  TableAltKey('O');
+  mv::input::Key(VK_ESCAPE);
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kShowSections);
+  EXPECT_FALSE(view->GetSections()[s]->IsVisible());
+  TableAltKey('O');
+  mv::input::Key(VK_RETURN);
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kShowSections);
+  EXPECT_TRUE(view->GetSections()[s]->IsVisible());
+  EXPECT_EQ(view->GetContentHeight(), height);
+
+  // Hiding every section leaves none current and stops the typing; showing
+  // them again makes the first cell current.
+  view->SetFormulaText(u"12");
+  ASSERT_TRUE(view->IsEditing());
+  view->ShowSections({});
+  EXPECT_EQ(view->GetCurrentSection(), -1);
+  EXPECT_FALSE(view->IsEditing());
+  std::array<bool, 19> all;
+  all.fill(true);
+  view->ShowSections(all);
+  ASSERT_EQ(view->GetCurrentSection(), 0);
+  EXPECT_GT(view->GetSections()[0]->GetCurrentRow(), 0);
+}
+
+TEST_F(TableWindow, RowsOfTheListSectionsAreAddedAfterTheCurrentOneAndDeleted) {
+  CGridView* view = Open();
+  ASSERT_NE(view, nullptr);
+  // A row to add to must exist first: its section comes with one.
+  ASSERT_TRUE(view->InsertSections({false, true, true, true, true, true, false}));
+  struct Case {
+    std::uint32_t kind;
+    // A cell without formula that tells the rows apart, or none.
+    CMVProperty* (*marker)(CMVShape&, int);
+    int (*count)(const CMVShape&);
+  };
+  const Case cases[] = {
+      {kind::kControlHandles,
+       [](CMVShape& b, int i) -> CMVProperty* { return b.GetControlPointAt(i) ? &b.GetControlPointAt(i)->xBehaviour : nullptr; },
+       [](const CMVShape& b) { return b.GetControlPointCount(); }},
+      {kind::kConnectionPoints,
+       [](CMVShape& b, int i) -> CMVProperty* { return b.GetConnectionPointAt(i) ? &b.GetConnectionPointAt(i)->x : nullptr; },
+       [](const CMVShape& b) { return b.GetConnectionPointCount(); }},
+      {kind::kVariables, [](CMVShape& b, int i) -> CMVProperty* { return b.GetVariableAt(i) ? &b.GetVariableAt(i)->x : nullptr; },
+       [](const CMVShape& b) { return b.GetVariableCount(); }},
+      {kind::kActions, nullptr, [](const CMVShape& b) { return b.GetActionCount(); }},
+      {kind::kCustomProperties, nullptr, [](const CMVShape& b) { return b.GetCustomPropCount(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const auto section = [&] { return IndexOfKind(*view, c.kind); };
+    ASSERT_GE(section(), 0);
+    SelectFirstCellOf(*view, section(), 1);
+    ASSERT_TRUE(Enabled(*view, mv::table_cmd::kAddRow));
+    ASSERT_TRUE(Enabled(*view, mv::table_cmd::kDeleteRow));
+    view->SendMessage(WM_COMMAND, mv::table_cmd::kAddRow);  // appended after the only row
+    ASSERT_EQ(c.count(*m_box), 2);
+    if (c.marker) {
+      c.marker(*m_box, 0)->SetDouble(7);  // the first row, told apart from the new ones
+      c.marker(*m_box, 1)->SetDouble(9);
+    }
+    view->RebuildKeepingPosition();
+    SelectFirstCellOf(*view, section(), 1);
+    const std::string before = TableText(*view);
+    view->SendMessage(WM_COMMAND, mv::table_cmd::kAddRow);
+    ASSERT_EQ(c.count(*m_box), 3);
+    if (c.marker) {
+      EXPECT_EQ(c.marker(*m_box, 0)->GetDouble(), 7);
+      EXPECT_NE(c.marker(*m_box, 1)->GetDouble(), 9) << "the new row follows the current one";
+      EXPECT_EQ(c.marker(*m_box, 2)->GetDouble(), 9);
+    }
+    EXPECT_EQ(view->GetCurrentSection(), section()) << "the current cell stays";
+    ASSERT_TRUE(m_doc->Undo());
+    mv::PumpMessages();
+    EXPECT_EQ(TableText(*view), before) << "one undo step restores the rows";
+
+    // Deleting the current row, one step again.
+    SelectFirstCellOf(*view, section(), 2);
+    view->SendMessage(WM_COMMAND, mv::table_cmd::kDeleteRow);
+    ASSERT_EQ(c.count(*m_box), 1);
+    if (c.marker) {
+      EXPECT_EQ(c.marker(*m_box, 0)->GetDouble(), 7);
+    }
+    ASSERT_TRUE(m_doc->Undo());
+    mv::PumpMessages();
+    EXPECT_EQ(TableText(*view), before);
+  }
+  // Rows are added only to the list-like sections, and deleted only with a
+  // current cell.
+  view->SelectSection(IndexOfKind(*view, kind::kLine));
+  EXPECT_FALSE(Enabled(*view, mv::table_cmd::kAddRow));
+  view->SelectSection(IndexOfKind(*view, kind::kVariables));
+  EXPECT_TRUE(Enabled(*view, mv::table_cmd::kAddRow));
+  EXPECT_FALSE(Enabled(*view, mv::table_cmd::kDeleteRow));
+  SelectFirstCellOf(*view, IndexOfKind(*view, kind::kLine), 1);
+  EXPECT_FALSE(Enabled(*view, mv::table_cmd::kDeleteRow));
+}
+
+TEST_F(TableWindow, GeometryRowsFollowTheSegmentRules) {
+  // Section 0: start, line, spline start, knot; section 1: start, spline
+  // start, knot; section 2: start and one line.
+  auto made = CMVShape::CreateAtPoint(&Page(), static_cast<std::uint32_t>(Model().NewObjectId()), 0, 0);
+  made->SetSectionStart(0, 0, 0);
+  made->AppendLineTo(100, 0);
+  made->AppendSplineStart(100, 0, 120, 10);
+  made->AppendSplineTo(200, 50, 150, 40);
+  made->AddEmptySection();
+  made->AppendSplineStart(0, 0, 10, 10);
+  made->AppendSplineTo(50, 50, 30, 30);
+  made->AddEmptySection();
+  made->AppendLineTo(30, 30);
+  m_box = &static_cast<CMVShape&>(Model().AddObject(std::move(made), Page(), -1, nullptr));
+  Model().RecalculateAll();  // the spline rows' values from their formulas
+  CGridView* view = Open();
+  ASSERT_NE(view, nullptr);
+  const int first = IndexOfKind(*view, kind::kGeometry, 0);
+  const int second = IndexOfKind(*view, kind::kGeometry, 1);
+  const int third = IndexOfKind(*view, kind::kGeometry, 2);
+  ASSERT_GE(third, 0);
+  struct Case {
+    int section, row;
+    bool deletable;
+  };
+  const Case cases[] = {
+      {first, 1, false},   // Visible and Filled
+      {first, 3, false},   // the start
+      {first, 4, true},    // a line
+      {first, 5, false},   // a spline start
+      {first, 6, true},    // the knot
+      {second, 5, false},  // the knot of a section of three rows
+      {third, 4, false},   // the only line of a two-row section
+  };
+  for (const Case& c : cases) {
+    SelectFirstCellOf(*view, c.section, c.row);
+    EXPECT_EQ(Enabled(*view, mv::table_cmd::kDeleteRow), c.deletable) << c.section << "/" << c.row;
+    EXPECT_TRUE(Enabled(*view, mv::table_cmd::kAddRow));
+  }
+
+  // Deleting the only knot of a spline takes its spline start along, as
+  // one undo step that restores both rows exactly.
+  const std::string before = TableText(*view);
+  SelectFirstCellOf(*view, first, 6);
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kDeleteRow);
+  ASSERT_EQ(m_box->GetSection(0)->GetSegmentCount(), 2);
+  EXPECT_EQ(m_box->GetSection(0)->GetSegment(1)->GetRowKind(), mv::IGeometryRow::kLine);
+  EXPECT_EQ(view->GetSections()[first]->GetCurrentRow(), view->GetSections()[first]->GetRowCount() - 1)
+      << "the last row becomes current";
+  ASSERT_TRUE(m_doc->Undo());
+  mv::PumpMessages();
+  EXPECT_EQ(TableText(*view), before);
+
+  // A row added on the line copies it right after it.
+  SelectFirstCellOf(*view, first, 4);
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kAddRow);
+  const CMVGeometrySection& section = *m_box->GetSection(0);
+  ASSERT_EQ(section.GetSegmentCount(), 5);
+  EXPECT_EQ(section.GetSegment(2)->GetRowKind(), mv::IGeometryRow::kLine);
+  EXPECT_DOUBLE_EQ(section.GetSegment(2)->GetEndPoint().x, section.GetSegment(1)->GetEndPoint().x);
+  EXPECT_EQ(section.GetSegment(3)->GetRowKind(), mv::IGeometryRow::kSplineStart);
+  ASSERT_TRUE(m_doc->Undo());
+  mv::PumpMessages();
+  EXPECT_EQ(TableText(*view), before);
+  EXPECT_FALSE(Model().GetUndoManager().CanUndo());
+}
+
+TEST_F(TableWindow, TabStopRowsAppendOneStepOnOrInsertHalfway) {
+  CGridView* view = Open();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->InsertSections({false, false, false, false, false, false, true}));
+  CMVTextBlockProps& block = m_box->GetTextBlockIfAny()->TextBlock();
+  const float step = block.defaultTabStop.GetFloat();
+  block.AddTabStop().position.SetFloat(100);
+  block.AddTabStop().position.SetFloat(300);
+  block.GetTabStop(0).alignment.SetByte(2);
+  view->RebuildKeepingPosition();
+  const int tabs = IndexOfKind(*view, kind::kTabStops);
+  ASSERT_GE(tabs, 0);
+  ASSERT_EQ(view->GetSections()[tabs]->GetRowCount(), 5);  // caption, default, captions, two tabs
+
+  // On the last tab: one default step after it, left aligned.
+  SelectFirstCellOf(*view, tabs, 4);
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kAddRow);
+  ASSERT_EQ(block.GetTabStopCount(), 3);
+  EXPECT_FLOAT_EQ(block.GetTabStop(2).position.GetFloat(), 300 + step);
+  EXPECT_EQ(block.GetTabStop(2).alignment.GetByte(), 0);
+  // On an earlier tab: halfway to the next, aligned as the current one.
+  SelectFirstCellOf(*view, tabs, 3);
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kAddRow);
+  ASSERT_EQ(block.GetTabStopCount(), 4);
+  EXPECT_FLOAT_EQ(block.GetTabStop(1).position.GetFloat(), 200);
+  EXPECT_EQ(block.GetTabStop(1).alignment.GetByte(), 2);
+
+  // Only tab rows are deleted.
+  SelectFirstCellOf(*view, tabs, 1);
+  EXPECT_FALSE(Enabled(*view, mv::table_cmd::kDeleteRow));
+  SelectFirstCellOf(*view, tabs, 3);
+  EXPECT_TRUE(Enabled(*view, mv::table_cmd::kDeleteRow));
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kDeleteRow);
+  ASSERT_EQ(block.GetTabStopCount(), 3);
+  EXPECT_FLOAT_EQ(block.GetTabStop(0).position.GetFloat(), 200);
+  ASSERT_TRUE(m_doc->Undo());
+  EXPECT_EQ(block.GetTabStopCount(), 4);
+  EXPECT_FLOAT_EQ(block.GetTabStop(0).position.GetFloat(), 100);
+}
+
+TEST_F(TableWindow, NewWindowOpensAnotherTableOnTheSameShape) {
+  CGridView* view = Open();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Enabled(*view, mv::table_cmd::kNewWindow));
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kNewWindow);
+  mv::PumpMessages();
+  const std::vector<CBaseView*> tables = m_doc->GetTableViews(m_box);
+  ASSERT_EQ(tables.size(), 2u);
+  for (CBaseView* table : tables) {
+    ASSERT_NE(dynamic_cast<CGridView*>(table), nullptr);
+    EXPECT_EQ(table->GetTableObject(), m_box);
+  }
+}
+
+// The table with every insertable section added, on a real display: a
+// screenshot for a look.
+class TableWindowOnDisplay : public TableWindow {
+ protected:
+  void StartWindowSystem() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !std::getenv("MV_SHOT_DIR")) GTEST_SKIP() << "runs on a virtual X server (tools/display_shot.sh)";
+    ASSERT_TRUE(mv::StartX11Display(display));
+  }
+  void TearDown() override {
+    if (IsSkipped()) return;
+    TableWindow::TearDown();
+    mv::StopDisplay();
+  }
+};
+
+TEST_F(TableWindowOnDisplay, NewSectionsInTheTable) {
+  CGridView* view = Open();
+  ASSERT_NE(view, nullptr);
+  for (CView* other : m_doc->Views())
+    if (other != view) other->GetParentFrame()->ShowWindow(SW_HIDE);
+  ASSERT_TRUE(view->InsertSections({true, true, true, true, true, true, false}));
+  std::array<bool, 19> available{}, shown{};
+  view->GetShowEntries(available, shown);
+  for (std::size_t hidden : {2u, 3u, 4u, 5u}) shown[hidden] = false;  // line, fill, protection, miscellaneous
+  view->ShowSections(shown);
+  SelectFirstCellOf(*view, IndexOfKind(*view, kind::kControlHandles), 1);
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kAddRow);
+  m_frame->MoveWindow(0, 0, 1200, 860);
+  view->GetParentFrame()->MoveWindow(0, 0, 1150, 780);
+  for (int i = 0; i < 40; ++i) {
+    mv::PumpMessages();
+    ::usleep(25000);
+  }
+  const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/table_sections.png";
+  const std::string command = "import -window root '" + shot + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
 }
 
 }  // namespace
