@@ -375,6 +375,7 @@ void RegisterDocumentClass() {
   RegisterSettings(c);
   RegisterPages(c);
   RegisterStylesAndLayers(c);
+  RegisterDocumentFormatMembers(c);
   RegisterFonts(c);
   RegisterHyperlinks(c);
   RegisterViews(c);
