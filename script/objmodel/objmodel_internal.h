@@ -89,6 +89,7 @@ void RegisterFormatClasses();
 // Members added to SHAPE and DOCUMENT by the files that hold their classes.
 void RegisterShapeRowMembers(ClassBuilder& c);
 void RegisterShapeTextMembers(ClassBuilder& c);
+void RegisterShapeDrawingMembers(ClassBuilder& c);
 void RegisterDocumentFormatMembers(ClassBuilder& c);
 
 }  // namespace mv::objmodel

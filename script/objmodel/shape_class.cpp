@@ -124,8 +124,9 @@ void RegisterShapeClass() {
   RegisterShapeRowMembers(c);
   RegisterShapeTextMembers(c);
   RegisterNumberedMembers(c, [](void* host) -> CMVSIOwner& { return *static_cast<P*>(host); });
-  // A group's members; other shapes hold none.
-  RegisterContainerMembers(c, [](void* host) { return static_cast<P*>(host)->AsMasterGroup(); });
+  RegisterShapeDrawingMembers(c);
+  // A group's members; a drawn shape draws into its own geometry.
+  RegisterContainerMembers(c, [](void* host) { return static_cast<P*>(host)->AsMasterGroup(); }, DrawIntoShape);
 }
 
 }  // namespace mv::objmodel

@@ -58,7 +58,9 @@ TEST_F(FormatScriptTest, RowsAddedReadAndRemoved) {
 }
 
 TEST_F(FormatScriptTest, AddingARowIsOneUndoStep) {
-  ASSERT_EQ(RunInOneGroup(std::string(kRect) + "Print s.ADDACTION Is Nothing; s.ACTIONSNUM\n"), "FALSE1\n");
+  ASSERT_EQ(fx.Run(kRect), "");
+  ASSERT_EQ(RunInOneGroup("Dim s As SHAPE\nSet s = thisApp.DOC(1).PAGE(1).SHAPE(1)\nPrint s.ADDACTION Is Nothing; s.ACTIONSNUM\n"),
+            "FALSE1\n");
   ASSERT_TRUE(doc->Undo());
   EXPECT_EQ(FirstShape()->GetActionCount(), 0);
 }
