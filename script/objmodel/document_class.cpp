@@ -376,6 +376,7 @@ void RegisterDocumentClass() {
   RegisterPages(c);
   RegisterStylesAndLayers(c);
   RegisterDocumentFormatMembers(c);
+  RegisterDocumentMenuMember(c);
   RegisterFonts(c);
   RegisterHyperlinks(c);
   RegisterViews(c);

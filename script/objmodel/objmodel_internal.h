@@ -91,5 +91,7 @@ void RegisterShapeRowMembers(ClassBuilder& c);
 void RegisterShapeTextMembers(ClassBuilder& c);
 void RegisterShapeDrawingMembers(ClassBuilder& c);
 void RegisterDocumentFormatMembers(ClassBuilder& c);
+void RegisterApplicationMenuMember(ClassBuilder& c);
+void RegisterDocumentMenuMember(ClassBuilder& c);
 
 }  // namespace mv::objmodel

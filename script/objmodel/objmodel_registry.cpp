@@ -250,6 +250,7 @@ void RegisterScriptObjectModel() {
     objmodel::RegisterValueClasses();
     objmodel::RegisterRowClasses();
     objmodel::RegisterFormatClasses();
+    RegisterMenuClasses();
     objmodel::RegisterApplicationClasses();
     objmodel::RegisterDocumentClass();
     objmodel::RegisterLibraryClasses();
