@@ -57,6 +57,16 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   return 0;
 }
 
+BOOL CMainFrame::OnMenuChanging(HMENU menu) {
+  CMavelinApp* app = GetMavelinApp();
+  const HMENU shown = menu ? menu : (app ? app->GetMenuBar().GetDefaultMenu() : nullptr);
+  const bool changed = app != nullptr && app->PutUserMenusInto(shown);
+  const BOOL handled = CMVSMDIFrameWnd::OnMenuChanging(menu);
+  // A menu whose titles changed is laid out again, not from its stored layout.
+  if (changed && handled) app->GetMenuBar().CreateFromMenu(shown, FALSE, TRUE);
+  return handled;
+}
+
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   const mv::AppMessages& names = mv::GetAppMessages();
   if (message == WM_INITMENUPOPUP)

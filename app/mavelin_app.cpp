@@ -1,4 +1,5 @@
 #include "app/mavelin_app.h"
+#include "app/app_user_menus.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -489,6 +490,7 @@ BOOL CMavelinApp::InitInstance() {
   // The script classes and the application's script level, before any
   // document's script can run.
   m_scriptApplication = std::make_unique<mv::AppScriptApplication>(*this);
+  if (mv::CMVCustomMenu* menu = m_scriptApplication->applicationMenu) menu->onChanged = [this] { RefreshUserMenus(); };
   auto manager = std::make_unique<CMavelDocManager>(mv::DefaultBackupFolder());
   manager->SetAfterCloseAll([this] { m_search.ClearTargets(); });
   manager->SetOnModelClosing([this](CMavelDoc& doc) {
@@ -740,9 +742,29 @@ BOOL CMavelinApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO
           std::end(kCommandsWhileScriptRuns))
     return FALSE;
   if (m_scriptEditor && m_scriptEditor->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  if (m_scriptApplication &&
+      mv::RouteUserMenuCommand(nID, nCode, pExtra, m_scriptApplication->applicationMenu, ActiveUserMenu()))
+    return TRUE;
   static CPanelCommands panelCommands;  // the View menu's floating dialogs
   if (panelCommands.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   return CWinApp::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+mv::CMVCustomMenu* CMavelinApp::ActiveUserMenu() const {
+  CMavelDoc* drawing = GetActiveDrawing();
+  auto* level = drawing && m_scriptApplication
+                    ? dynamic_cast<mv::DocumentScriptLevel*>(m_scriptApplication->FindDocumentLevel(drawing->GetModel()))
+                    : nullptr;
+  return level ? &level->CustomMenu() : nullptr;
+}
+
+bool CMavelinApp::PutUserMenusInto(HMENU menu) {
+  return mv::ApplyUserMenus(menu, m_scriptApplication ? m_scriptApplication->applicationMenu : nullptr, ActiveUserMenu());
+}
+
+void CMavelinApp::RefreshUserMenus() {
+  const HMENU menu = m_menuBar.GetCurrentMenu();
+  if (PutUserMenusInto(menu) && m_menuBar.GetSafeHwnd()) m_menuBar.CreateFromMenu(menu, FALSE, TRUE);
 }
 
 BOOL CMavelinApp::QueueDDECommand(LPCTSTR command) {
@@ -847,6 +869,8 @@ BOOL CMavelinApp::CreateMenuBar(CFrameWnd* frame) {
   constexpr DWORD kMenuBarStyle = 0x50402808;
   constexpr UINT kMenuBarId = 59398;
   if (!frame || !m_menuBar.Create(frame, kMenuBarStyle, kMenuBarId)) return FALSE;
+  // The user menu placeholders never show as titles.
+  RefreshUserMenus();
   m_menuBar.SetBarStyle(m_menuBar.GetBarStyle() | CBRS_SIZE_DYNAMIC);
   m_menuBar.EnableDocking(CBRS_ALIGN_ANY);
   // The frame accepts docking on every side already (its own dock bars).

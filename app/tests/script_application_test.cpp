@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "app/app_script_host_documents.h"
 #include "app/document_services.h"
@@ -16,6 +18,9 @@
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
 #include "platform/user/headless.h"
+#include "platform/user/user.h"
+#include "platform/user/user_constants.h"
+#include "platform/afx/afx_msg.h"
 #include "script/basic_program.h"
 #include "script/script_engine_adapter.h"
 #include "uiframework/mvs_toolbar.h"
@@ -104,6 +109,45 @@ TEST_F(ScriptApplicationTest, ScriptsWorkOnTheOpenDrawingsAndTheirWindows) {
   ASSERT_TRUE(saved.ok());
   ASSERT_EQ((*saved)->GetPageCount(), 2);
   EXPECT_EQ((*saved)->GetPageAt(1)->GetName(), u"Roof");
+}
+
+
+TEST_F(ScriptApplicationTest, AUserMenuShowsInTheMenuBarAndItsItemRunsTheProcedure) {
+  m_app = std::make_unique<CMavelinApp>();
+  ASSERT_TRUE(m_app->InitInstance());
+  mv::PumpMessages();
+  auto* scripts = static_cast<mv::AppScriptApplication*>(mv::GetScriptApplication());
+  // The title of each menu in the bar; the placeholders never among them.
+  auto titles = [&] {
+    std::vector<std::u16string> all;
+    const HMENU bar = m_app->GetMenuBar().GetCurrentMenu();
+    for (int i = 0; i < ::GetMenuItemCount(bar); ++i) {
+      char16_t text[64] = {};
+      ::GetMenuStringW(bar, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+      all.emplace_back(text);
+    }
+    return all;
+  };
+  const std::vector<std::u16string> before = titles();
+  EXPECT_EQ(std::count(before.begin(), before.end(), u"<<APP_CUSTOMMENU>>"), 0);
+
+  scripts->Level().GetProgram()->SetSourceText(
+      u"Sub Greet(a As String)\nDim d As DOCUMENT\nSet d = thisApp.CREATENEWDOC\nd.PAGE(1).NAME = a\nEnd Sub\n");
+  ASSERT_EQ(scripts->Level().Compile({}), 0);
+  EXPECT_EQ(Run("Dim m As MENU, i As MENUITEM\nSet m = thisApp.CUSTOMMENU\nm.CAPTION = \"Scripts\"\n"
+                "Set i = m.ADDMENUITEM(mvNORMAL)\ni.CAPTION = \"Greet\"\ni.ONCMDARGS = \"Hello\"\n"
+                "Print i.SETCMDPROCESSING(\"Greet\", \"\"); i.CMDID\n"),
+            "TRUE36701\n");
+  const std::vector<std::u16string> after = titles();
+  ASSERT_EQ(after.size(), before.size() + 1);
+  EXPECT_EQ(std::count(after.begin(), after.end(), u"Scripts"), 1);
+
+  const std::size_t documents = m_app->Documents().size();
+  EXPECT_TRUE(m_app->OnCmdMsg(36701, CN_COMMAND, nullptr, nullptr));
+  ASSERT_EQ(m_app->Documents().size(), documents + 1);
+  EXPECT_EQ(m_app->Documents().back()->GetModel().GetPageAt(0)->GetName(), u"Hello");
+  // Commands of no item are not the user menus' while no drawing has one.
+  EXPECT_FALSE(m_app->OnCmdMsg(36600, CN_COMMAND, nullptr, nullptr));
 }
 
 }  // namespace
