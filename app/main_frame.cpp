@@ -51,6 +51,8 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   EnableDocking(CBRS_ALIGN_ANY);
   // Bars that fail to come up leave the frame usable without them.
   app->CreateStatusBar(this);
+  // The user menu placeholders leave the window's menu before the bar takes it.
+  (void)app->PutUserMenusInto(::GetMenu(GetSafeHwnd()));
   app->CreateMenuBar(this);
   app->CreateToolbars(this);
   if (mv::panels::DialogBars().empty() && !LoadPanelLayout(this)) CreateDefaultPanelLayout(this);

@@ -869,8 +869,6 @@ BOOL CMavelinApp::CreateMenuBar(CFrameWnd* frame) {
   constexpr DWORD kMenuBarStyle = 0x50402808;
   constexpr UINT kMenuBarId = 59398;
   if (!frame || !m_menuBar.Create(frame, kMenuBarStyle, kMenuBarId)) return FALSE;
-  // The user menu placeholders never show as titles.
-  RefreshUserMenus();
   m_menuBar.SetBarStyle(m_menuBar.GetBarStyle() | CBRS_SIZE_DYNAMIC);
   m_menuBar.EnableDocking(CBRS_ALIGN_ANY);
   // The frame accepts docking on every side already (its own dock bars).

@@ -50,7 +50,8 @@ void RegisterCellProperties(ClassBuilder& c) {
                // The text engine's replacement keeps runs and paragraphs in step with
                // the characters; a shape drawn without text gets its text block here.
                const std::u16string text = ArgText(a, 0);
-               CMVText* block = text.empty() ? p.GetTextBlockIfAny() : p.EnsureTextBlock()->AsText();
+               CMVPlaceObject* made = text.empty() ? nullptr : p.EnsureTextBlock();
+               CMVText* block = made ? made->AsText() : p.GetTextBlockIfAny();
                if (block == nullptr) return;
                CMVDocument* d = DocumentOf(p);
                CMVEditTransaction transaction(d, true);
