@@ -60,13 +60,8 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
 }
 
 BOOL CMainFrame::OnMenuChanging(HMENU menu) {
-  CMavelinApp* app = GetMavelinApp();
-  const HMENU shown = menu ? menu : (app ? app->GetMenuBar().GetDefaultMenu() : nullptr);
-  const bool changed = app != nullptr && app->PutUserMenusInto(shown);
-  const BOOL handled = CMVSMDIFrameWnd::OnMenuChanging(menu);
-  // A menu whose titles changed is laid out again, not from its stored layout.
-  if (changed && handled) app->GetMenuBar().CreateFromMenu(shown, FALSE, TRUE);
-  return handled;
+  if (CMavelinApp* app = GetMavelinApp()) (void)app->PutUserMenusInto(menu ? menu : app->GetMenuBar().GetDefaultMenu());
+  return CMVSMDIFrameWnd::OnMenuChanging(menu);
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -759,13 +759,14 @@ mv::CMVCustomMenu* CMavelinApp::ActiveUserMenu() const {
 }
 
 bool CMavelinApp::PutUserMenusInto(HMENU menu) {
-  return mv::ApplyUserMenus(menu, m_scriptApplication ? m_scriptApplication->applicationMenu : nullptr, ActiveUserMenu());
+  if (!mv::ApplyUserMenus(menu, m_scriptApplication ? m_scriptApplication->applicationMenu : nullptr, ActiveUserMenu()))
+    return false;
+  // A layout the bar kept for the menu shows its old titles.
+  m_menuBar.RebuildFromMenu(menu);
+  return true;
 }
 
-void CMavelinApp::RefreshUserMenus() {
-  const HMENU menu = m_menuBar.GetCurrentMenu();
-  if (PutUserMenusInto(menu) && m_menuBar.GetSafeHwnd()) m_menuBar.CreateFromMenu(menu, FALSE, TRUE);
-}
+void CMavelinApp::RefreshUserMenus() { (void)PutUserMenusInto(m_menuBar.GetCurrentMenu()); }
 
 BOOL CMavelinApp::QueueDDECommand(LPCTSTR command) {
   if (!command || !*command) return FALSE;

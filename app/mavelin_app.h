@@ -239,8 +239,9 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   void ShowStatusSample(const COLORREF* color);
   CExtStatusBarColorLabel& GetStatusSample() { return m_statusSample; }
   CMVSMenuBar& GetMenuBar() { return m_menuBar; }
-  // Puts the user menus that scripts built into `menu`; true when that
-  // changed it. The refresh does so to the bar's menu and shows it again.
+  // Puts the user menus that scripts built into `menu`, and the menu bar
+  // shows its new titles; true when that changed it. The refresh does so
+  // to the menu the bar shows.
   bool PutUserMenusInto(HMENU menu);
   void RefreshUserMenus();
   // The user menu of the active drawing's script; null without one.
