@@ -57,6 +57,7 @@ CMVScriptLevel* AppScriptApplication::DocumentScriptLevelOf(CMVDocument& documen
   auto level = std::make_unique<DocumentScriptLevel>(document);
   constexpr std::uint16_t kFunctionBuckets = 16, kSymbolBuckets = 32;
   if (!level->CreateProgram(m_level.GetProgram(), kFunctionBuckets, kSymbolBuckets)) return nullptr;
+  level->CustomMenu().onChanged = [&app = m_app] { app.RefreshUserMenus(); };
   return m_documentLevels.emplace(&document, std::move(level)).first->second.get();
 }
 

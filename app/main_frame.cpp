@@ -51,10 +51,17 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   EnableDocking(CBRS_ALIGN_ANY);
   // Bars that fail to come up leave the frame usable without them.
   app->CreateStatusBar(this);
+  // The user menu placeholders leave the window's menu before the bar takes it.
+  (void)app->PutUserMenusInto(::GetMenu(GetSafeHwnd()));
   app->CreateMenuBar(this);
   app->CreateToolbars(this);
   if (mv::panels::DialogBars().empty() && !LoadPanelLayout(this)) CreateDefaultPanelLayout(this);
   return 0;
+}
+
+BOOL CMainFrame::OnMenuChanging(HMENU menu) {
+  if (CMavelinApp* app = GetMavelinApp()) (void)app->PutUserMenusInto(menu ? menu : app->GetMenuBar().GetDefaultMenu());
+  return CMVSMDIFrameWnd::OnMenuChanging(menu);
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

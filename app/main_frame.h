@@ -25,6 +25,8 @@ class CMainFrame : public CMVSMDIFrameWnd {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // None while the slide show runs: its keys are its own.
   HACCEL GetDefaultAccelerator() override;
+  // The menu bar follows the new menu with the scripts' user menus in it.
+  BOOL OnMenuChanging(HMENU menu) override;
 
   // Restarts timer 115: every BackupDelay minutes while UseAutoBackup is on.
   void StartBackupTimer();

@@ -1,4 +1,5 @@
 #include "app/mavelin_app.h"
+#include "app/app_user_menus.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -498,6 +499,7 @@ BOOL CMavelinApp::InitInstance() {
   // The script classes and the application's script level, before any
   // document's script can run.
   m_scriptApplication = std::make_unique<mv::AppScriptApplication>(*this);
+  if (mv::CMVCustomMenu* menu = m_scriptApplication->applicationMenu) menu->onChanged = [this] { RefreshUserMenus(); };
   auto manager = std::make_unique<CMavelDocManager>(mv::DefaultBackupFolder());
   manager->SetAfterCloseAll([this] { m_search.ClearTargets(); });
   manager->SetOnModelClosing([this](CMavelDoc& doc) {
@@ -750,10 +752,31 @@ BOOL CMavelinApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO
           std::end(kCommandsWhileScriptRuns))
     return FALSE;
   if (m_scriptEditor && m_scriptEditor->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  if (m_scriptApplication &&
+      mv::RouteUserMenuCommand(nID, nCode, pExtra, m_scriptApplication->applicationMenu, ActiveUserMenu()))
+    return TRUE;
   static CPanelCommands panelCommands;  // the View menu's floating dialogs
   if (panelCommands.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   return CWinApp::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
+
+mv::CMVCustomMenu* CMavelinApp::ActiveUserMenu() const {
+  CMavelDoc* drawing = GetActiveDrawing();
+  auto* level = drawing && m_scriptApplication
+                    ? dynamic_cast<mv::DocumentScriptLevel*>(m_scriptApplication->FindDocumentLevel(drawing->GetModel()))
+                    : nullptr;
+  return level ? &level->CustomMenu() : nullptr;
+}
+
+bool CMavelinApp::PutUserMenusInto(HMENU menu) {
+  if (!mv::ApplyUserMenus(menu, m_scriptApplication ? m_scriptApplication->applicationMenu : nullptr, ActiveUserMenu()))
+    return false;
+  // A layout the bar kept for the menu shows its old titles.
+  m_menuBar.RebuildFromMenu(menu);
+  return true;
+}
+
+void CMavelinApp::RefreshUserMenus() { (void)PutUserMenusInto(m_menuBar.GetCurrentMenu()); }
 
 BOOL CMavelinApp::QueueDDECommand(LPCTSTR command) {
   if (!command || !*command) return FALSE;

@@ -47,6 +47,7 @@ class AppDocumentHost;
 class AppLibraries;
 class AppScriptHost;
 class AppScriptApplication;
+class CMVCustomMenu;
 class AppScriptEditor;
 class DialogServices;
 // Another process of the same user whose executable file name equals that
@@ -238,6 +239,13 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   void ShowStatusSample(const COLORREF* color);
   CExtStatusBarColorLabel& GetStatusSample() { return m_statusSample; }
   CMVSMenuBar& GetMenuBar() { return m_menuBar; }
+  // Puts the user menus that scripts built into `menu`, and the menu bar
+  // shows its new titles; true when that changed it. The refresh does so
+  // to the menu the bar shows.
+  bool PutUserMenusInto(HMENU menu);
+  void RefreshUserMenus();
+  // The user menu of the active drawing's script; null without one.
+  mv::CMVCustomMenu* ActiveUserMenu() const;
   CMVSToolBar* GetToolbar(int index) const;
   // Hides the toolbars remembering which were visible, or shows those again.
   void ShowPanelBars(CFrameWnd* frame, BOOL restore);

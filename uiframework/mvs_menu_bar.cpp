@@ -197,6 +197,17 @@ std::vector<std::pair<HMENU, UINT>> CMVSMenuBar::StoredMenus() const {
   return menus;
 }
 
+void CMVSMenuBar::RebuildFromMenu(HMENU menu) {
+  m_layouts.erase(menu);
+  if (menu == nullptr || menu != currentMenu) return;
+  const BOOL wasMaximized = maximizeMode;
+  SetChildMaximized(FALSE, nullptr, FALSE);
+  BuildButtons(menu);
+  SaveLayout(menu);
+  ShowCurrentAgain(wasMaximized);
+  if (m_hWnd) AdjustLayout();
+}
+
 void CMVSMenuBar::ShowCurrentAgain(BOOL wasMaximized) {
   RestoreLayout(currentMenu);
   if (wasMaximized) RestoreChildMaximized();

@@ -34,6 +34,9 @@ class CMVSMenuBar : public CMVSToolBar {
   void SetChildMaximized(BOOL maximized, CWnd* child, BOOL recalc);
   void RestoreChildMaximized();
   static BOOL FindMenuItemText(HMENU menu, UINT id, CString& text);
+  // The titles of `menu` changed: its stored layout goes, and when it is
+  // the menu shown its buttons are built from it again.
+  void RebuildFromMenu(HMENU menu);
 
   // Which title has its menu dropped (null: none).
   void SetDroppedButton(CMVSToolbarMenuButton* button) { m_dropped = button; }

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "app/app_script_host_documents.h"
 #include "app/document_services.h"
 #include "app/mavelin_app.h"
+#include "app/splash_wnd.h"
 #include "fileformat/binary/document_file.h"
 #include "model/document/mv_page.h"
 #include "platform/base/clock.h"
@@ -15,9 +20,14 @@
 #include "platform/controls/message_box.h"
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
+#include "platform/user/display.h"
 #include "platform/user/headless.h"
+#include "platform/user/user.h"
+#include "platform/user/user_constants.h"
+#include "platform/afx/afx_msg.h"
 #include "script/basic_program.h"
 #include "script/script_engine_adapter.h"
+#include "uiframework/mvs_menu_bar.h"
 #include "uiframework/mvs_toolbar.h"
 
 namespace {
@@ -104,6 +114,98 @@ TEST_F(ScriptApplicationTest, ScriptsWorkOnTheOpenDrawingsAndTheirWindows) {
   ASSERT_TRUE(saved.ok());
   ASSERT_EQ((*saved)->GetPageCount(), 2);
   EXPECT_EQ((*saved)->GetPageAt(1)->GetName(), u"Roof");
+}
+
+
+TEST_F(ScriptApplicationTest, AUserMenuShowsInTheMenuBarAndItsItemRunsTheProcedure) {
+  m_app = std::make_unique<CMavelinApp>();
+  ASSERT_TRUE(m_app->InitInstance());
+  mv::PumpMessages();
+  auto* scripts = static_cast<mv::AppScriptApplication*>(mv::GetScriptApplication());
+  // The title of each menu in the bar; the placeholders never among them.
+  auto titles = [&] {
+    std::vector<std::u16string> all;
+    const HMENU bar = m_app->GetMenuBar().GetCurrentMenu();
+    for (int i = 0; i < ::GetMenuItemCount(bar); ++i) {
+      char16_t text[64] = {};
+      ::GetMenuStringW(bar, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+      all.emplace_back(text);
+    }
+    return all;
+  };
+  const std::vector<std::u16string> before = titles();
+  EXPECT_EQ(std::count(before.begin(), before.end(), u"<<APP_CUSTOMMENU>>"), 0);
+
+  scripts->Level().GetProgram()->SetSourceText(
+      u"Sub Greet(a As String)\nDim d As DOCUMENT\nSet d = thisApp.CREATENEWDOC\nd.PAGE(1).NAME = a\nEnd Sub\n");
+  ASSERT_EQ(scripts->Level().Compile({}), 0);
+  EXPECT_EQ(Run("Dim m As MENU, i As MENUITEM\nSet m = thisApp.CUSTOMMENU\nm.CAPTION = \"Scripts\"\n"
+                "Set i = m.ADDMENUITEM(mvNORMAL)\ni.CAPTION = \"Greet\"\ni.ONCMDARGS = \"Hello\"\n"
+                "Print i.SETCMDPROCESSING(\"Greet\", \"\"); i.CMDID\n"),
+            "TRUE36701\n");
+  const std::vector<std::u16string> after = titles();
+  ASSERT_EQ(after.size(), before.size() + 1);
+  EXPECT_EQ(std::count(after.begin(), after.end(), u"Scripts"), 1);
+
+  const std::size_t documents = m_app->Documents().size();
+  EXPECT_TRUE(m_app->OnCmdMsg(36701, CN_COMMAND, nullptr, nullptr));
+  ASSERT_EQ(m_app->Documents().size(), documents + 1);
+  EXPECT_EQ(m_app->Documents().back()->GetModel().GetPageAt(0)->GetName(), u"Hello");
+  // Commands of no item are not the user menus' while no drawing has one.
+  EXPECT_FALSE(m_app->OnCmdMsg(36600, CN_COMMAND, nullptr, nullptr));
+}
+
+
+// On the X display of display_shot.sh: the frame with a user menu built by
+// a script in its menu bar.
+class ScriptApplicationOnDisplay : public ScriptApplicationTest {
+ protected:
+  void SetUp() override {
+    ScriptApplicationTest::SetUp();
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !std::getenv("MV_SHOT_DIR")) GTEST_SKIP() << "runs on a virtual X server (display_shot.sh)";
+    mv::ResetWindowSystem();
+    ASSERT_TRUE(mv::StartX11Display(display));
+  }
+  void TearDown() override {
+    ScriptApplicationTest::TearDown();
+    mv::StopDisplay();
+  }
+  static void Settle(int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+      ::usleep(25000);
+    }
+  }
+};
+
+TEST_F(ScriptApplicationOnDisplay, AUserMenuInTheMenuBar) {
+  m_app = std::make_unique<CMavelinApp>();
+  ASSERT_TRUE(m_app->InitInstance());
+  Settle(10);
+  EXPECT_EQ(Run("Dim m As MENU, p As MENUITEM\nSet m = thisApp.CUSTOMMENU\nm.CAPTION = \"Scripts\"\n"
+                "m.ADDMENUITEM(mvNORMAL).CAPTION = \"Number the pages\"\n"
+                "m.ADDMENUITEM(mvSEPARATOR)\n"
+                "Set p = m.ADDMENUITEM(mvPOPUP)\np.CAPTION = \"Export\"\n"
+                "p.SUBMENU.ADDMENUITEM(mvNORMAL).CAPTION = \"As outline\"\n"
+                "m.MENUITEM(1).CHECKED = True\n"),
+            "");
+  Settle(20);
+  CMVSMenuBar& bar = m_app->GetMenuBar();
+  int scripts = -1;
+  for (int i = 0; i < bar.GetButtonCount(); ++i) {
+    if (bar.GetButtonText(i) == CString(u"Scripts")) scripts = i;
+  }
+  ASSERT_GE(scripts, 0);
+  if (CSplashWnd* splash = CSplashWnd::Current()) splash->HideSplashScreen();
+  Settle(10);
+  const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/user_menu.png";
+  ASSERT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
+  std::printf("screenshot in %s\n", shot.c_str());
 }
 
 }  // namespace

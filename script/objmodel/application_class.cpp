@@ -43,6 +43,7 @@ int IndexOfDocument(const App& app, const CMVDocument* document) {
 
 void RegisterApplicationClass() {
   ClassBuilder c("APPLICATION");
+  RegisterApplicationMenuMember(c);
   c.Property("ACTIVEDOC", "DOCUMENT", On<App>([](App& app, Args, CBValue& r) { StoreObject(r, app.ActiveDocument()); }));
   auto folder = [&c](const char* name, App::Folder which) {
     c.Property(name, "s", On<App>([which](App& app, Args, CBValue& r) { r.StoreText(app.FolderPath(which)); }));

@@ -1,8 +1,12 @@
 // The drawing, free-form, removal, finding and reordering members that PAGE
 // and SHAPE (for a group) share: each works on the host's container.
+#include <algorithm>
+#include <iterator>
 #include <map>
+#include <string_view>
 #include <memory>
 
+#include "core/undo_manager.h"
 #include "model/document/document_drawing.h"
 #include "model/geometry/mv_shape.h"
 #include "model/document/edit_transaction.h"
@@ -11,6 +15,7 @@
 #include "model/shapes/guide.h"
 #include "model/shapes/master_group.h"
 #include "model/shapes/paint.h"
+#include "model/shapes/paint_obj_container.h"
 #include "script/objmodel/objmodel_container.h"
 
 namespace mv::objmodel {
@@ -54,9 +59,43 @@ DocumentDrawing& DrawingOf(const Target& t, std::unique_ptr<DocumentDrawing>& sc
 
 MVDPoint Point(Args a, std::size_t i) { return MVDPoint{ArgDouble(a, i), ArgDouble(a, i + 1)}; }
 
+// The members that put one new object into the container.
+bool IsDrawing(std::string_view name) {
+  static const std::string_view kNames[] = {"DRAWLINE", "DRAWRECT",  "DRAWOVAL",  "DRAWSECTOR",   "DRAWCONNECTOR",
+                                            "DRAWSMARTCONNECTOR", "DRAWGROUP", "DRAWSTAMP", "DROPSTAMP", "INSERTPICTURE"};
+  return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
+
+// The container drawing adds without undo: the new object's addition joins
+// the document's recording group here, so that undo takes the drawing back.
+void RecordAddition(const Target& t, int before, const CBValue& result) {
+  const CBValue& value = result.Deref();
+  auto* made = value.GetType() == kTypeObject ? static_cast<CMVPaint*>(value.ObjectPtr()) : nullptr;
+  CMVUndoManager* undo = RecordingUndo(t.document);
+  if (made == nullptr || undo == nullptr || t.container->GetPaintCount() <= before || t.container->IndexOf(made) < 0) return;
+  if (!undo->LastIsAddOf(static_cast<const CMVPlaceObject*>(made))) return;  // recorded already
+  undo->Add(std::make_unique<CMVCommand>(CMVPaintObjContainer::kCmdObjectAdded, static_cast<CMVPlaceObject*>(made),
+                                         std::make_unique<AddedObjectRecord>(t.container)));
+}
+
+// A stamped copy runs its own script (a master's script sets it up), as far
+// as the copy's document lets scripts run. The copy of the object's cells
+// leaves the script behind: it comes from the master here.
+CMVPaint* RunStampScript(CMVPaint* copy, CMVPaint* source) {
+  if (copy == nullptr) return nullptr;
+  // Object scripts have no trust check of their own: the document's decides.
+  CMVDocument* document = DocumentOf(*copy);
+  if (document == nullptr || !document->MayRunScripts()) return copy;
+  if (copy->GetProgram() == nullptr && source != nullptr && source->GetProgram() != nullptr) {
+    static_cast<CMVScriptLevel&>(*copy).CopyFrom(*source);
+  }
+  (void)copy->CompileAndRun({});
+  return copy;
+}
+
 }  // namespace
 
-void RegisterContainerMembers(ClassBuilder& c, ContainerOf containerOf) {
+void RegisterContainerMembers(ClassBuilder& c, ContainerOf containerOf, OwnDrawing ownDrawing) {
   auto target = [containerOf](void* self) {
     Target t;
     t.container = containerOf(self);
@@ -68,16 +107,19 @@ void RegisterContainerMembers(ClassBuilder& c, ContainerOf containerOf) {
   };
   // A member on the container's drawing; `none` is stored when the host is
   // no container of a document.
-  auto member = [&c, target](const char* name, const char* result, const char* params, auto body) {
-    c.Method(name, result, params, [target, body](void* self, Args a, CBValue& r) {
+  auto member = [&c, target, ownDrawing](const char* name, const char* result, const char* params, auto body) {
+    c.Method(name, result, params, [target, body, ownDrawing, name](void* self, Args a, CBValue& r) {
       const Target t = target(self);
       if (!t) {
+        if (ownDrawing != nullptr && ownDrawing(self, name, a, r)) return;
         if (r.GetStaticType() == kTypeObject) StoreObject(r, nullptr);
         return;
       }
       std::unique_ptr<DocumentDrawing> scratch;
       CMVEditTransaction transaction(t.document, true);
+      const int before = t.container->GetPaintCount();
       body(DrawingOf(t, scratch), t, a, r);
+      if (IsDrawing(name)) RecordAddition(t, before, r);
     });
   };
   using D = DocumentDrawing;
@@ -103,11 +145,11 @@ void RegisterContainerMembers(ClassBuilder& c, ContainerOf containerOf) {
   // Stamps of a master's shape (from any library).
   member("DRAWSTAMP", "SHAPE", "o,D,D,D,D", [](D& d, const Target&, Args a, CBValue& r) {
     CMVMasterObject* master = ArgAs<CMVMasterObject>(a, 0, "MASTER");
-    StoreObject(r, master ? d.DrawStamp(master->GetShape(), Point(a, 1), Point(a, 3), true) : nullptr);
+    StoreObject(r, master ? RunStampScript(d.DrawStamp(master->GetShape(), Point(a, 1), Point(a, 3), true), master->GetShape()) : nullptr);
   });
   member("DROPSTAMP", "SHAPE", "o,D,D", [](D& d, const Target&, Args a, CBValue& r) {
     CMVMasterObject* master = ArgAs<CMVMasterObject>(a, 0, "MASTER");
-    StoreObject(r, master ? d.DropStamp(master->GetShape(), Point(a, 1), true) : nullptr);
+    StoreObject(r, master ? RunStampScript(d.DropStamp(master->GetShape(), Point(a, 1), true), master->GetShape()) : nullptr);
   });
   member("INSERTPICTURE", "SHAPE", "s,D,D", [](D& d, const Target&, Args a, CBValue& r) {
     RequireExternalFiles();
@@ -166,7 +208,8 @@ void RegisterContainerMembers(ClassBuilder& c, ContainerOf containerOf) {
     StoreObject(r, d.GetShapeBySubId(static_cast<std::uint32_t>(ArgLong(a, 0))));
   });
   member("REORDERSERVOBJ", "B", "L,L", [](D& d, const Target&, Args a, CBValue& r) {
-    r.StoreBoolean(d.ReorderServiceObject(ArgLong(a, 0) - 1, ArgLong(a, 1) - 1));
+    // Guide positions count from 0 here, unlike shape positions.
+    r.StoreBoolean(d.ReorderServiceObject(ArgLong(a, 0), ArgLong(a, 1)));
   });
   member("REORDERSHAPE", "B", "L,L", [](D& d, const Target&, Args a, CBValue& r) {
     r.StoreBoolean(d.ReorderShape(ArgLong(a, 0) - 1, ArgLong(a, 1) - 1));

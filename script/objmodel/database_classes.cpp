@@ -10,6 +10,7 @@
 #include "database/mvb_engine.h"
 #include "database/mvb_field.h"
 #include "database/mvb_index.h"
+#include "database/mvb_querydef.h"
 #include "database/mvb_recordset.h"
 #include "database/mvb_tabledef.h"
 #include "script/basic_program.h"
@@ -289,6 +290,12 @@ void ConnectionMembers(ClassBuilder& c) {
   c.Method("COMMITTRANS", "B", "", OnDb([](DbHandle& h, Args, CBValue& r) { r.StoreBoolean(As<CMVBBaseConnect>(h).CommitTrans()); }));
   c.Method("ROLLBACKTRANS", "B", "", OnDb([](DbHandle& h, Args, CBValue& r) { r.StoreBoolean(As<CMVBBaseConnect>(h).RollbackTrans()); }));
   c.Method("CLOSE", "N", "", OnDb([](DbHandle& h, Args, CBValue&) { As<CMVBBaseConnect>(h).Close(); }));
+  c.Method("CREATEQUERYDEF", "QUERYDEF", "ss", OnDb([](DbHandle& h, Args a, CBValue& r) {
+             StoreDb(r, h, As<CMVBBaseConnect>(h).CreateQueryDef(ArgText(a, 0), ArgText(a, 1)));
+           }));
+  c.Method("QUERYDEFS", "QUERYDEFS", "", OnDb([](DbHandle& h, Args, CBValue& r) {
+             StoreCollection(r, h, As<CMVBBaseConnect>(h), [](CMVBBase& o) -> CMVBCollection& { return static_cast<CMVBBaseConnect&>(o).QueryDefs(); });
+           }));
   NamedProperties(c);
 }
 
@@ -299,6 +306,12 @@ void RegisterConnectionClasses() {
   ConnectionMembers(database);
   database.Method("CREATETABLEDEF", "TABLEDEF", "s", OnDb([](DbHandle& h, Args a, CBValue& r) {
                     StoreDb(r, h, As<CMVBDatabase>(h).CreateTableDef(ArgText(a, 0)));
+                  }));
+  database.Method("CREATERELATION", "RELATION", "sss", OnDb([](DbHandle& h, Args a, CBValue& r) {
+                    StoreDb(r, h, As<CMVBDatabase>(h).CreateRelation(ArgText(a, 0), ArgText(a, 1), ArgText(a, 2)));
+                  }));
+  database.Method("RELATIONS", "RELATIONS", "", OnDb([](DbHandle& h, Args, CBValue& r) {
+                    StoreCollection(r, h, As<CMVBDatabase>(h), [](CMVBBase& o) -> CMVBCollection& { return static_cast<CMVBDatabase&>(o).Relations(); });
                   }));
   database.Method("TABLEDEFS", "TABLEDEFS", "", OnDb([](DbHandle& h, Args, CBValue& r) {
                     StoreCollection(r, h, As<CMVBDatabase>(h), [](CMVBBase& o) -> CMVBCollection& { return static_cast<CMVBDatabase&>(o).TableDefs(); });
@@ -384,6 +397,50 @@ void RegisterRecordsetClasses() {
   NamedProperties(f);
 }
 
+void RegisterQueryClasses() {
+  ClassBuilder q = ObjectClass("QUERYDEF");
+  TextProperty(q, "NAME", u"Name");
+  TextProperty(q, "SQL", u"SQL");
+  q.Method("CREATEPARAMETER", "PARAMETER", "sIILI", OnDb([](DbHandle& h, Args a, CBValue& r) {
+             StoreDb(r, h, As<CMVBQueryDef>(h).CreateParameter(ArgText(a, 0), static_cast<std::int16_t>(ArgLong(a, 1)),
+                                                               static_cast<std::int16_t>(ArgLong(a, 2)), ArgLong(a, 3),
+                                                               static_cast<std::int16_t>(ArgLong(a, 4))));
+           }));
+  q.Method("PARAMETERS", "PARAMETERS", "", OnDb([](DbHandle& h, Args, CBValue& r) {
+             StoreCollection(r, h, As<CMVBQueryDef>(h), [](CMVBBase& o) -> CMVBCollection& { return static_cast<CMVBQueryDef&>(o).Parameters(); });
+           }));
+  q.Method("CLOSE", "N", "", OnDb([](DbHandle& h, Args, CBValue&) { As<CMVBQueryDef>(h).CloseFromScript(); }));
+  NamedProperties(q);
+
+  ClassBuilder p = ObjectClass("PARAMETER");
+  TextProperty(p, "NAME", u"Name");
+  IntegerProperty(p, "DESCRIPTION", u"Description");
+  IntegerProperty(p, "TYPE", u"Type");
+  LongProperty(p, "SIZE", u"Size");
+  IntegerProperty(p, "SCALE", u"Scale");
+  p.Property("ASSTRING", "s", OnDb([](DbHandle& h, Args, CBValue& r) { r.StoreText(As<CMVBParameter>(h).GetValue().ToText()); }),
+             OnDb([](DbHandle& h, Args a, CBValue&) { As<CMVBParameter>(h).SetValue(CMVBValue::Text(ArgText(a, 0))); }));
+  p.Property("ASLONG", "L", OnDb([](DbHandle& h, Args, CBValue& r) { r.StoreLong(As<CMVBParameter>(h).GetValue().ToLong()); }),
+             OnDb([](DbHandle& h, Args a, CBValue&) { As<CMVBParameter>(h).SetValue(CMVBValue::Long(ArgLong(a, 0))); }));
+  p.Property("ASDOUBLE", "D", OnDb([](DbHandle& h, Args, CBValue& r) { r.StoreDouble(As<CMVBParameter>(h).GetValue().ToDouble()); }),
+             OnDb([](DbHandle& h, Args a, CBValue&) { As<CMVBParameter>(h).SetValue(CMVBValue::Double(ArgDouble(a, 0))); }));
+  p.Property("ASBOOLEAN", "B", OnDb([](DbHandle& h, Args, CBValue& r) { r.StoreBoolean(As<CMVBParameter>(h).GetValue().ToBoolean()); }),
+             OnDb([](DbHandle& h, Args a, CBValue&) { As<CMVBParameter>(h).SetValue(CMVBValue::Boolean(ArgBool(a, 0))); }));
+  NamedProperties(p);
+
+  ClassBuilder rel = ObjectClass("RELATION");
+  TextProperty(rel, "NAME", u"Name");
+  TextProperty(rel, "TABLE", u"Table");
+  TextProperty(rel, "FOREIGNTABLE", u"ForeignTable");
+  rel.Method("CREATEFIELD", "FIELD", "s", OnDb([](DbHandle& h, Args a, CBValue& r) {
+               StoreDb(r, h, As<CMVBRelation>(h).CreateField(ArgText(a, 0)));
+             }));
+  rel.Method("FIELDS", "FIELDS", "", OnDb([](DbHandle& h, Args, CBValue& r) {
+               StoreCollection(r, h, As<CMVBRelation>(h), [](CMVBBase& o) -> CMVBCollection& { return static_cast<CMVBRelation&>(o).Fields(); });
+             }));
+  NamedProperties(rel);
+}
+
 }  // namespace
 
 void RegisterDatabaseClasses() {
@@ -391,6 +448,7 @@ void RegisterDatabaseClasses() {
   RegisterPropertyClasses();
   RegisterRecordsetClasses();
   RegisterTableClasses();
+  RegisterQueryClasses();
   RegisterConnectionClasses();
   RegisterEngineAndWorkspace();
   RegisterCollection("WORKSPACES", "WORKSPACE", false, false);
@@ -400,6 +458,9 @@ void RegisterDatabaseClasses() {
   RegisterCollection("INDEXES", "INDEX", true, true);
   RegisterCollection("RECORDSETS", "RECORDSET", false, false);
   RegisterCollection("FIELDS", "FIELD", true, true);
+  RegisterCollection("QUERYDEFS", "QUERYDEF", true, false);
+  RegisterCollection("PARAMETERS", "PARAMETER", true, true);
+  RegisterCollection("RELATIONS", "RELATION", true, true);
 }
 
 }  // namespace mv::objmodel

@@ -375,6 +375,8 @@ void RegisterDocumentClass() {
   RegisterSettings(c);
   RegisterPages(c);
   RegisterStylesAndLayers(c);
+  RegisterDocumentFormatMembers(c);
+  RegisterDocumentMenuMember(c);
   RegisterFonts(c);
   RegisterHyperlinks(c);
   RegisterViews(c);

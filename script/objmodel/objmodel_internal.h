@@ -83,5 +83,15 @@ void RegisterLibraryClasses();
 void RegisterPageClasses();
 void RegisterShapeClass();
 void RegisterDatabaseClasses();
+// Row, format, colour and style classes, before the classes that hand them out.
+void RegisterRowClasses();
+void RegisterFormatClasses();
+// Members added to SHAPE and DOCUMENT by the files that hold their classes.
+void RegisterShapeRowMembers(ClassBuilder& c);
+void RegisterShapeTextMembers(ClassBuilder& c);
+void RegisterShapeDrawingMembers(ClassBuilder& c);
+void RegisterDocumentFormatMembers(ClassBuilder& c);
+void RegisterApplicationMenuMember(ClassBuilder& c);
+void RegisterDocumentMenuMember(ClassBuilder& c);
 
 }  // namespace mv::objmodel

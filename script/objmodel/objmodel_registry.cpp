@@ -248,6 +248,9 @@ void RegisterScriptObjectModel() {
   static std::once_flag once;
   std::call_once(once, [] {
     objmodel::RegisterValueClasses();
+    objmodel::RegisterRowClasses();
+    objmodel::RegisterFormatClasses();
+    RegisterMenuClasses();
     objmodel::RegisterApplicationClasses();
     objmodel::RegisterDocumentClass();
     objmodel::RegisterLibraryClasses();

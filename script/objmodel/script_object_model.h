@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/script_context.h"
+#include "script/objmodel/user_menu.h"
 
 class CMVDocument;
 class CMVPage;
@@ -57,6 +58,9 @@ class ScriptApplication {
   virtual bool ShowPage(CMVDocument&, CMVPage&) { return false; }
   // Activates the view; false when it shows no page of the document.
   virtual bool ActivateView(CMVWindow&) { return false; }
+
+  // The application's root user menu: its script level's, while it exists.
+  CMVCustomMenu* applicationMenu = nullptr;
 };
 
 // The application the classes use; null until the program installs one.
@@ -77,12 +81,20 @@ void RegisterApplicationNames(CMVScriptLevel& level, ScriptApplication* applicat
 class ApplicationScriptLevel : public CMVScriptLevel {
  public:
   explicit ApplicationScriptLevel(ScriptApplication& application)
-      : CMVScriptLevel(kApplication), m_application(application) {}
+      : CMVScriptLevel(kApplication), m_application(application) {
+    application.applicationMenu = &m_menu;
+  }
+  ~ApplicationScriptLevel() override {
+    if (m_application.applicationMenu == &m_menu) m_application.applicationMenu = nullptr;
+  }
   void RegisterNames() override;
   std::u16string GetCaption() const override { return u"Application"; }
+  // The menu scripts build in the program's menu bar; it goes with the level.
+  CMVCustomMenu& CustomMenu() { return m_menu; }
 
  private:
   ScriptApplication& m_application;
+  CMVCustomMenu m_menu{CMVCustomMenu::kApplicationId, nullptr, this};
 };
 
 // A document's script level: its program sees thisDoc and, outside it, the
@@ -93,12 +105,15 @@ class DocumentScriptLevel : public CMVScriptLevel {
   explicit DocumentScriptLevel(CMVDocument& document) : CMVScriptLevel(kDocument), m_document(document) {}
   void RegisterNames() override;
   std::u16string GetCaption() const override;
+  // The document's user menu; it goes with the level, that is with the document.
+  CMVCustomMenu& CustomMenu() { return m_menu; }
 
  protected:
   bool ScriptsAllowed() const override;
 
  private:
   CMVDocument& m_document;
+  CMVCustomMenu m_menu{CMVCustomMenu::kDocumentId, &m_document, this};
 };
 
 }  // namespace mv

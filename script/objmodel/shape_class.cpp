@@ -6,6 +6,7 @@
 #include "model/document/script_shape_members.h"
 #include "model/shapes/paint.h"
 #include "model/shapes/paint_script.h"
+#include "model/text/text_object.h"
 #include "script/objmodel/objmodel_container.h"
 #include "script/objmodel/objmodel_internal.h"
 #include "script/objmodel/objmodel_numbered.h"
@@ -41,12 +42,20 @@ void RegisterCellProperties(ClassBuilder& c) {
                  });
                }));
   }
-  c.Property("TEXT", "s", On<P>([](P& p, Args, CBValue& r) { r.StoreText(p.GetStringByNumber(MVPT_TEXT).value_or(u"")); }),
+  c.Property("TEXT", "s", On<P>([](P& p, Args, CBValue& r) {
+               const CMVText* block = p.GetTextBlockIfAny();
+               r.StoreText(block ? block->GetString() : u"");
+             }),
              On<P>([](P& p, Args a, CBValue&) {
+               // The text engine's replacement keeps runs and paragraphs in step with
+               // the characters; a shape drawn without text gets its text block here.
                const std::u16string text = ArgText(a, 0);
-               SetCellByNumber(p, MVPT_TEXT, 1, 1, [&text](CMVSIOwner& o, CMVProperty* cell, CMVUndoManager* undo) {
-                 o.SetText(cell, MVPT_TEXT, text, undo, 267);
-               });
+               CMVPlaceObject* made = text.empty() ? nullptr : p.EnsureTextBlock();
+               CMVText* block = made ? made->AsText() : p.GetTextBlockIfAny();
+               if (block == nullptr) return;
+               CMVDocument* d = DocumentOf(p);
+               CMVEditTransaction transaction(d, true);
+               (void)block->SetText(text, RecordingUndo(d));
              }));
 }
 
@@ -113,9 +122,12 @@ void RegisterShapeClass() {
   RegisterIdentity(c);
   RegisterCellProperties(c);
   RegisterOrder(c);
+  RegisterShapeRowMembers(c);
+  RegisterShapeTextMembers(c);
   RegisterNumberedMembers(c, [](void* host) -> CMVSIOwner& { return *static_cast<P*>(host); });
-  // A group's members; other shapes hold none.
-  RegisterContainerMembers(c, [](void* host) { return static_cast<P*>(host)->AsMasterGroup(); });
+  RegisterShapeDrawingMembers(c);
+  // A group's members; a drawn shape draws into its own geometry.
+  RegisterContainerMembers(c, [](void* host) { return static_cast<P*>(host)->AsMasterGroup(); }, DrawIntoShape);
 }
 
 }  // namespace mv::objmodel

@@ -103,5 +103,18 @@ TEST_F(DatabaseScriptTest, NoClientLibraryLoadsWhileExternalFilesAreOff) {
   EXPECT_EQ(off.errors, "Runtime error 70: Permission denied , line 5\nModule : Test\n");
 }
 
+
+TEST_F(DatabaseScriptTest, AParameterisedQueryDefinitionAndARelationSQLiteDoesNotStore) {
+  // The relation is not claimed: it stays out of the collection, and the
+  // data source's own list of foreign keys holds none.
+  EXPECT_EQ(fx.Run(Fixture("query_parameters.mvb")),
+            "query 1 SELECT name FROM rooms WHERE width > ? ORDER BY id11\n"
+            "Room 3;Room 4;\n"
+            "then Room 4350\n"
+            "relation rooms rooms1\n"
+            "appended0\n"
+            "stored0\n");
+}
+
 }  // namespace
 }  // namespace mv::test

@@ -4,6 +4,7 @@
 
 #include "model/document/mv_library.h"
 #include "model/document/mv_page.h"
+#include "model/shapes/paint.h"
 #include "script/objmodel/tests/objmodel_test_support.h"
 
 namespace mv {
@@ -55,6 +56,28 @@ TEST_F(LibraryScriptTest, ALibraryThatIsNotOpenIsAnInvalidObject) {
                    "Dim m As MASTER\nSet m = l.ADDMASTER(Nothing)\nPrint m Is Nothing; l.MASTERSNUM\n"
                    "Print thisApp.FINDLIB(thisApp.LIB(3))\n"),
             "TRUE0\nRuntime error 42: Invalid object type 'lib' , line 6\nModule : Test\n");
+}
+
+
+TEST_F(LibraryScriptTest, AStampRunsItsOwnScript) {
+  CMVDocument* doc = fx.app.CreateNewDocument();
+  library.SetPathName(u"/libs/Blocks.mvl");
+  ASSERT_EQ(fx.Run("Dim l As LIBRARY\nSet l = thisApp.LIBBYNAME(\"Blocks.mvl\")\n"
+                   "l.ADDMASTER(thisApp.DOC(1).PAGE(1).DRAWRECT(0, 0, 200, 100)).NAME = \"Box\"\n"),
+            "");
+  // The master's script names the newest shape of the page it lands on.
+  CMVPaint* master = library.GetMasterAt(0)->GetShape();
+  ASSERT_TRUE(master->CreateProgram(fx.level.GetProgram(), 16, 32));
+  master->GetProgram()->SetSourceText(u"Dim p As PAGE\nSet p = thisApp.DOC(1).PAGE(1)\np.SHAPE(p.SHAPESNUM).NAME = \"stamped\"\n");
+  EXPECT_EQ(fx.Run("Dim m As MASTER\nSet m = thisApp.LIBBYNAME(\"Blocks.mvl\").MASTERBYNAME(\"Box\")\n"
+                   "Print thisApp.DOC(1).PAGE(1).DROPSTAMP(m, 500, 500).NAME\n"),
+            "stamped\n");
+  EXPECT_EQ(doc->GetPageAt(0)->GetObjectCount(), 2u);
+  // Into a document that may not run scripts, the stamp's script stays idle.
+  doc->SetTrusted(false);
+  EXPECT_EQ(fx.Run("Dim m As MASTER\nSet m = thisApp.LIBBYNAME(\"Blocks.mvl\").MASTERBYNAME(\"Box\")\n"
+                   "Print thisApp.DOC(1).PAGE(1).DROPSTAMP(m, 900, 500).NAME = \"\"\n"),
+            "TRUE\n");
 }
 
 }  // namespace
