@@ -30,7 +30,12 @@
 #include <cstdint>
 #include <string>
 
+#include "fileformat/binary/revision_notes.h"
+
 class CMVDocument;
+namespace mv::nxml {
+class NativeXmlWriter;
+}
 
 class CMVXmlArch {
  public:
@@ -56,11 +61,22 @@ class CMVXmlArch {
   bool Read(CMVDocument& document, const std::string& path);
   bool ReadMemory(CMVDocument& document, const char* data, std::size_t size);
 
+  // Writing options: the creator version stamped on the root (0 leaves it
+  // out) and the revision notes the file carries.
+  void SetCreatorVersion(int version) { m_writeCreatorVersion = version; }
+  void SetRevisionNotes(RevisionNoteMap notes) { m_writeNotes = std::move(notes); }
+  // Reading option: the largest picture resource or embedded object item,
+  // decoded, that is read; larger ones are dropped with a warning.
+  void SetPayloadCap(std::size_t bytes) { m_payloadCap = bytes; }
+  static constexpr std::size_t kDefaultPayloadCap = std::size_t{256} << 20;
+
   const std::string& GetError() const { return m_error; }
   // One warning a line, capped at kWarningCap characters.
   const std::string& GetWarnings() const { return m_warnings; }
   int GetCreatorVersion() const { return m_creatorVersion; }
   const std::u16string& GetCreatorName() const { return m_creatorName; }
+  // The revision notes of the file read.
+  const RevisionNoteMap& GetRevisionNotes() const { return m_notes; }
 
   // Appends "Line n: text" (line -1 leaves the number out) unless the cap
   // is reached; at the cap once the truncation note.
@@ -68,9 +84,14 @@ class CMVXmlArch {
 
  private:
   friend class NativeXmlReader;
+  friend class mv::nxml::NativeXmlWriter;
   std::string m_error;
   std::string m_warnings;
   bool m_capped = false;
   int m_creatorVersion = 0;
   std::u16string m_creatorName;
+  RevisionNoteMap m_notes;
+  int m_writeCreatorVersion = 0;
+  RevisionNoteMap m_writeNotes;
+  std::size_t m_payloadCap = kDefaultPayloadCap;
 };

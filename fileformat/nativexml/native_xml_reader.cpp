@@ -10,20 +10,28 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/dc/index_decoder.h"
+#include "core/hyperlink_book.h"
+#include "core/mv_formula.h"
 #include "core/object_factory.h"
+#include "core/object_stream.h"
+#include "core/remap_table.h"
 #include "core/property_numbers.h"
 #include "core/util/mime_code.h"
 #include "core/segment_factory.h"
 #include "core/si_owner.h"
 #include "core/text_attribute_groups.h"
+#include "fileformat/binary/native_body_internal.h"
 #include "fileformat/nativexml/mv_xml_arch.h"
 #include "fileformat/nativexml/native_xml_cells.h"
+#include "fileformat/nativexml/native_xml_tables.h"
 #include "fileformat/nativexml/native_xml_vocabulary.h"
 #include "fileformat/xml/sx_streams.h"
 #include "model/connectors/mv_group.h"
@@ -32,15 +40,23 @@
 #include "model/document/mv_layer.h"
 #include "model/document/mv_page.h"
 #include "model/document/mv_style.h"
+#include "model/document/style_script.h"
 #include "model/geometry/geometry_section.h"
 #include "model/geometry/mv_segment.h"
 #include "model/geometry/mv_shape.h"
+#include "model/pictures/cntr_item.h"
+#include "model/pictures/ole_paint.h"
+#include "model/pictures/picture.h"
+#include "model/pictures/resource_table.h"
+#include "model/shapes/guide.h"
 #include "model/shapes/common_obj.h"
 #include "model/shapes/custom_property.h"
 #include "model/shapes/paint.h"
 #include "model/shapes/paint_rows.h"
 #include "model/text/char_format_set.h"
+#include "model/text/text_block_commands.h"
 #include "model/text/text_object.h"
+#include "platform/base/byte_stream.h"
 #include "platform/base/utf16.h"
 
 namespace {
@@ -146,10 +162,27 @@ class NativeXmlReader {
       m_ownFile = *name == mv::nxml::kCreatorName;
     }
 
+    // The access list is read before anything else wherever it stands, and
+    // the resources before the pictures naming them.
+    for (const xmlNode* child = root->children; child != nullptr; child = child->next) {
+      if (IsElement(child) && Name(child) == "AccessList" && !ReadAccessList(child)) return false;
+    }
+    for (const xmlNode* child = root->children; child != nullptr; child = child->next) {
+      if (IsElement(child) && Name(child) == "Resources") ReadResources(child);
+    }
+
+    const long lastObjectId = Number(Attr(root, "LastObjectID"));
+
     m_doc.BeginChange(false);
     Walk(root);
     if (m_doc.GetPageCount() == 0) (void)m_doc.AddPage(u"Page-1");
     Finish();
+    // Objects made for reading drew identifiers of their own; the counter
+    // is the file's unless identifiers in use pass it.
+    if (lastObjectId > 0 && lastObjectId <= INT32_MAX) {
+      CMVIDManager& ids = m_doc.GetObjectIdManager();
+      ids.SetHighestId(static_cast<std::uint32_t>(std::max(m_maxObjectId, lastObjectId)));
+    }
     (void)m_doc.EndChange(false);
     return true;
   }
@@ -161,6 +194,7 @@ class NativeXmlReader {
     int number;
     std::u16string text;
     int line;
+    int flags = -1;  // the kept formula flags the file gives, -1 none
   };
 
   void Warn(const std::string& text, const xmlNode* node) {
@@ -184,10 +218,254 @@ class NativeXmlReader {
         ReadStyles(child);
       } else if (name == "Page") {
         ReadPage(child);
-      } else if (name == "Shape") {
-        Warn("Misplaced tag Shape is ignored.", child);
+      } else if (name == "Revisions") {
+        ReadRevisions(child);
+      } else if (name == "Fonts") {
+        ReadFonts(child);
+      } else if (name == "Colors") {
+        ReadColors(child);
+      } else if (name == "HyperLinks") {
+        ReadHyperlinks(child);
+      } else if (name == "PrintSettings") {
+        ReadPrintSettings(child);
+      } else if (name == "ExportSettings") {
+        ReadExportSettings(child);
+      } else if (name == "AccessList" || name == "Resources") {
+        // Read before the walk.
+      } else if (name == "Shape" || name == "Guide") {
+        Warn("Misplaced tag " + std::string(name) + " is ignored.", child);
       } else {
         Walk(child);
+      }
+    }
+  }
+
+  // False, with the error set, for a damaged list of a protected document
+  // or a login refused: the document is not read further.
+  bool ReadAccessList(const xmlNode* node) {
+    const long protection = Number(Attr(node, "Protection"));
+    std::vector<mv::nxml::AccessUser> users;
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+      if (!IsElement(child) || Name(child) != "User") continue;
+      mv::nxml::AccessUser user;
+      user.name = mv::Utf8ToUtf16(Attr(child, "Name").value_or(""));
+      user.length = Number(Attr(child, "Length"));
+      user.iterations = Number(Attr(child, "Iterations"));
+      user.salt = mv::nxml::DecodeBase64(Attr(child, "Salt").value_or(""), 64, nullptr);
+      user.hash = mv::nxml::DecodeBase64(Attr(child, "Hash").value_or(""), 64, nullptr);
+      users.push_back(std::move(user));
+    }
+    if (protection < 0 || protection > 255 ||
+        !mv::nxml::LoadAccessList(m_doc.GetAccessList(), static_cast<std::uint8_t>(protection), users)) {
+      m_arch.m_error = "The access list is damaged.";
+      return false;
+    }
+    if (m_doc.IsAccessProtected() && !m_doc.CheckAccess()) {
+      m_arch.m_error = "The document is protected by an access list and no valid login was given.";
+      return false;
+    }
+    return true;
+  }
+
+  // Each resource checked on its own: a damaged or oversized one is warned
+  // and left out, the others are kept with their indexes.
+  void ReadResources(const xmlNode* node) {
+    std::vector<std::vector<std::uint8_t>> entries;
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+      if (!IsElement(child) || Name(child) != "Resource") continue;
+      const long id = Number(Attr(child, "ID"));
+      if (id <= 0) {
+        Warn("Resource ID not specified", child);
+        continue;
+      }
+      const auto type = Attr(child, "Type");
+      if (!type || mv::nxml::ResourceKindOf(*type) < 0) {
+        Warn("Resource type not specified", child);
+        continue;
+      }
+      bool tooLarge = false;
+      auto bytes = mv::nxml::DecodeBase64(Text(child), m_arch.m_payloadCap, &tooLarge);
+      std::int32_t index = 0, kind = 0;
+      if (tooLarge) {
+        Warn("Resource " + std::to_string(id) + " is larger than the limit of " + std::to_string(m_arch.m_payloadCap) +
+                 " bytes and is left out",
+             child);
+        continue;
+      }
+      if (!bytes || !mv::nxml::CheckResourceEntry(*bytes, index, kind) || index != id ||
+          kind != mv::nxml::ResourceKindOf(*type)) {
+        Warn("Picture source is invalid", child);
+        continue;
+      }
+      entries.push_back(std::move(*bytes));
+    }
+    const long next = Number(Attr(node, "NextIndex"));
+    if (!mv::nxml::LoadResourceTable(*m_doc.GetResourceTable(), entries,
+                                     static_cast<std::int32_t>(std::clamp(next, 1L, long{INT32_MAX})))) {
+      Warn("Picture source is invalid", node);
+    }
+  }
+
+  void ReadRevisions(const xmlNode* node) {
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+      if (!IsElement(child) || Name(child) != "Revision") continue;
+      const long version = Number(Attr(child, "Version"));
+      if (version < 0 || version > INT32_MAX) {
+        Warn("Invalid item index.", child);
+        continue;
+      }
+      RevisionNote note;
+      note.versionText = mv::Utf8ToUtf16(Attr(child, "VersionText").value_or(""));
+      note.notes = Wide(Text(child));
+      m_arch.m_notes[static_cast<std::int32_t>(version)] = std::move(note);
+    }
+  }
+
+  // The file's font numbers; merged into the document's table, and the
+  // runs and styles renumbered, once every object is read.
+  void ReadFonts(const xmlNode* node) {
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+      if (!IsElement(child) || Name(child) != "FontEntry") continue;
+      const long index = Number(Attr(child, "IX"));
+      const std::u16string face = Wide(Text(child));
+      if (index < 0 || index > INT32_MAX || face.empty() || m_fonts.contains(static_cast<std::int32_t>(index))) {
+        Warn("Invalid item index.", child);
+        continue;
+      }
+      m_fonts[static_cast<std::int32_t>(index)].SetFace(face);
+    }
+  }
+
+  void ReadColors(const xmlNode* node) {
+    MVPalette& palette = m_doc.GetIndexDecoder().Palette();
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+      if (!IsElement(child) || Name(child) != "ColorEntry") continue;
+      const long index = Number(Attr(child, "IX"));
+      const long code = Number(Text(child));
+      if (index < 0 || index >= kPaletteSize || code < 0 || code > UINT32_MAX) {
+        Warn("Invalid item index.", child);
+        continue;
+      }
+      palette[static_cast<std::size_t>(index)].SetCode(static_cast<std::uint32_t>(code));
+    }
+  }
+
+  void ReadHyperlinks(const xmlNode* node) {
+    CMVHyperlinkBook& book = *m_doc.GetHyperlinkBook();
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+      if (!IsElement(child) || Name(child) != "HyperlinkEntry") continue;
+      const long id = Number(Attr(child, "IX"));
+      const std::string kind = Attr(child, "LinkType").value_or("");
+      const long page = Number(Attr(child, "Page"));
+      const long object = Number(Attr(child, "Object"));
+      CMVHyperLink link;
+      if (kind == "LinkToURL") {
+        link.SetUrlTarget(Wide(Text(child)));
+      } else if (kind == "LinkToFile") {
+        link.SetFileTarget(Wide(Text(child)), Number(Attr(child, "Local")) == 1, static_cast<std::int32_t>(page),
+                           static_cast<std::int32_t>(object));
+      } else if (kind == "LinkToPageObj") {
+        link.SetPageTarget(static_cast<std::int32_t>(page), static_cast<std::int32_t>(object));
+      } else if (kind != "None") {
+        Warn("Unknown hyperlink type \"" + kind + "\"; the link is ignored.", child);
+        continue;
+      }
+      if (auto data = Attr(child, "Data")) {
+        auto block = mv::nxml::DecodeBase64(*data, m_arch.m_payloadCap, nullptr);
+        if (!block) {
+          Warn("Invalid hyperlink data; the link keeps none.", child);
+        } else {
+          link.SetDataBlock(std::move(*block));
+        }
+      }
+      if (id <= 0 || id > INT32_MAX || !book.AddLinkWithId(static_cast<std::int32_t>(id), link)) {
+        Warn("Duplicate ID found. Try to renumber.", child);
+      }
+    }
+  }
+
+  // A value by name or, failing that, as a number in range; -1 otherwise.
+  template <typename Parse>
+  long NamedValue(const xmlNode* node, Parse parse, long highest) {
+    const std::string text = Text(node);
+    const std::int32_t named = parse(text);
+    if (named >= 0) return named;
+    const long number = Number(text);
+    if (number >= 0 && number <= highest) return number;
+    Warn("Invalid value \"" + text + "\" of " + std::string(Name(node)) + " is ignored.", node);
+    return -1;
+  }
+
+  void ReadPrintSettings(const xmlNode* node) {
+    CMVDocProps& props = m_doc.GetDocProps();
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+      if (!IsElement(child)) continue;
+      const std::string_view name = Name(child);
+      const long number = Number(Text(child));
+      const auto int32 = [&](long low) { return static_cast<std::int32_t>(std::clamp(number, low, long{INT32_MAX})); };
+      if (name == "UsePlacing") {
+        props.UsePlacing = number == 1 ? 1 : 0;
+      } else if (name == "PlacementMethod") {
+        const long method = NamedValue(child, mv::nxml::PlacementMethodOf, 3);
+        if (method >= 0) props.PlacementMethod = static_cast<std::int32_t>(method % 2 + (Number(Attr(child, "RightToLeft")) == 1 ? 2 : 0));
+      } else if (name == "Type") {
+        const long type = NamedValue(child, mv::nxml::PrintTypeOf, 2);
+        if (type >= 0) props.Type = static_cast<std::int32_t>(type);
+      } else if (name == "Zoom") {
+        const double zoom = std::strtod(Text(child).c_str(), nullptr);
+        if (zoom > 0 && zoom <= 100000) props.Zoom = zoom;
+      } else if (name == "FitToPages") {
+        props.FitToPages = int32(1);
+      } else if (name == "Justification") {
+        const long justification = NamedValue(child, mv::nxml::JustificationOf, 8);
+        if (justification >= 0) props.Justification = static_cast<std::int32_t>(justification);
+      } else if (name == "PaperWidth") {
+        props.PaperWidth = int32(1);
+      } else if (name == "PaperHeight") {
+        props.PaperHeight = int32(1);
+      } else if (name == "PaperOrientation") {
+        props.PaperOrientation = number == 0 ? 0 : 1;
+      } else if (name == "PrintBackgroundSeparately") {
+        props.PrintBackgroundSeparately = number == 1 ? 1 : 0;
+      }
+    }
+  }
+
+  void ReadExportSettings(const xmlNode* node) {
+    DocImageExportSettings& e = m_doc.GetImageExportSettings();
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+      if (!IsElement(child)) continue;
+      const std::string_view name = Name(child);
+      const long number = Number(Text(child));
+      const auto int32 = [&] { return static_cast<std::int32_t>(std::clamp(number, 0L, long{INT32_MAX})); };
+      const auto flag = [&] { return static_cast<std::uint8_t>(number == 1 ? 1 : 0); };
+      const double real = std::strtod(Text(child).c_str(), nullptr);
+      if (name == "Prompt") {
+        e.prompt = flag();
+      } else if (name == "SizeMode") {
+        e.sizeMode = int32();
+      } else if (name == "ColorType") {
+        e.colorType = int32();
+      } else if (name == "ImageFormat") {
+        e.imageFormat = int32();
+      } else if (name == "ObjectScope") {
+        e.objectScope = int32();
+      } else if (name == "Width" && real > 0 && real < 1e6) {
+        e.width = real;
+      } else if (name == "Height" && real > 0 && real < 1e6) {
+        e.height = real;
+      } else if (name == "Quality") {
+        e.quality = static_cast<std::int16_t>(std::clamp(number, 0L, 100L));
+      } else if (name == "Background" && number >= 0 && number <= UINT32_MAX) {
+        e.background.SetCode(static_cast<std::uint32_t>(number));
+      } else if (name == "ExportHyperlinks") {
+        e.exportHyperlinks = flag();
+      } else if (name == "AddPrevNextLinks") {
+        e.addPrevNextLinks = flag();
+      } else if (name == "ExportLinkedDocuments") {
+        e.exportLinkedDocuments = flag();
+      } else if (name == "CreateFolder") {
+        e.createFolder = flag();
       }
     }
   }
@@ -319,7 +597,10 @@ class NativeXmlReader {
           continue;
         }
         cell->SetText(Wide(Text(c)));
-        if (auto f = Attr(c, "F")) m_styleFormulas.push_back({nullptr, cell, static_cast<int>(number), FormulaText(*f), static_cast<int>(xmlGetLineNo(c))});
+        if (auto f = Attr(c, "F")) {
+          m_styleFormulas.push_back({nullptr, cell, static_cast<int>(number), FormulaText(*f),
+                                     static_cast<int>(xmlGetLineNo(c)), FormulaFlagsOf(c)});
+        }
       }
       const long includes = Number(Attr(child, "Includes"));
       style->SetIncludes(static_cast<std::uint8_t>(includes < 0 ? CMVStyle::kNewIncludes : includes));
@@ -340,14 +621,101 @@ class NativeXmlReader {
     m_maxPageId = std::max(m_maxPageId, id);
     CMVPage& page = m_doc.InsertPage(std::move(made));
     ReadMembers(node, page, page);
+    KeepSubIdCounter(node, page);
   }
 
   // The Shape elements under `node`'s Shapes children into `container`.
   void ReadMembers(const xmlNode* node, CMVMasterGroup& container, CMVSIOwner& owner) {
     for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-      if (!IsElement(child) || Name(child) != "Shapes") continue;
-      for (const xmlNode* s = child->children; s != nullptr; s = s->next) {
-        if (IsElement(s) && Name(s) == "Shape") ReadShape(s, container, owner);
+      if (!IsElement(child)) continue;
+      if (Name(child) == "Shapes") {
+        for (const xmlNode* s = child->children; s != nullptr; s = s->next) {
+          if (IsElement(s) && Name(s) == "Shape") ReadShape(s, container, owner);
+        }
+      } else if (Name(child) == "Guides") {
+        for (const xmlNode* g = child->children; g != nullptr; g = g->next) {
+          if (IsElement(g) && Name(g) == "Guide") ReadGuide(g, container, owner);
+        }
+      }
+    }
+  }
+
+  // An object identifier of the file, or 0 (warned when given) for one
+  // that is missing, out of range or used before.
+  long ClaimFileId(const xmlNode* node) {
+    long id = Number(Attr(node, "ID"));
+    if (id <= 0 || id > INT32_MAX || !m_ids.insert(id).second) {
+      if (id > 0) Warn("Duplicate ID found. Try to renumber.", node);
+      return 0;
+    }
+    m_maxObjectId = std::max(m_maxObjectId, id);
+    return id;
+  }
+
+  void ReadGuide(const xmlNode* node, CMVMasterGroup& container, CMVSIOwner& owner) {
+    const int code = mv::nxml::TypeCodeOf(Attr(node, "Type").value_or("Guide"));
+    std::unique_ptr<CMVObject> object = code != 0 ? CreateObjectByTypeCode(code, &owner) : nullptr;
+    CMVServiceObj* made = object ? object->AsServiceObj() : nullptr;
+    if (made == nullptr) {
+      Warn("Unknown service object type!", node);
+      return;
+    }
+    (void)object.release();
+    std::unique_ptr<CMVServiceObj> guide(made);
+    const long subId = Number(Attr(node, "SubID"));
+    if (subId > 0) guide->SetSubIdValue(static_cast<std::uint32_t>(subId));
+    ReadCells(*guide, node, nullptr);
+    const long id = ClaimFileId(node);
+    if (id == 0) {
+      // Given an identifier once the file's are all known.
+      m_pendingGuides.push_back({std::move(guide), &container});
+      return;
+    }
+    guide->SetId(static_cast<std::uint32_t>(id));
+    (void)m_doc.AddServiceObject(std::move(guide), container, -1);
+  }
+
+  // The picture's resource, bound once the table is read; an embedded
+  // object's item from its stored form.
+  void ReadPictureParts(const xmlNode* node, CMVPaint& paint) {
+    auto* picture = dynamic_cast<CMVPicture*>(&paint);
+    auto* ole = dynamic_cast<CMVOlePaint*>(&paint);
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+      if (!IsElement(child)) continue;
+      if (picture != nullptr && Name(child) == "Resource") {
+        const long index = Number(Text(child));
+        if (index <= 0 || index > INT32_MAX || m_doc.GetResourceTable()->FindByIndex(static_cast<std::int32_t>(index)) == nullptr) {
+          Warn("Picture source is invalid", child);
+          continue;
+        }
+        if (CMVResInterface* ifc = picture->GetInterface()) {
+          (void)ifc->AttachByIndex(static_cast<std::int32_t>(index));
+          (void)picture->AfterLoad();
+        }
+      } else if (ole != nullptr && Name(child) == "OleItem") {
+        bool tooLarge = false;
+        const auto bytes = mv::nxml::DecodeBase64(Text(child), m_arch.m_payloadCap, &tooLarge);
+        if (!bytes) {
+          Warn(tooLarge ? "The embedded object is larger than the limit of " + std::to_string(m_arch.m_payloadCap) +
+                              " bytes and is left out"
+                        : std::string("Picture source is invalid"),
+               child);
+          continue;
+        }
+        // Read into an item of its own first: a damaged one is not kept.
+        CMVCntrItem probe(nullptr);
+        mv::LeReader in(*bytes);
+        mv::ObjectStream ar(in, mv::kFormatVersionCurrent);
+        if (!probe.Serialize(ar).ok() || !in.AtEnd()) {
+          Warn("Picture source is invalid", child);
+          continue;
+        }
+        CMVCntrItem* item = ole->GetItem() != nullptr ? ole->GetItem() : ole->CreateItem();
+        if (item == nullptr) continue;
+        mv::LeReader again(*bytes);
+        mv::ObjectStream itemAr(again, mv::kFormatVersionCurrent);
+        (void)item->Serialize(itemAr);
+        item->SetOlePaint(ole);
       }
     }
   }
@@ -372,14 +740,9 @@ class NativeXmlReader {
     }
     (void)object.release();
     std::unique_ptr<CMVPaint> paint(made);
-    long id = Number(Attr(node, "ID"));
-    if (id <= 0 || id > INT32_MAX || !m_ids.insert(id).second) {
-      if (id > 0) Warn("Duplicate ID found. Try to renumber.", node);
-      id = 0;
-    }
+    const long id = ClaimFileId(node);
     if (id != 0) {
       paint->AsIdObj()->SetId(static_cast<std::uint32_t>(id));
-      m_maxObjectId = std::max(m_maxObjectId, id);
     } else {
       m_renumber.push_back(paint.get());
     }
@@ -398,7 +761,20 @@ class NativeXmlReader {
       MakeBox(*shape);
     }
     if (CMVText* text = added.GetTextBlockIfAny()) text->NormaliseFormatCounts(nullptr);
-    if (auto* group = dynamic_cast<CMVGroup*>(&added)) ReadMembers(node, *group, *group);
+    ReadPictureParts(node, added);
+    if (auto* group = dynamic_cast<CMVGroup*>(&added)) {
+      ReadMembers(node, *group, *group);
+      KeepSubIdCounter(node, *group);
+    }
+  }
+
+  // The container's sub-identifier counter: the file's, unless members
+  // passed it.
+  static void KeepSubIdCounter(const xmlNode* node, CMVMasterGroup& container) {
+    const long stored = Number(Attr(node, "LastSubID"));
+    const std::uint32_t highest = mv::HighestSubId(0, container);
+    container.GetSubIdManager().SetHighestId(
+        std::max(highest, stored > 0 && stored <= INT32_MAX ? static_cast<std::uint32_t>(stored) : highest));
   }
 
   // The cell elements at any depth under `node` into `owner` (`paint` when
@@ -408,7 +784,10 @@ class NativeXmlReader {
     for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
       if (!IsElement(child)) continue;
       const std::string_view name = Name(child);
-      if (name == "Shapes" || name == "Shape") continue;
+      if (name == "Shapes" || name == "Shape" || name == "Guides" || name == "Guide" || name == "Resource" ||
+          name == "OleItem") {
+        continue;
+      }
       if (name == "Text" && paint != nullptr && &owner == paint) {
         if (CMVText* text = EnsureText(*paint)) {
           ReadCells(*text, child, paint);
@@ -558,7 +937,10 @@ class NativeXmlReader {
     }
     DropFormulaUnless(cell, formula.has_value());
     if (ownCell) m_given.insert(name.number);
-    if (formula) m_formulas.push_back({&owner, cell, name.number, FormulaText(*formula), static_cast<int>(xmlGetLineNo(node))});
+    if (formula) {
+      m_formulas.push_back({&owner, cell, name.number, FormulaText(*formula), static_cast<int>(xmlGetLineNo(node)),
+                            FormulaFlagsOf(node)});
+    }
   }
 
   // A cell the file gives without a formula has none, whatever default
@@ -566,6 +948,24 @@ class NativeXmlReader {
   static void DropFormulaUnless(CMVProperty* cell, bool keep) {
     if (keep || !cell->HasFormula()) return;
     if (auto* link = dynamic_cast<CMVLinkProperty*>(cell)) link->ReleaseLink();
+  }
+
+  // The formula's kept flags as the file gives them; without them, a file
+  // of this program holds the formulas' results, which are current.
+  void MarkFormula(const PendingFormula& f) const {
+    CMVFormula* formula = f.cell->GetFormula();
+    if (formula == nullptr) return;
+    if (f.flags >= 0) {
+      const auto kept = static_cast<std::uint8_t>(f.flags & mv::nxml::kKeptFormulaFlags);
+      formula->SetFlags(static_cast<std::uint8_t>((formula->GetFlags() & ~mv::nxml::kKeptFormulaFlags) | kept));
+    } else if (m_ownFile) {
+      formula->SetFlag(CMVFormula::kValid);
+    }
+  }
+
+  static int FormulaFlagsOf(const xmlNode* node) {
+    const long flags = Number(Attr(node, "FormulaFlags"));
+    return flags >= 0 && flags <= 255 ? static_cast<int>(flags) : -1;
   }
 
   static std::u16string FormulaText(const std::string& text) {
@@ -650,7 +1050,9 @@ class NativeXmlReader {
     }
     cell->SetText(Wide(Text(node)));
     DropFormulaUnless(cell, Attr(node, "F").has_value());
-    if (auto f = Attr(node, "F")) m_formulas.push_back({&shape, cell, number, FormulaText(*f), static_cast<int>(xmlGetLineNo(node))});
+    if (auto f = Attr(node, "F")) {
+      m_formulas.push_back({&shape, cell, number, FormulaText(*f), static_cast<int>(xmlGetLineNo(node)), FormulaFlagsOf(node)});
+    }
   }
 
   // Identifiers claimed, formulas compiled once every object exists, glue
@@ -659,18 +1061,31 @@ class NativeXmlReader {
     m_doc.ClaimObjectId(static_cast<std::uint32_t>(m_maxObjectId));
     for (CMVPaint* paint : m_renumber) {
       const std::uint32_t id = m_doc.NewObjectId();
+      m_maxObjectId = std::max(m_maxObjectId, static_cast<long>(id));
       paint->AsIdObj()->SetId(id);
       m_doc.RegisterShape(static_cast<std::int32_t>(id), paint);
     }
     for (CMVPaint* paint : m_paints) m_doc.RegisterShape(static_cast<std::int32_t>(paint->GetObjectIdValue()), paint);
+    for (auto& [guide, container] : m_pendingGuides) {
+      const std::uint32_t id = m_doc.NewObjectId();
+      m_maxObjectId = std::max(m_maxObjectId, static_cast<long>(id));
+      guide->SetId(id);
+      (void)m_doc.AddServiceObject(std::move(guide), *container, -1);
+    }
+    m_pendingGuides.clear();
+    RenumberFonts();
     for (const PendingFormula& f : m_styleFormulas) {
       if (!m_doc.SetFormula(nullptr, f.cell, f.number, f.text, true, false)) {
         m_arch.ReportWarning("Formula \"" + mv::Utf16ToUtf8(f.text) + "\" does not compile", f.line);
+      } else {
+        MarkFormula(f);
       }
     }
     for (const PendingFormula& f : m_formulas) {
       if (!f.owner->SetFormula(nullptr, f.cell, f.number, f.text, true, false)) {
         m_arch.ReportWarning("Formula \"" + mv::Utf16ToUtf8(f.text) + "\" does not compile", f.line);
+      } else {
+        MarkFormula(f);
       }
     }
     for (CMVPaint* paint : m_paints) paint->AttachIds(0, nullptr);
@@ -686,8 +1101,37 @@ class NativeXmlReader {
     }
   }
 
+  // The file's fonts merged into the document's table; runs and styles
+  // whose numbers changed follow.
+  void RenumberFonts() {
+    if (m_fonts.empty()) return;
+    CIndexDecoder& tables = m_doc.GetIndexDecoder();
+    tables.CreateRemapTable();
+    tables.RemapFonts(m_fonts, tables.GetRemapTable());
+    const std::vector<std::pair<std::int32_t, std::int32_t>> pairs = tables.GetRemapTable()->fontPairs;
+    tables.DeleteRemapTable();
+    if (pairs.empty()) return;
+    mv::RemapTable runs;
+    runs.flags = mv::RemapTable::kFontsChanged;
+    runs.fontPairs = pairs;
+    for (CMVPaint* paint : m_paints) {
+      if (CMVText* text = paint->GetTextBlockIfAny()) RemapFontsAndLinks(*text, runs);
+    }
+    mv::FontRemap styles;
+    styles.flags = 1;
+    styles.pairs = pairs;
+    RemapStyleFonts(m_doc, styles);
+  }
+
+  struct PendingGuide {
+    std::unique_ptr<CMVServiceObj> guide;
+    CMVMasterGroup* container;
+  };
+
   CMVXmlArch& m_arch;
   CMVDocument& m_doc;
+  std::map<std::int32_t, MV_FONTREF> m_fonts;  // the file's font numbers
+  std::vector<PendingGuide> m_pendingGuides;  // guides whose identifier was missing or taken
   std::vector<PendingFormula> m_formulas;
   std::vector<PendingFormula> m_styleFormulas;
   std::vector<CMVPaint*> m_paints;
@@ -706,6 +1150,7 @@ bool CMVXmlArch::ReadMemory(CMVDocument& document, const char* data, std::size_t
   m_capped = false;
   m_creatorVersion = 0;
   m_creatorName.clear();
+  m_notes.clear();
   const bool ok = NativeXmlReader(*this, document).Read(data, size);
   if (ok) document.SetModified(false);
   return ok;
