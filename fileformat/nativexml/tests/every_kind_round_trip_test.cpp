@@ -237,7 +237,6 @@ TEST_F(EveryKindRoundTripTest, BinaryToXmlToBinaryGivesTheSameBytesAndModel) {
       << "first difference at offset " << (diff.first - saved.begin()) << " of " << saved.size() << " / "
       << resaved.size();
 }
-}
 
 // Each table and setting the XML gained, read back as it was written.
 TEST_F(EveryKindRoundTripTest, NewElementsReadBack) {
