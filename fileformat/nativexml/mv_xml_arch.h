@@ -94,4 +94,5 @@ class CMVXmlArch {
   int m_writeCreatorVersion = 0;
   RevisionNoteMap m_writeNotes;
   std::size_t m_payloadCap = kDefaultPayloadCap;
+  std::string m_readFolder;  // of the file Read is reading
 };

@@ -8,6 +8,7 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstring>
 #include <map>
@@ -28,7 +29,10 @@
 #include "core/segment_factory.h"
 #include "core/si_owner.h"
 #include "core/text_attribute_groups.h"
+#include "fileformat/binary/bin_arch.h"
+#include "fileformat/binary/library_file.h"
 #include "fileformat/binary/native_body_internal.h"
+#include "fileformat/binary/object_fragment.h"
 #include "fileformat/nativexml/mv_xml_arch.h"
 #include "fileformat/nativexml/native_xml_cells.h"
 #include "fileformat/nativexml/native_xml_tables.h"
@@ -38,9 +42,10 @@
 #include "model/document/doc_props.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_layer.h"
+#include "model/document/mv_library.h"
+#include "model/document/mv_master_object.h"
 #include "model/document/mv_page.h"
 #include "model/document/mv_style.h"
-#include "model/document/style_script.h"
 #include "model/geometry/geometry_section.h"
 #include "model/geometry/mv_segment.h"
 #include "model/geometry/mv_shape.h"
@@ -54,7 +59,6 @@
 #include "model/shapes/paint.h"
 #include "model/shapes/paint_rows.h"
 #include "model/text/char_format_set.h"
-#include "model/text/text_block_commands.h"
 #include "model/text/text_object.h"
 #include "platform/base/byte_stream.h"
 #include "platform/base/utf16.h"
@@ -64,6 +68,9 @@ namespace {
 // Files larger than this are refused before parsing: no drawing comes
 // near it, and the tree costs a multiple of the file.
 constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
+
+// The font number cell of a style's character group.
+constexpr long kStyleFontCell = 222;
 
 struct XmlDocFree {
   void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
@@ -132,7 +139,8 @@ std::u16string Wide(const std::string& text) {
 
 class NativeXmlReader {
  public:
-  NativeXmlReader(CMVXmlArch& arch, CMVDocument& document) : m_arch(arch), m_doc(document) {}
+  NativeXmlReader(CMVXmlArch& arch, CMVDocument& document, std::string folder)
+      : m_arch(arch), m_doc(document), m_folder(std::move(folder)) {}
 
   bool Read(const char* data, std::size_t size) {
     if (size > kMaxFileBytes || size > static_cast<std::size_t>(INT32_MAX)) {
@@ -169,9 +177,14 @@ class NativeXmlReader {
     }
     for (const xmlNode* child = root->children; child != nullptr; child = child->next) {
       if (IsElement(child) && Name(child) == "Resources") ReadResources(child);
+      if (IsElement(child) && Name(child) == "Fonts") ReadFonts(child);
     }
+    MergeFonts();
 
     const long lastObjectId = Number(Attr(root, "LastObjectID"));
+    // Master instances are copied in with identifiers of the document's
+    // own, drawn above every identifier the file names.
+    m_doc.ClaimObjectId(static_cast<std::uint32_t>(HighestFileId(root)));
 
     m_doc.BeginChange(false);
     Walk(root);
@@ -197,6 +210,26 @@ class NativeXmlReader {
     int flags = -1;  // the kept formula flags the file gives, -1 none
   };
 
+  // The highest "ID" of the file's objects (elements nested at any depth,
+  // walked without recursion so that depth costs no stack).
+  static long HighestFileId(const xmlNode* root) {
+    long highest = 0;
+    std::vector<const xmlNode*> stack{root};
+    while (!stack.empty()) {
+      const xmlNode* node = stack.back();
+      stack.pop_back();
+      for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+        if (!IsElement(child)) continue;
+        if (Name(child) == "Shape" || Name(child) == "Guide") {
+          const long id = Number(Attr(child, "ID"));
+          if (id > highest && id <= INT32_MAX) highest = id;
+        }
+        stack.push_back(child);
+      }
+    }
+    return highest;
+  }
+
   void Warn(const std::string& text, const xmlNode* node) {
     m_arch.ReportWarning(text, node != nullptr ? static_cast<int>(xmlGetLineNo(node)) : -1);
   }
@@ -220,8 +253,6 @@ class NativeXmlReader {
         ReadPage(child);
       } else if (name == "Revisions") {
         ReadRevisions(child);
-      } else if (name == "Fonts") {
-        ReadFonts(child);
       } else if (name == "Colors") {
         ReadColors(child);
       } else if (name == "HyperLinks") {
@@ -230,7 +261,7 @@ class NativeXmlReader {
         ReadPrintSettings(child);
       } else if (name == "ExportSettings") {
         ReadExportSettings(child);
-      } else if (name == "AccessList" || name == "Resources") {
+      } else if (name == "AccessList" || name == "Resources" || name == "Fonts") {
         // Read before the walk.
       } else if (name == "Shape" || name == "Guide") {
         Warn("Misplaced tag " + std::string(name) + " is ignored.", child);
@@ -334,6 +365,26 @@ class NativeXmlReader {
       }
       m_fonts[static_cast<std::int32_t>(index)].SetFace(face);
     }
+  }
+
+  // The file's fonts join the document's table; the font numbers the file's
+  // cells give are translated as they are read.
+  void MergeFonts() {
+    if (m_fonts.empty()) return;
+    CIndexDecoder& tables = m_doc.GetIndexDecoder();
+    tables.CreateRemapTable();
+    tables.RemapFonts(m_fonts, tables.GetRemapTable());
+    for (const auto& [from, to] : tables.GetRemapTable()->fontPairs) m_fontMap.emplace(from, to);
+    tables.DeleteRemapTable();
+  }
+
+  // A font number of the file as the document numbers that face.
+  std::u16string DocumentFont(const std::u16string& value) const {
+    const long number = Number(mv::Utf16ToUtf8(value));
+    const auto found = m_fontMap.find(static_cast<std::int32_t>(number));
+    if (number < 0 || found == m_fontMap.end()) return value;
+    const std::string text = std::to_string(found->second);
+    return std::u16string(text.begin(), text.end());
   }
 
   void ReadColors(const xmlNode* node) {
@@ -596,7 +647,7 @@ class NativeXmlReader {
           Warn("Inherited property does not exists", c);
           continue;
         }
-        cell->SetText(Wide(Text(c)));
+        cell->SetText(number == kStyleFontCell ? DocumentFont(Wide(Text(c))) : Wide(Text(c)));
         if (auto f = Attr(c, "F")) {
           m_styleFormulas.push_back({nullptr, cell, static_cast<int>(number), FormulaText(*f),
                                      static_cast<int>(xmlGetLineNo(c)), FormulaFlagsOf(c)});
@@ -638,6 +689,85 @@ class NativeXmlReader {
         }
       }
     }
+  }
+
+  // The object a "Shape" element with a master name stands for: a member
+  // of the group instance being read named by its sub-identifier, or a new
+  // copy of the library master placed in `container`; null when neither.
+  CMVPaint* GetMasterInstance(const std::string& masterName, const std::string& libraryName, long id, long subId,
+                              long masterId, CMVMasterGroup& container, const xmlNode* node) {
+    if (id == -1 && subId != -1 && dynamic_cast<CMVGroup*>(&container) != nullptr) {
+      if (CMVPaint* member = FindBySubId(container, subId)) return member;
+    }
+    if (!libraryName.empty()) m_library = FindLibrary(libraryName);
+    if (m_library == nullptr) return nullptr;
+    CMVMasterObject* master = masterId > 0 ? m_library->FindMasterById(static_cast<std::int32_t>(masterId)) : nullptr;
+    if (master == nullptr) {
+      if (masterName.empty()) return nullptr;
+      master = m_library->FindMasterByName(mv::Utf8ToUtf16(masterName));
+    }
+    if (master == nullptr || master->GetShape() == nullptr) return nullptr;
+    const long fileId = id > 0 ? ClaimFileId(node) : 0;
+    CMVPaint* copy = CopyMasterShape(*master->GetShape(), container, fileId, subId);
+    if (copy != nullptr) m_instances.push_back(copy);
+    return copy;
+  }
+
+  // The first object of the container with that sub-identifier.
+  static CMVPaint* FindBySubId(CMVMasterGroup& container, long subId) {
+    if (subId == -1) return nullptr;
+    for (int i = 0; i < container.GetPaintCount(); ++i) {
+      if (container.GetPaintAt(i)->GetSubIdValue() == static_cast<std::uint32_t>(subId)) return container.GetPaintAt(i);
+    }
+    return nullptr;
+  }
+
+  // An open library of that name, else a library file of that name beside
+  // the file being read (a plain file name only: a file never reaches into
+  // other folders); null when neither is found.
+  CMVLibrary* FindLibrary(const std::string& name) {
+    const std::u16string wide = mv::Utf8ToUtf16(name);
+    if (CMVLibrary* open = CMVLibList::GetOpenLibraries().FindByName(wide)) return open;
+    for (const auto& [opened, library] : m_openedLibraries) {
+      if (opened == name) return library.get();
+    }
+    if (m_folder.empty() || name.find_first_of("/\\:") != std::string::npos || name == "." || name == "..") {
+      return nullptr;
+    }
+    std::string file = name;
+    std::string extension = file.size() >= 4 ? file.substr(file.size() - 4) : std::string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension != ".mvl") file += ".mvl";
+    auto opened = mv::OpenLibraryFile(m_folder + "/" + file);
+    if (!opened.ok()) return nullptr;
+    m_openedLibraries.emplace_back(name, std::move(opened.value()));
+    return m_openedLibraries.back().second.get();
+  }
+
+  // A copy of the master's drawing through an object fragment, as a paste
+  // brings it: its fonts, links, textures, styles and pictures merged into
+  // the document's tables, its identifiers the document's own. The file's
+  // identifier and sub-identifier, when given, become the copy's.
+  CMVPaint* CopyMasterShape(CMVPaint& shape, CMVMasterGroup& container, long id, long subId) {
+    CMVMasterDoc* source = m_library;
+    std::vector<std::uint8_t> bytes;
+    try {
+      CMVPaint* const objects[] = {&shape};
+      bytes = mv::WriteObjectFragment(*source, objects);
+    } catch (const mv::ArchiveError&) {
+      return nullptr;
+    }
+    auto pasted = mv::PasteObjectFragment(bytes, m_doc, container);
+    if (!pasted.ok() || pasted.value().empty()) return nullptr;
+    CMVPaint* copy = pasted.value().front();
+    if (id > 0) {
+      m_doc.UnregisterObject(static_cast<std::int32_t>(copy->GetObjectIdValue()));
+      copy->AsIdObj()->SetId(static_cast<std::uint32_t>(id));
+      m_doc.RegisterShape(static_cast<std::int32_t>(id), copy);
+    }
+    if (subId > 0) copy->SetSubIdValue(static_cast<std::uint32_t>(subId));
+    return copy;
   }
 
   // An object identifier of the file, or 0 (warned when given) for one
@@ -722,8 +852,22 @@ class NativeXmlReader {
 
   void ReadShape(const xmlNode* node, CMVMasterGroup& container, CMVSIOwner& owner) {
     const auto type = Attr(node, "Type");
-    if (Attr(node, "MasterName")) {
-      Warn("Can not find object or library", node);
+    if (auto masterName = Attr(node, "MasterName")) {
+      CMVPaint* instance = GetMasterInstance(*masterName, Attr(node, "MasterLibrary").value_or(""),
+                                             Number(Attr(node, "ID")), Number(Attr(node, "SubID")),
+                                             Number(Attr(node, "MasterID")), container, node);
+      if (instance == nullptr) {
+        Warn("Can not find object or library", node);
+        return;
+      }
+      // The element's cells edit the instance (or the member it names); a
+      // group instance's nested shapes are looked for among its members.
+      m_given.clear();
+      m_sectionsGiven = false;
+      m_editingInstance = true;
+      ReadCells(*instance, node, instance);
+      m_editingInstance = false;
+      if (auto* group = dynamic_cast<CMVGroup*>(instance)) ReadMembers(node, *group, *group);
       return;
     }
     if (!type) {
@@ -835,10 +979,15 @@ class NativeXmlReader {
       if (prefix != nullptr) cell = mv::nxml::ParseCellElement(std::string(prefix) + std::string(name));
       if (!cell) cell = mv::nxml::ParseCellElement(name);
       if (!cell) {
-        // Grouping elements (Transform, Text, TextBlock, ...) hold cells.
+        // Grouping elements (Transform, Text, TextBlock, ...) hold cells. A
+        // text's Transform places the text block in its shape.
+        const bool textTransform = m_textTransform;
+        if (name == "Transform" && paint != nullptr && &owner != static_cast<CMVSIOwner*>(paint)) m_textTransform = true;
         ReadCells(owner, child, paint, prefix, rowOfParent);
+        m_textTransform = textTransform;
         continue;
       }
+      if (m_textTransform) cell->number = TextPlacementNumber(cell->number);
       if (mv::GetPropertyInfo(cell->number).index == mv::CellIndex::kRow && cell->row == 0) {
         cell->row = rowOfParent > 0 ? rowOfParent : static_cast<int>(Number(Attr(child, "IX")));
         if (cell->row <= 0) {
@@ -847,6 +996,20 @@ class NativeXmlReader {
         }
       }
       SetCell(owner, paint, *cell, Wide(Text(child)), Attr(child, "F"), child);
+    }
+  }
+
+  // The text block's counterpart of a placement cell.
+  static int TextPlacementNumber(int number) {
+    switch (number) {
+      case MVPT_WIDTH: return MVPT_TEXTWIDTH;
+      case MVPT_HEIGHT: return MVPT_TEXTHEIGHT;
+      case MVPT_ANGLE: return MVPT_TEXTANGLE;
+      case MVPT_GPINX: return MVPT_TEXTGPINX;
+      case MVPT_GPINY: return MVPT_TEXTGPINY;
+      case MVPT_LPINX: return MVPT_TEXTPINX;
+      case MVPT_LPINY: return MVPT_TEXTPINY;
+      default: return number;
     }
   }
 
@@ -932,11 +1095,14 @@ class NativeXmlReader {
     }
     if (name.number == MVPT_TEXT && paint != nullptr && EnsureText(*paint) != nullptr) {
       EnsureText(*paint)->SetTextString(value.data(), static_cast<std::int32_t>(value.size()));
+    } else if (name.number == MVPT_CHAR_FONT) {
+      cell->SetText(DocumentFont(value));
     } else {
       cell->SetText(value);
     }
     DropFormulaUnless(cell, formula.has_value());
     if (ownCell) m_given.insert(name.number);
+    if (m_editingInstance) m_instanceEdits.push_back({&owner, cell});
     if (formula) {
       m_formulas.push_back({&owner, cell, name.number, FormulaText(*formula), static_cast<int>(xmlGetLineNo(node)),
                             FormulaFlagsOf(node)});
@@ -1073,7 +1239,6 @@ class NativeXmlReader {
       (void)m_doc.AddServiceObject(std::move(guide), *container, -1);
     }
     m_pendingGuides.clear();
-    RenumberFonts();
     for (const PendingFormula& f : m_styleFormulas) {
       if (!m_doc.SetFormula(nullptr, f.cell, f.number, f.text, true, false)) {
         m_arch.ReportWarning("Formula \"" + mv::Utf16ToUtf8(f.text) + "\" does not compile", f.line);
@@ -1089,6 +1254,11 @@ class NativeXmlReader {
       }
     }
     for (CMVPaint* paint : m_paints) paint->AttachIds(0, nullptr);
+    // Cells the file changed in a copy of a master reach the copy's
+    // formulas that read them (its pin follows its width).
+    for (const auto& [owner, cell] : m_instanceEdits) {
+      if (auto* object = dynamic_cast<CMVCommonObj*>(owner)) object->PropagateCellChange(cell);
+    }
     // A file of this program holds the results its formulas had, kept as
     // they are (formula texts print constants shorter than they compute); a
     // generated file writes placeholders, which its formulas replace once
@@ -1101,28 +1271,6 @@ class NativeXmlReader {
     }
   }
 
-  // The file's fonts merged into the document's table; runs and styles
-  // whose numbers changed follow.
-  void RenumberFonts() {
-    if (m_fonts.empty()) return;
-    CIndexDecoder& tables = m_doc.GetIndexDecoder();
-    tables.CreateRemapTable();
-    tables.RemapFonts(m_fonts, tables.GetRemapTable());
-    const std::vector<std::pair<std::int32_t, std::int32_t>> pairs = tables.GetRemapTable()->fontPairs;
-    tables.DeleteRemapTable();
-    if (pairs.empty()) return;
-    mv::RemapTable runs;
-    runs.flags = mv::RemapTable::kFontsChanged;
-    runs.fontPairs = pairs;
-    for (CMVPaint* paint : m_paints) {
-      if (CMVText* text = paint->GetTextBlockIfAny()) RemapFontsAndLinks(*text, runs);
-    }
-    mv::FontRemap styles;
-    styles.flags = 1;
-    styles.pairs = pairs;
-    RemapStyleFonts(m_doc, styles);
-  }
-
   struct PendingGuide {
     std::unique_ptr<CMVServiceObj> guide;
     CMVMasterGroup* container;
@@ -1130,7 +1278,13 @@ class NativeXmlReader {
 
   CMVXmlArch& m_arch;
   CMVDocument& m_doc;
+  std::string m_folder;  // of the file read, empty for memory
+  CMVLibrary* m_library = nullptr;  // the last library a master instance named
+  // Libraries opened for this read, by the name the file gave.
+  std::vector<std::pair<std::string, std::unique_ptr<CMVLibrary>>> m_openedLibraries;
+  std::vector<CMVPaint*> m_instances;  // master instances, in creation order
   std::map<std::int32_t, MV_FONTREF> m_fonts;  // the file's font numbers
+  std::map<std::int32_t, std::int32_t> m_fontMap;  // file font number to the document's, where they differ
   std::vector<PendingGuide> m_pendingGuides;  // guides whose identifier was missing or taken
   std::vector<PendingFormula> m_formulas;
   std::vector<PendingFormula> m_styleFormulas;
@@ -1141,7 +1295,10 @@ class NativeXmlReader {
   long m_maxPageId = 0;
   bool m_ownFile = false;
   std::set<int> m_given;
-  bool m_sectionsGiven = false;  // the current object's sections came from the file  // numbers of the current object's own cells the file gave  // written by this program: results kept as read
+  bool m_sectionsGiven = false;
+  bool m_textTransform = false;  // reading a text's Transform
+  bool m_editingInstance = false;  // reading the cells of a master instance
+  std::vector<std::pair<CMVSIOwner*, CMVProperty*>> m_instanceEdits;  // the current object's sections came from the file  // numbers of the current object's own cells the file gave  // written by this program: results kept as read
 };
 
 bool CMVXmlArch::ReadMemory(CMVDocument& document, const char* data, std::size_t size) {
@@ -1151,7 +1308,8 @@ bool CMVXmlArch::ReadMemory(CMVDocument& document, const char* data, std::size_t
   m_creatorVersion = 0;
   m_creatorName.clear();
   m_notes.clear();
-  const bool ok = NativeXmlReader(*this, document).Read(data, size);
+  const bool ok = NativeXmlReader(*this, document, m_readFolder).Read(data, size);
+  m_readFolder.clear();
   if (ok) document.SetModified(false);
   return ok;
 }
@@ -1172,6 +1330,9 @@ bool CMVXmlArch::Read(CMVDocument& document, const std::string& path) {
     m_error = "Can't open file.";
     return false;
   }
+  // Libraries named by master instances are looked for beside the file.
+  const auto slash = path.find_last_of('/');
+  m_readFolder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
   if (!ReadMemory(document, bytes.data(), bytes.size())) return false;
   document.SetPathName(mv::Utf8ToUtf16(path));
   return true;
