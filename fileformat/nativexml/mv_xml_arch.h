@@ -1,29 +1,59 @@
 // The program's own XML document format (".mvx", templates ".mvtx").
 //
-//   MavelinDocument  Version='201' CreatorVersion CreatorName
+//   MavelinDocument  Version='201' CreatorName CreatorVersion LastObjectID
+//     Revisions / Revision  Version VersionText; text: the notes
+//     AccessList  Protection
+//       User  Name Length Iterations Salt Hash (base64; never a password)
+//     Fonts / FontEntry  IX; text: the face
+//     Colors / ColorEntry  IX; text: the colour code (entries that differ
+//       from the default palette)
+//     HyperLinks / HyperlinkEntry  IX (the link's identifier) LinkType
+//       ("None", "LinkToFile", "LinkToURL", "LinkToPageObj") Local Page
+//       Object Data (base64); text: the path or address
 //     DocumentProperties
-//       PageSettings: PageWidth, PageHeight (0.1 mm)
+//       PageSettings: PageWidth, PageHeight (0.1 mm), paper and scale
 //       DocumentCells: one element per document cell, named after the cell
+//       PrintSettings: UsePlacing, PlacementMethod ("LeftToRight",
+//         "TopToDown"; RightToLeft='1' for the mirrored two), Type
+//         ("Actual", "Zoom", "FitToPages"), Zoom, FitToPages, Justification
+//         ("LeftTop" ... "RightBottom"), PaperWidth, PaperHeight,
+//         PaperOrientation, PrintBackgroundSeparately
+//       ExportSettings: Prompt, SizeMode, ColorType, ImageFormat,
+//         ObjectScope, Width, Height, Quality, Background, ExportHyperlinks,
+//         AddPrevNextLinks, ExportLinkedDocuments, CreateFolder
+//     PreviewPicture  Mode Width Height; text: base64 of the pixel rows
 //     Layers / Layer  ID Name Flags Color
 //     Styles / Style  Name Includes; StyleCell N (210-248) per cell
-//     Pages / Page  ID Name BackgroundPage
-//       Shapes / Shape  ID SubID Type Name
+//     Resources  NextIndex
+//       Resource  ID Type ("VF", "MF", "PICT", "Raster", "Plain"); text:
+//         base64 of the resource's stored form as a table of one
+//     Pages / Page  ID Name BackgroundPage LastSubID
+//       Shapes / Shape  ID SubID Type Name LastSubID (groups)
 //         one element per cell, named after the cell as formulas name it
 //         ("GPinX", "Connect.X2", "Char.Size1"), value as text, formula
-//         in F; section elements around cells (Transform, Text, ...) are
-//         transparent, so both flat and grouped cells read
+//         in F with its kept flag bits in FormulaFlags; section elements
+//         around cells (Transform, Text, ...) are transparent, so both
+//         flat and grouped cells read
 //         Geometries / Geom IX: Visible, Filled, rows Start, LineTo,
 //           ArcTo, EllipticalArcTo, SplineStart, SplineKnot (IX) with X,
 //           Y, A, B, C, D
-//         Shapes: the members of a group
+//         Resource: a picture's resource index
+//         OleItem: base64 of an embedded object's item (its data and
+//           cached picture)
+//         Shapes: the members of a group; Guides: its guides
+//       Guides / Guide  ID SubID Type: the guide's cells
 //
-// Types are "Shape", "Group", "Connector" and "SmartConnector". The
+// Types are "Shape", "Group", "Connector", "SmartConnector",
+// "RasterPicture", "VFPicture", "MFPicture", "PictPicture", "OLEPaint" and
+// "Guide". A Shape with MasterName (and MasterLibrary, MasterID) is a copy
+// of that library master, whatever its Type; its cells edit the copy. The
 // reader also takes the spellings a generated file uses: "LineEndSize"
 // (LineEndsSize), "VAlign" (VerticalAlign), row cells without their row
 // number inside an element with IX (Character, Paragraph, CustomProp,
 // Tab, Connection, Control, Variable, Action), "CharCount" as an attribute
-// of Character, ConnectBegin/ConnectEnd (ConnectObjBegin/ConnectObjEnd)
-// and FontEntry elements naming the fonts Char.Font refers to.
+// of Character, ConnectBegin/ConnectEnd (ConnectObjBegin/ConnectObjEnd),
+// a text's Transform (Width, Height, GPinX, GPinY: the text block's) and
+// FontEntry elements naming the fonts Char.Font refers to.
 #pragma once
 
 #include <cstddef>
