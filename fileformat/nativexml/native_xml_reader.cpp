@@ -302,11 +302,16 @@ class NativeXmlReader {
   // and left out, the others are kept with their indexes.
   void ReadResources(const xmlNode* node) {
     std::vector<std::vector<std::uint8_t>> entries;
+    std::set<long> ids;
     for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
       if (!IsElement(child) || Name(child) != "Resource") continue;
       const long id = Number(Attr(child, "ID"));
       if (id <= 0) {
         Warn("Resource ID not specified", child);
+        continue;
+      }
+      if (ids.contains(id)) {
+        Warn("Duplicate ID found. Try to renumber.", child);
         continue;
       }
       const auto type = Attr(child, "Type");
@@ -328,6 +333,7 @@ class NativeXmlReader {
         Warn("Picture source is invalid", child);
         continue;
       }
+      ids.insert(id);
       entries.push_back(std::move(*bytes));
     }
     const long next = Number(Attr(node, "NextIndex"));
@@ -761,6 +767,10 @@ class NativeXmlReader {
     auto pasted = mv::PasteObjectFragment(bytes, m_doc, container);
     if (!pasted.ok() || pasted.value().empty()) return nullptr;
     CMVPaint* copy = pasted.value().front();
+    // The counter kept at the end of reading must pass the copies' own.
+    for (CMVPaint* made : mv::PaintTree(*copy)) {
+      m_maxObjectId = std::max(m_maxObjectId, static_cast<long>(made->GetObjectIdValue()));
+    }
     if (id > 0) {
       m_doc.UnregisterObject(static_cast<std::int32_t>(copy->GetObjectIdValue()));
       copy->AsIdObj()->SetId(static_cast<std::uint32_t>(id));

@@ -341,6 +341,13 @@ TEST_F(EveryKindRoundTripTest, DamagedPayloadsAreWarnedAndTheRestIsKept) {
       {"resource of another type",
        [](std::string& x) { x.replace(x.find("<Resource ID='1' Type='Raster'>"), 31, "<Resource ID='1' Type='PICT'>"); },
        resources - 1, true, "Picture source is invalid"},
+      {"resource given twice",
+       [](std::string& x) {
+         const auto at = x.find("<Resource ID='1'");
+         const auto end = x.find("</Resource>", at) + 11;
+         x.insert(end, x.substr(at, end - at));
+       },
+       resources, true, "Duplicate ID found"},
       {"resource without type",
        [](std::string& x) { x.replace(x.find("<Resource ID='1' Type='Raster'>"), 31, "<Resource ID='1'>"); },
        resources - 1, true, "Resource type not specified"},

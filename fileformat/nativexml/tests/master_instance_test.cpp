@@ -227,9 +227,13 @@ TEST_F(MasterInstanceTest, IdentifiersGroupMembersAndPicturesFollowTheCopy) {
       "</Shapes></Shape>"
       "<Shape ID='30' MasterName='Photo'/><Shape ID='31' MasterName='Photo'/>");
   CMVXmlArch arch;
-  std::unique_ptr<CMVDocument> document = ReadMemory(xml, arch);
+  // A counter below the copies' identifiers does not hold them back.
+  std::unique_ptr<CMVDocument> document =
+      ReadMemory(std::string(xml).replace(xml.find("Version='201'"), 13, "Version='201' LastObjectID='1'"), arch);
   ASSERT_NE(document, nullptr) << arch.GetError();
   EXPECT_EQ(CountOf(arch.GetWarnings(), "Duplicate ID found"), 1) << arch.GetWarnings();
+  const std::int32_t next = document->NewObjectId();
+  EXPECT_EQ(document->FindShapeById(next), nullptr) << next;
   CMVPage& page = *document->GetPageAt(0);
   ASSERT_EQ(page.GetPaintCount(), 6);
 
