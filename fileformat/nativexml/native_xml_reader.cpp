@@ -794,7 +794,7 @@ class NativeXmlReader {
 
   void ReadGuide(const xmlNode* node, CMVMasterGroup& container, CMVSIOwner& owner) {
     const int code = mv::nxml::TypeCodeOf(Attr(node, "Type").value_or("Guide"));
-    std::unique_ptr<CMVObject> object = code != 0 ? CreateObjectByTypeCode(code, &owner) : nullptr;
+    std::unique_ptr<CMVObject> object = mv::nxml::IsServiceType(code) ? CreateObjectByTypeCode(code, &owner) : nullptr;
     CMVServiceObj* made = object ? object->AsServiceObj() : nullptr;
     if (made == nullptr) {
       Warn("Unknown service object type!", node);
@@ -885,7 +885,8 @@ class NativeXmlReader {
       return;
     }
     const int code = mv::nxml::TypeCodeOf(*type);
-    std::unique_ptr<CMVObject> object = code != 0 ? CreateObjectByTypeCode(code, &owner) : nullptr;
+    std::unique_ptr<CMVObject> object =
+        code != 0 && !mv::nxml::IsServiceType(code) ? CreateObjectByTypeCode(code, &owner) : nullptr;
     CMVPlaceObject* placed = object ? object->AsPlaceObject() : nullptr;
     CMVPaint* made = placed ? placed->AsPaint() : nullptr;
     if (made == nullptr) {

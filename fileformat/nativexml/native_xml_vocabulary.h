@@ -41,6 +41,11 @@ inline constexpr TypeName kTypes[] = {
     {47, "Guide"},
 };
 
+// Guides are service objects; every other type is a paint object. An
+// object is only made for the kind of element that holds it: a made object
+// joins its document's change bracket at once.
+inline bool IsServiceType(int code) { return code == 46 || code == 47; }
+
 inline const char* TypeNameOf(int code) {
   for (const TypeName& t : kTypes) {
     if (t.code == code) return t.name;
