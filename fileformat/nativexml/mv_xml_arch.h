@@ -10,6 +10,10 @@
 //     HyperLinks / HyperlinkEntry  IX (the link's identifier) LinkType
 //       ("None", "LinkToFile", "LinkToURL", "LinkToPageObj") Local Page
 //       Object Data (base64); text: the path or address
+//     Textures / Texture  ID Scale, Width Height (pixels) or Format (the
+//       image file's four-byte format code, base64); text: base64 of the
+//       pixel rows or of the image file
+//     Arrowheads  Count: the document's own heads
 //     DocumentProperties
 //       PageSettings: PageWidth, PageHeight (0.1 mm), paper and scale
 //       DocumentCells: one element per document cell, named after the cell
@@ -31,7 +35,8 @@
 //       Shapes / Shape  ID SubID Type Name LastSubID (groups)
 //         one element per cell, named after the cell as formulas name it
 //         ("GPinX", "Connect.X2", "Char.Size1"), value as text, formula
-//         in F with its kept flag bits in FormulaFlags; section elements
+//         in F with its kept flag bits in FormulaFlags, a texture colour's
+//         code in Texture; section elements
 //         around cells (Transform, Text, ...) are transparent, so both
 //         flat and grouped cells read
 //         Geometries / Geom IX: Visible, Filled, rows Start, LineTo,

@@ -23,6 +23,7 @@
 #include "core/mv_formula.h"
 #include "core/object_factory.h"
 #include "core/object_stream.h"
+#include "core/property_cells.h"
 #include "core/remap_table.h"
 #include "core/property_numbers.h"
 #include "core/util/mime_code.h"
@@ -255,6 +256,10 @@ class NativeXmlReader {
         ReadRevisions(child);
       } else if (name == "Colors") {
         ReadColors(child);
+      } else if (name == "Textures") {
+        ReadTextures(child);
+      } else if (name == "Arrowheads") {
+        ReadArrowheads(child);
       } else if (name == "HyperLinks") {
         ReadHyperlinks(child);
       } else if (name == "PrintSettings") {
@@ -384,6 +389,17 @@ class NativeXmlReader {
     tables.DeleteRemapTable();
   }
 
+  // A colour cell's texture, given by its code beside the text; false when
+  // the element gives none (or a code that is no texture's).
+  static bool SetTexture(CMVProperty& cell, const xmlNode* node) {
+    const long code = Number(Attr(node, "Texture"));
+    if (code < 0 || code > UINT32_MAX || dynamic_cast<CMVColorProp*>(&cell) == nullptr) return false;
+    const MV_COLOR color(static_cast<std::uint32_t>(code));
+    if (!color.IsTexture()) return false;
+    cell.SetColor(color);
+    return true;
+  }
+
   // A font number of the file as the document numbers that face.
   std::u16string DocumentFont(const std::u16string& value) const {
     const long number = Number(mv::Utf16ToUtf8(value));
@@ -391,6 +407,69 @@ class NativeXmlReader {
     if (number < 0 || found == m_fontMap.end()) return value;
     const std::string text = std::to_string(found->second);
     return std::u16string(text.begin(), text.end());
+  }
+
+  // A texture keeps its identifier; one whose data is damaged is left out.
+  void ReadTextures(const xmlNode* node) {
+    CIndexDecoder& tables = m_doc.GetIndexDecoder();
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+      if (!IsElement(child) || Name(child) != "Texture") continue;
+      const long id = Number(Attr(child, "ID"));
+      const bool scale = Number(Attr(child, "Scale")) == 1;
+      bool tooLarge = false;
+      auto bytes = mv::nxml::DecodeBase64(Text(child), m_arch.m_payloadCap, &tooLarge);
+      if (id < 0 || id > 0xFFFFFFF || tables.FindTexture(static_cast<std::int32_t>(id)) != nullptr) {
+        Warn("Invalid or duplicate texture ID; the texture is ignored.", child);
+        continue;
+      }
+      if (!bytes) {
+        Warn(tooLarge ? "Texture " + std::to_string(id) + " is larger than the limit of " +
+                            std::to_string(m_arch.m_payloadCap) + " bytes and is left out"
+                      : std::string("Picture source is invalid"),
+             child);
+        continue;
+      }
+      if (auto format = Attr(child, "Format")) {
+        const auto code = mv::nxml::DecodeBase64(*format, 4, nullptr);
+        if (!code || code->size() != 4) {
+          Warn("Picture source is invalid", child);
+          continue;
+        }
+        auto texture = std::make_unique<CMVTextureEntry>();
+        texture->SetId(static_cast<std::int32_t>(id));
+        texture->SetScaleFlag(scale);
+        CMVTextureEntry::FormatCode formatCode{};
+        std::copy(code->begin(), code->end(), formatCode.begin());
+        texture->SetEncoded(std::move(*bytes), formatCode);
+        (void)texture->DecodeImage();
+        (void)tables.AddTexture(std::move(texture));
+        continue;
+      }
+      const long width = Number(Attr(child, "Width"));
+      const long height = Number(Attr(child, "Height"));
+      if (width <= 0 || height <= 0 || width > 65536 || height > 65536 ||
+          bytes->size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        Warn("Picture source is invalid", child);
+        continue;
+      }
+      std::vector<std::uint32_t> pixels(bytes->size() / 4);
+      std::memcpy(pixels.data(), bytes->data(), bytes->size());
+      if (auto texture = CMVTextureEntry::Make(static_cast<std::int32_t>(id), static_cast<int>(width),
+                                               static_cast<int>(height), std::move(pixels), scale)) {
+        (void)tables.AddTexture(std::move(texture));
+      }
+    }
+  }
+
+  void ReadArrowheads(const xmlNode* node) {
+    // More heads than any drawing names is damage, not a reason for memory.
+    constexpr long kMostArrowheads = 65536;
+    const long count = Number(Attr(node, "Count"));
+    if (count < 0 || count > kMostArrowheads) {
+      Warn("Invalid item index.", node);
+      return;
+    }
+    for (long i = 0; i < count; ++i) (void)m_doc.GetIndexDecoder().AddArrow(CMVArrow());
   }
 
   void ReadColors(const xmlNode* node) {
@@ -653,7 +732,7 @@ class NativeXmlReader {
           Warn("Inherited property does not exists", c);
           continue;
         }
-        cell->SetText(number == kStyleFontCell ? DocumentFont(Wide(Text(c))) : Wide(Text(c)));
+        if (!SetTexture(*cell, c)) cell->SetText(number == kStyleFontCell ? DocumentFont(Wide(Text(c))) : Wide(Text(c)));
         if (auto f = Attr(c, "F")) {
           m_styleFormulas.push_back({nullptr, cell, static_cast<int>(number), FormulaText(*f),
                                      static_cast<int>(xmlGetLineNo(c)), FormulaFlagsOf(c)});
@@ -1108,7 +1187,7 @@ class NativeXmlReader {
       EnsureText(*paint)->SetTextString(value.data(), static_cast<std::int32_t>(value.size()));
     } else if (name.number == MVPT_CHAR_FONT) {
       cell->SetText(DocumentFont(value));
-    } else {
+    } else if (!SetTexture(*cell, node)) {
       cell->SetText(value);
     }
     DropFormulaUnless(cell, formula.has_value());

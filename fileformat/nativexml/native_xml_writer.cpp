@@ -1,6 +1,7 @@
 // Writing the native XML format (see mv_xml_arch.h).
 #include <charconv>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,9 +11,11 @@
 #include "core/mv_formula.h"
 #include "core/object_factory.h"
 #include "core/object_stream.h"
+#include "core/property_cells.h"
 #include "core/property_numbers.h"
 #include "core/util/mime_code.h"
 #include "core/si_owner.h"
+#include "fileformat/binary/native_body_internal.h"
 #include "fileformat/nativexml/mv_xml_arch.h"
 #include "fileformat/nativexml/native_xml_cells.h"
 #include "fileformat/nativexml/native_xml_tables.h"
@@ -79,6 +82,8 @@ class NativeXmlWriter {
     WriteFonts(document.GetIndexDecoder());
     WriteColors(document.GetIndexDecoder());
     WriteHyperlinks(*document.GetHyperlinkBook());
+    WriteTextures(document);
+    WriteArrowheads(document.GetIndexDecoder());
     WriteProperties(document);
     WriteLayers(document);
     WriteStyles(document);
@@ -112,6 +117,14 @@ class NativeXmlWriter {
   // formula, a current value, its place in the dependency graph).
   void WriteDefaultMark(const CMVProperty& cell) {
     if (cell.HasFormula()) m_out.WriteAttrInt("FormulaFlags", cell.GetFormula()->GetFlags() & kKeptFormulaFlags);
+    // A texture's colour has no text form: its code goes beside.
+    if (const std::optional<std::uint32_t> code = TextureCode(cell)) m_out.WriteAttrLong("Texture", static_cast<long>(*code));
+  }
+
+  static std::optional<std::uint32_t> TextureCode(const CMVProperty& cell) {
+    const auto* color = dynamic_cast<const CMVColorProp*>(&cell);
+    if (color == nullptr || !color->GetValue().IsTexture()) return std::nullopt;
+    return color->GetValue().GetCode();
   }
 
   // A cell's value as text: the exact form, a decimal's trailing zeros cut
@@ -132,6 +145,7 @@ class NativeXmlWriter {
   // How a cell is written, for comparing with a new object's.
   static std::u16string CellKey(CMVSIOwner& owner, const CMVProperty& cell) {
     std::u16string key = ValueText(cell);
+    if (const std::optional<std::uint32_t> code = TextureCode(cell)) key += mv::Utf8ToUtf16(std::to_string(*code));
     if (cell.HasFormula()) {
       key += u'\x1F' + owner.GetCellFormulaText(cell);
       key += static_cast<char16_t>(u'A' + (cell.GetFormula()->GetFlags() & kKeptFormulaFlags));
@@ -282,6 +296,49 @@ class NativeXmlWriter {
       m_out.WriteEndTag("HyperlinkEntry");
     }
     m_out.WriteEndTag("HyperLinks");
+  }
+
+  // The textures the document's fills use: the pixel rows (4 bytes a pixel,
+  // top row first) or the image file's bytes, base64.
+  void WriteTextures(CMVDocument& document) {
+    std::vector<CMVPaint*> paints;
+    for (int p = 0; p < document.GetPageCount(); ++p) {
+      CMVPage& page = *document.GetPageAt(p);
+      for (int i = 0; i < page.GetPaintCount(); ++i) {
+        for (CMVPaint* paint : PaintTree(*page.GetPaintAt(i))) paints.push_back(paint);
+      }
+    }
+    const std::vector<const CMVTextureEntry*> used = UsedTextures(document, paints);
+    if (used.empty()) return;
+    Open("Textures");
+    for (const CMVTextureEntry* texture : used) {
+      m_out.WriteStartTag("Texture");
+      m_out.WriteAttrInt("ID", texture->GetId());
+      if (texture->GetScaleFlag()) m_out.WriteAttrInt("Scale", 1);
+      if (!texture->GetEncoded().empty()) {
+        const CMVTextureEntry::FormatCode& format = texture->GetEncodedFormat();
+        m_out.WriteAttrConst("Format", Base64Encode(std::span(reinterpret_cast<const std::uint8_t*>(format.data()), 4)));
+        m_out.CloseStartTag();
+        m_out.WriteRaw(Base64Encode(texture->GetEncoded()));
+      } else {
+        m_out.WriteAttrInt("Width", texture->GetWidth());
+        m_out.WriteAttrInt("Height", texture->GetHeight());
+        m_out.CloseStartTag();
+        m_out.WriteRaw(Base64Encode(std::span(texture->GetPixels(), texture->GetImageSize())));
+      }
+      m_out.WriteEndTag("Texture");
+    }
+    m_out.WriteEndTag("Textures");
+  }
+
+  // The document's own arrowheads are counted (their shapes are kept by no
+  // format).
+  void WriteArrowheads(const CIndexDecoder& tables) {
+    if (tables.GetArrowList().empty()) return;
+    m_out.WriteStartTag("Arrowheads");
+    m_out.WriteAttrLong("Count", static_cast<long>(tables.GetArrowList().size()));
+    m_out.CloseEmptyTag();
+    m_out.EndLine();
   }
 
   // Each picture resource as base64 of its stored form (a table of one).

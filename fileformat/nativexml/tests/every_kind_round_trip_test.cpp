@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -167,6 +168,11 @@ class EveryKindRoundTripTest : public ::testing::Test {
     (void)book.AddLink(jump);
 
     doc.GetIndexDecoder().Palette()[17].SetCode(kColorRgb | 0x123456u);
+    const std::vector<std::uint32_t> texels{0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0x80FFFFFFu};
+    (void)doc.GetIndexDecoder().AddTexture(CMVTextureEntry::Make(0x55, 2, 2, texels, true));
+    (void)doc.GetIndexDecoder().AddTexture(CMVTextureEntry::Make(0x66, 2, 2, texels, false));
+    to.FillGroup().SetTexture(0x55);
+    (void)doc.GetIndexDecoder().AddArrow(CMVArrow());
     CMVDocProps& props = doc.GetDocProps();
     props.UsePlacing = 1;
     props.PlacementMethod = 3;
@@ -278,6 +284,13 @@ TEST_F(EveryKindRoundTripTest, NewElementsReadBack) {
   const int number = const_cast<CMVPaint&>(gate).GetTextBlockIfAny()->GetCell(MVPT_CHAR_FONT, 0, 0)->GetInt();
   EXPECT_EQ(back->GetIndexDecoder().GetFontFaceName(number), u"Plan Serif");
   EXPECT_EQ(back->GetIndexDecoder().GetPalette()[17].GetCode(), kColorRgb | 0x123456u);
+  // The texture a fill uses, not the unused one; the arrowhead count.
+  const CMVTextureEntry* texture = back->GetIndexDecoder().FindTexture(0x55);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_TRUE(texture->GetScaleFlag());
+  EXPECT_EQ(std::memcmp(texture->GetPixels(), doc.GetIndexDecoder().FindTexture(0x55)->GetPixels(), 16), 0);
+  EXPECT_EQ(back->GetIndexDecoder().FindTexture(0x66), nullptr);
+  EXPECT_EQ(back->GetIndexDecoder().GetArrowList().size(), 1u);
 
   const CMVDocProps& props = back->GetDocProps();
   EXPECT_EQ(props.UsePlacing, 1);
@@ -351,6 +364,9 @@ TEST_F(EveryKindRoundTripTest, DamagedPayloadsAreWarnedAndTheRestIsKept) {
       {"resource without type",
        [](std::string& x) { x.replace(x.find("<Resource ID='1' Type='Raster'>"), 31, "<Resource ID='1'>"); },
        resources - 1, true, "Resource type not specified"},
+      {"texture cut short",
+       [](std::string& x) { ReplaceElementText(x, "<Texture ID='85' Scale='1' Width='2' Height='2'>", "AAAA"); },
+       resources, true, "Picture source is invalid"},
       {"item not base64", [](std::string& x) { ReplaceElementText(x, "<OleItem>", "not*base64"); }, resources, false,
        "Picture source is invalid"},
       {"item damaged", [](std::string& x) { ReplaceElementText(x, "<OleItem>", mv::Base64Encode(std::vector<std::uint8_t>{1, 2, 3})); },
@@ -374,6 +390,7 @@ TEST_F(EveryKindRoundTripTest, DamagedPayloadsAreWarnedAndTheRestIsKept) {
     EXPECT_EQ(ole->GetItem() != nullptr && ole->GetItem()->GetData() == data, c.itemKept);
     EXPECT_EQ(back->GetPageAt(0)->GetPaintCount(), doc.GetPageAt(0)->GetPaintCount());
     EXPECT_EQ(back->GetHyperlinkBook()->GetLinkCount(), doc.GetHyperlinkBook()->GetLinkCount());
+    EXPECT_EQ(back->GetIndexDecoder().FindTexture(0x55) != nullptr, std::string(c.name) != "texture cut short");
   }
 
   // A picture over the cap is left out with a warning naming the cap.

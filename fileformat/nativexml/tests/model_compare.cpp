@@ -1,5 +1,6 @@
 #include "fileformat/nativexml/tests/model_compare.h"
 
+#include <cstring>
 #include <functional>
 
 #include "core/dc/index_decoder.h"
@@ -180,6 +181,22 @@ class Comparer {
     }
     for (int i = 0; i < kPaletteSize; ++i) {
       Same("palette " + std::to_string(i), x.GetPalette()[i].GetCode(), y.GetPalette()[i].GetCode());
+    }
+    Same("arrowheads", x.GetArrowList().size(), y.GetArrowList().size());
+    const auto& tx = x.GetTextureDecoder().Textures();
+    const auto& ty = y.GetTextureDecoder().Textures();
+    Same("texture count", tx.size(), ty.size());
+    for (const auto& [id, entry] : tx) {
+      const CMVTextureEntry* other = y.FindTexture(id);
+      Same("texture " + std::to_string(id) + " present", other != nullptr, true);
+      if (other == nullptr) continue;
+      Same("texture " + std::to_string(id) + " scale", entry->GetScaleFlag(), other->GetScaleFlag());
+      Same("texture " + std::to_string(id) + " size", entry->GetImageSize(), other->GetImageSize());
+      Same("texture " + std::to_string(id) + " encoded", entry->GetEncoded(), other->GetEncoded());
+      if (entry->GetImageSize() == other->GetImageSize()) {
+        Same("texture " + std::to_string(id) + " pixels",
+             std::memcmp(entry->GetPixels(), other->GetPixels(), entry->GetImageSize()) == 0, true);
+      }
     }
     CMVHyperlinkBook& bx = *e.GetHyperlinkBook();
     CMVHyperlinkBook& by = *a.GetHyperlinkBook();
