@@ -1,6 +1,8 @@
 // The program's own XML document format (".mvx", templates ".mvtx").
 //
 //   MavelinDocument  Version='201' CreatorName CreatorVersion LastObjectID
+//                    Template (a binary document or template beside the
+//                    file, read first; its objects are edited by their ID)
 //     Revisions / Revision  Version VersionText; text: the notes
 //     AccessList  Protection
 //       User  Name Length Iterations Salt Hash (base64; never a password)

@@ -31,6 +31,8 @@
 #include "core/si_owner.h"
 #include "core/text_attribute_groups.h"
 #include "fileformat/binary/bin_arch.h"
+#include "fileformat/binary/document_file.h"
+#include "fileformat/binary/file_header.h"
 #include "fileformat/binary/library_file.h"
 #include "fileformat/binary/native_body_internal.h"
 #include "fileformat/binary/object_fragment.h"
@@ -182,6 +184,8 @@ class NativeXmlReader {
     }
     MergeFonts();
 
+    if (auto name = Attr(root, "Template"); name && !LoadTemplate(*name, root)) return false;
+
     const long lastObjectId = Number(Attr(root, "LastObjectID"));
     // Master instances are copied in with identifiers of the document's
     // own, drawn above every identifier the file names.
@@ -210,6 +214,55 @@ class NativeXmlReader {
     int line;
     int flags = -1;  // the kept formula flags the file gives, -1 none
   };
+
+  // The binary document or template the root's "Template" names, read into
+  // the document first (a plain file name beside the file only). Its
+  // objects are then known by their identifiers. False, with the error set,
+  // for a template that is damaged; one that is not there is warned.
+  bool LoadTemplate(const std::string& name, const xmlNode* root) {
+    if (m_folder.empty() || name.empty() || name.find_first_of("/\\:") != std::string::npos || name == "." ||
+        name == "..") {
+      Warn("Template \"" + name + "\" is not beside the file; the document is read without it.", root);
+      return true;
+    }
+    const std::string path = m_folder + "/" + name;
+    CMVBinArch ar;
+    if (!ar.OpenFile(path, mv::kArchiveRead, &m_doc)) {
+      Warn("Template \"" + name + "\" cannot be opened; the document is read without it.", root);
+      return true;
+    }
+    try {
+      CMVFileHeader header;
+      const std::int32_t kind = header.Read(ar) ? header.GetNativeKind() : 0;
+      if ((kind != mv::kKindTemplate && kind != mv::kKindDocument) || header.GetVersion() < mv::kFormatVersionStamped ||
+          header.GetVersion() > mv::kFormatVersionNewer) {
+        ar.Abort();
+        Warn("Template \"" + name + "\" is not a document of this program; the document is read without it.", root);
+        return true;
+      }
+      mv::ReadDocumentBody(ar, m_doc);
+    } catch (const mv::ArchiveError& e) {
+      ar.Abort();
+      m_arch.m_error = "The template \"" + name + "\" is damaged: " + e.what();
+      return false;
+    }
+    ar.Abort();
+    m_basedOnTemplate = true;
+    m_maxObjectId = std::max(m_maxObjectId, static_cast<long>(m_doc.GetObjectIdManager().GetHighestId()));
+    for (int p = 0; p < m_doc.GetPageCount(); ++p) {
+      CMVPage& page = *m_doc.GetPageAt(p);
+      m_maxPageId = std::max(m_maxPageId, static_cast<long>(page.GetId()));
+      for (int i = 0; i < page.GetPaintCount(); ++i) {
+        for (CMVPaint* object : mv::PaintTree(*page.GetPaintAt(i))) {
+          const long id = object->GetObjectIdValue();
+          m_templateObjects.emplace(id, object);
+          m_ids.insert(id);
+          m_maxObjectId = std::max(m_maxObjectId, id);
+        }
+      }
+    }
+    return true;
+  }
 
   // The highest "ID" of the file's objects (elements nested at any depth,
   // walked without recursion so that depth costs no stack).
@@ -746,6 +799,14 @@ class NativeXmlReader {
 
   void ReadPage(const xmlNode* node) {
     long id = Number(Attr(node, "ID"));
+    if (m_basedOnTemplate && id > 0 && id <= INT32_MAX) {
+      // A page of the template: the elements edit and add to it.
+      if (CMVPage* page = m_doc.FindPageById(static_cast<std::int32_t>(id))) {
+        ReadMembers(node, *page, *page);
+        KeepSubIdCounter(node, *page);
+        return;
+      }
+    }
     if (id <= 0 || id > INT32_MAX || m_doc.FindPageById(static_cast<std::int32_t>(id)) != nullptr) {
       Warn("Duplicate ID found. Try to renumber.", node);
       id = m_doc.NewPageId();
@@ -783,6 +844,14 @@ class NativeXmlReader {
                               long masterId, CMVMasterGroup& container, const xmlNode* node) {
     if (id == -1 && subId != -1 && dynamic_cast<CMVGroup*>(&container) != nullptr) {
       if (CMVPaint* member = FindBySubId(container, subId)) return member;
+    }
+    if (id != -1 && m_basedOnTemplate) {
+      const auto found = m_templateObjects.find(id);
+      if (found != m_templateObjects.end()) {
+        Warn("Object with ID " + std::to_string(id) + " already exists. Perform editing previous instance of one.",
+             node);
+        return found->second;
+      }
     }
     if (!libraryName.empty()) m_library = FindLibrary(libraryName);
     if (m_library == nullptr) return nullptr;
@@ -1373,6 +1442,8 @@ class NativeXmlReader {
   // Libraries opened for this read, by the name the file gave.
   std::vector<std::pair<std::string, std::unique_ptr<CMVLibrary>>> m_openedLibraries;
   std::vector<CMVPaint*> m_instances;  // master instances, in creation order
+  bool m_basedOnTemplate = false;  // a binary template was read first
+  std::map<long, CMVPaint*> m_templateObjects;  // the template's objects by identifier
   std::map<std::int32_t, MV_FONTREF> m_fonts;  // the file's font numbers
   std::map<std::int32_t, std::int32_t> m_fontMap;  // file font number to the document's, where they differ
   std::vector<PendingGuide> m_pendingGuides;  // guides whose identifier was missing or taken

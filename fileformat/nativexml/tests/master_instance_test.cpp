@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/dc/index_decoder.h"
 #include "core/property_numbers.h"
+#include "fileformat/binary/document_file.h"
 #include "fileformat/binary/library_file.h"
 #include "fileformat/binary/tests/archive_fixture.h"
 #include "fileformat/nativexml/mv_xml_arch.h"
@@ -267,6 +269,62 @@ TEST_F(MasterInstanceTest, IdentifiersGroupMembersAndPicturesFollowTheCopy) {
   ASSERT_NE(a->GetResourceData(), nullptr);
   EXPECT_EQ(a->GetResourceData(), b->GetResourceData());
   EXPECT_EQ(document->GetResourceTable()->FindByIndex(a->GetResourceData()->GetIndex()), a->GetResourceData());
+  EXPECT_TRUE(CMVLibList::GetOpenLibraries().Remove(&library));
+}
+
+// A file based on a binary template: the template is read first, an
+// element naming a template object's identifier edits it (warned), other
+// instances join the template's page; a template that is not a plain file
+// name beside the file is not read.
+TEST_F(MasterInstanceTest, TemplateObjectsAreEditedByTheirIdentifier) {
+  CMVDocument base;
+  CMVPage& plan = base.AddPage(u"Plan");
+  auto made = CMVShape::CreateInRect(&plan, static_cast<std::uint32_t>(base.NewObjectId()), 100, 100, 40, 40);
+  CMVPaint& kept = base.AddObject(std::move(made), plan, -1, nullptr);
+  const std::string keptId = std::to_string(kept.GetObjectIdValue());
+  const std::string pageId = std::to_string(plan.GetId());
+  ASSERT_TRUE(mv::SaveDocumentFile(base, folder.File("base.mvd")).ok());
+  CMVLibList::GetOpenLibraries().Add(&library);
+
+  const std::string path = folder.File("based.mvx");
+  const auto write = [&](const std::string& templateName) {
+    std::ofstream(path) << "<?xml version='1.0'?><MavelinDocument Version='201' Template='" << templateName
+                        << "'><Pages><Page ID='" << pageId << "'><Shapes><Shape ID='" << keptId
+                        << "' MasterLibrary='Network' MasterName='Server'><Transform><Width>77</Width></Transform>"
+                           "</Shape><Shape ID='" << keptId << "' MasterName='Workstation'/>"
+                        << "</Shapes></Page></Pages></MavelinDocument>";
+  };
+  const auto read = [&](const std::string& templateName, CMVXmlArch& arch) {
+    write(templateName);
+    auto document = std::make_unique<CMVDocument>();
+    EXPECT_TRUE(arch.Read(*document, path)) << arch.GetError();
+    return document;
+  };
+
+  CMVXmlArch arch;
+  std::unique_ptr<CMVDocument> based = read("base.mvd", arch);
+  EXPECT_EQ(CountOf(arch.GetWarnings(), "Object with ID " + keptId + " already exists"), 2) << arch.GetWarnings();
+  ASSERT_EQ(based->GetPageCount(), 1);
+  ASSERT_EQ(based->GetPageAt(0)->GetPaintCount(), 1) << "nothing made: both elements edit the template's box";
+  EXPECT_DOUBLE_EQ(based->GetPageAt(0)->GetPaintAt(0)->GetCell(MVPT_WIDTH, 0, 0)->GetDouble(), 77);
+
+  for (const std::string& name : {std::string("../base.mvd"), std::string("missing.mvd")}) {
+    CMVXmlArch without;
+    std::unique_ptr<CMVDocument> alone = read(name, without);
+    EXPECT_NE(without.GetWarnings().find("read without it"), std::string::npos) << name;
+    ASSERT_EQ(alone->GetPageCount(), 1);
+    EXPECT_EQ(alone->GetPageAt(0)->GetPaintCount(), 2) << name << ": two instances of their own";
+  }
+
+  // A damaged template refuses the file rather than leave half of it.
+  std::vector<std::uint8_t> bytes = mv::test::ReadAll(folder.File("base.mvd"));
+  bytes.resize(bytes.size() / 2);
+  mv::test::WriteAll(folder.File("base.mvd"), bytes);
+  CMVXmlArch damaged;
+  auto document = std::make_unique<CMVDocument>();
+  write("base.mvd");
+  EXPECT_FALSE(damaged.Read(*document, path));
+  EXPECT_NE(damaged.GetError().find("damaged"), std::string::npos) << damaged.GetError();
   EXPECT_TRUE(CMVLibList::GetOpenLibraries().Remove(&library));
 }
 
