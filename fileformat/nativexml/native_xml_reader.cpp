@@ -173,18 +173,25 @@ class NativeXmlReader {
       m_ownFile = *name == mv::nxml::kCreatorName;
     }
 
+    // A template the file builds on is read into the empty document first.
+    if (auto name = Attr(root, "Template"); name && !LoadTemplate(*name, root)) return false;
     // The access list is read before anything else wherever it stands, and
     // the resources before the pictures naming them.
     for (const xmlNode* child = root->children; child != nullptr; child = child->next) {
       if (IsElement(child) && Name(child) == "AccessList" && !ReadAccessList(child)) return false;
     }
     for (const xmlNode* child = root->children; child != nullptr; child = child->next) {
-      if (IsElement(child) && Name(child) == "Resources") ReadResources(child);
+      if (IsElement(child) && Name(child) == "Resources") {
+        // The template's pictures keep their resources.
+        if (m_basedOnTemplate) {
+          Warn("Resources of a file based on a template are not read.", child);
+        } else {
+          ReadResources(child);
+        }
+      }
       if (IsElement(child) && Name(child) == "Fonts") ReadFonts(child);
     }
     MergeFonts();
-
-    if (auto name = Attr(root, "Template"); name && !LoadTemplate(*name, root)) return false;
 
     const long lastObjectId = Number(Attr(root, "LastObjectID"));
     // Master instances are copied in with identifiers of the document's
