@@ -1,8 +1,9 @@
 // Writing the native XML format (see mv_xml_arch.h).
 #include <charconv>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
