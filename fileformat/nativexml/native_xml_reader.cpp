@@ -8,39 +8,62 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/dc/index_decoder.h"
+#include "core/hyperlink_book.h"
+#include "core/mv_formula.h"
 #include "core/object_factory.h"
+#include "core/object_stream.h"
+#include "core/property_cells.h"
+#include "core/remap_table.h"
 #include "core/property_numbers.h"
 #include "core/util/mime_code.h"
 #include "core/segment_factory.h"
 #include "core/si_owner.h"
 #include "core/text_attribute_groups.h"
+#include "fileformat/binary/bin_arch.h"
+#include "fileformat/binary/document_file.h"
+#include "fileformat/binary/file_header.h"
+#include "fileformat/binary/library_file.h"
+#include "fileformat/binary/native_body_internal.h"
+#include "fileformat/binary/object_fragment.h"
 #include "fileformat/nativexml/mv_xml_arch.h"
 #include "fileformat/nativexml/native_xml_cells.h"
+#include "fileformat/nativexml/native_xml_tables.h"
 #include "fileformat/nativexml/native_xml_vocabulary.h"
 #include "fileformat/xml/sx_streams.h"
 #include "model/connectors/mv_group.h"
 #include "model/document/doc_props.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_layer.h"
+#include "model/document/mv_library.h"
+#include "model/document/mv_master_object.h"
 #include "model/document/mv_page.h"
 #include "model/document/mv_style.h"
 #include "model/geometry/geometry_section.h"
 #include "model/geometry/mv_segment.h"
 #include "model/geometry/mv_shape.h"
+#include "model/pictures/cntr_item.h"
+#include "model/pictures/ole_paint.h"
+#include "model/pictures/picture.h"
+#include "model/pictures/resource_table.h"
+#include "model/shapes/guide.h"
 #include "model/shapes/common_obj.h"
 #include "model/shapes/custom_property.h"
 #include "model/shapes/paint.h"
 #include "model/shapes/paint_rows.h"
 #include "model/text/char_format_set.h"
 #include "model/text/text_object.h"
+#include "platform/base/byte_stream.h"
 #include "platform/base/utf16.h"
 
 namespace {
@@ -48,6 +71,9 @@ namespace {
 // Files larger than this are refused before parsing: no drawing comes
 // near it, and the tree costs a multiple of the file.
 constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
+
+// The font number cell of a style's character group.
+constexpr long kStyleFontCell = 222;
 
 struct XmlDocFree {
   void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
@@ -116,7 +142,8 @@ std::u16string Wide(const std::string& text) {
 
 class NativeXmlReader {
  public:
-  NativeXmlReader(CMVXmlArch& arch, CMVDocument& document) : m_arch(arch), m_doc(document) {}
+  NativeXmlReader(CMVXmlArch& arch, CMVDocument& document, std::string folder)
+      : m_arch(arch), m_doc(document), m_folder(std::move(folder)) {}
 
   bool Read(const char* data, std::size_t size) {
     if (size > kMaxFileBytes || size > static_cast<std::size_t>(INT32_MAX)) {
@@ -146,10 +173,41 @@ class NativeXmlReader {
       m_ownFile = *name == mv::nxml::kCreatorName;
     }
 
+    // A template the file builds on is read into the empty document first.
+    if (auto name = Attr(root, "Template"); name && !LoadTemplate(*name, root)) return false;
+    // The access list is read before anything else wherever it stands, and
+    // the resources before the pictures naming them.
+    for (const xmlNode* child = root->children; child != nullptr; child = child->next) {
+      if (IsElement(child) && Name(child) == "AccessList" && !ReadAccessList(child)) return false;
+    }
+    for (const xmlNode* child = root->children; child != nullptr; child = child->next) {
+      if (IsElement(child) && Name(child) == "Resources") {
+        // The template's pictures keep their resources.
+        if (m_basedOnTemplate) {
+          Warn("Resources of a file based on a template are not read.", child);
+        } else {
+          ReadResources(child);
+        }
+      }
+      if (IsElement(child) && Name(child) == "Fonts") ReadFonts(child);
+    }
+    MergeFonts();
+
+    const long lastObjectId = Number(Attr(root, "LastObjectID"));
+    // Master instances are copied in with identifiers of the document's
+    // own, drawn above every identifier the file names.
+    m_doc.ClaimObjectId(static_cast<std::uint32_t>(HighestFileId(root)));
+
     m_doc.BeginChange(false);
     Walk(root);
     if (m_doc.GetPageCount() == 0) (void)m_doc.AddPage(u"Page-1");
     Finish();
+    // Objects made for reading drew identifiers of their own; the counter
+    // is the file's unless identifiers in use pass it.
+    if (lastObjectId > 0 && lastObjectId <= INT32_MAX) {
+      CMVIDManager& ids = m_doc.GetObjectIdManager();
+      ids.SetHighestId(static_cast<std::uint32_t>(std::max(m_maxObjectId, lastObjectId)));
+    }
     (void)m_doc.EndChange(false);
     return true;
   }
@@ -161,7 +219,77 @@ class NativeXmlReader {
     int number;
     std::u16string text;
     int line;
+    int flags = -1;  // the kept formula flags the file gives, -1 none
   };
+
+  // The binary document or template the root's "Template" names, read into
+  // the document first (a plain file name beside the file only). Its
+  // objects are then known by their identifiers. False, with the error set,
+  // for a template that is damaged; one that is not there is warned.
+  bool LoadTemplate(const std::string& name, const xmlNode* root) {
+    if (m_folder.empty() || name.empty() || name.find_first_of("/\\:") != std::string::npos || name == "." ||
+        name == "..") {
+      Warn("Template \"" + name + "\" is not beside the file; the document is read without it.", root);
+      return true;
+    }
+    const std::string path = m_folder + "/" + name;
+    CMVBinArch ar;
+    if (!ar.OpenFile(path, mv::kArchiveRead, &m_doc)) {
+      Warn("Template \"" + name + "\" cannot be opened; the document is read without it.", root);
+      return true;
+    }
+    try {
+      CMVFileHeader header;
+      const std::int32_t kind = header.Read(ar) ? header.GetNativeKind() : 0;
+      if ((kind != mv::kKindTemplate && kind != mv::kKindDocument) || header.GetVersion() < mv::kFormatVersionStamped ||
+          header.GetVersion() > mv::kFormatVersionNewer) {
+        ar.Abort();
+        Warn("Template \"" + name + "\" is not a document of this program; the document is read without it.", root);
+        return true;
+      }
+      mv::ReadDocumentBody(ar, m_doc);
+    } catch (const mv::ArchiveError& e) {
+      ar.Abort();
+      m_arch.m_error = "The template \"" + name + "\" is damaged: " + e.what();
+      return false;
+    }
+    ar.Abort();
+    m_basedOnTemplate = true;
+    m_maxObjectId = std::max(m_maxObjectId, static_cast<long>(m_doc.GetObjectIdManager().GetHighestId()));
+    for (int p = 0; p < m_doc.GetPageCount(); ++p) {
+      CMVPage& page = *m_doc.GetPageAt(p);
+      m_maxPageId = std::max(m_maxPageId, static_cast<long>(page.GetId()));
+      for (int i = 0; i < page.GetPaintCount(); ++i) {
+        for (CMVPaint* object : mv::PaintTree(*page.GetPaintAt(i))) {
+          const long id = object->GetObjectIdValue();
+          m_templateObjects.emplace(id, object);
+          m_ids.insert(id);
+          m_maxObjectId = std::max(m_maxObjectId, id);
+        }
+      }
+    }
+    return true;
+  }
+
+  // The highest "ID" of the file's objects (elements nested at any depth,
+  // walked without recursion so that depth costs no stack).
+  static long HighestFileId(const xmlNode* root) {
+    long highest = 0;
+    std::vector<const xmlNode*> stack{root};
+    while (!stack.empty()) {
+      const xmlNode* node = stack.back();
+      stack.pop_back();
+      for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+        if (!IsElement(child)) continue;
+        if (Name(child) == "Shape" || Name(child) == "Guide") {
+          const long id = Number(Attr(child, "ID"));
+          if (id > highest && id <= INT32_MAX) highest = id;
+        }
+        stack.push_back(child);
+      }
+    }
+    return highest;
+  }
 
   void Warn(const std::string& text, const xmlNode* node) {
     m_arch.ReportWarning(text, node != nullptr ? static_cast<int>(xmlGetLineNo(node)) : -1);
@@ -184,10 +312,356 @@ class NativeXmlReader {
         ReadStyles(child);
       } else if (name == "Page") {
         ReadPage(child);
-      } else if (name == "Shape") {
-        Warn("Misplaced tag Shape is ignored.", child);
+      } else if (name == "Revisions") {
+        ReadRevisions(child);
+      } else if (name == "Colors") {
+        ReadColors(child);
+      } else if (name == "Textures") {
+        ReadTextures(child);
+      } else if (name == "Arrowheads") {
+        ReadArrowheads(child);
+      } else if (name == "HyperLinks") {
+        ReadHyperlinks(child);
+      } else if (name == "PrintSettings") {
+        ReadPrintSettings(child);
+      } else if (name == "ExportSettings") {
+        ReadExportSettings(child);
+      } else if (name == "AccessList" || name == "Resources" || name == "Fonts") {
+        // Read before the walk.
+      } else if (name == "Shape" || name == "Guide") {
+        Warn("Misplaced tag " + std::string(name) + " is ignored.", child);
       } else {
         Walk(child);
+      }
+    }
+  }
+
+  // False, with the error set, for a damaged list of a protected document
+  // or a login refused: the document is not read further.
+  bool ReadAccessList(const xmlNode* node) {
+    const long protection = Number(Attr(node, "Protection"));
+    std::vector<mv::nxml::AccessUser> users;
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+      if (!IsElement(child) || Name(child) != "User") continue;
+      mv::nxml::AccessUser user;
+      user.name = mv::Utf8ToUtf16(Attr(child, "Name").value_or(""));
+      user.length = Number(Attr(child, "Length"));
+      user.iterations = Number(Attr(child, "Iterations"));
+      user.salt = mv::nxml::DecodeBase64(Attr(child, "Salt").value_or(""), 64, nullptr);
+      user.hash = mv::nxml::DecodeBase64(Attr(child, "Hash").value_or(""), 64, nullptr);
+      users.push_back(std::move(user));
+    }
+    if (protection < 0 || protection > 255 ||
+        !mv::nxml::LoadAccessList(m_doc.GetAccessList(), static_cast<std::uint8_t>(protection), users)) {
+      m_arch.m_error = "The access list is damaged.";
+      return false;
+    }
+    if (m_doc.IsAccessProtected() && !m_doc.CheckAccess()) {
+      m_arch.m_error = "The document is protected by an access list and no valid login was given.";
+      return false;
+    }
+    return true;
+  }
+
+  // Each resource checked on its own: a damaged or oversized one is warned
+  // and left out, the others are kept with their indexes.
+  void ReadResources(const xmlNode* node) {
+    std::vector<std::vector<std::uint8_t>> entries;
+    std::set<long> ids;
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+      if (!IsElement(child) || Name(child) != "Resource") continue;
+      const long id = Number(Attr(child, "ID"));
+      if (id <= 0) {
+        Warn("Resource ID not specified", child);
+        continue;
+      }
+      if (ids.contains(id)) {
+        Warn("Duplicate ID found. Try to renumber.", child);
+        continue;
+      }
+      const auto type = Attr(child, "Type");
+      if (!type || mv::nxml::ResourceKindOf(*type) < 0) {
+        Warn("Resource type not specified", child);
+        continue;
+      }
+      bool tooLarge = false;
+      auto bytes = mv::nxml::DecodeBase64(Text(child), m_arch.m_payloadCap, &tooLarge);
+      std::int32_t index = 0, kind = 0;
+      if (tooLarge) {
+        Warn("Resource " + std::to_string(id) + " is larger than the limit of " + std::to_string(m_arch.m_payloadCap) +
+                 " bytes and is left out",
+             child);
+        continue;
+      }
+      if (!bytes || !mv::nxml::CheckResourceEntry(*bytes, index, kind) || index != id ||
+          kind != mv::nxml::ResourceKindOf(*type)) {
+        Warn("Picture source is invalid", child);
+        continue;
+      }
+      ids.insert(id);
+      entries.push_back(std::move(*bytes));
+    }
+    const long next = Number(Attr(node, "NextIndex"));
+    if (!mv::nxml::LoadResourceTable(*m_doc.GetResourceTable(), entries,
+                                     static_cast<std::int32_t>(std::clamp(next, 1L, long{INT32_MAX})))) {
+      Warn("Picture source is invalid", node);
+    }
+  }
+
+  void ReadRevisions(const xmlNode* node) {
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+      if (!IsElement(child) || Name(child) != "Revision") continue;
+      const long version = Number(Attr(child, "Version"));
+      if (version < 0 || version > INT32_MAX) {
+        Warn("Invalid item index.", child);
+        continue;
+      }
+      RevisionNote note;
+      note.versionText = mv::Utf8ToUtf16(Attr(child, "VersionText").value_or(""));
+      note.notes = Wide(Text(child));
+      m_arch.m_notes[static_cast<std::int32_t>(version)] = std::move(note);
+    }
+  }
+
+  // The file's font numbers; merged into the document's table, and the
+  // runs and styles renumbered, once every object is read.
+  void ReadFonts(const xmlNode* node) {
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+      if (!IsElement(child) || Name(child) != "FontEntry") continue;
+      const long index = Number(Attr(child, "IX"));
+      const std::u16string face = Wide(Text(child));
+      if (index < 0 || index > INT32_MAX || face.empty() || m_fonts.contains(static_cast<std::int32_t>(index))) {
+        Warn("Invalid item index.", child);
+        continue;
+      }
+      m_fonts[static_cast<std::int32_t>(index)].SetFace(face);
+    }
+  }
+
+  // The file's fonts join the document's table; the font numbers the file's
+  // cells give are translated as they are read.
+  void MergeFonts() {
+    if (m_fonts.empty()) return;
+    CIndexDecoder& tables = m_doc.GetIndexDecoder();
+    tables.CreateRemapTable();
+    tables.RemapFonts(m_fonts, tables.GetRemapTable());
+    for (const auto& [from, to] : tables.GetRemapTable()->fontPairs) m_fontMap.emplace(from, to);
+    tables.DeleteRemapTable();
+  }
+
+  // A colour cell's texture, given by its code beside the text; false when
+  // the element gives none (or a code that is no texture's).
+  static bool SetTexture(CMVProperty& cell, const xmlNode* node) {
+    const long code = Number(Attr(node, "Texture"));
+    if (code < 0 || code > UINT32_MAX || dynamic_cast<CMVColorProp*>(&cell) == nullptr) return false;
+    const MV_COLOR color(static_cast<std::uint32_t>(code));
+    if (!color.IsTexture()) return false;
+    cell.SetColor(color);
+    return true;
+  }
+
+  // A font number of the file as the document numbers that face.
+  std::u16string DocumentFont(const std::u16string& value) const {
+    const long number = Number(mv::Utf16ToUtf8(value));
+    const auto found = m_fontMap.find(static_cast<std::int32_t>(number));
+    if (number < 0 || found == m_fontMap.end()) return value;
+    const std::string text = std::to_string(found->second);
+    return std::u16string(text.begin(), text.end());
+  }
+
+  // A texture keeps its identifier; one whose data is damaged is left out.
+  void ReadTextures(const xmlNode* node) {
+    CIndexDecoder& tables = m_doc.GetIndexDecoder();
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+      if (!IsElement(child) || Name(child) != "Texture") continue;
+      const long id = Number(Attr(child, "ID"));
+      const bool scale = Number(Attr(child, "Scale")) == 1;
+      bool tooLarge = false;
+      auto bytes = mv::nxml::DecodeBase64(Text(child), m_arch.m_payloadCap, &tooLarge);
+      if (id < 0 || id > 0xFFFFFFF || tables.FindTexture(static_cast<std::int32_t>(id)) != nullptr) {
+        Warn("Invalid or duplicate texture ID; the texture is ignored.", child);
+        continue;
+      }
+      if (!bytes) {
+        Warn(tooLarge ? "Texture " + std::to_string(id) + " is larger than the limit of " +
+                            std::to_string(m_arch.m_payloadCap) + " bytes and is left out"
+                      : std::string("Picture source is invalid"),
+             child);
+        continue;
+      }
+      if (auto format = Attr(child, "Format")) {
+        const auto code = mv::nxml::DecodeBase64(*format, 4, nullptr);
+        if (!code || code->size() != 4) {
+          Warn("Picture source is invalid", child);
+          continue;
+        }
+        auto texture = std::make_unique<CMVTextureEntry>();
+        texture->SetId(static_cast<std::int32_t>(id));
+        texture->SetScaleFlag(scale);
+        CMVTextureEntry::FormatCode formatCode{};
+        std::copy(code->begin(), code->end(), formatCode.begin());
+        texture->SetEncoded(std::move(*bytes), formatCode);
+        (void)texture->DecodeImage();
+        (void)tables.AddTexture(std::move(texture));
+        continue;
+      }
+      const long width = Number(Attr(child, "Width"));
+      const long height = Number(Attr(child, "Height"));
+      if (width <= 0 || height <= 0 || width > 65536 || height > 65536 ||
+          bytes->size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        Warn("Picture source is invalid", child);
+        continue;
+      }
+      std::vector<std::uint32_t> pixels(bytes->size() / 4);
+      std::memcpy(pixels.data(), bytes->data(), bytes->size());
+      if (auto texture = CMVTextureEntry::Make(static_cast<std::int32_t>(id), static_cast<int>(width),
+                                               static_cast<int>(height), std::move(pixels), scale)) {
+        (void)tables.AddTexture(std::move(texture));
+      }
+    }
+  }
+
+  void ReadArrowheads(const xmlNode* node) {
+    // More heads than any drawing names is damage, not a reason for memory.
+    constexpr long kMostArrowheads = 65536;
+    const long count = Number(Attr(node, "Count"));
+    if (count < 0 || count > kMostArrowheads) {
+      Warn("Invalid item index.", node);
+      return;
+    }
+    for (long i = 0; i < count; ++i) (void)m_doc.GetIndexDecoder().AddArrow(CMVArrow());
+  }
+
+  void ReadColors(const xmlNode* node) {
+    MVPalette& palette = m_doc.GetIndexDecoder().Palette();
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+      if (!IsElement(child) || Name(child) != "ColorEntry") continue;
+      const long index = Number(Attr(child, "IX"));
+      const long code = Number(Text(child));
+      if (index < 0 || index >= kPaletteSize || code < 0 || code > UINT32_MAX) {
+        Warn("Invalid item index.", child);
+        continue;
+      }
+      palette[static_cast<std::size_t>(index)].SetCode(static_cast<std::uint32_t>(code));
+    }
+  }
+
+  void ReadHyperlinks(const xmlNode* node) {
+    CMVHyperlinkBook& book = *m_doc.GetHyperlinkBook();
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+      if (!IsElement(child) || Name(child) != "HyperlinkEntry") continue;
+      const long id = Number(Attr(child, "IX"));
+      const std::string kind = Attr(child, "LinkType").value_or("");
+      const long page = Number(Attr(child, "Page"));
+      const long object = Number(Attr(child, "Object"));
+      CMVHyperLink link;
+      if (kind == "LinkToURL") {
+        link.SetUrlTarget(Wide(Text(child)));
+      } else if (kind == "LinkToFile") {
+        link.SetFileTarget(Wide(Text(child)), Number(Attr(child, "Local")) == 1, static_cast<std::int32_t>(page),
+                           static_cast<std::int32_t>(object));
+      } else if (kind == "LinkToPageObj") {
+        link.SetPageTarget(static_cast<std::int32_t>(page), static_cast<std::int32_t>(object));
+      } else if (kind != "None") {
+        Warn("Unknown hyperlink type \"" + kind + "\"; the link is ignored.", child);
+        continue;
+      }
+      if (auto data = Attr(child, "Data")) {
+        auto block = mv::nxml::DecodeBase64(*data, m_arch.m_payloadCap, nullptr);
+        if (!block) {
+          Warn("Invalid hyperlink data; the link keeps none.", child);
+        } else {
+          link.SetDataBlock(std::move(*block));
+        }
+      }
+      if (id <= 0 || id > INT32_MAX || !book.AddLinkWithId(static_cast<std::int32_t>(id), link)) {
+        Warn("Duplicate ID found. Try to renumber.", child);
+      }
+    }
+  }
+
+  // A value by name or, failing that, as a number in range; -1 otherwise.
+  template <typename Parse>
+  long NamedValue(const xmlNode* node, Parse parse, long highest) {
+    const std::string text = Text(node);
+    const std::int32_t named = parse(text);
+    if (named >= 0) return named;
+    const long number = Number(text);
+    if (number >= 0 && number <= highest) return number;
+    Warn("Invalid value \"" + text + "\" of " + std::string(Name(node)) + " is ignored.", node);
+    return -1;
+  }
+
+  void ReadPrintSettings(const xmlNode* node) {
+    CMVDocProps& props = m_doc.GetDocProps();
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+      if (!IsElement(child)) continue;
+      const std::string_view name = Name(child);
+      const long number = Number(Text(child));
+      const auto int32 = [&](long low) { return static_cast<std::int32_t>(std::clamp(number, low, long{INT32_MAX})); };
+      if (name == "UsePlacing") {
+        props.UsePlacing = number == 1 ? 1 : 0;
+      } else if (name == "PlacementMethod") {
+        const long method = NamedValue(child, mv::nxml::PlacementMethodOf, 3);
+        if (method >= 0) props.PlacementMethod = static_cast<std::int32_t>(method % 2 + (Number(Attr(child, "RightToLeft")) == 1 ? 2 : 0));
+      } else if (name == "Type") {
+        const long type = NamedValue(child, mv::nxml::PrintTypeOf, 2);
+        if (type >= 0) props.Type = static_cast<std::int32_t>(type);
+      } else if (name == "Zoom") {
+        const double zoom = std::strtod(Text(child).c_str(), nullptr);
+        if (zoom > 0 && zoom <= 100000) props.Zoom = zoom;
+      } else if (name == "FitToPages") {
+        props.FitToPages = int32(1);
+      } else if (name == "Justification") {
+        const long justification = NamedValue(child, mv::nxml::JustificationOf, 8);
+        if (justification >= 0) props.Justification = static_cast<std::int32_t>(justification);
+      } else if (name == "PaperWidth") {
+        props.PaperWidth = int32(1);
+      } else if (name == "PaperHeight") {
+        props.PaperHeight = int32(1);
+      } else if (name == "PaperOrientation") {
+        props.PaperOrientation = number == 0 ? 0 : 1;
+      } else if (name == "PrintBackgroundSeparately") {
+        props.PrintBackgroundSeparately = number == 1 ? 1 : 0;
+      }
+    }
+  }
+
+  void ReadExportSettings(const xmlNode* node) {
+    DocImageExportSettings& e = m_doc.GetImageExportSettings();
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+      if (!IsElement(child)) continue;
+      const std::string_view name = Name(child);
+      const long number = Number(Text(child));
+      const auto int32 = [&] { return static_cast<std::int32_t>(std::clamp(number, 0L, long{INT32_MAX})); };
+      const auto flag = [&] { return static_cast<std::uint8_t>(number == 1 ? 1 : 0); };
+      const double real = std::strtod(Text(child).c_str(), nullptr);
+      if (name == "Prompt") {
+        e.prompt = flag();
+      } else if (name == "SizeMode") {
+        e.sizeMode = int32();
+      } else if (name == "ColorType") {
+        e.colorType = int32();
+      } else if (name == "ImageFormat") {
+        e.imageFormat = int32();
+      } else if (name == "ObjectScope") {
+        e.objectScope = int32();
+      } else if (name == "Width" && real > 0 && real < 1e6) {
+        e.width = real;
+      } else if (name == "Height" && real > 0 && real < 1e6) {
+        e.height = real;
+      } else if (name == "Quality") {
+        e.quality = static_cast<std::int16_t>(std::clamp(number, 0L, 100L));
+      } else if (name == "Background" && number >= 0 && number <= UINT32_MAX) {
+        e.background.SetCode(static_cast<std::uint32_t>(number));
+      } else if (name == "ExportHyperlinks") {
+        e.exportHyperlinks = flag();
+      } else if (name == "AddPrevNextLinks") {
+        e.addPrevNextLinks = flag();
+      } else if (name == "ExportLinkedDocuments") {
+        e.exportLinkedDocuments = flag();
+      } else if (name == "CreateFolder") {
+        e.createFolder = flag();
       }
     }
   }
@@ -318,8 +792,11 @@ class NativeXmlReader {
           Warn("Inherited property does not exists", c);
           continue;
         }
-        cell->SetText(Wide(Text(c)));
-        if (auto f = Attr(c, "F")) m_styleFormulas.push_back({nullptr, cell, static_cast<int>(number), FormulaText(*f), static_cast<int>(xmlGetLineNo(c))});
+        if (!SetTexture(*cell, c)) cell->SetText(number == kStyleFontCell ? DocumentFont(Wide(Text(c))) : Wide(Text(c)));
+        if (auto f = Attr(c, "F")) {
+          m_styleFormulas.push_back({nullptr, cell, static_cast<int>(number), FormulaText(*f),
+                                     static_cast<int>(xmlGetLineNo(c)), FormulaFlagsOf(c)});
+        }
       }
       const long includes = Number(Attr(child, "Includes"));
       style->SetIncludes(static_cast<std::uint8_t>(includes < 0 ? CMVStyle::kNewIncludes : includes));
@@ -329,6 +806,14 @@ class NativeXmlReader {
 
   void ReadPage(const xmlNode* node) {
     long id = Number(Attr(node, "ID"));
+    if (m_basedOnTemplate && id > 0 && id <= INT32_MAX) {
+      // A page of the template: the elements edit and add to it.
+      if (CMVPage* page = m_doc.FindPageById(static_cast<std::int32_t>(id))) {
+        ReadMembers(node, *page, *page);
+        KeepSubIdCounter(node, *page);
+        return;
+      }
+    }
     if (id <= 0 || id > INT32_MAX || m_doc.FindPageById(static_cast<std::int32_t>(id)) != nullptr) {
       Warn("Duplicate ID found. Try to renumber.", node);
       id = m_doc.NewPageId();
@@ -340,22 +825,214 @@ class NativeXmlReader {
     m_maxPageId = std::max(m_maxPageId, id);
     CMVPage& page = m_doc.InsertPage(std::move(made));
     ReadMembers(node, page, page);
+    KeepSubIdCounter(node, page);
   }
 
   // The Shape elements under `node`'s Shapes children into `container`.
   void ReadMembers(const xmlNode* node, CMVMasterGroup& container, CMVSIOwner& owner) {
     for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-      if (!IsElement(child) || Name(child) != "Shapes") continue;
-      for (const xmlNode* s = child->children; s != nullptr; s = s->next) {
-        if (IsElement(s) && Name(s) == "Shape") ReadShape(s, container, owner);
+      if (!IsElement(child)) continue;
+      if (Name(child) == "Shapes") {
+        for (const xmlNode* s = child->children; s != nullptr; s = s->next) {
+          if (IsElement(s) && Name(s) == "Shape") ReadShape(s, container, owner);
+        }
+      } else if (Name(child) == "Guides") {
+        for (const xmlNode* g = child->children; g != nullptr; g = g->next) {
+          if (IsElement(g) && Name(g) == "Guide") ReadGuide(g, container, owner);
+        }
+      }
+    }
+  }
+
+  // The object a "Shape" element with a master name stands for: a member
+  // of the group instance being read named by its sub-identifier, or a new
+  // copy of the library master placed in `container`; null when neither.
+  CMVPaint* GetMasterInstance(const std::string& masterName, const std::string& libraryName, long id, long subId,
+                              long masterId, CMVMasterGroup& container, const xmlNode* node) {
+    if (id == -1 && subId != -1 && dynamic_cast<CMVGroup*>(&container) != nullptr) {
+      if (CMVPaint* member = FindBySubId(container, subId)) return member;
+    }
+    if (id != -1 && m_basedOnTemplate) {
+      const auto found = m_templateObjects.find(id);
+      if (found != m_templateObjects.end()) {
+        Warn("Object with ID " + std::to_string(id) + " already exists. Perform editing previous instance of one.",
+             node);
+        return found->second;
+      }
+    }
+    if (!libraryName.empty()) m_library = FindLibrary(libraryName);
+    if (m_library == nullptr) return nullptr;
+    CMVMasterObject* master = masterId > 0 ? m_library->FindMasterById(static_cast<std::int32_t>(masterId)) : nullptr;
+    if (master == nullptr) {
+      if (masterName.empty()) return nullptr;
+      master = m_library->FindMasterByName(mv::Utf8ToUtf16(masterName));
+    }
+    if (master == nullptr || master->GetShape() == nullptr) return nullptr;
+    const long fileId = id > 0 ? ClaimFileId(node) : 0;
+    CMVPaint* copy = CopyMasterShape(*master->GetShape(), container, fileId, subId);
+    if (copy != nullptr) m_instances.push_back(copy);
+    return copy;
+  }
+
+  // The first object of the container with that sub-identifier.
+  static CMVPaint* FindBySubId(CMVMasterGroup& container, long subId) {
+    if (subId == -1) return nullptr;
+    for (int i = 0; i < container.GetPaintCount(); ++i) {
+      if (container.GetPaintAt(i)->GetSubIdValue() == static_cast<std::uint32_t>(subId)) return container.GetPaintAt(i);
+    }
+    return nullptr;
+  }
+
+  // An open library of that name, else a library file of that name beside
+  // the file being read (a plain file name only: a file never reaches into
+  // other folders); null when neither is found.
+  CMVLibrary* FindLibrary(const std::string& name) {
+    const std::u16string wide = mv::Utf8ToUtf16(name);
+    if (CMVLibrary* open = CMVLibList::GetOpenLibraries().FindByName(wide)) return open;
+    for (const auto& [opened, library] : m_openedLibraries) {
+      if (opened == name) return library.get();
+    }
+    if (m_folder.empty() || name.find_first_of("/\\:") != std::string::npos || name == "." || name == "..") {
+      return nullptr;
+    }
+    std::string file = name;
+    std::string extension = file.size() >= 4 ? file.substr(file.size() - 4) : std::string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension != ".mvl") file += ".mvl";
+    auto opened = mv::OpenLibraryFile(m_folder + "/" + file);
+    if (!opened.ok()) return nullptr;
+    m_openedLibraries.emplace_back(name, std::move(opened.value()));
+    return m_openedLibraries.back().second.get();
+  }
+
+  // A copy of the master's drawing through an object fragment, as a paste
+  // brings it: its fonts, links, textures, styles and pictures merged into
+  // the document's tables, its identifiers the document's own. The file's
+  // identifier and sub-identifier, when given, become the copy's.
+  CMVPaint* CopyMasterShape(CMVPaint& shape, CMVMasterGroup& container, long id, long subId) {
+    CMVMasterDoc* source = m_library;
+    std::vector<std::uint8_t> bytes;
+    try {
+      CMVPaint* const objects[] = {&shape};
+      bytes = mv::WriteObjectFragment(*source, objects);
+    } catch (const mv::ArchiveError&) {
+      return nullptr;
+    }
+    auto pasted = mv::PasteObjectFragment(bytes, m_doc, container);
+    if (!pasted.ok() || pasted.value().empty()) return nullptr;
+    CMVPaint* copy = pasted.value().front();
+    // The counter kept at the end of reading must pass the copies' own.
+    for (CMVPaint* made : mv::PaintTree(*copy)) {
+      m_maxObjectId = std::max(m_maxObjectId, static_cast<long>(made->GetObjectIdValue()));
+    }
+    if (id > 0) {
+      m_doc.UnregisterObject(static_cast<std::int32_t>(copy->GetObjectIdValue()));
+      copy->AsIdObj()->SetId(static_cast<std::uint32_t>(id));
+      m_doc.RegisterShape(static_cast<std::int32_t>(id), copy);
+    }
+    if (subId > 0) copy->SetSubIdValue(static_cast<std::uint32_t>(subId));
+    return copy;
+  }
+
+  // An object identifier of the file, or 0 (warned when given) for one
+  // that is missing, out of range or used before.
+  long ClaimFileId(const xmlNode* node) {
+    long id = Number(Attr(node, "ID"));
+    if (id <= 0 || id > INT32_MAX || !m_ids.insert(id).second) {
+      if (id > 0) Warn("Duplicate ID found. Try to renumber.", node);
+      return 0;
+    }
+    m_maxObjectId = std::max(m_maxObjectId, id);
+    return id;
+  }
+
+  void ReadGuide(const xmlNode* node, CMVMasterGroup& container, CMVSIOwner& owner) {
+    const int code = mv::nxml::TypeCodeOf(Attr(node, "Type").value_or("Guide"));
+    std::unique_ptr<CMVObject> object = mv::nxml::IsServiceType(code) ? CreateObjectByTypeCode(code, &owner) : nullptr;
+    CMVServiceObj* made = object ? object->AsServiceObj() : nullptr;
+    if (made == nullptr) {
+      Warn("Unknown service object type!", node);
+      return;
+    }
+    (void)object.release();
+    std::unique_ptr<CMVServiceObj> guide(made);
+    const long subId = Number(Attr(node, "SubID"));
+    if (subId > 0) guide->SetSubIdValue(static_cast<std::uint32_t>(subId));
+    ReadCells(*guide, node, nullptr);
+    const long id = ClaimFileId(node);
+    if (id == 0) {
+      // Given an identifier once the file's are all known.
+      m_pendingGuides.push_back({std::move(guide), &container});
+      return;
+    }
+    guide->SetId(static_cast<std::uint32_t>(id));
+    (void)m_doc.AddServiceObject(std::move(guide), container, -1);
+  }
+
+  // The picture's resource, bound once the table is read; an embedded
+  // object's item from its stored form.
+  void ReadPictureParts(const xmlNode* node, CMVPaint& paint) {
+    auto* picture = dynamic_cast<CMVPicture*>(&paint);
+    auto* ole = dynamic_cast<CMVOlePaint*>(&paint);
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+      if (!IsElement(child)) continue;
+      if (picture != nullptr && Name(child) == "Resource") {
+        const long index = Number(Text(child));
+        if (index <= 0 || index > INT32_MAX || m_doc.GetResourceTable()->FindByIndex(static_cast<std::int32_t>(index)) == nullptr) {
+          Warn("Picture source is invalid", child);
+          continue;
+        }
+        if (CMVResInterface* ifc = picture->GetInterface()) {
+          (void)ifc->AttachByIndex(static_cast<std::int32_t>(index));
+          (void)picture->AfterLoad();
+        }
+      } else if (ole != nullptr && Name(child) == "OleItem") {
+        bool tooLarge = false;
+        const auto bytes = mv::nxml::DecodeBase64(Text(child), m_arch.m_payloadCap, &tooLarge);
+        if (!bytes) {
+          Warn(tooLarge ? "The embedded object is larger than the limit of " + std::to_string(m_arch.m_payloadCap) +
+                              " bytes and is left out"
+                        : std::string("Picture source is invalid"),
+               child);
+          continue;
+        }
+        // Read into an item of its own first: a damaged one is not kept.
+        CMVCntrItem probe(nullptr);
+        mv::LeReader in(*bytes);
+        mv::ObjectStream ar(in, mv::kFormatVersionCurrent);
+        if (!probe.Serialize(ar).ok() || !in.AtEnd()) {
+          Warn("Picture source is invalid", child);
+          continue;
+        }
+        CMVCntrItem* item = ole->GetItem() != nullptr ? ole->GetItem() : ole->CreateItem();
+        if (item == nullptr) continue;
+        mv::LeReader again(*bytes);
+        mv::ObjectStream itemAr(again, mv::kFormatVersionCurrent);
+        (void)item->Serialize(itemAr);
+        item->SetOlePaint(ole);
       }
     }
   }
 
   void ReadShape(const xmlNode* node, CMVMasterGroup& container, CMVSIOwner& owner) {
     const auto type = Attr(node, "Type");
-    if (Attr(node, "MasterName")) {
-      Warn("Can not find object or library", node);
+    if (auto masterName = Attr(node, "MasterName")) {
+      CMVPaint* instance = GetMasterInstance(*masterName, Attr(node, "MasterLibrary").value_or(""),
+                                             Number(Attr(node, "ID")), Number(Attr(node, "SubID")),
+                                             Number(Attr(node, "MasterID")), container, node);
+      if (instance == nullptr) {
+        Warn("Can not find object or library", node);
+        return;
+      }
+      // The element's cells edit the instance (or the member it names); a
+      // group instance's nested shapes are looked for among its members.
+      m_given.clear();
+      m_sectionsGiven = false;
+      m_editingInstance = true;
+      ReadCells(*instance, node, instance);
+      m_editingInstance = false;
+      if (auto* group = dynamic_cast<CMVGroup*>(instance)) ReadMembers(node, *group, *group);
       return;
     }
     if (!type) {
@@ -363,7 +1040,8 @@ class NativeXmlReader {
       return;
     }
     const int code = mv::nxml::TypeCodeOf(*type);
-    std::unique_ptr<CMVObject> object = code != 0 ? CreateObjectByTypeCode(code, &owner) : nullptr;
+    std::unique_ptr<CMVObject> object =
+        code != 0 && !mv::nxml::IsServiceType(code) ? CreateObjectByTypeCode(code, &owner) : nullptr;
     CMVPlaceObject* placed = object ? object->AsPlaceObject() : nullptr;
     CMVPaint* made = placed ? placed->AsPaint() : nullptr;
     if (made == nullptr) {
@@ -372,14 +1050,9 @@ class NativeXmlReader {
     }
     (void)object.release();
     std::unique_ptr<CMVPaint> paint(made);
-    long id = Number(Attr(node, "ID"));
-    if (id <= 0 || id > INT32_MAX || !m_ids.insert(id).second) {
-      if (id > 0) Warn("Duplicate ID found. Try to renumber.", node);
-      id = 0;
-    }
+    const long id = ClaimFileId(node);
     if (id != 0) {
       paint->AsIdObj()->SetId(static_cast<std::uint32_t>(id));
-      m_maxObjectId = std::max(m_maxObjectId, id);
     } else {
       m_renumber.push_back(paint.get());
     }
@@ -398,7 +1071,20 @@ class NativeXmlReader {
       MakeBox(*shape);
     }
     if (CMVText* text = added.GetTextBlockIfAny()) text->NormaliseFormatCounts(nullptr);
-    if (auto* group = dynamic_cast<CMVGroup*>(&added)) ReadMembers(node, *group, *group);
+    ReadPictureParts(node, added);
+    if (auto* group = dynamic_cast<CMVGroup*>(&added)) {
+      ReadMembers(node, *group, *group);
+      KeepSubIdCounter(node, *group);
+    }
+  }
+
+  // The container's sub-identifier counter: the file's, unless members
+  // passed it.
+  static void KeepSubIdCounter(const xmlNode* node, CMVMasterGroup& container) {
+    const long stored = Number(Attr(node, "LastSubID"));
+    const std::uint32_t highest = mv::HighestSubId(0, container);
+    container.GetSubIdManager().SetHighestId(
+        std::max(highest, stored > 0 && stored <= INT32_MAX ? static_cast<std::uint32_t>(stored) : highest));
   }
 
   // The cell elements at any depth under `node` into `owner` (`paint` when
@@ -408,7 +1094,10 @@ class NativeXmlReader {
     for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
       if (!IsElement(child)) continue;
       const std::string_view name = Name(child);
-      if (name == "Shapes" || name == "Shape") continue;
+      if (name == "Shapes" || name == "Shape" || name == "Guides" || name == "Guide" || name == "Resource" ||
+          name == "OleItem") {
+        continue;
+      }
       if (name == "Text" && paint != nullptr && &owner == paint) {
         if (CMVText* text = EnsureText(*paint)) {
           ReadCells(*text, child, paint);
@@ -456,10 +1145,15 @@ class NativeXmlReader {
       if (prefix != nullptr) cell = mv::nxml::ParseCellElement(std::string(prefix) + std::string(name));
       if (!cell) cell = mv::nxml::ParseCellElement(name);
       if (!cell) {
-        // Grouping elements (Transform, Text, TextBlock, ...) hold cells.
+        // Grouping elements (Transform, Text, TextBlock, ...) hold cells. A
+        // text's Transform places the text block in its shape.
+        const bool textTransform = m_textTransform;
+        if (name == "Transform" && paint != nullptr && &owner != static_cast<CMVSIOwner*>(paint)) m_textTransform = true;
         ReadCells(owner, child, paint, prefix, rowOfParent);
+        m_textTransform = textTransform;
         continue;
       }
+      if (m_textTransform) cell->number = TextPlacementNumber(cell->number);
       if (mv::GetPropertyInfo(cell->number).index == mv::CellIndex::kRow && cell->row == 0) {
         cell->row = rowOfParent > 0 ? rowOfParent : static_cast<int>(Number(Attr(child, "IX")));
         if (cell->row <= 0) {
@@ -468,6 +1162,20 @@ class NativeXmlReader {
         }
       }
       SetCell(owner, paint, *cell, Wide(Text(child)), Attr(child, "F"), child);
+    }
+  }
+
+  // The text block's counterpart of a placement cell.
+  static int TextPlacementNumber(int number) {
+    switch (number) {
+      case MVPT_WIDTH: return MVPT_TEXTWIDTH;
+      case MVPT_HEIGHT: return MVPT_TEXTHEIGHT;
+      case MVPT_ANGLE: return MVPT_TEXTANGLE;
+      case MVPT_GPINX: return MVPT_TEXTGPINX;
+      case MVPT_GPINY: return MVPT_TEXTGPINY;
+      case MVPT_LPINX: return MVPT_TEXTPINX;
+      case MVPT_LPINY: return MVPT_TEXTPINY;
+      default: return number;
     }
   }
 
@@ -553,12 +1261,18 @@ class NativeXmlReader {
     }
     if (name.number == MVPT_TEXT && paint != nullptr && EnsureText(*paint) != nullptr) {
       EnsureText(*paint)->SetTextString(value.data(), static_cast<std::int32_t>(value.size()));
-    } else {
+    } else if (name.number == MVPT_CHAR_FONT) {
+      cell->SetText(DocumentFont(value));
+    } else if (!SetTexture(*cell, node)) {
       cell->SetText(value);
     }
     DropFormulaUnless(cell, formula.has_value());
     if (ownCell) m_given.insert(name.number);
-    if (formula) m_formulas.push_back({&owner, cell, name.number, FormulaText(*formula), static_cast<int>(xmlGetLineNo(node))});
+    if (m_editingInstance) m_instanceEdits.push_back({&owner, cell});
+    if (formula) {
+      m_formulas.push_back({&owner, cell, name.number, FormulaText(*formula), static_cast<int>(xmlGetLineNo(node)),
+                            FormulaFlagsOf(node)});
+    }
   }
 
   // A cell the file gives without a formula has none, whatever default
@@ -566,6 +1280,24 @@ class NativeXmlReader {
   static void DropFormulaUnless(CMVProperty* cell, bool keep) {
     if (keep || !cell->HasFormula()) return;
     if (auto* link = dynamic_cast<CMVLinkProperty*>(cell)) link->ReleaseLink();
+  }
+
+  // The formula's kept flags as the file gives them; without them, a file
+  // of this program holds the formulas' results, which are current.
+  void MarkFormula(const PendingFormula& f) const {
+    CMVFormula* formula = f.cell->GetFormula();
+    if (formula == nullptr) return;
+    if (f.flags >= 0) {
+      const auto kept = static_cast<std::uint8_t>(f.flags & mv::nxml::kKeptFormulaFlags);
+      formula->SetFlags(static_cast<std::uint8_t>((formula->GetFlags() & ~mv::nxml::kKeptFormulaFlags) | kept));
+    } else if (m_ownFile) {
+      formula->SetFlag(CMVFormula::kValid);
+    }
+  }
+
+  static int FormulaFlagsOf(const xmlNode* node) {
+    const long flags = Number(Attr(node, "FormulaFlags"));
+    return flags >= 0 && flags <= 255 ? static_cast<int>(flags) : -1;
   }
 
   static std::u16string FormulaText(const std::string& text) {
@@ -650,7 +1382,9 @@ class NativeXmlReader {
     }
     cell->SetText(Wide(Text(node)));
     DropFormulaUnless(cell, Attr(node, "F").has_value());
-    if (auto f = Attr(node, "F")) m_formulas.push_back({&shape, cell, number, FormulaText(*f), static_cast<int>(xmlGetLineNo(node))});
+    if (auto f = Attr(node, "F")) {
+      m_formulas.push_back({&shape, cell, number, FormulaText(*f), static_cast<int>(xmlGetLineNo(node)), FormulaFlagsOf(node)});
+    }
   }
 
   // Identifiers claimed, formulas compiled once every object exists, glue
@@ -659,21 +1393,38 @@ class NativeXmlReader {
     m_doc.ClaimObjectId(static_cast<std::uint32_t>(m_maxObjectId));
     for (CMVPaint* paint : m_renumber) {
       const std::uint32_t id = m_doc.NewObjectId();
+      m_maxObjectId = std::max(m_maxObjectId, static_cast<long>(id));
       paint->AsIdObj()->SetId(id);
       m_doc.RegisterShape(static_cast<std::int32_t>(id), paint);
     }
     for (CMVPaint* paint : m_paints) m_doc.RegisterShape(static_cast<std::int32_t>(paint->GetObjectIdValue()), paint);
+    for (auto& [guide, container] : m_pendingGuides) {
+      const std::uint32_t id = m_doc.NewObjectId();
+      m_maxObjectId = std::max(m_maxObjectId, static_cast<long>(id));
+      guide->SetId(id);
+      (void)m_doc.AddServiceObject(std::move(guide), *container, -1);
+    }
+    m_pendingGuides.clear();
     for (const PendingFormula& f : m_styleFormulas) {
       if (!m_doc.SetFormula(nullptr, f.cell, f.number, f.text, true, false)) {
         m_arch.ReportWarning("Formula \"" + mv::Utf16ToUtf8(f.text) + "\" does not compile", f.line);
+      } else {
+        MarkFormula(f);
       }
     }
     for (const PendingFormula& f : m_formulas) {
       if (!f.owner->SetFormula(nullptr, f.cell, f.number, f.text, true, false)) {
         m_arch.ReportWarning("Formula \"" + mv::Utf16ToUtf8(f.text) + "\" does not compile", f.line);
+      } else {
+        MarkFormula(f);
       }
     }
     for (CMVPaint* paint : m_paints) paint->AttachIds(0, nullptr);
+    // Cells the file changed in a copy of a master reach the copy's
+    // formulas that read them (its pin follows its width).
+    for (const auto& [owner, cell] : m_instanceEdits) {
+      if (auto* object = dynamic_cast<CMVCommonObj*>(owner)) object->PropagateCellChange(cell);
+    }
     // A file of this program holds the results its formulas had, kept as
     // they are (formula texts print constants shorter than they compute); a
     // generated file writes placeholders, which its formulas replace once
@@ -686,8 +1437,23 @@ class NativeXmlReader {
     }
   }
 
+  struct PendingGuide {
+    std::unique_ptr<CMVServiceObj> guide;
+    CMVMasterGroup* container;
+  };
+
   CMVXmlArch& m_arch;
   CMVDocument& m_doc;
+  std::string m_folder;  // of the file read, empty for memory
+  CMVLibrary* m_library = nullptr;  // the last library a master instance named
+  // Libraries opened for this read, by the name the file gave.
+  std::vector<std::pair<std::string, std::unique_ptr<CMVLibrary>>> m_openedLibraries;
+  std::vector<CMVPaint*> m_instances;  // master instances, in creation order
+  bool m_basedOnTemplate = false;  // a binary template was read first
+  std::map<long, CMVPaint*> m_templateObjects;  // the template's objects by identifier
+  std::map<std::int32_t, MV_FONTREF> m_fonts;  // the file's font numbers
+  std::map<std::int32_t, std::int32_t> m_fontMap;  // file font number to the document's, where they differ
+  std::vector<PendingGuide> m_pendingGuides;  // guides whose identifier was missing or taken
   std::vector<PendingFormula> m_formulas;
   std::vector<PendingFormula> m_styleFormulas;
   std::vector<CMVPaint*> m_paints;
@@ -697,7 +1463,10 @@ class NativeXmlReader {
   long m_maxPageId = 0;
   bool m_ownFile = false;
   std::set<int> m_given;
-  bool m_sectionsGiven = false;  // the current object's sections came from the file  // numbers of the current object's own cells the file gave  // written by this program: results kept as read
+  bool m_sectionsGiven = false;
+  bool m_textTransform = false;  // reading a text's Transform
+  bool m_editingInstance = false;  // reading the cells of a master instance
+  std::vector<std::pair<CMVSIOwner*, CMVProperty*>> m_instanceEdits;  // the current object's sections came from the file  // numbers of the current object's own cells the file gave  // written by this program: results kept as read
 };
 
 bool CMVXmlArch::ReadMemory(CMVDocument& document, const char* data, std::size_t size) {
@@ -706,7 +1475,9 @@ bool CMVXmlArch::ReadMemory(CMVDocument& document, const char* data, std::size_t
   m_capped = false;
   m_creatorVersion = 0;
   m_creatorName.clear();
-  const bool ok = NativeXmlReader(*this, document).Read(data, size);
+  m_notes.clear();
+  const bool ok = NativeXmlReader(*this, document, m_readFolder).Read(data, size);
+  m_readFolder.clear();
   if (ok) document.SetModified(false);
   return ok;
 }
@@ -727,6 +1498,9 @@ bool CMVXmlArch::Read(CMVDocument& document, const std::string& path) {
     m_error = "Can't open file.";
     return false;
   }
+  // Libraries named by master instances are looked for beside the file.
+  const auto slash = path.find_last_of('/');
+  m_readFolder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
   if (!ReadMemory(document, bytes.data(), bytes.size())) return false;
   document.SetPathName(mv::Utf8ToUtf16(path));
   return true;

@@ -10,6 +10,10 @@ inline constexpr char kRoot[] = "MavelinDocument";
 // The CreatorName of the files this program writes.
 inline constexpr char kCreatorName[] = "Mavelin";
 
+// The formula flag bits a cell's FormulaFlags attribute carries: the
+// bits the binary format keeps but those of writing and compiling.
+inline constexpr std::uint8_t kKeptFormulaFlags = 0x01 | 0x02 | 0x04 | 0x08 | 0x10 | 0x20;
+
 // Geometry row element names by segment kind byte.
 struct RowKindName {
   std::uint8_t kind;
@@ -29,7 +33,18 @@ inline constexpr TypeName kTypes[] = {
     {53, "Group"},
     {60, "Connector"},
     {63, "SmartConnector"},
+    {64, "RasterPicture"},
+    {66, "VFPicture"},
+    {67, "MFPicture"},
+    {68, "PictPicture"},
+    {62, "OLEPaint"},
+    {47, "Guide"},
 };
+
+// Guides are service objects; every other type is a paint object. An
+// object is only made for the kind of element that holds it: a made object
+// joins its document's change bracket at once.
+inline bool IsServiceType(int code) { return code == 46 || code == 47; }
 
 inline const char* TypeNameOf(int code) {
   for (const TypeName& t : kTypes) {

@@ -1,15 +1,25 @@
 // Writing the native XML format (see mv_xml_arch.h).
+#include <charconv>
 #include <map>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "core/dc/index_decoder.h"
+#include "core/hyperlink_book.h"
+#include "core/mv_formula.h"
 #include "core/object_factory.h"
+#include "core/object_stream.h"
+#include "core/property_cells.h"
 #include "core/property_numbers.h"
 #include "core/util/mime_code.h"
 #include "core/si_owner.h"
+#include "fileformat/binary/native_body_internal.h"
 #include "fileformat/nativexml/mv_xml_arch.h"
 #include "fileformat/nativexml/native_xml_cells.h"
+#include "fileformat/nativexml/native_xml_tables.h"
 #include "fileformat/nativexml/native_xml_vocabulary.h"
 #include "fileformat/xml/new_xml_arch.h"
 #include "model/connectors/mv_group.h"
@@ -21,7 +31,13 @@
 #include "model/geometry/geometry_section.h"
 #include "model/geometry/mv_segment.h"
 #include "model/geometry/mv_shape.h"
+#include "model/pictures/cntr_item.h"
+#include "model/pictures/ole_paint.h"
+#include "model/pictures/picture.h"
+#include "model/pictures/resource_table.h"
+#include "model/shapes/guide.h"
 #include "model/shapes/paint.h"
+#include "model/shapes/place_object.h"
 #include "model/text/text_object.h"
 #include "platform/base/utf16.h"
 
@@ -31,6 +47,24 @@ namespace {
 constexpr int kFirstStyleCell = 210;
 constexpr int kLastStyleCell = 248;
 
+// The shortest text that reads back as the same double.
+std::string DoubleText(double value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+const char* LinkKindName(std::int32_t kind) {
+  switch (kind) {
+    case CMVHyperLink::kFile: return "LinkToFile";
+    case CMVHyperLink::kUrl: return "LinkToURL";
+    case CMVHyperLink::kPage: return "LinkToPageObj";
+    default: return "None";
+  }
+}
+
+}  // namespace
+
 class NativeXmlWriter {
  public:
   NativeXmlWriter(CNewXmlArch& out, CMVXmlArch& arch) : m_out(out), m_arch(arch) {}
@@ -39,11 +73,22 @@ class NativeXmlWriter {
     m_out.WriteStartTag(kRoot);
     m_out.WriteAttrInt("Version", CMVXmlArch::kVersion);
     m_out.WriteAttrConst("CreatorName", kCreatorName);
+    if (m_arch.m_writeCreatorVersion > 0) m_out.WriteAttrInt("CreatorVersion", m_arch.m_writeCreatorVersion);
+    // The last object identifier handed out: identifiers are never reused.
+    m_out.WriteAttrLong("LastObjectID", static_cast<long>(document.GetObjectIdManager().GetHighestId()));
     m_out.CloseStartTag();
     m_out.EndLine();
+    WriteRevisions();
+    WriteAccessList(document.GetAccessList());
+    WriteFonts(document.GetIndexDecoder());
+    WriteColors(document.GetIndexDecoder());
+    WriteHyperlinks(*document.GetHyperlinkBook());
+    WriteTextures(document);
+    WriteArrowheads(document.GetIndexDecoder());
     WriteProperties(document);
     WriteLayers(document);
     WriteStyles(document);
+    WriteResources(*document.GetResourceTable());
     m_out.WriteStartTag("Pages");
     m_out.CloseStartTag();
     m_out.EndLine();
@@ -63,9 +108,24 @@ class NativeXmlWriter {
   void WriteCell(CMVSIOwner& owner, const CMVProperty& cell, const std::string& name) {
     m_out.WriteStartTag(name);
     if (cell.HasFormula()) m_out.WriteAttrText("F", owner.GetCellFormulaText(cell));
+    WriteDefaultMark(cell);
     m_out.CloseStartTag();
     m_out.WriteTextString(ValueText(cell));
     m_out.WriteEndTag(name);
+  }
+
+  // The state a formula keeps besides its text (a cell's own default
+  // formula, a current value, its place in the dependency graph).
+  void WriteDefaultMark(const CMVProperty& cell) {
+    if (cell.HasFormula()) m_out.WriteAttrInt("FormulaFlags", cell.GetFormula()->GetFlags() & kKeptFormulaFlags);
+    // A texture's colour has no text form: its code goes beside.
+    if (const std::optional<std::uint32_t> code = TextureCode(cell)) m_out.WriteAttrLong("Texture", static_cast<long>(*code));
+  }
+
+  static std::optional<std::uint32_t> TextureCode(const CMVProperty& cell) {
+    const auto* color = dynamic_cast<const CMVColorProp*>(&cell);
+    if (color == nullptr || !color->GetValue().IsTexture()) return std::nullopt;
+    return color->GetValue().GetCode();
   }
 
   // A cell's value as text: the exact form, a decimal's trailing zeros cut
@@ -86,7 +146,11 @@ class NativeXmlWriter {
   // How a cell is written, for comparing with a new object's.
   static std::u16string CellKey(CMVSIOwner& owner, const CMVProperty& cell) {
     std::u16string key = ValueText(cell);
-    if (cell.HasFormula()) key += u'\x1F' + owner.GetCellFormulaText(cell);
+    if (const std::optional<std::uint32_t> code = TextureCode(cell)) key += mv::Utf8ToUtf16(std::to_string(*code));
+    if (cell.HasFormula()) {
+      key += u'\x1F' + owner.GetCellFormulaText(cell);
+      key += static_cast<char16_t>(u'A' + (cell.GetFormula()->GetFlags() & kKeptFormulaFlags));
+    }
     return key;
   }
 
@@ -95,8 +159,18 @@ class NativeXmlWriter {
   // those of `fresh` (a new object of the kind) are left out: the reader
   // starts from such an object.
   void WriteCells(CMVSIOwner& owner, const std::map<int, std::u16string>* fresh = nullptr) {
+    // Listing a placed object's cells makes its glue cells; one that had
+    // none is left without (saving must not change the document).
+    CMVPlaceObject* placed = owner.AsPlaceObject();
+    const bool hadGlue = placed == nullptr || placed->GetConnectCellsIfAny() != nullptr;
+    const std::vector<std::pair<CMVProperty*, int>> cells = owner.ListCells();
+    const CMVConnectCells* made = hadGlue ? nullptr : placed->GetConnectCellsIfAny();
     int lastNumber = 0, row = 0;
-    for (const auto& [cell, number] : owner.ListCells()) {
+    for (const auto& [cell, number] : cells) {
+      if (made != nullptr && (cell == &made->objBegin || cell == &made->objEnd || cell == &made->typeBegin ||
+                              cell == &made->typeEnd)) {
+        continue;
+      }
       row = number == lastNumber ? row + 1 : 0;
       lastNumber = number;
       const PropertyInfo& info = GetPropertyInfo(number);
@@ -107,6 +181,7 @@ class NativeXmlWriter {
       }
       WriteCell(owner, *cell, CellElementName(number, row + 1));
     }
+    if (made != nullptr) placed->RemoveGlueRecord(nullptr, true);
   }
 
   // The single cells of a new object of the paint's kind (and of its new
@@ -137,6 +212,229 @@ class NativeXmlWriter {
     return cells;
   }
 
+  void WriteRevisions() {
+    if (m_arch.m_writeNotes.empty()) return;
+    Open("Revisions");
+    for (const auto& [number, note] : m_arch.m_writeNotes) {
+      m_out.WriteStartTag("Revision");
+      m_out.WriteAttrInt("Version", number);
+      m_out.WriteAttrText("VersionText", note.versionText);
+      m_out.CloseStartTag();
+      m_out.WriteTextString(note.notes);
+      m_out.WriteEndTag("Revision");
+    }
+    m_out.WriteEndTag("Revisions");
+  }
+
+  // Salted hashes only: the list never holds a password.
+  void WriteAccessList(const CMVAccessList& list) {
+    if (list.GetProtection() == 0 && list.GetCount() == 0) return;
+    m_out.WriteStartTag("AccessList");
+    m_out.WriteAttrInt("Protection", list.GetProtection());
+    m_out.CloseStartTag();
+    m_out.EndLine();
+    for (std::size_t i = 0; i < list.GetCount(); ++i) {
+      const CMVAccessList::Entry& entry = list.GetEntry(i);
+      m_out.WriteStartTag("User");
+      m_out.WriteAttrText("Name", entry.user);
+      m_out.WriteAttrInt("Length", entry.passwordLength);
+      m_out.WriteAttrLong("Iterations", static_cast<long>(entry.iterations));
+      m_out.WriteAttrConst("Salt", Base64Encode(entry.salt));
+      m_out.WriteAttrConst("Hash", Base64Encode(entry.hash));
+      m_out.CloseEmptyTag();
+      m_out.EndLine();
+    }
+    m_out.WriteEndTag("AccessList");
+  }
+
+  void WriteFonts(const CIndexDecoder& tables) {
+    Open("Fonts");
+    for (int i = 0; i < tables.GetFontCount(); ++i) {
+      m_out.WriteStartTag("FontEntry");
+      m_out.WriteAttrInt("IX", i);
+      m_out.CloseStartTag();
+      m_out.WriteTextString(tables.GetFontFaceName(i));
+      m_out.WriteEndTag("FontEntry");
+    }
+    m_out.WriteEndTag("Fonts");
+  }
+
+  // The palette entries that differ from the default palette.
+  void WriteColors(const CIndexDecoder& tables) {
+    MVPalette defaults;
+    LoadDefaultPalette(defaults);
+    const MV_COLOR_STORAGE* palette = tables.GetPalette();
+    bool open = false;
+    for (int i = 0; i < kPaletteSize; ++i) {
+      if (palette[i].GetCode() == defaults[static_cast<std::size_t>(i)].GetCode()) continue;
+      if (!open) Open("Colors");
+      open = true;
+      m_out.WriteStartTag("ColorEntry");
+      m_out.WriteAttrInt("IX", i);
+      m_out.CloseStartTag();
+      m_out.WriteTextLong(static_cast<long>(palette[i].GetCode()));
+      m_out.WriteEndTag("ColorEntry");
+    }
+    if (open) m_out.WriteEndTag("Colors");
+  }
+
+  void WriteHyperlinks(const CMVHyperlinkBook& book) {
+    if (book.GetLinkCount() == 0) return;
+    Open("HyperLinks");
+    for (std::int32_t i = 0; i < book.GetLinkCount(); ++i) {
+      const CMVHyperLink& link = *book.GetLinkAt(i);
+      m_out.WriteStartTag("HyperlinkEntry");
+      m_out.WriteAttrInt("IX", link.GetId());
+      m_out.WriteAttrConst("LinkType", LinkKindName(link.GetKind()));
+      if (link.IsLocalFile()) m_out.WriteAttrInt("Local", 1);
+      if (link.GetKind() == CMVHyperLink::kFile || link.GetKind() == CMVHyperLink::kPage) {
+        m_out.WriteAttrInt("Page", link.GetPageIdField());
+        m_out.WriteAttrInt("Object", link.GetObjectIdField());
+      }
+      if (!link.GetDataBlock().empty()) m_out.WriteAttrConst("Data", Base64Encode(link.GetDataBlock()));
+      m_out.CloseStartTag();
+      if (const std::u16string* target = link.GetTargetString()) m_out.WriteTextString(*target);
+      m_out.WriteEndTag("HyperlinkEntry");
+    }
+    m_out.WriteEndTag("HyperLinks");
+  }
+
+  // The textures the document's fills use: the pixel rows (4 bytes a pixel,
+  // top row first) or the image file's bytes, base64.
+  void WriteTextures(CMVDocument& document) {
+    std::vector<CMVPaint*> paints;
+    for (int p = 0; p < document.GetPageCount(); ++p) {
+      CMVPage& page = *document.GetPageAt(p);
+      for (int i = 0; i < page.GetPaintCount(); ++i) {
+        for (CMVPaint* paint : PaintTree(*page.GetPaintAt(i))) paints.push_back(paint);
+      }
+    }
+    const std::vector<const CMVTextureEntry*> used = UsedTextures(document, paints);
+    if (used.empty()) return;
+    Open("Textures");
+    for (const CMVTextureEntry* texture : used) {
+      m_out.WriteStartTag("Texture");
+      m_out.WriteAttrInt("ID", texture->GetId());
+      if (texture->GetScaleFlag()) m_out.WriteAttrInt("Scale", 1);
+      if (!texture->GetEncoded().empty()) {
+        const CMVTextureEntry::FormatCode& format = texture->GetEncodedFormat();
+        m_out.WriteAttrConst("Format", Base64Encode(std::span(reinterpret_cast<const std::uint8_t*>(format.data()), 4)));
+        m_out.CloseStartTag();
+        m_out.WriteRaw(Base64Encode(texture->GetEncoded()));
+      } else {
+        m_out.WriteAttrInt("Width", texture->GetWidth());
+        m_out.WriteAttrInt("Height", texture->GetHeight());
+        m_out.CloseStartTag();
+        m_out.WriteRaw(Base64Encode(std::span(texture->GetPixels(), texture->GetImageSize())));
+      }
+      m_out.WriteEndTag("Texture");
+    }
+    m_out.WriteEndTag("Textures");
+  }
+
+  // The document's own arrowheads are counted (their shapes are kept by no
+  // format).
+  void WriteArrowheads(const CIndexDecoder& tables) {
+    if (tables.GetArrowList().empty()) return;
+    m_out.WriteStartTag("Arrowheads");
+    m_out.WriteAttrLong("Count", static_cast<long>(tables.GetArrowList().size()));
+    m_out.CloseEmptyTag();
+    m_out.EndLine();
+  }
+
+  // Each picture resource as base64 of its stored form (a table of one).
+  void WriteResources(CMVResourceTable& table) {
+    if (table.GetCount() == 0) return;
+    m_out.WriteStartTag("Resources");
+    m_out.WriteAttrInt("NextIndex", table.GetNextIndex());
+    m_out.CloseStartTag();
+    m_out.EndLine();
+    for (std::size_t i = 0; i < table.GetCount(); ++i) {
+      CMVResourceData& data = *table.GetEntry(i);
+      const char* kind = ResourceKindName(data.GetKind());
+      const std::vector<std::uint8_t> bytes = ResourceEntryBytes(data, table.GetNextIndex());
+      if (kind == nullptr || bytes.empty()) {
+        m_arch.ReportWarning("Resource " + std::to_string(data.GetIndex()) + " is not written to this format", -1);
+        continue;
+      }
+      m_out.WriteStartTag("Resource");
+      m_out.WriteAttrInt("ID", data.GetIndex());
+      m_out.WriteAttrConst("Type", kind);
+      m_out.CloseStartTag();
+      m_out.WriteRaw(Base64Encode(bytes));
+      m_out.WriteEndTag("Resource");
+    }
+    m_out.WriteEndTag("Resources");
+  }
+
+  void WriteDouble(const char* name, double value) {
+    m_out.WriteStartTag(name);
+    m_out.CloseStartTag();
+    m_out.WriteTextNarrow(DoubleText(value));
+    m_out.WriteEndTag(name);
+  }
+
+  void WriteName(const char* name, const char* value) {
+    m_out.WriteStartTag(name);
+    m_out.CloseStartTag();
+    m_out.WriteTextNarrow(value);
+    m_out.WriteEndTag(name);
+  }
+
+  // Values without a name are written as numbers.
+  void WriteNamedOrInt(const char* name, const char* valueName, std::int32_t value) {
+    if (valueName != nullptr) {
+      WriteName(name, valueName);
+    } else {
+      WriteInt(name, value);
+    }
+  }
+
+  void WritePrintSettings(const CMVDocProps& props) {
+    Open("PrintSettings");
+    WriteInt("UsePlacing", props.UsePlacing);
+    // The direction's name does not tell right to left; the attribute does.
+    m_out.WriteStartTag("PlacementMethod");
+    if (props.PlacementMethod == 2 || props.PlacementMethod == 3) m_out.WriteAttrInt("RightToLeft", 1);
+    m_out.CloseStartTag();
+    if (const char* name = PlacementMethodName(props.PlacementMethod)) {
+      m_out.WriteTextNarrow(name);
+    } else {
+      m_out.WriteTextInt(props.PlacementMethod);
+    }
+    m_out.WriteEndTag("PlacementMethod");
+    WriteNamedOrInt("Type", PrintTypeName(props.Type), props.Type);
+    WriteDouble("Zoom", props.Zoom);
+    WriteInt("FitToPages", props.FitToPages);
+    WriteNamedOrInt("Justification", JustificationName(props.Justification), props.Justification);
+    WriteInt("PaperWidth", props.PaperWidth);
+    WriteInt("PaperHeight", props.PaperHeight);
+    WriteInt("PaperOrientation", props.PaperOrientation);
+    WriteInt("PrintBackgroundSeparately", props.PrintBackgroundSeparately);
+    m_out.WriteEndTag("PrintSettings");
+  }
+
+  void WriteExportSettings(const DocImageExportSettings& e) {
+    Open("ExportSettings");
+    WriteInt("Prompt", e.prompt);
+    WriteInt("SizeMode", e.sizeMode);
+    WriteInt("ColorType", e.colorType);
+    WriteInt("ImageFormat", e.imageFormat);
+    WriteInt("ObjectScope", e.objectScope);
+    WriteDouble("Width", e.width);
+    WriteDouble("Height", e.height);
+    WriteInt("Quality", e.quality);
+    m_out.WriteStartTag("Background");
+    m_out.CloseStartTag();
+    m_out.WriteTextLong(static_cast<long>(e.background.GetCode()));
+    m_out.WriteEndTag("Background");
+    WriteInt("ExportHyperlinks", e.exportHyperlinks);
+    WriteInt("AddPrevNextLinks", e.addPrevNextLinks);
+    WriteInt("ExportLinkedDocuments", e.exportLinkedDocuments);
+    WriteInt("CreateFolder", e.createFolder);
+    m_out.WriteEndTag("ExportSettings");
+  }
+
   void WriteProperties(CMVDocument& document) {
     Open("DocumentProperties");
     Open("PageSettings");
@@ -165,6 +463,8 @@ class NativeXmlWriter {
     Open("DocumentCells");
     WriteCells(document);
     m_out.WriteEndTag("DocumentCells");
+    WritePrintSettings(props);
+    WriteExportSettings(document.GetImageExportSettings());
     m_out.WriteEndTag("DocumentProperties");
     WritePreview(props);
   }
@@ -238,6 +538,7 @@ class NativeXmlWriter {
         m_out.WriteStartTag("StyleCell");
         m_out.WriteAttrInt("N", number);
         if (cell->HasFormula()) m_out.WriteAttrText("F", cell->GetFormulaText());
+        WriteDefaultMark(*cell);
         m_out.CloseStartTag();
         m_out.WriteTextString(ValueText(*cell));
         m_out.WriteEndTag("StyleCell");
@@ -251,6 +552,7 @@ class NativeXmlWriter {
   void WritePage(CMVPage& page) {
     m_out.WriteStartTag("Page");
     m_out.WriteAttrInt("ID", page.GetId());
+    m_out.WriteAttrLong("LastSubID", static_cast<long>(page.GetSubIdManager().GetHighestId()));
     m_out.WriteAttrText("Name", page.GetName());
     if (page.GetBackgroundPageId() != 0) m_out.WriteAttrInt("BackgroundPage", page.GetBackgroundPageId());
     m_out.CloseStartTag();
@@ -260,12 +562,33 @@ class NativeXmlWriter {
   }
 
   void WriteMembers(CMVMasterGroup& container) {
-    if (container.GetServiceCount() > 0) {
-      m_arch.ReportWarning(std::to_string(container.GetServiceCount()) + " guide(s) are not written to this format", -1);
-    }
     Open("Shapes");
     for (int i = 0; i < container.GetPaintCount(); ++i) WriteShape(*container.GetPaintAt(i));
     m_out.WriteEndTag("Shapes");
+    if (container.GetServiceCount() == 0) return;
+    Open("Guides");
+    for (int i = 0; i < container.GetServiceCount(); ++i) {
+      if (CMVServiceObj* guide = container.GetServiceAt(i)->AsServiceObj()) WriteGuide(*guide);
+    }
+    m_out.WriteEndTag("Guides");
+  }
+
+  void WriteGuide(CMVServiceObj& guide) {
+    const char* type = TypeNameOf(guide.GetTypeCode());
+    if (type == nullptr) {
+      m_arch.ReportWarning("Service object " + std::to_string(guide.GetObjectIdValue()) + " of type code " +
+                               std::to_string(guide.GetTypeCode()) + " is not written to this format",
+                           -1);
+      return;
+    }
+    m_out.WriteStartTag("Guide");
+    m_out.WriteAttrLong("ID", static_cast<long>(guide.GetObjectIdValue()));
+    m_out.WriteAttrLong("SubID", static_cast<long>(guide.GetSubIdValue()));
+    m_out.WriteAttrConst("Type", type);
+    m_out.CloseStartTag();
+    m_out.EndLine();
+    WriteCells(guide);
+    m_out.WriteEndTag("Guide");
   }
 
   void WriteShape(CMVPaint& paint) {
@@ -282,6 +605,9 @@ class NativeXmlWriter {
     m_out.WriteAttrConst("Type", type);
     if (paint.IsOneDimensional()) m_out.WriteAttrInt("OneD", 1);
     if (paint.IsSimpleMove()) m_out.WriteAttrInt("SimpleMove", 1);
+    if (CMVMasterGroup* group = paint.AsMasterGroup()) {
+      m_out.WriteAttrLong("LastSubID", static_cast<long>(group->GetSubIdManager().GetHighestId()));
+    }
     m_out.CloseStartTag();
     m_out.EndLine();
     const FreshCells& fresh = FreshOf(paint);
@@ -292,8 +618,32 @@ class NativeXmlWriter {
       m_out.WriteEndTag("Text");
     }
     if (auto* shape = dynamic_cast<CMVShape*>(&paint)) WriteGeometry(*shape);
+    WritePictureParts(paint);
     if (auto* group = dynamic_cast<CMVGroup*>(&paint)) WriteMembers(*group);
     m_out.WriteEndTag("Shape");
+  }
+
+  // A picture names its resource; an embedded object carries its item (the
+  // object's data and cached picture) as base64 of the item's stored form.
+  void WritePictureParts(CMVPaint& paint) {
+    if (auto* picture = dynamic_cast<CMVPicture*>(&paint)) {
+      const CMVResourceData* data = picture->GetResourceData();
+      WriteInt("Resource", data != nullptr ? data->GetIndex() : 0);
+    }
+    auto* ole = dynamic_cast<CMVOlePaint*>(&paint);
+    if (ole == nullptr || ole->GetItem() == nullptr) return;
+    LeWriter bytes;
+    ObjectStream ar(bytes, kFormatVersionCurrent);
+    if (!ole->GetItem()->Serialize(ar).ok()) {
+      m_arch.ReportWarning("The embedded object of object " + std::to_string(paint.GetObjectIdValue()) +
+                               " is not written to this format",
+                           -1);
+      return;
+    }
+    m_out.WriteStartTag("OleItem");
+    m_out.CloseStartTag();
+    m_out.WriteRaw(Base64Encode(bytes.Data()));
+    m_out.WriteEndTag("OleItem");
   }
 
   // Always written, so that a shape without sections reads back without
@@ -332,7 +682,6 @@ class NativeXmlWriter {
   std::map<int, FreshCells> m_fresh;  // by type code
 };
 
-}  // namespace
 }  // namespace mv::nxml
 
 bool CMVXmlArch::WriteToString(CMVDocument& document, std::string& out) {

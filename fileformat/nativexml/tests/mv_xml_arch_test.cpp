@@ -186,7 +186,7 @@ TEST_F(MVXmlArchTest, GeneratedFileOpensWithItsShapesTextAndGlue) {
   CMVXmlArch arch;
   CMVDocument back;
   ASSERT_TRUE(arch.Read(back, MV_TEST_DATA_DIR "/generated.mvx")) << arch.GetError();
-  // The master instance needs a library this reader does not look up.
+  // The master instance names a library that is neither open nor beside the file.
   EXPECT_EQ(arch.GetWarnings(), "Line 86: Can not find object or library\n");
   EXPECT_DOUBLE_EQ(back.GetPageWidth(), 2800);
   ASSERT_EQ(back.GetPageCount(), 1);

@@ -1,5 +1,6 @@
-// A native XML document from memory. What reads cleanly is written back,
-// so that a read which leaves the model half-made shows.
+// A native XML document from memory, with a library "Network" open for
+// master instances. What reads cleanly is written back, so that a read
+// which leaves the model half-made shows.
 #include <memory>
 #include <string>
 
@@ -9,7 +10,11 @@
 #include "model/connectors/connector.h"
 #include "model/connectors/mv_group.h"
 #include "model/document/mv_document.h"
+#include "model/document/mv_library.h"
+#include "model/document/mv_master_object.h"
 #include "model/geometry/mv_segment.h"
+#include "model/geometry/mv_shape.h"
+#include "model/pictures/picture_classes.h"
 #include "model/shapes/guide.h"
 #include "tools/fuzz/fuzz_target.h"
 
@@ -21,6 +26,22 @@ MV_FUZZ_TARGET(native_xml) {
     mv::RegisterConnectorClasses();
     mv::RegisterGroupClasses();
     mv::RegisterGuideClasses();
+    mv::RegisterPictureClasses();
+    // A box and a group of two boxes to copy.
+    static CMVLibrary library;
+    library.SetTitle(u"Network");
+    CMVMasterObject& server = library.AddMaster(std::make_unique<CMVMasterObject>(&library));
+    server.SetName(u"Server");
+    server.SetShape(CMVShape::CreateInRect(&server, static_cast<std::uint32_t>(library.NewObjectId()), 0, 0, 40, 20));
+    CMVMasterObject& pair = library.AddMaster(std::make_unique<CMVMasterObject>(&library));
+    pair.SetName(u"Pair");
+    auto group = CMVGroup::Create(&pair, static_cast<std::uint32_t>(library.NewObjectId()));
+    for (double x : {0.0, 50.0}) {
+      group->AddPaint(CMVShape::CreateInRect(group.get(), static_cast<std::uint32_t>(library.NewObjectId()), x, 0, 20, 20),
+                      nullptr);
+    }
+    pair.SetShape(std::move(group));
+    CMVLibList::GetOpenLibraries().Add(&library);
     return true;
   }();
   (void)installed;
