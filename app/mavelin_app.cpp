@@ -51,6 +51,7 @@
 #include "panels/panel_resources.h"
 #include "panels/protection_form_commands.h"
 #include "panels/ruler_link.h"
+#include "panels/scroller_bar.h"
 #include "panels/wheel_window.h"
 #include "panels/zoom_combo_box.h"
 #include "platform/afx/afx_preview.h"
@@ -467,6 +468,7 @@ BOOL CMavelinApp::InitInstance() {
   // mouse, which leaves presses inside an edited text to it).
   // The rulers only watch the pointer: they come first so that no handler
   // before them takes the moves.
+  RegisterScrollerBars();
   RegisterRulers();
   RegisterViewScrolling();
   RegisterWheelAutoScroll();

@@ -16,6 +16,7 @@
 namespace {
 constexpr UINT kRestoreToMaximized = 0x0002;  // the placement flag: restore to maximised
 CPageFrame::RulerMaker g_rulerMaker = nullptr;
+CPageFrame::ScrollerMaker g_scrollerMaker = nullptr;
 }  // namespace
 
 void WindowPlacementRecord::Capture(HWND window) {
@@ -83,11 +84,36 @@ BOOL CPageFrame::PreCreateWindow(CREATESTRUCT& cs) {
 
 BOOL CPageFrame::OnCreateClient(CREATESTRUCT* cs, CCreateContext* context) {
   if (!CBaseFrame::OnCreateClient(cs, context)) return FALSE;
+  // The scrollers first: they take the whole right and bottom edges.
+  if (g_scrollerMaker) g_scrollerMaker(*this);
   if (g_rulerMaker) g_rulerMaker(*this);
   return TRUE;
 }
 
 void CPageFrame::SetRulerMaker(RulerMaker maker) { g_rulerMaker = maker; }
+
+void CPageFrame::SetScrollerMaker(ScrollerMaker maker) { g_scrollerMaker = maker; }
+
+void CPageFrame::AddScroller(CControlBar* bar, HWND scrollBar, bool horizontal) {
+  m_scrollers[horizontal ? 1 : 0] = bar;
+  m_scrollBars[horizontal ? 1 : 0] = scrollBar;
+}
+
+HWND CPageFrame::GetScrollBarCtrl(bool horizontal) const {
+  const HWND control = m_scrollBars[horizontal ? 1 : 0];
+  return control != nullptr && ::IsWindow(control) ? control : nullptr;
+}
+
+LRESULT CPageFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The scrollers hand their controls' messages up; the view scrolls.
+  if ((message == WM_HSCROLL || message == WM_VSCROLL) && lParam != 0 &&
+      reinterpret_cast<HWND>(lParam) == GetScrollBarCtrl(message == WM_HSCROLL)) {
+    // Before the frame was first activated the pane is the view.
+    const HWND view = GetActiveView() != nullptr ? GetActiveView()->GetSafeHwnd() : ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST);
+    return view != nullptr ? ::SendMessageW(view, message, wParam, lParam) : 0;
+  }
+  return CBaseFrame::WindowProc(message, wParam, lParam);
+}
 
 void CPageFrame::AddRuler(CControlBar* ruler, bool horizontal) { m_rulers[horizontal ? 1 : 0] = ruler; }
 
@@ -170,6 +196,11 @@ void CBaseView::InvalidateObject(CMVSIOwner&) {
 void CBaseView::ShowRulers(bool shown) {
   if (auto* frame = DYNAMIC_DOWNCAST(CPageFrame, GetParentFrame())) frame->ShowRulers(shown);
   RedrawWhole();
+}
+
+HWND CBaseView::GetFrameScrollBar(bool horizontal) const {
+  auto* frame = DYNAMIC_DOWNCAST(CPageFrame, GetParentFrame());
+  return frame != nullptr ? frame->GetScrollBarCtrl(horizontal) : nullptr;
 }
 
 void CBaseView::RedrawRulers() {

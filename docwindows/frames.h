@@ -54,10 +54,12 @@ class CBasicFrame : public CBaseFrame {
   int GetFrameKind() const override { return kFrameScript; }
 };
 
-// A drawing page's window. Its rulers are made by the library that
-// provides them (installed at start through SetRulerMaker) once the view
-// exists; the frame lays them out around the view and shows, hides and
-// redraws them for the view.
+// A drawing page's window. Its scroller bars and rulers are made by the
+// library that provides them (installed at start through SetScrollerMaker
+// and SetRulerMaker) once the view exists; the frame lays them out around
+// the view and shows, hides and redraws the rulers for the view. With
+// scroller bars the view scrolls through their scroll-bar controls, whose
+// messages the frame hands on to it, instead of bars of its own.
 class CPageFrame : public CBaseFrame {
   DECLARE_DYNCREATE(CPageFrame)
 
@@ -71,6 +73,18 @@ class CPageFrame : public CBaseFrame {
   // leaves page windows without rulers.
   using RulerMaker = void (*)(CPageFrame& frame);
   static void SetRulerMaker(RulerMaker maker);
+  // Makes the two scroller bars of a new page window (before its rulers) and
+  // hands them to AddScroller; null leaves the view its own scroll bars.
+  using ScrollerMaker = void (*)(CPageFrame& frame);
+  static void SetScrollerMaker(ScrollerMaker maker);
+
+  // A scroller bar along the bottom (horizontal) or the right, holding the
+  // scroll-bar control the view is to use.
+  void AddScroller(CControlBar* bar, HWND scrollBar, bool horizontal);
+  CControlBar* GetScroller(bool horizontal) const { return m_scrollers[horizontal ? 1 : 0]; }
+  // The scroll-bar control the view scrolls with; null without scrollers.
+  HWND GetScrollBarCtrl(bool horizontal) const;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // The ruler along the top (horizontal) or the left; null when none.
   void AddRuler(CControlBar* ruler, bool horizontal);
@@ -84,6 +98,8 @@ class CPageFrame : public CBaseFrame {
 
  private:
   CControlBar* m_rulers[2] = {nullptr, nullptr};  // vertical, horizontal; child windows, not owned
+  CControlBar* m_scrollers[2] = {nullptr, nullptr};  // right, bottom; child windows, not owned
+  HWND m_scrollBars[2] = {nullptr, nullptr};         // the controls inside them
 };
 
 // A group's own window: a page window without the page combo box.
@@ -134,6 +150,9 @@ class CBaseView : public CView {
   virtual void RefreshPageTabs() {}
   // Shows or hides the rulers of the page window holding the view.
   virtual void ShowRulers(bool shown);
+  // The frame's scroll-bar control for the view's horizontal or vertical
+  // scrolling; null when the view scrolls with bars of its own.
+  HWND GetFrameScrollBar(bool horizontal) const;
   void RedrawRulers();
   // 0 is the pointer tool.
   virtual void SetToolMode(int mode) { (void)mode; }

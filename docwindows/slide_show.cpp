@@ -7,6 +7,7 @@
 #include "core/util/png_resource.h"
 #include "core/util/wizards_library.h"
 #include "docwindows/mavel_doc.h"
+#include "docwindows/page_thumbnail.h"
 #include "model/document/mv_page.h"
 #include "platform/afx/afx_dc.h"
 #include "platform/base/clock.h"
@@ -22,20 +23,6 @@ bool g_slideShowRunning = false;
 constexpr SIZE kPanelSize{451, 263};
 constexpr int kFitMargin = 30;
 constexpr std::size_t kCaptionChars = 15;
-
-// One page of the document as the thumbnail renderer draws it.
-class ShowPage final : public mv::OffscreenPage {
- public:
-  ShowPage(CMVDocument& model, CMVPage& page) : m_model(model), m_page(page) {}
-  double GetWidth() const override { return m_model.GetPageWidth(); }
-  double GetHeight() const override { return m_model.GetPageHeight(); }
-  double GetDrawingScale() const override { return m_model.GetDrawingScale(); }
-  void Draw(CMVTool& tool) override { m_page.Draw(tool, false); }
-
- private:
-  CMVDocument& m_model;
-  CMVPage& m_page;
-};
 
 bool Inside(const RECT& rect, POINT point) {
   return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
@@ -170,7 +157,7 @@ void CMVFullScrWnd::ShowCurrentPage() {
     const double scale = clientWidth / clientHeight < pageWidth / pageHeight ? (clientWidth - kFitMargin) / pageWidth
                                                                             : (clientHeight - kFitMargin) / pageHeight;
     const SIZE size{static_cast<LONG>(pageWidth * scale), static_cast<LONG>(pageHeight * scale)};
-    ShowPage source(model, *page);
+    mv::PageThumbnailSource source(model, *page);
     m_pageBitmap = RenderPageThumbnail(source, nullptr, nullptr, &size, &model.GetIndexDecoder());
     if (m_pageBitmap) m_pageBitmapSize = size;
   }
@@ -184,7 +171,7 @@ HBITMAP CMVFullScrWnd::Thumbnail(int index) {
   if (const auto found = m_thumbnailCache.find(index); found != m_thumbnailCache.end()) return found->second;
   CMVDocument& model = m_document.GetModel();
   const SIZE size = mv::SlideThumbnailSize(model.GetPageWidth(), model.GetPageHeight());
-  ShowPage source(model, *model.GetPageAt(index));
+  mv::PageThumbnailSource source(model, *model.GetPageAt(index));
   HBITMAP thumbnail = RenderPageThumbnail(source, nullptr, nullptr, &size, &model.GetIndexDecoder());
   if (thumbnail) m_thumbnailCache.emplace(index, thumbnail);
   return thumbnail;

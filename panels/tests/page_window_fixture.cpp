@@ -11,6 +11,7 @@
 #include "model/geometry/mv_shape.h"
 #include "model/shapes/guide.h"
 #include "panels/ruler_link.h"
+#include "panels/scroller_bar.h"
 #include "panels/wheel_window.h"
 #include "panels/zoom_combo_box.h"
 #include "platform/afx/afx_resource.h"
@@ -56,6 +57,7 @@ void PageWindowFixture::SetUpTestSuite() {
   mv::RegisterGroupClasses();
   mv::RegisterGuideClasses();
   // The program's order.
+  RegisterScrollerBars();
   RegisterRulers();
   RegisterViewScrolling();
   RegisterWheelAutoScroll();
@@ -69,6 +71,7 @@ void PageWindowFixture::SetUpTestSuite() {
 void PageWindowFixture::TearDownTestSuite() {
   UnregisterAllViewExtensions();
   CPageFrame::SetRulerMaker(nullptr);
+  CPageFrame::SetScrollerMaker(nullptr);
 }
 
 void PageWindowFixture::SetUp() {

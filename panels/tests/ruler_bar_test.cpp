@@ -103,15 +103,17 @@ TEST_F(RulerBarTest, TheRulersLieAlongTheTopAndTheLeftAndHideWithTheDocumentsFla
   const RECT vertical = InFrame(Ruler(false)->GetSafeHwnd());
   const RECT horizontal = InFrame(Ruler(true)->GetSafeHwnd());
   const RECT view = InFrame(View().GetSafeHwnd());
-  // The vertical ruler runs the whole height, its corner box beside the
-  // horizontal ruler.
+  // The vertical ruler runs the whole height down to the bottom scroller,
+  // its corner box beside the horizontal ruler, which runs to the right one.
+  const RECT bottom = InFrame(PageFrame().GetScroller(true)->GetSafeHwnd());
+  const RECT right = InFrame(PageFrame().GetScroller(false)->GetSafeHwnd());
   EXPECT_EQ(vertical.left, 0);
   EXPECT_EQ(vertical.top, 0);
   EXPECT_EQ(vertical.right, CRulerBar::kThickness);
-  EXPECT_EQ(vertical.bottom, client.bottom);
+  EXPECT_EQ(vertical.bottom, bottom.top);
   EXPECT_EQ(horizontal.left, CRulerBar::kThickness);
   EXPECT_EQ(horizontal.top, 0);
-  EXPECT_EQ(horizontal.right, client.right);
+  EXPECT_EQ(horizontal.right, right.left);
   EXPECT_EQ(horizontal.bottom, CRulerBar::kThickness);
   EXPECT_EQ(view.left, CRulerBar::kThickness);
   EXPECT_EQ(view.top, CRulerBar::kThickness);

@@ -97,8 +97,10 @@ bool CViewScroller::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
       return true;
     case WM_HSCROLL:
     case WM_VSCROLL: {
-      // Only the view's own bars: a control's notification is its own.
-      if (lParam != 0) return false;
+      // Only the view's own bars or the frame's scroller controls: another
+      // control's notification is its own.
+      if (lParam != 0 && reinterpret_cast<HWND>(lParam) != m_view.GetFrameScrollBar(message == WM_HSCROLL))
+        return false;
       const UINT code = LOWORD(wParam);
       OnScrollCode(message == WM_HSCROLL ? (kNoCode << 8) | code : (code << 8) | kNoCode);
       *result = 0;
@@ -209,6 +211,16 @@ void CViewScroller::ShowAxis(int index) {
   // The surface has no end, so the bars stay even when all of it fits.
   SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, axis.maximum,
                   static_cast<UINT>(std::max(axis.page, 0)), axis.position, 0};
+  if (HWND control = m_view.GetFrameScrollBar(index == 0)) {
+    // The frame's scroller bars stand in for the view's own.
+    const LONG_PTR style = ::GetWindowLongPtrW(window, GWL_STYLE);
+    if (style & (WS_HSCROLL | WS_VSCROLL)) {
+      ::SetWindowLongPtrW(window, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_HSCROLL | WS_VSCROLL));
+      ::SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    }
+    ::SetScrollInfo(control, SB_CTL, &info, TRUE);
+    return;
+  }
   ::SetScrollInfo(window, index == 0 ? SB_HORZ : SB_VERT, &info, TRUE);
 }
 
@@ -221,8 +233,12 @@ void CViewScroller::RememberMapping() {
 
 int CViewScroller::TrackPosition(int index) const {
   SCROLLINFO info{sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-  if (m_view.GetSafeHwnd() == nullptr || !::GetScrollInfo(m_view.GetSafeHwnd(), index == 0 ? SB_HORZ : SB_VERT, &info))
-    return m_axis[index].position;
+  HWND control = m_view.GetFrameScrollBar(index == 0);
+  const BOOL known = control != nullptr ? ::GetScrollInfo(control, SB_CTL, &info)
+                     : m_view.GetSafeHwnd() != nullptr
+                         ? ::GetScrollInfo(m_view.GetSafeHwnd(), index == 0 ? SB_HORZ : SB_VERT, &info)
+                         : FALSE;
+  if (!known) return m_axis[index].position;
   return info.nTrackPos;
 }
 
