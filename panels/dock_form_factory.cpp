@@ -3,6 +3,7 @@
 #include <map>
 
 #include "panels/dock_info_dlg.h"
+#include "panels/dock_layer_dlg.h"
 #include "panels/dock_protect_dlg.h"
 
 namespace {
@@ -17,6 +18,7 @@ std::map<UINT, DockFormMaker>& RegisteredForms() {
 std::unique_ptr<CDlgForm> CreateDockForm(UINT formId, CWnd* parent) {
   if (formId == mv::forms::kInformation) return std::make_unique<CDockInfoDlg>(formId, parent);
   if (formId == mv::forms::kProtection) return std::make_unique<CDockProtectDlg>(formId, parent);
+  if (formId == mv::forms::kLayers) return std::make_unique<CDockLayerDlg>(formId, parent);
   const auto found = RegisteredForms().find(formId);
   return found != RegisteredForms().end() ? found->second(formId, parent) : nullptr;
 }

@@ -37,9 +37,19 @@ dialog 2563 0 0 95 123
   checkbox "&Deletion" 2572 10 110 76 10
 end
 
+dialog 2561 0 0 140 124
+  style WS_CHILD | DS_CONTROL
+  control "SysListView32" "" 2562 4 2 134 101 style WS_TABSTOP | WS_BORDER | 0x4605
+  pushbutton "&Add..." 1199 55 107 39 13
+  pushbutton "&Delete" 1171 97 107 39 13
+end
+
 strings
   2660 "Information"
   2563 "Protection"
+  2561 "Layers"
+  2694 "Name"
+  2695 "Colour"
 end
 )res";
 

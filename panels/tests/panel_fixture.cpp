@@ -33,6 +33,7 @@ strings
   2581 " Behaviour"
   464 "Show"
   465 "Hide"
+  325 " Can't delete active layer."
 end
 
 menu 128
