@@ -5,6 +5,7 @@
 #include "model/document/mv_document.h"
 #include "model/document/mv_layer.h"
 #include "panels/dock_form_factory.h"
+#include "panels/list_row_paint.h"
 #include "platform/controls/controls.h"
 #include "view/core/mavel_view.h"
 
@@ -31,6 +32,11 @@ BOOL CDockLayerDlg::OnInitDialog() {
 void CDockLayerDlg::HideForm() {
   m_list.EndLabelEdit();
   CDlgForm::HideForm();
+}
+
+BOOL CDockLayerDlg::PreTranslateMessage(MSG* msg) {
+  if (mv::rows::IsForLabelEdit(m_list.GetSafeHwnd(), *msg)) return FALSE;
+  return CDlgForm::PreTranslateMessage(msg);
 }
 
 std::vector<CDockLayerDlg::Shown> CDockLayerDlg::LayersOf(const CMavelDoc& document) const {

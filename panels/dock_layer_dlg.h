@@ -19,6 +19,7 @@ class CDockLayerDlg : public CDlgForm {
   CDlgForm* CloneInto(CWnd* parent) override;
   void HideForm() override;
   void UpdateControls() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
 
   CLayerListCtrl& List() { return m_list; }
   void FillLayerList() { m_list.Fill(); }

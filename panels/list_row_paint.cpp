@@ -183,4 +183,9 @@ bool CellAt(HWND list, POINT point, int columns, int& row, int& column) {
   return true;
 }
 
+bool IsForLabelEdit(HWND list, const MSG& message) {
+  const HWND edit = list ? reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETEDITCONTROL, 0, 0)) : nullptr;
+  return edit != nullptr && message.hwnd == edit;
+}
+
 }  // namespace mv::rows

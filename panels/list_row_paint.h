@@ -37,4 +37,8 @@ RECT CellRect(HWND list, int row, int column);
 // right of the last one.
 bool CellAt(HWND list, POINT point, int columns, int& row, int& column);
 
+// Whether the message goes to the list's label edit control: its Enter
+// and Escape are its own, not the form's.
+bool IsForLabelEdit(HWND list, const MSG& message);
+
 }  // namespace mv::rows

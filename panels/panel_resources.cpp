@@ -44,8 +44,21 @@ dialog 2561 0 0 140 124
   pushbutton "&Delete" 1171 97 107 39 13
 end
 
+dialog 480 0 0 142 125
+  style WS_CHILD | DS_CONTROL
+  control "SysListView32" "" 1188 0 3 141 96 style WS_TABSTOP | WS_BORDER | 0x405
+  control "msctls_updown32" "" 1214 4 107 9 12 style 0x20
+  ltext "Reorder" IDC_STATIC 18 109 34 8
+  pushbutton "&Add..." 1189 54 107 39 12
+  pushbutton "&Delete" 1190 100 107 39 12
+end
+
 strings
   2660 "Information"
+  480 "Page"
+  2696 "Background"
+  2697 "Active"
+  2698 "Background"
   2563 "Protection"
   2561 "Layers"
   2694 "Name"

@@ -23,7 +23,7 @@
 namespace mv::paneltests {
 namespace {
 
-using Column = CLayerListCtrl::Column;
+using LayerColumn = CLayerListCtrl::Column;
 
 class LayerForm : public PanelFixture {
  protected:
@@ -142,20 +142,20 @@ TEST_F(LayerForm, AClickOnAFlagCellIsOneUndoStep) {
     std::uint8_t flip;  // the flag bit that changes
   };
   const Case cases[] = {
-      {"show a hidden layer", m_walls, Column::kVisible, true, CMVLayer::kVisible},
-      {"unlock a locked layer", m_notes, Column::kLocked, true, CMVLayer::kLocked},
-      {"stop printing a layer", m_walls, Column::kPrintable, true, CMVLayer::kPrintable},
-      {"print toggles on the active layer too", active, Column::kPrintable, true, CMVLayer::kPrintable},
-      {"the active layer stays visible", active, Column::kVisible, false, 0},
-      {"the active layer stays unlocked", active, Column::kLocked, false, 0},
-      {"the colour-mode box", m_notes, Column::kColor, true, CMVLayer::kColored},
-      {"a name cell changes nothing", m_walls, Column::kName, false, 0},
+      {"show a hidden layer", m_walls, LayerColumn::kVisible, true, CMVLayer::kVisible},
+      {"unlock a locked layer", m_notes, LayerColumn::kLocked, true, CMVLayer::kLocked},
+      {"stop printing a layer", m_walls, LayerColumn::kPrintable, true, CMVLayer::kPrintable},
+      {"print toggles on the active layer too", active, LayerColumn::kPrintable, true, CMVLayer::kPrintable},
+      {"the active layer stays visible", active, LayerColumn::kVisible, false, 0},
+      {"the active layer stays unlocked", active, LayerColumn::kLocked, false, 0},
+      {"the colour-mode box", m_notes, LayerColumn::kColor, true, CMVLayer::kColored},
+      {"a name cell changes nothing", m_walls, LayerColumn::kName, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Model().GetUndoManager().Clear();
     const std::uint8_t before = Model().FindLayer(c.layer)->GetFlags();
-    ClickCell(RowOf(c.layer), c.column, c.column == Column::kColor ? 5 : -1);
+    ClickCell(RowOf(c.layer), c.column, c.column == LayerColumn::kColor ? 5 : -1);
     EXPECT_EQ(Model().FindLayer(c.layer)->GetFlags(), before ^ c.flip);
     if (!c.changes) {
       EXPECT_FALSE(Model().GetUndoManager().CanUndo());
@@ -168,7 +168,7 @@ TEST_F(LayerForm, AClickOnAFlagCellIsOneUndoStep) {
 
 TEST_F(LayerForm, TheActiveColumnMakesALayerActiveAndVisible) {
   const std::int32_t before = Model().GetActiveLayerId();
-  ClickCell(RowOf(m_walls), Column::kActive);
+  ClickCell(RowOf(m_walls), LayerColumn::kActive);
   EXPECT_EQ(Model().GetActiveLayer(), m_walls);
   EXPECT_TRUE(Model().FindLayer(m_walls)->IsVisible());
   EXPECT_EQ(::SendMessageW(List(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), RowOf(m_walls))
@@ -186,13 +186,13 @@ TEST_F(LayerForm, HidingOrLockingALayerDropsItsObjectsFromTheSelection) {
   ASSERT_TRUE(m_view->SelectObject(&onNotes));
   ASSERT_TRUE(m_view->SelectObject(&other));
   Idle();
-  ClickCell(RowOf(m_notes), Column::kVisible);
+  ClickCell(RowOf(m_notes), LayerColumn::kVisible);
   ASSERT_EQ(m_view->GetSelection().size(), 1u);
   EXPECT_EQ(m_view->GetSelection().front().shape, &other);
 
   ASSERT_TRUE(Model().SetLayerVisible(nullptr, m_notes, true));
   ASSERT_TRUE(m_view->SelectObject(&onNotes));
-  ClickCell(RowOf(m_notes), Column::kLocked);
+  ClickCell(RowOf(m_notes), LayerColumn::kLocked);
   ASSERT_EQ(m_view->GetSelection().size(), 1u);
   EXPECT_EQ(m_view->GetSelection().front().shape, &other);
 }
@@ -206,13 +206,13 @@ TEST_F(LayerForm, TheColourCellAsksForAColourAndSwitchesTheColourModeOn) {
     return accept;
   });
   const COLORREF before = Model().FindLayer(m_walls)->GetColor().GetRGB(Model().GetIndexDecoder().GetPalette());
-  ClickCell(RowOf(m_walls), Column::kColor, 30);
+  ClickCell(RowOf(m_walls), LayerColumn::kColor, 30);
   EXPECT_EQ(offered, before) << "the dialog starts on the layer's colour";
   EXPECT_FALSE(Model().FindLayer(m_walls)->IsColored()) << "cancelled";
   EXPECT_FALSE(Model().GetUndoManager().CanUndo());
 
   accept = true;
-  ClickCell(RowOf(m_walls), Column::kColor, 30);
+  ClickCell(RowOf(m_walls), LayerColumn::kColor, 30);
   const CMVLayer& walls = *Model().FindLayer(m_walls);
   EXPECT_TRUE(walls.IsColored());
   EXPECT_EQ(walls.GetColor().GetRGB(Model().GetIndexDecoder().GetPalette()), RGB(10, 200, 30));
@@ -236,13 +236,13 @@ TEST_F(LayerForm, AddAndDeleteButtonsAreOneUndoStepEach) {
     told = request.text;
     return IDOK;
   });
-  ClickCell(RowOf(Model().GetActiveLayerId()), Column::kName);
+  ClickCell(RowOf(Model().GetActiveLayerId()), LayerColumn::kName);
   ClickButton(CDockLayerDlg::kDelete);
   EXPECT_EQ(told, u" Can't delete active layer.");
   EXPECT_EQ(Model().GetLayerCount(), count);
   EXPECT_FALSE(Model().GetUndoManager().CanUndo());
 
-  ClickCell(RowOf(m_walls), Column::kName);
+  ClickCell(RowOf(m_walls), LayerColumn::kName);
   ClickButton(CDockLayerDlg::kDelete);
   EXPECT_EQ(Model().FindLayer(m_walls), nullptr);
   EXPECT_EQ(RowOf(m_walls), -1);
@@ -252,7 +252,7 @@ TEST_F(LayerForm, AddAndDeleteButtonsAreOneUndoStepEach) {
 
 TEST_F(LayerForm, ALabelEditRenamesTheLayerAndEscapeChangesNothing) {
   const int row = RowOf(m_walls);
-  ClickCell(row, Column::kName);
+  ClickCell(row, LayerColumn::kName);
   ::SetFocus(List());  // the click gave the focus back to the frame
   mv::input::Key(VK_F2);
   mv::PumpMessages();
@@ -262,9 +262,9 @@ TEST_F(LayerForm, ALabelEditRenamesTheLayerAndEscapeChangesNothing) {
   EXPECT_EQ(Model().FindLayer(m_walls)->GetName(), u"Walls");
   EXPECT_FALSE(Model().GetUndoManager().CanUndo());
 
-  ClickCell(row, Column::kName);
+  ClickCell(row, LayerColumn::kName);
   m_clock.Advance(100);
-  RECT cell = mv::rows::CellRect(List(), row, Column::kName);
+  RECT cell = mv::rows::CellRect(List(), row, LayerColumn::kName);
   ::MapWindowPoints(List(), nullptr, reinterpret_cast<POINT*>(&cell), 2);
   mv::input::Click((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);  // the second click
   mv::PumpMessages();
@@ -301,7 +301,7 @@ TEST_F(LayerForm, LooksAsBefore) {
   ASSERT_TRUE(Model().SetLayerColored(nullptr, m_notes, true));
   ASSERT_TRUE(Model().SetLayerName(nullptr, m_notes, u"Notes and dimensions"));
   Idle();
-  ClickCell(RowOf(m_walls), Column::kName);
+  ClickCell(RowOf(m_walls), LayerColumn::kName);
   Idle();
   ExpectWindowLooksAsBefore(m_form->GetSafeHwnd(), "layer_form.png");
 }
