@@ -53,6 +53,11 @@ class LayerForm : public PanelFixture {
     m_app.OnIdle(0);
     mv::PumpMessages();
   }
+  // Queued input through the application's pre-translation, as its loop does.
+  void AppPump() {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) m_app.PumpMessage();
+  }
   int Rows() const { return static_cast<int>(::SendMessageW(List(), LVM_GETITEMCOUNT, 0, 0)); }
   std::int32_t RowLayer(int row) const {
     LVITEMW item{};
@@ -255,10 +260,10 @@ TEST_F(LayerForm, ALabelEditRenamesTheLayerAndEscapeChangesNothing) {
   ClickCell(row, LayerColumn::kName);
   ::SetFocus(List());  // the click gave the focus back to the frame
   mv::input::Key(VK_F2);
-  mv::PumpMessages();
+  AppPump();
   ASSERT_NE(::SendMessageW(List(), LVM_GETEDITCONTROL, 0, 0), 0);
   mv::input::Key(VK_ESCAPE);
-  mv::PumpMessages();
+  AppPump();
   EXPECT_EQ(Model().FindLayer(m_walls)->GetName(), u"Walls");
   EXPECT_FALSE(Model().GetUndoManager().CanUndo());
 
@@ -267,13 +272,13 @@ TEST_F(LayerForm, ALabelEditRenamesTheLayerAndEscapeChangesNothing) {
   RECT cell = mv::rows::CellRect(List(), row, LayerColumn::kName);
   ::MapWindowPoints(List(), nullptr, reinterpret_cast<POINT*>(&cell), 2);
   mv::input::Click((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);  // the second click
-  mv::PumpMessages();
+  AppPump();
   const HWND edit = reinterpret_cast<HWND>(::SendMessageW(List(), LVM_GETEDITCONTROL, 0, 0));
   ASSERT_NE(edit, nullptr) << "a double click on the name edits it";
   ::SendMessageW(edit, EM_SETSEL, 0, -1);
   mv::input::Text(u"Outer walls");
   mv::input::Key(VK_RETURN);
-  mv::PumpMessages();
+  AppPump();
   EXPECT_EQ(Model().FindLayer(m_walls)->GetName(), u"Outer walls");
   EXPECT_EQ(RowText(row), u"Outer walls");
   ExpectOneUndoStep();
