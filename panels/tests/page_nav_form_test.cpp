@@ -214,6 +214,28 @@ TEST_F(PageNavigator, AddShowsTheNewPageAndDeleteRemovesTheSelectedOne) {
   EXPECT_EQ(PageNames(), kStart);
 }
 
+TEST_F(PageNavigator, ColumnsFollowTheRowCountUntilTheUserSizesThem) {
+  const auto widths = [&] {
+    std::vector<int> w;
+    for (int c = 0; c < 4; ++c) w.push_back(static_cast<int>(::SendMessageW(List(), LVM_GETCOLUMNWIDTH, c, 0)));
+    return w;
+  };
+  EXPECT_EQ(widths(), (std::vector<int>{72, 30, 30, 72}));
+  const int perPage = static_cast<int>(::SendMessageW(List(), LVM_GETCOUNTPERPAGE, 0, 0));
+  while (Model().GetPageCount() <= perPage) m_doc->InsertPage(nullptr, -1, false, false);
+  Idle();
+  EXPECT_EQ(widths(), (std::vector<int>{77, 24, 24, 77})) << "room for the scroll bar";
+  while (Model().GetPageCount() > 3) ASSERT_TRUE(m_doc->DeletePage(Model().GetPageCount() - 1, false));
+  Idle();
+  EXPECT_EQ(widths(), (std::vector<int>{72, 30, 30, 72}));
+
+  // A width the user set stays, whatever the row count.
+  ::SendMessageW(List(), LVM_SETCOLUMNWIDTH, 0, 90);
+  while (Model().GetPageCount() <= perPage) m_doc->InsertPage(nullptr, -1, false, false);
+  Idle();
+  EXPECT_EQ(widths(), (std::vector<int>{90, 30, 30, 72}));
+}
+
 TEST_F(PageNavigator, LooksAsBefore) {
   // The second page drawn over the third, the second selected.
   Model().GetPageAt(1)->SetBackgroundPageId(Model().GetPageAt(2)->GetId());
