@@ -89,6 +89,7 @@ void CDockLayerDlg::OnAdd() {
   (void)model.AddLayer(model.GetRecordingUndo());
   (void)model.EndChange(true);
   Follow(document);
+  mv::rows::ReturnKeysToFrame();
 }
 
 void CDockLayerDlg::OnDelete() {
@@ -105,6 +106,7 @@ void CDockLayerDlg::OnDelete() {
   (void)model.DeleteLayer(model.GetRecordingUndo(), id);
   (void)model.EndChange(true);
   Follow(document);
+  mv::rows::ReturnKeysToFrame();
 }
 
 BOOL CDockLayerDlg::OnCommand(WPARAM wParam, LPARAM lParam) {

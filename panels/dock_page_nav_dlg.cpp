@@ -16,7 +16,7 @@
 
 namespace {
 constexpr int kPageRowHeight = 16;
-constexpr int kTextPage = 174;
+constexpr int kPageNameText = 174;
 }  // namespace
 
 CDlgForm* CDockPageNavDlg::CloneInto(CWnd* parent) {
@@ -49,7 +49,7 @@ void CDockPageNavDlg::OnAdd() {
   CMVDocument& model = document->GetModel();
   model.BeginChange(true);
   auto page = std::make_unique<CMVPage>(model.NewPageId(), &model);
-  page->SetName(mv::DocText(kTextPage) + mv::Utf8ToUtf16(std::to_string(page->GetId())));
+  page->SetName(mv::DocText(kPageNameText) + mv::Utf8ToUtf16(std::to_string(page->GetId())));
   CMVPage& added = document->InsertPage(std::move(page), -1, true, true);
   document->ShowPageInView(*view, added);
   (void)model.EndChange(true);

@@ -20,19 +20,19 @@
 
 namespace {
 
-constexpr int kWideWidths[CLayerListCtrl::kColumnCount] = {58, 24, 24, 24, 24, 39};
-constexpr int kNarrowWidths[CLayerListCtrl::kColumnCount] = {62, 22, 21, 21, 21, 39};
-constexpr int kNameTexts[CLayerListCtrl::kColumnCount] = {2694, 0, 0, 0, 0, 2695};
-constexpr const char16_t* kFlagTitles[CLayerListCtrl::kColumnCount] = {nullptr, u"A", u"V", u"L", u"P", nullptr};
-constexpr COLORREF kActiveName = RGB(0, 0, 255), kActiveSelectedName = RGB(40, 85, 184);
+constexpr int kLayerWideWidths[CLayerListCtrl::kColumnCount] = {58, 24, 24, 24, 24, 39};
+constexpr int kLayerNarrowWidths[CLayerListCtrl::kColumnCount] = {62, 22, 21, 21, 21, 39};
+constexpr int kLayerColumnTexts[CLayerListCtrl::kColumnCount] = {2694, 0, 0, 0, 0, 2695};
+constexpr const char16_t* kLayerFlagTitles[CLayerListCtrl::kColumnCount] = {nullptr, u"A", u"V", u"L", u"P", nullptr};
+constexpr COLORREF kActiveLayerName = RGB(0, 0, 255), kActiveSelectedLayerName = RGB(40, 85, 184);
 
-mv::LayerColorChooser& ColorChooser() {
+mv::LayerColorChooser& LayerColorChooserSlot() {
   static mv::LayerColorChooser chooser;
   return chooser;
 }
 
 bool ChooseLayerColor(COLORREF& color) {
-  if (ColorChooser()) return ColorChooser()(color);
+  if (LayerColorChooserSlot()) return LayerColorChooserSlot()(color);
   MV_COLOR start;
   start.SetRGB(GetRValue(color), GetGValue(color), GetBValue(color));
   CMVColorDlg dialog(start, 0, AfxGetMainWnd());
@@ -41,22 +41,22 @@ bool ChooseLayerColor(COLORREF& color) {
   return true;
 }
 
-std::u16string ColumnTitle(int column) {
-  if (kFlagTitles[column] != nullptr) return kFlagTitles[column];
+std::u16string LayerColumnTitle(int column) {
+  if (kLayerFlagTitles[column] != nullptr) return kLayerFlagTitles[column];
   char16_t text[64] = {};
-  return AfxLoadString(static_cast<UINT>(kNameTexts[column]), text, 64) > 0 ? std::u16string(text) : std::u16string();
+  return AfxLoadString(static_cast<UINT>(kLayerColumnTexts[column]), text, 64) > 0 ? std::u16string(text) : std::u16string();
 }
 
 }  // namespace
 
 namespace mv {
-void SetLayerColorChooser(LayerColorChooser chooser) { ColorChooser() = std::move(chooser); }
+void SetLayerColorChooser(LayerColorChooser chooser) { LayerColorChooserSlot() = std::move(chooser); }
 }  // namespace mv
 
 BOOL CLayerListCtrl::Attach(UINT id, CWnd* form) {
   if (!SubclassDlgItem(id, form)) return FALSE;
   for (int c = 0; c < kColumnCount; ++c) {
-    std::u16string title = ColumnTitle(c);
+    std::u16string title = LayerColumnTitle(c);
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     column.cx = c == kName ? 64 : c == kColor ? 37 : 24;
@@ -68,7 +68,7 @@ BOOL CLayerListCtrl::Attach(UINT id, CWnd* form) {
 }
 
 void CLayerListCtrl::SetColumnWidths(bool allFit) {
-  const int* widths = allFit ? kWideWidths : kNarrowWidths;
+  const int* widths = allFit ? kLayerWideWidths : kLayerNarrowWidths;
   for (int c = 0; c < kColumnCount; ++c) SendMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(c), widths[c]);
   m_allFit = allFit;
 }
@@ -92,8 +92,6 @@ void CLayerListCtrl::Fill() {
     row.lParam = layer->GetId();
     SendMessage(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&row));
   }
-  // Keyboard shortcuts keep working after the list is touched.
-  if (CWnd* main = AfxGetMainWnd()) main->SendMessage(WM_SETFOCUS, 0, 0);
 }
 
 void CLayerListCtrl::RedrawRows() {
@@ -140,7 +138,7 @@ void CLayerListCtrl::DrawRow(const DRAWITEMSTRUCT& item) {
   const bool active = layer->GetId() == model.GetActiveLayerId();
   if (active && name.right - name.left > 3) {
     const int oldMode = ::SetBkMode(dc, TRANSPARENT);
-    const COLORREF old = ::SetTextColor(dc, selected ? kActiveSelectedName : kActiveName);
+    const COLORREF old = ::SetTextColor(dc, selected ? kActiveSelectedLayerName : kActiveLayerName);
     mv::rows::DrawCellText(dc, selected ? RECT{name.left, name.top + 1, name.right, name.bottom + 1} : name,
                            layer->GetName());
     ::SetTextColor(dc, old);
@@ -251,7 +249,7 @@ void CLayerListCtrl::OnClick(POINT point) {
   ::InvalidateRect(m_hWnd, nullptr, FALSE);
   SelectOnly(row);
   m_document->RefreshAllViews();
-  if (CWnd* main = AfxGetMainWnd()) main->SendMessage(WM_SETFOCUS, 0, 0);
+  mv::rows::ReturnKeysToFrame();
 }
 
 void CLayerListCtrl::ApplyToLayer(int row, int column, POINT point) {

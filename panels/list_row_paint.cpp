@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/afx/afx_win_app.h"
 #include "platform/controls/common_controls_ext.h"
 
 namespace mv::rows {
@@ -186,6 +187,10 @@ bool CellAt(HWND list, POINT point, int columns, int& row, int& column) {
 bool IsForLabelEdit(HWND list, const MSG& message) {
   const HWND edit = list ? reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETEDITCONTROL, 0, 0)) : nullptr;
   return edit != nullptr && message.hwnd == edit;
+}
+
+void ReturnKeysToFrame() {
+  if (CWnd* main = AfxGetMainWnd()) main->SendMessage(WM_SETFOCUS, 0, 0);
 }
 
 }  // namespace mv::rows

@@ -41,4 +41,8 @@ bool CellAt(HWND list, POINT point, int columns, int& row, int& column);
 // and Escape are its own, not the form's.
 bool IsForLabelEdit(HWND list, const MSG& message);
 
+// Keyboard shortcuts keep working after a list or button of a form was
+// used: the main window takes the focus message.
+void ReturnKeysToFrame();
+
 }  // namespace mv::rows

@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr int kAllFitWidths[CPageNavListCtrl::kColumnCount] = {72, 30, 30, 72};
-constexpr int kScrollWidths[CPageNavListCtrl::kColumnCount] = {77, 24, 24, 77};
-constexpr UINT kColumnTexts[CPageNavListCtrl::kColumnCount] = {2694, 2697, 2698, 2696};
+constexpr int kPageAllFitWidths[CPageNavListCtrl::kColumnCount] = {72, 30, 30, 72};
+constexpr int kPageScrollWidths[CPageNavListCtrl::kColumnCount] = {77, 24, 24, 77};
+constexpr UINT kPageColumnTexts[CPageNavListCtrl::kColumnCount] = {2694, 2697, 2698, 2696};
 
 // Whether another page of the document names this one as its background.
 bool IsBackgroundOfAnother(const CMVDocument& model, const CMVPage& page) {
@@ -32,10 +32,10 @@ BOOL CPageNavListCtrl::Attach(UINT id, CWnd* form) {
   if (!SubclassDlgItem(id, form)) return FALSE;
   for (int c = 0; c < kColumnCount; ++c) {
     char16_t text[64] = {};
-    (void)AfxLoadString(kColumnTexts[c], text, 64);
+    (void)AfxLoadString(kPageColumnTexts[c], text, 64);
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    column.cx = kAllFitWidths[c];
+    column.cx = kPageAllFitWidths[c];
     column.pszText = text;
     column.iSubItem = c;
     SendMessage(LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
@@ -76,13 +76,13 @@ void CPageNavListCtrl::InsertRow(int index, const Row& row) {
 void CPageNavListCtrl::AdjustColumnWidths(bool allFit) {
   // Widths the user set by dragging the header stay.
   if (m_widthMode != -1) {
-    const int* present = m_widthMode == 1 ? kAllFitWidths : kScrollWidths;
+    const int* present = m_widthMode == 1 ? kPageAllFitWidths : kPageScrollWidths;
     for (int c = 0; c < kColumnCount; ++c)
       if (SendMessage(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c), 0) != present[c]) return;
   }
   const int mode = allFit ? 1 : 0;
   if (mode == m_widthMode) return;
-  const int* widths = allFit ? kAllFitWidths : kScrollWidths;
+  const int* widths = allFit ? kPageAllFitWidths : kPageScrollWidths;
   for (int c = 0; c < kColumnCount; ++c) SendMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(c), widths[c]);
   m_widthMode = mode;
 }
