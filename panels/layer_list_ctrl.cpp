@@ -17,6 +17,7 @@
 #include "platform/controls/common_controls_ext.h"
 #include "platform/controls/controls.h"
 #include "view/core/mavel_view.h"
+#include "view/tools/drag_info_record.h"
 
 namespace {
 
@@ -64,7 +65,41 @@ BOOL CLayerListCtrl::Attach(UINT id, CWnd* form) {
     column.iSubItem = c;
     SendMessage(LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
   }
+  m_dropTarget = mv::RegisterLayerDropTarget(*this);
   return TRUE;
+}
+
+bool CLayerListCtrl::AcceptsDrag(std::span<const std::uint8_t> dragInfo) const {
+  if (m_document == nullptr) return false;
+  const std::optional<DragInfoRecord> record = DragInfoRecord::Parse(dragInfo);
+  // Shapes of this program's drawing views, of the document the rows show.
+  return record && record->instance == mv::drag_info::InstanceId() &&
+         record->sourceKind == DragInfoRecord::kSourceView &&
+         record->document == mv::drag_info::DocumentId(m_document->GetModel());
+}
+
+bool CLayerListCtrl::SelectRowAt(POINT screen) {
+  ::ScreenToClient(m_hWnd, &screen);
+  int row = -1, column = -1;
+  if (!mv::rows::CellAt(m_hWnd, screen, kColumnCount, row, column)) return false;
+  if (static_cast<int>(SendMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)) != row) SelectOnly(row);
+  return true;
+}
+
+bool CLayerListCtrl::DropOnSelectedLayer() {
+  CMavelView* view = mv::ActiveDrawingView();
+  if (m_document == nullptr || view == nullptr || view->GetDrawing() != m_document) return false;
+  CMVDocument& model = m_document->GetModel();
+  const CMVLayer* layer = model.FindLayer(SelectedLayer());
+  if (layer == nullptr) return false;
+  // The shapes dragged are the selection of the view they left.
+  std::vector<CMVPaint*> shapes;
+  (void)view->GetSelectedObjects(shapes);
+  model.BeginChange(true);
+  for (CMVPaint* shape : shapes) (void)shape->SetLayer(model.GetRecordingUndo(), layer->GetId());
+  if (!shapes.empty() && (layer->IsLocked() || !layer->IsVisible())) (void)view->DeselectAll();
+  (void)model.EndChange(true);
+  return true;
 }
 
 void CLayerListCtrl::SetColumnWidths(bool allFit) {
@@ -216,6 +251,7 @@ BOOL CLayerListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, L
 LRESULT CLayerListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
   switch (message) {
+    case WM_DESTROY: mv::RevokeLayerDropTarget(m_hWnd, std::move(m_dropTarget)); break;
     case WM_LBUTTONDOWN:
       ::SetFocus(m_hWnd);
       // A click while a name is edited ends the edit the list's own way.

@@ -6,8 +6,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <span>
 
 #include "platform/afx/afx_wnd.h"
+#include "panels/layer_drop_target.h"
+#include "platform/controls/controls.h"
 
 class CMavelDoc;
 
@@ -17,7 +21,8 @@ class CLayerListCtrl : public CWnd {
   // Left of the swatch in the colour cell: the colour-mode box.
   static constexpr int kColorModeWidth = 14;
 
-  // Takes over the dialog's list control and inserts the columns.
+  // Takes over the dialog's list control, inserts the columns and takes
+  // drops.
   BOOL Attach(UINT id, CWnd* form);
   // The document whose layers the rows show; null shows none.
   void SetDocument(CMavelDoc* document) { m_document = document; }
@@ -29,6 +34,13 @@ class CLayerListCtrl : public CWnd {
   // The selected row's layer; 0 without one (no layer has it).
   std::int32_t SelectedLayer() const;
   void EndLabelEdit();
+
+  // Shapes dragged from a drawing view of the shown document, dropped on
+  // a row, go to its layer as one undo step. Points are on the screen.
+  // `dragInfo`: the "Mavelin2 Drag Info" block, empty when not offered.
+  bool AcceptsDrag(std::span<const std::uint8_t> dragInfo) const;
+  bool SelectRowAt(POINT screen);
+  bool DropOnSelectedLayer();
 
   void DrawRow(const DRAWITEMSTRUCT& item);
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -46,6 +58,7 @@ class CLayerListCtrl : public CWnd {
 
   CMavelDoc* m_document = nullptr;
   bool m_allFit = false;  // the wide widths are set
+  mv::LayerDropTargetPtr m_dropTarget;
 };
 
 namespace mv {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/afx/afx_wnd.h"
+#include "platform/controls/controls.h"
 
 class CMavelDoc;
 class CMVPage;

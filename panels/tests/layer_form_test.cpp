@@ -19,6 +19,7 @@
 #include "platform/controls/message_box.h"
 #include "platform/user/headless.h"
 #include "platform/user/user.h"
+#include "view/tools/drag_info_record.h"
 
 namespace mv::paneltests {
 namespace {
@@ -298,6 +299,43 @@ TEST_F(LayerForm, ColumnsNarrowWhenTheRowsNoLongerFit) {
   Idle();
   const int wide[] = {58, 24, 24, 24, 24, 39};
   for (int c = 0; c < 6; ++c) EXPECT_EQ(::SendMessageW(List(), LVM_GETCOLUMNWIDTH, c, 0), wide[c]) << c;
+}
+
+TEST_F(LayerForm, ShapesDraggedFromTheViewAndDroppedOnARowGoToItsLayer) {
+  CMVShape& first = Box(100, 100, 200, 200);
+  CMVShape& second = Box(300, 100, 400, 200);
+  const std::int32_t before = first.GetLayer();
+  ASSERT_TRUE(m_view->SelectObject(&first));
+  ASSERT_TRUE(m_view->SelectObject(&second));
+  DragInfoRecord record;
+  record.instance = mv::drag_info::InstanceId();
+  record.document = mv::drag_info::DocumentId(Model());
+  struct Refused {
+    const char* what;
+    DragInfoRecord record;
+  };
+  DragInfoRecord otherProgram = record, master = record, otherDocument = record;
+  otherProgram.instance += 1;
+  master.sourceKind = DragInfoRecord::kSourceMaster;
+  otherDocument.document += 1;
+  for (const Refused& c : {Refused{"another running program", otherProgram}, Refused{"a library master", master},
+                           Refused{"another document", otherDocument}})
+    EXPECT_FALSE(m_form->List().AcceptsDrag(c.record.ToBytes())) << c.what;
+  EXPECT_FALSE(m_form->List().AcceptsDrag({})) << "no drag information";
+  ASSERT_TRUE(m_form->List().AcceptsDrag(record.ToBytes()));
+
+  // Dropped on the locked layer: both shapes move, and leave the selection.
+  RECT cell = mv::rows::CellRect(List(), RowOf(m_notes), LayerColumn::kName);
+  ::MapWindowPoints(List(), nullptr, reinterpret_cast<POINT*>(&cell), 2);
+  ASSERT_TRUE(m_form->List().SelectRowAt(POINT{cell.left + 5, cell.top + 5}));
+  EXPECT_EQ(m_form->List().SelectedLayer(), m_notes);
+  ASSERT_TRUE(m_form->List().DropOnSelectedLayer());
+  EXPECT_EQ(first.GetLayer(), m_notes);
+  EXPECT_EQ(second.GetLayer(), m_notes);
+  EXPECT_TRUE(m_view->GetSelection().empty());
+  ExpectOneUndoStep();
+  EXPECT_EQ(first.GetLayer(), before);
+  EXPECT_EQ(second.GetLayer(), before);
 }
 
 TEST_F(LayerForm, LooksAsBefore) {
