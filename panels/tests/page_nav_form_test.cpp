@@ -203,6 +203,7 @@ TEST_F(PageNavigator, AddShowsTheNewPageAndDeleteRemovesTheSelectedOne) {
   AppPump();
   ExpectOneUndoStep();
   EXPECT_EQ(Model().GetPageCount(), 3);
+  EXPECT_EQ(m_view->GetShownPageId(), Model().GetPageAt(0)->GetId()) << "the window went back to its page";
   Idle();
   EXPECT_EQ(RowNames(), kStart);
 
