@@ -1,5 +1,6 @@
 #include "panels/dock_page_nav_dlg.h"
 
+#include <algorithm>
 #include <string>
 
 #include "docwindows/frames.h"
@@ -63,9 +64,11 @@ void CDockPageNavDlg::OnDelete() {
   if (document == nullptr || m_list.PageOfRow(row) == nullptr) return;
   CMVDocument& model = document->GetModel();
   model.BeginChange(true);
-  (void)document->DeletePage(row, true);
+  const bool deleted = document->DeletePage(row, true);
   (void)model.EndChange(true);
   m_list.Synchronize();
+  // The neighbour that took its place (the previous page for the last one).
+  if (deleted) m_list.SelectRow(std::min(row, model.GetPageCount() - 1));
 }
 
 void CDockPageNavDlg::MoveSelected(int step) {

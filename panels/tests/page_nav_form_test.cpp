@@ -211,6 +211,7 @@ TEST_F(PageNavigator, AddShowsTheNewPageAndDeleteRemovesTheSelectedOne) {
   ClickControl(CDockPageNavDlg::kDelete);
   EXPECT_EQ(PageNames(), (std::vector<std::u16string>{u"First", u"Third"}));
   EXPECT_EQ(RowNames(), PageNames());
+  EXPECT_EQ(SelectedRow(), 1) << "the neighbour is selected";
   ExpectOneUndoStep();
   EXPECT_EQ(PageNames(), kStart);
 }
