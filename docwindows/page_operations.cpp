@@ -88,7 +88,16 @@ void CMavelDoc::RefreshPageTabs() {
 CMVPage& CMavelDoc::InsertPage(std::unique_ptr<CMVPage> page, int index, bool undo, bool refreshTabs) {
   if (index < 0) index = m_model->GetPageCount();
   if (!page) page = std::make_unique<CMVPage>(m_model->NewPageId(), m_model.get());
-  CMVPage& inserted = m_model->InsertPageUndoable(std::move(page), index, undo ? m_model->GetRecordingUndo() : nullptr);
+  CMVUndoManager* recording = undo ? m_model->GetRecordingUndo() : nullptr;
+  CMVPage& inserted = m_model->InsertPageUndoable(std::move(page), index, recording);
+  // Undone, the page goes: every window then shows again the page it shows
+  // now, rather than keeping the page it may be switched to next.
+  if (recording)
+    for (CBaseView* view : GetDrawingViews())
+      if (view->GetShownPageId() != 0)
+        recording->Add(std::make_unique<CMVCommand>(CMVCommand::kPageShown, m_model.get(),
+                                                    std::make_unique<PageShownRecord>(view->GetSafeHwnd(),
+                                                                                      view->GetShownPageId())));
   if (refreshTabs) RefreshPageTabs();
   return inserted;
 }

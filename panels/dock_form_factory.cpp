@@ -8,6 +8,8 @@
 #include "panels/dock_geometry_dlg.h"
 #include "panels/dock_info_dlg.h"
 #include "panels/dock_line_style.h"
+#include "panels/dock_layer_dlg.h"
+#include "panels/dock_page_nav_dlg.h"
 #include "panels/dock_protect_dlg.h"
 
 namespace {
@@ -27,6 +29,8 @@ std::unique_ptr<CDlgForm> CreateDockForm(UINT formId, CWnd* parent) {
   if (formId == mv::forms::kBehaviour) return std::make_unique<CDockBehaviorDlg>(formId, parent);
   if (formId == mv::forms::kDoubleClick) return std::make_unique<CDockDblClickDlg>(formId, parent);
   if (formId == mv::forms::kGeometry) return std::make_unique<CDockGeometryDlg>(formId, parent);
+  if (formId == mv::forms::kLayers) return std::make_unique<CDockLayerDlg>(formId, parent);
+  if (formId == mv::forms::kPageNavigator) return std::make_unique<CDockPageNavDlg>(formId, parent);
   const auto found = RegisteredForms().find(formId);
   return found != RegisteredForms().end() ? found->second(formId, parent) : nullptr;
 }

@@ -38,9 +38,32 @@ dialog 2563 0 0 95 123
   checkbox "&Deletion" 2572 10 110 76 10
 end
 
+dialog 2561 0 0 140 124
+  style WS_CHILD | DS_CONTROL
+  control "SysListView32" "" 2562 4 2 134 101 style WS_TABSTOP | WS_BORDER | 0x4605
+  pushbutton "&Add..." 1199 55 107 39 13
+  pushbutton "&Delete" 1171 97 107 39 13
+end
+
+dialog 480 0 0 142 125
+  style WS_CHILD | DS_CONTROL
+  control "SysListView32" "" 1188 0 3 141 96 style WS_TABSTOP | WS_BORDER | 0x405
+  control "msctls_updown32" "" 1214 4 107 9 12 style 0x20
+  ltext "Reorder" IDC_STATIC 18 109 34 8
+  pushbutton "&Add..." 1189 54 107 39 12
+  pushbutton "&Delete" 1190 100 107 39 12
+end
+
 strings
   2660 "Information"
+  480 "Page"
+  2696 "Background"
+  2697 "Active"
+  2698 "Background"
   2563 "Protection"
+  2561 "Layers"
+  2694 "Name"
+  2695 "Colour"
 end
 )res";
 

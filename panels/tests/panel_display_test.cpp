@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "model/document/mv_document.h"
+#include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
 #include "panels/dock_form_factory.h"
 #include "panels/behaviour_form_commands.h"
@@ -89,6 +91,27 @@ TEST_F(PanelsOnDisplay, StyleAndBehaviourForms) {
   const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/style_forms.png";
   ASSERT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
   std::printf("screenshot of the style forms in %s\n", shot.c_str());
+}
+
+TEST_F(PanelsOnDisplay, LayerAndPageForms) {
+  const std::int32_t walls = Model().AddLayer(nullptr);
+  const std::int32_t notes = Model().AddLayer(nullptr);
+  ASSERT_TRUE(Model().SetLayerName(nullptr, walls, u"Walls"));
+  ASSERT_TRUE(Model().SetLayerName(nullptr, notes, u"Notes and dimensions"));
+  ASSERT_TRUE(Model().SetLayerLocked(nullptr, notes, true));
+  ASSERT_TRUE(Model().SetLayerColored(nullptr, notes, true));
+  ASSERT_TRUE(Model().SetActiveLayer(nullptr, walls));
+  ASSERT_TRUE(m_doc->RenamePage(0, u"Ground floor", false));
+  m_doc->InsertPage(nullptr, -1, false, true);
+  ASSERT_TRUE(m_doc->RenamePage(1, u"Background", false));
+  Model().GetPageAt(0)->SetBackgroundPageId(Model().GetPageAt(1)->GetId());
+  m_frame->SetWindowText(u"Layer and page forms");
+  m_frame->MoveWindow(0, 0, 1200, 860);
+  MakeBar({{kLayers}, {kPageNavigator}});
+  Wait();
+  const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/layer_page_forms.png";
+  ASSERT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
+  std::printf("screenshot of the layer and page forms in %s\n", shot.c_str());
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ strings
   309 "Medium"
   310 "Large"
   311 "Huge"
+  325 " Can't delete active layer."
   412 "Action Loop"
   457 "Dimensions"
   458 "Position"

@@ -108,7 +108,8 @@ TEST_F(PanelLayout, NothingStoredGivesTheDefaultAndASmallerSaveLeavesNoStaleBars
   Settle();
   ASSERT_EQ(mv::panels::DialogBars().size(), 1u);
   CDragDlg& bar = *mv::panels::DialogBars()[0];
-  EXPECT_EQ(FormsOf(bar), (BarForms{{kFill, kLine, kProtection, kBehaviour, kInformation, kDoubleClick, kGeometry}}))
+  EXPECT_EQ(FormsOf(bar), (BarForms{{kFill, kLine, kLayers, kProtection, kBehaviour, kInformation, kDoubleClick,
+                                     kPageNavigator, kGeometry}}))
       << "fill first";
   EXPECT_EQ(bar.GetPanel(0)->GetCurrentTab(), 0);
   EXPECT_TRUE(bar.IsWindowVisible());

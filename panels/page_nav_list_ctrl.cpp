@@ -1,0 +1,323 @@
+#include "panels/page_nav_list_ctrl.h"
+
+#include <algorithm>
+
+#include "docwindows/frames.h"
+#include "docwindows/mavel_doc.h"
+#include "model/document/mv_document.h"
+#include "model/document/mv_page.h"
+#include "panels/dlg_form.h"
+#include "panels/list_row_paint.h"
+#include "platform/afx/afx_resource.h"
+#include "platform/controls/common_controls_ext.h"
+#include "platform/controls/controls.h"
+
+namespace {
+
+constexpr int kPageAllFitWidths[CPageNavListCtrl::kColumnCount] = {72, 30, 30, 72};
+constexpr int kPageScrollWidths[CPageNavListCtrl::kColumnCount] = {77, 24, 24, 77};
+constexpr UINT kPageColumnTexts[CPageNavListCtrl::kColumnCount] = {2694, 2697, 2698, 2696};
+
+// Whether another page of the document names this one as its background.
+bool IsBackgroundOfAnother(const CMVDocument& model, const CMVPage& page) {
+  for (int i = 0; i < model.GetPageCount(); ++i)
+    if (const CMVPage* other = model.GetPageAt(i); other && other != &page && other->FindBackgroundPage() == &page)
+      return true;
+  return false;
+}
+
+}  // namespace
+
+BOOL CPageNavListCtrl::Attach(UINT id, CWnd* form) {
+  if (!SubclassDlgItem(id, form)) return FALSE;
+  for (int c = 0; c < kColumnCount; ++c) {
+    char16_t text[64] = {};
+    (void)AfxLoadString(kPageColumnTexts[c], text, 64);
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.cx = kPageAllFitWidths[c];
+    column.pszText = text;
+    column.iSubItem = c;
+    SendMessage(LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
+  }
+  return TRUE;
+}
+
+CPageNavListCtrl::Row CPageNavListCtrl::RowOf(const CMVPage& page) const {
+  Row row;
+  row.page = page.GetId();
+  row.name = page.GetName();
+  const CMVPage* shown = m_document->GetViewPage(nullptr);
+  row.shown = shown != nullptr && shown->GetId() == page.GetId();
+  row.background = IsBackgroundOfAnother(m_document->GetModel(), page);
+  if (const CMVPage* background = page.FindBackgroundPage()) {
+    row.backgroundPage = background->GetId();
+    row.backgroundName = background->GetName();
+  }
+  return row;
+}
+
+CMVPage* CPageNavListCtrl::PageOfRow(int row) const {
+  if (m_document == nullptr || row < 0 || row >= static_cast<int>(m_rows.size())) return nullptr;
+  return m_document->GetModel().FindPageById(m_rows[static_cast<std::size_t>(row)].page);
+}
+
+void CPageNavListCtrl::InsertRow(int index, const Row& row) {
+  m_rows.insert(m_rows.begin() + index, row);
+  LVITEMW item{};
+  item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+  item.iItem = index;
+  item.pszText = LPSTR_TEXTCALLBACK;
+  item.cchTextMax = 50;
+  item.lParam = row.page;
+  SendMessage(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+void CPageNavListCtrl::AdjustColumnWidths(bool allFit) {
+  // Widths the user set by dragging the header stay.
+  if (m_widthMode != -1) {
+    const int* present = m_widthMode == 1 ? kPageAllFitWidths : kPageScrollWidths;
+    for (int c = 0; c < kColumnCount; ++c)
+      if (SendMessage(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c), 0) != present[c]) return;
+  }
+  const int mode = allFit ? 1 : 0;
+  if (mode == m_widthMode) return;
+  const int* widths = allFit ? kPageAllFitWidths : kPageScrollWidths;
+  for (int c = 0; c < kColumnCount; ++c) SendMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(c), widths[c]);
+  m_widthMode = mode;
+}
+
+void CPageNavListCtrl::Synchronize() {
+  if (!GetSafeHwnd()) return;
+  if (m_document == nullptr) {
+    if (!m_rows.empty()) SendMessage(LVM_DELETEALLITEMS, 0, 0);
+    m_rows.clear();
+    return;
+  }
+  const CMVDocument& model = m_document->GetModel();
+  const int pages = model.GetPageCount();
+  const auto allFit = [&] { return pages <= static_cast<int>(SendMessage(LVM_GETCOUNTPERPAGE, 0, 0)); };
+  for (int i = 0; i < pages; ++i) {
+    const CMVPage* page = model.GetPageAt(i);
+    if (page == nullptr) continue;
+    const Row row = RowOf(*page);
+    if (i >= static_cast<int>(m_rows.size())) {
+      InsertRow(i, row);
+      AdjustColumnWidths(allFit());
+      SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(i), FALSE);
+    } else if (m_rows[static_cast<std::size_t>(i)].page != row.page) {
+      // Another page at this place: the row goes and the place is looked at again.
+      SendMessage(LVM_DELETEITEM, static_cast<WPARAM>(i), 0);
+      m_rows.erase(m_rows.begin() + i);
+      AdjustColumnWidths(allFit());
+      --i;
+      continue;
+    } else if (m_rows[static_cast<std::size_t>(i)] != row) {
+      m_rows[static_cast<std::size_t>(i)] = row;
+      SendMessage(LVM_REDRAWITEMS, static_cast<WPARAM>(i), i);
+    }
+    if (row.page == m_selectedPage && SelectedRow() != i) SelectRow(i);
+  }
+  while (static_cast<int>(m_rows.size()) > pages) {
+    SendMessage(LVM_DELETEITEM, m_rows.size() - 1, 0);
+    m_rows.pop_back();
+  }
+  AdjustColumnWidths(allFit());
+}
+
+int CPageNavListCtrl::SelectedRow() const {
+  return static_cast<int>(::SendMessageW(m_hWnd, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+void CPageNavListCtrl::SelectRow(int row) {
+  LVITEMW clear{};
+  clear.stateMask = LVIS_SELECTED | LVIS_FOCUSED | LVIS_DROPHILITED;
+  SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&clear));
+  m_selectedPage = 0;
+  if (row < 0 || row >= static_cast<int>(m_rows.size())) return;
+  LVITEMW set{};
+  set.state = set.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&set));
+  m_selectedPage = m_rows[static_cast<std::size_t>(row)].page;
+}
+
+void CPageNavListCtrl::StartRename(int row) {
+  if (row < 0 || row >= static_cast<int>(m_rows.size())) return;
+  ModifyStyle(0, LVS_EDITLABELS | LVS_NOLABELWRAP);
+  ::SetFocus(m_hWnd);
+  SendMessage(LVM_EDITLABELW, static_cast<WPARAM>(row), 0);
+}
+
+void CPageNavListCtrl::MovePage(int from, int to) {
+  if (m_document == nullptr || from == to || PageOfRow(from) == nullptr) return;
+  CMVDocument& model = m_document->GetModel();
+  model.BeginChange(true);
+  (void)m_document->MovePage(from, to, true);
+  (void)model.EndChange(true);
+  Synchronize();
+}
+
+void CPageNavListCtrl::ShowPage(int row) {
+  CMVPage* page = PageOfRow(row);
+  if (page == nullptr) return;
+  CMVPage* current = m_document->GetViewPage(nullptr);
+  CBaseView* view = current ? m_document->FindViewForPage(*current, m_document->GetActiveView()) : nullptr;
+  if (view == nullptr) return;
+  CMVDocument& model = m_document->GetModel();
+  model.BeginChange(true);
+  m_document->ShowPageInView(*view, *page);
+  (void)model.EndChange(true);
+  Synchronize();
+}
+
+void CPageNavListCtrl::DrawRow(const DRAWITEMSTRUCT& item) {
+  const int row = static_cast<int>(item.itemID);
+  if (m_document == nullptr || PageOfRow(row) == nullptr) return;
+  const Row& shown = m_rows[static_cast<std::size_t>(row)];
+  const HDC dc = item.hDC;
+  mv::rows::FillRowBackground(dc, item.rcItem, row);
+  const auto cell = [&](int column) {
+    RECT r = mv::rows::CellRect(m_hWnd, row, column);
+    ::InflateRect(&r, -1, -1);
+    return r;
+  };
+  mv::rows::DrawNameCell(dc, cell(kName), shown.name, (item.itemState & ODS_SELECTED) != 0 || row == m_dragTarget);
+  if (shown.shown) mv::rows::DrawGlyph(dc, cell(kShown), mv::rows::Glyph::kActive);
+  if (shown.background) mv::rows::DrawGlyph(dc, cell(kBackground), mv::rows::Glyph::kBackgroundPage);
+  if (shown.backgroundPage != 0) {
+    const int oldMode = ::SetBkMode(dc, TRANSPARENT);
+    mv::rows::DrawCellText(dc, cell(kBackgroundName), shown.backgroundName);
+    ::SetBkMode(dc, oldMode);
+  }
+}
+
+BOOL CPageNavListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message != WM_NOTIFY) return CWnd::OnChildNotify(message, wParam, lParam, result);
+  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (header->code == LVN_GETDISPINFOW) {
+    auto* info = reinterpret_cast<NMLVDISPINFOW*>(lParam);
+    const int row = info->item.iItem;
+    if ((info->item.mask & LVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0) {
+      const std::u16string text = info->item.iSubItem == kName && row >= 0 && row < static_cast<int>(m_rows.size())
+                                      ? m_rows[static_cast<std::size_t>(row)].name
+                                      : std::u16string();
+      const std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(info->item.cchTextMax - 1));
+      std::copy_n(text.begin(), n, info->item.pszText);
+      info->item.pszText[n] = 0;
+    }
+    return TRUE;
+  }
+  if (header->code == LVN_ENDLABELEDITW) {
+    const auto* info = reinterpret_cast<const NMLVDISPINFOW*>(lParam);
+    ModifyStyle(LVS_EDITLABELS | LVS_NOLABELWRAP, 0);
+    if (info->item.pszText != nullptr && PageOfRow(info->item.iItem) != nullptr) {
+      CMVDocument& model = m_document->GetModel();
+      model.BeginChange(true);
+      (void)m_document->RenamePage(info->item.iItem, info->item.pszText, true);
+      (void)model.EndChange(true);
+      Synchronize();
+    }
+    // The rows take their text from the pages.
+    if (result) *result = FALSE;
+    if (auto* form = dynamic_cast<CDlgForm*>(GetParent())) form->ReturnFocusToView();
+    return TRUE;
+  }
+  if (header->code == LVN_BEGINDRAG) {
+    const auto* info = reinterpret_cast<const NMLISTVIEW*>(lParam);
+    m_dragging = true;
+    m_dragSource = info->iItem;
+    m_dragTarget = -1;
+    SelectRow(-1);
+    ::SetCapture(m_hWnd);
+    return TRUE;
+  }
+  return CWnd::OnChildNotify(message, wParam, lParam, result);
+}
+
+void CPageNavListCtrl::EndDrag(POINT point) {
+  m_dragging = false;
+  ::ReleaseCapture();
+  int row = -1, column = -1;
+  const int target = mv::rows::CellAt(m_hWnd, point, kColumnCount, row, column) ? row : -1;
+  m_dragTarget = -1;
+  LVITEMW clear{};
+  clear.stateMask = LVIS_DROPHILITED;
+  SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&clear));
+  if (target == m_dragSource || m_dragSource < 0) {
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    return;
+  }
+  // Below the last row: to the end.
+  MovePage(m_dragSource, target >= 0 ? target : static_cast<int>(m_rows.size()) - 1);
+  if (target >= 0) SelectRow(target);
+  ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+LRESULT CPageNavListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      if (m_document == nullptr) return 0;
+      if (const HWND edit = reinterpret_cast<HWND>(SendMessage(LVM_GETEDITCONTROL, 0, 0))) {
+        // The name being edited is kept; the click comes again after.
+        ::SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+        ::PostMessageW(m_hWnd, message, wParam, lParam);
+        return 0;
+      }
+      OnClick(point);
+      if (int row = -1, column = -1; mv::rows::CellAt(m_hWnd, point, kColumnCount, row, column) && column == kName)
+        break;  // the list's own press: it starts dragging the row
+      return 0;
+    case WM_LBUTTONDBLCLK: {
+      int row = -1, column = -1;
+      if (mv::rows::CellAt(m_hWnd, point, kColumnCount, row, column) && column == kName) StartRename(row);
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (m_dragging) {
+        int row = -1, column = -1;
+        const int target = mv::rows::CellAt(m_hWnd, point, kColumnCount, row, column) ? row : -1;
+        if (target != m_dragTarget) {
+          LVITEMW state{};
+          state.stateMask = LVIS_DROPHILITED;
+          SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+          if (target >= 0) {
+            state.state = LVIS_DROPHILITED;
+            SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(target), reinterpret_cast<LPARAM>(&state));
+          }
+          m_dragTarget = target;
+          ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        }
+        return 0;
+      }
+      break;
+    case WM_LBUTTONUP:
+      if (m_dragging) {
+        EndDrag(point);
+        return 0;
+      }
+      break;
+    case WM_CAPTURECHANGED:
+      if (m_dragging && reinterpret_cast<HWND>(lParam) != m_hWnd) {
+        m_dragging = false;
+        m_dragTarget = -1;
+      }
+      break;
+    default: break;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CPageNavListCtrl::OnClick(POINT point) {
+  int row = -1, column = -1;
+  if (!mv::rows::CellAt(m_hWnd, point, kColumnCount, row, column)) {
+    SelectRow(-1);
+    return;
+  }
+  if (column == kName) {
+    ::SetFocus(m_hWnd);
+    SelectRow(row);
+  } else if (column == kShown) {
+    ShowPage(row);
+  }
+}

@@ -1,0 +1,69 @@
+// CPageNavListCtrl: the page navigator's owner-drawn report list, one row
+// per page of the shown document: its name, a mark on the page the active
+// window shows, a mark on pages that others use as background, and the
+// name of its own background page. A click shows a page, a label edit
+// renames it and dragging a row moves the page, one undo step each.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/afx/afx_wnd.h"
+#include "platform/controls/controls.h"
+
+class CMavelDoc;
+class CMVPage;
+
+class CPageNavListCtrl : public CWnd {
+ public:
+  enum Column { kName, kShown, kBackground, kBackgroundName, kColumnCount };
+
+  BOOL Attach(UINT id, CWnd* form);
+  void SetDocument(CMavelDoc* document) { m_document = document; }
+  CMavelDoc* GetDocument() const { return m_document; }
+  // Brings the rows in step with the document's pages: rows added, removed
+  // and repainted where what they show changed.
+  void Synchronize();
+  // The first selected row; -1 without one.
+  int SelectedRow() const;
+  void SelectRow(int row);
+  // Starts editing the row's name.
+  void StartRename(int row);
+  // Moves the page of row `from` to index `to` as one undo step.
+  void MovePage(int from, int to);
+  // The page of a row; null when it is gone.
+  CMVPage* PageOfRow(int row) const;
+
+  void DrawRow(const DRAWITEMSTRUCT& item);
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  // What a row shows, to tell when it must be repainted.
+  struct Row {
+    std::int32_t page = 0;
+    std::u16string name;
+    bool shown = false;
+    bool background = false;
+    std::int32_t backgroundPage = 0;
+    std::u16string backgroundName;
+    bool operator==(const Row&) const = default;
+  };
+  Row RowOf(const CMVPage& page) const;
+  void InsertRow(int index, const Row& row);
+  void AdjustColumnWidths(bool allFit);
+  void OnClick(POINT point);
+  void ShowPage(int row);
+  void EndDrag(POINT point);
+
+  CMavelDoc* m_document = nullptr;
+  std::vector<Row> m_rows;
+  std::int32_t m_selectedPage = 0;  // the page of the row the list last selected
+  int m_widthMode = -1;             // 1 all rows fit, 0 a scroll bar is needed
+  bool m_dragging = false;
+  int m_dragSource = -1;
+  int m_dragTarget = -1;
+};

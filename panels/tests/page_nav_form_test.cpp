@@ -1,0 +1,251 @@
+// The page navigator end to end on a three-page document: the idle pass
+// lists the pages, and clicks, drags, the spin control, the buttons and a
+// label edit show, move, rename, add and delete pages, one undo step each.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "docwindows/frames.h"
+#include "model/document/mv_document.h"
+#include "model/document/mv_page.h"
+#include "panels/dock_form_factory.h"
+#include "panels/dock_page_nav_dlg.h"
+#include "panels/list_row_paint.h"
+#include "panels/tests/form_picture.h"
+#include "panels/tests/panel_fixture.h"
+#include "platform/controls/common_controls_ext.h"
+#include "platform/controls/controls.h"
+#include "platform/user/headless.h"
+#include "platform/user/user.h"
+
+namespace mv::paneltests {
+namespace {
+
+using PageColumn = CPageNavListCtrl::Column;
+
+class PageNavigator : public PanelFixture {
+ protected:
+  void SetUp() override {
+    PanelFixture::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(m_doc->RenamePage(0, u"First", false));
+    for (const char16_t* name : {u"Second", u"Third"}) {
+      auto page = std::make_unique<CMVPage>(Model().NewPageId(), &Model());
+      page->SetName(name);
+      m_doc->InsertPage(std::move(page), -1, false, true);
+    }
+    m_bar = &MakeBar({{mv::forms::kPageNavigator}});
+    m_form = dynamic_cast<CDockPageNavDlg*>(FindFormInDialogBars(mv::forms::kPageNavigator));
+    ASSERT_NE(m_form, nullptr);
+    ASSERT_NE(m_form->GetSafeHwnd(), nullptr);
+    Idle();
+  }
+  HWND List() const { return m_form->List().GetSafeHwnd(); }
+  void Idle() {
+    m_app.OnIdle(0);
+    mv::PumpMessages();
+  }
+  // Queued input through the application's pre-translation, as its loop does.
+  void AppPump() {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) m_app.PumpMessage();
+  }
+  std::vector<std::u16string> PageNames() {
+    std::vector<std::u16string> names;
+    for (int i = 0; i < Model().GetPageCount(); ++i) names.push_back(Model().GetPageAt(i)->GetName());
+    return names;
+  }
+  std::vector<std::u16string> RowNames() const {
+    std::vector<std::u16string> names;
+    const int rows = static_cast<int>(::SendMessageW(List(), LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < rows; ++i) {
+      char16_t text[64] = {};
+      LVITEMW item{};
+      item.pszText = text;
+      item.cchTextMax = 64;
+      ::SendMessageW(List(), LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      names.emplace_back(text);
+    }
+    return names;
+  }
+  POINT CellCentre(int row, int column) const {
+    RECT cell = mv::rows::CellRect(List(), row, column);
+    ::MapWindowPoints(List(), nullptr, reinterpret_cast<POINT*>(&cell), 2);
+    return POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+  }
+  void ClickCell(int row, int column) {
+    const POINT p = CellCentre(row, column);
+    m_clock.Advance(1000);  // never a double click
+    mv::input::Click(p.x, p.y);
+    AppPump();
+  }
+  void ClickControl(int id, bool upperHalf = false) {
+    RECT r{};
+    ::GetWindowRect(::GetDlgItem(m_form->GetSafeHwnd(), id), &r);
+    m_clock.Advance(1000);
+    mv::input::Click((r.left + r.right) / 2, upperHalf ? r.top + 2 : (r.top + r.bottom) / 2);
+    AppPump();
+  }
+  void ExpectOneUndoStep() {
+    ASSERT_TRUE(Model().GetUndoManager().CanUndo());
+    ASSERT_TRUE(m_doc->Undo());
+    EXPECT_FALSE(Model().GetUndoManager().CanUndo()) << "one step";
+  }
+  int SelectedRow() const { return m_form->List().SelectedRow(); }
+  const std::vector<std::u16string> kStart{u"First", u"Second", u"Third"};
+
+  CDragDlg* m_bar = nullptr;
+  CDockPageNavDlg* m_form = nullptr;
+};
+
+TEST_F(PageNavigator, ListsThePagesAndShowsAPageInTheWindow) {
+  EXPECT_EQ(RowNames(), kStart);
+  EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(m_form->GetSafeHwnd(), CDockPageNavDlg::kDelete)));
+  ASSERT_EQ(m_doc->GetViewPage(nullptr), Model().GetPageAt(0));
+
+  ClickCell(2, PageColumn::kShown);
+  EXPECT_EQ(m_doc->GetViewPage(nullptr), Model().GetPageAt(2)) << "the window shows the third page";
+  EXPECT_EQ(m_view->GetShownPageId(), Model().GetPageAt(2)->GetId());
+
+  // A page renamed elsewhere shows its new name after the idle pass.
+  ASSERT_TRUE(m_doc->RenamePage(1, u"Middle", false));
+  Idle();
+  EXPECT_EQ(RowNames(), (std::vector<std::u16string>{u"First", u"Middle", u"Third"}));
+
+  // A click below the rows clears the selection.
+  ClickCell(1, PageColumn::kName);
+  EXPECT_EQ(SelectedRow(), 1);
+  RECT list{};
+  ::GetWindowRect(List(), &list);
+  m_clock.Advance(1000);
+  mv::input::Click((list.left + list.right) / 2, list.bottom - 4);
+  AppPump();
+  EXPECT_EQ(SelectedRow(), -1);
+}
+
+TEST_F(PageNavigator, DraggingARowMovesThePageInOneUndoStep) {
+  // The first row dropped on the third: the page goes to index 2.
+  Drag({CellCentre(0, PageColumn::kName), CellCentre(1, PageColumn::kName), CellCentre(2, PageColumn::kName)});
+  EXPECT_EQ(PageNames(), (std::vector<std::u16string>{u"Second", u"Third", u"First"}));
+  Idle();
+  EXPECT_EQ(RowNames(), PageNames());
+  EXPECT_EQ(SelectedRow(), 2) << "the dropped row is selected";
+  ExpectOneUndoStep();
+  EXPECT_EQ(PageNames(), kStart);
+
+  // Dropped on its own row nothing changes; below the last row, it goes last.
+  Idle();
+  const POINT first = CellCentre(0, PageColumn::kName);
+  Drag({first, POINT{first.x, first.y + 10}, first});
+  EXPECT_EQ(PageNames(), kStart);
+  EXPECT_FALSE(Model().GetUndoManager().CanUndo());
+  RECT list{};
+  ::GetWindowRect(List(), &list);
+  Drag({first, CellCentre(1, PageColumn::kName), POINT{first.x, list.bottom - 4}});
+  EXPECT_EQ(PageNames(), (std::vector<std::u16string>{u"Second", u"Third", u"First"}));
+}
+
+TEST_F(PageNavigator, TheSpinControlMovesTheSelectedPageAndStopsAtTheEnds) {
+  ClickCell(1, PageColumn::kName);
+  ClickControl(CDockPageNavDlg::kReorder, true);  // up
+  EXPECT_EQ(PageNames(), (std::vector<std::u16string>{u"Second", u"First", u"Third"}));
+  ExpectOneUndoStep();
+  EXPECT_EQ(PageNames(), kStart);
+
+  Idle();
+  ClickCell(0, PageColumn::kName);
+  ClickControl(CDockPageNavDlg::kReorder, true);
+  EXPECT_EQ(PageNames(), kStart) << "the first page goes no higher";
+  EXPECT_FALSE(Model().GetUndoManager().CanUndo());
+  ClickCell(2, PageColumn::kName);
+  ClickControl(CDockPageNavDlg::kReorder, false);  // down
+  EXPECT_EQ(PageNames(), kStart) << "nor the last lower";
+}
+
+TEST_F(PageNavigator, ADoubleClickRenamesThePageAndEscapeKeepsTheName) {
+  const POINT name = CellCentre(1, PageColumn::kName);
+  m_clock.Advance(1000);
+  mv::input::Click(name.x, name.y);
+  m_clock.Advance(50);
+  mv::input::Click(name.x, name.y);
+  AppPump();
+  HWND edit = reinterpret_cast<HWND>(::SendMessageW(List(), LVM_GETEDITCONTROL, 0, 0));
+  ASSERT_NE(edit, nullptr);
+  mv::input::Key(VK_ESCAPE);
+  AppPump();
+  EXPECT_EQ(PageNames(), kStart);
+  EXPECT_FALSE(Model().GetUndoManager().CanUndo());
+
+  // Enter on the selected row edits it too; Enter again commits.
+  ClickCell(1, PageColumn::kName);
+  ::SetFocus(List());
+  mv::input::Key(VK_RETURN);
+  AppPump();
+  edit = reinterpret_cast<HWND>(::SendMessageW(List(), LVM_GETEDITCONTROL, 0, 0));
+  ASSERT_NE(edit, nullptr);
+  ::SendMessageW(edit, EM_SETSEL, 0, -1);
+  mv::input::Text(u"Plan");
+  mv::input::Key(VK_RETURN);
+  AppPump();
+  EXPECT_EQ(Model().GetPageAt(1)->GetName(), u"Plan");
+  EXPECT_EQ(RowNames()[1], u"Plan");
+  ExpectOneUndoStep();
+  EXPECT_EQ(PageNames(), kStart);
+}
+
+TEST_F(PageNavigator, AddShowsTheNewPageAndDeleteRemovesTheSelectedOne) {
+  ClickControl(CDockPageNavDlg::kAdd);
+  ASSERT_EQ(Model().GetPageCount(), 4);
+  EXPECT_EQ(m_doc->GetViewPage(nullptr), Model().GetPageAt(3)) << "the window shows the new page";
+  EXPECT_NE(::SendMessageW(List(), LVM_GETEDITCONTROL, 0, 0), 0) << "its name is being edited";
+  mv::input::Key(VK_ESCAPE);
+  AppPump();
+  ExpectOneUndoStep();
+  EXPECT_EQ(Model().GetPageCount(), 3);
+  EXPECT_EQ(m_view->GetShownPageId(), Model().GetPageAt(0)->GetId()) << "the window went back to its page";
+  Idle();
+  EXPECT_EQ(RowNames(), kStart);
+
+  ClickCell(1, PageColumn::kName);
+  ClickControl(CDockPageNavDlg::kDelete);
+  EXPECT_EQ(PageNames(), (std::vector<std::u16string>{u"First", u"Third"}));
+  EXPECT_EQ(RowNames(), PageNames());
+  EXPECT_EQ(SelectedRow(), 1) << "the neighbour is selected";
+  ExpectOneUndoStep();
+  EXPECT_EQ(PageNames(), kStart);
+}
+
+TEST_F(PageNavigator, ColumnsFollowTheRowCountUntilTheUserSizesThem) {
+  const auto widths = [&] {
+    std::vector<int> w;
+    for (int c = 0; c < 4; ++c) w.push_back(static_cast<int>(::SendMessageW(List(), LVM_GETCOLUMNWIDTH, c, 0)));
+    return w;
+  };
+  EXPECT_EQ(widths(), (std::vector<int>{72, 30, 30, 72}));
+  const int perPage = static_cast<int>(::SendMessageW(List(), LVM_GETCOUNTPERPAGE, 0, 0));
+  while (Model().GetPageCount() <= perPage) m_doc->InsertPage(nullptr, -1, false, false);
+  Idle();
+  EXPECT_EQ(widths(), (std::vector<int>{77, 24, 24, 77})) << "room for the scroll bar";
+  while (Model().GetPageCount() > 3) ASSERT_TRUE(m_doc->DeletePage(Model().GetPageCount() - 1, false));
+  Idle();
+  EXPECT_EQ(widths(), (std::vector<int>{72, 30, 30, 72}));
+
+  // A width the user set stays, whatever the row count.
+  ::SendMessageW(List(), LVM_SETCOLUMNWIDTH, 0, 90);
+  while (Model().GetPageCount() <= perPage) m_doc->InsertPage(nullptr, -1, false, false);
+  Idle();
+  EXPECT_EQ(widths(), (std::vector<int>{90, 30, 30, 72}));
+}
+
+TEST_F(PageNavigator, LooksAsBefore) {
+  // The second page drawn over the third, the second selected.
+  Model().GetPageAt(1)->SetBackgroundPageId(Model().GetPageAt(2)->GetId());
+  Idle();
+  ClickCell(1, PageColumn::kName);
+  Idle();
+  ExpectWindowLooksAsBefore(m_form->GetSafeHwnd(), "page_navigator_form.png");
+}
+
+}  // namespace
+}  // namespace mv::paneltests
