@@ -499,7 +499,13 @@ TEST(AppServices, FindsAnotherInstanceByFileNameOnly) {
   const char* home = std::getenv("HOME");
   const std::string expected = dataHome && dataHome[0] == '/' ? std::string(dataHome)
                                                                : std::string(home ? home : "") + "/.local/share";
-  EXPECT_EQ(mv::DataHomeOfProcess(child), expected);
+  // Until the child's start has settled its environment may read empty.
+  std::string childHome;
+  for (int i = 0; i < 200 && childHome.empty(); ++i) {
+    childHome = mv::DataHomeOfProcess(child);
+    if (childHome.empty()) ::usleep(10000);
+  }
+  EXPECT_EQ(childHome, expected);
   EXPECT_EQ(mv::DataHomeOfProcess(-1), "");
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
