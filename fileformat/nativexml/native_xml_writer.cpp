@@ -208,6 +208,13 @@ class NativeXmlWriter {
           if (GetPropertyInfo(number).index == CellIndex::kNone) cells.text[number] = CellKey(*text, *cell);
         }
       }
+      // The sample joined the document's dependency graph when it was made;
+      // it leaves it before it goes, or the graph keeps cells of a deleted
+      // object that a later cell at the same address would meet.
+      if (CMVDependencyGraph* graph = fresh->GetDependencyGraph()) {
+        if (CMVText* text = fresh->GetTextBlockIfAny()) graph->RemoveOwner(text, true, nullptr);
+        graph->RemoveOwner(fresh.get(), true, nullptr);
+      }
     }
     return cells;
   }
