@@ -4,7 +4,6 @@
 #include <string>
 #include <system_error>
 
-#include "fileformat/xml/xml_parser_interface.h"
 #include "wizards/chart/memory_paper.h"
 #include "wizards/chart/tree_walkers.h"
 #include "wizards/chart/url_type.h"
@@ -243,8 +242,6 @@ void WriteConnector(Output output, const MemoryLine& line, std::int32_t id, int 
 
 void WriteChartDocument(std::FILE* file, MemoryPaper& page, int connectorKind, std::int32_t walkLimit,
                         ExtraShapeFactory* extraFactory, bool withHyperlinks) {
-  // Holds the parser library for the document's many escapes.
-  AcquireXMLParserInterface();
   const Output output = FileOutput(file);
   NodeMarker marker;
   HTreeWalker(page.Root(), marker, walkLimit);
@@ -290,7 +287,6 @@ void WriteChartDocument(std::FILE* file, MemoryPaper& page, int connectorKind, s
       WriteConnector(output, *line, ++id, connectorKind);
     }
   }
-  ReleaseXMLParserInterface();
 }
 
 bool WriteFileReplacing(const std::filesystem::path& path, const std::function<void(std::FILE*)>& write) {

@@ -1,8 +1,9 @@
 #include "wizards/chart/element_writer.h"
 
-#include <cstdlib>
+#include <libxml/entities.h>
+#include <libxml/xmlmemory.h>
 
-#include "fileformat/xml/xml_parser_interface.h"
+#include <algorithm>
 
 namespace mv::wizards {
 
@@ -48,8 +49,9 @@ std::u16string Widened(const char* bytes) {
   return out;
 }
 
-// Without the parser library the markup characters are still escaped, and
-// the rest goes out as UTF-8, so the document stays well-formed.
+// When the library cannot escape (out of memory) the markup characters are
+// still escaped and the rest goes out as UTF-8: the document stays
+// well-formed.
 std::u16string EscapeWithoutLibrary(const std::string& utf8) {
   std::string out;
   for (char c : utf8) {
@@ -110,21 +112,10 @@ std::u16string EscapeText(const std::u16string& text) {
   if (length < text.size() && length > 0 && text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF) --length;
   const std::string utf8 = ToUtf8(text.substr(0, length));
 
-  CXMLParserInterface* binding = AcquireXMLParserInterface();
-  std::u16string result;
-  if (binding->IsBound() && binding->Entries().xmlEncodeEntitiesReentrant) {
-    xmlChar* encoded =
-        binding->Entries().xmlEncodeEntitiesReentrant(nullptr, reinterpret_cast<const xmlChar*>(utf8.c_str()));
-    if (encoded) {
-      result = Widened(reinterpret_cast<const char*>(encoded));
-      binding->FreeString(encoded);
-    } else {
-      result = EscapeWithoutLibrary(utf8);
-    }
-  } else {
-    result = EscapeWithoutLibrary(utf8);
-  }
-  ReleaseXMLParserInterface();
+  xmlChar* encoded = xmlEncodeEntitiesReentrant(nullptr, reinterpret_cast<const xmlChar*>(utf8.c_str()));
+  if (!encoded) return EscapeWithoutLibrary(utf8);
+  std::u16string result = Widened(reinterpret_cast<const char*>(encoded));
+  xmlFree(encoded);
   return result;
 }
 

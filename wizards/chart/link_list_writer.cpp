@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "fileformat/xml/xml_parser_interface.h"
 #include "wizards/chart/element_writer.h"
 #include "wizards/chart/memory_paper.h"
 #include "wizards/chart/tree_walkers.h"
@@ -59,7 +58,6 @@ class HtmlLiFactory : public Entity4WalkerFactory {
 
 void WriteLinkList(std::FILE* file, const MemoryPaper& page) {
   if (!page.Root()) return;
-  AcquireXMLParserInterface();
   {
     const Output output = FileOutput(file);
     Tag html(output, "html");
@@ -67,7 +65,6 @@ void WriteLinkList(std::FILE* file, const MemoryPaper& page) {
     HtmlLiFactory factory(output);
     VTreeWalker(page.Root(), factory, 0);
   }
-  ReleaseXMLParserInterface();
 }
 
 }  // namespace mv::wizards
