@@ -6,6 +6,7 @@
 
 #include "wizards/chart/item_store.h"
 #include "wizards/chart/memory_paper.h"
+#include "wizards/chart/network_collector.h"
 #include "wizards/chart/tree_walkers.h"
 
 namespace mv::wizards {
@@ -508,6 +509,28 @@ std::unique_ptr<TagChart> BuildTagChart(const Store& store, PTreeNodeFactory& no
     reduced.Add(std::move(copy));
   }
   return std::make_unique<TagChart>(reduced, nodeFactory, scale);
+}
+
+bool ScanNetworkToPaper(DrawNodeFactory& drawFactory, int mode, MemoryPaper& paper,
+                        NetChildrenFactory& childrenFactory, const TypeSelector* selector, NetFactory& itemFactory,
+                        NetProgress& progress, JThreadManager& threadManager, const Filtr* filter) {
+  ProgressRunner runner(threadManager, childrenFactory, selector, itemFactory, &progress);
+  if (!runner.Started()) return false;
+  progress.RunModal();
+  runner.WaitForEnd();
+  NetworkCollector* collector = runner.Collector();
+  if (!collector) return false;
+  const TrueFiltr acceptAll;
+  NetItemRenumerator renumerator;
+  FiltredStore store(collector->Store(), filter ? *filter : acceptAll, &renumerator);
+  NetNodeFactory nodes(kBaseNodeSize, kBaseNodeSize);
+  const VectorScale scale({1.0});
+  NetChart chart(store, nodes, &scale);
+  if (chart.Root()) {
+    ChooseNetStyle(*chart.Root());
+    DrawLayout(*chart.Root(), drawFactory).Draw(mode, paper, 0, 0, false);
+  }
+  return !collector->Stopped();
 }
 
 }  // namespace mv::wizards

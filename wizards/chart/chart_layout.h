@@ -12,10 +12,16 @@ namespace mv::wizards {
 
 class DepthScale;
 class DrawNodeFactory;
+class Filtr;
 class ItemStore;
+class JThreadManager;
 class MemoryPaper;
+class NetChildrenFactory;
+class NetFactory;
+class NetProgress;
 class Store;
 class TreeWalkerFactory;
+class TypeSelector;
 
 // Owns a node tree.
 class TreeManager {
@@ -151,5 +157,13 @@ void ApplyWebLayout(TreeManager& chart, int layoutCode, int mode, MemoryPaper& p
 // numbers.
 std::unique_ptr<TagChart> BuildTagChart(const Store& store, PTreeNodeFactory& nodeFactory, const DepthScale* scale,
                                         TreeWalkerFactory* walkerFactory, ItemStore& reduced);
+
+// Collects the network in a worker thread while the progress runs, then
+// draws the items the filter accepts (all without one), renumbered 1, 2,
+// 3 ... in pre-order. False when the user stopped the scan; what was
+// collected is drawn all the same.
+bool ScanNetworkToPaper(DrawNodeFactory& drawFactory, int mode, MemoryPaper& paper,
+                        NetChildrenFactory& childrenFactory, const TypeSelector* selector, NetFactory& itemFactory,
+                        NetProgress& progress, JThreadManager& threadManager, const Filtr* filter);
 
 }  // namespace mv::wizards

@@ -58,7 +58,9 @@ ProgressRunner::ProgressRunner(JThreadManager& manager, NetChildrenFactory& chil
   m_handle = Start();
 }
 
-ProgressRunner::~ProgressRunner() {
+ProgressRunner::~ProgressRunner() { WaitForEnd(); }
+
+void ProgressRunner::WaitForEnd() const {
   if (!m_handle) return;
   std::unique_lock lock(m_handle->mutex);
   m_handle->ended.wait(lock, [this] { return m_handle->done; });

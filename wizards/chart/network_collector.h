@@ -32,6 +32,8 @@ class NetProgress {
   virtual ~NetProgress() = default;
   // The collector to stop; null to forget it.
   virtual void SetCancelListener(CancelListener* listener) = 0;
+  // Shows the progress until EndWork.
+  virtual void RunModal() = 0;
   // The collection has ended: the progress closes.
   virtual void EndWork() = 0;
 };
@@ -80,10 +82,12 @@ class ProgressRunner : public JThread {
  public:
   ProgressRunner(JThreadManager& manager, NetChildrenFactory& childrenFactory, const TypeSelector* selector,
                  NetFactory& itemFactory, NetProgress* progress);
-  // Waits for the thread: its body uses this object.
+  // Waits for the thread (WaitForEnd): its body uses this object.
   ~ProgressRunner() override;
 
   void Run() override;
+  // Until the thread's body has returned.
+  void WaitForEnd() const;
   // Null until the collection has ended or when no thread could start.
   NetworkCollector* Collector() const { return m_collector.get(); }
   bool Started() const { return m_handle != nullptr; }

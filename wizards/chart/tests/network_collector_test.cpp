@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "wizards/chart/chart_layout.h"
+#include "wizards/chart/memory_paper.h"
 #include "wizards/chart/network_collector.h"
 
 namespace mv::wizards {
@@ -43,6 +46,7 @@ struct RecordingProgress : NetProgress {
     listener = l;
     if (l && stopAtOnce) l->Cancel();
   }
+  void RunModal() override {}
   void EndWork() override { ++ended; }
 };
 
@@ -139,6 +143,49 @@ TEST(ProgressRunnerTest, CollectsInItsThreadThenEndsTheProgress) {
   ASSERT_NE(runner.Collector(), nullptr);
   EXPECT_EQ(runner.Collector()->Store().Count(), 7);
   manager.CloseEvent(progress.done);
+}
+
+// Stands for the modal dialog: returns when the worker says it has ended.
+struct ModalProgress : NetProgress {
+  explicit ModalProgress(JThreadManager& manager) : manager(manager), done(manager.CreateEvent(nullptr)) {}
+  ~ModalProgress() override { manager.CloseEvent(done); }
+  void SetCancelListener(CancelListener* l) override {
+    if (l && stopAtOnce) l->Cancel();
+  }
+  void RunModal() override { manager.Wait(done, -1); }
+  void EndWork() override { manager.SetEvent(done); }
+  JThreadManager& manager;
+  JEventHandle done;
+  bool stopAtOnce = false;
+};
+
+TEST(ScanNetworkToPaperTest, DrawsTheAcceptedItemsRenumberedAndSaysWhetherItWasStopped) {
+  JThreadManager manager;
+  NoItems items;
+  MemoryShapeFactory shapes;
+  struct NotB : Filtr {
+    bool Accept(const ShapePTree& item) const override { return item.Name() != u"B"; }
+  } notB;
+  {
+    FakeNetwork network = TwoDomains();
+    ModalProgress progress(manager);
+    MemoryPaper paper;
+    EXPECT_TRUE(ScanNetworkToPaper(shapes, kAddToPage, paper, network, nullptr, items, progress, manager, &notB));
+    ASSERT_EQ(paper.Shapes().size(), 6u);
+    EXPECT_EQ(paper.Lines().size(), 5u);
+    std::set<std::int32_t> numbers;
+    for (const auto& shape : paper.Shapes()) numbers.insert(shape->Node().Number());
+    EXPECT_EQ(numbers, (std::set<std::int32_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(paper.Shapes().front()->Node().Number(), 1) << "the root is drawn first";
+  }
+  {
+    FakeNetwork network = TwoDomains();
+    ModalProgress progress(manager);
+    progress.stopAtOnce = true;
+    MemoryPaper paper;
+    EXPECT_FALSE(ScanNetworkToPaper(shapes, kAddToPage, paper, network, nullptr, items, progress, manager, nullptr));
+    EXPECT_EQ(paper.Shapes().size(), 1u) << "a stopped scan is still drawn";
+  }
 }
 
 }  // namespace
