@@ -223,8 +223,10 @@ void WriteConnector(Output output, const MemoryLine& line, std::int32_t id, int 
   }
   {
     Tag points(output, "EndPoints");
-    IntTag(output, "BeginX", line.startX + begin.x, "F='_CONNECTBEGINX(ConnectObjBegin;ConnectObjEnd;ConnectTypeBegin)'");
-    IntTag(output, "BeginY", line.startY + begin.y, "F='_CONNECTBEGINY(ConnectObjBegin;ConnectObjEnd;ConnectTypeBegin)'");
+    IntTag(output, "BeginX", line.startX + begin.x,
+           "F='_CONNECTBEGINX(ConnectObjBegin;ConnectObjEnd;ConnectTypeBegin)'");
+    IntTag(output, "BeginY", line.startY + begin.y,
+           "F='_CONNECTBEGINY(ConnectObjBegin;ConnectObjEnd;ConnectTypeBegin)'");
     IntTag(output, "EndX", line.endX + end.x, "F='_CONNECTENDX(ConnectObjBegin;ConnectObjEnd;ConnectTypeEnd)'");
     IntTag(output, "EndY", line.endY + end.y, "F='_CONNECTENDY(ConnectObjBegin;ConnectObjEnd;ConnectTypeEnd)'");
   }

@@ -92,7 +92,8 @@ class TreeLayoutFactory : public TreeFactory {};
 
 class PTreeNodeFactory : public TreeLayoutFactory {
  public:
-  PTreeNodeFactory(std::int32_t baseWidth, std::int32_t baseHeight) : m_baseWidth(baseWidth), m_baseHeight(baseHeight) {}
+  PTreeNodeFactory(std::int32_t baseWidth, std::int32_t baseHeight)
+      : m_baseWidth(baseWidth), m_baseHeight(baseHeight) {}
   std::unique_ptr<TreeLayout> CreateLeaf(const ShapePTree& item);
   std::unique_ptr<TreeLayout> CreateBranch(const ShapePTree& item);
   std::unique_ptr<TreeLayout> CreateLeafScaled(std::int32_t number, const ShapePTree& item, double scale);

@@ -44,7 +44,8 @@ class ChartNativeReadTest : public ::testing::Test {
     for (const char16_t* name : {u"Home page", u"Web page", u"Folder", u"Graphic"}) {
       CMVMasterObject& master = library.AddMaster(std::make_unique<CMVMasterObject>(&library));
       master.SetName(name);
-      master.SetShape(CMVShape::CreateInRect(&master, static_cast<std::uint32_t>(library.NewObjectId()), 0, 0, 100, 100));
+      const auto id = static_cast<std::uint32_t>(library.NewObjectId());
+      master.SetShape(CMVShape::CreateInRect(&master, id, 0, 0, 100, 100));
     }
     CMVLibList::GetOpenLibraries().Add(&library);
     CreateUrlTypeTable(nullptr);
