@@ -189,6 +189,21 @@ TEST_F(ChartWritersTest, OneShapeNoLines) {
   EXPECT_TRUE(doc.Nodes("//Shape/Hyperlink").empty());
 }
 
+TEST_F(ChartWritersTest, ExtraContentGoesInsideEachShapeAfterItsLink) {
+  DrawSite({{-1, u"r", u"r", 1}, {0, u"a", u"a", 2}});
+  struct Props : ExtraShapeFactory {
+    std::unique_ptr<Entity> CreateEntity(Output output, TreeLayout& node) override {
+      Tag props(output, "CustomProps");
+      StringTag(output, "Value", dynamic_cast<PTreeNode&>(node).name, "IX='1'");
+      return nullptr;
+    }
+  } props;
+  XmlDoc doc(Written([&](std::FILE* f) { WriteChartDocument(f, paper, kTreeConnector, 250, &props, true); }));
+  ASSERT_NE(doc.doc, nullptr);
+  EXPECT_EQ(doc.Texts("//Shape[@MasterName]/CustomProps/Value"), (std::vector<std::string>{"r", "a"}));
+  EXPECT_EQ(doc.Text("//Shape[@ID='1002']/CustomProps/preceding-sibling::*[1]"), "2") << "after Hyperlink";
+}
+
 TEST_F(ChartWritersTest, WalkLimitWritesOnlyTheFirstNodesAndTheirConnectors) {
   DrawSite({{-1, u"r", u"r", 1}, {0, u"a", u"a", 2}, {0, u"b", u"b", 2}, {2, u"b1", u"b1", 2}, {0, u"c", u"c", 2}});
   XmlDoc doc(Document(kChartConnector, 2));
