@@ -10,18 +10,18 @@
 namespace mv::wizards::test {
 
 // Items added in order; parent given by its index in `store` (-1: none).
-struct ItemSpec {
+struct ItemRow {
   int parent;
   std::u16string name;
   std::u16string caption;
   std::int32_t type;
 };
 
-inline std::vector<TagItem*> AddTagItems(ItemStore& store, const std::vector<ItemSpec>& specs) {
+inline std::vector<TagItem*> AddTagItems(ItemStore& store, const std::vector<ItemRow>& rows) {
   std::vector<TagItem*> items;
-  for (const ItemSpec& spec : specs) {
-    TagItem* parent = spec.parent >= 0 ? items[spec.parent] : nullptr;
-    auto item = std::make_unique<TagItem>(store.Count() + 1, parent, spec.name, spec.caption, nullptr, spec.type);
+  for (const ItemRow& row : rows) {
+    TagItem* parent = row.parent >= 0 ? items[row.parent] : nullptr;
+    auto item = std::make_unique<TagItem>(store.Count() + 1, parent, row.name, row.caption, nullptr, row.type);
     items.push_back(static_cast<TagItem*>(&store.Add(std::move(item))));
   }
   return items;

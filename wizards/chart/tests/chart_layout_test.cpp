@@ -194,12 +194,12 @@ TEST(ChartLayoutTest, NetworkStyleFollowsTheFirstChildsKind) {
 
 TEST(ChartLayoutTest, CircularStyleKeepsChildrenApartAndInsideItsArea) {
   ItemStore store;
-  std::vector<test::ItemSpec> specs = {{-1, u"r", u"r", 1}};
-  for (int i = 0; i < 6; ++i) specs.push_back({0, u"leaf", u"leaf", 2});
-  specs.push_back({0, u"b", u"b", 2});
-  specs.push_back({7, u"b1", u"b1", 2});
-  specs.push_back({7, u"b2", u"b2", 2});
-  AddTagItems(store, specs);
+  std::vector<test::ItemRow> rows = {{-1, u"r", u"r", 1}};
+  for (int i = 0; i < 6; ++i) rows.push_back({0, u"leaf", u"leaf", 2});
+  rows.push_back({0, u"b", u"b", 2});
+  rows.push_back({7, u"b1", u"b1", 2});
+  rows.push_back({7, u"b2", u"b2", 2});
+  AddTagItems(store, rows);
   MemoryPaper paper;
   Draw(store, kCircularLayout, paper);
   ASSERT_EQ(paper.Shapes().size(), 10u);

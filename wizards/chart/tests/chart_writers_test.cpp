@@ -31,7 +31,7 @@ namespace mv::wizards {
 namespace {
 
 using test::AddTagItems;
-using test::ItemSpec;
+using test::ItemRow;
 
 std::string Utf8(const std::u16string& text) {
   std::string out;
@@ -110,8 +110,8 @@ class ChartWritersTest : public ::testing::Test {
   void SetUp() override { CreateUrlTypeTable(u"C:\\Shapes"); }
   void TearDown() override { GarbageKiller::DestroyInstance(); }
 
-  void DrawSite(const std::vector<ItemSpec>& specs, int layoutCode = kTreeLayout) {
-    AddTagItems(store, specs);
+  void DrawSite(const std::vector<ItemRow>& rows, int layoutCode = kTreeLayout) {
+    AddTagItems(store, rows);
     TagNodeFactory nodes(kBaseNodeSize, kBaseNodeSize);
     TagChart chart(store, nodes, nullptr);
     MemoryShapeFactory shapes;
@@ -250,9 +250,9 @@ TEST_F(ChartWritersTest, HostileNamesAreEscapedAndReadBackUnchanged) {
       {u"http://h/cr", u"line\r\nbreak"},
       {u"http://h/long", longCaption},
   };
-  std::vector<ItemSpec> specs = {{-1, u"http://h/", u"root", 1}};
-  for (const auto& c : cases) specs.push_back({0, c.url, c.caption, 2});
-  DrawSite(specs);
+  std::vector<ItemRow> rows = {{-1, u"http://h/", u"root", 1}};
+  for (const auto& c : cases) rows.push_back({0, c.url, c.caption, 2});
+  DrawSite(rows);
   const std::string xml = Document();
   XmlDoc doc(xml);
   ASSERT_NE(doc.doc, nullptr) << xml.substr(0, 2000);
