@@ -13,6 +13,7 @@
 #include "fileformat/binary/file_header.h"
 #include "fileformat/binary/format_detection.h"
 #include "fileformat/binary/preview_record.h"
+#include "fileformat/nativexml/native_xml_preview.h"
 #include "model/pictures/mf_resource.h"
 #include "platform/base/utf16.h"
 #include "platform/gdi/dib32.h"
@@ -148,9 +149,14 @@ HBITMAP LoadFilePreviewBitmap(std::u16string_view path, const RasterLibEntryPoin
     case kCodeDocument:
     case kCodeTemplate: return NativePreview(mv::Utf16ToUtf8(path));
     case kCodeMetafile: return MetafilePreview(path);
-    // The XML readers have no preview-only reading yet; loading the whole
-    // document for its picture is what this loader must not do.
-    case kCodeNativeXml:
+    case kCodeNativeXml: {
+      const std::string file = mv::Utf16ToUtf8(path);
+      if (!IsRegularFile(file)) return nullptr;
+      const std::unique_ptr<MVPreviewBitmap> picture = mv::ReadNativeXmlPreview(file);
+      return picture ? DibOfRows(picture->width, picture->height, picture->pixels.data()) : nullptr;
+    }
+    // The drawing exchange format's reader has no preview-only reading yet;
+    // loading the whole drawing for its picture is what this must not do.
     case kCodeVisioXml: return nullptr;
     default: break;
   }

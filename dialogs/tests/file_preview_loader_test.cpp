@@ -16,6 +16,7 @@
 #include "dialogs/tests/dialog_test_support.h"
 #include "fileformat/binary/document_file.h"
 #include "fileformat/binary/format_detection.h"
+#include "fileformat/nativexml/mv_xml_arch.h"
 #include "model/document/doc_props.h"
 #include "model/document/mv_document.h"
 #include "platform/base/utf16.h"
@@ -116,6 +117,42 @@ TEST_F(FilePreviewLoader, NativeDocumentGivesItsStoredPictureOthersOfItsKindNone
   fs::copy_file(saved, m_dir / "cut.mvd");
   fs::resize_file(m_dir / "cut.mvd", 40);
   EXPECT_EQ(LoadFilePreviewBitmap(File("cut.mvd")), nullptr);
+}
+
+// Only the preview element is read: a file broken far after it still
+// gives it.
+TEST_F(FilePreviewLoader, NativeXmlGivesItsPreviewElementWithoutReadingThePages) {
+  CMVDocument document;
+  (void)document.AddPage(u"Plan");
+  auto stored = std::make_unique<MVPreviewBitmap>();
+  stored->width = 2;
+  stored->height = 2;
+  stored->pixels = {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0};
+  document.GetDocProps().SetPreviewMode(CMVDocProps::kPreviewCustom);
+  document.GetDocProps().SetPreviewPicture(std::move(stored));
+  CMVXmlArch arch;
+  std::string text;
+  ASSERT_TRUE(arch.WriteToString(document, text));
+  const std::size_t pages = text.find("<Pages");
+  ASSERT_NE(pages, std::string::npos);
+  std::ofstream(m_dir / "plan.mvx") << text;
+  // The reader parses ahead a little: the damage lies well past that.
+  std::ofstream(m_dir / "cut.mvx") << text.substr(0, pages) << "<!--" << std::string(200000, 'x') << "-->"
+                                   << "<Pages><Page ID='1'><Shapes><<<";
+
+  for (const char* name : {"plan.mvx", "cut.mvx"}) {
+    const Pixels preview = Read(LoadFilePreviewBitmap(File(name)));
+    ASSERT_EQ(preview.width, 2) << name;
+    EXPECT_EQ(preview.At(1, 1), RGB(12, 11, 10)) << name;
+  }
+
+  // A picture whose bytes do not match its size, and another root.
+  std::string wrong = text;
+  wrong.replace(wrong.find("Width='2'"), 9, "Width='3'");
+  std::ofstream(m_dir / "wrong.mvx") << wrong;
+  EXPECT_EQ(LoadFilePreviewBitmap(File("wrong.mvx")), nullptr);
+  std::ofstream(m_dir / "other.mvx") << "<Other><PreviewPicture Mode='1' Width='1' Height='1'>AAAAAA==</PreviewPicture></Other>";
+  EXPECT_EQ(LoadFilePreviewBitmap(File("other.mvx")), nullptr);
 }
 
 TEST_F(FilePreviewLoader, MetafileIsDrawnAtOnePixelPerTenthMillimetreOnButtonFace) {
