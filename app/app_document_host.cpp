@@ -17,6 +17,7 @@
 #include "model/pictures/picture_resource_loader.h"
 #include "view/printing/print_setup.h"
 #include "dialogs/progress_wnd.h"
+#include "dialogs/xml_warn_dialog.h"
 #include "core/util/string_path.h"
 #include "exchange/export/eps_save.h"
 #include "exchange/export/html/flash_export_dialog.h"
@@ -59,9 +60,20 @@ std::u16string ExtensionOf(std::u16string_view path) {
   return std::u16string(path.substr(dot + 1));
 }
 
+// Opening an XML file reports under the open-warning preference: clearing
+// the dialog's check box lasts across runs.
+void ShowOpenWarnings(const std::string& warnings) {
+  CMavelinApp* app = GetMavelinApp();
+  if (app == nullptr || warnings.empty()) return;
+  bool report = app->Preferences().XMLOpenWarn != 0;
+  ShowXmlWarnings(Utf8ToUtf16(warnings), report);
+  app->Preferences().XMLOpenWarn = report ? 1 : 0;
+}
+
 Status ImportVisio(const std::string& path, CMVDocument& model) {
   Result<VisioImportReport> report = ImportVisioFile(path, model);
   if (!report.ok()) return report.error();
+  ShowOpenWarnings(report.value().messages);
   return Status::Ok();
 }
 
@@ -82,9 +94,7 @@ Status ImportDxf(const std::string& path, CMVDocument& model) {
 Status ImportNativeXml(const std::string& path, CMVDocument& model) {
   CMVXmlArch arch;
   if (!arch.Read(model, path)) return Error{arch.GetError()};
-  if (!arch.GetWarnings().empty()) {
-    ::AppMessageBox(Utf8ToUtf16(arch.GetWarnings()), MB_OK | MB_ICONWARNING, 0, u"Warning");
-  }
+  ShowOpenWarnings(arch.GetWarnings());
   return Status::Ok();
 }
 
@@ -92,9 +102,11 @@ Status ExportNativeXml(const ExportRequest& request) {
   if (request.model == nullptr) return Error{"no document to write"};
   CMVXmlArch arch;
   if (!arch.Write(*request.model, request.path)) return Error{arch.GetError()};
-  if (!arch.GetWarnings().empty()) {
-    ::AppMessageBox(Utf8ToUtf16(arch.GetWarnings()), MB_OK | MB_ICONWARNING, 0, u"Warning");
-  }
+  // Saving reports under the save-warning preference; the check box stops
+  // the reports of this save only.
+  CMavelinApp* app = GetMavelinApp();
+  bool report = app == nullptr || app->Preferences().XMLSaveWarn != 0;
+  ShowXmlWarnings(Utf8ToUtf16(arch.GetWarnings()), report);
   return Status::Ok();
 }
 

@@ -9,6 +9,7 @@
 #include "app/main_frame.h"
 #include "app/mavelin_app.h"
 #include "app/prefs_sheet.h"
+#include "dialogs/folder_choose_dlg.h"
 #include "library/library_bar.h"
 #include "model/document/mv_document.h"
 #include "model/text/installed_fonts.h"
@@ -63,6 +64,16 @@ std::optional<std::u16string> ChoosePrefsFile(PrefsHooks::FileKind kind) {
   return std::nullopt;
 }
 
+// A relative start folder is taken against the program's folder, as the
+// paths page takes it.
+std::optional<std::u16string> ChoosePrefsFolder(const std::u16string& programFolder, const std::u16string& start) {
+  std::u16string folder = start;
+  if (!folder.empty() && folder.front() != u'/' && folder.front() != u'~') folder = programFolder + folder;
+  CFolderChooseDlg dialog(AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : nullptr, folder.c_str());
+  if (dialog.DoModal() != IDOK || dialog.GetPath().empty()) return std::nullopt;
+  return dialog.GetPath();
+}
+
 std::optional<COLORREF> ChoosePrefsColor(COLORREF start) {
   static COLORREF custom[16] = {};
   CHOOSECOLORW choose{};
@@ -110,6 +121,7 @@ PrefsHooks CMavelinApp::MakePrefsHooks() {
   hooks.programFolder = folder;
   hooks.dictionaryFolder = folder + u"dicts/";
   hooks.chooseFile = ChoosePrefsFile;
+  hooks.chooseFolder = [folder](const std::u16string& start) { return ChoosePrefsFolder(folder, start); };
   hooks.chooseColor = ChoosePrefsColor;
   hooks.refreshViews = [this] {
     for (CMavelDoc* doc : Documents()) (void)doc->GetModel().RefreshViews();

@@ -36,6 +36,14 @@ dialog 555 0 0 200 86
   pushbutton "Cancel" IDCANCEL 143 65 50 14 style WS_TABSTOP
 end
 
+dialog 554 0 0 214 141
+  caption "XML parser messages"
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER
+  edittext 1011 7 7 200 109 style ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP
+  checkbox "&Show this dialog next time" 1012 7 123 140 10
+  defpushbutton "Close" IDCANCEL 157 121 50 14 style WS_TABSTOP
+end
+
 dialog 522 0 0 180 70
   caption "Page"
   style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "dialogs/custom_prop_dialog.h"
 #include "dialogs/define_custom_prop_dialog.h"
 #include "dialogs/define_styles_dialog.h"
 #include "dialogs/doc_props_sheet.h"
+#include "dialogs/folder_choose_dlg.h"
 #include "dialogs/grid_ruler_dialog.h"
 #include "dialogs/hyperlink_dialog.h"
 #include "dialogs/mv_color_dlg.h"
@@ -25,6 +28,7 @@
 #include "dialogs/text_font_page.h"
 #include "dialogs/text_paragraph_page.h"
 #include "dialogs/text_tabs_page.h"
+#include "dialogs/xml_warn_dialog.h"
 #include "model/text/char_format_set.h"
 #include "core/dc/index_decoder.h"
 #include "core/text_attribute_groups.h"
@@ -56,6 +60,13 @@ int MaxDifference(cairo_surface_t* a, cairo_surface_t* b) {
       for (int shift : {0, 8, 16}) worst = std::max(worst, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
     }
   return worst;
+}
+
+std::function<void()> g_whenShown;
+
+void RunWhenShown(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  if (g_whenShown) g_whenShown();
 }
 
 class DialogPictures : public mvtest::DialogTest {
@@ -96,6 +107,31 @@ class DialogPictures : public mvtest::DialogTest {
     cairo_surface_destroy(want);
   }
 };
+
+// A modal dialog: the picture is taken from inside its loop. The folder
+// has a fixed name, as its path shows in the picture.
+TEST_F(DialogPictures, FolderChooser) {
+  mv::SetScreenSize(520, 400);
+  const std::filesystem::path folder = "/tmp/mv-folder-chooser";
+  for (const char* sub : {"Drawings", "Libraries", "Templates"}) std::filesystem::create_directories(folder / sub);
+  CFolderChooseDlg dialog(nullptr, u"/tmp/mv-folder-chooser");
+  g_whenShown = [&] {
+    ExpectScreenAsBefore("folder_choose_dialog.png");
+    PostMessageW(FindWindowW(WC_DIALOG, nullptr), WM_COMMAND, IDCANCEL, 0);
+  };
+  SetTimer(nullptr, 0, 1, RunWhenShown);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  g_whenShown = nullptr;
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+}
+
+TEST_F(DialogPictures, XmlWarnings) {
+  CMVXmlWarnDlg dialog;
+  dialog.SetMessage(u"Line 12: Unknown element \"Widget\" is skipped\nLine 40: Formula \"=Width*\" does not compile\n"
+                    u"Resource 3 is not written to this format\n");
+  ExpectLooksAsBefore(dialog, kXmlWarnTemplateId, "xml_warn_dialog.png");
+}
 
 TEST_F(DialogPictures, SnapAndGlue) {
   CMVDocument document;

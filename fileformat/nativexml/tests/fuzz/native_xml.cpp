@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fileformat/nativexml/mv_xml_arch.h"
+#include "fileformat/nativexml/native_xml_preview.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
 #include "model/connectors/connector.h"
@@ -45,6 +46,7 @@ MV_FUZZ_TARGET(native_xml) {
     return true;
   }();
   (void)installed;
+  (void)mv::ReadNativeXmlPreviewMemory(reinterpret_cast<const char*>(data), size);
   auto document = std::make_unique<CMVDocument>();
   CMVXmlArch arch;
   if (!arch.ReadMemory(*document, reinterpret_cast<const char*>(data), size)) return;

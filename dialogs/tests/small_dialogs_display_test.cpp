@@ -1,0 +1,73 @@
+// The XML warnings dialog and the folder chooser on a real X server
+// (display_shot.sh): each leaves a screenshot for a look. Skipped without one.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "dialogs/folder_choose_dlg.h"
+#include "dialogs/tests/dialog_test_support.h"
+#include "dialogs/xml_warn_dialog.h"
+#include "platform/user/display.h"
+#include "platform/user/headless.h"
+
+namespace {
+
+void SettleDisplay() {
+  for (int i = 0; i < 20; ++i) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    ::usleep(25000);
+  }
+}
+
+void Shot(const char* name) {
+  const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/" + name;
+  EXPECT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
+}
+
+void ShootAndCancel(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  SettleDisplay();
+  Shot("folder_chooser.png");
+  PostMessageW(FindWindowW(WC_DIALOG, nullptr), WM_COMMAND, IDCANCEL, 0);
+}
+
+class SmallDialogsOnDisplay : public mvtest::DialogTest {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !std::getenv("MV_SHOT_DIR")) GTEST_SKIP() << "runs on a virtual X server (display_shot.sh)";
+    mvtest::DialogTest::SetUp();
+    mv::ResetWindowSystem();
+    ASSERT_TRUE(mv::StartX11Display(display));
+  }
+  void TearDown() override {
+    if (IsSkipped()) return;
+    mv::StopDisplay();
+    mvtest::DialogTest::TearDown();
+  }
+};
+
+TEST_F(SmallDialogsOnDisplay, XmlWarningsAndFolderChooser) {
+  CMVXmlWarnDlg warnings;
+  warnings.SetMessage(u"Line 12: Unknown element \"Widget\" is skipped\nLine 40: Formula \"=Width*\" does not compile\n");
+  ASSERT_TRUE(warnings.Create(kXmlWarnTemplateId));
+  warnings.ShowWindow(SW_SHOW);
+  SettleDisplay();
+  Shot("xml_warnings.png");
+  warnings.DestroyWindow();
+
+  const std::filesystem::path home = std::getenv("HOME");
+  for (const char* sub : {"Drawings", "Templates"}) std::filesystem::create_directories(home / sub);
+  CFolderChooseDlg chooser(nullptr, nullptr);
+  SetTimer(nullptr, 0, 50, ShootAndCancel);
+  EXPECT_EQ(chooser.DoModal(), IDCANCEL);
+}
+
+}  // namespace
