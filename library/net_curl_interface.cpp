@@ -15,7 +15,7 @@ int g_curlReferences = 0;             // guarded by g_curlLock
 constexpr long kGlobalSslAndWin32 = 3;
 
 template <typename Fn>
-void BindEntry(const CLibCURLInterface& library, Fn& entry, const char* name) {
+void BindCurlEntry(const CLibCURLInterface& library, Fn& entry, const char* name) {
   entry = reinterpret_cast<Fn>(library.GetProc(name));
 }
 
@@ -27,20 +27,20 @@ CLibCURLInterface::CLibCURLInterface() {
     std::fprintf(stderr, "%s\n", m_error.c_str());
     return;
   }
-  BindEntry(*this, m_version, "curl_version");
-  BindEntry(*this, m_versionInfo, "curl_version_info");
-  BindEntry(*this, m_globalInit, "curl_global_init");
-  BindEntry(*this, m_globalInitMem, "curl_global_init_mem");
-  BindEntry(*this, m_free, "curl_free");
-  BindEntry(*this, m_globalCleanup, "curl_global_cleanup");
-  BindEntry(*this, m_strError, "curl_easy_strerror");
-  BindEntry(*this, m_easyInit, "curl_easy_init");
-  BindEntry(*this, m_setOpt, "curl_easy_setopt");
-  BindEntry(*this, m_perform, "curl_easy_perform");
-  BindEntry(*this, m_easyCleanup, "curl_easy_cleanup");
-  BindEntry(*this, m_getInfo, "curl_easy_getinfo");
-  BindEntry(*this, m_dupHandle, "curl_easy_duphandle");
-  BindEntry(*this, m_reset, "curl_easy_reset");
+  BindCurlEntry(*this, m_version, "curl_version");
+  BindCurlEntry(*this, m_versionInfo, "curl_version_info");
+  BindCurlEntry(*this, m_globalInit, "curl_global_init");
+  BindCurlEntry(*this, m_globalInitMem, "curl_global_init_mem");
+  BindCurlEntry(*this, m_free, "curl_free");
+  BindCurlEntry(*this, m_globalCleanup, "curl_global_cleanup");
+  BindCurlEntry(*this, m_strError, "curl_easy_strerror");
+  BindCurlEntry(*this, m_easyInit, "curl_easy_init");
+  BindCurlEntry(*this, m_setOpt, "curl_easy_setopt");
+  BindCurlEntry(*this, m_perform, "curl_easy_perform");
+  BindCurlEntry(*this, m_easyCleanup, "curl_easy_cleanup");
+  BindCurlEntry(*this, m_getInfo, "curl_easy_getinfo");
+  BindCurlEntry(*this, m_dupHandle, "curl_easy_duphandle");
+  BindCurlEntry(*this, m_reset, "curl_easy_reset");
   if (m_globalInitMem)
     m_globalInitMem(kGlobalSslAndWin32, std::malloc, std::free, std::realloc, ::strdup, std::calloc);
   if (!m_easyInit || !m_setOpt) {

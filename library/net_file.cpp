@@ -22,7 +22,7 @@ constexpr int kParseHead = 64;
 
 // A new empty file named "idtmp…" in `folder`, opened with `mode`; its name
 // goes to `path`. Made by mkstemp, so no other process can slip a file in.
-std::FILE* CreateTemporaryFile(const std::string& folder, const char* mode, std::string& path) {
+std::FILE* CreateNetTemporaryFile(const std::string& folder, const char* mode, std::string& path) {
   std::string pattern = folder + "/idtmpXXXXXX";
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) return nullptr;
@@ -36,7 +36,7 @@ std::FILE* CreateTemporaryFile(const std::string& folder, const char* mode, std:
   return stream;
 }
 
-bool CopyFileContents(const std::string& from, std::FILE* to) {
+bool CopyNetFileContents(const std::string& from, std::FILE* to) {
   std::FILE* source = std::fopen(from.c_str(), "rb");
   if (!source) return false;
   char buffer[65536];
@@ -52,15 +52,15 @@ bool CopyFileContents(const std::string& from, std::FILE* to) {
 // target at once; across file systems the data is first written to a new
 // file beside the target and renamed over it, so the target is never left
 // half-written or missing.
-bool MoveFileOver(const std::string& from, const std::string& to) {
+bool MoveNetFileOver(const std::string& from, const std::string& to) {
   if (std::rename(from.c_str(), to.c_str()) == 0) return true;
   if (errno != EXDEV) return false;
   const std::size_t slash = to.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
   std::string beside;
-  std::FILE* copy = CreateTemporaryFile(folder, "wb", beside);
+  std::FILE* copy = CreateNetTemporaryFile(folder, "wb", beside);
   if (!copy) return false;
-  const bool copied = CopyFileContents(from, copy);
+  const bool copied = CopyNetFileContents(from, copy);
   const bool closed = std::fclose(copy) == 0;
   if (!copied || !closed || std::rename(beside.c_str(), to.c_str()) != 0) {
     std::remove(beside.c_str());
@@ -145,7 +145,7 @@ bool CXFile::Open(const char16_t* path, const char16_t* mode) {
   const std::string narrowMode = mv::Utf16ToUtf8(m_mode);
   if (!path) {
     std::string made;
-    m_stream = CreateTemporaryFile(TemporaryFolder(), narrowMode.c_str(), made);
+    m_stream = CreateNetTemporaryFile(TemporaryFolder(), narrowMode.c_str(), made);
     m_path = mv::Utf8ToUtf16(made);
   } else {
     m_path = path;
@@ -235,7 +235,7 @@ bool CXFile::SaveAs(const char16_t* path) {
     m_stream = nullptr;
   }
   if (path && *path && !m_path.empty() && !m_mode.empty()) {
-    const bool moved = MoveFileOver(mv::Utf16ToUtf8(m_path), mv::Utf16ToUtf8(path));
+    const bool moved = MoveNetFileOver(mv::Utf16ToUtf8(m_path), mv::Utf16ToUtf8(path));
     if (moved) {
       m_path = path;
       m_deleteOnClose = false;

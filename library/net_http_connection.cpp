@@ -26,7 +26,7 @@ std::string JoinURL(const char* scheme, const std::string& host, const std::stri
   return url + narrowPath;
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsHeaderSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
@@ -107,9 +107,9 @@ std::size_t CXHTTPConnection::OnHeaderData(const char* data, std::size_t size, s
   const std::size_t colon = line.find(':');
   if (colon == std::string::npos) return length;
   std::size_t begin = colon + 1;
-  while (begin < line.size() && IsSpace(line[begin])) ++begin;
+  while (begin < line.size() && IsHeaderSpace(line[begin])) ++begin;
   std::size_t end = line.size();
-  while (end > begin && IsSpace(line[end - 1])) --end;
+  while (end > begin && IsHeaderSpace(line[end - 1])) --end;
   std::lock_guard lock(m_headerLock);
   m_headers[line.substr(0, colon)] = line.substr(begin, end - begin);
   return length;

@@ -313,6 +313,29 @@ TEST_F(NetFile, SaveAsMovesReplacesKeepsOrDiscards) {
   EXPECT_EQ(N(discarded.GetPath()), "");
 }
 
+TEST_F(NetFile, SaveAsAcrossFileSystemsReplacesTheTarget) {
+  const fs::path shm = fs::path("/dev/shm") / m_folder.filename();
+  std::error_code error;
+  if (!fs::create_directories(shm, error) || fs::space(shm).capacity == fs::space(m_folder).capacity) {
+    fs::remove_all(shm, error);
+    GTEST_SKIP() << "no second file system for temporary files";
+  }
+  ::setenv("TMP", shm.c_str(), 1);
+  const fs::path target = m_folder / "target.mvs";
+  {
+    std::ofstream(target) << "old";
+  }
+  CXFile file;
+  ASSERT_TRUE(file.Open(nullptr, nullptr));
+  file.Write("fresh data", 10);
+  EXPECT_TRUE(file.SaveAs(W(target.string()).c_str()));
+  EXPECT_EQ(FileText(target), "fresh data");
+  EXPECT_TRUE(fs::is_empty(shm));
+  // Nothing but the target is left beside it.
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"target.mvs"});
+  fs::remove_all(shm);
+}
+
 TEST_F(NetFile, ReadsLinesInTextAndBinaryModes) {
   CXFile text;
   ASSERT_TRUE(text.Open(nullptr, u"w+"));
