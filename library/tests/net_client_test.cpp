@@ -404,10 +404,11 @@ TEST_F(NetFile, ParsesXmlAndHtmlAndReportsDamage) {
     const char* what;
     std::string body;
   };
+  static constexpr char kBinary[] = "<?xml \0\x01\xff\xfe garbage";
   const Damaged damaged[] = {
       {"truncated", Items(20).substr(0, 150)},
       {"unclosed", "<?xml version=\"1.0\"?><a><b></a>"},
-      {"binary", std::string("<?xml \0\x01\xff\xfe garbage", 20)},
+      {"binary", std::string(kBinary, sizeof kBinary - 1)},
       {"external entity", "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><a>&e;</a>"},
   };
   for (const Damaged& d : damaged) {
