@@ -72,6 +72,7 @@ void PageWindowFixture::TearDownTestSuite() {
   UnregisterAllViewExtensions();
   CPageFrame::SetRulerMaker(nullptr);
   CPageFrame::SetScrollerMaker(nullptr);
+  CPageFrame::SetPageComboFiller(nullptr);
 }
 
 void PageWindowFixture::SetUp() {
