@@ -18,6 +18,7 @@
 #include "platform/user/headless.h"
 #include "platform/user/user.h"
 #include "view/commands/zoom_commands.h"
+#include "view/core/edit_group_view.h"
 #include "view/input/mouse_dispatch.h"
 #include "view/input/text_editor_view.h"
 #include "view/tools/scroll_view.h"
@@ -30,6 +31,7 @@ constexpr std::string_view kRulerResources = R"(
 strings
   128 "Page Window Test"
   394 "\nMavel\nMavelin\nMavel Files (*.mvd)\n.mvd\nMavelin.Document\nMavelin Document"
+  403 "\nMavel\nMavelin"
   589 "Grid && Rulers..."
   590 "Document Properties..."
 end
@@ -41,6 +43,12 @@ menu 128
 end
 
 menu 394
+  popup "&File"
+    item "&New" 0xE100
+  end
+end
+
+menu 403
   popup "&File"
     item "&New" 0xE100
   end
@@ -94,6 +102,8 @@ void PageWindowFixture::SetUp() {
   m_frame = frame;
   m_app.AddDocTemplate(
       new CMavelDocumentTemplate(394, RUNTIME_CLASS(CMavelDoc), RUNTIME_CLASS(CPageFrame), RUNTIME_CLASS(CMavelView)));
+  m_app.AddDocTemplate(new CEditGroupTemplate(CMavelDoc::kEditGroupTemplate, RUNTIME_CLASS(CMavelDoc),
+                                              RUNTIME_CLASS(CEditGroupFrame), RUNTIME_CLASS(CEditGroupView)));
   m_doc = NewDocument();
   ASSERT_NE(m_doc, nullptr);
   POSITION at = m_doc->GetFirstViewPosition();
@@ -166,6 +176,21 @@ void PageWindowFixture::Settle() {
     if (CRulerBar* ruler = Ruler(horizontal)) ::UpdateWindow(ruler->GetSafeHwnd());
   if (m_view) ::UpdateWindow(m_view->GetSafeHwnd());
   mv::PumpMessages();
+}
+
+CEditGroupFrame* PageWindowFixture::OpenEditGroupWindow() {
+  CMVPage& page = *Model().GetPageAt(0);
+  std::vector<CMVPaint*> members;
+  for (const RECT& r : {RECT{200, 200, 600, 500}, RECT{800, 300, 1200, 700}}) {
+    auto shape = CMVShape::CreateAtPoint(&page, static_cast<std::uint32_t>(Model().NewObjectId()), r.left, r.top);
+    shape->AddRectangleGeometry(r.left, r.top, r.right, r.bottom);
+    members.push_back(&Model().AddObject(std::move(shape), page, -1, nullptr));
+  }
+  CMVGroup* group = Model().GroupObjects(members, nullptr);
+  if (group == nullptr) return nullptr;
+  CBaseView* view = m_doc->OpenEditGroupWindow(*group);
+  Settle();
+  return view != nullptr ? dynamic_cast<CEditGroupFrame*>(view->GetParentFrame()) : nullptr;
 }
 
 }  // namespace mv::paneltests

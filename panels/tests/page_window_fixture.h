@@ -50,6 +50,9 @@ class PageWindowFixture : public ::testing::Test {
   PixelLine AcrossRuler(bool horizontal, int position);
   // Everything painted now, rulers included.
   void Settle();
+  // Two boxes on the first page grouped and the group opened in a window
+  // of its own; null when it did not open.
+  CEditGroupFrame* OpenEditGroupWindow();
 
   PageWindowApp m_app;
   CMDIFrameWnd* m_frame = nullptr;
