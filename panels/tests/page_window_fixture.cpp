@@ -83,9 +83,12 @@ void PageWindowFixture::TearDownTestSuite() {
   CPageFrame::SetPageComboFiller(nullptr);
 }
 
+void PageWindowFixture::StartWindowSystem() { mv::SetScreenSize(1024, 768); }
+
 void PageWindowFixture::SetUp() {
   mv::ResetWindowSystem();
-  mv::SetScreenSize(1024, 768);
+  StartWindowSystem();
+  if (IsSkipped() || HasFatalFailure()) return;
   mv::ClearResources();
   const mv::ResourceBundle bundle{
       "ruler_test",

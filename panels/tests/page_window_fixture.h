@@ -34,6 +34,8 @@ class PageWindowFixture : public ::testing::Test {
   static void TearDownTestSuite();
   void SetUp() override;
   void TearDown() override;
+  // A headless screen by default; display tests start a real one.
+  virtual void StartWindowSystem();
 
   CMavelDoc* NewDocument();
   CMavelView& View() { return *m_view; }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +14,7 @@
 #include "panels/zoom_pane.h"
 #include "platform/controls/common_controls.h"
 #include "platform/controls/controls.h"
+#include "platform/user/display.h"
 #include "platform/user/headless.h"
 #include "view/tools/scroll_view.h"
 
@@ -361,6 +366,40 @@ TEST_F(PageSelector, SpinArrowsStepThroughThePagesAndStopAtTheEnds) {
     Settle();
     ExpectShowing(press.shown);
   }
+}
+
+// On a real display, saved as a screenshot for a look: the selector of a
+// four-page drawing on its second page, its list dropped.
+class PageSelectorOnDisplay : public PageSelector {
+ protected:
+  void StartWindowSystem() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !std::getenv("MV_SHOT_DIR")) GTEST_SKIP() << "runs on a virtual X server (tools/display_shot.sh)";
+    ASSERT_TRUE(mv::StartX11Display(display));
+  }
+  void TearDown() override {
+    PageSelector::TearDown();
+    if (!IsSkipped()) mv::StopDisplay();
+  }
+};
+
+TEST_F(PageSelectorOnDisplay, ListDroppedOverTheBottomScroller) {
+  ASSERT_TRUE(m_doc->RenamePage(0, u"Ground floor", false));
+  AddPage(u"First floor");
+  AddPage(u"Roof plan");
+  AddPage(u"Background");
+  Bottom().SelectPage(1);
+  Settle();
+  ExpectShowing(1);
+  Combo().SendMessage(CB_SHOWDROPDOWN, TRUE);
+  for (int i = 0; i < 20; ++i) {
+    mv::PumpMessages();
+    ::usleep(25000);
+  }
+  EXPECT_NE(Combo().SendMessage(CB_GETDROPPEDSTATE), 0);
+  const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/page_selector.png";
+  ASSERT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
+  std::printf("screenshot of the page selector in %s\n", shot.c_str());
 }
 
 }  // namespace
