@@ -1,10 +1,12 @@
 #include "panels/page_combo.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "docwindows/mavel_doc.h"
 #include "model/document/mv_page.h"
 #include "platform/controls/controls.h"
+#include "platform/afx/afx_win_app.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
@@ -27,6 +29,11 @@ HFONT AcquirePageComboFont() {
   return g_pageComboFont;
 }
 
+CPageCombo::MenuTracker& PageMenuTracker() {
+  static CPageCombo::MenuTracker tracker;
+  return tracker;
+}
+
 void ReleasePageComboFont() {
   if (g_pageComboFontUsers == 0 || --g_pageComboFontUsers > 0) return;
   if (g_pageComboFont) ::DeleteObject(g_pageComboFont);
@@ -36,6 +43,8 @@ void ReleasePageComboFont() {
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CPageCombo, CWnd)
+
+void CPageCombo::SetMenuTracker(MenuTracker tracker) { PageMenuTracker() = std::move(tracker); }
 
 CPageCombo::~CPageCombo() {
   if (m_holdsFont) ReleasePageComboFont();
@@ -141,7 +150,28 @@ void CPageCombo::ReportChoice() {
                    reinterpret_cast<LPARAM>(m_hWnd));
 }
 
+void CPageCombo::ShowPageMenu(POINT client) {
+  HMENU menu = ::LoadMenuW(nullptr, MAKEINTRESOURCEW(kPageMenu));
+  if (menu == nullptr) return;
+  POINT screen = client;
+  ::ClientToScreen(m_hWnd, &screen);
+  // The main window routes the commands to the active document.
+  CWnd* main = AfxGetMainWnd();
+  HWND owner = main != nullptr ? main->GetSafeHwnd() : ::GetAncestor(m_hWnd, GA_ROOT);
+  if (HMENU commands = ::GetSubMenu(menu, 0)) {
+    if (PageMenuTracker())
+      PageMenuTracker()(commands, screen, owner);
+    else
+      ::TrackPopupMenu(commands, TPM_RIGHTBUTTON, screen.x, screen.y, 0, owner, nullptr);
+  }
+  ::DestroyMenu(menu);
+}
+
 LRESULT CPageCombo::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_RBUTTONUP) {
+    ShowPageMenu(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    return 0;
+  }
   if (message == WM_KEYDOWN) {
     const bool dropped = SendMessage(CB_GETDROPPEDSTATE) != 0;
     switch (wParam) {

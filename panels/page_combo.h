@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/afx/afx_wnd.h"
@@ -18,6 +19,12 @@ class CPageCombo : public CWnd {
  public:
   static constexpr int kItemWidth = 60;
   static constexpr int kItemHeight = 12;
+  // The page commands offered on a right click, owned by the main window.
+  static constexpr UINT kPageMenu = 629;
+
+  // Tests see the menu here in place of tracking it.
+  using MenuTracker = std::function<void(HMENU menu, POINT screen, HWND owner)>;
+  static void SetMenuTracker(MenuTracker tracker);
 
   CPageCombo() = default;
   ~CPageCombo() override;
@@ -49,6 +56,7 @@ class CPageCombo : public CWnd {
   void InsertEntry(int index, const std::u16string& name, std::int32_t pageId);
   // Tells the parent that the selected entry was chosen.
   void ReportChoice();
+  void ShowPageMenu(POINT client);
 
   CMavelDoc* m_document = nullptr;  // not owned; its window goes before it
   bool m_holdsFont = false;

@@ -10,6 +10,7 @@
 #include "model/geometry/mv_segment.h"
 #include "model/geometry/mv_shape.h"
 #include "model/shapes/guide.h"
+#include "panels/panel_resources.h"
 #include "panels/ruler_link.h"
 #include "panels/scroller_bar.h"
 #include "panels/wheel_window.h"
@@ -95,6 +96,9 @@ void PageWindowFixture::SetUp() {
       std::span(reinterpret_cast<const std::uint8_t*>(kRulerResources.data()), kRulerResources.size()),
       {}};
   ASSERT_TRUE(mv::RegisterResources(bundle).ok());
+  ASSERT_TRUE(mv::RegisterPanelResources().ok());
+  // As the program does: the menus are loaded by id.
+  mv::RegisterResourcesWithUser(nullptr);
   m_app.m_pDocManager = std::make_unique<CMavelDocManager>(u"/tmp/");
   auto* frame = new CMDIFrameWnd;
   frame->m_bAutoDelete = TRUE;
@@ -122,6 +126,7 @@ void PageWindowFixture::SetUp() {
 
 void PageWindowFixture::TearDown() {
   CRulerBar::SetMenuTracker(nullptr);
+  CPageCombo::SetMenuTracker(nullptr);
   mv::SetZoomListDocument(nullptr);
   if (m_app.m_pDocManager) m_app.m_pDocManager->CloseAllDocuments(TRUE);
   if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();

@@ -368,6 +368,28 @@ TEST_F(PageSelector, SpinArrowsStepThroughThePagesAndStopAtTheEnds) {
   }
 }
 
+TEST_F(PageSelector, RightClickOffersThePageCommandsToTheMainWindow) {
+  AddPage(u"Alpha");
+  Settle();
+  std::vector<UINT> ids;
+  POINT at{-1, -1};
+  HWND owner = nullptr;
+  CPageCombo::SetMenuTracker([&](HMENU menu, POINT screen, HWND by) {
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) ids.push_back(::GetMenuItemID(menu, i));
+    at = screen;
+    owner = by;
+  });
+  const POINT field = Centre(Combo().GetSafeHwnd());
+  input::MoveTo(field.x, field.y);
+  input::Press(1);
+  input::Release(1);
+  mv::PumpMessages();
+  EXPECT_EQ(ids, (std::vector<UINT>{35240, 35241, 35243, 35244, 35245}));
+  EXPECT_EQ(at.x, field.x);
+  EXPECT_EQ(at.y, field.y);
+  EXPECT_EQ(owner, m_frame->GetSafeHwnd());
+}
+
 // On a real display, saved as a screenshot for a look: the selector of a
 // four-page drawing on its second page, its list dropped.
 class PageSelectorOnDisplay : public PageSelector {
