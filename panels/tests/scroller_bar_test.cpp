@@ -368,6 +368,29 @@ TEST_F(PageSelector, SpinArrowsStepThroughThePagesAndStopAtTheEnds) {
   }
 }
 
+// Two windows on one document: each selector follows its own window's page,
+// not the document's current one.
+TEST_F(PageSelector, EachWindowSelectsThePageItShows) {
+  AddPage(u"Alpha");
+  m_frame->OnWindowNew();
+  Settle();
+  CMavelView* second = nullptr;
+  for (CView* view : m_doc->Views())
+    if (view != &View()) second = dynamic_cast<CMavelView*>(view);
+  ASSERT_NE(second, nullptr);
+  auto* secondFrame = dynamic_cast<CPageFrame*>(second->GetParentFrame());
+  ASSERT_NE(secondFrame, nullptr);
+  auto* secondBar = dynamic_cast<CScrollerBar*>(secondFrame->GetScroller(true));
+  ASSERT_TRUE(secondBar != nullptr && secondBar->HasPageSelector());
+  EXPECT_EQ(secondBar->GetPageCombo().GetCount(), 2);
+
+  secondBar->SelectPage(1);
+  Settle();
+  EXPECT_EQ(second->GetShownPageId(), Model().GetPageAt(1)->GetId());
+  EXPECT_EQ(secondBar->GetPageCombo().GetCurSel(), 1);
+  ExpectShowing(0);
+}
+
 TEST_F(PageSelector, RightClickOffersThePageCommandsToTheMainWindow) {
   AddPage(u"Alpha");
   Settle();
