@@ -5,8 +5,8 @@
 
 #include "docwindows/mavel_doc.h"
 #include "model/document/mv_page.h"
-#include "platform/controls/controls.h"
 #include "platform/afx/afx_win_app.h"
+#include "platform/controls/controls.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
@@ -29,15 +29,15 @@ HFONT AcquirePageComboFont() {
   return g_pageComboFont;
 }
 
-CPageCombo::MenuTracker& PageMenuTracker() {
-  static CPageCombo::MenuTracker tracker;
-  return tracker;
-}
-
 void ReleasePageComboFont() {
   if (g_pageComboFontUsers == 0 || --g_pageComboFontUsers > 0) return;
   if (g_pageComboFont) ::DeleteObject(g_pageComboFont);
   g_pageComboFont = nullptr;
+}
+
+CPageCombo::MenuTracker& PageMenuTracker() {
+  static CPageCombo::MenuTracker tracker;
+  return tracker;
 }
 
 }  // namespace

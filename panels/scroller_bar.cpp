@@ -247,7 +247,8 @@ LRESULT CScrollerBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header != nullptr && header->code == UDN_DELTAPOS && header->hwndFrom == m_pageSpin && m_pageSpin != nullptr) {
+      if (m_pageSpin != nullptr && header != nullptr && header->hwndFrom == m_pageSpin &&
+          header->code == UDN_DELTAPOS) {
         const auto* change = reinterpret_cast<const NMUPDOWN*>(lParam);
         SelectPage(change->iPos + change->iDelta);
         // The spin control's position follows the page shown, not the click.
