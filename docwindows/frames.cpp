@@ -17,6 +17,7 @@ namespace {
 constexpr UINT kRestoreToMaximized = 0x0002;  // the placement flag: restore to maximised
 CPageFrame::RulerMaker g_rulerMaker = nullptr;
 CPageFrame::ScrollerMaker g_scrollerMaker = nullptr;
+CPageFrame::PageComboFiller g_pageComboFiller = nullptr;
 }  // namespace
 
 void WindowPlacementRecord::Capture(HWND window) {
@@ -93,6 +94,13 @@ BOOL CPageFrame::OnCreateClient(CREATESTRUCT* cs, CCreateContext* context) {
 void CPageFrame::SetRulerMaker(RulerMaker maker) { g_rulerMaker = maker; }
 
 void CPageFrame::SetScrollerMaker(ScrollerMaker maker) { g_scrollerMaker = maker; }
+
+void CPageFrame::SetPageComboFiller(PageComboFiller filler) { g_pageComboFiller = filler; }
+
+void CPageFrame::RefreshPageCombo(CView& view) {
+  CControlBar* bottom = m_scrollers[1];
+  if (g_pageComboFiller && bottom && bottom->GetSafeHwnd()) g_pageComboFiller(*bottom, view);
+}
 
 void CPageFrame::AddScroller(CControlBar* bar, HWND scrollBar, bool horizontal) {
   m_scrollers[horizontal ? 1 : 0] = bar;

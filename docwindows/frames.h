@@ -77,6 +77,13 @@ class CPageFrame : public CBaseFrame {
   // hands them to AddScroller; null leaves the view its own scroll bars.
   using ScrollerMaker = void (*)(CPageFrame& frame);
   static void SetScrollerMaker(ScrollerMaker maker);
+  // Lists the pages of the view's document in the page combo box of the
+  // bottom scroller, when it has one; installed with the scroller maker.
+  using PageComboFiller = void (*)(CControlBar& bottomScroller, CView& view);
+  static void SetPageComboFiller(PageComboFiller filler);
+  // The drawing view's initial update and the document's page changes
+  // bring the page combo box up to date through it.
+  void RefreshPageCombo(CView& view);
 
   // A scroller bar along the bottom (horizontal) or the right, holding the
   // scroll-bar control the view is to use.

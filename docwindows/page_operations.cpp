@@ -82,7 +82,10 @@ CBaseView* CMavelDoc::GetCurrentPageWindow() const {
 
 void CMavelDoc::RefreshPageTabs() {
   for (CBaseView* view : GetDrawingViews())
-    if (view->GetSafeHwnd() && view->IsWindowVisible()) view->RefreshPageTabs();
+    if (view->GetSafeHwnd() && view->IsWindowVisible()) {
+      view->RefreshPageTabs();
+      if (auto* frame = DYNAMIC_DOWNCAST(CPageFrame, view->GetParentFrame())) frame->RefreshPageCombo(*view);
+    }
 }
 
 CMVPage& CMavelDoc::InsertPage(std::unique_ptr<CMVPage> page, int index, bool undo, bool refreshTabs) {

@@ -54,6 +54,17 @@ dialog 480 0 0 142 125
   pushbutton "&Delete" 1190 100 107 39 12
 end
 
+# The page combo box's menu of page commands.
+menu 629
+  popup "Page"
+    item "Add Page..." 35240
+    item "Delete Page..." 35241
+    item "Reorder Pages..." 35243
+    item "Go to Page..." 35244
+    item "Page Properties..." 35245
+  end
+end
+
 strings
   2660 "Information"
   480 "Page"

@@ -10,6 +10,7 @@
 #include "model/geometry/mv_segment.h"
 #include "model/geometry/mv_shape.h"
 #include "model/shapes/guide.h"
+#include "panels/panel_resources.h"
 #include "panels/ruler_link.h"
 #include "panels/scroller_bar.h"
 #include "panels/wheel_window.h"
@@ -18,6 +19,7 @@
 #include "platform/user/headless.h"
 #include "platform/user/user.h"
 #include "view/commands/zoom_commands.h"
+#include "view/core/edit_group_view.h"
 #include "view/input/mouse_dispatch.h"
 #include "view/input/text_editor_view.h"
 #include "view/tools/scroll_view.h"
@@ -30,6 +32,7 @@ constexpr std::string_view kRulerResources = R"(
 strings
   128 "Page Window Test"
   394 "\nMavel\nMavelin\nMavel Files (*.mvd)\n.mvd\nMavelin.Document\nMavelin Document"
+  403 "\nMavel\nMavelin"
   589 "Grid && Rulers..."
   590 "Document Properties..."
 end
@@ -41,6 +44,12 @@ menu 128
 end
 
 menu 394
+  popup "&File"
+    item "&New" 0xE100
+  end
+end
+
+menu 403
   popup "&File"
     item "&New" 0xE100
   end
@@ -72,17 +81,24 @@ void PageWindowFixture::TearDownTestSuite() {
   UnregisterAllViewExtensions();
   CPageFrame::SetRulerMaker(nullptr);
   CPageFrame::SetScrollerMaker(nullptr);
+  CPageFrame::SetPageComboFiller(nullptr);
 }
+
+void PageWindowFixture::StartWindowSystem() { mv::SetScreenSize(1024, 768); }
 
 void PageWindowFixture::SetUp() {
   mv::ResetWindowSystem();
-  mv::SetScreenSize(1024, 768);
+  StartWindowSystem();
+  if (IsSkipped() || HasFatalFailure()) return;
   mv::ClearResources();
   const mv::ResourceBundle bundle{
       "ruler_test",
       std::span(reinterpret_cast<const std::uint8_t*>(kRulerResources.data()), kRulerResources.size()),
       {}};
   ASSERT_TRUE(mv::RegisterResources(bundle).ok());
+  ASSERT_TRUE(mv::RegisterPanelResources().ok());
+  // As the program does: the menus are loaded by id.
+  mv::RegisterResourcesWithUser(nullptr);
   m_app.m_pDocManager = std::make_unique<CMavelDocManager>(u"/tmp/");
   auto* frame = new CMDIFrameWnd;
   frame->m_bAutoDelete = TRUE;
@@ -93,6 +109,8 @@ void PageWindowFixture::SetUp() {
   m_frame = frame;
   m_app.AddDocTemplate(
       new CMavelDocumentTemplate(394, RUNTIME_CLASS(CMavelDoc), RUNTIME_CLASS(CPageFrame), RUNTIME_CLASS(CMavelView)));
+  m_app.AddDocTemplate(new CEditGroupTemplate(CMavelDoc::kEditGroupTemplate, RUNTIME_CLASS(CMavelDoc),
+                                              RUNTIME_CLASS(CEditGroupFrame), RUNTIME_CLASS(CEditGroupView)));
   m_doc = NewDocument();
   ASSERT_NE(m_doc, nullptr);
   POSITION at = m_doc->GetFirstViewPosition();
@@ -108,6 +126,7 @@ void PageWindowFixture::SetUp() {
 
 void PageWindowFixture::TearDown() {
   CRulerBar::SetMenuTracker(nullptr);
+  CPageCombo::SetMenuTracker(nullptr);
   mv::SetZoomListDocument(nullptr);
   if (m_app.m_pDocManager) m_app.m_pDocManager->CloseAllDocuments(TRUE);
   if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
@@ -165,6 +184,21 @@ void PageWindowFixture::Settle() {
     if (CRulerBar* ruler = Ruler(horizontal)) ::UpdateWindow(ruler->GetSafeHwnd());
   if (m_view) ::UpdateWindow(m_view->GetSafeHwnd());
   mv::PumpMessages();
+}
+
+CEditGroupFrame* PageWindowFixture::OpenEditGroupWindow() {
+  CMVPage& page = *Model().GetPageAt(0);
+  std::vector<CMVPaint*> members;
+  for (const RECT& r : {RECT{200, 200, 600, 500}, RECT{800, 300, 1200, 700}}) {
+    auto shape = CMVShape::CreateAtPoint(&page, static_cast<std::uint32_t>(Model().NewObjectId()), r.left, r.top);
+    shape->AddRectangleGeometry(r.left, r.top, r.right, r.bottom);
+    members.push_back(&Model().AddObject(std::move(shape), page, -1, nullptr));
+  }
+  CMVGroup* group = Model().GroupObjects(members, nullptr);
+  if (group == nullptr) return nullptr;
+  CBaseView* view = m_doc->OpenEditGroupWindow(*group);
+  Settle();
+  return view != nullptr ? dynamic_cast<CEditGroupFrame*>(view->GetParentFrame()) : nullptr;
 }
 
 }  // namespace mv::paneltests

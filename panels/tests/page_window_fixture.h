@@ -34,6 +34,8 @@ class PageWindowFixture : public ::testing::Test {
   static void TearDownTestSuite();
   void SetUp() override;
   void TearDown() override;
+  // A headless screen by default; display tests start a real one.
+  virtual void StartWindowSystem();
 
   CMavelDoc* NewDocument();
   CMavelView& View() { return *m_view; }
@@ -50,6 +52,9 @@ class PageWindowFixture : public ::testing::Test {
   PixelLine AcrossRuler(bool horizontal, int position);
   // Everything painted now, rulers included.
   void Settle();
+  // Two boxes on the first page grouped and the group opened in a window
+  // of its own; null when it did not open.
+  CEditGroupFrame* OpenEditGroupWindow();
 
   PageWindowApp m_app;
   CMDIFrameWnd* m_frame = nullptr;

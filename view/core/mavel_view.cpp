@@ -199,6 +199,7 @@ void CMavelView::OnInitialUpdate() {
       frame->ShowRulers((doc->GetDisplayFlags() & CMavelDoc::kShowRulers) != 0);
   if (m_activePage == nullptr)
     if (CMavelDoc* doc = GetDrawing()) BindPage(mv::ShownPage(*doc, this));
+  if (auto* frame = DYNAMIC_DOWNCAST(CPageFrame, GetParentFrame())) frame->RefreshPageCombo(*this);
   // Until the view scrolls, a page larger than the window is shown whole.
   const RECT client = GetClientArea();
   const MVDPoint size = GetPageDeviceSize();
