@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,20 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // the user's XDG data folder when they are missing or name another
   // program path; false when they could not be written.
   bool RegisterShellTypes();
+  // Run when the UI framework loads its saved state: a missing state, one
+  // of another toolbar layout version, or Ctrl held down (or a forced
+  // reset) replaces it with the first-run defaults; Shift with it leaves
+  // the state empty.
+  void ApplyFirstRunDefaults();
+  static std::span<const std::uint8_t> FirstRunScript();
+  // "ToolBars Settings Version" of the saved state: this layout and any
+  // value up to 0x8FFFF count as current.
+  static constexpr DWORD kToolbarLayoutVersion = 0x80000;
+  static constexpr const char16_t* kToolbarLayoutValue = u"ToolBars Settings Version";
+  static bool IsCurrentToolbarLayout(DWORD version);
+  void WriteToolbarLayoutVersion();
+  void OnBeforeLoadUiState() override;
+  void OnAfterSaveUiState() override;
 
   // ---- help and web ----
   // The help folder (the preference PathHelp against the program folder)

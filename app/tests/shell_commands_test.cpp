@@ -319,4 +319,79 @@ TEST_F(ShellCommands, DesktopEntryAndMimeTypesAreWrittenAtTheFirstStart) {
   EXPECT_EQ(ReadAll(entry), text);
 }
 
+// A DWORD of the store, or -1 when the key or value is missing.
+long long StoredDword(HKEY root, const std::u16string& path, const char16_t* name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return -1;
+  DWORD type = 0, value = 0, size = sizeof value;
+  const LONG read = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+  RegCloseKey(key);
+  return read == ERROR_SUCCESS && type == REG_DWORD ? static_cast<long long>(value) : -1;
+}
+
+void StoreDword(HKEY root, const std::u16string& path, const char16_t* name, DWORD value) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyW(root, path.c_str(), &key), ERROR_SUCCESS);
+  RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+  RegCloseKey(key);
+}
+
+TEST_F(ShellCommands, FirstStartFillsTheDefaultsAndLaterStartsKeepTheUsersState) {
+  const std::u16string root = u"Software\\Halvard\\Mavelin Prime 8";
+  const std::u16string state = root + u"\\Settings";
+  const std::u16string options = state + u"\\MVSToolbarParameters";
+  const std::u16string urls = root + u"\\Modal Dialogs\\Hyperlink Dlg\\UrlHistory";
+  Start();
+  EXPECT_EQ(StoredDword(HKEY_CURRENT_USER, state, u"ToolBars Settings Version"), 0x80000);
+  EXPECT_EQ(StoredDword(HKEY_CURRENT_USER, state + u"\\MVSControlBarVersion", u"Minor"), 74);
+  EXPECT_EQ(StoredDword(HKEY_CURRENT_USER, options, u"Tooltips"), 1);
+  EXPECT_EQ(StoredDword(HKEY_CURRENT_USER, urls, u"UrlCount"), 3);
+  EXPECT_EQ(StoredDword(HKEY_CURRENT_USER, root + u"\\PasteFormat", u"PasteObjFormat"), 0xFFFFFFFF);
+
+  // The user's choices survive the next load, and saving keeps the layout
+  // version so that they survive the one after.
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, state.c_str(), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  RegDeleteValueW(key, u"ToolBars Settings Version");
+  RegCloseKey(key);
+  m_app->SaveUiState();
+  EXPECT_EQ(StoredDword(HKEY_CURRENT_USER, state, u"ToolBars Settings Version"), 0x80000);
+  StoreDword(HKEY_CURRENT_USER, options, u"LargeIcons", 1);
+  m_app->ApplyFirstRunDefaults();
+  EXPECT_EQ(StoredDword(HKEY_CURRENT_USER, options, u"LargeIcons"), 1);
+
+  struct Case {
+    const char* what;
+    DWORD version;
+    std::vector<UINT> keys;
+    long long largeIcons;  // after the load
+  };
+  const Case cases[] = {
+      {"a later layout of this version", 0x8FFFF, {}, 1},
+      {"another layout version", 0x70000, {}, 0},
+      {"the next layout version", 0x90000, {}, 0},
+      {"Ctrl held down", 0x80000, {VK_CONTROL}, 0},
+      {"Ctrl and Shift held down", 0x80000, {VK_CONTROL, VK_SHIFT}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StoreDword(HKEY_CURRENT_USER, options, u"LargeIcons", 1);
+    StoreDword(HKEY_CURRENT_USER, state, u"ToolBars Settings Version", c.version);
+    for (UINT vk : c.keys) mv::input::KeyDown(vk);
+    m_app->ApplyFirstRunDefaults();
+    for (UINT vk : c.keys) mv::input::KeyUp(vk);
+    EXPECT_EQ(StoredDword(HKEY_CURRENT_USER, options, u"LargeIcons"), c.largeIcons);
+  }
+  EXPECT_EQ(StoredDword(HKEY_CURRENT_USER, state, u"ToolBars Settings Version"), -1)
+      << "with Shift the state stays empty";
+
+  // A machine-wide state goes to the user instead of the script.
+  StoreDword(HKEY_LOCAL_MACHINE, state, u"ToolBars Settings Version", 0x80001);
+  StoreDword(HKEY_LOCAL_MACHINE, state + u"\\MVSControlBarVersion", u"Major", 4);
+  m_app->ApplyFirstRunDefaults();
+  EXPECT_EQ(StoredDword(HKEY_CURRENT_USER, state, u"ToolBars Settings Version"), 0x80001);
+  EXPECT_EQ(StoredDword(HKEY_CURRENT_USER, state + u"\\MVSControlBarVersion", u"Major"), 4);
+  EXPECT_EQ(StoredDword(HKEY_CURRENT_USER, options, u"Tooltips"), -1) << "the script was not imported";
+}
+
 }  // namespace
