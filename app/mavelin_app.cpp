@@ -17,6 +17,7 @@
 #include "app/app_script_host_documents.h"
 #include "app/app_script_host_editor.h"
 #include "app/app_messages.h"
+#include "app/app_window_commands.h"
 #include "app/command_file.h"
 #include "app/file_dialogs.h"
 #include "app/format_registry.h"
@@ -759,6 +760,8 @@ BOOL CMavelinApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO
     return TRUE;
   static CPanelCommands panelCommands;  // the View menu's floating dialogs
   if (panelCommands.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  static CAppWindowCommands windowCommands;  // toolbars, status bar, windows
+  if (windowCommands.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   return CWinApp::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 

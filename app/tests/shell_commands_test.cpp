@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/about_dialog.h"
+#include "app/app_window_commands.h"
 #include "app/command_file.h"
 #include "app/mail_launch.h"
 #include "app/mavelin_app.h"
@@ -60,7 +61,7 @@ class ShellCommands : public ::testing::Test {
     ::setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
     mv::SetMessageBoxAnswerer([this](const mv::MessageBoxRequest& request) {
       m_boxes.push_back(request.text);
-      return IDOK;
+      return m_boxAnswer;
     });
     mv::SetProgramStarter([this](const std::vector<std::string>& argv) {
       m_started.push_back(argv);
@@ -112,6 +113,7 @@ class ShellCommands : public ::testing::Test {
   std::vector<std::vector<std::string>> m_started;
   std::vector<std::string> m_manuals;
   bool m_startWorks = true;
+  int m_boxAnswer = IDOK;
 };
 
 TEST_F(ShellCommands, TaskmapCommandDrawsTheTaskTreeAndCleansUp) {
@@ -392,6 +394,118 @@ TEST_F(ShellCommands, FirstStartFillsTheDefaultsAndLaterStartsKeepTheUsersState)
   EXPECT_EQ(StoredDword(HKEY_CURRENT_USER, state, u"ToolBars Settings Version"), 0x80001);
   EXPECT_EQ(StoredDword(HKEY_CURRENT_USER, state + u"\\MVSControlBarVersion", u"Major"), 4);
   EXPECT_EQ(StoredDword(HKEY_CURRENT_USER, options, u"Tooltips"), -1) << "the script was not imported";
+}
+
+// What a command's update handler did: -1 where it left the item alone.
+struct ItemState {
+  int enabled = -1;
+  int checked = -1;
+  bool operator==(const ItemState&) const = default;
+};
+
+ItemState UpdateOf(CCmdTarget& target, UINT id) {
+  struct Probe : CCmdUI {
+    ItemState state;
+    void Enable(BOOL on) override { state.enabled = on ? 1 : 0, m_bEnableChanged = TRUE; }
+    void SetCheck(int check) override { state.checked = check; }
+  } probe;
+  probe.m_nID = id;
+  probe.DoUpdate(&target, TRUE);
+  return probe.state;
+}
+
+TEST_F(ShellCommands, ToolbarAndStatusBarCommandsShowAndHideTheirBars) {
+  Start();
+  CFrameWnd* frame = m_app->GetMainFrame();
+  auto barVisible = [&](UINT id) {
+    CControlBar* bar = frame->GetControlBar(id);
+    return bar && (bar->GetStyle() & WS_VISIBLE) != 0;
+  };
+  EXPECT_EQ(UpdateOf(*m_app, 37424), (ItemState{1, 1})) << "the status bar shows";
+  Run(37424);
+  EXPECT_EQ(UpdateOf(*m_app, 37424), (ItemState{1, 0}));
+  Run(37424);
+  EXPECT_EQ(UpdateOf(*m_app, 37424), (ItemState{1, 1}));
+
+  struct Case {
+    UINT command, toolbar;
+  };
+  // 35410 reaches the text toolbar by the range's offset.
+  for (const Case c : {Case{35401, 59953}, Case{35400, 59952}, Case{35412, 59962}, Case{35410, 59962}}) {
+    SCOPED_TRACE(c.command);
+    const bool shown = barVisible(c.toolbar);
+    Run(c.command);
+    EXPECT_EQ(barVisible(c.toolbar), shown) << "changed at the next layout pass";
+    frame->RecalcLayout();
+    EXPECT_EQ(barVisible(c.toolbar), !shown);
+    Run(c.command);
+    frame->RecalcLayout();
+    EXPECT_EQ(barVisible(c.toolbar), shown);
+  }
+  ASSERT_TRUE(barVisible(59953));
+  Run(35401);
+  frame->RecalcLayout();
+  EXPECT_EQ(UpdateOf(*m_app, 35401), (ItemState{1, 0}));
+  EXPECT_EQ(UpdateOf(*m_app, 35412), (ItemState{1, 1}));
+  ASSERT_EQ(frame->GetControlBar(59960), nullptr) << "the view toolbar has no resource";
+  EXPECT_EQ(UpdateOf(*m_app, 35409), (ItemState{0, 0}));
+  // The range's unlisted commands are left to the default: a handler exists.
+  EXPECT_EQ(UpdateOf(*m_app, 35408), (ItemState{1, -1}));
+  EXPECT_EQ(UpdateOf(*m_app, 35417), (ItemState{1, -1}));
+}
+
+TEST_F(ShellCommands, WindowCommandsCycleAndCloseTheDocumentWindows) {
+  Start();
+  // A hidden main window hides its children, and closing the active one
+  // activates only a visible other.
+  m_app->m_pMainWnd->ShowWindow(SW_SHOW);
+  for (UINT id : {37464u, 37465u, 37503u, 33063u, 37504u}) EXPECT_FALSE(Enabled(id)) << id << " needs a window";
+  CMavelDoc* first = m_app->OnFileNew();
+  CMavelDoc* second = m_app->OnFileNew();
+  ASSERT_TRUE(first && second);
+  CMavelDoc* third = m_app->OnFileNew();
+  ASSERT_NE(third, nullptr);
+  for (UINT id : {37464u, 37465u, 37503u, 33063u, 37504u}) EXPECT_TRUE(Enabled(id)) << id;
+  auto activeDoc = [&] {
+    CView* view = CAppWindowCommands::ActiveView();
+    return view ? view->GetDocument() : nullptr;
+  };
+  ASSERT_EQ(activeDoc(), third);
+  Run(37503);
+  EXPECT_EQ(activeDoc(), first) << "after the last window comes the first";
+  Run(33063);
+  EXPECT_EQ(activeDoc(), second);
+  Run(37504);
+  EXPECT_EQ(activeDoc(), first);
+  Run(37504);
+  EXPECT_EQ(activeDoc(), third) << "before the first window comes the last";
+
+  Run(37464);
+  mv::PumpMessages();
+  EXPECT_EQ(m_app->Documents().size(), 2u);
+  ASSERT_NE(activeDoc(), nullptr);
+  Run(37503);
+  Run(37503);
+  EXPECT_NE(activeDoc(), nullptr);
+  // A modified drawing asks first; cancelling keeps every window.
+  m_app->Documents()[0]->SetModifiedFlag(TRUE);
+  m_boxAnswer = IDCANCEL;
+  Run(37465);
+  EXPECT_EQ(m_app->Documents().size(), 2u);
+  EXPECT_FALSE(m_boxes.empty());
+  m_app->Documents()[0]->SetModifiedFlag(FALSE);
+  Run(37465);
+  mv::PumpMessages();
+  EXPECT_TRUE(m_app->Documents().empty());
+  EXPECT_FALSE(Enabled(37465));
+}
+
+TEST_F(ShellCommands, PauseScriptWaitsOnlyForARunningScript) {
+  Start();
+  EXPECT_FALSE(Enabled(35237)) << "no script runs";
+  Run(35237);
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_EQ(m_boxes[0], GetAppString(944));
 }
 
 }  // namespace
