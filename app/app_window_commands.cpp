@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/app_texts.h"
+#include "app/file_dialogs.h"
+#include "app/format_registry.h"
 #include "app/mavelin_app.h"
 #include "docwindows/mavel_doc.h"
 #include "platform/afx/afx_doc_manager.h"
@@ -30,6 +32,10 @@ BEGIN_MESSAGE_MAP(CAppWindowCommands, CCmdTarget)
   ON_COMMAND(CAppWindowCommands::kSaveWorkspace, OnSaveWorkspace)
   ON_COMMAND(CAppWindowCommands::kPauseScript, OnPauseScript)
   ON_UPDATE_COMMAND_UI(CAppWindowCommands::kPauseScript, OnUpdatePauseScript)
+  ON_COMMAND_RANGE(CAppWindowCommands::kImportGraphics, CAppWindowCommands::kImportGraphics, OnImport)
+  ON_COMMAND_RANGE(CAppWindowCommands::kImportNativeXml, CAppWindowCommands::kImportNativeXml, OnImport)
+  ON_COMMAND_RANGE(CAppWindowCommands::kImportVisioXml, CAppWindowCommands::kImportVisioXml, OnImport)
+  ON_COMMAND_RANGE(CAppWindowCommands::kImportPowerPoint, CAppWindowCommands::kImportPowerPoint, OnImport)
 END_MESSAGE_MAP()
 
 namespace {
@@ -47,6 +53,20 @@ constexpr ToolbarCommand kToolbarCommands[] = {
 constexpr UINT kToolbarIdOffset = 24552;
 constexpr int kPausedText = 944;
 constexpr std::int32_t kWorkspaceKind = 0x8;
+
+// The import commands: the kinds offered and the kind chosen first.
+struct ImportCommand {
+  UINT command;
+  std::int32_t mask;
+  std::int32_t initial;
+};
+constexpr ImportCommand kImportCommands[] = {
+    // Raster images, metafiles, PICT, DXF and SVG, behind one combined line.
+    {CAppWindowCommands::kImportGraphics, 0x41003C00, mv::kMaskAllSupportedLine},
+    {CAppWindowCommands::kImportNativeXml, mv::kKindXmlDocument, mv::kKindXmlDocument},
+    {CAppWindowCommands::kImportVisioXml, mv::kKindVisioXml, mv::kKindVisioXml},
+    {CAppWindowCommands::kImportPowerPoint, mv::kKindPowerPoint, mv::kKindPowerPoint},
+};
 
 CFrameWnd* MainFrame() {
   CWinApp* app = AfxGetApp();
@@ -197,3 +217,15 @@ void CAppWindowCommands::OnPauseScript() {
 }
 
 void CAppWindowCommands::OnUpdatePauseScript(CCmdUI* ui) { ui->Enable(CBProgram::CurrentProgram() != nullptr); }
+
+void CAppWindowCommands::OnImport(UINT command) {
+  for (const ImportCommand& row : kImportCommands)
+    if (row.command == command) OpenWithImportDialog(row.mask, row.initial);
+}
+
+void CAppWindowCommands::OpenWithImportDialog(std::int32_t mask, std::int32_t initial) {
+  CImportFileDialog dialog(mv::FormatListHead(), mask, initial, nullptr, nullptr);
+  if (dialog.DoModal() != IDOK) return;
+  // Unreadable files are reported by the opening itself.
+  if (CWinApp* app = AfxGetApp()) (void)app->OpenDocumentFile(dialog.GetChosenPath().c_str());
+}

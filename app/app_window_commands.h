@@ -1,9 +1,10 @@
 // The application's commands on the interface as a whole: showing the
 // toolbars and the status bar, closing and cycling the document windows,
-// saving the workspace and pausing a running script. They reach this target
+// saving the workspace, pausing a running script and importing files. They reach this target
 // when no view, frame or document took them.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/afx/afx_cmd_target.h"
@@ -18,6 +19,8 @@ class CAppWindowCommands : public CCmdTarget {
                         kNextWindowKey = 33063, kPreviousWindow = 37504;
   static constexpr UINT kSaveWorkspace = 33030;
   static constexpr UINT kPauseScript = 35237;
+  static constexpr UINT kImportGraphics = 33064, kImportNativeXml = 37407, kImportVisioXml = 37506,
+                        kImportPowerPoint = 37406;
 
   // The toolbar a toolbar command shows or hides.
   static UINT ToolbarOfCommand(UINT command);
@@ -38,6 +41,10 @@ class CAppWindowCommands : public CCmdTarget {
   void OnSaveWorkspace();
   void OnPauseScript();
   void OnUpdatePauseScript(CCmdUI* ui);
+  void OnImport(UINT command);
+  // The import dialog over the formats of `mask`, `initial` chosen first;
+  // the chosen file opens as every file the program opens.
+  static void OpenWithImportDialog(std::int32_t mask, std::int32_t initial);
 
  private:
   // The view active before the last switch: Ctrl+Tab held down goes back

@@ -18,6 +18,7 @@
 #include "core/util/string_path.h"
 #include "dialogs/app_message_box.h"
 #include "model/connectors/connector.h"
+#include "platform/afx/afx_doc_manager.h"
 #include "platform/afx/afx_resource.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
@@ -506,6 +507,44 @@ TEST_F(ShellCommands, PauseScriptWaitsOnlyForARunningScript) {
   Run(35237);
   ASSERT_EQ(m_boxes.size(), 1u);
   EXPECT_EQ(m_boxes[0], GetAppString(944));
+}
+
+TEST_F(ShellCommands, ImportCommandsOfferTheirKindsAndOpenTheChosenFile) {
+  Start();
+  std::vector<std::u16string> filters;
+  std::vector<std::u16string> answers;
+  mv::SetFilePrompt([&](mv::FilePromptRequest& request) {
+    filters.push_back(request.filter.Str());
+    if (answers.empty()) return false;
+    request.fileName = answers.front();
+    answers.erase(answers.begin());
+    return true;
+  });
+  struct Case {
+    UINT command;
+    const char16_t* offered;
+    const char16_t* notOffered;
+  };
+  for (const Case c : {Case{33064, u"*.dxf", u"*.vdx"}, Case{37407, u"*.mvx", u"*.svg"},
+                       Case{37506, u"*.vdx", u"*.ppt"}, Case{37406, u"*.ppt", u"*.vdx"}}) {
+    SCOPED_TRACE(c.command);
+    EXPECT_TRUE(Enabled(c.command));
+    filters.clear();
+    Run(c.command);
+    ASSERT_EQ(filters.size(), 1u);
+    EXPECT_NE(filters[0].find(c.offered), std::u16string::npos) << mv::Utf16ToUtf8(filters[0]);
+    EXPECT_EQ(filters[0].find(c.notOffered), std::u16string::npos) << mv::Utf16ToUtf8(filters[0]);
+  }
+  EXPECT_TRUE(m_app->Documents().empty()) << "a cancelled dialog opens nothing";
+
+  // The exchange library's own sample drawing.
+  const fs::path root = fs::path(MV_TEST_DATA_DIR).parent_path().parent_path().parent_path();
+  fs::copy_file(root / "exchange/visio/tests/data/basic.vdx", m_dir / "drawing.vdx");
+  answers = {Path("drawing.vdx")};
+  Run(37506);
+  mv::SetFilePrompt(nullptr);
+  ASSERT_EQ(m_app->Documents().size(), 1u) << (m_boxes.empty() ? "" : mv::Utf16ToUtf8(m_boxes[0]));
+  EXPECT_GT(m_app->Documents()[0]->GetModel().GetPageCount(), 0);
 }
 
 }  // namespace
