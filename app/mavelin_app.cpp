@@ -818,11 +818,13 @@ BOOL CMavelinApp::OnDDECommand(LPCTSTR command) {
 
 BOOL CMavelinApp::OnIdle(LONG count) {
   const BOOL more = CWinApp::OnIdle(count);
+  RefreshPointerPanes();
   if (!m_ddeQueue.empty()) {
     const std::u16string command = std::move(m_ddeQueue.front());
     m_ddeQueue.pop_front();
     OnDDECommand(command.c_str());
   }
+  RemoveEmptyLibraryBars();
   return more;
 }
 

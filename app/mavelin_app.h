@@ -82,6 +82,11 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   BOOL InitInstance() override;
   int ExitInstance() override;
   BOOL OnIdle(LONG count) override;
+  // Idle work: the pointer and selection panes follow the active view
+  // (cleared without a drawing view); library bars whose last library
+  // closed are destroyed.
+  void RefreshPointerPanes();
+  void RemoveEmptyLibraryBars();
   BOOL PreTranslateMessage(MSG* msg) override;
   // While a Basic program runs only the about box, the output window and
   // run, stop and pause of scripts are routed; everything else is refused.

@@ -10,11 +10,13 @@
 #include <sstream>
 
 #include "app/about_dialog.h"
+#include "app/app_libraries.h"
 #include "app/app_window_commands.h"
 #include "app/command_file.h"
 #include "app/mail_launch.h"
 #include "app/mavelin_app.h"
 #include "core/util/shell_open.h"
+#include "library/library_bar.h"
 #include "core/util/string_path.h"
 #include "dialogs/app_message_box.h"
 #include "model/connectors/connector.h"
@@ -545,6 +547,30 @@ TEST_F(ShellCommands, ImportCommandsOfferTheirKindsAndOpenTheChosenFile) {
   mv::SetFilePrompt(nullptr);
   ASSERT_EQ(m_app->Documents().size(), 1u) << (m_boxes.empty() ? "" : mv::Utf16ToUtf8(m_boxes[0]));
   EXPECT_GT(m_app->Documents()[0]->GetModel().GetPageCount(), 0);
+}
+
+TEST_F(ShellCommands, IdlePassesClearThePointerPanesAndDropEmptyLibraryBars) {
+  Start();
+  CStatusBar& status = m_app->GetStatusBar();
+  m_app->SetStatusTexts(nullptr, u"2 x 3 cm", u"x: 4 cm", u"Sheet.1");
+  m_app->OnIdle(0);
+  for (int pane : {2, 3, 4}) EXPECT_EQ(status.GetPaneText(pane), CString()) << "no view: pane " << pane;
+
+  CMVLibrary& library = m_app->Libraries().CreateNewLibrary(Path("shapes.mvl"));
+  ASSERT_TRUE(m_app->ShowLibrary(&library, false, nullptr));
+  ASSERT_EQ(m_app->LibraryBars().size(), 1u);
+  CLibraryBar* bar = m_app->LibraryBars().front().get();
+  const HWND window = bar->GetSafeHwnd();
+  m_app->OnIdle(0);
+  EXPECT_EQ(m_app->LibraryBars().size(), 1u) << "a bar showing a library stays";
+  ASSERT_TRUE(bar->RemoveLibrary(&library));
+  m_app->OnIdle(0);
+  EXPECT_TRUE(m_app->LibraryBars().empty());
+  EXPECT_FALSE(::IsWindow(window));
+  EXPECT_EQ(m_app->GetMainFrame()->GetControlBar(CLibraryBar::kBarId), nullptr);
+  // The next library gets a bar of its own again.
+  ASSERT_TRUE(m_app->ShowLibrary(&library, false, nullptr));
+  EXPECT_EQ(m_app->LibraryBars().size(), 1u);
 }
 
 }  // namespace
