@@ -338,6 +338,11 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   void OnHelpCheckUpdates();
   void OnHelpWebHelp();
   void OnWebSearch();
+  // Command 35271: closes the application script's editor and empties the
+  // script; enabled while it holds code or source.
+  void OnClearApplicationScript();
+  void OnUpdateClearApplicationScript(CCmdUI* ui);
+  static constexpr UINT kCmdClearApplicationScript = 35271;
   // Opens the customize sheet over the main window; it deletes itself when closed.
   void OnCustomize();
   // Runs the user tool of the command.
