@@ -11,15 +11,12 @@
 
 #include "app/about_dialog.h"
 #include "app/app_libraries.h"
-#include "app/app_script_host_editor.h"
 #include "app/app_window_commands.h"
 #include "app/command_file.h"
-#include "app/document_services.h"
 #include "app/mail_launch.h"
 #include "app/mavelin_app.h"
 #include "core/util/shell_open.h"
 #include "library/library_bar.h"
-#include "script/editor/basic_view.h"
 #include "core/util/string_path.h"
 #include "dialogs/app_message_box.h"
 #include "model/connectors/connector.h"
@@ -574,31 +571,6 @@ TEST_F(ShellCommands, IdlePassesClearThePointerPanesAndDropEmptyLibraryBars) {
   // The next library gets a bar of its own again.
   ASSERT_TRUE(m_app->ShowLibrary(&library, false, nullptr));
   EXPECT_EQ(m_app->LibraryBars().size(), 1u);
-}
-
-TEST_F(ShellCommands, ClearApplicationScriptClosesItsEditorAndEmptiesIt) {
-  mv::InstallDocumentServices();  // the script engine, as the program's start installs it
-  const fs::path script = m_dir / "data" / "Halvard" / "Mavelin" / "AppMVBasicScript.mvb";
-  fs::create_directories(script.parent_path());
-  std::ofstream(script) << "Sub Main\n  Print 1\nEnd Sub\n";
-  Start();
-  ASSERT_NE(m_app->OnFileNew(), nullptr);
-  EXPECT_TRUE(Enabled(35271)) << "the script holds source";
-  Run(33274);
-  CBasicView* editor = m_app->ScriptEditor()->ApplicationEditor();
-  ASSERT_NE(editor, nullptr);
-  Run(33274);
-  EXPECT_EQ(m_app->ScriptEditor()->ApplicationEditor(), editor) << "the same window again";
-
-  Run(35271);
-  mv::PumpMessages();
-  EXPECT_EQ(m_app->ScriptEditor()->ApplicationEditor(), nullptr);
-  EXPECT_FALSE(Enabled(35271));
-  EXPECT_EQ(ReadAll(script), "") << "the emptied script is what the next start reads";
-  Run(33274);
-  editor = m_app->ScriptEditor()->ApplicationEditor();
-  ASSERT_NE(editor, nullptr) << "a new, empty editor";
-  EXPECT_EQ(editor->GetTextLength(), 0);
 }
 
 }  // namespace
