@@ -17,6 +17,7 @@
 #include "app/app_script_host_documents.h"
 #include "app/app_script_host_editor.h"
 #include "app/app_messages.h"
+#include "app/app_window_commands.h"
 #include "app/command_file.h"
 #include "app/file_dialogs.h"
 #include "app/format_registry.h"
@@ -246,6 +247,8 @@ BEGIN_MESSAGE_MAP(CMavelinApp, CWinApp)
   ON_UPDATE_COMMAND_UI_RANGE(PluginManager::kFirstCommand, PluginManager::kLastCommand, OnUpdatePluginCommand)
   ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
   ON_COMMAND(CMavelinApp::kCmdCustomize, OnCustomize)
+  ON_COMMAND(CMavelinApp::kCmdClearApplicationScript, OnClearApplicationScript)
+  ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdClearApplicationScript, OnUpdateClearApplicationScript)
   ON_COMMAND_RANGE(CMavelinApp::kFirstUserTool, CMavelinApp::kLastUserTool, OnUserTool)
   ON_COMMAND(CMavelinApp::kCmdHelpReference, OnHelpReference)
   ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdHelpReference, OnUpdateHelpReference)
@@ -759,6 +762,8 @@ BOOL CMavelinApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO
     return TRUE;
   static CPanelCommands panelCommands;  // the View menu's floating dialogs
   if (panelCommands.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  static CAppWindowCommands windowCommands;  // toolbars, status bar, windows
+  if (windowCommands.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   return CWinApp::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
@@ -815,11 +820,13 @@ BOOL CMavelinApp::OnDDECommand(LPCTSTR command) {
 
 BOOL CMavelinApp::OnIdle(LONG count) {
   const BOOL more = CWinApp::OnIdle(count);
+  RefreshPointerPanes();
   if (!m_ddeQueue.empty()) {
     const std::u16string command = std::move(m_ddeQueue.front());
     m_ddeQueue.pop_front();
     OnDDECommand(command.c_str());
   }
+  RemoveEmptyLibraryBars();
   return more;
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,11 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   BOOL InitInstance() override;
   int ExitInstance() override;
   BOOL OnIdle(LONG count) override;
+  // Idle work: the pointer and selection panes follow the active view
+  // (cleared without a drawing view); library bars whose last library
+  // closed are destroyed.
+  void RefreshPointerPanes();
+  void RemoveEmptyLibraryBars();
   BOOL PreTranslateMessage(MSG* msg) override;
   // While a Basic program runs only the about box, the output window and
   // run, stop and pause of scripts are routed; everything else is refused.
@@ -290,6 +296,20 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // the user's XDG data folder when they are missing or name another
   // program path; false when they could not be written.
   bool RegisterShellTypes();
+  // Run when the UI framework loads its saved state: a missing state, one
+  // of another toolbar layout version, or Ctrl held down (or a forced
+  // reset) replaces it with the first-run defaults; Shift with it leaves
+  // the state empty.
+  void ApplyFirstRunDefaults();
+  static std::span<const std::uint8_t> FirstRunScript();
+  // "ToolBars Settings Version" of the saved state: this layout and any
+  // value up to 0x8FFFF count as current.
+  static constexpr DWORD kToolbarLayoutVersion = 0x80000;
+  static constexpr const char16_t* kToolbarLayoutValue = u"ToolBars Settings Version";
+  static bool IsCurrentToolbarLayout(DWORD version);
+  void WriteToolbarLayoutVersion();
+  void OnBeforeLoadUiState() override;
+  void OnAfterSaveUiState() override;
 
   // ---- help and web ----
   // The help folder (the preference PathHelp against the program folder)
@@ -318,6 +338,11 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   void OnHelpCheckUpdates();
   void OnHelpWebHelp();
   void OnWebSearch();
+  // Command 35271: closes the application script's editor and empties the
+  // script; enabled while it holds code or source.
+  void OnClearApplicationScript();
+  void OnUpdateClearApplicationScript(CCmdUI* ui);
+  static constexpr UINT kCmdClearApplicationScript = 35271;
   // Opens the customize sheet over the main window; it deletes itself when closed.
   void OnCustomize();
   // Runs the user tool of the command.

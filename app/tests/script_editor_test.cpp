@@ -290,6 +290,35 @@ TEST_F(ScriptEditorTest, TheApplicationScriptIsKeptForTheNextRun) {
   EXPECT_EQ(m_app->ScriptEditor()->ApplicationEditor()->GetText(), u"Const kGreeting = \"hello\"");
 }
 
+TEST_F(ScriptEditorTest, ClearingTheApplicationScriptClosesItsEditorAndEmptiesIt) {
+  const fs::path script = m_dir / "data" / "Halvard" / "Mavelin" / "AppMVBasicScript.mvb";
+  fs::create_directories(script.parent_path());
+  std::ofstream(script) << "Sub Main\n  Print 1\nEnd Sub\n";
+  ASSERT_TRUE(Start());
+  ASSERT_NE(m_app->OnFileNew(), nullptr);
+  auto enabled = [&] {
+    struct Probe : CCmdUI {
+      bool on = false;
+      void Enable(BOOL value) override { on = value != FALSE, m_bEnableChanged = TRUE; }
+    } probe;
+    probe.m_nID = 35271;
+    probe.DoUpdate(m_app.get(), TRUE);
+    return probe.on;
+  };
+  EXPECT_TRUE(enabled()) << "the script holds source";
+  Command(mv::AppScriptEditor::kEditApplicationScript);
+  ASSERT_NE(m_app->ScriptEditor()->ApplicationEditor(), nullptr);
+
+  Command(35271);
+  EXPECT_EQ(m_app->ScriptEditor()->ApplicationEditor(), nullptr) << "its window closed";
+  EXPECT_FALSE(enabled());
+  std::ifstream in(script, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "") << "what the next start reads";
+  Command(mv::AppScriptEditor::kEditApplicationScript);
+  ASSERT_NE(m_app->ScriptEditor()->ApplicationEditor(), nullptr) << "a new, empty editor";
+  EXPECT_EQ(m_app->ScriptEditor()->ApplicationEditor()->GetText(), u"");
+}
+
 class ScriptEditorOnDisplay : public ScriptEditorTest {
  protected:
   void StartWindowSystem() override {

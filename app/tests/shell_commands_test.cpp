@@ -10,13 +10,17 @@
 #include <sstream>
 
 #include "app/about_dialog.h"
+#include "app/app_libraries.h"
+#include "app/app_window_commands.h"
 #include "app/command_file.h"
 #include "app/mail_launch.h"
 #include "app/mavelin_app.h"
 #include "core/util/shell_open.h"
+#include "library/library_bar.h"
 #include "core/util/string_path.h"
 #include "dialogs/app_message_box.h"
 #include "model/connectors/connector.h"
+#include "platform/afx/afx_doc_manager.h"
 #include "platform/afx/afx_resource.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
@@ -60,7 +64,7 @@ class ShellCommands : public ::testing::Test {
     ::setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
     mv::SetMessageBoxAnswerer([this](const mv::MessageBoxRequest& request) {
       m_boxes.push_back(request.text);
-      return IDOK;
+      return m_boxAnswer;
     });
     mv::SetProgramStarter([this](const std::vector<std::string>& argv) {
       m_started.push_back(argv);
@@ -112,6 +116,7 @@ class ShellCommands : public ::testing::Test {
   std::vector<std::vector<std::string>> m_started;
   std::vector<std::string> m_manuals;
   bool m_startWorks = true;
+  int m_boxAnswer = IDOK;
 };
 
 TEST_F(ShellCommands, TaskmapCommandDrawsTheTaskTreeAndCleansUp) {
@@ -317,6 +322,255 @@ TEST_F(ShellCommands, DesktopEntryAndMimeTypesAreWrittenAtTheFirstStart) {
   m_app.reset();
   Start();
   EXPECT_EQ(ReadAll(entry), text);
+}
+
+// A DWORD of the store, or -1 when the key or value is missing.
+long long StoredDword(HKEY root, const std::u16string& path, const char16_t* name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return -1;
+  DWORD type = 0, value = 0, size = sizeof value;
+  const LONG read = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+  RegCloseKey(key);
+  return read == ERROR_SUCCESS && type == REG_DWORD ? static_cast<long long>(value) : -1;
+}
+
+void StoreDword(HKEY root, const std::u16string& path, const char16_t* name, DWORD value) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyW(root, path.c_str(), &key), ERROR_SUCCESS);
+  RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+  RegCloseKey(key);
+}
+
+TEST_F(ShellCommands, FirstStartFillsTheDefaultsAndLaterStartsKeepTheUsersState) {
+  const std::u16string root = u"Software\\Halvard\\Mavelin Prime 8";
+  const std::u16string state = root + u"\\Settings";
+  const std::u16string options = state + u"\\MVSToolbarParameters";
+  const std::u16string urls = root + u"\\Modal Dialogs\\Hyperlink Dlg\\UrlHistory";
+  Start();
+  EXPECT_EQ(StoredDword(HKEY_CURRENT_USER, state, u"ToolBars Settings Version"), 0x80000);
+  EXPECT_EQ(StoredDword(HKEY_CURRENT_USER, state + u"\\MVSControlBarVersion", u"Minor"), 74);
+  EXPECT_EQ(StoredDword(HKEY_CURRENT_USER, options, u"Tooltips"), 1);
+  EXPECT_EQ(StoredDword(HKEY_CURRENT_USER, urls, u"UrlCount"), 3);
+  EXPECT_EQ(StoredDword(HKEY_CURRENT_USER, root + u"\\PasteFormat", u"PasteObjFormat"), 0xFFFFFFFF);
+
+  // The user's choices survive the next load, and saving keeps the layout
+  // version so that they survive the one after.
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, state.c_str(), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  RegDeleteValueW(key, u"ToolBars Settings Version");
+  RegCloseKey(key);
+  m_app->SaveUiState();
+  EXPECT_EQ(StoredDword(HKEY_CURRENT_USER, state, u"ToolBars Settings Version"), 0x80000);
+  StoreDword(HKEY_CURRENT_USER, options, u"LargeIcons", 1);
+  m_app->ApplyFirstRunDefaults();
+  EXPECT_EQ(StoredDword(HKEY_CURRENT_USER, options, u"LargeIcons"), 1);
+
+  struct Case {
+    const char* what;
+    DWORD version;
+    std::vector<UINT> keys;
+    long long largeIcons;  // after the load
+  };
+  const Case cases[] = {
+      {"a later layout of this version", 0x8FFFF, {}, 1},
+      {"another layout version", 0x70000, {}, 0},
+      {"the next layout version", 0x90000, {}, 0},
+      {"Ctrl held down", 0x80000, {VK_CONTROL}, 0},
+      {"Ctrl and Shift held down", 0x80000, {VK_CONTROL, VK_SHIFT}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StoreDword(HKEY_CURRENT_USER, options, u"LargeIcons", 1);
+    StoreDword(HKEY_CURRENT_USER, state, u"ToolBars Settings Version", c.version);
+    for (UINT vk : c.keys) mv::input::KeyDown(vk);
+    m_app->ApplyFirstRunDefaults();
+    for (UINT vk : c.keys) mv::input::KeyUp(vk);
+    EXPECT_EQ(StoredDword(HKEY_CURRENT_USER, options, u"LargeIcons"), c.largeIcons);
+  }
+  EXPECT_EQ(StoredDword(HKEY_CURRENT_USER, state, u"ToolBars Settings Version"), -1)
+      << "with Shift the state stays empty";
+
+  // A machine-wide state goes to the user instead of the script.
+  StoreDword(HKEY_LOCAL_MACHINE, state, u"ToolBars Settings Version", 0x80001);
+  StoreDword(HKEY_LOCAL_MACHINE, state + u"\\MVSControlBarVersion", u"Major", 4);
+  m_app->ApplyFirstRunDefaults();
+  EXPECT_EQ(StoredDword(HKEY_CURRENT_USER, state, u"ToolBars Settings Version"), 0x80001);
+  EXPECT_EQ(StoredDword(HKEY_CURRENT_USER, state + u"\\MVSControlBarVersion", u"Major"), 4);
+  EXPECT_EQ(StoredDword(HKEY_CURRENT_USER, options, u"Tooltips"), -1) << "the script was not imported";
+}
+
+// What a command's update handler did: -1 where it left the item alone.
+struct ItemState {
+  int enabled = -1;
+  int checked = -1;
+  bool operator==(const ItemState&) const = default;
+};
+
+ItemState UpdateOf(CCmdTarget& target, UINT id) {
+  struct Probe : CCmdUI {
+    ItemState state;
+    void Enable(BOOL on) override { state.enabled = on ? 1 : 0, m_bEnableChanged = TRUE; }
+    void SetCheck(int check) override { state.checked = check; }
+  } probe;
+  probe.m_nID = id;
+  probe.DoUpdate(&target, TRUE);
+  return probe.state;
+}
+
+TEST_F(ShellCommands, ToolbarAndStatusBarCommandsShowAndHideTheirBars) {
+  Start();
+  CFrameWnd* frame = m_app->GetMainFrame();
+  auto barVisible = [&](UINT id) {
+    CControlBar* bar = frame->GetControlBar(id);
+    return bar && (bar->GetStyle() & WS_VISIBLE) != 0;
+  };
+  EXPECT_EQ(UpdateOf(*m_app, 37424), (ItemState{1, 1})) << "the status bar shows";
+  Run(37424);
+  EXPECT_EQ(UpdateOf(*m_app, 37424), (ItemState{1, 0}));
+  Run(37424);
+  EXPECT_EQ(UpdateOf(*m_app, 37424), (ItemState{1, 1}));
+
+  struct Case {
+    UINT command, toolbar;
+  };
+  // 35410 reaches the text toolbar by the range's offset.
+  for (const Case c : {Case{35401, 59953}, Case{35400, 59952}, Case{35412, 59962}, Case{35410, 59962}}) {
+    SCOPED_TRACE(c.command);
+    const bool shown = barVisible(c.toolbar);
+    Run(c.command);
+    EXPECT_EQ(barVisible(c.toolbar), shown) << "changed at the next layout pass";
+    frame->RecalcLayout();
+    EXPECT_EQ(barVisible(c.toolbar), !shown);
+    Run(c.command);
+    frame->RecalcLayout();
+    EXPECT_EQ(barVisible(c.toolbar), shown);
+  }
+  ASSERT_TRUE(barVisible(59953));
+  Run(35401);
+  frame->RecalcLayout();
+  EXPECT_EQ(UpdateOf(*m_app, 35401), (ItemState{1, 0}));
+  EXPECT_EQ(UpdateOf(*m_app, 35412), (ItemState{1, 1}));
+  ASSERT_EQ(frame->GetControlBar(59960), nullptr) << "the view toolbar has no resource";
+  EXPECT_EQ(UpdateOf(*m_app, 35409), (ItemState{0, 0}));
+  // The range's unlisted commands are left to the default: a handler exists.
+  EXPECT_EQ(UpdateOf(*m_app, 35408), (ItemState{1, -1}));
+  EXPECT_EQ(UpdateOf(*m_app, 35417), (ItemState{1, -1}));
+}
+
+TEST_F(ShellCommands, WindowCommandsCycleAndCloseTheDocumentWindows) {
+  Start();
+  // A hidden main window hides its children, and closing the active one
+  // activates only a visible other.
+  m_app->m_pMainWnd->ShowWindow(SW_SHOW);
+  for (UINT id : {37464u, 37465u, 37503u, 33063u, 37504u}) EXPECT_FALSE(Enabled(id)) << id << " needs a window";
+  CMavelDoc* first = m_app->OnFileNew();
+  CMavelDoc* second = m_app->OnFileNew();
+  ASSERT_TRUE(first && second);
+  CMavelDoc* third = m_app->OnFileNew();
+  ASSERT_NE(third, nullptr);
+  for (UINT id : {37464u, 37465u, 37503u, 33063u, 37504u}) EXPECT_TRUE(Enabled(id)) << id;
+  auto activeDoc = [&] {
+    CView* view = CAppWindowCommands::ActiveView();
+    return view ? view->GetDocument() : nullptr;
+  };
+  ASSERT_EQ(activeDoc(), third);
+  Run(37503);
+  EXPECT_EQ(activeDoc(), first) << "after the last window comes the first";
+  Run(33063);
+  EXPECT_EQ(activeDoc(), second);
+  Run(37504);
+  EXPECT_EQ(activeDoc(), first);
+  Run(37504);
+  EXPECT_EQ(activeDoc(), third) << "before the first window comes the last";
+
+  Run(37464);
+  mv::PumpMessages();
+  EXPECT_EQ(m_app->Documents().size(), 2u);
+  ASSERT_NE(activeDoc(), nullptr);
+  Run(37503);
+  Run(37503);
+  EXPECT_NE(activeDoc(), nullptr);
+  // A modified drawing asks first; cancelling keeps every window.
+  m_app->Documents()[0]->SetModifiedFlag(TRUE);
+  m_boxAnswer = IDCANCEL;
+  Run(37465);
+  EXPECT_EQ(m_app->Documents().size(), 2u);
+  EXPECT_FALSE(m_boxes.empty());
+  m_app->Documents()[0]->SetModifiedFlag(FALSE);
+  Run(37465);
+  mv::PumpMessages();
+  EXPECT_TRUE(m_app->Documents().empty());
+  EXPECT_FALSE(Enabled(37465));
+}
+
+TEST_F(ShellCommands, PauseScriptWaitsOnlyForARunningScript) {
+  Start();
+  EXPECT_FALSE(Enabled(35237)) << "no script runs";
+  Run(35237);
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_EQ(m_boxes[0], GetAppString(944));
+}
+
+TEST_F(ShellCommands, ImportCommandsOfferTheirKindsAndOpenTheChosenFile) {
+  Start();
+  std::vector<std::u16string> filters;
+  std::vector<std::u16string> answers;
+  mv::SetFilePrompt([&](mv::FilePromptRequest& request) {
+    filters.push_back(request.filter.Str());
+    if (answers.empty()) return false;
+    request.fileName = answers.front();
+    answers.erase(answers.begin());
+    return true;
+  });
+  struct Case {
+    UINT command;
+    const char16_t* offered;
+    const char16_t* notOffered;
+  };
+  for (const Case c : {Case{33064, u"*.dxf", u"*.vdx"}, Case{37407, u"*.mvx", u"*.svg"},
+                       Case{37506, u"*.vdx", u"*.ppt"}, Case{37406, u"*.ppt", u"*.vdx"}}) {
+    SCOPED_TRACE(c.command);
+    EXPECT_TRUE(Enabled(c.command));
+    filters.clear();
+    Run(c.command);
+    ASSERT_EQ(filters.size(), 1u);
+    EXPECT_NE(filters[0].find(c.offered), std::u16string::npos) << mv::Utf16ToUtf8(filters[0]);
+    EXPECT_EQ(filters[0].find(c.notOffered), std::u16string::npos) << mv::Utf16ToUtf8(filters[0]);
+  }
+  EXPECT_TRUE(m_app->Documents().empty()) << "a cancelled dialog opens nothing";
+
+  // The exchange library's own sample drawing.
+  const fs::path root = fs::path(MV_TEST_DATA_DIR).parent_path().parent_path().parent_path();
+  fs::copy_file(root / "exchange/visio/tests/data/basic.vdx", m_dir / "drawing.vdx");
+  answers = {Path("drawing.vdx")};
+  Run(37506);
+  mv::SetFilePrompt(nullptr);
+  ASSERT_EQ(m_app->Documents().size(), 1u) << (m_boxes.empty() ? "" : mv::Utf16ToUtf8(m_boxes[0]));
+  EXPECT_GT(m_app->Documents()[0]->GetModel().GetPageCount(), 0);
+}
+
+TEST_F(ShellCommands, IdlePassesClearThePointerPanesAndDropEmptyLibraryBars) {
+  Start();
+  CStatusBar& status = m_app->GetStatusBar();
+  m_app->SetStatusTexts(nullptr, u"2 x 3 cm", u"x: 4 cm", u"Sheet.1");
+  m_app->OnIdle(0);
+  for (int pane : {2, 3, 4}) EXPECT_EQ(status.GetPaneText(pane), CString()) << "no view: pane " << pane;
+
+  CMVLibrary& library = m_app->Libraries().CreateNewLibrary(Path("shapes.mvl"));
+  ASSERT_TRUE(m_app->ShowLibrary(&library, false, nullptr));
+  ASSERT_EQ(m_app->LibraryBars().size(), 1u);
+  CLibraryBar* bar = m_app->LibraryBars().front().get();
+  const HWND window = bar->GetSafeHwnd();
+  m_app->OnIdle(0);
+  EXPECT_EQ(m_app->LibraryBars().size(), 1u) << "a bar showing a library stays";
+  ASSERT_TRUE(bar->RemoveLibrary(&library));
+  m_app->OnIdle(0);
+  EXPECT_TRUE(m_app->LibraryBars().empty());
+  EXPECT_FALSE(::IsWindow(window));
+  EXPECT_EQ(m_app->GetMainFrame()->GetControlBar(CLibraryBar::kBarId), nullptr);
+  // The next library gets a bar of its own again.
+  ASSERT_TRUE(m_app->ShowLibrary(&library, false, nullptr));
+  EXPECT_EQ(m_app->LibraryBars().size(), 1u);
 }
 
 }  // namespace
