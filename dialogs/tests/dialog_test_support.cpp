@@ -150,8 +150,18 @@ std::filesystem::path MakeTexturesFolder() {
 namespace {
 void PlayTextureGallery(HWND, UINT, UINT_PTR, DWORD) {
   HWND dialog = ::GetActiveWindow();
+  // A gallery that never takes OK fails the test instead of hanging it.
+  if (++TextureGalleryScript::ticks > 1500) TextureGalleryScript::action = TextureGalleryScript::kCancel;
   HWND list = ::GetDlgItem(dialog, kTextureListId);
-  if (list == nullptr) return;
+  if (list == nullptr) {
+    // The gallery has come and gone: the dialog that opened it is closed.
+    if (TextureGalleryScript::galleryDone && TextureGalleryScript::thenOk && dialog != nullptr) {
+      TextureGalleryScript::thenOk = false;
+      ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    }
+    return;
+  }
+  TextureGalleryScript::galleryDone = true;
   if (TextureGalleryScript::action == TextureGalleryScript::kCancel) {
     ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     return;
@@ -173,6 +183,9 @@ void PlayTextureGallery(HWND, UINT, UINT_PTR, DWORD) {
 
 TextureGalleryScript::TextureGalleryScript(Action first) : m_timer(::SetTimer(nullptr, 0, 20, &PlayTextureGallery)) {
   action = first;
+  galleryDone = false;
+  thenOk = false;
+  ticks = 0;
 }
 
 TextureGalleryScript::~TextureGalleryScript() { ::KillTimer(nullptr, m_timer); }

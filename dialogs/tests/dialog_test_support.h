@@ -72,6 +72,10 @@ class TextureGalleryScript {
   TextureGalleryScript& operator=(const TextureGalleryScript&) = delete;
 
   static inline Action action = kOk;
+  // Once the gallery was seen, OK to the dialog that opened it.
+  static inline bool thenOk = false;
+  static inline bool galleryDone = false;
+  static inline int ticks = 0;
 
  private:
   UINT_PTR m_timer;

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +21,7 @@
 #include "dialogs/tests/dialog_test_support.h"
 #include "model/pictures/texture_images.h"
 #include "platform/controls/common_controls_ext.h"
+#include "platform/user/display.h"
 #include "platform/user/headless.h"
 
 namespace {
@@ -251,6 +255,28 @@ TEST_F(TextureGallery, WithoutATexturesFolderOnlyCancelEnds) {
   EXPECT_EQ(mv::TextureGalleryState().state, 0) << "OK with nothing to choose does nothing";
   ::SendMessageW(dialog.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
   EXPECT_EQ(mv::TextureGalleryState().state, 2);
+  dialog.DestroyWindow();
+}
+
+TEST_F(TextureGallery, OnDisplay) {
+  const char* display = std::getenv("DISPLAY");
+  const char* folder = std::getenv("MV_SHOT_DIR");
+  if (display == nullptr || folder == nullptr) GTEST_SKIP() << "runs on a virtual X server (display_shot.sh)";
+  mv::ResetWindowSystem();
+  ASSERT_TRUE(mv::StartX11Display(display));
+  InitCommonControls();
+  fs::remove_all(m_root / "Stone");
+  MVTextureDlg dialog;
+  ASSERT_TRUE(dialog.Create(kTextureDialogId));
+  dialog.ShowWindow(SW_SHOW);
+  WaitLoaded(dialog);
+  for (int i = 0; i < 20; ++i) {
+    mv::PumpMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  const std::string shot = std::string(folder) + "/texture_gallery.png";
+  EXPECT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
+  std::printf("screenshot of the texture gallery in %s\n", shot.c_str());
   dialog.DestroyWindow();
 }
 
