@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <thread>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 
 #include "core/dc/index_decoder.h"
@@ -73,13 +71,6 @@ class TextureGallery : public mvtest::DialogTest {
       names.emplace_back(text);
     }
     return names;
-  }
-
-  static void SelectListItem(HWND list, int index) {
-    LVITEMW state{};
-    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    state.state = LVIS_SELECTED | LVIS_FOCUSED;
-    ::SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&state));
   }
 
   static HTREEITEM TreeItem(HWND tree, UINT relation, HTREEITEM from = nullptr) {
