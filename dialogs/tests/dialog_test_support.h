@@ -5,14 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "dialogs/app_message_box.h"
-#include "platform/base/scalar_types.h"
+#include "dialogs/tests/texture_gallery_script.h"
 
 namespace mvtest {
 
@@ -49,36 +46,6 @@ class DialogTest : public ::testing::Test {
   std::vector<HelpRequest> m_help;
   std::vector<ShownBox> m_boxes;
   int m_boxAnswer = 1;  // IDOK
-};
-
-// A PNG of `size` x `size` pixels coloured 0xRRGGBB by `rgb(x, y)`.
-void WritePng(const std::filesystem::path& path, int size, const std::function<std::uint32_t(int, int)>& rgb);
-
-// The program's Textures folder beside the test program, made anew: Wood
-// with Oak.png (16 x 16, red at its top-left pixel, blue elsewhere), ".png"
-// and a damaged Broken.png; Stone with only a subfolder Marble holding
-// Grey.PNG. Answers the folder.
-std::filesystem::path MakeTexturesFolder();
-
-// While it lives, a timer plays the user of the modal texture gallery:
-// selects the first picture (ticking the fit box when asked) and presses
-// OK until the loader has ended and OK is taken, or presses Cancel.
-class TextureGalleryScript {
- public:
-  enum Action { kOk, kFitAndOk, kCancel };
-  explicit TextureGalleryScript(Action first);
-  ~TextureGalleryScript();
-  TextureGalleryScript(const TextureGalleryScript&) = delete;
-  TextureGalleryScript& operator=(const TextureGalleryScript&) = delete;
-
-  static inline Action action = kOk;
-  // Once the gallery was seen, OK to the dialog that opened it.
-  static inline bool thenOk = false;
-  static inline bool galleryDone = false;
-  static inline int ticks = 0;
-
- private:
-  UINT_PTR m_timer;
 };
 
 }  // namespace mvtest
