@@ -1,6 +1,7 @@
 #include "dialogs/common_color_combo_box.h"
 
 #include "dialogs/mv_color_dlg.h"
+#include "dialogs/texture_dialog.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 
@@ -9,15 +10,17 @@ namespace {
 int PaletteIndexOfEntry(int entry) { return entry < 16 ? entry : entry + 224; }
 }  // namespace
 
-bool CCommonColorComboBox::Bind(CWnd* dialog, int id) {
+bool CCommonColorComboBox::Bind(CWnd* dialog, int id, CIndexDecoder* textures) {
   HWND combo = ::GetDlgItem(dialog->GetSafeHwnd(), id);
   if (combo == nullptr || !Attach(combo)) return false;
+  m_textures = textures;
   ::SendMessageW(combo, CB_RESETCONTENT, 0, 0);
-  for (int i = 0; i < kEntryCount; ++i) ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u""));
+  for (int i = 0; i < kEntryCount + (textures != nullptr ? 1 : 0); ++i) ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u""));
   return true;
 }
 
 int CCommonColorComboBox::EntryOf(std::uint32_t code) {
+  if ((code & kColorTexture) != 0) return kTextureEntry;
   if ((code & kColorKindMask) != 0) return kOtherColorEntry;
   const std::uint32_t index = code & kColorValueMask;
   if (index < 16) return static_cast<int>(index);
@@ -30,7 +33,15 @@ void CCommonColorComboBox::SetColor(const MV_COLOR_WA& color) {
   if (color.GetCode() != m_color.GetCode()) m_changes |= kCodeChanged;
   if (color.GetTransparency() != m_color.GetTransparency()) m_changes |= kAlphaChanged;
   m_color = color;
-  if (m_hWnd != nullptr) ::SendMessageW(m_hWnd, CB_SETCURSEL, static_cast<WPARAM>(EntryOf(color.GetCode())), 0);
+  SelectCurrentEntry();
+}
+
+void CCommonColorComboBox::SelectCurrentEntry() {
+  if (m_hWnd == nullptr) return;
+  int entry = EntryOf(m_color.GetCode());
+  // A list without the texture entry shows a texture as another colour.
+  if (entry == kTextureEntry && m_textures == nullptr) entry = kOtherColorEntry;
+  ::SendMessageW(m_hWnd, CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
 }
 
 void CCommonColorComboBox::OnUserSelection() {
@@ -45,7 +56,16 @@ void CCommonColorComboBox::OnUserSelection() {
     if (chosen.GetTransparency() != m_color.GetTransparency()) m_changes |= kAlphaChanged;
     m_color.SetCode(chosen.GetCode());
     m_color.SetTransparency(chosen.GetTransparency());
-    ::SendMessageW(m_hWnd, CB_SETCURSEL, static_cast<WPARAM>(EntryOf(m_color.GetCode())), 0);
+    SelectCurrentEntry();
+    return;
+  }
+  if (entry == kTextureEntry && m_textures != nullptr) {
+    const std::uint32_t code = mv::RunTextureGallery(CWnd::FromHandle(::GetParent(m_hWnd)), *m_textures);
+    if (code != 0) {
+      if (code != m_color.GetCode()) m_changes |= kCodeChanged;
+      m_color.SetCode(code);
+    }
+    SelectCurrentEntry();
     return;
   }
   if (entry < 0 || entry >= kOtherColorEntry) return;
@@ -63,13 +83,19 @@ void CCommonColorComboBox::DrawItem(const DRAWITEMSTRUCT& item, const MV_COLOR_S
   MV_COLOR color(entry < kOtherColorEntry ? static_cast<std::uint32_t>(PaletteIndexOfEntry(entry))
                                           : m_color.GetCode() & ~kColorNone);
   RECT swatch{box.left + 2, box.top + 2, box.right - 2, box.bottom - 2};
-  const COLORREF rgb = color.GetRGB(palette);
+  const COLORREF rgb = entry == kTextureEntry ? RGB(255, 255, 255) : color.GetRGB(palette);
   if (rgb != kNoDeviceColor) {
     HBRUSH brush = ::CreateSolidBrush(rgb);
     ::FillRect(item.hDC, &swatch, brush);
     ::DeleteObject(brush);
   }
   ::FrameRect(item.hDC, &swatch, ::GetSysColorBrush(COLOR_WINDOWTEXT));
+  if (entry == kTextureEntry) {
+    ::SetBkMode(item.hDC, TRANSPARENT);
+    ::SetTextColor(item.hDC, RGB(0, 0, 0));
+    ::DrawTextW(item.hDC, u"Texture...", -1, &swatch, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    return;
+  }
   if (entry == kOtherColorEntry) {
     // The swatch of an unlisted colour carries a label so it is not taken for a palette entry.
     ::SetBkMode(item.hDC, TRANSPARENT);

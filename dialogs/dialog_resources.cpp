@@ -280,6 +280,19 @@ dialog 557 0 0 200 90
   pushbutton "Cancel" IDCANCEL 143 69 50 14 style WS_TABSTOP
 end
 
+dialog 133 0 0 330 196
+  caption "Texture gallery"
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER
+  ltext "Category" 1383 7 6 100 8
+  control "SysTreeView32" "" 1440 7 17 100 150 style WS_BORDER | WS_TABSTOP | 0x27
+  groupbox "" 1384 113 3 210 166
+  control "SysListView32" "" 1439 119 13 198 136 style WS_BORDER | WS_TABSTOP | 0x10C
+  checkbox "&Fit to the shape's size" 3080 119 153 150 10 style WS_TABSTOP
+  pushbutton "&Add texture..." 1269 7 175 70 14 style WS_TABSTOP
+  defpushbutton "OK" IDOK 219 175 50 14 style WS_TABSTOP
+  pushbutton "Cancel" IDCANCEL 273 175 50 14 style WS_TABSTOP
+end
+
 strings
   37494 "Document Properties"
 end

@@ -73,7 +73,8 @@ BOOL CMVFillPage::OnInitDialog() {
 
   const bool fill = (m_mode & kFillGroup) != 0, shadow = (m_mode & kShadowGroup) != 0;
   if (fill) {
-    (void)m_fillColorBox.Bind(this, kFillColorId);
+    // Only the fill colour offers textures; they are kept in the document's tables.
+    (void)m_fillColorBox.Bind(this, kFillColorId, m_document != nullptr ? &m_document->GetIndexDecoder() : nullptr);
     m_fillColorBox.SetColor(m_values.fillColor);
     (void)m_fillPatColorBox.Bind(this, kFillPatColorId);
     m_fillPatColorBox.SetColor(m_values.fillPatColor);

@@ -1,8 +1,5 @@
 #include "library/lib_search_services.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <memory>
 #include <mutex>
 
@@ -42,15 +39,6 @@ std::vector<std::u16string> GetDictionaryWords(std::u16string_view first) {
 bool IsDictionaryEmpty() {
   std::lock_guard lock(DictionaryLock());
   return !Services().dictionaryEmpty || Services().dictionaryEmpty();
-}
-
-void SetCurrentThreadPriority(WorkerPriority priority) {
-  // Linux schedules threads one by one: the calling thread's id stands for
-  // it. Idle is the weakest nice level rather than the idle scheduling
-  // class, which a busy machine may never give a turn. A refused change
-  // leaves the thread at normal priority.
-  const int nice = priority == WorkerPriority::kNormal ? 0 : priority == WorkerPriority::kIdle ? 19 : 5;
-  (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), nice);
 }
 
 }  // namespace mv::library

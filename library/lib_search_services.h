@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/util/search_thread_base.h"
+
 class CLibIndexBuilder;
 class CLibraryBar;
 class CMVLibrary;
@@ -49,8 +51,8 @@ void AddDictionaryWords(std::u16string_view first, const std::vector<std::u16str
 std::vector<std::u16string> GetDictionaryWords(std::u16string_view first);
 bool IsDictionaryEmpty();
 
-// Lowers the calling thread's scheduling priority: idle, or below normal.
-enum class WorkerPriority { kIdle, kBelowNormal, kNormal };
-void SetCurrentThreadPriority(WorkerPriority priority);
+// The worker priorities live with the worker base in core/util.
+using mv::SetCurrentThreadPriority;
+using mv::WorkerPriority;
 
 }  // namespace mv::library

@@ -8,7 +8,7 @@
 #include "library/lib_search_services.h"
 #include "library/library_bar.h"
 #include "library/library_search_index.h"
-#include "library/search_thread_base.h"
+#include "core/util/search_thread_base.h"
 #include "model/document/mv_library.h"
 #include "platform/afx/afx_resource.h"
 #include "platform/controls/controls.h"

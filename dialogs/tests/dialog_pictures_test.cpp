@@ -5,9 +5,11 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <thread>
 #include <string>
 
 #include "dialogs/custom_prop_dialog.h"
@@ -29,6 +31,8 @@
 #include "dialogs/text_paragraph_page.h"
 #include "dialogs/text_tabs_page.h"
 #include "dialogs/xml_warn_dialog.h"
+#include "dialogs/texture_dialog.h"
+#include "model/pictures/texture_images.h"
 #include "model/text/char_format_set.h"
 #include "core/dc/index_decoder.h"
 #include "core/text_attribute_groups.h"
@@ -347,4 +351,21 @@ TEST_F(DialogPictures, ShapeSheetPages) {
     ASSERT_TRUE(sheet.Create());
     ExpectScreenAsBefore(sheet, names[index]);
   }
+}
+
+// The gallery on Wood with Oak's tiled thumbnail, once the loader has ended.
+TEST_F(DialogPictures, TextureGallery) {
+  mv::SetScreenSize(560, 360);
+  mv::InstallTextureImageReader();
+  const std::filesystem::path textures = mvtest::MakeTexturesFolder();
+  std::filesystem::remove_all(textures / "Stone");
+  std::filesystem::remove(textures / "Wood" / ".png");
+  MVTextureDlg dialog;
+  ASSERT_TRUE(dialog.Create(kTextureDialogId));
+  for (int i = 0; i < 2000 && dialog.IsLoading(); ++i) {
+    mv::PumpMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ExpectScreenAsBefore(dialog, "texture_gallery.png");
+  std::filesystem::remove_all(textures);
 }

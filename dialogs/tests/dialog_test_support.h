@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogs/app_message_box.h"
+#include "dialogs/tests/texture_gallery_script.h"
 
 namespace mvtest {
 

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
-
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +22,9 @@
 #include "dialogs/object_prop_records.h"
 #include "dialogs/style_combo_boxes.h"
 #include "dialogs/tests/dialog_test_support.h"
+#include "core/dc/index_decoder.h"
+#include "core/dc/texture_decoder.h"
+#include "model/pictures/texture_images.h"
 #include "model/document/mv_document.h"
 #include "model/geometry/mv_shape.h"
 #include "platform/controls/common_controls_ext.h"
@@ -273,6 +276,31 @@ TEST_F(ShapeSheet, FillPageShowsPatternsPastTheGapAndSendsOnlyTheShadowColour) {
   EXPECT_EQ(sheet.sent.fillColors[0].GetCode(), 9u);
   EXPECT_EQ(sheet.sent.fillColors[0].GetTransparency(), 90);
   EXPECT_TRUE(sheet.sent.lines.empty()) << "the line page was never shown";
+}
+
+TEST_F(ShapeSheet, FillColourTextureEntryRegistersTheChosenTextureAndSendsItsCode) {
+  mv::InstallTextureImageReader();
+  const std::filesystem::path textures = mvtest::MakeTexturesFolder();
+  std::filesystem::remove_all(textures / "Stone");  // Wood's Oak is the first picture
+  std::filesystem::remove(textures / "Wood" / ".png");
+  ShapeSheetProbe sheet(CMVObjectPropDlgSheet::kFillPageIndex, 0);
+  sheet.FillPages(&m_document, m_shape);
+  mvtest::TextureGalleryScript script(mvtest::TextureGalleryScript::kOk);
+  mvtest::TextureGalleryScript::thenOk = true;
+  mv::input::Key(VK_END);  // the fill colour list's last entry: the texture gallery
+  ASSERT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(sheet.shown[kFillColorId].count, CCommonColorComboBox::kEntryCount + 1);
+  EXPECT_EQ(sheet.shown[kFillPatColorId].count, CCommonColorComboBox::kEntryCount) << "only the fill colour";
+  EXPECT_EQ(sheet.shown[kFillColorId].item, CCommonColorComboBox::kTextureEntry);
+  sheet.ApplyAll();
+  ASSERT_EQ(sheet.sent.fillColors.size(), 1u);
+  const std::uint32_t code = sheet.sent.fillColors[0].GetCode();
+  EXPECT_EQ(code & kColorKindMask, kColorTexture);
+  const CMVTextureEntry* texture =
+      m_document.GetIndexDecoder().FindTexture(static_cast<std::int32_t>(code & CMVTextureEntry::kIdMask));
+  ASSERT_NE(texture, nullptr) << "registered in the document before the record went out";
+  EXPECT_EQ(texture->GetWidth(), 16);
+  std::filesystem::remove_all(textures);
 }
 
 TEST_F(ShapeSheet, FillPageWithTheShadowGroupOnlyLeavesTheFillListsEmpty) {

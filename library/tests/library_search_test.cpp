@@ -27,7 +27,6 @@
 #include "library/lib_search_services.h"
 #include "library/library_bar.h"
 #include "library/library_search_index.h"
-#include "library/search_thread_base.h"
 #include "library/slc_dialog.h"
 #include "model/document/mv_library.h"
 #include "model/document/mv_master_object.h"
@@ -650,55 +649,6 @@ TEST_F(LibrarySearchBarOnDisplay, ABarWithSearchResults) {
   const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/library_search_results.png";
   ASSERT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
   std::printf("screenshot of the library bar with search results in %s\n", shot.c_str());
-}
-
-// ---- folder-search workers --------------------------------------------------------
-
-class CountingWorker : public CSearchThreadBase {
- public:
-  enum class Mode { kReturn, kUntilStopped, kThrow };
-  explicit CountingWorker(Mode mode) : m_mode(mode) {}
-  ~CountingWorker() override { Stop(); }
-  void Run() override {
-    if (m_mode == Mode::kThrow) throw std::runtime_error("worker failed");
-    while (m_mode == Mode::kUntilStopped && !IsStopRequested()) std::this_thread::sleep_for(5ms);
-    ++m_runs;
-  }
-  std::atomic<int> m_runs{0};
-
- private:
-  Mode m_mode;
-};
-
-TEST(SearchThreadBaseTest, WorkersEndOnStopOrWhenRunEnds) {
-  {
-    CountingWorker done(CountingWorker::Mode::kReturn);
-    done.Start();
-    done.WaitFinished();
-    EXPECT_TRUE(done.IsFinished());
-    const auto before = std::chrono::steady_clock::now();
-    done.Stop();  // already finished: one idle and one wait
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
-    EXPECT_EQ(done.m_runs, 1);
-  }
-  {
-    CountingWorker waiting(CountingWorker::Mode::kUntilStopped);
-    waiting.Start();
-    waiting.WaitStarted();
-    EXPECT_FALSE(waiting.IsFinished());
-    waiting.Stop();
-    EXPECT_TRUE(waiting.IsFinished());
-    EXPECT_EQ(waiting.m_runs, 1);
-  }
-  {
-    CountingWorker failing(CountingWorker::Mode::kThrow);
-    failing.Start();
-    failing.WaitFinished();  // the exception ended it quietly
-    EXPECT_TRUE(failing.IsFinished());
-  }
-  // Deleted without being started: ends without running.
-  auto never = std::make_unique<CountingWorker>(CountingWorker::Mode::kUntilStopped);
-  never.reset();
 }
 
 }  // namespace

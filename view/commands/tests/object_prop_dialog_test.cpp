@@ -4,12 +4,17 @@
 // own, and a refused entry changes nothing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "dialogs/app_message_box.h"
 #include "dialogs/dblclick_page.h"
 #include "dialogs/dialog_resources.h"
+#include "dialogs/tests/texture_gallery_script.h"
+#include "core/dc/index_decoder.h"
+#include "core/dc/texture_decoder.h"
+#include "model/pictures/texture_images.h"
 #include "model/document/mv_style.h"
 #include "model/geometry/mv_shape.h"
 #include "model/shapes/paint_rows.h"
@@ -190,6 +195,43 @@ TEST_F(ShapePropertiesSheet, CornerRoundingTakesTheTypedLengthAndClampsAtZero) {
     EXPECT_DOUBLE_EQ(m_a->GetCornersRounding(), c.stored);
     EXPECT_DOUBLE_EQ(m_b->GetCornersRounding(), c.stored);
   }
+}
+
+TEST_F(ShapePropertiesSheet, TextureFromTheGalleryFillsBothShapesAsOneStep) {
+  TwoDifferentBoxes();
+  m_a->SetFillColor(nullptr, MV_COLOR(3));
+  mv::InstallTextureImageReader();
+  const std::filesystem::path textures = mvtest::MakeTexturesFolder();
+  std::filesystem::remove_all(textures / "Stone");  // Wood's Oak is the first picture
+  std::filesystem::remove(textures / "Wood" / ".png");
+  mvtest::TextureGalleryScript script(mvtest::TextureGalleryScript::kOk);
+  mvtest::TextureGalleryScript::thenOk = true;
+  mv::input::Key(VK_END);  // the fill colour list's texture entry
+  ASSERT_TRUE(Run(mv::kCmdFillPatternDetails));
+  EXPECT_TRUE(mvtest::TextureGalleryScript::galleryDone);
+  const std::uint32_t code = m_a->GetFillColor()->GetCode();
+  EXPECT_EQ(code & kColorKindMask, kColorTexture);
+  EXPECT_EQ(m_b->GetFillColor()->GetCode(), code);
+  EXPECT_NE(Model().GetIndexDecoder().FindTexture(static_cast<std::int32_t>(code & CMVTextureEntry::kIdMask)), nullptr);
+  ASSERT_TRUE(m_doc->Undo());
+  EXPECT_EQ(m_a->GetFillColor()->GetCode(), 3u);
+  EXPECT_FALSE(Model().GetUndoManager().CanUndo()) << "one step";
+  std::filesystem::remove_all(textures);
+}
+
+// Cancel in the gallery leaves the fill colour and records nothing.
+TEST_F(ShapePropertiesSheet, CancelledGalleryChangesNothing) {
+  TwoDifferentBoxes();
+  m_a->SetFillColor(nullptr, MV_COLOR(3));
+  const std::filesystem::path textures = mvtest::MakeTexturesFolder();
+  mvtest::TextureGalleryScript script(mvtest::TextureGalleryScript::kCancel);
+  mvtest::TextureGalleryScript::thenOk = true;
+  mv::input::Key(VK_END);
+  ASSERT_TRUE(Run(mv::kCmdFillPatternDetails));
+  EXPECT_TRUE(mvtest::TextureGalleryScript::galleryDone);
+  EXPECT_EQ(m_a->GetFillColor()->GetCode(), 3u);
+  EXPECT_FALSE(Model().GetUndoManager().CanUndo());
+  std::filesystem::remove_all(textures);
 }
 
 TEST_F(ShapePropertiesSheet, FillColourFromTheDetailsItemReachesBothShapesAndLeavesTheirPatterns) {

@@ -1,10 +1,11 @@
-#include "library/search_thread_base.h"
+#include "core/util/search_thread_base.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 
-#include "library/lib_search_services.h"
-
-namespace mv::library {
+namespace mv {
 
 void WorkerEvent::Set() {
   {
@@ -29,7 +30,16 @@ bool WorkerEvent::WaitFor(int milliseconds) const {
   return m_changed.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_set; });
 }
 
-}  // namespace mv::library
+void SetCurrentThreadPriority(WorkerPriority priority) {
+  // Linux schedules threads one by one: the calling thread's id stands for
+  // it. Idle is the weakest nice level rather than the idle scheduling
+  // class, which a busy machine may never give a turn. A refused change
+  // leaves the thread at normal priority.
+  const int nice = priority == WorkerPriority::kNormal ? 0 : priority == WorkerPriority::kIdle ? 19 : 5;
+  (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), nice);
+}
+
+}  // namespace mv
 
 void CSearchThreadBaseClass::Stop() {
   m_stop.Set();
@@ -87,7 +97,7 @@ void CSearchThreadBase::ThreadProc() {
       return;
     }
   }
-  mv::library::SetCurrentThreadPriority(mv::library::WorkerPriority::kBelowNormal);
+  mv::SetCurrentThreadPriority(mv::WorkerPriority::kBelowNormal);
   m_started.Set();
   try {
     Run();

@@ -15,7 +15,7 @@
 #include <mutex>
 #include <thread>
 
-namespace mv::library {
+namespace mv {
 
 // A manual-reset event.
 class WorkerEvent {
@@ -32,7 +32,11 @@ class WorkerEvent {
   bool m_set = false;
 };
 
-}  // namespace mv::library
+// Lowers the calling thread's scheduling priority: idle, or below normal.
+enum class WorkerPriority { kIdle, kBelowNormal, kNormal };
+void SetCurrentThreadPriority(WorkerPriority priority);
+
+}  // namespace mv
 
 class CSearchThreadBaseClass {
  public:
@@ -56,9 +60,9 @@ class CSearchThreadBaseClass {
 
  protected:
   std::uint32_t m_parameter;
-  mv::library::WorkerEvent m_started;
-  mv::library::WorkerEvent m_finished;
-  mv::library::WorkerEvent m_stop;
+  mv::WorkerEvent m_started;
+  mv::WorkerEvent m_finished;
+  mv::WorkerEvent m_stop;
 };
 
 class CSearchThreadBase : public virtual CSearchThreadBaseClass {
