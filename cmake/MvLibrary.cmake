@@ -34,6 +34,9 @@ set(MV_TEST_COMPILE_OPTIONS "" CACHE STRING "Extra compile options of the test p
 # reading the shared headers once per eight files. The sanitizer build, whose
 # headers cost more per unit, takes sixteen.
 set(MV_UNITY_BATCH 8 CACHE STRING "Source files per unity-build unit")
+# Test programs share their fixtures' heavy headers file after file; the
+# sanitizer build, which compiles them unoptimised, takes more of them a unit.
+set(MV_TEST_UNITY_BATCH ${MV_UNITY_BATCH} CACHE STRING "Test source files per unity-build unit")
 
 function(mv_add_library target)
   cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS;PRIVATE_LIBS;PCH;TEST_LIBS" ${ARGN})
@@ -81,7 +84,7 @@ function(mv_add_library target)
       MV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
       MV_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}"
       MV_FUZZ_CORPUS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz")
-    set_target_properties(${target}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MV_UNITY_BATCH})
+    set_target_properties(${target}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MV_TEST_UNITY_BATCH})
     add_test(NAME ${target} COMMAND ${target}_tests --gtest_brief=1
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     # A hung modal loop must fail the run, not stall it.
