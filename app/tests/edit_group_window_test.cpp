@@ -14,6 +14,7 @@
 #include "app/document_services.h"
 #include "app/main_frame.h"
 #include "app/mavelin_app.h"
+#include "app/tests/display_settle.h"
 #include "docwindows/frames.h"
 #include "fileformat/binary/document_file.h"
 #include "model/connectors/mv_group.h"
@@ -335,14 +336,7 @@ class EditGroupOnDisplay : public EditGroupWindow {
     mv::StopDisplay();
   }
   static void Settle() {
-    for (int i = 0; i < 40; ++i) {
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-      ::usleep(25000);
-    }
+    mv::apptest::SettleOnDisplay(40);
   }
 };
 

@@ -13,6 +13,7 @@
 #include "app/about_dialog.h"
 #include "app/mavelin_app.h"
 #include "app/plugins_dlg.h"
+#include "app/tests/display_settle.h"
 #include "fileformat/xml/new_xml_arch.h"
 #include "platform/afx/afx_resource.h"
 #include "platform/base/utf16.h"
@@ -518,14 +519,7 @@ class PluginsOnDisplay : public AppPlugins {
     mv::StopDisplay();
   }
   static void Settle(int rounds) {
-    for (int i = 0; i < rounds; ++i) {
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-      ::usleep(25000);
-    }
+    mv::apptest::SettleOnDisplay(rounds);
   }
   static void Shot(const std::string& name) {
     const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/" + name;

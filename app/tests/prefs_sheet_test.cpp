@@ -14,6 +14,7 @@
 
 #include "app/mavelin_app.h"
 #include "app/preferences.h"
+#include "app/tests/display_settle.h"
 #include "core/util/units.h"
 #include "dialogs/dialog_resources.h"
 #include "model/document/mv_document.h"
@@ -535,14 +536,7 @@ class PrefsOnDisplay : public PrefsSheet {
     PrefsSheet::TearDown();
   }
   static void Settle() {
-    for (int i = 0; i < 20; ++i) {
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-      ::usleep(25000);
-    }
+    mv::apptest::SettleOnDisplay(20);
   }
 };
 

@@ -13,6 +13,7 @@
 #include "app/document_services.h"
 #include "app/mavelin_app.h"
 #include "app/splash_wnd.h"
+#include "app/tests/display_settle.h"
 #include "fileformat/binary/document_file.h"
 #include "model/document/mv_page.h"
 #include "platform/base/clock.h"
@@ -172,14 +173,7 @@ class ScriptApplicationOnDisplay : public ScriptApplicationTest {
     mv::StopDisplay();
   }
   static void Settle(int rounds) {
-    for (int i = 0; i < rounds; ++i) {
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-      ::usleep(25000);
-    }
+    mv::apptest::SettleOnDisplay(rounds);
   }
 };
 

@@ -15,6 +15,7 @@
 #include "app/app_script_host_editor.h"
 #include "app/document_services.h"
 #include "app/main_frame.h"
+#include "app/tests/display_settle.h"
 #include "core/script_context.h"
 #include "app/mavelin_app.h"
 #include "docwindows/mavel_doc.h"
@@ -332,14 +333,7 @@ class ScriptEditorOnDisplay : public ScriptEditorTest {
     mv::StopDisplay();
   }
   static void Settle() {
-    for (int i = 0; i < 40; ++i) {
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-      ::usleep(25000);
-    }
+    mv::apptest::SettleOnDisplay(40);
   }
 };
 

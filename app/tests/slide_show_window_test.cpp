@@ -12,6 +12,7 @@
 #include "app/document_services.h"
 #include "app/main_frame.h"
 #include "app/mavelin_app.h"
+#include "app/tests/display_settle.h"
 #include "core/util/wizards_library.h"
 #include "docwindows/slide_show.h"
 #include "fileformat/binary/document_file.h"
@@ -156,14 +157,7 @@ class SlideShowOnDisplay : public SlideShowWindow {
     mv::StopDisplay();
   }
   static void Settle(int rounds) {
-    for (int i = 0; i < rounds; ++i) {
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-      ::usleep(25000);
-    }
+    mv::apptest::SettleOnDisplay(rounds);
   }
 };
 
