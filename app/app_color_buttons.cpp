@@ -3,8 +3,17 @@
 #include <memory>
 
 #include "app/app_texts.h"
-#include "uiframework/mvs_color_menu_button.h"
+#include "dialogs/texture_dialog.h"
+#include "platform/afx/afx_win_app.h"
 #include "uiframework/mvs_toolbar.h"
+
+IMPLEMENT_SERIAL(CColorMenuButton, CMVSColorMenuButton, VERSIONABLE_SCHEMA | 2)
+
+BOOL CColorMenuButton::OpenExtraDialog() {
+  if (extraText.IsEmpty()) return FALSE;
+  MVTextureDlg gallery(AfxGetMainWnd());
+  return gallery.DoModal() == IDOK;
+}
 
 namespace mv {
 namespace {
@@ -29,7 +38,7 @@ int AddToolbarColorButtons(CMVSToolBar& bar) {
   for (const ColorButtonRow& row : kColorButtons) {
     const int index = bar.CommandToIndex(row.command);
     if (index < 0) continue;
-    CMVSColorMenuButton button(row.command, bar.GetButton(index)->text.GetString());
+    CColorMenuButton button(row.command, bar.GetButton(index)->text.GetString());
     button.ShowAutomaticEntry(GetAppString(row.automaticText), CMVSColorMenuButton::kNoColor);
     button.ShowOtherEntry(GetAppString(row.otherText));
     if (row.extraText != 0) button.ShowExtraEntry(GetAppString(row.extraText));

@@ -1,6 +1,7 @@
 #include "panels/dock_fill_style.h"
 
 #include "dialogs/app_message_box.h"
+#include "dialogs/texture_dialog.h"
 #include "docwindows/mavel_doc.h"
 #include "panels/dock_form_factory.h"
 #include "panels/look_form_commands.h"
@@ -45,11 +46,10 @@ BOOL CDockFillStyle::OnInitDialog() {
     box->SetPattern(box == &m_fillPatternBox ? m_fillPattern : m_shadowPattern);
   }
   (void)m_patColorBox.Bind(this, kFillPatColor);
-  (void)m_fillColorBox.Bind(this, kFillColor);
+  BindFillColorBox();
   (void)m_shadowColorBox.Bind(this, kShadowColor);
   (void)m_shadowPatColorBox.Bind(this, kShadowPatColor);
   m_patColorBox.SetColor(m_patColor);
-  m_fillColorBox.SetColor(m_fillColor);
   m_shadowColorBox.SetColor(m_shadowColor);
   m_shadowPatColorBox.SetColor(m_shadowPatColor);
   RecolourPatterns();
@@ -113,6 +113,7 @@ void CDockFillStyle::SetControlValue(int controlId, const void* value) {
     if (document == m_document) return;
     // Another document: its palette paints every entry anew.
     m_document = document;
+    BindFillColorBox();
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     return;
   }
@@ -172,7 +173,37 @@ void CDockFillStyle::OnShadowPatternChosen() {
     SendPattern(kShadowPattern, m_shadowPatternBox, pattern);
 }
 
+void CDockFillStyle::BindFillColorBox() {
+  // The texture entry registers its choice in the document's tables, so
+  // the list follows the document.
+  if (m_fillColorBox.GetSafeHwnd() != nullptr) (void)m_fillColorBox.Detach();
+  CIndexDecoder* tables = m_document != nullptr ? &m_document->GetModel().GetIndexDecoder() : nullptr;
+  (void)m_fillColorBox.Bind(this, kFillColor, tables);
+  m_fillColorBox.SetColor(m_fillColor);
+}
+
+void CDockFillStyle::OnTextureChosen() {
+  const std::uint32_t code =
+      m_document != nullptr ? mv::RunTextureGallery(this, m_document->GetModel().GetIndexDecoder()) : 0;
+  if (code == 0) {
+    // Cancelled: the list shows the fill colour again and nothing is sent.
+    m_fillColorBox.SetColor(m_fillColor);
+    return;
+  }
+  // A texture has no RGB value: it is sent as it is, with the fill's alpha.
+  m_fillColor = MV_COLOR_WA(code, m_fillColor.GetTransparency(), m_fillColor.GetFlags());
+  m_fillColorBox.SetColor(m_fillColor);
+  RecolourPatterns();
+  const MV_COLOR_WA sent = m_fillColor;
+  mv::SendCommandWithData(kFillColor, &sent);
+}
+
 void CDockFillStyle::OnColorChosen(UINT id) {
+  if (id == kFillColor &&
+      ::SendMessageW(m_fillColorBox.GetSafeHwnd(), CB_GETCURSEL, 0, 0) == CCommonColorComboBox::kTextureEntry) {
+    OnTextureChosen();
+    return;
+  }
   if (id == kShadowPatColor) m_shadowPatColorBox.OnUserSelection();
   SendButtonColor(id);
 }

@@ -31,6 +31,8 @@ class CDockFillStyle : public CDlgForm {
   void OnFillPatternChosen();
   void OnShadowPatternChosen();
   void OnColorChosen(UINT id);
+  // The fill colour list's texture entry: the gallery, and its texture sent.
+  void OnTextureChosen();
   LRESULT OnButtonColor(WPARAM color, LPARAM buttonId);
   LRESULT OnButtonNoColor(WPARAM color, LPARAM buttonId);
   LRESULT OnMeasureItem(WPARAM wParam, LPARAM lParam);
@@ -45,6 +47,8 @@ class CDockFillStyle : public CDlgForm {
     MV_COLOR_WA* value;
   };
   ButtonSlot SlotOf(UINT id);
+  // Binds the fill colour list with the texture entry of the current document.
+  void BindFillColorBox();
   // Sends the colour of a button's slot and shows it in the pattern lists.
   void SendButtonColor(UINT id);
   void SendPattern(UINT id, CFillPatComboBox& box, int pattern);

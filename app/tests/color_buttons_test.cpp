@@ -7,6 +7,12 @@
 
 #include <vector>
 
+#include <filesystem>
+#include <string>
+
+#include "dialogs/dialog_resources.h"
+#include "dialogs/tests/texture_gallery_script.h"
+#include "model/pictures/texture_images.h"
 #include "platform/afx/afx_frame.h"
 #include "platform/user/headless.h"
 #include "uiframework/mvs_color_bar.h"
@@ -69,6 +75,66 @@ TEST(ToolbarColorButtons, ColourCommandsBecomeColourButtonsWhoseChoiceIsTheComma
   bar.DestroyWindow();
   frame.DestroyWindow();
   CMVSColorMenuButton::ClearColorTables();
+}
+
+// The fill button's "Texture Fill..." entry opens the texture gallery and
+// sends the fill colour command after OK and after Cancel alike; the
+// gallery's results tell the command which it was.
+TEST(ToolbarColorButtons, TextureFillEntryOpensTheGalleryAndSendsTheFillCommand) {
+  mv::ResetWindowSystem();
+  mv::SetScreenSize(800, 600);
+  MVSMenuOptions::animationType = 0;
+  CMVSColorMenuButton::ClearColorTables();
+  // The gallery's template; another suite of this program may have registered it.
+  const mv::Status registered = mv::RegisterDialogResources();
+  ASSERT_TRUE(registered.ok() || registered.error().message.find("already registered") != std::string::npos);
+  mv::InstallTextureImageReader();
+  const std::filesystem::path textures = mvtest::MakeTexturesFolder();
+  std::filesystem::remove_all(textures / "Stone");  // Wood's Oak is the first picture
+  CommandFrame frame;
+  ASSERT_TRUE(frame.CreateEx(0, nullptr, u"Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr));
+  CMVSToolBar bar;
+  ASSERT_TRUE(bar.Create(&frame));
+  const UINT commands[] = {35421};
+  ASSERT_TRUE(bar.SetButtons(commands, 1));
+  ASSERT_EQ(mv::AddToolbarColorButtons(bar), 1);
+  auto* fill = dynamic_cast<CColorMenuButton*>(bar.GetButton(0));
+  ASSERT_NE(fill, nullptr);
+  frame.RecalcLayout();
+  mv::PumpMessages();
+
+  struct Case {
+    mvtest::TextureGalleryScript::Action action;
+    int state;
+  };
+  for (const Case c : {Case{mvtest::TextureGalleryScript::kCancel, 2}, Case{mvtest::TextureGalleryScript::kOk, 1}}) {
+    SCOPED_TRACE(c.state);
+    mv::TextureGalleryState().state = 0;
+    frame.commands.clear();
+    ASSERT_TRUE(fill->ShowPopup(&bar));
+    mv::PumpMessages();
+    auto* popup = dynamic_cast<CColorPopup*>(fill->popup);
+    ASSERT_NE(popup, nullptr);
+    CMVSColorBar& colors = *popup->GetColorBar();
+    CColorButton* extra = nullptr;
+    for (int i = 0; i < colors.GetButtonCount() && extra == nullptr; ++i)
+      if (auto* entry = dynamic_cast<CColorButton*>(colors.GetButton(i)); entry && entry->isExtra && !entry->text.IsEmpty())
+        extra = entry;
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(extra->text, CString(u"Texture Fill..."));
+    mvtest::TextureGalleryScript script(c.action);
+    colors.OnButtonCommand(extra);
+    mv::PumpMessages();
+    EXPECT_TRUE(mvtest::TextureGalleryScript::galleryDone);
+    EXPECT_EQ(mv::TextureGalleryState().state, c.state);
+    ASSERT_FALSE(frame.commands.empty());
+    EXPECT_EQ(frame.commands.back(), 35421u);
+  }
+  mv::TextureGalleryState().state = 0;
+  bar.DestroyWindow();
+  frame.DestroyWindow();
+  CMVSColorMenuButton::ClearColorTables();
+  std::filesystem::remove_all(textures);
 }
 
 }  // namespace

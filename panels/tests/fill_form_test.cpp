@@ -3,9 +3,16 @@
 // change every selected shape, one undo step per change.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
+#include "core/dc/texture_decoder.h"
+#include "dialogs/dialog_resources.h"
+#include "dialogs/tests/texture_gallery_script.h"
 #include "dialogs/win_color_button.h"
 #include "model/document/mv_document.h"
 #include "model/geometry/mv_shape.h"
+#include "model/pictures/texture_images.h"
 #include "panels/dock_fill_style.h"
 #include "panels/dock_form_factory.h"
 #include "panels/look_form_commands.h"
@@ -135,6 +142,53 @@ TEST_F(FillForm, ColourButtonsSwitchThePatternFirstWhereTheyMust) {
   ::SendMessageW(Item(CDockFillStyle::kPatColorButton), kColourSelDefault, kAutomaticColour, 0);
   EXPECT_EQ(m_first->GetFillPattern(), 1);
   EXPECT_EQ(m_second->GetFillPattern(), 1);
+}
+
+// The hidden fill colour list's texture entry opens the gallery: Cancel
+// sends nothing, OK fills every selected shape with the texture in one step.
+TEST_F(FillForm, TextureEntryFillsTheSelectionFromTheGallery) {
+  // The gallery's template; another suite of this program may have registered it.
+  const mv::Status registered = mv::RegisterDialogResources();
+  ASSERT_TRUE(registered.ok() || registered.error().message.find("already registered") != std::string::npos);
+  // The gallery's loader thread and the script's timer run in real time.
+  mv::SystemClock realTime;
+  mv::ScopedClock realTimeScope(realTime);
+  mv::InstallTextureImageReader();
+  const std::filesystem::path textures = mvtest::MakeTexturesFolder();
+  std::filesystem::remove_all(textures / "Stone");  // Wood's Oak is the first picture
+  std::filesystem::remove(textures / "Wood" / ".png");
+  for (CMVShape* shape : {m_first, m_second}) shape->SetFillColor(nullptr, MV_COLOR(3));
+  SelectBoth();
+  Idle();
+  ASSERT_EQ(::SendMessageW(Item(kFillColor), CB_GETCOUNT, 0, 0), CCommonColorComboBox::kTextureEntry + 1);
+  const auto chooseTexture = [this] {
+    ::SendMessageW(Item(kFillColor), CB_SETCURSEL, CCommonColorComboBox::kTextureEntry, 0);
+    ::SendMessageW(m_form->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(kFillColor, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(Item(kFillColor)));
+  };
+  {
+    mvtest::TextureGalleryScript script(mvtest::TextureGalleryScript::kCancel);
+    chooseTexture();
+    EXPECT_TRUE(mvtest::TextureGalleryScript::galleryDone);
+  }
+  EXPECT_EQ(Code(m_first->GetFillColor()), 3u);
+  EXPECT_FALSE(Model().GetUndoManager().CanUndo());
+  EXPECT_EQ(Selected(kFillColor), 3) << "the list shows the fill colour again";
+  {
+    mvtest::TextureGalleryScript script(mvtest::TextureGalleryScript::kOk);
+    chooseTexture();
+    EXPECT_TRUE(mvtest::TextureGalleryScript::galleryDone);
+  }
+  const std::uint32_t code = Code(m_first->GetFillColor());
+  EXPECT_EQ(code & kColorKindMask, kColorTexture);
+  EXPECT_EQ(Code(m_second->GetFillColor()), code);
+  EXPECT_NE(Model().GetIndexDecoder().FindTexture(static_cast<std::int32_t>(code & CMVTextureEntry::kIdMask)), nullptr);
+  Idle();
+  EXPECT_EQ(Selected(kFillColor), CCommonColorComboBox::kTextureEntry) << "a texture fill shows as the texture entry";
+  ASSERT_TRUE(Model().Undo());
+  EXPECT_FALSE(Model().GetUndoManager().CanUndo()) << "one undo step";
+  EXPECT_EQ(Code(m_second->GetFillColor()), 3u);
+  std::filesystem::remove_all(textures);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "dialogs/custom_prop_dialog.h"
 #include "docwindows/mavel_doc.h"
 #include "fileformat/binary/object_fragment.h"
 #include "model/document/mv_page.h"
@@ -188,6 +189,9 @@ void CClipboardCommands::PasteShapes(const std::vector<std::uint8_t>& fragment, 
     m_view.ClickSelect(paint, false);
     m_view.RefreshObject(paint);
   }
+  // Pasted shapes whose properties are to be asked for on placing ask now,
+  // within the paste's undo step.
+  for (CMVPaint* paint : objects) (void)EditCustomPropertiesDialog(paint, undo);
   if (m_view.m_pasteAnchor != nullptr && m_view.m_connectionMode != 0) {
     model.GetDependencyGraph()->RecalcNow(false, false);
     for (CMVPaint* paint : objects) (void)ConnectObjects(m_view, m_view.m_pasteAnchor, paint, m_view.m_connectionMode == 2);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "dialogs/texture_dialog.h"
 #include "model/document/mv_document.h"
 #include "model/shapes/paint.h"
 #include "uiframework/mvs_color_menu_button.h"
@@ -120,6 +121,20 @@ void CStyleCommands::OnColor(UINT id) {
   MV_COLOR color = id == mv::kCmdFillColor ? MV_COLOR(defaults.fill.GetSecondColor()->GetCode()) : MV_COLOR(0);
   const COLORREF picked = CMVSColorMenuButton::GetCommandColor(id);
   if (picked != CMVSColorMenuButton::kNoColor) color = (picked & 0x80000000u) ? MV_COLOR(kColorNone) : RgbColor(picked);
+  if (id == mv::kCmdFillColor) {
+    // The fill button's texture entry: its gallery left a choice, or a
+    // cancellation that changes nothing.
+    mv::TextureGalleryResults& gallery = mv::TextureGalleryState();
+    if (gallery.state == 2) {
+      gallery.state = 0;
+      return;
+    }
+    if (gallery.state == 1) {
+      std::uint32_t code = 0;
+      if (mv::TakeTextureGalleryChoice(model->GetIndexDecoder(), code) == nullptr) return;
+      color = MV_COLOR(code);
+    }
+  }
   const std::optional<std::uint8_t> alpha = mv::GetPendingColorTransparency();
 
   m_view.BeginDocumentChange(true);

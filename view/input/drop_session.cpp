@@ -6,6 +6,7 @@
 #include "core/dc/gdiplus_dc.h"
 #include "core/formula_compiler.h"
 #include "dialogs/app_message_box.h"
+#include "dialogs/custom_prop_dialog.h"
 #include "docwindows/mavel_doc.h"
 #include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/object_fragment.h"
@@ -362,6 +363,9 @@ void CMVDropSession::DropCopies() {
       m_view.AddEntry(paint);
       m_view.RefreshObject(paint);
     }
+    // Dropped shapes whose properties are to be asked for on placing ask
+    // now, within the drop's undo step.
+    for (CMVPaint* paint : objects) (void)EditCustomPropertiesDialog(paint, undo);
     CMVPlaceObject* previous = anchor != nullptr ? anchor->AsPlaceObject() : nullptr;
     if (previous != nullptr && m_view.m_connectionMode != 0) {
       model->GetDependencyGraph()->RecalcNow(false, false);

@@ -7,6 +7,7 @@
 
 #include "core/dependency_graph.h"
 #include "core/formula_compiler.h"
+#include "dialogs/custom_prop_dialog.h"
 #include "fileformat/binary/object_fragment.h"
 #include "model/connectors/mv_group.h"
 #include "model/document/mv_document.h"
@@ -181,6 +182,11 @@ void CMVMouseInput::EndStamp() {
   mv::strokes::RecalcAndRefresh(m_view);
   (void)m_view.DeselectAll();
   m_view.AddEntry(copy);
+  // A copy whose properties are to be asked for on placing asks once it is
+  // placed (a dialog at the press would break the drag), within the
+  // gesture's undo step.
+  if (CMVDocument* model = m_view.GetModel())
+    (void)EditCustomPropertiesDialog(copy->AsPaint(), model->GetRecordingUndo());
   if (m_view.m_stampOnce) {
     m_view.m_stampOnce = false;
     m_view.RestorePreviousToolMode();

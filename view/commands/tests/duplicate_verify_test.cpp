@@ -1,5 +1,5 @@
-// Duplicate asks for the custom properties marked Verify of each copy, in
-// the duplicate's undo step.
+// Duplicate and paste ask for the custom properties marked Verify of each
+// new shape, in the command's undo step.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,6 +45,40 @@ TEST_F(DuplicateVerify, DuplicateAsksForTheCopysPropertiesMarkedVerify) {
   EXPECT_EQ(a.GetCustomPropAt(0)->GetValue(), u"");
   ASSERT_TRUE(Model().Undo());
   EXPECT_EQ(Page().GetPaintCount(), 1) << "the copy and its answer are one undo step";
+}
+
+// Paste asks as duplicate does; Cancel writes no answer and keeps the
+// pasted shape.
+TEST_F(DuplicateVerify, PasteAsksForThePastedShapesPropertiesMarkedVerify) {
+  CMVShape& a = Box(0, 0, 400, 200);
+  auto owner = std::make_unique<CMVCustomProp>();
+  owner->SetLabel(u"Owner");
+  owner->SetVerify(1);
+  (void)a.InsertCustomProp(nullptr, std::move(owner), 0);
+  Select({&a});
+  ASSERT_TRUE(Run(mv::cmd::kCopy));
+  (void)m_view->DeselectAll();
+
+  mv::input::Key(VK_ESCAPE);
+  ASSERT_TRUE(Run(mv::cmd::kPaste));
+  ASSERT_EQ(Page().GetPaintCount(), 2);
+  CMVPaint* cancelled = m_view->GetSelection().at(0).shape->AsPaint();
+  ASSERT_NE(cancelled, &a);
+  EXPECT_EQ(cancelled->GetCustomPropAt(0)->GetValue(), u"");
+
+  (void)m_view->DeselectAll();
+  mv::input::Text(u"Ann");
+  mv::input::Key(VK_TAB);
+  mv::input::Key(VK_TAB);
+  mv::input::Key(VK_TAB);
+  mv::input::Key(VK_SPACE);
+  mv::input::Key(VK_ESCAPE);
+  ASSERT_TRUE(Run(mv::cmd::kPaste));
+  ASSERT_EQ(Page().GetPaintCount(), 3);
+  CMVPaint* pasted = m_view->GetSelection().at(0).shape->AsPaint();
+  EXPECT_EQ(pasted->GetCustomPropAt(0)->GetValue(), u"Ann");
+  ASSERT_TRUE(Model().Undo());
+  EXPECT_EQ(Page().GetPaintCount(), 2) << "the paste and its answer are one undo step";
 }
 
 }  // namespace

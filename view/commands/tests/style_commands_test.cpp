@@ -2,8 +2,14 @@
 // document's defaults for new shapes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "view_commands_fixture.h"
+#include "core/dc/index_decoder.h"
+#include "core/dc/texture_decoder.h"
+#include "dialogs/tests/texture_gallery_script.h"
 #include "model/geometry/mv_shape.h"
+#include "model/pictures/texture_images.h"
 #include "uiframework/mvs_color_menu_button.h"
 #include "uiframework/mvs_toolbar.h"
 #include "view/commands/style_commands.h"
@@ -92,6 +98,45 @@ TEST_F(StyleCommands, FillColourWithAPendingTransparencyAppliesItOnce) {
   EXPECT_EQ(b.GetFillAlpha(), 0);
   ASSERT_TRUE(Run(mv::kCmdFillColor));
   EXPECT_EQ(b.GetFillAlpha(), 0) << "the next colour command applies no transparency";
+}
+
+// The fill button's "Texture Fill..." entry reports no colour; the command
+// takes the gallery's choice instead, or changes nothing after Cancel.
+TEST_F(StyleCommands, FillColourTakesTheTextureGalleryChoiceAsOneStep) {
+  mv::InstallTextureImageReader();
+  const std::filesystem::path oak = std::filesystem::temp_directory_path() / "style_commands_oak.png";
+  mvtest::WritePng(oak, 16, [](int, int) { return 0x00FF00u; });
+  CMVShape& a = Box(0, 0, 100, 100);
+  CMVShape& b = Box(200, 0, 300, 100);
+  a.SetFillPattern(nullptr, 0);
+  b.SetFillColor(nullptr, MV_COLOR(3));
+  Select({&a, &b});
+  CMVSColorMenuButton button(mv::kCmdFillColor, u"Fill");
+  button.SelectColor(CMVSColorMenuButton::kNoColor, FALSE);
+  mv::TextureGalleryResults& gallery = mv::TextureGalleryState();
+
+  gallery.state = 2;
+  ASSERT_TRUE(Run(mv::kCmdFillColor));
+  EXPECT_EQ(gallery.state, 0) << "the cancellation is consumed";
+  EXPECT_EQ(a.GetFillPattern(), 0);
+  EXPECT_EQ(b.GetFillColor()->GetCode(), 3u);
+  EXPECT_FALSE(Model().GetUndoManager().CanUndo());
+
+  gallery.state = 1;
+  gallery.fit = false;
+  gallery.path = oak.u16string();
+  ASSERT_TRUE(Run(mv::kCmdFillColor));
+  EXPECT_EQ(gallery.state, 0);
+  const std::uint32_t code = b.GetFillColor()->GetCode();
+  EXPECT_EQ(code & kColorKindMask, kColorTexture);
+  EXPECT_EQ(a.GetFillColor()->GetCode(), code);
+  EXPECT_EQ(a.GetFillPattern(), 1) << "an unfilled shape becomes solid so that the texture shows";
+  EXPECT_NE(Model().GetIndexDecoder().FindTexture(static_cast<std::int32_t>(code & CMVTextureEntry::kIdMask)), nullptr);
+  ASSERT_TRUE(m_doc->Undo());
+  EXPECT_FALSE(Model().GetUndoManager().CanUndo()) << "one step";
+  EXPECT_EQ(b.GetFillColor()->GetCode(), 3u);
+  EXPECT_EQ(a.GetFillPattern(), 0);
+  std::filesystem::remove(oak);
 }
 
 TEST_F(StyleCommands, NothingSelectedChangesOnlyTheDefaults) {

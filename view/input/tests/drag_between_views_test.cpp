@@ -5,6 +5,11 @@
 // runs on the scripted pointer, queued whole before it starts.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
+#include "dialogs/dialog_resources.h"
+#include "model/shapes/custom_property.h"
 #include "platform/user/headless.h"
 #include "view/input/drop_insert.h"
 #include "view/input/tests/mouse_fixture.h"
@@ -45,7 +50,8 @@ class DragBetweenViews : public MouseFixture {
   // Presses on `from` in the first window, moves it a little there, then
   // across to `to` (screen), and releases; everything is queued before the
   // messages run, since the drag loop takes the pointer from the queue.
-  void DragOut(MVDPoint from, POINT to, bool ctrl = false) {
+  // `afterRelease` queues what the user does once the shapes are dropped.
+  void DragOut(MVDPoint from, POINT to, bool ctrl = false, const std::function<void()>& afterRelease = {}) {
     const POINT start = ScreenOf(*m_view, from);
     if (ctrl) mv::input::KeyDown(VK_CONTROL);
     mv::input::MoveTo(start.x, start.y);
@@ -58,6 +64,7 @@ class DragBetweenViews : public MouseFixture {
     mv::input::MoveTo(to.x, to.y);
     mv::input::Release();
     if (ctrl) mv::input::KeyUp(VK_CONTROL);
+    if (afterRelease) afterRelease();
     mv::PumpMessages();
   }
 };
@@ -135,6 +142,36 @@ TEST_F(DragBetweenViews, CtrlDragCopiesAndDeletesNothing) {
   EXPECT_NEAR(Frame(box).left, before.left, 1e-6);
   EXPECT_FALSE(Model().GetUndoManager().CanUndo());
   EXPECT_TRUE(m_view->IsObjectSelected(&box));
+}
+
+// A dropped copy asks for its custom properties marked Verify; the answer
+// is part of the drop's undo step.
+TEST_F(DragBetweenViews, ADroppedCopyAsksForItsPropertiesMarkedVerify) {
+  const mv::Status registered = mv::RegisterDialogResources();
+  ASSERT_TRUE(registered.ok() || registered.error().message.find("already registered") != std::string::npos);
+  CMavelView* other = OpenSecondView(nullptr);
+  ASSERT_NE(other, nullptr);
+  CMVShape& box = Box(400, 400, 800, 700);
+  auto owner = std::make_unique<CMVCustomProp>();
+  owner->SetLabel(u"Owner");
+  owner->SetVerify(1);
+  (void)box.InsertCustomProp(nullptr, std::move(owner), 0);
+  DragOut(Centre(box), ScreenOf(*other, MVDPoint{1200, 1500}), true, [] {
+    mv::input::Text(u"Cy");
+    mv::input::Key(VK_TAB);  // on to "?", Define... and OK
+    mv::input::Key(VK_TAB);
+    mv::input::Key(VK_TAB);
+    mv::input::Key(VK_SPACE);
+  });
+
+  CMVPage& target = *m_otherDoc->GetModel().GetPageAt(0);
+  ASSERT_EQ(target.GetPaintCount(), 1);
+  EXPECT_EQ(target.GetPaintAt(0)->GetCustomPropAt(0)->GetValue(), u"Cy");
+  EXPECT_EQ(box.GetCustomPropAt(0)->GetValue(), u"") << "the source is not asked";
+  (void)other->DeselectAll();
+  ASSERT_TRUE(m_otherDoc->GetModel().Undo());
+  EXPECT_EQ(target.GetPaintCount(), 0) << "one undo takes the drop and its answer back";
+  EXPECT_FALSE(m_otherDoc->GetModel().GetUndoManager().CanUndo());
 }
 
 TEST_F(DragBetweenViews, DropIntoAnotherWindowOfTheDocumentMovesTheShapesThere) {

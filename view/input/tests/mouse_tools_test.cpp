@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+
+#include "dialogs/dialog_resources.h"
+#include "model/shapes/custom_property.h"
+#include "platform/user/headless.h"
 
 #include "model/connectors/mv_group.h"
 #include "model/document/mv_library.h"
@@ -207,6 +212,44 @@ TEST_F(ToolGestures, TheStampCopiesTheSelectedShapeWhereItIsPressedOrDrawn) {
   EXPECT_NEAR(line.GetBeginPoint().y, 1800, PixelSlack());
   EXPECT_NEAR(line.GetEndPoint().x, 1400, PixelSlack());
   EXPECT_NEAR(line.GetEndPoint().y, 2100, PixelSlack());
+}
+
+// A stamped copy asks for its custom properties marked Verify once it is
+// placed, and Cancel keeps the copy without an answer; the answer is part
+// of the stamp's undo step.
+TEST_F(ToolGestures, TheStampedCopyAsksForItsPropertiesMarkedVerify) {
+  const mv::Status registered = mv::RegisterDialogResources();
+  ASSERT_TRUE(registered.ok() || registered.error().message.find("already registered") != std::string::npos);
+  CMVShape& box = Box(400, 400, 800, 700);
+  auto owner = std::make_unique<CMVCustomProp>();
+  owner->SetLabel(u"Owner");
+  owner->SetVerify(1);
+  (void)box.InsertCustomProp(nullptr, std::move(owner), 0);
+  (void)m_view->SelectObject(&box);
+  m_view->SetToolMode(kToolStamp);
+
+  mv::input::Key(VK_ESCAPE);
+  Click(MVDPoint{1500, 1500});
+  ASSERT_EQ(ShapeCount(), 2);
+  ASSERT_NE(TopShape()->GetCustomPropAt(0), nullptr);
+  EXPECT_EQ(TopShape()->GetCustomPropAt(0)->GetValue(), u"");
+
+  (void)m_view->DeselectAll();
+  (void)m_view->SelectObject(&box);
+  mv::input::Text(u"Di");
+  mv::input::Key(VK_TAB);  // on to "?", Define... and OK
+  mv::input::Key(VK_TAB);
+  mv::input::Key(VK_TAB);
+  mv::input::Key(VK_SPACE);
+  mv::input::Key(VK_ESCAPE);  // a safety net should the keys not reach OK
+  Click(MVDPoint{2500, 1500});
+  ASSERT_EQ(ShapeCount(), 3);
+  ASSERT_NE(TopShape()->GetCustomPropAt(0), nullptr);
+  EXPECT_EQ(TopShape()->GetCustomPropAt(0)->GetValue(), u"Di");
+  EXPECT_EQ(box.GetCustomPropAt(0)->GetValue(), u"");
+  ASSERT_TRUE(Model().Undo());
+  EXPECT_EQ(ShapeCount(), 2) << "the copy and its answer are one undo step";
+  m_view->SetToolMode(kToolSelect);
 }
 
 TEST_F(ToolGestures, TheStampCopiesTheLibraryMasterBeforeTheSelection) {
