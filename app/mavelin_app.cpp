@@ -537,6 +537,7 @@ BOOL CMavelinApp::InitInstance() {
   mv::SetPasteFormatMemory(&m_histories.pasteObjFormat, &m_histories.pasteTextFormat);
   m_preferencesLoaded = true;
   mv::SetUseAutoScroll(m_preferences.UseAutoScroll != 0);
+  mv::SetFontBoxFacesShown(m_preferences.UseWysywygFonts != 0);
   mv::SetHoverTipPreferences(m_preferences.UseShapeTips != 0, m_preferences.UseCtrlTips != 0);
   mv::SetViewColors(mv::ViewColors{static_cast<COLORREF>(m_preferences.ColorPageFore),
                                    static_cast<COLORREF>(m_preferences.ColorPageBack),

@@ -22,6 +22,7 @@
 #include "script/editor/basic_view.h"
 #include "view/core/view_types.h"
 #include "view/input/hover_tip.h"
+#include "view/commands/format_boxes.h"
 #include "view/tools/scroll_view.h"
 
 namespace {
@@ -148,6 +149,7 @@ void CMavelinApp::PreferencesConfirmed() {
   }
   // The settings that other parts keep a copy of.
   mv::SetUseAutoScroll(m_preferences.UseAutoScroll != 0);
+  mv::SetFontBoxFacesShown(m_preferences.UseWysywygFonts != 0);
   mv::SetHoverTipPreferences(m_preferences.UseShapeTips != 0, m_preferences.UseCtrlTips != 0);
   mv::SetViewColors(mv::ViewColors{static_cast<COLORREF>(m_preferences.ColorPageFore),
                                    static_cast<COLORREF>(m_preferences.ColorPageBack),

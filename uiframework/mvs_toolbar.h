@@ -280,6 +280,13 @@ class CMVSToolBar : public CControlBar {
   LRESULT OnGetItemRectMessage(WPARAM, LPARAM);
   LRESULT OnGetButtonMessage(WPARAM, LPARAM);
   LRESULT OnGetButtonTextMessage(WPARAM, LPARAM);
+  // WM_DRAWITEM and WM_MEASUREITEM of a hosted control: the control's own
+  // object draws it; otherwise the toolbar's owner is asked.
+  LRESULT OnDrawItemMessage(WPARAM wParam, LPARAM lParam) { return ForwardOwnerDraw(WM_DRAWITEM, wParam, lParam); }
+  LRESULT OnMeasureItemMessage(WPARAM wParam, LPARAM lParam) {
+    return ForwardOwnerDraw(WM_MEASUREITEM, wParam, lParam);
+  }
+  LRESULT ForwardOwnerDraw(UINT message, WPARAM wParam, LPARAM lParam);
 
   DECLARE_MESSAGE_MAP()
 

@@ -433,6 +433,19 @@ BOOL CMVSToolBar::OnCommand(WPARAM wParam, LPARAM lParam) {
   return FALSE;
 }
 
+LRESULT CMVSToolBar::ForwardOwnerDraw(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (lParam == 0) return FALSE;
+  // A measure request names the control only by its id.
+  const HWND control = message == WM_DRAWITEM ? reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem
+                                              : ::GetDlgItem(m_hWnd, static_cast<int>(wParam));
+  LRESULT result = 0;
+  if (CWnd* child = control != nullptr ? FromHandlePermanent(control) : nullptr)
+    if (child->OnChildNotify(message, wParam, lParam, &result)) return result != 0 ? result : TRUE;
+  HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+  if (owner == nullptr) owner = ::GetParent(m_hWnd);
+  return owner != nullptr ? ::SendMessageW(owner, message, wParam, lParam) : FALSE;
+}
+
 LRESULT CMVSToolBar::OnButtonCountMessage(WPARAM, LPARAM) { return GetButtonCount(); }
 
 LRESULT CMVSToolBar::OnGetItemRectMessage(WPARAM wParam, LPARAM lParam) {

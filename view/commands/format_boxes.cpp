@@ -124,8 +124,91 @@ void SelectStyleInBoxes(int current) {
 // ---------------------------------------------------------------------------
 // Buttons and boxes
 
+namespace {
+bool g_fontBoxFacesShown = true;
+
+// A face of the table is installed when its record has an installed font;
+// the system's faces (negative keys) are installed by definition.
+bool FaceInstalled(int key) {
+  if (key <= kSystemFaceKey) return true;
+  const FCOMMBO_DATA_ARRAY& data = FontState().data;
+  return key >= 0 && static_cast<std::size_t>(key) < data.size() && data[static_cast<std::size_t>(key)] != nullptr &&
+         data[static_cast<std::size_t>(key)]->installed != nullptr;
+}
+
+// The face kind glyph, 16 x 15 at (x, y): a double T for an installed
+// face, a red question mark for a missing one.
+void DrawFaceKindGlyph(HDC dc, int x, int y, bool installed) {
+  if (!installed) {
+    HFONT font = ::CreateFontW(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, u"MS Sans Serif");
+    HGDIOBJ old = ::SelectObject(dc, font);
+    ::SetTextColor(dc, RGB(255, 0, 0));
+    RECT glyph{x, y, x + 16, y + 15};
+    ::DrawTextW(dc, u"?", 1, &glyph, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    ::SelectObject(dc, old);
+    ::DeleteObject(font);
+    return;
+  }
+  const auto tee = [dc](int left, int top, COLORREF color) {
+    HPEN pen = ::CreatePen(PS_SOLID, 2, color);
+    HGDIOBJ old = ::SelectObject(dc, pen);
+    ::MoveToEx(dc, left, top, nullptr);
+    ::LineTo(dc, left + 8, top);
+    ::MoveToEx(dc, left + 4, top, nullptr);
+    ::LineTo(dc, left + 4, top + 9);
+    ::SelectObject(dc, old);
+    ::DeleteObject(pen);
+  };
+  tee(x + 1, y + 2, RGB(128, 128, 128));
+  tee(x + 6, y + 5, RGB(0, 0, 128));
+}
+}  // namespace
+
+void mv::SetFontBoxFacesShown(bool on) { g_fontBoxFacesShown = on; }
+
+BOOL CToolbarFontNameBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message == WM_DRAWITEM && lParam != 0) {
+    DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    if (result != nullptr) *result = TRUE;
+    return TRUE;
+  }
+  return CFontNameComboBox::OnChildNotify(message, wParam, lParam, result);
+}
+
+void CToolbarFontNameBox::DrawItem(const DRAWITEMSTRUCT& item) const {
+  HDC dc = item.hDC;
+  const RECT box = item.rcItem;
+  if ((item.itemState & ODS_FOCUS) != 0) ::DrawFocusRect(dc, &box);
+  if (item.itemID == static_cast<UINT>(-1)) return;
+  const int saved = ::SaveDC(dc);
+  const bool selected = (item.itemState & ODS_SELECTED) != 0;
+  HBRUSH brush = ::CreateSolidBrush(::GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  ::FillRect(dc, &box, brush);
+  ::SetBkMode(dc, TRANSPARENT);
+  const int key = static_cast<int>(static_cast<std::intptr_t>(item.itemData));
+  const bool installed = FaceInstalled(key);
+  const int height = box.bottom - box.top;
+  DrawFaceKindGlyph(dc, box.left, box.top + (height - 15) / 2, installed);
+
+  const LRESULT length = ::SendMessageW(item.hwndItem, CB_GETLBTEXTLEN, item.itemID, 0);
+  std::u16string text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, u'\0');
+  if (length > 0) ::SendMessageW(item.hwndItem, CB_GETLBTEXT, item.itemID, reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+  // A missing face, and the closed box's field, in the plain dialog face.
+  const bool ownFace = installed && (item.itemState & ODS_COMBOBOXEDIT) == 0 && g_fontBoxFacesShown;
+  HFONT font = ::CreateFontW(-(height - 2), 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0,
+                             ownFace ? text.c_str() : u"MS Sans Serif");
+  ::SelectObject(dc, font);
+  ::SetTextColor(dc, !installed ? RGB(120, 120, 120) : ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  RECT label{box.left + 22, box.top, box.right, box.bottom};
+  ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  ::RestoreDC(dc, saved);
+  ::DeleteObject(brush);
+  ::DeleteObject(font);
+}
+
 HWND CFontNameComboBoxButton::CreateComboControl(HWND parent, const CRect& rect) {
-  auto* box = new CFontNameComboBox;
+  auto* box = new CToolbarFontNameBox;
   if (!box->CreateEx(0, WC_COMBOBOXW, u"", controlStyle, rect.left, rect.top, rect.Width(), rect.Height(), parent,
                      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(command)))) {
     delete box;

@@ -19,12 +19,21 @@ constexpr UINT kCmdFontName = 35150;
 constexpr UINT kCmdStylesBox = 36525;
 }  // namespace mv
 
+// The toolbar's font-name box draws its entries: a glyph for installed or
+// missing faces and each face name, in its own face when the preference
+// asks for it.
+class CToolbarFontNameBox : public CFontNameComboBox {
+ public:
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  void DrawItem(const DRAWITEMSTRUCT& item) const;
+};
+
 class CFontNameComboBoxButton : public CCommonComboBoxButton {
   DECLARE_SERIAL(CFontNameComboBoxButton)
 
  public:
-  // Drop-down list, sorted, with strings.
-  static constexpr DWORD kStyle = 0x0303;
+  // Drop-down list, owner-drawn fixed entries, sorted, with strings.
+  static constexpr DWORD kStyle = 0x0313;
   static constexpr int kWidth = 160;
 
   CFontNameComboBoxButton() = default;
@@ -83,6 +92,9 @@ class CStylesComboBoxButton : public CCommonComboBoxButton {
 };
 
 namespace mv {
+// Whether the font-name boxes draw each face name in its own face (the
+// preference, on by default).
+void SetFontBoxFacesShown(bool on);
 // The process-wide font records, rebuilt from `table` (null: none), and
 // every font-name box refilled from them.
 void RebuildFontComboData(const CIndexDecoder* table);

@@ -17,18 +17,30 @@ namespace mv::cmd {
 constexpr UINT kLayerBox = 36517;
 }  // namespace mv::cmd
 
+// The layer box itself: each entry a swatch of its layer's colour and the
+// layer's name, for the document the boxes were last filled from.
+class CLayersComboBox : public CCommonComboBox {
+ public:
+  static constexpr UINT kItemHeight = 15;
+
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  void DrawItem(const DRAWITEMSTRUCT& item) const;
+};
+
 // The toolbar button of a layer box: a drop-down list whose closing
 // without a choice reaches the view too, which shows the active layer again.
 class CLayersComboBoxButton : public CCommonComboBoxButton {
   DECLARE_SERIAL(CLayersComboBoxButton)
 
  public:
-  static constexpr DWORD kStyle = 0x0003;
+  // Drop-down list, owner-drawn fixed entries, with strings.
+  static constexpr DWORD kStyle = 0x0213;
   static constexpr int kWidth = 120;
 
   CLayersComboBoxButton() = default;
   CLayersComboBoxButton(UINT command, int width) : CCommonComboBoxButton(command, width, kStyle) {}
 
+  HWND CreateComboControl(HWND parent, const CRect& rect) override;
   BOOL HandleControlNotify(UINT code) override;
 
  protected:

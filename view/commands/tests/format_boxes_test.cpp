@@ -3,8 +3,10 @@
 // to every selected shape as one undo step, refuse sizes that are no
 // positive number, and follow the view whose update runs. The character-set
 // routines of the font page are checked on a plain combo box.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,10 +15,12 @@
 #include "command_view_window.h"
 #include "core/dc/index_decoder.h"
 #include "dialogs/charset_combo.h"
+#include "model/document/mv_layer.h"
 #include "model/geometry/mv_shape.h"
 #include "model/text/text_object.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/message_box.h"
+#include "platform/user/headless.h"
 #include "uiframework/mvs_toolbar.h"
 #include "view/commands/format_boxes.h"
 #include "view/commands/layer_box_commands.h"
@@ -274,6 +278,100 @@ TEST_F(FormatBoxes, BoxesFollowTheViewWhoseUpdateRuns) {
     EXPECT_EQ(item.find(u"Second Face"), std::u16string::npos) << "the first document's faces only";
   EXPECT_EQ(mv::GetSelectedFontData(m_font->control), Run0(*m_a).GetFont());
   otherHost.DestroyWindow();
+}
+
+// True when some pixel of the window's rectangle on the screen is within
+// `slack` of the colour on every channel.
+bool WindowShows(const mv::ScreenSnapshot& screen, HWND window, COLORREF color, int slack) {
+  RECT r{};
+  ::GetWindowRect(window, &r);
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) {
+      const COLORREF p = screen.Pixel(x, y);
+      if (std::abs(GetRValue(p) - GetRValue(color)) <= slack && std::abs(GetGValue(p) - GetGValue(color)) <= slack &&
+          std::abs(GetBValue(p) - GetBValue(color)) <= slack) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The window's rectangle of the screen against the reference picture of
+// the test data (at most 2 levels apart a channel); with
+// MV_WRITE_REFERENCE_IMAGES set the reference is written instead.
+void ExpectWindowAsBefore(HWND window, const std::string& name) {
+  RECT r{};
+  ASSERT_TRUE(::GetWindowRect(window, &r));
+  cairo_surface_t* screen = mv::ComposeScreen();
+  cairo_surface_t* shown = cairo_image_surface_create(CAIRO_FORMAT_RGB24, r.right - r.left, r.bottom - r.top);
+  cairo_t* cr = cairo_create(shown);
+  cairo_set_source_surface(cr, screen, -r.left, -r.top);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(screen);
+  cairo_surface_flush(shown);
+  const std::string reference = std::string(MV_TEST_DATA_DIR) + "/" + name;
+  if (std::getenv("MV_WRITE_REFERENCE_IMAGES") != nullptr) {
+    EXPECT_EQ(cairo_surface_write_to_png(shown, reference.c_str()), CAIRO_STATUS_SUCCESS);
+  }
+  (void)cairo_surface_write_to_png(shown, (std::string(MV_TEST_BINARY_DIR) + "/" + name).c_str());
+  cairo_surface_t* want = cairo_image_surface_create_from_png(reference.c_str());
+  EXPECT_EQ(cairo_surface_status(want), CAIRO_STATUS_SUCCESS) << "reference picture missing: " << reference;
+  if (cairo_surface_status(want) == CAIRO_STATUS_SUCCESS) {
+    const int w = cairo_image_surface_get_width(shown), h = cairo_image_surface_get_height(shown);
+    ASSERT_EQ(w, cairo_image_surface_get_width(want));
+    ASSERT_EQ(h, cairo_image_surface_get_height(want));
+    int worst = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const auto* a = cairo_image_surface_get_data(shown) + y * cairo_image_surface_get_stride(shown) + 4 * x;
+        const auto* b = cairo_image_surface_get_data(want) + y * cairo_image_surface_get_stride(want) + 4 * x;
+        for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(a[c] - b[c]));
+      }
+    }
+    EXPECT_LE(worst, 2) << name << " differs from its reference";
+  }
+  cairo_surface_destroy(want);
+  cairo_surface_destroy(shown);
+}
+
+// The toolbar hands its boxes' owner-draw requests to the boxes: the font
+// box marks a face the system lacks in red and writes it grey, the layer
+// box shows a swatch of the layer's colour beside its name.
+TEST_F(FormatBoxes, OwnerDrawnBoxesDrawTheirEntriesThroughTheToolbar) {
+  CIndexDecoder& table = Model().GetIndexDecoder();
+  auto installed = std::make_shared<MVInstalledFont>();
+  installed->face = std::make_shared<MVFaceRecord>(MVFaceRecord{u"DejaVu Sans"});
+  installed->charsets = {0};
+  table.SetFontList({installed}, CIndexDecoder::DefaultFaceName());
+  const int missing = table.AddFont(u"Nowhere Grotesk");
+  CMVLayer* layer = Model().GetLayerAt(0);
+  ASSERT_NE(layer, nullptr);
+  layer->SetColor(MV_COLOR(kColorRgb | RGB(0, 160, 0)));
+  m_bar.InsertButton(std::make_unique<CLayersComboBoxButton>(mv::cmd::kLayerBox, CLayersComboBoxButton::kWidth));
+  auto* layers = dynamic_cast<CLayersComboBoxButton*>(m_bar.GetButton(m_bar.CommandToIndex(mv::cmd::kLayerBox)));
+  ASSERT_TRUE(layers != nullptr && layers->control != nullptr);
+  ::ShowWindow(layers->control, SW_SHOW);
+
+  MEASUREITEMSTRUCT measure{ODT_COMBOBOX, mv::cmd::kLayerBox, 0, 0, 0, 0};
+  ::SendMessageW(m_bar.GetSafeHwnd(), WM_MEASUREITEM, mv::cmd::kLayerBox, reinterpret_cast<LPARAM>(&measure));
+  EXPECT_EQ(measure.itemHeight, CLayersComboBox::kItemHeight) << "the measure request reached the layer box";
+
+  // A bar wide enough for its boxes side by side, clear of the view.
+  ::ShowWindow(m_view->GetSafeHwnd(), SW_HIDE);
+  const CSize size = m_bar.CalcFixedLayout(FALSE, TRUE);
+  ::SetWindowPos(m_bar.GetSafeHwnd(), HWND_TOP, 0, 0, size.cx, size.cy, SWP_SHOWWINDOW);
+  (void)Update(mv::kCmdFontName);
+  UpdateLayersComboButtons(&Model());
+  mv::SelectFontData(m_font->control, missing);
+  ::RedrawWindow(m_bar.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  mv::PumpMessages();
+  const mv::ScreenSnapshot screen;
+  EXPECT_TRUE(WindowShows(screen, m_font->control, RGB(255, 0, 0), 0)) << "the missing face's mark";
+  EXPECT_TRUE(WindowShows(screen, m_font->control, RGB(120, 120, 120), 8)) << "the missing face written grey";
+  EXPECT_TRUE(WindowShows(screen, layers->control, RGB(0, 160, 0), 0)) << "the layer's swatch";
+  ExpectWindowAsBefore(m_bar.GetSafeHwnd(), "owner_drawn_boxes.png");
 }
 
 TEST(CharsetCombo, FillsNamesOrNumbersAndFindsByCharset) {
