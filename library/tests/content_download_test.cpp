@@ -16,10 +16,15 @@
 #include <thread>
 #include <vector>
 
+#include "dialogs/app_message_box.h"
+#include "library/download_panel.h"
 #include "library/net_curl_interface.h"
 #include "library/tests/net_test_server.h"
 #include "model/document/mv_library.h"
 #include "platform/base/utf16.h"
+#include "platform/user/headless.h"
+#include "platform/user/user.h"
+#include "dialogs/mv_control.h"
 
 namespace {
 
@@ -330,6 +335,181 @@ TEST_F(ContentDownload, NothingStartsForPathsOutsideTheLibraryFolderOrWithoutSer
   EXPECT_FALSE(dl::StartLibraryDownload(*fine));
   EXPECT_EQ(DownloadJobList::Instance().GetCount(), 0);
   EXPECT_EQ(m_server.Requests(), "");
+}
+
+// ---- the download panel ----
+
+class PanelTexts : public mv::DialogServices {
+ public:
+  std::u16string AppString(int number) const override {
+    switch (number) {
+      case 527: return u"Total size  : %d kB";
+      case 528: return u"Current size: %d kB";
+      case 529: return u"Estimated time : ";
+      case 530: return u"Download error has occured!!!";
+      default: return {};
+    }
+  }
+  std::u16string HelpFolder() const override { return {}; }
+  std::u16string SuiteHelpFolder() const override { return {}; }
+  CMVDocument* ActiveDocument() const override { return nullptr; }
+};
+
+TEST(DownloadPanelTexts, TimesAndEstimates) {
+  PanelTexts texts;
+  mv::SetDialogServices(&texts);
+  EXPECT_EQ(dl::DownloadHmsText(5), u"00:00:05");
+  EXPECT_EQ(dl::DownloadHmsText(70 * 3600), u"70:00:00");
+  EXPECT_EQ(dl::DownloadHmsText(3600 + 62), u"01:01:02");
+  EXPECT_EQ(dl::DownloadHmsText(-3), u"00:00:00");
+  struct Case {
+    std::int64_t elapsed, current, total;
+    const char16_t* want;  // after "Estimated time : ", or the whole text
+  };
+  const Case kCases[] = {
+      {0, 100, 300, u"00:00:00"},          // nothing elapsed yet
+      {10, 0, 300, u"00:00:00"},           // nothing received yet
+      {10, 100, 300, u"00:00:20"},         // 10 kB/s, 200 kB to go
+      {1, 1, 5180001, u"Unknown"},         // 5180000 s to go: too long to tell
+      {2, 1, 2590001, u"Unknown"},
+      {1, 1, 5180000, u"1438:53:19"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.elapsed);
+    const std::u16string text = dl::DownloadEstimateText(c.elapsed, c.current, c.total);
+    EXPECT_EQ(text, c.want == std::u16string(u"Unknown") ? c.want : u"Estimated time : " + std::u16string(c.want));
+  }
+  mv::SetDialogServices(nullptr);
+}
+
+class DownloadPanel : public ContentDownload {
+ protected:
+  static constexpr int kWidth = 240;
+
+  void SetUp() override {
+    ContentDownload::SetUp();
+    if (IsSkipped()) return;
+    mv::SetScreenSize(kWidth, 100);
+    mv::SetDialogServices(&m_texts);
+    ASSERT_TRUE(m_parent.CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, 100, nullptr, nullptr));
+    m_panel = std::make_unique<CMVDownLoadDlg>(&m_parent);
+    ASSERT_TRUE(m_panel->Create());
+    m_panel->SetWindowPos(nullptr, 0, 0, kWidth, PanelHeight(), SWP_NOZORDER | SWP_NOACTIVATE);
+    m_panel->ShowWindow(SW_SHOW);
+    mv::PumpMessages();
+  }
+  void TearDown() override {
+    if (IsSkipped()) return;
+    EXPECT_TRUE(dl::CancelAllDownloads(10000));
+    m_panel.reset();
+    if (m_parent.GetSafeHwnd()) m_parent.DestroyWindow();
+    mv::SetDialogServices(nullptr);
+    mv::ResetWindowSystem();
+    ContentDownload::TearDown();
+  }
+  int PanelHeight() const {
+    RECT r{};
+    m_panel->GetWindowRect(&r);
+    return r.bottom - r.top;
+  }
+  std::u16string Line(int id) const {
+    CString text;
+    m_panel->GetDlgItem(id)->GetWindowText(text);
+    return text.Str();
+  }
+  void PressButton() {
+    mv::input::Click(kWidth - CMVDownLoadDlg::kButtonSize / 2, CMVDownLoadDlg::kButtonSize / 2);
+    mv::PumpMessages();
+  }
+  void ExpectLooksAsBefore(const std::string& name) {
+    mv::PumpMessages();
+    const std::string reference = std::string(MV_TEST_DATA_DIR) + "/" + name;
+    if (std::getenv("MV_WRITE_REFERENCE_IMAGES") != nullptr) {
+      fs::create_directories(MV_TEST_DATA_DIR);
+      ASSERT_TRUE(mv::SaveScreenPng(reference).ok());
+    }
+    const std::string out = std::string(MV_TEST_BINARY_DIR) + "/" + name;
+    ASSERT_TRUE(mv::SaveScreenPng(out).ok());
+    EXPECT_EQ(DlFileText(out), DlFileText(reference)) << "compare " << out << " with " << reference;
+  }
+
+  PanelTexts m_texts;
+  CWnd m_parent;
+  std::unique_ptr<CMVDownLoadDlg> m_panel;
+};
+
+TEST_F(DownloadPanel, ShowsAFailedDownloadAndRestartsIt) {
+  auto library = Placeholder("Later.mvl", "Later");
+  ASSERT_TRUE(dl::StartLibraryDownload(*library));
+  ASSERT_TRUE(dl::WaitForDownloadWorkers(10000));
+  DownloadJobList& jobs = DownloadJobList::Instance();
+  ASSERT_TRUE(jobs.IsFailed(library.get()));
+  // Fixed figures and times for the picture: 1023 bytes are 0 kB.
+  jobs.SetTotal(library.get(), 2 * 1024 * 1024);
+  jobs.SetReceived(library.get(), 1023);
+  std::tm start{};
+  start.tm_year = 126;
+  start.tm_mday = 1;
+  start.tm_hour = 10;
+  start.tm_isdst = -1;
+  std::tm last = start;
+  last.tm_min = 2;
+  last.tm_sec = 5;
+  jobs.ResetJob(library.get(), DownloadTimeFrom(start));
+  jobs.SetFailed(library.get());
+  jobs.ClearRunning(library.get());
+  jobs.SetTotal(library.get(), 2 * 1024 * 1024);
+  jobs.SetReceived(library.get(), 1023);
+  jobs.SetLastTime(library.get(), DownloadTimeFrom(last));
+
+  m_panel->ShowFailed(library.get());
+  EXPECT_TRUE(m_panel->ShowsFailure());
+  EXPECT_EQ(Line(CMVDownLoadDlg::kTotalId), u"Total size  : 2048 kB");
+  EXPECT_EQ(Line(CMVDownLoadDlg::kCurrentId), u"Current size: 0 kB");
+  EXPECT_EQ(Line(CMVDownLoadDlg::kElapsedId), u"Elapsed time : 00:02:05");
+  EXPECT_EQ(Line(CMVDownLoadDlg::kEstimateId), u"Download error has occured!!!");
+  EXPECT_EQ(m_panel->GetProgress()->GetHighLimit(), 2 * 1024 * 1024);
+  ExpectLooksAsBefore("download_panel_failed.png");
+
+  // The same button restarts the download, which now finds the file.
+  m_content.Serve("/Materials/mvv/Libraries/Later.mvl", "arrived later");
+  PressButton();
+  ASSERT_TRUE(dl::WaitForDownloadWorkers(10000));
+  EXPECT_EQ(Events(), (std::vector<std::string>{"close Later", "open Later.mvl"}));
+  EXPECT_EQ(DlFileText(m_libraries / "Later.mvl"), "arrived later");
+}
+
+TEST_F(DownloadPanel, ShowsARunningDownloadAndStopsIt) {
+  auto library = Placeholder("slow/Big.mvl", "Big", "placeholder");
+  ASSERT_TRUE(dl::StartLibraryDownload(*library));
+  DownloadJobList& jobs = DownloadJobList::Instance();
+  for (int i = 0; i < 500 && jobs.GetReceived(library.get()) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_GT(jobs.GetReceived(library.get()), 0u);
+  m_panel->SetProgress(0, 10000000, 512 * 1024 + 1000);
+  m_panel->ShowRunning(library.get());
+  EXPECT_FALSE(m_panel->ShowsFailure());
+  EXPECT_EQ(Line(CMVDownLoadDlg::kTotalId), u"Total size  : 9765 kB");
+  EXPECT_EQ(Line(CMVDownLoadDlg::kCurrentId), u"Current size: 512 kB");
+  EXPECT_EQ(Line(CMVDownLoadDlg::kElapsedId).rfind(u"Elapsed time : 00:00:0", 0), 0u) << mv::Utf16ToUtf8(Line(CMVDownLoadDlg::kElapsedId));
+  // The stop button is red, the restart button green. The elapsed time
+  // changes: the picture is left for a look, not compared.
+  mv::PumpMessages();
+  ASSERT_TRUE(mv::SaveScreenPng(std::string(MV_TEST_BINARY_DIR) + "/download_panel_running.png").ok());
+  const COLORREF centre = mv::ScreenPixel(kWidth - CMVDownLoadDlg::kButtonSize / 2, CMVDownLoadDlg::kButtonSize / 2);
+  EXPECT_GT(GetRValue(centre), 150);
+  EXPECT_LT(GetGValue(centre), 100);
+
+  PressButton();
+  ASSERT_TRUE(dl::WaitForDownloadWorkers(10000));
+  EXPECT_EQ(Events(), std::vector<std::string>{"close Big"});
+  EXPECT_FALSE(jobs.HasJob(library.get()));
+  EXPECT_EQ(DlFileText(m_libraries / "slow" / "Big.mvl"), "placeholder");
+
+  // Hidden, the panel ignores the button.
+  m_panel->ShowWindow(SW_HIDE);
+  m_panel->OnCancel();
+  EXPECT_EQ(Events().size(), 1u);
 }
 
 }  // namespace
