@@ -491,7 +491,6 @@ BOOL CMavelinApp::InitInstance() {
   RegisterViewDropTarget();
   mv::library::InstallLibraryPanel();
   InstallLibrarySearch();
-  InstallContentDownload();
   // A library dragged out of every bar floats in a new one.
   CLibraryBar::SetNewBarOpener([](CMVLibrary* library, POINT at) -> CLibraryBar* {
     CMavelinApp* app = GetMavelinApp();
@@ -557,6 +556,7 @@ BOOL CMavelinApp::InitInstance() {
   }
   m_startStamp = GetTickCount();
   frame->StartBackupTimer();
+  InstallContentDownload();  // it posts to the frame
   mv::BuildFormatRegistry();
   mv::InstallDetectionLists();
   RegisterShellTypes();

@@ -58,6 +58,25 @@ class LibraryDownload : public ::testing::Test {
     fs::remove_all(m_dir);
   }
 
+  // The program as a user starts it, with the library folder and the
+  // content server in its settings.
+  void Start() {
+    SetText(u"AppPrefsPath", u"PathLibs", (m_dir / "Libraries").u16string());
+    SetText(u"Content Server", u"Host", m_server.Host());
+    m_app = std::make_unique<CMavelinApp>();
+    m_app->SetArguments({});
+    ASSERT_TRUE(m_app->InitInstance());
+    mv::PumpMessages();
+  }
+  static void SetText(const char16_t* key, const char16_t* name, const std::u16string& text) {
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyW(HKEY_CURRENT_USER, (u"Software\\Halvard\\Mavelin Prime 8\\" + std::u16string(key)).c_str(), &k),
+              ERROR_SUCCESS);
+    RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>((text.size() + 1) * 2));
+    RegCloseKey(k);
+  }
+
   mv::RegistryStore m_store;
   mv::ScopedRegistry m_useStore{m_store};
   fs::path m_dir;
@@ -85,13 +104,7 @@ TEST_F(LibraryDownload, APlaceholderIsReplacedByTheDownloadedLibrary) {
     std::ifstream in(written, std::ios::binary);
     m_served.assign(std::istreambuf_iterator<char>(in), {});
   }
-  m_app = std::make_unique<CMavelinApp>();
-  m_app->SetArguments({});
-  ASSERT_TRUE(m_app->InitInstance());
-  mv::PumpMessages();
-  m_app->Preferences().PathLibs = (m_dir / "Libraries").u16string();
-  m_app->WriteProfileString(u"Content Server", u"Host", m_server.Host().c_str());
-  m_app->InstallContentDownload();
+  Start();
 
   const fs::path placeholder = m_dir / "Libraries" / "Flow charts" / "Basic.mvl";
   fs::create_directories(placeholder.parent_path());
@@ -116,13 +129,7 @@ TEST_F(LibraryDownload, APlaceholderIsReplacedByTheDownloadedLibrary) {
 }
 
 TEST_F(LibraryDownload, AFailedDownloadShowsTheErrorInTheTitleAndThePanel) {
-  m_app = std::make_unique<CMavelinApp>();
-  m_app->SetArguments({});
-  ASSERT_TRUE(m_app->InitInstance());
-  mv::PumpMessages();
-  m_app->Preferences().PathLibs = (m_dir / "Libraries").u16string();
-  m_app->WriteProfileString(u"Content Server", u"Host", m_server.Host().c_str());
-  m_app->InstallContentDownload();
+  Start();
 
   const fs::path placeholder = m_dir / "Libraries" / "Gone.mvl";
   std::ofstream(placeholder).close();
