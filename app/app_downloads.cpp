@@ -29,6 +29,12 @@ void CMavelinApp::InstallContentDownload() {
 }
 
 bool CMavelinApp::HandleDownloadMessage(UINT message, WPARAM wParam) {
+  if (message == mv::library::kMsgDownloadProgress) {
+    // The library may have closed since: it is only compared, never used.
+    if (CLibraryBar* bar = CLibraryBar::FindBarOfLibrary(reinterpret_cast<CMVLibrary*>(wParam)))
+      bar->SendMessage(mv::library::kMsgDownloadProgress, 0, 0);
+    return true;
+  }
   if (message == mv::library::kMsgCloseDownloadLibrary) {
     auto* library = reinterpret_cast<CMVLibrary*>(wParam);
     // Only a library still open: the user may have closed it meanwhile.

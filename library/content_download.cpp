@@ -8,7 +8,6 @@
 #include <memory>
 #include <thread>
 
-#include "library/library_bar.h"
 #include "library/net_session.h"
 #include "model/document/mv_library.h"
 #include "platform/base/sync.h"
@@ -302,8 +301,7 @@ void DownLoadConnectionListner::OnProgress(IXConnection* connection, const char1
   jobs.SetReceived(library, static_cast<std::uint32_t>(std::max(received, 0)));
   jobs.SetShownTitle(library, mv::library::ProgressTitle(jobs.GetTitle(library), jobs.GetReceived(library),
                                                          jobs.GetTotal(library)));
-  const DownloadServices services = mv::library::GetDownloadServices();
-  if (services.isShown(library)) services.notifyBar(library);
+  mv::library::GetDownloadServices().notifyBar(library);
   jobs.SetLastTime(library, DownloadTimeNow());
 }
 
@@ -365,7 +363,7 @@ void RunDownloadWorker(std::unique_ptr<WorkerRecord> record) {
   const auto discard = [&] {
     if (!file.IsEmpty()) file->SaveAs(nullptr);
   };
-  if (!services.isShown(library) || jobs.IsCancelRequested(library)) {
+  if (jobs.IsCancelRequested(library)) {  // the library closed or the program ends
     jobs.RemoveJob(library);
     discard();
   } else {
@@ -444,11 +442,10 @@ DownloadServices GetDownloadServices() {
     services = g_services;
   }
   if (!services.librariesFolder) services.librariesFolder = [] { return std::u16string(); };
-  if (!services.isShown)
-    services.isShown = [](CMVLibrary* library) { return CLibraryBar::FindBarOfLibrary(library) != nullptr; };
+  // Which bar shows the library is asked on the user-interface thread.
   if (!services.notifyBar)
     services.notifyBar = [](CMVLibrary* library) {
-      if (CLibraryBar* bar = CLibraryBar::FindBarOfLibrary(library)) PostTo(bar->GetSafeHwnd(), kMsgDownloadProgress, 0);
+      PostTo(g_mainWindow, kMsgDownloadProgress, reinterpret_cast<WPARAM>(library));
     };
   if (!services.closeLibrary)
     services.closeLibrary = [](CMVLibrary* library) {
@@ -557,15 +554,18 @@ void CancelLibraryDownload(CMVLibrary* library) {
 
 bool CancelAllDownloads(unsigned timeoutMs) {
   DownloadJobList& jobs = DownloadJobList::Instance();
-  for (CMVLibrary* library : jobs.Libraries()) {
-    jobs.RequestCancel(library);
-    if (!jobs.GetThread(library)) {
-      jobs.RemoveJob(library);  // a failed job waits for nothing
-      continue;
-    }
-    CancelLibraryDownload(library);
-  }
+  for (CMVLibrary* library : jobs.Libraries()) DropLibraryDownload(library);
   return WaitForDownloadWorkers(timeoutMs);
+}
+
+void DropLibraryDownload(CMVLibrary* library) {
+  DownloadJobList& jobs = DownloadJobList::Instance();
+  if (!jobs.HasJob(library)) return;
+  jobs.RequestCancel(library);
+  if (jobs.GetThread(library))
+    CancelLibraryDownload(library);
+  else
+    jobs.RemoveJob(library);
 }
 
 bool WaitForDownloadWorkers(unsigned timeoutMs) {

@@ -127,14 +127,13 @@ struct ContentServer {
   std::u16string password;
 };
 
-// What the downloader asks of the application. The program's defaults
-// post the messages of the library bar (0x1401) and of the main window
-// (0x1402 close the placeholder, 0x1403 open the downloaded file); tests
-// replace them. All but librariesFolder may be called from worker threads.
+// What the downloader asks of the application. The program's defaults post
+// to the main window: 0x1401 (with the library) for the library's bar to
+// refresh, 0x1402 close the placeholder, 0x1403 open the downloaded file;
+// tests replace them. All but librariesFolder are called from worker threads.
 struct DownloadServices {
   std::function<std::u16string()> librariesFolder;  // with a trailing slash
   ContentServer server;
-  std::function<bool(CMVLibrary*)> isShown;          // some bar shows the library
   std::function<void(CMVLibrary*)> notifyBar;        // refresh the panel and title
   std::function<void(CMVLibrary*)> closeLibrary;     // the placeholder goes
   std::function<void(const std::u16string&)> openLibrary;  // the downloaded file comes
@@ -142,7 +141,7 @@ struct DownloadServices {
 void SetDownloadServices(DownloadServices services);
 // The services with the program's defaults for members left empty.
 DownloadServices GetDownloadServices();
-// The window that receives 0x1402 and 0x1403 by default.
+// The window that receives 0x1401 to 0x1403 by default.
 void SetDownloadMainWindow(void* hwnd);
 
 constexpr unsigned kMsgDownloadProgress = 0x1401;
@@ -174,6 +173,9 @@ bool StartLibraryDownload(CMVLibrary& library);
 bool RestartLibraryDownload(CMVLibrary* library);
 // Stops the job's transfer (the cancel gate reset around it).
 void CancelLibraryDownload(CMVLibrary* library);
+// For a library that closes: its download stops and drops what it received;
+// a job without a worker (a failed one) goes at once.
+void DropLibraryDownload(CMVLibrary* library);
 // Every job is asked to drop its file and its transfer is stopped; then
 // waits up to `timeoutMs` for the workers. True when none is left running.
 bool CancelAllDownloads(unsigned timeoutMs);

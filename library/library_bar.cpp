@@ -122,13 +122,6 @@ bool CLibraryBar::RemoveLibrary(CMVLibrary* library) {
     m_engine->StopSearch();
     for (int i = 0; i < 10 && (m_engine->GetState() & CLibSearchEngine::kSearchRunning); ++i) Sleep(200);
   }
-  // A library that goes takes its download with it.
-  DownloadJobList& downloads = DownloadJobList::Instance();
-  if (downloads.HasJob(library)) {
-    downloads.RequestCancel(library);
-    if (downloads.GetThread(library)) mv::library::CancelLibraryDownload(library);
-    else downloads.RemoveJob(library);
-  }
   (void)m_libraries.Remove(library);
   if (library == m_current) {
     const int count = m_libraries.GetCount();

@@ -143,8 +143,13 @@ TEST_F(LibraryDownload, AFailedDownloadShowsTheErrorInTheTitleAndThePanel) {
   EXPECT_TRUE(bar.GetDownloadPanel()->IsWindowVisible());
   EXPECT_TRUE(bar.GetDownloadPanel()->ShowsFailure());
   EXPECT_TRUE(fs::exists(placeholder)) << "the placeholder stays for a later try";
-  // Closing the library drops its job.
-  (void)bar.RemoveLibrary(bar.GetCurrentLibrary());
+  // Moving the library to another place keeps its job; closing it drops it.
+  CMVLibrary* library = bar.GetCurrentLibrary();
+  (void)bar.RemoveLibrary(library);
+  bar.InsertLibrary(library, nullptr);
+  EXPECT_TRUE(DownloadJobList::Instance().IsFailed(library));
+  (void)bar.RemoveLibrary(library);
+  EXPECT_TRUE(m_app->Libraries().Close(library));
   EXPECT_EQ(DownloadJobList::Instance().GetCount(), 0);
 }
 

@@ -1,7 +1,7 @@
 // The content download of placeholder libraries against a local HTTP server:
 // paths and titles, a complete download replacing the placeholder, server
 // errors and truncated bodies leaving it as it was, a restart after a
-// failure, cancelling, a library whose bar went away, and library paths
+// failure, cancelling, a library that closes, and library paths
 // that could reach outside the library folder.
 #include "library/content_download.h"
 
@@ -166,10 +166,6 @@ class ContentDownload : public ::testing::Test {
     dl::DownloadServices services;
     services.librariesFolder = [this] { return DlWide(m_libraries.string() + "/"); };
     services.server = dl::ContentServer{m_server.Host(), u"reader", u"pw"};
-    services.isShown = [this](CMVLibrary* library) {
-      std::lock_guard lock(m_lock);
-      return library != m_hidden;
-    };
     services.notifyBar = [this](CMVLibrary* library) {
       std::lock_guard lock(m_lock);
       m_titles.push_back(DlNarrow(DownloadJobList::Instance().GetShownTitle(library)));
@@ -220,7 +216,6 @@ class ContentDownload : public ::testing::Test {
   }};
   fs::path m_root, m_libraries, m_temporary;
   std::mutex m_lock;
-  CMVLibrary* m_hidden = nullptr;
   std::vector<std::string> m_events;
   std::vector<std::string> m_titles;
 };
@@ -309,16 +304,26 @@ TEST_F(ContentDownload, CancelEndsWithoutErrorAndKeepsThePlaceholder) {
   EXPECT_TRUE(TemporaryFolderEmpty());
 }
 
-TEST_F(ContentDownload, ALibraryNoBarShowsIsDropped) {
-  m_content.Serve("/Materials/mvv/Libraries/Gone.mvl", "content");
-  auto library = Placeholder("Gone.mvl", "Gone");
-  m_hidden = library.get();
+TEST_F(ContentDownload, AClosingLibraryDropsItsDownload) {
+  auto library = Placeholder("slow/Gone.mvl", "Gone");
   ASSERT_TRUE(dl::StartLibraryDownload(*library));
+  DownloadJobList& jobs = DownloadJobList::Instance();
+  for (int i = 0; i < 500 && jobs.GetReceived(library.get()) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  dl::DropLibraryDownload(library.get());
   ASSERT_TRUE(dl::WaitForDownloadWorkers(10000));
-  EXPECT_TRUE(Events().empty());
-  EXPECT_FALSE(DownloadJobList::Instance().HasJob(library.get()));
-  EXPECT_EQ(DlFileText(m_libraries / "Gone.mvl"), "");
+  EXPECT_TRUE(Events().empty()) << "nothing is asked of a library that went";
+  EXPECT_FALSE(jobs.HasJob(library.get()));
+  EXPECT_EQ(DlFileText(m_libraries / "slow" / "Gone.mvl"), "");
   EXPECT_TRUE(TemporaryFolderEmpty());
+
+  // A failed job has no worker: it goes at once.
+  auto failed = Placeholder("Missing.mvl", "Missing");
+  ASSERT_TRUE(dl::StartLibraryDownload(*failed));
+  ASSERT_TRUE(dl::WaitForDownloadWorkers(10000));
+  ASSERT_TRUE(jobs.IsFailed(failed.get()));
+  dl::DropLibraryDownload(failed.get());
+  EXPECT_EQ(jobs.GetCount(), 0);
 }
 
 TEST_F(ContentDownload, NothingStartsForPathsOutsideTheLibraryFolderOrWithoutServer) {
