@@ -117,7 +117,6 @@ bool DownloadJobList::ResetJob(CMVLibrary* library, const DownloadTime& time) {
   DownloadJob* job = Find(library);
   if (!job) return false;
   job->received = job->total = 0;
-  job->spare = 0;
   job->failed = job->cancelRequested = job->ended = false;
   job->connection = nullptr;
   job->start = job->lastProgress = time;

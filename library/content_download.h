@@ -40,7 +40,6 @@ struct DownloadJob {
   std::u16string path;  // full local path of the placeholder file
   double received = 0;
   double total = 0;
-  std::int32_t spare = 0;
   DownloadTime start{};
   DownloadTime lastProgress{};
   CMVLibrary* library = nullptr;  // the key; never dereferenced off the UI thread

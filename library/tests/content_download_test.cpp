@@ -107,6 +107,30 @@ TEST(ContentDownloadPaths, ElapsedSecondsAcrossMidnight) {
   EXPECT_EQ(DownloadSecondsBetween(DownloadTime{}, DownloadTimeFrom(after)), 0);
 }
 
+TEST(DownloadJobs, LookUpsByTitlePathAndConnection) {
+  DownloadJobList& jobs = DownloadJobList::Instance();
+  CMVLibrary first, second;
+  jobs.AddJob(0, 0, DownloadTimeNow(), &first, u"/l/Libraries/A.mvl", u"A", false, true);
+  jobs.AddJob(0, 0, DownloadTimeNow(), &second, u"/l/Libraries/B.mvl", u"B", false, true);
+  EXPECT_TRUE(jobs.IsQueuedTitle(u"B"));
+  EXPECT_FALSE(jobs.IsQueuedTitle(u"b"));
+  EXPECT_EQ(jobs.FindByTitle(u"A"), &first);
+  EXPECT_TRUE(jobs.IsQueuedPath(u"/l/Libraries/A.mvl"));
+  EXPECT_FALSE(jobs.IsQueuedPath(u"/l/Libraries/A.MVL"));
+  auto* marker = reinterpret_cast<IXHTTPConnection*>(&second);  // only compared
+  EXPECT_TRUE(jobs.SetConnection(&second, marker));
+  EXPECT_EQ(jobs.FindByConnection(marker), &second);
+  EXPECT_EQ(jobs.FindByConnection(nullptr), nullptr) << "jobs without a connection match none";
+  EXPECT_TRUE(jobs.SetReceived(&first, 4000000000u));
+  EXPECT_EQ(jobs.GetReceived(&first), 4000000000u);
+  EXPECT_FALSE(jobs.SetFailed(nullptr));
+  EXPECT_TRUE(jobs.IsEndedOrMissing(nullptr));
+  EXPECT_TRUE(jobs.RemoveJob(&first));
+  EXPECT_FALSE(jobs.RemoveJob(&first));
+  EXPECT_TRUE(jobs.RemoveJob(&second));
+  EXPECT_EQ(jobs.GetCount(), 0);
+}
+
 const std::string kLibraryBytes = [] {
   std::string bytes;
   for (int i = 0; i < 200000; ++i) bytes += static_cast<char>('A' + i % 26);
