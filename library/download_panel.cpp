@@ -36,14 +36,14 @@ dialog 105 0 0 112 52
 end
 )";
 
+// Registered again after the resources were cleared (tests clear them).
 bool RegisterDownloadPanel() {
-  static const bool registered =
-      mv::RegisterResources(mv::ResourceBundle{"library download panel",
-                                               {reinterpret_cast<const std::uint8_t*>(kDownloadPanelResource.data()),
-                                                kDownloadPanelResource.size()},
-                                               {}})
-          .ok();
-  return registered;
+  if (mv::FindDialogTemplate(CMVDownLoadDlg::kTemplateId) != nullptr) return true;
+  return mv::RegisterResources(mv::ResourceBundle{"library download panel",
+                                                  {reinterpret_cast<const std::uint8_t*>(kDownloadPanelResource.data()),
+                                                   kDownloadPanelResource.size()},
+                                                  {}})
+      .ok();
 }
 
 // An application text with its "%d" filled in.

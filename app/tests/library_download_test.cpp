@@ -124,6 +124,7 @@ TEST_F(LibraryDownload, APlaceholderIsReplacedByTheDownloadedLibrary) {
   EXPECT_EQ(shown->GetMasterAt(0)->GetName(), u"Process");
   EXPECT_EQ(m_app->Libraries().Count(), 1u);
   EXPECT_EQ(DownloadJobList::Instance().GetCount(), 0);
+  ASSERT_NE(bar.GetDownloadPanel(), nullptr);
   EXPECT_FALSE(bar.GetDownloadPanel()->IsWindowVisible());
   for (const std::u16string& box : m_boxes) ADD_FAILURE() << mv::Utf16ToUtf8(box);
 }
@@ -140,6 +141,7 @@ TEST_F(LibraryDownload, AFailedDownloadShowsTheErrorInTheTitleAndThePanel) {
   CLibraryBar& bar = *m_app->LibraryBars().front();
   ASSERT_NE(bar.GetCurrentLibrary(), nullptr);
   EXPECT_EQ(bar.GetCurrentLibrary()->GetTitle(), u"Gone(Error!!!)");
+  ASSERT_NE(bar.GetDownloadPanel(), nullptr);
   EXPECT_TRUE(bar.GetDownloadPanel()->IsWindowVisible());
   EXPECT_TRUE(bar.GetDownloadPanel()->ShowsFailure());
   EXPECT_TRUE(fs::exists(placeholder)) << "the placeholder stays for a later try";
