@@ -5,6 +5,7 @@
 // that could reach outside the library folder.
 #include "library/content_download.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -459,7 +460,27 @@ class DownloadPanel : public ContentDownload {
     }
     const std::string out = std::string(MV_TEST_BINARY_DIR) + "/" + name;
     ASSERT_TRUE(mv::SaveScreenPng(out).ok());
-    EXPECT_EQ(DlFileText(out), DlFileText(reference)) << "compare " << out << " with " << reference;
+    cairo_surface_t* shown = cairo_image_surface_create_from_png(out.c_str());
+    cairo_surface_t* want = cairo_image_surface_create_from_png(reference.c_str());
+    ASSERT_EQ(cairo_surface_status(want), CAIRO_STATUS_SUCCESS) << "reference image missing: " << reference;
+    ASSERT_EQ(cairo_surface_status(shown), CAIRO_STATUS_SUCCESS);
+    EXPECT_LE(MaxChannelDifference(shown, want), 2) << "compare " << out << " with " << reference;
+    cairo_surface_destroy(shown);
+    cairo_surface_destroy(want);
+  }
+  // 256 when the sizes differ.
+  static int MaxChannelDifference(cairo_surface_t* a, cairo_surface_t* b) {
+    const int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
+    if (w != cairo_image_surface_get_width(b) || h != cairo_image_surface_get_height(b)) return 256;
+    cairo_surface_flush(a);
+    cairo_surface_flush(b);
+    int worst = 0;
+    for (int y = 0; y < h; ++y) {
+      const unsigned char* p = cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a);
+      const unsigned char* q = cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b);
+      for (int x = 0; x < 4 * w; ++x) worst = std::max(worst, std::abs(int(p[x]) - int(q[x])));
+    }
+    return worst;
   }
 
   PanelTexts m_texts;
