@@ -14,6 +14,8 @@
 namespace {
 
 // The content server is the user's setting: no built-in address or login.
+// A login comes from the user's netrc file, never from the settings, which
+// are stored in the clear.
 constexpr const char16_t* kServerSection = u"Content Server";
 
 }  // namespace
@@ -22,8 +24,6 @@ void CMavelinApp::InstallContentDownload() {
   mv::library::DownloadServices services;
   services.librariesFolder = [this] { return GetLibrariesFolder(); };
   services.server.host = GetProfileString(kServerSection, u"Host", u"").Str();
-  services.server.user = GetProfileString(kServerSection, u"User", u"").Str();
-  services.server.password = GetProfileString(kServerSection, u"Password", u"").Str();
   mv::library::SetDownloadServices(std::move(services));
   if (CMainFrame* frame = GetMainFrame()) mv::library::SetDownloadMainWindow(frame->GetSafeHwnd());
 }
