@@ -71,6 +71,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // The search box's completion list hangs below the box: it must not be
   // left behind.
   if (message == WM_MOVE) CLibraryBar::OnMainFrameMoved();
+  if (CMavelinApp* app = GetMavelinApp(); app && app->HandleDownloadMessage(message, wParam)) return 0;
   if (message >= 0xC000) {
     CMavelinApp* app = GetMavelinApp();
     if (message == names.startEmptyApplication) {

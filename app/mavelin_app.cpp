@@ -40,6 +40,7 @@
 #include "panels/grid_view.h"
 #include "docwindows/file_kinds.h"
 #include "exchange/export/html/html_export_dialog.h"
+#include "library/content_download.h"
 #include "library/library_bar.h"
 #include "library/library_panel.h"
 #include "library/lib_index_builder.h"
@@ -555,6 +556,7 @@ BOOL CMavelinApp::InitInstance() {
   }
   m_startStamp = GetTickCount();
   frame->StartBackupTimer();
+  InstallContentDownload();  // it posts to the frame
   mv::BuildFormatRegistry();
   mv::InstallDetectionLists();
   RegisterShellTypes();
@@ -568,6 +570,8 @@ BOOL CMavelinApp::InitInstance() {
 }
 
 int CMavelinApp::ExitInstance() {
+  // Partial downloads are dropped; the placeholders stay as they were.
+  (void)mv::library::CancelAllDownloads(5000);
   StopLibrarySearch();
   mv::UnloadWizardsLibrary();
   SaveStdProfileSettings();
@@ -718,9 +722,13 @@ bool CMavelinApp::OpenFileByKind(const std::u16string& path, std::int32_t mask, 
   const std::uintmax_t length = std::filesystem::file_size(fsPath, error);
   const bool empty = error || length == 0;
   if (kind & (mv::kKindLibrary | 0x40)) {
-    CMVLibrary* library = empty ? &Libraries().CreateNewLibrary(path) : Libraries().OpenLibrary(path);
+    CMVLibrary* open = empty ? Libraries().FindOpenLibrary(path) : nullptr;
+    CMVLibrary* library = empty ? (open ? open : &Libraries().CreateNewLibrary(path)) : Libraries().OpenLibrary(path);
     if (library == nullptr) return false;
     (void)ShowLibrary(library, false, nullptr);
+    // An empty library file of the library folder is a placeholder of the
+    // program's content: it is filled from the content server, when one is set.
+    if (empty) (void)mv::library::StartLibraryDownload(*library);
     return true;
   }
   if (kind & (mv::kKindWorkspace | 0x80)) {

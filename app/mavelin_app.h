@@ -177,6 +177,11 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   void InstallLibrarySearch();
   // Stops the index builder and every bar's search workers, waiting for them.
   void StopLibrarySearch();
+  // Gives the content download its folder, server and main window.
+  void InstallContentDownload();
+  // The main window's download messages (close a placeholder library, open
+  // a downloaded file); false for another message.
+  bool HandleDownloadMessage(UINT message, WPARAM wParam);
   // The one builder of the library search index; null before InitInstance.
   CLibIndexBuilder* IndexBuilder() { return m_indexBuilder.get(); }
   // The shape-library folder of the preferences, absolute, ending in '/'.

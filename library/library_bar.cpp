@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dialogs/app_message_box.h"
+#include "library/content_download.h"
 #include "library/library_layout.h"
 #include "platform/afx/afx_frame.h"
 #include "platform/base/clock.h"
@@ -92,6 +93,8 @@ BOOL CLibraryBar::CreateBar(LPCTSTR title, CWnd* parent, CSize size, UINT id, DW
   HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT);
   m_searchBox.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   m_searchButton.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  m_download = std::make_unique<CMVDownLoadDlg>(&m_content);
+  if (!m_download->Create()) m_download.reset();
   return TRUE;
 }
 
@@ -148,6 +151,7 @@ void CLibraryBar::SetCurrentLibrary(CMVLibrary* library, bool activate) {
     m_selected = nullptr;
     m_content.UpdateScroll();
   }
+  RefreshDownloadPanel();
   if (activate) ActivateLibrary(library);
   else RepaintList();
 }
@@ -216,6 +220,13 @@ void CLibraryBar::RecalcBarLayout() {
   m_list.SetWindowPos(nullptr, 0, lib::kSearchRowHeight, w, list, flags);
   m_content.SetWindowPos(nullptr, 0, list + lib::kSearchRowHeight, w,
                          std::max(0, h - list - lib::kSearchRowHeight), flags);
+  if (m_download != nullptr) {
+    // A placeholder library has no masters: the panel covers the top of
+    // the content window.
+    RECT panel{};
+    m_download->GetWindowRect(&panel);
+    m_download->SetWindowPos(nullptr, 0, 0, w, panel.bottom - panel.top, flags);
+  }
   m_list.UpdateScroll();
   m_list.Repaint();
   m_content.UpdateScroll();
@@ -324,8 +335,31 @@ bool CLibraryBar::HandleSearchMessage(UINT message, WPARAM wParam, LPARAM lParam
   return false;
 }
 
+void CLibraryBar::RefreshDownloadPanel() {
+  if (m_download == nullptr) return;
+  DownloadJobList& jobs = DownloadJobList::Instance();
+  if (m_current != nullptr && jobs.IsRunning(m_current)) {
+    m_download->SetProgress(0, static_cast<int>(jobs.GetTotal(m_current)), static_cast<int>(jobs.GetReceived(m_current)));
+    m_download->ShowRunning(m_current);
+    m_download->ShowWindow(SW_SHOW);
+    m_download->UpdateWindow();
+  } else if (m_current != nullptr && jobs.IsFailed(m_current)) {
+    m_download->ShowFailed(m_current);
+    m_download->ShowWindow(SW_SHOW);
+  } else {
+    m_download->ShowWindow(SW_HIDE);
+  }
+}
+
 LRESULT CLibraryBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (HandleSearchMessage(message, wParam, lParam)) return 0;
+  if (message == mv::library::kMsgDownloadProgress) {
+    // Titles are set here, on the user-interface thread, from the jobs.
+    for (int i = 0; i < m_libraries.GetCount(); ++i) mv::library::ApplyDownloadTitle(m_libraries.GetLibraryAt(i));
+    RefreshDownloadPanel();
+    RepaintList();
+    return 0;
+  }
   switch (message) {
     case WM_SIZE: {
       const LRESULT result = CMVSSizingControlBar::WindowProc(message, wParam, lParam);

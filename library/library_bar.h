@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "library/download_panel.h"
 #include "library/lib_content_window.h"
 #include "library/lib_list_window.h"
 #include "library/lib_search_engine.h"
@@ -65,6 +66,12 @@ class CLibraryBar : public CMVSSizingControlBar {
   // place when the main frame moves.
   static void OnMainFrameMoved();
 
+  // The download panel over the content window follows the current
+  // library's job: progress while it runs, the error once it failed,
+  // hidden otherwise.
+  void RefreshDownloadPanel();
+  CMVDownLoadDlg* GetDownloadPanel() const { return m_download.get(); }
+
   CLibListWindow& ListWindow() { return m_list; }
   CLibContentWindow& ContentWindow() { return m_content; }
 
@@ -106,6 +113,7 @@ class CLibraryBar : public CMVSSizingControlBar {
   CSearchEdit m_searchBox;
   CWnd m_searchButton;
   std::unique_ptr<CLibSearchEngine> m_engine;
+  std::unique_ptr<CMVDownLoadDlg> m_download;  // a child of the content window
   std::uint32_t m_shownGeneration = 0;  // of the results the bar shows
   SIZE m_laidOut{0, 0};
 };
