@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -71,6 +72,7 @@
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_toolbar_customize_sheet.h"
 #include "uiframework/mvs_user_tools.h"
+#include "uiframework/mvs_visual_manager.h"
 #include "view/commands/align_commands.h"
 #include "view/commands/command_services.h"
 #include "view/commands/custom_prop_commands.h"
@@ -545,6 +547,8 @@ BOOL CMavelinApp::InitInstance() {
   InitHelpFiles();
   LoadPlugins();
 
+  // The themed look unless MV_LOOK names another ("classic", "flat").
+  if (const char* look = std::getenv("MV_LOOK")) CMVSPVisualManager::SetManagerByName(look);
   auto* frame = new CMainFrame;
   frame->m_bAutoDelete = TRUE;
   m_pMainWnd = frame;
@@ -571,6 +575,7 @@ int CMavelinApp::ExitInstance() {
   StopLibrarySearch();
   mv::UnloadWizardsLibrary();
   SaveStdProfileSettings();
+  CMVSPVisualManager::DestroyInstance();
   if (mv::GetDialogServices() == m_dialogServices.get()) mv::SetDialogServices(nullptr);
   return CWinApp::ExitInstance();
 }

@@ -76,6 +76,19 @@ void CMVSPVisualManager::SetManagerClass(const CRuntimeClass* managerClass) {
   }
 }
 
+BOOL CMVSPVisualManager::SetManagerByName(std::string_view name) {
+  if (name == "classic") {
+    SetManagerClass(RUNTIME_CLASS(CMVSPVisualManager));
+  } else if (name == "flat") {
+    SetManagerClass(RUNTIME_CLASS(CMVSPVisualManagerXP));
+  } else if (name == "themed") {
+    SetManagerClass(nullptr);
+  } else {
+    return FALSE;
+  }
+  return TRUE;
+}
+
 void CMVSPVisualManager::DestroyInstance() {
   CMVSPVisualManager* manager = GetInstance();
   if (manager->autoDelete) delete manager;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/afx/afx_dc.h"
 #include "platform/afx/afx_object.h"
@@ -34,6 +35,9 @@ class CMVSPVisualManager : public CObject {
   // Chooses the look the next GetInstance creates (null: the themed look),
   // replaces a manager GetInstance created, and repaints the main window.
   static void SetManagerClass(const CRuntimeClass* managerClass);
+  // The look named "classic", "flat" or "themed"; false (and no change) for
+  // any other name.
+  static BOOL SetManagerByName(std::string_view name);
   // Exit clean-up: deletes the current manager when GetInstance made it.
   static void DestroyInstance();
 
