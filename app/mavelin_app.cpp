@@ -71,6 +71,7 @@
 #include "uiframework/mvs_customize_resources.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_toolbar_customize_sheet.h"
+#include "uiframework/mvs_ui_data.h"
 #include "uiframework/mvs_user_tools.h"
 #include "uiframework/mvs_visual_manager.h"
 #include "view/commands/align_commands.h"
@@ -547,6 +548,11 @@ BOOL CMavelinApp::InitInstance() {
   InitHelpFiles();
   LoadPlugins();
 
+  // What an earlier run in this process released at its exit is rebuilt.
+  if (MVSUiData& ui = MVSUiData::Instance(); !ui.menuFont) {
+    ui.RefreshSystemColors();
+    ui.RefreshFonts();
+  }
   // The themed look unless MV_LOOK names another ("classic", "flat").
   if (const char* look = std::getenv("MV_LOOK")) CMVSPVisualManager::SetManagerByName(look);
   auto* frame = new CMainFrame;
@@ -575,6 +581,7 @@ int CMavelinApp::ExitInstance() {
   StopLibrarySearch();
   mv::UnloadWizardsLibrary();
   SaveStdProfileSettings();
+  MVSUiData::Instance().ReleaseResources();
   CMVSPVisualManager::DestroyInstance();
   if (mv::GetDialogServices() == m_dialogServices.get()) mv::SetDialogServices(nullptr);
   return CWinApp::ExitInstance();

@@ -179,6 +179,17 @@ TEST(UiData, BarColoursBrushesAndCheckedMidpoint) {
   ui.FillCheckedRect(canvas.dc(), CRect(0, 0, 2, 2));
   EXPECT_EQ(canvas.At(0, 0), RGB(233, 231, 227));
   EXPECT_EQ(canvas.At(1, 0), RGB(233, 231, 227));
+
+  // The exit clean-up frees the fonts and the checked brush, never the
+  // system brushes; a refresh builds them again.
+  ui.ReleaseResources();
+  EXPECT_EQ(ui.menuFont, nullptr);
+  EXPECT_EQ(ui.checkedBrush, nullptr);
+  EXPECT_NE(GetObjectType(face), 0u);
+  ui.RefreshSystemColors();
+  ui.RefreshFonts();
+  EXPECT_NE(ui.menuFont, nullptr);
+  EXPECT_GT(ui.textHeight, 2);
 }
 
 TEST(Looks, FlatPaletteFromTheClassicColours) {
