@@ -103,6 +103,21 @@ TEST(DrawManager, BandedGradientEndsAndClip) {
   EXPECT_EQ(canvas.At(79, 69), RGB(9, 9, 9));
 }
 
+TEST(DrawManager, SmoothGradientRunsAlongItsLine) {
+  LookCanvas canvas(100, 20);
+  MVSDrawManager draw(canvas.dc());
+  // Along the rectangle's diagonal by default; a flat line makes it horizontal.
+  const CRect line(0, 0, 100, 0);
+  draw.FillSmoothGradient(CRect(0, 0, 100, 10), RGB(0, 0, 0), RGB(255, 255, 255), &line);
+  EXPECT_LE(GetRValue(canvas.At(0, 5)), 4);
+  EXPECT_GE(GetRValue(canvas.At(99, 5)), 250);
+  EXPECT_NEAR(GetRValue(canvas.At(50, 5)), 128, 6);
+  EXPECT_EQ(canvas.At(50, 2), canvas.At(50, 8)) << "no change across the line";
+  draw.FillSmoothGradient(CRect(0, 10, 100, 20), RGB(255, 0, 0), RGB(0, 0, 255));
+  EXPECT_GT(GetRValue(canvas.At(0, 10)), 240);
+  EXPECT_GT(GetBValue(canvas.At(99, 19)), 240);
+}
+
 TEST(DrawManager, ShadeRectScalesOrLightensAndKeepsTheTransparentColour) {
   LookCanvas canvas(4, 1);
   const COLORREF colours[4] = {RGB(0, 0, 0), RGB(200, 100, 50), RGB(1, 2, 3), RGB(255, 255, 255)};
