@@ -1,6 +1,7 @@
 #include "uiframework/mvs_draw_manager.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "platform/gdi/dib32.h"
@@ -135,25 +136,23 @@ BOOL MVSDrawManager::ShadeRect(const RECT& rect, int percent, COLORREF transpare
   if (!section.Ok()) return FALSE;
   // The spare byte of a copied pixel is not ours to compare.
   const DWORD skip = transparent == kNoColor ? DWORD(-1) : PixelFromColor(transparent);
+  // One table per channel (blue, green, red), so each pixel costs three look-ups.
   const double factor = percent / 100.0;
   const DWORD highlight = PixelFromColor(ui.buttonHighlightColor);
+  std::array<std::array<std::uint8_t, 256>, 3> table;
+  for (int c = 0; c < 3; ++c) {
+    const int toward = (highlight >> (8 * c)) & 0xFF;
+    for (int channel = 0; channel < 256; ++channel) {
+      const int result = percent == -1 ? std::min(255, channel + (toward - channel) / 2) : ScaleChannel(channel, factor);
+      table[c][channel] = static_cast<std::uint8_t>(result);
+    }
+  }
   for (int y = 0; y < section.Height(); ++y) {
     for (int x = 0; x < section.Width(); ++x) {
       DWORD& pixel = section.At(x, y);
       if ((pixel & 0xFFFFFF) == skip) continue;
-      DWORD shaded = pixel & 0xFF000000;
-      for (int shift = 0; shift <= 16; shift += 8) {
-        const int channel = (pixel >> shift) & 0xFF;
-        int result;
-        if (percent == -1) {
-          const int toward = (highlight >> shift) & 0xFF;
-          result = std::min(255, channel + (toward - channel) / 2);
-        } else {
-          result = ScaleChannel(channel, factor);
-        }
-        shaded |= DWORD(result) << shift;
-      }
-      pixel = shaded;
+      pixel = (pixel & 0xFF000000) | DWORD{table[0][pixel & 0xFF]} | (DWORD{table[1][(pixel >> 8) & 0xFF]} << 8) |
+              (DWORD{table[2][(pixel >> 16) & 0xFF]} << 16);
     }
   }
   section.CopyBack();
