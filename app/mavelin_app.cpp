@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -71,7 +72,9 @@
 #include "uiframework/mvs_customize_resources.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_toolbar_customize_sheet.h"
+#include "uiframework/mvs_ui_data.h"
 #include "uiframework/mvs_user_tools.h"
+#include "uiframework/mvs_visual_manager.h"
 #include "view/commands/align_commands.h"
 #include "view/commands/command_services.h"
 #include "view/commands/custom_prop_commands.h"
@@ -546,6 +549,13 @@ BOOL CMavelinApp::InitInstance() {
   InitHelpFiles();
   LoadPlugins();
 
+  // What an earlier run in this process released at its exit is rebuilt.
+  if (MVSUiData& ui = MVSUiData::Instance(); !ui.menuFont) {
+    ui.RefreshSystemColors();
+    ui.RefreshFonts();
+  }
+  // The themed look unless MV_LOOK names another ("classic", "flat").
+  if (const char* look = std::getenv("MV_LOOK")) CMVSPVisualManager::SetManagerByName(look);
   auto* frame = new CMainFrame;
   frame->m_bAutoDelete = TRUE;
   m_pMainWnd = frame;
@@ -575,6 +585,8 @@ int CMavelinApp::ExitInstance() {
   StopLibrarySearch();
   mv::UnloadWizardsLibrary();
   SaveStdProfileSettings();
+  MVSUiData::Instance().ReleaseResources();
+  CMVSPVisualManager::DestroyInstance();
   if (mv::GetDialogServices() == m_dialogServices.get()) mv::SetDialogServices(nullptr);
   return CWinApp::ExitInstance();
 }
