@@ -258,6 +258,22 @@ void CLibraryBar::ClearResultsLibrary() {
   RepaintContent();
 }
 
+void CLibraryBar::DropResult(CMVMasterObject* master) {
+  CMVLibrary* results = m_engine->GetResultsLibrary();
+  // Only a master the results library still holds: anything else may be
+  // gone already.
+  if (master == nullptr || results == nullptr || m_libraries.IndexOf(results) < 0 ||
+      results->IndexOfMaster(master) < 0)
+    return;
+  m_selected = nullptr;
+  RepaintContent();
+  // Results are no work of the user's: taking one out asks for no save.
+  const bool modified = results->IsModified();
+  (void)results->RemoveMaster(master);
+  results->SetModified(modified);
+  m_content.UpdateScroll();
+}
+
 bool CLibraryBar::HandleSearchMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (m_engine == nullptr) return false;
   switch (message) {
@@ -291,6 +307,9 @@ bool CLibraryBar::HandleSearchMessage(UINT message, WPARAM wParam, LPARAM lParam
       return true;
     case kMsgSearchIndexChecked:
       m_engine->EnsureResultsLibrary();
+      return true;
+    case kMsgDropResult:
+      DropResult(reinterpret_cast<CMVMasterObject*>(wParam));
       return true;
     case WM_COMMAND:
       if (LOWORD(wParam) == kSearchButtonId && HIWORD(wParam) == BN_CLICKED) {

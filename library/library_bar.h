@@ -25,6 +25,9 @@ class CLibraryBar : public CMVSSizingControlBar {
   static constexpr UINT kSearchBoxId = 2930;
   static constexpr UINT kSearchButtonId = 2931;
   static constexpr UINT kBarId = 59964;
+  // wParam: a master of the search results, which the bar removes and
+  // deletes.
+  static constexpr UINT kMsgDropResult = 0x1405;
 
   CLibraryBar();
   ~CLibraryBar() override;
@@ -97,6 +100,7 @@ class CLibraryBar : public CMVSSizingControlBar {
   bool HandleSearchMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void StartSearchWithBoxText();
   void ClearResultsLibrary();
+  void DropResult(CMVMasterObject* master);
 
   CLibListWindow m_list;
   CLibContentWindow m_content;

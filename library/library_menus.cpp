@@ -20,6 +20,25 @@ menu 199
     item "Show as Icons &and Text" 36589
   end
 end
+
+menu 497
+  popup "Library"
+    item "&New" 37449
+    item "&Open..." 37450
+    item "&Close" 36582
+    item "Close A&ll" 36583
+    separator
+    item "&Save" 36584
+    item "Save &As..." 36585
+    item "Searc&h in Library" 36590
+    separator
+    item "P&roperties..." 36586
+    separator
+    item "Show as &Icons" 36587
+    item "Show as &Text" 36588
+    item "Show as Icons a&nd Text" 36589
+  end
+end
 )";
 
 mv::Status RegisterLibraryMenus() {

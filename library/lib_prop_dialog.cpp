@@ -1,0 +1,100 @@
+#include "library/lib_prop_dialog.h"
+
+#include <string_view>
+
+#include "model/document/mv_library.h"
+#include "platform/afx/afx_resource.h"
+
+namespace {
+
+constexpr std::string_view kLibPropResource = R"(# The library properties dialog.
+dialog 498 0 0 236 170
+  caption "Library Properties"
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER
+  ltext "&Title:" IDC_STATIC 7 9 50 8
+  edittext 1191 60 7 169 14 style WS_TABSTOP | ES_AUTOHSCROLL
+  ltext "&Subject:" IDC_STATIC 7 27 50 8
+  edittext 1192 60 25 169 14 style WS_TABSTOP | ES_AUTOHSCROLL
+  ltext "&Author:" IDC_STATIC 7 45 50 8
+  edittext 1193 60 43 169 14 style WS_TABSTOP | ES_AUTOHSCROLL
+  ltext "&Company:" IDC_STATIC 7 63 50 8
+  edittext 1194 60 61 169 14 style WS_TABSTOP | ES_AUTOHSCROLL
+  ltext "&Description:" IDC_STATIC 7 81 50 8
+  edittext 1195 60 79 169 62 style WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL
+  pushbutton "?" 1399 7 149 14 14
+  defpushbutton "OK" IDOK 125 149 50 14 style WS_TABSTOP
+  pushbutton "Cancel" IDCANCEL 179 149 50 14 style WS_TABSTOP
+end
+)";
+
+bool RegisterLibPropDialog() {
+  static const bool registered =
+      mv::RegisterResources(mv::ResourceBundle{"library properties dialog",
+                                               {reinterpret_cast<const std::uint8_t*>(kLibPropResource.data()),
+                                                kLibPropResource.size()},
+                                               {}})
+          .ok();
+  // Tests reset the window system, which forgets the registered templates.
+  mv::RegisterResourcesWithUser(nullptr);
+  return registered;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CMVLibPropDlg, CMVDialog)
+  ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CMVLibPropDlg::CMVLibPropDlg(CMVLibrary* library, CWnd* parent)
+    : CMVDialog(kTemplateId, parent), m_library(library) {
+  if (library != nullptr)
+    m_texts = {library->GetTitle(), library->GetSubject(), library->GetAuthor(), library->GetCompany(),
+               library->GetDescription()};
+}
+
+CMVLibPropDlg::~CMVLibPropDlg() = default;
+
+INT_PTR CMVLibPropDlg::DoModal() {
+  if (!RegisterLibPropDialog()) return IDCANCEL;
+  return CMVDialog::DoModal();
+}
+
+BOOL CMVLibPropDlg::Create(UINT idTemplate, CWnd* parent) {
+  if (!RegisterLibPropDialog()) return FALSE;
+  return CMVDialog::Create(idTemplate, parent);
+}
+
+BOOL CMVLibPropDlg::OnInitDialog() {
+  const BOOL result = CMVDialog::OnInitDialog();
+  for (int i = 0; i < kBoxCount; ++i) {
+    m_boxes[i] = std::make_unique<CMVEditControl>(this, kFirstBoxId + i);
+    m_boxes[i]->SetText(m_texts[i].c_str());
+  }
+  return result;
+}
+
+void CMVLibPropDlg::OnOK() {
+  for (int i = 0; i < kBoxCount; ++i) {
+    CString text;
+    if (m_boxes[i] != nullptr) m_boxes[i]->GetText(text);
+    m_texts[i] = text.Str();
+  }
+  if (m_library != nullptr) {
+    // Only what changed goes back (letter case counts): each setter marks
+    // the library modified.
+    using Setter = bool (CMVLibrary::*)(std::u16string_view, bool);
+    using Getter = std::u16string (CMVLibrary::*)() const;
+    static constexpr Getter kGet[kBoxCount] = {&CMVLibrary::GetTitle, &CMVLibrary::GetSubject, &CMVLibrary::GetAuthor,
+                                               &CMVLibrary::GetCompany, &CMVLibrary::GetDescription};
+    static constexpr Setter kSet[kBoxCount] = {&CMVLibrary::SetTitle, &CMVLibrary::SetSubject, &CMVLibrary::SetAuthor,
+                                               &CMVLibrary::SetCompany, &CMVLibrary::SetDescription};
+    for (int i = 0; i < kBoxCount; ++i)
+      if (m_texts[i] != (m_library->*kGet[i])()) (void)(m_library->*kSet[i])(m_texts[i], false);
+  }
+  EndDialog(IDOK);
+}
+
+void CMVLibPropDlg::OnDestroy() {
+  for (auto& box : m_boxes) box.reset();
+  CMVDialog::OnDestroy();
+}
