@@ -221,8 +221,10 @@ void CLibraryBar::RecalcBarLayout() {
   m_content.UpdateScroll();
 }
 
+void CLibraryBar::OnBarSizeChanged(int, int) { RecalcBarLayout(); }
+
 CSize CLibraryBar::CalcDynamicLayout(int length, DWORD mode) {
-  CSize size = CMVSSizingControlBar::CalcDynamicLayout(length, mode);
+  CSize size = CDragBar::CalcDynamicLayout(length, mode);
   if (m_current == nullptr) return size;
   if (mode & LM_VERTDOCK) sizeVert = size;
   else if (mode & LM_HORZDOCK) sizeHorz = size;
@@ -346,22 +348,13 @@ bool CLibraryBar::HandleSearchMessage(UINT message, WPARAM wParam, LPARAM lParam
 LRESULT CLibraryBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (HandleSearchMessage(message, wParam, lParam)) return 0;
   switch (message) {
-    case WM_SIZE: {
-      const LRESULT result = CMVSSizingControlBar::WindowProc(message, wParam, lParam);
-      const SIZE size{LOWORD(lParam), HIWORD(lParam)};
-      if (size.cx != m_laidOut.cx || size.cy != m_laidOut.cy) {
-        m_laidOut = size;
-        RecalcBarLayout();
-      }
-      return result;
-    }
     case WM_DESTROY:
       FreeQueuedStatusTexts();
       break;
     case WM_SHOWWINDOW:
       if (wParam != FALSE && m_libraries.GetCount() == 0 && m_pDockSite != nullptr) {
         // A bar without libraries does not show.
-        const LRESULT result = CMVSSizingControlBar::WindowProc(message, wParam, lParam);
+        const LRESULT result = CDragBar::WindowProc(message, wParam, lParam);
         m_pDockSite->ShowControlBar(this, FALSE, TRUE);
         return result;
       }
@@ -370,5 +363,5 @@ LRESULT CLibraryBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       break;
   }
-  return CMVSSizingControlBar::WindowProc(message, wParam, lParam);
+  return CDragBar::WindowProc(message, wParam, lParam);
 }

@@ -1,5 +1,5 @@
-// CLibraryBar: a docking bar of the main frame holding a set of open shape
-// libraries. From top to bottom: the search row (box and button, disabled
+// CLibraryBar: a docking bar of the main frame (a drag bar, as the dialog
+// bars are) holding a set of open shape libraries. From top to bottom: the search row (box and button, disabled
 // while there is no search index), the list of the bar's libraries and the
 // masters of its current library. Process-wide, one library is the active
 // library: the one the user last worked with in any bar; its selected
@@ -16,9 +16,9 @@
 #include "library/search_edit.h"
 #include "model/document/mv_library.h"
 #include "platform/afx/afx_wnd.h"
-#include "uiframework/mvs_sizing_control_bar.h"
+#include "panels/drag_bar.h"
 
-class CLibraryBar : public CMVSSizingControlBar {
+class CLibraryBar : public CDragBar {
   DECLARE_DYNAMIC(CLibraryBar)
 
  public:
@@ -90,6 +90,7 @@ class CLibraryBar : public CMVSSizingControlBar {
   CSize CalcDynamicLayout(int length, DWORD mode) override;
   // Lays the search row, the list and the content out over the client.
   void RecalcBarLayout();
+  void OnBarSizeChanged(int width, int height) override;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -111,5 +112,4 @@ class CLibraryBar : public CMVSSizingControlBar {
   CWnd m_searchButton;
   std::unique_ptr<CLibSearchEngine> m_engine;
   std::uint32_t m_shownGeneration = 0;  // of the results the bar shows
-  SIZE m_laidOut{0, 0};
 };
