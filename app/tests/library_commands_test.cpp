@@ -239,6 +239,27 @@ TEST_F(LibraryCommands, ANewLibraryJoinsTheBarAndIsSavedWhereTheUserSays) {
   EXPECT_TRUE(fresh->IsModified());
 }
 
+TEST_F(LibraryCommands, OpenLibraryStartsWhereTheLastLibraryCameFrom) {
+  const fs::path other = m_dir / "more";
+  fs::create_directories(other);
+  CMVLibrary flow;
+  (void)flow.SetTitle(u"Flow");
+  ASSERT_TRUE(mv::SaveLibraryFile(flow, (other / "flow.mvl").string()).ok());
+  std::vector<std::u16string> folders;
+  mv::SetFilePrompt([&](mv::FilePromptRequest& request) {
+    folders.push_back(request.initialFolder.Str());
+    request.fileName = CString((other / "flow.mvl").u16string());
+    return true;
+  });
+  Choose(CMavelinApp::kCmdOpenLibrary);
+  ASSERT_NE(m_app->Libraries().FindOpenLibrary(u"flow.mvl"), nullptr);
+  EXPECT_EQ(Active()->GetTitle(), u"Flow");
+  Choose(CMavelinApp::kCmdOpenLibrary);
+  ASSERT_EQ(folders.size(), 2u);
+  EXPECT_FALSE(folders[0].empty());
+  EXPECT_TRUE(fs::equivalent(fs::path(mv::Utf16ToUtf8(folders[1])), other)) << mv::Utf16ToUtf8(folders[1]);
+}
+
 TEST_F(LibraryCommands, PropertiesAreAppliedOnOkOnly) {
   CMVLibrary* shapes = Active();
   mv::input::Key(VK_ESCAPE);
