@@ -12,12 +12,15 @@
 #include "app/mavelin_app.h"
 #include "core/util/string_path.h"
 #include "dialogs/app_message_box.h"
+#include "docwindows/file_kinds.h"
 #include "fileformat/binary/library_file.h"
 #include "library/lib_prop_dialog.h"
 #include "library/library_bar.h"
 #include "library/library_layout.h"
 #include "library/library_menus.h"
 #include "model/document/mv_library.h"
+#include "model/pictures/picture_resource_loader.h"
+#include "model/pictures/raster_lib_calls.h"
 #include "platform/base/utf16.h"
 #include "platform/controls/message_box.h"
 
@@ -25,6 +28,10 @@ namespace {
 
 constexpr int kTextSaveLibraryQuestion = 331;
 constexpr int kTextWriteFailed = 392;
+constexpr int kIconSide = 32;
+// The picture kinds an item icon is made from: raster images, metafiles,
+// PICT and EPS; the dialog adds a line of all of them.
+constexpr std::int32_t kIconPictureKinds = 0x9C00;
 
 }  // namespace
 
@@ -198,4 +205,39 @@ void CMavelinApp::OnUpdateLibraryViewMode(CCmdUI* ui) {
                      : bar->ContentWindow().GetViewMode() == lib::kIconsAndNames ? lib::kCmdShowIconsAndNames
                                                                                    : lib::kCmdShowIcons;
   ui->SetCheck(ui->m_nID == shown ? 1 : 0);
+}
+
+void CMavelinApp::OnChangeItemIcon() {
+  CMVLibrary* library = CLibraryBar::GetActiveLibrary();
+  CLibraryBar* bar = CLibraryBar::FindBarOfLibrary(library);
+  CMVMasterObject* master = bar != nullptr ? bar->GetSelectedMaster() : nullptr;
+  if (master == nullptr) return;
+  CImportFileDialog dialog(mv::FormatListHead(), kIconPictureKinds | mv::kMaskAllSupportedLine,
+                           mv::kMaskAllSupportedLine, nullptr, nullptr);
+  if (dialog.DoModal() != IDOK) return;
+  const std::u16string& path = dialog.GetChosenPath();
+  RawImage picture;
+  if (!LoadPictureResourceData(path, mv::DetectDocumentKind(path) & kIconPictureKinds, picture) ||
+      !picture.HasPixels())
+    return;
+  if (picture.width != kIconSide || picture.height != kIconSide) {
+    // Any other size is scaled by the raster library; without it the icon
+    // stays as it was.
+    std::unique_ptr<mv::BitmapRecord> record =
+        mv::BitmapRecord::Make(picture.width, picture.height, picture.stride, picture.pixels);
+    if (record == nullptr || !RasterLibResizeImage(record, kIconSide, kIconSide, true)) return;
+    picture.width = record->Width();
+    picture.height = record->Height();
+    picture.stride = record->Stride();
+    const std::size_t size = static_cast<std::size_t>(picture.stride) * static_cast<std::size_t>(picture.height);
+    picture.pixels.assign(record->Pixels(), record->Pixels() + size);
+  }
+  if (!master->SetIconBits(picture.pixels.data(), picture.width, picture.height, picture.stride)) return;
+  library->SetModified(true);
+  bar->RepaintContent();
+}
+
+void CMavelinApp::OnUpdateSelectedItem(CCmdUI* ui) {
+  const CLibraryBar* bar = CLibraryBar::FindBarOfLibrary(CLibraryBar::GetActiveLibrary());
+  ui->Enable(bar != nullptr && bar->GetSelectedMaster() != nullptr);
 }

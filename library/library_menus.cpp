@@ -15,6 +15,8 @@ menu 199
     item "&Paste" 36593
     item "&Delete" 36594
     separator
+    item "Change I&con..." 36595
+    separator
     item "Show as &Icons" 36587
     item "Show as &Text" 36588
     item "Show as Icons &and Text" 36589

@@ -6,16 +6,21 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cairo.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "app/document_services.h"
 #include "app/main_frame.h"
 #include "app/mavelin_app.h"
+#include "core/util/raster_library.h"
 #include "fileformat/binary/library_file.h"
 #include "library/library_bar.h"
 #include "library/library_layout.h"
 #include "library/library_menus.h"
 #include "model/document/mv_library.h"
+#include "model/document/mv_master_object.h"
 #include "platform/afx/afx_doc_manager.h"
 #include "platform/afx/afx_resource.h"
 #include "platform/base/utf16.h"
@@ -258,6 +263,63 @@ TEST_F(LibraryCommands, OpenLibraryStartsWhereTheLastLibraryCameFrom) {
   ASSERT_EQ(folders.size(), 2u);
   EXPECT_FALSE(folders[0].empty());
   EXPECT_TRUE(fs::equivalent(fs::path(mv::Utf16ToUtf8(folders[1])), other)) << mv::Utf16ToUtf8(folders[1]);
+}
+
+TEST_F(LibraryCommands, APictureBecomesTheSelectedItemsIconAtThirtyTwoPixels) {
+  mv::SetRasterLibraryFolder(mv::Utf8ToUtf16(MV_RASTER_LIBRARY_DIR));
+  CMVLibrary* shapes = Active();
+  CLibraryBar& bar = *m_app->LibraryBars().front();
+  CMVMasterObject& box = shapes->AddMaster(std::make_unique<CMVMasterObject>(shapes));
+  shapes->SetModified(false);
+  EXPECT_FALSE(Enabled(CMavelinApp::kCmdChangeItemIcon)) << "nothing selected";
+  bar.SetSelectedMaster(&box);
+  EXPECT_TRUE(Enabled(CMavelinApp::kCmdChangeItemIcon));
+
+  // Square pictures of one colour: 32 pixels used as they are, 80 scaled.
+  const auto picture = [&](const char* name, int side, double r, double g, double b) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, r, g, b);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    const fs::path path = m_dir / name;
+    EXPECT_EQ(cairo_surface_write_to_png(surface, path.c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(surface);
+    return path;
+  };
+  fs::path chosen;
+  mv::SetFilePrompt([&](mv::FilePromptRequest& request) {
+    request.fileName = CString(chosen.u16string());
+    return true;
+  });
+  const auto centre = [&] {
+    const auto bits = box.GetIconBits();
+    const std::size_t row = static_cast<std::size_t>(box.GetIconBytesPerRow());
+    const std::size_t at = CMVMasterObject::kIconHeaderSize + 16 * row + 16 * 4;
+    return std::array<int, 3>{bits[at], bits[at + 1], bits[at + 2]};
+  };
+  chosen = picture("red.png", 32, 1, 0, 0);
+  Choose(CMavelinApp::kCmdChangeItemIcon);
+  ASSERT_TRUE(box.HasIcon());
+  EXPECT_EQ(box.GetIconWidth(), 32);
+  EXPECT_EQ(box.GetIconRows(), 32);
+  EXPECT_EQ(centre(), (std::array<int, 3>{0, 0, 255})) << "blue, green, red in memory order";
+  EXPECT_TRUE(shapes->IsModified());
+
+  chosen = picture("blue.png", 80, 0, 0, 1);
+  Choose(CMavelinApp::kCmdChangeItemIcon);
+  EXPECT_EQ(box.GetIconWidth(), 32);
+  EXPECT_EQ(box.GetIconRows(), 32);
+  EXPECT_EQ(centre(), (std::array<int, 3>{255, 0, 0}));
+
+  // A file that is no picture changes nothing.
+  chosen = m_dir / "broken.png";
+  std::ofstream(chosen) << "not a picture";
+  shapes->SetModified(false);
+  Choose(CMavelinApp::kCmdChangeItemIcon);
+  EXPECT_EQ(centre(), (std::array<int, 3>{255, 0, 0}));
+  EXPECT_FALSE(shapes->IsModified());
+  mv::SetRasterLibraryFolder(u"");
 }
 
 TEST_F(LibraryCommands, PropertiesAreAppliedOnOkOnly) {
