@@ -237,6 +237,17 @@ void CMavelinApp::OnChangeItemIcon() {
   bar->RepaintContent();
 }
 
+void CMavelinApp::OnLibraryItemProperties() {
+  CMVLibrary* library = CLibraryBar::GetActiveLibrary();
+  CLibraryBar* bar = CLibraryBar::FindBarOfLibrary(library);
+  CMVMasterObject* master = bar != nullptr ? bar->GetSelectedMaster() : nullptr;
+  if (master == nullptr) return;
+  CMVLibItemDlg dialog(master, m_pMainWnd);
+  if (dialog.DoModal() != IDOK) return;
+  library->SetModified(true);
+  bar->RepaintContent();
+}
+
 void CMavelinApp::OnUpdateSelectedItem(CCmdUI* ui) {
   const CLibraryBar* bar = CLibraryBar::FindBarOfLibrary(CLibraryBar::GetActiveLibrary());
   ui->Enable(bar != nullptr && bar->GetSelectedMaster() != nullptr);

@@ -220,10 +220,13 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // Command 36595: a picture file becomes the selected item's icon, scaled
   // to 32 x 32; enabled while the active library's bar has a selected item.
   void OnChangeItemIcon();
+  // Command 36596: the selected item's name and description; OK marks the
+  // library modified. Enabled as 36595.
+  void OnLibraryItemProperties();
   void OnUpdateSelectedItem(CCmdUI* ui);
   static constexpr UINT kCmdCloseLibrary = 36582, kCmdCloseAllLibraries = 36583, kCmdSaveLibrary = 36584,
                         kCmdSaveLibraryAs = 36585, kCmdLibraryProperties = 36586, kCmdNewLibrary = 37449,
-                        kCmdChangeItemIcon = 36595;
+                        kCmdChangeItemIcon = 36595, kCmdLibraryItemProperties = 36596;
 
   // Commands 37402 and 37473: the preferences sheet on its first or its
   // script page. After OK the preferences are written to the registry and

@@ -368,7 +368,8 @@ void CLibContentWindow::ShowContextMenu(POINT screen) {
     EnableMenuItem(items, command, MF_BYCOMMAND | (selected ? MF_ENABLED : MF_GRAYED));
   const bool pastable = CurrentLibrary() != nullptr && IsClipboardFormatAvailable(ObjectFormat());
   EnableMenuItem(items, lib::kCmdPasteMaster, MF_BYCOMMAND | (pastable ? MF_ENABLED : MF_GRAYED));
-  EnableMenuItem(items, lib::kCmdChangeItemIcon, MF_BYCOMMAND | (selected ? MF_ENABLED : MF_GRAYED));
+  for (UINT command : {lib::kCmdChangeItemIcon, lib::kCmdItemProperties})
+    EnableMenuItem(items, command, MF_BYCOMMAND | (selected ? MF_ENABLED : MF_GRAYED));
   const UINT modeCommand = m_mode == lib::kNames            ? lib::kCmdShowNames
                            : m_mode == lib::kIconsAndNames ? lib::kCmdShowIconsAndNames
                                                             : lib::kCmdShowIcons;

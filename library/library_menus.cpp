@@ -16,6 +16,7 @@ menu 199
     item "&Delete" 36594
     separator
     item "Change I&con..." 36595
+    item "P&roperties..." 36596
     separator
     item "Show as &Icons" 36587
     item "Show as &Text" 36588

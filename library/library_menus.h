@@ -13,8 +13,9 @@ inline constexpr UINT kLibraryMenu = 497;
 inline constexpr UINT kCmdShowIcons = 36587, kCmdShowNames = 36588, kCmdShowIconsAndNames = 36589;
 inline constexpr UINT kCmdCutMaster = 36591, kCmdCopyMaster = 36592, kCmdPasteMaster = 36593,
                       kCmdDeleteMaster = 36594;
-// The application's: a picture file becomes the selected item's icon.
-inline constexpr UINT kCmdChangeItemIcon = 36595;
+// The application's: a picture file becomes the selected item's icon; the
+// item's name and description.
+inline constexpr UINT kCmdChangeItemIcon = 36595, kCmdItemProperties = 36596;
 
 // The menu resource `id` of the library windows; null when it is missing.
 HMENU LoadLibraryMenu(UINT id);

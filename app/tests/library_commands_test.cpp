@@ -333,6 +333,19 @@ TEST_F(LibraryCommands, PropertiesAreAppliedOnOkOnly) {
   EXPECT_TRUE(shapes->IsModified());
   EXPECT_NE(shapes->GetTitle().find(u"New "), std::u16string::npos) << mv::Utf16ToUtf8(shapes->GetTitle());
   EXPECT_EQ(shapes->GetSubject(), u"Basic");
+
+  // An item's properties: OK marks its library modified, even unchanged.
+  CMVMasterObject& box = shapes->AddMaster(std::make_unique<CMVMasterObject>(shapes));
+  box.SetName(u"Box");
+  m_app->LibraryBars().front()->SetSelectedMaster(&box);
+  shapes->SetModified(false);
+  mv::input::Key(VK_ESCAPE);
+  Choose(CMavelinApp::kCmdLibraryItemProperties);
+  EXPECT_FALSE(shapes->IsModified());
+  mv::input::Key(VK_RETURN);
+  Choose(CMavelinApp::kCmdLibraryItemProperties);
+  EXPECT_TRUE(shapes->IsModified());
+  EXPECT_EQ(box.GetName(), u"Box");
 }
 
 TEST_F(LibraryCommands, ViewModesFollowTheActiveBarAndNeedALibrary) {

@@ -1,10 +1,14 @@
-// The library properties dialog shows the library's five texts and writes
-// back, on OK, the ones that changed (letter case counts).
+// The library and library item property dialogs show the object's texts
+// and write back, on OK, the ones that changed (letter case counts).
 #include <gtest/gtest.h>
 
+#include "dialogs/app_message_box.h"
 #include "library/lib_prop_dialog.h"
 #include "model/document/mv_library.h"
+#include "model/document/mv_master_object.h"
+#include "model/geometry/mv_shape.h"
 #include "platform/afx/afx_resource.h"
+#include "platform/base/utf16.h"
 #include "platform/user/headless.h"
 
 namespace {
@@ -65,6 +69,45 @@ TEST_F(LibPropDialog, WithoutALibraryTheBoxesAreEmptyAndOkChangesNothing) {
   dialog.OnOK();
   EXPECT_EQ(dialog.Texts()[0], u"Typed");
   EXPECT_FALSE(m_library.IsModified());
+}
+
+// The application's text 397, the name of a shape nobody named.
+class UnnamedText final : public mv::DialogServices {
+ public:
+  std::u16string AppString(int number) const override { return number == 397 ? u"Unnamed" : u""; }
+  std::u16string HelpFolder() const override { return {}; }
+  std::u16string SuiteHelpFolder() const override { return {}; }
+  CMVDocument* ActiveDocument() const override { return nullptr; }
+};
+
+TEST_F(LibPropDialog, ARenamedItemRenamesItsShapeOnlyWhenTheShapeHasNoNameOfItsOwn) {
+  UnnamedText texts;
+  mv::SetDialogServices(&texts);
+  struct Case {
+    const char16_t* shapeName;
+    const char16_t* typed;
+    const char16_t* shapeAfter;
+  };
+  for (const Case c : {Case{u"", u"Valve", u"Valve"}, Case{u"Unnamed", u"Valve", u"Valve"},
+                       Case{u"Pump", u"Valve", u"Pump"}, Case{u"", u"box", u"box"}}) {
+    SCOPED_TRACE(mv::Utf16ToUtf8(c.shapeName));
+    CMVMasterObject master(&m_library);
+    auto box = CMVShape::CreateAtPoint(&master, master.NewObjectId(), 0, 0);
+    (void)box->SetName(nullptr, c.shapeName);
+    master.SetShape(std::move(box));
+    master.SetName(u"Box");
+    master.SetPrompt(u"A box");
+    CMVLibItemDlg dialog(&master);
+    ASSERT_TRUE(dialog.Create(CMVLibItemDlg::kTemplateId));
+    EXPECT_EQ(BoxText(dialog, CMVLibItemDlg::kNameId), u"Box");
+    EXPECT_EQ(BoxText(dialog, CMVLibItemDlg::kDescriptionId), u"A box");
+    dialog.GetDlgItem(CMVLibItemDlg::kNameId)->SetWindowText(c.typed);
+    dialog.OnOK();
+    EXPECT_EQ(master.GetName(), c.typed);
+    EXPECT_EQ(master.GetShape()->NameCell().GetText(), c.shapeAfter);
+    EXPECT_EQ(master.GetPrompt(), u"A box");
+  }
+  mv::SetDialogServices(nullptr);
 }
 
 }  // namespace
