@@ -134,10 +134,7 @@ bool CMavelinApp::SaveModifiedLibraries(bool ask) {
   const CMVLibList& open = CMVLibList::GetOpenLibraries();
   for (int i = 0; i < open.GetCount(); ++i) {
     CMVLibrary* library = open.GetLibraryAt(i);
-    // The search's results are no work of the user's.
-    CLibraryBar* bar = CLibraryBar::FindBarOfLibrary(library);
-    if (bar != nullptr && bar->GetSearchEngine() != nullptr && bar->GetSearchEngine()->GetResultsLibrary() == library)
-      continue;
+    // The search keeps its results unmodified: only what the user changed asks.
     if (library->IsModified() && !SaveLibrary(*library, library->GetPathName(), ask, 0, false, true)) return false;
   }
   return true;
