@@ -97,14 +97,12 @@ void CMVLibPropDlg::OnOK() {
   if (m_library != nullptr) {
     // Only what changed goes back (letter case counts): each setter marks
     // the library modified.
-    using Setter = bool (CMVLibrary::*)(std::u16string_view, bool);
-    using Getter = std::u16string (CMVLibrary::*)() const;
-    static constexpr Getter kGet[kBoxCount] = {&CMVLibrary::GetTitle, &CMVLibrary::GetSubject, &CMVLibrary::GetAuthor,
-                                               &CMVLibrary::GetCompany, &CMVLibrary::GetDescription};
-    static constexpr Setter kSet[kBoxCount] = {&CMVLibrary::SetTitle, &CMVLibrary::SetSubject, &CMVLibrary::SetAuthor,
-                                               &CMVLibrary::SetCompany, &CMVLibrary::SetDescription};
-    for (int i = 0; i < kBoxCount; ++i)
-      if (m_texts[i] != (m_library->*kGet[i])()) (void)(m_library->*kSet[i])(m_texts[i], false);
+    CMVLibrary& library = *m_library;
+    if (m_texts[0] != library.GetTitle()) (void)library.SetTitle(m_texts[0]);
+    if (m_texts[1] != library.GetSubject()) (void)library.SetSubject(m_texts[1]);
+    if (m_texts[2] != library.GetAuthor()) (void)library.SetAuthor(m_texts[2]);
+    if (m_texts[3] != library.GetCompany()) (void)library.SetCompany(m_texts[3]);
+    if (m_texts[4] != library.GetDescription()) (void)library.SetDescription(m_texts[4]);
   }
   EndDialog(IDOK);
 }
