@@ -52,6 +52,8 @@ class LibraryCommands : public ::testing::Test {
       return answer;
     });
     m_shapes = MakeLibrary("shapes.mvl", u"Shapes", u"Basic");
+    // The picture formats join the format registry as the program starts.
+    mv::SetRasterLibraryFolder(mv::Utf8ToUtf16(MV_RASTER_LIBRARY_DIR));
     m_app = std::make_unique<CMavelinApp>();
     m_app->SetArguments({m_shapes});
     ASSERT_TRUE(m_app->InitInstance());
@@ -61,6 +63,7 @@ class LibraryCommands : public ::testing::Test {
 
   void TearDown() override {
     mv::SetFilePrompt(nullptr);
+    mv::SetRasterLibraryFolder(u"");
     // Nothing may ask any more while the program goes.
     for (int i = 0; i < CMVLibList::GetOpenLibraries().GetCount(); ++i)
       CMVLibList::GetOpenLibraries().GetLibraryAt(i)->SetModified(false);
@@ -266,7 +269,6 @@ TEST_F(LibraryCommands, OpenLibraryStartsWhereTheLastLibraryCameFrom) {
 }
 
 TEST_F(LibraryCommands, APictureBecomesTheSelectedItemsIconAtThirtyTwoPixels) {
-  mv::SetRasterLibraryFolder(mv::Utf8ToUtf16(MV_RASTER_LIBRARY_DIR));
   CMVLibrary* shapes = Active();
   CLibraryBar& bar = *m_app->LibraryBars().front();
   CMVMasterObject& box = shapes->AddMaster(std::make_unique<CMVMasterObject>(shapes));
@@ -319,7 +321,6 @@ TEST_F(LibraryCommands, APictureBecomesTheSelectedItemsIconAtThirtyTwoPixels) {
   Choose(CMavelinApp::kCmdChangeItemIcon);
   EXPECT_EQ(centre(), (std::array<int, 3>{255, 0, 0}));
   EXPECT_FALSE(shapes->IsModified());
-  mv::SetRasterLibraryFolder(u"");
 }
 
 TEST_F(LibraryCommands, PropertiesAreAppliedOnOkOnly) {
