@@ -43,6 +43,7 @@
 #include "exchange/export/html/html_export_dialog.h"
 #include "library/content_download.h"
 #include "library/library_bar.h"
+#include "library/library_menus.h"
 #include "library/library_panel.h"
 #include "library/lib_index_builder.h"
 #include "library/slc_dialog.h"
@@ -240,6 +241,23 @@ BEGIN_MESSAGE_MAP(CMavelinApp, CWinApp)
   ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
   ON_COMMAND(ID_APP_EXIT, OnAppExit)
   ON_COMMAND(CMavelinApp::kCmdOpenLibrary, OnOpenLibraryFile)
+  ON_COMMAND(CMavelinApp::kCmdNewLibrary, OnNewLibrary)
+  ON_COMMAND(CMavelinApp::kCmdCloseLibrary, OnCloseLibrary)
+  ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdCloseLibrary, OnUpdateActiveLibrary)
+  ON_COMMAND(CMavelinApp::kCmdCloseAllLibraries, OnCloseAllLibraries)
+  ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdCloseAllLibraries, OnUpdateActiveLibrary)
+  ON_COMMAND(CMavelinApp::kCmdSaveLibrary, OnSaveLibrary)
+  ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdSaveLibrary, OnUpdateSaveLibrary)
+  ON_COMMAND(CMavelinApp::kCmdSaveLibraryAs, OnSaveLibraryAs)
+  ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdSaveLibraryAs, OnUpdateActiveLibrary)
+  ON_COMMAND(CMavelinApp::kCmdLibraryProperties, OnLibraryProperties)
+  ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdLibraryProperties, OnUpdateActiveLibrary)
+  ON_COMMAND(CMavelinApp::kCmdChangeItemIcon, OnChangeItemIcon)
+  ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdChangeItemIcon, OnUpdateSelectedItem)
+  ON_COMMAND(CMavelinApp::kCmdLibraryItemProperties, OnLibraryItemProperties)
+  ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdLibraryItemProperties, OnUpdateSelectedItem)
+  ON_COMMAND_RANGE(mv::library::kCmdShowIcons, mv::library::kCmdShowIconsAndNames, OnLibraryViewMode)
+  ON_UPDATE_COMMAND_UI_RANGE(mv::library::kCmdShowIcons, mv::library::kCmdShowIconsAndNames, OnUpdateLibraryViewMode)
   ON_COMMAND(CMavelinApp::kCmdCreateSearchIndex, OnCreateSearchIndex)
   ON_COMMAND(CMavelinApp::kCmdSearchInLibrary, OnSearchInLibrary)
   ON_COMMAND(CMavelinApp::kCmdImportOutlineText, OnImportTextData)

@@ -192,6 +192,47 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   static constexpr UINT kCmdImportOutlineText = 37475;
   static constexpr UINT kCmdImportFlowText = 37477;
 
+  // ---- library commands (on the active library) ----
+  // Writes the library to `path` through a temporary file. `ask` first
+  // puts application text 331 with Yes, No (true, nothing written) and
+  // Cancel (false); kind 0 is the library's stored kind; an empty path or
+  // `dialog` shows the save dialog over the library kinds. A failure is
+  // reported (text 392) when `report` and leaves the library modified.
+  bool SaveLibrary(CMVLibrary& library, std::u16string path, bool ask, std::uint32_t kind, bool dialog, bool report);
+  // Offers a modified library for saving (with `saveIfModified`), takes it
+  // out of its bar and deletes it; false when the user cancelled, the save
+  // failed or no bar or keeping holds it. Unless `keepActive`, a library
+  // of the same or another visible bar becomes active.
+  bool CloseLibrary(CMVLibrary* library, bool refreshBar, bool saveIfModified, bool keepActive);
+  // Closes the open libraries from the last to the first; false at the
+  // first one that stays open.
+  bool CloseAllLibraries(bool saveIfModified, bool final);
+  // Each modified library is saved (with `ask`, offered first); false at
+  // the first cancel or failure.
+  bool SaveModifiedLibraries(bool ask);
+  // A new untitled library shown in a bar; null when it could not be shown.
+  CMVLibrary* CreateNewLibrary();
+  void OnCloseLibrary();
+  void OnCloseAllLibraries();
+  void OnSaveLibrary();
+  void OnSaveLibraryAs();
+  void OnLibraryProperties();
+  void OnNewLibrary();
+  void OnLibraryViewMode(UINT command);
+  void OnUpdateActiveLibrary(CCmdUI* ui);
+  void OnUpdateSaveLibrary(CCmdUI* ui);
+  void OnUpdateLibraryViewMode(CCmdUI* ui);
+  // Command 36595: a picture file becomes the selected item's icon, scaled
+  // to 32 x 32; enabled while the active library's bar has a selected item.
+  void OnChangeItemIcon();
+  // Command 36596: the selected item's name and description; OK marks the
+  // library modified. Enabled as 36595.
+  void OnLibraryItemProperties();
+  void OnUpdateSelectedItem(CCmdUI* ui);
+  static constexpr UINT kCmdCloseLibrary = 36582, kCmdCloseAllLibraries = 36583, kCmdSaveLibrary = 36584,
+                        kCmdSaveLibraryAs = 36585, kCmdLibraryProperties = 36586, kCmdNewLibrary = 37449,
+                        kCmdChangeItemIcon = 36595, kCmdLibraryItemProperties = 36596;
+
   // Commands 37402 and 37473: the preferences sheet on its first or its
   // script page. After OK the preferences are written to the registry and
   // take effect at once; RunPreferences answers whether OK was pressed.

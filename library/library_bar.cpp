@@ -232,8 +232,10 @@ void CLibraryBar::RecalcBarLayout() {
   m_content.UpdateScroll();
 }
 
+void CLibraryBar::OnBarSizeChanged(int, int) { RecalcBarLayout(); }
+
 CSize CLibraryBar::CalcDynamicLayout(int length, DWORD mode) {
-  CSize size = CMVSSizingControlBar::CalcDynamicLayout(length, mode);
+  CSize size = CDragBar::CalcDynamicLayout(length, mode);
   if (m_current == nullptr) return size;
   if (mode & LM_VERTDOCK) sizeVert = size;
   else if (mode & LM_HORZDOCK) sizeHorz = size;
@@ -269,6 +271,22 @@ void CLibraryBar::ClearResultsLibrary() {
   RepaintContent();
 }
 
+void CLibraryBar::DropResult(CMVMasterObject* master) {
+  CMVLibrary* results = m_engine->GetResultsLibrary();
+  // Only a master the results library still holds: anything else may be
+  // gone already.
+  if (master == nullptr || results == nullptr || m_libraries.IndexOf(results) < 0 ||
+      results->IndexOfMaster(master) < 0)
+    return;
+  m_selected = nullptr;
+  RepaintContent();
+  // Results are no work of the user's: taking one out asks for no save.
+  const bool modified = results->IsModified();
+  (void)results->RemoveMaster(master);
+  results->SetModified(modified);
+  m_content.UpdateScroll();
+}
+
 bool CLibraryBar::HandleSearchMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (m_engine == nullptr) return false;
   switch (message) {
@@ -302,6 +320,9 @@ bool CLibraryBar::HandleSearchMessage(UINT message, WPARAM wParam, LPARAM lParam
       return true;
     case kMsgSearchIndexChecked:
       m_engine->EnsureResultsLibrary();
+      return true;
+    case kMsgDropResult:
+      DropResult(reinterpret_cast<CMVMasterObject*>(wParam));
       return true;
     case WM_COMMAND:
       if (LOWORD(wParam) == kSearchButtonId && HIWORD(wParam) == BN_CLICKED) {
@@ -361,22 +382,13 @@ LRESULT CLibraryBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   switch (message) {
-    case WM_SIZE: {
-      const LRESULT result = CMVSSizingControlBar::WindowProc(message, wParam, lParam);
-      const SIZE size{LOWORD(lParam), HIWORD(lParam)};
-      if (size.cx != m_laidOut.cx || size.cy != m_laidOut.cy) {
-        m_laidOut = size;
-        RecalcBarLayout();
-      }
-      return result;
-    }
     case WM_DESTROY:
       FreeQueuedStatusTexts();
       break;
     case WM_SHOWWINDOW:
       if (wParam != FALSE && m_libraries.GetCount() == 0 && m_pDockSite != nullptr) {
         // A bar without libraries does not show.
-        const LRESULT result = CMVSSizingControlBar::WindowProc(message, wParam, lParam);
+        const LRESULT result = CDragBar::WindowProc(message, wParam, lParam);
         m_pDockSite->ShowControlBar(this, FALSE, TRUE);
         return result;
       }
@@ -385,5 +397,5 @@ LRESULT CLibraryBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       break;
   }
-  return CMVSSizingControlBar::WindowProc(message, wParam, lParam);
+  return CDragBar::WindowProc(message, wParam, lParam);
 }
