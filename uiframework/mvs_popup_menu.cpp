@@ -5,12 +5,17 @@
 #include <algorithm>
 
 #include "platform/afx/afx_dc.h"
+#include "platform/afx/afx_doc_view.h"
 #include "platform/afx/afx_recent_files.h"
 #include "platform/afx/afx_win_app.h"
 #include "platform/base/clock.h"
 #include "platform/gdi/gdi.h"
+#include "uiframework/mvs_frame_support.h"
+#include "uiframework/mvs_frame_wnd.h"
 #include "uiframework/mvs_menu_bar.h"
 #include "uiframework/mvs_menu_services.h"
+#include "uiframework/mvs_mini_dock_frame.h"
+#include "uiframework/mvs_tear_off_id_pool.h"
 #include "uiframework/mvs_ui_data.h"
 #include "uiframework/menu_ids_internal.h"
 
@@ -634,13 +639,31 @@ void CMVSPopupMenu::TearOff(int px, int py) {
   if (!parentButton || !parentButton->HasTearOffBar()) return;
   CFrameWnd* frame = GetTopLevelFrame();
   if (!frame) return;
-  if (CControlBar* existing = frame->GetControlBar(parentButton->tearOffBar)) {
-    frame->FloatControlBar(existing, CPoint(px, py), CBRS_ALIGN_TOP);
-    frame->ShowControlBar(existing, TRUE, FALSE);
-    CloseMenu(FALSE);
+  const CPoint point(px, py);
+  CControlBar* bar = frame->GetControlBar(parentButton->tearOffBar);
+  CMVSFrameSupport* support = mv::FrameSupportOf(frame);
+  if (bar) {
+    frame->FloatControlBar(bar, point, CBRS_ALIGN_TOP);
+    frame->ShowControlBar(bar, TRUE, FALSE);
+  } else {
+    // Only the framework's frames keep a list of torn-off bars.
+    if (!support) return;
+    CString caption = parentButton->text;
+    caption.Remove(u'&');
+    bar = CreateTearOffBar(frame, parentButton->tearOffBar, caption);
+    if (!bar) return;
+    support->AddTornOffBar(bar);
   }
-  // Building new torn-off bars needs the framework's frames, which keep
-  // their list; other frames stop here.
+  if (!mv::FrameAcceptsTornOffBar(frame, this, bar)) {
+    // A refused bar goes; the frame must not keep a stale entry for it.
+    if (support) support->RemoveTornOffBar(bar);
+    bar->DestroyWindow();  // the bar deletes itself with its window
+    return;
+  }
+  bar->OnUpdateCmdUI(frame, FALSE);
+  frame->FloatControlBar(bar, point, CBRS_ALIGN_TOP);
+  frame->RecalcLayout();
+  if (auto* floating = dynamic_cast<CMVSMiniDockFrameWnd*>(AfxGetParentFrame(bar))) floating->TrackTornOffBar(this);
 }
 
 CMVSToolBar* CMVSPopupMenu::CreateTearOffBar(CFrameWnd* frame, UINT barId, const char16_t* caption) {
@@ -666,7 +689,10 @@ CMVSToolBar* CMVSPopupMenu::CreateTearOffBar(CFrameWnd* frame, UINT barId, const
     std::unique_ptr<CMVSToolbarButton> button;
     if (sub) {
       if (const int tab = text.Find(u'\t'); tab >= 0) text = text.Left(tab);
-      button = std::make_unique<CMVSToolbarMenuButton>(kSubmenu, sub, -1, text);
+      const UINT tearOffId = MVSTearOffIdPool::TakeIdFromText(text);
+      auto menuButton = std::make_unique<CMVSToolbarMenuButton>(kSubmenu, sub, -1, text);
+      menuButton->AssignTearOffBar(tearOffId);
+      button = std::move(menuButton);
     } else if (CMVSToolbarButton::IsNonCustomizableCommand(id)) {
       continue;
     } else {
