@@ -123,6 +123,7 @@ strings
   16014 "New Menu"
   16024 "At most %d tools can be defined."
   16025 "New Tool"
+  16028 "Drag to make this menu float"
   16103 "Customize"
   16104 "<untitled>"
   16105 "Close"

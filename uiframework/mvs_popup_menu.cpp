@@ -9,6 +9,7 @@
 #include "platform/afx/afx_recent_files.h"
 #include "platform/afx/afx_win_app.h"
 #include "platform/base/clock.h"
+#include "platform/controls/common_controls_ext.h"
 #include "platform/gdi/gdi.h"
 #include "uiframework/mvs_frame_support.h"
 #include "uiframework/mvs_frame_wnd.h"
@@ -113,6 +114,7 @@ CMVSPopupMenu::~CMVSPopupMenu() {
   FreeImages();
   if (shadowRightStrip) DeleteObject(shadowRightStrip);
   if (shadowBottomStrip) DeleteObject(shadowBottomStrip);
+  if (toolTip && ::IsWindow(toolTip)) ::DestroyWindow(toolTip);
   if (CurrentPopup == this) CurrentPopup = nullptr;
 }
 
@@ -316,6 +318,7 @@ void CMVSPopupMenu::RecalcLayout(BOOL) {
   } else if (parentButton && parentButton->HasTearOffBar() && !customize) {
     tearOffRect = CRect(2, 2, 2 + barSize.cx, 12);
     height += kTearOffHeight;
+    ShowTearOffTip();
   }
 
   CMVSPopupMenu* parentPopup = GetParentPopup();
@@ -437,7 +440,50 @@ BOOL CMVSPopupMenu::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERIN
   return messageTarget && messageTarget->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
-BOOL CMVSPopupMenu::PreTranslateMessage(MSG* msg) { return CMiniFrameWnd::PreTranslateMessage(msg); }
+BOOL CMVSPopupMenu::PreTranslateMessage(MSG* msg) {
+  if (toolTip && ::IsWindow(toolTip)) ::SendMessageW(toolTip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(msg));
+  return CMiniFrameWnd::PreTranslateMessage(msg);
+}
+
+void CMVSPopupMenu::ShowTearOffTip() {
+  if (!toolTip) {
+    InitCommonControls();
+    toolTip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, m_hWnd,
+                                nullptr, nullptr, nullptr);
+    if (!toolTip) return;  // the strip works without its tip
+    CString text;
+    text.LoadString(kTearOffTipText);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = m_hWnd;
+    tool.uId = 1;
+    tool.rect = tearOffRect;
+    tool.lpszText = const_cast<LPWSTR>(text.GetString());
+    ::SendMessageW(toolTip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&tool));
+    ::SendMessageW(toolTip, TTM_ACTIVATE, TRUE, 0);
+    return;
+  }
+  if (!::IsWindow(toolTip)) return;
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.hwnd = m_hWnd;
+  tool.uId = 1;
+  tool.rect = tearOffRect;
+  ::SendMessageW(toolTip, TTM_NEWTOOLRECT, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+BOOL CMVSPopupMenu::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (header && toolTip && header->hwndFrom == toolTip && (header->code == TTN_SHOW || header->code == TTN_POP)) {
+    // The strip lights up while its tip shows.
+    tearOffHot = header->code == TTN_SHOW ? TRUE : FALSE;
+    ::InvalidateRect(m_hWnd, &tearOffRect, TRUE);
+    ::UpdateWindow(m_hWnd);
+    *result = 0;
+    return TRUE;
+  }
+  return CMiniFrameWnd::OnNotify(wParam, lParam, result);
+}
 
 int CMVSPopupMenu::HitTest(POINT screen) const {
   CRect client;

@@ -16,6 +16,7 @@
 #include "platform/afx/afx_win_app.h"
 #include "platform/base/clock.h"
 #include "platform/base/utf16.h"
+#include "platform/controls/common_controls_ext.h"
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
 #include "platform/user/headless.h"
@@ -294,6 +295,14 @@ TEST_F(TearOffInFrame, DraggedSubmenuBecomesAFloatingBarThatRunsItsCommands) {
   ASSERT_NE(arrange, nullptr);
   EXPECT_FALSE(arrange->tearOffRect.IsRectEmpty()) << "a submenu with an id has a tear-off strip";
   EXPECT_TRUE(file->tearOffRect.IsRectEmpty());
+  ASSERT_NE(arrange->toolTip, nullptr);
+  EXPECT_EQ(SendMessageW(arrange->toolTip, TTM_GETTOOLCOUNT, 0, 0), 1) << "the strip has its tooltip";
+  NMHDR show{arrange->toolTip, 0, TTN_SHOW};
+  arrange->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&show));
+  EXPECT_TRUE(arrange->tearOffHot) << "the strip lights up while its tip shows";
+  NMHDR pop{arrange->toolTip, 0, TTN_POP};
+  arrange->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&pop));
+  EXPECT_FALSE(arrange->tearOffHot);
   const HWND arrangeWnd = arrange->GetSafeHwnd();
 
   DragOff(arrange, CPoint(500, 400), [] { mv::input::Release(); });
