@@ -55,10 +55,12 @@ class TestPreview : public CMVSPrintPreviewView {
 
 class PrintPreviewBase : public ::testing::Test {
  protected:
+  SIZE m_screenBefore{};
   void SetUp() override {
     mvtest::ResetAll();
     mvtest::RegisterTestResources();
     RegisterPreviewResources();
+    m_screenBefore = mv::GetScreenSize();  // put back afterwards: later suites rely on theirs
     mv::SetScreenSize(1024, 768);
     ASSERT_TRUE(frame.CreateEx(0, nullptr, u"Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
                                nullptr));
@@ -70,6 +72,7 @@ class PrintPreviewBase : public ::testing::Test {
   void TearDown() override {
     if (frame.GetSafeHwnd()) frame.DestroyWindow();
     mv::PumpMessages();
+    mv::SetScreenSize(m_screenBefore.cx, m_screenBefore.cy);
     mvtest::ResetAll();
   }
 

@@ -32,15 +32,18 @@ class ClickFrame : public CFrameWnd {
 
 class SmallControls : public ::testing::Test {
  protected:
+  SIZE m_screenBefore{};
   void SetUp() override {
     mvtest::ResetAll();
     mvtest::RegisterTestResources();
+    m_screenBefore = mv::GetScreenSize();  // put back afterwards: later suites rely on theirs
     mv::SetScreenSize(420, 120);
     ASSERT_TRUE(frame.CreateEx(0, nullptr, u"Controls", WS_POPUP | WS_VISIBLE, 0, 0, 420, 120, nullptr, nullptr));
   }
   void TearDown() override {
     if (frame.GetSafeHwnd()) frame.DestroyWindow();
     mv::PumpMessages();
+    mv::SetScreenSize(m_screenBefore.cx, m_screenBefore.cy);
     mvtest::ResetAll();
   }
   static CPoint Middle(CWnd& wnd) {

@@ -97,9 +97,11 @@ TEST(TearOffIdPool, MenuTextsCarryTheId) {
 
 class TearOffMenus : public ::testing::Test {
  protected:
+  SIZE m_screenBefore{};
   void SetUp() override {
     mvtest::ResetAll();
     mvtest::RegisterTestResources();
+    m_screenBefore = mv::GetScreenSize();  // put back afterwards: later suites rely on theirs
     mv::SetScreenSize(1024, 768);
     MVSMenuOptions::animationType = 0;
     MVSMenuOptions::recentlyUsedMenus = FALSE;
@@ -118,6 +120,7 @@ class TearOffMenus : public ::testing::Test {
     MVSMenuOptions::animationType = 0;
     MVSMenuOptions::recentlyUsedMenus = TRUE;
     MVSMenuOptions::menuShadows = TRUE;
+    mv::SetScreenSize(m_screenBefore.cx, m_screenBefore.cy);
     mvtest::ResetAll();
   }
 
