@@ -251,7 +251,7 @@ namespace {
 
 // The disabled look of a picture whose background is white: its shapes
 // etched in the highlight colour one pixel down-right, then in the shadow.
-void DrawEtched(HDC dc, HBITMAP bitmap, int x, int y, int width, int height) {
+void DrawEtchedPicture(HDC dc, HBITMAP bitmap, int x, int y, int width, int height) {
   const MVSUiData& ui = MVSUiData::Instance();
   HDC source = ::CreateCompatibleDC(dc);
   HGDIOBJ old = ::SelectObject(source, bitmap);
@@ -311,7 +311,7 @@ void CMVSButton::PaintImageAndText(CDC* dc, const CRect& rect, UINT state) {
   }
   if (!m_bitmap) return;
   if (disabled && m_disabledBitmap) {
-    DrawEtched(dc->m_hDC, m_disabledBitmap, imageX, imageY, m_imageWidth, m_imageHeight);
+    DrawEtchedPicture(dc->m_hDC, m_disabledBitmap, imageX, imageY, m_imageWidth, m_imageHeight);
     return;
   }
   HBITMAP bitmap = m_hot && m_hotBitmap ? m_hotBitmap : m_bitmap;
