@@ -265,6 +265,7 @@ class TearOffInFrame : public TearOffMenus {
     auto popup = std::make_unique<CMVSPopupMenu>();
     if (!popup->Create(frame, 100, 100, menu)) return nullptr;
     file = popup.release();
+    fileWnd = file->GetSafeHwnd();
     mv::PumpMessages();
     const int index = file->GetMenuBar()->CommandToIndex(static_cast<UINT>(-1));
     file->GetMenuBar()->SetHotIndex(index);
@@ -290,14 +291,15 @@ class TearOffInFrame : public TearOffMenus {
   CWinApp app{u"Test"};
   std::unique_ptr<CMVSWorkspace> workspace;
   TearOffFrame* frame = nullptr;
-  CMVSPopupMenu* file = nullptr;
+  CMVSPopupMenu* file = nullptr;  // deletes itself with its window
+  HWND fileWnd = nullptr;
 };
 
 TEST_F(TearOffInFrame, DraggedSubmenuBecomesAFloatingBarThatRunsItsCommands) {
   CMVSPopupMenu* arrange = OpenArrange();
   ASSERT_NE(arrange, nullptr);
   EXPECT_FALSE(arrange->tearOffRect.IsRectEmpty()) << "a submenu with an id has a tear-off strip";
-  EXPECT_TRUE(file->tearOffRect.IsRectEmpty());
+  EXPECT_TRUE(file->tearOffRect.IsRectEmpty()) << "only the submenu with an id has one";
   ASSERT_NE(arrange->toolTip, nullptr);
   EXPECT_EQ(SendMessageW(arrange->toolTip, TTM_GETTOOLCOUNT, 0, 0), 1) << "the strip has its tooltip";
   NMHDR show{arrange->toolTip, 0, TTN_SHOW};
@@ -332,7 +334,8 @@ TEST_F(TearOffInFrame, DraggedSubmenuBecomesAFloatingBarThatRunsItsCommands) {
   EXPECT_EQ(std::count(listed.begin(), listed.end(), bar), 1);
 
   // Its buttons run their commands in the frame.
-  if (file && IsWindow(file->GetSafeHwnd())) file->DestroyWindow();
+  EXPECT_FALSE(IsWindow(fileWnd)) << "the whole chain closes";
+  if (IsWindow(fileWnd)) DestroyWindow(fileWnd);
   mv::PumpMessages();
   CPoint save = bar->GetButton(1)->rect.CenterPoint();
   bar->ClientToScreen(&save);
