@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "app/app_color_buttons.h"
+#include "app/app_palettes.h"
 #include "app/app_document_host.h"
 #include "app/app_hyperlink_dialog.h"
 #include "app/app_libraries.h"
@@ -154,6 +155,7 @@ constexpr ToolbarRow kToolbars[CMavelinApp::kToolbarCount] = {
     {2534, 59962, 368, true, false, 266},
 };
 constexpr UINT kFontToolbar = 2534;
+constexpr UINT kZoomToolbar = 2543;
 constexpr DWORD kToolbarStyle = 0x40402834;  // child, gripper, top, bottom border, tips, fly-by, dynamic size
 
 void RegisterAppResources() {
@@ -935,7 +937,7 @@ BOOL CMavelinApp::CreateMenuBar(CFrameWnd* frame) {
 }
 
 BOOL CMavelinApp::CreateToolbars(CFrameWnd* frame) {
-  if (!frame) return FALSE;
+  if (!frame || !mv::CreatePalettes(frame)) return FALSE;
   // A bar whose resource the program does not carry yet is left out; the
   // first bar that cannot come up ends the row: the bars after it are not
   // created and the frame opens without them.
@@ -953,7 +955,8 @@ BOOL CMavelinApp::CreateToolbars(CFrameWnd* frame) {
       bar.DestroyWindow();
       break;
     }
-    if (rows == 0) mv::AddZoomComboBox(bar);
+    if (row.resource == kZoomToolbar) mv::AddZoomComboBox(bar);
+    mv::AddPaletteButtons(bar, frame);
     mv::AddToolbarColorButtons(bar);
     mv::AddFormatBoxes(bar);
     ++created;

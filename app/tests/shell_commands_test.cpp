@@ -450,8 +450,8 @@ TEST_F(ShellCommands, ToolbarAndStatusBarCommandsShowAndHideTheirBars) {
   frame->RecalcLayout();
   EXPECT_EQ(UpdateOf(*m_app, 35401), (ItemState{1, 0}));
   EXPECT_EQ(UpdateOf(*m_app, 35412), (ItemState{1, 1}));
-  ASSERT_EQ(frame->GetControlBar(59960), nullptr) << "the view toolbar has no resource";
-  EXPECT_EQ(UpdateOf(*m_app, 35409), (ItemState{0, 0}));
+  ASSERT_NE(frame->GetControlBar(59960), nullptr) << "the view toolbar comes from its resource";
+  EXPECT_EQ(UpdateOf(*m_app, 35409), (ItemState{1, 1}));
   // The range's unlisted commands are left to the default: a handler exists.
   EXPECT_EQ(UpdateOf(*m_app, 35408), (ItemState{1, -1}));
   EXPECT_EQ(UpdateOf(*m_app, 35417), (ItemState{1, -1}));
