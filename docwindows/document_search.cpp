@@ -1,6 +1,5 @@
 #include "docwindows/document_search.h"
 
-#include <cwctype>
 #include <filesystem>
 
 #include "core/util/string_path.h"
@@ -15,10 +14,6 @@
 namespace mv {
 namespace {
 
-char16_t Fold(char16_t c) { return static_cast<char16_t>(std::towlower(static_cast<wint_t>(c))); }
-
-bool IsWordChar(char16_t c) { return c == u'_' || std::iswalnum(static_cast<wint_t>(c)) != 0; }
-
 void CollectObjects(CMVMasterGroup& container, std::vector<CMVPaint*>& out) {
   for (int i = 0; i < container.GetPaintCount(); ++i) {
     CMVPaint* object = container.GetPaintAt(i);
@@ -31,25 +26,6 @@ void CollectObjects(CMVMasterGroup& container, std::vector<CMVPaint*>& out) {
 CMVText* TextOf(CMVPaint* object) { return object ? object->GetTextBlockIfAny() : nullptr; }
 
 }  // namespace
-
-std::size_t FindInText(std::u16string_view text, std::u16string_view find, std::size_t from, bool matchCase,
-                       bool wholeWord) {
-  if (find.empty() || find.size() > text.size()) return std::u16string_view::npos;
-  for (std::size_t at = from; at + find.size() <= text.size(); ++at) {
-    bool equal = true;
-    for (std::size_t i = 0; i < find.size() && equal; ++i)
-      equal = matchCase ? text[at + i] == find[i] : Fold(text[at + i]) == Fold(find[i]);
-    if (!equal) continue;
-    if (wholeWord) {
-      const bool startsWord = at == 0 || !IsWordChar(text[at - 1]);
-      const std::size_t end = at + find.size();
-      const bool endsWord = end == text.size() || !IsWordChar(text[end]);
-      if (!startsWord || !endsWord) continue;
-    }
-    return at;
-  }
-  return std::u16string_view::npos;
-}
 
 DocumentSearch::~DocumentSearch() { ClearTargets(); }
 

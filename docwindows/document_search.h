@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/find_replace_state.h"
+
 class CMVDocument;
 class CMVPage;
 class CMVPaint;
@@ -29,11 +31,6 @@ struct FindReplaceSettings {
   bool subfolders = false;
   int operation = 1;  // 1 find, 2 replace, 3 replace all
 };
-
-// Where `text` holds `find` at or after `from` under the options; npos when
-// nowhere.
-std::size_t FindInText(std::u16string_view text, std::u16string_view find, std::size_t from, bool matchCase,
-                       bool wholeWord);
 
 struct SearchTarget {
   std::u16string name;                  // a path, or the title of an open untitled document
