@@ -4,6 +4,7 @@
 #include "app/mavelin_app.h"
 #include "app/splash_wnd.h"
 #include "dialogs/app_message_box.h"
+#include "dialogs/find_replace_dlg.h"
 #include "docwindows/slide_show.h"
 #include "library/lib_index_builder.h"
 #include "library/library_bar.h"
@@ -81,6 +82,8 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (app) app->OpenCommandLineFiles();
       return 0;
     }
+    if (message == names.findReplace && lParam != 0)
+      return app ? app->OnFindReplaceRequest(*reinterpret_cast<CMVFindReplaceDlg*>(lParam)) : 1;
   }
   return CMVSMDIFrameWnd::WindowProc(message, wParam, lParam);
 }

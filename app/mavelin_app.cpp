@@ -31,6 +31,7 @@
 #include "core/util/wizards_library.h"
 #include "dialogs/app_message_box.h"
 #include "dialogs/dialog_resources.h"
+#include "dialogs/find_replace_dlg.h"
 #include "docwindows/doc_classes.h"
 #include "docwindows/frames.h"
 #include "docwindows/recovery.h"
@@ -236,6 +237,7 @@ BEGIN_MESSAGE_MAP(CMavelinApp, CWinApp)
   ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
   ON_COMMAND(ID_APP_EXIT, OnAppExit)
   ON_COMMAND(CMavelinApp::kCmdOpenLibrary, OnOpenLibraryFile)
+  ON_COMMAND(CMavelinApp::kCmdFindReplace, OnFindReplace)
   ON_COMMAND(CMavelinApp::kCmdCreateSearchIndex, OnCreateSearchIndex)
   ON_COMMAND(CMavelinApp::kCmdSearchInLibrary, OnSearchInLibrary)
   ON_COMMAND(CMavelinApp::kCmdImportOutlineText, OnImportTextData)
@@ -821,6 +823,7 @@ BOOL CMavelinApp::OnDDECommand(LPCTSTR command) {
 BOOL CMavelinApp::OnIdle(LONG count) {
   const BOOL more = CWinApp::OnIdle(count);
   RefreshPointerPanes();
+  UpdateFindReplaceScope();
   if (!m_ddeQueue.empty()) {
     const std::u16string command = std::move(m_ddeQueue.front());
     m_ddeQueue.pop_front();

@@ -35,6 +35,8 @@
 class CLibIndexBuilder;
 class CLibraryBar;
 class CSLCDialog;
+class CMVFindReplaceDlg;
+struct FindReplaceState;
 class CMainFrame;
 class CMavelDoc;
 class CMVLibrary;
@@ -211,6 +213,19 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // The find engine of the find-and-replace dialog; its walk lasts between
   // calls and ends when all documents close.
   mv::DocumentSearch& Search() { return m_search; }
+  // Command 57636: the find dialog (made on first use), with the selected
+  // text of a script view as its find text; ShowFindDialog opens it with
+  // `state` when given, else as it was left.
+  void OnFindReplace();
+  void ShowFindDialog(const FindReplaceState* state);
+  // Gives the dialog the options of the active view; nothing without one.
+  void UpdateFindReplaceScope();
+  // A request of the find dialog ("commdlg_FindReplace"): the active script
+  // view searches its text, else the find engine searches the drawings and
+  // shows the match in a window; "not found" (text 482) when there is none.
+  LRESULT OnFindReplaceRequest(CMVFindReplaceDlg& dialog);
+  CMVFindReplaceDlg* GetFindDialog() const { return m_findDialog.get(); }
+  static constexpr UINT kCmdFindReplace = 57636;
   // The open drawing whose path (or, for `isTitle`, title) is `name`.
   CMavelDoc* FindOpenDocument(const std::u16string& name, bool isTitle) const;
   // The drawing documents in window order.
@@ -398,6 +413,9 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   PluginPanelShower m_pluginPanelShower;
   PluginManager::AskAcceptance m_pluginAcceptance;
   HelpFiles m_helpFiles;
+  // Shows the engine's match of `length` characters, selected in its text.
+  void ShowSearchMatch(std::int32_t length);
+  std::unique_ptr<CMVFindReplaceDlg> m_findDialog;  // made on first use of command 57636
   mv::DocumentSearch m_search{[this](const std::u16string& name, bool isTitle) -> CMVDocument* {
     CMavelDoc* doc = FindOpenDocument(name, isTitle);
     return doc ? &doc->GetModel() : nullptr;

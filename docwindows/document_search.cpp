@@ -221,7 +221,8 @@ bool DocumentSearch::Execute(const FindReplaceSettings& settings, const Place& p
 
 std::optional<DocumentSearch::Match> DocumentSearch::CurrentMatch() const {
   if (m_target < 0 || m_position < 0 || m_object >= m_objects.size()) return std::nullopt;
-  return Match{m_document, m_currentPage, m_objects[m_object], m_position};
+  return Match{m_document, m_currentPage, m_objects[m_object], m_position,
+               m_targets[static_cast<std::size_t>(m_target)].name};
 }
 
 }  // namespace mv

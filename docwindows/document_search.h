@@ -63,6 +63,7 @@ class DocumentSearch {
     CMVPage* page = nullptr;
     CMVPaint* object = nullptr;
     std::int32_t position = -1;
+    std::u16string targetName;  // the file path (or title) the document was reached by
   };
   // The current match; empty when there is none.
   std::optional<Match> CurrentMatch() const;
