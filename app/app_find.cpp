@@ -87,6 +87,11 @@ LRESULT CMavelinApp::OnFindReplaceRequest(CMVFindReplaceDlg& dialog) {
     place.name = place.isTitle ? drawing->GetTitle().Str() : drawing->GetPathName().Str();
     if (CMVPage* page = drawing->GetViewPage(view)) place.pageId = page->GetId();
   }
+  // A file read for the search opens in a window before it is changed.
+  m_search.SetOpener([this](const std::u16string& path) -> CMVDocument* {
+    auto* opened = dynamic_cast<CMavelDoc*>(OpenDocumentFile(path.c_str()));
+    return opened ? &opened->GetModel() : nullptr;
+  });
   EndTextEditIn(active);
   const bool found = m_search.Execute(EngineSettings(dialog.GetState()), place, dialog.IsChanged());
   if (found && dialog.GetState().action != FindReplaceState::kReplaceAll)

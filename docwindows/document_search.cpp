@@ -1,5 +1,6 @@
 #include "docwindows/document_search.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/util/string_path.h"
@@ -160,7 +161,30 @@ bool DocumentSearch::FindNextMatch() {
   return false;
 }
 
+bool DocumentSearch::AdoptOpenedDocument() {
+  SearchTarget& target = m_targets[static_cast<std::size_t>(m_target)];
+  if (!target.loaded) return true;
+  CMVDocument* opened = m_opener ? m_opener(target.name) : nullptr;
+  if (!opened || opened == target.loaded.get()) return false;
+  CMVPage* page = opened->FindPageById(m_currentPage->GetId());
+  if (!page) return false;
+  std::vector<CMVPaint*> objects;
+  CollectObjects(*page, objects);
+  const auto same = std::find_if(objects.begin(), objects.end(),
+                                 [this](CMVPaint* object) { return object->GetObjectIdValue() == m_objectId; });
+  if (same == objects.end()) return false;
+  LeaveDocument();
+  target.open = opened;
+  target.loaded.reset();
+  m_document = opened;
+  m_currentPage = page;
+  m_object = static_cast<std::size_t>(same - objects.begin());
+  m_objects = std::move(objects);
+  return true;
+}
+
 void DocumentSearch::ReplaceMatch() {
+  if (!AdoptOpenedDocument()) return;
   CMVText* text = TextOf(m_objects[m_object]);
   if (!text || !m_document) return;
   if (!m_undoOpen) {
