@@ -8,6 +8,7 @@
 #include "docwindows/slide_show.h"
 #include "library/lib_index_builder.h"
 #include "library/library_bar.h"
+#include "library/main_frame_messages.h"
 #include "panels/panel_framework.h"
 #include "panels/panel_layout.h"
 #include "platform/base/clock.h"
@@ -72,6 +73,15 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // The search box's completion list hangs below the box: it must not be
   // left behind.
   if (message == WM_MOVE) CLibraryBar::OnMainFrameMoved();
+  if (message == mv::kMsgCloseLibrary) {
+    if (CMavelinApp* app = GetMavelinApp()) (void)app->CloseLibrary(reinterpret_cast<CMVLibrary*>(wParam));
+    return 1;
+  }
+  if (message == mv::kMsgOpenLibrary) {
+    const std::unique_ptr<std::u16string> path(reinterpret_cast<std::u16string*>(wParam));
+    if (CMavelinApp* app = GetMavelinApp(); app && path) (void)app->OpenLibrary(*path);
+    return 1;
+  }
   if (message >= 0xC000) {
     CMavelinApp* app = GetMavelinApp();
     if (message == names.startEmptyApplication) {

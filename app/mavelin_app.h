@@ -162,6 +162,12 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // False when a new bar could not be made.
   bool ShowLibrary(CMVLibrary* library, bool newBar, const POINT* floating);
   const std::vector<std::unique_ptr<CLibraryBar>>& LibraryBars() const { return m_libraryBars; }
+  // Message 0x1402 from the library windows: the library leaves its bar and
+  // the open libraries, saved first when modified; a library that cannot be
+  // saved is reported and stays open. 0x1403: the library of the path opens
+  // (a file that cannot be read is reported) and shows in a bar.
+  bool CloseLibrary(CMVLibrary* library);
+  bool OpenLibrary(const std::u16string& path);
   // Command 37450: the open dialog over the library kind; each chosen file
   // opens through OpenDocumentFile.
   void OnOpenLibraryFile();

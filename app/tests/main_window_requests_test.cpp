@@ -1,15 +1,23 @@
-// Find and replace through the program: the dialog opened by its command,
-// requests going through the main window to the find engine over a
+// Requests that reach the program's main window. Find and replace: the
+// dialog opened by its command, requests going to the find engine over a
 // drawing's texts, the match shown selected in the text editor, "not found",
-// and replacements undone in one step.
+// and replacements undone in one step. The library windows' close and open
+// messages.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "app/app_libraries.h"
 #include "app/app_window_commands.h"
 #include "app/mavelin_app.h"
+#include "core/util/string_path.h"
 #include "dialogs/find_replace_dlg.h"
+#include "library/library_bar.h"
+#include "library/main_frame_messages.h"
+#include "model/document/mv_library.h"
+#include "platform/base/utf16.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
@@ -27,7 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FindCommands : public ::testing::Test {
+class MainWindowRequests : public ::testing::Test {
  protected:
   void SetUp() override {
     mv::ResetWindowSystem();
@@ -118,7 +126,7 @@ class FindCommands : public ::testing::Test {
   std::vector<std::u16string> m_boxes;
 };
 
-TEST_F(FindCommands, FindShowsEachMatchInTheDrawingThenNotFound) {
+TEST_F(MainWindowRequests, FindShowsEachMatchInTheDrawingThenNotFound) {
   CMVFindReplaceDlg& dialog = OpenDialog();
   EXPECT_TRUE(dialog.IsWindowVisible());
   EXPECT_EQ(dialog.GetScope(), kFindScopeDrawing);
@@ -150,7 +158,7 @@ TEST_F(FindCommands, FindShowsEachMatchInTheDrawingThenNotFound) {
   EXPECT_EQ(match->position, 12);
 }
 
-TEST_F(FindCommands, ReplaceOneThenAllEachUndoneInOneStep) {
+TEST_F(MainWindowRequests, ReplaceOneThenAllEachUndoneInOneStep) {
   CMVFindReplaceDlg& dialog = OpenDialog();
   Type(dialog, mv::find_ids::kFind, u"lamp");
   Type(dialog, mv::find_ids::kReplace, u"light");
@@ -173,6 +181,35 @@ TEST_F(FindCommands, ReplaceOneThenAllEachUndoneInOneStep) {
   Press(dialog, mv::find_ids::kReplaceAll);
   ASSERT_EQ(m_boxes.size(), 1u);
   EXPECT_EQ(m_boxes[0], u"Not Found!");
+}
+
+TEST_F(MainWindowRequests, LibraryWindowsCloseAndOpenLibraries) {
+  const std::u16string path = mv::Utf8ToUtf16((m_dir / "shapes.mvl").string());
+  CMVLibrary& library = m_app->Libraries().CreateNewLibrary(path);
+  ASSERT_TRUE(m_app->ShowLibrary(&library, false, nullptr));
+  library.SetModified(true);
+  const HWND main = m_app->m_pMainWnd->GetSafeHwnd();
+  ASSERT_TRUE(mv::PostCloseLibrary(main, &library));
+  mv::PumpMessages();
+  m_app->OnIdle(0);
+  EXPECT_EQ(m_app->Libraries().Count(), 0u);
+  EXPECT_TRUE(m_app->LibraryBars().empty()) << "its emptied bar went at the idle pass";
+  ASSERT_TRUE(fs::exists(m_dir / "shapes.mvl")) << "saved before it closed";
+
+  ASSERT_TRUE(mv::PostOpenLibrary(main, path));
+  mv::PumpMessages();
+  ASSERT_EQ(m_app->Libraries().Count(), 1u);
+  ASSERT_EQ(m_app->LibraryBars().size(), 1u);
+  EXPECT_EQ(m_app->LibraryBars().front()->GetCurrentLibrary(), &m_app->Libraries().At(0));
+  EXPECT_TRUE(m_boxes.empty());
+
+  // A file that is no library is reported and opens nothing.
+  const fs::path junk = m_dir / "junk.mvl";
+  { std::ofstream(junk) << "not a library"; }
+  ASSERT_TRUE(mv::PostOpenLibrary(main, mv::Utf8ToUtf16(junk.string())));
+  mv::PumpMessages();
+  EXPECT_EQ(m_app->Libraries().Count(), 1u);
+  EXPECT_EQ(m_boxes.size(), 1u);
 }
 
 }  // namespace
