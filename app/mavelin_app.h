@@ -26,7 +26,7 @@
 #include "app/plugin_manager.h"
 #include "app/plugins_dlg.h"
 #include "app/preferences.h"
-#include "dialogs/status_bar_color_label.h"
+#include "app/mavel_status_bar.h"
 #include "platform/afx/afx_status_bar.h"
 #include "platform/afx/afx_win_app.h"
 #include "uiframework/mvs_menu_bar.h"
@@ -261,10 +261,10 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   BOOL CreateToolbars(CFrameWnd* frame);
   // Texts of panes 0, 2, 3 and 4; null leaves a pane as it is.
   void SetStatusTexts(LPCTSTR pane0, LPCTSTR pane2 = nullptr, LPCTSTR pane3 = nullptr, LPCTSTR pane4 = nullptr);
-  CStatusBar& GetStatusBar() { return m_statusBar; }
+  CMavelStatusBar& GetStatusBar() { return m_statusBar; }
   // The colour sample in pane 1 (made on first use); null hides it.
   void ShowStatusSample(const COLORREF* color);
-  CExtStatusBarColorLabel& GetStatusSample() { return m_statusSample; }
+  CExtStatusBarColorLabel& GetStatusSample() { return m_statusBar.GetSample(); }
   CMVSMenuBar& GetMenuBar() { return m_menuBar; }
   // Puts the user menus that scripts built into `menu`, and the menu bar
   // shows its new titles; true when that changed it. The refresh does so
@@ -392,8 +392,7 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   std::vector<std::string> m_arguments;
   std::vector<std::unique_ptr<CMVSToolBar>> m_toolbars;  // kToolbarCount, created by the main frame
   BYTE m_toolbarVisible[kToolbarCount] = {};             // remembered by ShowPanelBars
-  CStatusBar m_statusBar;
-  CExtStatusBarColorLabel m_statusSample;
+  CMavelStatusBar m_statusBar;
   CMVSMenuBar m_menuBar;
   CString m_programFolder;
   CMVCommandLineInfo m_commandLine;
