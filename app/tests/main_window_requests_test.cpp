@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "app/app_libraries.h"
 #include "app/app_window_commands.h"
+#include "app/tests/display_settle.h"
 #include "app/mavelin_app.h"
 #include "core/util/string_path.h"
 #include "dialogs/find_replace_dlg.h"
@@ -25,6 +28,7 @@
 #include "platform/afx/afx_resource.h"
 #include "platform/controls/message_box.h"
 #include "platform/registry/registry_store.h"
+#include "platform/user/display.h"
 #include "platform/user/headless.h"
 #include "uiframework/mvs_toolbar.h"
 #include "view/core/mavel_view.h"
@@ -37,9 +41,13 @@ namespace fs = std::filesystem;
 
 class MainWindowRequests : public ::testing::Test {
  protected:
-  void SetUp() override {
+  virtual void StartWindowSystem() {
     mv::ResetWindowSystem();
     mv::SetScreenSize(1024, 768);
+  }
+  void SetUp() override {
+    StartWindowSystem();
+    if (IsSkipped()) return;
     mv::ClearResources();
     CMVSToolBar::ReleaseSharedImages();
     m_dir = fs::temp_directory_path() / ("mvfind-" + std::to_string(::getpid()));
@@ -63,6 +71,7 @@ class MainWindowRequests : public ::testing::Test {
     mv::PumpMessages();
   }
   void TearDown() override {
+    if (IsSkipped()) return;
     if (m_app && m_app->m_pMainWnd && m_app->m_pMainWnd->GetSafeHwnd()) m_app->m_pMainWnd->DestroyWindow();
     m_app.reset();
     CWnd::DeleteTempMap();
@@ -210,6 +219,36 @@ TEST_F(MainWindowRequests, LibraryWindowsCloseAndOpenLibraries) {
   mv::PumpMessages();
   EXPECT_EQ(m_app->Libraries().Count(), 1u);
   EXPECT_EQ(m_boxes.size(), 1u);
+}
+
+// On the X display of display_shot.sh: the find dialog over a drawing with
+// a match selected, for a look.
+class MainWindowRequestsOnDisplay : public MainWindowRequests {
+ protected:
+  void StartWindowSystem() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !std::getenv("MV_SHOT_DIR")) GTEST_SKIP() << "runs on a virtual X server (display_shot.sh)";
+    mv::ResetWindowSystem();
+    ASSERT_TRUE(mv::StartX11Display(display));
+  }
+  void TearDown() override {
+    if (IsSkipped()) return;
+    MainWindowRequests::TearDown();
+    mv::StopDisplay();
+  }
+};
+
+TEST_F(MainWindowRequestsOnDisplay, FindDialogOverAMatch) {
+  mv::apptest::SettleOnDisplay(40);
+  CMVFindReplaceDlg& dialog = OpenDialog();
+  Type(dialog, mv::find_ids::kFind, u"lamp");
+  Press(dialog, mv::find_ids::kFindNext);
+  Press(dialog, mv::find_ids::kFindNext);
+  mv::apptest::SettleOnDisplay(40);
+  const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/find_dialog.png";
+  const std::string command = "import -window root '" + shot + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::printf("screenshot of the find dialog in %s\n", shot.c_str());
 }
 
 }  // namespace
