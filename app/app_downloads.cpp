@@ -35,22 +35,5 @@ bool CMavelinApp::HandleDownloadMessage(UINT message, WPARAM wParam) {
       bar->SendMessage(mv::library::kMsgDownloadProgress, 0, 0);
     return true;
   }
-  if (message == mv::library::kMsgCloseDownloadLibrary) {
-    auto* library = reinterpret_cast<CMVLibrary*>(wParam);
-    // Only a library still open: the user may have closed it meanwhile.
-    for (std::size_t i = 0; i < m_libraries->Count(); ++i) {
-      if (&m_libraries->At(i) != library) continue;
-      if (CLibraryBar* bar = CLibraryBar::FindBarOfLibrary(library)) (void)bar->RemoveLibrary(library);
-      (void)m_libraries->Close(library);
-      break;
-    }
-    return true;
-  }
-  if (message == mv::library::kMsgOpenDownloadedLibrary) {
-    const std::unique_ptr<std::u16string> path(reinterpret_cast<std::u16string*>(wParam));
-    if (path == nullptr) return true;
-    if (CMVLibrary* library = m_libraries->OpenLibrary(*path)) (void)ShowLibrary(library, false, nullptr);
-    return true;
-  }
   return false;
 }

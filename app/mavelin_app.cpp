@@ -33,8 +33,10 @@
 #include "core/util/wizards_library.h"
 #include "dialogs/app_message_box.h"
 #include "dialogs/dialog_resources.h"
+#include "dialogs/find_replace_dlg.h"
 #include "docwindows/doc_classes.h"
 #include "docwindows/frames.h"
+#include "view/input/text_edit_tracker.h"
 #include "docwindows/recovery.h"
 #include "panels/behaviour_form_commands.h"
 #include "panels/geometry_form_commands.h"
@@ -125,16 +127,6 @@ constexpr std::int32_t kOpenableKinds = 0x7B5FCFF;
 constexpr std::int32_t kNativeKinds = 0x401000F;
 constexpr DWORD kMainFrameStyle = 0x00CF8000;  // overlapped window, document title in the caption
 
-// Status bar panes: (id, width, stretches).
-struct Pane {
-  UINT id;
-  int width;
-  bool stretch;
-};
-constexpr Pane kPanes[] = {
-    {0, 60, true}, {37496, 48, false}, {37490, 200, false}, {37491, 180, false},
-    {37466, 60, false}, {59140, 24, false}, {59138, 24, false}, {59137, 24, false},
-};
 
 // Toolbars in creation order: resource, control id, title text, visible,
 // locked, disabled images.
@@ -260,6 +252,7 @@ BEGIN_MESSAGE_MAP(CMavelinApp, CWinApp)
   ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdLibraryItemProperties, OnUpdateSelectedItem)
   ON_COMMAND_RANGE(mv::library::kCmdShowIcons, mv::library::kCmdShowIconsAndNames, OnLibraryViewMode)
   ON_UPDATE_COMMAND_UI_RANGE(mv::library::kCmdShowIcons, mv::library::kCmdShowIconsAndNames, OnUpdateLibraryViewMode)
+  ON_COMMAND(CMavelinApp::kCmdFindReplace, OnFindReplace)
   ON_COMMAND(CMavelinApp::kCmdCreateSearchIndex, OnCreateSearchIndex)
   ON_COMMAND(CMavelinApp::kCmdSearchInLibrary, OnSearchInLibrary)
   ON_COMMAND(CMavelinApp::kCmdImportOutlineText, OnImportTextData)
@@ -861,6 +854,7 @@ BOOL CMavelinApp::OnDDECommand(LPCTSTR command) {
 BOOL CMavelinApp::OnIdle(LONG count) {
   const BOOL more = CWinApp::OnIdle(count);
   RefreshPointerPanes();
+  UpdateFindReplaceScope();
   if (!m_ddeQueue.empty()) {
     const std::u16string command = std::move(m_ddeQueue.front());
     m_ddeQueue.pop_front();
@@ -912,15 +906,14 @@ CMVSToolBar* CMavelinApp::GetToolbar(int index) const {
 }
 
 BOOL CMavelinApp::CreateStatusBar(CFrameWnd* frame) {
-  if (!frame || !m_statusBar.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR)) return FALSE;
-  UINT ids[std::size(kPanes)];
-  for (std::size_t i = 0; i < std::size(kPanes); ++i) ids[i] = kPanes[i].id;
-  if (!m_statusBar.SetIndicators(ids, static_cast<int>(std::size(ids)))) return FALSE;
-  for (std::size_t i = 0; i < std::size(kPanes); ++i) {
-    const int index = static_cast<int>(i);
-    m_statusBar.SetPaneInfo(index, kPanes[i].id, kPanes[i].stretch ? SBPS_STRETCH : SBPS_NORMAL, kPanes[i].width);
-  }
-  m_statusBar.SetPaneText(1, u"");
+  if (!frame || !m_statusBar.CreateMainPanes(frame)) return FALSE;
+  // The script editor has no overwrite mode; the drawings' text editor has.
+  CMavelStatusBar::SetOverwriteQuery([](bool& known) {
+    CMainFrame* main = GetMavelinApp() ? GetMavelinApp()->GetMainFrame() : nullptr;
+    auto* child = main && main->GetSafeHwnd() ? dynamic_cast<CBaseFrame*>(main->MDIGetActive()) : nullptr;
+    known = child != nullptr;
+    return known && child->GetFrameKind() != kFrameScript && mv::GetTextOverwrite();
+  });
   return TRUE;
 }
 
@@ -985,26 +978,8 @@ BOOL CMavelinApp::CreateToolbars(CFrameWnd* frame) {
 }
 
 void CMavelinApp::ShowStatusSample(const COLORREF* color) {
-  if (!m_statusBar.GetSafeHwnd()) return;
-  if (color == nullptr) {
-    if (m_statusSample.GetSafeHwnd()) m_statusSample.ShowWindow(SW_HIDE);
-    return;
-  }
-  // Inside pane 1 by a pixel (the edge at the right), at most 80 pixels
-  // wide; placed each time, as the stretching first pane moves it.
-  constexpr int kSamplePane = 1;
-  RECT pane{};
-  m_statusBar.GetItemRect(kSamplePane, &pane);
-  const int edge = ::GetSystemMetrics(SM_CXEDGE);
-  RECT place{pane.left + 1, pane.top + 1, pane.right - edge, pane.bottom - 1};
-  place.right = std::min<LONG>(place.right, place.left + 80);
-  if (!m_statusSample.GetSafeHwnd()) {
-    if (!m_statusSample.CreateIn(m_statusBar, place)) return;
-  } else {
-    m_statusSample.MoveWindow(place, FALSE);
-  }
-  m_statusSample.SetColor(*color, true);
-  m_statusSample.ShowWindow(SW_SHOWNA);
+  if (color == nullptr) m_statusBar.HideSample();
+  else m_statusBar.ShowSample(1, *color);
 }
 
 void CMavelinApp::SetStatusTexts(LPCTSTR pane0, LPCTSTR pane2, LPCTSTR pane3, LPCTSTR pane4) {

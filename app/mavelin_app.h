@@ -26,7 +26,7 @@
 #include "app/plugin_manager.h"
 #include "app/plugins_dlg.h"
 #include "app/preferences.h"
-#include "dialogs/status_bar_color_label.h"
+#include "app/mavel_status_bar.h"
 #include "platform/afx/afx_status_bar.h"
 #include "platform/afx/afx_win_app.h"
 #include "uiframework/mvs_menu_bar.h"
@@ -35,6 +35,8 @@
 class CLibIndexBuilder;
 class CLibraryBar;
 class CSLCDialog;
+class CMVFindReplaceDlg;
+struct FindReplaceState;
 class CMainFrame;
 class CMavelDoc;
 class CMVLibrary;
@@ -160,6 +162,12 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // False when a new bar could not be made.
   bool ShowLibrary(CMVLibrary* library, bool newBar, const POINT* floating);
   const std::vector<std::unique_ptr<CLibraryBar>>& LibraryBars() const { return m_libraryBars; }
+  // Message 0x1402 from the library windows: the library leaves its bar and
+  // the open libraries, saved first when modified; a library that cannot be
+  // saved is reported and stays open. 0x1403: the library of the path opens
+  // (a file that cannot be read is reported) and shows in a bar.
+  bool CloseLibrary(CMVLibrary* library);
+  bool OpenLibrary(const std::u16string& path);
   // Command 37450: the open dialog over the library kind; each chosen file
   // opens through OpenDocumentFile.
   void OnOpenLibraryFile();
@@ -257,6 +265,19 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // The find engine of the find-and-replace dialog; its walk lasts between
   // calls and ends when all documents close.
   mv::DocumentSearch& Search() { return m_search; }
+  // Command 57636: the find dialog (made on first use), with the selected
+  // text of a script view as its find text; ShowFindDialog opens it with
+  // `state` when given, else as it was left.
+  void OnFindReplace();
+  void ShowFindDialog(const FindReplaceState* state);
+  // Gives the dialog the options of the active view; nothing without one.
+  void UpdateFindReplaceScope();
+  // A request of the find dialog ("commdlg_FindReplace"): the active script
+  // view searches its text, else the find engine searches the drawings and
+  // shows the match in a window; "not found" (text 482) when there is none.
+  LRESULT OnFindReplaceRequest(CMVFindReplaceDlg& dialog);
+  CMVFindReplaceDlg* GetFindDialog() const { return m_findDialog.get(); }
+  static constexpr UINT kCmdFindReplace = 57636;
   // The open drawing whose path (or, for `isTitle`, title) is `name`.
   CMavelDoc* FindOpenDocument(const std::u16string& name, bool isTitle) const;
   // The drawing documents in window order.
@@ -286,10 +307,10 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   BOOL CreateToolbars(CFrameWnd* frame);
   // Texts of panes 0, 2, 3 and 4; null leaves a pane as it is.
   void SetStatusTexts(LPCTSTR pane0, LPCTSTR pane2 = nullptr, LPCTSTR pane3 = nullptr, LPCTSTR pane4 = nullptr);
-  CStatusBar& GetStatusBar() { return m_statusBar; }
+  CMavelStatusBar& GetStatusBar() { return m_statusBar; }
   // The colour sample in pane 1 (made on first use); null hides it.
   void ShowStatusSample(const COLORREF* color);
-  CExtStatusBarColorLabel& GetStatusSample() { return m_statusSample; }
+  CExtStatusBarColorLabel& GetStatusSample() { return m_statusBar.GetSample(); }
   CMVSMenuBar& GetMenuBar() { return m_menuBar; }
   // Puts the user menus that scripts built into `menu`, and the menu bar
   // shows its new titles; true when that changed it. The refresh does so
@@ -417,8 +438,7 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   std::vector<std::string> m_arguments;
   std::vector<std::unique_ptr<CMVSToolBar>> m_toolbars;  // kToolbarCount, created by the main frame
   BYTE m_toolbarVisible[kToolbarCount] = {};             // remembered by ShowPanelBars
-  CStatusBar m_statusBar;
-  CExtStatusBarColorLabel m_statusSample;
+  CMavelStatusBar m_statusBar;
   CMVSMenuBar m_menuBar;
   CString m_programFolder;
   CMVCommandLineInfo m_commandLine;
@@ -444,6 +464,9 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   PluginPanelShower m_pluginPanelShower;
   PluginManager::AskAcceptance m_pluginAcceptance;
   HelpFiles m_helpFiles;
+  // Shows the engine's match of `length` characters, selected in its text.
+  void ShowSearchMatch(std::int32_t length);
+  std::unique_ptr<CMVFindReplaceDlg> m_findDialog;  // made on first use of command 57636
   mv::DocumentSearch m_search{[this](const std::u16string& name, bool isTitle) -> CMVDocument* {
     CMavelDoc* doc = FindOpenDocument(name, isTitle);
     return doc ? &doc->GetModel() : nullptr;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "dialogs/color_dialog_resources.h"
+#include "dialogs/find_dialog_resources.h"
 #include "dialogs/link_prop_dialog_resources.h"
 #include "dialogs/object_prop_resources.h"
 #include "dialogs/styles_dialog_resources.h"
@@ -307,6 +308,7 @@ Status RegisterDialogResources() {
   if (Status status = RegisterLinkPropDialogResources(); !status.ok()) return status;
   if (Status status = RegisterColorDialogResources(); !status.ok()) return status;
   if (Status status = RegisterStylesDialogResources(); !status.ok()) return status;
+  if (Status status = RegisterFindDialogResources(); !status.ok()) return status;
   return RegisterTextDialogResources();
 }
 

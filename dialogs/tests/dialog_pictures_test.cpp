@@ -16,7 +16,9 @@
 #include "dialogs/define_custom_prop_dialog.h"
 #include "dialogs/define_styles_dialog.h"
 #include "dialogs/doc_props_sheet.h"
+#include "dialogs/find_replace_dlg.h"
 #include "dialogs/folder_choose_dlg.h"
+#include "dialogs/goto_line_dlg.h"
 #include "dialogs/grid_ruler_dialog.h"
 #include "dialogs/hyperlink_dialog.h"
 #include "dialogs/mv_color_dlg.h"
@@ -135,6 +137,24 @@ TEST_F(DialogPictures, XmlWarnings) {
   dialog.SetMessage(u"Line 12: Unknown element \"Widget\" is skipped\nLine 40: Formula \"=Width*\" does not compile\n"
                     u"Resource 3 is not written to this format\n");
   ExpectLooksAsBefore(dialog, kXmlWarnTemplateId, "xml_warn_dialog.png");
+}
+
+// The find dialog as a script view shows it: the drawing-only options off.
+TEST_F(DialogPictures, FindReplaceAndGotoLine) {
+  CMVFindReplaceDlg find;
+  find.SetKeepHistory(false);
+  ASSERT_TRUE(find.Create(nullptr));
+  find.ShowWindow(SW_SHOW);
+  FindReplaceState state;
+  state.findText = u"Sub Main";
+  state.replaceText = u"Sub Start";
+  state.matchCase = true;
+  find.LoadState(state);
+  find.SetScope(kFindScopeScript);
+  ExpectScreenAsBefore(find, "find_replace_dialog.png");
+  CMVGotoLineDlg line;
+  line.m_line = 27;
+  ExpectLooksAsBefore(line, kGotoLineTemplateId, "goto_line_dialog.png");
 }
 
 TEST_F(DialogPictures, SnapAndGlue) {

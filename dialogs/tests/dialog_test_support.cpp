@@ -53,6 +53,7 @@ std::u16string FakeServices::AppString(int number) const {
     case 306: return u"Fixed";
     case 320: return u"None";
     case 330: return u"Document \"%s\" wasn't saved.\nSave it?";
+    case 344: return u"Go to line number:";
     case 347: return u"Delete Page";
     case 326: return u"Mavelin text preview";
     case 377: return u"<New Style>";
