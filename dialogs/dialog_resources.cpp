@@ -54,6 +54,30 @@ dialog 522 0 0 180 70
   pushbutton "Cancel" IDCANCEL 123 49 50 14 style WS_TABSTOP
 end
 
+dialog 521 0 0 200 96
+  caption "Page Properties"
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER
+  ltext "&Name:" IDC_STATIC 7 9 50 8
+  edittext 1218 60 7 133 14 style WS_TABSTOP | ES_AUTOHSCROLL
+  checkbox "&Create as page background" 1276 7 28 186 10 style WS_TABSTOP
+  ltext "&Background:" IDC_STATIC 7 47 50 8
+  combobox 1272 60 45 133 120 style WS_TABSTOP | CBS_DROPDOWNLIST
+  pushbutton "?" 1399 7 75 14 14
+  defpushbutton "OK" IDOK 89 75 50 14 style WS_TABSTOP
+  pushbutton "Cancel" IDCANCEL 143 75 50 14 style WS_TABSTOP
+end
+
+dialog 18904 0 0 200 150
+  caption "Reorder Pages"
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER
+  ltext "&Pages:" IDC_STATIC 7 6 100 8
+  control "SysListView32" "" 1268 7 17 160 106 style WS_BORDER | WS_TABSTOP | 0x4009
+  control "msctls_updown32" "" 1278 172 56 14 24 style 0x0
+  pushbutton "?" 1399 7 129 14 14
+  defpushbutton "OK" IDOK 89 129 50 14 style WS_TABSTOP
+  pushbutton "Cancel" IDCANCEL 143 129 50 14 style WS_TABSTOP
+end
+
 dialog 492 0 0 214 162
   caption "Snap & Glue"
   style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER
@@ -294,6 +318,8 @@ dialog 133 0 0 330 196
 end
 
 strings
+  2693 "None"
+  2791 "The page name must not be empty."
   37494 "Document Properties"
 end
 )res";
