@@ -22,6 +22,7 @@
 #include "dialogs/mv_color_dlg.h"
 #include "dialogs/mv_palette_dlg.h"
 #include "dialogs/object_prop_sheet.h"
+#include "dialogs/page_dialogs.h"
 #include "dialogs/snap_glue_dialog.h"
 #include "dialogs/table_section_dialogs.h"
 #include "dialogs/tests/dialog_test_support.h"
@@ -178,6 +179,22 @@ TEST_F(DialogPictures, TableSectionDialogs) {
   view.visible[5] = false;
   view.visible[12] = true;  // kept on a section the shape lacks
   ExpectLooksAsBefore(view, kViewSectionsTemplateId, "show_sections_dialog.png");
+}
+
+// Page properties of a page over a background page, and the reorder list
+// with its third page selected.
+TEST_F(DialogPictures, PageDialogs) {
+  CMVDocument document;
+  for (const char16_t* name : {u"Cover", u"Plan", u"Frame", u"Details"}) document.AddPage(name);
+  document.GetPageAt(0)->SetBackgroundPageId(document.GetPageAt(2)->GetId());
+  CDlgPageProps properties(document, 349);
+  properties.m_pageIndex = 1;
+  properties.m_name = u"Plan";
+  properties.m_backgroundId = document.GetPageAt(2)->GetId();
+  ExpectLooksAsBefore(properties, kPagePropsTemplateId, "page_props_dialog.png");
+  CDlgPageReorder reorder(document);
+  reorder.m_currentPage = 2;
+  ExpectLooksAsBefore(reorder, kPageReorderTemplateId, "page_reorder_dialog.png");
 }
 
 TEST_F(DialogPictures, GridAndRuler) {
