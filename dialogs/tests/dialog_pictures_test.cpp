@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 #include <string>
@@ -25,6 +26,7 @@
 #include "dialogs/page_dialogs.h"
 #include "dialogs/snap_glue_dialog.h"
 #include "dialogs/table_section_dialogs.h"
+#include "dialogs/template_gallery.h"
 #include "dialogs/tests/dialog_test_support.h"
 #include "dialogs/text_block_page.h"
 #include "dialogs/text_dialog_sheet.h"
@@ -195,6 +197,26 @@ TEST_F(DialogPictures, PageDialogs) {
   CDlgPageReorder reorder(document);
   reorder.m_currentPage = 2;
   ExpectLooksAsBefore(reorder, kPageReorderTemplateId, "page_reorder_dialog.png");
+}
+
+// The gallery over one category of two templates, one without a picture.
+TEST_F(DialogPictures, TemplateGallery) {
+  mv::SetScreenSize(900, 540);
+  namespace fs = std::filesystem;
+  const fs::path folder = "/tmp/mv-template-gallery";
+  fs::remove_all(folder);
+  fs::create_directories(folder / "Business");
+  fs::create_directories(folder / "Software" / "Diagrams");
+  for (const char* name : {"Business/Basic chart.mvt", "Business/Org chart.mvt", "Software/Diagrams/Class.mvt"})
+    std::ofstream(folder / name) << "template";
+  TemplateGallerySettings settings;
+  settings.templatesFolder = u"/tmp/mv-template-gallery";
+  settings.recentFilesText = u"Recent Files";
+  settings.startPage = u"Business";
+  settings.unitSystem = 2;
+  CDlgTemplGallery dialog(settings);
+  ExpectLooksAsBefore(dialog, kTemplateGalleryTemplateId, "template_gallery.png");
+  fs::remove_all(folder);
 }
 
 TEST_F(DialogPictures, GridAndRuler) {
