@@ -30,18 +30,18 @@ MV_COLOR ColorFromFramework(COLORREF rgb, const MVPalette* palette) {
 
 namespace {
 
-CMVDocument* ActiveColorDocument() {
+CMVDocument* MenuButtonDocument() {
   mv::DialogServices* services = mv::GetDialogServices();
   return services ? services->ActiveDocument() : nullptr;
 }
 
-const MVPalette* ActivePalette() {
-  CMVDocument* document = ActiveColorDocument();
+const MVPalette* MenuButtonPalette() {
+  CMVDocument* document = MenuButtonDocument();
   return document ? &document->GetIndexDecoder().Palette() : nullptr;
 }
 
-COLORREF ResolvedRgb(const MV_COLOR& color) {
-  const MVPalette* palette = ActivePalette();
+COLORREF MenuButtonRgb(const MV_COLOR& color) {
+  const MVPalette* palette = MenuButtonPalette();
   return color.GetRGB(palette ? palette->data() : nullptr);
 }
 
@@ -61,13 +61,13 @@ void CColorMenuButton::SyncFromFrameworkColor() {
     m_mvColor.SetNone(true);
     return;
   }
-  m_mvColor = MV_COLOR_WA(mv::ColorFromFramework(color, ActivePalette()).GetCode());
+  m_mvColor = MV_COLOR_WA(mv::ColorFromFramework(color, MenuButtonPalette()).GetCode());
 }
 
 void CColorMenuButton::SetColor(const MV_COLOR_WA& value) {
   m_mvColor = value;
   UpdateColorName();
-  if (ActiveColorDocument()) CMVSColorMenuButton::SelectColor(ResolvedRgb(m_mvColor), FALSE);
+  if (MenuButtonDocument()) CMVSColorMenuButton::SelectColor(MenuButtonRgb(m_mvColor), FALSE);
 }
 
 void CColorMenuButton::SelectColor(COLORREF value, BOOL notify) {
@@ -77,7 +77,7 @@ void CColorMenuButton::SelectColor(COLORREF value, BOOL notify) {
   } else {
     for (COLORREF offered : colors) {
       if (offered != value) continue;
-      const MV_COLOR chosen = mv::ColorFromFramework(value, ActivePalette());
+      const MV_COLOR chosen = mv::ColorFromFramework(value, MenuButtonPalette());
       m_mvColor = MV_COLOR_WA(chosen.GetCode(), m_mvColor.GetTransparency(), m_mvColor.GetFlags());
       break;
     }
@@ -110,7 +110,7 @@ bool CColorMenuButton::PickOtherColor(COLORREF& result) {
 void CColorMenuButton::UpdateColorName() const {
   std::u16string name;
   if (!FormatColorName(m_mvColor.GetCode(), name)) return;
-  NameColor(ResolvedRgb(m_mvColor), name.c_str());
+  NameColor(MenuButtonRgb(m_mvColor), name.c_str());
 }
 
 void CColorMenuButton::ClearOfferedColorNames() const {

@@ -41,7 +41,7 @@ void CDlgPageOther::OnDestroy() {
 
 namespace {
 
-std::u16string ResourceString(int id) {
+std::u16string PageDialogString(int id) {
   CString text;
   text.LoadString(static_cast<UINT>(id));
   return text.GetString();
@@ -84,7 +84,7 @@ BOOL CDlgPageProps::OnInitDialog() {
 // than this one are offered, the current choice selected.
 void CDlgPageProps::FillBackgroundList() {
   m_backgroundList->ResetContent();
-  m_backgroundList->AddString(ResourceString(kNoBackgroundString).c_str());
+  m_backgroundList->AddString(PageDialogString(kNoBackgroundString).c_str());
   m_backgroundList->SetItemData(0, 0);
   m_backgroundList->SetCurSel(0);
   if (m_isBackground) {
@@ -111,7 +111,7 @@ void CDlgPageProps::OnOK() {
   CString name;
   m_nameEdit->GetText(name);
   if (name.IsEmpty()) {
-    ::AppMessageBox(ResourceString(kEmptyPageNameString), MB_OK | MB_ICONWARNING);
+    ::AppMessageBox(PageDialogString(kEmptyPageNameString), MB_OK | MB_ICONWARNING);
     m_nameEdit->SetFocus();
     return;
   }

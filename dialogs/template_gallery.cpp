@@ -17,8 +17,8 @@ namespace {
 constexpr int kUsUnitsString = 37568;
 constexpr int kMetricUnitsString = 37567;
 
-std::filesystem::path FsPath(const std::u16string& text) { return std::filesystem::path(mv::Utf16ToUtf8(text)); }
-std::u16string TextOf(const std::filesystem::path& path) { return mv::Utf8ToUtf16(path.string()); }
+std::filesystem::path GalleryFsPath(const std::u16string& text) { return std::filesystem::path(mv::Utf16ToUtf8(text)); }
+std::u16string GalleryPathText(const std::filesystem::path& path) { return mv::Utf8ToUtf16(path.string()); }
 
 std::u16string GalleryString(int id) {
   CString text;
@@ -36,9 +36,9 @@ std::u16string NameWithoutExtension(const std::u16string& path) {
   return name;
 }
 
-bool IsRegularFile(const std::u16string& path) {
+bool IsGalleryFile(const std::u16string& path) {
   std::error_code error;
-  return std::filesystem::is_regular_file(FsPath(path), error);
+  return std::filesystem::is_regular_file(GalleryFsPath(path), error);
 }
 
 // The picture that stands in for templates without a preview: a blank page
@@ -132,7 +132,7 @@ bool CDlgTemplGallery::ScanTemplateFolder(const std::u16string& folder, HTREEITE
   bool found = false;
   std::vector<std::filesystem::path> files, subfolders;
   std::error_code error;
-  for (std::filesystem::directory_iterator it(FsPath(folder), error), end; !error && it != end; it.increment(error)) {
+  for (std::filesystem::directory_iterator it(GalleryFsPath(folder), error), end; !error && it != end; it.increment(error)) {
     std::error_code kind;
     if (it->is_directory(kind)) {
       subfolders.push_back(it->path());
@@ -144,13 +144,13 @@ bool CDlgTemplGallery::ScanTemplateFolder(const std::u16string& folder, HTREEITE
   std::sort(subfolders.begin(), subfolders.end());
   if (parent && !files.empty()) {
     auto data = std::make_unique<MVBItemStrArrData>();
-    for (const auto& file : files) data->m_paths.push_back(TextOf(file));
+    for (const auto& file : files) data->m_paths.push_back(GalleryPathText(file));
     m_tree->SetItemData(parent, reinterpret_cast<DWORD_PTR>(data.get()));
     m_categories.push_back(std::move(data));
     found = true;
   }
   for (const auto& sub : subfolders) {
-    const std::u16string name = TextOf(sub.filename());
+    const std::u16string name = GalleryPathText(sub.filename());
     HTREEITEM item = m_tree->InsertItem(name.c_str(), parent ? parent : TVI_ROOT, TVI_LAST);
     if (!item) continue;
     if (ScanTemplateFolder(folder + name + u'/', item)) {
@@ -168,7 +168,7 @@ void CDlgTemplGallery::AddRecentFiles() {
   if (!item) return;
   auto data = std::make_unique<MVBItemStrArrData>();
   for (const std::u16string& path : m_settings.recentFiles)
-    if (!path.empty() && IsRegularFile(path)) data->m_paths.push_back(path);
+    if (!path.empty() && IsGalleryFile(path)) data->m_paths.push_back(path);
   m_tree->SetItemData(item, reinterpret_cast<DWORD_PTR>(data.get()));
   m_categories.push_back(std::move(data));
 }
