@@ -232,6 +232,7 @@ std::string DataHomeOfProcess(int pid) {
 BEGIN_MESSAGE_MAP(CMavelinApp, CWinApp)
   ON_COMMAND(CMainFrame::kAutoBackupCommand, OnAutoBackup)
   ON_COMMAND(ID_FILE_NEW, OnFileNewCommand)
+  ON_COMMAND(CMavelinApp::kCmdTemplateGallery, OnTemplateGallery)
   ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
   ON_COMMAND(ID_APP_EXIT, OnAppExit)
   ON_COMMAND(CMavelinApp::kCmdOpenLibrary, OnOpenLibraryFile)
@@ -656,8 +657,8 @@ void CMavelinApp::RunStartSequence() {
       break;
     case mv::StartMode::kTemplateGallery:
       if (m_commandLine.WantsTerraceWorks()) mv::StartTemplatePage() = u"Terrace Works";
-      // The template gallery is a dialog of its own; until it is part of
-      // the program the start goes on as File New.
+      // The start goes on as File New; the gallery is reached by its
+      // command (File > New from Template).
       OnFileNew();
       break;
     case mv::StartMode::kFileNew:

@@ -126,6 +126,9 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // File New: a new untitled drawing in its window; null when none opened.
   CMavelDoc* OnFileNew();
   void OnFileNewCommand() { OnFileNew(); }
+  // Template Gallery (command 33167, also at start-up when the preference
+  // asks for it): opens the template chosen, or File Open, or File New.
+  void OnTemplateGallery();
   // File Open: the file dialog, then OpenDocumentFile for each file.
   void OnFileOpen();
   // Every file the program opens for the user: found, its kind detected,
@@ -255,6 +258,7 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // the new font.
   void PreferencesConfirmed();
   static constexpr UINT kCmdPreferences = 37402;
+  static constexpr UINT kCmdTemplateGallery = 33167;
   static constexpr UINT kCmdScriptPreferences = 37473;
   // The spelling languages of the installed locales, made on first use.
   std::vector<CMVSpellLanguage>& GetDictionaryList();

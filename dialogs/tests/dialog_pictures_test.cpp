@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 #include <string>
@@ -24,8 +25,10 @@
 #include "dialogs/mv_color_dlg.h"
 #include "dialogs/mv_palette_dlg.h"
 #include "dialogs/object_prop_sheet.h"
+#include "dialogs/page_dialogs.h"
 #include "dialogs/snap_glue_dialog.h"
 #include "dialogs/table_section_dialogs.h"
+#include "dialogs/template_gallery.h"
 #include "dialogs/tests/dialog_test_support.h"
 #include "dialogs/text_block_page.h"
 #include "dialogs/text_dialog_sheet.h"
@@ -198,6 +201,42 @@ TEST_F(DialogPictures, TableSectionDialogs) {
   view.visible[5] = false;
   view.visible[12] = true;  // kept on a section the shape lacks
   ExpectLooksAsBefore(view, kViewSectionsTemplateId, "show_sections_dialog.png");
+}
+
+// Page properties of a page over a background page, and the reorder list
+// with its third page selected.
+TEST_F(DialogPictures, PageDialogs) {
+  CMVDocument document;
+  for (const char16_t* name : {u"Cover", u"Plan", u"Frame", u"Details"}) document.AddPage(name);
+  document.GetPageAt(0)->SetBackgroundPageId(document.GetPageAt(2)->GetId());
+  CDlgPageProps properties(document, 349);
+  properties.m_pageIndex = 1;
+  properties.m_name = u"Plan";
+  properties.m_backgroundId = document.GetPageAt(2)->GetId();
+  ExpectLooksAsBefore(properties, kPagePropsTemplateId, "page_props_dialog.png");
+  CDlgPageReorder reorder(document);
+  reorder.m_currentPage = 2;
+  ExpectLooksAsBefore(reorder, kPageReorderTemplateId, "page_reorder_dialog.png");
+}
+
+// The gallery over one category of two templates, one without a picture.
+TEST_F(DialogPictures, TemplateGallery) {
+  mv::SetScreenSize(900, 540);
+  namespace fs = std::filesystem;
+  const fs::path folder = "/tmp/mv-template-gallery";
+  fs::remove_all(folder);
+  fs::create_directories(folder / "Business");
+  fs::create_directories(folder / "Software" / "Diagrams");
+  for (const char* name : {"Business/Basic chart.mvt", "Business/Org chart.mvt", "Software/Diagrams/Class.mvt"})
+    std::ofstream(folder / name) << "template";
+  TemplateGallerySettings settings;
+  settings.templatesFolder = u"/tmp/mv-template-gallery";
+  settings.recentFilesText = u"Recent Files";
+  settings.startPage = u"Business";
+  settings.unitSystem = 2;
+  CDlgTemplGallery dialog(settings);
+  ExpectLooksAsBefore(dialog, kTemplateGalleryTemplateId, "template_gallery.png");
+  fs::remove_all(folder);
 }
 
 TEST_F(DialogPictures, GridAndRuler) {

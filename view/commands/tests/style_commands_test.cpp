@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "view_commands_fixture.h"
+#include "dialogs/color_menu_button.h"
 #include "model/geometry/mv_shape.h"
 #include "uiframework/mvs_color_menu_button.h"
 #include "uiframework/mvs_toolbar.h"
@@ -92,6 +93,25 @@ TEST_F(StyleCommands, FillColourWithAPendingTransparencyAppliesItOnce) {
   EXPECT_EQ(b.GetFillAlpha(), 0);
   ASSERT_TRUE(Run(mv::kCmdFillColor));
   EXPECT_EQ(b.GetFillAlpha(), 0) << "the next colour command applies no transparency";
+}
+
+// A colour picked on the program's colour button is the document colour
+// itself (here palette entry 5), and "More colors" brings its transparency
+// along for one command.
+TEST_F(StyleCommands, RememberedPaletteColourAndThePickedTransparency) {
+  CMVShape& a = Box(0, 0, 100, 100);
+  Select({&a});
+  CMVSColorMenuButton button(mv::kCmdFillColor, u"Fill");
+  button.SelectColor(RGB(1, 2, 3), FALSE);
+  mv::RememberedColorMap()[mv::kCmdFillColor] = MV_COLOR(5);
+  mv::LastPickedColor() = {true, MV_COLOR_WA(5, 30, CColorMenuButton::kAlphaChanged), 30};
+  ASSERT_TRUE(Run(mv::kCmdFillColor));
+  EXPECT_EQ(a.GetFillColor()->GetCode(), 5u);
+  EXPECT_EQ(a.GetFillAlpha(), 30);
+  EXPECT_FALSE(mv::LastPickedColor().valid);
+  mv::RememberedColorMap().clear();
+  ASSERT_TRUE(Run(mv::kCmdFillColor));
+  EXPECT_EQ(a.GetFillRGB(nullptr), RGB(1, 2, 3)) << "without a remembered colour the button's RGB";
 }
 
 TEST_F(StyleCommands, NothingSelectedChangesOnlyTheDefaults) {
