@@ -93,7 +93,11 @@ BOOL CSpellCheckDialog::OnInitDialog() {
   if (HWND autoCorrect = ::GetDlgItem(GetSafeHwnd(), spell_ids::kAutoCorrect)) ::ShowWindow(autoCorrect, SW_HIDE);
   (void)FindNextText();
   CheckNext();
-  return result;
+  if (m_ended) return result;
+  // The focus on Ignore: the context box would select its whole text and
+  // hide the marked word.
+  m_ignore->SetFocus();
+  return FALSE;
 }
 
 void CSpellCheckDialog::OnDestroy() {
