@@ -35,6 +35,7 @@ class SpellingCommands : public ::testing::Test {
     InitCommonControls();
     mv::SetMessageBoxAnswerer([this](const mv::MessageBoxRequest& request) {
       m_boxes.push_back(request.text);
+      m_captions.push_back(request.caption);
       return IDOK;
     });
     m_dir = fs::temp_directory_path() / ("mvspelling-" + std::to_string(::getpid()));
@@ -84,6 +85,7 @@ class SpellingCommands : public ::testing::Test {
   mv::ScopedRegistry m_useStore{m_store};
   fs::path m_dir;
   std::vector<std::u16string> m_boxes;
+  std::vector<std::u16string> m_captions;
   std::unique_ptr<CMavelinApp> m_app;
 };
 
@@ -112,6 +114,7 @@ TEST_F(SpellingCommands, SpellingCommandChecksTheActiveDrawingAndKeepsAddedWords
   Command(CMavelinApp::kCmdSpelling);
   ASSERT_EQ(m_boxes.size(), 1u);
   EXPECT_EQ(m_boxes[0], GetAppString(591));
+  EXPECT_EQ(m_captions[0], u"Mavelin Prime 8") << "the application title";
   EXPECT_EQ(StoredUserDictionary(), std::vector<std::u16string>{u"Quxter"});
 }
 
