@@ -36,7 +36,7 @@ CMVText* CheckableText(CMVPaint* shape) {
   return text;
 }
 
-void FormatRange(HWND box, std::int32_t start, std::int32_t length, DWORD effects, COLORREF colour) {
+void FormatSpellRange(HWND box, std::int32_t start, std::int32_t length, DWORD effects, COLORREF colour) {
   if (!box) return;
   CHARRANGE range{start, start + length};
   ::SendMessageW(box, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
@@ -164,13 +164,13 @@ void CSpellCheckDialog::ShowText() {
 }
 
 void CSpellCheckDialog::HighlightWord() {
-  FormatRange(::GetDlgItem(GetSafeHwnd(), spell_ids::kContext), m_wordStart, m_wordLength, CFE_UNDERLINE,
+  FormatSpellRange(::GetDlgItem(GetSafeHwnd(), spell_ids::kContext), m_wordStart, m_wordLength, CFE_UNDERLINE,
               kMisspeltColour);
 }
 
 void CSpellCheckDialog::ClearHighlight() {
   if (m_wordLength <= 0) return;
-  FormatRange(::GetDlgItem(GetSafeHwnd(), spell_ids::kContext), m_wordStart, m_wordLength, CFE_AUTOCOLOR, 0);
+  FormatSpellRange(::GetDlgItem(GetSafeHwnd(), spell_ids::kContext), m_wordStart, m_wordLength, CFE_AUTOCOLOR, 0);
 }
 
 void CSpellCheckDialog::SetChangeEnabled(bool enabled) {

@@ -18,25 +18,25 @@
 
 namespace {
 
-std::u16string ItemText(HWND dialog, int id) {
+std::u16string SpellItemText(HWND dialog, int id) {
   char16_t text[512] = {};
   GetDlgItemTextW(dialog, id, text, 512);
   return text;
 }
 
-bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
+bool SpellEnabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
 
-void Click(CDialog& dialog, int id) {
+void SpellClick(CDialog& dialog, int id) {
   ::SendMessageW(dialog.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog.GetSafeHwnd(), id)));
 }
 
-void Notify(CDialog& dialog, int id, WORD code) {
+void SpellNotify(CDialog& dialog, int id, WORD code) {
   ::SendMessageW(dialog.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, code),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog.GetSafeHwnd(), id)));
 }
 
-std::vector<std::u16string> ListItems(HWND dialog, int id) {
+std::vector<std::u16string> SpellListItems(HWND dialog, int id) {
   std::vector<std::u16string> items;
   const auto count = static_cast<int>(SendDlgItemMessageW(dialog, id, LB_GETCOUNT, 0, 0));
   for (int i = 0; i < count; ++i) {
@@ -79,7 +79,7 @@ class SpellDialogs : public mvtest::DialogTest {
     std::vector<std::u16string> words;
     for (int guard = 0; guard < 20 && !dialog.GetCurrentWord().empty(); ++guard) {
       words.push_back(dialog.GetCurrentWord());
-      Click(dialog, button);
+      SpellClick(dialog, button);
     }
     return words;
   }
@@ -104,7 +104,7 @@ TEST_F(SpellDialogs, ShowsEachWordInItsTextWithSuggestionsAndEndsWithTheMessage)
   auto dialog = Open(doc);
   HWND hwnd = dialog->GetSafeHwnd();
   EXPECT_EQ(dialog->GetCurrentWord(), u"Thsi");
-  EXPECT_EQ(ItemText(hwnd, spell_ids::kContext), u"Thsi is a\r\ntesst");
+  EXPECT_EQ(SpellItemText(hwnd, spell_ids::kContext), u"Thsi is a\r\ntesst");
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(hwnd, spell_ids::kChangeAll)));
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(hwnd, spell_ids::kAutoCorrect)));
   // The word red and underlined, its neighbour plain.
@@ -121,26 +121,26 @@ TEST_F(SpellDialogs, ShowsEachWordInItsTextWithSuggestionsAndEndsWithTheMessage)
   EXPECT_TRUE(word.dwEffects & CFE_UNDERLINE);
   EXPECT_EQ(word.crTextColor, COLORREF(255));
   EXPECT_FALSE(formatAt(5, 7).dwEffects & CFE_UNDERLINE);
-  const std::vector<std::u16string> suggestions = ListItems(hwnd, spell_ids::kSuggestions);
+  const std::vector<std::u16string> suggestions = SpellListItems(hwnd, spell_ids::kSuggestions);
   EXPECT_NE(std::find(suggestions.begin(), suggestions.end(), u"This"), suggestions.end());
-  EXPECT_TRUE(Enabled(hwnd, spell_ids::kAdd));
+  EXPECT_TRUE(SpellEnabled(hwnd, spell_ids::kAdd));
 
-  Click(*dialog, spell_ids::kIgnore);
+  SpellClick(*dialog, spell_ids::kIgnore);
   EXPECT_EQ(dialog->GetCurrentWord(), u"tesst");
   // Moving on clears the previous word's marks.
   EXPECT_FALSE(formatAt(0, 4).dwEffects & CFE_UNDERLINE);
-  Click(*dialog, spell_ids::kIgnore);
+  SpellClick(*dialog, spell_ids::kIgnore);
   EXPECT_EQ(dialog->GetCurrentWord(), u"tme");
   EXPECT_EQ(dialog->GetCurrentText(), u"It's done, 42 tme");
   EXPECT_TRUE(m_boxes.empty());
 
-  Click(*dialog, spell_ids::kIgnore);
+  SpellClick(*dialog, spell_ids::kIgnore);
   ASSERT_EQ(m_boxes.size(), 1u);
   EXPECT_EQ(m_boxes[0].text, u"End spell checking...");
-  EXPECT_EQ(ItemText(hwnd, spell_ids::kContext), u"");
-  EXPECT_FALSE(Enabled(hwnd, spell_ids::kIgnore));
-  EXPECT_FALSE(Enabled(hwnd, spell_ids::kIgnoreAll));
-  EXPECT_FALSE(Enabled(hwnd, spell_ids::kAdd));
+  EXPECT_EQ(SpellItemText(hwnd, spell_ids::kContext), u"");
+  EXPECT_FALSE(SpellEnabled(hwnd, spell_ids::kIgnore));
+  EXPECT_FALSE(SpellEnabled(hwnd, spell_ids::kIgnoreAll));
+  EXPECT_FALSE(SpellEnabled(hwnd, spell_ids::kAdd));
   dialog->DestroyWindow();
 }
 
@@ -178,9 +178,9 @@ TEST_F(SpellDialogs, IgnoreAllLastsForTheOpeningAndAddForTheApplication) {
 
   auto first = Open(doc);
   EXPECT_EQ(first->GetCurrentWord(), u"Zorbl");
-  Click(*first, spell_ids::kIgnoreAll);
+  SpellClick(*first, spell_ids::kIgnoreAll);
   EXPECT_EQ(first->GetCurrentWord(), u"Quxter");
-  Click(*first, spell_ids::kAdd);
+  SpellClick(*first, spell_ids::kAdd);
   EXPECT_EQ(m_spelling.host.userDictionary, std::vector<std::u16string>{u"Quxter"});
   // Both words are known in the second text now: the walk ends.
   EXPECT_EQ(first->GetCurrentWord(), u"");
@@ -208,27 +208,27 @@ TEST_F(SpellDialogs, ChangeReplacesTheWordAsOneUndoStep) {
   const LRESULT at = SendDlgItemMessageW(hwnd, spell_ids::kSuggestions, LB_SELECTSTRING, static_cast<WPARAM>(-1),
                                          reinterpret_cast<LPARAM>(u"This"));
   ASSERT_GE(at, 0);
-  Notify(*dialog, spell_ids::kSuggestions, LBN_SELCHANGE);
-  EXPECT_EQ(ItemText(hwnd, spell_ids::kChangeTo), u"This");
-  EXPECT_TRUE(Enabled(hwnd, spell_ids::kChange));
-  EXPECT_FALSE(Enabled(hwnd, spell_ids::kAdd));
-  Click(*dialog, spell_ids::kChange);
+  SpellNotify(*dialog, spell_ids::kSuggestions, LBN_SELCHANGE);
+  EXPECT_EQ(SpellItemText(hwnd, spell_ids::kChangeTo), u"This");
+  EXPECT_TRUE(SpellEnabled(hwnd, spell_ids::kChange));
+  EXPECT_FALSE(SpellEnabled(hwnd, spell_ids::kAdd));
+  SpellClick(*dialog, spell_ids::kChange);
   EXPECT_EQ(text->GetString(), u"This is a tesst");
-  EXPECT_EQ(ItemText(hwnd, spell_ids::kContext), u"This is a tesst");
+  EXPECT_EQ(SpellItemText(hwnd, spell_ids::kContext), u"This is a tesst");
   // Checking goes on after the chosen suggestion.
   EXPECT_EQ(dialog->GetCurrentWord(), u"tesst");
 
   // A typed replacement that is itself misspelt is shown again at once.
   SetDlgItemTextW(hwnd, spell_ids::kChangeTo, u"tesxt");
-  Notify(*dialog, spell_ids::kChangeTo, EN_CHANGE);
-  EXPECT_TRUE(Enabled(hwnd, spell_ids::kChange));
-  Click(*dialog, spell_ids::kChange);
+  SpellNotify(*dialog, spell_ids::kChangeTo, EN_CHANGE);
+  EXPECT_TRUE(SpellEnabled(hwnd, spell_ids::kChange));
+  SpellClick(*dialog, spell_ids::kChange);
   EXPECT_EQ(text->GetString(), u"This is a tesxt");
   EXPECT_EQ(dialog->GetCurrentWord(), u"tesxt");
   // An emptied change-to box allows no Change.
   SetDlgItemTextW(hwnd, spell_ids::kChangeTo, u"");
-  Notify(*dialog, spell_ids::kChangeTo, EN_CHANGE);
-  EXPECT_FALSE(Enabled(hwnd, spell_ids::kChange));
+  SpellNotify(*dialog, spell_ids::kChangeTo, EN_CHANGE);
+  EXPECT_FALSE(SpellEnabled(hwnd, spell_ids::kChange));
   dialog->DestroyWindow();
 
   // Each Change is one undo step.
@@ -259,9 +259,9 @@ TEST_F(SpellDialogs, WithoutDictionariesEveryWordIsShown) {
   ASSERT_TRUE(dialog.Create(kSpellCheckTemplateId));
   EXPECT_EQ(dialog.GetEngine().GetCheckerCount(), 0u);
   EXPECT_EQ(dialog.GetCurrentWord(), u"the");
-  EXPECT_TRUE(ListItems(dialog.GetSafeHwnd(), spell_ids::kSuggestions).empty());
-  EXPECT_FALSE(Enabled(dialog.GetSafeHwnd(), spell_ids::kChange));
-  Click(dialog, spell_ids::kIgnore);
+  EXPECT_TRUE(SpellListItems(dialog.GetSafeHwnd(), spell_ids::kSuggestions).empty());
+  EXPECT_FALSE(SpellEnabled(dialog.GetSafeHwnd(), spell_ids::kChange));
+  SpellClick(dialog, spell_ids::kIgnore);
   EXPECT_EQ(m_boxes.size(), 1u);
   dialog.DestroyWindow();
 }
@@ -272,40 +272,40 @@ TEST_F(SpellDialogs, UserDictionaryWordsAreCorrectedAndDeleted) {
   ASSERT_TRUE(dialog.Create(kUserDictionaryTemplateId));
   HWND hwnd = dialog.GetSafeHwnd();
   using namespace user_dictionary_ids;
-  EXPECT_EQ(ListItems(hwnd, kWords), (std::vector<std::u16string>{u"alpha", u"mid", u"zeta"}));
-  EXPECT_EQ(ItemText(hwnd, kWord), u"alpha");
-  EXPECT_FALSE(Enabled(hwnd, kChange));
-  EXPECT_TRUE(Enabled(hwnd, kDelete));
+  EXPECT_EQ(SpellListItems(hwnd, kWords), (std::vector<std::u16string>{u"alpha", u"mid", u"zeta"}));
+  EXPECT_EQ(SpellItemText(hwnd, kWord), u"alpha");
+  EXPECT_FALSE(SpellEnabled(hwnd, kChange));
+  EXPECT_TRUE(SpellEnabled(hwnd, kDelete));
 
   // Change is offered only for a different, non-empty word.
   SetDlgItemTextW(hwnd, kWord, u"");
-  Notify(dialog, kWord, EN_CHANGE);
-  EXPECT_FALSE(Enabled(hwnd, kChange));
+  SpellNotify(dialog, kWord, EN_CHANGE);
+  EXPECT_FALSE(SpellEnabled(hwnd, kChange));
   SetDlgItemTextW(hwnd, kWord, u"alpho");
-  Notify(dialog, kWord, EN_CHANGE);
-  ASSERT_TRUE(Enabled(hwnd, kChange));
-  Click(dialog, kChange);
+  SpellNotify(dialog, kWord, EN_CHANGE);
+  ASSERT_TRUE(SpellEnabled(hwnd, kChange));
+  SpellClick(dialog, kChange);
   EXPECT_EQ(m_spelling.host.userDictionary, (std::vector<std::u16string>{u"zeta", u"alpho", u"mid"}));
-  EXPECT_EQ(ListItems(hwnd, kWords), (std::vector<std::u16string>{u"alpho", u"mid", u"zeta"}));
+  EXPECT_EQ(SpellListItems(hwnd, kWords), (std::vector<std::u16string>{u"alpho", u"mid", u"zeta"}));
   EXPECT_EQ(SendDlgItemMessageW(hwnd, kWords, LB_GETCURSEL, 0, 0), 0);
 
   // Deleting the last word selects the new last one.
   SendDlgItemMessageW(hwnd, kWords, LB_SETCURSEL, 2, 0);
-  Notify(dialog, kWords, LBN_SELCHANGE);
-  Click(dialog, kDelete);
+  SpellNotify(dialog, kWords, LBN_SELCHANGE);
+  SpellClick(dialog, kDelete);
   EXPECT_EQ(m_spelling.host.userDictionary, (std::vector<std::u16string>{u"alpho", u"mid"}));
   EXPECT_EQ(SendDlgItemMessageW(hwnd, kWords, LB_GETCURSEL, 0, 0), 1);
-  EXPECT_EQ(ItemText(hwnd, kWord), u"mid");
+  EXPECT_EQ(SpellItemText(hwnd, kWord), u"mid");
 
   // Deleting every word leaves nothing to edit.
-  Click(dialog, kDelete);
-  Click(dialog, kDelete);
+  SpellClick(dialog, kDelete);
+  SpellClick(dialog, kDelete);
   EXPECT_TRUE(m_spelling.host.userDictionary.empty());
-  EXPECT_TRUE(ListItems(hwnd, kWords).empty());
-  EXPECT_EQ(ItemText(hwnd, kWord), u"");
-  EXPECT_FALSE(Enabled(hwnd, kWord));
-  EXPECT_FALSE(Enabled(hwnd, kChange));
-  EXPECT_FALSE(Enabled(hwnd, kDelete));
+  EXPECT_TRUE(SpellListItems(hwnd, kWords).empty());
+  EXPECT_EQ(SpellItemText(hwnd, kWord), u"");
+  EXPECT_FALSE(SpellEnabled(hwnd, kWord));
+  EXPECT_FALSE(SpellEnabled(hwnd, kChange));
+  EXPECT_FALSE(SpellEnabled(hwnd, kDelete));
   EXPECT_TRUE(dialog.IsChanged());
   dialog.DestroyWindow();
 }
