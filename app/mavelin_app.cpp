@@ -261,6 +261,9 @@ BEGIN_MESSAGE_MAP(CMavelinApp, CWinApp)
   ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
   ON_COMMAND(CMavelinApp::kCmdPreferences, OnPreferences)
   ON_COMMAND(CMavelinApp::kCmdScriptPreferences, OnScriptPreferences)
+  ON_COMMAND(CMavelinApp::kCmdSpelling, OnSpelling)
+  ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdSpelling, OnUpdateSpelling)
+  ON_COMMAND(CMavelinApp::kCmdEditUserDictionary, OnEditUserDictionary)
   ON_COMMAND_RANGE(PluginManager::kFirstCommand, PluginManager::kLastCommand, OnPluginCommand)
   ON_UPDATE_COMMAND_UI_RANGE(PluginManager::kFirstCommand, PluginManager::kLastCommand, OnUpdatePluginCommand)
   ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
@@ -327,6 +330,7 @@ CMavelinApp::~CMavelinApp() {
       std::vector<std::u16string> accepted;
       for (int i = 0; i < m_plugins.List().GetCount(); ++i)
         if (m_plugins.IsAccepted(*m_plugins.List().At(i))) accepted.push_back(m_plugins.List().At(i)->GetName());
+      StoreUserDictionary();
       mv::SavePreferences(root, m_preferences, m_histories, accepted);
       mv::SaveUrlHistory(root, m_histories);
       mv::SaveFilesHistory(root, m_histories);
@@ -345,6 +349,7 @@ CMavelinApp::~CMavelinApp() {
   // An application that never reached ExitInstance leaves no services behind.
   if (mv::GetDialogServices() == m_dialogServices.get()) mv::SetDialogServices(nullptr);
   mv::SetPasteFormatMemory(nullptr, nullptr);  // the histories go with the application
+  if (m_spelling && mv::GetSpellingHost() == m_spelling.get()) mv::SetSpellingHost(nullptr);
 }
 
 void CMavelinApp::OnAutoBackup() {
@@ -554,6 +559,7 @@ BOOL CMavelinApp::InitInstance() {
   }
   mv::SetPasteFormatMemory(&m_histories.pasteObjFormat, &m_histories.pasteTextFormat);
   m_preferencesLoaded = true;
+  InstallSpelling();
   mv::SetUseAutoScroll(m_preferences.UseAutoScroll != 0);
   mv::SetHoverTipPreferences(m_preferences.UseShapeTips != 0, m_preferences.UseCtrlTips != 0);
   mv::SetViewColors(mv::ViewColors{static_cast<COLORREF>(m_preferences.ColorPageFore),

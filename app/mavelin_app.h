@@ -53,6 +53,7 @@ class AppScriptApplication;
 class CMVCustomMenu;
 class AppScriptEditor;
 class DialogServices;
+struct SpellingHost;
 // Another process of the same user whose executable file name equals that
 // of `executablePath` (compared without regard to case); 0 when none.
 // `self` is skipped. With `accept`, only a process it accepts counts.
@@ -262,6 +263,18 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   static constexpr UINT kCmdScriptPreferences = 37473;
   // The spelling languages of the installed locales, made on first use.
   std::vector<CMVSpellLanguage>& GetDictionaryList();
+  // Command 37541 (a drawing's command): the spelling dialog over the
+  // active drawing from the page of its active window. Command 37540: the
+  // user-dictionary dialog. An edited user dictionary is saved at once.
+  void OnSpelling();
+  void OnUpdateSpelling(CCmdUI* ui);
+  void OnEditUserDictionary();
+  static constexpr UINT kCmdSpelling = 37541;
+  static constexpr UINT kCmdEditUserDictionary = 37540;
+  // The spelling services (program folder, live user dictionary); the
+  // histories take the dictionary back before the preferences are written.
+  void InstallSpelling();
+  void StoreUserDictionary();
 
   // Copies left by an earlier run are offered; true when one was restored.
   bool RecoverBackups();
@@ -453,6 +466,7 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   AppHistories m_histories;
   bool m_preferencesLoaded = false;  // written back at destruction only when read first
   std::unique_ptr<std::vector<CMVSpellLanguage>> m_dictionaries;
+  std::unique_ptr<mv::SpellingHost> m_spelling;  // installed while the application runs
   std::unique_ptr<mv::DialogServices> m_dialogServices;  // what the dialogs ask of the application
   std::unique_ptr<mv::AppDocumentHost> m_documentHost;   // what the drawing documents ask of it
   std::unique_ptr<mv::AppScriptHost> m_scriptHost;       // what running scripts ask of it

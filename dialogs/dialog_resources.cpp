@@ -6,6 +6,7 @@
 #include "dialogs/find_dialog_resources.h"
 #include "dialogs/link_prop_dialog_resources.h"
 #include "dialogs/object_prop_resources.h"
+#include "dialogs/spell_dialog_resources.h"
 #include "dialogs/styles_dialog_resources.h"
 #include "dialogs/text_dialog_resources.h"
 #include "platform/afx/afx_resource.h"
@@ -354,6 +355,7 @@ Status RegisterDialogResources() {
   if (Status status = RegisterColorDialogResources(); !status.ok()) return status;
   if (Status status = RegisterStylesDialogResources(); !status.ok()) return status;
   if (Status status = RegisterFindDialogResources(); !status.ok()) return status;
+  if (Status status = RegisterSpellDialogResources(); !status.ok()) return status;
   return RegisterTextDialogResources();
 }
 

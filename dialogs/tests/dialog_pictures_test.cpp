@@ -27,9 +27,11 @@
 #include "dialogs/object_prop_sheet.h"
 #include "dialogs/page_dialogs.h"
 #include "dialogs/snap_glue_dialog.h"
+#include "dialogs/spell_check_dialog.h"
 #include "dialogs/table_section_dialogs.h"
 #include "dialogs/template_gallery.h"
 #include "dialogs/tests/dialog_test_support.h"
+#include "dialogs/tests/spell_test_support.h"
 #include "dialogs/text_block_page.h"
 #include "dialogs/text_dialog_sheet.h"
 #include "dialogs/text_font_page.h"
@@ -37,8 +39,10 @@
 #include "dialogs/text_tabs_page.h"
 #include "dialogs/xml_warn_dialog.h"
 #include "dialogs/texture_dialog.h"
+#include "dialogs/user_dictionary_dialog.h"
 #include "model/pictures/texture_images.h"
 #include "model/text/char_format_set.h"
+#include "model/text/text_object.h"
 #include "core/dc/index_decoder.h"
 #include "core/text_attribute_groups.h"
 #include "model/document/mv_document.h"
@@ -427,4 +431,27 @@ TEST_F(DialogPictures, TextureGallery) {
   }
   ExpectScreenAsBefore(dialog, "texture_gallery.png");
   std::filesystem::remove_all(textures);
+}
+
+// The spelling dialog stopped at the first misspelt word of a shape's text, and the
+// user dictionary with three words.
+TEST_F(DialogPictures, SpellingDialogs) {
+  if (!mvtest::SpellingHostForTests::HasEnglish()) GTEST_SKIP() << "no English dictionary";
+  mv::SetScreenSize(520, 360);
+  mvtest::SpellingHostForTests spelling;
+  spelling.host.userDictionary = {u"Mavelin", u"Quxter", u"Gantt"};
+  CMVDocument document;
+  CMVPage& page = document.AddPage(u"Page-1");
+  auto made = CMVShape::CreateAtPoint(&page, static_cast<std::uint32_t>(document.NewObjectId()), 0, 0);
+  made->AddRectangleGeometry(0, 0, 400, 200);
+  auto text = CMVText::CreateForPaint(*made);
+  const std::u16string words = u"The pump feeds the tnak\nthrough a Quxter vavle.";
+  text->SetTextString(words.data(), static_cast<std::int32_t>(words.size()));
+  text->NormaliseFormatCounts(nullptr);
+  made->SetTextBlock(std::move(text));
+  (void)document.AddObject(std::move(made), page, -1, nullptr);
+  CSpellCheckDialog spellingDialog(nullptr, document, spelling.languages, &page);
+  ExpectLooksAsBefore(spellingDialog, kSpellCheckTemplateId, "spell_check_dialog.png");
+  CEditUserDictionaryDialog dictionaryDialog(nullptr);
+  ExpectLooksAsBefore(dictionaryDialog, kUserDictionaryTemplateId, "user_dictionary_dialog.png");
 }

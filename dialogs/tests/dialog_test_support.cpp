@@ -90,6 +90,7 @@ std::u16string FakeServices::AppString(int number) const {
     case 964: return u"Mechanical Engineering";
     case 965: return u"Architectural";
     case 897: return u"Invalid password or user name!";
+    case 591: return u"End spell checking...";
     default: return {};
   }
 }
