@@ -53,23 +53,25 @@ bool SameBullet(const CMVParaProps& a, const CMVParaProps& b) {
 PPTWriter::ParaBullet PPTWriter::BulletFieldsOf(const CMVParaProps& paragraph, const MV_COLOR_STORAGE* palette) {
   ParaBullet out;
   if (!paragraph.HasBullet()) return out;
-  out.mask = 0x0001 | 0x0080;  // has bullet, character
+  // Every flag is given, so that a font, colour or size left to the text
+  // does not fall back to the master level's.
+  out.mask = 0x000F | 0x0080;
   out.flags = 0x0001;
   out.character = static_cast<std::uint16_t>(paragraph.bulletChar.GetInt());
   if (paragraph.bulletFont.GetInt() != CMVParaProps::kTextFont) {
-    out.mask |= 0x0002 | 0x0010;
+    out.mask |= 0x0010;
     out.flags |= 0x0002;
     out.font = FontIndex(paragraph.bulletFont.GetInt());
   }
   const MV_COLOR color = paragraph.bulletColor.GetColor();
   if (!color.IsNone()) {
-    out.mask |= 0x0004 | 0x0020;
+    out.mask |= 0x0020;
     out.flags |= 0x0004;
     out.color = (color.GetRGB(palette) & 0xFFFFFF) | 0xFE000000;
   }
   const std::int16_t size = paragraph.bulletSize.GetShort();
   if (size != 100 && size > 0) {
-    out.mask |= 0x0008 | 0x0040;
+    out.mask |= 0x0040;
     out.flags |= 0x0008;
     out.size = static_cast<std::int16_t>(std::clamp<int>(size, 25, 400));
   }
