@@ -10,9 +10,11 @@
 #include <sstream>
 
 #include "app/about_dialog.h"
+#include "app/app_script_host_documents.h"
 #include "app/app_libraries.h"
 #include "app/app_window_commands.h"
 #include "app/command_file.h"
+#include "app/document_services.h"
 #include "app/mail_launch.h"
 #include "app/mavelin_app.h"
 #include "core/util/shell_open.h"
@@ -24,6 +26,10 @@
 #include "platform/afx/afx_resource.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
+#include "model/shapes/paint.h"
+#include "model/text/text_object.h"
+#include "docwindows/mavel_doc.h"
+#include "script/objmodel/script_object_model.h"
 #include "platform/base/utf16.h"
 #include "platform/controls/message_box.h"
 #include "platform/registry/registry_store.h"
@@ -177,6 +183,121 @@ TEST_F(ShellCommands, CommandFilesTouchOnlyTheirOwnFiles) {
   ASSERT_FALSE(m_boxes.empty());
   EXPECT_EQ(m_boxes[0].rfind(u"Command file parsing: \n", 0), 0u) << mv::Utf16ToUtf8(m_boxes[0]);
   EXPECT_FALSE(fs::exists(m_dir / "broken.mvocmd"));
+}
+
+// Report commands: a report template in the templates' "Project Management"
+// folder and the procedure "DigestOne" its script reaches. Documents do not
+// keep their scripts in the file yet, so the procedure lives in the
+// application's script, which every document's script reaches outward.
+class GaugeCommands : public ShellCommands {
+ protected:
+  // The script engine, as the program installs it.
+  static void SetUpTestSuite() { mv::InstallDocumentServices(); }
+  void SetUp() override {
+    ShellCommands::SetUp();
+    Start();
+    m_app->Preferences().PathTempls = Path("templates");
+    fs::create_directories(m_dir / "templates" / "Project Management");
+    CMavelDoc* doc = m_app->OnFileNew();
+    ASSERT_NE(doc, nullptr);
+    doc->GetModel().GetPageAt(0)->SetName(u"Dashboard");
+    ASSERT_TRUE(doc->WriteTemplate((m_dir / "templates" / "Project Management" / "Status.mvt").string()));
+    doc->OnCloseDocument();
+    std::ofstream(m_dir / "report.xml") << "<Report><Project Name='House' ID='7'/></Report>";
+    // The procedure writes the path it was handed into a box on the page.
+    SetScript(u"Sub DigestOne(path As String)\nDim s As SHAPE\n"
+              u"Set s = thisApp.ACTIVEDOC.PAGE(1).DRAWRECT(100, 100, 900, 400)\ns.TEXT = path\nEnd Sub\n");
+  }
+  void SetScript(const std::u16string& source) {
+    auto* scripts = static_cast<mv::AppScriptApplication*>(mv::GetScriptApplication());
+    scripts->Level().GetProgram()->SetSourceText(source);
+    scripts->Level().GetProgram()->SetCompiled(false);
+  }
+  void CloseAll() {
+    for (CMavelDoc* doc : m_app->Documents()) doc->OnCloseDocument();
+  }
+  // Runs a "Gauge One" command file whose Data element has `data`.
+  void RunGauge(const std::string& data) {
+    std::ofstream(m_dir / "order.mvocmd") << "<Command><Name>Gauge One</Name><Data " + data + "/></Command>";
+    EXPECT_EQ(m_app->OpenDocumentFile(Path("order.mvocmd").c_str()), nullptr);
+    EXPECT_FALSE(fs::exists(m_dir / "order.mvocmd"));
+    EXPECT_FALSE(mv::IsCommandFileRunning());
+  }
+  std::string Report() const { return "Path='" + (m_dir / "report.xml").string() + "' "; }
+};
+
+TEST_F(GaugeCommands, TheTemplatesProcedureReceivesTheReportFile) {
+  m_boxAnswer = IDYES;  // the template is trusted when asked
+  RunGauge(Report() + "DashboardType='Status' MutexFilePathName='" + (m_dir / "busy.flag").string() + "'");
+  // The empty new document went; the report is the template's document.
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  CMavelDoc& report = *m_app->Documents()[0];
+  EXPECT_EQ(report.GetTemplatePath(), Path("templates/Project Management/Status.mvt"));
+  const CMVPage& page = *report.GetModel().GetPageAt(0);
+  EXPECT_EQ(page.GetName(), u"Dashboard");
+  ASSERT_EQ(page.GetPaintCount(), 1) << "the procedure drew its box";
+  CMVText* text = page.GetMembers()[0]->GetTextBlockIfAny();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetString(), Path("report.xml"));
+  // Only the trust question was asked; the data and signal files are gone.
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_NE(m_boxes[0].find(u"trust"), std::u16string::npos) << mv::Utf16ToUtf8(m_boxes[0]);
+  EXPECT_FALSE(fs::exists(m_dir / "report.xml"));
+  EXPECT_FALSE(fs::exists(m_dir / "busy.flag"));
+
+  // A template the user does not trust runs nothing, and says so.
+  CloseAll();
+  m_boxes.clear();
+  m_boxAnswer = IDNO;
+  std::ofstream(m_dir / "report.xml") << "<Report/>";
+  RunGauge(Report() + "DashboardType='Status'");
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  EXPECT_EQ(m_app->Documents()[0]->GetModel().GetPageAt(0)->GetPaintCount(), 0);
+  ASSERT_EQ(m_boxes.size(), 2u);
+  EXPECT_NE(m_boxes[1].find(u"not trusted"), std::u16string::npos) << mv::Utf16ToUtf8(m_boxes[1]);
+}
+
+TEST_F(GaugeCommands, FailuresAreReportedAndLeaveNoEmptyDrawing) {
+  m_boxAnswer = IDYES;
+  fs::create_directories(m_dir / "folder.xml");
+  struct Case {
+    const char* name;
+    std::string data;
+    std::u16string script;      // empty: the fixture's procedure
+    std::u16string says;        // part of the command's report
+    std::size_t documentsLeft;  // the template stays open once it opened
+  };
+  const std::string missing = "Path='" + (m_dir / "gone.xml").string() + "' ";
+  const std::string folder = "Path='" + (m_dir / "folder.xml").string() + "' ";
+  const Case kCases[] = {
+      {"no template named", Report(), u"", u"names no report template", 0},
+      {"a name leaving the folder", Report() + "DashboardType='../Project Management/Status'", u"",
+       u"is not the name of a file", 0},
+      {"a name with a folder", Report() + "DashboardType='/etc/passwd'", u"", u"is not the name of a file", 0},
+      {"a missing template", Report() + "DashboardType='Budget'", u"", u"Budget.mvt is missing", 0},
+      {"a missing report file", missing + "DashboardType='Status'", u"", u"Cannot open the report file", 0},
+      {"a folder for a report file", folder + "DashboardType='Status'", u"", u"Cannot open the report file", 0},
+      {"several reports", "Path='Multiple' DashboardType='Status'", u"", u"(\"Multiple\") cannot be assembled", 0},
+      {"no procedure", Report() + "DashboardType='Status'", u"Sub Other()\nEnd Sub\n",
+       u"has no procedure \"DigestOne\"", 1},
+      {"a script that does not compile", Report() + "DashboardType='Status'", u"Sub DigestOne(\n",
+       u"does not compile", 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CloseAll();
+    m_boxes.clear();
+    std::ofstream(m_dir / "report.xml") << "<Report/>";
+    if (!c.script.empty()) SetScript(c.script);
+    RunGauge(c.data);
+    EXPECT_EQ(m_app->Documents().size(), c.documentsLeft);
+    ASSERT_FALSE(m_boxes.empty());
+    const std::u16string& said = m_boxes.back();
+    EXPECT_EQ(said.rfind(u"Command file parsing: \n", 0), 0u) << mv::Utf16ToUtf8(said);
+    EXPECT_NE(said.find(c.says), std::u16string::npos) << mv::Utf16ToUtf8(said);
+  }
+  EXPECT_TRUE(fs::exists(m_dir / "templates" / "Project Management" / "Status.mvt"));
+  EXPECT_TRUE(fs::is_directory(m_dir / "folder.xml"));
 }
 
 TEST_F(ShellCommands, HelpCommandsFollowTheInstalledFiles) {
