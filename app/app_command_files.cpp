@@ -28,6 +28,7 @@ class CommandReportHost final : public IVisualReportHost {
   CommandReportHost(CMavelinApp& app, CMavelDoc& newDocument) : m_app(app), m_newDocument(&newDocument) {}
 
   std::u16string TemplatesFolder() const override { return m_app.GetTemplatesFolder(); }
+  std::u16string LibrariesFolder() const override { return m_app.GetLibrariesFolder(); }
   void CloseNewDocument() override {
     if (m_newDocument) m_newDocument->OnCloseDocument();
     m_newDocument = nullptr;
@@ -52,9 +53,23 @@ class CommandReportHost final : public IVisualReportHost {
     reason = u"The report template's scripts do not run: the template is not trusted.";
     return false;
   }
+  CMVPage* InsertPage(CMVDocument& document, int index) override {
+    CMavelDoc* doc = DrawingOf(document);
+    return doc ? &doc->InsertPage(nullptr, index, false, true) : nullptr;
+  }
+  bool DeletePage(CMVDocument& document, int index) override {
+    CMavelDoc* doc = DrawingOf(document);
+    return doc && doc->DeletePage(index, false);
+  }
   CMavelDoc* NewDocument() const { return m_newDocument; }
 
  private:
+  CMavelDoc* DrawingOf(const CMVDocument& document) const {
+    for (CMavelDoc* doc : m_app.Documents())
+      if (&doc->GetModel() == &document) return doc;
+    return nullptr;
+  }
+
   CMavelinApp& m_app;
   CMavelDoc* m_newDocument;  // null once closed
 };

@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/report_book.h"
 #include "core/util/string_path.h"
+#include "fileformat/binary/library_file.h"
+#include "model/document/mv_library.h"
+#include "model/shapes/paint.h"
 #include "fileformat/nativexml/collaboration_xml.h"
 #include "fileformat/xml/new_xml_arch.h"
 #include "model/connectors/tree_layout.h"
@@ -177,8 +181,6 @@ void CIACommandSerializer::BuildVisualReport() {
   if (!IsPlainTemplateName(m_dashboardType))
     return FailVisualReport("The report template name \"" + mv::Utf16ToUtf8(m_dashboardType) +
                             "\" is not the name of a file in the report templates folder.");
-  if (IsReportList())
-    return FailVisualReport("Reports of several projects (\"Multiple\") cannot be assembled by this program yet.");
   // Everything the report needs is checked before the new document goes,
   // so a failed command leaves nothing half made.
   const fs::path templatePath = fs::path(mv::ToFileSystemPath(m_reportHost->TemplatesFolder())) / "Project Management" /
@@ -186,12 +188,13 @@ void CIACommandSerializer::BuildVisualReport() {
   std::error_code error;
   if (!fs::is_regular_file(templatePath, error))
     return FailVisualReport("The report template " + templatePath.string() + " is missing.");
-  // Only a plain file: a device or a pipe named here would never end.
-  const fs::path reportPath = mv::ToFileSystemPath(m_path);
-  if (!m_hasPath || !fs::is_regular_file(reportPath, error))
-    return FailVisualReport("Cannot open the report file " + reportPath.string());
-  const fs::path longPath = fs::canonical(reportPath, error);
-  if (error) return FailVisualReport("Cannot open the report file " + reportPath.string());
+  fs::path longPath;
+  if (!IsReportList()) {
+    // Only a plain file: a device or a pipe named here would never end.
+    const fs::path reportPath = mv::ToFileSystemPath(m_path);
+    if (m_hasPath && fs::is_regular_file(reportPath, error)) longPath = fs::canonical(reportPath, error);
+    if (longPath.empty() || error) return FailVisualReport("Cannot open the report file " + reportPath.string());
+  }
 
   m_showFrame = false;
   m_reportHost->CloseNewDocument();
@@ -207,6 +210,7 @@ void CIACommandSerializer::BuildVisualReport() {
                                                                " has no script.";
     return;
   }
+  if (IsReportList()) return BuildReportBook(*report, templatePath.string());
   std::string errors;
   switch (RunReportProcedure(*level, mv::Utf8ToUtf16(longPath.string()), errors)) {
     case ProcedureRun::kRan:
@@ -219,6 +223,53 @@ void CIACommandSerializer::BuildVisualReport() {
       m_commandMessages = "The script of the report template " + templatePath.string() + " does not compile:\n" + errors;
       break;
   }
+}
+
+void CIACommandSerializer::BuildReportBook(CMVDocument& report, const std::string& templateName) {
+  const fs::path libraryPath =
+      fs::path(mv::ToFileSystemPath(m_reportHost->LibrariesFolder())) / "Project Management" / "Chartbook.mvl";
+  std::error_code error;
+  auto library = fs::is_regular_file(libraryPath, error)
+                     ? mv::OpenLibraryFile(libraryPath.string())
+                     : mv::Result<std::unique_ptr<CMVLibrary>>(mv::Error{"missing"});
+  if (!library.ok()) {
+    m_commandMessages = "The library of report masters " + libraryPath.string() + " cannot be opened.";
+    return;
+  }
+  std::string missing, errors;
+  bool noProcedure = false;
+  CReportBook book(
+      report, *library.value(), *m_reportHost,
+      [&](CMVPaint& object, const std::u16string& path) {
+        // Only plain files reach a procedure.
+        std::error_code ignored;
+        const fs::path file = mv::ToFileSystemPath(path);
+        const fs::path full = fs::is_regular_file(file, ignored) ? fs::canonical(file, ignored) : fs::path();
+        if (full.empty()) {
+          missing += "\n" + file.string();
+          return;
+        }
+        // An object without a script of its own runs what its document's
+        // script reaches.
+        CMVScriptLevel* level = object.GetProgram() ? static_cast<CMVScriptLevel*>(&object)
+                                                    : m_reportHost->ScriptContextOf(report);
+        if (level && RunReportProcedure(*level, mv::Utf8ToUtf16(full.string()), errors) == ProcedureRun::kNoProcedure)
+          noProcedure = true;
+      },
+      [this](const std::u16string& path) {
+        std::error_code ignored;
+        const fs::path file = mv::ToFileSystemPath(path);
+        if (MayTouch(path) && fs::is_regular_file(fs::symlink_status(file, ignored))) fs::remove(file, ignored);
+      });
+  if (!book.Build(m_reports)) {
+    m_commandMessages = "The report template " + templateName + " has no contents page.";
+    return;
+  }
+  if (!missing.empty()) m_commandMessages += "Cannot open the report files:" + missing + "\n";
+  if (noProcedure)
+    m_commandMessages += "The report template " + templateName + " has no procedure \"" + kReportProcedure + "\".\n";
+  if (!errors.empty())
+    m_commandMessages += "The script of the report template " + templateName + " does not compile:\n" + errors;
 }
 
 void CIACommandSerializer::ImportWorkBreakdown() {

@@ -25,6 +25,7 @@
 #include "fileformat/xml/xml_serializer.h"
 
 class CMVDocument;
+class CMVPage;
 class CMVScriptLevel;
 class CNewXmlArch;
 
@@ -45,8 +46,9 @@ class CIATags final : public CTagTable {
 class IVisualReportHost {
  public:
   virtual ~IVisualReportHost() = default;
-  // The templates folder, ending with '/'.
+  // The templates and libraries folders, ending with '/'.
   virtual std::u16string TemplatesFolder() const = 0;
+  virtual std::u16string LibrariesFolder() const = 0;
   // Closes the command's new document: the report replaces it.
   virtual void CloseNewDocument() = 0;
   // Opens a template as a new document; null when it does not open.
@@ -56,6 +58,10 @@ class IVisualReportHost {
   // Whether the document's scripts may run; asks the user about a document
   // that is not trusted yet. `reason` tells why not.
   virtual bool MayRunScripts(CMVDocument& document, CMVScriptLevel& level, std::u16string& reason) = 0;
+  // Pages of the report, with their windows kept up to date; index -1
+  // appends. Null or false when refused.
+  virtual CMVPage* InsertPage(CMVDocument& document, int index) = 0;
+  virtual bool DeletePage(CMVDocument& document, int index) = 0;
 };
 
 class CIACommandSerializer final : public CXmlSerializer {
@@ -95,6 +101,8 @@ class CIACommandSerializer final : public CXmlSerializer {
  private:
   void ImportWorkBreakdown();
   void BuildVisualReport();
+  // The report list's pages, from the report masters' library.
+  void BuildReportBook(CMVDocument& report, const std::string& templateName);
   // Reports a failed "Gauge One": the empty new document goes, the user
   // reads why.
   void FailVisualReport(std::string message);

@@ -15,6 +15,12 @@
 #include "app/app_window_commands.h"
 #include "app/command_file.h"
 #include "app/document_services.h"
+#include "app/tests/test_shapes.h"
+#include "core/hyperlink_book.h"
+#include "core/property_numbers.h"
+#include "fileformat/binary/library_file.h"
+#include "model/document/mv_library.h"
+#include "model/document/mv_master_object.h"
 #include "app/mail_launch.h"
 #include "app/mavelin_app.h"
 #include "core/util/shell_open.h"
@@ -206,7 +212,8 @@ class GaugeCommands : public ShellCommands {
     std::ofstream(m_dir / "report.xml") << "<Report><Project Name='House' ID='7'/></Report>";
     // The procedure writes the path it was handed into a box on the page.
     SetScript(u"Sub DigestOne(path As String)\nDim s As SHAPE\n"
-              u"Set s = thisApp.ACTIVEDOC.PAGE(1).DRAWRECT(100, 100, 900, 400)\ns.TEXT = path\nEnd Sub\n");
+              u"Dim d As DOCUMENT\nSet d = thisApp.ACTIVEDOC\n"
+              u"Set s = d.PAGE(d.PAGESNUM).DRAWRECT(100, 100, 900, 400)\ns.TEXT = path\nEnd Sub\n");
   }
   void SetScript(const std::u16string& source) {
     auto* scripts = static_cast<mv::AppScriptApplication*>(mv::GetScriptApplication());
@@ -277,7 +284,6 @@ TEST_F(GaugeCommands, FailuresAreReportedAndLeaveNoEmptyDrawing) {
       {"a missing template", Report() + "DashboardType='Budget'", u"", u"Budget.mvt is missing", 0},
       {"a missing report file", missing + "DashboardType='Status'", u"", u"Cannot open the report file", 0},
       {"a folder for a report file", folder + "DashboardType='Status'", u"", u"Cannot open the report file", 0},
-      {"several reports", "Path='Multiple' DashboardType='Status'", u"", u"(\"Multiple\") cannot be assembled", 0},
       {"no procedure", Report() + "DashboardType='Status'", u"Sub Other()\nEnd Sub\n",
        u"has no procedure \"DigestOne\"", 1},
       {"a script that does not compile", Report() + "DashboardType='Status'", u"Sub DigestOne(\n",
@@ -298,6 +304,101 @@ TEST_F(GaugeCommands, FailuresAreReportedAndLeaveNoEmptyDrawing) {
   }
   EXPECT_TRUE(fs::exists(m_dir / "templates" / "Project Management" / "Status.mvt"));
   EXPECT_TRUE(fs::is_directory(m_dir / "folder.xml"));
+}
+
+// Several reports: a page each from the report masters of the library,
+// joined by Home, Previous and Next buttons, listed on the contents page
+// by project.
+TEST_F(GaugeCommands, SeveralReportsBecomePagesWithNavigationAndContents) {
+  m_boxAnswer = IDYES;
+  {
+    CMVDocument source;
+    CMVPage& page = source.AddPage(u"Source");
+    CMVLibrary library;
+    for (const char16_t* name : {u"Costs", u"Risks", u"Home Button", u"Previous Page Button", u"Next Page Button",
+                                 u"Select Project Button", u"Select Report Button"}) {
+      source.BeginChange(false);
+      CMVShape& box = apptest::Box(source, page, 0, 0, 300, 100, RGB(200, 220, 255));
+      (void)source.EndChange(false);
+      CMVMasterObject& master = library.AddMaster(std::make_unique<CMVMasterObject>(&library));
+      master.SetName(name);
+      master.SetShape(box.CopyIntoMaster(master));
+    }
+    fs::create_directories(m_dir / "libraries" / "Project Management");
+    ASSERT_TRUE(mv::SaveLibraryFile(library, (m_dir / "libraries" / "Project Management" / "Chartbook.mvl").string()).ok());
+    m_app->Preferences().PathLibs = Path("libraries");
+    // The book's template: a progress page and the first contents page.
+    CMavelDoc* doc = m_app->OnFileNew();
+    doc->GetModel().AddPage(u"Contents");
+    ASSERT_TRUE(doc->WriteTemplate((m_dir / "templates" / "Project Management" / "Book.mvt").string()));
+    doc->OnCloseDocument();
+  }
+  const char* kProjects[] = {"House' ID='7", "House' ID='7", "Garden' ID='9"};
+  std::string reports;
+  const char* kNames[] = {"Costs", "Risks", "Costs"};
+  for (int i = 0; i < 3; ++i) {
+    const fs::path file = m_dir / ("r" + std::to_string(i) + ".xml");
+    std::ofstream(file) << "<Report><Project Name='" << kProjects[i] << "'/></Report>";
+    reports += std::string("<Report Name='") + kNames[i] + "' Path='" + file.string() + "'/>";
+  }
+  std::ofstream(m_dir / "order.mvocmd") << "<Command><Name>Gauge One</Name><Data Path='Multiple' "
+                                           "DashboardType='Book'>" + reports + "</Data></Command>";
+  EXPECT_EQ(m_app->OpenDocumentFile(Path("order.mvocmd").c_str()), nullptr);
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  EXPECT_EQ(m_boxes.size(), 1u) << "only the trust question: " << mv::Utf16ToUtf8(m_boxes.back());
+
+  CMVDocument& book = m_app->Documents()[0]->GetModel();
+  // The progress page went; the contents page and a page per report stay.
+  ASSERT_EQ(book.GetPageCount(), 4);
+  EXPECT_EQ(book.GetPageAt(0)->GetName(), u"Table of Contents #1");
+  const auto linked = [&book](const CMVPaint* paint) {
+    const CMVHyperLink* link = book.GetHyperlinkBook()->FindLink(paint->GetHyperlink());
+    for (int i = 0; link && i < book.GetPageCount(); ++i)
+      if (book.GetPageAt(i)->GetId() == link->GetTargetPageId()) return i;
+    return -1;
+  };
+  const auto text = [](const CMVPaint* paint) {
+    const CMVText* block = const_cast<CMVPaint*>(paint)->GetTextBlockIfAny();
+    return block ? block->GetString() : std::u16string();
+  };
+  // Contents: a project entry whenever the project changes, then the report.
+  const std::vector<CMVPaint*> entries = book.GetPageAt(0)->GetMembers();
+  ASSERT_EQ(entries.size(), 5u);
+  const std::u16string kEntries[] = {u"House", u"Costs", u"Risks", u"Garden", u"Costs"};
+  const int kTargets[] = {-1, 1, 2, -1, 3};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(text(entries[i]), kEntries[i]) << i;
+    EXPECT_EQ(linked(entries[i]), kTargets[i]) << i;
+    if (i > 0) {
+      EXPECT_GT(entries[i]->GetPinY(), entries[i - 1]->GetPinY()) << "entries are listed one below another";
+    }
+  }
+  // Each report page: its master, what DigestOne drew, then Home and
+  // Previous, and Next on all but the last.
+  for (int page = 1; page <= 3; ++page) {
+    SCOPED_TRACE(page);
+    const std::vector<CMVPaint*> members = book.GetPageAt(page)->GetMembers();
+    ASSERT_EQ(members.size(), page < 3 ? 5u : 4u);
+    EXPECT_EQ(text(members[0]), u"") << "the report object shows only what its procedure writes";
+    EXPECT_EQ(text(members[1]), Path("r" + std::to_string(page - 1) + ".xml"));
+    EXPECT_EQ(linked(members[2]), 0) << "Home";
+    EXPECT_EQ(linked(members[3]), page - 1) << "Previous";
+    if (page < 3) {
+      EXPECT_EQ(linked(members[4]), page + 1) << "Next";
+    }
+    EXPECT_EQ(members[0]->GetLongByNumber(MVPT_LOCKMOVEX), 1) << "placed objects are locked";
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(fs::exists(m_dir / ("r" + std::to_string(i) + ".xml")));
+
+  // Without the library of report masters the template stays as it is.
+  CloseAll();
+  m_boxes.clear();
+  fs::remove(m_dir / "libraries" / "Project Management" / "Chartbook.mvl");
+  RunGauge("Path='Multiple' DashboardType='Book'");
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  EXPECT_EQ(m_app->Documents()[0]->GetModel().GetPageCount(), 2);
+  ASSERT_FALSE(m_boxes.empty());
+  EXPECT_NE(m_boxes.back().find(u"Chartbook.mvl cannot be opened"), std::u16string::npos);
 }
 
 TEST_F(ShellCommands, HelpCommandsFollowTheInstalledFiles) {
