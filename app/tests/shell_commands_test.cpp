@@ -231,6 +231,33 @@ class GaugeCommands : public ShellCommands {
     EXPECT_FALSE(mv::IsCommandFileRunning());
   }
   std::string Report() const { return "Path='" + (m_dir / "report.xml").string() + "' "; }
+
+  // The library of report masters, and the book's template: a progress
+  // page and the first contents page, framed by a title box.
+  void MakeReportBook() {
+    CMVDocument source;
+    CMVPage& page = source.AddPage(u"Source");
+    CMVLibrary library;
+    for (const char16_t* name : {u"Costs", u"Risks", u"Home Button", u"Previous Page Button", u"Next Page Button",
+                                 u"Select Project Button", u"Select Report Button"}) {
+      source.BeginChange(false);
+      CMVShape& box = apptest::Box(source, page, 0, 0, 300, 100, RGB(200, 220, 255));
+      (void)source.EndChange(false);
+      CMVMasterObject& master = library.AddMaster(std::make_unique<CMVMasterObject>(&library));
+      master.SetName(name);
+      master.SetShape(box.CopyIntoMaster(master));
+    }
+    fs::create_directories(m_dir / "libraries" / "Project Management");
+    ASSERT_TRUE(mv::SaveLibraryFile(library, (m_dir / "libraries" / "Project Management" / "Chartbook.mvl").string()).ok());
+    m_app->Preferences().PathLibs = Path("libraries");
+    CMavelDoc* doc = m_app->OnFileNew();
+    CMVPage& contents = doc->GetModel().AddPage(u"Contents");
+    doc->GetModel().BeginChange(false);
+    (void)apptest::Box(doc->GetModel(), contents, 0, 0, 2000, 100, RGB(0, 0, 128));
+    (void)doc->GetModel().EndChange(false);
+    ASSERT_TRUE(doc->WriteTemplate((m_dir / "templates" / "Project Management" / "Book.mvt").string()));
+    doc->OnCloseDocument();
+  }
 };
 
 TEST_F(GaugeCommands, TheTemplatesProcedureReceivesTheReportFile) {
@@ -311,28 +338,7 @@ TEST_F(GaugeCommands, FailuresAreReportedAndLeaveNoEmptyDrawing) {
 // by project.
 TEST_F(GaugeCommands, SeveralReportsBecomePagesWithNavigationAndContents) {
   m_boxAnswer = IDYES;
-  {
-    CMVDocument source;
-    CMVPage& page = source.AddPage(u"Source");
-    CMVLibrary library;
-    for (const char16_t* name : {u"Costs", u"Risks", u"Home Button", u"Previous Page Button", u"Next Page Button",
-                                 u"Select Project Button", u"Select Report Button"}) {
-      source.BeginChange(false);
-      CMVShape& box = apptest::Box(source, page, 0, 0, 300, 100, RGB(200, 220, 255));
-      (void)source.EndChange(false);
-      CMVMasterObject& master = library.AddMaster(std::make_unique<CMVMasterObject>(&library));
-      master.SetName(name);
-      master.SetShape(box.CopyIntoMaster(master));
-    }
-    fs::create_directories(m_dir / "libraries" / "Project Management");
-    ASSERT_TRUE(mv::SaveLibraryFile(library, (m_dir / "libraries" / "Project Management" / "Chartbook.mvl").string()).ok());
-    m_app->Preferences().PathLibs = Path("libraries");
-    // The book's template: a progress page and the first contents page.
-    CMavelDoc* doc = m_app->OnFileNew();
-    doc->GetModel().AddPage(u"Contents");
-    ASSERT_TRUE(doc->WriteTemplate((m_dir / "templates" / "Project Management" / "Book.mvt").string()));
-    doc->OnCloseDocument();
-  }
+  MakeReportBook();
   const char* kProjects[] = {"House' ID='7", "House' ID='7", "Garden' ID='9"};
   std::string reports;
   const char* kNames[] = {"Costs", "Risks", "Costs"};
@@ -362,8 +368,9 @@ TEST_F(GaugeCommands, SeveralReportsBecomePagesWithNavigationAndContents) {
     return block ? block->GetString() : std::u16string();
   };
   // Contents: a project entry whenever the project changes, then the report.
-  const std::vector<CMVPaint*> entries = book.GetPageAt(0)->GetMembers();
-  ASSERT_EQ(entries.size(), 5u);
+  std::vector<CMVPaint*> entries = book.GetPageAt(0)->GetMembers();
+  ASSERT_EQ(entries.size(), 6u);
+  entries.erase(entries.begin());  // the title box
   const std::u16string kEntries[] = {u"House", u"Costs", u"Risks", u"Garden", u"Costs"};
   const int kTargets[] = {-1, 1, 2, -1, 3};
   for (int i = 0; i < 5; ++i) {
@@ -399,6 +406,39 @@ TEST_F(GaugeCommands, SeveralReportsBecomePagesWithNavigationAndContents) {
   EXPECT_EQ(m_app->Documents()[0]->GetModel().GetPageCount(), 2);
   ASSERT_FALSE(m_boxes.empty());
   EXPECT_NE(m_boxes.back().find(u"Chartbook.mvl cannot be opened"), std::u16string::npos);
+}
+
+// Eighteen reports of one project: the contents run on to a second page,
+// which takes the first one's title box but none of its entries.
+TEST_F(GaugeCommands, LongContentsContinueOnAnotherContentsPage) {
+  m_boxAnswer = IDYES;
+  MakeReportBook();
+  std::string reports;
+  for (int i = 0; i < 18; ++i) {
+    const fs::path file = m_dir / ("r" + std::to_string(i) + ".xml");
+    std::ofstream(file) << "<Report><Project Name='House' ID='7'/></Report>";
+    reports += "<Report Name='Report number " + std::to_string(i + 1) + " with a long name that goes on and on' Path='" +
+               file.string() + "'/>";
+  }
+  std::ofstream(m_dir / "order.mvocmd") << "<Command><Name>Gauge One</Name><Data Path='Multiple' "
+                                           "DashboardType='Book'>" + reports + "</Data></Command>";
+  EXPECT_EQ(m_app->OpenDocumentFile(Path("order.mvocmd").c_str()), nullptr);
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  CMVDocument& book = m_app->Documents()[0]->GetModel();
+  ASSERT_EQ(book.GetPageCount(), 20) << "two contents pages and eighteen reports";
+  EXPECT_EQ(book.GetPageAt(1)->GetName(), u"Table of Contents #2");
+  // The title box and the project with seventeen reports; then the title
+  // box's copy and the last report.
+  EXPECT_EQ(book.GetPageAt(0)->GetPaintCount(), 1 + 18);
+  const std::vector<CMVPaint*> second = book.GetPageAt(1)->GetMembers();
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_NEAR(second[0]->GetWidth(), 2000, 1e-6);
+  CMVText* last = second[1]->GetTextBlockIfAny();
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->GetString(), u"Report number 18 with a long name that goes on and...") << "cut to fifty characters";
+  const CMVHyperLink* link = book.GetHyperlinkBook()->FindLink(second[1]->GetHyperlink());
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->GetTargetPageId(), book.GetPageAt(19)->GetId());
 }
 
 TEST_F(ShellCommands, HelpCommandsFollowTheInstalledFiles) {
