@@ -190,6 +190,15 @@ bool CReportBook::Build(const std::vector<Report>& reports) {
       if (index > 2 && pendingNext) pendingNext->SetHyperlink(reportLink, nullptr);
     }
     pendingNext = k < n ? PlaceButton(kNextButton, *page, 0) : nullptr;
+    // Pages the procedure added after the report page join the chain too.
+    const int lastIndex = m_document.GetPageCount() - 1;
+    CMVPage* last = m_document.GetPageAt(lastIndex);
+    if (last != page && lastIndex > 1 && n >= 2) {
+      (void)PlaceButton(kHomeButton, *last, homeLink);
+      (void)PlaceButton(kPreviousButton, *last, LinkTo(*m_document.GetPageAt(lastIndex - 1)));
+      if (lastIndex > 2 && pendingNext) pendingNext->SetHyperlink(LinkTo(*last), nullptr);
+      if (k < n) pendingNext = PlaceButton(kNextButton, *last, 0);
+    }
 
     const CGetProjectNameByReportXML project(mv::Utf16ToUtf8(path));
     if (project.GetId() != lastProject) {

@@ -441,6 +441,52 @@ TEST_F(GaugeCommands, LongContentsContinueOnAnotherContentsPage) {
   EXPECT_EQ(link->GetTargetPageId(), book.GetPageAt(19)->GetId());
 }
 
+// A procedure that adds a page after its report page: that page joins the
+// chain of Previous and Next buttons.
+TEST_F(GaugeCommands, PagesAProcedureAddsJoinTheNavigation) {
+  m_boxAnswer = IDYES;
+  MakeReportBook();
+  SetScript(u"Sub DigestOne(path As String)\nDim d As DOCUMENT, p As PAGE, s As SHAPE\nSet d = thisApp.ACTIVEDOC\n"
+            u"Set p = d.ADDPAGE\nSet s = p.DRAWRECT(100, 100, 900, 400)\ns.TEXT = path\nEnd Sub\n");
+  std::string reports;
+  for (int i = 0; i < 2; ++i) {
+    const fs::path file = m_dir / ("r" + std::to_string(i) + ".xml");
+    std::ofstream(file) << "<Report/>";
+    reports += "<Report Name='Costs' Path='" + file.string() + "'/>";
+  }
+  std::ofstream(m_dir / "order.mvocmd") << "<Command><Name>Gauge One</Name><Data Path='Multiple' "
+                                           "DashboardType='Book'>" + reports + "</Data></Command>";
+  EXPECT_EQ(m_app->OpenDocumentFile(Path("order.mvocmd").c_str()), nullptr);
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  CMVDocument& book = m_app->Documents()[0]->GetModel();
+  // Contents, report 1, its added page, report 2, its added page.
+  ASSERT_EQ(book.GetPageCount(), 5);
+  const auto linked = [&book](const CMVPaint* paint) {
+    const CMVHyperLink* link = book.GetHyperlinkBook()->FindLink(paint->GetHyperlink());
+    for (int i = 0; link && i < book.GetPageCount(); ++i)
+      if (book.GetPageAt(i)->GetId() == link->GetTargetPageId()) return i;
+    return -1;
+  };
+  struct Expected {
+    int page;
+    std::size_t objects;
+    int previous, next;  // -1: no Next button
+  };
+  // Report pages: master, Home, Previous, Next; added pages: the
+  // procedure's box first.
+  const Expected kPages[] = {{1, 4, 0, 2}, {2, 4, 1, 3}, {3, 3, 2, -1}, {4, 3, 3, -1}};
+  for (const Expected& e : kPages) {
+    SCOPED_TRACE(e.page);
+    const std::vector<CMVPaint*> members = book.GetPageAt(e.page)->GetMembers();
+    ASSERT_EQ(members.size(), e.objects);
+    EXPECT_EQ(linked(members[1]), 0) << "Home";
+    EXPECT_EQ(linked(members[2]), e.previous) << "Previous";
+    if (e.next >= 0) {
+      EXPECT_EQ(linked(members[3]), e.next) << "Next";
+    }
+  }
+}
+
 TEST_F(ShellCommands, HelpCommandsFollowTheInstalledFiles) {
   Start();
   fs::create_directories(m_dir / "help");
