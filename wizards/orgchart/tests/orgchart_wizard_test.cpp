@@ -14,8 +14,10 @@
 
 #include "platform/afx/afx_property_sheet.h"
 #include "platform/base/shared_library.h"
+#include "platform/base/utf16.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/message_box.h"
+#include "platform/user/display.h"
 #include "platform/user/headless.h"
 #include "platform/user/user.h"
 #include "wizards/orgchart/orgchart_wizard.h"
@@ -325,6 +327,59 @@ TEST_F(OrgChartWizard, OdbcSourceComposesTheQueryAndCancelKeepsTheChoices) {
   EXPECT_EQ(Text("DBGetNameField"), u"Name");
   EXPECT_EQ(Text("DBGetOrderField"), u"Boss");
   EXPECT_EQ(Text("DBGetCustomFields"), u"Phone, Name");
+}
+
+// The wizard on a real X server (display_shot.sh), opened by the library in
+// the test program's display connection: the pages leave screenshots for a
+// look. Skipped without one.
+class OrgChartWizardOnDisplay : public OrgChartWizard {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || std::getenv("MV_SHOT_DIR") == nullptr) {
+      GTEST_SKIP() << "runs on a virtual X server (display_shot.sh)";
+    }
+    OrgChartWizard::SetUp();
+    ASSERT_TRUE(mv::StartX11Display(display));
+  }
+  void TearDown() override {
+    if (IsSkipped()) return;
+    mv::StopDisplay();
+    OrgChartWizard::TearDown();
+  }
+  // Lets the server draw for a few ticks, then takes the screen.
+  static std::vector<Step> Shot(const std::string& name) {
+    auto waited = std::make_shared<int>(0);
+    return {[waited] { return ++*waited > 30; },
+            [name] {
+              const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/" + name;
+              EXPECT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
+              return true;
+            }};
+  }
+};
+
+TEST_F(OrgChartWizardOnDisplay, PagesOfATextFileSource) {
+  const std::filesystem::path file = std::filesystem::path(MV_TEST_OUTPUT_DIR) / "people.txt";
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file) << "Name\tTitle\tReportsTo\tMail\n";
+  std::vector<Step> steps = {WhenShown(kOrgSourceEdit, [&] {
+    Click(kOrgFileRadio);
+    SetText(kOrgSourceEdit, mv::Utf8ToUtf16(file.string()));
+  })};
+  for (Step& step : Shot("orgchart_source_x11.png")) steps.push_back(std::move(step));
+  steps.push_back([] {
+    Press(ID_WIZNEXT);
+    return true;
+  });
+  steps.push_back(WhenShown(kOrgNameList, [] {}));
+  for (Step& step : Shot("orgchart_fields_x11.png")) steps.push_back(std::move(step));
+  steps.push_back([] {
+    Press(IDCANCEL);
+    return true;
+  });
+  EXPECT_EQ(Run(std::move(steps)), 0);
+  EXPECT_EQ(Text("DBGetNameField"), u"");  // cancelled before the fields were taken
 }
 
 }  // namespace
