@@ -112,7 +112,7 @@ void ZUROrgChartPage2::FillTables() {
   bool listed = false;
   if (!m_state.table.empty()) {
     if (m_tables->GetCount() == 0) m_tables->AddString(m_state.table);
-    m_tables->SelectString(-1, m_state.table);
+    m_tables->SetCurSel(static_cast<int>(m_tables->FindStringExact(-1, m_state.table)));
   } else {
     m_tables->ResetContent();
     for (const std::u16string& name : Source().TableNames()) {
@@ -171,7 +171,7 @@ void ZUROrgChartPage3::FillColumns() {
                                                          &m_state.reportsToColumn, &m_state.mailColumn};
     for (std::size_t i = 0; i < lists.size(); ++i) {
       if (lists[i]->GetCount() == 0) lists[i]->AddString(*stored[i]);
-      lists[i]->SelectString(-1, *stored[i]);
+      lists[i]->SetCurSel(static_cast<int>(lists[i]->FindStringExact(-1, *stored[i])));
     }
     GetSheet()->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     return;

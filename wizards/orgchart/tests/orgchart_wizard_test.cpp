@@ -313,15 +313,32 @@ TEST_F(OrgChartWizard, OdbcSourceComposesTheQueryAndCancelKeepsTheChoices) {
   EXPECT_EQ(Text("DBGetQuery"), u"SELECT \"Boss\", \"Name\", \"Post\", \"Phone\" FROM \"Staff\"");
   EXPECT_EQ(Text("DBGetCustomFields"), u"Phone, Name");
 
-  // A second run shows the kept source and is cancelled: the query goes,
+  // A second run offers the kept choices and is cancelled: the query goes,
   // the choices stay.
-  std::u16string shownSource;
-  result = Run({WhenShown(kOrgSourceEdit, [&] {
-    shownSource = TextOf(kOrgSourceEdit);
-    Press(IDCANCEL);
-  })});
+  std::u16string shownSource, shownTable;
+  std::vector<std::u16string> nameRows;
+  std::u16string shownReportsTo;
+  result = Run({WhenShown(kOrgSourceEdit,
+                          [&] {
+                            shownSource = TextOf(kOrgSourceEdit);
+                            Press(ID_WIZNEXT);
+                          }),
+                WhenShown(kOrgTableList,
+                          [&] {
+                            const LRESULT row = ::SendMessageW(Item(kOrgTableList), LB_GETCURSEL, 0, 0);
+                            if (row == 0) shownTable = Rows(kOrgTableList)[0];
+                            Press(ID_WIZNEXT);
+                          }),
+                WhenShown(kOrgNameList, [&] {
+                  nameRows = Rows(kOrgNameList);
+                  shownReportsTo = TextOf(kOrgReportsToList);
+                  Press(IDCANCEL);
+                })});
   EXPECT_EQ(result, 0);
   EXPECT_EQ(shownSource, connect);
+  EXPECT_EQ(shownTable, u"Staff");
+  EXPECT_EQ(nameRows, std::vector<std::u16string>{u"Name"});  // the stored column as the only entry
+  EXPECT_EQ(shownReportsTo, u"Boss");
   EXPECT_EQ(Text("DBGetQuery"), u"");
   EXPECT_EQ(Text("DBGetSource"), connect);
   EXPECT_EQ(Text("DBGetNameField"), u"Name");
