@@ -266,6 +266,41 @@ TEST_F(OrgChartWizard, TextFileSourceThroughItsPages) {
   std::filesystem::remove_all(folder);
 }
 
+// A file that cannot be read: no columns, only Back; Back returns to the
+// source page, past the table page a text file does not have.
+TEST_F(OrgChartWizard, UnreadableFileOffersOnlyBack) {
+  bool nextEnabled = true, backEnabled = false;
+  std::vector<std::u16string> names;
+  bool backAtSource = false;
+  const int result = Run({
+      WhenShown(kOrgSourceEdit,
+                [&] {
+                  Click(kOrgFileRadio);
+                  SetText(kOrgSourceEdit, u"/nonexistent/people.txt");
+                  Press(ID_WIZNEXT);
+                }),
+      WhenShown(kOrgNameList,
+                [&] {
+                  names = Rows(kOrgNameList);
+                  nextEnabled = ::IsWindowEnabled(::GetDlgItem(Sheet(), ID_WIZNEXT)) != FALSE;
+                  backEnabled = ::IsWindowEnabled(::GetDlgItem(Sheet(), ID_WIZBACK)) != FALSE;
+                  Press(ID_WIZBACK);
+                }),
+      WhenShown(kOrgSourceEdit,
+                [&] {
+                  backAtSource = true;
+                  Press(IDCANCEL);
+                }),
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(names.empty());
+  EXPECT_FALSE(nextEnabled);
+  EXPECT_TRUE(backEnabled);
+  EXPECT_TRUE(backAtSource);
+  EXPECT_EQ(Flag("DBIsODBCSource"), 0);
+  EXPECT_EQ(Text("DBGetSource"), u"/nonexistent/people.txt");
+}
+
 TEST_F(OrgChartWizard, OdbcSourceComposesTheQueryAndCancelKeepsTheChoices) {
   const std::u16string connect = test::MakeStaffSource();
   bool stayed = false;
