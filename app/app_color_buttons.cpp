@@ -3,17 +3,9 @@
 #include <memory>
 
 #include "app/app_texts.h"
-#include "dialogs/texture_dialog.h"
-#include "platform/afx/afx_win_app.h"
+#include "dialogs/color_menu_button.h"
+#include "uiframework/mvs_color_menu_button.h"
 #include "uiframework/mvs_toolbar.h"
-
-IMPLEMENT_SERIAL(CColorMenuButton, CMVSColorMenuButton, VERSIONABLE_SCHEMA | 2)
-
-BOOL CColorMenuButton::OpenExtraDialog() {
-  if (extraText.IsEmpty()) return FALSE;
-  MVTextureDlg gallery(AfxGetMainWnd());
-  return gallery.DoModal() == IDOK;
-}
 
 namespace mv {
 namespace {
@@ -38,11 +30,17 @@ int AddToolbarColorButtons(CMVSToolBar& bar) {
   for (const ColorButtonRow& row : kColorButtons) {
     const int index = bar.CommandToIndex(row.command);
     if (index < 0) continue;
-    CColorMenuButton button(row.command, bar.GetButton(index)->text.GetString());
-    button.ShowAutomaticEntry(GetAppString(row.automaticText), CMVSColorMenuButton::kNoColor);
-    button.ShowOtherEntry(GetAppString(row.otherText));
-    if (row.extraText != 0) button.ShowExtraEntry(GetAppString(row.extraText));
-    replaced += bar.ReplaceButton(row.command, button);
+    const char16_t* text = bar.GetButton(index)->text.GetString();
+    // Line, fill and shadow colours are document colours: palette entries
+    // stay index colours and "More colors" opens the program's dialog.
+    const bool documentColor = row.command >= 35420 && row.command <= 35422;
+    std::unique_ptr<CMVSColorMenuButton> button = documentColor ? std::make_unique<CColorMenuButton>(row.command, text)
+                                                                : std::make_unique<CMVSColorMenuButton>(row.command, text);
+    button->ShowAutomaticEntry(GetAppString(row.automaticText), CMVSColorMenuButton::kNoColor);
+    button->ShowOtherEntry(GetAppString(row.otherText));
+    if (row.extraText != 0) button->ShowExtraEntry(GetAppString(row.extraText));
+    if (documentColor) static_cast<CColorMenuButton&>(*button).ClearOfferedColorNames();
+    replaced += bar.ReplaceButton(row.command, *button);
   }
   return replaced;
 }

@@ -225,6 +225,8 @@ void AppDocumentHost::ExportLibrariesAsSwf(CMavelDoc& document) {
     (void)exporter.ExportLibrary(m_app.Libraries().At(i), document.GetModel(), "", &FlashProfile(), page);
 }
 
+bool AppDocumentHost::SaveModifiedLibraries() { return m_app.SaveModifiedLibraries(true); }
+
 bool AppDocumentHost::AskPictureExportOptions(CMavelDoc& document, std::int32_t kind, const std::u16string& extension,
                                               MVExportOptions& options, std::vector<CMVPaint*>& selection) {
   CMVPage* page = options.page != nullptr ? options.page : ShownPage(document, nullptr);

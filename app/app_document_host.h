@@ -34,6 +34,8 @@ class AppDocumentHost final : public DocumentHost {
   bool AskPictureExportOptions(CMavelDoc& document, std::int32_t kind, const std::u16string& extension,
                                MVExportOptions& options, std::vector<CMVPaint*>& selection) override;
   void ExportLibrariesAsSwf(CMavelDoc& document) override;
+  // Each modified library is offered for saving before a template is written.
+  bool SaveModifiedLibraries() override;
   // The sheet with the program's picture chooser, Print Setup and the HTML
   // properties of the document.
   bool EditDocumentProperties(CMVDocument& model, int firstPage) override;

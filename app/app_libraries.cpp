@@ -9,6 +9,7 @@
 #include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/file_header.h"
 #include "fileformat/binary/library_file.h"
+#include "library/content_download.h"
 #include "model/document/mv_library.h"
 #include "platform/base/utf16.h"
 #include "platform/controls/message_box.h"
@@ -135,6 +136,8 @@ bool AppLibraries::Close(CMVLibrary* library) {
   const auto kept = std::find_if(m_libraries.begin(), m_libraries.end(),
                                  [library](const std::unique_ptr<CMVLibrary>& held) { return held.get() == library; });
   if (kept == m_libraries.end()) return false;
+  // Its download stops before the library object goes.
+  mv::library::DropLibraryDownload(library);
   m_libraries.erase(kept);
   return true;
 }

@@ -44,4 +44,7 @@ bool CMavelinApp::SaveModifiedDocuments(bool ask) {
   return true;
 }
 
-BOOL CMavelinApp::SaveAllModified() { return SaveModifiedDocuments(true) ? TRUE : FALSE; }
+BOOL CMavelinApp::SaveAllModified() {
+  // Libraries first: a cancel there leaves every document as it is.
+  return SaveModifiedLibraries(true) && SaveModifiedDocuments(true) ? TRUE : FALSE;
+}

@@ -101,6 +101,7 @@ INT_PTR CImportFileDialog::DoModal() {
   request.title = CString(m_title);
   request.filter = CString(m_filter);
   request.filterIndex = static_cast<DWORD>(std::max(1, m_preselected));
+  request.initialFolder = CString(m_initialFolder);
   request.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_ENABLESIZING;
   if (CWnd* main = AfxGetMainWnd()) request.owner = main->GetSafeHwnd();
   if (!mv::RunFilePrompt(request)) return IDCANCEL;

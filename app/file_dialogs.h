@@ -42,9 +42,12 @@ class CImportFileDialog {
   // first (0: none).
   const std::u16string& GetFilter() const { return m_filter; }
   int GetPreselectedLine() const { return m_preselected; }
+  // The folder the dialog opens in (empty: the dialog's own choice).
+  void SetInitialFolder(std::u16string folder) { m_initialFolder = std::move(folder); }
 
  private:
   std::u16string m_title;
+  std::u16string m_initialFolder;
   std::u16string m_chosenPath;
   std::u16string m_filter;
   int m_preselected = 0;

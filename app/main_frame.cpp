@@ -4,9 +4,11 @@
 #include "app/mavelin_app.h"
 #include "app/splash_wnd.h"
 #include "dialogs/app_message_box.h"
+#include "dialogs/find_replace_dlg.h"
 #include "docwindows/slide_show.h"
 #include "library/lib_index_builder.h"
 #include "library/library_bar.h"
+#include "library/main_frame_messages.h"
 #include "panels/panel_framework.h"
 #include "panels/panel_layout.h"
 #include "platform/base/clock.h"
@@ -71,6 +73,16 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // The search box's completion list hangs below the box: it must not be
   // left behind.
   if (message == WM_MOVE) CLibraryBar::OnMainFrameMoved();
+  if (message == mv::kMsgCloseLibrary) {
+    if (CMavelinApp* app = GetMavelinApp()) (void)app->CloseLibrary(reinterpret_cast<CMVLibrary*>(wParam));
+    return 1;
+  }
+  if (message == mv::kMsgOpenLibrary) {
+    const std::unique_ptr<std::u16string> path(reinterpret_cast<std::u16string*>(wParam));
+    if (CMavelinApp* app = GetMavelinApp(); app && path) (void)app->OpenLibrary(*path);
+    return 1;
+  }
+  if (CMavelinApp* app = GetMavelinApp(); app && app->HandleDownloadMessage(message, wParam)) return 0;
   if (message >= 0xC000) {
     CMavelinApp* app = GetMavelinApp();
     if (message == names.startEmptyApplication) {
@@ -81,6 +93,8 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (app) app->OpenCommandLineFiles();
       return 0;
     }
+    if (message == names.findReplace && lParam != 0)
+      return app ? app->OnFindReplaceRequest(*reinterpret_cast<CMVFindReplaceDlg*>(lParam)) : 1;
   }
   return CMVSMDIFrameWnd::WindowProc(message, wParam, lParam);
 }

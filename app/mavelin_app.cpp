@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "app/app_color_buttons.h"
+#include "app/app_palettes.h"
 #include "app/app_document_host.h"
 #include "app/app_hyperlink_dialog.h"
 #include "app/app_libraries.h"
@@ -31,8 +33,10 @@
 #include "core/util/wizards_library.h"
 #include "dialogs/app_message_box.h"
 #include "dialogs/dialog_resources.h"
+#include "dialogs/find_replace_dlg.h"
 #include "docwindows/doc_classes.h"
 #include "docwindows/frames.h"
+#include "view/input/text_edit_tracker.h"
 #include "docwindows/recovery.h"
 #include "panels/behaviour_form_commands.h"
 #include "panels/geometry_form_commands.h"
@@ -40,7 +44,9 @@
 #include "panels/grid_view.h"
 #include "docwindows/file_kinds.h"
 #include "exchange/export/html/html_export_dialog.h"
+#include "library/content_download.h"
 #include "library/library_bar.h"
+#include "library/library_menus.h"
 #include "library/library_panel.h"
 #include "library/lib_index_builder.h"
 #include "library/slc_dialog.h"
@@ -70,7 +76,9 @@
 #include "uiframework/mvs_customize_resources.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_toolbar_customize_sheet.h"
+#include "uiframework/mvs_ui_data.h"
 #include "uiframework/mvs_user_tools.h"
+#include "uiframework/mvs_visual_manager.h"
 #include "view/commands/align_commands.h"
 #include "view/commands/command_services.h"
 #include "view/commands/custom_prop_commands.h"
@@ -119,16 +127,6 @@ constexpr std::int32_t kOpenableKinds = 0x7B5FCFF;
 constexpr std::int32_t kNativeKinds = 0x401000F;
 constexpr DWORD kMainFrameStyle = 0x00CF8000;  // overlapped window, document title in the caption
 
-// Status bar panes: (id, width, stretches).
-struct Pane {
-  UINT id;
-  int width;
-  bool stretch;
-};
-constexpr Pane kPanes[] = {
-    {0, 60, true}, {37496, 48, false}, {37490, 200, false}, {37491, 180, false},
-    {37466, 60, false}, {59140, 24, false}, {59138, 24, false}, {59137, 24, false},
-};
 
 // Toolbars in creation order: resource, control id, title text, visible,
 // locked, disabled images.
@@ -149,6 +147,7 @@ constexpr ToolbarRow kToolbars[CMavelinApp::kToolbarCount] = {
     {2534, 59962, 368, true, false, 266},
 };
 constexpr UINT kFontToolbar = 2534;
+constexpr UINT kZoomToolbar = 2543;
 constexpr DWORD kToolbarStyle = 0x40402834;  // child, gripper, top, bottom border, tips, fly-by, dynamic size
 
 void RegisterAppResources() {
@@ -233,9 +232,28 @@ std::string DataHomeOfProcess(int pid) {
 BEGIN_MESSAGE_MAP(CMavelinApp, CWinApp)
   ON_COMMAND(CMainFrame::kAutoBackupCommand, OnAutoBackup)
   ON_COMMAND(ID_FILE_NEW, OnFileNewCommand)
+  ON_COMMAND(CMavelinApp::kCmdTemplateGallery, OnTemplateGallery)
   ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
   ON_COMMAND(ID_APP_EXIT, OnAppExit)
   ON_COMMAND(CMavelinApp::kCmdOpenLibrary, OnOpenLibraryFile)
+  ON_COMMAND(CMavelinApp::kCmdNewLibrary, OnNewLibrary)
+  ON_COMMAND(CMavelinApp::kCmdCloseLibrary, OnCloseLibrary)
+  ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdCloseLibrary, OnUpdateActiveLibrary)
+  ON_COMMAND(CMavelinApp::kCmdCloseAllLibraries, OnCloseAllLibraries)
+  ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdCloseAllLibraries, OnUpdateActiveLibrary)
+  ON_COMMAND(CMavelinApp::kCmdSaveLibrary, OnSaveLibrary)
+  ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdSaveLibrary, OnUpdateSaveLibrary)
+  ON_COMMAND(CMavelinApp::kCmdSaveLibraryAs, OnSaveLibraryAs)
+  ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdSaveLibraryAs, OnUpdateActiveLibrary)
+  ON_COMMAND(CMavelinApp::kCmdLibraryProperties, OnLibraryProperties)
+  ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdLibraryProperties, OnUpdateActiveLibrary)
+  ON_COMMAND(CMavelinApp::kCmdChangeItemIcon, OnChangeItemIcon)
+  ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdChangeItemIcon, OnUpdateSelectedItem)
+  ON_COMMAND(CMavelinApp::kCmdLibraryItemProperties, OnLibraryItemProperties)
+  ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdLibraryItemProperties, OnUpdateSelectedItem)
+  ON_COMMAND_RANGE(mv::library::kCmdShowIcons, mv::library::kCmdShowIconsAndNames, OnLibraryViewMode)
+  ON_UPDATE_COMMAND_UI_RANGE(mv::library::kCmdShowIcons, mv::library::kCmdShowIconsAndNames, OnUpdateLibraryViewMode)
+  ON_COMMAND(CMavelinApp::kCmdFindReplace, OnFindReplace)
   ON_COMMAND(CMavelinApp::kCmdCreateSearchIndex, OnCreateSearchIndex)
   ON_COMMAND(CMavelinApp::kCmdSearchInLibrary, OnSearchInLibrary)
   ON_COMMAND(CMavelinApp::kCmdImportOutlineText, OnImportTextData)
@@ -243,6 +261,9 @@ BEGIN_MESSAGE_MAP(CMavelinApp, CWinApp)
   ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
   ON_COMMAND(CMavelinApp::kCmdPreferences, OnPreferences)
   ON_COMMAND(CMavelinApp::kCmdScriptPreferences, OnScriptPreferences)
+  ON_COMMAND(CMavelinApp::kCmdSpelling, OnSpelling)
+  ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdSpelling, OnUpdateSpelling)
+  ON_COMMAND(CMavelinApp::kCmdEditUserDictionary, OnEditUserDictionary)
   ON_COMMAND_RANGE(PluginManager::kFirstCommand, PluginManager::kLastCommand, OnPluginCommand)
   ON_UPDATE_COMMAND_UI_RANGE(PluginManager::kFirstCommand, PluginManager::kLastCommand, OnUpdatePluginCommand)
   ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
@@ -309,6 +330,7 @@ CMavelinApp::~CMavelinApp() {
       std::vector<std::u16string> accepted;
       for (int i = 0; i < m_plugins.List().GetCount(); ++i)
         if (m_plugins.IsAccepted(*m_plugins.List().At(i))) accepted.push_back(m_plugins.List().At(i)->GetName());
+      StoreUserDictionary();
       mv::SavePreferences(root, m_preferences, m_histories, accepted);
       mv::SaveUrlHistory(root, m_histories);
       mv::SaveFilesHistory(root, m_histories);
@@ -327,6 +349,7 @@ CMavelinApp::~CMavelinApp() {
   // An application that never reached ExitInstance leaves no services behind.
   if (mv::GetDialogServices() == m_dialogServices.get()) mv::SetDialogServices(nullptr);
   mv::SetPasteFormatMemory(nullptr, nullptr);  // the histories go with the application
+  if (m_spelling && mv::GetSpellingHost() == m_spelling.get()) mv::SetSpellingHost(nullptr);
 }
 
 void CMavelinApp::OnAutoBackup() {
@@ -536,6 +559,7 @@ BOOL CMavelinApp::InitInstance() {
   }
   mv::SetPasteFormatMemory(&m_histories.pasteObjFormat, &m_histories.pasteTextFormat);
   m_preferencesLoaded = true;
+  InstallSpelling();
   mv::SetUseAutoScroll(m_preferences.UseAutoScroll != 0);
   mv::SetFontBoxFacesShown(m_preferences.UseWysywygFonts != 0);
   mv::SetHoverTipPreferences(m_preferences.UseShapeTips != 0, m_preferences.UseCtrlTips != 0);
@@ -546,6 +570,13 @@ BOOL CMavelinApp::InitInstance() {
   InitHelpFiles();
   LoadPlugins();
 
+  // What an earlier run in this process released at its exit is rebuilt.
+  if (MVSUiData& ui = MVSUiData::Instance(); !ui.menuFont) {
+    ui.RefreshSystemColors();
+    ui.RefreshFonts();
+  }
+  // The themed look unless MV_LOOK names another ("classic", "flat").
+  if (const char* look = std::getenv("MV_LOOK")) CMVSPVisualManager::SetManagerByName(look);
   auto* frame = new CMainFrame;
   frame->m_bAutoDelete = TRUE;
   m_pMainWnd = frame;
@@ -556,6 +587,7 @@ BOOL CMavelinApp::InitInstance() {
   }
   m_startStamp = GetTickCount();
   frame->StartBackupTimer();
+  InstallContentDownload();  // it posts to the frame
   mv::BuildFormatRegistry();
   mv::InstallDetectionLists();
   RegisterShellTypes();
@@ -569,9 +601,13 @@ BOOL CMavelinApp::InitInstance() {
 }
 
 int CMavelinApp::ExitInstance() {
+  // Partial downloads are dropped; the placeholders stay as they were.
+  (void)mv::library::CancelAllDownloads(5000);
   StopLibrarySearch();
   mv::UnloadWizardsLibrary();
   SaveStdProfileSettings();
+  MVSUiData::Instance().ReleaseResources();
+  CMVSPVisualManager::DestroyInstance();
   if (mv::GetDialogServices() == m_dialogServices.get()) mv::SetDialogServices(nullptr);
   return CWinApp::ExitInstance();
 }
@@ -628,8 +664,8 @@ void CMavelinApp::RunStartSequence() {
       break;
     case mv::StartMode::kTemplateGallery:
       if (m_commandLine.WantsTerraceWorks()) mv::StartTemplatePage() = u"Terrace Works";
-      // The template gallery is a dialog of its own; until it is part of
-      // the program the start goes on as File New.
+      // The start goes on as File New; the gallery is reached by its
+      // command (File > New from Template).
       OnFileNew();
       break;
     case mv::StartMode::kFileNew:
@@ -719,9 +755,13 @@ bool CMavelinApp::OpenFileByKind(const std::u16string& path, std::int32_t mask, 
   const std::uintmax_t length = std::filesystem::file_size(fsPath, error);
   const bool empty = error || length == 0;
   if (kind & (mv::kKindLibrary | 0x40)) {
-    CMVLibrary* library = empty ? &Libraries().CreateNewLibrary(path) : Libraries().OpenLibrary(path);
+    CMVLibrary* open = empty ? Libraries().FindOpenLibrary(path) : nullptr;
+    CMVLibrary* library = empty ? (open ? open : &Libraries().CreateNewLibrary(path)) : Libraries().OpenLibrary(path);
     if (library == nullptr) return false;
     (void)ShowLibrary(library, false, nullptr);
+    // An empty library file of the library folder is a placeholder of the
+    // program's content: it is filled from the content server, when one is set.
+    if (empty) (void)mv::library::StartLibraryDownload(*library);
     return true;
   }
   if (kind & (mv::kKindWorkspace | 0x80)) {
@@ -822,6 +862,7 @@ BOOL CMavelinApp::OnDDECommand(LPCTSTR command) {
 BOOL CMavelinApp::OnIdle(LONG count) {
   const BOOL more = CWinApp::OnIdle(count);
   RefreshPointerPanes();
+  UpdateFindReplaceScope();
   if (!m_ddeQueue.empty()) {
     const std::u16string command = std::move(m_ddeQueue.front());
     m_ddeQueue.pop_front();
@@ -873,15 +914,14 @@ CMVSToolBar* CMavelinApp::GetToolbar(int index) const {
 }
 
 BOOL CMavelinApp::CreateStatusBar(CFrameWnd* frame) {
-  if (!frame || !m_statusBar.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR)) return FALSE;
-  UINT ids[std::size(kPanes)];
-  for (std::size_t i = 0; i < std::size(kPanes); ++i) ids[i] = kPanes[i].id;
-  if (!m_statusBar.SetIndicators(ids, static_cast<int>(std::size(ids)))) return FALSE;
-  for (std::size_t i = 0; i < std::size(kPanes); ++i) {
-    const int index = static_cast<int>(i);
-    m_statusBar.SetPaneInfo(index, kPanes[i].id, kPanes[i].stretch ? SBPS_STRETCH : SBPS_NORMAL, kPanes[i].width);
-  }
-  m_statusBar.SetPaneText(1, u"");
+  if (!frame || !m_statusBar.CreateMainPanes(frame)) return FALSE;
+  // The script editor has no overwrite mode; the drawings' text editor has.
+  CMavelStatusBar::SetOverwriteQuery([](bool& known) {
+    CMainFrame* main = GetMavelinApp() ? GetMavelinApp()->GetMainFrame() : nullptr;
+    auto* child = main && main->GetSafeHwnd() ? dynamic_cast<CBaseFrame*>(main->MDIGetActive()) : nullptr;
+    known = child != nullptr;
+    return known && child->GetFrameKind() != kFrameScript && mv::GetTextOverwrite();
+  });
   return TRUE;
 }
 
@@ -898,7 +938,7 @@ BOOL CMavelinApp::CreateMenuBar(CFrameWnd* frame) {
 }
 
 BOOL CMavelinApp::CreateToolbars(CFrameWnd* frame) {
-  if (!frame) return FALSE;
+  if (!frame || !mv::CreatePalettes(frame)) return FALSE;
   // A bar whose resource the program does not carry yet is left out; the
   // first bar that cannot come up ends the row: the bars after it are not
   // created and the frame opens without them.
@@ -916,7 +956,8 @@ BOOL CMavelinApp::CreateToolbars(CFrameWnd* frame) {
       bar.DestroyWindow();
       break;
     }
-    if (rows == 0) mv::AddZoomComboBox(bar);
+    if (row.resource == kZoomToolbar) mv::AddZoomComboBox(bar);
+    mv::AddPaletteButtons(bar, frame);
     mv::AddToolbarColorButtons(bar);
     mv::AddFormatBoxes(bar);
     ++created;
@@ -945,26 +986,8 @@ BOOL CMavelinApp::CreateToolbars(CFrameWnd* frame) {
 }
 
 void CMavelinApp::ShowStatusSample(const COLORREF* color) {
-  if (!m_statusBar.GetSafeHwnd()) return;
-  if (color == nullptr) {
-    if (m_statusSample.GetSafeHwnd()) m_statusSample.ShowWindow(SW_HIDE);
-    return;
-  }
-  // Inside pane 1 by a pixel (the edge at the right), at most 80 pixels
-  // wide; placed each time, as the stretching first pane moves it.
-  constexpr int kSamplePane = 1;
-  RECT pane{};
-  m_statusBar.GetItemRect(kSamplePane, &pane);
-  const int edge = ::GetSystemMetrics(SM_CXEDGE);
-  RECT place{pane.left + 1, pane.top + 1, pane.right - edge, pane.bottom - 1};
-  place.right = std::min<LONG>(place.right, place.left + 80);
-  if (!m_statusSample.GetSafeHwnd()) {
-    if (!m_statusSample.CreateIn(m_statusBar, place)) return;
-  } else {
-    m_statusSample.MoveWindow(place, FALSE);
-  }
-  m_statusSample.SetColor(*color, true);
-  m_statusSample.ShowWindow(SW_SHOWNA);
+  if (color == nullptr) m_statusBar.HideSample();
+  else m_statusBar.ShowSample(1, *color);
 }
 
 void CMavelinApp::SetStatusTexts(LPCTSTR pane0, LPCTSTR pane2, LPCTSTR pane3, LPCTSTR pane4) {

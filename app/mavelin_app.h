@@ -26,7 +26,7 @@
 #include "app/plugin_manager.h"
 #include "app/plugins_dlg.h"
 #include "app/preferences.h"
-#include "dialogs/status_bar_color_label.h"
+#include "app/mavel_status_bar.h"
 #include "platform/afx/afx_status_bar.h"
 #include "platform/afx/afx_win_app.h"
 #include "uiframework/mvs_menu_bar.h"
@@ -35,6 +35,8 @@
 class CLibIndexBuilder;
 class CLibraryBar;
 class CSLCDialog;
+class CMVFindReplaceDlg;
+struct FindReplaceState;
 class CMainFrame;
 class CMavelDoc;
 class CMVLibrary;
@@ -51,6 +53,7 @@ class AppScriptApplication;
 class CMVCustomMenu;
 class AppScriptEditor;
 class DialogServices;
+struct SpellingHost;
 // Another process of the same user whose executable file name equals that
 // of `executablePath` (compared without regard to case); 0 when none.
 // `self` is skipped. With `accept`, only a process it accepts counts.
@@ -124,6 +127,9 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // File New: a new untitled drawing in its window; null when none opened.
   CMavelDoc* OnFileNew();
   void OnFileNewCommand() { OnFileNew(); }
+  // Template Gallery (command 33167, also at start-up when the preference
+  // asks for it): opens the template chosen, or File Open, or File New.
+  void OnTemplateGallery();
   // File Open: the file dialog, then OpenDocumentFile for each file.
   void OnFileOpen();
   // Every file the program opens for the user: found, its kind detected,
@@ -160,6 +166,12 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // False when a new bar could not be made.
   bool ShowLibrary(CMVLibrary* library, bool newBar, const POINT* floating);
   const std::vector<std::unique_ptr<CLibraryBar>>& LibraryBars() const { return m_libraryBars; }
+  // Message 0x1402 from the library windows: the library leaves its bar and
+  // the open libraries, saved first when modified; a library that cannot be
+  // saved is reported and stays open. 0x1403: the library of the path opens
+  // (a file that cannot be read is reported) and shows in a bar.
+  bool CloseLibrary(CMVLibrary* library);
+  bool OpenLibrary(const std::u16string& path);
   // Command 37450: the open dialog over the library kind; each chosen file
   // opens through OpenDocumentFile.
   void OnOpenLibraryFile();
@@ -177,6 +189,11 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   void InstallLibrarySearch();
   // Stops the index builder and every bar's search workers, waiting for them.
   void StopLibrarySearch();
+  // Gives the content download its folder, server and main window.
+  void InstallContentDownload();
+  // The main window's download messages (close a placeholder library, open
+  // a downloaded file); false for another message.
+  bool HandleDownloadMessage(UINT message, WPARAM wParam);
   // The one builder of the library search index; null before InitInstance.
   CLibIndexBuilder* IndexBuilder() { return m_indexBuilder.get(); }
   // The shape-library folder of the preferences, absolute, ending in '/'.
@@ -186,6 +203,47 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   static constexpr UINT kCmdCreateSearchIndex = 37650;
   static constexpr UINT kCmdImportOutlineText = 37475;
   static constexpr UINT kCmdImportFlowText = 37477;
+
+  // ---- library commands (on the active library) ----
+  // Writes the library to `path` through a temporary file. `ask` first
+  // puts application text 331 with Yes, No (true, nothing written) and
+  // Cancel (false); kind 0 is the library's stored kind; an empty path or
+  // `dialog` shows the save dialog over the library kinds. A failure is
+  // reported (text 392) when `report` and leaves the library modified.
+  bool SaveLibrary(CMVLibrary& library, std::u16string path, bool ask, std::uint32_t kind, bool dialog, bool report);
+  // Offers a modified library for saving (with `saveIfModified`), takes it
+  // out of its bar and deletes it; false when the user cancelled, the save
+  // failed or no bar or keeping holds it. Unless `keepActive`, a library
+  // of the same or another visible bar becomes active.
+  bool CloseLibrary(CMVLibrary* library, bool refreshBar, bool saveIfModified, bool keepActive);
+  // Closes the open libraries from the last to the first; false at the
+  // first one that stays open.
+  bool CloseAllLibraries(bool saveIfModified, bool final);
+  // Each modified library is saved (with `ask`, offered first); false at
+  // the first cancel or failure.
+  bool SaveModifiedLibraries(bool ask);
+  // A new untitled library shown in a bar; null when it could not be shown.
+  CMVLibrary* CreateNewLibrary();
+  void OnCloseLibrary();
+  void OnCloseAllLibraries();
+  void OnSaveLibrary();
+  void OnSaveLibraryAs();
+  void OnLibraryProperties();
+  void OnNewLibrary();
+  void OnLibraryViewMode(UINT command);
+  void OnUpdateActiveLibrary(CCmdUI* ui);
+  void OnUpdateSaveLibrary(CCmdUI* ui);
+  void OnUpdateLibraryViewMode(CCmdUI* ui);
+  // Command 36595: a picture file becomes the selected item's icon, scaled
+  // to 32 x 32; enabled while the active library's bar has a selected item.
+  void OnChangeItemIcon();
+  // Command 36596: the selected item's name and description; OK marks the
+  // library modified. Enabled as 36595.
+  void OnLibraryItemProperties();
+  void OnUpdateSelectedItem(CCmdUI* ui);
+  static constexpr UINT kCmdCloseLibrary = 36582, kCmdCloseAllLibraries = 36583, kCmdSaveLibrary = 36584,
+                        kCmdSaveLibraryAs = 36585, kCmdLibraryProperties = 36586, kCmdNewLibrary = 37449,
+                        kCmdChangeItemIcon = 36595, kCmdLibraryItemProperties = 36596;
 
   // Commands 37402 and 37473: the preferences sheet on its first or its
   // script page. After OK the preferences are written to the registry and
@@ -201,9 +259,22 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // the new font.
   void PreferencesConfirmed();
   static constexpr UINT kCmdPreferences = 37402;
+  static constexpr UINT kCmdTemplateGallery = 33167;
   static constexpr UINT kCmdScriptPreferences = 37473;
   // The spelling languages of the installed locales, made on first use.
   std::vector<CMVSpellLanguage>& GetDictionaryList();
+  // Command 37541 (a drawing's command): the spelling dialog over the
+  // active drawing from the page of its active window. Command 37540: the
+  // user-dictionary dialog. An edited user dictionary is saved at once.
+  void OnSpelling();
+  void OnUpdateSpelling(CCmdUI* ui);
+  void OnEditUserDictionary();
+  static constexpr UINT kCmdSpelling = 37541;
+  static constexpr UINT kCmdEditUserDictionary = 37540;
+  // The spelling services (program folder, live user dictionary); the
+  // histories take the dictionary back before the preferences are written.
+  void InstallSpelling();
+  void StoreUserDictionary();
 
   // Copies left by an earlier run are offered; true when one was restored.
   bool RecoverBackups();
@@ -211,6 +282,19 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // The find engine of the find-and-replace dialog; its walk lasts between
   // calls and ends when all documents close.
   mv::DocumentSearch& Search() { return m_search; }
+  // Command 57636: the find dialog (made on first use), with the selected
+  // text of a script view as its find text; ShowFindDialog opens it with
+  // `state` when given, else as it was left.
+  void OnFindReplace();
+  void ShowFindDialog(const FindReplaceState* state);
+  // Gives the dialog the options of the active view; nothing without one.
+  void UpdateFindReplaceScope();
+  // A request of the find dialog ("commdlg_FindReplace"): the active script
+  // view searches its text, else the find engine searches the drawings and
+  // shows the match in a window; "not found" (text 482) when there is none.
+  LRESULT OnFindReplaceRequest(CMVFindReplaceDlg& dialog);
+  CMVFindReplaceDlg* GetFindDialog() const { return m_findDialog.get(); }
+  static constexpr UINT kCmdFindReplace = 57636;
   // The open drawing whose path (or, for `isTitle`, title) is `name`.
   CMavelDoc* FindOpenDocument(const std::u16string& name, bool isTitle) const;
   // The drawing documents in window order.
@@ -240,10 +324,10 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   BOOL CreateToolbars(CFrameWnd* frame);
   // Texts of panes 0, 2, 3 and 4; null leaves a pane as it is.
   void SetStatusTexts(LPCTSTR pane0, LPCTSTR pane2 = nullptr, LPCTSTR pane3 = nullptr, LPCTSTR pane4 = nullptr);
-  CStatusBar& GetStatusBar() { return m_statusBar; }
+  CMavelStatusBar& GetStatusBar() { return m_statusBar; }
   // The colour sample in pane 1 (made on first use); null hides it.
   void ShowStatusSample(const COLORREF* color);
-  CExtStatusBarColorLabel& GetStatusSample() { return m_statusSample; }
+  CExtStatusBarColorLabel& GetStatusSample() { return m_statusBar.GetSample(); }
   CMVSMenuBar& GetMenuBar() { return m_menuBar; }
   // Puts the user menus that scripts built into `menu`, and the menu bar
   // shows its new titles; true when that changed it. The refresh does so
@@ -371,8 +455,7 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   std::vector<std::string> m_arguments;
   std::vector<std::unique_ptr<CMVSToolBar>> m_toolbars;  // kToolbarCount, created by the main frame
   BYTE m_toolbarVisible[kToolbarCount] = {};             // remembered by ShowPanelBars
-  CStatusBar m_statusBar;
-  CExtStatusBarColorLabel m_statusSample;
+  CMavelStatusBar m_statusBar;
   CMVSMenuBar m_menuBar;
   CString m_programFolder;
   CMVCommandLineInfo m_commandLine;
@@ -383,6 +466,7 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   AppHistories m_histories;
   bool m_preferencesLoaded = false;  // written back at destruction only when read first
   std::unique_ptr<std::vector<CMVSpellLanguage>> m_dictionaries;
+  std::unique_ptr<mv::SpellingHost> m_spelling;  // installed while the application runs
   std::unique_ptr<mv::DialogServices> m_dialogServices;  // what the dialogs ask of the application
   std::unique_ptr<mv::AppDocumentHost> m_documentHost;   // what the drawing documents ask of it
   std::unique_ptr<mv::AppScriptHost> m_scriptHost;       // what running scripts ask of it
@@ -398,6 +482,9 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   PluginPanelShower m_pluginPanelShower;
   PluginManager::AskAcceptance m_pluginAcceptance;
   HelpFiles m_helpFiles;
+  // Shows the engine's match of `length` characters, selected in its text.
+  void ShowSearchMatch(std::int32_t length);
+  std::unique_ptr<CMVFindReplaceDlg> m_findDialog;  // made on first use of command 57636
   mv::DocumentSearch m_search{[this](const std::u16string& name, bool isTitle) -> CMVDocument* {
     CMavelDoc* doc = FindOpenDocument(name, isTitle);
     return doc ? &doc->GetModel() : nullptr;

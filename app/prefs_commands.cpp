@@ -144,6 +144,7 @@ bool CMavelinApp::RunPreferences(int firstPage) {
 
 void CMavelinApp::PreferencesConfirmed() {
   if (HKEY root = GetAppRegistryKey()) {
+    StoreUserDictionary();
     mv::SavePreferences(root, m_preferences, m_histories);
     RegCloseKey(root);
   }

@@ -14,6 +14,7 @@
 #include "model/document/mv_library.h"
 #include "platform/base/utf16.h"
 #include "platform/controls/message_box.h"
+#include "view/commands/command_services.h"
 
 bool CMavelinApp::SaveWorkspace(std::u16string path, std::int32_t kind, bool ask) {
   if (ask || path.empty()) {
@@ -104,10 +105,18 @@ bool CMavelinApp::OpenWorkspace(const std::u16string& path) {
 }
 
 void CMavelinApp::OnOpenLibraryFile() {
+  mv::SetDynamicHelpTopic(static_cast<int>(kCmdOpenLibrary));
+  // The dialog opens where the last library came from, at first in the
+  // library folder.
+  static std::u16string rememberedLibraryFolder;
+  if (rememberedLibraryFolder.empty()) rememberedLibraryFolder = GetLibrariesFolder();
   CImportFileDialog dialog(mv::FormatListHead(), mv::kKindLibrary, mv::kKindLibrary, nullptr, nullptr);
+  dialog.SetInitialFolder(rememberedLibraryFolder);
   if (dialog.DoModal() != IDOK) return;
   // A library opens into the open libraries, never as a document.
-  (void)OpenDocumentFile(dialog.GetChosenPath().c_str());
+  const std::u16string& path = dialog.GetChosenPath();
+  (void)OpenDocumentFile(path.c_str());
+  if (std::u16string folder = GetPathFolder(path); !folder.empty()) rememberedLibraryFolder = std::move(folder);
 }
 
 void CMavelinApp::OnImportTextData() {

@@ -7,7 +7,7 @@ namespace {
 
 constexpr PropertyInfo kNoCell{nullptr, nullptr, 0, CellIndex::kNone, CellOwner::kNobody};
 
-// Numbers 0-166: name, script constant, value tag, indices, answered by.
+// Numbers 0-172: name, script constant, value tag, indices, answered by.
 constexpr PropertyInfo kCells[] = {
     {u"0", nullptr, 0, CellIndex::kNone, CellOwner::kNobody},  // 0
     {u"Width", "MVPT_WIDTH", 6, CellIndex::kNone, CellOwner::kPlaced},  // 1
@@ -176,6 +176,12 @@ constexpr PropertyInfo kCells[] = {
     {u"TextBkgndAlpha", nullptr, 1, CellIndex::kNone, CellOwner::kPainted},  // 164
     {u"Char.Alpha%d", nullptr, 1, CellIndex::kRow, CellOwner::kPainted},  // 165
     {u"TextureID", nullptr, 4, CellIndex::kNone, CellOwner::kNobody},  // 166
+    {nullptr, nullptr, 0, CellIndex::kNone, CellOwner::kNobody},  // 167
+    {u"Para.Bullet%d", nullptr, 1, CellIndex::kRow, CellOwner::kPainted},  // 168
+    {u"Para.BulletChar%d", nullptr, 4, CellIndex::kRow, CellOwner::kPainted},  // 169
+    {u"Para.BulletFont%d", nullptr, 4, CellIndex::kRow, CellOwner::kPainted},  // 170
+    {u"Para.BulletSize%d", nullptr, 3, CellIndex::kRow, CellOwner::kPainted},  // 171
+    {u"Para.BulletColor%d", nullptr, 8, CellIndex::kRow, CellOwner::kPainted},  // 172
 };
 static_assert(sizeof(kCells) / sizeof(kCells[0]) == kLastCellNameNumber + 1);
 
@@ -320,7 +326,8 @@ std::optional<MVParsedCellName> ParseCellName(std::u16string_view text) {
   for (int number = 1; number <= mv::kLastCellNameNumber; ++number) {
     int numbers[2] = {0, 0};
     int count = 0;
-    if (!MatchPattern(ReadableName(number), text, numbers, count)) continue;
+    const char16_t* pattern = ReadableName(number);
+    if (pattern == nullptr || !MatchPattern(pattern, text, numbers, count)) continue;
     MVParsedCellName out;
     out.number = number;
     switch (mv::GetPropertyInfo(number).index) {

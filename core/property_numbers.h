@@ -1,7 +1,8 @@
 // Property numbers: every cell that a formula, a script, an undo command or a
 // stored formula can name has one. The numbers are stored in documents and
 // are therefore fixed: 1-166 name cells of shapes, text blocks, pages and the
-// document, 167-209 name nothing, 210-248 name cells of named styles.
+// document, 167 names nothing, 168-172 name the paragraph's bullet cells,
+// 173-209 name nothing, 210-248 name cells of named styles.
 #pragma once
 
 #include <cstdint>
@@ -133,7 +134,13 @@ enum MVPropertyNumber : std::int32_t {
 
 namespace mv {
 
-inline constexpr int kLastCellNameNumber = 166;  // numbers 0-166 have names
+inline constexpr int kLastCellNameNumber = 172;  // numbers 0-172 have names (167 none)
+// The paragraph's bullet cells.
+inline constexpr int kParaBullet = 168;
+inline constexpr int kParaBulletChar = 169;
+inline constexpr int kParaBulletFont = 170;
+inline constexpr int kParaBulletSize = 171;
+inline constexpr int kParaBulletColor = 172;
 inline constexpr int kFirstStyleNumber = 210;
 inline constexpr int kLastStyleNumber = 248;
 inline constexpr int kNumberLimit = 250;  // every lookup checks 0 < number < 250

@@ -96,6 +96,13 @@ std::int32_t CMVTextBlockProps::RemoveTabStop(std::int32_t n) {
 // ---------------------------------------------------------------------------
 // CMVParaProps
 
+CMVParaProps::CMVParaProps() {
+  bulletChar.SetInt(kDefaultBulletChar);
+  bulletFont.SetInt(kTextFont);
+  bulletSize.SetShort(100);
+  bulletColor.SetColor(MV_COLOR(kColorNone));
+}
+
 void CMVParaProps::CopyFrom(const CMVParaProps& other) {
   charCount.CopyValueFrom(other.charCount);
   firstIndent.CopyFrom(other.firstIndent);
@@ -105,11 +112,17 @@ void CMVParaProps::CopyFrom(const CMVParaProps& other) {
   spaceAfter.CopyFrom(other.spaceAfter);
   lineSpacing.CopyFrom(other.lineSpacing);
   horizontalAlign.CopyFrom(other.horizontalAlign);
+  bullet.CopyFrom(other.bullet);
+  bulletChar.CopyFrom(other.bulletChar);
+  bulletFont.CopyFrom(other.bulletFont);
+  bulletSize.CopyFrom(other.bulletSize);
+  bulletColor.CopyFrom(other.bulletColor);
 }
 
 bool CMVParaProps::ContainsCell(const CMVProperty* cell) const {
-  const CMVProperty* cells[] = {&charCount,  &leftIndent, &rightIndent, &firstIndent,
-                                &spaceBefore, &spaceAfter, &lineSpacing, &horizontalAlign};
+  const CMVProperty* cells[] = {&charCount,   &leftIndent, &rightIndent, &firstIndent, &spaceBefore,
+                                &spaceAfter,  &lineSpacing, &horizontalAlign, &bullet,   &bulletChar,
+                                &bulletFont,  &bulletSize,  &bulletColor};
   for (const CMVProperty* c : cells) {
     if (c == cell) return true;
   }
@@ -117,8 +130,9 @@ bool CMVParaProps::ContainsCell(const CMVProperty* cell) const {
 }
 
 void CMVParaProps::RemoveFromGraph(CMVSIOwner& text, CMVUndoManager* undo) {
-  CMVProperty* cells[] = {&charCount,   &firstIndent, &leftIndent,  &rightIndent,
-                          &spaceBefore, &spaceAfter,  &lineSpacing, &horizontalAlign};
+  CMVProperty* cells[] = {&charCount,   &firstIndent, &leftIndent,      &rightIndent, &spaceBefore,
+                          &spaceAfter,  &lineSpacing, &horizontalAlign, &bullet,      &bulletChar,
+                          &bulletFont,  &bulletSize,  &bulletColor};
   for (CMVProperty* c : cells) text.RemovePropertyFromGraph(c, undo);
 }
 

@@ -70,7 +70,14 @@ class CMVParaProps {
   static constexpr std::uint8_t kCentre = 1;
   static constexpr std::uint8_t kRight = 2;
 
-  CMVParaProps() = default;
+  // Bullet kinds.
+  static constexpr std::uint8_t kNoBullet = 0;
+  static constexpr std::uint8_t kCharBullet = 1;
+  static constexpr char16_t kDefaultBulletChar = u'\u2022';
+  // Bullet font: the font of the paragraph's first character.
+  static constexpr std::int32_t kTextFont = -1;
+
+  CMVParaProps();
   CMVParaProps(const CMVParaProps&) = delete;
   CMVParaProps& operator=(const CMVParaProps&) = delete;
 
@@ -95,6 +102,16 @@ class CMVParaProps {
   CMVFloatProp spaceAfter;      // 100 Para.AfterSpacing%d
   CMVFloatProp lineSpacing;     // 101 Para.LineSpacing%d
   CMVByteProp horizontalAlign;  // 97 Para.HAlign%d
+  // The bullet stands where the first line starts (left plus first-line
+  // indent); a hanging first-line indent leaves the text at the left indent.
+  // Font, size and colour not given follow the paragraph's first character.
+  CMVByteProp bullet;         // 168 Para.Bullet%d, kNoBullet or kCharBullet
+  CMVIntProp bulletChar;      // 169 Para.BulletChar%d, a UTF-16 unit
+  CMVIntProp bulletFont;      // 170 Para.BulletFont%d, a font number or kTextFont
+  CMVShortProp bulletSize;    // 171 Para.BulletSize%d, percent of the text size
+  CMVColorProp bulletColor;   // 172 Para.BulletColor%d, no colour: the text's
+
+  bool HasBullet() const { return bullet.GetByte() == kCharBullet && bulletChar.GetInt() > 0; }
 };
 
 namespace mv {

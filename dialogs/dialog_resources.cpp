@@ -3,8 +3,10 @@
 #include <string_view>
 
 #include "dialogs/color_dialog_resources.h"
+#include "dialogs/find_dialog_resources.h"
 #include "dialogs/link_prop_dialog_resources.h"
 #include "dialogs/object_prop_resources.h"
+#include "dialogs/spell_dialog_resources.h"
 #include "dialogs/styles_dialog_resources.h"
 #include "dialogs/text_dialog_resources.h"
 #include "platform/afx/afx_resource.h"
@@ -52,6 +54,47 @@ dialog 522 0 0 180 70
   pushbutton "?" 1399 7 49 14 14
   defpushbutton "OK" IDOK 69 49 50 14 style WS_TABSTOP
   pushbutton "Cancel" IDCANCEL 123 49 50 14 style WS_TABSTOP
+end
+
+dialog 521 0 0 200 96
+  caption "Page Properties"
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER
+  ltext "&Name:" IDC_STATIC 7 9 50 8
+  edittext 1218 60 7 133 14 style WS_TABSTOP | ES_AUTOHSCROLL
+  checkbox "&Create as page background" 1276 7 28 186 10 style WS_TABSTOP
+  ltext "&Background:" IDC_STATIC 7 47 50 8
+  combobox 1272 60 45 133 120 style WS_TABSTOP | CBS_DROPDOWNLIST
+  pushbutton "?" 1399 7 75 14 14
+  defpushbutton "OK" IDOK 89 75 50 14 style WS_TABSTOP
+  pushbutton "Cancel" IDCANCEL 143 75 50 14 style WS_TABSTOP
+end
+
+dialog 18904 0 0 200 150
+  caption "Reorder Pages"
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER
+  ltext "&Pages:" IDC_STATIC 7 6 100 8
+  control "SysListView32" "" 1268 7 17 160 106 style WS_BORDER | WS_TABSTOP | 0x4009
+  control "msctls_updown32" "" 1278 172 56 14 24 style 0x0
+  pushbutton "?" 1399 7 129 14 14
+  defpushbutton "OK" IDOK 89 129 50 14 style WS_TABSTOP
+  pushbutton "Cancel" IDCANCEL 143 129 50 14 style WS_TABSTOP
+end
+
+dialog 129 0 0 512 298
+  style WS_POPUP | WS_BORDER | DS_MODALFRAME | DS_CENTER
+  ltext "Start a new drawing from a template" 72 0 0 512 18
+  ltext "Category" 1383 7 24 100 8
+  control "SysTreeView32" "" 1368 7 35 120 212 style WS_BORDER | WS_TABSTOP | 0x27
+  groupbox "" 1384 133 21 372 226
+  control "SysListView32" "" 1323 139 31 360 186 style WS_BORDER | WS_TABSTOP | 0xC
+  ltext "" 1369 139 221 360 20
+  checkbox "&Show this dialog at start-up" 1000 7 255 150 10 style WS_TABSTOP
+  combobox 1225 7 273 120 60 style WS_TABSTOP | CBS_DROPDOWNLIST
+  pushbutton "?" 1399 133 276 14 14
+  pushbutton "&Blank document" 1270 234 276 76 14 style WS_TABSTOP
+  pushbutton "&Open..." 1370 314 276 60 14 style WS_TABSTOP
+  defpushbutton "OK" IDOK 378 276 60 14 style WS_TABSTOP
+  pushbutton "Cancel" IDCANCEL 442 276 60 14 style WS_TABSTOP
 end
 
 dialog 492 0 0 214 162
@@ -294,7 +337,11 @@ dialog 133 0 0 330 196
 end
 
 strings
+  2693 "None"
+  2791 "The page name must not be empty."
   37494 "Document Properties"
+  37567 "Metric units"
+  37568 "US units"
 end
 )res";
 
@@ -307,6 +354,8 @@ Status RegisterDialogResources() {
   if (Status status = RegisterLinkPropDialogResources(); !status.ok()) return status;
   if (Status status = RegisterColorDialogResources(); !status.ok()) return status;
   if (Status status = RegisterStylesDialogResources(); !status.ok()) return status;
+  if (Status status = RegisterFindDialogResources(); !status.ok()) return status;
+  if (Status status = RegisterSpellDialogResources(); !status.ok()) return status;
   return RegisterTextDialogResources();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/base/scalar_types.h"
+#include "platform/user/user_types.h"
 
 class CFolderChooseDlg {
  public:

@@ -1,5 +1,7 @@
 #include "dialogs/mv_property_sheet.h"
 
+#include "model/document/look_defaults.h"
+#include "model/document/mv_document.h"
 #include "platform/controls/controls.h"
 
 IMPLEMENT_DYNAMIC(CMVPropertySheet, CPropertySheet)
@@ -66,3 +68,42 @@ BOOL CMVPropertySheet::OnHelpInfo(HELPINFO*) {
   ShowContextHelp();
   return TRUE;
 }
+
+namespace {
+
+// Copies every part of a document look, its set flags included.
+void CopyLook(mv::LookDefaults& to, const mv::LookDefaults& from) {
+  to.character.CopyFrom(from.character);
+  to.paragraph.CopyFrom(from.paragraph);
+  to.block.CopyFrom(from.block);
+  to.line.CopyFrom(from.line);
+  to.fill.CopyFrom(from.fill);
+  to.shadow.CopyFrom(from.shadow);
+  to.lineBegin = from.lineBegin;
+  to.lineEnd = from.lineEnd;
+  to.lineSet = from.lineSet;
+  to.fillSet = from.fillSet;
+  to.shadowSet = from.shadowSet;
+  to.characterSet = from.characterSet;
+  to.paragraphSet = from.paragraphSet;
+  to.blockSet = from.blockSet;
+}
+
+}  // namespace
+
+DocumentAttributesGuard::DocumentAttributesGuard(CMVDocument& document)
+    : m_document(document), m_saved(std::make_unique<mv::LookDefaults>()) {
+  CopyLook(*m_saved, document.LookDefaults());
+  // A fresh look is what a new document starts with.
+  const mv::LookDefaults fresh;
+  CopyLook(document.LookDefaults(), fresh);
+}
+
+DocumentAttributesGuard::~DocumentAttributesGuard() = default;
+
+void DocumentAttributesGuard::End() {
+  if (!m_saved) return;
+  CopyLook(m_document.LookDefaults(), *m_saved);
+  m_saved.reset();
+}
+

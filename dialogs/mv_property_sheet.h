@@ -37,3 +37,28 @@ class CMVPropertySheet : public CPropertySheet, public CMVHelpShow {
 
   DECLARE_MESSAGE_MAP()
 };
+
+class CMVDocument;
+namespace mv {
+struct LookDefaults;
+}
+
+// While it lives, the document's current look (the line, fill, shadow,
+// line ends and text formats new shapes get) is that of a new document, so
+// that preview shapes made meanwhile do not take the user's last choices.
+// End() puts the saved look back.
+class DocumentAttributesGuard {
+ public:
+  explicit DocumentAttributesGuard(CMVDocument& document);
+  ~DocumentAttributesGuard();
+  DocumentAttributesGuard(const DocumentAttributesGuard&) = delete;
+  DocumentAttributesGuard& operator=(const DocumentAttributesGuard&) = delete;
+
+  // Restores the saved look; later calls do nothing.
+  void End();
+
+ private:
+  CMVDocument& m_document;
+  std::unique_ptr<mv::LookDefaults> m_saved;  // null once ended
+};
+

@@ -5,6 +5,7 @@
 #include "core/hyperlink_book.h"
 #include "dialogs/app_message_box.h"
 #include "dialogs/mv_palette_dlg.h"
+#include "dialogs/page_dialogs.h"
 #include "docwindows/frames.h"
 #include "docwindows/mavel_doc.h"
 #include "docwindows/slide_show.h"
@@ -57,10 +58,12 @@ void CMavelDoc::OnAddPage() {
   const std::int32_t id = m_model->NewPageId();
   mv::PageSettings settings;
   settings.name = mv::DocText(174) + mv::Utf8ToUtf16(std::to_string(id));
+  settings.model = m_model.get();
   mv::DocumentHost* host = mv::GetDocumentHost();
   if (host && !host->EditPageSettings(settings, true)) return;
   auto page = std::make_unique<CMVPage>(id, m_model.get());
   page->SetName(settings.name);
+  page->SetBackgroundPageId(settings.backgroundId);
   m_model->BeginChange(true);
   CMVPage& inserted = InsertPage(std::move(page), -1, true, true);
   ShowPageInView(*view, inserted);
@@ -73,10 +76,16 @@ void CMavelDoc::OnPageProperties() {
   if (!view || !page) return;
   mv::PageSettings settings;
   settings.name = page->GetName();
+  settings.model = m_model.get();
+  settings.pageIndex = m_model->GetPageIndex(page);
+  settings.isBackground = IsBackgroundPage(*m_model, page->GetId());
+  settings.backgroundId = page->GetBackgroundPageId();
   mv::DocumentHost* host = mv::GetDocumentHost();
   if (!host || !host->EditPageSettings(settings, false)) return;
   m_model->BeginChange(true);
   if (settings.name != page->GetName()) RenamePage(m_model->GetPageIndex(page), settings.name, true);
+  // The model records no undo for the background choice.
+  page->SetBackgroundPageId(settings.backgroundId);
   m_model->EndChange(true);
 }
 

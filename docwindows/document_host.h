@@ -79,6 +79,10 @@ struct MVExportOptions {
 // settings, else those of the page whose properties are edited.
 struct PageSettings {
   std::u16string name;
+  CMVDocument* model = nullptr;    // whose pages are offered as backgrounds
+  int pageIndex = -1;              // the page edited; -1 for a new page
+  bool isBackground = false;       // the page serves as another page's background
+  std::int32_t backgroundId = 0;   // its background page; 0 for none
 };
 
 // Writes the model to the path (replacing the target only when complete).
@@ -120,16 +124,12 @@ class DocumentHost {
   // on cancel. The default runs the page dialog.
   virtual std::optional<int> ChoosePage(CMVDocument& model, int captionText, int preselected);
   // Add Page (`adding`) and Page Properties: edits the settings; false on
-  // cancel. The default takes the settings as they are.
-  virtual bool EditPageSettings(PageSettings& settings, bool adding) {
-    (void)settings, (void)adding;
-    return true;
-  }
-  // Reorder Pages: moves pages through CMavelDoc::MovePage; false on cancel.
-  virtual bool ReorderPages(CMavelDoc& document, int preselected) {
-    (void)document, (void)preselected;
-    return false;
-  }
+  // cancel. The default runs the page properties dialog (without a model
+  // it takes the settings as they are).
+  virtual bool EditPageSettings(PageSettings& settings, bool adding);
+  // Reorder Pages: the pages move in the model as one undo step; false on
+  // cancel. The default runs the reorder dialog.
+  virtual bool ReorderPages(CMavelDoc& document, int preselected);
   // Document properties, opening on sheet page `firstPage`: the sheet
   // writes its changes into the model as one undo step; false on cancel.
   // The default runs the sheet without the program's file and print

@@ -1,6 +1,6 @@
 #include "docwindows/document_search.h"
 
-#include <cwctype>
+#include <algorithm>
 #include <filesystem>
 
 #include "core/util/string_path.h"
@@ -15,10 +15,6 @@
 namespace mv {
 namespace {
 
-char16_t Fold(char16_t c) { return static_cast<char16_t>(std::towlower(static_cast<wint_t>(c))); }
-
-bool IsWordChar(char16_t c) { return c == u'_' || std::iswalnum(static_cast<wint_t>(c)) != 0; }
-
 void CollectObjects(CMVMasterGroup& container, std::vector<CMVPaint*>& out) {
   for (int i = 0; i < container.GetPaintCount(); ++i) {
     CMVPaint* object = container.GetPaintAt(i);
@@ -31,25 +27,6 @@ void CollectObjects(CMVMasterGroup& container, std::vector<CMVPaint*>& out) {
 CMVText* TextOf(CMVPaint* object) { return object ? object->GetTextBlockIfAny() : nullptr; }
 
 }  // namespace
-
-std::size_t FindInText(std::u16string_view text, std::u16string_view find, std::size_t from, bool matchCase,
-                       bool wholeWord) {
-  if (find.empty() || find.size() > text.size()) return std::u16string_view::npos;
-  for (std::size_t at = from; at + find.size() <= text.size(); ++at) {
-    bool equal = true;
-    for (std::size_t i = 0; i < find.size() && equal; ++i)
-      equal = matchCase ? text[at + i] == find[i] : Fold(text[at + i]) == Fold(find[i]);
-    if (!equal) continue;
-    if (wholeWord) {
-      const bool startsWord = at == 0 || !IsWordChar(text[at - 1]);
-      const std::size_t end = at + find.size();
-      const bool endsWord = end == text.size() || !IsWordChar(text[end]);
-      if (!startsWord || !endsWord) continue;
-    }
-    return at;
-  }
-  return std::u16string_view::npos;
-}
 
 DocumentSearch::~DocumentSearch() { ClearTargets(); }
 
@@ -184,7 +161,30 @@ bool DocumentSearch::FindNextMatch() {
   return false;
 }
 
+bool DocumentSearch::AdoptOpenedDocument() {
+  SearchTarget& target = m_targets[static_cast<std::size_t>(m_target)];
+  if (!target.loaded) return true;
+  CMVDocument* opened = m_opener ? m_opener(target.name) : nullptr;
+  if (!opened || opened == target.loaded.get()) return false;
+  CMVPage* page = opened->FindPageById(m_currentPage->GetId());
+  if (!page) return false;
+  std::vector<CMVPaint*> objects;
+  CollectObjects(*page, objects);
+  const auto same = std::find_if(objects.begin(), objects.end(),
+                                 [this](CMVPaint* object) { return object->GetObjectIdValue() == m_objectId; });
+  if (same == objects.end()) return false;
+  LeaveDocument();
+  target.open = opened;
+  target.loaded.reset();
+  m_document = opened;
+  m_currentPage = page;
+  m_object = static_cast<std::size_t>(same - objects.begin());
+  m_objects = std::move(objects);
+  return true;
+}
+
 void DocumentSearch::ReplaceMatch() {
+  if (!AdoptOpenedDocument()) return;
   CMVText* text = TextOf(m_objects[m_object]);
   if (!text || !m_document) return;
   if (!m_undoOpen) {
@@ -245,7 +245,8 @@ bool DocumentSearch::Execute(const FindReplaceSettings& settings, const Place& p
 
 std::optional<DocumentSearch::Match> DocumentSearch::CurrentMatch() const {
   if (m_target < 0 || m_position < 0 || m_object >= m_objects.size()) return std::nullopt;
-  return Match{m_document, m_currentPage, m_objects[m_object], m_position};
+  return Match{m_document, m_currentPage, m_objects[m_object], m_position,
+               m_targets[static_cast<std::size_t>(m_target)].name};
 }
 
 }  // namespace mv

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/find_replace_state.h"
+
 class CMVDocument;
 class CMVPage;
 class CMVPaint;
@@ -30,11 +32,6 @@ struct FindReplaceSettings {
   int operation = 1;  // 1 find, 2 replace, 3 replace all
 };
 
-// Where `text` holds `find` at or after `from` under the options; npos when
-// nowhere.
-std::size_t FindInText(std::u16string_view text, std::u16string_view find, std::size_t from, bool matchCase,
-                       bool wholeWord);
-
 struct SearchTarget {
   std::u16string name;                  // a path, or the title of an open untitled document
   std::unique_ptr<CMVDocument> loaded;  // read without a window for the search
@@ -48,6 +45,12 @@ class DocumentSearch {
   // The document open in the program under that path (or title), or null.
   using OpenDocumentLookup = std::function<CMVDocument*(const std::u16string& name, bool isTitle)>;
   explicit DocumentSearch(OpenDocumentLookup lookup) : m_lookup(std::move(lookup)) {}
+  // Opens a file in a window of the program; the document opened, or null.
+  using DocumentOpener = std::function<CMVDocument*(const std::u16string& path)>;
+  // Replacements go to documents open in the program: a file the search
+  // read on its own is opened with `opener` first, and without one it is
+  // left unchanged (a copy nobody saves would lose them).
+  void SetOpener(DocumentOpener opener) { m_opener = std::move(opener); }
   ~DocumentSearch();
 
   // The document and page the user works on.
@@ -66,6 +69,7 @@ class DocumentSearch {
     CMVPage* page = nullptr;
     CMVPaint* object = nullptr;
     std::int32_t position = -1;
+    std::u16string targetName;  // the file path (or title) the document was reached by
   };
   // The current match; empty when there is none.
   std::optional<Match> CurrentMatch() const;
@@ -82,9 +86,13 @@ class DocumentSearch {
   bool IsMatchValid();
   void ReplaceMatch();
   void LeaveDocument();
+  // Moves the walk from the current target's own copy to the same file
+  // opened in the program; false when that cannot be done.
+  bool AdoptOpenedDocument();
   std::size_t FindIn(std::u16string_view text, std::size_t from) const;
 
   OpenDocumentLookup m_lookup;
+  DocumentOpener m_opener;
   FindReplaceSettings m_settings;
   bool m_hasSettings = false;
   std::vector<SearchTarget> m_targets;

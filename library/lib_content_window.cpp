@@ -368,6 +368,8 @@ void CLibContentWindow::ShowContextMenu(POINT screen) {
     EnableMenuItem(items, command, MF_BYCOMMAND | (selected ? MF_ENABLED : MF_GRAYED));
   const bool pastable = CurrentLibrary() != nullptr && IsClipboardFormatAvailable(ObjectFormat());
   EnableMenuItem(items, lib::kCmdPasteMaster, MF_BYCOMMAND | (pastable ? MF_ENABLED : MF_GRAYED));
+  for (UINT command : {lib::kCmdChangeItemIcon, lib::kCmdItemProperties})
+    EnableMenuItem(items, command, MF_BYCOMMAND | (selected ? MF_ENABLED : MF_GRAYED));
   const UINT modeCommand = m_mode == lib::kNames            ? lib::kCmdShowNames
                            : m_mode == lib::kIconsAndNames ? lib::kCmdShowIconsAndNames
                                                             : lib::kCmdShowIcons;
@@ -375,7 +377,9 @@ void CLibContentWindow::ShowContextMenu(POINT screen) {
   const UINT command = static_cast<UINT>(
       TrackPopupMenu(items, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, GetSafeHwnd(), nullptr));
   DestroyMenu(menu);
-  (void)RunCommand(command);
+  // What the window does not do itself is the application's.
+  if (!RunCommand(command) && command != 0)
+    if (CWnd* main = AfxGetMainWnd()) main->SendMessage(WM_COMMAND, command, 0);
   Repaint();
 }
 

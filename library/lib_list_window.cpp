@@ -4,7 +4,9 @@
 
 #include "library/library_bar.h"
 #include "library/library_layout.h"
+#include "library/library_menus.h"
 #include "model/document/mv_library.h"
+#include "platform/afx/afx_win_app.h"
 #include "platform/base/clock.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
@@ -162,6 +164,18 @@ void CLibListWindow::MoveLibraryTo(int y, CMVLibrary* library) {
 bool CLibListWindow::OnRButtonDown(POINT point) {
   if (m_bar != nullptr) m_bar->SetCurrentLibrary(LibraryAtPoint(point.y), true);
   return true;
+}
+
+void CLibListWindow::ShowContextMenu(POINT screen) {
+  HMENU menu = lib::LoadLibraryMenu(lib::kLibraryMenu);
+  HMENU commands = menu ? GetSubMenu(menu, 0) : nullptr;
+  // The menu's commands are the application's: the main frame owns it,
+  // brings its items up to date and routes the one chosen.
+  CWnd* main = AfxGetMainWnd();
+  HWND owner = main != nullptr ? main->GetSafeHwnd() : nullptr;
+  if (commands != nullptr && owner != nullptr)
+    (void)TrackPopupMenu(commands, TPM_RIGHTBUTTON, screen.x, screen.y, 0, owner, nullptr);
+  if (menu != nullptr) DestroyMenu(menu);
 }
 
 bool CLibListWindow::CanAcceptDrop(POINT point, const LibraryDragInfo*, std::span<const std::uint8_t>) {

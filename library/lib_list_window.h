@@ -33,6 +33,8 @@ class CLibListWindow : public CSysLibWindow {
   bool OnLButtonDown(POINT point) override;
   bool OnLButtonUp(POINT point) override;
   bool OnRButtonDown(POINT point) override;
+  // The library menu at a screen point, owned by the main frame.
+  void ShowContextMenu(POINT screen) override;
   bool OnMouseMove(POINT point) override;
   bool CanAcceptDrop(POINT point, const LibraryDragInfo* info, std::span<const std::uint8_t> icon) override;
   void MoveDragImage(POINT point) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dialogs/app_message_box.h"
+#include "library/content_download.h"
 #include "library/library_layout.h"
 #include "platform/afx/afx_frame.h"
 #include "platform/base/clock.h"
@@ -92,6 +93,8 @@ BOOL CLibraryBar::CreateBar(LPCTSTR title, CWnd* parent, CSize size, UINT id, DW
   HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT);
   m_searchBox.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   m_searchButton.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  m_download = std::make_unique<CMVDownLoadDlg>(&m_content);
+  if (!m_download->Create()) m_download.reset();
   return TRUE;
 }
 
@@ -148,6 +151,7 @@ void CLibraryBar::SetCurrentLibrary(CMVLibrary* library, bool activate) {
     m_selected = nullptr;
     m_content.UpdateScroll();
   }
+  RefreshDownloadPanel();
   if (activate) ActivateLibrary(library);
   else RepaintList();
 }
@@ -216,13 +220,22 @@ void CLibraryBar::RecalcBarLayout() {
   m_list.SetWindowPos(nullptr, 0, lib::kSearchRowHeight, w, list, flags);
   m_content.SetWindowPos(nullptr, 0, list + lib::kSearchRowHeight, w,
                          std::max(0, h - list - lib::kSearchRowHeight), flags);
+  if (m_download != nullptr) {
+    // A placeholder library has no masters: the panel covers the top of
+    // the content window.
+    RECT panel{};
+    m_download->GetWindowRect(&panel);
+    m_download->SetWindowPos(nullptr, 0, 0, w, panel.bottom - panel.top, flags);
+  }
   m_list.UpdateScroll();
   m_list.Repaint();
   m_content.UpdateScroll();
 }
 
+void CLibraryBar::OnBarSizeChanged(int, int) { RecalcBarLayout(); }
+
 CSize CLibraryBar::CalcDynamicLayout(int length, DWORD mode) {
-  CSize size = CMVSSizingControlBar::CalcDynamicLayout(length, mode);
+  CSize size = CDragBar::CalcDynamicLayout(length, mode);
   if (m_current == nullptr) return size;
   if (mode & LM_VERTDOCK) sizeVert = size;
   else if (mode & LM_HORZDOCK) sizeHorz = size;
@@ -256,6 +269,22 @@ void CLibraryBar::ClearResultsLibrary() {
   results->SetModified(false);
   m_content.UpdateScroll();
   RepaintContent();
+}
+
+void CLibraryBar::DropResult(CMVMasterObject* master) {
+  CMVLibrary* results = m_engine->GetResultsLibrary();
+  // Only a master the results library still holds: anything else may be
+  // gone already.
+  if (master == nullptr || results == nullptr || m_libraries.IndexOf(results) < 0 ||
+      results->IndexOfMaster(master) < 0)
+    return;
+  m_selected = nullptr;
+  RepaintContent();
+  // Results are no work of the user's: taking one out asks for no save.
+  const bool modified = results->IsModified();
+  (void)results->RemoveMaster(master);
+  results->SetModified(modified);
+  m_content.UpdateScroll();
 }
 
 bool CLibraryBar::HandleSearchMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -292,6 +321,9 @@ bool CLibraryBar::HandleSearchMessage(UINT message, WPARAM wParam, LPARAM lParam
     case kMsgSearchIndexChecked:
       m_engine->EnsureResultsLibrary();
       return true;
+    case kMsgDropResult:
+      DropResult(reinterpret_cast<CMVMasterObject*>(wParam));
+      return true;
     case WM_COMMAND:
       if (LOWORD(wParam) == kSearchButtonId && HIWORD(wParam) == BN_CLICKED) {
         CString caption;
@@ -324,25 +356,39 @@ bool CLibraryBar::HandleSearchMessage(UINT message, WPARAM wParam, LPARAM lParam
   return false;
 }
 
+void CLibraryBar::RefreshDownloadPanel() {
+  if (m_download == nullptr) return;
+  DownloadJobList& jobs = DownloadJobList::Instance();
+  if (m_current != nullptr && jobs.IsRunning(m_current)) {
+    m_download->SetProgress(0, static_cast<int>(jobs.GetTotal(m_current)), static_cast<int>(jobs.GetReceived(m_current)));
+    m_download->ShowRunning(m_current);
+    m_download->ShowWindow(SW_SHOW);
+    m_download->UpdateWindow();
+  } else if (m_current != nullptr && jobs.IsFailed(m_current)) {
+    m_download->ShowFailed(m_current);
+    m_download->ShowWindow(SW_SHOW);
+  } else {
+    m_download->ShowWindow(SW_HIDE);
+  }
+}
+
 LRESULT CLibraryBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (HandleSearchMessage(message, wParam, lParam)) return 0;
+  if (message == mv::library::kMsgDownloadProgress) {
+    // Titles are set here, on the user-interface thread, from the jobs.
+    for (int i = 0; i < m_libraries.GetCount(); ++i) mv::library::ApplyDownloadTitle(m_libraries.GetLibraryAt(i));
+    RefreshDownloadPanel();
+    RepaintList();
+    return 0;
+  }
   switch (message) {
-    case WM_SIZE: {
-      const LRESULT result = CMVSSizingControlBar::WindowProc(message, wParam, lParam);
-      const SIZE size{LOWORD(lParam), HIWORD(lParam)};
-      if (size.cx != m_laidOut.cx || size.cy != m_laidOut.cy) {
-        m_laidOut = size;
-        RecalcBarLayout();
-      }
-      return result;
-    }
     case WM_DESTROY:
       FreeQueuedStatusTexts();
       break;
     case WM_SHOWWINDOW:
       if (wParam != FALSE && m_libraries.GetCount() == 0 && m_pDockSite != nullptr) {
         // A bar without libraries does not show.
-        const LRESULT result = CMVSSizingControlBar::WindowProc(message, wParam, lParam);
+        const LRESULT result = CDragBar::WindowProc(message, wParam, lParam);
         m_pDockSite->ShowControlBar(this, FALSE, TRUE);
         return result;
       }
@@ -351,5 +397,5 @@ LRESULT CLibraryBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       break;
   }
-  return CMVSSizingControlBar::WindowProc(message, wParam, lParam);
+  return CDragBar::WindowProc(message, wParam, lParam);
 }

@@ -1,5 +1,5 @@
-// CLibraryBar: a docking bar of the main frame holding a set of open shape
-// libraries. From top to bottom: the search row (box and button, disabled
+// CLibraryBar: a docking bar of the main frame (a drag bar, as the dialog
+// bars are) holding a set of open shape libraries. From top to bottom: the search row (box and button, disabled
 // while there is no search index), the list of the bar's libraries and the
 // masters of its current library. Process-wide, one library is the active
 // library: the one the user last worked with in any bar; its selected
@@ -10,21 +10,25 @@
 #include <functional>
 #include <vector>
 
+#include "library/download_panel.h"
 #include "library/lib_content_window.h"
 #include "library/lib_list_window.h"
 #include "library/lib_search_engine.h"
 #include "library/search_edit.h"
 #include "model/document/mv_library.h"
 #include "platform/afx/afx_wnd.h"
-#include "uiframework/mvs_sizing_control_bar.h"
+#include "panels/drag_bar.h"
 
-class CLibraryBar : public CMVSSizingControlBar {
+class CLibraryBar : public CDragBar {
   DECLARE_DYNAMIC(CLibraryBar)
 
  public:
   static constexpr UINT kSearchBoxId = 2930;
   static constexpr UINT kSearchButtonId = 2931;
   static constexpr UINT kBarId = 59964;
+  // wParam: a master of the search results, which the bar removes and
+  // deletes.
+  static constexpr UINT kMsgDropResult = 0x1405;
 
   CLibraryBar();
   ~CLibraryBar() override;
@@ -65,6 +69,12 @@ class CLibraryBar : public CMVSSizingControlBar {
   // place when the main frame moves.
   static void OnMainFrameMoved();
 
+  // The download panel over the content window follows the current
+  // library's job: progress while it runs, the error once it failed,
+  // hidden otherwise.
+  void RefreshDownloadPanel();
+  CMVDownLoadDlg* GetDownloadPanel() const { return m_download.get(); }
+
   CLibListWindow& ListWindow() { return m_list; }
   CLibContentWindow& ContentWindow() { return m_content; }
 
@@ -87,6 +97,7 @@ class CLibraryBar : public CMVSSizingControlBar {
   CSize CalcDynamicLayout(int length, DWORD mode) override;
   // Lays the search row, the list and the content out over the client.
   void RecalcBarLayout();
+  void OnBarSizeChanged(int width, int height) override;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -97,6 +108,7 @@ class CLibraryBar : public CMVSSizingControlBar {
   bool HandleSearchMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void StartSearchWithBoxText();
   void ClearResultsLibrary();
+  void DropResult(CMVMasterObject* master);
 
   CLibListWindow m_list;
   CLibContentWindow m_content;
@@ -106,6 +118,6 @@ class CLibraryBar : public CMVSSizingControlBar {
   CSearchEdit m_searchBox;
   CWnd m_searchButton;
   std::unique_ptr<CLibSearchEngine> m_engine;
+  std::unique_ptr<CMVDownLoadDlg> m_download;  // a child of the content window
   std::uint32_t m_shownGeneration = 0;  // of the results the bar shows
-  SIZE m_laidOut{0, 0};
 };

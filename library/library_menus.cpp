@@ -15,9 +15,31 @@ menu 199
     item "&Paste" 36593
     item "&Delete" 36594
     separator
+    item "Change I&con..." 36595
+    item "P&roperties..." 36596
+    separator
     item "Show as &Icons" 36587
     item "Show as &Text" 36588
     item "Show as Icons &and Text" 36589
+  end
+end
+
+menu 497
+  popup "Library"
+    item "&New" 37449
+    item "&Open..." 37450
+    item "&Close" 36582
+    item "Close A&ll" 36583
+    separator
+    item "&Save" 36584
+    item "Save &As..." 36585
+    item "Searc&h in Library" 36590
+    separator
+    item "P&roperties..." 36586
+    separator
+    item "Show as &Icons" 36587
+    item "Show as &Text" 36588
+    item "Show as Icons a&nd Text" 36589
   end
 end
 )";

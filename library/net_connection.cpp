@@ -49,6 +49,7 @@ int NetProgressThunk(void* user, std::int64_t downloadTotal, std::int64_t downlo
 // Protocols a transfer may speak, and those a redirection may lead to.
 constexpr char kNetProtocols[] = "http,https,ftp";
 constexpr char kNetRedirectProtocols[] = "http,https";
+constexpr long kNetrcOptional = 1;  // netrc used when it has the host
 
 }  // namespace
 
@@ -124,7 +125,10 @@ void CXConnection::InitHandle() {
     }
   }
   if (m_port != 0) curl.SetOption(m_handle, kPort, static_cast<long>(m_port));
+  // Without credentials from the caller, the user's netrc file may hold some
+  // for the host: passwords then never live in the program's settings.
   if (!m_credentials.empty()) curl.SetOption(m_handle, kUserPwd, static_cast<const void*>(m_credentials.c_str()));
+  else curl.SetOption(m_handle, kNetrc, kNetrcOptional);
   if (m_connectTimeout != 0) curl.SetOption(m_handle, kConnectTimeout, static_cast<long>(m_connectTimeout));
   if (m_timeout != 0) curl.SetOption(m_handle, kTimeout, static_cast<long>(m_timeout));
 }

@@ -18,6 +18,7 @@ enum Option : int {
   kHeader = 42,
   kNoProgress = 43,
   kDirListOnly = 48,
+  kNetrc = 51,
   kFollowLocation = 52,
   kTransferText = 53,
   kProxyPort = 59,

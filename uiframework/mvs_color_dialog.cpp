@@ -173,7 +173,10 @@ BOOL CColorPage2::OnInitDialog() {
   spectrum.GetHls(h, l, s);
   lightnessBar.SetHls(h, l, s, TRUE);
   lightnessBar.SetBarWidth(14);
-  for (UINT id = kFirstSpinId; id <= kLastSpinId; ++id) SendDlgItemMessage(id, UDM_SETRANGE, 0, MAKELONG(255, 0));
+  for (UINT id = kFirstSpinId; id <= kLastSpinId; ++id) {
+    spins[id - kFirstSpinId].SubclassDlgItem(id, this);
+    SendDlgItemMessage(id, UDM_SETRANGE, 0, MAKELONG(255, 0));
+  }
   updating = FALSE;
   initialised = TRUE;
   return TRUE;

@@ -9,6 +9,7 @@
 #include "platform/afx/afx_dialog.h"
 #include "platform/afx/afx_property_sheet.h"
 #include "uiframework/mvs_color_picker_ctrl.h"
+#include "uiframework/mvs_spin_button_ctrl.h"
 
 class CMVSColorDialog;
 
@@ -64,6 +65,7 @@ class CColorPage2 : public CPropertyPage {
   CMVSColorDialog* owner = nullptr;
   CMVSColorPickerCtrl spectrum;
   CMVSColorPickerCtrl lightnessBar;
+  CMVSPSpinButtonCtrl spins[6];  // red, green, blue, hue, saturation, lightness
   int red = 0, green = 0, blue = 0;
   int lightness = 0, hue = 0, saturation = 0;
   BOOL initialised = FALSE;

@@ -18,12 +18,12 @@ class CMVSColorMenuButton : public CMVSToolbarMenuButton {
   // The palette handle is accepted for the colour bar and not otherwise used.
   CMVSColorMenuButton(UINT command, const char16_t* text, HANDLE palette = nullptr);
 
-  void SelectColor(COLORREF color, BOOL notify = TRUE);
+  virtual void SelectColor(COLORREF color, BOOL notify = TRUE);
   COLORREF GetColor() const { return color; }
   // The framework's colour dialog, or the system's with
   // standardColorDialog; TRUE with the colour in `result` when the user
   // chose one.
-  BOOL RunColorDialog(COLORREF initial, COLORREF& result);
+  virtual BOOL RunColorDialog(COLORREF initial, COLORREF& result);
   virtual BOOL OpenExtraDialog() { return FALSE; }
   void ShowAutomaticEntry(const char16_t* text, COLORREF automatic, BOOL enable = TRUE);
   void ShowOtherEntry(const char16_t* text, BOOL useProgramDialog = TRUE, BOOL enable = TRUE);

@@ -532,6 +532,8 @@ BEGIN_MESSAGE_MAP(CMVSUserToolsPage, CPropertyPage)
   ON_BN_CLICKED(kToolDelete, OnDeleteTool)
   ON_BN_CLICKED(kToolUp, OnMoveUp)
   ON_BN_CLICKED(kToolDown, OnMoveDown)
+  ON_BN_CLICKED(kToolArgumentsMenu, OnArgumentsMenu)
+  ON_BN_CLICKED(kToolDirectoryMenu, OnDirectoryMenu)
   ON_CONTROL(EN_UPDATE, kToolLabel, OnFieldChanged)
   ON_CONTROL(EN_UPDATE, kToolCommand, OnFieldChanged)
   ON_CONTROL(EN_UPDATE, kToolArguments, OnFieldChanged)
@@ -539,6 +541,42 @@ BEGIN_MESSAGE_MAP(CMVSUserToolsPage, CPropertyPage)
 END_MESSAGE_MAP()
 
 CMVSUserToolsPage::CMVSUserToolsPage() : CPropertyPage(kToolsPage) {}
+
+CMVSUserToolsPage::~CMVSUserToolsPage() {
+  if (m_argumentsMenu) ::DestroyMenu(m_argumentsMenu);
+  if (m_directoryMenu) ::DestroyMenu(m_directoryMenu);
+}
+
+void CMVSUserToolsPage::SetUpMenuButton(CMVSMenuButton& button, UINT controlId, int editId, UINT menuId,
+                                        HMENU& loaded) {
+  if (!button.SubclassDlgItem(controlId, this)) return;
+  button.arrowRight = TRUE;
+  loaded = menuId ? ::LoadMenuW(nullptr, MAKEINTRESOURCEW(menuId)) : nullptr;
+  button.menu = loaded ? ::GetSubMenu(loaded, 0) : nullptr;
+  button.ShowWindow(button.menu ? SW_SHOW : SW_HIDE);
+  if (!button.menu) return;
+  // The field it types into makes room for it.
+  HWND edit = ::GetDlgItem(m_hWnd, editId);
+  RECT field{}, place{};
+  ::GetWindowRect(edit, &field);
+  button.GetWindowRect(&place);
+  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&field), 2);
+  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&place), 2);
+  ::SetWindowPos(edit, nullptr, 0, 0, place.left - 2 - field.left, field.bottom - field.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CMVSUserToolsPage::TypeChosenText(const CMVSMenuButton& button, int editId) {
+  if (button.chosenCommand == 0) return;
+  CString text;
+  if (!text.LoadString(static_cast<UINT>(button.chosenCommand))) return;
+  HWND edit = ::GetDlgItem(m_hWnd, editId);
+  for (int i = 0; i < text.GetLength(); ++i) ::SendMessageW(edit, WM_CHAR, text[i], 0);
+}
+
+void CMVSUserToolsPage::OnArgumentsMenu() { TypeChosenText(m_argumentsMenuButton, kToolArguments); }
+
+void CMVSUserToolsPage::OnDirectoryMenu() { TypeChosenText(m_directoryMenuButton, kToolDirectory); }
 
 void CMVSUserToolsPage::DoDataExchange(CDataExchange* dx) {
   CPropertyPage::DoDataExchange(dx);
@@ -557,13 +595,17 @@ BOOL CMVSUserToolsPage::OnInitDialog() {
       if (row >= 0) ::SendMessageW(list, LB_SETITEMDATA, row, reinterpret_cast<LPARAM>(tool.get()));
     }
   }
+  MVSUserToolsManager* tools = MVSUserToolsManager::Instance();
+  SetUpMenuButton(m_directoryMenuButton, kToolDirectoryMenu, kToolDirectory, tools ? tools->directoryMenuId : 0, m_directoryMenu);
+  SetUpMenuButton(m_argumentsMenuButton, kToolArgumentsMenu, kToolArguments, tools ? tools->argumentsMenuId : 0, m_argumentsMenu);
   EnableFields();
   return result;
 }
 
 void CMVSUserToolsPage::EnableFields() {
   const BOOL on = m_selectedTool ? TRUE : FALSE;
-  for (int id : {kToolLabel, kToolCommand, kToolArguments, kToolDirectory, kToolDelete, kToolUp, kToolDown}) {
+  for (int id : {kToolLabel, kToolCommand, kToolArguments, kToolDirectory, kToolDelete, kToolUp, kToolDown,
+                 kToolArgumentsMenu, kToolDirectoryMenu}) {
     ::EnableWindow(::GetDlgItem(m_hWnd, id), on);
   }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/afx/afx_property_sheet.h"
+#include "uiframework/mvs_button.h"
 #include "uiframework/mvs_customize_lists.h"
 #include "uiframework/mvs_toolbar_customize_sheet.h"
 
@@ -119,7 +120,10 @@ class CMVSUserToolsPage : public CPropertyPage {
 
  public:
   CMVSUserToolsPage();
+  ~CMVSUserToolsPage() override;
   CMVSUserTool* GetSelectedTool() const { return m_selectedTool; }
+  CMVSMenuButton& GetArgumentsMenuButton() { return m_argumentsMenuButton; }
+  CMVSMenuButton& GetDirectoryMenuButton() { return m_directoryMenuButton; }
 
  protected:
   BOOL OnInitDialog() override;
@@ -137,6 +141,15 @@ class CMVSUserToolsPage : public CPropertyPage {
  private:
   // Moves the selected row by one (-1 up, +1 down).
   void MoveSelectedRow(int step);
+  // A menu button's chosen item types its string resource into the edit.
+  void OnArgumentsMenu();
+  void OnDirectoryMenu();
+  void TypeChosenText(const CMVSMenuButton& button, int editId);
+  // Shows the button with the first submenu of the menu resource, if any;
+  // the edit beside it then narrows to make room.
+  void SetUpMenuButton(CMVSMenuButton& button, UINT controlId, int editId, UINT menuId, HMENU& loaded);
+  CMVSMenuButton m_argumentsMenuButton, m_directoryMenuButton;
+  HMENU m_argumentsMenu = nullptr, m_directoryMenu = nullptr;  // owned
   CString m_label;
   CString m_command;
   CString m_arguments;

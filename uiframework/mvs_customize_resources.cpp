@@ -72,8 +72,10 @@ dialog 16928 0 0 230 150
   edittext 16922 124 54 99 12 style ES_AUTOHSCROLL | WS_DISABLED
   ltext "A&rguments:" IDC_STATIC 124 72 99 8
   edittext 16924 124 82 99 12 style ES_AUTOHSCROLL | WS_DISABLED
+  pushbutton "" 16989 211 82 12 12 style WS_DISABLED
   ltext "&Initial directory:" IDC_STATIC 124 100 99 8
   edittext 16925 124 110 99 12 style ES_AUTOHSCROLL | WS_DISABLED
+  pushbutton "" 16997 211 110 12 12 style WS_DISABLED
 end
 
 dialog 16137 0 0 230 150
@@ -123,6 +125,7 @@ strings
   16014 "New Menu"
   16024 "At most %d tools can be defined."
   16025 "New Tool"
+  16028 "Drag to make this menu float"
   16103 "Customize"
   16104 "<untitled>"
   16105 "Close"

@@ -114,6 +114,16 @@ BOOL CMVSMDIFrameWnd::OnCreateClient(CREATESTRUCT* cs, CCreateContext* context) 
   return TRUE;
 }
 
+BOOL mv::FrameAcceptsTornOffBar(CFrameWnd* frame, CMVSPopupMenu* popup, CControlBar* bar) {
+  if (auto* mdi = dynamic_cast<CMVSMDIFrameWnd*>(frame)) return mdi->OnPopupTornOff(popup, bar);
+  if (auto* single = dynamic_cast<CMVSFrameWnd*>(frame)) return single->OnPopupTornOff(popup, bar);
+  return TRUE;
+}
+
+BOOL CMVSMDIFrameWnd::OnPopupTornOff(CMVSPopupMenu*, CControlBar*) { return TRUE; }
+
+BOOL CMVSFrameWnd::OnPopupTornOff(CMVSPopupMenu*, CControlBar*) { return TRUE; }
+
 BOOL CMVSMDIFrameWnd::OnMenuChanging(HMENU menu) {
   if (!impl.menuBar) return FALSE;
   ::SetMenu(m_hWnd, nullptr);

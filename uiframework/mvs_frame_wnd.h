@@ -13,6 +13,8 @@
 #include "uiframework/mvs_frame_support.h"
 #include "uiframework/mvs_mdi_client.h"
 
+class CMVSPopupMenu;
+
 class CMVSMDIFrameWnd : public CMDIFrameWnd {
   DECLARE_DYNCREATE(CMVSMDIFrameWnd)
 
@@ -30,6 +32,8 @@ class CMVSMDIFrameWnd : public CMDIFrameWnd {
   // A document's menu (null: the default menu) for the menu bar; false when
   // there is no menu bar to take it.
   virtual BOOL OnMenuChanging(HMENU menu);
+  // A popup was torn off into `bar`; FALSE makes the popup destroy the bar.
+  virtual BOOL OnPopupTornOff(CMVSPopupMenu* popup, CControlBar* bar);
 
   // The framework's dock bars on the sides asked for, and its floating frames.
   void EnableDocking(DWORD dockStyle);
@@ -55,6 +59,8 @@ class CMVSFrameWnd : public CFrameWnd {
   BOOL PreTranslateMessage(MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // A popup was torn off into `bar`; FALSE makes the popup destroy the bar.
+  virtual BOOL OnPopupTornOff(CMVSPopupMenu* popup, CControlBar* bar);
 
   CMVSFrameSupport impl;
 
@@ -84,4 +90,6 @@ namespace mv {
 BOOL HandleFrameToolbarMessage(CFrameWnd* frame, CMVSFrameSupport& impl, UINT message, WPARAM wParam,
                                LPARAM lParam, BOOL askAlways, LRESULT* result);
 BOOL PreTranslateFrameMessage(CFrameWnd* frame, CMVSFrameSupport& impl, const MSG* msg);
+// Asks the framework frame about a torn-off popup; other frames accept.
+BOOL FrameAcceptsTornOffBar(CFrameWnd* frame, CMVSPopupMenu* popup, CControlBar* bar);
 }  // namespace mv

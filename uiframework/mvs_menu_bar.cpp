@@ -13,6 +13,7 @@
 #include "uiframework/mvs_menu_services.h"
 #include "uiframework/mvs_popup_menu.h"
 #include "uiframework/mvs_ui_data.h"
+#include "uiframework/mvs_visual_manager.h"
 #include "uiframework/menu_ids_internal.h"
 
 IMPLEMENT_SERIAL(CMVSMenuBar, CMVSToolBar, VERSIONABLE_SCHEMA | 1)
@@ -629,13 +630,5 @@ SIZE CMVSToolbarMenuButtonsButton::ComputeSize(CDC*, SIZE, BOOL) {
 
 void CMVSToolbarMenuButtonsButton::DrawButton(CDC* dc, const CRect& area, CMVSImageStrip*, BOOL, BOOL, BOOL highlighted,
                                               BOOL, BOOL) {
-  // The looks are not part of the framework yet: the classic caption button.
-  UINT state = DFCS_CAPTIONCLOSE;
-  if (systemCommand == SC_MINIMIZE) state = DFCS_CAPTIONMIN;
-  if (systemCommand == SC_RESTORE) state = DFCS_CAPTIONRESTORE;
-  if (style & TBBS_DISABLED) state |= DFCS_INACTIVE;
-  if (style & TBBS_PRESSED) state |= DFCS_PUSHED;
-  if (highlighted) state |= DFCS_HOT;
-  CRect box = area;
-  DrawFrameControl(dc->GetSafeHdc(), &box, DFC_CAPTION, state);
+  CMVSPVisualManager::GetInstance()->PaintMdiButton(dc, area, systemCommand, style, highlighted);
 }

@@ -3,6 +3,7 @@
 #include "platform/afx/afx_dc.h"
 #include "platform/afx/afx_dock_context.h"
 #include "platform/afx/afx_win_app.h"
+#include "uiframework/mvs_frame_support.h"
 #include "uiframework/mvs_menu_services.h"
 #include "uiframework/mvs_popup_menu.h"
 #include "uiframework/mvs_sizing_control_bar.h"
@@ -31,13 +32,78 @@ BOOL CMVSMiniDockFrameWnd::Create(CWnd* parent, DWORD barStyle) {
 }
 
 CMVSSizingControlBar* CMVSMiniDockFrameWnd::GetHeldBar() const {
-  const auto& entries = m_wndDockBar.m_arrBars;
-  for (std::size_t i = 1; i < entries.size(); ++i) {
-    if (!entries[i]) continue;
-    CControlBar* bar = m_wndDockBar.GetDockedControlBar(static_cast<int>(i));
-    return dynamic_cast<CMVSSizingControlBar*>(bar);
+  return dynamic_cast<CMVSSizingControlBar*>(GetFirstBar());
+}
+
+BOOL CMVSMiniDockFrameWnd::TrackTornOffBar(CWnd* popup) {
+  CControlBar* bar = GetFirstBar();
+  if (!bar || !bar->GetSafeHwnd()) return FALSE;
+  HWND popupWnd = popup ? popup->GetSafeHwnd() : nullptr;
+  if (popupWnd) ::ShowWindow(popupWnd, SW_HIDE);
+  CFrameWnd* top = bar->m_pDockSite;
+  const DWORD dockStyle = bar->m_dwDockStyle;
+  bar->EnableDocking(0);  // no docking while it is being placed
+
+  bool accepted = false;
+  bool quit = false;
+  MSG msg{};
+  while (::PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) ::DispatchMessageW(&msg);
+  // A WM_QUIT met while painting or a capture held elsewhere ends it at once.
+  if (::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) quit = true;
+  const bool captureFree = ::GetCapture() == nullptr;
+  if (!quit && captureFree) {
+    HWND barWnd = bar->GetSafeHwnd();
+    ::SetCapture(barWnd);
+    CRect window;
+    GetWindowRect(&window);
+    // The pointer holds the frame by the middle of its top edge.
+    const int grabX = (window.left + window.right) / 2 - window.left;
+    constexpr int kGrabY = 5;
+    ::SetCursorPos(window.left + grabX, window.top + kGrabY);
+    bool done = false;
+    while (!done && ::GetCapture() == barWnd && ::GetMessageW(&msg, nullptr, 0, 0)) {
+      switch (msg.message) {
+        case WM_MOUSEMOVE: {
+          POINT cursor{};
+          ::GetCursorPos(&cursor);
+          ::SetWindowPos(m_hWnd, nullptr, cursor.x - grabX, cursor.y - kGrabY, 0, 0,
+                         SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOZORDER);
+          break;
+        }
+        case WM_LBUTTONUP:
+          accepted = true;
+          done = true;
+          break;
+        case WM_RBUTTONDOWN:
+          done = true;
+          break;
+        case WM_KEYDOWN:
+          if (msg.wParam == VK_ESCAPE) done = true;
+          break;
+        default:
+          ::TranslateMessage(&msg);
+          ::DispatchMessageW(&msg);
+          break;
+      }
+    }
+    if (msg.message == WM_QUIT) ::PostQuitMessage(static_cast<int>(msg.wParam));
+    if (::GetCapture() == barWnd) ::ReleaseCapture();
   }
-  return nullptr;
+  bar->EnableDocking(dockStyle);
+
+  if (popupWnd && ::IsWindow(popupWnd)) {
+    if (accepted) {
+      ::SendMessageW(popupWnd, WM_CLOSE, 0, 0);
+      if (top && top->GetSafeHwnd()) top->SetFocus();
+    } else {
+      ::SetWindowPos(popupWnd, HWND_TOP, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+    }
+  }
+  if (accepted) return TRUE;
+  if (CMVSFrameSupport* support = top ? mv::FrameSupportOf(top) : nullptr) support->RemoveTornOffBar(bar);
+  // The bar deletes itself with its window.
+  bar->DestroyWindow();
+  return FALSE;
 }
 
 void CMVSMiniDockFrameWnd::CopyRollState() {

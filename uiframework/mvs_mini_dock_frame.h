@@ -23,6 +23,11 @@ class CMVSMiniDockFrameWnd : public CMiniDockFrameWnd {
 
   // The sizing bar the frame holds (its first bar), or null.
   CMVSSizingControlBar* GetHeldBar() const;
+  // Lets the user place a bar just torn off `popup` with the mouse: the
+  // frame follows the pointer until a left click keeps it there (TRUE, the
+  // popup closes) or a right click, Escape or a lost capture cancels
+  // (FALSE: the bar is destroyed and the popup shown again).
+  BOOL TrackTornOffBar(CWnd* popup);
 
   int rollMode = 0;
   BOOL rolledUp = FALSE;

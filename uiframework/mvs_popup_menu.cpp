@@ -5,12 +5,18 @@
 #include <algorithm>
 
 #include "platform/afx/afx_dc.h"
+#include "platform/afx/afx_doc_view.h"
 #include "platform/afx/afx_recent_files.h"
 #include "platform/afx/afx_win_app.h"
 #include "platform/base/clock.h"
+#include "platform/controls/common_controls_ext.h"
 #include "platform/gdi/gdi.h"
+#include "uiframework/mvs_frame_support.h"
+#include "uiframework/mvs_frame_wnd.h"
 #include "uiframework/mvs_menu_bar.h"
 #include "uiframework/mvs_menu_services.h"
+#include "uiframework/mvs_mini_dock_frame.h"
+#include "uiframework/mvs_tear_off_id_pool.h"
 #include "uiframework/mvs_ui_data.h"
 #include "uiframework/menu_ids_internal.h"
 
@@ -108,6 +114,7 @@ CMVSPopupMenu::~CMVSPopupMenu() {
   FreeImages();
   if (shadowRightStrip) DeleteObject(shadowRightStrip);
   if (shadowBottomStrip) DeleteObject(shadowBottomStrip);
+  if (toolTip && ::IsWindow(toolTip)) ::DestroyWindow(toolTip);
   if (CurrentPopup == this) CurrentPopup = nullptr;
 }
 
@@ -311,6 +318,7 @@ void CMVSPopupMenu::RecalcLayout(BOOL) {
   } else if (parentButton && parentButton->HasTearOffBar() && !customize) {
     tearOffRect = CRect(2, 2, 2 + barSize.cx, 12);
     height += kTearOffHeight;
+    ShowTearOffTip();
   }
 
   CMVSPopupMenu* parentPopup = GetParentPopup();
@@ -432,7 +440,50 @@ BOOL CMVSPopupMenu::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERIN
   return messageTarget && messageTarget->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
-BOOL CMVSPopupMenu::PreTranslateMessage(MSG* msg) { return CMiniFrameWnd::PreTranslateMessage(msg); }
+BOOL CMVSPopupMenu::PreTranslateMessage(MSG* msg) {
+  if (toolTip && ::IsWindow(toolTip)) ::SendMessageW(toolTip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(msg));
+  return CMiniFrameWnd::PreTranslateMessage(msg);
+}
+
+void CMVSPopupMenu::ShowTearOffTip() {
+  if (!toolTip) {
+    InitCommonControls();
+    toolTip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, m_hWnd,
+                                nullptr, nullptr, nullptr);
+    if (!toolTip) return;  // the strip works without its tip
+    CString text;
+    text.LoadString(kTearOffTipText);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = m_hWnd;
+    tool.uId = 1;
+    tool.rect = tearOffRect;
+    tool.lpszText = const_cast<LPWSTR>(text.GetString());
+    ::SendMessageW(toolTip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&tool));
+    ::SendMessageW(toolTip, TTM_ACTIVATE, TRUE, 0);
+    return;
+  }
+  if (!::IsWindow(toolTip)) return;
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.hwnd = m_hWnd;
+  tool.uId = 1;
+  tool.rect = tearOffRect;
+  ::SendMessageW(toolTip, TTM_NEWTOOLRECT, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+BOOL CMVSPopupMenu::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (header && toolTip && header->hwndFrom == toolTip && (header->code == TTN_SHOW || header->code == TTN_POP)) {
+    // The strip lights up while its tip shows.
+    tearOffHot = header->code == TTN_SHOW ? TRUE : FALSE;
+    ::InvalidateRect(m_hWnd, &tearOffRect, TRUE);
+    ::UpdateWindow(m_hWnd);
+    *result = 0;
+    return TRUE;
+  }
+  return CMiniFrameWnd::OnNotify(wParam, lParam, result);
+}
 
 int CMVSPopupMenu::HitTest(POINT screen) const {
   CRect client;
@@ -634,13 +685,31 @@ void CMVSPopupMenu::TearOff(int px, int py) {
   if (!parentButton || !parentButton->HasTearOffBar()) return;
   CFrameWnd* frame = GetTopLevelFrame();
   if (!frame) return;
-  if (CControlBar* existing = frame->GetControlBar(parentButton->tearOffBar)) {
-    frame->FloatControlBar(existing, CPoint(px, py), CBRS_ALIGN_TOP);
-    frame->ShowControlBar(existing, TRUE, FALSE);
-    CloseMenu(FALSE);
+  const CPoint point(px, py);
+  CControlBar* bar = frame->GetControlBar(parentButton->tearOffBar);
+  CMVSFrameSupport* support = mv::FrameSupportOf(frame);
+  if (bar) {
+    frame->FloatControlBar(bar, point, CBRS_ALIGN_TOP);
+    frame->ShowControlBar(bar, TRUE, FALSE);
+  } else {
+    // Only the framework's frames keep a list of torn-off bars.
+    if (!support) return;
+    CString caption = parentButton->text;
+    caption.Remove(u'&');
+    bar = CreateTearOffBar(frame, parentButton->tearOffBar, caption);
+    if (!bar) return;
+    support->AddTornOffBar(bar);
   }
-  // Building new torn-off bars needs the framework's frames, which keep
-  // their list; other frames stop here.
+  if (!mv::FrameAcceptsTornOffBar(frame, this, bar)) {
+    // A refused bar goes; the frame must not keep a stale entry for it.
+    if (support) support->RemoveTornOffBar(bar);
+    bar->DestroyWindow();  // the bar deletes itself with its window
+    return;
+  }
+  bar->OnUpdateCmdUI(frame, FALSE);
+  frame->FloatControlBar(bar, point, CBRS_ALIGN_TOP);
+  frame->RecalcLayout();
+  if (auto* floating = dynamic_cast<CMVSMiniDockFrameWnd*>(AfxGetParentFrame(bar))) floating->TrackTornOffBar(this);
 }
 
 CMVSToolBar* CMVSPopupMenu::CreateTearOffBar(CFrameWnd* frame, UINT barId, const char16_t* caption) {
@@ -666,7 +735,10 @@ CMVSToolBar* CMVSPopupMenu::CreateTearOffBar(CFrameWnd* frame, UINT barId, const
     std::unique_ptr<CMVSToolbarButton> button;
     if (sub) {
       if (const int tab = text.Find(u'\t'); tab >= 0) text = text.Left(tab);
-      button = std::make_unique<CMVSToolbarMenuButton>(kSubmenu, sub, -1, text);
+      const UINT tearOffId = MVSTearOffIdPool::TakeIdFromText(text);
+      auto menuButton = std::make_unique<CMVSToolbarMenuButton>(kSubmenu, sub, -1, text);
+      menuButton->AssignTearOffBar(tearOffId);
+      button = std::move(menuButton);
     } else if (CMVSToolbarButton::IsNonCustomizableCommand(id)) {
       continue;
     } else {

@@ -40,6 +40,7 @@ class CMVSPopupMenu : public CMiniFrameWnd {
   void RecalcLayout(BOOL notify = TRUE) override;
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
   // Builds the items (again for ShowAllItems); FALSE when the import failed
   // or the frame refused the popup.
@@ -111,6 +112,9 @@ class CMVSPopupMenu : public CMiniFrameWnd {
   BOOL tearOffCaptured = FALSE;
   BOOL tearOffHot = FALSE;
   CRect tearOffRect;
+  HWND toolTip = nullptr;  // the tear-off strip's tooltip, made once
+  // String 16028: the strip's tooltip, a hint that dragging floats the menu.
+  static constexpr UINT kTearOffTipText = 16028;
 
  protected:
   int OnCreate(CREATESTRUCT* cs);
@@ -140,6 +144,7 @@ class CMVSPopupMenu : public CMiniFrameWnd {
   void ExpandRecentFiles();
   void FreeImages();
   void ScrollHighlightedIntoView();
+  void ShowTearOffTip();
   BOOL m_animate = FALSE;      // this popup animates its opening
   BOOL m_inLayout = FALSE;
 };

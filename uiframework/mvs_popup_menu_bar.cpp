@@ -10,6 +10,7 @@
 #include "uiframework/mvs_menu_bar.h"
 #include "uiframework/mvs_menu_services.h"
 #include "uiframework/mvs_popup_menu.h"
+#include "uiframework/mvs_tear_off_id_pool.h"
 #include "uiframework/mvs_ui_data.h"
 #include "uiframework/menu_ids_internal.h"
 #include "uiframework/mvs_user_tools.h"
@@ -157,8 +158,9 @@ BOOL CMVSPopupMenuBar::ImportFromMenu(HMENU menu, BOOL showAll) {
       if (added > 0 && !lastWasSeparator && i + 1 < count && InsertSeparator() >= 0) lastWasSeparator = true;
       continue;
     }
-    const CString text(buffer);
+    CString text(buffer);
     const UINT command = info.hSubMenu ? kSubmenu : info.wID;
+    const UINT tearOffId = info.hSubMenu ? MVSTearOffIdPool::TakeIdFromText(text) : 0;
     if (MVSUserToolsManager* tools = MVSUserToolsManager::Instance();
         tools && !info.hSubMenu && command == tools->GetPlaceholderCommand()) {
       // The placeholder stands for the user's tools, one item each.
@@ -194,6 +196,7 @@ BOOL CMVSPopupMenuBar::ImportFromMenu(HMENU menu, BOOL showAll) {
     lastWasSeparator = false;
     raw->showImage = raw->EffectiveImage() >= 0 ? TRUE : FALSE;
     if (info.fState & (MFS_GRAYED | MFS_DISABLED)) raw->style |= TBBS_DISABLED;
+    raw->AssignTearOffBar(tearOffId);
     if (info.fState & MFS_CHECKED) raw->style |= TBBS_CHECKED;
     if (info.fType & MFT_MENUBREAK) raw->style |= TBBS_MVS_MENUBREAK;
   }
@@ -217,7 +220,11 @@ HMENU CMVSPopupMenuBar::CreateMenu() const {
     if (!item || dynamic_cast<const CMVSShowAllButton*>(item)) continue;
     UINT flags = (item->style & TBBS_MVS_MENUBREAK) ? MF_MENUBREAK : 0;
     if (HMENU sub = item->command == kSubmenu ? item->MakeMenuHandle() : nullptr) {
-      if (!AppendMenuW(menu, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(sub), item->text)) DestroyMenu(sub);
+      if (item->HasTearOffBar()) flags |= MF_MENUBARBREAK;
+      if (!AppendMenuW(menu, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(sub),
+                       MVSTearOffIdPool::TextWithId(item->tearOffBar, item->text))) {
+        DestroyMenu(sub);
+      }
     } else {
       AppendMenuW(menu, flags | MF_STRING, item->command, item->text);
     }

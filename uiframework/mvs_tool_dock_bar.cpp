@@ -8,6 +8,7 @@
 #include "uiframework/mvs_sizing_control_bar.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_ui_data.h"
+#include "uiframework/mvs_visual_manager.h"
 
 IMPLEMENT_DYNAMIC(CMVSToolDockBar, CDockBar)
 
@@ -170,9 +171,16 @@ LRESULT CMVSToolDockBar::OnSizeParentMessage(WPARAM wParam, LPARAM lParam) {
   return result;
 }
 
-void CMVSToolDockBar::DoPaint(CDC*) {
-  // No look paints a themed dock background here: the window background
-  // (button face) is the whole of the side's painting.
+void CMVSToolDockBar::DoPaint(CDC* dc) {
+  // Without a toolbar theme the window background (button face) is the whole
+  // of the side's painting.
+  CMVSPVisualManager* look = CMVSPVisualManager::GetInstance();
+  if (!look->HasToolbarTheme()) return;
+  CRect client;
+  GetClientRect(&client);
+  CRect clip;
+  GetClipBox(dc->GetSafeHdc(), &clip);
+  look->PaintDockBarBackground(dc, this, client, clip, FALSE);
 }
 
 void DrawGripperLines(CDC* cdc, CRect rect, BOOL horizontal) {

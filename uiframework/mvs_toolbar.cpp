@@ -768,6 +768,8 @@ CWnd* CMVSToolBar::GetCommandTarget() const {
   HWND owner = m_hWnd ? GetWindow(m_hWnd, GW_OWNER) : nullptr;
   CWnd* wnd = owner ? CWnd::FromHandle(owner) : GetParent();
   if (wnd && wnd->IsFrameWnd()) return wnd;
+  // Docked or floating, a bar made in a frame works for that frame.
+  if (m_pDockSite && m_pDockSite->GetSafeHwnd()) return m_pDockSite;
   return AfxGetParentFrame(this);
 }
 

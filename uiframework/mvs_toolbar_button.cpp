@@ -146,7 +146,10 @@ void CMVSToolbarButton::DrawButton(CDC* dc, const CRect& area, CMVSImageStrip* i
                                    BOOL customizeMode, BOOL highlighted, BOOL drawBorder, BOOL greyDisabled) {
   HDC hdc = dc->GetSafeHdc();
   const MVSUiData& ui = MVSUiData::Instance();
-  const SIZE strip = images ? images->GetDrawSize() : SIZE{0, 0};
+  // A custom image the user gave the command wins over the button's own picture.
+  const SIZE own = (userImage && userImageIndex >= 0) ? SIZE{0, 0} : GetOwnImageSize();
+  const BOOL ownImage = (showImage && own.cx > 0 && own.cy > 0) ? TRUE : FALSE;
+  const SIZE strip = ownImage ? own : images ? images->GetDrawSize() : SIZE{0, 0};
   const int W = strip.cx, H = strip.cy;
   const BOOL checkedLook = (style & (TBBS_CHECKED | TBBS_INDETERMINATE)) ? TRUE : FALSE;
 
@@ -193,13 +196,15 @@ void CMVSToolbarButton::DrawButton(CDC* dc, const CRect& area, CMVSImageStrip* i
 
   BOOL textDisabled = FALSE;
   const BOOL disabledStyle = (style & TBBS_DISABLED) ? TRUE : FALSE;
-  const BOOL drawImage = (showImage && EffectiveImage() >= 0 && images) ? TRUE : FALSE;
+  const BOOL drawImage = (ownImage || (showImage && EffectiveImage() >= 0 && images)) ? TRUE : FALSE;
   if (customizeMode) {
     textDisabled = IsCustomizable() ? FALSE : TRUE;
   } else {
     textDisabled = disabledStyle;
   }
-  if (drawImage) {
+  if (ownImage) {
+    DrawOwnImage(hdc, area.left + imageX, area.top + imageY);
+  } else if (drawImage) {
     const int x = area.left + imageX, y = area.top + imageY;
     const BOOL pressedNow = (style & TBBS_PRESSED) ? TRUE : FALSE;
     if (pressedNow || !disabledStyle || customizeMode) images->Draw(hdc, x, y, EffectiveImage());

@@ -75,6 +75,10 @@ class CMVSToolbarButton : public CObject {
   virtual void ApplyStyle(UINT style);
   virtual void AssignImage(int image);
   virtual void ShowAsRadio();
+  // A picture of the button's own in place of its strip image: its size
+  // ({0, 0}: none), and drawing it with its top-left corner at (x, y).
+  virtual SIZE GetOwnImageSize() const { return SIZE{0, 0}; }
+  virtual void DrawOwnImage(HDC dc, int x, int y) { (void)dc, (void)x, (void)y; }
 
   static BOOL IsNonCustomizableCommand(UINT command);
 

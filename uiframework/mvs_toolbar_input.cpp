@@ -43,7 +43,10 @@ BOOL CMVSToolBar::ProcessCommand(CMVSToolbarButton* button) {
   MVSMenuSound::Request(MVSMenuSound::kCommand);
   CommandUsage().CountCommandUse(button->command);
   HWND owner = GetWindow(m_hWnd, GW_OWNER);
-  HWND target = owner ? owner : ::GetParent(m_hWnd);
+  // A floating bar's parent is its floating frame; its commands belong to
+  // the frame it was made in.
+  HWND site = m_pDockSite ? m_pDockSite->GetSafeHwnd() : nullptr;
+  HWND target = owner ? owner : site ? site : ::GetParent(m_hWnd);
   if (target) ::PostMessageW(target, WM_COMMAND, button->command, 0);
   return TRUE;
 }

@@ -9,6 +9,7 @@
 #include "uiframework/mvs_customize_button.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_ui_data.h"
+#include "uiframework/mvs_visual_manager.h"
 
 namespace {
 
@@ -435,9 +436,15 @@ void CMVSToolBar::DoPaint(CDC* windowDC) {
   HDC hdc = dc->GetSafeHdc();
 
   if (buffered) {
-    FillRect(hdc, &clip, ui.buttonFaceBrush);
-    // Borders and gripper are part of the bar's picture.
-    CControlBar::DoPaint(dc);
+    // Borders and gripper are part of the bar's picture (it has no non-client area).
+    CMVSPVisualManager* look = CMVSPVisualManager::GetInstance();
+    if (look->HasToolbarTheme()) {
+      look->PaintBarBackground(dc, this, client, clip, FALSE);
+      if (GetBarStyle() & (CBRS_BORDER_ANY | CBRS_GRIPPER)) look->PaintBarNonClient(dc, this, GetInsideRect(), clip, FALSE);
+    } else {
+      FillRect(hdc, &clip, ui.buttonFaceBrush);
+      CControlBar::DoPaint(dc);
+    }
   }
   OnFillBackground(dc);
 

@@ -10,6 +10,7 @@
 #include "uiframework/mvs_menu_services.h"
 #include "uiframework/mvs_popup_menu.h"
 #include "uiframework/mvs_registry.h"
+#include "uiframework/mvs_tear_off_id_pool.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_ui_data.h"
 
@@ -55,6 +56,16 @@ CMVSToolbarMenuButton::CMVSToolbarMenuButton(UINT commandId, HMENU menu, int ima
 
 CMVSToolbarMenuButton::~CMVSToolbarMenuButton() {
   if (popup) popup->SetParentButton(nullptr);
+  AssignTearOffBar(0);
+}
+
+void CMVSToolbarMenuButton::AssignTearOffBar(UINT id) {
+  if (id == tearOffBar) return;
+  if (MVSTearOffIdPool* pool = MVSTearOffIdPool::Instance()) {
+    if (tearOffBar != 0) pool->AddRef(tearOffBar, FALSE);
+    if (id != 0) pool->AddRef(id, TRUE);
+  }
+  tearOffBar = id;
 }
 
 int CMVSToolbarMenuButton::BuildFromMenu(HMENU menu) {
@@ -72,7 +83,10 @@ int CMVSToolbarMenuButton::BuildFromMenu(HMENU menu) {
     auto item = std::make_unique<CMVSToolbarMenuButton>();
     item->command = id;
     item->text = buffer;
-    if (sub) item->BuildFromMenu(sub);
+    if (sub) {
+      item->AssignTearOffBar(MVSTearOffIdPool::TakeIdFromText(item->text));
+      item->BuildFromMenu(sub);
+    }
     if (id != 0 && id != static_cast<UINT>(-1) && id == defaultItem) item->isDefault = TRUE;
     if (state & MF_MENUBREAK) item->style |= kMenuBreakStyle;
     items.push_back(std::move(item));
@@ -93,7 +107,8 @@ HMENU CMVSToolbarMenuButton::MakeMenuHandle() const {
       ok = AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     } else if (item->command == static_cast<UINT>(-1)) {
       HMENU sub = item->MakeMenuHandle();
-      ok = sub && AppendMenuW(menu, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(sub), item->text);
+      ok = sub && AppendMenuW(menu, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(sub),
+                              MVSTearOffIdPool::TextWithId(item->tearOffBar, item->text));
       if (!ok && sub) DestroyMenu(sub);
     } else {
       ok = AppendMenuW(menu, flags | MF_STRING, item->command, item->text);

@@ -54,7 +54,8 @@ class CMVSToolbarMenuButton : public CMVSToolbarButton {
   HMENU MakeMenuHandle() const;
   virtual BOOL AllowsEmptyMenu() const { return FALSE; }
   BOOL HasTearOffBar() const { return tearOffBar != 0 ? TRUE : FALSE; }
-  void AssignTearOffBar(UINT id) { tearOffBar = id; }
+  // With a tear-off id pool the old id is released and the new one taken.
+  void AssignTearOffBar(UINT id);
   // The strip at the end of a split button that drops the menu.
   CRect ArrowArea() const;
 

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/dib32.h"
 #include "platform/user/user.h"
+#include "uiframework/mvs_menu_services.h"
 
 MVSUiData& MVSUiData::Instance() {
   static MVSUiData data;
@@ -14,15 +15,28 @@ MVSUiData::MVSUiData() {
 }
 
 MVSUiData::~MVSUiData() {
+  // The menu-sound worker is stopped by the exit clean-up, not here: at
+  // static destruction its own state may already be gone.
   DeleteOwnedColours();
   DeleteFonts();
 }
 
-void MVSUiData::DeleteOwnedColours() {
+void MVSUiData::ReleaseResources() {
+  if (MVSMenuSound::HasWorker()) MVSMenuSound::Request(MVSMenuSound::kStop);
   if (checkedBrush) DeleteObject(checkedBrush);
-  if (barShadowPen) DeleteObject(barShadowPen);
   checkedBrush = nullptr;
-  barShadowPen = nullptr;
+  DeleteFonts();
+}
+
+void MVSUiData::DeleteOwnedColours() {
+  // The wrapped system brushes are shared by the system: never deleted.
+  for (HGDIOBJ* object : {reinterpret_cast<HGDIOBJ*>(&checkedBrush), reinterpret_cast<HGDIOBJ*>(&activeCaptionBrush),
+                          reinterpret_cast<HGDIOBJ*>(&barFaceBrush), reinterpret_cast<HGDIOBJ*>(&windowBrush),
+                          reinterpret_cast<HGDIOBJ*>(&barShadowPen), reinterpret_cast<HGDIOBJ*>(&selectionPen),
+                          reinterpret_cast<HGDIOBJ*>(&barFacePen)}) {
+    if (*object) DeleteObject(*object);
+    *object = nullptr;
+  }
 }
 
 void MVSUiData::DeleteFonts() {
@@ -43,18 +57,48 @@ void MVSUiData::RefreshSystemColors() {
   selectionColor = GetSysColor(COLOR_HIGHLIGHT);
   selectionTextColor = GetSysColor(COLOR_HIGHLIGHTTEXT);
   windowColor = GetSysColor(COLOR_WINDOW);
+  barFaceColor = GetSysColor(COLOR_BTNFACE);
+  barShadowColor = GetSysColor(COLOR_BTNSHADOW);
+  barHighlightColor = GetSysColor(COLOR_BTNHIGHLIGHT);
+  barDarkShadowColor = GetSysColor(COLOR_3DDKSHADOW);
+  barLightColor = GetSysColor(COLOR_3DLIGHT);
+  barTextColor = GetSysColor(COLOR_BTNTEXT);
+  barWindowColor = GetSysColor(COLOR_WINDOW);
+  captionTextColor = GetSysColor(COLOR_CAPTIONTEXT);
+  menuTextColor = GetSysColor(COLOR_MENUTEXT);
+  activeCaptionColor = GetSysColor(COLOR_ACTIVECAPTION);
+  inactiveCaptionColor = GetSysColor(COLOR_INACTIVECAPTION);
+  inactiveCaptionTextColor = GetSysColor(COLOR_INACTIVECAPTIONTEXT);
+  inactiveBorderColor = GetSysColor(COLOR_INACTIVEBORDER);
   highlightSysBrush = GetSysColorBrush(COLOR_BTNHIGHLIGHT);
   shadowSysBrush = GetSysColorBrush(COLOR_BTNSHADOW);
   buttonFaceBrush = GetSysColorBrush(COLOR_BTNFACE);
   selectionBrush = GetSysColorBrush(COLOR_HIGHLIGHT);
+  darkShadowBrush = GetSysColorBrush(COLOR_3DDKSHADOW);
 
   DeleteOwnedColours();
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP checker = CreateCheckerBitmap(dc);
-  checkedBrush = CreatePatternBrush(checker);
-  DeleteObject(checker);
-  DeleteDC(dc);
-  barShadowPen = CreatePen(PS_SOLID, 1, buttonShadowColor);
+  windowBrush = CreateSolidBrush(barWindowColor);
+  activeCaptionBrush = CreateSolidBrush(activeCaptionColor);
+  barFaceBrush = CreateSolidBrush(barFaceColor);
+  barShadowPen = CreatePen(PS_SOLID, 1, barShadowColor);
+  selectionPen = CreatePen(PS_SOLID, 1, selectionColor);
+  barFacePen = CreatePen(PS_SOLID, 1, barFaceColor);
+
+  HDC screen = CreateCompatibleDC(nullptr);  // the screen's format, without a screen snapshot
+  bitsPerPixel = GetDeviceCaps(screen, BITSPIXEL);
+  if (bitsPerPixel <= 8) {
+    // A dithered midpoint: the palette has no colour between face and highlight.
+    HBITMAP checker = CreateCheckerBitmap(screen);
+    checkedBrush = CreatePatternBrush(checker);
+    DeleteObject(checker);
+  } else {
+    const auto mid = [](int face, int highlight) { return face + (highlight - face) / 2; };
+    checkedBrush = CreateSolidBrush(
+        RGB(mid(GetRValue(buttonFaceColor), GetRValue(buttonHighlightColor)),
+            mid(GetGValue(buttonFaceColor), GetGValue(buttonHighlightColor)),
+            mid(GetBValue(buttonFaceColor), GetBValue(buttonHighlightColor))));
+  }
+  DeleteDC(screen);
 }
 
 HBITMAP MVSUiData::CreateCheckerBitmap(HDC dc) const {
@@ -73,6 +117,23 @@ HBITMAP MVSUiData::CreateCheckerBitmap(HDC dc) const {
 
 void MVSUiData::FillCheckedRect(HDC dc, const RECT& rect) const {
   FillRect(dc, &rect, checkedBrush);
+}
+
+BOOL MVSUiData::DrawParentBackground(HWND child, HDC dc, const RECT* rect) const {
+  // No visual-styles engine paints parents here: the parent erases its own
+  // background through an origin shifted to the child's place.
+  HWND parent = GetParent(child);
+  if (!parent) return FALSE;
+  const int saved = SaveDC(dc);
+  if (rect) IntersectClipRect(dc, rect->left, rect->top, rect->right, rect->bottom);
+  POINT origin{0, 0};
+  MapWindowPoints(child, parent, &origin, 1);
+  POINT previous{};
+  OffsetWindowOrgEx(dc, origin.x, origin.y, &previous);
+  const LRESULT erased = SendMessageW(parent, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  SetWindowOrgEx(dc, previous.x, previous.y, nullptr);
+  RestoreDC(dc, saved);
+  return erased ? TRUE : FALSE;
 }
 
 void MVSUiData::RefreshFonts() {

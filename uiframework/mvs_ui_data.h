@@ -24,6 +24,13 @@ class MVSUiData {
   // The 8x8 face/highlight checker behind checkedBrush.
   HBITMAP CreateCheckerBitmap(HDC dc) const;
   void FillCheckedRect(HDC dc, const RECT& rect) const;
+  // Paints the part of the child's parent that lies behind the child, by
+  // having the parent erase its background through a shifted origin. `rect`
+  // (optional, child client coordinates) limits the painting.
+  BOOL DrawParentBackground(HWND child, HDC dc, const RECT* rect = nullptr) const;
+  // Exit clean-up: stops the menu sounds and frees the brush and fonts that
+  // are not system objects.
+  void ReleaseResources();
 
   HBRUSH highlightSysBrush = nullptr;  // system brush COLOR_BTNHIGHLIGHT, not owned
   HBRUSH shadowSysBrush = nullptr;     // system brush COLOR_BTNSHADOW, not owned
@@ -37,16 +44,38 @@ class MVSUiData {
   COLORREF selectionColor = 0;
   COLORREF selectionTextColor = 0;
   COLORREF windowColor = 0;
-  HBRUSH buttonFaceBrush = nullptr;  // system brush, not owned
-  HBRUSH selectionBrush = nullptr;   // system brush, not owned
-  HBRUSH checkedBrush = nullptr;     // owned: checker of face and highlight
-  HPEN barShadowPen = nullptr;       // owned
+  // The bar set is a second copy of the button set, read separately.
+  COLORREF barFaceColor = 0;
+  COLORREF barShadowColor = 0;
+  COLORREF barHighlightColor = 0;
+  COLORREF barDarkShadowColor = 0;
+  COLORREF barLightColor = 0;
+  COLORREF barTextColor = 0;
+  COLORREF barWindowColor = 0;
+  COLORREF captionTextColor = 0;
+  COLORREF menuTextColor = 0;
+  COLORREF activeCaptionColor = 0;
+  COLORREF inactiveCaptionColor = 0;
+  COLORREF inactiveCaptionTextColor = 0;
+  COLORREF inactiveBorderColor = 0;
+  HBRUSH buttonFaceBrush = nullptr;     // system brush, not owned
+  HBRUSH selectionBrush = nullptr;      // system brush, not owned
+  HBRUSH checkedBrush = nullptr;        // owned: checker (8 bits or less) or face/highlight midpoint
+  HBRUSH darkShadowBrush = nullptr;     // system brush, not owned
+  HBRUSH activeCaptionBrush = nullptr;  // owned
+  HBRUSH barFaceBrush = nullptr;        // owned
+  HBRUSH windowBrush = nullptr;         // owned, barWindowColor
+  HPEN barShadowPen = nullptr;          // owned
+  HPEN selectionPen = nullptr;          // owned
+  HPEN barFacePen = nullptr;            // owned
   HFONT menuFont = nullptr;          // owned
   HFONT menuBoldFont = nullptr;      // owned
   HFONT verticalDownFont = nullptr;  // owned, escapement 2700
   HFONT verticalUpFont = nullptr;    // owned, escapement 900
   HCURSOR horzResizeCursor = nullptr;  // loaded lazily by the first bar that needs it
   HCURSOR vertResizeCursor = nullptr;
+  HICON userToolIcon = nullptr;  // loaded lazily by the first user tool without an icon
+  int bitsPerPixel = 0;          // colour depth of the screen
   int textHeight = 0;          // menuFont character height + 2
   int verticalTextHeight = 0;  // verticalDownFont character height + 2
 

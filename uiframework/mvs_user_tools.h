@@ -78,6 +78,12 @@ class MVSUserToolsManager {
   // How many tools the range holds.
   int GetCapacity() const { return m_last >= m_first ? static_cast<int>(m_last - m_first + 1) : 0; }
 
+  // Menu resources whose first submenus the tools page offers beside the
+  // arguments and initial-directory fields (0: none); an item's string
+  // resource is the text it types in.
+  UINT argumentsMenuId = 0;
+  UINT directoryMenuId = 0;
+
   // Tests replace the launcher so that no process starts.
   static void SetLauncher(Launcher launcher);
   static const Launcher& GetLauncher();

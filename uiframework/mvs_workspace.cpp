@@ -9,6 +9,7 @@
 #include "uiframework/mvs_mouse_manager.h"
 #include "uiframework/mvs_registry.h"
 #include "uiframework/mvs_sizing_control_bar.h"
+#include "uiframework/mvs_tear_off_id_pool.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_user_tools.h"
 
@@ -21,6 +22,7 @@ CMVSWorkspace::~CMVSWorkspace() {
   if (m_ownsKeyboardManager) delete MVSKeyboardManager::Instance();
   if (m_ownsContextMenuManager) delete MVSContextMenuManager::Instance();
   if (m_ownsUserToolsManager) delete MVSUserToolsManager::Instance();
+  if (m_ownsTearOffPool) delete MVSTearOffIdPool::Instance();
 }
 
 const CString& CMVSWorkspace::SetStateSection(const char16_t* section) {
@@ -48,6 +50,13 @@ BOOL CMVSWorkspace::EnableUserToolsManager(UINT placeholderCommand, UINT firstCo
   if (MVSUserToolsManager::Instance()) return FALSE;
   new MVSUserToolsManager(placeholderCommand, firstCommand, lastCommand);  // deleted with the workspace
   m_ownsUserToolsManager = TRUE;
+  return TRUE;
+}
+
+BOOL CMVSWorkspace::EnableTearOffMenus(UINT firstId, UINT lastId) {
+  if (MVSTearOffIdPool::Instance()) return FALSE;
+  new MVSTearOffIdPool(firstId, lastId);  // deleted with the workspace
+  m_ownsTearOffPool = TRUE;
   return TRUE;
 }
 

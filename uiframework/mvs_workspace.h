@@ -65,6 +65,9 @@ class CMVSWorkspace {
   // Creates the user tools manager with its menu placeholder and the range
   // of tool commands, unless one exists (then false).
   BOOL EnableUserToolsManager(UINT placeholderCommand, UINT firstCommand, UINT lastCommand);
+  // Creates the pool of torn-off bar ids firstId..lastId unless one exists
+  // (then false); submenus can then be torn off into floating bars.
+  BOOL EnableTearOffMenus(UINT firstId, UINT lastId);
 
   int GetStoredMajorVersion() const { return m_storedMajor; }
   int GetStoredMinorVersion() const { return m_storedMinor; }
@@ -83,6 +86,7 @@ class CMVSWorkspace {
   BOOL m_ownsKeyboardManager = FALSE;
   BOOL m_ownsUserToolsManager = FALSE;
   BOOL m_ownsContextMenuManager = FALSE;
+  BOOL m_ownsTearOffPool = FALSE;
   int m_storedMajor = -1;
   int m_storedMinor = -1;
   BOOL m_onlyFrameBars = FALSE;

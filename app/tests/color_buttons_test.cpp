@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "dialogs/color_menu_button.h"
 #include "dialogs/dialog_resources.h"
 #include "dialogs/tests/texture_gallery_script.h"
 #include "model/pictures/texture_images.h"

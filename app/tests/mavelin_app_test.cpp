@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "app/app_messages.h"
+#include "app/app_window_commands.h"
 #include "app/document_services.h"
 #include "app/main_frame.h"
 #include "app/splash_wnd.h"
@@ -30,6 +31,7 @@
 #include "platform/registry/win_registry.h"
 #include "platform/user/headless.h"
 #include "platform/controls/print_provider.h"
+#include "uiframework/mvs_drop_down_toolbar.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_toolbar_customize_sheet.h"
 #include "view/commands/format_boxes.h"
@@ -131,17 +133,21 @@ TEST_F(AppStart, MainFrameWithMenuStatusBarAndMainToolbar) {
   EXPECT_EQ(status.GetPaneText(3), CString(u"Mouse"));
   EXPECT_EQ(status.GetPaneText(5), CString(u"OVR"));
 
-  // The main toolbar comes up; bars the program has no resource for are
-  // left out.
+  // Every toolbar comes up; the main toolbar's export button drops the
+  // export palette, the zoom toolbar ends with the zoom box.
+  for (int i = 0; i < CMavelinApp::kToolbarCount; ++i) EXPECT_TRUE(m_app->GetToolbar(i)->GetSafeHwnd()) << i;
   CMVSToolBar* main = m_app->GetToolbar(0);
-  ASSERT_TRUE(main->GetSafeHwnd());
-  ASSERT_EQ(main->GetButtonCount(), 10) << "eight buttons, a separator and the zoom box";
-  EXPECT_NE(dynamic_cast<CZoomComboBoxButton*>(main->GetButton(9)), nullptr);
+  ASSERT_EQ(main->GetButtonCount(), 9) << "seven buttons and two separators";
+  auto* exportButton = dynamic_cast<CMVSDropDownToolbarButton*>(main->GetButton(2));
+  ASSERT_NE(exportButton, nullptr);
+  EXPECT_EQ(exportButton->paletteBar, frame->GetControlBar(59972));
+  EXPECT_EQ(exportButton->command, 37411u) << "it shows the palette's first command, Export PDF";
   EXPECT_TRUE(main->IsWindowVisible());
   CMVSToolBar* tools = m_app->GetToolbar(1);
-  ASSERT_TRUE(tools->GetSafeHwnd()) << "the drawing tools follow";
   EXPECT_EQ(tools->GetButtonCount(), 12);
-  EXPECT_FALSE(m_app->GetToolbar(2)->GetSafeHwnd());
+  CMVSToolBar* zoom = m_app->GetToolbar(2);
+  ASSERT_GT(zoom->GetButtonCount(), 0);
+  EXPECT_NE(dynamic_cast<CZoomComboBoxButton*>(zoom->GetButton(zoom->GetButtonCount() - 1)), nullptr);
   // The format bar carries the styles and layer boxes, the font bar the
   // font-name and font-size boxes.
   CMVSToolBar* format = m_app->GetToolbar(3);
@@ -347,6 +353,41 @@ TEST_F(AppStart, FileCommandsFromTheMenu) {
 
 // Tools > Customize opens the customize sheet over the main window with the
 // program's menus as its command categories; closing it ends customize mode.
+TEST_F(AppStart, EveryViewToolbarsItemShowsAndHidesItsBar) {
+  ASSERT_TRUE(Start({}));
+  CMainFrame* frame = m_app->GetMainFrame();
+  ASSERT_NE(frame, nullptr);
+  // View > Toolbars: Drawing Tools, Main, Zoom, Formatting, Arrange, Action,
+  // Connect Shapes, Snap and Glue, View, Routing, Text.
+  constexpr UINT kItems[] = {35400, 35401, 35402, 35403, 35404, 35405, 35406, 35407, 35409, 35411, 35412};
+  for (UINT item : kItems) {
+    SCOPED_TRACE(item);
+    EXPECT_TRUE(mv::IsCommandEnabled(frame, item));
+    CControlBar* bar = frame->GetControlBar(CAppWindowCommands::ToolbarOfCommand(item));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->IsWindowVisible());
+    frame->SendMessage(WM_COMMAND, item);
+    frame->RecalcLayout();
+    EXPECT_FALSE(bar->IsWindowVisible());
+    frame->SendMessage(WM_COMMAND, item);
+    frame->RecalcLayout();
+    EXPECT_TRUE(bar->IsWindowVisible());
+  }
+  // The palette buttons of the arrange and routing bars drop their palettes.
+  struct PaletteButton {
+    int toolbar;
+    int index;
+    UINT palette;
+  };
+  const PaletteButton buttons[] = {{4, 0, 59966}, {4, 1, 59967}, {4, 2, 59968}, {9, 0, 59970}, {9, 1, 59969}};
+  for (const PaletteButton& b : buttons) {
+    auto* button = dynamic_cast<CMVSDropDownToolbarButton*>(m_app->GetToolbar(b.toolbar)->GetButton(b.index));
+    ASSERT_NE(button, nullptr) << b.palette;
+    EXPECT_EQ(button->paletteBar, frame->GetControlBar(b.palette));
+    EXPECT_FALSE(button->paletteBar->IsWindowVisible()) << "palettes stay hidden until dropped";
+  }
+}
+
 TEST_F(AppStart, CustomizeCommandOpensTheCustomizeSheet) {
   ASSERT_TRUE(Start({"-Embedding"}));
   CWnd* main = m_app->m_pMainWnd;

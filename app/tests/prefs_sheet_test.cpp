@@ -15,6 +15,7 @@
 #include "app/mavelin_app.h"
 #include "app/preferences.h"
 #include "app/tests/display_settle.h"
+#include "app/tests/reference_screen.h"
 #include "core/util/units.h"
 #include "dialogs/dialog_resources.h"
 #include "model/document/mv_document.h"
@@ -462,21 +463,6 @@ TEST_F(PrefsSheet, StoredValuesSurviveTheRegistry) {
   EXPECT_EQ(read.EnableAutorun, 0);
 }
 
-int LargestChannelDifference(cairo_surface_t* a, cairo_surface_t* b) {
-  const int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
-  if (w != cairo_image_surface_get_width(b) || h != cairo_image_surface_get_height(b)) return 256;
-  cairo_surface_flush(a);
-  cairo_surface_flush(b);
-  int worst = 0;
-  for (int y = 0; y < h; ++y) {
-    const unsigned char* p = cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a);
-    const unsigned char* q = cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b);
-    for (int x = 0; x < 4 * w; ++x)
-      if (x % 4 != 3) worst = std::max(worst, std::abs(int(p[x]) - int(q[x])));
-  }
-  return worst;
-}
-
 // Each page as the headless back end draws it, against our reference
 // pictures, so that a change of layout or of the values shown is seen.
 // With MV_WRITE_REFERENCE_IMAGES set the pictures are written instead.
@@ -501,20 +487,7 @@ TEST_F(PrefsSheet, PagesLookAsBefore) {
     SCOPED_TRACE(names[tab]);
     ASSERT_TRUE(sheet.SetActivePage(tab));
     mv::PumpMessages();
-    const std::string reference = std::string(MV_TEST_DATA_DIR) + "/" + names[tab];
-    if (std::getenv("MV_WRITE_REFERENCE_IMAGES") != nullptr) {
-      ASSERT_TRUE(mv::SaveScreenPng(reference).ok());
-    }
-    const std::string out = std::string(MV_TEST_BINARY_DIR) + "/" + names[tab];
-    ASSERT_TRUE(mv::SaveScreenPng(out).ok());
-    cairo_surface_t* shown = cairo_image_surface_create_from_png(out.c_str());
-    cairo_surface_t* want = cairo_image_surface_create_from_png(reference.c_str());
-    EXPECT_EQ(cairo_surface_status(want), CAIRO_STATUS_SUCCESS) << "reference image missing: " << reference;
-    if (cairo_surface_status(shown) == CAIRO_STATUS_SUCCESS && cairo_surface_status(want) == CAIRO_STATUS_SUCCESS) {
-      EXPECT_LE(LargestChannelDifference(shown, want), 2) << "compare " << out << " with " << reference;
-    }
-    cairo_surface_destroy(shown);
-    cairo_surface_destroy(want);
+    mv::apptest::ExpectScreenAsBefore(names[tab]);
   }
 }
 

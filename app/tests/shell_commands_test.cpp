@@ -10,9 +10,17 @@
 #include <sstream>
 
 #include "app/about_dialog.h"
+#include "app/app_script_host_documents.h"
 #include "app/app_libraries.h"
 #include "app/app_window_commands.h"
 #include "app/command_file.h"
+#include "app/document_services.h"
+#include "app/tests/test_shapes.h"
+#include "core/hyperlink_book.h"
+#include "core/property_numbers.h"
+#include "fileformat/binary/library_file.h"
+#include "model/document/mv_library.h"
+#include "model/document/mv_master_object.h"
 #include "app/mail_launch.h"
 #include "app/mavelin_app.h"
 #include "core/util/shell_open.h"
@@ -24,6 +32,10 @@
 #include "platform/afx/afx_resource.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
+#include "model/shapes/paint.h"
+#include "model/text/text_object.h"
+#include "docwindows/mavel_doc.h"
+#include "script/objmodel/script_object_model.h"
 #include "platform/base/utf16.h"
 #include "platform/controls/message_box.h"
 #include "platform/registry/registry_store.h"
@@ -177,6 +189,302 @@ TEST_F(ShellCommands, CommandFilesTouchOnlyTheirOwnFiles) {
   ASSERT_FALSE(m_boxes.empty());
   EXPECT_EQ(m_boxes[0].rfind(u"Command file parsing: \n", 0), 0u) << mv::Utf16ToUtf8(m_boxes[0]);
   EXPECT_FALSE(fs::exists(m_dir / "broken.mvocmd"));
+}
+
+// Report commands: a report template in the templates' "Project Management"
+// folder and the procedure "DigestOne" its script reaches. Documents do not
+// keep their scripts in the file yet, so the procedure lives in the
+// application's script, which every document's script reaches outward.
+class GaugeCommands : public ShellCommands {
+ protected:
+  // The script engine, as the program installs it.
+  static void SetUpTestSuite() { mv::InstallDocumentServices(); }
+  void SetUp() override {
+    ShellCommands::SetUp();
+    Start();
+    m_app->Preferences().PathTempls = Path("templates");
+    fs::create_directories(m_dir / "templates" / "Project Management");
+    CMavelDoc* doc = m_app->OnFileNew();
+    ASSERT_NE(doc, nullptr);
+    doc->GetModel().GetPageAt(0)->SetName(u"Dashboard");
+    ASSERT_TRUE(doc->WriteTemplate((m_dir / "templates" / "Project Management" / "Status.mvt").string()));
+    doc->OnCloseDocument();
+    std::ofstream(m_dir / "report.xml") << "<Report><Project Name='House' ID='7'/></Report>";
+    // The procedure writes the path it was handed into a box on the page.
+    SetScript(u"Sub DigestOne(path As String)\nDim s As SHAPE\n"
+              u"Dim d As DOCUMENT\nSet d = thisApp.ACTIVEDOC\n"
+              u"Set s = d.PAGE(d.PAGESNUM).DRAWRECT(100, 100, 900, 400)\ns.TEXT = path\nEnd Sub\n");
+  }
+  void SetScript(const std::u16string& source) {
+    auto* scripts = static_cast<mv::AppScriptApplication*>(mv::GetScriptApplication());
+    scripts->Level().GetProgram()->SetSourceText(source);
+    scripts->Level().GetProgram()->SetCompiled(false);
+  }
+  void CloseAll() {
+    for (CMavelDoc* doc : m_app->Documents()) doc->OnCloseDocument();
+  }
+  // Runs a "Gauge One" command file whose Data element has `data`.
+  void RunGauge(const std::string& data) {
+    std::ofstream(m_dir / "order.mvocmd") << "<Command><Name>Gauge One</Name><Data " + data + "/></Command>";
+    EXPECT_EQ(m_app->OpenDocumentFile(Path("order.mvocmd").c_str()), nullptr);
+    EXPECT_FALSE(fs::exists(m_dir / "order.mvocmd"));
+    EXPECT_FALSE(mv::IsCommandFileRunning());
+  }
+  std::string Report() const { return "Path='" + (m_dir / "report.xml").string() + "' "; }
+
+  // The library of report masters, and the book's template: a progress
+  // page and the first contents page, framed by a title box.
+  void MakeReportBook() {
+    CMVDocument source;
+    CMVPage& page = source.AddPage(u"Source");
+    CMVLibrary library;
+    for (const char16_t* name : {u"Costs", u"Risks", u"Home Button", u"Previous Page Button", u"Next Page Button",
+                                 u"Select Project Button", u"Select Report Button"}) {
+      source.BeginChange(false);
+      CMVShape& box = apptest::Box(source, page, 0, 0, 300, 100, RGB(200, 220, 255));
+      (void)source.EndChange(false);
+      CMVMasterObject& master = library.AddMaster(std::make_unique<CMVMasterObject>(&library));
+      master.SetName(name);
+      master.SetShape(box.CopyIntoMaster(master));
+    }
+    fs::create_directories(m_dir / "libraries" / "Project Management");
+    ASSERT_TRUE(mv::SaveLibraryFile(library, (m_dir / "libraries" / "Project Management" / "Chartbook.mvl").string()).ok());
+    m_app->Preferences().PathLibs = Path("libraries");
+    CMavelDoc* doc = m_app->OnFileNew();
+    CMVPage& contents = doc->GetModel().AddPage(u"Contents");
+    doc->GetModel().BeginChange(false);
+    (void)apptest::Box(doc->GetModel(), contents, 0, 0, 2000, 100, RGB(0, 0, 128));
+    (void)doc->GetModel().EndChange(false);
+    ASSERT_TRUE(doc->WriteTemplate((m_dir / "templates" / "Project Management" / "Book.mvt").string()));
+    doc->OnCloseDocument();
+  }
+};
+
+TEST_F(GaugeCommands, TheTemplatesProcedureReceivesTheReportFile) {
+  m_boxAnswer = IDYES;  // the template is trusted when asked
+  RunGauge(Report() + "DashboardType='Status' MutexFilePathName='" + (m_dir / "busy.flag").string() + "'");
+  // The empty new document went; the report is the template's document.
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  CMavelDoc& report = *m_app->Documents()[0];
+  EXPECT_EQ(report.GetTemplatePath(), Path("templates/Project Management/Status.mvt"));
+  const CMVPage& page = *report.GetModel().GetPageAt(0);
+  EXPECT_EQ(page.GetName(), u"Dashboard");
+  ASSERT_EQ(page.GetPaintCount(), 1) << "the procedure drew its box";
+  CMVText* text = page.GetMembers()[0]->GetTextBlockIfAny();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetString(), Path("report.xml"));
+  // Only the trust question was asked; the data and signal files are gone.
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_NE(m_boxes[0].find(u"trust"), std::u16string::npos) << mv::Utf16ToUtf8(m_boxes[0]);
+  EXPECT_FALSE(fs::exists(m_dir / "report.xml"));
+  EXPECT_FALSE(fs::exists(m_dir / "busy.flag"));
+
+  // A template the user does not trust runs nothing, and says so.
+  CloseAll();
+  m_boxes.clear();
+  m_boxAnswer = IDNO;
+  std::ofstream(m_dir / "report.xml") << "<Report/>";
+  RunGauge(Report() + "DashboardType='Status'");
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  EXPECT_EQ(m_app->Documents()[0]->GetModel().GetPageAt(0)->GetPaintCount(), 0);
+  ASSERT_EQ(m_boxes.size(), 2u);
+  EXPECT_NE(m_boxes[1].find(u"not trusted"), std::u16string::npos) << mv::Utf16ToUtf8(m_boxes[1]);
+}
+
+TEST_F(GaugeCommands, FailuresAreReportedAndLeaveNoEmptyDrawing) {
+  m_boxAnswer = IDYES;
+  fs::create_directories(m_dir / "folder.xml");
+  struct Case {
+    const char* name;
+    std::string data;
+    std::u16string script;      // empty: the fixture's procedure
+    std::u16string says;        // part of the command's report
+    std::size_t documentsLeft;  // the template stays open once it opened
+  };
+  const std::string missing = "Path='" + (m_dir / "gone.xml").string() + "' ";
+  const std::string folder = "Path='" + (m_dir / "folder.xml").string() + "' ";
+  const Case kCases[] = {
+      {"no template named", Report(), u"", u"names no report template", 0},
+      {"a name leaving the folder", Report() + "DashboardType='../Project Management/Status'", u"",
+       u"is not the name of a file", 0},
+      {"a name with a folder", Report() + "DashboardType='/etc/passwd'", u"", u"is not the name of a file", 0},
+      {"a missing template", Report() + "DashboardType='Budget'", u"", u"Budget.mvt is missing", 0},
+      {"a missing report file", missing + "DashboardType='Status'", u"", u"Cannot open the report file", 0},
+      {"a folder for a report file", folder + "DashboardType='Status'", u"", u"Cannot open the report file", 0},
+      {"no procedure", Report() + "DashboardType='Status'", u"Sub Other()\nEnd Sub\n",
+       u"has no procedure \"DigestOne\"", 1},
+      {"a script that does not compile", Report() + "DashboardType='Status'", u"Sub DigestOne(\n",
+       u"does not compile", 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CloseAll();
+    m_boxes.clear();
+    std::ofstream(m_dir / "report.xml") << "<Report/>";
+    if (!c.script.empty()) SetScript(c.script);
+    RunGauge(c.data);
+    EXPECT_EQ(m_app->Documents().size(), c.documentsLeft);
+    ASSERT_FALSE(m_boxes.empty());
+    const std::u16string& said = m_boxes.back();
+    EXPECT_EQ(said.rfind(u"Command file parsing: \n", 0), 0u) << mv::Utf16ToUtf8(said);
+    EXPECT_NE(said.find(c.says), std::u16string::npos) << mv::Utf16ToUtf8(said);
+  }
+  EXPECT_TRUE(fs::exists(m_dir / "templates" / "Project Management" / "Status.mvt"));
+  EXPECT_TRUE(fs::is_directory(m_dir / "folder.xml"));
+}
+
+// Several reports: a page each from the report masters of the library,
+// joined by Home, Previous and Next buttons, listed on the contents page
+// by project.
+TEST_F(GaugeCommands, SeveralReportsBecomePagesWithNavigationAndContents) {
+  m_boxAnswer = IDYES;
+  MakeReportBook();
+  const char* kProjects[] = {"House' ID='7", "House' ID='7", "Garden' ID='9"};
+  std::string reports;
+  const char* kNames[] = {"Costs", "Risks", "Costs"};
+  for (int i = 0; i < 3; ++i) {
+    const fs::path file = m_dir / ("r" + std::to_string(i) + ".xml");
+    std::ofstream(file) << "<Report><Project Name='" << kProjects[i] << "'/></Report>";
+    reports += std::string("<Report Name='") + kNames[i] + "' Path='" + file.string() + "'/>";
+  }
+  std::ofstream(m_dir / "order.mvocmd") << "<Command><Name>Gauge One</Name><Data Path='Multiple' "
+                                           "DashboardType='Book'>" + reports + "</Data></Command>";
+  EXPECT_EQ(m_app->OpenDocumentFile(Path("order.mvocmd").c_str()), nullptr);
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  EXPECT_EQ(m_boxes.size(), 1u) << "only the trust question: " << mv::Utf16ToUtf8(m_boxes.back());
+
+  CMVDocument& book = m_app->Documents()[0]->GetModel();
+  // The progress page went; the contents page and a page per report stay.
+  ASSERT_EQ(book.GetPageCount(), 4);
+  EXPECT_EQ(book.GetPageAt(0)->GetName(), u"Table of Contents #1");
+  const auto linked = [&book](const CMVPaint* paint) {
+    const CMVHyperLink* link = book.GetHyperlinkBook()->FindLink(paint->GetHyperlink());
+    for (int i = 0; link && i < book.GetPageCount(); ++i)
+      if (book.GetPageAt(i)->GetId() == link->GetTargetPageId()) return i;
+    return -1;
+  };
+  const auto text = [](const CMVPaint* paint) {
+    const CMVText* block = const_cast<CMVPaint*>(paint)->GetTextBlockIfAny();
+    return block ? block->GetString() : std::u16string();
+  };
+  // Contents: a project entry whenever the project changes, then the report.
+  std::vector<CMVPaint*> entries = book.GetPageAt(0)->GetMembers();
+  ASSERT_EQ(entries.size(), 6u);
+  entries.erase(entries.begin());  // the title box
+  const std::u16string kEntries[] = {u"House", u"Costs", u"Risks", u"Garden", u"Costs"};
+  const int kTargets[] = {-1, 1, 2, -1, 3};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(text(entries[i]), kEntries[i]) << i;
+    EXPECT_EQ(linked(entries[i]), kTargets[i]) << i;
+    if (i > 0) {
+      EXPECT_GT(entries[i]->GetPinY(), entries[i - 1]->GetPinY()) << "entries are listed one below another";
+    }
+  }
+  // Each report page: its master, what DigestOne drew, then Home and
+  // Previous, and Next on all but the last.
+  for (int page = 1; page <= 3; ++page) {
+    SCOPED_TRACE(page);
+    const std::vector<CMVPaint*> members = book.GetPageAt(page)->GetMembers();
+    ASSERT_EQ(members.size(), page < 3 ? 5u : 4u);
+    EXPECT_EQ(text(members[0]), u"") << "the report object shows only what its procedure writes";
+    EXPECT_EQ(text(members[1]), Path("r" + std::to_string(page - 1) + ".xml"));
+    EXPECT_EQ(linked(members[2]), 0) << "Home";
+    EXPECT_EQ(linked(members[3]), page - 1) << "Previous";
+    if (page < 3) {
+      EXPECT_EQ(linked(members[4]), page + 1) << "Next";
+    }
+    EXPECT_EQ(members[0]->GetLongByNumber(MVPT_LOCKMOVEX), 1) << "placed objects are locked";
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(fs::exists(m_dir / ("r" + std::to_string(i) + ".xml")));
+
+  // Without the library of report masters the template stays as it is.
+  CloseAll();
+  m_boxes.clear();
+  fs::remove(m_dir / "libraries" / "Project Management" / "Chartbook.mvl");
+  RunGauge("Path='Multiple' DashboardType='Book'");
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  EXPECT_EQ(m_app->Documents()[0]->GetModel().GetPageCount(), 2);
+  ASSERT_FALSE(m_boxes.empty());
+  EXPECT_NE(m_boxes.back().find(u"Chartbook.mvl cannot be opened"), std::u16string::npos);
+}
+
+// Eighteen reports of one project: the contents run on to a second page,
+// which takes the first one's title box but none of its entries.
+TEST_F(GaugeCommands, LongContentsContinueOnAnotherContentsPage) {
+  m_boxAnswer = IDYES;
+  MakeReportBook();
+  std::string reports;
+  for (int i = 0; i < 18; ++i) {
+    const fs::path file = m_dir / ("r" + std::to_string(i) + ".xml");
+    std::ofstream(file) << "<Report><Project Name='House' ID='7'/></Report>";
+    reports += "<Report Name='Report number " + std::to_string(i + 1) + " with a long name that goes on and on' Path='" +
+               file.string() + "'/>";
+  }
+  std::ofstream(m_dir / "order.mvocmd") << "<Command><Name>Gauge One</Name><Data Path='Multiple' "
+                                           "DashboardType='Book'>" + reports + "</Data></Command>";
+  EXPECT_EQ(m_app->OpenDocumentFile(Path("order.mvocmd").c_str()), nullptr);
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  CMVDocument& book = m_app->Documents()[0]->GetModel();
+  ASSERT_EQ(book.GetPageCount(), 20) << "two contents pages and eighteen reports";
+  EXPECT_EQ(book.GetPageAt(1)->GetName(), u"Table of Contents #2");
+  // The title box and the project with seventeen reports; then the title
+  // box's copy and the last report.
+  EXPECT_EQ(book.GetPageAt(0)->GetPaintCount(), 1 + 18);
+  const std::vector<CMVPaint*> second = book.GetPageAt(1)->GetMembers();
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_NEAR(second[0]->GetWidth(), 2000, 1e-6);
+  CMVText* last = second[1]->GetTextBlockIfAny();
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->GetString(), u"Report number 18 with a long name that goes on and...") << "cut to fifty characters";
+  const CMVHyperLink* link = book.GetHyperlinkBook()->FindLink(second[1]->GetHyperlink());
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->GetTargetPageId(), book.GetPageAt(19)->GetId());
+}
+
+// A procedure that adds a page after its report page: that page joins the
+// chain of Previous and Next buttons.
+TEST_F(GaugeCommands, PagesAProcedureAddsJoinTheNavigation) {
+  m_boxAnswer = IDYES;
+  MakeReportBook();
+  SetScript(u"Sub DigestOne(path As String)\nDim d As DOCUMENT, p As PAGE, s As SHAPE\nSet d = thisApp.ACTIVEDOC\n"
+            u"Set p = d.ADDPAGE\nSet s = p.DRAWRECT(100, 100, 900, 400)\ns.TEXT = path\nEnd Sub\n");
+  std::string reports;
+  for (int i = 0; i < 2; ++i) {
+    const fs::path file = m_dir / ("r" + std::to_string(i) + ".xml");
+    std::ofstream(file) << "<Report/>";
+    reports += "<Report Name='Costs' Path='" + file.string() + "'/>";
+  }
+  std::ofstream(m_dir / "order.mvocmd") << "<Command><Name>Gauge One</Name><Data Path='Multiple' "
+                                           "DashboardType='Book'>" + reports + "</Data></Command>";
+  EXPECT_EQ(m_app->OpenDocumentFile(Path("order.mvocmd").c_str()), nullptr);
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  CMVDocument& book = m_app->Documents()[0]->GetModel();
+  // Contents, report 1, its added page, report 2, its added page.
+  ASSERT_EQ(book.GetPageCount(), 5);
+  const auto linked = [&book](const CMVPaint* paint) {
+    const CMVHyperLink* link = book.GetHyperlinkBook()->FindLink(paint->GetHyperlink());
+    for (int i = 0; link && i < book.GetPageCount(); ++i)
+      if (book.GetPageAt(i)->GetId() == link->GetTargetPageId()) return i;
+    return -1;
+  };
+  struct Expected {
+    int page;
+    std::size_t objects;
+    int previous, next;  // -1: no Next button
+  };
+  // Report pages: master, Home, Previous, Next; added pages: the
+  // procedure's box first.
+  const Expected kPages[] = {{1, 4, 0, 2}, {2, 4, 1, 3}, {3, 3, 2, -1}, {4, 3, 3, -1}};
+  for (const Expected& e : kPages) {
+    SCOPED_TRACE(e.page);
+    const std::vector<CMVPaint*> members = book.GetPageAt(e.page)->GetMembers();
+    ASSERT_EQ(members.size(), e.objects);
+    EXPECT_EQ(linked(members[1]), 0) << "Home";
+    EXPECT_EQ(linked(members[2]), e.previous) << "Previous";
+    if (e.next >= 0) {
+      EXPECT_EQ(linked(members[3]), e.next) << "Next";
+    }
+  }
 }
 
 TEST_F(ShellCommands, HelpCommandsFollowTheInstalledFiles) {
@@ -450,8 +758,8 @@ TEST_F(ShellCommands, ToolbarAndStatusBarCommandsShowAndHideTheirBars) {
   frame->RecalcLayout();
   EXPECT_EQ(UpdateOf(*m_app, 35401), (ItemState{1, 0}));
   EXPECT_EQ(UpdateOf(*m_app, 35412), (ItemState{1, 1}));
-  ASSERT_EQ(frame->GetControlBar(59960), nullptr) << "the view toolbar has no resource";
-  EXPECT_EQ(UpdateOf(*m_app, 35409), (ItemState{0, 0}));
+  ASSERT_NE(frame->GetControlBar(59960), nullptr) << "the view toolbar comes from its resource";
+  EXPECT_EQ(UpdateOf(*m_app, 35409), (ItemState{1, 1}));
   // The range's unlisted commands are left to the default: a handler exists.
   EXPECT_EQ(UpdateOf(*m_app, 35408), (ItemState{1, -1}));
   EXPECT_EQ(UpdateOf(*m_app, 35417), (ItemState{1, -1}));

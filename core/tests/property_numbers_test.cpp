@@ -37,6 +37,10 @@ TEST(PropertyNumbersTest, EveryNameReadsBackExceptTheThreeKnownOnes) {
   for (int n = 1; n <= mv::kLastCellNameNumber; ++n) {
     SCOPED_TRACE(n);
     const mv::PropertyInfo& info = mv::GetPropertyInfo(n);
+    if (n == 167) {
+      EXPECT_EQ(info.name, nullptr);
+      continue;
+    }
     ASSERT_NE(info.name, nullptr);
     const int section = info.index == mv::CellIndex::kSection || info.index == mv::CellIndex::kSectionRow ? 3 : 0;
     const int row = info.index == mv::CellIndex::kRow || info.index == mv::CellIndex::kSectionRow ? 7 : 0;

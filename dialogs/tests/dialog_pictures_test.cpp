@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 #include <string>
@@ -16,15 +17,21 @@
 #include "dialogs/define_custom_prop_dialog.h"
 #include "dialogs/define_styles_dialog.h"
 #include "dialogs/doc_props_sheet.h"
+#include "dialogs/find_replace_dlg.h"
 #include "dialogs/folder_choose_dlg.h"
+#include "dialogs/goto_line_dlg.h"
 #include "dialogs/grid_ruler_dialog.h"
 #include "dialogs/hyperlink_dialog.h"
 #include "dialogs/mv_color_dlg.h"
 #include "dialogs/mv_palette_dlg.h"
 #include "dialogs/object_prop_sheet.h"
+#include "dialogs/page_dialogs.h"
 #include "dialogs/snap_glue_dialog.h"
+#include "dialogs/spell_check_dialog.h"
 #include "dialogs/table_section_dialogs.h"
+#include "dialogs/template_gallery.h"
 #include "dialogs/tests/dialog_test_support.h"
+#include "dialogs/tests/spell_test_support.h"
 #include "dialogs/text_block_page.h"
 #include "dialogs/text_dialog_sheet.h"
 #include "dialogs/text_font_page.h"
@@ -32,8 +39,10 @@
 #include "dialogs/text_tabs_page.h"
 #include "dialogs/xml_warn_dialog.h"
 #include "dialogs/texture_dialog.h"
+#include "dialogs/user_dictionary_dialog.h"
 #include "model/pictures/texture_images.h"
 #include "model/text/char_format_set.h"
+#include "model/text/text_object.h"
 #include "core/dc/index_decoder.h"
 #include "core/text_attribute_groups.h"
 #include "model/document/mv_document.h"
@@ -137,6 +146,24 @@ TEST_F(DialogPictures, XmlWarnings) {
   ExpectLooksAsBefore(dialog, kXmlWarnTemplateId, "xml_warn_dialog.png");
 }
 
+// The find dialog as a script view shows it: the drawing-only options off.
+TEST_F(DialogPictures, FindReplaceAndGotoLine) {
+  CMVFindReplaceDlg find;
+  find.SetKeepHistory(false);
+  ASSERT_TRUE(find.Create(nullptr));
+  find.ShowWindow(SW_SHOW);
+  FindReplaceState state;
+  state.findText = u"Sub Main";
+  state.replaceText = u"Sub Start";
+  state.matchCase = true;
+  find.LoadState(state);
+  find.SetScope(kFindScopeScript);
+  ExpectScreenAsBefore(find, "find_replace_dialog.png");
+  CMVGotoLineDlg line;
+  line.m_line = 27;
+  ExpectLooksAsBefore(line, kGotoLineTemplateId, "goto_line_dialog.png");
+}
+
 TEST_F(DialogPictures, SnapAndGlue) {
   CMVDocument document;
   document.SetSnapFlags(CMVDocument::kSnapOn | CMVDocument::kSnapGrid | CMVDocument::kSnapConnectionPoints |
@@ -178,6 +205,42 @@ TEST_F(DialogPictures, TableSectionDialogs) {
   view.visible[5] = false;
   view.visible[12] = true;  // kept on a section the shape lacks
   ExpectLooksAsBefore(view, kViewSectionsTemplateId, "show_sections_dialog.png");
+}
+
+// Page properties of a page over a background page, and the reorder list
+// with its third page selected.
+TEST_F(DialogPictures, PageDialogs) {
+  CMVDocument document;
+  for (const char16_t* name : {u"Cover", u"Plan", u"Frame", u"Details"}) document.AddPage(name);
+  document.GetPageAt(0)->SetBackgroundPageId(document.GetPageAt(2)->GetId());
+  CDlgPageProps properties(document, 349);
+  properties.m_pageIndex = 1;
+  properties.m_name = u"Plan";
+  properties.m_backgroundId = document.GetPageAt(2)->GetId();
+  ExpectLooksAsBefore(properties, kPagePropsTemplateId, "page_props_dialog.png");
+  CDlgPageReorder reorder(document);
+  reorder.m_currentPage = 2;
+  ExpectLooksAsBefore(reorder, kPageReorderTemplateId, "page_reorder_dialog.png");
+}
+
+// The gallery over one category of two templates, one without a picture.
+TEST_F(DialogPictures, TemplateGallery) {
+  mv::SetScreenSize(900, 540);
+  namespace fs = std::filesystem;
+  const fs::path folder = "/tmp/mv-template-gallery";
+  fs::remove_all(folder);
+  fs::create_directories(folder / "Business");
+  fs::create_directories(folder / "Software" / "Diagrams");
+  for (const char* name : {"Business/Basic chart.mvt", "Business/Org chart.mvt", "Software/Diagrams/Class.mvt"})
+    std::ofstream(folder / name) << "template";
+  TemplateGallerySettings settings;
+  settings.templatesFolder = u"/tmp/mv-template-gallery";
+  settings.recentFilesText = u"Recent Files";
+  settings.startPage = u"Business";
+  settings.unitSystem = 2;
+  CDlgTemplGallery dialog(settings);
+  ExpectLooksAsBefore(dialog, kTemplateGalleryTemplateId, "template_gallery.png");
+  fs::remove_all(folder);
 }
 
 TEST_F(DialogPictures, GridAndRuler) {
@@ -368,4 +431,27 @@ TEST_F(DialogPictures, TextureGallery) {
   }
   ExpectScreenAsBefore(dialog, "texture_gallery.png");
   std::filesystem::remove_all(textures);
+}
+
+// The spelling dialog stopped at the first misspelt word of a shape's text, and the
+// user dictionary with three words.
+TEST_F(DialogPictures, SpellingDialogs) {
+  if (!mvtest::SpellingHostForTests::HasEnglish()) GTEST_SKIP() << "no English dictionary";
+  mv::SetScreenSize(520, 360);
+  mvtest::SpellingHostForTests spelling;
+  spelling.host.userDictionary = {u"Mavelin", u"Quxter", u"Gantt"};
+  CMVDocument document;
+  CMVPage& page = document.AddPage(u"Page-1");
+  auto made = CMVShape::CreateAtPoint(&page, static_cast<std::uint32_t>(document.NewObjectId()), 0, 0);
+  made->AddRectangleGeometry(0, 0, 400, 200);
+  auto text = CMVText::CreateForPaint(*made);
+  const std::u16string words = u"The pump feeds the tnak\nthrough a Quxter vavle.";
+  text->SetTextString(words.data(), static_cast<std::int32_t>(words.size()));
+  text->NormaliseFormatCounts(nullptr);
+  made->SetTextBlock(std::move(text));
+  (void)document.AddObject(std::move(made), page, -1, nullptr);
+  CSpellCheckDialog spellingDialog(nullptr, document, spelling.languages, &page);
+  ExpectLooksAsBefore(spellingDialog, kSpellCheckTemplateId, "spell_check_dialog.png");
+  CEditUserDictionaryDialog dictionaryDialog(nullptr);
+  ExpectLooksAsBefore(dictionaryDialog, kUserDictionaryTemplateId, "user_dictionary_dialog.png");
 }

@@ -53,7 +53,10 @@ std::u16string FakeServices::AppString(int number) const {
     case 306: return u"Fixed";
     case 320: return u"None";
     case 330: return u"Document \"%s\" wasn't saved.\nSave it?";
+    case 344: return u"Go to line number:";
+    case 346: return u"Add Page";
     case 347: return u"Delete Page";
+    case 349: return u"Page Properties";
     case 326: return u"Mavelin text preview";
     case 377: return u"<New Style>";
     case 378: return u"Add...";
@@ -87,6 +90,7 @@ std::u16string FakeServices::AppString(int number) const {
     case 964: return u"Mechanical Engineering";
     case 965: return u"Architectural";
     case 897: return u"Invalid password or user name!";
+    case 591: return u"End spell checking...";
     default: return {};
   }
 }

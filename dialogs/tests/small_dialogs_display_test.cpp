@@ -5,11 +5,17 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "dialogs/folder_choose_dlg.h"
+#include "dialogs/page_dialogs.h"
+#include "dialogs/template_gallery.h"
 #include "dialogs/tests/dialog_test_support.h"
 #include "dialogs/xml_warn_dialog.h"
+#include "model/document/mv_document.h"
+#include "model/document/mv_page.h"
+#include "platform/base/utf16.h"
 #include "platform/user/display.h"
 #include "platform/user/headless.h"
 
@@ -68,6 +74,41 @@ TEST_F(SmallDialogsOnDisplay, XmlWarningsAndFolderChooser) {
   CFolderChooseDlg chooser(nullptr, nullptr);
   SetTimer(nullptr, 0, 50, ShootAndCancel);
   EXPECT_EQ(chooser.DoModal(), IDCANCEL);
+}
+
+TEST_F(SmallDialogsOnDisplay, PageDialogsAndTemplateGallery) {
+  CMVDocument document;
+  for (const char16_t* name : {u"Cover", u"Plan", u"Frame"}) document.AddPage(name);
+  document.GetPageAt(0)->SetBackgroundPageId(document.GetPageAt(2)->GetId());
+  CDlgPageProps properties(document, 349);
+  properties.m_pageIndex = 1;
+  properties.m_name = u"Plan";
+  ASSERT_TRUE(properties.Create(kPagePropsTemplateId));
+  properties.ShowWindow(SW_SHOW);
+  SettleDisplay();
+  Shot("page_properties.png");
+  properties.DestroyWindow();
+
+  CDlgPageReorder reorder(document);
+  reorder.m_currentPage = 1;
+  ASSERT_TRUE(reorder.Create(kPageReorderTemplateId));
+  reorder.ShowWindow(SW_SHOW);
+  SettleDisplay();
+  Shot("page_reorder.png");
+  reorder.DestroyWindow();
+
+  const std::filesystem::path templates = std::filesystem::path(std::getenv("HOME")) / "Templates";
+  std::filesystem::create_directories(templates / "Business");
+  std::ofstream(templates / "Business" / "Basic chart.mvt") << "template";
+  TemplateGallerySettings settings;
+  settings.templatesFolder = mv::Utf8ToUtf16(templates.string());
+  settings.startPage = u"Business";
+  CDlgTemplGallery gallery(settings);
+  ASSERT_TRUE(gallery.Create(kTemplateGalleryTemplateId));
+  gallery.ShowWindow(SW_SHOW);
+  SettleDisplay();
+  Shot("template_gallery.png");
+  gallery.DestroyWindow();
 }
 
 }  // namespace

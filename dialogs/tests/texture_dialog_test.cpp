@@ -18,6 +18,7 @@
 #include "dialogs/common_color_combo_box.h"
 #include "dialogs/tests/dialog_test_support.h"
 #include "model/pictures/texture_images.h"
+#include "platform/base/utf16.h"
 #include "platform/controls/common_controls_ext.h"
 #include "platform/user/display.h"
 #include "platform/user/headless.h"

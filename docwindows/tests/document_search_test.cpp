@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "core/util/string_path.h"
 #include "fileformat/binary/document_file.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
@@ -186,6 +187,42 @@ TEST_F(Search, FolderSearchReadsUnopenedFilesAndUsesOpenOnes) {
   EXPECT_NE(search.CurrentMatch()->document, &open) << "read without a window";
   EXPECT_EQ(search.CurrentMatch()->page->GetName(), u"Deep");
   search.ClearTargets();
+  fs::remove_all(dir);
+}
+
+// Replacing in a file the search read on its own goes to the file opened
+// in the program; with nobody to open it, the file is left as it was.
+TEST_F(Search, FolderReplaceChangesTheOpenedDocumentOnly) {
+  const fs::path dir = fs::temp_directory_path() / ("mvreplace-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  {
+    CMVDocument a;
+    Fill(a);
+    ASSERT_TRUE(mv::SaveDocumentFile(a, (dir / "a.mvd").string()).ok());
+  }
+  mv::FindReplaceSettings replace;
+  replace.findText = u"beta";
+  replace.replaceText = u"delta";
+  replace.inFolder = true;
+  replace.folder = mv::Utf8ToUtf16(dir.string());
+  replace.operation = 3;
+  mv::DocumentSearch unopened([](const std::u16string&, bool) -> CMVDocument* { return nullptr; });
+  EXPECT_FALSE(unopened.Execute(replace, {}, true)) << "no window to put the changes in";
+
+  std::unique_ptr<CMVDocument> opened;
+  mv::DocumentSearch search([&](const std::u16string&, bool) { return opened.get(); });
+  search.SetOpener([&](const std::u16string& path) {
+    if (!opened) opened = std::move(mv::OpenDocumentFile(mv::ToFileSystemPath(path))).value();
+    return opened.get();
+  });
+  EXPECT_TRUE(search.Execute(replace, {}, true));
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(TextAt(*opened, 0, 0), u"Alpha delta");
+  EXPECT_EQ(TextAt(*opened, 0, 2), u"gamma delta");
+  EXPECT_EQ(TextAt(*opened, 1, 0), u"delta again");
+  EXPECT_TRUE(opened->Undo());
+  EXPECT_EQ(TextAt(*opened, 1, 0), u"beta again") << "one undo step for the document";
+  EXPECT_EQ(TextAt(*opened, 0, 0), u"Alpha beta");
   fs::remove_all(dir);
 }
 

@@ -106,6 +106,8 @@ void PptMasterTextStyles::ReadParagraph(StorageStreamAccessor& a, PptParaLevel& 
     std::uint16_t flags = 0;
     a.ReadUInt16(flags);
     if (mask & 0x1) p.hasBullet = flags & 1;
+    const auto given = static_cast<std::uint16_t>(mask & 0xE);
+    p.bulletGiven = static_cast<std::uint16_t>((p.bulletGiven & ~given) | (flags & given));
   }
   if (mask & 0x80) a.ReadUInt16(p.bulletChar);
   if (mask & 0x10) a.ReadUInt16(p.bulletFont);

@@ -20,6 +20,10 @@ struct PptCharLevel {
 };
 
 struct PptParaLevel {
+  // Bullet flags beside has-bullet: which of the bullet's font (0x2), colour
+  // (0x4) and size (0x8) the level gives; the others follow the text.
+  static constexpr std::uint16_t kBulletHasFont = 0x2, kBulletHasColor = 0x4, kBulletHasSize = 0x8;
+  std::uint16_t bulletGiven = 0;
   std::uint32_t hasBullet = 0;
   std::uint16_t bulletChar = 0x2022, bulletFont = 0, bulletSize = 100;
   std::uint32_t bulletColor = 0;

@@ -77,6 +77,7 @@ class CPptMavImport : public CPPTImporter, public IPptPropertyHost {
   struct ParagraphEntry {
     std::uint16_t level = 0;
     std::int32_t paragraph = 0;  // index into the text's paragraphs
+    bool ownIndents = false;     // its run gave margins, which the ruler does not override
   };
   struct Blip {
     std::string path;  // temporary file holding the picture
@@ -107,6 +108,19 @@ class CPptMavImport : public CPPTImporter, public IPptPropertyHost {
   void ReadStyleTextProps(CMVText& text, std::uint32_t length, int paragraphCount, std::int32_t charCount,
                           std::int32_t textType, std::vector<ParagraphEntry>& list);
   void ApplyMasterTextStyle(CMVText& text, std::int32_t textType, int level, std::int32_t first, std::int32_t last);
+  // A bullet as a master level or a paragraph run gives it: each part only
+  // when given; a font, colour or size switched off follows the text.
+  struct BulletFields {
+    std::optional<bool> on;
+    std::optional<std::uint16_t> character;
+    std::optional<std::optional<std::uint16_t>> font;    // font list index
+    std::optional<std::optional<std::uint32_t>> color;   // colour value to resolve
+    std::optional<std::optional<std::int16_t>> size;     // per cent, or negative points
+  };
+  void ApplyBullet(CMVText& text, CMVParaProps& paragraph, std::int32_t first, const BulletFields& bullet);
+  // The master's paragraph level of a text type; null before the master's
+  // styles were read or out of range.
+  const PptParaLevel* MasterParaLevel(std::int32_t textType, int level) const;
   void ApplyRuler(std::uint32_t length, std::array<std::optional<std::pair<std::int32_t, std::int32_t>>, 5>& ruler);
 
   // Pictures and hyperlinks

@@ -1,6 +1,8 @@
 // The text of a shape: characters of the text atoms, the master text style
 // of the text's type, paragraph and character runs, ruler indents, the
 // meta-character position and hyperlinks on text ranges.
+#include <algorithm>
+
 #include "core/hyperlink_book.h"
 #include "exchange/powerpoint/ppt_import.h"
 #include "exchange/powerpoint/record_types.h"
@@ -150,7 +152,7 @@ void CPptMavImport::ImportTextbox(std::uint64_t end, CMVPaint& shape, std::int32
   for (const ParagraphEntry& entry : list) {
     const auto& pair = ruler[entry.level];
     CMVParaProps* paragraph = text.GetParagraph(entry.paragraph);
-    if (!pair || paragraph == nullptr) continue;
+    if (!pair || paragraph == nullptr || entry.ownIndents) continue;
     // The first value places the first line, the second the lines after it.
     paragraph->leftIndent.SetFloat(static_cast<float>((pair->first + pair->second) * ppt::kMasterToDoc));
     paragraph->firstIndent.SetFloat(static_cast<float>(-pair->second * ppt::kMasterToDoc));
@@ -221,19 +223,22 @@ void CPptMavImport::ReadStyleTextProps(CMVText& text, std::uint32_t length, int 
     if (CMVParaProps* paragraph = text.GetParagraph(paragraphIndex)) paragraph->horizontalAlign.SetByte(1);
     ApplyMasterTextStyle(text, textType, level, first, last);
 
-    if (mask & 0xF) skip(2);
-    if (mask & 0x80) skip(2);
-    if (mask & 0x10) skip(2);
-    if (mask & 0x40) skip(2);
-    if (mask & 0x20) skip(4);
+    std::uint16_t flags = 0, bulletChar = 0, bulletFont = 0;
+    std::int16_t bulletSize = 0;
+    std::uint32_t bulletColor = 0;
+    if (mask & 0xF) m_document.ReadUInt16(flags);
+    if (mask & 0x80) m_document.ReadUInt16(bulletChar);
+    if (mask & 0x10) m_document.ReadUInt16(bulletFont);
+    if (mask & 0x40) m_document.ReadInt16(bulletSize);
+    if (mask & 0x20) m_document.ReadUInt32(bulletColor);
     std::uint16_t alignment = 0;
-    std::int16_t lineSpacing = 100, before = 0, after = 0;
+    std::int16_t lineSpacing = 100, before = 0, after = 0, leftMargin = 0, indent = 0;
     if (mask & 0x800) m_document.ReadUInt16(alignment);
     if (mask & 0x1000) m_document.ReadInt16(lineSpacing);
     if (mask & 0x2000) m_document.ReadInt16(before);
     if (mask & 0x4000) m_document.ReadInt16(after);
-    if (mask & 0x100) skip(2);
-    if (mask & 0x400) skip(2);
+    if (mask & 0x100) m_document.ReadInt16(leftMargin);
+    if (mask & 0x400) m_document.ReadInt16(indent);
     if (mask & 0x8000) skip(2);
     if (mask & 0x100000) {
       std::uint16_t tabs = 0;
@@ -243,9 +248,36 @@ void CPptMavImport::ReadStyleTextProps(CMVText& text, std::uint32_t length, int 
     if (mask & 0x10000) skip(2);
     if (mask & 0xE0000) skip(2);
     if (mask & 0x200000) skip(2);
-    if (mask & 0x800)
-      if (CMVParaProps* paragraph = text.GetParagraph(paragraphIndex))
-        if (alignment <= 2) paragraph->horizontalAlign.SetByte(static_cast<std::uint8_t>(alignment));
+    if (!m_document.Good()) break;
+    if (CMVParaProps* paragraph = text.GetParagraph(paragraphIndex)) {
+      if ((mask & 0x800) && alignment <= 2) paragraph->horizontalAlign.SetByte(static_cast<std::uint8_t>(alignment));
+      // The run's own margins: the first line (and a bullet) at the indent,
+      // the lines after it at the left margin.
+      if (mask & 0x500) {
+        const PptParaLevel* master = MasterParaLevel(textType, level);
+        const double left = (mask & 0x100) ? leftMargin : master ? master->leftMargin : 0;
+        const double first = (mask & 0x400) ? indent : master ? master->indent : 0;
+        paragraph->leftIndent.SetFloat(static_cast<float>(left * ppt::kMasterToDoc));
+        paragraph->firstIndent.SetFloat(static_cast<float>((first - left) * ppt::kMasterToDoc));
+        list.back().ownIndents = true;
+      }
+      BulletFields bullet;
+      if (mask & 0x1) bullet.on = (flags & 0x1) != 0;
+      if (mask & 0x80) bullet.character = bulletChar;
+      // A part the flags switch off follows the text; one given without its
+      // flag is taken as given.
+      auto part = [mask, flags](std::uint32_t valueBit, std::uint16_t flagBit, auto value) {
+        using T = decltype(value);
+        std::optional<std::optional<T>> out;
+        if ((mask & flagBit) && !(flags & flagBit)) out = std::optional<T>();
+        else if (mask & valueBit) out = std::optional<T>(value);
+        return out;
+      };
+      bullet.font = part(0x10, PptParaLevel::kBulletHasFont, bulletFont);
+      bullet.color = part(0x20, PptParaLevel::kBulletHasColor, bulletColor);
+      bullet.size = part(0x40, PptParaLevel::kBulletHasSize, bulletSize);
+      ApplyBullet(text, *paragraph, first, bullet);
+    }
     if (mask & 0x7000) spacings.push_back({first, last, lineSpacing, before, after, paragraphIndex});
     s += static_cast<std::int32_t>(std::min<std::uint32_t>(count, 0x7FFFFFFF - static_cast<std::uint32_t>(s)));
   }
@@ -325,9 +357,60 @@ void CPptMavImport::ApplyMasterTextStyle(CMVText& text, std::int32_t textType, i
     run->SetStyle(static_cast<std::uint8_t>(run->GetStyle() | (c.style & 0x7)));
     if (c.font < m_fontList.size()) run->SetFont(m_fontList[c.font]);
   }
-  if (p.alignment > 2) return;
+  BulletFields bullet;
+  bullet.on = p.hasBullet != 0;
+  bullet.character = p.bulletChar;
+  using Font = std::optional<std::uint16_t>;
+  using Color = std::optional<std::uint32_t>;
+  using Size = std::optional<std::int16_t>;
+  bullet.font = (p.bulletGiven & PptParaLevel::kBulletHasFont) ? Font(p.bulletFont) : Font();
+  bullet.color = (p.bulletGiven & PptParaLevel::kBulletHasColor) ? Color(p.bulletColor) : Color();
+  bullet.size = (p.bulletGiven & PptParaLevel::kBulletHasSize) ? Size(static_cast<std::int16_t>(p.bulletSize)) : Size();
   std::int32_t lastPara = 0;
   const std::int32_t firstPara = text.SplitParagraphsAt(first, last, &lastPara, nullptr);
-  for (std::int32_t i = firstPara; i >= 0 && i <= lastPara; ++i)
-    if (CMVParaProps* paragraph = text.GetParagraph(i)) paragraph->horizontalAlign.SetByte(static_cast<std::uint8_t>(p.alignment));
+  std::int32_t start = first;
+  for (std::int32_t i = firstPara; i >= 0 && i <= lastPara; ++i) {
+    CMVParaProps* paragraph = text.GetParagraph(i);
+    if (paragraph == nullptr) continue;
+    if (p.alignment <= 2) paragraph->horizontalAlign.SetByte(static_cast<std::uint8_t>(p.alignment));
+    // The level's margins: its text at the left margin, the first line and
+    // bullet at the indent.
+    paragraph->leftIndent.SetFloat(static_cast<float>(p.leftMargin * ppt::kMasterToDoc));
+    paragraph->firstIndent.SetFloat(static_cast<float>((p.indent - p.leftMargin) * ppt::kMasterToDoc));
+    ApplyBullet(text, *paragraph, start, bullet);
+    start += paragraph->charCount.GetLong();
+  }
+}
+
+const PptParaLevel* CPptMavImport::MasterParaLevel(std::int32_t textType, int level) const {
+  const PptMasterTextStyles* styles = GetMasterTextStyles();
+  if (styles == nullptr || textType < 0 || textType > 8 || level < 0 || level > 4) return nullptr;
+  return &styles->Sheet(textType).paras[level];
+}
+
+void CPptMavImport::ApplyBullet(CMVText& text, CMVParaProps& paragraph, std::int32_t first,
+                                const BulletFields& bullet) {
+  if (bullet.on) paragraph.bullet.SetByte(*bullet.on ? CMVParaProps::kCharBullet : CMVParaProps::kNoBullet);
+  if (bullet.character && *bullet.character != 0) paragraph.bulletChar.SetInt(*bullet.character);
+  if (bullet.font) {
+    const std::optional<std::uint16_t>& font = *bullet.font;
+    if (!font) paragraph.bulletFont.SetInt(CMVParaProps::kTextFont);
+    else if (*font < m_fontList.size()) paragraph.bulletFont.SetInt(m_fontList[*font]);
+  }
+  if (bullet.color) {
+    const std::optional<std::uint32_t>& color = *bullet.color;
+    std::uint32_t v = color.value_or(0);
+    if ((v & 0xFFFFFF) == 0 && (v >> 24) < 8) v = (v >> 24) | 0x08000000;
+    paragraph.bulletColor.SetColor(color ? RgbColor(ResolveColor(v)) : MV_COLOR(kColorNone));
+  }
+  if (bullet.size) {
+    const std::optional<std::int16_t>& size = *bullet.size;
+    std::int32_t percent = size.value_or(100);
+    // A negative size is in points: made a share of the first character's.
+    if (percent < 0) {
+      const CharFormatSet* run = text.GetLargestRun(first, first + 1);
+      percent = run && run->GetSize() > 0 ? -percent * 100 / run->GetSize() : 100;
+    }
+    if (percent > 0) paragraph.bulletSize.SetShort(static_cast<std::int16_t>(std::clamp(percent, 25, 400)));
+  }
 }

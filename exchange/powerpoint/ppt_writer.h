@@ -21,7 +21,9 @@ class CMVHyperLink;
 class CMVMasterGroup;
 class CMVPage;
 class CMVPaint;
+class CMVParaProps;
 class CMVText;
+class MV_COLOR_STORAGE;
 class IStorage;
 class IStream;
 
@@ -119,6 +121,14 @@ class PPTWriter {
   // The link's action and type, and its id in the list (0 for none).
   void RecordLink(const CMVHyperLink& link, bool programAsAddress, std::uint8_t& action, std::uint8_t& type,
                   std::uint32_t& id, std::u16string& program);
+  // A paragraph run's bullet: the mask bits it adds and its fields.
+  struct ParaBullet {
+    std::uint32_t mask = 0;
+    std::uint16_t flags = 0, character = 0, font = 0;
+    std::int16_t size = 100;
+    std::uint32_t color = 0;
+  };
+  ParaBullet BulletFieldsOf(const CMVParaProps& paragraph, const MV_COLOR_STORAGE* palette);
   std::uint16_t FontIndex(std::int32_t fontNumber);
   void PatchLength(std::uint32_t lengthAt);
 

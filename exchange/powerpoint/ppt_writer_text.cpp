@@ -1,6 +1,7 @@
 // The text of a shape (characters, paragraph and character runs, ruler)
 // and the hyperlinks of shapes and text runs with the external hyperlink
 // records they add to the document.
+#include <algorithm>
 #include <cstdio>
 
 #include "core/hyperlink_book.h"
@@ -37,7 +38,45 @@ void WriteInteractiveAtom(StorageStreamAccessor& out, std::uint32_t id, std::uin
   out.WriteUInt8(type).WriteUInt8(0).WriteUInt8(0).WriteUInt8(0);
 }
 
+bool SameBullet(const CMVParaProps& a, const CMVParaProps& b) {
+  if (a.HasBullet() != b.HasBullet()) return false;
+  return !a.HasBullet() ||
+         (a.bulletChar.GetInt() == b.bulletChar.GetInt() && a.bulletFont.GetInt() == b.bulletFont.GetInt() &&
+          a.bulletSize.GetShort() == b.bulletSize.GetShort() &&
+          a.bulletColor.GetColor().GetCode() == b.bulletColor.GetColor().GetCode());
+}
+
 }  // namespace
+
+// The bullet fields of a paragraph run. A paragraph without a bullet writes
+// none: the master style of the text type written (other text) has none.
+PPTWriter::ParaBullet PPTWriter::BulletFieldsOf(const CMVParaProps& paragraph, const MV_COLOR_STORAGE* palette) {
+  ParaBullet out;
+  if (!paragraph.HasBullet()) return out;
+  // Every flag is given, so that a font, colour or size left to the text
+  // does not fall back to the master level's.
+  out.mask = 0x000F | 0x0080;
+  out.flags = 0x0001;
+  out.character = static_cast<std::uint16_t>(paragraph.bulletChar.GetInt());
+  if (paragraph.bulletFont.GetInt() != CMVParaProps::kTextFont) {
+    out.mask |= 0x0010;
+    out.flags |= 0x0002;
+    out.font = FontIndex(paragraph.bulletFont.GetInt());
+  }
+  const MV_COLOR color = paragraph.bulletColor.GetColor();
+  if (!color.IsNone()) {
+    out.mask |= 0x0020;
+    out.flags |= 0x0004;
+    out.color = (color.GetRGB(palette) & 0xFFFFFF) | 0xFE000000;
+  }
+  const std::int16_t size = paragraph.bulletSize.GetShort();
+  if (size != 100 && size > 0) {
+    out.mask |= 0x0040;
+    out.flags |= 0x0008;
+    out.size = static_cast<std::int16_t>(std::clamp<int>(size, 25, 400));
+  }
+  return out;
+}
 
 std::uint16_t PPTWriter::FontIndex(std::int32_t fontNumber) {
   for (std::size_t i = 0; i < m_fonts.size(); ++i)
@@ -64,13 +103,17 @@ void PPTWriter::WriteTextStyleRuns(CMVText& text) {
   const auto length = static_cast<std::int32_t>(text.GetString().size());
   m_escher->WriteAtomHeader(0, ppt::RT_StyleTextPropAtom, 0, 0);
   const std::uint32_t lengthAt = m_out.Tell() - 4;
-  // Paragraph runs: neighbouring paragraphs of one alignment share a run.
+  const MV_COLOR_STORAGE* palette = m_document->GetIndexDecoder().GetPalette();
+  // Paragraph runs: neighbouring paragraphs of one alignment and one bullet
+  // share a run.
   const std::int32_t paragraphs = text.GetParagraphCount();
   std::int32_t covered = 0;
   for (std::int32_t p = 0; p < paragraphs;) {
     const CMVParaProps& first = *text.GetParagraph(p);
     std::int32_t count = 0, q = p;
-    for (; q < paragraphs && text.GetParagraph(q)->horizontalAlign.GetByte() == first.horizontalAlign.GetByte(); ++q)
+    for (; q < paragraphs && text.GetParagraph(q)->horizontalAlign.GetByte() == first.horizontalAlign.GetByte() &&
+           SameBullet(*text.GetParagraph(q), first);
+         ++q)
       count += text.GetParagraph(q)->charCount.GetLong();
     // The format counts one character more than the text holds.
     if (q == paragraphs && count <= length - covered) ++count;
@@ -81,7 +124,12 @@ void PPTWriter::WriteTextStyleRuns(CMVText& text) {
     const auto before = static_cast<std::int32_t>(first.spaceBefore.GetFloat() * kSpacingScale);
     const auto after = static_cast<std::int32_t>(first.spaceAfter.GetFloat() * kSpacingScale);
     const auto left = static_cast<std::int32_t>(first.leftIndent.GetFloat() * kMarginScale);
-    const auto indent = static_cast<std::int32_t>(first.firstIndent.GetFloat() * kMarginScale);
+    // The indent places the first line (and its bullet) from the box's edge,
+    // as the left margin places the others.
+    const auto indent =
+        static_cast<std::int32_t>((first.leftIndent.GetFloat() + first.firstIndent.GetFloat()) * kMarginScale);
+    const ParaBullet bullet = BulletFieldsOf(first, palette);
+    mask |= bullet.mask;
     if (alignment != 0) mask |= 0x0800;
     if (spacing != 0) mask |= 0x1000;
     if (before != 0) mask |= 0x2000;
@@ -89,6 +137,11 @@ void PPTWriter::WriteTextStyleRuns(CMVText& text) {
     if (left != 0) mask |= 0x0100;
     if (indent != 0) mask |= 0x0400;
     m_out.WriteUInt32(static_cast<std::uint32_t>(count)).WriteUInt16(0).WriteUInt32(mask);
+    if (mask & 0x000F) m_out.WriteUInt16(bullet.flags);
+    if (mask & 0x0080) m_out.WriteUInt16(bullet.character);
+    if (mask & 0x0010) m_out.WriteUInt16(bullet.font);
+    if (mask & 0x0040) m_out.WriteUInt16(static_cast<std::uint16_t>(bullet.size));
+    if (mask & 0x0020) m_out.WriteUInt32(bullet.color);
     if (mask & 0x0800) m_out.WriteUInt16(alignment);
     if (mask & 0x1000)
       m_out.WriteUInt16(static_cast<std::uint16_t>(
@@ -100,7 +153,6 @@ void PPTWriter::WriteTextStyleRuns(CMVText& text) {
     p = q;
   }
   // Character runs.
-  const MV_COLOR_STORAGE* palette = m_document->GetIndexDecoder().GetPalette();
   const std::int32_t runs = text.GetCharacterCount();
   for (std::int32_t r = 0; r < runs; ++r) {
     const CharFormatSet& run = *text.GetCharacter(r);

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "core/geometry.h"
+#include "core/object_stream.h"
 #include "fileformat/binary/buf_stream.h"
 #include "fileformat/binary/revision_notes.h"
 #include "platform/base/result.h"
@@ -80,7 +81,7 @@ class CMVBinArch {
                 std::int32_t bufferSize = kBufStreamLargeBuffer);
   // Loading reads `size` bytes at `data` (kept alive by the caller; null or
   // size <= 0 reads nothing); storing writes into a growable block. Format
-  // version 1008 until a header says otherwise.
+  // version the current one until a header says otherwise.
   bool OpenMemory(const std::uint8_t* data, std::int32_t size, bool loading, CMVDocument* document = nullptr);
   // The bytes written to a memory archive so far, chunk headers completed;
   // false for a file archive or an empty stream. Valid until the next write
@@ -222,7 +223,7 @@ class CMVBinArch {
 
   mv::BufStreamPtr m_stream;
   bool m_loading = true;
-  std::int32_t m_version = 1008;
+  std::int32_t m_version = mv::kFormatVersionCurrent;
   std::uint32_t m_headerWord = 0;
   std::int32_t m_creatorVersion = 0;
   RevisionNoteMap m_revisionNotes;

@@ -1201,7 +1201,7 @@ class NativeXmlReader {
     } else if (CMVText* text = EnsureText(*paint)) {
       if ((number >= 85 && number <= 93) || number == 165) {
         text->InsertCharacter(count, std::make_unique<CharFormatSet>(), nullptr);
-      } else if (number >= 94 && number <= 101) {
+      } else if ((number >= 94 && number <= 101) || (number >= mv::kParaBullet && number <= mv::kParaBulletColor)) {
         text->InsertParagraph(count, std::make_unique<CMVParaProps>(), nullptr);
       } else if (number == 40 || number == 41) {
         text->InsertTabStop(count, CMVTabStop{}, nullptr);

@@ -394,7 +394,8 @@ TEST_F(LibraryBarTest, TheItemMenuCutsCopiesPastesAndDeletesMasters) {
   EXPECT_FALSE(content.RunCommand(mv::cmd::kAddToLibrary)) << "not an item command";
   HMENU menu = mv::library::LoadLibraryMenu(mv::library::kItemMenu);
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(GetMenuItemCount(GetSubMenu(menu, 0)), 8) << "four item commands, a separator, three view modes";
+  EXPECT_EQ(GetMenuItemCount(GetSubMenu(menu, 0)), 11)
+      << "four item commands, the application's icon and properties, three view modes, two separators";
   DestroyMenu(menu);
 }
 

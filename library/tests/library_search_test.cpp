@@ -508,6 +508,28 @@ TEST_F(LibrarySearchBarTest, SearchesByNameAndKeywordIntoTheResultsLibrary) {
   EXPECT_EQ(m_bar->Libraries().GetCount(), 2);
 }
 
+TEST_F(LibrarySearchBarTest, ADroppedResultLeavesTheResultsOnly) {
+  WriteTwoLibraries();
+  MakeBar();
+  ASSERT_TRUE(WaitForIndex());
+  ASSERT_EQ(Search(u"BOX").size(), 3u);
+  CMVLibrary* results = Engine().GetResultsLibrary();
+  CMVMasterObject* boxes = results->GetMasterAt(1);
+  m_bar->SetSelectedMaster(boxes);
+  m_bar->SendMessage(CLibraryBar::kMsgDropResult, reinterpret_cast<WPARAM>(boxes));
+  EXPECT_EQ(ResultNames(), (std::vector<std::u16string>{u"Box[Containers.mvl]", u"Matchbox[Containers.mvl]"}));
+  EXPECT_EQ(m_bar->GetSelectedMaster(), nullptr);
+  EXPECT_FALSE(results->IsModified()) << "results ask for no save";
+  // A master of a library the user opened is never the bar's to delete.
+  CMVLibrary* containers = m_shown.front().get();
+  const int count = containers->GetMasterCount();
+  ASSERT_GT(count, 0);
+  m_bar->SendMessage(CLibraryBar::kMsgDropResult, reinterpret_cast<WPARAM>(containers->GetMasterAt(0)));
+  m_bar->SendMessage(CLibraryBar::kMsgDropResult, 0);
+  EXPECT_EQ(containers->GetMasterCount(), count);
+  EXPECT_EQ(ResultNames().size(), 2u);
+}
+
 TEST_F(LibrarySearchBarTest, TheStopTextEndsARunningSearchWithinTheWait) {
   WriteTwoLibraries();
   // Enough library files that the search is still reading when told.

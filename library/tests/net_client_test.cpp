@@ -30,6 +30,7 @@
 #include "library/net_http_connection.h"
 #include "library/net_session.h"
 #include "library/net_url_parser.h"
+#include "library/tests/net_test_server.h"
 #include "platform/base/utf16.h"
 
 namespace {
@@ -483,98 +484,41 @@ TEST_F(NetLocal, OpensReadsRenamesAndDeletesLocalFiles) {
   EXPECT_EQ(local->GetResult(), 1);
 }
 
-// A small HTTP server on 127.0.0.1, one connection at a time.
-class TestServer {
- public:
-  TestServer() {
-    m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
-    m_port = ntohs(address.sin_port);
-    ::listen(m_listen, 8);
-    m_thread = std::thread([this] { Serve(); });
-  }
-  ~TestServer() {
-    m_stop = true;
-    ::shutdown(m_listen, SHUT_RDWR);
-    m_thread.join();
-    ::close(m_listen);
-  }
-  std::u16string Host() const { return W("127.0.0.1:" + std::to_string(m_port)); }
-  std::u16string Url(const std::string& path) const { return u"http://" + Host() + W(path); }
-
- private:
-  void Serve() {
-    while (!m_stop) {
-      const int client = ::accept(m_listen, nullptr, nullptr);
-      if (client < 0) return;
-      Answer(client);
-      ::close(client);
+// The answers of the test server.
+void AnswerNetRequest(mvtest::TestServer& server, int client, const std::string& method, const std::string& path) {
+  using Server = mvtest::TestServer;
+  if (path == "/hello") {
+    Server::Send(client, Server::Response("200 OK", "Content-Type: text/plain\r\nX-Tag:   one  \r\n", "hello world"));
+  } else if (path == "/tag2") {
+    Server::Send(client, Server::Response("200 OK", "X-Tag: two\r\n", "second"));
+  } else if (path == "/method") {
+    Server::Send(client, Server::Response("200 OK", "", method));
+  } else if (path.rfind("/redirect/", 0) == 0) {
+    const int left = std::stoi(path.substr(10));
+    if (left == 0)
+      Server::Send(client, Server::Response("200 OK", "", "arrived"));
+    else
+      Server::Send(client, Server::Response("302 Found", "Location: /redirect/" + std::to_string(left - 1) + "\r\n", ""));
+  } else if (path == "/tofile") {
+    Server::Send(client, Server::Response("302 Found", "Location: file:///etc/hostname\r\n", ""));
+  } else if (path == "/big") {
+    // No declared length: the body runs until the connection closes.
+    Server::Send(client, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+    for (int i = 0; i < 64 && Server::Send(client, std::string(1024, 'b')); ++i) {
     }
+  } else if (path == "/bigdeclared") {
+    Server::Send(client, Server::Response("200 OK", "", std::string(65536, 'd')));
+  } else if (path == "/xml") {
+    Server::Send(client, Server::Response("200 OK", "Content-Type: application/xml\r\n", Items(400)));
+  } else if (path == "/slow") {
+    // Sends slowly until the client goes away.
+    Server::Send(client, "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 10000000\r\n\r\n");
+    for (int i = 0; i < 500 && !server.Stopping() && Server::Send(client, std::string(1024, 's')); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } else {
+    Server::Send(client, Server::Response("404 Not Found", "", "nope"));
   }
-
-  static bool Send(int client, const std::string& bytes) {
-    return ::send(client, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-  }
-
-  static std::string Response(const std::string& status, const std::string& headers, const std::string& body) {
-    return "HTTP/1.1 " + status + "\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\n" + headers + "\r\n" + body;
-  }
-
-  void Answer(int client) {
-    std::string request;
-    char buffer[4096];
-    while (request.find("\r\n\r\n") == std::string::npos) {
-      const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
-      if (got <= 0) return;
-      request.append(buffer, static_cast<std::size_t>(got));
-    }
-    std::istringstream line(request);
-    std::string method, path;
-    line >> method >> path;
-    if (path == "/hello") {
-      Send(client, Response("200 OK", "Content-Type: text/plain\r\nX-Tag:   one  \r\n", "hello world"));
-    } else if (path == "/tag2") {
-      Send(client, Response("200 OK", "X-Tag: two\r\n", "second"));
-    } else if (path == "/method") {
-      Send(client, Response("200 OK", "", method));
-    } else if (path.rfind("/redirect/", 0) == 0) {
-      const int left = std::stoi(path.substr(10));
-      if (left == 0)
-        Send(client, Response("200 OK", "", "arrived"));
-      else
-        Send(client, Response("302 Found", "Location: /redirect/" + std::to_string(left - 1) + "\r\n", ""));
-    } else if (path == "/tofile") {
-      Send(client, Response("302 Found", "Location: file:///etc/hostname\r\n", ""));
-    } else if (path == "/big") {
-      // No declared length: the body runs until the connection closes.
-      Send(client, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
-      for (int i = 0; i < 64 && Send(client, std::string(1024, 'b')); ++i) {
-      }
-    } else if (path == "/bigdeclared") {
-      Send(client, Response("200 OK", "", std::string(65536, 'd')));
-    } else if (path == "/xml") {
-      Send(client, Response("200 OK", "Content-Type: application/xml\r\n", Items(400)));
-    } else if (path == "/slow") {
-      // Sends slowly until the client goes away.
-      Send(client, "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 10000000\r\n\r\n");
-      for (int i = 0; i < 500 && !m_stop && Send(client, std::string(1024, 's')); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    } else {
-      Send(client, Response("404 Not Found", "", "nope"));
-    }
-  }
-
-  int m_listen = -1;
-  int m_port = 0;
-  std::atomic<bool> m_stop{false};
-  std::thread m_thread;
-};
+}
 
 class NetHttp : public NetFolder {
  protected:
@@ -600,7 +544,7 @@ class NetHttp : public NetFolder {
     return session.GetConnection(static_cast<unsigned>(session.GetConnectionCount() - 1))->GetResult();
   }
 
-  TestServer m_server;
+  mvtest::TestServer m_server{AnswerNetRequest};
 };
 
 TEST_F(NetHttp, GetsABodyAndItsHeaders) {

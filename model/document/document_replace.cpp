@@ -32,7 +32,8 @@ std::vector<OutsideReader> OutsideReaders(CMVDependencyGraph& graph, const std::
     for (const auto& [cell, number] : o->ListCells()) {
       for (const auto& [reader, owner] : graph.GetDependents(cell)) {
         if (std::find(tree.begin(), tree.end(), owner) != tree.end()) continue;
-        const bool known = std::any_of(readers.begin(), readers.end(), [&](const OutsideReader& r) { return r.cell == reader; });
+        bool known = false;
+        for (const OutsideReader& r : readers) known = known || r.cell == reader;
         if (!known) readers.push_back({owner, reader});
       }
     }

@@ -8,6 +8,10 @@ CMVMasterObject::CMVMasterObject(CMVLibrary* library) : m_library(library) {}
 
 CMVMasterObject::~CMVMasterObject() = default;
 
+CMVResourceTable* CMVMasterObject::GetLibraryResourceTable() {
+  return m_library != nullptr ? m_library->GetResourceTable() : nullptr;
+}
+
 void CMVMasterObject::SetShape(std::unique_ptr<CMVPaint> shape) {
   if (shape != nullptr) (void)shape->SetOwner(this);
   m_shape = std::move(shape);

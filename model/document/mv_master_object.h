@@ -86,6 +86,7 @@ class CMVMasterObject : public CMVPaintOwner, public mv::WorldTransformer {
   // A master belongs to no document or page.
   CMVSIOwner* GetDocument() override { return nullptr; }
   CMVSIOwner* GetMasterDoc() override { return nullptr; }
+  CMVResourceTable* GetLibraryResourceTable() override;
   CMVSIOwner* GetPage() override { return nullptr; }
   CMVPaint* GetNextAfter(CMVPaint* member) override;
   CMVPaint* GetPrevBefore(CMVPaint* member) override;

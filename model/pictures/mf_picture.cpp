@@ -5,7 +5,7 @@
 
 CMVMFPicture::CMVMFPicture(CMVPaintOwner* owner, std::uint32_t id, CMVResourceTable* table)
     : CMVVectorPicture(owner, id) {
-  if (CMVResourceTable* t = TableFor(owner, table)) m_interface = std::make_unique<CMVResIfcMF>(t);
+  m_interface = std::make_unique<CMVResIfcMF>(TableFor(owner, table));
 }
 
 std::unique_ptr<CMVMFPicture> CMVMFPicture::CreateFromFile(const std::u16string& path, CMVPaintOwner* owner,

@@ -6,7 +6,7 @@
 
 CMVPictPicture::CMVPictPicture(CMVPaintOwner* owner, std::uint32_t id, CMVResourceTable* table)
     : CMVVectorPicture(owner, id) {
-  if (CMVResourceTable* t = TableFor(owner, table)) m_interface = std::make_unique<CMVResIfcPICT>(t);
+  m_interface = std::make_unique<CMVResIfcPICT>(TableFor(owner, table));
 }
 
 mv::Status CMVPictPicture::Serialize(mv::ObjectStream& ar) {

@@ -23,7 +23,7 @@ CMVPicture::~CMVPicture() { m_interface.reset(); }
 CMVResourceTable* CMVPicture::DocumentTableOf(CMVPaintOwner* owner) {
   if (owner == nullptr) return nullptr;
   auto* document = dynamic_cast<mv::IPictureDocument*>(owner->GetDocument());
-  return document ? document->GetResourceTable() : nullptr;
+  return document ? document->GetResourceTable() : owner->GetLibraryResourceTable();
 }
 
 CMVResourceTable* CMVPicture::TableFor(CMVPaintOwner* owner, CMVResourceTable* table) {
@@ -32,6 +32,9 @@ CMVResourceTable* CMVPicture::TableFor(CMVPaintOwner* owner, CMVResourceTable* t
 
 mv::Status CMVPicture::Serialize(mv::ObjectStream& ar) {
   if (mv::Status s = CMVDrawPaint::Serialize(ar); !s) return s;
+  // A picture read into a library master is made before it has an owner;
+  // it is placed, and so finds the library's table, only before reading.
+  if (m_interface && m_interface->GetTable() == nullptr) m_interface->SetTable(DocumentTableOf(m_owner));
   return CMVResource::Serialize(ar);
 }
 

@@ -91,7 +91,7 @@ class CMVPicture : public CMVDrawPaint, public virtual CMVResource {
   }
 
   CMVResourceData* GetResourceData() const { return m_interface ? m_interface->GetData() : nullptr; }
-  // The table of the document `owner` belongs to; null without one.
+  // The table of the document or library `owner` belongs to; null without one.
   static CMVResourceTable* DocumentTableOf(CMVPaintOwner* owner);
 
  protected:

@@ -9,7 +9,7 @@
 
 CMVRasterPicture::CMVRasterPicture(CMVPaintOwner* owner, std::uint32_t id, CMVResourceTable* table)
     : CMVPicture(owner, id) {
-  if (CMVResourceTable* t = TableFor(owner, table)) m_interface = std::make_unique<CMVResIfcRaster>(t);
+  m_interface = std::make_unique<CMVResIfcRaster>(TableFor(owner, table));
 }
 
 std::unique_ptr<CMVRasterPicture> CMVRasterPicture::CreateFromFile(const std::u16string& path, CMVPaintOwner* owner,

@@ -146,6 +146,9 @@ class CMVPaint : public CMVSubIdObj,
   CMVSIOwner* GetMasterDoc() override { return CMVPlaceObject::GetMasterDoc(); }
   CMVSIOwner* GetPage() override { return CMVPlaceObject::GetPage(); }
   CMVSIOwner* FindObjectById(std::int32_t id) override { return CMVPlaceObject::FindObjectById(id); }
+  CMVResourceTable* GetLibraryResourceTable() override {
+    return GetOwner() != nullptr ? GetOwner()->GetLibraryResourceTable() : nullptr;
+  }
   // A paint object owns no paint members (only its text block).
   CMVPaint* GetNextAfter(CMVPaint*) override { return nullptr; }
   CMVPaint* GetPrevBefore(CMVPaint*) override { return nullptr; }

@@ -17,6 +17,7 @@ class CMVObject;
 class CMVPaint;
 class CMVPlaceObject;
 class CMVProperty;
+class CMVResourceTable;
 class CMVSIOwner;
 class CMVUndoManager;
 
@@ -68,6 +69,10 @@ class CMVPaintOwner : public virtual CMVTransformer {
   // The document's table of glued connector ends, null when the owner leads
   // to no document (or the document keeps none).
   virtual mv::IConnectionTable* GetConnectionTable() { return nullptr; }
+  // The picture resources of the library whose master this owner lies in;
+  // null elsewhere. A library is no document, so pictures in its masters
+  // cannot find their table through GetDocument().
+  virtual CMVResourceTable* GetLibraryResourceTable() { return nullptr; }
 };
 
 namespace mv {

@@ -38,12 +38,19 @@ CMVProperty* ParagraphCell(CMVParaProps& p, int number) {
     case 99: return &p.spaceBefore;
     case 100: return &p.spaceAfter;
     case 101: return &p.lineSpacing;
+    case mv::kParaBullet: return &p.bullet;
+    case mv::kParaBulletChar: return &p.bulletChar;
+    case mv::kParaBulletFont: return &p.bulletFont;
+    case mv::kParaBulletSize: return &p.bulletSize;
+    case mv::kParaBulletColor: return &p.bulletColor;
     default: return nullptr;
   }
 }
 
 bool IsRunNumber(int number) { return (number >= 85 && number <= 93) || number == 165; }
-bool IsParagraphNumber(int number) { return number >= 94 && number <= 101; }
+bool IsParagraphNumber(int number) {
+  return (number >= 94 && number <= 101) || (number >= mv::kParaBullet && number <= mv::kParaBulletColor);
+}
 bool IsTabNumber(int number) { return number == 40 || number == 41; }
 
 // Cells that hold no formula: counts, the hyperlink, the background alpha.
@@ -285,7 +292,10 @@ void CMVText::ForEachCell(bool placement, Visit visit) {
     for (int number : {88, 86, 85, 91, 87, 90, 92, 165, 89, 93}) visit(RunCell(*run, number), number);
   }
   for (const auto& paragraph : m_paragraphs) {
-    for (int number : {95, 96, 94, 99, 100, 101, 97, 98}) visit(ParagraphCell(*paragraph, number), number);
+    for (int number : {95, 96, 94, 99, 100, 101, 97, 98, mv::kParaBullet, mv::kParaBulletChar, mv::kParaBulletFont,
+                       mv::kParaBulletSize, mv::kParaBulletColor}) {
+      visit(ParagraphCell(*paragraph, number), number);
+    }
   }
   CMVTextBlockProps& b = m_textBlock;
   visit(&b.verticalAlign, 33);

@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "core/dc/index_decoder.h"
+#include "core/mv_command.h"
+#include "core/property_numbers.h"
 #include "core/util/charset_coverage.h"
 #include "core/util/units.h"
 #include "model/text/text_document.h"
@@ -119,6 +121,11 @@ void CMVText::ApplyParaProps(CMVParaProps& p, const CMVParaProps& f, CMVUndoMana
   (void)SetDouble(&p.spaceBefore, 99, f.spaceBefore.GetDouble(), undo, CMVParaCommand::kSpaceBefore);
   (void)SetDouble(&p.spaceAfter, 100, f.spaceAfter.GetDouble(), undo, CMVParaCommand::kSpaceAfter);
   (void)SetDouble(&p.lineSpacing, 101, f.lineSpacing.GetDouble(), undo, CMVParaCommand::kLineSpacing);
+  (void)SetByte(&p.bullet, mv::kParaBullet, f.bullet.GetByte(), undo, CMVCommand::kSetByte);
+  (void)SetInt(&p.bulletChar, mv::kParaBulletChar, f.bulletChar.GetInt(), undo, CMVCommand::kSetInt);
+  (void)SetInt(&p.bulletFont, mv::kParaBulletFont, f.bulletFont.GetInt(), undo, CMVCommand::kSetInt);
+  (void)SetShort(&p.bulletSize, mv::kParaBulletSize, f.bulletSize.GetShort(), undo, CMVCommand::kSetShort);
+  (void)SetColor(&p.bulletColor, mv::kParaBulletColor, f.bulletColor.GetColor(), undo, CMVCommand::kSetColor);
 }
 
 void CMVText::ApplyCharCommand(const CMVCharCommand& c) {

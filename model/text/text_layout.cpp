@@ -178,7 +178,7 @@ std::int32_t CMVText::WrapLines(CMVTextLineList& lines, CMVTextWidthCache& cache
     if (!firstParagraph) y += para->spaceBefore.GetDouble() * f;
     firstParagraph = false;
     const double rightInd = para->rightIndent.GetDouble() * f;
-    double ind = (para->leftIndent.GetDouble() + (firstLine ? para->firstIndent.GetDouble() : 0.0)) * f;
+    double ind = firstLine ? FirstLineIndent(pos, *para, decoder) : para->leftIndent.GetDouble() * f;
     double room = std::max(0.0, avail - ind - rightInd);
     std::int32_t flags = (firstLine ? CMVTextLine::kFirstOfParagraph : 0) |
                          (lineSpacing >= 0 ? CMVTextLine::kPlainSpacing : 0);
@@ -283,7 +283,7 @@ double CMVText::MeasureUnwrappedWidth(const CMVTextWidthCache& cache, std::u16st
   std::int32_t pos = 0;
   do {
     const CMVParaProps* para = GetParagraph(GetParagraphIndex(pos));
-    double x = (para->leftIndent.GetDouble() + para->firstIndent.GetDouble()) * f;
+    double x = FirstLineIndent(pos, *para, nullptr);
     std::int32_t pendingTab = -1;
     double tabAdvance = 0;
     std::uint8_t alignment = 0;

@@ -15,7 +15,7 @@ namespace {
 
 // Smallest stored run and paragraph: every cell without a formula.
 constexpr std::uint64_t kMinRunBytes = 4 + 5 * 2 + 3 + 5 + 5 + 4;
-constexpr std::uint64_t kMinParagraphBytes = 4 + 6 * 5 + 2 + 2 * 2;
+constexpr std::uint64_t kMinParagraphBytes = 4 + 6 * 5 + 2 + 2 * 2;  // without the bullet cells
 constexpr std::uint64_t kMinTabStopBytes = 2 + 5;
 
 template <typename T>
@@ -30,6 +30,12 @@ mv::Status SerializeParagraph(mv::ObjectStream& ar, CMVParaProps& p) {
   CMVProperty* cells[] = {&p.charCount,   &p.firstIndent, &p.leftIndent,      &p.rightIndent, &p.spaceBefore,
                           &p.spaceAfter,  &p.lineSpacing, &p.horizontalAlign, &spare[0],      &spare[1]};
   for (CMVProperty* cell : cells) {
+    if (mv::Status s = cell->Serialize(ar); !s.ok()) return s;
+  }
+  // Older files know no bullets: their paragraphs keep the constructed none.
+  if (ar.Version() < mv::kFormatVersionBullets) return mv::Status::Ok();
+  CMVProperty* bulletCells[] = {&p.bullet, &p.bulletChar, &p.bulletFont, &p.bulletSize, &p.bulletColor};
+  for (CMVProperty* cell : bulletCells) {
     if (mv::Status s = cell->Serialize(ar); !s.ok()) return s;
   }
   return mv::Status::Ok();

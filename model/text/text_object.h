@@ -47,6 +47,16 @@ class ITextDocument;
 // announce flags, undo manager, command kind, view).
 using CMVTextEdit = TextChangeRecord;
 
+// A paragraph's bullet as laid out: the format it draws with (the
+// paragraph's first character with the bullet's font, size and colour), its
+// glyph, left edge (text coordinates) and advance.
+struct CMVTextBullet {
+  CharFormatSet format;
+  char16_t glyph = 0;
+  double x = 0;
+  double advance = 0;
+};
+
 class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
  public:
   static constexpr int kTypeCode = 58;
@@ -331,6 +341,18 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   const MVDRect& GetTextBounds() const { return m_textBounds; }
   // The document's font table (null without one).
   const CIndexDecoder* GetDocumentDecoder();
+
+  // --- Bullets (text_bullets.cpp) -----------------------------------------------
+  // The bullet of the paragraph starting at `start` (formatted by `para`),
+  // measured on the measuring context; false when it shows none (no bullet,
+  // or an empty paragraph).
+  bool LayoutBullet(std::int32_t start, const CMVParaProps& para, const CIndexDecoder* decoder, CMVTextBullet& out);
+  // Where the first line's text starts, from the left margin: the first-line
+  // indent, or beside the paragraph's bullet.
+  double FirstLineIndent(std::int32_t start, const CMVParaProps& para, const CIndexDecoder* decoder);
+  // The bullets of the laid-out paragraphs whose first line `clip` (text
+  // coordinates, null for all) reaches.
+  void DrawBullets(CMVTool& tool, const MV_COLOR* overrideColor, const MVDRect* clip);
 
   // --- Painting (text_paint.cpp) -----------------------------------------------
   static constexpr std::uint8_t kBeingEdited = 0x02;  // placement flag: the editor shows the text

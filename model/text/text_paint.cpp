@@ -124,6 +124,7 @@ bool CMVText::DrawText(CMVTool& tool, const MV_COLOR* overrideColor, const MVDRe
   }
   if (selected) dc->SelectFont(previous);
   dc->SetTextRun(nullptr, 0);
+  DrawBullets(tool, overrideColor, clip);
   dc->SetBkMode(oldMode);
   return true;
 }

@@ -3,6 +3,7 @@
 // cells point at the text's live cells.
 #include <memory>
 
+#include "core/property_numbers.h"
 #include "core/si_table.h"
 #include "model/shapes/property_table_builder.h"
 #include "model/text/text_object.h"
@@ -42,13 +43,16 @@ std::unique_ptr<CMVSITable> CMVText::BuildParagraphSection() {
   SectionBuilder b(*this, kParagraphSection, u"Paragraph Format");
   b.Row();
   for (const char16_t* caption : {u"CharCount", u"HAlign", u"LeftInd", u"RightInd", u"FirstInd", u"BeforeSpacing",
-                                  u"AfterSpacing", u"LineSpacing"}) {
+                                  u"AfterSpacing", u"LineSpacing", u"Bullet", u"BulletChar", u"BulletFont",
+                                  u"BulletSize", u"BulletColor"}) {
     b.Caption(caption);
   }
   for (const auto& p : m_paragraphs) {
     b.Row().Caption(mv::DecimalText(p->charCount.GetLong()));
     b.Cell(p->horizontalAlign, 97).Cell(p->leftIndent, 95).Cell(p->rightIndent, 96).Cell(p->firstIndent, 94);
     b.Cell(p->spaceBefore, 99).Cell(p->spaceAfter, 100).Cell(p->lineSpacing, 101);
+    b.Cell(p->bullet, mv::kParaBullet).Cell(p->bulletChar, mv::kParaBulletChar).Cell(p->bulletFont, mv::kParaBulletFont);
+    b.Cell(p->bulletSize, mv::kParaBulletSize).Cell(p->bulletColor, mv::kParaBulletColor, Kind::kColor);
   }
   return b.Take();
 }

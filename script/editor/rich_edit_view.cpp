@@ -25,6 +25,8 @@ BEGIN_MESSAGE_MAP(CMVRichEditView, CView)
   ON_COMMAND(kSelectAll, OnEditSelectAll)
   ON_COMMAND(kUndo, OnEditUndo)
   ON_COMMAND(kRedo, OnEditRedo)
+  ON_COMMAND(kGoToLine, OnGoToLineCommand)
+  ON_UPDATE_COMMAND_UI(kGoToLine, OnUpdateAlways)
   ON_UPDATE_COMMAND_UI(kEditPaste, OnUpdateEditPaste)
   ON_UPDATE_COMMAND_UI(kUndo, OnUpdateEditUndo)
   ON_UPDATE_COMMAND_UI(kRedo, OnUpdateEditRedo)
@@ -175,22 +177,26 @@ int CMVRichEditView::CaretLine() const {
 
 void CMVRichEditView::ReplaceSelection(const std::u16string& text) {
   m_modified = true;
+  StartSearchAfresh();
   SendToEdit(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void CMVRichEditView::CutSelection() {
   m_modified = true;
+  StartSearchAfresh();
   SendToEdit(WM_CUT);
 }
 
 void CMVRichEditView::ClearSelection() {
   m_modified = true;
+  StartSearchAfresh();
   SendToEdit(WM_CLEAR);
 }
 
 void CMVRichEditView::PasteText() {
   // Only text is taken from the clipboard, never formats or objects.
   m_modified = true;
+  StartSearchAfresh();
   if (!::OpenClipboard(m_hWnd)) return;
   std::u16string text;
   if (auto bytes = mv::GetClipboardBytes(CF_UNICODETEXT)) {
@@ -204,12 +210,14 @@ void CMVRichEditView::PasteText() {
 
 bool CMVRichEditView::UndoEdit() {
   m_modified = true;
+  StartSearchAfresh();
   SendToEdit(EM_UNDO);
   return true;
 }
 
 bool CMVRichEditView::RedoEdit() {
   m_modified = true;
+  StartSearchAfresh();
   SendToEdit(EM_REDO);
   return true;
 }
@@ -295,7 +303,10 @@ bool CMVRichEditView::OnEditKeyDown(UINT key) {
   switch (key) {
     case VK_BACK:
     case VK_INSERT:
-    case VK_DELETE: m_modified = true; return false;
+    case VK_DELETE:
+      m_modified = true;
+      StartSearchAfresh();
+      return false;
     case VK_HOME:
       if (!control) return false;
       OnFirstLine();
@@ -315,6 +326,7 @@ bool CMVRichEditView::OnEditKeyDown(UINT key) {
 
 bool CMVRichEditView::OnEditChar(UINT ch) {
   m_modified = true;
+  StartSearchAfresh();
   // The key-down has indented the lines already.
   if (ch == u'\t' && SelectionSpansLines()) return true;
   // Undo takes back one word or one separator at a time.

@@ -7,7 +7,10 @@
 
 #include <string>
 
+#include "dialogs/find_replace_state.h"
 #include "platform/afx/afx_doc_view.h"
+
+class CMVFindReplaceDlg;
 
 class CMVRichEditView : public CView {
   DECLARE_DYNAMIC(CMVRichEditView)
@@ -59,6 +62,27 @@ class CMVRichEditView : public CView {
   void AutoIndent();
   bool SelectionSpansLines() const;
 
+  // ---- find and replace, driven by the application's find dialog ----
+  // A request of the find dialog, forwarded by the application: takes the
+  // dialog's settings and runs its action. Answers 1.
+  LRESULT OnFindReplaceRequest(CMVFindReplaceDlg& dialog);
+  // The settings the find dialog opens with: the selected text up to its
+  // first line end, when there is one, becomes the find text.
+  const FindReplaceState& PrepareFindSettings();
+  const FindReplaceState& GetFindSettings() const { return m_find; }
+  // Each selects the match it finds and warns when there is none.
+  virtual bool FindNextMatch();
+  virtual bool ReplaceMatch();
+  virtual bool ReplaceAllMatches();
+  // The next search starts from the selection, and warns "not found"
+  // rather than "end of the text" when it finds nothing.
+  void StartSearchAfresh() {
+    m_nothingFound = true;
+    m_restart = false;
+  }
+  // Go to line: asks for a line, the caret's shown, and goes there on OK.
+  void OnGoToLineCommand();
+
   // Keys and characters typed into the control, before it sees them; true
   // when the view took the key.
   virtual bool OnEditKeyDown(UINT key);
@@ -106,9 +130,20 @@ class CMVRichEditView : public CView {
   // ends at its start); false when the selection lies in one line.
   bool SelectedLines(int& first, int& last) const;
   void SelectLines(int first, int last);
+  // Searches from the selection with the find settings and selects the
+  // match; `advance` steps past a selection that is a match already.
+  bool FindInText(bool advance);
+  bool SelectionMatchesFindText() const;
+  void OnTextNotFound();
+  // Keeps the find dialog off the match just selected.
+  void MoveFindDialogOffCaret(CWnd& dialog);
 
   EditWindow m_edit;
   bool m_modified = false;
+  FindReplaceState m_find;
+  bool m_nothingFound = true;  // no match since the search started afresh
+  bool m_restart = false;      // the last search ran off the end: start over
+  CWnd* m_findDialog = nullptr;  // the dialog of the request being handled
 
   DECLARE_MESSAGE_MAP()
 };

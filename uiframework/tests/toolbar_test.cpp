@@ -14,6 +14,7 @@
 #include "platform/gdi/dib32.h"
 #include "platform/user/headless.h"
 #include "uiframework/mvs_ui_data.h"
+#include "uiframework/mvs_visual_manager.h"
 #include "uiframework/tests/ui_test_support.h"
 
 namespace {
@@ -265,6 +266,11 @@ TEST_F(Toolbar, TextsLabelsAndMnemonics) {
 }
 
 TEST_F(Toolbar, PaintsImagesSeparatorsAndDisabledButtons) {
+  // The classic look: the background is the plain button face.
+  CMVSPVisualManager::SetManagerClass(RUNTIME_CLASS(CMVSPVisualManager));
+  struct DefaultLookAfter {
+    ~DefaultLookAfter() { CMVSPVisualManager::SetManagerClass(nullptr); }
+  } defaultLookAfter;
   bar.SetButtonStyle(3, TBBS_DISABLED);
   CRect client;
   bar.GetClientRect(&client);

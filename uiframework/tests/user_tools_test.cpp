@@ -10,12 +10,14 @@
 #include <memory>
 
 #include "platform/afx/afx_frame.h"
+#include "platform/afx/afx_resource.h"
 #include "platform/afx/afx_win_app.h"
 #include "platform/controls/controls.h"
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
 #include "platform/user/headless.h"
 #include "uiframework/mvs_customize_ids.h"
+#include "uiframework/mvs_customize_pages.h"
 #include "uiframework/mvs_customize_resources.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_toolbar_customize_sheet.h"
@@ -193,6 +195,67 @@ TEST_F(UserTools, ToolMadeOnThePageIsStoredRestoredAndRun) {
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].argv, (std::vector<std::string>{"/usr/bin/viewer", "--open", "my file.txt"}));
   EXPECT_EQ(launches[0].directory, "/srv/work");
+}
+
+// The page offers the manager's arguments menu beside the arguments field;
+// a chosen item types its text in at the caret. Without a directory menu
+// that button stays hidden.
+TEST_F(UserTools, ArgumentsMenuTypesTheChosenTextIntoTheField) {
+  static const std::string kText =
+      "strings\n"
+      "  16990 \" $(File)\"\n"
+      "end\n"
+      "menu 420\n"
+      "  popup \"Arguments\"\n"
+      "    item \"&File name\" 16990\n"
+      "  end\n"
+      "end\n";
+  static const mv::ResourceBundle kBundle{
+      "uiframework-tools-menu", {reinterpret_cast<const std::uint8_t*>(kText.data()), kText.size()}, {}};
+  ASSERT_TRUE(mv::RegisterResources(kBundle).ok());
+  mv::RegisterResourcesWithUser(nullptr);
+  CWinApp app{u"Test"};
+  CFrameWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+  app.m_pMainWnd = &frame;
+  MVSUserToolsManager manager(kPlaceholder, kFirstTool, kLastTool);
+  manager.argumentsMenuId = 420;
+  CMVSUserTool* tool = manager.CreateTool();
+  tool->label = u"Viewer";
+  tool->arguments = u"--open";
+
+  auto* sheet = new CMVSToolbarCustomize(&frame, TRUE, 31);
+  ASSERT_TRUE(sheet->Create());
+  ASSERT_TRUE(sheet->SetActivePage(2));
+  mv::PumpMessages();
+  auto* page = dynamic_cast<CMVSUserToolsPage*>(sheet->GetActivePage());
+  ASSERT_NE(page, nullptr);
+  CMVSMenuButton& arguments = page->GetArgumentsMenuButton();
+  EXPECT_TRUE(arguments.IsWindowVisible());
+  EXPECT_FALSE(page->GetDirectoryMenuButton().IsWindowVisible()) << "no directory menu";
+  EXPECT_FALSE(arguments.IsWindowEnabled()) << "enabled with a selected tool only";
+
+  HWND list = ::GetDlgItem(page->GetSafeHwnd(), mv::customize::kToolsList);
+  ::SendMessageW(list, LB_SETCURSEL, 0, 0);
+  page->SendMessage(WM_COMMAND, MAKEWPARAM(mv::customize::kToolsList, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  ASSERT_TRUE(arguments.IsWindowEnabled());
+  HWND edit = ::GetDlgItem(page->GetSafeHwnd(), mv::customize::kToolArguments);
+  ::SendMessageW(edit, EM_SETSEL, 6, 6);
+  CRect rect;
+  arguments.GetWindowRect(&rect);
+  mv::input::Click(rect.CenterPoint().x, rect.CenterPoint().y);
+  mv::input::Key(VK_DOWN);
+  mv::input::Key(VK_RETURN);
+  mv::PumpMessages();
+  EXPECT_EQ(arguments.chosenCommand, 16990);
+  char16_t text[64] = {};
+  ::GetWindowTextW(edit, text, 64);
+  EXPECT_EQ(std::u16string(text), u"--open $(File)");
+  EXPECT_EQ(tool->arguments, CString(u"--open $(File)")) << "the tool takes the field at once";
+  sheet->DestroyWindow();
+  mv::PumpMessages();
+  frame.DestroyWindow();
+  app.m_pMainWnd = nullptr;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dialogs/texture_dialog.h"
+#include "dialogs/color_menu_button.h"
 #include "model/document/mv_document.h"
 #include "model/shapes/paint.h"
 #include "uiframework/mvs_color_menu_button.h"
@@ -121,6 +122,11 @@ void CStyleCommands::OnColor(UINT id) {
   MV_COLOR color = id == mv::kCmdFillColor ? MV_COLOR(defaults.fill.GetSecondColor()->GetCode()) : MV_COLOR(0);
   const COLORREF picked = CMVSColorMenuButton::GetCommandColor(id);
   if (picked != CMVSColorMenuButton::kNoColor) color = (picked & 0x80000000u) ? MV_COLOR(kColorNone) : RgbColor(picked);
+  // The program's colour buttons remember the document colour itself, so a
+  // palette colour stays an index colour.
+  MV_COLOR_WA remembered(color.GetCode());
+  CColorMenuButton::GetRememberedColor(id, remembered);
+  color = MV_COLOR(remembered.GetCode());
   if (id == mv::kCmdFillColor) {
     // The fill button's texture entry: its gallery left a choice, or a
     // cancellation that changes nothing.
@@ -135,7 +141,12 @@ void CStyleCommands::OnColor(UINT id) {
       color = MV_COLOR(code);
     }
   }
-  const std::optional<std::uint8_t> alpha = mv::GetPendingColorTransparency();
+  std::optional<std::uint8_t> alpha = mv::GetPendingColorTransparency();
+  // "More colors" also chose a transparency; it is taken once.
+  if (mv::PickedColor& last = mv::LastPickedColor(); last.valid) {
+    alpha = last.alpha;
+    last.valid = false;
+  }
 
   m_view.BeginDocumentChange(true);
   CMVUndoManager* undo = mv::CommandUndo(m_view);

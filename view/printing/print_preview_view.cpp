@@ -4,10 +4,10 @@
 #include "model/document/mv_document.h"
 #include "view/printing/print_view.h"
 
-IMPLEMENT_DYNCREATE(CMVPrintPreviewView, CPreviewView)
+IMPLEMENT_DYNCREATE(CMVPrintPreviewView, CMVSPrintPreviewView)
 
 BOOL CMVPrintPreviewView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-  if (CPreviewView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  if (CMVSPrintPreviewView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   CDocument* doc = m_pOrigView ? m_pOrigView->GetDocument() : nullptr;
   return doc ? doc->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo) : FALSE;
 }
@@ -22,5 +22,5 @@ void CMVPrintPreviewView::OnActivateView(BOOL activate, CView* activateView, CVi
     const int index = doc && page ? doc->GetModel().GetPageIndex(page) : -1;
     if (index >= 0) SetCurrentPage(static_cast<UINT>(index) + 1, TRUE);
   }
-  CPreviewView::OnActivateView(activate, activateView, deactiveView);
+  CMVSPrintPreviewView::OnActivateView(activate, activateView, deactiveView);
 }

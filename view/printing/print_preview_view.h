@@ -3,9 +3,9 @@
 // preview does not handle go to the drawing's document.
 #pragma once
 
-#include "platform/afx/afx_preview.h"
+#include "uiframework/mvs_print_preview_view.h"
 
-class CMVPrintPreviewView : public CPreviewView {
+class CMVPrintPreviewView : public CMVSPrintPreviewView {
   DECLARE_DYNCREATE(CMVPrintPreviewView)
 
  public:

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "wizards/key_filter.h"
+#include "wizards/orgchart/orgchart_state.h"
+#include "wizards/orgchart/orgchart_wizard.h"
 #include "wizards/wizard_files.h"
 
 #define MV_WIZARDS_EXPORT extern "C" __attribute__((visibility("default")))
@@ -31,3 +33,20 @@ MV_WIZARDS_EXPORT LRESULT LowLevelKeyboardProc(int code, WPARAM message, LPARAM 
 }
 
 MV_WIZARDS_EXPORT int SelectTmpFile(char16_t* buffer, int size) { return mv::wizards::SelectTmpFile(buffer, size); }
+
+// The organisation-chart wizard and its answers. The strings stay the
+// library's until the next run or unload.
+namespace {
+mv::wizards::OrgChartWizardState& OrgChart() { return mv::wizards::TheOrgChartState(); }
+}  // namespace
+
+MV_WIZARDS_EXPORT int DBRunOrgChartWizard() { return mv::wizards::RunOrgChartWizard(OrgChart()) ? 1 : 0; }
+MV_WIZARDS_EXPORT int DBIsODBCSource() { return OrgChart().odbcSource ? 1 : 0; }
+MV_WIZARDS_EXPORT int DBGetMultiPageSupport() { return OrgChart().onePage ? 0 : 1; }
+MV_WIZARDS_EXPORT const char16_t* DBGetSource() { return OrgChart().source.c_str(); }
+MV_WIZARDS_EXPORT const char16_t* DBGetQuery() { return OrgChart().query.c_str(); }
+MV_WIZARDS_EXPORT const char16_t* DBGetOrderField() { return OrgChart().reportsToColumn.c_str(); }
+MV_WIZARDS_EXPORT const char16_t* DBGetNameField() { return OrgChart().nameColumn.c_str(); }
+MV_WIZARDS_EXPORT const char16_t* DBGetTitleField() { return OrgChart().titleColumn.c_str(); }
+MV_WIZARDS_EXPORT const char16_t* DBGetMailField() { return OrgChart().mailColumn.c_str(); }
+MV_WIZARDS_EXPORT const char16_t* DBGetCustomFields() { return OrgChart().customColumns.c_str(); }

@@ -21,6 +21,8 @@
 #include "model/document/mv_master_object.h"
 #include "model/geometry/mv_segment.h"
 #include "model/geometry/mv_shape.h"
+#include "model/pictures/picture_classes.h"
+#include "model/pictures/raster_picture.h"
 #include "model/text/text_object.h"
 
 namespace {
@@ -36,6 +38,7 @@ class LibraryFileTest : public ::testing::Test {
     mv::InstallFormulaEngine();
     mv::RegisterGeometryClasses();
     mv::RegisterGroupClasses();
+    mv::RegisterPictureClasses();
   }
 
   // A library of three masters: a box with a text and an icon, a group of
@@ -124,6 +127,51 @@ TEST_F(LibraryFileTest, SavedOpenedAndSavedAgainGivesTheSameBytes) {
                           group->GetPaintAt(1)}) {
     EXPECT_NE(static_cast<std::int32_t>(paint->GetObjectIdValue()), added.GetId());
   }
+}
+
+// Pictures in masters keep their pixels in the library's own table: a
+// picture master alone and one inside a group open again with them.
+TEST_F(LibraryFileTest, PictureMastersOpenAgainWithTheirPixels) {
+  const std::uint8_t pixels[2 * 2 * 4] = {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 255};
+  const auto picture = [&](CMVPaintOwner* owner) {
+    auto made = std::make_unique<CMVRasterPicture>(owner, static_cast<std::uint32_t>(library.NewObjectId()),
+                                                   library.GetResourceTable());
+    EXPECT_TRUE(made->InitFromPixels(pixels, MVDPoint{10, 10}, MVDPoint{20, 20}, 2, 2, 8, 0));
+    return made;
+  };
+  CMVMasterObject& photo = library.AddMaster(std::make_unique<CMVMasterObject>(&library));
+  photo.SetName(u"Photo");
+  photo.SetShape(picture(&photo));
+  CMVMasterObject& framed = library.AddMaster(std::make_unique<CMVMasterObject>(&library));
+  framed.SetName(u"Framed");
+  auto group = CMVGroup::Create(&framed, static_cast<std::uint32_t>(library.NewObjectId()));
+  group->AddPaint(picture(group.get()), nullptr);
+  framed.SetShape(std::move(group));
+
+  const std::string path = folder.File("photos.mvl");
+  ASSERT_TRUE(mv::SaveLibraryFile(library, path).ok());
+  auto opened = mv::OpenLibraryFile(path);
+  ASSERT_TRUE(opened.ok()) << opened.error().message;
+  CMVLibrary& back = *opened.value();
+  ASSERT_EQ(back.GetMasterCount(), 2);
+  auto* alone = dynamic_cast<CMVRasterPicture*>(back.GetMasterAt(0)->GetShape());
+  auto* readGroup = dynamic_cast<CMVGroup*>(back.GetMasterAt(1)->GetShape());
+  ASSERT_NE(alone, nullptr);
+  ASSERT_NE(readGroup, nullptr);
+  auto* inGroup = dynamic_cast<CMVRasterPicture*>(readGroup->GetPaintAt(0));
+  ASSERT_NE(inGroup, nullptr);
+  for (CMVRasterPicture* read : {alone, inGroup}) {
+    ASSERT_NE(read->GetResourceData(), nullptr);
+    EXPECT_EQ(read->GetResourceData(), back.GetResourceTable()->FindByIndex(read->GetResourceData()->GetIndex()));
+  }
+  // Saved again, it opens again with both pictures.
+  const std::string again = folder.File("photos-again.mvl");
+  ASSERT_TRUE(mv::SaveLibraryFile(back, again).ok());
+  auto reopened = mv::OpenLibraryFile(again);
+  ASSERT_TRUE(reopened.ok()) << reopened.error().message;
+  auto* last = dynamic_cast<CMVRasterPicture*>(reopened.value()->GetMasterAt(0)->GetShape());
+  ASSERT_NE(last, nullptr);
+  EXPECT_NE(last->GetResourceData(), nullptr);
 }
 
 TEST_F(LibraryFileTest, AnUntitledLibraryIsNamedAfterItsFile) {

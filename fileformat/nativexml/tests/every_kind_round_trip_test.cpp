@@ -125,6 +125,15 @@ class EveryKindRoundTripTest : public ::testing::Test {
     from.SetTextBlock(std::move(text));
     const int font = doc.GetIndexDecoder().AddFont(u"Plan Serif");
     from.GetTextBlockIfAny()->GetCell(MVPT_CHAR_FONT, 0, 0)->SetInt(font);
+    // A bullet of its own: another character, font, size and colour, its
+    // size by formula.
+    CMVParaProps& item = *from.GetTextBlockIfAny()->GetParagraph(0);
+    item.bullet.SetByte(CMVParaProps::kCharBullet);
+    item.bulletChar.SetInt(0x263A);
+    item.bulletFont.SetInt(font);
+    item.bulletColor.SetColor(MV_COLOR(kColorRgb | 0x3366CC));
+    ASSERT_TRUE(from.GetTextBlockIfAny()->SetFormula(nullptr, &item.bulletSize, mv::kParaBulletSize, u"Width*0+100", true,
+                                                     false));
     (void)doc.AddObject(CMVConnector::CreateBetween(&plan, NewId(), &from, &to), plan, -1, nullptr);
     (void)doc.AddObject(CMVSmartConnector::CreateBetween(&plan, NewId(), &to, &from), plan, -1, nullptr);
     CMVShape& a = Box(plan, 100, 400, 30, 30);
@@ -228,6 +237,9 @@ TEST_F(EveryKindRoundTripTest, BinaryToXmlToBinaryGivesTheSameBytesAndModel) {
   CMVXmlArch writer;
   const std::string xml = WriteXml(*opened.value(), writer);
   EXPECT_EQ(writer.GetWarnings(), "") << "every kind has its elements";
+  EXPECT_NE(xml.find("<Para.Bullet1>1</Para.Bullet1>"), std::string::npos);
+  EXPECT_NE(xml.find("<Para.BulletChar1>9786</Para.BulletChar1>"), std::string::npos);
+  EXPECT_NE(xml.find("<Para.BulletSize1 F='Width*0+100'"), std::string::npos);
   CMVXmlArch reader;
   std::unique_ptr<CMVDocument> back = ReadXml(xml, reader);
   ASSERT_NE(back, nullptr) << reader.GetError();

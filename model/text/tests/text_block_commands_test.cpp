@@ -140,17 +140,21 @@ TEST_F(TextBlockCommandTest, WholeFormatsOnRunAndParagraphRanges) {
   CMVParaProps para;
   para.horizontalAlign.SetByte(CMVParaProps::kRight);
   para.leftIndent.SetFloat(5);
+  para.bullet.SetByte(CMVParaProps::kCharBullet);
+  para.bulletSize.SetShort(150);
+  para.bulletColor.SetColor(MV_COLOR(kColorRgb | 0x0000FF));
   struct Case {
     const char* name;
     std::int32_t first, last;
     std::vector<std::int16_t> sizes;
     std::vector<std::uint8_t> aligns;
+    std::vector<std::int16_t> bulletSizes;  // 0: no bullet
   };
   const Case kCases[] = {
-      {"all (last -1)", 0, -1, {30, 30, 30}, {2, 2, 2}},
-      {"middle only", 1, 1, {10, 30, 12}, {0, 2, 2}},
-      {"from the second", 1, -1, {10, 30, 30}, {0, 2, 2}},
-      {"first after last", 2, 1, {10, 11, 12}, {0, 1, 2}},
+      {"all (last -1)", 0, -1, {30, 30, 30}, {2, 2, 2}, {150, 150, 150}},
+      {"middle only", 1, 1, {10, 30, 12}, {0, 2, 2}, {0, 150, 0}},
+      {"from the second", 1, -1, {10, 30, 30}, {0, 2, 2}, {0, 150, 150}},
+      {"first after last", 2, 1, {10, 11, 12}, {0, 1, 2}, {0, 0, 0}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -162,15 +166,18 @@ TEST_F(TextBlockCommandTest, WholeFormatsOnRunAndParagraphRanges) {
       ApplyCharFormatSet(*text, c.first, c.last, format, u);
       ApplyParaProps(*text, c.first, c.last, para, u);
     });
-    std::vector<std::int16_t> sizes;
+    std::vector<std::int16_t> sizes, bulletSizes;
     std::vector<std::uint8_t> aligns;
     for (std::int32_t i = 0; i < 3; ++i) {
       sizes.push_back(text->GetCharacter(i)->GetSize());
       aligns.push_back(text->GetParagraph(i)->horizontalAlign.GetByte());
+      const CMVParaProps& p = *text->GetParagraph(i);
+      bulletSizes.push_back(p.HasBullet() ? p.bulletSize.GetShort() : std::int16_t{0});
       EXPECT_EQ(text->GetCharacter(i)->GetCount(), 4 - (i == 2));  // counts untouched
     }
     EXPECT_EQ(sizes, c.sizes);
     EXPECT_EQ(aligns, c.aligns);
+    EXPECT_EQ(bulletSizes, c.bulletSizes);
     if (undo.CanUndo()) Undo();
     EXPECT_EQ(StoredBytes(*text), before);
   }

@@ -117,6 +117,9 @@ class TextTest : public ::testing::Test {
     if (auto* r = dynamic_cast<MVValueRecord<std::uint8_t>*>(saved)) {
       return owner->SetByte(r->cell, 0, r->old, &undo, type), true;
     }
+    if (auto* r = dynamic_cast<MVValueRecord<std::int16_t>*>(saved)) {
+      return owner->SetShort(r->cell, 0, r->old, &undo, type), true;
+    }
     if (auto* r = dynamic_cast<MVValueRecord<MV_COLOR>*>(saved)) {
       return owner->SetColor(r->cell, 0, r->old, &undo, type), true;
     }

@@ -152,6 +152,81 @@ TEST_F(TextLayoutTest, PlacesLinesByIndentAlignmentAndSpacing) {
   EXPECT_DOUBLE_EQ(Wrap(u"a", 85).At(0).height, 50);
 }
 
+TEST_F(TextLayoutTest, BulletStandsAtTheFirstLineAndPushesItsText) {
+  text->TextBlock().leftMargin.SetDouble(5);
+  text->TextBlock().rightMargin.SetDouble(0);
+  CMVParaProps& p = *text->GetParagraph(0);
+  p.bullet.SetByte(CMVParaProps::kCharBullet);
+  // "aaa bbb" wraps; "\n\n" leaves an empty paragraph; "ccc" a last one.
+  const std::u16string s = u"aaa bbb\n\nccc";
+  text->SetTextString(s.c_str(), static_cast<std::int32_t>(s.size()));
+  CMVTextBullet bullet;
+  ASSERT_TRUE(text->LayoutBullet(0, p, nullptr, bullet));
+  const double advance = bullet.advance;
+  ASSERT_GT(advance, 0);
+  ASSERT_LT(advance, 40);
+  EXPECT_EQ(bullet.glyph, u'\u2022');
+  EXPECT_FALSE(text->LayoutBullet(8, p, nullptr, bullet)) << "an empty paragraph shows no bullet";
+
+  struct Case {
+    const char* name;
+    double left, first;
+    double bulletX, firstX, nextX;
+  };
+  const Case kCases[] = {
+      // The text keeps to the left indent, the bullet hangs in front.
+      {"hanging indent", 40, -40, 5, 45, 45},
+      // No room in front: the text moves past the bullet and a gap.
+      {"no indent", 0, 0, 5, 5 + advance * 1.5, 5},
+      {"first-line indent", 10, 20, 35, 35 + advance * 1.5, 15},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    p.leftIndent.SetDouble(c.left);
+    p.firstIndent.SetDouble(c.first);
+    ASSERT_TRUE(text->LayoutBullet(0, p, nullptr, bullet));
+    EXPECT_NEAR(bullet.x, c.bulletX, 1e-9);
+    // Room for "aaa " but not "aaa bbb" on the first line.
+    const CMVTextLineList lines = Wrap(s, c.firstX + 60);
+    ASSERT_EQ(lines.GetCount(), 4);
+    EXPECT_EQ(Ends(lines), (std::vector<std::int32_t>{4, 8, 9, 12}));
+    EXPECT_NEAR(lines.At(0).x, c.firstX, 1e-9);
+    EXPECT_NEAR(lines.At(1).x, c.nextX, 1e-9) << "a wrapped line has no bullet";
+    EXPECT_NEAR(lines.At(3).x, c.firstX, 1e-9) << "every paragraph of the record has its bullet";
+    EXPECT_NEAR(lines.At(2).x, 5 + c.left + c.first, 1e-9) << "the empty paragraph is not pushed";
+  }
+
+  // Without a bullet the same paragraph starts at its first-line indent.
+  p.bullet.SetByte(CMVParaProps::kNoBullet);
+  EXPECT_NEAR(Wrap(s, 200).At(0).x, 5 + 10 + 20, 1e-9);
+}
+
+TEST_F(TextLayoutTest, BulletTakesItsCellsOverTheFirstCharacter) {
+  text->SetTextString(u"ab", 2);
+  SplitRuns({1, 1});
+  text->GetCharacter(0)->SetSize(20);
+  text->GetCharacter(0)->SetColor(MV_COLOR(kColorRgb | 0x00FF00));
+  text->GetCharacter(0)->SetStyle(CharFormatSet::kBold | CharFormatSet::kUnderline);
+  CMVParaProps& p = *text->GetParagraph(0);
+  p.bullet.SetByte(CMVParaProps::kCharBullet);
+  CMVTextBullet plain;
+  ASSERT_TRUE(text->LayoutBullet(0, p, nullptr, plain));
+  EXPECT_EQ(plain.format.GetSize(), 20);
+  EXPECT_EQ(plain.format.GetColor().GetCode(), kColorRgb | 0x00FF00);
+  EXPECT_EQ(plain.format.GetStyle(), CharFormatSet::kBold) << "no underline under a bullet";
+
+  p.bulletSize.SetShort(50);
+  p.bulletColor.SetColor(MV_COLOR(kColorRgb | 0x0000FF));
+  p.bulletChar.SetInt(u'-');
+  CMVTextBullet styled;
+  ASSERT_TRUE(text->LayoutBullet(0, p, nullptr, styled));
+  EXPECT_EQ(styled.format.GetSize(), 10);
+  EXPECT_EQ(styled.format.GetColor().GetCode(), kColorRgb | 0x0000FF);
+  EXPECT_EQ(styled.glyph, u'-');
+  EXPECT_GT(styled.advance, 0);
+  EXPECT_LT(styled.advance, plain.advance);
+}
+
 TEST_F(TextLayoutTest, SpacesParagraphsButNotAboveTheFirst) {
   text->SetTextString(u"ab\ncd", 5);
   SplitParagraphs({3, 2});

@@ -108,6 +108,41 @@ TEST_F(TextObjectTest, OlderArchivesHaveNoAlphaCells) {
   EXPECT_EQ(copy->GetString(), text->GetString());
 }
 
+TEST_F(TextObjectTest, BulletsAreStoredFromTheirVersionOnAndOlderFilesReadWithout) {
+  MakeRichText();
+  CMVParaProps& p = *text->GetParagraph(1);
+  p.bullet.SetByte(CMVParaProps::kCharBullet);
+  p.bulletChar.SetInt(0x263A);
+  p.bulletFont.SetInt(4);
+  p.bulletSize.SetShort(150);
+  p.bulletColor.SetColor(MV_COLOR(kColorRgb | 0xFF0000));
+
+  const auto current = StoredBytes(*text);
+  auto copy = ReadBack(current, mv::kFormatVersionCurrent);
+  EXPECT_EQ(StoredBytes(*copy), current);
+  const CMVParaProps& q = *copy->GetParagraph(1);
+  EXPECT_TRUE(q.HasBullet());
+  EXPECT_EQ(q.bulletChar.GetInt(), 0x263A);
+  EXPECT_EQ(q.bulletFont.GetInt(), 4);
+  EXPECT_EQ(q.bulletSize.GetShort(), 150);
+  EXPECT_EQ(q.bulletColor.GetColor().GetCode(), kColorRgb | 0xFF0000);
+  EXPECT_FALSE(copy->GetParagraph(0)->HasBullet());
+
+  // The version before bullets has no room for them: its paragraphs read
+  // with none and everything after them still lines up.
+  const std::int32_t older = mv::kFormatVersionBullets - 1;
+  const auto old = StoredBytes(*text, older);
+  mv::Status status;
+  auto fromOld = ReadBack(old, older, &status);
+  ASSERT_TRUE(status.ok());
+  EXPECT_FALSE(fromOld->GetParagraph(1)->HasBullet());
+  EXPECT_EQ(fromOld->GetParagraph(1)->bulletChar.GetInt(), CMVParaProps::kDefaultBulletChar);
+  EXPECT_EQ(fromOld->GetParagraph(1)->leftIndent.GetFloat(), 20.0f);
+  EXPECT_EQ(fromOld->GetString(), text->GetString());
+  EXPECT_EQ(fromOld->TextBlock().GetTabStop(1).position.GetFloat(), 80.0f);
+  EXPECT_EQ(StoredBytes(*fromOld, older), old);
+}
+
 TEST_F(TextObjectTest, DamagedStoredFormsFailWithoutHarm) {
   MakeRichText();
   const auto bytes = StoredBytes(*text);

@@ -89,6 +89,45 @@ TEST_F(TextPaintTest, SceneMatchesReference) {
   dctest::CompareWithReference(device.bitmap(), kW, kH, "text_scene");
 }
 
+TEST_F(TextPaintTest, BulletedListMatchesReference) {
+  dctest::BitmapDevice device(kW, kH);
+  CMVPortDC dc(&tables, device.dc());
+  CMVTool tool(127, 127, &dc);  // half a pixel per unit
+  tool.SetVisibleRect(RECT{0, 0, kW, kH}, false);
+  tool.InvalidateVisibleArea();
+
+  // Three items with a hanging indent: a plain bullet, a large red one, a
+  // chevron; the middle item wraps under its own text, not its bullet.
+  Frame(280, 150, 520, 260, 0, u"First item\nSecond item wraps onto a next line\nThird");
+  SplitParagraphs({11, 35, 5});
+  for (std::int32_t i = 0; i < 3; ++i) {
+    CMVParaProps& p = *text->GetParagraph(i);
+    p.horizontalAlign.SetByte(CMVParaProps::kLeft);
+    p.bullet.SetByte(CMVParaProps::kCharBullet);
+    p.leftIndent.SetDouble(60);
+    p.firstIndent.SetDouble(-40);
+  }
+  text->GetCharacter(0)->SetSize(14);
+  text->GetParagraph(1)->bulletSize.SetShort(150);
+  text->GetParagraph(1)->bulletColor.SetColor(Rgb(220, 0, 0));
+  text->GetParagraph(2)->bulletChar.SetInt(0x00BB);
+  text->TextBlock().leftMargin.SetDouble(10);
+  text->TextBlock().topMargin.SetDouble(10);
+  EXPECT_TRUE(text->Draw(tool, 0));
+  ASSERT_EQ(text->Lines().GetCount(), 4);
+  for (std::int32_t i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(text->Lines().At(i).x, 10 + 60) << "line " << i;
+
+  // The red bullet stands in front of the second item, left of its text.
+  const int textLeft = static_cast<int>((20 + 10 + 60) / 2.0);
+  int red = 0, redRight = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      if (device.Pixel(x, y) == RGB(220, 0, 0)) ++red, redRight = std::max(redRight, x);
+  EXPECT_GT(red, 4);
+  EXPECT_LT(redRight, textLeft);
+  dctest::CompareWithReference(device.bitmap(), kW, kH, "text_bullets");
+}
+
 TEST_F(TextPaintTest, WhatIsNeverDrawn) {
   dctest::BitmapDevice device(kW, kH);
   CMVPortDC dc(&tables, device.dc());

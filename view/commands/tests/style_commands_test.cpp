@@ -8,6 +8,7 @@
 #include "core/dc/index_decoder.h"
 #include "core/dc/texture_decoder.h"
 #include "dialogs/tests/texture_gallery_script.h"
+#include "dialogs/color_menu_button.h"
 #include "model/geometry/mv_shape.h"
 #include "model/pictures/texture_images.h"
 #include "uiframework/mvs_color_menu_button.h"
@@ -137,6 +138,23 @@ TEST_F(StyleCommands, FillColourTakesTheTextureGalleryChoiceAsOneStep) {
   EXPECT_EQ(b.GetFillColor()->GetCode(), 3u);
   EXPECT_EQ(a.GetFillPattern(), 0);
   std::filesystem::remove(oak);
+// A colour picked on the program's colour button is the document colour
+// itself (here palette entry 5), and "More colors" brings its transparency
+// along for one command.
+TEST_F(StyleCommands, RememberedPaletteColourAndThePickedTransparency) {
+  CMVShape& a = Box(0, 0, 100, 100);
+  Select({&a});
+  CMVSColorMenuButton button(mv::kCmdFillColor, u"Fill");
+  button.SelectColor(RGB(1, 2, 3), FALSE);
+  mv::RememberedColorMap()[mv::kCmdFillColor] = MV_COLOR(5);
+  mv::LastPickedColor() = {true, MV_COLOR_WA(5, 30, CColorMenuButton::kAlphaChanged), 30};
+  ASSERT_TRUE(Run(mv::kCmdFillColor));
+  EXPECT_EQ(a.GetFillColor()->GetCode(), 5u);
+  EXPECT_EQ(a.GetFillAlpha(), 30);
+  EXPECT_FALSE(mv::LastPickedColor().valid);
+  mv::RememberedColorMap().clear();
+  ASSERT_TRUE(Run(mv::kCmdFillColor));
+  EXPECT_EQ(a.GetFillRGB(nullptr), RGB(1, 2, 3)) << "without a remembered colour the button's RGB";
 }
 
 TEST_F(StyleCommands, NothingSelectedChangesOnlyTheDefaults) {

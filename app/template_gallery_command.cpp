@@ -1,0 +1,41 @@
+// The Template Gallery command and the gallery at start-up: the dialog runs
+// over the main window with the templates folder, the recent files and the
+// start-up preferences; on OK the caller acts on the choice.
+#include "app/app_texts.h"
+#include "app/mavelin_app.h"
+#include "app/preferences.h"
+#include "dialogs/template_gallery.h"
+#include "platform/afx/afx_recent_files.h"
+
+namespace {
+constexpr int kRecentFilesText = 456;
+}  // namespace
+
+void CMavelinApp::OnTemplateGallery() {
+  TemplateGallerySettings settings;
+  settings.templatesFolder = GetTemplatesFolder();
+  if (m_pRecentFileList) {
+    settings.recentFilesText = ::GetAppString(kRecentFilesText);
+    for (int i = 0; i < m_pRecentFileList->GetCount(); ++i)
+      settings.recentFiles.push_back((*m_pRecentFileList)[i].GetString());
+  }
+  settings.useStartupDlg = m_preferences.UseStartupDlg != 0;
+  settings.startPage = mv::StartTemplatePage();
+  CDlgTemplGallery dialog(settings, AfxGetMainWnd());
+  if (dialog.DoModal() != IDOK) return;
+  m_preferences.UseStartupDlg = settings.useStartupDlg ? 1 : 0;
+  mv::StartTemplatePage() = settings.startPage;
+  switch (dialog.m_action) {
+    case kGalleryOpenPath:
+      OpenFileForUser(CString(dialog.GetSelectedPath()));
+      break;
+    case kGalleryShowOpen:
+      OnFileOpen();
+      break;
+    case kGalleryNewBlank:
+      OnFileNew();
+      break;
+    default:
+      break;
+  }
+}
