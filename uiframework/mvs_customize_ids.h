@@ -49,4 +49,13 @@ constexpr UINT kStrResetUsage = 16244;
 constexpr int kMouseViewList = 16631, kMouseNoEvent = 16632, kMouseAssigned = 16633, kMouseCommands = 16634,
               kMouseDescription = 16514;
 
+// Controls and strings of the menu page.
+constexpr int kMenuCombo = 16621, kMenuDescription = 16506, kMenuIcon = 16507, kMenuReset = 16624,
+              kMenuAnimationLabel = 16543, kMenuAnimation = 16625, kMenuShadows = 16626, kMenuContextLabel = 16508,
+              kMenuContextCombo = 16622, kMenuContextReset = 16623, kMenuContextGroup = 16520,
+              kMenuContextHint = 16519;
+constexpr UINT kStrMenusNotCustomizable = 16007, kStrDefaultMenu = 16106, kStrDefaultMenuDescription = 16107,
+               kStrNoContextMenu = 16108, kStrResetMenu = 16113, kStrAnimationNone = 16116,
+               kStrAnimationUnfold = 16117, kStrAnimationSlide = 16118, kStrAnimationFade = 16119;
+
 }  // namespace mv::customize
