@@ -23,6 +23,8 @@ IMPLEMENT_DYNCREATE(CMVSMenuPage, CPropertyPage)
 BEGIN_MESSAGE_MAP(CMVSMenuPage, CPropertyPage)
   ON_CONTROL(CBN_SELCHANGE, kMenuCombo, OnMenuChanged)
   ON_BN_CLICKED(kMenuReset, OnResetMenu)
+  ON_CONTROL(CBN_SELCHANGE, kMenuAnimation, OnAnimationChanged)
+  ON_BN_CLICKED(kMenuShadows, OnShadowsChanged)
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -42,13 +44,14 @@ void CMVSMenuPage::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CMVSMenuPage::OnInitDialog() {
-  const BOOL result = CPropertyPage::OnInitDialog();
+  // The animation rows exist before the base exchanges the type into them.
   HWND animation = ::GetDlgItem(m_hWnd, kMenuAnimation);
   for (UINT id : {kStrAnimationNone, kStrAnimationUnfold, kStrAnimationSlide, kStrAnimationFade}) {
     CString text;
     text.LoadString(id);
     ::SendMessageW(animation, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.GetString()));
   }
+  const BOOL result = CPropertyPage::OnInitDialog();
   if (!m_menuBar) {
     for (CMVSToolBar* bar : CMVSToolBar::GetLiveToolbars()) {
       if (!CWnd::FromHandlePermanent(bar->GetSafeHwnd())) continue;
@@ -92,7 +95,6 @@ BOOL CMVSMenuPage::OnInitDialog() {
     }
     m_shownMenu = m_menuAtOpening;
     ::SendMessageW(menus, CB_SETCURSEL, static_cast<WPARAM>(remembered), 0);
-    UpdateData(FALSE);
     OnMenuChanged();
   } else {
     ::EnableWindow(menus, FALSE);
@@ -231,9 +233,15 @@ void CMVSMenuPage::OnResetMenu() {
   m_menuBar->UpdateWindow();
 }
 
+void CMVSMenuPage::OnAnimationChanged() {
+  m_animationType = static_cast<int>(SendDlgItemMessage(kMenuAnimation, CB_GETCURSEL));
+}
+
+void CMVSMenuPage::OnShadowsChanged() { m_shadows = IsDlgButtonChecked(kMenuShadows) == BST_CHECKED; }
+
+// The controls may be gone by now: the two settings were kept as they changed.
 void CMVSMenuPage::OnDestroy() {
-  UpdateData(TRUE);
-  MVSMenuOptions::animationType = m_animationType;
+  if (m_animationType >= 0) MVSMenuOptions::animationType = m_animationType;
   if (m_menuBar) {
     m_menuBar->menuPage = nullptr;
     StoreShownMenu();

@@ -32,6 +32,8 @@ class CMVSMenuPage : public CPropertyPage {
   void DoDataExchange(CDataExchange* dx) override;
   void OnMenuChanged();
   void OnResetMenu();
+  void OnAnimationChanged();
+  void OnShadowsChanged();
   void OnDestroy();
   DECLARE_MESSAGE_MAP()
 
