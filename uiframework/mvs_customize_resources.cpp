@@ -122,6 +122,44 @@ dialog 16135 0 0 230 150
   ltext "" 16514 119 118 99 22
 end
 
+dialog 16132 0 0 250 196
+  caption "Button Appearance"
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU
+  radiobutton "&Image only" 16505 7 7 80 10 style BS_AUTORADIOBUTTON | WS_GROUP
+  radiobutton "&Text only" 16506 7 19 80 10 style BS_AUTORADIOBUTTON
+  radiobutton "Image &and text" 16507 7 31 80 10 style BS_AUTORADIOBUTTON
+  ltext "Description:" IDC_STATIC 95 7 148 8
+  ltext "" 16603 95 17 148 24
+  ltext "Images" IDC_STATIC 7 44 30 8
+  ltext "" IDC_STATIC 40 48 203 1 style SS_ETCHEDHORZ
+  radiobutton "&Use default image" 16530 14 56 80 10 style BS_AUTORADIOBUTTON | WS_GROUP
+  ltext "" 16531 100 54 16 15
+  radiobutton "&Select user-defined image:" 16529 14 70 120 10 style BS_AUTORADIOBUTTON
+  control "BUTTON" "" 16508 14 82 121 66 style BS_OWNERDRAW
+  pushbutton "&New..." 16509 142 82 50 14
+  pushbutton "&Edit..." 16510 142 100 50 14 style WS_DISABLED
+  ltext "&Button text:" IDC_STATIC 7 160 50 8
+  edittext 16500 60 158 183 12 style ES_AUTOHSCROLL
+  defpushbutton "OK" IDOK 139 176 50 14
+  pushbutton "Cancel" IDCANCEL 193 176 50 14
+end
+
+dialog 16133 0 0 250 172
+  caption "Edit Button Image"
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU
+  ltext "&Picture" IDC_STATIC 7 6 60 8
+  control "BUTTON" "" 16513 7 16 110 110 style BS_OWNERDRAW
+  ltext "&Colors" IDC_STATIC 124 6 60 8
+  control "BUTTON" "" 16516 124 16 66 72 style BS_OWNERDRAW
+  ltext "Preview" IDC_STATIC 198 6 45 8
+  ltext "" 16519 198 16 45 30
+  ltext "&Tools" IDC_STATIC 124 92 60 8
+  ltext "" 16533 124 100 119 46
+  ltext "" IDC_STATIC 7 150 236 1 style SS_ETCHEDHORZ
+  defpushbutton "OK" IDOK 139 155 50 14
+  pushbutton "Cancel" IDCANCEL 193 155 50 14
+end
+
 menu 16102
   popup "Button"
     item "&Reset to default" 16910
@@ -138,6 +176,10 @@ menu 16102
 end
 
 strings
+  16001 "An image must be selected."
+  16002 "A text must be entered."
+  16003 "A new image cannot be created."
+  16008 "Internal error of the toolbar framework."
   16007 "The menus cannot be customized: the window has no menu bar."
   16106 "Default menu"
   16107 "The default application menu, shown when no document is open."
