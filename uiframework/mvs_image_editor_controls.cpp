@@ -361,7 +361,10 @@ void CMVSPixelCanvas::OnLButtonUp(POINT point) {
       const COLORREF color = SystemToStandardColor(::GetPixel(memory, pixel.x, pixel.y));
       SelectObject(memory, old);
       DeleteDC(memory);
-      if (m_owner && m_owner->GetPalette().SelectColor(color)) m_tool = kToolPencil;
+      if (m_owner && m_owner->GetPalette().SelectColor(color)) {
+        m_tool = kToolPencil;
+        m_owner->OnToolChanged();
+      }
       break;
     }
     default:

@@ -1,5 +1,8 @@
 #include "uiframework/mvs_image_editor_dialog.h"
 
+#include <algorithm>
+
+#include "platform/controls/controls.h"
 #include "platform/gdi/gdi.h"
 #include "uiframework/mvs_customize_ids.h"
 #include "uiframework/mvs_ui_data.h"
@@ -18,8 +21,8 @@ struct EditorTool {
   const char16_t* label;
 };
 
-// The tools bar: three buttons a row. Copy and paste are left out: the
-// clipboard carries no bitmaps on this platform.
+// The tools, in the order of the tools bar. Copy and paste are left out:
+// the clipboard carries no bitmaps on this platform.
 constexpr EditorTool kEditorTools[] = {
     {kCmdEditorPencil, kToolPencil, u"Pencil"},  {kCmdEditorFill, kToolFill, u"Fill"},
     {kCmdEditorPick, kToolPick, u"Pick"},        {kCmdEditorLine, kToolLine, u"Line"},
@@ -64,29 +67,26 @@ void CMVSImageEditorDialog::CreateToolsBar() {
   ::GetWindowRect(place, &rect);
   ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
   InflateRect(&rect, -2, -2);
-  m_tools.UseScaledSizes(FALSE);
-  if (!m_tools.Create(this, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, AFX_IDW_TOOLBAR)) return;
+  // Three push-like buttons a row; the tools are radio buttons so that the
+  // current one shows pressed.
+  const int width = (rect.right - rect.left) / 3, height = std::min<int>(22, (rect.bottom - rect.top) / 3);
+  const HFONT font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+  int index = 0;
   for (const EditorTool& tool : kEditorTools) {
-    auto button = std::make_unique<CMVSToolbarButton>(tool.command, -1, tool.label, FALSE, TRUE);
-    button->showText = TRUE;
-    button->showImage = FALSE;
-    m_tools.InsertButton(std::move(button));
+    const int x = rect.left + (index % 3) * width, y = rect.top + (index / 3) * height;
+    const DWORD kind = tool.tool >= 0 ? (BS_AUTORADIOBUTTON | BS_PUSHLIKE) : BS_PUSHBUTTON;
+    HWND button = CreateWindowExW(0, u"BUTTON", tool.label, WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, x, y,
+                                  width - 2, height - 2, m_hWnd,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(tool.command)), nullptr, nullptr);
+    if (button) ::SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    ++index;
   }
-  m_tools.SetBorders(10, 5, 10, 5);
-  ::SetWindowPos(m_tools.GetSafeHwnd(), HWND_TOP, rect.left, rect.top, rect.right - rect.left,
-                 rect.bottom - rect.top, 0);
-  // Text buttons differ in width: the rows break at the frame's width,
-  // which holds three of them.
-  m_tools.WrapButtons(rect.right - rect.left, 32767);
-  m_tools.AdjustLayout();
 }
 
 void CMVSImageEditorDialog::CheckCurrentTool() {
   for (const EditorTool& tool : kEditorTools) {
-    const int index = m_tools.CommandToIndex(tool.command);
-    if (index < 0 || tool.tool < 0) continue;
-    const UINT style = m_tools.GetButtonStyle(index) & ~TBBS_CHECKED;
-    m_tools.SetButtonStyle(index, style | (tool.tool == m_canvas.GetTool() ? TBBS_CHECKED : 0));
+    if (tool.tool < 0) continue;
+    CheckDlgButton(tool.command, tool.tool == m_canvas.GetTool() ? BST_CHECKED : BST_UNCHECKED);
   }
 }
 

@@ -5,7 +5,6 @@
 
 #include "platform/afx/afx_dialog.h"
 #include "uiframework/mvs_image_editor_controls.h"
-#include "uiframework/mvs_toolbar.h"
 
 class CMVSImageEditorDialog : public CDialog {
  public:
@@ -13,9 +12,10 @@ class CMVSImageEditorDialog : public CDialog {
 
   CMVSPixelCanvas& GetCanvas() { return m_canvas; }
   CMVSImagePalette& GetPalette() { return m_palette; }
-  CMVSToolBar& GetToolsBar() { return m_tools; }
   RECT GetPreviewRect() const { return m_previewRect; }
   void RepaintPreview();
+  // The canvas changed its tool by itself (after picking a colour).
+  void OnToolChanged() { CheckCurrentTool(); }
 
  protected:
   BOOL OnInitDialog() override;
@@ -32,7 +32,6 @@ class CMVSImageEditorDialog : public CDialog {
   int m_width = 0, m_height = 0;
   CMVSPixelCanvas m_canvas;
   CMVSImagePalette m_palette;
-  CMVSToolBar m_tools;
   RECT m_previewRect{};
   RECT m_previewFrame{};
 };

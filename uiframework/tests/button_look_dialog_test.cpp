@@ -242,14 +242,15 @@ TEST_F(ButtonLook, DrawnImageIsKeptInTheUserStripAndShownByTheButton) {
         // Blue, and a rectangle from (5, 5) to (8, 9) with the rectangle tool.
         cell = palette.GetCellRect(16);
         ClickAt(palette.GetSafeHwnd(), POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
-        dialog->SendMessage(WM_COMMAND, kCmdEditorRectangle, 0);
+        ClickControl(editor, kCmdEditorRectangle);
         EXPECT_EQ(canvas.GetTool(), kToolRectangle);
         DragIn(canvas.GetSafeHwnd(), canvas.PixelCenter(5, 5), canvas.PixelCenter(8, 9));
         // Picking the red back selects it and returns to the pencil.
-        dialog->SendMessage(WM_COMMAND, kCmdEditorPick, 0);
+        ClickControl(editor, kCmdEditorPick);
         ClickAt(canvas.GetSafeHwnd(), canvas.PixelCenter(2, 3));
         EXPECT_EQ(canvas.GetColor(), RGB(255, 0, 0));
         EXPECT_EQ(canvas.GetTool(), kToolPencil);
+        EXPECT_EQ(::IsDlgButtonChecked(editor, kCmdEditorPencil), BST_CHECKED);
         mvtest::ExpectScreenAsBefore("button_image_editor.png");
         ClickControl(editor, IDOK);
       },
@@ -310,7 +311,7 @@ TEST_F(ButtonLook, CancelInTheEditorChangesNothing) {
         auto* dialog = dynamic_cast<CMVSImageEditorDialog*>(CWnd::FromHandlePermanent(editor));
         ASSERT_NE(dialog, nullptr);
         CMVSPixelCanvas& canvas = dialog->GetCanvas();
-        dialog->SendMessage(WM_COMMAND, kCmdEditorFill, 0);
+        ClickControl(editor, kCmdEditorFill);
         ClickAt(canvas.GetSafeHwnd(), canvas.PixelCenter(4, 4));  // black over the whole image
         ClickControl(editor, IDCANCEL);
       },
