@@ -45,6 +45,11 @@ class CMVSMenuBar : public CMVSToolBar {
   // Which title has its menu dropped (null: none).
   void SetDroppedButton(CMVSToolbarMenuButton* button) { m_dropped = button; }
   CMVSToolbarMenuButton* GetDroppedButton() const { return m_dropped; }
+  // The dropped title goes with the buttons.
+  void RemoveAllButtons() override {
+    m_dropped = nullptr;
+    CMVSToolBar::RemoveAllButtons();
+  }
   HMENU GetCurrentMenu() const { return currentMenu; }
   HMENU GetDefaultMenu() const { return defaultMenu; }
   BOOL IsMaximizeMode() const { return maximizeMode; }

@@ -172,7 +172,9 @@ void CMVSMenuPage::OnMenuChanged() {
   if (CWnd* main = AfxGetMainWnd(); !icon && main && main->GetSafeHwnd()) {
     icon = reinterpret_cast<HICON>(GetClassLongPtrW(main->GetSafeHwnd(), GCLP_HICON));
   }
-  m_menuBar->CreateFromMenu(menu, FALSE, FALSE);
+  // The same row chosen again (the list also notifies when it closes):
+  // the bar keeps its buttons, which an open title may be using.
+  if (menu != m_shownMenu || m_menuBar->GetCurrentMenu() != menu) m_menuBar->CreateFromMenu(menu, FALSE, FALSE);
   ShowIcon(icon);
   m_shownMenu = menu;
   UpdateData(FALSE);

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +18,7 @@
 #include "platform/afx/afx_frame.h"
 #include "platform/afx/afx_win_app.h"
 #include "platform/controls/message_box.h"
+#include "platform/user/display.h"
 #include "platform/user/headless.h"
 #include "uiframework/mvs_customize_ids.h"
 #include "uiframework/mvs_customize_resources.h"
@@ -323,6 +328,55 @@ TEST_F(ButtonLook, CancelInTheEditorChangesNothing) {
   EXPECT_EQ(StripPixel(userStrip, 0, 15, 14), face);
   EXPECT_EQ(userStrip.GetCount(), 1);
   EXPECT_EQ(save->userImage, userImageBefore);
+}
+
+// On an X display (tools/display_shot.sh): the image editor over the
+// appearance dialog, with a few pixels drawn, saved as a screenshot.
+class ButtonLookOnDisplay : public ButtonLook {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !std::getenv("MV_SHOT_DIR")) GTEST_SKIP() << "runs on a virtual X server (tools/display_shot.sh)";
+    ASSERT_TRUE(mv::StartX11Display(display));
+    ButtonLook::SetUp();
+  }
+  void TearDown() override {
+    if (IsSkipped()) return;
+    ButtonLook::TearDown();
+    mv::StopDisplay();
+  }
+};
+
+TEST_F(ButtonLookOnDisplay, EditorOverTheAppearanceDialog) {
+  g_lookSteps = {
+      [] {
+        HWND dialog = DialogTitled(u"Button Appearance");
+        ASSERT_NE(dialog, nullptr);
+        ClickControl(dialog, kLookUserImage);
+        ArmNextLookStep();
+        ClickControl(dialog, kLookNew);
+      },
+      [] {
+        HWND editor = DialogTitled(u"Edit Button Image");
+        ASSERT_NE(editor, nullptr);
+        auto* dialog = dynamic_cast<CMVSImageEditorDialog*>(CWnd::FromHandlePermanent(editor));
+        ASSERT_NE(dialog, nullptr);
+        CMVSPixelCanvas& canvas = dialog->GetCanvas();
+        ClickAt(canvas.GetSafeHwnd(), canvas.PixelCenter(3, 3));
+        ClickControl(editor, kCmdEditorEllipse);
+        DragIn(canvas.GetSafeHwnd(), canvas.PixelCenter(4, 4), canvas.PixelCenter(12, 11));
+        for (int i = 0; i < 20; ++i) {
+          mv::PumpMessages();
+          ::usleep(25000);
+        }
+        const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/button_image_editor.png";
+        EXPECT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
+        std::printf("screenshot of the button image editor in %s\n", shot.c_str());
+        ClickControl(editor, IDCANCEL);
+      },
+      [] { ClickControl(DialogTitled(u"Button Appearance"), IDCANCEL); },
+  };
+  EXPECT_EQ(RunDialog(bar.GetButton(1)), IDCANCEL);
 }
 
 }  // namespace
