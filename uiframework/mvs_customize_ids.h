@@ -50,4 +50,27 @@ constexpr UINT kStrResetUsage = 16244;
 constexpr int kMouseViewList = 16631, kMouseNoEvent = 16632, kMouseAssigned = 16633, kMouseCommands = 16634,
               kMouseDescription = 16514;
 
+// Controls and strings of the menu page.
+constexpr int kMenuCombo = 16621, kMenuDescription = 16506, kMenuIcon = 16507, kMenuReset = 16624,
+              kMenuAnimationLabel = 16543, kMenuAnimation = 16625, kMenuShadows = 16626, kMenuContextLabel = 16508,
+              kMenuContextCombo = 16622, kMenuContextReset = 16623, kMenuContextGroup = 16520,
+              kMenuContextHint = 16519;
+constexpr UINT kStrMenusNotCustomizable = 16007, kStrDefaultMenu = 16106, kStrDefaultMenuDescription = 16107,
+               kStrNoContextMenu = 16108, kStrResetMenu = 16113, kStrAnimationNone = 16116,
+               kStrAnimationUnfold = 16117, kStrAnimationSlide = 16118, kStrAnimationFade = 16119;
+
+// The button appearance dialog.
+constexpr UINT kButtonLookDialog = 16132;
+constexpr int kLookText = 16500, kLookImageOnly = 16505, kLookTextOnly = 16506, kLookImageAndText = 16507,
+              kLookGrid = 16508, kLookNew = 16509, kLookEdit = 16510, kLookUserImage = 16529,
+              kLookDefaultImage = 16530, kLookPreviewFrame = 16531, kLookDescription = 16603;
+constexpr UINT kStrImageRequired = 16001, kStrTextRequired = 16002, kStrNoNewImage = 16003,
+               kStrToolbarInternalError = 16008;
+
+// The button image editor.
+constexpr UINT kImageEditorDialog = 16133;
+constexpr int kEditorCanvas = 16513, kEditorPalette = 16516, kEditorPreviewFrame = 16519, kEditorToolsFrame = 16533;
+constexpr UINT kCmdEditorFill = 16901, kCmdEditorPencil = 16902, kCmdEditorPick = 16903, kCmdEditorLine = 16904,
+               kCmdEditorRectangle = 16905, kCmdEditorEllipse = 16906, kCmdEditorClear = 16909;
+
 }  // namespace mv::customize

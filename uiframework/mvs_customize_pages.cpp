@@ -9,6 +9,7 @@
 #include "platform/afx/afx_win_app.h"
 #include "platform/controls/controls.h"
 #include "uiframework/mvs_customize_ids.h"
+#include "uiframework/mvs_customize_internal.h"
 #include "uiframework/mvs_keyboard_manager.h"
 #include "uiframework/mvs_mouse_manager.h"
 #include "uiframework/mvs_toolbar.h"
@@ -18,17 +19,6 @@
 using namespace mv::customize;
 
 namespace {
-
-CMVSToolbarCustomize* SheetOf(const CWnd* page) {
-  return dynamic_cast<CMVSToolbarCustomize*>(CWnd::FromHandlePermanent(::GetParent(page->GetSafeHwnd())));
-}
-
-CString MessageStringOf(const CWnd* page, UINT command) {
-  CString text;
-  const CMVSToolbarCustomize* sheet = SheetOf(page);
-  if (sheet && sheet->GetFrame() && sheet->GetFrame()->GetSafeHwnd()) sheet->GetFrame()->GetMessageString(command, text);
-  return text;
-}
 
 CString ListText(HWND list, int row) {
   const auto length = ::SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);

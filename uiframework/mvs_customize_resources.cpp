@@ -93,6 +93,25 @@ dialog 16137 0 0 230 150
   checkbox "&Flat look" 16654 14 120 200 10 style BS_AUTOCHECKBOX
 end
 
+dialog 16134 0 0 230 150
+  caption "Menu"
+  style WS_CHILD
+  groupbox "Application frame menus" IDC_STATIC 7 4 216 78
+  ltext "&Show menus for:" IDC_STATIC 14 17 70 8
+  combobox 16621 86 15 130 100 style CBS_DROPDOWNLIST
+  ltext "" 16507 14 34 20 20 style SS_ICON
+  ltext "" 16506 40 34 176 24
+  pushbutton "&Reset" 16624 14 62 50 14
+  ltext "&Menu animation:" 16543 7 92 70 8
+  combobox 16625 86 90 80 100 style CBS_DROPDOWNLIST
+  checkbox "Menu s&hadows" 16626 7 110 120 10 style BS_AUTOCHECKBOX
+  groupbox "Context menus" 16520 200 130 20 15 style WS_DISABLED
+  ltext "&Select context menu:" 16508 200 132 10 8 style WS_DISABLED
+  combobox 16622 200 134 10 100 style CBS_DROPDOWNLIST | CBS_SORT | WS_DISABLED
+  pushbutton "R&eset" 16623 210 134 10 10 style WS_DISABLED
+  ltext "Choose a context menu, switch to the Commands page and drag buttons onto the menu window." 16519 210 140 10 8
+end
+
 dialog 16135 0 0 230 150
   caption "Mouse"
   style WS_CHILD
@@ -103,6 +122,44 @@ dialog 16135 0 0 230 150
   listbox 16634 124 44 99 60 style LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT
   groupbox "Description" IDC_STATIC 114 108 109 35
   ltext "" 16514 119 118 99 22
+end
+
+dialog 16132 0 0 250 196
+  caption "Button Appearance"
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU
+  radiobutton "&Image only" 16505 7 7 80 10 style BS_AUTORADIOBUTTON | WS_GROUP
+  radiobutton "&Text only" 16506 7 19 80 10 style BS_AUTORADIOBUTTON
+  radiobutton "Image &and text" 16507 7 31 80 10 style BS_AUTORADIOBUTTON
+  ltext "Description:" IDC_STATIC 95 7 148 8
+  ltext "" 16603 95 17 148 24
+  ltext "Images" IDC_STATIC 7 44 30 8
+  ltext "" IDC_STATIC 40 48 203 1 style SS_ETCHEDHORZ
+  radiobutton "&Use default image" 16530 14 56 80 10 style BS_AUTORADIOBUTTON | WS_GROUP
+  ltext "" 16531 100 54 16 15
+  radiobutton "&Select user-defined image:" 16529 14 70 120 10 style BS_AUTORADIOBUTTON
+  control "BUTTON" "" 16508 14 82 121 66 style BS_OWNERDRAW
+  pushbutton "&New..." 16509 142 82 50 14
+  pushbutton "&Edit..." 16510 142 100 50 14 style WS_DISABLED
+  ltext "&Button text:" IDC_STATIC 7 160 50 8
+  edittext 16500 60 158 183 12 style ES_AUTOHSCROLL
+  defpushbutton "OK" IDOK 139 176 50 14
+  pushbutton "Cancel" IDCANCEL 193 176 50 14
+end
+
+dialog 16133 0 0 250 172
+  caption "Edit Button Image"
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU
+  ltext "&Picture" IDC_STATIC 7 6 60 8
+  control "BUTTON" "" 16513 7 16 110 110 style BS_OWNERDRAW
+  ltext "&Colors" IDC_STATIC 124 6 60 8
+  control "BUTTON" "" 16516 124 16 66 72 style BS_OWNERDRAW
+  ltext "Preview" IDC_STATIC 198 6 45 8
+  ltext "" 16519 198 16 45 30
+  ltext "&Tools" IDC_STATIC 124 92 60 8
+  ltext "" 16533 124 100 119 46
+  ltext "" IDC_STATIC 7 150 236 1 style SS_ETCHEDHORZ
+  defpushbutton "OK" IDOK 139 155 50 14
+  pushbutton "Cancel" IDCANCEL 193 155 50 14
 end
 
 menu 16102
@@ -121,6 +178,19 @@ menu 16102
 end
 
 strings
+  16001 "An image must be selected."
+  16002 "A text must be entered."
+  16003 "A new image cannot be created."
+  16008 "Internal error of the toolbar framework."
+  16007 "The menus cannot be customized: the window has no menu bar."
+  16106 "Default menu"
+  16107 "The default application menu, shown when no document is open."
+  16108 "---------------"
+  16113 "All changes made to the menu will be lost. Reset menu '%s'?"
+  16116 "(None)"
+  16117 "Unfold"
+  16118 "Slide"
+  16119 "Fade"
   16009 " [unassigned]"
   16014 "New Menu"
   16024 "At most %d tools can be defined."

@@ -10,6 +10,8 @@
 #include "uiframework/mvs_frame_support.h"
 #include "uiframework/mvs_registry.h"
 #include "platform/afx/afx_resource.h"
+#include "uiframework/mvs_menu_layout_store.h"
+#include "uiframework/mvs_menu_page.h"
 #include "uiframework/mvs_menu_services.h"
 #include "uiframework/mvs_popup_menu.h"
 #include "uiframework/mvs_ui_data.h"
@@ -115,22 +117,11 @@ LRESULT CMVSMenuBar::OnSettingChangeMessage(WPARAM wParam, LPARAM lParam) {
 // Menus
 
 void CMVSMenuBar::SaveLayout(HMENU menu) {
-  if (!menu) return;
-  auto& layout = m_layouts[menu];
-  layout.clear();
-  for (int i = 0; i < GetButtonCount(); ++i) {
-    const CMVSToolbarButton* button = GetButton(i);
-    if (!button->IsStorable()) continue;
-    layout.push_back(CloneButton(*button));
-  }
+  if (menu) MVSMenuLayoutStore::Instance().Save(menu, this);
 }
 
 BOOL CMVSMenuBar::RestoreLayout(HMENU menu) {
-  const auto it = m_layouts.find(menu);
-  if (it == m_layouts.end()) return FALSE;
-  RemoveAllButtons();
-  for (const auto& button : it->second) InsertButtonCopy(*button);
-  return TRUE;
+  return menu ? MVSMenuLayoutStore::Instance().Load(menu, this) : FALSE;
 }
 
 void CMVSMenuBar::CreateFromMenu(HMENU menu, BOOL isDefault, BOOL force) {
@@ -198,8 +189,17 @@ std::vector<std::pair<HMENU, UINT>> CMVSMenuBar::StoredMenus() const {
   return menus;
 }
 
+CDocTemplate* CMVSMenuBar::TemplateOfMenu(HMENU menu) {
+  CWinApp* app = AfxGetApp();
+  for (POSITION position = app ? app->GetFirstDocTemplatePosition() : nullptr; position;) {
+    auto* docTemplate = dynamic_cast<CMultiDocTemplate*>(app->GetNextDocTemplate(position));
+    if (docTemplate && docTemplate->m_hMenuShared == menu) return docTemplate;
+  }
+  return nullptr;
+}
+
 void CMVSMenuBar::RebuildFromMenu(HMENU menu) {
-  m_layouts.erase(menu);
+  MVSMenuLayoutStore::Instance().Forget(menu);
   if (menu == nullptr || menu != currentMenu) return;
   const BOOL wasMaximized = maximizeMode;
   SetChildMaximized(FALSE, nullptr, FALSE);
@@ -277,6 +277,7 @@ BOOL CMVSMenuBar::ResetToResource() {
     }
   }
   ShowCurrentAgain(wasMaximized);
+  if (menuPage) menuPage->SelectMenuForTemplate(TemplateOfMenu(currentMenu), TRUE);
   return TRUE;
 }
 

@@ -12,6 +12,9 @@
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_toolbar_menu_button.h"
 
+class CDocTemplate;
+class CMVSMenuPage;
+
 // Control id of the menu bar, beside the class library's bar ids.
 constexpr UINT AFX_IDW_MENUBAR = 0xE807;
 
@@ -31,6 +34,7 @@ class CMVSMenuBar : public CMVSToolBar {
   virtual void CreateFromMenu(HMENU menu, BOOL isDefault = FALSE, BOOL force = FALSE);
   virtual void OnSetDefaultMenu(HMENU) {}
   void SetDefaultMenuId(UINT id) { defaultMenuResId = id; }
+  UINT GetDefaultMenuId() const { return defaultMenuResId; }
   void SetChildMaximized(BOOL maximized, CWnd* child, BOOL recalc);
   void RestoreChildMaximized();
   static BOOL FindMenuItemText(HMENU menu, UINT id, CString& text);
@@ -41,6 +45,11 @@ class CMVSMenuBar : public CMVSToolBar {
   // Which title has its menu dropped (null: none).
   void SetDroppedButton(CMVSToolbarMenuButton* button) { m_dropped = button; }
   CMVSToolbarMenuButton* GetDroppedButton() const { return m_dropped; }
+  // The dropped title goes with the buttons.
+  void RemoveAllButtons() override {
+    m_dropped = nullptr;
+    CMVSToolBar::RemoveAllButtons();
+  }
   HMENU GetCurrentMenu() const { return currentMenu; }
   HMENU GetDefaultMenu() const { return defaultMenu; }
   BOOL IsMaximizeMode() const { return maximizeMode; }
@@ -74,6 +83,8 @@ class CMVSMenuBar : public CMVSToolBar {
 
   const BOOL includeTemplateMenus = TRUE;
   CFrameWnd* frame = nullptr;
+  // The customize sheet's menu page while it is open.
+  CMVSMenuPage* menuPage = nullptr;
 
  protected:
   int OnCreate(CREATESTRUCT* cs);
@@ -96,6 +107,8 @@ class CMVSMenuBar : public CMVSToolBar {
   // The document templates' shared menus with their resource ids, then the
   // default menu with id 0.
   std::vector<std::pair<HMENU, UINT>> StoredMenus() const;
+  // The document template whose shared menu this is; null for none.
+  static CDocTemplate* TemplateOfMenu(HMENU menu);
   // Shows the current menu's layout again, with the MDI buttons when they were on.
   void ShowCurrentAgain(BOOL wasMaximized);
 
@@ -113,8 +126,6 @@ class CMVSMenuBar : public CMVSToolBar {
   // Buttons taken off by SetChildMaximized(FALSE), for RestoreChildMaximized.
   std::unique_ptr<CMVSToolbarButton> m_savedSystemButton;
   std::vector<std::unique_ptr<CMVSToolbarButton>> m_savedMdiButtons;
-  // The button layout of each menu shown so far.
-  std::map<HMENU, std::vector<std::unique_ptr<CMVSToolbarButton>>> m_layouts;
 };
 
 // The maximised MDI child's icon at the start of the menu bar; its menu is

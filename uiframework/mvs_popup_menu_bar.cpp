@@ -34,7 +34,6 @@ namespace {
 
 constexpr UINT_PTR kOpenTimer = 1, kCloseTimer = 2;
 constexpr int kSeparatorHeight = 8;
-constexpr UINT kUseDisabled = 0x0001;  // GMDI_USEDISABLED
 
 int& ShowDelay() {
   static int delay = -1;

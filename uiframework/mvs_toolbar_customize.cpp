@@ -9,6 +9,7 @@
 #include "platform/afx/afx_dc.h"
 #include "platform/afx/afx_frame.h"
 #include "platform/user/drag_drop.h"
+#include "uiframework/mvs_button_look_dialog.h"
 #include "uiframework/mvs_customize_ids.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_toolbar_drop_target.h"
@@ -323,10 +324,8 @@ std::unique_ptr<CMVSToolbarButton> CMVSToolBar::CreateDroppedButton(const mv::Dr
 }
 
 BOOL CMVSToolBar::RunAppearanceDialog(CMVSToolbarButton* button) {
-  // There is no appearance dialog to choose an image or a text with: a
-  // button without either is refused rather than placed invisible.
-  if (button->text.IsEmpty()) FillDefaultButtonText(*button);
-  return button->text.IsEmpty() ? FALSE : TRUE;
+  CMVSButtonLookDialog dialog(button, userImages, this, 0, m_menuMode);
+  return dialog.DoModal() == IDOK ? TRUE : FALSE;
 }
 
 int CMVSToolBar::FindDropIndex(CPoint point, CRect& mark) const {
@@ -519,10 +518,8 @@ BOOL CMVSToolBar::EnableContextMenuItems(CMVSToolbarButton* button, HMENU menu) 
   const auto grey = [menu](UINT id, bool greyed) {
     if (greyed) EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED);
   };
-  // The image copy and the appearance dialog are not offered: neither the
-  // clipboard image nor the dialog exists on this platform yet.
+  // The clipboard carries no bitmaps on this platform: no image copy.
   grey(kCmdCopyImage, true);
-  grey(kCmdAppearance, true);
   grey(kCmdResetButton, button->command == 0 || button->command == static_cast<UINT>(-1));
   const BOOL horizontal = IsHorizontal();
   UINT checked = kCmdImageOnly;
@@ -593,6 +590,12 @@ BOOL CMVSToolBar::OnCustomizeCommand(UINT command) {
     case kCmdImageAndText:
       showTextOr(TRUE);
       AdjustLayout();
+      break;
+    case kCmdAppearance:
+      if (RunAppearanceDialog(button)) {
+        AdjustLayout();
+        Invalidate();
+      }
       break;
     case kCmdBeginGroup:
       if (m_selectedIndex <= 0) break;

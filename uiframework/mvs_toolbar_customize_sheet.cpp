@@ -10,8 +10,10 @@
 #include "uiframework/mvs_customize_pages.h"
 #include "uiframework/mvs_frame_support.h"
 #include "uiframework/mvs_frame_wnd.h"
+#include "uiframework/mvs_context_menu_manager.h"
 #include "uiframework/mvs_keyboard_manager.h"
 #include "uiframework/mvs_menu_bar.h"
+#include "uiframework/mvs_menu_page.h"
 #include "uiframework/mvs_mouse_manager.h"
 #include "uiframework/mvs_sizing_control_bar.h"
 #include "uiframework/mvs_toolbar.h"
@@ -49,9 +51,11 @@ CMVSToolbarCustomize::CMVSToolbarCustomize(CFrameWnd* frame, BOOL scanMenus, UIN
   AddPage(m_toolbarsPage.get());
   if (MVSUserToolsManager::Instance()) AddPage(m_toolsPage.get());
   if (MVSKeyboardManager::Instance() && frame && frame->GetDefaultAccelerator()) AddPage(m_keyboardPage.get());
+  m_menuPage = std::make_unique<CMVSMenuPage>(frame, scanMenus);
+  CMVSFrameSupport* support = frame ? mv::FrameSupportOf(frame) : nullptr;
+  if (MVSContextMenuManager::Instance() || (support && support->menuBar)) AddPage(m_menuPage.get());
   m_mousePage = std::make_unique<CMVSMousePage>();
   if (CMVSMouseManager::Instance()) AddPage(m_mousePage.get());
-  CMVSFrameSupport* support = frame ? mv::FrameSupportOf(frame) : nullptr;
   m_optionsPage = std::make_unique<CMVSOptionsPage>(support && support->menuBar ? TRUE : FALSE);
   AddPage(m_optionsPage.get());
 
@@ -70,6 +74,7 @@ CMVSToolbarCustomize::~CMVSToolbarCustomize() {
   if (openCustomizeSheet == this) openCustomizeSheet = nullptr;
   RemovePage(m_optionsPage.get());
   RemovePage(m_mousePage.get());
+  RemovePage(m_menuPage.get());
   RemovePage(m_keyboardPage.get());
   RemovePage(m_toolsPage.get());
   RemovePage(m_toolbarsPage.get());

@@ -21,6 +21,7 @@ class CMVSKeyboardPage;
 class CMVSUserToolsPage;
 class CMVSOptionsPage;
 class CMVSMousePage;
+class CMVSMenuPage;
 
 // The buttons of one command category: copies owned by the sheet.
 using MVSCommandCategory = std::vector<std::unique_ptr<CMVSToolbarButton>>;
@@ -65,6 +66,7 @@ class CMVSToolbarCustomize : public CPropertySheet {
   CFrameWnd* GetFrame() const { return m_frame; }
   UINT GetFlags() const { return m_flags; }
   CMVSToolbarsPage* GetToolbarsPage() const { return m_toolbarsPage.get(); }
+  CMVSMenuPage* GetMenuPage() const { return m_menuPage.get(); }
 
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -88,6 +90,7 @@ class CMVSToolbarCustomize : public CPropertySheet {
   std::unique_ptr<CMVSUserToolsPage> m_toolsPage;
   std::unique_ptr<CMVSOptionsPage> m_optionsPage;
   std::unique_ptr<CMVSMousePage> m_mousePage;
+  std::unique_ptr<CMVSMenuPage> m_menuPage;
   CString m_allCommandsCategory;
   CFrameWnd* m_frame;
   BOOL m_scanMenus;

@@ -5,6 +5,7 @@
 #include "platform/afx/afx_wnd.h"
 #include "platform/afx/afx_frame.h"
 #include "platform/afx/afx_win_app.h"
+#include "uiframework/menu_ids_internal.h"
 #include "uiframework/mvs_keyboard_manager.h"
 #include "uiframework/mvs_menu_bar.h"
 #include "uiframework/mvs_menu_services.h"
@@ -18,7 +19,6 @@ IMPLEMENT_SERIAL(CMVSToolbarMenuButton, CMVSToolbarButton, VERSIONABLE_SCHEMA | 
 
 namespace {
 
-constexpr UINT kUseDisabled = 0x0001;        // GMDI_USEDISABLED
 constexpr UINT kMenuBreakStyle = TBBS_MVS_MENUBREAK;
 
 int GlyphExtent() { return CMVSToolbarMenuButton::kGlyphSize * (CMVSToolBar::largeIcons ? 2 : 1); }

@@ -32,6 +32,7 @@
 #include "platform/user/headless.h"
 #include "platform/controls/print_provider.h"
 #include "uiframework/mvs_drop_down_toolbar.h"
+#include "uiframework/mvs_menu_page.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_toolbar_customize_sheet.h"
 #include "view/commands/format_boxes.h"
@@ -402,8 +403,9 @@ TEST_F(AppStart, CustomizeCommandOpensTheCustomizeSheet) {
     return button->command == CMavelinApp::kCmdCustomize && button->text == CString(u"Customize...");
   }));
   EXPECT_NE(sheet->GetCommandName(ID_FILE_OPEN), nullptr);
-  // Commands, toolbars, user tools, keyboard and options pages.
-  EXPECT_EQ(sheet->GetPageCount(), 5);
+  // Commands, toolbars, user tools, keyboard, menu and options pages.
+  EXPECT_EQ(sheet->GetPageCount(), 6);
+  EXPECT_EQ(sheet->GetPage(4), sheet->GetMenuPage());
   main->SendMessage(WM_COMMAND, CMavelinApp::kCmdCustomize);
   EXPECT_EQ(CMVSToolbarCustomize::openCustomizeSheet, sheet) << "one sheet at a time";
   sheet->DestroyWindow();

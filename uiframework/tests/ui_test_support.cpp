@@ -9,6 +9,7 @@
 #include "platform/gdiplus/image_codecs.h"
 #include "platform/user/headless.h"
 #include "uiframework/mvs_color_menu_button.h"
+#include "uiframework/mvs_menu_layout_store.h"
 #include "uiframework/mvs_toolbar.h"
 
 namespace mvtest {
@@ -109,6 +110,7 @@ void ExpectScreenAsBefore(const std::string& name) {
 }
 
 void ResetAll() {
+  MVSMenuLayoutStore::Instance().CloseAll();
   mv::ResetWindowSystem();
   mv::ClearResources();
   CMVSToolBar::ReleaseSharedImages();
