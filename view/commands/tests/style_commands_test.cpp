@@ -138,6 +138,8 @@ TEST_F(StyleCommands, FillColourTakesTheTextureGalleryChoiceAsOneStep) {
   EXPECT_EQ(b.GetFillColor()->GetCode(), 3u);
   EXPECT_EQ(a.GetFillPattern(), 0);
   std::filesystem::remove(oak);
+}
+
 // A colour picked on the program's colour button is the document colour
 // itself (here palette entry 5), and "More colors" brings its transparency
 // along for one command.
