@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/dc/index_decoder.h"
 #include "core/hyperlink_book.h"
@@ -201,7 +202,7 @@ class NativeXmlWriter {
         const auto found = fresh->find(number);
         if (found != fresh->end() && found->second == form) continue;
       }
-      WriteCell(form, CellElementName(number, row + 1));
+      WriteCell(form, ElementName(number, row + 1));
     }
     if (made != nullptr) placed->RemoveGlueRecord(nullptr, true);
   }
@@ -706,9 +707,19 @@ class NativeXmlWriter {
     m_out.WriteEndTag("Geometries");
   }
 
+  // Element names are formatted once per number and row: every shape
+  // repeats the same few.
+  const std::string& ElementName(int number, int row) {
+    const std::int64_t key = (static_cast<std::int64_t>(number) << 32) | static_cast<std::uint32_t>(row);
+    auto found = m_names.find(key);
+    if (found == m_names.end()) found = m_names.emplace(key, CellElementName(number, row)).first;
+    return found->second;
+  }
+
   CNewXmlArch& m_out;
   CMVXmlArch& m_arch;
   std::map<int, FreshCells> m_fresh;  // by type code
+  std::unordered_map<std::int64_t, std::string> m_names;
 };
 
 }  // namespace mv::nxml
