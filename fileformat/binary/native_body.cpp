@@ -25,10 +25,10 @@ constexpr std::uint8_t kTagService = 101;
 constexpr int kFirstStyleNumber = 210;
 constexpr int kLastStyleNumber = 248;
 
-// A colour cell naming a texture.
+// A colour cell naming a texture. The colour class is final, so its type
+// code tells it exactly, at a fraction of a cast's cost on every cell saved.
 bool HoldsTexture(const CMVProperty& cell) {
-  const auto* color = dynamic_cast<const CMVColorProp*>(&cell);
-  return color != nullptr && color->GetValue().IsTexture();
+  return cell.GetTypeCode() == CMVColorProp::kTypeCode && static_cast<const CMVColorProp&>(cell).GetValue().IsTexture();
 }
 
 }  // namespace

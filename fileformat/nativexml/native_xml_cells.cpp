@@ -1,5 +1,8 @@
 #include "fileformat/nativexml/native_xml_cells.h"
 
+#include <charconv>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 
 #include "core/property_numbers.h"
@@ -8,10 +11,17 @@
 namespace mv::nxml {
 namespace {
 
+// Looked up by the element names of the parsed tree, without a copy each.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+using NameMap = std::unordered_map<std::string, int, NameHash, std::equal_to<>>;
+
 // Cell-name patterns without their "%d", to numbers.
-const std::unordered_map<std::string, int>& NameTable() {
-  static const std::unordered_map<std::string, int> table = [] {
-    std::unordered_map<std::string, int> names;
+const NameMap& NameTable() {
+  static const NameMap table = [] {
+    NameMap names;
     for (int number = 1; number <= kLastCellNameNumber; ++number) {
       const PropertyInfo& info = GetPropertyInfo(number);
       if (info.name == nullptr || info.owner == CellOwner::kNobody) continue;
@@ -38,7 +48,7 @@ std::optional<CellName> ParseCellElement(std::string_view name) {
   std::size_t end = name.size();
   while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9') --end;
   const auto& table = NameTable();
-  const auto found = table.find(std::string(name.substr(0, end)));
+  const auto found = table.find(name.substr(0, end));
   if (found == table.end()) {
     // A single cell whose name ends in digits has none; no such name exists.
     return std::nullopt;
@@ -49,7 +59,7 @@ std::optional<CellName> ParseCellElement(std::string_view name) {
   if (!rowCell && end != name.size()) return std::nullopt;
   if (rowCell && end != name.size()) {
     if (name.size() - end > 6) return std::nullopt;
-    out.row = std::stoi(std::string(name.substr(end)));
+    (void)std::from_chars(name.data() + end, name.data() + name.size(), out.row);
     if (out.row <= 0) return std::nullopt;
   }
   return out;

@@ -79,6 +79,20 @@ struct XmlDocFree {
   void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
 };
 
+// The file's bytes handed to the parser a piece at a time.
+struct MemorySource {
+  const char* data;
+  std::size_t left;
+  static int Read(void* context, char* buffer, int length) {
+    auto* source = static_cast<MemorySource*>(context);
+    const std::size_t n = std::min(source->left, static_cast<std::size_t>(std::max(length, 0)));
+    std::memcpy(buffer, source->data, n);
+    source->data += n;
+    source->left -= n;
+    return static_cast<int>(n);
+  }
+};
+
 // Row elements of generated files and the prefix their short cell names take.
 struct RowPrefix {
   const char* element;
@@ -152,7 +166,11 @@ class NativeXmlReader {
     }
     constexpr int kOptions =
         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOBLANKS | XML_PARSE_COMPACT;
-    std::unique_ptr<xmlDoc, XmlDocFree> tree(xmlReadMemory(data, static_cast<int>(size), nullptr, nullptr, kOptions));
+    // Fed in pieces: from memory the library would first copy the whole
+    // file, while pieces are dropped once parsed.
+    MemorySource source{data, size};
+    std::unique_ptr<xmlDoc, XmlDocFree> tree(
+        xmlReadIO(&MemorySource::Read, nullptr, &source, nullptr, nullptr, kOptions));
     if (!tree) {
       const xmlError* error = xmlGetLastError();
       m_arch.m_error = "Parsing error occures.";
@@ -809,7 +827,7 @@ class NativeXmlReader {
     if (m_basedOnTemplate && id > 0 && id <= INT32_MAX) {
       // A page of the template: the elements edit and add to it.
       if (CMVPage* page = m_doc.FindPageById(static_cast<std::int32_t>(id))) {
-        ReadMembers(node, *page, *page);
+        ReadMembers(node, *page, *page, true);
         KeepSubIdCounter(node, *page);
         return;
       }
@@ -824,21 +842,38 @@ class NativeXmlReader {
     if (background > 0) made->SetBackgroundPageId(static_cast<std::int32_t>(background));
     m_maxPageId = std::max(m_maxPageId, id);
     CMVPage& page = m_doc.InsertPage(std::move(made));
-    ReadMembers(node, page, page);
+    ReadMembers(node, page, page, true);
     KeepSubIdCounter(node, page);
   }
 
   // The Shape elements under `node`'s Shapes children into `container`.
-  void ReadMembers(const xmlNode* node, CMVMasterGroup& container, CMVSIOwner& owner) {
+  // A page's objects are read once: each element is freed once read, so
+  // that the objects made from the rest reuse its memory in place of
+  // fresh pages, which cost more than the reading itself.
+  void ReadMembers(const xmlNode* node, CMVMasterGroup& container, CMVSIOwner& owner, bool freeRead = false) {
+    const auto done = [freeRead](const xmlNode* element) {
+      if (!freeRead) return;
+      auto* read = const_cast<xmlNode*>(element);
+      xmlUnlinkNode(read);
+      xmlFreeNode(read);
+    };
     for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
       if (!IsElement(child)) continue;
       if (Name(child) == "Shapes") {
-        for (const xmlNode* s = child->children; s != nullptr; s = s->next) {
-          if (IsElement(s) && Name(s) == "Shape") ReadShape(s, container, owner);
+        for (const xmlNode *s = child->children, *next = nullptr; s != nullptr; s = next) {
+          next = s->next;
+          if (IsElement(s) && Name(s) == "Shape") {
+            ReadShape(s, container, owner);
+            done(s);
+          }
         }
       } else if (Name(child) == "Guides") {
-        for (const xmlNode* g = child->children; g != nullptr; g = g->next) {
-          if (IsElement(g) && Name(g) == "Guide") ReadGuide(g, container, owner);
+        for (const xmlNode *g = child->children, *next = nullptr; g != nullptr; g = next) {
+          next = g->next;
+          if (IsElement(g) && Name(g) == "Guide") {
+            ReadGuide(g, container, owner);
+            done(g);
+          }
         }
       }
     }

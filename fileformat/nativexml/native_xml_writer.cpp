@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/dc/index_decoder.h"
 #include "core/hyperlink_book.h"
@@ -104,28 +105,60 @@ class NativeXmlWriter {
     m_out.EndLine();
   }
 
+  // How a cell is written: its value text, a texture colour's code, and
+  // its formula with the flag bits kept. Made once per cell, both to compare
+  // with a new object's cell and to write.
+  struct CellForm {
+    std::u16string value;
+    std::optional<std::uint32_t> texture;
+    bool hasFormula = false;
+    std::u16string formula;
+    std::uint8_t flags = 0;
+    bool operator==(const CellForm&) const = default;
+  };
+  static CellForm FormOf(CMVSIOwner& owner, const CMVProperty& cell) {
+    CellForm form;
+    form.value = ValueText(cell);
+    form.texture = TextureCode(cell);
+    if (cell.HasFormula()) {
+      form.hasFormula = true;
+      form.formula = owner.GetCellFormulaText(cell);
+      form.flags = static_cast<std::uint8_t>(cell.GetFormula()->GetFlags() & kKeptFormulaFlags);
+    }
+    return form;
+  }
+
   // One cell as an element named `name`: its value, and its formula in F.
   void WriteCell(CMVSIOwner& owner, const CMVProperty& cell, const std::string& name) {
+    WriteCell(FormOf(owner, cell), name);
+  }
+  void WriteCell(const CellForm& form, const std::string& name) {
     m_out.WriteStartTag(name);
-    if (cell.HasFormula()) m_out.WriteAttrText("F", owner.GetCellFormulaText(cell));
-    WriteDefaultMark(cell);
+    if (form.hasFormula) {
+      m_out.WriteAttrText("F", form.formula);
+      m_out.WriteAttrInt("FormulaFlags", form.flags);
+    }
+    // A texture's colour has no text form: its code goes beside.
+    if (form.texture) m_out.WriteAttrLong("Texture", static_cast<long>(*form.texture));
     m_out.CloseStartTag();
-    m_out.WriteTextString(ValueText(cell));
+    m_out.WriteTextString(form.value);
     m_out.WriteEndTag(name);
   }
 
-  // The state a formula keeps besides its text (a cell's own default
-  // formula, a current value, its place in the dependency graph).
+  // The state a style cell's formula keeps besides its text, and a
+  // texture colour's code.
   void WriteDefaultMark(const CMVProperty& cell) {
     if (cell.HasFormula()) m_out.WriteAttrInt("FormulaFlags", cell.GetFormula()->GetFlags() & kKeptFormulaFlags);
-    // A texture's colour has no text form: its code goes beside.
     if (const std::optional<std::uint32_t> code = TextureCode(cell)) m_out.WriteAttrLong("Texture", static_cast<long>(*code));
   }
 
+  // The colour class is final: comparing type codes is exact and far
+  // cheaper than a cast, which matters once per cell written.
   static std::optional<std::uint32_t> TextureCode(const CMVProperty& cell) {
-    const auto* color = dynamic_cast<const CMVColorProp*>(&cell);
-    if (color == nullptr || !color->GetValue().IsTexture()) return std::nullopt;
-    return color->GetValue().GetCode();
+    if (cell.GetTypeCode() != CMVColorProp::kTypeCode) return std::nullopt;
+    const auto& color = static_cast<const CMVColorProp&>(cell);
+    if (!color.GetValue().IsTexture()) return std::nullopt;
+    return color.GetValue().GetCode();
   }
 
   // A cell's value as text: the exact form, a decimal's trailing zeros cut
@@ -143,22 +176,11 @@ class NativeXmlWriter {
     return text;
   }
 
-  // How a cell is written, for comparing with a new object's.
-  static std::u16string CellKey(CMVSIOwner& owner, const CMVProperty& cell) {
-    std::u16string key = ValueText(cell);
-    if (const std::optional<std::uint32_t> code = TextureCode(cell)) key += mv::Utf8ToUtf16(std::to_string(*code));
-    if (cell.HasFormula()) {
-      key += u'\x1F' + owner.GetCellFormulaText(cell);
-      key += static_cast<char16_t>(u'A' + (cell.GetFormula()->GetFlags() & kKeptFormulaFlags));
-    }
-    return key;
-  }
-
   // The owner's own cells but the geometry's, each named by its number and
   // row (rows counted in the owner's listing order). Single cells that equal
   // those of `fresh` (a new object of the kind) are left out: the reader
   // starts from such an object.
-  void WriteCells(CMVSIOwner& owner, const std::map<int, std::u16string>* fresh = nullptr) {
+  void WriteCells(CMVSIOwner& owner, const std::map<int, CellForm>* fresh = nullptr) {
     // Listing a placed object's cells makes its glue cells; one that had
     // none is left without (saving must not change the document).
     CMVPlaceObject* placed = owner.AsPlaceObject();
@@ -175,11 +197,12 @@ class NativeXmlWriter {
       lastNumber = number;
       const PropertyInfo& info = GetPropertyInfo(number);
       if (IsGeometryNumber(number) || info.name == nullptr) continue;
+      CellForm form = FormOf(owner, *cell);
       if (fresh != nullptr && info.index == CellIndex::kNone) {
         const auto found = fresh->find(number);
-        if (found != fresh->end() && found->second == CellKey(owner, *cell)) continue;
+        if (found != fresh->end() && found->second == form) continue;
       }
-      WriteCell(owner, *cell, CellElementName(number, row + 1));
+      WriteCell(form, ElementName(number, row + 1));
     }
     if (made != nullptr) placed->RemoveGlueRecord(nullptr, true);
   }
@@ -187,8 +210,8 @@ class NativeXmlWriter {
   // The single cells of a new object of the paint's kind (and of its new
   // text block), made once per kind.
   struct FreshCells {
-    std::map<int, std::u16string> own;
-    std::map<int, std::u16string> text;
+    std::map<int, CellForm> own;
+    std::map<int, CellForm> text;
   };
   const FreshCells& FreshOf(CMVPaint& paint) {
     const auto found = m_fresh.find(paint.GetTypeCode());
@@ -200,12 +223,12 @@ class NativeXmlWriter {
       (void)object.release();
       std::unique_ptr<CMVPaint> fresh(made);
       for (const auto& [cell, number] : fresh->ListCells()) {
-        if (GetPropertyInfo(number).index == CellIndex::kNone) cells.own[number] = CellKey(*fresh, *cell);
+        if (GetPropertyInfo(number).index == CellIndex::kNone) cells.own[number] = FormOf(*fresh, *cell);
       }
       fresh->SetTextBlock(CMVText::CreateForPaint(*fresh));
       if (CMVText* text = fresh->GetTextBlockIfAny()) {
         for (const auto& [cell, number] : text->ListCells()) {
-          if (GetPropertyInfo(number).index == CellIndex::kNone) cells.text[number] = CellKey(*text, *cell);
+          if (GetPropertyInfo(number).index == CellIndex::kNone) cells.text[number] = FormOf(*text, *cell);
         }
       }
       // The sample joined the document's dependency graph when it was made;
@@ -684,9 +707,19 @@ class NativeXmlWriter {
     m_out.WriteEndTag("Geometries");
   }
 
+  // Element names are formatted once per number and row: every shape
+  // repeats the same few.
+  const std::string& ElementName(int number, int row) {
+    const std::int64_t key = (static_cast<std::int64_t>(number) << 32) | static_cast<std::uint32_t>(row);
+    auto found = m_names.find(key);
+    if (found == m_names.end()) found = m_names.emplace(key, CellElementName(number, row)).first;
+    return found->second;
+  }
+
   CNewXmlArch& m_out;
   CMVXmlArch& m_arch;
   std::map<int, FreshCells> m_fresh;  // by type code
+  std::unordered_map<std::int64_t, std::string> m_names;
 };
 
 }  // namespace mv::nxml

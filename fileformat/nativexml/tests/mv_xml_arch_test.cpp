@@ -264,6 +264,9 @@ TEST_F(MVXmlArchTest, DamagedFilesAreRefusedOrReadWithWarnings) {
       {"not well-formed", "<MavelinDocument><Pages>", false, "Parsing error"},
       {"another root", "<?xml version='1.0'?><svg/>", false, "not a document of this program"},
       {"empty", "", false, "Parsing error"},
+      // Far past the parser's first piece of input, the line still named.
+      {"broken after many lines", "<MavelinDocument>\n" + Repeat("<Colors/>\n", 20000) + "<Pages>\n</MavelinDocument>",
+       false, "Line 20003:"},
       {"unknown elements are transparent", Wrap("<Shape ID='1' Type='Shape'><Foo><Bar/><Width>5</Width></Foo></Shape>"),
        true, ""},
       {"shape without type", Wrap("<Shape ID='1'/>"), true, "Shape type does not specified"},
