@@ -156,6 +156,32 @@ TEST_F(ScriptApplicationTest, AUserMenuShowsInTheMenuBarAndItsItemRunsTheProcedu
   EXPECT_FALSE(m_app->OnCmdMsg(36600, CN_COMMAND, nullptr, nullptr));
 }
 
+// A drawing's own script comes with its file: not run at the start of an
+// untrusted document, edited through the document's level and saved again.
+TEST_F(ScriptApplicationTest, ADrawingsScriptComesWithItsFileAndIsSavedAgain) {
+  CMVDocument made;
+  made.AddPage(u"Ground");
+  made.SetScriptSource(u"thisDoc.TITLE = \"ran\"\n");
+  const std::string path = (m_dir / "scripted.mvd").string();
+  ASSERT_TRUE(mv::SaveDocumentFile(made, path).ok());
+  m_app = std::make_unique<CMavelinApp>();
+  m_app->SetArguments({path});
+  ASSERT_TRUE(m_app->InitInstance());
+  mv::PumpMessages();
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  CMVDocument& opened = m_app->Documents().front()->GetModel();
+  EXPECT_NE(opened.GetTitle(), u"ran") << "a file from elsewhere does not run its script as it opens";
+
+  auto* scripts = static_cast<mv::AppScriptApplication*>(mv::GetScriptApplication());
+  CMVScriptLevel* level = scripts->DocumentScriptLevelOf(opened);
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->GetProgram()->GetSourceText(), u"thisDoc.TITLE = \"ran\"\n");
+  level->GetProgram()->SetSourceText(u"thisDoc.TITLE = \"edited\"\n");
+  EXPECT_EQ(Run("Print thisApp.ACTIVEDOC.SAVEAS(\"" + (m_dir / "again.mvd").string() + "\", 0)\n"), "TRUE\n");
+  auto again = mv::OpenDocumentFile((m_dir / "again.mvd").string());
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ((*again)->GetScriptSource(), u"thisDoc.TITLE = \"edited\"\n");
+}
 
 // On the X display of display_shot.sh: the frame with a user menu built by
 // a script in its menu bar.
