@@ -10,6 +10,7 @@
 #include "app/mavelin_app.h"
 #include "docwindows/frames.h"
 #include "docwindows/mavel_doc.h"
+#include "library/library_bar.h"
 #include "platform/user/user_types.h"
 #include "view/core/view_window.h"
 
@@ -55,8 +56,7 @@ CMVScriptLevel* AppScriptApplication::DocumentScriptLevelOf(CMVDocument& documen
   if (found != m_documentLevels.end()) return found->second.get();
   if (DrawingOf(document) == nullptr) return nullptr;
   auto level = std::make_unique<DocumentScriptLevel>(document);
-  constexpr std::uint16_t kFunctionBuckets = 16, kSymbolBuckets = 32;
-  if (!level->CreateProgram(m_level.GetProgram(), kFunctionBuckets, kSymbolBuckets)) return nullptr;
+  if (!level->Create(m_level.GetProgram())) return nullptr;
   level->CustomMenu().onChanged = [&app = m_app] { app.RefreshUserMenus(); };
   return m_documentLevels.emplace(&document, std::move(level)).first->second.get();
 }
@@ -121,6 +121,8 @@ std::u16string AppScriptApplication::FolderPath(Folder which) const {
   }
   return {};
 }
+
+CMVMasterObject* AppScriptApplication::SelectedMaster() const { return CLibraryBar::GetActiveSelectedMaster(); }
 
 std::vector<CMVWindow*> AppScriptApplication::DocumentViews(CMVDocument& document) const {
   std::vector<CMVWindow*> views;

@@ -34,6 +34,7 @@ class AppScriptApplication final : public ScriptApplication {
   bool ShowPage(CMVDocument& document, CMVPage& page) override;
   CMVPage* AddPage(CMVDocument& document) override;
   bool DeletePage(CMVDocument& document, int index) override;
+  CMVMasterObject* SelectedMaster() const override;
 
   // The document's script level, made with its program (inside the
   // application's) when first asked for.

@@ -700,6 +700,7 @@ void CMavelinApp::OnFileOpen() {
 void CMavelinApp::StartDocument(CMavelDoc& document) {
   document.SetTemplatePath(document.GetPathName().Str());
   document.MakeUntitled();
+  if (m_scriptApplication) (void)mv::RunDocumentScriptAtStart(*m_scriptApplication, document.GetModel());
 }
 
 bool CMavelinApp::RecoverBackups() {

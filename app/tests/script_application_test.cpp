@@ -9,12 +9,15 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/app_libraries.h"
 #include "app/app_script_host_documents.h"
 #include "app/document_services.h"
 #include "app/mavelin_app.h"
 #include "app/splash_wnd.h"
 #include "app/tests/display_settle.h"
 #include "fileformat/binary/document_file.h"
+#include "library/library_bar.h"
+#include "model/document/mv_library.h"
 #include "model/document/mv_page.h"
 #include "platform/base/clock.h"
 #include "platform/base/utf16.h"
@@ -156,6 +159,57 @@ TEST_F(ScriptApplicationTest, AUserMenuShowsInTheMenuBarAndItsItemRunsTheProcedu
   EXPECT_FALSE(m_app->OnCmdMsg(36600, CN_COMMAND, nullptr, nullptr));
 }
 
+// A drawing's own script comes with its file: not run at the start of an
+// untrusted document, edited through the document's level and saved again.
+TEST_F(ScriptApplicationTest, ADrawingsScriptComesWithItsFileAndIsSavedAgain) {
+  CMVDocument made;
+  made.AddPage(u"Ground");
+  made.SetScriptSource(u"thisDoc.TITLE = \"ran\"\n");
+  const std::string path = (m_dir / "scripted.mvd").string();
+  ASSERT_TRUE(mv::SaveDocumentFile(made, path).ok());
+  m_app = std::make_unique<CMavelinApp>();
+  m_app->SetArguments({path});
+  ASSERT_TRUE(m_app->InitInstance());
+  mv::PumpMessages();
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  CMVDocument& opened = m_app->Documents().front()->GetModel();
+  EXPECT_NE(opened.GetTitle(), u"ran") << "a file from elsewhere does not run its script as it opens";
+
+  auto* scripts = static_cast<mv::AppScriptApplication*>(mv::GetScriptApplication());
+  CMVScriptLevel* level = scripts->DocumentScriptLevelOf(opened);
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->GetProgram()->GetSourceText(), u"thisDoc.TITLE = \"ran\"\n");
+  level->GetProgram()->SetSourceText(u"thisDoc.TITLE = \"edited\"\n");
+  EXPECT_EQ(Run("Print thisApp.ACTIVEDOC.SAVEAS(\"" + (m_dir / "again.mvd").string() + "\", 0)\n"), "TRUE\n");
+  auto again = mv::OpenDocumentFile((m_dir / "again.mvd").string());
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ((*again)->GetScriptSource(), u"thisDoc.TITLE = \"edited\"\n");
+}
+
+// The master chosen in a library bar is what a script stamps by selection.
+TEST_F(ScriptApplicationTest, AScriptStampsTheMasterChosenInTheLibraryBar) {
+  CMVDocument made;
+  made.AddPage(u"Ground");
+  const std::string path = (m_dir / "site.mvd").string();
+  ASSERT_TRUE(mv::SaveDocumentFile(made, path).ok());
+  m_app = std::make_unique<CMavelinApp>();
+  m_app->SetArguments({path});
+  ASSERT_TRUE(m_app->InitInstance());
+  mv::PumpMessages();
+  CMVLibrary& library = m_app->Libraries().CreateNewLibrary(mv::Utf8ToUtf16((m_dir / "blocks.mvl").string()));
+  ASSERT_TRUE(m_app->ShowLibrary(&library, false, nullptr));
+  ASSERT_EQ(Run("Dim p As PAGE, s As SHAPE\nSet p = thisApp.ACTIVEDOC.PAGE(1)\n"
+                "Set s = p.DRAWRECT(0, 0, 300, 100)\n"
+                "thisApp.LIBBYNAME(\"blocks.mvl\").ADDMASTER(s).NAME = \"Bar\"\np.REMOVESHAPE(1)\n"
+                "Print p.DROPSTAMPSELECTION(10, 10) Is Nothing\n"),
+            "TRUE\n");
+  CLibraryBar* bar = CLibraryBar::FindBarOfLibrary(&library);
+  ASSERT_NE(bar, nullptr);
+  bar->SetSelectedMaster(library.GetMasterAt(0));
+  EXPECT_EQ(Run("Dim t As SHAPE\nSet t = thisApp.ACTIVEDOC.PAGE(1).DROPSTAMPSELECTION(1000, 800)\n"
+                "Print t.WIDTH; t.GPINX; t.GPINY; thisApp.ACTIVEDOC.PAGE(1).SHAPESNUM\n"),
+            "30010008001\n");
+}
 
 // On the X display of display_shot.sh: the frame with a user menu built by
 // a script in its menu bar.

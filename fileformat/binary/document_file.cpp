@@ -313,6 +313,9 @@ void WriteDocumentBody(CMVBinArch& ar, CMVDocument& document) {
   ar.OpenChunk(kTagMasterDocument);
   ar.WriteObject(document);
   ar.WriteInt32(LastObjectId(document));
+  // The document's own script closes the chunk; a document without one
+  // writes what the versions before it wrote.
+  if (const std::u16string script = document.GetScriptSource(); !script.empty()) ar.WriteString(script);
   ar.CloseChunk();
 
   ar.OpenChunk(kTagSettings);
@@ -389,6 +392,7 @@ void ReadDocumentBody(CMVBinArch& ar, CMVDocument& document) {
     lastObjectId = ar.ReadInt32();
     if (lastObjectId < 0) ar.Fail("negative object identifier counter " + std::to_string(lastObjectId));
   }
+  if (ar.GetRoomLeft() > 0) document.SetScriptSource(ar.ReadString());
   ar.CloseChunk();
 
   ExpectChunk(ar, kTagSettings, "document options");

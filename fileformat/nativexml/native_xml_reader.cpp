@@ -332,6 +332,8 @@ class NativeXmlReader {
         ReadPage(child);
       } else if (name == "Revisions") {
         ReadRevisions(child);
+      } else if (name == "MVBasicScript") {
+        m_doc.SetScriptSource(Wide(Text(child)));
       } else if (name == "Colors") {
         ReadColors(child);
       } else if (name == "Textures") {

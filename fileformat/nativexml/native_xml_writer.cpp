@@ -81,6 +81,7 @@ class NativeXmlWriter {
     m_out.EndLine();
     WriteRevisions();
     WriteAccessList(document.GetAccessList());
+    WriteScript(document);
     WriteFonts(document.GetIndexDecoder());
     WriteColors(document.GetIndexDecoder());
     WriteHyperlinks(*document.GetHyperlinkBook());
@@ -254,6 +255,16 @@ class NativeXmlWriter {
       m_out.WriteEndTag("Revision");
     }
     m_out.WriteEndTag("Revisions");
+  }
+
+  // The document's own script, when it has one.
+  void WriteScript(const CMVDocument& document) {
+    const std::u16string script = document.GetScriptSource();
+    if (script.empty()) return;
+    m_out.WriteStartTag("MVBasicScript");
+    m_out.CloseStartTag();
+    m_out.WriteTextString(script);
+    m_out.WriteEndTag("MVBasicScript");
   }
 
   // Salted hashes only: the list never holds a password.

@@ -4,6 +4,7 @@
 
 #include "core/formula_compiler.h"
 #include "core/mv_command.h"
+#include "core/script_context.h"
 #include "model/document/document_internal.h"
 #include "model/connectors/smart_connector.h"
 #include "model/document/geometry_commands.h"
@@ -171,6 +172,27 @@ void ClearCompilerIdMap() {
 bool CMVDocument::IsAutorunEnabled() { return g_autorunEnabled; }
 void CMVDocument::SetAutorunEnabled(bool enabled) { g_autorunEnabled = enabled; }
 bool CMVDocument::MayRunScripts() const { return m_trusted && g_autorunEnabled; }
+
+std::u16string CMVDocument::GetScriptSource() const {
+  const mv::IScriptProgram* program = m_scriptLevel ? m_scriptLevel->GetProgram() : nullptr;
+  return program ? program->GetSourceText() : m_scriptSource;
+}
+
+void CMVDocument::SetScriptSource(std::u16string text) {
+  if (mv::IScriptProgram* program = m_scriptLevel ? m_scriptLevel->GetProgram() : nullptr) program->SetSourceText(text);
+  m_scriptSource = std::move(text);
+}
+
+void CMVDocument::AttachScriptLevel(CMVScriptLevel& level) {
+  m_scriptLevel = &level;
+  if (mv::IScriptProgram* program = level.GetProgram()) program->SetSourceText(m_scriptSource);
+}
+
+void CMVDocument::DetachScriptLevel(const CMVScriptLevel& level) {
+  if (m_scriptLevel != &level) return;
+  m_scriptSource = GetScriptSource();
+  m_scriptLevel = nullptr;
+}
 
 void CMVDocument::AddObserver(IMVDocumentObserver* observer) { m_observers.push_back(observer); }
 

@@ -127,6 +127,16 @@ class CMVDocument : public CMVSIOwner,
   bool MayRunScripts() const override;
   static bool IsAutorunEnabled();
   static void SetAutorunEnabled(bool enabled);
+  // The source of the document's own script, kept in its file: the program
+  // of the attached script level while one is attached, else the text read
+  // or set last.
+  std::u16string GetScriptSource() const;
+  void SetScriptSource(std::u16string text);
+  // The level that runs the document's script (not owned): its program takes
+  // the source kept so far. Detaching keeps the program's text; nothing when
+  // `level` is not the attached one.
+  void AttachScriptLevel(CMVScriptLevel& level);
+  void DetachScriptLevel(const CMVScriptLevel& level);
   CMVSIOwner* FindObjectById(std::int32_t id) override;
   CMVSIOwner* FindShapeById(std::int32_t id) override;
   CMVSIOwner* FindServiceObjectById(std::int32_t id) override;
@@ -601,6 +611,8 @@ class CMVDocument : public CMVSIOwner,
   std::vector<IMVDocumentObserver*> m_observers;  // not owned
   bool m_modified = false;
   bool m_trusted = true;
+  std::u16string m_scriptSource;
+  CMVScriptLevel* m_scriptLevel = nullptr;  // not owned
   std::u16string m_path;
   CMVDocProps m_docProps;
   DocImageExportSettings m_exportSettings;

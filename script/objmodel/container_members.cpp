@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
-#include <string_view>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "core/undo_manager.h"
 #include "model/document/document_drawing.h"
@@ -16,7 +17,11 @@
 #include "model/shapes/master_group.h"
 #include "model/shapes/paint.h"
 #include "model/shapes/paint_obj_container.h"
+#include "model/document/mv_page.h"
 #include "script/objmodel/objmodel_container.h"
+#include "script/objmodel/script_object_model.h"
+#include "platform/user/user_types.h"  // the window interface names HWND
+#include "view/core/view_window.h"
 
 namespace mv::objmodel {
 namespace {
@@ -68,9 +73,7 @@ bool IsDrawing(std::string_view name) {
 
 // The container drawing adds without undo: the new object's addition joins
 // the document's recording group here, so that undo takes the drawing back.
-void RecordAddition(const Target& t, int before, const CBValue& result) {
-  const CBValue& value = result.Deref();
-  auto* made = value.GetType() == kTypeObject ? static_cast<CMVPaint*>(value.ObjectPtr()) : nullptr;
+void RecordAddition(const Target& t, int before, CMVPaint* made) {
   CMVUndoManager* undo = RecordingUndo(t.document);
   if (made == nullptr || undo == nullptr || t.container->GetPaintCount() <= before || t.container->IndexOf(made) < 0) return;
   if (!undo->LastIsAddOf(static_cast<const CMVPlaceObject*>(made))) return;  // recorded already
@@ -91,6 +94,51 @@ CMVPaint* RunStampScript(CMVPaint* copy, CMVPaint* source) {
   }
   (void)copy->CompileAndRun({});
   return copy;
+}
+
+// What DRAWSTAMPSELECTION and DROPSTAMPSELECTION copy, as the stamp tool
+// does: the master selected in the active library window, else the
+// selection of the document's drawing view (the active one first).
+struct StampSource {
+  CMVMasterObject* master = nullptr;
+  std::vector<CMVPaint*> selection;
+  bool hasView = false;
+};
+
+StampSource StampSourceOf(CMVDocument& document) {
+  StampSource source;
+  ScriptApplication* app = GetScriptApplication();
+  if (app == nullptr) return source;
+  source.master = app->SelectedMaster();
+  if (source.master != nullptr && source.master->GetShape() != nullptr) return source;
+  source.master = nullptr;
+  for (CMVWindow* window : app->DocumentViews(document)) {
+    auto* view = dynamic_cast<CMVView*>(window);
+    if (view == nullptr) continue;
+    source.hasView = true;
+    for (const SelectionEntry& entry : view->GetSelection())
+      if (auto* paint = dynamic_cast<CMVPaint*>(entry.shape)) source.selection.push_back(paint);
+    break;
+  }
+  return source;
+}
+
+// A stamp of the stamp source, drawn into the rectangle of the corners or
+// dropped at `corner1`; undoable on a page, not recorded inside a group.
+CMVPaint* StampOfSelection(DocumentDrawing& d, const Target& t, MVDPoint corner1, MVDPoint corner2, bool draw) {
+  const bool undoable = dynamic_cast<CMVPage*>(t.container) != nullptr;
+  StampSource source = StampSourceOf(*t.document);
+  if (source.master != nullptr) {
+    CMVPaint* shape = source.master->GetShape();
+    const int before = t.container->GetPaintCount();
+    CMVPaint* copy = draw ? d.DrawStamp(shape, corner1, corner2, true) : d.DropStamp(shape, corner1, true);
+    if (undoable) RecordAddition(t, before, copy);
+    return RunStampScript(copy, shape);
+  }
+  const std::vector<CMVPaint*>* selection = source.hasView ? &source.selection : nullptr;
+  CMVPaint* copy = draw ? d.DrawStampSelection(selection, corner1, corner2, undoable)
+                        : d.DropStampSelection(selection, corner1, undoable);
+  return RunStampScript(copy, nullptr);
 }
 
 }  // namespace
@@ -119,7 +167,10 @@ void RegisterContainerMembers(ClassBuilder& c, ContainerOf containerOf, OwnDrawi
       CMVEditTransaction transaction(t.document, true);
       const int before = t.container->GetPaintCount();
       body(DrawingOf(t, scratch), t, a, r);
-      if (IsDrawing(name)) RecordAddition(t, before, r);
+      if (IsDrawing(name)) {
+        const CBValue& value = r.Deref();
+        RecordAddition(t, before, value.GetType() == kTypeObject ? static_cast<CMVPaint*>(value.ObjectPtr()) : nullptr);
+      }
     });
   };
   using D = DocumentDrawing;
@@ -150,6 +201,12 @@ void RegisterContainerMembers(ClassBuilder& c, ContainerOf containerOf, OwnDrawi
   member("DROPSTAMP", "SHAPE", "o,D,D", [](D& d, const Target&, Args a, CBValue& r) {
     CMVMasterObject* master = ArgAs<CMVMasterObject>(a, 0, "MASTER");
     StoreObject(r, master ? RunStampScript(d.DropStamp(master->GetShape(), Point(a, 1), true), master->GetShape()) : nullptr);
+  });
+  member("DRAWSTAMPSELECTION", "SHAPE", "D,D,D,D", [](D& d, const Target& t, Args a, CBValue& r) {
+    StoreObject(r, StampOfSelection(d, t, Point(a, 0), Point(a, 2), true));
+  });
+  member("DROPSTAMPSELECTION", "SHAPE", "D,D", [](D& d, const Target& t, Args a, CBValue& r) {
+    StoreObject(r, StampOfSelection(d, t, Point(a, 0), Point(a, 0), false));
   });
   member("INSERTPICTURE", "SHAPE", "s,D,D", [](D& d, const Target&, Args a, CBValue& r) {
     RequireExternalFiles();

@@ -283,4 +283,19 @@ std::u16string DocumentScriptLevel::GetCaption() const { return u"Document - " +
 
 bool DocumentScriptLevel::ScriptsAllowed() const { return m_document.MayRunScripts(); }
 
+DocumentScriptLevel::~DocumentScriptLevel() { m_document.DetachScriptLevel(*this); }
+
+bool DocumentScriptLevel::Create(mv::IScriptProgram* outer) {
+  constexpr std::uint16_t kFunctionBuckets = 16, kSymbolBuckets = 32;
+  if (!CreateProgram(outer, kFunctionBuckets, kSymbolBuckets)) return false;
+  m_document.AttachScriptLevel(*this);
+  return true;
+}
+
+bool RunDocumentScriptAtStart(ScriptApplication& application, CMVDocument& document) {
+  if (!document.MayRunScripts() || document.GetScriptSource().empty()) return false;
+  CMVScriptLevel* level = application.DocumentScriptLevelOf(document);
+  return level != nullptr && level->CompileAndRun({});
+}
+
 }  // namespace mv

@@ -13,6 +13,7 @@
 #include "script/objmodel/user_menu.h"
 
 class CMVDocument;
+class CMVMasterObject;
 class CMVPage;
 class CMVWindow;
 
@@ -58,6 +59,8 @@ class ScriptApplication {
   virtual bool ShowPage(CMVDocument&, CMVPage&) { return false; }
   // Activates the view; false when it shows no page of the document.
   virtual bool ActivateView(CMVWindow&) { return false; }
+  // The master selected in the active library window; null without one.
+  virtual CMVMasterObject* SelectedMaster() const { return nullptr; }
 
   // The application's root user menu: its script level's, while it exists.
   CMVCustomMenu* applicationMenu = nullptr;
@@ -103,6 +106,13 @@ class ApplicationScriptLevel : public CMVScriptLevel {
 class DocumentScriptLevel : public CMVScriptLevel {
  public:
   explicit DocumentScriptLevel(CMVDocument& document) : CMVScriptLevel(kDocument), m_document(document) {}
+  // Gives the document back the script's text; the document must outlive
+  // its level.
+  ~DocumentScriptLevel() override;
+  // Creates the program inside `outer` and makes it the document's script:
+  // it takes the text the document keeps (read from its file), and what it
+  // holds is what the document saves. False when no program can be made.
+  bool Create(mv::IScriptProgram* outer);
   void RegisterNames() override;
   std::u16string GetCaption() const override;
   // The document's user menu; it goes with the level, that is with the document.
@@ -115,5 +125,10 @@ class DocumentScriptLevel : public CMVScriptLevel {
   CMVDocument& m_document;
   CMVCustomMenu m_menu{CMVCustomMenu::kDocumentId, &m_document, this};
 };
+
+// The document start's last step: compiles and runs the document's own
+// script. False, and nothing made, for a document without one or one that
+// may not run scripts; false too when it does not compile.
+bool RunDocumentScriptAtStart(ScriptApplication& application, CMVDocument& document);
 
 }  // namespace mv

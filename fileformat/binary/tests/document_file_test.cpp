@@ -185,6 +185,22 @@ TEST_F(DocumentFileTest, SavedOpenedAndSavedAgainGivesTheSameBytes) {
   EXPECT_NE(back.FindShapeById(static_cast<std::int32_t>(to->GetObjectIdValue())), nullptr);
 }
 
+// The document's own script travels in the document settings; a file
+// written before it (no text after the counter) opens without one.
+TEST_F(DocumentFileTest, TheDocumentScriptIsKept) {
+  Build();
+  const std::u16string script = u"Sub Main\r\n\tPrint \"caf\u00e9\"\r\nEnd Sub\r\n";
+  doc.SetScriptSource(script);
+  std::unique_ptr<CMVDocument> back = RoundTrip(doc);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetScriptSource(), script);
+
+  doc.SetScriptSource(u"");
+  back = RoundTrip(doc);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetScriptSource(), u"");
+}
+
 // The page drawn beneath another travels with it; a file whose page chunk
 // ends after its contents (every file written before) has none.
 TEST_F(DocumentFileTest, BackgroundPageLinksAreKept) {

@@ -112,6 +112,8 @@ class EveryKindRoundTripTest : public ::testing::Test {
     const std::int32_t notes = doc.AddLayer(nullptr);
     (void)doc.SetLayerName(nullptr, notes, u"Notes");
     doc.SetTitle(u"Every kind");
+    // Line ends, a tab and markup characters must come back as they were.
+    doc.SetScriptSource(u"Sub Main\r\n\tPrint \"<a> & 'b'\"\r\nEnd Sub\n");
     auto style = std::make_unique<CMVStyle>(u"Accent", &doc);
     style->SetIncludes(CMVStyle::kLine | CMVStyle::kFill);
     doc.AddStyle(std::move(style));

@@ -44,6 +44,7 @@ class Comparer {
   void Document(CMVDocument& e, CMVDocument& a) {
     Cells("document", e, a);
     Same("title", Utf16ToUtf8(e.GetTitle()), Utf16ToUtf8(a.GetTitle()));
+    Same("script", Utf16ToUtf8(e.GetScriptSource()), Utf16ToUtf8(a.GetScriptSource()));
     Same("active layer", e.GetActiveLayer(), a.GetActiveLayer());
     Same("page scale", Utf16ToUtf8(e.GetPageScaleText()), Utf16ToUtf8(a.GetPageScaleText()));
     Same("drawing scale", Utf16ToUtf8(e.GetDrawingScaleText()), Utf16ToUtf8(a.GetDrawingScaleText()));

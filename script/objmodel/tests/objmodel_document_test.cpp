@@ -181,5 +181,37 @@ TEST_F(DocumentScriptTest, AnOpenedDocumentsScriptDoesNotRunUntilTrusted) {
   EXPECT_EQ(opened->GetTitle(), u"ran");
 }
 
+// The document's own script, as the editor hands it to the level, is
+// saved with the document; opened again it runs as the document starts,
+// only once the document may run scripts.
+TEST_F(DocumentScriptTest, TheDocumentsScriptIsSavedAndRunsAtStartWhereAllowed) {
+  fx.app.outerForNewLevels = fx.level.GetProgram();
+  CMVDocument* made = fx.app.CreateNewDocument();
+  CMVScriptLevel* level = fx.app.DocumentScriptLevelOf(*made);
+  ASSERT_NE(level, nullptr);
+  const std::u16string script = u"thisDoc.TITLE = \"ran on \" & thisDoc.PAGESNUM & \" page\"\r\n";
+  level->GetProgram()->SetSourceText(script);
+  ASSERT_EQ(fx.Run("Print thisApp.DOC(1).SAVEAS(TEMPDIR & \"scripted.mvd\", 0)\n"), "TRUE\n");
+  ASSERT_EQ(fx.Run("Print thisApp.OPENDOC(TEMPDIR & \"scripted.mvd\").TITLE = \"\"\n"), "TRUE\n");
+  CMVDocument* opened = fx.app.DocumentAt(1);
+  EXPECT_EQ(opened->GetScriptSource(), script);
+
+  EXPECT_FALSE(RunDocumentScriptAtStart(fx.app, *opened)) << "a document from a file is not trusted";
+  EXPECT_EQ(opened->GetTitle(), u"");
+  EXPECT_EQ(fx.app.levels.count(opened), 0u) << "nothing is made for a script that may not run";
+  opened->SetTrusted(true);
+  EXPECT_TRUE(RunDocumentScriptAtStart(fx.app, *opened));
+  EXPECT_EQ(opened->GetTitle(), u"ran on 1 page");
+
+  // The level's text is what the document keeps when the level goes.
+  fx.app.levels.at(opened)->GetProgram()->SetSourceText(u"' edited\n");
+  fx.app.levels.erase(opened);
+  EXPECT_EQ(opened->GetScriptSource(), u"' edited\n");
+  // Without a script nothing runs and no level is made.
+  CMVDocument* plain = fx.app.CreateNewDocument();
+  EXPECT_FALSE(RunDocumentScriptAtStart(fx.app, *plain));
+  EXPECT_EQ(fx.app.levels.count(plain), 0u);
+}
+
 }  // namespace
 }  // namespace mv

@@ -16,6 +16,8 @@
 #include "model/text/text_object.h"
 #include "platform/base/utf16.h"
 #include "script/script_engine_adapter.h"
+#include "platform/user/user_types.h"  // the window interface names HWND
+#include "view/core/view_window.h"
 
 namespace mv::test {
 
@@ -41,7 +43,18 @@ void ModelApplication::CloseDocument(CMVDocument& document) {
 
 CMVScriptLevel* ModelApplication::DocumentScriptLevelOf(CMVDocument& document) const {
   auto it = levels.find(&document);
-  return it == levels.end() ? nullptr : it->second.get();
+  if (it != levels.end()) return it->second.get();
+  if (outerForNewLevels == nullptr) return nullptr;
+  auto level = std::make_unique<DocumentScriptLevel>(document);
+  if (!level->Create(outerForNewLevels)) return nullptr;
+  return levels.emplace(&document, std::move(level)).first->second.get();
+}
+
+std::vector<CMVWindow*> ModelApplication::DocumentViews(CMVDocument& document) const {
+  std::vector<CMVWindow*> shown;
+  for (CMVWindow* view : views)
+    if (view->GetWindowDocument() == &document) shown.push_back(view);
+  return shown;
 }
 
 std::u16string ModelApplication::FolderPath(Folder which) const {

@@ -27,9 +27,17 @@ class ModelApplication : public ScriptApplication {
   void CloseDocument(CMVDocument& document) override;
   CMVScriptLevel* DocumentScriptLevelOf(CMVDocument& document) const override;
   std::u16string FolderPath(Folder which) const override;
+  // The windows in `views` that show the document.
+  std::vector<CMVWindow*> DocumentViews(CMVDocument& document) const override;
+  CMVMasterObject* SelectedMaster() const override { return selectedMaster; }
 
   std::vector<std::unique_ptr<CMVDocument>> documents;
-  std::map<const CMVDocument*, std::unique_ptr<DocumentScriptLevel>> levels;
+  std::vector<CMVWindow*> views;              // not owned
+  // When set, a document without a level gets one inside this program, as
+  // the program's application makes them.
+  IScriptProgram* outerForNewLevels = nullptr;
+  CMVMasterObject* selectedMaster = nullptr;  // not owned
+  mutable std::map<const CMVDocument*, std::unique_ptr<DocumentScriptLevel>> levels;
 };
 
 // Registers the model's classes, the formula and script engines and the
