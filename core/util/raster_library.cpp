@@ -29,8 +29,10 @@ const SharedLibrary* GetRasterLibrary() {
     std::u16string folder = state.folder.empty() ? GetModuleFolder() : state.folder;
     if (!folder.empty() && folder.back() != u'/') folder += u'/';
     // Only the program's own folder: a module of that name elsewhere on the
-    // loader's path is never picked up by accident.
-    Result<std::unique_ptr<SharedLibrary>> loaded = SharedLibrary::Load(Utf16ToUtf8(folder) + kRasterLibraryFileName);
+    // loader's path is never picked up by accident. The image library under
+    // it keeps start-up data that unloading would lose: it stays mapped.
+    Result<std::unique_ptr<SharedLibrary>> loaded =
+        SharedLibrary::Load(Utf16ToUtf8(folder) + kRasterLibraryFileName, true);
     state.module = loaded.ok() ? std::move(loaded).value() : nullptr;
   }
   return state.module->get();

@@ -4,10 +4,10 @@
 
 namespace mv {
 
-Result<std::unique_ptr<SharedLibrary>> SharedLibrary::Load(const std::string& fileName) {
+Result<std::unique_ptr<SharedLibrary>> SharedLibrary::Load(const std::string& fileName, bool keepMapped) {
   if (fileName.empty()) return Error{"cannot load a library without a file name"};
   dlerror();
-  void* handle = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* handle = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL | (keepMapped ? RTLD_NODELETE : 0));
   if (!handle) {
     const char* reason = dlerror();
     return Error{"cannot load library \"" + fileName + "\": " + (reason ? reason : "unknown reason")};

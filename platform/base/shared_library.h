@@ -14,8 +14,10 @@ class SharedLibrary {
  public:
   // `fileName` is either a bare name searched on the loader's path
   // ("libcurl.so.4") or a path. The error names the file and the loader's
-  // reason.
-  static Result<std::unique_ptr<SharedLibrary>> Load(const std::string& fileName);
+  // reason. With `keepMapped` the library stays in memory after it is
+  // released, for libraries whose start-up data would otherwise be lost
+  // (and seen as leaked) when they are unloaded.
+  static Result<std::unique_ptr<SharedLibrary>> Load(const std::string& fileName, bool keepMapped = false);
 
   SharedLibrary(const SharedLibrary&) = delete;
   SharedLibrary& operator=(const SharedLibrary&) = delete;
