@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "library/main_frame_messages.h"
 #include "library/net_session.h"
 #include "model/document/mv_library.h"
 #include "platform/base/sync.h"
@@ -448,15 +449,11 @@ DownloadServices GetDownloadServices() {
     };
   if (!services.closeLibrary)
     services.closeLibrary = [](CMVLibrary* library) {
-      PostTo(g_mainWindow, kMsgCloseDownloadLibrary, reinterpret_cast<WPARAM>(library));
+      if (HWND window = g_mainWindow) (void)mv::PostCloseLibrary(window, library);
     };
   if (!services.openLibrary)
     services.openLibrary = [](const std::u16string& path) {
-      HWND window = g_mainWindow;
-      if (!window) return;
-      // The receiver deletes the string.
-      auto* copy = new std::u16string(path);
-      if (!::PostMessageW(window, kMsgOpenDownloadedLibrary, reinterpret_cast<WPARAM>(copy), 0)) delete copy;
+      if (HWND window = g_mainWindow) (void)mv::PostOpenLibrary(window, path);
     };
   return services;
 }

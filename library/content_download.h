@@ -140,12 +140,11 @@ struct DownloadServices {
 void SetDownloadServices(DownloadServices services);
 // The services with the program's defaults for members left empty.
 DownloadServices GetDownloadServices();
-// The window that receives 0x1401 to 0x1403 by default.
+// The window that receives 0x1401, and the close and open requests of
+// library/main_frame_messages.h, by default.
 void SetDownloadMainWindow(void* hwnd);
 
 constexpr unsigned kMsgDownloadProgress = 0x1401;
-constexpr unsigned kMsgCloseDownloadLibrary = 0x1402;
-constexpr unsigned kMsgOpenDownloadedLibrary = 0x1403;
 
 // Signalled except while a thread cancels a download connection / while the
 // application opens a document file.
