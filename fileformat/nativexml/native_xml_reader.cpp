@@ -1,11 +1,14 @@
-// Reading the native XML format (see mv_xml_arch.h). The file is parsed
-// into a tree by the XML library with network access, external entities
+// Reading the native XML format (see mv_xml_arch.h). The file is read by
+// the XML library's pull reader with network access, external entities
 // and DTD loading refused and the library's depth and expansion limits in
-// force; then the tree is walked. Damage the walk can step over (unknown
-// types, identifiers used twice, rows out of order, formulas that do not
-// compile) is warned and the rest of the document is kept.
+// force, and the document is built element by element as the file goes
+// by: a drawing's file is many times its model as a tree. Damage the
+// reading can step over (unknown types, identifiers used twice, rows out
+// of order, formulas that do not compile) is warned and the rest of the
+// document is kept.
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlreader.h>
 
 #include <algorithm>
 #include <cctype>
@@ -75,9 +78,13 @@ constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
 // The font number cell of a style's character group.
 constexpr long kStyleFontCell = 222;
 
-struct XmlDocFree {
-  void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+constexpr int kParseOptions =
+    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOBLANKS | XML_PARSE_COMPACT;
+
+struct TextReaderFree {
+  void operator()(xmlTextReader* reader) const { xmlFreeTextReader(reader); }
 };
+using TextReaderPtr = std::unique_ptr<xmlTextReader, TextReaderFree>;
 
 // The file's bytes handed to the parser a piece at a time.
 struct MemorySource {
@@ -92,6 +99,12 @@ struct MemorySource {
     return static_cast<int>(n);
   }
 };
+
+// A pull reader over `source`, which outlives it; null when the library
+// cannot make one.
+TextReaderPtr OpenReader(MemorySource& source) {
+  return TextReaderPtr(xmlReaderForIO(&MemorySource::Read, nullptr, &source, nullptr, nullptr, kParseOptions));
+}
 
 // Row elements of generated files and the prefix their short cell names take.
 struct RowPrefix {
@@ -164,26 +177,19 @@ class NativeXmlReader {
       m_arch.m_error = "The file is too large.";
       return false;
     }
-    constexpr int kOptions =
-        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOBLANKS | XML_PARSE_COMPACT;
-    // Fed in pieces: from memory the library would first copy the whole
-    // file, while pieces are dropped once parsed.
+    m_data = data;
+    m_size = size;
+    xmlResetLastError();
     MemorySource source{data, size};
-    std::unique_ptr<xmlDoc, XmlDocFree> tree(
-        xmlReadIO(&MemorySource::Read, nullptr, &source, nullptr, nullptr, kOptions));
-    if (!tree) {
-      const xmlError* error = xmlGetLastError();
-      m_arch.m_error = "Parsing error occures.";
-      if (error != nullptr && error->message != nullptr) {
-        m_arch.m_error += " Line " + std::to_string(error->line) + ": " + error->message;
-        while (!m_arch.m_error.empty() && m_arch.m_error.back() == '\n') m_arch.m_error.pop_back();
-      }
-      return false;
-    }
-    const xmlNode* root = xmlDocGetRootElement(tree.get());
+    TextReaderPtr reader = OpenReader(source);
+    if (!reader) return ParseFailed();
+    m_reader = reader.get();
+    int status = xmlTextReaderRead(m_reader);
+    while (status == 1 && xmlTextReaderNodeType(m_reader) != XML_READER_TYPE_ELEMENT) status = xmlTextReaderRead(m_reader);
+    if (status == -1) return ParseFailed();
+    const xmlNode* root = status == 1 ? xmlTextReaderCurrentNode(m_reader) : nullptr;
     if (root == nullptr || Name(root) != mv::nxml::kRoot) {
-      m_arch.m_error = "The file is not a document of this program.";
-      return false;
+      return Refused("The file is not a document of this program.");
     }
     m_arch.m_creatorVersion = static_cast<int>(std::max(0L, Number(Attr(root, "CreatorVersion"))));
     if (auto name = Attr(root, "CreatorName")) {
@@ -192,37 +198,31 @@ class NativeXmlReader {
     }
 
     // A template the file builds on is read into the empty document first.
-    if (auto name = Attr(root, "Template"); name && !LoadTemplate(*name, root)) return false;
-    // The access list is read before anything else wherever it stands, and
-    // the resources before the pictures naming them.
-    for (const xmlNode* child = root->children; child != nullptr; child = child->next) {
-      if (IsElement(child) && Name(child) == "AccessList" && !ReadAccessList(child)) return false;
-    }
-    for (const xmlNode* child = root->children; child != nullptr; child = child->next) {
-      if (IsElement(child) && Name(child) == "Resources") {
-        // The template's pictures keep their resources.
-        if (m_basedOnTemplate) {
-          Warn("Resources of a file based on a template are not read.", child);
-        } else {
-          ReadResources(child);
-        }
-      }
-      if (IsElement(child) && Name(child) == "Fonts") ReadFonts(child);
-    }
-    MergeFonts();
-
+    if (auto name = Attr(root, "Template"); name && !LoadTemplate(*name, root)) return Refused(m_arch.m_error);
+    m_warningsBeforeContent = m_arch.m_warnings.size();
     const long lastObjectId = Number(Attr(root, "LastObjectID"));
-    // Master instances are copied in with identifiers of the document's
-    // own, drawn above every identifier the file names.
-    m_doc.ClaimObjectId(static_cast<std::uint32_t>(HighestFileId(root)));
+    const bool emptyRoot = xmlTextReaderIsEmptyElement(m_reader) == 1;
 
     m_doc.BeginChange(false);
-    Walk(root);
+    status = emptyRoot ? xmlTextReaderRead(m_reader) : Stream();
+    // Past the root only comments and processing instructions may follow.
+    while (status == 1) status = xmlTextReaderRead(m_reader);
+    if (status != 0) {
+      (void)m_doc.EndChange(false);
+      return status == kStopped ? Refused(m_arch.m_error) : ParseFailed();
+    }
+    MergeFonts();
+    BindPendingResources();
     if (m_doc.GetPageCount() == 0) (void)m_doc.AddPage(u"Page-1");
+    // Objects given identifiers of the document's own take them above every
+    // identifier the file names, as does the counter a file without one
+    // keeps.
+    const bool lastIdGiven = lastObjectId > 0 && lastObjectId <= INT32_MAX;
+    if (!m_renumber.empty() || !m_pendingGuides.empty() || !lastIdGiven) ClaimFileIds();
     Finish();
     // Objects made for reading drew identifiers of their own; the counter
     // is the file's unless identifiers in use pass it.
-    if (lastObjectId > 0 && lastObjectId <= INT32_MAX) {
+    if (lastIdGiven) {
       CMVIDManager& ids = m_doc.GetObjectIdManager();
       ids.SetHighestId(static_cast<std::uint32_t>(std::max(m_maxObjectId, lastObjectId)));
     }
@@ -231,6 +231,212 @@ class NativeXmlReader {
   }
 
  private:
+  // Where the walk stands: the document level (every element but the known
+  // ones is transparent), a page, or a page's Shapes or Guides list.
+  enum class Level { kDocument, kPage, kShapes, kGuides };
+  struct OpenElement {
+    Level level;
+    int depth;
+    CMVPage* page = nullptr;
+    long lastSubId = -1;  // a page's LastSubID
+  };
+
+  // The root's children read in document order, each object made as its
+  // element is read: a Shape or Guide of a page, or an element read whole
+  // (styles, layers, settings), is expanded alone and freed once read, so
+  // the file is never held as a tree. 1 at the end of the root, kStopped
+  // when reading stops with the error set, -1 for a parse error.
+  static constexpr int kStopped = 2;
+  int Stream() {
+    std::vector<OpenElement> open{{Level::kDocument, 0}};
+    int status = xmlTextReaderRead(m_reader);
+    while (status == 1) {
+      const int type = xmlTextReaderNodeType(m_reader);
+      const int depth = xmlTextReaderDepth(m_reader);
+      if (type == XML_READER_TYPE_END_ELEMENT) {
+        if (depth == 0) return 1;
+        if (open.back().depth == depth) {
+          if (open.back().level == Level::kPage) KeepSubIdCounter(open.back().lastSubId, *open.back().page);
+          open.pop_back();
+        }
+        status = xmlTextReaderRead(m_reader);
+        continue;
+      }
+      if (type != XML_READER_TYPE_ELEMENT) {
+        status = xmlTextReaderRead(m_reader);
+        continue;
+      }
+      const xmlNode* node = xmlTextReaderCurrentNode(m_reader);
+      const std::string_view name = Name(node);
+      const bool empty = xmlTextReaderIsEmptyElement(m_reader) == 1;
+      const OpenElement at = open.back();
+      bool descend = false;  // else the element's subtree is passed over
+      if (at.level == Level::kDocument) {
+        if (name == "Page") {
+          const long lastSubId = Number(Attr(node, "LastSubID"));
+          CMVPage& page = BeginPage(node);
+          if (empty) {
+            KeepSubIdCounter(lastSubId, page);
+          } else {
+            open.push_back({Level::kPage, depth, &page, lastSubId});
+          }
+          status = xmlTextReaderRead(m_reader);
+          continue;
+        }
+        if (IsReadWhole(name)) {
+          const xmlNode* element = xmlTextReaderExpand(m_reader);
+          if (element == nullptr) return -1;
+          if (!ReadDocumentElement(element, depth)) return kStopped;
+        } else if (name == "Shape" || name == "Guide") {
+          Warn("Misplaced tag " + std::string(name) + " is ignored.", node);
+        } else {
+          descend = true;
+        }
+      } else if (at.level == Level::kPage) {
+        if (name == "Shapes" || name == "Guides") {
+          if (!empty) open.push_back({name == "Shapes" ? Level::kShapes : Level::kGuides, depth, at.page});
+          descend = true;
+        }
+      } else if (name == (at.level == Level::kShapes ? "Shape" : "Guide")) {
+        const xmlNode* element = xmlTextReaderExpand(m_reader);
+        if (element == nullptr) return -1;
+        if (at.level == Level::kShapes) {
+          ReadShape(element, *at.page, *at.page);
+        } else {
+          ReadGuide(element, *at.page, *at.page);
+        }
+      }
+      if (descend && at.level == Level::kDocument && !empty) open.push_back({Level::kDocument, depth});
+      status = descend ? xmlTextReaderRead(m_reader) : xmlTextReaderNext(m_reader);
+    }
+    return status;
+  }
+
+  // Document-level elements read from their own subtree.
+  static bool IsReadWhole(std::string_view name) {
+    static constexpr std::string_view kWhole[] = {
+        "PageSettings", "PreviewPicture", "DocumentCells", "Layers",         "Styles",     "Revisions",  "MVBasicScript",
+        "Colors",       "Textures",       "Arrowheads",    "HyperLinks",     "PrintSettings", "ExportSettings", "AccessList",
+        "Resources",    "Fonts"};
+    return std::find(std::begin(kWhole), std::end(kWhole), name) != std::end(kWhole);
+  }
+
+  // False, with the error set, when the document is not read further.
+  bool ReadDocumentElement(const xmlNode* node, int depth) {
+    const std::string_view name = Name(node);
+    // The access list, resources and fonts are the root's own; deeper they
+    // are passed over.
+    if (name == "AccessList" || name == "Resources" || name == "Fonts") {
+      if (depth != 1) return true;
+      if (name == "AccessList") return ReadAccessList(node);
+      if (name == "Fonts") {
+        ReadFonts(node);
+        // Fonts after content that names them join the table at once.
+        if (m_fontsMerged) MergeFonts();
+      } else if (m_basedOnTemplate) {
+        // The template's pictures keep their resources.
+        Warn("Resources of a file based on a template are not read.", node);
+      } else {
+        ReadResources(node);
+        m_resourcesRead = true;
+      }
+      return true;
+    }
+    if (name == "PageSettings") {
+      MergeFonts();
+      ReadPageSettings(node);
+    } else if (name == "PreviewPicture") {
+      ReadPreview(node);
+    } else if (name == "DocumentCells") {
+      MergeFonts();
+      ReadCells(m_doc, node, nullptr);
+    } else if (name == "Layers") {
+      ReadLayers(node);
+    } else if (name == "Styles") {
+      MergeFonts();
+      ReadStyles(node);
+    } else if (name == "Revisions") {
+      ReadRevisions(node);
+    } else if (name == "MVBasicScript") {
+      m_doc.SetScriptSource(Wide(Text(node)));
+    } else if (name == "Colors") {
+      ReadColors(node);
+    } else if (name == "Textures") {
+      ReadTextures(node);
+    } else if (name == "Arrowheads") {
+      ReadArrowheads(node);
+    } else if (name == "HyperLinks") {
+      ReadHyperlinks(node);
+    } else if (name == "PrintSettings") {
+      ReadPrintSettings(node);
+    } else if (name == "ExportSettings") {
+      ReadExportSettings(node);
+    }
+    return true;
+  }
+
+  // A parse error: the library's message with its line. What was read
+  // before it is not reported.
+  bool ParseFailed() {
+    const xmlError* error = xmlGetLastError();
+    m_arch.m_error = "Parsing error occures.";
+    if (error != nullptr && error->message != nullptr) {
+      m_arch.m_error += " Line " + std::to_string(error->line) + ": " + error->message;
+      while (!m_arch.m_error.empty() && m_arch.m_error.back() == '\n') m_arch.m_error.pop_back();
+    }
+    m_arch.m_warnings.clear();
+    m_arch.m_capped = false;
+    m_arch.m_creatorVersion = 0;
+    m_arch.m_creatorName.clear();
+    m_arch.m_notes.clear();
+    return false;
+  }
+
+  // The document is refused with `error`, unless the file is not
+  // well-formed, which is reported first. Warnings of the content read
+  // before the refusal are dropped.
+  bool Refused(std::string error) {
+    int status = 1;
+    while (status == 1) status = xmlTextReaderRead(m_reader);
+    if (status == -1) return ParseFailed();
+    m_arch.m_error = std::move(error);
+    if (m_arch.m_warnings.size() > m_warningsBeforeContent) {
+      m_arch.m_warnings.resize(m_warningsBeforeContent);
+      m_arch.m_capped = false;
+    }
+    m_arch.m_notes.clear();
+    return false;
+  }
+
+  // The highest "ID" of the file's Shape and Guide elements at any depth,
+  // claimed in the document; found by a reading of its own, done once and
+  // only when objects are copied in or renumbered.
+  void ClaimFileIds() {
+    if (m_fileIdsClaimed) return;
+    m_fileIdsClaimed = true;
+    MemorySource source{m_data, m_size};
+    TextReaderPtr reader = OpenReader(source);
+    long highest = 0;
+    while (reader && xmlTextReaderRead(reader.get()) == 1) {
+      if (xmlTextReaderNodeType(reader.get()) != XML_READER_TYPE_ELEMENT || xmlTextReaderDepth(reader.get()) == 0) {
+        continue;
+      }
+      const xmlNode* node = xmlTextReaderCurrentNode(reader.get());
+      if (Name(node) == "Shape" || Name(node) == "Guide") {
+        const long id = Number(Attr(node, "ID"));
+        if (id > highest && id <= INT32_MAX) highest = id;
+      }
+    }
+    m_doc.ClaimObjectId(static_cast<std::uint32_t>(highest));
+  }
+
+  // A picture's resource index, with the line giving it.
+  struct PendingResource {
+    CMVPicture* picture;
+    long index;
+    int line;
+  };
+
   struct PendingFormula {
     CMVSIOwner* owner;
     CMVProperty* cell;
@@ -289,71 +495,8 @@ class NativeXmlReader {
     return true;
   }
 
-  // The highest "ID" of the file's objects (elements nested at any depth,
-  // walked without recursion so that depth costs no stack).
-  static long HighestFileId(const xmlNode* root) {
-    long highest = 0;
-    std::vector<const xmlNode*> stack{root};
-    while (!stack.empty()) {
-      const xmlNode* node = stack.back();
-      stack.pop_back();
-      for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-        if (!IsElement(child)) continue;
-        if (Name(child) == "Shape" || Name(child) == "Guide") {
-          const long id = Number(Attr(child, "ID"));
-          if (id > highest && id <= INT32_MAX) highest = id;
-        }
-        stack.push_back(child);
-      }
-    }
-    return highest;
-  }
-
   void Warn(const std::string& text, const xmlNode* node) {
     m_arch.ReportWarning(text, node != nullptr ? static_cast<int>(xmlGetLineNo(node)) : -1);
-  }
-
-  // Document level: every element but the known ones is transparent.
-  void Walk(const xmlNode* node) {
-    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-      if (!IsElement(child)) continue;
-      const std::string_view name = Name(child);
-      if (name == "PageSettings") {
-        ReadPageSettings(child);
-      } else if (name == "PreviewPicture") {
-        ReadPreview(child);
-      } else if (name == "DocumentCells") {
-        ReadCells(m_doc, child, nullptr);
-      } else if (name == "Layers") {
-        ReadLayers(child);
-      } else if (name == "Styles") {
-        ReadStyles(child);
-      } else if (name == "Page") {
-        ReadPage(child);
-      } else if (name == "Revisions") {
-        ReadRevisions(child);
-      } else if (name == "MVBasicScript") {
-        m_doc.SetScriptSource(Wide(Text(child)));
-      } else if (name == "Colors") {
-        ReadColors(child);
-      } else if (name == "Textures") {
-        ReadTextures(child);
-      } else if (name == "Arrowheads") {
-        ReadArrowheads(child);
-      } else if (name == "HyperLinks") {
-        ReadHyperlinks(child);
-      } else if (name == "PrintSettings") {
-        ReadPrintSettings(child);
-      } else if (name == "ExportSettings") {
-        ReadExportSettings(child);
-      } else if (name == "AccessList" || name == "Resources" || name == "Fonts") {
-        // Read before the walk.
-      } else if (name == "Shape" || name == "Guide") {
-        Warn("Misplaced tag " + std::string(name) + " is ignored.", child);
-      } else {
-        Walk(child);
-      }
-    }
   }
 
   // False, with the error set, for a damaged list of a protected document
@@ -454,19 +597,23 @@ class NativeXmlReader {
         Warn("Invalid item index.", child);
         continue;
       }
-      m_fonts[static_cast<std::int32_t>(index)].SetFace(face);
+      m_fonts.insert(static_cast<std::int32_t>(index));
+      m_newFonts[static_cast<std::int32_t>(index)].SetFace(face);
     }
   }
 
-  // The file's fonts join the document's table; the font numbers the file's
-  // cells give are translated as they are read.
+  // The file's fonts read so far join the document's table, before the
+  // first content that may name them; the font numbers the file's cells
+  // give are translated as they are read.
   void MergeFonts() {
-    if (m_fonts.empty()) return;
+    m_fontsMerged = true;
+    if (m_newFonts.empty()) return;
     CIndexDecoder& tables = m_doc.GetIndexDecoder();
     tables.CreateRemapTable();
-    tables.RemapFonts(m_fonts, tables.GetRemapTable());
+    tables.RemapFonts(m_newFonts, tables.GetRemapTable());
     for (const auto& [from, to] : tables.GetRemapTable()->fontPairs) m_fontMap.emplace(from, to);
     tables.DeleteRemapTable();
+    m_newFonts.clear();
   }
 
   // A colour cell's texture, given by its code beside the text; false when
@@ -824,15 +971,13 @@ class NativeXmlReader {
     }
   }
 
-  void ReadPage(const xmlNode* node) {
+  // The page a Page element names: a page of the template, which its
+  // elements edit and add to, or a new one. Its objects follow.
+  CMVPage& BeginPage(const xmlNode* node) {
+    MergeFonts();
     long id = Number(Attr(node, "ID"));
     if (m_basedOnTemplate && id > 0 && id <= INT32_MAX) {
-      // A page of the template: the elements edit and add to it.
-      if (CMVPage* page = m_doc.FindPageById(static_cast<std::int32_t>(id))) {
-        ReadMembers(node, *page, *page, true);
-        KeepSubIdCounter(node, *page);
-        return;
-      }
+      if (CMVPage* page = m_doc.FindPageById(static_cast<std::int32_t>(id))) return *page;
     }
     if (id <= 0 || id > INT32_MAX || m_doc.FindPageById(static_cast<std::int32_t>(id)) != nullptr) {
       Warn("Duplicate ID found. Try to renumber.", node);
@@ -843,39 +988,21 @@ class NativeXmlReader {
     const long background = Number(Attr(node, "BackgroundPage"));
     if (background > 0) made->SetBackgroundPageId(static_cast<std::int32_t>(background));
     m_maxPageId = std::max(m_maxPageId, id);
-    CMVPage& page = m_doc.InsertPage(std::move(made));
-    ReadMembers(node, page, page, true);
-    KeepSubIdCounter(node, page);
+    return m_doc.InsertPage(std::move(made));
   }
 
-  // The Shape elements under `node`'s Shapes children into `container`.
-  // A page's objects are read once: each element is freed once read, so
-  // that the objects made from the rest reuse its memory in place of
-  // fresh pages, which cost more than the reading itself.
-  void ReadMembers(const xmlNode* node, CMVMasterGroup& container, CMVSIOwner& owner, bool freeRead = false) {
-    const auto done = [freeRead](const xmlNode* element) {
-      if (!freeRead) return;
-      auto* read = const_cast<xmlNode*>(element);
-      xmlUnlinkNode(read);
-      xmlFreeNode(read);
-    };
+  // The Shape elements under `node`'s Shapes children into `container`, the
+  // Guide elements under its Guides children (a group's members).
+  void ReadMembers(const xmlNode* node, CMVMasterGroup& container, CMVSIOwner& owner) {
     for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
       if (!IsElement(child)) continue;
       if (Name(child) == "Shapes") {
-        for (const xmlNode *s = child->children, *next = nullptr; s != nullptr; s = next) {
-          next = s->next;
-          if (IsElement(s) && Name(s) == "Shape") {
-            ReadShape(s, container, owner);
-            done(s);
-          }
+        for (const xmlNode* s = child->children; s != nullptr; s = s->next) {
+          if (IsElement(s) && Name(s) == "Shape") ReadShape(s, container, owner);
         }
       } else if (Name(child) == "Guides") {
-        for (const xmlNode *g = child->children, *next = nullptr; g != nullptr; g = next) {
-          next = g->next;
-          if (IsElement(g) && Name(g) == "Guide") {
-            ReadGuide(g, container, owner);
-            done(g);
-          }
+        for (const xmlNode* g = child->children; g != nullptr; g = g->next) {
+          if (IsElement(g) && Name(g) == "Guide") ReadGuide(g, container, owner);
         }
       }
     }
@@ -906,6 +1033,7 @@ class NativeXmlReader {
     }
     if (master == nullptr || master->GetShape() == nullptr) return nullptr;
     const long fileId = id > 0 ? ClaimFileId(node) : 0;
+    ClaimFileIds();
     CMVPaint* copy = CopyMasterShape(*master->GetShape(), container, fileId, subId);
     if (copy != nullptr) m_instances.push_back(copy);
     return copy;
@@ -1015,14 +1143,13 @@ class NativeXmlReader {
     for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
       if (!IsElement(child)) continue;
       if (picture != nullptr && Name(child) == "Resource") {
-        const long index = Number(Text(child));
-        if (index <= 0 || index > INT32_MAX || m_doc.GetResourceTable()->FindByIndex(static_cast<std::int32_t>(index)) == nullptr) {
-          Warn("Picture source is invalid", child);
-          continue;
-        }
-        if (CMVResInterface* ifc = picture->GetInterface()) {
-          (void)ifc->AttachByIndex(static_cast<std::int32_t>(index));
-          (void)picture->AfterLoad();
+        const PendingResource resource{picture, Number(Text(child)), static_cast<int>(xmlGetLineNo(child))};
+        // A picture read before the file's resources is bound to them once
+        // every element is read.
+        if (m_resourcesRead || m_basedOnTemplate) {
+          BindResource(resource);
+        } else {
+          m_pendingResources.push_back(resource);
         }
       } else if (ole != nullptr && Name(child) == "OleItem") {
         bool tooLarge = false;
@@ -1050,6 +1177,24 @@ class NativeXmlReader {
         item->SetOlePaint(ole);
       }
     }
+  }
+
+  void BindResource(const PendingResource& resource) {
+    const long index = resource.index;
+    if (index <= 0 || index > INT32_MAX ||
+        m_doc.GetResourceTable()->FindByIndex(static_cast<std::int32_t>(index)) == nullptr) {
+      m_arch.ReportWarning("Picture source is invalid", resource.line);
+      return;
+    }
+    if (CMVResInterface* ifc = resource.picture->GetInterface()) {
+      (void)ifc->AttachByIndex(static_cast<std::int32_t>(index));
+      (void)resource.picture->AfterLoad();
+    }
+  }
+
+  void BindPendingResources() {
+    for (const PendingResource& resource : m_pendingResources) BindResource(resource);
+    m_pendingResources.clear();
   }
 
   void ReadShape(const xmlNode* node, CMVMasterGroup& container, CMVSIOwner& owner) {
@@ -1111,14 +1256,13 @@ class NativeXmlReader {
     ReadPictureParts(node, added);
     if (auto* group = dynamic_cast<CMVGroup*>(&added)) {
       ReadMembers(node, *group, *group);
-      KeepSubIdCounter(node, *group);
+      KeepSubIdCounter(Number(Attr(node, "LastSubID")), *group);
     }
   }
 
-  // The container's sub-identifier counter: the file's, unless members
-  // passed it.
-  static void KeepSubIdCounter(const xmlNode* node, CMVMasterGroup& container) {
-    const long stored = Number(Attr(node, "LastSubID"));
+  // The container's sub-identifier counter: the file's (`stored`, -1 for
+  // none), unless members passed it.
+  static void KeepSubIdCounter(long stored, CMVMasterGroup& container) {
     const std::uint32_t highest = mv::HighestSubId(0, container);
     container.GetSubIdManager().SetHighestId(
         std::max(highest, stored > 0 && stored <= INT32_MAX ? static_cast<std::uint32_t>(stored) : highest));
@@ -1479,6 +1623,14 @@ class NativeXmlReader {
     CMVMasterGroup* container;
   };
 
+  const char* m_data = nullptr;  // the file's bytes
+  std::size_t m_size = 0;
+  xmlTextReader* m_reader = nullptr;
+  std::size_t m_warningsBeforeContent = std::string::npos;
+  bool m_fileIdsClaimed = false;
+  bool m_resourcesRead = false;
+  std::vector<PendingResource> m_pendingResources;
+
   CMVXmlArch& m_arch;
   CMVDocument& m_doc;
   std::string m_folder;  // of the file read, empty for memory
@@ -1488,7 +1640,9 @@ class NativeXmlReader {
   std::vector<CMVPaint*> m_instances;  // master instances, in creation order
   bool m_basedOnTemplate = false;  // a binary template was read first
   std::map<long, CMVPaint*> m_templateObjects;  // the template's objects by identifier
-  std::map<std::int32_t, MV_FONTREF> m_fonts;  // the file's font numbers
+  std::set<std::int32_t> m_fonts;  // the file's font numbers
+  std::map<std::int32_t, MV_FONTREF> m_newFonts;  // the file's fonts not yet in the document's table
+  bool m_fontsMerged = false;
   std::map<std::int32_t, std::int32_t> m_fontMap;  // file font number to the document's, where they differ
   std::vector<PendingGuide> m_pendingGuides;  // guides whose identifier was missing or taken
   std::vector<PendingFormula> m_formulas;
