@@ -200,6 +200,7 @@ class NativeXmlReader {
     // A template the file builds on is read into the empty document first.
     if (auto name = Attr(root, "Template"); name && !LoadTemplate(*name, root)) return Refused(m_arch.m_error);
     m_warningsBeforeContent = m_arch.m_warnings.size();
+    m_idsBeforeContent = m_doc.GetObjectIdManager().GetHighestId();
     const long lastObjectId = Number(Attr(root, "LastObjectID"));
     const bool emptyRoot = xmlTextReaderIsEmptyElement(m_reader) == 1;
 
@@ -332,7 +333,10 @@ class NativeXmlReader {
       if (name == "Fonts") {
         ReadFonts(node);
         // Fonts after content that names them join the table at once.
-        if (m_fontsMerged) MergeFonts();
+        if (m_fontsMerged) {
+          MergeFonts();
+          RenumberLateFonts();
+        }
       } else if (m_basedOnTemplate) {
         // The template's pictures keep their resources.
         Warn("Resources of a file based on a template are not read.", node);
@@ -378,10 +382,22 @@ class NativeXmlReader {
   // A parse error: the library's message with its line. What was read
   // before it is not reported.
   bool ParseFailed() {
-    const xmlError* error = xmlGetLastError();
+    const xmlError* streamed = xmlGetLastError();
+    std::string message = streamed != nullptr && streamed->message != nullptr ? streamed->message : "";
+    int line = streamed != nullptr ? streamed->line : 0;
+    // The pull reader names a file cut short as one with content past its
+    // end: the whole file is parsed once more for the message a reading of
+    // it in one piece gives.
+    xmlResetLastError();
+    MemorySource source{m_data, m_size};
+    if (xmlDoc* tree = xmlReadIO(&MemorySource::Read, nullptr, &source, nullptr, nullptr, kParseOptions)) xmlFreeDoc(tree);
+    if (const xmlError* error = xmlGetLastError(); error != nullptr && error->message != nullptr) {
+      message = error->message;
+      line = error->line;
+    }
     m_arch.m_error = "Parsing error occures.";
-    if (error != nullptr && error->message != nullptr) {
-      m_arch.m_error += " Line " + std::to_string(error->line) + ": " + error->message;
+    if (!message.empty()) {
+      m_arch.m_error += " Line " + std::to_string(line) + ": " + message;
       while (!m_arch.m_error.empty() && m_arch.m_error.back() == '\n') m_arch.m_error.pop_back();
     }
     m_arch.m_warnings.clear();
@@ -409,8 +425,9 @@ class NativeXmlReader {
   }
 
   // The highest "ID" of the file's Shape and Guide elements at any depth,
-  // claimed in the document; found by a reading of its own, done once and
-  // only when objects are copied in or renumbered.
+  // claimed in the document with the identifiers objects drew while being
+  // made on top; found by a reading of its own, done once and only when
+  // objects are copied in or renumbered.
   void ClaimFileIds() {
     if (m_fileIdsClaimed) return;
     m_fileIdsClaimed = true;
@@ -427,7 +444,8 @@ class NativeXmlReader {
         if (id > highest && id <= INT32_MAX) highest = id;
       }
     }
-    m_doc.ClaimObjectId(static_cast<std::uint32_t>(highest));
+    const std::uint32_t base = std::max(m_idsBeforeContent, static_cast<std::uint32_t>(highest));
+    m_doc.ClaimObjectId(base + m_drawnIds);
   }
 
   // A picture's resource index, with the line giving it.
@@ -634,6 +652,26 @@ class NativeXmlReader {
     if (number < 0 || found == m_fontMap.end()) return value;
     const std::string text = std::to_string(found->second);
     return std::u16string(text.begin(), text.end());
+  }
+
+  // A font number cell in the document's numbering. A number the file has
+  // not named yet is looked at again when a later Fonts element names it.
+  void SetFontCell(CMVProperty& cell, const std::u16string& value) {
+    cell.SetText(DocumentFont(value));
+    const long number = Number(mv::Utf16ToUtf8(value));
+    if (number >= 0 && number <= INT32_MAX && !m_fonts.contains(static_cast<std::int32_t>(number))) {
+      m_unnamedFontCells.emplace_back(&cell, value);
+    }
+  }
+
+  // Cells read before the Fonts element naming their font take its number
+  // in the document.
+  void RenumberLateFonts() {
+    std::erase_if(m_unnamedFontCells, [this](const std::pair<CMVProperty*, std::u16string>& entry) {
+      if (!m_fonts.contains(static_cast<std::int32_t>(Number(mv::Utf16ToUtf8(entry.second))))) return false;
+      entry.first->SetText(DocumentFont(entry.second));
+      return true;
+    });
   }
 
   // A texture keeps its identifier; one whose data is damaged is left out.
@@ -959,7 +997,13 @@ class NativeXmlReader {
           Warn("Inherited property does not exists", c);
           continue;
         }
-        if (!SetTexture(*cell, c)) cell->SetText(number == kStyleFontCell ? DocumentFont(Wide(Text(c))) : Wide(Text(c)));
+        if (SetTexture(*cell, c)) {
+          // A texture colour keeps its code.
+        } else if (number == kStyleFontCell) {
+          SetFontCell(*cell, Wide(Text(c)));
+        } else {
+          cell->SetText(Wide(Text(c)));
+        }
         if (auto f = Attr(c, "F")) {
           m_styleFormulas.push_back({nullptr, cell, static_cast<int>(number), FormulaText(*f),
                                      static_cast<int>(xmlGetLineNo(c)), FormulaFlagsOf(c)});
@@ -1112,9 +1156,20 @@ class NativeXmlReader {
     return id;
   }
 
+  // An object of the type code in `owner`. A new object draws an identifier
+  // of the document's own, replaced by the file's or a later one; the draws
+  // are counted so that the identifiers handed out once the file's are
+  // claimed stand where they would had the file's been claimed first.
+  std::unique_ptr<CMVObject> MakeObject(int code, CMVSIOwner& owner) {
+    const std::uint32_t before = m_doc.GetObjectIdManager().GetHighestId();
+    std::unique_ptr<CMVObject> object = CreateObjectByTypeCode(code, &owner);
+    m_drawnIds += m_doc.GetObjectIdManager().GetHighestId() - before;
+    return object;
+  }
+
   void ReadGuide(const xmlNode* node, CMVMasterGroup& container, CMVSIOwner& owner) {
     const int code = mv::nxml::TypeCodeOf(Attr(node, "Type").value_or("Guide"));
-    std::unique_ptr<CMVObject> object = mv::nxml::IsServiceType(code) ? CreateObjectByTypeCode(code, &owner) : nullptr;
+    std::unique_ptr<CMVObject> object = mv::nxml::IsServiceType(code) ? MakeObject(code, owner) : nullptr;
     CMVServiceObj* made = object ? object->AsServiceObj() : nullptr;
     if (made == nullptr) {
       Warn("Unknown service object type!", node);
@@ -1223,7 +1278,7 @@ class NativeXmlReader {
     }
     const int code = mv::nxml::TypeCodeOf(*type);
     std::unique_ptr<CMVObject> object =
-        code != 0 && !mv::nxml::IsServiceType(code) ? CreateObjectByTypeCode(code, &owner) : nullptr;
+        code != 0 && !mv::nxml::IsServiceType(code) ? MakeObject(code, owner) : nullptr;
     CMVPlaceObject* placed = object ? object->AsPlaceObject() : nullptr;
     CMVPaint* made = placed ? placed->AsPaint() : nullptr;
     if (made == nullptr) {
@@ -1443,7 +1498,7 @@ class NativeXmlReader {
     if (name.number == MVPT_TEXT && paint != nullptr && EnsureText(*paint) != nullptr) {
       EnsureText(*paint)->SetTextString(value.data(), static_cast<std::int32_t>(value.size()));
     } else if (name.number == MVPT_CHAR_FONT) {
-      cell->SetText(DocumentFont(value));
+      SetFontCell(*cell, value);
     } else if (!SetTexture(*cell, node)) {
       cell->SetText(value);
     }
@@ -1573,6 +1628,9 @@ class NativeXmlReader {
   void Finish() {
     m_doc.ClaimObjectId(static_cast<std::uint32_t>(m_maxObjectId));
     for (CMVPaint* paint : m_renumber) {
+      // The identifier the object drew while being made is given up.
+      const auto drawn = static_cast<std::int32_t>(paint->GetObjectIdValue());
+      if (m_doc.FindShapeById(drawn) == paint) m_doc.UnregisterObject(drawn);
       const std::uint32_t id = m_doc.NewObjectId();
       m_maxObjectId = std::max(m_maxObjectId, static_cast<long>(id));
       paint->AsIdObj()->SetId(id);
@@ -1628,6 +1686,8 @@ class NativeXmlReader {
   xmlTextReader* m_reader = nullptr;
   std::size_t m_warningsBeforeContent = std::string::npos;
   bool m_fileIdsClaimed = false;
+  std::uint32_t m_idsBeforeContent = 0;  // the document's identifier counter once the template is read
+  std::uint32_t m_drawnIds = 0;  // identifiers objects drew while being made
   bool m_resourcesRead = false;
   std::vector<PendingResource> m_pendingResources;
 
@@ -1643,6 +1703,7 @@ class NativeXmlReader {
   std::set<std::int32_t> m_fonts;  // the file's font numbers
   std::map<std::int32_t, MV_FONTREF> m_newFonts;  // the file's fonts not yet in the document's table
   bool m_fontsMerged = false;
+  std::vector<std::pair<CMVProperty*, std::u16string>> m_unnamedFontCells;  // font cells naming no font of the file yet
   std::map<std::int32_t, std::int32_t> m_fontMap;  // file font number to the document's, where they differ
   std::vector<PendingGuide> m_pendingGuides;  // guides whose identifier was missing or taken
   std::vector<PendingFormula> m_formulas;

@@ -3,6 +3,7 @@
 // binary format.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -52,6 +53,25 @@ std::unique_ptr<CMVDocument> Boxes(std::int64_t count) {
   return doc;
 }
 
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when unknown.
+long StatusKiB(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+  }
+  return -1;
+}
+
+// Measures how far resident memory rises above where it stands now: the
+// kernel's peak mark is reset (Linux 4.0 and later); false where it cannot be.
+bool ResetPeakMemory() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return static_cast<bool>(clear);
+}
+
 void BM_WriteNativeXml(benchmark::State& state) {
   auto doc = Boxes(state.range(0));
   for (auto _ : state) {
@@ -62,20 +82,25 @@ void BM_WriteNativeXml(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_WriteNativeXml)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteNativeXml)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_ReadNativeXml(benchmark::State& state) {
   auto doc = Boxes(state.range(0));
   CMVXmlArch arch;
   std::string xml;
   (void)arch.WriteToString(*doc, xml);
+  const bool peakKnown = ResetPeakMemory();
+  const long before = StatusKiB("VmRSS");
   for (auto _ : state) {
     CMVDocument back;
     benchmark::DoNotOptimize(arch.ReadMemory(back, xml.data(), xml.size()));
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  // The memory reading takes at its peak, in MiB: the file's tree, if one
+  // were built, and the document read.
+  if (peakKnown && before >= 0) state.counters["peak_MiB"] = static_cast<double>(StatusKiB("VmHWM") - before) / 1024.0;
 }
-BENCHMARK(BM_ReadNativeXml)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadNativeXml)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_WriteNativeBinary(benchmark::State& state) {
   auto doc = Boxes(state.range(0));

@@ -417,6 +417,48 @@ TEST_F(EveryKindRoundTripTest, DamagedPayloadsAreWarnedAndTheRestIsKept) {
   EXPECT_EQ(back->GetPageAt(1)->GetPaintCount(), photoObjects);
 }
 
+// The access list, fonts and resources read after the pages, where a
+// hand-made file may put them: the same document as in their place.
+TEST_F(EveryKindRoundTripTest, ListsAfterThePagesReadAsInTheirPlace) {
+  Build();
+  CMVXmlArch writer;
+  const std::string xml = WriteXml(doc, writer);
+  std::string moved = xml;
+  for (const std::string name : {"AccessList", "Fonts", "Resources"}) {
+    const auto begin = moved.find("<" + name);
+    const std::string close = "</" + name + ">";
+    const auto end = moved.find(close, begin);
+    ASSERT_NE(end, std::string::npos) << name;
+    const std::string block = moved.substr(begin, end + close.size() - begin);
+    moved.erase(begin, block.size());
+    moved.insert(moved.rfind("</MavelinDocument>"), block);
+  }
+  ASSERT_LT(moved.find("<Pages"), moved.find("<Resources"));
+
+  CMVXmlArch inPlace, after;
+  std::unique_ptr<CMVDocument> expected = ReadXml(xml, inPlace);
+  std::unique_ptr<CMVDocument> back = ReadXml(moved, after);
+  ASSERT_NE(expected, nullptr) << inPlace.GetError();
+  ASSERT_NE(back, nullptr) << after.GetError();
+  EXPECT_EQ(after.GetWarnings(), inPlace.GetWarnings());
+  for (const std::string& difference : mv::test::CompareDocuments(*expected, *back)) ADD_FAILURE() << difference;
+  CMVXmlArch again;
+  EXPECT_EQ(WriteXml(*back, again), WriteXml(*expected, again));
+
+  // Protection found after the pages still refuses the document.
+  doc.GetAccessList().SetProtection(1);
+  std::string protectedXml = WriteXml(doc, writer);
+  const auto begin = protectedXml.find("<AccessList");
+  const auto end = protectedXml.find("</AccessList>") + std::string("</AccessList>").size();
+  const std::string block = protectedXml.substr(begin, end - begin);
+  protectedXml.erase(begin, block.size());
+  protectedXml.insert(protectedXml.rfind("</MavelinDocument>"), block);
+  CMVXmlArch refused;
+  EXPECT_EQ(ReadXml(protectedXml, refused), nullptr);
+  EXPECT_EQ(refused.GetError(), "The document is protected by an access list and no valid login was given.");
+  EXPECT_EQ(refused.GetWarnings(), "");
+}
+
 // A damaged access list is never read as no protection: the document is
 // refused. A protected one opens only through CheckAccess.
 TEST_F(EveryKindRoundTripTest, AccessListDamageOrRefusalStopsReading) {

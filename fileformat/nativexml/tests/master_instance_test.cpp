@@ -272,6 +272,26 @@ TEST_F(MasterInstanceTest, IdentifiersGroupMembersAndPicturesFollowTheCopy) {
   EXPECT_TRUE(CMVLibList::GetOpenLibraries().Remove(&library));
 }
 
+// A copy made before the file's own objects are read takes an identifier
+// none of them names.
+TEST_F(MasterInstanceTest, CopiesTakeNoIdentifierTheFileNamesFurtherOn) {
+  CMVLibList::GetOpenLibraries().Add(&library);
+  CMVXmlArch arch;
+  std::unique_ptr<CMVDocument> document = ReadMemory(OnPage("<Shape MasterLibrary='Network' MasterName='Workstation'/>"
+                                                             "<Shape ID='1' Type='Shape'/><Shape ID='2' Type='Shape'/>"),
+                                                      arch);
+  ASSERT_NE(document, nullptr) << arch.GetError();
+  EXPECT_EQ(arch.GetWarnings(), "");
+  CMVPage& page = *document->GetPageAt(0);
+  ASSERT_EQ(page.GetPaintCount(), 3);
+  EXPECT_EQ(document->FindShapeById(1), page.GetPaintAt(1));
+  EXPECT_EQ(document->FindShapeById(2), page.GetPaintAt(2));
+  const auto copy = static_cast<std::int32_t>(page.GetPaintAt(0)->GetObjectIdValue());
+  EXPECT_GT(copy, 2);
+  EXPECT_EQ(document->FindShapeById(copy), page.GetPaintAt(0));
+  EXPECT_TRUE(CMVLibList::GetOpenLibraries().Remove(&library));
+}
+
 // A file based on a binary template: the template is read first, an
 // element naming a template object's identifier edits it (warned), other
 // instances join the template's page; a template that is not a plain file

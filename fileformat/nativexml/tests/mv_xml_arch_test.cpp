@@ -263,6 +263,11 @@ TEST_F(MVXmlArchTest, DamagedFilesAreRefusedOrReadWithWarnings) {
   const Case cases[] = {
       {"not well-formed", "<MavelinDocument><Pages>", false, "Parsing error"},
       {"another root", "<?xml version='1.0'?><svg/>", false, "not a document of this program"},
+      {"another root, not well-formed", "<?xml version='1.0'?><svg><g></svg>", false, "Parsing error"},
+      // The break is reported, not the damage read before it.
+      {"cut short after damaged shapes", "<MavelinDocument><Pages><Page ID='1'><Shapes><Shape ID='1'/><Shape ID='1'/>",
+       false, "Line 1: Premature end of data in tag Shapes"},
+      {"content past the root", Wrap("<Shape ID='1'/>") + "<More/>", false, "Extra content at the end of the document"},
       {"empty", "", false, "Parsing error"},
       // Far past the parser's first piece of input, the line still named.
       {"broken after many lines", "<MavelinDocument>\n" + Repeat("<Colors/>\n", 20000) + "<Pages>\n</MavelinDocument>",
@@ -304,11 +309,60 @@ TEST_F(MVXmlArchTest, DamagedFilesAreRefusedOrReadWithWarnings) {
     const bool opened = arch.ReadMemory(back, c.xml.data(), c.xml.size());
     EXPECT_EQ(opened, c.opens) << arch.GetError();
     const std::string& said = opened ? arch.GetWarnings() : arch.GetError();
+    if (!opened) {
+      EXPECT_EQ(arch.GetWarnings(), "");
+    }
     if (*c.message == '\0') {
       EXPECT_EQ(said, "");
     } else {
       EXPECT_NE(said.find(c.message), std::string::npos) << said;
     }
+  }
+}
+
+// Objects the file gives no usable identifier are numbered above every
+// identifier it names, those of elements further on and of elements not
+// read included, as is the counter of a file without LastObjectID.
+TEST_F(MVXmlArchTest, IdentifiersTheDocumentGivesStayAboveTheFiles) {
+  const std::string xml = Wrap(
+      "<Shape Type='Shape'/><Shape ID='4' Type='Shape'/><Shape ID='4' Type='Shape'/>"
+      "<Shape ID='50' Type='Shape'/><Shape ID='80' Type='Teapot'/>");
+  CMVXmlArch arch;
+  CMVDocument back;
+  ASSERT_TRUE(arch.ReadMemory(back, xml.data(), xml.size())) << arch.GetError();
+  CMVPage& page = *back.GetPageAt(0);
+  ASSERT_EQ(page.GetPaintCount(), 4);
+  EXPECT_EQ(back.FindShapeById(4), page.GetPaintAt(1));
+  EXPECT_EQ(back.FindShapeById(50), page.GetPaintAt(3));
+  for (int i : {0, 2}) {
+    const auto id = static_cast<std::int32_t>(page.GetPaintAt(i)->GetObjectIdValue());
+    EXPECT_GT(id, 80) << i;
+    EXPECT_EQ(back.FindShapeById(id), page.GetPaintAt(i)) << i;
+  }
+  EXPECT_NE(page.GetPaintAt(0)->GetObjectIdValue(), page.GetPaintAt(2)->GetObjectIdValue());
+  EXPECT_GT(back.NewObjectId(), 80);
+}
+
+// A generated file may name its fonts after the texts and styles using
+// them: they take the faces all the same.
+TEST_F(MVXmlArchTest, FontsNamedAfterTheirUsersStillGiveTheFaces) {
+  const std::string fonts = "<Fonts><FontEntry IX='999'>Arial</FontEntry><FontEntry IX='998'>Courier</FontEntry></Fonts>";
+  const std::string content =
+      "<Pages><Page ID='1'><Shapes><Shape ID='1' Type='Shape'><Text><TheText>Hi</TheText>"
+      "<Character IX='1' CharCount='2'><Font>999</Font></Character></Text></Shape></Shapes></Page></Pages>"
+      "<Styles><Style Name='Label'><StyleCell N='222'>998</StyleCell></Style></Styles>";
+  for (const std::string& xml : {"<MavelinDocument>" + fonts + content + "</MavelinDocument>",
+                                 "<MavelinDocument>" + content + fonts + "</MavelinDocument>"}) {
+    CMVXmlArch arch;
+    CMVDocument back;
+    ASSERT_TRUE(arch.ReadMemory(back, xml.data(), xml.size())) << arch.GetError();
+    EXPECT_EQ(arch.GetWarnings(), "");
+    CMVText* text = back.GetPageAt(0)->GetPaintAt(0)->GetTextBlockIfAny();
+    ASSERT_NE(text, nullptr);
+    const CIndexDecoder& fontsRead = back.GetIndexDecoder();
+    EXPECT_EQ(fontsRead.GetFontFaceName(text->GetCell(MVPT_CHAR_FONT, 0, 0)->GetInt()), u"Arial");
+    ASSERT_NE(back.FindStyle(u"Label"), nullptr);
+    EXPECT_EQ(fontsRead.GetFontFaceName(back.FindStyle(u"Label")->GetCell(222)->GetInt()), u"Courier");
   }
 }
 
