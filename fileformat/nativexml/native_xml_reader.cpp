@@ -185,7 +185,9 @@ class NativeXmlReader {
     if (!reader) return ParseFailed();
     m_reader = reader.get();
     int status = xmlTextReaderRead(m_reader);
-    while (status == 1 && xmlTextReaderNodeType(m_reader) != XML_READER_TYPE_ELEMENT) status = xmlTextReaderRead(m_reader);
+    while (status == 1 && xmlTextReaderNodeType(m_reader) != XML_READER_TYPE_ELEMENT) {
+      status = xmlTextReaderRead(m_reader);
+    }
     if (status == -1) return ParseFailed();
     const xmlNode* root = status == 1 ? xmlTextReaderCurrentNode(m_reader) : nullptr;
     if (root == nullptr || Name(root) != mv::nxml::kRoot) {
@@ -316,9 +318,9 @@ class NativeXmlReader {
   // Document-level elements read from their own subtree.
   static bool IsReadWhole(std::string_view name) {
     static constexpr std::string_view kWhole[] = {
-        "PageSettings", "PreviewPicture", "DocumentCells", "Layers",         "Styles",     "Revisions",  "MVBasicScript",
-        "Colors",       "Textures",       "Arrowheads",    "HyperLinks",     "PrintSettings", "ExportSettings", "AccessList",
-        "Resources",    "Fonts"};
+        "PageSettings", "PreviewPicture", "DocumentCells", "Layers",         "Styles",     "Revisions",
+        "MVBasicScript", "Colors",        "Textures",      "Arrowheads",     "HyperLinks", "PrintSettings",
+        "ExportSettings", "AccessList",   "Resources",     "Fonts"};
     return std::find(std::begin(kWhole), std::end(kWhole), name) != std::end(kWhole);
   }
 
@@ -390,7 +392,9 @@ class NativeXmlReader {
     // it in one piece gives.
     xmlResetLastError();
     MemorySource source{m_data, m_size};
-    if (xmlDoc* tree = xmlReadIO(&MemorySource::Read, nullptr, &source, nullptr, nullptr, kParseOptions)) xmlFreeDoc(tree);
+    if (xmlDoc* tree = xmlReadIO(&MemorySource::Read, nullptr, &source, nullptr, nullptr, kParseOptions)) {
+      xmlFreeDoc(tree);
+    }
     if (const xmlError* error = xmlGetLastError(); error != nullptr && error->message != nullptr) {
       message = error->message;
       line = error->line;

@@ -277,9 +277,9 @@ TEST_F(MasterInstanceTest, IdentifiersGroupMembersAndPicturesFollowTheCopy) {
 TEST_F(MasterInstanceTest, CopiesTakeNoIdentifierTheFileNamesFurtherOn) {
   CMVLibList::GetOpenLibraries().Add(&library);
   CMVXmlArch arch;
-  std::unique_ptr<CMVDocument> document = ReadMemory(OnPage("<Shape MasterLibrary='Network' MasterName='Workstation'/>"
-                                                             "<Shape ID='1' Type='Shape'/><Shape ID='2' Type='Shape'/>"),
-                                                      arch);
+  const std::string xml = OnPage("<Shape MasterLibrary='Network' MasterName='Workstation'/>"
+                                 "<Shape ID='1' Type='Shape'/><Shape ID='2' Type='Shape'/>");
+  std::unique_ptr<CMVDocument> document = ReadMemory(xml, arch);
   ASSERT_NE(document, nullptr) << arch.GetError();
   EXPECT_EQ(arch.GetWarnings(), "");
   CMVPage& page = *document->GetPageAt(0);

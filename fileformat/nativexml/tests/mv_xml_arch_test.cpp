@@ -346,7 +346,8 @@ TEST_F(MVXmlArchTest, IdentifiersTheDocumentGivesStayAboveTheFiles) {
 // A generated file may name its fonts after the texts and styles using
 // them: they take the faces all the same.
 TEST_F(MVXmlArchTest, FontsNamedAfterTheirUsersStillGiveTheFaces) {
-  const std::string fonts = "<Fonts><FontEntry IX='999'>Arial</FontEntry><FontEntry IX='998'>Courier</FontEntry></Fonts>";
+  const std::string fonts =
+      "<Fonts><FontEntry IX='999'>Arial</FontEntry><FontEntry IX='998'>Courier</FontEntry></Fonts>";
   const std::string content =
       "<Pages><Page ID='1'><Shapes><Shape ID='1' Type='Shape'><Text><TheText>Hi</TheText>"
       "<Character IX='1' CharCount='2'><Font>999</Font></Character></Text></Shape></Shapes></Page></Pages>"
