@@ -124,6 +124,8 @@ void BM_ReadNativeBinary(benchmark::State& state) {
   const std::uint8_t* data = nullptr;
   std::int32_t size = 0;
   (void)writer.GetMemoryBlock(data, size);
+  const bool peakKnown = ResetPeakMemory();
+  const long before = StatusKiB("VmRSS");
   for (auto _ : state) {
     CMVDocument back;
     CMVBinArch ar;
@@ -131,6 +133,7 @@ void BM_ReadNativeBinary(benchmark::State& state) {
     mv::ReadDocumentBody(ar, back);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  if (peakKnown && before >= 0) state.counters["peak_MiB"] = static_cast<double>(StatusKiB("VmHWM") - before) / 1024.0;
 }
 BENCHMARK(BM_ReadNativeBinary)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
