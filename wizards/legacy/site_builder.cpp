@@ -318,7 +318,9 @@ int CBuilder::Build(const std::u16string& outputFolder, const std::u16string& in
       if (child == m_entries.end()) continue;
       const std::u16string& address = child->second.address;
       std::u16string line;
-      if (IsLocalType(child->second.type)) {
+      if (IsLocalType(child->second.type) && !LocalPage(folder, address, indexName)) {
+        line = EscapeHtml(address) + u"<br>";  // its page was refused: no link out of the folder
+      } else if (IsLocalType(child->second.type)) {
         line = u"<a href=\"" + EscapeHtml(RelativeLink(from, LocalPlaceOf(address), indexName)) + u"\">" +
                EscapeHtml(address) + u"</a><br>";
       } else if (RunsScript(address)) {
