@@ -24,10 +24,14 @@ enum CurlOption : int {
   kCurlRedirProtocols = 10319,
   kCurlWriteFunction = 20011,
   kCurlMaxFileSize = 30117,
+  kCurlNoProgress = 43,
+  kCurlXferInfoData = 10057,
+  kCurlXferInfoFunction = 20219,
 };
 constexpr long kCurlGlobalDefault = 3;
 
 using CurlWriteFn = std::size_t (*)(char*, std::size_t, std::size_t, void*);
+using CurlXferInfoFn = int (*)(void*, long long, long long, long long, long long);
 
 struct CurlBinding {
   std::unique_ptr<SharedLibrary> library;
@@ -87,6 +91,11 @@ std::size_t CollectPage(char* data, std::size_t size, std::size_t count, void* s
   return bytes;
 }
 
+// Non-zero aborts the transfer.
+int PollAbort(void* check, long long, long long, long long, long long) {
+  return (*static_cast<const std::function<bool()>*>(check))() ? 1 : 0;
+}
+
 }  // namespace
 
 bool CXIFile::ReadString(std::string& line) {
@@ -125,6 +134,11 @@ std::unique_ptr<CXIFile> CXInet::OpenByParts(const UrlParts& parts) {
   curl.setOpt(h, kCurlMaxFileSize, static_cast<long long>(kMaxPageBytes));
   curl.setOpt(h, kCurlWriteFunction, static_cast<CurlWriteFn>(&CollectPage));
   curl.setOpt(h, kCurlWriteData, static_cast<void*>(&page));
+  if (m_abort) {
+    curl.setOpt(h, kCurlNoProgress, 0L);
+    curl.setOpt(h, kCurlXferInfoFunction, static_cast<CurlXferInfoFn>(&PollAbort));
+    curl.setOpt(h, kCurlXferInfoData, static_cast<const void*>(&m_abort));
+  }
   const int code = curl.perform(h);
   if (code != 0) throw CXInetError(errorText[0] != '\0' ? errorText : curl.strError(code));
   return std::make_unique<CXIFile>(address, std::move(page.body));

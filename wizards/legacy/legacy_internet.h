@@ -4,6 +4,7 @@
 // bound, and handed out line by line.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -44,6 +45,9 @@ class CXInet {
   // throws CXInetError when the page cannot be fetched (no answer, an error
   // status, a redirect to another scheme, a page over the size bound).
   std::unique_ptr<CXIFile> OpenByParts(const UrlParts& parts);
+  // Polled while a page is fetched: true abandons the transfer (the user's
+  // Stop must not wait for a slow server).
+  void SetAbortCheck(std::function<bool()> check) { m_abort = std::move(check); }
 
   // Bounds of one page.
   static constexpr long kMaxPageBytes = 8L << 20;
@@ -51,6 +55,7 @@ class CXInet {
 
  private:
   std::string m_agent;
+  std::function<bool()> m_abort;
 };
 
 }  // namespace mv::wizards

@@ -110,6 +110,7 @@ int CSitesMap::Crawl(const std::vector<std::string>& addresses, int depth, bool 
   } closer{m_log};
 
   SetStartAddresses(addresses);
+  if (progress != nullptr) m_session->SetAbortCheck([progress] { return progress->Stopped(); });
   for (const std::string& address : addresses) {
     if (AddLink(WithScheme(address), 0, -1) < 0) return -1;
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/base/utf16.h"
+#include "wizards/legacy/tests/legacy_test_files.h"
 #include "wizards/legacy/site_builder.h"
 
 namespace mv::wizards {
@@ -19,18 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Every file under `root`, by relative path, with its text.
 std::map<std::string, std::string> Tree(const fs::path& root) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), root).string()] = ReadText(entry.path());
+    if (entry.is_regular_file()) files[fs::relative(entry.path(), root).string()] = testing::ReadWholeFile(entry.path());
   }
   return files;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "wizards/legacy/tests/legacy_test_files.h"
 #include "wizards/legacy/page_links.h"
 #include "wizards/legacy/sites_map.h"
 #include "wizards/legacy/tests/local_http_server.h"
@@ -17,13 +18,6 @@
 
 namespace mv::wizards {
 namespace {
-
-std::string ReadWhole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST(LegacyUrlParts, CutsAddressesIntoFiveParts) {
   struct Case {
@@ -137,7 +131,7 @@ class LegacyCrawl : public ::testing::Test {
     if (result != nullptr) *result = crawled;
     const std::filesystem::path file = m_work / "site.map";
     EXPECT_TRUE(map.Save(file.string()));
-    return ReadWhole(file);
+    return testing::ReadWholeFile(file);
   }
   std::string Origin() const { return m_server.Origin(); }
   std::string Line(int position, int parent, const std::string& address, const std::string& type) const {
@@ -166,7 +160,7 @@ TEST_F(LegacyCrawl, WholeSiteGivesEveryLinkOnceWithRepeatsMarked) {
                                       Line(9, 2, o + "/index.html", "Met Home page") +
                                       Line(10, 2, o + "/sub/b.htm", "Met Web page") +
                                       Line(11, 3, o + "/img/q.gif", "Graphic"));
-  const std::string log = ReadWhole(m_work / "log.txt");
+  const std::string log = testing::ReadWholeFile(m_work / "log.txt");
   EXPECT_NE(log.find("\n" + o + "/index.html\n\na.html\na.html\nsub/b.htm\n"), std::string::npos) << log;
   EXPECT_NE(log.find("error open url: " + o + "/missing.html\n"), std::string::npos) << log;
   EXPECT_NE(log.find("error open url: " + o + "/redirect?to=file:///etc/passwd\n"), std::string::npos) << log;
