@@ -53,8 +53,8 @@ DLGTEMPLATEW LegacyDialogTemplate(UINT id) {
       DLGTEMPLATEW t = LegacyFrame(u"Site Mapper", 250, 122);
       t.items = {LegacyLabel(u"Start address:", kLegacyNoId, 8, 8, 100),
                  LegacyItem(u"COMBOBOX", u"", kMapAddress, kLegacyTab | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL,
-                            8, 20, 208, 100),
-                 LegacyButton(u"Browser", kMapBrowser, 220, 19, 24),
+                            8, 20, 192, 100),
+                 LegacyButton(u"Browser", kMapBrowser, 204, 19, 40),
                  LegacyLabel(u"Depth:", kLegacyNoId, 8, 42, 40),
                  LegacyItem(u"EDIT", u"", kMapDepth, kLegacyTab | WS_BORDER | ES_NUMBER | ES_AUTOHSCROLL, 50, 40, 40,
                             13),
@@ -86,7 +86,7 @@ DLGTEMPLATEW LegacyDialogTemplate(UINT id) {
       return t;
     }
     case kBuilderDialog: {
-      DLGTEMPLATEW t = LegacyFrame(u"SiteBuilder", 250, 112);
+      DLGTEMPLATEW t = LegacyFrame(u"SiteBuilder", 250, 96);
       t.items = {LegacyLabel(u"Enter path to save:", kLegacyNoId, 8, 8, 150),
                  LegacyItem(u"COMBOBOX", u"", kBuildFolder, kLegacyTab | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL,
                             8, 20, 208, 100),
@@ -99,8 +99,8 @@ DLGTEMPLATEW LegacyDialogTemplate(UINT id) {
                  LegacyItem(u"COMBOBOX", u"", kBuildExtension,
                             kLegacyTab | CBS_DROPDOWNLIST | CBS_SORT | CBS_LOWERCASE | WS_VSCROLL | WS_GROUP, 80, 54, 70,
                             80),
-                 LegacyButton(u"OK", IDOK, 136, 92, 50, BS_DEFPUSHBUTTON),
-                 LegacyButton(u"Cancel", IDCANCEL, 192, 92, 50)};
+                 LegacyButton(u"OK", IDOK, 136, 76, 50, BS_DEFPUSHBUTTON),
+                 LegacyButton(u"Cancel", IDCANCEL, 192, 76, 50)};
       return t;
     }
     case kReadProgressDialog: {

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/base/utf16.h"
+#include "wizards/legacy/legacy_strings.h"
 #include "wizards/legacy/page_links.h"
 
 namespace mv::wizards {
@@ -78,7 +80,7 @@ bool CSitesMap::ReadPage(int position, MappingProgress* progress) {
     std::unique_ptr<CXIFile> page = m_session->OpenByParts(m_base);
     if (!page) {
       m_links.At(position).type = kErrorHttp;
-      Log("error open file: " + address);
+      Log(Utf16ToUtf8(LegacyString(kStrErrorOpenFile)) + address);
       return true;
     }
     const int earlierCount = m_links.Count();
@@ -93,7 +95,7 @@ bool CSitesMap::ReadPage(int position, MappingProgress* progress) {
     page->Close();
   } catch (const CXInetError&) {
     m_links.At(position).type = kErrorHttp;
-    Log("error open url: " + address);
+    Log(Utf16ToUtf8(LegacyString(kStrErrorOpenUrl)) + address);
   }
   return !full;
 }

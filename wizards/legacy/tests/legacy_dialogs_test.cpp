@@ -104,6 +104,13 @@ std::u16string TextOf(int id) {
   if (HWND control = Control(id)) ::GetWindowTextW(control, buffer, 512);
   return buffer;
 }
+// The screen as it stands, left in the build folder for a look.
+void Shot(const std::string& name) {
+  mv::PumpMessages();
+  const fs::path folder = fs::path(MV_TEST_BINARY_DIR) / "test-output";
+  fs::create_directories(folder);
+  EXPECT_TRUE(mv::SaveScreenPng((folder / name).string()).ok());
+}
 std::vector<std::u16string> Rows(int id) {
   HWND combo = Control(id);
   std::vector<std::u16string> rows;
@@ -180,6 +187,7 @@ TEST_F(LegacyDialogs, MapperCrawlsTheSiteIntoTheSiteMapFile) {
                                       EXPECT_EQ(TextOf(kMapDepth), u"0");  // nothing stored yet
                                       SetText(kMapAddress, Utf8ToUtf16(start));
                                       Click(kMapLog);
+                                      Shot("legacy_mapper.png");
                                       Click(IDOK);
                                     })});
   EXPECT_EQ(result, 0);
@@ -261,7 +269,13 @@ TEST_F(LegacyDialogs, StopInTheProgressWindowWritesNoFile) {
                                       SetText(kMapAddress, start);
                                       Click(IDOK);
                                     }),
-                          WhenShown(IDCANCEL, [] { Click(IDCANCEL, u"Progress"); }, u"Progress")});
+                          WhenShown(
+                              IDCANCEL,
+                              [] {
+                                Shot("legacy_mapping_progress.png");
+                                Click(IDCANCEL, u"Progress");
+                              },
+                              u"Progress")});
   ::close(silent);
   EXPECT_EQ(result, -1);
   EXPECT_FALSE(fs::exists(m_work / "site.map"));
@@ -331,6 +345,7 @@ TEST_F(LegacyDialogs, BuilderBuildsThePagesAndRemembersItsChoices) {
             HWND extensions = Control(kBuildExtension);
             EXPECT_EQ(Rows(kBuildExtension), (std::vector<std::u16string>{u"htm", u"html", u"phtml", u"shtml"}));
             ::SendMessageW(extensions, CB_SETCURSEL, 3, 0);
+            Shot("legacy_builder.png");
             Click(IDOK);
           })});
   EXPECT_EQ(result, 0);
