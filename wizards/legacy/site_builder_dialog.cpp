@@ -88,6 +88,7 @@ BOOL CSiteBuilderMain::OnInitDialog() {
   if (!m_readProgress->CreateHidden(this)) m_readProgress.reset();
   m_buildProgress = std::make_unique<CBuildProgressDlg>();
   if (!m_buildProgress->CreateHidden(this)) m_buildProgress.reset();
+  m_ready = true;
   return result;
 }
 
@@ -119,6 +120,7 @@ void CSiteBuilderMain::OnChooseFolder() {
 }
 
 void CSiteBuilderMain::OnFolderKillFocus() {
+  if (!m_ready) return;
   UpdateData(TRUE);
   m_folder = WithSlashes(m_folder);
   UpdateData(FALSE);

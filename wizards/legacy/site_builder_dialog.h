@@ -46,6 +46,7 @@ class CSiteBuilderMain : public CDialog {
   void Work(std::u16string folder, std::u16string indexName);
   void ShowIndexName();
 
+  bool m_ready = false;  // as in the mapper: notifications before then are ignored
   std::u16string m_folder;
   std::u16string m_indexName = u"index.htm";
   std::u16string m_siteMapPath;

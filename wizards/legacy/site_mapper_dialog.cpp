@@ -91,7 +91,9 @@ BOOL CSiteMapperMain::OnInitDialog() {
   m_hostOnly = settings.startHostOnly != 0;
   m_log = settings.log != 0;
   FillHistory();
-  return CDialog::OnInitDialog();  // shows the members
+  const BOOL focus = CDialog::OnInitDialog();  // shows the members
+  m_ready = true;
+  return focus;
 }
 
 void CSiteMapperMain::FillHistory() {
@@ -116,9 +118,12 @@ void CSiteMapperMain::DoDataExchange(CDataExchange* dx) {
   DDX_Check(dx, kMapLog, m_log);
 }
 
-void CSiteMapperMain::OnTakeValues() { UpdateData(TRUE); }
+void CSiteMapperMain::OnTakeValues() {
+  if (m_ready) UpdateData(TRUE);
+}
 
 void CSiteMapperMain::OnNoDepthCheck() {
+  if (!m_ready) return;
   UpdateData(TRUE);
   if (m_noDepthCheck) {
     // Without a depth limit the crawl keeps to the start host.
@@ -128,6 +133,7 @@ void CSiteMapperMain::OnNoDepthCheck() {
 }
 
 void CSiteMapperMain::OnHostOnly() {
+  if (!m_ready) return;
   if (m_noDepthCheck) {
     UpdateData(FALSE);  // undoes the click
   } else {

@@ -36,6 +36,9 @@ class CSiteMapperMain : public CDialog {
   void Work(std::u16string address, int depth, bool noDepthCheck, bool hostOnly, bool log);
   void FillHistory();
 
+  // Controls notify while the dialog is being made (the spin button sets its
+  // buddy's text); their values are taken only once it is whole.
+  bool m_ready = false;
   std::u16string m_address;
   int m_depth = 0;
   int m_noDepthCheck = 0, m_hostOnly = 0, m_log = 0;
