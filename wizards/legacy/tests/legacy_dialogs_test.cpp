@@ -25,6 +25,7 @@
 #include "platform/controls/common_dialogs.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/message_box.h"
+#include "platform/controls/shell_browse.h"
 #include "platform/registry/registry_store.h"
 #include "platform/user/headless.h"
 #include "platform/user/user.h"
@@ -337,9 +338,26 @@ TEST_F(LegacyDialogs, BrowserButtonStartsTheStoredProgramOrAsksForOne) {
 TEST_F(LegacyDialogs, BuilderBuildsThePagesAndRemembersItsChoices) {
   const std::u16string map = Utf8ToUtf16(std::string(MV_TEST_DATA_DIR) + "/sample.map");
   const std::u16string out = InWork("out");
+  fs::create_directories(m_work / "chosen");
+  std::u16string chooserCaption, chosenShown, typedShown;
   const int result =
       Run("SiteBuilderDlg", map,
-          {WhenShown(kBuildFolder, [&] {
+          {WhenShown(kBuildFolder, [] { PostClick(kBuildFolderButton); }),
+           WhenShown(kBrowseEdit,
+                     [&] {
+                       char16_t caption[64] = {};
+                       ::GetWindowTextW(::GetActiveWindow(), caption, 64);
+                       chooserCaption = caption;
+                       SetText(kBrowseEdit, InWork("chosen"));
+                       Click(IDOK);
+                     }),
+           WhenShown(kBuildFolder, [&] {
+            chosenShown = TextOf(kBuildFolder);
+            // Leaving the field turns backslashes into slashes.
+            ::SetFocus(Control(kBuildFolder));
+            SetText(kBuildFolder, u"typed\\folder");
+            ::SetFocus(Control(kBuildIndexRadio));
+            typedShown = TextOf(kBuildFolder);
             SetText(kBuildFolder, out);
             Click(kBuildDefaultRadio);
             HWND extensions = Control(kBuildExtension);
@@ -349,6 +367,9 @@ TEST_F(LegacyDialogs, BuilderBuildsThePagesAndRemembersItsChoices) {
             Click(IDOK);
           })});
   EXPECT_EQ(result, 0);
+  EXPECT_EQ(chooserCaption, u"Choose folder");
+  EXPECT_EQ(chosenShown, InWork("chosen"));
+  EXPECT_EQ(typedShown, u"typed/folder");
   EXPECT_EQ(m_boxes, std::vector<std::string>{"Done!: Building is complete. Result saved in\n" + Utf16ToUtf8(out)});
   EXPECT_TRUE(fs::exists(m_work / "out/sample/default.shtml"));
   EXPECT_TRUE(fs::exists(m_work / "out/sample/docs/default.shtml"));
