@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -75,7 +77,12 @@ void PlayLegacyDialog(HWND, UINT, UINT_PTR, DWORD) {
     if (HWND window = ::GetActiveWindow()) ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
     return;
   }
+  // A step that pumps messages (a screenshot) must not meet itself again.
+  static bool playing = false;
+  if (playing) return;
+  playing = true;
   if (g_legacyNextStep < g_legacySteps.size() && g_legacySteps[g_legacyNextStep]()) ++g_legacyNextStep;
+  playing = false;
 }
 
 Step WhenShown(int id, std::function<void()> act, const char16_t* title = nullptr) {
@@ -412,6 +419,8 @@ TEST_F(LegacyDialogs, StopWhileReadingClosesWithoutAMessage) {
   const fs::path pipe = m_work / "slow.map";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   std::atomic<bool> stopped{false};
+  // The reader may have gone when the last line is written.
+  const auto previousPipe = ::signal(SIGPIPE, SIG_IGN);
   std::thread writer([&] {
     std::ofstream feed(pipe);
     feed << "1\t0\thttp://www.s.com/\tHome page\n" << std::flush;
@@ -424,15 +433,18 @@ TEST_F(LegacyDialogs, StopWhileReadingClosesWithoutAMessage) {
                    SetText(kBuildFolder, InWork("out"));
                    Click(IDOK);
                  }),
-       WhenShown(
-           kReadProgCount,
-           [&] {
-             Click(IDCANCEL, u"Progress...");
-             stopped.store(true);
-           },
-           u"Progress...")});
+       WhenTrue([&] {
+         // Stopped once the first line is in, while the reader waits for more.
+         HWND count = Control(kReadProgCount, u"Progress...");
+         char16_t text[16] = {};
+         if (count == nullptr || ::GetWindowTextW(count, text, 16) == 0 || std::u16string(text) == u"0") return false;
+         Click(IDCANCEL, u"Progress...");
+         stopped.store(true);
+         return true;
+       })});
   stopped.store(true);
   writer.join();
+  ::signal(SIGPIPE, previousPipe);
   EXPECT_TRUE(m_boxes.empty());
   EXPECT_FALSE(fs::exists(m_work / "out"));
 }
