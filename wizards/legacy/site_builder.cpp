@@ -268,7 +268,7 @@ int CBuilder::Build(const std::u16string& outputFolder, const std::u16string& in
       errors = true;
       continue;
     }
-    const std::u16string& site = LocalPlaceOf(child->second.address).site;
+    const std::u16string site = LocalPlaceOf(child->second.address).site;
     errors = !MakeFolders(folder + "/" + PathOf(site)) || errors;
     if (!IsPageType(child->second.type)) continue;
     errors = !MakeFolders(std::filesystem::path(*page).parent_path()) || errors;
