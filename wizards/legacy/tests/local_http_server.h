@@ -57,7 +57,13 @@ class LocalHttpServer {
     const std::string port = std::to_string(m_port);
     const std::string root = m_root.string();
     static const char kServer[] =
-        "import functools, http.server, sys\n"
+        "import functools, http.server, os, sys, threading, time\n"
+        "parent = os.getppid()\n"
+        "def follow_parent():\n"  // a test that dies takes its server with it
+        "    while os.getppid() == parent:\n"
+        "        time.sleep(0.5)\n"
+        "    os._exit(0)\n"
+        "threading.Thread(target=follow_parent, daemon=True).start()\n"
         "class Pages(http.server.SimpleHTTPRequestHandler):\n"
         "    def do_GET(self):\n"
         "        if self.path.startswith('/redirect?to='):\n"
