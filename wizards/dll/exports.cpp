@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "wizards/key_filter.h"
+#include "wizards/legacy/site_builder_dialog.h"
+#include "wizards/legacy/site_mapper_dialog.h"
 #include "wizards/orgchart/orgchart_state.h"
 #include "wizards/orgchart/orgchart_wizard.h"
 #include "wizards/wizard_files.h"
@@ -50,3 +52,13 @@ MV_WIZARDS_EXPORT const char16_t* DBGetNameField() { return OrgChart().nameColum
 MV_WIZARDS_EXPORT const char16_t* DBGetTitleField() { return OrgChart().titleColumn.c_str(); }
 MV_WIZARDS_EXPORT const char16_t* DBGetMailField() { return OrgChart().mailColumn.c_str(); }
 MV_WIZARDS_EXPORT const char16_t* DBGetCustomFields() { return OrgChart().customColumns.c_str(); }
+
+// The legacy site mapper and builder, run modally on the caller's thread.
+MV_WIZARDS_EXPORT int SiteMapperDlg(const char16_t* siteMapPath) {
+  return mv::wizards::RunSiteMapper(siteMapPath != nullptr ? siteMapPath : u"") ? 0 : -1;
+}
+
+MV_WIZARDS_EXPORT int SiteBuilderDlg(const char16_t* siteMapPath) {
+  mv::wizards::RunSiteBuilder(siteMapPath != nullptr ? siteMapPath : u"");
+  return 0;
+}
