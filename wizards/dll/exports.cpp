@@ -7,6 +7,7 @@
 #include "wizards/key_filter.h"
 #include "wizards/orgchart/orgchart_state.h"
 #include "wizards/orgchart/orgchart_wizard.h"
+#include "wizards/planning/calendar_dialog.h"
 #include "wizards/wizard_files.h"
 
 #define MV_WIZARDS_EXPORT extern "C" __attribute__((visibility("default")))
@@ -50,3 +51,6 @@ MV_WIZARDS_EXPORT const char16_t* DBGetNameField() { return OrgChart().nameColum
 MV_WIZARDS_EXPORT const char16_t* DBGetTitleField() { return OrgChart().titleColumn.c_str(); }
 MV_WIZARDS_EXPORT const char16_t* DBGetMailField() { return OrgChart().mailColumn.c_str(); }
 MV_WIZARDS_EXPORT const char16_t* DBGetCustomFields() { return OrgChart().customColumns.c_str(); }
+
+// The planning dialogs, run modally; 0, or -1 when cancelled.
+MV_WIZARDS_EXPORT int PPCalendarPropDlg(char16_t* values) { return mv::wizards::RunCalendarPropDlg(values); }

@@ -1,0 +1,111 @@
+// The calendar properties dialog through PPCalendarPropDlg.
+#include <array>
+#include <string>
+
+#include "app/tests/reference_screen.h"
+#include "platform/base/utf16.h"
+#include "wizards/planning/serial_dates.h"
+#include "wizards/planning/calendar_dialog.h"
+#include "wizards/planning/tests/planning_dialog_test_support.h"
+
+namespace mv::wizards {
+namespace {
+
+using planningtest::DialogNamed;
+using planningtest::PickerDate;
+using planningtest::SetPickerDate;
+using planningtest::Step;
+
+class CalendarDialog : public planningtest::PlanningLibrary {
+ protected:
+  static HWND Shown() { return DialogNamed(u"Calendar Properties"); }
+  static HWND Item(int id) { return ::GetDlgItem(Shown(), id); }
+  static std::u16string ScaleText() {
+    HWND box = Item(kCalendarScaleBox);
+    const LRESULT selected = ::SendMessageW(box, CB_GETCURSEL, 0, 0);
+    char16_t text[64] = {};
+    if (selected >= 0) ::SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text));
+    return text;
+  }
+  static Step Press(int command) {
+    return [command] {
+      ::SendMessageW(Shown(), WM_COMMAND, static_cast<WPARAM>(command), 0);
+      return true;
+    };
+  }
+  static Step WhenShown(std::function<void()> act) {
+    return [act] {
+      if (Shown() == nullptr) return false;
+      act();
+      return true;
+    };
+  }
+};
+
+TEST_F(CalendarDialog, ShowsTheValuesAndOkWritesThemBack) {
+  std::array<char16_t, 64> values{};
+  std::u16string(u"38719 38749 2").copy(values.data(), 13);
+  const int result = Run("PPCalendarPropDlg", values.data(),
+                         {WhenShown([] {
+                            const SYSTEMTIME start = PickerDate(Item(kCalendarStartPicker));
+                            const SYSTEMTIME finish = PickerDate(Item(kCalendarFinishPicker));
+                            EXPECT_EQ(start.wYear * 10000 + start.wMonth * 100 + start.wDay, 20060102);
+                            EXPECT_EQ(finish.wYear * 10000 + finish.wMonth * 100 + finish.wDay, 20060201);
+                            EXPECT_EQ(ScaleText(), u"Month");
+                            EXPECT_EQ(::SendMessageW(Item(kCalendarScaleBox), CB_GETCOUNT, 0, 0), 5);
+                            mv::PumpMessages();
+                            mv::apptest::ExpectScreenAsBefore("calendar_dialog.png");
+                          }),
+                          Press(IDOK)});
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(std::u16string(values.data()), u"38719 38749 2");
+}
+
+TEST_F(CalendarDialog, OkStoresEditedValuesAndAcceptsOneDay) {
+  std::array<char16_t, 64> values{};
+  std::u16string(u"38719 38749 2").copy(values.data(), 13);
+  const int result = Run("PPCalendarPropDlg", values.data(),
+                         {WhenShown([] {
+                            SetPickerDate(Item(kCalendarStartPicker), 2006, 3, 6);
+                            SetPickerDate(Item(kCalendarFinishPicker), 2006, 3, 6);
+                            ::SendMessageW(Item(kCalendarScaleBox), CB_SETCURSEL, 4, 0);
+                          }),
+                          Press(IDOK)});
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(std::u16string(values.data()), u"38782 38782 4");
+  EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(CalendarDialog, ReversedPeriodKeepsTheDialogOpenAndCancelChangesNothing) {
+  std::array<char16_t, 64> values{};
+  std::u16string(u"38719 38749 2").copy(values.data(), 13);
+  const int result = Run("PPCalendarPropDlg", values.data(),
+                         {WhenShown([] { SetPickerDate(Item(kCalendarFinishPicker), 2005, 12, 30); }), Press(IDOK),
+                          [this] {
+                            EXPECT_NE(Shown(), nullptr) << "the dialog closed";
+                            EXPECT_EQ(m_boxes, std::vector<std::u16string>{u"Invalid period of date"});
+                            return true;
+                          },
+                          Press(IDCANCEL)});
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(std::u16string(values.data()), u"38719 38749 2");
+}
+
+TEST_F(CalendarDialog, MissingValuesStartTodayForOneDayByDays) {
+  // The window system's timers run on the program's clock, so the real one.
+  const std::string today = std::to_string(static_cast<long>(TodaySerial()));
+  const std::u16string todayTwice = mv::Utf8ToUtf16(today + " " + today + " 0");
+  struct Case {
+    std::u16string in, out;
+  };
+  for (const Case& c : {Case{u"", todayTwice}, Case{u"38730", u"38730 38730 0"},
+                        Case{u"38730 38740", u"38730 38740 0"}}) {
+    std::array<char16_t, 64> values{};
+    c.in.copy(values.data(), c.in.size());
+    EXPECT_EQ(Run("PPCalendarPropDlg", values.data(), {WhenShown([] {}), Press(IDOK)}), 0);
+    EXPECT_EQ(std::u16string(values.data()), c.out) << std::string(c.in.begin(), c.in.end());
+  }
+}
+
+}  // namespace
+}  // namespace mv::wizards
