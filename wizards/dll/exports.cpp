@@ -8,6 +8,7 @@
 #include "wizards/orgchart/orgchart_state.h"
 #include "wizards/orgchart/orgchart_wizard.h"
 #include "wizards/planning/calendar_dialog.h"
+#include "wizards/planning/task_dialog.h"
 #include "wizards/wizard_files.h"
 
 #define MV_WIZARDS_EXPORT extern "C" __attribute__((visibility("default")))
@@ -54,3 +55,4 @@ MV_WIZARDS_EXPORT const char16_t* DBGetCustomFields() { return OrgChart().custom
 
 // The planning dialogs, run modally; 0, or -1 when cancelled.
 MV_WIZARDS_EXPORT int PPCalendarPropDlg(char16_t* values) { return mv::wizards::RunCalendarPropDlg(values); }
+MV_WIZARDS_EXPORT int PPTaskPropDlg(const char16_t* taskFile) { return mv::wizards::RunTaskPropDlg(taskFile); }

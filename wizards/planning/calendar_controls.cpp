@@ -7,7 +7,26 @@
 namespace mv::wizards {
 
 PlanningControl::~PlanningControl() {
-  if (m_hWnd != nullptr) Detach();
+  if (m_created && m_hWnd != nullptr) {
+    DestroyWindow();
+  } else if (m_hWnd != nullptr) {
+    Detach();
+  }
+}
+
+bool PlanningControl::CreateHidden(CWnd& parent, const char16_t* windowClass, DWORD style) {
+  m_created = CreateEx(0, windowClass, u"", WS_CHILD | style, RECT{0, 0, 1, 1}, &parent, 0) != FALSE;
+  return m_created;
+}
+
+bool PlanningControl::OnKeyDown(int, UINT, UINT) { return false; }
+
+BOOL PlanningControl::PreTranslateMessage(MSG* msg) {
+  if (msg->message != WM_KEYDOWN || (msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd))) return FALSE;
+  UINT flags = 0;
+  if (::GetKeyState(VK_SHIFT) < 0) flags |= 1;
+  if (::GetKeyState(VK_CONTROL) < 0) flags |= 2;
+  return OnKeyDown(0, static_cast<UINT>(msg->wParam), flags) ? TRUE : FALSE;
 }
 
 bool PlanningControl::AttachTo(CWnd& dialog, int id) {

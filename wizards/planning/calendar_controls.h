@@ -1,6 +1,6 @@
-// Wrappers of the planning dialogs' date pickers and combo boxes, attached
-// to a dialog's controls; destroying a wrapper lets go of its control
-// without destroying it.
+// The planning dialogs' date pickers and combo boxes. Attached to a dialog's
+// control a wrapper lets go of it when destroyed; one that created its
+// window destroys it.
 #pragma once
 
 #include <ctime>
@@ -15,6 +15,15 @@ class PlanningControl : public CWnd {
   ~PlanningControl() override;
   // Takes control `id` of `dialog`; false when there is none.
   bool AttachTo(CWnd& dialog, int id);
+  // Makes a hidden child of `parent` of that class at (0, 0, 1, 1), id 0.
+  bool CreateHidden(CWnd& parent, const char16_t* windowClass, DWORD style);
+  // Key-down messages aimed at the control (or inside it), with Shift 1 and
+  // Ctrl 2 in `flags`; true swallows the key.
+  virtual bool OnKeyDown(int reserved, UINT key, UINT flags);
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+ private:
+  bool m_created = false;
 };
 
 class CCalendarCtrl : public PlanningControl {

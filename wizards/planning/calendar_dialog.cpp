@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/afx/afx_message_box.h"
+#include "platform/base/clock.h"
 #include "platform/base/utf16.h"
 #include "platform/controls/common_controls_ext.h"
 #include "platform/controls/controls.h"

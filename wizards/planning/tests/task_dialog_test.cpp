@@ -1,0 +1,142 @@
+// The task properties dialog through PPTaskPropDlg, played with the window
+// system's scripted mouse and keyboard; the file it writes is read back.
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "app/tests/reference_screen.h"
+#include "platform/base/utf16.h"
+#include "wizards/planning/serial_dates.h"
+#include "wizards/planning/task_dialog.h"
+#include "wizards/planning/task_store.h"
+#include "wizards/planning/tests/planning_dialog_test_support.h"
+
+namespace mv::wizards {
+namespace {
+
+using planningtest::DialogNamed;
+using planningtest::Step;
+
+std::string Bytes(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+class TaskDialog : public planningtest::PlanningLibrary {
+ protected:
+  void SetUp() override {
+    PlanningLibrary::SetUp();
+    m_folder = std::filesystem::path(MV_TEST_BINARY_DIR) / "task-dialog" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(m_folder);
+    std::filesystem::create_directories(m_folder);
+    m_path = m_folder / "tasks.txt";
+  }
+  void UseFixture(const char* name) { std::filesystem::copy_file(std::filesystem::path(MV_TEST_DATA_DIR) / name, m_path); }
+  int RunDialog(std::vector<Step> steps) {
+    std::u16string path = mv::Utf8ToUtf16(m_path.string());
+    return Run("PPTaskPropDlg", path.data(), std::move(steps));
+  }
+
+  static HWND Shown() { return DialogNamed(u"Task Properties"); }
+  static HWND GridWindow() { return ::GetDlgItem(Shown(), static_cast<int>(kGridWindowId)); }
+  // Clicks the middle of grid cell (row, column): rows of 18 pixels under a
+  // header of 20; columns 200, 70, 70, 70 and 70 wide.
+  static void ClickCell(int row, int column) {
+    POINT point{column == 0 ? 100 : 200 + 70 * (column - 1) + 35, row == 0 ? 10 : 20 + 18 * (row - 1) + 9};
+    ::ClientToScreen(GridWindow(), &point);
+    mv::input::Click(point.x, point.y);
+  }
+  static Step Do(std::function<void()> act) {
+    return [act] {
+      act();
+      return true;
+    };
+  }
+  static Step WhenShown(std::function<void()> act) {
+    return [act] {
+      if (Shown() == nullptr) return false;
+      act();
+      return true;
+    };
+  }
+  static Step Button(int id) {
+    return Do([id] { ::SendMessageW(Shown(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); });
+  }
+  static Step CtrlKey(UINT key) {
+    return Do([key] {
+      mv::input::KeyDown(VK_CONTROL);
+      mv::input::Key(key);
+      mv::input::KeyUp(VK_CONTROL);
+    });
+  }
+  // The tasks written, a line each: indentation by level, then title,
+  // duration, start, end and complete.
+  std::vector<std::string> Written() {
+    CPPTaskTree tree;
+    CPPTaskStoreFile store(tree, mv::Utf8ToUtf16(m_path.string()));
+    EXPECT_TRUE(store.Read()) << store.Error();
+    std::vector<std::string> lines;
+    for (CPPTask* task : tree.PreOrder()) {
+      std::string line = TaskFileLine(*task);
+      lines.push_back(std::string(static_cast<std::size_t>(task->Level() - 1), ' ') + line.substr(line.find('\t', 2) + 1));
+    }
+    return lines;
+  }
+
+  std::filesystem::path m_folder, m_path;
+};
+
+TEST_F(TaskDialog, ShowsTheTasksAndCancelLeavesTheFile) {
+  UseFixture("task_list.txt");
+  const std::string before = Bytes(m_path);
+  const int result = RunDialog({WhenShown([] {
+                                  mv::PumpMessages();
+                                  mv::apptest::ExpectScreenAsBefore("task_dialog.png");
+                                  // Edits that Cancel must throw away.
+                                  ClickCell(2, 0);
+                                }),
+                                CtrlKey(VK_DELETE), Button(IDCANCEL)});
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(Bytes(m_path), before);
+}
+
+TEST_F(TaskDialog, EditsInsertsAndIndentsThenCreateWrites) {
+  UseFixture("task_list.txt");
+  const int result = RunDialog({WhenShown([] { ClickCell(3, 1); }),  // Review's duration
+                                Do([] { mv::input::Text(u"7"); }),    // opens the editor with 7
+                                Do([] { mv::input::Key(VK_RETURN); }),
+                                Do([] { mv::input::Text(u"-"); }),    // a minus sign inserts before Review
+                                CtrlKey(VK_RIGHT),                    // ... and indents it under Draft
+                                CtrlKey(VK_RIGHT),                    // the first of its level: nothing
+                                Do([] { ClickCell(1, 2); }),          // Design's start is read-only
+                                Do([] { mv::input::Text(u"9"); }),
+                                Button(kTaskCreateButton)});
+  EXPECT_EQ(result, 0);
+  const std::vector<std::string> lines = Written();
+  ASSERT_EQ(lines.size(), 5u);
+  const auto today = static_cast<long>(NextWorkingDay(TodaySerial()));
+  const std::string day = std::to_string(today);
+  EXPECT_EQ(lines[0].substr(0, 7), "Design\t");
+  EXPECT_EQ(lines[1].substr(0, 7), " Draft\t");
+  EXPECT_TRUE(std::regex_match(lines[2], std::regex("  Task [0-9]+\t1\t" + day + "\t" + day + "\t0.00"))) << lines[2];
+  EXPECT_EQ(lines[3], " Review\t7\t38721\t38729\t0.00");
+  EXPECT_EQ(lines[4], "Ship\t0\t38730\t38730\t0.00");
+}
+
+TEST_F(TaskDialog, MissingFileStartsEmptyAndEscapeKeepsTheTitle) {
+  const int result = RunDialog({WhenShown([] {}), Button(kTaskInsertButton),
+                                Do([] { mv::input::Text(u"x"); }),  // the title editor with "x"
+                                Do([] { mv::input::Key(VK_ESCAPE); }), Button(kTaskCreateButton)});
+  EXPECT_EQ(result, 0);
+  const std::vector<std::string> lines = Written();
+  ASSERT_EQ(lines.size(), 1u);
+  const std::string day = std::to_string(static_cast<long>(NextWorkingDay(TodaySerial())));
+  EXPECT_TRUE(std::regex_match(lines[0], std::regex("Task [0-9]+\t1\t" + day + "\t" + day + "\t0.00"))) << lines[0];
+}
+
+}  // namespace
+}  // namespace mv::wizards
