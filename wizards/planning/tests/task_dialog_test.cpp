@@ -93,12 +93,26 @@ class TaskDialog : public planningtest::PlanningLibrary {
 TEST_F(TaskDialog, ShowsTheTasksAndCancelLeavesTheFile) {
   UseFixture("task_list.txt");
   const std::string before = Bytes(m_path);
-  const int result = RunDialog({WhenShown([] {
-                                  mv::PumpMessages();
-                                  mv::apptest::ExpectScreenAsBefore("task_dialog.png");
-                                  // Edits that Cancel must throw away.
-                                  ClickCell(2, 0);
+  auto shot = [](const char* name) {
+    return Do([name] {
+      mv::PumpMessages();
+      mv::apptest::ExpectScreenAsBefore(name);
+    });
+  };
+  const int result = RunDialog({WhenShown([] {}), shot("task_dialog.png"),
+                                // Draft to Ship's complete value: the focus row highlighted, the
+                                // other rows white on dark blue, Design's grey values unselected.
+                                Do([] { ClickCell(2, 0); }),
+                                Do([] {
+                                  mv::input::KeyDown(VK_SHIFT);
+                                  ClickCell(4, 4);
+                                  mv::input::KeyUp(VK_SHIFT);
                                 }),
+                                shot("task_dialog_selection.png"),
+                                // The editor over the focus cell, which painting leaves alone.
+                                Do([] { mv::input::Text(u"5"); }), shot("task_dialog_editing.png"),
+                                Do([] { mv::input::Key(VK_ESCAPE); }),
+                                // Edits that Cancel must throw away.
                                 CtrlKey(VK_DELETE), Button(IDCANCEL)});
   EXPECT_EQ(result, -1);
   EXPECT_EQ(Bytes(m_path), before);
