@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/tests/reference_screen.h"
+#include "platform/user/display.h"
 #include "platform/base/utf16.h"
 #include "wizards/planning/serial_dates.h"
 #include "wizards/planning/task_dialog.h"
@@ -150,6 +151,80 @@ TEST_F(TaskDialog, MissingFileStartsEmptyAndEscapeKeepsTheTitle) {
   ASSERT_EQ(lines.size(), 1u);
   const std::string day = std::to_string(static_cast<long>(NextWorkingDay(TodaySerial())));
   EXPECT_TRUE(std::regex_match(lines[0], std::regex("Task [0-9]+\t1\t" + day + "\t" + day + "\t0.00"))) << lines[0];
+}
+
+TEST_F(TaskDialog, LongListsScrollByWholeRows) {
+  {
+    std::ofstream file(m_path, std::ios::binary);
+    for (int i = 1; i <= 20; ++i) file << "1\t0\tStep " << i << "\t1\t" << 38718 + i << "\t0\t0\r\n";
+  }
+  const int result = RunDialog({WhenShown([] {
+                                  // Two lines down, then the thumb dragged to 40 pixels: a row and a
+                                  // bit show the rows from Step 4 on.
+                                  ::SendMessageW(GridWindow(), WM_VSCROLL, SB_LINEDOWN, 0);
+                                  ::SendMessageW(GridWindow(), WM_VSCROLL, SB_LINEDOWN, 0);
+                                  EXPECT_EQ(::GetScrollPos(GridWindow(), SB_VERT), 36);
+                                  ::SendMessageW(GridWindow(), WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 40), 0);
+                                }),
+                                Do([] {
+                                  mv::PumpMessages();
+                                  mv::apptest::ExpectScreenAsBefore("task_dialog_scrolled.png");
+                                  ClickCell(1, 0);  // the first row shown: Step 4
+                                }),
+                                Do([] { mv::input::Key(VK_END); }),  // not the grid's: no effect
+                                CtrlKey(VK_DOWN), Button(kTaskCreateButton)});
+  EXPECT_EQ(result, 0);
+  const std::vector<std::string> lines = Written();
+  ASSERT_EQ(lines.size(), 20u);
+  EXPECT_EQ(lines[3].substr(0, 7), "Step 5\t");
+  EXPECT_EQ(lines[4].substr(0, 7), "Step 4\t");
+}
+
+}  // namespace
+}  // namespace mv::wizards
+
+namespace mv::wizards {
+namespace {
+
+// The dialog on a real X server (display_shot.sh), opened by the library in
+// the test program's display connection; the shots are left for a look.
+// Skipped without one.
+class TaskDialogOnDisplay : public TaskDialog {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || std::getenv("MV_SHOT_DIR") == nullptr) {
+      GTEST_SKIP() << "runs on a virtual X server (display_shot.sh)";
+    }
+    TaskDialog::SetUp();
+    ASSERT_TRUE(mv::StartX11Display(display));
+  }
+  void TearDown() override {
+    if (IsSkipped()) return;
+    mv::StopDisplay();
+    TaskDialog::TearDown();
+  }
+  // Lets the server draw for a few ticks, then takes the screen.
+  static std::vector<Step> Shot(const std::string& name) {
+    auto waited = std::make_shared<int>(0);
+    return {[waited] { return ++*waited > 30; },
+            [name] {
+              const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/" + name;
+              EXPECT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
+              return true;
+            }};
+  }
+};
+
+TEST_F(TaskDialogOnDisplay, GridWithTheFocusRow) {
+  UseFixture("task_list.txt");
+  std::vector<Step> steps = {WhenShown([] {
+    ::SendMessageW(GridWindow(), WM_LBUTTONDOWN, 0, MAKELPARAM(100, 47));  // Draft's title
+    ::SendMessageW(GridWindow(), WM_LBUTTONUP, 0, MAKELPARAM(100, 47));
+  })};
+  for (Step& step : Shot("task_dialog_x11.png")) steps.push_back(std::move(step));
+  steps.push_back(Button(IDCANCEL));
+  EXPECT_EQ(RunDialog(std::move(steps)), -1);
 }
 
 }  // namespace
