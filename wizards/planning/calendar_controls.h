@@ -43,6 +43,12 @@ class CMComboBoxCtrl : public PlanningControl {
   int GetCurSel() const;
 };
 
+// A date typed into a picker: a month by name (or its abbreviation) with
+// a day and a year in any order, or three numbers in the order of the
+// user's short date; weekday names are passed over, two-digit years fall
+// in 1950-2049. False, with `date` untouched, when the text is no date.
+bool ParseTypedDate(const std::u16string& text, std::tm& date);
+
 // Serial dates and the C library's broken-down dates.
 std::tm TmOfSerial(double serial);
 double SerialOfTm(const std::tm& date);

@@ -91,6 +91,25 @@ void CPPCalendarPropDlg::OnOK() {
   EndDialog(IDOK);
 }
 
+BOOL CPPCalendarPropDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  auto* header = reinterpret_cast<NMHDR*>(lParam);
+  if (header != nullptr && header->code == DTN_USERSTRINGW &&
+      (header->idFrom == kCalendarStartPicker || header->idFrom == kCalendarFinishPicker)) {
+    auto* typed = reinterpret_cast<NMDATETIMESTRINGW*>(lParam);
+    std::tm date{};
+    if (typed->pszUserString != nullptr && ParseTypedDate(typed->pszUserString, date)) {
+      typed->st = SYSTEMTIME{};
+      typed->st.wYear = static_cast<WORD>(date.tm_year + 1900);
+      typed->st.wMonth = static_cast<WORD>(date.tm_mon + 1);
+      typed->st.wDay = static_cast<WORD>(date.tm_mday);
+      typed->dwFlags = static_cast<DWORD>(GDT_VALID);
+    }  // else the picker keeps its date
+    *result = 0;
+    return TRUE;
+  }
+  return CDialog::OnNotify(wParam, lParam, result);
+}
+
 int RunCalendarPropDlg(char16_t* text) {
   // Values the text leaves out: today for the start, the start for the
   // finish, and the day scale.

@@ -20,6 +20,8 @@ class CPPCalendarPropDlg : public CDialog {
   // Stores the values and closes when the period is not reversed; else
   // says "Invalid period of date" and stays open.
   void OnOK() override;
+  // Dates typed into the pickers (F2) are read here.
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
   double Start() const { return m_start; }
   double Finish() const { return m_finish; }

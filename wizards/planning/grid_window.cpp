@@ -90,7 +90,6 @@ CPPGridCrossWindow::CPPGridCrossWindow() {
 }
 
 CPPGridCrossWindow::~CPPGridCrossWindow() {
-  if (m_portDC != nullptr) ::ReleaseDC(m_hWnd, m_portDC);
   if (m_hWnd != nullptr) DestroyWindow();
 }
 
@@ -241,6 +240,13 @@ LRESULT CPPGridCrossWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     case WM_ERASEBKGND:
       return TRUE;  // every pixel is painted
+    case WM_DESTROY:
+      // The window's context goes with it (also when the dialog takes the
+      // window down first).
+      if (m_portDC != nullptr) ::ReleaseDC(m_hWnd, m_portDC);
+      m_portDC = nullptr;
+      port = nullptr;
+      return CWnd::WindowProc(message, wParam, lParam);
     case WM_HSCROLL:
     case WM_VSCROLL: {
       const int base = message == WM_HSCROLL ? 0 : 5;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/tests/reference_screen.h"
+#include "platform/base/locale_info.h"
 #include "platform/base/utf16.h"
 #include "wizards/planning/serial_dates.h"
 #include "wizards/planning/calendar_dialog.h"
@@ -17,6 +18,7 @@ using planningtest::SetPickerDate;
 using planningtest::Step;
 
 class CalendarDialog : public planningtest::PlanningLibrary {
+ public:
  protected:
   static HWND Shown() { return DialogNamed(u"Calendar Properties"); }
   static HWND Item(int id) { return ::GetDlgItem(Shown(), id); }
@@ -105,6 +107,75 @@ TEST_F(CalendarDialog, MissingValuesStartTodayForOneDayByDays) {
     EXPECT_EQ(Run("PPCalendarPropDlg", values.data(), {WhenShown([] {}), Press(IDOK)}), 0);
     EXPECT_EQ(std::u16string(values.data()), c.out) << std::string(c.in.begin(), c.in.end());
   }
+}
+
+}  // namespace
+}  // namespace mv::wizards
+
+namespace mv::wizards {
+namespace {
+
+TEST(TypedDates, MonthNamesAndNumbersInTheUsersOrder) {
+  mv::ScopedUserLocale english(mv::LocaleInfoFor("en_US"));
+  struct Case {
+    const char16_t* text;
+    int year, month, day;  // 0: no date
+  };
+  const Case cases[] = {
+      {u"Wednesday, March 15, 2006", 2006, 3, 15},
+      {u"15 mar 2006", 2006, 3, 15},
+      {u"April 3, 06", 2006, 4, 3},
+      {u"3/15/2006", 2006, 3, 15},
+      {u"12/31/49", 2049, 12, 31},
+      {u"1-2-50", 1950, 1, 2},
+      {u"April 31, 2006", 0, 0, 0},  // no such day
+      {u"13/1/2006", 0, 0, 0},
+      {u"Smarch 4", 0, 0, 0},
+      {u"March April 2006", 0, 0, 0},
+      {u"", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::tm date{};
+    date.tm_mday = 99;
+    const bool read = ParseTypedDate(c.text, date);
+    EXPECT_EQ(read, c.year != 0) << mv::Utf16ToUtf8(c.text);
+    if (read) {
+      EXPECT_EQ(date.tm_year + 1900, c.year) << mv::Utf16ToUtf8(c.text);
+      EXPECT_EQ(date.tm_mon + 1, c.month) << mv::Utf16ToUtf8(c.text);
+      EXPECT_EQ(date.tm_mday, c.day) << mv::Utf16ToUtf8(c.text);
+    } else {
+      EXPECT_EQ(date.tm_mday, 99) << "untouched";
+    }
+  }
+  mv::ScopedUserLocale german(mv::LocaleInfoFor("de_DE"));
+  std::tm date{};
+  ASSERT_TRUE(ParseTypedDate(u"15.3.2006", date));
+  EXPECT_EQ(date.tm_mon, 2);
+}
+
+TEST_F(CalendarDialog, DatesTypedIntoThePickersAreRead) {
+  std::array<char16_t, 64> values{};
+  std::u16string(u"38719 38749 2").copy(values.data(), 13);
+  auto typeInto = [](int picker, std::u16string text) -> std::vector<Step> {
+    return {[picker] {
+              if (Shown() == nullptr) return false;
+              ::SetFocus(Item(picker));
+              mv::input::Key(VK_F2);
+              return true;
+            },
+            [text] {
+              ::SendMessageW(::GetFocus(), EM_SETSEL, 0, -1);
+              mv::input::Text(text);
+              mv::input::Key(VK_RETURN);
+              return true;
+            }};
+  };
+  std::vector<Step> steps = typeInto(kCalendarFinishPicker, u"April 3, 2006");
+  for (Step& step : typeInto(kCalendarStartPicker, u"Wednesday, March 15, 2006")) steps.push_back(std::move(step));
+  for (Step& step : typeInto(kCalendarFinishPicker, u"no date")) steps.push_back(std::move(step));
+  steps.push_back(Press(IDOK));
+  EXPECT_EQ(Run("PPCalendarPropDlg", values.data(), std::move(steps)), 0);
+  EXPECT_EQ(std::u16string(values.data()), u"38791 38810 2");
 }
 
 }  // namespace

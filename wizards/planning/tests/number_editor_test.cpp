@@ -18,6 +18,8 @@ class NumberEditor : public ::testing::Test {
     ASSERT_TRUE(m_editor.CreateHidden(m_parent, ES_AUTOHSCROLL));
   }
   void TearDown() override {
+    m_editor.DestroyWindow();
+    ::DestroyWindow(m_parent.m_hWnd);
     m_parent.m_hWnd = nullptr;
     mv::ResetWindowSystem();
   }
