@@ -142,6 +142,28 @@ TEST_F(TaskDialog, EditsInsertsAndIndentsThenCreateWrites) {
   EXPECT_EQ(lines[4], "Ship\t0\t38730\t38730\t0.00");
 }
 
+TEST_F(TaskDialog, DateAndPercentEditorsStoreIntoTheTasks) {
+  UseFixture("task_list.txt");
+  const int result = RunDialog({WhenShown([] { ClickCell(4, 2); }),  // Ship's start
+                                Do([] { mv::input::Key(VK_RETURN); }),  // opens the date editor
+                                Do([] {
+                                  HWND picker = ::GetFocus();
+                                  const SYSTEMTIME shown = planningtest::PickerDate(picker);
+                                  EXPECT_EQ(shown.wYear * 10000 + shown.wMonth * 100 + shown.wDay, 20060113);
+                                  planningtest::SetPickerDate(picker, 2006, 1, 21);  // a Saturday
+                                  mv::input::Key(VK_RETURN);
+                                }),
+                                Do([] { ClickCell(3, 4); }),  // Review's complete value
+                                Do([] { mv::input::Text(u"50%"); }),
+                                Do([] { mv::input::Key(VK_RETURN); }), Button(kTaskCreateButton)});
+  EXPECT_EQ(result, 0);
+  const std::vector<std::string> lines = Written();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "Design\t6\t38719\t38726\t66.67");
+  EXPECT_EQ(lines[2], " Review\t4\t38721\t38726\t50.00");
+  EXPECT_EQ(lines[3], "Ship\t0\t38740\t38740\t0.00");  // moved to the Monday, still a milestone
+}
+
 TEST_F(TaskDialog, MissingFileStartsEmptyAndEscapeKeepsTheTitle) {
   const int result = RunDialog({WhenShown([] {}), Button(kTaskInsertButton),
                                 Do([] { mv::input::Text(u"x"); }),  // the title editor with "x"
