@@ -111,6 +111,7 @@ BOOL CPPCalendarPropDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 }
 
 int RunCalendarPropDlg(char16_t* text) {
+  if (text == nullptr) return -1;  // nowhere to read or write the values
   // Values the text leaves out: today for the start, the start for the
   // finish, and the day scale.
   double start = TodaySerial(), finish = -1;

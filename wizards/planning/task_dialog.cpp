@@ -375,6 +375,7 @@ bool CPPTaskPropDlg::OnKey(CPPGridCross*, int key, int flags) {
 }
 
 int RunTaskPropDlg(const char16_t* path) {
+  if (path == nullptr) return -1;  // no file to edit
   CPPTaskTree tree;
   CPPTaskStoreFile store(tree, path);
   store.Read();

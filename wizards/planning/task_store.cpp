@@ -103,7 +103,11 @@ bool CPPTaskStoreFile::Read() {
   m_readIncomplete = false;
   const std::filesystem::path path(mv::Utf16ToUtf8(m_path));
   std::error_code error;
-  if (!std::filesystem::exists(path, error)) return !error;  // no file yet: no tasks
+  if (!std::filesystem::exists(path, error)) {
+    if (!error) return true;  // no file yet: no tasks
+    m_error = "the task file cannot be reached: " + error.message();
+    return false;
+  }
   const std::uintmax_t size = std::filesystem::file_size(path, error);
   std::ifstream file(path, std::ios::binary);
   if (error || !file) {

@@ -91,6 +91,8 @@ TEST_F(CalendarDialog, ReversedPeriodKeepsTheDialogOpenAndCancelChangesNothing) 
                           Press(IDCANCEL)});
   EXPECT_EQ(result, -1);
   EXPECT_EQ(std::u16string(values.data()), u"38719 38749 2");
+  EXPECT_EQ(Export<int(char16_t*)>("PPCalendarPropDlg")(nullptr), -1);  // no buffer: nothing shown
+  EXPECT_EQ(Export<int(const char16_t*)>("PPTaskPropDlg")(nullptr), -1);
 }
 
 TEST_F(CalendarDialog, MissingValuesStartTodayForOneDayByDays) {
