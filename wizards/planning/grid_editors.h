@@ -78,7 +78,7 @@ class CPPGridCrossEditNumber : public CNumberEditorCtrl, public CPPGridCrossInpl
   using Getter = std::function<double(const Data&)>;
   using Setter = std::function<void(Data&, double)>;
   CPPGridCrossEditNumber(Getter getter, Setter setter) : m_get(std::move(getter)), m_set(std::move(setter)) {}
-  bool Create(CWnd& gridWindow) { return CreateHidden(gridWindow, ES_AUTOHSCROLL); }
+  bool CreateIn(CWnd& gridWindow) { return CreateHidden(gridWindow, ES_AUTOHSCROLL); }
 
   bool OnKeyDown(int, UINT key, UINT) override { return CPPGridCrossInplaceEdit::OnKey(static_cast<int>(key)); }
   void Begin(const RECT& rect, int, int, int character) override {
@@ -106,7 +106,7 @@ class CPPGridCrossEditDate : public CCalendarCtrl, public CPPGridCrossInplaceEdi
   using Getter = std::function<double(const Data&)>;
   using Setter = std::function<void(Data&, double)>;
   CPPGridCrossEditDate(Getter getter, Setter setter) : m_get(std::move(getter)), m_set(std::move(setter)) {}
-  bool Create(CWnd& gridWindow) { return CreateHidden(gridWindow, DATETIMEPICK_CLASSW, DTS_SHORTDATEFORMAT); }
+  bool CreateIn(CWnd& gridWindow) { return CreateHidden(gridWindow, DATETIMEPICK_CLASSW, DTS_SHORTDATEFORMAT); }
 
   bool OnKeyDown(int, UINT key, UINT) override { return CPPGridCrossInplaceEdit::OnKey(static_cast<int>(key)); }
   void Begin(const RECT& rect, int, int, int) override { ShowEditorOn(m_hWnd, rect, 2); }
@@ -138,7 +138,7 @@ class CPPGridCrossEditText : public CEdit, public CPPGridCrossInplaceEdit {
   ~CPPGridCrossEditText() override {
     if (m_hWnd != nullptr) DestroyWindow();
   }
-  bool Create(CWnd& gridWindow, const GridFontRecord& font) {
+  bool CreateIn(CWnd& gridWindow, const GridFontRecord& font) {
     if (!CEdit::Create(WS_CHILD | ES_AUTOHSCROLL, RECT{0, 0, 1, 1}, &gridWindow, 0)) return false;
     m_font.Apply(m_hWnd, font);
     return true;

@@ -271,11 +271,11 @@ void CPPTaskPropDlg::AddColumns(CPPGridCross& grid) {
                                                                 [](CPPTask& task, double d) { task.SetEnd(d); });
   m_completeEditor = std::make_unique<CPPGridCrossEditNumber<CPPTask>>(
       [](const CPPTask& task) { return task.GetComplete(); }, [](CPPTask& task, double p) { task.SetComplete(p); });
-  m_titleEditor->Create(window, window.GetFont());
-  m_durationEditor->Create(window);
-  m_startEditor->Create(window);
-  m_endEditor->Create(window);
-  m_completeEditor->Create(window);
+  m_titleEditor->CreateIn(window, window.GetFont());
+  m_durationEditor->CreateIn(window);
+  m_startEditor->CreateIn(window);
+  m_endEditor->CreateIn(window);
+  m_completeEditor->CreateIn(window);
   m_durationEditor->SetFloat(false, 0);
   m_durationEditor->SetRange(0, 0);
   m_durationEditor->SetRangeEnabled(true, false);

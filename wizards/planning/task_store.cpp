@@ -163,6 +163,9 @@ bool CPPTaskStoreFile::Read() {
     if (summary != 0) {
       parents.push_back(task);
     } else {
+      // At the file's precision, so that summaries read back as they were written.
+      const std::string stored = Formatted("%.2f", complete);
+      std::from_chars(stored.data(), stored.data() + stored.size(), complete);
       task->SetComplete(complete);
     }
   }
