@@ -282,6 +282,16 @@ TEST_F(Grid, EditingStartsFromKeysAndReportsTheEnd) {
   EXPECT_FALSE(grid.OnKey('k', 0));
   EXPECT_TRUE(editor.log.empty());
 
+  // A double click edits the cell its first click focused, with character 0.
+  editor.log.clear();
+  grid.OnLButtonDown(0, 150, 25);
+  grid.OnLButtonUp(0, 150, 25);
+  EXPECT_EQ(grid.OnLButtonDblClk(0, 150, 25), 1);
+  EXPECT_EQ(editor.log.back(), "begin 100,20,199,39 1,1 0");
+  EXPECT_EQ(grid.OnLButtonDblClk(0, 150, 95), 0);  // below the last row: nothing
+  EXPECT_EQ(grid.ActiveEditor(), nullptr);  // the miss ended the edit, committing it
+  EXPECT_EQ(editor.log.back(), "hide");
+
   // Keys the grid does not take go to its owner.
   EXPECT_TRUE(grid.OnKey(45, 0));
   EXPECT_FALSE(grid.OnKey(46, kGridCtrl));
