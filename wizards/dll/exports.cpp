@@ -9,6 +9,8 @@
 #include "wizards/legacy/site_mapper_dialog.h"
 #include "wizards/orgchart/orgchart_state.h"
 #include "wizards/orgchart/orgchart_wizard.h"
+#include "wizards/planning/calendar_dialog.h"
+#include "wizards/planning/task_dialog.h"
 #include "wizards/wizard_files.h"
 
 #define MV_WIZARDS_EXPORT extern "C" __attribute__((visibility("default")))
@@ -62,3 +64,7 @@ MV_WIZARDS_EXPORT int SiteBuilderDlg(const char16_t* siteMapPath) {
   mv::wizards::RunSiteBuilder(siteMapPath != nullptr ? siteMapPath : u"");
   return 0;
 }
+
+// The planning dialogs, run modally; 0, or -1 when cancelled.
+MV_WIZARDS_EXPORT int PPCalendarPropDlg(char16_t* values) { return mv::wizards::RunCalendarPropDlg(values); }
+MV_WIZARDS_EXPORT int PPTaskPropDlg(const char16_t* taskFile) { return mv::wizards::RunTaskPropDlg(taskFile); }
