@@ -7,6 +7,7 @@
 #include "wizards/key_filter.h"
 #include "wizards/orgchart/orgchart_state.h"
 #include "wizards/orgchart/orgchart_wizard.h"
+#include "wizards/web/web_pipeline.h"
 #include "wizards/wizard_files.h"
 
 #define MV_WIZARDS_EXPORT extern "C" __attribute__((visibility("default")))
@@ -50,3 +51,9 @@ MV_WIZARDS_EXPORT const char16_t* DBGetNameField() { return OrgChart().nameColum
 MV_WIZARDS_EXPORT const char16_t* DBGetTitleField() { return OrgChart().titleColumn.c_str(); }
 MV_WIZARDS_EXPORT const char16_t* DBGetMailField() { return OrgChart().mailColumn.c_str(); }
 MV_WIZARDS_EXPORT const char16_t* DBGetCustomFields() { return OrgChart().customColumns.c_str(); }
+
+// The web wizards: the result path goes into the caller's buffer of at least
+// 256 characters.
+MV_WIZARDS_EXPORT int RunSiteMapperWizard(char16_t* buffer, int) { return mv::wizards::web::RunSiteMapperWizard(buffer); }
+MV_WIZARDS_EXPORT int RunSiteScannerWizard(char16_t* buffer) { return mv::wizards::web::RunSiteScannerWizard(buffer); }
+MV_WIZARDS_EXPORT int RunSiteBuilderWizard(char16_t* buffer) { return mv::wizards::web::RunSiteBuilderWizard(buffer); }
