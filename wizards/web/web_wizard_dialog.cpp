@@ -53,7 +53,7 @@ DLGITEMTEMPLATEW List(DWORD id, short x, short y, short cx) {
 DLGTEMPLATEW PageTemplate(const char16_t* title) {
   DLGTEMPLATEW page;
   page.style = WS_CHILD | WS_CAPTION | DS_CONTROL;
-  page.cx = 260;
+  page.cx = 320;
   page.cy = 150;
   page.title = title;
   return page;
@@ -263,7 +263,7 @@ class TypesPage : public FlagsPage {
     DLGTEMPLATEW page = PageTemplate(u"Types");
     for (int i = 0; i < 16; ++i)
       page.items.push_back(Check(kTypeTexts[i], static_cast<DWORD>(kFirstTypeCheck + i),
-                                 static_cast<short>(i < 8 ? 6 : 132), static_cast<short>(8 + 16 * (i % 8)), 124));
+                                 static_cast<short>(i < 8 ? 6 : 128), static_cast<short>(8 + 16 * (i % 8)), i < 8 ? 120 : 188));
     return page;
   }
   static std::vector<std::pair<int, int>> Boxes() {
