@@ -58,9 +58,9 @@ HTMLSensorRunner::HTMLSensorRunner(IXSession& session, TagCollectorInterface& co
     : m_session(session), m_collector(collector), m_tags(tags) {}
 
 HTMLSensorRunner::~HTMLSensorRunner() {
-  // The proxies outlive every transfer: the session's connections may still
-  // report a cancel when the session goes.
+  // The session outlives the runner: its connections forget the proxies.
   Finish();
+  for (IXConnection* connection : m_connections) connection->SetListener(nullptr);
   for (auto& proxy : m_proxies) proxy->Detach();
 }
 
