@@ -179,6 +179,13 @@ TEST_F(WebCrawlTest, CancelStopsTheCrawl) {
   EXPECT_EQ(crawl.count, 3);
 }
 
+TEST_F(WebCrawlTest, RedirectToALocalFileIsRefused) {
+  const Crawl crawl = Run(CWebScannerSettings{}, server.Url("to-file.html"), http);
+  EXPECT_TRUE(crawl.finished);
+  ASSERT_EQ(crawl.count, 1);
+  EXPECT_EQ(crawl.items.begin()->second.type, 13);
+}
+
 TEST_F(WebCrawlTest, UnreachableServerMarksTheStartBroken) {
   // A port nobody listens on: the fixture server's port after it has gone.
   std::u16string address;

@@ -42,7 +42,8 @@ class FixtureServer {
       ::dup2(pipeFds[1], 1);
       ::close(pipeFds[0]);
       const std::string script = std::string(MV_TEST_DATA_DIR) + "/fixture_server.py";
-      ::execl(MV_PYTHON3, "python3", script.c_str(), m_root.c_str(), static_cast<char*>(nullptr));
+      const std::string local = std::string(MV_TEST_DATA_DIR) + "/local.html";
+      ::execl(MV_PYTHON3, "python3", script.c_str(), m_root.c_str(), local.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(pipeFds[1]);

@@ -1,5 +1,6 @@
 # Serves the fixture site on a free port of 127.0.0.1 and prints the port.
-# /go.html answers with a redirect to /target.html.
+# /go.html answers with a redirect to /target.html, /to-file.html with one to
+# the local file named second on the command line.
 import functools
 import http.server
 import sys
@@ -10,6 +11,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if self.path == "/go.html":
             self.send_response(302)
             self.send_header("Location", "/target.html")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        if self.path == "/to-file.html":
+            self.send_response(302)
+            self.send_header("Location", "file://" + sys.argv[2])
             self.send_header("Content-Length", "0")
             self.end_headers()
             return
