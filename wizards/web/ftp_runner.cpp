@@ -103,7 +103,11 @@ std::vector<std::u16string> FtpEntryAddresses(const std::u16string& folderAddres
                                               std::string_view nameListing) {
   std::vector<bool> folders;
   const auto longLines = Lines(longListing);
-  for (std::size_t i = 1; i < longLines.size(); ++i) folders.push_back(!longLines[i].empty() && longLines[i][0] == 'd');
+  // Only a header line is passed over: servers that send none would
+  // otherwise pair every name with the next entry's folder mark.
+  const bool header = !longLines.empty() && longLines[0].substr(0, 5) == "total";
+  for (std::size_t i = header ? 1 : 0; i < longLines.size(); ++i)
+    folders.push_back(!longLines[i].empty() && longLines[i][0] == 'd');
   std::vector<std::u16string> addresses;
   const auto names = Lines(nameListing);
   for (std::size_t i = 0; i < folders.size() && i < names.size(); ++i) {

@@ -46,8 +46,8 @@ TEST(FtpListingTest, PairsByPositionAndStaysInItsFolder) {
   } cases[] = {
       {"empty folder", "total 0\n", "", {}},
       {"no listing at all", "", "", {}},
-      // Without a header line each name takes the next entry's folder mark.
-      {"no header", "drwx a\n-rw- b\ndrwx c\n", "a\nb\nc\n", {"ftp://h/pub/a", "ftp://h/pub/b/"}},
+      // Without a header line every entry keeps its own folder mark.
+      {"no header", "drwx a\n-rw- b\ndrwx c\n", "a\nb\nc\n", {"ftp://h/pub/a/", "ftp://h/pub/b", "ftp://h/pub/c/"}},
       {"dot entries", "total 3\ndrwx .\ndrwx ..\n-rw- f\n", ".\n..\nf\n", {"ftp://h/pub/f"}},
       {"more names than entries", "total 1\n-rw- f\n", "f\ng\n", {"ftp://h/pub/f"}},
       {"control characters", "total 1\n-rw- f\n", "f\x01\x02\r\n", {"ftp://h/pub/f"}},

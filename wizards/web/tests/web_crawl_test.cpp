@@ -199,6 +199,31 @@ TEST_F(WebCrawlTest, UnreachableServerMarksTheStartBroken) {
   EXPECT_EQ(crawl.items.begin()->second.type, 13);
 }
 
+TEST_F(WebCrawlTest, FtpSiteIsListedFolderByFolder) {
+  test::FixtureServer ftpServer(test::FixtureServer::kFtp);
+  if (ftpServer.Port() == 0) GTEST_SKIP() << "no local FTP server (python3-pyftpdlib)";
+  FTPSettingsFactory ftp;
+  CWebScannerSettings record;
+  const Crawl crawl = Run(record, ftpServer.Url(""), ftp, 27);
+  ASSERT_TRUE(crawl.finished);
+  std::map<std::string, std::pair<std::string, std::int32_t>> found;
+  const std::string root = Ascii(ftpServer.Url(""));
+  const auto relative = [&](const std::string& address) {
+    return address.rfind(root, 0) == 0 ? address.substr(root.size()) : address;
+  };
+  for (const auto& [address, item] : crawl.items) found[relative(address)] = {relative(item.parent), item.type};
+  const std::map<std::string, std::pair<std::string, std::int32_t>> expected = {
+      {"", {"-", 27}},
+      {"welcome.txt", {"", 20}},
+      {"pub/", {"", 26}},
+      {"pub/readme", {"pub/", 20}},
+      {"pub/tool.zip", {"pub/", 9}},
+      {"pub/docs/", {"pub/", 26}},
+      {"pub/docs/guide.txt", {"pub/docs/", 20}},
+  };
+  EXPECT_EQ(found, expected);
+}
+
 TEST(CrawlStartTest, BareHostsAndFoldersGetAFinalSlash) {
   const struct {
     std::u16string start, expected;

@@ -19,7 +19,12 @@ namespace mv::wizards::web::test {
 
 class FixtureServer {
  public:
-  FixtureServer() {
+  enum Kind { kHttp, kFtp };
+  explicit FixtureServer(Kind kind = kHttp) : m_kind(kind) {
+    if (kind == kFtp) {
+      Launch("/usr/bin/python3", "ftp_fixture_server.py", std::string(MV_TEST_DATA_DIR) + "/ftp_site", "");
+      return;
+    }
     namespace fs = std::filesystem;
     m_root = fs::temp_directory_path() / ("mv_wizweb_site_" + std::to_string(::getpid()));
     fs::remove_all(m_root);
@@ -34,16 +39,18 @@ class FixtureServer {
     const std::string mark = "LOCAL_FILE_LINK";
     page.replace(page.find(mark), mark.size(), "file://" + (fs::path(MV_TEST_DATA_DIR) / "local.html").string());
     std::ofstream(index) << page;
+    Launch(MV_PYTHON3, "fixture_server.py", m_root.string(), std::string(MV_TEST_DATA_DIR) + "/local.html");
+  }
 
+  void Launch(const char* python, const char* scriptName, const std::string& root, const std::string& extra) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return;
     m_pid = ::fork();
     if (m_pid == 0) {
       ::dup2(pipeFds[1], 1);
       ::close(pipeFds[0]);
-      const std::string script = std::string(MV_TEST_DATA_DIR) + "/fixture_server.py";
-      const std::string local = std::string(MV_TEST_DATA_DIR) + "/local.html";
-      ::execl(MV_PYTHON3, "python3", script.c_str(), m_root.c_str(), local.c_str(), static_cast<char*>(nullptr));
+      const std::string script = std::string(MV_TEST_DATA_DIR) + "/" + scriptName;
+      ::execl(python, "python3", script.c_str(), root.c_str(), extra.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(pipeFds[1]);
@@ -57,18 +64,20 @@ class FixtureServer {
       ::waitpid(m_pid, nullptr, 0);
     }
     std::error_code ignored;
-    std::filesystem::remove_all(m_root, ignored);
+    if (!m_root.empty()) std::filesystem::remove_all(m_root, ignored);
   }
   FixtureServer(const FixtureServer&) = delete;
   FixtureServer& operator=(const FixtureServer&) = delete;
 
   int Port() const { return m_port; }
   std::u16string Url(const std::string& path) const {
-    const std::string url = "http://127.0.0.1:" + std::to_string(m_port) + "/" + path;
+    const std::string url =
+        std::string(m_kind == kFtp ? "ftp" : "http") + "://127.0.0.1:" + std::to_string(m_port) + "/" + path;
     return std::u16string(url.begin(), url.end());
   }
 
  private:
+  Kind m_kind;
   std::filesystem::path m_root;
   pid_t m_pid = -1;
   int m_port = 0;
