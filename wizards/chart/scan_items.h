@@ -39,7 +39,11 @@ class ShapePTree : public PTree {
   void SetNumber(std::int32_t number) { m_number = number; }
   const std::u16string& Name() const { return m_name; }
   const std::u16string& Caption() const { return m_caption; }
+  // A crawl names a page by its title once the page has been read.
+  void SetCaption(std::u16string caption) { m_caption = std::move(caption); }
   std::int32_t Type() const { return m_type; }
+  // A crawl marks a page it could not fetch.
+  void SetType(std::int32_t type) { m_type = type; }
   std::int32_t Depth() const { return m_depth; }
 
  private:

@@ -11,6 +11,7 @@
 #include "wizards/orgchart/orgchart_wizard.h"
 #include "wizards/planning/calendar_dialog.h"
 #include "wizards/planning/task_dialog.h"
+#include "wizards/web/web_pipeline.h"
 #include "wizards/wizard_files.h"
 
 #define MV_WIZARDS_EXPORT extern "C" __attribute__((visibility("default")))
@@ -68,3 +69,9 @@ MV_WIZARDS_EXPORT int SiteBuilderDlg(const char16_t* siteMapPath) {
 // The planning dialogs, run modally; 0, or -1 when cancelled.
 MV_WIZARDS_EXPORT int PPCalendarPropDlg(char16_t* values) { return mv::wizards::RunCalendarPropDlg(values); }
 MV_WIZARDS_EXPORT int PPTaskPropDlg(const char16_t* taskFile) { return mv::wizards::RunTaskPropDlg(taskFile); }
+
+// The web wizards: the result path goes into the caller's buffer of at least
+// 256 characters.
+MV_WIZARDS_EXPORT int RunSiteMapperWizard(char16_t* buffer, int) { return mv::wizards::web::RunSiteMapperWizard(buffer); }
+MV_WIZARDS_EXPORT int RunSiteScannerWizard(char16_t* buffer) { return mv::wizards::web::RunSiteScannerWizard(buffer); }
+MV_WIZARDS_EXPORT int RunSiteBuilderWizard(char16_t* buffer) { return mv::wizards::web::RunSiteBuilderWizard(buffer); }
