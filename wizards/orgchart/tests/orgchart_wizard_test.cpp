@@ -63,7 +63,12 @@ void PlayWizard(HWND, UINT, UINT_PTR, DWORD) {
     if (HWND sheet = Sheet()) ::PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
     return;
   }
+  // A step that pumps messages (a screenshot) must not meet itself again.
+  static bool playing = false;
+  if (playing) return;
+  playing = true;
   if (g_nextStep < g_steps.size() && g_steps[g_nextStep]()) ++g_nextStep;
+  playing = false;
 }
 
 // Step builders.

@@ -57,7 +57,12 @@ void PlayUser(HWND, UINT, UINT_PTR, DWORD) {
     if (HWND window = Active()) ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
     return;
   }
+  // A step that pumps messages must not meet itself again.
+  static bool playing = false;
+  if (playing) return;
+  playing = true;
   if (g_nextStep < g_steps.size() && g_steps[g_nextStep]()) ++g_nextStep;
+  playing = false;
 }
 
 Step WhenShown(int id, std::function<void()> act) {
