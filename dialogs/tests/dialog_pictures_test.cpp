@@ -26,6 +26,7 @@
 #include "dialogs/mv_palette_dlg.h"
 #include "dialogs/object_prop_sheet.h"
 #include "dialogs/page_dialogs.h"
+#include "dialogs/preview_painters.h"
 #include "dialogs/snap_glue_dialog.h"
 #include "dialogs/spell_check_dialog.h"
 #include "dialogs/table_section_dialogs.h"
@@ -44,8 +45,10 @@
 #include "model/text/char_format_set.h"
 #include "model/text/text_object.h"
 #include "core/dc/index_decoder.h"
+#include "core/dc/port_dc.h"
 #include "core/text_attribute_groups.h"
 #include "model/document/mv_document.h"
+#include "model/document/mv_layer.h"
 #include "model/document/mv_page.h"
 #include "model/document/mv_style.h"
 #include "model/geometry/mv_shape.h"
@@ -454,4 +457,59 @@ TEST_F(DialogPictures, SpellingDialogs) {
   ExpectLooksAsBefore(spellingDialog, kSpellCheckTemplateId, "spell_check_dialog.png");
   CEditUserDictionaryDialog dictionaryDialog(nullptr);
   ExpectLooksAsBefore(dictionaryDialog, kUserDictionaryTemplateId, "user_dictionary_dialog.png");
+}
+
+// The owner-draw painters side by side, a column per list: line patterns,
+// weights with the custom entry, begin and end arrows, fill patterns (GDI
+// and anti-aliased), palette colours with the custom entry, a layer, the
+// arrow sizes and the toolbar menus' entries.
+TEST_F(DialogPictures, PreviewPainters) {
+  mv::SetScreenSize(480, 400);
+  CMVDocument document;
+  m_services.document = &document;
+  const std::int32_t layerId = document.AddLayer(nullptr);
+  document.FindLayer(layerId)->SetColor(MV_COLOR(kColorRgb | 0x3366CC));
+  CWnd sheet;
+  ASSERT_TRUE(sheet.CreateEx(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 0, 0, 480, 400, nullptr, nullptr));
+  mv::PumpMessages();
+  HDC dc = ::GetDC(sheet.GetSafeHwnd());
+  CMVPortDC port(&document.GetIndexDecoder(), dc);
+  const RECT all{0, 0, 480, 400};
+  ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  constexpr int kColumn = 118, kRow = 17;
+  // Draws the items in a column from a row on.
+  const auto list = [&](void (*painter)(const PreviewPaintContext&), std::initializer_list<int> items, int column,
+                        int row, std::int32_t extra = -1) {
+    for (int item : items) {
+      PreviewPaintContext context;
+      context.port = &port;
+      context.rect = RECT{2 + column * kColumn, 2 + row * kRow, (column + 1) * kColumn - 2, 2 + (row + 1) * kRow};
+      context.item = item;
+      context.data = layerId;
+      context.extra = extra;
+      context.colors[0] = MV_COLOR_WA(kColorRgb | 0x000080);
+      context.colors[1] = MV_COLOR_WA(kColorRgb | 0x80FFFF);
+      context.colors[2] = MV_COLOR_WA(kColorRgb | 0x404040);
+      context.colors[3] = MV_COLOR_WA(kColorRgb | 0xC0C0C0);
+      painter(context);
+      ++row;
+    }
+  };
+  list(mv::DrawLinePatternComboItem, {0, 1, 2, 3, 4, 9, 12, 14}, 0, 0);
+  list(mv::DrawLineWeightComboItem, {0, 1, 2, 3, 5, 7, 9, 10}, 1, 0, 12);
+  list(mv::DrawBeginArrowComboItem, {0, 1, 4, 5, 13, 20, 41, 60}, 2, 0);
+  list(mv::DrawEndArrowComboItem, {0, 1, 4, 5, 13, 20, 41, 60}, 3, 0);
+  list(mv::DrawFillPatternComboItem, {0, 1, 2, 7, 24, 38, 39, 50, 62, 63}, 0, 9);
+  list(mv::DrawShadowPatternComboItem, {0, 1, 3, 40}, 1, 9);
+  list(mv::DrawColorComboItem, {0, 2, 5, 15, 16, 31, 32, 33}, 1, 13);
+  list(mv::DrawLayerListItem, {0}, 2, 9);
+  list(mv::DrawArrowSizeComboItem, {0, 1, 2, 3, 4}, 2, 10);
+  list(mv::DrawLineWeightMenuItem, {0, 2, 9, 10}, 2, 15);
+  list(mv::DrawLinePatternMenuItem, {0, 1, 3, 6}, 3, 9);
+  list(mv::DrawArrowMenuItem, {0, 1, 2, 3, 13}, 3, 13);
+  list(mv::DrawFillPatternMenuItem, {0, 1, 2, 8}, 2, 19);
+  ::ReleaseDC(sheet.GetSafeHwnd(), dc);
+  ExpectScreenAsBefore("preview_painters.png");
+  sheet.DestroyWindow();
+  m_services.document = nullptr;
 }
