@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "dialogs/custom_prop_dialog.h"
 #include "dialogs/define_custom_prop_dialog.h"
 #include "dialogs/define_styles_dialog.h"
+#include "dialogs/doc_props_pages.h"
 #include "dialogs/doc_props_sheet.h"
 #include "dialogs/find_replace_dlg.h"
 #include "dialogs/folder_choose_dlg.h"
@@ -46,6 +48,7 @@
 #include "model/text/text_object.h"
 #include "core/dc/index_decoder.h"
 #include "core/dc/port_dc.h"
+#include "core/util/units.h"
 #include "core/text_attribute_groups.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_layer.h"
@@ -305,6 +308,9 @@ TEST_F(DialogPictures, DocumentPropertiesPages) {
   CMVDocument document;
   (void)document.AddPage(u"Page-1");
   document.SetMeasurementUnit(8);
+  // With the preview page the paper previews show the missing printer.
+  CMVText::RegisterTextBlockMaker();
+  const mv::PreviewPageOwner previewPage;
   document.SetTitle(u"Plant");
   document.SetAuthor(u"Ann");
   (void)document.SetStandardPageSize(6, nullptr);
@@ -323,6 +329,73 @@ TEST_F(DialogPictures, DocumentPropertiesPages) {
     ExpectScreenAsBefore(names[tab]);
   }
   sheet.DestroyWindow();
+  mv::RegisterTextBlockMaker(nullptr);
+  mv::SetPrintProvider(nullptr);
+}
+
+// The page and paper preview follows the page size, the printer paper and
+// its orientation: an A4 page on A4 paper, an A3 landscape page over two
+// A4 sheets, then the paper turned to landscape (one A3 page on two A4
+// landscape sheets down). The layout here is a plain tiling of the working
+// values; the program's comes from the print layout.
+TEST_F(DialogPictures, PaperPreviewFollowsPaperAndOrientation) {
+  mv::SetScreenSize(640, 560);
+  class A4Printer : public mv::PrintProvider {
+    std::vector<mv::PrinterInfo> Printers() override {
+      mv::PrinterInfo printer;
+      printer.name = u"Office";
+      printer.isDefault = true;
+      printer.papers = {{DMPAPER_A4, u"A4", 2100, 2970}, {DMPAPER_A3, u"A3", 2970, 4200}};
+      return {printer};
+    }
+    mv::Status Submit(const std::u16string&, const std::string&, const std::u16string&, int) override {
+      return mv::Status::Ok();
+    }
+  };
+  mv::SetPrintProvider(std::make_unique<A4Printer>());
+  CMVText::RegisterTextBlockMaker();
+  const mv::PreviewPageOwner previewPage;
+  CMVDocument document;
+  (void)document.AddPage(u"Page-1");
+  document.SetMeasurementUnit(8);
+  (void)document.SetStandardPageSize(5, nullptr);
+  document.SetPrinterPaperSize(2100, 2970);
+  DocPropsHooks hooks;
+  hooks.previewLayout = [](CMVDocProps& props) {
+    PaperPreviewLayout layout;
+    std::u16string width, height;
+    if (!props.GetPageSizeTexts(width, height, nullptr)) return layout;
+    layout.pageWidth = ParseMeasure(width, props.GetMeasureUnit());
+    layout.pageHeight = ParseMeasure(height, props.GetMeasureUnit());
+    if (props.GetOrientation() == 0) std::swap(layout.pageWidth, layout.pageHeight);
+    layout.paperWidth = props.PaperWidth;
+    layout.paperHeight = props.PaperHeight;
+    if (props.PaperOrientation == 0) std::swap(layout.paperWidth, layout.paperHeight);
+    layout.across = static_cast<std::int32_t>(std::ceil(layout.pageWidth / layout.paperWidth - 0.01));
+    layout.down = static_cast<std::int32_t>(std::ceil(layout.pageHeight / layout.paperHeight - 0.01));
+    layout.hasPaper = true;
+    return layout;
+  };
+  CDocPropDlg sheet(document, kTabPageSize, nullptr, hooks);
+  ASSERT_TRUE(sheet.Create());
+  sheet.ShowWindow(SW_SHOW);
+  HWND size = sheet.GetPage(kTabPageSize)->GetSafeHwnd();
+  const auto choose = [](HWND page, int id, int index) {
+    ::SendMessageW(::GetDlgItem(page, id), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    ::SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELENDOK), reinterpret_cast<LPARAM>(::GetDlgItem(page, id)));
+  };
+  const std::vector<CMVPaint*> a4 = sheet.GetPageSizePage().GetPaperPreview()->GetObjects();
+  ExpectScreenAsBefore("paper_preview_a4.png");
+  choose(size, kPageSizeListId, 7);  // A3
+  ::SendMessageW(::GetDlgItem(size, kPageLandscapeId), BM_CLICK, 0, 0);
+  EXPECT_NE(sheet.GetPageSizePage().GetPaperPreview()->GetObjects().size(), a4.size()) << "a sheet boundary more";
+  ExpectScreenAsBefore("paper_preview_a3_landscape.png");
+  ASSERT_TRUE(sheet.SetActivePage(kTabPrint));
+  HWND print = sheet.GetPage(kTabPrint)->GetSafeHwnd();
+  ::SendMessageW(::GetDlgItem(print, kPrinterLandscapeId), BM_CLICK, 0, 0);
+  ExpectScreenAsBefore("paper_preview_landscape_paper.png");
+  sheet.DestroyWindow();
+  mv::RegisterTextBlockMaker(nullptr);
   mv::SetPrintProvider(nullptr);
 }
 
