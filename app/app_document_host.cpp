@@ -40,6 +40,7 @@
 #include "platform/afx/afx_win_app.h"
 #include "platform/controls/message_box.h"
 #include "view/core/mavel_view.h"
+#include "view/printing/paper_preview_layout.h"
 
 namespace mv {
 namespace {
@@ -307,6 +308,7 @@ bool AppDocumentHost::EditDocumentProperties(CMVDocument& model, int firstPage) 
     dialog.m_page = page;
     (void)dialog.DoModal();
   };
+  hooks.previewLayout = [&model](CMVDocProps& settings) { return PaperPreviewOf(model, settings); };
   return RunDocumentProperties(model, firstPage, AfxGetMainWnd(), std::move(hooks));
 }
 

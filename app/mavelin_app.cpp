@@ -34,6 +34,7 @@
 #include "dialogs/app_message_box.h"
 #include "dialogs/dialog_resources.h"
 #include "dialogs/find_replace_dlg.h"
+#include "dialogs/mv_preview_control.h"
 #include "docwindows/doc_classes.h"
 #include "docwindows/frames.h"
 #include "view/input/text_edit_tracker.h"
@@ -520,6 +521,7 @@ BOOL CMavelinApp::InitInstance() {
   });
   m_dialogServices = std::make_unique<AppDialogServices>(*this);
   mv::SetDialogServices(m_dialogServices.get());
+  m_previewPage = std::make_unique<mv::PreviewPageOwner>();
   m_documentHost = std::make_unique<mv::AppDocumentHost>(*this);
   mv::SetDocumentHost(m_documentHost.get());
   m_scriptHost = std::make_unique<mv::AppScriptHost>(m_preferences);

@@ -53,6 +53,7 @@ class AppScriptApplication;
 class CMVCustomMenu;
 class AppScriptEditor;
 class DialogServices;
+class PreviewPageOwner;
 struct SpellingHost;
 // Another process of the same user whose executable file name equals that
 // of `executablePath` (compared without regard to case); 0 when none.
@@ -468,6 +469,7 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   std::unique_ptr<std::vector<CMVSpellLanguage>> m_dictionaries;
   std::unique_ptr<mv::SpellingHost> m_spelling;  // installed while the application runs
   std::unique_ptr<mv::DialogServices> m_dialogServices;  // what the dialogs ask of the application
+  std::unique_ptr<mv::PreviewPageOwner> m_previewPage;    // the scratch page of the dialogs' previews
   std::unique_ptr<mv::AppDocumentHost> m_documentHost;   // what the drawing documents ask of it
   std::unique_ptr<mv::AppScriptHost> m_scriptHost;       // what running scripts ask of it
   std::unique_ptr<mv::AppScriptApplication> m_scriptApplication;  // what the script classes ask of it

@@ -72,6 +72,12 @@ void CColorMenuButton::SetColor(const MV_COLOR_WA& value) {
 }
 
 void CColorMenuButton::SelectColor(COLORREF value, BOOL notify) {
+  if (value == kNoColor && m_extraChosen) {
+    // The texture gallery's choice or cancellation reaches the command by
+    // its own results; the button keeps its colour.
+    m_extraChosen = false;
+    return;
+  }
   mv::RememberedColorMap().erase(command);
   if (value == kNoColor) {
     m_mvColor.SetNone(true);
@@ -84,13 +90,14 @@ void CColorMenuButton::SelectColor(COLORREF value, BOOL notify) {
     }
   }
   mv::RememberedColorMap()[command] = MV_COLOR(m_mvColor.GetCode());
-  if (value != kNoColor) CMVSColorMenuButton::SelectColor(value, notify);
+  CMVSColorMenuButton::SelectColor(value, notify);
 }
 
 BOOL CColorMenuButton::RunColorDialog(COLORREF, COLORREF& result) { return PickOtherColor(result) ? TRUE : FALSE; }
 
 BOOL CColorMenuButton::OpenExtraDialog() {
   if (extraText.IsEmpty()) return FALSE;
+  m_extraChosen = true;
   MVTextureDlg gallery(AfxGetMainWnd());
   return gallery.DoModal() == IDOK;
 }

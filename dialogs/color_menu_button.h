@@ -50,7 +50,8 @@ class CColorMenuButton : public CMVSColorMenuButton {
   // The document colour from the framework's RGB colour.
   void SyncFromFrameworkColor();
   // The framework's colour choice: remembered per command as a document
-  // colour; "none" is only remembered.
+  // colour and shown on every button of the command; "None" shows as none.
+  // The extra entry also reports no colour: it changes nothing here.
   void SelectColor(COLORREF color, BOOL notify = TRUE) override;
   void OnColorPicked(COLORREF color, BOOL notify) { SelectColor(color, notify); }
   // "More colors": the program's colour dialog on the button's colour.
@@ -73,4 +74,5 @@ class CColorMenuButton : public CMVSColorMenuButton {
 
  private:
   MV_COLOR_WA m_mvColor;
+  bool m_extraChosen = false;  // the next "no colour" report comes from the extra entry
 };

@@ -1,6 +1,7 @@
 #include "dialogs/common_color_combo_box.h"
 
 #include "dialogs/mv_color_dlg.h"
+#include "dialogs/preview_painters.h"
 #include "dialogs/texture_dialog.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
@@ -74,33 +75,11 @@ void CCommonColorComboBox::OnUserSelection() {
   m_color.SetCode(code);
 }
 
-void CCommonColorComboBox::DrawItem(const DRAWITEMSTRUCT& item, const MV_COLOR_STORAGE* palette) const {
-  if (item.itemID == static_cast<UINT>(-1)) return;
-  RECT box = item.rcItem;
-  const bool selected = (item.itemState & ODS_SELECTED) != 0 && (item.itemState & ODS_COMBOBOXEDIT) == 0;
-  ::FillRect(item.hDC, &box, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-  const int entry = static_cast<int>(item.itemID);
-  MV_COLOR color(entry < kOtherColorEntry ? static_cast<std::uint32_t>(PaletteIndexOfEntry(entry))
-                                          : m_color.GetCode() & ~kColorNone);
-  RECT swatch{box.left + 2, box.top + 2, box.right - 2, box.bottom - 2};
-  const COLORREF rgb = entry == kTextureEntry ? RGB(255, 255, 255) : color.GetRGB(palette);
-  if (rgb != kNoDeviceColor) {
-    HBRUSH brush = ::CreateSolidBrush(rgb);
-    ::FillRect(item.hDC, &swatch, brush);
-    ::DeleteObject(brush);
-  }
-  ::FrameRect(item.hDC, &swatch, ::GetSysColorBrush(COLOR_WINDOWTEXT));
-  if (entry == kTextureEntry) {
-    ::SetBkMode(item.hDC, TRANSPARENT);
-    ::SetTextColor(item.hDC, RGB(0, 0, 0));
-    ::DrawTextW(item.hDC, u"Texture...", -1, &swatch, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    return;
-  }
-  if (entry == kOtherColorEntry) {
-    // The swatch of an unlisted colour carries a label so it is not taken for a palette entry.
-    ::SetBkMode(item.hDC, TRANSPARENT);
-    ::SetTextColor(item.hDC, (rgb & 0xFF) + ((rgb >> 8) & 0xFF) + ((rgb >> 16) & 0xFF) < 384 ? RGB(255, 255, 255)
-                                                                                             : RGB(0, 0, 0));
-    ::DrawTextW(item.hDC, u"Other...", -1, &swatch, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  }
+void CCommonColorComboBox::DrawItem(const DRAWITEMSTRUCT& item, const CIndexDecoder* tables) const {
+  mv::PaintOwnerDrawnItem(item, tables, [this](PreviewPaintContext& context) {
+    // The entry for other colours shows the current colour.
+    context.colors[0] = MV_COLOR_WA(kColorRgb);
+    context.colors[1] = MV_COLOR_WA(m_color.GetCode() & ~kColorNone);
+    mv::DrawColorComboItem(context);
+  });
 }

@@ -38,8 +38,9 @@ class CCommonColorComboBox : public CWnd {
   // colour and alpha are taken after OK; the texture entry opens the
   // texture gallery, whose choice becomes the colour code (alpha kept).
   void OnUserSelection();
-  // Paints one entry: a swatch of its colour against `palette`.
-  void DrawItem(const DRAWITEMSTRUCT& item, const MV_COLOR_STORAGE* palette) const;
+  // Paints one entry: a swatch of its colour with its palette number; the
+  // tables (may be null) resolve the palette.
+  void DrawItem(const DRAWITEMSTRUCT& item, const CIndexDecoder* tables) const;
 
  private:
   void SelectCurrentEntry();

@@ -201,21 +201,22 @@ dialog 115 0 0 260 200
   pushbutton "&Settings..." 3012 172 15 74 14
   radiobutton "&Portrait" 3010 14 36 70 10 style WS_GROUP | WS_TABSTOP
   radiobutton "&Landscape" 3011 90 36 70 10
-  groupbox "Print scale" IDC_STATIC 7 60 246 48 style WS_GROUP
+  groupbox "Print scale" IDC_STATIC 7 60 150 48 style WS_GROUP
   radiobutton "&Adjust to:" 3043 14 74 72 10 style WS_GROUP | WS_TABSTOP
-  control "COMBOBOX" "" 2280 90 72 70 120 style WS_TABSTOP | WS_VSCROLL | 0x2
+  control "COMBOBOX" "" 2280 90 72 60 120 style WS_TABSTOP | WS_VSCROLL | 0x2
   radiobutton "Pa&ges per sheet:" 2278 14 92 72 10
-  combobox 2279 90 90 70 120 style WS_TABSTOP | CBS_DROPDOWNLIST
-  groupbox "Sheet order" IDC_STATIC 7 112 246 36 style WS_GROUP
-  pushbutton "1" 1237 14 126 20 14
-  pushbutton "2" 1238 40 126 20 14
-  pushbutton "3" 1239 66 126 20 14
-  pushbutton "4" 1240 92 126 20 14
-  pushbutton "5" 1241 118 126 20 14
-  pushbutton "6" 1242 144 126 20 14
-  pushbutton "7" 1243 170 126 20 14
-  pushbutton "8" 1244 196 126 20 14
-  pushbutton "9" 1245 222 126 20 14
+  combobox 2279 90 90 60 120 style WS_TABSTOP | CBS_DROPDOWNLIST
+  groupbox "Sheet order" IDC_STATIC 7 112 150 36 style WS_GROUP
+  pushbutton "1" 1237 14 126 14 14
+  pushbutton "2" 1238 29 126 14 14
+  pushbutton "3" 1239 44 126 14 14
+  pushbutton "4" 1240 59 126 14 14
+  pushbutton "5" 1241 74 126 14 14
+  pushbutton "6" 1242 89 126 14 14
+  pushbutton "7" 1243 104 126 14 14
+  pushbutton "8" 1244 119 126 14 14
+  pushbutton "9" 1245 134 126 14 14
+  ltext "" 1246 162 63 91 85
   checkbox "Print page &background separately" 1001 7 156 200 10
 end
 
@@ -232,6 +233,7 @@ dialog 18909 0 0 260 200
   ltext "&Height:" 1448 7 71 50 8
   edittext 1020 60 69 80 14 style ES_AUTOHSCROLL
   pushbutton "&Fit to drawing" 1239 150 49 100 14
+  ltext "" 1247 7 90 246 104
 end
 
 dialog 112 0 0 260 200
@@ -338,6 +340,9 @@ end
 
 strings
   2693 "None"
+  2699 "The selected printer cannot be found"
+  2700 "Printer paper"
+  2701 "Document page"
   2791 "The page name must not be empty."
   37494 "Document Properties"
   37567 "Metric units"

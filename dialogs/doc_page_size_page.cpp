@@ -95,11 +95,13 @@ BOOL CDrawPage::OnInitDialog() {
   ApplyKindControls();
   RefreshSizeTexts();
   m_initialised = true;
+  CreatePaperPreview(kPageSizePreviewAreaId);
   return result;
 }
 
 BOOL CDrawPage::OnSetActive() {
   if (m_initialised && Props().GetPaperKind() == CMVDocProps::kPaperPrinter) RefreshSizeTexts();
+  RefreshPaperPreview();
   return CDocPropPage::OnSetActive();
 }
 
@@ -158,23 +160,28 @@ void CDrawPage::OnSizeChosen() {
   }
   ApplyKindControls();
   RefreshSizeTexts();
+  RedrawPaperPreview();
 }
 
 void CDrawPage::OnPortrait() {
   Props().SetOrientation(1);
   RefreshSizeTexts();
+  RedrawPaperPreview();
 }
 
 void CDrawPage::OnLandscape() {
   Props().SetOrientation(0);
   RefreshSizeTexts();
+  RedrawPaperPreview();
 }
 
 void CDrawPage::OnSizeLeft() {
   if (Props().GetPaperKind() != CMVDocProps::kPaperCustom) return;
   std::u16string width = EditText(*m_width), height = EditText(*m_height);
   if (Props().GetOrientation() == 0) std::swap(width, height);
+  if (width == Props().GetCustomWidthText() && height == Props().GetCustomHeightText()) return;
   Props().SetCustomSizeTexts(std::move(width), std::move(height));
+  RedrawPaperPreview();
 }
 
 void CDrawPage::OnFitToDrawing() {
@@ -183,6 +190,7 @@ void CDrawPage::OnFitToDrawing() {
   props.SetPaperKind(CMVDocProps::kPaperDrawing);
   ApplyKindControls();
   RefreshSizeTexts();
+  RedrawPaperPreview();
 }
 
 bool CDrawPage::Validate() {
@@ -242,10 +250,12 @@ void CDrawPage::OfferPrinterPaper() {
   if (!offer)
     offer = (!last || last->orientation != match->orientation) && props.PaperOrientation != match->orientation;
   if (!offer) return;
-  if (AppMessageBoxById(kAdoptPaperText, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  props.PaperWidth = match->width;
-  props.PaperHeight = match->height;
-  props.PaperOrientation = match->orientation;
+  if (AppMessageBoxById(kAdoptPaperText, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+    props.PaperWidth = match->width;
+    props.PaperHeight = match->height;
+    props.PaperOrientation = match->orientation;
+  }
+  RedrawPaperPreview();
 }
 
 void CDrawPage::OnDestroy() {
@@ -258,5 +268,6 @@ void CDrawPage::OnDestroy() {
   m_orientationLabel.reset();
   m_widthLabel.reset();
   m_heightLabel.reset();
+  DestroyPaperPreview();
   CDocPropPage::OnDestroy();
 }

@@ -74,7 +74,13 @@ BOOL CPrintPage::OnInitDialog() {
   }
   m_portrait->SetCheck(props.PaperOrientation != 0 ? BST_CHECKED : BST_UNCHECKED);
   m_landscape->SetCheck(props.PaperOrientation == 0 ? BST_CHECKED : BST_UNCHECKED);
+  CreatePaperPreview(kPrintPreviewAreaId);
   return result;
+}
+
+BOOL CPrintPage::OnSetActive() {
+  RefreshPaperPreview();
+  return CDocPropPage::OnSetActive();
 }
 
 void CPrintPage::FillPercentList() {
@@ -135,11 +141,13 @@ void CPrintPage::FillPaperList() {
 void CPrintPage::OnPercentRadio() {
   Props().Type = kScalingPercent;
   ShowScaling();
+  RedrawPaperPreview();
 }
 
 void CPrintPage::OnPagesRadio() {
   Props().Type = kScalingPages;
   ShowScaling();
+  RedrawPaperPreview();
 }
 
 void CPrintPage::OnPercentChosen() {
@@ -147,6 +155,7 @@ void CPrintPage::OnPercentChosen() {
   if (index < 0) return;
   Props().Type = kScalingPercent;
   Props().Zoom = static_cast<double>(m_percent->GetItemData(index));
+  RedrawPaperPreview();
 }
 
 void CPrintPage::OnPercentLeft() {
@@ -155,6 +164,7 @@ void CPrintPage::OnPercentLeft() {
   Props().Type = kScalingPercent;
   // A typed text that is no number gives 0.
   Props().Zoom = static_cast<double>(std::clamp<std::int64_t>(mv::LeadingInteger(text.GetString()), 0, 100000));
+  RedrawPaperPreview();
 }
 
 void CPrintPage::OnPagesChosen() {
@@ -162,11 +172,13 @@ void CPrintPage::OnPagesChosen() {
   if (index < 0) return;
   Props().Type = kScalingPages;
   Props().FitToPages = static_cast<std::int32_t>(m_pages->GetItemData(index));
+  RedrawPaperPreview();
 }
 
 void CPrintPage::OnOrder(UINT id) {
   Props().Justification = static_cast<std::int32_t>(id - kSheetOrderFirstId);
   ShowOrder();
+  RedrawPaperPreview();
 }
 
 void CPrintPage::SetPrinterOrientation(std::int32_t orientation) {
@@ -175,6 +187,7 @@ void CPrintPage::SetPrinterOrientation(std::int32_t orientation) {
   props.PaperOrientation = orientation;
   // The page on printer paper turns with it.
   if (props.GetPaperKind() == CMVDocProps::kPaperPrinter) props.SetOrientation(orientation);
+  RedrawPaperPreview();
 }
 
 void CPrintPage::OnPaperChosen() {
@@ -182,6 +195,7 @@ void CPrintPage::OnPaperChosen() {
   if (index < 0 || static_cast<std::size_t>(index) >= m_papers.size()) return;
   Props().PaperWidth = m_papers[static_cast<std::size_t>(index)].second.cx;
   Props().PaperHeight = m_papers[static_cast<std::size_t>(index)].second.cy;
+  RedrawPaperPreview();
 }
 
 void CPrintPage::OnBackground() { Props().PrintBackgroundSeparately = m_background->GetCheck() == BST_CHECKED ? 1 : 0; }
@@ -191,6 +205,8 @@ void CPrintPage::OnPrintSetup() {
   if (!setup || !setup()) return;
   FillPaperList();
   OnPaperChosen();
+  RedrawPaperPreview();
+  RedrawPaperPreview();
 }
 
 void CPrintPage::Commit() {
@@ -220,5 +236,6 @@ void CPrintPage::OnDestroy() {
   m_pagesRadio.reset();
   m_background.reset();
   for (auto& button : m_order) button.reset();
+  DestroyPaperPreview();
   CDocPropPage::OnDestroy();
 }

@@ -33,12 +33,14 @@ inline constexpr int kPagesPerSheetRadioId = 2278;
 inline constexpr int kPagesPerSheetListId = 2279;
 inline constexpr int kSheetOrderFirstId = 1237;  // nine buttons, order 0..8
 inline constexpr int kPrintBackgroundId = 1001;
+inline constexpr int kPrintPreviewAreaId = 1246;
 
 class CPrintPage : public CDocPropPage {
  public:
   CPrintPage() : CDocPropPage(kPrintPageTemplateId) {}
   ~CPrintPage() override;
   BOOL OnInitDialog() override;
+  BOOL OnSetActive() override;
   // Writes the print settings; runs whether or not the page was shown.
   void Commit();
 
@@ -80,6 +82,7 @@ inline constexpr int kPageWidthLabelId = 1447;
 inline constexpr int kPageHeightId = 1020;
 inline constexpr int kPageHeightLabelId = 1448;
 inline constexpr int kFitToDrawingId = 1239;
+inline constexpr int kPageSizePreviewAreaId = 1247;
 
 class CDrawPage : public CDocPropPage {
  public:

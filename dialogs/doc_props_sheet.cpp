@@ -8,6 +8,40 @@ CDocPropDlg& CDocPropPage::Sheet() const { return *static_cast<CDocPropDlg*>(Get
 CMVDocument& CDocPropPage::Document() const { return Sheet().GetDocument(); }
 CMVDocProps& CDocPropPage::Props() const { return Sheet().GetProps(); }
 
+void CDocPropPage::CreatePaperPreview(int areaId) {
+  HWND area = ::GetDlgItem(m_hWnd, areaId);
+  if (area == nullptr) return;
+  RECT rect{};
+  ::GetWindowRect(area, &rect);
+  ScreenToClient(&rect);
+  ::ShowWindow(area, SW_HIDE);
+  m_paperPreview = std::make_unique<CMVPreviewControl>();
+  if (!m_paperPreview->CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE, rect.left, rect.top, rect.right - rect.left,
+                                rect.bottom - rect.top, m_hWnd, nullptr)) {
+    m_paperPreview.reset();
+    return;
+  }
+  m_paperPreview->SetDocument(&Document());
+  m_paperPreview->SetFrame(true);
+  m_paperPreview->GetMapper().SetScale(1, 1);
+  RedrawPaperPreview();
+}
+
+void CDocPropPage::RedrawPaperPreview() {
+  CDocPropDlg& sheet = Sheet();
+  for (CDocPropPage* page : {static_cast<CDocPropPage*>(&sheet.GetPrintPage()),
+                             static_cast<CDocPropPage*>(&sheet.GetPageSizePage())})
+    page->MarkPaperPreviewStale();
+  if (!m_paperPreview) return;
+  const auto& layoutOf = sheet.GetHooks().previewLayout;
+  mv::DrawPagePaperPreview(*m_paperPreview, layoutOf ? layoutOf(Props()) : PaperPreviewLayout{});
+  m_previewStale = false;
+}
+
+void CDocPropPage::RefreshPaperPreview() {
+  if (m_previewStale) RedrawPaperPreview();
+}
+
 BEGIN_MESSAGE_MAP(CDocPropDlg, CMVPropertySheet)
   ON_BN_CLICKED(ID_APPLY_NOW, OnApplyNow)
 END_MESSAGE_MAP()

@@ -10,7 +10,9 @@
 #include <optional>
 #include <string>
 
+#include "dialogs/mv_preview_control.h"
 #include "dialogs/mv_property_sheet.h"
+#include "dialogs/page_paper_preview.h"
 #include "model/document/doc_props.h"
 #include "model/pictures/bitmap_record.h"
 #include "platform/afx/afx_property_sheet.h"
@@ -43,6 +45,9 @@ struct DocPropsHooks {
   std::function<bool()> printSetup;
   // Command 1299 of the Advanced page: the document's HTML properties.
   std::function<void()> htmlProperties;
+  // The print layout of the working settings, for the page and paper
+  // preview; without it the preview shows no printer.
+  std::function<PaperPreviewLayout(CMVDocProps&)> previewLayout;
 };
 
 // The base of the sheet's pages: the sheet they belong to, and whether
@@ -51,13 +56,28 @@ class CDocPropPage : public CPropertyPage {
  public:
   explicit CDocPropPage(UINT templateId) : CPropertyPage(templateId) {}
   bool IsInitialised() const { return m_initialised; }
+  // The page and paper preview of the Page setup and Page size tabs; null
+  // on the other tabs and before the window was made.
+  CMVPreviewControl* GetPaperPreview() const { return m_paperPreview.get(); }
+  void MarkPaperPreviewStale() { m_previewStale = true; }
 
  protected:
   CDocPropDlg& Sheet() const;
   CMVDocument& Document() const;
   CMVDocProps& Props() const;
+  // Puts the preview in place of the static `areaId` and draws it.
+  void CreatePaperPreview(int areaId);
+  // After a change: both tabs' previews are out of date, this one is redrawn.
+  void RedrawPaperPreview();
+  // On activation: an out-of-date preview is redrawn.
+  void RefreshPaperPreview();
+  void DestroyPaperPreview() { m_paperPreview.reset(); }
 
   bool m_initialised = false;
+
+ private:
+  std::unique_ptr<CMVPreviewControl> m_paperPreview;
+  bool m_previewStale = false;
 };
 
 class CDocPropDlg : public CMVPropertySheet {

@@ -58,6 +58,10 @@ const MV_COLOR_STORAGE* CMVFillPage::Palette() const {
   return m_document != nullptr ? m_document->GetIndexDecoder().GetPalette() : nullptr;
 }
 
+const CIndexDecoder* CMVFillPage::Tables() const {
+  return m_document != nullptr ? &m_document->GetIndexDecoder() : nullptr;
+}
+
 BOOL CMVFillPage::OnInitDialog() {
   const BOOL result = CPropertyPage::OnInitDialog();
   m_hasWindow = true;
@@ -165,12 +169,12 @@ LRESULT CMVFillPage::OnDrawItem(WPARAM, LPARAM lParam) {
   const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
   if (item == nullptr) return FALSE;
   switch (item->CtlID) {
-    case kFillColorId: m_fillColorBox.DrawItem(*item, Palette()); return TRUE;
-    case kFillPatColorId: m_fillPatColorBox.DrawItem(*item, Palette()); return TRUE;
-    case kShadowColorId: m_shadowColorBox.DrawItem(*item, Palette()); return TRUE;
-    case kShadowPatColorId: m_shadowPatColorBox.DrawItem(*item, Palette()); return TRUE;
-    case kFillPatternId: m_fillPatternBox.DrawItem(*item, Palette()); return TRUE;
-    case kShadowPatternId: m_shadowPatternBox.DrawItem(*item, Palette()); return TRUE;
+    case kFillColorId: m_fillColorBox.DrawItem(*item, Tables()); return TRUE;
+    case kFillPatColorId: m_fillPatColorBox.DrawItem(*item, Tables()); return TRUE;
+    case kShadowColorId: m_shadowColorBox.DrawItem(*item, Tables()); return TRUE;
+    case kShadowPatColorId: m_shadowPatColorBox.DrawItem(*item, Tables()); return TRUE;
+    case kFillPatternId: m_fillPatternBox.DrawItem(*item, Tables()); return TRUE;
+    case kShadowPatternId: m_shadowPatternBox.DrawItem(*item, Tables()); return TRUE;
     case kFillPreviewId: PaintPreview(*item); return TRUE;
     default: return FALSE;
   }

@@ -51,6 +51,7 @@ class CMVFillPage : public CPropertyPage {
   void Changed(std::uint32_t bit);
   void PaintPreview(const DRAWITEMSTRUCT& item) const;
   const MV_COLOR_STORAGE* Palette() const;
+  const CIndexDecoder* Tables() const;
 
   int m_mode;
   ShapeLook m_values;

@@ -103,6 +103,10 @@ const MV_COLOR_STORAGE* CMVLinePage::Palette() const {
   return m_document != nullptr ? m_document->GetIndexDecoder().GetPalette() : nullptr;
 }
 
+const CIndexDecoder* CMVLinePage::Tables() const {
+  return m_document != nullptr ? &m_document->GetIndexDecoder() : nullptr;
+}
+
 BOOL CMVLinePage::OnInitDialog() {
   const BOOL result = CPropertyPage::OnInitDialog();
   m_initialising = true;
@@ -273,11 +277,11 @@ LRESULT CMVLinePage::OnDrawItem(WPARAM, LPARAM lParam) {
   const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
   if (item == nullptr) return FALSE;
   switch (item->CtlID) {
-    case kLineColorId: m_colorBox.DrawItem(*item, Palette()); return TRUE;
-    case kLinePatternId: m_patternBox.DrawItem(*item, Palette()); return TRUE;
-    case kLineWeightId: m_weightBox.DrawItem(*item, Palette()); return TRUE;
-    case kLineBeginId: m_beginBox.DrawItem(*item, Palette()); return TRUE;
-    case kLineEndId: m_endBox.DrawItem(*item, Palette()); return TRUE;
+    case kLineColorId: m_colorBox.DrawItem(*item, Tables()); return TRUE;
+    case kLinePatternId: m_patternBox.DrawItem(*item, Tables()); return TRUE;
+    case kLineWeightId: m_weightBox.DrawItem(*item, Tables()); return TRUE;
+    case kLineBeginId: m_beginBox.DrawItem(*item, Tables()); return TRUE;
+    case kLineEndId: m_endBox.DrawItem(*item, Tables()); return TRUE;
     case kLinePreviewId: PaintPreview(*item); return TRUE;
     default: return FALSE;
   }

@@ -85,6 +85,7 @@ class CMVLinePage : public CPropertyPage {
   void ShowRounding();
   void PaintPreview(const DRAWITEMSTRUCT& item) const;
   const MV_COLOR_STORAGE* Palette() const;
+  const CIndexDecoder* Tables() const;
 
   int m_mode;
   ShapeLook m_values;

@@ -21,6 +21,15 @@ CMVPage* g_previewPage = nullptr;
 }  // namespace
 
 CMVPage* GetPreviewPage() { return g_previewPage; }
+
+PreviewPageOwner::PreviewPageOwner()
+    : m_document(std::make_unique<CMVDocument>()), m_page(std::make_unique<CMVPage>(0, m_document.get())) {
+  SetPreviewPage(m_page.get());
+}
+
+PreviewPageOwner::~PreviewPageOwner() {
+  if (GetPreviewPage() == m_page.get()) SetPreviewPage(nullptr);
+}
 void SetPreviewPage(CMVPage* page) { g_previewPage = page; }
 }  // namespace mv
 
@@ -66,7 +75,11 @@ void ApplyPreviewAttribute(CMVPaint& shape, int kind, const void* value) {
       break;
     case kPreviewText:
       if (CMVPlaceObject* block = shape.EnsureTextBlock())
-        if (CMVText* text = block->AsText()) (void)text->SetText(*static_cast<const std::u16string*>(value), nullptr);
+        if (CMVText* text = block->AsText()) {
+          (void)text->SetText(*static_cast<const std::u16string*>(value), nullptr);
+          // A new text block has no format rows yet, and without them nothing is drawn.
+          text->NormaliseFormatCounts(nullptr);
+        }
       break;
     case kPreviewCharFormat: {
       CMVCharCommand command;
@@ -112,7 +125,10 @@ CMVPreviewControl::~CMVPreviewControl() { RemoveAllObjects(); }
 void CMVPreviewControl::RemoveAllObjects() {
   CMVPage* page = mv::GetPreviewPage();
   if (page == nullptr) return;
+  CMVDocument* document = page->GetOwnerDocument();
   for (CMVPaint* object : m_objects) {
+    // Through the document, the shapes' cells leave its dependency graph too.
+    if (document != nullptr && document->RemoveObjectFrom(*object, *page, nullptr)) continue;
     std::unique_ptr<CMVPaint> owned = page->Detach(*object);
     if (owned) owned->ReleaseContents(0);
   }

@@ -6,6 +6,7 @@
 // page makes its preview follow an edit.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "core/dc/mv_tool.h"
@@ -20,6 +21,19 @@ namespace mv {
 // (not owned here); null before the application made it.
 CMVPage* GetPreviewPage();
 void SetPreviewPage(CMVPage* page);
+
+// A scratch document with one page that is the preview page while it lives.
+class PreviewPageOwner {
+ public:
+  PreviewPageOwner();
+  ~PreviewPageOwner();
+  PreviewPageOwner(const PreviewPageOwner&) = delete;
+  PreviewPageOwner& operator=(const PreviewPageOwner&) = delete;
+
+ private:
+  std::unique_ptr<CMVDocument> m_document;
+  std::unique_ptr<CMVPage> m_page;
+};
 }  // namespace mv
 
 // What ApplyPreviewAttribute sets, with the value each kind points to.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/dc/patterns.h"
+#include "dialogs/preview_painters.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 
@@ -90,30 +91,6 @@ void PaintArrowhead(HDC dc, POINT tip, double dx, double dy, int style, int size
 
 }  // namespace mv
 
-namespace {
-
-void DrawStyleItemLine(HDC dc, const RECT& box, HPEN pen) {
-  HGDIOBJ old = ::SelectObject(dc, pen);
-  const int y = (box.top + box.bottom) / 2;
-  ::MoveToEx(dc, box.left + 4, y, nullptr);
-  ::LineTo(dc, box.right - 4, y);
-  ::SelectObject(dc, old);
-}
-
-void DrawStyleItemText(HDC dc, const RECT& box, const std::u16string& text, bool selected) {
-  RECT area{box.left + 4, box.top, box.right - 4, box.bottom};
-  ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-  ::DrawTextW(dc, text.c_str(), -1, &area, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-}
-
-std::u16string StyleItemNumber(int value) {
-  const std::string digits = std::to_string(value);
-  return {digits.begin(), digits.end()};
-}
-
-}  // namespace
-
 bool CStyleComboBox::Bind(CWnd* dialog, int id, int count) {
   HWND combo = ::GetDlgItem(dialog->GetSafeHwnd(), id);
   if (combo == nullptr || !Attach(combo)) return false;
@@ -130,25 +107,11 @@ void CStyleComboBox::SetCurSel(int item) {
   if (m_hWnd != nullptr) ::SendMessageW(m_hWnd, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
 }
 
-COLORREF CStyleComboBox::InkOf(bool selected) { return ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT); }
-
-void CStyleComboBox::DrawItem(const DRAWITEMSTRUCT& item, const MV_COLOR_STORAGE* palette) const {
-  if (item.itemID == static_cast<UINT>(-1)) return;
-  const bool selected = (item.itemState & ODS_SELECTED) != 0 && (item.itemState & ODS_COMBOBOXEDIT) == 0;
-  ::FillRect(item.hDC, &item.rcItem, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-  PaintItem(item.hDC, item.rcItem, static_cast<int>(item.itemID), selected, palette);
-  if ((item.itemState & ODS_FOCUS) != 0) ::DrawFocusRect(item.hDC, &item.rcItem);
+void CStyleComboBox::DrawItem(const DRAWITEMSTRUCT& item, const CIndexDecoder* tables) const {
+  mv::PaintOwnerDrawnItem(item, tables, [this](PreviewPaintContext& context) { PaintItem(context); });
 }
 
-void CLinePatternComboBox::PaintItem(HDC dc, const RECT& box, int item, bool selected, const MV_COLOR_STORAGE*) const {
-  if (item == 0) {
-    DrawStyleItemText(dc, box, u"No line", selected);
-    return;
-  }
-  HPEN pen = mv::CreateLinePatternPen(item, 2, InkOf(selected));
-  DrawStyleItemLine(dc, box, pen);
-  ::DeleteObject(pen);
-}
+void CLinePatternComboBox::PaintItem(PreviewPaintContext& context) const { mv::DrawLinePatternComboItem(context); }
 
 int CLineWidthComboBox::WeightOfItem(int item) {
   if (item < 0 || item >= kCustomItem) return -1;
@@ -167,48 +130,27 @@ void CLineWidthComboBox::SetWeight(int weight) {
   if (m_hWnd != nullptr) ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
-void CLineWidthComboBox::PaintItem(HDC dc, const RECT& box, int item, bool selected, const MV_COLOR_STORAGE*) const {
-  if (item == kCustomItem) {
-    std::u16string text = u"Custom...";
-    if (ItemOfWeight(m_weight) == kCustomItem) text = u"Custom (" + StyleItemNumber(m_weight) + u")";
-    DrawStyleItemText(dc, box, text, selected);
-    return;
-  }
-  const int weight = WeightOfItem(item);
-  RECT line = box;
-  line.right = box.left + (box.right - box.left) * 2 / 3;
-  HPEN pen = ::CreatePen(PS_SOLID, mv::StyleWeightPixels(weight), InkOf(selected));
-  DrawStyleItemLine(dc, line, pen);
-  ::DeleteObject(pen);
-  RECT label{line.right, box.top, box.right, box.bottom};
-  DrawStyleItemText(dc, label, StyleItemNumber(weight), selected);
+void CLineWidthComboBox::PaintItem(PreviewPaintContext& context) const {
+  // The painter's items: 1 to 9 the listed weights, 10 the custom entry.
+  const bool custom = context.item == kCustomItem;
+  context.extra = custom && ItemOfWeight(m_weight) == kCustomItem ? m_weight : -1;
+  context.item += 1;
+  mv::DrawLineWeightComboItem(context);
 }
 
-void CLineEndComboBox::PaintItem(HDC dc, const RECT& box, int item, bool selected, const MV_COLOR_STORAGE*) const {
-  const COLORREF ink = InkOf(selected);
-  HPEN pen = ::CreatePen(PS_SOLID, 1, ink);
-  RECT line{box.left + 2, box.top, box.right - 18, box.bottom};
-  DrawStyleItemLine(dc, line, pen);
-  ::DeleteObject(pen);
-  const int y = (box.top + box.bottom) / 2;
+void CLineEndComboBox::PaintItem(PreviewPaintContext& context) const {
   if (m_begin)
-    mv::PaintArrowhead(dc, POINT{line.left + 4, y}, -1, 0, item, 1, ink);
+    mv::DrawBeginArrowComboItem(context);
   else
-    mv::PaintArrowhead(dc, POINT{line.right - 4, y}, 1, 0, item, 1, ink);
-  RECT label{box.right - 18, box.top, box.right, box.bottom};
-  DrawStyleItemText(dc, label, StyleItemNumber(item), selected);
+    mv::DrawEndArrowComboItem(context);
 }
 
-void CFillPatComboBox::PaintItem(HDC dc, const RECT& box, int item, bool selected,
-                                 const MV_COLOR_STORAGE* palette) const {
-  const int pattern = PatternOfItem(item);
-  if (pattern == 0) {
-    DrawStyleItemText(dc, box, u"None", selected);
-    return;
-  }
-  const RECT swatch{box.left + 3, box.top + 2, box.right - 3, box.bottom - 2};
-  const COLORREF front = MV_COLOR(m_patternColor).GetRGB(palette), back = MV_COLOR(m_fillColor).GetRGB(palette);
-  mv::PaintFillPattern(dc, swatch, pattern, front == kNoDeviceColor ? RGB(0, 0, 0) : front,
-                       back == kNoDeviceColor ? RGB(255, 255, 255) : back);
-  ::FrameRect(dc, &swatch, ::GetSysColorBrush(COLOR_WINDOWTEXT));
+void CFillPatComboBox::PaintItem(PreviewPaintContext& context) const {
+  const int first = m_shadow ? 2 : 0;
+  context.colors[first] = MV_COLOR_WA(m_patternColor);
+  context.colors[first + 1] = MV_COLOR_WA(m_fillColor);
+  if (m_shadow)
+    mv::DrawShadowPatternComboItem(context);
+  else
+    mv::DrawFillPatternComboItem(context);
 }

@@ -1,9 +1,9 @@
 // The owner-drawn style lists of the shape properties pages and the docked
 // line and fill forms: line pattern, line weight (with its custom entry),
-// begin and end arrowheads, arrowhead size and fill or shadow pattern. Each
-// binds to a dialog's combo box, fills its items and paints them when the
-// owner forwards WM_DRAWITEM; the value mappings between list items and
-// property values live here so that every list maps alike.
+// begin and end arrowheads and fill or shadow pattern. Each binds to a
+// dialog's combo box, fills its items and paints them through the preview
+// painters when the owner forwards WM_DRAWITEM; the value mappings between
+// list items and property values live here so that every list maps alike.
 #pragma once
 
 #include <cstdint>
@@ -12,19 +12,22 @@
 #include "platform/afx/afx_wnd.h"
 #include "platform/controls/controls.h"
 
+class CIndexDecoder;
+struct PreviewPaintContext;
+
 class CStyleComboBox : public CWnd {
  public:
   // Binds to the dialog's combo box and fills it with `count` items.
   bool Bind(CWnd* dialog, int id, int count);
   int GetCurSel() const;
   void SetCurSel(int item);
-  // Paints one item; the palette resolves colour indices.
-  void DrawItem(const DRAWITEMSTRUCT& item, const MV_COLOR_STORAGE* palette) const;
+  // Paints one item and its selection frame; the tables (may be null)
+  // resolve palette colours and the font.
+  void DrawItem(const DRAWITEMSTRUCT& item, const CIndexDecoder* tables) const;
 
  protected:
-  virtual void PaintItem(HDC dc, const RECT& box, int item, bool selected, const MV_COLOR_STORAGE* palette) const = 0;
-  // The colour of lines drawn on an item.
-  static COLORREF InkOf(bool selected);
+  // Calls the painter of the list with the context of one item.
+  virtual void PaintItem(PreviewPaintContext& context) const = 0;
 };
 
 // Line patterns 0 (no line) to 15.
@@ -34,7 +37,7 @@ class CLinePatternComboBox : public CStyleComboBox {
   bool Bind(CWnd* dialog, int id) { return CStyleComboBox::Bind(dialog, id, kItemCount); }
 
  protected:
-  void PaintItem(HDC dc, const RECT& box, int item, bool selected, const MV_COLOR_STORAGE* palette) const override;
+  void PaintItem(PreviewPaintContext& context) const override;
 };
 
 // Weights 0, 1, 4, 8 ... 28 and a last, custom entry for any other weight.
@@ -50,7 +53,7 @@ class CLineWidthComboBox : public CStyleComboBox {
   int GetWeight() const { return m_weight; }
 
  protected:
-  void PaintItem(HDC dc, const RECT& box, int item, bool selected, const MV_COLOR_STORAGE* palette) const override;
+  void PaintItem(PreviewPaintContext& context) const override;
 
  private:
   int m_weight = 0;
@@ -64,7 +67,7 @@ class CLineEndComboBox : public CStyleComboBox {
   bool Bind(CWnd* dialog, int id) { return CStyleComboBox::Bind(dialog, id, kItemCount); }
 
  protected:
-  void PaintItem(HDC dc, const RECT& box, int item, bool selected, const MV_COLOR_STORAGE* palette) const override;
+  void PaintItem(PreviewPaintContext& context) const override;
 
  private:
   bool m_begin;
@@ -72,14 +75,18 @@ class CLineEndComboBox : public CStyleComboBox {
 
 // Fill and shadow patterns: item i is pattern i below 39 and i + 11 from
 // there on (patterns 39 to 49 are not offered). Swatches show the pattern
-// in the current pattern colour over the fill colour.
+// in the current pattern colour over the fill colour; the shadow list is
+// the one with kShadowItemCount items.
 class CFillPatComboBox : public CStyleComboBox {
  public:
   static constexpr int kFillItemCount = 63;
   static constexpr int kShadowItemCount = 64;
   static int PatternOfItem(int item) { return item < 39 ? item : item + 11; }
   static int ItemOfPattern(int pattern) { return pattern < 39 ? pattern : pattern - 11; }
-  bool Bind(CWnd* dialog, int id, int count) { return CStyleComboBox::Bind(dialog, id, count); }
+  bool Bind(CWnd* dialog, int id, int count) {
+    m_shadow = count == kShadowItemCount;
+    return CStyleComboBox::Bind(dialog, id, count);
+  }
   void SetPattern(int pattern) { SetCurSel(ItemOfPattern(pattern)); }
   int GetPattern() const { return GetCurSel() < 0 ? -1 : PatternOfItem(GetCurSel()); }
   void SetColors(std::uint32_t patternColor, std::uint32_t fillColor) {
@@ -88,11 +95,12 @@ class CFillPatComboBox : public CStyleComboBox {
   }
 
  protected:
-  void PaintItem(HDC dc, const RECT& box, int item, bool selected, const MV_COLOR_STORAGE* palette) const override;
+  void PaintItem(PreviewPaintContext& context) const override;
 
  private:
   std::uint32_t m_patternColor = 0;
   std::uint32_t m_fillColor = 15;
+  bool m_shadow = false;
 };
 
 namespace mv {

@@ -121,7 +121,7 @@ void CMVTextBlockPage::OnColorChosen() {
 LRESULT CMVTextBlockPage::OnDrawItem(WPARAM, LPARAM lParam) {
   const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
   if (item == nullptr || item->CtlID != kBlockBackgroundId) return FALSE;
-  m_colorBox.DrawItem(*item, m_tables != nullptr ? m_tables->GetPalette() : nullptr);
+  m_colorBox.DrawItem(*item, m_tables);
   return TRUE;
 }
 

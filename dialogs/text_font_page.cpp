@@ -195,7 +195,7 @@ void CMVFontPage::OnColorChosen() {
 LRESULT CMVFontPage::OnDrawItem(WPARAM, LPARAM lParam) {
   const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
   if (item == nullptr || item->CtlID != kFontColorId) return FALSE;
-  m_colorBox.DrawItem(*item, m_tables != nullptr ? m_tables->GetPalette() : nullptr);
+  m_colorBox.DrawItem(*item, m_tables);
   return TRUE;
 }
 

@@ -247,16 +247,16 @@ LRESULT CDockFillStyle::OnDrawItem(WPARAM, LPARAM lParam) {
     case kShadowColorButton: m_shadowColorButton.DrawItem(*item); return TRUE;
     default: break;
   }
-  const MV_COLOR_STORAGE* palette = mv::styleform::PaletteOf(m_document);
+  const CIndexDecoder* tables = mv::styleform::TablesOf(m_document);
   // Without a document's palette the entries stay blank.
-  if (palette == nullptr) return TRUE;
+  if (tables == nullptr) return TRUE;
   switch (item->CtlID) {
-    case kFillPatColor: m_patColorBox.DrawItem(*item, palette); return TRUE;
-    case kFillColor: m_fillColorBox.DrawItem(*item, palette); return TRUE;
-    case kShadowColor: m_shadowColorBox.DrawItem(*item, palette); return TRUE;
-    case kShadowPatColor: m_shadowPatColorBox.DrawItem(*item, palette); return TRUE;
-    case kFillPattern: m_fillPatternBox.DrawItem(*item, palette); return TRUE;
-    case kShadowPattern: m_shadowPatternBox.DrawItem(*item, palette); return TRUE;
+    case kFillPatColor: m_patColorBox.DrawItem(*item, tables); return TRUE;
+    case kFillColor: m_fillColorBox.DrawItem(*item, tables); return TRUE;
+    case kShadowColor: m_shadowColorBox.DrawItem(*item, tables); return TRUE;
+    case kShadowPatColor: m_shadowPatColorBox.DrawItem(*item, tables); return TRUE;
+    case kFillPattern: m_fillPatternBox.DrawItem(*item, tables); return TRUE;
+    case kShadowPattern: m_shadowPatternBox.DrawItem(*item, tables); return TRUE;
     default: return FALSE;
   }
 }

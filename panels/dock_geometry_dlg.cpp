@@ -7,6 +7,9 @@
 #include "core/util/units.h"
 #include "dialogs/app_message_box.h"
 #include "model/document/mv_document.h"
+#include "model/geometry/geometry_section.h"
+#include "model/geometry/mv_segment.h"
+#include "model/geometry/mv_shape.h"
 #include "model/shapes/paint.h"
 #include "panels/dock_form_factory.h"
 #include "platform/controls/common_controls.h"
@@ -46,13 +49,25 @@ std::int32_t GeometryCodeOf(UINT id, int mode) {
 
 bool GeometryCellLocked(const CMVDoubleProp& cell) { return cell.IsLocked(); }
 
+// The undo flag of the next smoothness record, shared by every geometry form:
+// set when the slider was released, so that one drag is one undo step.
+// It starts set, so that the first drag after start can be undone too.
+std::int32_t g_smoothnessUndo = 1;
+
 }  // namespace
+
+bool HasSmoothableCurves(const CMVShape& shape) {
+  const CMVGeometrySection* first = shape.GetSectionCount() > 0 ? shape.GetSection(0) : nullptr;
+  const CMVSegment* second = first != nullptr && first->GetSegmentCount() > 1 ? first->GetSegment(1) : nullptr;
+  return second != nullptr && second->IsKindOf(mv::type::kSplineStart);
+}
 
 BEGIN_MESSAGE_MAP(CDockGeometryDlg, CDlgForm)
   ON_CONTROL(CBN_SELENDOK, kModeList, OnModeChosen)
   ON_CONTROL_RANGE(EN_KILLFOCUS, kRow1First, kRow2Second, OnFieldLeft)
   ON_CONTROL_RANGE(EN_KILLFOCUS, kAngle, kAngle, OnFieldLeft)
   ON_NOTIFY(UDN_DELTAPOS, kAngleSpin, OnAngleSpin)
+  ON_MESSAGE(WM_HSCROLL, OnHScroll)
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -78,6 +93,10 @@ BOOL CDockGeometryDlg::OnInitDialog() {
     m_fields[i] = std::make_unique<CMVEditControl>(this, static_cast<int>(kGeometryFields[i]));
   m_angleSpin = std::make_unique<CMVSpinButtonControl>(this, kAngleSpin);
   m_angleSpin->SetBuddy(Field(kAngle)->GetControlWindow());
+  m_smoothnessValue = std::make_unique<CMVStaticTextControl>(this, kSmoothnessValue);
+  m_smoothnessSlider = std::make_unique<CMVSliderControl>(this, kSmoothness);
+  m_smoothnessSlider->SetRange(0, 100);
+  ShowSmoothness(false);
   if (m_modeList->GetCount() == 0) {
     for (int text : {kDimensionsText, kDimensionsText + 1}) {
       const int at = m_modeList->AddString(mv::LoadAppText(text).c_str());
@@ -96,6 +115,8 @@ void CDockGeometryDlg::OnDestroy() {
   for (auto& label : m_labels) label.reset();
   for (auto& field : m_fields) field.reset();
   m_angleSpin.reset();
+  m_smoothnessValue.reset();
+  m_smoothnessSlider.reset();
   CDlgForm::OnDestroy();
 }
 
@@ -173,6 +194,7 @@ void CDockGeometryDlg::SetControlValue(int controlId, const void* value) {
     m_endPointsEntry = false;
     EnterMode(kDimensions);
   }
+  ReadSmoothness(*paint);
   const auto* document = dynamic_cast<const CMVDocument*>(paint->GetDocument());
   const int unit = document != nullptr ? document->GetMeasurementUnit() : m_unit;
   if (unit != m_unit) m_unit = unit;
@@ -221,6 +243,38 @@ void CDockGeometryDlg::ReadObject(CMVPaint& paint) {
   }
   m_angle = paint.GetAngle();
   enable(kAngle, paint.CanRotate());
+}
+
+void CDockGeometryDlg::ReadSmoothness(CMVPaint& paint) {
+  const auto* shape = dynamic_cast<const CMVShape*>(&paint);
+  if (shape == nullptr) {
+    // Without geometry the last value stays.
+    ShowSmoothness(false);
+    return;
+  }
+  const bool curved = HasSmoothableCurves(*shape);
+  m_smoothness = curved ? static_cast<int>(shape->GetSplineSmoothness()) : 100;
+  ShowSmoothness(curved);
+}
+
+void CDockGeometryDlg::ShowSmoothness(bool enabled) {
+  if (!m_smoothnessSlider || !m_smoothnessValue) return;
+  m_smoothnessSlider->SetPos(m_smoothness);
+  const std::string text = std::to_string(m_smoothness) + "%";
+  m_smoothnessValue->SetText(std::u16string(text.begin(), text.end()).c_str());
+  (void)(enabled ? m_smoothnessSlider->Enable() : m_smoothnessSlider->Disable());
+  (void)(enabled ? m_smoothnessValue->Enable() : m_smoothnessValue->Disable());
+}
+
+LRESULT CDockGeometryDlg::OnHScroll(WPARAM wParam, LPARAM lParam) {
+  if (!m_smoothnessSlider || reinterpret_cast<HWND>(lParam) != m_smoothnessSlider->GetControlWindow()) return 0;
+  m_smoothness = m_smoothnessSlider->GetPos();
+  const GeometryValueRecord record{GeometryValueRecord::kSmoothness, g_smoothnessUndo,
+                                   static_cast<double>(m_smoothness)};
+  mv::SendCommandWithData(mv::forms::kGeometry, &record);
+  g_smoothnessUndo = LOWORD(wParam) == TB_ENDTRACK ? 1 : 0;
+  ShowSmoothness(true);
+  return 0;
 }
 
 void CDockGeometryDlg::OnModeChosen() {

@@ -275,18 +275,18 @@ LRESULT CDockLineStyle::OnDrawItem(WPARAM, LPARAM lParam) {
     m_colorButton.DrawItem(*item);
     return TRUE;
   }
-  const MV_COLOR_STORAGE* palette = mv::styleform::PaletteOf(m_document);
+  const CIndexDecoder* tables = mv::styleform::TablesOf(m_document);
   // Without a document's palette the entries stay blank.
-  if (palette == nullptr) return TRUE;
+  if (tables == nullptr) return TRUE;
   const int oldMode = ::SetBkMode(item->hDC, TRANSPARENT);
   const HGDIOBJ oldFont = m_font != nullptr ? ::SelectObject(item->hDC, m_font) : nullptr;
   BOOL painted = TRUE;
   switch (item->CtlID) {
-    case kLinePattern: m_patternBox.DrawItem(*item, palette); break;
-    case kLineWeight: m_weightBox.DrawItem(*item, palette); break;
-    case kLineColor: m_colorBox.DrawItem(*item, palette); break;
-    case kLineBegin: m_beginBox.DrawItem(*item, palette); break;
-    case kLineEnd: m_endBox.DrawItem(*item, palette); break;
+    case kLinePattern: m_patternBox.DrawItem(*item, tables); break;
+    case kLineWeight: m_weightBox.DrawItem(*item, tables); break;
+    case kLineColor: m_colorBox.DrawItem(*item, tables); break;
+    case kLineBegin: m_beginBox.DrawItem(*item, tables); break;
+    case kLineEnd: m_endBox.DrawItem(*item, tables); break;
     default: painted = FALSE; break;
   }
   if (oldFont != nullptr) ::SelectObject(item->hDC, oldFont);

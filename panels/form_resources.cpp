@@ -54,7 +54,7 @@ dialog 2626 0 0 133 137
   control "COMBOBOX" "" 2656 60 118 66 140 style CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_VSCROLL
 end
 
-dialog 2675 0 0 141 84
+dialog 2675 0 0 141 104
   style WS_CHILD | DS_CONTROL
   font 8 "MS Sans Serif"
   control "COMBOBOX" "" 2676 4 4 133 80 style CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
@@ -71,6 +71,9 @@ dialog 2675 0 0 141 84
   ltext "Angle:" 2687 4 68 34 8
   edittext 2688 40 66 50 12 style ES_AUTOHSCROLL | WS_TABSTOP
   control "msctls_updown32" "" 2692 90 66 10 12 style 0x20
+  ltext "Smoothness:" 2689 4 86 40 8
+  control "msctls_trackbar32" "" 2691 44 84 64 12 style WS_TABSTOP
+  ltext "" 2690 110 86 27 8
 end
 
 dialog 2581 0 0 117 135

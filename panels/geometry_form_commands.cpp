@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "model/document/mv_document.h"
+#include "model/geometry/mv_shape.h"
 #include "model/shapes/paint.h"
 #include "panels/dock_form_factory.h"
 #include "panels/dock_geometry_dlg.h"
@@ -29,6 +30,10 @@ void CGeometryFormCommands::ApplyGeometryValue(const GeometryValueRecord& record
   CMVDocument* model = m_view.GetModel();
   if (model == nullptr) return;
   using R = GeometryValueRecord;
+  if (record.code == R::kSmoothness) {
+    ApplySmoothness(*model, record);
+    return;
+  }
   const double v = record.value;
   model->BeginChange(true);
   for (const SelectionEntry& entry : m_view.GetSelection()) {
@@ -52,6 +57,18 @@ void CGeometryFormCommands::ApplyGeometryValue(const GeometryValueRecord& record
     }
   }
   (void)model->EndChange(true);
+}
+
+void CGeometryFormCommands::ApplySmoothness(CMVDocument& model, const GeometryValueRecord& record) {
+  const auto& selection = m_view.GetSelection();
+  auto* shape = selection.empty() ? nullptr : dynamic_cast<CMVShape*>(selection.front().shape);
+  if (shape == nullptr || !HasSmoothableCurves(*shape)) return;
+  // One drag of the slider is one undo step: the form asks for a new group
+  // only with the first value after the slider was released.
+  model.BeginChange(record.undoGroup == 1);
+  shape->SetSplineSmoothness(model.GetRecordingUndo(), static_cast<std::int32_t>(record.value));
+  shape->InvalidateArea(m_view.GetTool());
+  (void)model.EndChange(true);
 }
 
 void CGeometryFormCommands::OnUpdateGeometryForm(CCmdUI* ui) {

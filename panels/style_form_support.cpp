@@ -10,6 +10,10 @@ const MV_COLOR_STORAGE* PaletteOf(const CMavelDoc* document) {
   return document != nullptr ? document->GetModel().GetIndexDecoder().GetPalette() : nullptr;
 }
 
+const CIndexDecoder* TablesOf(const CMavelDoc* document) {
+  return document != nullptr ? &document->GetModel().GetIndexDecoder() : nullptr;
+}
+
 void ShowInButton(CWinColorButton& button, const MV_COLOR_WA& color, const CMavelDoc* document) {
   if (document == nullptr || button.GetSafeHwnd() == nullptr) return;
   button.SetAlpha(color.GetTransparency());

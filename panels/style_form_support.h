@@ -7,12 +7,15 @@
 
 #include "core/mv_color.h"
 
+class CIndexDecoder;
 class CMavelDoc;
 class CWinColorButton;
 
 namespace mv::styleform {
 // The document's palette; null without a document.
 const MV_COLOR_STORAGE* PaletteOf(const CMavelDoc* document);
+// The document's tables (palette and fonts) for the list painters; null without a document.
+const CIndexDecoder* TablesOf(const CMavelDoc* document);
 // Shows the colour (resolved through the palette) and its alpha in the button.
 void ShowInButton(CWinColorButton& button, const MV_COLOR_WA& color, const CMavelDoc* document);
 // The button's colour as an RGB colour code with the button's alpha; the

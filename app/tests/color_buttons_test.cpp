@@ -103,6 +103,8 @@ TEST(ToolbarColorButtons, TextureFillEntryOpensTheGalleryAndSendsTheFillCommand)
   ASSERT_NE(fill, nullptr);
   frame.RecalcLayout();
   mv::PumpMessages();
+  const COLORREF shown = fill->colors.at(10);
+  fill->SelectColor(shown, FALSE);
 
   struct Case {
     mvtest::TextureGalleryScript::Action action;
@@ -130,6 +132,9 @@ TEST(ToolbarColorButtons, TextureFillEntryOpensTheGalleryAndSendsTheFillCommand)
     EXPECT_EQ(mv::TextureGalleryState().state, c.state);
     ASSERT_FALSE(frame.commands.empty());
     EXPECT_EQ(frame.commands.back(), 35421u);
+    // The entry reports no colour, which is not the "None" entry's choice.
+    EXPECT_EQ(fill->GetColor(), shown);
+    EXPECT_FALSE(fill->GetMVColor().IsNone());
   }
   mv::TextureGalleryState().state = 0;
   bar.DestroyWindow();

@@ -68,10 +68,11 @@ TEST_F(ColorMenuButtonTest, PickedColoursAreRememberedPerCommandAndOnlyOfferedOn
   // A colour the bar does not offer keeps the document colour as it was.
   m_button.SelectColor(RGB(1, 2, 3), FALSE);
   EXPECT_EQ(m_button.GetMVColor().GetCode(), static_cast<std::uint32_t>(index));
-  // None is remembered, and the framework colour is left alone.
+  // None is remembered and shown: the button does not keep showing a colour
+  // that its command would not apply.
   m_button.SelectColor(CMVSColorMenuButton::kNoColor, FALSE);
   EXPECT_TRUE(m_button.GetMVColor().IsNone());
-  EXPECT_EQ(m_button.GetColor(), RGB(1, 2, 3));
+  EXPECT_EQ(m_button.GetColor(), CMVSColorMenuButton::kNoColor);
   CColorMenuButton::GetRememberedColor(kFillColorCommand, remembered);
   EXPECT_TRUE(remembered.IsNone());
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "dialogs/custom_prop_dialog.h"
 #include "dialogs/define_custom_prop_dialog.h"
 #include "dialogs/define_styles_dialog.h"
+#include "dialogs/doc_props_pages.h"
 #include "dialogs/doc_props_sheet.h"
 #include "dialogs/find_replace_dlg.h"
 #include "dialogs/folder_choose_dlg.h"
@@ -26,6 +28,7 @@
 #include "dialogs/mv_palette_dlg.h"
 #include "dialogs/object_prop_sheet.h"
 #include "dialogs/page_dialogs.h"
+#include "dialogs/preview_painters.h"
 #include "dialogs/snap_glue_dialog.h"
 #include "dialogs/spell_check_dialog.h"
 #include "dialogs/table_section_dialogs.h"
@@ -44,8 +47,11 @@
 #include "model/text/char_format_set.h"
 #include "model/text/text_object.h"
 #include "core/dc/index_decoder.h"
+#include "core/dc/port_dc.h"
+#include "core/util/units.h"
 #include "core/text_attribute_groups.h"
 #include "model/document/mv_document.h"
+#include "model/document/mv_layer.h"
 #include "model/document/mv_page.h"
 #include "model/document/mv_style.h"
 #include "model/geometry/mv_shape.h"
@@ -302,6 +308,9 @@ TEST_F(DialogPictures, DocumentPropertiesPages) {
   CMVDocument document;
   (void)document.AddPage(u"Page-1");
   document.SetMeasurementUnit(8);
+  // With the preview page the paper previews show the missing printer.
+  CMVText::RegisterTextBlockMaker();
+  const mv::PreviewPageOwner previewPage;
   document.SetTitle(u"Plant");
   document.SetAuthor(u"Ann");
   (void)document.SetStandardPageSize(6, nullptr);
@@ -320,6 +329,73 @@ TEST_F(DialogPictures, DocumentPropertiesPages) {
     ExpectScreenAsBefore(names[tab]);
   }
   sheet.DestroyWindow();
+  mv::RegisterTextBlockMaker(nullptr);
+  mv::SetPrintProvider(nullptr);
+}
+
+// The page and paper preview follows the page size, the printer paper and
+// its orientation: an A4 page on A4 paper, an A3 landscape page over two
+// A4 sheets, then the paper turned to landscape (one A3 page on two A4
+// landscape sheets down). The layout here is a plain tiling of the working
+// values; the program's comes from the print layout.
+TEST_F(DialogPictures, PaperPreviewFollowsPaperAndOrientation) {
+  mv::SetScreenSize(640, 560);
+  class A4Printer : public mv::PrintProvider {
+    std::vector<mv::PrinterInfo> Printers() override {
+      mv::PrinterInfo printer;
+      printer.name = u"Office";
+      printer.isDefault = true;
+      printer.papers = {{DMPAPER_A4, u"A4", 2100, 2970}, {DMPAPER_A3, u"A3", 2970, 4200}};
+      return {printer};
+    }
+    mv::Status Submit(const std::u16string&, const std::string&, const std::u16string&, int) override {
+      return mv::Status::Ok();
+    }
+  };
+  mv::SetPrintProvider(std::make_unique<A4Printer>());
+  CMVText::RegisterTextBlockMaker();
+  const mv::PreviewPageOwner previewPage;
+  CMVDocument document;
+  (void)document.AddPage(u"Page-1");
+  document.SetMeasurementUnit(8);
+  (void)document.SetStandardPageSize(5, nullptr);
+  document.SetPrinterPaperSize(2100, 2970);
+  DocPropsHooks hooks;
+  hooks.previewLayout = [](CMVDocProps& props) {
+    PaperPreviewLayout layout;
+    std::u16string width, height;
+    if (!props.GetPageSizeTexts(width, height, nullptr)) return layout;
+    layout.pageWidth = ParseMeasure(width, props.GetMeasureUnit());
+    layout.pageHeight = ParseMeasure(height, props.GetMeasureUnit());
+    if (props.GetOrientation() == 0) std::swap(layout.pageWidth, layout.pageHeight);
+    layout.paperWidth = props.PaperWidth;
+    layout.paperHeight = props.PaperHeight;
+    if (props.PaperOrientation == 0) std::swap(layout.paperWidth, layout.paperHeight);
+    layout.across = static_cast<std::int32_t>(std::ceil(layout.pageWidth / layout.paperWidth - 0.01));
+    layout.down = static_cast<std::int32_t>(std::ceil(layout.pageHeight / layout.paperHeight - 0.01));
+    layout.hasPaper = true;
+    return layout;
+  };
+  CDocPropDlg sheet(document, kTabPageSize, nullptr, hooks);
+  ASSERT_TRUE(sheet.Create());
+  sheet.ShowWindow(SW_SHOW);
+  HWND size = sheet.GetPage(kTabPageSize)->GetSafeHwnd();
+  const auto choose = [](HWND page, int id, int index) {
+    ::SendMessageW(::GetDlgItem(page, id), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    ::SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELENDOK), reinterpret_cast<LPARAM>(::GetDlgItem(page, id)));
+  };
+  const std::vector<CMVPaint*> a4 = sheet.GetPageSizePage().GetPaperPreview()->GetObjects();
+  ExpectScreenAsBefore("paper_preview_a4.png");
+  choose(size, kPageSizeListId, 7);  // A3
+  ::SendMessageW(::GetDlgItem(size, kPageLandscapeId), BM_CLICK, 0, 0);
+  EXPECT_NE(sheet.GetPageSizePage().GetPaperPreview()->GetObjects().size(), a4.size()) << "a sheet boundary more";
+  ExpectScreenAsBefore("paper_preview_a3_landscape.png");
+  ASSERT_TRUE(sheet.SetActivePage(kTabPrint));
+  HWND print = sheet.GetPage(kTabPrint)->GetSafeHwnd();
+  ::SendMessageW(::GetDlgItem(print, kPrinterLandscapeId), BM_CLICK, 0, 0);
+  ExpectScreenAsBefore("paper_preview_landscape_paper.png");
+  sheet.DestroyWindow();
+  mv::RegisterTextBlockMaker(nullptr);
   mv::SetPrintProvider(nullptr);
 }
 
@@ -454,4 +530,59 @@ TEST_F(DialogPictures, SpellingDialogs) {
   ExpectLooksAsBefore(spellingDialog, kSpellCheckTemplateId, "spell_check_dialog.png");
   CEditUserDictionaryDialog dictionaryDialog(nullptr);
   ExpectLooksAsBefore(dictionaryDialog, kUserDictionaryTemplateId, "user_dictionary_dialog.png");
+}
+
+// The owner-draw painters side by side, a column per list: line patterns,
+// weights with the custom entry, begin and end arrows, fill patterns (GDI
+// and anti-aliased), palette colours with the custom entry, a layer, the
+// arrow sizes and the toolbar menus' entries.
+TEST_F(DialogPictures, PreviewPainters) {
+  mv::SetScreenSize(480, 400);
+  CMVDocument document;
+  m_services.document = &document;
+  const std::int32_t layerId = document.AddLayer(nullptr);
+  document.FindLayer(layerId)->SetColor(MV_COLOR(kColorRgb | 0x3366CC));
+  CWnd sheet;
+  ASSERT_TRUE(sheet.CreateEx(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 0, 0, 480, 400, nullptr, nullptr));
+  mv::PumpMessages();
+  HDC dc = ::GetDC(sheet.GetSafeHwnd());
+  CMVPortDC port(&document.GetIndexDecoder(), dc);
+  const RECT all{0, 0, 480, 400};
+  ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  constexpr int kColumn = 118, kRow = 17;
+  // Draws the items in a column from a row on.
+  const auto list = [&](void (*painter)(const PreviewPaintContext&), std::initializer_list<int> items, int column,
+                        int row, std::int32_t extra = -1) {
+    for (int item : items) {
+      PreviewPaintContext context;
+      context.port = &port;
+      context.rect = RECT{2 + column * kColumn, 2 + row * kRow, (column + 1) * kColumn - 2, 2 + (row + 1) * kRow};
+      context.item = item;
+      context.data = layerId;
+      context.extra = extra;
+      context.colors[0] = MV_COLOR_WA(kColorRgb | 0x000080);
+      context.colors[1] = MV_COLOR_WA(kColorRgb | 0x80FFFF);
+      context.colors[2] = MV_COLOR_WA(kColorRgb | 0x404040);
+      context.colors[3] = MV_COLOR_WA(kColorRgb | 0xC0C0C0);
+      painter(context);
+      ++row;
+    }
+  };
+  list(mv::DrawLinePatternComboItem, {0, 1, 2, 3, 4, 9, 12, 14}, 0, 0);
+  list(mv::DrawLineWeightComboItem, {0, 1, 2, 3, 5, 7, 9, 10}, 1, 0, 12);
+  list(mv::DrawBeginArrowComboItem, {0, 1, 4, 5, 13, 20, 41, 60}, 2, 0);
+  list(mv::DrawEndArrowComboItem, {0, 1, 4, 5, 13, 20, 41, 60}, 3, 0);
+  list(mv::DrawFillPatternComboItem, {0, 1, 2, 7, 24, 38, 39, 50, 62, 63}, 0, 9);
+  list(mv::DrawShadowPatternComboItem, {0, 1, 3, 40}, 1, 9);
+  list(mv::DrawColorComboItem, {0, 2, 5, 15, 16, 31, 32, 33}, 1, 13);
+  list(mv::DrawLayerListItem, {0}, 2, 9);
+  list(mv::DrawArrowSizeComboItem, {0, 1, 2, 3, 4}, 2, 10);
+  list(mv::DrawLineWeightMenuItem, {0, 2, 9, 10}, 2, 15);
+  list(mv::DrawLinePatternMenuItem, {0, 1, 3, 6}, 3, 9);
+  list(mv::DrawArrowMenuItem, {0, 1, 2, 3, 13}, 3, 13);
+  list(mv::DrawFillPatternMenuItem, {0, 1, 2, 8}, 2, 19);
+  ::ReleaseDC(sheet.GetSafeHwnd(), dc);
+  ExpectScreenAsBefore("preview_painters.png");
+  sheet.DestroyWindow();
+  m_services.document = nullptr;
 }

@@ -45,6 +45,16 @@ std::u16string FakeServices::AppString(int number) const {
     case 309: return u"Medium";
     case 310: return u"Large";
     case 311: return u"Huge";
+    case 312: return u"No Line";
+    case 313: return u"None";
+    case 314: return u"More Line Patterns...";
+    case 315: return u"No Arrows";
+    case 316: return u"More Arrow Styles...";
+    case 317: return u"More Line Weights...";
+    case 318: return u"Custom...";
+    case 319: return u"Custom...";
+    case 323: return u"More Patterns...";
+    case 508: return u"Texture Fill...";
     case 287: return u"The file could not be written.";
     case 296: return u"No custom properties exist.\nWould you like to define custom properties now?";
     case 303: return u"Fine";

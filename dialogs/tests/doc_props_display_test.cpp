@@ -9,6 +9,7 @@
 #include "dialogs/doc_props_sheet.h"
 #include "dialogs/tests/dialog_test_support.h"
 #include "model/document/mv_document.h"
+#include "model/text/text_object.h"
 #include "platform/user/display.h"
 #include "platform/user/headless.h"
 
@@ -40,12 +41,26 @@ class DocPropsOnDisplay : public mvtest::DialogTest {
   }
 };
 
+// The paper previews show an A3 page over two A4 sheets.
 TEST_F(DocPropsOnDisplay, EveryTab) {
+  CMVText::RegisterTextBlockMaker();
+  const mv::PreviewPageOwner previewPage;
   CMVDocument document;
   (void)document.AddPage(u"Page-1");
   document.SetMeasurementUnit(8);
   document.SetTitle(u"Plant layout");
-  CDocPropDlg sheet(document, kTabPrint);
+  DocPropsHooks hooks;
+  hooks.previewLayout = [](CMVDocProps&) {
+    PaperPreviewLayout layout;
+    layout.hasPaper = true;
+    layout.pageWidth = 4200;
+    layout.pageHeight = 2970;
+    layout.paperWidth = 2100;
+    layout.paperHeight = 2970;
+    layout.across = 2;
+    return layout;
+  };
+  CDocPropDlg sheet(document, kTabPrint, nullptr, hooks);
   sheet.m_title = document.GetTitle();
   ASSERT_TRUE(sheet.Create());
   sheet.ShowWindow(SW_SHOW);
@@ -57,6 +72,7 @@ TEST_F(DocPropsOnDisplay, EveryTab) {
     ASSERT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
   }
   sheet.DestroyWindow();
+  mv::RegisterTextBlockMaker(nullptr);
 }
 
 }  // namespace

@@ -158,3 +158,54 @@ TEST_F(GeometryForm, EndPointsAreOfferedForLinesOnly) {
 
 }  // namespace
 }  // namespace mv::paneltests
+
+namespace mv::paneltests {
+namespace {
+
+// The smoothness slider: enabled with its value for a curve, 100 % and
+// greyed for a shape without one; one drag is one undo step back to the
+// value before it.
+TEST_F(GeometryForm, TheSmoothnessSliderSetsTheCurveInOneStepPerDrag) {
+  CMVPage& page = *Model().GetPageAt(0);
+  auto made = CMVShape::CreateAtPoint(&page, static_cast<std::uint32_t>(Model().NewObjectId()), 100, 400);
+  (void)made->AppendSplineStart(200, 500, 0, 0);
+  (void)made->AppendSplineTo(300, 420, 0, 0);
+  (void)made->AppendSplineTo(400, 480, 0, 0);
+  auto& curve = static_cast<CMVShape&>(Model().AddObject(std::move(made), page, -1, nullptr));
+  ASSERT_TRUE(HasSmoothableCurves(curve));
+  ASSERT_FALSE(HasSmoothableCurves(*m_first));
+
+  ASSERT_TRUE(m_view->SelectObject(m_first));
+  Idle();
+  EXPECT_FALSE(::IsWindowEnabled(Item(Geometry::kSmoothness))) << "a box has no curve";
+  EXPECT_EQ(Text(Geometry::kSmoothnessValue), CString(u"100%"));
+
+  m_view->DeselectAll();
+  ASSERT_TRUE(m_view->SelectObject(&curve));
+  Idle();
+  EXPECT_TRUE(::IsWindowEnabled(Item(Geometry::kSmoothness)));
+  EXPECT_EQ(Text(Geometry::kSmoothnessValue), CString(u"50%"));
+  const auto drag = [&](std::initializer_list<int> positions) {
+    for (int position : positions) {
+      ::SendMessageW(Item(Geometry::kSmoothness), TBM_SETPOS, TRUE, position);
+      ::SendMessageW(m_form->GetSafeHwnd(), WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, position),
+                     reinterpret_cast<LPARAM>(Item(Geometry::kSmoothness)));
+    }
+    ::SendMessageW(m_form->GetSafeHwnd(), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0),
+                   reinterpret_cast<LPARAM>(Item(Geometry::kSmoothness)));
+  };
+  const int before = Model().GetUndoManager().GetGroupCount();
+  drag({30, 60, 80});
+  EXPECT_EQ(curve.GetSplineSmoothness(), 80);
+  EXPECT_EQ(Text(Geometry::kSmoothnessValue), CString(u"80%"));
+  drag({20});
+  EXPECT_EQ(curve.GetSplineSmoothness(), 20);
+  EXPECT_EQ(Model().GetUndoManager().GetGroupCount(), before + 2) << "a step per drag";
+  ASSERT_TRUE(Model().Undo());
+  EXPECT_EQ(curve.GetSplineSmoothness(), 80);
+  ASSERT_TRUE(Model().Undo());
+  EXPECT_EQ(curve.GetSplineSmoothness(), 50);
+}
+
+}  // namespace
+}  // namespace mv::paneltests

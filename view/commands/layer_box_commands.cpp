@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "dialogs/preview_painters.h"
 #include "docwindows/mavel_doc.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_layer.h"
@@ -64,36 +65,11 @@ BOOL CLayersComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, 
 }
 
 void CLayersComboBox::DrawItem(const DRAWITEMSTRUCT& item) const {
-  HDC dc = item.hDC;
-  const RECT box = item.rcItem;
-  const bool selected = (item.itemState & ODS_SELECTED) != 0 && (item.itemState & ODS_COMBOBOXEDIT) == 0;
-  ::FillRect(dc, &box, ::GetSysColorBrush(COLOR_WINDOW));
   const CMVDocument* document = g_loaded.document;
-  const CMVLayer* layer = document != nullptr && item.itemID != static_cast<UINT>(-1) && ::IsWindowEnabled(m_hWnd)
-                              ? document->FindLayer(static_cast<std::int32_t>(item.itemData))
-                              : nullptr;
-  if (layer != nullptr) {
-    // The swatch, then the name in the dialog face at 9 points.
-    RECT swatch{box.left + 2, box.top + 2, box.left + 2 + (box.bottom - box.top - 4) * 2, box.bottom - 2};
-    HBRUSH fill = ::CreateSolidBrush(layer->GetColor().GetRGB(document->GetIndexDecoder().GetPalette()));
-    ::FillRect(dc, &swatch, fill);
-    ::DeleteObject(fill);
-    ::FrameRect(dc, &swatch, ::GetSysColorBrush(COLOR_WINDOWTEXT));
-    const int saved = ::SaveDC(dc);
-    HFONT font = ::CreateFontW(-::MulDiv(9, ::GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, 0, 0, 0,
-                               DEFAULT_CHARSET, 0, 0, 0, 0, u"MS Shell Dlg");
-    ::SelectObject(dc, font);
-    ::SetBkMode(dc, TRANSPARENT);
-    ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
-    RECT label{swatch.right + 4, box.top, box.right, box.bottom};
-    const std::u16string& name = layer->GetName();
-    ::DrawTextW(dc, name.c_str(), static_cast<int>(name.size()), &label,
-                DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    ::RestoreDC(dc, saved);
-    ::DeleteObject(font);
-  }
-  // The selection frame: the highlight colour on the chosen entry of the list.
-  ::FrameRect(dc, &box, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  DRAWITEMSTRUCT entry = item;
+  // A disabled box shows no layer.
+  if (document == nullptr || !::IsWindowEnabled(m_hWnd)) entry.itemID = static_cast<UINT>(-1);
+  mv::PaintOwnerDrawnItem(entry, document != nullptr ? &document->GetIndexDecoder() : nullptr, mv::DrawLayerListItem);
 }
 
 HWND CLayersComboBoxButton::CreateComboControl(HWND parent, const CRect& rect) {

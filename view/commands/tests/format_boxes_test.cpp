@@ -14,6 +14,7 @@
 #include "view_commands_fixture.h"
 #include "command_view_window.h"
 #include "core/dc/index_decoder.h"
+#include "dialogs/app_message_box.h"
 #include "dialogs/charset_combo.h"
 #include "model/document/mv_layer.h"
 #include "model/geometry/mv_shape.h"
@@ -349,6 +350,16 @@ TEST_F(FormatBoxes, OwnerDrawnBoxesDrawTheirEntriesThroughTheToolbar) {
   CMVLayer* layer = Model().GetLayerAt(0);
   ASSERT_NE(layer, nullptr);
   layer->SetColor(MV_COLOR(kColorRgb | RGB(0, 160, 0)));
+  // The layer painter finds the layers in the active document.
+  struct ActiveModel : mv::DialogServices {
+    CMVDocument* model = nullptr;
+    std::u16string AppString(int) const override { return {}; }
+    std::u16string HelpFolder() const override { return {}; }
+    std::u16string SuiteHelpFolder() const override { return {}; }
+    CMVDocument* ActiveDocument() const override { return model; }
+  } services;
+  services.model = &Model();
+  mv::SetDialogServices(&services);
   m_bar.InsertButton(std::make_unique<CLayersComboBoxButton>(mv::cmd::kLayerBox, CLayersComboBoxButton::kWidth));
   auto* layers = dynamic_cast<CLayersComboBoxButton*>(m_bar.GetButton(m_bar.CommandToIndex(mv::cmd::kLayerBox)));
   ASSERT_TRUE(layers != nullptr && layers->control != nullptr);
@@ -372,6 +383,7 @@ TEST_F(FormatBoxes, OwnerDrawnBoxesDrawTheirEntriesThroughTheToolbar) {
   EXPECT_TRUE(WindowShows(screen, m_font->control, RGB(120, 120, 120), 8)) << "the missing face written grey";
   EXPECT_TRUE(WindowShows(screen, layers->control, RGB(0, 160, 0), 0)) << "the layer's swatch";
   ExpectWindowAsBefore(m_bar.GetSafeHwnd(), "owner_drawn_boxes.png");
+  mv::SetDialogServices(nullptr);
 }
 
 TEST(CharsetCombo, FillsNamesOrNumbersAndFindsByCharset) {

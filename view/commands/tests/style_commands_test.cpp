@@ -159,6 +159,35 @@ TEST_F(StyleCommands, RememberedPaletteColourAndThePickedTransparency) {
   EXPECT_EQ(a.GetFillRGB(nullptr), RGB(1, 2, 3)) << "without a remembered colour the button's RGB";
 }
 
+// "None" on the program's colour button takes the fill away (pattern 0,
+// the colour kept) rather than applying the default colour, shows as
+// chosen on the button, and one Undo brings the fill back.
+TEST_F(StyleCommands, NoneOnTheProgramsColourButtonTakesTheFillAwayAsOneStep) {
+  CMVShape& a = Box(0, 0, 100, 100);
+  Select({&a});
+  CColorMenuButton button(mv::kCmdFillColor, u"Fill");
+  ASSERT_GT(button.colors.size(), 10u);
+  const COLORREF offered = button.colors[10];  // a cell of the popup
+  button.SelectColor(offered, TRUE);
+  ASSERT_TRUE(Run(mv::kCmdFillColor));
+  ASSERT_EQ(a.GetFillPattern(), 1);
+  ASSERT_EQ(a.GetFillRGB(nullptr), offered);
+  const int steps = Model().GetUndoManager().GetGroupCount();
+
+  button.SelectColor(CMVSColorMenuButton::kNoColor, TRUE);  // what the popup's "None" entry does
+  EXPECT_EQ(CMVSColorMenuButton::GetCommandColor(mv::kCmdFillColor), CMVSColorMenuButton::kNoColor)
+      << "the button shows None, not the last colour";
+  ASSERT_TRUE(Run(mv::kCmdFillColor));
+  EXPECT_EQ(a.GetFillPattern(), 0);
+  EXPECT_EQ(a.GetFillRGB(nullptr), offered) << "the colour stays for a later fill";
+  EXPECT_EQ(Model().LookDefaults().fill.GetPatternNumber(), 0);
+  EXPECT_EQ(Model().GetUndoManager().GetGroupCount(), steps + 1);
+  ASSERT_TRUE(m_doc->Undo());
+  EXPECT_EQ(a.GetFillPattern(), 1);
+  mv::RememberedColorMap().clear();
+  CMVSColorMenuButton::ClearColorTables();
+}
+
 TEST_F(StyleCommands, NothingSelectedChangesOnlyTheDefaults) {
   CMVShape& a = Box(0, 0, 100, 100);
   m_view->DeselectAll();

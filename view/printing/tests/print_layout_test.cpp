@@ -9,6 +9,7 @@
 #include "model/document/doc_props.h"
 #include "model/document/mv_document.h"
 #include "printing_fixture.h"
+#include "view/printing/paper_preview_layout.h"
 #include "view/printing/print_layout.h"
 #include "view/printing/printer_handles.h"
 
@@ -280,6 +281,50 @@ TEST_F(PrintLayoutTest, TheSettingsPaperAndOrientationGoToThePrinterUnlessItsSet
   l.SetDocProps(&working, true);
   EXPECT_EQ(l.GetPaperOrPrintableSize(true).cx, 583) << "A5 portrait";
   EXPECT_EQ(doc.GetDocProps().PaperWidth, 2970);
+}
+
+}  // namespace
+}  // namespace printtest
+
+namespace printtest {
+namespace {
+
+// The page setup preview's numbers come from the layout of the sheet's
+// working settings, not of the document's own: a 500 x 400 mm page over
+// 3 x 2 A4 sheets, over 2 x 2 landscape sheets once the working copy turns
+// the paper, placed at the centred layout's offset; nothing without a printer.
+TEST_F(PrintLayoutTest, PaperPreviewFollowsTheWorkingSettings) {
+  MakePages(1, 500, 400);
+  CMVDocProps working = doc.GetDocProps();
+  PaperPreviewLayout picture = mv::PaperPreviewOf(doc, working);
+  ASSERT_TRUE(picture.hasPaper);
+  EXPECT_EQ(picture.pageWidth, 1968);
+  EXPECT_EQ(picture.pageHeight, 1574);
+  EXPECT_EQ(picture.paperWidth, 827);
+  EXPECT_EQ(picture.paperHeight, 1169);
+  EXPECT_EQ(picture.across, 3);
+  EXPECT_EQ(picture.down, 2);
+  EXPECT_EQ(picture.pageLeft, 0);
+
+  working.PaperOrientation = 0;
+  working.Justification = 4;
+  picture = mv::PaperPreviewOf(doc, working);
+  EXPECT_EQ(picture.paperWidth, 1169);
+  EXPECT_EQ(picture.paperHeight, 827);
+  EXPECT_EQ(picture.across, 2);
+  EXPECT_EQ(picture.down, 2);
+  EXPECT_GT(picture.pageLeft, 0) << "centred in the slack";
+  EXPECT_EQ(doc.GetDocProps().PaperOrientation, 1) << "the document keeps its own";
+
+  struct NoPrinters : mv::PrintProvider {
+    std::vector<mv::PrinterInfo> Printers() override { return {}; }
+    mv::Status Submit(const std::u16string&, const std::string&, const std::u16string&, int) override {
+      return mv::Error{"no printer"};
+    }
+  };
+  mv::SetPrintProvider(std::make_unique<NoPrinters>());
+  mv::ResetCurrentPrinterHandles();
+  EXPECT_FALSE(mv::PaperPreviewOf(doc, working).hasPaper);
 }
 
 }  // namespace
