@@ -68,6 +68,12 @@ class CMVSFrameSupport {
   // F1 pressed alone, not repeated: help, never routed.
   static BOOL IsPlainHelpKey(const MSG* msg);
 
+  // The bars torn off popup menus, one registry key each below the state
+  // section ("ControlBars-TearOff-<n>": id, title and the bar's record).
+  // Loading creates and docks them (the dock layout then moves them);
+  // saving replaces every stored bar, only this frame's when asked.
+  void LoadTearOffBars();
+  void SaveTearOffBars(BOOL thisFrameOnly);
   void AddTornOffBar(CControlBar* bar) { tornOffBars.push_back(bar); }
   void RemoveTornOffBar(CControlBar* bar) { tornOffBars.remove(bar); }
 
