@@ -13,6 +13,8 @@
 #include "uiframework/mvs_frame_wnd.h"
 #include "uiframework/mvs_menu_bar.h"
 #include "uiframework/mvs_popup_menu.h"
+#include "uiframework/mvs_popup_menu_bar.h"
+#include "uiframework/mvs_toolbar_menu_button.h"
 #include "uiframework/mvs_registry.h"
 #include "uiframework/mvs_tool_dock_bar.h"
 #include "uiframework/mvs_toolbar.h"
@@ -249,6 +251,20 @@ BOOL CMVSFrameSupport::RouteKey(UINT key) {
       GetAsyncKeyState(VK_CONTROL) < 0)
     return FALSE;
   return RouteMnemonic(key);
+}
+
+BOOL CMVSFrameSupport::ShowPopupMenu(CMVSPopupMenu* popup) {
+  CurrentPopup = popup;
+  if (!popup || CMVSToolBar::customizeMode) return TRUE;
+  CControlBar* root = nullptr;
+  for (CMVSPopupMenu* link = popup; link; link = link->GetParentPopup()) {
+    if (CMVSToolbarMenuButton* button = link->GetParentButton(); button && button->parentWnd)
+      root = dynamic_cast<CControlBar*>(button->parentWnd);
+  }
+  if (root && root->GetSafeHwnd() && !dynamic_cast<CMVSPopupMenuBar*>(root) && !root->IsFloating() &&
+      ::GetFocus() != root->m_hWnd)
+    root->SetFocus();
+  return TRUE;
 }
 
 BOOL CMVSFrameSupport::RouteMnemonic(UINT key) {

@@ -16,6 +16,7 @@ class CControlBar;
 class CDockState;
 class CFrameWnd;
 class CMVSMenuBar;
+class CMVSPopupMenu;
 class CMVSToolBar;
 class CWnd;
 
@@ -61,6 +62,10 @@ class CMVSFrameSupport {
   // have the focus); Alt+key offers the key to the menu bar and toolbars.
   // True when the key was taken.
   BOOL RouteKey(UINT key);
+  // Records the active popup (null: none). Outside customize mode the bar
+  // at the root of its chain (a toolbar or the menu bar, docked) takes the
+  // focus, so keys and Alt return there; context menus move no focus.
+  BOOL ShowPopupMenu(CMVSPopupMenu* popup);
   // The menu bar takes over the frame's window menu: the menu becomes the
   // default menu, its titles the bar's buttons, and the window loses it.
   void SetMenuBar(CMVSMenuBar* bar);

@@ -156,7 +156,10 @@ BOOL CMVSPopupMenu::Create(CWnd* parent, int px, int py, HMENU items, BOOL locke
   // Commands go to the frame, not to a dock bar or other child on the way.
   if (GetWindowLongPtrW(owner, GWL_STYLE) & WS_CHILD) owner = GetAncestor(owner, GA_ROOT);
   const DWORD style = captionOwner ? (WS_POPUPWINDOW | WS_DLGFRAME) : WS_POPUP;
-  if (!CWnd::CreateEx(0, PopupClass(), title, style, px, py, 0, 0, owner, nullptr)) return FALSE;
+  m_creating = TRUE;
+  const BOOL created = CWnd::CreateEx(0, PopupClass(), title, style, px, py, 0, 0, owner, nullptr);
+  m_creating = FALSE;
+  if (!created) return FALSE;
   menuBar.SetLocked(locked);
   if (m_animate) {
     animWidth = width + shadowDepth;
@@ -248,9 +251,11 @@ void CMVSPopupMenu::ExpandRecentFiles() {
   menuBar.RemoveButton(place);
 }
 
-BOOL CMVSPopupMenu::NotifyFrame(CFrameWnd*, CMVSPopupMenu* popup) {
-  // None of the framework's frames exist yet; any other frame accepts.
-  CurrentPopup = popup;
+BOOL CMVSPopupMenu::NotifyFrame(CFrameWnd* frame, CMVSPopupMenu* popup) {
+  if (!mv::ShowPopupInFrame(frame, popup)) {
+    if (popup && !popup->closing) popup->CloseMenu(FALSE);
+    return FALSE;
+  }
   if (popup && popup->parentButton && !popup->menuBar.allItemsShown) {
     bool hasChevron = false;
     for (int i = 0; i < popup->menuBar.GetButtonCount(); ++i) {
@@ -525,6 +530,12 @@ void CMVSPopupMenu::CloseMenu(BOOL setFocusToToolBar) {
       if (CMVSToolBar* bar = GetParentToolBar(); bar && bar->GetSafeHwnd()) bar->SetFocus();
     }
   }
+  // Refused while its window is being made: closing now would delete the
+  // object under Create's feet.
+  if (m_creating) {
+    PostMessage(WM_CLOSE);
+    return;
+  }
   SendMessage(WM_CLOSE);
 }
 
@@ -544,6 +555,7 @@ void CMVSPopupMenu::OnDestroy() {
   }
   if (CurrentPopup == this) CurrentPopup = parentPopup && parentPopup->GetSafeHwnd() && !closeParentOnDestroy
                                               ? parentPopup : nullptr;
+  if (CMVSFrameHooks* hooks = mv::FrameHooksOf(GetTopLevelFrame())) hooks->OnPopupClosed(this);
   CWnd::OnDestroy();
   if (!CurrentPopup) {
     if (CFrameWnd* frame = GetTopLevelFrame(); frame && frame->GetSafeHwnd()) frame->SetFocus();
@@ -700,7 +712,8 @@ void CMVSPopupMenu::TearOff(int px, int py) {
     if (!bar) return;
     support->AddTornOffBar(bar);
   }
-  if (!mv::FrameAcceptsTornOffBar(frame, this, bar)) {
+  CMVSFrameHooks* hooks = mv::FrameHooksOf(frame);
+  if (hooks && !hooks->OnPopupTornOff(this, bar)) {
     // A refused bar goes; the frame must not keep a stale entry for it.
     if (support) support->RemoveTornOffBar(bar);
     bar->DestroyWindow();  // the bar deletes itself with its window

@@ -147,6 +147,7 @@ class CMVSPopupMenu : public CMiniFrameWnd {
   void ShowTearOffTip();
   BOOL m_animate = FALSE;      // this popup animates its opening
   BOOL m_inLayout = FALSE;
+  BOOL m_creating = FALSE;     // inside Create: a refused popup closes once Create is done
 };
 
 // The popup that keyboard input goes to: normally the innermost open one.

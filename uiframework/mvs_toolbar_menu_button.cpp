@@ -6,6 +6,7 @@
 #include "platform/afx/afx_frame.h"
 #include "platform/afx/afx_win_app.h"
 #include "uiframework/menu_ids_internal.h"
+#include "uiframework/mvs_frame_wnd.h"
 #include "uiframework/mvs_keyboard_manager.h"
 #include "uiframework/mvs_menu_bar.h"
 #include "uiframework/mvs_menu_services.h"
@@ -471,6 +472,9 @@ void CMVSToolbarMenuButton::DrawAsMenuItem(CDC* dc, const CRect& area, CMVSImage
     }
     RestoreDC(hdc, saved);
     imageDrawn = TRUE;
+  }
+  if (!imageDrawn) {
+    if (CMVSFrameHooks* hooks = mv::FrameHooksFor(parentWnd)) imageDrawn = hooks->OnPaintMenuImage(dc, this, imageRect);
   }
 
   if (style & TBBS_CHECKED) {

@@ -2,6 +2,7 @@
 // its tip shows.
 #include "platform/afx/afx_frame.h"
 #include "platform/controls/common_controls_ext.h"
+#include "uiframework/mvs_frame_wnd.h"
 #include "uiframework/mvs_keyboard_manager.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_ui_data.h"
@@ -33,7 +34,9 @@ INT_PTR CMVSToolBar::OnToolHitTest(CPoint point, TOOLINFOW* info) const {
   if (HWND control = button->GetControlWindow(); control && ::IsWindowVisible(control)) return -1;
   const UINT command = button->command == static_cast<UINT>(-1) ? 0 : button->command;
   if (info) {
-    CString text = ButtonToolTipText(*button);
+    CString text;
+    CMVSFrameHooks* hooks = mv::FrameHooksFor(this);
+    if (!hooks || !hooks->OnGetButtonToolTip(GetButton(index), text)) text = ButtonToolTipText(*button);
     if (text.IsEmpty()) return -1;
     if (showShortcutKeys && command != 0) {
       if (const CString shortcut = mv::CommandShortcutText(this, command); !shortcut.IsEmpty())
