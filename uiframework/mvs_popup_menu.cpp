@@ -14,6 +14,8 @@
 #include "uiframework/mvs_frame_support.h"
 #include "uiframework/mvs_frame_wnd.h"
 #include "uiframework/mvs_menu_bar.h"
+#include "uiframework/mvs_menu_layout_store.h"
+#include "uiframework/mvs_menu_page.h"
 #include "uiframework/mvs_menu_services.h"
 #include "uiframework/mvs_mini_dock_frame.h"
 #include "uiframework/mvs_tear_off_id_pool.h"
@@ -206,7 +208,8 @@ int CMVSPopupMenu::OnCreate(CREATESTRUCT* cs) {
 }
 
 BOOL CMVSPopupMenu::Initialize() {
-  if (menu) {
+  // A menu of no button (a context menu) shows the layout the user left it in.
+  if (menu && (parentButton || !MVSMenuLayoutStore::Instance().Load(menu, &menuBar))) {
     const BOOL fromMenuBar = IsFromMenuBar();
     if (!menuBar.ImportFromMenu(menu, fromMenuBar ? FALSE : TRUE)) return FALSE;
   }
@@ -555,6 +558,7 @@ void CMVSPopupMenu::OnDestroy() {
   }
   if (CurrentPopup == this) CurrentPopup = parentPopup && parentPopup->GetSafeHwnd() && !closeParentOnDestroy
                                               ? parentPopup : nullptr;
+  if (auto* page = dynamic_cast<CMVSMenuPage*>(captionOwner)) page->OnContextPopupClosed();
   if (CMVSFrameHooks* hooks = mv::FrameHooksOf(GetTopLevelFrame())) hooks->OnPopupClosed(this);
   CWnd::OnDestroy();
   if (!CurrentPopup) {
