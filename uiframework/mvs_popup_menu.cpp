@@ -20,6 +20,7 @@
 #include "uiframework/mvs_mini_dock_frame.h"
 #include "uiframework/mvs_tear_off_id_pool.h"
 #include "uiframework/mvs_ui_data.h"
+#include "uiframework/mvs_user_tools.h"
 #include "uiframework/menu_ids_internal.h"
 
 IMPLEMENT_DYNCREATE(CMVSPopupMenu, CMiniFrameWnd)
@@ -213,7 +214,10 @@ BOOL CMVSPopupMenu::Initialize() {
     const BOOL fromMenuBar = IsFromMenuBar();
     if (!menuBar.ImportFromMenu(menu, fromMenuBar ? FALSE : TRUE)) return FALSE;
   }
-  if (!CMVSToolBar::customizeMode) ExpandRecentFiles();
+  if (!CMVSToolBar::customizeMode) {
+    ExpandRecentFiles();
+    ExpandUserTools();
+  }
   CWnd* target = menuBar.GetCommandTarget();
   CFrameWnd* frame = target && target->IsFrameWnd() ? static_cast<CFrameWnd*>(target) : GetTopLevelFrame();
   if (frame) menuBar.OnUpdateCmdUI(frame, FALSE);
@@ -252,6 +256,44 @@ void CMVSPopupMenu::ExpandRecentFiles() {
   }
   // Removing the placeholder last lets the bar drop a separator it doubled.
   menuBar.RemoveButton(place);
+}
+
+void CMVSPopupMenu::ExpandUserTools() {
+  MVSUserToolsManager* tools = MVSUserToolsManager::Instance();
+  if (!tools) return;
+  const UINT placeholder = tools->GetPlaceholderCommand();
+  const auto isPlaceholder = [&](int i) { return menuBar.GetButton(i)->command == placeholder; };
+  const auto isSeparator = [&](int i) { return menuBar.GetButton(i)->IsSeparator(); };
+  int place = -1;
+  for (int i = 0; i < menuBar.GetButtonCount() && place < 0; ++i)
+    if (isPlaceholder(i)) place = i;
+  if (place < 0) return;
+  for (int i = menuBar.GetButtonCount() - 1; i > place; --i)
+    if (isPlaceholder(i)) menuBar.RemoveButton(i);
+
+  const bool itemsFollow = place + 1 < menuBar.GetButtonCount();
+  int at = place + 1;
+  if (!tools->GetTools().empty() && place > 0 && !isSeparator(place - 1)) menuBar.InsertSeparator(at++);
+  for (const auto& tool : tools->GetTools()) {
+    const int userImage = CMVSToolBar::GetCommandImage(tool->commandId, TRUE);
+    std::unique_ptr<CMVSToolbarMenuButton> item;
+    if (userImage >= 0) {
+      item = std::make_unique<CMVSToolbarMenuButton>(tool->commandId, nullptr, userImage, tool->label, TRUE);
+    } else {
+      // A cell for the program's icon, which the tool draws; the shared
+      // image map stays free for a picture the user may give the tool.
+      item = std::make_unique<CMVSToolbarMenuButton>(tool->commandId, nullptr, -1, tool->label);
+      item->userImage = FALSE;
+      item->imageIndex = 0;
+      item->showImage = TRUE;
+    }
+    item->showText = TRUE;
+    menuBar.InsertButton(std::move(item), at++);
+  }
+  if (itemsFollow) menuBar.InsertSeparator(at++);
+  menuBar.RemoveButton(place);
+  for (int i = menuBar.GetButtonCount() - 1; i > 0; --i)
+    if (i < menuBar.GetButtonCount() && isSeparator(i) && isSeparator(i - 1)) menuBar.RemoveButton(i);
 }
 
 BOOL CMVSPopupMenu::NotifyFrame(CFrameWnd* frame, CMVSPopupMenu* popup) {

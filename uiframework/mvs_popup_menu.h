@@ -142,6 +142,9 @@ class CMVSPopupMenu : public CMiniFrameWnd {
  private:
   void InitFields();
   void ExpandRecentFiles();
+  // The user tools, each with its program's icon, in place of the tools'
+  // placeholder item.
+  void ExpandUserTools();
   void FreeImages();
   void ScrollHighlightedIntoView();
   void ShowTearOffTip();

@@ -6,6 +6,7 @@
 #include "uiframework/mvs_keyboard_manager.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_ui_data.h"
+#include "uiframework/mvs_user_tools.h"
 
 namespace {
 
@@ -15,7 +16,10 @@ constexpr int kMaxToolTipLength = 256;
 // command names none or the button shows a picture of the user's own.
 CString ButtonToolTipText(const CMVSToolbarButton& button) {
   const bool hasCommand = button.command != 0 && button.command != static_cast<UINT>(-1);
-  if (hasCommand && (!button.userImage || button.text.IsEmpty())) {
+  // A user tool's command has no string: its tip is the tool's label.
+  const MVSUserToolsManager* tools = MVSUserToolsManager::Instance();
+  const bool toolCommand = tools && tools->IsToolCommand(button.command);
+  if (hasCommand && !toolCommand && (!button.userImage || button.text.IsEmpty())) {
     CString text = AfxCommandToolTipText(button.command);
     if (text.GetLength() > kMaxToolTipLength) text = text.Left(kMaxToolTipLength);
     return text;
