@@ -275,18 +275,11 @@ void CMVSPopupMenu::ExpandUserTools() {
   int at = place + 1;
   if (!tools->GetTools().empty() && place > 0 && !isSeparator(place - 1)) menuBar.InsertSeparator(at++);
   for (const auto& tool : tools->GetTools()) {
+    // Without a picture of the user's, standard image 0 gives the cell in
+    // which the tool draws its program's icon.
     const int userImage = CMVSToolBar::GetCommandImage(tool->commandId, TRUE);
-    std::unique_ptr<CMVSToolbarMenuButton> item;
-    if (userImage >= 0) {
-      item = std::make_unique<CMVSToolbarMenuButton>(tool->commandId, nullptr, userImage, tool->label, TRUE);
-    } else {
-      // A cell for the program's icon, which the tool draws; the shared
-      // image map stays free for a picture the user may give the tool.
-      item = std::make_unique<CMVSToolbarMenuButton>(tool->commandId, nullptr, -1, tool->label);
-      item->userImage = FALSE;
-      item->imageIndex = 0;
-      item->showImage = TRUE;
-    }
+    auto item = std::make_unique<CMVSToolbarMenuButton>(tool->commandId, nullptr, userImage >= 0 ? userImage : 0,
+                                                        tool->label, userImage >= 0 ? TRUE : FALSE);
     item->showText = TRUE;
     menuBar.InsertButton(std::move(item), at++);
   }

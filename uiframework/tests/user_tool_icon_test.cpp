@@ -204,6 +204,10 @@ TEST_F(UserToolIcons, ToolTakesItsProgramsIconOrTheSharedDefault) {
   tool.FreeIcon();
   IconCanvas canvas;
   EXPECT_TRUE(DrawIconEx(canvas.dc(), 0, 0, fallback, 0, 0, 0, nullptr, DI_NORMAL)) << "freeing keeps the default";
+  EXPECT_EQ(canvas.At(8, 10), RGB(255, 255, 255)) << "the default picture: a window's white body";
+  EXPECT_EQ(canvas.At(1, 8), RGB(64, 64, 64)) << "in a dark frame";
+  EXPECT_EQ(canvas.At(0, 0), RGB(255, 255, 255));
+  EXPECT_EQ(canvas.At(8, 3), RGB(10, 36, 106)) << "under a caption band";
 }
 
 TEST_F(UserToolIcons, ToolIconReplacesTheStripImageOnBarsAndInMenus) {
@@ -215,23 +219,8 @@ TEST_F(UserToolIcons, ToolIconReplacesTheStripImageOnBarsAndInMenus) {
   sketcher->label = u"Sketcher";
   sketcher->SetCommand(u"/usr/bin/sketcher");
 
-  CMVSImageStrip strip;
-  ASSERT_TRUE(strip.Load(mvtest::kToolbarId));
-  MVSImageDrawState state;
-  ASSERT_TRUE(strip.PrepareDraw(state));
-  IconCanvas canvas;
-  CDC dc;
-  dc.Attach(canvas.dc());
-  CMVSToolbarButton button(painter->commandId, 0);
-  button.DrawButton(&dc, CRect(0, 0, 24, 22), &strip, TRUE, FALSE, FALSE, TRUE, TRUE);
-  CMVSToolbarButton plain(mvtest::kCmdOpen, 0);
-  plain.DrawButton(&dc, CRect(24, 0, 48, 22), &strip, TRUE, FALSE, FALSE, TRUE, TRUE);
-  strip.EndDraw(state);
-  dc.Detach();
-  EXPECT_EQ(canvas.At(12, 11), kPainterRed) << "the tool's icon in place of image 0";
-  EXPECT_EQ(canvas.At(36, 11), mvtest::ImageColor(0)) << "other commands keep their strip image";
-
-  // In a menu the tools replace their placeholder, set off by separators.
+  // In a menu the tools replace their placeholder, set off by separators,
+  // each with its program's icon.
   const SIZE before = mv::GetScreenSize();
   mv::SetScreenSize(640, 480);
   CFrameWnd frame;
@@ -249,7 +238,7 @@ TEST_F(UserToolIcons, ToolIconReplacesTheStripImageOnBarsAndInMenus) {
   for (const Case& c : cases) {
     HMENU menu = CreatePopupMenu();
     for (UINT id : c.items) AppendMenuW(menu, id ? MF_STRING : MF_SEPARATOR, id, id ? u"Item" : nullptr);
-    auto popup = std::make_unique<CMVSPopupMenu>();
+    auto popup = std::make_unique<CMVSPopupMenu>(&frame, u"Tools");
     ASSERT_TRUE(popup->Create(&frame, 50, 50, menu));
     CMVSPopupMenu* shown = popup.release();
     std::vector<UINT> got;
@@ -272,6 +261,23 @@ TEST_F(UserToolIcons, ToolIconReplacesTheStripImageOnBarsAndInMenus) {
   }
   frame.DestroyWindow();
   mv::SetScreenSize(before.cx, before.cy);
+
+  // On a toolbar the icon stands in for the strip image.
+  CMVSImageStrip strip;
+  ASSERT_TRUE(strip.Load(mvtest::kToolbarId));
+  MVSImageDrawState state;
+  ASSERT_TRUE(strip.PrepareDraw(state));
+  IconCanvas canvas;
+  CDC dc;
+  dc.Attach(canvas.dc());
+  CMVSToolbarButton button(painter->commandId, 0);
+  button.DrawButton(&dc, CRect(0, 0, 24, 22), &strip, TRUE, FALSE, FALSE, TRUE, TRUE);
+  CMVSToolbarButton plain(mvtest::kCmdOpen, 0);
+  plain.DrawButton(&dc, CRect(24, 0, 48, 22), &strip, TRUE, FALSE, FALSE, TRUE, TRUE);
+  strip.EndDraw(state);
+  dc.Detach();
+  EXPECT_EQ(canvas.At(12, 11), kPainterRed) << "the tool's icon in place of image 0";
+  EXPECT_EQ(canvas.At(36, 11), mvtest::ImageColor(0)) << "other commands keep their strip image";
 }
 
 }  // namespace
