@@ -13,6 +13,9 @@
 #include "uiframework/mvs_frame_wnd.h"
 #include "uiframework/mvs_menu_bar.h"
 #include "uiframework/mvs_popup_menu.h"
+#include "uiframework/mvs_popup_menu_bar.h"
+#include "uiframework/mvs_toolbar_menu_button.h"
+#include "uiframework/mvs_registry.h"
 #include "uiframework/mvs_tool_dock_bar.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_workspace.h"
@@ -250,6 +253,20 @@ BOOL CMVSFrameSupport::RouteKey(UINT key) {
   return RouteMnemonic(key);
 }
 
+BOOL CMVSFrameSupport::ShowPopupMenu(CMVSPopupMenu* popup) {
+  CurrentPopup = popup;
+  if (!popup || CMVSToolBar::customizeMode) return TRUE;
+  CControlBar* root = nullptr;
+  for (CMVSPopupMenu* link = popup; link; link = link->GetParentPopup()) {
+    if (CMVSToolbarMenuButton* button = link->GetParentButton(); button && button->parentWnd)
+      root = dynamic_cast<CControlBar*>(button->parentWnd);
+  }
+  if (root && root->GetSafeHwnd() && !dynamic_cast<CMVSPopupMenuBar*>(root) && !root->IsFloating() &&
+      ::GetFocus() != root->m_hWnd)
+    root->SetFocus();
+  return TRUE;
+}
+
 BOOL CMVSFrameSupport::RouteMnemonic(UINT key) {
   // The frame's menu bar first, then its other visible toolbars in list order.
   const std::list<CMVSToolBar*> bars = CMVSToolBar::GetLiveToolbars();
@@ -350,6 +367,64 @@ void CMVSFrameSupport::SaveUserBars(BOOL thisFrameOnly) {
   for (CMVSToolBar* bar : userToolbars) {
     if (thisFrameOnly && mv::TopLevelFrameOf(bar) != frame) continue;
     bar->SaveState(userToolbarsProfile, -1, -1);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Torn-off bars
+
+namespace {
+
+CString TearOffKey(int number) {
+  // Relative to an empty path without a workspace.
+  CMVSWorkspace* workspace = CMVSWorkspace::Instance();
+  CString base = workspace ? workspace->GetStateKeyPath() : CString();
+  base += u"ControlBars-TearOff";
+  CString key;
+  key.Format(u"%s-%d", base.GetString(), number);
+  return key;
+}
+
+}  // namespace
+
+void CMVSFrameSupport::SaveTearOffBars(BOOL thisFrameOnly) {
+  {
+    MVSRegistry cleaner(FALSE, FALSE);
+    for (int n = 0; cleaner.DeleteKeyTree(TearOffKey(n)); ++n) {
+    }
+  }
+  int number = 0;
+  for (CControlBar* bar : tornOffBars) {
+    if (!bar->GetSafeHwnd()) continue;
+    if (thisFrameOnly && mv::TopLevelFrameOf(bar) != frame) continue;
+    MVSRegistry registry(FALSE, FALSE);
+    if (!registry.CreateKey(TearOffKey(number++))) continue;
+    registry.Write(u"ID", static_cast<DWORD>(bar->GetDlgCtrlID()));
+    registry.Write(u"Name", bar->GetWindowText());
+    registry.WriteObjectRef(u"State", *bar);
+  }
+}
+
+void CMVSFrameSupport::LoadTearOffBars() {
+  for (int n = 0;; ++n) {
+    MVSRegistry registry(FALSE, TRUE);
+    if (!registry.Open(TearOffKey(n))) return;
+    DWORD id = 0;
+    CString name;
+    std::vector<BYTE> state;
+    if (!registry.Read(u"ID", id) || !registry.Read(u"Name", name) || !registry.Read(u"State", state)) return;
+    CObject* object = registry.ReadObjectRef(u"State", RUNTIME_CLASS(CMVSToolBar));
+    if (!object) return;
+    auto* bar = static_cast<CMVSToolBar*>(object);
+    if (!bar->Create(frame, kUserToolbarStyle, id)) {
+      delete bar;
+      return;
+    }
+    bar->m_bAutoDelete = TRUE;  // goes with its window, as a freshly torn-off bar does
+    bar->SetWindowText(name);
+    StyleUserToolbar(bar);
+    frame->DockControlBar(bar, 0u, nullptr);
+    tornOffBars.push_back(bar);
   }
 }
 

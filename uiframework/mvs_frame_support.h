@@ -16,6 +16,7 @@ class CControlBar;
 class CDockState;
 class CFrameWnd;
 class CMVSMenuBar;
+class CMVSPopupMenu;
 class CMVSToolBar;
 class CWnd;
 
@@ -61,6 +62,10 @@ class CMVSFrameSupport {
   // have the focus); Alt+key offers the key to the menu bar and toolbars.
   // True when the key was taken.
   BOOL RouteKey(UINT key);
+  // Records the active popup (null: none). Outside customize mode the bar
+  // at the root of its chain (a toolbar or the menu bar, docked) takes the
+  // focus, so keys and Alt return there; context menus move no focus.
+  BOOL ShowPopupMenu(CMVSPopupMenu* popup);
   // The menu bar takes over the frame's window menu: the menu becomes the
   // default menu, its titles the bar's buttons, and the window loses it.
   void SetMenuBar(CMVSMenuBar* bar);
@@ -68,6 +73,12 @@ class CMVSFrameSupport {
   // F1 pressed alone, not repeated: help, never routed.
   static BOOL IsPlainHelpKey(const MSG* msg);
 
+  // The bars torn off popup menus, one registry key each below the state
+  // section ("ControlBars-TearOff-<n>": id, title and the bar's record).
+  // Loading creates and docks them (the dock layout then moves them);
+  // saving replaces every stored bar, only this frame's when asked.
+  void LoadTearOffBars();
+  void SaveTearOffBars(BOOL thisFrameOnly);
   void AddTornOffBar(CControlBar* bar) { tornOffBars.push_back(bar); }
   void RemoveTornOffBar(CControlBar* bar) { tornOffBars.remove(bar); }
 

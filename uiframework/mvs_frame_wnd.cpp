@@ -2,6 +2,7 @@
 
 #include "platform/afx/afx_dock.h"
 #include "platform/afx/afx_message_box.h"
+#include "platform/afx/afx_win_app.h"
 #include "uiframework/mvs_menu_bar.h"
 #include "uiframework/mvs_mini_dock_frame.h"
 #include "uiframework/mvs_popup_menu.h"
@@ -114,15 +115,58 @@ BOOL CMVSMDIFrameWnd::OnCreateClient(CREATESTRUCT* cs, CCreateContext* context) 
   return TRUE;
 }
 
-BOOL mv::FrameAcceptsTornOffBar(CFrameWnd* frame, CMVSPopupMenu* popup, CControlBar* bar) {
-  if (auto* mdi = dynamic_cast<CMVSMDIFrameWnd*>(frame)) return mdi->OnPopupTornOff(popup, bar);
-  if (auto* single = dynamic_cast<CMVSFrameWnd*>(frame)) return single->OnPopupTornOff(popup, bar);
-  return TRUE;
+// ---------------------------------------------------------------------------
+// Hooks
+
+BOOL CMVSFrameHooks::OnPopupShown(CMVSPopupMenu*) { return TRUE; }
+
+void CMVSFrameHooks::OnPopupClosed(CMVSPopupMenu* popup) {
+  if (popup && popup == CurrentPopup) CurrentPopup = nullptr;
 }
 
-BOOL CMVSMDIFrameWnd::OnPopupTornOff(CMVSPopupMenu*, CControlBar*) { return TRUE; }
+BOOL CMVSFrameHooks::OnPaintMenuImage(CDC*, CMVSToolbarMenuButton*, const CRect&) { return FALSE; }
+BOOL CMVSFrameHooks::OnGetButtonToolTip(CMVSToolbarButton*, CString&) { return FALSE; }
+BOOL CMVSFrameHooks::OnPopupTornOff(CMVSPopupMenu*, CControlBar*) { return TRUE; }
+BOOL CMVSMDIFrameWnd::OnPaintClientBackground(CDC*) { return FALSE; }
 
-BOOL CMVSFrameWnd::OnPopupTornOff(CMVSPopupMenu*, CControlBar*) { return TRUE; }
+CMVSFrameHooks* mv::FrameHooksOf(CWnd* frame) {
+  if (auto* mdi = dynamic_cast<CMVSMDIFrameWnd*>(frame)) return mdi;
+  if (auto* single = dynamic_cast<CMVSFrameWnd*>(frame)) return single;
+  return nullptr;
+}
+
+CMVSFrameHooks* mv::FrameHooksFor(const CWnd* wnd) {
+  CWnd* frame = wnd && wnd->GetSafeHwnd() ? mv::TopLevelFrameOf(wnd) : nullptr;
+  if (!frame) frame = AfxGetMainWnd();
+  return FrameHooksOf(frame);
+}
+
+namespace {
+
+// The frames' common answer: a popup already on screen stays accepted.
+BOOL AnswerShownPopup(CMVSFrameHooks& hooks, CMVSPopupMenu* popup) {
+  if (popup && popup->shown) return TRUE;
+  return hooks.OnPopupShown(popup);
+}
+
+}  // namespace
+
+BOOL CMVSMDIFrameWnd::ShowPopupMenu(CMVSPopupMenu* popup) {
+  impl.ShowPopupMenu(popup);
+  return AnswerShownPopup(*this, popup);
+}
+
+BOOL CMVSFrameWnd::ShowPopupMenu(CMVSPopupMenu* popup) {
+  impl.ShowPopupMenu(popup);
+  return AnswerShownPopup(*this, popup);
+}
+
+BOOL mv::ShowPopupInFrame(CFrameWnd* frame, CMVSPopupMenu* popup) {
+  if (auto* mdi = dynamic_cast<CMVSMDIFrameWnd*>(frame)) return mdi->ShowPopupMenu(popup);
+  if (auto* single = dynamic_cast<CMVSFrameWnd*>(frame)) return single->ShowPopupMenu(popup);
+  CurrentPopup = popup;
+  return TRUE;
+}
 
 BOOL CMVSMDIFrameWnd::OnMenuChanging(HMENU menu) {
   if (!impl.menuBar) return FALSE;

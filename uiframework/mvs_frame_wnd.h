@@ -13,9 +13,32 @@
 #include "uiframework/mvs_frame_support.h"
 #include "uiframework/mvs_mdi_client.h"
 
+class CDC;
 class CMVSPopupMenu;
+class CMVSToolbarButton;
+class CMVSToolbarMenuButton;
 
-class CMVSMDIFrameWnd : public CMDIFrameWnd {
+// The hooks through which popup menus, toolbar buttons and bars ask the
+// framework's top-level frame for its say. The defaults accept every popup
+// and draw nothing; an application frame overrides what it needs.
+class CMVSFrameHooks {
+ public:
+  virtual ~CMVSFrameHooks() = default;
+  // A popup (or none) becomes the active one; FALSE refuses it and the
+  // popup closes itself.
+  virtual BOOL OnPopupShown(CMVSPopupMenu* popup);
+  // The popup's window is going; the base forgets it as the active popup.
+  virtual void OnPopupClosed(CMVSPopupMenu* popup);
+  // A menu item without a picture of its own; TRUE when the frame drew one
+  // in imageRect.
+  virtual BOOL OnPaintMenuImage(CDC* dc, CMVSToolbarMenuButton* button, const CRect& imageRect);
+  // The tooltip text of a toolbar button; TRUE when the frame set one.
+  virtual BOOL OnGetButtonToolTip(CMVSToolbarButton* button, CString& text);
+  // A popup was torn off into `bar`; FALSE makes the popup destroy the bar.
+  virtual BOOL OnPopupTornOff(CMVSPopupMenu* popup, CControlBar* bar);
+};
+
+class CMVSMDIFrameWnd : public CMDIFrameWnd, public CMVSFrameHooks {
   DECLARE_DYNCREATE(CMVSMDIFrameWnd)
 
  public:
@@ -32,8 +55,11 @@ class CMVSMDIFrameWnd : public CMDIFrameWnd {
   // A document's menu (null: the default menu) for the menu bar; false when
   // there is no menu bar to take it.
   virtual BOOL OnMenuChanging(HMENU menu);
-  // A popup was torn off into `bar`; FALSE makes the popup destroy the bar.
-  virtual BOOL OnPopupTornOff(CMVSPopupMenu* popup, CControlBar* bar);
+  // The MDI client's background; TRUE when the frame painted it.
+  virtual BOOL OnPaintClientBackground(CDC* dc);
+  // Records the popup as the active one; TRUE for a popup that was already
+  // on screen, else the frame's OnPopupShown answer.
+  BOOL ShowPopupMenu(CMVSPopupMenu* popup);
 
   // The framework's dock bars on the sides asked for, and its floating frames.
   void EnableDocking(DWORD dockStyle);
@@ -47,7 +73,7 @@ class CMVSMDIFrameWnd : public CMDIFrameWnd {
   DECLARE_MESSAGE_MAP()
 };
 
-class CMVSFrameWnd : public CFrameWnd {
+class CMVSFrameWnd : public CFrameWnd, public CMVSFrameHooks {
   DECLARE_DYNCREATE(CMVSFrameWnd)
 
  public:
@@ -59,8 +85,7 @@ class CMVSFrameWnd : public CFrameWnd {
   BOOL PreTranslateMessage(MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  // A popup was torn off into `bar`; FALSE makes the popup destroy the bar.
-  virtual BOOL OnPopupTornOff(CMVSPopupMenu* popup, CControlBar* bar);
+  BOOL ShowPopupMenu(CMVSPopupMenu* popup);
 
   CMVSFrameSupport impl;
 
@@ -90,6 +115,13 @@ namespace mv {
 BOOL HandleFrameToolbarMessage(CFrameWnd* frame, CMVSFrameSupport& impl, UINT message, WPARAM wParam,
                                LPARAM lParam, BOOL askAlways, LRESULT* result);
 BOOL PreTranslateFrameMessage(CFrameWnd* frame, CMVSFrameSupport& impl, const MSG* msg);
-// Asks the framework frame about a torn-off popup; other frames accept.
-BOOL FrameAcceptsTornOffBar(CFrameWnd* frame, CMVSPopupMenu* popup, CControlBar* bar);
+// The hooks of a framework top-level frame; null for any other frame, which
+// accepts every popup and torn-off bar and draws and tells nothing.
+CMVSFrameHooks* FrameHooksOf(CWnd* frame);
+// The hooks of the top-level frame of `wnd` (of the main window when `wnd`
+// is null or in no frame).
+CMVSFrameHooks* FrameHooksFor(const CWnd* wnd);
+// The framework frame's ShowPopupMenu; other frames only record the popup
+// as the active one and accept it.
+BOOL ShowPopupInFrame(CFrameWnd* frame, CMVSPopupMenu* popup);
 }  // namespace mv

@@ -1,6 +1,7 @@
 #include "uiframework/mvs_menu_page.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/afx/afx_dd.h"
@@ -14,6 +15,8 @@
 #include "uiframework/mvs_customize_internal.h"
 #include "uiframework/mvs_menu_bar.h"
 #include "uiframework/mvs_menu_layout_store.h"
+#include "uiframework/mvs_popup_menu.h"
+#include "uiframework/mvs_popup_menu_bar.h"
 #include "uiframework/mvs_toolbar.h"
 
 using namespace mv::customize;
@@ -25,6 +28,8 @@ BEGIN_MESSAGE_MAP(CMVSMenuPage, CPropertyPage)
   ON_BN_CLICKED(kMenuReset, OnResetMenu)
   ON_CONTROL(CBN_SELCHANGE, kMenuAnimation, OnAnimationChanged)
   ON_BN_CLICKED(kMenuShadows, OnShadowsChanged)
+  ON_CONTROL(CBN_SELCHANGE, kMenuContextCombo, OnContextMenuChanged)
+  ON_BN_CLICKED(kMenuContextReset, OnResetContextMenu)
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -41,6 +46,7 @@ void CMVSMenuPage::DoDataExchange(CDataExchange* dx) {
   DDX_CBString(dx, kMenuCombo, m_menuName);
   DDX_CBIndex(dx, kMenuAnimation, m_animationType);
   DDX_Check(dx, kMenuShadows, m_shadows);
+  DDX_CBString(dx, kMenuContextCombo, m_contextMenuName);
 }
 
 BOOL CMVSMenuPage::OnInitDialog() {
@@ -241,6 +247,90 @@ void CMVSMenuPage::OnAnimationChanged() {
 
 void CMVSMenuPage::OnShadowsChanged() { m_shadows = IsDlgButtonChecked(kMenuShadows) == BST_CHECKED; }
 
+CPoint& CMVSMenuPage::PreviewPosition() {
+  static CPoint position(100, 100);
+  return position;
+}
+
+void CMVSMenuPage::StoreContextPreview() {
+  if (!m_contextPopup || !m_contextPopup->GetSafeHwnd()) return;
+  CRect window;
+  m_contextPopup->GetWindowRect(&window);
+  PreviewPosition() = window.TopLeft();
+  MVSMenuLayoutStore::Instance().Save(m_contextPopup->menu, m_contextPopup->GetMenuBar());
+}
+
+void CMVSMenuPage::OnContextMenuChanged() {
+  ::EnableWindow(::GetDlgItem(m_hWnd, kMenuContextReset), FALSE);
+  MVSContextMenuManager* manager = MVSContextMenuManager::Instance();
+  if (!manager) return;
+  if (CMVSPopupMenu* open = m_contextPopup) {
+    StoreContextPreview();
+    m_contextPopup = nullptr;  // its closing must not reset the row being chosen
+    open->SendMessage(WM_CLOSE);
+  }
+  m_contextMenuId = 0;
+  const auto row = SendDlgItemMessage(kMenuContextCombo, CB_GETCURSEL);
+  if (row <= 0) return;
+  UpdateData(TRUE);
+  HMENU menu = manager->FindMenuByName(m_contextMenuName, &m_contextMenuId);
+  if (!menu) {
+    ::MessageBeep(static_cast<UINT>(-1));
+    return;
+  }
+  HMENU items = ::GetSubMenu(menu, 0);
+  if (!items) return;
+  auto popup = std::make_unique<CMVSPopupMenu>(this, m_contextMenuName.GetString());
+  popup->destroyMenuOnClose = FALSE;  // the manager owns the menu
+  CFrameWnd* owner = mv::TopLevelFrameOf(this);
+  if (!owner) owner = m_frame;
+  const CPoint at = PreviewPosition();
+  if (owner && popup->Create(owner, at.x, at.y, items, FALSE, FALSE)) {
+    m_contextPopup = popup.release();  // deletes itself with its window
+    ::EnableWindow(::GetDlgItem(m_hWnd, kMenuContextReset), TRUE);
+    return;
+  }
+  AfxMessageBox(u"Can't create context menu!", MB_OK);
+}
+
+void CMVSMenuPage::OnContextPopupClosed() {
+  if (m_contextPopup) {
+    StoreContextPreview();
+    m_contextPopup = nullptr;
+    SendDlgItemMessage(kMenuContextCombo, CB_SETCURSEL, 0);
+    ::EnableWindow(::GetDlgItem(m_hWnd, kMenuContextReset), FALSE);
+  }
+  m_contextMenuId = 0;
+}
+
+void CMVSMenuPage::OnResetContextMenu() {
+  MVSContextMenuManager* manager = MVSContextMenuManager::Instance();
+  if (!manager) return;
+  UpdateData(TRUE);
+  CString prompt;
+  prompt.Format(kStrResetMenu, m_contextMenuName.GetString());
+  if (AfxMessageBox(prompt, MB_ICONQUESTION | MB_YESNO) != IDYES) return;
+  HMENU menu = manager->FindMenuByName(m_contextMenuName);
+  if (!menu) {
+    ::MessageBeep(static_cast<UINT>(-1));
+    return;
+  }
+  if (m_contextPopup && m_contextPopup->GetSafeHwnd()) {
+    if (HMENU items = ::GetSubMenu(menu, 0)) m_contextPopup->GetMenuBar()->ImportFromMenu(items, FALSE);
+  }
+  if (m_frame && m_frame->GetSafeHwnd()) {
+    m_frame->SendMessage(mv::GetToolbarMessages().resetContextMenu, m_contextMenuId,
+                         reinterpret_cast<LPARAM>(m_contextPopup));
+  }
+  // Stores the fresh items, closes the preview and opens it again.
+  OnContextMenuChanged();
+  if (m_contextPopup && m_contextPopup->GetSafeHwnd()) {
+    m_contextPopup->RecalcLayout();
+    m_contextPopup->GetMenuBar()->Invalidate();
+    m_contextPopup->GetMenuBar()->UpdateWindow();
+  }
+}
+
 // The controls may be gone by now: the two settings were kept as they changed.
 void CMVSMenuPage::OnDestroy() {
   if (m_animationType >= 0) MVSMenuOptions::animationType = m_animationType;
@@ -248,6 +338,11 @@ void CMVSMenuPage::OnDestroy() {
     m_menuBar->menuPage = nullptr;
     StoreShownMenu();
     if (m_menuAtOpening) m_menuBar->CreateFromMenu(m_menuAtOpening, FALSE, FALSE);
+  }
+  if (CMVSPopupMenu* open = m_contextPopup) {
+    StoreContextPreview();
+    m_contextPopup = nullptr;
+    open->SendMessage(WM_CLOSE);
   }
   MVSMenuOptions::menuShadows = m_shadows ? TRUE : FALSE;
   CPropertyPage::OnDestroy();

@@ -14,10 +14,13 @@
 #include "uiframework/mvs_frame_support.h"
 #include "uiframework/mvs_frame_wnd.h"
 #include "uiframework/mvs_menu_bar.h"
+#include "uiframework/mvs_menu_layout_store.h"
+#include "uiframework/mvs_menu_page.h"
 #include "uiframework/mvs_menu_services.h"
 #include "uiframework/mvs_mini_dock_frame.h"
 #include "uiframework/mvs_tear_off_id_pool.h"
 #include "uiframework/mvs_ui_data.h"
+#include "uiframework/mvs_user_tools.h"
 #include "uiframework/menu_ids_internal.h"
 
 IMPLEMENT_DYNCREATE(CMVSPopupMenu, CMiniFrameWnd)
@@ -156,7 +159,10 @@ BOOL CMVSPopupMenu::Create(CWnd* parent, int px, int py, HMENU items, BOOL locke
   // Commands go to the frame, not to a dock bar or other child on the way.
   if (GetWindowLongPtrW(owner, GWL_STYLE) & WS_CHILD) owner = GetAncestor(owner, GA_ROOT);
   const DWORD style = captionOwner ? (WS_POPUPWINDOW | WS_DLGFRAME) : WS_POPUP;
-  if (!CWnd::CreateEx(0, PopupClass(), title, style, px, py, 0, 0, owner, nullptr)) return FALSE;
+  m_creating = TRUE;
+  const BOOL created = CWnd::CreateEx(0, PopupClass(), title, style, px, py, 0, 0, owner, nullptr);
+  m_creating = FALSE;
+  if (!created) return FALSE;
   menuBar.SetLocked(locked);
   if (m_animate) {
     animWidth = width + shadowDepth;
@@ -203,11 +209,15 @@ int CMVSPopupMenu::OnCreate(CREATESTRUCT* cs) {
 }
 
 BOOL CMVSPopupMenu::Initialize() {
-  if (menu) {
+  // A menu of no button (a context menu) shows the layout the user left it in.
+  if (menu && (parentButton || !MVSMenuLayoutStore::Instance().Load(menu, &menuBar))) {
     const BOOL fromMenuBar = IsFromMenuBar();
     if (!menuBar.ImportFromMenu(menu, fromMenuBar ? FALSE : TRUE)) return FALSE;
   }
-  if (!CMVSToolBar::customizeMode) ExpandRecentFiles();
+  if (!CMVSToolBar::customizeMode) {
+    ExpandRecentFiles();
+    ExpandUserTools();
+  }
   CWnd* target = menuBar.GetCommandTarget();
   CFrameWnd* frame = target && target->IsFrameWnd() ? static_cast<CFrameWnd*>(target) : GetTopLevelFrame();
   if (frame) menuBar.OnUpdateCmdUI(frame, FALSE);
@@ -248,9 +258,42 @@ void CMVSPopupMenu::ExpandRecentFiles() {
   menuBar.RemoveButton(place);
 }
 
-BOOL CMVSPopupMenu::NotifyFrame(CFrameWnd*, CMVSPopupMenu* popup) {
-  // None of the framework's frames exist yet; any other frame accepts.
-  CurrentPopup = popup;
+void CMVSPopupMenu::ExpandUserTools() {
+  MVSUserToolsManager* tools = MVSUserToolsManager::Instance();
+  if (!tools) return;
+  const UINT placeholder = tools->GetPlaceholderCommand();
+  const auto isPlaceholder = [&](int i) { return menuBar.GetButton(i)->command == placeholder; };
+  const auto isSeparator = [&](int i) { return menuBar.GetButton(i)->IsSeparator(); };
+  int place = -1;
+  for (int i = 0; i < menuBar.GetButtonCount() && place < 0; ++i)
+    if (isPlaceholder(i)) place = i;
+  if (place < 0) return;
+  for (int i = menuBar.GetButtonCount() - 1; i > place; --i)
+    if (isPlaceholder(i)) menuBar.RemoveButton(i);
+
+  const bool itemsFollow = place + 1 < menuBar.GetButtonCount();
+  int at = place + 1;
+  if (!tools->GetTools().empty() && place > 0 && !isSeparator(place - 1)) menuBar.InsertSeparator(at++);
+  for (const auto& tool : tools->GetTools()) {
+    // Without a picture of the user's, standard image 0 gives the cell in
+    // which the tool draws its program's icon.
+    const int userImage = CMVSToolBar::GetCommandImage(tool->commandId, TRUE);
+    auto item = std::make_unique<CMVSToolbarMenuButton>(tool->commandId, nullptr, userImage >= 0 ? userImage : 0,
+                                                        tool->label, userImage >= 0 ? TRUE : FALSE);
+    item->showText = TRUE;
+    menuBar.InsertButton(std::move(item), at++);
+  }
+  if (itemsFollow) menuBar.InsertSeparator(at++);
+  menuBar.RemoveButton(place);
+  for (int i = menuBar.GetButtonCount() - 1; i > 0; --i)
+    if (i < menuBar.GetButtonCount() && isSeparator(i) && isSeparator(i - 1)) menuBar.RemoveButton(i);
+}
+
+BOOL CMVSPopupMenu::NotifyFrame(CFrameWnd* frame, CMVSPopupMenu* popup) {
+  if (!mv::ShowPopupInFrame(frame, popup)) {
+    if (popup && !popup->closing) popup->CloseMenu(FALSE);
+    return FALSE;
+  }
   if (popup && popup->parentButton && !popup->menuBar.allItemsShown) {
     bool hasChevron = false;
     for (int i = 0; i < popup->menuBar.GetButtonCount(); ++i) {
@@ -525,6 +568,12 @@ void CMVSPopupMenu::CloseMenu(BOOL setFocusToToolBar) {
       if (CMVSToolBar* bar = GetParentToolBar(); bar && bar->GetSafeHwnd()) bar->SetFocus();
     }
   }
+  // Refused while its window is being made: closing now would delete the
+  // object under Create's feet.
+  if (m_creating) {
+    PostMessage(WM_CLOSE);
+    return;
+  }
   SendMessage(WM_CLOSE);
 }
 
@@ -544,6 +593,8 @@ void CMVSPopupMenu::OnDestroy() {
   }
   if (CurrentPopup == this) CurrentPopup = parentPopup && parentPopup->GetSafeHwnd() && !closeParentOnDestroy
                                               ? parentPopup : nullptr;
+  if (auto* page = dynamic_cast<CMVSMenuPage*>(captionOwner)) page->OnContextPopupClosed();
+  if (CMVSFrameHooks* hooks = mv::FrameHooksOf(GetTopLevelFrame())) hooks->OnPopupClosed(this);
   CWnd::OnDestroy();
   if (!CurrentPopup) {
     if (CFrameWnd* frame = GetTopLevelFrame(); frame && frame->GetSafeHwnd()) frame->SetFocus();
@@ -700,7 +751,8 @@ void CMVSPopupMenu::TearOff(int px, int py) {
     if (!bar) return;
     support->AddTornOffBar(bar);
   }
-  if (!mv::FrameAcceptsTornOffBar(frame, this, bar)) {
+  CMVSFrameHooks* hooks = mv::FrameHooksOf(frame);
+  if (hooks && !hooks->OnPopupTornOff(this, bar)) {
     // A refused bar goes; the frame must not keep a stale entry for it.
     if (support) support->RemoveTornOffBar(bar);
     bar->DestroyWindow();  // the bar deletes itself with its window

@@ -142,11 +142,15 @@ class CMVSPopupMenu : public CMiniFrameWnd {
  private:
   void InitFields();
   void ExpandRecentFiles();
+  // The user tools, each with its program's icon, in place of the tools'
+  // placeholder item.
+  void ExpandUserTools();
   void FreeImages();
   void ScrollHighlightedIntoView();
   void ShowTearOffTip();
   BOOL m_animate = FALSE;      // this popup animates its opening
   BOOL m_inLayout = FALSE;
+  BOOL m_creating = FALSE;     // inside Create: a refused popup closes once Create is done
 };
 
 // The popup that keyboard input goes to: normally the innermost open one.

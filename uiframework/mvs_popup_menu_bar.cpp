@@ -13,7 +13,6 @@
 #include "uiframework/mvs_tear_off_id_pool.h"
 #include "uiframework/mvs_ui_data.h"
 #include "uiframework/menu_ids_internal.h"
-#include "uiframework/mvs_user_tools.h"
 
 IMPLEMENT_SERIAL(CMVSPopupMenuBar, CMVSToolBar, 1)
 IMPLEMENT_DYNCREATE(CMVSShowAllButton, CMVSToolbarMenuButton)
@@ -160,20 +159,6 @@ BOOL CMVSPopupMenuBar::ImportFromMenu(HMENU menu, BOOL showAll) {
     CString text(buffer);
     const UINT command = info.hSubMenu ? kSubmenu : info.wID;
     const UINT tearOffId = info.hSubMenu ? MVSTearOffIdPool::TakeIdFromText(text) : 0;
-    if (MVSUserToolsManager* tools = MVSUserToolsManager::Instance();
-        tools && !info.hSubMenu && command == tools->GetPlaceholderCommand()) {
-      // The placeholder stands for the user's tools, one item each.
-      for (const auto& tool : tools->GetTools()) {
-        auto item = std::make_unique<CMVSToolbarMenuButton>(tool->commandId, nullptr, -1, tool->label, FALSE);
-        item->showText = TRUE;
-        item->showImage = FALSE;
-        if (InsertButton(std::move(item)) >= 0) {
-          ++added;
-          lastWasSeparator = false;
-        }
-      }
-      continue;
-    }
     const BOOL visible = (showAll || CMVSMenuBar::showAllItems || !MVSMenuOptions::recentlyUsedMenus ||
                           !CMVSToolBar::IsCommandSeldomUsed(command)) ? TRUE : FALSE;
     if (!visible) {

@@ -63,6 +63,30 @@ BOOL MVSRegistry::WriteObject(const char16_t* name, CObject& object) {
   return Write(name, bytes);
 }
 
+BOOL MVSRegistry::WriteObjectRef(const char16_t* name, const CObject& object) {
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    ar.WriteObject(&object);
+  }
+  const std::vector<BYTE> bytes(file.GetData(), file.GetData() + file.GetLength());
+  return Write(name, bytes);
+}
+
+CObject* MVSRegistry::ReadObjectRef(const char16_t* name, const CRuntimeClass* requested) {
+  std::vector<BYTE> bytes;
+  if (!Read(name, bytes) || bytes.empty()) return nullptr;
+  CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+  try {
+    CArchive ar(&file, CArchive::load);
+    return ar.ReadObject(requested);
+  } catch (const CArchiveException&) {
+    return nullptr;
+  } catch (const CMemoryException&) {
+    return nullptr;
+  }
+}
+
 BOOL MVSRegistry::WriteRect(const char16_t* name, const RECT& rect) {
   std::vector<BYTE> bytes;
   for (const LONG v : {rect.left, rect.top, rect.right, rect.bottom})

@@ -10,6 +10,7 @@
 #include "platform/registry/registry_types.h"
 
 class CObject;
+struct CRuntimeClass;
 
 class MVSRegistry {
  public:
@@ -30,6 +31,9 @@ class MVSRegistry {
   BOOL Write(const char16_t* name, const std::vector<BYTE>& bytes);
   // The object's archive stream as a binary value.
   BOOL WriteObject(const char16_t* name, CObject& object);
+  // The object with its class record, so that reading makes an object of
+  // the stored class.
+  BOOL WriteObjectRef(const char16_t* name, const CObject& object);
   // A rectangle as 16 bytes: left, top, right, bottom, int32 little-endian.
   BOOL WriteRect(const char16_t* name, const RECT& rect);
 
@@ -39,6 +43,9 @@ class MVSRegistry {
   // Reads an object's archive stream; FALSE (object unchanged as far as the
   // object's own reader allows) when the value is missing or damaged.
   BOOL ReadObject(const char16_t* name, CObject& object);
+  // A new object of the stored class (which must be `requested` or derived
+  // from it); null when the value is missing, damaged or of another class.
+  CObject* ReadObjectRef(const char16_t* name, const CRuntimeClass* requested);
   BOOL ReadRect(const char16_t* name, RECT& rect);
 
  private:

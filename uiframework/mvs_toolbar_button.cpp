@@ -11,12 +11,20 @@
 #include "uiframework/mvs_image_strip.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_ui_data.h"
+#include "uiframework/mvs_user_tools.h"
 
 IMPLEMENT_SERIAL(CMVSToolbarButton, CObject, VERSIONABLE_SCHEMA | 1)
 
 BOOL CMVSToolbarButton::wrapTextLabels = TRUE;
 
 namespace {
+
+// The user tool bound to the command, which draws its program's icon in
+// place of the strip image; null without one.
+const CMVSUserTool* ToolOfCommand(UINT command) {
+  MVSUserToolsManager* tools = MVSUserToolsManager::Instance();
+  return tools ? tools->FindTool(command) : nullptr;
+}
 
 SIZE TextExtent(HDC dc, const CString& text) {
   SIZE size{0, 0};
@@ -202,8 +210,11 @@ void CMVSToolbarButton::DrawButton(CDC* dc, const CRect& area, CMVSImageStrip* i
   } else {
     textDisabled = disabledStyle;
   }
+  const CMVSUserTool* tool = userImage ? nullptr : ToolOfCommand(command);
   if (ownImage) {
     DrawOwnImage(hdc, area.left + imageX, area.top + imageY);
+  } else if (drawImage && tool) {
+    tool->DrawIcon(hdc, CRect(area.left + imageX, area.top + imageY, area.left + imageX + W, area.top + imageY + H));
   } else if (drawImage) {
     const int x = area.left + imageX, y = area.top + imageY;
     const BOOL pressedNow = (style & TBBS_PRESSED) ? TRUE : FALSE;
@@ -310,7 +321,10 @@ int CMVSToolbarButton::DrawListItem(CDC* dc, const CRect& row, BOOL selected) {
   CMVSImageStrip* strip = userImage ? CMVSToolBar::userImages : &CMVSToolBar::GetStandardImages();
   const SIZE image = CMVSToolBar::GetStandardImages().GetImageSize();
   const int column = image.cx + 6;
-  if (EffectiveImage() >= 0 && strip) {
+  const CMVSUserTool* tool = userImage ? nullptr : ToolOfCommand(command);
+  if (EffectiveImage() >= 0 && strip && tool) {
+    tool->DrawIcon(hdc, CRect(row.left, row.top, row.left + column, row.bottom));
+  } else if (EffectiveImage() >= 0 && strip) {
     MVSImageDrawState state;
     if (strip->PrepareDraw(state)) {
       CRect imageRect(row.left, row.top, row.left + column, row.bottom);

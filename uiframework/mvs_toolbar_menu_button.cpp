@@ -6,6 +6,7 @@
 #include "platform/afx/afx_frame.h"
 #include "platform/afx/afx_win_app.h"
 #include "uiframework/menu_ids_internal.h"
+#include "uiframework/mvs_frame_wnd.h"
 #include "uiframework/mvs_keyboard_manager.h"
 #include "uiframework/mvs_menu_bar.h"
 #include "uiframework/mvs_menu_services.h"
@@ -14,6 +15,7 @@
 #include "uiframework/mvs_tear_off_id_pool.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_ui_data.h"
+#include "uiframework/mvs_user_tools.h"
 
 IMPLEMENT_SERIAL(CMVSToolbarMenuButton, CMVSToolbarButton, VERSIONABLE_SCHEMA | 1)
 
@@ -452,8 +454,12 @@ void CMVSToolbarMenuButton::DrawAsMenuItem(CDC* dc, const CRect& area, CMVSImage
 
   BOOL imageDrawn = FALSE;
   CMVSImageStrip* strip = userImage ? CMVSToolBar::userImages : images;
-  if (hasImage && strip) {
-    const SIZE size = strip->GetDrawSize().cx > 0 ? strip->GetDrawSize() : strip->GetImageSize();
+  MVSUserToolsManager* tools = MVSUserToolsManager::Instance();
+  const CMVSUserTool* tool = tools && !userImage ? tools->FindTool(command) : nullptr;
+  if (hasImage && (strip || tool)) {
+    const SIZE size = !strip                        ? SIZE{0, 0}
+                      : strip->GetDrawSize().cx > 0 ? strip->GetDrawSize()
+                                                    : strip->GetImageSize();
     int ix = imageRect.left + (imageRect.Width() - size.cx) / 2;
     int iy = imageRect.top + (imageRect.Height() - size.cy) / 2;
     if ((style & TBBS_CHECKED) && !customizeMode) {
@@ -463,14 +469,22 @@ void CMVSToolbarMenuButton::DrawAsMenuItem(CDC* dc, const CRect& area, CMVSImage
     const int saved = SaveDC(hdc);
     IntersectClipRect(hdc, imageRect.left, imageRect.top, imageRect.right, imageRect.bottom);
     const BOOL pressed = (style & TBBS_PRESSED) ? TRUE : FALSE;
-    if (pressed || !disabledLook || !greyDisabled || customizeMode) strip->Draw(hdc, ix, iy, EffectiveImage());
-    if (!customizeMode && !pressed) {
+    if (tool) {
+      // The tool's program icon stands in for the strip image.
+      tool->DrawIcon(hdc, imageRect);
+    } else if (pressed || !disabledLook || !greyDisabled || customizeMode) {
+      strip->Draw(hdc, ix, iy, EffectiveImage());
+    }
+    if (!tool && !customizeMode && !pressed) {
       const BOOL light = cellFilled;
       const BOOL disabledForm = (greyDisabled && disabledLook) ? TRUE : FALSE;
       if (light || disabledForm) strip->Draw(hdc, ix, iy, EffectiveImage(), light, disabledForm);
     }
     RestoreDC(hdc, saved);
     imageDrawn = TRUE;
+  }
+  if (!imageDrawn) {
+    if (CMVSFrameHooks* hooks = mv::FrameHooksFor(parentWnd)) imageDrawn = hooks->OnPaintMenuImage(dc, this, imageRect);
   }
 
   if (style & TBBS_CHECKED) {

@@ -2,9 +2,11 @@
 // its tip shows.
 #include "platform/afx/afx_frame.h"
 #include "platform/controls/common_controls_ext.h"
+#include "uiframework/mvs_frame_wnd.h"
 #include "uiframework/mvs_keyboard_manager.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_ui_data.h"
+#include "uiframework/mvs_user_tools.h"
 
 namespace {
 
@@ -14,7 +16,10 @@ constexpr int kMaxToolTipLength = 256;
 // command names none or the button shows a picture of the user's own.
 CString ButtonToolTipText(const CMVSToolbarButton& button) {
   const bool hasCommand = button.command != 0 && button.command != static_cast<UINT>(-1);
-  if (hasCommand && (!button.userImage || button.text.IsEmpty())) {
+  // A user tool's command has no string: its tip is the tool's label.
+  const MVSUserToolsManager* tools = MVSUserToolsManager::Instance();
+  const bool toolCommand = tools && tools->IsToolCommand(button.command);
+  if (hasCommand && !toolCommand && (!button.userImage || button.text.IsEmpty())) {
     CString text = AfxCommandToolTipText(button.command);
     if (text.GetLength() > kMaxToolTipLength) text = text.Left(kMaxToolTipLength);
     return text;
@@ -33,7 +38,9 @@ INT_PTR CMVSToolBar::OnToolHitTest(CPoint point, TOOLINFOW* info) const {
   if (HWND control = button->GetControlWindow(); control && ::IsWindowVisible(control)) return -1;
   const UINT command = button->command == static_cast<UINT>(-1) ? 0 : button->command;
   if (info) {
-    CString text = ButtonToolTipText(*button);
+    CString text;
+    CMVSFrameHooks* hooks = mv::FrameHooksFor(this);
+    if (!hooks || !hooks->OnGetButtonToolTip(GetButton(index), text)) text = ButtonToolTipText(*button);
     if (text.IsEmpty()) return -1;
     if (showShortcutKeys && command != 0) {
       if (const CString shortcut = mv::CommandShortcutText(this, command); !shortcut.IsEmpty())

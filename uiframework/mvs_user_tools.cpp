@@ -5,7 +5,11 @@
 
 #include "platform/afx/afx_archive.h"
 #include "platform/base/utf16.h"
+#include "platform/afx/afx_resource.h"
+#include "platform/controls/common_controls_ext.h"
 #include "platform/shell/launch.h"
+#include "uiframework/mvs_user_tool_icon.h"
+#include "uiframework/mvs_ui_data.h"
 #include "uiframework/mvs_registry.h"
 #include "uiframework/mvs_toolbar.h"
 
@@ -14,6 +18,8 @@ IMPLEMENT_SERIAL(CMVSUserTool, CObject, VERSIONABLE_SCHEMA | 1)
 MVSUserToolsManager* MVSUserToolsManager::s_instance = nullptr;
 
 namespace {
+
+constexpr UINT kDefaultToolIcon = 16931;
 
 std::string Utf8(const CString& text) { return mv::Utf16ToUtf8(std::u16string_view(text.GetString(), text.GetLength())); }
 
@@ -87,6 +93,49 @@ std::vector<std::string> CMVSUserTool::SplitArguments(const CString& arguments) 
   }
   if (haveArgument) out.push_back(mv::Utf16ToUtf8(current));
   return out;
+}
+
+CMVSUserTool::~CMVSUserTool() { FreeIcon(); }
+
+void CMVSUserTool::SetCommand(const CString& command) {
+  if (command == m_command) return;
+  m_command = command;
+  FreeIcon();
+  m_icon = LoadIcon();
+}
+
+HICON CMVSUserTool::LoadIcon() {
+  const std::string command = Utf8(m_command);
+  // A name without a folder part is a program on the search path.
+  const std::string program = mv::FindProgramOnSearchPath(command);
+  if (program.empty()) return LoadDefaultIcon();
+  HICON icon = mv::LoadProgramIcon(program, GetSystemMetrics(SM_CXSMICON));
+  return icon ? icon : LoadDefaultIcon();
+}
+
+HICON CMVSUserTool::LoadDefaultIcon() {
+  MVSUiData& ui = MVSUiData::Instance();
+  if (!ui.userToolIcon) {
+    const int size = GetSystemMetrics(SM_CXSMICON);
+    if (const mv::ImageResource* image = mv::FindImageResource(mv::ImageResource::Kind::kIcon, kDefaultToolIcon)) {
+      ui.userToolIcon = mv::IconFromPng(image->png, size);
+    }
+    if (!ui.userToolIcon) ui.userToolIcon = mv::MakeGenericProgramIcon(size);
+  }
+  return ui.userToolIcon;
+}
+
+void CMVSUserTool::FreeIcon() {
+  if (m_icon && m_icon != MVSUiData::Instance().userToolIcon) DestroyIcon(m_icon);
+  m_icon = nullptr;
+}
+
+void CMVSUserTool::DrawIcon(HDC dc, const RECT& rect) const {
+  if (!m_icon) return;
+  const int small = GetSystemMetrics(SM_CXSMICON), smallHeight = GetSystemMetrics(SM_CYSMICON);
+  const int x = rect.left + std::max(0, (static_cast<int>(rect.right - rect.left) - small) / 2);
+  const int y = rect.top + std::max(0, (static_cast<int>(rect.bottom - rect.top) - smallHeight) / 2);
+  DrawIconEx(dc, x, y, m_icon, 0, 0, 0, nullptr, DI_NORMAL);
 }
 
 bool CMVSUserTool::Run() {

@@ -12,18 +12,33 @@
 
 #include "platform/afx/afx_object.h"
 #include "platform/afx/afx_string.h"
+#include "platform/user/user_types.h"
 
 class CMVSUserTool : public CObject {
   DECLARE_SERIAL(CMVSUserTool)
 
  public:
   CMVSUserTool() = default;
+  // Destroys the icon unless it is the shared default one.
+  ~CMVSUserTool() override;
+  CMVSUserTool(const CMVSUserTool&) = delete;
+  CMVSUserTool& operator=(const CMVSUserTool&) = delete;
 
   const CString& GetCommand() const { return m_command; }
-  void SetCommand(const CString& command) { m_command = command; }
+  // A new command brings the icon of its program.
+  void SetCommand(const CString& command);
+  // The icon at its own size, centred in the rectangle.
+  void DrawIcon(HDC dc, const RECT& rect) const;
+  HICON GetIcon() const { return m_icon; }
   // Starts the program with the arguments in the start directory; false
   // for an empty command or when it cannot be started.
   virtual bool Run();
+  // The program's small icon from the desktop (a bare name is looked up on
+  // the search path first), else the default one.
+  virtual HICON LoadIcon();
+  // The shared default icon, made on first use and never destroyed.
+  virtual HICON LoadDefaultIcon();
+  virtual void FreeIcon();
   // Record: label, command, arguments, start directory, command id.
   void Serialize(CArchive& ar) override;
 
@@ -39,6 +54,7 @@ class CMVSUserTool : public CObject {
 
  private:
   CString m_command;
+  HICON m_icon = nullptr;
 };
 
 class MVSUserToolsManager {

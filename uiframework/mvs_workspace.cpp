@@ -112,7 +112,10 @@ BOOL CMVSWorkspace::LoadUiState(const char16_t* section, CFrameWnd* frame) {
     for (CMVSSizingControlBar* bar : sizingBars)
       if (TakesBar(bar, frame)) bar->LoadState(m_section + u"\\SizingBars");
     CMVSFrameSupport* support = mv::FrameSupportOf(frame);
-    if (support) support->LoadUserBars();
+    if (support) {
+      support->LoadUserBars();
+      support->LoadTearOffBars();
+    }
     CDockState dock;
     if (dock.LoadState(m_section + u"\\ControlBars")) {
       // A layout naming bars that no longer exist is not applied.
@@ -154,7 +157,10 @@ BOOL CMVSWorkspace::SaveUiState(const char16_t* section, CFrameWnd* frame) {
       if (TakesToolbar(bar, frame)) bar->SaveState(profile, -1, -1);
     for (CMVSSizingControlBar* bar : CMVSSizingControlBar::SizingBarList)
       if (TakesBar(bar, frame)) bar->SaveState(m_section + u"\\SizingBars");
-    if (CMVSFrameSupport* support = mv::FrameSupportOf(frame)) support->SaveUserBars(m_onlyFrameBars);
+    if (CMVSFrameSupport* support = mv::FrameSupportOf(frame)) {
+      support->SaveUserBars(m_onlyFrameBars);
+      support->SaveTearOffBars(m_onlyFrameBars);
+    }
   }
   if (CMVSImageStrip* images = CMVSToolBar::userImages; images && images->IsModified()) images->Save();
   if (CMVSMouseManager* mouse = CMVSMouseManager::Instance()) mouse->SaveToRegistry(profile);

@@ -26,6 +26,7 @@
 #include "uiframework/mvs_frame_wnd.h"
 #include "uiframework/mvs_menu_bar.h"
 #include "uiframework/mvs_menu_layout_store.h"
+#include "uiframework/mvs_popup_menu.h"
 #include "uiframework/mvs_toolbar_customize_sheet.h"
 #include "uiframework/tests/ui_test_support.h"
 
@@ -34,7 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace mv::customize;
 constexpr const char16_t* kMenuPageProfile = u"Software\\Test\\Settings\\";
-constexpr UINT kDrawingMenuId = 500, kDefaultMenuId = 501;
+constexpr UINT kDrawingMenuId = 500, kDefaultMenuId = 501, kShapeMenuId = 502;
 
 void RegisterMenuPageResources() {
   static const std::string kText =
@@ -46,6 +47,9 @@ void RegisterMenuPageResources() {
       "menu 501\n"
       "  popup \"&File\"\n    item \"&Open\" 1001\n  end\n"
       "  popup \"&Help\"\n    item \"&Save\" 1002\n  end\n"
+      "end\n"
+      "menu 502\n"
+      "  popup \"Shape\"\n    item \"&Open\" 1001\n    item \"&Save\" 1002\n    item \"Cu&t\" 1003\n  end\n"
       "end\n"
       "strings\n"
       "  500 \"\\nDrawing\\nDrawing\\n\\n\\nDrawing.Document\\nDrawing document\"\n"
@@ -66,6 +70,7 @@ class PageMenuFrame : public CMVSMDIFrameWnd {
  public:
   CMVSMenuBar bar;
   std::vector<UINT> resets;
+  std::vector<UINT> contextResets;
 
  protected:
   int OnCreate(CREATESTRUCT* cs) {
@@ -78,6 +83,10 @@ class PageMenuFrame : public CMVSMDIFrameWnd {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == mv::GetToolbarMessages().resetMenu) {
       resets.push_back(static_cast<UINT>(wParam));
+      return 0;
+    }
+    if (message == mv::GetToolbarMessages().resetContextMenu) {
+      contextResets.push_back(static_cast<UINT>(wParam));
       return 0;
     }
     return CMVSMDIFrameWnd::WindowProc(message, wParam, lParam);
@@ -393,6 +402,85 @@ TEST_F(MenuPage, OptionsAreStoredAndReadBack) {
   EXPECT_TRUE(CMVSToolBar::largeIcons);
   CMVSToolBar::showTooltips = TRUE;
   CMVSToolBar::SwitchLargeIcons(FALSE);
+}
+
+TEST_F(MenuPage, ContextMenuPreviewKeepsItsEditsAndPlaceAndResets) {
+  Program program;
+  MVSContextMenuManager manager;
+  ASSERT_TRUE(manager.AddMenu(u"Shape", kShapeMenuId));
+  CMVSMenuPage::PreviewPosition() = CPoint(100, 100);
+  CMVSToolbarCustomize* sheet = program.OpenMenuPage();
+  ASSERT_NE(sheet, nullptr);
+  CMVSMenuPage* page = sheet->GetMenuPage();
+  HWND reset = ::GetDlgItem(page->GetSafeHwnd(), kMenuContextReset);
+  const auto commands = [](CMVSPopupMenu* popup) {
+    std::vector<UINT> out;
+    for (int i = 0; i < popup->GetMenuItemCount(); ++i) out.push_back(popup->GetMenuItem(i)->command);
+    return out;
+  };
+  const std::vector<UINT> all{mvtest::kCmdOpen, mvtest::kCmdSave, mvtest::kCmdCut};
+
+  ChooseRow(page, kMenuContextCombo, RowOf(page, kMenuContextCombo, u"Shape"));
+  CMVSPopupMenu* preview = page->GetContextPopup();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(page->GetContextMenuId(), kShapeMenuId);
+  EXPECT_TRUE(::IsWindowEnabled(reset));
+  EXPECT_EQ(std::u16string(preview->GetWindowText().GetString()), u"Shape");
+  CRect window;
+  preview->GetWindowRect(&window);
+  EXPECT_EQ(window.TopLeft(), CPoint(100, 100));
+  EXPECT_EQ(commands(preview), all);
+  mvtest::ExpectScreenAsBefore("customize_menu_context_preview.png");
+
+  // The user takes Open out and moves the window; choosing no context menu
+  // closes the preview and keeps both.
+  ASSERT_TRUE(preview->RemoveItem(0));
+  preview->SetWindowPos(nullptr, 150, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const HWND first = preview->GetSafeHwnd();
+  ChooseRow(page, kMenuContextCombo, 0);
+  EXPECT_FALSE(::IsWindow(first));
+  EXPECT_EQ(page->GetContextPopup(), nullptr);
+  EXPECT_FALSE(::IsWindowEnabled(reset));
+  EXPECT_EQ(CMVSMenuPage::PreviewPosition(), CPoint(150, 120));
+
+  ChooseRow(page, kMenuContextCombo, RowOf(page, kMenuContextCombo, u"Shape"));
+  preview = page->GetContextPopup();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(commands(preview), (std::vector<UINT>{mvtest::kCmdSave, mvtest::kCmdCut})) << "the edit was kept";
+  preview->GetWindowRect(&window);
+  EXPECT_EQ(window.TopLeft(), CPoint(150, 120));
+
+  // Reset asks, tells the frame and brings the resource's items back.
+  page->SendMessage(WM_COMMAND, MAKEWPARAM(kMenuContextReset, BN_CLICKED), reinterpret_cast<LPARAM>(reset));
+  mv::PumpMessages();
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0], CString(u"All changes made to the menu will be lost. Reset menu 'Shape'?"));
+  EXPECT_EQ(program.frame->contextResets, std::vector<UINT>{kShapeMenuId});
+  preview = page->GetContextPopup();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(commands(preview), all);
+
+  // Closing the preview itself leaves the page without a context menu.
+  preview->SendMessage(WM_CLOSE);
+  mv::PumpMessages();
+  EXPECT_EQ(page->GetContextPopup(), nullptr);
+  EXPECT_EQ(page->GetContextMenuId(), 0u);
+  EXPECT_EQ(::SendDlgItemMessageW(page->GetSafeHwnd(), kMenuContextCombo, CB_GETCURSEL, 0, 0), 0);
+
+  // A preview still open when the sheet closes goes with it, its edit kept.
+  ChooseRow(page, kMenuContextCombo, RowOf(page, kMenuContextCombo, u"Shape"));
+  preview = page->GetContextPopup();
+  ASSERT_NE(preview, nullptr);
+  ASSERT_TRUE(preview->RemoveItem(2));
+  const HWND last = preview->GetSafeHwnd();
+  sheet->DestroyWindow();
+  mv::PumpMessages();
+  EXPECT_FALSE(::IsWindow(last));
+  HMENU shape = ::GetSubMenu(manager.FindMenuByName(u"Shape"), 0);
+  CMVSToolBar stored;
+  ASSERT_TRUE(MVSMenuLayoutStore::Instance().Load(shape, &stored));
+  ASSERT_EQ(stored.GetButtonCount(), 2);
+  EXPECT_EQ(stored.GetButton(1)->command, mvtest::kCmdSave);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "uiframework/mvs_mini_dock_frame.h"
 #include "uiframework/mvs_popup_menu.h"
 #include "uiframework/mvs_popup_menu_bar.h"
+#include "uiframework/mvs_registry.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_toolbar_menu_button.h"
 #include "uiframework/mvs_workspace.h"
@@ -364,6 +365,89 @@ TEST_F(TearOffInFrame, CancelledOrRefusedTearOffLeavesNoBar) {
   DragOff(arrange, CPoint(500, 400), [] { mv::input::Release(); });
   EXPECT_EQ(frame->GetControlBar(0xE900), nullptr);
   EXPECT_TRUE(frame->impl.tornOffBars.empty()) << "a refused bar is not kept in the list";
+}
+
+TEST_F(TearOffInFrame, TornOffBarComesBackWithTheStoredStateAndAHiddenOneDoesNot) {
+  CMVSPopupMenu* arrange = OpenArrange();
+  ASSERT_NE(arrange, nullptr);
+  DragOff(arrange, CPoint(500, 400), [] { mv::input::Release(); });
+  auto* bar = dynamic_cast<CMVSToolBar*>(frame->GetControlBar(0xE900));
+  ASSERT_NE(bar, nullptr);
+  CRect floatingRect;
+  AfxGetParentFrame(bar)->GetWindowRect(&floatingRect);
+
+  const auto closeAndLoadAgain = [this] {
+    frame->SendMessage(WM_CLOSE);
+    mv::PumpMessages();
+    if (frame->GetSafeHwnd()) frame->DestroyWindow();
+    delete frame;
+    frame = new TearOffFrame;
+    app.m_pMainWnd = frame;
+    ASSERT_TRUE(frame->LoadFrame(0, WS_OVERLAPPEDWINDOW));
+    frame->ShowWindow(SW_SHOWNORMAL);
+    frame->RecalcLayout();
+    mv::PumpMessages();
+  };
+  closeAndLoadAgain();
+
+  bar = dynamic_cast<CMVSToolBar*>(frame->GetControlBar(0xE900));
+  ASSERT_NE(bar, nullptr) << "the torn-off bar is made again from its record";
+  EXPECT_EQ(std::u16string(bar->GetWindowText().GetString()), u"Arrange");
+  ASSERT_EQ(bar->GetButtonCount(), 4);
+  EXPECT_EQ(bar->GetButton(0)->command, mvtest::kCmdOpen);
+  EXPECT_EQ(bar->GetButton(1)->command, mvtest::kCmdSave);
+  EXPECT_TRUE(bar->GetButton(2)->IsSeparator());
+  EXPECT_EQ(bar->GetButton(3)->command, mvtest::kCmdCut);
+  EXPECT_TRUE(bar->IsFloating()) << "the dock layout puts it back where it was";
+  CRect restored;
+  AfxGetParentFrame(bar)->GetWindowRect(&restored);
+  EXPECT_EQ(restored.TopLeft(), floatingRect.TopLeft());
+  const auto& listed = frame->impl.tornOffBars;
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), bar), 1);
+
+  // Its buttons still run their commands.
+  CPoint cut = bar->GetButton(3)->rect.CenterPoint();
+  bar->ClientToScreen(&cut);
+  m_clock.Advance(1000);
+  mv::input::Click(cut.x, cut.y);
+  mv::PumpMessages();
+  EXPECT_EQ(frame->commands, std::vector<UINT>{mvtest::kCmdCut});
+
+  // Hidden by the user: gone at the next close, its key with it.
+  frame->ShowControlBar(bar, FALSE, FALSE);
+  closeAndLoadAgain();
+  EXPECT_EQ(frame->GetControlBar(0xE900), nullptr);
+  EXPECT_TRUE(frame->impl.tornOffBars.empty());
+  HKEY key = nullptr;
+  EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, workspace->GetStateKeyPath() + u"ControlBars-TearOff-0", 0, KEY_READ, &key),
+            ERROR_SUCCESS);
+}
+
+TEST_F(TearOffInFrame, DamagedTornOffBarRecordsStopTheLoadQuietly) {
+  const CString first = workspace->GetStateKeyPath() + u"ControlBars-TearOff-0";
+  MVSRegistry registry(FALSE, FALSE);
+  ASSERT_TRUE(registry.CreateKey(first));
+  registry.Write(u"ID", DWORD{0xE901});
+  registry.Write(u"Name", CString(u"Broken"));
+  registry.Write(u"State", std::vector<BYTE>{0xFF, 0xFF, 0x01, 0x00, 0x07});
+  // A good record after the broken one is not reached.
+  CMVSToolBar good;
+  ASSERT_TRUE(registry.CreateKey(workspace->GetStateKeyPath() + u"ControlBars-TearOff-1"));
+  registry.Write(u"ID", DWORD{0xE902});
+  registry.Write(u"Name", CString(u"Good"));
+  registry.WriteObjectRef(u"State", good);
+  frame->impl.LoadTearOffBars();
+  EXPECT_TRUE(frame->impl.tornOffBars.empty());
+  EXPECT_EQ(frame->GetControlBar(0xE901), nullptr);
+  EXPECT_EQ(frame->GetControlBar(0xE902), nullptr);
+
+  // A record whose id value is missing ends the walk too.
+  ASSERT_TRUE(registry.DeleteKeyTree(first));
+  ASSERT_TRUE(registry.CreateKey(first));
+  registry.Write(u"Name", CString(u"No id"));
+  registry.WriteObjectRef(u"State", good);
+  frame->impl.LoadTearOffBars();
+  EXPECT_TRUE(frame->impl.tornOffBars.empty());
 }
 
 }  // namespace

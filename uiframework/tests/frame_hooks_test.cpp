@@ -1,0 +1,271 @@
+// The frame hooks: popups shown and closed in the order they come and go,
+// a refused popup closing itself, the frame's picture for a menu item
+// without one, its tooltip text for toolbar buttons, the MDI client's
+// background, and the focus of the bar whose menu is open.
+#include "uiframework/mvs_frame_wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/afx/afx_dc.h"
+#include "platform/afx/afx_dock.h"
+#include "platform/afx/afx_win_app.h"
+#include "platform/base/clock.h"
+#include "platform/controls/common_controls_ext.h"
+#include "platform/user/headless.h"
+#include "platform/user/user.h"
+#include "uiframework/mvs_popup_menu.h"
+#include "uiframework/mvs_popup_menu_bar.h"
+#include "uiframework/mvs_toolbar.h"
+#include "uiframework/mvs_toolbar_menu_button.h"
+#include "uiframework/tests/ui_test_support.h"
+
+namespace {
+
+constexpr COLORREF kFramePicture = RGB(255, 0, 255);
+constexpr COLORREF kClientColor = RGB(0, 128, 128);
+
+class HookFrame : public CMVSMDIFrameWnd {
+ public:
+  BOOL OnPopupShown(CMVSPopupMenu* popup) override {
+    log.push_back({"shown", popup});
+    return refuse ? FALSE : CMVSMDIFrameWnd::OnPopupShown(popup);
+  }
+  void OnPopupClosed(CMVSPopupMenu* popup) override {
+    log.push_back({"closed", popup});
+    CMVSMDIFrameWnd::OnPopupClosed(popup);
+  }
+  BOOL OnPaintMenuImage(CDC* dc, CMVSToolbarMenuButton* button, const CRect& imageRect) override {
+    if (!drawPictures) return FALSE;
+    pictured.push_back(button->command);
+    HBRUSH brush = CreateSolidBrush(kFramePicture);
+    FillRect(dc->GetSafeHdc(), &imageRect, brush);
+    DeleteObject(brush);
+    return TRUE;
+  }
+  BOOL OnGetButtonToolTip(CMVSToolbarButton* button, CString& text) override {
+    if (button->command != mvtest::kCmdSave) return FALSE;
+    text = u"Keep your work";
+    return TRUE;
+  }
+  BOOL OnPaintClientBackground(CDC* dc) override {
+    ++clientPaints;
+    RECT all{0, 0, 4000, 4000};
+    HBRUSH brush = CreateSolidBrush(kClientColor);
+    FillRect(dc->GetSafeHdc(), &all, brush);
+    DeleteObject(brush);
+    return TRUE;
+  }
+
+  struct Entry {
+    std::string what;
+    CMVSPopupMenu* popup;
+    bool operator==(const Entry&) const = default;
+  };
+  std::vector<Entry> log;
+  std::vector<UINT> pictured;
+  bool refuse = false;
+  bool drawPictures = false;
+  int clientPaints = 0;
+
+ protected:
+  int OnCreate(CREATESTRUCT* cs) {
+    if (CMVSMDIFrameWnd::OnCreate(cs) == -1) return -1;
+    EnableDocking(CBRS_ALIGN_ANY);
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(HookFrame, CMVSMDIFrameWnd)
+  ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+class FrameHooks : public ::testing::Test {
+ protected:
+  SIZE m_screenBefore{};
+  void SetUp() override {
+    mvtest::ResetAll();
+    mvtest::RegisterTestResources();
+    m_screenBefore = mv::GetScreenSize();
+    mv::SetScreenSize(800, 600);
+    MVSMenuOptions::animationType = 0;
+    MVSMenuOptions::menuShadows = FALSE;
+    frame = new HookFrame;
+    ASSERT_TRUE(frame->LoadFrame(0, WS_OVERLAPPEDWINDOW));
+    app.m_pMainWnd = frame;
+    frame->MoveWindow(0, 0, 700, 500);
+    frame->ShowWindow(SW_SHOWNORMAL);
+    frame->RecalcLayout();
+    mv::PumpMessages();
+  }
+  void TearDown() override {
+    mv::PumpMessages();
+    if (frame && frame->GetSafeHwnd()) frame->DestroyWindow();
+    delete frame;
+    app.m_pMainWnd = nullptr;
+    MVSMenuOptions::menuShadows = TRUE;
+    mv::SetScreenSize(m_screenBefore.cx, m_screenBefore.cy);
+    mvtest::ResetAll();
+  }
+  // File: Open, Save and a submenu More (Cut, Copy).
+  static HMENU FileMenu() {
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, mvtest::kCmdOpen, u"&Open");
+    AppendMenuW(menu, MF_STRING, mvtest::kCmdSave, u"&Save");
+    HMENU more = CreatePopupMenu();
+    AppendMenuW(more, MF_STRING, mvtest::kCmdCut, u"Cu&t");
+    AppendMenuW(more, MF_STRING, mvtest::kCmdCopy, u"&Copy");
+    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(more), u"&More");
+    return menu;
+  }
+  CMVSPopupMenu* OpenFile(int x = 100, int y = 100) {
+    auto popup = std::make_unique<CMVSPopupMenu>();
+    if (!popup->Create(frame, x, y, FileMenu())) return nullptr;
+    mv::PumpMessages();
+    return popup.release();  // deletes itself with its window
+  }
+  static bool ScreenHas(const CRect& area, COLORREF colour) {
+    HDC screen = ::GetDC(nullptr);
+    bool found = false;
+    for (int y = area.top; y < area.bottom && !found; ++y)
+      for (int x = area.left; x < area.right && !found; ++x) found = (GetPixel(screen, x, y) & 0xFFFFFF) == colour;
+    ::ReleaseDC(nullptr, screen);
+    return found;
+  }
+
+  mv::FakeClock m_clock;
+  mv::ScopedClock m_clockScope{m_clock};
+  CWinApp app{u"Test"};
+  HookFrame* frame = nullptr;
+};
+
+TEST_F(FrameHooks, PopupsAreShownAndClosedInTheirOrder) {
+  CMVSPopupMenu* file = OpenFile();
+  ASSERT_NE(file, nullptr);
+  const int more = file->GetMenuBar()->CommandToIndex(static_cast<UINT>(-1));
+  file->GetMenuBar()->SetHotIndex(more);
+  file->SendMessage(WM_KEYDOWN, VK_RIGHT, 0);
+  auto* moreButton = dynamic_cast<CMVSToolbarMenuButton*>(file->GetMenuBar()->GetButton(more));
+  ASSERT_NE(moreButton, nullptr);
+  CMVSPopupMenu* sub = moreButton->popup;
+  ASSERT_NE(sub, nullptr);
+  mv::PumpMessages();
+  EXPECT_EQ(CurrentPopup, sub);
+
+  sub->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);  // only the submenu closes
+  mv::PumpMessages();
+  EXPECT_EQ(CurrentPopup, file);
+  file->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+  mv::PumpMessages();
+  EXPECT_EQ(CurrentPopup, nullptr);
+
+  // The parent, already on screen, is taken back without asking again.
+  const std::vector<HookFrame::Entry> expected = {
+      {"shown", file}, {"shown", sub}, {"closed", sub}, {"shown", nullptr}, {"closed", file}};
+  EXPECT_EQ(frame->log, expected);
+}
+
+TEST_F(FrameHooks, RefusedPopupClosesItself) {
+  frame->refuse = true;
+  auto popup = std::make_unique<CMVSPopupMenu>();
+  ASSERT_TRUE(popup->Create(frame, 100, 100, FileMenu())) << "the window was made; it closes afterwards";
+  CMVSPopupMenu* raw = popup.release();
+  const HWND window = raw->GetSafeHwnd();
+  mv::PumpMessages();
+  EXPECT_FALSE(::IsWindow(window));
+  EXPECT_EQ(CurrentPopup, nullptr);
+  ASSERT_GE(frame->log.size(), 2u);
+  EXPECT_EQ(frame->log.front(), (HookFrame::Entry{"shown", raw}));
+  EXPECT_EQ(frame->log.back(), (HookFrame::Entry{"closed", raw}));
+}
+
+TEST_F(FrameHooks, FrameDrawsPicturesOfItemsWithoutOne) {
+  frame->drawPictures = true;
+  CMVSPopupMenu* file = OpenFile();
+  ASSERT_NE(file, nullptr);
+  file->Invalidate();
+  mv::PumpMessages();
+  EXPECT_NE(std::find(frame->pictured.begin(), frame->pictured.end(), mvtest::kCmdOpen), frame->pictured.end());
+  CRect window;
+  file->GetWindowRect(&window);
+  EXPECT_TRUE(ScreenHas(window, kFramePicture));
+  file->SendMessage(WM_CLOSE);
+  mv::PumpMessages();
+
+  // Without the frame's picture nothing of that colour shows.
+  frame->drawPictures = false;
+  file = OpenFile();
+  ASSERT_NE(file, nullptr);
+  file->GetWindowRect(&window);
+  EXPECT_FALSE(ScreenHas(window, kFramePicture));
+  file->SendMessage(WM_CLOSE);
+}
+
+TEST_F(FrameHooks, FrameGivesToolbarTipsAndPaintsTheClientBackground) {
+  CMVSToolBar bar;
+  ASSERT_TRUE(bar.Create(frame));
+  ASSERT_TRUE(bar.LoadToolBar(mvtest::kToolbarId));
+  frame->DockControlBar(&bar);
+  frame->RecalcLayout();
+  mv::PumpMessages();
+  const auto tipOf = [&](UINT command) {
+    const int index = bar.CommandToIndex(command);
+    CRect r;
+    bar.GetItemRect(index, &r);
+    TOOLINFOW info{};
+    info.cbSize = sizeof info;
+    if (bar.OnToolHitTest(r.CenterPoint(), &info) < 0) return std::u16string(u"(none)");
+    std::u16string text = info.lpszText;
+    std::free(info.lpszText);
+    return text;
+  };
+  EXPECT_EQ(tipOf(mvtest::kCmdSave), u"Keep your work");
+  EXPECT_NE(tipOf(mvtest::kCmdOpen), u"Keep your work") << "the frame declines: the command's own tip";
+
+  ASSERT_NE(frame->m_hWndMDIClient, nullptr);
+  ::InvalidateRect(frame->m_hWndMDIClient, nullptr, TRUE);
+  mv::PumpMessages();
+  EXPECT_GT(frame->clientPaints, 0);
+  CRect client;
+  ::GetWindowRect(frame->m_hWndMDIClient, &client);
+  HDC screen = ::GetDC(nullptr);
+  EXPECT_EQ(GetPixel(screen, client.left + 5, client.bottom - 5) & 0xFFFFFF, kClientColor);
+  ::ReleaseDC(nullptr, screen);
+  bar.DestroyWindow();
+}
+
+TEST_F(FrameHooks, BarWhoseMenuOpensTakesTheFocus) {
+  CMVSToolBar bar;
+  ASSERT_TRUE(bar.Create(frame));
+  ASSERT_TRUE(bar.LoadToolBar(mvtest::kToolbarId));
+  auto button = std::make_unique<CMVSToolbarMenuButton>(static_cast<UINT>(-1), FileMenu(), -1, u"File");
+  CMVSToolbarMenuButton* menu = button.get();
+  bar.InsertButton(std::move(button));
+  frame->DockControlBar(&bar);
+  frame->RecalcLayout();
+  mv::PumpMessages();
+  frame->SetFocus();
+  ASSERT_NE(::GetFocus(), bar.m_hWnd);
+  ASSERT_TRUE(menu->ShowPopup(&bar));
+  mv::PumpMessages();
+  EXPECT_EQ(::GetFocus(), bar.m_hWnd);
+  if (menu->popup) menu->popup->SendMessage(WM_CLOSE);
+  mv::PumpMessages();
+
+  // A context menu moves no focus.
+  frame->SetFocus();
+  const HWND before = ::GetFocus();
+  ASSERT_NE(before, bar.m_hWnd);
+  CMVSPopupMenu* context = OpenFile(300, 200);
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(::GetFocus(), before);
+  context->SendMessage(WM_CLOSE);
+  mv::PumpMessages();
+  bar.DestroyWindow();
+}
+
+}  // namespace
