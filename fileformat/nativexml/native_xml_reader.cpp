@@ -829,6 +829,7 @@ class NativeXmlReader {
     if (m_basedOnTemplate && id > 0 && id <= INT32_MAX) {
       // A page of the template: the elements edit and add to it.
       if (CMVPage* page = m_doc.FindPageById(static_cast<std::int32_t>(id))) {
+        ReadScript(node, *page);
         ReadMembers(node, *page, *page, true);
         KeepSubIdCounter(node, *page);
         return;
@@ -844,6 +845,7 @@ class NativeXmlReader {
     if (background > 0) made->SetBackgroundPageId(static_cast<std::int32_t>(background));
     m_maxPageId = std::max(m_maxPageId, id);
     CMVPage& page = m_doc.InsertPage(std::move(made));
+    ReadScript(node, page);
     ReadMembers(node, page, page, true);
     KeepSubIdCounter(node, page);
   }
@@ -1052,6 +1054,13 @@ class NativeXmlReader {
     }
   }
 
+  // A page's or an object's own script: its element's MVBasicScript child.
+  void ReadScript(const xmlNode* node, CMVScriptLevel& level) {
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+      if (IsElement(child) && Name(child) == "MVBasicScript") level.SetScriptSource(Wide(Text(child)));
+    }
+  }
+
   void ReadShape(const xmlNode* node, CMVMasterGroup& container, CMVSIOwner& owner) {
     const auto type = Attr(node, "Type");
     if (auto masterName = Attr(node, "MasterName")) {
@@ -1102,6 +1111,7 @@ class NativeXmlReader {
     if (Number(Attr(node, "SimpleMove")) == 1) added.SetSimpleMove(true);
     m_given.clear();
     m_sectionsGiven = false;
+    ReadScript(node, added);
     ReadCells(added, node, &added);
     ApplyPinDefaults(added);
     if (auto* shape = dynamic_cast<CMVShape*>(&added); shape != nullptr && !m_ownFile && !m_sectionsGiven) {
@@ -1132,7 +1142,7 @@ class NativeXmlReader {
       if (!IsElement(child)) continue;
       const std::string_view name = Name(child);
       if (name == "Shapes" || name == "Shape" || name == "Guides" || name == "Guide" || name == "Resource" ||
-          name == "OleItem") {
+          name == "OleItem" || name == "MVBasicScript") {
         continue;
       }
       if (name == "Text" && paint != nullptr && &owner == paint) {
