@@ -152,6 +152,12 @@ void CBProgram::SetCompiled(bool on) {
   m_outerStamp = m_outerAtCompile ? m_outerAtCompile->m_stamp : 0;
 }
 
+bool CBProgram::RefreshIfStale() {
+  if (!m_compiled || IsCompiled()) return IsCompiled();
+  (void)Compile([](const std::u16string&, const CBErrItem*) {});
+  return IsCompiled();
+}
+
 int CBProgram::Compile(CBErrorCallback callback) {
   std::lock_guard<std::recursive_mutex> lock(ScriptMutex());
   if (IsProgramActive(this)) return 4;

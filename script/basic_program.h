@@ -206,6 +206,10 @@ class CBProgram {
   // again, emptied or replaced since makes this code stale.
   bool IsCompiled() const;
   void SetCompiled(bool on);
+  // Code that an outer program's new compilation made stale is compiled
+  // again from the same text (its module state starts afresh). True when the
+  // program is compiled now; a program never compiled is left alone.
+  bool RefreshIfStale();
 
   CBSrcModule& MainModule() { return *m_main; }
   CBProgramOwner* Owner() const { return m_owner; }

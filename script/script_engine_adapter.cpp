@@ -185,6 +185,9 @@ void StoreResult(const CBValue& value, MVValue& result) {
 
 ScriptCallOutcome BasicProgram::CallProcedure(std::string_view name, CMVSIOwner* object,
                                               std::span<const MVValue> args, MVValue& result) {
+  // Code compiled before an outer level compiled again binds what that
+  // compilation removed: it is compiled again before anything is looked up.
+  for (CBProgram* p = m_program.get(); p; p = p->Outer()) (void)p->RefreshIfStale();
   CFunctionItem* procedure = m_program->FindSymbol(name);
   // Built-in functions and declared external procedures are not scripts.
   if (procedure == nullptr || procedure->Kind() != kFuncBasic || procedure->codeAddress == 0)

@@ -110,6 +110,22 @@ std::u16string CMVPaint::GetCaption() const {
 // Its own even inside a scripted group, whose program has a THISSHAPE too.
 void CMVPaint::RegisterNames() { DefineOwnObjectVariable("THISSHAPE", this, "SHAPE"); }
 
+int CMVPaint::Compile(const mv::ScriptErrorCallback& onError) {
+  const int code = CMVScriptLevel::Compile(onError);
+  if (code == mv::kScriptNoSource && onError) {
+    onError(u"Warning: The Shape with ID=" + mv::FormatInt(static_cast<std::int32_t>(m_id)) +
+                u" has empty MVBasic script Source.",
+            0);
+  }
+  return code;
+}
+
+bool CMVPaint::Clear() {
+  const bool had = CMVScriptLevel::Clear();
+  DeleteProgram();
+  return had;
+}
+
 mv::IScriptProgram* CMVPaint::GetOuterProgram() const {
   CMVPaintOwner* owner = GetOwner();
   while (owner != nullptr) {

@@ -315,6 +315,11 @@ class CMVPaint : public CMVSubIdObj,
   std::u16string GetCaption() const override;
   // THISSHAPE, of the class SHAPE.
   void RegisterNames() override;
+  // An empty script is worth a warning through the callback, naming the
+  // object; the code stands.
+  int Compile(const mv::ScriptErrorCallback& onError) override;
+  // Empties the script and lets the program go: the object has none again.
+  bool Clear() override;
   // The program of the nearest container with one: a group, the page, else
   // the document; asked each time, so a moved object follows its container.
   mv::IScriptProgram* GetOuterProgram() const override;

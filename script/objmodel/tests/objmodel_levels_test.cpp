@@ -107,6 +107,13 @@ TEST_F(ObjectScriptLevelTest, AnEventCellCallsTheProcedureOfTheLevelAroundItsSha
   EXPECT_EQ(fx.Run("Dim s As SHAPE\nSet s = thisApp.ACTIVEDOC.PAGE(1).SHAPE(1)\n"
                    "Print s.SETPROPERTYFORMULA(\"_CALLTHIS(\"\"Wide\"\")\", MVPT_WIDTH)\nPrint s.WIDTH\n"),
             "TRUE\n205\n");
+  // The document's script compiled again leaves the page's code stale: the
+  // next call compiles it again rather than use what went.
+  ASSERT_EQ(doc->GetScriptLevel()->Compile({}), kScriptNoSource);
+  EXPECT_FALSE(page.GetProgram()->IsCompiled());
+  EXPECT_EQ(fx.Run("Dim s As SHAPE\nSet s = thisApp.ACTIVEDOC.PAGE(1).SHAPE(1)\ns.NAME = \"Plainer\"\n"
+                   "Print s.SETPROPERTYFORMULA(\"_CALLTHIS(\"\"Wide\"\")\", MVPT_WIDTH)\nPrint s.WIDTH\n"),
+            "TRUE\n207\n");
 }
 
 TEST_F(ObjectScriptLevelTest, PageAndShapeScriptsOfADocumentThatIsNotTrustedDoNotRun) {
