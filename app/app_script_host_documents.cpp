@@ -10,6 +10,8 @@
 #include "app/mavelin_app.h"
 #include "docwindows/frames.h"
 #include "docwindows/mavel_doc.h"
+#include "model/document/mv_page.h"
+#include "model/shapes/paint.h"
 #include "library/library_bar.h"
 #include "platform/user/user_types.h"
 #include "view/core/view_window.h"
@@ -64,6 +66,13 @@ CMVScriptLevel* AppScriptApplication::DocumentScriptLevelOf(CMVDocument& documen
 CMVDocument* AppScriptApplication::DocumentOfLevel(const CMVScriptLevel& level) const {
   for (const auto& [document, own] : m_documentLevels)
     if (own.get() == &level) return const_cast<CMVDocument*>(document);
+  // A page's and a painted object's levels are those objects themselves.
+  auto& any = const_cast<CMVScriptLevel&>(level);
+  if (auto* page = dynamic_cast<CMVPage*>(&any)) return page->GetOwnerDocument();
+  if (auto* paint = dynamic_cast<CMVPaint*>(&any)) {
+    CMVSIOwner* document = paint->GetDocument();
+    return document ? document->AsDocument() : nullptr;
+  }
   return nullptr;
 }
 

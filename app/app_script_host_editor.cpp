@@ -8,6 +8,9 @@
 #include "app/main_frame.h"
 #include "app/mavelin_app.h"
 #include "docwindows/mavel_doc.h"
+#include "model/document/mv_page.h"
+#include "model/shapes/paint.h"
+#include "view/core/view_window.h"
 #include "platform/afx/afx_win_app.h"
 #include "script/basic_program.h"
 #include "script/editor/basic_out_bar.h"
@@ -24,6 +27,14 @@ BEGIN_MESSAGE_MAP(AppScriptEditor, CCmdTarget)
   ON_COMMAND(CBasicOutBar::kCopyCommand, OnCopyOutput)
   ON_COMMAND(CBasicOutBar::kClearCommand, OnClearOutput)
   ON_COMMAND(kStopScripts, OnStopScripts)
+  ON_COMMAND(kEditPageScript, OnEditPageScript)
+  ON_COMMAND(kRemovePageScript, OnRemovePageScript)
+  ON_COMMAND(kEditShapeScript, OnEditShapeScript)
+  ON_COMMAND(kRemoveShapeScript, OnRemoveShapeScript)
+  ON_UPDATE_COMMAND_UI(kEditPageScript, OnUpdateEditPageScript)
+  ON_UPDATE_COMMAND_UI(kRemovePageScript, OnUpdateRemovePageScript)
+  ON_UPDATE_COMMAND_UI(kEditShapeScript, OnUpdateEditShapeScript)
+  ON_UPDATE_COMMAND_UI(kRemoveShapeScript, OnUpdateRemoveShapeScript)
   ON_UPDATE_COMMAND_UI(kEditApplicationScript, OnUpdateEditApplicationScript)
   ON_UPDATE_COMMAND_UI(kEditDocumentScript, OnUpdateEditDocumentScript)
   ON_UPDATE_COMMAND_UI(CBasicOutBar::kToggleCommand, OnUpdateToggleOutput)
@@ -66,9 +77,18 @@ void ForEachLine(const std::u16string& text, F f) {
 
 }  // namespace
 
+namespace {
+AppScriptEditor* g_levelEditor = nullptr;  // the editor told of levels that go
+}  // namespace
+
 AppScriptEditor::AppScriptEditor(CMavelinApp& app, AppScriptApplication& scripts, AppScriptHost& host)
     : m_app(app), m_scripts(scripts), m_host(host) {
   SetScriptEditorServices(this);
+  g_levelEditor = this;
+  CMVScriptLevel::SetDestroyedHandler([](CMVScriptLevel& level) {
+    // Editors and output lines are only ever bound to levels with programs.
+    if (g_levelEditor && level.GetProgram()) g_levelEditor->ForgetLevel(level);
+  });
   m_host.printSink = [this](const std::u16string& text) {
     m_printed += text;
     const std::size_t last = m_printed.rfind(u'\n');
@@ -90,6 +110,10 @@ AppScriptEditor::AppScriptEditor(CMavelinApp& app, AppScriptApplication& scripts
 }
 
 AppScriptEditor::~AppScriptEditor() {
+  if (g_levelEditor == this) {
+    g_levelEditor = nullptr;
+    CMVScriptLevel::SetDestroyedHandler(nullptr);
+  }
   m_host.printSink = nullptr;
   m_host.errorSink = nullptr;
   if (GetScriptEditorServices() == this) SetScriptEditorServices(nullptr);
@@ -248,15 +272,19 @@ void AppScriptEditor::NavigateToError(const ScriptErrorPlace& place) {
 void AppScriptEditor::ForgetDocument(CMavelDoc& document) {
   CMVScriptLevel* level = m_scripts.FindDocumentLevel(document.GetModel());
   if (!level) return;
+  ForgetLevel(*level);
+  m_scripts.ForgetDocument(document.GetModel());
+}
+
+void AppScriptEditor::ForgetLevel(CMVScriptLevel& level) {
   for (CMavelDoc* doc : m_app.Documents())
     for (CView* candidate : doc->Views())
-      if (auto* view = DYNAMIC_DOWNCAST(CBasicView, candidate); view && view->GetScriptLevel() == level) {
+      if (auto* view = DYNAMIC_DOWNCAST(CBasicView, candidate); view && view->GetScriptLevel() == &level) {
         view->DropLevel();
         if (CFrameWnd* frame = view->GetParentFrame()) frame->PostMessage(WM_CLOSE);
       }
-  if (m_bar) m_bar->ForgetLevel(level);
-  if (m_running == level) m_running = nullptr;
-  m_scripts.ForgetDocument(document.GetModel());
+  if (m_bar) m_bar->ForgetLevel(&level);
+  if (m_running == &level) m_running = nullptr;
 }
 
 void AppScriptEditor::BeginRun(CMVScriptLevel& level) {
@@ -295,6 +323,65 @@ void AppScriptEditor::OnEditDocumentScript() {
   CBasicView* view = FindScriptEditor(level, {});
   if (!view) view = OpenScriptEditor(*level, document);
   if (view) Activate(*view);
+}
+
+CMVPage* AppScriptEditor::CurrentPage() const {
+  CMavelDoc* document = m_app.GetActiveDrawing();
+  return document ? document->GetViewPage(nullptr) : nullptr;
+}
+
+CMVPaint* AppScriptEditor::FirstSelectedPaint() const {
+  CMavelDoc* document = m_app.GetActiveDrawing();
+  auto* view = document ? dynamic_cast<CMVView*>(document->GetActiveView()) : nullptr;
+  CMVCommonObj* first = view ? view->GetFirstSelected() : nullptr;
+  return first ? first->AsPaint() : nullptr;
+}
+
+void AppScriptEditor::EditLevel(CMVScriptLevel& level) {
+  CMavelDoc* document = m_app.GetActiveDrawing();
+  if (!document) return;
+  CBasicView* view = FindScriptEditor(&level, {});
+  if (!view) view = OpenScriptEditor(level, document);
+  if (view) Activate(*view);
+}
+
+void AppScriptEditor::RemoveScript(CMVScriptLevel& level) {
+  ForgetLevel(level);
+  (void)level.Clear();
+}
+
+void AppScriptEditor::OnEditPageScript() {
+  if (CMVPage* page = CurrentPage(); page && PreparePageScript(&m_scripts, *page)) EditLevel(*page);
+}
+
+void AppScriptEditor::OnRemovePageScript() {
+  if (CMVPage* page = CurrentPage()) RemoveScript(*page);
+}
+
+void AppScriptEditor::OnEditShapeScript() {
+  if (CMVPaint* paint = FirstSelectedPaint(); paint && PrepareShapeScript(&m_scripts, *paint)) EditLevel(*paint);
+}
+
+void AppScriptEditor::OnRemoveShapeScript() {
+  if (CMVPaint* paint = FirstSelectedPaint()) RemoveScript(*paint);
+}
+
+void AppScriptEditor::OnUpdateEditPageScript(CCmdUI* ui) {
+  ui->Enable(m_app.Preferences().EnableEditor && CurrentPage() != nullptr);
+}
+
+void AppScriptEditor::OnUpdateRemovePageScript(CCmdUI* ui) {
+  const CMVPage* page = CurrentPage();
+  ui->Enable(page && page->HasCode());
+}
+
+void AppScriptEditor::OnUpdateEditShapeScript(CCmdUI* ui) {
+  ui->Enable(m_app.Preferences().EnableEditor && FirstSelectedPaint() != nullptr);
+}
+
+void AppScriptEditor::OnUpdateRemoveShapeScript(CCmdUI* ui) {
+  const CMVPaint* paint = FirstSelectedPaint();
+  ui->Enable(paint && paint->GetProgram() != nullptr);
 }
 
 void AppScriptEditor::OnToggleOutput() { ShowBar(!IsOutputVisible()); }

@@ -15,6 +15,8 @@ class CBasicView;
 class CMavelinApp;
 class CMavelDoc;
 class CMVDocument;
+class CMVPage;
+class CMVPaint;
 class CMVScriptLevel;
 
 namespace mv {
@@ -29,6 +31,8 @@ class AppScriptEditor final : public CCmdTarget, public ScriptEditorServices {
 
   // Commands.
   static constexpr UINT kEditApplicationScript = 33274, kEditDocumentScript = 33275, kStopScripts = 35236;
+  static constexpr UINT kEditPageScript = 36598, kRemovePageScript = 36599, kEditShapeScript = 33276,
+                        kRemoveShapeScript = 33273;
   static constexpr UINT kOutputBarId = 0xE840 + 22;
 
   // A script window bound to the level, for `document`; null when none
@@ -41,6 +45,9 @@ class AppScriptEditor final : public CCmdTarget, public ScriptEditorServices {
   // The document's model goes: its script level, its windows' bindings and
   // the output lines leading into it are dropped.
   void ForgetDocument(CMavelDoc& document);
+  // A level goes (a page or shape deleted, a document closed): the windows
+  // bound to it close and the output lines leading into it are dropped.
+  void ForgetLevel(CMVScriptLevel& level);
   CBasicOutBar* OutputBar() const { return m_bar.get(); }
   CBasicView* ApplicationEditor() const { return m_appEditor; }
   bool IsOutputVisible() const;
@@ -64,6 +71,14 @@ class AppScriptEditor final : public CCmdTarget, public ScriptEditorServices {
  protected:
   void OnEditApplicationScript();
   void OnEditDocumentScript();
+  void OnEditPageScript();
+  void OnRemovePageScript();
+  void OnEditShapeScript();
+  void OnRemoveShapeScript();
+  void OnUpdateEditPageScript(CCmdUI* ui);
+  void OnUpdateRemovePageScript(CCmdUI* ui);
+  void OnUpdateEditShapeScript(CCmdUI* ui);
+  void OnUpdateRemoveShapeScript(CCmdUI* ui);
   void OnToggleOutput();
   void OnCopyOutput();
   void OnClearOutput();
@@ -79,6 +94,14 @@ class AppScriptEditor final : public CCmdTarget, public ScriptEditorServices {
   bool EnsureBar();
   void ShowBar(bool show);
   void Activate(CBasicView& view);
+  // The current page of the active drawing and the painted object selected
+  // first in its active view; null without them.
+  CMVPage* CurrentPage() const;
+  CMVPaint* FirstSelectedPaint() const;
+  // Opens (or finds) the editor of the level for the active drawing.
+  void EditLevel(CMVScriptLevel& level);
+  // Closes the level's editors and empties its script.
+  void RemoveScript(CMVScriptLevel& level);
   void FlushPrinted();
 
   CMavelinApp& m_app;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "platform/base/utf16.h"
 
@@ -98,7 +99,15 @@ bool IsWanted(const std::filesystem::path& path, bool acceptFolders) {
 
 }  // namespace
 
-CMVScriptLevel::~CMVScriptLevel() = default;
+namespace {
+CMVScriptLevel::DestroyedHandler g_destroyedHandler = nullptr;
+}  // namespace
+
+CMVScriptLevel::~CMVScriptLevel() {
+  if (g_destroyedHandler != nullptr) g_destroyedHandler(*this);
+}
+
+void CMVScriptLevel::SetDestroyedHandler(DestroyedHandler handler) { g_destroyedHandler = handler; }
 
 bool CMVScriptLevel::CreateProgram(mv::IScriptProgram* outer, std::uint16_t functionTableSize,
                                    std::uint16_t symbolTableSize) {
@@ -108,6 +117,7 @@ bool CMVScriptLevel::CreateProgram(mv::IScriptProgram* outer, std::uint16_t func
   m_outer = outer;
   m_program = engine ? engine->CreateProgram(*this, outer, functionTableSize, symbolTableSize) : nullptr;
   if (!m_program) return false;
+  if (!m_source.empty()) m_program->SetSourceText(std::exchange(m_source, {}));
   RegisterNames();
   return true;
 }
@@ -117,7 +127,25 @@ void CMVScriptLevel::DeleteProgram() {
   m_program.reset();
 }
 
+std::u16string CMVScriptLevel::GetScriptSource() const {
+  return m_program ? m_program->GetSourceText() : m_source;
+}
+
+void CMVScriptLevel::SetScriptSource(std::u16string text) {
+  if (m_program) {
+    m_program->SetSourceText(text);
+    m_program->SetCompiled(false);
+  } else {
+    m_source = std::move(text);
+  }
+}
+
 void CMVScriptLevel::CopyFrom(const CMVScriptLevel& other) {
+  // A copy of an object whose script waits for its program keeps the text.
+  if (!other.m_program && !other.m_source.empty()) {
+    if (m_program && m_program->IsRunning()) Stop();
+    SetScriptSource(other.m_source);
+  }
   if (const mv::IScriptProgram* source = other.m_program.get()) {
     if (m_program) {
       if (m_program->IsRunning()) Stop();
@@ -125,7 +153,8 @@ void CMVScriptLevel::CopyFrom(const CMVScriptLevel& other) {
       // The names published at creation stay unpublished: the copy is
       // a script's text waiting to be compiled.
       m_program->ResetTables(source->FunctionTableSize(), source->SymbolTableSize());
-    } else if (!CreateProgram(other.m_outer, source->FunctionTableSize(), source->SymbolTableSize())) {
+    } else if (!CreateProgram(other.GetOuterProgram(), source->FunctionTableSize(), source->SymbolTableSize())) {
+      m_source = source->GetSourceText();
       m_level = other.m_level;
       return;
     }
@@ -135,7 +164,8 @@ void CMVScriptLevel::CopyFrom(const CMVScriptLevel& other) {
 }
 
 bool CMVScriptLevel::HasCode() const {
-  return m_program && (m_program->InstructionCount() >= 2 || !m_program->GetSourceText().empty());
+  if (!m_program) return !m_source.empty();
+  return m_program->InstructionCount() >= 2 || !m_program->GetSourceText().empty();
 }
 
 bool CMVScriptLevel::DefineObjectVariable(std::string_view name, void* object, std::string_view className,
@@ -143,6 +173,10 @@ bool CMVScriptLevel::DefineObjectVariable(std::string_view name, void* object, s
   if (!m_program) return false;
   if (m_program->IsNameKnown(name)) return true;
   return m_program->AddObject(name, object, className, asConstant);
+}
+
+bool CMVScriptLevel::DefineOwnObjectVariable(std::string_view name, void* object, std::string_view className) {
+  return m_program && m_program->AddOwnObject(name, object, className);
 }
 
 bool CMVScriptLevel::DefineInteger(std::string_view name, int type, std::int32_t value, bool asConstant) {
@@ -199,6 +233,7 @@ void CMVScriptLevel::StopAndInvalidate() {
 }
 
 bool CMVScriptLevel::Clear() {
+  m_source.clear();
   if (!m_program) return false;
   m_program->Clear();
   return true;

@@ -26,7 +26,12 @@ class CMVScriptLevel {
   explicit CMVScriptLevel(std::int32_t level) : m_level(level) {}
   CMVScriptLevel(const CMVScriptLevel&) = delete;
   CMVScriptLevel& operator=(const CMVScriptLevel&) = delete;
+  // Tells the handler below first: windows bound to the level let it go.
   virtual ~CMVScriptLevel();
+  // Called with every level as it is destroyed (pages and shapes go with
+  // their documents and edits); the program's script editors install it.
+  using DestroyedHandler = void (*)(CMVScriptLevel& level);
+  static void SetDestroyedHandler(DestroyedHandler handler);
 
   // Records `outer` (not owned; it must outlive this level's use of it),
   // creates the program with tables of these sizes, then RegisterNames.
@@ -45,14 +50,30 @@ class CMVScriptLevel {
   // `className`, or a plain object when it is empty. True when registered,
   // and also when the name is already known (nothing is registered then).
   bool DefineObjectVariable(std::string_view name, void* object, std::string_view className, bool asConstant);
+  // Publishes `object` as a variable of this level's own, hiding an outer
+  // level's of that name.
+  bool DefineOwnObjectVariable(std::string_view name, void* object, std::string_view className);
   // True when registered; false for engine words and names already visible.
   bool DefineByteConstant(std::string_view name, std::uint8_t value, bool asConstant);
   bool DefineIntegerConstant(std::string_view name, std::int16_t value, bool asConstant);
   bool DefineLongConstant(std::string_view name, std::int32_t value, bool asConstant);
 
   mv::IScriptProgram* GetProgram() const { return m_program.get(); }
-  mv::IScriptProgram* GetOuterProgram() const { return m_outer; }
+  // The program whose names this level's program sees next: the one given
+  // at creation. Pages and painted objects answer from their containers at
+  // each call, so that a moved object or a closed document never leaves a
+  // program pointing at a program that went away.
+  virtual mv::IScriptProgram* GetOuterProgram() const { return m_outer; }
+  // The program that runs this object's procedures: its own when it has one,
+  // else the enclosing level's.
+  mv::IScriptProgram* GetScriptContext() const { return m_program ? m_program.get() : GetOuterProgram(); }
   std::int32_t GetLevel() const { return m_level; }
+
+  // The level's script text: its program's, or, while it has none (no
+  // engine, or not needed yet), the text kept for the program to come. A
+  // program made later starts with the kept text.
+  std::u16string GetScriptSource() const;
+  void SetScriptSource(std::u16string text);
 
   // Runs the main code when the program is compiled and not running; returns
   // the engine's result, 1 without running when it is running, else 0.
@@ -96,6 +117,7 @@ class CMVScriptLevel {
 
   std::unique_ptr<mv::IScriptProgram> m_program;  // may be null
   mv::IScriptProgram* m_outer = nullptr;          // the enclosing level's program, not owned
+  std::u16string m_source;                        // the text while there is no program
   std::int32_t m_level;                           // kApplication .. kPaintedObject
 };
 

@@ -85,6 +85,10 @@ class IScriptProgram {
   // Publishes an object (type 10), or an object of a named script class
   // (type 11) when `className` is not empty.
   virtual bool AddObject(std::string_view name, void* object, std::string_view className, bool asConstant) = 0;
+  // As AddObject (a variable), but in this program's own table even when an outer
+  // program has the name: the inner one hides it (an object inside a group
+  // is its own THISSHAPE). False for an engine word or a name of this table.
+  virtual bool AddOwnObject(std::string_view name, void* object, std::string_view className) = 0;
 
   // Calls the procedure `name` (searched outward through the outer
   // programs) with `object` as its first argument, when it declares one, and

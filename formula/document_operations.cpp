@@ -161,13 +161,14 @@ constexpr int kCommonObjectType = 2;
 
 // The program whose procedures a formula of `object` may call: the object
 // must be a common object in a document that lets scripts run (a document
-// from elsewhere never runs script code), with a program of its own.
+// from elsewhere never runs script code); its own program, else that of
+// the nearest level around it (group, page, document).
 IScriptProgram* ScriptProgramOf(CMVSIOwner* object) {
   if (object == nullptr || !object->IsKindOf(kCommonObjectType)) return nullptr;
   IMVFormulaDocument* document = object->GetFormulaDocument();
   if (document == nullptr || !document->MayRunScripts()) return nullptr;
   CMVScriptLevel* level = object->GetScriptLevel();
-  return level ? level->GetProgram() : nullptr;
+  return level ? level->GetScriptContext() : nullptr;
 }
 
 // _CALLTHIS(name; object) and its one- and two-argument forms: the value of

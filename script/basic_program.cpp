@@ -134,6 +134,30 @@ bool CBProgram::Clear() {
   return true;
 }
 
+bool CBProgram::IsCompiled() const {
+  if (!m_compiled) return false;
+  const CBProgram* outer = Outer();
+  if (outer != m_outerAtCompile) return false;
+  return outer == nullptr || (outer->m_stamp == m_outerStamp && outer->IsCompiled());
+}
+
+void CBProgram::SetCompiled(bool on) {
+  m_compiled = on;
+  if (!on) return;
+  // Stamps are unique in the process: a program made where an old one was
+  // is told apart from it.
+  static std::atomic<std::uint64_t> s_lastStamp{0};
+  m_stamp = ++s_lastStamp;
+  m_outerAtCompile = Outer();
+  m_outerStamp = m_outerAtCompile ? m_outerAtCompile->m_stamp : 0;
+}
+
+bool CBProgram::RefreshIfStale() {
+  if (!m_compiled || IsCompiled()) return IsCompiled();
+  (void)Compile([](const std::u16string&, const CBErrItem*) {});
+  return IsCompiled();
+}
+
 int CBProgram::Compile(CBErrorCallback callback) {
   std::lock_guard<std::recursive_mutex> lock(ScriptMutex());
   if (IsProgramActive(this)) return 4;
@@ -161,7 +185,7 @@ int CBProgram::Compile(CBErrorCallback callback) {
   error.SetCallback(callback);
   int result;
   if (m_main->Text().empty()) {
-    m_compiled = true;
+    SetCompiled(true);
     result = 3;
   } else {
     SetCompiling(true);
@@ -172,7 +196,7 @@ int CBProgram::Compile(CBErrorCallback callback) {
     error.ReportCompileError();
     result = parsed != 0 ? 2 : 0;
     if (!error.CompileErrors().empty()) result = 1;
-    m_compiled = result == 0;
+    SetCompiled(result == 0);
   }
   error.SetCallback(nullptr);
   if (!m_compiled) {
@@ -188,7 +212,7 @@ int CBProgram::RunMain() {
   if (CBProgram* outer = Outer(); outer && !outer->IsActive()) {
     if (outer->RunMain() != 0) return -1;
   }
-  if (!m_compiled) return -2;
+  if (!IsCompiled()) return -2;
   if (IsProgramActive(this)) return -4;
   TheError().ClearCurrent();
   m_active = true;
@@ -198,7 +222,7 @@ int CBProgram::RunMain() {
 
 void CBProgram::RunProcedure(CFunctionItem* procedure) {
   std::lock_guard<std::recursive_mutex> lock(ScriptMutex());
-  if (!procedure || procedure->Kind() != kFuncBasic || !m_compiled) return;
+  if (!procedure || procedure->Kind() != kFuncBasic || !IsCompiled()) return;
   // The host pushes one argument per parameter; fewer is a host fault.
   if (CBStack::Global().Count() < static_cast<std::size_t>(procedure->ParamCount())) return;
   TheError().ClearCurrent();
@@ -238,6 +262,17 @@ CSymbolItem* CBProgram::DefineGlobal(std::string_view name, const CBValue& value
   const std::string key = NormaliseName(name);
   if (!m_symbols || FindGlobal(key)) return nullptr;
   auto item = std::make_unique<CSymbolItem>(key, asConstant ? kSymConst : kSymGlobal, keep);
+  item->value = value;
+  item->cls = value.cls;
+  CSymbolItem* raw = item.get();
+  m_symbols->Add(std::move(item));
+  return raw;
+}
+
+CSymbolItem* CBProgram::DefineOwn(std::string_view name, const CBValue& value) {
+  const std::string key = NormaliseName(name);
+  if (!m_symbols || m_symbols->FindSymbol(key)) return nullptr;
+  auto item = std::make_unique<CSymbolItem>(key, kSymGlobal, true);
   item->value = value;
   item->cls = value.cls;
   CSymbolItem* raw = item.get();

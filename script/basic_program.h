@@ -201,8 +201,15 @@ class CBProgram {
 
   bool IsActive() const { return m_active.load(); }
   void SetActive(bool on) { m_active.store(on); }
-  bool IsCompiled() const { return m_compiled; }
-  void SetCompiled(bool on) { m_compiled = on; }
+  // Compiled, and still against the outer programs it was compiled with:
+  // code binds the outer programs' symbols, so an outer program compiled
+  // again, emptied or replaced since makes this code stale.
+  bool IsCompiled() const;
+  void SetCompiled(bool on);
+  // Code that an outer program's new compilation made stale is compiled
+  // again from the same text (its module state starts afresh). True when the
+  // program is compiled now; a program never compiled is left alone.
+  bool RefreshIfStale();
 
   CBSrcModule& MainModule() { return *m_main; }
   CBProgramOwner* Owner() const { return m_owner; }
@@ -213,6 +220,9 @@ class CBProgram {
   // already visible.
   CSymbolItem* AddSymbol(std::string_view name, const CBValue& value, bool asConstant);
   CSymbolItem* DefineGlobal(std::string_view name, const CBValue& value, bool keep, bool asConstant);
+  // A kept variable of this program's own table, hiding any outer program's
+  // symbol of the name; null when this table has the name already.
+  CSymbolItem* DefineOwn(std::string_view name, const CBValue& value);
   // A procedure of this or an outer program.
   CFunctionItem* FindSymbol(std::string_view name) const;
   // A module-level symbol of this or an outer program.
@@ -246,6 +256,10 @@ class CBProgram {
   std::vector<std::unique_ptr<CBSrcModule>> m_includes;
   std::atomic<bool> m_active{false};
   bool m_compiled = false;
+  // Which compilation of which outer program the code was made against.
+  std::uint64_t m_stamp = 0;
+  const CBProgram* m_outerAtCompile = nullptr;  // compared only, never followed
+  std::uint64_t m_outerStamp = 0;
   std::vector<std::unique_ptr<CBInstruction>> m_code;
   std::unique_ptr<CFunctionTable> m_functions;
   std::unique_ptr<CSymbolsTable> m_symbols;

@@ -5,6 +5,7 @@
 #include "core/mv_value.h"
 #include "core/script_context.h"
 #include "core/script_engine.h"
+#include "core/si_owner.h"
 #include "platform/base/utf16.h"
 #include "script/basic_program.h"
 #include "script/basic_scanner.h"
@@ -19,10 +20,8 @@ namespace {
 // level.
 class BasicProgram final : public IScriptProgram, private CBProgramOwner {
  public:
-  BasicProgram(CMVScriptLevel& level, BasicProgram* outer, std::uint16_t functionTableSize,
-               std::uint16_t symbolTableSize)
+  BasicProgram(CMVScriptLevel& level, std::uint16_t functionTableSize, std::uint16_t symbolTableSize)
       : m_level(level),
-        m_outer(outer),
         m_program(
             std::make_unique<CBProgram>(static_cast<CBProgramOwner*>(this), functionTableSize, symbolTableSize)) {}
 
@@ -89,12 +88,23 @@ class BasicProgram final : public IScriptProgram, private CBProgramOwner {
     return m_program->AddSymbol(name, cell, asConstant) != nullptr;
   }
 
+  bool AddOwnObject(std::string_view name, void* object, std::string_view className) override {
+    if (IsEngineWord(name)) return false;
+    return m_program->DefineOwn(name, CBValue::ObjectRef(object, CClassTable::Global().FindClass(className))) != nullptr;
+  }
+
   ScriptCallOutcome CallProcedure(std::string_view name, CMVSIOwner* object, std::span<const MVValue> args,
                                   MVValue& result) override;
 
  private:
   // CBProgramOwner
-  CBProgram* OuterProgram() const override { return m_outer ? m_outer->m_program.get() : nullptr; }
+  // Asked of the level each time: pages and painted objects find theirs
+  // through their containers, which change as objects move and documents
+  // close.
+  CBProgram* OuterProgram() const override {
+    auto* outer = dynamic_cast<BasicProgram*>(m_level.GetOuterProgram());
+    return outer && outer != this ? outer->m_program.get() : nullptr;
+  }
   std::u16string DisplayName() const override {
     std::u16string caption = m_level.GetCaption();
     return caption.empty() ? CBProgramOwner::DisplayName() : caption;
@@ -114,7 +124,6 @@ class BasicProgram final : public IScriptProgram, private CBProgramOwner {
   }
 
   CMVScriptLevel& m_level;
-  BasicProgram* m_outer;  // the enclosing level's program, not owned
   std::unique_ptr<CBProgram> m_program;
 };
 
@@ -176,12 +185,18 @@ void StoreResult(const CBValue& value, MVValue& result) {
 
 ScriptCallOutcome BasicProgram::CallProcedure(std::string_view name, CMVSIOwner* object,
                                               std::span<const MVValue> args, MVValue& result) {
+  // Code compiled before an outer level compiled again binds what that
+  // compilation removed: it is compiled again before anything is looked up.
+  for (CBProgram* p = m_program.get(); p; p = p->Outer()) (void)p->RefreshIfStale();
   CFunctionItem* procedure = m_program->FindSymbol(name);
   // Built-in functions and declared external procedures are not scripts.
   if (procedure == nullptr || procedure->Kind() != kFuncBasic || procedure->codeAddress == 0)
     return ScriptCallOutcome::kNoProcedure;
   CBProgram* owner = m_program->FindProgramOfFunction(procedure);
   if (owner == nullptr || !owner->IsCompiled()) return ScriptCallOutcome::kNotRunnable;
+  // The first argument is the object as a painted object: what SHAPE's
+  // members take (the cell owner is another part of the same object).
+  CMVPaint* paint = object ? object->AsPaint() : nullptr;
 
   std::lock_guard<std::recursive_mutex> lock(CBProgram::ScriptMutex());
   CBStack& stack = CBStack::Global();
@@ -191,7 +206,7 @@ ScriptCallOutcome BasicProgram::CallProcedure(std::string_view name, CMVSIOwner*
   if (depth + static_cast<std::size_t>(count) + 1 >= stack.Capacity()) return ScriptCallOutcome::kNotRunnable;
   int index = 0;
   if (count > 0) {
-    stack.Push() = CBValue::ObjectRef(object, CClassTable::Global().FindClass("SHAPE"));
+    stack.Push() = CBValue::ObjectRef(paint, CClassTable::Global().FindClass("SHAPE"));
     ++index;
   }
   for (const MVValue& arg : args) {
@@ -221,9 +236,10 @@ class BasicScriptEngine final : public IScriptEngine {
   std::unique_ptr<IScriptProgram> CreateProgram(CMVScriptLevel& level, IScriptProgram* outer,
                                                 std::uint16_t functionTableSize,
                                                 std::uint16_t symbolTableSize) override {
-    auto* outerProgram = dynamic_cast<BasicProgram*>(outer);
-    if (outer != nullptr && outerProgram == nullptr) return nullptr;
-    return std::make_unique<BasicProgram>(level, outerProgram, functionTableSize, symbolTableSize);
+    // The level answers for its outer program from now on; one of another
+    // engine cannot be an outer scope.
+    if (outer != nullptr && dynamic_cast<BasicProgram*>(outer) == nullptr) return nullptr;
+    return std::make_unique<BasicProgram>(level, functionTableSize, symbolTableSize);
   }
   void CloseScriptFiles() override { CBProgram::CloseAllBasicFiles(); }
   std::recursive_mutex& Mutex() override { return CBProgram::ScriptMutex(); }

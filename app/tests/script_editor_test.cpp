@@ -21,6 +21,7 @@
 #include "docwindows/mavel_doc.h"
 #include "fileformat/binary/document_file.h"
 #include "model/document/mv_page.h"
+#include "model/shapes/paint.h"
 #include "platform/afx/afx_resource.h"
 #include "platform/controls/message_box.h"
 #include "platform/registry/registry_store.h"
@@ -30,6 +31,7 @@
 #include "script/editor/basic_out_bar.h"
 #include "script/editor/basic_view.h"
 #include "uiframework/mvs_toolbar.h"
+#include "view/core/view_window.h"
 
 namespace {
 
@@ -92,6 +94,34 @@ class ScriptEditorTest : public ::testing::Test {
       if (auto* editor = DYNAMIC_DOWNCAST(CBasicView, view))
         if (editor->GetScriptLevel() && editor->GetScriptLevel()->GetLevel() == CMVScriptLevel::kDocument) return editor;
     return nullptr;
+  }
+
+  // The editor bound to a page's or a shape's level; null when none is open.
+  static CBasicView* EditorOf(CMavelDoc& doc, CMVScriptLevel& level) {
+    for (CView* view : doc.Views())
+      if (auto* editor = DYNAMIC_DOWNCAST(CBasicView, view); editor && editor->GetScriptLevel() == &level) return editor;
+    return nullptr;
+  }
+
+  void ActivateDrawing(CMavelDoc& doc) {
+    m_app->GetMainFrame()->MDIActivate(doc.GetDrawingViews().front()->GetParentFrame());
+    mv::PumpMessages();
+  }
+
+  // A rectangle on the first page, drawn by the document's script and
+  // selected alone in the drawing view.
+  CMVPaint& DrawAndSelect(CMavelDoc& doc) {
+    CBasicView* editor = OpenDocumentScript(doc);
+    EXPECT_NE(editor, nullptr);
+    if (editor) Type(*editor, u"Call thisDoc.PAGE(1).DRAWRECT(300, 300, 1500, 900)\n");
+    Command(kRun);
+    CMVPage& page = *doc.GetModel().GetPageAt(0);
+    EXPECT_EQ(page.GetPaintCount(), 1);
+    ActivateDrawing(doc);
+    auto* view = dynamic_cast<CMVView*>(doc.GetDrawingViews().front());
+    EXPECT_NE(view, nullptr);
+    if (view) (void)view->SelectObject(page.GetPaintAt(0));
+    return *page.GetPaintAt(0);
   }
 
   // A program typed into the editor, character by character.
@@ -320,6 +350,47 @@ TEST_F(ScriptEditorTest, ClearingTheApplicationScriptClosesItsEditorAndEmptiesIt
   EXPECT_EQ(m_app->ScriptEditor()->ApplicationEditor()->GetText(), u"");
 }
 
+// The page's and the first selected shape's scripts open from their
+// commands in editors of their own, run against their objects with the
+// page's names in the shape's reach, and go with the remove commands.
+TEST_F(ScriptEditorTest, PageAndShapeScriptsHaveEditorsOfTheirOwn) {
+  ASSERT_TRUE(Start());
+  CMavelDoc* doc = m_app->OnFileNew();
+  ASSERT_NE(doc, nullptr);
+  mv::PumpMessages();
+  CMVPage& page = *doc->GetModel().GetPageAt(0);
+  CMVPaint& shape = DrawAndSelect(*doc);
+
+  Command(mv::AppScriptEditor::kEditPageScript);
+  CBasicView* pageEditor = EditorOf(*doc, page);
+  ASSERT_NE(pageEditor, nullptr);
+  EXPECT_EQ(pageEditor->GetParentFrame()->GetWindowText().Str().rfind(u"MVBasic - Page - ", 0), 0u);
+  Type(*pageEditor, u"Function Greeting() As String\nGreeting = \"on \" & THISPAGE.NAME\nEnd Function\n");
+  Command(kRun);
+
+  ActivateDrawing(*doc);
+  Command(mv::AppScriptEditor::kEditShapeScript);
+  CBasicView* shapeEditor = EditorOf(*doc, shape);
+  ASSERT_NE(shapeEditor, nullptr);
+  EXPECT_NE(shapeEditor->GetParentFrame()->GetWindowText().Str().find(u"Shape"), std::u16string::npos);
+  Type(*shapeEditor, u"THISSHAPE.NAME = \"Gate \" & Greeting()\n");
+  Command(kRun);
+  EXPECT_EQ(shape.NameCell().GetText(), u"Gate on " + page.GetName());
+  ActivateDrawing(*doc);
+  Command(mv::AppScriptEditor::kEditShapeScript);
+  EXPECT_EQ(EditorOf(*doc, shape), shapeEditor) << "the open editor again";
+
+  // Removing closes the editors and empties the scripts.
+  ActivateDrawing(*doc);
+  Command(mv::AppScriptEditor::kRemoveShapeScript);
+  Command(mv::AppScriptEditor::kRemovePageScript);
+  mv::PumpMessages();
+  EXPECT_EQ(EditorOf(*doc, shape), nullptr);
+  EXPECT_EQ(EditorOf(*doc, page), nullptr);
+  EXPECT_EQ(shape.GetScriptSource(), u"");
+  EXPECT_FALSE(page.HasCode());
+}
+
 class ScriptEditorOnDisplay : public ScriptEditorTest {
  protected:
   void StartWindowSystem() override {
@@ -370,6 +441,31 @@ TEST_F(ScriptEditorOnDisplay, AnErrorInTheOutputBar) {
   const std::string command = "import -window root '" + shot + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::printf("screenshot of the script editor in %s\n", shot.c_str());
+}
+
+TEST_F(ScriptEditorOnDisplay, TheEditorOfAShapesScript) {
+  ASSERT_TRUE(Start());
+  CMavelDoc* doc = m_app->OnFileNew();
+  ASSERT_NE(doc, nullptr);
+  Settle();
+  CMVPaint& shape = DrawAndSelect(*doc);
+  Command(mv::AppScriptEditor::kEditShapeScript);
+  CBasicView* view = EditorOf(*doc, shape);
+  ASSERT_NE(view, nullptr);
+  view->GetParentFrame()->ShowWindow(SW_MAXIMIZE);
+  Type(*view,
+       u"' Runs when the shape is stamped or its document starts\n"
+       u"THISSHAPE.NAME = \"Gate on \" & THISPAGE.NAME\n"
+       u"Print THISSHAPE.NAME; THISSHAPE.WIDTH\n");
+  Command(kRun);
+  Settle();
+  EXPECT_EQ(shape.NameCell().GetText().rfind(u"Gate on ", 0), 0u);
+  view->SetFocus();
+  Settle();
+  const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/shape_script_editor.png";
+  const std::string command = "import -window root '" + shot + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::printf("screenshot of a shape's script editor in %s\n", shot.c_str());
 }
 
 }  // namespace

@@ -117,6 +117,9 @@ class StandInProgram : public IScriptProgram {
   bool AddObject(std::string_view name, void* object, std::string_view className, bool asConstant) override {
     return Add(name, Symbol{className.empty() ? 10 : 11, 0, object, std::string(className), asConstant});
   }
+  bool AddOwnObject(std::string_view name, void* object, std::string_view className) override {
+    return symbols.emplace(UpperName(name), Symbol{11, 0, object, std::string(className), true}).second;
+  }
   ScriptCallOutcome CallProcedure(std::string_view name, CMVSIOwner* object, std::span<const MVValue> args,
                                   MVValue& result) override {
     const std::string key = UpperName(name);

@@ -168,6 +168,11 @@ void WritePage(CMVBinArch& ar, CMVPage& page) {
     ar.WriteInt32(page.GetBackgroundPageId());
     ar.CloseChunk();
   }
+  if (const std::u16string script = page.GetScriptSource(); !script.empty()) {
+    ar.OpenChunk(kTagScript);
+    ar.WriteString(script);
+    ar.CloseChunk();
+  }
   ar.CloseChunk();
 }
 
@@ -197,6 +202,10 @@ void ReadPage(CMVBinArch& ar, CMVDocument& document) {
     // A page that names no page (or a negative one) simply has no
     // background drawn; only the sign is mended here.
     page.SetBackgroundPageId(std::max(ar.ReadInt32(), 0));
+    ar.CloseChunk();
+  }
+  if (ar.GetRoomLeft() > 0 && ar.OpenChunk(kTagScript)) {
+    page.SetScriptSource(ar.ReadString());
     ar.CloseChunk();
   }
   ar.CloseChunk();

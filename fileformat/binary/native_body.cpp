@@ -214,6 +214,14 @@ void WritePaint(CMVBinArch& ar, CMVPaint& paint) {
     WriteServices(ar, *group);
     ar.CloseChunk();
   }
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    const std::u16string script = tree[i]->GetScriptSource();
+    if (script.empty()) continue;
+    ar.OpenChunk(kTagScript);
+    ar.WriteInt32(static_cast<std::int32_t>(i));
+    ar.WriteString(script);
+    ar.CloseChunk();
+  }
   ar.CloseChunk();
 }
 
@@ -294,6 +302,14 @@ CMVPaint& ReadPaint(CMVBinArch& ar, const ObjectSink& sink) {
               std::to_string(at));
     }
     ReadServices(ar, sink, *owner, *group);
+    ar.CloseChunk();
+  }
+  while (ar.OpenChunk(kTagScript)) {
+    const std::int32_t index = ar.ReadInt32();
+    if (index < 0 || static_cast<std::size_t>(index) >= tree.size()) {
+      ar.Fail("script of object " + std::to_string(index) + " outside the object at offset " + std::to_string(at));
+    }
+    tree[static_cast<std::size_t>(index)]->SetScriptSource(ar.ReadString());
     ar.CloseChunk();
   }
   ar.CloseChunk();

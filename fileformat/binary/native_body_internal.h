@@ -33,6 +33,10 @@ inline constexpr std::uint8_t kTagPaintList = 12;
 inline constexpr std::uint8_t kTagResources = 23;
 inline constexpr std::uint8_t kTagPaint = 102;
 inline constexpr std::uint8_t kTagStyle = 109;
+// An object's own script: after a page's contents, and after a paint
+// object's body (with the index of the object in its tree) for each object
+// of the tree that has one. Files without scripts carry none.
+inline constexpr std::uint8_t kTagScript = 147;
 
 // Hands a stored form that is not a CMVObject of its own (the resource
 // table, a style, a master's fields) to the archive's object framing.

@@ -299,6 +299,11 @@ class NativeXmlReader {
         if (name == "Shapes" || name == "Guides") {
           if (!empty) open.push_back({name == "Shapes" ? Level::kShapes : Level::kGuides, depth, at.page});
           descend = true;
+        } else if (name == "MVBasicScript") {
+          // The page's own script.
+          const xmlNode* element = xmlTextReaderExpand(m_reader);
+          if (element == nullptr) return -1;
+          at.page->SetScriptSource(Wide(Text(element)));
         }
       } else if (name == (at.level == Level::kShapes ? "Shape" : "Guide")) {
         const xmlNode* element = xmlTextReaderExpand(m_reader);
@@ -1256,6 +1261,13 @@ class NativeXmlReader {
     m_pendingResources.clear();
   }
 
+  // An object's own script: its element's MVBasicScript child.
+  void ReadScript(const xmlNode* node, CMVScriptLevel& level) {
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+      if (IsElement(child) && Name(child) == "MVBasicScript") level.SetScriptSource(Wide(Text(child)));
+    }
+  }
+
   void ReadShape(const xmlNode* node, CMVMasterGroup& container, CMVSIOwner& owner) {
     const auto type = Attr(node, "Type");
     if (auto masterName = Attr(node, "MasterName")) {
@@ -1306,6 +1318,7 @@ class NativeXmlReader {
     if (Number(Attr(node, "SimpleMove")) == 1) added.SetSimpleMove(true);
     m_given.clear();
     m_sectionsGiven = false;
+    ReadScript(node, added);
     ReadCells(added, node, &added);
     ApplyPinDefaults(added);
     if (auto* shape = dynamic_cast<CMVShape*>(&added); shape != nullptr && !m_ownFile && !m_sectionsGiven) {
@@ -1335,7 +1348,7 @@ class NativeXmlReader {
       if (!IsElement(child)) continue;
       const std::string_view name = Name(child);
       if (name == "Shapes" || name == "Shape" || name == "Guides" || name == "Guide" || name == "Resource" ||
-          name == "OleItem") {
+          name == "OleItem" || name == "MVBasicScript") {
         continue;
       }
       if (name == "Text" && paint != nullptr && &owner == paint) {

@@ -257,9 +257,9 @@ class NativeXmlWriter {
     m_out.WriteEndTag("Revisions");
   }
 
-  // The document's own script, when it has one.
-  void WriteScript(const CMVDocument& document) {
-    const std::u16string script = document.GetScriptSource();
+  // The document's, a page's or an object's own script, when it has one.
+  void WriteScript(const CMVDocument& document) { WriteScriptText(document.GetScriptSource()); }
+  void WriteScriptText(const std::u16string& script) {
     if (script.empty()) return;
     m_out.WriteStartTag("MVBasicScript");
     m_out.CloseStartTag();
@@ -598,6 +598,7 @@ class NativeXmlWriter {
     if (page.GetBackgroundPageId() != 0) m_out.WriteAttrInt("BackgroundPage", page.GetBackgroundPageId());
     m_out.CloseStartTag();
     m_out.EndLine();
+    WriteScriptText(page.GetScriptSource());
     WriteMembers(page);
     m_out.WriteEndTag("Page");
   }
@@ -651,6 +652,7 @@ class NativeXmlWriter {
     }
     m_out.CloseStartTag();
     m_out.EndLine();
+    WriteScriptText(paint.GetScriptSource());
     const FreshCells& fresh = FreshOf(paint);
     WriteCells(paint, &fresh.own);
     if (CMVText* text = paint.GetTextBlockIfAny()) {

@@ -137,6 +137,8 @@ class CMVDocument : public CMVSIOwner,
   // `level` is not the attached one.
   void AttachScriptLevel(CMVScriptLevel& level);
   void DetachScriptLevel(const CMVScriptLevel& level);
+  // The attached level: the outer scope of the pages' scripts.
+  CMVScriptLevel* GetScriptLevel() override { return m_scriptLevel; }
   CMVSIOwner* FindObjectById(std::int32_t id) override;
   CMVSIOwner* FindShapeById(std::int32_t id) override;
   CMVSIOwner* FindServiceObjectById(std::int32_t id) override;

@@ -3,7 +3,8 @@
 #include "model/document/mv_document.h"
 #include "model/shapes/paint.h"
 
-CMVPage::CMVPage(std::int32_t id, CMVDocument* document) : m_id(id), m_document(document) {}
+CMVPage::CMVPage(std::int32_t id, CMVDocument* document)
+    : CMVScriptLevel(CMVScriptLevel::kPage), m_id(id), m_document(document) {}
 CMVPage::~CMVPage() = default;
 
 mv::Status CMVPage::Serialize(mv::ObjectStream& ar) {
@@ -17,6 +18,21 @@ mv::Status CMVPage::Serialize(mv::ObjectStream& ar) {
 }
 
 CMVSIOwner* CMVPage::GetDocument() { return m_document; }
+
+// A variable, as thisDoc is: the compiler folds constants into values,
+// which objects are not.
+void CMVPage::RegisterNames() { DefineObjectVariable("THISPAGE", this, "PAGE", false); }
+
+mv::IScriptProgram* CMVPage::GetOuterProgram() const {
+  CMVScriptLevel* level = m_document ? m_document->GetScriptLevel() : nullptr;
+  return level ? level->GetProgram() : nullptr;
+}
+
+std::u16string CMVPage::GetCaption() const {
+  return u"Page - " + (m_document ? m_document->GetFileNameText() : std::u16string()) + u" : " + GetName();
+}
+
+bool CMVPage::ScriptsAllowed() const { return m_document != nullptr && m_document->MayRunScripts(); }
 
 CMVPage* CMVPage::FindBackgroundPage() const {
   if (m_backgroundPageId == 0 || m_backgroundPageId == m_id || m_document == nullptr) return nullptr;

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "core/property_cells.h"
+#include "core/script_context.h"
 #include "core/si_owner.h"
 #include "model/shapes/master_group.h"
 
 class CMVDocument;
 
-class CMVPage : public CMVSIOwner, public mv::WorldTransformer, public CMVMasterGroup {
+class CMVPage : public CMVSIOwner, public mv::WorldTransformer, public CMVMasterGroup, public CMVScriptLevel {
  public:
   static constexpr int kTypeCode = 44;
 
@@ -38,6 +39,15 @@ class CMVPage : public CMVSIOwner, public mv::WorldTransformer, public CMVMaster
 
   CMVSIOwner* GetDocument() override;
   CMVSIOwner* GetPage() override { return this; }
+
+  // --- Script level ----------------------------------------------------------
+  // The page's own script; its shapes' scripts see its names.
+  CMVScriptLevel* GetScriptLevel() override { return this; }
+  // THISPAGE, of the class PAGE.
+  void RegisterNames() override;
+  // The program of the document's script level while one is attached.
+  mv::IScriptProgram* GetOuterProgram() const override;
+  std::u16string GetCaption() const override;
   // --- Owner of placed objects -------------------------------------------
   CMVSIOwner* GetMasterDoc() override { return GetDocument(); }
   // The document's object of that identifier; null for a free page.
@@ -72,6 +82,8 @@ class CMVPage : public CMVSIOwner, public mv::WorldTransformer, public CMVMaster
 
  protected:
   CMVProperty* GetSingleCell(int number) override;
+  // Only in a document that may run scripts (trusted, autorun on).
+  bool ScriptsAllowed() const override;
 
  private:
   std::int32_t m_id;

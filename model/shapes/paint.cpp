@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/dependency_graph.h"
+#include "core/formula_document.h"
 #include "core/hyperlink_book.h"
 #include "core/mv_formula.h"
 #include "core/number_text.h"
@@ -104,6 +105,47 @@ std::u16string CMVPaint::GetCaption() const {
   std::u16string description;
   GetDescription(description);
   return u"Shape script - " + file + u" : " + description;
+}
+
+// Its own even inside a scripted group, whose program has a THISSHAPE too.
+void CMVPaint::RegisterNames() { DefineOwnObjectVariable("THISSHAPE", this, "SHAPE"); }
+
+int CMVPaint::Compile(const mv::ScriptErrorCallback& onError) {
+  const int code = CMVScriptLevel::Compile(onError);
+  if (code == mv::kScriptNoSource && onError) {
+    onError(u"Warning: The Shape with ID=" + mv::FormatInt(static_cast<std::int32_t>(m_id)) +
+                u" has empty MVBasic script Source.",
+            0);
+  }
+  return code;
+}
+
+bool CMVPaint::Clear() {
+  const bool had = CMVScriptLevel::Clear();
+  DeleteProgram();
+  return had;
+}
+
+mv::IScriptProgram* CMVPaint::GetOuterProgram() const {
+  CMVPaintOwner* owner = GetOwner();
+  while (owner != nullptr) {
+    CMVPaint* group = owner->AsPaint();
+    if (group == nullptr) break;
+    if (mv::IScriptProgram* program = group->GetProgram()) return program;
+    owner = group->GetOwner();
+  }
+  if (owner == nullptr) return nullptr;
+  CMVSIOwner* container = owner->AsSIOwner();
+  CMVScriptLevel* level = container ? container->GetScriptLevel() : nullptr;
+  if (level != nullptr && level->GetProgram() != nullptr) return level->GetProgram();
+  CMVSIOwner* document = owner->GetDocument();
+  level = document ? document->GetScriptLevel() : nullptr;
+  return level ? level->GetProgram() : nullptr;
+}
+
+bool CMVPaint::ScriptsAllowed() const {
+  IMVFormulaDocument* document = const_cast<CMVPaint*>(this)->GetFormulaDocument();
+  return document != nullptr && document->MayRunScripts();
 }
 
 bool CMVPaint::SetName(CMVUndoManager* undo, std::u16string_view text) {

@@ -313,6 +313,16 @@ class CMVPaint : public CMVSubIdObj,
   CMVScriptLevel* GetScriptLevel() override { return this; }
   // The script's context name for messages: "<text> - <file> : <description>".
   std::u16string GetCaption() const override;
+  // THISSHAPE, of the class SHAPE.
+  void RegisterNames() override;
+  // An empty script is worth a warning through the callback, naming the
+  // object; the code stands.
+  int Compile(const mv::ScriptErrorCallback& onError) override;
+  // Empties the script and lets the program go: the object has none again.
+  bool Clear() override;
+  // The program of the nearest container with one: a group, the page, else
+  // the document; asked each time, so a moved object follows its container.
+  mv::IScriptProgram* GetOuterProgram() const override;
 
   // --- Text block ----------------------------------------------------------------
   // The text engine lives above this library: it makes the text block and
@@ -557,6 +567,9 @@ class CMVPaint : public CMVSubIdObj,
   bool ApplyRowCommand(CMVCommand& command, CMVUndoManager* inverse);
 
  protected:
+  // Only in a document that may run scripts (trusted, autorun on).
+  bool ScriptsAllowed() const override;
+
   CMVProperty* GetSingleCell(int number) override;
   CMVProperty* GetRowCell(int number, int row) override;
   int GetRowCount(int number) const override;

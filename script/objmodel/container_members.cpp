@@ -89,10 +89,8 @@ CMVPaint* RunStampScript(CMVPaint* copy, CMVPaint* source) {
   // Object scripts have no trust check of their own: the document's decides.
   CMVDocument* document = DocumentOf(*copy);
   if (document == nullptr || !document->MayRunScripts()) return copy;
-  if (copy->GetProgram() == nullptr && source != nullptr && source->GetProgram() != nullptr) {
-    static_cast<CMVScriptLevel&>(*copy).CopyFrom(*source);
-  }
-  (void)copy->CompileAndRun({});
+  if (!copy->HasCode() && source != nullptr && source->HasCode()) copy->SetScriptSource(source->GetScriptSource());
+  if (copy->HasCode() && PrepareShapeScript(GetScriptApplication(), *copy)) (void)copy->CompileAndRun({});
   return copy;
 }
 

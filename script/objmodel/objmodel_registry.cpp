@@ -292,10 +292,4 @@ bool DocumentScriptLevel::Create(mv::IScriptProgram* outer) {
   return true;
 }
 
-bool RunDocumentScriptAtStart(ScriptApplication& application, CMVDocument& document) {
-  if (!document.MayRunScripts() || document.GetScriptSource().empty()) return false;
-  CMVScriptLevel* level = application.DocumentScriptLevelOf(document);
-  return level != nullptr && level->CompileAndRun({});
-}
-
 }  // namespace mv

@@ -15,6 +15,7 @@
 class CMVDocument;
 class CMVMasterObject;
 class CMVPage;
+class CMVPaint;
 class CMVWindow;
 
 namespace mv {
@@ -127,8 +128,17 @@ class DocumentScriptLevel : public CMVScriptLevel {
 };
 
 // The document start's last step: compiles and runs the document's own
-// script. False, and nothing made, for a document without one or one that
-// may not run scripts; false too when it does not compile.
+// script, then its pages' scripts in page order, then the scripts of the
+// objects on them (each object before its members). The answer is the
+// document script's: false for a document without one or one that may not
+// run scripts (nothing is made then), false too when it does not compile.
 bool RunDocumentScriptAtStart(ScriptApplication& application, CMVDocument& document);
+
+// Make the program of a page's or a painted object's script when it has
+// none: inside the program of the level around it, whose programs are made
+// first (the document's through `application` when given). The program
+// takes the text the object keeps. False when no program can be made.
+bool PreparePageScript(ScriptApplication* application, CMVPage& page);
+bool PrepareShapeScript(ScriptApplication* application, CMVPaint& paint);
 
 }  // namespace mv

@@ -201,6 +201,35 @@ TEST_F(DocumentFileTest, TheDocumentScriptIsKept) {
   EXPECT_EQ(back->GetScriptSource(), u"");
 }
 
+// Pages and objects keep their own scripts, a group's member too; objects
+// and pages without one write nothing for it.
+TEST_F(DocumentFileTest, PageAndObjectScriptsAreKept) {
+  Build();
+  CMVPage& page = *doc.GetPageAt(1);
+  page.SetScriptSource(u"Print THISPAGE.NAME\n");
+  static_cast<CMVScriptLevel&>(*from).SetScriptSource(u"Sub Clicked(s As SHAPE)\nEnd Sub\n");
+  CMVPaint* group = nullptr;
+  for (int i = 0; i < doc.GetPageAt(0)->GetPaintCount() && group == nullptr; ++i) {
+    if (dynamic_cast<CMVGroup*>(doc.GetPageAt(0)->GetPaintAt(i))) group = doc.GetPageAt(0)->GetPaintAt(i);
+  }
+  ASSERT_NE(group, nullptr);
+  CMVPaint& member = *group->GetChild(1)->AsPaint();
+  static_cast<CMVScriptLevel&>(member).SetScriptSource(u"' member \u00e9\n");
+  std::unique_ptr<CMVDocument> back = RoundTrip(doc);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetPageAt(1)->GetScriptSource(), u"Print THISPAGE.NAME\n");
+  EXPECT_EQ(back->GetPageAt(0)->GetScriptSource(), u"");
+  auto* readFrom = back->FindShapeById(static_cast<std::int32_t>(from->GetObjectIdValue()));
+  ASSERT_NE(readFrom, nullptr);
+  EXPECT_EQ(readFrom->AsPaint()->GetScriptSource(), u"Sub Clicked(s As SHAPE)\nEnd Sub\n");
+  auto* readMember = back->FindShapeById(static_cast<std::int32_t>(member.GetObjectIdValue()));
+  ASSERT_NE(readMember, nullptr);
+  EXPECT_EQ(readMember->AsPaint()->GetScriptSource(), u"' member \u00e9\n");
+  auto* readGroup = back->FindShapeById(static_cast<std::int32_t>(group->GetObjectIdValue()));
+  ASSERT_NE(readGroup, nullptr);
+  EXPECT_EQ(readGroup->AsPaint()->GetScriptSource(), u"");
+}
+
 // The page drawn beneath another travels with it; a file whose page chunk
 // ends after its contents (every file written before) has none.
 TEST_F(DocumentFileTest, BackgroundPageLinksAreKept) {

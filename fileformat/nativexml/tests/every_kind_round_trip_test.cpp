@@ -142,6 +142,11 @@ class EveryKindRoundTripTest : public ::testing::Test {
     CMVShape& b = Box(plan, 200, 400, 30, 30);
     group = doc.GroupObjects({&a, &b}, nullptr);
     ASSERT_NE(group, nullptr);
+    // Scripts of a page, a group and one of its members.
+    plan.SetScriptSource(u"Sub PlanReady\n  Print THISPAGE.NAME\nEnd Sub\n");
+    static_cast<CMVScriptLevel&>(*group).SetScriptSource(u"' group\n");
+    ASSERT_NE(group->GetChild(1), nullptr);
+    static_cast<CMVScriptLevel&>(*group->GetChild(1)->AsPaint()).SetScriptSource(u"Print THISSHAPE.ID & \"<&>\"\n");
     (void)doc.AddServiceObject(CMVGuide::CreateGuide(group, NewId(), 10, 20, 1.5), *group, -1);
     (void)doc.AddServiceObject(CMVGuide::CreateGuide(&plan, NewId(), 0, 300, 0), plan, -1);
 

@@ -83,6 +83,7 @@ class Comparer {
       Same(at + " id", x.GetId(), y.GetId());
       Same(at + " name", Utf16ToUtf8(x.GetName()), Utf16ToUtf8(y.GetName()));
       Same(at + " background", x.GetBackgroundPageId(), y.GetBackgroundPageId());
+      Same(at + " script", Utf16ToUtf8(x.GetScriptSource()), Utf16ToUtf8(y.GetScriptSource()));
       Container(at, x, y);
     }
   }
@@ -241,6 +242,7 @@ class Comparer {
     Same(where + " id", e.GetObjectIdValue(), a.GetObjectIdValue());
     Same(where + " sub-id", e.GetSubIdValue(), a.GetSubIdValue());
     Same(where + " one-dimensional", e.IsOneDimensional(), a.IsOneDimensional());
+    Same(where + " script", Utf16ToUtf8(e.GetScriptSource()), Utf16ToUtf8(a.GetScriptSource()));
     Cells(where, e, a);
     CMVText* tx = e.GetTextBlockIfAny();
     CMVText* ty = a.GetTextBlockIfAny();

@@ -60,6 +60,8 @@ TEST_F(LibraryScriptTest, ALibraryThatIsNotOpenIsAnInvalidObject) {
 
 
 TEST_F(LibraryScriptTest, AStampRunsItsOwnScript) {
+  // The stamp's script runs inside its page's and document's, as in the program.
+  fx.app.outerForNewLevels = fx.level.GetProgram();
   CMVDocument* doc = fx.app.CreateNewDocument();
   library.SetPathName(u"/libs/Blocks.mvl");
   ASSERT_EQ(fx.Run("Dim l As LIBRARY\nSet l = thisApp.LIBBYNAME(\"Blocks.mvl\")\n"

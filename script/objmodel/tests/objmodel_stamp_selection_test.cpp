@@ -128,6 +128,8 @@ TEST_F(StampSelectionTest, SeveralSelectedShapesBecomeOneGroupOfCopiesUndoneInOn
 }
 
 TEST_F(StampSelectionTest, TheLibrarysSelectedMasterComesFirstAndRunsItsScript) {
+  // The stamp's script runs inside its page's and document's, as in the program.
+  fx.app.outerForNewLevels = fx.level.GetProgram();
   ASSERT_EQ(fx.Run("Dim p As PAGE\nSet p = thisApp.DOC(1).PAGE(1)\n"
                    "p.DRAWRECT(0, 0, 100, 100).NAME = \"picked\"\n"
                    "thisApp.LIB(1).ADDMASTER(p.DRAWRECT(0, 0, 200, 40)).NAME = \"Bar\"\n"
