@@ -541,6 +541,47 @@ bool RestartLibraryDownload(CMVLibrary* library) {
   return StartWorker(library);
 }
 
+bool CanDownloadLibrary(const std::u16string& path) {
+  const DownloadServices services = GetDownloadServices();
+  std::u16string relative;
+  return !services.server.host.empty() && !services.librariesFolder().empty() && RelativeLibraryPath(path, relative);
+}
+
+std::u16string LibraryNameOf(const std::u16string& path) {
+  const std::size_t cut = path.find_last_of(u"/\\");
+  std::u16string name = cut == std::u16string::npos ? path : path.substr(cut + 1);
+  if (name.size() > 4) {
+    std::u16string tail = name.substr(name.size() - 4);
+    for (char16_t& c : tail)
+      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    if (tail == u".mvl") name.resize(name.size() - 4);
+  }
+  return name;
+}
+
+void StartMissingLibraryDownloads(std::vector<std::u16string>& missing,
+                                  const std::function<CMVLibrary*(const std::u16string& path)>& placeholder) {
+  DownloadJobList& jobs = DownloadJobList::Instance();
+  // A library already on its way is not queued twice; a failed one tries again.
+  if (jobs.GetCount() > 0) {
+    for (std::size_t i = 0; i < missing.size();) {
+      CMVLibrary* owner = jobs.FindByTitle(LibraryNameOf(missing[i]));
+      if (!owner) {
+        ++i;
+        continue;
+      }
+      if (jobs.IsFailed(owner)) (void)RestartLibraryDownload(owner);
+      missing.erase(missing.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  for (const std::u16string& path : missing) {
+    // An earlier entry of the same name queued it already.
+    if (jobs.FindByTitle(LibraryNameOf(path)) || !CanDownloadLibrary(path)) continue;
+    CMVLibrary* library = placeholder ? placeholder(path) : nullptr;
+    if (library) (void)StartLibraryDownload(*library);
+  }
+}
+
 void CancelLibraryDownload(CMVLibrary* library) {
   mv::Event& gate = DownloadCancelGate();
   gate.Reset();

@@ -8,6 +8,7 @@
 #include "fileformat/binary/document_file.h"
 #include "fileformat/binary/file_header.h"
 #include "fileformat/binary/library_file.h"
+#include "fileformat/binary/library_list.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
 #include "model/connectors/connector.h"
@@ -66,7 +67,16 @@ MV_FUZZ_TARGET(native_file) {
     try {
       CMVFileHeader again;
       if (!again.Read(ar)) return;
+      const std::int64_t body = ar.GetPosition();
+      // The library list behind the body, as the template gallery reads it
+      // without the body, and then as opening the template does.
+      try {
+        (void)mv::ReadLibraryListBehindBody(ar);
+      } catch (const mv::ArchiveError&) {
+      }
+      ar.Seek(body);
       mv::ReadDocumentBody(ar, *document);
+      if (kind == mv::kKindTemplate) (void)mv::ReadLibraryList(ar);
     } catch (const mv::ArchiveError&) {
       return;
     }
