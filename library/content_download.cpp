@@ -5,9 +5,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
+#include "core/util/string_path.h"
 #include "library/main_frame_messages.h"
 #include "library/net_session.h"
 #include "model/document/mv_library.h"
@@ -44,6 +46,14 @@ bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
 bool IsPlainName(std::u16string_view name) {
   if (name.empty() || name == u"." || name == u"..") return false;
   return std::none_of(name.begin(), name.end(), [](char16_t c) { return c < 0x20 || c == u':' || c == 0x7F; });
+}
+
+// A library that a template names may belong in a folder of the library
+// folder that this user does not have yet.
+bool MakeLibraryTargetFolder(const std::u16string& target) {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::path(mv::ToFileSystemPath(target)).parent_path();
+  return folder.empty() || std::filesystem::is_directory(folder, error) || std::filesystem::create_directories(folder, error);
 }
 
 }  // namespace
@@ -371,7 +381,7 @@ void RunDownloadWorker(std::unique_ptr<WorkerRecord> record) {
     std::lock_guard lock(g_finishStepLock);
     // The placeholder is replaced only by a complete body, and in one move.
     const bool complete = !jobs.IsFailed(library) && !jobs.IsEndedOrMissing(library) && received;
-    const bool moved = complete && file->SaveAs(target.c_str());
+    const bool moved = complete && MakeLibraryTargetFolder(target) && file->SaveAs(target.c_str());
     if (complete && !moved) {
       jobs.SetFailed(library);
       jobs.SetEnded(library);
