@@ -121,6 +121,7 @@ std::unique_ptr<CPreviewItemTextData> ReadTemplateInfo(const std::u16string& pat
   if (!IsGalleryFile(path) || ::access(mv::ToFileSystemPath(path).c_str(), R_OK) != 0) {
     std::u16string text = mv::LoadAppText(kCantOpenText);
     if (const std::size_t at = text.find(u"%s"); at != std::u16string::npos) text.replace(at, 2, path);
+    else text += (text.empty() ? u"" : u" ") + path;
     ::AppMessageBox(text, MB_OK | MB_ICONWARNING);
     return nullptr;
   }
