@@ -691,6 +691,9 @@ void CMavelinApp::OnFileOpen() {
   const CString title = mv::AfxLibraryString(AFX_IDS_OPENFILE);
   CImportFileDialog dialog(mv::FormatListHead(), mv::kMaskFileOpen, mv::kKindAllNative, title.GetString(), nullptr,
                            true);
+  std::u16string& openFolder = m_preferences.strOpenDir;
+  if (openFolder.empty()) openFolder = m_preferences.PathDocs;
+  dialog.SetInitialFolder(InProgramFolder(openFolder));
   if (dialog.DoModal() != IDOK) return;
   for (const std::u16string& path : dialog.GetChosenPaths()) {
     // The download worker waits while a file is being opened.
@@ -698,6 +701,7 @@ void CMavelinApp::OnFileOpen() {
     OpenFileForUser(CString(path));
     mv::FileOpeningGate().Set();
   }
+  if (std::u16string folder = GetPathFolder(dialog.GetChosenPath()); !folder.empty()) openFolder = std::move(folder);
 }
 
 void CMavelinApp::StartDocument(CMavelDoc& document) {

@@ -130,7 +130,9 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // Template Gallery (command 33167, also at start-up when the preference
   // asks for it): opens the template chosen, or File Open, or File New.
   void OnTemplateGallery();
-  // File Open: the file dialog, then OpenDocumentFile for each file.
+  // File Open: the file dialog (several files, opening in the folder the
+  // last ones came from, at first the documents folder), then
+  // OpenDocumentFile for each file in the dialog's order.
   void OnFileOpen();
   // Every file the program opens for the user: found, its kind detected,
   // documents of every readable kind opened in a drawing window. Null when
@@ -159,6 +161,9 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   bool OpenWorkspace(const std::u16string& path);
   // Set while a workspace opens its documents.
   bool IsLoadingWorkspace() const { return m_loadingWorkspace; }
+  // A folder of the preferences: as it stands when absolute, else below
+  // the program folder.
+  std::u16string InProgramFolder(const std::u16string& folder) const;
   // ---- files that documents, templates and workspaces name ----
   // An existing file (or, with `acceptFolders`, folder) for `path`: itself
   // when absolute, else joined in turn with the extra folder, the data

@@ -31,13 +31,12 @@ std::u16string AsBaseFolder(std::u16string folder) {
   return folder;
 }
 
-// A preference folder: absolute as it stands, else below the program folder.
-std::u16string PreferenceFolder(const std::u16string& programFolder, const std::u16string& folder) {
-  if (folder.empty() || IsFullPath(folder)) return folder;
-  return AsBaseFolder(programFolder) + folder;
-}
-
 }  // namespace
+
+std::u16string CMavelinApp::InProgramFolder(const std::u16string& folder) const {
+  if (folder.empty() || IsFullPath(folder)) return folder;
+  return AsBaseFolder(m_programFolder.Str()) + folder;
+}
 
 bool CMavelinApp::ResolvePath(const std::u16string& path, std::u16string& result, const std::u16string* extraFolder,
                               bool acceptFolders) const {
@@ -52,7 +51,7 @@ bool CMavelinApp::ResolvePath(const std::u16string& path, std::u16string& result
   const std::u16string folders[] = {
       extraFolder ? *extraFolder : std::u16string(),
       mv::Utf8ToUtf16(mv::XdgDataHome() + "/Halvard/Mavelin"),
-      PreferenceFolder(m_programFolder.Str(), m_preferences.PathDocs),
+      InProgramFolder(m_preferences.PathDocs),
       GetLibrariesFolder(),
       GetTemplatesFolder(),
       m_programFolder.Str(),

@@ -435,21 +435,30 @@ TEST_F(FilesByKind, LibrariesMovedAlongWithATemplateOrWorkspaceOpenAgainWithIt) 
 }
 
 TEST_F(FilesByKind, FileOpenOpensEveryChosenFileInTheDialogsOrder) {
-  const std::string a = MakeDocument("a.mvd", u"A"), b = MakeDocument("b.mvd", u"B");
+  fs::create_directories(m_dir / "first");
+  const std::string a = MakeDocument("a.mvd", u"A"), b = MakeDocument("first/b.mvd", u"B");
   const std::string shapes = MakeLibrary("shapes.mvl");
+  std::vector<std::u16string> initialFolders;
   mv::SetFilePrompt([&](mv::FilePromptRequest& request) {
     EXPECT_NE(request.flags & OFN_ALLOWMULTISELECT, 0u);
+    initialFolders.push_back(request.initialFolder.Str());
     request.fileNames = {CString(mv::Utf8ToUtf16(b)), CString(mv::Utf8ToUtf16(shapes)), CString(mv::Utf8ToUtf16(a))};
     request.fileName = request.fileNames.front();
     return true;
   });
   ASSERT_TRUE(Start({"-Embedding"}));
+  m_app->Preferences().strOpenDir = Path("");
   m_app->OnFileOpen();
   std::vector<std::u16string> opened;
   for (CMavelDoc* doc : m_app->Documents()) opened.push_back(doc->GetPathName().Str());
   EXPECT_EQ(opened, (std::vector<std::u16string>{mv::Utf8ToUtf16(b), mv::Utf8ToUtf16(a)}));
   EXPECT_EQ(OpenLibraryTitles(), std::vector<std::u16string>{u"shapes"});
   EXPECT_TRUE(m_boxes.empty());
+  // The next dialog opens where the first file chosen came from.
+  m_app->OnFileOpen();
+  ASSERT_EQ(initialFolders.size(), 2u);
+  EXPECT_EQ(initialFolders[0], Path(""));
+  EXPECT_EQ(initialFolders[1], Path("first"));
 }
 
 TEST(AppLibraries, SearchWordsAreKeptByKeyWithoutRegardToCase) {
