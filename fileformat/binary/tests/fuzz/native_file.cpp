@@ -59,6 +59,16 @@ MV_FUZZ_TARGET(native_file) {
     }
   }
   if (header.GetVersion() < mv::kFormatVersionStamped || header.GetVersion() > mv::kFormatVersionNewer) return;
+  {
+    // The same list as the template gallery reads it, passing over the body.
+    CMVBinArch gallery;
+    if (!gallery.OpenMemory(data, static_cast<std::int32_t>(size), true)) return;
+    try {
+      CMVFileHeader again;
+      if (again.Read(gallery)) (void)mv::ReadLibraryListBehindBody(gallery);
+    } catch (const mv::ArchiveError&) {
+    }
+  }
   const std::int32_t kind = header.GetNativeKind();
   if (kind == mv::kKindDocument || kind == mv::kKindTemplate) {
     auto document = std::make_unique<CMVDocument>();
@@ -67,15 +77,8 @@ MV_FUZZ_TARGET(native_file) {
     try {
       CMVFileHeader again;
       if (!again.Read(ar)) return;
-      const std::int64_t body = ar.GetPosition();
-      // The library list behind the body, as the template gallery reads it
-      // without the body, and then as opening the template does.
-      try {
-        (void)mv::ReadLibraryListBehindBody(ar);
-      } catch (const mv::ArchiveError&) {
-      }
-      ar.Seek(body);
       mv::ReadDocumentBody(ar, *document);
+      // The library list behind a template's body, as opening it reads it.
       if (kind == mv::kKindTemplate) (void)mv::ReadLibraryList(ar);
     } catch (const mv::ArchiveError&) {
       return;
