@@ -20,7 +20,8 @@ namespace {
 bool ReferencedPathExists(const std::u16string& path, bool acceptFolders) {
   std::error_code error;
   const std::filesystem::path fsPath(mv::ToFileSystemPath(path));
-  return std::filesystem::is_regular_file(fsPath, error) || (acceptFolders && std::filesystem::is_directory(fsPath, error));
+  return std::filesystem::is_regular_file(fsPath, error) ||
+         (acceptFolders && std::filesystem::is_directory(fsPath, error));
 }
 
 // Found paths are given in the program's own form: separators as '/'.

@@ -35,7 +35,8 @@ std::u16string UnsupportedFormatText(const std::u16string& path, const CMVFileHe
   std::u16string text = FillMarkers(DocText(kUnsupportedText), {path});
   // Only a header of our own magic from a stamped generation names its maker.
   if (header && header->GetMagic1() == kMagicWord1 && header->GetVersion() >= kFormatVersionStamped) {
-    text += u"\n" + FillMarkers(DocText(kCreatorText), {header->GetStamp().creatorName, GetCreatorVersionText(*header)});
+    text += u"\n" +
+            FillMarkers(DocText(kCreatorText), {header->GetStamp().creatorName, GetCreatorVersionText(*header)});
     text += u"\n\n" + DocText(kUpdateAdviceText);
   }
   return text;

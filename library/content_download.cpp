@@ -53,7 +53,8 @@ bool IsPlainName(std::u16string_view name) {
 bool MakeLibraryTargetFolder(const std::u16string& target) {
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::path(mv::ToFileSystemPath(target)).parent_path();
-  return folder.empty() || std::filesystem::is_directory(folder, error) || std::filesystem::create_directories(folder, error);
+  return folder.empty() || std::filesystem::is_directory(folder, error) ||
+         std::filesystem::create_directories(folder, error);
 }
 
 }  // namespace
