@@ -228,6 +228,13 @@ void AppDocumentHost::ExportLibrariesAsSwf(CMavelDoc& document) {
 
 bool AppDocumentHost::SaveModifiedLibraries() { return m_app.SaveModifiedLibraries(true); }
 
+void AppDocumentHost::PrepareTemplateLibraries(const std::u16string& path) { m_app.StartMissingLibraryDownloads(path); }
+
+void AppDocumentHost::OpenReferencedLibraries(const std::vector<std::u16string>& paths,
+                                              const std::u16string& savedFolder, const std::u16string& fileFolder) {
+  m_app.OpenReferencedLibraries(paths, savedFolder, fileFolder);
+}
+
 bool AppDocumentHost::AskPictureExportOptions(CMavelDoc& document, std::int32_t kind, const std::u16string& extension,
                                               MVExportOptions& options, std::vector<CMVPaint*>& selection) {
   CMVPage* page = options.page != nullptr ? options.page : ShownPage(document, nullptr);

@@ -36,6 +36,11 @@ class AppDocumentHost final : public DocumentHost {
   void ExportLibrariesAsSwf(CMavelDoc& document) override;
   // Each modified library is offered for saving before a template is written.
   bool SaveModifiedLibraries() override;
+  // A template's libraries: the missing ones queued for download before it
+  // is read, the others opened after it.
+  void PrepareTemplateLibraries(const std::u16string& path) override;
+  void OpenReferencedLibraries(const std::vector<std::u16string>& paths, const std::u16string& savedFolder,
+                               const std::u16string& fileFolder) override;
   // The sheet with the program's picture chooser, Print Setup and the HTML
   // properties of the document.
   bool EditDocumentProperties(CMVDocument& model, int firstPage) override;

@@ -1,6 +1,7 @@
 // Registration of the program's window messages and clipboard formats.
 #include "app/app_messages.h"
 
+#include "library/content_download.h"
 #include "platform/base/sync.h"
 #include "platform/user/user.h"
 
@@ -51,10 +52,9 @@ Event& ContentDownloadGate() {
   return gate;
 }
 
-Event& FileOpeningGate() {
-  static Event gate(Event::ResetMode::kAuto, true);
-  return gate;
-}
+// The one the download worker waits on before it replaces a placeholder:
+// a second event here would hold no worker back.
+Event& FileOpeningGate() { return library::DownloadOpenGate(); }
 
 bool DragInfoRefusesLibraryPaste(const BYTE* block, std::size_t size) {
   // A block too short to carry the flag is not a drag-information block.

@@ -42,9 +42,10 @@ void RegisterAppNames();
 const AppMessages& GetAppMessages();
 const AppClipboardFormats& GetAppClipboardFormats();
 
-// Gates the library content download waits on: initially set, auto-reset.
-// The first is reset while the download lists change, the second while
-// File Open or the template gallery opens files.
+// Gates the library content download waits on, initially set. The first
+// (auto-reset) is reset while the download lists change; the second is the
+// download's own open gate, reset while File Open or the template gallery
+// opens files.
 Event& ContentDownloadGate();
 Event& FileOpeningGate();
 

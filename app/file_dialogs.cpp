@@ -59,8 +59,8 @@ std::u16string mv::FormatFilterLine(const CMVFormatInfo& format, bool writable) 
 // ---- open dialog ----
 
 CImportFileDialog::CImportFileDialog(CMVFormatInfo* formats, std::int32_t mask, std::int32_t defaultKind,
-                                     const char16_t* title, const char16_t* defaultExtension)
-    : m_title(title ? title : u"") {
+                                     const char16_t* title, const char16_t* defaultExtension, bool severalFiles)
+    : m_title(title ? title : u""), m_severalFiles(severalFiles) {
   const std::u16string wanted = defaultExtension ? defaultExtension : u"";
   std::vector<std::u16string> combinedParts;
   std::u16string combined;
@@ -102,10 +102,15 @@ INT_PTR CImportFileDialog::DoModal() {
   request.filter = CString(m_filter);
   request.filterIndex = static_cast<DWORD>(std::max(1, m_preselected));
   request.initialFolder = CString(m_initialFolder);
-  request.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_ENABLESIZING;
+  request.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_ENABLESIZING |
+                  (m_severalFiles ? OFN_ALLOWMULTISELECT : 0);
   if (CWnd* main = AfxGetMainWnd()) request.owner = main->GetSafeHwnd();
   if (!mv::RunFilePrompt(request)) return IDCANCEL;
-  m_chosenPath = request.fileName.Str();
+  m_chosenPaths.clear();
+  if (m_severalFiles)
+    for (const CString& path : request.fileNames) m_chosenPaths.push_back(path.Str());
+  if (m_chosenPaths.empty()) m_chosenPaths.push_back(request.fileName.Str());
+  m_chosenPath = m_chosenPaths.front();
   return IDOK;
 }
 

@@ -30,13 +30,16 @@ class CImportFileDialog {
   // Offers the formats of `formats` (a list, not owned) whose kind shares a
   // bit with `mask` and that have a readable extension. The line of
   // `defaultExtension` (or, failing that, of `defaultKind`) is chosen
-  // first. `title` null keeps the system's. One file is chosen at a time.
+  // first. `title` null keeps the system's. One file is chosen at a time
+  // unless `severalFiles`.
   CImportFileDialog(CMVFormatInfo* formats, std::int32_t mask, std::int32_t defaultKind, const char16_t* title,
-                    const char16_t* defaultExtension);
+                    const char16_t* defaultExtension, bool severalFiles = false);
 
-  // IDOK with the chosen path set, else IDCANCEL.
+  // IDOK with the chosen paths set, else IDCANCEL.
   INT_PTR DoModal();
+  // The first chosen path; every chosen one in the dialog's order.
   const std::u16string& GetChosenPath() const { return m_chosenPath; }
+  const std::vector<std::u16string>& GetChosenPaths() const { return m_chosenPaths; }
 
   // The filter with "|" between its parts and the 1-based line chosen
   // first (0: none).
@@ -49,8 +52,10 @@ class CImportFileDialog {
   std::u16string m_title;
   std::u16string m_initialFolder;
   std::u16string m_chosenPath;
+  std::vector<std::u16string> m_chosenPaths;
   std::u16string m_filter;
   int m_preselected = 0;
+  bool m_severalFiles = false;
 };
 
 class CExportFileDialog {

@@ -691,12 +691,19 @@ CMavelDoc* CMavelinApp::OnFileNew() {
 
 void CMavelinApp::OnFileOpen() {
   const CString title = mv::AfxLibraryString(AFX_IDS_OPENFILE);
-  CImportFileDialog dialog(mv::FormatListHead(), mv::kMaskFileOpen, mv::kKindAllNative, title.GetString(), nullptr);
+  CImportFileDialog dialog(mv::FormatListHead(), mv::kMaskFileOpen, mv::kKindAllNative, title.GetString(), nullptr,
+                           true);
+  std::u16string& openFolder = m_preferences.strOpenDir;
+  if (openFolder.empty()) openFolder = m_preferences.PathDocs;
+  dialog.SetInitialFolder(InProgramFolder(openFolder));
   if (dialog.DoModal() != IDOK) return;
-  // The download worker waits while files are being opened.
-  mv::FileOpeningGate().Reset();
-  OpenFileForUser(CString(dialog.GetChosenPath()));
-  mv::FileOpeningGate().Set();
+  for (const std::u16string& path : dialog.GetChosenPaths()) {
+    // The download worker waits while a file is being opened.
+    mv::FileOpeningGate().Reset();
+    OpenFileForUser(CString(path));
+    mv::FileOpeningGate().Set();
+  }
+  if (std::u16string folder = GetPathFolder(dialog.GetChosenPath()); !folder.empty()) openFolder = std::move(folder);
 }
 
 void CMavelinApp::StartDocument(CMavelDoc& document) {

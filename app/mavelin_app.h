@@ -131,7 +131,9 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // Template Gallery (command 33167, also at start-up when the preference
   // asks for it): opens the template chosen, or File Open, or File New.
   void OnTemplateGallery();
-  // File Open: the file dialog, then OpenDocumentFile for each file.
+  // File Open: the file dialog (several files, opening in the folder the
+  // last ones came from, at first the documents folder), then
+  // OpenDocumentFile for each file in the dialog's order.
   void OnFileOpen();
   // Every file the program opens for the user: found, its kind detected,
   // documents of every readable kind opened in a drawing window. Null when
@@ -160,6 +162,35 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   bool OpenWorkspace(const std::u16string& path);
   // Set while a workspace opens its documents.
   bool IsLoadingWorkspace() const { return m_loadingWorkspace; }
+  // A folder of the preferences: as it stands when absolute, else below
+  // the program folder.
+  std::u16string InProgramFolder(const std::u16string& folder) const;
+  // ---- files that documents, templates and workspaces name ----
+  // An existing file (or, with `acceptFolders`, folder) for `path`: itself
+  // when absolute, else joined in turn with the extra folder, the data
+  // folder, the documents, libraries and templates folders, the program
+  // folder and the current directory. `result` is untouched when none is.
+  bool ResolvePath(const std::u16string& path, std::u16string& result, const std::u16string* extraFolder,
+                   bool acceptFolders) const;
+  // A file named by a stored path that may no longer be right: ever longer
+  // tails of the path, each resolved as above, the whole path last.
+  bool FindFile(const std::u16string& path, std::u16string& result, const std::u16string* extraFolder,
+                bool acceptFolders) const;
+  // A file that a file saved in `oldBase` names, that file lying now in
+  // `newBase`: at the stored path, beside it in the old folder, rebased
+  // from the old folder to the new one, or through FindFile. False too
+  // while the file is still being downloaded.
+  bool LocateReferencedFile(const std::u16string& stored, std::u16string& result, const std::u16string& oldBase,
+                            const std::u16string& newBase, bool acceptFolders) const;
+  // The shape libraries a template names: each one not open yet that is
+  // found opens in a bar.
+  void OpenReferencedLibraries(const std::vector<std::u16string>& paths, const std::u16string& savedFolder,
+                               const std::u16string& fileFolder);
+  // What the template gallery asks whether a template's library is there.
+  std::function<bool(const std::u16string&, const std::u16string&, const std::u16string&)> MakeLibraryLocator() const;
+  // The libraries a template names that are found nowhere are queued for
+  // download, each shown meanwhile as an empty library of its name.
+  void StartMissingLibraryDownloads(const std::u16string& templatePath);
   // Shows the library in a library bar of the main frame: a new bar when
   // asked and none is hidden (floating at `floating`, screen, when given),
   // else the bar of the active library or the first visible one. The

@@ -34,6 +34,7 @@ bool CMavelinApp::SaveWorkspace(std::u16string path, std::int32_t kind, bool ask
   if (kind != mv::kKindWorkspace) return false;
   if (!SaveAllModified()) return false;
   mv::Workspace workspace;
+  workspace.savedFolder = GetPathFolder(path);
   const CMVLibList& open = CMVLibList::GetOpenLibraries();
   for (int i = 0; i < open.GetCount(); ++i)
     if (!open.GetLibraryAt(i)->GetPathName().empty()) workspace.libraries.push_back(open.GetLibraryAt(i)->GetPathName());
@@ -69,11 +70,19 @@ bool CMavelinApp::OpenWorkspace(const std::u16string& path) {
   }
   if (!mv::MayOpenCreatorVersion(origin.creatorVersion, path)) return false;
   const mv::Workspace& workspace = read.value();
+  // Files moved along with the workspace are looked for where they lie now.
+  const std::u16string folder = GetPathFolder(path);
+  const auto locate = [&](const std::u16string& stored) {
+    std::u16string found;
+    return LocateReferencedFile(stored, found, workspace.savedFolder, folder, false) ? found : stored;
+  };
   m_loadingWorkspace = true;
   // Libraries first: the documents' masters may come from them.
   std::map<std::u16string, CMVLibrary*> toRead;
   std::vector<std::unique_ptr<CMVLibrary>> reading;
-  for (const std::u16string& library : workspace.libraries) {
+  for (const std::u16string& stored : workspace.libraries) {
+    if (Libraries().FindOpenLibrary(stored)) continue;
+    const std::u16string library = locate(stored);
     if (Libraries().FindOpenLibrary(library) || toRead.count(library)) continue;
     reading.push_back(std::make_unique<CMVLibrary>());
     toRead[library] = reading.back().get();
@@ -83,7 +92,7 @@ bool CMavelinApp::OpenWorkspace(const std::u16string& path) {
   for (std::unique_ptr<CMVLibrary>& library : reading)
     if (!library->GetPathName().empty()) (void)ShowLibrary(&Libraries().Keep(std::move(library)), false, nullptr);
   for (const mv::WorkspaceDocument& entry : workspace.documents) {
-    auto* doc = dynamic_cast<CMavelDoc*>(OpenDocumentFile(entry.path.c_str()));
+    auto* doc = dynamic_cast<CMavelDoc*>(OpenDocumentFile(locate(entry.path).c_str()));
     if (!doc) continue;
     std::vector<CFrameWnd*> frames;
     for (CView* view : doc->Views())
@@ -110,19 +119,20 @@ void CMavelinApp::OnOpenLibraryFile() {
   // library folder.
   static std::u16string rememberedLibraryFolder;
   if (rememberedLibraryFolder.empty()) rememberedLibraryFolder = GetLibrariesFolder();
-  CImportFileDialog dialog(mv::FormatListHead(), mv::kKindLibrary, mv::kKindLibrary, nullptr, nullptr);
+  CImportFileDialog dialog(mv::FormatListHead(), mv::kKindLibrary, mv::kKindLibrary, nullptr, nullptr, true);
   dialog.SetInitialFolder(rememberedLibraryFolder);
   if (dialog.DoModal() != IDOK) return;
-  // A library opens into the open libraries, never as a document.
-  const std::u16string& path = dialog.GetChosenPath();
-  (void)OpenDocumentFile(path.c_str());
-  if (std::u16string folder = GetPathFolder(path); !folder.empty()) rememberedLibraryFolder = std::move(folder);
+  // A library opens into the open libraries, never as a document. The
+  // next dialog opens where the first one came from.
+  for (const std::u16string& path : dialog.GetChosenPaths()) (void)OpenDocumentFile(path.c_str());
+  if (std::u16string folder = GetPathFolder(dialog.GetChosenPath()); !folder.empty())
+    rememberedLibraryFolder = std::move(folder);
 }
 
 void CMavelinApp::OnImportTextData() {
-  CImportFileDialog dialog(mv::FormatListHead(), mv::kKindText, mv::kKindText, nullptr, nullptr);
+  CImportFileDialog dialog(mv::FormatListHead(), mv::kKindText, mv::kKindText, nullptr, nullptr, true);
   if (dialog.DoModal() != IDOK) return;
-  const std::u16string& path = dialog.GetChosenPath();
   // Exactly ".txt": other names are passed over without a word.
-  if (path.size() >= 4 && path.compare(path.size() - 4, 4, u".txt") == 0) (void)OpenDocumentFile(path.c_str());
+  for (const std::u16string& path : dialog.GetChosenPaths())
+    if (path.size() >= 4 && path.compare(path.size() - 4, 4, u".txt") == 0) (void)OpenDocumentFile(path.c_str());
 }

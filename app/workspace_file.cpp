@@ -33,6 +33,7 @@ void WriteWorkspaceBody(CMVBinArch& ar, const Workspace& workspace) {
       ar.WriteInt32(window.state).WriteInt32(window.left).WriteInt32(window.top).WriteInt32(window.right).WriteInt32(
           window.bottom);
   }
+  ar.WriteString(workspace.savedFolder);
 }
 
 Workspace ReadWorkspaceBody(CMVBinArch& ar) {
@@ -57,6 +58,7 @@ Workspace ReadWorkspaceBody(CMVBinArch& ar) {
     }
     workspace.documents.push_back(std::move(document));
   }
+  if (ar.GetRoomLeft() > 0) workspace.savedFolder = ar.ReadString();
   return workspace;
 }
 

@@ -9,6 +9,8 @@
 //              int32   window count k, then k placements of 5 int32:
 //                      state (0 normal, 1 maximised, 2 minimised), left,
 //                      top, right, bottom
+//   string   the folder the workspace was saved in (absent from the first
+//            files), so that files moved along with it are found again
 //
 // Reading treats the file as hostile: every count is checked against the
 // bytes left before anything is allocated.
@@ -33,6 +35,7 @@ struct WorkspaceDocument {
 struct Workspace {
   std::vector<std::u16string> libraries;
   std::vector<WorkspaceDocument> documents;
+  std::u16string savedFolder;  // empty when the file does not say
 };
 
 inline constexpr std::int32_t kWorkspaceVersion = 1008;

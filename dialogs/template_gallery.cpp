@@ -1,13 +1,19 @@
 #include "dialogs/template_gallery.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "core/util/string_path.h"
 #include "core/util/units.h"
 #include "dialogs/app_message_box.h"
 #include "dialogs/file_preview_loader.h"
+#include "platform/controls/message_box.h"
 #include "fileformat/binary/document_header_texts.h"
+#include "fileformat/binary/library_list.h"
 #include "platform/base/utf16.h"
 #include "platform/gdi/dib32.h"
 #include "platform/gdi/gdi.h"
@@ -16,6 +22,7 @@ namespace {
 
 constexpr int kUsUnitsString = 37568;
 constexpr int kMetricUnitsString = 37567;
+constexpr int kCantOpenText = 393;
 
 std::filesystem::path GalleryFsPath(const std::u16string& text) { return std::filesystem::path(mv::Utf16ToUtf8(text)); }
 std::u16string GalleryPathText(const std::filesystem::path& path) { return mv::Utf8ToUtf16(path.string()); }
@@ -41,6 +48,43 @@ bool IsGalleryFile(const std::u16string& path) {
   return std::filesystem::is_regular_file(GalleryFsPath(path), error);
 }
 
+// The text before the path's last backslash, colon or slash.
+std::u16string GalleryFolderOf(const std::u16string& path) {
+  const std::size_t cut = path.find_last_of(u"\\:/");
+  return cut == std::u16string::npos ? std::u16string() : path.substr(0, cut);
+}
+
+// Without the application's search: the library where it was stored, or
+// beside the file in the folder the template was saved in.
+bool GalleryLibraryFound(const std::u16string& stored, const std::u16string& savedFolder) {
+  std::u16string base = savedFolder;
+  if (!base.empty() && base.back() != u'/' && base.back() != u'\\') base += u'/';
+  std::u16string found;
+  return LocateFile(stored, base, false, found);
+}
+
+// A template that names missing libraries shows a grey preview: each pixel
+// of the top-left 128 x 128 (or less) takes its BT.601 luma.
+void MakePreviewGrey(HBITMAP picture) {
+  BITMAP shape{};
+  if (!::GetObject(picture, sizeof shape, &shape) || shape.bmWidth <= 0 || shape.bmHeight <= 0) return;
+  const int width = std::min<int>(shape.bmWidth, kGalleryPictureSide);
+  const int height = std::min<int>(std::abs(shape.bmHeight), kGalleryPictureSide);
+  BITMAPINFO layout = mv::TopDownBitmapInfo32(shape.bmWidth, height);
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(shape.bmWidth) * height * 4);
+  HDC screen = ::GetDC(nullptr);
+  if (::GetDIBits(screen, picture, 0, static_cast<UINT>(height), pixels.data(), &layout, DIB_RGB_COLORS) > 0) {
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * shape.bmWidth + x) * 4];  // blue, green, red
+        const int grey = static_cast<int>(0.3 * p[2]) + static_cast<int>(0.59 * p[1]) + static_cast<int>(0.11 * p[0]);
+        p[0] = p[1] = p[2] = static_cast<std::uint8_t>(std::min(grey, 255));
+      }
+    (void)::SetDIBits(screen, picture, 0, static_cast<UINT>(height), pixels.data(), &layout, DIB_RGB_COLORS);
+  }
+  ::ReleaseDC(nullptr, screen);
+}
+
 // The picture that stands in for templates without a preview: a blank page
 // with a folded corner.
 HBITMAP MakeDefaultThumbnail() {
@@ -63,13 +107,32 @@ HBITMAP MakeDefaultThumbnail() {
 
 }  // namespace
 
-std::unique_ptr<CPreviewItemTextData> ReadTemplateInfo(const std::u16string& path) {
+std::unique_ptr<CPreviewItemTextData> ReadTemplateInfo(const std::u16string& path,
+                                                       const ReferencedLibraryLocator& locate) {
   auto info = std::make_unique<CPreviewItemTextData>(nullptr, true);
   info->m_path = path;
   std::u16string title, description;
   if (ReadDocumentInfoTexts(path, &title, nullptr, nullptr, nullptr, &description)) {
     info->m_title = title;
     info->m_note = description;
+  }
+  const std::u16string tail = path.size() > 3 ? path.substr(path.size() - 3) : std::u16string();
+  if (tail != u"mvt" && tail != u"mvd") return info;
+  if (!IsGalleryFile(path) || ::access(mv::ToFileSystemPath(path).c_str(), R_OK) != 0) {
+    std::u16string text = mv::LoadAppText(kCantOpenText);
+    if (const std::size_t at = text.find(u"%s"); at != std::u16string::npos) text.replace(at, 2, path);
+    else text += (text.empty() ? u"" : u" ") + path;
+    ::AppMessageBox(text, MB_OK | MB_ICONWARNING);
+    return nullptr;
+  }
+  mv::LibraryListRecord libraries;
+  if (!mv::ReadFileLibraryList(path, libraries)) return info;
+  const std::u16string folder = GalleryFolderOf(path);
+  for (const std::u16string& library : libraries.libraries) {
+    if (library.empty()) continue;
+    const bool found = locate ? locate(library, libraries.savedFolder, folder)
+                              : GalleryLibraryFound(library, libraries.savedFolder);
+    if (!found) info->m_extraTexts.push_back(library);
   }
   return info;
 }
@@ -213,9 +276,12 @@ void CDlgTemplGallery::FillTemplateList(const MVBItemStrArrData& category) {
   if (m_defaultThumbnail) StoreFramed(m_defaultThumbnail, 0);
   int row = 0, image = 1;
   for (const std::u16string& path : category.m_paths) {
-    std::unique_ptr<CPreviewItemTextData> info = ReadTemplateInfo(path);
+    std::unique_ptr<CPreviewItemTextData> info = ReadTemplateInfo(path, m_settings.locateLibrary);
+    // A template that cannot be opened ends the list where it stands.
+    if (!info) break;
     if (info->m_title.empty()) info->m_title = NameWithoutExtension(path);
     HBITMAP preview = LoadFilePreviewBitmap(path, nullptr);
+    if (preview && !info->m_extraTexts.empty()) MakePreviewGrey(preview);
     int shown = -1;
     if (preview) {
       StoreFramed(preview, image);
@@ -224,12 +290,14 @@ void CDlgTemplGallery::FillTemplateList(const MVBItemStrArrData& category) {
       owned->m_title = info->m_title;
       owned->m_note = info->m_note;
       owned->m_path = info->m_path;
+      owned->m_extraTexts = std::move(info->m_extraTexts);
       info = std::move(owned);
     } else if (m_defaultThumbnail) {
       auto shared = std::make_unique<CPreviewItemTextData>(m_defaultThumbnail, false);
       shared->m_title = info->m_title;
       shared->m_note = info->m_note;
       shared->m_path = info->m_path;
+      shared->m_extraTexts = std::move(info->m_extraTexts);
       info = std::move(shared);
       shown = 0;
     }

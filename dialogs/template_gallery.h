@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,9 +38,16 @@ enum GalleryAction : std::int32_t {
   kGalleryNewBlank = 3,
 };
 
+// Whether a shape library that a template names can be found: `stored` as
+// the template keeps it, `savedFolder` the folder it was saved in,
+// `fileFolder` the folder it lies in now.
+using ReferencedLibraryLocator = std::function<bool(const std::u16string& stored, const std::u16string& savedFolder,
+                                                    const std::u16string& fileFolder)>;
+
 // The application's side of the gallery: read at start, written back at OK
 // (Cancel writes nothing).
 struct TemplateGallerySettings {
+  ReferencedLibraryLocator locateLibrary;   // empty: the stored place and the saved folder only
   std::u16string templatesFolder;
   std::vector<std::u16string> recentFiles;  // the recent-file list, first first
   std::u16string recentFilesText;           // the recent-files category; empty: none
@@ -57,8 +65,12 @@ class MVBItemStrArrData : public MVBItemUserData {
 };
 
 // A template's title and description read from the file without loading
-// it, and its path; a file that cannot be read gives empty texts.
-std::unique_ptr<CPreviewItemTextData> ReadTemplateInfo(const std::u16string& path);
+// it, its path, and as its extra texts the shape libraries it names that
+// `locate` does not find (its missing libraries). A file that cannot be
+// read gives empty texts; a template or document (".mvt", ".mvd") that
+// cannot be opened at all is reported (text 393) and gives null.
+std::unique_ptr<CPreviewItemTextData> ReadTemplateInfo(const std::u16string& path,
+                                                       const ReferencedLibraryLocator& locate = {});
 
 class CDlgTemplGallery : public CMVDialog {
  public:

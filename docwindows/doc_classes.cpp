@@ -5,10 +5,14 @@
 #include "core/object_stream.h"
 #include "core/util/string_path.h"
 #include "docwindows/doc_manager.h"
+#include "docwindows/document_host.h"
 #include "docwindows/newer_version.h"
+#include "docwindows/unsupported_format.h"
 #include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/document_file.h"
 #include "fileformat/binary/file_header.h"
+#include "fileformat/binary/library_list.h"
+#include "model/document/mv_library.h"
 #include "platform/base/utf16.h"
 #include "platform/controls/message_box.h"
 
@@ -25,8 +29,6 @@ IMPLEMENT_DYNCREATE(CMavelDocPPT, CMavelDocImported)
 IMPLEMENT_DYNCREATE(CMavelDocDxf, CMavelDocImported)
 
 namespace {
-
-constexpr std::uint8_t kLibraryListChunk = 34;
 
 // The untitled name of the next document of the document's template.
 void TitleAsNew(CMavelDoc& doc) {
@@ -54,17 +56,18 @@ Status WriteTemplateBody(CMVBinArch& ar, CMVDocument& model, const std::string& 
     header.InitForSave(kMagicWord1, MagicWord2(kKindByteTemplate), stamp, kFormatVersionCurrent);
     if (!header.Write(ar)) return Error{"cannot write \"" + path + "\""};
     WriteDocumentBody(ar, model);
-    ar.WriteString(FolderOf(path));
-    ar.OpenChunk(kLibraryListChunk);
-    ar.WriteInt32(0);  // the shape libraries open with it: none are kept by the document side
-    ar.CloseChunk();
+    // The libraries open now open again with the template.
+    LibraryListRecord libraries{FolderOf(path), {}};
+    const CMVLibList& open = CMVLibList::GetOpenLibraries();
+    for (int i = 0; i < open.GetCount(); ++i) libraries.libraries.push_back(open.GetLibraryAt(i)->GetPathName());
+    WriteLibraryList(ar, libraries);
   } catch (const ArchiveError& e) {
     return Error{"cannot save \"" + path + "\": " + e.what()};
   }
   return Status::Ok();
 }
 
-Status ReadTemplateFile(CMVDocument& model, const std::string& path, std::u16string* folder) {
+Status ReadTemplateFile(CMVDocument& model, const std::string& path, LibraryListRecord* libraries) {
   CMVBinArch ar;
   if (!ar.OpenFile(path, kArchiveRead, &model)) return Error{"cannot open \"" + path + "\""};
   try {
@@ -79,8 +82,8 @@ Status ReadTemplateFile(CMVDocument& model, const std::string& path, std::u16str
                    std::to_string(header.GetVersion()) + ")"};
     }
     ReadDocumentBody(ar, model);
-    std::u16string stored = ar.ReadString();
-    if (folder) *folder = std::move(stored);
+    LibraryListRecord stored = ReadLibraryList(ar);
+    if (libraries) *libraries = std::move(stored);
   } catch (const ArchiveError& e) {
     ar.Abort();
     return Error{std::string("cannot open \"") + path + "\": " + e.what()};
@@ -98,8 +101,15 @@ CMavelDoc1x::CMavelDoc1x() { m_lastSaveFormat = 0; }
 bool CMavelDoc1x::Load(const std::string& path) {
   // No reader of the earlier generation is part of the program: say so
   // rather than show an empty drawing.
-  ShowPathMessage(391, mv::Utf8ToUtf16(path) + u"\n\nThe earlier file format of this document cannot be read.",
-                  MB_ICONWARNING);
+  CMVBinArch ar;
+  if (!ar.OpenFile(path, mv::kArchiveRead, nullptr)) {
+    ShowPathMessage(393, mv::Utf8ToUtf16(path), MB_ICONWARNING);
+    return false;
+  }
+  CMVFileHeader header;
+  const bool read = header.Read(ar);
+  ar.Abort();
+  mv::ReportUnsupportedFormat(mv::Utf8ToUtf16(path), read ? &header : nullptr);
   return false;
 }
 
@@ -114,19 +124,26 @@ bool CMavelDocTemplate::Load(const std::string& path) {
     CMVFileHeader header;
     const bool read = header.Read(ar);
     ar.Abort();
-    if (read && header.GetVersion() >= mv::kFormatVersionNewer) {
-      mv::ShowNewerVersionRefusal(shown);
+    // A template of a generation this version does not read: the format
+    // report alone, no read error after it.
+    if (read && header.GetNativeKind() == mv::kKindTemplate &&
+        (header.GetVersion() < mv::kFormatVersionStamped || header.GetVersion() >= mv::kFormatVersionNewer)) {
+      mv::ReportUnsupportedFormat(shown, &header);
       return false;
     }
     if (read && !mv::MayOpenCreatorVersion(header.GetStamp().creatorVersion, shown)) return false;
   }
+  mv::DocumentHost* host = mv::GetDocumentHost();
+  // Libraries it names that are nowhere to be found start downloading now.
+  if (host) host->PrepareTemplateLibraries(shown);
   CMVDocument& model = ResetModel();
-  std::u16string folder;
-  const mv::Status status = mv::ReadTemplateFile(model, path, &folder);
+  mv::LibraryListRecord libraries;
+  const mv::Status status = mv::ReadTemplateFile(model, path, &libraries);
   if (!status.ok()) {
     ShowPathMessage(391, shown + u"\n\n" + mv::Utf8ToUtf16(status.error().message), MB_ICONWARNING);
     return false;
   }
+  if (host) host->OpenReferencedLibraries(libraries.libraries, libraries.savedFolder, FolderOf(path));
   AfterLoad();
   return true;
 }

@@ -79,7 +79,9 @@ namespace mv {
 // on `path`: header "MAVELONT", the body, the folder it was saved in, the
 // list of shape libraries it uses. The caller closes (or aborts) the archive.
 Status WriteTemplateBody(CMVBinArch& ar, CMVDocument& model, const std::string& path);
-// Reads a native template into `model` (a new one); `folder` receives the
-// folder it was saved in. Versions outside 200..1999 are refused.
-Status ReadTemplateFile(CMVDocument& model, const std::string& path, std::u16string* folder);
+struct LibraryListRecord;
+// Reads a native template into `model` (a new one); `libraries` receives
+// the folder it was saved in and the shape libraries it names. Versions
+// outside 200..1999 are refused.
+Status ReadTemplateFile(CMVDocument& model, const std::string& path, LibraryListRecord* libraries);
 }  // namespace mv

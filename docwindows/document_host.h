@@ -158,6 +158,17 @@ class DocumentHost {
   // Before a template is written: the modified shape libraries are saved,
   // asking the user; false when the user cancelled.
   virtual bool SaveModifiedLibraries() { return true; }
+  // Before a template is read: the shape libraries it names that can be
+  // found nowhere are queued for download from the content server.
+  virtual void PrepareTemplateLibraries(const std::u16string& path) { (void)path; }
+  // After a template was read: each library it names that is not open yet
+  // is looked for where it was (`paths` as stored, in `savedFolder` when
+  // the template was saved) and, moved with the template, rebased to
+  // `fileFolder`, where the template lies now; those found open.
+  virtual void OpenReferencedLibraries(const std::vector<std::u16string>& paths, const std::u16string& savedFolder,
+                                       const std::u16string& fileFolder) {
+    (void)paths, (void)savedFolder, (void)fileFolder;
+  }
 };
 
 // Installs the host (not owned; null removes it).

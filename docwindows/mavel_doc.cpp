@@ -11,6 +11,7 @@
 #include "docwindows/doc_manager.h"
 #include "docwindows/frames.h"
 #include "docwindows/newer_version.h"
+#include "docwindows/unsupported_format.h"
 #include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/document_file.h"
 #include "fileformat/binary/file_header.h"
@@ -232,7 +233,13 @@ bool CMavelDoc::Load(const std::string& path) {
       mv::ShowNewerVersionRefusal(mv::Utf8ToUtf16(path));
       return false;
     }
-    if (read && !mv::MayOpenCreatorVersion(header.GetStamp().creatorVersion, mv::Utf8ToUtf16(path))) return false;
+    // Not a document of the generation this reader takes: said once, with
+    // the program that made it when the header names one.
+    if (!read || header.GetNativeKind() != mv::kKindDocument || header.GetVersion() < mv::kFormatVersionStamped) {
+      mv::ReportUnsupportedFormat(mv::Utf8ToUtf16(path), read ? &header : nullptr);
+      return false;
+    }
+    if (!mv::MayOpenCreatorVersion(header.GetStamp().creatorVersion, mv::Utf8ToUtf16(path))) return false;
   }
   CMVDocument& model = ResetModel();
   const mv::Status status = mv::LoadDocumentFile(model, path);

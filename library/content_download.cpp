@@ -5,9 +5,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
+#include "core/util/string_path.h"
 #include "library/main_frame_messages.h"
 #include "library/net_session.h"
 #include "model/document/mv_library.h"
@@ -44,6 +46,15 @@ bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
 bool IsPlainName(std::u16string_view name) {
   if (name.empty() || name == u"." || name == u"..") return false;
   return std::none_of(name.begin(), name.end(), [](char16_t c) { return c < 0x20 || c == u':' || c == 0x7F; });
+}
+
+// A library that a template names may belong in a folder of the library
+// folder that this user does not have yet.
+bool MakeLibraryTargetFolder(const std::u16string& target) {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::path(mv::ToFileSystemPath(target)).parent_path();
+  return folder.empty() || std::filesystem::is_directory(folder, error) ||
+         std::filesystem::create_directories(folder, error);
 }
 
 }  // namespace
@@ -371,7 +382,7 @@ void RunDownloadWorker(std::unique_ptr<WorkerRecord> record) {
     std::lock_guard lock(g_finishStepLock);
     // The placeholder is replaced only by a complete body, and in one move.
     const bool complete = !jobs.IsFailed(library) && !jobs.IsEndedOrMissing(library) && received;
-    const bool moved = complete && file->SaveAs(target.c_str());
+    const bool moved = complete && MakeLibraryTargetFolder(target) && file->SaveAs(target.c_str());
     if (complete && !moved) {
       jobs.SetFailed(library);
       jobs.SetEnded(library);
@@ -539,6 +550,47 @@ bool RestartLibraryDownload(CMVLibrary* library) {
   DownloadJobList& jobs = DownloadJobList::Instance();
   if (!jobs.HasJob(library) || jobs.GetThread(library)) return false;
   return StartWorker(library);
+}
+
+bool CanDownloadLibrary(const std::u16string& path) {
+  const DownloadServices services = GetDownloadServices();
+  std::u16string relative;
+  return !services.server.host.empty() && !services.librariesFolder().empty() && RelativeLibraryPath(path, relative);
+}
+
+std::u16string LibraryNameOf(const std::u16string& path) {
+  const std::size_t cut = path.find_last_of(u"/\\");
+  std::u16string name = cut == std::u16string::npos ? path : path.substr(cut + 1);
+  if (name.size() > 4) {
+    std::u16string tail = name.substr(name.size() - 4);
+    for (char16_t& c : tail)
+      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    if (tail == u".mvl") name.resize(name.size() - 4);
+  }
+  return name;
+}
+
+void StartMissingLibraryDownloads(std::vector<std::u16string>& missing,
+                                  const std::function<CMVLibrary*(const std::u16string& path)>& placeholder) {
+  DownloadJobList& jobs = DownloadJobList::Instance();
+  // A library already on its way is not queued twice; a failed one tries again.
+  if (jobs.GetCount() > 0) {
+    for (std::size_t i = 0; i < missing.size();) {
+      CMVLibrary* owner = jobs.FindByTitle(LibraryNameOf(missing[i]));
+      if (!owner) {
+        ++i;
+        continue;
+      }
+      if (jobs.IsFailed(owner)) (void)RestartLibraryDownload(owner);
+      missing.erase(missing.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  for (const std::u16string& path : missing) {
+    // An earlier entry of the same name queued it already.
+    if (jobs.FindByTitle(LibraryNameOf(path)) || !CanDownloadLibrary(path)) continue;
+    CMVLibrary* library = placeholder ? placeholder(path) : nullptr;
+    if (library) (void)StartLibraryDownload(*library);
+  }
 }
 
 void CancelLibraryDownload(CMVLibrary* library) {

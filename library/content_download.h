@@ -169,6 +169,20 @@ std::u16string LocalLibraryTarget(const std::u16string& folder, const std::u16st
 bool StartLibraryDownload(CMVLibrary& library);
 // A new worker for the library's existing job; false without one.
 bool RestartLibraryDownload(CMVLibrary* library);
+// Whether a library file of this path could come from the content server:
+// a server is set, the library folder is known and the path holds a plain
+// relative part from the folder word "Libraries" on.
+bool CanDownloadLibrary(const std::u16string& path);
+// A library's name: its file name less a final ".mvl" (any case).
+std::u16string LibraryNameOf(const std::u16string& path);
+// A template's missing libraries (paths as the template names them). One
+// whose name a job already downloads leaves the list (a failed job is
+// restarted). For each other one that can be downloaded, `placeholder`
+// makes the empty library that its download fills (the library of that
+// path, titled with its name, shown), and the download starts; those stay
+// in the list, as do the ones that cannot be downloaded.
+void StartMissingLibraryDownloads(std::vector<std::u16string>& missing,
+                                  const std::function<CMVLibrary*(const std::u16string& path)>& placeholder);
 // Stops the job's transfer (the cancel gate reset around it).
 void CancelLibraryDownload(CMVLibrary* library);
 // For a library that closes: its download stops and drops what it received;

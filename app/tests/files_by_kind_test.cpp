@@ -18,10 +18,15 @@
 #include "core/util/raster_library.h"
 #include "docwindows/doc_classes.h"
 #include "docwindows/newer_version.h"
+#include "docwindows/unsupported_format.h"
 #include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/document_file.h"
 #include "fileformat/binary/file_header.h"
 #include "fileformat/binary/library_file.h"
+#include "fileformat/binary/library_list.h"
+#include "library/content_download.h"
+#include "platform/afx/afx_doc_manager.h"
+#include "platform/controls/common_dialogs.h"
 #include "library/library_bar.h"
 #include "model/document/mv_library.h"
 #include "model/document/mv_page.h"
@@ -58,6 +63,7 @@ class FilesByKind : public ::testing::Test {
     Stop();
     mv::SetMessageBoxAnswerer(nullptr);
     mv::SetNewerVersionPrompt(nullptr);
+    mv::SetFilePrompt(nullptr);
     mv::ResetWindowSystem();
     mv::ClearResources();
     std::error_code ignored;
@@ -309,6 +315,150 @@ TEST_F(FilesByKind, PicturesOfTheRasterLibrarysFormatsOpenAsDrawings) {
   EXPECT_NEAR(page.GetPaintAt(0)->GetPinX(), doc.GetModel().GetPageWidth() / 2, 1e-6);
   Stop();
   mv::SetRasterLibraryFolder(u"");
+}
+
+// A template of the header's generation, as another program version wrote it.
+std::string WriteTemplateOfVersion(const fs::path& path, std::int32_t version, const CMVVersionStamp& stamp) {
+  CMVDocument model;
+  model.AddPage(u"Page-1");
+  CMVBinArch ar;
+  EXPECT_TRUE(ar.OpenFile(path.string(), mv::kArchiveWrite, &model));
+  CMVFileHeader header;
+  header.InitForSave(mv::kMagicWord1, mv::MagicWord2(mv::kKindByteTemplate), stamp, version);
+  EXPECT_TRUE(header.Write(ar));
+  mv::WriteDocumentBody(ar, model);
+  EXPECT_TRUE(ar.Close().ok());
+  return path.string();
+}
+
+TEST_F(FilesByKind, TemplatesOfAnotherGenerationAreRefusedWithTheFormatMessageAlone) {
+  CMVVersionStamp newer;
+  newer.creatorVersion = 902000;
+  newer.creatorName = u"Mavelin Prime 9";
+  const std::string future = WriteTemplateOfVersion(m_dir / "future.mvt", 2000, newer);
+  const std::string early = WriteTemplateOfVersion(m_dir / "early.mvt", 150, CMVVersionStamp{});
+  ASSERT_TRUE(Start({"-Embedding"}));
+  struct Case {
+    std::string path;
+    std::u16string message;
+  };
+  const Case cases[] = {
+      {future, u"Unsupported format of " + mv::Utf8ToUtf16(future) +
+                   u"\nThis file was created by \"Mavelin Prime 9 ver.9.0.2\".\n\n" + GetAppString(908)},
+      // Below the stamped generation the header names no maker.
+      {early, u"Unsupported format of " + mv::Utf8ToUtf16(early)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    m_boxes.clear();
+    const std::string before = ReadAll(c.path);
+    EXPECT_EQ(m_app->OpenFileForUser(CString(mv::Utf8ToUtf16(c.path))), nullptr);
+    EXPECT_EQ(m_boxes, std::vector<std::u16string>{c.message}) << "one message, no read error after it";
+    EXPECT_TRUE(m_app->Documents().empty());
+    EXPECT_EQ(ReadAll(c.path), before);
+  }
+}
+
+TEST_F(FilesByKind, ReferencedFilesAreFoundWhereTheyWereBesideOrMovedAlong) {
+  const auto make = [this](const fs::path& relative) {
+    fs::create_directories((m_dir / relative).parent_path());
+    std::ofstream(m_dir / relative) << "x";
+    return (m_dir / relative).u16string();
+  };
+  const std::u16string old = (m_dir / "old").u16string(), moved = (m_dir / "new").u16string();
+  const std::u16string besideOld = make("old/Beside.mvl");
+  const std::u16string rebased = make("new/Sub/Lib.mvl");
+  make("new/Sub/Deep.mvl");
+  const std::u16string byTail = make("old/Flow/Basic.mvl");
+  make("old/Libs/Queued.mvl");
+  ASSERT_TRUE(Start({"-Embedding"}));
+  struct Case {
+    const char* name;
+    std::u16string stored, oldBase, newBase;
+    std::u16string found;  // empty: not found
+  };
+  const Case cases[] = {
+      {"where it was", besideOld, u"", u"", besideOld},
+      {"beside, in the folder it was saved in", u"/nowhere/Beside.mvl", old, moved, besideOld},
+      {"moved along: rebased to the new folder", old + u"/Sub/Lib.mvl", old, moved, rebased},
+      {"equal folders are not rebased", old + u"/Sub/Deep.mvl", old, old, u""},
+      {"the tails of a path of another system", u"C:\\Old\\Flow\\Basic.mvl", old, old, byTail},
+      {"nowhere", u"/nowhere/Gone.mvl", old, moved, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::u16string found = u"untouched";
+    EXPECT_EQ(m_app->LocateReferencedFile(c.stored, found, c.oldBase, c.newBase, false), !c.found.empty());
+    EXPECT_EQ(found, c.found.empty() ? u"untouched" : c.found);
+  }
+  // A library still on its way from the content server is not there yet,
+  // even where a copy of its name could be found.
+  const std::u16string queued = u"/nowhere/Libs/Queued.mvl";
+  std::u16string found;
+  EXPECT_TRUE(m_app->LocateReferencedFile(queued, found, old, old, false));
+  CMVLibrary placeholder;
+  DownloadJobList::Instance().AddJob(0, 0, DownloadTimeNow(), &placeholder, queued, u"Queued", false, true);
+  EXPECT_FALSE(m_app->LocateReferencedFile(queued, found, old, old, false));
+  DownloadJobList::Instance().RemoveJob(&placeholder);
+}
+
+TEST_F(FilesByKind, LibrariesMovedAlongWithATemplateOrWorkspaceOpenAgainWithIt) {
+  fs::create_directories(m_dir / "old" / "Libs");
+  const std::string shapes = MakeLibrary("old/Libs/Shapes.mvl");
+  const std::string gone = MakeLibrary("old/Gone.mvl");
+  const std::string plan = MakeDocument("old/plan.mvd", u"Ground");
+  ASSERT_TRUE(Start({"-Embedding"}));
+  (void)m_app->OpenFileForUser(CString(mv::Utf8ToUtf16(shapes)));
+  (void)m_app->OpenFileForUser(CString(mv::Utf8ToUtf16(gone)));
+  ASSERT_EQ(OpenLibraryTitles(), (std::vector<std::u16string>{u"Shapes", u"Gone"}));
+  CMavelDoc* doc = m_app->OpenFileForUser(CString(mv::Utf8ToUtf16(plan)));
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(doc->SaveAsTemplate(Path("old/Plan.mvt"), 2, false));
+  ASSERT_TRUE(m_app->SaveWorkspace(Path("old/desk.mvw"), 0x8, false));
+  Stop();
+  // The folder moves; one library of it is lost on the way.
+  fs::rename(m_dir / "old", m_dir / "new");
+  fs::remove(m_dir / "new" / "Gone.mvl");
+
+  ASSERT_TRUE(Start({"-Embedding"}));
+  ASSERT_NE(m_app->OpenFileForUser(CString(Path("new/Plan.mvt"))), nullptr);
+  ASSERT_EQ(OpenLibraryTitles(), std::vector<std::u16string>{u"Shapes"}) << "the lost one is passed over";
+  EXPECT_EQ(CMVLibList::GetOpenLibraries().GetLibraryAt(0)->GetPathName(), Path("new/Libs/Shapes.mvl"));
+  EXPECT_TRUE(m_boxes.empty()) << mv::Utf16ToUtf8(m_boxes.front());
+  Stop();
+
+  ASSERT_TRUE(Start({(m_dir / "new" / "desk.mvw").string()}));
+  EXPECT_EQ(OpenLibraryTitles(), std::vector<std::u16string>{u"Shapes"});
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  EXPECT_EQ(m_app->Documents()[0]->GetPathName().Str(), Path("new/plan.mvd"));
+  EXPECT_TRUE(m_boxes.empty()) << mv::Utf16ToUtf8(m_boxes.front());
+}
+
+TEST_F(FilesByKind, FileOpenOpensEveryChosenFileInTheDialogsOrder) {
+  fs::create_directories(m_dir / "first");
+  const std::string a = MakeDocument("a.mvd", u"A"), b = MakeDocument("first/b.mvd", u"B");
+  const std::string shapes = MakeLibrary("shapes.mvl");
+  std::vector<std::u16string> initialFolders;
+  mv::SetFilePrompt([&](mv::FilePromptRequest& request) {
+    EXPECT_NE(request.flags & OFN_ALLOWMULTISELECT, 0u);
+    initialFolders.push_back(request.initialFolder.Str());
+    request.fileNames = {CString(mv::Utf8ToUtf16(b)), CString(mv::Utf8ToUtf16(shapes)), CString(mv::Utf8ToUtf16(a))};
+    request.fileName = request.fileNames.front();
+    return true;
+  });
+  ASSERT_TRUE(Start({"-Embedding"}));
+  m_app->Preferences().strOpenDir = Path("");
+  m_app->OnFileOpen();
+  std::vector<std::u16string> opened;
+  for (CMavelDoc* doc : m_app->Documents()) opened.push_back(doc->GetPathName().Str());
+  EXPECT_EQ(opened, (std::vector<std::u16string>{mv::Utf8ToUtf16(b), mv::Utf8ToUtf16(a)}));
+  EXPECT_EQ(OpenLibraryTitles(), std::vector<std::u16string>{u"shapes"});
+  EXPECT_TRUE(m_boxes.empty());
+  // The next dialog opens where the first file chosen came from.
+  m_app->OnFileOpen();
+  ASSERT_EQ(initialFolders.size(), 2u);
+  EXPECT_EQ(initialFolders[0], Path(""));
+  EXPECT_EQ(initialFolders[1], Path("first"));
 }
 
 TEST(AppLibraries, SearchWordsAreKeptByKeyWithoutRegardToCase) {

@@ -8,7 +8,12 @@
 #include <string>
 
 #include "app/mavelin_app.h"
+#include "fileformat/binary/bin_arch.h"
+#include "fileformat/binary/document_file.h"
+#include "fileformat/binary/file_header.h"
 #include "fileformat/binary/library_file.h"
+#include "fileformat/binary/library_list.h"
+#include "model/document/mv_document.h"
 #include "library/content_download.h"
 #include "library/library_bar.h"
 #include "library/net_curl_interface.h"
@@ -91,19 +96,35 @@ class LibraryDownload : public ::testing::Test {
   }};
 };
 
+// What the server holds: a library with one master.
+void ServeBasicLibrary(const fs::path& folder, std::string& served) {
+  CMVLibrary content;
+  content.SetTitle(u"Basic flow chart shapes");
+  auto master = std::make_unique<CMVMasterObject>(&content);
+  master->SetName(u"Process");
+  content.AddMaster(std::move(master));
+  const fs::path written = folder / "served.mvl";
+  ASSERT_TRUE(mv::SaveLibraryFile(content, written.string()).ok());
+  std::ifstream in(written, std::ios::binary);
+  served.assign(std::istreambuf_iterator<char>(in), {});
+}
+
+// A template saved on another machine, naming one shape library there.
+void WriteTemplateNaming(const fs::path& path, const std::u16string& library) {
+  CMVDocument model;
+  model.AddPage(u"Page-1");
+  CMVBinArch ar;
+  ASSERT_TRUE(ar.OpenFile(path.string(), mv::kArchiveWrite, &model));
+  CMVFileHeader header;
+  header.InitForSave(mv::kMagicWord1, mv::MagicWord2(mv::kKindByteTemplate), CMVVersionStamp{}, 1008);
+  ASSERT_TRUE(header.Write(ar));
+  mv::WriteDocumentBody(ar, model);
+  mv::WriteLibraryList(ar, {u"C:\\Elsewhere", {library}});
+  ASSERT_TRUE(ar.Close().ok());
+}
+
 TEST_F(LibraryDownload, APlaceholderIsReplacedByTheDownloadedLibrary) {
-  // What the server holds: a library with one master.
-  {
-    CMVLibrary content;
-    content.SetTitle(u"Basic flow chart shapes");
-    auto master = std::make_unique<CMVMasterObject>(&content);
-    master->SetName(u"Process");
-    content.AddMaster(std::move(master));
-    const fs::path written = m_dir / "served.mvl";
-    ASSERT_TRUE(mv::SaveLibraryFile(content, written.string()).ok());
-    std::ifstream in(written, std::ios::binary);
-    m_served.assign(std::istreambuf_iterator<char>(in), {});
-  }
+  ServeBasicLibrary(m_dir, m_served);
   Start();
 
   const fs::path placeholder = m_dir / "Libraries" / "Flow charts" / "Basic.mvl";
@@ -151,6 +172,68 @@ TEST_F(LibraryDownload, AFailedDownloadShowsTheErrorInTheTitleAndThePanel) {
   bar.InsertLibrary(library, nullptr);
   EXPECT_TRUE(DownloadJobList::Instance().IsFailed(library));
   (void)bar.RemoveLibrary(library);
+  EXPECT_TRUE(m_app->Libraries().Close(library));
+  EXPECT_EQ(DownloadJobList::Instance().GetCount(), 0);
+}
+
+TEST_F(LibraryDownload, ATemplatesMissingLibraryIsDownloadedWhenTheTemplateOpens) {
+  ServeBasicLibrary(m_dir, m_served);
+  const fs::path plan = m_dir / "Plan.mvt";
+  WriteTemplateNaming(plan, u"C:\\Elsewhere\\Libraries\\Flow charts\\Basic.mvl");
+  Start();
+
+  ASSERT_NE(m_app->OpenFileForUser(CString(plan.u16string().c_str())), nullptr);
+  // An empty library of its name stands in a bar until the content comes.
+  ASSERT_EQ(m_app->LibraryBars().size(), 1u);
+  CLibraryBar& bar = *m_app->LibraryBars().front();
+  ASSERT_TRUE(mv::library::WaitForDownloadWorkers(10000));
+  for (int i = 0; i < 100 && bar.GetCurrentLibrary() && bar.GetCurrentLibrary()->GetMasterCount() == 0; ++i)
+    mv::PumpMessages();
+  ASSERT_EQ(bar.Libraries().GetCount(), 1);
+  CMVLibrary* shown = bar.GetCurrentLibrary();
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->GetMasterCount(), 1);
+  EXPECT_EQ(shown->GetMasterAt(0)->GetName(), u"Process");
+  const fs::path landed = m_dir / "Libraries" / "Flow charts" / "Basic.mvl";
+  EXPECT_TRUE(fs::exists(landed));
+  EXPECT_EQ(DownloadJobList::Instance().GetCount(), 0);
+
+  // Opened again, the template finds the library in the library folder,
+  // open already: nothing is fetched twice.
+  ASSERT_NE(m_app->OpenFileForUser(CString(plan.u16string().c_str())), nullptr);
+  EXPECT_EQ(DownloadJobList::Instance().GetCount(), 0);
+  EXPECT_EQ(m_app->Libraries().Count(), 1u);
+  for (const std::u16string& box : m_boxes) ADD_FAILURE() << mv::Utf16ToUtf8(box);
+}
+
+TEST_F(LibraryDownload, ALibraryWhoseDownloadFailedIsTriedAgainNotQueuedTwice) {
+  const fs::path plan = m_dir / "Plan.mvt";
+  WriteTemplateNaming(plan, u"D:\\Shared\\Libraries\\Gone.mvl");
+  Start();
+  const auto asked = [this] {
+    const std::string requests = m_server.Requests();
+    std::size_t count = 0;
+    for (std::size_t at = requests.find("Gone.mvl"); at != std::string::npos; at = requests.find("Gone.mvl", at + 1))
+      ++count;
+    return count;
+  };
+  ASSERT_NE(m_app->OpenFileForUser(CString(plan.u16string().c_str())), nullptr);
+  ASSERT_TRUE(mv::library::WaitForDownloadWorkers(10000));
+  mv::PumpMessages();
+  ASSERT_EQ(m_app->Libraries().Count(), 1u);
+  CMVLibrary* library = m_app->LibraryBars().front()->GetCurrentLibrary();
+  ASSERT_TRUE(DownloadJobList::Instance().IsFailed(library));
+  EXPECT_EQ(asked(), 1u);
+
+  // Opened again: the failed job runs once more for the library shown; no
+  // second placeholder, no second job.
+  ASSERT_NE(m_app->OpenFileForUser(CString(plan.u16string().c_str())), nullptr);
+  ASSERT_TRUE(mv::library::WaitForDownloadWorkers(10000));
+  mv::PumpMessages();
+  EXPECT_EQ(m_app->Libraries().Count(), 1u);
+  EXPECT_EQ(DownloadJobList::Instance().GetCount(), 1);
+  EXPECT_TRUE(DownloadJobList::Instance().IsFailed(library)) << "the server still has no such library";
+  EXPECT_EQ(asked(), 2u) << m_server.Requests();
   EXPECT_TRUE(m_app->Libraries().Close(library));
   EXPECT_EQ(DownloadJobList::Instance().GetCount(), 0);
 }

@@ -216,6 +216,9 @@ TEST_F(AppStart, OpensTheFirstFileOfTheCommandLineOnly) {
 TEST_F(AppStart, FileErrorsAreReportedOnceAndOpenNothing) {
   const std::string bad = (m_dir / "bad.mvd").string();
   std::ofstream(bad, std::ios::binary) << "not a drawing at all";
+  // A drawing of ours whose body breaks off: its header still reads.
+  const std::string cut = MakeDocument("cut.mvd");
+  std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
   struct Case {
     const char* name;
     std::string arg;
@@ -223,7 +226,8 @@ TEST_F(AppStart, FileErrorsAreReportedOnceAndOpenNothing) {
   };
   const Case kCases[] = {
       {"missing", (m_dir / "none.mvd").string(), u"Can't open file: " + mv::Utf8ToUtf16((m_dir / "none.mvd").string())},
-      {"damaged", bad, u"Error reading file: " + mv::Utf8ToUtf16(bad)},
+      {"foreign", bad, u"Unsupported format of " + mv::Utf8ToUtf16(bad)},
+      {"damaged", cut, u"Error reading file: " + mv::Utf8ToUtf16(cut)},
       {"a bare switch word is a file name", "ww", u"Can't open file: ww"},
   };
   for (const Case& c : kCases) {

@@ -13,6 +13,11 @@
 #include "dialogs/template_gallery.h"
 #include "dialogs/tests/dialog_test_support.h"
 #include "dialogs/xml_warn_dialog.h"
+#include "fileformat/binary/bin_arch.h"
+#include "fileformat/binary/document_file.h"
+#include "fileformat/binary/file_header.h"
+#include "fileformat/binary/library_list.h"
+#include "model/document/doc_props.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
 #include "platform/base/utf16.h"
@@ -100,6 +105,32 @@ TEST_F(SmallDialogsOnDisplay, PageDialogsAndTemplateGallery) {
   const std::filesystem::path templates = std::filesystem::path(std::getenv("HOME")) / "Templates";
   std::filesystem::create_directories(templates / "Business");
   std::ofstream(templates / "Business" / "Basic chart.mvt") << "template";
+  // Two templates with one preview: the second names a library found nowhere
+  // and shows grey.
+  for (const char* name : {"Network", "Offline network"}) {
+    CMVDocument chart;
+    chart.AddPage(u"Page-1");
+    chart.SetTitle(mv::Utf8ToUtf16(name));
+    auto picture = std::make_unique<MVPreviewBitmap>();
+    picture->width = picture->height = 128;
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 128; ++x)
+        picture->pixels.insert(picture->pixels.end(),
+                               {std::uint8_t(x * 2), std::uint8_t(255 - y), std::uint8_t((x + y) % 256), 0});
+    chart.GetDocProps().SetPreviewMode(CMVDocProps::kPreviewCustom);
+    chart.GetDocProps().SetPreviewPicture(std::move(picture));
+    const std::string path = (templates / "Business" / (std::string(name) + ".mvt")).string();
+    CMVBinArch ar;
+    ASSERT_TRUE(ar.OpenFile(path, mv::kArchiveWrite, &chart));
+    CMVFileHeader header;
+    header.InitForSave(mv::kMagicWord1, mv::MagicWord2(mv::kKindByteTemplate), CMVVersionStamp{}, 1008);
+    ASSERT_TRUE(header.Write(ar));
+    mv::WriteDocumentBody(ar, chart);
+    std::vector<std::u16string> libraries;
+    if (std::string(name) != "Network") libraries.push_back(u"/nowhere/Libraries/Routers.mvl");
+    mv::WriteLibraryList(ar, {u"/nowhere", libraries});
+    ASSERT_TRUE(ar.Close().ok());
+  }
   TemplateGallerySettings settings;
   settings.templatesFolder = mv::Utf8ToUtf16(templates.string());
   settings.startPage = u"Business";

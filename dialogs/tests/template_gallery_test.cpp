@@ -11,11 +11,15 @@
 #include <fstream>
 
 #include "dialogs/tests/dialog_test_support.h"
+#include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/document_file.h"
+#include "fileformat/binary/file_header.h"
+#include "fileformat/binary/library_list.h"
 #include "fileformat/binary/format_detection.h"
 #include "model/document/doc_props.h"
 #include "model/document/mv_document.h"
 #include "platform/base/utf16.h"
+#include "platform/gdi/dib32.h"
 #include "platform/user/headless.h"
 
 namespace {
@@ -83,6 +87,9 @@ class GalleryProbe : public CDlgTemplGallery {
     click.iItem = row;
     ::SendMessageW(m_hWnd, WM_NOTIFY, kGalleryListId, reinterpret_cast<LPARAM>(&click));
   }
+  const CPreviewItemTextData* Row(int row) const {
+    return dynamic_cast<const CPreviewItemTextData*>(m_list->GetItemData(row));
+  }
   std::u16string Description() const {
     std::array<char16_t, 256> text{};
     ::GetDlgItemTextW(m_hWnd, kGalleryDescriptionId, reinterpret_cast<LPWSTR>(text.data()), 256);
@@ -92,6 +99,18 @@ class GalleryProbe : public CDlgTemplGallery {
 
 class TemplateGallery : public mvtest::DialogTest {
  protected:
+  // A one-page drawing with a title, a description and a red preview.
+  static void MakeFlowchart(CMVDocument& flow) {
+    (void)flow.AddPage(u"Page-1");
+    flow.SetTitle(u"Basic Flowchart");
+    flow.SetDescription(u"Boxes and arrows");
+    auto picture = std::make_unique<MVPreviewBitmap>();
+    picture->width = picture->height = 128;
+    for (int i = 0; i < 128 * 128; ++i) picture->pixels.insert(picture->pixels.end(), {0x20, 0x40, 0xC0, 0});
+    flow.GetDocProps().SetPreviewMode(CMVDocProps::kPreviewCustom);
+    flow.GetDocProps().SetPreviewPicture(std::move(picture));
+  }
+
   void SetUp() override {
     mvtest::DialogTest::SetUp();
     mv::SetDetectionFormatLists(&m_formats, nullptr, nullptr);
@@ -106,14 +125,7 @@ class TemplateGallery : public mvtest::DialogTest {
     std::ofstream(templates / "Business" / "a.b.mvt") << "no document";
 
     CMVDocument flow;
-    (void)flow.AddPage(u"Page-1");
-    flow.SetTitle(u"Basic Flowchart");
-    flow.SetDescription(u"Boxes and arrows");
-    auto picture = std::make_unique<MVPreviewBitmap>();
-    picture->width = picture->height = 128;
-    for (int i = 0; i < 128 * 128; ++i) picture->pixels.insert(picture->pixels.end(), {0x20, 0x40, 0xC0, 0});
-    flow.GetDocProps().SetPreviewMode(CMVDocProps::kPreviewCustom);
-    flow.GetDocProps().SetPreviewPicture(std::move(picture));
+    MakeFlowchart(flow);
     m_flow = templates / "Business" / "Flowcharts" / "flow.mvt";
     ASSERT_TRUE(mv::SaveDocumentFile(flow, m_flow.string()).ok());
     // A template differs from a drawing by the kind byte after its magic.
@@ -139,6 +151,88 @@ class TemplateGallery : public mvtest::DialogTest {
   fs::path m_dir, m_flow;
   TemplateGallerySettings m_settings;
 };
+
+// The blue, green and red of a pixel of the picture.
+std::array<int, 3> GalleryPixel(HBITMAP picture, int x, int y) {
+  BITMAPINFO layout = mv::TopDownBitmapInfo32(128, 128);
+  std::vector<std::uint8_t> pixels(128 * 128 * 4);
+  HDC screen = ::GetDC(nullptr);
+  (void)::GetDIBits(screen, picture, 0, 128, pixels.data(), &layout, DIB_RGB_COLORS);
+  ::ReleaseDC(nullptr, screen);
+  const std::uint8_t* p = &pixels[(y * 128 + x) * 4];
+  return {p[0], p[1], p[2]};
+}
+
+TEST_F(TemplateGallery, TemplatesNamingLibrariesFoundNowhereShowGreyWithTheirMissingList) {
+  // The flowchart template of the fixture, saved again naming two libraries
+  // where it was saved: one is there, one is not.
+  std::ofstream(m_dir / "Shapes.mvl") << "a library";
+  const std::u16string saved = mv::Utf8ToUtf16(m_dir.string());
+  {
+    CMVDocument model;
+    MakeFlowchart(model);
+    CMVBinArch ar;
+    ASSERT_TRUE(ar.OpenFile(m_flow.string(), mv::kArchiveWrite, &model));
+    CMVFileHeader header;
+    header.InitForSave(mv::kMagicWord1, mv::MagicWord2(mv::kKindByteTemplate), CMVVersionStamp{}, 1008);
+    ASSERT_TRUE(header.Write(ar));
+    mv::WriteDocumentBody(ar, model);
+    mv::WriteLibraryList(ar, {saved, {u"C:\\Old\\Shapes.mvl", u"", saved + u"/Missing.mvl"}});
+    ASSERT_TRUE(ar.Close().ok());
+  }
+  struct Case {
+    const char* name;
+    ReferencedLibraryLocator locate;
+    std::vector<std::u16string> missing;
+  };
+  const Case cases[] = {
+      // Without the application's search: found beside, in the folder saved in.
+      {"stored place and saved folder", {}, {saved + u"/Missing.mvl"}},
+      {"the application's search", [](const std::u16string& stored, const std::u16string&, const std::u16string&) {
+         return stored.find(u"Missing") == std::u16string::npos;
+       }, {saved + u"/Missing.mvl"}},
+      {"everything found", [](const std::u16string&, const std::u16string&, const std::u16string&) { return true; },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_settings.locateLibrary = c.locate;
+    GalleryProbe dialog(m_settings);
+    ASSERT_TRUE(dialog.Create(kTemplateGalleryTemplateId));
+    dialog.Choose(dialog.Find(dialog.Find(nullptr, u"Business"), u"Flowcharts"));
+    ASSERT_EQ(dialog.Listed().size(), 1u);
+    const CPreviewItemTextData* info = dialog.Row(0);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->m_extraTexts, c.missing);
+    ASSERT_NE(info->GetPicture(), nullptr);
+    // The preview is red (blue 0x20, green 0x40, red 0xC0); grey takes the luma.
+    const std::array<int, 3> red{0x20, 0x40, 0xC0};
+    const int luma = int(0.3 * 0xC0) + int(0.59 * 0x40) + int(0.11 * 0x20);
+    const std::array<int, 3> grey{luma, luma, luma};
+    EXPECT_EQ(GalleryPixel(info->GetPicture(), 64, 64), c.missing.empty() ? red : grey);
+    dialog.DestroyWindow();
+  }
+}
+
+TEST_F(TemplateGallery, ATemplateGoneSinceTheDialogOpenedEndsTheListWithAMessage) {
+  // Sorted before the flowchart, which then is not listed either.
+  const fs::path early = m_dir / "Templates" / "Business" / "Flowcharts" / "early.mvt";
+  fs::copy_file(m_flow, early);
+  std::vector<std::u16string> boxes;
+  mv::SetMessageBoxAnswerer([&](const mv::MessageBoxRequest& request) {
+    boxes.push_back(request.text);
+    return IDOK;
+  });
+  GalleryProbe dialog(m_settings);
+  ASSERT_TRUE(dialog.Create(kTemplateGalleryTemplateId));
+  fs::remove(early);
+  dialog.Choose(dialog.Find(dialog.Find(nullptr, u"Business"), u"Flowcharts"));
+  EXPECT_TRUE(dialog.Listed().empty());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find(mv::Utf8ToUtf16(early.string())), std::u16string::npos);
+  dialog.DestroyWindow();
+  mv::SetMessageBoxAnswerer(nullptr);
+}
 
 TEST_F(TemplateGallery, CategoriesTemplatesAndRecentFiles) {
   m_settings.startPage = u"Business";

@@ -113,7 +113,9 @@ bool RunDefaultFilePrompt(FilePromptRequest& request) {
   std::replace(filter.begin(), filter.end(), u'|', u'\0');
   const std::u16string title(request.title.GetString());
   const std::u16string defaultExt(request.defaultExt.GetString());
-  std::vector<char16_t> buffer(4096, u'\0');
+  // Several files only where the caller opens each one itself.
+  const bool several = request.open && (request.flags & OFN_ALLOWMULTISELECT) != 0;
+  std::vector<char16_t> buffer(several ? 65536 : 4096, u'\0');
   const std::u16string initial(request.fileName.GetString());
   std::copy_n(initial.begin(), std::min(initial.size(), buffer.size() - 1), buffer.begin());
 
@@ -128,9 +130,8 @@ bool RunDefaultFilePrompt(FilePromptRequest& request) {
   ofn.lpstrDefExt = defaultExt.empty() ? nullptr : defaultExt.c_str();
   const std::u16string folder(request.initialFolder.GetString());
   ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-  // One file at a time: the document manager opens a single path.
   ofn.Flags = (request.flags & ~OFN_ALLOWMULTISELECT) | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST |
-              (request.open ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT);
+              (request.open ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT) | (several ? OFN_ALLOWMULTISELECT : 0);
   const BOOL chosen = request.open ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn);
   if (!chosen) {
     if (const DWORD error = CommDlgExtendedError())
@@ -139,6 +140,21 @@ bool RunDefaultFilePrompt(FilePromptRequest& request) {
     return false;
   }
   request.fileName = buffer.data();
+  request.fileNames.clear();
+  if (several) {
+    // The folder, then each name after its own null; one file: its full path.
+    const std::u16string first(buffer.data());
+    std::size_t at = first.size() + 1;
+    while (at < buffer.size() && buffer[at] != u'\0') {
+      const std::u16string name(buffer.data() + at);
+      std::u16string path = first;
+      if (!path.empty() && path.back() != u'/') path += u'/';
+      request.fileNames.emplace_back((path + name).c_str());
+      at += name.size() + 1;
+    }
+    if (request.fileNames.empty()) request.fileNames.push_back(request.fileName);
+    request.fileName = request.fileNames.front();
+  }
   request.filterIndex = ofn.nFilterIndex;
   return true;
 }

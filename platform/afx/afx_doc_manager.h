@@ -16,7 +16,10 @@ namespace mv {
 struct FilePromptRequest {
   bool open = true;       // an Open dialog; otherwise Save As
   CString title;          // the dialog's caption
-  CString fileName;       // in: the proposed name; out: the chosen path
+  CString fileName;       // in: the proposed name; out: the chosen path (the first one)
+  // out, with OFN_ALLOWMULTISELECT on an Open dialog: every chosen path in
+  // the dialog's order (a prompt that leaves it empty chose `fileName` only)
+  std::vector<CString> fileNames;
   CString filter;         // "Name (*.ext)|*.ext|...|" pairs, All Files last for Open
   CString defaultExt;     // without the dot
   CString initialFolder;  // empty: the dialog's own choice

@@ -134,6 +134,32 @@ TEST_F(DefaultPrompts, FileOpenTakesATypedNameOfAnExistingFile) {
   EXPECT_EQ(opened->GetPathName(), CString(path.c_str()));
 }
 
+TEST_F(DefaultPrompts, AnOpenPromptForSeveralFilesGivesEveryPathInOrder) {
+  for (const char* name : {"a.drw", "b.drw"}) std::ofstream(m_dir / name) << "x";
+  struct Case {
+    std::u16string typed;
+    std::vector<std::u16string> paths;
+  };
+  const Case cases[] = {
+      {u"\"b.drw\" \"a.drw\"", {TempPath("b.drw"), TempPath("a.drw")}},
+      {u"a.drw", {TempPath("a.drw")}},  // one file: its full path
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(mv::Utf16ToUtf8(c.typed));
+    mv::FilePromptRequest request;
+    request.open = true;
+    request.filter = u"Drawings (*.drw)|*.drw|";
+    request.initialFolder = CString(mv::Utf8ToUtf16(m_dir.string()).c_str());
+    request.flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER;
+    TypeFileName(c.typed);
+    ASSERT_TRUE(mv::RunFilePrompt(request));
+    std::vector<std::u16string> paths;
+    for (const CString& path : request.fileNames) paths.push_back(path.GetString());
+    EXPECT_EQ(paths, c.paths);
+    EXPECT_EQ(std::u16string(request.fileName.GetString()), c.paths.front());
+  }
+}
+
 TEST_F(DefaultPrompts, SaveAsAddsTheExtensionAndAsksBeforeReplacing) {
   const std::filesystem::path target = m_dir / "target.drw";
   std::ofstream(target) << "old";

@@ -8,6 +8,7 @@
 #include "fileformat/binary/document_file.h"
 #include "fileformat/binary/file_header.h"
 #include "fileformat/binary/library_file.h"
+#include "fileformat/binary/library_list.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
 #include "model/connectors/connector.h"
@@ -58,6 +59,16 @@ MV_FUZZ_TARGET(native_file) {
     }
   }
   if (header.GetVersion() < mv::kFormatVersionStamped || header.GetVersion() > mv::kFormatVersionNewer) return;
+  {
+    // The same list as the template gallery reads it, passing over the body.
+    CMVBinArch gallery;
+    if (!gallery.OpenMemory(data, static_cast<std::int32_t>(size), true)) return;
+    try {
+      CMVFileHeader again;
+      if (again.Read(gallery)) (void)mv::ReadLibraryListBehindBody(gallery);
+    } catch (const mv::ArchiveError&) {
+    }
+  }
   const std::int32_t kind = header.GetNativeKind();
   if (kind == mv::kKindDocument || kind == mv::kKindTemplate) {
     auto document = std::make_unique<CMVDocument>();
@@ -67,6 +78,8 @@ MV_FUZZ_TARGET(native_file) {
       CMVFileHeader again;
       if (!again.Read(ar)) return;
       mv::ReadDocumentBody(ar, *document);
+      // The library list behind a template's body, as opening it reads it.
+      if (kind == mv::kKindTemplate) (void)mv::ReadLibraryList(ar);
     } catch (const mv::ArchiveError&) {
       return;
     }
