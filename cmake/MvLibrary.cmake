@@ -31,9 +31,9 @@ endif()
 set(MV_TEST_COMPILE_OPTIONS "" CACHE STRING "Extra compile options of the test programs' own sources")
 
 # Eight files a unit keeps two cores busy on the smaller libraries while still
-# reading the shared headers once per eight files. The presets take sixteen:
-# a whole build keeps every core busy anyway, and larger units read the
-# shared headers less often.
+# reading the shared headers once per eight files. The presets take more (the
+# release build sixteen, the sanitizer build thirty-two): a whole build keeps
+# every core busy anyway, and larger units read the shared headers less often.
 set(MV_UNITY_BATCH 8 CACHE STRING "Source files per unity-build unit")
 # Test programs share their fixtures' heavy headers file after file; the
 # sanitizer build, which compiles them unoptimised, takes more of them a unit.

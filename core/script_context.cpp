@@ -19,69 +19,69 @@ struct PredefinedConstant {
   std::int32_t value;
 };
 
-constexpr int I = kIntegerType;
-constexpr int L = kLongType;
+constexpr int kInt = kIntegerType;
+constexpr int kLong = kLongType;
 
 // In the order they are registered; the spellings are the script language's
 // ("Uncommited" and "Commited" included).
 constexpr PredefinedConstant kPredefined[] = {
-    {"TristateTrue", I, -1}, {"TristateFalse", I, 0}, {"TristateUseDefault", I, -2},
+    {"TristateTrue", kInt, -1}, {"TristateFalse", kInt, 0}, {"TristateUseDefault", kInt, -2},
     // first day of week
-    {"mvbUseSystem", L, 0}, {"mvbSunday", L, 1}, {"mvbMonday", L, 2}, {"mvbTuesday", L, 3},
-    {"mvbWednesday", L, 4}, {"mvbThursday", L, 5}, {"mvbFriday", L, 6}, {"mvbSaturday", L, 7},
+    {"mvbUseSystem", kLong, 0}, {"mvbSunday", kLong, 1}, {"mvbMonday", kLong, 2}, {"mvbTuesday", kLong, 3},
+    {"mvbWednesday", kLong, 4}, {"mvbThursday", kLong, 5}, {"mvbFriday", kLong, 6}, {"mvbSaturday", kLong, 7},
     // first week of year
-    {"mvbFirstJan1", L, 1}, {"mvbFirstFourDays", L, 2}, {"mvbFirstFullWeek", L, 3},
+    {"mvbFirstJan1", kLong, 1}, {"mvbFirstFourDays", kLong, 2}, {"mvbFirstFullWeek", kLong, 3},
     // date formats
-    {"mvbGeneralDate", L, 0}, {"mvbLongDate", L, 1}, {"mvbShortDate", L, 2}, {"mvbLongTime", L, 3},
-    {"mvbShortTime", L, 4},
+    {"mvbGeneralDate", kLong, 0}, {"mvbLongDate", kLong, 1}, {"mvbShortDate", kLong, 2}, {"mvbLongTime", kLong, 3},
+    {"mvbShortTime", kLong, 4},
     // file open modes
-    {"mvbInput", I, 1}, {"mvbOutput", I, 2}, {"mvbRandom", I, 4}, {"mvbAppend", I, 8}, {"mvbBinary", I, 32},
+    {"mvbInput", kInt, 1}, {"mvbOutput", kInt, 2}, {"mvbRandom", kInt, 4}, {"mvbAppend", kInt, 8}, {"mvbBinary", kInt, 32},
     // file attributes
-    {"mvbNormal", I, 0}, {"mvbReadOnly", I, 1}, {"mvbHidden", I, 2}, {"mvbSystem", I, 4}, {"mvbVolume", I, 8},
-    {"mvbDirectory", I, 16}, {"mvbArchive", I, 32},
+    {"mvbNormal", kInt, 0}, {"mvbReadOnly", kInt, 1}, {"mvbHidden", kInt, 2}, {"mvbSystem", kInt, 4}, {"mvbVolume", kInt, 8},
+    {"mvbDirectory", kInt, 16}, {"mvbArchive", kInt, 32},
     // variable types
-    {"mvbEmpty", I, 0}, {"mvbNull", I, 1}, {"mvbInteger", I, 2}, {"mvbLong", I, 3}, {"mvbSingle", I, 4},
-    {"mvbDouble", I, 5}, {"mvbDate", I, 7}, {"mvbString", I, 8}, {"mvbObject", I, 9}, {"mvbArray", I, 10},
-    {"mvbBoolean", I, 11}, {"mvbVariant", I, 12}, {"mvbByte", I, 17},
+    {"mvbEmpty", kInt, 0}, {"mvbNull", kInt, 1}, {"mvbInteger", kInt, 2}, {"mvbLong", kInt, 3}, {"mvbSingle", kInt, 4},
+    {"mvbDouble", kInt, 5}, {"mvbDate", kInt, 7}, {"mvbString", kInt, 8}, {"mvbObject", kInt, 9}, {"mvbArray", kInt, 10},
+    {"mvbBoolean", kInt, 11}, {"mvbVariant", kInt, 12}, {"mvbByte", kInt, 17},
     // window styles
-    {"mvbHide", I, 0}, {"mvbNormalFocus", I, 1}, {"mvbMinimizedFocus", I, 2}, {"mvbMaximizedFocus", I, 3},
-    {"mvbNormalNoFocus", I, 4}, {"mvbMinimizedNoFocus", I, 5},
+    {"mvbHide", kInt, 0}, {"mvbNormalFocus", kInt, 1}, {"mvbMinimizedFocus", kInt, 2}, {"mvbMaximizedFocus", kInt, 3},
+    {"mvbNormalNoFocus", kInt, 4}, {"mvbMinimizedNoFocus", kInt, 5},
     // message box buttons
-    {"mvbOKOnly", L, 0}, {"mvbOKCancel", L, 1}, {"mvbAbortRetryIgnore", L, 2}, {"mvbYesNoCancel", L, 3},
-    {"mvbYesNo", L, 4}, {"mvbRetryCancel", L, 5},
+    {"mvbOKOnly", kLong, 0}, {"mvbOKCancel", kLong, 1}, {"mvbAbortRetryIgnore", kLong, 2}, {"mvbYesNoCancel", kLong, 3},
+    {"mvbYesNo", kLong, 4}, {"mvbRetryCancel", kLong, 5},
     // message box icons
-    {"mvbCritical", L, 16}, {"mvbQuestion", L, 32}, {"mvbExclamation", L, 48}, {"mvbInformation", L, 64},
+    {"mvbCritical", kLong, 16}, {"mvbQuestion", kLong, 32}, {"mvbExclamation", kLong, 48}, {"mvbInformation", kLong, 64},
     // message box default button
-    {"mvbDefaultButton1", L, 0}, {"mvbDefaultButton2", L, 256}, {"mvbDefaultButton3", L, 512},
-    {"mvbDefaultButton4", L, 768},
+    {"mvbDefaultButton1", kLong, 0}, {"mvbDefaultButton2", kLong, 256}, {"mvbDefaultButton3", kLong, 512},
+    {"mvbDefaultButton4", kLong, 768},
     // message box modality and options
-    {"mvbApplicationModal", L, 0}, {"mvbSystemModal", L, 4096}, {"mvbMsgBoxHelpButton", L, 16384},
-    {"mvbMsgBoxSetForeground", L, 65536}, {"mvbMsgBoxRight", L, 524288}, {"mvbMsgBoxRtlReading", L, 1048576},
+    {"mvbApplicationModal", kLong, 0}, {"mvbSystemModal", kLong, 4096}, {"mvbMsgBoxHelpButton", kLong, 16384},
+    {"mvbMsgBoxSetForeground", kLong, 65536}, {"mvbMsgBoxRight", kLong, 524288}, {"mvbMsgBoxRtlReading", kLong, 1048576},
     // message box results
-    {"mvbOK", L, 1}, {"mvbCancel", L, 2}, {"mvbAbort", L, 3}, {"mvbRetry", L, 4}, {"mvbIgnore", L, 5},
-    {"mvbYes", L, 6}, {"mvbNo", L, 7},
+    {"mvbOK", kLong, 1}, {"mvbCancel", kLong, 2}, {"mvbAbort", kLong, 3}, {"mvbRetry", kLong, 4}, {"mvbIgnore", kLong, 5},
+    {"mvbYes", kLong, 6}, {"mvbNo", kLong, 7},
     // comparison
-    {"mvbBinaryCompare", L, 0}, {"mvbTextCompare", L, 1}, {"mvbDatabaseCompare", L, 2},
+    {"mvbBinaryCompare", kLong, 0}, {"mvbTextCompare", kLong, 1}, {"mvbDatabaseCompare", kLong, 2},
     // database field types
-    {"mvdbBoolean", L, 1}, {"mvdbByte", L, 2}, {"mvdbInteger", L, 3}, {"mvdbLong", L, 4}, {"mvdbCurrency", L, 5},
-    {"mvdbSingle", L, 6}, {"mvdbDouble", L, 7}, {"mvdbDate", L, 8}, {"mvdbBinary", L, 9}, {"mvdbText", L, 10},
-    {"mvdbLongBinary", L, 11}, {"mvdbMemo", L, 12}, {"mvdbGUID", L, 15}, {"mvdbBigInt", L, 16},
-    {"mvdbVarBinary", L, 17}, {"mvdbChar", L, 18}, {"mvdbNumeric", L, 19}, {"mvdbDecimal", L, 20},
-    {"mvdbFloat", L, 21}, {"mvdbTime", L, 22}, {"mvdbTimeStamp", L, 23},
+    {"mvdbBoolean", kLong, 1}, {"mvdbByte", kLong, 2}, {"mvdbInteger", kLong, 3}, {"mvdbLong", kLong, 4}, {"mvdbCurrency", kLong, 5},
+    {"mvdbSingle", kLong, 6}, {"mvdbDouble", kLong, 7}, {"mvdbDate", kLong, 8}, {"mvdbBinary", kLong, 9}, {"mvdbText", kLong, 10},
+    {"mvdbLongBinary", kLong, 11}, {"mvdbMemo", kLong, 12}, {"mvdbGUID", kLong, 15}, {"mvdbBigInt", kLong, 16},
+    {"mvdbVarBinary", kLong, 17}, {"mvdbChar", kLong, 18}, {"mvdbNumeric", kLong, 19}, {"mvdbDecimal", kLong, 20},
+    {"mvdbFloat", kLong, 21}, {"mvdbTime", kLong, 22}, {"mvdbTimeStamp", kLong, 23},
     // database parameter directions
-    {"mvdbInput", L, 1}, {"mvdbInputOutput", L, 2}, {"mvdbOutput", L, 4},
+    {"mvdbInput", kLong, 1}, {"mvdbInputOutput", kLong, 2}, {"mvdbOutput", kLong, 4},
     // database cursor types
-    {"mvdbCursorForwardOnly", L, 1}, {"mvdbCursorKeyset", L, 2}, {"mvdbCursorDynamic", L, 4},
-    {"mvdbCursorStatic", L, 16},
+    {"mvdbCursorForwardOnly", kLong, 1}, {"mvdbCursorKeyset", kLong, 2}, {"mvdbCursorDynamic", kLong, 4},
+    {"mvdbCursorStatic", kLong, 16},
     // database record moves
-    {"mvdbMoveNext", L, 1}, {"mvdbMoveFirst", L, 2}, {"mvdbMoveLast", L, 4}, {"mvdbMovePrevious", L, 8},
-    {"mvdbMoveAbsolute", L, 16}, {"mvdbMoveRelative", L, 32},
+    {"mvdbMoveNext", kLong, 1}, {"mvdbMoveFirst", kLong, 2}, {"mvdbMoveLast", kLong, 4}, {"mvdbMovePrevious", kLong, 8},
+    {"mvdbMoveAbsolute", kLong, 16}, {"mvdbMoveRelative", kLong, 32},
     // database transaction isolation
-    {"mvdbTransReadUncommited", L, 1}, {"mvdbTransReadCommited", L, 2}, {"mvdbTransRepeatableRead", L, 4},
-    {"mvdbTransSerializable", L, 8},
+    {"mvdbTransReadUncommited", kLong, 1}, {"mvdbTransReadCommited", kLong, 2}, {"mvdbTransRepeatableRead", kLong, 4},
+    {"mvdbTransSerializable", kLong, 8},
     // database levels and engines
-    {"mvdbLevel0", L, 0}, {"mvdbLevel1", L, 1}, {"mvdbLevel2", L, 2},
-    {"mvdbODBC", L, 0}, {"mvdbFB", L, 1},
+    {"mvdbLevel0", kLong, 0}, {"mvdbLevel1", kLong, 1}, {"mvdbLevel2", kLong, 2},
+    {"mvdbODBC", kLong, 0}, {"mvdbFB", kLong, 1},
 };
 static_assert(std::size(kPredefined) == CMVScriptLevel::kPredefinedConstantCount);
 

@@ -50,12 +50,6 @@ std::u16string StylesControlText(const CMVControl& control) {
   return text.GetString();
 }
 
-std::u16string ComboItemText(const CMVComboBoxControl& list, int index) {
-  CString text;
-  list.GetLBText(index, text);
-  return text.GetString();
-}
-
 // The application text with its one %s replaced by `argument`.
 std::u16string WithArgument(std::u16string text, const std::u16string& argument) {
   const std::size_t at = text.find(u"%s");
@@ -450,7 +444,7 @@ void CMVDefineStylesDlg::OnAddOrChange() {
 
 void CMVDefineStylesDlg::OnRename() {
   if (m_shownKey < 0) return;
-  const std::u16string old = ComboItemText(*m_styleList, m_styleList->GetCurSel());
+  const std::u16string old = m_styleList->GetLBText(m_styleList->GetCurSel());
   m_working->SetName(old);
   std::u16string name = old;
   for (;;) {

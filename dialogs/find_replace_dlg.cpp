@@ -115,12 +115,6 @@ std::u16string ComboEditText(const CMVComboBoxControl& combo) {
   return std::u16string(text.GetString());
 }
 
-std::u16string ComboItemText(const CMVComboBoxControl& combo, int index) {
-  CString text;
-  combo.GetLBText(index, text);
-  return std::u16string(text.GetString());
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CMVFindReplaceDlg, CMVDialog)
@@ -372,7 +366,7 @@ void CMVFindReplaceDlg::OnFindChosen() {
   if (m_showing) return;
   const int index = Combo(kFindW).GetCurSel();
   if (index < 0) return;
-  m_state.findText = ComboItemText(Combo(kFindW), index);
+  m_state.findText = Combo(kFindW).GetLBText(index);
   ShowState(true);
 }
 
@@ -380,7 +374,7 @@ void CMVFindReplaceDlg::OnReplaceChosen() {
   if (m_showing) return;
   const int index = Combo(kReplaceW).GetCurSel();
   if (index < 0) return;
-  m_state.replaceText = ComboItemText(Combo(kReplaceW), index);
+  m_state.replaceText = Combo(kReplaceW).GetLBText(index);
   ShowState(true);
 }
 
@@ -388,7 +382,7 @@ void CMVFindReplaceDlg::OnFolderChosen() {
   if (m_showing) return;
   const int index = Combo(kFolderW).GetCurSel();
   if (index < 0) return;
-  m_state.folder = ComboItemText(Combo(kFolderW), index);
+  m_state.folder = Combo(kFolderW).GetLBText(index);
   ShowState(true);
 }
 

@@ -149,6 +149,12 @@ int CMVComboBoxControl::FindStringExact(int start, LPCTSTR text) const {
                    : CB_ERR;
 }
 
+std::u16string CMVComboBoxControl::GetLBText(int index) const {
+  CString text;
+  GetLBText(index, text);
+  return std::u16string(text.GetString());
+}
+
 void CMVComboBoxControl::GetLBText(int index, CString& text) const {
   if (!m_control) return;
   const LRESULT length = Send(CB_GETLBTEXTLEN, static_cast<WPARAM>(index));

@@ -5,6 +5,8 @@
 // missing from the template turns every operation into a no-op.
 #pragma once
 
+#include <string>
+
 #include "platform/afx/afx_string.h"
 #include "platform/afx/afx_wnd.h"
 #include "platform/controls/common_controls.h"
@@ -131,6 +133,7 @@ class CMVComboBoxControl : public CMVControl {
   // The system's search: whole text, case ignored; starts after `start`.
   int FindStringExact(int start, LPCTSTR text) const;
   void GetLBText(int index, CString& text) const;
+  std::u16string GetLBText(int index) const;
   void GetWindowText(CString& text) const;
   void SetWindowText(LPCTSTR text);
   // Whole text, case kept; begins after `start` (at 0 when start < 0).

@@ -5,7 +5,7 @@
 
 namespace {
 
-bool SamePoint(const MVDPoint& a, const MVDPoint& b) { return a.x == b.x && a.y == b.y; }
+bool SameCorner(const MVDPoint& a, const MVDPoint& b) { return a.x == b.x && a.y == b.y; }
 
 MVDRect QuadBox(const MVQuad& q) {
   MVDRect r;
@@ -64,7 +64,7 @@ void MVQuadRegion::Append(const MVQuad& quad) {
 }
 
 void MVQuadRegion::AddQuad(const MVQuad& in) {
-  if (SamePoint(in[0], in[1]) || SamePoint(in[0], in[3])) return;
+  if (SameCorner(in[0], in[1]) || SameCorner(in[0], in[3])) return;
   MVQuad q = in;
   q.Normalize();
   q.MakeClockwise();

@@ -3,4 +3,5 @@
 #pragma once
 
 inline constexpr double kEighthPi = 0.3926990816875;
+inline constexpr double kQuarterPi = 0.785398163375;
 inline constexpr double kPiPlusTolerance = 3.1415936535;

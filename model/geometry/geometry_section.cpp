@@ -8,14 +8,10 @@
 #include "core/si_owner.h"
 #include "core/undo_manager.h"
 #include "model/geometry/geometry_owner.h"
+#include "model/geometry/row_kinds_internal.h"
 #include "model/geometry/spline_segment.h"
 
 namespace {
-
-bool IsStartKind(const CMVSegment* row) {
-  const int kind = row->GetRowKind();
-  return kind == mv::IGeometryRow::kStart || kind == mv::IGeometryRow::kSplineStart;
-}
 
 bool IsSplineKind(const CMVSegment* row) {
   const int kind = row->GetRowKind();

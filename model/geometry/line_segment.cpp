@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr double kQuarterPi = 0.785398163375;
 constexpr double kAspectHandleLimit = 16000;
 
 double Hypot(MVDPoint a, MVDPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }

@@ -4,14 +4,11 @@
 
 #include "core/undo_manager.h"
 #include "model/geometry/mv_shape.h"
+#include "model/geometry/row_kinds_internal.h"
 #include "model/geometry/shape_commands.h"
 #include "model/geometry/spline_segment.h"
 
 namespace {
-
-bool IsStartKind(const CMVSegment* row) {
-  return row && (row->GetRowKind() == mv::IGeometryRow::kStart || row->GetRowKind() == mv::IGeometryRow::kSplineStart);
-}
 
 bool IsKind(const CMVSegment* row, int kind) { return row && row->GetRowKind() == kind; }
 

@@ -4,13 +4,12 @@
 // recorded for undo (the script's edit scope is).
 #include <cmath>
 
+#include "model/geometry/arc_angles_internal.h"
 #include "model/geometry/line_segment.h"
 #include "model/geometry/mv_shape.h"
 #include "model/geometry/spline_segment.h"
 
 namespace {
-
-constexpr double kQuarterPi = 0.25 * 3.1415926535;
 
 bool IsRowOfKind(const CMVSegment* row, int kind) { return row != nullptr && row->GetRowKind() == kind; }
 

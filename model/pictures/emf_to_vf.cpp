@@ -11,6 +11,7 @@
 #include "core/dc/port_dc.h"
 #include "core/geometry.h"
 #include "core/util/string_path.h"
+#include "model/pictures/angle_constants_internal.h"
 #include "platform/gdi/emf.h"
 #include "platform/gdi/gdi.h"
 
@@ -31,8 +32,6 @@ enum EmfType : std::uint32_t {
   kPolyPolygon16 = 91, kCreateMonoBrush = 93, kCreateDibPatternBrush = 94, kExtCreatePen = 95,
 };
 
-constexpr double kPi = 3.1415926535;
-constexpr double kTwoPi = 6.283185307;
 constexpr std::uint32_t kPatCopy = 0x00F00021;
 // Bitmaps larger than this many pixels are not converted.
 constexpr std::int64_t kMaxRasterPixels = std::int64_t(1) << 26;

@@ -13,13 +13,11 @@
 
 #include "core/dc/patterns.h"
 #include "core/util/string_path.h"
+#include "model/pictures/angle_constants_internal.h"
 #include "model/pictures/vf_resource.h"
 #include "platform/base/utf16.h"
 
 namespace {
-
-constexpr double kPi = 3.1415926535;
-constexpr double kTwoPi = 6.283185307;
 
 struct PictState {
   double scale = 3.5277777777777777;  // 0.1 mm per picture unit

@@ -19,12 +19,10 @@
 #include "model/text/text_document.h"
 #include "model/text/text_font_cache.h"
 #include "model/text/text_object.h"
+#include "model/pictures/angle_constants_internal.h"
 #include "model/pictures/vf_resource.h"
 
 namespace {
-
-constexpr double kPi = 3.1415926535;
-constexpr double kTwoPi = 6.283185307;
 
 class ShapeRecorder {
  public:

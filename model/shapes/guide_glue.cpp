@@ -6,10 +6,10 @@
 #include "model/shapes/guide.h"
 #include "model/shapes/paint_owner.h"
 #include "model/shapes/place_object.h"
+#include "model/shapes/place_object_internal.h"
 
 namespace {
 
-constexpr int kGlueToServiceOpcode = 123;
 constexpr double kPi = 3.1415926535;
 
 bool IsLevel(double angle) {

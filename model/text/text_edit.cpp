@@ -7,6 +7,7 @@
 #include "core/undo_manager.h"
 #include "model/text/text_commands.h"
 #include "model/text/text_hyperlinks.h"
+#include "model/text/text_counts_internal.h"
 #include "model/text/text_object.h"
 
 namespace {
@@ -31,8 +32,6 @@ std::int32_t Locate(const List& list, std::int32_t position, CountOf countOf, st
 // counts); a group that small folds into the typing it continues.
 constexpr std::size_t kKeystrokeCommands = 2;
 
-std::int32_t RunCount(const CharFormatSet& run) { return run.GetCount(); }
-std::int32_t ParagraphCount(const CMVParaProps& paragraph) { return paragraph.charCount.GetLong(); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // and never change them.
 #include <algorithm>
 
+#include "model/text/text_counts_internal.h"
 #include "model/text/text_object.h"
 
 namespace {
@@ -41,9 +42,6 @@ std::int32_t Find(const List& list, std::int32_t position, std::int32_t startInd
   end = length;
   return static_cast<std::int32_t>(list.size()) - 1;
 }
-
-std::int32_t RunCount(const CharFormatSet& run) { return run.GetCount(); }
-std::int32_t ParagraphCount(const CMVParaProps& paragraph) { return paragraph.charCount.GetLong(); }
 
 }  // namespace
 

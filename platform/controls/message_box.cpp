@@ -10,7 +10,7 @@
 namespace {
 
 constexpr const char16_t* kBoxClass = u"MvMessageBox";
-constexpr int kButtonWidth = 75, kButtonHeight = 23, kGap = 8, kMargin = 12, kIconSize = 32;
+constexpr int kBoxButtonWidth = 75, kButtonHeight = 23, kGap = 8, kMargin = 12, kIconSize = 32;
 
 std::u16string& DefaultCaption() {
   static std::u16string caption = u"Error";
@@ -208,7 +208,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   const int textLeft = kMargin + (icon ? kIconSize + kMargin : 0);
   const int textHeight = std::max<int>(textRect.bottom, icon ? kIconSize : 0);
   OffsetRect(&textRect, textLeft, kMargin + (textHeight - textRect.bottom) / 2);
-  const int rowWidth = static_cast<int>(specs.size()) * (kButtonWidth + kGap) - kGap;
+  const int rowWidth = static_cast<int>(specs.size()) * (kBoxButtonWidth + kGap) - kGap;
   const int clientWidth = std::max(textRect.right + kMargin, rowWidth + 2 * kMargin);
   const int buttonsTop = kMargin + textHeight + kMargin;
   const int clientHeight = buttonsTop + kButtonHeight + kMargin;
@@ -234,9 +234,9 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   std::size_t defIndex = std::min<std::size_t>((type & MB_DEFMASK) >> 8, specs.size() - 1);
   std::vector<HWND> buttons;
   int bx = (clientWidth - rowWidth) / 2;
-  for (std::size_t i = 0; i < specs.size(); ++i, bx += kButtonWidth + kGap) {
+  for (std::size_t i = 0; i < specs.size(); ++i, bx += kBoxButtonWidth + kGap) {
     const DWORD bstyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == defIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-    buttons.push_back(CreateWindowExW(0, WC_BUTTON, specs[i].text, bstyle, bx, buttonsTop, kButtonWidth, kButtonHeight, box,
+    buttons.push_back(CreateWindowExW(0, WC_BUTTON, specs[i].text, bstyle, bx, buttonsTop, kBoxButtonWidth, kButtonHeight, box,
                                       reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(specs[i].id)), nullptr, nullptr));
     SendMessageW(buttons.back(), WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
   }

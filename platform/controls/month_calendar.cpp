@@ -58,7 +58,7 @@ struct CalendarState {
   CalendarDone done;
 };
 
-CalendarState* State(HWND hwnd) { return StateOf<CalendarState>(hwnd); }
+CalendarState* CalendarOf(HWND hwnd) { return StateOf<CalendarState>(hwnd); }
 
 long FirstCell(const CalendarState* s) {
   const long first = DayNumber(s->viewYear, s->viewMonth, 1);
@@ -214,7 +214,7 @@ void Paint(HWND hwnd, CalendarState* s, HDC dc) {
 }
 
 LRESULT CalendarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  CalendarState* s = State(hwnd);
+  CalendarState* s = CalendarOf(hwnd);
   if (!s) return DefWindowProcW(hwnd, message, wParam, lParam);
   switch (message) {
     case WM_NCDESTROY:
@@ -331,7 +331,7 @@ HWND OpenDropDownCalendar(HWND owner, const RECT& anchor, bool alignRight, const
 }
 
 void CalendarKey(HWND calendar, WPARAM vk) {
-  CalendarState* s = State(calendar);
+  CalendarState* s = CalendarOf(calendar);
   if (!s) return;
   const bool ctrl = KeyDown(VK_CONTROL);
   switch (vk) {

@@ -17,7 +17,7 @@ namespace mv::controls_detail {
 namespace {
 
 using Fmt = std::uint16_t;
-constexpr int kMaxLimit = 0x7FFFFFFE;
+constexpr int kRichMaxLimit = 0x7FFFFFFE;
 constexpr int kDefaultTabTwips = 720;
 
 bool IsWordChar(char16_t c) {
@@ -115,7 +115,7 @@ class Measurer {
   std::unordered_map<std::uint32_t, int> m_widths;
 };
 
-struct Line {
+struct RichLine {
   int start = 0;
   int end = 0;   // past the last shown character (a CR is not shown)
   int next = 0;  // the start of the next line
@@ -155,14 +155,14 @@ struct RichState {
   WPARAM textMode = TM_RICHTEXT | TM_MULTILEVELUNDO | TM_MULTICODEPAGE;
   LPARAM langOptions = IMF_AUTOFONT | IMF_DUALFONT;
   LPARAM options = 0;
-  int limit = kMaxLimit;
+  int limit = kRichMaxLimit;
   PARAFORMAT para{};
   int targetLineWidth = 0;  // 0: wrap at the window; 1: no wrap; else twips
   // Created with WS_VSCROLL / WS_HSCROLL: the window system drops the style
   // while nothing scrolls, so the wish is kept here.
   bool vBar = false;
   bool hBar = false;
-  std::vector<Line> lines;
+  std::vector<RichLine> lines;
   int firstLine = 0;
   int xOffset = 0;
   HFONT setFont = nullptr;
@@ -176,7 +176,7 @@ struct RichState {
 int Len(const RichState* s) { return static_cast<int>(s->text.size()); }
 int SelStart(const RichState* s) { return std::min(s->anchor, s->caret); }
 int SelEnd(const RichState* s) { return std::max(s->anchor, s->caret); }
-bool ReadOnly(HWND hwnd) { return (StyleOf(hwnd) & ES_READONLY) != 0; }
+bool RichReadOnly(HWND hwnd) { return (StyleOf(hwnd) & ES_READONLY) != 0; }
 
 Fmt Intern(RichState* s, const RichCharFormat& f) {
   for (std::size_t i = 0; i < s->formats.size(); ++i)
@@ -214,12 +214,12 @@ int CharWidth(RichState* s, Measurer& m, int pos, int x) {
 // Lines from `from` on: breaks at CR and, with a wrap width, after the last
 // blank that fits (or inside a word longer than the line). Stops below
 // maxHeight (device units) when it is not negative.
-std::vector<Line> LayoutLines(RichState* s, Measurer& m, int from, int to, int wrapWidth, int maxHeight) {
-  std::vector<Line> out;
+std::vector<RichLine> LayoutLines(RichState* s, Measurer& m, int from, int to, int wrapWidth, int maxHeight) {
+  std::vector<RichLine> out;
   int pos = from;
   int y = 0;
   while (true) {
-    Line line;
+    RichLine line;
     line.start = pos;
     line.y = y;
     int x = 0, lastBlank = -1, height = 0, ascent = 0;
@@ -255,7 +255,7 @@ std::vector<Line> LayoutLines(RichState* s, Measurer& m, int from, int to, int w
     if (line.next >= to) {
       // A text ending in CR has an empty last line.
       if (line.next == to && line.next > line.end && maxHeight < 0) {
-        Line last;
+        RichLine last;
         last.start = last.end = last.next = to;
         last.y = y;
         last.height = height;
@@ -286,7 +286,7 @@ void Layout(HWND hwnd, RichState* s) {
   else if (s->targetLineWidth > 1) wrap = MulDiv(s->targetLineWidth, 96, 1440);
   if ((StyleOf(hwnd) & ES_AUTOHSCROLL) || s->hBar) wrap = s->targetLineWidth > 1 ? wrap : -1;
   s->lines = LayoutLines(s, Screen(s), 0, Len(s), wrap, -1);
-  if (s->lines.empty()) s->lines.push_back(Line{0, 0, 0, 0, Screen(s).Height(s->insertFmt, s->formats[s->insertFmt]), 0});
+  if (s->lines.empty()) s->lines.push_back(RichLine{0, 0, 0, 0, Screen(s).Height(s->insertFmt, s->formats[s->insertFmt]), 0});
   s->firstLine = std::clamp(s->firstLine, 0, static_cast<int>(s->lines.size()) - 1);
 }
 
@@ -296,13 +296,13 @@ int LineOf(const RichState* s, int pos) {
   return 0;
 }
 
-int XInLine(RichState* s, const Line& line, int pos) {
+int XInLine(RichState* s, const RichLine& line, int pos) {
   int x = 0;
   for (int i = line.start; i < std::min(pos, line.end); ++i) x += CharWidth(s, Screen(s), i, x);
   return x;
 }
 
-int LineLeft(HWND hwnd, RichState* s, const Line& line) {
+int LineLeft(HWND hwnd, RichState* s, const RichLine& line) {
   const RECT fr = FormatRect(hwnd, s);
   if (s->para.wAlignment == PFA_RIGHT || s->para.wAlignment == PFA_CENTER) {
     const int w = XInLine(s, line, line.end);
@@ -312,8 +312,8 @@ int LineLeft(HWND hwnd, RichState* s, const Line& line) {
 }
 
 POINT PosFromChar(HWND hwnd, RichState* s, int pos) {
-  const Line& line = s->lines[static_cast<std::size_t>(LineOf(s, pos))];
-  const Line& top = s->lines[static_cast<std::size_t>(s->firstLine)];
+  const RichLine& line = s->lines[static_cast<std::size_t>(LineOf(s, pos))];
+  const RichLine& top = s->lines[static_cast<std::size_t>(s->firstLine)];
   const RECT fr = FormatRect(hwnd, s);
   return POINT{LineLeft(hwnd, s, line) + XInLine(s, line, pos) - s->xOffset, fr.top + line.y - top.y};
 }
@@ -324,7 +324,7 @@ int CharFromPos(HWND hwnd, RichState* s, POINT p) {
   int li = 0;
   for (std::size_t i = 0; i < s->lines.size(); ++i)
     if (s->lines[i].y <= y) li = static_cast<int>(i);
-  const Line& line = s->lines[static_cast<std::size_t>(li)];
+  const RichLine& line = s->lines[static_cast<std::size_t>(li)];
   const int x = p.x + s->xOffset - LineLeft(hwnd, s, line);
   int cx = 0;
   for (int i = line.start; i < line.end; ++i) {
@@ -364,7 +364,7 @@ void UpdateScrollBars(HWND hwnd, RichState* s) {
   }
   if (s->hBar) {
     int widest = 0;
-    for (const Line& line : s->lines) widest = std::max(widest, XInLine(s, line, line.end));
+    for (const RichLine& line : s->lines) widest = std::max(widest, XInLine(s, line, line.end));
     const RECT fr = FormatRect(hwnd, s);
     SCROLLINFO si{};
     si.cbSize = sizeof si;
@@ -381,7 +381,7 @@ void ScrollToCaret(HWND hwnd, RichState* s) {
   const int li = LineOf(s, s->caret);
   if (li < s->firstLine) s->firstLine = li;
   const auto bottomOf = [&](int line) {
-    const Line& l = s->lines[static_cast<std::size_t>(line)];
+    const RichLine& l = s->lines[static_cast<std::size_t>(line)];
     return l.y + l.height - s->lines[static_cast<std::size_t>(s->firstLine)].y;
   };
   while (s->firstLine < li && bottomOf(li) > fr.bottom - fr.top) ++s->firstLine;
@@ -601,7 +601,7 @@ void Copy(HWND hwnd, RichState* s) {
 }
 
 void Paste(HWND hwnd, RichState* s) {
-  if (ReadOnly(hwnd) || !OpenClipboard(hwnd)) return;
+  if (RichReadOnly(hwnd) || !OpenClipboard(hwnd)) return;
   const auto bytes = GetClipboardBytes(CF_UNICODETEXT);
   CloseClipboard();
   if (!bytes) return;
@@ -653,8 +653,8 @@ int WordRight(const RichState* s, int pos) {
 int VerticalTarget(HWND hwnd, RichState* s, int delta) {
   const int li = std::clamp(LineOf(s, s->caret) + delta, 0, static_cast<int>(s->lines.size()) - 1);
   if (s->caretX < 0) s->caretX = PosFromChar(hwnd, s, s->caret).x;
-  const Line& line = s->lines[static_cast<std::size_t>(li)];
-  const Line& top = s->lines[static_cast<std::size_t>(s->firstLine)];
+  const RichLine& line = s->lines[static_cast<std::size_t>(li)];
+  const RichLine& top = s->lines[static_cast<std::size_t>(s->firstLine)];
   const RECT fr = FormatRect(hwnd, s);
   return CharFromPos(hwnd, s, POINT{s->caretX, fr.top + line.y - top.y});
 }
@@ -664,7 +664,7 @@ int VerticalTarget(HWND hwnd, RichState* s, int delta) {
 bool KeyDownMessage(HWND hwnd, RichState* s, WPARAM vk) {
   const bool ctrl = KeyDown(VK_CONTROL), shift = KeyDown(VK_SHIFT);
   const bool hasSel = SelStart(s) != SelEnd(s);
-  const Line& line = s->lines[static_cast<std::size_t>(LineOf(s, s->caret))];
+  const RichLine& line = s->lines[static_cast<std::size_t>(LineOf(s, s->caret))];
   switch (vk) {
     case VK_LEFT:
       if (ctrl) MoveCaret(hwnd, s, WordLeft(s, s->caret));
@@ -688,7 +688,7 @@ bool KeyDownMessage(HWND hwnd, RichState* s, WPARAM vk) {
       break;
     }
     case VK_DELETE:
-      if (ReadOnly(hwnd)) break;
+      if (RichReadOnly(hwnd)) break;
       if (shift) {
         Copy(hwnd, s);
         if (hasSel) ReplaceSelection(hwnd, s, u"", Edit::Cut);
@@ -713,7 +713,7 @@ void CharMessage(HWND hwnd, RichState* s, char16_t c) {
     case 0x03: Copy(hwnd, s); return;
     case 0x16: Paste(hwnd, s); return;
     case 0x18:
-      if (!ReadOnly(hwnd)) {
+      if (!RichReadOnly(hwnd)) {
         Copy(hwnd, s);
         ReplaceSelection(hwnd, s, u"", Edit::Cut);
       }
@@ -722,7 +722,7 @@ void CharMessage(HWND hwnd, RichState* s, char16_t c) {
     case 0x1A: UndoRedo(hwnd, s, false); return;  // Ctrl+Z
     default: break;
   }
-  if (ReadOnly(hwnd)) {
+  if (RichReadOnly(hwnd)) {
     MessageBeep(MB_OK);
     return;
   }
@@ -743,7 +743,7 @@ void Paint(HWND hwnd, RichState* s, HDC dc) {
   RECT client;
   GetClientRect(hwnd, &client);
   const bool disabled = !IsWindowEnabled(hwnd);
-  HBRUSH fallback = ControlBrush(hwnd, dc, (ReadOnly(hwnd) || disabled) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, COLOR_WINDOW);
+  HBRUSH fallback = ControlBrush(hwnd, dc, (RichReadOnly(hwnd) || disabled) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, COLOR_WINDOW);
   HBRUSH own = s->systemBackground ? nullptr : CreateSolidBrush(s->background);
   FillRect(dc, &client, own ? own : fallback);
   if (own) DeleteObject(own);
@@ -755,7 +755,7 @@ void Paint(HWND hwnd, RichState* s, HDC dc) {
   const int top = s->lines[static_cast<std::size_t>(s->firstLine)].y;
   Measurer& m = Screen(s);
   for (std::size_t li = static_cast<std::size_t>(s->firstLine); li < s->lines.size(); ++li) {
-    const Line& line = s->lines[li];
+    const RichLine& line = s->lines[li];
     const int y = fr.top + line.y - top;
     if (y >= fr.bottom) break;
     int x = LineLeft(hwnd, s, line) - s->xOffset;
@@ -969,11 +969,11 @@ LRESULT FormatRangeMessage(RichState* s, bool render, FORMATRANGE* fr) {
   Measurer m(dc, dpiY);
   int wrap = r.right - r.left;
   if (s->targetLineWidth > 1) wrap = std::min(wrap, MulDiv(s->targetLineWidth, dpiX, 1440));
-  const std::vector<Line> lines = LayoutLines(s, m, start, end, std::max(1, wrap), r.bottom - r.top);
+  const std::vector<RichLine> lines = LayoutLines(s, m, start, end, std::max(1, wrap), r.bottom - r.top);
   if (lines.empty()) return start;
   if (render) {
     SetBkMode(dc, TRANSPARENT);
-    for (const Line& line : lines) {
+    for (const RichLine& line : lines) {
       int cx = 0;
       for (int i = line.start; i < line.end;) {
         const Fmt f = s->fmt[static_cast<std::size_t>(i)];
@@ -1365,7 +1365,7 @@ LRESULT RichProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case EM_LIMITTEXT:
     case EM_EXLIMITTEXT: {
       const LPARAM v = message == EM_LIMITTEXT ? static_cast<LPARAM>(wParam) : lParam;
-      s->limit = v <= 0 || v > kMaxLimit ? kMaxLimit : static_cast<int>(v);
+      s->limit = v <= 0 || v > kRichMaxLimit ? kRichMaxLimit : static_cast<int>(v);
       return 0;
     }
     case EM_GETLIMITTEXT: return s->limit;
@@ -1423,7 +1423,7 @@ LRESULT RichProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return wParam == WB_LEFT ? WordLeft(s, pos) : wParam == WB_RIGHT ? WordRight(s, pos)
                                : (pos < Len(s) && !IsWordChar(s->text[static_cast<std::size_t>(pos)]));
     }
-    case EM_CANPASTE: return IsClipboardFormatAvailable(CF_UNICODETEXT) && !ReadOnly(hwnd);
+    case EM_CANPASTE: return IsClipboardFormatAvailable(CF_UNICODETEXT) && !RichReadOnly(hwnd);
     case EM_PASTESPECIAL: Paste(hwnd, s); return 0;
     case EM_GETLINECOUNT: return static_cast<LRESULT>(s->lines.size());
     case EM_LINEINDEX: {
@@ -1439,14 +1439,14 @@ LRESULT RichProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case EM_LINELENGTH: {
       const int pos = static_cast<int>(static_cast<INT_PTR>(wParam));
       if (pos > Len(s)) return 0;
-      const Line& line = s->lines[static_cast<std::size_t>(LineOf(s, pos < 0 ? SelStart(s) : pos))];
+      const RichLine& line = s->lines[static_cast<std::size_t>(LineOf(s, pos < 0 ? SelStart(s) : pos))];
       return line.end - line.start;
     }
     case EM_GETLINE: {
       auto* out = reinterpret_cast<char16_t*>(lParam);
       if (!out || wParam >= s->lines.size()) return 0;
       const int capacity = *reinterpret_cast<WORD*>(out);
-      const Line& line = s->lines[wParam];
+      const RichLine& line = s->lines[wParam];
       const int n = std::min(capacity, line.next - line.start);
       std::copy_n(s->text.data() + line.start, n, out);
       return n;
@@ -1499,7 +1499,7 @@ LRESULT RichProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case WM_CUT:
-      if (!ReadOnly(hwnd)) {
+      if (!RichReadOnly(hwnd)) {
         Copy(hwnd, s);
         ReplaceSelection(hwnd, s, u"", Edit::Cut);
       }
@@ -1507,7 +1507,7 @@ LRESULT RichProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COPY: Copy(hwnd, s); return 0;
     case WM_PASTE: Paste(hwnd, s); return 0;
     case WM_CLEAR:
-      if (!ReadOnly(hwnd)) ReplaceSelection(hwnd, s, u"", Edit::Delete);
+      if (!RichReadOnly(hwnd)) ReplaceSelection(hwnd, s, u"", Edit::Delete);
       return 0;
     case WM_KEYDOWN:
       if (!KeyDownMessage(hwnd, s, wParam)) return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -1541,7 +1541,7 @@ LRESULT RichProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETFOCUS: {
       s->focused = true;
-      const Line& line = s->lines[static_cast<std::size_t>(LineOf(s, s->caret))];
+      const RichLine& line = s->lines[static_cast<std::size_t>(LineOf(s, s->caret))];
       CreateCaret(hwnd, nullptr, 1, line.height);
       PlaceCaret(hwnd, s);
       ShowCaret(hwnd);
