@@ -2,6 +2,7 @@
 
 #include "platform/controls/common_controls.h"
 #include "platform/controls/controls.h"
+#include "wizards/dialog_item.h"
 
 namespace mv::wizards {
 namespace {
@@ -10,30 +11,17 @@ constexpr DWORD kLegacyChild = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kLegacyTab = kLegacyChild | WS_TABSTOP;
 constexpr DWORD kLegacyNoId = 0xFFFF;
 
-DLGITEMTEMPLATEW LegacyItem(const char16_t* cls, const char16_t* text, DWORD id, DWORD style, short x, short y,
-                            short cx, short cy) {
-  DLGITEMTEMPLATEW item;
-  item.windowClass = cls;
-  item.title = text;
-  item.id = id;
-  item.style = style;
-  item.x = x;
-  item.y = y;
-  item.cx = cx;
-  item.cy = cy;
-  return item;
-}
 DLGITEMTEMPLATEW LegacyLabel(const char16_t* text, DWORD id, short x, short y, short cx) {
-  return LegacyItem(u"STATIC", text, id, kLegacyChild | SS_LEFT, x, y, cx, 10);
+  return DialogItem(u"STATIC", text, id, kLegacyChild | SS_LEFT, x, y, cx, 10);
 }
 DLGITEMTEMPLATEW LegacyButton(const char16_t* text, DWORD id, short x, short y, short cx, DWORD extra = 0) {
-  return LegacyItem(u"BUTTON", text, id, kLegacyTab | (extra ? extra : BS_PUSHBUTTON), x, y, cx, 14);
+  return DialogItem(u"BUTTON", text, id, kLegacyTab | (extra ? extra : BS_PUSHBUTTON), x, y, cx, 14);
 }
 DLGITEMTEMPLATEW LegacyCheck(const char16_t* text, DWORD id, short x, short y) {
-  return LegacyItem(u"BUTTON", text, id, kLegacyTab | BS_AUTOCHECKBOX, x, y, 140, 10);
+  return DialogItem(u"BUTTON", text, id, kLegacyTab | BS_AUTOCHECKBOX, x, y, 140, 10);
 }
 DLGITEMTEMPLATEW LegacyBar(DWORD id, short x, short y) {
-  return LegacyItem(PROGRESS_CLASSW, u"", id, kLegacyChild | WS_BORDER, x, y, 200, 10);
+  return DialogItem(PROGRESS_CLASSW, u"", id, kLegacyChild | WS_BORDER, x, y, 200, 10);
 }
 
 DLGTEMPLATEW LegacyFrame(const char16_t* title, short cx, short cy) {
@@ -52,13 +40,13 @@ DLGTEMPLATEW LegacyDialogTemplate(UINT id) {
     case kMapperDialog: {
       DLGTEMPLATEW t = LegacyFrame(u"Site Mapper", 250, 122);
       t.items = {LegacyLabel(u"Start address:", kLegacyNoId, 8, 8, 100),
-                 LegacyItem(u"COMBOBOX", u"", kMapAddress, kLegacyTab | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL,
+                 DialogItem(u"COMBOBOX", u"", kMapAddress, kLegacyTab | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL,
                             8, 20, 192, 100),
                  LegacyButton(u"Browser", kMapBrowser, 204, 19, 40),
                  LegacyLabel(u"Depth:", kLegacyNoId, 8, 42, 40),
-                 LegacyItem(u"EDIT", u"", kMapDepth, kLegacyTab | WS_BORDER | ES_NUMBER | ES_AUTOHSCROLL, 50, 40, 40,
+                 DialogItem(u"EDIT", u"", kMapDepth, kLegacyTab | WS_BORDER | ES_NUMBER | ES_AUTOHSCROLL, 50, 40, 40,
                             13),
-                 LegacyItem(UPDOWN_CLASSW, u"", kMapDepthSpin,
+                 DialogItem(UPDOWN_CLASSW, u"", kMapDepthSpin,
                             kLegacyChild | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS, 90, 40,
                             10, 13),
                  LegacyCheck(u"In current host only", kMapHostOnly, 8, 60),
@@ -76,27 +64,27 @@ DLGTEMPLATEW LegacyDialogTemplate(UINT id) {
                  LegacyLabel(u"0", kMapProgLevel, 80, 22, 60),
                  LegacyBar(kMapProgLevelBar, 10, 34),
                  LegacyLabel(u"0", kMapProgLevelMin, 10, 46, 40),
-                 LegacyItem(u"STATIC", u"0", kMapProgLevelMax, kLegacyChild | SS_RIGHT, 170, 46, 40, 10),
+                 DialogItem(u"STATIC", u"0", kMapProgLevelMax, kLegacyChild | SS_RIGHT, 170, 46, 40, 10),
                  LegacyLabel(u"Links :", kLegacyNoId, 8, 60, 70),
                  LegacyLabel(u"0", kMapProgLinks, 80, 60, 60),
                  LegacyBar(kMapProgLinksBar, 10, 72),
                  LegacyLabel(u"0", kMapProgLinksMin, 10, 84, 40),
-                 LegacyItem(u"STATIC", u"0", kMapProgLinksMax, kLegacyChild | SS_RIGHT, 170, 84, 40, 10),
+                 DialogItem(u"STATIC", u"0", kMapProgLinksMax, kLegacyChild | SS_RIGHT, 170, 84, 40, 10),
                  LegacyButton(u"Stop", IDCANCEL, 85, 98, 50)};
       return t;
     }
     case kBuilderDialog: {
       DLGTEMPLATEW t = LegacyFrame(u"SiteBuilder", 250, 96);
       t.items = {LegacyLabel(u"Enter path to save:", kLegacyNoId, 8, 8, 150),
-                 LegacyItem(u"COMBOBOX", u"", kBuildFolder, kLegacyTab | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL,
+                 DialogItem(u"COMBOBOX", u"", kBuildFolder, kLegacyTab | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL,
                             8, 20, 208, 100),
                  LegacyButton(u"...", kBuildFolderButton, 220, 19, 24),
-                 LegacyItem(u"BUTTON", u"index", kBuildIndexRadio,
+                 DialogItem(u"BUTTON", u"index", kBuildIndexRadio,
                             kLegacyTab | BS_AUTORADIOBUTTON | WS_GROUP, 8, 42, 60, 10),
-                 LegacyItem(u"BUTTON", u"default", kBuildDefaultRadio, kLegacyTab | BS_AUTORADIOBUTTON, 8, 56, 60,
+                 DialogItem(u"BUTTON", u"default", kBuildDefaultRadio, kLegacyTab | BS_AUTORADIOBUTTON, 8, 56, 60,
                             10),
                  LegacyLabel(u"Select directory index extension:", kLegacyNoId, 80, 42, 130),
-                 LegacyItem(u"COMBOBOX", u"", kBuildExtension,
+                 DialogItem(u"COMBOBOX", u"", kBuildExtension,
                             kLegacyTab | CBS_DROPDOWNLIST | CBS_SORT | CBS_LOWERCASE | WS_VSCROLL | WS_GROUP, 80, 54, 70,
                             80),
                  LegacyButton(u"OK", IDOK, 136, 76, 50, BS_DEFPUSHBUTTON),
@@ -115,7 +103,7 @@ DLGTEMPLATEW LegacyDialogTemplate(UINT id) {
                  LegacyLabel(u"0", kBuildProgCount, 90, 8, 60),
                  LegacyBar(kBuildProgBar, 10, 22),
                  LegacyLabel(u"0", kBuildProgMin, 10, 34, 40),
-                 LegacyItem(u"STATIC", u"0", kBuildProgMax, kLegacyChild | SS_RIGHT, 170, 34, 40, 10),
+                 DialogItem(u"STATIC", u"0", kBuildProgMax, kLegacyChild | SS_RIGHT, 170, 34, 40, 10),
                  LegacyButton(u"Stop", IDCANCEL, 85, 52, 50)};
       return t;
     }

@@ -1,6 +1,7 @@
 #include "wizards/orgchart/orgchart_templates.h"
 
 #include "platform/controls/controls.h"
+#include "wizards/dialog_item.h"
 #include "wizards/orgchart/orgchart_wizard.h"
 
 namespace mv::wizards {
@@ -10,33 +11,20 @@ constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kTab = kChild | WS_TABSTOP;
 constexpr DWORD kNoId = 0xFFFF;
 
-DLGITEMTEMPLATEW Item(const char16_t* cls, const char16_t* text, DWORD id, DWORD style, short x, short y, short cx,
-                      short cy) {
-  DLGITEMTEMPLATEW item;
-  item.windowClass = cls;
-  item.title = text;
-  item.id = id;
-  item.style = style;
-  item.x = x;
-  item.y = y;
-  item.cx = cx;
-  item.cy = cy;
-  return item;
-}
 DLGITEMTEMPLATEW Label(const char16_t* text, DWORD id, short x, short y, short cx, short cy) {
-  return Item(u"STATIC", text, id, kChild | SS_LEFT, x, y, cx, cy);
+  return DialogItem(u"STATIC", text, id, kChild | SS_LEFT, x, y, cx, cy);
 }
 DLGITEMTEMPLATEW Button(const char16_t* text, DWORD id, short x, short y, short cx) {
-  return Item(u"BUTTON", text, id, kTab | BS_PUSHBUTTON, x, y, cx, 14);
+  return DialogItem(u"BUTTON", text, id, kTab | BS_PUSHBUTTON, x, y, cx, 14);
 }
 DLGITEMTEMPLATEW Radio(const char16_t* text, DWORD id, bool first, short x, short y) {
-  return Item(u"BUTTON", text, id, kTab | BS_AUTORADIOBUTTON | (first ? WS_GROUP : 0), x, y, 200, 10);
+  return DialogItem(u"BUTTON", text, id, kTab | BS_AUTORADIOBUTTON | (first ? WS_GROUP : 0), x, y, 200, 10);
 }
 DLGITEMTEMPLATEW DropDown(DWORD id, short x, short y) {
-  return Item(u"COMBOBOX", u"", id, kTab | CBS_DROPDOWNLIST | WS_VSCROLL, x, y, 150, 80);
+  return DialogItem(u"COMBOBOX", u"", id, kTab | CBS_DROPDOWNLIST | WS_VSCROLL, x, y, 150, 80);
 }
 DLGITEMTEMPLATEW List(DWORD id, short x, short y, short cx, short cy) {
-  return Item(u"LISTBOX", u"", id, kTab | LBS_NOTIFY | WS_VSCROLL | WS_BORDER, x, y, cx, cy);
+  return DialogItem(u"LISTBOX", u"", id, kTab | LBS_NOTIFY | WS_VSCROLL | WS_BORDER, x, y, cx, cy);
 }
 
 }  // namespace
@@ -53,7 +41,7 @@ DLGTEMPLATEW OrgChartPageTemplate(UINT id) {
       items = {Label(u"Choose the ODBC-compiliant data source your data is stored in.", kOrgHelpText, 10, 10, 270, 24),
                Radio(u"ODBC-compiliant data source", kOrgOdbcRadio, true, 10, 42),
                Radio(u"File source", kOrgFileRadio, false, 10, 56),
-               Item(u"EDIT", u"", kOrgSourceEdit, kTab | WS_BORDER | ES_AUTOHSCROLL, 10, 78, 206, 14),
+               DialogItem(u"EDIT", u"", kOrgSourceEdit, kTab | WS_BORDER | ES_AUTOHSCROLL, 10, 78, 206, 14),
                Button(u"&Select...", kOrgSelectButton, 222, 78, 60)};
       break;
     case kOrgTablePage:

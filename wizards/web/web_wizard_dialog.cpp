@@ -10,6 +10,7 @@
 #include "platform/controls/controls.h"
 #include "platform/controls/shell_browse.h"
 #include "platform/user/user.h"
+#include "wizards/dialog_item.h"
 
 namespace mv::wizards::web {
 
@@ -21,33 +22,20 @@ constexpr DWORD kNoId = 0xFFFF;
 constexpr int kMinDepth = 1;
 constexpr int kMaxDepth = 1000;
 
-DLGITEMTEMPLATEW Item(const char16_t* cls, const char16_t* text, DWORD id, DWORD style, short x, short y, short cx,
-                      short cy) {
-  DLGITEMTEMPLATEW item;
-  item.windowClass = cls;
-  item.title = text;
-  item.id = id;
-  item.style = style;
-  item.x = x;
-  item.y = y;
-  item.cx = cx;
-  item.cy = cy;
-  return item;
-}
 DLGITEMTEMPLATEW Label(const char16_t* text, DWORD id, short x, short y, short cx, short cy = 10) {
-  return Item(u"STATIC", text, id, kChild | SS_LEFT, x, y, cx, cy);
+  return DialogItem(u"STATIC", text, id, kChild | SS_LEFT, x, y, cx, cy);
 }
 DLGITEMTEMPLATEW Check(const char16_t* text, DWORD id, short x, short y, short cx = 200) {
-  return Item(u"BUTTON", text, id, kTab | BS_AUTOCHECKBOX, x, y, cx, 10);
+  return DialogItem(u"BUTTON", text, id, kTab | BS_AUTOCHECKBOX, x, y, cx, 10);
 }
 DLGITEMTEMPLATEW Push(const char16_t* text, DWORD id, short x, short y, short cx, DWORD extra = 0) {
-  return Item(u"BUTTON", text, id, kTab | BS_PUSHBUTTON | extra, x, y, cx, 14);
+  return DialogItem(u"BUTTON", text, id, kTab | BS_PUSHBUTTON | extra, x, y, cx, 14);
 }
 DLGITEMTEMPLATEW Edit(DWORD id, short x, short y, short cx, DWORD extra = 0) {
-  return Item(u"EDIT", u"", id, kTab | WS_BORDER | ES_AUTOHSCROLL | extra, x, y, cx, 14);
+  return DialogItem(u"EDIT", u"", id, kTab | WS_BORDER | ES_AUTOHSCROLL | extra, x, y, cx, 14);
 }
 DLGITEMTEMPLATEW List(DWORD id, short x, short y, short cx) {
-  return Item(u"COMBOBOX", u"", id, kTab | CBS_DROPDOWNLIST | WS_VSCROLL, x, y, cx, 90);
+  return DialogItem(u"COMBOBOX", u"", id, kTab | CBS_DROPDOWNLIST | WS_VSCROLL, x, y, cx, 90);
 }
 
 DLGTEMPLATEW PageTemplate(const char16_t* title) {
@@ -129,7 +117,7 @@ class ScanPage : public CWebSettingsPage<CWebScannerSettings> {
   static DLGTEMPLATEW Template() {
     DLGTEMPLATEW page = PageTemplate(u"Scan");
     page.items = {Label(u"Depth level:", kNoId, 10, 12, 70), Edit(kDepthEdit, 90, 10, 50, ES_NUMBER),
-                  Item(UPDOWN_CLASSW, u"", kDepthSpin, kChild | UDS_ALIGNRIGHT | UDS_ARROWKEYS, 140, 10, 10, 14),
+                  DialogItem(UPDOWN_CLASSW, u"", kDepthSpin, kChild | UDS_ALIGNRIGHT | UDS_ARROWKEYS, 140, 10, 10, 14),
                   Label(u"Login:", kNoId, 10, 34, 70), Edit(kLoginEdit, 90, 32, 150),
                   Label(u"Password:", kNoId, 10, 54, 70), Edit(kPasswordEdit, 90, 52, 150, ES_PASSWORD),
                   Check(u"Remember password", kRememberCheck, 90, 72),
@@ -182,9 +170,9 @@ class LayoutPage : public CWebSettingsPage<CWebScannerSettings> {
       page.items.push_back(List(static_cast<DWORD>(kRootSizeList + i), static_cast<short>(10 + 62 * i), 58, 56));
     }
     // Check buttons that act as one choice.
-    page.items.push_back(Item(u"BUTTON", u"Flowchart", kFlowchartButton, kTab | BS_AUTOCHECKBOX | BS_PUSHLIKE, 10, 100, 70, 30));
-    page.items.push_back(Item(u"BUTTON", u"Tree", kTreeButton, kTab | BS_AUTOCHECKBOX | BS_PUSHLIKE, 90, 100, 70, 30));
-    page.items.push_back(Item(u"BUTTON", u"Circular", kCircularButton, kTab | BS_AUTOCHECKBOX | BS_PUSHLIKE, 170, 100, 70, 30));
+    page.items.push_back(DialogItem(u"BUTTON", u"Flowchart", kFlowchartButton, kTab | BS_AUTOCHECKBOX | BS_PUSHLIKE, 10, 100, 70, 30));
+    page.items.push_back(DialogItem(u"BUTTON", u"Tree", kTreeButton, kTab | BS_AUTOCHECKBOX | BS_PUSHLIKE, 90, 100, 70, 30));
+    page.items.push_back(DialogItem(u"BUTTON", u"Circular", kCircularButton, kTab | BS_AUTOCHECKBOX | BS_PUSHLIKE, 170, 100, 70, 30));
     return page;
   }
   BOOL OnInitDialog() override {
@@ -342,7 +330,7 @@ DLGTEMPLATEW WizardTemplate() {
   dialog.cy = 130;
   dialog.title = u"Orvanta Wizard";
   dialog.items = {Label(u"", kPromptText, 10, 10, 200),
-                  Item(u"COMBOBOX", u"", kAddressList, kTab | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, 10, 24, 230, 100),
+                  DialogItem(u"COMBOBOX", u"", kAddressList, kTab | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, 10, 24, 230, 100),
                   Push(u"...", kBrowseButton, 246, 23, 24),
                   Label(u"", kSummaryText, 10, 44, 200, 64),
                   Push(u"Settings...", kSettingsButton, 214, 44, 56),

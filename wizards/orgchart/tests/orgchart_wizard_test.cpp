@@ -22,54 +22,16 @@
 #include "platform/user/user.h"
 #include "wizards/orgchart/orgchart_wizard.h"
 #include "wizards/orgchart/tests/orgchart_test_source.h"
+#include "wizards/tests/dialog_script.h"
 
 namespace mv::wizards {
 namespace {
 
-// Played by the timer: each step is tried on every tick until it answers
-// true; then the next one.
-using Step = std::function<bool()>;
-std::vector<Step> g_steps;
-std::size_t g_nextStep = 0;
-int g_ticks = 0;
+using mv::wizards::test::DialogScript;
+using mv::wizards::test::Step;
 
 HWND Sheet() { return ::GetActiveWindow(); }
-
-// The visible control `id` of the sheet's page on show.
-HWND Item(int id) {
-  struct Search {
-    int id;
-    HWND found;
-  } search{id, nullptr};
-  HWND sheet = Sheet();
-  if (sheet == nullptr) return nullptr;
-  ::EnumChildWindows(
-      sheet,
-      [](HWND hwnd, LPARAM param) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(param);
-        if (::GetDlgCtrlID(hwnd) == s->id && ::IsWindowVisible(hwnd) && ::IsWindowVisible(::GetParent(hwnd))) {
-          s->found = hwnd;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-void PlayWizard(HWND, UINT, UINT_PTR, DWORD) {
-  // A wizard that never ends fails the test instead of hanging it.
-  if (++g_ticks > 3000) {
-    if (HWND sheet = Sheet()) ::PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
-    return;
-  }
-  // A step that pumps messages (a screenshot) must not meet itself again.
-  static bool playing = false;
-  if (playing) return;
-  playing = true;
-  if (g_nextStep < g_steps.size() && g_steps[g_nextStep]()) ++g_nextStep;
-  playing = false;
-}
+HWND Item(int id) { return mv::wizards::test::VisibleItem(id); }
 
 // Step builders.
 Step WhenShown(int id, std::function<void()> act) {
@@ -149,50 +111,20 @@ void ExpectScreenAsBefore(const std::string& name) {
   cairo_surface_destroy(want);
 }
 
-class OrgChartWizard : public ::testing::Test {
+class OrgChartWizard : public mv::wizards::test::WizardsLibraryTest {
  protected:
-  void SetUp() override {
-    mv::ResetWindowSystem();
-    mv::SetScreenSize(560, 360);
-    InitCommonControls();
-    mv::SetMessageBoxAnswerer([this](const mv::MessageBoxRequest& request) {
-      m_boxes.push_back(request.text);
-      return IDOK;
-    });
-    auto loaded = mv::SharedLibrary::Load(MV_WIZARDS_LIBRARY_PATH);
-    ASSERT_TRUE(loaded.ok());
-    m_library = std::move(loaded).value();
-  }
-  void TearDown() override {
-    m_library.reset();
-    mv::SetMessageBoxAnswerer(nullptr);
-    mv::ResetWindowSystem();
-  }
+  OrgChartWizard() : WizardsLibraryTest(560, 360) {}
 
-  template <typename F>
-  F* Export(const char* name) {
-    auto symbol = m_library->Symbol(name);
-    EXPECT_TRUE(symbol.ok()) << name;
-    return symbol.ok() ? reinterpret_cast<F*>(symbol.value()) : nullptr;
-  }
   int Flag(const char* name) { return Export<int()>(name)(); }
   std::u16string Text(const char* name) { return Export<const char16_t*()>(name)(); }
 
   // Runs the wizard with `steps` played; DBRunOrgChartWizard's result.
   int Run(std::vector<Step> steps) {
-    g_steps = std::move(steps);
-    g_nextStep = 0;
-    g_ticks = 0;
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, PlayWizard);
+    DialogScript::Current().Start(std::move(steps));
     const int result = Flag("DBRunOrgChartWizard");
-    ::KillTimer(nullptr, timer);
-    EXPECT_EQ(g_nextStep, g_steps.size()) << "the script stopped early";
-    g_steps.clear();
+    EXPECT_TRUE(DialogScript::Current().Stop()) << "the script stopped early";
     return result;
   }
-
-  std::unique_ptr<mv::SharedLibrary> m_library;
-  std::vector<std::u16string> m_boxes;
 };
 
 TEST_F(OrgChartWizard, TextFileSourceThroughItsPages) {

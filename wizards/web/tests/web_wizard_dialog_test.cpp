@@ -17,6 +17,7 @@
 #include "platform/registry/win_registry.h"
 #include "platform/user/headless.h"
 #include "platform/user/user.h"
+#include "wizards/tests/dialog_script.h"
 #include "wizards/web/tests/web_fixture_server.h"
 #include "wizards/web/web_settings.h"
 #include "wizards/web/web_wizard_dialog.h"
@@ -24,46 +25,11 @@
 namespace mv::wizards::web {
 namespace {
 
-using Step = std::function<bool()>;
-std::vector<Step> g_steps;
-std::size_t g_nextStep = 0;
-int g_ticks = 0;
+using mv::wizards::test::DialogScript;
+using mv::wizards::test::Step;
 
 HWND Active() { return ::GetActiveWindow(); }
-
-HWND Item(int id) {
-  struct Search {
-    int id;
-    HWND found;
-  } search{id, nullptr};
-  HWND window = Active();
-  if (window == nullptr) return nullptr;
-  ::EnumChildWindows(
-      window,
-      [](HWND hwnd, LPARAM param) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(param);
-        if (::GetDlgCtrlID(hwnd) == s->id && ::IsWindowVisible(hwnd) && ::IsWindowVisible(::GetParent(hwnd))) {
-          s->found = hwnd;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-void PlayUser(HWND, UINT, UINT_PTR, DWORD) {
-  if (++g_ticks > 6000) {
-    if (HWND window = Active()) ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
-    return;
-  }
-  // A step that pumps messages must not meet itself again.
-  static bool playing = false;
-  if (playing) return;
-  playing = true;
-  if (g_nextStep < g_steps.size() && g_steps[g_nextStep]()) ++g_nextStep;
-  playing = false;
-}
+HWND Item(int id) { return mv::wizards::test::VisibleItem(id); }
 
 Step WhenShown(int id, std::function<void()> act) {
   return [id, act] {
@@ -93,24 +59,20 @@ std::vector<std::u16string> Rows(int id) {
   return rows;
 }
 
-class WebWizardDialogTest : public ::testing::Test {
+class WebWizardDialogTest : public mv::wizards::test::WizardsLibraryTest {
  protected:
+  WebWizardDialogTest() : WizardsLibraryTest(640, 480) {}
   void SetUp() override {
-    mv::ResetWindowSystem();
-    mv::SetScreenSize(640, 480);
-    InitCommonControls();
+    // The library's result files go to a folder of this test.
     m_folder = std::filesystem::temp_directory_path() / ("mv_wizweb_dialog_" + std::to_string(::getpid()));
     std::filesystem::create_directories(m_folder);
     const char* previous = std::getenv("TMPDIR");
     if (previous) m_previousTmp = previous;
     ::setenv("TMPDIR", m_folder.c_str(), 1);
-    auto loaded = mv::SharedLibrary::Load(MV_WIZARDS_LIBRARY_PATH);
-    ASSERT_TRUE(loaded.ok());
-    m_library = std::move(loaded).value();
+    WizardsLibraryTest::SetUp();
   }
   void TearDown() override {
-    m_library.reset();
-    mv::ResetWindowSystem();
+    WizardsLibraryTest::TearDown();
     if (m_previousTmp.empty())
       ::unsetenv("TMPDIR");
     else
@@ -120,21 +82,16 @@ class WebWizardDialogTest : public ::testing::Test {
   }
 
   int Run(const char* name, char16_t* buffer, std::vector<Step> steps) {
-    g_steps = std::move(steps);
-    g_nextStep = 0;
-    g_ticks = 0;
     auto symbol = m_library->Symbol(name);
     EXPECT_TRUE(symbol.ok()) << name;
     if (!symbol.ok()) return -1;
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, PlayUser);
+    DialogScript::Current().Start(std::move(steps), 6000);
     int result;
     if (std::string(name) == "RunSiteMapperWizard")
       result = reinterpret_cast<int (*)(char16_t*, int)>(symbol.value())(buffer, 0);
     else
       result = reinterpret_cast<int (*)(char16_t*)>(symbol.value())(buffer);
-    ::KillTimer(nullptr, timer);
-    EXPECT_EQ(g_nextStep, g_steps.size()) << "the script stopped early";
-    g_steps.clear();
+    EXPECT_TRUE(DialogScript::Current().Stop()) << "the script stopped early";
     return result;
   }
 
@@ -149,7 +106,6 @@ class WebWizardDialogTest : public ::testing::Test {
   ScopedRegistry m_registry{m_store};
   std::filesystem::path m_folder;
   std::string m_previousTmp;
-  std::unique_ptr<mv::SharedLibrary> m_library;
 };
 
 TEST_F(WebWizardDialogTest, MapperThroughItsSettingsSheetWritesTheDocument) {
