@@ -120,6 +120,10 @@ CMVSToolbarComboBoxButton* CLayerBoxCommands::FindSendingComboButton(UINT comman
   return nullptr;
 }
 
+CLayerBoxCommands::~CLayerBoxCommands() {
+  if (g_loaded.document != nullptr && g_loaded.document == m_view.GetModel()) g_loaded = LoadedLayers{};
+}
+
 void CLayerBoxCommands::OnUpdateLayerBox(CCmdUI* ui) {
   ui->Enable(TRUE);
   CMVDocument* model = m_view.GetModel();

@@ -55,6 +55,9 @@ void UpdateLayersComboButtons(CMVDocument* document);
 class CLayerBoxCommands : public CMVViewExtension {
  public:
   using CMVViewExtension::CMVViewExtension;
+  // The boxes forget the document when a view of it goes: it may go with
+  // the view, and the boxes draw from it.
+  ~CLayerBoxCommands() override;
 
   void OnUpdateLayerBox(CCmdUI* ui);
   void OnLayerBoxSelected();
