@@ -28,10 +28,12 @@
 #include "app/program_version.h"
 #include "app/splash_wnd.h"
 #include "app/start_mode.h"
+#include "core/dc/index_decoder.h"
 #include "core/util/active_frame.h"
 #include "core/util/string_path.h"
 #include "core/util/wizards_library.h"
 #include "dialogs/app_message_box.h"
+#include "dialogs/charset_combo.h"
 #include "dialogs/dialog_resources.h"
 #include "dialogs/find_replace_dlg.h"
 #include "dialogs/mv_preview_control.h"
@@ -487,6 +489,9 @@ BOOL CMavelinApp::InitInstance() {
   ParseCommandLine(m_commandLine);
   mv::RegisterAppNames();
   RegisterAppResources();
+  // Text draws in the faces this machine has; documents name faces that
+  // the list decides on.
+  CIndexDecoder::SetInstalledFonts(mv::GetSystemFonts().fonts);
   // Missing, it only leaves the presentation's keys unfiltered.
   (void)mv::LoadWizardsLibrary();
   // Every drawing view scrolls, edits text in place, has its menus and keys,

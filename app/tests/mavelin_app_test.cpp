@@ -38,6 +38,7 @@
 #include "view/commands/format_boxes.h"
 #include "view/commands/layer_box_commands.h"
 #include "view/printing/printer_handles.h"
+#include "core/dc/index_decoder.h"
 
 namespace {
 
@@ -166,6 +167,10 @@ TEST_F(AppStart, MainFrameWithMenuStatusBarAndMainToolbar) {
   mv::PumpMessages();
   ASSERT_EQ(m_app->Documents().size(), 1u) << "the start sequence made a new document";
   EXPECT_EQ(m_app->Documents()[0]->GetModel().GetPageCount(), 1);
+  // A face the machine has, named by a file, draws as itself.
+  CIndexDecoder& fonts = m_app->Documents()[0]->GetModel().GetIndexDecoder();
+  const int serif = fonts.AddFont(u"Liberation Serif");
+  EXPECT_EQ(fonts.GetUsableFontEntry(serif).FaceName(), u"Liberation Serif");
 }
 
 TEST_F(AppStart, SplashShowsUntilItsTimeOrAKey) {

@@ -52,7 +52,11 @@ const MV_FONTREF& CIndexDecoder::GetFontEntry(int index) const {
 
 const MV_FONTREF& CIndexDecoder::GetUsableFontEntry(int index) const {
   const MV_FONTREF& e = GetFontEntry(index);
-  return e.installed ? e : DefaultFontEntry();
+  if (e.installed) return e;
+  // Faces that files and pastes bring in carry no installed record, yet a
+  // face the machine has must draw as itself, not as the default face.
+  const MVInstalledFontList* list = InstalledFonts().get();
+  return e.face && list != nullptr && list->FindFace(e.face->name) != nullptr ? e : DefaultFontEntry();
 }
 
 std::u16string CIndexDecoder::GetFontFaceName(int index) const {
@@ -129,10 +133,15 @@ bool MVInstalledFont::Covers(std::uint8_t charset) const {
   return std::find(charsets.begin(), charsets.end(), charset) != charsets.end();
 }
 
-const MVInstalledFont* MVInstalledFontList::FindFace(const std::u16string& name) const {
+MVInstalledFontList::MVInstalledFontList(std::vector<std::shared_ptr<const MVInstalledFont>> fonts)
+    : m_fonts(std::move(fonts)) {
   for (const auto& f : m_fonts)
-    if (f && f->FaceName() == name) return f.get();
-  return nullptr;
+    if (f) m_byFace.emplace(f->FaceName(), f.get());
+}
+
+const MVInstalledFont* MVInstalledFontList::FindFace(const std::u16string& name) const {
+  const auto it = m_byFace.find(name);
+  return it != m_byFace.end() ? it->second : nullptr;
 }
 
 int MVInstalledFontList::NextMatch(std::uint8_t charset, std::uint8_t family, int start) const {

@@ -45,8 +45,7 @@ struct MV_FONTREF {
 // substitution reads them.
 class MVInstalledFontList {
  public:
-  explicit MVInstalledFontList(std::vector<std::shared_ptr<const MVInstalledFont>> fonts)
-      : m_fonts(std::move(fonts)) {}
+  explicit MVInstalledFontList(std::vector<std::shared_ptr<const MVInstalledFont>> fonts);
   const MVInstalledFont* FindFace(const std::u16string& name) const;  // null when not installed
   // Position of the next font from `start` on covering the character set
   // with the given family (bits 4..7 of the pitch-and-family byte); -1 when none.
@@ -55,6 +54,8 @@ class MVInstalledFontList {
 
  private:
   std::vector<std::shared_ptr<const MVInstalledFont>> m_fonts;
+  // Drawing asks for a face on every text run it selects.
+  std::unordered_map<std::u16string, const MVInstalledFont*> m_byFace;
 };
 
 // How numbers of a merged fragment changed.

@@ -136,6 +136,18 @@ TEST_F(Substitution, FontForCharacter) {
   EXPECT_EQ(charset, 1);
 }
 
+// Files and pastes add faces by name only; the machine's list decides.
+TEST_F(Substitution, FacesAddedByNameDrawWhenInstalled) {
+  CIndexDecoder file;
+  const int serif = file.AddFont(u"Serif Font");
+  const int missing = file.AddFont(u"Nowhere Grotesk");
+  EXPECT_EQ(&file.GetUsableFontEntry(serif), &file.GetFontEntry(serif));
+  EXPECT_EQ(file.GetUsableFontEntry(serif).FaceName(), u"Serif Font");
+  EXPECT_EQ(&file.GetUsableFontEntry(missing), &CIndexDecoder::DefaultFontEntry());
+  CIndexDecoder::SetInstalledFonts(nullptr);
+  EXPECT_EQ(&file.GetUsableFontEntry(serif), &CIndexDecoder::DefaultFontEntry()) << "no list: nothing is known installed";
+}
+
 TEST(CharsetCoverage, KnownAndUnknownSets) {
   EXPECT_TRUE(CharsetCoversChar(u'A', 0));
   EXPECT_TRUE(CharsetCoversChar(u'\u0416', 204));
