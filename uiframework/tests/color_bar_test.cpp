@@ -375,6 +375,21 @@ TEST(ColorOnDisplay, PopupAndDialog) {
     ASSERT_TRUE(shown->ShowPopup(&toolbar));
     settle();
     shoot("color_popup.png");
+    // The pointer resting on a cell: the tip names its colour.
+    CMVSColorBar* cells = shown->popup ? static_cast<CColorPopup*>(shown->popup)->GetColorBar() : nullptr;
+    ASSERT_NE(cells, nullptr);
+    CMVSColorMenuButton::NameColor(RGB(255, 0, 0), u"Red");
+    for (int i = 0; i < cells->GetButtonCount(); ++i) {
+      auto* cell = dynamic_cast<CColorButton*>(cells->GetButton(i));
+      if (!cell || !cell->IsCell() || cell->color != RGB(255, 0, 0)) continue;
+      CPoint at = cell->rect.CenterPoint();
+      cells->ClientToScreen(&at);
+      ::SetCursorPos(at.x, at.y);  // where the tip places itself
+      MSG move{cells->GetSafeHwnd(), WM_MOUSEMOVE, 0, 0, 0, {at.x, at.y}};
+      cells->FilterToolTipMessage(&move);
+    }
+    settle();
+    shoot("color_tooltip.png");
     shown->CancelPopup();
     CMVSColorDialog dialog(RGB(27, 90, 221), 0, &frame);
     ASSERT_TRUE(dialog.Create());

@@ -3,12 +3,16 @@
 // gives the bar its buttons and hides its own caption, and the bar's Window
 // menu lists the open document windows.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/afx/afx_doc_view.h"
 #include "platform/afx/afx_win_app.h"
+#include "platform/user/display.h"
 #include "platform/user/headless.h"
 #include "uiframework/mvs_frame_wnd.h"
 #include "uiframework/mvs_menu_bar.h"
@@ -263,6 +267,66 @@ TEST_F(MdiMenuBar, AnOverflowingWindowListEndsWithTheWindowsDialog) {
     for (CMDIChildWnd* child : children) child->DestroyWindow();
     mv::PumpMessages();
   }
+}
+
+// On a virtual X server (tools/display_shot.sh): the Window menu with three
+// documents open, saved as a screenshot for a look.
+TEST(WindowListOnDisplay, ThreeDocuments) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !std::getenv("MV_SHOT_DIR")) GTEST_SKIP() << "runs on a virtual X server (tools/display_shot.sh)";
+  mvtest::ResetAll();
+  ASSERT_TRUE(mv::StartX11Display(display));
+  MVSMenuOptions::animationType = 0;
+  const auto settle = [] {
+    for (int i = 0; i < 40; ++i) {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+      ::usleep(25000);
+    }
+  };
+  {
+    CWinApp app;
+    HMENU documentMenu = MenuWithWindowMenu();
+    auto* frame = new MenuBarFrame;
+    frame->defaultMenu = MenuOf({u"&File", u"&Help"});
+    ASSERT_TRUE(frame->LoadFrame(0, WS_OVERLAPPEDWINDOW));
+    app.m_pMainWnd = frame;
+    frame->SetWindowText(u"Window list");
+    frame->MoveWindow(40, 40, 700, 480);
+    frame->ShowWindow(SW_SHOWNORMAL);
+    frame->RecalcLayout();
+    for (const char16_t* title : {u"Plan", u"Elevation", u"Section"}) {
+      auto* child = new CMDIChildWnd;
+      child->m_bAutoDelete = TRUE;
+      child->m_hMenuShared = documentMenu;
+      ASSERT_TRUE(child->Create(nullptr, title, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, RECT{10, 10, 300, 200},
+                                frame));
+      child->MDIActivate();
+    }
+    frame->MDICascade();
+    settle();
+    for (int i = 0; i < frame->bar.GetButtonCount(); ++i) {
+      auto* title = dynamic_cast<CMVSToolbarMenuButton*>(frame->bar.GetButton(i));
+      if (title && title->text == CString(u"&Window")) {
+        ASSERT_TRUE(title->ShowPopup(&frame->bar));
+      }
+    }
+    settle();
+    const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/window_list.png";
+    ASSERT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
+    std::printf("screenshot of the Window menu in %s\n", shot.c_str());
+    if (CurrentPopup) CurrentPopup->SendMessage(WM_CLOSE);
+    frame->DestroyWindow();
+    settle();
+    delete frame;
+    app.m_pMainWnd = nullptr;
+    DestroyMenu(documentMenu);
+  }
+  mv::StopDisplay();
+  mvtest::ResetAll();
 }
 
 }  // namespace
