@@ -184,7 +184,14 @@ bool ShowsWindowCommands(HMENU menu) {
 void CMVSMDIFrameWnd::MergeWindowList(CMVSPopupMenu* popup) {
   if (CMVSToolBar::customizeMode || !popup || !popup->menu || !::IsMenu(popup->menu)) return;
   if (!windowMenuPopup || !::IsMenu(windowMenuPopup) || !ShowsWindowCommands(popup->menu)) return;
-  // A popup shown again (all items) is imported afresh: the list comes anew.
+  // A popup is told again when its submenu closes: it keeps the list it
+  // has. Shown again with all its items, it is imported afresh and gets it
+  // anew.
+  CMVSPopupMenuBar& items = *popup->GetMenuBar();
+  for (int i = 0; i < items.GetButtonCount(); ++i) {
+    const UINT command = items.GetButton(i)->command;
+    if (IsWindowListItem(command) || (windowsDialogCommand != 0 && command == windowsDialogCommand)) return;
+  }
   const auto listItems = [&] {
     std::vector<int> positions;
     for (int i = 0; i < ::GetMenuItemCount(windowMenuPopup); ++i)

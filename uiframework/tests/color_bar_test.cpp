@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -343,16 +342,6 @@ TEST(ColorOnDisplay, PopupAndDialog) {
   if (!display || !std::getenv("MV_SHOT_DIR")) GTEST_SKIP() << "runs on a virtual X server (tools/display_shot.sh)";
   mvtest::ResetAll();
   ASSERT_TRUE(mv::StartX11Display(display));
-  const auto settle = [] {
-    for (int i = 0; i < 40; ++i) {
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-      ::usleep(25000);
-    }
-  };
   const auto shoot = [](const char* name) {
     const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/" + name;
     ASSERT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
@@ -371,9 +360,9 @@ TEST(ColorOnDisplay, PopupAndDialog) {
     CMVSColorMenuButton* shown = button.get();
     toolbar.InsertButton(std::move(button));
     frame.RecalcLayout();
-    settle();
+    mvtest::SettleOnDisplay();
     ASSERT_TRUE(shown->ShowPopup(&toolbar));
-    settle();
+    mvtest::SettleOnDisplay();
     shoot("color_popup.png");
     // The pointer resting on a cell: the tip names its colour.
     CMVSColorBar* cells = shown->popup ? static_cast<CColorPopup*>(shown->popup)->GetColorBar() : nullptr;
@@ -388,18 +377,18 @@ TEST(ColorOnDisplay, PopupAndDialog) {
       MSG move{cells->GetSafeHwnd(), WM_MOUSEMOVE, 0, 0, 0, {at.x, at.y}};
       cells->FilterToolTipMessage(&move);
     }
-    settle();
+    mvtest::SettleOnDisplay();
     shoot("color_tooltip.png");
     shown->CancelPopup();
     CMVSColorDialog dialog(RGB(27, 90, 221), 0, &frame);
     ASSERT_TRUE(dialog.Create());
     dialog.ShowWindow(SW_SHOW);
-    settle();
+    mvtest::SettleOnDisplay();
     shoot("color_dialog.png");
     dialog.DestroyWindow();
     toolbar.DestroyWindow();
     frame.DestroyWindow();
-    settle();
+    mvtest::SettleOnDisplay();
   }
   mv::StopDisplay();
   mvtest::ResetAll();

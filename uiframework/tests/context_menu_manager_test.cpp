@@ -6,14 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "platform/afx/afx_frame.h"
 #include "platform/afx/afx_win_app.h"
-#include "platform/registry/registry_store.h"
-#include "platform/registry/win_registry.h"
 #include "platform/user/headless.h"
 #include "platform/user/user.h"
 #include "uiframework/mvs_menu_layout_store.h"
@@ -97,17 +94,12 @@ class StoredContextMenus : public ContextMenus {
  protected:
   void SetUp() override {
     ContextMenus::SetUp();
-    m_dir = std::filesystem::path(MV_TEST_BINARY_DIR) / "context_menu_registry";
-    std::filesystem::remove_all(m_dir);
-    m_store = std::make_unique<mv::RegistryStore>((m_dir / "registry.txt").string());
-    m_scope = std::make_unique<mv::ScopedRegistry>(*m_store);
+    m_registry = std::make_unique<mvtest::TestRegistry>("context_menu_registry");
     app.SetRegistryKey(u"Halvard");
     app.m_pszProfileName = u"Test";
   }
   void TearDown() override {
-    m_scope.reset();
-    m_store.reset();
-    std::filesystem::remove_all(m_dir);
+    m_registry.reset();
     ContextMenus::TearDown();
   }
 
@@ -149,9 +141,7 @@ class StoredContextMenus : public ContextMenus {
   }
 
   CWinApp app{u"Test"};
-  std::filesystem::path m_dir;
-  std::unique_ptr<mv::RegistryStore> m_store;
-  std::unique_ptr<mv::ScopedRegistry> m_scope;
+  std::unique_ptr<mvtest::TestRegistry> m_registry;
 };
 
 TEST_F(StoredContextMenus, AnEditedMenuIsStoredAndComesBackAfterARestart) {

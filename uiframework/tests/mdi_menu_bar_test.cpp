@@ -3,7 +3,6 @@
 // gives the bar its buttons and hides its own caption, and the bar's Window
 // menu lists the open document windows.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +21,8 @@
 
 namespace {
 
-// A document menu with a window menu (New Window, Cascade) between File
-// and Help.
+// A document menu with a window menu (New Window, Cascade, a submenu)
+// between File and Help.
 HMENU MenuWithWindowMenu() {
   HMENU menu = CreateMenu();
   HMENU file = CreatePopupMenu();
@@ -32,6 +31,9 @@ HMENU MenuWithWindowMenu() {
   HMENU window = CreatePopupMenu();
   AppendMenuW(window, MF_STRING, ID_WINDOW_NEW, u"&New Window");
   AppendMenuW(window, MF_STRING, ID_WINDOW_CASCADE, u"&Cascade");
+  HMENU arrange = CreatePopupMenu();
+  AppendMenuW(arrange, MF_STRING, ID_WINDOW_TILE_HORZ, u"&Tile");
+  AppendMenuW(window, MF_POPUP, reinterpret_cast<UINT_PTR>(arrange), u"&Arrange");
   AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(window), u"&Window");
   HMENU help = CreatePopupMenu();
   AppendMenuW(help, MF_STRING, 102, u"&About");
@@ -119,14 +121,16 @@ class MdiMenuBar : public ::testing::Test {
     return nullptr;
   }
   CMVSPopupMenu* OpenWindowMenu() { return OpenMenu(u"&Window"); }
-  // The popup's items after the window commands: text, and a '*' for a
-  // checked one.
-  static std::vector<std::u16string> ListedWindows(CMVSPopupMenu& popup) {
+  // The popup's separators, window items and windows-dialog item: text, and
+  // a '*' for a checked one.
+  std::vector<std::u16string> ListedWindows(CMVSPopupMenu& popup) const {
     std::vector<std::u16string> items;
     CMVSPopupMenuBar& bar = *popup.GetMenuBar();
     for (int i = 0; i < bar.GetButtonCount(); ++i) {
       const CMVSToolbarButton* item = bar.GetButton(i);
-      if (item->command == ID_WINDOW_NEW || item->command == ID_WINDOW_CASCADE) continue;
+      const bool listed = item->command >= AFX_IDM_FIRST_MDICHILD && item->command != static_cast<UINT>(-1);
+      const bool dialog = frame->windowsDialogCommand != 0 && item->command == frame->windowsDialogCommand;
+      if (!item->IsSeparator() && !listed && !dialog) continue;
       if (item->IsSeparator()) {
         items.push_back(u"-");
         continue;
@@ -199,6 +203,17 @@ TEST_F(MdiMenuBar, TheWindowMenuListsTheOpenWindowsAndChoosesOne) {
   CMVSPopupMenu* menu = OpenWindowMenu();
   ASSERT_NE(menu, nullptr);
   const std::vector<std::u16string> expected = {u"-", u"&1 Plan", u"&2 Elevation", u"&3 Section*"};
+  EXPECT_EQ(ListedWindows(*menu), expected);
+  // A submenu opened and closed again leaves the list as it was.
+  auto* arrange = dynamic_cast<CMVSToolbarMenuButton*>(
+      menu->GetMenuBar()->GetButton(menu->GetMenuBar()->CommandToIndex(static_cast<UINT>(-1))));
+  ASSERT_NE(arrange, nullptr);
+  ASSERT_TRUE(arrange->ShowPopup(menu->GetMenuBar()));
+  mv::PumpMessages();
+  ASSERT_NE(arrange->popup, nullptr);
+  arrange->popup->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+  mv::PumpMessages();
+  EXPECT_EQ(CurrentPopup, menu);
   EXPECT_EQ(ListedWindows(*menu), expected);
 
   // Choosing an item activates its window; the next menu checks it.
@@ -277,16 +292,6 @@ TEST(WindowListOnDisplay, ThreeDocuments) {
   mvtest::ResetAll();
   ASSERT_TRUE(mv::StartX11Display(display));
   MVSMenuOptions::animationType = 0;
-  const auto settle = [] {
-    for (int i = 0; i < 40; ++i) {
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-      ::usleep(25000);
-    }
-  };
   {
     CWinApp app;
     HMENU documentMenu = MenuWithWindowMenu();
@@ -307,20 +312,20 @@ TEST(WindowListOnDisplay, ThreeDocuments) {
       child->MDIActivate();
     }
     frame->MDICascade();
-    settle();
+    mvtest::SettleOnDisplay();
     for (int i = 0; i < frame->bar.GetButtonCount(); ++i) {
       auto* title = dynamic_cast<CMVSToolbarMenuButton*>(frame->bar.GetButton(i));
       if (title && title->text == CString(u"&Window")) {
         ASSERT_TRUE(title->ShowPopup(&frame->bar));
       }
     }
-    settle();
+    mvtest::SettleOnDisplay();
     const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/window_list.png";
     ASSERT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
     std::printf("screenshot of the Window menu in %s\n", shot.c_str());
     if (CurrentPopup) CurrentPopup->SendMessage(WM_CLOSE);
     frame->DestroyWindow();
-    settle();
+    mvtest::SettleOnDisplay();
     delete frame;
     app.m_pMainWnd = nullptr;
     DestroyMenu(documentMenu);
