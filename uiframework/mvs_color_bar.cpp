@@ -1,6 +1,7 @@
 #include "uiframework/mvs_color_bar.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/afx/afx_archive.h"
 #include "platform/afx/afx_dc.h"
@@ -126,14 +127,19 @@ void CColorButton::DrawButton(CDC* dcObject, const CRect& area, CMVSImageStrip*,
   }
 }
 
-CString CColorButton::ToolTipText() const {
-  if (style & TBBS_DISABLED) return CString();
-  if (!IsCell()) return text;
-  const auto& names = CMVSColorMenuButton::ColorNames();
-  if (const auto it = names.find(color); it != names.end()) return it->second;
-  CString tip;
-  tip.Format(u"Hex={%02X,%02X,%02X}", GetRValue(color), GetGValue(color), GetBValue(color));
-  return tip;
+int CColorButton::FillToolTipInfo(CWnd*, TOOLINFOW* info) {
+  if (style & TBBS_DISABLED) return 0;
+  CString tip = text;
+  if (IsCell()) {
+    const auto& names = CMVSColorMenuButton::ColorNames();
+    if (const auto it = names.find(color); it != names.end()) {
+      tip = it->second;
+    } else {
+      tip.Format(u"Hex={%02X,%02X,%02X}", GetRValue(color), GetGValue(color), GetBValue(color));
+    }
+  }
+  info->lpszText = AfxAllocToolTipText(tip);
+  return 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -372,16 +378,16 @@ void CMVSColorBar::DoPaint(CDC* dc) { CMVSToolBar::DoPaint(dc); }
 INT_PTR CMVSColorBar::OnToolHitTest(CPoint point, TOOLINFOW* info) const {
   if (!showTooltips) return -1;
   const int index = HitTest(point);
-  const auto* entry = index >= 0 ? dynamic_cast<const CColorButton*>(GetButton(index)) : nullptr;
+  auto* entry = index >= 0 ? dynamic_cast<CColorButton*>(GetButton(index)) : nullptr;
   if (!entry) return -1;
-  const CString tip = entry->ToolTipText();
-  if (info) {
-    info->lpszText = AfxAllocToolTipText(tip);
-    info->rect = entry->rect;
-    info->uId = static_cast<UINT_PTR>(index + 1);
-    info->hwnd = m_hWnd;
-  }
-  return index + 1;
+  // Every entry tells its own tip; one that tells none has none (a disabled
+  // entry gets no command tip in its place).
+  TOOLINFOW scratch{};
+  TOOLINFOW* record = info ? info : &scratch;
+  if (entry->FillToolTipInfo(const_cast<CMVSColorBar*>(this), record) == 0) return -1;
+  const INT_PTR hit = FinishFilledToolInfo(index, record);
+  if (!info) std::free(scratch.lpszText);
+  return hit;
 }
 
 void CMVSColorBar::SetColor(COLORREF color) {

@@ -26,8 +26,8 @@ class CColorButton : public CMVSToolbarButton {
   void DrawButton(CDC* dc, const CRect& rect, CMVSImageStrip* images, BOOL horizontal, BOOL customizeMode,
                   BOOL highlighted, BOOL drawBorder, BOOL greyDisabled) override;
   // The tooltip: the text, or for a cell its name or "Hex={RR,GG,BB}";
-  // none when disabled.
-  CString ToolTipText() const;
+  // none (0) when disabled.
+  int FillToolTipInfo(CWnd* parent, TOOLINFOW* info) override;
   BOOL IsCell() const { return !isAutomatic && !isOther && !isExtra && !isLabel; }
 
   COLORREF color = static_cast<COLORREF>(-1);

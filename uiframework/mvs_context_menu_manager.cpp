@@ -4,15 +4,33 @@
 
 #include "platform/afx/afx_frame.h"
 #include "platform/user/user.h"
+#include "uiframework/mvs_menu_layout_store.h"
 #include "uiframework/mvs_popup_menu.h"
+#include "uiframework/mvs_popup_menu_bar.h"
+#include "uiframework/mvs_registry.h"
 
 MVSContextMenuManager* MVSContextMenuManager::s_instance = nullptr;
 
 MVSContextMenuManager::MVSContextMenuManager() { s_instance = this; }
 
+namespace {
+
+// The context menu of a registered menu resource: its first submenu.
+HMENU ContextMenuOf(HMENU resourceMenu) { return resourceMenu ? ::GetSubMenu(resourceMenu, 0) : nullptr; }
+
+CString ContextMenuStatePath(const char16_t* profile) {
+  return mv::BuildStateKeyPath(u"MVSContextMenuManager", profile);
+}
+
+}  // namespace
+
 MVSContextMenuManager::~MVSContextMenuManager() {
-  for (const auto& [id, menu] : m_menus)
-    if (menu) ::DestroyMenu(menu);
+  for (const auto& [id, menu] : m_menus) {
+    if (!menu) continue;
+    // A handle made later may reuse the number: no layout may wait for it.
+    if (HMENU submenu = ContextMenuOf(menu)) MVSMenuLayoutStore::Instance().Forget(submenu);
+    ::DestroyMenu(menu);
+  }
   if (s_instance == this) s_instance = nullptr;
 }
 
@@ -22,6 +40,7 @@ BOOL MVSContextMenuManager::AddMenu(const char16_t* name, UINT resourceId) {
   if (auto it = m_menus.find(resourceId); it != m_menus.end() && it->second) {
     // The name of the replaced handle goes with it.
     for (auto n = m_names.begin(); n != m_names.end();) n = n->second == it->second ? m_names.erase(n) : std::next(n);
+    if (HMENU submenu = ContextMenuOf(it->second)) MVSMenuLayoutStore::Instance().Forget(submenu);
     ::DestroyMenu(it->second);
   }
   m_menus[resourceId] = menu;
@@ -38,7 +57,7 @@ BOOL MVSContextMenuManager::ShowMenu(UINT resourceId, int x, int y, CWnd* owner,
     x = corner.x + 5;
     y = corner.y + 5;
   }
-  HMENU submenu = ::GetSubMenu(it->second, 0);
+  HMENU submenu = ContextMenuOf(it->second);
   if (!submenu) return FALSE;
   return TrackMenu(submenu, x, y, owner, ownMessage) ? TRUE : FALSE;
 }
@@ -71,4 +90,27 @@ HMENU MVSContextMenuManager::FindMenuByName(const char16_t* name, UINT* resource
 void MVSContextMenuManager::ListMenuNames(CStringList& names) const {
   names.RemoveAll();
   for (const auto& [name, menu] : m_names) names.AddTail(name.c_str());
+}
+
+BOOL MVSContextMenuManager::LoadFromRegistry(const char16_t* profile) {
+  const CString path = ContextMenuStatePath(profile);
+  for (const auto& [id, menu] : m_menus) {
+    HMENU submenu = ContextMenuOf(menu);
+    CMVSPopupMenuBar bar;
+    if (!bar.ImportFromMenu(submenu, TRUE)) return FALSE;
+    // An unreadable state leaves the resource's items.
+    if (bar.LoadState(path, 0, static_cast<int>(id))) MVSMenuLayoutStore::Instance().Save(submenu, &bar);
+  }
+  return TRUE;
+}
+
+BOOL MVSContextMenuManager::SaveToRegistry(const char16_t* profile) const {
+  const CString path = ContextMenuStatePath(profile);
+  for (const auto& [id, menu] : m_menus) {
+    HMENU submenu = ContextMenuOf(menu);
+    CMVSPopupMenuBar bar;
+    if (!submenu || !MVSMenuLayoutStore::Instance().Load(submenu, &bar)) continue;  // never edited
+    if (!bar.SaveState(path, 0, static_cast<int>(id))) return FALSE;
+  }
+  return TRUE;
 }

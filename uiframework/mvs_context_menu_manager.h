@@ -35,6 +35,14 @@ class MVSContextMenuManager {
   HMENU FindMenuByName(const char16_t* name, UINT* resourceId = nullptr) const;
   void ListMenuNames(CStringList& names) const;
 
+  // The user's edits of the menus, stored in the toolbar-state form under
+  // the profile path (empty: the application's own section). Loading gives
+  // every menu with a stored state that layout for its next popups; FALSE
+  // when a menu could not be read from its resource. Saving writes only the
+  // menus the user edited; FALSE when one could not be written.
+  BOOL LoadFromRegistry(const char16_t* profile);
+  BOOL SaveToRegistry(const char16_t* profile) const;
+
  private:
   static MVSContextMenuManager* s_instance;
   std::map<UINT, HMENU> m_menus;  // owned

@@ -1,5 +1,7 @@
 #include "uiframework/mvs_frame_wnd.h"
 
+#include <vector>
+
 #include "platform/afx/afx_dock.h"
 #include "platform/afx/afx_message_box.h"
 #include "platform/afx/afx_win_app.h"
@@ -7,6 +9,7 @@
 #include "uiframework/mvs_mini_dock_frame.h"
 #include "uiframework/mvs_popup_menu.h"
 #include "uiframework/mvs_toolbar.h"
+#include "uiframework/mvs_toolbar_menu_button.h"
 #include "uiframework/mvs_workspace.h"
 
 IMPLEMENT_DYNCREATE(CMVSMDIFrameWnd, CMDIFrameWnd)
@@ -125,7 +128,9 @@ void CMVSFrameHooks::OnPopupClosed(CMVSPopupMenu* popup) {
 }
 
 BOOL CMVSFrameHooks::OnPaintMenuImage(CDC*, CMVSToolbarMenuButton*, const CRect&) { return FALSE; }
+int CMVSFrameHooks::OnFillToolTipInfo(CMVSToolbarButton*, TOOLINFOW*) { return 0; }
 BOOL CMVSFrameHooks::OnGetButtonToolTip(CMVSToolbarButton*, CString&) { return FALSE; }
+void CMVSFrameHooks::OnPaintMenuLogo(CDC*, CMVSPopupMenu*, const CRect&) {}
 BOOL CMVSFrameHooks::OnPopupTornOff(CMVSPopupMenu*, CControlBar*) { return TRUE; }
 BOOL CMVSMDIFrameWnd::OnPaintClientBackground(CDC*) { return FALSE; }
 
@@ -153,7 +158,69 @@ BOOL AnswerShownPopup(CMVSFrameHooks& hooks, CMVSPopupMenu* popup) {
 
 BOOL CMVSMDIFrameWnd::ShowPopupMenu(CMVSPopupMenu* popup) {
   impl.ShowPopupMenu(popup);
+  MergeWindowList(popup);
   return AnswerShownPopup(*this, popup);
+}
+
+HMENU CMVSMDIFrameWnd::GetWindowMenuPopup(HMENU menuBar) {
+  windowMenuPopup = CMDIFrameWnd::GetWindowMenuPopup(menuBar);
+  return windowMenuPopup;
+}
+
+namespace {
+
+bool IsWindowListItem(UINT id) { return id >= AFX_IDM_FIRST_MDICHILD && id != static_cast<UINT>(-1); }
+
+bool ShowsWindowCommands(HMENU menu) {
+  for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+    const UINT id = ::GetMenuItemID(menu, i);
+    if (id >= ID_WINDOW_NEW && id <= ID_WINDOW_NEW + 0xF) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void CMVSMDIFrameWnd::MergeWindowList(CMVSPopupMenu* popup) {
+  if (CMVSToolBar::customizeMode || !popup || !popup->menu || !::IsMenu(popup->menu)) return;
+  if (!windowMenuPopup || !::IsMenu(windowMenuPopup) || !ShowsWindowCommands(popup->menu)) return;
+  // A popup is told again when its submenu closes: it keeps the list it
+  // has. Shown again with all its items, it is imported afresh and gets it
+  // anew.
+  CMVSPopupMenuBar& items = *popup->GetMenuBar();
+  for (int i = 0; i < items.GetButtonCount(); ++i) {
+    const UINT command = items.GetButton(i)->command;
+    if (IsWindowListItem(command) || (windowsDialogCommand != 0 && command == windowsDialogCommand)) return;
+  }
+  const auto listItems = [&] {
+    std::vector<int> positions;
+    for (int i = 0; i < ::GetMenuItemCount(windowMenuPopup); ++i)
+      if (IsWindowListItem(::GetMenuItemID(windowMenuPopup, i))) positions.push_back(i);
+    return positions;
+  };
+  bool overflow = false;
+  if (!listItems().empty()) {
+    popup->InsertSeparator();
+    // The client brings the list up to date (titles, the active window).
+    if (m_hWndMDIClient) ::SendMessageW(m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
+    for (const int i : listItems()) {
+      const UINT id = ::GetMenuItemID(windowMenuPopup, i);
+      if (id == AFX_IDM_MORE_WINDOWS && windowsDialogCommand != 0) {
+        overflow = true;  // the windows dialog takes the overflow item's place
+        continue;
+      }
+      char16_t text[512] = {};
+      ::GetMenuStringW(windowMenuPopup, static_cast<UINT>(i), text, 512, MF_BYPOSITION);
+      CMVSToolbarMenuButton item(id, nullptr, -1, text, FALSE);
+      if (::GetMenuState(windowMenuPopup, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED)
+        item.style |= TBBS_CHECKED;
+      popup->InsertItem(item);
+    }
+  }
+  if (windowsDialogCommand != 0 && (overflow || windowsDialogAlways)) {
+    if (CMVSToolBar::HasAlwaysShownCommands()) CMVSToolBar::AddAlwaysShownCommand(windowsDialogCommand);
+    popup->InsertItem(CMVSToolbarMenuButton(windowsDialogCommand, nullptr, -1, windowsDialogText, FALSE));
+  }
 }
 
 BOOL CMVSFrameWnd::ShowPopupMenu(CMVSPopupMenu* popup) {

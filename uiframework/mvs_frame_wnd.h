@@ -15,6 +15,7 @@
 
 class CDC;
 class CMVSPopupMenu;
+struct TOOLINFOW;
 class CMVSToolbarButton;
 class CMVSToolbarMenuButton;
 
@@ -32,8 +33,14 @@ class CMVSFrameHooks {
   // A menu item without a picture of its own; TRUE when the frame drew one
   // in imageRect.
   virtual BOOL OnPaintMenuImage(CDC* dc, CMVSToolbarMenuButton* button, const CRect& imageRect);
+  // The whole tooltip record of a toolbar button, asked by the button
+  // before the bar makes its ordinary tip; 0 when the frame filled nothing.
+  virtual int OnFillToolTipInfo(CMVSToolbarButton* button, TOOLINFOW* info);
   // The tooltip text of a toolbar button; TRUE when the frame set one.
   virtual BOOL OnGetButtonToolTip(CMVSToolbarButton* button, CString& text);
+  // Paints the logo strip of a popup that has one; the base paints nothing
+  // and the strip keeps the menu's face colour.
+  virtual void OnPaintMenuLogo(CDC* dc, CMVSPopupMenu* popup, const CRect& logoRect);
   // A popup was torn off into `bar`; FALSE makes the popup destroy the bar.
   virtual BOOL OnPopupTornOff(CMVSPopupMenu* popup, CControlBar* bar);
 };
@@ -52,13 +59,17 @@ class CMVSMDIFrameWnd : public CMDIFrameWnd, public CMVSFrameHooks {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL OnCreateClient(CREATESTRUCT* cs, CCreateContext* context) override;
   void OnUpdateFrameMenu(HMENU alternate) override;
+  // The class library's answer, remembered: the popup in which the MDI
+  // client keeps the list of open windows.
+  HMENU GetWindowMenuPopup(HMENU menuBar) override;
   // A document's menu (null: the default menu) for the menu bar; false when
   // there is no menu bar to take it.
   virtual BOOL OnMenuChanging(HMENU menu);
   // The MDI client's background; TRUE when the frame painted it.
   virtual BOOL OnPaintClientBackground(CDC* dc);
-  // Records the popup as the active one; TRUE for a popup that was already
-  // on screen, else the frame's OnPopupShown answer.
+  // Records the popup as the active one and gives a window menu the list
+  // of open windows; TRUE for a popup that was already on screen, else the
+  // frame's OnPopupShown answer.
   BOOL ShowPopupMenu(CMVSPopupMenu* popup);
 
   // The framework's dock bars on the sides asked for, and its floating frames.
@@ -67,10 +78,22 @@ class CMVSMDIFrameWnd : public CMDIFrameWnd, public CMVSFrameHooks {
 
   CMVSFrameSupport impl;
   CMVSMDIClientWnd mdiClient;
+  HMENU windowMenuPopup = nullptr;
+  // A windows-dialog item at the end of the window menu: its command (0:
+  // none) and text, offered when the window list overflows or, with
+  // windowsDialogAlways, in every window menu.
+  UINT windowsDialogCommand = 0;
+  CString windowsDialogText;
+  BOOL windowsDialogAlways = FALSE;
 
  protected:
   void OnClose();
   DECLARE_MESSAGE_MAP()
+
+ private:
+  // Copies the window list that the MDI client keeps in windowMenuPopup
+  // into a popup that shows the window commands.
+  void MergeWindowList(CMVSPopupMenu* popup);
 };
 
 class CMVSFrameWnd : public CFrameWnd, public CMVSFrameHooks {

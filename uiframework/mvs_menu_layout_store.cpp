@@ -9,6 +9,7 @@
 #include "platform/afx/afx_archive.h"
 #include "platform/afx/afx_exception.h"
 #include "platform/afx/afx_file.h"
+#include "uiframework/mvs_registry.h"
 #include "uiframework/mvs_toolbar.h"
 
 namespace {
@@ -49,6 +50,7 @@ BOOL MVSMenuLayoutStore::Save(HMENU menu, CMVSToolBar* bar) {
   if (fd < 0) return FALSE;
   try {
     BorrowedFile file(fd);
+    MVSCurrentStateVersionScope version;
     CArchive ar(&file, CArchive::store, 4096);
     bar->Serialize(ar);
     ar.Close();
@@ -72,6 +74,7 @@ BOOL MVSMenuLayoutStore::Load(HMENU menu, CMVSToolBar* bar) {
   if (::lseek(it->second, 0, SEEK_SET) != 0) return FALSE;
   try {
     BorrowedFile file(it->second);
+    MVSCurrentStateVersionScope version;
     CArchive ar(&file, CArchive::load, 4096);
     bar->Serialize(ar);
   } catch (const CArchiveException&) {

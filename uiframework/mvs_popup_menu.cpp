@@ -353,13 +353,14 @@ void CMVSPopupMenu::RecalcLayout(BOOL) {
   y = std::max<int>(std::min<int>(y, work.bottom), work.top);
 
   const CSize barSize = menuBar.CalcSize(TRUE);
-  width = barSize.cx + 4;
+  const int logo = std::max(logoWidth, 0);
+  width = barSize.cx + 4 + logo;
   height = barSize.cy + 4;
   tearOffRect.SetRectEmpty();
   if (captionOwner) {
     height += GetSystemMetrics(SM_CYSMCAPTION) + 2 * GetSystemMetrics(SM_CYBORDER) + 5;
   } else if (parentButton && parentButton->HasTearOffBar() && !customize) {
-    tearOffRect = CRect(2, 2, 2 + barSize.cx, 12);
+    tearOffRect = CRect(2 + logo, 2, 2 + logo + barSize.cx, 12);
     height += kTearOffHeight;
     ShowTearOffTip();
   }
@@ -538,6 +539,7 @@ int CMVSPopupMenu::HitTest(POINT screen) const {
   CPoint local = screen;
   ScreenToClient(&local);
   if (tearOffRect.PtInRect(local)) return kHitTearOff;
+  if (logoRect.PtInRect(local)) return kHitLogo;
   return kHitClient;
 }
 

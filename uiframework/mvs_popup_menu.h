@@ -24,7 +24,7 @@ class CMVSPopupMenu : public CMiniFrameWnd {
   ~CMVSPopupMenu() override;
 
   // Hit-test results of HitTest.
-  enum Hit { kHitClient = 0, kHitRightShadow = 1, kHitBottomShadow = 2, kHitOutside = 4, kHitTearOff = 5 };
+  enum Hit { kHitClient = 0, kHitRightShadow = 1, kHitBottomShadow = 2, kHitLogo = 3, kHitOutside = 4, kHitTearOff = 5 };
   // Animation timer and scroll-repeat timer ids.
   static constexpr UINT_PTR kAnimationTimer = 1, kScrollTimer = 2;
   static constexpr UINT kAnimationPeriod = 30, kScrollPeriod = 80;
@@ -112,6 +112,11 @@ class CMVSPopupMenu : public CMiniFrameWnd {
   BOOL tearOffCaptured = FALSE;
   BOOL tearOffHot = FALSE;
   CRect tearOffRect;
+  // A strip down the popup's left side that the frame paints
+  // (OnPaintMenuLogo): its width, set before Create (0: no strip), and its
+  // place inside the frame, set by the layout.
+  int logoWidth = 0;
+  CRect logoRect;
   HWND toolTip = nullptr;  // the tear-off strip's tooltip, made once
   // String 16028: the strip's tooltip, a hint that dragging floats the menu.
   static constexpr UINT kTearOffTipText = 16028;

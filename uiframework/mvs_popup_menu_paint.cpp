@@ -7,6 +7,7 @@
 #include "platform/afx/afx_dc.h"
 #include "platform/base/clock.h"
 #include "platform/gdi/dib32.h"
+#include "uiframework/mvs_frame_wnd.h"
 #include "uiframework/mvs_menu_services.h"
 #include "uiframework/mvs_popup_menu.h"
 #include "uiframework/mvs_ui_data.h"
@@ -68,6 +69,14 @@ void CMVSPopupMenu::DrawFrame(CDC* dc) {
   r.DeflateRect(1, 1);
   // Anything the bar does not cover (the scroll buttons' surroundings).
   FillRect(hdc, &r, ui.buttonFaceBrush);
+  if (!logoRect.IsRectEmpty()) {
+    if (CMVSFrameHooks* hooks = mv::FrameHooksOf(GetTopLevelFrame())) {
+      const int saved = SaveDC(hdc);
+      IntersectClipRect(hdc, logoRect.left, logoRect.top, logoRect.right, logoRect.bottom);
+      hooks->OnPaintMenuLogo(dc, this, logoRect);
+      RestoreDC(hdc, saved);
+    }
+  }
   if (!tearOffRect.IsRectEmpty()) {
     FillRect(hdc, &tearOffRect, ui.buttonFaceBrush);
     CRect inner = tearOffRect;
@@ -285,6 +294,13 @@ BOOL CMVSPopupMenu::LayoutScrollButtons(BOOL force) {
     area.bottom -= shadowDepth;
   }
   area.DeflateRect(2, 2);
+  // The logo strip runs down the whole inner height, beside the tear-off
+  // strip and the scroll buttons.
+  logoRect.SetRectEmpty();
+  if (logoWidth > 0) {
+    logoRect = CRect(area.left, area.top, area.left + logoWidth, area.bottom);
+    area.left = logoRect.right;
+  }
   area.top += tearOffRect.Height();
   const CRect oldUp = scrollUpRect, oldDown = scrollDownRect;
   scrollUpRect.SetRectEmpty();

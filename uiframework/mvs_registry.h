@@ -67,7 +67,30 @@ CString BuildStateKeyPath(const char16_t* base, const char16_t* profile);
 // stored records exist when both parts reach the given ones, each compared
 // on its own.
 struct MVSStateVersion {
+  // The version this program writes.
+  static constexpr int kCurrentMajor = 4, kCurrentMinor = 74;
   static int major;
   static int minor;
 };
 BOOL StoredVersionAtLeast(int major, int minor);
+
+// Records that live only in this process (the menu layouts) are written
+// and read in the current form, also while an older stored state is being
+// loaded: otherwise a layout saved during that load would be read back
+// later under the current version and misread.
+class MVSCurrentStateVersionScope {
+ public:
+  MVSCurrentStateVersionScope() : m_major(MVSStateVersion::major), m_minor(MVSStateVersion::minor) {
+    MVSStateVersion::major = MVSStateVersion::kCurrentMajor;
+    MVSStateVersion::minor = MVSStateVersion::kCurrentMinor;
+  }
+  ~MVSCurrentStateVersionScope() {
+    MVSStateVersion::major = m_major;
+    MVSStateVersion::minor = m_minor;
+  }
+  MVSCurrentStateVersionScope(const MVSCurrentStateVersionScope&) = delete;
+  MVSCurrentStateVersionScope& operator=(const MVSCurrentStateVersionScope&) = delete;
+
+ private:
+  int m_major, m_minor;
+};

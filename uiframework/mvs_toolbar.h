@@ -197,8 +197,9 @@ class CMVSToolBar : public CControlBar {
   virtual void PlaceButtons();
   virtual void AdjustLayout();
   virtual int HitTest(CPoint point) const;
-  // The tip of the button under the point: its command's short name, or its
-  // own text; -1 with tooltips off, over no button or over a control.
+  // The tip of the button under the point: the record the button fills
+  // (FillToolTipInfo), else its command's short name, or its own text; -1
+  // with tooltips off, over no button or over a control.
   INT_PTR OnToolHitTest(CPoint point, TOOLINFOW* info) const override;
   CSize CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
   CSize CalcDynamicLayout(int length, DWORD mode) override;
@@ -287,6 +288,11 @@ class CMVSToolBar : public CControlBar {
     return ForwardOwnerDraw(WM_MEASUREITEM, wParam, lParam);
   }
   LRESULT ForwardOwnerDraw(UINT message, WPARAM wParam, LPARAM lParam);
+  // Completes a tooltip record that button `index` filled: its rectangle and
+  // window unless given, and an id of the button's own (index + 1) unless
+  // given, so the tip follows the pointer from button to button even where
+  // they share a command. -1, freeing the text, when the text is empty.
+  INT_PTR FinishFilledToolInfo(int index, TOOLINFOW* info) const;
 
   DECLARE_MESSAGE_MAP()
 

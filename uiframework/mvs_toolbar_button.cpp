@@ -8,6 +8,7 @@
 #include "platform/afx/afx_dc.h"
 #include "platform/afx/afx_resource.h"
 #include "platform/afx/afx_wnd.h"
+#include "uiframework/mvs_frame_wnd.h"
 #include "uiframework/mvs_image_strip.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_ui_data.h"
@@ -310,6 +311,11 @@ BOOL CMVSToolbarButton::IsCustomizable() const { return IsNonCustomizableCommand
 BOOL CMVSToolbarButton::HandleHelpClick(CWnd*) { return FALSE; }
 BOOL CMVSToolbarButton::IsPopupOpen() const { return FALSE; }
 BOOL CMVSToolbarButton::PrepareForDrag() { return TRUE; }
+
+int CMVSToolbarButton::FillToolTipInfo(CWnd* parent, TOOLINFOW* info) {
+  CMVSFrameHooks* hooks = mv::FrameHooksFor(parent);
+  return hooks ? hooks->OnFillToolTipInfo(this, info) : 0;
+}
 void CMVSToolbarButton::SaveMenuCustomization() {}
 void CMVSToolbarButton::ShowControl(BOOL) {}
 CRect CMVSToolbarButton::GetRedrawRect() const { return rect; }

@@ -15,6 +15,7 @@ class CDC;
 class CMVSImageStrip;
 class CMVSToolBar;
 class CWnd;
+struct TOOLINFOW;
 namespace mv {
 struct DragData;
 // The clipboard format of a dragged toolbar button, private to this process.
@@ -69,6 +70,11 @@ class CMVSToolbarButton : public CObject {
   virtual int DrawListItem(CDC* dc, const CRect& rect, BOOL selected);
   virtual BOOL IsPopupOpen() const;
   virtual BOOL PrepareForDrag();
+  // Fills the tooltip record of the button; 0 when it filled nothing and
+  // the bar shows its ordinary tip. The base asks the framework frame of
+  // `parent` (of the main window when null), which fills nothing unless an
+  // application frame overrides its hook.
+  virtual int FillToolTipInfo(CWnd* parent, TOOLINFOW* info);
   virtual void SaveMenuCustomization();
   virtual void ShowControl(BOOL show);
   virtual CRect GetRedrawRect() const;

@@ -379,7 +379,9 @@ void CMVSToolbarComboBoxButton::Serialize(CArchive& ar) {
     ar << static_cast<std::int32_t>(width) << static_cast<std::uint32_t>(controlStyle)
        << static_cast<std::int32_t>(selection);
     ar << currentText;
-    ar << static_cast<std::int32_t>(dropHeight);
+    // Written under the same version test as it is read, so that a record
+    // reads back whole at whatever stored version it was written.
+    if (StoredVersionAtLeast(4, 72)) ar << static_cast<std::int32_t>(dropHeight);
     ar.WriteCount(itemTexts.size());
     for (const CString& item : itemTexts) ar << item;
     for (std::size_t i = 0; i < itemTexts.size(); ++i) ar << static_cast<std::uint32_t>(itemData[i]);

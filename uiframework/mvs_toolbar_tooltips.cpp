@@ -1,5 +1,7 @@
 // The toolbar's tooltips: which button lies under the pointer and the text
 // its tip shows.
+#include <cstdlib>
+
 #include "platform/afx/afx_frame.h"
 #include "platform/controls/common_controls_ext.h"
 #include "uiframework/mvs_frame_wnd.h"
@@ -29,6 +31,16 @@ CString ButtonToolTipText(const CMVSToolbarButton& button) {
 
 }  // namespace
 
+namespace {
+
+// The tip shows in the menu font.
+void UseMenuFontForTips() {
+  if (HWND tip = CWnd::GetToolTipWindow())
+    ::SendMessageW(tip, WM_SETFONT, reinterpret_cast<WPARAM>(MVSUiData::Instance().menuFont), FALSE);
+}
+
+}  // namespace
+
 INT_PTR CMVSToolBar::OnToolHitTest(CPoint point, TOOLINFOW* info) const {
   if (!showTooltips) return -1;
   if (const INT_PTR child = CControlBar::OnToolHitTest(point, info); child != -1) return child;
@@ -38,6 +50,12 @@ INT_PTR CMVSToolBar::OnToolHitTest(CPoint point, TOOLINFOW* info) const {
   if (HWND control = button->GetControlWindow(); control && ::IsWindowVisible(control)) return -1;
   const UINT command = button->command == static_cast<UINT>(-1) ? 0 : button->command;
   if (info) {
+    // The button (through the frame's hook) may fill the whole record.
+    if (GetButton(index)->FillToolTipInfo(const_cast<CMVSToolBar*>(this), info) != 0) {
+      const INT_PTR hit = FinishFilledToolInfo(index, info);
+      if (hit != -1) UseMenuFontForTips();
+      return hit;
+    }
     CString text;
     CMVSFrameHooks* hooks = mv::FrameHooksFor(this);
     if (!hooks || !hooks->OnGetButtonToolTip(GetButton(index), text)) text = ButtonToolTipText(*button);
@@ -51,7 +69,18 @@ INT_PTR CMVSToolBar::OnToolHitTest(CPoint point, TOOLINFOW* info) const {
     info->uId = command;
     info->hwnd = m_hWnd;
   }
-  if (HWND tip = GetToolTipWindow())
-    ::SendMessageW(tip, WM_SETFONT, reinterpret_cast<WPARAM>(MVSUiData::Instance().menuFont), FALSE);
+  UseMenuFontForTips();
   return static_cast<INT_PTR>(command);
+}
+
+INT_PTR CMVSToolBar::FinishFilledToolInfo(int index, TOOLINFOW* info) const {
+  if (!info->lpszText || info->lpszText == LPSTR_TEXTCALLBACKW || !*info->lpszText) {
+    if (info->lpszText != LPSTR_TEXTCALLBACKW) std::free(info->lpszText);
+    info->lpszText = nullptr;
+    return -1;
+  }
+  if (::IsRectEmpty(&info->rect)) GetItemRect(index, &info->rect);
+  if (!info->hwnd) info->hwnd = m_hWnd;
+  if (info->uId == 0) info->uId = static_cast<UINT_PTR>(index) + 1;
+  return static_cast<INT_PTR>(info->uId);
 }

@@ -126,6 +126,7 @@ BOOL CMVSWorkspace::LoadUiState(const char16_t* section, CFrameWnd* frame) {
     }
   }
   if (CMVSMouseManager* mouse = CMVSMouseManager::Instance()) mouse->LoadFromRegistry(profile);
+  if (MVSContextMenuManager* menus = MVSContextMenuManager::Instance()) menus->LoadFromRegistry(profile);
   if (MVSKeyboardManager* keys = MVSKeyboardManager::Instance()) keys->LoadFromRegistry(profile, frame);
   if (MVSUserToolsManager* tools = MVSUserToolsManager::Instance()) tools->LoadFromRegistry(profile);
   OnAfterLoadUiState();
@@ -164,6 +165,7 @@ BOOL CMVSWorkspace::SaveUiState(const char16_t* section, CFrameWnd* frame) {
   }
   if (CMVSImageStrip* images = CMVSToolBar::userImages; images && images->IsModified()) images->Save();
   if (CMVSMouseManager* mouse = CMVSMouseManager::Instance()) mouse->SaveToRegistry(profile);
+  if (MVSContextMenuManager* menus = MVSContextMenuManager::Instance()) menus->SaveToRegistry(profile);
   if (MVSKeyboardManager* keys = MVSKeyboardManager::Instance()) keys->SaveToRegistry(profile, frame);
   if (MVSUserToolsManager* tools = MVSUserToolsManager::Instance()) tools->SaveToRegistry(profile);
   OnAfterSaveUiState();

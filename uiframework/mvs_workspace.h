@@ -6,6 +6,7 @@
 
 #include "platform/afx/afx_string.h"
 #include "platform/gdi/gdi_types.h"
+#include "uiframework/mvs_registry.h"
 
 class CFrameWnd;
 class CWnd;
@@ -15,7 +16,7 @@ class CMVSWorkspace {
  public:
   // The version written with the state, and the one the bars' readers see
   // after a load.
-  static constexpr int kMajorVersion = 4, kMinorVersion = 74;
+  static constexpr int kMajorVersion = MVSStateVersion::kCurrentMajor, kMinorVersion = MVSStateVersion::kCurrentMinor;
 
   CMVSWorkspace();
   virtual ~CMVSWorkspace();

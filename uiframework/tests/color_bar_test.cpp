@@ -5,17 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/afx/afx_archive.h"
 #include "platform/afx/afx_exception.h"
 #include "platform/afx/afx_frame.h"
 #include "platform/afx/afx_mem_file.h"
+#include "platform/controls/common_controls_ext.h"
 #include "platform/user/display.h"
 #include "platform/user/headless.h"
 #include "uiframework/mvs_color_dialog.h"
@@ -151,15 +152,49 @@ TEST_F(ColorBar, CurrentColourDecidesWhichEntryIsPressed) {
   both->DestroyWindow();
 }
 
-TEST_F(ColorBar, TooltipNamesTheColourOrGivesItsHexValue) {
-  CColorButton red(RGB(255, 0, 0), FALSE, FALSE, nullptr, FALSE);
-  EXPECT_EQ(red.ToolTipText(), CString(u"Hex={FF,00,00}"));
-  CMVSColorMenuButton::NameColor(RGB(255, 0, 0), u"Red");
-  EXPECT_EQ(red.ToolTipText(), CString(u"Red"));
-  CColorButton automatic(RGB(0, 0, 0), TRUE, FALSE, u"Automatic", FALSE);
-  EXPECT_EQ(automatic.ToolTipText(), CString(u"Automatic"));
-  red.style |= TBBS_DISABLED;
-  EXPECT_TRUE(red.ToolTipText().IsEmpty());
+// The bar's tips come from its entries: a cell's colour name or hex value,
+// an entry's text, and nothing for a disabled entry (not even the
+// ordinary tip of its text).
+TEST_F(ColorBar, TipsNameTheColourOrGiveItsHexValueAndDisabledEntriesHaveNone) {
+  constexpr COLORREF kRed = RGB(255, 0, 0), kSky = RGB(0, 128, 255), kTeal = RGB(0, 128, 128);
+  CMVSColorMenuButton::NameColor(kSky, u"Sky");
+  CMVSColorMenuButton::NameColor(kTeal, u"");
+  auto bar = MakeBar({kRed, kSky, kTeal}, CMVSColorBar::kAutomatic, u"Automatic", u"More colours...");
+  const auto tip = [&](COLORREF color, BOOL CColorButton::*kind) -> std::pair<std::u16string, INT_PTR> {
+    for (int i = 0; i < bar->GetButtonCount(); ++i) {
+      CColorButton* e = Entry(*bar, i);
+      if (!e || e->isCustomBox || e->isLabel || (kind ? !(e->*kind) : (!e->IsCell() || e->color != color)))
+        continue;
+      TOOLINFOW info{};
+      info.cbSize = sizeof info;
+      const INT_PTR hit = bar->OnToolHitTest(e->rect.CenterPoint(), &info);
+      if (hit < 0) return {u"(none)", hit};
+      EXPECT_EQ(CRect(info.rect), e->rect);
+      EXPECT_EQ(info.hwnd, bar->GetSafeHwnd());
+      std::u16string text = info.lpszText;
+      std::free(info.lpszText);
+      return {text, hit};
+    }
+    ADD_FAILURE() << "no such entry";
+    return {};
+  };
+  struct Case {
+    COLORREF color;
+    BOOL CColorButton::*kind;
+    const char16_t* text;
+  } cases[] = {{kRed, nullptr, u"Hex={FF,00,00}"},
+               {kSky, nullptr, u"Sky"},
+               {kTeal, nullptr, u"(none)"},  // named with an empty name
+               {0, &CColorButton::isAutomatic, u"Automatic"},
+               {0, &CColorButton::isOther, u"More colours..."}};
+  for (const Case& c : cases) EXPECT_EQ(tip(c.color, c.kind).first, c.text);
+  // Cells share the bar's command; each is a tool of its own all the same,
+  // so the tip changes as the pointer moves from cell to cell.
+  EXPECT_NE(tip(kRed, nullptr).second, tip(kSky, nullptr).second);
+
+  for (int i = 0; i < bar->GetButtonCount(); ++i) bar->GetButton(i)->style |= TBBS_DISABLED;
+  for (const Case& c : cases) EXPECT_EQ(tip(c.color, c.kind).first, u"(none)");
+  bar->DestroyWindow();
 }
 
 // The colour menu button opens its popup; a click on a cell gives the
@@ -307,16 +342,6 @@ TEST(ColorOnDisplay, PopupAndDialog) {
   if (!display || !std::getenv("MV_SHOT_DIR")) GTEST_SKIP() << "runs on a virtual X server (tools/display_shot.sh)";
   mvtest::ResetAll();
   ASSERT_TRUE(mv::StartX11Display(display));
-  const auto settle = [] {
-    for (int i = 0; i < 40; ++i) {
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-      ::usleep(25000);
-    }
-  };
   const auto shoot = [](const char* name) {
     const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/" + name;
     ASSERT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
@@ -335,20 +360,35 @@ TEST(ColorOnDisplay, PopupAndDialog) {
     CMVSColorMenuButton* shown = button.get();
     toolbar.InsertButton(std::move(button));
     frame.RecalcLayout();
-    settle();
+    mvtest::SettleOnDisplay();
     ASSERT_TRUE(shown->ShowPopup(&toolbar));
-    settle();
+    mvtest::SettleOnDisplay();
     shoot("color_popup.png");
+    // The pointer resting on a cell: the tip names its colour.
+    CMVSColorBar* cells = shown->popup ? static_cast<CColorPopup*>(shown->popup)->GetColorBar() : nullptr;
+    ASSERT_NE(cells, nullptr);
+    CMVSColorMenuButton::NameColor(RGB(255, 0, 0), u"Red");
+    for (int i = 0; i < cells->GetButtonCount(); ++i) {
+      auto* cell = dynamic_cast<CColorButton*>(cells->GetButton(i));
+      if (!cell || !cell->IsCell() || cell->color != RGB(255, 0, 0)) continue;
+      CPoint at = cell->rect.CenterPoint();
+      cells->ClientToScreen(&at);
+      ::SetCursorPos(at.x, at.y);  // where the tip places itself
+      MSG move{cells->GetSafeHwnd(), WM_MOUSEMOVE, 0, 0, 0, {at.x, at.y}};
+      cells->FilterToolTipMessage(&move);
+    }
+    mvtest::SettleOnDisplay();
+    shoot("color_tooltip.png");
     shown->CancelPopup();
     CMVSColorDialog dialog(RGB(27, 90, 221), 0, &frame);
     ASSERT_TRUE(dialog.Create());
     dialog.ShowWindow(SW_SHOW);
-    settle();
+    mvtest::SettleOnDisplay();
     shoot("color_dialog.png");
     dialog.DestroyWindow();
     toolbar.DestroyWindow();
     frame.DestroyWindow();
-    settle();
+    mvtest::SettleOnDisplay();
   }
   mv::StopDisplay();
   mvtest::ResetAll();

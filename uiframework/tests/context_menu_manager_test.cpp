@@ -1,14 +1,22 @@
-// The context menu manager: registered menus by name and id, and showing a
-// menu as a framework popup owned by the right window at the right place.
+// The context menu manager: registered menus by name and id, showing a menu
+// as a framework popup owned by the right window at the right place, and
+// the user's edits of a menu stored with the workspace and back after a
+// restart.
 #include "uiframework/mvs_context_menu_manager.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 #include "platform/afx/afx_frame.h"
 #include "platform/afx/afx_win_app.h"
 #include "platform/user/headless.h"
 #include "platform/user/user.h"
+#include "uiframework/mvs_menu_layout_store.h"
 #include "uiframework/mvs_popup_menu.h"
+#include "uiframework/mvs_registry.h"
+#include "uiframework/mvs_toolbar_menu_button.h"
 #include "uiframework/mvs_workspace.h"
 #include "uiframework/tests/ui_test_support.h"
 
@@ -80,6 +88,100 @@ TEST_F(ContextMenus, AMenuOpensInsideItsOwnerAndTheNextOneClosesIt) {
   mv::PumpMessages();
   // The manager's menu survives its popups.
   EXPECT_TRUE(::IsMenu(menus->FindMenuByName(u"Shape")));
+}
+
+class StoredContextMenus : public ContextMenus {
+ protected:
+  void SetUp() override {
+    ContextMenus::SetUp();
+    m_registry = std::make_unique<mvtest::TestRegistry>("context_menu_registry");
+    app.SetRegistryKey(u"Halvard");
+    app.m_pszProfileName = u"Test";
+  }
+  void TearDown() override {
+    m_registry.reset();
+    ContextMenus::TearDown();
+  }
+
+  // The program as it starts: the workspace with its context menu manager
+  // and the "Shape" menu, and the stored state loaded.
+  struct Program {
+    Program() {
+      workspace.SetStateSection(u"Settings");
+      workspace.EnableContextMenuManager();
+      MVSContextMenuManager::Instance()->AddMenu(u"Shape", mvtest::kContextMenuId);
+      workspace.LoadUiState(nullptr, nullptr);
+    }
+    CMVSWorkspace workspace;
+  };
+  // The commands of the menu as it opens now.
+  std::vector<UINT> ShownCommands() {
+    std::vector<UINT> commands;
+    EXPECT_TRUE(MVSContextMenuManager::Instance()->ShowMenu(mvtest::kContextMenuId, 50, 50, &view));
+    mv::PumpMessages();
+    if (!CurrentPopup) return commands;
+    CMVSPopupMenuBar& bar = *CurrentPopup->GetMenuBar();
+    for (int i = 0; i < bar.GetButtonCount(); ++i) commands.push_back(bar.GetButton(i)->command);
+    CurrentPopup->SendMessage(WM_CLOSE);
+    mv::PumpMessages();
+    return commands;
+  }
+  // The registry key of the menu's stored items.
+  static CString MenuKey(const CMVSWorkspace& workspace) {
+    CString key;
+    key.Format(u"%sMVSToolBar-0%x", workspace.GetStateKeyPath().GetString(), mvtest::kContextMenuId);
+    return key;
+  }
+  // A restart: everything of the running program goes, the files of the
+  // menu layouts with it.
+  static void Restart(std::unique_ptr<Program>& program) {
+    program.reset();
+    MVSMenuLayoutStore::Instance().CloseAll();
+    program = std::make_unique<Program>();
+  }
+
+  CWinApp app{u"Test"};
+  std::unique_ptr<mvtest::TestRegistry> m_registry;
+};
+
+TEST_F(StoredContextMenus, AnEditedMenuIsStoredAndComesBackAfterARestart) {
+  auto program = std::make_unique<Program>();
+  const std::vector<UINT> resourceItems = {mvtest::kCmdOpen, mvtest::kCmdSave};
+  EXPECT_EQ(ShownCommands(), resourceItems);
+  // Never edited: nothing is written for it.
+  program->workspace.SaveUiState(nullptr, nullptr);
+  MVSRegistry reader(FALSE, TRUE);
+  EXPECT_FALSE(reader.Open(MenuKey(program->workspace)));
+
+  // The user takes Open out of the menu and puts Cut in (as the menu page
+  // leaves an edited menu: its layout in the store).
+  HMENU shape = ::GetSubMenu(MVSContextMenuManager::Instance()->FindMenuByName(u"Shape"), 0);
+  {
+    CMVSPopupMenuBar edited;
+    ASSERT_TRUE(edited.ImportFromMenu(shape, TRUE));
+    edited.RemoveButton(0);
+    edited.InsertButtonCopy(CMVSToolbarMenuButton(mvtest::kCmdCut, nullptr, -1, u"Cu&t"));
+    ASSERT_TRUE(MVSMenuLayoutStore::Instance().Save(shape, &edited));
+  }
+  const std::vector<UINT> editedItems = {mvtest::kCmdSave, mvtest::kCmdCut};
+  EXPECT_EQ(ShownCommands(), editedItems);
+  program->workspace.SaveUiState(nullptr, nullptr);
+  EXPECT_TRUE(reader.Open(MenuKey(program->workspace)));
+
+  Restart(program);
+  EXPECT_EQ(ShownCommands(), editedItems) << "the edit came back from the registry";
+  program->workspace.SaveUiState(nullptr, nullptr);
+  Restart(program);
+  EXPECT_EQ(ShownCommands(), editedItems) << "and survives a second round";
+
+  // A damaged stored state leaves the resource's items.
+  {
+    MVSRegistry writer(FALSE, FALSE);
+    ASSERT_TRUE(writer.CreateKey(MenuKey(program->workspace)));
+    ASSERT_TRUE(writer.Write(u"Buttons", std::vector<BYTE>{1, 0, 0xFF, 0xFF, 0x7F}));
+  }
+  Restart(program);
+  EXPECT_EQ(ShownCommands(), resourceItems);
 }
 
 }  // namespace

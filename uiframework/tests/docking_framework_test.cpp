@@ -5,8 +5,6 @@
 // the layout restored identically.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -625,18 +623,6 @@ class DockingOnDisplay : public FrameworkDocking {
     FrameworkDocking::TearDown();
     mv::StopDisplay();
   }
-  // The X back end delivers its events as messages; a few rounds let the
-  // windows map and paint.
-  static void Settle() {
-    for (int i = 0; i < 40; ++i) {
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-      ::usleep(25000);
-    }
-  }
 };
 
 TEST_F(DockingOnDisplay, DockedAndFloatingBars) {
@@ -647,7 +633,7 @@ TEST_F(DockingOnDisplay, DockedAndFloatingBars) {
   frame->FloatControlBar(&frame->toolbarB, CPoint(420, 260));
   frame->RecalcLayout();
   frame->RecalcLayout();
-  Settle();
+  mvtest::SettleOnDisplay();
   ASSERT_TRUE(frame->toolbarB.IsFloating());
   ASSERT_EQ(frame->panelA.GetRowBars().size(), 2u);
   const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/docking.png";

@@ -3,8 +3,6 @@
 // a look.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -32,18 +30,6 @@ class DropDownOnDisplay : public ::testing::Test {
     mv::StopDisplay();
     mvtest::ResetAll();
   }
-  // The X back end delivers its events as messages; a few rounds let the
-  // windows map and paint.
-  static void Settle() {
-    for (int i = 0; i < 40; ++i) {
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-      ::usleep(25000);
-    }
-  }
 
   CFrameWnd frame;
   CMVSDropDownToolBar palette;
@@ -69,11 +55,11 @@ TEST_F(DropDownOnDisplay, OpenPaletteAndFlatTabs) {
     pane.AppendPage(&pages[i], label.c_str());
   }
   pane.ActivatePage(1);
-  Settle();
+  mvtest::SettleOnDisplay();
   drop->SetDefaultCommand(mvtest::kCmdCut);
   host.Invalidate();
   ASSERT_TRUE(drop->DropDownToolbar(&host));
-  Settle();
+  mvtest::SettleOnDisplay();
   const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/drop_down_and_tabs.png";
   const std::string command = "import -window root '" + shot + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);

@@ -1,7 +1,8 @@
 // The frame hooks: popups shown and closed in the order they come and go,
 // a refused popup closing itself, the frame's picture for a menu item
-// without one, its tooltip text for toolbar buttons, the MDI client's
-// background, and the focus of the bar whose menu is open.
+// without one, its tooltip text and records for toolbar buttons, its logo
+// in a popup's logo strip, the MDI client's background, and the focus of
+// the bar whose menu is open.
 #include "uiframework/mvs_frame_wnd.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ namespace {
 
 constexpr COLORREF kFramePicture = RGB(255, 0, 255);
 constexpr COLORREF kClientColor = RGB(0, 128, 128);
+constexpr COLORREF kLogoColor = RGB(40, 60, 140);
 
 class HookFrame : public CMVSMDIFrameWnd {
  public:
@@ -45,6 +47,24 @@ class HookFrame : public CMVSMDIFrameWnd {
     FillRect(dc->GetSafeHdc(), &imageRect, brush);
     DeleteObject(brush);
     return TRUE;
+  }
+  int OnFillToolTipInfo(CMVSToolbarButton* button, TOOLINFOW* info) override {
+    if (button->command != mvtest::kCmdCut) return CMVSMDIFrameWnd::OnFillToolTipInfo(button, info);
+    info->lpszText = AfxAllocToolTipText(u"Cut it out");
+    return 1;
+  }
+  void OnPaintMenuLogo(CDC* dc, CMVSPopupMenu* popup, const CRect& logoRect) override {
+    logos.push_back(logoRect);
+    if (!drawLogo) return CMVSMDIFrameWnd::OnPaintMenuLogo(dc, popup, logoRect);
+    // A dark strip with a light bar at its foot, drawn past the strip on
+    // purpose: the popup clips the frame to it.
+    HDC hdc = dc->GetSafeHdc();
+    HBRUSH brush = CreateSolidBrush(kLogoColor);
+    const RECT beyond{logoRect.left - 10, logoRect.top - 10, logoRect.right + 10, logoRect.bottom + 10};
+    FillRect(hdc, &beyond, brush);
+    DeleteObject(brush);
+    const RECT foot{logoRect.left + 4, logoRect.bottom - 12, logoRect.right - 4, logoRect.bottom - 4};
+    FillRect(hdc, &foot, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   }
   BOOL OnGetButtonToolTip(CMVSToolbarButton* button, CString& text) override {
     if (button->command != mvtest::kCmdSave) return FALSE;
@@ -67,8 +87,10 @@ class HookFrame : public CMVSMDIFrameWnd {
   };
   std::vector<Entry> log;
   std::vector<UINT> pictured;
+  std::vector<CRect> logos;
   bool refuse = false;
   bool drawPictures = false;
+  bool drawLogo = true;
   int clientPaints = 0;
 
  protected:
@@ -122,8 +144,9 @@ class FrameHooks : public ::testing::Test {
     AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(more), u"&More");
     return menu;
   }
-  CMVSPopupMenu* OpenFile(int x = 100, int y = 100) {
+  CMVSPopupMenu* OpenFile(int x = 100, int y = 100, int logoWidth = 0) {
     auto popup = std::make_unique<CMVSPopupMenu>();
+    popup->logoWidth = logoWidth;
     if (!popup->Create(frame, x, y, FileMenu())) return nullptr;
     mv::PumpMessages();
     return popup.release();  // deletes itself with its window
@@ -205,6 +228,53 @@ TEST_F(FrameHooks, FrameDrawsPicturesOfItemsWithoutOne) {
   file->SendMessage(WM_CLOSE);
 }
 
+// A popup with a logo strip is wider by the strip, which runs down its
+// whole inner height left of the items; the frame paints it, clipped to
+// it. A popup without one never asks.
+TEST_F(FrameHooks, FramePaintsThePopupsLogoStrip) {
+  CMVSPopupMenu* plain = OpenFile(100, 100);
+  ASSERT_NE(plain, nullptr);
+  const int plainWidth = plain->width;
+  plain->SendMessage(WM_CLOSE);
+  mv::PumpMessages();
+  EXPECT_TRUE(frame->logos.empty());
+
+  CMVSPopupMenu* file = OpenFile(100, 100, 22);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->width, plainWidth + 22);
+  CRect client;
+  file->GetClientRect(&client);
+  EXPECT_EQ(file->logoRect, CRect(2, 2, 24, client.bottom - 2));
+  ASSERT_FALSE(frame->logos.empty());
+  EXPECT_EQ(frame->logos.back(), file->logoRect);
+  CRect items;
+  file->GetMenuBar()->GetWindowRect(&items);
+  file->ScreenToClient(&items);
+  EXPECT_EQ(items.left, file->logoRect.right) << "the items start right of the strip";
+  CPoint inLogo = file->logoRect.CenterPoint();
+  file->ClientToScreen(&inLogo);
+  EXPECT_EQ(file->HitTest(inLogo), CMVSPopupMenu::kHitLogo);
+  mvtest::ExpectScreenAsBefore("popup_logo.png");
+  // Nothing of the frame's paint leaks past the strip.
+  CRect window;
+  file->GetWindowRect(&window);
+  EXPECT_FALSE(ScreenHas(CRect(window.left - 12, window.top, window.left, window.bottom), kLogoColor));
+  EXPECT_FALSE(ScreenHas(CRect(window.left + 24, window.top, window.right, window.bottom), kLogoColor));
+  file->SendMessage(WM_CLOSE);
+  mv::PumpMessages();
+
+  // The base hook paints nothing: the strip keeps the menu's face.
+  frame->drawLogo = false;
+  file = OpenFile(100, 100, 22);
+  ASSERT_NE(file, nullptr);
+  file->GetWindowRect(&window);
+  EXPECT_FALSE(ScreenHas(window, kLogoColor));
+  HDC screen = ::GetDC(nullptr);
+  EXPECT_EQ(GetPixel(screen, window.left + 12, window.top + 20) & 0xFFFFFF, GetSysColor(COLOR_BTNFACE));
+  ::ReleaseDC(nullptr, screen);
+  file->SendMessage(WM_CLOSE);
+}
+
 TEST_F(FrameHooks, FrameGivesToolbarTipsAndPaintsTheClientBackground) {
   CMVSToolBar bar;
   ASSERT_TRUE(bar.Create(frame));
@@ -224,7 +294,10 @@ TEST_F(FrameHooks, FrameGivesToolbarTipsAndPaintsTheClientBackground) {
     return text;
   };
   EXPECT_EQ(tipOf(mvtest::kCmdSave), u"Keep your work");
-  EXPECT_NE(tipOf(mvtest::kCmdOpen), u"Keep your work") << "the frame declines: the command's own tip";
+  EXPECT_EQ(tipOf(mvtest::kCmdOpen), u"Open") << "the frame declines: the command's own tip";
+  // The frame fills the whole record of a button whose command has no tip.
+  EXPECT_EQ(tipOf(mvtest::kCmdCut), u"Cut it out");
+  EXPECT_EQ(tipOf(mvtest::kCmdCopy), u"(none)");
 
   ASSERT_NE(frame->m_hWndMDIClient, nullptr);
   ::InvalidateRect(frame->m_hWndMDIClient, nullptr, TRUE);

@@ -1,16 +1,45 @@
 // The menu bar of an MDI frame: it follows the active document's menu, the
-// frame never shows a window menu of its own, and a maximised document
-// window gives the bar its buttons and hides its own caption.
+// frame never shows a window menu of its own, a maximised document window
+// gives the bar its buttons and hides its own caption, and the bar's Window
+// menu lists the open document windows.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/afx/afx_doc_view.h"
 #include "platform/afx/afx_win_app.h"
+#include "platform/user/display.h"
 #include "platform/user/headless.h"
 #include "uiframework/mvs_frame_wnd.h"
 #include "uiframework/mvs_menu_bar.h"
 #include "uiframework/mvs_popup_menu.h"
+#include "uiframework/mvs_toolbar_menu_button.h"
 #include "uiframework/tests/ui_test_support.h"
 
 namespace {
+
+// A document menu with a window menu (New Window, Cascade, a submenu)
+// between File and Help.
+HMENU MenuWithWindowMenu() {
+  HMENU menu = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenuW(file, MF_STRING, 101, u"&Open");
+  AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(file), u"&File");
+  HMENU window = CreatePopupMenu();
+  AppendMenuW(window, MF_STRING, ID_WINDOW_NEW, u"&New Window");
+  AppendMenuW(window, MF_STRING, ID_WINDOW_CASCADE, u"&Cascade");
+  HMENU arrange = CreatePopupMenu();
+  AppendMenuW(arrange, MF_STRING, ID_WINDOW_TILE_HORZ, u"&Tile");
+  AppendMenuW(window, MF_POPUP, reinterpret_cast<UINT_PTR>(arrange), u"&Arrange");
+  AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(window), u"&Window");
+  HMENU help = CreatePopupMenu();
+  AppendMenuW(help, MF_STRING, 102, u"&About");
+  AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(help), u"&Help");
+  return menu;
+}
 
 HMENU MenuOf(std::initializer_list<const char16_t*> titles) {
   HMENU menu = CreateMenu();
@@ -47,6 +76,8 @@ class MdiMenuBar : public ::testing::Test {
     mvtest::ResetAll();
     mv::SetScreenSize(1024, 768);
     MVSMenuOptions::animationType = 0;
+    // Every item shows, whatever other tests made of the command usage.
+    MVSMenuOptions::recentlyUsedMenus = FALSE;
     frame = new MenuBarFrame;
     frame->defaultMenu = MenuOf({u"&File", u"&Help"});
     documentMenu = MenuOf({u"&File", u"&Edit", u"&View", u"&Help"});
@@ -63,17 +94,54 @@ class MdiMenuBar : public ::testing::Test {
     delete frame;
     app.m_pMainWnd = nullptr;
     DestroyMenu(documentMenu);
+    MVSMenuOptions::recentlyUsedMenus = TRUE;
     mvtest::ResetAll();
   }
-  CMDIChildWnd* NewDocumentWindow() {
+  CMDIChildWnd* NewDocumentWindow(const char16_t* title = u"Drawing") {
     auto* child = new CMDIChildWnd;
     child->m_bAutoDelete = TRUE;  // gone with its window, as a template's frames are
     child->m_hMenuShared = documentMenu;
-    EXPECT_TRUE(child->Create(nullptr, u"Drawing", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+    EXPECT_TRUE(child->Create(nullptr, title, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
                               RECT{10, 10, 300, 200}, frame));
     child->MDIActivate();
     mv::PumpMessages();
     return child;
+  }
+
+  // Opens a menu of the bar by its title.
+  CMVSPopupMenu* OpenMenu(const char16_t* text) {
+    CMVSMenuBar& bar = frame->bar;
+    for (int i = 0; i < bar.GetButtonCount(); ++i) {
+      auto* title = dynamic_cast<CMVSToolbarMenuButton*>(bar.GetButton(i));
+      if (!title || title->text != CString(text)) continue;
+      if (!title->ShowPopup(&bar)) return nullptr;
+      mv::PumpMessages();
+      return title->popup;
+    }
+    return nullptr;
+  }
+  CMVSPopupMenu* OpenWindowMenu() { return OpenMenu(u"&Window"); }
+  // The popup's separators, window items and windows-dialog item: text, and
+  // a '*' for a checked one.
+  std::vector<std::u16string> ListedWindows(CMVSPopupMenu& popup) const {
+    std::vector<std::u16string> items;
+    CMVSPopupMenuBar& bar = *popup.GetMenuBar();
+    for (int i = 0; i < bar.GetButtonCount(); ++i) {
+      const CMVSToolbarButton* item = bar.GetButton(i);
+      const bool listed = item->command >= AFX_IDM_FIRST_MDICHILD && item->command != static_cast<UINT>(-1);
+      const bool dialog = frame->windowsDialogCommand != 0 && item->command == frame->windowsDialogCommand;
+      if (!item->IsSeparator() && !listed && !dialog) continue;
+      if (item->IsSeparator()) {
+        items.push_back(u"-");
+        continue;
+      }
+      items.push_back(std::u16string(item->text.GetString()) + ((item->style & TBBS_CHECKED) ? u"*" : u""));
+    }
+    return items;
+  }
+  void CloseMenus() {
+    if (CurrentPopup) CurrentPopup->SendMessage(WM_CLOSE);
+    mv::PumpMessages();
   }
 
   CWinApp app;
@@ -122,6 +190,148 @@ TEST_F(MdiMenuBar, AMaximisedDocumentWindowHandsItsButtonsToTheBar) {
   EXPECT_EQ(bar.GetButtonCount(), 4);
   child->DestroyWindow();
   mv::PumpMessages();
+}
+
+TEST_F(MdiMenuBar, TheWindowMenuListsTheOpenWindowsAndChoosesOne) {
+  DestroyMenu(documentMenu);
+  documentMenu = MenuWithWindowMenu();
+  CMDIChildWnd* first = NewDocumentWindow(u"Plan");
+  CMDIChildWnd* second = NewDocumentWindow(u"Elevation");
+  CMDIChildWnd* third = NewDocumentWindow(u"Section");
+  ASSERT_EQ(frame->MDIGetActive(), third);
+
+  CMVSPopupMenu* menu = OpenWindowMenu();
+  ASSERT_NE(menu, nullptr);
+  const std::vector<std::u16string> expected = {u"-", u"&1 Plan", u"&2 Elevation", u"&3 Section*"};
+  EXPECT_EQ(ListedWindows(*menu), expected);
+  // A submenu opened and closed again leaves the list as it was.
+  auto* arrange = dynamic_cast<CMVSToolbarMenuButton*>(
+      menu->GetMenuBar()->GetButton(menu->GetMenuBar()->CommandToIndex(static_cast<UINT>(-1))));
+  ASSERT_NE(arrange, nullptr);
+  ASSERT_TRUE(arrange->ShowPopup(menu->GetMenuBar()));
+  mv::PumpMessages();
+  ASSERT_NE(arrange->popup, nullptr);
+  arrange->popup->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+  mv::PumpMessages();
+  EXPECT_EQ(CurrentPopup, menu);
+  EXPECT_EQ(ListedWindows(*menu), expected);
+
+  // Choosing an item activates its window; the next menu checks it.
+  const int plan = menu->GetMenuBar()->CommandToIndex(AFX_IDM_FIRST_MDICHILD);
+  ASSERT_GE(plan, 0);
+  CRect r;
+  menu->GetMenuBar()->GetItemRect(plan, &r);
+  menu->GetMenuBar()->ClientToScreen(&r);
+  mv::input::MoveTo(r.CenterPoint().x, r.CenterPoint().y);
+  mv::PumpMessages();
+  mv::input::Click(r.CenterPoint().x, r.CenterPoint().y);
+  mv::PumpMessages();
+  EXPECT_EQ(CurrentPopup, nullptr) << "the menu closed with the choice";
+  EXPECT_EQ(frame->MDIGetActive(), first);
+  menu = OpenWindowMenu();
+  ASSERT_NE(menu, nullptr);
+  const std::vector<std::u16string> afterChoice = {u"-", u"&1 Plan*", u"&2 Elevation", u"&3 Section"};
+  EXPECT_EQ(ListedWindows(*menu), afterChoice);
+  CloseMenus();
+
+  // A menu without window commands gets no list.
+  CMVSPopupMenu* file = OpenMenu(u"&File");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->GetMenuItemCount(), 1);
+  CloseMenus();
+  second->DestroyWindow();
+  third->DestroyWindow();
+  first->DestroyWindow();
+  mv::PumpMessages();
+}
+
+// Past nine windows the list overflows: the windows-dialog item (when the
+// frame has one) takes the place of the overflow item; with
+// windowsDialogAlways it ends every window menu.
+TEST_F(MdiMenuBar, AnOverflowingWindowListEndsWithTheWindowsDialog) {
+  DestroyMenu(documentMenu);
+  documentMenu = MenuWithWindowMenu();
+  constexpr UINT kWindowsDialog = 4321;
+  struct Case {
+    int windows;
+    UINT dialogCommand;
+    BOOL always;
+    std::size_t listed;  // window items
+    const char16_t* last;
+  } cases[] = {{12, kWindowsDialog, FALSE, 9, u"&Windows..."},
+               {12, 0, FALSE, 10, u"&More Windows..."},
+               {2, kWindowsDialog, FALSE, 2, u"&2 Drawing*"},
+               {2, kWindowsDialog, TRUE, 2, u"&Windows..."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.windows << " windows, dialog " << c.dialogCommand);
+    frame->windowsDialogCommand = c.dialogCommand;
+    frame->windowsDialogText = u"&Windows...";
+    frame->windowsDialogAlways = c.always;
+    std::vector<CMDIChildWnd*> children;
+    for (int i = 0; i < c.windows; ++i) children.push_back(NewDocumentWindow());
+    CMVSPopupMenu* menu = OpenWindowMenu();
+    ASSERT_NE(menu, nullptr);
+    const std::vector<std::u16string> items = ListedWindows(*menu);
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.front(), u"-");
+    EXPECT_EQ(items.back(), c.last);
+    std::size_t windowItems = 0;
+    for (const auto& item : items) windowItems += item.starts_with(u"&") && item.find(u" Drawing") != std::u16string::npos;
+    EXPECT_EQ(windowItems + (c.dialogCommand == 0 ? 1 : 0), c.listed);
+    CloseMenus();
+    for (CMDIChildWnd* child : children) child->DestroyWindow();
+    mv::PumpMessages();
+  }
+}
+
+// On a virtual X server (tools/display_shot.sh): the Window menu with three
+// documents open, saved as a screenshot for a look.
+TEST(WindowListOnDisplay, ThreeDocuments) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !std::getenv("MV_SHOT_DIR")) GTEST_SKIP() << "runs on a virtual X server (tools/display_shot.sh)";
+  mvtest::ResetAll();
+  ASSERT_TRUE(mv::StartX11Display(display));
+  MVSMenuOptions::animationType = 0;
+  {
+    CWinApp app;
+    HMENU documentMenu = MenuWithWindowMenu();
+    auto* frame = new MenuBarFrame;
+    frame->defaultMenu = MenuOf({u"&File", u"&Help"});
+    ASSERT_TRUE(frame->LoadFrame(0, WS_OVERLAPPEDWINDOW));
+    app.m_pMainWnd = frame;
+    frame->SetWindowText(u"Window list");
+    frame->MoveWindow(40, 40, 700, 480);
+    frame->ShowWindow(SW_SHOWNORMAL);
+    frame->RecalcLayout();
+    for (const char16_t* title : {u"Plan", u"Elevation", u"Section"}) {
+      auto* child = new CMDIChildWnd;
+      child->m_bAutoDelete = TRUE;
+      child->m_hMenuShared = documentMenu;
+      ASSERT_TRUE(child->Create(nullptr, title, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, RECT{10, 10, 300, 200},
+                                frame));
+      child->MDIActivate();
+    }
+    frame->MDICascade();
+    mvtest::SettleOnDisplay();
+    for (int i = 0; i < frame->bar.GetButtonCount(); ++i) {
+      auto* title = dynamic_cast<CMVSToolbarMenuButton*>(frame->bar.GetButton(i));
+      if (title && title->text == CString(u"&Window")) {
+        ASSERT_TRUE(title->ShowPopup(&frame->bar));
+      }
+    }
+    mvtest::SettleOnDisplay();
+    const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/window_list.png";
+    ASSERT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
+    std::printf("screenshot of the Window menu in %s\n", shot.c_str());
+    if (CurrentPopup) CurrentPopup->SendMessage(WM_CLOSE);
+    frame->DestroyWindow();
+    mvtest::SettleOnDisplay();
+    delete frame;
+    app.m_pMainWnd = nullptr;
+    DestroyMenu(documentMenu);
+  }
+  mv::StopDisplay();
+  mvtest::ResetAll();
 }
 
 }  // namespace

@@ -4,22 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "platform/afx/afx_archive.h"
 #include "platform/afx/afx_frame.h"
 #include "platform/afx/afx_mem_file.h"
 #include "platform/afx/afx_win_app.h"
-#include "platform/registry/registry_store.h"
-#include "platform/registry/win_registry.h"
 #include "platform/user/headless.h"
 #include "uiframework/mvs_registry.h"
 #include "uiframework/mvs_workspace.h"
 #include "uiframework/tests/ui_test_support.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 std::vector<BYTE> StoredMouseBytes(CMVSMouseManager& manager) {
   CMemFile file;
@@ -54,25 +48,18 @@ class MouseManager : public ::testing::Test {
  protected:
   void SetUp() override {
     mvtest::ResetAll();
-    m_dir = fs::path(MV_TEST_BINARY_DIR) /
-            ("mouse_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(m_dir);
-    m_store = std::make_unique<mv::RegistryStore>((m_dir / "registry.txt").string());
-    m_scope = std::make_unique<mv::ScopedRegistry>(*m_store);
+    m_registry = std::make_unique<mvtest::TestRegistry>(
+        "mouse_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     app.SetRegistryKey(u"Halvard");
     app.m_pszProfileName = u"Test";
   }
   void TearDown() override {
-    m_scope.reset();
-    m_store.reset();
-    fs::remove_all(m_dir);
+    m_registry.reset();
     mvtest::ResetAll();
   }
 
   CWinApp app{u"Test"};
-  fs::path m_dir;
-  std::unique_ptr<mv::RegistryStore> m_store;
-  std::unique_ptr<mv::ScopedRegistry> m_scope;
+  std::unique_ptr<mvtest::TestRegistry> m_registry;
 };
 
 TEST_F(MouseManager, TheDoubleClickMapIsStoredAsCountAndPairs) {

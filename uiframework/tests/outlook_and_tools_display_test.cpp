@@ -2,7 +2,6 @@
 // pictures in their states, and a captioned menu whose user tool shows its
 // program's icon, saved as a screenshot for a look.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -81,16 +80,6 @@ class OutlookOnDisplay : public ::testing::Test {
     mv::StopDisplay();
     mvtest::ResetAll();
   }
-  static void Settle() {
-    for (int i = 0; i < 40; ++i) {
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-      ::usleep(25000);
-    }
-  }
 
   OutlookFrame frame;
 };
@@ -111,7 +100,7 @@ TEST_F(OutlookOnDisplay, ButtonsAndAToolMenu) {
   auto popup = std::make_unique<CMVSPopupMenu>(&frame, u"Tools menu");
   ASSERT_TRUE(popup->Create(&frame, 200, 120, menu, FALSE, FALSE));
   popup.release();  // deletes itself with its window
-  Settle();
+  mvtest::SettleOnDisplay();
   const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/outlook_and_tools.png";
   const std::string command = "import -window root '" + shot + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);

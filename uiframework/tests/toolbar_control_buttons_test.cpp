@@ -10,6 +10,7 @@
 #include "platform/afx/afx_mem_file.h"
 #include "platform/controls/controls.h"
 #include "platform/user/headless.h"
+#include "uiframework/mvs_menu_layout_store.h"
 #include "uiframework/mvs_registry.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/tests/ui_test_support.h"
@@ -58,6 +59,8 @@ class ControlButtons : public ::testing::Test {
   void TearDown() override {
     frame.DestroyWindow();
     mvtest::ResetAll();
+    MVSStateVersion::major = 4;
+    MVSStateVersion::minor = 72;
   }
   CMVSToolbarComboBoxButton* Zoom(CMVSToolBar& bar) {
     return dynamic_cast<CMVSToolbarComboBoxButton*>(bar.GetButton(bar.CommandToIndex(kCmdZoom)));
@@ -176,27 +179,77 @@ TEST_F(ControlButtons, RecordsRoundTrip) {
       << "a button without a control stores an empty text";
 }
 
-TEST_F(ControlButtons, OlderComboRecordHasNoDropHeight) {
-  // A record as a 4.71 state holds it: no drop height before the items.
+// The drop height is stored from 4.72 on and read under the same test: a
+// record written at any stored version reads back whole, and a 4.71
+// record (no drop height) still loads with the default.
+TEST_F(ControlButtons, ComboRecordsReadBackWholeAtEveryStoredVersion) {
   CMVSToolbarComboBoxButton source(kCmdZoom, -1, CBS_DROPDOWNLIST, 60);
-  CMemFile file;
+  source.AddItem(u"x", 7);
+  source.dropHeight = 250;
+  struct Case {
+    int major, minor, dropHeight;
+  } cases[] = {{4, 71, 180}, {4, 72, 250}, {4, 74, 250}, {5, 0, 180}};  // parts compared on their own
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.major << "." << c.minor);
+    MVSStateVersion::major = c.major;
+    MVSStateVersion::minor = c.minor;
+    CMemFile file;
+    {
+      CArchive ar(&file, CArchive::store);
+      source.Serialize(ar);
+    }
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load);
+    CMVSToolbarComboBoxButton loaded;
+    loaded.Serialize(ar);
+    EXPECT_EQ(loaded.dropHeight, c.dropHeight);
+    ASSERT_EQ(loaded.itemData.size(), 1u);
+    EXPECT_EQ(loaded.itemData[0], 7u);
+  }
+
+  // A record as a 4.71 state holds it, built by hand.
+  CMemFile old;
   {
-    CArchive ar(&file, CArchive::store);
+    CArchive ar(&old, CArchive::store);
     source.CMVSToolbarButton::Serialize(ar);
-    ar << std::int32_t{60} << std::uint32_t{source.controlStyle} << std::int32_t{0} << CString(u"x");
+    ar << std::int32_t{60} << std::uint32_t{source.controlStyle} << std::int32_t{-1} << CString();
     ar.WriteCount(1);
     ar << CString(u"x");
     ar << std::uint32_t{7};
   }
+  MVSStateVersion::major = 4;
   MVSStateVersion::minor = 71;
-  file.SeekToBegin();
-  CArchive ar(&file, CArchive::load);
+  old.SeekToBegin();
+  CArchive ar(&old, CArchive::load);
   CMVSToolbarComboBoxButton loaded;
   loaded.Serialize(ar);
   EXPECT_EQ(loaded.dropHeight, 180);
-  ASSERT_EQ(loaded.itemData.size(), 1u);
+  ASSERT_EQ(loaded.itemTexts.size(), 1u);
+  EXPECT_EQ(loaded.itemTexts[0], CString(u"x"));
   EXPECT_EQ(loaded.itemData[0], 7u);
-  MVSStateVersion::minor = 72;
+}
+
+// A menu layout kept while an older stored state loads is read back after
+// the load, under the current version: it is kept in the current form.
+TEST_F(ControlButtons, LayoutKeptDuringAnOldLoadReadsBackAfterIt) {
+  Zoom(first)->dropHeight = 250;
+  HMENU menu = CreatePopupMenu();
+  MVSStateVersion::major = 4;
+  MVSStateVersion::minor = 71;
+  ASSERT_TRUE(MVSMenuLayoutStore::Instance().Save(menu, &first));
+  EXPECT_EQ(MVSStateVersion::minor, 71) << "the loading state's version stays";
+  MVSStateVersion::minor = MVSStateVersion::kCurrentMinor;
+  CMVSToolBar copy;
+  ASSERT_TRUE(MVSMenuLayoutStore::Instance().Load(menu, &copy));
+  CMVSToolbarComboBoxButton* zoom = nullptr;
+  for (int i = 0; i < copy.GetButtonCount() && !zoom; ++i)
+    zoom = dynamic_cast<CMVSToolbarComboBoxButton*>(copy.GetButton(i));
+  ASSERT_NE(zoom, nullptr);
+  EXPECT_EQ(zoom->dropHeight, 250);
+  EXPECT_EQ(zoom->itemTexts.size(), 3u);
+  EXPECT_EQ(copy.GetButtonCount(), first.GetButtonCount());
+  MVSMenuLayoutStore::Instance().Forget(menu);
+  DestroyMenu(menu);
 }
 
 }  // namespace

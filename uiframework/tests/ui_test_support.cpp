@@ -2,11 +2,14 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "platform/gdiplus/image_codecs.h"
+#include "platform/registry/registry_store.h"
+#include "platform/registry/win_registry.h"
 #include "platform/user/headless.h"
 #include "uiframework/mvs_color_menu_button.h"
 #include "uiframework/mvs_menu_layout_store.h"
@@ -107,6 +110,29 @@ void ExpectScreenAsBefore(const std::string& name) {
   }
   cairo_surface_destroy(shown);
   cairo_surface_destroy(want);
+}
+
+TestRegistry::TestRegistry(const std::string& name) : m_dir(std::filesystem::path(MV_TEST_BINARY_DIR) / name) {
+  std::filesystem::remove_all(m_dir);
+  m_store = std::make_unique<mv::RegistryStore>((m_dir / "registry.txt").string());
+  m_scope = std::make_unique<mv::ScopedRegistry>(*m_store);
+}
+
+TestRegistry::~TestRegistry() {
+  m_scope.reset();
+  m_store.reset();
+  std::filesystem::remove_all(m_dir);
+}
+
+void SettleOnDisplay() {
+  for (int i = 0; i < 40; ++i) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    ::usleep(25000);
+  }
 }
 
 void ResetAll() {

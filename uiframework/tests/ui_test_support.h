@@ -3,11 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/afx/afx_resource.h"
 #include "platform/gdi/gdi.h"
+
+namespace mv {
+class RegistryStore;
+class ScopedRegistry;
+}  // namespace mv
 
 namespace mvtest {
 
@@ -36,5 +43,25 @@ void ResetAll();
 // test data (at most 2 levels apart per channel); with
 // MV_WRITE_REFERENCE_IMAGES set the reference is written instead.
 void ExpectScreenAsBefore(const std::string& name);
+
+// A registry of the test's own: a fresh store in the folder `name` of the
+// test binary's folder stands in for the user's while this object lives,
+// and the folder goes with it.
+class TestRegistry {
+ public:
+  explicit TestRegistry(const std::string& name);
+  ~TestRegistry();
+  TestRegistry(const TestRegistry&) = delete;
+  TestRegistry& operator=(const TestRegistry&) = delete;
+
+ private:
+  std::filesystem::path m_dir;
+  std::unique_ptr<mv::RegistryStore> m_store;
+  std::unique_ptr<mv::ScopedRegistry> m_scope;
+};
+
+// On an X display: runs the message loop for about a second, so that
+// windows are mapped and painted before a screenshot.
+void SettleOnDisplay();
 
 }  // namespace mvtest

@@ -5,13 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "platform/afx/afx_dock.h"
 #include "platform/afx/afx_frame.h"
 #include "platform/afx/afx_win_app.h"
-#include "platform/registry/registry_store.h"
-#include "platform/registry/win_registry.h"
 #include "platform/user/headless.h"
 #include "platform/user/user.h"
 #include "uiframework/mvs_keyboard_manager.h"
@@ -20,8 +16,6 @@
 #include "uiframework/tests/ui_test_support.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A toolbar that notes the stored version its reader sees.
 class VersionNotingBar : public CMVSToolBar {
@@ -54,18 +48,13 @@ class Workspace : public ::testing::Test {
     mvtest::ResetAll();
     mvtest::RegisterTestResources();
     mv::SetScreenSize(1024, 768);
-    m_dir = fs::path(MV_TEST_BINARY_DIR) /
-            ("workspace_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(m_dir);
-    m_store = std::make_unique<mv::RegistryStore>((m_dir / "registry.txt").string());
-    m_scope = std::make_unique<mv::ScopedRegistry>(*m_store);
+    m_registry = std::make_unique<mvtest::TestRegistry>(
+        "workspace_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     app.SetRegistryKey(u"Halvard");
     app.m_pszProfileName = u"Test";
   }
   void TearDown() override {
-    m_scope.reset();
-    m_store.reset();
-    fs::remove_all(m_dir);
+    m_registry.reset();
     mvtest::ResetAll();
     CMVSToolBar::showShortcutKeys = TRUE;
     MVSStateVersion::major = 4;
@@ -104,9 +93,7 @@ class Workspace : public ::testing::Test {
   };
 
   CWinApp app{u"Test"};
-  fs::path m_dir;
-  std::unique_ptr<mv::RegistryStore> m_store;
-  std::unique_ptr<mv::ScopedRegistry> m_scope;
+  std::unique_ptr<mvtest::TestRegistry> m_registry;
 };
 
 TEST_F(Workspace, StateSavedTornDownAndBuiltAgainComesBackIdentically) {
