@@ -36,7 +36,11 @@ for hatch in doc.modelspace().query("HATCH"):
     print(name, "%g" % angle, "%g" % scale, len(lines), "same" if same_lines(lines, wanted) else "differs")
 
 if len(sys.argv) > 2:
-    import matplotlib
+    # The picture is only for looking at; without matplotlib there is none.
+    try:
+        import matplotlib
+    except ImportError:
+        sys.exit(0)
     matplotlib.use("Agg")
     from ezdxf.addons.drawing import matplotlib as drawing
     drawing.qsave(doc.modelspace(), sys.argv[2], bg="#FFFFFF", dpi=150)
