@@ -8,12 +8,14 @@
 #include "exchange/powerpoint/record_types.h"
 #include "model/connectors/mv_group.h"
 #include "model/document/document_drawing.h"
+#include "model/document/edit_transaction.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_library.h"
 #include "model/document/mv_master_object.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/geometry_section.h"
 #include "model/geometry/mv_shape.h"
+#include "model/shapes/paint_obj_container.h"
 #include "model/text/text_object.h"
 
 namespace {
@@ -381,9 +383,24 @@ CMVPaint* CPptMavImport::CreateLibraryShape(std::uint32_t type, CMVMasterGroup& 
   CMVMasterObject* master =
       m_shapeLibrary != nullptr && !mv::ppt::IsLineType(type) ? m_shapeLibrary->GetMasterAt(index) : nullptr;
   if (master != nullptr && master->GetShape() != nullptr && frame.x1 != frame.x2 && frame.y1 != frame.y2) {
+    // A member-by-member copy: the masters use no table of their library
+    // (colours are plain, no text, no pictures), and a copy through the
+    // clipboard form would cost milliseconds a shape.
+    CMVPaint& source = *master->GetShape();
+    std::unique_ptr<CMVCommonObj> made =
+        source.Clone(container.GetOwnerInterface(), static_cast<std::uint32_t>(m_doc.NewObjectId()));
+    if (CMVPaint* paint = made ? made->AsPaint() : nullptr) {
+      (void)made.release();
+      CMVEditTransaction transaction(&m_doc, false);
+      CMVPaint& copy = m_doc.AddObject(std::unique_ptr<CMVPaint>(paint), container, -1, nullptr);
+      mv::RecompileCopyFormulas(copy, &source, nullptr);
+      copy.SetSize(nullptr, MVDPoint{std::fabs(frame.x2 - frame.x1), std::fabs(frame.y2 - frame.y1)});
+      const MVDPoint centre = container.LocalToWorld(MVDPoint{(frame.x1 + frame.x2) / 2, (frame.y1 + frame.y2) / 2});
+      copy.MoveTo(centre.x, centre.y, nullptr);
+      return &copy;
+    }
     mv::DocumentDrawing drawing(container, m_doc);
-    if (CMVPaint* copy = drawing.DrawStamp(master->GetShape(), {frame.x1, frame.y1}, {frame.x2, frame.y2}, false))
-      return copy;
+    if (CMVPaint* copy = drawing.DrawStamp(&source, {frame.x1, frame.y1}, {frame.x2, frame.y2}, false)) return copy;
   }
   CMVPaint* paint = AddDrawnShape(container, frame);
   if (auto* shape = dynamic_cast<CMVShape*>(paint))

@@ -136,6 +136,26 @@ TEST_F(ShapeLibraryImport, PresetShapesAreCopiesOfTheLibraryMasters) {
   EXPECT_EQ(openings, 1) << "opened once for the process";
 }
 
+// A master's copy inside a group lies in the group's frame, scaled as the
+// group scales its members.
+TEST_F(ShapeLibraryImport, CopiesInGroupsFollowTheGroupsScale) {
+  UseLibrary(mv::Utf8ToUtf16(MV_PPT_SHAPE_LIBRARY));
+  constexpr std::uint32_t kGroupFlags = 0x1 | 0x200, kChildFlags = 0x2 | 0x200 | 0x800;
+  const Bytes group = Container(0xF003, {Shape(0, 10, kGroupFlags, Cat({Spgr(0, 0, 2000, 1000), ClientAnchor(0, 0, 1000, 500)})),
+                                         Shape(4, 11, kChildFlags, ChildAnchor(1000, 0, 2000, 1000), {}, TextBox(4, u"G"))});
+  Slide slide;
+  slide.shapes = group;
+  CMVDocument doc;
+  ASSERT_EQ(ImportStreams(Presentation({}, {slide}), doc), "");
+  CMVPaint* diamond = FindText(doc, 0, u"G");
+  ASSERT_NE(diamond, nullptr);
+  EXPECT_EQ(diamond->NameCell().GetText(), u"Diamond");
+  constexpr double k = 0.4409722223064357;
+  EXPECT_NEAR(diamond->GetWidth(), 500 * k, 0.5);
+  EXPECT_NEAR(diamond->GetPinX(), 750 * k, 0.5) << "in the group's frame";
+  EXPECT_EQ(Outline(diamond), kDiamond);
+}
+
 TEST_F(ShapeLibraryImport, AMissingLibraryIsReportedAndTheShowStillOpens) {
   UseLibrary(u"/no/such/folder/Data/PptObjsII.mvl");
   CMVDocument doc;
