@@ -111,7 +111,13 @@ Status ExportNativeXml(const ExportRequest& request) {
   return Status::Ok();
 }
 
-Status ImportPowerPoint(const std::string& path, CMVDocument& model) { return ImportPresentationFile(path, model); }
+// What the import had to do without (the shape library) is shown once.
+Status ImportPowerPoint(const std::string& path, CMVDocument& model) {
+  std::string warnings;
+  Status status = ImportPresentationFile(path, model, &warnings);
+  if (status.ok()) ShowOpenWarnings(warnings);
+  return status;
+}
 
 Status ExportDxf(const ExportRequest& request) {
   if (request.model == nullptr) return Error{"no document to write"};

@@ -47,6 +47,7 @@
 #include "panels/grid_view.h"
 #include "docwindows/file_kinds.h"
 #include "exchange/export/html/html_export_dialog.h"
+#include "exchange/powerpoint/shape_library.h"
 #include "library/content_download.h"
 #include "library/library_bar.h"
 #include "library/library_menus.h"
@@ -322,9 +323,14 @@ CMavelinApp::CMavelinApp()
     : CWinApp(u"Mavelin Prime 8"), m_libraries(std::make_unique<mv::AppLibraries>(mv::GetProgramVersion())) {
   m_programFolder = GetModuleFolder();
   for (int i = 0; i < kToolbarCount; ++i) m_toolbars.push_back(std::make_unique<CMVSToolBar>());
+  // The presentation import opens its shape library as the program opens
+  // any library, and it stays among the open ones.
+  mv::SetPresentationLibraryOpener(
+      [libraries = m_libraries.get()](const std::u16string& path) { return libraries->OpenLibrary(path); });
 }
 
 CMavelinApp::~CMavelinApp() {
+  mv::SetPresentationLibraryOpener(nullptr);
   // Settings go back only when they were read: a run that never started
   // must not overwrite the user's settings with the defaults.
   if (m_preferencesLoaded) {

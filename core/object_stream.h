@@ -12,9 +12,11 @@
 
 namespace mv {
 
-inline constexpr std::int32_t kFormatVersionCurrent = 1009;
+inline constexpr std::int32_t kFormatVersionCurrent = 1010;
 // From this version on, a stored paragraph carries its bullet cells.
 inline constexpr std::int32_t kFormatVersionBullets = 1009;
+// From this version on, a stored style carries its paragraph's bullet cells.
+inline constexpr std::int32_t kFormatVersionStyleBullets = 1010;
 // From this version on, formula items store their opcode as one byte and
 // operands a one-byte tag without the aux word.
 inline constexpr std::int32_t kFormatVersionCompactItems = 1000;

@@ -3,6 +3,7 @@
 // them, and applying or detaching a named style (styled formulas).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -112,6 +113,8 @@ class CMVParaProps {
   CMVColorProp bulletColor;   // 172 Para.BulletColor%d, no colour: the text's
 
   bool HasBullet() const { return bullet.GetByte() == kCharBullet && bulletChar.GetInt() > 0; }
+  // The five bullet cells in number order (168-172), as stored.
+  std::array<CMVProperty*, 5> BulletCells() { return {&bullet, &bulletChar, &bulletFont, &bulletSize, &bulletColor}; }
 };
 
 namespace mv {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -35,6 +36,23 @@ std::string Narrow(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());
   for (char16_t c : text) out += c < 256 ? static_cast<char>(c) : '?';
+  return out;
+}
+
+// A text value: characters past the 8-bit code page as \U+XXXX, which
+// readers of this version decode (a bullet would otherwise be lost as '?').
+std::string TextValue(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  char escape[8];
+  for (char16_t c : text) {
+    if (c < 256) {
+      out += static_cast<char>(c);
+    } else {
+      std::snprintf(escape, sizeof escape, "\\U+%04X", static_cast<unsigned>(c));
+      out += escape;
+    }
+  }
   return out;
 }
 
@@ -278,21 +296,34 @@ void CMVExportDxf::WriteText(CMVPaint& shape) {
     const double ux = along > 0 ? ax / along : 1, uy = along > 0 ? ay / along : 0;
     const double ascent = metrics ? metrics->ascent * f : 0;
     // Down the page is (-uy, ux) from the baseline's direction.
-    const double x = c0.x - uy * ascent, y = c0.y + ux * ascent;
-    // The page's y runs down, the drawing's up.
-    double angle = std::atan2(-uy, ux) * kDegreesPerRadian;
-    if (angle < 0) angle += 360;
-    if (angle >= 359.9995) angle = 0;
-    const double size = run ? run->GetSize() : 10;
-    const long capitals = std::lround(size * kPointMillimetres * 10 * kCapHeight * f);
-    const auto height = static_cast<std::int32_t>(std::max(1L, capitals));
-    const std::int32_t styleBits = run ? (run->GetStyle() & (1 | 2 | 4 | 8)) : 0;
-    const std::int32_t aci = run ? ColourToAci(run->GetColor()) : 7;
-    const std::string narrow = Narrow(characters);
-    DxfTextRecord record{"Standard", narrow.c_str(), x, y, angle, styleBits, 0, aci, height,
-                         static_cast<std::int32_t>(characters.size()), m_layer};
-    m_library.drawText(m_context, &record);
+    WriteTextRecord(run, characters, {c0.x - uy * ascent, c0.y + ux * ascent}, {ux, uy}, f);
   }
+  // Bullets where the page drawing puts them, on their first line's baseline.
+  for (const CMVTextBullet& bullet : text->PlaceBullets(decoder)) {
+    if (bullet.format.GetColor().IsNone()) continue;
+    const MVDPoint at = text->LocalToWorld({bullet.x, bullet.baseline});
+    const MVDPoint next = text->LocalToWorld({bullet.x + 1, bullet.baseline});
+    const double along = std::hypot(next.x - at.x, next.y - at.y);
+    const MVDPoint unit = along > 0 ? MVDPoint{(next.x - at.x) / along, (next.y - at.y) / along} : MVDPoint{1, 0};
+    WriteTextRecord(&bullet.format, std::u16string(1, bullet.glyph), at, unit, f);
+  }
+}
+
+void CMVExportDxf::WriteTextRecord(const CharFormatSet* run, std::u16string_view characters, MVDPoint baseline,
+                                   MVDPoint unit, double scale) {
+  // The page's y runs down, the drawing's up.
+  double angle = std::atan2(-unit.y, unit.x) * kDegreesPerRadian;
+  if (angle < 0) angle += 360;
+  if (angle >= 359.9995) angle = 0;
+  const double size = run ? run->GetSize() : 10;
+  const long capitals = std::lround(size * kPointMillimetres * 10 * kCapHeight * scale);
+  const auto height = static_cast<std::int32_t>(std::max(1L, capitals));
+  const std::int32_t styleBits = run ? (run->GetStyle() & (1 | 2 | 4 | 8)) : 0;
+  const std::int32_t aci = run ? ColourToAci(run->GetColor()) : 7;
+  const std::string narrow = TextValue(characters);
+  DxfTextRecord record{"Standard", narrow.c_str(), baseline.x, baseline.y, angle, styleBits, 0, aci, height,
+                       static_cast<std::int32_t>(characters.size()), m_layer};
+  m_library.drawText(m_context, &record);
 }
 
 Status ExportDxfFile(CMVDocument& document, const std::string& path, CMVPage* page, CMVProgressInterface* progress) {

@@ -5,12 +5,15 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/geometry.h"
 #include "exchange/dxf/dxf_library.h"
 #include "platform/base/result.h"
 
+class CharFormatSet;
 class CMVDocument;
 class CMVPage;
 class CMVPaint;
@@ -50,6 +53,10 @@ class CMVExportDxf {
  private:
   void WriteShape(CMVPaint& shape);
   void WriteText(CMVPaint& shape);
+  // One TEXT of `characters` in `run`'s size, style and colour, its
+  // baseline starting at `baseline` along the page direction `unit`.
+  void WriteTextRecord(const CharFormatSet* run, std::u16string_view characters, MVDPoint baseline, MVDPoint unit,
+                       double scale);
   void AnnounceLayers();
   // The DXF name of the layer a shape is on ("0" for none).
   const char* LayerOf(const CMVPaint& shape) const;

@@ -24,6 +24,7 @@
 
 #include "fileformat/xml/xml_serializer.h"
 
+class CharFormatSet;
 class CMVConnector;
 class CMVDocument;
 class CMVGeometrySection;
@@ -35,6 +36,7 @@ class CMVPlaceObject;
 class CMVSegment;
 class CMVShape;
 class CMVText;
+struct CMVTextBullet;
 class CMVTextureEntry;
 class CNewXmlArch;
 class MV_COLOR;
@@ -142,6 +144,10 @@ class CSvgXmlSerializer : public CZeroXmlSerializer {
   // --- Text (svg_text.cpp) ----------------------------------------------------
   void ExportTextBlock(CMVPaint& object);
   void ExportTextSpan(CMVText& text, std::int32_t start, std::int32_t count, std::int32_t run);
+  // A paragraph's bullet as a span of its own, on its line's baseline.
+  void ExportBulletSpan(const CMVText& text, const CMVTextBullet& bullet);
+  // The style, paint and opacity attributes of a span in `run`'s format.
+  void AddSpanFormat(const CharFormatSet& run, int fontSize);
 
   // --- Pictures (svg_pictures.cpp) -----------------------------------------
   void ExportPictureShape(CMVPaint& object, const std::u16string& fileName);

@@ -5,6 +5,7 @@
 // character is placed from the model's own line layout, so the file shows
 // the drawing's line breaks and alignment; blanks and control characters
 // are dropped from the character data because the positions carry them.
+// Paragraph bullets follow as spans of their own.
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -133,6 +134,8 @@ void CSvgXmlSerializer::ExportTextBlock(CMVPaint& object) {
       ExportTextSpan(*text, start, end - start, runOf[static_cast<std::size_t>(start)]);
       start = end;
     }
+    for (const CMVTextBullet& bullet : text->PlaceBullets(&m_document->GetIndexDecoder()))
+      ExportBulletSpan(*text, bullet);
   } catch (const std::exception&) {
     ReportError(u"SaveText error ");
   }
@@ -157,24 +160,7 @@ void CSvgXmlSerializer::ExportTextSpan(CMVText& text, std::int32_t start, std::i
       fontSize /= 2;
       shift = static_cast<int>((run->GetPos() == 1 ? -1 : 1) * fontSize * 0.8);
     }
-    const std::u16string face = run->GetFontRef(m_document->GetIndexDecoder()).FaceName();
-    const std::uint8_t style = run->GetStyle();
-    char head[96];
-    std::snprintf(head, sizeof head, "font-size:%d;font-family:", fontSize);
-    std::u16string value;
-    for (const char* c = head; *c != 0; ++c) value += static_cast<char16_t>(*c);
-    value += face;
-    std::snprintf(head, sizeof head, ";font-weight:%d", (style & CharFormatSet::kBold) != 0 ? 900 : 100);
-    std::string tail = head;
-    if ((style & CharFormatSet::kItalic) != 0) tail += ";font-style:italic";
-    if ((style & CharFormatSet::kUnderline) != 0) tail += ";text-decoration:underline";
-    for (char c : tail) value += static_cast<char16_t>(c);
-    AddWideTextAttr(m_bodyItems, "style", value);
-    const std::string colour = FormatRgb(Rgb(run->GetColor()));
-    AddTextAttr(m_bodyItems, "stroke", colour);
-    AddTextAttr(m_bodyItems, "fill", colour);
-    const int transparency = run->GetAlpha() <= 100 ? run->GetAlpha() : 0;
-    AddDoubleAttr(m_bodyItems, "opacity", static_cast<std::uint8_t>(100 - transparency) * 0.01);
+    AddSpanFormat(*run, fontSize);
     const CMVTextLineList& lines = text.Lines();
     std::string xs, ys;
     if (lines.GetCount() > 0) {
@@ -201,4 +187,41 @@ void CSvgXmlSerializer::ExportTextSpan(CMVText& text, std::int32_t start, std::i
     m_bodyItems.resize(mark);
     ReportError(u"SaveTSpan error ");
   }
+}
+
+void CSvgXmlSerializer::AddSpanFormat(const CharFormatSet& run, int fontSize) {
+  const std::u16string face = run.GetFontRef(m_document->GetIndexDecoder()).FaceName();
+  const std::uint8_t style = run.GetStyle();
+  char head[96];
+  std::snprintf(head, sizeof head, "font-size:%d;font-family:", fontSize);
+  std::u16string value;
+  for (const char* c = head; *c != 0; ++c) value += static_cast<char16_t>(*c);
+  value += face;
+  std::snprintf(head, sizeof head, ";font-weight:%d", (style & CharFormatSet::kBold) != 0 ? 900 : 100);
+  std::string tail = head;
+  if ((style & CharFormatSet::kItalic) != 0) tail += ";font-style:italic";
+  if ((style & CharFormatSet::kUnderline) != 0) tail += ";text-decoration:underline";
+  for (char c : tail) value += static_cast<char16_t>(c);
+  AddWideTextAttr(m_bodyItems, "style", value);
+  const std::string colour = FormatRgb(Rgb(run.GetColor()));
+  AddTextAttr(m_bodyItems, "stroke", colour);
+  AddTextAttr(m_bodyItems, "fill", colour);
+  const int transparency = run.GetAlpha() <= 100 ? run.GetAlpha() : 0;
+  AddDoubleAttr(m_bodyItems, "opacity", static_cast<std::uint8_t>(100 - transparency) * 0.01);
+}
+
+void CSvgXmlSerializer::ExportBulletSpan(const CMVText& text, const CMVTextBullet& bullet) {
+  if (bullet.format.GetColor().IsNone() || bullet.line < 0 || bullet.line >= text.Lines().GetCount()) return;
+  AddStartTag(m_bodyItems, "tspan");
+  AddSpanFormat(bullet.format, static_cast<int>(m_unitScale * 254 * 0.013888888888888888 * bullet.format.GetSize()));
+  // The baseline the line's own characters take in this file.
+  const CMVTextLine& line = text.Lines().At(bullet.line);
+  char number[48];
+  std::snprintf(number, sizeof number, "%0.2lf ", bullet.x);
+  AddTextAttr(m_bodyItems, "x", number);
+  std::snprintf(number, sizeof number, "%0.2lf ", static_cast<std::int32_t>(line.height) * 0.72 + line.y);
+  AddTextAttr(m_bodyItems, "y", number);
+  AddCloseStartTag(m_bodyItems);
+  AddCharacterData(m_bodyItems, std::u16string(1, bullet.glyph));
+  AddEndElement(m_bodyItems);
 }

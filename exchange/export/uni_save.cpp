@@ -337,6 +337,17 @@ void CUniSave::CollectTextFonts(
           std::u16string_view(characters).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count)));
     start += count;
   }
+  // Bullets draw in their own face, size and colour (text_bullets.cpp); a
+  // text without any needs no layout here.
+  bool bulleted = false;
+  for (std::int32_t p = 0; p < text.GetParagraphCount() && !bulleted; ++p) bulleted = text.GetParagraph(p)->HasBullet();
+  if (!bulleted) return;
+  const CIndexDecoder* decoder = m_document != nullptr ? &m_document->GetIndexDecoder() : nullptr;
+  text.UpdateLayout(decoder);
+  for (const CMVTextBullet& bullet : text.PlaceBullets(decoder)) {
+    const std::u16string face = decoder != nullptr ? bullet.format.GetFontRef(*decoder).FaceName() : std::u16string();
+    visit(face, bullet.format.GetStyle(), bullet.format.GetLanguage(), std::u16string_view(&bullet.glyph, 1));
+  }
 }
 
 // --- Drawing pass ----------------------------------------------------------------

@@ -1,6 +1,6 @@
 // Text blocks in the drawing pass: every visible character on its own, at
 // the place the text engine's line layout gives it, in its run's face, size
-// and colour; underlines as filled bars.
+// and colour; underlines as filled bars; paragraph bullets beside them.
 #include <algorithm>
 #include <cmath>
 
@@ -96,5 +96,21 @@ void CUniSave::DrawTextBlock(CMVText& text) {
       }
       x += advance;
     }
+  }
+  // Bullets where the page drawing puts them: on their line's baseline at
+  // the hanging indent, in the bullet's own face, size and colour.
+  for (const CMVTextBullet& bullet : text.PlaceBullets(decoder)) {
+    const MV_COLOR& color = bullet.format.GetColor();
+    if (color.IsNone()) continue;
+    const std::u16string bulletFace =
+        decoder != nullptr ? bullet.format.GetFontRef(*decoder).FaceName() : std::u16string();
+    const MVDPoint p = mapped(bullet.x, bullet.baseline);
+    m_writer->BeginText();
+    m_writer->SetFont(FontKey(bulletFace, bullet.format.GetStyle()), static_cast<float>(bullet.format.GetSize()));
+    SetColor(color, true);
+    SetColor(color, false);
+    m_writer->ShowChar(static_cast<float>(MapX(p.x)), static_cast<float>(MapY(p.y)), bullet.glyph,
+                       static_cast<float>(angle));
+    m_writer->EndText();
   }
 }

@@ -4,6 +4,7 @@
 
 #include "core/util/units.h"
 #include "exchange/powerpoint/record_types.h"
+#include "exchange/powerpoint/shape_library.h"
 #include "model/document/document_drawing.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
@@ -47,6 +48,12 @@ bool CPptMavImport::OpenStorage() {
   m_pictureList.clear();
   m_shapeMap.clear();
   m_postProcess.clear();
+  // Without the library the preset shapes are drawn from the built-in
+  // outlines: the presentation opens all the same, and the user is told.
+  m_shapeLibrary = mv::PresentationShapeLibrary();
+  if (m_shapeLibrary == nullptr)
+    m_warnings += "The shape library " + mv::Utf16ToUtf8(mv::PresentationLibraryPath()) +
+                  " could not be opened: preset shapes are drawn from built-in outlines, some as plain frames.\n";
   return CPPTImporter::OpenStorage();
 }
 

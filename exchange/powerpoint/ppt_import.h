@@ -18,6 +18,7 @@
 #include "exchange/powerpoint/ppt_reader.h"
 
 class CMVDocument;
+class CMVLibrary;
 class CMVMasterGroup;
 class CMVPage;
 class CMVPaint;
@@ -34,6 +35,10 @@ class CPptMavImport : public CPPTImporter, public IPptPropertyHost {
   std::int64_t GetBlipOffset(std::int32_t blipIndex) override;
   StorageStreamAccessor* GetPicturesAccessor() override { return m_pictures.IsOpen() ? &m_pictures : nullptr; }
   void AddPostProcess(const PptTextMargins& margins) override { m_postProcess.push_back(margins); }
+
+  // What the import met that the user should know of (the shape library
+  // missing); empty when nothing.
+  const std::string& GetWarnings() const { return m_warnings; }
 
   // Layers the import puts shapes on.
   std::int32_t GetMasterObjectsLayer() const { return m_masterObjectsLayer; }
@@ -152,4 +157,6 @@ class CPptMavImport : public CPPTImporter, public IPptPropertyHost {
   std::size_t m_shapeCount = 0;
   bool m_batchOpen = false;
   std::unique_ptr<CMVHyperLink> m_lastLink;  // the action read for a text range
+  CMVLibrary* m_shapeLibrary = nullptr;       // the preset shapes' masters; not owned
+  std::string m_warnings;
 };

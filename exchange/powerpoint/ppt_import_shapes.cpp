@@ -4,13 +4,18 @@
 #include <cmath>
 
 #include "exchange/powerpoint/ppt_import.h"
+#include "exchange/powerpoint/preset_shapes.h"
 #include "exchange/powerpoint/record_types.h"
 #include "model/connectors/mv_group.h"
 #include "model/document/document_drawing.h"
+#include "model/document/edit_transaction.h"
 #include "model/document/mv_document.h"
+#include "model/document/mv_library.h"
+#include "model/document/mv_master_object.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/geometry_section.h"
 #include "model/geometry/mv_shape.h"
+#include "model/shapes/paint_obj_container.h"
 #include "model/text/text_object.h"
 
 namespace {
@@ -28,35 +33,6 @@ bool TurnedByDegrees(int degrees) { return (degrees > 44 && degrees < 135) || (d
 bool TurnedByRadians(double r) {
   return (r > 0.785398163375 && r < 2.356194490125) || (r > 3.926990816875 && r < 5.4977871436250005);
 }
-
-// Polygons of the common shape types, as fractions of the frame.
-struct Polygon {
-  std::uint32_t type;
-  std::vector<std::pair<double, double>> points;
-};
-const std::vector<Polygon>& Polygons() {
-  static const std::vector<Polygon> kPolygons = {
-      {4, {{0.5, 0}, {1, 0.5}, {0.5, 1}, {0, 0.5}}},
-      {5, {{0.5, 0}, {1, 1}, {0, 1}}},
-      {6, {{0, 0}, {1, 1}, {0, 1}}},
-      {7, {{0.25, 0}, {1, 0}, {0.75, 1}, {0, 1}}},
-      {8, {{0, 0}, {1, 0}, {0.75, 1}, {0.25, 1}}},
-      {9, {{0.25, 0}, {0.75, 0}, {1, 0.5}, {0.75, 1}, {0.25, 1}, {0, 0.5}}},
-      {10, {{0.29, 0}, {0.71, 0}, {1, 0.29}, {1, 0.71}, {0.71, 1}, {0.29, 1}, {0, 0.71}, {0, 0.29}}},
-      {13, {{0, 0.25}, {0.6, 0.25}, {0.6, 0}, {1, 0.5}, {0.6, 1}, {0.6, 0.75}, {0, 0.75}}},
-      {15, {{0, 0}, {0.75, 0}, {1, 0.5}, {0.75, 1}, {0, 1}}},
-      {56, {{0.5, 0}, {1, 0.38}, {0.81, 1}, {0.19, 1}, {0, 0.38}}},
-      {66, {{0.4, 0}, {0.4, 0.25}, {1, 0.25}, {1, 0.75}, {0.4, 0.75}, {0.4, 1}, {0, 0.5}}},
-      {67, {{0.25, 0}, {0.75, 0}, {0.75, 0.6}, {1, 0.6}, {0.5, 1}, {0, 0.6}, {0.25, 0.6}}},
-      {68, {{0.5, 0}, {1, 0.4}, {0.75, 0.4}, {0.75, 1}, {0.25, 1}, {0.25, 0.4}, {0, 0.4}}},
-      {110, {{0.5, 0}, {1, 0.5}, {0.5, 1}, {0, 0.5}}},
-      {111, {{0.2, 0}, {1, 0}, {0.8, 1}, {0, 1}}},
-  };
-  return kPolygons;
-}
-
-bool IsLineType(std::uint32_t type) { return type == 20 || (type >= 32 && type <= 40); }
-bool IsEllipseType(std::uint32_t type) { return type == 3 || type == 120 || type == 23; }
 
 }  // namespace
 
@@ -281,7 +257,7 @@ void CPptMavImport::ImportShape(std::uint64_t end, Placement& placement, bool cr
       shape = ImportPicture(blip, frame, container);
     } else if (m_importingMasters || placementId == 0) {
       shape = CreateLibraryShape(type, container, frame);
-      line = IsLineType(type);
+      line = mv::ppt::IsLineType(type);
       if (shape) shape->SetFillPatRGB(nullptr, ResolveColor(0xFFFFFF));
     } else {
       const std::int32_t hspMaster = m_properties.GetProperty(0x0301, value) ? static_cast<std::int32_t>(value) : -1;
@@ -299,7 +275,7 @@ void CPptMavImport::ImportShape(std::uint64_t end, Placement& placement, bool cr
         }
       } else {
         shape = CreateLibraryShape(type, container, frame);
-        line = IsLineType(type);
+        line = mv::ppt::IsLineType(type);
         if (shape) shape->SetFillPatRGB(nullptr, ResolveColor(0xFFFFFF));
       }
     }
@@ -392,50 +368,44 @@ CMVPaint* CPptMavImport::AddDrawnShape(CMVMasterGroup& container, const Frame& f
   CMVPaint& shape = m_doc.AddObject(std::move(made), container, -1, nullptr);
   // The local pin follows the size: a placeholder copied from its master and
   // fitted to the slide's frame must turn about its new centre, or its
-  // geometry and text stay offset by the master's half size.
-  shape.SetDefaultFormula(&shape.LocPinXCell(), 8, false, nullptr);
-  shape.SetDefaultFormula(&shape.LocPinYCell(), 9, false, nullptr);
-  // The format's defaults, which the shape's properties then change: a white
-  // fill, a black line of 0.75 pt and no shadow.
-  shape.SetFillPattern(nullptr, 1);
-  shape.SetFillRGB(nullptr, 0xFFFFFF);
-  shape.SetLinePattern(nullptr, 1);
-  shape.SetLineRGB(nullptr, 0x000000);
-  shape.SetLineWeight(nullptr, 9525 / 3600);
-  shape.SetShadowPattern(nullptr, 0);
+  // geometry and text stay offset by the master's half size. The fill, line
+  // and shadow are the format's defaults, which the shape's properties then
+  // change.
+  mv::ppt::SetPresentationShapeDefaults(shape);
   return &shape;
 }
 
 CMVPaint* CPptMavImport::CreateLibraryShape(std::uint32_t type, CMVMasterGroup& container, const Frame& frame) {
-  if (type > 203) return nullptr;
+  const int index = mv::ppt::LibraryMasterIndex(type);
+  if (index < 0) return nullptr;
+  // Lines are drawn end to end here: a copy of a one-dimensional master
+  // would glue its ends to whatever lies under them.
+  CMVMasterObject* master =
+      m_shapeLibrary != nullptr && !mv::ppt::IsLineType(type) ? m_shapeLibrary->GetMasterAt(index) : nullptr;
+  if (master != nullptr && master->GetShape() != nullptr && frame.x1 != frame.x2 && frame.y1 != frame.y2) {
+    // A member-by-member copy: the masters use no table of their library
+    // (colours are plain, no text, no pictures), and a copy through the
+    // clipboard form would cost milliseconds a shape.
+    CMVPaint& source = *master->GetShape();
+    std::unique_ptr<CMVCommonObj> made =
+        source.Clone(container.GetOwnerInterface(), static_cast<std::uint32_t>(m_doc.NewObjectId()));
+    if (CMVPaint* paint = made ? made->AsPaint() : nullptr) {
+      (void)made.release();
+      CMVEditTransaction transaction(&m_doc, false);
+      CMVPaint& copy = m_doc.AddObject(std::unique_ptr<CMVPaint>(paint), container, -1, nullptr);
+      mv::RecompileCopyFormulas(copy, &source, nullptr);
+      copy.SetSize(nullptr, MVDPoint{std::fabs(frame.x2 - frame.x1), std::fabs(frame.y2 - frame.y1)});
+      const MVDPoint centre = container.LocalToWorld(MVDPoint{(frame.x1 + frame.x2) / 2, (frame.y1 + frame.y2) / 2});
+      copy.MoveTo(centre.x, centre.y, nullptr);
+      return &copy;
+    }
+    mv::DocumentDrawing drawing(container, m_doc);
+    if (CMVPaint* copy = drawing.DrawStamp(&source, {frame.x1, frame.y1}, {frame.x2, frame.y2}, false)) return copy;
+  }
   CMVPaint* paint = AddDrawnShape(container, frame);
-  auto* shape = dynamic_cast<CMVShape*>(paint);
-  if (shape == nullptr) return paint;
-  const double w = std::fabs(frame.x2 - frame.x1), h = std::fabs(frame.y2 - frame.y1);
-  if (IsLineType(type)) {
-    shape->MakeLine({frame.x1, frame.y1}, {frame.x2, frame.y2});
-    return shape;
-  }
-  if (IsEllipseType(type) && h > 0) {
-    shape->AddEllipseGeometry(frame.x1, frame.y1, frame.x2, frame.y2);
-    return shape;
-  }
-  for (const Polygon& polygon : Polygons()) {
-    if (polygon.type != type) continue;
-    CMVGeometrySection* section = shape->GetSection(0);
-    if (section == nullptr) break;
-    const auto& p = polygon.points;
-    (void)shape->SetSectionStart(0, p[0].first * w, p[0].second * h);
-    for (std::size_t i = 1; i < p.size(); ++i) (void)shape->AppendLineTo(p[i].first * w, p[i].second * h);
-    (void)shape->AppendLineTo(p[0].first * w, p[0].second * h);
-    section->SetFilledValue(1);
-    shape->FitToGeometryNoUndo();
-    return shape;
-  }
-  // Every other type stands as its frame.
-  shape->AddRectangleGeometry(std::min(frame.x1, frame.x2), std::min(frame.y1, frame.y2),
-                              std::max(frame.x1, frame.x2), std::max(frame.y1, frame.y2));
-  return shape;
+  if (auto* shape = dynamic_cast<CMVShape*>(paint))
+    mv::ppt::ApplyPresetGeometry(*shape, type, frame.x1, frame.y1, frame.x2, frame.y2);
+  return paint;
 }
 
 void CPptMavImport::ReadSolverContainer(std::uint64_t end) {

@@ -6,8 +6,9 @@
 namespace mv {
 namespace {
 
-Status Run(CPptMavImport& import) {
+Status Run(CPptMavImport& import, std::string* warnings) {
   const bool ok = import.Import();
+  if (warnings != nullptr) *warnings = import.GetWarnings();
   if (!import.GetErrorText().empty()) return Error{import.GetErrorText()};
   if (!ok) return Error{"the presentation could not be read"};
   return Status::Ok();
@@ -15,13 +16,14 @@ Status Run(CPptMavImport& import) {
 
 }  // namespace
 
-Status ImportPresentationFile(const std::string& path, CMVDocument& document) {
+Status ImportPresentationFile(const std::string& path, CMVDocument& document, std::string* warnings) {
   CPptMavImport import(path, document);
-  return Run(import);
+  return Run(import, warnings);
 }
 
 Status ImportPresentationStreams(std::span<const std::uint8_t> documentStream,
-                                 std::span<const std::uint8_t> picturesStream, CMVDocument& document) {
+                                 std::span<const std::uint8_t> picturesStream, CMVDocument& document,
+                                 std::string* warnings) {
   PptStreams streams;
   streams.document = CreateMemoryStream(std::vector<std::uint8_t>(documentStream.begin(), documentStream.end()), false);
   streams.currentUser = CreateMemoryStream({}, false);
@@ -30,7 +32,7 @@ Status ImportPresentationStreams(std::span<const std::uint8_t> documentStream,
     streams.pictures = CreateMemoryStream(std::vector<std::uint8_t>(picturesStream.begin(), picturesStream.end()), false);
   CPptMavImport import("", document);
   import.UseStreams(std::move(streams));
-  return Run(import);
+  return Run(import, warnings);
 }
 
 }  // namespace mv

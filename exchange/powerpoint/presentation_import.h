@@ -15,10 +15,13 @@ namespace mv {
 // A file that is not a compound file, lacks the presentation streams, has
 // a damaged persist directory or no main master gives an error naming the
 // reason; what was read before a later failure stays in the document.
-Status ImportPresentationFile(const std::string& path, CMVDocument& document);
+// `warnings`, when given, receives what the user should know of an import
+// that went through (one line each), such as a missing shape library.
+Status ImportPresentationFile(const std::string& path, CMVDocument& document, std::string* warnings = nullptr);
 // The same from the bytes of the document stream and, optionally, of the
 // pictures stream (for tests and fuzzing: no compound file around them).
 Status ImportPresentationStreams(std::span<const std::uint8_t> documentStream,
-                                 std::span<const std::uint8_t> picturesStream, CMVDocument& document);
+                                 std::span<const std::uint8_t> picturesStream, CMVDocument& document,
+                                 std::string* warnings = nullptr);
 
 }  // namespace mv

@@ -271,25 +271,44 @@ void CFlashExport::ExportText() {
   }
 
   const MV_COLOR_STORAGE* palette = decoder.GetPalette();
+  const auto runOf = [&](const CharFormatSet& format, std::int32_t end) {
+    FlashTextRun run;
+    const COLORREF rgb = format.GetColor().GetRGB(palette);
+    run.color = {static_cast<std::int32_t>(rgb & 0xFF), static_cast<std::int32_t>((rgb >> 8) & 0xFF),
+                 static_cast<std::int32_t>((rgb >> 16) & 0xFF),
+                 static_cast<std::int32_t>(std::trunc((100 - std::min<int>(format.GetAlpha(), 100)) * 2.55)), true};
+    run.style = static_cast<std::uint8_t>(format.GetStyle() & 7);
+    run.size = format.GetSize();
+    run.end = end;
+    run.face = format.GetFontRef(decoder).FaceName();
+    return run;
+  };
   std::vector<FlashTextRun> runs;
   std::int32_t total = 0;
   for (std::int32_t r = 0; r < text->GetCharacterCount(); ++r) {
     const CharFormatSet* format = text->GetCharacter(r);
     if (format == nullptr) continue;
-    FlashTextRun run;
-    const COLORREF rgb = format->GetColor().GetRGB(palette);
-    run.color = {static_cast<std::int32_t>(rgb & 0xFF), static_cast<std::int32_t>((rgb >> 8) & 0xFF),
-                 static_cast<std::int32_t>((rgb >> 16) & 0xFF),
-                 static_cast<std::int32_t>(std::trunc((100 - std::min<int>(format->GetAlpha(), 100)) * 2.55)), true};
-    run.style = static_cast<std::uint8_t>(format->GetStyle() & 7);
-    run.size = format->GetSize();
     total += std::max(0, format->GetCount());
-    run.end = total;
-    run.face = format->GetFontRef(decoder).FaceName();
-    runs.push_back(std::move(run));
+    runs.push_back(runOf(*format, total));
+  }
+  // Bullets follow the string as characters of their own, one fragment
+  // each where the page drawing puts them.
+  std::u16string characters = text->GetString();
+  if (!runs.empty()) runs.back().end = std::max(runs.back().end, static_cast<std::int32_t>(characters.size()));
+  for (const CMVTextBullet& bullet : text->PlaceBullets(&decoder)) {
+    if (bullet.format.GetColor().IsNone()) continue;
+    FlashTextFragment fragment;
+    const MVDPoint top = text->LocalToWorld(MVDPoint{bullet.x, bullet.baseline - bullet.ascent});
+    fragment.x = top.x;
+    fragment.y = top.y;
+    fragment.first = static_cast<std::int32_t>(characters.size());
+    characters += bullet.glyph;
+    fragment.end = static_cast<std::int32_t>(characters.size());
+    fragments.push_back(fragment);
+    runs.push_back(runOf(bullet.format, fragment.end));
   }
   object.m_angle = PageAngle(*text);
-  object.SetText(text->GetString(), std::move(runs), std::move(fragments));
+  object.SetText(characters, std::move(runs), std::move(fragments));
 
   const MV_COLOR background = text->TextBlock().background.GetColor();
   const COLORREF rgb = background.GetRGB(palette);

@@ -17,6 +17,7 @@
 #include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
 #include "model/document/doc_props.h"
+#include "model/document/mv_style.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
 #include "model/shapes/object_fragments.h"
@@ -1024,6 +1025,7 @@ void CVisioXmlSerializer::EndParagraph(int index) {
     AssignStyleOrShapeCells({{"IndFirst", 229}, {"IndLeft", 230}, {"IndRight", 231}, {"HorzAlign", 232},
                              {"SpBefore", 233}, {"SpAfter", 234}, {"SpLine", 235}},
                             true);
+    ReadParaBullet(GetStyle()->paragraph);
     return;
   }
   CMVPaint* shape = GetShape();
@@ -1036,6 +1038,28 @@ void CVisioXmlSerializer::EndParagraph(int index) {
                      {"SpAfter", 100}, {"SpLine", 101}},
               true, index);
   if (CMVProperty* align = text->GetCell(97, index, 0); align && align->GetByte() > 3) align->SetByte(3);
+  ReadParaBullet(*text->GetParagraph(index));
+}
+
+void CVisioXmlSerializer::ReadParaBullet(CMVParaProps& para) {
+  // Any of the file's bullet kinds is a character bullet here; its string's
+  // first character when the row gives one (a private-use placeholder is
+  // none), else the round bullet.
+  if (const auto kind = mv::visio::ReadInt(CellText("Bullet"))) {
+    para.bullet.SetByte(*kind > 0 ? CMVParaProps::kCharBullet : CMVParaProps::kNoBullet);
+    para.bulletChar.SetInt(CMVParaProps::kDefaultBulletChar);
+  }
+  if (const std::u16string* glyph = CellText("BulletStr"); glyph && !glyph->empty()) {
+    const char16_t c = glyph->front();
+    if (c >= u' ' && (c < 0xE000 || c > 0xF8FF)) para.bulletChar.SetInt(c);
+  }
+  // Font 0 is the text's own; others are font numbers as the Char rows'.
+  if (const auto font = mv::visio::ReadInt(CellText("BulletFont")))
+    para.bulletFont.SetInt(*font > 0 ? *font : CMVParaProps::kTextFont);
+  // -1 is the text's size; others a fraction of it.
+  if (const auto size = mv::visio::ReadDouble(CellText("BulletFontSize")))
+    para.bulletSize.SetShort(*size > 0 ? static_cast<std::int16_t>(std::clamp(std::lround(*size * 100), 1L, 1000L))
+                                       : std::int16_t{100});
 }
 
 void CVisioXmlSerializer::EndTextBlock() {

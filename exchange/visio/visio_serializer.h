@@ -22,6 +22,7 @@ class CMVGroup;
 class CMVMasterGroup;
 class CMVPage;
 class CMVPaint;
+class CMVParaProps;
 class CMVProperty;
 class CMVSIOwner;
 class CMVText;
@@ -117,6 +118,8 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   void EndFill();
   void EndCharacter(int index);
   void EndParagraph(int index);
+  // The row's bullet cells into `para` (those the row gives).
+  void ReadParaBullet(CMVParaProps& para);
   void EndTextBlock();
   void EndField();
   void BeginText();

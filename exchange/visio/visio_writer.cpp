@@ -202,9 +202,12 @@ void CVisioXmlWriter::WriteFonts() {
     for (int i = 0; i < container.GetPaintCount(); ++i) {
       CMVPaint* paint = container.GetPaintAt(i);
       if (!paint) continue;
-      if (CMVText* text = paint->GetTextBlockIfAny())
+      if (CMVText* text = paint->GetTextBlockIfAny()) {
         for (int r = 0; r < text->GetCharacterCount(); ++r)
           if (CMVProperty* font = text->GetCell(85, r, 0)) used.insert(font->GetInt());
+        for (int r = 0; r < text->GetParagraphCount(); ++r)
+          if (text->GetParagraph(r)->bulletFont.GetInt() > 0) used.insert(text->GetParagraph(r)->bulletFont.GetInt());
+      }
       if (CMVGroup* group = paint->AsGroup()) collect(*group);
     }
   };

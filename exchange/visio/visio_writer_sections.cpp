@@ -510,6 +510,15 @@ void CVisioXmlWriter::WriteParas(CMVText& text) {
     Value("SpBefore", Number(text, 99, j) / 72.0);
     Value("SpAfter", Number(text, 100, j) / 72.0);
     ValueInt("HorzAlign", Int(text, 97, j));
+    // The bullet as the reader takes it back: kind 1, its character, font 0
+    // for the text's own, size -1 for the text's.
+    const CMVParaProps& para = *text.GetParagraph(j);
+    ValueInt("Bullet", para.HasBullet() ? 1 : 0);
+    ValueText("BulletStr", para.HasBullet() ? std::u16string(1, static_cast<char16_t>(para.bulletChar.GetInt()))
+                                            : std::u16string());
+    ValueInt("BulletFont", para.bulletFont.GetInt() > 0 ? para.bulletFont.GetInt() : 0);
+    const int size = para.bulletSize.GetShort();
+    Value("BulletFontSize", size > 0 && size != 100 ? size * 0.01 : -1.0);
   }
 }
 

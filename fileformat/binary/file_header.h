@@ -1,7 +1,7 @@
 // CMVFileHeader: the header at the start of every native file.
 //
 //   offset size field
-//   0      4    version (int32; 1009 written, below 200 the earlier generation)
+//   0      4    version (int32; 1010 written, below 200 the earlier generation)
 //   4      4    header format word
 //   8      4    third word
 //   12     8    magic: "MAVELON" and a kind byte (NUL document, 'T' template,

@@ -88,6 +88,12 @@ Status SerializeStyle(CMVStyle& style, CMVDocument* document, ObjectStream& ar) 
     for (const auto& [cell, number] : StyleCells(style)) {
       if (Status s = cell->Serialize(ar); !s.ok()) return s;
     }
+    // Older files know no style bullets: the style keeps the constructed none.
+    if (ar.Version() >= kFormatVersionStyleBullets) {
+      for (CMVProperty* cell : style.paragraph.BulletCells()) {
+        if (Status s = cell->Serialize(ar); !s.ok()) return s;
+      }
+    }
     style.SetIncludes(includes);
     return ar.Check();
   }
@@ -102,6 +108,10 @@ Status SerializeStyle(CMVStyle& style, CMVDocument* document, ObjectStream& ar) 
     } else if (Status s = cell->Serialize(ar); !s.ok()) {
       return s;
     }
+  }
+  if (ar.Version() < kFormatVersionStyleBullets) return Status::Ok();
+  for (CMVProperty* cell : style.paragraph.BulletCells()) {
+    if (Status s = cell->Serialize(ar); !s.ok()) return s;
   }
   return Status::Ok();
 }

@@ -1002,13 +1002,16 @@ class NativeXmlReader {
         if (!IsElement(c) || Name(c) != "StyleCell") continue;
         const long number = Number(Attr(c, "N"));
         CMVProperty* cell = number >= 210 && number <= 248 ? style->GetCell(static_cast<int>(number)) : nullptr;
+        // The paragraph's bullet cells go under the paragraph's own numbers.
+        if (number >= mv::kParaBullet && number <= mv::kParaBulletColor)
+          cell = style->paragraph.BulletCells()[static_cast<std::size_t>(number - mv::kParaBullet)];
         if (cell == nullptr) {
           Warn("Inherited property does not exists", c);
           continue;
         }
         if (SetTexture(*cell, c)) {
           // A texture colour keeps its code.
-        } else if (number == kStyleFontCell) {
+        } else if (number == kStyleFontCell || number == mv::kParaBulletFont) {
           SetFontCell(*cell, Wide(Text(c)));
         } else {
           cell->SetText(Wide(Text(c)));
@@ -1514,7 +1517,7 @@ class NativeXmlReader {
     }
     if (name.number == MVPT_TEXT && paint != nullptr && EnsureText(*paint) != nullptr) {
       EnsureText(*paint)->SetTextString(value.data(), static_cast<std::int32_t>(value.size()));
-    } else if (name.number == MVPT_CHAR_FONT) {
+    } else if (name.number == MVPT_CHAR_FONT || name.number == mv::kParaBulletFont) {
       SetFontCell(*cell, value);
     } else if (!SetTexture(*cell, node)) {
       cell->SetText(value);

@@ -560,6 +560,16 @@ class NativeXmlWriter {
     m_out.WriteEndTag("Layers");
   }
 
+  void WriteStyleCell(CMVProperty& cell, int number) {
+    m_out.WriteStartTag("StyleCell");
+    m_out.WriteAttrInt("N", number);
+    if (cell.HasFormula()) m_out.WriteAttrText("F", cell.GetFormulaText());
+    WriteDefaultMark(cell);
+    m_out.CloseStartTag();
+    m_out.WriteTextString(ValueText(cell));
+    m_out.WriteEndTag("StyleCell");
+  }
+
   void WriteStyles(CMVDocument& document) {
     Open("Styles");
     for (int i = 0; i < document.GetStyleCount(); ++i) {
@@ -574,17 +584,12 @@ class NativeXmlWriter {
       const std::uint8_t includes = style.GetIncludes();
       style.SetIncludes(CMVStyle::kNewIncludes);
       for (int number = kFirstStyleCell; number <= kLastStyleCell; ++number) {
-        CMVProperty* cell = style.GetCell(number);
-        if (cell == nullptr) continue;
-        m_out.WriteStartTag("StyleCell");
-        m_out.WriteAttrInt("N", number);
-        if (cell->HasFormula()) m_out.WriteAttrText("F", cell->GetFormulaText());
-        WriteDefaultMark(*cell);
-        m_out.CloseStartTag();
-        m_out.WriteTextString(ValueText(*cell));
-        m_out.WriteEndTag("StyleCell");
+        if (CMVProperty* cell = style.GetCell(number)) WriteStyleCell(*cell, number);
       }
       style.SetIncludes(includes);
+      // The paragraph's bullet cells, under the paragraph's own numbers.
+      int number = mv::kParaBullet;
+      for (CMVProperty* cell : style.paragraph.BulletCells()) WriteStyleCell(*cell, number++);
       m_out.WriteEndTag("Style");
     }
     m_out.WriteEndTag("Styles");

@@ -40,16 +40,20 @@ bool CMVStyleScript::WriteColor(int number, std::int32_t r, std::int32_t g, std:
 
 void mv::RemapStyleFonts(CMVDocument& document, const FontRemap& map) {
   if ((map.flags & 1u) == 0) return;
-  for (int i = 0; i < document.GetStyleCount(); ++i) {
-    CMVLinkProperty* font = document.GetStyleAt(i)->GetCell(222);
-    if (font == nullptr) continue;
-    const std::int32_t current = font->GetLong();
+  const auto remap = [&](CMVProperty& font) {
+    const std::int32_t current = font.GetLong();
     for (const auto& [from, to] : map.pairs) {
       if (from == current) {
-        font->SetLong(to);
-        break;
+        font.SetLong(to);
+        return;
       }
     }
+  };
+  for (int i = 0; i < document.GetStyleCount(); ++i) {
+    CMVStyle& style = *document.GetStyleAt(i);
+    if (CMVLinkProperty* font = style.GetCell(222)) remap(*font);
+    // The bullet's own font; kTextFont (the text's) names none.
+    if (style.paragraph.bulletFont.GetInt() != CMVParaProps::kTextFont) remap(style.paragraph.bulletFont);
   }
 }
 

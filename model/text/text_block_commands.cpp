@@ -184,6 +184,13 @@ void RemapFontsAndLinks(CMVText& text, const mv::RemapTable& remap) {
       if (auto to = lookup(remap.hyperlinkPairs, run.GetHyperlink())) run.SetHyperlink(*to);
     }
   }
+  // A bullet's own font is a font number as well (kTextFont is none).
+  if (!fonts) return;
+  for (std::int32_t i = 0; i < text.GetParagraphCount(); ++i) {
+    CMVIntProp& font = text.GetParagraph(i)->bulletFont;
+    if (font.GetInt() == CMVParaProps::kTextFont) continue;
+    if (auto to = lookup(remap.fontPairs, font.GetInt())) font.SetInt(*to);
+  }
 }
 
 void SetCharBold(CMVText& text, bool on, CMVUndoManager* undo, std::int32_t first, std::int32_t end) {

@@ -72,31 +72,41 @@ double CMVText::FirstLineIndent(std::int32_t start, const CMVParaProps& para, co
   return bulletEnd <= left ? left : bulletEnd + bullet.advance * kBulletGap;
 }
 
-void CMVText::DrawBullets(CMVTool& tool, const MV_COLOR* overrideColor, const MVDRect* clip) {
-  CMVPortDC* dc = tool.GetDC();
-  if (dc == nullptr) return;
-  const CIndexDecoder* tables = dc->GetTables();
+std::vector<CMVTextBullet> CMVText::PlaceBullets(const CIndexDecoder* decoder, const MVDRect* clip) {
+  std::vector<CMVTextBullet> placed;
+  if (decoder == nullptr) decoder = GetDocumentDecoder();
   const double f = GetMeasureScale();
-  const double pixelsPerPoint = 254.0 / 72.0 * tool.m_lineFactor.y;
-  const double angle = GetWorldAngle(tool);
   CMVRenderDC& measuring = CMVRenderDC::Shared();
   CMVTextBullet bullet;
   for (std::int32_t li = 0; li < m_lines.GetCount(); ++li) {
     const CMVTextLine& line = m_lines.At(li);
-    if ((line.flags & CMVTextLine::kFirstOfParagraph) == 0) continue;
+    if ((line.flags & CMVTextLine::kFirstOfParagraph) == 0 || line.metrics == nullptr) continue;
     if (clip != nullptr && (line.y > clip->bottom || line.y + line.height < clip->top)) continue;
     const std::int32_t start = m_lines.GetLineStart(li);
     const CMVParaProps* para = GetParagraph(GetParagraphIndex(start));
-    if (para == nullptr || !LayoutBullet(start, *para, tables, bullet)) continue;
-    const MV_COLOR color = overrideColor != nullptr ? *overrideColor : bullet.format.GetColor();
-    if (color.IsNone()) continue;
+    if (para == nullptr || !LayoutBullet(start, *para, decoder, bullet)) continue;
     // On the line's baseline, as the text's own glyphs.
     const CMVTextFontMetrics& lm = *line.metrics;
-    const double baseline = (line.flags & CMVTextLine::kPlainSpacing) != 0 && lm.lineHeight > 0
-                                ? line.y + lm.ascent / lm.lineHeight * line.height
-                                : line.y + lm.ascent * f;
-    const CMVTextFontMetrics* metrics = CMVTextFontCache::Instance().Lookup(bullet.format, &measuring, tables);
-    MVDPoint p = LocalToWorld({bullet.x, baseline - metrics->ascent * f}, &tool);
+    bullet.baseline = (line.flags & CMVTextLine::kPlainSpacing) != 0 && lm.lineHeight > 0
+                          ? line.y + lm.ascent / lm.lineHeight * line.height
+                          : line.y + lm.ascent * f;
+    bullet.line = li;
+    bullet.ascent = CMVTextFontCache::Instance().Lookup(bullet.format, &measuring, decoder)->ascent * f;
+    placed.push_back(bullet);
+  }
+  return placed;
+}
+
+void CMVText::DrawBullets(CMVTool& tool, const MV_COLOR* overrideColor, const MVDRect* clip) {
+  CMVPortDC* dc = tool.GetDC();
+  if (dc == nullptr) return;
+  const CIndexDecoder* tables = dc->GetTables();
+  const double pixelsPerPoint = 254.0 / 72.0 * tool.m_lineFactor.y;
+  const double angle = GetWorldAngle(tool);
+  for (const CMVTextBullet& bullet : PlaceBullets(tables, clip)) {
+    const MV_COLOR color = overrideColor != nullptr ? *overrideColor : bullet.format.GetColor();
+    if (color.IsNone()) continue;
+    MVDPoint p = LocalToWorld({bullet.x, bullet.baseline - bullet.ascent}, &tool);
     tool.DocToDevicePrecise(p, true);
 
     CMVFont font;

@@ -34,8 +34,7 @@ mv::Status SerializeParagraph(mv::ObjectStream& ar, CMVParaProps& p) {
   }
   // Older files know no bullets: their paragraphs keep the constructed none.
   if (ar.Version() < mv::kFormatVersionBullets) return mv::Status::Ok();
-  CMVProperty* bulletCells[] = {&p.bullet, &p.bulletChar, &p.bulletFont, &p.bulletSize, &p.bulletColor};
-  for (CMVProperty* cell : bulletCells) {
+  for (CMVProperty* cell : p.BulletCells()) {
     if (mv::Status s = cell->Serialize(ar); !s.ok()) return s;
   }
   return mv::Status::Ok();

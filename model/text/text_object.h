@@ -49,12 +49,29 @@ using CMVTextEdit = TextChangeRecord;
 
 // A paragraph's bullet as laid out: the format it draws with (the
 // paragraph's first character with the bullet's font, size and colour), its
-// glyph, left edge (text coordinates) and advance.
+// glyph, left edge (text coordinates) and advance; once placed on its first
+// line, that line's baseline and the bullet font's ascent (text units).
 struct CMVTextBullet {
+  CMVTextBullet() = default;
+  CMVTextBullet(const CMVTextBullet& other) { *this = other; }
+  CMVTextBullet& operator=(const CMVTextBullet& other) {
+    format.CopyFrom(other.format);
+    glyph = other.glyph;
+    x = other.x;
+    advance = other.advance;
+    baseline = other.baseline;
+    ascent = other.ascent;
+    line = other.line;
+    return *this;
+  }
+
   CharFormatSet format;
   char16_t glyph = 0;
   double x = 0;
   double advance = 0;
+  double baseline = 0;
+  double ascent = 0;
+  std::int32_t line = -1;
 };
 
 class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
@@ -351,7 +368,10 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   // indent, or beside the paragraph's bullet.
   double FirstLineIndent(std::int32_t start, const CMVParaProps& para, const CIndexDecoder* decoder);
   // The bullets of the laid-out paragraphs whose first line `clip` (text
-  // coordinates, null for all) reaches.
+  // coordinates, null for all) reaches, placed on their lines; the screen
+  // and every export draw these. The layout must be current.
+  std::vector<CMVTextBullet> PlaceBullets(const CIndexDecoder* decoder, const MVDRect* clip = nullptr);
+  // Those bullets drawn through `tool`.
   void DrawBullets(CMVTool& tool, const MV_COLOR* overrideColor, const MVDRect* clip);
 
   // --- Painting (text_paint.cpp) -----------------------------------------------

@@ -409,3 +409,72 @@ TEST_F(DxfExport, AnUnwritableTargetIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// A paragraph's bullet is a TEXT of its own where the page drawing puts it:
+// on its line's baseline, the hanging indent before the paragraph's text,
+// at the bullet's size and colour, turned with the text. Past the 8-bit
+// code page it is written as the \U+ escape readers of this version decode.
+TEST_F(DxfExport, BulletsStandBeforeTheirParagraphs) {
+  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  constexpr double kHanging = 60;  // 6 mm
+  const double turns[] = {0, 30};
+  CMVPage& page = doc.AddPage(u"Lists");
+  doc.BeginChange(false);
+  double y = 200;
+  for (const double degrees : turns) {
+    CMVShape& box = Rectangle(page, 200, y, 1400, y + 500);
+    box.SetFillPattern(nullptr, 0);
+    AddText(box, u"One\nTwo", 24, RGB(0, 0, 0));
+    CMVParaProps& para = *box.GetTextBlockIfAny()->GetParagraph(0);
+    para.horizontalAlign.SetByte(CMVParaProps::kLeft);
+    para.leftIndent.SetDouble(kHanging);
+    para.firstIndent.SetDouble(-kHanging);
+    para.bullet.SetByte(CMVParaProps::kCharBullet);
+    para.bulletSize.SetShort(50);
+    para.bulletColor.SetColor(MV_COLOR(kColorRgb | RGB(255, 0, 0)));
+    ASSERT_TRUE(box.RotateBy(nullptr, degrees * std::numbers::pi / 180));
+    y += 1000;
+  }
+  (void)doc.EndChange(false);
+  const std::string path = Path("bullets.dxf");
+  ASSERT_TRUE(mv::dxf::ExportDxfFile(doc, path, &page).ok());
+  const std::string seen = RunAndRead("/usr/bin/python3 " + dxftest::ScriptPath("read_back.py") + " " + path);
+  ASSERT_FALSE(seen.empty()) << "ezdxf could not read " << path;
+
+  struct Placed {
+    double x, y, height, rotation;
+  };
+  std::vector<Placed> words, bullets;
+  std::istringstream lines(seen);
+  for (std::string line; std::getline(lines, line);) {
+    const auto read = [&](const std::string& head, std::vector<Placed>& into) {
+      if (line.rfind(head, 0) != 0) return;
+      Placed p{};
+      std::istringstream(line.substr(head.size())) >> p.x >> p.y >> p.height >> p.rotation;
+      into.push_back(p);
+    };
+    read("TEXT 0 250 One @ ", words);
+    read("TEXT 0 250 Two @ ", words);
+    read("TEXT 0 1 \\U+2022 @ ", bullets);
+  }
+  // Per box: "One", "Two", then its two bullets.
+  ASSERT_EQ(words.size(), 4u) << seen;
+  ASSERT_EQ(bullets.size(), 4u) << seen;
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const Placed& word = words[i];
+    const Placed& bullet = bullets[i];
+    const double turn = turns[i / 2];
+    EXPECT_NEAR(bullet.rotation, word.rotation, 0.05);
+    // The drawing's y runs up: a box turned by +30 degrees on the page reads as -30.
+    const double along = std::fmod(360 - turn, 360) * std::numbers::pi / 180;
+    const double dx = word.x - bullet.x, dy = word.y - bullet.y;
+    EXPECT_NEAR(dx * std::cos(along) + dy * std::sin(along), kHanging / 10, 0.15) << seen;
+    EXPECT_NEAR(-dx * std::sin(along) + dy * std::cos(along), 0, 0.15) << "on the word's baseline\n" << seen;
+    EXPECT_NEAR(bullet.height * 2, word.height, 0.2);
+  }
+}
+
+}  // namespace

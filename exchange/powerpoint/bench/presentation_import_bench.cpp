@@ -1,7 +1,8 @@
 // Importing a presentation of 200 slides with 50 shapes each (rectangles
 // and ellipses with a line of text, a fill colour and a line width), built
-// record by record into a compound file, and exporting the document that
-// import made. MV_PPT_BENCH_FILE names another show to import instead (for
+// record by record into a compound file, without and with the shape
+// library (whose masters the shapes are then copied from), and exporting
+// the document that import made. MV_PPT_BENCH_FILE names another show to import instead (for
 // instance the same slides written by an office suite from
 // tests/scripts/make_fixture.py).
 #include <benchmark/benchmark.h>
@@ -10,11 +11,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "../tests/ppt_builder.h"
 #include "exchange/powerpoint/presentation_export.h"
 #include "exchange/powerpoint/presentation_import.h"
+#include "exchange/powerpoint/shape_library.h"
+#include "fileformat/binary/library_file.h"
+#include "model/document/mv_library.h"
 #include "fileformat/binary/object_fragment.h"
 #include "formula/formula_evaluator.h"
 #include "model/connectors/connector.h"
@@ -78,6 +83,12 @@ void BM_ImportPresentation200x50(benchmark::State& state) {
     if (!WriteShow(path, 200, 50)) return state.SkipWithError("cannot write the show");
     own = true;
   }
+  std::unique_ptr<CMVLibrary> library;
+  if (state.range(0) == 1) {
+    library = std::make_unique<CMVLibrary>();
+    if (!mv::LoadLibraryFile(*library, MV_PPT_SHAPE_LIBRARY).ok()) return state.SkipWithError("no shape library");
+    mv::SetPresentationLibraryOpener([&library](const std::u16string&) { return library.get(); });
+  }
   std::size_t shapes = 0;
   for (auto _ : state) {
     CMVDocument doc;
@@ -94,9 +105,11 @@ void BM_ImportPresentation200x50(benchmark::State& state) {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  mv::SetPresentationLibraryOpener(nullptr);
   if (own) ::unlink(path.c_str());
 }
-BENCHMARK(BM_ImportPresentation200x50)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Argument 1: with the shape library.
+BENCHMARK(BM_ImportPresentation200x50)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The document of the 200 x 50 show written back as a presentation.
 void BM_ExportPresentation200x50(benchmark::State& state) {

@@ -4,6 +4,7 @@
 // with the pages' own outlines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -463,6 +464,55 @@ TEST_F(SwfDocument, LibraryBatchWritesOneMoviePerMaster) {
   EXPECT_EQ(profile.values.at(u"Flash Export Params/UseNavigationButtons"), 0);
   EXPECT_EQ(profile.values.at(u"Flash Export Params/SlideShow"), 0);
   EXPECT_EQ(profile.values.at(u"Flash Export Params/TimeDelay"), 5);
+}
+
+}  // namespace
+
+namespace {
+
+// Paragraph bullets go into the movie's font and stand where the page
+// drawing puts them: each bullet's fragment at the hanging indent's left
+// edge, one a paragraph, in the text's sprite after the text's own.
+TEST_F(SwfDocument, BulletsAreGlyphsAtTheHangingIndent) {
+  constexpr double kHanging = 80;
+  CMVPage& page = doc.AddPage(u"List");
+  doc.BeginChange(false);
+  CMVShape& box = Box(page, &page, 200, 200, 1400, 700);
+  Text(box, u"One\nTwo", 0);
+  CMVParaProps& para = *box.GetTextBlockIfAny()->GetParagraph(0);
+  para.horizontalAlign.SetByte(CMVParaProps::kLeft);
+  para.leftIndent.SetDouble(kHanging);
+  para.firstIndent.SetDouble(-kHanging);
+  para.bullet.SetByte(CMVParaProps::kCharBullet);
+  para.bulletColor.SetColor(MV_COLOR(kColorRgb | RGB(255, 0, 0)));
+  (void)doc.EndChange(false);
+  const std::string path = std::string(MV_TEST_BINARY_DIR) + "/bullets.swf";
+  FlashExportParams settings;
+  CFlashExport exporter;
+  ASSERT_TRUE(exporter.Export(path, doc, settings));
+
+  const swftest::Movie movie = swftest::ReadFile(path);
+  ASSERT_TRUE(movie.errors.empty()) << ::testing::PrintToString(movie.errors);
+  std::vector<std::uint16_t> codes;
+  std::vector<const swftest::Place*> places;
+  for (const swftest::Tag& tag : movie.tags) {
+    codes.insert(codes.end(), tag.fontCodes.begin(), tag.fontCodes.end());
+    // The text's sprite places its fragments at depths 1, 2, ...
+    if (tag.code != 39 || tag.children.empty() || !tag.children.front().place ||
+        tag.children.front().place->depth != 1)
+      continue;
+    for (const swftest::Tag& t : tag.children)
+      if (t.place) places.push_back(&*t.place);
+  }
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 0x2022), codes.end()) << "the bullet is a glyph of the font";
+  // "One", "Two", then the two bullets.
+  ASSERT_EQ(places.size(), 4u);
+  const double fit = movie.frameWidth / std::trunc(doc.GetPageWidth() * 8);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(places[i]->tx - places[2 + i]->tx, kHanging * 8 * fit, 2);
+  }
+  EXPECT_NEAR(places[3]->ty - places[2]->ty, places[1]->ty - places[0]->ty, 2) << "one bullet a paragraph";
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "model/connectors/mv_group.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
+#include "model/document/mv_style.h"
 #include "model/geometry/mv_segment.h"
 #include "model/geometry/mv_shape.h"
 #include "model/pictures/picture_classes.h"
@@ -288,6 +289,54 @@ TEST_F(VisioExportTest, AFileThatCannotBeWrittenIsAnErrorAndLeavesNothing) {
   const mv::Status saved = mv::ExportVisioFile(doc, target.string());
   EXPECT_FALSE(saved.ok());
   EXPECT_FALSE(fs::exists(target));
+}
+
+// A Para row's bullet cells: read into the paragraph (any kind a character
+// bullet, a placeholder string the round bullet, font 0 and size -1 the
+// text's own), written back as the reader takes them, from style sheets too.
+TEST_F(VisioExportTest, ParagraphBulletsAreReadAndWrittenBack) {
+  CMVDocument doc;
+  Read("<VisioDocument><StyleSheets><StyleSheet ID='3' NameU='Listed'><Para IX='0'><Bullet>2</Bullet>"
+       "<BulletStr>*</BulletStr></Para></StyleSheet></StyleSheets><Pages><Page ID='0'><Shapes>"
+       "<Shape ID='1' Type='Shape'><XForm><Width>2</Width><Height>1</Height></XForm>"
+       "<Para IX='0'><Bullet>1</Bullet><BulletStr>-</BulletStr><BulletFont>3</BulletFont>"
+       "<BulletFontSize>0.8</BulletFontSize></Para>"
+       "<Para IX='1'><Bullet>1</Bullet><BulletStr>&#xe000;</BulletStr><BulletFont>0</BulletFont>"
+       "<BulletFontSize>-1</BulletFontSize></Para>"
+       "<Para IX='2'><Bullet>0</Bullet><BulletStr>&#xe000;</BulletStr></Para>"
+       "<Text><pp IX='0'/>a\n<pp IX='1'/>b\n<pp IX='2'/>c</Text></Shape></Shapes></Page></Pages></VisioDocument>",
+       doc);
+  struct Expected {
+    bool bullet;
+    int glyph, font, size;
+  };
+  const Expected expected[] = {{true, u'-', 3, 80}, {true, 0x2022, CMVParaProps::kTextFont, 100}, {false, 0, 0, 0}};
+  const auto check = [&](CMVDocument& d) {
+    CMVText* text = d.GetPageAt(0)->GetPaintAt(0)->GetTextBlockIfAny();
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->GetParagraphCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      const CMVParaProps& para = *text->GetParagraph(i);
+      ASSERT_EQ(para.HasBullet(), expected[i].bullet);
+      if (!expected[i].bullet) continue;
+      EXPECT_EQ(para.bulletChar.GetInt(), expected[i].glyph);
+      EXPECT_EQ(para.bulletFont.GetInt(), expected[i].font);
+      EXPECT_EQ(para.bulletSize.GetShort(), expected[i].size);
+    }
+  };
+  check(doc);
+  const CMVStyle* style = doc.FindStyle(u"Listed");
+  ASSERT_NE(style, nullptr);
+  EXPECT_TRUE(style->paragraph.HasBullet());
+  EXPECT_EQ(style->paragraph.bulletChar.GetInt(), u'*');
+
+  const std::string xml = Write(doc);
+  EXPECT_NE(xml.find("<BulletStr>-</BulletStr>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<FontEntry ID='3'"), std::string::npos) << "the bullet's font is listed";
+  CMVDocument again;
+  Read(xml, again);
+  check(again);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/hyperlink_book.h"
+#include "core/object_stream.h"
 #include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/tests/archive_fixture.h"
 #include "formula/formula_compiler.h"
@@ -824,6 +825,67 @@ TEST_F(DocumentFileTest, BodiesOfTheFirstVersionsStillOpen) {
   EXPECT_EQ(target.GetDocProps().GetPreviewMode(), CMVDocProps::kPreviewNone);
   EXPECT_FALSE(target.IsAccessProtected());
   EXPECT_TRUE(target.GetImageExportSettings() == DocImageExportSettings{});
+}
+
+// A style's paragraph keeps its bullet through saving and opening, its font
+// renumbered with the table it is read into; bodies written before styles
+// stored bullets read without them and stay in step.
+TEST_F(DocumentFileTest, StylesKeepTheirBullets) {
+  const std::int32_t face = doc.GetIndexDecoder().AddFont(u"Bullet Face");
+  auto style = std::make_unique<CMVStyle>(u"List", &doc);
+  CMVParaProps& para = style->paragraph;
+  para.bullet.SetByte(CMVParaProps::kCharBullet);
+  para.bulletChar.SetInt(0x25A0);
+  para.bulletFont.SetInt(face);
+  para.bulletSize.SetShort(80);
+  para.bulletColor.SetColor(MV_COLOR(kColorRgb | 0x3366CC));
+  doc.AddStyle(std::move(style));
+  // A text's bullet font is renumbered as well.
+  CMVPage& after = doc.AddPage(u"After");
+  doc.BeginChange(false);
+  CMVShape& box = Box(after, 100, 100, 40, 40);
+  auto text = CMVText::CreateForPaint(box);
+  text->SetTextString(u"Item", 4);
+  text->NormaliseFormatCounts(nullptr);
+  text->GetParagraph(0)->bullet.SetByte(CMVParaProps::kCharBullet);
+  text->GetParagraph(0)->bulletFont.SetInt(face);
+  box.SetTextBlock(std::move(text));
+  (void)doc.EndChange(false);
+  std::unique_ptr<CMVDocument> opened = RoundTrip(doc);
+  ASSERT_NE(opened, nullptr);
+  ASSERT_NE(opened->FindStyle(u"List"), nullptr);
+  const CMVParaProps& back = opened->FindStyle(u"List")->paragraph;
+  EXPECT_TRUE(back.HasBullet());
+  EXPECT_EQ(back.bulletChar.GetInt(), 0x25A0);
+  EXPECT_EQ(opened->GetIndexDecoder().GetFontFaceName(back.bulletFont.GetInt()), u"Bullet Face");
+  EXPECT_EQ(back.bulletSize.GetShort(), 80);
+  EXPECT_EQ(back.bulletColor.GetColor().GetCode(), kColorRgb | 0x3366CC);
+
+  for (const std::int32_t version : {mv::kFormatVersionStyleBullets - 1, mv::kFormatVersionCurrent}) {
+    SCOPED_TRACE(version);
+    const std::vector<std::uint8_t> body =
+        mv::test::Written([&](CMVBinArch& ar) { mv::WriteDocumentBody(ar, doc); }, version);
+    CMVDocument target;
+    (void)target.GetIndexDecoder().AddFont(u"Taken First");  // the file's fonts move up
+    CMVBinArch ar;
+    mv::test::OpenForReading(ar, body, version);
+    mv::ReadDocumentBody(ar, target);
+    ASSERT_EQ(target.GetPageCount(), 1);
+    EXPECT_EQ(target.GetPageAt(0)->GetName(), u"After");
+    ASSERT_EQ(target.GetPageAt(0)->GetPaintCount(), 1);
+    const CMVText* item = target.GetPageAt(0)->GetPaintAt(0)->GetTextBlockIfAny();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(target.GetIndexDecoder().GetFontFaceName(item->GetParagraph(0)->bulletFont.GetInt()), u"Bullet Face");
+    ASSERT_NE(target.FindStyle(u"List"), nullptr);
+    const CMVParaProps& read = target.FindStyle(u"List")->paragraph;
+    if (version < mv::kFormatVersionStyleBullets) {
+      EXPECT_FALSE(read.HasBullet());
+      EXPECT_EQ(read.bulletFont.GetInt(), CMVParaProps::kTextFont);
+    } else {
+      EXPECT_TRUE(read.HasBullet());
+      EXPECT_EQ(target.GetIndexDecoder().GetFontFaceName(read.bulletFont.GetInt()), u"Bullet Face");
+    }
+  }
 }
 
 }  // namespace

@@ -116,6 +116,11 @@ class EveryKindRoundTripTest : public ::testing::Test {
     doc.SetScriptSource(u"Sub Main\r\n\tPrint \"<a> & 'b'\"\r\nEnd Sub\n");
     auto style = std::make_unique<CMVStyle>(u"Accent", &doc);
     style->SetIncludes(CMVStyle::kLine | CMVStyle::kFill);
+    // A bulleted paragraph in a font the document names after the style.
+    style->paragraph.bullet.SetByte(CMVParaProps::kCharBullet);
+    style->paragraph.bulletChar.SetInt(0x25A0);
+    style->paragraph.bulletFont.SetInt(doc.GetIndexDecoder().AddFont(u"Style Bullets"));
+    style->paragraph.bulletSize.SetShort(75);
     doc.AddStyle(std::move(style));
 
     doc.BeginChange(false);
@@ -247,6 +252,7 @@ TEST_F(EveryKindRoundTripTest, BinaryToXmlToBinaryGivesTheSameBytesAndModel) {
   EXPECT_NE(xml.find("<Para.Bullet1>1</Para.Bullet1>"), std::string::npos);
   EXPECT_NE(xml.find("<Para.BulletChar1>9786</Para.BulletChar1>"), std::string::npos);
   EXPECT_NE(xml.find("<Para.BulletSize1 F='Width*0+100'"), std::string::npos);
+  EXPECT_NE(xml.find("<StyleCell N='169'>9632</StyleCell>"), std::string::npos) << "the style's bullet";
   CMVXmlArch reader;
   std::unique_ptr<CMVDocument> back = ReadXml(xml, reader);
   ASSERT_NE(back, nullptr) << reader.GetError();

@@ -74,6 +74,9 @@ class Comparer {
         CMVProperty* cy = y.GetCell(number);
         Same(at + " cell " + std::to_string(number), CellText(cx), CellText(cy));
       }
+      const auto bx = x.paragraph.BulletCells(), by = y.paragraph.BulletCells();
+      for (std::size_t k = 0; k < bx.size(); ++k)
+        Same(at + " bullet cell " + std::to_string(k), CellText(bx[k]), CellText(by[k]));
     }
     Same("page count", e.GetPageCount(), a.GetPageCount());
     for (int i = 0; i < std::min(e.GetPageCount(), a.GetPageCount()); ++i) {

@@ -344,14 +344,16 @@ TEST_F(MVXmlArchTest, IdentifiersTheDocumentGivesStayAboveTheFiles) {
 }
 
 // A generated file may name its fonts after the texts and styles using
-// them: they take the faces all the same.
+// them (character and bullet fonts): they take the faces all the same.
 TEST_F(MVXmlArchTest, FontsNamedAfterTheirUsersStillGiveTheFaces) {
   const std::string fonts =
       "<Fonts><FontEntry IX='999'>Arial</FontEntry><FontEntry IX='998'>Courier</FontEntry></Fonts>";
   const std::string content =
       "<Pages><Page ID='1'><Shapes><Shape ID='1' Type='Shape'><Text><TheText>Hi</TheText>"
-      "<Character IX='1' CharCount='2'><Font>999</Font></Character></Text></Shape></Shapes></Page></Pages>"
-      "<Styles><Style Name='Label'><StyleCell N='222'>998</StyleCell></Style></Styles>";
+      "<Character IX='1' CharCount='2'><Font>999</Font></Character>"
+      "<Paragraph IX='1'><Bullet>1</Bullet><BulletFont>998</BulletFont></Paragraph></Text></Shape></Shapes></Page>"
+      "</Pages><Styles><Style Name='Label'><StyleCell N='222'>998</StyleCell><StyleCell N='170'>999</StyleCell>"
+      "</Style></Styles>";
   for (const std::string& xml : {"<MavelinDocument>" + fonts + content + "</MavelinDocument>",
                                  "<MavelinDocument>" + content + fonts + "</MavelinDocument>"}) {
     CMVXmlArch arch;
@@ -364,6 +366,9 @@ TEST_F(MVXmlArchTest, FontsNamedAfterTheirUsersStillGiveTheFaces) {
     EXPECT_EQ(fontsRead.GetFontFaceName(text->GetCell(MVPT_CHAR_FONT, 0, 0)->GetInt()), u"Arial");
     ASSERT_NE(back.FindStyle(u"Label"), nullptr);
     EXPECT_EQ(fontsRead.GetFontFaceName(back.FindStyle(u"Label")->GetCell(222)->GetInt()), u"Courier");
+    // Bullet fonts are font numbers as well, in texts and styles.
+    EXPECT_EQ(fontsRead.GetFontFaceName(text->GetParagraph(0)->bulletFont.GetInt()), u"Courier");
+    EXPECT_EQ(fontsRead.GetFontFaceName(back.FindStyle(u"Label")->paragraph.bulletFont.GetInt()), u"Arial");
   }
 }
 
