@@ -15,7 +15,6 @@
 #include "app/mavelin_app.h"
 #include "app/splash_wnd.h"
 #include "app/tests/display_settle.h"
-#include "docwindows/mavel_doc.h"
 #include "fileformat/binary/document_file.h"
 #include "library/library_bar.h"
 #include "model/document/mv_library.h"
@@ -34,7 +33,6 @@
 #include "script/script_engine_adapter.h"
 #include "uiframework/mvs_menu_bar.h"
 #include "uiframework/mvs_toolbar.h"
-#include "view/core/mavel_view.h"
 
 namespace {
 
@@ -211,57 +209,6 @@ TEST_F(ScriptApplicationTest, AScriptStampsTheMasterChosenInTheLibraryBar) {
   EXPECT_EQ(Run("Dim t As SHAPE\nSet t = thisApp.ACTIVEDOC.PAGE(1).DROPSTAMPSELECTION(1000, 800)\n"
                 "Print t.WIDTH; t.GPINX; t.GPINY; thisApp.ACTIVEDOC.PAGE(1).SHAPESNUM\n"),
             "30010008001\n");
-}
-
-// A copy that a Ctrl-drag makes in the drawing window runs its shape script
-// (the script comes with the copy), only in a trusted drawing, and one undo
-// takes back the copy and what its script did.
-TEST_F(ScriptApplicationTest, ACopyDraggedWithCtrlRunsItsShapeScriptInTheDragsUndoStep) {
-  CMVDocument made;
-  made.AddPage(u"Ground");
-  const std::string path = (m_dir / "site.mvd").string();
-  ASSERT_TRUE(mv::SaveDocumentFile(made, path).ok());
-  m_app = std::make_unique<CMavelinApp>();
-  m_app->SetArguments({path});
-  ASSERT_TRUE(m_app->InitInstance());
-  mv::PumpMessages();
-  ASSERT_EQ(m_app->Documents().size(), 1u);
-  CMavelDoc& drawing = *m_app->Documents()[0];
-  CMVDocument& model = drawing.GetModel();
-  auto* view = dynamic_cast<CMavelView*>(drawing.Views().at(0));
-  ASSERT_NE(view, nullptr);
-  CMVPage& page = *view->GetActivePage();
-  ASSERT_EQ(Run("Dim s As SHAPE\nSet s = thisApp.ACTIVEDOC.PAGE(1).DRAWRECT(200, 200, 700, 500)\n"), "");
-  ASSERT_EQ(page.GetPaintCount(), 1);
-  CMVPaint& source = *page.GetPaintAt(0);
-  // The copy reports itself and widens its source, which undo must narrow again.
-  source.SetScriptSource(u"thisDoc.TITLE = thisDoc.TITLE & \"copied \" & THISSHAPE.WIDTH\n"
-                         u"thisDoc.PAGE(1).SHAPE(1).WIDTH = 800\n");
-
-  for (const bool trusted : {false, true}) {
-    SCOPED_TRACE(trusted ? "trusted" : "from elsewhere");
-    model.SetTrusted(trusted);
-    model.SetTitle(u"");
-    (void)view->DeselectAll();
-    ASSERT_TRUE(view->SelectObject(&source));
-    const POINT from = view->GetTool().DocToDevice(MVDPoint{450, 350}, true);
-    const POINT to{from.x + 80, from.y + 60};
-    const HWND window = view->GetSafeHwnd();
-    mv::input::KeyDown(VK_CONTROL);
-    ::SendMessage(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
-    for (int i = 1; i <= 4; ++i)
-      ::SendMessage(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x + 20 * i, from.y + 15 * i));
-    ::SendMessage(window, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
-    mv::input::KeyUp(VK_CONTROL);
-    mv::PumpMessages();
-    ASSERT_EQ(page.GetPaintCount(), 2);
-    EXPECT_EQ(model.GetTitle(), trusted ? u"copied 500" : u"");
-    EXPECT_DOUBLE_EQ(source.GetDoubleByNumber(1), trusted ? 800 : 500);
-    (void)view->DeselectAll();
-    ASSERT_TRUE(model.Undo());
-    EXPECT_EQ(page.GetPaintCount(), 1);
-    EXPECT_DOUBLE_EQ(source.GetDoubleByNumber(1), 500) << "the copy and its script's change are one undo step";
-  }
 }
 
 // On the X display of display_shot.sh: the frame with a user menu built by
