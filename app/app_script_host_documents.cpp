@@ -15,12 +15,15 @@
 #include "library/library_bar.h"
 #include "platform/user/user_types.h"
 #include "view/core/view_window.h"
+#include "view/input/mouse_dispatch.h"
 
 namespace mv {
 
 AppScriptApplication::AppScriptApplication(CMavelinApp& app) : m_app(app) {
   RegisterScriptObjectModel();
   SetScriptApplication(this);
+  // Copies made by the mouse run their scripts as stamped ones do.
+  SetShapeScriptRunner([this](CMVPaint& paint) { (void)RunObjectScript(this, paint); });
   m_level.CreateProgram(nullptr, 16, 32);
   // A missing file leaves the script empty.
   if (mv::IScriptProgram* program = m_level.GetProgram()) {
@@ -50,7 +53,14 @@ void AppScriptApplication::SaveApplicationScript() {
 }
 
 AppScriptApplication::~AppScriptApplication() {
-  if (GetScriptApplication() == this) SetScriptApplication(nullptr);
+  if (GetScriptApplication() != this) return;
+  SetScriptApplication(nullptr);
+  SetShapeScriptRunner({});
+}
+
+bool AppScriptApplication::FindScriptFile(std::u16string_view fileName, std::u16string& path,
+                                          const std::u16string* folder, bool acceptFolders) const {
+  return m_app.ResolvePath(std::u16string(fileName), path, folder, acceptFolders);
 }
 
 CMVScriptLevel* AppScriptApplication::DocumentScriptLevelOf(CMVDocument& document) const {

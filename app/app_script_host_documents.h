@@ -35,6 +35,9 @@ class AppScriptApplication final : public ScriptApplication {
   CMVPage* AddPage(CMVDocument& document) override;
   bool DeletePage(CMVDocument& document, int index) override;
   CMVMasterObject* SelectedMaster() const override;
+  // The program's standard folders, as the application finds files.
+  bool FindScriptFile(std::u16string_view fileName, std::u16string& path, const std::u16string* folder,
+                      bool acceptFolders) const override;
 
   // The document's script level, made with its program (inside the
   // application's) when first asked for.

@@ -1,9 +1,14 @@
 #include "core/script_context.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
+#include <vector>
 
+#include "core/formula_document.h"
+#include "core/si_owner.h"
+#include "core/util/string_path.h"
 #include "platform/base/utf16.h"
 
 namespace {
@@ -101,6 +106,18 @@ bool IsWanted(const std::filesystem::path& path, bool acceptFolders) {
 
 namespace {
 CMVScriptLevel::DestroyedHandler g_destroyedHandler = nullptr;
+CMVScriptLevel* g_applicationLevel = nullptr;
+
+// The file-system path of a script's name: separators as '/'.
+std::filesystem::path ScriptFilePath(std::u16string_view name) { return mv::ToFileSystemPath(name); }
+
+// `name` inside `folder`, or nothing when it would lie outside it.
+std::optional<std::filesystem::path> InsideFolder(const std::filesystem::path& folder,
+                                                  const std::filesystem::path& name) {
+  const std::filesystem::path normal = name.lexically_normal();
+  if (normal.empty() || normal.has_root_path() || *normal.begin() == "..") return std::nullopt;
+  return folder / normal;
+}
 }  // namespace
 
 CMVScriptLevel::~CMVScriptLevel() {
@@ -108,6 +125,15 @@ CMVScriptLevel::~CMVScriptLevel() {
 }
 
 void CMVScriptLevel::SetDestroyedHandler(DestroyedHandler handler) { g_destroyedHandler = handler; }
+
+void CMVScriptLevel::SetApplicationLevel(CMVScriptLevel* level) { g_applicationLevel = level; }
+
+CMVScriptLevel* CMVScriptLevel::GetApplicationLevel() { return g_applicationLevel; }
+
+void CMVScriptLevel::Notify(std::int32_t code) {
+  if (m_level == kApplication || g_applicationLevel == nullptr || g_applicationLevel == this) return;
+  g_applicationLevel->Notify(code);
+}
 
 bool CMVScriptLevel::CreateProgram(mv::IScriptProgram* outer, std::uint16_t functionTableSize,
                                    std::uint16_t symbolTableSize) {
@@ -264,6 +290,41 @@ bool CMVScriptLevel::ResolvePath(std::u16string_view fileName, std::u16string& p
     const std::filesystem::path candidate = (folders[i] / name).lexically_normal();
     if (IsWanted(candidate, acceptFolders)) {
       path = mv::Utf8ToUtf16(candidate.string());
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CMVScriptLevel::ResolveThroughDocument(CMVSIOwner* document, std::u16string_view fileName, std::u16string& path,
+                                            const std::u16string* folder, bool acceptFolders) const {
+  if (document == nullptr) return CMVScriptLevel::ResolvePath(fileName, path, folder, acceptFolders);
+  if (const CMVScriptLevel* level = document->GetScriptLevel(); level != nullptr && level != this)
+    return level->ResolvePath(fileName, path, folder, acceptFolders);
+  const IMVFormulaDocument* model = document->GetFormulaDocument();
+  return ResolveDocumentScriptPath(model ? model->GetFullPathText() : std::u16string(), fileName, path, folder,
+                                   acceptFolders);
+}
+
+bool ResolveDocumentScriptPath(std::u16string_view documentPath, std::u16string_view fileName, std::u16string& path,
+                               const std::u16string* folder, bool acceptFolders) {
+  if (fileName.empty()) return false;
+  const std::filesystem::path name = ScriptFilePath(fileName);
+  if (IsFullPath(fileName) || name.is_absolute()) {
+    if (!IsWanted(name, acceptFolders)) return false;
+    path = std::u16string(fileName);
+    return true;
+  }
+  std::vector<std::filesystem::path> folders;
+  if (folder != nullptr && !folder->empty()) folders.push_back(ScriptFilePath(*folder));
+  if (const std::u16string own = GetPathFolder(documentPath); !own.empty()) folders.push_back(ScriptFilePath(own));
+  std::error_code ec;
+  if (std::filesystem::path cwd = std::filesystem::current_path(ec); !ec) folders.push_back(std::move(cwd));
+  for (const std::filesystem::path& base : folders) {
+    const std::optional<std::filesystem::path> candidate = InsideFolder(base, name);
+    if (!candidate) return false;
+    if (IsWanted(*candidate, acceptFolders)) {
+      path = mv::Utf8ToUtf16(candidate->string());
       return true;
     }
   }

@@ -12,6 +12,8 @@
 
 #include "core/script_engine.h"
 
+class CMVSIOwner;
+
 class CMVScriptLevel {
  public:
   // Levels, innermost last.
@@ -32,6 +34,11 @@ class CMVScriptLevel {
   // their documents and edits); the program's script editors install it.
   using DestroyedHandler = void (*)(CMVScriptLevel& level);
   static void SetDestroyedHandler(DestroyedHandler handler);
+  // The application's level, which the other levels hand their
+  // notifications to; null while there is none. The level unregisters
+  // itself when it goes only when it is still the registered one.
+  static void SetApplicationLevel(CMVScriptLevel* level);
+  static CMVScriptLevel* GetApplicationLevel();
 
   // Records `outer` (not owned; it must outlive this level's use of it),
   // creates the program with tables of these sizes, then RegisterNames.
@@ -98,7 +105,9 @@ class CMVScriptLevel {
   virtual void Reset(std::uint16_t functionTableSize, std::uint16_t symbolTableSize);
   // The caption of the script for messages; each level builds its own.
   virtual std::u16string GetCaption() const { return {}; }
-  virtual void Notify(std::int32_t) {}
+  // A notification of the level's object: the application's level ignores
+  // it, every other level hands it to the application's level as it comes.
+  virtual void Notify(std::int32_t code);
   // Finds a file a script names: in `folder` when given, then in the current
   // working directory. `path` gets the path found.
   virtual bool ResolvePath(std::u16string_view fileName, std::u16string& path, const std::u16string* folder,
@@ -107,6 +116,11 @@ class CMVScriptLevel {
   virtual void RegisterNames();
 
  protected:
+  // ResolvePath of the levels inside a document (its pages and painted
+  // objects): through the document's own level when it has one, else in
+  // the document's folders; for an object of no document, as any level.
+  bool ResolveThroughDocument(CMVSIOwner* document, std::u16string_view fileName, std::u16string& path,
+                              const std::u16string* folder, bool acceptFolders) const;
   // Whether this level's scripts may run at all: documents from elsewhere
   // and an application with autorun off refuse. Run and CompileAndRun ask it
   // before touching the program.
@@ -120,6 +134,15 @@ class CMVScriptLevel {
   std::u16string m_source;                        // the text while there is no program
   std::int32_t m_level;                           // kApplication .. kPaintedObject
 };
+
+// Finds a file that a script of a document names: an absolute path when it
+// exists; a relative one in `folder` when given, then in the folder of the
+// document at `documentPath` (none for a document never saved), then in the
+// working directory. A relative name that climbs out of the folder it is
+// looked up in (through "..") is refused: a document's script reaches its
+// own folder and what lies below it, or names a place in full.
+bool ResolveDocumentScriptPath(std::u16string_view documentPath, std::u16string_view fileName, std::u16string& path,
+                               const std::u16string* folder, bool acceptFolders);
 
 // A listener owned by an event source; deleted through its destructor.
 class CMVEventListener {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/util/string_path.h"
+#include "core/util/wizards_library.h"
 #include "platform/base/shared_library.h"
 #include "platform/base/utf16.h"
 #include "script/basic_builtins_internal.h"
@@ -29,6 +31,27 @@ std::unique_ptr<SharedLibrary> TryLoad(const std::string& file) {
   return lib.ok() ? std::move(lib.value()) : nullptr;
 }
 
+// Whether scripts name the program's own wizards library: its Windows file
+// name, with or without the extension, in any letter case, and no folder.
+bool NamesWizardsLibrary(std::u16string_view name) {
+  constexpr std::u16string_view kName = u"mvwizards", kExtension = u".dll";
+  const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+  const auto equal = [&](std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) { return lower(x) == y; });
+  };
+  if (name.size() > kName.size() && equal(name.substr(kName.size()), kExtension)) name = name.substr(0, kName.size());
+  return equal(name, kName);
+}
+
+// The wizards library comes only from the program's own folder, under its
+// file name there: one of that name elsewhere is never loaded for it.
+std::unique_ptr<SharedLibrary> LoadWizardsModule() {
+  std::u16string folder = GetModuleFolder();
+  if (folder.empty()) return nullptr;
+  if (folder.back() != u'/') folder += u'/';
+  return TryLoad(Utf16ToUtf8(folder) + kWizardsLibraryFileName);
+}
+
 // The name as given, then relative to the script's folder, then with the
 // platform's library suffix.
 std::shared_ptr<ModuleRecord> LoadRecord(const std::u16string& name, CBProgram* program) {
@@ -36,6 +59,10 @@ std::shared_ptr<ModuleRecord> LoadRecord(const std::u16string& name, CBProgram* 
   record->name = name;
   const std::string file = Utf16ToUtf8(name);
   if (file.empty()) return nullptr;
+  if (NamesWizardsLibrary(name)) {
+    record->library = LoadWizardsModule();
+    return record->library ? record : nullptr;
+  }
   record->library = TryLoad(file);
   if (!record->library && program) {
     std::string path;

@@ -32,6 +32,11 @@ std::u16string CMVPage::GetCaption() const {
   return u"Page - " + (m_document ? m_document->GetFileNameText() : std::u16string()) + u" : " + GetName();
 }
 
+bool CMVPage::ResolvePath(std::u16string_view fileName, std::u16string& path, const std::u16string* folder,
+                          bool acceptFolders) const {
+  return ResolveThroughDocument(m_document, fileName, path, folder, acceptFolders);
+}
+
 bool CMVPage::ScriptsAllowed() const { return m_document != nullptr && m_document->MayRunScripts(); }
 
 CMVPage* CMVPage::FindBackgroundPage() const {

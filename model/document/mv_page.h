@@ -48,6 +48,9 @@ class CMVPage : public CMVSIOwner, public mv::WorldTransformer, public CMVMaster
   // The program of the document's script level while one is attached.
   mv::IScriptProgram* GetOuterProgram() const override;
   std::u16string GetCaption() const override;
+  // Files its script names are found as its document's script finds them.
+  bool ResolvePath(std::u16string_view fileName, std::u16string& path, const std::u16string* folder,
+                   bool acceptFolders) const override;
   // --- Owner of placed objects -------------------------------------------
   CMVSIOwner* GetMasterDoc() override { return GetDocument(); }
   // The document's object of that identifier; null for a free page.

@@ -143,6 +143,11 @@ mv::IScriptProgram* CMVPaint::GetOuterProgram() const {
   return level ? level->GetProgram() : nullptr;
 }
 
+bool CMVPaint::ResolvePath(std::u16string_view fileName, std::u16string& path, const std::u16string* folder,
+                           bool acceptFolders) const {
+  return ResolveThroughDocument(const_cast<CMVPaint*>(this)->GetDocument(), fileName, path, folder, acceptFolders);
+}
+
 bool CMVPaint::ScriptsAllowed() const {
   IMVFormulaDocument* document = const_cast<CMVPaint*>(this)->GetFormulaDocument();
   return document != nullptr && document->MayRunScripts();

@@ -323,6 +323,9 @@ class CMVPaint : public CMVSubIdObj,
   // The program of the nearest container with one: a group, the page, else
   // the document; asked each time, so a moved object follows its container.
   mv::IScriptProgram* GetOuterProgram() const override;
+  // Files its script names are found as its document's script finds them.
+  bool ResolvePath(std::u16string_view fileName, std::u16string& path, const std::u16string* folder,
+                   bool acceptFolders) const override;
 
   // --- Text block ----------------------------------------------------------------
   // The text engine lives above this library: it makes the text block and

@@ -86,11 +86,10 @@ void RecordAddition(const Target& t, int before, CMVPaint* made) {
 // leaves the script behind: it comes from the master here.
 CMVPaint* RunStampScript(CMVPaint* copy, CMVPaint* source) {
   if (copy == nullptr) return nullptr;
-  // Object scripts have no trust check of their own: the document's decides.
   CMVDocument* document = DocumentOf(*copy);
   if (document == nullptr || !document->MayRunScripts()) return copy;
   if (!copy->HasCode() && source != nullptr && source->HasCode()) copy->SetScriptSource(source->GetScriptSource());
-  if (copy->HasCode() && PrepareShapeScript(GetScriptApplication(), *copy)) (void)copy->CompileAndRun({});
+  (void)RunObjectScript(GetScriptApplication(), *copy);
   return copy;
 }
 

@@ -3,6 +3,7 @@
 // document's start runs them after the document's own script.
 #include <vector>
 
+#include "core/formula_document.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
 #include "model/shapes/paint.h"
@@ -47,6 +48,13 @@ bool PrepareShapeScript(ScriptApplication* application, CMVPaint& paint) {
     (void)application->DocumentScriptLevelOf(*owner->AsDocument());
   }
   return paint.CreateProgram(paint.GetOuterProgram(), kShapeFunctionBuckets, kShapeSymbolBuckets);
+}
+
+bool RunObjectScript(ScriptApplication* application, CMVPaint& paint) {
+  // Object scripts have no trust check of their own: the document's decides.
+  IMVFormulaDocument* document = paint.GetFormulaDocument();
+  if (document == nullptr || !document->MayRunScripts() || !paint.HasCode()) return false;
+  return PrepareShapeScript(application, paint) && paint.CompileAndRun({});
 }
 
 bool RunDocumentScriptAtStart(ScriptApplication& application, CMVDocument& document) {

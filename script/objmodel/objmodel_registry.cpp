@@ -281,6 +281,17 @@ void DocumentScriptLevel::RegisterNames() {
 
 std::u16string DocumentScriptLevel::GetCaption() const { return u"Document - " + m_document.GetFileNameText(); }
 
+bool ApplicationScriptLevel::ResolvePath(std::u16string_view fileName, std::u16string& path,
+                                         const std::u16string* folder, bool acceptFolders) const {
+  return m_application.FindScriptFile(fileName, path, folder, acceptFolders) ||
+         CMVScriptLevel::ResolvePath(fileName, path, folder, acceptFolders);
+}
+
+bool DocumentScriptLevel::ResolvePath(std::u16string_view fileName, std::u16string& path,
+                                      const std::u16string* folder, bool acceptFolders) const {
+  return ResolveDocumentScriptPath(m_document.GetFullPathText(), fileName, path, folder, acceptFolders);
+}
+
 bool DocumentScriptLevel::ScriptsAllowed() const { return m_document.MayRunScripts(); }
 
 DocumentScriptLevel::~DocumentScriptLevel() { m_document.DetachScriptLevel(*this); }

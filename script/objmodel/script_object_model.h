@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/script_context.h"
@@ -62,6 +63,12 @@ class ScriptApplication {
   virtual bool ActivateView(CMVWindow&) { return false; }
   // The master selected in the active library window; null without one.
   virtual CMVMasterObject* SelectedMaster() const { return nullptr; }
+  // Finds a file the application's script names in the program's standard
+  // folders (`folder` first when given); false when it is in none. The
+  // model-only default knows no standard folders.
+  virtual bool FindScriptFile(std::u16string_view, std::u16string&, const std::u16string*, bool) const {
+    return false;
+  }
 
   // The application's root user menu: its script level's, while it exists.
   CMVCustomMenu* applicationMenu = nullptr;
@@ -84,15 +91,21 @@ void RegisterApplicationNames(CMVScriptLevel& level, ScriptApplication* applicat
 // document, page and shape script sees.
 class ApplicationScriptLevel : public CMVScriptLevel {
  public:
+  // The level the other levels' notifications reach while it exists.
   explicit ApplicationScriptLevel(ScriptApplication& application)
       : CMVScriptLevel(kApplication), m_application(application) {
     application.applicationMenu = &m_menu;
+    SetApplicationLevel(this);
   }
   ~ApplicationScriptLevel() override {
     if (m_application.applicationMenu == &m_menu) m_application.applicationMenu = nullptr;
+    if (GetApplicationLevel() == this) SetApplicationLevel(nullptr);
   }
   void RegisterNames() override;
   std::u16string GetCaption() const override { return u"Application"; }
+  // The program's standard folders, then as any level.
+  bool ResolvePath(std::u16string_view fileName, std::u16string& path, const std::u16string* folder,
+                   bool acceptFolders) const override;
   // The menu scripts build in the program's menu bar; it goes with the level.
   CMVCustomMenu& CustomMenu() { return m_menu; }
 
@@ -116,6 +129,10 @@ class DocumentScriptLevel : public CMVScriptLevel {
   bool Create(mv::IScriptProgram* outer);
   void RegisterNames() override;
   std::u16string GetCaption() const override;
+  // The document's folder (after `folder` when given), then the working
+  // directory; names that climb out of them are refused.
+  bool ResolvePath(std::u16string_view fileName, std::u16string& path, const std::u16string* folder,
+                   bool acceptFolders) const override;
   // The document's user menu; it goes with the level, that is with the document.
   CMVCustomMenu& CustomMenu() { return m_menu; }
 
@@ -126,6 +143,12 @@ class DocumentScriptLevel : public CMVScriptLevel {
   CMVDocument& m_document;
   CMVCustomMenu m_menu{CMVCustomMenu::kDocumentId, &m_document, this};
 };
+
+// Compiles and runs the painted object's script when it has one and its
+// document may run scripts, making its program (and those of the levels
+// around it) first. True when it ran. The drawing view runs the scripts of
+// the copies a gesture made through it.
+bool RunObjectScript(ScriptApplication* application, CMVPaint& paint);
 
 // The document start's last step: compiles and runs the document's own
 // script, then its pages' scripts in page order, then the scripts of the

@@ -404,6 +404,41 @@ TEST(DialogBuiltins, ExternalFilesSwitchedOff) {
   }
 }
 
+// The wizards library is declared by its Windows file name and comes from
+// the program's folder (a stand-in lies beside the test program); no other
+// name or folder is taken for it.
+TEST(ExternalProcedures, TheWizardsLibraryComesFromTheProgramsFolder) {
+  struct Row {
+    const char* lib;
+    const char* want;
+  };
+  const Row rows[] = {
+      {"MVWizards.dll", "7\n"},           {"mvwizards.DLL", "7\n"},      {"MVWizards", "7\n"},
+      {"./MVWizards.dll", "48\n"},        {"sub/MVWizards.dll", "48\n"}, {"MVWizards.so", "48\n"},
+      {"/tmp/MVWizards.dll", "48\n"},     {"MVWizards.dll.dll", "48\n"}, {"libMVWizards.so.dll", "48\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.lib);
+    ScriptFixture fixture;
+    EXPECT_EQ(fixture.Run(std::string("Declare Function DBGetMultiPageSupport Lib \"") + r.lib +
+                          "\" () As Long\nOn Error Resume Next\nx = DBGetMultiPageSupport()\n"
+                          "If Err Then\n  Print Err\nElse\n  Print x\nEnd If\n"),
+              r.want);
+  }
+  // Loaded into the cache by name, it answers the same.
+  ScriptFixture fixture;
+  EXPECT_EQ(fixture.Run("Print LoadLibrary(\"MVWizards.dll\")\n"
+                        "Declare Function DBGetMultiPageSupport Lib \"MVWizards.dll\" () As Long\n"
+                        "Print DBGetMultiPageSupport()\nFreeLibrary(\"MVWizards.dll\")\n"),
+            "TRUE\n7\n");
+  // With external libraries switched off the script reaches none, this one included.
+  DialogFixture off;
+  off.scripted.externalFiles = false;
+  EXPECT_EQ(off.RunScripted("Declare Function DBGetMultiPageSupport Lib \"MVWizards.dll\" () As Long\n"
+                            "On Error Resume Next\nx = DBGetMultiPageSupport()\nPrint Err\n"),
+            "70\n");
+}
+
 // The file statements obey the same switch as the file functions: nothing
 // on disk is read, made, changed or removed.
 TEST(DialogBuiltins, FileStatementsRefusedWithExternalFilesOff) {

@@ -18,6 +18,7 @@
 class CMavelView;
 class CMVCommonObj;
 class CMVMasterObject;
+class CMVPaint;
 class CMVPlaceObject;
 
 class CMVMouseInput : public CMVViewExtension {
@@ -86,6 +87,10 @@ class CMVMouseInput : public CMVViewExtension {
   // The rubber band between the press and the pointer, drawn in XOR on the
   // window (drawn twice it is gone).
   void DrawBand(bool erase);
+  // After copies were put (a copy at the release, a move of a duplicate
+  // series, a stamp drawn out): the selected shapes still in the document
+  // run their scripts, inside the gesture's change.
+  void RunSelectionScripts();
 
   int m_modifiers = 0;
   bool m_releasing = false;       // our own ReleaseCapture is no capture loss
@@ -96,6 +101,7 @@ class CMVMouseInput : public CMVViewExtension {
   CMVPlaceObject* m_drawObject = nullptr;  // the stamped copy being drawn; not owned
   int m_undoPositionAtPress = -1;  // a cancel takes back the group kept after it
   bool m_modifiedAtPress = false;
+  bool m_runScriptsAtRelease = false;  // the release made copies whose scripts run
 };
 
 // Every view made afterwards gets mouse input (the program calls it once at
@@ -110,6 +116,11 @@ namespace mv {
 using LibrarySourceProvider = std::function<CMVMasterObject*()>;
 void SetLibrarySourceProvider(LibrarySourceProvider provider);
 CMVMasterObject* GetLibrarySource();
+// Runs a painted object's script as the program allows (its document
+// trusted, scripts on); the program installs it. Without one the copies a
+// gesture makes run no script.
+using ShapeScriptRunner = std::function<void(CMVPaint&)>;
+void SetShapeScriptRunner(ShapeScriptRunner runner);
 // The corner a box-like stamp is drawn towards from the press: 0 top left,
 // 2 top right, 4 bottom right, 6 bottom left (the corner handles' numbers).
 int DrawQuadrantOf(const MVDPoint& press, const MVDPoint& pointer);

@@ -3,6 +3,7 @@
 // selections, the rubber band selecting) and the document change the press
 // opened is closed, so that the gesture is one undo step.
 #include <algorithm>
+#include <utility>
 
 #include "core/dc/mv_tool.h"
 #include "core/formula_compiler.h"
@@ -26,7 +27,14 @@ namespace op = mv::mouse_op;
 
 CMVPlaceObject* PlacedOf(const SelectionEntry& entry) { return entry.shape ? entry.shape->AsPlaceObject() : nullptr; }
 
+mv::ShapeScriptRunner& ScriptRunner() {
+  static mv::ShapeScriptRunner runner;
+  return runner;
+}
+
 }  // namespace
+
+void mv::SetShapeScriptRunner(ShapeScriptRunner runner) { ScriptRunner() = std::move(runner); }
 
 void CMVMouseInput::LeftButtonUp(int, int) {
   m_modifiers = m_view.GetModifiers();
@@ -69,6 +77,9 @@ void CMVMouseInput::LeftButtonUp(int, int) {
   m_view.m_hitStart.handle.flags = 0;
   m_view.m_hitStart.hitKind = 0;
   for (const SelectionEntry& entry : m_view.GetSelection()) m_view.RefreshObject(entry.shape);
+  // The copies' scripts change the model inside the gesture's change, so
+  // that one undo takes back the copies and what their scripts did.
+  if (std::exchange(m_runScriptsAtRelease, false)) RunSelectionScripts();
   (void)m_view.EndDocumentChange(true);
   if (snapping != nullptr) snapping->ClearAlignmentActive();
   m_view.AlignmentSegments().clear();
@@ -202,6 +213,7 @@ bool CMVMouseInput::CompleteOperation(int operation) {
     case op::kStartDrawSource:
     case op::kDragDrawSource:
       EndStamp();
+      m_runScriptsAtRelease = true;
       return true;
     case op::kZoomClick:
       mv::zoom_tool::ZoomStepAt(m_view, m_view.m_pressPoint[0], mv::strokes::IsAlt(m_modifiers));
@@ -310,6 +322,9 @@ void CMVMouseInput::CompleteMove() {
   if (m_view.m_pasteCount != 0 && first != nullptr) {
     const MVDPoint pin = first->GetPinWorld();
     m_view.m_pasteOffset = MVDPoint{pin.x - m_view.m_duplicateOrigin.x, pin.y - m_view.m_duplicateOrigin.y};
+    // Copies of the series (Ctrl at the press copied them) run their
+    // scripts where they were put.
+    if (first->AsPaint() != nullptr) RunSelectionScripts();
   }
   const POINT at = m_view.m_hitCurrent.device, press = m_view.m_hitStart.device;
   const bool moved = at.x != press.x || at.y != press.y;
@@ -340,12 +355,29 @@ void CMVMouseInput::CompleteMove() {
   m_view.DuplicateSelection();
   m_view.m_pasteCount = count;
   m_view.m_copyFlag = true;
+  m_runScriptsAtRelease = true;
   if (CMVPlaceObject* pressed = m_view.m_hitStart.object) {
     model->GetDependencyGraph()->RecalcNow(true, false);
     if (IMVFormulaCompiler* compiler = mv::GetFormulaCompiler()) compiler->ClearIdMap();
     for (const SelectionEntry& entry : m_view.GetSelection())
       if (CMVPlaceObject* copy = PlacedOf(entry); copy != nullptr && copy != pressed)
         (void)mv::strokes::ConnectToPrevious(m_view, pressed, copy);
+  }
+}
+
+void CMVMouseInput::RunSelectionScripts() {
+  CMVDocument* model = m_view.GetModel();
+  if (model == nullptr || !ScriptRunner()) return;
+  // A script may delete or replace other shapes of the selection: each is
+  // looked up again by its identifier before it runs.
+  std::vector<std::int32_t> ids;
+  for (const SelectionEntry& entry : m_view.GetSelection()) {
+    std::int32_t id = 0;
+    if (CMVPaint* paint = entry.shape ? entry.shape->AsPaint() : nullptr; paint && paint->GetObjectId(id)) ids.push_back(id);
+  }
+  for (const std::int32_t id : ids) {
+    CMVSIOwner* found = model->FindObjectById(id);
+    if (CMVPaint* paint = found ? found->AsPaint() : nullptr) ScriptRunner()(*paint);
   }
 }
 

@@ -4,9 +4,14 @@
 // refusal of scripts of documents that are not trusted.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
 #include "model/connectors/mv_group.h"
 #include "model/document/mv_page.h"
 #include "model/shapes/paint.h"
+#include "platform/base/utf16.h"
 #include "script/objmodel/script_object_model.h"
 #include "script/objmodel/tests/objmodel_test_support.h"
 
@@ -133,9 +138,102 @@ TEST_F(ObjectScriptLevelTest, PageAndShapeScriptsOfADocumentThatIsNotTrustedDoNo
   EXPECT_EQ(doc->GetTitle(), u"");
   EXPECT_EQ(shape.GetScriptSource(), Append(u"shape")) << "the program took the text the shape kept";
 
+  EXPECT_FALSE(RunObjectScript(&fx.app, shape)) << "as the view runs a copy's script";
+  EXPECT_EQ(doc->GetTitle(), u"");
+
   doc->SetTrusted(true);
   EXPECT_TRUE(shape.CompileAndRun({}));
   EXPECT_EQ(doc->GetTitle(), u"page;shape;") << "the page's main code runs first, as the outer level's";
+  EXPECT_TRUE(RunObjectScript(&fx.app, shape));
+  EXPECT_EQ(doc->GetTitle(), u"page;shape;shape;") << "the page ran once already";
+  CMVPaint& plain = Rect(1, "Plain");
+  EXPECT_FALSE(RunObjectScript(&fx.app, plain)) << "nothing to run, nothing made";
+  EXPECT_EQ(plain.GetProgram(), nullptr);
+}
+
+// A page's or a shape's script finds the files it names as its document's
+// script does: in the document's folder or below it, never above it unless
+// it names the place in full; the program's engine asks the same way.
+TEST_F(ObjectScriptLevelTest, FilesAScriptNamesAreFoundInItsDocumentsFolderAndNotAboveIt) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fx.tempDir / "drawings";
+  fs::create_directories(folder / "sub");
+  std::ofstream(folder / "notes.txt") << "inside\n";
+  std::ofstream(folder / "sub" / "deep.txt") << "deeper\n";
+  std::ofstream(fx.tempDir / "secret.txt") << "outside\n";
+  doc->SetPathName(Utf8ToUtf16((folder / "plan.mvd").string()));
+  CMVPage& page = *doc->GetPageAt(0);
+  CMVPaint& shape = Rect(1, "Reader");
+  const std::u16string secret = Utf8ToUtf16((fx.tempDir / "secret.txt").string());
+  struct Case {
+    std::u16string name;
+    std::string found;  // below the folder; "" when refused or missing
+  };
+  const Case cases[] = {
+      {u"notes.txt", "notes.txt"},          {u"sub/deep.txt", "sub/deep.txt"},
+      {u"sub\\deep.txt", "sub/deep.txt"},   {u"sub/../notes.txt", "notes.txt"},
+      {u"../secret.txt", ""},               {u"sub/../../secret.txt", ""},
+      {u"missing.txt", ""},                 {u"", ""},
+  };
+  // Before the document has a script level, and through it once it has one.
+  for (const bool withLevel : {false, true}) {
+    if (withLevel) {
+      ASSERT_NE(fx.app.DocumentScriptLevelOf(*doc), nullptr);
+    }
+    for (CMVScriptLevel* level : {static_cast<CMVScriptLevel*>(&page), static_cast<CMVScriptLevel*>(&shape)}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.name) + (withLevel ? " (document level)" : ""));
+        std::u16string path;
+        EXPECT_EQ(level->ResolvePath(c.name, path, nullptr, false), !c.found.empty());
+        if (!c.found.empty()) {
+          EXPECT_EQ(fs::path(Utf16ToUtf8(path)), folder / c.found);
+        }
+      }
+      std::u16string path;
+      EXPECT_TRUE(level->ResolvePath(secret, path, nullptr, false)) << "a full path stands as named";
+      EXPECT_TRUE(level->ResolvePath(u"sub", path, nullptr, true)) << "folders when asked for";
+      EXPECT_FALSE(level->ResolvePath(u"sub", path, nullptr, false));
+    }
+  }
+
+  // The engine's own file statements ask the shape's level.
+  shape.SetScriptSource(u"Dim a As String\nOpen \"notes.txt\" For Input As #1\nLine Input #1, a\nClose #1\n"
+                        u"thisDoc.TITLE = a\nOn Error Resume Next\nOpen \"../secret.txt\" For Input As #2\n"
+                        u"thisDoc.TITLE = thisDoc.TITLE & \" \" & Err\n");
+  ASSERT_TRUE(RunObjectScript(&fx.app, shape));
+  EXPECT_EQ(doc->GetTitle(), u"inside 53") << "file not found: the name climbs out of the folder";
+}
+
+// Notifications of the levels inside the application reach the
+// application's level, each once and in the order they were sent.
+TEST_F(ObjectScriptLevelTest, NotificationsReachTheApplicationLevelInTheOrderSent) {
+  class Recording : public ApplicationScriptLevel {
+   public:
+    using ApplicationScriptLevel::ApplicationScriptLevel;
+    void Notify(std::int32_t code) override { seen.push_back(code); }
+    std::vector<std::int32_t> seen;
+  };
+  CMVPaint& a = Rect(1, "A");
+  CMVPaint& b = Rect(1, "B");
+  CMVGroup* group = doc->GroupObjects({&a, &b}, nullptr);
+  ASSERT_NE(group, nullptr);
+  CMVScriptLevel& member = *group->GetChild(0)->AsPaint();
+  CMVScriptLevel& page = *doc->GetPageAt(0);
+  CMVScriptLevel& document = *fx.app.DocumentScriptLevelOf(*doc);
+  ASSERT_EQ(CMVScriptLevel::GetApplicationLevel(), &fx.level);
+  page.Notify(1);  // the program's application level hears it and does nothing
+  {
+    Recording application(fx.app);
+    ASSERT_EQ(CMVScriptLevel::GetApplicationLevel(), &application);
+    member.Notify(10);
+    page.Notify(20);
+    group->Notify(30);
+    document.Notify(40);
+    member.Notify(50);
+    EXPECT_EQ(application.seen, (std::vector<std::int32_t>{10, 20, 30, 40, 50}));
+  }
+  EXPECT_EQ(CMVScriptLevel::GetApplicationLevel(), nullptr) << "the level that went let go";
+  member.Notify(60);  // none to hear it: nothing happens
 }
 
 }  // namespace
