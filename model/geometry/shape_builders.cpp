@@ -179,48 +179,48 @@ CMVSegment* CMVShape::SetSectionStart(int index, double x, double y) {
 }
 
 // Appends to the last section; a path that ends on its start closes.
-static CMVSegment* AppendClosing(CMVShape& shape, std::unique_ptr<CMVSegment> row) {
+static CMVSegment* AppendClosing(CMVShape& shape, std::unique_ptr<CMVSegment> row, bool formulas) {
   const int last = shape.GetSectionCount() - 1;
   CMVGeometrySection* section = shape.GetSection(last);
   if (section == nullptr) return nullptr;
   CMVSegment& ref = *row;
   section->InsertSegment(&shape, std::move(row), CMVGeometrySection::kAppend, true);
-  ref.ApplyDefaultFormulas(shape);
+  if (formulas) ref.ApplyDefaultFormulas(shape);
   if (section->EndsCoincide(kCloseTolerance)) {
-    (void)ref.BindEndToVertex(shape, last, 0);
+    if (formulas) (void)ref.BindEndToVertex(shape, last, 0);
     section->SetFilledValue(1);
   }
   return &ref;
 }
 
-CMVSegment* CMVShape::AppendLineTo(double x, double y) {
-  return AppendClosing(*this, NewLine(mv::IGeometryRow::kLine, {x, y}));
+CMVSegment* CMVShape::AppendLineTo(double x, double y, bool formulas) {
+  return AppendClosing(*this, NewLine(mv::IGeometryRow::kLine, {x, y}), formulas);
 }
 
-CMVSegment* CMVShape::AppendArcTo(double x, double y, double a, double b) {
+CMVSegment* CMVShape::AppendArcTo(double x, double y, double a, double b, bool formulas) {
   auto row = NewLine(mv::IGeometryRow::kCircularArc, {x, y});
   row->GetACell()->SetDouble(a);
   row->GetBCell()->SetDouble(b);
-  return AppendClosing(*this, std::move(row));
+  return AppendClosing(*this, std::move(row), formulas);
 }
 
-CMVSegment* CMVShape::AppendEllipticArcTo(double x, double y, double a, double b, double c, double d) {
+CMVSegment* CMVShape::AppendEllipticArcTo(double x, double y, double a, double b, double c, double d, bool formulas) {
   auto row = NewLine(mv::IGeometryRow::kEllipticArc, {x, y});
   row->GetACell()->SetDouble(a);
   row->GetBCell()->SetDouble(b);
   row->GetCCell()->SetDouble(c);
   row->GetDCell()->SetDouble(d);
-  return AppendClosing(*this, std::move(row));
+  return AppendClosing(*this, std::move(row), formulas);
 }
 
-CMVSegment* CMVShape::AppendSplineTo(double x, double y, double a, double b) {
+CMVSegment* CMVShape::AppendSplineTo(double x, double y, double a, double b, bool formulas) {
   auto row = std::make_unique<CMVSplineSegment>(mv::IGeometryRow::kSpline, nullptr, MVDPoint{x, y});
   row->GetACell()->SetDouble(a);
   row->GetBCell()->SetDouble(b);
-  return AppendClosing(*this, std::move(row));
+  return AppendClosing(*this, std::move(row), formulas);
 }
 
-CMVSegment* CMVShape::AppendSplineStart(double x, double y, double a, double b) {
+CMVSegment* CMVShape::AppendSplineStart(double x, double y, double a, double b, bool formulas) {
   CMVGeometrySection* section = GetSection(GetSectionCount() - 1);
   if (section == nullptr) return nullptr;
   CMVSegment* last = section->GetLastSegment();
@@ -230,7 +230,7 @@ CMVSegment* CMVShape::AppendSplineStart(double x, double y, double a, double b) 
   row->GetBCell()->SetDouble(b);
   CMVSegment& ref = *row;
   section->InsertSegment(this, std::move(row), CMVGeometrySection::kAppend, true);
-  ref.ApplyDefaultFormulas(*this);
+  if (formulas) ref.ApplyDefaultFormulas(*this);
   return &ref;
 }
 
