@@ -16,9 +16,6 @@ namespace {
 
 constexpr const char* kCellNames[CVisioSegment::kCellCount] = {"X", "Y", "A", "B", "C", "D", "E"};
 
-// Geometry cell numbers of X, Y, A, B, C, D.
-constexpr int kGeometryNumbers[6] = {14, 15, 16, 17, 18, 19};
-
 // Cells in Visio units: x to the right, y up from the shape's bottom.
 struct VisioPoint {
   double x = 0;
@@ -36,18 +33,6 @@ class RowConverter {
             (m_shape.GetHeight() - local.y) / CVisioXmlSerializer::kUnitsPerInch};
   }
 
-  // The row's cells keep their values and lose the formulas the builders
-  // gave them: a Visio row's values are its own.
-  void Settle(CMVSegment* row) {
-    if (!row) return;
-    CMVDoubleProp* cells[6] = {row->GetXCell(), row->GetYCell(), row->GetACell(),
-                               row->GetBCell(), row->GetCCell(), row->GetDCell()};
-    for (int i = 0; i < 6; ++i) {
-      if (cells[i] && cells[i]->HasFormula()) static_cast<void>(m_shape.RemoveFormula(nullptr, cells[i], kGeometryNumbers[i]));
-      if (cells[i]) cells[i]->SetValid();
-    }
-  }
-
   CMVGeometrySection* Section() const { return m_shape.GetSection(m_shape.GetSectionCount() - 1); }
 
   // MoveTo, Ellipse and InfiniteLine start a new section unless the current
@@ -63,13 +48,12 @@ class RowConverter {
     return &added;
   }
 
-  void SetStart(double x, double y) {
-    Settle(m_shape.SetSectionStart(m_shape.GetSectionCount() - 1, x, y));
-  }
-  void LineTo(double x, double y) { Settle(m_shape.AppendLineTo(x, y)); }
-  void ArcTo(double x, double y, double a, double b) { Settle(m_shape.AppendArcTo(x, y, a, b)); }
+  // A Visio row's values are its own: the rows get no formulas.
+  void SetStart(double x, double y) { m_shape.SetSectionStart(m_shape.GetSectionCount() - 1, x, y); }
+  void LineTo(double x, double y) { m_shape.AppendLineTo(x, y, false); }
+  void ArcTo(double x, double y, double a, double b) { m_shape.AppendArcTo(x, y, a, b, false); }
   void EllipticArcTo(double x, double y, double a, double b, double c, double d) {
-    Settle(m_shape.AppendEllipticArcTo(x, y, a, b, c, d));
+    m_shape.AppendEllipticArcTo(x, y, a, b, c, d, false);
   }
 
   CMVShape& Shape() { return m_shape; }
@@ -98,11 +82,11 @@ class RowConverter {
     const mv::visio::BSpline<double, 2> curve(spline.points, spline.weights, spline.knots, spline.degree);
     std::vector<std::array<double, 2>> bezier;
     if (!curve.ToBezier(bezier)) return;
-    Settle(m_shape.AppendSplineStart(X(bezier[0][0]), Y(bezier[0][1]), X(bezier[1][0]), Y(bezier[1][1])));
+    m_shape.AppendSplineStart(X(bezier[0][0]), Y(bezier[0][1]), X(bezier[1][0]), Y(bezier[1][1]), false);
     for (std::size_t j = 0; 3 + 3 * j < bezier.size(); ++j) {
       const auto& control = bezier[2 + 3 * j];
       const auto& end = bezier[3 + 3 * j];
-      Settle(m_shape.AppendSplineTo(X(end[0]), Y(end[1]), X(control[0]), Y(control[1])));
+      m_shape.AppendSplineTo(X(end[0]), Y(end[1]), X(control[0]), Y(control[1]), false);
     }
   }
 
