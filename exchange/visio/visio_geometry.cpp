@@ -290,28 +290,36 @@ const std::u16string* CVisioSegment::CellText(Cell cell) const {
   return value ? &*value : nullptr;
 }
 
-void CVisioSegment::Read(CNewXmlArch& archive) {
+// The cells of a row are closed when the row ends: dropping a cell's item
+// is all that taking it away needs.
+void CVisioSegment::Read(const CVisioXmlSerializer& reader) {
   for (int i = 0; i < kCellCount; ++i) {
     if (!ReadsCell(m_kind, static_cast<Cell>(i))) continue;
-    if (CNewParamCell* cell = archive.GetElementCell(kCellNames[i])) {
+    CTagItem* item = reader.StaticItem(kCellNames[i]);
+    if (const CNewParamCell* cell = item ? item->GetCell() : nullptr) {
       m_cells[static_cast<std::size_t>(i)] = cell->GetText();
       // A cell read belongs to this row; the next row must not see it.
-      archive.SkipElement(kCellNames[i]);
+      item->DropCell();
     }
   }
 }
 
+const std::array<const char*, 10>& CVisioSegment::ElementNames() {
+  static constexpr std::array<const char*, 10> kNames = {"MoveTo",  "LineTo",       "ArcTo",      "EllipticalArcTo",
+                                                         "Ellipse", "InfiniteLine", "PolylineTo", "NURBSTo",
+                                                         "SplineStart", "SplineKnot"};
+  return kNames;
+}
+
 std::optional<VisioRowKind> CVisioSegment::KindOfElement(std::string_view name) {
-  static constexpr std::pair<std::string_view, VisioRowKind> kNames[] = {
-      {"MoveTo", VisioRowKind::kMoveTo},           {"LineTo", VisioRowKind::kLineTo},
-      {"ArcTo", VisioRowKind::kArcTo},             {"EllipticalArcTo", VisioRowKind::kEllipticalArcTo},
-      {"Ellipse", VisioRowKind::kEllipse},         {"InfiniteLine", VisioRowKind::kInfiniteLine},
-      {"PolylineTo", VisioRowKind::kPolylineTo},   {"NURBSTo", VisioRowKind::kNURBSTo},
-      {"SplineStart", VisioRowKind::kSplineStart}, {"SplineKnot", VisioRowKind::kSplineKnot},
-  };
-  for (const auto& [text, kind] : kNames)
-    if (text == name) return kind;
+  const auto& names = ElementNames();
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (name == names[i]) return static_cast<VisioRowKind>(i + 1);
   return std::nullopt;
+}
+
+const char* CVisioSegment::ElementOf(VisioRowKind kind) {
+  return ElementNames()[static_cast<std::size_t>(kind) - 1];
 }
 
 bool CVisioSegment::ReadsCell(VisioRowKind kind, Cell cell) {
@@ -343,16 +351,16 @@ CVisioSegment& CVisioGeometry::GetOrCreateRow(int index, VisioRowKind kind) {
   return *m_current;
 }
 
-void CVisioGeometry::Read(CNewXmlArch& archive) {
+void CVisioGeometry::Read(const CVisioXmlSerializer& reader) {
   m_noShow.reset();
   m_noFill.reset();
-  if (CNewParamCell* cell = archive.GetElementCell("NoShow")) {
-    m_noShow = cell->GetText();
-    archive.SkipElement("NoShow");
-  }
-  if (CNewParamCell* cell = archive.GetElementCell("NoFill")) {
-    m_noFill = cell->GetText();
-    archive.SkipElement("NoFill");
+  const std::pair<const char*, std::optional<std::u16string>*> kFlags[] = {{"NoShow", &m_noShow}, {"NoFill", &m_noFill}};
+  for (const auto& [name, value] : kFlags) {
+    CTagItem* item = reader.StaticItem(name);
+    if (const CNewParamCell* cell = item ? item->GetCell() : nullptr) {
+      *value = cell->GetText();
+      item->DropCell();
+    }
   }
 }
 

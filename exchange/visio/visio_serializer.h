@@ -12,10 +12,12 @@
 #include <map>
 #include <set>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/util/pointer_map.h"
 #include "fileformat/xml/xml_serializer.h"
 
 class CMVGroup;
@@ -26,7 +28,10 @@ class CMVProperty;
 class CMVSIOwner;
 class CMVText;
 class CNewParamCell;
+class CTagItem;
+class CTagTable;
 class CVisioShape;
+enum class VisioRowKind : int;
 
 // One per shape being read, innermost last.
 struct VisioShapeRecord {
@@ -149,12 +154,19 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   static double ConvertAngle(double radians) { return -radians; }
   static constexpr double kUnitsPerInch = 254.0;
 
+  // Element cells by name. Every name the reader asks for is a literal (or
+  // lives as long and never changes), so the table's item is remembered by
+  // the name's address: a hash of the name for every cell read cost more
+  // than converting the cell.
+  CTagItem* StaticItem(const char* element) const;
+  // The element's current cell, or null.
+  CNewParamCell* StaticCell(const char* element) const;
   // The text of a child element's cell read from the archive, or null.
   const std::u16string* CellText(const char* element) const;
   const std::u16string* Attribute(const char* element, const char* name) const;
   CNewXmlArch* GetArchive() const { return m_archive; }
-  // The element name of the geometry row the next BeginGeometryRow reads.
-  void SetRowElement(std::string name) { m_rowElement = std::move(name); }
+  // The kind of the geometry row the next BeginGeometryRow reads.
+  void SetRowKind(std::optional<VisioRowKind> kind) { m_rowKind = kind; }
 
  private:
   CMVMasterGroup* CurrentContainer() const { return m_containers.empty() ? nullptr : m_containers.back(); }
@@ -212,7 +224,9 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   int m_currentShapeId = -1;                     // Visio ID of the innermost shape
   int m_layerOffset = 1;                         // document layer index of the current page's layer 0
   std::set<const CMVProperty*> m_fileCells;      // cells that took a value of the file, until their shape ends
-  std::string m_rowElement;                      // name of the row element being started
+  std::optional<VisioRowKind> m_rowKind;         // kind of the row element being started
+  mutable mv::PointerMap<const char*, CTagItem*> m_items;  // StaticItem's answers, by name address
+  mutable const CTagTable* m_itemTable = nullptr;           // the table they belong to
   // Masters: the one being read (-1 for pages), the master of the instance
   // being read, and what each master left behind.
   struct MasterRecord {
