@@ -735,6 +735,10 @@ void CVisioXmlSerializer::ShapeFinished() {
   shape->RecalcBounds();
   m_records.pop_back();
   m_shapeStack.pop_back();
+  // Every shape within a top-level shape has been checked by its end; what
+  // is left names cells no later shape reads (and, kept, would grow with the
+  // drawing and could name a later cell at a freed cell's address).
+  if (m_shapeStack.empty()) m_fileCells.clear();
   m_currentShapeId = m_records.empty() ? -1 : m_records.back().id;
   SetShape(m_shapeStack.empty() ? nullptr : m_shapeStack.back());
 }
@@ -749,7 +753,7 @@ void CVisioXmlSerializer::VerifyPlacementFormulas(CMVPaint& shape) {
     CMVProperty* cell = shape.GetCell(number, 0, 0);
     // Only values of the file are checked: a cell the file left alone keeps
     // the formula it was made with (a connector's pin follows its ends).
-    if (!cell || m_fileCells.erase(cell) == 0 || !cell->HasFormula()) continue;
+    if (!cell || !m_fileCells.erase(cell) || !cell->HasFormula()) continue;
     const double kept = cell->GetDouble();
     cell->Evaluate();
     const double now = cell->GetDouble();

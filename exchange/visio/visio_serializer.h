@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -223,7 +222,7 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   int m_paraCursor = -1;                         // paragraph being filled
   int m_currentShapeId = -1;                     // Visio ID of the innermost shape
   int m_layerOffset = 1;                         // document layer index of the current page's layer 0
-  std::set<const CMVProperty*> m_fileCells;      // cells that took a value of the file, until their shape ends
+  mv::PointerMap<const CMVProperty*, bool> m_fileCells;  // cells that took a value of the file, until their top-level shape ends
   std::optional<VisioRowKind> m_rowKind;         // kind of the row element being started
   mutable mv::PointerMap<const char*, CTagItem*> m_items;  // StaticItem's answers, by name address
   mutable const CTagTable* m_itemTable = nullptr;           // the table they belong to
