@@ -354,7 +354,8 @@ CVisioSegment& CVisioGeometry::GetOrCreateRow(int index, VisioRowKind kind) {
 void CVisioGeometry::Read(const CVisioXmlSerializer& reader) {
   m_noShow.reset();
   m_noFill.reset();
-  const std::pair<const char*, std::optional<std::u16string>*> kFlags[] = {{"NoShow", &m_noShow}, {"NoFill", &m_noFill}};
+  const std::pair<const char*, std::optional<std::u16string>*> kFlags[] = {{"NoShow", &m_noShow},
+                                                                           {"NoFill", &m_noFill}};
   for (const auto& [name, value] : kFlags) {
     CTagItem* item = reader.StaticItem(name);
     if (const CNewParamCell* cell = item ? item->GetCell() : nullptr) {

@@ -733,6 +733,9 @@ void CVisioXmlSerializer::ShapeFinished() {
   VerifyPlacementFormulas(*shape);
   shape->RebuildGeometryCaches();
   shape->RecalcBounds();
+  // A page shape's collected rows are done with; a master's stay for the
+  // copies of its instances (EndMaster).
+  if (m_masterId < 0) m_holders.erase(record.id);
   m_records.pop_back();
   m_shapeStack.pop_back();
   // Every shape within a top-level shape has been checked by its end; what

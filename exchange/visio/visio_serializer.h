@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -212,8 +213,10 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   std::vector<CMVPaint*> m_shapeStack;           // shapes being read, innermost last; not owned
   std::deque<VisioShapeRecord> m_records;        // one per open shape
   std::vector<VisioPageRecord> m_pages;
-  std::map<int, std::int32_t> m_objectIds;       // Visio shape id of the current page -> object id
-  std::map<int, std::unique_ptr<CVisioShape>> m_holders;  // per Visio shape id of the current page
+  std::unordered_map<int, std::int32_t> m_objectIds;  // Visio shape id of the current page -> object id
+  // Per Visio shape id of the current page, while the shape is read (of a
+  // master, until the master ends).
+  std::unordered_map<int, std::unique_ptr<CVisioShape>> m_holders;
   std::map<int, VisioStyleRecord> m_styles;      // by Visio style id
   std::vector<std::unique_ptr<CMVStyle>> m_ownStyles;     // the reader's style list
   std::map<CMVProperty*, std::pair<int, int>> m_styleLinks;  // style cell -> (parent id, 210 + k)
@@ -222,7 +225,8 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   int m_paraCursor = -1;                         // paragraph being filled
   int m_currentShapeId = -1;                     // Visio ID of the innermost shape
   int m_layerOffset = 1;                         // document layer index of the current page's layer 0
-  mv::PointerMap<const CMVProperty*, bool> m_fileCells;  // cells that took a value of the file, until their top-level shape ends
+  // Cells that took a value of the file, until their top-level shape ends.
+  mv::PointerMap<const CMVProperty*, bool> m_fileCells;
   std::optional<VisioRowKind> m_rowKind;         // kind of the row element being started
   mutable mv::PointerMap<const char*, CTagItem*> m_items;  // StaticItem's answers, by name address
   mutable const CTagTable* m_itemTable = nullptr;           // the table they belong to

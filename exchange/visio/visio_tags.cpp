@@ -249,11 +249,14 @@ bool CVisioTags::RegisterTags() {
   const CTagDelegate group = section("Group", [](CVisioXmlSerializer& r, const char*) { r.ApplyGroupCells(); });
   const CTagDelegate line = onEnd("Line", [](CVisioXmlSerializer& r, const char*) { r.EndLine(); });
   const CTagDelegate fill = onEnd("Fill", [](CVisioXmlSerializer& r, const char*) { r.EndFill(); });
-  const CTagDelegate character = section("Char", [index](CVisioXmlSerializer& r, const char* e) { r.EndCharacter(index(e)); });
-  const CTagDelegate paragraph = section("Para", [index](CVisioXmlSerializer& r, const char* e) { r.EndParagraph(index(e)); });
+  const CTagDelegate character =
+      section("Char", [index](CVisioXmlSerializer& r, const char* e) { r.EndCharacter(index(e)); });
+  const CTagDelegate paragraph =
+      section("Para", [index](CVisioXmlSerializer& r, const char* e) { r.EndParagraph(index(e)); });
   const CTagDelegate textBlock = section("TextBlock", [](CVisioXmlSerializer& r, const char*) { r.EndTextBlock(); });
   const CTagDelegate field = onEnd("Field", [](CVisioXmlSerializer& r, const char*) { r.EndField(); });
-  const CTagDelegate connection = section("Connection", [](CVisioXmlSerializer& r, const char*) { r.EndConnectionPoint(); });
+  const CTagDelegate connection =
+      section("Connection", [](CVisioXmlSerializer& r, const char*) { r.EndConnectionPoint(); });
   const CTagDelegate pageProps = section("PageProps", [](CVisioXmlSerializer& r, const char*) { r.ApplyPageProps(); });
   const CTagDelegate layerMember = onEnd("LayerMem", [](CVisioXmlSerializer& r, const char*) { r.ApplyLayerMember(); });
   const CTagDelegate styleProp = section("StyleProp", [](CVisioXmlSerializer& r, const char*) { r.ApplyStyleProp(); });
