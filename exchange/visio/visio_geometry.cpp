@@ -11,6 +11,7 @@
 #include "model/geometry/geometry_section.h"
 #include "model/geometry/mv_segment.h"
 #include "model/geometry/mv_shape.h"
+#include "model/geometry/value_rows.h"
 
 namespace {
 
@@ -50,10 +51,10 @@ class RowConverter {
 
   // A Visio row's values are its own: the rows get no formulas.
   void SetStart(double x, double y) { m_shape.SetSectionStart(m_shape.GetSectionCount() - 1, x, y); }
-  void LineTo(double x, double y) { m_shape.AppendLineTo(x, y, false); }
-  void ArcTo(double x, double y, double a, double b) { m_shape.AppendArcTo(x, y, a, b, false); }
+  void LineTo(double x, double y) { mv::AppendLineValues(m_shape, x, y); }
+  void ArcTo(double x, double y, double a, double b) { mv::AppendArcValues(m_shape, x, y, a, b); }
   void EllipticArcTo(double x, double y, double a, double b, double c, double d) {
-    m_shape.AppendEllipticArcTo(x, y, a, b, c, d, false);
+    mv::AppendEllipticArcValues(m_shape, x, y, a, b, c, d);
   }
 
   CMVShape& Shape() { return m_shape; }
@@ -82,11 +83,11 @@ class RowConverter {
     const mv::visio::BSpline<double, 2> curve(spline.points, spline.weights, spline.knots, spline.degree);
     std::vector<std::array<double, 2>> bezier;
     if (!curve.ToBezier(bezier)) return;
-    m_shape.AppendSplineStart(X(bezier[0][0]), Y(bezier[0][1]), X(bezier[1][0]), Y(bezier[1][1]), false);
+    mv::AppendSplineStartValues(m_shape, X(bezier[0][0]), Y(bezier[0][1]), X(bezier[1][0]), Y(bezier[1][1]));
     for (std::size_t j = 0; 3 + 3 * j < bezier.size(); ++j) {
       const auto& control = bezier[2 + 3 * j];
       const auto& end = bezier[3 + 3 * j];
-      m_shape.AppendSplineTo(X(end[0]), Y(end[1]), X(control[0]), Y(control[1]), false);
+      mv::AppendSplineValues(m_shape, X(end[0]), Y(end[1]), X(control[0]), Y(control[1]));
     }
   }
 

@@ -192,15 +192,11 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   void MakeArcThrough(MVDPoint begin, MVDPoint middle, MVDPoint end);
   // Null for a section index outside the list.
   CMVSegment* SetSectionStart(int section, double x, double y);
-  // Appended rows get the default formulas of their points, and a path that
-  // ends on its start is closed by a formula binding the two; without
-  // `formulas` only the values are set (for readers whose rows carry their
-  // own values: formulas compiled to be dropped again cost most of a read).
-  CMVSegment* AppendLineTo(double x, double y, bool formulas = true);
-  CMVSegment* AppendArcTo(double x, double y, double a, double b, bool formulas = true);
-  CMVSegment* AppendEllipticArcTo(double x, double y, double a, double b, double c, double d, bool formulas = true);
-  CMVSegment* AppendSplineStart(double x, double y, double a, double b, bool formulas = true);
-  CMVSegment* AppendSplineTo(double x, double y, double a, double b, bool formulas = true);
+  CMVSegment* AppendLineTo(double x, double y);
+  CMVSegment* AppendArcTo(double x, double y, double a, double b);
+  CMVSegment* AppendEllipticArcTo(double x, double y, double a, double b, double c, double d);
+  CMVSegment* AppendSplineStart(double x, double y, double a, double b);
+  CMVSegment* AppendSplineTo(double x, double y, double a, double b);
   void NormalizeLastSectionArcs();
 
   // --- Script drawing ---------------------------------------------------------------------
