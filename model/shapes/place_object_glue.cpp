@@ -29,19 +29,21 @@ std::int32_t GuideGlueArgument(const CMVDoubleProp& cell, std::size_t index) {
 
 // The glue formulas are written for every glued end a drawing reads, where
 // formatting them with printf cost a third of compiling them.
-void AppendGluePart(std::u16string& out, std::string_view ascii) { out.append(ascii.begin(), ascii.end()); }
-void AppendGluePart(std::u16string& out, std::int32_t value) {
+void AppendGluePart(std::string& out, std::string_view ascii) { out += ascii; }
+void AppendGluePart(std::string& out, std::int32_t value) {
   char digits[16];
   const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
   out.append(digits, end);
 }
 
+// Assembled in bytes and widened once: appending a range to a UTF-16 string
+// makes a temporary string per part.
 template <typename... Parts>
 std::u16string GlueFormulaText(const Parts&... parts) {
-  std::u16string text;
+  std::string text;
   text.reserve(160);
   (AppendGluePart(text, parts), ...);
-  return text;
+  return std::u16string(text.begin(), text.end());
 }
 
 }  // namespace
