@@ -306,10 +306,13 @@ void CMVDependencyGraph::QueueAllDependents() {
   nodes.reserve(m_sources.size());
   for (const auto& [cell, node] : m_sources) nodes.push_back(node);
   std::sort(nodes.begin(), nodes.end(), [](const SourceNode* a, const SourceNode* b) { return Before(a->cell, b->cell); });
+  // Each node's dependents in address order, sorted in place in the one list
+  // rather than copied out per node.
   std::vector<Entry> all;
   for (const SourceNode* node : nodes) {
-    const std::vector<Entry> sorted = SortedDependents(*node);
-    all.insert(all.end(), sorted.begin(), sorted.end());
+    const auto from = static_cast<std::ptrdiff_t>(all.size());
+    all.insert(all.end(), node->dependents.begin(), node->dependents.end());
+    std::sort(all.begin() + from, all.end(), [](const Entry& a, const Entry& b) { return Before(a.first, b.first); });
   }
   for (const Entry& e : all) QueueRecalc(e.first, e.second);
 }

@@ -142,8 +142,10 @@ std::unique_ptr<CMVCommand> CMVSIOwner::NewFormulaCommand(CMVProperty* cell, int
 bool CMVSIOwner::SetFormula(CMVUndoManager* undo, CMVProperty* cell, int number, std::u16string_view text,
                             bool registerDependencies, bool checkDefault) {
   CMVLinkProperty* link = AsLink(cell);
-  std::unique_ptr<CMVCommand> command = NewFormulaCommand(cell, number);
-  if (link == nullptr || command == nullptr) return false;
+  if (link == nullptr) return false;
+  // The cell as it was, for putting it back on failure and for the undo
+  // step; the step itself is made only when there is an undo to take it.
+  std::unique_ptr<CMVProperty> saved = cell->Clone();
   CMVDependencyGraph* graph = GetDependencyGraph();
   if (link->HasFormula() && graph) graph->Unlink(link, true);
   CMVFormula& formula = link->EnsureLinkState();
@@ -155,16 +157,17 @@ bool CMVSIOwner::SetFormula(CMVUndoManager* undo, CMVProperty* cell, int number,
     // the formula, so look it up again rather than using `formula`.
     CMVFormula* kept = link->GetFormula();
     if (checkDefault && kept && IsDefaultFormula(*kept, number)) kept->SetFlag(CMVFormula::kGuarded);
-    if (undo) undo->Add(std::move(command));
+    if (undo)
+      undo->Add(std::make_unique<CMVCommand>(CMVCommand::kFormula, this,
+                                             std::make_unique<MVFormulaRecord>(cell, number, std::move(saved))));
     return true;
   }
   // Put the cell back exactly as it was: the old formula with its own flags
   // and the old value, compiled and registered again.
   const std::int32_t error = compiler ? compiler->GetError() : 0;
-  const auto& saved = static_cast<const MVFormulaRecord&>(*command->GetSaved());
-  const CMVFormula* oldFormula = saved.clone->GetFormula();
+  const CMVFormula* oldFormula = saved->GetFormula();
   const bool wasSource = link->IsSource();
-  link->CopyFrom(*saved.clone);
+  link->CopyFrom(*saved);
   if (graph) graph->Unlink(link, false);
   (void)RecompileFromText(link, number, nullptr);
   if (oldFormula && link->GetFormula()) {

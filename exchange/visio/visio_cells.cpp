@@ -124,13 +124,12 @@ void CVisioXmlSerializer::AssignCell(CMVSIOwner* owner, CMVProperty* cell, const
       case CellConversion::kAlpha: SetFinite(cell, value * 100.0); break;
       case CellConversion::kText: cell->SetText(*text); break;
     }
-    m_styleLinks.erase(cell);
-    m_fileCells.insert(cell);
+    if (!m_styleLinks.empty()) m_styleLinks.erase(cell);
+    m_fileCells.try_emplace(cell);
   }
-  if (auto* link = dynamic_cast<CMVLinkProperty*>(cell)) {
-    if (removeFormula && link->HasFormula() && owner) static_cast<void>(owner->RemoveFormula(nullptr, cell, number));
-    link->SetValid();
-  }
+  // Cells without a link answer no formula and ignore SetValid.
+  if (removeFormula && cell->HasFormula() && owner) static_cast<void>(owner->RemoveFormula(nullptr, cell, number));
+  cell->SetValid();
 }
 
 void CVisioXmlSerializer::MapCode(CMVProperty* cell, const int* table, int count, int fallback) {

@@ -11,13 +11,11 @@
 #include "model/geometry/geometry_section.h"
 #include "model/geometry/mv_segment.h"
 #include "model/geometry/mv_shape.h"
+#include "model/geometry/value_rows.h"
 
 namespace {
 
 constexpr const char* kCellNames[CVisioSegment::kCellCount] = {"X", "Y", "A", "B", "C", "D", "E"};
-
-// Geometry cell numbers of X, Y, A, B, C, D.
-constexpr int kGeometryNumbers[6] = {14, 15, 16, 17, 18, 19};
 
 // Cells in Visio units: x to the right, y up from the shape's bottom.
 struct VisioPoint {
@@ -36,18 +34,6 @@ class RowConverter {
             (m_shape.GetHeight() - local.y) / CVisioXmlSerializer::kUnitsPerInch};
   }
 
-  // The row's cells keep their values and lose the formulas the builders
-  // gave them: a Visio row's values are its own.
-  void Settle(CMVSegment* row) {
-    if (!row) return;
-    CMVDoubleProp* cells[6] = {row->GetXCell(), row->GetYCell(), row->GetACell(),
-                               row->GetBCell(), row->GetCCell(), row->GetDCell()};
-    for (int i = 0; i < 6; ++i) {
-      if (cells[i] && cells[i]->HasFormula()) static_cast<void>(m_shape.RemoveFormula(nullptr, cells[i], kGeometryNumbers[i]));
-      if (cells[i]) cells[i]->SetValid();
-    }
-  }
-
   CMVGeometrySection* Section() const { return m_shape.GetSection(m_shape.GetSectionCount() - 1); }
 
   // MoveTo, Ellipse and InfiniteLine start a new section unless the current
@@ -63,13 +49,12 @@ class RowConverter {
     return &added;
   }
 
-  void SetStart(double x, double y) {
-    Settle(m_shape.SetSectionStart(m_shape.GetSectionCount() - 1, x, y));
-  }
-  void LineTo(double x, double y) { Settle(m_shape.AppendLineTo(x, y)); }
-  void ArcTo(double x, double y, double a, double b) { Settle(m_shape.AppendArcTo(x, y, a, b)); }
+  // A Visio row's values are its own: the rows get no formulas.
+  void SetStart(double x, double y) { m_shape.SetSectionStart(m_shape.GetSectionCount() - 1, x, y); }
+  void LineTo(double x, double y) { mv::AppendLineValues(m_shape, x, y); }
+  void ArcTo(double x, double y, double a, double b) { mv::AppendArcValues(m_shape, x, y, a, b); }
   void EllipticArcTo(double x, double y, double a, double b, double c, double d) {
-    Settle(m_shape.AppendEllipticArcTo(x, y, a, b, c, d));
+    mv::AppendEllipticArcValues(m_shape, x, y, a, b, c, d);
   }
 
   CMVShape& Shape() { return m_shape; }
@@ -98,11 +83,11 @@ class RowConverter {
     const mv::visio::BSpline<double, 2> curve(spline.points, spline.weights, spline.knots, spline.degree);
     std::vector<std::array<double, 2>> bezier;
     if (!curve.ToBezier(bezier)) return;
-    Settle(m_shape.AppendSplineStart(X(bezier[0][0]), Y(bezier[0][1]), X(bezier[1][0]), Y(bezier[1][1])));
+    mv::AppendSplineStartValues(m_shape, X(bezier[0][0]), Y(bezier[0][1]), X(bezier[1][0]), Y(bezier[1][1]));
     for (std::size_t j = 0; 3 + 3 * j < bezier.size(); ++j) {
       const auto& control = bezier[2 + 3 * j];
       const auto& end = bezier[3 + 3 * j];
-      Settle(m_shape.AppendSplineTo(X(end[0]), Y(end[1]), X(control[0]), Y(control[1])));
+      mv::AppendSplineValues(m_shape, X(end[0]), Y(end[1]), X(control[0]), Y(control[1]));
     }
   }
 
@@ -306,28 +291,36 @@ const std::u16string* CVisioSegment::CellText(Cell cell) const {
   return value ? &*value : nullptr;
 }
 
-void CVisioSegment::Read(CNewXmlArch& archive) {
+// The cells of a row are closed when the row ends: dropping a cell's item
+// is all that taking it away needs.
+void CVisioSegment::Read(const CVisioXmlSerializer& reader) {
   for (int i = 0; i < kCellCount; ++i) {
     if (!ReadsCell(m_kind, static_cast<Cell>(i))) continue;
-    if (CNewParamCell* cell = archive.GetElementCell(kCellNames[i])) {
+    CTagItem* item = reader.StaticItem(kCellNames[i]);
+    if (const CNewParamCell* cell = item ? item->GetCell() : nullptr) {
       m_cells[static_cast<std::size_t>(i)] = cell->GetText();
       // A cell read belongs to this row; the next row must not see it.
-      archive.SkipElement(kCellNames[i]);
+      item->DropCell();
     }
   }
 }
 
+const std::array<const char*, 10>& CVisioSegment::ElementNames() {
+  static constexpr std::array<const char*, 10> kNames = {"MoveTo",  "LineTo",       "ArcTo",      "EllipticalArcTo",
+                                                         "Ellipse", "InfiniteLine", "PolylineTo", "NURBSTo",
+                                                         "SplineStart", "SplineKnot"};
+  return kNames;
+}
+
 std::optional<VisioRowKind> CVisioSegment::KindOfElement(std::string_view name) {
-  static constexpr std::pair<std::string_view, VisioRowKind> kNames[] = {
-      {"MoveTo", VisioRowKind::kMoveTo},           {"LineTo", VisioRowKind::kLineTo},
-      {"ArcTo", VisioRowKind::kArcTo},             {"EllipticalArcTo", VisioRowKind::kEllipticalArcTo},
-      {"Ellipse", VisioRowKind::kEllipse},         {"InfiniteLine", VisioRowKind::kInfiniteLine},
-      {"PolylineTo", VisioRowKind::kPolylineTo},   {"NURBSTo", VisioRowKind::kNURBSTo},
-      {"SplineStart", VisioRowKind::kSplineStart}, {"SplineKnot", VisioRowKind::kSplineKnot},
-  };
-  for (const auto& [text, kind] : kNames)
-    if (text == name) return kind;
+  const auto& names = ElementNames();
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (name == names[i]) return static_cast<VisioRowKind>(i + 1);
   return std::nullopt;
+}
+
+const char* CVisioSegment::ElementOf(VisioRowKind kind) {
+  return ElementNames()[static_cast<std::size_t>(kind) - 1];
 }
 
 bool CVisioSegment::ReadsCell(VisioRowKind kind, Cell cell) {
@@ -359,16 +352,17 @@ CVisioSegment& CVisioGeometry::GetOrCreateRow(int index, VisioRowKind kind) {
   return *m_current;
 }
 
-void CVisioGeometry::Read(CNewXmlArch& archive) {
+void CVisioGeometry::Read(const CVisioXmlSerializer& reader) {
   m_noShow.reset();
   m_noFill.reset();
-  if (CNewParamCell* cell = archive.GetElementCell("NoShow")) {
-    m_noShow = cell->GetText();
-    archive.SkipElement("NoShow");
-  }
-  if (CNewParamCell* cell = archive.GetElementCell("NoFill")) {
-    m_noFill = cell->GetText();
-    archive.SkipElement("NoFill");
+  const std::pair<const char*, std::optional<std::u16string>*> kFlags[] = {{"NoShow", &m_noShow},
+                                                                           {"NoFill", &m_noFill}};
+  for (const auto& [name, value] : kFlags) {
+    CTagItem* item = reader.StaticItem(name);
+    if (const CNewParamCell* cell = item ? item->GetCell() : nullptr) {
+      *value = cell->GetText();
+      item->DropCell();
+    }
   }
 }
 

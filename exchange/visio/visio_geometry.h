@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-class CNewXmlArch;
 class CVisioXmlSerializer;
 
 // Row kinds, numbered as the element table lists them.
@@ -45,10 +44,14 @@ class CVisioSegment {
   bool Has(Cell cell) const { return CellText(cell) != nullptr; }
   // Stores the texts of the cells this kind reads whose elements the
   // archive holds; cells not named keep what they held.
-  void Read(CNewXmlArch& archive);
+  void Read(const CVisioXmlSerializer& reader);
 
+  // The row elements' names, in the order of the kinds.
+  static const std::array<const char*, 10>& ElementNames();
   // The kind of an element name (exact match), or empty.
   static std::optional<VisioRowKind> KindOfElement(std::string_view name);
+  // The element name of a kind.
+  static const char* ElementOf(VisioRowKind kind);
   // Whether rows of `kind` read `cell`.
   static bool ReadsCell(VisioRowKind kind, Cell cell);
 
@@ -68,7 +71,7 @@ class CVisioGeometry {
   CVisioSegment& GetOrCreateRow(int index, VisioRowKind kind);
   CVisioSegment* GetCurrentRow() const { return m_current; }
   // Reads NoShow and NoFill; a section element without them clears them.
-  void Read(CNewXmlArch& archive);
+  void Read(const CVisioXmlSerializer& reader);
   void Convert(CVisioXmlSerializer& reader) const;
   // A copy with copies of the rows; no current row.
   std::unique_ptr<CVisioGeometry> Clone() const;

@@ -75,7 +75,11 @@ CVisioXmlSerializer::~CVisioXmlSerializer() = default;
 
 bool CVisioXmlSerializer::Import(CNewXmlArch& archive, CMVDocument* document, CTagTable* table, const char* element,
                                  CMVProgressInterface* progress) {
-  if (!element) m_archive = &archive;
+  if (!element) {
+    m_archive = &archive;
+    m_items.clear();
+    m_itemTable = nullptr;
+  }
   const bool ok = CMVXmlSerializer::Import(archive, document, table, element, progress);
   if (element && std::string_view(element) == "DocumentProperties" && GetDocument()) {
     CMVDocument& doc = *GetDocument();
@@ -113,17 +117,30 @@ void CVisioXmlSerializer::FinishImport(CMVProgressInterface*) {
   doc->RecalculateAll();
 }
 
-static CNewParamCell* FindCell(CNewXmlArch* archive, const char* element) {
-  return archive ? archive->GetElementCell(element) : nullptr;
+CTagItem* CVisioXmlSerializer::StaticItem(const char* element) const {
+  const CTagTable* table = m_archive ? m_archive->GetTagTable() : nullptr;
+  if (!table) return nullptr;
+  if (table != m_itemTable) {
+    m_items.clear();
+    m_itemTable = table;
+  }
+  auto [entry, made] = m_items.try_emplace(element);
+  if (made) entry->second = table->FindTag(element);
+  return entry->second;
+}
+
+CNewParamCell* CVisioXmlSerializer::StaticCell(const char* element) const {
+  CTagItem* item = StaticItem(element);
+  return item ? item->GetCell() : nullptr;
 }
 
 const std::u16string* CVisioXmlSerializer::CellText(const char* element) const {
-  CNewParamCell* cell = FindCell(m_archive, element);
+  CNewParamCell* cell = StaticCell(element);
   return cell ? &cell->GetText() : nullptr;
 }
 
 const std::u16string* CVisioXmlSerializer::Attribute(const char* element, const char* name) const {
-  CNewParamCell* cell = FindCell(m_archive, element);
+  CNewParamCell* cell = StaticCell(element);
   return cell ? cell->FindAttribute(name) : nullptr;
 }
 
@@ -717,8 +734,15 @@ void CVisioXmlSerializer::ShapeFinished() {
   VerifyPlacementFormulas(*shape);
   shape->RebuildGeometryCaches();
   shape->RecalcBounds();
+  // A page shape's collected rows are done with; a master's stay for the
+  // copies of its instances (EndMaster).
+  if (m_masterId < 0) m_holders.erase(record.id);
   m_records.pop_back();
   m_shapeStack.pop_back();
+  // Every shape within a top-level shape has been checked by its end; what
+  // is left names cells no later shape reads (and, kept, would grow with the
+  // drawing and could name a later cell at a freed cell's address).
+  if (m_shapeStack.empty()) m_fileCells.clear();
   m_currentShapeId = m_records.empty() ? -1 : m_records.back().id;
   SetShape(m_shapeStack.empty() ? nullptr : m_shapeStack.back());
 }
@@ -733,7 +757,7 @@ void CVisioXmlSerializer::VerifyPlacementFormulas(CMVPaint& shape) {
     CMVProperty* cell = shape.GetCell(number, 0, 0);
     // Only values of the file are checked: a cell the file left alone keeps
     // the formula it was made with (a connector's pin follows its ends).
-    if (!cell || m_fileCells.erase(cell) == 0 || !cell->HasFormula()) continue;
+    if (!cell || !m_fileCells.erase(cell) || !cell->HasFormula()) continue;
     const double kept = cell->GetDouble();
     cell->Evaluate();
     const double now = cell->GetDouble();
@@ -1107,7 +1131,7 @@ void CVisioXmlSerializer::BeginText() {
 void CVisioXmlSerializer::AdjustRuns(bool paragraphs, int next) {
   CMVPaint* shape = GetShape();
   CMVText* text = shape ? TextOf(*shape, false) : nullptr;
-  CNewParamCell* cell = FindCell(m_archive, "Text");
+  CNewParamCell* cell = StaticCell("Text");
   const int total = cell ? static_cast<int>(cell->GetText().size()) : 0;
   int& cursor = paragraphs ? m_paraCursor : m_charCursor;
   if (text && cursor >= 0 && total > 0) {
@@ -1127,11 +1151,11 @@ void CVisioXmlSerializer::EndText(const char* element) {
   if (!shape || m_records.empty() || !element) return;
   const std::string_view name(element);
   CMVText* text = TextOf(*shape, true);
-  CNewParamCell* textCell = FindCell(m_archive, "Text");
+  CNewParamCell* textCell = StaticCell("Text");
   if (!text || !textCell) return;
   if (name == "cp" || name == "pp") {
     const bool paragraphs = name == "pp";
-    const std::u16string* ix = Attribute(element, "IX");
+    const std::u16string* ix = Attribute(paragraphs ? "pp" : "cp", "IX");
     if (!ix) {
       ReportError(CNewXmlArch::kErrRequiredAttribute);
       return;
@@ -1143,7 +1167,7 @@ void CVisioXmlSerializer::EndText(const char* element) {
   }
   if (name == "fld") {
     // A field's text stands in the Text element's text where the fld was.
-    CNewParamCell* cell = FindCell(m_archive, "fld");
+    CNewParamCell* cell = StaticCell("fld");
     std::u16string fieldText = cell ? cell->GetText() : std::u16string();
     const int index = ParseIntText(Attribute("fld", "IX"), -1);
     CVisioShape* holder = CurrentHolder();
@@ -1281,26 +1305,27 @@ bool CVisioXmlSerializer::BeginGeometry() {
 bool CVisioXmlSerializer::BeginGeometryRow() {
   CVisioShape* holder = GetShape() ? CurrentHolder() : nullptr;
   CVisioGeometry* section = holder ? holder->GetCurrentSection() : nullptr;
-  const auto kind = CVisioSegment::KindOfElement(m_rowElement);
-  if (!section || !kind) {
+  if (!section || !m_rowKind) {
     ReportError(CNewXmlArch::kErrCreateObject);
     return false;
   }
-  const std::u16string* ix = Attribute(m_rowElement.c_str(), "IX");
+  const VisioRowKind kind = *m_rowKind;
+  const char* element = CVisioSegment::ElementOf(kind);
+  const std::u16string* ix = Attribute(element, "IX");
   const int number = ix ? ParseIntText(ix, 0) : 0;
   const int index = number > 0 ? number - 1 : -1;
-  CVisioSegment& row = section->GetOrCreateRow(index, *kind);
-  row.SetDeleted(ParseBoolText(Attribute(m_rowElement.c_str(), "Del"), false));
+  CVisioSegment& row = section->GetOrCreateRow(index, kind);
+  row.SetDeleted(ParseBoolText(Attribute(element, "Del"), false));
   return !row.IsDeleted();
 }
 
 void CVisioXmlSerializer::EndGeometry() {
   CVisioShape* holder = CurrentHolder();
-  if (holder && holder->GetCurrentSection() && m_archive) holder->GetCurrentSection()->Read(*m_archive);
+  if (holder && holder->GetCurrentSection()) holder->GetCurrentSection()->Read(*this);
 }
 
 void CVisioXmlSerializer::EndGeometryRow() {
   CVisioShape* holder = CurrentHolder();
   CVisioGeometry* section = holder ? holder->GetCurrentSection() : nullptr;
-  if (section && section->GetCurrentRow() && m_archive) section->GetCurrentRow()->Read(*m_archive);
+  if (section && section->GetCurrentRow()) section->GetCurrentRow()->Read(*this);
 }

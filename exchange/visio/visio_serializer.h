@@ -10,12 +10,14 @@
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <set>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "core/util/pointer_map.h"
 #include "fileformat/xml/xml_serializer.h"
 
 class CMVGroup;
@@ -27,7 +29,10 @@ class CMVProperty;
 class CMVSIOwner;
 class CMVText;
 class CNewParamCell;
+class CTagItem;
+class CTagTable;
 class CVisioShape;
+enum class VisioRowKind : int;
 
 // One per shape being read, innermost last.
 struct VisioShapeRecord {
@@ -152,12 +157,19 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   static double ConvertAngle(double radians) { return -radians; }
   static constexpr double kUnitsPerInch = 254.0;
 
+  // Element cells by name. Every name the reader asks for is a literal (or
+  // lives as long and never changes), so the table's item is remembered by
+  // the name's address: a hash of the name for every cell read cost more
+  // than converting the cell.
+  CTagItem* StaticItem(const char* element) const;
+  // The element's current cell, or null.
+  CNewParamCell* StaticCell(const char* element) const;
   // The text of a child element's cell read from the archive, or null.
   const std::u16string* CellText(const char* element) const;
   const std::u16string* Attribute(const char* element, const char* name) const;
   CNewXmlArch* GetArchive() const { return m_archive; }
-  // The element name of the geometry row the next BeginGeometryRow reads.
-  void SetRowElement(std::string name) { m_rowElement = std::move(name); }
+  // The kind of the geometry row the next BeginGeometryRow reads.
+  void SetRowKind(std::optional<VisioRowKind> kind) { m_rowKind = kind; }
 
  private:
   CMVMasterGroup* CurrentContainer() const { return m_containers.empty() ? nullptr : m_containers.back(); }
@@ -204,8 +216,10 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   std::vector<CMVPaint*> m_shapeStack;           // shapes being read, innermost last; not owned
   std::deque<VisioShapeRecord> m_records;        // one per open shape
   std::vector<VisioPageRecord> m_pages;
-  std::map<int, std::int32_t> m_objectIds;       // Visio shape id of the current page -> object id
-  std::map<int, std::unique_ptr<CVisioShape>> m_holders;  // per Visio shape id of the current page
+  std::unordered_map<int, std::int32_t> m_objectIds;  // Visio shape id of the current page -> object id
+  // Per Visio shape id of the current page, while the shape is read (of a
+  // master, until the master ends).
+  std::unordered_map<int, std::unique_ptr<CVisioShape>> m_holders;
   std::map<int, VisioStyleRecord> m_styles;      // by Visio style id
   std::vector<std::unique_ptr<CMVStyle>> m_ownStyles;     // the reader's style list
   std::map<CMVProperty*, std::pair<int, int>> m_styleLinks;  // style cell -> (parent id, 210 + k)
@@ -214,8 +228,11 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   int m_paraCursor = -1;                         // paragraph being filled
   int m_currentShapeId = -1;                     // Visio ID of the innermost shape
   int m_layerOffset = 1;                         // document layer index of the current page's layer 0
-  std::set<const CMVProperty*> m_fileCells;      // cells that took a value of the file, until their shape ends
-  std::string m_rowElement;                      // name of the row element being started
+  // Cells that took a value of the file, until their top-level shape ends.
+  mv::PointerMap<const CMVProperty*, bool> m_fileCells;
+  std::optional<VisioRowKind> m_rowKind;         // kind of the row element being started
+  mutable mv::PointerMap<const char*, CTagItem*> m_items;  // StaticItem's answers, by name address
+  mutable const CTagTable* m_itemTable = nullptr;           // the table they belong to
   // Masters: the one being read (-1 for pages), the master of the instance
   // being read, and what each master left behind.
   struct MasterRecord {

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "exchange/visio/visio_geometry.h"
 #include "exchange/visio/visio_parse.h"
 #include "exchange/visio/visio_serializer.h"
 #include "fileformat/xml/new_xml_arch.h"
@@ -70,19 +71,13 @@ const SectionCells kSectionCells[] = {
     {"DocumentProperties", {"Title", "Subject", "Creator", "Company", "Desc", "Category", "Keywords", "Manager"}},
 };
 
-// The archive keeps the last cell of each name until it is dropped: once a
-// section ends its cells go, so that a later section that leaves a cell out
-// does not take another shape's value.
-void ForgetSectionCells(CNewXmlArch* archive, std::string_view section) {
-  if (!archive) return;
-  for (const SectionCells& cells : kSectionCells) {
-    if (section != cells.section) continue;
-    for (const char* cell : cells.cells) archive->DropElementCell(cell);
-  }
+// The entry of kSectionCells of a section, or -1.
+int SectionIndex(const char* section) {
+  if (!section) return -1;
+  for (std::size_t i = 0; i < std::size(kSectionCells); ++i)
+    if (std::string_view(section) == kSectionCells[i].section) return static_cast<int>(i);
+  return -1;
 }
-
-constexpr const char* kRowElements[] = {"MoveTo", "LineTo", "ArcTo", "EllipticalArcTo", "Ellipse",
-                                        "InfiniteLine", "PolylineTo", "NURBSTo", "SplineStart", "SplineKnot"};
 
 }  // namespace
 
@@ -107,27 +102,39 @@ bool CVisioTags::Add(const char* element, const char* parent, const CTagDelegate
   return m_ok;
 }
 
+void CVisioTags::ForgetSectionCells(int section) {
+  if (section < 0 || static_cast<std::size_t>(section) >= m_sectionItems.size()) return;
+  for (CTagItem* item : m_sectionItems[static_cast<std::size_t>(section)]) item->DropCell();
+}
+
 void CVisioTags::OnGeometryRowStart(const char* element) {
-  if (CVisioXmlSerializer* reader = Visio()) reader->SetRowElement(element);
+  if (CVisioXmlSerializer* reader = Visio()) reader->SetRowKind(CVisioSegment::KindOfElement(element));
   CCommonTags::OnGeometryRowStart(element);
 }
 
 bool CVisioTags::RegisterTags() {
   m_ok = true;
   using Handler = CTagDelegate::Handler;
+  // The archive keeps the last cell of each name until it is dropped: once a
+  // section ends its cells go, so that a later section that leaves a cell out
+  // does not take another shape's value. Each delegate below serves the one
+  // element `name` (null: an element with no cells of its own).
+  //
   // A delegate whose start skips deleted elements and whose end calls `end`
   // on the reader.
-  auto section = [this](std::function<void(CVisioXmlSerializer&, const char*)> end) {
+  auto section = [this](const char* name, std::function<void(CVisioXmlSerializer&, const char*)> end) {
+    const int cells = SectionIndex(name);
     return CTagDelegate([this](const char* element) { PassUnlessDeleted(element); },
-                        [this, end](const char* element) {
+                        [this, end, cells](const char* element) {
                           if (CVisioXmlSerializer* reader = Visio()) end(*reader, element);
-                          ForgetSectionCells(GetArchive(), element);
+                          ForgetSectionCells(cells);
                         });
   };
-  auto onEnd = [this](std::function<void(CVisioXmlSerializer&, const char*)> end) {
-    return CTagDelegate(Handler(), [this, end](const char* element) {
+  auto onEnd = [this](const char* name, std::function<void(CVisioXmlSerializer&, const char*)> end) {
+    const int cells = SectionIndex(name);
+    return CTagDelegate(Handler(), [this, end, cells](const char* element) {
       if (CVisioXmlSerializer* reader = Visio()) end(*reader, element);
-      ForgetSectionCells(GetArchive(), element);
+      ForgetSectionCells(cells);
     });
   };
   auto index = [this](const char* element) {
@@ -191,16 +198,16 @@ bool CVisioTags::RegisterTags() {
       [this](const char* element) {
         if (CVisioXmlSerializer* reader = Visio()) reader->EndText(element);
       });
-  const CTagDelegate inlineText = onEnd([](CVisioXmlSerializer& r, const char* e) { r.EndText(e); });
+  const CTagDelegate inlineText = onEnd(nullptr, [](CVisioXmlSerializer& r, const char* e) { r.EndText(e); });
   const CTagDelegate layer(
       [this](const char* element) {
         CVisioXmlSerializer* reader = Visio();
         if (!PassUnlessDeleted(element)) return;
         if (!reader || reader->GetCurrentShape()) GetArchive()->SkipElement(element);
       },
-      [this, index](const char* element) {
+      [this, index, cells = SectionIndex("Layer")](const char* element) {
         if (CVisioXmlSerializer* reader = Visio()) reader->EndLayer(index(element));
-        ForgetSectionCells(GetArchive(), element);
+        ForgetSectionCells(cells);
       });
 
   Add("VisioDocument", "NULL", &root, 0);
@@ -217,9 +224,9 @@ bool CVisioTags::RegisterTags() {
   Add("PageSheet", "Master", nullptr, kAttributes);
   Add("Connects", "Master", nullptr, 0);
   Add("SolutionXML", "VisioDocument", &skip, 0);
-  const CTagDelegate printSetup = onEnd([](CVisioXmlSerializer& r, const char*) { r.EndPrintSetup(); });
+  const CTagDelegate printSetup = onEnd("PrintSetup", [](CVisioXmlSerializer& r, const char*) { r.EndPrintSetup(); });
   Add("PrintSetup", "VisioDocument", &printSetup, 0);
-  const CTagDelegate styleSheets = onEnd([](CVisioXmlSerializer& r, const char*) { r.EndStyleSheets(); });
+  const CTagDelegate styleSheets = onEnd(nullptr, [](CVisioXmlSerializer& r, const char*) { r.EndStyleSheets(); });
   Add("StyleSheets", "VisioDocument", &styleSheets, 0);
   Add("StyleSheet", "StyleSheets", &styleSheet, kAttributes);
   Add("ColorEntry", "Colors", &color, kAttributes);
@@ -228,29 +235,32 @@ bool CVisioTags::RegisterTags() {
   Add("Page", "Pages", &page, kAttributes);
   Add("PageSheet", "Page", nullptr, kAttributes);
   Add("Connects", "Page", nullptr, 0);
-  const CTagDelegate connect = onEnd([](CVisioXmlSerializer& r, const char*) { r.ReadConnect(); });
+  const CTagDelegate connect = onEnd(nullptr, [](CVisioXmlSerializer& r, const char*) { r.ReadConnect(); });
   Add("Connect", "Connects", &connect, kAttributes);
   Add("Shapes", "Page", &shapes, 0);
   Add("Shapes", "Shape", &shapes, 0);
   Add("Shape", "Shapes", &shape, kAttributes);
 
   // Sections with their end operations.
-  const CTagDelegate xform = section([](CVisioXmlSerializer& r, const char*) { r.EndXForm(); });
-  const CTagDelegate xform1d = section([](CVisioXmlSerializer& r, const char*) { r.EndXForm1D(); });
-  const CTagDelegate textXForm = section([](CVisioXmlSerializer& r, const char*) { r.EndTextXForm(); });
-  const CTagDelegate misc = section([](CVisioXmlSerializer& r, const char*) { r.EndMisc(); });
-  const CTagDelegate protection = section([](CVisioXmlSerializer& r, const char*) { r.EndProtection(); });
-  const CTagDelegate group = section([](CVisioXmlSerializer& r, const char*) { r.ApplyGroupCells(); });
-  const CTagDelegate line = onEnd([](CVisioXmlSerializer& r, const char*) { r.EndLine(); });
-  const CTagDelegate fill = onEnd([](CVisioXmlSerializer& r, const char*) { r.EndFill(); });
-  const CTagDelegate character = section([index](CVisioXmlSerializer& r, const char* e) { r.EndCharacter(index(e)); });
-  const CTagDelegate paragraph = section([index](CVisioXmlSerializer& r, const char* e) { r.EndParagraph(index(e)); });
-  const CTagDelegate textBlock = section([](CVisioXmlSerializer& r, const char*) { r.EndTextBlock(); });
-  const CTagDelegate field = onEnd([](CVisioXmlSerializer& r, const char*) { r.EndField(); });
-  const CTagDelegate connection = section([](CVisioXmlSerializer& r, const char*) { r.EndConnectionPoint(); });
-  const CTagDelegate pageProps = section([](CVisioXmlSerializer& r, const char*) { r.ApplyPageProps(); });
-  const CTagDelegate layerMember = onEnd([](CVisioXmlSerializer& r, const char*) { r.ApplyLayerMember(); });
-  const CTagDelegate styleProp = section([](CVisioXmlSerializer& r, const char*) { r.ApplyStyleProp(); });
+  const CTagDelegate xform = section("XForm", [](CVisioXmlSerializer& r, const char*) { r.EndXForm(); });
+  const CTagDelegate xform1d = section("XForm1D", [](CVisioXmlSerializer& r, const char*) { r.EndXForm1D(); });
+  const CTagDelegate textXForm = section("TextXForm", [](CVisioXmlSerializer& r, const char*) { r.EndTextXForm(); });
+  const CTagDelegate misc = section("Misc", [](CVisioXmlSerializer& r, const char*) { r.EndMisc(); });
+  const CTagDelegate protection = section("Protection", [](CVisioXmlSerializer& r, const char*) { r.EndProtection(); });
+  const CTagDelegate group = section("Group", [](CVisioXmlSerializer& r, const char*) { r.ApplyGroupCells(); });
+  const CTagDelegate line = onEnd("Line", [](CVisioXmlSerializer& r, const char*) { r.EndLine(); });
+  const CTagDelegate fill = onEnd("Fill", [](CVisioXmlSerializer& r, const char*) { r.EndFill(); });
+  const CTagDelegate character =
+      section("Char", [index](CVisioXmlSerializer& r, const char* e) { r.EndCharacter(index(e)); });
+  const CTagDelegate paragraph =
+      section("Para", [index](CVisioXmlSerializer& r, const char* e) { r.EndParagraph(index(e)); });
+  const CTagDelegate textBlock = section("TextBlock", [](CVisioXmlSerializer& r, const char*) { r.EndTextBlock(); });
+  const CTagDelegate field = onEnd("Field", [](CVisioXmlSerializer& r, const char*) { r.EndField(); });
+  const CTagDelegate connection =
+      section("Connection", [](CVisioXmlSerializer& r, const char*) { r.EndConnectionPoint(); });
+  const CTagDelegate pageProps = section("PageProps", [](CVisioXmlSerializer& r, const char*) { r.ApplyPageProps(); });
+  const CTagDelegate layerMember = onEnd("LayerMem", [](CVisioXmlSerializer& r, const char*) { r.ApplyLayerMember(); });
+  const CTagDelegate styleProp = section("StyleProp", [](CVisioXmlSerializer& r, const char*) { r.ApplyStyleProp(); });
   const std::pair<const char*, const CTagDelegate*> kSections[] = {
       {"XForm", &xform},         {"XForm1D", &xform1d},       {"TextXForm", &textXForm},
       {"Misc", &misc},           {"Protection", &protection}, {"Group", &group},
@@ -267,8 +277,14 @@ bool CVisioTags::RegisterTags() {
   for (const char* name : {"cp", "pp", "tp"}) Add(name, "Text", &inlineText, kAttributes);
   Add("fld", "Text", &inlineText, kBoth);
   Add("Tab", "Tabs", nullptr, kAttributes);
-  for (const char* name : kRowElements) Add(name, "Geom", &row, kAttributes);
+  for (const char* name : CVisioSegment::ElementNames()) Add(name, "Geom", &row, kAttributes);
   for (const SectionCells& cells : kSectionCells)
     for (const char* cell : cells.cells) Add(cell, cells.section, nullptr, kBoth);
+  m_sectionItems.clear();
+  for (const SectionCells& cells : kSectionCells) {
+    std::vector<CTagItem*>& items = m_sectionItems.emplace_back();
+    for (const char* cell : cells.cells)
+      if (CTagItem* item = FindTag(cell)) items.push_back(item);
+  }
   return m_ok;
 }

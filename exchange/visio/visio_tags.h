@@ -2,6 +2,8 @@
 // transparent; registered ones are read only under the parents listed.
 #pragma once
 
+#include <vector>
+
 #include "fileformat/xml/common_tags.h"
 
 class CVisioXmlSerializer;
@@ -22,5 +24,8 @@ class CVisioTags : public CCommonTags {
   // goes on.
   bool PassUnlessDeleted(const char* element);
   bool Add(const char* element, const char* parent, const CTagDelegate* delegate, unsigned flags);
+  // Drops the cells of a section's entry in the cell table (-1: none).
+  void ForgetSectionCells(int section);
   bool m_ok = true;  // every registration so far worked
+  std::vector<std::vector<CTagItem*>> m_sectionItems;  // the items of each section's cells
 };

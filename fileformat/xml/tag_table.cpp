@@ -41,7 +41,11 @@ bool CTagItem::IsAllowedUnder(const CTagItem* parent) const {
 }
 
 CNewParamCell& CTagItem::ResetCell() {
-  m_cell = std::make_unique<CNewParamCell>(m_template);
+  if (m_cell)
+    *m_cell = m_template;
+  else
+    m_cell = std::make_unique<CNewParamCell>(m_template);
+  m_live = true;
   return *m_cell;
 }
 

@@ -91,10 +91,10 @@ class CTagItem : public CHashItem {
   unsigned GetFlags() const { return m_flags; }
   const CTagDelegate* GetDelegate() const { return m_delegate ? &*m_delegate : nullptr; }
   // The current cell, null before the element was met or after it was dropped.
-  CNewParamCell* GetCell() const { return m_cell.get(); }
+  CNewParamCell* GetCell() const { return m_live ? m_cell.get() : nullptr; }
   // Starts a new cell from the registered defaults.
   CNewParamCell& ResetCell();
-  void DropCell() { m_cell.reset(); }
+  void DropCell() { m_live = false; }
 
  private:
   std::vector<std::string> m_parents;  // names of the permitted parents; a parent may register later
@@ -102,7 +102,10 @@ class CTagItem : public CHashItem {
   std::optional<CTagDelegate> m_delegate;  // of the first registration
   unsigned m_flags = 0;
   CNewParamCell m_template;  // registered default attributes and text
+  // The cell is kept when dropped and refilled by the next ResetCell: an
+  // element met once per shape would otherwise cost an allocation each time.
   std::unique_ptr<CNewParamCell> m_cell;
+  bool m_live = false;  // m_cell holds the current cell
 };
 
 class CTagTable : public CHashTable {

@@ -7,6 +7,7 @@
 #include "model/geometry/placement_cells_internal.h"
 #include "model/geometry/mv_shape.h"
 #include "model/geometry/spline_segment.h"
+#include "model/geometry/value_rows.h"
 
 namespace {
 
@@ -178,50 +179,49 @@ CMVSegment* CMVShape::SetSectionStart(int index, double x, double y) {
   return start;
 }
 
-// Appends to the last section; a path that ends on its start closes.
-static CMVSegment* AppendClosing(CMVShape& shape, std::unique_ptr<CMVSegment> row) {
+// Appends to the last section; a path that ends on its start closes. With
+// `formulas` the row gets its default formulas and the closing end a binding
+// to the start.
+static CMVSegment* AppendClosing(CMVShape& shape, std::unique_ptr<CMVSegment> row, bool formulas) {
   const int last = shape.GetSectionCount() - 1;
   CMVGeometrySection* section = shape.GetSection(last);
   if (section == nullptr) return nullptr;
   CMVSegment& ref = *row;
   section->InsertSegment(&shape, std::move(row), CMVGeometrySection::kAppend, true);
-  ref.ApplyDefaultFormulas(shape);
+  if (formulas) ref.ApplyDefaultFormulas(shape);
   if (section->EndsCoincide(kCloseTolerance)) {
-    (void)ref.BindEndToVertex(shape, last, 0);
+    if (formulas) (void)ref.BindEndToVertex(shape, last, 0);
     section->SetFilledValue(1);
   }
   return &ref;
 }
 
-CMVSegment* CMVShape::AppendLineTo(double x, double y) {
-  return AppendClosing(*this, NewLine(mv::IGeometryRow::kLine, {x, y}));
-}
-
-CMVSegment* CMVShape::AppendArcTo(double x, double y, double a, double b) {
+static CMVSegment* AppendArcRow(CMVShape& shape, double x, double y, double a, double b, bool formulas) {
   auto row = NewLine(mv::IGeometryRow::kCircularArc, {x, y});
   row->GetACell()->SetDouble(a);
   row->GetBCell()->SetDouble(b);
-  return AppendClosing(*this, std::move(row));
+  return AppendClosing(shape, std::move(row), formulas);
 }
 
-CMVSegment* CMVShape::AppendEllipticArcTo(double x, double y, double a, double b, double c, double d) {
+static CMVSegment* AppendEllipticArcRow(CMVShape& shape, double x, double y, double a, double b, double c, double d,
+                                        bool formulas) {
   auto row = NewLine(mv::IGeometryRow::kEllipticArc, {x, y});
   row->GetACell()->SetDouble(a);
   row->GetBCell()->SetDouble(b);
   row->GetCCell()->SetDouble(c);
   row->GetDCell()->SetDouble(d);
-  return AppendClosing(*this, std::move(row));
+  return AppendClosing(shape, std::move(row), formulas);
 }
 
-CMVSegment* CMVShape::AppendSplineTo(double x, double y, double a, double b) {
+static CMVSegment* AppendSplineRow(CMVShape& shape, double x, double y, double a, double b, bool formulas) {
   auto row = std::make_unique<CMVSplineSegment>(mv::IGeometryRow::kSpline, nullptr, MVDPoint{x, y});
   row->GetACell()->SetDouble(a);
   row->GetBCell()->SetDouble(b);
-  return AppendClosing(*this, std::move(row));
+  return AppendClosing(shape, std::move(row), formulas);
 }
 
-CMVSegment* CMVShape::AppendSplineStart(double x, double y, double a, double b) {
-  CMVGeometrySection* section = GetSection(GetSectionCount() - 1);
+static CMVSegment* AppendSplineStartRow(CMVShape& shape, double x, double y, double a, double b, bool formulas) {
+  CMVGeometrySection* section = shape.GetSection(shape.GetSectionCount() - 1);
   if (section == nullptr) return nullptr;
   CMVSegment* last = section->GetLastSegment();
   if (last && last->GetRowKind() == mv::IGeometryRow::kStart) last->SetEndPointValues(x, y);
@@ -229,9 +229,49 @@ CMVSegment* CMVShape::AppendSplineStart(double x, double y, double a, double b) 
   row->GetACell()->SetDouble(a);
   row->GetBCell()->SetDouble(b);
   CMVSegment& ref = *row;
-  section->InsertSegment(this, std::move(row), CMVGeometrySection::kAppend, true);
-  ref.ApplyDefaultFormulas(*this);
+  section->InsertSegment(&shape, std::move(row), CMVGeometrySection::kAppend, true);
+  if (formulas) ref.ApplyDefaultFormulas(shape);
   return &ref;
+}
+
+CMVSegment* CMVShape::AppendLineTo(double x, double y) {
+  return AppendClosing(*this, NewLine(mv::IGeometryRow::kLine, {x, y}), true);
+}
+
+CMVSegment* CMVShape::AppendArcTo(double x, double y, double a, double b) {
+  return AppendArcRow(*this, x, y, a, b, true);
+}
+
+CMVSegment* CMVShape::AppendEllipticArcTo(double x, double y, double a, double b, double c, double d) {
+  return AppendEllipticArcRow(*this, x, y, a, b, c, d, true);
+}
+
+CMVSegment* CMVShape::AppendSplineTo(double x, double y, double a, double b) {
+  return AppendSplineRow(*this, x, y, a, b, true);
+}
+
+CMVSegment* CMVShape::AppendSplineStart(double x, double y, double a, double b) {
+  return AppendSplineStartRow(*this, x, y, a, b, true);
+}
+
+CMVSegment* mv::AppendLineValues(CMVShape& shape, double x, double y) {
+  return AppendClosing(shape, NewLine(mv::IGeometryRow::kLine, {x, y}), false);
+}
+
+CMVSegment* mv::AppendArcValues(CMVShape& shape, double x, double y, double a, double b) {
+  return AppendArcRow(shape, x, y, a, b, false);
+}
+
+CMVSegment* mv::AppendEllipticArcValues(CMVShape& shape, double x, double y, double a, double b, double c, double d) {
+  return AppendEllipticArcRow(shape, x, y, a, b, c, d, false);
+}
+
+CMVSegment* mv::AppendSplineStartValues(CMVShape& shape, double x, double y, double a, double b) {
+  return AppendSplineStartRow(shape, x, y, a, b, false);
+}
+
+CMVSegment* mv::AppendSplineValues(CMVShape& shape, double x, double y, double a, double b) {
+  return AppendSplineRow(shape, x, y, a, b, false);
 }
 
 void CMVShape::NormalizeLastSectionArcs() {

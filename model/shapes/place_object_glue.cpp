@@ -1,7 +1,7 @@
 // The connection cells of a one-dimensional object: route types, the
 // document's connection table, glue points and guide glue.
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string_view>
 
 #include "core/dependency_graph.h"
@@ -27,32 +27,42 @@ std::int32_t GuideGlueArgument(const CMVDoubleProp& cell, std::size_t index) {
   return item.operand ? item.operand->GetInt() : -1;
 }
 
+// The glue formulas are written for every glued end a drawing reads, where
+// formatting them with printf cost a third of compiling them.
+void AppendGluePart(std::string& out, std::string_view ascii) { out += ascii; }
+void AppendGluePart(std::string& out, std::int32_t value) {
+  char digits[16];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, end);
+}
+
+// Assembled in bytes and widened once: appending a range to a UTF-16 string
+// makes a temporary string per part.
+template <typename... Parts>
+std::u16string GlueFormulaText(const Parts&... parts) {
+  std::string text;
+  text.reserve(160);
+  (AppendGluePart(text, parts), ...);
+  return std::u16string(text.begin(), text.end());
+}
+
 }  // namespace
 
 std::u16string mv::PointGlueFormula(std::int32_t id, int row, bool wantX, bool atBegin) {
-  char buffer[512];
-  const int n = std::snprintf(
-      buffer, sizeof buffer,
-      "Parent.Local%c(ShapeID%d.WorldX(ShapeID%d.Connect.X%d;ShapeID%d.Connect.Y%d);"
-      "ShapeID%d.WorldY(ShapeID%d.Connect.X%d;ShapeID%d.Connect.Y%d));ShapeID%d.EventMove;ConnectType%s",
-      wantX ? 'X' : 'Y', id, id, row, id, row, id, id, row, id, row, id, atBegin ? "Begin" : "End");
-  return Widen(std::string_view(buffer, static_cast<std::size_t>(n)));
+  return GlueFormulaText("Parent.Local", wantX ? "X" : "Y", "(ShapeID", id, ".WorldX(ShapeID", id, ".Connect.X", row,
+                         ";ShapeID", id, ".Connect.Y", row, ");ShapeID", id, ".WorldY(ShapeID", id, ".Connect.X", row,
+                         ";ShapeID", id, ".Connect.Y", row, "));ShapeID", id, ".EventMove;ConnectType",
+                         atBegin ? "Begin" : "End");
 }
 
 std::u16string mv::ShapeGlueFormula(bool wantX, bool atBegin, bool semicolons) {
-  const char separator = semicolons ? ';' : ',';
-  char buffer[128];
+  const char* separator = semicolons ? ";" : ",";
   const char* end = atBegin ? "Begin" : "End";
-  const int n = std::snprintf(buffer, sizeof buffer, "Connect%s%c(ConnectObjBegin%cConnectObjEnd%cConnectType%s)", end,
-                              wantX ? 'X' : 'Y', separator, separator, end);
-  return Widen(std::string_view(buffer, static_cast<std::size_t>(n)));
+  return GlueFormulaText("Connect", end, wantX ? "X" : "Y", "(ConnectObjBegin", separator, "ConnectObjEnd", separator,
+                         "ConnectType", end, ")");
 }
 
-std::u16string mv::GluedIdFormula(std::int32_t id) {
-  char buffer[64];
-  const int n = std::snprintf(buffer, sizeof buffer, "%d;ShapeID%d.EventMove", id, id);
-  return Widen(std::string_view(buffer, static_cast<std::size_t>(n)));
-}
+std::u16string mv::GluedIdFormula(std::int32_t id) { return GlueFormulaText(id, ";ShapeID", id, ".EventMove"); }
 
 bool CMVPlaceObject::BuildBeginGlueFormulas(const CMVGlueTarget& drop, bool registerTarget, CMVUndoManager* undo) {
   return BuildGlueFormulas(true, drop, registerTarget, undo);

@@ -180,6 +180,27 @@ TEST(NewXmlArchRead, RepeatedRegistrationOnlyAddsParents) {
   EXPECT_EQ(item->GetCell()->GetText(), u"");  // the first flags: no text
 }
 
+// A cell is refilled in place at each start of its element: nothing of the
+// last occurrence may show through, and a dropped cell stays dropped.
+TEST(NewXmlArchRead, EachOccurrenceStartsFromTheDefaults) {
+  TinyTags tags;
+  const ParseOutcome got =
+      ParseText("<Doc><Page ID='1' F='x'>text<Shape ID='4' Extra='y'/></Page><Page ID='2'><Shape/></Page></Doc>", tags);
+  ASSERT_TRUE(got.ok) << got.messages;
+  const CNewParamCell* page = tags.FindTag("Page")->GetCell();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(*page->FindAttribute("ID"), u"2");
+  EXPECT_EQ(page->FindAttribute("F"), nullptr);
+  EXPECT_EQ(page->GetText(), u"");
+  CTagItem* shape = tags.FindTag("Shape");
+  ASSERT_NE(shape->GetCell(), nullptr);
+  EXPECT_EQ(*shape->GetCell()->FindAttribute("ID"), u"-1");  // the default again
+  EXPECT_EQ(shape->GetCell()->FindAttribute("Extra"), nullptr);
+  shape->DropCell();
+  EXPECT_EQ(shape->GetCell(), nullptr);
+  EXPECT_EQ(*shape->ResetCell().FindAttribute("Kind"), u"plain");
+}
+
 TEST(NewXmlArchRead, SkipAndTerminate) {
   {
     TinyTags tags;

@@ -441,6 +441,26 @@ TEST_F(PlaceObjectTest, GluePointsOnATarget) {
   EXPECT_DOUBLE_EQ(value, 0);
 }
 
+// The glue formulas are the texts the stored form and the scripts read back.
+TEST(GlueFormulaTexts, SpellEveryPart) {
+  const struct {
+    std::u16string text;
+    const char16_t* expected;
+  } kCases[] = {
+      {mv::PointGlueFormula(7, 2, true, true),
+       u"Parent.LocalX(ShapeID7.WorldX(ShapeID7.Connect.X2;ShapeID7.Connect.Y2);"
+       u"ShapeID7.WorldY(ShapeID7.Connect.X2;ShapeID7.Connect.Y2));ShapeID7.EventMove;ConnectTypeBegin"},
+      {mv::PointGlueFormula(-2147483647 - 1, 10, false, false),
+       u"Parent.LocalY(ShapeID-2147483648.WorldX(ShapeID-2147483648.Connect.X10;ShapeID-2147483648.Connect.Y10);"
+       u"ShapeID-2147483648.WorldY(ShapeID-2147483648.Connect.X10;ShapeID-2147483648.Connect.Y10));"
+       u"ShapeID-2147483648.EventMove;ConnectTypeEnd"},
+      {mv::ShapeGlueFormula(true, true, true), u"ConnectBeginX(ConnectObjBegin;ConnectObjEnd;ConnectTypeBegin)"},
+      {mv::ShapeGlueFormula(false, false, false), u"ConnectEndY(ConnectObjBegin,ConnectObjEnd,ConnectTypeEnd)"},
+      {mv::GluedIdFormula(2147483647), u"2147483647;ShapeID2147483647.EventMove"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(c.text, std::u16string(c.expected));
+}
+
 TEST(GuideSideMatches, SharedEdgesCountByAngle) {
   struct Case {
     bool gluedInY;
