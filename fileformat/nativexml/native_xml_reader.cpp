@@ -6,6 +6,8 @@
 // compile) is warned and the rest of the document is kept.
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cctype>
 #include <charconv>
 #include <cstring>
@@ -25,6 +27,7 @@
 #include "core/remap_table.h"
 #include "core/property_numbers.h"
 #include "core/util/mime_code.h"
+#include "core/util/pointer_map.h"
 #include "core/segment_factory.h"
 #include "core/si_owner.h"
 #include "core/text_attribute_groups.h"
@@ -1197,7 +1200,7 @@ class NativeXmlReader : private XmlSaxStream::Handler {
       }
       // The element's cells edit the instance (or the member it names); a
       // group instance's nested shapes are looked for among its members.
-      m_given.clear();
+      m_given.reset();
       m_sectionsGiven = false;
       m_editingInstance = true;
       ReadCells(*instance, node, instance);
@@ -1233,7 +1236,7 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     if (auto name = Attr(node, "Name")) added.NameCell().SetText(mv::Utf8ToUtf16(*name));
     if (Number(Attr(node, "OneD")) == 1) MakeEnds(added);
     if (Number(Attr(node, "SimpleMove")) == 1) added.SetSimpleMove(true);
-    m_given.clear();
+    m_given.reset();
     m_sectionsGiven = false;
     ReadScript(node, added);
     ReadCells(added, node, &added);
@@ -1257,17 +1260,64 @@ class NativeXmlReader : private XmlSaxStream::Handler {
         std::max(highest, stored > 0 && stored <= INT32_MAX ? static_cast<std::uint32_t>(stored) : highest));
   }
 
+  // What an element name stands for among an object's elements.
+  struct NameMeaning {
+    std::string_view name;  // the cache is keyed by the address; the name confirms it
+    enum class Kind : std::uint8_t { kNotCell, kText, kGeometries, kGeom, kRow, kCell, kGroup } kind = Kind::kNotCell;
+    const char* rowPrefix = nullptr;  // kRow: the prefix of its cells' names
+    mv::nxml::CellName cell;          // kCell
+  };
+
+  // Worked out once per name and row prefix: the parser hands every
+  // occurrence of a name as the same string, and a drawing repeats a few
+  // dozen names for every object.
+  const NameMeaning& MeaningOf(std::string_view name, const char* prefix) {
+    std::size_t which = 0;
+    for (std::size_t i = 0; i < std::size(kRowPrefixes); ++i) {
+      if (prefix == kRowPrefixes[i].prefix) which = i + 1;
+    }
+    NameMeaning& meaning = m_meanings[which][name.data()];
+    if (meaning.name.data() == name.data() && meaning.name.size() == name.size()) return meaning;
+    meaning = NameMeaning();
+    meaning.name = name;
+    using Kind = NameMeaning::Kind;
+    if (name == "Shapes" || name == "Shape" || name == "Guides" || name == "Guide" || name == "Resource" ||
+        name == "OleItem" || name == "MVBasicScript") {
+      return meaning;
+    }
+    if (name == "Geometries" || name == "Geom") {
+      meaning.kind = name == "Geom" ? Kind::kGeom : Kind::kGeometries;
+      return meaning;
+    }
+    for (const RowPrefix& r : kRowPrefixes) {
+      if (name == r.element) meaning.rowPrefix = r.prefix;
+    }
+    if (meaning.rowPrefix != nullptr) {
+      meaning.kind = Kind::kRow;
+      return meaning;
+    }
+    std::optional<mv::nxml::CellName> cell;
+    if (prefix != nullptr) cell = mv::nxml::ParseCellElement(std::string(prefix) + std::string(name));
+    if (!cell) cell = mv::nxml::ParseCellElement(name);
+    if (cell) {
+      meaning.kind = Kind::kCell;
+      meaning.cell = *cell;
+    } else {
+      // A text's own element when it is an object's; else a group.
+      meaning.kind = name == "Text" ? Kind::kText : Kind::kGroup;
+    }
+    return meaning;
+  }
+
   // The cell elements at any depth under `node` into `owner` (`paint` when
   // it is a paint object). Shapes (members) and geometry are not cells.
   void ReadCells(CMVSIOwner& owner, const XmlElement* node, CMVPaint* paint, const char* prefix = nullptr,
                  int rowOfParent = 0) {
+    using Kind = NameMeaning::Kind;
     for (const XmlElement* child = node->children; child != nullptr; child = child->next) {
-      const std::string_view name = Name(child);
-      if (name == "Shapes" || name == "Shape" || name == "Guides" || name == "Guide" || name == "Resource" ||
-          name == "OleItem" || name == "MVBasicScript") {
-        continue;
-      }
-      if (name == "Text" && paint != nullptr && &owner == paint) {
+      const NameMeaning& meaning = MeaningOf(Name(child), prefix);
+      if (meaning.kind == Kind::kNotCell) continue;
+      if (meaning.kind == Kind::kText && paint != nullptr && &owner == paint) {
         if (CMVText* text = EnsureText(*paint)) {
           ReadCells(*text, child, paint);
         } else {
@@ -1275,7 +1325,7 @@ class NativeXmlReader : private XmlSaxStream::Handler {
         }
         continue;
       }
-      if (name == "Geometries" || name == "Geom") {
+      if (meaning.kind == Kind::kGeometries || meaning.kind == Kind::kGeom) {
         if (paint == nullptr) continue;
         auto* shape = dynamic_cast<CMVShape*>(paint);
         if (shape == nullptr) {
@@ -1287,18 +1337,14 @@ class NativeXmlReader : private XmlSaxStream::Handler {
           m_sectionsGiven = true;
           while (shape->GetSectionCount() > 0) (void)shape->TakeSectionOut(shape->GetSectionCount() - 1);
         }
-        if (name == "Geom") {
+        if (meaning.kind == Kind::kGeom) {
           ReadGeometry(*shape, child);
         } else {
           ReadCells(owner, child, paint);
         }
         continue;
       }
-      const char* rowPrefix = nullptr;
-      for (const RowPrefix& r : kRowPrefixes) {
-        if (name == r.element) rowPrefix = r.prefix;
-      }
-      if (rowPrefix != nullptr) {
+      if (meaning.kind == Kind::kRow) {
         const long row = Number(Attr(child, "IX"));
         if (row <= 0 || row > 1000000) {
           Warn("Invalid item index.", child);
@@ -1307,30 +1353,30 @@ class NativeXmlReader : private XmlSaxStream::Handler {
         if (auto count = Attr(child, "CharCount"); count && paint != nullptr) {
           SetCell(owner, paint, mv::nxml::CellName{89, static_cast<int>(row)}, Wide(*count), std::nullopt, child);
         }
-        ReadCells(owner, child, paint, rowPrefix, static_cast<int>(row));
+        ReadCells(owner, child, paint, meaning.rowPrefix, static_cast<int>(row));
         continue;
       }
-      std::optional<mv::nxml::CellName> cell;
-      if (prefix != nullptr) cell = mv::nxml::ParseCellElement(std::string(prefix) + std::string(name));
-      if (!cell) cell = mv::nxml::ParseCellElement(name);
-      if (!cell) {
+      if (meaning.kind != Kind::kCell) {
         // Grouping elements (Transform, Text, TextBlock, ...) hold cells. A
         // text's Transform places the text block in its shape.
         const bool textTransform = m_textTransform;
-        if (name == "Transform" && paint != nullptr && &owner != static_cast<CMVSIOwner*>(paint)) m_textTransform = true;
+        if (Name(child) == "Transform" && paint != nullptr && &owner != static_cast<CMVSIOwner*>(paint)) {
+          m_textTransform = true;
+        }
         ReadCells(owner, child, paint, prefix, rowOfParent);
         m_textTransform = textTransform;
         continue;
       }
-      if (m_textTransform) cell->number = TextPlacementNumber(cell->number);
-      if (mv::GetPropertyInfo(cell->number).index == mv::CellIndex::kRow && cell->row == 0) {
-        cell->row = rowOfParent > 0 ? rowOfParent : static_cast<int>(Number(Attr(child, "IX")));
-        if (cell->row <= 0) {
+      mv::nxml::CellName cell = meaning.cell;
+      if (m_textTransform) cell.number = TextPlacementNumber(cell.number);
+      if (mv::GetPropertyInfo(cell.number).index == mv::CellIndex::kRow && cell.row == 0) {
+        cell.row = rowOfParent > 0 ? rowOfParent : static_cast<int>(Number(Attr(child, "IX")));
+        if (cell.row <= 0) {
           Warn("Invalid item index.", child);
           continue;
         }
       }
-      SetCell(owner, paint, *cell, Wide(Text(child)), Attr(child, "F"), child);
+      SetCell(owner, paint, cell, Wide(Text(child)), Attr(child, "F"), child);
     }
   }
 
@@ -1390,7 +1436,7 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     if (m_ownFile || paint.IsOneDimensional()) return;
     for (const auto& [pin, size] : {std::pair{MVPT_LPINX, MVPT_WIDTH}, std::pair{MVPT_LPINY, MVPT_HEIGHT}}) {
       CMVProperty* cell = paint.GetCell(pin, 0, 0);
-      if (cell != nullptr && !m_given.contains(pin)) cell->SetDouble(paint.GetCell(size, 0, 0)->GetDouble() * 0.5);
+      if (cell != nullptr && !m_given.test(static_cast<std::size_t>(pin))) cell->SetDouble(paint.GetCell(size, 0, 0)->GetDouble() * 0.5);
     }
   }
 
@@ -1436,7 +1482,7 @@ class NativeXmlReader : private XmlSaxStream::Handler {
       cell->SetText(value);
     }
     DropFormulaUnless(cell, formula.has_value());
-    if (ownCell) m_given.insert(name.number);
+    if (ownCell && name.number > 0 && name.number < mv::kNumberLimit) m_given.set(static_cast<std::size_t>(name.number));
     if (m_editingInstance) m_instanceEdits.push_back({&owner, cell});
     if (formula) {
       m_formulas.push_back({&owner, cell, name.number, FormulaText(*formula), Line(node),
@@ -1615,6 +1661,9 @@ class NativeXmlReader : private XmlSaxStream::Handler {
   const char* m_data = nullptr;  // the file's bytes
   std::size_t m_size = 0;
   XmlSaxStream m_stream;
+  // Element names' meanings, by the name's address: without a row prefix,
+  // then one table a prefix.
+  std::array<mv::PointerMap<const char*, NameMeaning>, std::size(kRowPrefixes) + 1> m_meanings;
   std::vector<OpenElement> m_open;  // the elements the walk stands in
   bool m_rootSeen = false;
   bool m_changeBegun = false;
@@ -1649,12 +1698,12 @@ class NativeXmlReader : private XmlSaxStream::Handler {
   std::set<long> m_ids;
   long m_maxObjectId = 0;
   long m_maxPageId = 0;
-  bool m_ownFile = false;
-  std::set<int> m_given;
-  bool m_sectionsGiven = false;
+  bool m_ownFile = false;  // written by this program: results kept as read
+  std::bitset<mv::kNumberLimit> m_given;  // numbers of the current object's own cells the file gave
+  bool m_sectionsGiven = false;  // the current object's sections came from the file
   bool m_textTransform = false;  // reading a text's Transform
   bool m_editingInstance = false;  // reading the cells of a master instance
-  std::vector<std::pair<CMVSIOwner*, CMVProperty*>> m_instanceEdits;  // the current object's sections came from the file  // numbers of the current object's own cells the file gave  // written by this program: results kept as read
+  std::vector<std::pair<CMVSIOwner*, CMVProperty*>> m_instanceEdits;  // cells the file changed in master instances
 };
 
 bool CMVXmlArch::ReadMemory(CMVDocument& document, const char* data, std::size_t size) {

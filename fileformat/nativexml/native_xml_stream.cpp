@@ -203,10 +203,10 @@ void XmlSaxStream::AddText(const unsigned char* text, int length, bool cdata, vo
   // xml:space keeps it. Only runs of the file's character data are judged
   // so (they end where the parser stands); a character reference is kept.
   const unsigned char* end = parser->input != nullptr ? parser->input->cur : nullptr;
-  const bool fromCharData = !cdata && end != nullptr && end > parser->input->base && IsBlank(end[-1]);
+  const bool fromCharData = !cdata && IsBlank(text[0]) && end != nullptr && end > parser->input->base && IsBlank(end[-1]);
   if (fromCharData && !(parser->space != nullptr && (*parser->space == 1 || *parser->space == -2))) {
     bool blank = true;
-    for (int i = 0; i < length && blank; ++i) blank = IsBlank(text[i]);
+    for (int i = 1; i < length && blank; ++i) blank = IsBlank(text[i]);
     if (blank) {
       bool keep = false;
       if (element.last == XmlElement::Content::kNothing) {
