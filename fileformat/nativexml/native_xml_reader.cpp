@@ -1720,25 +1720,19 @@ bool CMVXmlArch::ReadMemory(CMVDocument& document, const char* data, std::size_t
 }
 
 bool CMVXmlArch::Read(CMVDocument& document, const std::string& path) {
-  CSXFile file(path, CSXFile::kRead | CSXFile::kBinary);
+  const CSXMappedFile file(path);
   if (!file.IsOpen()) {
     m_error = "Can't open file.";
     return false;
   }
-  const std::uint64_t length = file.GetLength();
-  if (length > kMaxFileBytes) {
+  if (file.GetSize() > kMaxFileBytes) {
     m_error = "The file is too large.";
-    return false;
-  }
-  std::string bytes(static_cast<std::size_t>(length), '\0');
-  if (file.Read(bytes.data(), bytes.size()) != bytes.size()) {
-    m_error = "Can't open file.";
     return false;
   }
   // Libraries named by master instances are looked for beside the file.
   const auto slash = path.find_last_of('/');
   m_readFolder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-  if (!ReadMemory(document, bytes.data(), bytes.size())) return false;
+  if (!ReadMemory(document, file.GetData(), file.GetSize())) return false;
   document.SetPathName(mv::Utf8ToUtf16(path));
   return true;
 }
