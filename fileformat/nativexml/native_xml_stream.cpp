@@ -117,7 +117,7 @@ XmlElement& XmlSaxStream::NewElement() {
   element.lastChild = nullptr;
   element.attributeCount = 0;
   element.last = XmlElement::Content::kNothing;
-  element.firstIsText = false;
+  element.hasText = false;
   return element;
 }
 
@@ -201,24 +201,29 @@ void XmlSaxStream::AddText(const unsigned char* text, int length, bool cdata, vo
   // A run of blanks is dropped where a tree built without blanks drops it:
   // between elements, unless the element's content is text already or
   // xml:space keeps it. Only runs of the file's character data are judged
-  // so (they end where the parser stands); a character reference is kept.
-  const unsigned char* end = parser->input != nullptr ? parser->input->cur : nullptr;
-  const bool fromCharData = !cdata && IsBlank(text[0]) && end != nullptr && end > parser->input->base && IsBlank(end[-1]);
-  if (fromCharData && !(parser->space != nullptr && (*parser->space == 1 || *parser->space == -2))) {
-    bool blank = true;
+  // so: the parser hands them in place (or, copied, with its position just
+  // past them); a character reference, copied with the position past its
+  // ';', is kept.
+  if (!cdata && IsBlank(text[0]) && parser->input != nullptr && parser->input->cur != nullptr &&
+      !(parser->space != nullptr && (*parser->space == 1 || *parser->space == -2))) {
+    const unsigned char* position = parser->input->cur;
+    const unsigned char* next = nullptr;  // what follows the run in the file
+    if (position == text) {
+      next = text + length;
+    } else if (position > parser->input->base && IsBlank(position[-1])) {
+      next = position;
+    }
+    bool blank = next != nullptr;
     for (int i = 1; i < length && blank; ++i) blank = IsBlank(text[i]);
-    if (blank) {
-      bool keep = false;
-      if (element.last == XmlElement::Content::kNothing) {
-        keep = end[0] == '<' && end[1] == '/';
-      } else {
-        keep = element.last == XmlElement::Content::kText || element.firstIsText;
-      }
+    // Kept: a run not followed by markup, one that alone fills its
+    // element, and one in an element that holds text already.
+    if (blank && (next[0] == '<' || next[0] == '\r')) {
+      const bool keep = element.last == XmlElement::Content::kNothing ? next[0] == '<' && next[1] == '/' : element.hasText;
       if (!keep) return;
     }
   }
   element.text.append(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
-  if (element.last == XmlElement::Content::kNothing && !cdata) element.firstIsText = true;
+  if (!cdata) element.hasText = true;
   element.last = cdata ? XmlElement::Content::kOther : XmlElement::Content::kText;
 }
 

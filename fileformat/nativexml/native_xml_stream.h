@@ -49,7 +49,7 @@ struct XmlElement {
   XmlElement* lastChild = nullptr;
   // What the element's content holds so far, for the blank rule.
   enum class Content : unsigned char { kNothing, kText, kOther } last = Content::kNothing;
-  bool firstIsText = false;
+  bool hasText = false;
 };
 
 class XmlSaxStream {
