@@ -44,24 +44,6 @@ std::string_view View(const unsigned char* text) { return reinterpret_cast<const
 
 bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-void AppendUtf8(std::string& out, unsigned long code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 // An attribute value as the parser hands it with references kept: "&#38;"
 // for an ampersand and "&name;" for a declared entity (the parser has
 // checked both). A tree holds the entity as a reference node whose content
@@ -87,7 +69,9 @@ void ResolveReferences(std::string_view value, xmlDoc* document, std::string& ou
       const char* first = reference.data() + (hex ? 2 : 1);
       if (std::from_chars(first, reference.data() + reference.size(), code, hex ? 16 : 10).ec == std::errc() &&
           code <= 0x10FFFF) {
-        AppendUtf8(out, code);
+        xmlChar bytes[8];
+        const int count = xmlCopyCharMultiByte(bytes, static_cast<int>(code));
+        if (count > 0) out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
       }
       continue;
     }
