@@ -71,7 +71,7 @@
 namespace {
 
 // Files larger than this are refused before parsing: no drawing comes
-// near it, and the tree costs a multiple of the file.
+// near it, and its model would cost a multiple of the file.
 constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
 
 // The font number cell of a style's character group.

@@ -43,11 +43,13 @@ struct XmlElement {
     return std::nullopt;
   }
 
-  // Kept across reuse so that their buffers are.
+  // The first attributeCount entries are the element's; the vector and
+  // the values' buffers are kept when the element is reused.
   std::vector<XmlAttribute> attributes;
   std::size_t attributeCount = 0;
   XmlElement* lastChild = nullptr;
-  // What the element's content holds so far, for the blank rule.
+  // What the element's content held last and whether it holds text, for
+  // telling which blank runs a tree without blanks keeps.
   enum class Content : unsigned char { kNothing, kText, kOther } last = Content::kNothing;
   bool hasText = false;
 };
