@@ -1,5 +1,6 @@
 #include "core/si_owner.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #include <utility>
@@ -199,16 +200,27 @@ bool CMVSIOwner::Probe(int number, const CMVProperty* cell, int& first, int& sec
 
 std::vector<std::pair<CMVProperty*, int>> CMVSIOwner::ListCells() {
   std::vector<std::pair<CMVProperty*, int>> cells;
-  const auto add = [&cells](CMVProperty* cell, int number) {
+  // A cell answering to two numbers is listed under the first. Searching
+  // the list for every cell made listing quadratic: a filter of address
+  // bits leaves the search to the few cells whose bit is taken.
+  std::uint64_t listed[16] = {};
+  const auto add = [&](CMVProperty* cell, int number) {
     if (cell == nullptr) return;
-    for (const auto& known : cells) {
-      if (known.first == cell) return;
+    const std::size_t bit = (reinterpret_cast<std::uintptr_t>(cell) >> 4) & 1023;
+    std::uint64_t& word = listed[bit >> 6];
+    const std::uint64_t mask = std::uint64_t{1} << (bit & 63);
+    if ((word & mask) != 0) {
+      for (const auto& known : cells) {
+        if (known.first == cell) return;
+      }
     }
+    word |= mask;
     cells.emplace_back(cell, number);
   };
   for (int number = 1; number < mv::kFirstStyleNumber; ++number) {
-    if (mv::GetPropertyInfo(number).owner == mv::CellOwner::kNobody) continue;
-    switch (mv::GetPropertyInfo(number).index) {
+    const mv::PropertyInfo& info = mv::GetPropertyInfo(number);
+    if (info.owner == mv::CellOwner::kNobody) continue;
+    switch (info.index) {
       case mv::CellIndex::kSectionRow:
         for (int s = 0; s < GetGeometrySectionCount(); ++s) {
           for (int r = 0; r < GetGeometryRowCount(s); ++r) add(GetGeometryCell(number, s, r), number);

@@ -138,6 +138,9 @@ void ExpectChunk(CMVBinArch& ar, std::uint8_t tag, const char* what) {
 
 std::vector<const CMVTextureEntry*> UsedTextures(CMVMasterDoc& owner, const std::vector<CMVPaint*>& paints) {
   CMVTextureDecoder& textures = owner.GetIndexDecoder().GetTextureDecoder();
+  // Listing every object's cells costs more than writing them: a document
+  // without textures has none to find.
+  if (textures.Textures().empty()) return {};
   textures.ClearUse();
   const auto note = [&](const std::vector<std::pair<CMVProperty*, int>>& cells) {
     for (const auto& [cell, number] : cells) {

@@ -11,7 +11,7 @@
 namespace mv::nxml {
 namespace {
 
-// Looked up by the element names of the parsed tree, without a copy each.
+// Looked up by the element names the parser hands, without a copy each.
 struct NameHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }

@@ -1,16 +1,13 @@
 // Reading the native XML format (see mv_xml_arch.h). The file is read by
-// the XML library's pull reader with network access, external entities
-// and DTD loading refused and the library's depth and expansion limits in
-// force, and the document is built element by element as the file goes
-// by: a drawing's file is many times its model as a tree. Damage the
-// reading can step over (unknown types, identifiers used twice, rows out
-// of order, formulas that do not compile) is warned and the rest of the
-// document is kept.
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-#include <libxml/xmlreader.h>
+// the XML library's SAX parser (native_xml_stream.h) and the document is
+// built element by element as the file goes by: a drawing's file is many
+// times its model as a tree. Damage the reading can step over (unknown
+// types, identifiers used twice, rows out of order, formulas that do not
+// compile) is warned and the rest of the document is kept.
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cctype>
 #include <charconv>
 #include <cstring>
@@ -30,6 +27,7 @@
 #include "core/remap_table.h"
 #include "core/property_numbers.h"
 #include "core/util/mime_code.h"
+#include "core/util/pointer_map.h"
 #include "core/segment_factory.h"
 #include "core/si_owner.h"
 #include "core/text_attribute_groups.h"
@@ -41,6 +39,7 @@
 #include "fileformat/binary/object_fragment.h"
 #include "fileformat/nativexml/mv_xml_arch.h"
 #include "fileformat/nativexml/native_xml_cells.h"
+#include "fileformat/nativexml/native_xml_stream.h"
 #include "fileformat/nativexml/native_xml_tables.h"
 #include "fileformat/nativexml/native_xml_vocabulary.h"
 #include "fileformat/xml/sx_streams.h"
@@ -72,39 +71,14 @@
 namespace {
 
 // Files larger than this are refused before parsing: no drawing comes
-// near it, and the tree costs a multiple of the file.
+// near it, and its model would cost a multiple of the file.
 constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
 
 // The font number cell of a style's character group.
 constexpr long kStyleFontCell = 222;
 
-constexpr int kParseOptions =
-    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOBLANKS | XML_PARSE_COMPACT;
-
-struct TextReaderFree {
-  void operator()(xmlTextReader* reader) const { xmlFreeTextReader(reader); }
-};
-using TextReaderPtr = std::unique_ptr<xmlTextReader, TextReaderFree>;
-
-// The file's bytes handed to the parser a piece at a time.
-struct MemorySource {
-  const char* data;
-  std::size_t left;
-  static int Read(void* context, char* buffer, int length) {
-    auto* source = static_cast<MemorySource*>(context);
-    const std::size_t n = std::min(source->left, static_cast<std::size_t>(std::max(length, 0)));
-    std::memcpy(buffer, source->data, n);
-    source->data += n;
-    source->left -= n;
-    return static_cast<int>(n);
-  }
-};
-
-// A pull reader over `source`, which outlives it; null when the library
-// cannot make one.
-TextReaderPtr OpenReader(MemorySource& source) {
-  return TextReaderPtr(xmlReaderForIO(&MemorySource::Read, nullptr, &source, nullptr, nullptr, kParseOptions));
-}
+using mv::nxml::XmlElement;
+using mv::nxml::XmlSaxStream;
 
 // Row elements of generated files and the prefix their short cell names take.
 struct RowPrefix {
@@ -116,25 +90,12 @@ constexpr RowPrefix kRowPrefixes[] = {
     {"Connection", "Connect."}, {"Control", "Controls."}, {"Variable", "Variables."}, {"Action", "Actions."},
 };
 
-std::string_view Name(const xmlNode* node) { return reinterpret_cast<const char*>(node->name); }
+std::string_view Name(const XmlElement* node) { return node->name; }
 
-bool IsElement(const xmlNode* node) { return node->type == XML_ELEMENT_NODE; }
-
-// The attribute's value, or none.
-std::optional<std::string> Attr(const xmlNode* node, const char* name) {
-  for (const xmlAttr* a = node->properties; a != nullptr; a = a->next) {
-    if (std::strcmp(reinterpret_cast<const char*>(a->name), name) != 0) continue;
-    std::string value;
-    for (const xmlNode* t = a->children; t != nullptr; t = t->next) {
-      if (t->content != nullptr) value += reinterpret_cast<const char*>(t->content);
-    }
-    return value;
-  }
-  return std::nullopt;
-}
+std::optional<std::string_view> Attr(const XmlElement* node, std::string_view name) { return node->Attr(name); }
 
 // A decimal number after leading blanks; -1 when missing or not a number.
-long Number(const std::optional<std::string>& text) {
+long Number(std::optional<std::string_view> text) {
   if (!text) return -1;
   const char* p = text->data();
   const char* end = p + text->size();
@@ -144,20 +105,14 @@ long Number(const std::optional<std::string>& text) {
   return result.ec == std::errc() ? value : -1;
 }
 
-// The element's own character data (text and CDATA children).
-std::string Text(const xmlNode* node) {
-  std::string text;
-  for (const xmlNode* t = node->children; t != nullptr; t = t->next) {
-    if ((t->type == XML_TEXT_NODE || t->type == XML_CDATA_SECTION_NODE) && t->content != nullptr) {
-      text += reinterpret_cast<const char*>(t->content);
-    }
-  }
-  return text;
-}
+// The element's own character data (text and CDATA).
+const std::string& Text(const XmlElement* node) { return node->text; }
+
+int Line(const XmlElement* node) { return node->line; }
 
 // Element text as UTF-16, with the private-use stand-ins of control
 // characters (U+E000 to U+E01F) turned back.
-std::u16string Wide(const std::string& text) {
+std::u16string Wide(std::string_view text) {
   std::u16string wide = mv::Utf8ToUtf16(text);
   for (char16_t& c : wide) {
     if (c >= 0xE000 && c <= 0xE01F) c = static_cast<char16_t>(c - 0xE000);
@@ -167,7 +122,7 @@ std::u16string Wide(const std::string& text) {
 
 }  // namespace
 
-class NativeXmlReader {
+class NativeXmlReader : private XmlSaxStream::Handler {
  public:
   NativeXmlReader(CMVXmlArch& arch, CMVDocument& document, std::string folder)
       : m_arch(arch), m_doc(document), m_folder(std::move(folder)) {}
@@ -179,40 +134,12 @@ class NativeXmlReader {
     }
     m_data = data;
     m_size = size;
-    xmlResetLastError();
-    MemorySource source{data, size};
-    TextReaderPtr reader = OpenReader(source);
-    if (!reader) return ParseFailed();
-    m_reader = reader.get();
-    int status = xmlTextReaderRead(m_reader);
-    while (status == 1 && xmlTextReaderNodeType(m_reader) != XML_READER_TYPE_ELEMENT) {
-      status = xmlTextReaderRead(m_reader);
-    }
-    if (status == -1) return ParseFailed();
-    const xmlNode* root = status == 1 ? xmlTextReaderCurrentNode(m_reader) : nullptr;
-    if (root == nullptr || Name(root) != mv::nxml::kRoot) {
-      return Refused("The file is not a document of this program.");
-    }
-    m_arch.m_creatorVersion = static_cast<int>(std::max(0L, Number(Attr(root, "CreatorVersion"))));
-    if (auto name = Attr(root, "CreatorName")) {
-      m_arch.m_creatorName = mv::Utf8ToUtf16(*name);
-      m_ownFile = *name == mv::nxml::kCreatorName;
-    }
-
-    // A template the file builds on is read into the empty document first.
-    if (auto name = Attr(root, "Template"); name && !LoadTemplate(*name, root)) return Refused(m_arch.m_error);
-    m_warningsBeforeContent = m_arch.m_warnings.size();
-    m_idsBeforeContent = m_doc.GetObjectIdManager().GetHighestId();
-    const long lastObjectId = Number(Attr(root, "LastObjectID"));
-    const bool emptyRoot = xmlTextReaderIsEmptyElement(m_reader) == 1;
-
-    m_doc.BeginChange(false);
-    status = emptyRoot ? xmlTextReaderRead(m_reader) : Stream();
-    // Past the root only comments and processing instructions may follow.
-    while (status == 1) status = xmlTextReaderRead(m_reader);
-    if (status != 0) {
-      (void)m_doc.EndChange(false);
-      return status == kStopped ? Refused(m_arch.m_error) : ParseFailed();
+    const bool wellFormed = m_stream.Parse(data, size, *this);
+    if (!wellFormed || !m_rootSeen || m_refused) {
+      if (m_changeBegun) (void)m_doc.EndChange(false);
+      // A file that is not well-formed is reported as such first.
+      if (!wellFormed) return ParseFailed();
+      return Refused(m_rootSeen ? m_arch.m_error : std::string("The file is not a document of this program."));
     }
     MergeFonts();
     BindPendingResources();
@@ -220,14 +147,14 @@ class NativeXmlReader {
     // Objects given identifiers of the document's own take them above every
     // identifier the file names, as does the counter a file without one
     // keeps.
-    const bool lastIdGiven = lastObjectId > 0 && lastObjectId <= INT32_MAX;
+    const bool lastIdGiven = m_lastObjectId > 0 && m_lastObjectId <= INT32_MAX;
     if (!m_renumber.empty() || !m_pendingGuides.empty() || !lastIdGiven) ClaimFileIds();
     Finish();
     // Objects made for reading drew identifiers of their own; the counter
     // is the file's unless identifiers in use pass it.
     if (lastIdGiven) {
       CMVIDManager& ids = m_doc.GetObjectIdManager();
-      ids.SetHighestId(static_cast<std::uint32_t>(std::max(m_maxObjectId, lastObjectId)));
+      ids.SetHighestId(static_cast<std::uint32_t>(std::max(m_maxObjectId, m_lastObjectId)));
     }
     (void)m_doc.EndChange(false);
     return true;
@@ -243,81 +170,97 @@ class NativeXmlReader {
     CMVPage* page = nullptr;
     long lastSubId = -1;  // a page's LastSubID
   };
+  using Action = XmlSaxStream::Action;
 
-  // The root's children read in document order, each object made as its
-  // element is read: a Shape or Guide of a page, or an element read whole
-  // (styles, layers, settings), is expanded alone and freed once read, so
-  // the file is never held as a tree. 1 at the end of the root, kStopped
-  // when reading stops with the error set, -1 for a parse error.
-  static constexpr int kStopped = 2;
-  int Stream() {
-    std::vector<OpenElement> open{{Level::kDocument, 0}};
-    int status = xmlTextReaderRead(m_reader);
-    while (status == 1) {
-      const int type = xmlTextReaderNodeType(m_reader);
-      const int depth = xmlTextReaderDepth(m_reader);
-      if (type == XML_READER_TYPE_END_ELEMENT) {
-        if (depth == 0) return 1;
-        if (open.back().depth == depth) {
-          if (open.back().level == Level::kPage) KeepSubIdCounter(open.back().lastSubId, *open.back().page);
-          open.pop_back();
-        }
-        status = xmlTextReaderRead(m_reader);
-        continue;
+  // The root: its attributes, and the template the file builds on, read
+  // into the empty document first. Content follows inside a change bracket.
+  void BeginRoot(const XmlElement* root) {
+    m_rootSeen = true;
+    m_arch.m_creatorVersion = static_cast<int>(std::max(0L, Number(Attr(root, "CreatorVersion"))));
+    if (auto name = Attr(root, "CreatorName")) {
+      m_arch.m_creatorName = mv::Utf8ToUtf16(*name);
+      m_ownFile = *name == mv::nxml::kCreatorName;
+    }
+    if (auto name = Attr(root, "Template"); name && !LoadTemplate(std::string(*name), root)) {
+      Stop();
+      return;
+    }
+    m_warningsBeforeContent = m_arch.m_warnings.size();
+    m_idsBeforeContent = m_doc.GetObjectIdManager().GetHighestId();
+    m_lastObjectId = Number(Attr(root, "LastObjectID"));
+    m_doc.BeginChange(false);
+    m_changeBegun = true;
+    m_open.assign(1, OpenElement{Level::kDocument, 0});
+  }
+
+  // Reading stops with the error set; the parse goes on to tell a file
+  // that is not well-formed.
+  void Stop() {
+    m_refused = true;
+    m_stream.StopEvents();
+  }
+
+  // The root's children in document order, each object made as its element
+  // is read: a Shape or Guide of a page, or an element read whole (styles,
+  // layers, settings), is collected alone and dropped once read, so the
+  // file is never held as a tree.
+  Action OnStart(const XmlElement& element, int depth) override {
+    const XmlElement* node = &element;
+    const std::string_view name = Name(node);
+    if (depth == 0) {
+      if (name != mv::nxml::kRoot) {
+        m_stream.StopEvents();
+        return Action::kSkip;
       }
-      if (type != XML_READER_TYPE_ELEMENT) {
-        status = xmlTextReaderRead(m_reader);
-        continue;
-      }
-      const xmlNode* node = xmlTextReaderCurrentNode(m_reader);
-      const std::string_view name = Name(node);
-      const bool empty = xmlTextReaderIsEmptyElement(m_reader) == 1;
-      const OpenElement at = open.back();
-      bool descend = false;  // else the element's subtree is passed over
-      if (at.level == Level::kDocument) {
+      BeginRoot(node);
+      return Action::kDescend;
+    }
+    const OpenElement at = m_open.back();
+    switch (at.level) {
+      case Level::kDocument:
         if (name == "Page") {
           const long lastSubId = Number(Attr(node, "LastSubID"));
-          CMVPage& page = BeginPage(node);
-          if (empty) {
-            KeepSubIdCounter(lastSubId, page);
-          } else {
-            open.push_back({Level::kPage, depth, &page, lastSubId});
-          }
-          status = xmlTextReaderRead(m_reader);
-          continue;
+          m_open.push_back({Level::kPage, depth, &BeginPage(node), lastSubId});
+          return Action::kDescend;
         }
-        if (IsReadWhole(name)) {
-          const xmlNode* element = xmlTextReaderExpand(m_reader);
-          if (element == nullptr) return -1;
-          if (!ReadDocumentElement(element, depth)) return kStopped;
-        } else if (name == "Shape" || name == "Guide") {
+        if (IsReadWhole(name)) return Action::kCollect;
+        if (name == "Shape" || name == "Guide") {
           Warn("Misplaced tag " + std::string(name) + " is ignored.", node);
-        } else {
-          descend = true;
+          return Action::kSkip;
         }
-      } else if (at.level == Level::kPage) {
+        m_open.push_back({Level::kDocument, depth});
+        return Action::kDescend;
+      case Level::kPage:
         if (name == "Shapes" || name == "Guides") {
-          if (!empty) open.push_back({name == "Shapes" ? Level::kShapes : Level::kGuides, depth, at.page});
-          descend = true;
-        } else if (name == "MVBasicScript") {
-          // The page's own script.
-          const xmlNode* element = xmlTextReaderExpand(m_reader);
-          if (element == nullptr) return -1;
-          at.page->SetScriptSource(Wide(Text(element)));
+          m_open.push_back({name == "Shapes" ? Level::kShapes : Level::kGuides, depth, at.page});
+          return Action::kDescend;
         }
-      } else if (name == (at.level == Level::kShapes ? "Shape" : "Guide")) {
-        const xmlNode* element = xmlTextReaderExpand(m_reader);
-        if (element == nullptr) return -1;
-        if (at.level == Level::kShapes) {
-          ReadShape(element, *at.page, *at.page);
-        } else {
-          ReadGuide(element, *at.page, *at.page);
-        }
-      }
-      if (descend && at.level == Level::kDocument && !empty) open.push_back({Level::kDocument, depth});
-      status = descend ? xmlTextReaderRead(m_reader) : xmlTextReaderNext(m_reader);
+        // The page's own script.
+        return name == "MVBasicScript" ? Action::kCollect : Action::kSkip;
+      case Level::kShapes:
+        return name == "Shape" ? Action::kCollect : Action::kSkip;
+      case Level::kGuides:
+        return name == "Guide" ? Action::kCollect : Action::kSkip;
     }
-    return status;
+    return Action::kSkip;
+  }
+
+  void OnCollected(const XmlElement& element, int depth) override {
+    const OpenElement& at = m_open.back();
+    switch (at.level) {
+      case Level::kDocument:
+        if (!ReadDocumentElement(&element, depth)) Stop();
+        break;
+      case Level::kPage: at.page->SetScriptSource(Wide(Text(&element))); break;
+      case Level::kShapes: ReadShape(&element, *at.page, *at.page); break;
+      case Level::kGuides: ReadGuide(&element, *at.page, *at.page); break;
+    }
+  }
+
+  void OnEnd(int depth) override {
+    if (depth == 0 || m_open.back().depth != depth) return;
+    if (m_open.back().level == Level::kPage) KeepSubIdCounter(m_open.back().lastSubId, *m_open.back().page);
+    m_open.pop_back();
   }
 
   // Document-level elements read from their own subtree.
@@ -330,7 +273,7 @@ class NativeXmlReader {
   }
 
   // False, with the error set, when the document is not read further.
-  bool ReadDocumentElement(const xmlNode* node, int depth) {
+  bool ReadDocumentElement(const XmlElement* node, int depth) {
     const std::string_view name = Name(node);
     // The access list, resources and fonts are the root's own; deeper they
     // are passed over.
@@ -389,25 +332,9 @@ class NativeXmlReader {
   // A parse error: the library's message with its line. What was read
   // before it is not reported.
   bool ParseFailed() {
-    const xmlError* streamed = xmlGetLastError();
-    std::string message = streamed != nullptr && streamed->message != nullptr ? streamed->message : "";
-    int line = streamed != nullptr ? streamed->line : 0;
-    // The pull reader names a file cut short as one with content past its
-    // end: the whole file is parsed once more for the message a reading of
-    // it in one piece gives.
-    xmlResetLastError();
-    MemorySource source{m_data, m_size};
-    if (xmlDoc* tree = xmlReadIO(&MemorySource::Read, nullptr, &source, nullptr, nullptr, kParseOptions)) {
-      xmlFreeDoc(tree);
-    }
-    if (const xmlError* error = xmlGetLastError(); error != nullptr && error->message != nullptr) {
-      message = error->message;
-      line = error->line;
-    }
     m_arch.m_error = "Parsing error occures.";
-    if (!message.empty()) {
-      m_arch.m_error += " Line " + std::to_string(line) + ": " + message;
-      while (!m_arch.m_error.empty() && m_arch.m_error.back() == '\n') m_arch.m_error.pop_back();
+    if (!m_stream.GetErrorMessage().empty()) {
+      m_arch.m_error += " Line " + std::to_string(m_stream.GetErrorLine()) + ": " + m_stream.GetErrorMessage();
     }
     m_arch.m_warnings.clear();
     m_arch.m_capped = false;
@@ -417,13 +344,9 @@ class NativeXmlReader {
     return false;
   }
 
-  // The document is refused with `error`, unless the file is not
-  // well-formed, which is reported first. Warnings of the content read
+  // The document is refused with `error`. Warnings of the content read
   // before the refusal are dropped.
   bool Refused(std::string error) {
-    int status = 1;
-    while (status == 1) status = xmlTextReaderRead(m_reader);
-    if (status == -1) return ParseFailed();
     m_arch.m_error = std::move(error);
     if (m_arch.m_warnings.size() > m_warningsBeforeContent) {
       m_arch.m_warnings.resize(m_warningsBeforeContent);
@@ -440,20 +363,22 @@ class NativeXmlReader {
   void ClaimFileIds() {
     if (m_fileIdsClaimed) return;
     m_fileIdsClaimed = true;
-    MemorySource source{m_data, m_size};
-    TextReaderPtr reader = OpenReader(source);
-    long highest = 0;
-    while (reader && xmlTextReaderRead(reader.get()) == 1) {
-      if (xmlTextReaderNodeType(reader.get()) != XML_READER_TYPE_ELEMENT || xmlTextReaderDepth(reader.get()) == 0) {
-        continue;
+    // Every element is descended; only identifiers are looked at.
+    struct HighestId : XmlSaxStream::Handler {
+      long highest = 0;
+      XmlSaxStream::Action OnStart(const XmlElement& element, int depth) override {
+        if (depth > 0 && (element.name == "Shape" || element.name == "Guide")) {
+          const long id = Number(element.Attr("ID"));
+          if (id > highest && id <= INT32_MAX) highest = id;
+        }
+        return XmlSaxStream::Action::kDescend;
       }
-      const xmlNode* node = xmlTextReaderCurrentNode(reader.get());
-      if (Name(node) == "Shape" || Name(node) == "Guide") {
-        const long id = Number(Attr(node, "ID"));
-        if (id > highest && id <= INT32_MAX) highest = id;
-      }
-    }
-    const std::uint32_t base = std::max(m_idsBeforeContent, static_cast<std::uint32_t>(highest));
+      void OnCollected(const XmlElement&, int) override {}
+      void OnEnd(int) override {}
+    } ids;
+    XmlSaxStream pass;
+    (void)pass.Parse(m_data, m_size, ids);
+    const std::uint32_t base = std::max(m_idsBeforeContent, static_cast<std::uint32_t>(ids.highest));
     m_doc.ClaimObjectId(base + m_drawnIds);
   }
 
@@ -477,7 +402,7 @@ class NativeXmlReader {
   // the document first (a plain file name beside the file only). Its
   // objects are then known by their identifiers. False, with the error set,
   // for a template that is damaged; one that is not there is warned.
-  bool LoadTemplate(const std::string& name, const xmlNode* root) {
+  bool LoadTemplate(const std::string& name, const XmlElement* root) {
     if (m_folder.empty() || name.empty() || name.find_first_of("/\\:") != std::string::npos || name == "." ||
         name == "..") {
       Warn("Template \"" + name + "\" is not beside the file; the document is read without it.", root);
@@ -522,17 +447,17 @@ class NativeXmlReader {
     return true;
   }
 
-  void Warn(const std::string& text, const xmlNode* node) {
-    m_arch.ReportWarning(text, node != nullptr ? static_cast<int>(xmlGetLineNo(node)) : -1);
+  void Warn(const std::string& text, const XmlElement* node) {
+    m_arch.ReportWarning(text, node != nullptr ? Line(node) : -1);
   }
 
   // False, with the error set, for a damaged list of a protected document
   // or a login refused: the document is not read further.
-  bool ReadAccessList(const xmlNode* node) {
+  bool ReadAccessList(const XmlElement* node) {
     const long protection = Number(Attr(node, "Protection"));
     std::vector<mv::nxml::AccessUser> users;
-    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-      if (!IsElement(child) || Name(child) != "User") continue;
+    for (const XmlElement* child = node->children; child != nullptr; child = child->next) {
+      if (Name(child) != "User") continue;
       mv::nxml::AccessUser user;
       user.name = mv::Utf8ToUtf16(Attr(child, "Name").value_or(""));
       user.length = Number(Attr(child, "Length"));
@@ -555,11 +480,11 @@ class NativeXmlReader {
 
   // Each resource checked on its own: a damaged or oversized one is warned
   // and left out, the others are kept with their indexes.
-  void ReadResources(const xmlNode* node) {
+  void ReadResources(const XmlElement* node) {
     std::vector<std::vector<std::uint8_t>> entries;
     std::set<long> ids;
-    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-      if (!IsElement(child) || Name(child) != "Resource") continue;
+    for (const XmlElement* child = node->children; child != nullptr; child = child->next) {
+      if (Name(child) != "Resource") continue;
       const long id = Number(Attr(child, "ID"));
       if (id <= 0) {
         Warn("Resource ID not specified", child);
@@ -598,9 +523,9 @@ class NativeXmlReader {
     }
   }
 
-  void ReadRevisions(const xmlNode* node) {
-    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-      if (!IsElement(child) || Name(child) != "Revision") continue;
+  void ReadRevisions(const XmlElement* node) {
+    for (const XmlElement* child = node->children; child != nullptr; child = child->next) {
+      if (Name(child) != "Revision") continue;
       const long version = Number(Attr(child, "Version"));
       if (version < 0 || version > INT32_MAX) {
         Warn("Invalid item index.", child);
@@ -615,9 +540,9 @@ class NativeXmlReader {
 
   // The file's font numbers; merged into the document's table, and the
   // runs and styles renumbered, once every object is read.
-  void ReadFonts(const xmlNode* node) {
-    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-      if (!IsElement(child) || Name(child) != "FontEntry") continue;
+  void ReadFonts(const XmlElement* node) {
+    for (const XmlElement* child = node->children; child != nullptr; child = child->next) {
+      if (Name(child) != "FontEntry") continue;
       const long index = Number(Attr(child, "IX"));
       const std::u16string face = Wide(Text(child));
       if (index < 0 || index > INT32_MAX || face.empty() || m_fonts.contains(static_cast<std::int32_t>(index))) {
@@ -645,7 +570,7 @@ class NativeXmlReader {
 
   // A colour cell's texture, given by its code beside the text; false when
   // the element gives none (or a code that is no texture's).
-  static bool SetTexture(CMVProperty& cell, const xmlNode* node) {
+  static bool SetTexture(CMVProperty& cell, const XmlElement* node) {
     const long code = Number(Attr(node, "Texture"));
     if (code < 0 || code > UINT32_MAX || dynamic_cast<CMVColorProp*>(&cell) == nullptr) return false;
     const MV_COLOR color(static_cast<std::uint32_t>(code));
@@ -684,10 +609,10 @@ class NativeXmlReader {
   }
 
   // A texture keeps its identifier; one whose data is damaged is left out.
-  void ReadTextures(const xmlNode* node) {
+  void ReadTextures(const XmlElement* node) {
     CIndexDecoder& tables = m_doc.GetIndexDecoder();
-    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-      if (!IsElement(child) || Name(child) != "Texture") continue;
+    for (const XmlElement* child = node->children; child != nullptr; child = child->next) {
+      if (Name(child) != "Texture") continue;
       const long id = Number(Attr(child, "ID"));
       const bool scale = Number(Attr(child, "Scale")) == 1;
       bool tooLarge = false;
@@ -735,7 +660,7 @@ class NativeXmlReader {
     }
   }
 
-  void ReadArrowheads(const xmlNode* node) {
+  void ReadArrowheads(const XmlElement* node) {
     // More heads than any drawing names is damage, not a reason for memory.
     constexpr long kMostArrowheads = 65536;
     const long count = Number(Attr(node, "Count"));
@@ -746,10 +671,10 @@ class NativeXmlReader {
     for (long i = 0; i < count; ++i) (void)m_doc.GetIndexDecoder().AddArrow(CMVArrow());
   }
 
-  void ReadColors(const xmlNode* node) {
+  void ReadColors(const XmlElement* node) {
     MVPalette& palette = m_doc.GetIndexDecoder().Palette();
-    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-      if (!IsElement(child) || Name(child) != "ColorEntry") continue;
+    for (const XmlElement* child = node->children; child != nullptr; child = child->next) {
+      if (Name(child) != "ColorEntry") continue;
       const long index = Number(Attr(child, "IX"));
       const long code = Number(Text(child));
       if (index < 0 || index >= kPaletteSize || code < 0 || code > UINT32_MAX) {
@@ -760,12 +685,12 @@ class NativeXmlReader {
     }
   }
 
-  void ReadHyperlinks(const xmlNode* node) {
+  void ReadHyperlinks(const XmlElement* node) {
     CMVHyperlinkBook& book = *m_doc.GetHyperlinkBook();
-    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-      if (!IsElement(child) || Name(child) != "HyperlinkEntry") continue;
+    for (const XmlElement* child = node->children; child != nullptr; child = child->next) {
+      if (Name(child) != "HyperlinkEntry") continue;
       const long id = Number(Attr(child, "IX"));
-      const std::string kind = Attr(child, "LinkType").value_or("");
+      const std::string_view kind = Attr(child, "LinkType").value_or("");
       const long page = Number(Attr(child, "Page"));
       const long object = Number(Attr(child, "Object"));
       CMVHyperLink link;
@@ -777,7 +702,7 @@ class NativeXmlReader {
       } else if (kind == "LinkToPageObj") {
         link.SetPageTarget(static_cast<std::int32_t>(page), static_cast<std::int32_t>(object));
       } else if (kind != "None") {
-        Warn("Unknown hyperlink type \"" + kind + "\"; the link is ignored.", child);
+        Warn("Unknown hyperlink type \"" + std::string(kind) + "\"; the link is ignored.", child);
         continue;
       }
       if (auto data = Attr(child, "Data")) {
@@ -796,7 +721,7 @@ class NativeXmlReader {
 
   // A value by name or, failing that, as a number in range; -1 otherwise.
   template <typename Parse>
-  long NamedValue(const xmlNode* node, Parse parse, long highest) {
+  long NamedValue(const XmlElement* node, Parse parse, long highest) {
     const std::string text = Text(node);
     const std::int32_t named = parse(text);
     if (named >= 0) return named;
@@ -806,10 +731,9 @@ class NativeXmlReader {
     return -1;
   }
 
-  void ReadPrintSettings(const xmlNode* node) {
+  void ReadPrintSettings(const XmlElement* node) {
     CMVDocProps& props = m_doc.GetDocProps();
-    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-      if (!IsElement(child)) continue;
+    for (const XmlElement* child = node->children; child != nullptr; child = child->next) {
       const std::string_view name = Name(child);
       const long number = Number(Text(child));
       const auto int32 = [&](long low) { return static_cast<std::int32_t>(std::clamp(number, low, long{INT32_MAX})); };
@@ -841,10 +765,9 @@ class NativeXmlReader {
     }
   }
 
-  void ReadExportSettings(const xmlNode* node) {
+  void ReadExportSettings(const XmlElement* node) {
     DocImageExportSettings& e = m_doc.GetImageExportSettings();
-    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-      if (!IsElement(child)) continue;
+    for (const XmlElement* child = node->children; child != nullptr; child = child->next) {
       const std::string_view name = Name(child);
       const long number = Number(Text(child));
       const auto int32 = [&] { return static_cast<std::int32_t>(std::clamp(number, 0L, long{INT32_MAX})); };
@@ -880,13 +803,12 @@ class NativeXmlReader {
     }
   }
 
-  void ReadPageSettings(const xmlNode* node) {
+  void ReadPageSettings(const XmlElement* node) {
     CMVDocProps& props = m_doc.GetDocProps();
     std::u16string paperWidth, paperHeight, pageScale, drawingScale;
     long scaleKind = 0, scaleFamily = 0, scaleIndex = 0;
     bool scaleGiven = false;
-    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-      if (!IsElement(child)) continue;
+    for (const XmlElement* child = node->children; child != nullptr; child = child->next) {
       const std::string_view name = Name(child);
       const std::string text = Text(child);
       const long number = Number(text);
@@ -940,7 +862,7 @@ class NativeXmlReader {
 
   // The preview picture: mode, size and base64 of the 32-bit rows. A
   // picture whose bytes do not match its size is dropped with a warning.
-  void ReadPreview(const xmlNode* node) {
+  void ReadPreview(const XmlElement* node) {
     CMVDocProps& props = m_doc.GetDocProps();
     const long mode = Number(Attr(node, "Mode"));
     if (mode >= 0 && mode <= 2) props.SetPreviewMode(static_cast<std::int32_t>(mode));
@@ -960,9 +882,9 @@ class NativeXmlReader {
     props.SetPreviewPicture(std::move(picture));
   }
 
-  void ReadLayers(const xmlNode* node) {
-    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-      if (!IsElement(child) || Name(child) != "Layer") continue;
+  void ReadLayers(const XmlElement* node) {
+    for (const XmlElement* child = node->children; child != nullptr; child = child->next) {
+      if (Name(child) != "Layer") continue;
       const long id = Number(Attr(child, "ID"));
       if (id <= 0 || id > INT32_MAX || m_doc.FindLayer(static_cast<std::int32_t>(id)) != nullptr) {
         Warn("Invalid or duplicate layer ID; the layer is ignored.", child);
@@ -984,9 +906,9 @@ class NativeXmlReader {
     }
   }
 
-  void ReadStyles(const xmlNode* node) {
-    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-      if (!IsElement(child) || Name(child) != "Style") continue;
+  void ReadStyles(const XmlElement* node) {
+    for (const XmlElement* child = node->children; child != nullptr; child = child->next) {
+      if (Name(child) != "Style") continue;
       std::u16string name = mv::Utf8ToUtf16(Attr(child, "Name").value_or(""));
       if (name.empty()) {
         Warn("Unnamed styles not allowed!", child);
@@ -998,8 +920,8 @@ class NativeXmlReader {
       }
       auto style = std::make_unique<CMVStyle>(name, &m_doc);
       style->SetIncludes(CMVStyle::kNewIncludes);
-      for (const xmlNode* c = child->children; c != nullptr; c = c->next) {
-        if (!IsElement(c) || Name(c) != "StyleCell") continue;
+      for (const XmlElement* c = child->children; c != nullptr; c = c->next) {
+        if (Name(c) != "StyleCell") continue;
         const long number = Number(Attr(c, "N"));
         CMVProperty* cell = number >= 210 && number <= 248 ? style->GetCell(static_cast<int>(number)) : nullptr;
         // The paragraph's bullet cells go under the paragraph's own numbers.
@@ -1018,7 +940,7 @@ class NativeXmlReader {
         }
         if (auto f = Attr(c, "F")) {
           m_styleFormulas.push_back({nullptr, cell, static_cast<int>(number), FormulaText(*f),
-                                     static_cast<int>(xmlGetLineNo(c)), FormulaFlagsOf(c)});
+                                     Line(c), FormulaFlagsOf(c)});
         }
       }
       const long includes = Number(Attr(child, "Includes"));
@@ -1029,7 +951,7 @@ class NativeXmlReader {
 
   // The page a Page element names: a page of the template, which its
   // elements edit and add to, or a new one. Its objects follow.
-  CMVPage& BeginPage(const xmlNode* node) {
+  CMVPage& BeginPage(const XmlElement* node) {
     MergeFonts();
     long id = Number(Attr(node, "ID"));
     if (m_basedOnTemplate && id > 0 && id <= INT32_MAX) {
@@ -1049,16 +971,15 @@ class NativeXmlReader {
 
   // The Shape elements under `node`'s Shapes children into `container`, the
   // Guide elements under its Guides children (a group's members).
-  void ReadMembers(const xmlNode* node, CMVMasterGroup& container, CMVSIOwner& owner) {
-    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-      if (!IsElement(child)) continue;
+  void ReadMembers(const XmlElement* node, CMVMasterGroup& container, CMVSIOwner& owner) {
+    for (const XmlElement* child = node->children; child != nullptr; child = child->next) {
       if (Name(child) == "Shapes") {
-        for (const xmlNode* s = child->children; s != nullptr; s = s->next) {
-          if (IsElement(s) && Name(s) == "Shape") ReadShape(s, container, owner);
+        for (const XmlElement* s = child->children; s != nullptr; s = s->next) {
+          if (Name(s) == "Shape") ReadShape(s, container, owner);
         }
       } else if (Name(child) == "Guides") {
-        for (const xmlNode* g = child->children; g != nullptr; g = g->next) {
-          if (IsElement(g) && Name(g) == "Guide") ReadGuide(g, container, owner);
+        for (const XmlElement* g = child->children; g != nullptr; g = g->next) {
+          if (Name(g) == "Guide") ReadGuide(g, container, owner);
         }
       }
     }
@@ -1067,8 +988,8 @@ class NativeXmlReader {
   // The object a "Shape" element with a master name stands for: a member
   // of the group instance being read named by its sub-identifier, or a new
   // copy of the library master placed in `container`; null when neither.
-  CMVPaint* GetMasterInstance(const std::string& masterName, const std::string& libraryName, long id, long subId,
-                              long masterId, CMVMasterGroup& container, const xmlNode* node) {
+  CMVPaint* GetMasterInstance(std::string_view masterName, std::string_view libraryName, long id, long subId,
+                              long masterId, CMVMasterGroup& container, const XmlElement* node) {
     if (id == -1 && subId != -1 && dynamic_cast<CMVGroup*>(&container) != nullptr) {
       if (CMVPaint* member = FindBySubId(container, subId)) return member;
     }
@@ -1080,7 +1001,7 @@ class NativeXmlReader {
         return found->second;
       }
     }
-    if (!libraryName.empty()) m_library = FindLibrary(libraryName);
+    if (!libraryName.empty()) m_library = FindLibrary(std::string(libraryName));
     if (m_library == nullptr) return nullptr;
     CMVMasterObject* master = masterId > 0 ? m_library->FindMasterById(static_cast<std::int32_t>(masterId)) : nullptr;
     if (master == nullptr) {
@@ -1158,7 +1079,7 @@ class NativeXmlReader {
 
   // An object identifier of the file, or 0 (warned when given) for one
   // that is missing, out of range or used before.
-  long ClaimFileId(const xmlNode* node) {
+  long ClaimFileId(const XmlElement* node) {
     long id = Number(Attr(node, "ID"));
     if (id <= 0 || id > INT32_MAX || !m_ids.insert(id).second) {
       if (id > 0) Warn("Duplicate ID found. Try to renumber.", node);
@@ -1179,7 +1100,7 @@ class NativeXmlReader {
     return object;
   }
 
-  void ReadGuide(const xmlNode* node, CMVMasterGroup& container, CMVSIOwner& owner) {
+  void ReadGuide(const XmlElement* node, CMVMasterGroup& container, CMVSIOwner& owner) {
     const int code = mv::nxml::TypeCodeOf(Attr(node, "Type").value_or("Guide"));
     std::unique_ptr<CMVObject> object = mv::nxml::IsServiceType(code) ? MakeObject(code, owner) : nullptr;
     CMVServiceObj* made = object ? object->AsServiceObj() : nullptr;
@@ -1204,13 +1125,12 @@ class NativeXmlReader {
 
   // The picture's resource, bound once the table is read; an embedded
   // object's item from its stored form.
-  void ReadPictureParts(const xmlNode* node, CMVPaint& paint) {
+  void ReadPictureParts(const XmlElement* node, CMVPaint& paint) {
     auto* picture = dynamic_cast<CMVPicture*>(&paint);
     auto* ole = dynamic_cast<CMVOlePaint*>(&paint);
-    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-      if (!IsElement(child)) continue;
+    for (const XmlElement* child = node->children; child != nullptr; child = child->next) {
       if (picture != nullptr && Name(child) == "Resource") {
-        const PendingResource resource{picture, Number(Text(child)), static_cast<int>(xmlGetLineNo(child))};
+        const PendingResource resource{picture, Number(Text(child)), Line(child)};
         // A picture read before the file's resources is bound to them once
         // every element is read.
         if (m_resourcesRead || m_basedOnTemplate) {
@@ -1265,13 +1185,13 @@ class NativeXmlReader {
   }
 
   // An object's own script: its element's MVBasicScript child.
-  void ReadScript(const xmlNode* node, CMVScriptLevel& level) {
-    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-      if (IsElement(child) && Name(child) == "MVBasicScript") level.SetScriptSource(Wide(Text(child)));
+  void ReadScript(const XmlElement* node, CMVScriptLevel& level) {
+    for (const XmlElement* child = node->children; child != nullptr; child = child->next) {
+      if (Name(child) == "MVBasicScript") level.SetScriptSource(Wide(Text(child)));
     }
   }
 
-  void ReadShape(const xmlNode* node, CMVMasterGroup& container, CMVSIOwner& owner) {
+  void ReadShape(const XmlElement* node, CMVMasterGroup& container, CMVSIOwner& owner) {
     const auto type = Attr(node, "Type");
     if (auto masterName = Attr(node, "MasterName")) {
       CMVPaint* instance = GetMasterInstance(*masterName, Attr(node, "MasterLibrary").value_or(""),
@@ -1283,7 +1203,7 @@ class NativeXmlReader {
       }
       // The element's cells edit the instance (or the member it names); a
       // group instance's nested shapes are looked for among its members.
-      m_given.clear();
+      m_given.reset();
       m_sectionsGiven = false;
       m_editingInstance = true;
       ReadCells(*instance, node, instance);
@@ -1319,7 +1239,7 @@ class NativeXmlReader {
     if (auto name = Attr(node, "Name")) added.NameCell().SetText(mv::Utf8ToUtf16(*name));
     if (Number(Attr(node, "OneD")) == 1) MakeEnds(added);
     if (Number(Attr(node, "SimpleMove")) == 1) added.SetSimpleMove(true);
-    m_given.clear();
+    m_given.reset();
     m_sectionsGiven = false;
     ReadScript(node, added);
     ReadCells(added, node, &added);
@@ -1343,18 +1263,64 @@ class NativeXmlReader {
         std::max(highest, stored > 0 && stored <= INT32_MAX ? static_cast<std::uint32_t>(stored) : highest));
   }
 
+  // What an element name stands for among an object's elements.
+  struct NameMeaning {
+    std::string_view name;  // the cache is keyed by the address; the name confirms it
+    enum class Kind : std::uint8_t { kNotCell, kText, kGeometries, kGeom, kRow, kCell, kGroup } kind = Kind::kNotCell;
+    const char* rowPrefix = nullptr;  // kRow: the prefix of its cells' names
+    mv::nxml::CellName cell;          // kCell
+  };
+
+  // Worked out once per name and row prefix: the parser hands every
+  // occurrence of a name as the same string, and a drawing repeats a few
+  // dozen names for every object.
+  const NameMeaning& MeaningOf(std::string_view name, const char* prefix) {
+    std::size_t which = 0;
+    for (std::size_t i = 0; i < std::size(kRowPrefixes); ++i) {
+      if (prefix == kRowPrefixes[i].prefix) which = i + 1;
+    }
+    NameMeaning& meaning = m_meanings[which][name.data()];
+    if (meaning.name.data() == name.data() && meaning.name.size() == name.size()) return meaning;
+    meaning = NameMeaning();
+    meaning.name = name;
+    using Kind = NameMeaning::Kind;
+    if (name == "Shapes" || name == "Shape" || name == "Guides" || name == "Guide" || name == "Resource" ||
+        name == "OleItem" || name == "MVBasicScript") {
+      return meaning;
+    }
+    if (name == "Geometries" || name == "Geom") {
+      meaning.kind = name == "Geom" ? Kind::kGeom : Kind::kGeometries;
+      return meaning;
+    }
+    for (const RowPrefix& r : kRowPrefixes) {
+      if (name == r.element) meaning.rowPrefix = r.prefix;
+    }
+    if (meaning.rowPrefix != nullptr) {
+      meaning.kind = Kind::kRow;
+      return meaning;
+    }
+    std::optional<mv::nxml::CellName> cell;
+    if (prefix != nullptr) cell = mv::nxml::ParseCellElement(std::string(prefix) + std::string(name));
+    if (!cell) cell = mv::nxml::ParseCellElement(name);
+    if (cell) {
+      meaning.kind = Kind::kCell;
+      meaning.cell = *cell;
+    } else {
+      // A text's own element when it is an object's; else a group.
+      meaning.kind = name == "Text" ? Kind::kText : Kind::kGroup;
+    }
+    return meaning;
+  }
+
   // The cell elements at any depth under `node` into `owner` (`paint` when
   // it is a paint object). Shapes (members) and geometry are not cells.
-  void ReadCells(CMVSIOwner& owner, const xmlNode* node, CMVPaint* paint, const char* prefix = nullptr,
+  void ReadCells(CMVSIOwner& owner, const XmlElement* node, CMVPaint* paint, const char* prefix = nullptr,
                  int rowOfParent = 0) {
-    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-      if (!IsElement(child)) continue;
-      const std::string_view name = Name(child);
-      if (name == "Shapes" || name == "Shape" || name == "Guides" || name == "Guide" || name == "Resource" ||
-          name == "OleItem" || name == "MVBasicScript") {
-        continue;
-      }
-      if (name == "Text" && paint != nullptr && &owner == paint) {
+    using Kind = NameMeaning::Kind;
+    for (const XmlElement* child = node->children; child != nullptr; child = child->next) {
+      const NameMeaning& meaning = MeaningOf(Name(child), prefix);
+      if (meaning.kind == Kind::kNotCell) continue;
+      if (meaning.kind == Kind::kText && paint != nullptr && &owner == paint) {
         if (CMVText* text = EnsureText(*paint)) {
           ReadCells(*text, child, paint);
         } else {
@@ -1362,7 +1328,7 @@ class NativeXmlReader {
         }
         continue;
       }
-      if (name == "Geometries" || name == "Geom") {
+      if (meaning.kind == Kind::kGeometries || meaning.kind == Kind::kGeom) {
         if (paint == nullptr) continue;
         auto* shape = dynamic_cast<CMVShape*>(paint);
         if (shape == nullptr) {
@@ -1374,18 +1340,14 @@ class NativeXmlReader {
           m_sectionsGiven = true;
           while (shape->GetSectionCount() > 0) (void)shape->TakeSectionOut(shape->GetSectionCount() - 1);
         }
-        if (name == "Geom") {
+        if (meaning.kind == Kind::kGeom) {
           ReadGeometry(*shape, child);
         } else {
           ReadCells(owner, child, paint);
         }
         continue;
       }
-      const char* rowPrefix = nullptr;
-      for (const RowPrefix& r : kRowPrefixes) {
-        if (name == r.element) rowPrefix = r.prefix;
-      }
-      if (rowPrefix != nullptr) {
+      if (meaning.kind == Kind::kRow) {
         const long row = Number(Attr(child, "IX"));
         if (row <= 0 || row > 1000000) {
           Warn("Invalid item index.", child);
@@ -1394,30 +1356,30 @@ class NativeXmlReader {
         if (auto count = Attr(child, "CharCount"); count && paint != nullptr) {
           SetCell(owner, paint, mv::nxml::CellName{89, static_cast<int>(row)}, Wide(*count), std::nullopt, child);
         }
-        ReadCells(owner, child, paint, rowPrefix, static_cast<int>(row));
+        ReadCells(owner, child, paint, meaning.rowPrefix, static_cast<int>(row));
         continue;
       }
-      std::optional<mv::nxml::CellName> cell;
-      if (prefix != nullptr) cell = mv::nxml::ParseCellElement(std::string(prefix) + std::string(name));
-      if (!cell) cell = mv::nxml::ParseCellElement(name);
-      if (!cell) {
+      if (meaning.kind != Kind::kCell) {
         // Grouping elements (Transform, Text, TextBlock, ...) hold cells. A
         // text's Transform places the text block in its shape.
         const bool textTransform = m_textTransform;
-        if (name == "Transform" && paint != nullptr && &owner != static_cast<CMVSIOwner*>(paint)) m_textTransform = true;
+        if (Name(child) == "Transform" && paint != nullptr && &owner != static_cast<CMVSIOwner*>(paint)) {
+          m_textTransform = true;
+        }
         ReadCells(owner, child, paint, prefix, rowOfParent);
         m_textTransform = textTransform;
         continue;
       }
-      if (m_textTransform) cell->number = TextPlacementNumber(cell->number);
-      if (mv::GetPropertyInfo(cell->number).index == mv::CellIndex::kRow && cell->row == 0) {
-        cell->row = rowOfParent > 0 ? rowOfParent : static_cast<int>(Number(Attr(child, "IX")));
-        if (cell->row <= 0) {
+      mv::nxml::CellName cell = meaning.cell;
+      if (m_textTransform) cell.number = TextPlacementNumber(cell.number);
+      if (mv::GetPropertyInfo(cell.number).index == mv::CellIndex::kRow && cell.row == 0) {
+        cell.row = rowOfParent > 0 ? rowOfParent : static_cast<int>(Number(Attr(child, "IX")));
+        if (cell.row <= 0) {
           Warn("Invalid item index.", child);
           continue;
         }
       }
-      SetCell(owner, paint, *cell, Wide(Text(child)), Attr(child, "F"), child);
+      SetCell(owner, paint, cell, Wide(Text(child)), Attr(child, "F"), child);
     }
   }
 
@@ -1437,7 +1399,7 @@ class NativeXmlReader {
 
   // Makes rows up to `row` (1-based) of the number's family: the next row
   // at most, so that a file cannot make memory out of a large index.
-  bool EnsureRow(CMVSIOwner& owner, CMVPaint* paint, int number, int row, const xmlNode* node) {
+  bool EnsureRow(CMVSIOwner& owner, CMVPaint* paint, int number, int row, const XmlElement* node) {
     if (owner.GetCell(number, row - 1, 0) != nullptr) return true;
     if ((row > 1 && owner.GetCell(number, row - 2, 0) == nullptr) || paint == nullptr) {
       Warn("Invalid item index.", node);
@@ -1477,7 +1439,7 @@ class NativeXmlReader {
     if (m_ownFile || paint.IsOneDimensional()) return;
     for (const auto& [pin, size] : {std::pair{MVPT_LPINX, MVPT_WIDTH}, std::pair{MVPT_LPINY, MVPT_HEIGHT}}) {
       CMVProperty* cell = paint.GetCell(pin, 0, 0);
-      if (cell != nullptr && !m_given.contains(pin)) cell->SetDouble(paint.GetCell(size, 0, 0)->GetDouble() * 0.5);
+      if (cell != nullptr && !m_given.test(static_cast<std::size_t>(pin))) cell->SetDouble(paint.GetCell(size, 0, 0)->GetDouble() * 0.5);
     }
   }
 
@@ -1497,7 +1459,7 @@ class NativeXmlReader {
   }
 
   void SetCell(CMVSIOwner& owner, CMVPaint* paint, const mv::nxml::CellName& name, const std::u16string& value,
-               const std::optional<std::string>& formula, const xmlNode* node) {
+               std::optional<std::string_view> formula, const XmlElement* node) {
     const bool rowCell = mv::GetPropertyInfo(name.number).index == mv::CellIndex::kRow;
     const bool ownCell = paint == nullptr || &owner == static_cast<CMVSIOwner*>(paint);
     if (!ownCell && EnsureText(*paint) == nullptr) {
@@ -1523,10 +1485,10 @@ class NativeXmlReader {
       cell->SetText(value);
     }
     DropFormulaUnless(cell, formula.has_value());
-    if (ownCell) m_given.insert(name.number);
+    if (ownCell && name.number > 0 && name.number < mv::kNumberLimit) m_given.set(static_cast<std::size_t>(name.number));
     if (m_editingInstance) m_instanceEdits.push_back({&owner, cell});
     if (formula) {
-      m_formulas.push_back({&owner, cell, name.number, FormulaText(*formula), static_cast<int>(xmlGetLineNo(node)),
+      m_formulas.push_back({&owner, cell, name.number, FormulaText(*formula), Line(node),
                             FormulaFlagsOf(node)});
     }
   }
@@ -1551,12 +1513,12 @@ class NativeXmlReader {
     }
   }
 
-  static int FormulaFlagsOf(const xmlNode* node) {
+  static int FormulaFlagsOf(const XmlElement* node) {
     const long flags = Number(Attr(node, "FormulaFlags"));
     return flags >= 0 && flags <= 255 ? static_cast<int>(flags) : -1;
   }
 
-  static std::u16string FormulaText(const std::string& text) {
+  static std::u16string FormulaText(std::string_view text) {
     std::u16string formula = Wide(text);
     std::replace(formula.begin(), formula.end(), u',', u';');
     return formula;
@@ -1583,7 +1545,7 @@ class NativeXmlReader {
     }
   }
 
-  void ReadGeometry(CMVShape& shape, const xmlNode* node) {
+  void ReadGeometry(CMVShape& shape, const XmlElement* node) {
     long index = Number(Attr(node, "IX"));
     if (index < 0) index = shape.GetSectionCount() + 1;
     const int s = static_cast<int>(index) - 1;
@@ -1593,8 +1555,7 @@ class NativeXmlReader {
     }
     if (s == shape.GetSectionCount()) shape.InsertGeometrySection(shape.AddGeometrySection(0, 0), s);
     CMVGeometrySection& section = *shape.GetSection(s);
-    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-      if (!IsElement(child)) continue;
+    for (const XmlElement* child = node->children; child != nullptr; child = child->next) {
       const std::string_view name = Name(child);
       if (name == "Visible" || name == "Filled") {
         SetGeometryCell(shape, shape.GetCell(name == "Visible" ? 20 : 21, 0, s), name == "Visible" ? 20 : 21, child);
@@ -1620,8 +1581,7 @@ class NativeXmlReader {
         (void)made.release();
         section.AppendSegment(std::unique_ptr<CMVSegment>(segment));
       }
-      for (const xmlNode* c = child->children; c != nullptr; c = c->next) {
-        if (!IsElement(c)) continue;
+      for (const XmlElement* c = child->children; c != nullptr; c = c->next) {
         static constexpr std::string_view kCellNames[] = {"X", "Y", "A", "B", "C", "D"};
         const auto at = std::find(std::begin(kCellNames), std::end(kCellNames), Name(c));
         if (at == std::end(kCellNames)) continue;
@@ -1631,7 +1591,7 @@ class NativeXmlReader {
     }
   }
 
-  void SetGeometryCell(CMVShape& shape, CMVProperty* cell, int number, const xmlNode* node) {
+  void SetGeometryCell(CMVShape& shape, CMVProperty* cell, int number, const XmlElement* node) {
     if (cell == nullptr) {
       Warn("Inherited property does not exists", node);
       return;
@@ -1639,7 +1599,7 @@ class NativeXmlReader {
     cell->SetText(Wide(Text(node)));
     DropFormulaUnless(cell, Attr(node, "F").has_value());
     if (auto f = Attr(node, "F")) {
-      m_formulas.push_back({&shape, cell, number, FormulaText(*f), static_cast<int>(xmlGetLineNo(node)), FormulaFlagsOf(node)});
+      m_formulas.push_back({&shape, cell, number, FormulaText(*f), Line(node), FormulaFlagsOf(node)});
     }
   }
 
@@ -1703,7 +1663,15 @@ class NativeXmlReader {
 
   const char* m_data = nullptr;  // the file's bytes
   std::size_t m_size = 0;
-  xmlTextReader* m_reader = nullptr;
+  XmlSaxStream m_stream;
+  // Element names' meanings, by the name's address: without a row prefix,
+  // then one table a prefix.
+  std::array<mv::PointerMap<const char*, NameMeaning>, std::size(kRowPrefixes) + 1> m_meanings;
+  std::vector<OpenElement> m_open;  // the elements the walk stands in
+  bool m_rootSeen = false;
+  bool m_changeBegun = false;
+  bool m_refused = false;  // reading stopped with the error set
+  long m_lastObjectId = -1;  // the root's LastObjectID
   std::size_t m_warningsBeforeContent = std::string::npos;
   bool m_fileIdsClaimed = false;
   std::uint32_t m_idsBeforeContent = 0;  // the document's identifier counter once the template is read
@@ -1733,12 +1701,12 @@ class NativeXmlReader {
   std::set<long> m_ids;
   long m_maxObjectId = 0;
   long m_maxPageId = 0;
-  bool m_ownFile = false;
-  std::set<int> m_given;
-  bool m_sectionsGiven = false;
+  bool m_ownFile = false;  // written by this program: results kept as read
+  std::bitset<mv::kNumberLimit> m_given;  // numbers of the current object's own cells the file gave
+  bool m_sectionsGiven = false;  // the current object's sections came from the file
   bool m_textTransform = false;  // reading a text's Transform
   bool m_editingInstance = false;  // reading the cells of a master instance
-  std::vector<std::pair<CMVSIOwner*, CMVProperty*>> m_instanceEdits;  // the current object's sections came from the file  // numbers of the current object's own cells the file gave  // written by this program: results kept as read
+  std::vector<std::pair<CMVSIOwner*, CMVProperty*>> m_instanceEdits;  // cells the file changed in master instances
 };
 
 bool CMVXmlArch::ReadMemory(CMVDocument& document, const char* data, std::size_t size) {
@@ -1755,25 +1723,19 @@ bool CMVXmlArch::ReadMemory(CMVDocument& document, const char* data, std::size_t
 }
 
 bool CMVXmlArch::Read(CMVDocument& document, const std::string& path) {
-  CSXFile file(path, CSXFile::kRead | CSXFile::kBinary);
+  const CSXMappedFile file(path);
   if (!file.IsOpen()) {
     m_error = "Can't open file.";
     return false;
   }
-  const std::uint64_t length = file.GetLength();
-  if (length > kMaxFileBytes) {
+  if (file.GetSize() > kMaxFileBytes) {
     m_error = "The file is too large.";
-    return false;
-  }
-  std::string bytes(static_cast<std::size_t>(length), '\0');
-  if (file.Read(bytes.data(), bytes.size()) != bytes.size()) {
-    m_error = "Can't open file.";
     return false;
   }
   // Libraries named by master instances are looked for beside the file.
   const auto slash = path.find_last_of('/');
   m_readFolder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-  if (!ReadMemory(document, bytes.data(), bytes.size())) return false;
+  if (!ReadMemory(document, file.GetData(), file.GetSize())) return false;
   document.SetPathName(mv::Utf8ToUtf16(path));
   return true;
 }

@@ -1,5 +1,6 @@
 // Writing the native XML format (see mv_xml_arch.h).
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
@@ -165,6 +166,16 @@ class NativeXmlWriter {
   // A cell's value as text: the exact form, a decimal's trailing zeros cut
   // (it reads back the same).
   static std::u16string ValueText(const CMVProperty& cell) {
+    // Whole numbers, most of a drawing's, print without the exact form's
+    // fifteen decimals to cut.
+    if (cell.GetTypeCode() == CMVDoubleProp::kTypeCode) {
+      const double value = cell.GetDouble();
+      if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(value)).ptr;
+        return std::u16string(digits, end);
+      }
+    }
     std::u16string text = cell.GetExactText();
     const auto point = text.find(u'.');
     if (point == std::u16string::npos) return text;
@@ -746,8 +757,13 @@ bool CMVXmlArch::WriteToString(CMVDocument& document, std::string& out) {
   m_error.clear();
   m_warnings.clear();
   m_capped = false;
+  // Room for the objects' elements, so that a large drawing's bytes are
+  // not moved as they grow (a few kilobytes an object; only what is
+  // written takes memory).
+  std::size_t objects = 0;
+  for (int p = 0; p < document.GetPageCount(); ++p) objects += static_cast<std::size_t>(document.GetPageAt(p)->GetPaintCount());
   CNewXmlArch archive;
-  if (!archive.OpenMemoryOutput(1 << 16)) {
+  if (!archive.OpenMemoryOutput((std::size_t{1} << 16) + objects * 4096)) {
     m_error = "cannot open the output";
     return false;
   }
@@ -756,7 +772,7 @@ bool CMVXmlArch::WriteToString(CMVDocument& document, std::string& out) {
     m_error = "cannot write the document";
     return false;
   }
-  out = archive.GetMemoryOutput();
+  out = archive.TakeMemoryOutput();
   return true;
 }
 

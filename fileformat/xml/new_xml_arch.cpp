@@ -97,9 +97,10 @@ bool CNewXmlArch::Close() {
     m_writeBinding = nullptr;
     ReleaseXMLParserInterface();
   }
-  if (m_memoryOutput) {
-    m_memoryResult.assign(reinterpret_cast<const char*>(m_memoryOutput->GetBuffer()), m_memoryOutput->GetCount());
-    m_memoryOutput = nullptr;
+  if (m_toMemory) {
+    m_memoryResult = std::move(m_out);
+    m_out.clear();
+    m_toMemory = false;
   }
   m_stream.reset();
   return ok;

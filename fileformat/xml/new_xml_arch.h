@@ -66,6 +66,8 @@ class CNewXmlArch : private CSAXInterface {
   const std::string& GetFilePath() const { return m_path; }
   // The bytes of the last memory output, once it is closed.
   const std::string& GetMemoryOutput() const { return m_memoryResult; }
+  // The same, moved out: a large drawing's bytes are not copied again.
+  std::string TakeMemoryOutput() { return std::move(m_memoryResult); }
 
   // --- Reading ---------------------------------------------------------------
 
@@ -180,7 +182,7 @@ class CNewXmlArch : private CSAXInterface {
   void Flush();
 
   std::unique_ptr<mv::SXStream> m_stream;
-  CSXMemoryFile* m_memoryOutput = nullptr;  // m_stream when writing to memory
+  bool m_toMemory = false;  // writing to memory: the pending bytes are the output, never flushed
   std::string m_memoryResult;               // what the last memory output held at Close
   std::string m_path;
   bool m_loading = true;

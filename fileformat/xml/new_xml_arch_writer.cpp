@@ -54,10 +54,12 @@ bool CNewXmlArch::OpenFile(const std::string& path) {
 bool CNewXmlArch::OpenMemoryOutput(std::size_t initialCapacity) {
   Reset(false);
   m_memoryResult.clear();
-  auto memory = std::make_unique<CSXMemoryFile>(initialCapacity);
-  m_memoryOutput = memory.get();
+  // The bytes gather in the pending buffer itself; reserving costs no
+  // memory until it is written.
+  m_out.reserve(initialCapacity);
+  m_toMemory = true;
   m_path.clear();
-  m_stream = std::move(memory);
+  m_stream = std::make_unique<CSXMemoryFile>(0);
   m_writeBinding = AcquireXMLParserInterface();
   Put(kDeclaration);
   return true;
@@ -66,11 +68,11 @@ bool CNewXmlArch::OpenMemoryOutput(std::size_t initialCapacity) {
 void CNewXmlArch::Put(std::string_view bytes) {
   if (!IsStoring()) return;
   m_out.append(bytes);
-  if (m_out.size() >= kFlushAt) Flush();
+  if (m_out.size() >= kFlushAt && !m_toMemory) Flush();
 }
 
 void CNewXmlArch::Flush() {
-  if (!m_stream || m_loading || m_out.empty()) return;
+  if (!m_stream || m_loading || m_out.empty() || m_toMemory) return;
   if (!m_stream->Write(m_out.data(), m_out.size())) m_writeFailed = true;
   m_out.clear();
 }

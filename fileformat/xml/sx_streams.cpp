@@ -1,5 +1,7 @@
 #include "fileformat/xml/sx_streams.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,4 +147,28 @@ bool CSXMemoryFile::Write(const void* buffer, std::size_t count) {
   const auto* bytes = static_cast<const std::uint8_t*>(buffer);
   m_buffer.insert(m_buffer.end(), bytes, bytes + count);
   return true;
+}
+
+CSXMappedFile::CSXMappedFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0) {
+    m_size = static_cast<std::size_t>(info.st_size);
+    if (m_size == 0) {
+      m_open = true;
+    } else {
+      void* data = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+      if (data != MAP_FAILED) {
+        m_data = data;
+        m_open = true;
+      }
+    }
+  }
+  ::close(fd);
+  if (!m_open) m_size = 0;
+}
+
+CSXMappedFile::~CSXMappedFile() {
+  if (m_data != nullptr) ::munmap(m_data, m_size);
 }

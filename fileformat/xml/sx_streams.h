@@ -1,5 +1,5 @@
 // The byte streams under the XML archives: a file stream with optional text
-// mode and a memory stream. Writing a file goes through a temporary file in
+// mode, a memory stream and a file mapped whole for reading. Writing a file goes through a temporary file in
 // the target's folder that replaces the target only when everything was
 // written, so a failed or interrupted write never leaves half a file behind.
 #pragma once
@@ -86,4 +86,26 @@ class CSXMemoryFile : public mv::SXStream {
   std::size_t m_position = 0;            // reading: next byte
   bool m_reading = false;
   std::vector<std::uint8_t> m_buffer;  // writing
+};
+
+// A regular file's bytes mapped whole for reading, its pages brought in by
+// the kernel at once: reading a large drawing touches no fresh memory of
+// its own, and no page of it faults one at a time.
+class CSXMappedFile {
+ public:
+  explicit CSXMappedFile(const std::string& path);
+  CSXMappedFile(const CSXMappedFile&) = delete;
+  CSXMappedFile& operator=(const CSXMappedFile&) = delete;
+  ~CSXMappedFile();
+
+  // False when the file could not be opened or mapped (or is no regular
+  // file); an empty file is open and has no bytes.
+  bool IsOpen() const { return m_open; }
+  const char* GetData() const { return m_size == 0 ? "" : static_cast<const char*>(m_data); }
+  std::size_t GetSize() const { return m_size; }
+
+ private:
+  void* m_data = nullptr;
+  std::size_t m_size = 0;
+  bool m_open = false;
 };

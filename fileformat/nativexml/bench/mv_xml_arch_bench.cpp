@@ -1,8 +1,12 @@
 // Writing and reading back a document of many boxes, each with a text and
-// a formula, in the native XML format and, for comparison, in the native
-// binary format.
+// a formula, in the native XML format (in memory, and through a file as the
+// program saves and opens) and, for comparison, in the native binary format.
+// A run with --benchmark_min_time=0.001 times one pass each: the first in
+// the process, which pays for memory the process has not touched yet.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -101,6 +105,40 @@ void BM_ReadNativeXml(benchmark::State& state) {
   if (peakKnown && before >= 0) state.counters["peak_MiB"] = static_cast<double>(StatusKiB("VmHWM") - before) / 1024.0;
 }
 BENCHMARK(BM_ReadNativeXml)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A file in the temporary folder, removed when the benchmark ends.
+struct ScratchFile {
+  std::string path;
+  ScratchFile() {
+    const char* folder = std::getenv("TMPDIR");
+    path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/mv_xml_arch_bench.mvx";
+  }
+  ~ScratchFile() { std::remove(path.c_str()); }
+};
+
+void BM_WriteNativeXmlFile(benchmark::State& state) {
+  auto doc = Boxes(state.range(0));
+  const ScratchFile file;
+  for (auto _ : state) {
+    CMVXmlArch arch;
+    if (!arch.Write(*doc, file.path)) state.SkipWithError(arch.GetError().c_str());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_WriteNativeXmlFile)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadNativeXmlFile(benchmark::State& state) {
+  auto doc = Boxes(state.range(0));
+  const ScratchFile file;
+  CMVXmlArch arch;
+  if (!arch.Write(*doc, file.path)) state.SkipWithError(arch.GetError().c_str());
+  for (auto _ : state) {
+    CMVDocument back;
+    benchmark::DoNotOptimize(arch.Read(back, file.path));
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReadNativeXmlFile)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_WriteNativeBinary(benchmark::State& state) {
   auto doc = Boxes(state.range(0));

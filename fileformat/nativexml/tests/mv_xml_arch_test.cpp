@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -382,6 +383,37 @@ TEST_F(MVXmlArchTest, ExternalEntityIsNeverRead) {
   ASSERT_TRUE(arch.ReadMemory(back, xml.data(), xml.size())) << arch.GetError();
   ASSERT_EQ(back.GetPageAt(0)->GetPaintCount(), 1);
   EXPECT_EQ(back.GetPageAt(0)->GetPaintAt(0)->NameCell().GetText(), u"[]");
+}
+
+// Lines far into a large file are named as they are (a tree's nodes stop
+// counting at 65535).
+TEST_F(MVXmlArchTest, WarningsNameLinesFarIntoTheFile) {
+  const std::string xml = "<MavelinDocument><Pages><Page ID='1'><Shapes>" + Repeat("\n", 70000) +
+                          "<Shape ID='1'/></Shapes></Page></Pages></MavelinDocument>";
+  CMVXmlArch arch;
+  CMVDocument back;
+  ASSERT_TRUE(arch.ReadMemory(back, xml.data(), xml.size())) << arch.GetError();
+  EXPECT_EQ(arch.GetWarnings(), "Line 70001: Shape type does not specified. This shape will ignored.\n");
+}
+
+// A path that is no readable file is refused with one message; an empty
+// file is no document.
+TEST_F(MVXmlArchTest, PathsThatHoldNoFileAreRefused) {
+  mv::test::ScratchFolder folder;
+  const std::string empty = folder.File("empty.mvx");
+  { std::ofstream(empty).flush(); }
+  struct Case {
+    std::string path;
+    const char* message;
+  };
+  for (const Case& c : {Case{folder.File("missing.mvx"), "Can't open file."}, Case{folder.File(""), "Can't open file."},
+                        Case{empty, "Parsing error occures. Line 1: Document is empty"}}) {
+    SCOPED_TRACE(c.path);
+    CMVXmlArch arch;
+    CMVDocument back;
+    EXPECT_FALSE(arch.Read(back, c.path));
+    EXPECT_EQ(arch.GetError(), c.message);
+  }
 }
 
 TEST_F(MVXmlArchTest, WarningsStopAtTheirCapWithOneNote) {

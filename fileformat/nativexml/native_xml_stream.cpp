@@ -1,0 +1,279 @@
+#include "fileformat/nativexml/native_xml_stream.h"
+
+#include <libxml/SAX2.h>
+#include <libxml/entities.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cstring>
+#include <memory>
+
+namespace mv::nxml {
+namespace {
+
+constexpr int kSaxOptions =
+    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOBLANKS | XML_PARSE_COMPACT;
+
+struct ParserFree {
+  void operator()(xmlParserCtxt* parser) const {
+    if (parser->myDoc != nullptr) xmlFreeDoc(parser->myDoc);
+    parser->myDoc = nullptr;
+    xmlFreeParserCtxt(parser);
+  }
+};
+
+// The file's bytes handed to the parser a piece at a time: its buffer
+// stays small, where a parser over memory would copy the whole file.
+struct MemorySource {
+  const char* data;
+  std::size_t left;
+  static int Read(void* context, char* buffer, int length) {
+    auto* source = static_cast<MemorySource*>(context);
+    const std::size_t n = std::min(source->left, static_cast<std::size_t>(std::max(length, 0)));
+    std::memcpy(buffer, source->data, n);
+    source->data += n;
+    source->left -= n;
+    return static_cast<int>(n);
+  }
+};
+
+std::string_view View(const unsigned char* text) { return reinterpret_cast<const char*>(text); }
+
+bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// An attribute value as the parser hands it with references kept: "&#38;"
+// for an ampersand and "&name;" for a declared entity (the parser has
+// checked both). A tree holds the entity as a reference node whose content
+// is the entity's text as declared; that text is what the value gets, and
+// nothing for an entity without text (an external one).
+void ResolveReferences(std::string_view value, xmlDoc* document, std::string& out) {
+  out.clear();
+  std::size_t at = 0;
+  while (at < value.size()) {
+    const std::size_t amp = value.find('&', at);
+    out.append(value.substr(at, amp == std::string_view::npos ? std::string_view::npos : amp - at));
+    if (amp == std::string_view::npos) break;
+    const std::size_t semicolon = value.find(';', amp);
+    if (semicolon == std::string_view::npos) {
+      out.append(value.substr(amp));
+      break;
+    }
+    const std::string_view reference = value.substr(amp + 1, semicolon - amp - 1);
+    at = semicolon + 1;
+    if (!reference.empty() && reference[0] == '#') {
+      const bool hex = reference.size() > 1 && reference[1] == 'x';
+      unsigned long code = 0;
+      const char* first = reference.data() + (hex ? 2 : 1);
+      if (std::from_chars(first, reference.data() + reference.size(), code, hex ? 16 : 10).ec == std::errc() &&
+          code <= 0x10FFFF) {
+        xmlChar bytes[8];
+        const int count = xmlCopyCharMultiByte(bytes, static_cast<int>(code));
+        if (count > 0) out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
+      }
+      continue;
+    }
+    const std::string name(reference);
+    const xmlEntity* entity = xmlGetDocEntity(document, reinterpret_cast<const xmlChar*>(name.c_str()));
+    if (entity != nullptr && entity->content != nullptr) out.append(View(entity->content));
+  }
+}
+
+}  // namespace
+
+// The parsers the library runs over an entity's text to check it share the
+// file parser's handlers and private pointer; their events are not the
+// file's elements.
+XmlSaxStream* XmlSaxStream::From(void* context) {
+  auto* parser = static_cast<xmlParserCtxt*>(context);
+  auto* self = parser != nullptr ? static_cast<XmlSaxStream*>(parser->_private) : nullptr;
+  return self != nullptr && self->m_parser == parser ? self : nullptr;
+}
+
+XmlElement& XmlSaxStream::NewElement() {
+  if (m_used == m_pool.size()) m_pool.emplace_back();
+  XmlElement& element = m_pool[m_used++];
+  element.text.clear();
+  element.children = nullptr;
+  element.next = nullptr;
+  element.lastChild = nullptr;
+  element.attributeCount = 0;
+  element.last = XmlElement::Content::kNothing;
+  element.hasText = false;
+  return element;
+}
+
+void XmlSaxStream::FillAttributes(XmlElement& element, void* parser, int count, const unsigned char** attributes) {
+  // Five pointers an attribute: local name, prefix, URI, value, value end.
+  for (int i = 0; i < count; ++i) {
+    const unsigned char** attribute = attributes + static_cast<std::ptrdiff_t>(i) * 5;
+    if (element.attributeCount == element.attributes.size()) element.attributes.emplace_back();
+    XmlAttribute& slot = element.attributes[element.attributeCount++];
+    slot.name = View(attribute[0]);
+    const std::string_view value(reinterpret_cast<const char*>(attribute[3]),
+                                 static_cast<std::size_t>(attribute[4] - attribute[3]));
+    if (value.find('&') == std::string_view::npos) {
+      slot.value.assign(value);
+    } else {
+      ResolveReferences(value, static_cast<xmlParserCtxt*>(parser)->myDoc, slot.value);
+    }
+  }
+}
+
+void XmlSaxStream::StartElement(void* context, const unsigned char* localName, const unsigned char*,
+                                const unsigned char*, int, const unsigned char**, int attributeCount, int,
+                                const unsigned char** attributes) {
+  XmlSaxStream* self = From(context);
+  if (self == nullptr) return;
+  const int depth = self->m_depth++;
+  if (self->m_stopped || self->m_skipDepth >= 0) return;
+  auto* parser = static_cast<xmlParserCtxt*>(context);
+  const bool collecting = self->m_collectDepth >= 0;
+  if (!collecting) self->m_used = 0;
+  XmlElement& element = self->NewElement();
+  element.name = View(localName);
+  element.line = parser->input != nullptr ? parser->input->line : 0;
+  self->FillAttributes(element, context, attributeCount, attributes);
+  if (collecting) {
+    XmlElement* parent = self->m_open.back();
+    if (parent->lastChild == nullptr) {
+      parent->children = &element;
+    } else {
+      parent->lastChild->next = &element;
+    }
+    parent->lastChild = &element;
+    parent->last = XmlElement::Content::kOther;
+    self->m_open.push_back(&element);
+    return;
+  }
+  switch (self->m_handler->OnStart(element, depth)) {
+    case Action::kDescend: break;
+    case Action::kSkip: self->m_skipDepth = depth; break;
+    case Action::kCollect:
+      self->m_collectDepth = depth;
+      self->m_open.assign(1, &element);
+      break;
+  }
+}
+
+void XmlSaxStream::EndElement(void* context, const unsigned char*, const unsigned char*, const unsigned char*) {
+  XmlSaxStream* self = From(context);
+  if (self == nullptr) return;
+  const int depth = --self->m_depth;
+  if (self->m_stopped) return;
+  if (self->m_skipDepth >= 0) {
+    if (depth == self->m_skipDepth) self->m_skipDepth = -1;
+    return;
+  }
+  if (self->m_collectDepth < 0) {
+    self->m_handler->OnEnd(depth);
+    return;
+  }
+  const XmlElement* element = self->m_open.back();
+  self->m_open.pop_back();
+  if (depth != self->m_collectDepth) return;
+  self->m_collectDepth = -1;
+  self->m_handler->OnCollected(*element, depth);
+}
+
+void XmlSaxStream::AddText(const unsigned char* text, int length, bool cdata, void* context) {
+  if (m_stopped || m_collectDepth < 0 || m_open.empty() || length <= 0) return;
+  XmlElement& element = *m_open.back();
+  const auto* parser = static_cast<const xmlParserCtxt*>(context);
+  // A run of blanks is dropped where a tree built without blanks drops it:
+  // between elements, unless the element's content is text already or
+  // xml:space keeps it. Only runs of the file's character data are judged
+  // so: the parser hands them in place (or, copied, with its position just
+  // past them); a character reference, copied with the position past its
+  // ';', is kept.
+  if (!cdata && IsBlank(text[0]) && parser->input != nullptr && parser->input->cur != nullptr &&
+      !(parser->space != nullptr && (*parser->space == 1 || *parser->space == -2))) {
+    const unsigned char* position = parser->input->cur;
+    const unsigned char* next = nullptr;  // what follows the run in the file
+    if (position == text) {
+      next = text + length;
+    } else if (position > parser->input->base && IsBlank(position[-1])) {
+      next = position;
+    }
+    bool blank = next != nullptr;
+    for (int i = 1; i < length && blank; ++i) blank = IsBlank(text[i]);
+    // Kept: a run not followed by markup, one that alone fills its
+    // element, and one in an element that holds text already.
+    if (blank && (next[0] == '<' || next[0] == '\r')) {
+      const bool keep = element.last == XmlElement::Content::kNothing ? next[0] == '<' && next[1] == '/' : element.hasText;
+      if (!keep) return;
+    }
+  }
+  element.text.append(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
+  if (!cdata) element.hasText = true;
+  element.last = cdata ? XmlElement::Content::kOther : XmlElement::Content::kText;
+}
+
+void XmlSaxStream::MarkOther() {
+  if (m_stopped || m_collectDepth < 0 || m_open.empty()) return;
+  m_open.back()->last = XmlElement::Content::kOther;
+}
+
+void XmlSaxStream::Characters(void* context, const unsigned char* text, int length) {
+  if (XmlSaxStream* self = From(context)) self->AddText(text, length, false, context);
+}
+
+void XmlSaxStream::CData(void* context, const unsigned char* text, int length) {
+  if (XmlSaxStream* self = From(context)) self->AddText(text, length, true, context);
+}
+
+void XmlSaxStream::OtherContent(void* context, const unsigned char*, const unsigned char*) {
+  if (XmlSaxStream* self = From(context)) self->MarkOther();
+}
+
+void XmlSaxStream::Reference(void* context, const unsigned char*) {
+  if (XmlSaxStream* self = From(context)) self->MarkOther();
+}
+
+bool XmlSaxStream::Parse(const char* data, std::size_t size, Handler& handler) {
+  m_handler = &handler;
+  m_used = 0;
+  m_open.clear();
+  m_depth = 0;
+  m_skipDepth = -1;
+  m_collectDepth = -1;
+  m_stopped = false;
+  m_errorMessage.clear();
+  m_errorLine = 0;
+  if (size > static_cast<std::size_t>(INT_MAX)) return false;
+  xmlResetLastError();
+  MemorySource source{data, size};
+  std::unique_ptr<xmlParserCtxt, ParserFree> parser(
+      xmlCreateIOParserCtxt(nullptr, nullptr, &MemorySource::Read, nullptr, &source, XML_CHAR_ENCODING_NONE));
+  if (!parser) return false;
+  // The library's own SAX2 handlers for the document and its DTD (entities
+  // are declared and checked there), the stream's for the content.
+  xmlSAXHandler& sax = *parser->sax;
+  xmlSAXVersion(&sax, 2);
+  sax.startElementNs = &StartElement;
+  sax.endElementNs = &EndElement;
+  sax.characters = &Characters;
+  sax.ignorableWhitespace = &Characters;
+  sax.cdataBlock = &CData;
+  sax.reference = &Reference;
+  sax.comment = [](void* context, const xmlChar*) { OtherContent(context, nullptr, nullptr); };
+  sax.processingInstruction = &OtherContent;
+  (void)xmlCtxtUseOptions(parser.get(), kSaxOptions);
+  // The blank rule is the stream's: every run reaches it.
+  sax.ignorableWhitespace = &Characters;
+  m_parser = parser.get();
+  parser->_private = this;
+  (void)xmlParseDocument(parser.get());
+  parser->_private = nullptr;
+  m_parser = nullptr;
+  if (parser->wellFormed != 0) return true;
+  const xmlError& error = parser->lastError;
+  if (error.message != nullptr) m_errorMessage = error.message;
+  while (!m_errorMessage.empty() && m_errorMessage.back() == '\n') m_errorMessage.pop_back();
+  m_errorLine = error.line;
+  return false;
+}
+
+}  // namespace mv::nxml

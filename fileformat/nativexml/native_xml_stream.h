@@ -1,0 +1,117 @@
+// The native XML file as the XML library's SAX parser meets it: each
+// element start is offered to a handler, which descends into it, passes
+// over its subtree, or has the subtree collected into light elements and
+// handed over whole at its end. Nothing else of the file is kept: the
+// parser's events cost far less than the nodes of a tree or of the pull
+// reader, and the elements of a collected subtree are reused for the next.
+//
+// Network access, external entities and DTD loading are refused and the
+// library's depth and expansion limits stay in force. Collected elements
+// carry what a tree built with blanks dropped would: the attributes with
+// their references resolved as the tree resolves them, and the element's
+// own character data (text and CDATA) with blank runs between elements
+// left out.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mv::nxml {
+
+struct XmlAttribute {
+  std::string_view name;  // the parser's own copy, alive for the parse
+  std::string value;
+};
+
+// An element of a collected subtree; valid until the handler's call ends.
+struct XmlElement {
+  std::string_view name;  // the local name, the parser's own copy
+  int line = 0;           // of the start tag's end
+  std::string text;       // the element's own character data
+  const XmlElement* children = nullptr;  // the first child element
+  const XmlElement* next = nullptr;      // the next sibling element
+
+  // The attribute's value, or none.
+  std::optional<std::string_view> Attr(std::string_view attribute) const {
+    for (std::size_t i = 0; i < attributeCount; ++i) {
+      if (attributes[i].name == attribute) return std::string_view(attributes[i].value);
+    }
+    return std::nullopt;
+  }
+
+  // The first attributeCount entries are the element's; the vector and
+  // the values' buffers are kept when the element is reused.
+  std::vector<XmlAttribute> attributes;
+  std::size_t attributeCount = 0;
+  XmlElement* lastChild = nullptr;
+  // What the element's content held last and whether it holds text, for
+  // telling which blank runs a tree without blanks keeps.
+  enum class Content : unsigned char { kNothing, kText, kOther } last = Content::kNothing;
+  bool hasText = false;
+};
+
+class XmlSaxStream {
+ public:
+  enum class Action { kDescend, kSkip, kCollect };
+
+  class Handler {
+   public:
+    virtual ~Handler() = default;
+    // An element starts at `depth` (the root at 0). The element holds the
+    // name, line and attributes only.
+    virtual Action OnStart(const XmlElement& element, int depth) = 0;
+    // A collected element with its subtree, at its end.
+    virtual void OnCollected(const XmlElement& element, int depth) = 0;
+    // A descended element ends.
+    virtual void OnEnd(int depth) = 0;
+  };
+
+  // Parses the bytes (at most INT32_MAX) and calls the handler as elements
+  // go by. True when the file is well-formed; false with the parser's
+  // message and line otherwise (a message that may be empty when the
+  // parser could not start).
+  bool Parse(const char* data, std::size_t size, Handler& handler);
+
+  // No more calls to the handler; the parse still runs to the end, so a
+  // file that is not well-formed is still told apart.
+  void StopEvents() { m_stopped = true; }
+
+  const std::string& GetErrorMessage() const { return m_errorMessage; }
+  int GetErrorLine() const { return m_errorLine; }
+
+  // Parser callbacks; their context is the parser's.
+  static void StartElement(void* context, const unsigned char* localName, const unsigned char* prefix,
+                           const unsigned char* uri, int namespaceCount, const unsigned char** namespaces,
+                           int attributeCount, int defaultedCount, const unsigned char** attributes);
+  static void EndElement(void* context, const unsigned char* localName, const unsigned char* prefix,
+                         const unsigned char* uri);
+  static void Characters(void* context, const unsigned char* text, int length);
+  static void CData(void* context, const unsigned char* text, int length);
+  static void OtherContent(void* context, const unsigned char* name, const unsigned char* content);
+  static void Reference(void* context, const unsigned char* name);
+
+ private:
+  static XmlSaxStream* From(void* context);
+  XmlElement& NewElement();
+  void FillAttributes(XmlElement& element, void* parser, int count, const unsigned char** attributes);
+  void AddText(const unsigned char* text, int length, bool cdata, void* parser);
+  void MarkOther();
+
+  Handler* m_handler = nullptr;
+  void* m_parser = nullptr;  // the file's parser while it runs
+  std::deque<XmlElement> m_pool;  // stable addresses; reused from the start for each subtree
+  std::size_t m_used = 0;
+  std::vector<XmlElement*> m_open;  // the collected subtree's open elements
+  int m_depth = 0;       // of the next element to start
+  int m_skipDepth = -1;  // the element passed over, -1 none
+  int m_collectDepth = -1;  // the element being collected, -1 none
+  bool m_stopped = false;
+  std::string m_errorMessage;
+  int m_errorLine = 0;
+};
+
+}  // namespace mv::nxml
