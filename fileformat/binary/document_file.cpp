@@ -85,20 +85,6 @@ ObjectSink PageSink(CMVDocument& document, CMVPage& page) {
   return sink;
 }
 
-// The document, its pages, their objects with their text blocks (after the
-// object, whose cells theirs read) and the service objects of pages and
-// groups.
-std::vector<FormulaOwner> FormulaOwners(CMVDocument& document) {
-  std::vector<FormulaOwner> owners{{&document}};
-  for (int p = 0; p < document.GetPageCount(); ++p) {
-    CMVPage& page = *document.GetPageAt(p);
-    owners.push_back({&page});
-    for (CMVServiceObj* service : ServicesOf(page)) owners.push_back({service});
-    AddPaintFormulaOwners(owners, PaintsOnPage(page));
-  }
-  return owners;
-}
-
 
 
 // The last object identifier handed out. A document without an identifier
@@ -244,7 +230,7 @@ void BringFormulasToLife(CMVDocument& document) {
     std::vector<std::unique_ptr<mv::NearbyConnectorIndex>> indexes;
     for (int i = 0; i < document.GetPageCount(); ++i)
       indexes.push_back(std::make_unique<mv::NearbyConnectorIndex>(*document.GetPageAt(i)));
-    CompileOwnerFormulas(FormulaOwners(document));
+    CompileOwnerFormulas(DocumentFormulaOwners(document));
   }
   (void)document.EndChange(false);
 }
@@ -272,6 +258,17 @@ bool HoldsFormula(const CMVProperty& cell) { return cell.HasFormula(); }
 bool AnyCell(const CMVProperty&) { return true; }
 
 }  // namespace
+
+std::vector<FormulaOwner> DocumentFormulaOwners(CMVDocument& document) {
+  std::vector<FormulaOwner> owners{{&document}};
+  for (int p = 0; p < document.GetPageCount(); ++p) {
+    CMVPage& page = *document.GetPageAt(p);
+    owners.push_back({&page});
+    for (CMVServiceObj* service : ServicesOf(page)) owners.push_back({service});
+    AddPaintFormulaOwners(owners, PaintsOnPage(page));
+  }
+  return owners;
+}
 
 void AddPaintFormulaOwners(std::vector<FormulaOwner>& owners, const std::vector<CMVPaint*>& paints) {
   for (CMVPaint* paint : paints) {
@@ -310,7 +307,7 @@ UnboundForWriting::~UnboundForWriting() {
 }
 
 void WriteDocumentBody(CMVBinArch& ar, CMVDocument& document) {
-  UnboundForWriting unbound(FormulaOwners(document));
+  UnboundForWriting unbound(DocumentFormulaOwners(document));
 
   WritePreviewRecord(ar, PreviewOf(document.GetDocProps()));
 
