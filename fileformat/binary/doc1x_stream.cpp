@@ -217,6 +217,22 @@ std::u16string FolderOfStoredPath(const std::u16string& path) {
   return cut == std::u16string::npos ? std::u16string() : path.substr(0, cut);
 }
 
+// What follows a template's drawing: int32 0, u8 0, the stored path, the
+// library paths.
+LibraryListRecord ReadTemplateTail(CMVBinArch& ar) {
+  if (ar.ReadInt32() != 0 || ar.ReadByte() != 0) ar.Fail("damaged template tail after the drawing");
+  LibraryListRecord record;
+  record.savedFolder = FolderOfStoredPath(ar.ReadString());
+  const std::int64_t at = ar.GetPosition();
+  const std::int32_t count = ar.ReadInt32();
+  if (count < 0 || std::int64_t{count} * kLeastPathBytes > ar.GetRoomLeft()) {
+    ar.Fail("library count " + std::to_string(count) + " at offset " + std::to_string(at) + " past the end of the file");
+  }
+  record.libraries.reserve(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) record.libraries.push_back(ar.ReadString());
+  return record;
+}
+
 void StepProgress(CMVProgressInterface* progress) {
   if (progress != nullptr) (void)progress->StepRange();
 }
@@ -230,12 +246,6 @@ void ReadEarlierHeader(CMVBinArch& ar, std::int32_t kind, const char* what) {
   if (header.GetVersion() != kFormatVersionEarlier) {
     ar.Fail("header version " + std::to_string(header.GetVersion()) + ", which this reader does not take");
   }
-}
-
-void WriteEarlierHeader(CMVBinArch& ar, std::uint8_t kindByte) {
-  CMVFileHeader header;
-  header.InitForSave(kMagicWord1, MagicWord2(kindByte), CMVVersionStamp{}, kFormatVersionEarlier);
-  if (!header.Write(ar)) ar.Fail("cannot write the header");
 }
 
 // Runs `write` into a new file at `path`, put in place only when complete.
@@ -318,17 +328,7 @@ void CMVDoc1xStream::WriteTemplate(CMVBinArch& ar, CMVDocument& document, const 
 void CMVDoc1xStream::ReadTemplate(CMVBinArch& ar, CMVDocument& document, mv::LibraryListRecord& libraries,
                                   CMVProgressInterface* progress) {
   ReadDocument(ar, document, progress);
-  if (ar.ReadInt32() != 0 || ar.ReadByte() != 0) ar.Fail("damaged template tail after the drawing");
-  mv::LibraryListRecord record;
-  record.savedFolder = mv::FolderOfStoredPath(ar.ReadString());
-  const std::int64_t at = ar.GetPosition();
-  const std::int32_t count = ar.ReadInt32();
-  if (count < 0 || std::int64_t{count} * mv::kLeastPathBytes > ar.GetRoomLeft()) {
-    ar.Fail("library count " + std::to_string(count) + " at offset " + std::to_string(at) + " past the end of the file");
-  }
-  record.libraries.reserve(static_cast<std::size_t>(count));
-  for (std::int32_t i = 0; i < count; ++i) record.libraries.push_back(ar.ReadString());
-  libraries = std::move(record);
+  libraries = mv::ReadTemplateTail(ar);
 }
 
 void CMVDoc1xStream::WriteLibrary(CMVBinArch& ar, CMVLibrary& library) {
@@ -352,6 +352,19 @@ void CMVDoc1xStream::ReadLibrary(CMVBinArch& ar, CMVLibrary& library) {
 }
 
 namespace mv {
+
+void WriteEarlierHeader(CMVBinArch& ar, std::uint8_t kindByte) {
+  CMVFileHeader header;
+  header.InitForSave(kMagicWord1, MagicWord2(kindByte), CMVVersionStamp{}, kFormatVersionEarlier);
+  if (!header.Write(ar)) ar.Fail("cannot write the header");
+}
+
+LibraryListRecord ReadEarlierTemplateLibraries(CMVBinArch& ar) {
+  if (ar.LocateChunk(kTagFormulaTexts, false) < 0) ar.Fail("no drawing to pass over before the library list");
+  (void)ar.OpenChunk(kTagFormulaTexts);
+  ar.CloseChunk();
+  return ReadTemplateTail(ar);
+}
 
 Status SaveEarlierDocumentFile(CMVDocument& document, const std::string& path) {
   Status written = WriteEarlierFile(path, &document, [&](CMVBinArch& ar) {

@@ -79,6 +79,14 @@ class CMVDoc1xStream {
 
 namespace mv {
 
+// The header of the earlier generation: version 37, the magic with
+// `kindByte`, no version stamp. Sets the archive's version. Throws
+// mv::ArchiveError when it cannot be written.
+void WriteEarlierHeader(CMVBinArch& ar, std::uint8_t kindByte);
+// From right after the header of an earlier-generation template: passes
+// over the drawing without reading it and reads the library list behind
+// it. Throws mv::ArchiveError when there is none or it is damaged.
+LibraryListRecord ReadEarlierTemplateLibraries(CMVBinArch& ar);
 // Header and drawing to `path`, through a temporary file renamed into place.
 Status SaveEarlierDocumentFile(CMVDocument& document, const std::string& path);
 // Reads `path` into `document` (a new empty one); it is left untrusted and

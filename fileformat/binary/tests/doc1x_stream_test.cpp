@@ -29,6 +29,7 @@
 #include "model/connectors/connection_table.h"
 #include "model/connectors/connector.h"
 #include "model/connectors/mv_group.h"
+#include "model/document/edit_transaction.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_library.h"
 #include "model/document/mv_master_object.h"
@@ -136,6 +137,16 @@ class EarlierGenerationTest : public ::testing::Test {
     (void)doc.AddObject(std::move(picture), photo, -1, nullptr);
     (void)doc.EndChange(false);
 
+    // A style following another, and a shape following the style.
+    auto normal = std::make_unique<CMVStyle>(u"Normal", &doc);
+    normal->fill.SetSecondRGB(0x00336699);
+    doc.AddStyle(std::move(normal));
+    CMVStyle& accent = *doc.FindStyle(u"Accent");
+    doc.BeginChange(false);
+    ASSERT_TRUE(doc.SetFormula(nullptr, &accent.fill.fillColor, 218, u"_STYLED_FILLCOLOR(\"Normal\")", true, false));
+    (void)doc.EndChange(false);
+    SetFormula(*from, from->FillGroup().fillColor, 51, u"_STYLED_FILLCOLOR(\"Accent\")");
+
     // A guide the shape follows by a cell reference, one inside the group.
     const auto guideId = static_cast<std::uint32_t>(doc.NewObjectId());
     (void)doc.AddServiceObject(CMVGuide::CreateGuide(&plan, guideId, 0, 300, 0), plan, -1);
@@ -191,6 +202,17 @@ TEST_F(EarlierGenerationTest, ADrawingComesBackCellByCell) {
   ASSERT_EQ(back.GetLayerCount(), doc.GetLayerCount());
   EXPECT_EQ(back.GetResourceTable()->GetCount(), 1u);
   ExpectSameCells(mv::DocumentFormulaOwners(doc), mv::DocumentFormulaOwners(back));
+  ASSERT_EQ(back.GetStyleCount(), doc.GetStyleCount());
+  for (int i = 0; i < doc.GetStyleCount(); ++i) {
+    const auto expected = mv::StyleCells(*doc.GetStyleAt(i));
+    const auto actual = mv::StyleCells(*back.GetStyleAt(i));
+    ASSERT_EQ(expected.size(), actual.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+      EXPECT_EQ(expected[k].first->GetExactText(), actual[k].first->GetExactText());
+      EXPECT_EQ(doc.GetCellFormulaText(*expected[k].first), back.GetCellFormulaText(*actual[k].first));
+    }
+  }
+  ASSERT_TRUE(back.FindStyle(u"Accent")->fill.fillColor.HasFormula());
 
   // Formulas live again: the glued end and the shape that follows another.
   auto* line = dynamic_cast<CMVPlaceObject*>(back.FindShapeById(static_cast<std::int32_t>(connector->GetObjectIdValue())));
@@ -211,6 +233,11 @@ TEST_F(EarlierGenerationTest, ADrawingComesBackCellByCell) {
   (void)back.EndChange(false);
   EXPECT_NEAR(line->GetEndPoint().y - before.y, 200, 1e-6) << "the glued end follows its shape";
   EXPECT_DOUBLE_EQ(target->GetWidth(), 100) << "the width formula follows the other shape";
+  {
+    CMVEditTransaction transaction(&back, false);
+    EXPECT_TRUE(back.SetColor(back.FindStyle(u"Normal")->GetCell(218), 218, MV_COLOR(0x10445566u), nullptr, 269));
+  }
+  EXPECT_EQ(source->GetFillColor()->GetCode(), 0x10445566u) << "the shape follows its style's style";
 
   // A drawing read from such a file and saved again reads and saves to the
   // same bytes. (The first save may differ in the identifier counter only:
@@ -365,7 +392,7 @@ TEST_F(EarlierGenerationTest, DamagedAndForeignFilesAreRefused) {
       {"formula count past the end", patched(count, {0xFF, 0xFF, 0xFF, 0x3F}), "formula count"},
       {"negative formula count", patched(count, {0xFF, 0xFF, 0xFF, 0xFF}), "negative formula"},
       {"unknown owner kind", patched(count + 4, {9}), "owner kind 9"},
-      {"owner outside the walk", patched(count + 5, {0xFF, 0xFF, 0, 0}), "owner 65535"},
+      {"owner outside the walk", patched(count + 5, {0xFF, 0xFF, 0, 0}), "65535, which is not in the file"},
       {"cell its owner lacks", patched(count + 9, {0xF0, 0, 0, 0}), "cell 240"},
   };
   const std::string current = folder.File("current.mvd");
