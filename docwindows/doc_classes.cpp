@@ -115,14 +115,9 @@ void ShowReadingProgress(CProgressWnd& progress, const std::string& path, double
 bool CMavelDoc1x::Load(const std::string& path) {
   const std::u16string shown = mv::Utf8ToUtf16(path);
   {
-    CMVBinArch ar;
-    if (!ar.OpenFile(path, mv::kArchiveRead, nullptr)) {
-      ShowPathMessage(393, shown, MB_ICONWARNING);
-      return false;
-    }
     CMVFileHeader header;
-    const bool read = header.Read(ar);
-    ar.Abort();
+    bool read = false;
+    if (!ReadFileHeader(path, header, read)) return false;
     // Not of the earlier generation: the opening fails without a word here.
     if (!read || header.GetVersion() >= mv::kFormatVersionStamped) return false;
   }
@@ -144,14 +139,9 @@ bool CMavelDoc1x::Load(const std::string& path) {
 bool CMavelDocTemplate::Load(const std::string& path) {
   const std::u16string shown = mv::Utf8ToUtf16(path);
   {
-    CMVBinArch ar;
-    if (!ar.OpenFile(path, mv::kArchiveRead, nullptr)) {
-      ShowPathMessage(393, shown, MB_ICONWARNING);
-      return false;
-    }
     CMVFileHeader header;
-    const bool read = header.Read(ar);
-    ar.Abort();
+    bool read = false;
+    if (!ReadFileHeader(path, header, read)) return false;
     // A template of a generation this version does not read: the format
     // report alone, no read error after it.
     if (read && header.GetNativeKind() == mv::kKindTemplate &&

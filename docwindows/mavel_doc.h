@@ -16,6 +16,7 @@
 #include "platform/afx/afx_doc_view.h"
 
 class CBaseView;
+class CMVFileHeader;
 class CCmdUI;
 class CMavelDoc;
 class CMVPage;
@@ -307,6 +308,10 @@ class CMavelDoc : public CBaseDocument {
   CMVDocument& ResetModel();
   // A message of application text `number` with the path put in.
   static void ShowPathMessage(int number, const std::u16string& path, UINT icon);
+  // Reads the header of `path` alone into `header`; `read` tells whether
+  // one was there. False, with text 393 shown, when the file cannot be
+  // opened.
+  static bool ReadFileHeader(const std::string& path, CMVFileHeader& header, bool& read);
   // Reads a foreign file through the host's importer into a fresh model.
   bool ImportWith(std::int32_t kind, const std::u16string& path);
 

@@ -16,6 +16,7 @@
 #include "core/object_stream.h"
 #include "core/remap_table.h"
 #include "fileformat/binary/bin_arch.h"
+#include "fileformat/binary/doc1x_stream.h"
 #include "fileformat/binary/file_header.h"
 #include "fileformat/binary/index_decoder_stored_form.h"
 #include "fileformat/binary/native_body_internal.h"
@@ -515,14 +516,18 @@ Status LoadDocumentFile(CMVDocument& document, const std::string& path) {
     CMVFileHeader header;
     if (!header.Read(ar)) return Error{"\"" + path + "\" is not a document file: damaged or foreign header"};
     if (header.GetNativeKind() != kKindDocument) return Error{"\"" + path + "\" is not a document file"};
-    if (header.GetVersion() < kFormatVersionStamped) {
-      return Error{"\"" + path + "\" is in the earlier file format, which this reader does not take"};
-    }
     if (header.GetVersion() > kFormatVersionNewer) {
       return Error{"\"" + path + "\" was written by a newer version (format " + std::to_string(header.GetVersion()) +
                    ")"};
     }
-    ReadDocumentBody(ar, document);
+    if (header.GetVersion() == kFormatVersionEarlier) {
+      CMVDoc1xStream().ReadDocument(ar, document, nullptr);
+    } else if (header.GetVersion() < kFormatVersionStamped) {
+      return Error{"\"" + path + "\" is in a version of the earlier file format (" +
+                   std::to_string(header.GetVersion()) + ") that this reader does not take"};
+    } else {
+      ReadDocumentBody(ar, document);
+    }
   } catch (const ArchiveError& e) {
     ar.Abort();
     return Error{std::string("cannot open \"") + path + "\": " + e.what()};

@@ -24,8 +24,7 @@
 #include "fileformat/binary/library_file.h"
 #include "fileformat/binary/native_body_internal.h"
 #include "fileformat/binary/tests/archive_fixture.h"
-#include "formula/formula_compiler.h"
-#include "formula/formula_evaluator.h"
+#include "fileformat/binary/tests/drawing_fixture.h"
 #include "model/connectors/connection_table.h"
 #include "model/connectors/connector.h"
 #include "model/connectors/mv_group.h"
@@ -75,69 +74,17 @@ void ExpectSameCells(const std::vector<mv::FormulaOwner>& expected, const std::v
   }
 }
 
-class EarlierGenerationTest : public ::testing::Test {
+class EarlierGenerationTest : public mv::test::DrawingFixture {
  protected:
-  static void SetUpTestSuite() {
-    mv::InstallFormulaCompiler();
-    mv::InstallFormulaEngine();
-    mv::RegisterGeometryClasses();
-    mv::RegisterConnectorClasses();
-    mv::RegisterGroupClasses();
-    mv::RegisterPictureClasses();
-    mv::RegisterGuideClasses();
-  }
-
-  CMVShape& Box(CMVPage& page, double x, double y, double w, double h) {
-    const auto id = static_cast<std::uint32_t>(doc.NewObjectId());
-    auto shape = CMVShape::CreateInRect(&page, id, x, y, w, h);
-    return static_cast<CMVShape&>(doc.AddObject(std::move(shape), page, -1, nullptr));
-  }
-
-  void SetFormula(CMVCommonObj& object, CMVProperty& cell, int number, const std::u16string& text) {
-    doc.BeginChange(false);
-    ASSERT_TRUE(object.SetCellFormula(nullptr, &cell, number, text, true, false)) << std::string(text.begin(), text.end());
-    object.PropagateCellChange(&cell);
-    (void)doc.EndChange(false);
-  }
-
-  void Build() {
-    CMVPage& plan = doc.AddPage(u"Plan");
-    CMVPage& photo = doc.AddPage(u"Photo");
+  // The shared drawing, with scripts, a style following another and a shape
+  // following the style, guides (one inside the group) and formulas: one
+  // following a guide, one another shape, one guarded, one outside the
+  // graph, some naming cells the older generation spells otherwise.
+  void BuildWithFormulas() {
+    Build();
+    CMVPage& plan = *doc.GetPageAt(0);
     plan.SetScriptSource(u"Sub Main\nEnd Sub");
-    const std::int32_t notes = doc.AddLayer(nullptr);
-    (void)doc.SetLayerName(nullptr, notes, u"Notes");
-    doc.SetTitle(u"Site plan");
-    doc.SetScaleTexts(u"1 cm", u"1 m");
-    auto style = std::make_unique<CMVStyle>(u"Accent", &doc);
-    style->SetIncludes(CMVStyle::kLine | CMVStyle::kFill);
-    doc.AddStyle(std::move(style));
-
-    doc.BeginChange(false);
-    from = &Box(plan, 100, 100, 40, 40);
-    to = &Box(plan, 400, 100, 40, 40);
-    from->AppendLineTo(20, 30);
-    auto text = CMVText::CreateForPaint(*from);
-    text->SetTextString(u"Gate", 4);
-    text->NormaliseFormatCounts(nullptr);
-    from->SetTextBlock(std::move(text));
     from->SetScriptSource(u"Sub Click\nEnd Sub");
-    connector = &doc.AddObject(CMVConnector::CreateBetween(&plan, static_cast<std::uint32_t>(doc.NewObjectId()), from, to),
-                               plan, -1, nullptr);
-    CMVShape& a = Box(plan, 100, 400, 30, 30);
-    CMVShape& b = Box(plan, 200, 400, 30, 30);
-    group = doc.GroupObjects({&a, &b}, nullptr);
-    ASSERT_NE(group, nullptr);
-    auto label = CMVText::CreateForPaint(b);
-    label->SetTextString(u"Shed", 4);
-    label->NormaliseFormatCounts(nullptr);
-    b.SetTextBlock(std::move(label));
-    const std::uint8_t pixels[2 * 2 * 4] = {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 255};
-    auto picture = std::make_unique<CMVRasterPicture>(&photo, static_cast<std::uint32_t>(doc.NewObjectId()));
-    ASSERT_TRUE(picture->InitFromPixels(pixels, MVDPoint{100, 100}, MVDPoint{20, 20}, 2, 2, 8, 0));
-    (void)doc.AddObject(std::move(picture), photo, -1, nullptr);
-    (void)doc.EndChange(false);
-
-    // A style following another, and a shape following the style.
     auto normal = std::make_unique<CMVStyle>(u"Normal", &doc);
     normal->fill.SetSecondRGB(0x00336699);
     doc.AddStyle(std::move(normal));
@@ -145,34 +92,26 @@ class EarlierGenerationTest : public ::testing::Test {
     doc.BeginChange(false);
     ASSERT_TRUE(doc.SetFormula(nullptr, &accent.fill.fillColor, 218, u"_STYLED_FILLCOLOR(\"Normal\")", true, false));
     (void)doc.EndChange(false);
-    SetFormula(*from, from->FillGroup().fillColor, 51, u"_STYLED_FILLCOLOR(\"Accent\")");
+    SetFormula(doc, *from, from->FillGroup().fillColor, 51, u"_STYLED_FILLCOLOR(\"Accent\")");
 
-    // A guide the shape follows by a cell reference, one inside the group.
     const auto guideId = static_cast<std::uint32_t>(doc.NewObjectId());
     (void)doc.AddServiceObject(CMVGuide::CreateGuide(&plan, guideId, 0, 300, 0), plan, -1);
     (void)doc.AddServiceObject(CMVGuide::CreateGuide(group, static_cast<std::uint32_t>(doc.NewObjectId()), 10, 20, 1.5),
                                *group, -1);
     CMVShape& follower = Box(plan, 700, 100, 40, 20);
-    SetFormula(follower, follower.PinYCell(), 5, u"ServiceID" + Decimal(guideId) + u".GPinY");
-    // Names the older generation spells otherwise, and a reference to
-    // another shape's cell.
-    SetFormula(*to, to->WidthCell(), 1, u"ShapeID" + Decimal(from->GetObjectIdValue()) + u".Width*2");
-    SetFormula(a, a.HeightCell(), 2, u"Width*0.5+LineWeight");
-    SetFormula(b, b.WidthCell(), 1, u"GPinX/10");
+    SetFormula(doc, follower, follower.PinYCell(), 5, u"ServiceID" + Decimal(guideId) + u".GPinY");
+    SetFormula(doc, *to, to->WidthCell(), 1, u"ShapeID" + Decimal(from->GetObjectIdValue()) + u".Width*2");
+    auto& a = dynamic_cast<CMVShape&>(*group->GetPaintAt(0));
+    auto& b = dynamic_cast<CMVShape&>(*group->GetPaintAt(1));
+    SetFormula(doc, a, a.HeightCell(), 2, u"Width*0.5+LineWeight");
+    SetFormula(doc, b, b.WidthCell(), 1, u"GPinX/10");
     b.WidthCell().GetFormula()->SetFlag(CMVFormula::kNoDependencies);
     a.HeightCell().GetFormula()->SetFlag(CMVFormula::kGuarded);
   }
-
-  CMVDocument doc;
-  CMVShape* from = nullptr;
-  CMVShape* to = nullptr;
-  CMVPaint* connector = nullptr;
-  CMVGroup* group = nullptr;
-  ScratchFolder folder;
 };
 
 TEST_F(EarlierGenerationTest, ADrawingComesBackCellByCell) {
-  Build();
+  BuildWithFormulas();
   const std::string path = folder.File("plan.mvd");
   ASSERT_TRUE(mv::SaveEarlierDocumentFile(doc, path).ok());
 
@@ -193,6 +132,7 @@ TEST_F(EarlierGenerationTest, ADrawingComesBackCellByCell) {
   const mv::Status read = mv::LoadEarlierDocumentFile(back, path, nullptr, &dropped);
   ASSERT_TRUE(read.ok()) << read.error().message;
   EXPECT_EQ(dropped, 0);
+  EXPECT_TRUE(mv::OpenDocumentFile(path).ok()) << "the plain document reader takes the generation too";
   EXPECT_FALSE(back.IsModified());
   EXPECT_FALSE(back.IsTrusted());
   EXPECT_EQ(back.GetTitle(), u"Site plan");
@@ -262,7 +202,7 @@ TEST_F(EarlierGenerationTest, WhatTheGenerationCannotCarry) {
   CMVPage& page = doc.AddPage(u"\u56f3\u9762");  // not in code page 1252
   doc.SetTitle(u"Caf\u00e9 \u2013 plan");       // both in it
   CMVShape& box = Box(page, 10, 10, 20, 20);
-  SetFormula(box, box.WidthCell(), 1, u"DocPageSizeX*DocScale/10");
+  SetFormula(doc, box, box.WidthCell(), 1, u"DocPageSizeX*DocScale/10");
   const std::string path = folder.File("limits.mvd");
   ASSERT_TRUE(mv::SaveEarlierDocumentFile(doc, path).ok());
   const std::vector<std::uint8_t> bytes = ReadAll(path);
@@ -279,7 +219,7 @@ TEST_F(EarlierGenerationTest, WhatTheGenerationCannotCarry) {
 }
 
 TEST_F(EarlierGenerationTest, TemplatesKeepTheirLibraryList) {
-  Build();
+  BuildWithFormulas();
   const std::string path = folder.File("garden.mvt");
   const std::vector<std::u16string> libraries{u"/libs/basic.mvl", u"", u"/libs/trees.mvl"};
   ASSERT_TRUE(mv::SaveEarlierTemplateFile(doc, path, libraries).ok());
@@ -313,10 +253,7 @@ TEST_F(EarlierGenerationTest, LibrariesOpenThroughTheLibraryReader) {
   box.SetName(u"Box");
   box.SetPrompt(u"A plain box");
   auto shape = CMVShape::CreateInRect(&box, static_cast<std::uint32_t>(library.NewObjectId()), 10, 20, 40, 30);
-  auto text = CMVText::CreateForPaint(*shape);
-  text->SetTextString(u"Tree", 4);
-  text->NormaliseFormatCounts(nullptr);
-  shape->SetTextBlock(std::move(text));
+  AddText(*shape, u"Tree");
   ASSERT_TRUE(shape->SetCellFormula(nullptr, &shape->HeightCell(), 2, u"Width*0.75", true, false));
   box.SetShape(std::move(shape));
   CMVMasterObject& pair = library.AddMaster(std::make_unique<CMVMasterObject>(&library));
@@ -355,7 +292,7 @@ TEST_F(EarlierGenerationTest, LibrariesOpenThroughTheLibraryReader) {
 // counts are refused with a reason; a formula that no longer compiles is
 // counted and left out.
 TEST_F(EarlierGenerationTest, DamagedAndForeignFilesAreRefused) {
-  Build();
+  BuildWithFormulas();
   const std::string good = folder.File("good.mvd");
   ASSERT_TRUE(mv::SaveEarlierDocumentFile(doc, good).ok());
   const std::vector<std::uint8_t> bytes = ReadAll(good);
@@ -431,7 +368,7 @@ TEST_F(EarlierGenerationTest, DamagedAndForeignFilesAreRefused) {
 TEST_F(EarlierGenerationTest, AFormulaThatNoLongerCompilesIsCountedAndLeftOut) {
   CMVPage& page = doc.AddPage(u"Page-1");
   CMVShape& box = Box(page, 10, 10, 20, 20);
-  SetFormula(box, box.WidthCell(), 1, u"Height*3");
+  SetFormula(doc, box, box.WidthCell(), 1, u"Height*3");
   box.HeightCell().SetDouble(9);
   const std::string path = folder.File("broken.mvd");
   ASSERT_TRUE(mv::SaveEarlierDocumentFile(doc, path).ok());
