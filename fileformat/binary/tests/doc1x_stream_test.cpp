@@ -43,14 +43,10 @@
 
 namespace {
 
+using mv::test::Decimal;
 using mv::test::ReadAll;
 using mv::test::ScratchFolder;
 using mv::test::WriteAll;
-
-std::u16string Decimal(std::int64_t n) {
-  const std::string text = std::to_string(n);
-  return {text.begin(), text.end()};
-}
 
 // Every cell of both walks of formula owners: the same cells with the same
 // values, formulas and stored flags.

@@ -35,14 +35,10 @@
 
 namespace {
 
+using mv::test::Decimal;
 using mv::test::ReadAll;
 using mv::test::ScratchFolder;
 using mv::test::WriteAll;
-
-std::u16string Decimal(std::uint32_t n) {
-  const std::string text = std::to_string(n);
-  return {text.begin(), text.end()};
-}
 
 class DocumentFileTest : public mv::test::DrawingFixture {
  protected:

@@ -19,6 +19,12 @@
 
 namespace mv::test {
 
+// A number as formula text.
+inline std::u16string Decimal(std::int64_t n) {
+  const std::string text = std::to_string(n);
+  return {text.begin(), text.end()};
+}
+
 class DrawingFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { InstallReaderServices(); }
