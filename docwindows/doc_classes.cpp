@@ -118,8 +118,12 @@ bool CMavelDoc1x::Load(const std::string& path) {
     CMVFileHeader header;
     bool read = false;
     if (!ReadFileHeader(path, header, read)) return false;
-    // Not of the earlier generation: the opening fails without a word here.
-    if (!read || header.GetVersion() >= mv::kFormatVersionStamped) return false;
+    // Not a file of the earlier generation (detection sends foreign files
+    // with a document's name here): said once, rather than failing unseen.
+    if (!read || header.GetVersion() >= mv::kFormatVersionStamped) {
+      mv::ReportUnsupportedFormat(shown, read ? &header : nullptr);
+      return false;
+    }
   }
   CMVDocument& model = ResetModel();
   mv::Status status = mv::Status::Ok();
