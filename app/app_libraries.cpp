@@ -101,7 +101,11 @@ bool AppLibraries::LoadLibraryFiles(std::map<std::u16string, CMVLibrary*>& libra
       report.highestCreatorVersion = std::max(report.highestCreatorVersion, creator);
       if (header.GetVersion() > kFormatVersionNewer) continue;  // unreadable here
     }
-    if (mv::LoadLibraryFile(*library, fsPath).ok()) library->SetPathName(path);
+    if (mv::LoadLibraryFile(*library, fsPath).ok()) {
+      library->SetPathName(path);
+      // Libraries read for a document are saved in the current format.
+      library->SetFormatKind(CMVLibrary::kFormatCurrent);
+    }
   }
   libraries.clear();
   return true;

@@ -13,6 +13,7 @@
 #include "core/util/string_path.h"
 #include "dialogs/app_message_box.h"
 #include "docwindows/file_kinds.h"
+#include "fileformat/binary/doc1x_stream.h"
 #include "fileformat/binary/library_file.h"
 #include "library/lib_prop_dialog.h"
 #include "library/library_bar.h"
@@ -63,11 +64,13 @@ bool CMavelinApp::SaveLibrary(CMVLibrary& library, std::u16string path, bool ask
   }
   if (path.empty()) return false;
   // The writer replaces the file only with a complete copy, keeping its
-  // permissions. Only the current generation is written.
+  // permissions.
   std::string reason = "libraries of this kind cannot be written";
   bool saved = false;
-  if (kind == CMVLibrary::kFormatCurrent) {
-    const mv::Status written = mv::SaveLibraryFile(library, mv::ToFileSystemPath(path));
+  if (kind == CMVLibrary::kFormatCurrent || kind == CMVLibrary::kFormatEarlier) {
+    const std::string target = mv::ToFileSystemPath(path);
+    const mv::Status written = kind == CMVLibrary::kFormatCurrent ? mv::SaveLibraryFile(library, target)
+                                                                  : mv::SaveEarlierLibraryFile(library, target);
     saved = written.ok();
     if (!saved) reason = written.error().message;
   }
@@ -76,7 +79,7 @@ bool CMavelinApp::SaveLibrary(CMVLibrary& library, std::u16string path, bool ask
     return false;
   }
   library.SetPathName(path);
-  library.SetFormatKind(CMVLibrary::kFormatCurrent);
+  library.SetFormatKind(kind);
   if (CLibraryBar* bar = CLibraryBar::FindBarOfLibrary(&library)) bar->RepaintList();
   return true;
 }

@@ -123,10 +123,10 @@ bool AppScriptApplication::SaveDocument(CMVDocument& document, const std::u16str
   CMavelDoc* doc = DrawingOf(document);
   if (doc == nullptr) return ScriptApplication::SaveDocument(document, path, flags, version);
   constexpr std::int32_t kAsTemplate = 2, kInXml = 4;
-  constexpr std::int32_t kTemplateKind = 2;
-  if ((flags & kAsTemplate) != 0) return doc->SaveAsTemplate(path, kTemplateKind, false);
-  // The earlier generation of the format is refused by the save itself.
-  const std::int32_t format = (flags & kInXml) != 0 ? 0x10000 : version < 200 ? 0x10 : 0x1;
+  // A version below 200 asks for the earlier generation of the format.
+  const bool earlier = version < 200;
+  if ((flags & kAsTemplate) != 0) return doc->SaveAsTemplate(path, earlier ? 0x20 : 0x2, false);
+  const std::int32_t format = (flags & kInXml) != 0 ? 0x10000 : earlier ? 0x10 : 0x1;
   return doc->SaveDocumentAs(path, format, false, true);
 }
 

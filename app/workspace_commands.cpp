@@ -16,12 +16,19 @@
 #include "platform/controls/message_box.h"
 #include "view/commands/command_services.h"
 
+namespace {
+
+// The earlier generation's workspace kind (no registry entry carries it).
+constexpr std::int32_t kKindEarlierWorkspace = 0x80;
+
+}  // namespace
+
 bool CMavelinApp::SaveWorkspace(std::u16string path, std::int32_t kind, bool ask) {
   if (ask || path.empty()) {
     mv::DocumentHost* host = mv::GetDocumentHost();
     if (!host) return false;
     mv::FileChoiceRequest request;
-    request.mask = mv::kKindWorkspace | 0x80;
+    request.mask = mv::kKindWorkspace | kKindEarlierWorkspace;
     request.initialName = path.empty() ? u"WorkSpace" : path;
     request.defaultExtension = u"mvw";
     const std::optional<mv::FileChoice> choice = host->ChooseFile(request);
@@ -30,8 +37,7 @@ bool CMavelinApp::SaveWorkspace(std::u16string path, std::int32_t kind, bool ask
     kind = choice->kind != 0 ? choice->kind : mv::kKindWorkspace;
   }
   if (path.empty()) return false;
-  // The earlier generation's workspace writer is not part of this program.
-  if (kind != mv::kKindWorkspace) return false;
+  if (kind != mv::kKindWorkspace && kind != kKindEarlierWorkspace) return false;
   if (!SaveAllModified()) return false;
   mv::Workspace workspace;
   workspace.savedFolder = GetPathFolder(path);
@@ -52,7 +58,9 @@ bool CMavelinApp::SaveWorkspace(std::u16string path, std::int32_t kind, bool ask
     }
     workspace.documents.push_back(std::move(entry));
   }
-  const mv::Status saved = mv::SaveWorkspaceFile(workspace, mv::ToFileSystemPath(path));
+  const mv::Status saved = mv::SaveWorkspaceFile(
+      workspace, mv::ToFileSystemPath(path),
+      kind == kKindEarlierWorkspace ? mv::kEarlierWorkspaceVersion : mv::kWorkspaceVersion);
   if (!saved.ok()) {
     mv::ShowAppMessageWarning(392, path);
     return false;

@@ -62,12 +62,12 @@ Workspace ReadWorkspaceBody(CMVBinArch& ar) {
   return workspace;
 }
 
-Status SaveWorkspaceFile(const Workspace& workspace, const std::string& path) {
+Status SaveWorkspaceFile(const Workspace& workspace, const std::string& path, std::int32_t version) {
   CMVBinArch ar;
   if (!ar.OpenFile(path, kArchiveWrite)) return Error{"cannot create \"" + path + "\""};
   try {
     CMVFileHeader header;
-    header.InitForSave(kMagicWord1, MagicWord2(kKindByteWorkspace), CMVVersionStamp{}, kWorkspaceVersion);
+    header.InitForSave(kMagicWord1, MagicWord2(kKindByteWorkspace), CMVVersionStamp{}, version);
     if (!header.Write(ar)) {
       ar.Abort();
       return Error{"cannot write the header of \"" + path + "\""};
@@ -92,7 +92,8 @@ Result<Workspace> LoadWorkspaceFile(const std::string& path, WorkspaceOrigin& or
     }
     origin.newerFormat = header.GetVersion() > kFormatVersionNewer;
     origin.creatorVersion = header.GetStamp().creatorVersion;
-    if (header.GetVersion() < kFormatVersionStamped || header.GetVersion() > kFormatVersionNewer) {
+    const bool earlier = header.GetVersion() == kEarlierWorkspaceVersion;
+    if (!earlier && (header.GetVersion() < kFormatVersionStamped || header.GetVersion() > kFormatVersionNewer)) {
       ar.Abort();
       return Error{"\"" + path + "\" is a workspace of another program version (format " +
                    std::to_string(header.GetVersion()) + ")"};

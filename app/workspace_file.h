@@ -1,7 +1,8 @@
 // Workspace files (".mvw"): the open shape libraries and the open documents
 // with the placement of each of their windows, to be opened again together.
 //
-//   header   CMVFileHeader, magic "MAVELONW", version 1008
+//   header   CMVFileHeader, magic "MAVELONW", version 1008 (37 for the
+//            earlier generation: no version stamp, 8-bit strings)
 //   int32    library count n, then n strings: the libraries' paths, in the
 //            order of the process's list of open libraries
 //   int32    document count m, then per document:
@@ -39,21 +40,26 @@ struct Workspace {
 };
 
 inline constexpr std::int32_t kWorkspaceVersion = 1008;
+// The earlier generation's workspace: the same body behind a header of the
+// version whose strings are 8-bit.
+inline constexpr std::int32_t kEarlierWorkspaceVersion = 37;
 
 // The body after the header. Throws mv::ArchiveError when the bytes run out
 // or a count cannot be right.
 void WriteWorkspaceBody(CMVBinArch& ar, const Workspace& workspace);
 Workspace ReadWorkspaceBody(CMVBinArch& ar);
 
-// Header and body to `path`, replacing the target only with a complete file.
-[[nodiscard]] Status SaveWorkspaceFile(const Workspace& workspace, const std::string& path);
+// Header and body to `path`, replacing the target only with a complete file;
+// `version` kWorkspaceVersion or kEarlierWorkspaceVersion.
+[[nodiscard]] Status SaveWorkspaceFile(const Workspace& workspace, const std::string& path,
+                                       std::int32_t version = kWorkspaceVersion);
 // What the header of a workspace file tells of the program that wrote it.
 struct WorkspaceOrigin {
   bool newerFormat = false;          // a format beyond this version's: refused
   std::int32_t creatorVersion = 0;   // the writer's version number (801000 form)
 };
-// Reads a workspace; `origin` is filled once the header has been read.
-// Files that are not workspaces are refused.
+// Reads a workspace of either generation; `origin` is filled once the
+// header has been read. Files that are not workspaces are refused.
 [[nodiscard]] Result<Workspace> LoadWorkspaceFile(const std::string& path, WorkspaceOrigin& origin);
 
 }  // namespace mv

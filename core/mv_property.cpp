@@ -110,13 +110,15 @@ void CMVLinkProperty::CopyLinkFrom(const CMVLinkProperty& source) {
 
 mv::Status CMVLinkProperty::Serialize(mv::ObjectStream& ar) {
   if (!ar.IsLoading()) {
-    ar.Out().U8(m_formula ? 1 : 0);
-    if (m_formula) mv::WriteFormula(ar, *m_formula);
+    const bool withCode = m_formula && !ar.IsEarlierGeneration();
+    ar.Out().U8(withCode ? 1 : 0);
+    if (withCode) mv::WriteFormula(ar, *m_formula);
     return mv::Status::Ok();
   }
   const std::uint8_t present = ar.In().U8();
   if (!ar.In().Ok()) return ar.Check();
   if (present == 0) return mv::Status::Ok();
+  if (ar.IsEarlierGeneration()) return ar.In().Fail("formula code in a cell of the earlier file generation");
   const bool auxiliary = IsAuxiliary();
   CMVFormula& formula = EnsureLinkState();
   mv::Status status = mv::ReadFormula(ar, formula);

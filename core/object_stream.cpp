@@ -5,7 +5,7 @@
 namespace mv {
 
 void ObjectStream::WriteString(std::u16string_view text) {
-  if (m_version <= kFormatVersionNarrowStrings) {
+  if (m_earlier || m_version <= kFormatVersionNarrowStrings) {
     m_out->I32(static_cast<std::int32_t>(text.size()));
     for (char16_t c : text) m_out->U8(NarrowCp1252(c));
     return;
@@ -25,7 +25,7 @@ std::u16string ObjectStream::ReadString() {
     (void)m_in->Fail("string past the end of the data");
     return {};
   }
-  if (m_version <= kFormatVersionNarrowStrings) {
+  if (m_earlier || m_version <= kFormatVersionNarrowStrings) {
     std::u16string out;
     out.reserve(static_cast<std::size_t>(length));
     for (std::uint8_t b : m_in->Bytes(static_cast<std::size_t>(length))) out.push_back(WidenCp1252(b));

@@ -30,11 +30,17 @@ class ObjectStream {
 
   bool IsLoading() const { return m_in != nullptr; }
   std::int32_t Version() const { return m_version; }
+  // Stored forms inside a file of the earlier generation: strings are 8-bit
+  // whatever the version of the forms, and cells leave their formula code
+  // out (that file keeps formulas as text beside the objects).
+  void SetEarlierGeneration(bool on) { m_earlier = on; }
+  bool IsEarlierGeneration() const { return m_earlier; }
   LeReader& In() { return *m_in; }
   LeWriter& Out() { return *m_out; }
 
   // Archive string: signed 32-bit byte length, then UTF-16LE text (8-bit
-  // code page 1252 text up to version 37). No terminator.
+  // code page 1252 text up to version 37 and in the earlier generation). No
+  // terminator.
   void WriteString(std::u16string_view text);
   // Reads one archive string; a negative or odd length, or one past the end,
   // fails the stream and gives an empty text.
@@ -47,6 +53,7 @@ class ObjectStream {
   LeReader* m_in = nullptr;
   LeWriter* m_out = nullptr;
   std::int32_t m_version;
+  bool m_earlier = false;
 };
 
 }  // namespace mv

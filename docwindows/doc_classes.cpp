@@ -4,11 +4,13 @@
 
 #include "core/object_stream.h"
 #include "core/util/string_path.h"
+#include "dialogs/progress_wnd.h"
 #include "docwindows/doc_manager.h"
 #include "docwindows/document_host.h"
 #include "docwindows/newer_version.h"
 #include "docwindows/unsupported_format.h"
 #include "fileformat/binary/bin_arch.h"
+#include "fileformat/binary/doc1x_stream.h"
 #include "fileformat/binary/document_file.h"
 #include "fileformat/binary/file_header.h"
 #include "fileformat/binary/library_list.h"
@@ -98,32 +100,52 @@ Status ReadTemplateFile(CMVDocument& model, const std::string& path, LibraryList
 
 CMavelDoc1x::CMavelDoc1x() { m_lastSaveFormat = 0; }
 
+namespace {
+
+// The progress window of reading `path`: its file name under text 414.
+void ShowReadingProgress(CProgressWnd& progress, const std::string& path, double share) {
+  progress.SetMessage((mv::DocText(414) + GetPathFileName(mv::Utf8ToUtf16(path), true)).c_str());
+  progress.ShowProgress();
+  progress.SetPos(progress.GetUpperLimit() / 20);
+  progress.SetShare(share);
+}
+
+}  // namespace
+
 bool CMavelDoc1x::Load(const std::string& path) {
-  // No reader of the earlier generation is part of the program: say so
-  // rather than show an empty drawing.
-  CMVBinArch ar;
-  if (!ar.OpenFile(path, mv::kArchiveRead, nullptr)) {
-    ShowPathMessage(393, mv::Utf8ToUtf16(path), MB_ICONWARNING);
+  const std::u16string shown = mv::Utf8ToUtf16(path);
+  {
+    CMVFileHeader header;
+    bool read = false;
+    if (!ReadFileHeader(path, header, read)) return false;
+    // Not a file of the earlier generation (detection sends foreign files
+    // with a document's name here): said once, rather than failing unseen.
+    if (!read || header.GetVersion() >= mv::kFormatVersionStamped) {
+      mv::ReportUnsupportedFormat(shown, read ? &header : nullptr);
+      return false;
+    }
+  }
+  CMVDocument& model = ResetModel();
+  mv::Status status = mv::Status::Ok();
+  {
+    CProgressWnd progress;
+    ShowReadingProgress(progress, path, 0.75);
+    status = mv::LoadEarlierDocumentFile(model, path, &progress);
+  }
+  if (!status.ok()) {
+    ShowPathMessage(391, shown + u"\n\n" + mv::Utf8ToUtf16(status.error().message), MB_ICONWARNING);
     return false;
   }
-  CMVFileHeader header;
-  const bool read = header.Read(ar);
-  ar.Abort();
-  mv::ReportUnsupportedFormat(mv::Utf8ToUtf16(path), read ? &header : nullptr);
-  return false;
+  AfterLoad();
+  return true;
 }
 
 bool CMavelDocTemplate::Load(const std::string& path) {
   const std::u16string shown = mv::Utf8ToUtf16(path);
   {
-    CMVBinArch ar;
-    if (!ar.OpenFile(path, mv::kArchiveRead, nullptr)) {
-      ShowPathMessage(393, shown, MB_ICONWARNING);
-      return false;
-    }
     CMVFileHeader header;
-    const bool read = header.Read(ar);
-    ar.Abort();
+    bool read = false;
+    if (!ReadFileHeader(path, header, read)) return false;
     // A template of a generation this version does not read: the format
     // report alone, no read error after it.
     if (read && header.GetNativeKind() == mv::kKindTemplate &&
@@ -132,6 +154,9 @@ bool CMavelDocTemplate::Load(const std::string& path) {
       return false;
     }
     if (read && !mv::MayOpenCreatorVersion(header.GetStamp().creatorVersion, shown)) return false;
+    // A template of the earlier generation carries the document magic.
+    if (read && header.GetNativeKind() == mv::kKindDocument && header.GetVersion() < mv::kFormatVersionStamped)
+      return LoadEarlierTemplate(path);
   }
   mv::DocumentHost* host = mv::GetDocumentHost();
   // Libraries it names that are nowhere to be found start downloading now.
@@ -145,6 +170,27 @@ bool CMavelDocTemplate::Load(const std::string& path) {
   }
   if (host) host->OpenReferencedLibraries(libraries.libraries, libraries.savedFolder, FolderOf(path));
   AfterLoad();
+  return true;
+}
+
+bool CMavelDocTemplate::LoadEarlierTemplate(const std::string& path) {
+  const std::u16string shown = mv::Utf8ToUtf16(path);
+  CMVDocument& model = ResetModel();
+  mv::LibraryListRecord libraries;
+  mv::Status status = mv::Status::Ok();
+  {
+    CProgressWnd progress;
+    ShowReadingProgress(progress, path, 0.6);
+    status = mv::LoadEarlierTemplateFile(model, path, libraries, &progress);
+  }
+  if (!status.ok()) {
+    ShowPathMessage(391, shown + u"\n\n" + mv::Utf8ToUtf16(status.error().message), MB_ICONWARNING);
+    return false;
+  }
+  AfterLoad();
+  // The libraries it was saved with, found where they were or beside it.
+  if (mv::DocumentHost* host = mv::GetDocumentHost())
+    host->OpenReferencedLibraries(libraries.libraries, libraries.savedFolder, FolderOf(path));
   return true;
 }
 

@@ -9,7 +9,8 @@
 
 class CMVBinArch;
 
-// Earlier-generation native documents; saved back in that format.
+// Earlier-generation native documents (read by CMVDoc1xStream); saved back
+// in that format.
 class CMavelDoc1x : public CMavelDoc {
   DECLARE_DYNCREATE(CMavelDoc1x)
 
@@ -18,7 +19,7 @@ class CMavelDoc1x : public CMavelDoc {
   bool Load(const std::string& path) override;
 };
 
-// Native templates: the document made from one is untitled, so the first
+// Native templates of both generations: the document made from one is untitled, so the first
 // save asks for a name and never overwrites the template.
 class CMavelDocTemplate : public CMavelDoc {
   DECLARE_DYNCREATE(CMavelDocTemplate)
@@ -27,6 +28,10 @@ class CMavelDocTemplate : public CMavelDoc {
   bool Load(const std::string& path) override;
   void SetTemplatePath(const std::u16string& path) override { m_templatePath = path; }
   void MakeUntitled() override;
+
+ private:
+  // A template of the earlier generation, and the libraries it names.
+  bool LoadEarlierTemplate(const std::string& path);
 };
 
 // Documents read by one of the program's importers (the host's).

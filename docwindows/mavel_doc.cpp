@@ -221,14 +221,9 @@ bool CMavelDoc::Load(const std::string& path) {
   // The header first: a file of a newer format is refused before anything
   // of it is read.
   {
-    CMVBinArch ar;
-    if (!ar.OpenFile(path, mv::kArchiveRead, nullptr)) {
-      ShowPathMessage(393, mv::Utf8ToUtf16(path), MB_ICONWARNING);
-      return false;
-    }
     CMVFileHeader header;
-    const bool read = header.Read(ar);
-    ar.Abort();
+    bool read = false;
+    if (!ReadFileHeader(path, header, read)) return false;
     if (read && header.GetVersion() > mv::kFormatVersionNewer) {
       mv::ShowNewerVersionRefusal(mv::Utf8ToUtf16(path));
       return false;
@@ -248,6 +243,17 @@ bool CMavelDoc::Load(const std::string& path) {
     return false;
   }
   AfterLoad();
+  return true;
+}
+
+bool CMavelDoc::ReadFileHeader(const std::string& path, CMVFileHeader& header, bool& read) {
+  CMVBinArch ar;
+  if (!ar.OpenFile(path, mv::kArchiveRead, nullptr)) {
+    ShowPathMessage(393, mv::Utf8ToUtf16(path), MB_ICONWARNING);
+    return false;
+  }
+  read = header.Read(ar);
+  ar.Abort();
   return true;
 }
 

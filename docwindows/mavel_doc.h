@@ -16,6 +16,7 @@
 #include "platform/afx/afx_doc_view.h"
 
 class CBaseView;
+class CMVFileHeader;
 class CCmdUI;
 class CMavelDoc;
 class CMVPage;
@@ -147,7 +148,8 @@ class CMavelDoc : public CBaseDocument {
   // Format 0 is the last save format; 1 native, 16 earlier native, 0x10000
   // native XML. With `ask` (or no path) the save dialog chooses.
   bool SaveDocumentAs(std::u16string path, std::int32_t format, bool ask, bool setPath);
-  // Kind 2 (native template); the document's path and flag stay.
+  // Kind 2 (native template) or 0x20 (template of the earlier generation);
+  // the document's path and flag stay.
   bool SaveAsTemplate(std::u16string name, std::int32_t kind, bool ask);
   // The dispatcher: writes the document in the format of `kind`.
   bool ExportToFormat(const std::u16string& path, std::int32_t kind, bool showOptions);
@@ -157,6 +159,9 @@ class CMavelDoc : public CBaseDocument {
   bool ExportFile(std::u16string path, bool ask, bool showOptions);
   // The native template body into `path` (header "MAVELONT").
   bool WriteTemplate(const std::string& path);
+  // The earlier generation's template into `path`, naming the open
+  // libraries.
+  bool WriteEarlierTemplate(const std::string& path);
   const mv::SaveFailure& GetLastFailure() const { return m_lastFailure; }
 
   // ---- pages in windows (page_operations.cpp) ----
@@ -303,6 +308,10 @@ class CMavelDoc : public CBaseDocument {
   CMVDocument& ResetModel();
   // A message of application text `number` with the path put in.
   static void ShowPathMessage(int number, const std::u16string& path, UINT icon);
+  // Reads the header of `path` alone into `header`; `read` tells whether
+  // one was there. False, with text 393 shown, when the file cannot be
+  // opened.
+  static bool ReadFileHeader(const std::string& path, CMVFileHeader& header, bool& read);
   // Reads a foreign file through the host's importer into a fresh model.
   bool ImportWith(std::int32_t kind, const std::u16string& path);
 

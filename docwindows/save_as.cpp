@@ -13,7 +13,10 @@
 #include "docwindows/mavel_doc.h"
 #include "docwindows/page_render.h"
 #include "fileformat/binary/bin_arch.h"
+#include "fileformat/binary/doc1x_stream.h"
 #include "fileformat/binary/document_file.h"
+#include "fileformat/binary/file_header.h"
+#include "model/document/mv_library.h"
 #include "model/document/mv_page.h"
 #include "platform/base/utf16.h"
 #include "platform/controls/message_box.h"
@@ -90,7 +93,7 @@ bool CMavelDoc::SaveDocumentAs(std::u16string path, std::int32_t format, bool as
       savedFormat = 1;
       break;
     case 0x10:
-      written = mv::Error{"the earlier file format cannot be written by this version"};
+      written = mv::SaveEarlierDocumentFile(model, target);
       savedFormat = 0;
       break;
     case 0x10000:
@@ -152,12 +155,41 @@ bool CMavelDoc::SaveAsTemplate(std::u16string name, std::int32_t kind, bool ask)
     }
     return written.ok();
   }
-  if ((kind & 0x2) == 0) {
-    // The earlier generation's template writer is not part of this version.
-    ShowPathMessage(392, name, MB_ICONWARNING);
+  if ((kind & 0x2) != 0) return WriteTemplate(mv::ToFileSystemPath(name));
+  if ((kind & 0x20) != 0) return WriteEarlierTemplate(mv::ToFileSystemPath(name));
+  return false;
+}
+
+bool CMavelDoc::WriteEarlierTemplate(const std::string& path) {
+  mv::DocumentHost* host = mv::GetDocumentHost();
+  if (host && !host->SaveModifiedLibraries()) return false;
+  const std::u16string shown = mv::Utf8ToUtf16(path);
+  const KeptMode mode(path);
+  std::vector<std::u16string> libraries;
+  const CMVLibList& open = CMVLibList::GetOpenLibraries();
+  for (int i = 0; i < open.GetCount(); ++i) libraries.push_back(open.GetLibraryAt(i)->GetPathName());
+  CMVBinArch ar;
+  if (!ar.OpenFile(path, mv::kArchiveWrite, &GetModel())) {
+    m_lastFailure = {shown, "the file cannot be created"};
+    ShowPathMessage(393, shown, MB_ICONWARNING);
     return false;
   }
-  return WriteTemplate(mv::ToFileSystemPath(name));
+  mv::Status written = mv::Status::Ok();
+  try {
+    mv::WriteEarlierHeader(ar, mv::kKindByteDocument);
+    CMVDoc1xStream().WriteTemplate(ar, GetModel(), shown, libraries);
+    written = ar.Close();
+  } catch (const mv::ArchiveError& e) {
+    ar.Abort();
+    written = mv::Error{e.what()};
+  }
+  if (!written.ok()) {
+    m_lastFailure = {shown, written.error().message};
+    ShowPathMessage(392, shown + u"\n\n" + mv::Utf8ToUtf16(written.error().message), MB_ICONWARNING);
+    return false;
+  }
+  mode.Restore();
+  return true;
 }
 
 bool CMavelDoc::WriteTemplate(const std::string& path) {

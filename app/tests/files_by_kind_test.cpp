@@ -461,6 +461,65 @@ TEST_F(FilesByKind, FileOpenOpensEveryChosenFileInTheDialogsOrder) {
   EXPECT_EQ(initialFolders[1], Path("first"));
 }
 
+// Files of the earlier generation: a drawing saved in it opens again as an
+// earlier-generation document and File Save keeps that format; a template
+// opens its libraries again, untitled; libraries and workspaces of that
+// generation open as the current ones do.
+TEST_F(FilesByKind, FilesOfTheEarlierGenerationOpenAndAreSavedBackInIt) {
+  const std::string plan = MakeDocument("plan.mvd", u"Ground");
+  const std::string shapes = MakeLibrary("shapes.mvl");
+  const auto version = [](const fs::path& path) {
+    const std::string bytes = ReadAll(path);
+    return bytes.size() < 4 ? -1 : static_cast<int>(static_cast<unsigned char>(bytes[0]));
+  };
+  ASSERT_TRUE(Start({plan}));
+  (void)m_app->OpenFileForUser(CString(mv::Utf8ToUtf16(shapes)));
+  CMVLibrary* library = m_app->Libraries().FindOpenLibrary(mv::Utf8ToUtf16(shapes));
+  ASSERT_NE(library, nullptr);
+  ASSERT_TRUE(m_app->SaveLibrary(*library, Path("old.mvl"), false, CMVLibrary::kFormatEarlier, false, true));
+  CMavelDoc* doc = m_app->Documents().at(0);
+  ASSERT_TRUE(doc->SaveDocumentAs(Path("old.mvd"), 0x10, false, true));
+  EXPECT_EQ(doc->GetLastSaveFormat(), 0);
+  ASSERT_TRUE(doc->SaveAsTemplate(Path("old.mvt"), 0x20, false));
+  ASSERT_TRUE(m_app->SaveWorkspace(Path("desk.mvw"), 0x80, false));
+  for (const char* name : {"old.mvl", "old.mvd", "old.mvt", "desk.mvw"}) EXPECT_EQ(version(m_dir / name), 37) << name;
+  EXPECT_TRUE(m_boxes.empty()) << mv::Utf16ToUtf8(m_boxes.front());
+  Stop();
+
+  ASSERT_TRUE(Start({(m_dir / "old.mvd").string()}));
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  CMavelDoc* old = m_app->Documents()[0];
+  EXPECT_NE(DYNAMIC_DOWNCAST(CMavelDoc1x, old), nullptr);
+  EXPECT_EQ(old->GetModel().GetPageAt(0)->GetName(), u"Ground");
+  EXPECT_EQ(old->GetLastSaveFormat(), 0);
+  fs::remove(m_dir / "old.mvd");
+  ASSERT_TRUE(old->DoFileSave());
+  EXPECT_EQ(version(m_dir / "old.mvd"), 37) << "saved back in the generation it came from";
+  Stop();
+
+  ASSERT_TRUE(Start({"-Embedding"}));
+  CMavelDoc* fromTemplate = m_app->OpenFileForUser(CString(Path("old.mvt")));
+  ASSERT_NE(fromTemplate, nullptr);
+  EXPECT_TRUE(fromTemplate->GetPathName().IsEmpty()) << "a template makes an untitled document";
+  EXPECT_EQ(fromTemplate->GetModel().GetPageAt(0)->GetName(), u"Ground");
+  EXPECT_EQ(OpenLibraryTitles(), std::vector<std::u16string>{u"shapes"}) << "its library opens with it";
+  mv::LibraryListRecord listed;
+  ASSERT_TRUE(mv::ReadFileLibraryList(Path("old.mvt"), listed)) << "as the template gallery reads it";
+  EXPECT_EQ(listed.libraries, std::vector<std::u16string>{Path("old.mvl")}) << "the library as last saved";
+  (void)m_app->OpenFileForUser(CString(Path("old.mvl")));
+  CMVLibrary* earlier = m_app->Libraries().FindOpenLibrary(Path("old.mvl"));
+  ASSERT_NE(earlier, nullptr);
+  EXPECT_EQ(earlier->GetFormatKind(), CMVLibrary::kFormatEarlier);
+  EXPECT_TRUE(m_boxes.empty()) << mv::Utf16ToUtf8(m_boxes.front());
+  Stop();
+
+  ASSERT_TRUE(Start({(m_dir / "desk.mvw").string()}));
+  EXPECT_EQ(OpenLibraryTitles(), std::vector<std::u16string>{u"shapes"});
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  EXPECT_EQ(m_app->Documents()[0]->GetPathName().Str(), Path("old.mvd")) << "the drawing as last saved";
+  EXPECT_TRUE(m_boxes.empty()) << mv::Utf16ToUtf8(m_boxes.front());
+}
+
 TEST(AppLibraries, SearchWordsAreKeptByKeyWithoutRegardToCase) {
   mv::AppLibraries libraries(801000);
   libraries.AddSearchWords(u"Flow", {u"process", u"", u"decision"});

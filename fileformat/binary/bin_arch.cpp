@@ -36,6 +36,7 @@ bool CMVBinArch::Open(mv::BufStreamPtr stream, bool loading, CMVDocument* docume
   m_stream = std::move(stream);
   m_loading = loading;
   m_version = mv::kFormatVersionCurrent;
+  m_formVersion = 0;
   m_headerWord = 0;
   m_creatorVersion = 0;
   m_revisionNotes.clear();
@@ -385,7 +386,8 @@ std::u16string CMVBinArch::ReadString() {
 
 void CMVBinArch::WriteObject(CMVObject& object) {
   mv::LeWriter out;
-  mv::ObjectStream ar(out, m_version);
+  mv::ObjectStream ar(out, GetFormVersion());
+  ar.SetEarlierGeneration(m_version <= mv::kFormatVersionNarrowStrings);
   if (const mv::Status status = object.Serialize(ar); !status.ok()) Fail(status.error().message);
   WriteBlock(out.Data());
 }
@@ -397,7 +399,8 @@ void CMVBinArch::ReadObject(CMVObject& object) {
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<std::int64_t>(available, 0)));
   ReadRaw(bytes.data(), static_cast<std::int64_t>(bytes.size()));
   mv::LeReader in(bytes);
-  mv::ObjectStream ar(in, m_version);
+  mv::ObjectStream ar(in, GetFormVersion());
+  ar.SetEarlierGeneration(m_version <= mv::kFormatVersionNarrowStrings);
   const mv::Status status = object.Serialize(ar);
   if (!status.ok()) Fail(status.error().message + Describe(" in the object", at));
   Seek(at + static_cast<std::int64_t>(in.Offset()));

@@ -10,6 +10,8 @@
 //   global block              int32 byte count (0 for none), then the bytes
 //   string                    int32 byte length, UTF-16LE text (version > 37)
 //                             or code page 1252 text (version <= 37)
+// Objects in an archive of version 37 or below store strings as 8-bit text
+// and their cells without formula code.
 //
 // Chunk header, at the chunk's start:
 //   offset size field
@@ -99,6 +101,11 @@ class CMVBinArch {
   bool IsStoring() const { return !m_loading; }
   std::int32_t GetVersion() const { return m_version; }
   void SetVersion(std::int32_t version) { m_version = version; }
+  // The version whose stored forms objects are written in and read from:
+  // the archive's, unless a file of the earlier generation names the forms
+  // its objects use (its version, 37, says only how its strings are stored).
+  std::int32_t GetFormVersion() const { return m_formVersion != 0 ? m_formVersion : m_version; }
+  void SetFormVersion(std::int32_t version) { m_formVersion = version; }
   // The header's second word.
   std::uint32_t GetHeaderWord() const { return m_headerWord; }
   void SetHeaderWord(std::uint32_t word) { m_headerWord = word; }
@@ -224,6 +231,7 @@ class CMVBinArch {
   mv::BufStreamPtr m_stream;
   bool m_loading = true;
   std::int32_t m_version = mv::kFormatVersionCurrent;
+  std::int32_t m_formVersion = 0;  // 0: the forms of m_version
   std::uint32_t m_headerWord = 0;
   std::int32_t m_creatorVersion = 0;
   RevisionNoteMap m_revisionNotes;

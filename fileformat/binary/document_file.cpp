@@ -16,6 +16,7 @@
 #include "core/object_stream.h"
 #include "core/remap_table.h"
 #include "fileformat/binary/bin_arch.h"
+#include "fileformat/binary/doc1x_stream.h"
 #include "fileformat/binary/file_header.h"
 #include "fileformat/binary/index_decoder_stored_form.h"
 #include "fileformat/binary/native_body_internal.h"
@@ -83,20 +84,6 @@ ObjectSink PageSink(CMVDocument& document, CMVPage& page) {
     document.ClaimObjectId(id);
   };
   return sink;
-}
-
-// The document, its pages, their objects with their text blocks (after the
-// object, whose cells theirs read) and the service objects of pages and
-// groups.
-std::vector<FormulaOwner> FormulaOwners(CMVDocument& document) {
-  std::vector<FormulaOwner> owners{{&document}};
-  for (int p = 0; p < document.GetPageCount(); ++p) {
-    CMVPage& page = *document.GetPageAt(p);
-    owners.push_back({&page});
-    for (CMVServiceObj* service : ServicesOf(page)) owners.push_back({service});
-    AddPaintFormulaOwners(owners, PaintsOnPage(page));
-  }
-  return owners;
 }
 
 
@@ -244,7 +231,7 @@ void BringFormulasToLife(CMVDocument& document) {
     std::vector<std::unique_ptr<mv::NearbyConnectorIndex>> indexes;
     for (int i = 0; i < document.GetPageCount(); ++i)
       indexes.push_back(std::make_unique<mv::NearbyConnectorIndex>(*document.GetPageAt(i)));
-    CompileOwnerFormulas(FormulaOwners(document));
+    CompileOwnerFormulas(DocumentFormulaOwners(document));
   }
   (void)document.EndChange(false);
 }
@@ -272,6 +259,17 @@ bool HoldsFormula(const CMVProperty& cell) { return cell.HasFormula(); }
 bool AnyCell(const CMVProperty&) { return true; }
 
 }  // namespace
+
+std::vector<FormulaOwner> DocumentFormulaOwners(CMVDocument& document) {
+  std::vector<FormulaOwner> owners{{&document}};
+  for (int p = 0; p < document.GetPageCount(); ++p) {
+    CMVPage& page = *document.GetPageAt(p);
+    owners.push_back({&page});
+    for (CMVServiceObj* service : ServicesOf(page)) owners.push_back({service});
+    AddPaintFormulaOwners(owners, PaintsOnPage(page));
+  }
+  return owners;
+}
 
 void AddPaintFormulaOwners(std::vector<FormulaOwner>& owners, const std::vector<CMVPaint*>& paints) {
   for (CMVPaint* paint : paints) {
@@ -310,7 +308,7 @@ UnboundForWriting::~UnboundForWriting() {
 }
 
 void WriteDocumentBody(CMVBinArch& ar, CMVDocument& document) {
-  UnboundForWriting unbound(FormulaOwners(document));
+  UnboundForWriting unbound(DocumentFormulaOwners(document));
 
   WritePreviewRecord(ar, PreviewOf(document.GetDocProps()));
 
@@ -518,14 +516,18 @@ Status LoadDocumentFile(CMVDocument& document, const std::string& path) {
     CMVFileHeader header;
     if (!header.Read(ar)) return Error{"\"" + path + "\" is not a document file: damaged or foreign header"};
     if (header.GetNativeKind() != kKindDocument) return Error{"\"" + path + "\" is not a document file"};
-    if (header.GetVersion() < kFormatVersionStamped) {
-      return Error{"\"" + path + "\" is in the earlier file format, which this reader does not take"};
-    }
     if (header.GetVersion() > kFormatVersionNewer) {
       return Error{"\"" + path + "\" was written by a newer version (format " + std::to_string(header.GetVersion()) +
                    ")"};
     }
-    ReadDocumentBody(ar, document);
+    if (header.GetVersion() == kFormatVersionEarlier) {
+      CMVDoc1xStream().ReadDocument(ar, document, nullptr);
+    } else if (header.GetVersion() < kFormatVersionStamped) {
+      return Error{"\"" + path + "\" is in a version of the earlier file format (" +
+                   std::to_string(header.GetVersion()) + ") that this reader does not take"};
+    } else {
+      ReadDocumentBody(ar, document);
+    }
   } catch (const ArchiveError& e) {
     ar.Abort();
     return Error{std::string("cannot open \"") + path + "\": " + e.what()};

@@ -78,7 +78,8 @@ void ReadDocumentBody(CMVBinArch& ar, CMVDocument& document);
 // on failure the file keeps its old contents.
 Status SaveDocumentFile(CMVDocument& document, const std::string& path);
 // Reads `path` into `document`, a new empty one of the caller's class (whose
-// CheckAccess decides on protected documents); it is left untrusted,
+// CheckAccess decides on protected documents), a file of either generation
+// (the earlier one through CMVDoc1xStream); it is left untrusted,
 // unmodified, its path set. On failure the document is half read and must
 // be dropped.
 Status LoadDocumentFile(CMVDocument& document, const std::string& path);

@@ -8,6 +8,7 @@
 #include "core/formula_engine.h"
 #include "core/remap_table.h"
 #include "fileformat/binary/bin_arch.h"
+#include "fileformat/binary/doc1x_stream.h"
 #include "fileformat/binary/file_header.h"
 #include "fileformat/binary/index_decoder_stored_form.h"
 #include "fileformat/binary/native_body_internal.h"
@@ -27,17 +28,6 @@ namespace {
 constexpr std::uint8_t kTagLibrary = 3;
 constexpr std::uint8_t kTagMasters = 40;
 constexpr std::uint8_t kTagMaster = 141;
-
-// Every paint object of every master's drawing, members included.
-std::vector<CMVPaint*> PaintsOfLibrary(const CMVLibrary& library) {
-  std::vector<CMVPaint*> paints;
-  for (int i = 0; i < library.GetMasterCount(); ++i) {
-    if (CMVPaint* shape = library.GetMasterAt(i)->GetShape()) {
-      for (CMVPaint* paint : PaintTree(*shape)) paints.push_back(paint);
-    }
-  }
-  return paints;
-}
 
 // Objects read become the master's drawing; service objects need an
 // identifier of their own.
@@ -83,6 +73,16 @@ void ReadMaster(CMVBinArch& ar, CMVLibrary& library, std::set<std::int32_t>& ids
 }
 
 }  // namespace
+
+std::vector<CMVPaint*> PaintsOfLibrary(const CMVLibrary& library) {
+  std::vector<CMVPaint*> paints;
+  for (int i = 0; i < library.GetMasterCount(); ++i) {
+    if (CMVPaint* shape = library.GetMasterAt(i)->GetShape()) {
+      for (CMVPaint* paint : PaintTree(*shape)) paints.push_back(paint);
+    }
+  }
+  return paints;
+}
 
 void WriteLibraryBody(CMVBinArch& ar, CMVLibrary& library) {
   std::vector<FormulaOwner> owners;
@@ -226,18 +226,25 @@ Status SaveLibraryFile(CMVLibrary& library, const std::string& path) {
 Status LoadLibraryFile(CMVLibrary& library, const std::string& path) {
   CMVBinArch ar;
   if (!ar.OpenFile(path, kArchiveRead)) return Error{"cannot open \"" + path + "\""};
+  bool earlier = false;
   try {
     CMVFileHeader header;
     if (!header.Read(ar)) return Error{"\"" + path + "\" is not a library file: damaged or foreign header"};
     if (header.GetNativeKind() != kKindLibrary) return Error{"\"" + path + "\" is not a library file"};
-    if (header.GetVersion() < kFormatVersionStamped) {
-      return Error{"\"" + path + "\" is in the earlier file format, which this reader does not take"};
-    }
     if (header.GetVersion() > kFormatVersionNewer) {
       return Error{"\"" + path + "\" was written by a newer version (format " + std::to_string(header.GetVersion()) +
                    ")"};
     }
-    ReadLibraryBody(ar, library);
+    if (header.GetVersion() < kFormatVersionStamped) {
+      if (header.GetVersion() != kFormatVersionEarlier) {
+        return Error{"\"" + path + "\" is of the earlier file format in a version (" +
+                     std::to_string(header.GetVersion()) + ") this reader does not take"};
+      }
+      CMVDoc1xStream().ReadLibrary(ar, library);
+      earlier = true;
+    } else {
+      ReadLibraryBody(ar, library);
+    }
   } catch (const ArchiveError& e) {
     ar.Abort();
     return Error{std::string("cannot open \"") + path + "\": " + e.what()};
@@ -255,7 +262,7 @@ Status LoadLibraryFile(CMVLibrary& library, const std::string& path) {
     }
     (void)library.SetTitle(name);
   }
-  library.SetFormatKind(CMVLibrary::kFormatCurrent);
+  library.SetFormatKind(earlier ? CMVLibrary::kFormatEarlier : CMVLibrary::kFormatCurrent);
   library.SetModified(false);
   return Status::Ok();
 }

@@ -39,9 +39,10 @@ void ReadLibraryBody(CMVBinArch& ar, CMVLibrary& library);
 // Header and body to `path`, through a temporary file renamed into place.
 // The library takes the path and is no longer modified.
 Status SaveLibraryFile(CMVLibrary& library, const std::string& path);
-// Reads `path` into `library`, a new empty one; it takes the path, is not
-// modified, and a library without a title is named after its file (without
-// ".mvl"). On failure the library is half read and must be dropped.
+// Reads `path` into `library`, a new empty one, of either generation (the
+// earlier one through CMVDoc1xStream, its format kind then the earlier
+// one); it takes the path, is not modified, and a library without a title
+// is named after its file (without ".mvl"). On failure the library is half read and must be dropped.
 Status LoadLibraryFile(CMVLibrary& library, const std::string& path);
 // A new library read from `path`.
 Result<std::unique_ptr<CMVLibrary>> OpenLibraryFile(const std::string& path);

@@ -1,6 +1,7 @@
 #include "fileformat/binary/library_list.h"
 
 #include "fileformat/binary/bin_arch.h"
+#include "fileformat/binary/doc1x_stream.h"
 #include "fileformat/binary/file_header.h"
 #include "fileformat/binary/index_decoder_stored_form.h"
 
@@ -52,12 +53,18 @@ bool ReadFileLibraryList(std::u16string_view path, LibraryListRecord& record) {
   if (!ar.OpenFile(path, kArchiveRead)) return false;
   try {
     CMVFileHeader header;
-    if (!header.Read(ar) || !header.HasNativeMagic() || header.GetVersion() < kFormatVersionStamped ||
-        header.GetVersion() >= kFormatVersionNewer) {
+    if (!header.Read(ar) || !header.HasNativeMagic() || header.GetVersion() >= kFormatVersionNewer) {
       ar.Abort();
       return false;
     }
-    record = ReadLibraryListBehindBody(ar);
+    if (header.GetVersion() == kFormatVersionEarlier && header.GetNativeKind() == kKindDocument) {
+      record = ReadEarlierTemplateLibraries(ar);
+    } else if (header.GetVersion() >= kFormatVersionStamped) {
+      record = ReadLibraryListBehindBody(ar);
+    } else {
+      ar.Abort();
+      return false;
+    }
   } catch (const ArchiveError&) {
     ar.Abort();
     return false;

@@ -35,8 +35,9 @@ LibraryListRecord ReadLibraryList(CMVBinArch& ar);
 // last top-level chunk found through the chunk links) and reads the record
 // behind it. Throws mv::ArchiveError when there is none or it is damaged.
 LibraryListRecord ReadLibraryListBehindBody(CMVBinArch& ar);
-// Opens a native file of version 200 to 1999, passes over its body without
-// reading it and reads the record behind it. False when the file cannot be
+// Opens a native file of version 200 to 1999 (or a template of the earlier
+// generation), passes over its body without reading it and reads the
+// record behind it. False when the file cannot be
 // opened, is not ours, or holds no such record (`record` is then untouched).
 bool ReadFileLibraryList(std::u16string_view path, LibraryListRecord& record);
 

@@ -16,6 +16,7 @@
 class CMVBinArch;
 class CMVDocument;
 class CMVFormula;
+class CMVLibrary;
 class CMVMasterDoc;
 class CMVMasterGroup;
 class CMVPaint;
@@ -78,6 +79,14 @@ struct FormulaOwner {
 // Appends each of `paints`, its text block (after the object, whose cells
 // the text's read) and the service objects of groups.
 void AddPaintFormulaOwners(std::vector<FormulaOwner>& owners, const std::vector<CMVPaint*>& paints);
+// The document, its pages, their objects with their text blocks (after the
+// object, whose cells theirs read) and the service objects of pages and
+// groups.
+std::vector<FormulaOwner> DocumentFormulaOwners(CMVDocument& document);
+// Every paint object of every master's drawing of `library`, members
+// included.
+std::vector<CMVPaint*> PaintsOfLibrary(const CMVLibrary& library);
+
 // The owner's cells that hold a formula, with their numbers; a text block's
 // without its shape's, which the shape stores.
 std::vector<std::pair<CMVProperty*, int>> FormulaCells(const FormulaOwner& entry);

@@ -1,6 +1,7 @@
 // The shape's geometry in the native stored form: the section count; per
 // section its Visible and Filled cells, its row count and per row the kind
-// byte and the row's cells; then the spline creation parameter and points.
+// byte (an int32 in files of the earlier generation) and the row's cells;
+// then the spline creation parameter and points.
 #include <memory>
 #include <string>
 #include <utility>
@@ -25,7 +26,7 @@ mv::Status ReadStoredSection(mv::ObjectStream& ar, CMVGeometrySection& section) 
   if (mv::Status s = ar.Check(); !s.ok()) return s;
   if (rows > ar.In().Remaining() / kMinRowBytes) return mv::Error{"geometry row count past the end of the data"};
   for (std::uint32_t r = 0; r < rows; ++r) {
-    const std::uint8_t kind = ar.In().U8();
+    const std::int32_t kind = ar.IsEarlierGeneration() ? ar.In().I32() : ar.In().U8();
     if (mv::Status s = ar.Check(); !s.ok()) return s;
     // Every path begins at a start row: the drawing and editing code rely on it.
     if (r == 0 && kind != mv::IGeometryRow::kStart) return mv::Error{"geometry section not beginning with a start row"};
@@ -52,7 +53,11 @@ mv::Status CMVShape::Serialize(mv::ObjectStream& ar) {
       ar.Out().U32(static_cast<std::uint32_t>(section->GetSegmentCount()));
       for (int r = 0; r < section->GetSegmentCount(); ++r) {
         CMVSegment& row = *section->GetSegment(r);
-        ar.Out().U8(static_cast<std::uint8_t>(row.GetRowKind()));
+        if (ar.IsEarlierGeneration()) {
+          ar.Out().I32(row.GetRowKind());
+        } else {
+          ar.Out().U8(static_cast<std::uint8_t>(row.GetRowKind()));
+        }
         if (mv::Status s = row.SerializeCells(ar); !s.ok()) return s;
       }
     }

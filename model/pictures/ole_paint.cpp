@@ -151,6 +151,7 @@ mv::Status CMVOlePaint::Serialize(mv::ObjectStream& ar) {
   if (m_item == nullptr && CreateItem() == nullptr) return mv::Status::Ok();
   mv::LeReader itemIn(image);
   mv::ObjectStream itemAr(itemIn, ar.Version());
+  itemAr.SetEarlierGeneration(ar.IsEarlierGeneration());
   if (mv::Status s = m_item->Serialize(itemAr); !s.ok()) return s;
   if (!itemIn.AtEnd()) return in.Fail("embedded object item shorter than its byte count");
   m_item->SetOlePaint(this);

@@ -19,6 +19,7 @@
 #include "core/object_stream.h"
 #include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/tests/archive_fixture.h"
+#include "fileformat/binary/tests/drawing_fixture.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
 #include "model/connectors/connector.h"
@@ -35,75 +36,13 @@
 
 namespace {
 
+using mv::test::Decimal;
 using mv::test::ReadAll;
 using mv::test::ScratchFolder;
 using mv::test::WriteAll;
 
-std::u16string Decimal(std::uint32_t n) {
-  const std::string text = std::to_string(n);
-  return {text.begin(), text.end()};
-}
-
-class DocumentFileTest : public ::testing::Test {
+class DocumentFileTest : public mv::test::DrawingFixture {
  protected:
-  static void SetUpTestSuite() {
-    mv::InstallFormulaCompiler();
-    mv::InstallFormulaEngine();
-    mv::RegisterGeometryClasses();
-    mv::RegisterConnectorClasses();
-    mv::RegisterGroupClasses();
-    mv::RegisterPictureClasses();
-    mv::RegisterGuideClasses();
-  }
-
-  CMVShape& Box(CMVPage& page, double x, double y, double w, double h) {
-    const auto id = static_cast<std::uint32_t>(doc.NewObjectId());
-    auto shape = CMVShape::CreateInRect(&page, id, x, y, w, h);
-    return static_cast<CMVShape&>(doc.AddObject(std::move(shape), page, -1, nullptr));
-  }
-
-  // Two pages, two layers, a style; on the first page two boxes joined by a
-  // connector, a text on the first box, a group of two boxes (one with a
-  // text); on the second page a raster picture.
-  void Build() {
-    CMVPage& first = doc.AddPage(u"Plan");
-    CMVPage& second = doc.AddPage(u"Photo");
-    (void)doc.AddLayer(nullptr);
-    const std::int32_t notes = doc.AddLayer(nullptr);
-    (void)doc.SetLayerName(nullptr, notes, u"Notes");
-    (void)doc.SetLayerLocked(nullptr, notes, true);
-    doc.SetTitle(u"Site plan");
-    doc.SetScaleTexts(u"1 cm", u"1 m");
-    auto style = std::make_unique<CMVStyle>(u"Accent", &doc);
-    style->SetIncludes(CMVStyle::kLine | CMVStyle::kFill);
-    doc.AddStyle(std::move(style));
-
-    doc.BeginChange(false);
-    from = &Box(first, 100, 100, 40, 40);
-    to = &Box(first, 400, 100, 40, 40);
-    from->AppendLineTo(20, 30);
-    auto text = CMVText::CreateForPaint(*from);
-    text->SetTextString(u"Gate", 4);
-    text->NormaliseFormatCounts(nullptr);
-    from->SetTextBlock(std::move(text));
-    const auto id = static_cast<std::uint32_t>(doc.NewObjectId());
-    connector = &doc.AddObject(CMVConnector::CreateBetween(&first, id, from, to), first, -1, nullptr);
-    CMVShape& a = Box(first, 100, 400, 30, 30);
-    CMVShape& b = Box(first, 200, 400, 30, 30);
-    CMVGroup* group = doc.GroupObjects({&a, &b}, nullptr);
-    ASSERT_NE(group, nullptr);
-    auto label = CMVText::CreateForPaint(b);
-    label->SetTextString(u"Shed", 4);
-    label->NormaliseFormatCounts(nullptr);
-    b.SetTextBlock(std::move(label));
-
-    const std::uint8_t pixels[2 * 2 * 4] = {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 255};
-    auto picture = std::make_unique<CMVRasterPicture>(&second, static_cast<std::uint32_t>(doc.NewObjectId()));
-    ASSERT_TRUE(picture->InitFromPixels(pixels, MVDPoint{100, 100}, MVDPoint{20, 20}, 2, 2, 8, 0));
-    (void)doc.AddObject(std::move(picture), second, -1, nullptr);
-    (void)doc.EndChange(false);
-  }
-
   // Saves `document`, opens the file, saves what was opened and expects the
   // same bytes; answers the opened document.
   std::unique_ptr<CMVDocument> RoundTrip(CMVDocument& document) {
@@ -120,21 +59,6 @@ class DocumentFileTest : public ::testing::Test {
         << "first difference at offset " << (diff.first - saved.begin()) << " of " << saved.size();
     return std::move(opened.value());
   }
-
-  // Sets a formula on an object's cell and lets its dependents follow.
-  static void SetFormula(CMVDocument& document, CMVCommonObj& object, CMVProperty& cell, int number,
-                         const std::u16string& text) {
-    document.BeginChange(false);
-    ASSERT_TRUE(object.SetCellFormula(nullptr, &cell, number, text, true, false));
-    object.PropagateCellChange(&cell);
-    (void)document.EndChange(false);
-  }
-
-  CMVDocument doc;
-  CMVShape* from = nullptr;
-  CMVShape* to = nullptr;
-  CMVPaint* connector = nullptr;
-  ScratchFolder folder;
 };
 
 TEST_F(DocumentFileTest, SavedOpenedAndSavedAgainGivesTheSameBytes) {

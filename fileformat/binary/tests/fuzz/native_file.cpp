@@ -9,15 +9,9 @@
 #include "fileformat/binary/file_header.h"
 #include "fileformat/binary/library_file.h"
 #include "fileformat/binary/library_list.h"
-#include "formula/formula_compiler.h"
-#include "formula/formula_evaluator.h"
-#include "model/connectors/connector.h"
-#include "model/connectors/mv_group.h"
+#include "fileformat/binary/tests/reader_services.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_library.h"
-#include "model/geometry/mv_segment.h"
-#include "model/pictures/picture_classes.h"
-#include "model/shapes/guide.h"
 #include "tools/fuzz/fuzz_target.h"
 
 namespace {
@@ -37,13 +31,7 @@ void WriteBack(Model& model, void (*write)(CMVBinArch&, Model&), std::int32_t ve
 
 MV_FUZZ_TARGET(native_file) {
   static const bool installed = [] {
-    mv::InstallFormulaCompiler();
-    mv::InstallFormulaEngine();
-    mv::RegisterGeometryClasses();
-    mv::RegisterConnectorClasses();
-    mv::RegisterGroupClasses();
-    mv::RegisterPictureClasses();
-    mv::RegisterGuideClasses();
+    mv::test::InstallReaderServices();
     return true;
   }();
   (void)installed;
