@@ -655,9 +655,6 @@ TEST_F(AppStartOnDisplay, MainWindowAtTheFirstStart) {
   mv::apptest::SettleOnDisplay(40);
   EXPECT_EQ(CSplashWnd::Current(), nullptr);
   Shot("first_start_all_bars.png");
-  ::RedrawWindow(frame->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  mv::apptest::SettleOnDisplay(20);
-  Shot("first_start_all_bars_redrawn.png");
   for (int i = 0; i < CMavelinApp::kToolbarCount; ++i) {
     CMVSToolBar* bar = m_app->GetToolbar(i);
     ASSERT_NE(bar, nullptr) << i;
