@@ -32,7 +32,7 @@ class HelpFolderServices final : public mv::DialogServices {
   std::u16string folder;
 };
 
-std::string Page(const std::string& title, const std::string& body) {
+std::string HelpPageHtml(const std::string& title, const std::string& body) {
   return "<html><head><title>" + title + "</title><script>document.write('x')</script></head><body><h1>" + title +
          "</h1>" + body + "</body></html>";
 }
@@ -47,15 +47,15 @@ class DynamicHelp : public PanelFixture {
     const fs::path topics = m_help / "ContextHelp";
     fs::create_directories(topics);
     fs::create_directories(m_help / "Guide");
-    Write(topics / "TBDrawSelect.htm", Page("Select", "<p>Picks <b>shapes</b>.</p>"));
-    Write(topics / "TBMainRectangle.htm", Page("Rectangle", "<p>Draws boxes.</p>"));
+    Write(topics / "TBDrawSelect.htm", HelpPageHtml("Select", "<p>Picks <b>shapes</b>.</p>"));
+    Write(topics / "TBMainRectangle.htm", HelpPageHtml("Rectangle", "<p>Draws boxes.</p>"));
     Write(topics / "tbMainNew.htm",
-          Page("New", "<p><a href='TBMainRectangle.htm'>rectangle</a> <a href='../Guide/intro.htm'>guide</a> "
+          HelpPageHtml("New", "<p><a href='TBMainRectangle.htm'>rectangle</a> <a href='../Guide/intro.htm'>guide</a> "
                       "<a href='../../secret.htm'>secret</a> <a href='https://www.example.org/'>web</a></p>"));
-    Write(topics / "sub page.htm", Page("Spaced", ""));
+    Write(topics / "sub page.htm", HelpPageHtml("Spaced", ""));
     Write(topics / "notes.txt", "not a page");
-    Write(m_help / "Guide" / "intro.htm", Page("Guide", ""));
-    Write(m_dir / "secret.htm", Page("Secret", ""));
+    Write(m_help / "Guide" / "intro.htm", HelpPageHtml("Guide", ""));
+    Write(m_dir / "secret.htm", HelpPageHtml("Secret", ""));
     fs::create_symlink(m_dir / "secret.htm", topics / "escape.htm");
     m_services.folder = mv::Utf8ToUtf16(m_help.string());
     mv::SetDialogServices(&m_services);
