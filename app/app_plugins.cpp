@@ -38,6 +38,26 @@ void CMavelinApp::OpenPluginPanel(int number) {
   panel.DoModal();
 }
 
+bool CMavelinApp::StartSolution(std::u16string_view name) {
+  bool listed = false;
+  for (int number = 0; number < m_plugins.List().GetCount(); ++number) {
+    if (m_plugins.List().At(number)->GetName() != name) continue;
+    listed = true;
+    OpenPluginPanel(number);
+  }
+  if (!listed) {
+    // A solution switch without its plug-in: the user learns why nothing
+    // of it opens, and the program starts as it would without the switch.
+    AppMessageBox(u"The solution \"" + std::u16string(name) +
+                      u"\" is not installed: no plug-in of that name is in the plug-ins folders.",
+                  MB_ICONINFORMATION);
+  }
+  return listed;
+}
+
+bool CMavelinApp::StartOrvanta() { return StartSolution(u"Orvanta"); }
+bool CMavelinApp::StartLinkscope() { return StartSolution(u"Linkscope"); }
+
 void CMavelinApp::OnPluginCommand(UINT id) { OpenPluginPanel(static_cast<int>(id - PluginManager::kFirstCommand)); }
 
 void CMavelinApp::OnUpdatePluginCommand(CCmdUI* ui) {
@@ -50,8 +70,7 @@ PluginActionHost CMavelinApp::MakePluginActionHost() {
   host.programFolder = m_programFolder.Str();
   host.openTemplateGallery = [this](const std::u16string& page) {
     if (!page.empty()) mv::StartTemplatePage() = page;
-    // There is no template gallery yet: a new drawing stands in for it.
-    OnFileNew();
+    OnTemplateGallery();
   };
   host.fileNew = [this] { OnFileNew(); };
   host.openFile = [this](const std::u16string& path) { OpenFileForUser(CString(path)); };

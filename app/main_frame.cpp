@@ -50,9 +50,11 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   CMavelinApp* app = GetMavelinApp();
   if (!app || CMVSMDIFrameWnd::OnCreate(cs) == -1) return -1;
   CSplashWnd::ShowSplashScreen(this);
-  EnableDocking(CBRS_ALIGN_ANY);
-  // Bars that fail to come up leave the frame usable without them.
+  // Bars that fail to come up leave the frame usable without them. The
+  // status bar comes before the dock bars, so that it takes the whole
+  // width of the frame's foot and the docked bars stand above it.
   app->CreateStatusBar(this);
+  EnableDocking(CBRS_ALIGN_ANY);
   // The user menu placeholders leave the window's menu before the bar takes it.
   (void)app->PutUserMenusInto(::GetMenu(GetSafeHwnd()));
   app->CreateMenuBar(this);

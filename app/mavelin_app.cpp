@@ -42,6 +42,7 @@
 #include "view/input/text_edit_tracker.h"
 #include "docwindows/recovery.h"
 #include "panels/behaviour_form_commands.h"
+#include "panels/dock_dynamic_help.h"
 #include "panels/geometry_form_commands.h"
 #include "panels/grid_frame.h"
 #include "panels/grid_view.h"
@@ -85,6 +86,8 @@
 #include "uiframework/mvs_visual_manager.h"
 #include "view/commands/align_commands.h"
 #include "view/commands/command_services.h"
+#include "view/core/mavel_view.h"
+#include "uiframework/mvs_menu_services.h"
 #include "view/commands/custom_prop_commands.h"
 #include "view/commands/editing_commands.h"
 #include "view/commands/format_boxes.h"
@@ -470,6 +473,16 @@ void SetUpDrawingViewCommands() {
                         texts.identifier ? texts.identifier->c_str() : nullptr);
     app->ShowStatusSample(texts.swatch ? &*texts.swatch : nullptr);
   });
+  // Commands, tool changes and drop-down buttons name the dynamic help's
+  // topic; the idle pass shows it. A drop-down button repeats its command
+  // on every click of its arrow: only a new one counts.
+  mv::SetCommandHelpTopicSink([](int topic) { (void)mv::help::SetDynamicHelpTopic(topic); });
+  CMavelView::SetHelpTopicSink([](int topic) { (void)mv::help::SetDynamicHelpTopic(topic); });
+  mv::SetDynamicHelpNotice([last = -1](UINT command) mutable {
+    if (static_cast<int>(command) == last) return;
+    last = static_cast<int>(command);
+    (void)mv::help::SetDynamicHelpTopic(last);
+  });
   mv::SetDocumentOpener([](const std::u16string& path, bool& opened) -> CMavelDoc* {
     // Only kinds the program reads (native drawings and their templates,
     // the imported drawings); anything else is the desktop's.
@@ -666,14 +679,15 @@ void CMavelinApp::RunStartSequence() {
   };
   if (mv::FindOtherInstance(executable, static_cast<int>(::getpid()), sharesData) == 0 && RecoverBackups()) return;
   OfferNewPlugins();
-  // Solutions are plug-ins, opened at their control panel; with none
-  // installed (or accepted) nothing opens.
-  switch (mv::ChooseStartMode(m_commandLine, m_preferences)) {
+  mv::StartMode mode = mv::ChooseStartMode(m_commandLine, m_preferences);
+  // Solutions are plug-ins, opened at their control panel; one that is not
+  // installed is reported and the start goes on without it.
+  if ((mode == mv::StartMode::kOrvanta && !StartOrvanta()) ||
+      (mode == mv::StartMode::kLinkscope && !StartLinkscope()))
+    mode = mv::ChooseDocumentStartMode(m_commandLine, m_preferences);
+  switch (mode) {
     case mv::StartMode::kOrvanta:
-      OpenPluginPanel(m_plugins.List().Find(u"Orvanta"));
-      break;
     case mv::StartMode::kLinkscope:
-      OpenPluginPanel(m_plugins.List().Find(u"Linkscope"));
       break;
     case mv::StartMode::kTemplateGallery:
       if (m_commandLine.WantsTerraceWorks()) mv::StartTemplatePage() = u"Terrace Works";
@@ -700,7 +714,13 @@ CMavelDoc* CMavelinApp::OnFileNew() {
   return doc;
 }
 
+void CMavelinApp::OnFileNewCommand() {
+  (void)mv::help::SetDynamicHelpTopic(ID_FILE_NEW);
+  OnFileNew();
+}
+
 void CMavelinApp::OnFileOpen() {
+  (void)mv::help::SetDynamicHelpTopic(ID_FILE_OPEN);
   const CString title = mv::AfxLibraryString(AFX_IDS_OPENFILE);
   CImportFileDialog dialog(mv::FormatListHead(), mv::kMaskFileOpen, mv::kKindAllNative, title.GetString(), nullptr,
                            true);
@@ -890,6 +910,7 @@ BOOL CMavelinApp::OnIdle(LONG count) {
     OnDDECommand(command.c_str());
   }
   RemoveEmptyLibraryBars();
+  mv::help::ShowPendingTopic();
   return more;
 }
 

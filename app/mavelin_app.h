@@ -127,7 +127,7 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   void OpenCommandLineFiles();
   // File New: a new untitled drawing in its window; null when none opened.
   CMavelDoc* OnFileNew();
-  void OnFileNewCommand() { OnFileNew(); }
+  void OnFileNewCommand();
   // Template Gallery (command 33167, also at start-up when the preference
   // asks for it): opens the template chosen, or File Open, or File New.
   void OnTemplateGallery();
@@ -386,6 +386,12 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // Shows the control panel of plug-in `number`, modal; nothing when it is
   // not listed, not accepted or its panel does not validate.
   void OpenPluginPanel(int number);
+  // The start modes of the solution switches (ww, nd): the control panel of
+  // every listed plug-in of that name. False, after telling the user, when
+  // none is listed (then the normal start follows).
+  bool StartOrvanta();
+  bool StartLinkscope();
+  bool StartSolution(std::u16string_view name);
   // Puts the plug-ins' entries in place of the placeholder of a popup that
   // opens (once: the placeholder goes with it).
   void FillPluginsMenu(HMENU popup);

@@ -25,9 +25,12 @@ CIACommandSerializer::ProcedureRun CIACommandSerializer::RunReportProcedure(CMVS
       errors += (line > 0 ? "line " + std::to_string(line) + ": " : std::string()) + mv::Utf16ToUtf8(message) + "\n";
     });
   }
+  // A context whose own script does not compile runs nothing, not even a
+  // procedure of the same name that an enclosing context has.
+  if (!errors.empty()) return ProcedureRun::kNotCompiled;
   CFunctionItem* procedure = basic->FindSymbol(kReportProcedure);
   if (procedure == nullptr || procedure->Kind() != kFuncBasic || procedure->codeAddress == 0)
-    return errors.empty() ? ProcedureRun::kNoProcedure : ProcedureRun::kNotCompiled;
+    return ProcedureRun::kNoProcedure;
   CBProgram* owner = basic->FindProgramOfFunction(procedure);
   if (owner == nullptr || !owner->IsCompiled()) return ProcedureRun::kNotCompiled;
 

@@ -8,8 +8,11 @@ namespace mv {
 StartMode ChooseStartMode(const CMVCommandLineInfo& commandLine, const CMVPreferences& prefs) {
   if (commandLine.WantsOrvanta()) return StartMode::kOrvanta;
   if (commandLine.WantsLinkscope()) return StartMode::kLinkscope;
-  if (prefs.UseStartupDlg || commandLine.WantsTerraceWorks()) return StartMode::kTemplateGallery;
-  return StartMode::kFileNew;
+  return ChooseDocumentStartMode(commandLine, prefs);
+}
+
+StartMode ChooseDocumentStartMode(const CMVCommandLineInfo& commandLine, const CMVPreferences& prefs) {
+  return prefs.UseStartupDlg || commandLine.WantsTerraceWorks() ? StartMode::kTemplateGallery : StartMode::kFileNew;
 }
 
 }  // namespace mv

@@ -10,5 +10,7 @@ namespace mv {
 enum class StartMode { kOrvanta, kLinkscope, kTemplateGallery, kFileNew };
 
 StartMode ChooseStartMode(const CMVCommandLineInfo& commandLine, const CMVPreferences& prefs);
+// The start mode when no solution is started: the gallery or a new document.
+StartMode ChooseDocumentStartMode(const CMVCommandLineInfo& commandLine, const CMVPreferences& prefs);
 
 }  // namespace mv

@@ -19,7 +19,7 @@
 #include "platform/afx/afx_frame.h"
 #include "platform/afx/afx_win_app.h"
 #include "platform/gdi/gdi.h"
-#include "platform/user/clipboard.h"
+#include "core/util/clipboard_writer.h"
 #include "platform/user/user.h"
 #include "view/commands/library_commands.h"
 #include "view/core/mavel_view.h"
@@ -418,12 +418,12 @@ bool CLibContentWindow::RunCommand(UINT command) {
 }
 
 CMVMasterObject* CLibContentWindow::PasteFromClipboard() {
-  if (CurrentLibrary() == nullptr || !OpenClipboard(GetSafeHwnd())) return nullptr;
-  const auto read = [](UINT format) { return mv::GetClipboardBytes(format).value_or(std::vector<std::uint8_t>{}); };
-  const std::vector<std::uint8_t> objects = read(ObjectFormat());
-  const std::vector<std::uint8_t> record = read(DragInfoFormat());
-  const std::vector<std::uint8_t> icon = read(IconFormat());
-  CloseClipboard();
+  ClipboardWriter clipboard;
+  if (CurrentLibrary() == nullptr || !clipboard.Open(GetSafeHwnd())) return nullptr;
+  const std::vector<std::uint8_t> objects = clipboard.GetBytes(ObjectFormat());
+  const std::vector<std::uint8_t> record = clipboard.GetBytes(DragInfoFormat());
+  const std::vector<std::uint8_t> icon = clipboard.GetBytes(IconFormat());
+  clipboard.Close();
   const std::optional<LibraryDragInfo> info = LibraryDragInfo::Parse(record);
   return AddDroppedMaster(POINT{-1, -1}, info ? &*info : nullptr, objects, icon);
 }
@@ -526,13 +526,11 @@ DWORD ExportLibraryMaster(CMVLibrary& library, CMVMasterObject& master, bool asD
   const mv::DragInfo record = LibraryDragInfo::ForMaster(library, master).ToBytes();
   const std::span<const std::uint8_t> icon = master.GetIconBits();
   if (!asDrag) {
-    if (!OpenClipboard(nullptr)) return 0;
-    EmptyClipboard();
-    (void)SetClipboardBytes(CSysLibWindow::ObjectFormat(), std::move(fragment));
-    (void)SetClipboardBytes(CSysLibWindow::DragInfoFormat(), std::vector<std::uint8_t>(record.begin(), record.end()));
-    if (!icon.empty())
-      (void)SetClipboardBytes(CSysLibWindow::IconFormat(), std::vector<std::uint8_t>(icon.begin(), icon.end()));
-    CloseClipboard();
+    ClipboardWriter clipboard;
+    if (!clipboard.Open(nullptr) || !clipboard.Empty()) return 0;
+    (void)clipboard.SetData(CSysLibWindow::ObjectFormat(), fragment.data(), fragment.size());
+    (void)clipboard.SetData(CSysLibWindow::DragInfoFormat(), record.data(), record.size());
+    if (!icon.empty()) (void)clipboard.SetData(CSysLibWindow::IconFormat(), icon.data(), icon.size());
     return DROPEFFECT_COPY;
   }
   return DragLibraryData(std::move(fragment), record, icon);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "panels/dock_dynamic_help.h"
 #include "panels/dock_form_factory.h"
 #include "panels/panel_framework.h"
 #include "platform/afx/afx_frame.h"
@@ -31,6 +32,9 @@ RECT RectInParent(HWND window) {
 CDragDlg::CDragDlg() : m_dialogId(mv::panels::NextDialogId()++) { mv::panels::DialogBars().push_back(this); }
 
 CDragDlg::~CDragDlg() {
+  // The help pane goes with whichever bar goes first.
+  mv::panels::DeleteHelpPane();
+  if (IsHelpBar()) mv::panels::HelpBar() = nullptr;
   std::erase(mv::panels::DialogBars(), this);
   m_panels.clear();
   m_spare.clear();
@@ -74,7 +78,10 @@ CPanelDpHolder* CDragDlg::AddPanel() {
   return m_panels.back().get();
 }
 
+bool CDragDlg::IsHelpBar() const { return mv::panels::HelpBar() == this; }
+
 CPanelDpHolder* CDragDlg::FindPanelHoldingForm(UINT formId) const {
+  if (formId == mv::forms::kDynamicHelp) return IsHelpBar() ? GetPanel(0) : nullptr;
   for (const auto& panel : m_panels)
     if (panel->FindForm(formId)) return panel.get();
   return nullptr;
@@ -92,6 +99,7 @@ int CDragDlg::AddFormToPanel(CDlgForm* form, UINT formId, int panelIndex, CPanel
 }
 
 bool CDragDlg::IsEmpty() const {
+  if (IsHelpBar()) return false;
   return std::all_of(m_panels.begin(), m_panels.end(), [](const auto& p) { return p->GetFormCount() == 0; });
 }
 
@@ -126,11 +134,13 @@ void CDragDlg::LayOutPanels() {
   for (const auto& panel : m_panels) {
     const RECT r = RectInParent(panel->GetSafeHwnd());
     int height = client.bottom < r.top + unit ? client.bottom - r.top : unit;
-    if (IsFloating()) height = client.bottom;
+    if (IsFloating() || IsHelpBar()) height = client.bottom;
     panel->SetWindowPos(nullptr, r.left, r.top, client.right, std::max(0, height), SWP_NOZORDER | SWP_NOACTIVATE);
     if (panel->IsWindowVisible())
       ::RedrawWindow(panel->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   }
+  if (CDockDynamicHelp* pane = CDockDynamicHelp::Current(); pane && IsHelpBar())
+    pane->LayOutPane(client.right, client.bottom);
 }
 
 LRESULT CDragDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -165,11 +175,18 @@ void CDragDlg::ShowHideForm(UINT formId, bool show) {
   const int index = panel ? IndexOfPanel(panel) : 255;
   closed[formId] = ClosedFormPlace{m_dialogId, static_cast<BYTE>(index), static_cast<BYTE>(tab)};
   if (panel) panel->RemoveFormAt(tab);
-  if (IsEmpty()) HideBar();
+  if (IsEmpty() || IsHelpBar()) HideBar();
+}
+
+void CDragDlg::RestoreHelpPane(UINT formId) {
+  if (formId != mv::forms::kDynamicHelp) return;
+  mv::panels::DeleteHelpPane();
+  if (CDragDlg* older = mv::panels::HelpBar(); older != nullptr && older != this) delete older;
+  (void)mv::panels::MakeHelpPane(*this);
 }
 
 DialogBarHit CDragDlg::HitTest(POINT screen) {
-  if (!m_hWnd || !IsWindowVisible()) return {};
+  if (!m_hWnd || !IsWindowVisible() || IsHelpBar()) return {};
   const RECT window = WindowRectOf(m_hWnd);
   if (!::PtInRect(&window, screen)) return {};
   for (const auto& panel : m_panels)

@@ -46,6 +46,10 @@ class CDragDlg : public CDragBar {
   // the rest again; true when panels were removed.
   bool CompactPanels();
   void ShowHideForm(UINT formId, bool show);
+  // A stored help bar: with the help pane's form id this bar becomes the
+  // help bar (an older one goes) and gets a new pane.
+  void RestoreHelpPane(UINT formId);
+  bool IsHelpBar() const;
   void OnTabDropped(POINT point, CPanelDpHolder* source, int tabIndex);
   DialogBarHit HitTest(POINT screen);
 

@@ -1,7 +1,6 @@
 #include "panels/grid_view.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "core/undo_manager.h"
 #include "dialogs/app_message_box.h"
@@ -19,7 +18,7 @@
 #include "platform/controls/controls.h"
 #include "platform/controls/message_box.h"
 #include "platform/gdi/gdi.h"
-#include "platform/user/clipboard.h"
+#include "core/util/clipboard_writer.h"
 
 namespace {
 
@@ -84,13 +83,8 @@ int CoveredWidth(const CMVSITable& section) {
 }
 
 bool PutTextOnClipboard(HWND owner, const std::u16string& text) {
-  if (!::OpenClipboard(owner)) return false;
-  ::EmptyClipboard();
-  std::vector<std::uint8_t> bytes((text.size() + 1) * sizeof(char16_t), 0);
-  std::memcpy(bytes.data(), text.data(), text.size() * sizeof(char16_t));
-  const bool put = mv::SetClipboardBytes(CF_UNICODETEXT, std::move(bytes));
-  ::CloseClipboard();
-  return put;
+  ClipboardWriter clipboard;
+  return clipboard.Open(owner) && clipboard.Empty() && clipboard.SetUnicodeText(text);
 }
 
 }  // namespace

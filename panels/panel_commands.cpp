@@ -1,6 +1,7 @@
 #include "panels/panel_commands.h"
 
 #include "dialogs/app_message_box.h"
+#include "panels/dock_dynamic_help.h"
 #include "panels/dock_form_factory.h"
 #include "panels/panel_framework.h"
 
@@ -45,6 +46,7 @@ BOOL CPanelCommands::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERI
 void CPanelCommands::OnShowForm(UINT command) {
   const UINT form = FormOfCommand(command);
   if (form == 0) return;
+  if (command == kShowLayers) (void)mv::help::SetDynamicHelpTopic(static_cast<int>(command));
   const CDragDlg* bar = FindDialogBarHoldingForm(form);
   ToggleForm(form, bar == nullptr || !bar->IsWindowVisible());
 }

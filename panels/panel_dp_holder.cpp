@@ -1,5 +1,7 @@
 #include "panels/panel_dp_holder.h"
 
+#include <algorithm>
+
 #include "panels/dock_form_factory.h"
 #include "panels/drag_dlg.h"
 #include "platform/controls/common_controls_ext.h"
@@ -173,4 +175,9 @@ LRESULT CPanelDpHolder::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   return CDpHolderWindow::WindowProc(message, wParam, lParam);
+}
+
+void CPanelDpHolder::RaiseSizeHints(int a, int b, int c, int d) {
+  const int raised[4] = {a, b, c, d};
+  for (int i = 0; i < 4; ++i) m_sizeHints[i] = std::max(m_sizeHints[i], raised[i]);
 }

@@ -59,6 +59,10 @@ class CPanelDpHolder : public CDpHolderWindow {
   int TabRightEdge(int index) const;
   CDragTabsControl& TabControl() { return m_tabs; }
   CPanelSheet& Sheet() { return m_sheet; }
+  // Size wishes of a window the panel hosts: each keeps the larger of its
+  // value and the argument (-1 until raised). The framework does not read them.
+  void RaiseSizeHints(int a, int b, int c, int d);
+  const int (&GetSizeHints() const)[4] { return m_sizeHints; }
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -70,4 +74,5 @@ class CPanelDpHolder : public CDpHolderWindow {
   CPanelSheet m_sheet;
   CDragTabsControl m_tabs;
   std::vector<std::unique_ptr<CDlgForm>> m_forms;  // in tab order
+  int m_sizeHints[4] = {-1, -1, -1, -1};
 };

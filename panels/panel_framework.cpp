@@ -1,7 +1,11 @@
 #include "panels/panel_framework.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "panels/dock_dynamic_help.h"
+#include "panels/dock_form_factory.h"
+#include "panels/panel_layout.h"
 #include "platform/afx/afx_frame.h"
 #include "platform/afx/afx_win_app.h"
 #include "platform/gdi/gdi.h"
@@ -21,6 +25,38 @@ BYTE& NextDialogId() {
 std::map<std::uint32_t, ClosedFormPlace>& ClosedForms() {
   static std::map<std::uint32_t, ClosedFormPlace> closed;
   return closed;
+}
+
+CDragDlg*& HelpBar() {
+  static CDragDlg* bar = nullptr;
+  return bar;
+}
+
+namespace {
+std::unique_ptr<CDockDynamicHelp>& HelpPane() {
+  static std::unique_ptr<CDockDynamicHelp> pane;
+  return pane;
+}
+}  // namespace
+
+void DeleteHelpPane() {
+  std::unique_ptr<CDockDynamicHelp> pane = std::move(HelpPane());
+  if (pane && pane->GetSafeHwnd()) pane->DestroyWindow();
+}
+
+bool MakeHelpPane(CDragDlg& bar) {
+  DeleteHelpPane();
+  CPanelDpHolder* panel = bar.GetPanel(0);
+  auto pane = std::make_unique<CDockDynamicHelp>();
+  if (panel == nullptr || !pane->CreatePane(panel)) {
+    if (HelpBar() == &bar) HelpBar() = nullptr;
+    return false;
+  }
+  HelpBar() = &bar;
+  pane->ShowWindow(SW_SHOW);
+  HelpPane() = std::move(pane);
+  bar.SendMessage(WM_SIZE, 0, 0);  // the pane takes the bar's size
+  return true;
 }
 
 void DeleteAllDialogBars() {
@@ -118,10 +154,16 @@ void ToggleAllDialogBars() {
 }
 
 void ToggleForm(UINT formId, bool show) {
+  // A layout stored before the program had a help bar has none to show.
+  if (formId == mv::forms::kDynamicHelp && show && mv::panels::HelpBar() == nullptr) CreateHelpBar(nullptr);
   CDragDlg* bar = FindDialogBarHoldingForm(formId);
   if (bar && show) {
-    if (CPanelDpHolder* panel = bar->FindPanelHoldingForm(formId)) panel->ActivateForm(formId);
+    if (bar == mv::panels::HelpBar())
+      mv::panels::ClosedForms().erase(formId);
+    else if (CPanelDpHolder* panel = bar->FindPanelHoldingForm(formId))
+      panel->ActivateForm(formId);
     bar->ShowBar();
+    if (CDockDynamicHelp* pane = CDockDynamicHelp::Current()) pane->ShowTopic(-1, false);
     return;
   }
   const auto& closed = mv::panels::ClosedForms();

@@ -24,6 +24,13 @@ std::vector<CDragDlg*>& DialogBars();
 // The next bar's dialog id (wraps at 256).
 BYTE& NextDialogId();
 std::map<std::uint32_t, ClosedFormPlace>& ClosedForms();
+// The bar holding the dynamic help pane, or null.
+CDragDlg*& HelpBar();
+// Destroys and deletes the dynamic help pane, if any.
+void DeleteHelpPane();
+// A new dynamic help pane in the first panel of `bar`, which becomes the
+// help bar; false (no pane, no help bar) when its window cannot be made.
+bool MakeHelpPane(CDragDlg& bar);
 // Deletes every dialog bar (exit) and forgets the closed forms.
 void DeleteAllDialogBars();
 }  // namespace mv::panels

@@ -114,7 +114,12 @@ void LoadPanelState(CDragDlg& bar, int index, HKEY barKey) {
   for (int k = 0; k < tabs; ++k)
     if (DWORD form = 0; ReadDword(key.get(), Numbered(u"Form ", k), form))
       bar.AddFormToPanel(nullptr, form, -1, panel);
-  if (tabs >= 1 && active >= 0) panel->SelectTab(active);
+  // No tabs and tab 0 current is how the help bar is stored.
+  if (tabs < 1) {
+    if (tabs == 0 && active == 0) bar.RestoreHelpPane(ReadDwordOr(key.get(), Numbered(u"Form ", 0), 0));
+  } else if (active >= 0) {
+    panel->SelectTab(active);
+  }
 }
 
 LONG SaveBarState(CDragDlg& bar, HKEY parent, int index) {
@@ -139,6 +144,15 @@ LONG SaveBarState(CDragDlg& bar, HKEY parent, int index) {
       {u"Floating", bar.IsFloating() ? 1u : 0u},
   };
   for (const auto& [name, value] : values) WriteDword(key.get(), name, value);
+  if (bar.IsHelpBar()) {
+    Key panel;
+    if (CreateSubKey(key.get(), Numbered(u"Panel ", 0), panel) == ERROR_SUCCESS) {
+      WriteDword(panel.get(), u"Tab Count", 0);
+      WriteDword(panel.get(), u"Active Tab", 0);
+      WriteDword(panel.get(), Numbered(u"Form ", 0), mv::forms::kDynamicHelp);
+    }
+    return ERROR_SUCCESS;
+  }
   for (int j = 0; j < bar.GetPanelCount(); ++j) SavePanelState(*bar.GetPanel(j), key.get(), j);
   return ERROR_SUCCESS;
 }
@@ -246,4 +260,35 @@ void CreateDefaultPanelLayout(CFrameWnd* parent) {
   }
   bar->ShowBar();
   bar->GetPanel(0)->SelectTab(0);
+  CreateHelpBar(parent);
+}
+
+void CreateHelpBar(CFrameWnd* parent) {
+  mv::panels::DeleteHelpPane();
+  delete mv::panels::HelpBar();
+  CDragDlg* bar = FindEmptyDialogBar(true, nullptr, parent);
+  if (bar == nullptr) return;
+  if (!mv::panels::MakeHelpPane(*bar)) {
+    delete bar;
+    return;
+  }
+  bar->EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
+  if (CFrameWnd* frame = bar->m_pDockSite) {
+    // Below the forms' bar when one is docked at the right, as the first
+    // start's layout has it, rather than in a column of its own.
+    RECT below{};
+    const RECT* at = nullptr;
+    for (CDragDlg* other : mv::panels::DialogBars()) {
+      if (other == bar || other->IsFloating() || other->m_pDockBar == nullptr ||
+          static_cast<UINT>(other->m_pDockBar->GetDlgCtrlID()) != AFX_IDW_DOCKBAR_RIGHT)
+        continue;
+      other->GetWindowRect(&below);
+      ::OffsetRect(&below, 0, below.bottom - below.top);
+      at = &below;
+      break;
+    }
+    frame->DockControlBar(bar, AFX_IDW_DOCKBAR_RIGHT, at);
+    frame->RecalcLayout();
+  }
+  bar->ShowBar();
 }

@@ -15,8 +15,12 @@ inline constexpr const char16_t* kPanelSettingsKey = u"Floating Dialogs Settings
 void SavePanelLayout();
 // False when nothing could be restored (no bar was made).
 bool LoadPanelLayout(CFrameWnd* parent);
-// One docked bar at the right with every form the factory makes.
+// One docked bar at the right with every form the factory makes, and the
+// help bar below it.
 void CreateDefaultPanelLayout(CFrameWnd* parent);
+// A docked bar at the right holding the dynamic help pane (an older help
+// bar goes); none when the pane cannot be made.
+void CreateHelpBar(CFrameWnd* parent);
 
 namespace mv::panels {
 LONG SaveBarState(CDragDlg& bar, HKEY parent, int index);

@@ -54,6 +54,14 @@ dialog 480 0 0 142 125
   pushbutton "&Delete" 1190 100 107 39 12
 end
 
+# The dynamic help pane: the page view stands where the template leaves
+# room (1, 3, 148 x 133); Back and Forward are bitmap statics.
+dialog 166 0 0 152 156
+  style WS_CHILD | DS_CONTROL
+  control "STATIC" "" 1475 1 138 13 11 style 0xE
+  control "STATIC" "" 1476 14 138 13 11 style 0xE
+end
+
 # The page combo box's menu of page commands.
 menu 629
   popup "Page"
@@ -66,6 +74,7 @@ menu 629
 end
 
 strings
+  166 "Dynamic Help"
   2660 "Information"
   480 "Page"
   2696 "Background"

@@ -4,6 +4,7 @@
 
 #include "core/util/png_resource.h"
 #include "core/util/wizards_library.h"
+#include "platform/afx/afx_win_app.h"
 #include "docwindows/frames.h"
 #include "docwindows/page_thumbnail.h"
 #include "view/core/mavel_view.h"

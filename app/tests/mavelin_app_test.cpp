@@ -8,11 +8,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "app/app_messages.h"
+#include "app/app_script_host_editor.h"
 #include "app/app_window_commands.h"
+#include "app/tests/display_settle.h"
 #include "app/document_services.h"
 #include "app/main_frame.h"
 #include "app/splash_wnd.h"
@@ -20,6 +24,8 @@
 #include "docwindows/mavel_doc.h"
 #include "fileformat/binary/document_file.h"
 #include "model/document/mv_document.h"
+#include "panels/dock_dynamic_help.h"
+#include "panels/panel_framework.h"
 #include "panels/zoom_combo_box.h"
 #include "platform/afx/afx_doc_manager.h"
 #include "platform/afx/afx_resource.h"
@@ -29,12 +35,15 @@
 #include "platform/controls/message_box.h"
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
+#include "platform/user/display.h"
 #include "platform/user/headless.h"
 #include "platform/controls/print_provider.h"
 #include "uiframework/mvs_drop_down_toolbar.h"
 #include "uiframework/mvs_menu_page.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_toolbar_customize_sheet.h"
+#include "view/commands/zoom_commands.h"
+#include "view/core/mavel_view.h"
 #include "view/commands/format_boxes.h"
 #include "view/commands/layer_box_commands.h"
 #include "view/printing/printer_handles.h"
@@ -248,10 +257,50 @@ TEST_F(AppStart, FileErrorsAreReportedOnceAndOpenNothing) {
   }
 }
 
-TEST_F(AppStart, SolutionSwitchWithoutItsPluginOpensNothing) {
-  ASSERT_TRUE(Start({"/ww"}));
+TEST_F(AppStart, SolutionSwitchWithoutItsPluginSaysSoAndStartsAsUsual) {
+  for (const char* solution : {"Orvanta", "Linkscope"}) {
+    SCOPED_TRACE(solution);
+    m_boxes.clear();
+    ASSERT_TRUE(Start({std::string(solution) == "Orvanta" ? "/ww" : "-nd"}));
+    mv::PumpMessages();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].find(u"\"" + mv::Utf8ToUtf16(solution) + u"\" is not installed"), std::u16string::npos)
+        << mv::Utf16ToUtf8(m_boxes[0]);
+    EXPECT_EQ(m_app->Documents().size(), 1u) << "the normal start: a new drawing";
+    m_app->m_pMainWnd->DestroyWindow();
+    m_app.reset();
+  }
+}
+
+TEST_F(AppStart, CommandsAndToolsShowTheirPagesInTheDynamicHelpPane) {
+  fs::copy(MV_HELP_SOURCE_DIR, m_dir / "help", fs::copy_options::recursive);
+  ASSERT_TRUE(Start({}));
   mv::PumpMessages();
-  EXPECT_TRUE(m_app->Documents().empty());
+  m_app->Preferences().PathHelp = mv::Utf8ToUtf16((m_dir / "help").string());
+  CDockDynamicHelp* pane = CDockDynamicHelp::Current();
+  ASSERT_NE(pane, nullptr) << "the first start docks the help bar";
+  ASSERT_NE(mv::panels::HelpBar(), nullptr);
+  EXPECT_TRUE(mv::panels::HelpBar()->IsWindowVisible());
+  const auto shown = [&] { return mv::Utf16ToUtf8(pane->Browser().CurrentPage().title); };
+
+  // A command of the application: File New.
+  m_app->OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr);
+  m_app->OnIdle(0);
+  EXPECT_EQ(shown(), "New drawing");
+  // A tool chosen in the drawing view, then a command of the view.
+  CMavelView* view = dynamic_cast<CMavelView*>(CAppWindowCommands::ActiveView());
+  ASSERT_NE(view, nullptr);
+  view->SetToolMode(8);
+  m_app->OnIdle(0);
+  EXPECT_EQ(shown(), "Rectangle tool");
+  view->SendMessage(WM_COMMAND, mv::kCmdZoomIn, 0);
+  m_app->OnIdle(0);
+  EXPECT_EQ(shown(), "Zoom in");
+  // The pages' links stay inside the help folder.
+  ASSERT_FALSE(pane->Browser().CurrentPage().links.empty());
+  EXPECT_TRUE(pane->Browser().ResolveLink(pane->Browser().CurrentPage().links[0]).has_value());
+  EXPECT_TRUE(pane->Browser().GoBack());
+  EXPECT_EQ(shown(), "Rectangle tool");
 }
 
 // Takes the jobs that reach the printer "Desk" (the only one).
@@ -565,3 +614,56 @@ TEST(AppServices, FindsAnotherInstanceByFileNameOnly) {
 }
 
 }  // namespace
+
+// On the X display of display_shot.sh: the main window as the first start
+// shows it (empty settings), and again with every toolbar and the script
+// output bar shown, for a look.
+class AppStartOnDisplay : public AppStart {
+ protected:
+  void SetUp() override {
+    AppStart::SetUp();
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !std::getenv("MV_SHOT_DIR")) GTEST_SKIP() << "runs on a virtual X server (display_shot.sh)";
+    mv::ResetWindowSystem();
+    ASSERT_TRUE(mv::StartX11Display(display));
+  }
+  void TearDown() override {
+    AppStart::TearDown();
+    mv::StopDisplay();
+  }
+  static void Shot(const std::string& name) {
+    const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/" + name;
+    ASSERT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
+    std::printf("screenshot in %s\n", shot.c_str());
+  }
+};
+
+TEST_F(AppStartOnDisplay, MainWindowAtTheFirstStart) {
+  fs::copy(MV_HELP_SOURCE_DIR, m_dir / "help", fs::copy_options::recursive);
+  ASSERT_TRUE(Start({}));
+  m_app->Preferences().PathHelp = mv::Utf8ToUtf16((m_dir / "help").string());
+  CMainFrame* frame = m_app->GetMainFrame();
+  ASSERT_NE(frame, nullptr);
+  frame->ShowWindow(SW_SHOWMAXIMIZED);
+  m_clock.Advance(CSplashWnd::kTimerMs);  // the splash has had its time
+  mv::apptest::SettleOnDisplay(40);
+  m_app->OnIdle(0);
+  mv::apptest::SettleOnDisplay(20);
+  Shot("first_start.png");
+
+  for (int i = 0; i < CMavelinApp::kToolbarCount; ++i)
+    if (CMVSToolBar* bar = m_app->GetToolbar(i)) frame->ShowControlBar(bar, TRUE, FALSE);
+  m_app->ScriptEditor()->ShowOutput();
+  frame->RecalcLayout();
+  (void)mv::help::SetDynamicHelpTopic(57600);
+  m_app->OnIdle(0);
+  mv::apptest::SettleOnDisplay(40);
+  EXPECT_EQ(CSplashWnd::Current(), nullptr);
+  Shot("first_start_all_bars.png");
+  for (int i = 0; i < CMavelinApp::kToolbarCount; ++i) {
+    CMVSToolBar* bar = m_app->GetToolbar(i);
+    ASSERT_NE(bar, nullptr) << i;
+    EXPECT_TRUE(bar->IsWindowVisible()) << i;
+  }
+  EXPECT_TRUE(m_app->GetStatusBar().IsWindowVisible());
+}

@@ -293,6 +293,43 @@ TEST_F(GaugeCommands, TheTemplatesProcedureReceivesTheReportFile) {
   EXPECT_NE(m_boxes[1].find(u"not trusted"), std::u16string::npos) << mv::Utf16ToUtf8(m_boxes[1]);
 }
 
+TEST_F(GaugeCommands, ATemplateWithItsOwnProcedureRunsItsOwn) {
+  // The template's stored script has the procedure; the application's
+  // script has none.
+  CMavelDoc* doc = m_app->OnFileNew();
+  ASSERT_NE(doc, nullptr);
+  doc->GetModel().SetScriptSource(
+      u"Sub DigestOne(path As String)\nDim s As SHAPE\nDim d As DOCUMENT\nSet d = thisApp.ACTIVEDOC\n"
+      u"Set s = d.PAGE(1).DRAWRECT(100, 100, 900, 400)\ns.TEXT = \"own \" & path\nEnd Sub\n");
+  ASSERT_TRUE(doc->WriteTemplate((m_dir / "templates" / "Project Management" / "Own.mvt").string()));
+  doc->OnCloseDocument();
+  SetScript(u"Sub Other()\nEnd Sub\n");
+  m_boxAnswer = IDYES;
+  RunGauge(Report() + "DashboardType='Own'");
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  CMavelDoc& report = *m_app->Documents()[0];
+  EXPECT_NE(report.GetModel().GetScriptSource().find(u"own "), std::u16string::npos) << "the script came with it";
+  const CMVPage& page = *report.GetModel().GetPageAt(0);
+  ASSERT_EQ(page.GetPaintCount(), 1) << mv::Utf16ToUtf8(m_boxes.empty() ? u"" : m_boxes.back());
+  CMVText* text = page.GetMembers()[0]->GetTextBlockIfAny();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetString(), u"own " + Path("report.xml"));
+  EXPECT_FALSE(fs::exists(m_dir / "report.xml"));
+
+  // With the application's script defining the procedure too, the
+  // template's script cannot define it again: the command says so and
+  // runs neither procedure (the application's ran in its place before).
+  CloseAll();
+  m_boxes.clear();
+  std::ofstream(m_dir / "report.xml") << "<Report/>";
+  SetScript(u"Sub DigestOne(path As String)\nSet s = thisApp.ACTIVEDOC.PAGE(1).DRAWRECT(0, 0, 50, 50)\nEnd Sub\n");
+  RunGauge(Report() + "DashboardType='Own'");
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  EXPECT_EQ(m_app->Documents()[0]->GetModel().GetPageAt(0)->GetPaintCount(), 0);
+  ASSERT_FALSE(m_boxes.empty());
+  EXPECT_NE(m_boxes.back().find(u"does not compile"), std::u16string::npos) << mv::Utf16ToUtf8(m_boxes.back());
+}
+
 TEST_F(GaugeCommands, FailuresAreReportedAndLeaveNoEmptyDrawing) {
   m_boxAnswer = IDYES;
   fs::create_directories(m_dir / "folder.xml");

@@ -106,7 +106,7 @@ TEST_F(PanelLayout, NothingStoredGivesTheDefaultAndASmallerSaveLeavesNoStaleBars
   EXPECT_FALSE(LoadPanelLayout(m_frame));
   CreateDefaultPanelLayout(m_frame);
   Settle();
-  ASSERT_EQ(mv::panels::DialogBars().size(), 1u);
+  ASSERT_EQ(mv::panels::DialogBars().size(), 2u) << "the forms' bar and the help bar";
   CDragDlg& bar = *mv::panels::DialogBars()[0];
   EXPECT_EQ(FormsOf(bar), (BarForms{{kFill, kLine, kLayers, kProtection, kBehaviour, kInformation, kDoubleClick,
                                      kPageNavigator, kGeometry}}))
@@ -115,17 +115,22 @@ TEST_F(PanelLayout, NothingStoredGivesTheDefaultAndASmallerSaveLeavesNoStaleBars
   EXPECT_TRUE(bar.IsWindowVisible());
   ASSERT_NE(bar.m_pDockBar, nullptr);
   EXPECT_EQ(static_cast<UINT>(bar.m_pDockBar->GetDlgCtrlID()), AFX_IDW_DOCKBAR_RIGHT);
+  CDragDlg& help = *mv::panels::DialogBars()[1];
+  EXPECT_EQ(mv::panels::HelpBar(), &help);
+  EXPECT_TRUE(help.IsWindowVisible());
+  ASSERT_NE(help.m_pDockBar, nullptr);
+  EXPECT_EQ(static_cast<UINT>(help.m_pDockBar->GetDlgCtrlID()), AFX_IDW_DOCKBAR_RIGHT);
 
   for (int i = 0; i < 3; ++i) MakeBar({{}});
   SavePanelLayout();
   HKEY settings = Settings();
-  EXPECT_TRUE(Has(settings, u"Floating Dialog 3"));
+  EXPECT_TRUE(Has(settings, u"Floating Dialog 4"));
+  delete mv::panels::DialogBars()[4];
   delete mv::panels::DialogBars()[3];
-  delete mv::panels::DialogBars()[2];
   SavePanelLayout();
-  EXPECT_TRUE(Has(settings, u"Floating Dialog 1"));
-  EXPECT_FALSE(Has(settings, u"Floating Dialog 2"));
+  EXPECT_TRUE(Has(settings, u"Floating Dialog 2"));
   EXPECT_FALSE(Has(settings, u"Floating Dialog 3"));
+  EXPECT_FALSE(Has(settings, u"Floating Dialog 4"));
   RegCloseKey(settings);
 }
 

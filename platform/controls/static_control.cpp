@@ -1,5 +1,5 @@
-// The static class: text, frames, rectangles, etched lines, icons and
-// owner-drawn statics. A static with a mnemonic hands the focus to the
+// The static class: text, frames, rectangles, etched lines, bitmaps, icons
+// and owner-drawn statics. A static with a mnemonic hands the focus to the
 // control after it (the dialog manager asks it through WM_GETDLGCODE).
 #include "platform/controls/controls_internal.h"
 
@@ -39,8 +39,19 @@ void Paint(HWND hwnd, StaticState* s, HDC dc) {
     case SS_ETCHEDHORZ: DrawEdge(dc, &client, EDGE_ETCHED, BF_TOP); return;
     case SS_ETCHEDVERT: DrawEdge(dc, &client, EDGE_ETCHED, BF_LEFT); return;
     case SS_ETCHEDFRAME: DrawEdge(dc, &client, EDGE_ETCHED, BF_RECT); return;
-    case SS_ICON:
-    case SS_BITMAP: FillRect(dc, &client, brush); return;
+    case SS_ICON: FillRect(dc, &client, brush); return;
+    case SS_BITMAP: {
+      // The bitmap of STM_SETIMAGE at the top-left corner.
+      FillRect(dc, &client, brush);
+      BITMAP bitmap{};
+      if (s->image == nullptr || GetObjectW(s->image, sizeof bitmap, &bitmap) == 0) return;
+      HDC memory = CreateCompatibleDC(dc);
+      const HGDIOBJ old = SelectObject(memory, s->image);
+      BitBlt(dc, 0, 0, bitmap.bmWidth, bitmap.bmHeight, memory, 0, 0, SRCCOPY);
+      SelectObject(memory, old);
+      DeleteDC(memory);
+      return;
+    }
     default: break;
   }
   FillRect(dc, &client, brush);

@@ -287,7 +287,7 @@ void ReleaseSurface(Window* w) {
   }
 }
 
-void InvalidateInternal(Window* w, const Region* area, bool erase, bool children) {
+void InvalidateInternal(Window* w, const Region* area, bool erase, bool children, bool descendants) {
   if (!ReallyVisible(w) || PaintSuppressed(w)) return;
   Region add;
   const RECT cr = ClientRectLocal(w);
@@ -314,7 +314,7 @@ void InvalidateInternal(Window* w, const Region* area, bool erase, bool children
     frameOnly.SubtractRect(childClient);
     if (!frameOnly.Empty()) c->framePending = true;
     part.Offset(-childClient.left, -childClient.top);
-    InvalidateInternal(c, &part, erase, !(c->style & WS_CLIPCHILDREN));
+    InvalidateInternal(c, &part, erase, descendants || !(c->style & WS_CLIPCHILDREN), descendants);
   }
 }
 
@@ -326,7 +326,9 @@ void WindowMoved(Window* w, const RECT& oldScreen, bool contentsLost) {
   const bool topLevel = w->parent == nullptr;
   if ((w->style & WS_VISIBLE) && ReallyVisible(w) && (contentsLost || !topLevel)) {
     w->framePending = HasFrame(w);
-    InvalidateInternal(w, nullptr, true, true);
+    // Shown, moved or sized: every window inside has lost its pixels, those
+    // of parents that clip their children included.
+    InvalidateInternal(w, nullptr, true, true, true);
   }
   if (Window* p = w->parent) {
     Region old;
@@ -334,7 +336,7 @@ void WindowMoved(Window* w, const RECT& oldScreen, bool contentsLost) {
     const POINT po = ClientOrigin(p);
     OffsetRect(&r, -po.x, -po.y);
     old.AddRect(r);
-    InvalidateInternal(p, &old, true, true);
+    InvalidateInternal(p, &old, true, true, true);
   }
 }
 
@@ -628,7 +630,8 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
   const bool whole = !rect && !region;
   const bool children = ChildrenIncluded(w, flags);
   if (flags & RDW_INVALIDATE) {
-    InvalidateInternal(w, whole ? nullptr : &area, (flags & RDW_ERASE) != 0, children);
+    InvalidateInternal(w, whole ? nullptr : &area, (flags & RDW_ERASE) != 0, children,
+                       (flags & RDW_ALLCHILDREN) != 0);
     if ((flags & RDW_FRAME) && HasFrame(w) && ReallyVisible(w)) w->framePending = true;
     if (whole && !(flags & RDW_FRAME)) w->framePending = false;
   }

@@ -290,7 +290,10 @@ char16_t CharForKey(UINT vk, bool shift, bool ctrl, bool caps);  // turns a scri
 bool FindPaintMessage(MSG* out, HWND filter);
 bool FindTimerMessage(MSG* out, HWND filter, bool remove);
 void AfterDispatchPaint(HWND hwnd);
-void InvalidateInternal(Window* w, const Region* clientArea, bool erase, bool children);
+// `children`: the area of the children too (each of them with its own
+// WS_CLIPCHILDREN rule); `descendants`: of every window below, whatever its
+// rule, as for a window whose pixels are all lost or for RDW_ALLCHILDREN.
+void InvalidateInternal(Window* w, const Region* clientArea, bool erase, bool children, bool descendants = false);
 // After a change of position, size, visibility or stacking. contentsLost:
 // sized, frame changed or just shown, so the window must repaint even when
 // it is a top-level window with pixels of its own.

@@ -1,13 +1,12 @@
 #include "script/editor/basic_out_bar.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "platform/afx/afx_frame.h"
 #include "platform/controls/controls.h"
 #include "platform/gdi/gdi.h"
-#include "platform/user/clipboard.h"
+#include "core/util/clipboard_writer.h"
 
 IMPLEMENT_DYNAMIC(CBasicOutBar, CMVSSizingControlBar)
 
@@ -93,14 +92,9 @@ void CBasicOutBar::SelectLine(int index) {
 
 bool CBasicOutBar::CopySelectedLine() {
   const int line = SelectedLine();
-  if (line < 0 || !::OpenClipboard(m_hWnd)) return false;
-  const std::u16string text = LineText(line);
-  std::vector<std::uint8_t> bytes((text.size() + 1) * 2, 0);
-  std::memcpy(bytes.data(), text.data(), text.size() * 2);
-  ::EmptyClipboard();
-  const bool set = mv::SetClipboardBytes(CF_UNICODETEXT, std::move(bytes));
-  ::CloseClipboard();
-  return set;
+  ClipboardWriter clipboard;
+  if (line < 0 || !clipboard.Open(m_hWnd)) return false;
+  return clipboard.Empty() && clipboard.SetUnicodeText(LineText(line));
 }
 
 void CBasicOutBar::NavigateFrom(int index) {

@@ -1,11 +1,10 @@
 #include "script/editor/rich_edit_view.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "platform/controls/rich_edit.h"
-#include "platform/user/clipboard.h"
+#include "core/util/clipboard_writer.h"
 
 IMPLEMENT_DYNAMIC(CMVRichEditView, CView)
 
@@ -197,14 +196,12 @@ void CMVRichEditView::PasteText() {
   // Only text is taken from the clipboard, never formats or objects.
   m_modified = true;
   StartSearchAfresh();
-  if (!::OpenClipboard(m_hWnd)) return;
   std::u16string text;
-  if (auto bytes = mv::GetClipboardBytes(CF_UNICODETEXT)) {
-    text.resize(bytes->size() / 2);
-    std::memcpy(text.data(), bytes->data(), text.size() * 2);
-    text.resize(std::char_traits<char16_t>::length(text.c_str()));
+  {
+    ClipboardWriter clipboard;
+    if (!clipboard.Open(m_hWnd)) return;
+    (void)clipboard.GetUnicodeText(text);
   }
-  ::CloseClipboard();
   if (!text.empty()) ReplaceSelection(text);
 }
 

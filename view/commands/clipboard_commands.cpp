@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/util/clipboard_writer.h"
 #include "dialogs/custom_prop_dialog.h"
 #include "docwindows/mavel_doc.h"
 #include "fileformat/binary/object_fragment.h"
@@ -14,11 +15,9 @@
 #include "model/pictures/raster_picture.h"
 #include "model/text/text_object.h"
 #include "model/text/text_rtf_transfer.h"
-#include "platform/user/clipboard.h"
 #include "view/commands/edit_commands.h"
 #include "view/commands/editing_command_ids.h"
 #include "view/commands/editing_internal.h"
-#include "view/input/text_clipboard.h"
 #include "view/core/mavel_view.h"
 #include "view/tools/collaboration_paste.h"
 
@@ -73,10 +72,10 @@ bool CClipboardCommands::CopySelection() {
   }
   std::vector<std::uint8_t> picture = mv::RenderObjectsToDib(*model, objects);
   const std::u16string text = TextsOf(objects);
-  mv::SystemTextClipboard clipboard;
-  if (!clipboard.Open(m_view.GetSafeHwnd()) || !::EmptyClipboard()) return false;
-  bool put = mv::SetClipboardBytes(ObjectFormat(), std::move(fragment));
-  if (!picture.empty()) put = mv::SetClipboardBytes(CF_DIB, std::move(picture)) && put;
+  ClipboardWriter clipboard;
+  if (!clipboard.Open(m_view.GetSafeHwnd()) || !clipboard.Empty()) return false;
+  bool put = clipboard.SetData(ObjectFormat(), fragment.data(), fragment.size());
+  if (!picture.empty()) put = clipboard.SetData(CF_DIB, picture.data(), picture.size()) && put;
   if (!text.empty()) put = clipboard.SetUnicodeText(text) && put;
   return put;
 }
@@ -116,11 +115,12 @@ void CClipboardCommands::OnPasteInPlace() {
 void CClipboardCommands::PasteAt(std::optional<MVDPoint> point) {
   CMVDocument* model = m_view.GetModel();
   if (model == nullptr) return;
-  mv::SystemTextClipboard clipboard;
+  ClipboardWriter clipboard;
   if (!clipboard.Open(m_view.GetSafeHwnd())) return;
-  const bool hasShapes = ::IsClipboardFormatAvailable(ObjectFormat()) != FALSE;
+  const bool hasShapes = ClipboardWriter::IsFormatAvailable(ObjectFormat());
   // Any text format: the clipboard converts among them.
-  const std::u16string text = clipboard.GetUnicodeText().value_or(u"");
+  std::u16string text;
+  (void)clipboard.GetUnicodeText(text);
 
   // A selected shape takes clipboard text into its own text.
   if (!text.empty() && !hasShapes && point && PasteTextIntoSelected(ClipboardText{false, {}, text})) return;
@@ -130,15 +130,15 @@ void CClipboardCommands::PasteAt(std::optional<MVDPoint> point) {
       m_view.m_stampOnce = false;
       m_view.RestorePreviousToolMode();
     }
-    if (auto bytes = mv::GetClipboardBytes(ObjectFormat())) PasteShapes(*bytes, point);
+    if (const std::vector<std::uint8_t> bytes = clipboard.GetBytes(ObjectFormat()); !bytes.empty())
+      PasteShapes(bytes, point);
     return;
   }
   // Task plans and mind maps from the companion programs.
   if (mv::collaboration::PasteCollaborationFromClipboard(m_view)) return;
   const MVDPoint at = point.value_or(CentrePoint());
   if (!text.empty() && PasteTextShape(ClipboardText{false, {}, text}, at)) return;
-  if (::IsClipboardFormatAvailable(CF_DIB))
-    if (auto bytes = mv::GetClipboardBytes(CF_DIB)) (void)PastePicture(*bytes, at);
+  if (const std::vector<std::uint8_t> dib = clipboard.GetBytes(CF_DIB); !dib.empty()) (void)PastePicture(dib, at);
 }
 
 bool CClipboardCommands::PastePicture(const std::vector<std::uint8_t>& dib, const MVDPoint& point) {
@@ -247,7 +247,7 @@ void CClipboardCommands::OnUpdateCopy(CCmdUI* ui) { ui->Enable(AnySelectedOfKind
 
 void CClipboardCommands::OnUpdatePaste(CCmdUI* ui) {
   ui->Enable(::IsClipboardFormatAvailable(ObjectFormat()) ||
-             ::IsClipboardFormatAvailable(::RegisterClipboardFormatW(mv::collaboration::kFormatName)) ||
+             IsWbsXmlOnClipboard() || IsFlowChartXmlOnClipboard() ||
              ::IsClipboardFormatAvailable(CF_UNICODETEXT) ||
              ::IsClipboardFormatAvailable(CF_TEXT) || ::IsClipboardFormatAvailable(CF_DIB));
 }

@@ -1,8 +1,8 @@
 #include "view/commands/paste_special.h"
 
 #include <string>
+#include <vector>
 
-#include "platform/user/clipboard.h"
 #include "view/commands/clipboard_commands.h"
 #include "view/commands/command_services.h"
 #include "view/commands/editing_internal.h"
@@ -23,7 +23,7 @@ ClipboardText ReadText(mv::SystemTextClipboard& clipboard, UINT format) {
   ClipboardText text;
   if (format == mv::RtfClipboardFormat()) {
     text.rich = true;
-    text.rtf = mv::GetClipboardBytes(format).value_or(std::vector<std::uint8_t>{});
+    text.rtf = clipboard.Writer().GetBytes(format);
   } else if (format == CF_UNICODETEXT) {
     text.plain = clipboard.GetUnicodeText().value_or(u"");
   } else {
@@ -73,18 +73,20 @@ void CPasteSpecialCommands::PasteFormat(UINT format, bool intoSelection) {
   (void)m_view.DeselectAll();
   const MVDPoint centre = clipboardCommands->CentrePoint();
   if (format == CClipboardCommands::ObjectFormat()) {
-    if (auto bytes = mv::GetClipboardBytes(format)) clipboardCommands->PasteShapes(*bytes, centre);
+    if (const std::vector<std::uint8_t> bytes = clipboard.Writer().GetBytes(format); !bytes.empty())
+      clipboardCommands->PasteShapes(bytes, centre);
   } else if (text) {
     const ClipboardText content = ReadText(clipboard, format);
     if (!content.IsEmpty()) (void)clipboardCommands->PasteTextShape(content, centre);
   } else if (format == CF_DIB) {
-    if (auto bytes = mv::GetClipboardBytes(format)) (void)clipboardCommands->PastePicture(*bytes, centre);
+    if (const std::vector<std::uint8_t> bytes = clipboard.Writer().GetBytes(format); !bytes.empty())
+      (void)clipboardCommands->PastePicture(bytes, centre);
   }
 }
 
 void CPasteSpecialCommands::OnPasteSpecial() {
   // Opening the clipboard learns what another program put there since.
-  if (::OpenClipboard(m_view.GetSafeHwnd())) ::CloseClipboard();
+  (void)ClipboardWriter().Open(m_view.GetSafeHwnd());
   CMVPSDlg dialog(PasteableFormats(), &m_view);
   if (dialog.DoModal() != IDOK || dialog.GetSelectedFormat() == 0) return;
   const UINT format = dialog.GetSelectedFormat();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/util/clipboard_writer.h"
 #include "model/text/text_rtf_transfer.h"
 #include "platform/user/user_types.h"
 
@@ -19,11 +20,11 @@ bool IsTextClipboardFormat(UINT format);
 // CF_OEMTEXT; 0 when none is.
 UINT GetBestTextClipboardFormat();
 
-// Opens the clipboard for a window and closes it again on every way out.
+// The text transfer's view of the program's clipboard writer: the clipboard
+// opened for a window and closed again on every way out.
 class SystemTextClipboard final : public ITextClipboard {
  public:
   SystemTextClipboard() = default;
-  ~SystemTextClipboard() override;
   SystemTextClipboard(const SystemTextClipboard&) = delete;
   SystemTextClipboard& operator=(const SystemTextClipboard&) = delete;
 
@@ -37,13 +38,11 @@ class SystemTextClipboard final : public ITextClipboard {
   bool SetUnicodeText(std::u16string_view text) override;
   bool SetAnsiText(std::u16string_view text, std::uint8_t charset) override;
   // The character set of CF_TEXT's locale; -1 without a known locale.
-  int GetAnsiCharset();
+  int GetAnsiCharset() const { return m_writer.GetAnsiCharset(); }
+  ClipboardWriter& Writer() { return m_writer; }
 
  private:
-  // The code page CF_TEXT was written in: CF_LOCALE's, else the process's.
-  int AnsiCodePage();
-
-  bool m_open = false;
+  ClipboardWriter m_writer;
 };
 
 }  // namespace mv

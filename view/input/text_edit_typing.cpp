@@ -343,7 +343,7 @@ bool TextEditTracker::Copy() {
   if (m_text == nullptr || !HasSelection()) return false;
   mv::SystemTextClipboard clipboard;
   if (!clipboard.Open(m_view.GetEditWindow())) return false;
-  (void)EmptyClipboard();
+  (void)clipboard.Writer().Empty();
   const std::int32_t first = m_start.position;
   const std::int32_t end = m_end.position;
   const bool rtf = CopyTextAsRtf(clipboard, *m_text, first, end);

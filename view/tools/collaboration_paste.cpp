@@ -12,6 +12,7 @@
 #include "core/mv_command.h"
 #include "dialogs/app_message_box.h"
 #include "dialogs/progress_wnd.h"
+#include "fileformat/nativexml/collaboration_clipboard.h"
 #include "fileformat/nativexml/collaboration_xml.h"
 #include "fileformat/xml/new_xml_arch.h"
 #include "model/connectors/flowchart_layout.h"
@@ -21,7 +22,6 @@
 #include "model/document/mv_page.h"
 #include "model/text/text_object.h"
 #include "platform/base/utf16.h"
-#include "platform/user/clipboard.h"
 #include "platform/user/user.h"
 #include "view/core/mavel_view.h"
 
@@ -138,14 +138,6 @@ void PasteCollaboration(CMavelView& view, const std::uint8_t* data, std::size_t 
   if (!archive.GetMessages().empty()) (void)AppMessageBox(mv::Utf8ToUtf16(archive.GetMessages()), MB_OK);
 }
 
-template <class Check>
-bool IsOfKind(std::span<const std::uint8_t> data, CCollaborationXMLSerializer& reader) {
-  CNewXmlArch archive;
-  if (data.empty() || !archive.OpenMemory(data.data(), data.size())) return false;
-  Check table;
-  return table.RegisterTags() && reader.ReadArchive(archive, table);
-}
-
 // The drop's and the paste command's bracket around the paste of `kind`.
 bool PasteInGroup(CMavelView& view, std::span<const std::uint8_t> data, const MVDPoint* position) {
   CMVDocument* model = view.GetModel();
@@ -167,10 +159,8 @@ bool PasteInGroup(CMavelView& view, std::span<const std::uint8_t> data, const MV
 }  // namespace
 
 Kind Classify(std::span<const std::uint8_t> data) {
-  CWBSXMLSerializer tasks;
-  if (IsOfKind<CWBSTags_CheckClipboard>(data, tasks)) return Kind::kTasks;
-  CFlowChartXMLSerializer map;
-  if (IsOfKind<CFlowChartTags_CheckClipboard>(data, map)) return Kind::kMindMap;
+  if (IsWbsXml(data)) return Kind::kTasks;
+  if (IsFlowChartXml(data)) return Kind::kMindMap;
   return Kind::kNone;
 }
 
@@ -184,26 +174,13 @@ void PasteFlowChartData(CMavelView& view, const std::uint8_t* data, std::size_t 
       view, data, length, kFlowChartTexts, usePosition ? &position : nullptr);
 }
 
-namespace {
-// The clipboard's collaboration block, read through the paste command's open
-// clipboard or one opened here.
-std::vector<std::uint8_t> ClipboardBlock(CMavelView& view) {
-  const UINT format = ::RegisterClipboardFormatW(kFormatName);
-  if (!::IsClipboardFormatAvailable(format)) return {};
-  const bool opened = ::OpenClipboard(view.GetSafeHwnd()) != FALSE;
-  std::vector<std::uint8_t> block = mv::GetClipboardBytes(format).value_or(std::vector<std::uint8_t>{});
-  if (opened) ::CloseClipboard();
-  return block;
-}
-}  // namespace
-
 void PasteWbsFromClipboard(CMavelView& view, const MVDPoint&) {
-  const std::vector<std::uint8_t> block = ClipboardBlock(view);
+  const std::vector<std::uint8_t> block = ReadClipboardBlock(view.GetSafeHwnd());
   if (!block.empty()) PasteWbsData(view, block.data(), block.size());
 }
 
 void PasteFlowChartFromClipboard(CMavelView& view, const MVDPoint& position) {
-  const std::vector<std::uint8_t> block = ClipboardBlock(view);
+  const std::vector<std::uint8_t> block = ReadClipboardBlock(view.GetSafeHwnd());
   if (!block.empty()) PasteFlowChartData(view, block.data(), block.size(), position, false);
 }
 
@@ -212,7 +189,7 @@ bool DropCollaborationData(CMavelView& view, std::span<const std::uint8_t> data,
 }
 
 bool PasteCollaborationFromClipboard(CMavelView& view) {
-  const std::vector<std::uint8_t> block = ClipboardBlock(view);
+  const std::vector<std::uint8_t> block = ReadClipboardBlock(view.GetSafeHwnd());
   return !block.empty() && PasteInGroup(view, block, nullptr);
 }
 

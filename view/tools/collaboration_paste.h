@@ -10,12 +10,11 @@
 #include <span>
 
 #include "core/geometry.h"
+#include "fileformat/nativexml/collaboration_clipboard.h"
 
 class CMavelView;
 
 namespace mv::collaboration {
-
-inline constexpr char16_t kFormatName[] = u"CBF_MVS_PL4WBS_N_IX";
 
 // Which reader takes the data, as its check tables say.
 enum class Kind { kNone, kTasks, kMindMap };

@@ -83,6 +83,39 @@ TEST_F(Painting, MovingOrRaisingATopLevelWindowRepaintsNothing) {
   EXPECT_EQ(Count(WM_PAINT, b), 1);
 }
 
+TEST_F(Painting, AWindowShownOrMovedRepaintsEveryWindowInsideIt) {
+  // A dock holding a bar that clips its children, the bar holding a list:
+  // the list must paint whenever the dock comes into view or moves, and
+  // when the frame is redrawn with all its children.
+  HWND frame = Top(0, 0, 300, 300);
+  HWND dock = Child(frame, 0, 200, 300, 100, 1, u"Plain", WS_CHILD);
+  HWND bar = Child(dock, 0, 0, 300, 100, 2, u"Plain", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN);
+  HWND list = Child(bar, 10, 10, 280, 80, 3);
+  PumpMessages();
+  struct Step {
+    const char* name;
+    void (*act)(HWND frame, HWND dock);
+  };
+  const Step kSteps[] = {
+      {"shown", [](HWND, HWND d) { ShowWindow(d, SW_SHOW); }},
+      {"moved", [](HWND, HWND d) { SetWindowPos(d, nullptr, 0, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }},
+      {"redrawn with all children",
+       [](HWND f, HWND) { RedrawWindow(f, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN); }},
+  };
+  for (const Step& step : kSteps) {
+    SCOPED_TRACE(step.name);
+    Log().clear();
+    step.act(frame, dock);
+    PumpMessages();
+    EXPECT_EQ(Count(WM_PAINT, list), 1);
+  }
+  // An ordinary invalidation of a clipping window leaves its children be.
+  Log().clear();
+  InvalidateRect(bar, nullptr, TRUE);
+  PumpMessages();
+  EXPECT_EQ(Count(WM_PAINT, list), 0);
+}
+
 TEST_F(Painting, ChildrenShareTheParentsInvalidationUnlessClipped) {
   HWND open = Top(0, 0, 200, 200);
   HWND openChild = Child(open, 10, 10, 50, 50);
