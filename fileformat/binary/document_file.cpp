@@ -511,7 +511,7 @@ Status SaveDocumentFile(CMVDocument& document, const std::string& path) {
   return Status::Ok();
 }
 
-Status LoadDocumentFile(CMVDocument& document, const std::string& path) {
+Status LoadDocumentFile(CMVDocument& document, const std::string& path, bool acceptNewerFormat) {
   CMVBinArch ar;
   if (!ar.OpenFile(path, kArchiveRead, &document)) return Error{"cannot open \"" + path + "\""};
   try {
@@ -521,7 +521,7 @@ Status LoadDocumentFile(CMVDocument& document, const std::string& path) {
     if (header.GetVersion() < kFormatVersionStamped) {
       return Error{"\"" + path + "\" is in the earlier file format, which this reader does not take"};
     }
-    if (header.GetVersion() > kFormatVersionNewer) {
+    if (header.GetVersion() > kFormatVersionNewer && !acceptNewerFormat) {
       return Error{"\"" + path + "\" was written by a newer version (format " + std::to_string(header.GetVersion()) +
                    ")"};
     }
