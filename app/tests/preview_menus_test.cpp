@@ -50,8 +50,8 @@ TEST(PreviewMenus, StyleButtonsDropMenusDrawnAsPictures) {
   mv::ResetWindowSystem();
   mv::SetScreenSize(400, 420);
   MVSMenuOptions::animationType = 0;
-  // The themed look and the bars' standard sizes, whatever ran before.
-  CMVSPVisualManager::SetManagerClass(nullptr);
+  // The plain look and the bars' standard sizes, whatever ran before.
+  CMVSPVisualManager::SetManagerClass(RUNTIME_CLASS(CMVSPVisualManager));
   CMVSToolBar::largeIcons = FALSE;
   CMVSToolBar::SetSizes(SIZE{23, 22}, SIZE{16, 15});
   mv::ClearResources();
@@ -87,6 +87,7 @@ TEST(PreviewMenus, StyleButtonsDropMenusDrawnAsPictures) {
   mv::PumpMessages();
   bar.DestroyWindow();
   frame.DestroyWindow();
+  CMVSPVisualManager::SetManagerClass(nullptr);
   mv::SetDialogServices(nullptr);
   mv::ClearResources();
 }
