@@ -13,6 +13,7 @@
 #include "panels/panel_layout.h"
 #include "platform/base/clock.h"
 #include "script/basic_program.h"
+#include "uiframework/mvs_toolbar_menu_button.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CMVSMDIFrameWnd)
 
@@ -95,6 +96,12 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (app) app->OpenCommandLineFiles();
       return 0;
     }
+    // Items of the format toolbar's preview menus are drawn here.
+    if (message == names.drawMenuItem && lParam != 0)
+      return app && app->DrawPreviewMenuItem(reinterpret_cast<HDC>(wParam),
+                                             *reinterpret_cast<const CMVSToolbarMenuButton*>(lParam))
+                 ? 1
+                 : 0;
     if (message == names.findReplace && lParam != 0)
       return app ? app->OnFindReplaceRequest(*reinterpret_cast<CMVFindReplaceDlg*>(lParam)) : 1;
   }

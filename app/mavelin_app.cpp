@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "app/app_color_buttons.h"
+#include "app/app_preview_menus.h"
 #include "app/app_palettes.h"
 #include "app/app_document_host.h"
 #include "app/app_hyperlink_dialog.h"
@@ -31,6 +32,7 @@
 #include "core/dc/index_decoder.h"
 #include "core/util/active_frame.h"
 #include "core/util/string_path.h"
+#include "core/util/units.h"
 #include "core/util/wizards_library.h"
 #include "dialogs/app_message_box.h"
 #include "dialogs/charset_combo.h"
@@ -578,6 +580,7 @@ BOOL CMavelinApp::InitInstance() {
   // The preferences decide the start mode and the backup timer.
   if (HKEY root = GetAppRegistryKey()) {
     mv::LoadPreferences(root, m_preferences, m_histories);
+    m_pendingUnitSystem = 0;
     mv::LoadUrlHistory(root, m_histories);
     mv::LoadFilesHistory(root, m_histories);
     mv::LoadPasteFormats(root, m_histories);
@@ -740,6 +743,10 @@ void CMavelinApp::OnFileOpen() {
 void CMavelinApp::StartDocument(CMavelDoc& document) {
   document.SetTemplatePath(document.GetPathName().Str());
   document.MakeUntitled();
+  std::int32_t system = m_pendingUnitSystem;
+  if (system == 0 && m_preferences.UsingLocale != 0) system = std::max(GetLocaleUnitSystem(), 1);
+  if (document.GetPathName().IsEmpty()) document.AdaptToUnitSystem(system);
+  m_pendingUnitSystem = 0;
   if (m_scriptApplication) (void)mv::RunDocumentScriptAtStart(*m_scriptApplication, document.GetModel());
 }
 
@@ -1001,6 +1008,7 @@ BOOL CMavelinApp::CreateToolbars(CFrameWnd* frame) {
     if (row.resource == kZoomToolbar) mv::AddZoomComboBox(bar);
     mv::AddPaletteButtons(bar, frame);
     mv::AddToolbarColorButtons(bar);
+    mv::AddPreviewMenuButtons(bar);
     mv::AddFormatBoxes(bar);
     ++created;
   }

@@ -42,6 +42,7 @@ class CMavelDoc;
 class CMVLibrary;
 class CMVDocument;
 class CMVSToolBar;
+class CMVSToolbarMenuButton;
 class CMVSpellLanguage;
 struct PrefsHooks;
 
@@ -147,8 +148,13 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   };
   bool OpenFileByKind(const std::u16string& path, std::int32_t mask, OpenResult& result);
   // Run on every drawing document made or opened: a template's document
-  // becomes untitled.
+  // becomes untitled, and an untitled one is adapted to the pending unit
+  // system (else, with the preference, the locale's), which is then reset.
   void StartDocument(CMavelDoc& document);
+  // The unit system the next new drawing is adapted to: 0 none chosen,
+  // 1 inch-based, 2 metric, -1 the gallery was left with none selected.
+  std::int32_t GetPendingUnitSystem() const { return m_pendingUnitSystem; }
+  void SetPendingUnitSystem(std::int32_t system) { m_pendingUnitSystem = system; }
   // ---- libraries and workspaces ----
   // The shape libraries kept open.
   mv::AppLibraries& Libraries() { return *m_libraries; }
@@ -333,6 +339,10 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   std::vector<CMavelDoc*> Documents() const;
   // The document of the active window, else the last one opened.
   CMavelDoc* GetActiveDrawing() const;
+  // Draws an item of the format toolbar's preview menus for the frame;
+  // false (the item draws itself) without an active drawing or for other
+  // items.
+  bool DrawPreviewMenuItem(HDC dc, const CMVSToolbarMenuButton& item) const;
 
   // ---- services ----
   DWORD GetStartStamp() const { return m_startStamp; }
@@ -517,6 +527,7 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   std::unique_ptr<CSLCDialog> m_searchDialog;  // made on first use of command 36590
   std::vector<std::unique_ptr<CLibraryBar>> m_libraryBars;  // in creation order
   bool m_loadingWorkspace = false;
+  std::int32_t m_pendingUnitSystem = 0;  // not stored: every run starts at 0
   PluginManager m_plugins;
   PluginPanelShower m_pluginPanelShower;
   PluginManager::AskAcceptance m_pluginAcceptance;

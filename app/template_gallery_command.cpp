@@ -24,10 +24,13 @@ void CMavelinApp::OnTemplateGallery() {
   }
   settings.useStartupDlg = m_preferences.UseStartupDlg != 0;
   settings.startPage = mv::StartTemplatePage();
+  settings.unitSystem = m_pendingUnitSystem;
   CDlgTemplGallery dialog(settings, AfxGetMainWnd());
   if (dialog.DoModal() != IDOK) return;
   m_preferences.UseStartupDlg = settings.useStartupDlg ? 1 : 0;
   mv::StartTemplatePage() = settings.startPage;
+  // The next drawing made without a file takes the chosen system.
+  m_pendingUnitSystem = settings.unitSystem;
   switch (dialog.m_action) {
     case kGalleryOpenPath:
       // The download worker waits while the template opens.

@@ -1,6 +1,7 @@
 // The application's ways to files that are not drawings: workspaces saved
 // and opened again, the library open command and the text-data import.
 #include <filesystem>
+#include <optional>
 
 #include "app/app_libraries.h"
 #include "app/app_services.h"
@@ -10,8 +11,10 @@
 #include "app/workspace_file.h"
 #include "core/util/string_path.h"
 #include "dialogs/app_message_box.h"
+#include "docwindows/frames.h"
 #include "docwindows/newer_version.h"
 #include "model/document/mv_library.h"
+#include "model/shapes/paint.h"
 #include "platform/base/utf16.h"
 #include "platform/controls/message_box.h"
 #include "view/commands/command_services.h"
@@ -20,6 +23,57 @@ namespace {
 
 // The earlier generation's workspace kind (no registry entry carries it).
 constexpr std::int32_t kKindEarlierWorkspace = 0x80;
+
+// The document's frames, each once, in the order of its views.
+std::vector<CFrameWnd*> DocumentFrames(CMavelDoc& doc) {
+  std::vector<CFrameWnd*> frames;
+  for (CView* view : doc.Views())
+    if (CFrameWnd* frame = view->GetParentFrame(); frame && std::find(frames.begin(), frames.end(), frame) == frames.end())
+      frames.push_back(frame);
+  return frames;
+}
+
+// What a workspace keeps of a frame: its kind, what it shows and its
+// placement; none for windows a workspace does not bring back (script
+// editors) and for a table or group window whose object is gone.
+std::optional<mv::WorkspaceWindow> DescribeWorkspaceWindow(CFrameWnd& frame) {
+  auto* base = dynamic_cast<CBaseFrame*>(&frame);
+  auto* view = dynamic_cast<CBaseView*>(frame.GetActiveView());
+  if (!base || !view) return std::nullopt;
+  mv::WorkspaceWindow window;
+  switch (base->GetFrameKind()) {
+    case kFramePage:
+      window.kind = mv::WorkspaceWindow::kPage;
+      window.id = frame.m_nWindow;
+      window.pageId = view->GetShownPageId();
+      break;
+    case kFrameEditGroup:
+    case kFrameTable: {
+      const bool table = base->GetFrameKind() == kFrameTable;
+      CMVPaint* object = table ? view->GetTableObject() : view->GetShownGroup();
+      std::int32_t id = 0;
+      if (!object || !object->GetObjectId(id)) return std::nullopt;
+      window.kind = table ? mv::WorkspaceWindow::kTable : mv::WorkspaceWindow::kEditGroup;
+      window.id = id;
+      break;
+    }
+    default:
+      return std::nullopt;
+  }
+  window.placement.Capture(frame.GetSafeHwnd());
+  return window;
+}
+
+// A further page window on the document, as Window > New Window makes it,
+// appended to `pageFrames`.
+void AddPageWindow(CMavelDoc& doc, std::vector<CFrameWnd*>& pageFrames) {
+  CDocTemplate* docTemplate = doc.GetDocTemplate();
+  if (!docTemplate || pageFrames.empty()) return;
+  CFrameWnd* frame = docTemplate->CreateNewFrame(&doc, pageFrames.front());
+  if (!frame) return;
+  docTemplate->InitialUpdateFrame(frame, &doc, TRUE);
+  pageFrames.push_back(frame);
+}
 
 }  // namespace
 
@@ -47,15 +101,8 @@ bool CMavelinApp::SaveWorkspace(std::u16string path, std::int32_t kind, bool ask
   for (CMavelDoc* doc : Documents()) {
     if (doc->GetPathName().IsEmpty()) continue;
     mv::WorkspaceDocument entry{doc->GetPathName().Str(), {}};
-    std::vector<CFrameWnd*> frames;
-    for (CView* view : doc->Views())
-      if (CFrameWnd* frame = view->GetParentFrame(); frame && std::find(frames.begin(), frames.end(), frame) == frames.end())
-        frames.push_back(frame);
-    for (CFrameWnd* frame : frames) {
-      WindowPlacementRecord placement;
-      placement.Capture(frame->GetSafeHwnd());
-      entry.windows.push_back(placement);
-    }
+    for (CFrameWnd* frame : DocumentFrames(*doc))
+      if (std::optional<mv::WorkspaceWindow> window = DescribeWorkspaceWindow(*frame)) entry.windows.push_back(*window);
     workspace.documents.push_back(std::move(entry));
   }
   const mv::Status saved = mv::SaveWorkspaceFile(
@@ -102,20 +149,27 @@ bool CMavelinApp::OpenWorkspace(const std::u16string& path) {
   for (const mv::WorkspaceDocument& entry : workspace.documents) {
     auto* doc = dynamic_cast<CMavelDoc*>(OpenDocumentFile(locate(entry.path).c_str()));
     if (!doc) continue;
-    std::vector<CFrameWnd*> frames;
-    for (CView* view : doc->Views())
-      if (CFrameWnd* frame = view->GetParentFrame(); frame && std::find(frames.begin(), frames.end(), frame) == frames.end())
-        frames.push_back(frame);
-    // More windows than the document has: new ones on it, as Window > New Window makes.
-    CDocTemplate* docTemplate = doc->GetDocTemplate();
-    while (docTemplate && !frames.empty() && frames.size() < entry.windows.size()) {
-      CFrameWnd* frame = docTemplate->CreateNewFrame(doc, frames.front());
-      if (!frame) break;
-      docTemplate->InitialUpdateFrame(frame, doc, TRUE);
-      frames.push_back(frame);
+    // The page windows the document opened with are used first.
+    std::vector<CFrameWnd*> pageFrames = DocumentFrames(*doc);
+    std::size_t nextPageFrame = 0;
+    for (const mv::WorkspaceWindow& window : entry.windows) {
+      CFrameWnd* frame = nullptr;
+      if (window.kind == mv::WorkspaceWindow::kPage) {
+        if (nextPageFrame >= pageFrames.size()) AddPageWindow(*doc, pageFrames);
+        frame = nextPageFrame < pageFrames.size() ? pageFrames[nextPageFrame++] : nullptr;
+        auto* view = frame ? dynamic_cast<CBaseView*>(frame->GetActiveView()) : nullptr;
+        if (CMVPage* page = window.pageId != 0 ? doc->GetModel().FindPageById(window.pageId) : nullptr; page && view)
+          doc->ShowPageInView(*view, *page);
+      } else {
+        // The object may have gone since: its window is left out.
+        auto* object = dynamic_cast<CMVPaint*>(doc->GetModel().FindObjectById(window.id));
+        CBaseView* view = nullptr;
+        if (object) view = window.kind == mv::WorkspaceWindow::kTable ? doc->OpenTableWindow(*object)
+                                                                      : doc->OpenEditGroupWindow(*object);
+        frame = view ? view->GetParentFrame() : nullptr;
+      }
+      if (frame) window.placement.Apply(frame->GetSafeHwnd());
     }
-    for (std::size_t i = 0; i < frames.size() && i < entry.windows.size(); ++i)
-      entry.windows[i].Apply(frames[i]->GetSafeHwnd());
   }
   m_loadingWorkspace = false;
   return true;

@@ -9,6 +9,7 @@ namespace {
 constexpr std::int64_t kPlacementBytes = 5 * 4;
 constexpr std::int64_t kLeastStringBytes = 1;            // the shortest stored string
 constexpr std::int64_t kLeastDocumentBytes = kLeastStringBytes + 4;
+constexpr std::uint8_t kTagWindow = 151;
 
 std::int32_t ReadCount(CMVBinArch& ar, std::int64_t leastBytesEach, const char* what) {
   const std::int64_t at = ar.GetPosition();
@@ -20,6 +21,60 @@ std::int32_t ReadCount(CMVBinArch& ar, std::int64_t leastBytesEach, const char* 
   return count;
 }
 
+std::int32_t ReadWindowState(CMVBinArch& ar) {
+  const std::int32_t state = ar.ReadInt32();
+  if (state < 0 || state > 2) ar.Fail("window state " + std::to_string(state));
+  return state;
+}
+
+void WriteWindow(CMVBinArch& ar, const WorkspaceWindow& window) {
+  (void)ar.OpenChunk(kTagWindow);
+  ar.WriteByte(window.kind);
+  const WindowPlacementRecord& place = window.placement;
+  ar.WriteInt32(window.id).WriteInt32(place.state).WriteInt32(place.left).WriteInt32(place.right);
+  ar.WriteInt32(place.top).WriteInt32(place.bottom);
+  ar.WriteDouble(0);  // zoom or section mask: not kept
+  ar.WriteInt32(0).WriteInt32(0);  // scroll: not kept
+  ar.WriteInt32(window.kind == WorkspaceWindow::kPage ? window.pageId : 0).WriteInt32(0);
+  ar.CloseChunk();
+}
+
+WorkspaceWindow ReadWindow(CMVBinArch& ar) {
+  if (!ar.OpenChunk(kTagWindow)) ar.Fail("window record (chunk 151) missing at offset " + std::to_string(ar.GetPosition()));
+  WorkspaceWindow window;
+  window.kind = ar.ReadByte();
+  if (window.kind > WorkspaceWindow::kTable) ar.Fail("window kind " + std::to_string(window.kind));
+  window.id = ar.ReadInt32();
+  WindowPlacementRecord& place = window.placement;
+  place.state = ReadWindowState(ar);
+  place.left = ar.ReadInt32();
+  place.right = ar.ReadInt32();
+  place.top = ar.ReadInt32();
+  place.bottom = ar.ReadInt32();
+  // Zoom, the scroll positions, the page and the tool follow.
+  constexpr std::int64_t kPageIdAt = 8 + 4 + 4;
+  if (ar.GetRoomLeft() >= kPageIdAt + 4) {
+    (void)ar.ReadDouble();
+    (void)ar.ReadInt32();
+    (void)ar.ReadInt32();
+    const std::int32_t page = ar.ReadInt32();
+    if (window.kind == WorkspaceWindow::kPage) window.pageId = page;
+  }
+  ar.CloseChunk();
+  return window;
+}
+
+WorkspaceWindow ReadPlacementOnly(CMVBinArch& ar) {
+  WorkspaceWindow window;
+  WindowPlacementRecord& place = window.placement;
+  place.state = ReadWindowState(ar);
+  place.left = ar.ReadInt32();
+  place.top = ar.ReadInt32();
+  place.right = ar.ReadInt32();
+  place.bottom = ar.ReadInt32();
+  return window;
+}
+
 }  // namespace
 
 void WriteWorkspaceBody(CMVBinArch& ar, const Workspace& workspace) {
@@ -29,33 +84,27 @@ void WriteWorkspaceBody(CMVBinArch& ar, const Workspace& workspace) {
   for (const WorkspaceDocument& document : workspace.documents) {
     ar.WriteString(document.path);
     ar.WriteInt32(static_cast<std::int32_t>(document.windows.size()));
-    for (const WindowPlacementRecord& window : document.windows)
-      ar.WriteInt32(window.state).WriteInt32(window.left).WriteInt32(window.top).WriteInt32(window.right).WriteInt32(
-          window.bottom);
+    for (const WorkspaceWindow& window : document.windows) WriteWindow(ar, window);
   }
   ar.WriteString(workspace.savedFolder);
 }
 
-Workspace ReadWorkspaceBody(CMVBinArch& ar) {
+Workspace ReadWorkspaceBody(CMVBinArch& ar, std::int32_t version) {
   Workspace workspace;
   const std::int32_t libraries = ReadCount(ar, kLeastStringBytes, "library");
   workspace.libraries.reserve(static_cast<std::size_t>(libraries));
   for (std::int32_t i = 0; i < libraries; ++i) workspace.libraries.push_back(ar.ReadString());
   const std::int32_t documents = ReadCount(ar, kLeastDocumentBytes, "document");
   workspace.documents.reserve(static_cast<std::size_t>(documents));
+  const bool records = version >= kWorkspaceVersion || version == kEarlierWorkspaceVersion;
   for (std::int32_t i = 0; i < documents; ++i) {
     WorkspaceDocument document;
     document.path = ar.ReadString();
+    // A window record is a chunk holding more than a bare placement.
     const std::int32_t windows = ReadCount(ar, kPlacementBytes, "window");
-    document.windows.resize(static_cast<std::size_t>(windows));
-    for (WindowPlacementRecord& window : document.windows) {
-      window.state = ar.ReadInt32();
-      if (window.state < 0 || window.state > 2) ar.Fail("window state " + std::to_string(window.state));
-      window.left = ar.ReadInt32();
-      window.top = ar.ReadInt32();
-      window.right = ar.ReadInt32();
-      window.bottom = ar.ReadInt32();
-    }
+    document.windows.reserve(static_cast<std::size_t>(windows));
+    for (std::int32_t w = 0; w < windows; ++w)
+      document.windows.push_back(records ? ReadWindow(ar) : ReadPlacementOnly(ar));
     workspace.documents.push_back(std::move(document));
   }
   if (ar.GetRoomLeft() > 0) workspace.savedFolder = ar.ReadString();
@@ -98,7 +147,7 @@ Result<Workspace> LoadWorkspaceFile(const std::string& path, WorkspaceOrigin& or
       return Error{"\"" + path + "\" is a workspace of another program version (format " +
                    std::to_string(header.GetVersion()) + ")"};
     }
-    Workspace workspace = ReadWorkspaceBody(ar);
+    Workspace workspace = ReadWorkspaceBody(ar, header.GetVersion());
     ar.Abort();
     return workspace;
   } catch (const ArchiveError& e) {

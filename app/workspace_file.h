@@ -1,15 +1,27 @@
 // Workspace files (".mvw"): the open shape libraries and the open documents
-// with the placement of each of their windows, to be opened again together.
+// with each of their windows, to be opened again together.
 //
-//   header   CMVFileHeader, magic "MAVELONW", version 1008 (37 for the
-//            earlier generation: no version stamp, 8-bit strings)
+//   header   CMVFileHeader, magic "MAVELONW", version 1009 (1008 in files
+//            that kept only the windows' placement; 37 for the earlier
+//            generation: no version stamp, 8-bit strings)
 //   int32    library count n, then n strings: the libraries' paths, in the
 //            order of the process's list of open libraries
 //   int32    document count m, then per document:
 //              string  the document's path
-//              int32   window count k, then k placements of 5 int32:
-//                      state (0 normal, 1 maximised, 2 minimised), left,
-//                      top, right, bottom
+//              int32   window count k, then k windows:
+//                version 1009: a chunk (tag 151) per window, later fields
+//                  may follow in it:
+//                    byte    kind: 0 page, 1 edit group, 2 shape table
+//                    int32   page windows: the window number; the others:
+//                            the identifier of the group or object shown
+//                    int32   state (0 normal, 1 maximised, 2 minimised)
+//                    int32   left, right, top, bottom
+//                    double  zoom or the table's section mask (0: not kept)
+//                    int32   horizontal and vertical scroll (0: not kept)
+//                    int32   page windows: the page shown (0: the current)
+//                    int32   tool (0: not kept)
+//                version 1008: 5 int32: state, left, top, right, bottom
+//                  (every window a page window)
 //   string   the folder the workspace was saved in (absent from the first
 //            files), so that files moved along with it are found again
 //
@@ -28,9 +40,20 @@ class CMVBinArch;
 
 namespace mv {
 
+// One window of a document: what it shows and where it stands.
+struct WorkspaceWindow {
+  static constexpr std::uint8_t kPage = 0;
+  static constexpr std::uint8_t kEditGroup = 1;
+  static constexpr std::uint8_t kTable = 2;
+  std::uint8_t kind = kPage;
+  std::int32_t id = 0;      // page windows: the window number; others: the object's identifier
+  WindowPlacementRecord placement;
+  std::int32_t pageId = 0;  // page windows: the page shown, 0 the document's current one
+};
+
 struct WorkspaceDocument {
   std::u16string path;
-  std::vector<WindowPlacementRecord> windows;
+  std::vector<WorkspaceWindow> windows;
 };
 
 struct Workspace {
@@ -39,15 +62,18 @@ struct Workspace {
   std::u16string savedFolder;  // empty when the file does not say
 };
 
-inline constexpr std::int32_t kWorkspaceVersion = 1008;
+inline constexpr std::int32_t kWorkspaceVersion = 1009;
+// Files of this version keep the placement of page windows only.
+inline constexpr std::int32_t kWorkspaceVersionPlacements = 1008;
 // The earlier generation's workspace: the same body behind a header of the
 // version whose strings are 8-bit.
 inline constexpr std::int32_t kEarlierWorkspaceVersion = 37;
 
-// The body after the header. Throws mv::ArchiveError when the bytes run out
-// or a count cannot be right.
+// The body after the header (of kWorkspaceVersion). Reading throws
+// mv::ArchiveError when the bytes run out or a count or kind cannot be
+// right; `version` is the header's.
 void WriteWorkspaceBody(CMVBinArch& ar, const Workspace& workspace);
-Workspace ReadWorkspaceBody(CMVBinArch& ar);
+Workspace ReadWorkspaceBody(CMVBinArch& ar, std::int32_t version);
 
 // Header and body to `path`, replacing the target only with a complete file;
 // `version` kWorkspaceVersion or kEarlierWorkspaceVersion.

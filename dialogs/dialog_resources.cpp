@@ -38,6 +38,16 @@ dialog 555 0 0 200 86
   pushbutton "Cancel" IDCANCEL 143 65 50 14 style WS_TABSTOP
 end
 
+dialog 103 0 0 289 55
+  style WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER
+  pushbutton "Cancel" 1485 217 35 51 14 style WS_TABSTOP
+  pushbutton "Open" 1419 161 35 51 14 style WS_TABSTOP
+  ltext "This document was made with a newer version of the program. Opening it with this version can damage part of its data." 8048 51 7 204 25
+  control "STATIC" "" 3025 7 11 21 20 style SS_ICON
+  control "STATIC" "Check for the latest update" 1380 51 37 104 9 style SS_NOTIFY
+  pushbutton "Show Revisions" 1489 45 35 58 14
+end
+
 dialog 554 0 0 214 141
   caption "XML parser messages"
   style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kFirstLineEndsSizeText = 307;  // very small ... very large
 constexpr int kNotANumberText = 250;
 
 std::u16string LinePageText(const CMVControl& control) {
@@ -111,7 +110,6 @@ BOOL CMVLinePage::OnInitDialog() {
   const BOOL result = CPropertyPage::OnInitDialog();
   m_initialising = true;
   m_hasWindow = true;
-  m_sizeBox = std::make_unique<CMVComboBoxControl>(this, kLineEndsSizeId);
   m_roundingEdit = std::make_unique<CMVEditControl>(this, kLineRoundingId);
   m_roundingSpin = std::make_unique<CMVSpinButtonControl>(this, kLineRoundingSpinId);
   m_values = m_preset ? *m_preset : mv::LookOf(m_first != nullptr ? m_first->AsPaint() : nullptr, m_document);
@@ -131,9 +129,8 @@ BOOL CMVLinePage::OnInitDialog() {
     m_beginBox.SetCurSel(m_values.lineBegin);
     (void)m_endBox.Bind(this, kLineEndId);
     m_endBox.SetCurSel(m_values.lineEnd);
-    m_sizeBox->ResetContent();
-    for (int i = 0; i < 5; ++i) m_sizeBox->AddString(mv::LoadAppText(kFirstLineEndsSizeText + i).c_str());
-    m_sizeBox->SetCurSel(m_values.lineEndsSize);
+    (void)m_sizeBox.Bind(this, kLineEndsSizeId);
+    m_sizeBox.SetCurSel(m_values.lineEndsSize);
   }
   for (int id : {kLineBeginId, kLineEndId, kLineEndsSizeId}) ::EnableWindow(::GetDlgItem(m_hWnd, id), ends);
 
@@ -214,7 +211,7 @@ void CMVLinePage::OnEndChosen() {
 }
 
 void CMVLinePage::OnSizeChosen() {
-  const int size = m_sizeBox->GetCurSel();
+  const int size = m_sizeBox.GetCurSel();
   if (size < 0 || size == m_values.lineEndsSize) return;
   m_values.lineEndsSize = size;
   Changed(kSize);
@@ -282,6 +279,7 @@ LRESULT CMVLinePage::OnDrawItem(WPARAM, LPARAM lParam) {
     case kLineWeightId: m_weightBox.DrawItem(*item, Tables()); return TRUE;
     case kLineBeginId: m_beginBox.DrawItem(*item, Tables()); return TRUE;
     case kLineEndId: m_endBox.DrawItem(*item, Tables()); return TRUE;
+    case kLineEndsSizeId: m_sizeBox.DrawItem(*item, Tables()); return TRUE;
     case kLinePreviewId: PaintPreview(*item); return TRUE;
     default: return FALSE;
   }
@@ -313,9 +311,8 @@ void CMVLinePage::PaintPreview(const DRAWITEMSTRUCT& item) const {
 void CMVLinePage::OnDestroy() {
   for (CWnd* box : {static_cast<CWnd*>(&m_colorBox), static_cast<CWnd*>(&m_patternBox),
                     static_cast<CWnd*>(&m_weightBox), static_cast<CWnd*>(&m_beginBox),
-                    static_cast<CWnd*>(&m_endBox)})
+                    static_cast<CWnd*>(&m_endBox), static_cast<CWnd*>(&m_sizeBox)})
     if (box->GetSafeHwnd() != nullptr) (void)box->Detach();
-  m_sizeBox.reset();
   m_roundingEdit.reset();
   m_roundingSpin.reset();
   m_hasWindow = false;

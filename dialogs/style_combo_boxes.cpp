@@ -145,6 +145,8 @@ void CLineEndComboBox::PaintItem(PreviewPaintContext& context) const {
     mv::DrawEndArrowComboItem(context);
 }
 
+void CLineSizeComboBox::PaintItem(PreviewPaintContext& context) const { mv::DrawArrowSizeComboItem(context); }
+
 void CFillPatComboBox::PaintItem(PreviewPaintContext& context) const {
   const int first = m_shadow ? 2 : 0;
   context.colors[first] = MV_COLOR_WA(m_patternColor);

@@ -1,6 +1,6 @@
 // The owner-drawn style lists of the shape properties pages and the docked
 // line and fill forms: line pattern, line weight (with its custom entry),
-// begin and end arrowheads and fill or shadow pattern. Each binds to a
+// begin and end arrowheads, arrowhead size and fill or shadow pattern. Each binds to a
 // dialog's combo box, fills its items and paints them through the preview
 // painters when the owner forwards WM_DRAWITEM; the value mappings between
 // list items and property values live here so that every list maps alike.
@@ -71,6 +71,16 @@ class CLineEndComboBox : public CStyleComboBox {
 
  private:
   bool m_begin;
+};
+
+// Arrowhead sizes 0 (tiny) to 4 (huge), by name.
+class CLineSizeComboBox : public CStyleComboBox {
+ public:
+  static constexpr int kItemCount = 5;
+  bool Bind(CWnd* dialog, int id) { return CStyleComboBox::Bind(dialog, id, kItemCount); }
+
+ protected:
+  void PaintItem(PreviewPaintContext& context) const override;
 };
 
 // Fill and shadow patterns: item i is pattern i below 39 and i + 11 from

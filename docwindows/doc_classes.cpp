@@ -17,6 +17,7 @@
 #include "model/document/mv_library.h"
 #include "platform/base/utf16.h"
 #include "platform/controls/message_box.h"
+#include "platform/user/user.h"
 
 IMPLEMENT_DYNCREATE(CMavelDoc1x, CMavelDoc)
 IMPLEMENT_DYNCREATE(CMavelDocTemplate, CMavelDoc)
@@ -141,6 +142,9 @@ bool CMavelDoc1x::Load(const std::string& path) {
 }
 
 bool CMavelDocTemplate::Load(const std::string& path) {
+  // Holding Ctrl while a template opens keeps its preview picture; the
+  // drawings made from it otherwise get previews of their own pages.
+  const bool resetPreview = ::GetKeyState(VK_CONTROL) >= 0;
   const std::u16string shown = mv::Utf8ToUtf16(path);
   {
     CMVFileHeader header;
@@ -169,6 +173,10 @@ bool CMavelDocTemplate::Load(const std::string& path) {
     return false;
   }
   if (host) host->OpenReferencedLibraries(libraries.libraries, libraries.savedFolder, FolderOf(path));
+  if (resetPreview) {
+    (void)model.SetPreviewPicture(nullptr, nullptr);
+    (void)model.SetPreviewMode(CMVDocProps::kPreviewAutomatic, nullptr);
+  }
   AfterLoad();
   return true;
 }

@@ -218,26 +218,31 @@ BOOL CMavelDoc::OnOpenDocument(LPCTSTR path) {
 }
 
 bool CMavelDoc::Load(const std::string& path) {
-  // The header first: a file of a newer format is refused before anything
-  // of it is read.
+  // The header first: the user hears of a newer format before anything of
+  // the file is read.
+  bool newerFormat = false;
   {
     CMVFileHeader header;
     bool read = false;
     if (!ReadFileHeader(path, header, read)) return false;
-    if (read && header.GetVersion() > mv::kFormatVersionNewer) {
-      mv::ShowNewerVersionRefusal(mv::Utf8ToUtf16(path));
-      return false;
-    }
     // Not a document of the generation this reader takes: said once, with
     // the program that made it when the header names one.
     if (!read || header.GetNativeKind() != mv::kKindDocument || header.GetVersion() < mv::kFormatVersionStamped) {
       mv::ReportUnsupportedFormat(mv::Utf8ToUtf16(path), read ? &header : nullptr);
       return false;
     }
-    if (!mv::MayOpenCreatorVersion(header.GetStamp().creatorVersion, mv::Utf8ToUtf16(path))) return false;
+    // A format beyond this version's, or a stamp naming a later program:
+    // opened only when the user says so, and then read as far as this
+    // reader knows it (a body it cannot follow is reported below).
+    newerFormat = header.GetVersion() > mv::kFormatVersionNewer;
+    if (newerFormat) {
+      if (mv::AskNewerVersion(mv::Utf8ToUtf16(path), true) == mv::kNewerVersionCancel) return false;
+    } else if (!mv::MayOpenCreatorVersion(header.GetStamp().creatorVersion, mv::Utf8ToUtf16(path))) {
+      return false;
+    }
   }
   CMVDocument& model = ResetModel();
-  const mv::Status status = mv::LoadDocumentFile(model, path);
+  const mv::Status status = mv::LoadDocumentFile(model, path, newerFormat);
   if (!status.ok()) {
     ShowPathMessage(391, mv::Utf8ToUtf16(path) + u"\n\n" + mv::Utf8ToUtf16(status.error().message), MB_ICONWARNING);
     return false;

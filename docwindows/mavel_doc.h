@@ -113,6 +113,14 @@ class CMavelDoc : public CBaseDocument {
   virtual void MakeUntitled() {}
   const std::u16string& GetTemplatePath() const { return m_templatePath; }
 
+  // Adapts a new, untitled drawing to measurement system 1 (inch-based) or
+  // 2 (metric): A4 and A3 pages become Letter and Legal and back, length
+  // units change system, angles are shown in radians (1) or degrees (2).
+  // Every system, 0 too, then takes the default printer's paper of the
+  // page's size as the printer paper (the locale's A4 or Letter when it
+  // has none) and, once it is the printer paper, the page follows it.
+  void AdaptToUnitSystem(std::int32_t system);
+
   // After a body was read: default layer colours when every layer has the
   // same colour, the first page shown, unmodified, ready to draw.
   void AfterLoad();

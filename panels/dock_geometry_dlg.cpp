@@ -15,6 +15,7 @@
 #include "platform/controls/common_controls.h"
 #include "platform/controls/controls.h"
 #include "platform/user/user.h"
+#include "view/core/mavel_view.h"
 
 namespace {
 
@@ -60,6 +61,18 @@ bool HasSmoothableCurves(const CMVShape& shape) {
   const CMVGeometrySection* first = shape.GetSectionCount() > 0 ? shape.GetSection(0) : nullptr;
   const CMVSegment* second = first != nullptr && first->GetSegmentCount() > 1 ? first->GetSegment(1) : nullptr;
   return second != nullptr && second->IsKindOf(mv::type::kSplineStart);
+}
+
+CMVShape* SmoothnessTarget(const CMavelView& view) {
+  CMVPaint* only = nullptr;
+  for (const SelectionEntry& entry : view.GetSelection()) {
+    CMVPaint* paint = entry.shape != nullptr ? entry.shape->AsPaint() : nullptr;
+    if (paint == nullptr) continue;
+    if (only != nullptr) return nullptr;  // more than one
+    only = paint;
+  }
+  auto* shape = dynamic_cast<CMVShape*>(only);
+  return shape != nullptr && HasSmoothableCurves(*shape) ? shape : nullptr;
 }
 
 BEGIN_MESSAGE_MAP(CDockGeometryDlg, CDlgForm)
@@ -252,7 +265,10 @@ void CDockGeometryDlg::ReadSmoothness(CMVPaint& paint) {
     ShowSmoothness(false);
     return;
   }
-  const bool curved = HasSmoothableCurves(*shape);
+  // The form is given the first selected object; the slider is offered only
+  // when that is the one object selected.
+  const CMavelView* view = mv::ActiveDrawingView();
+  const bool curved = view != nullptr && SmoothnessTarget(*view) == shape;
   m_smoothness = curved ? static_cast<int>(shape->GetSplineSmoothness()) : 100;
   ShowSmoothness(curved);
 }

@@ -32,6 +32,11 @@ class CMVShape;
 // Whether the geometry form's smoothness applies to the shape: its first
 // section continues from its start with a spline.
 bool HasSmoothableCurves(const CMVShape& shape);
+class CMavelView;
+// The shape whose smoothness the form shows and the slider sets: the view's
+// only selected paint object, when it is a shape with such curves (a group
+// has no geometry of its own); null otherwise.
+CMVShape* SmoothnessTarget(const CMavelView& view);
 
 class CDockGeometryDlg : public CDlgForm {
  public:

@@ -16,7 +16,6 @@
 using namespace mv::lookform;
 
 namespace {
-constexpr int kLineFormSizeTexts = 307;  // Tiny ... Huge
 constexpr int kLineFormMoreColors = 321, kLineFormNoLine = 581;
 constexpr UINT kLineFormEntryHeight = 14;
 }  // namespace
@@ -64,8 +63,7 @@ BOOL CDockLineStyle::OnInitDialog() {
   (void)m_weightBox.Bind(this, kLineWeight);
   (void)m_beginBox.Bind(this, kLineBegin);
   (void)m_endBox.Bind(this, kLineEnd);
-  m_sizeBox = std::make_unique<CMVComboBoxControl>(this, kArrowSize);
-  for (int i = 0; i < 5; ++i) m_sizeBox->AddString(mv::LoadAppText(kLineFormSizeTexts + i).c_str());
+  (void)m_sizeBox.Bind(this, kArrowSize);
   m_weightTrack = std::make_unique<CMVSliderControl>(this, kWeightTrack);
   m_weightTrack->SetRange(0, CLineWidthComboBox::kCustomItem);
   m_sizeTrack = std::make_unique<CMVSliderControl>(this, kSizeTrack);
@@ -81,9 +79,9 @@ BOOL CDockLineStyle::OnInitDialog() {
 
 void CDockLineStyle::OnDestroy() {
   for (CWnd* box : {static_cast<CWnd*>(&m_colorBox), static_cast<CWnd*>(&m_patternBox),
-                    static_cast<CWnd*>(&m_weightBox), static_cast<CWnd*>(&m_beginBox), static_cast<CWnd*>(&m_endBox)})
+                    static_cast<CWnd*>(&m_weightBox), static_cast<CWnd*>(&m_beginBox), static_cast<CWnd*>(&m_endBox),
+                    static_cast<CWnd*>(&m_sizeBox)})
     if (box->GetSafeHwnd() != nullptr) (void)box->Detach();
-  m_sizeBox.reset();
   m_weightTrack.reset();
   m_sizeTrack.reset();
   m_roundingEdit.reset();
@@ -159,7 +157,7 @@ void CDockLineStyle::SetControlValue(int controlId, const void* value) {
     case kArrowSize:
       if (number == m_size) return;
       m_size = number;
-      m_sizeBox->SetCurSel(number);
+      m_sizeBox.SetCurSel(number);
       m_sizeTrack->SetPos(number);
       return;
     default: return;
@@ -203,7 +201,7 @@ void CDockLineStyle::OnWeightChosen() {
 }
 
 void CDockLineStyle::OnSizeChosen() {
-  if (const int item = m_sizeBox->GetCurSel(); item >= 0) m_sizeTrack->SetPos(item);
+  if (const int item = m_sizeBox.GetCurSel(); item >= 0) m_sizeTrack->SetPos(item);
   SendSize();
 }
 
@@ -287,6 +285,7 @@ LRESULT CDockLineStyle::OnDrawItem(WPARAM, LPARAM lParam) {
     case kLineColor: m_colorBox.DrawItem(*item, tables); break;
     case kLineBegin: m_beginBox.DrawItem(*item, tables); break;
     case kLineEnd: m_endBox.DrawItem(*item, tables); break;
+    case kArrowSize: m_sizeBox.DrawItem(*item, tables); break;
     default: painted = FALSE; break;
   }
   if (oldFont != nullptr) ::SelectObject(item->hDC, oldFont);

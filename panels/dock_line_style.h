@@ -71,7 +71,7 @@ class CDockLineStyle : public CDlgForm {
   CLineWidthComboBox m_weightBox;
   CLineEndComboBox m_beginBox{true};
   CLineEndComboBox m_endBox{false};
-  std::unique_ptr<CMVComboBoxControl> m_sizeBox;
+  CLineSizeComboBox m_sizeBox;
   std::unique_ptr<CMVSliderControl> m_weightTrack, m_sizeTrack;
   std::unique_ptr<CMVEditControl> m_roundingEdit;
   std::unique_ptr<CMVSpinButtonControl> m_roundingSpin;

@@ -60,9 +60,8 @@ void CGeometryFormCommands::ApplyGeometryValue(const GeometryValueRecord& record
 }
 
 void CGeometryFormCommands::ApplySmoothness(CMVDocument& model, const GeometryValueRecord& record) {
-  const auto& selection = m_view.GetSelection();
-  auto* shape = selection.empty() ? nullptr : dynamic_cast<CMVShape*>(selection.front().shape);
-  if (shape == nullptr || !HasSmoothableCurves(*shape)) return;
+  CMVShape* shape = SmoothnessTarget(m_view);
+  if (shape == nullptr) return;
   // One drag of the slider is one undo step: the form asks for a new group
   // only with the first value after the slider was released.
   model.BeginChange(record.undoGroup == 1);

@@ -61,6 +61,8 @@ COLORREF CMVSColorMenuButton::GetCommandColor(UINT commandId) {
   return it == CommandColors().end() ? kNoColor : it->second;
 }
 
+bool CMVSColorMenuButton::HasCommandColor(UINT commandId) { return CommandColors().count(commandId) != 0; }
+
 void CMVSColorMenuButton::NameColor(COLORREF value, const char16_t* name) { NameTable()[value] = name ? name : u""; }
 
 const std::map<COLORREF, CString>& CMVSColorMenuButton::ColorNames() { return NameTable(); }

@@ -32,6 +32,8 @@ class CMVSColorMenuButton : public CMVSToolbarMenuButton {
   static const std::map<COLORREF, CString>& ColorNames();
   // The colour last chosen for a command; kNoColor when none.
   static COLORREF GetCommandColor(UINT command);
+  // Whether a colour was chosen for the command, "None" (kNoColor) included.
+  static bool HasCommandColor(UINT command);
   // Empties the command colour table and the colour names (at exit, and
   // between tests).
   static void ClearColorTables();

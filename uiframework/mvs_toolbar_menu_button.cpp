@@ -37,10 +37,8 @@ void DrawGlyph(CDC* dc, int glyph, const CRect& area) {
   MVSMenuGlyphs::Draw(dc, glyph, at, CMVSToolBar::largeIcons ? SIZE{size, size} : SIZE{0, 0});
 }
 
-UINT DrawMenuItemMessage() {
-  static const UINT message = RegisterWindowMessageW(u"MVSTOOLBAR_DRAWMENUITEM");
-  return message;
-}
+// Looked up each time: the number lives as long as the window system.
+UINT DrawMenuItemMessage() { return RegisterWindowMessageW(u"MVSTOOLBAR_DRAWMENUITEM"); }
 
 }  // namespace
 

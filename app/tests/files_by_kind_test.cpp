@@ -14,9 +14,11 @@
 #include "app/document_services.h"
 #include "app/main_frame.h"
 #include "app/mavelin_app.h"
+#include "app/tests/test_shapes.h"
 #include "app/workspace_file.h"
 #include "core/util/raster_library.h"
 #include "docwindows/doc_classes.h"
+#include "docwindows/frames.h"
 #include "docwindows/newer_version.h"
 #include "docwindows/unsupported_format.h"
 #include "fileformat/binary/bin_arch.h"
@@ -203,7 +205,14 @@ TEST_F(FilesByKind, LibrariesOfNewerProgramsAskOrAreRefused) {
 
 TEST_F(FilesByKind, AWorkspaceBringsBackItsLibrariesDocumentsAndWindows) {
   const std::string plan = MakeDocument("plan.mvd", u"Ground");
-  const std::string site = MakeDocument("site.mvd", u"Roof");
+  std::int32_t boxId = 0;
+  const std::string site = (m_dir / "site.mvd").string();
+  {
+    CMVDocument doc;
+    CMVPage& roof = doc.AddPage(u"Roof");
+    ASSERT_TRUE(apptest::Box(doc, roof, 100, 100, 300, 200, RGB(0, 0, 255)).GetObjectId(boxId));
+    ASSERT_TRUE(mv::SaveDocumentFile(doc, site).ok());
+  }
   const std::string shapes = MakeLibrary("shapes.mvl");
   ASSERT_TRUE(Start({plan}));
   ASSERT_NE(m_app->OpenFileForUser(CString(mv::Utf8ToUtf16(site))), nullptr);
@@ -219,6 +228,14 @@ TEST_F(FilesByKind, AWorkspaceBringsBackItsLibrariesDocumentsAndWindows) {
   CFrameWnd* siteFrame = m_app->FindOpenDocument(mv::Utf8ToUtf16(site), false)->Views()[0]->GetParentFrame();
   siteFrame->ShowWindow(SW_RESTORE);
   siteFrame->MoveWindow(30, 40, 400, 300);
+  // The site's shape table window comes back as one, on the same shape.
+  CMavelDoc* siteDoc = m_app->FindOpenDocument(mv::Utf8ToUtf16(site), false);
+  auto* box = dynamic_cast<CMVPaint*>(siteDoc->GetModel().FindObjectById(boxId));
+  ASSERT_NE(box, nullptr);
+  CBaseView* table = siteDoc->OpenTableWindow(*box);
+  ASSERT_NE(table, nullptr);
+  table->GetParentFrame()->ShowWindow(SW_RESTORE);
+  table->GetParentFrame()->MoveWindow(200, 10, 300, 250);
   ASSERT_TRUE(m_app->SaveWorkspace(Path("desk.mvw"), 0x8, false));
   Stop();
 
@@ -237,6 +254,16 @@ TEST_F(FilesByKind, AWorkspaceBringsBackItsLibrariesDocumentsAndWindows) {
   EXPECT_EQ(placement.rcNormalPosition.top, 40);
   EXPECT_EQ(placement.rcNormalPosition.right, 430);
   EXPECT_EQ(placement.rcNormalPosition.bottom, 340);
+  const std::vector<CBaseView*> tables = siteAgain->GetTableViews(nullptr);
+  ASSERT_EQ(tables.size(), 1u) << "the table window is not made a drawing window";
+  std::int32_t shown = 0;
+  ASSERT_NE(tables[0]->GetTableObject(), nullptr);
+  EXPECT_TRUE(tables[0]->GetTableObject()->GetObjectId(shown));
+  EXPECT_EQ(shown, boxId);
+  EXPECT_EQ(siteAgain->GetDrawingViews().size(), 1u);
+  ASSERT_TRUE(::GetWindowPlacement(tables[0]->GetParentFrame()->GetSafeHwnd(), &placement));
+  EXPECT_EQ(placement.rcNormalPosition.left, 200);
+  EXPECT_EQ(placement.rcNormalPosition.bottom, 260);
   EXPECT_FALSE(m_app->IsLoadingWorkspace());
   EXPECT_TRUE(m_boxes.empty());
 
@@ -248,11 +275,41 @@ TEST_F(FilesByKind, AWorkspaceBringsBackItsLibrariesDocumentsAndWindows) {
   EXPECT_TRUE(m_app->Documents()[0]->GetPathName().IsEmpty());
 }
 
+// Workspaces written before windows were told apart keep only placements:
+// each comes back as a page window where it stood.
+TEST_F(FilesByKind, AWorkspaceOfPlacementsOnlyStillOpens) {
+  const std::string plan = MakeDocument("plan.mvd", u"Ground");
+  {
+    CMVBinArch ar;
+    ASSERT_TRUE(ar.OpenFile((m_dir / "old.mvw").string(), mv::kArchiveWrite));
+    CMVFileHeader header;
+    header.InitForSave(mv::kMagicWord1, mv::MagicWord2(mv::kKindByteWorkspace), CMVVersionStamp{},
+                       mv::kWorkspaceVersionPlacements);
+    ASSERT_TRUE(header.Write(ar));
+    ar.WriteInt32(0).WriteInt32(1);  // no libraries, one document
+    ar.WriteString(mv::Utf8ToUtf16(plan));
+    ar.WriteInt32(1).WriteInt32(0).WriteInt32(50).WriteInt32(60).WriteInt32(450).WriteInt32(360);
+    ASSERT_TRUE(ar.Close().ok());
+  }
+  ASSERT_TRUE(Start({"-Embedding"}));
+  ASSERT_TRUE(m_app->OpenWorkspace(Path("old.mvw")));
+  CMavelDoc* doc = m_app->FindOpenDocument(mv::Utf8ToUtf16(plan), false);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(doc->GetDrawingViews().size(), 1u);
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  ASSERT_TRUE(::GetWindowPlacement(doc->Views()[0]->GetParentFrame()->GetSafeHwnd(), &placement));
+  EXPECT_EQ(placement.rcNormalPosition.left, 50);
+  EXPECT_EQ(placement.rcNormalPosition.top, 60);
+  EXPECT_EQ(placement.rcNormalPosition.right, 450);
+  EXPECT_TRUE(m_boxes.empty());
+}
+
 TEST_F(FilesByKind, DamagedWorkspacesAndCommandFilesAreRefusedWithAMessage) {
   {
     mv::Workspace workspace;
     workspace.libraries = {u"/nowhere/a.mvl"};
-    workspace.documents = {{u"/nowhere/b.mvd", {WindowPlacementRecord{}}}};
+    workspace.documents = {{u"/nowhere/b.mvd", {mv::WorkspaceWindow{}}}};
     ASSERT_TRUE(mv::SaveWorkspaceFile(workspace, (m_dir / "whole.mvw").string()).ok());
   }
   const std::string whole = ReadAll(m_dir / "whole.mvw");

@@ -41,6 +41,7 @@
 #include "uiframework/mvs_drop_down_toolbar.h"
 #include "uiframework/mvs_menu_page.h"
 #include "uiframework/mvs_toolbar.h"
+#include "uiframework/mvs_toolbar_menu_button.h"
 #include "uiframework/mvs_toolbar_customize_sheet.h"
 #include "view/commands/zoom_commands.h"
 #include "view/core/mavel_view.h"
@@ -180,6 +181,20 @@ TEST_F(AppStart, MainFrameWithMenuStatusBarAndMainToolbar) {
   CIndexDecoder& fonts = m_app->Documents()[0]->GetModel().GetIndexDecoder();
   const int serif = fonts.AddFont(u"Liberation Serif");
   EXPECT_EQ(fonts.GetUsableFontEntry(serif).FaceName(), u"Liberation Serif");
+
+  // The format bar's style buttons drop preview menus, whose items the main
+  // frame draws for the menu; other items draw themselves.
+  for (UINT command : {35070u, 35090u, 35030u, 35050u})
+    EXPECT_NE(dynamic_cast<CMVSToolbarMenuButton*>(format->GetButton(format->CommandToIndex(command))), nullptr)
+        << command;
+  HDC screen = ::GetDC(nullptr);
+  const UINT draw = mv::GetAppMessages().drawMenuItem;
+  CMVSToolbarMenuButton weight(35075, nullptr, -1, u"8");
+  weight.rect = CRect(0, 0, 120, 20);
+  const CMVSToolbarMenuButton other(57600, nullptr, -1, u"New");
+  EXPECT_EQ(frame->SendMessage(draw, reinterpret_cast<WPARAM>(screen), reinterpret_cast<LPARAM>(&weight)), 1);
+  EXPECT_EQ(frame->SendMessage(draw, reinterpret_cast<WPARAM>(screen), reinterpret_cast<LPARAM>(&other)), 0);
+  ::ReleaseDC(nullptr, screen);
 }
 
 TEST_F(AppStart, SplashShowsUntilItsTimeOrAKey) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "app/tests/reference_screen.h"
 #include "core/util/units.h"
 #include "dialogs/dialog_resources.h"
+#include "dialogs/template_gallery.h"
 #include "model/document/mv_document.h"
 #include "model/text/spell_checker.h"
 #include "platform/afx/afx_resource.h"
@@ -27,6 +29,7 @@
 #include "platform/controls/common_controls_ext.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/message_box.h"
+#include "platform/controls/print_provider.h"
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
 #include "platform/user/display.h"
@@ -582,9 +585,87 @@ TEST_F(PrefsInProgram, ConfirmingWritesTheRegistryAndReachesTheViews) {
   mv::SetUseAutoScroll(true);
 }
 
+// A default printer that has Letter paper only.
+class LetterPrinter : public mv::PrintProvider {
+ public:
+  std::vector<mv::PrinterInfo> Printers() override {
+    mv::PrinterInfo printer;
+    printer.name = u"Letters";
+    printer.isDefault = true;
+    printer.papers = {{DMPAPER_LETTER, u"Letter", 2159, 2794}};
+    return {printer};
+  }
+  mv::Status Submit(const std::u16string&, const std::string&, const std::u16string&, int) override {
+    return mv::Status::Ok();
+  }
+};
+
+// The gallery's measurement list entry the next timer tick chooses before
+// it presses Blank document.
+int g_galleryUnitsEntry = -1;
+
+void ChooseUnitsThenBlank(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND gallery = ::GetActiveWindow();
+  HWND units = gallery ? ::GetDlgItem(gallery, kGalleryUnitsId) : nullptr;
+  if (units == nullptr) return;
+  ::KillTimer(nullptr, timer);
+  ::SendMessageW(units, CB_SETCURSEL, static_cast<WPARAM>(g_galleryUnitsEntry), 0);
+  ::SendMessageW(gallery, WM_COMMAND, MAKEWPARAM(kGalleryBlankId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(::GetDlgItem(gallery, kGalleryBlankId)));
+}
+
+// The measurement system chosen in the template gallery goes to the next
+// drawing made without a file (before the locale's), once: A4 becomes
+// Letter, centimetres inches, angles radians, and the default printer's
+// Letter paper becomes the page; the drawing after it follows the metric
+// locale again, whose A4 the printer lacks.
+TEST_F(PrefsInProgram, TheGallerysUnitSystemShapesTheNextNewDrawing) {
+  mv::LocaleInfo metric;
+  metric.paperSize = 9;
+  metric.metric = true;
+  mv::ScopedUserLocale locale(metric);
+  mv::SetPrintProvider(std::make_unique<LetterPrinter>());
+  struct Case {
+    const char* name;
+    int galleryEntry;  // -1: File New without the gallery
+    std::int32_t unit, angleUnit, paperKind, pageWidth, printerWidth;
+  };
+  const Case kCases[] = {
+      {"US units chosen", 0, 4, 13, CMVDocProps::kPaperPrinter, 2159, 2159},
+      {"then the locale again", -1, 7, 14, CMVDocProps::kPaperStandard, 2100, 2100},
+      {"metric chosen", 1, 7, 14, CMVDocProps::kPaperStandard, 2100, 2100},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = m_app->Documents().size();
+    if (c.galleryEntry >= 0) {
+      g_galleryUnitsEntry = c.galleryEntry;
+      ::SetTimer(nullptr, 0, 10, &ChooseUnitsThenBlank);
+      m_app->OnTemplateGallery();
+    } else {
+      (void)m_app->OnFileNew();
+    }
+    ASSERT_EQ(m_app->Documents().size(), before + 1);
+    const CMVDocument& model = m_app->Documents().back()->GetModel();
+    const CMVDocProps& props = model.GetDocProps();
+    EXPECT_EQ(model.GetMeasurementUnit(), c.unit);
+    EXPECT_EQ(props.GetAngleUnit(), c.angleUnit);
+    EXPECT_EQ(props.GetPaperKind(), c.paperKind);
+    double width = 0, height = 0;
+    props.GetPageSize(width, height, true, nullptr);
+    EXPECT_EQ(std::lround(width), c.pageWidth);
+    EXPECT_EQ(props.PaperWidth, c.printerWidth);
+    EXPECT_EQ(m_app->GetPendingUnitSystem(), 0) << "used once";
+  }
+  mv::SetPrintProvider(nullptr);
+}
+
 // New documents start with the defaults page's settings unless they start
 // from a template.
 TEST_F(PrefsInProgram, NewDocumentsTakeTheDefaults) {
+  // A metric locale: the drawing adapted to it keeps its centimetres.
+  mv::LocaleInfo metric;
+  mv::ScopedUserLocale locale(metric);
   CMVPreferences& prefs = m_app->Preferences();
   prefs.UsingTempl = 1;
   prefs.MeasureUnit = 4;

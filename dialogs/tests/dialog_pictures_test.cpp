@@ -40,6 +40,7 @@
 #include "dialogs/text_font_page.h"
 #include "dialogs/text_paragraph_page.h"
 #include "dialogs/text_tabs_page.h"
+#include "dialogs/newer_version_dialog.h"
 #include "dialogs/xml_warn_dialog.h"
 #include "dialogs/texture_dialog.h"
 #include "dialogs/user_dictionary_dialog.h"
@@ -150,6 +151,11 @@ TEST_F(DialogPictures, XmlWarnings) {
   dialog.SetMessage(u"Line 12: Unknown element \"Widget\" is skipped\nLine 40: Formula \"=Width*\" does not compile\n"
                     u"Resource 3 is not written to this format\n");
   ExpectLooksAsBefore(dialog, kXmlWarnTemplateId, "xml_warn_dialog.png");
+}
+
+TEST_F(DialogPictures, NewerVersion) {
+  MVOpenFutureVersionDialog dialog(u"https://www.example.org/update");
+  ExpectLooksAsBefore(dialog, kNewerVersionTemplateId, "newer_version_dialog.png");
 }
 
 // The find dialog as a script view shows it: the drawing-only options off.

@@ -12,6 +12,8 @@
 #include "fileformat/binary/file_header.h"
 #include "model/document/mv_page.h"
 #include "platform/base/utf16.h"
+#include "platform/user/headless.h"
+#include "platform/user/user.h"
 
 namespace doctests {
 namespace {
@@ -190,25 +192,90 @@ TEST_F(DrawingDocument, TemplatesMakeUntitledDocumentsAndStayUntouched) {
   }
 }
 
-TEST_F(DrawingDocument, NewerFilesAreRefusedBeforeAnythingIsRead) {
-  // A document whose format version is beyond this program's.
-  const std::string path = TempFile("future.mvd");
-  {
+// A drawing made from a template shows previews of its own pages: the
+// template's own picture goes, unless Ctrl is held while it opens.
+TEST_F(DrawingDocument, TemplatesDropTheirPreviewPictureUnlessCtrlIsHeld) {
+  CMavelDoc* source = NewDocument();
+  ASSERT_NE(source, nullptr);
+  auto picture = std::make_unique<MVPreviewBitmap>();
+  picture->width = picture->height = 2;
+  picture->pixels.assign(16, 0x7F);
+  ASSERT_TRUE(source->GetModel().SetPreviewPicture(std::move(picture), nullptr));
+  ASSERT_TRUE(source->GetModel().SetPreviewMode(CMVDocProps::kPreviewCustom, nullptr));
+  ASSERT_TRUE(source->WriteTemplate(TempFile("pictured.mvt")));
+
+  for (const bool ctrl : {false, true}) {
+    SCOPED_TRACE(ctrl ? "Ctrl held" : "Ctrl up");
+    if (ctrl) mv::input::KeyDown(VK_CONTROL);
+    mv::PumpMessages();
+    CMavelDoc* made = Open(TempPath("pictured.mvt"));
+    mv::input::KeyUp(VK_CONTROL);
+    mv::PumpMessages();
+    ASSERT_NE(made, nullptr);
+    const CMVDocProps& props = made->GetModel().GetDocProps();
+    EXPECT_EQ(props.GetPreviewPicture() != nullptr, ctrl);
+    EXPECT_EQ(props.GetPreviewMode(), ctrl ? CMVDocProps::kPreviewCustom : CMVDocProps::kPreviewAutomatic);
+    EXPECT_FALSE(made->GetModel().GetUndoManager().CanUndo()) << "nothing to undo";
+  }
+}
+
+// A format newer than this reader's is offered with Open and Cancel before
+// anything is read. Cancel opens nothing and says nothing more; Open reads
+// what this reader knows, and a body it cannot follow is reported, never
+// shown half read.
+TEST_F(DrawingDocument, NewerFormatsAreOpenedOnlyWhenTheUserSaysSo) {
+  const auto write = [&](const char* name, bool body) {
+    const std::string path = TempFile(name);
+    CMVDocument model;
+    model.AddPage(u"Future");
     CMVBinArch ar;
-    ASSERT_TRUE(ar.OpenFile(path, mv::kArchiveWrite, nullptr));
+    EXPECT_TRUE(ar.OpenFile(path, mv::kArchiveWrite, &model));
     CMVFileHeader header;
     header.InitForSave(mv::kMagicWord1, mv::MagicWord2(mv::kKindByteDocument), CMVVersionStamp{}, 2001);
-    ASSERT_TRUE(header.Write(ar));
-    ASSERT_TRUE(ar.Close().ok());
-  }
+    EXPECT_TRUE(header.Write(ar));
+    if (body) mv::WriteDocumentBody(ar, model);
+    EXPECT_TRUE(ar.Close().ok());
+    return mv::Utf8ToUtf16(path);
+  };
+  const std::u16string readable = write("future.mvd", true);
+  const std::u16string headerOnly = write("stub.mvd", false);
   std::vector<bool> asked;
+  int answer = mv::kNewerVersionCancel;
   mv::SetNewerVersionPrompt([&](const std::u16string&, bool canOpen) {
     asked.push_back(canOpen);
-    return mv::kNewerVersionOpen;  // even "open" cannot make it readable
+    return answer;
   });
-  EXPECT_EQ(Open(mv::Utf8ToUtf16(path)), nullptr);
-  EXPECT_EQ(asked, std::vector<bool>{false});
-  EXPECT_TRUE(OpenDocuments().empty());
+  struct Case {
+    const char* name;
+    const std::u16string& path;
+    int answer;
+    bool opens;
+    bool readError;
+  };
+  const Case kCases[] = {
+      {"cancelled", readable, mv::kNewerVersionCancel, false, false},
+      {"opened and read", readable, mv::kNewerVersionOpen, true, false},
+      {"cancelled, nothing read", headerOnly, mv::kNewerVersionCancel, false, false},
+      {"opened but not readable", headerOnly, mv::kNewerVersionOpen, false, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    asked.clear();
+    m_boxes.clear();
+    answer = c.answer;
+    const std::size_t before = OpenDocuments().size();
+    CMavelDoc* doc = Open(c.path);
+    EXPECT_EQ(asked, std::vector<bool>{true}) << "offered with Open and Cancel";
+    EXPECT_EQ(doc != nullptr, c.opens);
+    EXPECT_EQ(OpenDocuments().size(), before + (c.opens ? 1 : 0));
+    if (doc) {
+      EXPECT_EQ(PageNames(doc->GetModel()), std::vector<std::u16string>{u"Future"});
+    }
+    ASSERT_EQ(m_boxes.size(), c.readError ? 1u : 0u);
+    if (c.readError) {
+      EXPECT_NE(m_boxes[0].find(u"Error reading file"), std::u16string::npos);
+    }
+  }
 
   // A readable file whose stamp names a later version: the user decides.
   const std::string later = TempFile("later.mvd");

@@ -509,14 +509,14 @@ Status SaveDocumentFile(CMVDocument& document, const std::string& path) {
   return Status::Ok();
 }
 
-Status LoadDocumentFile(CMVDocument& document, const std::string& path) {
+Status LoadDocumentFile(CMVDocument& document, const std::string& path, bool acceptNewerFormat) {
   CMVBinArch ar;
   if (!ar.OpenFile(path, kArchiveRead, &document)) return Error{"cannot open \"" + path + "\""};
   try {
     CMVFileHeader header;
     if (!header.Read(ar)) return Error{"\"" + path + "\" is not a document file: damaged or foreign header"};
     if (header.GetNativeKind() != kKindDocument) return Error{"\"" + path + "\" is not a document file"};
-    if (header.GetVersion() > kFormatVersionNewer) {
+    if (header.GetVersion() > kFormatVersionNewer && !acceptNewerFormat) {
       return Error{"\"" + path + "\" was written by a newer version (format " + std::to_string(header.GetVersion()) +
                    ")"};
     }

@@ -81,8 +81,10 @@ Status SaveDocumentFile(CMVDocument& document, const std::string& path);
 // CheckAccess decides on protected documents), a file of either generation
 // (the earlier one through CMVDoc1xStream); it is left untrusted,
 // unmodified, its path set. On failure the document is half read and must
-// be dropped.
-Status LoadDocumentFile(CMVDocument& document, const std::string& path);
+// be dropped. A file of a format newer than this reader's is refused
+// unless `acceptNewerFormat` (the user chose to open it anyway): then what
+// this reader knows is read, and a body it cannot follow still fails.
+Status LoadDocumentFile(CMVDocument& document, const std::string& path, bool acceptNewerFormat = false);
 // A new document read from `path` (untrusted, unmodified, its path set). A
 // plain document lets nobody in: a protected file fails.
 Result<std::unique_ptr<CMVDocument>> OpenDocumentFile(const std::string& path);

@@ -7,6 +7,7 @@
 
 #include "core/util/units.h"
 #include "model/document/mv_document.h"
+#include "model/connectors/mv_group.h"
 #include "model/geometry/mv_shape.h"
 #include "panels/dock_form_factory.h"
 #include "panels/dock_geometry_dlg.h"
@@ -205,6 +206,29 @@ TEST_F(GeometryForm, TheSmoothnessSliderSetsTheCurveInOneStepPerDrag) {
   EXPECT_EQ(curve.GetSplineSmoothness(), 80);
   ASSERT_TRUE(Model().Undo());
   EXPECT_EQ(curve.GetSplineSmoothness(), 50);
+
+  // The form shows the first selected object, but the slider serves only a
+  // lone curve: with a second object selected, or the curve inside a
+  // selected group, it is greyed and a value sent anyway changes nothing.
+  const auto refused = [&](const char* why) {
+    SCOPED_TRACE(why);
+    Idle();
+    EXPECT_FALSE(::IsWindowEnabled(Item(Geometry::kSmoothness)));
+    EXPECT_FALSE(::IsWindowEnabled(Item(Geometry::kSmoothnessValue)));
+    const GeometryValueRecord record{GeometryValueRecord::kSmoothness, 1, 90.0};
+    EXPECT_TRUE(mv::SendCommandWithData(mv::forms::kGeometry, &record));
+    EXPECT_EQ(curve.GetSplineSmoothness(), 50);
+  };
+  m_view->DeselectAll();
+  ASSERT_TRUE(m_view->SelectObject(&curve));
+  ASSERT_TRUE(m_view->SelectObject(m_first));
+  refused("two objects selected");
+  EXPECT_EQ(Text(Geometry::kSmoothnessValue), CString(u"100%")) << "the first is a curve, yet not alone";
+  m_view->DeselectAll();
+  CMVGroup* group = Model().GroupObjects({&curve}, nullptr);
+  ASSERT_NE(group, nullptr);
+  ASSERT_TRUE(m_view->SelectObject(group));
+  refused("a group holding the curve");
 }
 
 }  // namespace

@@ -387,10 +387,13 @@ void CTextFormatCommands::OnUpdateVAlign(CCmdUI* ui) {
 }
 
 namespace {
-// The colour the command's toolbar buttons show; colour code 0 when none was chosen.
+// The colour the command's toolbar buttons show: colour code 0 when none
+// was chosen; the buttons' "transparent" entry gives a colour switched off
+// (no text background; text that is not drawn).
 MV_COLOR ButtonColor(UINT id) {
+  if (!CMVSColorMenuButton::HasCommandColor(id)) return MV_COLOR(0);
   const COLORREF color = CMVSColorMenuButton::GetCommandColor(id);
-  if (color == CMVSColorMenuButton::kNoColor) return MV_COLOR(0);
+  if (color == CMVSColorMenuButton::kNoColor) return MV_COLOR(kColorNone);
   return MV_COLOR(kColorRgb | (color & 0xFFFFFFu));
 }
 }  // namespace
@@ -413,7 +416,8 @@ void CTextFormatCommands::OnUpdateTextColors(CCmdUI* ui) {
   const MV_COLOR_STORAGE* palette = model ? model->GetIndexDecoder().GetPalette() : nullptr;
   const MV_COLOR color = ui->m_nID == mv::kCmdTextColor ? GetCurrentCharFormat(nullptr).GetColor()
                                                           : GetCurrentBlockFormat().background.GetColor();
-  CStyleCommands::SetColorButtons(ui->m_nID, color.GetRGB(palette));
+  // A colour switched off shows as the buttons' "transparent" choice.
+  CStyleCommands::SetColorButtons(ui->m_nID, color.IsNone() ? CMVSColorMenuButton::kNoColor : color.GetRGB(palette));
 }
 
 bool CTextFormatCommands::ApplyFontSizeText(std::u16string& text) {

@@ -1,5 +1,5 @@
 // A workspace file from memory: the header, then the lists of libraries,
-// documents and window placements, read as the program reads them.
+// documents and their windows, read as the program reads them.
 #include <cstdint>
 
 #include "app/workspace_file.h"
@@ -14,7 +14,7 @@ MV_FUZZ_TARGET(workspace_file) {
   try {
     CMVFileHeader header;
     if (!header.Read(ar) || header.GetNativeKind() != mv::kKindWorkspace) return;
-    const mv::Workspace workspace = mv::ReadWorkspaceBody(ar);
+    const mv::Workspace workspace = mv::ReadWorkspaceBody(ar, header.GetVersion());
     // What was read writes back.
     CMVBinArch out;
     if (out.OpenMemory(nullptr, 0, false)) mv::WriteWorkspaceBody(out, workspace);

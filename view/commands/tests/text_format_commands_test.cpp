@@ -207,6 +207,45 @@ TEST_F(TextFormatCommands, TextColourComesFromItsButtonAndShowsOnIt) {
   EXPECT_EQ(button->color, RGB(0, 0, 180));
 }
 
+// The text buttons' "transparent" entry is a choice of its own: the
+// background goes (its colour kept for later), the text is no longer drawn;
+// a command whose buttons were never set applies colour 0.
+TEST_F(TextFormatCommands, TransparentOnTheTextButtonsDiffersFromNothingChosen) {
+  CMVSColorMenuButton::ClearColorTables();
+  CMVSToolBar bar;
+  ASSERT_TRUE(bar.Create(&m_host));
+  bar.InsertButton(std::make_unique<CMVSColorMenuButton>(mv::kCmdTextBackground, u"Background"));
+  auto* background = dynamic_cast<CMVSColorMenuButton*>(bar.GetButton(0));
+  CMVShape& a = Box(0, 0, 400, 200, u"Note");
+  Select({&a});
+  const MV_COLOR yellow(kColorRgb | RGB(250, 240, 0));
+
+  Run0(a).SetColor(yellow);
+  ASSERT_TRUE(Run(mv::kCmdTextColor));
+  EXPECT_EQ(Run0(a).GetColor().GetCode(), 0u) << "nothing chosen on the text colour: colour 0";
+
+  background->SelectColor(RGB(250, 240, 0), FALSE);
+  ASSERT_TRUE(Run(mv::kCmdTextBackground));
+  ASSERT_FALSE(TextOf(a).TextBlock().background.GetColor().IsNone());
+  const int steps = Model().GetUndoManager().GetGroupCount();
+  background->SelectColor(CMVSColorMenuButton::kNoColor, FALSE);  // the "transparent" entry
+  ASSERT_TRUE(Run(mv::kCmdTextBackground));
+  const MV_COLOR off = TextOf(a).TextBlock().background.GetColor();
+  EXPECT_TRUE(off.IsNone()) << "no background";
+  EXPECT_EQ(off.GetCode() & ~kColorNone, yellow.GetCode()) << "its colour kept for switching it on";
+  EXPECT_EQ(Model().GetUndoManager().GetGroupCount(), steps + 1);
+  EXPECT_EQ(Update(mv::kCmdTextBackground).enabled, 1);
+  EXPECT_EQ(background->color, CMVSColorMenuButton::kNoColor) << "the button shows the background off";
+  ASSERT_TRUE(m_doc->Undo());
+  EXPECT_FALSE(TextOf(a).TextBlock().background.GetColor().IsNone());
+
+  CMVSColorMenuButton button(mv::kCmdTextColor, u"Text");
+  button.SelectColor(CMVSColorMenuButton::kNoColor, FALSE);
+  ASSERT_TRUE(Run(mv::kCmdTextColor));
+  EXPECT_TRUE(Run0(a).GetColor().IsNone()) << "transparent text";
+  CMVSColorMenuButton::ClearColorTables();
+}
+
 TEST_F(TextFormatCommands, AutoExtendModeToggles) {
   const bool before = mv::GetTextAutoExtendMode();
   ASSERT_TRUE(Run(mv::kCmdTextAutoExtend));
