@@ -35,9 +35,19 @@ BOOL RouteToEmbeddedControlBar(POINT screen, HWND messageWindow) {
 
 }  // namespace
 
-void CMVSFrameSupport::CloseAndFocusFrame(CMVSPopupMenu* popup) {
-  popup->SendMessage(WM_CLOSE);
-  if (frame && frame->GetSafeHwnd()) frame->SetFocus();
+std::optional<BOOL> CMVSFrameSupport::ClickOnPopup(CMVSPopupMenu* popup, POINT screen) {
+  switch (popup->HitTest(screen)) {
+    case CMVSPopupMenu::kHitOutside:
+      return std::nullopt;
+    case CMVSPopupMenu::kHitRightShadow:
+    case CMVSPopupMenu::kHitBottomShadow:
+      // The shadow looks like part of the menu but does nothing: it closes.
+      popup->SendMessage(WM_CLOSE);
+      if (frame && frame->GetSafeHwnd()) frame->SetFocus();
+      return TRUE;
+    default:
+      return FALSE;  // the popup handles its own clicks
+  }
 }
 
 BOOL CMVSFrameSupport::RouteMouseClick(UINT message, POINT screen, HWND messageWindow) {
@@ -48,16 +58,7 @@ BOOL CMVSFrameSupport::RouteMouseClick(UINT message, POINT screen, HWND messageW
   if (customize || !IsLive(CurrentPopup)) return FALSE;
   CMVSPopupMenu* popup = CurrentPopup;
 
-  switch (popup->HitTest(screen)) {
-    case CMVSPopupMenu::kHitRightShadow:
-    case CMVSPopupMenu::kHitBottomShadow:
-      CloseAndFocusFrame(popup);
-      return TRUE;
-    case CMVSPopupMenu::kHitOutside:
-      break;
-    default:
-      return FALSE;  // the popup handles its own clicks
-  }
+  if (const std::optional<BOOL> taken = ClickOnPopup(popup, screen)) return *taken;
 
   CMVSToolbarMenuButton* parentButton = popup->GetParentButton();
   auto* bar = parentButton ? dynamic_cast<CMVSToolBar*>(parentButton->parentWnd) : nullptr;
@@ -74,16 +75,7 @@ BOOL CMVSFrameSupport::RouteMouseClick(UINT message, POINT screen, HWND messageW
     if (popupBar) {
       popupBar->ClosePendingSubmenu();
       if (auto* parentPopup = dynamic_cast<CMVSPopupMenu*>(popupBar->GetParent()); IsLive(parentPopup)) {
-        switch (parentPopup->HitTest(screen)) {
-          case CMVSPopupMenu::kHitRightShadow:
-          case CMVSPopupMenu::kHitBottomShadow:
-            CloseAndFocusFrame(parentPopup);
-            return TRUE;
-          case CMVSPopupMenu::kHitOutside:
-            break;
-          default:
-            return FALSE;  // the parent popup takes the click
-        }
+        if (const std::optional<BOOL> taken = ClickOnPopup(parentPopup, screen)) return *taken;
       }
     }
   }

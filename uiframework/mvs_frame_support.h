@@ -7,6 +7,7 @@
 #pragma once
 
 #include <list>
+#include <optional>
 
 #include "platform/afx/afx_string.h"
 #include "platform/afx/afx_types.h"
@@ -103,7 +104,9 @@ class CMVSFrameSupport {
  private:
   // Creates a user toolbar window with the id; null (object deleted) on failure.
   CMVSToolBar* MakeUserToolbar(UINT id);
-  void CloseAndFocusFrame(CMVSPopupMenu* popup);
+  // A click at the point on a popup of the chain: eaten (TRUE) in its
+  // shadow, which closes it; the popup's own (FALSE) inside; none outside.
+  std::optional<BOOL> ClickOnPopup(CMVSPopupMenu* popup, POINT screen);
 };
 
 namespace mv {

@@ -26,20 +26,6 @@ namespace {
 
 constexpr UINT kCmdFindText = 1010;
 
-class RoutingFrame : public CMVSMDIFrameWnd {
- protected:
-  int OnCreate(CREATESTRUCT* cs) {
-    if (CMVSMDIFrameWnd::OnCreate(cs) == -1) return -1;
-    EnableDocking(CBRS_ALIGN_ANY);
-    return 0;
-  }
-  DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(RoutingFrame, CMVSMDIFrameWnd)
-  ON_WM_CREATE()
-END_MESSAGE_MAP()
-
 // A window that notes the mouse messages it receives.
 class MouseLog : public CWnd {
  public:
@@ -78,14 +64,15 @@ class FrameMouseRouting : public ::testing::Test {
     mv::SetScreenSize(800, 600);
     MVSMenuOptions::animationType = 0;
     MVSMenuOptions::menuShadows = FALSE;
-    frame = new RoutingFrame;
+    frame = new CMVSMDIFrameWnd;
     ASSERT_TRUE(frame->LoadFrame(0, WS_OVERLAPPEDWINDOW));
+    frame->EnableDocking(CBRS_ALIGN_ANY);
     app.m_pMainWnd = frame;
     frame->MoveWindow(0, 0, 700, 500);
     frame->ShowWindow(SW_SHOWNORMAL);
     ASSERT_TRUE(bar.Create(frame));
     ASSERT_TRUE(bar.LoadToolBar(mvtest::kToolbarId));
-    auto button = std::make_unique<CMVSToolbarMenuButton>(static_cast<UINT>(-1), FileMenu(), -1, u"File");
+    auto button = std::make_unique<CMVSToolbarMenuButton>(static_cast<UINT>(-1), mvtest::MakeFileMenu(), -1, u"File");
     title = button.get();
     bar.InsertButton(std::move(button));
     frame->DockControlBar(&bar);
@@ -108,17 +95,6 @@ class FrameMouseRouting : public ::testing::Test {
     MVSMenuOptions::menuShadows = TRUE;
     mv::SetScreenSize(m_screenBefore.cx, m_screenBefore.cy);
     mvtest::ResetAll();
-  }
-  // File: Open, Save and a submenu More (Cut, Copy).
-  static HMENU FileMenu() {
-    HMENU menu = CreatePopupMenu();
-    AppendMenuW(menu, MF_STRING, mvtest::kCmdOpen, u"&Open");
-    AppendMenuW(menu, MF_STRING, mvtest::kCmdSave, u"&Save");
-    HMENU more = CreatePopupMenu();
-    AppendMenuW(more, MF_STRING, mvtest::kCmdCut, u"Cu&t");
-    AppendMenuW(more, MF_STRING, mvtest::kCmdCopy, u"&Copy");
-    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(more), u"&More");
-    return menu;
   }
   CMVSPopupMenu* OpenFile() {
     if (!title->ShowPopup(&bar)) return nullptr;
@@ -170,7 +146,7 @@ class FrameMouseRouting : public ::testing::Test {
   mv::FakeClock m_clock;
   mv::ScopedClock m_clockScope{m_clock};
   CWinApp app{u"Test"};
-  RoutingFrame* frame = nullptr;
+  CMVSMDIFrameWnd* frame = nullptr;
   CMVSToolBar bar;
   CMVSToolbarMenuButton* title = nullptr;
   MouseLog view;
