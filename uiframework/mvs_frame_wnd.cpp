@@ -103,6 +103,9 @@ BOOL mv::PreTranslateFrameMessage(CFrameWnd* frame, CMVSFrameSupport& impl, cons
     case WM_NCMBUTTONUP:
       return impl.RouteMouseClick(msg->message, MessagePoint(msg, false), msg->hwnd);
     case WM_MOUSEMOVE:
+      // A window holding the capture is tracking a drag (the tear-off
+      // strip's): it must follow the mouse wherever it goes.
+      if (msg->hwnd && ::GetCapture() == msg->hwnd) return FALSE;
       return impl.RouteMouseMove(MessagePoint(msg, true));
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:

@@ -265,6 +265,11 @@ TEST_F(FrameMouseRouting, MovesOutsideTheChainAreEaten) {
   mv::input::MoveTo(Centre(view).x, Centre(view).y);
   Pump();
   EXPECT_EQ(std::count(view.seen.begin(), view.seen.end(), WM_MOUSEMOVE), 0);
+
+  // A window dragging with the capture still follows the mouse.
+  ::SetCapture(view.m_hWnd);
+  EXPECT_FALSE(Route(WM_MOUSEMOVE, view, Centre(view)));
+  ::ReleaseCapture();
 }
 
 // In customize mode the frame routes no click and no move.
