@@ -7,6 +7,7 @@
 #pragma once
 
 #include <list>
+#include <optional>
 
 #include "platform/afx/afx_string.h"
 #include "platform/afx/afx_types.h"
@@ -70,6 +71,14 @@ class CMVSFrameSupport {
   // default menu, its titles the bar's buttons, and the window loses it.
   void SetMenuBar(CMVSMenuBar* bar);
   BOOL RouteMnemonic(UINT key);
+  // Mouse presses while a popup is open (screen point; the window the
+  // message is for): a click outside the chain closes it and goes on, one
+  // in a popup's shadow or on the button that opened the chain closes it
+  // and is eaten. With Alt held a press on a toolbar's embedded control
+  // goes to the toolbar. True when the press was eaten.
+  BOOL RouteMouseClick(UINT message, POINT screen, HWND messageWindow);
+  // True (eaten) for moves outside the open chain and the bar holding it.
+  BOOL RouteMouseMove(POINT screen);
   // F1 pressed alone, not repeated: help, never routed.
   static BOOL IsPlainHelpKey(const MSG* msg);
 
@@ -95,6 +104,9 @@ class CMVSFrameSupport {
  private:
   // Creates a user toolbar window with the id; null (object deleted) on failure.
   CMVSToolBar* MakeUserToolbar(UINT id);
+  // A click at the point on a popup of the chain: eaten (TRUE) in its
+  // shadow, which closes it; the popup's own (FALSE) inside; none outside.
+  std::optional<BOOL> ClickOnPopup(CMVSPopupMenu* popup, POINT screen);
 };
 
 namespace mv {

@@ -70,6 +70,16 @@ BOOL mv::HandleFrameToolbarMessage(CFrameWnd* frame, CMVSFrameSupport& impl, UIN
   return FALSE;
 }
 
+namespace {
+
+POINT MessagePoint(const MSG* msg, bool client) {
+  POINT point{GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)};
+  if (client && msg->hwnd) ::ClientToScreen(msg->hwnd, &point);
+  return point;
+}
+
+}  // namespace
+
 BOOL mv::PreTranslateFrameMessage(CFrameWnd* frame, CMVSFrameSupport& impl, const MSG* msg) {
   const bool popupOpen = CurrentPopup && CurrentPopup->GetSafeHwnd();
   switch (msg->message) {
@@ -85,16 +95,34 @@ BOOL mv::PreTranslateFrameMessage(CFrameWnd* frame, CMVSFrameSupport& impl, cons
       return impl.RouteKey(static_cast<UINT>(msg->wParam));
     case WM_SYSKEYUP:
       return popupOpen;
-    default:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONUP:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONUP:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCMBUTTONUP:
+      return impl.RouteMouseClick(msg->message, MessagePoint(msg, false), msg->hwnd);
+    case WM_MOUSEMOVE:
+      // A window holding the capture is tracking a drag (the tear-off
+      // strip's): it must follow the mouse wherever it goes.
+      if (msg->hwnd && ::GetCapture() == msg->hwnd) return FALSE;
+      return impl.RouteMouseMove(MessagePoint(msg, true));
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+      if (impl.RouteMouseClick(msg->message, MessagePoint(msg, true), msg->hwnd)) return TRUE;
       break;
+    default:
+      return FALSE;
   }
   // A right click released over a dock bar (not over a bar in it) asks the
   // frame for the bars' context menu.
   if (msg->message != WM_RBUTTONUP || CMVSToolBar::customizeMode) return FALSE;
   CWnd* target = CWnd::FromHandlePermanent(msg->hwnd);
   if (!target || !DYNAMIC_DOWNCAST(CDockBar, target)) return FALSE;
-  POINT point{GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)};
-  ::ClientToScreen(msg->hwnd, &point);
+  const POINT point = MessagePoint(msg, true);
   frame->SendMessage(GetToolbarMessages().popupMenu, reinterpret_cast<WPARAM>(frame->m_hWnd),
                      MAKELPARAM(point.x, point.y));
   return FALSE;  // the click goes on

@@ -134,9 +134,12 @@ class CMVSMDIChildWnd : public CMDIChildWnd {
 namespace mv {
 // The frames' shared answers: the registered toolbar messages they handle
 // (create, delete, reset all; `askAlways`: the reset asks even for lParam
-// -1), and the right click over a dock bar. True when the message was theirs.
+// -1). True when the message was theirs.
 BOOL HandleFrameToolbarMessage(CFrameWnd* frame, CMVSFrameSupport& impl, UINT message, WPARAM wParam,
                                LPARAM lParam, BOOL askAlways, LRESULT* result);
+// The frames' pre-translation: keys and mouse presses and moves go through
+// the implementation's routing while a popup is open, and a right click
+// released over a dock bar asks for the bars' context menu. True: eaten.
 BOOL PreTranslateFrameMessage(CFrameWnd* frame, CMVSFrameSupport& impl, const MSG* msg);
 // The hooks of a framework top-level frame; null for any other frame, which
 // accepts every popup and torn-off bar and draws and tells nothing.

@@ -133,21 +133,10 @@ class FrameHooks : public ::testing::Test {
     mv::SetScreenSize(m_screenBefore.cx, m_screenBefore.cy);
     mvtest::ResetAll();
   }
-  // File: Open, Save and a submenu More (Cut, Copy).
-  static HMENU FileMenu() {
-    HMENU menu = CreatePopupMenu();
-    AppendMenuW(menu, MF_STRING, mvtest::kCmdOpen, u"&Open");
-    AppendMenuW(menu, MF_STRING, mvtest::kCmdSave, u"&Save");
-    HMENU more = CreatePopupMenu();
-    AppendMenuW(more, MF_STRING, mvtest::kCmdCut, u"Cu&t");
-    AppendMenuW(more, MF_STRING, mvtest::kCmdCopy, u"&Copy");
-    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(more), u"&More");
-    return menu;
-  }
   CMVSPopupMenu* OpenFile(int x = 100, int y = 100, int logoWidth = 0) {
     auto popup = std::make_unique<CMVSPopupMenu>();
     popup->logoWidth = logoWidth;
-    if (!popup->Create(frame, x, y, FileMenu())) return nullptr;
+    if (!popup->Create(frame, x, y, mvtest::MakeFileMenu())) return nullptr;
     mv::PumpMessages();
     return popup.release();  // deletes itself with its window
   }
@@ -195,7 +184,7 @@ TEST_F(FrameHooks, PopupsAreShownAndClosedInTheirOrder) {
 TEST_F(FrameHooks, RefusedPopupClosesItself) {
   frame->refuse = true;
   auto popup = std::make_unique<CMVSPopupMenu>();
-  ASSERT_TRUE(popup->Create(frame, 100, 100, FileMenu())) << "the window was made; it closes afterwards";
+  ASSERT_TRUE(popup->Create(frame, 100, 100, mvtest::MakeFileMenu())) << "the window was made; it closes afterwards";
   CMVSPopupMenu* raw = popup.release();
   const HWND window = raw->GetSafeHwnd();
   mv::PumpMessages();
@@ -315,7 +304,7 @@ TEST_F(FrameHooks, BarWhoseMenuOpensTakesTheFocus) {
   CMVSToolBar bar;
   ASSERT_TRUE(bar.Create(frame));
   ASSERT_TRUE(bar.LoadToolBar(mvtest::kToolbarId));
-  auto button = std::make_unique<CMVSToolbarMenuButton>(static_cast<UINT>(-1), FileMenu(), -1, u"File");
+  auto button = std::make_unique<CMVSToolbarMenuButton>(static_cast<UINT>(-1), mvtest::MakeFileMenu(), -1, u"File");
   CMVSToolbarMenuButton* menu = button.get();
   bar.InsertButton(std::move(button));
   frame->DockControlBar(&bar);

@@ -17,6 +17,17 @@
 
 namespace mvtest {
 
+HMENU MakeFileMenu() {
+  HMENU menu = CreatePopupMenu();
+  AppendMenuW(menu, MF_STRING, kCmdOpen, u"&Open");
+  AppendMenuW(menu, MF_STRING, kCmdSave, u"&Save");
+  HMENU more = CreatePopupMenu();
+  AppendMenuW(more, MF_STRING, kCmdCut, u"Cu&t");
+  AppendMenuW(more, MF_STRING, kCmdCopy, u"&Copy");
+  AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(more), u"&More");
+  return menu;
+}
+
 COLORREF ImageColor(int index) {
   static const COLORREF kColors[] = {RGB(200, 0, 0), RGB(0, 160, 0), RGB(0, 0, 200), RGB(120, 60, 10),
                                      RGB(10, 90, 140)};

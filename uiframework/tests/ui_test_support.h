@@ -30,6 +30,10 @@ constexpr UINT kContextMenuId = 400;
 // light-grey (standard face) cell.
 COLORREF ImageColor(int index);
 
+// A File menu: Open, Save and a submenu More (Cut, Copy), whose item has
+// the command -1. The caller owns it.
+HMENU MakeFileMenu();
+
 // A PNG strip of `count` 16 x 15 images.
 std::vector<std::uint8_t> MakeStripPng(int count);
 
