@@ -19,6 +19,7 @@
 #include "view/commands/editing_command_ids.h"
 #include "view/commands/editing_internal.h"
 #include "view/core/mavel_view.h"
+#include "view/input/mouse_dispatch.h"
 #include "view/tools/collaboration_paste.h"
 
 using namespace mv::editing;
@@ -197,6 +198,8 @@ void CClipboardCommands::PasteShapes(const std::vector<std::uint8_t>& fragment, 
     for (CMVPaint* paint : objects) (void)ConnectObjects(m_view, m_view.m_pasteAnchor, paint, m_view.m_connectionMode == 2);
   }
   change.Close();
+  // Each pasted shape runs its script once the paste's change is closed.
+  mv::RunShapeScripts(model, objects);
   m_view.InvalidateSelection();
   m_view.FlushInvalidRegions();
 }

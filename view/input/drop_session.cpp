@@ -19,6 +19,7 @@
 #include "platform/user/user.h"
 #include "view/core/mavel_view.h"
 #include "view/input/drop_insert.h"
+#include "view/input/mouse_dispatch.h"
 #include "view/tools/scroll_view.h"
 #include "view/tools/stroke_handlers.h"
 #include "view/tools/view_snap_adapter.h"
@@ -374,6 +375,8 @@ void CMVDropSession::DropCopies() {
     }
   }
   (void)m_view.EndDocumentChange(true);
+  // Each dropped shape runs its script once the drop's change is closed.
+  if (pasted.ok()) mv::RunShapeScripts(*model, pasted.value());
   m_view.FlushInvalidRegions();
 }
 

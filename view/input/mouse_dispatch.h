@@ -17,6 +17,7 @@
 
 class CMavelView;
 class CMVCommonObj;
+class CMVDocument;
 class CMVMasterObject;
 class CMVPaint;
 class CMVPlaceObject;
@@ -121,6 +122,10 @@ CMVMasterObject* GetLibrarySource();
 // gesture makes run no script.
 using ShapeScriptRunner = std::function<void(CMVPaint&)>;
 void SetShapeScriptRunner(ShapeScriptRunner runner);
+// Runs the scripts of these objects in turn. A script may delete or replace
+// other objects of the list: each is looked up again by its identifier
+// before it runs.
+void RunShapeScripts(CMVDocument& model, const std::vector<CMVPaint*>& objects);
 // The corner a box-like stamp is drawn towards from the press: 0 top left,
 // 2 top right, 4 bottom right, 6 bottom left (the corner handles' numbers).
 int DrawQuadrantOf(const MVDPoint& press, const MVDPoint& pointer);

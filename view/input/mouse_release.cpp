@@ -36,6 +36,17 @@ mv::ShapeScriptRunner& ScriptRunner() {
 
 void mv::SetShapeScriptRunner(ShapeScriptRunner runner) { ScriptRunner() = std::move(runner); }
 
+void mv::RunShapeScripts(CMVDocument& model, const std::vector<CMVPaint*>& objects) {
+  if (!ScriptRunner()) return;
+  std::vector<std::int32_t> ids;
+  for (CMVPaint* paint : objects)
+    if (std::int32_t id = 0; paint != nullptr && paint->GetObjectId(id)) ids.push_back(id);
+  for (const std::int32_t id : ids) {
+    CMVSIOwner* found = model.FindObjectById(id);
+    if (CMVPaint* paint = found ? found->AsPaint() : nullptr) ScriptRunner()(*paint);
+  }
+}
+
 void CMVMouseInput::LeftButtonUp(int, int) {
   m_modifiers = m_view.GetModifiers();
   const HWND window = m_view.GetSafeHwnd();
@@ -367,18 +378,11 @@ void CMVMouseInput::CompleteMove() {
 
 void CMVMouseInput::RunSelectionScripts() {
   CMVDocument* model = m_view.GetModel();
-  if (model == nullptr || !ScriptRunner()) return;
-  // A script may delete or replace other shapes of the selection: each is
-  // looked up again by its identifier before it runs.
-  std::vector<std::int32_t> ids;
-  for (const SelectionEntry& entry : m_view.GetSelection()) {
-    std::int32_t id = 0;
-    if (CMVPaint* paint = entry.shape ? entry.shape->AsPaint() : nullptr; paint && paint->GetObjectId(id)) ids.push_back(id);
-  }
-  for (const std::int32_t id : ids) {
-    CMVSIOwner* found = model->FindObjectById(id);
-    if (CMVPaint* paint = found ? found->AsPaint() : nullptr) ScriptRunner()(*paint);
-  }
+  if (model == nullptr) return;
+  std::vector<CMVPaint*> objects;
+  for (const SelectionEntry& entry : m_view.GetSelection())
+    if (CMVPaint* paint = entry.shape ? entry.shape->AsPaint() : nullptr) objects.push_back(paint);
+  mv::RunShapeScripts(*model, objects);
 }
 
 void CMVMouseInput::AddConnectionPoint() {

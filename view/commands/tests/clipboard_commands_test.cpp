@@ -12,6 +12,7 @@
 #include "platform/user/clipboard.h"
 #include "view/commands/clipboard_commands.h"
 #include "view/commands/editing_command_ids.h"
+#include "view/input/mouse_dispatch.h"
 
 namespace cmdtests {
 namespace {
@@ -96,6 +97,33 @@ TEST_F(ClipboardCommands, PasteCentresOnTheWindowAndPasteInPlacePutsBack) {
   ASSERT_TRUE(Run(mv::cmd::kUndo));
   ASSERT_TRUE(Run(mv::cmd::kUndo));
   EXPECT_EQ(Members(Page()), (std::vector<CMVPaint*>{&box}));
+}
+
+// Each pasted shape runs its script once, after the paste; a script that
+// deletes another pasted shape leaves that one unrun.
+TEST_F(ClipboardCommands, PastedShapesRunTheirScripts) {
+  CMVShape& first = Box(100, 100, 300, 200);
+  CMVShape& second = Box(400, 100, 600, 200);
+  Select({&first, &second});
+  ASSERT_TRUE(Run(mv::cmd::kCopy));
+  std::vector<std::uint32_t> ran;
+  bool deleteOther = false;
+  mv::SetShapeScriptRunner([&](CMVPaint& paint) {
+    ran.push_back(paint.GetObjectIdValue());
+    // The first pasted shape's script deletes the second, the last member.
+    if (CMVPaint* last = Members(Page()).back(); deleteOther && last != &paint)
+      Model().RemoveObjectFrom(*last, Page(), Model().GetRecordingUndo());
+  });
+  ASSERT_TRUE(Run(mv::cmd::kPaste));
+  const std::vector<CMVPaint*> members = Members(Page());
+  ASSERT_EQ(members.size(), 4u);
+  EXPECT_EQ(ran, (std::vector<std::uint32_t>{members[2]->GetObjectIdValue(), members[3]->GetObjectIdValue()}));
+
+  ran.clear();
+  deleteOther = true;
+  ASSERT_TRUE(Run(mv::cmd::kPaste));
+  EXPECT_EQ(ran.size(), 1u) << "the shape the first script deleted ran nothing";
+  mv::SetShapeScriptRunner({});
 }
 
 TEST_F(ClipboardCommands, CutRemovesOnlyWhatReachedTheClipboard) {
