@@ -4,6 +4,10 @@
 # its libraries and benchmarks has compiled them with the optimiser's
 # warnings. MV_ASAN=0 skips the sanitizer build and runs the tests in the
 # release build instead. Either way the last line is CTest's summary.
+# The sanitizer build leaves out five UBSan checks (vptr, alignment, null,
+# pointer-overflow, object-size): together they doubled its compile time,
+# and AddressSanitizer already stops at the faults they mostly find (a null
+# or out-of-bounds access).
 set -euo pipefail
 MV_ROOT=$(cd "$(dirname "$0")" && pwd)
 cd "$MV_ROOT"
