@@ -48,7 +48,10 @@ DWORD WNetOpenEnumW(DWORD scope, DWORD type, DWORD usage, const NETRESOURCEW* st
   if (!enumeration) return ERROR_INVALID_PARAMETER;
   *enumeration = nullptr;
   if (scope != RESOURCE_GLOBALNET) return ERROR_NOT_SUPPORTED;
-  if (start && (start->dwUsage & RESOURCEUSAGE_CONTAINER) == 0) return ERROR_INVALID_PARAMETER;
+  // Only a named container can be browsed; the top is asked for with no
+  // start record, never by a nameless one.
+  if (start && ((start->dwUsage & RESOURCEUSAGE_CONTAINER) == 0 || !start->lpRemoteName || !*start->lpRemoteName))
+    return ERROR_INVALID_PARAMETER;
   const std::shared_ptr<mv::net::NetworkProvider> provider = mv::net::CurrentNetworkProvider();
   std::optional<std::vector<NetResourceInfo>> children;
   if (start) {

@@ -19,6 +19,9 @@ namespace mv::wizards::network {
 namespace {
 
 constexpr DWORD kStructBufferSize = 16384;
+// As deep as the scan collects: a network whose containers hold
+// themselves ends there instead of exhausting the stack.
+constexpr std::int32_t kMaxNesting = 128;
 
 constexpr const char* kDisplayTypeNames[] = {"Generic", "Domain",    "Server",    "Share", "File",        "Group",
                                              "Network", "Root",      "ShareAdmin", "Directory", "Tree", "NDSContaner"};
@@ -248,7 +251,7 @@ void CNWWINBrowseNetwork::WriteRecord(const NETRESOURCEW& record) {
     Indent(level + 1);
     Write("<contents>");
     EndLine();
-    EnumerateContainer(&record);
+    if (level / 2 < kMaxNesting) EnumerateContainer(&record);
     Indent(level + 1);
     Write("</contents>");
     EndLine();

@@ -86,6 +86,11 @@ TEST(NetEnumTest, FiltersByTypeAndUsageAndRefusesWhatCannotBeBrowsed) {
   NETRESOURCEW share = server;
   share.dwUsage = RESOURCEUSAGE_CONNECTABLE;
   EXPECT_NE(WNetOpenEnumW(RESOURCE_GLOBALNET, 0, 0, &share, &enumeration), NO_ERROR) << "a share holds nothing";
+  NETRESOURCEW nameless = server;
+  nameless.lpRemoteName = nullptr;
+  EXPECT_NE(WNetOpenEnumW(RESOURCE_GLOBALNET, 0, 0, &nameless, &enumeration), NO_ERROR) << "not the top again";
+  nameless.lpRemoteName = const_cast<LPWSTR>(u"");
+  EXPECT_NE(WNetOpenEnumW(RESOURCE_GLOBALNET, 0, 0, &nameless, &enumeration), NO_ERROR);
   EXPECT_EQ(enumeration, nullptr);
 }
 

@@ -134,6 +134,19 @@ TEST(NetStructTest, EmptyNetworkAndPrinterContainersAndStop) {
   EXPECT_EQ(WalkText(&nt, stopped), kHeader + "</netstruct>");
 }
 
+TEST(NetStructTest, ContainerHoldingItselfEndsAtTheNestingLimit) {
+  auto network = std::make_shared<test::FixedNetwork>();
+  const auto loop = test::Resource(RESOURCEDISPLAYTYPE_GENERIC, RESOURCETYPE_ANY, RESOURCEUSAGE_CONTAINER, u"LOOP");
+  network->children[u""] = {loop};
+  network->children[u"LOOP"] = {loop};
+  ScopedNetwork installed(network);
+  const OSVERSIONINFOW nt = Platform(VER_PLATFORM_WIN32_NT);
+  CNWProgressDlgThread progress;
+  const std::string text = WalkText(&nt, progress);
+  EXPECT_EQ(progress.resources, 129);
+  EXPECT_EQ(text.substr(text.size() - 24), "</resource>\n</netstruct>");
+}
+
 TEST(NetStructTest, EscapesMarkupAndQuotes) {
   EXPECT_EQ(EscapeNetStructText(u"a\"b&c'd<e>f"), "a&quot;b&amp;c&apos;d&lt;e&gt;f");
   EXPECT_EQ(EscapeNetStructText(u""), "");
