@@ -12,6 +12,8 @@
 
 #include "platform/base/shared_library.h"
 #include "platform/base/utf16.h"
+#include "platform/user/display.h"
+#include "wizards/network/net_progress.h"
 #include "wizards/network/network_scan.h"
 #include "wizards/network/tests/net_fixture.h"
 
@@ -96,6 +98,34 @@ TEST_F(NetworkScanTest, StoppedScanOrPathInThePrefixWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(data / "1.mvx"));
   EXPECT_EQ(Scan(u"../", nullptr), "");
   EXPECT_EQ(Scan(u"a\\b", nullptr), "");
+}
+
+// The progress dialog on a real X server (tools/display_shot.sh) while the
+// scan waits in the second server's enumeration; the shot is left for a
+// look. Skipped without one.
+TEST_F(NetworkScanTest, ProgressDialogOnDisplay) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !std::getenv("MV_SHOT_DIR")) GTEST_SKIP() << "runs on a virtual X server (tools/display_shot.sh)";
+  ASSERT_TRUE(mv::StartX11Display(display));
+  auto network = std::make_shared<test::HeldNetwork>(u"\\\\BETA");
+  ScopedNetwork installed(network);
+  auto waited = std::make_shared<int>(0);
+  std::u16string servers;
+  const bool written = Play(
+      {[&] { return network->Reached() && mv::wizards::test::VisibleItem(kServersValue) && ++*waited > 30; },
+       [&] {
+         char16_t text[16] = {};
+         ::GetWindowTextW(mv::wizards::test::VisibleItem(kServersValue), text, 16);
+         servers = text;
+         const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/network_progress.png";
+         EXPECT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
+         return true;
+       },
+       StopWhenReached(*network)},
+      [&] { return ScanNetworkToDocument(m_folder / "shot.mvx", nullptr); });
+  EXPECT_FALSE(written);
+  EXPECT_EQ(servers, u"2");
+  mv::StopDisplay();
 }
 
 // The exports bind by name; neither touches the network here.
