@@ -3,11 +3,61 @@
 #include <libsmbclient.h>
 
 #include <cstdio>
+#include <type_traits>
 
+#include "platform/base/shared_library.h"
 #include "platform/base/utf16.h"
 #include "platform/net/net_enum.h"
 
 namespace mv::net {
+
+// The client library's entry points the browse uses, bound by name.
+struct SmbClientApi {
+  std::unique_ptr<SharedLibrary> library;
+  decltype(&smbc_new_context) newContext = nullptr;
+  decltype(&smbc_free_context) freeContext = nullptr;
+  decltype(&smbc_setDebug) setDebug = nullptr;
+  decltype(&smbc_setTimeout) setTimeout = nullptr;
+  decltype(&smbc_setFunctionAuthDataWithContext) setAuth = nullptr;
+  decltype(&smbc_setOptionUseKerberos) setKerberos = nullptr;
+  decltype(&smbc_setOptionUseCCache) setCCache = nullptr;
+  decltype(&smbc_setOptionNoAutoAnonymousLogin) setNoAnonymous = nullptr;
+  decltype(&smbc_init_context) initContext = nullptr;
+  decltype(&smbc_getFunctionOpendir) opendir = nullptr;
+  decltype(&smbc_getFunctionReaddir) readdir = nullptr;
+  decltype(&smbc_getFunctionClosedir) closedir = nullptr;
+
+  // Null when the library or one of its entry points is missing.
+  static std::unique_ptr<SmbClientApi> Load() {
+    // Kept mapped: the client's libraries keep start-up state that must not
+    // be unloaded under them.
+    auto loaded = SharedLibrary::Load("libsmbclient.so.0", true);
+    if (!loaded.ok()) return nullptr;
+    auto api = std::make_unique<SmbClientApi>();
+    api->library = std::move(loaded).value();
+    bool complete = true;
+    const auto bind = [&](auto& function, const char* name) {
+      auto found = api->library->Function<std::remove_reference_t<decltype(function)>>(name);
+      if (found.ok())
+        function = found.value();
+      else
+        complete = false;
+    };
+    bind(api->newContext, "smbc_new_context");
+    bind(api->freeContext, "smbc_free_context");
+    bind(api->setDebug, "smbc_setDebug");
+    bind(api->setTimeout, "smbc_setTimeout");
+    bind(api->setAuth, "smbc_setFunctionAuthDataWithContext");
+    bind(api->setKerberos, "smbc_setOptionUseKerberos");
+    bind(api->setCCache, "smbc_setOptionUseCCache");
+    bind(api->setNoAnonymous, "smbc_setOptionNoAutoAnonymousLogin");
+    bind(api->initContext, "smbc_init_context");
+    bind(api->opendir, "smbc_getFunctionOpendir");
+    bind(api->readdir, "smbc_getFunctionReaddir");
+    bind(api->closedir, "smbc_getFunctionClosedir");
+    return complete ? std::move(api) : nullptr;
+  }
+};
 
 namespace {
 
@@ -39,25 +89,28 @@ std::string SmbUrl(const std::u16string& name) {
   return url;
 }
 
+SmbNetworkProvider::SmbNetworkProvider() = default;
+
 SmbNetworkProvider::~SmbNetworkProvider() {
-  if (m_context) smbc_free_context(m_context, 1);
+  if (m_context) m_api->freeContext(m_context, 1);
 }
 
 SMBCCTX* SmbNetworkProvider::Context() {
   if (m_context || m_failed) return m_context;
-  SMBCCTX* context = smbc_new_context();
+  m_api = SmbClientApi::Load();
+  SMBCCTX* context = m_api ? m_api->newContext() : nullptr;
   if (!context) {
     m_failed = true;
     return nullptr;
   }
-  smbc_setDebug(context, 0);
-  smbc_setTimeout(context, kTimeoutMilliseconds);
-  smbc_setFunctionAuthDataWithContext(context, &AnonymousLogin);
-  smbc_setOptionUseKerberos(context, 0);
-  smbc_setOptionUseCCache(context, 0);
-  smbc_setOptionNoAutoAnonymousLogin(context, 0);
-  if (!smbc_init_context(context)) {
-    smbc_free_context(context, 1);
+  m_api->setDebug(context, 0);
+  m_api->setTimeout(context, kTimeoutMilliseconds);
+  m_api->setAuth(context, &AnonymousLogin);
+  m_api->setKerberos(context, 0);
+  m_api->setCCache(context, 0);
+  m_api->setNoAnonymous(context, 0);
+  if (!m_api->initContext(context)) {
+    m_api->freeContext(context, 1);
     m_failed = true;
     return nullptr;
   }
@@ -65,15 +118,20 @@ SMBCCTX* SmbNetworkProvider::Context() {
   return m_context;
 }
 
+bool SmbNetworkProvider::Available() {
+  std::lock_guard lock(m_mutex);
+  return Context() != nullptr;
+}
+
 std::optional<std::vector<NetResourceInfo>> SmbNetworkProvider::List(const std::string& url,
                                                                      const NetResourceInfo* parent) {
   std::lock_guard lock(m_mutex);
   SMBCCTX* context = Context();
   if (!context) return std::nullopt;
-  SMBCFILE* folder = smbc_getFunctionOpendir(context)(context, url.c_str());
+  SMBCFILE* folder = m_api->opendir(context)(context, url.c_str());
   if (!folder) return std::nullopt;
   std::vector<NetResourceInfo> children;
-  while (const smbc_dirent* entry = smbc_getFunctionReaddir(context)(context, folder)) {
+  while (const smbc_dirent* entry = m_api->readdir(context)(context, folder)) {
     NetResourceInfo info;
     info.provider = kProviderName;
     info.comment = Text(entry->comment);
@@ -103,7 +161,7 @@ std::optional<std::vector<NetResourceInfo>> SmbNetworkProvider::List(const std::
     }
     children.push_back(std::move(info));
   }
-  smbc_getFunctionClosedir(context)(context, folder);
+  m_api->closedir(context)(context, folder);
   return children;
 }
 

@@ -162,6 +162,7 @@ TEST(SmbNetworkTest, NamesCannotReachOutsideTheirPlaceInTheAddress) {
 TEST(SmbNetworkTest, BrowsingWithoutANetworkEndsWithNothing) {
   SmbNetworkProvider provider;
   const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(provider.Available()) << "the SMB client library is one of the program's packages";
   const auto top = provider.Children(nullptr);
   ASSERT_TRUE(top.has_value());
   ASSERT_EQ(top->size(), 1u);
