@@ -86,7 +86,8 @@ TEST_F(NetExtractorTest, ServerDetailsThroughEitherKernelAndWithout) {
   }
   // A server the library knows nothing of: no types, no version; an
   // unknown host: an empty address list.
-  auto beta = current.CreateExtractor(Record(RESOURCEDISPLAYTYPE_SERVER, 0, u"\\\\BETA"));
+  const NETRESOURCEW betaRecord = Record(RESOURCEDISPLAYTYPE_SERVER, 0, u"\\\\BETA");
+  auto beta = current.CreateExtractor(betaRecord);
   EXPECT_EQ(beta->ServerTypes(), u"");
   EXPECT_EQ(beta->Version(), std::nullopt);
   EXPECT_EQ(beta->IpAddresses(), u"");
@@ -103,7 +104,8 @@ TEST_F(NetExtractorTest, MissingServerLibraryLeavesTypesOutButNotAddresses) {
   WinNetFactory factory;
   ASSERT_NE(factory.Kernel(), nullptr);
   EXPECT_FALSE(factory.Kernel()->Loaded());
-  auto extractor = factory.CreateExtractor(Record(RESOURCEDISPLAYTYPE_SERVER, 0, u"\\\\ALPHA"));
+  const NETRESOURCEW alpha = Record(RESOURCEDISPLAYTYPE_SERVER, 0, u"\\\\ALPHA");
+  auto extractor = factory.CreateExtractor(alpha);
   EXPECT_EQ(extractor->ServerTypes(), std::nullopt);
   EXPECT_EQ(extractor->Version(), std::nullopt);
   EXPECT_EQ(extractor->IpAddresses(), u"10.0.0.1,192.168.1.20");
