@@ -32,6 +32,8 @@ class NetProgress {
   virtual ~NetProgress() = default;
   // The collector to stop; null to forget it.
   virtual void SetCancelListener(CancelListener* listener) = 0;
+  // One resource of the item type `typeCode` was found (worker thread).
+  virtual void Count(std::int32_t typeCode) = 0;
   // Shows the progress until EndWork.
   virtual void RunModal() = 0;
   // The collection has ended: the progress closes.

@@ -6,6 +6,8 @@
 
 #include "wizards/key_filter.h"
 #include "wizards/legacy/site_builder_dialog.h"
+#include "wizards/network/net_struct.h"
+#include "wizards/network/network_scan.h"
 #include "wizards/legacy/site_mapper_dialog.h"
 #include "wizards/orgchart/orgchart_state.h"
 #include "wizards/orgchart/orgchart_wizard.h"
@@ -75,3 +77,14 @@ MV_WIZARDS_EXPORT int PPTaskPropDlg(const char16_t* taskFile) { return mv::wizar
 MV_WIZARDS_EXPORT int RunSiteMapperWizard(char16_t* buffer, int) { return mv::wizards::web::RunSiteMapperWizard(buffer); }
 MV_WIZARDS_EXPORT int RunSiteScannerWizard(char16_t* buffer) { return mv::wizards::web::RunSiteScannerWizard(buffer); }
 MV_WIZARDS_EXPORT int RunSiteBuilderWizard(char16_t* buffer) { return mv::wizards::web::RunSiteBuilderWizard(buffer); }
+
+// The network scans: a numbered diagram in the data folder (the returned
+// path is the caller's, to release with free), and the raw network
+// structure written to the caller's file.
+MV_WIZARDS_EXPORT char16_t* RunNetworkScannerWizard(const char16_t* namePrefix, const char16_t* librariesFolder) {
+  return mv::wizards::network::RunNetworkScannerWizard(namePrefix, librariesFolder);
+}
+
+MV_WIZARDS_EXPORT int NWBuildWinNetworkStruct(const char16_t* path) {
+  return mv::wizards::network::BuildWinNetworkStruct(path);
+}

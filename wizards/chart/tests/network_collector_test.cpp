@@ -46,6 +46,7 @@ struct RecordingProgress : NetProgress {
     listener = l;
     if (l && stopAtOnce) l->Cancel();
   }
+  void Count(std::int32_t) override {}
   void RunModal() override {}
   void EndWork() override { ++ended; }
 };
@@ -152,6 +153,7 @@ struct ModalProgress : NetProgress {
   void SetCancelListener(CancelListener* l) override {
     if (l && stopAtOnce) l->Cancel();
   }
+  void Count(std::int32_t) override {}
   void RunModal() override { manager.Wait(done, -1); }
   void EndWork() override { manager.SetEvent(done); }
   JThreadManager& manager;
