@@ -219,6 +219,8 @@ class CMVSmartConnector : public CMVConnector {
   void BeginSegmentDrag(CMVUndoManager* undo);
   void BeginRoutePointDrag(CMVUndoManager* undo, mv::HandleHit& handle);
   void RecordCrossings(std::vector<CMVSmartConnector*>* changed);
+  // Files the connector with the holders of line jumps when its route has any.
+  void NoteJumpsHeld();
   bool IsHiddenMiddleRoute() const;
 
   std::int32_t m_savedRouteWordA = 5;
