@@ -52,18 +52,14 @@ void LineJumpHolders::Forget(CMVSmartConnector& holder) {
   DropHolder(r, holder);
 }
 
-bool LineJumpHolders::AnyUnfiled() {
+bool LineJumpHolders::Of(const CMVSIOwner* document, std::vector<CMVSmartConnector*>& holders) {
+  holders.clear();
   JumpHolderRegistry& r = HolderRegistry();
   const std::lock_guard<std::mutex> guard(r.lock);
-  return r.unfiled != 0;
-}
-
-std::vector<CMVSmartConnector*> LineJumpHolders::Of(const CMVSIOwner* document) {
-  JumpHolderRegistry& r = HolderRegistry();
-  const std::lock_guard<std::mutex> guard(r.lock);
+  if (r.unfiled != 0) return false;
   const auto it = r.byDocument.find(document);
-  if (it == r.byDocument.end()) return {};
-  return {it->second.begin(), it->second.end()};
+  if (it != r.byDocument.end()) holders.assign(it->second.begin(), it->second.end());
+  return true;
 }
 
 }  // namespace mv

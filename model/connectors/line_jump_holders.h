@@ -24,11 +24,10 @@ class LineJumpHolders {
   static void Note(CMVSmartConnector& holder, const CMVSIOwner* document);
   // `holder` holds no jumps or is going away.
   static void Forget(CMVSmartConnector& holder);
-  // True when some holder was filed without a document: only a walk over
-  // the page finds every holder then.
-  static bool AnyUnfiled();
-  // The holders filed under `document`, in no particular order.
-  static std::vector<CMVSmartConnector*> Of(const CMVSIOwner* document);
+  // The holders filed under `document`, in no particular order; false
+  // when some holder was filed without a document, so that only a walk over
+  // the page finds them all.
+  static bool Of(const CMVSIOwner* document, std::vector<CMVSmartConnector*>& holders);
 };
 
 }  // namespace mv

@@ -68,7 +68,14 @@ void CMVSmartConnector::NoteJumpsHeld() {
 }
 
 mv::IConnectorSettings* CMVSmartConnector::Settings() {
-  return dynamic_cast<mv::IConnectorSettings*>(m_owner ? m_owner->GetDocument() : nullptr);
+  // The cast across the document's bases is asked for many times a route;
+  // it is made again only when the document changes.
+  CMVSIOwner* document = m_owner ? m_owner->GetDocument() : nullptr;
+  if (document != m_settingsOf) {
+    m_settingsOf = document;
+    m_settings = dynamic_cast<mv::IConnectorSettings*>(document);
+  }
+  return m_settings;
 }
 
 std::unique_ptr<CMVSmartConnector> CMVSmartConnector::Create(CMVPaintOwner* owner, std::uint32_t id) {

@@ -36,16 +36,20 @@ void CMVSmartConnector::ClearLineJumps() {
     p.flags &= ~CMVRoutePoint::kHasJumps;
   }
   mv::LineJumpHolders::Forget(*this);
+  if (m_owner == nullptr) return;
+  std::vector<CMVSmartConnector*> holders;
+  const bool filed = mv::LineJumpHolders::Of(m_owner->GetDocument(), holders);
+  if (filed && holders.empty()) return;
   CMVPaintOwner* page = PageOwner(m_owner);
   if (page == nullptr) return;
   const auto own = static_cast<std::int32_t>(GetObjectIdValue());
-  if (mv::LineJumpHolders::AnyUnfiled()) {
+  if (!filed) {
     mv::ForEachSmartConnector(*page, [&](CMVSmartConnector& other) {
       if (&other != this) other.DropJumpsOf(own);
     });
     return;
   }
-  for (CMVSmartConnector* other : mv::LineJumpHolders::Of(m_owner->GetDocument()))
+  for (CMVSmartConnector* other : holders)
     if (other != this && PageOwner(other->m_owner) == page) other->DropJumpsOf(own);
 }
 
