@@ -64,8 +64,9 @@ std::unique_ptr<CMVDocument> Import(benchmark::State& state, const std::string& 
 
 std::string ScratchPath(const char* name) { return (fs::temp_directory_path() / name).string(); }
 
-void BM_Import(benchmark::State& state) {
-  Install();
+// Times the import of the drawing of the state's size, the document's
+// destruction left out.
+void TimeImports(benchmark::State& state) {
   const std::string& xml = Drawing(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     auto doc = Import(state, xml);
@@ -75,6 +76,11 @@ void BM_Import(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_Import(benchmark::State& state) {
+  Install();
+  TimeImports(state);
 }
 
 // Two connectors crossing at (3, 2): the horizontal one holds a line jump
@@ -109,15 +115,7 @@ void BM_ImportBesideJumps(benchmark::State& state) {
   const std::string crossing = kCrossingDrawing;
   const auto open = Import(state, crossing);
   if (!RecordLineJumps(*open)) state.SkipWithError("the open drawing holds no line jump");
-  const std::string& xml = Drawing(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    auto doc = Import(state, xml);
-    benchmark::DoNotOptimize(doc->GetPageAt(0)->GetPaintCount());
-    state.PauseTiming();
-    doc.reset();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  TimeImports(state);
 }
 
 void BM_ImportAndPdf(benchmark::State& state) {

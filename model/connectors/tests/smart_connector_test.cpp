@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/dc/mv_tool.h"
@@ -255,6 +256,17 @@ TEST(SmartConnector, CrossingsJumpOnTheSegmentTheDocumentChoosesAndGoWithTheConn
   }
 }
 
+// A horizontal connector (5) and a vertical one (6) crossing at (200, 100),
+// the crossing recorded: the horizontal one holds the jump.
+std::pair<CMVSmartConnector&, CMVSmartConnector&> AddCrossingPair(SmartScene& scene) {
+  CMVSmartConnector& h = scene.AddFree(5, 0, 100, 400, 100);
+  CMVSmartConnector& v = scene.AddFree(6, 200, 0, 200, 300);
+  h.RecalcBounds();
+  v.RecalcBounds();
+  v.UpdateLineJumps();
+  return {h, v};
+}
+
 // However the holder came by its jump, the crossed connector's moving end
 // takes it away.
 TEST(SmartConnector, AJumpRecordedPutBackOrReadGoesWhenTheCrossedEndMoves) {
@@ -262,11 +274,7 @@ TEST(SmartConnector, AJumpRecordedPutBackOrReadGoesWhenTheCrossedEndMoves) {
   for (Source source : {Source::kRecorded, Source::kUndoSnapshot, Source::kStorage}) {
     SCOPED_TRACE(static_cast<int>(source));
     SmartScene scene;
-    CMVSmartConnector& h = scene.AddFree(5, 0, 100, 400, 100);
-    CMVSmartConnector& v = scene.AddFree(6, 200, 0, 200, 300);
-    h.RecalcBounds();
-    v.RecalcBounds();
-    v.UpdateLineJumps();
+    auto [h, v] = AddCrossingPair(scene);
     ASSERT_TRUE(h.HasCrossings());
     const std::vector<CMVRoutePoint> withJump = h.GetRoute();
     CMVSmartConnector* holder = &h;
@@ -298,11 +306,7 @@ TEST(SmartConnector, AMovingEndLeavesTheJumpsOfOtherDocumentsAlone) {
   SmartScene first, second;
   std::vector<CMVSmartConnector*> holders;
   for (SmartScene* scene : {&first, &second}) {
-    CMVSmartConnector& h = scene->AddFree(5, 0, 100, 400, 100);
-    CMVSmartConnector& v = scene->AddFree(6, 200, 0, 200, 300);
-    h.RecalcBounds();
-    v.RecalcBounds();
-    v.UpdateLineJumps();
+    CMVSmartConnector& h = AddCrossingPair(*scene).first;
     ASSERT_TRUE(h.HasCrossings());
     holders.push_back(&h);
   }
