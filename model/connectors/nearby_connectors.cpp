@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "model/connectors/mv_group.h"
 #include "model/connectors/smart_connector.h"
@@ -154,25 +155,27 @@ void NearbyConnectorIndex::Collect(CMVSmartConnector& connector, std::vector<CMV
   if (m_stale) Rebuild();
   FlushDirty();
   const MVDRect mine = connector.GetPageBounds();
-  std::vector<CMVSmartConnector*> candidates(m_grouped);
-  candidates.insert(candidates.end(), m_wide.begin(), m_wide.end());
+  // Candidates with their place in the walk, looked up once each.
+  std::vector<std::pair<std::size_t, CMVSmartConnector*>> candidates;
+  const auto add = [&](CMVSmartConnector* c) { candidates.emplace_back(m_entries.find(c)->second.order, c); };
+  for (CMVSmartConnector* c : m_grouped) add(c);
+  for (CMVSmartConnector* c : m_wide) add(c);
   std::int64_t x0, y0, x1, y1;
   if (CellRange(mine, x0, y0, x1, y1)) {
     for (std::int64_t x = x0; x <= x1; ++x) {
       for (std::int64_t y = y0; y <= y1; ++y) {
         const auto it = m_cells.find(CellKey(x, y));
-        if (it != m_cells.end()) candidates.insert(candidates.end(), it->second.begin(), it->second.end());
+        if (it != m_cells.end())
+          for (CMVSmartConnector* c : it->second) add(c);
       }
     }
   } else {
     for (const auto& [c, entry] : m_entries)
-      if (!entry.grouped && !entry.wide) candidates.push_back(c);
+      if (!entry.grouped && !entry.wide) candidates.emplace_back(entry.order, c);
   }
-  std::sort(candidates.begin(), candidates.end(), [this](CMVSmartConnector* a, CMVSmartConnector* b) {
-    return m_entries[a].order < m_entries[b].order;
-  });
+  std::sort(candidates.begin(), candidates.end());
   candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-  for (CMVSmartConnector* other : candidates) {
+  for (const auto& [order, other] : candidates) {
     if (other == &connector || !Meets(other->GetPageBounds(), mine)) continue;
     if (std::find(list.begin(), list.end(), other) == list.end()) list.push_back(other);
   }

@@ -1,8 +1,8 @@
 #include "model/connectors/route_engine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <map>
 #include <utility>
 
 namespace mv {
@@ -12,6 +12,14 @@ namespace {
 constexpr double kBig = 1e101;
 
 double Mid(double a, double b) { return a + (b - a) / 2; }
+
+// A total order on coordinates that agrees with == on numbers (-0 and +0
+// are one key); a NaN cannot break the sorting.
+std::int64_t CoordinateKey(double v) {
+  if (v == 0) v = 0;
+  const auto bits = std::bit_cast<std::int64_t>(v);
+  return bits < 0 ? bits ^ INT64_MAX : bits;
+}
 
 }  // namespace
 
@@ -340,31 +348,53 @@ void RouteEngine::BuildNodes() {
   nodes.clear();
   nodes.push_back(RouteNode{beginPoint.x, beginPoint.y, 0, 0, 0, 0, -1});
   nodes.push_back(RouteNode{endPoint.x, endPoint.y, 0, -1, 0, 1, -1});
-  std::map<std::pair<double, double>, int> seen;
-  seen[{beginPoint.x, beginPoint.y}] = 0;
-  if (!seen.count({endPoint.x, endPoint.y})) seen[{endPoint.x, endPoint.y}] = 1;
   std::vector<const RouteLine*> verticals, horizontals;
   for (const RouteLine& l : lines) (l.vertical ? verticals : horizontals).push_back(&l);
+  // Every crossing in the order the line pairs meet, then the first of each
+  // point kept; the end points come first.
+  struct Crossing {
+    std::int64_t x, y;
+    std::int32_t order;
+    bool operator<(const Crossing& o) const {
+      return x != o.x ? x < o.x : (y != o.y ? y < o.y : order < o.order);
+    }
+  };
+  std::vector<MVDPoint> points{beginPoint, endPoint};
+  points.reserve(2 + verticals.size() * horizontals.size());
   for (const RouteLine* v : verticals) {
     for (const RouteLine* h : horizontals) {
       if (v->x0 < h->x0 || v->x0 > h->x1 || h->y0 < v->y0 || h->y0 > v->y1) continue;
-      if (seen.emplace(std::make_pair(v->x0, h->y0), static_cast<int>(nodes.size())).second) {
-        const auto index = static_cast<std::int32_t>(nodes.size());
-        nodes.push_back(RouteNode{v->x0, h->y0, 0, -1, 0, index, -1});
-      }
+      points.push_back({v->x0, h->y0});
     }
   }
+  std::vector<Crossing> sorted(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i)
+    sorted[i] = {CoordinateKey(points[i].x), CoordinateKey(points[i].y), static_cast<std::int32_t>(i)};
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<bool> first(points.size(), false);
+  for (std::size_t i = 0; i < sorted.size(); ++i)
+    if (i == 0 || sorted[i].x != sorted[i - 1].x || sorted[i].y != sorted[i - 1].y) first[sorted[i].order] = true;
+  for (std::size_t i = 2; i < points.size(); ++i) {
+    if (!first[i]) continue;
+    const auto index = static_cast<std::int32_t>(nodes.size());
+    nodes.push_back(RouteNode{points[i].x, points[i].y, 0, -1, 0, index, -1});
+  }
+}
+
+std::span<const RouteEngine::Keyed> RouteEngine::RunOf(const std::vector<Keyed>& sorted, double at) {
+  const std::int64_t key = CoordinateKey(at);
+  const auto lo = std::lower_bound(sorted.begin(), sorted.end(), Keyed{key, INT32_MIN});
+  const auto hi = std::upper_bound(lo, sorted.end(), Keyed{key, INT32_MAX});
+  return {lo, hi};
 }
 
 const RouteLine* RouteEngine::LineThrough(const RouteNode& r, const RouteNode& p) const {
   // The first line of the vector (the lowest index) that holds both nodes.
-  const auto first = [&](const std::map<double, std::vector<int>>& index, double at, double a, double b,
+  const auto first = [&](const std::vector<Keyed>& index, double at, double a, double b,
                          bool vertical) -> const RouteLine* {
-    auto it = index.find(at);
-    if (it == index.end()) return nullptr;
     const double lo = std::min(a, b), hi = std::max(a, b);
-    for (int i : it->second) {
-      const RouteLine& l = lines[i];
+    for (const Keyed& k : RunOf(index, at)) {
+      const RouteLine& l = lines[k.index];
       if (vertical ? (lo >= l.y0 && hi <= l.y1) : (lo >= l.x0 && hi <= l.x1)) return &l;
     }
     return nullptr;
@@ -379,21 +409,28 @@ bool RouteEngine::Search() {
   m_verticalAt.clear();
   m_horizontalAt.clear();
   for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-    (lines[i].vertical ? m_verticalAt[lines[i].x0] : m_horizontalAt[lines[i].y0]).push_back(i);
+    const RouteLine& l = lines[i];
+    (l.vertical ? m_verticalAt : m_horizontalAt).push_back({CoordinateKey(l.vertical ? l.x0 : l.y0), i});
   }
+  std::sort(m_verticalAt.begin(), m_verticalAt.end());
+  std::sort(m_horizontalAt.begin(), m_horizontalAt.end());
   // Nodes sharing a coordinate are the only ones a segment can join.
-  std::map<double, std::vector<int>> byX, byY;
+  m_nodesByX.clear();
+  m_nodesByY.clear();
   for (int i = 0; i < static_cast<int>(nodes.size()); ++i) {
-    byX[nodes[i].x].push_back(i);
-    byY[nodes[i].y].push_back(i);
+    m_nodesByX.push_back({CoordinateKey(nodes[i].x), i});
+    m_nodesByY.push_back({CoordinateKey(nodes[i].y), i});
   }
-  std::vector<int> current{0};
+  std::sort(m_nodesByX.begin(), m_nodesByX.end());
+  std::sort(m_nodesByY.begin(), m_nodesByY.end());
+  std::vector<int> current{0}, next;
   for (std::int32_t c = 0;; ++c) {
-    std::vector<int> next;
+    next.clear();
     for (int ri : current) {
       const RouteNode r = nodes[ri];
-      for (const std::vector<int>* group : {&byX[r.x], &byY[r.y]}) {
-        for (int pi : *group) {
+      for (const std::span<const Keyed> group : {RunOf(m_nodesByX, r.x), RunOf(m_nodesByY, r.y)}) {
+        for (const Keyed& k : group) {
+          const int pi = k.index;
           if (pi == ri) continue;
           RouteNode& p = nodes[pi];
           if (nodes[1].wave >= 0 && pi != 1) continue;
@@ -426,7 +463,7 @@ bool RouteEngine::Search() {
     // Nodes of a wave are taken in index order, so ties go the same way
     // whatever order they were reached in.
     std::sort(next.begin(), next.end());
-    current = std::move(next);
+    std::swap(current, next);
   }
 }
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <span>
 #include <vector>
 
 #include "core/geometry.h"
@@ -142,9 +142,19 @@ class RouteEngine {
   void Push(const RouteLine& line) { lines.push_back(line); }
   const RouteLine* LineThrough(const RouteNode& r, const RouteNode& p) const;
 
-  // Search scratch: line indexes by the coordinate they lie on, in vector order.
-  std::map<double, std::vector<int>> m_verticalAt;
-  std::map<double, std::vector<int>> m_horizontalAt;
+  // Search scratch, reused from route to route: (coordinate key, index)
+  // pairs sorted by key then index, so that the entries of one coordinate
+  // are a run in index order.
+  struct Keyed {
+    std::int64_t key;
+    std::int32_t index;
+    bool operator<(const Keyed& o) const { return key != o.key ? key < o.key : index < o.index; }
+  };
+  static std::span<const Keyed> RunOf(const std::vector<Keyed>& sorted, double at);
+  std::vector<Keyed> m_verticalAt;    // vertical lines by x
+  std::vector<Keyed> m_horizontalAt;  // horizontal lines by y
+  std::vector<Keyed> m_nodesByX;
+  std::vector<Keyed> m_nodesByY;
 };
 
 }  // namespace mv

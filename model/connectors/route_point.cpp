@@ -1,16 +1,8 @@
 #include "model/connectors/route_point.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <utility>
-
-namespace {
-std::atomic<bool> g_jumpRecorded{false};
-}  // namespace
-
-bool mv::AnyLineJumpRecorded() { return g_jumpRecorded.load(std::memory_order_relaxed); }
-void mv::NoteLineJumpRecorded() { g_jumpRecorded.store(true, std::memory_order_relaxed); }
 
 namespace {
 
@@ -63,7 +55,6 @@ std::vector<MVDPoint> ForwardShape(bool vertical, std::int32_t style, double cx,
 }  // namespace
 
 bool CMVRoutePoint::AddCrossing(double cx, double cy, std::int32_t id, const CMVRoutePoint&) {
-  mv::NoteLineJumpRecorded();
   flags |= kHasJumps;
   const bool vertical = IsVertical();
   const auto same = [&](const CMVLineJump& j) { return j.x == cx && j.y == cy && j.id == id; };

@@ -30,15 +30,6 @@ struct CMVLineJump {
   std::int32_t id = 0;
 };
 
-namespace mv {
-// Whether a line jump was ever recorded in this process (by a crossing or
-// read from a file). Until one is, no connector holds a jump that another's
-// change must drop, and the page walks that drop them are skipped: without
-// that, reading or moving N connectors walks the page N times.
-bool AnyLineJumpRecorded();
-void NoteLineJumpRecorded();
-}  // namespace mv
-
 // One jump: its centre, its width along the segment and the polyline drawn
 // in its place (rebuilt, never stored).
 struct CMVJumpShape {

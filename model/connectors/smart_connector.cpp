@@ -14,6 +14,7 @@
 #include "model/connectors/connector_glue.h"
 #include "model/connectors/connector_settings.h"
 #include "model/connectors/mv_group.h"
+#include "model/connectors/line_jump_holders.h"
 #include "model/connectors/nearby_connectors.h"
 #include "model/geometry/mv_shape.h"
 #include "model/shapes/master_group.h"
@@ -48,18 +49,33 @@ CMVSmartConnector::CMVSmartConnector(CMVPaintOwner* owner, std::uint32_t id) : C
   }
 }
 
-CMVSmartConnector::~CMVSmartConnector() { mv::NearbyConnectorIndex::NoteGone(*this); }
+CMVSmartConnector::~CMVSmartConnector() {
+  mv::NearbyConnectorIndex::NoteGone(*this);
+  mv::LineJumpHolders::Forget(*this);
+}
 
 bool CMVSmartConnector::SetOwner(CMVPaintOwner* owner) {
   // Leaving or joining a page changes the walks of its open index.
   mv::NearbyConnectorIndex::NoteGone(*this);
   const bool set = CMVConnector::SetOwner(owner);
   mv::NearbyConnectorIndex::NoteChanged(*this);
+  NoteJumpsHeld();
   return set;
 }
 
+void CMVSmartConnector::NoteJumpsHeld() {
+  if (HasCrossings()) mv::LineJumpHolders::Note(*this, m_owner ? m_owner->GetDocument() : nullptr);
+}
+
 mv::IConnectorSettings* CMVSmartConnector::Settings() {
-  return dynamic_cast<mv::IConnectorSettings*>(m_owner ? m_owner->GetDocument() : nullptr);
+  // The cast across the document's bases is asked for many times a route;
+  // it is made again only when the document changes.
+  CMVSIOwner* document = m_owner ? m_owner->GetDocument() : nullptr;
+  if (document != m_settingsOf) {
+    m_settingsOf = document;
+    m_settings = dynamic_cast<mv::IConnectorSettings*>(document);
+  }
+  return m_settings;
 }
 
 std::unique_ptr<CMVSmartConnector> CMVSmartConnector::Create(CMVPaintOwner* owner, std::uint32_t id) {
@@ -171,7 +187,6 @@ mv::Status CMVSmartConnector::Serialize(mv::ObjectStream& ar) {
       jump.y = in.F64();
       jump.id = in.I32();
       p.jumps.push_back(jump);
-      mv::NoteLineJumpRecorded();
     }
     const std::int32_t shapes = in.I32();
     if (!in.Ok()) return ar.Check();
@@ -192,6 +207,7 @@ mv::Status CMVSmartConnector::Serialize(mv::ObjectStream& ar) {
   m_route = std::move(route);
   m_routeCurrent = true;
   m_rerouteNeeded = false;
+  NoteJumpsHeld();
   if (ar.Version() > kRouteAroundVersion) {
     const std::uint8_t around = in.U8();
     if (!in.Ok()) return ar.Check();
@@ -230,12 +246,14 @@ void CMVSmartConnector::SetRoutePoints(const std::vector<CMVRoutePoint>& route) 
   m_routeCurrent = true;
   m_rerouteNeeded = false;
   m_changeFlags |= kBoundsStale;
+  NoteJumpsHeld();
 }
 
 void CMVSmartConnector::SetRoute(std::vector<CMVRoutePoint> route) {
   m_route = std::move(route);
   m_routeCurrent = true;
   m_rerouteNeeded = false;
+  NoteJumpsHeld();
   RecalcBounds();
 }
 

@@ -219,6 +219,8 @@ class CMVSmartConnector : public CMVConnector {
   void BeginSegmentDrag(CMVUndoManager* undo);
   void BeginRoutePointDrag(CMVUndoManager* undo, mv::HandleHit& handle);
   void RecordCrossings(std::vector<CMVSmartConnector*>* changed);
+  // Files the connector with the holders of line jumps when its route has any.
+  void NoteJumpsHeld();
   bool IsHiddenMiddleRoute() const;
 
   std::int32_t m_savedRouteWordA = 5;
@@ -229,6 +231,8 @@ class CMVSmartConnector : public CMVConnector {
   bool m_rerouteNeeded = false;         // the route must be recomputed at the next refresh
   bool m_jumpsNeeded = false;           // the line jumps must be recomputed at the end of the update
   std::vector<mv::HandleHit> m_dragHandles;
+  CMVSIOwner* m_settingsOf = nullptr;            // the document m_settings was found for
+  mv::IConnectorSettings* m_settings = nullptr;  // that document as connector settings, or null
 };
 
 #pragma GCC diagnostic pop

@@ -9,6 +9,7 @@
 #include "model/connectors/connection_table.h"
 #include "model/connectors/connector_settings.h"
 #include "model/connectors/mv_group.h"
+#include "model/connectors/line_jump_holders.h"
 #include "model/connectors/nearby_connectors.h"
 #include "model/connectors/smart_connector.h"
 #include "model/shapes/paint_document.h"
@@ -34,12 +35,22 @@ void CMVSmartConnector::ClearLineJumps() {
     p.jumpShapes.clear();
     p.flags &= ~CMVRoutePoint::kHasJumps;
   }
+  mv::LineJumpHolders::Forget(*this);
+  if (m_owner == nullptr) return;
+  std::vector<CMVSmartConnector*> holders;
+  const bool filed = mv::LineJumpHolders::Of(m_owner->GetDocument(), holders);
+  if (filed && holders.empty()) return;
   CMVPaintOwner* page = PageOwner(m_owner);
-  if (page == nullptr || !mv::AnyLineJumpRecorded()) return;
+  if (page == nullptr) return;
   const auto own = static_cast<std::int32_t>(GetObjectIdValue());
-  mv::ForEachSmartConnector(*page, [&](CMVSmartConnector& other) {
-    if (&other != this) other.DropJumpsOf(own);
-  });
+  if (!filed) {
+    mv::ForEachSmartConnector(*page, [&](CMVSmartConnector& other) {
+      if (&other != this) other.DropJumpsOf(own);
+    });
+    return;
+  }
+  for (CMVSmartConnector* other : holders)
+    if (other != this && PageOwner(other->m_owner) == page) other->DropJumpsOf(own);
 }
 
 void CMVSmartConnector::DropJumpsOf(std::int32_t connectorId) {
@@ -137,6 +148,7 @@ void CMVSmartConnector::RecordCrossings(std::vector<CMVSmartConnector*>* changed
         const MVDPoint local = receiver.PageToParent({x, y});
         const bool added =
             receiver.m_route[at].AddCrossing(local.x, local.y, onThis ? otherId : own, receiver.m_route[at - 1]);
+        receiver.NoteJumpsHeld();
         if (added && !onThis && changed && std::find(changed->begin(), changed->end(), other) == changed->end()) {
           changed->push_back(other);
         }

@@ -1,7 +1,8 @@
 // Reading speed of Visio drawings of 1,000, 10,000 and 100,000 boxes with
 // text and connectors (drawing_generator.h): the import alone, the import
-// and a PDF export of the result, and a native save and reopen of it. Items
-// are boxes; the time per item must not grow with the drawing.
+// beside an open drawing whose connectors cross (line jumps held), the
+// import and a PDF export of the result, and a native save and reopen of
+// it. Items are boxes; the time per item must not grow with the drawing.
 //
 // With MV_BENCH_DRAWINGS set to a folder, each generated drawing is also
 // written there (boxes_<n>.vdx) for comparing with other programs.
@@ -22,6 +23,7 @@
 #include "formula/formula_evaluator.h"
 #include "model/connectors/connector.h"
 #include "model/connectors/mv_group.h"
+#include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
 #include "model/geometry/mv_segment.h"
 
@@ -62,8 +64,9 @@ std::unique_ptr<CMVDocument> Import(benchmark::State& state, const std::string& 
 
 std::string ScratchPath(const char* name) { return (fs::temp_directory_path() / name).string(); }
 
-void BM_Import(benchmark::State& state) {
-  Install();
+// Times the import of the drawing of the state's size, the document's
+// destruction left out.
+void TimeImports(benchmark::State& state) {
   const std::string& xml = Drawing(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     auto doc = Import(state, xml);
@@ -73,6 +76,46 @@ void BM_Import(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_Import(benchmark::State& state) {
+  Install();
+  TimeImports(state);
+}
+
+// Two connectors crossing at (3, 2): the horizontal one holds a line jump
+// once their crossings are recorded.
+constexpr char kCrossingDrawing[] =
+    "<?xml version='1.0' encoding='utf-8'?>\n<VisioDocument><Pages><Page ID='0' NameU='Cross'><PageSheet><PageProps>"
+    "<PageWidth>6</PageWidth><PageHeight>5</PageHeight></PageProps></PageSheet><Shapes>"
+    "<Shape ID='1' Type='Shape'><XForm><PinX>1</PinX><PinY>2</PinY><Width>1</Width><Height>0.6</Height></XForm></Shape>"
+    "<Shape ID='2' Type='Shape'><XForm><PinX>5</PinX><PinY>2</PinY><Width>1</Width><Height>0.6</Height></XForm></Shape>"
+    "<Shape ID='3' Type='Shape'><XForm><PinX>3</PinX><PinY>4</PinY><Width>1</Width><Height>0.6</Height></XForm></Shape>"
+    "<Shape ID='4' Type='Shape'><XForm><PinX>3</PinX><PinY>0.5</PinY><Width>1</Width><Height>0.6</Height></XForm></Shape>"
+    "<Shape ID='5' Type='Shape' NameU='Dynamic connector'><XForm1D><BeginX>0</BeginX><BeginY>0</BeginY><EndX>1</EndX>"
+    "<EndY>1</EndY></XForm1D></Shape>"
+    "<Shape ID='6' Type='Shape' NameU='Dynamic connector'><XForm1D><BeginX>0</BeginX><BeginY>0</BeginY><EndX>1</EndX>"
+    "<EndY>1</EndY></XForm1D></Shape></Shapes><Connects>"
+    "<Connect FromSheet='5' FromCell='BeginX' ToSheet='1' ToCell='PinX'/><Connect FromSheet='5' FromCell='EndX' ToSheet='2' ToCell='PinX'/>"
+    "<Connect FromSheet='6' FromCell='BeginX' ToSheet='3' ToCell='PinX'/><Connect FromSheet='6' FromCell='EndX' ToSheet='4' ToCell='PinX'/>"
+    "</Connects></Page></Pages></VisioDocument>\n";
+
+// Records the crossings of the drawing's connectors; whether any was.
+bool RecordLineJumps(CMVDocument& doc) {
+  bool any = false;
+  mv::ForEachSmartConnector(*doc.GetPageAt(0), [&](CMVSmartConnector& c) {
+    c.UpdateLineJumps();
+    any = any || c.HasCrossings();
+  });
+  return any;
+}
+
+void BM_ImportBesideJumps(benchmark::State& state) {
+  Install();
+  const std::string crossing = kCrossingDrawing;
+  const auto open = Import(state, crossing);
+  if (!RecordLineJumps(*open)) state.SkipWithError("the open drawing holds no line jump");
+  TimeImports(state);
 }
 
 void BM_ImportAndPdf(benchmark::State& state) {
@@ -124,6 +167,7 @@ void BM_ReopenNative(benchmark::State& state) {
 
 #define MV_BOX_SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5)
 BENCHMARK(BM_Import) MV_BOX_SIZES;
+BENCHMARK(BM_ImportBesideJumps) MV_BOX_SIZES;
 BENCHMARK(BM_ImportAndPdf) MV_BOX_SIZES;
 BENCHMARK(BM_SaveNative) MV_BOX_SIZES;
 BENCHMARK(BM_ReopenNative) MV_BOX_SIZES;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/dc/mv_tool.h"
@@ -253,6 +254,68 @@ TEST(SmartConnector, CrossingsJumpOnTheSegmentTheDocumentChoosesAndGoWithTheConn
     crossed.RemoveFromGraph(nullptr);
     EXPECT_FALSE(jumping.HasCrossings());
   }
+}
+
+// A horizontal connector (5) and a vertical one (6) crossing at (200, 100),
+// the crossing recorded: the horizontal one holds the jump.
+std::pair<CMVSmartConnector&, CMVSmartConnector&> AddCrossingPair(SmartScene& scene) {
+  CMVSmartConnector& h = scene.AddFree(5, 0, 100, 400, 100);
+  CMVSmartConnector& v = scene.AddFree(6, 200, 0, 200, 300);
+  h.RecalcBounds();
+  v.RecalcBounds();
+  v.UpdateLineJumps();
+  return {h, v};
+}
+
+// However the holder came by its jump, the crossed connector's moving end
+// takes it away.
+TEST(SmartConnector, AJumpRecordedPutBackOrReadGoesWhenTheCrossedEndMoves) {
+  enum class Source { kRecorded, kUndoSnapshot, kStorage };
+  for (Source source : {Source::kRecorded, Source::kUndoSnapshot, Source::kStorage}) {
+    SCOPED_TRACE(static_cast<int>(source));
+    SmartScene scene;
+    auto [h, v] = AddCrossingPair(scene);
+    ASSERT_TRUE(h.HasCrossings());
+    const std::vector<CMVRoutePoint> withJump = h.GetRoute();
+    CMVSmartConnector* holder = &h;
+    if (source == Source::kUndoSnapshot) {
+      h.ClearLineJumps();
+      ASSERT_FALSE(h.HasCrossings());
+      h.SetRoutePoints(withJump);
+    } else if (source == Source::kStorage) {
+      mv::LeWriter out;
+      mv::ObjectStream writer(out, mv::kFormatVersionCurrent);
+      ASSERT_TRUE(h.Serialize(writer).ok());
+      mv::RegisterConnectorClasses();
+      auto read = std::unique_ptr<CMVSmartConnector>(
+          dynamic_cast<CMVSmartConnector*>(CreateObjectByTypeCode(63, &scene.page).release()));
+      ASSERT_NE(read, nullptr);
+      const std::vector<std::uint8_t> bytes = out.Data();
+      mv::LeReader in(bytes);
+      mv::ObjectStream reader(in, mv::kFormatVersionCurrent);
+      ASSERT_TRUE(read->Serialize(reader).ok());
+      holder = &scene.Keep(7, std::move(read));
+    }
+    ASSERT_TRUE(holder->HasCrossings());
+    ASSERT_TRUE(v.OnCellChanged(&v.GetEndPointCells()->beginX));
+    EXPECT_FALSE(holder->HasCrossings());
+  }
+}
+
+TEST(SmartConnector, AMovingEndLeavesTheJumpsOfOtherDocumentsAlone) {
+  SmartScene first, second;
+  std::vector<CMVSmartConnector*> holders;
+  for (SmartScene* scene : {&first, &second}) {
+    CMVSmartConnector& h = AddCrossingPair(*scene).first;
+    ASSERT_TRUE(h.HasCrossings());
+    holders.push_back(&h);
+  }
+  // The same connector id, another document.
+  auto* moved = dynamic_cast<CMVSmartConnector*>(second.document.objects[6]);
+  ASSERT_NE(moved, nullptr);
+  (void)moved->OnCellChanged(&moved->GetEndPointCells()->beginX);
+  EXPECT_TRUE(holders[0]->HasCrossings());
+  EXPECT_FALSE(holders[1]->HasCrossings());
 }
 
 TEST(SmartConnector, JumpsReachConnectorsInsideGroups) {
