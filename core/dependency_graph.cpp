@@ -116,7 +116,7 @@ void CMVDependencyGraph::EraseNode(SourceNode* node, bool clearFlag, bool remove
 
 void CMVDependencyGraph::Unlink(CMVProperty* cell, bool removeFromQueue) {
   if (const auto it = m_readers.find(cell); it != m_readers.end()) {
-    const std::vector<SourceNode*> sources = it->second.sources;
+    const std::vector<SourceNode*> sources(it->second.sources.begin(), it->second.sources.end());
     for (SourceNode* node : sources) {
       const std::size_t index = PositionOf(*node, cell);
       if (index < node->dependents.size()) RemoveDependentAt(*node, index);
@@ -449,7 +449,7 @@ void CMVDependencyGraph::RemoveOwner(CMVSIOwner* owner, bool dropDependentFormul
     for (CMVProperty* cell : readers) {
       const auto reader = m_readers.find(cell);
       if (reader == m_readers.end()) continue;
-      const std::vector<SourceNode*> sources = reader->second.sources;
+      const std::vector<SourceNode*> sources(reader->second.sources.begin(), reader->second.sources.end());
       for (SourceNode* node : sources) {
         const std::size_t index = PositionOf(*node, cell);
         if (index >= node->dependents.size() || node->dependents[index].second != owner) continue;
@@ -491,7 +491,7 @@ void CMVDependencyGraph::UnbindDependents(CMVSIOwner* owner) {
 }
 
 std::vector<CMVDependencyGraph::Entry> CMVDependencyGraph::SortedDependents(const SourceNode& node) {
-  std::vector<Entry> list = node.dependents;
+  std::vector<Entry> list(node.dependents.begin(), node.dependents.end());
   std::sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) { return Before(a.first, b.first); });
   return list;
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/util/pointer_map.h"
+#include "core/util/small_vector.h"
 
 class CMVProperty;
 class CMVSIOwner;
@@ -95,13 +96,15 @@ class CMVDependencyGraph {
   struct SourceNode {
     CMVProperty* cell;
     CMVSIOwner* owner;
-    std::vector<Entry> dependents;  // no cell twice; order of registration but for removals
+    // No cell twice; order of registration but for removals. Most cells are
+    // read by one formula.
+    mv::SmallVector<Entry, 1> dependents;
     // Dependent -> its index in `dependents`, kept once the list is long so
     // that a source read by many formulas loses one of them in constant time.
     mv::PointerMap<const CMVProperty*, std::size_t> positions;
   };
   struct Reader {
-    std::vector<SourceNode*> sources;  // the nodes whose lists hold the cell
+    mv::SmallVector<SourceNode*, 2> sources;  // the nodes whose lists hold the cell
   };
   struct OwnerCells {
     mv::PointerSet<CMVProperty*> sources;  // its cells with a node
