@@ -62,8 +62,7 @@ bool CMVTableCompiler::CompileFormula(std::u16string_view text, CMVLinkProperty*
   const bool result = Run(text, formula, owner);
   if (!formula.HasFlag(CMVFormula::kGuarded) && owner && cell) owner->FormulaCompiled(cell, number);
   if (result && registerDependencies && !formula.HasFlag(CMVFormula::kNoDependencies) && owner && cell) {
-    if (CMVDependencyGraph* graph = owner->GetDependencyGraph())
-      for (const auto& [source, sourceOwner] : m_references) graph->Register(source, sourceOwner, cell, owner);
+    if (CMVDependencyGraph* graph = owner->GetDependencyGraph()) graph->Register(m_references, cell, owner);
   }
   m_lastReferences = m_references;
   m_formula = nullptr;  // the formula is the caller's, and folding may free it

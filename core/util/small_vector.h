@@ -71,6 +71,9 @@ class SmallVector {
     push_back(T(std::forward<Args>(args)...));
     return back();
   }
+  void reserve(std::size_t capacity) {
+    if (capacity > m_capacity) Reserve(capacity);
+  }
   void pop_back() { --m_size; }
   // Keeps the room it has.
   void clear() { m_size = 0; }
