@@ -102,6 +102,15 @@ void CMVDependencyGraph::Register(CMVProperty* source, CMVSIOwner* sourceOwner, 
   ++m_owners[dependentOwner].dependents[dependent];
 }
 
+void CMVDependencyGraph::Register(const std::vector<Entry>& sources, CMVProperty* dependent,
+                                  CMVSIOwner* dependentOwner) {
+  if (sources.empty()) return;
+  // One block for the reader's list, not one per doubling.
+  auto& read = m_readers[dependent].sources;
+  read.reserve(read.size() + sources.size());
+  for (const auto& [source, sourceOwner] : sources) Register(source, sourceOwner, dependent, dependentOwner);
+}
+
 void CMVDependencyGraph::EraseNode(SourceNode* node, bool clearFlag, bool removeFromQueue) {
   CMVProperty* cell = node->cell;
   while (!node->dependents.empty()) RemoveDependentAt(*node, node->dependents.size() - 1);
@@ -116,7 +125,7 @@ void CMVDependencyGraph::EraseNode(SourceNode* node, bool clearFlag, bool remove
 
 void CMVDependencyGraph::Unlink(CMVProperty* cell, bool removeFromQueue) {
   if (const auto it = m_readers.find(cell); it != m_readers.end()) {
-    const std::vector<SourceNode*> sources = it->second.sources;
+    const std::vector<SourceNode*> sources(it->second.sources.begin(), it->second.sources.end());
     for (SourceNode* node : sources) {
       const std::size_t index = PositionOf(*node, cell);
       if (index < node->dependents.size()) RemoveDependentAt(*node, index);
@@ -229,8 +238,42 @@ bool CMVDependencyGraph::Enqueue(CMVProperty* cell, CMVSIOwner* owner) {
   return true;
 }
 
-// Depth first over the dependents, in the order a recursive walk would take;
-// an explicit stack keeps long chains off the call stack.
+// Depth first over the dependents, each node's list in address order, in
+// the order a recursive walk would take; an explicit stack keeps long chains
+// off the call stack. `visit` sees each dependent and answers the node to
+// descend into, or null. The lists are copies in one scratch list per walk,
+// so a visit may change the graph; a walk started from inside a visit takes
+// scratch of its own.
+template <class Visit>
+void CMVDependencyGraph::WalkDependents(const SourceNode& root, Visit visit) {
+  Walk walk;
+  if (!m_spareWalks.empty()) {
+    walk = std::move(m_spareWalks.back());
+    m_spareWalks.pop_back();
+  }
+  // A frame is where its node's list starts and its next entry; the list
+  // ends where the frame above starts, or at the end for the top frame.
+  const auto push = [&walk](const SourceNode& node) {
+    const std::size_t from = walk.entries.size();
+    walk.entries.insert(walk.entries.end(), node.dependents.begin(), node.dependents.end());
+    std::sort(walk.entries.begin() + static_cast<std::ptrdiff_t>(from), walk.entries.end(),
+              [](const Entry& a, const Entry& b) { return Before(a.first, b.first); });
+    walk.frames.emplace_back(from, from);
+  };
+  push(root);
+  while (!walk.frames.empty()) {
+    auto& [from, next] = walk.frames.back();
+    if (next >= walk.entries.size()) {
+      walk.entries.resize(from);
+      walk.frames.pop_back();
+      continue;
+    }
+    const Entry dependent = walk.entries[next++];
+    if (const SourceNode* child = visit(dependent)) push(*child);
+  }
+  m_spareWalks.push_back(std::move(walk));
+}
+
 void CMVDependencyGraph::Propagate(CMVProperty* cell) {
   if (!cell->IsSource()) return;
   SourceNode* root = FindNode(cell);
@@ -238,24 +281,14 @@ void CMVDependencyGraph::Propagate(CMVProperty* cell) {
     cell->ClearSource();
     return;
   }
-  std::vector<std::pair<std::vector<Entry>, std::size_t>> stack;
-  stack.emplace_back(SortedDependents(*root), 0);
-  while (!stack.empty()) {
-    auto& [list, next] = stack.back();
-    if (next >= list.size()) {
-      stack.pop_back();
-      continue;
-    }
-    const Entry dependent = list[next++];
-    if (!Enqueue(dependent.first, dependent.second)) continue;
+  WalkDependents(*root, [this](const Entry& dependent) -> const SourceNode* {
+    if (!Enqueue(dependent.first, dependent.second)) return nullptr;
     dependent.second->NoteChanged(dependent.first);
-    if (!dependent.first->IsSource()) continue;
-    if (SourceNode* child = FindNode(dependent.first)) {
-      stack.emplace_back(SortedDependents(*child), 0);
-    } else {
-      dependent.first->ClearSource();
-    }
-  }
+    if (!dependent.first->IsSource()) return nullptr;
+    const SourceNode* child = FindNode(dependent.first);
+    if (child == nullptr) dependent.first->ClearSource();
+    return child;
+  });
 }
 
 void CMVDependencyGraph::NoteChange(CMVProperty* cell, CMVSIOwner* owner) {
@@ -278,23 +311,14 @@ void CMVDependencyGraph::QueueRecalc(CMVProperty* cell, CMVSIOwner* owner) {
 
 void CMVDependencyGraph::InvalidateDependents(CMVProperty* cell) {
   if (!cell->IsSource()) return;
-  SourceNode* root = FindNode(cell);
+  const SourceNode* root = FindNode(cell);
   if (root == nullptr) return;
-  std::vector<std::pair<std::vector<Entry>, std::size_t>> stack;
-  stack.emplace_back(SortedDependents(*root), 0);
-  while (!stack.empty()) {
-    auto& [list, next] = stack.back();
-    if (next >= list.size()) {
-      stack.pop_back();
-      continue;
-    }
-    CMVProperty* dependent = list[next++].first;
-    if (!dependent->IsValid()) continue;
-    dependent->Invalidate();
+  WalkDependents(*root, [this](const Entry& dependent) -> const SourceNode* {
+    if (!dependent.first->IsValid()) return nullptr;
+    dependent.first->Invalidate();
     m_restart = true;
-    if (!dependent->IsSource()) continue;
-    if (SourceNode* child = FindNode(dependent)) stack.emplace_back(SortedDependents(*child), 0);
-  }
+    return dependent.first->IsSource() ? FindNode(dependent.first) : nullptr;
+  });
 }
 
 void CMVDependencyGraph::DeferFormula(CMVSIOwner* owner, CMVProperty* cell, std::u16string text) {
@@ -308,7 +332,10 @@ void CMVDependencyGraph::QueueAllDependents() {
   std::sort(nodes.begin(), nodes.end(), [](const SourceNode* a, const SourceNode* b) { return Before(a->cell, b->cell); });
   // Each node's dependents in address order, sorted in place in the one list
   // rather than copied out per node.
+  std::size_t links = 0;
+  for (const SourceNode* node : nodes) links += node->dependents.size();
   std::vector<Entry> all;
+  all.reserve(links);
   for (const SourceNode* node : nodes) {
     const auto from = static_cast<std::ptrdiff_t>(all.size());
     all.insert(all.end(), node->dependents.begin(), node->dependents.end());
@@ -449,7 +476,7 @@ void CMVDependencyGraph::RemoveOwner(CMVSIOwner* owner, bool dropDependentFormul
     for (CMVProperty* cell : readers) {
       const auto reader = m_readers.find(cell);
       if (reader == m_readers.end()) continue;
-      const std::vector<SourceNode*> sources = reader->second.sources;
+      const std::vector<SourceNode*> sources(reader->second.sources.begin(), reader->second.sources.end());
       for (SourceNode* node : sources) {
         const std::size_t index = PositionOf(*node, cell);
         if (index >= node->dependents.size() || node->dependents[index].second != owner) continue;
@@ -491,7 +518,7 @@ void CMVDependencyGraph::UnbindDependents(CMVSIOwner* owner) {
 }
 
 std::vector<CMVDependencyGraph::Entry> CMVDependencyGraph::SortedDependents(const SourceNode& node) {
-  std::vector<Entry> list = node.dependents;
+  std::vector<Entry> list(node.dependents.begin(), node.dependents.end());
   std::sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) { return Before(a.first, b.first); });
   return list;
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/util/pointer_map.h"
+#include "core/util/small_vector.h"
 
 class CMVProperty;
 class CMVSIOwner;
@@ -52,6 +53,8 @@ class CMVDependencyGraph {
   ~CMVDependencyGraph();
 
   void Register(CMVProperty* source, CMVSIOwner* sourceOwner, CMVProperty* dependent, CMVSIOwner* dependentOwner);
+  // Every cell one formula cell reads, with their owners.
+  void Register(const std::vector<Entry>& sources, CMVProperty* dependent, CMVSIOwner* dependentOwner);
   void Unlink(CMVProperty* cell, bool removeFromQueue);
   void RemoveSource(CMVProperty* cell, CMVUndoManager* undo);
   void RemoveOwner(CMVSIOwner* owner, bool dropDependentFormulas, CMVUndoManager* undo);
@@ -95,18 +98,26 @@ class CMVDependencyGraph {
   struct SourceNode {
     CMVProperty* cell;
     CMVSIOwner* owner;
-    std::vector<Entry> dependents;  // no cell twice; order of registration but for removals
+    // No cell twice; order of registration but for removals. Most cells are
+    // read by one formula.
+    mv::SmallVector<Entry, 1> dependents;
     // Dependent -> its index in `dependents`, kept once the list is long so
     // that a source read by many formulas loses one of them in constant time.
     mv::PointerMap<const CMVProperty*, std::size_t> positions;
   };
   struct Reader {
-    std::vector<SourceNode*> sources;  // the nodes whose lists hold the cell
+    mv::SmallVector<SourceNode*, 2> sources;  // the nodes whose lists hold the cell
   };
   struct OwnerCells {
     mv::PointerSet<CMVProperty*> sources;  // its cells with a node
     // Cells registered as reading for this owner -> the number of such links.
     mv::PointerMap<CMVProperty*, std::size_t> dependents;
+  };
+  // Scratch of a depth-first walk (WalkDependents): the copied lists and,
+  // per level, where its list starts and its next entry.
+  struct Walk {
+    std::vector<Entry> entries;
+    std::vector<std::pair<std::size_t, std::size_t>> frames;
   };
   struct Deferred {
     CMVSIOwner* owner;
@@ -125,6 +136,8 @@ class CMVDependencyGraph {
   void EraseNode(SourceNode* node, bool clearFlag, bool removeFromQueue);
   void ForgetOwnerSource(CMVSIOwner* owner, CMVProperty* cell);
   bool Enqueue(CMVProperty* cell, CMVSIOwner* owner);
+  template <class Visit>
+  void WalkDependents(const SourceNode& root, Visit visit);
   void Propagate(CMVProperty* cell);
   std::ptrdiff_t QueuePosition(const CMVProperty* cell) const;
   void Dequeue(CMVProperty* cell);
@@ -162,6 +175,7 @@ class CMVDependencyGraph {
   mutable std::size_t m_pendingDead = 0;
   mutable mv::PointerMap<const CMVSIOwner*, std::size_t> m_pendingIndex;
   std::vector<Deferred> m_deferred;
+  std::vector<Walk> m_spareWalks;  // emptied walk scratch, kept for the next walks
   int m_lastSweeps = 0;
   std::size_t m_lastEvaluations = 0;
 };

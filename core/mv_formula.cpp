@@ -4,18 +4,18 @@
 #include "core/mv_opcodes.h"
 
 MVFormulaItem::MVFormulaItem(std::int32_t op, const MVValue& value) : opcode(op) {
-  if (mv::op::HasOperand(op)) operand = std::make_unique<MVValue>(value);
+  if (mv::op::HasOperand(op)) operand.emplace(value);
 }
 
 MVFormulaItem::MVFormulaItem(const MVFormulaItem& other) : opcode(other.opcode) {
-  if (opcode <= mv::op::kDependency && other.operand) operand = std::make_unique<MVValue>(*other.operand);
+  if (opcode <= mv::op::kDependency && other.operand) operand.emplace(*other.operand);
 }
 
 MVFormulaItem& MVFormulaItem::operator=(const MVFormulaItem& other) {
   if (this == &other) return *this;
   FreeOperand(false);
   opcode = other.opcode;
-  if (opcode <= mv::op::kDependency && other.operand) operand = std::make_unique<MVValue>(*other.operand);
+  if (opcode <= mv::op::kDependency && other.operand) operand.emplace(*other.operand);
   return *this;
 }
 

@@ -5,6 +5,7 @@
 // the engine interface of formula_engine.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +15,50 @@
 
 class CMVFormula;
 class CMVProperty;
+
+// The operand of a formula item, held in the item itself: a compiled
+// formula is one block however many operands it has. Reads like the owning
+// pointer it replaces (null when absent); moving from it leaves it absent.
+class MVFormulaOperand {
+ public:
+  MVFormulaOperand() = default;
+  MVFormulaOperand(const MVFormulaOperand&) = default;
+  MVFormulaOperand& operator=(const MVFormulaOperand&) = default;
+  MVFormulaOperand(MVFormulaOperand&& other) noexcept : m_value(std::move(other.m_value)), m_present(other.m_present) {
+    other.reset();
+  }
+  MVFormulaOperand& operator=(MVFormulaOperand&& other) noexcept {
+    if (this != &other) {
+      m_value = std::move(other.m_value);
+      m_present = other.m_present;
+      other.reset();
+    }
+    return *this;
+  }
+
+  explicit operator bool() const { return m_present; }
+  bool operator==(std::nullptr_t) const { return !m_present; }
+  MVValue& operator*() { return m_value; }
+  const MVValue& operator*() const { return m_value; }
+  MVValue* operator->() { return &m_value; }
+  const MVValue* operator->() const { return &m_value; }
+  MVValue* get() { return m_present ? &m_value : nullptr; }
+  const MVValue* get() const { return m_present ? &m_value : nullptr; }
+
+  MVValue& emplace(const MVValue& value) {
+    m_value = value;
+    m_present = true;
+    return m_value;
+  }
+  void reset() {
+    m_value.Clear();
+    m_present = false;
+  }
+
+ private:
+  MVValue m_value;
+  bool m_present = false;
+};
 
 struct MVFormulaItem {
   MVFormulaItem() = default;
@@ -34,7 +79,7 @@ struct MVFormulaItem {
   void Evaluate(MVValue& result, const CMVFormula& formula, std::uint32_t& position) const;
 
   std::int32_t opcode = 0;
-  std::unique_ptr<MVValue> operand;  // present only for opcodes 1-10
+  MVFormulaOperand operand;  // present only for opcodes 1-10
 };
 
 class CMVFormula {

@@ -121,7 +121,7 @@ MVFormulaItem ReadFormulaItem(ObjectStream& ar) {
   MVFormulaItem item;
   item.opcode = Compact(ar) ? ar.In().U8() : ar.In().I32();
   if (ar.In().Ok() && item.opcode >= 0 && item.opcode <= op::kDependency) {
-    item.operand = std::make_unique<MVValue>(ReadValue(ar));
+    item.operand.emplace(ReadValue(ar));
   }
   return item;
 }

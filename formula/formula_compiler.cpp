@@ -1,5 +1,6 @@
 #include "formula/formula_compiler.h"
 
+#include <iterator>
 #include <new>
 
 #include "core/dependency_graph.h"
@@ -19,7 +20,13 @@ bool CMVTableCompiler::Run(std::u16string_view text, CMVFormula& formula, CMVSIO
   m_pathTarget = nullptr;
   m_error = 0;
   m_dependencyMode = false;
-  formula.Items().clear();
+  // The code is emitted into the compiler's own roomy list and then copied
+  // into the formula's in one piece: no list grows item by item, and a
+  // formula holds no more room than its code takes.
+  std::vector<MVFormulaItem>& items = formula.Items();
+  items.clear();
+  m_code.clear();
+  items.swap(m_code);
   formula.ClearFlag(CMVFormula::kUnbound);
   formula.ClearFlag(CMVFormula::kLocked);
   formula.ClearFlag(CMVFormula::kSyntaxError);
@@ -31,6 +38,14 @@ bool CMVTableCompiler::Run(std::u16string_view text, CMVFormula& formula, CMVSIO
     // Out of memory while scanning or emitting fails this compilation only.
     parse = 1;
   }
+  items.swap(m_code);
+  try {
+    items.assign(std::make_move_iterator(m_code.begin()), std::make_move_iterator(m_code.end()));
+  } catch (const std::bad_alloc&) {
+    items.clear();
+    parse = 1;
+  }
+  m_code.clear();
   if (parse != 0) formula.SetFlag(CMVFormula::kSyntaxError);
   m_dependencyMode = false;
   return parse == 0 && m_error == 0;
@@ -47,8 +62,7 @@ bool CMVTableCompiler::CompileFormula(std::u16string_view text, CMVLinkProperty*
   const bool result = Run(text, formula, owner);
   if (!formula.HasFlag(CMVFormula::kGuarded) && owner && cell) owner->FormulaCompiled(cell, number);
   if (result && registerDependencies && !formula.HasFlag(CMVFormula::kNoDependencies) && owner && cell) {
-    if (CMVDependencyGraph* graph = owner->GetDependencyGraph())
-      for (const auto& [source, sourceOwner] : m_references) graph->Register(source, sourceOwner, cell, owner);
+    if (CMVDependencyGraph* graph = owner->GetDependencyGraph()) graph->Register(m_references, cell, owner);
   }
   m_lastReferences = m_references;
   m_formula = nullptr;  // the formula is the caller's, and folding may free it
@@ -202,7 +216,7 @@ void CMVTableCompiler::CloseIfValue() {
     FailStep(kErrorGeneral);
     return;
   }
-  open->operand = std::make_unique<MVValue>(MVValue::Int(static_cast<std::int32_t>(items.size() - 1)));
+  open->operand.emplace(MVValue::Int(static_cast<std::int32_t>(items.size() - 1)));
 }
 
 void CMVTableCompiler::CloseIf() {
@@ -213,7 +227,7 @@ void CMVTableCompiler::CloseIf() {
     return;
   }
   const auto branchIndex = static_cast<std::int32_t>(open - items.data());
-  open->operand = std::make_unique<MVValue>(MVValue::Int(static_cast<std::int32_t>(items.size() - 1)));
+  open->operand.emplace(MVValue::Int(static_cast<std::int32_t>(items.size() - 1)));
   items.emplace_back(4, MVValue::Int(branchIndex));
 }
 

@@ -104,6 +104,7 @@ class CMVTableCompiler final : public mv::IPastedIdMap {
   CMVSIOwner* m_current = nullptr;
   CMVSIOwner* m_pathTarget = nullptr;
   std::vector<Reference> m_references;
+  std::vector<MVFormulaItem> m_code;  // the code being emitted; keeps its room between compilations
   std::vector<Reference> m_lastReferences;
   int m_error = 0;
   bool m_dependencyMode = false;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -110,6 +111,58 @@ TEST_F(Graph, UnlinkedCellsLeaveTheQueueWithoutDisturbingTheRest) {
   EXPECT_TRUE(graph.GetQueue().empty());
   EXPECT_EQ(graph.GetPending().size(), 200u) << "the owners only unlinked stay pending";
   EXPECT_EQ(graph.GetSourceCount(), 0u);
+  EXPECT_TRUE(graph.End());
+}
+
+// A formula reading more cells than a reader keeps in place, registered at
+// once, leaves every one of them when it goes.
+TEST_F(Graph, AFormulaReadingManyCellsLeavesThemAll) {
+  Owner c;
+  const std::vector<CMVDependencyGraph::Entry> reads = {
+      {&a.cells[0], &a}, {&a.cells[1], &a}, {&a.cells[2], &a}, {&c.cells[0], &c}, {&c.cells[1], &c},
+      {&a.cells[1], &a}, {&c.cells[2], &c}};
+  graph.Register(reads, &b.cells[0], &b);
+  EXPECT_EQ(graph.GetSourceCount(), 6u) << "a cell read twice is one link";
+  graph.Unlink(&b.cells[0], false);
+  EXPECT_EQ(graph.GetSourceCount(), 0u);
+  for (int k = 0; k < 3; ++k) EXPECT_FALSE(a.cells[k].IsSource() || c.cells[k].IsSource());
+
+  graph.Register(reads, &b.cells[0], &b);
+  graph.Register(reads, &b.cells[1], &b);
+  graph.RemoveOwner(&b, false, nullptr);
+  EXPECT_EQ(graph.GetSourceCount(), 0u);
+  EXPECT_TRUE(graph.GetDependents(&c.cells[2]).empty());
+}
+
+// An owner that queues more work when told of a change starts a second walk
+// inside the first: both finish, in the order a recursive walk takes.
+class Hooked final : public CMVSIOwner {
+ public:
+  mv::Status Serialize(mv::ObjectStream&) override { return mv::Status::Ok(); }
+  bool NoteChanged(CMVProperty* cell) override {
+    const bool noted = CMVSIOwner::NoteChanged(cell);
+    if (cell == &cells[0] && onFirst) onFirst();
+    return noted;
+  }
+  CMVDoubleProp cells[3];
+  std::function<void()> onFirst;
+};
+
+TEST_F(Graph, AWalkStartedInsideAnotherFinishesBoth) {
+  Hooked h;
+  Owner c;
+  for (auto* owner : {&h.cells[0], &h.cells[1], &h.cells[2], &c.cells[1], &c.cells[2]}) owner->EnsureLinkState();
+  graph.Register(&a.cells[0], &a, &h.cells[0], &h);
+  graph.Register(&a.cells[0], &a, &h.cells[1], &h);
+  graph.Register(&h.cells[0], &h, &h.cells[2], &h);
+  graph.Register(&c.cells[0], &c, &c.cells[1], &c);
+  graph.Register(&c.cells[0], &c, &c.cells[2], &c);
+  h.onFirst = [this, &c] { graph.QueueRecalc(&c.cells[0], &c); };
+  graph.Begin();
+  graph.QueueRecalc(&a.cells[0], &a);
+  std::vector<CMVProperty*> order;
+  for (const auto& entry : graph.GetQueue()) order.push_back(entry.first);
+  EXPECT_EQ(order, (std::vector<CMVProperty*>{&h.cells[0], &c.cells[1], &c.cells[2], &h.cells[2], &h.cells[1]}));
   EXPECT_TRUE(graph.End());
 }
 

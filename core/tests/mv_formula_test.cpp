@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/mv_opcodes.h"
 
 namespace {
@@ -99,6 +101,28 @@ TEST(MVFormulaTest, ItemsCopyTheirOperands) {
   MVFormulaItem reset(1, MVValue::Int(4));
   reset.FreeOperand(true);
   EXPECT_EQ(reset.opcode, 0);
+}
+
+// Operands live inside their items: moving an item takes its operand along
+// and leaves none behind, and a list that grows keeps every operand.
+TEST(MVFormulaTest, MovedItemsTakeTheirOperands) {
+  MVFormulaItem from(1, MVValue::Text(u"moved"));
+  MVFormulaItem to(std::move(from));
+  EXPECT_EQ(from.operand, nullptr);  // NOLINT(bugprone-use-after-move): the source is left without one
+  ASSERT_TRUE(to.operand);
+  EXPECT_EQ(*to.operand->GetTextPtr(), u"moved");
+  MVFormulaItem assigned(14);
+  assigned = std::move(to);
+  EXPECT_EQ(to.operand, nullptr);  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(*assigned.operand->GetTextPtr(), u"moved");
+
+  std::vector<MVFormulaItem> items;
+  for (int i = 0; i < 100; ++i) items.emplace_back(1, MVValue::Text(std::u16string(1, static_cast<char16_t>(u'a' + i % 26))));
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_TRUE(items[static_cast<std::size_t>(i)].operand);
+    EXPECT_EQ(*items[static_cast<std::size_t>(i)].operand->GetTextPtr(),
+              std::u16string(1, static_cast<char16_t>(u'a' + i % 26)));
+  }
 }
 
 }  // namespace

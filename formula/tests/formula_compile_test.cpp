@@ -359,6 +359,32 @@ TEST_F(CompileTest, RepeatedTextBindsEachOwner) {
   EXPECT_EQ(Dump(first), Dump(second));
 }
 
+// Code is built in the compiler's own list and handed over whole: the
+// formula holds exactly its code, the jumps of a conditional point into it,
+// and compiling again into the same formula replaces the code.
+TEST_F(CompileTest, CodeIsCopiedIntoItsFormulaWhole) {
+  CMVFormula formula;
+  ASSERT_TRUE(compiler.CompileInto(u"IF(Width>1;Height*2;3)", formula, fx.first));
+  EXPECT_EQ(formula.Items().capacity(), formula.Items().size());
+  fx.first->width.SetDouble(2);
+  fx.first->height.SetDouble(5);
+  const auto value = [&formula] {
+    MVValue result;
+    EvaluateFormula(formula, result);
+    return result.GetTag() == MVValue::kDouble ? result.GetDouble() : result.GetInt();
+  };
+  EXPECT_DOUBLE_EQ(value(), 10);
+  fx.first->width.SetDouble(0.5);
+  EXPECT_DOUBLE_EQ(value(), 3);
+
+  ASSERT_TRUE(compiler.CompileInto(u"Width*2", formula, fx.first));
+  EXPECT_EQ(Dump(formula), "1:r1 1:i2 16");
+  EXPECT_FALSE(compiler.CompileInto(u"Width*", formula, fx.first));
+  EXPECT_TRUE(formula.HasFlag(CMVFormula::kSyntaxError));
+  ASSERT_TRUE(compiler.CompileInto(u"\"text\"&\"s\"", formula, fx.second));
+  EXPECT_EQ(Dump(formula), "1:ttexts");
+}
+
 TEST(FormulaPrinter, CellNamesReadBack) {
   struct Case {
     int number, first, second;

@@ -109,8 +109,8 @@ void GlueToGuide(CMVShape& shape, std::int32_t guideId, std::int32_t k) {
   CMVFormula& formula = shape.PinYCell().EnsureLinkState();
   formula.Items().resize(5);
   formula.Items()[0].opcode = 13;
-  formula.Items()[1].operand = std::make_unique<MVValue>(MVValue::Int(guideId));
-  formula.Items()[2].operand = std::make_unique<MVValue>(MVValue::Int(k));
+  formula.Items()[1].operand.emplace(MVValue::Int(guideId));
+  formula.Items()[2].operand.emplace(MVValue::Int(k));
   formula.Items()[4].opcode = 123;
 }
 
