@@ -241,7 +241,7 @@ TEST_F(DrawingDocument, NewerFormatsAreOpenedOnlyWhenTheUserSaysSo) {
   const std::u16string headerOnly = write("stub.mvd", false);
   std::vector<bool> asked;
   int answer = mv::kNewerVersionCancel;
-  mv::SetNewerVersionPrompt([&](const std::u16string&, bool canOpen) {
+  mv::SetNewerVersionPrompt([&](const std::u16string&, bool canOpen, const RevisionNoteMap&) {
     asked.push_back(canOpen);
     return answer;
   });
@@ -288,18 +288,23 @@ TEST_F(DrawingDocument, NewerFormatsAreOpenedOnlyWhenTheUserSaysSo) {
     CMVVersionStamp stamp;
     stamp.creatorVersion = 900000;
     header.InitForSave(mv::kMagicWord1, mv::MagicWord2(mv::kKindByteDocument), stamp, 1008);
+    for (std::int32_t version : {800000, 850000, 900000, 950000}) header.GetRevisionNotes()[version] = {u"v", u"n"};
     ASSERT_TRUE(header.Write(ar));
     mv::WriteDocumentBody(ar, model);
     ASSERT_TRUE(ar.Close().ok());
   }
   asked.clear();
-  mv::SetNewerVersionPrompt([&](const std::u16string&, bool canOpen) {
+  // The notes of the versions after this program's (801000) up to the file's.
+  std::vector<std::int32_t> notes;
+  mv::SetNewerVersionPrompt([&](const std::u16string&, bool canOpen, const RevisionNoteMap& given) {
     asked.push_back(canOpen);
+    for (const auto& [version, note] : given) notes.push_back(version);
     return mv::kNewerVersionCancel;
   });
   EXPECT_EQ(Open(mv::Utf8ToUtf16(later)), nullptr);
   EXPECT_EQ(asked, std::vector<bool>{true});
-  mv::SetNewerVersionPrompt([&](const std::u16string&, bool) { return mv::kNewerVersionOpen; });
+  EXPECT_EQ(notes, (std::vector<std::int32_t>{850000, 900000}));
+  mv::SetNewerVersionPrompt([&](const std::u16string&, bool, const RevisionNoteMap&) { return mv::kNewerVersionOpen; });
   CMavelDoc* opened = Open(mv::Utf8ToUtf16(later));
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(PageNames(opened->GetModel()), std::vector<std::u16string>{u"Later"});
