@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "drawing_fixture.h"
+#include "dialogs/dialog_resources.h"
+#include "dialogs/revisions_dlg.h"
 #include "docwindows/newer_version.h"
 #include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/document_file.h"
@@ -309,6 +311,46 @@ TEST_F(DrawingDocument, NewerFormatsAreOpenedOnlyWhenTheUserSaysSo) {
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(PageNames(opened->GetModel()), std::vector<std::u16string>{u"Later"});
   mv::SetNewerVersionPrompt(nullptr);
+}
+
+std::function<void()> g_inNewerVersionDialog;
+
+void RunInNewerVersionDialog(HWND, UINT, UINT_PTR id, DWORD) {
+  ::KillTimer(nullptr, id);
+  if (g_inNewerVersionDialog) g_inNewerVersionDialog();
+}
+
+// Without an answerer the question is the warning dialog itself: the notes
+// the reader passed are there behind Show Revisions, each under the
+// program's version label (text 975), and Cancel stops the reader.
+TEST_F(DrawingDocument, TheWarningDialogShowsTheNotesItIsGiven) {
+  ASSERT_TRUE(mv::RegisterDialogResources().ok());
+  RevisionNoteMap notes;
+  notes[850000] = RevisionNote{u"8.5", u"<b>Layers</b> on pages"};
+  std::u16string shown;
+  g_inNewerVersionDialog = [&] {
+    HWND dialog = ::FindWindowW(WC_DIALOG, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(1489, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, 1489)));
+    HWND text = nullptr;  // the notes pane's text, a grandchild of the dialog
+    ::EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM found) {
+          if (::GetDlgCtrlID(child) != CRevisionsDlg::kTextId) return TRUE;
+          *reinterpret_cast<HWND*>(found) = child;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&text));
+    if (text) {
+      shown.assign(static_cast<std::size_t>(::GetWindowTextLengthW(text)) + 1, u'\0');
+      shown.resize(static_cast<std::size_t>(::GetWindowTextW(text, shown.data(), static_cast<int>(shown.size()))));
+    }
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(1485, BN_CLICKED), 0);
+  };
+  ::SetTimer(nullptr, 0, 1, RunInNewerVersionDialog);
+  EXPECT_EQ(mv::AskNewerVersion(u"later.mvd", true, notes), mv::kNewerVersionCancel);
+  g_inNewerVersionDialog = nullptr;
+  EXPECT_EQ(shown, u"Release 8.5\r\nLayers on pages");
 }
 
 TEST_F(DrawingDocument, ForeignFilesOpenThroughTheirImporter) {
