@@ -33,6 +33,7 @@
 #include "exchange/visio/visio_import.h"
 #include "docwindows/file_kinds.h"
 #include "docwindows/mavel_doc.h"
+#include "docwindows/newer_version.h"
 #include "model/document/document_drawing.h"
 #include "model/document/mv_page.h"
 #include "platform/base/utf16.h"
@@ -96,6 +97,10 @@ Status ImportNativeXml(const std::string& path, CMVDocument& model) {
   CMVXmlArch arch;
   if (!arch.Read(model, path)) return Error{arch.GetError()};
   ShowOpenWarnings(arch.GetWarnings());
+  // Read whole first, as the format asks: a file from a later writer is
+  // kept only when the user agrees.
+  const FileOrigin origin{arch.GetCreatorVersion(), false, arch.GetRevisionNotes()};
+  if (!MayOpenNewerFile(Utf8ToUtf16(path), origin)) return DeclinedByUser();
   return Status::Ok();
 }
 

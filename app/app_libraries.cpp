@@ -74,13 +74,11 @@ bool AppLibraries::LoadLibraryFile(CMVLibrary& library, const std::u16string& pa
     ReportUnreadable(path);
     return false;
   }
-  // A format beyond this version's is never half read.
-  if (header.GetVersion() > kFormatVersionNewer) {
-    ShowNewerVersionRefusal(path);
-    return false;
-  }
-  if (!MayOpenCreatorVersion(header.GetStamp().creatorVersion, path)) return false;
-  const Status loaded = mv::LoadLibraryFile(library, fsPath);
+  // A newer format or writer: read, as far as this version knows it, only
+  // when the user agrees; a body it cannot follow is reported below.
+  const FileOrigin origin = OriginOf(header);
+  if (!MayOpenNewerFile(path, origin)) return false;
+  const Status loaded = mv::LoadLibraryFile(library, fsPath, origin.newerFormat);
   if (!loaded.ok()) {
     ReportUnreadable(path + u"\n\n" + Utf8ToUtf16(loaded.error().message));
     return false;
@@ -96,12 +94,12 @@ bool AppLibraries::LoadLibraryFiles(std::map<std::u16string, CMVLibrary*>& libra
     const std::string fsPath = ToFileSystemPath(path);
     if (!ReadLibraryHeader(fsPath, header)) continue;
     const std::int32_t creator = header.GetStamp().creatorVersion;
-    if (header.GetVersion() > kFormatVersionNewer || (m_programVersion > 0 && creator > m_programVersion)) {
+    const bool newerFormat = header.GetVersion() > kFormatVersionNewer;
+    if (newerFormat || (m_programVersion > 0 && creator > m_programVersion)) {
       for (const auto& [version, note] : header.GetRevisionNotes()) report.notes[version] = note;
       report.highestCreatorVersion = std::max(report.highestCreatorVersion, creator);
-      if (header.GetVersion() > kFormatVersionNewer) continue;  // unreadable here
     }
-    if (mv::LoadLibraryFile(*library, fsPath).ok()) {
+    if (mv::LoadLibraryFile(*library, fsPath, newerFormat).ok()) {
       library->SetPathName(path);
       // Libraries read for a document are saved in the current format.
       library->SetFormatKind(CMVLibrary::kFormatCurrent);

@@ -123,7 +123,7 @@ bool CMavelinApp::OpenWorkspace(const std::u16string& path) {
     else mv::ShowAppMessageWarning(393, path + u"\n\n" + mv::Utf8ToUtf16(read.error().message));
     return false;
   }
-  if (!mv::MayOpenCreatorVersion(origin.creatorVersion, path)) return false;
+  if (!mv::MayOpenNewerFile(path, origin)) return false;
   const mv::Workspace& workspace = read.value();
   // Files moved along with the workspace are looked for where they lie now.
   const std::u16string folder = GetPathFolder(path);

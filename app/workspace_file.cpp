@@ -139,8 +139,7 @@ Result<Workspace> LoadWorkspaceFile(const std::string& path, WorkspaceOrigin& or
       ar.Abort();
       return Error{"\"" + path + "\" is not a workspace file"};
     }
-    origin.newerFormat = header.GetVersion() > kFormatVersionNewer;
-    origin.creatorVersion = header.GetStamp().creatorVersion;
+    origin = OriginOf(header);
     const bool earlier = header.GetVersion() == kEarlierWorkspaceVersion;
     if (!earlier && (header.GetVersion() < kFormatVersionStamped || header.GetVersion() > kFormatVersionNewer)) {
       ar.Abort();

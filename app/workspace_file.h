@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "docwindows/frames.h"
+#include "docwindows/newer_version.h"
 #include "platform/base/result.h"
 
 class CMVBinArch;
@@ -79,11 +80,9 @@ Workspace ReadWorkspaceBody(CMVBinArch& ar, std::int32_t version);
 // `version` kWorkspaceVersion or kEarlierWorkspaceVersion.
 [[nodiscard]] Status SaveWorkspaceFile(const Workspace& workspace, const std::string& path,
                                        std::int32_t version = kWorkspaceVersion);
-// What the header of a workspace file tells of the program that wrote it.
-struct WorkspaceOrigin {
-  bool newerFormat = false;          // a format beyond this version's: refused
-  std::int32_t creatorVersion = 0;   // the writer's version number (801000 form)
-};
+// What the header of a workspace file tells of the program that wrote it;
+// a format beyond this version's is refused.
+using WorkspaceOrigin = FileOrigin;
 // Reads a workspace of either generation; `origin` is filled once the
 // header has been read. Files that are not workspaces are refused.
 [[nodiscard]] Result<Workspace> LoadWorkspaceFile(const std::string& path, WorkspaceOrigin& origin);

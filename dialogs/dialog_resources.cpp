@@ -9,6 +9,7 @@
 #include "dialogs/spell_dialog_resources.h"
 #include "dialogs/styles_dialog_resources.h"
 #include "dialogs/text_dialog_resources.h"
+#include "dialogs_ids.h"
 #include "platform/afx/afx_resource.h"
 
 namespace mv {
@@ -46,6 +47,11 @@ dialog 103 0 0 289 55
   control "STATIC" "" 3025 7 11 21 20 style SS_ICON
   control "STATIC" "Check for the latest update" 1380 51 37 104 9 style SS_NOTIFY
   pushbutton "Show Revisions" 1489 45 35 58 14
+end
+
+dialog 50051 0 0 316 185
+  style WS_CHILD
+  exstyle WS_EX_TRANSPARENT
 end
 
 dialog 554 0 0 214 141
@@ -365,6 +371,7 @@ end
 Status RegisterDialogResources() {
   const ResourceBundle bundle{"dialogs", {reinterpret_cast<const std::uint8_t*>(kResources.data()), kResources.size()}, {}};
   if (Status status = RegisterResources(bundle); !status.ok()) return status;
+  if (Status status = RegisterResources(MvResources_dialogs()); !status.ok()) return status;
   if (Status status = RegisterObjectPropResources(); !status.ok()) return status;
   if (Status status = RegisterLinkPropDialogResources(); !status.ok()) return status;
   if (Status status = RegisterColorDialogResources(); !status.ok()) return status;

@@ -157,7 +157,7 @@ bool CMavelDocTemplate::Load(const std::string& path) {
       mv::ReportUnsupportedFormat(shown, &header);
       return false;
     }
-    if (read && !mv::MayOpenCreatorVersion(header.GetStamp().creatorVersion, shown)) return false;
+    if (read && !mv::MayOpenNewerFile(shown, mv::OriginOf(header))) return false;
     // A template of the earlier generation carries the document magic.
     if (read && header.GetNativeKind() == mv::kKindDocument && header.GetVersion() < mv::kFormatVersionStamped)
       return LoadEarlierTemplate(path);

@@ -235,11 +235,7 @@ bool CMavelDoc::Load(const std::string& path) {
     // opened only when the user says so, and then read as far as this
     // reader knows it (a body it cannot follow is reported below).
     newerFormat = header.GetVersion() > mv::kFormatVersionNewer;
-    if (newerFormat) {
-      if (mv::AskNewerVersion(mv::Utf8ToUtf16(path), true) == mv::kNewerVersionCancel) return false;
-    } else if (!mv::MayOpenCreatorVersion(header.GetStamp().creatorVersion, mv::Utf8ToUtf16(path))) {
-      return false;
-    }
+    if (!mv::MayOpenNewerFile(mv::Utf8ToUtf16(path), mv::OriginOf(header))) return false;
   }
   CMVDocument& model = ResetModel();
   const mv::Status status = mv::LoadDocumentFile(model, path, newerFormat);
@@ -377,6 +373,7 @@ bool CMavelDoc::ImportWith(std::int32_t kind, const std::u16string& path) {
   }
   CMVDocument& model = ResetModel();
   const mv::Status status = importer(mv::ToFileSystemPath(path), model);
+  if (!status.ok() && mv::IsDeclinedByUser(status.error())) return false;
   if (!status.ok()) {
     ShowPathMessage(391, path + u"\n\n" + mv::Utf8ToUtf16(status.error().message), MB_ICONWARNING);
     return false;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "panels/help_page.h"
+#include "fileformat/xml/help_page.h"
 #include "platform/afx/afx_wnd.h"
 
 class CHelpBrowser : public CWnd {

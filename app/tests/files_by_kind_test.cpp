@@ -1,6 +1,6 @@
 // Files that are not drawings, opened the way the program opens every
 // file: shape libraries (kept open, reused, made new from an empty file,
-// refused when too new), workspaces (saved and opened again with their
+// asked about when a newer program made them), workspaces (saved and opened again with their
 // libraries, documents and windows; damaged ones refused), command files,
 // and the library search's word cache.
 #include <gtest/gtest.h>
@@ -26,6 +26,7 @@
 #include "fileformat/binary/file_header.h"
 #include "fileformat/binary/library_file.h"
 #include "fileformat/binary/library_list.h"
+#include "fileformat/nativexml/mv_xml_arch.h"
 #include "library/content_download.h"
 #include "platform/afx/afx_doc_manager.h"
 #include "platform/controls/common_dialogs.h"
@@ -163,9 +164,9 @@ TEST_F(FilesByKind, LibrariesOfNewerProgramsAskOrAreRefused) {
   ASSERT_TRUE(Start({"-Embedding"}));
   std::vector<bool> asked;  // canOpen of each question
   int answer = mv::kNewerVersionCancel;
-  mv::SetNewerVersionPrompt([&](const std::u16string&, bool canOpen) {
+  mv::SetNewerVersionPrompt([&](const std::u16string&, bool canOpen, const RevisionNoteMap&) {
     asked.push_back(canOpen);
-    return canOpen ? answer : mv::kNewerVersionCancel;
+    return answer;
   });
   struct Case {
     const char* name;
@@ -175,7 +176,7 @@ TEST_F(FilesByKind, LibrariesOfNewerProgramsAskOrAreRefused) {
     std::vector<bool> asked;
   };
   const Case kCases[] = {
-      {"a newer format is refused whatever it records", 2001, 0, mv::kNewerVersionOpen, false, {false}},
+      {"a newer format asks whatever it records", 2001, 0, mv::kNewerVersionOpen, true, {true}},
       {"a newer writer, declined", 1008, 999000, mv::kNewerVersionCancel, false, {true}},
       {"a newer writer, accepted", 1008, 999000, mv::kNewerVersionOpen, true, {true}},
       {"this version's file asks nothing", 1008, 801000, mv::kNewerVersionCancel, true, {}},
@@ -201,6 +202,125 @@ TEST_F(FilesByKind, LibrariesOfNewerProgramsAskOrAreRefused) {
   EXPECT_TRUE(asked.empty());
   EXPECT_EQ(report.highestCreatorVersion, 990000);
   EXPECT_EQ(quiet.GetPathName(), mv::Utf8ToUtf16(newer));
+  // A newer format is read as far as this version knows it, and noted.
+  const std::string newerFormat = MakeLibrary("quiet-format.mvl", 2001, 0);
+  CMVLibrary quietFormat;
+  map = {{mv::Utf8ToUtf16(newerFormat), &quietFormat}};
+  EXPECT_TRUE(m_app->Libraries().LoadLibraryFiles(map, report));
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(quietFormat.GetPathName(), mv::Utf8ToUtf16(newerFormat));
+}
+
+// Every reader that offers the newer-version question: libraries, native
+// templates, XML documents and XML templates. The question carries the
+// file's notes of the versions after this program's up to the file's;
+// Cancel opens nothing and says nothing; Open reads what this version
+// knows; a body that cannot be read is reported and nothing is opened.
+TEST_F(FilesByKind, EveryReaderAsksAboutNewerFilesWithTheirNotes) {
+  ASSERT_TRUE(Start({"-Embedding"}));
+  RevisionNoteMap stored;
+  for (std::int32_t version : {700000, 801000, 850000, 900000, 950000})
+    stored[version] = RevisionNote{mv::Utf8ToUtf16(std::to_string(version)), u"<b>new</b>"};
+  const std::int32_t creator = 900000;  // later than this program (801000)
+  const std::vector<std::int32_t> toCreator{850000, 900000};
+  const std::vector<std::int32_t> allLater{850000, 900000, 950000};
+
+  const auto binary = [&](const std::string& name, std::uint8_t kind, std::int32_t version, std::int32_t by,
+                          bool body) {
+    const std::string path = (m_dir / name).string();
+    CMVDocument doc;
+    doc.AddPage(u"Later");
+    CMVLibrary library;
+    CMVBinArch ar;
+    EXPECT_TRUE(ar.OpenFile(path, mv::kArchiveWrite, kind == mv::kKindByteLibrary ? nullptr : &doc));
+    CMVFileHeader header;
+    CMVVersionStamp stamp;
+    stamp.creatorVersion = by;
+    header.InitForSave(mv::kMagicWord1, mv::MagicWord2(kind), stamp, version);
+    header.GetRevisionNotes() = stored;
+    EXPECT_TRUE(header.Write(ar));
+    if (body && kind == mv::kKindByteLibrary) mv::WriteLibraryBody(ar, library);
+    if (body && kind == mv::kKindByteTemplate) {
+      mv::WriteDocumentBody(ar, doc);
+      mv::WriteLibraryList(ar, mv::LibraryListRecord{});
+    }
+    EXPECT_TRUE(ar.Close().ok());
+    return path;
+  };
+  const auto xml = [&](const std::string& name, bool body) {
+    const std::string path = (m_dir / name).string();
+    if (!body) {
+      std::ofstream(path) << "<?xml version='1.0'?><MavelinDocument Version='201' CreatorVersion='900000'><Pages>";
+      return path;
+    }
+    CMVDocument doc;
+    doc.AddPage(u"Later");
+    CMVXmlArch arch;
+    arch.SetCreatorVersion(creator);
+    arch.SetRevisionNotes(stored);
+    EXPECT_TRUE(arch.Write(doc, path));
+    return path;
+  };
+
+  struct Case {
+    const char* name;
+    std::string path;
+    int answer;
+    bool opens;
+    std::vector<std::int32_t> notes;  // none: not asked
+    bool error;                        // a message says the file could not be read
+  };
+  const Case kCases[] = {
+      {"library of a newer format, opened", binary("f.mvl", mv::kKindByteLibrary, 2001, 0, true),
+       mv::kNewerVersionOpen, true, allLater, false},
+      {"library of a newer format, cancelled", binary("g.mvl", mv::kKindByteLibrary, 2001, 0, true),
+       mv::kNewerVersionCancel, false, allLater, false},
+      {"library of a newer format without a body", binary("h.mvl", mv::kKindByteLibrary, 2001, 0, false),
+       mv::kNewerVersionOpen, false, allLater, true},
+      {"library of a later writer, opened", binary("i.mvl", mv::kKindByteLibrary, 1008, creator, true),
+       mv::kNewerVersionOpen, true, toCreator, false},
+      {"template of a later writer, opened", binary("t.mvt", mv::kKindByteTemplate, 1008, creator, true),
+       mv::kNewerVersionOpen, true, toCreator, false},
+      {"template of a later writer, cancelled", binary("u.mvt", mv::kKindByteTemplate, 1008, creator, true),
+       mv::kNewerVersionCancel, false, toCreator, false},
+      {"template of a later writer without a body", binary("v.mvt", mv::kKindByteTemplate, 1008, creator, false),
+       mv::kNewerVersionOpen, false, toCreator, true},
+      {"XML document of a later writer, opened", xml("x.mvx", true), mv::kNewerVersionOpen, true, toCreator, false},
+      {"XML document of a later writer, cancelled", xml("y.mvx", true), mv::kNewerVersionCancel, false, toCreator,
+       false},
+      {"XML template of a later writer, opened", xml("z.mvtx", true), mv::kNewerVersionOpen, true, toCreator, false},
+      {"XML document that cannot be read: no question", xml("w.mvx", false), mv::kNewerVersionOpen, false, {},
+       true},
+  };
+  std::vector<std::vector<std::int32_t>> asked;
+  int answer = mv::kNewerVersionCancel;
+  mv::SetNewerVersionPrompt([&](const std::u16string&, bool canOpen, const RevisionNoteMap& notes) {
+    EXPECT_TRUE(canOpen);
+    std::vector<std::int32_t>& versions = asked.emplace_back();
+    for (const auto& [version, note] : notes) versions.push_back(version);
+    return answer;
+  });
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    asked.clear();
+    m_boxes.clear();
+    answer = c.answer;
+    const std::size_t documents = m_app->Documents().size(), libraries = m_app->Libraries().Count();
+    CMavelDoc* doc = m_app->OpenFileForUser(CString(mv::Utf8ToUtf16(c.path)));
+    const bool library = c.path.ends_with(".mvl");
+    const bool opened = library ? m_app->Libraries().Count() == libraries + 1 : doc != nullptr;
+    EXPECT_EQ(opened, c.opens);
+    if (c.notes.empty()) EXPECT_TRUE(asked.empty());
+    else EXPECT_EQ(asked, std::vector<std::vector<std::int32_t>>{c.notes});
+    EXPECT_EQ(m_boxes.size(), c.error ? 1u : 0u) << (m_boxes.empty() ? std::string() : mv::Utf16ToUtf8(m_boxes[0]));
+    if (!library) {
+      EXPECT_EQ(m_app->Documents().size(), documents + (c.opens ? 1 : 0)) << "never a half-read document";
+      if (doc) {
+        ASSERT_GE(doc->GetModel().GetPageCount(), 1);
+        EXPECT_EQ(doc->GetModel().GetPageAt(0)->GetName(), u"Later");
+      }
+    }
+  }
 }
 
 TEST_F(FilesByKind, AWorkspaceBringsBackItsLibrariesDocumentsAndWindows) {

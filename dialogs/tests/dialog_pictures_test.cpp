@@ -154,8 +154,23 @@ TEST_F(DialogPictures, XmlWarnings) {
 }
 
 TEST_F(DialogPictures, NewerVersion) {
-  MVOpenFutureVersionDialog dialog(u"https://www.example.org/update");
+  MVOpenFutureVersionDialog dialog({}, u"https://www.example.org/update");
   ExpectLooksAsBefore(dialog, kNewerVersionTemplateId, "newer_version_dialog.png");
+}
+
+// With notes: the warning icon, Show Revisions on its own row, and the
+// notes pane opened below the message.
+TEST_F(DialogPictures, NewerVersionWithNotes) {
+  mv::SetScreenSize(520, 560);
+  RevisionNoteMap notes;
+  notes[801005] = RevisionNote{u"8.1.5", u"Curved <i>connectors</i> and <b>glue to guides</b>."};
+  notes[802000] = RevisionNote{u"8.2", u"<p>Tables on pages.</p><ul><li>Rows and columns</li><li>Cell styles</li></ul>"};
+  MVOpenFutureVersionDialog dialog(notes, u"https://www.example.org/update");
+  ASSERT_TRUE(dialog.Create(kNewerVersionTemplateId));
+  // Near the top, so that the grown dialog stays on the screen.
+  dialog.SetWindowPos(nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  dialog.ToggleNotes();
+  ExpectScreenAsBefore(dialog, "newer_version_notes_dialog.png");
 }
 
 // The find dialog as a script view shows it: the drawing-only options off.

@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "drawing_fixture.h"
+#include "dialogs/dialog_resources.h"
+#include "dialogs/revisions_dlg.h"
 #include "docwindows/newer_version.h"
 #include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/document_file.h"
@@ -241,7 +243,7 @@ TEST_F(DrawingDocument, NewerFormatsAreOpenedOnlyWhenTheUserSaysSo) {
   const std::u16string headerOnly = write("stub.mvd", false);
   std::vector<bool> asked;
   int answer = mv::kNewerVersionCancel;
-  mv::SetNewerVersionPrompt([&](const std::u16string&, bool canOpen) {
+  mv::SetNewerVersionPrompt([&](const std::u16string&, bool canOpen, const RevisionNoteMap&) {
     asked.push_back(canOpen);
     return answer;
   });
@@ -288,22 +290,67 @@ TEST_F(DrawingDocument, NewerFormatsAreOpenedOnlyWhenTheUserSaysSo) {
     CMVVersionStamp stamp;
     stamp.creatorVersion = 900000;
     header.InitForSave(mv::kMagicWord1, mv::MagicWord2(mv::kKindByteDocument), stamp, 1008);
+    for (std::int32_t version : {800000, 850000, 900000, 950000}) header.GetRevisionNotes()[version] = {u"v", u"n"};
     ASSERT_TRUE(header.Write(ar));
     mv::WriteDocumentBody(ar, model);
     ASSERT_TRUE(ar.Close().ok());
   }
   asked.clear();
-  mv::SetNewerVersionPrompt([&](const std::u16string&, bool canOpen) {
+  // The notes of the versions after this program's (801000) up to the file's.
+  std::vector<std::int32_t> notes;
+  mv::SetNewerVersionPrompt([&](const std::u16string&, bool canOpen, const RevisionNoteMap& given) {
     asked.push_back(canOpen);
+    for (const auto& [version, note] : given) notes.push_back(version);
     return mv::kNewerVersionCancel;
   });
   EXPECT_EQ(Open(mv::Utf8ToUtf16(later)), nullptr);
   EXPECT_EQ(asked, std::vector<bool>{true});
-  mv::SetNewerVersionPrompt([&](const std::u16string&, bool) { return mv::kNewerVersionOpen; });
+  EXPECT_EQ(notes, (std::vector<std::int32_t>{850000, 900000}));
+  mv::SetNewerVersionPrompt([&](const std::u16string&, bool, const RevisionNoteMap&) { return mv::kNewerVersionOpen; });
   CMavelDoc* opened = Open(mv::Utf8ToUtf16(later));
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(PageNames(opened->GetModel()), std::vector<std::u16string>{u"Later"});
   mv::SetNewerVersionPrompt(nullptr);
+}
+
+std::function<void()> g_inNewerVersionDialog;
+
+void RunInNewerVersionDialog(HWND, UINT, UINT_PTR id, DWORD) {
+  ::KillTimer(nullptr, id);
+  if (g_inNewerVersionDialog) g_inNewerVersionDialog();
+}
+
+// Without an answerer the question is the warning dialog itself: the notes
+// the reader passed are there behind Show Revisions, each under the
+// program's version label (text 975), and Cancel stops the reader.
+TEST_F(DrawingDocument, TheWarningDialogShowsTheNotesItIsGiven) {
+  ASSERT_TRUE(mv::RegisterDialogResources().ok());
+  RevisionNoteMap notes;
+  notes[850000] = RevisionNote{u"8.5", u"<b>Layers</b> on pages"};
+  std::u16string shown;
+  g_inNewerVersionDialog = [&] {
+    HWND dialog = ::FindWindowW(WC_DIALOG, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(1489, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, 1489)));
+    HWND text = nullptr;  // the notes pane's text, a grandchild of the dialog
+    ::EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM found) {
+          if (::GetDlgCtrlID(child) != CRevisionsDlg::kTextId) return TRUE;
+          *reinterpret_cast<HWND*>(found) = child;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&text));
+    if (text) {
+      shown.assign(static_cast<std::size_t>(::GetWindowTextLengthW(text)) + 1, u'\0');
+      shown.resize(static_cast<std::size_t>(::GetWindowTextW(text, shown.data(), static_cast<int>(shown.size()))));
+    }
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(1485, BN_CLICKED), 0);
+  };
+  ::SetTimer(nullptr, 0, 1, RunInNewerVersionDialog);
+  EXPECT_EQ(mv::AskNewerVersion(u"later.mvd", true, notes), mv::kNewerVersionCancel);
+  g_inNewerVersionDialog = nullptr;
+  EXPECT_EQ(shown, u"Release 8.5\r\nLayers on pages");
 }
 
 TEST_F(DrawingDocument, ForeignFilesOpenThroughTheirImporter) {

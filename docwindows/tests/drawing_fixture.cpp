@@ -105,6 +105,7 @@ std::u16string ScriptedHost::AppString(int number) const {
     case 393: return u"Can't open file: %s";
     case 394: return u"Error saving file: %s";
     case 569: return u"The page is very wide. Scale the content down?";
+    case 975: return u"Release ";
     default: return u"";
   }
 }

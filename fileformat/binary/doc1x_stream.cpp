@@ -1,5 +1,6 @@
 #include "fileformat/binary/doc1x_stream.h"
 
+#include <algorithm>
 #include <climits>
 #include <set>
 #include <utility>
@@ -190,6 +191,48 @@ int CompileFormulaTexts(CMVBinArch& ar, const std::vector<FormulaText>& texts, c
   return dropped;
 }
 
+// A library's styles belong to no document: their formulas are printed
+// and compiled in a scratch document holding copies of them, and kept in
+// identifier form, as a library file stores them.
+std::vector<FormulaText> LibraryStyleTexts(CMVLibrary& library) {
+  CMVDocument scratch;
+  std::vector<FormulaText> texts;
+  for (int i = 0; i < library.GetStyleCount(); ++i) {
+    for (const auto& [cell, number] : StyleCells(*library.GetStyleAt(i))) {
+      if (!cell->HasFormula()) continue;
+      // Printing binds the formula again: a copy leaves the library's as held.
+      std::unique_ptr<CMVProperty> copy = cell->Clone();
+      texts.push_back(TextOf(scratch, *copy, number, OwnerKind::kStyle, i));
+    }
+  }
+  return texts;
+}
+
+int CompileLibraryStyleTexts(CMVBinArch& ar, CMVLibrary& library, const std::vector<FormulaText>& texts) {
+  if (texts.empty()) return 0;
+  CMVDocument scratch;
+  for (int i = 0; i < library.GetStyleCount(); ++i)
+    scratch.AddStyle(std::make_unique<CMVStyle>(*library.GetStyleAt(i)));
+  scratch.BeginChange(false);
+  int dropped = 0;
+  try {
+    dropped = CompileFormulaTexts(ar, texts, {}, nullptr, &scratch);
+  } catch (...) {
+    (void)scratch.EndChange(false);
+    throw;
+  }
+  (void)scratch.EndChange(false);
+  for (const FormulaText& t : texts) {
+    CMVProperty* compiled = scratch.GetStyleAt(t.owner)->GetCell(t.number);
+    CMVProperty* kept = library.GetStyleAt(t.owner)->GetCell(t.number);
+    if (compiled == nullptr || kept == nullptr || !compiled->HasFormula()) continue;
+    std::unique_ptr<CMVProperty> copy = compiled->Clone();
+    (void)scratch.UnbindReferences(copy->GetFormula());
+    kept->CopyFrom(*copy);
+  }
+  return dropped;
+}
+
 void WriteEarlierForms(CMVBinArch& ar) {
   if (ar.GetVersion() != kFormatVersionEarlier) ar.Fail("the earlier generation is written behind a header of version 37");
   ar.OpenChunk(kTagEarlierForms);
@@ -336,7 +379,9 @@ void CMVDoc1xStream::WriteLibrary(CMVBinArch& ar, CMVLibrary& library) {
   mv::WriteEarlierForms(ar);
   std::vector<mv::FormulaOwner> owners;
   mv::AddPaintFormulaOwners(owners, mv::PaintsOfLibrary(library));
-  const std::vector<mv::FormulaText> texts = mv::TextsOfOwners(owners, nullptr);
+  std::vector<mv::FormulaText> texts = mv::LibraryStyleTexts(library);
+  const std::vector<mv::FormulaText> paintTexts = mv::TextsOfOwners(owners, nullptr);
+  texts.insert(texts.end(), paintTexts.begin(), paintTexts.end());
   mv::WriteLibraryBody(ar, library);
   mv::WriteFormulaTexts(ar, texts);
 }
@@ -345,10 +390,20 @@ void CMVDoc1xStream::ReadLibrary(CMVBinArch& ar, CMVLibrary& library) {
   m_droppedFormulas = 0;
   mv::ReadEarlierForms(ar);
   mv::ReadLibraryBody(ar, library);
-  const std::vector<mv::FormulaText> texts = mv::ReadFormulaTexts(ar);
+  std::vector<mv::FormulaText> texts = mv::ReadFormulaTexts(ar);
+  // Style formulas first, as written; they compile apart from the drawings.
+  const auto styles = std::stable_partition(
+      texts.begin(), texts.end(), [](const mv::FormulaText& t) { return t.kind == mv::OwnerKind::kStyle; });
+  const std::vector<mv::FormulaText> styleTexts(texts.begin(), styles);
+  texts.erase(texts.begin(), styles);
+  for (const mv::FormulaText& t : styleTexts) {
+    if (t.owner < 0 || t.owner >= library.GetStyleCount())
+      ar.Fail("formula of style " + std::to_string(t.owner) + ", which is not in the file");
+  }
   std::vector<mv::FormulaOwner> owners;
   mv::AddPaintFormulaOwners(owners, mv::PaintsOfLibrary(library));
   m_droppedFormulas = mv::CompileFormulaTexts(ar, texts, owners, nullptr, nullptr);
+  m_droppedFormulas += mv::CompileLibraryStyleTexts(ar, library, styleTexts);
 }
 
 namespace mv {

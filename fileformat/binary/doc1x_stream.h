@@ -26,7 +26,8 @@
 //   template's own path, int32 count and that many library path strings.
 // Library (magic "MAVELONL", version 37): chunk 60, the library body
 //   (library_file.h) with the save options byte 63, chunk 61 for the
-//   objects of the masters' drawings.
+//   library's styles (owner kind 5, first) and the objects of the masters'
+//   drawings.
 //
 // Formulas are compiled in the document or library that was read (older
 // names are known to the formula compiler; "ObjID" references are turned

@@ -223,7 +223,7 @@ Status SaveLibraryFile(CMVLibrary& library, const std::string& path) {
   return Status::Ok();
 }
 
-Status LoadLibraryFile(CMVLibrary& library, const std::string& path) {
+Status LoadLibraryFile(CMVLibrary& library, const std::string& path, bool acceptNewerFormat) {
   CMVBinArch ar;
   if (!ar.OpenFile(path, kArchiveRead)) return Error{"cannot open \"" + path + "\""};
   bool earlier = false;
@@ -231,7 +231,7 @@ Status LoadLibraryFile(CMVLibrary& library, const std::string& path) {
     CMVFileHeader header;
     if (!header.Read(ar)) return Error{"\"" + path + "\" is not a library file: damaged or foreign header"};
     if (header.GetNativeKind() != kKindLibrary) return Error{"\"" + path + "\" is not a library file"};
-    if (header.GetVersion() > kFormatVersionNewer) {
+    if (header.GetVersion() > kFormatVersionNewer && !acceptNewerFormat) {
       return Error{"\"" + path + "\" was written by a newer version (format " + std::to_string(header.GetVersion()) +
                    ")"};
     }

@@ -42,8 +42,11 @@ Status SaveLibraryFile(CMVLibrary& library, const std::string& path);
 // Reads `path` into `library`, a new empty one, of either generation (the
 // earlier one through CMVDoc1xStream, its format kind then the earlier
 // one); it takes the path, is not modified, and a library without a title
-// is named after its file (without ".mvl"). On failure the library is half read and must be dropped.
-Status LoadLibraryFile(CMVLibrary& library, const std::string& path);
+// is named after its file (without ".mvl"). A format newer than this
+// reader's is refused unless `acceptNewerFormat` (the user chose to open it
+// anyway): then what this reader knows of the body is read. On failure the
+// library is half read and must be dropped.
+Status LoadLibraryFile(CMVLibrary& library, const std::string& path, bool acceptNewerFormat = false);
 // A new library read from `path`.
 Result<std::unique_ptr<CMVLibrary>> OpenLibraryFile(const std::string& path);
 

@@ -11,7 +11,7 @@
 #include "dialogs/app_message_box.h"
 #include "panels/dock_dynamic_help.h"
 #include "panels/dock_form_factory.h"
-#include "panels/help_page.h"
+#include "fileformat/xml/help_page.h"
 #include "panels/panel_layout.h"
 #include "panels/tests/panel_fixture.h"
 #include "platform/base/utf16.h"

@@ -1,6 +1,7 @@
 // The static class: text, frames, rectangles, etched lines, bitmaps, icons
 // and owner-drawn statics. A static with a mnemonic hands the focus to the
 // control after it (the dialog manager asks it through WM_GETDLGCODE).
+#include "platform/controls/common_controls_ext.h"
 #include "platform/controls/controls_internal.h"
 
 namespace mv::controls_detail {
@@ -39,7 +40,11 @@ void Paint(HWND hwnd, StaticState* s, HDC dc) {
     case SS_ETCHEDHORZ: DrawEdge(dc, &client, EDGE_ETCHED, BF_TOP); return;
     case SS_ETCHEDVERT: DrawEdge(dc, &client, EDGE_ETCHED, BF_LEFT); return;
     case SS_ETCHEDFRAME: DrawEdge(dc, &client, EDGE_ETCHED, BF_RECT); return;
-    case SS_ICON: FillRect(dc, &client, brush); return;
+    case SS_ICON:
+      // The icon of STM_SETICON at its own size, at the top-left corner.
+      FillRect(dc, &client, brush);
+      if (s->image != nullptr) DrawIconEx(dc, 0, 0, static_cast<HICON>(s->image), 0, 0, 0, nullptr, DI_NORMAL);
+      return;
     case SS_BITMAP: {
       // The bitmap of STM_SETIMAGE at the top-left corner.
       FillRect(dc, &client, brush);

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/mv_formula.h"
@@ -282,6 +283,55 @@ TEST_F(EarlierGenerationTest, LibrariesOpenThroughTheLibraryReader) {
   ExpectSameCells(expected, actual);
   CMVPaint& master = *back.GetMasterAt(0)->GetShape();
   ASSERT_TRUE(master.GetCell(2, 0, 0)->HasFormula());
+}
+
+// A library's styles keep their formulas (and stored flags) through saves
+// and reopenings in the earlier generation, and the file stays the same
+// from the second save on.
+TEST_F(EarlierGenerationTest, LibraryStylesKeepTheirFormulas) {
+  BuildWithFormulas();
+  CMVStyle& accent = *doc.FindStyle(u"Accent");
+  doc.BeginChange(false);
+  CMVProperty* lineColor = accent.GetCell(212);
+  ASSERT_TRUE(doc.SetFormula(nullptr, lineColor, 212, u"_STYLED_FILLCOLOR(\"Normal\")", true, false));
+  (void)doc.EndChange(false);
+  lineColor->GetFormula()->SetFlag(CMVFormula::kGuarded);
+  CMVLibrary library;
+  library.SetTitle(u"Styled");
+  ASSERT_TRUE(library.MergeStyles(doc.GetStyles()));
+  for (const auto& style : library.GetStyles()) style->SetDocument(nullptr);
+
+  // Each formula cell of the library's styles: style, number, text, flags.
+  using Seen = std::tuple<std::u16string, int, std::u16string, int>;
+  const auto formulas = [](CMVLibrary& from) {
+    CMVDocument printer;
+    std::vector<Seen> seen;
+    for (const auto& style : from.GetStyles())
+      for (const auto& [cell, number] : mv::StyleCells(*style)) {
+        if (!cell->HasFormula()) continue;
+        std::unique_ptr<CMVProperty> copy = cell->Clone();
+        constexpr std::uint8_t kKept = CMVFormula::kGuarded | CMVFormula::kNoDependencies;
+        seen.emplace_back(style->GetName(), number, printer.GetCellFormulaText(*copy),
+                          cell->GetFormula()->GetFlags() & kKept);
+      }
+    return seen;
+  };
+  const std::vector<Seen> expected = formulas(library);
+  ASSERT_EQ(expected.size(), 2u);
+
+  const std::string first = folder.File("styled.mvl"), second = folder.File("styled-again.mvl");
+  ASSERT_TRUE(mv::SaveEarlierLibraryFile(library, first).ok());
+  CMVLibrary back;
+  const mv::Status read = mv::LoadLibraryFile(back, first);
+  ASSERT_TRUE(read.ok()) << read.error().message;
+  EXPECT_EQ(formulas(back), expected);
+  ASSERT_TRUE(mv::SaveEarlierLibraryFile(back, second).ok());
+  CMVLibrary again;
+  ASSERT_TRUE(mv::LoadLibraryFile(again, second).ok());
+  EXPECT_EQ(formulas(again), expected);
+  const std::string third = folder.File("styled-third.mvl");
+  ASSERT_TRUE(mv::SaveEarlierLibraryFile(again, third).ok());
+  EXPECT_EQ(ReadAll(third), ReadAll(second));
 }
 
 // Damaged files, files of the generation from other writers and hostile

@@ -1,4 +1,4 @@
-#include "panels/help_page.h"
+#include "fileformat/xml/help_page.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,5 @@
-// A help page read from HTML for the dynamic help pane: its title and its
+// A page read from HTML for the dynamic help pane and the revision notes
+// of the newer-version warning: its title and its
 // blocks (paragraphs, headings, list items, preformatted text) of styled
 // runs, with the addresses of its links. Scripts, styles, pictures, forms
 // and everything else a help browser would run or fetch are left out.

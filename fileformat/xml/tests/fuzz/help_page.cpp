@@ -1,7 +1,7 @@
 // A help page of the help folder, read as the dynamic help pane reads it.
 #include <span>
 
-#include "panels/help_page.h"
+#include "fileformat/xml/help_page.h"
 #include "tools/fuzz/fuzz_target.h"
 
 MV_FUZZ_TARGET(help_page) {
