@@ -78,21 +78,23 @@ std::optional<double> PrintedConstant(double value) {
 
 // Gives `cell` of `member` the guarded formula of ParentFormulaText(terms,
 // hyp) exactly as compiling that text does (items, flags, graph entries),
-// without the compiler: every new text block takes five of them, and
-// readers make one for every object with text. False, the cell untouched,
-// where the compiler would be needed (no parent, no such cell, a constant
-// the text would print with a sign).
+// without the compiler: every new object with text asks for five of them,
+// and readers make one for every object with text. A cell without formula
+// whose parent answers no such cell stays as it is, as a failed compilation
+// leaves it (a text block's parent is its shape's container, a page, so a
+// new text block takes none of the five). False, the cell untouched, where
+// the compiler is needed: a failure that puts an old formula back, a
+// constant the text would print with a sign.
 bool SetParentFormula(CMVPlaceObject& member, CMVProperty* cell, int number, std::span<const ParentTerm> terms,
                       bool hyp) {
   if (cell == nullptr || !cell->IsKindOf(mv::type::kLinkProperty)) return false;
   auto* link = static_cast<CMVLinkProperty*>(cell);
   CMVSIOwner* parent = member.GetContainer();
-  if (parent == nullptr) return false;
   std::vector<MVFormulaItem> items;
   std::vector<CMVProperty*> sources;
   for (const ParentTerm& term : terms) {
-    CMVProperty* source = parent->GetCell(term.number, 0, 0);
-    if (source == nullptr) return false;
+    CMVProperty* source = parent != nullptr ? parent->GetCell(term.number, 0, 0) : nullptr;
+    if (source == nullptr) return !link->HasFormula();
     const std::int16_t kind = mv::GetPropertyInfo(term.number).valueTag;
     MVValue reference;
     reference.SetCellRef(source, static_cast<std::int16_t>(kind > 9 ? kind : kind + MVValue::kCellRef), term.number);
