@@ -198,6 +198,29 @@ bool CMVSIOwner::Probe(int number, const CMVProperty* cell, int& first, int& sec
   return false;
 }
 
+namespace {
+
+// The numbers a cell owner can answer below the style numbers, in number
+// order, with how each is indexed: worked out once, not for every listing.
+struct ListedNumber {
+  int number;
+  mv::CellIndex index;
+};
+
+const std::vector<ListedNumber>& ListedNumbers() {
+  static const std::vector<ListedNumber> numbers = [] {
+    std::vector<ListedNumber> list;
+    for (int number = 1; number < mv::kFirstStyleNumber; ++number) {
+      const mv::PropertyInfo& info = mv::GetPropertyInfo(number);
+      if (info.owner != mv::CellOwner::kNobody) list.push_back({number, info.index});
+    }
+    return list;
+  }();
+  return numbers;
+}
+
+}  // namespace
+
 std::vector<std::pair<CMVProperty*, int>> CMVSIOwner::ListCells() {
   std::vector<std::pair<CMVProperty*, int>> cells;
   // A cell answering to two numbers is listed under the first. Searching
@@ -217,21 +240,28 @@ std::vector<std::pair<CMVProperty*, int>> CMVSIOwner::ListCells() {
     word |= mask;
     cells.emplace_back(cell, number);
   };
-  for (int number = 1; number < mv::kFirstStyleNumber; ++number) {
-    const mv::PropertyInfo& info = mv::GetPropertyInfo(number);
-    if (info.owner == mv::CellOwner::kNobody) continue;
-    switch (info.index) {
+  // Counting rows can cost a walk of them (a text counts its shape's by
+  // asking for cells): each count is taken once.
+  const int sections = GetGeometrySectionCount();
+  std::vector<int> geometryRows;
+  geometryRows.reserve(static_cast<std::size_t>(sections));
+  for (int s = 0; s < sections; ++s) geometryRows.push_back(GetGeometryRowCount(s));
+  cells.reserve(64);
+  for (const auto& [number, index] : ListedNumbers()) {
+    switch (index) {
       case mv::CellIndex::kSectionRow:
-        for (int s = 0; s < GetGeometrySectionCount(); ++s) {
-          for (int r = 0; r < GetGeometryRowCount(s); ++r) add(GetGeometryCell(number, s, r), number);
+        for (int s = 0; s < sections; ++s) {
+          for (int r = 0; r < geometryRows[static_cast<std::size_t>(s)]; ++r) add(GetGeometryCell(number, s, r), number);
         }
         break;
       case mv::CellIndex::kSection:
-        for (int s = 0; s < GetGeometrySectionCount(); ++s) add(GetSectionCell(number, s), number);
+        for (int s = 0; s < sections; ++s) add(GetSectionCell(number, s), number);
         break;
-      case mv::CellIndex::kRow:
-        for (int r = 0; r < GetRowCount(number); ++r) add(GetRowCell(number, r), number);
+      case mv::CellIndex::kRow: {
+        const int rows = GetRowCount(number);
+        for (int r = 0; r < rows; ++r) add(GetRowCell(number, r), number);
         break;
+      }
       case mv::CellIndex::kNone:
         add(GetSingleCell(number), number);
         break;
@@ -258,10 +288,19 @@ int CMVSIOwner::FindNumber(const CMVProperty* cell, int* first, int* second) {
 bool CMVSIOwner::UnbindReferences(CMVFormula* formula) {
   if (formula == nullptr) return false;
   if (formula->HasFlag(CMVFormula::kUnbound)) return true;
-  std::vector<MVFormulaItem> items = formula->Items();
+  std::vector<MVFormulaItem>& items = formula->Items();
+  // Every change is worked out before one is made: a formula that cannot be
+  // unbound stays exactly as it was, without a copy of its items.
+  struct Change {
+    std::size_t at;
+    std::int32_t a, b;
+    std::int16_t tag;
+    int aux;
+  };
+  std::vector<Change> changes;
   CMVSIOwner* current = this;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    MVFormulaItem& item = items[i];
+    const MVFormulaItem& item = items[i];
     if (IsNavigation(item.opcode)) {
       current = Navigate(current, item);
       if (current == nullptr && item.opcode == mv::op::kChild) return false;
@@ -286,18 +325,18 @@ bool CMVSIOwner::UnbindReferences(CMVFormula* formula) {
           case mv::CellIndex::kNone: break;
         }
       }
-      item.operand->SetUnboundRef(a, b, static_cast<std::int16_t>(tag + 9), number);
+      changes.push_back({i, a, b, static_cast<std::int16_t>(tag + 9), number});
     } else if (tag == MVValue::kObject) {
       CMVSIOwner* object = item.operand->GetObject();
       std::int32_t id = 0;
       if (object != nullptr && object->GetObjectId(id)) {
-        item.operand->SetUnboundRef(object->IsKindOf(kPageTypeCode) ? kPageTypeCode : 0, id,
-                                    MVValue::kUnboundObject, item.operand->GetAux());
+        changes.push_back({i, object->IsKindOf(kPageTypeCode) ? kPageTypeCode : 0, id, MVValue::kUnboundObject,
+                           item.operand->GetAux()});
       }
     }
     current = this;
   }
-  formula->Items() = std::move(items);
+  for (const Change& change : changes) items[change.at].operand->SetUnboundRef(change.a, change.b, change.tag, change.aux);
   formula->SetFlag(CMVFormula::kUnbound);
   return true;
 }

@@ -73,12 +73,12 @@ FormulaText TextOf(CMVSIOwner& owner, CMVProperty& cell, int number, OwnerKind k
 
 std::vector<FormulaText> TextsOfOwners(const std::vector<FormulaOwner>& owners, const CMVSIOwner* document) {
   std::vector<FormulaText> texts;
-  for (std::size_t i = 0; i < owners.size(); ++i) {
-    const OwnerKind kind = KindOf(owners[i], document);
-    for (const auto& [cell, number] : FormulaCells(owners[i])) {
-      texts.push_back(TextOf(*owners[i].owner, *cell, number, kind, static_cast<std::int32_t>(i)));
-    }
-  }
+  std::int32_t index = 0;
+  ForEachFormulaCells(owners, [&](const FormulaOwner& entry, std::vector<std::pair<CMVProperty*, int>>& cells) {
+    const OwnerKind kind = KindOf(entry, document);
+    for (const auto& [cell, number] : cells) texts.push_back(TextOf(*entry.owner, *cell, number, kind, index));
+    ++index;
+  });
   return texts;
 }
 

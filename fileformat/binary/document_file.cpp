@@ -256,8 +256,6 @@ void RenumberFonts(CMVDocument& document, const MVRemapTable& remap) {
 
 bool HoldsFormula(const CMVProperty& cell) { return cell.HasFormula(); }
 
-bool AnyCell(const CMVProperty&) { return true; }
-
 }  // namespace
 
 std::vector<FormulaOwner> DocumentFormulaOwners(CMVDocument& document) {
@@ -281,26 +279,41 @@ void AddPaintFormulaOwners(std::vector<FormulaOwner>& owners, const std::vector<
   }
 }
 
-std::vector<std::pair<CMVProperty*, int>> FormulaCells(const FormulaOwner& entry) {
-  std::vector<std::pair<CMVProperty*, int>> cells = OwnCells(*entry.owner, HoldsFormula);
-  if (entry.shapeOfText != nullptr && !cells.empty()) {
-    std::vector<CMVProperty*> shapes;
-    for (const auto& [cell, number] : OwnCells(*entry.shapeOfText, AnyCell)) shapes.push_back(cell);
-    std::sort(shapes.begin(), shapes.end());
-    std::erase_if(cells, [&](const auto& c) { return std::binary_search(shapes.begin(), shapes.end(), c.first); });
+void ForEachFormulaCells(const std::vector<FormulaOwner>& owners, const FormulaCellsVisit& visit) {
+  // The formula cells of the paint object listed last, sorted: a text block
+  // comes right after its object, which is then not listed a second time.
+  std::vector<CMVProperty*> shapeCells;
+  const CMVSIOwner* listedShape = nullptr;
+  const auto keepShape = [&](const CMVSIOwner* shape, const std::vector<std::pair<CMVProperty*, int>>& cells) {
+    shapeCells.clear();
+    for (const auto& [cell, number] : cells) shapeCells.push_back(cell);
+    std::sort(shapeCells.begin(), shapeCells.end());
+    listedShape = shape;
+  };
+  for (const FormulaOwner& entry : owners) {
+    std::vector<std::pair<CMVProperty*, int>> cells = OwnCells(*entry.owner, HoldsFormula);
+    if (entry.shapeOfText != nullptr) {
+      // The text answers its shape's cells too; those without a formula are
+      // gone already, those with one the shape stores.
+      const CMVSIOwner* shape = entry.shapeOfText;
+      if (shape != listedShape && !cells.empty()) keepShape(shape, OwnCells(*entry.shapeOfText, HoldsFormula));
+      std::erase_if(cells, [&](const auto& c) { return std::binary_search(shapeCells.begin(), shapeCells.end(), c.first); });
+    } else if (entry.owner->AsPaint() != nullptr) {
+      keepShape(entry.owner, cells);
+    }
+    visit(entry, cells);
   }
-  return cells;
 }
 
 UnboundForWriting::UnboundForWriting(const std::vector<FormulaOwner>& owners) {
-  for (const FormulaOwner& entry : owners) {
+  ForEachFormulaCells(owners, [&](const FormulaOwner& entry, std::vector<std::pair<CMVProperty*, int>>& cells) {
     CMVSIOwner* owner = entry.owner;
-    for (const auto& [cell, number] : FormulaCells(entry)) {
+    for (const auto& [cell, number] : cells) {
       CMVFormula* formula = cell->GetFormula();
       if (formula == nullptr || formula->HasFlag(CMVFormula::kUnbound)) continue;
       if (owner->UnbindReferences(formula)) m_unbound.emplace_back(owner, formula);
     }
-  }
+  });
 }
 
 UnboundForWriting::~UnboundForWriting() {

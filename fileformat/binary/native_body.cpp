@@ -181,15 +181,14 @@ void CompileStoredFormulas(CMVSIOwner& owner, const std::vector<std::pair<CMVPro
 }
 
 void CompileOwnerFormulas(const std::vector<FormulaOwner>& owners) {
-  for (const FormulaOwner& entry : owners) {
-    std::vector<std::pair<CMVProperty*, int>> cells = FormulaCells(entry);
+  ForEachFormulaCells(owners, [](const FormulaOwner& entry, std::vector<std::pair<CMVProperty*, int>>& cells) {
     // A text formula that was not put in identifier form (its defaults) was
     // stored as held and is read as such.
     if (entry.shapeOfText != nullptr) {
       std::erase_if(cells, [](const auto& c) { return !c.first->GetFormula()->HasFlag(CMVFormula::kUnbound); });
     }
     CompileStoredFormulas(*entry.owner, cells);
-  }
+  });
   for (const FormulaOwner& entry : owners) {
     if (entry.owner->AsPaint() != nullptr) entry.owner->AttachIds(0, nullptr);
   }

@@ -87,9 +87,12 @@ std::vector<FormulaOwner> DocumentFormulaOwners(CMVDocument& document);
 // included.
 std::vector<CMVPaint*> PaintsOfLibrary(const CMVLibrary& library);
 
-// The owner's cells that hold a formula, with their numbers; a text block's
-// without its shape's, which the shape stores.
-std::vector<std::pair<CMVProperty*, int>> FormulaCells(const FormulaOwner& entry);
+// Calls `visit` with each owner in order and its cells that hold a formula,
+// with their numbers; a text block's without its shape's, which the shape
+// stores. The list is the visitor's to change.
+using FormulaCellsVisit =
+    std::function<void(const FormulaOwner& entry, std::vector<std::pair<CMVProperty*, int>>& cells)>;
+void ForEachFormulaCells(const std::vector<FormulaOwner>& owners, const FormulaCellsVisit& visit);
 
 // The formulas of `cells`, read in identifier form, compiled against their
 // owner and entered into the graph, keeping their stored flags.

@@ -316,13 +316,13 @@ Result<std::vector<CMVPaint*>> PasteObjectFragment(std::span<const std::uint8_t>
   }
   std::vector<FormulaOwner> owners;
   AddPaintFormulaOwners(owners, all);
-  for (const FormulaOwner& entry : owners) {
-    for (const auto& [cell, number] : FormulaCells(entry)) {
+  ForEachFormulaCells(owners, [&](const FormulaOwner&, std::vector<std::pair<CMVProperty*, int>>& cells) {
+    for (const auto& [cell, number] : cells) {
       if (CMVFormula* formula = cell->GetFormula(); formula != nullptr && formula->HasFlag(CMVFormula::kUnbound)) {
         RenumberFormula(*formula, ids);
       }
     }
-  }
+  });
   // Glued ends name the pasted objects; the connection table learns them
   // when the formulas are compiled. An end whose target stayed behind comes
   // out unglued where it is: the old identifier may name another object

@@ -4,10 +4,15 @@
 // and the ResizeBehaviour cell that decides whether sizes follow the owner.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <span>
 
 #include "core/mv_formula.h"
 #include "core/mv_opcodes.h"
+#include "core/dependency_graph.h"
 #include "core/mv_value.h"
+#include "core/property_numbers.h"
 #include "core/undo_manager.h"
 #include "model/shapes/paint.h"
 #include "model/shapes/paint_internal.h"
@@ -38,6 +43,86 @@ Axis AxisOf(int number) {
     case 2: return Axis::kHeight;
     default: return Axis::kNone;
   }
+}
+
+// One "Parent.<cell>" reference of a member's placement formula, times
+// `factor` when there is one.
+struct ParentTerm {
+  int number;
+  std::optional<double> factor;
+};
+
+// The text of "Parent.<cell>*k", of "_HYP(<term>;<term>)" over two terms,
+// or of "Parent.EventMove"; constants as "%f" prints them.
+std::u16string ParentFormulaText(std::span<const ParentTerm> terms, bool hyp) {
+  std::u16string text = hyp ? u"_HYP(" : u"";
+  for (std::size_t i = 0; i < terms.size(); ++i) {
+    if (i > 0) text += u';';
+    text += u"Parent.";
+    text += mv::GetPropertyInfo(terms[i].number).name;
+    if (terms[i].factor) text += mv::PrintfText("*%f", *terms[i].factor);
+  }
+  if (hyp) text += u')';
+  return text;
+}
+
+// The constant a formula text with `value` printed as "%f" carries; none for
+// a value printed with a sign or too long to be a plain number.
+std::optional<double> PrintedConstant(double value) {
+  if (!std::isfinite(value) || std::signbit(value)) return std::nullopt;
+  char buffer[64];
+  const int n = std::snprintf(buffer, sizeof buffer, "%f", value);
+  if (n <= 0 || n >= static_cast<int>(sizeof buffer)) return std::nullopt;
+  return std::strtod(buffer, nullptr);
+}
+
+// Gives `cell` of `member` the guarded formula of ParentFormulaText(terms,
+// hyp) exactly as compiling that text does (items, flags, graph entries),
+// without the compiler: every new object with text asks for five of them,
+// and readers make one for every object with text. A cell without formula
+// whose parent answers no such cell stays as it is, as a failed compilation
+// leaves it (a text block's parent is its shape's container, a page, so a
+// new text block takes none of the five). False, the cell untouched, where
+// the compiler is needed: a failure that puts an old formula back, a
+// constant the text would print with a sign.
+bool SetParentFormula(CMVPlaceObject& member, CMVProperty* cell, int number, std::span<const ParentTerm> terms,
+                      bool hyp) {
+  if (cell == nullptr || !cell->IsKindOf(mv::type::kLinkProperty)) return false;
+  auto* link = static_cast<CMVLinkProperty*>(cell);
+  CMVSIOwner* parent = member.GetContainer();
+  std::vector<MVFormulaItem> items;
+  std::vector<CMVProperty*> sources;
+  for (const ParentTerm& term : terms) {
+    CMVProperty* source = parent != nullptr ? parent->GetCell(term.number, 0, 0) : nullptr;
+    if (source == nullptr) return !link->HasFormula();
+    const std::int16_t kind = mv::GetPropertyInfo(term.number).valueTag;
+    MVValue reference;
+    reference.SetCellRef(source, static_cast<std::int16_t>(kind > 9 ? kind : kind + MVValue::kCellRef), term.number);
+    items.emplace_back(mv::op::kParent);
+    items.emplace_back(mv::op::kOperand, reference);
+    if (term.factor) {
+      const std::optional<double> constant = PrintedConstant(*term.factor);
+      if (!constant) return false;
+      items.emplace_back(mv::op::kOperand, MVValue::Double(*constant));
+      items.emplace_back(mv::op::kMultiply);
+    }
+    sources.push_back(source);
+  }
+  if (hyp) items.emplace_back(mv::op::kHyp);
+
+  CMVDependencyGraph* graph = member.GetDependencyGraph();
+  if (link->HasFormula() && graph) graph->Unlink(link, true);
+  CMVFormula& formula = link->EnsureLinkState();
+  formula.Items() = std::move(items);
+  for (const std::uint8_t bit : {CMVFormula::kUnbound, CMVFormula::kLocked, CMVFormula::kSyntaxError}) {
+    formula.ClearFlag(bit);
+  }
+  if (!formula.HasFlag(CMVFormula::kGuarded)) (void)member.FormulaCompiled(cell, number);
+  if (graph && !formula.HasFlag(CMVFormula::kNoDependencies)) {
+    for (CMVProperty* source : sources) graph->Register(source, parent, link, &member);
+  }
+  formula.SetFlag(CMVFormula::kGuarded);
+  return true;
 }
 
 }  // namespace
@@ -102,6 +187,9 @@ void CMVPaint::WriteChildFormula(CMVPlaceObject& member, CMVProperty* cell, int 
   const bool line = member.IsOneDimensional() && member.AsPaint() != nullptr;
   const auto drop = [&] { (void)member.DropFormula(nullptr, cell, number); };
   std::u16string text;
+  // Formulas of the owner's cells alone are made without the compiler.
+  std::vector<ParentTerm> terms;
+  bool hyp = false;
   switch (number) {
     case 1: {
       if (member.IsOneDimensional()) {
@@ -112,7 +200,8 @@ void CMVPaint::WriteChildFormula(CMVPlaceObject& member, CMVProperty* cell, int 
       double kx = 1, ky = 0;
       if (W != 0) kx = std::fabs(w * std::cos(theta) / W); else if (afterEdit) return drop();
       if (H != 0) ky = std::fabs(w * std::sin(theta) / H);
-      text = mv::PrintfText("_HYP(Parent.Width*%f;Parent.Height*%f)", kx, ky);
+      terms = {{1, kx}, {2, ky}};
+      hyp = true;
       break;
     }
     case 2: {
@@ -120,7 +209,8 @@ void CMVPaint::WriteChildFormula(CMVPlaceObject& member, CMVProperty* cell, int 
       double kx = 0, ky = 1;
       if (W != 0) kx = std::fabs(h * std::sin(theta) / W);
       if (H != 0) ky = std::fabs(h * std::cos(theta) / H); else if (afterEdit) return drop();
-      text = mv::PrintfText("_HYP(Parent.Width*%f;Parent.Height*%f)", kx, ky);
+      terms = {{1, kx}, {2, ky}};
+      hyp = true;
       break;
     }
     case 3:
@@ -134,7 +224,7 @@ void CMVPaint::WriteChildFormula(CMVPlaceObject& member, CMVProperty* cell, int 
         break;
       }
       if (W == 0 && afterEdit) return drop();
-      text = mv::PrintfText("Parent.Width*%f", W == 0 ? 0.5 : cell->GetDouble() / W);
+      terms = {{1, W == 0 ? 0.5 : cell->GetDouble() / W}};
       break;
     case 5:
     case 11:
@@ -144,13 +234,17 @@ void CMVPaint::WriteChildFormula(CMVPlaceObject& member, CMVProperty* cell, int 
         break;
       }
       if (H == 0 && afterEdit) return drop();
-      text = mv::PrintfText("Parent.Height*%f", H == 0 ? 0.5 : cell->GetDouble() / H);
+      terms = {{2, H == 0 ? 0.5 : cell->GetDouble() / H}};
       break;
     case 126:
-      text = u"Parent.EventMove";
+      terms = {{126, std::nullopt}};
       break;
     default:
       break;
+  }
+  if (!terms.empty()) {
+    if (SetParentFormula(member, cell, number, terms, hyp)) return;
+    text = ParentFormulaText(terms, hyp);
   }
   if (text.empty()) {
     // No generated form: the cell keeps its value without formula.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "core/object_stream.h"
@@ -596,6 +597,71 @@ TEST_F(PaintMemberTest, ZeroOwnerSizeAndRotationChooseTheConstants) {
   // The guarded width, updated in place, takes 0.5.
   owner->SetChildDefaultFormula(&fresh, &fresh.WidthCell(), 1, false, nullptr);
   EXPECT_EQ(fresh.GetCellFormulaText(fresh.WidthCell()), u"_HYP(Parent.Width*0.5;Parent.Height*0.0)");
+}
+
+// Member formulas of the owner's cells are built without the compiler; they
+// must be what compiling their text gives: the same items, flags and graph
+// entries, whatever the member's placement (turned, off the owner, an owner
+// without width).
+TEST_F(PaintMemberTest, OwnerFormulasAreWhatTheirTextCompilesTo) {
+  const auto describe = [&](CMVProperty& cell) {
+    std::string out;
+    const CMVFormula* formula = cell.GetFormula();
+    if (formula == nullptr) return std::string("none");
+    out += "flags " + std::to_string(formula->GetFlags()) + ":";
+    for (const MVFormulaItem& item : formula->Items()) {
+      out += " " + std::to_string(item.opcode);
+      if (!item.operand) continue;
+      out += "/" + std::to_string(item.operand->GetTag()) + "/" + std::to_string(item.operand->GetAux());
+      if (CMVProperty* ref = item.operand->GetCellRef()) {
+        out += ref == &owner->WidthCell() ? "/W" : ref == &owner->HeightCell() ? "/H" : ref == &owner->EventMoveCell() ? "/E" : "/?";
+      } else if (item.operand->GetTag() == MVValue::kDouble) {
+        char number[40];
+        std::snprintf(number, sizeof number, "/%.17g", item.operand->GetDouble());
+        out += number;
+      }
+    }
+    for (CMVProperty* source : {static_cast<CMVProperty*>(&owner->WidthCell()), static_cast<CMVProperty*>(&owner->HeightCell()),
+                                static_cast<CMVProperty*>(&owner->EventMoveCell())}) {
+      for (const auto& [dependent, dependentOwner] : document.graph.GetDependents(source)) {
+        out += dependent == &cell && dependentOwner == member.get() ? " <-" : "";
+      }
+    }
+    return out;
+  };
+  struct Case {
+    const char* name;
+    double pinX, angle, ownerWidth;
+  };
+  const Case cases[] = {
+      {"plain", 50, 0, 200},
+      {"turned", 50, 0.5235987755982988, 200},
+      {"left of the owner", -30, 0, 200},
+      {"owner without width", 50, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    owner->WidthCell().SetDouble(c.ownerWidth);
+    member->PinXCell().SetDouble(c.pinX);
+    member->AngleCell().SetDouble(c.angle);
+    const std::pair<CMVProperty*, int> cells[] = {{&member->PinXCell(), 4},
+                                                  {&member->PinYCell(), 5},
+                                                  {&member->WidthCell(), 1},
+                                                  {&member->HeightCell(), 2},
+                                                  {&member->EventMoveCell(), 126}};
+    for (const auto& [cell, number] : cells) {
+      SCOPED_TRACE(number);
+      (void)member->DropFormula(nullptr, cell, number);
+      owner->SetChildDefaultFormula(member.get(), cell, number, false, nullptr);
+      ASSERT_TRUE(cell->HasFormula());
+      const std::string built = describe(*cell);
+      const std::u16string text = Text(*cell);
+      (void)member->DropFormula(nullptr, cell, number);
+      ASSERT_TRUE(member->SetCellFormula(nullptr, cell, number, text, true, true));
+      EXPECT_EQ(built, describe(*cell));
+      EXPECT_NE(built.find(" <-"), std::string::npos);
+    }
+  }
 }
 
 TEST_F(PaintMemberTest, ResizeBehaviourInheritsUpTheChain) {

@@ -461,5 +461,26 @@ TEST_F(TextTest, DefaultLocalPinFormulasUnbindAndRebind) {
   }
 }
 
+// A text block's parent is its shape's container, which answers no Width,
+// Height or EventMove: the owner formulas a new text block is offered do not
+// compile, and the block is made without them (and without compiling them).
+TEST_F(TextTest, NewTextBlockTakesNoOwnerFormulas) {
+  auto fresh = CMVText::CreateForPaint(*paint);
+  const std::pair<std::pair<CMVProperty*, int>, std::u16string_view> kCells[] = {
+      {{&fresh->PinXCell(), 4}, u"Parent.Width*0.500000"},
+      {{&fresh->PinYCell(), 5}, u"Parent.Height*0.500000"},
+      {{&fresh->WidthCell(), 1}, u"_HYP(Parent.Width*1.000000;Parent.Height*0.000000)"},
+      {{&fresh->HeightCell(), 2}, u"_HYP(Parent.Width*0.000000;Parent.Height*1.000000)"},
+      {{&fresh->EventMoveCell(), 126}, u"Parent.EventMove"},
+  };
+  for (const auto& [entry, formula] : kCells) {
+    const auto& [cell, number] = entry;
+    SCOPED_TRACE(number);
+    EXPECT_FALSE(cell->HasFormula());
+    EXPECT_FALSE(fresh->SetCellFormula(nullptr, cell, number, formula, true, true));
+    EXPECT_FALSE(cell->HasFormula());
+  }
+}
+
 }  // namespace
 }  // namespace mv::testing
