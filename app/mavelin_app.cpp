@@ -694,9 +694,7 @@ void CMavelinApp::RunStartSequence() {
       break;
     case mv::StartMode::kTemplateGallery:
       if (m_commandLine.WantsTerraceWorks()) mv::StartTemplatePage() = u"Terrace Works";
-      // The start goes on as File New; the gallery is reached by its
-      // command (File > New from Template).
-      OnFileNew();
+      OnTemplateGallery();
       break;
     case mv::StartMode::kFileNew:
       OnFileNew();

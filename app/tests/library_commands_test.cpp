@@ -28,6 +28,7 @@
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
 #include "platform/user/headless.h"
+#include "app/tests/start_without_gallery.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ class LibraryCommands : public ::testing::Test {
     mv::SetRasterLibraryFolder(mv::Utf8ToUtf16(MV_RASTER_LIBRARY_DIR));
     m_app = std::make_unique<CMavelinApp>();
     m_app->SetArguments({m_shapes});
+    mv::apptest::TurnOffStartGallery();
     ASSERT_TRUE(m_app->InitInstance());
     mv::PumpMessages();
     ASSERT_NE(Active(), nullptr) << "the command line's library is shown and active";

@@ -12,15 +12,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "app/app_messages.h"
 #include "app/app_script_host_editor.h"
 #include "app/app_window_commands.h"
 #include "app/tests/display_settle.h"
+#include "app/tests/start_without_gallery.h"
 #include "app/document_services.h"
 #include "app/main_frame.h"
 #include "app/splash_wnd.h"
 #include "dialogs/app_message_box.h"
+#include "dialogs/template_gallery.h"
 #include "docwindows/mavel_doc.h"
 #include "fileformat/binary/document_file.h"
 #include "model/document/mv_document.h"
@@ -32,6 +35,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/sync.h"
 #include "platform/base/utf16.h"
+#include "platform/controls/common_controls_ext.h"
 #include "platform/controls/message_box.h"
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
@@ -89,7 +93,9 @@ class AppStart : public ::testing::Test {
   }
 
   // Starts the application with these arguments; InitInstance's answer.
-  bool Start(std::vector<std::string> args) {
+  // Unless asked for, the template gallery does not open at start.
+  bool Start(std::vector<std::string> args, bool startGallery = false) {
+    if (!startGallery) mv::apptest::TurnOffStartGallery();
     m_app = std::make_unique<CMavelinApp>();
     m_app->SetArguments(std::move(args));
     return m_app->InitInstance() != FALSE;
@@ -285,6 +291,76 @@ TEST_F(AppStart, SolutionSwitchWithoutItsPluginSaysSoAndStartsAsUsual) {
     m_app->m_pMainWnd->DestroyWindow();
     m_app.reset();
   }
+}
+
+// The category the start gallery showed, for each gallery that the next
+// timer tick found and left with Blank document.
+std::vector<std::u16string> g_startGalleryPages;
+
+void LeaveStartGalleryWithBlank(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND gallery = ::GetActiveWindow();
+  HWND blank = gallery ? ::GetDlgItem(gallery, kGalleryBlankId) : nullptr;
+  if (blank == nullptr) return;
+  ::KillTimer(nullptr, timer);
+  HWND tree = ::GetDlgItem(gallery, kGalleryTreeId);
+  char16_t text[64] = {};
+  TVITEMW item{};
+  item.mask = TVIF_TEXT;
+  item.hItem = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  item.pszText = text;
+  item.cchTextMax = 64;
+  if (item.hItem != nullptr) ::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  g_startGalleryPages.push_back(text);
+  ::SendMessageW(gallery, WM_COMMAND, MAKEWPARAM(kGalleryBlankId, BN_CLICKED), reinterpret_cast<LPARAM>(blank));
+}
+
+// The start mode after the solutions: the gallery when its preference is
+// on or the command line carries ls (then at the Terrace Works category),
+// else a new drawing. Left with Blank document, the gallery makes one.
+TEST_F(AppStart, TemplateGalleryOpensAtStartWhenAskedFor) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool preference;
+    std::vector<std::u16string> galleryPages;  // empty: no gallery
+  };
+  const Case kCases[] = {
+      {"preference on", {}, true, {u"Basic"}},
+      {"ls with the preference on", {"-ls"}, true, {u"Terrace Works"}},
+      {"ls with the preference off", {"/ls"}, false, {u"Terrace Works"}},
+      {"neither", {}, false, {}},
+  };
+  // A category shows when it holds a file named as a template.
+  for (const char* category : {"Basic", "Terrace Works"}) {
+    fs::create_directories(m_dir / "templates" / category);
+    std::ofstream(m_dir / "templates" / category / "a.mvt") << "not read until opened";
+  }
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    g_startGalleryPages.clear();
+    mv::StartTemplatePage() = u"Basic";
+    ASSERT_TRUE(Start(c.args, c.preference));
+    m_app->Preferences().PathTempls = mv::Utf8ToUtf16((m_dir / "templates").string());
+    // The gallery waits in its own loop: the test clock runs meanwhile.
+    std::atomic<bool> started{false};
+    std::thread ticker([&] {
+      while (!started) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        m_clock.Advance(5);
+      }
+    });
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &LeaveStartGalleryWithBlank);
+    mv::PumpMessages();
+    started = true;
+    ticker.join();
+    ::KillTimer(nullptr, timer);
+    EXPECT_EQ(g_startGalleryPages, c.galleryPages);
+    EXPECT_EQ(m_app->Documents().size(), 1u) << "a blank drawing either way";
+    m_app->m_pMainWnd->DestroyWindow();
+    EXPECT_TRUE(QuitPosted());
+    m_app.reset();
+  }
+  mv::StartTemplatePage().clear();
 }
 
 TEST_F(AppStart, CommandsAndToolsShowTheirPagesInTheDynamicHelpPane) {

@@ -36,6 +36,7 @@
 #include "platform/user/headless.h"
 #include "uiframework/mvs_toolbar.h"
 #include "view/tools/scroll_view.h"
+#include "app/tests/start_without_gallery.h"
 
 namespace {
 
@@ -543,6 +544,7 @@ class PrefsInProgram : public PrefsSheet {
     mv::ClearResources();
     m_app = std::make_unique<CMavelinApp>();
     m_app->SetArguments({"-Embedding"});
+    mv::apptest::TurnOffStartGallery();
     ASSERT_TRUE(m_app->InitInstance());
     mv::PumpMessages();
   }

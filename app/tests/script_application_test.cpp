@@ -33,6 +33,7 @@
 #include "script/script_engine_adapter.h"
 #include "uiframework/mvs_menu_bar.h"
 #include "uiframework/mvs_toolbar.h"
+#include "app/tests/start_without_gallery.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ TEST_F(ScriptApplicationTest, ScriptsWorkOnTheOpenDrawingsAndTheirWindows) {
   ASSERT_TRUE(mv::SaveDocumentFile(made, path).ok());
   m_app = std::make_unique<CMavelinApp>();
   m_app->SetArguments({path});
+  mv::apptest::TurnOffStartGallery();
   ASSERT_TRUE(m_app->InitInstance());
   mv::PumpMessages();
   ASSERT_EQ(m_app->Documents().size(), 1u);
@@ -123,6 +125,7 @@ TEST_F(ScriptApplicationTest, ScriptsWorkOnTheOpenDrawingsAndTheirWindows) {
 
 TEST_F(ScriptApplicationTest, AUserMenuShowsInTheMenuBarAndItsItemRunsTheProcedure) {
   m_app = std::make_unique<CMavelinApp>();
+  mv::apptest::TurnOffStartGallery();
   ASSERT_TRUE(m_app->InitInstance());
   mv::PumpMessages();
   auto* scripts = static_cast<mv::AppScriptApplication*>(mv::GetScriptApplication());
@@ -169,6 +172,7 @@ TEST_F(ScriptApplicationTest, ADrawingsScriptComesWithItsFileAndIsSavedAgain) {
   ASSERT_TRUE(mv::SaveDocumentFile(made, path).ok());
   m_app = std::make_unique<CMavelinApp>();
   m_app->SetArguments({path});
+  mv::apptest::TurnOffStartGallery();
   ASSERT_TRUE(m_app->InitInstance());
   mv::PumpMessages();
   ASSERT_EQ(m_app->Documents().size(), 1u);
@@ -194,6 +198,7 @@ TEST_F(ScriptApplicationTest, AScriptStampsTheMasterChosenInTheLibraryBar) {
   ASSERT_TRUE(mv::SaveDocumentFile(made, path).ok());
   m_app = std::make_unique<CMavelinApp>();
   m_app->SetArguments({path});
+  mv::apptest::TurnOffStartGallery();
   ASSERT_TRUE(m_app->InitInstance());
   mv::PumpMessages();
   CMVLibrary& library = m_app->Libraries().CreateNewLibrary(mv::Utf8ToUtf16((m_dir / "blocks.mvl").string()));
@@ -233,6 +238,7 @@ class ScriptApplicationOnDisplay : public ScriptApplicationTest {
 
 TEST_F(ScriptApplicationOnDisplay, AUserMenuInTheMenuBar) {
   m_app = std::make_unique<CMavelinApp>();
+  mv::apptest::TurnOffStartGallery();
   ASSERT_TRUE(m_app->InitInstance());
   Settle(10);
   EXPECT_EQ(Run("Dim m As MENU, p As MENUITEM\nSet m = thisApp.CUSTOMMENU\nm.CAPTION = \"Scripts\"\n"

@@ -44,6 +44,7 @@
 #include "platform/registry/win_registry.h"
 #include "platform/user/headless.h"
 #include "uiframework/mvs_toolbar.h"
+#include "app/tests/start_without_gallery.h"
 
 namespace {
 
@@ -105,6 +106,7 @@ class ShellCommands : public ::testing::Test {
   void Start(std::vector<std::string> args = {"-Embedding"}) {
     m_app = std::make_unique<CMavelinApp>();
     m_app->SetArguments(std::move(args));
+    mv::apptest::TurnOffStartGallery();
     ASSERT_TRUE(m_app->InitInstance());
     mv::PumpMessages();
   }
