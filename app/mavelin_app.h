@@ -42,6 +42,7 @@ class CMavelDoc;
 class CMVLibrary;
 class CMVDocument;
 class CMVSToolBar;
+class CMVSSizingControlBar;
 class CMVSToolbarMenuButton;
 class CMVSpellLanguage;
 struct PrefsHooks;
@@ -204,6 +205,15 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // False when a new bar could not be made.
   bool ShowLibrary(CMVLibrary* library, bool newBar, const POINT* floating);
   const std::vector<std::unique_ptr<CLibraryBar>>& LibraryBars() const { return m_libraryBars; }
+  // Shows every library bar that holds libraries, or hides every bar; the
+  // active drawing view keeps its scroll position. Nothing while the active
+  // library is in no bar of a frame.
+  void ShowLibraryBars(bool show);
+  // Command 35133 (F4): the library bars are hidden when the first bar
+  // holding libraries is shown, else shown; enabled while there is a bar.
+  void OnShowLibraries();
+  void OnUpdateShowLibraries(CCmdUI* ui);
+  static constexpr UINT kCmdShowLibraries = 35133;
   // Message 0x1402 from the library windows: the library leaves its bar and
   // the open libraries, saved first when modified; a library that cannot be
   // saved is reported and stays open. 0x1403: the library of the path opens
@@ -381,6 +391,9 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   CMVSToolBar* GetToolbar(int index) const;
   // Hides the toolbars remembering which were visible, or shows those again.
   void ShowPanelBars(CFrameWnd* frame, BOOL restore);
+  // Hides the visible sizing bars (panels, library bars, script output)
+  // remembering them, or shows again those of them that still exist.
+  void ShowDockingBars(bool show);
   CMainFrame* GetMainFrame() const;
 
   static constexpr int kToolbarCount = 11;
@@ -503,6 +516,7 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   std::vector<std::string> m_arguments;
   std::vector<std::unique_ptr<CMVSToolBar>> m_toolbars;  // kToolbarCount, created by the main frame
   BYTE m_toolbarVisible[kToolbarCount] = {};             // remembered by ShowPanelBars
+  std::vector<CMVSSizingControlBar*> m_hiddenBars;       // remembered by ShowDockingBars
   CMavelStatusBar m_statusBar;
   CMVSMenuBar m_menuBar;
   CString m_programFolder;

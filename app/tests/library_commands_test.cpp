@@ -8,12 +8,16 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "app/document_services.h"
 #include "app/main_frame.h"
 #include "app/mavelin_app.h"
+#include "app/app_libraries.h"
+#include "panels/panel_framework.h"
+#include "uiframework/mvs_sizing_control_bar.h"
 #include "core/util/raster_library.h"
 #include "fileformat/binary/library_file.h"
 #include "library/library_bar.h"
@@ -364,6 +368,67 @@ TEST_F(LibraryCommands, ViewModesFollowTheActiveBarAndNeedALibrary) {
   for (UINT id : {CMavelinApp::kCmdCloseLibrary, CMavelinApp::kCmdCloseAllLibraries, CMavelinApp::kCmdSaveLibrary,
                   CMavelinApp::kCmdSaveLibraryAs, CMavelinApp::kCmdLibraryProperties, lib::kCmdShowIcons})
     EXPECT_FALSE(Enabled(id)) << id;
+}
+
+// Show Libraries (F4, in both main menus): the library bars hide together
+// while the first bar that holds libraries shows, and come back together,
+// a bar left without libraries staying hidden.
+TEST_F(LibraryCommands, ShowLibrariesHidesAndShowsTheBarsThatHoldLibraries) {
+  CMVLibrary* shapes = Active();
+  CMVLibrary& second = m_app->Libraries().Keep(std::make_unique<CMVLibrary>(true));
+  ASSERT_TRUE(m_app->ShowLibrary(&second, true, nullptr));
+  CMVLibrary& third = m_app->Libraries().Keep(std::make_unique<CMVLibrary>(true));
+  ASSERT_TRUE(m_app->ShowLibrary(&third, true, nullptr));
+  ASSERT_EQ(m_app->LibraryBars().size(), 3u);
+  ASSERT_TRUE(m_app->CloseLibrary(&third, true, false, true));
+  m_app->LibraryBars().front()->SetCurrentLibrary(shapes, true);
+  const auto shown = [this] {
+    std::vector<bool> visible;
+    for (const auto& bar : m_app->LibraryBars()) visible.push_back(bar->IsBarVisible());
+    return visible;
+  };
+  EXPECT_EQ(shown(), (std::vector<bool>{true, true, true})) << "an emptied bar goes at the next idle pass";
+  EXPECT_TRUE(Enabled(CMavelinApp::kCmdShowLibraries));
+  Choose(CMavelinApp::kCmdShowLibraries);
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false}));
+  Choose(CMavelinApp::kCmdShowLibraries);
+  EXPECT_EQ(shown(), (std::vector<bool>{true, true, false})) << "the empty bar stays hidden";
+  // The first bar holding libraries decides, whatever the others show.
+  m_app->GetMainFrame()->ShowControlBar(m_app->LibraryBars().front().get(), FALSE, FALSE);
+  Choose(CMavelinApp::kCmdShowLibraries);
+  EXPECT_EQ(shown(), (std::vector<bool>{true, true, false}));
+
+  for (UINT menu : {393u, 394u}) {
+    const std::vector<ACCEL>* keys = mv::FindAcceleratorResource(menu);
+    ASSERT_NE(keys, nullptr) << menu;
+    EXPECT_TRUE(std::any_of(keys->begin(), keys->end(), [](const ACCEL& key) {
+      return key.key == VK_F4 && key.cmd == CMavelinApp::kCmdShowLibraries;
+    })) << menu;
+  }
+  // With every library closed the idle pass removes the bars: nothing to show.
+  m_app->CloseAllLibraries(false, false);
+  m_app->RemoveEmptyLibraryBars();
+  EXPECT_FALSE(Enabled(CMavelinApp::kCmdShowLibraries));
+}
+
+// Around the print preview every visible docking bar hides and comes back;
+// one destroyed meanwhile is forgotten.
+TEST_F(LibraryCommands, DockingBarsHideAndComeBackTogether) {
+  CMVLibrary& second = m_app->Libraries().Keep(std::make_unique<CMVLibrary>(true));
+  ASSERT_TRUE(m_app->ShowLibrary(&second, true, nullptr));
+  ASSERT_EQ(m_app->LibraryBars().size(), 2u);
+  CLibraryBar* first = m_app->LibraryBars().front().get();
+  ASSERT_TRUE(first->IsBarVisible());
+  m_app->ShowDockingBars(false);
+  for (CMVSSizingControlBar* bar : CMVSSizingControlBar::SizingBarList)
+    EXPECT_FALSE(bar->GetSafeHwnd() && bar->IsWindowVisible());
+  ASSERT_TRUE(m_app->CloseLibrary(&second, true, false, false));
+  m_app->RemoveEmptyLibraryBars();
+  ASSERT_EQ(m_app->LibraryBars().size(), 1u);
+  m_app->ShowDockingBars(true);
+  EXPECT_TRUE(first->IsBarVisible());
+  ASSERT_NE(mv::panels::HelpBar(), nullptr);
+  EXPECT_TRUE(mv::panels::HelpBar()->IsWindowVisible()) << "the panels come back too";
 }
 
 TEST_F(LibraryCommands, TheLibraryMenuHandsItsChoiceToTheApplication) {
