@@ -15,6 +15,10 @@
 #include "app/document_services.h"
 #include "app/main_frame.h"
 #include "app/mavelin_app.h"
+#include "docwindows/mavel_doc.h"
+#include "platform/afx/afx_preview.h"
+#include "platform/controls/print_provider.h"
+#include "uiframework/mvs_toolbar.h"
 #include "app/app_libraries.h"
 #include "panels/panel_framework.h"
 #include "uiframework/mvs_sizing_control_bar.h"
@@ -429,6 +433,52 @@ TEST_F(LibraryCommands, DockingBarsHideAndComeBackTogether) {
   EXPECT_TRUE(first->IsBarVisible());
   ASSERT_NE(mv::panels::HelpBar(), nullptr);
   EXPECT_TRUE(mv::panels::HelpBar()->IsWindowVisible()) << "the panels come back too";
+}
+
+// A default printer for the preview to lay its sheets out on.
+class OnePrinter : public mv::PrintProvider {
+ public:
+  std::vector<mv::PrinterInfo> Printers() override {
+    mv::PrinterInfo printer;
+    printer.name = u"Desk";
+    printer.isDefault = true;
+    printer.papers = {{DMPAPER_A4, u"A4", 2100, 2970}};
+    return {printer};
+  }
+  mv::Status Submit(const std::u16string&, const std::string&, const std::u16string&, int) override {
+    return mv::Status::Ok();
+  }
+};
+
+// The print preview of a drawing takes the main window: the menu bar, the
+// toolbars and the library bar leave it and come back when it ends.
+TEST_F(LibraryCommands, ThePrintPreviewHidesTheBarsUntilItEnds) {
+  mv::SetPrintProvider(std::make_unique<OnePrinter>());
+  CMavelDoc* doc = m_app->OnFileNew();
+  ASSERT_NE(doc, nullptr);
+  CMainFrame* frame = m_app->GetMainFrame();
+  CMDIChildWnd* child = frame->MDIGetActive();
+  ASSERT_NE(child, nullptr);
+  CLibraryBar* bar = m_app->LibraryBars().front().get();
+  CMVSToolBar* mainToolbar = m_app->GetToolbar(0);
+  const auto visible = [&] {
+    return std::vector<bool>{m_app->GetMenuBar().IsWindowVisible() != FALSE, mainToolbar->IsWindowVisible() != FALSE,
+                             bar->IsBarVisible()};
+  };
+  // Floating, the toolbar and the library bar are windows of their own,
+  // which the preview does not cover.
+  frame->FloatControlBar(mainToolbar, CPoint(300, 300), CBRS_ALIGN_TOP);
+  frame->FloatControlBar(bar, CPoint(500, 300), CBRS_ALIGN_TOP);
+  ASSERT_EQ(visible(), (std::vector<bool>{true, true, true}));
+  child->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+  mv::PumpMessages();
+  auto* preview = dynamic_cast<CPreviewView*>(frame->GetActiveView());
+  ASSERT_NE(preview, nullptr) << "the preview runs in the main window";
+  EXPECT_EQ(visible(), (std::vector<bool>{false, false, false}));
+  preview->OnPreviewClose();
+  mv::PumpMessages();
+  EXPECT_EQ(visible(), (std::vector<bool>{true, true, true}));
+  mv::SetPrintProvider(nullptr);
 }
 
 TEST_F(LibraryCommands, TheLibraryMenuHandsItsChoiceToTheApplication) {
