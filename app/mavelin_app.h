@@ -42,6 +42,7 @@ class CMavelDoc;
 class CMVLibrary;
 class CMVDocument;
 class CMVSToolBar;
+class CMVSPopupMenu;
 class CMVSSizingControlBar;
 class CMVSToolbarMenuButton;
 class CMVSpellLanguage;
@@ -374,6 +375,14 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   BOOL CreateStatusBar(CFrameWnd* frame);
   BOOL CreateMenuBar(CFrameWnd* frame);
   BOOL CreateToolbars(CFrameWnd* frame);
+  // The frame's answer to a toolbar loaded or reset from its resource: the
+  // placeholders of the program's toolbars become their palettes, boxes,
+  // colour and menu buttons. Always 0.
+  int CustomizeToolbar(UINT resource);
+  // The frame's answer to a reset menu: the windows of the template with
+  // that resource (394 pages, 401 shape tables, 402 scripts, 403 edit
+  // groups; any other: every window) take its new menu. True when one did.
+  bool ResetFrameMenus(UINT resource);
   // Texts of panes 0, 2, 3 and 4; null leaves a pane as it is.
   void SetStatusTexts(LPCTSTR pane0, LPCTSTR pane2 = nullptr, LPCTSTR pane3 = nullptr, LPCTSTR pane4 = nullptr);
   CMavelStatusBar& GetStatusBar() { return m_statusBar; }
@@ -386,6 +395,10 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // to the menu the bar shows.
   bool PutUserMenusInto(HMENU menu);
   void RefreshUserMenus();
+  // A popup that holds the application menu's placeholder (36606) opens:
+  // the placeholder goes and, when the scripts built the menu, a menu
+  // button with its items stands before where it was.
+  void InsertAppCustomMenu(CMVSPopupMenu& popup);
   // The user menu of the active drawing's script; null without one.
   mv::CMVCustomMenu* ActiveUserMenu() const;
   CMVSToolBar* GetToolbar(int index) const;

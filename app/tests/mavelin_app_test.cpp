@@ -203,6 +203,45 @@ TEST_F(AppStart, MainFrameWithMenuStatusBarAndMainToolbar) {
   ::ReleaseDC(nullptr, screen);
 }
 
+// Reset in the customize sheet, a toolbar comes back from its resource with
+// the program's boxes and menu buttons in place of its placeholders, and the
+// drawing windows take their reset menu.
+TEST_F(AppStart, ResetToolbarsAndMenusKeepTheProgramsParts) {
+  ASSERT_TRUE(Start({}));
+  mv::PumpMessages();
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  CMVSToolBar* format = m_app->GetToolbar(3);
+  CMVSToolBar* zoom = m_app->GetToolbar(2);
+  ASSERT_TRUE(format->GetSafeHwnd() && zoom->GetSafeHwnd());
+  ASSERT_TRUE(format->ResetToResource());
+  ASSERT_TRUE(zoom->ResetToResource());
+  for (UINT command : {35070u, 35090u, 35030u, 35050u})
+    EXPECT_NE(dynamic_cast<CMVSToolbarMenuButton*>(format->GetButton(format->CommandToIndex(command))), nullptr)
+        << command;
+  EXPECT_NE(dynamic_cast<CZoomComboBoxButton*>(zoom->GetButton(zoom->CommandToIndex(35210))), nullptr);
+
+  // The drawing template's menu replaced (as the menu page does), its
+  // windows take the new one; another resource changes no window.
+  CMainFrame* frame = m_app->GetMainFrame();
+  CMDIChildWnd* child = frame->MDIGetActive();
+  ASSERT_NE(child, nullptr);
+  CMultiDocTemplate* drawings = nullptr;
+  for (POSITION at = m_app->DocManager().GetFirstDocTemplatePosition(); at != nullptr && !drawings;) {
+    auto* found = dynamic_cast<CMultiDocTemplate*>(m_app->DocManager().GetNextDocTemplate(at));
+    if (found && found->GetResourceId() == 394) drawings = found;
+  }
+  ASSERT_NE(drawings, nullptr);
+  HMENU fresh = ::LoadMenuW(nullptr, MAKEINTRESOURCEW(394));
+  ASSERT_NE(fresh, nullptr);
+  HMENU old = drawings->m_hMenuShared;
+  drawings->m_hMenuShared = fresh;
+  const UINT reset = mv::GetToolbarMessages().resetMenu;
+  EXPECT_EQ(frame->SendMessage(reset, 401, 0), 0) << "no shape table window is open";
+  EXPECT_EQ(frame->SendMessage(reset, 394, 0), 1);
+  EXPECT_EQ(child->m_hMenuShared, fresh);
+  ::DestroyMenu(old);
+}
+
 TEST_F(AppStart, SplashShowsUntilItsTimeOrAKey) {
   ASSERT_TRUE(Start({}));
   CSplashWnd* splash = CSplashWnd::Current();
