@@ -25,6 +25,7 @@
 #include "dialogs/app_message_box.h"
 #include "dialogs/template_gallery.h"
 #include "docwindows/mavel_doc.h"
+#include "library/library_bar.h"
 #include "fileformat/binary/document_file.h"
 #include "model/document/mv_document.h"
 #include "panels/dock_dynamic_help.h"
@@ -114,6 +115,21 @@ class AppStart : public ::testing::Test {
     std::vector<std::u16string> paths;
     for (CMavelDoc* doc : m_app->Documents()) paths.push_back(doc->GetPathName().Str());
     return paths;
+  }
+
+  // Dispatches what waits, the test clock running meanwhile: a modal loop
+  // (the start gallery's) waits for its timers.
+  void PumpWithTheClockRunning() {
+    std::atomic<bool> done{false};
+    std::thread ticker([&] {
+      while (!done) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        m_clock.Advance(5);
+      }
+    });
+    mv::PumpMessages();
+    done = true;
+    ticker.join();
   }
 
   bool QuitPosted() {
@@ -380,18 +396,8 @@ TEST_F(AppStart, TemplateGalleryOpensAtStartWhenAskedFor) {
     mv::StartTemplatePage() = u"Basic";
     ASSERT_TRUE(Start(c.args, c.preference));
     m_app->Preferences().PathTempls = mv::Utf8ToUtf16((m_dir / "templates").string());
-    // The gallery waits in its own loop: the test clock runs meanwhile.
-    std::atomic<bool> started{false};
-    std::thread ticker([&] {
-      while (!started) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        m_clock.Advance(5);
-      }
-    });
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &LeaveStartGalleryWithBlank);
-    mv::PumpMessages();
-    started = true;
-    ticker.join();
+    PumpWithTheClockRunning();
     ::KillTimer(nullptr, timer);
     EXPECT_EQ(g_startGalleryPages, c.galleryPages);
     EXPECT_EQ(m_app->Documents().size(), 1u) << "a blank drawing either way";
@@ -767,6 +773,73 @@ class AppStartOnDisplay : public AppStart {
     std::printf("screenshot in %s\n", shot.c_str());
   }
 };
+
+// The start gallery, as the next timer tick finds it: a screenshot, then
+// Blank document.
+std::string g_galleryShot;
+
+void ShootStartGalleryThenBlank(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND gallery = ::GetActiveWindow();
+  HWND blank = gallery ? ::GetDlgItem(gallery, kGalleryBlankId) : nullptr;
+  if (blank == nullptr) return;
+  ::KillTimer(nullptr, timer);
+  mv::apptest::SettleOnDisplay(20);
+  if (std::system(("import -window root '" + g_galleryShot + "'").c_str()) == 0)
+    std::printf("screenshot in %s\n", g_galleryShot.c_str());
+  else
+    g_galleryShot.clear();
+  ::SendMessageW(gallery, WM_COMMAND, MAKEWPARAM(kGalleryBlankId, BN_CLICKED), reinterpret_cast<LPARAM>(blank));
+}
+
+TEST_F(AppStartOnDisplay, TemplateGalleryAtStart) {
+  for (const char* category : {"Basic", "Terrace Works"}) {
+    fs::create_directories(m_dir / "templates" / category);
+    fs::copy_file(fs::path(MV_HELP_SOURCE_DIR).parent_path().parent_path() / "fileformat/binary/tests/fuzz/native_file/one_page_template.mvt",
+                  m_dir / "templates" / category / "One page.mvt");
+  }
+  ASSERT_TRUE(Start({"-ls"}, true));
+  m_app->Preferences().PathTempls = mv::Utf8ToUtf16((m_dir / "templates").string());
+  m_app->m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
+  g_galleryShot = std::string(std::getenv("MV_SHOT_DIR")) + "/start_gallery.png";
+  // The X server's waits run on real time; the splash has had its time.
+  mv::SystemClock realTime;
+  mv::ScopedClock useRealTime(realTime);
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 500, &ShootStartGalleryThenBlank);
+  // The start message opens the gallery, whose loop runs until the timer
+  // leaves it.
+  mv::apptest::SettleOnDisplay(20);
+  ::KillTimer(nullptr, timer);
+  EXPECT_FALSE(g_galleryShot.empty()) << "the gallery showed and was shot";
+  EXPECT_EQ(m_app->Documents().size(), 1u);
+  mv::StartTemplatePage().clear();
+}
+
+// The main window with a drawing and the library bar, after F4 hid the bar
+// and showed it again.
+TEST_F(AppStartOnDisplay, MainWindowWithTheLibraryBars) {
+#ifndef MV_PPT_SHAPE_LIBRARY
+  GTEST_SKIP() << "needs the generated shape library";
+#else
+  const fs::path library = m_dir / "Shapes.mvl";
+  fs::copy_file(MV_PPT_SHAPE_LIBRARY, library);
+  ASSERT_TRUE(Start({library.string()}));
+  CMainFrame* frame = m_app->GetMainFrame();
+  frame->ShowWindow(SW_SHOWMAXIMIZED);
+  m_clock.Advance(CSplashWnd::kTimerMs);
+  mv::apptest::SettleOnDisplay(20);
+  ASSERT_EQ(m_app->LibraryBars().size(), 1u);
+  ASSERT_NE(m_app->OnFileNew(), nullptr);
+  CLibraryBar& bar = *m_app->LibraryBars().front();
+  frame->SendMessage(WM_COMMAND, CMavelinApp::kCmdShowLibraries, 0);
+  mv::apptest::SettleOnDisplay(10);
+  EXPECT_FALSE(bar.IsBarVisible());
+  frame->SendMessage(WM_COMMAND, CMavelinApp::kCmdShowLibraries, 0);
+  m_app->OnIdle(0);
+  mv::apptest::SettleOnDisplay(40);
+  EXPECT_TRUE(bar.IsBarVisible());
+  Shot("library_bars.png");
+#endif
+}
 
 TEST_F(AppStartOnDisplay, MainWindowAtTheFirstStart) {
   fs::copy(MV_HELP_SOURCE_DIR, m_dir / "help", fs::copy_options::recursive);
