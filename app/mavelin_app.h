@@ -260,6 +260,9 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // `dialog` shows the save dialog over the library kinds. A failure is
   // reported (text 392) when `report` and leaves the library modified.
   bool SaveLibrary(CMVLibrary& library, std::u16string path, bool ask, std::uint32_t kind, bool dialog, bool report);
+  // The library in the earlier generation's format (kind 0x40), complete,
+  // through a temporary file; the library then names the file.
+  static mv::Status SaveLibraryEarlierFormat(CMVLibrary& library, const std::string& path);
   // Offers a modified library for saving (with `saveIfModified`), takes it
   // out of its bar and deletes it; false when the user cancelled, the save
   // failed or no bar or keeping holds it. Unless `keepActive`, a library
