@@ -36,6 +36,7 @@
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
 #include "platform/user/headless.h"
+#include "app/tests/one_paper_printer.h"
 #include "app/tests/start_without_gallery.h"
 
 namespace {
@@ -435,25 +436,12 @@ TEST_F(LibraryCommands, DockingBarsHideAndComeBackTogether) {
   EXPECT_TRUE(mv::panels::HelpBar()->IsWindowVisible()) << "the panels come back too";
 }
 
-// A default printer for the preview to lay its sheets out on.
-class OnePrinter : public mv::PrintProvider {
- public:
-  std::vector<mv::PrinterInfo> Printers() override {
-    mv::PrinterInfo printer;
-    printer.name = u"Desk";
-    printer.isDefault = true;
-    printer.papers = {{DMPAPER_A4, u"A4", 2100, 2970}};
-    return {printer};
-  }
-  mv::Status Submit(const std::u16string&, const std::string&, const std::u16string&, int) override {
-    return mv::Status::Ok();
-  }
-};
-
 // The print preview of a drawing takes the main window: the menu bar, the
 // toolbars and the library bar leave it and come back when it ends.
 TEST_F(LibraryCommands, ThePrintPreviewHidesTheBarsUntilItEnds) {
-  mv::SetPrintProvider(std::make_unique<OnePrinter>());
+  // A default printer for the preview to lay its sheets out on.
+  mv::SetPrintProvider(
+      std::make_unique<mv::apptest::OnePaperPrinter>(u"Desk", mv::PaperInfo{DMPAPER_A4, u"A4", 2100, 2970}));
   CMavelDoc* doc = m_app->OnFileNew();
   ASSERT_NE(doc, nullptr);
   CMainFrame* frame = m_app->GetMainFrame();
