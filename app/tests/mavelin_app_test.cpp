@@ -774,6 +774,8 @@ class AppStartOnDisplay : public AppStart {
   }
 };
 
+namespace {
+
 // The start gallery, as the next timer tick finds it: a screenshot, then
 // Blank document.
 std::string g_galleryShot;
@@ -790,6 +792,8 @@ void ShootStartGalleryThenBlank(HWND, UINT, UINT_PTR timer, DWORD) {
     g_galleryShot.clear();
   ::SendMessageW(gallery, WM_COMMAND, MAKEWPARAM(kGalleryBlankId, BN_CLICKED), reinterpret_cast<LPARAM>(blank));
 }
+
+}  // namespace
 
 TEST_F(AppStartOnDisplay, TemplateGalleryAtStart) {
   for (const char* category : {"Basic", "Terrace Works"}) {
