@@ -7,6 +7,7 @@
 #include "app/file_dialogs.h"
 #include "app/format_registry.h"
 #include "app/mail_launch.h"
+#include "app/main_frame.h"
 #include "app/mavelin_app.h"
 #include "app/program_version.h"
 #include "exchange/dxf/dxf_export.h"
@@ -240,6 +241,14 @@ void AppDocumentHost::ExportLibrariesAsSwf(CMavelDoc& document) {
 bool AppDocumentHost::SaveModifiedLibraries() { return m_app.SaveModifiedLibraries(true); }
 
 void AppDocumentHost::PrepareTemplateLibraries(const std::u16string& path) { m_app.StartMissingLibraryDownloads(path); }
+
+void AppDocumentHost::ShowBarsAroundPreview(bool show) {
+  CMainFrame* frame = m_app.GetMainFrame();
+  if (frame == nullptr || frame->GetSafeHwnd() == nullptr) return;
+  if (m_app.GetMenuBar().GetSafeHwnd()) frame->ShowControlBar(&m_app.GetMenuBar(), show, FALSE);
+  m_app.ShowPanelBars(frame, show);
+  m_app.ShowDockingBars(show);
+}
 
 void AppDocumentHost::OpenReferencedLibraries(const std::vector<std::u16string>& paths,
                                               const std::u16string& savedFolder, const std::u16string& fileFolder) {

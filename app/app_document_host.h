@@ -39,6 +39,8 @@ class AppDocumentHost final : public DocumentHost {
   // A template's libraries: the missing ones queued for download before it
   // is read, the others opened after it.
   void PrepareTemplateLibraries(const std::u16string& path) override;
+  // The menu bar, the toolbars and the docking bars.
+  void ShowBarsAroundPreview(bool show) override;
   void OpenReferencedLibraries(const std::vector<std::u16string>& paths, const std::u16string& savedFolder,
                                const std::u16string& fileFolder) override;
   // The sheet with the program's picture chooser, Print Setup and the HTML

@@ -1,11 +1,16 @@
-// The application's library bars: which bar shows a library that is opened.
+// The application's library bars: which bar shows a library that is opened,
+// and showing or hiding them all (F4, print preview).
 #include <algorithm>
+#include <list>
 
 #include "app/main_frame.h"
 #include "app/mavelin_app.h"
 #include "dialogs/app_message_box.h"
 #include "library/library_bar.h"
 #include "platform/afx/afx_dock.h"
+#include "uiframework/mvs_sizing_control_bar.h"
+#include "view/commands/scroll_history.h"
+#include "view/core/mavel_view.h"
 
 namespace {
 
@@ -68,4 +73,64 @@ bool CMavelinApp::ShowLibrary(CMVLibrary* library, bool newBar, const POINT* flo
   frame->RecalcLayout();
   bar->UpdateWindow();
   return true;
+}
+
+void CMavelinApp::ShowLibraryBars(bool show) {
+  CLibraryBar* activeBar = CLibraryBar::FindBarOfLibrary(CLibraryBar::GetActiveLibrary());
+  if (activeBar == nullptr || activeBar->m_pDockSite == nullptr) return;
+  // The drawing beside the bars keeps its place while its window changes size.
+  CMavelView* view = nullptr;
+  if (CMainFrame* frame = GetMainFrame())
+    if (CMDIChildWnd* child = frame->MDIGetActive()) view = dynamic_cast<CMavelView*>(child->GetActiveView());
+  CScrollHistory* history = view != nullptr ? view->FindExtension<CScrollHistory>() : nullptr;
+  // A history that is off takes nothing, and then has nothing of ours to give back.
+  if (history != nullptr && !history->IsEnabled()) history = nullptr;
+  if (history != nullptr) history->PushPosition();
+  if (view != nullptr) view->SendMessage(WM_SETREDRAW, FALSE);
+  for (const std::unique_ptr<CLibraryBar>& bar : m_libraryBars) {
+    if (show && bar->Libraries().GetCount() == 0) continue;
+    if (bar->m_pDockSite != nullptr) bar->m_pDockSite->ShowControlBar(bar.get(), show, FALSE);
+    if (!show) bar->OnBarHidden();
+  }
+  if (view != nullptr) {
+    if (CFrameWnd* frame = view->GetParentFrame()) frame->RecalcLayout();
+    view->SendMessage(WM_SETREDRAW, TRUE);
+    if (history != nullptr) history->PopPosition();
+    view->Invalidate();
+  }
+}
+
+void CMavelinApp::OnShowLibraries() {
+  CLibraryBar* activeBar = CLibraryBar::FindBarOfLibrary(CLibraryBar::GetActiveLibrary());
+  if (activeBar == nullptr || activeBar->m_pDockSite == nullptr) return;
+  const auto filled = std::find_if(m_libraryBars.begin(), m_libraryBars.end(),
+                                   [](const std::unique_ptr<CLibraryBar>& bar) { return bar->Libraries().GetCount() > 0; });
+  ShowLibraryBars(filled == m_libraryBars.end() || !(*filled)->IsBarVisible());
+}
+
+void CMavelinApp::OnUpdateShowLibraries(CCmdUI* ui) { ui->Enable(!m_libraryBars.empty()); }
+
+void CMavelinApp::ShowDockingBars(bool show) {
+  CMainFrame* frame = GetMainFrame();
+  if (frame == nullptr) return;
+  const std::list<CMVSSizingControlBar*>& live = CMVSSizingControlBar::SizingBarList;
+  const auto showBar = [](CMVSSizingControlBar* bar, bool on) {
+    if (bar->m_pDockSite != nullptr) bar->m_pDockSite->ShowControlBar(bar, on, FALSE);
+    else bar->ShowWindow(on ? SW_SHOWNA : SW_HIDE);
+  };
+  if (!show) {
+    // The panels are sizing bars too: the one list holds every docking bar.
+    for (CMVSSizingControlBar* bar : live) {
+      if (bar->GetSafeHwnd() == nullptr || !bar->IsWindowVisible()) continue;
+      if (std::find(m_hiddenBars.begin(), m_hiddenBars.end(), bar) == m_hiddenBars.end()) m_hiddenBars.push_back(bar);
+      showBar(bar, false);
+    }
+  } else {
+    // A bar destroyed meanwhile has left the list of live bars.
+    for (CMVSSizingControlBar* bar : m_hiddenBars)
+      if (std::find(live.begin(), live.end(), bar) != live.end() && bar->GetSafeHwnd() && !bar->IsWindowVisible())
+        showBar(bar, true);
+    m_hiddenBars.clear();
+  }
+  frame->RecalcLayout();
 }

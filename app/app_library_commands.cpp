@@ -70,7 +70,7 @@ bool CMavelinApp::SaveLibrary(CMVLibrary& library, std::u16string path, bool ask
   if (kind == CMVLibrary::kFormatCurrent || kind == CMVLibrary::kFormatEarlier) {
     const std::string target = mv::ToFileSystemPath(path);
     const mv::Status written = kind == CMVLibrary::kFormatCurrent ? mv::SaveLibraryFile(library, target)
-                                                                  : mv::SaveEarlierLibraryFile(library, target);
+                                                                  : SaveLibraryEarlierFormat(library, target);
     saved = written.ok();
     if (!saved) reason = written.error().message;
   }
@@ -82,6 +82,12 @@ bool CMavelinApp::SaveLibrary(CMVLibrary& library, std::u16string path, bool ask
   library.SetFormatKind(kind);
   if (CLibraryBar* bar = CLibraryBar::FindBarOfLibrary(&library)) bar->RepaintList();
   return true;
+}
+
+mv::Status CMavelinApp::SaveLibraryEarlierFormat(CMVLibrary& library, const std::string& path) {
+  // Every part of the library is written, whatever an earlier save left.
+  library.SetSaveFlags(CMVLibrary::kSaveEverything);
+  return mv::SaveEarlierLibraryFile(library, path);
 }
 
 bool CMavelinApp::CloseLibrary(CMVLibrary* library, bool refreshBar, bool saveIfModified, bool keepActive) {

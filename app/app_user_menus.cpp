@@ -9,10 +9,8 @@
 #include "script/objmodel/user_menu.h"
 
 namespace mv {
-namespace {
 
-// Fills `popup` in item order: normal items, separators and sub-menus.
-void FillPopup(HMENU popup, const CMVMenu& menu) {
+void AppendMenuItems(HMENU popup, const CMVMenu& menu) {
   for (int n = 1; n <= menu.ItemCount(); ++n) {
     const CMVMenuItem& item = *menu.ItemAt(n);
     const auto* caption = item.GetCaption().c_str();
@@ -25,7 +23,7 @@ void FillPopup(HMENU popup, const CMVMenu& menu) {
       case CMVMenuItem::kPopup:
         if (const CMVMenu* sub = item.GetSubMenu()) {
           HMENU nested = ::CreatePopupMenu();
-          FillPopup(nested, *sub);
+          AppendMenuItems(nested, *sub);
           ::AppendMenuW(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(nested), caption);
         }
         break;
@@ -33,6 +31,8 @@ void FillPopup(HMENU popup, const CMVMenu& menu) {
     }
   }
 }
+
+namespace {
 
 // Where the placeholders stood in a bar, and the popups put there since.
 struct BarSlots {
@@ -82,7 +82,7 @@ bool ApplyUserMenus(HMENU bar, CMVCustomMenu* application, CMVCustomMenu* docume
     CMVCustomMenu* root = roots[k];
     if (slots.position[k] < 0 || root == nullptr || root->ItemCount() == 0) continue;
     HMENU popup = ::CreatePopupMenu();
-    FillPopup(popup, *root);
+    AppendMenuItems(popup, *root);
     ::InsertMenuW(bar, static_cast<UINT>(slots.position[k] + inserted), MF_BYPOSITION | MF_POPUP,
                   reinterpret_cast<UINT_PTR>(popup), root->caption.c_str());
     slots.popup[k] = popup;

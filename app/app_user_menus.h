@@ -7,10 +7,15 @@
 namespace mv {
 
 class CMVCustomMenu;
+class CMVMenu;
 
 // Placeholder commands of the menu resources.
 inline constexpr UINT kAppCustomMenuPlaceholder = 36606;
 inline constexpr UINT kDocCustomMenuPlaceholder = 36607;
+
+// Appends a script menu's items to `popup` in item order: normal items,
+// separators and sub-menus (as popups of their own).
+void AppendMenuItems(HMENU popup, const CMVMenu& menu);
 
 // Puts a popup of each root menu that has items where its placeholder was
 // in `bar` (the placeholders leave the bar the first time; the popups of

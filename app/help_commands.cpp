@@ -3,6 +3,7 @@
 // and addresses are handed to the desktop's safe opener or to the
 // configured browser as one argument; nothing here runs a shell.
 #include "app/mavelin_app.h"
+#include "app/prefs_sheet.h"
 
 #include <filesystem>
 
@@ -64,9 +65,9 @@ void CMavelinApp::InitHelpFiles() {
 bool CMavelinApp::OpenInBrowser(const std::u16string& address) {
   const int result = ProgramLauncher(m_preferences.PathBrowser).Run(address);
   if (result == 2) {
-    // There is no preferences dialog to open at its programs page yet; the
-    // messages say what to check.
+    // Why the browser did not start, then where to name another one.
     ShowSystemErrorMessage(287, true);
+    (void)RunPreferences(kPrefsTabPaths);
   }
   return result == 0;
 }

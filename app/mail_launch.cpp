@@ -99,8 +99,8 @@ bool OpenAddress(const std::u16string& text) {
 int ProgramLauncher::Run(const std::u16string& argument) const {
   if (m_program.empty()) return mv::OpenAddress(argument) ? 0 : 1;
   // The argument often comes from a document: one the program would take as
-  // an option is not passed.
+  // an option is not passed. The program itself is not at fault.
   const std::string text = mv::Utf16ToUtf8(argument);
-  if (!text.empty() && mv::Unsafe(text)) return 2;
+  if (!text.empty() && mv::Unsafe(text)) return 1;
   return mv::Start({mv::Utf16ToUtf8(m_program), text}) ? 0 : 2;
 }

@@ -40,8 +40,9 @@ class ProgramLauncher {
  public:
   explicit ProgramLauncher(std::u16string program) : m_program(std::move(program)) {}
 
-  // 0 started; 2 the configured program could not be started; 1 no program
-  // is configured and the address could not be opened.
+  // 0 started; 2 the configured program could not be started; 1 the
+  // address was not opened (no program is configured and the desktop could
+  // not open it, or the program would take it as an option).
   int Run(const std::u16string& argument) const;
 
  private:

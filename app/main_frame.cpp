@@ -13,6 +13,7 @@
 #include "panels/panel_layout.h"
 #include "platform/base/clock.h"
 #include "script/basic_program.h"
+#include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_toolbar_menu_button.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CMVSMDIFrameWnd)
@@ -64,6 +65,14 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   return 0;
 }
 
+BOOL CMainFrame::OnPopupShown(CMVSPopupMenu* popup) {
+  if (popup == nullptr) return TRUE;
+  // The customize sheet edits the menus as they are: nothing is filled in.
+  if (CMVSToolBar::customizeMode) return CMVSMDIFrameWnd::OnPopupShown(popup);
+  if (CMavelinApp* app = GetMavelinApp()) app->InsertAppCustomMenu(*popup);
+  return CMVSMDIFrameWnd::OnPopupShown(popup);
+}
+
 BOOL CMainFrame::OnMenuChanging(HMENU menu) {
   if (CMavelinApp* app = GetMavelinApp()) (void)app->PutUserMenusInto(menu ? menu : app->GetMenuBar().GetDefaultMenu());
   return CMVSMDIFrameWnd::OnMenuChanging(menu);
@@ -104,6 +113,11 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                  : 0;
     if (message == names.findReplace && lParam != 0)
       return app ? app->OnFindReplaceRequest(*reinterpret_cast<CMVFindReplaceDlg*>(lParam)) : 1;
+    // A toolbar or menu loaded anew from its resource (at creation, or
+    // reset in the customize sheet) gets the program's own parts back.
+    const mv::ToolbarMessages& toolbars = mv::GetToolbarMessages();
+    if (message == toolbars.resetToolbar) return app ? app->CustomizeToolbar(static_cast<UINT>(wParam)) : 0;
+    if (message == toolbars.resetMenu) return app && app->ResetFrameMenus(static_cast<UINT>(wParam)) ? 1 : 0;
   }
   return CMVSMDIFrameWnd::WindowProc(message, wParam, lParam);
 }

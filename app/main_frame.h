@@ -27,6 +27,10 @@ class CMainFrame : public CMVSMDIFrameWnd {
   HACCEL GetDefaultAccelerator() override;
   // The menu bar follows the new menu with the scripts' user menus in it.
   BOOL OnMenuChanging(HMENU menu) override;
+  // Before a popup of the menu bar or of a menu button opens: none opens
+  // while the toolbars are customised; the application menu's placeholder
+  // becomes the menu the scripts built.
+  BOOL OnPopupShown(CMVSPopupMenu* popup) override;
 
   // Restarts timer 115: every BackupDelay minutes while UseAutoBackup is on.
   void StartBackupTimer();

@@ -1,5 +1,8 @@
 #include "app/mavelin_app.h"
 #include "app/app_user_menus.h"
+#include "uiframework/mvs_popup_menu.h"
+#include "uiframework/mvs_popup_menu_bar.h"
+#include "uiframework/mvs_toolbar_menu_button.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -246,6 +249,8 @@ BEGIN_MESSAGE_MAP(CMavelinApp, CWinApp)
   ON_COMMAND(ID_APP_EXIT, OnAppExit)
   ON_COMMAND(CMavelinApp::kCmdOpenLibrary, OnOpenLibraryFile)
   ON_COMMAND(CMavelinApp::kCmdNewLibrary, OnNewLibrary)
+  ON_COMMAND(CMavelinApp::kCmdShowLibraries, OnShowLibraries)
+  ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdShowLibraries, OnUpdateShowLibraries)
   ON_COMMAND(CMavelinApp::kCmdCloseLibrary, OnCloseLibrary)
   ON_UPDATE_COMMAND_UI(CMavelinApp::kCmdCloseLibrary, OnUpdateActiveLibrary)
   ON_COMMAND(CMavelinApp::kCmdCloseAllLibraries, OnCloseAllLibraries)
@@ -694,9 +699,7 @@ void CMavelinApp::RunStartSequence() {
       break;
     case mv::StartMode::kTemplateGallery:
       if (m_commandLine.WantsTerraceWorks()) mv::StartTemplatePage() = u"Terrace Works";
-      // The start goes on as File New; the gallery is reached by its
-      // command (File > New from Template).
-      OnFileNew();
+      OnTemplateGallery();
       break;
     case mv::StartMode::kFileNew:
       OnFileNew();
@@ -874,6 +877,21 @@ bool CMavelinApp::PutUserMenusInto(HMENU menu) {
 
 void CMavelinApp::RefreshUserMenus() { (void)PutUserMenusInto(m_menuBar.GetCurrentMenu()); }
 
+void CMavelinApp::InsertAppCustomMenu(CMVSPopupMenu& popup) {
+  CMVSPopupMenuBar& bar = *popup.GetMenuBar();
+  const int placeholder = bar.CommandToIndex(mv::kAppCustomMenuPlaceholder);
+  if (placeholder < 0) return;
+  (void)bar.RemoveButton(placeholder);
+  mv::CMVCustomMenu* menu = m_scriptApplication ? m_scriptApplication->applicationMenu : nullptr;
+  if (menu == nullptr || menu->ItemCount() == 0) return;
+  HMENU items = ::CreatePopupMenu();
+  mv::AppendMenuItems(items, *menu);
+  // The button copies the items.
+  auto button = std::make_unique<CMVSToolbarMenuButton>(static_cast<UINT>(-1), items, -1, menu->caption.c_str());
+  ::DestroyMenu(items);
+  (void)bar.InsertButton(std::move(button), placeholder == 0 ? -1 : placeholder - 1);
+}
+
 BOOL CMavelinApp::QueueDDECommand(LPCTSTR command) {
   if (!command || !*command) return FALSE;
   m_ddeQueue.emplace_back(command);
@@ -1005,11 +1023,8 @@ BOOL CMavelinApp::CreateToolbars(CFrameWnd* frame) {
       bar.DestroyWindow();
       break;
     }
-    if (row.resource == kZoomToolbar) mv::AddZoomComboBox(bar);
-    mv::AddPaletteButtons(bar, frame);
-    mv::AddToolbarColorButtons(bar);
-    mv::AddPreviewMenuButtons(bar);
-    mv::AddFormatBoxes(bar);
+    // Loading the bar asked the frame to put its special buttons in
+    // (CustomizeToolbar, through the toolbar reset message).
     ++created;
   }
   CMVSToolBar* before = nullptr;
@@ -1033,6 +1048,60 @@ BOOL CMavelinApp::CreateToolbars(CFrameWnd* frame) {
     before = &bar;
   }
   return created == kToolbarCount;
+}
+
+int CMavelinApp::CustomizeToolbar(UINT resource) {
+  const auto found = std::find_if(m_toolbars.begin(), m_toolbars.end(), [resource](const auto& bar) {
+    return bar->GetSafeHwnd() && bar->GetResourceId() == resource;
+  });
+  if (found == m_toolbars.end()) return 0;
+  CMVSToolBar& bar = **found;
+  // Loaded anew, the bar holds the resource's plain buttons again: the
+  // placeholders become the palettes, boxes, colour and menu buttons.
+  CFrameWnd* frame = bar.m_pDockSite ? bar.m_pDockSite : dynamic_cast<CFrameWnd*>(bar.GetParent());
+  if (resource == kZoomToolbar) mv::AddZoomComboBox(bar);
+  if (frame) mv::AddPaletteButtons(bar, frame);
+  mv::AddToolbarColorButtons(bar);
+  mv::AddPreviewMenuButtons(bar);
+  mv::AddFormatBoxes(bar);
+  return 0;
+}
+
+bool CMavelinApp::ResetFrameMenus(UINT resource) {
+  // The frames that show the menus of a template, by its resource.
+  const auto kindOf = [](UINT id) {
+    switch (id) {
+      case 394: return static_cast<int>(kFramePage);
+      case 401: return static_cast<int>(kFrameTable);
+      case 402: return static_cast<int>(kFrameScript);
+      case 403: return static_cast<int>(kFrameEditGroup);
+      default: return -1;
+    }
+  };
+  HMENU menu = nullptr;
+  for (POSITION at = DocManager().GetFirstDocTemplatePosition(); at != nullptr && menu == nullptr;) {
+    auto* found = dynamic_cast<CMultiDocTemplate*>(DocManager().GetNextDocTemplate(at));
+    if (found != nullptr && found->GetResourceId() == resource) menu = found->m_hMenuShared;
+  }
+  if (menu == nullptr) return false;
+  const int kind = kindOf(resource);
+  bool changed = false;
+  for (POSITION at = DocManager().GetFirstDocTemplatePosition(); at != nullptr;) {
+    CDocTemplate* docTemplate = DocManager().GetNextDocTemplate(at);
+    for (POSITION d = docTemplate->GetFirstDocPosition(); d != nullptr;) {
+      CDocument* document = docTemplate->GetNextDoc(d);
+      for (POSITION v = document->GetFirstViewPosition(); v != nullptr;) {
+        auto* frame = dynamic_cast<CBaseFrame*>(document->GetNextView(v)->GetParentFrame());
+        if (frame == nullptr || (kind >= 0 && frame->GetFrameKind() != kind) || frame->m_hMenuShared == menu) continue;
+        frame->SetSharedMenu(menu);
+        changed = true;
+      }
+    }
+  }
+  // The active window's menu shows at once.
+  if (changed)
+    if (CMainFrame* main = GetMainFrame()) main->OnUpdateFrameMenu(nullptr);
+  return changed;
 }
 
 void CMavelinApp::ShowStatusSample(const COLORREF* color) {

@@ -42,6 +42,8 @@ class CMavelDoc;
 class CMVLibrary;
 class CMVDocument;
 class CMVSToolBar;
+class CMVSPopupMenu;
+class CMVSSizingControlBar;
 class CMVSToolbarMenuButton;
 class CMVSpellLanguage;
 struct PrefsHooks;
@@ -204,6 +206,15 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // False when a new bar could not be made.
   bool ShowLibrary(CMVLibrary* library, bool newBar, const POINT* floating);
   const std::vector<std::unique_ptr<CLibraryBar>>& LibraryBars() const { return m_libraryBars; }
+  // Shows every library bar that holds libraries, or hides every bar; the
+  // active drawing view keeps its scroll position. Nothing while the active
+  // library is in no bar of a frame.
+  void ShowLibraryBars(bool show);
+  // Command 35133 (F4): the library bars are hidden when the first bar
+  // holding libraries is shown, else shown; enabled while there is a bar.
+  void OnShowLibraries();
+  void OnUpdateShowLibraries(CCmdUI* ui);
+  static constexpr UINT kCmdShowLibraries = 35133;
   // Message 0x1402 from the library windows: the library leaves its bar and
   // the open libraries, saved first when modified; a library that cannot be
   // saved is reported and stays open. 0x1403: the library of the path opens
@@ -249,6 +260,9 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // `dialog` shows the save dialog over the library kinds. A failure is
   // reported (text 392) when `report` and leaves the library modified.
   bool SaveLibrary(CMVLibrary& library, std::u16string path, bool ask, std::uint32_t kind, bool dialog, bool report);
+  // The library in the earlier generation's format (kind 0x40), complete,
+  // through a temporary file; the library then names the file.
+  static mv::Status SaveLibraryEarlierFormat(CMVLibrary& library, const std::string& path);
   // Offers a modified library for saving (with `saveIfModified`), takes it
   // out of its bar and deletes it; false when the user cancelled, the save
   // failed or no bar or keeping holds it. Unless `keepActive`, a library
@@ -364,6 +378,14 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   BOOL CreateStatusBar(CFrameWnd* frame);
   BOOL CreateMenuBar(CFrameWnd* frame);
   BOOL CreateToolbars(CFrameWnd* frame);
+  // The frame's answer to a toolbar loaded or reset from its resource: the
+  // placeholders of the program's toolbars become their palettes, boxes,
+  // colour and menu buttons. Always 0.
+  int CustomizeToolbar(UINT resource);
+  // The frame's answer to a reset menu: the windows of the template with
+  // that resource (394 pages, 401 shape tables, 402 scripts, 403 edit
+  // groups; any other: every window) take its new menu. True when one did.
+  bool ResetFrameMenus(UINT resource);
   // Texts of panes 0, 2, 3 and 4; null leaves a pane as it is.
   void SetStatusTexts(LPCTSTR pane0, LPCTSTR pane2 = nullptr, LPCTSTR pane3 = nullptr, LPCTSTR pane4 = nullptr);
   CMavelStatusBar& GetStatusBar() { return m_statusBar; }
@@ -376,11 +398,18 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // to the menu the bar shows.
   bool PutUserMenusInto(HMENU menu);
   void RefreshUserMenus();
+  // A popup that holds the application menu's placeholder (36606) opens:
+  // the placeholder goes and, when the scripts built the menu, a menu
+  // button with its items stands before where it was.
+  void InsertAppCustomMenu(CMVSPopupMenu& popup);
   // The user menu of the active drawing's script; null without one.
   mv::CMVCustomMenu* ActiveUserMenu() const;
   CMVSToolBar* GetToolbar(int index) const;
   // Hides the toolbars remembering which were visible, or shows those again.
   void ShowPanelBars(CFrameWnd* frame, BOOL restore);
+  // Hides the visible sizing bars (panels, library bars, script output)
+  // remembering them, or shows again those of them that still exist.
+  void ShowDockingBars(bool show);
   CMainFrame* GetMainFrame() const;
 
   static constexpr int kToolbarCount = 11;
@@ -503,6 +532,7 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   std::vector<std::string> m_arguments;
   std::vector<std::unique_ptr<CMVSToolBar>> m_toolbars;  // kToolbarCount, created by the main frame
   BYTE m_toolbarVisible[kToolbarCount] = {};             // remembered by ShowPanelBars
+  std::vector<CMVSSizingControlBar*> m_hiddenBars;       // remembered by ShowDockingBars
   CMavelStatusBar m_statusBar;
   CMVSMenuBar m_menuBar;
   CString m_programFolder;

@@ -169,6 +169,9 @@ class DocumentHost {
                                        const std::u16string& fileFolder) {
     (void)paths, (void)savedFolder, (void)fileFolder;
   }
+  // The print preview takes the main window: the program's bars leave it
+  // (false) and come back as they were (true).
+  virtual void ShowBarsAroundPreview(bool show) { (void)show; }
 };
 
 // Installs the host (not owned; null removes it).

@@ -206,6 +206,8 @@ void CLibraryBar::SetViewMode(int mode) {
 
 bool CLibraryBar::IsBarVisible() const { return GetSafeHwnd() != nullptr && IsWindowVisible(); }
 
+void CLibraryBar::OnBarHidden() { m_searchBox.HideDropDown(); }
+
 void CLibraryBar::RecalcBarLayout() {
   if (GetSafeHwnd() == nullptr) return;
   RECT client;

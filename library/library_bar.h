@@ -57,6 +57,9 @@ class CLibraryBar : public CDragBar {
   void RepaintContent();
   void SetViewMode(int mode);
   bool IsBarVisible() const;
+  // The bar was hidden with the others: the search box's completion list,
+  // a window of its own, goes with it.
+  void OnBarHidden();
 
   // ---- search ----
   // Null before the bar window exists.

@@ -56,8 +56,8 @@ constexpr int kMenuCombo = 16621, kMenuDescription = 16506, kMenuIcon = 16507, k
               kMenuContextCombo = 16622, kMenuContextReset = 16623, kMenuContextGroup = 16520,
               kMenuContextHint = 16519;
 constexpr UINT kStrMenusNotCustomizable = 16007, kStrDefaultMenu = 16106, kStrDefaultMenuDescription = 16107,
-               kStrNoContextMenu = 16108, kStrResetMenu = 16113, kStrAnimationNone = 16116,
-               kStrAnimationUnfold = 16117, kStrAnimationSlide = 16118, kStrAnimationFade = 16119;
+               kStrNoContextMenu = 16108, kStrResetMenu = 16113, kStrAnimationNone = 16150,
+               kStrAnimationUnfold = 16151, kStrAnimationSlide = 16152, kStrAnimationFade = 16153;
 
 // The button appearance dialog.
 constexpr UINT kButtonLookDialog = 16132;

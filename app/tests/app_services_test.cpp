@@ -15,6 +15,7 @@
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
 #include "platform/user/headless.h"
+#include "app/tests/start_without_gallery.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ class SaveQuestion : public ::testing::Test {
     }
     m_app = std::make_unique<CMavelinApp>();
     m_app->SetArguments({(m_dir / "a.mvd").string()});
+    mv::apptest::TurnOffStartGallery();
     ASSERT_TRUE(m_app->InitInstance());
     mv::PumpMessages();
     ASSERT_NE(m_app->OpenFileForUser(CString((m_dir / "b.mvd").u16string())), nullptr);

@@ -30,6 +30,7 @@
 #include "script/basic_program.h"
 #include "uiframework/mvs_toolbar.h"
 #include "view/core/mavel_view.h"
+#include "app/tests/start_without_gallery.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ class DocumentWindows : public ::testing::Test {
   bool Start(std::vector<std::string> args) {
     m_app = std::make_unique<CMavelinApp>();
     m_app->SetArguments(std::move(args));
+    mv::apptest::TurnOffStartGallery();
     const bool started = m_app->InitInstance() != FALSE;
     mv::PumpMessages();
     return started;

@@ -29,6 +29,7 @@
 #include "test_shapes.h"
 #include "panels/grid_view.h"
 #include "view/core/edit_group_view.h"
+#include "app/tests/start_without_gallery.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ class EditGroupWindow : public ::testing::Test {
   bool Start(std::vector<std::string> args) {
     m_app = std::make_unique<CMavelinApp>();
     m_app->SetArguments(std::move(args));
+    mv::apptest::TurnOffStartGallery();
     const bool started = m_app->InitInstance() != FALSE;
     mv::PumpMessages();
     return started;

@@ -26,6 +26,7 @@
 #include "platform/registry/win_registry.h"
 #include "platform/user/headless.h"
 #include "uiframework/mvs_toolbar.h"
+#include "app/tests/start_without_gallery.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ class ExportOptionCommands : public ::testing::Test {
     EXPECT_TRUE(mv::SaveDocumentFile(model, path).ok());
     m_app = std::make_unique<CMavelinApp>();
     m_app->SetArguments({path});
+    mv::apptest::TurnOffStartGallery();
     EXPECT_TRUE(m_app->InitInstance());
     mv::PumpMessages();
     EXPECT_EQ(m_app->Documents().size(), 1u);

@@ -40,6 +40,7 @@
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
 #include "platform/user/headless.h"
+#include "app/tests/start_without_gallery.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ class FilesByKind : public ::testing::Test {
   bool Start(std::vector<std::string> args) {
     m_app = std::make_unique<CMavelinApp>();
     m_app->SetArguments(std::move(args));
+    mv::apptest::TurnOffStartGallery();
     const bool started = m_app->InitInstance() != FALSE;
     mv::PumpMessages();
     return started;

@@ -8,12 +8,20 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "app/document_services.h"
 #include "app/main_frame.h"
 #include "app/mavelin_app.h"
+#include "docwindows/mavel_doc.h"
+#include "platform/afx/afx_preview.h"
+#include "platform/controls/print_provider.h"
+#include "uiframework/mvs_toolbar.h"
+#include "app/app_libraries.h"
+#include "panels/panel_framework.h"
+#include "uiframework/mvs_sizing_control_bar.h"
 #include "core/util/raster_library.h"
 #include "fileformat/binary/library_file.h"
 #include "library/library_bar.h"
@@ -28,6 +36,8 @@
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
 #include "platform/user/headless.h"
+#include "app/tests/one_paper_printer.h"
+#include "app/tests/start_without_gallery.h"
 
 namespace {
 
@@ -56,6 +66,7 @@ class LibraryCommands : public ::testing::Test {
     mv::SetRasterLibraryFolder(mv::Utf8ToUtf16(MV_RASTER_LIBRARY_DIR));
     m_app = std::make_unique<CMavelinApp>();
     m_app->SetArguments({m_shapes});
+    mv::apptest::TurnOffStartGallery();
     ASSERT_TRUE(m_app->InitInstance());
     mv::PumpMessages();
     ASSERT_NE(Active(), nullptr) << "the command line's library is shown and active";
@@ -362,6 +373,100 @@ TEST_F(LibraryCommands, ViewModesFollowTheActiveBarAndNeedALibrary) {
   for (UINT id : {CMavelinApp::kCmdCloseLibrary, CMavelinApp::kCmdCloseAllLibraries, CMavelinApp::kCmdSaveLibrary,
                   CMavelinApp::kCmdSaveLibraryAs, CMavelinApp::kCmdLibraryProperties, lib::kCmdShowIcons})
     EXPECT_FALSE(Enabled(id)) << id;
+}
+
+// Show Libraries (F4, in both main menus): the library bars hide together
+// while the first bar that holds libraries shows, and come back together,
+// a bar left without libraries staying hidden.
+TEST_F(LibraryCommands, ShowLibrariesHidesAndShowsTheBarsThatHoldLibraries) {
+  CMVLibrary* shapes = Active();
+  CMVLibrary& second = m_app->Libraries().Keep(std::make_unique<CMVLibrary>(true));
+  ASSERT_TRUE(m_app->ShowLibrary(&second, true, nullptr));
+  CMVLibrary& third = m_app->Libraries().Keep(std::make_unique<CMVLibrary>(true));
+  ASSERT_TRUE(m_app->ShowLibrary(&third, true, nullptr));
+  ASSERT_EQ(m_app->LibraryBars().size(), 3u);
+  ASSERT_TRUE(m_app->CloseLibrary(&third, true, false, true));
+  m_app->LibraryBars().front()->SetCurrentLibrary(shapes, true);
+  const auto shown = [this] {
+    std::vector<bool> visible;
+    for (const auto& bar : m_app->LibraryBars()) visible.push_back(bar->IsBarVisible());
+    return visible;
+  };
+  EXPECT_EQ(shown(), (std::vector<bool>{true, true, true})) << "an emptied bar goes at the next idle pass";
+  EXPECT_TRUE(Enabled(CMavelinApp::kCmdShowLibraries));
+  Choose(CMavelinApp::kCmdShowLibraries);
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false}));
+  Choose(CMavelinApp::kCmdShowLibraries);
+  EXPECT_EQ(shown(), (std::vector<bool>{true, true, false})) << "the empty bar stays hidden";
+  // The first bar holding libraries decides, whatever the others show.
+  m_app->GetMainFrame()->ShowControlBar(m_app->LibraryBars().front().get(), FALSE, FALSE);
+  Choose(CMavelinApp::kCmdShowLibraries);
+  EXPECT_EQ(shown(), (std::vector<bool>{true, true, false}));
+
+  for (UINT menu : {393u, 394u}) {
+    const std::vector<ACCEL>* keys = mv::FindAcceleratorResource(menu);
+    ASSERT_NE(keys, nullptr) << menu;
+    EXPECT_TRUE(std::any_of(keys->begin(), keys->end(), [](const ACCEL& key) {
+      return key.key == VK_F4 && key.cmd == CMavelinApp::kCmdShowLibraries;
+    })) << menu;
+  }
+  // With every library closed the idle pass removes the bars: nothing to show.
+  m_app->CloseAllLibraries(false, false);
+  m_app->RemoveEmptyLibraryBars();
+  EXPECT_FALSE(Enabled(CMavelinApp::kCmdShowLibraries));
+}
+
+// Around the print preview every visible docking bar hides and comes back;
+// one destroyed meanwhile is forgotten.
+TEST_F(LibraryCommands, DockingBarsHideAndComeBackTogether) {
+  CMVLibrary& second = m_app->Libraries().Keep(std::make_unique<CMVLibrary>(true));
+  ASSERT_TRUE(m_app->ShowLibrary(&second, true, nullptr));
+  ASSERT_EQ(m_app->LibraryBars().size(), 2u);
+  CLibraryBar* first = m_app->LibraryBars().front().get();
+  ASSERT_TRUE(first->IsBarVisible());
+  m_app->ShowDockingBars(false);
+  for (CMVSSizingControlBar* bar : CMVSSizingControlBar::SizingBarList)
+    EXPECT_FALSE(bar->GetSafeHwnd() && bar->IsWindowVisible());
+  ASSERT_TRUE(m_app->CloseLibrary(&second, true, false, false));
+  m_app->RemoveEmptyLibraryBars();
+  ASSERT_EQ(m_app->LibraryBars().size(), 1u);
+  m_app->ShowDockingBars(true);
+  EXPECT_TRUE(first->IsBarVisible());
+  ASSERT_NE(mv::panels::HelpBar(), nullptr);
+  EXPECT_TRUE(mv::panels::HelpBar()->IsWindowVisible()) << "the panels come back too";
+}
+
+// The print preview of a drawing takes the main window: the menu bar, the
+// toolbars and the library bar leave it and come back when it ends.
+TEST_F(LibraryCommands, ThePrintPreviewHidesTheBarsUntilItEnds) {
+  // A default printer for the preview to lay its sheets out on.
+  mv::SetPrintProvider(
+      std::make_unique<mv::apptest::OnePaperPrinter>(u"Desk", mv::PaperInfo{DMPAPER_A4, u"A4", 2100, 2970}));
+  CMavelDoc* doc = m_app->OnFileNew();
+  ASSERT_NE(doc, nullptr);
+  CMainFrame* frame = m_app->GetMainFrame();
+  CMDIChildWnd* child = frame->MDIGetActive();
+  ASSERT_NE(child, nullptr);
+  CLibraryBar* bar = m_app->LibraryBars().front().get();
+  CMVSToolBar* mainToolbar = m_app->GetToolbar(0);
+  const auto visible = [&] {
+    return std::vector<bool>{m_app->GetMenuBar().IsWindowVisible() != FALSE, mainToolbar->IsWindowVisible() != FALSE,
+                             bar->IsBarVisible()};
+  };
+  // Floating, the toolbar and the library bar are windows of their own,
+  // which the preview does not cover.
+  frame->FloatControlBar(mainToolbar, CPoint(300, 300), CBRS_ALIGN_TOP);
+  frame->FloatControlBar(bar, CPoint(500, 300), CBRS_ALIGN_TOP);
+  ASSERT_EQ(visible(), (std::vector<bool>{true, true, true}));
+  child->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+  mv::PumpMessages();
+  auto* preview = dynamic_cast<CPreviewView*>(frame->GetActiveView());
+  ASSERT_NE(preview, nullptr) << "the preview runs in the main window";
+  EXPECT_EQ(visible(), (std::vector<bool>{false, false, false}));
+  preview->OnPreviewClose();
+  mv::PumpMessages();
+  EXPECT_EQ(visible(), (std::vector<bool>{true, true, true}));
+  mv::SetPrintProvider(nullptr);
 }
 
 TEST_F(LibraryCommands, TheLibraryMenuHandsItsChoiceToTheApplication) {

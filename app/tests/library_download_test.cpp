@@ -25,6 +25,7 @@
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
 #include "platform/user/headless.h"
+#include "app/tests/start_without_gallery.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ class LibraryDownload : public ::testing::Test {
     SetText(u"Content Server", u"Host", m_server.Host());
     m_app = std::make_unique<CMavelinApp>();
     m_app->SetArguments({});
+    mv::apptest::TurnOffStartGallery();
     ASSERT_TRUE(m_app->InitInstance());
     mv::PumpMessages();
   }

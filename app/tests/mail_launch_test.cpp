@@ -72,7 +72,7 @@ TEST_F(Launch, AttachmentsAloneOpenANewMessage) {
 TEST_F(Launch, ProgramLauncherResults) {
   EXPECT_EQ(ProgramLauncher(u"/usr/bin/browser").Run(u"http://example.org"), 0);
   EXPECT_EQ(started.back(), (Argv{"/usr/bin/browser", "http://example.org"}));
-  EXPECT_EQ(ProgramLauncher(u"/usr/bin/browser").Run(u"--remote-debugging"), 2) << "an option is not passed";
+  EXPECT_EQ(ProgramLauncher(u"/usr/bin/browser").Run(u"--remote-debugging"), 1) << "an option is not passed";
   EXPECT_EQ(ProgramLauncher(u"").Run(u"mailto:ann@example.org"), 0);
   EXPECT_EQ(started.back()[0], "xdg-email");
   startWorks = false;

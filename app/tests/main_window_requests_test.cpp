@@ -34,6 +34,7 @@
 #include "view/core/mavel_view.h"
 #include "view/input/text_editor_view.h"
 #include "view/input/text_edit_tracker.h"
+#include "app/tests/start_without_gallery.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ class MainWindowRequests : public ::testing::Test {
     });
     m_app = std::make_unique<CMavelinApp>();
     m_app->SetArguments({"-Embedding"});
+    mv::apptest::TurnOffStartGallery();
     ASSERT_TRUE(m_app->InitInstance());
     m_app->m_pMainWnd->ShowWindow(SW_SHOW);
     mv::PumpMessages();

@@ -12,16 +12,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "app/app_messages.h"
 #include "app/app_script_host_editor.h"
 #include "app/app_window_commands.h"
 #include "app/tests/display_settle.h"
+#include "app/tests/start_without_gallery.h"
 #include "app/document_services.h"
 #include "app/main_frame.h"
 #include "app/splash_wnd.h"
 #include "dialogs/app_message_box.h"
+#include "dialogs/template_gallery.h"
 #include "docwindows/mavel_doc.h"
+#include "library/library_bar.h"
 #include "fileformat/binary/document_file.h"
 #include "model/document/mv_document.h"
 #include "panels/dock_dynamic_help.h"
@@ -32,6 +36,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/sync.h"
 #include "platform/base/utf16.h"
+#include "platform/controls/common_controls_ext.h"
 #include "platform/controls/message_box.h"
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
@@ -89,7 +94,9 @@ class AppStart : public ::testing::Test {
   }
 
   // Starts the application with these arguments; InitInstance's answer.
-  bool Start(std::vector<std::string> args) {
+  // Unless asked for, the template gallery does not open at start.
+  bool Start(std::vector<std::string> args, bool startGallery = false) {
+    if (!startGallery) mv::apptest::TurnOffStartGallery();
     m_app = std::make_unique<CMavelinApp>();
     m_app->SetArguments(std::move(args));
     return m_app->InitInstance() != FALSE;
@@ -108,6 +115,21 @@ class AppStart : public ::testing::Test {
     std::vector<std::u16string> paths;
     for (CMavelDoc* doc : m_app->Documents()) paths.push_back(doc->GetPathName().Str());
     return paths;
+  }
+
+  // Dispatches what waits, the test clock running meanwhile: a modal loop
+  // (the start gallery's) waits for its timers.
+  void PumpWithTheClockRunning() {
+    std::atomic<bool> done{false};
+    std::thread ticker([&] {
+      while (!done) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        m_clock.Advance(5);
+      }
+    });
+    mv::PumpMessages();
+    done = true;
+    ticker.join();
   }
 
   bool QuitPosted() {
@@ -195,6 +217,45 @@ TEST_F(AppStart, MainFrameWithMenuStatusBarAndMainToolbar) {
   EXPECT_EQ(frame->SendMessage(draw, reinterpret_cast<WPARAM>(screen), reinterpret_cast<LPARAM>(&weight)), 1);
   EXPECT_EQ(frame->SendMessage(draw, reinterpret_cast<WPARAM>(screen), reinterpret_cast<LPARAM>(&other)), 0);
   ::ReleaseDC(nullptr, screen);
+}
+
+// Reset in the customize sheet, a toolbar comes back from its resource with
+// the program's boxes and menu buttons in place of its placeholders, and the
+// drawing windows take their reset menu.
+TEST_F(AppStart, ResetToolbarsAndMenusKeepTheProgramsParts) {
+  ASSERT_TRUE(Start({}));
+  mv::PumpMessages();
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  CMVSToolBar* format = m_app->GetToolbar(3);
+  CMVSToolBar* zoom = m_app->GetToolbar(2);
+  ASSERT_TRUE(format->GetSafeHwnd() && zoom->GetSafeHwnd());
+  ASSERT_TRUE(format->ResetToResource());
+  ASSERT_TRUE(zoom->ResetToResource());
+  for (UINT command : {35070u, 35090u, 35030u, 35050u})
+    EXPECT_NE(dynamic_cast<CMVSToolbarMenuButton*>(format->GetButton(format->CommandToIndex(command))), nullptr)
+        << command;
+  EXPECT_NE(dynamic_cast<CZoomComboBoxButton*>(zoom->GetButton(zoom->CommandToIndex(35210))), nullptr);
+
+  // The drawing template's menu replaced (as the menu page does), its
+  // windows take the new one; another resource changes no window.
+  CMainFrame* frame = m_app->GetMainFrame();
+  CMDIChildWnd* child = frame->MDIGetActive();
+  ASSERT_NE(child, nullptr);
+  CMultiDocTemplate* drawings = nullptr;
+  for (POSITION at = m_app->DocManager().GetFirstDocTemplatePosition(); at != nullptr && !drawings;) {
+    auto* found = dynamic_cast<CMultiDocTemplate*>(m_app->DocManager().GetNextDocTemplate(at));
+    if (found && found->GetResourceId() == 394) drawings = found;
+  }
+  ASSERT_NE(drawings, nullptr);
+  HMENU fresh = ::LoadMenuW(nullptr, MAKEINTRESOURCEW(394));
+  ASSERT_NE(fresh, nullptr);
+  HMENU old = drawings->m_hMenuShared;
+  drawings->m_hMenuShared = fresh;
+  const UINT reset = mv::GetToolbarMessages().resetMenu;
+  EXPECT_EQ(frame->SendMessage(reset, 401, 0), 0) << "no shape table window is open";
+  EXPECT_EQ(frame->SendMessage(reset, 394, 0), 1);
+  EXPECT_EQ(child->m_hMenuShared, fresh);
+  ::DestroyMenu(old);
 }
 
 TEST_F(AppStart, SplashShowsUntilItsTimeOrAKey) {
@@ -285,6 +346,66 @@ TEST_F(AppStart, SolutionSwitchWithoutItsPluginSaysSoAndStartsAsUsual) {
     m_app->m_pMainWnd->DestroyWindow();
     m_app.reset();
   }
+}
+
+// The category the start gallery showed, for each gallery that the next
+// timer tick found and left with Blank document.
+std::vector<std::u16string> g_startGalleryPages;
+
+void LeaveStartGalleryWithBlank(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND gallery = ::GetActiveWindow();
+  HWND blank = gallery ? ::GetDlgItem(gallery, kGalleryBlankId) : nullptr;
+  if (blank == nullptr) return;
+  ::KillTimer(nullptr, timer);
+  HWND tree = ::GetDlgItem(gallery, kGalleryTreeId);
+  char16_t text[64] = {};
+  TVITEMW item{};
+  item.mask = TVIF_TEXT;
+  item.hItem = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  item.pszText = text;
+  item.cchTextMax = 64;
+  if (item.hItem != nullptr) ::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  g_startGalleryPages.push_back(text);
+  ::SendMessageW(gallery, WM_COMMAND, MAKEWPARAM(kGalleryBlankId, BN_CLICKED), reinterpret_cast<LPARAM>(blank));
+}
+
+// The start mode after the solutions: the gallery when its preference is
+// on or the command line carries ls (then at the Terrace Works category),
+// else a new drawing. Left with Blank document, the gallery makes one.
+TEST_F(AppStart, TemplateGalleryOpensAtStartWhenAskedFor) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool preference;
+    std::vector<std::u16string> galleryPages;  // empty: no gallery
+  };
+  const Case kCases[] = {
+      {"preference on", {}, true, {u"Basic"}},
+      {"ls with the preference on", {"-ls"}, true, {u"Terrace Works"}},
+      {"ls with the preference off", {"/ls"}, false, {u"Terrace Works"}},
+      {"neither", {}, false, {}},
+  };
+  // A category shows when it holds a file named as a template.
+  for (const char* category : {"Basic", "Terrace Works"}) {
+    fs::create_directories(m_dir / "templates" / category);
+    std::ofstream(m_dir / "templates" / category / "a.mvt") << "not read until opened";
+  }
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    g_startGalleryPages.clear();
+    mv::StartTemplatePage() = u"Basic";
+    ASSERT_TRUE(Start(c.args, c.preference));
+    m_app->Preferences().PathTempls = mv::Utf8ToUtf16((m_dir / "templates").string());
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &LeaveStartGalleryWithBlank);
+    PumpWithTheClockRunning();
+    ::KillTimer(nullptr, timer);
+    EXPECT_EQ(g_startGalleryPages, c.galleryPages);
+    EXPECT_EQ(m_app->Documents().size(), 1u) << "a blank drawing either way";
+    m_app->m_pMainWnd->DestroyWindow();
+    EXPECT_TRUE(QuitPosted());
+    m_app.reset();
+  }
+  mv::StartTemplatePage().clear();
 }
 
 TEST_F(AppStart, CommandsAndToolsShowTheirPagesInTheDynamicHelpPane) {
@@ -652,6 +773,77 @@ class AppStartOnDisplay : public AppStart {
     std::printf("screenshot in %s\n", shot.c_str());
   }
 };
+
+namespace {
+
+// The start gallery, as the next timer tick finds it: a screenshot, then
+// Blank document.
+std::string g_galleryShot;
+
+void ShootStartGalleryThenBlank(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND gallery = ::GetActiveWindow();
+  HWND blank = gallery ? ::GetDlgItem(gallery, kGalleryBlankId) : nullptr;
+  if (blank == nullptr) return;
+  ::KillTimer(nullptr, timer);
+  mv::apptest::SettleOnDisplay(20);
+  if (std::system(("import -window root '" + g_galleryShot + "'").c_str()) == 0)
+    std::printf("screenshot in %s\n", g_galleryShot.c_str());
+  else
+    g_galleryShot.clear();
+  ::SendMessageW(gallery, WM_COMMAND, MAKEWPARAM(kGalleryBlankId, BN_CLICKED), reinterpret_cast<LPARAM>(blank));
+}
+
+}  // namespace
+
+TEST_F(AppStartOnDisplay, TemplateGalleryAtStart) {
+  for (const char* category : {"Basic", "Terrace Works"}) {
+    fs::create_directories(m_dir / "templates" / category);
+    fs::copy_file(fs::path(MV_HELP_SOURCE_DIR).parent_path().parent_path() / "fileformat/binary/tests/fuzz/native_file/one_page_template.mvt",
+                  m_dir / "templates" / category / "One page.mvt");
+  }
+  ASSERT_TRUE(Start({"-ls"}, true));
+  m_app->Preferences().PathTempls = mv::Utf8ToUtf16((m_dir / "templates").string());
+  m_app->m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
+  g_galleryShot = std::string(std::getenv("MV_SHOT_DIR")) + "/start_gallery.png";
+  // The X server's waits run on real time; the splash has had its time.
+  mv::SystemClock realTime;
+  mv::ScopedClock useRealTime(realTime);
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 500, &ShootStartGalleryThenBlank);
+  // The start message opens the gallery, whose loop runs until the timer
+  // leaves it.
+  mv::apptest::SettleOnDisplay(20);
+  ::KillTimer(nullptr, timer);
+  EXPECT_FALSE(g_galleryShot.empty()) << "the gallery showed and was shot";
+  EXPECT_EQ(m_app->Documents().size(), 1u);
+  mv::StartTemplatePage().clear();
+}
+
+// The main window with a drawing and the library bar, after F4 hid the bar
+// and showed it again.
+TEST_F(AppStartOnDisplay, MainWindowWithTheLibraryBars) {
+#ifndef MV_PPT_SHAPE_LIBRARY
+  GTEST_SKIP() << "needs the generated shape library";
+#else
+  const fs::path library = m_dir / "Shapes.mvl";
+  fs::copy_file(MV_PPT_SHAPE_LIBRARY, library);
+  ASSERT_TRUE(Start({library.string()}));
+  CMainFrame* frame = m_app->GetMainFrame();
+  frame->ShowWindow(SW_SHOWMAXIMIZED);
+  m_clock.Advance(CSplashWnd::kTimerMs);
+  mv::apptest::SettleOnDisplay(20);
+  ASSERT_EQ(m_app->LibraryBars().size(), 1u);
+  ASSERT_NE(m_app->OnFileNew(), nullptr);
+  CLibraryBar& bar = *m_app->LibraryBars().front();
+  frame->SendMessage(WM_COMMAND, CMavelinApp::kCmdShowLibraries, 0);
+  mv::apptest::SettleOnDisplay(10);
+  EXPECT_FALSE(bar.IsBarVisible());
+  frame->SendMessage(WM_COMMAND, CMavelinApp::kCmdShowLibraries, 0);
+  m_app->OnIdle(0);
+  mv::apptest::SettleOnDisplay(40);
+  EXPECT_TRUE(bar.IsBarVisible());
+  Shot("library_bars.png");
+#endif
+}
 
 TEST_F(AppStartOnDisplay, MainWindowAtTheFirstStart) {
   fs::copy(MV_HELP_SOURCE_DIR, m_dir / "help", fs::copy_options::recursive);

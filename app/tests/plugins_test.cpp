@@ -23,6 +23,7 @@
 #include "platform/user/display.h"
 #include "platform/user/headless.h"
 #include "uiframework/mvs_toolbar.h"
+#include "app/tests/start_without_gallery.h"
 
 namespace {
 
@@ -402,6 +403,7 @@ class AppPlugins : public PluginFolders {
       m_offered.push_back(mv::Utf16ToUtf8(d.GetName()));
       return m_accept;
     });
+    mv::apptest::TurnOffStartGallery();
     ASSERT_TRUE(m_app->InitInstance());
     mv::PumpMessages();
   }

@@ -36,6 +36,8 @@
 #include "platform/user/headless.h"
 #include "uiframework/mvs_toolbar.h"
 #include "view/tools/scroll_view.h"
+#include "app/tests/one_paper_printer.h"
+#include "app/tests/start_without_gallery.h"
 
 namespace {
 
@@ -543,6 +545,7 @@ class PrefsInProgram : public PrefsSheet {
     mv::ClearResources();
     m_app = std::make_unique<CMavelinApp>();
     m_app->SetArguments({"-Embedding"});
+    mv::apptest::TurnOffStartGallery();
     ASSERT_TRUE(m_app->InitInstance());
     mv::PumpMessages();
   }
@@ -585,21 +588,6 @@ TEST_F(PrefsInProgram, ConfirmingWritesTheRegistryAndReachesTheViews) {
   mv::SetUseAutoScroll(true);
 }
 
-// A default printer that has Letter paper only.
-class LetterPrinter : public mv::PrintProvider {
- public:
-  std::vector<mv::PrinterInfo> Printers() override {
-    mv::PrinterInfo printer;
-    printer.name = u"Letters";
-    printer.isDefault = true;
-    printer.papers = {{DMPAPER_LETTER, u"Letter", 2159, 2794}};
-    return {printer};
-  }
-  mv::Status Submit(const std::u16string&, const std::string&, const std::u16string&, int) override {
-    return mv::Status::Ok();
-  }
-};
-
 // The gallery's measurement list entry the next timer tick chooses before
 // it presses Blank document.
 int g_galleryUnitsEntry = -1;
@@ -624,7 +612,9 @@ TEST_F(PrefsInProgram, TheGallerysUnitSystemShapesTheNextNewDrawing) {
   metric.paperSize = 9;
   metric.metric = true;
   mv::ScopedUserLocale locale(metric);
-  mv::SetPrintProvider(std::make_unique<LetterPrinter>());
+  // A default printer that has Letter paper only.
+  mv::SetPrintProvider(std::make_unique<mv::apptest::OnePaperPrinter>(
+      u"Letters", mv::PaperInfo{DMPAPER_LETTER, u"Letter", 2159, 2794}));
   struct Case {
     const char* name;
     int galleryEntry;  // -1: File New without the gallery

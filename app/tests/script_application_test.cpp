@@ -33,6 +33,12 @@
 #include "script/script_engine_adapter.h"
 #include "uiframework/mvs_menu_bar.h"
 #include "uiframework/mvs_toolbar.h"
+#include "app/app_user_menus.h"
+#include "platform/afx/afx_doc_view.h"
+#include "app/tests/start_without_gallery.h"
+#include "uiframework/mvs_popup_menu.h"
+#include "uiframework/mvs_popup_menu_bar.h"
+#include "uiframework/mvs_toolbar_menu_button.h"
 
 namespace {
 
@@ -99,6 +105,7 @@ TEST_F(ScriptApplicationTest, ScriptsWorkOnTheOpenDrawingsAndTheirWindows) {
   ASSERT_TRUE(mv::SaveDocumentFile(made, path).ok());
   m_app = std::make_unique<CMavelinApp>();
   m_app->SetArguments({path});
+  mv::apptest::TurnOffStartGallery();
   ASSERT_TRUE(m_app->InitInstance());
   mv::PumpMessages();
   ASSERT_EQ(m_app->Documents().size(), 1u);
@@ -123,6 +130,7 @@ TEST_F(ScriptApplicationTest, ScriptsWorkOnTheOpenDrawingsAndTheirWindows) {
 
 TEST_F(ScriptApplicationTest, AUserMenuShowsInTheMenuBarAndItsItemRunsTheProcedure) {
   m_app = std::make_unique<CMavelinApp>();
+  mv::apptest::TurnOffStartGallery();
   ASSERT_TRUE(m_app->InitInstance());
   mv::PumpMessages();
   auto* scripts = static_cast<mv::AppScriptApplication*>(mv::GetScriptApplication());
@@ -157,6 +165,26 @@ TEST_F(ScriptApplicationTest, AUserMenuShowsInTheMenuBarAndItsItemRunsTheProcedu
   EXPECT_EQ(m_app->Documents().back()->GetModel().GetPageAt(0)->GetName(), u"Hello");
   // Commands of no item are not the user menus' while no drawing has one.
   EXPECT_FALSE(m_app->OnCmdMsg(36600, CN_COMMAND, nullptr, nullptr));
+
+  // A popup that holds the placeholder (a menu laid out in the customize
+  // sheet, say) shows the menu in its place as it opens.
+  HMENU menu = ::CreatePopupMenu();
+  ::AppendMenuW(menu, MF_STRING, ID_FILE_NEW, u"New");
+  ::AppendMenuW(menu, MF_STRING, ID_FILE_OPEN, u"Open");
+  ::AppendMenuW(menu, MF_STRING, mv::kAppCustomMenuPlaceholder, u"<<APP_CUSTOMMENU>>");
+  auto popup = std::make_unique<CMVSPopupMenu>();
+  ASSERT_TRUE(popup->Create(m_app->m_pMainWnd, 100, 100, menu));
+  ::DestroyMenu(menu);
+  CMVSPopupMenu* shown = popup.release();  // deletes itself with its window
+  CMVSPopupMenuBar& items = *shown->GetMenuBar();
+  EXPECT_LT(items.CommandToIndex(mv::kAppCustomMenuPlaceholder), 0);
+  ASSERT_EQ(items.GetButtonCount(), 3);
+  auto* scriptsMenu = dynamic_cast<CMVSToolbarMenuButton*>(items.GetButton(1));
+  ASSERT_NE(scriptsMenu, nullptr) << "before where the placeholder stood";
+  EXPECT_EQ(scriptsMenu->text, u"Scripts");
+  EXPECT_EQ(items.GetButton(2)->command, static_cast<UINT>(ID_FILE_OPEN));
+  shown->SendMessage(WM_CLOSE);
+  mv::PumpMessages();
 }
 
 // A drawing's own script comes with its file: not run at the start of an
@@ -169,6 +197,7 @@ TEST_F(ScriptApplicationTest, ADrawingsScriptComesWithItsFileAndIsSavedAgain) {
   ASSERT_TRUE(mv::SaveDocumentFile(made, path).ok());
   m_app = std::make_unique<CMavelinApp>();
   m_app->SetArguments({path});
+  mv::apptest::TurnOffStartGallery();
   ASSERT_TRUE(m_app->InitInstance());
   mv::PumpMessages();
   ASSERT_EQ(m_app->Documents().size(), 1u);
@@ -194,6 +223,7 @@ TEST_F(ScriptApplicationTest, AScriptStampsTheMasterChosenInTheLibraryBar) {
   ASSERT_TRUE(mv::SaveDocumentFile(made, path).ok());
   m_app = std::make_unique<CMavelinApp>();
   m_app->SetArguments({path});
+  mv::apptest::TurnOffStartGallery();
   ASSERT_TRUE(m_app->InitInstance());
   mv::PumpMessages();
   CMVLibrary& library = m_app->Libraries().CreateNewLibrary(mv::Utf8ToUtf16((m_dir / "blocks.mvl").string()));
@@ -233,6 +263,7 @@ class ScriptApplicationOnDisplay : public ScriptApplicationTest {
 
 TEST_F(ScriptApplicationOnDisplay, AUserMenuInTheMenuBar) {
   m_app = std::make_unique<CMavelinApp>();
+  mv::apptest::TurnOffStartGallery();
   ASSERT_TRUE(m_app->InitInstance());
   Settle(10);
   EXPECT_EQ(Run("Dim m As MENU, p As MENUITEM\nSet m = thisApp.CUSTOMMENU\nm.CAPTION = \"Scripts\"\n"

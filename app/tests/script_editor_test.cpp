@@ -32,6 +32,7 @@
 #include "script/editor/basic_view.h"
 #include "uiframework/mvs_toolbar.h"
 #include "view/core/view_window.h"
+#include "app/tests/start_without_gallery.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ class ScriptEditorTest : public ::testing::Test {
   bool Start(std::vector<std::string> args = {}) {
     m_app = std::make_unique<CMavelinApp>();
     m_app->SetArguments(std::move(args));
+    mv::apptest::TurnOffStartGallery();
     const bool started = m_app->InitInstance() != FALSE;
     mv::PumpMessages();
     return started;

@@ -24,6 +24,7 @@
 #include "platform/user/headless.h"
 #include "clipboard_reading.h"
 #include "test_shapes.h"
+#include "app/tests/start_without_gallery.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ class ShapesLeaving : public ::testing::Test {
   CMavelDoc& Drawing() {
     m_app = std::make_unique<CMavelinApp>();
     m_app->SetArguments({});
+    mv::apptest::TurnOffStartGallery();
     EXPECT_TRUE(m_app->InitInstance());
     mv::PumpMessages();
     EXPECT_EQ(m_app->Documents().size(), 1u);

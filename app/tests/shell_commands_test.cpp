@@ -44,6 +44,9 @@
 #include "platform/registry/win_registry.h"
 #include "platform/user/headless.h"
 #include "uiframework/mvs_toolbar.h"
+#include "app/prefs_sheet.h"
+#include "app/tests/start_without_gallery.h"
+#include "platform/afx/afx_property_sheet.h"
 
 namespace {
 
@@ -105,6 +108,7 @@ class ShellCommands : public ::testing::Test {
   void Start(std::vector<std::string> args = {"-Embedding"}) {
     m_app = std::make_unique<CMavelinApp>();
     m_app->SetArguments(std::move(args));
+    mv::apptest::TurnOffStartGallery();
     ASSERT_TRUE(m_app->InitInstance());
     mv::PumpMessages();
   }
@@ -564,6 +568,18 @@ TEST_F(ShellCommands, HelpCommandsFollowTheInstalledFiles) {
     EXPECT_TRUE(Enabled(id)) << id;
 }
 
+// The page of the property sheet that the next timer tick finds, which it
+// then cancels.
+std::vector<int> g_sheetPages;
+
+void NoteSheetPageAndCancel(HWND, UINT, UINT_PTR timer, DWORD) {
+  auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(::GetActiveWindow()));
+  if (sheet == nullptr) return;
+  ::KillTimer(nullptr, timer);
+  g_sheetPages.push_back(sheet->GetActiveIndex());
+  sheet->PressButton(PSBTN_CANCEL);
+}
+
 TEST_F(ShellCommands, WebCommandsHandTheAddressToTheBrowser) {
   Start();
   // No configured browser: the desktop's opener takes the address.
@@ -580,15 +596,23 @@ TEST_F(ShellCommands, WebCommandsHandTheAddressToTheBrowser) {
   m_app->Preferences().PathSearcher = u"https://search.example/";
   Run(CMavelinApp::kCmdWebSearch);
   EXPECT_EQ(m_started.back(), (std::vector<std::string>{"/usr/bin/browser", "https://search.example/"}));
+  // The preferences then open at the page that names the browser.
   m_startWorks = false;
+  g_sheetPages.clear();
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &NoteSheetPageAndCancel);
   EXPECT_FALSE(m_app->OpenInBrowser(u"https://www.halvard.example/"));
+  ::KillTimer(nullptr, timer);
   ASSERT_FALSE(m_boxes.empty());
   EXPECT_EQ(m_boxes.back(), u"Check default Internet browser!");
-  // An address the browser would read as an option is not passed.
+  EXPECT_EQ(g_sheetPages, std::vector<int>{kPrefsTabPaths});
+  // An address the browser would read as an option is not passed; the
+  // browser is not to blame for it.
   m_startWorks = true;
   const std::size_t started = m_started.size();
+  const std::size_t boxes = m_boxes.size();
   EXPECT_FALSE(m_app->OpenInBrowser(u"--remote-debugging-port=1"));
   EXPECT_EQ(m_started.size(), started);
+  EXPECT_EQ(m_boxes.size(), boxes);
 }
 
 TEST_F(ShellCommands, AboutBoxShowsVersionCreditsAndPluginIcons) {

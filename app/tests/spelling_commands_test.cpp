@@ -21,6 +21,7 @@
 #include "platform/registry/win_registry.h"
 #include "platform/user/headless.h"
 #include "uiframework/mvs_toolbar.h"
+#include "app/tests/start_without_gallery.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ class SpellingCommands : public ::testing::Test {
     ::setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
     m_app = std::make_unique<CMavelinApp>();
     m_app->SetArguments({"-Embedding"});
+    mv::apptest::TurnOffStartGallery();
     ASSERT_TRUE(m_app->InitInstance());
     mv::PumpMessages();
   }

@@ -10,6 +10,7 @@
 #include "core/dc/mv_tool.h"
 #include "core/dc/printer_dc.h"
 #include "core/dc/quad_region.h"
+#include "docwindows/document_host.h"
 #include "docwindows/mavel_doc.h"
 #include "model/document/mv_document.h"
 #include "platform/afx/afx_default_prompts.h"
@@ -355,7 +356,10 @@ void MVViewPrinter::PrintCurrentPage() {
 bool MVViewPrinter::StartPreview() {
   if (m_printView.IsEditGroupView()) return false;
   m_printView.SaveScrollForPreview();
+  mv::DocumentHost* host = mv::GetDocumentHost();
+  if (host != nullptr) host->ShowBarsAroundPreview(false);
   if (!AfxDoPrintPreview(&m_view, RUNTIME_CLASS(CMVPrintPreviewView))) {
+    if (host != nullptr) host->ShowBarsAroundPreview(true);
     m_printView.RestoreScrollAfterPreview();
     return false;
   }
@@ -364,5 +368,6 @@ bool MVViewPrinter::StartPreview() {
 
 void MVViewPrinter::OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point, CPreviewView* preview) {
   m_view.CView::OnEndPrintPreview(dc, info, point, preview);
+  if (mv::DocumentHost* host = mv::GetDocumentHost()) host->ShowBarsAroundPreview(true);
   m_printView.RestoreScrollAfterPreview();
 }
