@@ -1,6 +1,7 @@
 #include "fileformat/binary/doc1x_stream.h"
 
 #include <climits>
+#include <filesystem>
 #include <set>
 #include <utility>
 #include <vector>
@@ -331,13 +332,13 @@ void CMVDoc1xStream::ReadTemplate(CMVBinArch& ar, CMVDocument& document, mv::Lib
   libraries = mv::ReadTemplateTail(ar);
 }
 
-void CMVDoc1xStream::WriteLibrary(CMVBinArch& ar, CMVLibrary& library) {
+void CMVDoc1xStream::WriteLibrary(CMVBinArch& ar, CMVLibrary& library, std::u16string_view fileName) {
   library.SetSaveOptions(0x3F);
   mv::WriteEarlierForms(ar);
   std::vector<mv::FormulaOwner> owners;
   mv::AddPaintFormulaOwners(owners, mv::PaintsOfLibrary(library));
   const std::vector<mv::FormulaText> texts = mv::TextsOfOwners(owners, nullptr);
-  mv::WriteLibraryBody(ar, library);
+  mv::WriteLibraryBody(ar, library, fileName);
   mv::WriteFormulaTexts(ar, texts);
 }
 
@@ -412,7 +413,7 @@ Status LoadEarlierTemplateFile(CMVDocument& document, const std::string& path, L
 Status SaveEarlierLibraryFile(CMVLibrary& library, const std::string& path) {
   Status written = WriteEarlierFile(path, nullptr, [&](CMVBinArch& ar) {
     WriteEarlierHeader(ar, kKindByteLibrary);
-    CMVDoc1xStream().WriteLibrary(ar, library);
+    CMVDoc1xStream().WriteLibrary(ar, library, Utf8ToUtf16(std::filesystem::path(path).filename().string()));
   });
   if (!written.ok()) return written;
   library.SetPathName(Utf8ToUtf16(path));
