@@ -334,6 +334,30 @@ TEST_F(Menus, MenuBarDrawsAndTracks) {
   }
 }
 
+// Alt with a letter that no bar item has opens nothing, and the keys that
+// follow reach the window as before.
+TEST_F(Menus, AnAltLetterWithoutAMnemonicLeavesLaterKeysAlone) {
+  HMENU bar = BuildMenu({{u"&File", 0, 0, {{u"&New", 100}}}, {u"&Edit", 0, 0, {{u"&Undo", 200}}}});
+  HWND frame = Top(0, 0, 500, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  ASSERT_TRUE(SetMenu(frame, bar));
+  HWND child = Child(frame, 10, 10, 100, 50);
+  PumpMessages();
+  SetFocus(child);
+  Log().clear();
+  input::KeyDown(VK_MENU);
+  input::Key('Q');
+  input::KeyUp(VK_MENU);
+  input::Key('A');
+  input::Key('B');
+  PumpMessages();
+  EXPECT_EQ(Count(WM_INITMENUPOPUP), 0) << "no menu opened";
+  const auto chars = Messages(WM_CHAR, child);
+  ASSERT_EQ(chars.size(), 2u);
+  EXPECT_EQ(chars[0].wParam, static_cast<WPARAM>('a'));
+  EXPECT_EQ(chars[1].wParam, static_cast<WPARAM>('b'));
+  EXPECT_EQ(FindWindowW(u"#32768", nullptr), nullptr);
+}
+
 TEST_F(Menus, PopupFitsItsTextsAndStaysOnTheScreen) {
   HWND owner = Top(0, 0, 400, 400);
   PumpMessages();
