@@ -1,3 +1,6 @@
+#include <cstdlib>
+#include <string>
+
 #include "platform/user/resources.h"
 #include "platform/user/tests/user_test_support.h"
 
@@ -213,6 +216,8 @@ TEST_F(Menus, PopupDrawsCheckMarks) {
         for (int x = shown.left + 1; x < shown.left + 17; ++x) count += screen.Pixel(x, y) != GetSysColor(COLOR_MENU);
       marked.push_back(count);
     }
+    // For a look: tools/display_shot.sh leaves the popup as a picture.
+    if (const char* folder = std::getenv("MV_SHOT_DIR")) (void)SaveScreenPng(std::string(folder) + "/popup_checks.png");
     EndMenu();
     return std::nullopt;
   };
