@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "core/util/string_path.h"
+#include "fileformat/binary/library_file.h"
 #include "library/main_frame_messages.h"
 #include "library/net_session.h"
 #include "model/document/mv_library.h"
@@ -560,14 +561,7 @@ bool CanDownloadLibrary(const std::u16string& path) {
 
 std::u16string LibraryNameOf(const std::u16string& path) {
   const std::size_t cut = path.find_last_of(u"/\\");
-  std::u16string name = cut == std::u16string::npos ? path : path.substr(cut + 1);
-  if (name.size() > 4) {
-    std::u16string tail = name.substr(name.size() - 4);
-    for (char16_t& c : tail)
-      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-    if (tail == u".mvl") name.resize(name.size() - 4);
-  }
-  return name;
+  return mv::LibraryNameOfFile(cut == std::u16string::npos ? path : path.substr(cut + 1));
 }
 
 void StartMissingLibraryDownloads(std::vector<std::u16string>& missing,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <set>
 #include <utility>
 #include <vector>
@@ -374,7 +375,7 @@ void CMVDoc1xStream::ReadTemplate(CMVBinArch& ar, CMVDocument& document, mv::Lib
   libraries = mv::ReadTemplateTail(ar);
 }
 
-void CMVDoc1xStream::WriteLibrary(CMVBinArch& ar, CMVLibrary& library) {
+void CMVDoc1xStream::WriteLibrary(CMVBinArch& ar, CMVLibrary& library, std::u16string_view fileName) {
   library.SetSaveOptions(0x3F);
   mv::WriteEarlierForms(ar);
   std::vector<mv::FormulaOwner> owners;
@@ -382,7 +383,7 @@ void CMVDoc1xStream::WriteLibrary(CMVBinArch& ar, CMVLibrary& library) {
   std::vector<mv::FormulaText> texts = mv::LibraryStyleTexts(library);
   const std::vector<mv::FormulaText> paintTexts = mv::TextsOfOwners(owners, nullptr);
   texts.insert(texts.end(), paintTexts.begin(), paintTexts.end());
-  mv::WriteLibraryBody(ar, library);
+  mv::WriteLibraryBody(ar, library, fileName);
   mv::WriteFormulaTexts(ar, texts);
 }
 
@@ -467,7 +468,7 @@ Status LoadEarlierTemplateFile(CMVDocument& document, const std::string& path, L
 Status SaveEarlierLibraryFile(CMVLibrary& library, const std::string& path) {
   Status written = WriteEarlierFile(path, nullptr, [&](CMVBinArch& ar) {
     WriteEarlierHeader(ar, kKindByteLibrary);
-    CMVDoc1xStream().WriteLibrary(ar, library);
+    CMVDoc1xStream().WriteLibrary(ar, library, Utf8ToUtf16(std::filesystem::path(path).filename().string()));
   });
   if (!written.ok()) return written;
   library.SetPathName(Utf8ToUtf16(path));

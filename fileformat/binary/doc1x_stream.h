@@ -36,6 +36,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fileformat/binary/library_list.h"
@@ -67,7 +68,8 @@ class CMVDoc1xStream {
   void ReadTemplate(CMVBinArch& ar, CMVDocument& document, mv::LibraryListRecord& libraries,
                     CMVProgressInterface* progress);
   // Sets the library's save options to 63 (every part) first.
-  void WriteLibrary(CMVBinArch& ar, CMVLibrary& library);
+  // `fileName` as for mv::WriteLibraryBody.
+  void WriteLibrary(CMVBinArch& ar, CMVLibrary& library, std::u16string_view fileName = {});
   void ReadLibrary(CMVBinArch& ar, CMVLibrary& library);
 
   // Formulas of the last read that did not compile: left out, their cells

@@ -1,5 +1,6 @@
 #include "fileformat/binary/library_file.h"
 
+#include <filesystem>
 #include <set>
 #include <utility>
 #include <vector>
@@ -84,7 +85,21 @@ std::vector<CMVPaint*> PaintsOfLibrary(const CMVLibrary& library) {
   return paints;
 }
 
-void WriteLibraryBody(CMVBinArch& ar, CMVLibrary& library) {
+std::u16string LibraryNameOfFile(std::u16string_view fileName) {
+  std::u16string name(fileName);
+  // "Shapes.MVL" is named Shapes as well.
+  if (name.size() > 4) {
+    std::u16string tail = name.substr(name.size() - 4);
+    for (char16_t& c : tail)
+      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    if (tail == u".mvl") name.resize(name.size() - 4);
+  }
+  return name;
+}
+
+void WriteLibraryBody(CMVBinArch& ar, CMVLibrary& library) { WriteLibraryBody(ar, library, {}); }
+
+void WriteLibraryBody(CMVBinArch& ar, CMVLibrary& library, std::u16string_view fileName) {
   std::vector<FormulaOwner> owners;
   const std::vector<CMVPaint*> paints = PaintsOfLibrary(library);
   AddPaintFormulaOwners(owners, paints);
@@ -92,7 +107,12 @@ void WriteLibraryBody(CMVBinArch& ar, CMVLibrary& library) {
 
   ar.OpenChunk(kTagLibrary);
   for (int i = 0; i < CMVMasterDoc::kInfoTextCount; ++i) {
-    ar.WriteString(library.GetInfoText(static_cast<CMVMasterDoc::InfoText>(i)));
+    const auto which = static_cast<CMVMasterDoc::InfoText>(i);
+    std::u16string text = library.GetInfoText(which);
+    // The name opening gives an untitled library is not stored as its
+    // title: saved back to its file, the library stays byte for byte.
+    if (which == CMVMasterDoc::kTitle && !fileName.empty() && text == LibraryNameOfFile(fileName)) text.clear();
+    ar.WriteString(text);
   }
   ar.WriteInt32(library.GetObjectIdManager().GetHighestId());
   ar.WriteByte(library.GetSaveOptions());
@@ -210,7 +230,7 @@ Status SaveLibraryFile(CMVLibrary& library, const std::string& path) {
       ar.Abort();
       return Error{"cannot write the header of \"" + path + "\""};
     }
-    WriteLibraryBody(ar, library);
+    WriteLibraryBody(ar, library, Utf8ToUtf16(std::filesystem::path(path).filename().string()));
   } catch (const ArchiveError& e) {
     ar.Abort();
     return Error{std::string("cannot save \"") + path + "\": " + e.what()};
@@ -251,17 +271,7 @@ Status LoadLibraryFile(CMVLibrary& library, const std::string& path, bool accept
   }
   ar.Abort();
   library.SetPathName(Utf8ToUtf16(path));
-  if (library.GetTitle().empty()) {
-    std::u16string name = library.GetFileName();
-    // "Shapes.MVL" is named Shapes as well.
-    if (name.size() > 4) {
-      std::u16string tail = name.substr(name.size() - 4);
-      for (char16_t& c : tail)
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-      if (tail == u".mvl") name.resize(name.size() - 4);
-    }
-    (void)library.SetTitle(name);
-  }
+  if (library.GetTitle().empty()) (void)library.SetTitle(LibraryNameOfFile(library.GetFileName()));
   library.SetFormatKind(earlier ? CMVLibrary::kFormatEarlier : CMVLibrary::kFormatCurrent);
   library.SetModified(false);
   return Status::Ok();

@@ -29,9 +29,16 @@ class CMVLibrary;
 
 namespace mv {
 
-// Writes the body at the archive's position. Throws mv::ArchiveError when
-// an object cannot write itself.
+// Writes the body at the archive's position; `fileName` is the name of the
+// file written (its title is left out when it is the name opening that file
+// gives, see LibraryNameOfFile). Throws mv::ArchiveError when an object
+// cannot write itself.
+void WriteLibraryBody(CMVBinArch& ar, CMVLibrary& library, std::u16string_view fileName);
+// The same with every text as the library holds it.
 void WriteLibraryBody(CMVBinArch& ar, CMVLibrary& library);
+// The name of a library without a title opened from `fileName`: the file
+// name, a final ".mvl" (in any case) dropped.
+std::u16string LibraryNameOfFile(std::u16string_view fileName);
 // Reads the body into `library`, a new empty one. Throws mv::ArchiveError
 // naming what failed.
 void ReadLibraryBody(CMVBinArch& ar, CMVLibrary& library);

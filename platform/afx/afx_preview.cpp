@@ -558,13 +558,15 @@ BOOL AfxDoPrintPreview(CView* view, const CRuntimeClass* previewClass) {
   preview->m_pPreviewState = state;
   state->pViewActiveOld = frame->GetActiveView();
   state->hwndFocus = ::GetFocus();
-  // The frame's pane and bars make room for the preview.
+  // The frame's pane and bars make room for the preview; the status bar
+  // stays, since the preview shows its page numbers there.
   for (HWND child = ::GetWindow(frame->m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-    if (::GetDlgCtrlID(child) == static_cast<int>(AFX_IDW_PANE_FIRST)) {
+    const int id = ::GetDlgCtrlID(child);
+    if (id == static_cast<int>(AFX_IDW_PANE_FIRST)) {
       state->hwndMainPane = child;
       ::SetWindowLongPtrW(child, GWLP_ID, AFX_IDW_PANE_SAVE);
     }
-    if (::IsWindowVisible(child)) state->hiddenWindows.push_back(child);
+    if (id != static_cast<int>(AFX_IDW_STATUS_BAR) && ::IsWindowVisible(child)) state->hiddenWindows.push_back(child);
   }
   for (HWND child : state->hiddenWindows) ::ShowWindow(child, SW_HIDE);
   state->hMenu = ::GetMenu(frame->m_hWnd);

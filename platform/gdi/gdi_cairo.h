@@ -46,7 +46,8 @@ HDC CreateDCForCairoSurface(cairo_surface_t* surface, int dpi = 96);
 
 // A context over caller-owned 32-bit BGRA pixels (stride may be negative for
 // bottom-up rows; `topRow` is the first row on screen). The buffer must
-// outlive the context.
+// outlive the context. With top-down rows GetDCSurface answers an RGB24
+// surface over the same pixels.
 HDC CreateDCForPixels(std::uint8_t* topRow, int width, int height, int rowStride, int dpi = 96);
 
 // The same over a buffer of `width` x `height` pixels whose context has its

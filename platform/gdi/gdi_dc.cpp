@@ -773,6 +773,14 @@ HDC CreateDCForPixels(std::uint8_t* topRow, int width, int height, int rowStride
   t.height = height;
   t.stride = rowStride;
   dc->device = MakeRasterDevice(t, dpi);
+  // The same pixels as a cairo surface, for drawing layers that work on
+  // surfaces (the GDI+ graphics of a window's paint context). Cairo takes
+  // top-down rows only.
+  if (rowStride >= cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width)) {
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(topRow, CAIRO_FORMAT_RGB24, width, height, rowStride);
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) dc->surface = surface;
+    else cairo_surface_destroy(surface);
+  }
   return NewDC(std::move(dc));
 }
 

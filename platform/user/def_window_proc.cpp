@@ -88,6 +88,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       DefaultNcPaint(w);
       return 0;
     case WM_NCACTIVATE:
+      w->captionActive = wParam != FALSE;
       w->framePending = true;
       return TRUE;
     case WM_ACTIVATE:

@@ -443,6 +443,32 @@ int PopupWidth(const Menu* m) {
   return std::max(kMinPopupWidth, kLabelLeft + label + (shortcut ? kShortcutGap + shortcut : 0) + kArrowRoom + 2);
 }
 
+// A checked item's mark in the room left of its label, in the text colour:
+// a tick, or a dot for an item of a radio group.
+void DrawCheckMark(HDC dc, const MenuItem& it, const RECT& row, COLORREF color) {
+  if (!(it.state & MF_CHECKED)) return;
+  const int cx = row.left + kLabelLeft / 2;
+  const int cy = (row.top + row.bottom) / 2;
+  if (it.type & MFT_RADIOCHECK) {
+    HBRUSH brush = CreateSolidBrush(color);
+    HPEN pen = CreatePen(PS_SOLID, 1, color);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    Ellipse(dc, cx - 3, cy - 3, cx + 4, cy + 4);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+    return;
+  }
+  HPEN pen = CreatePen(PS_SOLID, 2, color);
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  const POINT tick[3] = {{cx - 4, cy}, {cx - 1, cy + 3}, {cx + 4, cy - 3}};
+  Polyline(dc, tick, 3);
+  SelectObject(dc, oldPen);
+  DeleteObject(pen);
+}
+
 bool Selectable(const MenuItem& it) {
   return !(it.type & MFT_SEPARATOR) && !(it.state & (MF_GRAYED | MF_DISABLED)) && !it.sub;
 }
@@ -475,9 +501,11 @@ LRESULT PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
           RECT row{0, top, cr.right, top + kItemHeight};
           const bool hot = static_cast<int>(i) == level->hot;
           if (hot) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
-          SetTextColor(dc, GetSysColor((it.state & MF_GRAYED) ? COLOR_GRAYTEXT
-                                       : hot                  ? COLOR_HIGHLIGHTTEXT
-                                                              : COLOR_MENUTEXT));
+          const COLORREF color = GetSysColor((it.state & MF_GRAYED) ? COLOR_GRAYTEXT
+                                             : hot                  ? COLOR_HIGHLIGHTTEXT
+                                                                    : COLOR_MENUTEXT);
+          SetTextColor(dc, color);
+          DrawCheckMark(dc, it, row, color);
           RECT text{row.left + kLabelLeft, row.top, row.right - kArrowRoom, row.bottom};
           const auto [label, shortcut] = SplitItemText(it.text);
           DrawTextW(dc, label.data(), static_cast<int>(label.size()), &text, DT_SINGLELINE | DT_VCENTER);

@@ -421,7 +421,9 @@ void DefaultNcPaint(Window* w) {
   HDC dc = GetWindowDC(w->hwnd);
   if (!dc) return;
   RECT r{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
-  const bool active = TopLevelOf(w)->hwnd == S().active;
+  // A child with a caption (a document window) shows as active only while
+  // it is the active one of its active top-level window.
+  const bool active = TopLevelOf(w)->hwnd == S().active && (!(w->style & WS_CHILD) || w->captionActive);
   const bool thick = (w->style & WS_THICKFRAME) != 0;
   const bool dlg = (w->style & WS_DLGFRAME) || (w->exStyle & WS_EX_DLGMODALFRAME);
   if (thick || dlg) {

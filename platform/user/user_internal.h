@@ -110,6 +110,7 @@ struct Window {
   Region update;                       // invalid area, client coordinates
   bool erasePending = false;
   bool framePending = false;           // WM_NCPAINT owed
+  bool captionActive = false;          // last WM_NCACTIVATE: a child's caption shows as active
   bool internalPaint = false;
   cairo_surface_t* surface = nullptr;  // top-level windows: the window's pixels
   std::uint64_t pixelSerial = 0;       // grows whenever `surface` may have changed

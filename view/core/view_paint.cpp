@@ -15,6 +15,7 @@
 #include "platform/gdi/gdi_cairo.h"
 #include "platform/user/user.h"
 #include "view/core/mavel_view.h"
+#include "view/core/paint_culling.h"
 #include "view/core/view_internal.h"
 #include "view/core/view_region.h"
 
@@ -110,7 +111,10 @@ void CMavelView::RenderThroughScene(CMVPortDC& target) {
 
 void CMavelView::DrawShownContent(CMVTool& tool) {
   if (m_activePage == nullptr) return;
-  m_activePage->Draw(tool, false);
+  // The shapes in stacking order, leaving out those that cannot reach the
+  // area being repainted.
+  for (CMVPaint* paint : m_activePage->GetMembers())
+    if (mv::MayPaintIntoPending(*paint, tool)) (void)paint->PaintText(tool, 0);
   // Guides lie over the shapes, on the screen only.
   if ((m_displayOptions.viewOptionFlags & mv::kViewGuides) == 0 || tool.GetDC() == nullptr || tool.GetDC()->IsPrinter())
     return;

@@ -6,6 +6,7 @@
 #include "core/dc/mv_tool.h"
 #include "model/connectors/mv_group.h"
 #include "model/document/mv_document.h"
+#include "model/document/mv_master_object.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/geometry_section.h"
 #include "model/geometry/mv_shape.h"
@@ -131,6 +132,16 @@ bool HitGlueTarget(CMavelView& view, const MVDPoint& point) {
   current.handle = SubItemRecord{target.kind, target.index, -1, -1, 1};
   current.hitKind = 4;
   return true;
+}
+
+// The stamp tool's source is one-dimensional: the library's master, or else
+// the one selected shape.
+bool StampsLineLikeSource(CMavelView& view) {
+  CMVCommonObj* source = nullptr;
+  if (CMVMasterObject* master = mv::GetLibrarySource()) source = master->GetShape();
+  else if (view.GetSelection().size() == 1) source = view.GetSelection().front().shape;
+  CMVPlaceObject* placed = source != nullptr ? source->AsPlaceObject() : nullptr;
+  return placed != nullptr && placed->IsOneDimensional();
 }
 
 // An existing connection point of a shape of the page, the topmost shape
@@ -308,6 +319,8 @@ int IdleCursor(CMavelView& view, const MVDPoint& point, int modifiers) {
     case kToolScrollHand:
       return captured ? cur::kClosedHand : cur::kOpenHand;
     case kToolStamp: {
+      // A line-like source is drawn from a glue target like a connector.
+      if (StampsLineLikeSource(view) && HitGlueTarget(view, point)) return cur::kStampGlue;
       // Over empty space the library's master, else the selection, is stamped.
       const bool source = mv::GetLibrarySource() != nullptr || !view.GetSelection().empty();
       return SelectionToolCursor(view, point, 0, false, source ? cur::kStamp : cur::kArrow, false);

@@ -248,7 +248,8 @@ bool CMVMouseInput::StartHandleAction() {
       case 2: operation = op::kPressBeginPoint; break;
       case 4: operation = op::kPressEndPoint; break;
       case 8: operation = op::kPressPin; break;
-      case 16: case 4096: case 8192: operation = op::kRubberBand; break;
+      // A connection point draws a copy of the draw source from there.
+      case 16: case 4096: case 8192: operation = CreateDrawObject() ? op::kStartDrawSource : op::kRubberBand; break;
       case 32: operation = op::kPressControlHandle; break;
       case 256: operation = op::kPressRotationHandle; break;
       case 0x48000: case 0x88000: operation = op::kPressRouteSegment; break;

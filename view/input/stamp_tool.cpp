@@ -9,6 +9,7 @@
 #include "core/formula_compiler.h"
 #include "dialogs/custom_prop_dialog.h"
 #include "fileformat/binary/object_fragment.h"
+#include "model/connectors/connector_glue.h"
 #include "model/connectors/mv_group.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_library.h"
@@ -19,6 +20,7 @@
 #include "view/input/mouse_dispatch.h"
 #include "view/tools/mouse_operation.h"
 #include "view/tools/stroke_handlers.h"
+#include "view/tools/view_snap_adapter.h"
 
 namespace {
 
@@ -34,6 +36,17 @@ int g_drawQuadrant = 4;
 
 bool LeftQuadrant(int quadrant) { return quadrant == 0 || quadrant == 6; }
 bool TopQuadrant(int quadrant) { return quadrant == 0 || quadrant == 2; }
+
+// The glue target a hit record names: a connection point, a shape's side
+// or its centre (hit kind 4); nothing otherwise.
+CMVGlueTarget GlueTargetOf(const ViewHitRecord& hit) {
+  CMVGlueTarget target;
+  if (hit.object == nullptr || hit.hitKind != 4) return target;
+  target.kind = hit.handle.flags;
+  target.index = hit.handle.a;
+  target.target = hit.object;
+  return target;
+}
 
 mv::LibrarySourceProvider& LibrarySource() {
   static mv::LibrarySourceProvider provider;
@@ -150,7 +163,11 @@ void CMVMouseInput::StampStep() {
   // The copy is new to the gesture: its undo takes it out whole, so the
   // steps are not recorded.
   if (copy->IsOneDimensional()) {
-    if (m_view.GetMouseOperation() == op::kStartDrawSource) copy->SetBeginPoint(p.x, p.y, nullptr);
+    if (m_view.GetMouseOperation() == op::kStartDrawSource) {
+      copy->SetBeginPoint(p.x, p.y, nullptr);
+      // Pressed on a connection point or a shape: the begin stays glued there.
+      (void)mv::GlueEndTo(*copy, true, GlueTargetOf(m_view.m_hitStart), false, nullptr);
+    }
     copy->SetEndPoint(q.x, q.y, nullptr);
   } else {
     // The copy is drawn towards the pointer's corner; with Shift, crossing
@@ -179,6 +196,13 @@ void CMVMouseInput::EndStamp() {
   CMVPlaceObject* copy = m_drawObject;
   m_drawObject = nullptr;
   if (copy == nullptr) return;
+  // A line-like copy released over a glue target glues its end there.
+  if (copy->IsOneDimensional() && m_view.GetMouseOperation() == op::kDragDrawSource &&
+      m_view.m_hitCurrent.object != copy) {
+    CViewSnapping* snapping = FindViewSnapping(m_view);
+    if (snapping == nullptr || snapping->CheckGlueRules())
+      (void)mv::GlueEndTo(*copy, false, GlueTargetOf(m_view.m_hitCurrent), false, nullptr);
+  }
   mv::strokes::RecalcAndRefresh(m_view);
   (void)m_view.DeselectAll();
   m_view.AddEntry(copy);

@@ -283,6 +283,17 @@ TEST_F(EarlierGenerationTest, LibrariesOpenThroughTheLibraryReader) {
   ExpectSameCells(expected, actual);
   CMVPaint& master = *back.GetMasterAt(0)->GetShape();
   ASSERT_TRUE(master.GetCell(2, 0, 0)->HasFormula());
+
+  // Untitled, it is named after its file on opening and saves back unchanged.
+  CMVLibrary untitled;
+  const std::string plain = folder.File("plain.mvl");
+  ASSERT_TRUE(mv::SaveEarlierLibraryFile(untitled, plain).ok());
+  const std::vector<std::uint8_t> first = ReadAll(plain);
+  CMVLibrary named;
+  ASSERT_TRUE(mv::LoadLibraryFile(named, plain).ok());
+  EXPECT_EQ(named.GetTitle(), u"plain");
+  ASSERT_TRUE(mv::SaveEarlierLibraryFile(named, plain).ok());
+  EXPECT_TRUE(ReadAll(plain) == first);
 }
 
 // A library's styles keep their formulas (and stored flags) through saves

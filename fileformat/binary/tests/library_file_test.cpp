@@ -164,14 +164,24 @@ TEST_F(LibraryFileTest, PictureMastersOpenAgainWithTheirPixels) {
     ASSERT_NE(read->GetResourceData(), nullptr);
     EXPECT_EQ(read->GetResourceData(), back.GetResourceTable()->FindByIndex(read->GetResourceData()->GetIndex()));
   }
-  // Saved again, it opens again with both pictures.
-  const std::string again = folder.File("photos-again.mvl");
-  ASSERT_TRUE(mv::SaveLibraryFile(back, again).ok());
-  auto reopened = mv::OpenLibraryFile(again);
+  // Saved again, it opens again with both pictures; nothing is added on the
+  // way (the name opening gave it is not stored as its title).
+  const std::vector<std::uint8_t> first = ReadAll(path);
+  ASSERT_TRUE(mv::SaveLibraryFile(back, path).ok());
+  EXPECT_EQ(ReadAll(path).size(), first.size());
+  EXPECT_TRUE(ReadAll(path) == first) << "the second save is the first, byte for byte";
+  auto reopened = mv::OpenLibraryFile(path);
   ASSERT_TRUE(reopened.ok()) << reopened.error().message;
+  EXPECT_EQ(reopened.value()->GetTitle(), u"photos");
   auto* last = dynamic_cast<CMVRasterPicture*>(reopened.value()->GetMasterAt(0)->GetShape());
   ASSERT_NE(last, nullptr);
   EXPECT_NE(last->GetResourceData(), nullptr);
+  // Saved under another name it keeps the name it was shown with.
+  const std::string other = folder.File("photos-again.mvl");
+  ASSERT_TRUE(mv::SaveLibraryFile(*reopened.value(), other).ok());
+  auto renamed = mv::OpenLibraryFile(other);
+  ASSERT_TRUE(renamed.ok()) << renamed.error().message;
+  EXPECT_EQ(renamed.value()->GetTitle(), u"photos");
 }
 
 TEST_F(LibraryFileTest, AnUntitledLibraryIsNamedAfterItsFile) {

@@ -6,6 +6,7 @@
 #include "platform/afx/afx_preview.h"
 #include "platform/afx/afx_dde.h"
 #include "platform/afx/afx_scroll_view.h"
+#include "platform/afx/afx_status_bar.h"
 
 namespace doctest {
 namespace {
@@ -213,6 +214,28 @@ TEST_F(Preview, OpensZoomsPagesAndCloses) {
   EXPECT_TRUE(::IsWindowVisible(client));
   EXPECT_EQ(::GetDlgCtrlID(client), static_cast<int>(AFX_IDW_PANE_FIRST));
   EXPECT_EQ(messages->m_lpfnCloseProc, nullptr);
+}
+
+// The preview shows its page numbers in the status bar, so that bar stays;
+// the frame's other bars make room and come back afterwards.
+TEST_F(Preview, KeepsTheStatusBarAndHidesTheOtherBars) {
+  CStatusBar status;
+  ASSERT_TRUE(status.Create(m_frame));
+  const UINT panes[] = {0};
+  ASSERT_TRUE(status.SetIndicators(panes, 1));
+  CWnd other;
+  ASSERT_TRUE(other.Create(nullptr, u"other bar", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), m_frame, 0xE81B));
+  m_frame->RecalcLayout();
+  view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+  ASSERT_TRUE(ActivePreview());
+  EXPECT_TRUE(::IsWindowVisible(status.m_hWnd)) << "the status bar stays for the page numbers";
+  EXPECT_FALSE(::IsWindowVisible(other.m_hWnd));
+  ActivePreview()->SendMessage(WM_COMMAND, ID_PREVIEW_CLOSE);
+  EXPECT_EQ(ActivePreview(), nullptr);
+  EXPECT_TRUE(::IsWindowVisible(status.m_hWnd));
+  EXPECT_TRUE(::IsWindowVisible(other.m_hWnd)) << "the hidden bar comes back";
+  other.DestroyWindow();
+  status.DestroyWindow();
 }
 
 TEST_F(Preview, PrintDirectWritesEveryPage) {

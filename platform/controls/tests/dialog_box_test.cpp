@@ -202,6 +202,13 @@ TEST_F(DialogTest, KeyboardDrivesAModalDialog) {
          Queue({VK_RETURN});
        },
        IDOK, {IDOK}, u"Ring", 0, kSmall},
+      {"an Alt+letter no control has leaves later keys alone",
+       [] {
+         QueueChord(VK_MENU, 'Q');
+         input::Text(u"Ring");
+         Queue({VK_RETURN});
+       },
+       IDOK, {IDOK}, u"Ring", 0, kSmall},
       {"a plain letter on a button is a mnemonic", [] { Queue({VK_TAB, VK_TAB, VK_TAB, 'A', VK_ESCAPE}); }, IDCANCEL,
        {kApply, IDCANCEL}, u"Box", 0, kSmall},
   };

@@ -1,8 +1,10 @@
 // Graphics and device contexts on the same pixels; regions and fonts
 // handed between the two layers.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/emf.h"
 #include "platform/gdi/gdi.h"
@@ -65,6 +67,37 @@ TEST(GdiBridge, GraphicsOnADeviceContext) {
   DeleteDC(dc);
   cairo_surface_destroy(surface);
   EXPECT_EQ(GdipCreateFromHDC(nullptr, &g), InvalidParameter);
+}
+
+// A window's context is a view into its top-level window's pixels, offset
+// to the window and clipped to what shows of it: a graphics made on it
+// draws there, inside the clip only.
+TEST(GdiBridge, GraphicsOnAContextOverBorrowedPixels) {
+  constexpr int kSide = 16, kStride = kSide * 4;
+  std::vector<std::uint32_t> pixels(kSide * kSide, 0xFFFFFFu);
+  auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * kSide + x)] & 0xFFFFFFu; };
+  // The "window" starts at (4, 2) of the surface and shows its left 6 columns.
+  auto* top = reinterpret_cast<std::uint8_t*>(pixels.data());
+  HDC dc = mv::CreateDCForPixels(top + 2 * kStride + 4 * 4, 10, 12, kStride);
+  ASSERT_NE(dc, nullptr);
+  HRGN shown = CreateRectRgn(0, 0, 6, 12);
+  SelectClipRgn(dc, shown);
+  DeleteObject(shown);
+  GpGraphics* g = nullptr;
+  ASSERT_EQ(GdipCreateFromHDC(dc, &g), Ok);
+  GpSolidFill* green = nullptr;
+  ASSERT_EQ(GdipCreateSolidFill(0xFF00FF00, &green), Ok);
+  ASSERT_EQ(GdipFillRectangleI(g, reinterpret_cast<GpBrush*>(green), 0, 0, 10, 12), Ok);
+  (void)GdipDeleteBrush(reinterpret_cast<GpBrush*>(green));
+  (void)GdipDeleteGraphics(g);
+  EXPECT_EQ(at(5, 3), 0x00FF00u) << "drawn at the window's place";
+  EXPECT_EQ(at(4 + 5, 2 + 11), 0x00FF00u);
+  EXPECT_EQ(at(4 + 6, 3), 0xFFFFFFu) << "outside the clip";
+  EXPECT_EQ(at(3, 3), 0xFFFFFFu) << "left of the window";
+  EXPECT_EQ(at(5, 1), 0xFFFFFFu) << "above the window";
+  // The context's own drawing still lands in the same pixels.
+  EXPECT_EQ(GetPixel(dc, 1, 1), RGB(0, 255, 0));
+  DeleteDC(dc);
 }
 
 TEST(GdiBridge, RegionHandlesInDeviceCoordinates) {

@@ -1,3 +1,6 @@
+#include <cstdlib>
+#include <string>
+
 #include "platform/user/resources.h"
 #include "platform/user/tests/user_test_support.h"
 
@@ -186,6 +189,46 @@ TEST_F(Menus, PopupEndsOnCancelMode) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// A checked item shows its mark left of the label (a tick, or a dot for a
+// radio item); an unchecked one leaves that room in the menu colour.
+TEST_F(Menus, PopupDrawsCheckMarks) {
+  HWND owner = Top(0, 0, 400, 400);
+  PumpMessages();
+  HMENU popup = BuildMenu({{u"&Plain", 301}, {u"&Ticked", 302, MF_CHECKED}, {u"&Dotted", 303}}, true);
+  MENUITEMINFOW radio{};
+  radio.cbSize = sizeof radio;
+  radio.fMask = MIIM_FTYPE | MIIM_STATE;
+  radio.fType = MFT_STRING | MFT_RADIOCHECK;
+  radio.fState = MFS_CHECKED;
+  ASSERT_TRUE(SetMenuItemInfoW(popup, 303, FALSE, &radio));
+  // Marked pixels in the check room of each row, counted while it is open.
+  std::vector<int> marked;
+  m_clock.Advance(1);
+  SetTimer(owner, 5, 10, nullptr);
+  OnMessage() = [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m != WM_TIMER) return std::nullopt;
+    RECT shown{};
+    GetWindowRect(FindWindowW(u"#32768", nullptr), &shown);
+    ScreenSnapshot screen;
+    for (int row = 0; row < 3; ++row) {
+      int count = 0;
+      for (int y = shown.top + row * 19 + 2; y < shown.top + (row + 1) * 19 - 2; ++y)
+        for (int x = shown.left + 1; x < shown.left + 17; ++x) count += screen.Pixel(x, y) != GetSysColor(COLOR_MENU);
+      marked.push_back(count);
+    }
+    // For a look: tools/display_shot.sh leaves the popup as a picture.
+    if (const char* folder = std::getenv("MV_SHOT_DIR")) (void)SaveScreenPng(std::string(folder) + "/popup_checks.png");
+    EndMenu();
+    return std::nullopt;
+  };
+  m_clock.Advance(20);
+  EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 100, 100, 0, owner, nullptr), 0);
+  ASSERT_EQ(marked.size(), 3u);
+  EXPECT_EQ(marked[0], 0) << "unchecked: no mark";
+  EXPECT_GT(marked[1], 8) << "checked: a tick";
+  EXPECT_GT(marked[2], 8) << "radio-checked: a dot";
+}
+
 // A frame with a menu bar: the bar is drawn in the frame, a click opens an
 // item's menu below it, the mouse and Left/Right walk along the bar, and
 // Alt with a mnemonic or F10 open it from the keyboard.
@@ -294,6 +337,30 @@ TEST_F(Menus, MenuBarDrawsAndTracks) {
     }
     EXPECT_EQ(FindWindowW(u"#32768", nullptr), nullptr);
   }
+}
+
+// Alt with a letter that no bar item has opens nothing, and the keys that
+// follow reach the window as before.
+TEST_F(Menus, AnAltLetterWithoutAMnemonicLeavesLaterKeysAlone) {
+  HMENU bar = BuildMenu({{u"&File", 0, 0, {{u"&New", 100}}}, {u"&Edit", 0, 0, {{u"&Undo", 200}}}});
+  HWND frame = Top(0, 0, 500, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  ASSERT_TRUE(SetMenu(frame, bar));
+  HWND child = Child(frame, 10, 10, 100, 50);
+  PumpMessages();
+  SetFocus(child);
+  Log().clear();
+  input::KeyDown(VK_MENU);
+  input::Key('Q');
+  input::KeyUp(VK_MENU);
+  input::Key('A');
+  input::Key('B');
+  PumpMessages();
+  EXPECT_EQ(Count(WM_INITMENUPOPUP), 0) << "no menu opened";
+  const auto chars = Messages(WM_CHAR, child);
+  ASSERT_EQ(chars.size(), 2u);
+  EXPECT_EQ(chars[0].wParam, static_cast<WPARAM>('a'));
+  EXPECT_EQ(chars[1].wParam, static_cast<WPARAM>('b'));
+  EXPECT_EQ(FindWindowW(u"#32768", nullptr), nullptr);
 }
 
 TEST_F(Menus, PopupFitsItsTextsAndStaysOnTheScreen) {

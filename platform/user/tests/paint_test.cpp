@@ -447,5 +447,50 @@ TEST_F(Painting, CaptionShowsTheTitle) {
   }
 }
 
+// Document windows inside a frame, cascaded as the window menu does: each
+// caption band shows its title, and only the active one's in the active
+// caption colour.
+TEST_F(Painting, CascadedChildWindowsShowTheirTitles) {
+  SetScreenSize(600, 400);
+  HWND frame = Top(0, 0, 560, 380, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  std::vector<HWND> children;
+  for (const char16_t* title : {u"Plan", u"Elevation", u"Section"}) {
+    const int step = static_cast<int>(children.size()) * (GetSystemMetrics(SM_CYCAPTION) + 4);
+    HWND child = CreateWindowExW(0, u"Plain", title, WS_CHILD | WS_OVERLAPPEDWINDOW | WS_VISIBLE, step, step, 300,
+                                 200, frame, nullptr, nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    children.push_back(child);
+  }
+  PumpMessages();
+  for (HWND child : children) {
+    SCOPED_TRACE(::testing::Message() << "child " << (&child - children.data()));
+    int left = 0, right = 0;
+    EXPECT_GT(CaptionInk(child, &left, &right), 20) << "the title shows";
+  }
+  // The last one is made the active document window.
+  SendMessageW(children.back(), WM_NCACTIVATE, TRUE, 0);
+  PumpMessages();
+  {
+    const ScreenSnapshot screen;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      RECT r;
+      GetWindowRect(children[i], &r);
+      const COLORREF band = screen.Pixel(r.right - 20, r.top + GetSystemMetrics(SM_CYCAPTION) / 2);
+      EXPECT_EQ(band, GetSysColor(i + 1 == children.size() ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION)) << i;
+    }
+  }
+  // Moved by the cascade after they were shown.
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const int step = static_cast<int>(i) * (GetSystemMetrics(SM_CYCAPTION) + 6) + 10;
+    SetWindowPos(children[i], HWND_TOP, step, step, 320, 220, SWP_SHOWWINDOW);
+  }
+  PumpMessages();
+  for (HWND child : children) {
+    SCOPED_TRACE(::testing::Message() << "moved child " << (&child - children.data()));
+    int left = 0, right = 0;
+    EXPECT_GT(CaptionInk(child, &left, &right), 20) << "the title shows";
+  }
+}
+
 }  // namespace
 }  // namespace mv::testing

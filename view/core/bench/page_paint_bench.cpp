@@ -65,28 +65,47 @@ void FillPage(CMVDocument& doc, CMVPage& page) {
   (void)doc.EndChange(false);
 }
 
+// The busy page shown in a view at 100 %, with its document; torn down
+// with the window.
+class BusyPageView {
+ public:
+  BusyPageView() {
+    mv::InstallFormulaCompiler();
+    mv::InstallFormulaEngine();
+    mv::RegisterGeometryClasses();
+    mv::RegisterConnectorClasses();
+    mv::RegisterGroupClasses();
+    m_doc = new CMavelDoc;
+    (void)m_doc->OnNewDocument();
+    FillPage(Model(), *Model().GetPageAt(0));
+    (void)m_host.CreateEx(0, nullptr, u"Bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, kClientWidth + 40,
+                          kClientHeight + 60, nullptr, nullptr);
+    CCreateContext context;
+    context.m_pCurrentDoc = m_doc;
+    m_view = static_cast<CMavelView*>(RUNTIME_CLASS(CMavelView)->CreateObject());
+    m_view->m_bAutoDelete = TRUE;  // goes with its window
+    (void)m_view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, kClientWidth, kClientHeight}, &m_host,
+                         AFX_IDW_PANE_FIRST, &context);
+    m_view->SendMessage(WM_INITIALUPDATE, 0, 0);
+    (void)m_view->SetZoom(1.0);
+  }
+  ~BusyPageView() {
+    m_host.DestroyWindow();
+    delete m_doc;
+  }
+  CMVDocument& Model() { return m_doc->GetModel(); }
+  CMavelView& View() { return *m_view; }
+
+ private:
+  BenchApp m_app;
+  CMavelDoc* m_doc = nullptr;
+  CWnd m_host;
+  CMavelView* m_view = nullptr;
+};
+
 void BM_FullPagePaint(benchmark::State& state) {
-  mv::InstallFormulaCompiler();
-  mv::InstallFormulaEngine();
-  mv::RegisterGeometryClasses();
-  mv::RegisterConnectorClasses();
-  mv::RegisterGroupClasses();
-  BenchApp app;
-  auto* doc = new CMavelDoc;
-  (void)doc->OnNewDocument();
-  CMVDocument& model = doc->GetModel();
-  FillPage(model, *model.GetPageAt(0));
-  CWnd host;
-  (void)host.CreateEx(0, nullptr, u"Bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, kClientWidth + 40, kClientHeight + 60,
-                      nullptr, nullptr);
-  CCreateContext context;
-  context.m_pCurrentDoc = doc;
-  auto* view = static_cast<CMavelView*>(RUNTIME_CLASS(CMavelView)->CreateObject());
-  view->m_bAutoDelete = TRUE;  // goes with its window
-  (void)view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, kClientWidth, kClientHeight}, &host,
-                     AFX_IDW_PANE_FIRST, &context);
-  view->SendMessage(WM_INITIALUPDATE, 0, 0);
-  (void)view->SetZoom(1.0);
+  BusyPageView page;
+  CMavelView* view = &page.View();
   for (auto _ : state) {
     view->RedrawAll();
     benchmark::DoNotOptimize(view->SceneBuffer().bits[0]);
@@ -94,10 +113,24 @@ void BM_FullPagePaint(benchmark::State& state) {
   const ViewBuffer& scene = view->SceneBuffer();
   // Three client-sized buffers of 4-byte pixels, the selection and the mapper.
   state.counters["view_bytes"] = static_cast<double>(3 * 4 * scene.size.cx * scene.size.cy + sizeof(CMavelView));
-  state.counters["shapes"] = static_cast<double>(model.GetPageAt(0)->GetPaintCount());
-  host.DestroyWindow();
-  delete doc;
+  state.counters["shapes"] = static_cast<double>(page.Model().GetPageAt(0)->GetPaintCount());
 }
 BENCHMARK(BM_FullPagePaint)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The repaint after a small edit: a 40 x 40 pixel area in the middle of the
+// same page (a box or two), as after a shape's text or colour changed.
+void BM_SmallAreaPaint(benchmark::State& state) {
+  BusyPageView page;
+  CMavelView& view = page.View();
+  view.RedrawAll();
+  const RECT area{kClientWidth / 2 - 20, kClientHeight / 2 - 20, kClientWidth / 2 + 20, kClientHeight / 2 + 20};
+  for (auto _ : state) {
+    view.GetTool().InvalidateDeviceRect(area, true);
+    view.FlushInvalidRegions();
+    benchmark::DoNotOptimize(view.SceneBuffer().bits[0]);
+  }
+  state.counters["shapes"] = static_cast<double>(page.Model().GetPageAt(0)->GetPaintCount());
+}
+BENCHMARK(BM_SmallAreaPaint)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

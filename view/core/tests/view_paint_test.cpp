@@ -10,6 +10,7 @@
 #include "platform/gdi/dib32.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
+#include "view/core/paint_culling.h"
 #include "view_fixture.h"
 
 namespace viewtests {
@@ -70,6 +71,44 @@ TEST_F(ViewPaint, UpdateRectangleRepaintsOnlyItsInflatedArea) {
   EXPECT_EQ(scene.Pixel(x - 4, y), RGB(255, 0, 255));
   EXPECT_EQ(scene.Pixel(x + 4, y), RGB(255, 0, 255));
   EXPECT_EQ(scene.Pixel(x, y + 4), RGB(255, 0, 255));
+}
+
+// A repaint of a small area draws only the shapes that can reach it, and
+// text that runs out of its shape counts where it runs.
+TEST_F(ViewPaint, ASmallRepaintDrawsOnlyTheShapesThatReachIt) {
+  m_view->DisplayOptions().viewOptionFlags = 0;
+  CMVShape& far = Box(200, 200, 400, 400, RGB(230, 40, 40));
+  CMVShape& overlapping = Box(1050, 1050, 1300, 1300, RGB(40, 230, 40));
+  // One word a line in a flat box: the lines run far past its bottom.
+  CMVShape& spilling = Box(1500, 1300, 1560, 1330, RGB(40, 40, 230), u"aa bb cc dd ee ff gg hh ii jj kk ll");
+  m_view->RedrawAll();
+  const POINT topLeft = Device({1450, 1450}), bottomRight = Device({1620, 1550});
+  const RECT area{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+  CMVTool& tool = m_view->GetTool();
+  EXPECT_TRUE(mv::MayPaintIntoPending(far, tool)) << "nothing pending: everything is drawn";
+  tool.InvalidateDeviceRect(area, true);
+  EXPECT_FALSE(mv::MayPaintIntoPending(far, tool));
+  EXPECT_FALSE(mv::MayPaintIntoPending(overlapping, tool)) << "left of the area";
+  EXPECT_TRUE(mv::MayPaintIntoPending(spilling, tool)) << "its text reaches the area";
+  tool.InvalidateDeviceRect(RECT{Device({1200, 1200}).x, Device({1200, 1200}).y, Device({1210, 1210}).x,
+                                 Device({1210, 1210}).y},
+                            true);
+  EXPECT_TRUE(mv::MayPaintIntoPending(overlapping, tool)) << "a second pending area lies inside it";
+
+  // Drawn: the spilled lines show inside the repainted area.
+  const ViewBuffer& scene = m_view->SceneBuffer();
+  const RECT all{0, 0, scene.size.cx, scene.size.cy};
+  ::FillSolidRect(scene.dc, &all, RGB(255, 0, 255));
+  m_view->FlushInvalidRegions();
+  const mv::ViewColors colors;
+  int ink = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) {
+      const COLORREF pixel = scene.Pixel(x, y);
+      EXPECT_NE(pixel, RGB(255, 0, 255)) << "repainted at " << x << "," << y;
+      ink += pixel != colors.pageFore && pixel != RGB(255, 0, 255);
+    }
+  EXPECT_GT(ink, 10) << "the text lines that run out of the box are drawn";
 }
 
 TEST_F(ViewPaint, BackgroundPageShowsThroughItsBufferUnderThePageShapes) {

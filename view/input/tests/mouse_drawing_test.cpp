@@ -140,5 +140,65 @@ TEST_F(DrawingTools, ANewShapeIsConnectedToTheSelectedOneInConnectionMode) {
   EXPECT_EQ(ShapeCount(), 1) << "the connector goes with the stroke";
 }
 
+// A connector pressed on a connection point starts there with its begin
+// glued to it, and its end glues where it is released: drawn with the
+// connector tools, or stamped from a selected line-like shape.
+TEST_F(DrawingTools, AConnectorFromAConnectionPointDrawsAndGluesBothEnds) {
+  struct Case {
+    const char* name;
+    int tool;
+    int sourceTool;  // the tool that first draws the stamp's source, else 0
+  };
+  const Case cases[] = {
+      {"direct connector", kToolDirectConnector, 0},
+      {"smart connector", kToolSmartConnector, 0},
+      {"stamp of a selected connector", kToolStamp, kToolDirectConnector},
+      {"stamp of a selected line", kToolStamp, kToolLine},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (CMVPaint* paint : Page().GetMembers()) ASSERT_TRUE(Model().RemoveObjectFrom(*paint, Page(), nullptr));
+    (void)m_view->DeselectAll();
+    CMVShape& source = Box(400, 600, 800, 1000);
+    CMVShape& target = Box(1600, 600, 2000, 1000);
+    const MVDPoint from{800, 800};
+    const MVDPoint to{1600, 800};
+    ASSERT_GE(source.AddConnectionPointAt(nullptr, from, -1), 0);
+    ASSERT_GE(target.AddConnectionPointAt(nullptr, to, -1), 0);
+    int before = ShapeCount();
+    if (c.sourceTool != 0) {
+      m_view->SetToolMode(c.sourceTool);
+      Drag(MVDPoint{400, 2000}, MVDPoint{900, 2300}, 3);
+      ASSERT_EQ(ShapeCount(), ++before);
+      ASSERT_EQ(m_view->GetSelection().size(), 1u) << "the drawn source is selected";
+    }
+    m_view->SetToolMode(c.tool);
+    Hover(from);
+    Drag(from, MVDPoint{to.x + 5, to.y + 5}, 6);
+    ASSERT_EQ(ShapeCount(), before + 1) << "the gesture made one object";
+    CMVPaint* made = TopShape();
+    ASSERT_TRUE(made->IsOneDimensional());
+    EXPECT_NEAR(made->GetBeginPoint().x, from.x, 1e-6) << "begins on the connection point";
+    EXPECT_NEAR(made->GetBeginPoint().y, from.y, 1e-6);
+    EXPECT_NEAR(made->GetEndPoint().x, to.x, 1e-6) << "ends on the other connection point";
+    EXPECT_NEAR(made->GetEndPoint().y, to.y, 1e-6);
+    const CMVConnectCells* cells = made->GetConnectCellsIfAny();
+    ASSERT_NE(cells, nullptr);
+    EXPECT_EQ(cells->objBegin.GetLong(), static_cast<std::int32_t>(source.GetObjectIdValue()));
+    EXPECT_EQ(cells->objEnd.GetLong(), static_cast<std::int32_t>(target.GetObjectIdValue()));
+    // Glued: both ends follow their shapes.
+    Model().BeginChange(false);
+    source.MoveBy(MVDPoint{0, 200}, nullptr);
+    target.MoveBy(MVDPoint{0, -100}, nullptr);
+    (void)Model().EndChange(false);
+    EXPECT_NEAR(made->GetBeginPoint().y, from.y + 200, 1e-6);
+    EXPECT_NEAR(made->GetEndPoint().y, to.y - 100, 1e-6);
+    // One undo takes the new connector back.
+    (void)m_view->DeselectAll();
+    ASSERT_TRUE(Model().Undo());
+    EXPECT_EQ(ShapeCount(), before);
+  }
+}
+
 }  // namespace
 }  // namespace mv::mousetests
