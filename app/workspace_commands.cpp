@@ -119,8 +119,7 @@ bool CMavelinApp::OpenWorkspace(const std::u16string& path) {
   mv::WorkspaceOrigin origin;
   const mv::Result<mv::Workspace> read = mv::LoadWorkspaceFile(mv::ToFileSystemPath(path), origin);
   if (!read.ok()) {
-    if (origin.newerFormat) mv::ShowNewerVersionRefusal(path);
-    else mv::ShowAppMessageWarning(393, path + u"\n\n" + mv::Utf8ToUtf16(read.error().message));
+    mv::ShowAppMessageWarning(393, path + u"\n\n" + mv::Utf8ToUtf16(read.error().message));
     return false;
   }
   if (!mv::MayOpenNewerFile(path, origin)) return false;

@@ -141,7 +141,9 @@ Result<Workspace> LoadWorkspaceFile(const std::string& path, WorkspaceOrigin& or
     }
     origin = OriginOf(header);
     const bool earlier = header.GetVersion() == kEarlierWorkspaceVersion;
-    if (!earlier && (header.GetVersion() < kFormatVersionStamped || header.GetVersion() > kFormatVersionNewer)) {
+    // A newer format is read as far as this version knows it; the caller
+    // asks the user before anything opens.
+    if (!earlier && header.GetVersion() < kFormatVersionStamped) {
       ar.Abort();
       return Error{"\"" + path + "\" is a workspace of another program version (format " +
                    std::to_string(header.GetVersion()) + ")"};

@@ -427,6 +427,29 @@ TEST_F(FilesByKind, AWorkspaceOfPlacementsOnlyStillOpens) {
   EXPECT_TRUE(m_boxes.empty());
 }
 
+TEST_F(FilesByKind, WorkspacesOfANewerFormatAskBeforeTheyOpen) {
+  mv::Workspace workspace;
+  workspace.documents = {{Path("inside.mvd"), {mv::WorkspaceWindow{}}}};
+  ASSERT_TRUE(mv::SaveWorkspaceFile(workspace, (m_dir / "future.mvw").string(), 2001).ok());
+  MakeDocument("inside.mvd", u"Page-1");
+  ASSERT_TRUE(Start({"-Embedding"}));
+  int asked = 0;
+  int answer = mv::kNewerVersionCancel;
+  mv::SetNewerVersionPrompt([&](const std::u16string&, bool canOpen, const RevisionNoteMap&) {
+    EXPECT_TRUE(canOpen);
+    ++asked;
+    return answer;
+  });
+  EXPECT_FALSE(m_app->OpenWorkspace(Path("future.mvw")));
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(m_app->Documents().empty()) << "Cancel opens nothing";
+  answer = mv::kNewerVersionOpen;
+  EXPECT_TRUE(m_app->OpenWorkspace(Path("future.mvw")));
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(m_app->Documents().size(), 1u);
+  EXPECT_TRUE(m_boxes.empty());
+}
+
 TEST_F(FilesByKind, DamagedWorkspacesAndCommandFilesAreRefusedWithAMessage) {
   {
     mv::Workspace workspace;
