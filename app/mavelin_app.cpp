@@ -1071,9 +1071,9 @@ bool CMavelinApp::ResetFrameMenus(UINT resource) {
   // The frames that show the menus of a template, by its resource.
   const auto kindOf = [](UINT id) {
     switch (id) {
-      case 394: return static_cast<int>(kFramePage);
+      case kDrawingResource: return static_cast<int>(kFramePage);
       case 401: return static_cast<int>(kFrameTable);
-      case 402: return static_cast<int>(kFrameScript);
+      case kScriptEditorResource: return static_cast<int>(kFrameScript);
       case 403: return static_cast<int>(kFrameEditGroup);
       default: return -1;
     }
