@@ -8,6 +8,9 @@
 # pointer-overflow, object-size): together they doubled its compile time,
 # and AddressSanitizer already stops at the faults they mostly find (a null
 # or out-of-bounds access).
+# The release build compiles libraries 32 files a unit: parsing the shared
+# headers is a quarter of a 16-file unit's time, and the larger units cut
+# the libraries' compile time by a seventh.
 set -euo pipefail
 MV_ROOT=$(cd "$(dirname "$0")" && pwd)
 cd "$MV_ROOT"
