@@ -87,8 +87,14 @@ class LocalHttpServer {
       m_pid = 0;
       return false;
     }
-    for (int attempt = 0; attempt < 200; ++attempt) {
+    // A loaded machine may take seconds to start Python; give up early only
+    // when the server has already exited.
+    for (int attempt = 0; attempt < 1200; ++attempt) {
       if (Answers()) return true;
+      if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+        m_pid = 0;
+        return false;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     return false;

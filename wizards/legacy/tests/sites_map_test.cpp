@@ -118,6 +118,7 @@ class LegacyCrawl : public ::testing::Test {
     std::filesystem::current_path(m_work);  // the log goes to the current folder
   }
   void TearDown() override {
+    if (m_previous.empty()) return;  // SetUp stopped before changing folder
     std::filesystem::current_path(m_previous);
     std::error_code error;
     std::filesystem::remove_all(m_work, error);
