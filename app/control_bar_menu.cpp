@@ -40,8 +40,8 @@ bool FillToolbarsPopup(CMVSPopupMenu& popup, CMVSFrameSupport& support) {
   HMENU items = LoadControlBarMenu(support);
   if (items == nullptr) return false;
   // Every item shows: the list is made afresh each time and has no usage
-  // history to hide seldom-used items by.
-  // The import asks the frame for the items' checked and enabled states.
+  // history to hide seldom-used items by. The import asks the frame for
+  // the items' checked and enabled states.
   const BOOL imported = bar.ImportFromMenu(items, TRUE);
   ::DestroyMenu(items);
   return imported != FALSE;

@@ -126,8 +126,6 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                  : 0;
     if (message == names.findReplace && lParam != 0)
       return app ? app->OnFindReplaceRequest(*reinterpret_cast<CMVFindReplaceDlg*>(lParam)) : 1;
-    // A toolbar or menu loaded anew from its resource (at creation, or
-    // reset in the customize sheet) gets the program's own parts back.
     const mv::ToolbarMessages& toolbars = mv::GetToolbarMessages();
     // A right click on a bar, a floating frame or a dock bar: the bars'
     // context menu at the point.
@@ -135,6 +133,8 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       (void)mv::ShowControlBarMenu(*this, impl, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return 0;
     }
+    // A toolbar or menu loaded anew from its resource (at creation, or
+    // reset in the customize sheet) gets the program's own parts back.
     if (message == toolbars.resetToolbar) return app ? app->CustomizeToolbar(static_cast<UINT>(wParam)) : 0;
     if (message == toolbars.resetMenu) return app && app->ResetFrameMenus(static_cast<UINT>(wParam)) ? 1 : 0;
   }
