@@ -314,6 +314,9 @@ TEST_F(ControlBarMenu, UserToolbarsAreListedByNameAndShownAndHiddenThroughTheirI
   Choose(*popup, mv::kFirstUserToolbarCommand + 1);
   EXPECT_TRUE(yours->IsWindowVisible());
   EXPECT_TRUE(mine->IsWindowVisible());
+  // The frame does not delete user toolbars when it goes.
+  EXPECT_TRUE(m_frame->impl.DeleteUserToolbar(mine));
+  EXPECT_TRUE(m_frame->impl.DeleteUserToolbar(yours));
 }
 
 class ControlBarMenuOnDisplay : public ControlBarMenu {
