@@ -1,6 +1,9 @@
 #include "app/main_frame.h"
 
+#include <iterator>
+
 #include "app/app_messages.h"
+#include "app/control_bar_menu.h"
 #include "app/mavelin_app.h"
 #include "app/splash_wnd.h"
 #include "dialogs/app_message_box.h"
@@ -13,6 +16,7 @@
 #include "panels/panel_layout.h"
 #include "platform/base/clock.h"
 #include "script/basic_program.h"
+#include "uiframework/mvs_popup_menu.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_toolbar_menu_button.h"
 
@@ -24,6 +28,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMVSMDIFrameWnd)
   ON_WM_DESTROY()
   ON_WM_SIZE()
   ON_WM_TIMER()
+  ON_COMMAND_RANGE(mv::kFirstUserToolbarCommand, mv::kLastUserToolbarCommand, OnUserToolbar)
+  ON_UPDATE_COMMAND_UI_RANGE(mv::kFirstUserToolbarCommand, mv::kLastUserToolbarCommand, OnUpdateUserToolbar)
 END_MESSAGE_MAP()
 
 namespace mv {
@@ -67,6 +73,13 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
 
 BOOL CMainFrame::OnPopupShown(CMVSPopupMenu* popup) {
   if (popup == nullptr) return TRUE;
+  // The Toolbars popup is made afresh at each opening: there is nothing
+  // in it to edit, and edits would be lost.
+  if (popup->GetMenuBar()->CommandToIndex(mv::kToolbarsPlaceholder) >= 0) {
+    if (CMVSToolBar::customizeMode) return FALSE;
+    (void)mv::FillToolbarsPopup(*popup, impl);
+    return CMVSMDIFrameWnd::OnPopupShown(popup);
+  }
   // The customize sheet edits the menus as they are: nothing is filled in.
   if (CMVSToolBar::customizeMode) return CMVSMDIFrameWnd::OnPopupShown(popup);
   if (CMavelinApp* app = GetMavelinApp()) app->InsertAppCustomMenu(*popup);
@@ -113,9 +126,15 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                  : 0;
     if (message == names.findReplace && lParam != 0)
       return app ? app->OnFindReplaceRequest(*reinterpret_cast<CMVFindReplaceDlg*>(lParam)) : 1;
+    const mv::ToolbarMessages& toolbars = mv::GetToolbarMessages();
+    // A right click on a bar, a floating frame or a dock bar: the bars'
+    // context menu at the point.
+    if (message == toolbars.popupMenu) {
+      (void)mv::ShowControlBarMenu(*this, impl, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
+    }
     // A toolbar or menu loaded anew from its resource (at creation, or
     // reset in the customize sheet) gets the program's own parts back.
-    const mv::ToolbarMessages& toolbars = mv::GetToolbarMessages();
     if (message == toolbars.resetToolbar) return app ? app->CustomizeToolbar(static_cast<UINT>(wParam)) : 0;
     if (message == toolbars.resetMenu) return app && app->ResetFrameMenus(static_cast<UINT>(wParam)) ? 1 : 0;
   }
@@ -190,4 +209,22 @@ void CMainFrame::StartBackupTimer() {
 
 HACCEL CMainFrame::GetDefaultAccelerator() {
   return CMVFullScrWnd::IsSlideShowRunning() ? nullptr : CMVSMDIFrameWnd::GetDefaultAccelerator();
+}
+
+CMVSToolBar* CMainFrame::UserToolbarOfCommand(UINT command) {
+  const std::size_t index = command - mv::kFirstUserToolbarCommand;
+  if (command < mv::kFirstUserToolbarCommand || index >= impl.userToolbars.size()) return nullptr;
+  return *std::next(impl.userToolbars.begin(), static_cast<long>(index));
+}
+
+void CMainFrame::OnUserToolbar(UINT command) {
+  CMVSToolBar* bar = UserToolbarOfCommand(command);
+  // Shown or hidden at the next layout pass, as the program's toolbars are.
+  if (bar && bar->GetSafeHwnd()) ShowControlBar(bar, (bar->GetStyle() & WS_VISIBLE) ? FALSE : TRUE, TRUE);
+}
+
+void CMainFrame::OnUpdateUserToolbar(CCmdUI* ui) {
+  CMVSToolBar* bar = UserToolbarOfCommand(ui->m_nID);
+  ui->Enable(bar != nullptr);
+  ui->SetCheck(bar && bar->GetSafeHwnd() && (bar->GetStyle() & WS_VISIBLE) ? 1 : 0);
 }

@@ -7,6 +7,8 @@
 
 #include "uiframework/mvs_frame_wnd.h"
 
+class CMVSToolBar;
+
 namespace mv {
 // The size type the frame remembers after a WM_SIZE of `type` (0 restored,
 // 1 minimised, 2 maximised) when it had seen `last`; *resetMaximizedPosition
@@ -27,9 +29,10 @@ class CMainFrame : public CMVSMDIFrameWnd {
   HACCEL GetDefaultAccelerator() override;
   // The menu bar follows the new menu with the scripts' user menus in it.
   BOOL OnMenuChanging(HMENU menu) override;
-  // Before a popup of the menu bar or of a menu button opens: none opens
-  // while the toolbars are customised; the application menu's placeholder
-  // becomes the menu the scripts built.
+  // Before a popup of the menu bar or of a menu button opens: the Toolbars
+  // popup is filled from the control-bar menu (and refused while the
+  // toolbars are customised); the application menu's placeholder becomes
+  // the menu the scripts built.
   BOOL OnPopupShown(CMVSPopupMenu* popup) override;
 
   // Restarts timer 115: every BackupDelay minutes while UseAutoBackup is on.
@@ -46,8 +49,13 @@ class CMainFrame : public CMVSMDIFrameWnd {
   void OnDestroy();
   void OnSize(UINT type, int cx, int cy);
   void OnTimer(UINT_PTR id);
+  // The control-bar menu's user toolbar items show or hide those toolbars.
+  void OnUserToolbar(UINT command);
+  void OnUpdateUserToolbar(CCmdUI* ui);
 
  private:
+  CMVSToolBar* UserToolbarOfCommand(UINT command);
+
   UINT_PTR m_backupTimer = 0;
   WORD m_lastSizeType = 2;  // the frame starts maximised
 

@@ -25,6 +25,7 @@
 #include "app/app_messages.h"
 #include "app/app_window_commands.h"
 #include "app/command_file.h"
+#include "app/control_bar_menu.h"
 #include "app/file_dialogs.h"
 #include "app/format_registry.h"
 #include "app/main_frame.h"
@@ -421,6 +422,7 @@ void CMavelinApp::OnCustomize() {
   if (!frame || CMVSToolbarCustomize::openCustomizeSheet) return;
   auto* sheet = new CMVSToolbarCustomize(frame, TRUE, 31);
   sheet->AllowUserToolbars(TRUE);
+  if (CMVSFrameSupport* support = mv::FrameSupportOf(frame)) mv::AddControlBarCommands(*sheet, *support);
   if (!sheet->Create()) delete sheet;  // a sheet that has a window deletes itself when closed
 }
 

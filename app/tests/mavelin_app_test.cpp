@@ -552,8 +552,7 @@ TEST_F(AppStart, EveryViewToolbarsItemShowsAndHidesItsBar) {
   ASSERT_TRUE(Start({}));
   CMainFrame* frame = m_app->GetMainFrame();
   ASSERT_NE(frame, nullptr);
-  // View > Toolbars: Drawing Tools, Main, Zoom, Formatting, Arrange, Action,
-  // Connect Shapes, Snap and Glue, View, Routing, Text.
+  // The toolbar items of View > Toolbars and of the toolbars' context menu.
   constexpr UINT kItems[] = {35400, 35401, 35402, 35403, 35404, 35405, 35406, 35407, 35409, 35411, 35412};
   for (UINT item : kItems) {
     SCOPED_TRACE(item);
