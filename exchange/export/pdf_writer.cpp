@@ -34,12 +34,12 @@ void CPDFWriter::BeginPage(std::int32_t page) {
   m_out.Text("/Length ");
   Ref(n + 1);
   m_out.Eol().Line(">>").Line("stream");
-  m_out.BeginStream();
+  m_out.BeginStream(m_filter);
 }
 
 void CPDFWriter::EndPage(std::int32_t page) {
   const std::uint32_t n = m_starts[kContents] + 2 * static_cast<std::uint32_t>(page);
-  const std::uint64_t length = m_out.FinishStream(m_filter);
+  const std::uint64_t length = m_out.FinishStream();
   m_out.Line("endstream");
   EndObject();
   BeginObject(n + 1);
@@ -214,9 +214,9 @@ void CPDFWriter::Ref(std::uint32_t number) { m_out.UInt(number).Text(" 0 R"); }
 
 void CPDFWriter::WriteStreamBody(std::uint32_t number, std::span<const std::uint8_t> body, int filter) {
   m_out.Line("stream");
-  m_out.BeginStream();
+  m_out.BeginStream(filter);
   m_out.WriteStreamData(body);
-  const std::uint64_t length = m_out.FinishStream(filter);
+  const std::uint64_t length = m_out.FinishStream();
   m_out.Line("endstream");
   EndObject();
   BeginObject(number + 1);
