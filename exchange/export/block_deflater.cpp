@@ -1,5 +1,6 @@
 #include "exchange/export/block_deflater.h"
 
+#include <sched.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -25,7 +26,11 @@ struct DeflateStream {
 }  // namespace
 
 unsigned BlockDeflater::DefaultWorkers() {
-  const unsigned cores = std::thread::hardware_concurrency();
+  // The cores this process may run on (a CPU set or container may allow
+  // fewer than the machine has).
+  unsigned cores = std::thread::hardware_concurrency();
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = static_cast<unsigned>(CPU_COUNT(&allowed));
   return cores > 1 ? std::min(cores - 1, kMaxWorkers) : 0;
 }
 

@@ -14,32 +14,51 @@ const char* PdfFilterName(int filter) {
 
 namespace mv {
 
-char* FormatFixed(char* out, double value, int decimals) {
-  static constexpr double kScales[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
-  static constexpr std::uint64_t kIntScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-  const double scaled = value * kScales[decimals];
-  // Fast path: the product is off the exact one by at most half a unit in
-  // its last place, so unless it lies that close to a half, rounding it
-  // rounds the exact value the same way as printing does.
-  if (std::fabs(scaled) < 1e15) {
-    const double magnitude = std::fabs(scaled);
-    const double fraction = magnitude - std::floor(magnitude);
-    if (std::fabs(fraction - 0.5) > magnitude * 0x1p-50 + 0x1p-1000) {
-      const auto units = static_cast<std::uint64_t>(magnitude + 0.5);
-      // A value that rounds to zero is written unsigned ("-0.000" reads oddly).
-      if (value < 0 && units != 0) *out++ = '-';
-      out = std::to_chars(out, out + 24, units / kIntScales[decimals]).ptr;
-      if (decimals > 0) {
-        *out++ = '.';
-        std::uint64_t rest = units % kIntScales[decimals];
-        for (int i = decimals - 1; i >= 0; --i, rest /= 10) out[i] = static_cast<char>('0' + rest % 10);
-        out += decimals;
-      }
-      return out;
-    }
+namespace {
+
+// The fast path of FormatFixed for a known count of decimals; null when the
+// value needs the exact conversion.
+template <int kDecimals>
+char* FormatFixedFast(char* out, double value) {
+  constexpr std::uint64_t kScale = [] {
+    std::uint64_t scale = 1;
+    for (int i = 0; i < kDecimals; ++i) scale *= 10;
+    return scale;
+  }();
+  const double magnitude = std::fabs(value * static_cast<double>(kScale));
+  // The product is off the exact one by at most half a unit in its last
+  // place, so unless it lies that close to a half, rounding it rounds the
+  // exact value the same way as the exact conversion does.
+  if (!(magnitude < 1e15)) return nullptr;
+  const auto whole = static_cast<std::uint64_t>(magnitude);  // exact below 2^53
+  const double fraction = magnitude - static_cast<double>(whole);
+  if (!(std::fabs(fraction - 0.5) > magnitude * 0x1p-50 + 0x1p-1000)) return nullptr;
+  const std::uint64_t units = whole + (fraction > 0.5 ? 1 : 0);
+  // A value that rounds to zero is written unsigned ("-0.000" reads oddly).
+  if (value < 0 && units != 0) *out++ = '-';
+  out = std::to_chars(out, out + 24, units / kScale).ptr;
+  if constexpr (kDecimals > 0) {
+    *out++ = '.';
+    auto rest = static_cast<std::uint32_t>(units % kScale);
+    for (int i = kDecimals - 1; i >= 0; --i, rest /= 10) out[i] = static_cast<char>('0' + rest % 10);
+    out += kDecimals;
   }
+  return out;
+}
+
+}  // namespace
+
+char* FormatFixed(char* out, double value, int decimals) {
+  char* fast = nullptr;
+  switch (decimals) {
+    case 3: fast = FormatFixedFast<3>(out, value); break;
+    case 4: fast = FormatFixedFast<4>(out, value); break;
+    default: break;
+  }
+  if (fast != nullptr) return fast;
   char buffer[352];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  // As above: no sign on a value that rounds to zero.
   const char* start = buffer;
   if (buffer[0] == '-' && std::all_of(buffer + 1, result.ptr, [](char c) { return c == '0' || c == '.'; })) ++start;
   const auto length = static_cast<std::size_t>(result.ptr - start);
