@@ -130,9 +130,17 @@ void BlockDeflater::Work() {
   }
 }
 
+void BlockDeflater::Compress(Block& block) {
+  try {
+    CompressBlock(block);
+  } catch (const std::bad_alloc&) {  // a worker must not throw; Finish reports it
+    block.failed = true;
+  }
+}
+
 // Raw deflate of one block: primed with its window, ended by a sync flush
 // (the last one by the final block) so that the pieces join into one stream.
-void BlockDeflater::Compress(Block& block) {
+void BlockDeflater::CompressBlock(Block& block) {
   DeflateStream stream;
   if (deflateInit2(&stream.z, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
     block.failed = true;

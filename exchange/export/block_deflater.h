@@ -55,7 +55,8 @@ class BlockDeflater {
   void Work();
   // Takes a queued block, or null when none is queued.
   Block* Take();
-  static void Compress(Block& block);
+  static void Compress(Block& block);  // failures are marked in the block
+  static void CompressBlock(Block& block);
   void StopWorkers();
 
   const std::size_t m_blockSize;

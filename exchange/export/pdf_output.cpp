@@ -194,6 +194,23 @@ std::uint64_t PdfOutput::FinishStream() {
   return written;
 }
 
+std::string_view RepeatedFloatsText::Of(std::initializer_list<float> values) {
+  assert(values.size() > 0 && values.size() <= 4);
+  const std::size_t count = std::min<std::size_t>(values.size(), 4);
+  if (count != m_count || std::memcmp(m_values, values.begin(), count * sizeof(float)) != 0) {
+    char buffer[4 * 360];
+    char* at = buffer;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i > 0) *at++ = ' ';
+      at = mv::FormatFixed(at, values.begin()[i], 3);
+    }
+    m_text.assign(buffer, at);
+    m_count = count;
+    std::memcpy(m_values, values.begin(), count * sizeof(float));
+  }
+  return m_text;
+}
+
 CommittingOutput::~CommittingOutput() {
   if (m_complete) {
     (void)Close();

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -97,6 +99,19 @@ namespace mv {
 // Answers the end of the text in `out` (room for 352 bytes).
 char* FormatFixed(char* out, double value, int decimals);
 }  // namespace mv
+
+// The "%.3f" text of a few floats separated by spaces, formatted again only
+// when they differ from the last ones: writers set the same colours and
+// rotations over and over.
+class RepeatedFloatsText {
+ public:
+  std::string_view Of(std::initializer_list<float> values);
+
+ private:
+  float m_values[4] = {};
+  std::size_t m_count = 0;  // 0: nothing formatted yet
+  std::string m_text;
+};
 
 // A writer's file and its output: the file replaces its target when Close()
 // runs after the writer marked it complete; otherwise (also when destroyed
