@@ -138,37 +138,32 @@ void BM_ExportPageToSvg(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportPageToSvg)->Unit(benchmark::kMillisecond);
 
-void BM_ExportShadowedPageToPdf(benchmark::State& state) {
-  const auto doc = MakeGridDocument(true);
-  const std::string path = OutputPath("mv_bench_shadows.pdf");
+// Times PDF exports of the document to `path`; the file's size as a counter.
+void TimePdfExports(benchmark::State& state, CMVDocument& doc, const std::string& path) {
   for (auto _ : state) {
     CPDFSave save;
-    if (!save.SavePdf(doc.get(), path, false)) {
+    if (!save.SavePdf(&doc, path, false)) {
       state.SkipWithError("cannot write the PDF file");
       break;
     }
   }
-  state.counters["shapes"] = kSide * kSide;
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
-  state.counters["peak_MiB"] = PeakResidentMiB();
   std::filesystem::remove(path);
+}
+
+void BM_ExportShadowedPageToPdf(benchmark::State& state) {
+  const auto doc = MakeGridDocument(true);
+  TimePdfExports(state, *doc, OutputPath("mv_bench_shadows.pdf"));
+  state.counters["shapes"] = kSide * kSide;
+  state.counters["peak_MiB"] = PeakResidentMiB();
 }
 BENCHMARK(BM_ExportShadowedPageToPdf)->Unit(benchmark::kMillisecond);
 
 void BM_ExportBoxDrawingToPdf(benchmark::State& state) {
   const auto doc = ReadDrawing(state, mv::visio::bench::MakeBoxDrawing(static_cast<int>(state.range(0))));
   if (!doc) return;
-  const std::string path = OutputPath("mv_bench_boxes.pdf");
-  for (auto _ : state) {
-    CPDFSave save;
-    if (!save.SavePdf(doc.get(), path, false)) {
-      state.SkipWithError("cannot write the PDF file");
-      break;
-    }
-  }
+  TimePdfExports(state, *doc, OutputPath("mv_bench_boxes.pdf"));
   state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
-  std::filesystem::remove(path);
 }
 BENCHMARK(BM_ExportBoxDrawingToPdf)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
