@@ -56,7 +56,7 @@ char* FormatFixed(char* out, double value, int decimals) {
     default: break;
   }
   if (fast != nullptr) return fast;
-  char buffer[352];
+  char buffer[kFixedTextRoom];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
   // As above: no sign on a value that rounds to zero.
   const char* start = buffer;
@@ -114,10 +114,9 @@ void PdfOutput::Deliver(const char* data, std::size_t size) {
     (void)BufStreamWrite(m_file, data + at, static_cast<std::int32_t>(std::min(kSlice, size - at)));
 }
 
-template <typename T>
-PdfOutput& PdfOutput::Fixed(T value, int decimals) {
-  char* at = Reserve(352);
-  Commit(static_cast<std::size_t>(mv::FormatFixed(at, static_cast<double>(value), decimals) - at));
+PdfOutput& PdfOutput::Fixed(double value, int decimals) {
+  char* at = Reserve(mv::kFixedTextRoom);
+  Commit(static_cast<std::size_t>(mv::FormatFixed(at, value, decimals) - at));
   return *this;
 }
 
@@ -171,7 +170,6 @@ void PdfOutput::BeginStream(int filter) {
   assert(!m_inBody && "stream bodies do not nest");
   Drain();
   m_inBody = true;
-  m_filter = filter;
   m_body.clear();
   if (filter == kPdfFilterFlate) m_deflater = std::make_unique<mv::BlockDeflater>();
 }
@@ -198,7 +196,7 @@ std::string_view RepeatedFloatsText::Of(std::initializer_list<float> values) {
   assert(values.size() > 0 && values.size() <= 4);
   const std::size_t count = std::min<std::size_t>(values.size(), 4);
   if (count != m_count || std::memcmp(m_values, values.begin(), count * sizeof(float)) != 0) {
-    char buffer[4 * 360];
+    char buffer[4 * (mv::kFixedTextRoom + 1)];
     char* at = buffer;
     for (std::size_t i = 0; i < count; ++i) {
       if (i > 0) *at++ = ' ';

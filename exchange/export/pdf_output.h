@@ -81,22 +81,22 @@ class PdfOutput {
   // Pending bytes to the body, or to the file outside a body.
   void Drain();
   void Deliver(const char* data, std::size_t size);
-  template <typename T>
-  PdfOutput& Fixed(T value, int decimals);
+  PdfOutput& Fixed(double value, int decimals);
 
   BufStream* m_file = nullptr;
   std::unique_ptr<char[]> m_buffer;
   std::size_t m_used = 0;
   bool m_inBody = false;
-  int m_filter = kPdfFilterNone;
   std::vector<std::uint8_t> m_body;               // an unfiltered body
   std::unique_ptr<mv::BlockDeflater> m_deflater;  // a deflated body
 };
 
 namespace mv {
-// Fixed-point text of `value` with `decimals` (0 to 6) digits after the point,
-// as "%.*f" prints it except that a value rounding to zero has no sign.
-// Answers the end of the text in `out` (room for 352 bytes).
+// Room FormatFixed needs: every double with up to 40 decimals.
+inline constexpr std::size_t kFixedTextRoom = 352;
+// Fixed-point text of `value` with `decimals` (0 to 40) digits after the
+// point, as "%.*f" prints it except that a value rounding to zero has no
+// sign. Answers the end of the text in `out`.
 char* FormatFixed(char* out, double value, int decimals);
 }  // namespace mv
 
