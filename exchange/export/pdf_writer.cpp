@@ -34,12 +34,12 @@ void CPDFWriter::BeginPage(std::int32_t page) {
   m_out.Text("/Length ");
   Ref(n + 1);
   m_out.Eol().Line(">>").Line("stream");
-  m_out.BeginStream();
+  m_out.BeginStream(m_filter);
 }
 
 void CPDFWriter::EndPage(std::int32_t page) {
   const std::uint32_t n = m_starts[kContents] + 2 * static_cast<std::uint32_t>(page);
-  const std::uint64_t length = m_out.FinishStream(m_filter);
+  const std::uint64_t length = m_out.FinishStream();
   m_out.Line("endstream");
   EndObject();
   BeginObject(n + 1);
@@ -93,11 +93,11 @@ void CPDFWriter::SetLineJoin(std::int32_t join) {
 }
 
 void CPDFWriter::SetColor(float c1, float c2, float c3, float c4, std::int32_t model, bool forFill) {
-  m_out.Float(c1).Text(" ").Float(c2).Text(" ").Float(c3);
   if (model == kColorModelCmyk) {
-    m_out.Text(" ").Float(c4);
+    m_out.Text(m_colorText.Of({c1, c2, c3, c4}));
     Op(forFill ? "k" : "K");
   } else {
+    m_out.Text(m_colorText.Of({c1, c2, c3}));
     Op(forFill ? "rg" : "RG");
   }
 }
@@ -173,7 +173,7 @@ void CPDFWriter::ShowChar(float x, float y, char16_t ch, float angle) {
     m_out.Float(x).Text(" ").Float(y);
     Op("Tm");
   } else {
-    m_out.Float(c).Text(" ").Float(s).Text(" ").Float(-s).Text(" ").Float(c).Text(" ").Float(x).Text(" ").Float(y);
+    m_out.Text(m_rotationText.Of({c, s, -s, c})).Text(" ").Float(x).Text(" ").Float(y);
     Op("Tm");
   }
   m_out.Text("<").WriteHex16(std::u16string_view(&ch, 1)).Line("> Tj");
@@ -214,9 +214,9 @@ void CPDFWriter::Ref(std::uint32_t number) { m_out.UInt(number).Text(" 0 R"); }
 
 void CPDFWriter::WriteStreamBody(std::uint32_t number, std::span<const std::uint8_t> body, int filter) {
   m_out.Line("stream");
-  m_out.BeginStream();
+  m_out.BeginStream(filter);
   m_out.WriteStreamData(body);
-  const std::uint64_t length = m_out.FinishStream(filter);
+  const std::uint64_t length = m_out.FinishStream();
   m_out.Line("endstream");
   EndObject();
   BeginObject(number + 1);

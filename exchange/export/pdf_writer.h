@@ -125,5 +125,7 @@ class CPDFWriter : public CUniWriter {
   bool m_embedding = false;
   float m_fontSize = 0;
   std::map<std::int32_t, CFontDesc> m_fontMap;
+  RepeatedFloatsText m_colorText;     // SetColor's components
+  RepeatedFloatsText m_rotationText;  // ShowChar's text matrix rotation
   mv::FontSource m_fontSource;
 };

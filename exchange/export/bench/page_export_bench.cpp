@@ -7,6 +7,10 @@
 // With MV_BENCH_VDX naming a drawing in the 2003 XML format, that drawing's
 // first page is read once and exported the same two ways, for a comparison
 // with other programs exporting the same file.
+//
+// The generated box drawings of the Visio reading benchmark (1,000, 10,000
+// and 100,000 boxes with text and connectors) are read once and exported to
+// PDF alone, the import left out.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -19,6 +23,7 @@
 
 #include "exchange/export/pdf_save.h"
 #include "exchange/export/svg_serializer.h"
+#include "exchange/visio/bench/drawing_generator.h"
 #include "exchange/visio/visio_import.h"
 #include "fileformat/xml/new_xml_arch.h"
 #include "formula/formula_compiler.h"
@@ -74,20 +79,14 @@ std::unique_ptr<CMVDocument> MakeGridDocument(bool shadows = false) {
   return doc;
 }
 
-// The drawing named by MV_BENCH_VDX, read; null without one.
-std::unique_ptr<CMVDocument> ReadBenchDrawing(benchmark::State& state) {
-  const char* path = std::getenv("MV_BENCH_VDX");
-  if (path == nullptr) {
-    state.SkipWithError("MV_BENCH_VDX names no drawing");
-    return nullptr;
-  }
+// A drawing in the 2003 XML format, read; null (the state skipped) when it
+// cannot be.
+std::unique_ptr<CMVDocument> ReadDrawing(benchmark::State& state, const std::string& xml) {
   mv::InstallFormulaCompiler();
   mv::InstallFormulaEngine();
   mv::RegisterGeometryClasses();
   mv::RegisterConnectorClasses();
   mv::RegisterGroupClasses();
-  std::ifstream in(path, std::ios::binary);
-  const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto doc = std::make_unique<CMVDocument>();
   static_cast<void>(doc->AddPage(u"Page-1"));
   const auto read = mv::ImportVisioMemory(xml.data(), xml.size(), *doc);
@@ -96,6 +95,17 @@ std::unique_ptr<CMVDocument> ReadBenchDrawing(benchmark::State& state) {
     return nullptr;
   }
   return doc;
+}
+
+// The drawing named by MV_BENCH_VDX, read; null without one.
+std::unique_ptr<CMVDocument> ReadBenchDrawing(benchmark::State& state) {
+  const char* path = std::getenv("MV_BENCH_VDX");
+  if (path == nullptr) {
+    state.SkipWithError("MV_BENCH_VDX names no drawing");
+    return nullptr;
+  }
+  std::ifstream in(path, std::ios::binary);
+  return ReadDrawing(state, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
 }
 
 double PeakResidentMiB() {
@@ -128,22 +138,34 @@ void BM_ExportPageToSvg(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportPageToSvg)->Unit(benchmark::kMillisecond);
 
-void BM_ExportShadowedPageToPdf(benchmark::State& state) {
-  const auto doc = MakeGridDocument(true);
-  const std::string path = OutputPath("mv_bench_shadows.pdf");
+// Times PDF exports of the document to `path`; the file's size as a counter.
+void TimePdfExports(benchmark::State& state, CMVDocument& doc, const std::string& path) {
   for (auto _ : state) {
     CPDFSave save;
-    if (!save.SavePdf(doc.get(), path, false)) {
+    if (!save.SavePdf(&doc, path, false)) {
       state.SkipWithError("cannot write the PDF file");
       break;
     }
   }
-  state.counters["shapes"] = kSide * kSide;
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
-  state.counters["peak_MiB"] = PeakResidentMiB();
   std::filesystem::remove(path);
 }
+
+void BM_ExportShadowedPageToPdf(benchmark::State& state) {
+  const auto doc = MakeGridDocument(true);
+  TimePdfExports(state, *doc, OutputPath("mv_bench_shadows.pdf"));
+  state.counters["shapes"] = kSide * kSide;
+  state.counters["peak_MiB"] = PeakResidentMiB();
+}
 BENCHMARK(BM_ExportShadowedPageToPdf)->Unit(benchmark::kMillisecond);
+
+void BM_ExportBoxDrawingToPdf(benchmark::State& state) {
+  const auto doc = ReadDrawing(state, mv::visio::bench::MakeBoxDrawing(static_cast<int>(state.range(0))));
+  if (!doc) return;
+  TimePdfExports(state, *doc, OutputPath("mv_bench_boxes.pdf"));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ExportBoxDrawingToPdf)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 void BM_ExportDrawingToSvg(benchmark::State& state) {
   const auto doc = ReadBenchDrawing(state);

@@ -57,6 +57,19 @@ TEST(PdfWriterTest, DrawingOperatorsWriteFixedText) {
       {"caps and joins", [](CPDFWriter& w) { w.SetLineCap(1); w.SetLineJoin(2); }, "1 J\r\n2 j\r\n"},
       {"colours", [](CPDFWriter& w) { w.SetColor(1, 0.5f, 0, 0, 0, true); w.SetColor(0, 0, 0, 1, 1, false); },
        "1.000 0.500 0.000 rg\r\n0.000 0.000 0.000 1.000 K\r\n"},
+      // A colour repeated, then one that differs only in its model or its
+      // fourth component.
+      {"colour changes",
+       [](CPDFWriter& w) {
+         w.SetColor(0.2f, 0, 0, 7, 0, true);
+         w.SetColor(0.2f, 0, 0, 8, 0, false);
+         w.SetColor(0.2f, 0, 0, 0, 1, true);
+         w.SetColor(0.2f, 0, 0, 1, 1, true);
+         w.SetColor(0.2f, 0, 0, 1, 0, false);
+         w.SetColor(0.2f, 0, 0.1f, 1, 0, false);
+       },
+       "0.200 0.000 0.000 rg\r\n0.200 0.000 0.000 RG\r\n0.200 0.000 0.000 0.000 k\r\n"
+       "0.200 0.000 0.000 1.000 k\r\n0.200 0.000 0.000 RG\r\n0.200 0.000 0.100 RG\r\n"},
       {"hatch outside 2..38", [](CPDFWriter& w) { w.SetHatchPattern(1, 0, 0, 0, 0, 1); w.SetHatchPattern(1, 0, 0, 0, 0, 39); }, ""},
       {"hatch", [](CPDFWriter& w) { w.SetHatchPattern(1, 0, 0, 0, 0, 3); },
        "/MVCl cs\r\n1.000 0.000 0.000 /MVPD3 scn\r\n"},
@@ -67,6 +80,15 @@ TEST(PdfWriterTest, DrawingOperatorsWriteFixedText) {
        "10.000 20.000 Td\r\n<0041D83DDE00> Tj\r\n"},
       {"simulated bold", [](CPDFWriter& w) { w.FindFontEntry(7).style = kFontStyleBold; w.SetFont(7, 12); w.ShowChar(1, 2, u'A', 0); },
        "/F7 12.000 Tf\r\n2 Tr 0.8000 w\r\n1.000 0.000 0.000 1.000 1.000 2.000 Tm\r\n<0041> Tj\r\n"},
+      {"rotated characters",
+       [](CPDFWriter& w) {
+         w.ShowChar(1, 2, u'A', 0);
+         w.ShowChar(1, 2, u'A', 1.5707964f);
+         w.ShowChar(1, 2, u'A', 0);
+       },
+       "2 Tr 0 w\r\n1.000 0.000 0.000 1.000 1.000 2.000 Tm\r\n<0041> Tj\r\n"
+       "2 Tr 0 w\r\n0.000 1.000 -1.000 0.000 1.000 2.000 Tm\r\n<0041> Tj\r\n"
+       "2 Tr 0 w\r\n1.000 0.000 0.000 1.000 1.000 2.000 Tm\r\n<0041> Tj\r\n"},
       {"image", [](CPDFWriter& w) { PdfImageEntry image; image.id = 4; w.DrawImage(image, 1, 2, 30, 40, 0); },
        "q\r\n1 0 0 1 1.000 2.000 cm\r\n30.000 0 0 40.000 0 0 cm\r\n/MVI4 Do\r\nQ\r\n"},
   };
