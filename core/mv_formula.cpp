@@ -89,6 +89,9 @@ void CMVFormula::SetScaledDefault(CMVProperty* reference, double ratio, std::int
   SetFlag(kGuarded);
   MVValue ref;
   ref.SetCellRef(reference, MVValue::kCellRef + MVValue::kDouble, number);
+  // Every placed object carries several of these: one block of exactly
+  // three items, not the vector's growth steps.
+  m_items.reserve(m_items.size() + 3);
   m_items.emplace_back(mv::op::kOperand, ref);
   m_items.emplace_back(mv::op::kOperand, MVValue::Double(ratio));
   m_items.emplace_back(mv::op::kMultiply);

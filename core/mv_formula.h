@@ -78,9 +78,12 @@ struct MVFormulaItem {
   // is the first item of this item's run.
   void Evaluate(MVValue& result, const CMVFormula& formula, std::uint32_t& position) const;
 
+  // The operand first: the opcode fits in the operand's tail padding, which
+  // makes an item 24 bytes rather than 32.
+  [[no_unique_address]] MVFormulaOperand operand;  // present only for opcodes 1-10
   std::int32_t opcode = 0;
-  MVFormulaOperand operand;  // present only for opcodes 1-10
 };
+static_assert(sizeof(MVFormulaItem) <= 24, "formula items are the bulk of compiled code");
 
 class CMVFormula {
  public:

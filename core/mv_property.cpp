@@ -22,72 +22,81 @@ MV_COLOR CMVLinkProperty::GetColor() const { return MV_COLOR(ColorCodeFromIntege
 void CMVLinkProperty::SetColor(const MV_COLOR& v) { SetLong(v.GetNumber()); }
 
 std::u16string CMVLinkProperty::GetFormulaText() const {
-  if (!m_formula) return kNoFormula;
+  const CMVFormula* formula = Formula();
+  if (!formula) return kNoFormula;
   IMVFormulaEngine* engine = mv::GetFormulaEngine();
-  return engine ? engine->ToText(*m_formula) : std::u16string();
+  return engine ? engine->ToText(*formula) : std::u16string();
 }
 
-void CMVLinkProperty::ChangeFlag(std::uint8_t formulaBit, std::uint8_t linkBit, bool on) {
-  if (m_formula) {
-    if (on) m_formula->SetFlag(formulaBit); else m_formula->ClearFlag(formulaBit);
+void CMVLinkProperty::ChangeFlag(std::uint8_t formulaBit, std::uintptr_t linkBit, bool on) {
+  if (CMVFormula* formula = Formula()) {
+    if (on) formula->SetFlag(formulaBit); else formula->ClearFlag(formulaBit);
   } else {
-    m_linkFlags = on ? (m_linkFlags | linkBit) : (m_linkFlags & static_cast<std::uint8_t>(~linkBit));
+    m_link = on ? (m_link | linkBit) : (m_link & ~linkBit);
   }
+}
+
+void CMVLinkProperty::ReplaceFormula(CMVFormula* formula, std::uintptr_t linkFlags) {
+  CMVFormula* old = Formula();
+  m_link = reinterpret_cast<std::uintptr_t>(formula) | (m_link & kInEvaluation) | (formula ? 0 : linkFlags);
+  delete old;
+}
+
+CMVFormula& CMVLinkProperty::StartFormula() {
+  const bool source = IsSource(), auxiliary = IsAuxiliary();
+  auto* formula = new CMVFormula();
+  if (source) formula->SetFlag(CMVFormula::kSource);
+  if (auxiliary) formula->SetFlag(CMVFormula::kAuxiliary);
+  ReplaceFormula(formula, 0);
+  return *formula;
 }
 
 void CMVLinkProperty::Evaluate() {
   SetInEvaluation();
-  if (m_formula && !m_formula->HasFlag(CMVFormula::kValid) && !m_formula->Items().empty()) {
-    CMVFormula* formula = m_formula.get();
+  CMVFormula* formula = Formula();
+  if (formula && !formula->HasFlag(CMVFormula::kValid) && !formula->Items().empty()) {
     IMVFormulaEngine* engine = mv::GetFormulaEngine();
     mv::SetValueError(0);
     MVValue result;
     if (engine) engine->Evaluate(*formula, *this, result);
     // The evaluation may have replaced the cell's formula (a formula setting
     // its own cell); only the formula that was evaluated is marked.
-    if (m_formula.get() == formula) formula->SetFlag(CMVFormula::kValid);
+    if (Formula() == formula) formula->SetFlag(CMVFormula::kValid);
     if (engine && mv::GetValueError() == 0) AssignValue(result);
   }
   ClearInEvaluation();
 }
 
 CMVFormula& CMVLinkProperty::EnsureLinkState() {
-  if (m_formula) {
-    m_formula->ClearFlag(CMVFormula::kGuarded);
-    return *m_formula;
+  if (CMVFormula* formula = Formula()) {
+    formula->ClearFlag(CMVFormula::kGuarded);
+    return *formula;
   }
-  const bool source = IsSource(), auxiliary = IsAuxiliary();
-  m_formula = std::make_unique<CMVFormula>();
-  m_linkFlags = 0;
-  if (source) m_formula->SetFlag(CMVFormula::kSource);
-  if (auxiliary) m_formula->SetFlag(CMVFormula::kAuxiliary);
-  return *m_formula;
+  return StartFormula();
 }
 
 CMVFormula& CMVLinkProperty::NewFormulaState() {
-  const bool source = IsSource(), auxiliary = IsAuxiliary();
-  if (m_formula && m_formula->HasFlag(CMVFormula::kGuarded)) return *m_formula;
-  m_formula = std::make_unique<CMVFormula>();
-  m_linkFlags = 0;
-  if (source) m_formula->SetFlag(CMVFormula::kSource);
-  if (auxiliary) m_formula->SetFlag(CMVFormula::kAuxiliary);
-  return *m_formula;
+  CMVFormula* formula = Formula();
+  if (formula && formula->HasFlag(CMVFormula::kGuarded)) return *formula;
+  return StartFormula();
 }
 
 void CMVLinkProperty::ReleaseLink() {
-  if (!m_formula) return;
-  const std::uint8_t flags = m_formula->GetFlags();
-  m_formula.reset();
-  m_linkFlags = 0;
-  if (flags & CMVFormula::kSource) m_linkFlags |= kLinkSource;
-  if (flags & CMVFormula::kAuxiliary) m_linkFlags |= kLinkAuxiliary;
+  const CMVFormula* formula = Formula();
+  if (!formula) return;
+  const std::uint8_t flags = formula->GetFlags();
+  std::uintptr_t linkFlags = 0;
+  if (flags & CMVFormula::kSource) linkFlags |= kLinkSource;
+  if (flags & CMVFormula::kAuxiliary) linkFlags |= kLinkAuxiliary;
+  ReplaceFormula(nullptr, linkFlags);
 }
 
 bool CMVLinkProperty::FoldConstantFormula() {
-  if (!m_formula || IsLocked() || m_formula->Size() != 1 || m_formula->HasFlag(CMVFormula::kNoDependencies)) {
+  const CMVFormula* formula = Formula();
+  if (!formula || IsLocked() || formula->Size() != 1 || formula->HasFlag(CMVFormula::kNoDependencies)) {
     return false;
   }
-  const MVFormulaItem& item = m_formula->Items()[0];
+  const MVFormulaItem& item = formula->Items()[0];
   if (item.opcode != mv::op::kOperand || !item.operand || item.operand->GetTag() >= MVValue::kObject) return false;
   MVValue constant = *item.operand;
   AssignValue(constant);
@@ -99,20 +108,19 @@ void CMVLinkProperty::SetLongFromValue(const MVValue& value) { SetLong(value.Get
 
 void CMVLinkProperty::CopyLinkFrom(const CMVLinkProperty& source) {
   if (this == &source) return;
-  ReleaseLink();
-  if (source.m_formula) {
-    m_formula = std::make_unique<CMVFormula>(*source.m_formula);
-    m_linkFlags = 0;
+  if (const CMVFormula* formula = source.Formula()) {
+    ReplaceFormula(new CMVFormula(*formula), 0);
   } else {
-    m_linkFlags = source.m_linkFlags;
+    ReplaceFormula(nullptr, source.GetLinkFlags());
   }
 }
 
 mv::Status CMVLinkProperty::Serialize(mv::ObjectStream& ar) {
   if (!ar.IsLoading()) {
-    const bool withCode = m_formula && !ar.IsEarlierGeneration();
+    const CMVFormula* formula = Formula();
+    const bool withCode = formula && !ar.IsEarlierGeneration();
     ar.Out().U8(withCode ? 1 : 0);
-    if (withCode) mv::WriteFormula(ar, *m_formula);
+    if (withCode) mv::WriteFormula(ar, *formula);
     return mv::Status::Ok();
   }
   const std::uint8_t present = ar.In().U8();

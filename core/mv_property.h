@@ -100,31 +100,40 @@ class CMVLinkProperty : public CMVProperty {
   std::u16string GetFormulaText() const override;
   void SetColor(const MV_COLOR& v) override;
 
-  bool IsInEvaluation() const override { return (m_state & kInEvaluation) != 0; }
-  void SetInEvaluation() override { m_state |= kInEvaluation; }
-  void ClearInEvaluation() override { m_state &= static_cast<std::uint8_t>(~kInEvaluation); }
-  bool HasFormula() const override { return m_formula != nullptr; }
-  bool IsLocked() const override { return m_formula && m_formula->HasFlag(CMVFormula::kLocked); }
-  CMVFormula* GetFormula() const override { return m_formula.get(); }
+  bool IsInEvaluation() const override { return (m_link & kInEvaluation) != 0; }
+  void SetInEvaluation() override { m_link |= kInEvaluation; }
+  void ClearInEvaluation() override { m_link &= ~kInEvaluation; }
+  bool HasFormula() const override { return Formula() != nullptr; }
+  bool IsLocked() const override { return HasFormulaFlag(CMVFormula::kLocked); }
+  CMVFormula* GetFormula() const override { return Formula(); }
   bool IsSource() const override { return TestFlag(CMVFormula::kSource, kLinkSource); }
   void SetSource() override { ChangeFlag(CMVFormula::kSource, kLinkSource, true); }
   void ClearSource() override { ChangeFlag(CMVFormula::kSource, kLinkSource, false); }
   bool IsAuxiliary() const override { return TestFlag(CMVFormula::kAuxiliary, kLinkAuxiliary); }
   void SetAuxiliary() override { ChangeFlag(CMVFormula::kAuxiliary, kLinkAuxiliary, true); }
   void ClearAuxiliary() override { ChangeFlag(CMVFormula::kAuxiliary, kLinkAuxiliary, false); }
-  bool FormulaUses(std::int32_t opcode) const override { return m_formula && m_formula->FindOpcode(opcode) >= 0; }
+  bool FormulaUses(std::int32_t opcode) const override {
+    const CMVFormula* formula = Formula();
+    return formula && formula->FindOpcode(opcode) >= 0;
+  }
   void SetValid() override {
-    if (m_formula) m_formula->SetFlag(CMVFormula::kValid);
+    if (CMVFormula* formula = Formula()) formula->SetFlag(CMVFormula::kValid);
   }
   void Invalidate() override {
-    if (m_formula) m_formula->ClearFlag(CMVFormula::kValid);
+    if (CMVFormula* formula = Formula()) formula->ClearFlag(CMVFormula::kValid);
   }
-  bool IsValid() const override { return !m_formula || m_formula->HasFlag(CMVFormula::kValid); }
-  bool IsGuarded() const override { return m_formula && m_formula->HasFlag(CMVFormula::kGuarded); }
+  bool IsValid() const override {
+    const CMVFormula* formula = Formula();
+    return !formula || formula->HasFlag(CMVFormula::kValid);
+  }
+  bool IsGuarded() const override { return HasFormulaFlag(CMVFormula::kGuarded); }
   void Evaluate() override;
 
   // A formula without the guarded bit.
-  bool HasActiveFormula() const { return m_formula && !m_formula->HasFlag(CMVFormula::kGuarded); }
+  bool HasActiveFormula() const {
+    const CMVFormula* formula = Formula();
+    return formula && !formula->HasFlag(CMVFormula::kGuarded);
+  }
   // The formula to fill (created empty when missing; the guarded bit cleared).
   CMVFormula& EnsureLinkState();
   // A fresh empty formula unless the current one is guarded (kept as it is).
@@ -135,26 +144,42 @@ class CMVLinkProperty : public CMVProperty {
   // Deletes the formula; the cell keeps its value and its two small flags.
   void ReleaseLink();
   // The small flags of a cell without a formula (bit 0 source, bit 1 auxiliary).
-  std::uint8_t GetLinkFlags() const { return m_linkFlags; }
+  std::uint8_t GetLinkFlags() const {
+    return Formula() ? 0 : static_cast<std::uint8_t>(m_link & (kLinkSource | kLinkAuxiliary));
+  }
 
  protected:
   // The base step of CopyFrom: formula (deep copy) or small flags.
   void CopyLinkFrom(const CMVLinkProperty& source);
 
  private:
-  static constexpr std::uint8_t kLinkSource = 0x01;
-  static constexpr std::uint8_t kLinkAuxiliary = 0x02;
-  static constexpr std::uint8_t kInEvaluation = 0x01;
+  // The low bits of m_link: the two small flags of a cell without a formula
+  // and the evaluation mark; the rest is the owned formula's address.
+  static constexpr std::uintptr_t kLinkSource = 0x01;
+  static constexpr std::uintptr_t kLinkAuxiliary = 0x02;
+  static constexpr std::uintptr_t kInEvaluation = 0x04;
+  static constexpr std::uintptr_t kTagBits = 0x07;
+  static_assert(alignof(CMVFormula) > kTagBits, "formula addresses must leave the tag bits free");
 
-  bool TestFlag(std::uint8_t formulaBit, std::uint8_t linkBit) const {
-    return m_formula ? m_formula->HasFlag(formulaBit) : (m_linkFlags & linkBit) != 0;
+  CMVFormula* Formula() const { return reinterpret_cast<CMVFormula*>(m_link & ~kTagBits); }
+  bool HasFormulaFlag(std::uint8_t bit) const {
+    const CMVFormula* formula = Formula();
+    return formula && formula->HasFlag(bit);
   }
-  void ChangeFlag(std::uint8_t formulaBit, std::uint8_t linkBit, bool on);
+  // Makes `formula` (owned from now on, may be null) the cell's formula,
+  // deleting the previous one; the small flags become `linkFlags`.
+  void ReplaceFormula(CMVFormula* formula, std::uintptr_t linkFlags);
+  // A new empty formula carrying the cell's source and auxiliary flags.
+  CMVFormula& StartFormula();
+  bool TestFlag(std::uint8_t formulaBit, std::uintptr_t linkBit) const {
+    const CMVFormula* formula = Formula();
+    return formula ? formula->HasFlag(formulaBit) : (m_link & linkBit) != 0;
+  }
+  void ChangeFlag(std::uint8_t formulaBit, std::uintptr_t linkBit, bool on);
 
-  // The formula when the cell has one; its flags then live in its flag byte.
-  std::unique_ptr<CMVFormula> m_formula;
-  std::uint8_t m_linkFlags = 0;  // flags of a cell without a formula
-  std::uint8_t m_state = 0;      // bit 0: being evaluated
+  // The formula and the small flags in one word: cells are the bulk of a
+  // shape's memory, and a separate flag byte would pad every cell by 8 bytes.
+  std::uintptr_t m_link = 0;
 };
 
 class CMVRefProperty : public CMVProperty {

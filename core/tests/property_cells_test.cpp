@@ -233,6 +233,51 @@ TEST(PropertyCellsTest, EvaluateStoresOnlyWithoutError) {
   mv::SetValueError(0);
 }
 
+// The evaluation mark and the small flags share a word with the formula's
+// address: replacing the formula from inside its own evaluation must keep
+// the mark, and the flags must come back without touching the mark.
+class ReplacingEngine : public FakeEngine {
+ public:
+  void Evaluate(CMVFormula&, CMVProperty& cell, MVValue& result) override {
+    auto& link = static_cast<CMVLinkProperty&>(cell);
+    link.ReleaseLink();
+    link.SetSource();
+    markAfterRelease = link.IsInEvaluation();
+    AttachConstant(link, MVValue::Int(5));
+    markAfterReplace = link.IsInEvaluation();
+    result = MVValue::Int(8);
+  }
+  bool markAfterRelease = false;
+  bool markAfterReplace = false;
+};
+
+TEST(PropertyCellsTest, EvaluationMarkSurvivesAFormulaReplacingItself) {
+  ReplacingEngine engine;
+  mv::SetFormulaEngine(&engine);
+  CMVIntProp cell;
+  cell.SetAuxiliary();
+  AttachConstant(cell, MVValue::Int(1));
+  cell.Evaluate();
+  EXPECT_TRUE(engine.markAfterRelease);
+  EXPECT_TRUE(engine.markAfterReplace);
+  EXPECT_FALSE(cell.IsInEvaluation());
+  EXPECT_EQ(cell.GetInt(), 8);
+  ASSERT_TRUE(cell.HasFormula());
+  EXPECT_EQ(cell.GetFormula()->GetFlags() & ~CMVFormula::kValid, CMVFormula::kSource | CMVFormula::kAuxiliary)
+      << "the flags set between went into the new formula";
+  cell.SetInEvaluation();
+  cell.ReleaseLink();
+  EXPECT_TRUE(cell.IsInEvaluation());
+  EXPECT_EQ(cell.GetLinkFlags(), 3);
+  cell.ClearInEvaluation();
+  cell.ClearSource();
+  EXPECT_EQ(cell.GetLinkFlags(), 2);
+  EXPECT_TRUE(cell.IsAuxiliary());
+  EXPECT_FALSE(cell.IsInEvaluation());
+  EXPECT_FALSE(cell.HasFormula());
+  mv::SetFormulaEngine(nullptr);
+}
+
 TEST(PropertyCellsTest, FormulaEvaluatesAndPrintsThroughTheEngine) {
   CMVFormula formula;
   formula.Items().emplace_back(mv::op::kOperand, MVValue::Int(1));

@@ -25,7 +25,7 @@ class PointerMap {
  public:
   struct Slot {
     Key first;
-    Value second;
+    [[no_unique_address]] Value second;  // a set's empty value takes no room
   };
 
   template <class SlotType>
@@ -105,7 +105,9 @@ class PointerMap {
 
  private:
   static constexpr std::size_t kNone = ~std::size_t{0};
-  static constexpr std::size_t kFirstCapacity = 8;
+  // Small: the graph keeps two tables for every object with formulas, and
+  // most of them hold two or three cells.
+  static constexpr std::size_t kFirstCapacity = 4;
 
   // No object lives at the last address: it marks a free slot.
   static Key Vacant() { return reinterpret_cast<Key>(~std::uintptr_t{0}); }

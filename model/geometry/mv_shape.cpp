@@ -49,7 +49,19 @@ CMVShape::CMVShape(CMVPaintOwner* owner, std::uint32_t id, double x, double y)
 CMVShape::CMVShape(CMVPaintOwner* owner, std::uint32_t id, const MVDPoint& pin, double width, double height)
     : CMVArrowDrawPaint(owner, id, pin, width, height) {}
 
-CMVShape::~CMVShape() { m_vertexSelection.clear(); }
+CMVShape::~CMVShape() {
+  if (m_drag) m_drag->vertexSelection.clear();
+}
+
+ShapeDragState& CMVShape::Drag() {
+  if (!m_drag) m_drag = std::make_unique<ShapeDragState>();
+  return *m_drag;
+}
+
+const ShapeDragState& CMVShape::DragView() const {
+  static const ShapeDragState kNone;
+  return m_drag ? *m_drag : kNone;
+}
 
 std::unique_ptr<CMVShape> CMVShape::CreateEmpty(CMVPaintOwner* owner, std::uint32_t id) {
   auto shape = std::make_unique<CMVShape>(owner, id);
@@ -135,7 +147,7 @@ bool CMVShape::FindRow(const CMVSegment& row, int& section, int& rowIndex) const
 }
 
 bool CMVShape::IsHandleSelected(const MVGeometryHandle& handle) const {
-  return std::any_of(m_vertexSelection.begin(), m_vertexSelection.end(), [&](const MVGeometryDrag& entry) {
+  return std::any_of(DragView().vertexSelection.begin(), DragView().vertexSelection.end(), [&](const MVGeometryDrag& entry) {
     const MVGeometryHandle& h = entry.handle;
     return h.key1 == handle.key1 && h.key2 == handle.key2 && h.index == handle.index && (h.kind & handle.kind) != 0;
   });

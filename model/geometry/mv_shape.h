@@ -39,6 +39,16 @@ class CMVCreateSplineInfo {
   std::vector<MVDPoint> m_points;
 };
 
+// What a vertex selection or a geometry drag of a shape keeps between steps.
+struct ShapeDragState {
+  std::vector<MVGeometryDrag> vertexSelection;
+  MVDPoint dragMin{1e301, 1e301};  // drag bounds, local
+  MVDPoint dragMax{-1e301, -1e301};
+  MVGeometryHandle dragHit;        // the handle a path-continuing drag started on
+  std::vector<MVGeometryHandle> dragHits;  // the hit records of the geometry drag under way
+  MVDPoint dragStart;                      // page point a frame drag started at
+};
+
 // Command 52: the frame before a fit (its origin in the parent's space, its
 // size and its local pin, which the fit sets without a command of its own).
 struct MVFrameRecord final : MVCommandRecord {
@@ -276,9 +286,12 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   // The three in one call without refit (keyboard nudging).
   int MoveVerticesBy(CMVUndoManager* undo, const CMVTool& tool, const std::vector<MVGeometryHandle>& hits,
                      MVDPoint offset);
-  const std::vector<MVGeometryDrag>& VertexSelection() const { return m_vertexSelection; }
+  const std::vector<MVGeometryDrag>& VertexSelection() const { return DragView().vertexSelection; }
   // The drag bounds the steps keep (local).
-  MVDRect GetDragBounds() const { return MVDRect(m_dragMin.x, m_dragMin.y, m_dragMax.x, m_dragMax.y); }
+  MVDRect GetDragBounds() const {
+    const ShapeDragState& drag = DragView();
+    return MVDRect(drag.dragMin.x, drag.dragMin.y, drag.dragMax.x, drag.dragMax.y);
+  }
   // One section of a spline start followed by knots, sketched from at least
   // two creation points; its creation points move, turn and flip with it.
   bool IsSketchedSpline() const;
@@ -514,15 +527,17 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   // answers the previous origin.
   POINT ShiftOriginByShadow(CMVTool& tool);
 
+  // The drag state, made on first use; DragView reads the initial state
+  // of a shape that has none without making one.
+  ShapeDragState& Drag();
+  const ShapeDragState& DragView() const;
+
   CMVCreateSplineInfo m_splineInfo;
   std::vector<std::unique_ptr<CMVGeometrySection>> m_sections;
-  std::vector<MVGeometryDrag> m_vertexSelection;
-  MVDPoint m_dragMin{1e301, 1e301};   // drag bounds, local
-  MVDPoint m_dragMax{-1e301, -1e301};
-  MVGeometryHandle m_dragHit;         // the handle a path-continuing drag started on
   int m_drawMode = kDrawAll;  // of the PaintText running
-  std::vector<MVGeometryHandle> m_dragHits;  // the hit records of the geometry drag under way
-  MVDPoint m_dragStart;                      // page point a frame drag started at
+  // Made by the first vertex selection or drag: most shapes are never
+  // edited, and this would add a sixth to each of them.
+  std::unique_ptr<ShapeDragState> m_drag;
 };
 
 #pragma GCC diagnostic pop

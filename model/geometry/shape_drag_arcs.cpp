@@ -37,8 +37,8 @@ int CMVShape::BeginArcEnd(CMVUndoManager* undo, MVDPoint pagePoint) {
   const CMVEndPointCells* ends = GetEndPointCells();
   const MVDPoint b = ends ? MVDPoint{ends->beginX.GetDouble(), ends->beginY.GetDouble()} : MVDPoint{0, 0};
   (void)SetDouble(&WidthCell(), kWidthNumber, std::hypot(p.x - b.x, p.y - b.y), undo, 0);
-  m_dragMin = {0, 0};
-  m_dragMax = {GetWidth(), 0};
+  Drag().dragMin = {0, 0};
+  Drag().dragMax = {GetWidth(), 0};
   if (CMVLineSegment* arc = ArcRow(GetSection(0), 1)) {
     arc->SetControlPoint(GetWidth(), 0, this);
     SetFlag(arc, kEdited);
@@ -98,7 +98,7 @@ int CMVShape::ArcEndStep(MVDPoint pagePointer, const MVGeometryHandle* hit, cons
   }
   arc->Flatten();
 
-  MVDPoint min = m_dragMin, max = m_dragMax;
+  MVDPoint min = Drag().dragMin, max = Drag().dragMax;
   arc->GetBounds(min, max);
   HeightCell().SetDouble(max.y - min.y);
   if (handleOffset == nullptr) {
@@ -111,8 +111,8 @@ int CMVShape::ArcEndStep(MVDPoint pagePointer, const MVGeometryHandle* hit, cons
   start->MoveBy({0, -min.y}, owner, nullptr, false);
   arc->MoveBy({0, -min.y}, owner, nullptr, false);
   arc->Flatten();
-  m_dragMin.y -= min.y;
-  m_dragMax.y -= min.y;
+  Drag().dragMin.y -= min.y;
+  Drag().dragMax.y -= min.y;
   max.y -= min.y;
   min.y = 0;
   ExtendDrawingBounds(min, max);
@@ -184,8 +184,8 @@ int CMVShape::EllipticArcEndStep(MVDPoint offset, const MVDPoint* handleOffset) 
   (void)SetDouble(&AngleCell(), kAngleNumber, a1, nullptr, 0);
   (void)SetDouble(&LocPinXCell(), kLocPinXNumber, width * 0.5, nullptr, 0);
 
-  const double top = std::min({m_dragMin.y, bl.y, elBack.y, cBack.y});
-  const double bottom = std::max({m_dragMax.y, bl.y, elBack.y, cBack.y});
+  const double top = std::min({Drag().dragMin.y, bl.y, elBack.y, cBack.y});
+  const double bottom = std::max({Drag().dragMax.y, bl.y, elBack.y, cBack.y});
   HeightCell().SetDouble(bottom - top);
   const double factor = ChordSide(bl, elBack, cBack);
   const bool hadFormula = LocPinYCell().HasFormula();
@@ -203,10 +203,10 @@ int CMVShape::EllipticArcEndStep(MVDPoint offset, const MVDPoint* handleOffset) 
   arc->MoveBy({0, -top}, this, nullptr, true);
   data.refY -= top;
   arc->Flatten();
-  MVDPoint min{m_dragMin.x, 0}, max{m_dragMax.x, bottom - top};
+  MVDPoint min{Drag().dragMin.x, 0}, max{Drag().dragMax.x, bottom - top};
   arc->GetBounds(min, max);
-  m_dragMin.y -= top;
-  m_dragMax.y -= top;
+  Drag().dragMin.y -= top;
+  Drag().dragMax.y -= top;
   ExtendDrawingBounds(min, max);
   SetExtentRect(MVDRect(min.x, min.y, max.x, max.y));
   m_changeFlags &= ~kBoundsStale;
@@ -221,7 +221,7 @@ int CMVShape::EllipticArcEndStep(MVDPoint offset, const MVDPoint* handleOffset) 
 // Kinds 20 and 21: continuing a path with an arc
 
 CMVLineSegment* CMVShape::BeginArcContinuation(const MVGeometryHandle& hit, MVDPoint pagePoint, bool elliptic) {
-  m_dragHit = hit;
+  Drag().dragHit = hit;
   CMVGeometrySection* section = GetSection(hit.key1);
   if (section == nullptr) return nullptr;
   const MVDPoint p = WorldToLocal(pagePoint);
@@ -249,13 +249,13 @@ int CMVShape::BeginEllipticControlDrag(const MVGeometryHandle& hit, MVDPoint pag
 }
 
 int CMVShape::ArcControlDragStep(MVDPoint pagePointer, const MVDPoint* handleOffset) {
-  CMVGeometrySection* section = GetSection(m_dragHit.key1);
+  CMVGeometrySection* section = GetSection(Drag().dragHit.key1);
   if (section == nullptr) return 0;
-  const bool atBegin = (m_dragHit.kind & CMVGeometrySection::kOpenBegin) != 0;
+  const bool atBegin = (Drag().dragHit.kind & CMVGeometrySection::kOpenBegin) != 0;
   CMVSegment* end = atBegin ? section->GetSegment(0) : section->GetLastSegment();
   if (end == nullptr) return 0;
   if (handleOffset) {
-    MVGeometryDrag drag{m_dragHit, {atBegin ? section->GetSegment(1) : end}};
+    MVGeometryDrag drag{Drag().dragHit, {atBegin ? section->GetSegment(1) : end}};
     const MVDPoint local = OffsetToLocal(*handleOffset);
     end->DragHandle(drag, local.x, local.y, *this);
   } else {
@@ -265,7 +265,7 @@ int CMVShape::ArcControlDragStep(MVDPoint pagePointer, const MVDPoint* handleOff
   if (atBegin) end = section->GetSegment(1);
   end->Flatten();
   if (CMVSegment* next = section->GetSegment(1); atBegin && next) next->Flatten();
-  MVDPoint min = m_dragMin, max = m_dragMax;
+  MVDPoint min = Drag().dragMin, max = Drag().dragMax;
   end->GetBounds(min, max);
   FinishDragStep(min, max);
   return 0;
@@ -273,11 +273,11 @@ int CMVShape::ArcControlDragStep(MVDPoint pagePointer, const MVDPoint* handleOff
 
 int CMVShape::EllipticEndStep(MVDPoint offset, const MVDPoint* handleOffset) {
   if (handleOffset) return 0;
-  CMVGeometrySection* section = GetSection(m_dragHit.key1);
+  CMVGeometrySection* section = GetSection(Drag().dragHit.key1);
   if (section == nullptr) return 0;
   const MVDPoint local = OffsetToLocal(offset);
   CMVLineSegment* reshaped = nullptr;
-  if (m_dragHit.kind & CMVGeometrySection::kOpenBegin) {
+  if (Drag().dragHit.kind & CMVGeometrySection::kOpenBegin) {
     CMVSegment* start = section->GetSegment(0);
     reshaped = ArcRow(section, 1);
     if (start == nullptr || reshaped == nullptr) return 0;
@@ -292,7 +292,7 @@ int CMVShape::EllipticEndStep(MVDPoint offset, const MVDPoint* handleOffset) {
     reshaped->SetEllipticEnd(e.x + local.x, e.y + local.y);
   }
   reshaped->Flatten();
-  MVDPoint min = m_dragMin, max = m_dragMax;
+  MVDPoint min = Drag().dragMin, max = Drag().dragMax;
   reshaped->GetBounds(min, max);
   FinishDragStep(min, max);
   return 0;

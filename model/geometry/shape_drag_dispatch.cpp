@@ -35,9 +35,9 @@ int CMVShape::BeginDragHook(CMVUndoManager* undo, int, std::int32_t kind, const 
   if (!IsGeometryKind(kind)) return 0;
   undo = RecorderFor(undo, this);
   m_dragOffset = MVDPoint{0, 0};
-  m_dragHits.clear();
-  if (data.hits) m_dragHits = *data.hits;
-  const MVGeometryHandle* hit = m_dragHits.empty() ? nullptr : &m_dragHits.front();
+  Drag().dragHits.clear();
+  if (data.hits) Drag().dragHits = *data.hits;
+  const MVGeometryHandle* hit = Drag().dragHits.empty() ? nullptr : &Drag().dragHits.front();
   int answer = 0;
   switch (kind) {
     case 11:
@@ -55,7 +55,7 @@ int CMVShape::BeginDragHook(CMVUndoManager* undo, int, std::int32_t kind, const 
     case 15:
     case 16:
     case 17:
-      m_dragStart = data.point;
+      Drag().dragStart = data.point;
       answer = BeginFrameDrag();
       break;
     case 19:
@@ -68,7 +68,7 @@ int CMVShape::BeginDragHook(CMVUndoManager* undo, int, std::int32_t kind, const 
       answer = hit ? BeginEllipticControlDrag(*hit, data.point) : 0;
       break;
     default:
-      answer = BeginMoveSelectedVertices(undo, m_dragHits);
+      answer = BeginMoveSelectedVertices(undo, Drag().dragHits);
       break;
   }
   m_dragKind = kind;
@@ -80,8 +80,8 @@ int CMVShape::DragHook(int, const mv::DragData& data) {
   const MVGeometryHandle* hit = nullptr;
   if (data.hits && !data.hits->empty()) {
     hit = &data.hits->front();
-  } else if (!m_dragHits.empty()) {
-    hit = &m_dragHits.front();
+  } else if (!Drag().dragHits.empty()) {
+    hit = &Drag().dragHits.front();
   }
   switch (m_dragKind) {
     case 11:
@@ -93,7 +93,7 @@ int CMVShape::DragHook(int, const mv::DragData& data) {
         if (IMVFormulaDocument* formulas = doc->GetFormulaDocument()) undo = RecorderFor(formulas->GetRecordingUndo(), this);
         if (auto* paintDoc = dynamic_cast<mv::IPaintDocument*>(doc)) tolerance = paintDoc->GetLineWidthScale();
       }
-      return SplineSketchStep(undo, data.point, m_dragHits.empty() ? nullptr : &m_dragHits.front(), data.smoothness,
+      return SplineSketchStep(undo, data.point, Drag().dragHits.empty() ? nullptr : &Drag().dragHits.front(), data.smoothness,
                               tolerance);
     }
     case 13:
@@ -103,7 +103,7 @@ int CMVShape::DragHook(int, const mv::DragData& data) {
     case 15:
     case 16:
     case 17:
-      return FrameDragStep(MVDRect(m_dragStart.x, m_dragStart.y, data.point.x, data.point.y), data.handleOffset);
+      return FrameDragStep(MVDRect(Drag().dragStart.x, Drag().dragStart.y, data.point.x, data.point.y), data.handleOffset);
     case 19:
       return VertexDragStep(data.offset, data.handleOffset);
     case 20:
@@ -122,7 +122,7 @@ int CMVShape::EndDragHook(CMVUndoManager* undo, CMVTool* tool) {
   // drag ends at 100%.
   const CMVTool fallback;
   const CMVTool& view = tool ? *tool : fallback;
-  const MVGeometryHandle* hit = m_dragHits.empty() ? nullptr : &m_dragHits.front();
+  const MVGeometryHandle* hit = Drag().dragHits.empty() ? nullptr : &Drag().dragHits.front();
   int answer = 0;
   switch (m_dragKind) {
     case 11:
@@ -156,11 +156,11 @@ int CMVShape::EndDragHook(CMVUndoManager* undo, CMVTool* tool) {
       answer = EndEllipticControlDrag(undo, view);
       break;
     default:
-      answer = EndMoveSelectedVertices(undo, view, m_dragHits, true);
+      answer = EndMoveSelectedVertices(undo, view, Drag().dragHits, true);
       break;
   }
   m_dragKind = -1;
-  m_dragHits.clear();
+  Drag().dragHits.clear();
   return answer;
 }
 
@@ -220,18 +220,18 @@ int CMVShape::EndEllipticArcEnd(CMVUndoManager* undo, const CMVTool& tool) {
 }
 
 int CMVShape::EndVertexDrag(CMVUndoManager* undo, const CMVTool& tool) {
-  (void)FinishGeometryEdit(undo, tool, m_dragHit);
-  CMVGeometrySection* section = GetSection(m_dragHit.key1);
+  (void)FinishGeometryEdit(undo, tool, Drag().dragHit);
+  CMVGeometrySection* section = GetSection(Drag().dragHit.key1);
   if (section == nullptr) return 0;
-  mv::drag::ClearFlag((m_dragHit.kind & CMVGeometrySection::kOpenBegin) ? section->GetSegment(1)
+  mv::drag::ClearFlag((Drag().dragHit.kind & CMVGeometrySection::kOpenBegin) ? section->GetSegment(1)
                                                                           : section->GetLastSegment(),
                       mv::drag::kEdited);
   return 1;
 }
 
 int CMVShape::EndArcControlDrag(CMVUndoManager* undo, const CMVTool& tool) {
-  (void)FinishGeometryEdit(undo, tool, m_dragHit);
-  CMVLineSegment* row = EditedRow(GetSection(m_dragHit.key1), m_dragHit);
+  (void)FinishGeometryEdit(undo, tool, Drag().dragHit);
+  CMVLineSegment* row = EditedRow(GetSection(Drag().dragHit.key1), Drag().dragHit);
   if (row == nullptr) return 0;
   (void)row->NormalizeArcKind(*this, undo, false);
   if (row->GetRowKind() == mv::IGeometryRow::kCircularArc) row->CentreControlPointOnArc(this);
@@ -240,11 +240,11 @@ int CMVShape::EndArcControlDrag(CMVUndoManager* undo, const CMVTool& tool) {
 }
 
 int CMVShape::EndEllipticControlDrag(CMVUndoManager* undo, const CMVTool& tool) {
-  CMVLineSegment* row = EditedRow(GetSection(m_dragHit.key1), m_dragHit);
+  CMVLineSegment* row = EditedRow(GetSection(Drag().dragHit.key1), Drag().dragHit);
   if (row == nullptr) return 0;
   (void)row->NormalizeArcKind(*this, nullptr, false);
   if (row->GetRowKind() == mv::IGeometryRow::kEllipticArc) row->BindEllipseFormulas(*this);
-  (void)FinishGeometryEdit(undo, tool, m_dragHit);
+  (void)FinishGeometryEdit(undo, tool, Drag().dragHit);
   mv::drag::ClearFlag(row, mv::drag::kEdited);
   return 1;
 }

@@ -67,10 +67,10 @@ int CMVShape::BeginSplineSketch(CMVUndoManager*, const MVGeometryHandle* hit, st
       SetFlag(first->GetSegment(r), kEdited);
     }
   }
-  m_dragMin = {DBL_MAX, DBL_MAX};
-  m_dragMax = {-DBL_MAX, -DBL_MAX};
+  Drag().dragMin = {DBL_MAX, DBL_MAX};
+  Drag().dragMax = {-DBL_MAX, -DBL_MAX};
   for (const auto& section : m_sections)
-    for (int r = 0; r < section->GetSegmentCount(); ++r) section->GetSegment(r)->GetBounds(m_dragMin, m_dragMax);
+    for (int r = 0; r < section->GetSegmentCount(); ++r) section->GetSegment(r)->GetBounds(Drag().dragMin, Drag().dragMax);
   return 1;
 }
 
@@ -82,7 +82,7 @@ int CMVShape::SplineSketchStep(CMVUndoManager* undo, MVDPoint pagePointer, const
   if (s == nullptr || s->GetSegmentCount() < 2) return 1;
   const bool backwards = hit && (hit->kind & CMVGeometrySection::kOpenBegin);
   CMVUndoManager* recorder = hit ? undo : nullptr;
-  MVDPoint min = m_dragMin, max = m_dragMax;
+  MVDPoint min = Drag().dragMin, max = Drag().dragMax;
   CMVSegment* working = nullptr;
   CMVSegment* neighbour = nullptr;
 
@@ -110,8 +110,8 @@ int CMVShape::SplineSketchStep(CMVUndoManager* undo, MVDPoint pagePointer, const
         before->PlaceKnot(added, p, smoothness, s->GetSegment(3));
       SetFlag(added, kEdited);
       working = added;
-      m_dragMin = min;
-      m_dragMax = max;
+      Drag().dragMin = min;
+      Drag().dragMax = max;
     } else if (s->GetSegmentCount() > 4 && IsKnot(s->GetSegment(3))) {
       ClearFlag(s->GetSegment(4), kEdited);
     }
@@ -133,8 +133,8 @@ int CMVShape::SplineSketchStep(CMVUndoManager* undo, MVDPoint pagePointer, const
       added->PlaceKnot(nullptr, p, smoothness, nullptr);
       SetFlag(added, kEdited);
       working = added;
-      m_dragMin = min;
-      m_dragMax = max;
+      Drag().dragMin = min;
+      Drag().dragMax = max;
     } else if (CMVSegment* before = last->GetPrevious(); before && IsSplineRow(before->GetPrevious())) {
       ClearFlag(before->GetPrevious(), kEdited);
     }
@@ -148,8 +148,8 @@ int CMVShape::SplineSketchStep(CMVUndoManager* undo, MVDPoint pagePointer, const
   }
   AdjustFrameDuringDrag(min, max);
   if (!IsLocked(kLockCalcWH)) {
-    m_dragMin = {m_dragMin.x - min.x, m_dragMin.y - min.y};
-    m_dragMax = {m_dragMax.x - min.x, m_dragMax.y - min.y};
+    Drag().dragMin = {Drag().dragMin.x - min.x, Drag().dragMin.y - min.y};
+    Drag().dragMax = {Drag().dragMax.x - min.x, Drag().dragMax.y - min.y};
   }
   ExtendDrawingBounds(min, max);
   SetExtentRect(MVDRect(min.x, min.y, max.x, max.y));

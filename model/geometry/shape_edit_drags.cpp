@@ -42,13 +42,13 @@ void CMVShape::FinishDragStep(MVDPoint min, MVDPoint max) {
   AdjustFrameDuringDrag(min, max);
   if (!IsLocked(kLockCalcWH)) {
     if (IsOneDimensional()) {
-      m_dragMin.y -= min.y;
-      m_dragMax.y -= min.y;
+      Drag().dragMin.y -= min.y;
+      Drag().dragMax.y -= min.y;
       max.y -= min.y;
       min.y = 0;
     } else {
-      m_dragMin = {m_dragMin.x - min.x, m_dragMin.y - min.y};
-      m_dragMax = {m_dragMax.x - min.x, m_dragMax.y - min.y};
+      Drag().dragMin = {Drag().dragMin.x - min.x, Drag().dragMin.y - min.y};
+      Drag().dragMax = {Drag().dragMax.x - min.x, Drag().dragMax.y - min.y};
     }
   }
   ExtendDrawingBounds(min, max);
@@ -57,11 +57,11 @@ void CMVShape::FinishDragStep(MVDPoint min, MVDPoint max) {
 }
 
 void CMVShape::ResetDragBounds(const CMVSegment* except) {
-  m_dragMin = {1e301, 1e301};
-  m_dragMax = {-1e301, -1e301};
+  Drag().dragMin = {1e301, 1e301};
+  Drag().dragMax = {-1e301, -1e301};
   for (const auto& section : m_sections) {
     for (int r = 0; r < section->GetSegmentCount(); ++r) {
-      if (section->GetSegment(r) != except) section->GetSegment(r)->GetBounds(m_dragMin, m_dragMax);
+      if (section->GetSegment(r) != except) section->GetSegment(r)->GetBounds(Drag().dragMin, Drag().dragMax);
     }
   }
 }
@@ -113,8 +113,8 @@ int CMVShape::BeginLineEnd(CMVUndoManager* undo, MVDPoint point) {
   const CMVEndPointCells* ends = GetEndPointCells();
   const double bx = ends ? ends->beginX.GetDouble() : 0, by = ends ? ends->beginY.GetDouble() : 0;
   (void)SetDouble(&WidthCell(), kWidthNumber, std::hypot(point.x - bx, point.y - by), undo, 0);
-  m_dragMin = {0, 0};
-  m_dragMax = {GetWidth(), 0};
+  Drag().dragMin = {0, 0};
+  Drag().dragMax = {GetWidth(), 0};
   if (CMVGeometrySection* first = GetSection(0)) SetFlag(first->GetSegment(1), kEdited);
   if (CMVEndPointCells* e = GetEndPointCells()) {
     NotifyCellSet(&e->endX);
@@ -159,7 +159,7 @@ CMVSegment* CMVShape::DraggedEndRow(const MVGeometryHandle& hit, bool flagStart)
 }
 
 int CMVShape::BeginVertexDrag(const MVGeometryHandle& hit) {
-  m_dragHit = hit;
+  Drag().dragHit = hit;
   SetFlag(DraggedEndRow(hit, true), kEdited);
   ResetDragBounds(nullptr);
   NotifyCellSet(&WidthCell());
@@ -169,16 +169,16 @@ int CMVShape::BeginVertexDrag(const MVGeometryHandle& hit) {
 
 int CMVShape::VertexDragStep(MVDPoint offset, const MVDPoint* handleOffset) {
   if (handleOffset != nullptr) return 0;
-  CMVSegment* row = DraggedEndRow(m_dragHit, false);
+  CMVSegment* row = DraggedEndRow(Drag().dragHit, false);
   if (row == nullptr) return 0;
   const MVDPoint local = OffsetToLocal(offset);
   const MVDPoint end = row->GetEndPoint();
   row->SetEndPointValues(end.x + local.x, end.y + local.y);
   row->Flatten();
-  if (CMVSegment* next = GetSection(m_dragHit.key1)->GetSegment(1); next && row->GetRowKind() == mv::IGeometryRow::kStart) {
+  if (CMVSegment* next = GetSection(Drag().dragHit.key1)->GetSegment(1); next && row->GetRowKind() == mv::IGeometryRow::kStart) {
     next->Flatten();
   }
-  MVDPoint min = m_dragMin, max = m_dragMax;
+  MVDPoint min = Drag().dragMin, max = Drag().dragMax;
   Grow(min, max, row);
   FinishDragStep(min, max);
   return 0;
@@ -262,7 +262,7 @@ void CMVShape::AddClosingPartners(std::vector<MVGeometryHandle>& records) const 
 }
 
 int CMVShape::BeginMoveSelectedVertices(CMVUndoManager* undo, const std::vector<MVGeometryHandle>& selected) {
-  m_vertexSelection.clear();
+  Drag().vertexSelection.clear();
   std::vector<MVGeometryHandle> walk = selected;
   // The start of a section closed by formulas takes its last row along.
   AddClosingPartners(walk);
@@ -282,8 +282,8 @@ int CMVShape::BeginMoveSelectedVertices(CMVUndoManager* undo, const std::vector<
     if (vertex && IsFreeArc(row)) {
       if (listed(record.key1, record.key2 - 1)) {
         // Both ends move: the arc moves whole, its control point with it.
-        m_vertexSelection.push_back(MVGeometryDrag{record, {row}});
-        m_vertexSelection.push_back(
+        Drag().vertexSelection.push_back(MVGeometryDrag{record, {row}});
+        Drag().vertexSelection.push_back(
             MVGeometryDrag{HandleOf(MVGeometryHandle::kControl, record.key1, record.key2, 1), {}});
         continue;
       }
@@ -292,11 +292,11 @@ int CMVShape::BeginMoveSelectedVertices(CMVUndoManager* undo, const std::vector<
     CMVSegment* next = section->GetSegment(record.key2 + 1);
     if (vertex) {
       if (row->GetRowKind() == mv::IGeometryRow::kSplineStart) {
-        m_vertexSelection.push_back(
+        Drag().vertexSelection.push_back(
             MVGeometryDrag{HandleOf(MVGeometryHandle::kVertex, record.key1, record.key2 - 1, 0), {}});
       }
       if (next && next->GetRowKind() == mv::IGeometryRow::kSplineStart) {
-        m_vertexSelection.push_back(
+        Drag().vertexSelection.push_back(
             MVGeometryDrag{HandleOf(MVGeometryHandle::kVertex, record.key1, record.key2 + 1, 0), {}});
       }
     }
@@ -307,10 +307,10 @@ int CMVShape::BeginMoveSelectedVertices(CMVUndoManager* undo, const std::vector<
       const bool lone1D = IsOneDimensional() && GetSectionCount() == 1 && section->GetSegmentCount() == 2;
       if (!lone1D) continue;
     }
-    m_vertexSelection.push_back(std::move(entry));
+    Drag().vertexSelection.push_back(std::move(entry));
   }
   ResetDragBounds(nullptr);
-  for (MVGeometryDrag& entry : m_vertexSelection) {
+  for (MVGeometryDrag& entry : Drag().vertexSelection) {
     CMVSegment* row = GetSection(entry.handle.key1)->GetSegment(entry.handle.key2);
     if (row == nullptr) continue;
     row->PrepareEdit(undo, entry, *this);
@@ -330,7 +330,7 @@ int CMVShape::BeginMoveSelectedVertices(CMVUndoManager* undo, const std::vector<
 
 int CMVShape::MoveSelectedVertices(MVDPoint offset) {
   const MVDPoint local = OffsetToLocal(offset);
-  for (MVGeometryDrag& entry : m_vertexSelection) {
+  for (MVGeometryDrag& entry : Drag().vertexSelection) {
     CMVGeometrySection* section = GetSection(entry.handle.key1);
     CMVSegment* row = section ? section->GetSegment(entry.handle.key2) : nullptr;
     if (row) row->DragHandle(entry, local.x, local.y, *this);
@@ -340,12 +340,12 @@ int CMVShape::MoveSelectedVertices(MVDPoint offset) {
   GetGeometryBounds(min, max);
   AdjustFrameDuringDrag(min, max);
   const MVDPoint boxMin = min;
-  min = {std::min(min.x, m_dragMin.x), std::min(min.y, m_dragMin.y)};
-  max = {std::max(max.x, m_dragMax.x), std::max(max.y, m_dragMax.y)};
+  min = {std::min(min.x, Drag().dragMin.x), std::min(min.y, Drag().dragMin.y)};
+  max = {std::max(max.x, Drag().dragMax.x), std::max(max.y, Drag().dragMax.y)};
   if (!IsLocked(kLockCalcWH)) {
     const MVDPoint shift = IsOneDimensional() ? MVDPoint{0, -boxMin.y} : MVDPoint{-boxMin.x, -boxMin.y};
-    m_dragMin = {m_dragMin.x + shift.x, m_dragMin.y + shift.y};
-    m_dragMax = {m_dragMax.x + shift.x, m_dragMax.y + shift.y};
+    Drag().dragMin = {Drag().dragMin.x + shift.x, Drag().dragMin.y + shift.y};
+    Drag().dragMax = {Drag().dragMax.x + shift.x, Drag().dragMax.y + shift.y};
   }
   SetExtentRect(MVDRect(min.x, min.y, max.x, max.y));
   m_changeFlags = (m_changeFlags & ~kBoundsStale) | 0x02;

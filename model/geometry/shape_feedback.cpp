@@ -83,7 +83,7 @@ void CMVShape::DrawOutline(CMVTool& tool) {
   layerColor.reset();
 
   if (kind == 26) {
-    for (const MVGeometryDrag& entry : m_vertexSelection) {
+    for (const MVGeometryDrag& entry : DragView().vertexSelection) {
       if ((entry.handle.kind & (MVGeometryHandle::kControl | MVGeometryHandle::kFurther)) == 0) continue;
       CMVGeometrySection* section = GetSection(entry.handle.key1);
       CMVSegment* row = section ? section->GetSegment(entry.handle.key2) : nullptr;

@@ -2,14 +2,21 @@
 // a formula, in the native XML format (in memory, and through a file as the
 // program saves and opens) and, for comparison, in the native binary format.
 // A run with --benchmark_min_time=0.001 times one pass each: the first in
-// the process, which pays for memory the process has not touched yet.
+// the process, which pays for memory the process has not touched yet; the
+// BM_FirstRead benchmarks time that first pass in a new process every time.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/document_file.h"
@@ -154,14 +161,22 @@ void BM_WriteNativeBinary(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteNativeBinary)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void BM_ReadNativeBinary(benchmark::State& state) {
-  auto doc = Boxes(state.range(0));
+// The document's body in the native binary format.
+std::vector<std::uint8_t> BinaryBody(CMVDocument& doc) {
   CMVBinArch writer;
-  (void)writer.OpenMemory(nullptr, 0, false, doc.get());
-  mv::WriteDocumentBody(writer, *doc);
+  (void)writer.OpenMemory(nullptr, 0, false, &doc);
+  mv::WriteDocumentBody(writer, doc);
   const std::uint8_t* data = nullptr;
   std::int32_t size = 0;
   (void)writer.GetMemoryBlock(data, size);
+  return {data, data + size};
+}
+
+void BM_ReadNativeBinary(benchmark::State& state) {
+  auto doc = Boxes(state.range(0));
+  const std::vector<std::uint8_t> bytes = BinaryBody(*doc);
+  const auto* data = bytes.data();
+  const auto size = static_cast<std::int32_t>(bytes.size());
   const bool peakKnown = ResetPeakMemory();
   const long before = StatusKiB("VmRSS");
   for (auto _ : state) {
@@ -174,5 +189,103 @@ void BM_ReadNativeBinary(benchmark::State& state) {
   if (peakKnown && before >= 0) state.counters["peak_MiB"] = static_cast<double>(StatusKiB("VmHWM") - before) / 1024.0;
 }
 BENCHMARK(BM_ReadNativeBinary)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// What a read in a new process costs: its time (wall and processor), the
+// page faults it takes and how far resident memory rises while it runs.
+struct FirstReadFigures {
+  double seconds = 0;
+  double cpuSeconds = 0;
+  long faults = 0;
+  long peakKiB = 0;
+  bool ok = false;
+};
+
+double CpuSeconds(const rusage& usage) {
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Times `read` once in a child forked for the purpose, so that every pass is
+// the first read of a process: its memory is memory the process has not used
+// yet. The parent's free memory is handed back to the system before the
+// fork, so the child starts from pages it must fault in, as a new program does.
+template <typename Read>
+void TimeFirstReads(benchmark::State& state, Read read) {
+  double faults = 0, peakKiB = 0, cpuSeconds = 0;
+  for (auto _ : state) {
+    (void)malloc_trim(0);
+    int channel[2];
+    if (pipe(channel) != 0) {
+      state.SkipWithError("no pipe");
+      return;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      close(channel[0]);
+      FirstReadFigures figures;
+      const bool peakKnown = ResetPeakMemory();
+      const long before = StatusKiB("VmRSS");
+      rusage start{};
+      getrusage(RUSAGE_SELF, &start);
+      const auto began = std::chrono::steady_clock::now();
+      figures.ok = read();
+      figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+      rusage end{};
+      getrusage(RUSAGE_SELF, &end);
+      figures.cpuSeconds = CpuSeconds(end) - CpuSeconds(start);
+      figures.faults = (end.ru_minflt - start.ru_minflt) + (end.ru_majflt - start.ru_majflt);
+      figures.peakKiB = peakKnown && before >= 0 ? StatusKiB("VmHWM") - before : -1;
+      const bool sent = write(channel[1], &figures, sizeof figures) == static_cast<ssize_t>(sizeof figures);
+      _exit(sent ? 0 : 1);
+    }
+    close(channel[1]);
+    FirstReadFigures figures;
+    const bool received = child > 0 && ::read(channel[0], &figures, sizeof figures) == static_cast<ssize_t>(sizeof figures);
+    close(channel[0]);
+    if (child > 0) (void)waitpid(child, nullptr, 0);
+    if (!received || !figures.ok) {
+      state.SkipWithError("the read in the child failed");
+      return;
+    }
+    state.SetIterationTime(figures.seconds);
+    faults += static_cast<double>(figures.faults);
+    cpuSeconds += figures.cpuSeconds;
+    peakKiB += static_cast<double>(figures.peakKiB);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
+  state.counters["peak_MiB"] = benchmark::Counter(peakKiB / 1024.0, benchmark::Counter::kAvgIterations);
+  state.counters["cpu_ms"] = benchmark::Counter(cpuSeconds * 1000.0, benchmark::Counter::kAvgIterations);
+}
+
+void BM_FirstReadNativeXmlFile(benchmark::State& state) {
+  const ScratchFile file;
+  {
+    auto doc = Boxes(state.range(0));
+    CMVXmlArch arch;
+    if (!arch.Write(*doc, file.path)) {
+      state.SkipWithError(arch.GetError().c_str());
+      return;
+    }
+  }
+  TimeFirstReads(state, [&] {
+    CMVDocument back;
+    CMVXmlArch arch;
+    return arch.Read(back, file.path);
+  });
+}
+BENCHMARK(BM_FirstReadNativeXmlFile)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FirstReadNativeBinary(benchmark::State& state) {
+  const std::vector<std::uint8_t> bytes = BinaryBody(*Boxes(state.range(0)));
+  TimeFirstReads(state, [&] {
+    CMVDocument back;
+    CMVBinArch ar;
+    if (!ar.OpenMemory(bytes.data(), static_cast<std::int32_t>(bytes.size()), true, &back)) return false;
+    mv::ReadDocumentBody(ar, back);
+    return !ar.HasError();
+  });
+}
+BENCHMARK(BM_FirstReadNativeBinary)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
