@@ -272,7 +272,7 @@ TEST(FormulaScanner, Tokens) {
       {"exponent needs digits", "1e", {TokenKind::kInteger, TokenKind::kChar, TokenKind::kEol}},
       {"unterminated literal", "\"abc", {TokenKind::kEol}},
       {"quote kept with a letter", "\"a\"b\" c", {TokenKind::kString, TokenKind::kField, TokenKind::kEol}},
-      {"non-ASCII letter", "W\xc3\xaf", {TokenKind::kChar, TokenKind::kChar, TokenKind::kChar, TokenKind::kEol}},
+      {"non-ASCII letter", "W\xc3\xaf", {TokenKind::kChar, TokenKind::kChar, TokenKind::kEol}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -304,12 +304,11 @@ namespace mv {
 namespace {
 
 // Unbound references print under the names the scanner reads back.
-// A text met again is replayed from its recording: the replay must hand the
-// parser exactly what scanning it would, AtEnd answers and the calls past
-// the end included.
-TEST(FormulaScanner, ReplayMatchesScanning) {
+// UTF-16 text and its UTF-8 form give the same tokens, AtEnd answers and
+// the calls past the end included, however often a text comes again.
+TEST(FormulaScanner, SameTokensFromEitherForm) {
   std::u16string longSum = u"1";
-  for (int i = 0; i < 300; ++i) longSum += u"+1";  // too long to be recorded
+  for (int i = 0; i < 300; ++i) longSum += u"+1";
   const std::u16string texts[] = {u"Width*2+Height", u"ShapeID12.Connect.X3", u"\"a\"\"b\" & \"c",
                                   u"1\n+2",          u"3,5 + .25",            u"  ",
                                   u"W\u00ef",         u"\"open",               u"_HYP(Parent.Width*0.5;2 in)",
@@ -327,15 +326,15 @@ TEST(FormulaScanner, ReplayMatchesScanning) {
     }
     return steps;
   };
-  FormulaScanner recorder;
+  FormulaScanner reused;
   for (const std::u16string& text : texts) {
     SCOPED_TRACE(Narrow(text));
     FormulaScanner live;
     live.SetInput(ToUtf8(text));
     const std::vector<Step> expected = read(live);
-    for (int pass = 0; pass < 3; ++pass) {  // scanned, recorded, replayed
-      recorder.SetText(text);
-      const std::vector<Step> got = read(recorder);
+    for (int pass = 0; pass < 3; ++pass) {
+      reused.SetText(text);
+      const std::vector<Step> got = read(reused);
       for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(got[i].atEnd, expected[i].atEnd);
