@@ -1,5 +1,6 @@
 #include "formula/formula_compiler.h"
 
+#include <algorithm>
 #include <iterator>
 #include <new>
 
@@ -14,6 +15,8 @@ CMVTableCompiler::~CMVTableCompiler() { m_scanner.Release(); }
 
 bool CMVTableCompiler::Run(std::u16string_view text, CMVFormula& formula, CMVSIOwner* owner) {
   m_references.clear();
+  m_placed.clear();
+  m_found = {};
   m_formula = &formula;
   m_owner = owner;
   m_current = owner;
@@ -64,9 +67,9 @@ bool CMVTableCompiler::CompileFormula(std::u16string_view text, CMVLinkProperty*
   if (result && registerDependencies && !formula.HasFlag(CMVFormula::kNoDependencies) && owner && cell) {
     if (CMVDependencyGraph* graph = owner->GetDependencyGraph()) graph->Register(m_references, cell, owner);
   }
-  m_lastReferences = m_references;
   m_formula = nullptr;  // the formula is the caller's, and folding may free it
   if (fold && cell && m_references.empty()) cell->FoldConstantFormula();
+  m_lastReferences.swap(m_references);
   m_references.clear();
   return result;
 }
@@ -74,7 +77,7 @@ bool CMVTableCompiler::CompileFormula(std::u16string_view text, CMVLinkProperty*
 bool CMVTableCompiler::CompileInto(std::u16string_view text, CMVFormula& formula, CMVSIOwner* owner) {
   const bool result = Run(text, formula, owner);
   m_formula = nullptr;
-  m_lastReferences = m_references;
+  m_lastReferences.swap(m_references);
   m_references.clear();
   return result;
 }
@@ -128,6 +131,21 @@ namespace {
 MVValue IntValue(std::int32_t v) { return MVValue::Int(v); }
 }  // namespace
 
+CMVSIOwner* CMVTableCompiler::Find(std::int32_t step, std::int32_t id) {
+  if (m_found.object && m_found.step == step && m_found.id == id) return m_found.object;
+  CMVSIOwner* found = step == 9   ? m_owner->FindObjectById(id)
+                      : step == 7 ? m_owner->FindServiceObjectById(id)
+                                  : m_owner->FindShapeById(id);
+  m_found = {step, id, found};
+  return found;
+}
+
+bool CMVTableCompiler::FirstPlacementOf(CMVSIOwner* object) {
+  if (std::find(m_placed.begin(), m_placed.end(), object) != m_placed.end()) return false;
+  m_placed.push_back(object);
+  return true;
+}
+
 void CMVTableCompiler::StepParent() {
   if (!m_current) return;
   CMVSIOwner* container = m_current->GetContainer();
@@ -149,7 +167,7 @@ void CMVTableCompiler::StepChild(std::int32_t n) {
 void CMVTableCompiler::StepObjectId(std::int32_t id) {
   if (!m_current) return;
   id = MapPastedId(id);
-  CMVSIOwner* found = m_owner->FindObjectById(id);
+  CMVSIOwner* found = Find(9, id);
   m_formula->Items().emplace_back(9, IntValue(id));
   m_current = found;
   m_pathTarget = found;
@@ -158,7 +176,7 @@ void CMVTableCompiler::StepObjectId(std::int32_t id) {
 
 void CMVTableCompiler::StepServiceId(std::int32_t id) {
   if (!m_current) return;
-  CMVSIOwner* found = m_owner->FindServiceObjectById(id);
+  CMVSIOwner* found = Find(7, id);
   m_formula->Items().emplace_back(7, IntValue(id));
   m_current = found;
   m_pathTarget = found;
@@ -168,7 +186,7 @@ void CMVTableCompiler::StepServiceId(std::int32_t id) {
 void CMVTableCompiler::StepShapeId(std::int32_t id) {
   if (!m_current) return;
   id = MapPastedId(id);
-  CMVSIOwner* found = m_owner->FindShapeById(id);
+  CMVSIOwner* found = Find(8, id);
   m_formula->Items().emplace_back(8, IntValue(id));
   m_current = found;
   m_pathTarget = found;

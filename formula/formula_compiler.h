@@ -88,6 +88,9 @@ class CMVTableCompiler final : public mv::IPastedIdMap {
   void EmitPageSize(int sizeNumber);
   void EmitObjectFunction(int opcode, CMVSIOwner* object);
   void EmitDateTime(int opcode);
+  // Whether `object`'s placement cells are not yet among this compilation's
+  // references (several functions of one formula read the same ones).
+  bool FirstPlacementOf(CMVSIOwner* object);
   void EmitStyled(int opcode, int styleNumber, int kind);
 
   CMVFormula* GetFormula() const { return m_formula; }
@@ -98,6 +101,10 @@ class CMVTableCompiler final : public mv::IPastedIdMap {
  private:
   bool Run(std::u16string_view text, CMVFormula& formula, CMVSIOwner* owner);
   void FailStep(int code);
+  // The object a path step names by identifier (`step` is its opcode). A
+  // glue formula names its shape several times: the last answer is kept for
+  // the compilation.
+  CMVSIOwner* Find(std::int32_t step, std::int32_t id);
 
   CMVFormula* m_formula = nullptr;
   CMVSIOwner* m_owner = nullptr;
@@ -106,6 +113,11 @@ class CMVTableCompiler final : public mv::IPastedIdMap {
   std::vector<Reference> m_references;
   std::vector<MVFormulaItem> m_code;  // the code being emitted; keeps its room between compilations
   std::vector<Reference> m_lastReferences;
+  std::vector<CMVSIOwner*> m_placed;  // objects whose placement cells were referenced
+  struct {
+    std::int32_t step = 0, id = 0;
+    CMVSIOwner* object = nullptr;
+  } m_found;
   int m_error = 0;
   bool m_dependencyMode = false;
   std::vector<std::pair<std::int32_t, std::int32_t>> m_idMap;  // (old, new)
