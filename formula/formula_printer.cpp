@@ -30,14 +30,21 @@ std::string ShortestDouble(double v) {
   if (std::isnan(v)) return "0";
   if (std::isinf(v)) return v > 0 ? "1e999" : "-1e999";
   // Among the texts that read back exactly, the first without an exponent
-  // (up to 17 digits), else the first with one.
+  // (up to 17 digits), else the first with one. None with fewer significant
+  // digits than the shortest exact form reads back, so the search starts
+  // there; "%.*g" and to_chars with a precision write the same text.
   char buf[64];
+  const char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific).ptr;
+  int digits = 0;
+  for (const char* c = buf; c != end && *c != 'e'; ++c)
+    if (*c >= '0' && *c <= '9') ++digits;
   std::string first;
-  for (int precision = 1; precision <= 17; ++precision) {
-    std::snprintf(buf, sizeof buf, "%.*g", precision, v);
+  for (int precision = digits; precision <= 17; ++precision) {
+    char* stop = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::general, precision).ptr;
+    *stop = '\0';
     if (std::strtod(buf, nullptr) != v) continue;
-    if (!std::strchr(buf, 'e')) return buf;
-    if (first.empty()) first = buf;
+    if (!std::strchr(buf, 'e')) return std::string(buf, stop);
+    if (first.empty()) first.assign(buf, stop);
   }
   if (first.empty()) {
     std::snprintf(buf, sizeof buf, "%.17g", v);
