@@ -58,7 +58,7 @@ class CMVTableCompiler final : public mv::IPastedIdMap {
   // The object the last path step of the most recent compilation reached.
   CMVSIOwner* GetPathTarget() const { return m_pathTarget; }
   // The cells the most recent compilation read, with their owners, in the
-  // order met (what the dependency graph registers).
+  // order first met (what the dependency graph registers).
   const std::vector<Reference>& GetLastReferences() const { return m_lastReferences; }
 
   void ClearIdMap();
@@ -68,6 +68,9 @@ class CMVTableCompiler final : public mv::IPastedIdMap {
   // Parser steps.
   void EmitOp(std::int32_t opcode);
   void EmitConstant(const MVValue& value);
+  void EmitConstant(MVValue&& value);
+  // Appends an item with an empty operand and answers the operand to set.
+  MVValue& EmitOperand(std::int32_t opcode);
   void EmitCellRef(CMVProperty* cell, int kind, int number);
   void NoteReference(CMVProperty* cell);
   void AddReference(CMVProperty* cell, CMVSIOwner* owner);
@@ -99,6 +102,9 @@ class CMVTableCompiler final : public mv::IPastedIdMap {
   mv::FormulaScanner& Scanner() { return m_scanner; }
 
  private:
+  // References are kept once each up to this many.
+  static constexpr std::size_t kSearchedReferences = 32;
+
   bool Run(std::u16string_view text, CMVFormula& formula, CMVSIOwner* owner);
   void FailStep(int code);
   // The object a path step names by identifier (`step` is its opcode). A

@@ -101,6 +101,9 @@ struct KeywordTable {
   std::vector<Keyword> all;
   std::vector<Node> nodes;
   std::array<std::int32_t, 128> roots;  // the node of each first character, or -1
+  // The node of each first and second character (the second between 0x20
+  // and 0x5F), or -1: the first characters have the most children.
+  std::vector<std::int32_t> seconds = std::vector<std::int32_t>(128 * 64, -1);
 
   void Add(const char* spelling, TokenKind kind, int number, std::int32_t integer = 0, bool indexMode = false) {
     all.push_back({Upper(spelling), kind, number, integer, indexMode});
@@ -176,15 +179,24 @@ struct KeywordTable {
       if (nodes[static_cast<std::size_t>(node)].keyword < 0)
         nodes[static_cast<std::size_t>(node)].keyword = static_cast<std::int16_t>(i);
     }
+    for (std::size_t first = 0; first < roots.size(); ++first) {
+      if (roots[first] < 0) continue;
+      for (std::int32_t child = nodes[static_cast<std::size_t>(roots[first])].firstChild; child >= 0;
+           child = nodes[static_cast<std::size_t>(child)].nextSibling) {
+        const char ch = nodes[static_cast<std::size_t>(child)].ch;
+        if (ch >= 0x20 && ch < 0x60) seconds[first * 64 + static_cast<std::size_t>(ch - 0x20)] = child;
+      }
+    }
   }
 
   // The longest keyword at `p` (a text ending in a line feed), or null.
   const Keyword* LongestAt(const char16_t* p) const {
     const char16_t first = UpperUnit(p[0]);
-    if (first >= 128) return nullptr;
-    std::int32_t node = roots[first];
-    std::int32_t best = -1;
-    for (std::size_t i = 1; node >= 0; ++i) {
+    if (first >= 128 || roots[first] < 0) return nullptr;
+    std::int32_t best = nodes[static_cast<std::size_t>(roots[first])].keyword;
+    const char16_t second = UpperUnit(p[1]);
+    std::int32_t node = second >= 0x20 && second < 0x60 ? seconds[first * 64u + (second - 0x20u)] : -1;
+    for (std::size_t i = 2; node >= 0; ++i) {
       const Node& n = nodes[static_cast<std::size_t>(node)];
       if (n.keyword >= 0) best = n.keyword;
       const char16_t c = UpperUnit(p[i]);
