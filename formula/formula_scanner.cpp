@@ -413,6 +413,30 @@ void FormulaScanner::Next(FormulaToken& token) {
     m_mode = Mode::kString;
     return ScanString(token);
   }
+  // Punctuation that starts no longer keyword nor a number needs no search.
+  switch (*p) {
+    case u'(':
+    case u')':
+      ++m_pos;
+      token.kind = TokenKind::kChar;
+      token.number = *p;
+      return;
+    case u';':
+    case u',':
+      ++m_pos;
+      token.kind = TokenKind::kSemicolon;
+      token.number = 0;
+      token.integer = 0;
+      return;
+    case u'.':
+      if (IsDigit(p[1]) || p[1] == u'e' || p[1] == u'E') break;
+      ++m_pos;
+      token.kind = TokenKind::kDot;
+      token.number = 0;
+      token.integer = 0;
+      return;
+    default: break;
+  }
   const Keyword* best = Keywords().LongestAt(p);
   const std::size_t bestLength = best ? best->upper.size() : 0;
   std::size_t intLength = 0;
