@@ -25,6 +25,17 @@ namespace {
 
 using Pos = std::uint32_t;
 
+// The significant digits of a number's text, without leading and trailing
+// zeros (at least one digit); its length.
+std::size_t SignificantDigits(const char* text, const char* end, char (&out)[32]) {
+  std::size_t n = 0;
+  for (const char* c = text; c != end && *c != 'e' && n < sizeof out; ++c)
+    if (*c >= '0' && *c <= '9' && (n > 0 || *c != '0')) out[n++] = *c;
+  while (n > 0 && out[n - 1] == '0') --n;
+  if (n == 0) out[n++] = '0';
+  return n;
+}
+
 // The shortest "%g" text that reads back as exactly `v`.
 std::string ShortestDouble(double v) {
   if (std::isnan(v)) return "0";
@@ -34,15 +45,17 @@ std::string ShortestDouble(double v) {
   // digits than the shortest exact form reads back, so the search starts
   // there; "%.*g" and to_chars with a precision write the same text.
   char buf[64];
+  char shortest[32];
   const char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific).ptr;
-  int digits = 0;
-  for (const char* c = buf; c != end && *c != 'e'; ++c)
-    if (*c >= '0' && *c <= '9') ++digits;
+  const std::size_t digits = SignificantDigits(buf, end, shortest);
   std::string first;
-  for (int precision = digits; precision <= 17; ++precision) {
+  for (int precision = static_cast<int>(digits); precision <= 17; ++precision) {
     char* stop = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::general, precision).ptr;
     *stop = '\0';
-    if (std::strtod(buf, nullptr) != v) continue;
+    // The shortest exact digits, padded, read back exactly; others are tried.
+    char candidate[32];
+    const std::size_t n = SignificantDigits(buf, stop, candidate);
+    if ((n != digits || std::memcmp(candidate, shortest, n) != 0) && std::strtod(buf, nullptr) != v) continue;
     if (!std::strchr(buf, 'e')) return std::string(buf, stop);
     if (first.empty()) first.assign(buf, stop);
   }
