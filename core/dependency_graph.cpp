@@ -346,19 +346,22 @@ void CMVDependencyGraph::DeferFormula(CMVSIOwner* owner, CMVProperty* cell, std:
 }
 
 void CMVDependencyGraph::QueueAllDependents() {
-  std::vector<const SourceNode*> nodes;
+  // The nodes in the address order of their cells, sorted with the cell
+  // beside each node so that comparing touches no node.
+  std::vector<std::pair<const CMVProperty*, const SourceNode*>> nodes;
   nodes.reserve(m_sources.size());
-  for (const auto& [cell, node] : m_sources) nodes.push_back(node);
-  std::sort(nodes.begin(), nodes.end(), [](const SourceNode* a, const SourceNode* b) { return Before(a->cell, b->cell); });
+  for (const auto& [cell, node] : m_sources) nodes.emplace_back(cell, node);
+  std::sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) { return Before(a.first, b.first); });
   // Each node's dependents in address order, sorted in place in the one list
   // rather than copied out per node.
   std::size_t links = 0;
-  for (const SourceNode* node : nodes) links += node->dependents.size();
+  for (const auto& entry : nodes) links += entry.second->dependents.size();
   std::vector<Entry> all;
   all.reserve(links);
-  for (const SourceNode* node : nodes) {
+  for (const auto& entry : nodes) {
+    const SourceNode& node = *entry.second;
     const auto from = static_cast<std::ptrdiff_t>(all.size());
-    all.insert(all.end(), node->dependents.begin(), node->dependents.end());
+    all.insert(all.end(), node.dependents.begin(), node.dependents.end());
     std::sort(all.begin() + from, all.end(), [](const Entry& a, const Entry& b) { return Before(a.first, b.first); });
   }
   for (const Entry& e : all) QueueRecalc(e.first, e.second);
