@@ -350,7 +350,7 @@ class Printer {
       }
     }
     // The arguments come last first: ends[i] closes the one printed i-th.
-    std::size_t ends[kMaxArguments + 1];
+    std::size_t ends[kMaxWrittenArgs + 1];
     ends[0] = Mark();
     for (int i = 0; i < argc; ++i) {
       Operand(pos);
@@ -374,7 +374,6 @@ class Printer {
 
   static bool SecondForm(std::int32_t op) { return op == 85 || op == 86 || (op >= 119 && op <= 126); }
 
-  static constexpr int kMaxArguments = 8;
   const CMVFormula& m_f;
   const std::vector<MVFormulaItem>& m_items;
   std::u16string& m_out;

@@ -5,6 +5,7 @@
 // drawing does; printing writes the stored, unbound form back to text.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>
@@ -49,7 +50,13 @@ class MixObject : public CMVSIOwner {
 // section.
 class MixShape : public MixObject {
  public:
-  using MixObject::MixObject;
+  MixShape(int type, std::int32_t id, CMVSIOwner* container) : MixObject(type, id, container) {
+    const std::pair<int, CMVProperty*> cells[] = {
+        {1, &width},   {2, &height},  {3, &angle},      {4, &pinX},      {5, &pinY},       {6, &flipX},
+        {7, &flipY},   {8, &locPinX}, {9, &locPinY},    {10, &beginX},   {11, &beginY},    {12, &endX},
+        {13, &endY},   {126, &eventMove}, {129, &objBegin}, {130, &objEnd}, {131, &typeBegin}, {132, &typeEnd}};
+    for (const auto& [number, cell] : cells) m_single[static_cast<std::size_t>(number)] = cell;
+  }
   CMVDoubleProp width, height, angle, pinX, pinY, locPinX, locPinY, beginX, beginY, endX, endY;
   CMVBoolProp flipX, flipY;
   CMVEventProp eventMove;
@@ -59,33 +66,16 @@ class MixShape : public MixObject {
 
  protected:
   CMVProperty* GetSingleCell(int n) override {
-    switch (n) {
-      case 1: return &width;
-      case 2: return &height;
-      case 3: return &angle;
-      case 4: return &pinX;
-      case 5: return &pinY;
-      case 6: return &flipX;
-      case 7: return &flipY;
-      case 8: return &locPinX;
-      case 9: return &locPinY;
-      case 10: return &beginX;
-      case 11: return &beginY;
-      case 12: return &endX;
-      case 13: return &endY;
-      case 126: return &eventMove;
-      case 129: return &objBegin;
-      case 130: return &objEnd;
-      case 131: return &typeBegin;
-      case 132: return &typeEnd;
-      default: return nullptr;
-    }
+    return n > 0 && n < static_cast<int>(m_single.size()) ? m_single[static_cast<std::size_t>(n)] : nullptr;
   }
   CMVProperty* GetRowCell(int n, int row) override {
     if (row < 0 || row >= kConnectRows) return nullptr;
     return n == 83 ? &connectX[row] : n == 84 ? &connectY[row] : nullptr;
   }
   int GetRowCount(int n) const override { return n == 83 || n == 84 ? kConnectRows : 0; }
+
+ private:
+  std::array<CMVProperty*, 133> m_single{};
 };
 
 class MixDocument : public MixObject {
