@@ -80,8 +80,8 @@ void CMVDependencyGraph::ForgetOwnerSource(CMVSIOwner* owner, CMVProperty* cell)
   if (it->second.sources.empty() && it->second.dependents.empty()) m_owners.erase(it);
 }
 
-void CMVDependencyGraph::Register(CMVProperty* source, CMVSIOwner* sourceOwner, CMVProperty* dependent,
-                                  CMVSIOwner* dependentOwner) {
+CMVDependencyGraph::SourceNode* CMVDependencyGraph::Link(CMVProperty* source, CMVSIOwner* sourceOwner,
+                                                         CMVProperty* dependent, CMVSIOwner* dependentOwner) {
   auto [it, inserted] = m_sources.try_emplace(source);
   if (inserted) {
     it->second = NewNode(source, sourceOwner);
@@ -91,24 +91,44 @@ void CMVDependencyGraph::Register(CMVProperty* source, CMVSIOwner* sourceOwner, 
   // without its flag would not pass its changes on.
   source->SetSource();
   SourceNode& node = *it->second;
-  if (PositionOf(node, dependent) < node.dependents.size()) return;
+  if (PositionOf(node, dependent) < node.dependents.size()) return nullptr;
   node.dependents.emplace_back(dependent, dependentOwner);
   if (!node.positions.empty()) {
     node.positions[dependent] = node.dependents.size() - 1;
   } else if (node.dependents.size() > kIndexedFrom) {
     for (std::size_t i = 0; i < node.dependents.size(); ++i) node.positions[node.dependents[i].first] = i;
   }
-  m_readers[dependent].sources.push_back(&node);
+  return &node;
+}
+
+void CMVDependencyGraph::Register(CMVProperty* source, CMVSIOwner* sourceOwner, CMVProperty* dependent,
+                                  CMVSIOwner* dependentOwner) {
+  SourceNode* node = Link(source, sourceOwner, dependent, dependentOwner);
+  if (node == nullptr) return;
+  m_readers[dependent].sources.push_back(node);
   ++m_owners[dependentOwner].dependents[dependent];
 }
 
 void CMVDependencyGraph::Register(const std::vector<Entry>& sources, CMVProperty* dependent,
                                   CMVSIOwner* dependentOwner) {
   if (sources.empty()) return;
-  // One block for the reader's list, not one per doubling.
+  // The reader's list and the owner's count are looked up once for all the
+  // formula's links (linking touches neither map), and the list takes one
+  // block, not one per doubling.
   auto& read = m_readers[dependent].sources;
   read.reserve(read.size() + sources.size());
-  for (const auto& [source, sourceOwner] : sources) Register(source, sourceOwner, dependent, dependentOwner);
+  std::size_t added = 0;
+  for (const auto& [source, sourceOwner] : sources) {
+    if (SourceNode* node = Link(source, sourceOwner, dependent, dependentOwner)) {
+      read.push_back(node);
+      ++added;
+    }
+  }
+  if (added == 0) {
+    if (read.empty()) m_readers.erase(dependent);
+    return;
+  }
+  m_owners[dependentOwner].dependents[dependent] += added;
 }
 
 void CMVDependencyGraph::EraseNode(SourceNode* node, bool clearFlag, bool removeFromQueue) {
@@ -326,19 +346,22 @@ void CMVDependencyGraph::DeferFormula(CMVSIOwner* owner, CMVProperty* cell, std:
 }
 
 void CMVDependencyGraph::QueueAllDependents() {
-  std::vector<const SourceNode*> nodes;
+  // The nodes in the address order of their cells, sorted with the cell
+  // beside each node so that comparing touches no node.
+  std::vector<std::pair<const CMVProperty*, const SourceNode*>> nodes;
   nodes.reserve(m_sources.size());
-  for (const auto& [cell, node] : m_sources) nodes.push_back(node);
-  std::sort(nodes.begin(), nodes.end(), [](const SourceNode* a, const SourceNode* b) { return Before(a->cell, b->cell); });
+  for (const auto& [cell, node] : m_sources) nodes.emplace_back(cell, node);
+  std::sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) { return Before(a.first, b.first); });
   // Each node's dependents in address order, sorted in place in the one list
   // rather than copied out per node.
   std::size_t links = 0;
-  for (const SourceNode* node : nodes) links += node->dependents.size();
+  for (const auto& entry : nodes) links += entry.second->dependents.size();
   std::vector<Entry> all;
   all.reserve(links);
-  for (const SourceNode* node : nodes) {
+  for (const auto& entry : nodes) {
+    const SourceNode& node = *entry.second;
     const auto from = static_cast<std::ptrdiff_t>(all.size());
-    all.insert(all.end(), node->dependents.begin(), node->dependents.end());
+    all.insert(all.end(), node.dependents.begin(), node.dependents.end());
     std::sort(all.begin() + from, all.end(), [](const Entry& a, const Entry& b) { return Before(a.first, b.first); });
   }
   for (const Entry& e : all) QueueRecalc(e.first, e.second);

@@ -127,6 +127,9 @@ class CMVDependencyGraph {
 
   SourceNode* FindNode(const CMVProperty* cell) const;
   SourceNode* NewNode(CMVProperty* cell, CMVSIOwner* owner);
+  // Enters the link at the source's end; the node whose list took it, or
+  // null when the source already had this dependent.
+  SourceNode* Link(CMVProperty* source, CMVSIOwner* sourceOwner, CMVProperty* dependent, CMVSIOwner* dependentOwner);
   // A copy of the node's dependents in address order: walks visit them in
   // the same order whatever the order of registration and removal.
   static std::vector<Entry> SortedDependents(const SourceNode& node);

@@ -50,6 +50,17 @@ class MVFormulaOperand {
     m_present = true;
     return m_value;
   }
+  MVValue& emplace(MVValue&& value) {
+    m_value = std::move(value);
+    m_present = true;
+    return m_value;
+  }
+  // An empty value, present, for the caller to set in place.
+  MVValue& emplace() {
+    m_value.Clear();
+    m_present = true;
+    return m_value;
+  }
   void reset() {
     m_value.Clear();
     m_present = false;

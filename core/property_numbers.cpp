@@ -1,6 +1,7 @@
 #include "core/property_numbers.h"
 
 #include <array>
+#include <charconv>
 
 namespace mv {
 namespace {
@@ -300,8 +301,14 @@ const char16_t* ReadableName(int number) {
 }  // namespace
 
 std::u16string FormatCellName(int number, int section, int row) {
+  std::u16string out;
+  AppendCellName(out, number, section, row);
+  return out;
+}
+
+void AppendCellName(std::u16string& out, int number, int section, int row) {
   const mv::PropertyInfo& info = mv::GetPropertyInfo(number);
-  if (info.name == nullptr) return {};
+  if (info.name == nullptr) return;
   int args[2] = {0, 0};
   switch (info.index) {
     case mv::CellIndex::kNone: break;
@@ -309,17 +316,17 @@ std::u16string FormatCellName(int number, int section, int row) {
     case mv::CellIndex::kSection: args[0] = section; break;
     case mv::CellIndex::kSectionRow: args[0] = section; args[1] = row; break;
   }
-  std::u16string out;
   int next = 0;
   for (const char16_t* p = info.name; *p; ++p) {
     if (p[0] == u'%' && p[1] == u'd') {
-      for (char c : std::to_string(args[next++ & 1])) out.push_back(static_cast<char16_t>(c));
+      char digits[16];
+      const char* end = std::to_chars(digits, digits + sizeof digits, args[next++ & 1]).ptr;
+      for (const char* d = digits; d != end; ++d) out.push_back(static_cast<char16_t>(*d));
       ++p;
     } else {
       out.push_back(*p);
     }
   }
-  return out;
 }
 
 std::optional<MVParsedCellName> ParseCellName(std::u16string_view text) {

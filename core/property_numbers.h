@@ -191,6 +191,8 @@ int TextNumberToOwnerNumber(int textNumber);
 // "Variables.X5". `section` and `row` are 1-based. Numbers without a name give
 // an empty text.
 std::u16string FormatCellName(int number, int section, int row);
+// The same appended to `out` (the formula printer writes into one text).
+void AppendCellName(std::u16string& out, int number, int section, int row);
 
 struct MVParsedCellName {
   int number = 0;

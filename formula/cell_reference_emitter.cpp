@@ -37,6 +37,7 @@ void AddCells(CMVTableCompiler& c, CMVSIOwner* object, std::initializer_list<int
 }
 
 void AddPlacementCells(CMVTableCompiler& c, CMVSIOwner* object) {
+  if (!c.FirstPlacementOf(object)) return;
   for (int n : kPlacementCells) c.AddReference(object->GetCell(n, 0, 0), object);
 }
 

@@ -1,5 +1,6 @@
 #include "formula/formula_compiler.h"
 
+#include <algorithm>
 #include <iterator>
 #include <new>
 
@@ -14,6 +15,8 @@ CMVTableCompiler::~CMVTableCompiler() { m_scanner.Release(); }
 
 bool CMVTableCompiler::Run(std::u16string_view text, CMVFormula& formula, CMVSIOwner* owner) {
   m_references.clear();
+  m_placed.clear();
+  m_found = {};
   m_formula = &formula;
   m_owner = owner;
   m_current = owner;
@@ -64,9 +67,9 @@ bool CMVTableCompiler::CompileFormula(std::u16string_view text, CMVLinkProperty*
   if (result && registerDependencies && !formula.HasFlag(CMVFormula::kNoDependencies) && owner && cell) {
     if (CMVDependencyGraph* graph = owner->GetDependencyGraph()) graph->Register(m_references, cell, owner);
   }
-  m_lastReferences = m_references;
   m_formula = nullptr;  // the formula is the caller's, and folding may free it
   if (fold && cell && m_references.empty()) cell->FoldConstantFormula();
+  m_lastReferences.swap(m_references);
   m_references.clear();
   return result;
 }
@@ -74,7 +77,7 @@ bool CMVTableCompiler::CompileFormula(std::u16string_view text, CMVLinkProperty*
 bool CMVTableCompiler::CompileInto(std::u16string_view text, CMVFormula& formula, CMVSIOwner* owner) {
   const bool result = Run(text, formula, owner);
   m_formula = nullptr;
-  m_lastReferences = m_references;
+  m_lastReferences.swap(m_references);
   m_references.clear();
   return result;
 }
@@ -98,16 +101,20 @@ std::int32_t CMVTableCompiler::MapPastedId(std::int32_t id) const {
 
 void CMVTableCompiler::EmitOp(std::int32_t opcode) { m_formula->Items().emplace_back(opcode); }
 
-void CMVTableCompiler::EmitConstant(const MVValue& value) { m_formula->Items().emplace_back(1, value); }
+void CMVTableCompiler::EmitConstant(const MVValue& value) { EmitOperand(1) = value; }
+
+void CMVTableCompiler::EmitConstant(MVValue&& value) { EmitOperand(1) = std::move(value); }
+
+MVValue& CMVTableCompiler::EmitOperand(std::int32_t opcode) {
+  return m_formula->Items().emplace_back(opcode).operand.emplace();
+}
 
 void CMVTableCompiler::EmitCellRef(CMVProperty* cell, int kind, int number) {
   if (!cell) {
     FailStep(kErrorNoCell);
     return;
   }
-  MVValue ref;
-  ref.SetCellRef(cell, static_cast<std::int16_t>(kind > 9 ? kind : kind + 10), number);
-  m_formula->Items().emplace_back(m_dependencyMode ? 10 : 1, ref);
+  EmitOperand(m_dependencyMode ? 10 : 1).SetCellRef(cell, static_cast<std::int16_t>(kind > 9 ? kind : kind + 10), number);
   NoteReference(cell);
 }
 
@@ -116,17 +123,36 @@ void CMVTableCompiler::NoteReference(CMVProperty* cell) {
     FailStep(kErrorNoCell);
     return;
   }
-  m_references.emplace_back(cell, m_current);
+  AddReference(cell, m_current);
   m_current = m_owner;
 }
 
 void CMVTableCompiler::AddReference(CMVProperty* cell, CMVSIOwner* owner) {
-  if (cell) m_references.emplace_back(cell, owner);
+  if (!cell) return;
+  // A formula names the same cells again and again (a glue formula reads
+  // each connection point twice): the graph takes each link once. Long
+  // formulas leave the rest to the graph rather than search a long list.
+  if (m_references.size() <= kSearchedReferences) {
+    for (const Reference& r : m_references)
+      if (r.first == cell) return;
+  }
+  m_references.emplace_back(cell, owner);
 }
 
-namespace {
-MVValue IntValue(std::int32_t v) { return MVValue::Int(v); }
-}  // namespace
+CMVSIOwner* CMVTableCompiler::Find(std::int32_t step, std::int32_t id) {
+  if (m_found.object && m_found.step == step && m_found.id == id) return m_found.object;
+  CMVSIOwner* found = step == 9   ? m_owner->FindObjectById(id)
+                      : step == 7 ? m_owner->FindServiceObjectById(id)
+                                  : m_owner->FindShapeById(id);
+  m_found = {step, id, found};
+  return found;
+}
+
+bool CMVTableCompiler::FirstPlacementOf(CMVSIOwner* object) {
+  if (std::find(m_placed.begin(), m_placed.end(), object) != m_placed.end()) return false;
+  m_placed.push_back(object);
+  return true;
+}
 
 void CMVTableCompiler::StepParent() {
   if (!m_current) return;
@@ -140,7 +166,7 @@ void CMVTableCompiler::StepParent() {
 void CMVTableCompiler::StepChild(std::int32_t n) {
   if (!m_current) return;
   CMVSIOwner* child = m_current->GetChild(n);
-  m_formula->Items().emplace_back(6, IntValue(n));
+  EmitOperand(6).SetInt(n);
   m_current = child;
   m_pathTarget = child;
   if (!child) FailStep(kErrorNoChild);
@@ -149,8 +175,8 @@ void CMVTableCompiler::StepChild(std::int32_t n) {
 void CMVTableCompiler::StepObjectId(std::int32_t id) {
   if (!m_current) return;
   id = MapPastedId(id);
-  CMVSIOwner* found = m_owner->FindObjectById(id);
-  m_formula->Items().emplace_back(9, IntValue(id));
+  CMVSIOwner* found = Find(9, id);
+  EmitOperand(9).SetInt(id);
   m_current = found;
   m_pathTarget = found;
   if (!found) FailStep(kErrorNoObject);
@@ -158,8 +184,8 @@ void CMVTableCompiler::StepObjectId(std::int32_t id) {
 
 void CMVTableCompiler::StepServiceId(std::int32_t id) {
   if (!m_current) return;
-  CMVSIOwner* found = m_owner->FindServiceObjectById(id);
-  m_formula->Items().emplace_back(7, IntValue(id));
+  CMVSIOwner* found = Find(7, id);
+  EmitOperand(7).SetInt(id);
   m_current = found;
   m_pathTarget = found;
   if (!found) FailStep(kErrorNoService);
@@ -168,8 +194,8 @@ void CMVTableCompiler::StepServiceId(std::int32_t id) {
 void CMVTableCompiler::StepShapeId(std::int32_t id) {
   if (!m_current) return;
   id = MapPastedId(id);
-  CMVSIOwner* found = m_owner->FindShapeById(id);
-  m_formula->Items().emplace_back(8, IntValue(id));
+  CMVSIOwner* found = Find(8, id);
+  EmitOperand(8).SetInt(id);
   m_current = found;
   m_pathTarget = found;
   if (!found) FailStep(kErrorNoShape);
@@ -190,7 +216,7 @@ void CMVTableCompiler::ApplyUnit(int row) {
   MVValue& value = *items.back().operand;
   value.ChangeType(MVValue::kDouble);
   value.SetDouble(UnitsToDoc(value.GetDouble(), row));
-  items.emplace_back(5, MVValue::Short(static_cast<std::int16_t>(row)));
+  EmitOperand(5).SetShort(static_cast<std::int16_t>(row));
 }
 
 void CMVTableCompiler::BeginIfBranches() {
@@ -216,7 +242,7 @@ void CMVTableCompiler::CloseIfValue() {
     FailStep(kErrorGeneral);
     return;
   }
-  open->operand.emplace(MVValue::Int(static_cast<std::int32_t>(items.size() - 1)));
+  open->operand.emplace().SetInt(static_cast<std::int32_t>(items.size() - 1));
 }
 
 void CMVTableCompiler::CloseIf() {
@@ -227,8 +253,8 @@ void CMVTableCompiler::CloseIf() {
     return;
   }
   const auto branchIndex = static_cast<std::int32_t>(open - items.data());
-  open->operand.emplace(MVValue::Int(static_cast<std::int32_t>(items.size() - 1)));
-  items.emplace_back(4, MVValue::Int(branchIndex));
+  open->operand.emplace().SetInt(static_cast<std::int32_t>(items.size() - 1));
+  EmitOperand(4).SetInt(branchIndex);
 }
 
 CMVTableCompiler& mv::GetTableCompiler() {

@@ -58,7 +58,7 @@ class CMVTableCompiler final : public mv::IPastedIdMap {
   // The object the last path step of the most recent compilation reached.
   CMVSIOwner* GetPathTarget() const { return m_pathTarget; }
   // The cells the most recent compilation read, with their owners, in the
-  // order met (what the dependency graph registers).
+  // order first met (what the dependency graph registers).
   const std::vector<Reference>& GetLastReferences() const { return m_lastReferences; }
 
   void ClearIdMap();
@@ -68,6 +68,9 @@ class CMVTableCompiler final : public mv::IPastedIdMap {
   // Parser steps.
   void EmitOp(std::int32_t opcode);
   void EmitConstant(const MVValue& value);
+  void EmitConstant(MVValue&& value);
+  // Appends an item with an empty operand and answers the operand to set.
+  MVValue& EmitOperand(std::int32_t opcode);
   void EmitCellRef(CMVProperty* cell, int kind, int number);
   void NoteReference(CMVProperty* cell);
   void AddReference(CMVProperty* cell, CMVSIOwner* owner);
@@ -88,6 +91,9 @@ class CMVTableCompiler final : public mv::IPastedIdMap {
   void EmitPageSize(int sizeNumber);
   void EmitObjectFunction(int opcode, CMVSIOwner* object);
   void EmitDateTime(int opcode);
+  // Whether `object`'s placement cells are not yet among this compilation's
+  // references (several functions of one formula read the same ones).
+  bool FirstPlacementOf(CMVSIOwner* object);
   void EmitStyled(int opcode, int styleNumber, int kind);
 
   CMVFormula* GetFormula() const { return m_formula; }
@@ -96,8 +102,15 @@ class CMVTableCompiler final : public mv::IPastedIdMap {
   mv::FormulaScanner& Scanner() { return m_scanner; }
 
  private:
+  // References are kept once each up to this many.
+  static constexpr std::size_t kSearchedReferences = 32;
+
   bool Run(std::u16string_view text, CMVFormula& formula, CMVSIOwner* owner);
   void FailStep(int code);
+  // The object a path step names by identifier (`step` is its opcode). A
+  // glue formula names its shape several times: the last answer is kept for
+  // the compilation.
+  CMVSIOwner* Find(std::int32_t step, std::int32_t id);
 
   CMVFormula* m_formula = nullptr;
   CMVSIOwner* m_owner = nullptr;
@@ -106,6 +119,11 @@ class CMVTableCompiler final : public mv::IPastedIdMap {
   std::vector<Reference> m_references;
   std::vector<MVFormulaItem> m_code;  // the code being emitted; keeps its room between compilations
   std::vector<Reference> m_lastReferences;
+  std::vector<CMVSIOwner*> m_placed;  // objects whose placement cells were referenced
+  struct {
+    std::int32_t step = 0, id = 0;
+    CMVSIOwner* object = nullptr;
+  } m_found;
   int m_error = 0;
   bool m_dependencyMode = false;
   std::vector<std::pair<std::int32_t, std::int32_t>> m_idMap;  // (old, new)

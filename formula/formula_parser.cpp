@@ -3,6 +3,7 @@
 // folded while parsing and never emitted; code for everything else is
 // emitted as each construct is recognised, in postfix order.
 #include <cmath>
+#include <utility>
 
 #include "core/mv_value.h"
 #include "formula/formula_compiler.h"
@@ -111,7 +112,7 @@ class Parser {
       m_c.GetFormula()->SetFlag(CMVFormula::kLocked);
     }
     Operand top = Expression(1);
-    if (top.constant) m_c.EmitConstant(top.value);
+    if (top.constant) m_c.EmitConstant(std::move(top.value));
     if (m_tok.kind == TokenKind::kSemicolon) {
       Advance();
       DependencyList();
@@ -177,10 +178,10 @@ class Parser {
       return;
     }
     if (right.constant) {
-      m_c.EmitConstant(right.value);
+      m_c.EmitConstant(std::move(right.value));
       m_c.EmitOp(opcode);
     } else if (left.constant) {
-      m_c.EmitConstant(left.value);
+      m_c.EmitConstant(std::move(left.value));
       m_c.EmitOp(OppositeOrderOpcode(opcode));
     } else {
       m_c.EmitOp(opcode);
@@ -235,7 +236,7 @@ class Parser {
     if (row < 0) return x;
     if (x.call) throw SyntaxError{};
     Advance();
-    m_c.EmitConstant(x.value);
+    m_c.EmitConstant(std::move(x.value));
     m_c.ApplyUnit(row);
     return Operand{};
   }
@@ -424,7 +425,7 @@ class Parser {
 
   void Argument() {
     Operand a = Expression(1);
-    if (a.constant) m_c.EmitConstant(a.value);
+    if (a.constant) m_c.EmitConstant(std::move(a.value));
   }
 
   void Arguments(int count) {

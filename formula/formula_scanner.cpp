@@ -84,17 +84,41 @@ std::string Upper(const char* s) {
   return out;
 }
 
-// Keywords in rule order: the first of two equally long matches wins.
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f' || c == u'\r'; }
+char16_t UpperUnit(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; }
+
+// Keywords in rule order: the first of two equally long matches wins. They
+// sit in a trie of their capital spellings, so that the longest keyword at
+// a position is found in one walk over the text, whatever the vocabulary.
 struct KeywordTable {
+  struct Node {
+    char ch;
+    std::int16_t keyword = -1;  // the keyword spelled up to here, or -1
+    std::int32_t firstChild = -1;
+    std::int32_t nextSibling = -1;
+  };
   std::vector<Keyword> all;
-  // Keywords of two or more letters by first letter, ordered by second
-  // letter, then longest first, then table order: the first that matches in
-  // its second letter's run is the longest match, the earliest of equals.
-  std::array<std::vector<int>, 256> byFirst;
-  std::array<int, 256> single;  // the first one-letter keyword, or -1
+  std::vector<Node> nodes;
+  std::array<std::int32_t, 128> roots;  // the node of each first character, or -1
+  // The node of each first and second character (the second between 0x20
+  // and 0x5F), or -1: the first characters have the most children.
+  std::vector<std::int32_t> seconds = std::vector<std::int32_t>(128 * 64, -1);
 
   void Add(const char* spelling, TokenKind kind, int number, std::int32_t integer = 0, bool indexMode = false) {
     all.push_back({Upper(spelling), kind, number, integer, indexMode});
+  }
+
+  std::int32_t Child(std::int32_t parent, char ch) {
+    std::int32_t* link = &nodes[static_cast<std::size_t>(parent)].firstChild;
+    while (*link >= 0) {
+      if (nodes[static_cast<std::size_t>(*link)].ch == ch) return *link;
+      link = &nodes[static_cast<std::size_t>(*link)].nextSibling;
+    }
+    const auto made = static_cast<std::int32_t>(nodes.size());
+    *link = made;  // before the push: it may move the nodes
+    nodes.push_back(Node{ch});
+    return made;
   }
 
   KeywordTable() {
@@ -142,26 +166,47 @@ struct KeywordTable {
                              "RESIZEDOT_RIGHT",       "RESIZEDOT_BOTTOM_RIGHT", "RESIZEDOT_BOTTOM",
                              "RESIZEDOT_BOTTOM_LEFT", "RESIZEDOT_LEFT"};
     for (int i = 0; i < 8; ++i) Add(handles[i], TokenKind::kInteger, 0, i);
-    single.fill(-1);
-    for (int i = 0; i < static_cast<int>(all.size()); ++i) {
-      const auto first = static_cast<unsigned char>(all[i].upper[0]);
-      if (all[i].upper.size() > 1) {
-        byFirst[first].push_back(i);
-      } else if (single[first] < 0) {
-        single[first] = i;
+    roots.fill(-1);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      const std::string& word = all[i].upper;
+      auto& root = roots[static_cast<unsigned char>(word[0]) & 0x7F];
+      if (root < 0) {
+        root = static_cast<std::int32_t>(nodes.size());
+        nodes.push_back(Node{word[0]});
+      }
+      std::int32_t node = root;
+      for (std::size_t k = 1; k < word.size(); ++k) node = Child(node, word[k]);
+      if (nodes[static_cast<std::size_t>(node)].keyword < 0)
+        nodes[static_cast<std::size_t>(node)].keyword = static_cast<std::int16_t>(i);
+    }
+    for (std::size_t first = 0; first < roots.size(); ++first) {
+      if (roots[first] < 0) continue;
+      for (std::int32_t child = nodes[static_cast<std::size_t>(roots[first])].firstChild; child >= 0;
+           child = nodes[static_cast<std::size_t>(child)].nextSibling) {
+        const char ch = nodes[static_cast<std::size_t>(child)].ch;
+        if (ch >= 0x20 && ch < 0x60) seconds[first * 64 + static_cast<std::size_t>(ch - 0x20)] = child;
       }
     }
-    for (std::vector<int>& bucket : byFirst)
-      std::stable_sort(bucket.begin(), bucket.end(), [this](int a, int b) {
-        const std::string& x = all[static_cast<std::size_t>(a)].upper;
-        const std::string& y = all[static_cast<std::size_t>(b)].upper;
-        if (x[1] != y[1]) return static_cast<unsigned char>(x[1]) < static_cast<unsigned char>(y[1]);
-        return x.size() > y.size();
-      });
   }
 
-  // The longest keyword at `p` (a NUL-terminated text), or null.
-  const Keyword* LongestAt(const char* p) const;
+  // The longest keyword at `p` (a text ending in a line feed), or null.
+  const Keyword* LongestAt(const char16_t* p) const {
+    const char16_t first = UpperUnit(p[0]);
+    if (first >= 128 || roots[first] < 0) return nullptr;
+    std::int32_t best = nodes[static_cast<std::size_t>(roots[first])].keyword;
+    const char16_t second = UpperUnit(p[1]);
+    std::int32_t node = second >= 0x20 && second < 0x60 ? seconds[first * 64u + (second - 0x20u)] : -1;
+    for (std::size_t i = 2; node >= 0; ++i) {
+      const Node& n = nodes[static_cast<std::size_t>(node)];
+      if (n.keyword >= 0) best = n.keyword;
+      const char16_t c = UpperUnit(p[i]);
+      if (c >= 128) break;
+      node = n.firstChild;
+      while (node >= 0 && nodes[static_cast<std::size_t>(node)].ch != static_cast<char>(c))
+        node = nodes[static_cast<std::size_t>(node)].nextSibling;
+    }
+    return best >= 0 ? &all[static_cast<std::size_t>(best)] : nullptr;
+  }
 };
 
 const KeywordTable& Keywords() {
@@ -169,47 +214,35 @@ const KeywordTable& Keywords() {
   return table;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
-char UpperByte(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-const Keyword* KeywordTable::LongestAt(const char* p) const {
-  if (p[0] == '\0') return nullptr;
-  const auto first = static_cast<unsigned char>(UpperByte(p[0]));
-  const auto second = static_cast<unsigned char>(UpperByte(p[1]));
-  const std::vector<int>& bucket = byFirst[first];
-  auto secondOf = [this](int index) { return static_cast<unsigned char>(all[static_cast<std::size_t>(index)].upper[1]); };
-  auto from = std::partition_point(bucket.begin(), bucket.end(), [&](int index) { return secondOf(index) < second; });
-  for (; from != bucket.end() && secondOf(*from) == second; ++from) {
-    const Keyword& k = all[static_cast<std::size_t>(*from)];
-    std::size_t i = 2;
-    while (i < k.upper.size() && UpperByte(p[i]) == k.upper[i]) ++i;
-    if (i == k.upper.size()) return &k;
+// Characters after a closing quote that end a text literal.
+bool ClosesLiteral(char16_t c) {
+  switch (c) {
+    case u' ': case u'!': case u'&': case u')': case u'*': case u'+': case u',': case u'-':
+    case u'/': case u';': case u'<': case u'=': case u'>': case u'\\': case u'\n':
+      return true;
+    default:
+      return false;
   }
-  return single[first] >= 0 ? &all[static_cast<std::size_t>(single[first])] : nullptr;
 }
 
-// Bytes after a closing quote that end a text literal.
-bool ClosesLiteral(char c) { return c != '\0' && std::strchr(" !&)*+,-/;<=>\\\n", c) != nullptr; }
-
 // Length of the longest real-number match at `p` (0 when none).
-std::size_t RealLength(const char* p) {
+std::size_t RealLength(const char16_t* p) {
   std::size_t i = 0;
   while (IsDigit(p[i])) ++i;
   const std::size_t intDigits = i;
   bool separator = false;
   // A comma before any digit is the argument separator ("Width,5"); a
   // point there starts a real (".5").
-  if (p[i] == '.' || (p[i] == ',' && intDigits > 0)) {
+  if (p[i] == u'.' || (p[i] == u',' && intDigits > 0)) {
     separator = true;
     ++i;
     while (IsDigit(p[i])) ++i;
   }
   if (!separator && intDigits == 0) return 0;
   std::size_t end = separator ? i : 0;
-  if (p[i] == 'e' || p[i] == 'E') {
+  if (p[i] == u'e' || p[i] == u'E') {
     std::size_t j = i + 1;
-    if (p[j] == '+' || p[j] == '-') ++j;
+    if (p[j] == u'+' || p[j] == u'-') ++j;
     if (IsDigit(p[j])) {
       while (IsDigit(p[j])) ++j;
       end = j;
@@ -218,72 +251,33 @@ std::size_t RealLength(const char* p) {
   return end;
 }
 
+bool IsSurrogate(char16_t c) { return c >= 0xD800 && c < 0xE000; }
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
+
 }  // namespace
 
-void FormulaScanner::SetInput(std::string_view utf8) {
-  m_replay = nullptr;
-  m_buffer.clear();
-  m_buffer.reserve(utf8.size() + 3);
-  m_buffer.append(utf8);
-  m_buffer += '\n';
+void FormulaScanner::SetInput(std::string_view utf8) { SetText(FromUtf8(utf8)); }
+
+void FormulaScanner::SetText(std::u16string_view text) {
+  m_buffer.assign(text);
+  m_buffer += u'\n';
+  m_end = m_buffer.size();
+  m_buffer += u'\0';
   m_pos = 0;
   m_mode = Mode::kNormal;
 }
 
-void FormulaScanner::SetText(std::u16string_view text) {
-  m_replay = nullptr;
-  if (const auto it = m_recorded.find(text); it != m_recorded.end()) {
-    m_replay = &it->second;
-    ++m_replay->replays;
-    m_next = 0;
-    return;
-  }
-  // A text is recorded the second time it comes: many are compiled once
-  // only (a glue formula names its own shape) and would not repay it.
-  if (m_seen.size() >= kMaxRecorded * 4) m_seen.clear();
-  const bool again = !m_seen.insert(TextHash()(text)).second;
-  SetInput(ToUtf8(text));
-  if (!again || text.size() > kMaxRecordedLength) return;
-  if (m_recorded.size() >= kMaxRecorded) ForgetRecordings();
-  // AtEnd after a token: whether it left only blanks and line ends.
-  std::size_t significantEnd = m_buffer.size();
-  while (significantEnd > 0 && (IsBlank(m_buffer[significantEnd - 1]) || m_buffer[significantEnd - 1] == '\n'))
-    --significantEnd;
-  Recording recording;
-  recording.atEndBefore = significantEnd == 0;
-  // Every token moves the position on, so the final line feed ends this.
-  FormulaToken token;
-  do {
-    Next(token);
-    recording.tokens.push_back({token, m_pos >= significantEnd});
-  } while (m_pos < m_buffer.size());
-  m_replay = &m_recorded.emplace(std::u16string(text), std::move(recording)).first->second;
-  m_next = 0;
-}
-
-void FormulaScanner::ForgetRecordings() {
-  // Texts no longer repeated make way; the texts that do stay, unless they
-  // alone fill the table.
-  std::erase_if(m_recorded, [](const auto& entry) { return entry.second.replays == 0; });
-  if (m_recorded.size() >= kMaxRecorded / 2) m_recorded.clear();
-  for (auto& entry : m_recorded) entry.second.replays = 0;
-}
-
 void FormulaScanner::Release() {
-  std::string().swap(m_buffer);
+  std::u16string().swap(m_buffer);
+  std::string().swap(m_number);
+  m_end = 0;
   m_pos = 0;
-  m_replay = nullptr;
-  m_recorded.clear();
-  m_seen.clear();
 }
 
 bool FormulaScanner::AtEnd() const {
-  if (m_replay) {
-    if (m_next == 0) return m_replay->atEndBefore;
-    return m_replay->tokens[std::min(m_next, m_replay->tokens.size()) - 1].atEnd;
-  }
-  for (std::size_t i = m_pos; i < m_buffer.size(); ++i)
-    if (!IsBlank(m_buffer[i]) && m_buffer[i] != '\n') return false;
+  for (std::size_t i = m_pos; i < m_end; ++i)
+    if (!IsBlank(m_buffer[i]) && m_buffer[i] != u'\n') return false;
   return true;
 }
 
@@ -291,28 +285,46 @@ void FormulaScanner::ScanDigits(FormulaToken& token, std::size_t end) {
   if (end - m_pos <= 9) {
     // Nine digits always fit 32 bits: no conversion through text needed.
     std::int32_t value = 0;
-    for (; m_pos < end; ++m_pos) value = value * 10 + (m_buffer[m_pos] - '0');
+    for (; m_pos < end; ++m_pos) value = value * 10 + (m_buffer[m_pos] - u'0');
     token.kind = TokenKind::kInteger;
     token.integer = value;
     return;
   }
-  const std::string digits = m_buffer.substr(m_pos, end - m_pos);
+  m_number.assign(m_buffer.begin() + static_cast<std::ptrdiff_t>(m_pos),
+                  m_buffer.begin() + static_cast<std::ptrdiff_t>(end));
   m_pos = end;
   // A number beyond 32 bits keeps its value as a real instead of wrapping.
-  const double value = std::strtod(digits.c_str(), nullptr);
+  const double value = std::strtod(m_number.c_str(), nullptr);
   if (value > 2147483647.0) {
     token.kind = TokenKind::kReal;
     token.real = value;
   } else {
     token.kind = TokenKind::kInteger;
-    token.integer = static_cast<std::int32_t>(std::strtol(digits.c_str(), nullptr, 10));
+    token.integer = static_cast<std::int32_t>(std::strtol(m_number.c_str(), nullptr, 10));
   }
 }
 
+void FormulaScanner::ScanReal(FormulaToken& token, std::size_t length) {
+  // The first comma is the decimal separator.
+  m_number.clear();
+  bool comma = false;
+  for (std::size_t i = m_pos; i < m_pos + length; ++i) {
+    char c = static_cast<char>(m_buffer[i]);
+    if (c == ',' && !comma) {
+      c = '.';
+      comma = true;
+    }
+    m_number += c;
+  }
+  m_pos += length;
+  token.kind = TokenKind::kReal;
+  token.real = std::strtod(m_number.c_str(), nullptr);
+}
+
 void FormulaScanner::ScanIndex(FormulaToken& token) {
-  while (m_pos < m_buffer.size()) {
-    const char c = m_buffer[m_pos];
-    if (c == '\n') {
+  while (m_pos < m_end) {
+    const char16_t c = m_buffer[m_pos];
+    if (c == u'\n') {
       ++m_pos;
       m_mode = Mode::kNormal;
       token.kind = TokenKind::kEol;
@@ -333,74 +345,104 @@ void FormulaScanner::ScanIndex(FormulaToken& token) {
 
 void FormulaScanner::ScanString(FormulaToken& token) {
   // A doubled quote inside a literal stands for one quote; a single quote
-  // followed by a byte that cannot end the literal is kept with that byte.
-  std::string text;
+  // followed by a character that cannot end the literal is kept with it.
+  // Unpaired surrogates become U+FFFD.
+  std::u16string& text = token.text;
+  text.clear();
   std::size_t i = m_pos;
+  const auto keep = [&](std::size_t at) {
+    const char16_t c = m_buffer[at];
+    if (!IsSurrogate(c)) {
+      text += c;
+    } else if (IsHighSurrogate(c) && IsLowSurrogate(m_buffer[at + 1])) {
+      text += c;
+      text += m_buffer[at + 1];
+      return at + 2;
+    } else {
+      text += u'\uFFFD';
+    }
+    return at + 1;
+  };
   for (;;) {
-    const char c = m_buffer[i];
-    if (c == '\n') {
+    const char16_t c = m_buffer[i];
+    if (c == u'\n') {
       // Never closed: the literal gives no token.
+      text.clear();
       m_pos = i;
       m_mode = Mode::kNormal;
       Next(token);
       return;
     }
-    if (c != '"') {
-      text += c;
-      ++i;
+    if (c != u'"') {
+      i = keep(i);
       continue;
     }
-    const char after = m_buffer[i + 1];
-    if (after == '"') {
-      text += '"';
+    const char16_t after = m_buffer[i + 1];
+    if (after == u'"') {
+      text += u'"';
       i += 2;
     } else if (ClosesLiteral(after)) {
       m_pos = i + 1;
       m_mode = Mode::kNormal;
       token.kind = TokenKind::kString;
-      token.text = FromUtf8(text);
       return;
     } else {
       text += c;
-      text += after;
-      i += 2;
+      i = keep(i + 1);
     }
   }
 }
 
 void FormulaScanner::Next(FormulaToken& token) {
-  if (m_replay && m_next < m_replay->tokens.size()) {
-    token = m_replay->tokens[m_next++].token;
-    return;
-  }
   token.text.clear();
-  if (m_replay) {
-    token.kind = TokenKind::kEol;
-    return;
-  }
-  if (m_pos >= m_buffer.size()) {
+  if (m_pos >= m_end) {
     token.kind = TokenKind::kEol;
     return;
   }
   if (m_mode == Mode::kIndex) return ScanIndex(token);
   if (m_mode == Mode::kString) return ScanString(token);
   while (IsBlank(m_buffer[m_pos])) ++m_pos;
-  const char* p = m_buffer.c_str() + m_pos;
-  if (*p == '\n') {
+  const char16_t* p = m_buffer.c_str() + m_pos;
+  if (*p == u'\n') {
     ++m_pos;
     token.kind = TokenKind::kEol;
     return;
   }
-  if (*p == '"') {
+  if (*p == u'"') {
     ++m_pos;
     m_mode = Mode::kString;
     return ScanString(token);
+  }
+  // Punctuation that starts no longer keyword nor a number needs no search.
+  switch (*p) {
+    case u'(':
+    case u')':
+      ++m_pos;
+      token.kind = TokenKind::kChar;
+      token.number = *p;
+      return;
+    case u';':
+    case u',':
+      ++m_pos;
+      token.kind = TokenKind::kSemicolon;
+      token.number = 0;
+      token.integer = 0;
+      return;
+    case u'.':
+      if (IsDigit(p[1]) || p[1] == u'e' || p[1] == u'E') break;
+      ++m_pos;
+      token.kind = TokenKind::kDot;
+      token.number = 0;
+      token.integer = 0;
+      return;
+    default: break;
   }
   const Keyword* best = Keywords().LongestAt(p);
   const std::size_t bestLength = best ? best->upper.size() : 0;
   std::size_t intLength = 0;
   while (IsDigit(p[intLength])) ++intLength;
-  const std::size_t realLength = RealLength(p);
+  // Only a digit, a point or a comma can start a number.
+  const std::size_t realLength = intLength > 0 || *p == u'.' || *p == u',' ? RealLength(p) : 0;
   if (best && bestLength >= intLength && bestLength >= realLength) {
     m_pos += bestLength;
     token.kind = best->kind;
@@ -410,19 +452,8 @@ void FormulaScanner::Next(FormulaToken& token) {
     return;
   }
   if (intLength > 0 && intLength >= realLength) return ScanDigits(token, m_pos + intLength);
-  if (realLength > 0) {
-    std::string text(p, realLength);
-    for (char& c : text)
-      if (c == ',') {
-        c = '.';
-        break;
-      }
-    m_pos += realLength;
-    token.kind = TokenKind::kReal;
-    token.real = std::strtod(text.c_str(), nullptr);
-    return;
-  }
-  const unsigned char c = static_cast<unsigned char>(*p);
+  if (realLength > 0) return ScanReal(token, realLength);
+  const char16_t c = *p;
   ++m_pos;
   token.kind = TokenKind::kChar;
   token.number = c >= 0x21 && c < 0x7F ? c : ' ';

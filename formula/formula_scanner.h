@@ -6,11 +6,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace mv {
@@ -59,14 +56,14 @@ struct FormulaToken {
 
 class FormulaScanner {
  public:
-  // Makes `utf8` the input and starts in normal mode. The text is copied
-  // with a line feed appended, so every formula ends with one kEol. Throws
-  // std::bad_alloc when the copy cannot be made; the compiler turns that
-  // into a failed compilation.
+  // Makes `utf8` the input and starts in normal mode (tests and tools; the
+  // compiler hands over UTF-16 text through SetText).
   void SetInput(std::string_view utf8);
-  // Makes `text` the input. The tokens of a text met before are recorded
-  // and replayed from then on: shapes compile the same few formula texts
-  // over and over.
+  // Makes `text` the input. The text is copied with a line feed appended,
+  // so every formula ends with one kEol; the copy reuses the scanner's
+  // buffer, so scanning allocates nothing once the buffer is large enough.
+  // Throws std::bad_alloc when the copy cannot be made; the compiler turns
+  // that into a failed compilation.
   void SetText(std::u16string_view text);
   // The next token. After the final kEol it keeps answering kEol.
   void Next(FormulaToken& token);
@@ -79,36 +76,13 @@ class FormulaScanner {
   void ScanString(FormulaToken& token);
   void ScanIndex(FormulaToken& token);
   void ScanDigits(FormulaToken& token, std::size_t end);
+  void ScanReal(FormulaToken& token, std::size_t length);
 
-  // The tokens of one text in order, each with what AtEnd answered after it.
-  struct Recording {
-    struct Scanned {
-      FormulaToken token;
-      bool atEnd;
-    };
-    std::vector<Scanned> tokens;
-    bool atEndBefore = false;
-    std::size_t replays = 0;
-  };
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>()(text); }
-  };
-  // Recordings kept at most; beyond, the unused ones are dropped.
-  static constexpr std::size_t kMaxRecorded = 2048;
-  // Longer texts are scanned each time: the repeated ones are short, and a
-  // bound per text keeps the table's memory bounded whatever a file holds.
-  static constexpr std::size_t kMaxRecordedLength = 512;
-
-  void ForgetRecordings();
-
-  std::string m_buffer;
+  std::u16string m_buffer;  // the text, a line feed and a NUL
+  std::size_t m_end = 0;    // the length up to and with the line feed
   std::size_t m_pos = 0;
   Mode m_mode = Mode::kNormal;
-  std::unordered_map<std::u16string, Recording, TextHash, std::equal_to<>> m_recorded;
-  std::unordered_set<std::size_t> m_seen;  // hashes of the texts met so far
-  Recording* m_replay = nullptr;  // the recording being replayed, or null while scanning
-  std::size_t m_next = 0;         // its next token
+  std::string m_number;  // scratch for numbers converted through text
 };
 
 // UTF-16 to UTF-8 (unpaired surrogates become U+FFFD).

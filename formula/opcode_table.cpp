@@ -173,6 +173,13 @@ constexpr OpcodeInfo kOpcodes[kOpcodeCount] = {
     {u"_HTML2RGB(", OpcodeKind::kFunction, 1, false, 0},  // 166
 };
 
+constexpr bool WrittenArgsWithinBound() {
+  for (const OpcodeInfo& info : kOpcodes)
+    if (info.writtenArgs > kMaxWrittenArgs) return false;
+  return true;
+}
+static_assert(WrittenArgsWithinBound(), "kMaxWrittenArgs is below an opcode's written operands");
+
 // Opcodes 35-53 pair with these, in order.
 constexpr std::int32_t kForwardOfReversed[19] = {14, 15, 16, 17, 18, 19, 21, 22, 23, 24, 25, 27, 28, 29, 30, 31, 32, 33, 34};
 

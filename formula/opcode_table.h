@@ -24,6 +24,8 @@ struct OpcodeInfo {
 };
 
 inline constexpr int kOpcodeCount = 167;
+// The most operands any opcode has written in the text.
+inline constexpr int kMaxWrittenArgs = 6;
 
 // Information on an opcode; null outside 0-166.
 const OpcodeInfo* GetOpcodeInfo(std::int32_t opcode);

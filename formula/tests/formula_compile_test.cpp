@@ -272,7 +272,7 @@ TEST(FormulaScanner, Tokens) {
       {"exponent needs digits", "1e", {TokenKind::kInteger, TokenKind::kChar, TokenKind::kEol}},
       {"unterminated literal", "\"abc", {TokenKind::kEol}},
       {"quote kept with a letter", "\"a\"b\" c", {TokenKind::kString, TokenKind::kField, TokenKind::kEol}},
-      {"non-ASCII letter", "W\xc3\xaf", {TokenKind::kChar, TokenKind::kChar, TokenKind::kChar, TokenKind::kEol}},
+      {"non-ASCII letter", "W\xc3\xaf", {TokenKind::kChar, TokenKind::kChar, TokenKind::kEol}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -304,12 +304,11 @@ namespace mv {
 namespace {
 
 // Unbound references print under the names the scanner reads back.
-// A text met again is replayed from its recording: the replay must hand the
-// parser exactly what scanning it would, AtEnd answers and the calls past
-// the end included.
-TEST(FormulaScanner, ReplayMatchesScanning) {
+// UTF-16 text and its UTF-8 form give the same tokens, AtEnd answers and
+// the calls past the end included, however often a text comes again.
+TEST(FormulaScanner, SameTokensFromEitherForm) {
   std::u16string longSum = u"1";
-  for (int i = 0; i < 300; ++i) longSum += u"+1";  // too long to be recorded
+  for (int i = 0; i < 300; ++i) longSum += u"+1";
   const std::u16string texts[] = {u"Width*2+Height", u"ShapeID12.Connect.X3", u"\"a\"\"b\" & \"c",
                                   u"1\n+2",          u"3,5 + .25",            u"  ",
                                   u"W\u00ef",         u"\"open",               u"_HYP(Parent.Width*0.5;2 in)",
@@ -327,15 +326,15 @@ TEST(FormulaScanner, ReplayMatchesScanning) {
     }
     return steps;
   };
-  FormulaScanner recorder;
+  FormulaScanner reused;
   for (const std::u16string& text : texts) {
     SCOPED_TRACE(Narrow(text));
     FormulaScanner live;
     live.SetInput(ToUtf8(text));
     const std::vector<Step> expected = read(live);
-    for (int pass = 0; pass < 3; ++pass) {  // scanned, recorded, replayed
-      recorder.SetText(text);
-      const std::vector<Step> got = read(recorder);
+    for (int pass = 0; pass < 3; ++pass) {
+      reused.SetText(text);
+      const std::vector<Step> got = read(reused);
       for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(got[i].atEnd, expected[i].atEnd);
@@ -383,6 +382,84 @@ TEST_F(CompileTest, CodeIsCopiedIntoItsFormulaWhole) {
   EXPECT_TRUE(formula.HasFlag(CMVFormula::kSyntaxError));
   ASSERT_TRUE(compiler.CompileInto(u"\"text\"&\"s\"", formula, fx.second));
   EXPECT_EQ(Dump(formula), "1:ttexts");
+}
+
+// A glue formula: the shape it names by identifier, several object functions
+// on one object, and a dependency list. Printed, it reads back into the same
+// code; each cell it reads is referenced and registered once.
+TEST_F(CompileTest, GlueFormulaReadsBackAndLinksEachCellOnce) {
+  const std::u16string text =
+      u"Parent._LOCALX(ShapeID2._WORLDX(ShapeID2.Width;ShapeID2.Height);"
+      u"ShapeID2._WORLDY(ShapeID2.Width;ShapeID2.Height));ShapeID2.Width;Height";
+  ASSERT_TRUE(compiler.Compile(text, &fx.first->angle, fx.first, 3));
+  // The second shape's and its group's placement, its width and height, and
+  // the first shape's height.
+  const auto& refs = compiler.GetLastReferences();
+  EXPECT_EQ(refs.size(), 17u);
+  for (std::size_t i = 0; i < refs.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(refs[i].first, refs[j].first) << i << " " << j;
+  EXPECT_EQ(refs.front().first, &fx.second->width);
+  EXPECT_EQ(fx.document.graph.GetDependents(&fx.second->width).size(), 1u);
+  EXPECT_EQ(fx.document.graph.GetDependents(&fx.group.pinX).size(), 1u);
+  EXPECT_EQ(fx.document.graph.GetDependents(&fx.first->height).size(), 1u);
+
+  CMVFormula stored = *fx.first->angle.GetFormula();
+  const std::string dump = Dump(stored);
+  ASSERT_TRUE(fx.first->UnbindReferences(&stored));
+  EXPECT_EQ(Narrow(FormulaToText(stored)), Narrow(text));
+  CMVFormula again;
+  ASSERT_TRUE(compiler.CompileInto(FormulaToText(stored), again, fx.first));
+  EXPECT_EQ(Dump(again), dump);
+
+  // Unlinking the cell leaves no link behind.
+  fx.document.graph.Unlink(&fx.first->angle, true);
+  EXPECT_TRUE(fx.document.graph.GetDependents(&fx.second->width).empty());
+  EXPECT_TRUE(fx.document.graph.GetDependents(&fx.group.pinX).empty());
+}
+
+// Paths by identifier within one formula each reach their own object, a
+// shape and an object of the same identifier included.
+TEST_F(CompileTest, EachPathStepFindsItsObject) {
+  CMVFormula formula;
+  ASSERT_TRUE(compiler.CompileInto(u"ShapeID1.Width+ShapeID2.Width+ObjID2.Height+ShapeID1.Height", formula, fx.first));
+  std::vector<const CMVProperty*> cells;
+  for (const MVFormulaItem& item : formula.Items())
+    if (item.operand && item.operand->GetCellRef()) cells.push_back(item.operand->GetCellRef());
+  const std::vector<const CMVProperty*> want = {&fx.first->width, &fx.second->width, &fx.second->height,
+                                                &fx.first->height};
+  EXPECT_EQ(cells, want);
+  EXPECT_FALSE(compiler.CompileInto(u"ShapeID2.Width+ShapeID9.Width", formula, fx.first));
+  EXPECT_EQ(compiler.GetError(), CMVTableCompiler::kErrorNoShape);
+}
+
+// Reals print in their shortest exact form: with an exponent only where no
+// exact form without one exists within 17 digits.
+TEST_F(CompileTest, RealsPrintShortestAndReadBack) {
+  const struct {
+    const char16_t* text;
+    const char* printed;
+  } cases[] = {
+      {u"Width*1e21", "Width*1e+21"},
+      {u"Width*0.00000015", "Width*1.5e-07"},
+      {u"Width*123456789012345678.0", "Width*1.2345678901234568e+17"},
+      {u"Width*100.0", "Width*100.0"},
+      {u"Width*0.001", "Width*0.001"},
+      {u"Width*1234567.25", "Width*1234567.25"},
+      {u"Width*1e16", "Width*10000000000000000.0"},
+      {u"Width*2.5e-5", "Width*2.5e-05"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.printed);
+    CMVFormula formula;
+    ASSERT_TRUE(compiler.CompileInto(c.text, formula, fx.first));
+    const std::string dump = Dump(formula);
+    ASSERT_TRUE(fx.first->UnbindReferences(&formula));
+    const std::u16string printed = FormulaToText(formula);
+    EXPECT_EQ(Narrow(printed), c.printed);
+    CMVFormula again;
+    ASSERT_TRUE(compiler.CompileInto(printed, again, fx.first));
+    EXPECT_EQ(Dump(again), dump);
+  }
 }
 
 TEST(FormulaPrinter, CellNamesReadBack) {
