@@ -183,6 +183,24 @@ bool CMVSIOwner::SetFormula(CMVUndoManager* undo, CMVProperty* cell, int number,
   return false;
 }
 
+bool CMVSIOwner::SetBuiltFormula(CMVUndoManager* undo, CMVProperty* cell, int number, std::vector<MVFormulaItem> items,
+                                 const std::vector<std::pair<CMVProperty*, CMVSIOwner*>>& reads) {
+  CMVLinkProperty* link = AsLink(cell);
+  if (link == nullptr) return false;
+  if (undo) {
+    if (auto command = NewFormulaCommand(cell, number)) undo->Add(std::move(command));
+  }
+  CMVDependencyGraph* graph = GetDependencyGraph();
+  if (link->HasFormula() && graph) graph->Unlink(link, true);
+  CMVFormula& formula = link->EnsureLinkState();
+  formula.Items() = std::move(items);
+  for (const std::uint8_t bit : {CMVFormula::kUnbound, CMVFormula::kLocked, CMVFormula::kSyntaxError}) formula.ClearFlag(bit);
+  if (!formula.HasFlag(CMVFormula::kGuarded)) (void)FormulaCompiled(cell, number);
+  if (graph && !formula.HasFlag(CMVFormula::kNoDependencies) && number != kActionNumber) graph->Register(reads, link, this);
+  if (reads.empty()) link->FoldConstantFormula();
+  return true;
+}
+
 bool CMVSIOwner::RemoveFormula(CMVProperty* cell, int number, int, CMVUndoManager* undo) {
   return RemoveFormula(undo, cell, number);
 }
