@@ -4,12 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/mv_formula.h"
 #include "core/mv_opcodes.h"
-#include "core/mv_property.h"
-#include "core/mv_value.h"
-#include "core/property_numbers.h"
 #include "formula/formula_internal.h"
+#include "model/connectors/built_formula.h"
 #include "model/shapes/place_object.h"
 
 namespace {
@@ -49,22 +46,7 @@ void SetRoute(CMVPlaceObject& line, bool atBegin, std::int32_t id, int routeType
 // connection-point text was the largest part of an import. Where a step of
 // the compiler would fail (no parent, a missing cell, an identifier that
 // names another shape) the text is compiled instead, and fails the same way.
-using Reads = std::vector<std::pair<CMVProperty*, CMVSIOwner*>>;
-
-struct GlueCode {
-  std::vector<MVFormulaItem> items;
-  Reads reads;  // in the order the compiler notes them
-
-  void Op(std::int32_t opcode) { items.emplace_back(opcode); }
-  void Int(std::int32_t opcode, std::int32_t value) { items.emplace_back(opcode, MVValue::Int(value)); }
-  // A cell word (opcode 1) or a dependency item (10) reading `cell`.
-  void Cell(std::int32_t opcode, CMVProperty* cell, int number, CMVSIOwner* owner) {
-    const std::int16_t tag = mv::GetPropertyInfo(number).valueTag;
-    MVValue reference;
-    reference.SetCellRef(cell, static_cast<std::int16_t>(tag > 9 ? tag : tag + MVValue::kCellRef), number);
-    items.emplace_back(opcode, reference);
-    reads.emplace_back(cell, owner);
-  }
+struct GlueCode : mv::FormulaCode {
   void Placement(CMVSIOwner* object) {
     for (int n : {4, 5, 3, 8, 9, 6, 7}) {
       if (CMVProperty* cell = object->GetCell(n, 0, 0)) reads.emplace_back(cell, object);
@@ -157,7 +139,7 @@ std::optional<GlueCode> GluedIdCode(CMVPlaceObject& line, CMVPlaceObject& target
 template <typename MakeText>
 void WriteGlue(CMVPlaceObject& line, CMVUndoManager* undo, CMVProperty& cell, int number,
                std::optional<GlueCode> code, MakeText makeText) {
-  if (code && line.SetBuiltFormula(undo, &cell, number, std::move(code->items), code->reads)) return;
+  if (code && code->Install(line, undo, &cell, number)) return;
   (void)line.SetCellFormula(undo, &cell, number, makeText(), true, false);
 }
 

@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "core/dc/mv_tool.h"
+#include "core/formula_compiler.h"
+#include "core/mv_formula.h"
 #include "core/object_factory.h"
 #include "core/object_stream.h"
 #include "core/undo_manager.h"
@@ -529,3 +533,46 @@ TEST(SmartConnector, ABlockedSideMakesTheSideChoiceRouteTheOthers) {
 }
 
 }  // namespace
+
+// A new connector's size and pin formulas are built without the compiler;
+// they must be what compiling their texts gives: items, flags and graph
+// entries.
+TEST(SmartConnector, BuiltSizeAndPinFormulasAreWhatTheirTextsCompileTo) {
+  SmartScene scene;
+  IMVFormulaCompiler* compiler = mv::GetFormulaCompiler();
+  mv::SetFormulaCompiler(nullptr);
+  CMVSmartConnector& c = scene.AddSmart(5);
+  mv::SetFormulaCompiler(compiler);
+  CMVEndPointCells& ends = *c.GetEndPointCells();
+  const CMVProperty* sources[] = {&ends.beginX, &ends.beginY, &ends.endX, &ends.endY};
+  const auto describe = [&](CMVProperty& cell) {
+    const CMVFormula* formula = cell.GetFormula();
+    if (formula == nullptr) return std::string("none");
+    std::string out = "flags " + std::to_string(formula->GetFlags()) + ":";
+    for (const MVFormulaItem& item : formula->Items()) {
+      out += " " + std::to_string(item.opcode);
+      if (!item.operand) continue;
+      const MVValue& v = *item.operand;
+      out += "/" + std::to_string(v.GetTag()) + "/" + std::to_string(v.GetAux());
+      if (v.GetCellRef()) out += "/cell" + std::to_string(std::find(std::begin(sources), std::end(sources), v.GetCellRef()) - std::begin(sources));
+      else out += "/" + std::to_string(v.GetDouble());
+    }
+    out += " reads";
+    for (std::size_t i = 0; i < std::size(sources); ++i)
+      for (const auto& [dependent, owner] : scene.document.graph.GetDependents(sources[i]))
+        if (dependent == &cell && owner == &c) out += " " + std::to_string(i);
+    return out;
+  };
+  const std::pair<CMVProperty*, int> cells[] = {
+      {&c.WidthCell(), 1}, {&c.HeightCell(), 2}, {&c.PinXCell(), 4}, {&c.PinYCell(), 5}};
+  for (const auto& [cell, number] : cells) {
+    SCOPED_TRACE(number);
+    ASSERT_TRUE(cell->HasFormula());
+    const std::string built = describe(*cell);
+    const std::u16string text = c.GetCellFormulaText(*cell);
+    (void)c.DropFormula(nullptr, cell, number);
+    ASSERT_TRUE(c.SetCellFormula(nullptr, cell, number, text, true, false));
+    EXPECT_EQ(built, describe(*cell)) << std::string(text.begin(), text.end());
+    EXPECT_NE(built.find("reads "), std::string::npos);
+  }
+}
