@@ -5,6 +5,7 @@
 // built code against the compiled text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -20,6 +21,13 @@ namespace mv {
 struct FormulaCode {
   std::vector<MVFormulaItem> items;
   std::vector<std::pair<CMVProperty*, CMVSIOwner*>> reads;  // in the order the compiler notes them
+
+  // Room for the whole code up front: the formula keeps the block, so it
+  // holds no more than its code, and no list grows item by item.
+  FormulaCode(std::size_t itemCount, std::size_t readCount) {
+    items.reserve(itemCount);
+    reads.reserve(readCount);
+  }
 
   void Op(std::int32_t opcode) { items.emplace_back(opcode); }
   void Int(std::int32_t opcode, std::int32_t value) { items.emplace_back(opcode, MVValue::Int(value)); }

@@ -47,6 +47,7 @@ void SetRoute(CMVPlaceObject& line, bool atBegin, std::int32_t id, int routeType
 // the compiler would fail (no parent, a missing cell, an identifier that
 // names another shape) the text is compiled instead, and fails the same way.
 struct GlueCode : mv::FormulaCode {
+  using FormulaCode::FormulaCode;
   void Placement(CMVSIOwner* object) {
     for (int n : {4, 5, 3, 8, 9, 6, 7}) {
       if (CMVProperty* cell = object->GetCell(n, 0, 0)) reads.emplace_back(cell, object);
@@ -88,7 +89,9 @@ std::optional<GlueCode> PointGlueCode(CMVPlaceObject& line, CMVPlaceObject& targ
   const int typeNumber = atBegin ? kConnectTypeBegin : kConnectTypeEnd;
   CMVProperty* type = line.GetCell(typeNumber, 0, 0);
   if (!parent || !x || !y || !event || !type || !NamesTarget(line, target, id)) return std::nullopt;
-  GlueCode code;
+  // 23 items; the two coordinates twice, up to six placements of 7 cells,
+  // the move event and the route type.
+  GlueCode code(23, 48);
   code.Op(mv::op::kParent);
   for (const std::int32_t world : {kWorldX, kWorldY}) {
     if (world == kWorldX) code.Op(mv::op::kQualifier);
@@ -113,7 +116,7 @@ std::optional<GlueCode> ShapeGlueCode(CMVPlaceObject& line, bool wantX, bool atB
                                                {kConnectObjEnd, line.GetCell(kConnectObjEnd, 0, 0)},
                                                {atBegin ? kConnectTypeBegin : kConnectTypeEnd,
                                                 line.GetCell(atBegin ? kConnectTypeBegin : kConnectTypeEnd, 0, 0)}};
-  GlueCode code;
+  GlueCode code(6, 10);
   code.Op(mv::op::kQualifier);
   for (const auto& [number, cell] : cells) {
     if (!cell) return std::nullopt;
@@ -127,7 +130,7 @@ std::optional<GlueCode> ShapeGlueCode(CMVPlaceObject& line, bool wantX, bool atB
 std::optional<GlueCode> GluedIdCode(CMVPlaceObject& line, CMVPlaceObject& target, std::int32_t id) {
   CMVProperty* event = target.GetCell(kEventMove, 0, 0);
   if (!event || !NamesTarget(line, target, id)) return std::nullopt;
-  GlueCode code;
+  GlueCode code(3, 1);
   code.Int(mv::op::kOperand, id);
   code.Int(mv::op::kShapeId, id);
   code.Cell(mv::op::kDependency, event, kEventMove, &target);

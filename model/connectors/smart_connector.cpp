@@ -119,7 +119,7 @@ void CMVSmartConnector::OnAttach() {
       {&PinYCell(), kPropPinY, &ends.beginY, kEndCellBeginY, &ends.endY, kEndCellEndY, true},
   };
   for (const EndsFormula& f : formulas) {
-    mv::FormulaCode code;
+    mv::FormulaCode code(f.pin ? 6 : 4, 2);
     code.Cell(mv::op::kOperand, f.first, f.firstNumber, this);
     code.Cell(mv::op::kOperand, f.second, f.secondNumber, this);
     if (f.pin) {
