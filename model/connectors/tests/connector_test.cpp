@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 
 #include "core/dc/index_decoder.h"
 #include "core/dc/mv_tool.h"
-#include "core/mv_formula.h"
 #include "core/dc/port_dc.h"
 #include "core/dc/tests/dc_test_util.h"
 #include "core/formula_compiler.h"
@@ -23,6 +21,7 @@
 namespace {
 
 using mv::testing::ConnectorScene;
+using mv::testing::DescribeFormula;
 
 constexpr double kEps = 1e-9;
 
@@ -577,30 +576,14 @@ TEST(Connector, BuiltGlueFormulasAreWhatTheirTextsCompileTo) {
         {k.atBegin ? &ends.beginY : &ends.endY, k.atBegin ? 11 : 13},
         {k.atBegin ? &connect.objBegin : &connect.objEnd, k.atBegin ? 129 : 130}};
     // Every cell a glue formula may read.
-    std::vector<CMVProperty*> sources;
+    std::vector<const CMVProperty*> sources;
     for (CMVSIOwner* owner : {static_cast<CMVSIOwner*>(box), static_cast<CMVSIOwner*>(&group)})
       for (int n : {3, 4, 5, 6, 7, 8, 9, 126}) sources.push_back(owner->GetCell(n, 0, 0));
     for (int row = 0; row < 3; ++row)
       for (int n : {83, 84}) sources.push_back(box->GetCell(n, row, 0));
     for (int n : {129, 130, 131, 132}) sources.push_back(c.GetCell(n, 0, 0));
-    const auto describe = [&](CMVProperty& cell) {
-      const CMVFormula* formula = cell.GetFormula();
-      if (formula == nullptr) return std::string("none");
-      std::string out = "flags " + std::to_string(formula->GetFlags()) + ":";
-      for (const MVFormulaItem& item : formula->Items()) {
-        out += " " + std::to_string(item.opcode);
-        if (!item.operand) continue;
-        const MVValue& v = *item.operand;
-        out += "/" + std::to_string(v.GetTag()) + "/" + std::to_string(v.GetAux());
-        if (v.GetCellRef()) out += "/cell" + std::to_string(std::find(sources.begin(), sources.end(), v.GetCellRef()) - sources.begin());
-        else if (v.GetObject()) out += v.GetObject() == box ? "/box" : v.GetObject() == &group ? "/group" : v.GetObject() == &c ? "/line" : "/?";
-        else out += "/" + std::to_string(v.GetDouble());
-      }
-      out += " reads";
-      for (std::size_t i = 0; i < sources.size(); ++i)
-        for (const auto& [dependent, owner] : scene.document.graph.GetDependents(sources[i]))
-          if (dependent == &cell && owner == &c) out += " " + std::to_string(i);
-      return out;
+    const auto describe = [&](const CMVProperty& cell) {
+      return DescribeFormula(cell, &c, scene.document.graph, sources, {{box, "box"}, {&group, "group"}, {&c, "line"}});
     };
     // Without a compiler a formula that needed one would be missing.
     IMVFormulaCompiler* compiler = mv::GetFormulaCompiler();

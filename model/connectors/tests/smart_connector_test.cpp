@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,7 +11,6 @@
 
 #include "core/dc/mv_tool.h"
 #include "core/formula_compiler.h"
-#include "core/mv_formula.h"
 #include "core/object_factory.h"
 #include "core/object_stream.h"
 #include "core/undo_manager.h"
@@ -21,6 +19,7 @@
 
 namespace {
 
+using mv::testing::DescribeFormula;
 using mv::testing::MakeRoute;
 using mv::testing::RoutePoints;
 using mv::testing::SmartScene;
@@ -544,24 +543,9 @@ TEST(SmartConnector, BuiltSizeAndPinFormulasAreWhatTheirTextsCompileTo) {
   CMVSmartConnector& c = scene.AddSmart(5);
   mv::SetFormulaCompiler(compiler);
   CMVEndPointCells& ends = *c.GetEndPointCells();
-  const CMVProperty* sources[] = {&ends.beginX, &ends.beginY, &ends.endX, &ends.endY};
-  const auto describe = [&](CMVProperty& cell) {
-    const CMVFormula* formula = cell.GetFormula();
-    if (formula == nullptr) return std::string("none");
-    std::string out = "flags " + std::to_string(formula->GetFlags()) + ":";
-    for (const MVFormulaItem& item : formula->Items()) {
-      out += " " + std::to_string(item.opcode);
-      if (!item.operand) continue;
-      const MVValue& v = *item.operand;
-      out += "/" + std::to_string(v.GetTag()) + "/" + std::to_string(v.GetAux());
-      if (v.GetCellRef()) out += "/cell" + std::to_string(std::find(std::begin(sources), std::end(sources), v.GetCellRef()) - std::begin(sources));
-      else out += "/" + std::to_string(v.GetDouble());
-    }
-    out += " reads";
-    for (std::size_t i = 0; i < std::size(sources); ++i)
-      for (const auto& [dependent, owner] : scene.document.graph.GetDependents(sources[i]))
-        if (dependent == &cell && owner == &c) out += " " + std::to_string(i);
-    return out;
+  const std::vector<const CMVProperty*> sources = {&ends.beginX, &ends.beginY, &ends.endX, &ends.endY};
+  const auto describe = [&](const CMVProperty& cell) {
+    return DescribeFormula(cell, &c, scene.document.graph, sources);
   };
   const std::pair<CMVProperty*, int> cells[] = {
       {&c.WidthCell(), 1}, {&c.HeightCell(), 2}, {&c.PinXCell(), 4}, {&c.PinYCell(), 5}};
