@@ -80,8 +80,8 @@ void CMVDependencyGraph::ForgetOwnerSource(CMVSIOwner* owner, CMVProperty* cell)
   if (it->second.sources.empty() && it->second.dependents.empty()) m_owners.erase(it);
 }
 
-CMVDependencyGraph::SourceNode* CMVDependencyGraph::AddLink(CMVProperty* source, CMVSIOwner* sourceOwner,
-                                                            CMVProperty* dependent, CMVSIOwner* dependentOwner) {
+void CMVDependencyGraph::Register(CMVProperty* source, CMVSIOwner* sourceOwner, CMVProperty* dependent,
+                                  CMVSIOwner* dependentOwner) {
   auto [it, inserted] = m_sources.try_emplace(source);
   if (inserted) {
     it->second = NewNode(source, sourceOwner);
@@ -91,39 +91,24 @@ CMVDependencyGraph::SourceNode* CMVDependencyGraph::AddLink(CMVProperty* source,
   // without its flag would not pass its changes on.
   source->SetSource();
   SourceNode& node = *it->second;
-  if (PositionOf(node, dependent) < node.dependents.size()) return nullptr;
+  if (PositionOf(node, dependent) < node.dependents.size()) return;
   node.dependents.emplace_back(dependent, dependentOwner);
   if (!node.positions.empty()) {
     node.positions[dependent] = node.dependents.size() - 1;
   } else if (node.dependents.size() > kIndexedFrom) {
     for (std::size_t i = 0; i < node.dependents.size(); ++i) node.positions[node.dependents[i].first] = i;
   }
-  return &node;
-}
-
-void CMVDependencyGraph::Register(CMVProperty* source, CMVSIOwner* sourceOwner, CMVProperty* dependent,
-                                  CMVSIOwner* dependentOwner) {
-  if (SourceNode* node = AddLink(source, sourceOwner, dependent, dependentOwner)) {
-    m_readers[dependent].sources.push_back(node);
-    ++m_owners[dependentOwner].dependents[dependent];
-  }
+  m_readers[dependent].sources.push_back(&node);
+  ++m_owners[dependentOwner].dependents[dependent];
 }
 
 void CMVDependencyGraph::Register(const std::vector<Entry>& sources, CMVProperty* dependent,
                                   CMVSIOwner* dependentOwner) {
   if (sources.empty()) return;
-  // The reader's entries are looked up once for all its reads, and its list
-  // takes one block, not one per doubling.
+  // One block for the reader's list, not one per doubling.
   auto& read = m_readers[dependent].sources;
   read.reserve(read.size() + sources.size());
-  int added = 0;
-  for (const auto& [source, sourceOwner] : sources) {
-    if (SourceNode* node = AddLink(source, sourceOwner, dependent, dependentOwner)) {
-      read.push_back(node);
-      ++added;
-    }
-  }
-  if (added > 0) m_owners[dependentOwner].dependents[dependent] += added;
+  for (const auto& [source, sourceOwner] : sources) Register(source, sourceOwner, dependent, dependentOwner);
 }
 
 void CMVDependencyGraph::EraseNode(SourceNode* node, bool clearFlag, bool removeFromQueue) {

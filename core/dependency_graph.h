@@ -127,9 +127,6 @@ class CMVDependencyGraph {
 
   SourceNode* FindNode(const CMVProperty* cell) const;
   SourceNode* NewNode(CMVProperty* cell, CMVSIOwner* owner);
-  // Adds `dependent` to the list of `source` (made when new); the node, or
-  // null when the list held it already. The reader's side is the caller's.
-  SourceNode* AddLink(CMVProperty* source, CMVSIOwner* sourceOwner, CMVProperty* dependent, CMVSIOwner* dependentOwner);
   // A copy of the node's dependents in address order: walks visit them in
   // the same order whatever the order of registration and removal.
   static std::vector<Entry> SortedDependents(const SourceNode& node);

@@ -24,7 +24,6 @@ class CMVProperty;
 class CMVScriptLevel;
 class CMVSITable;
 class CMVUndoManager;
-struct MVFormulaItem;
 class IMVFormulaDocument;
 
 namespace mv {
@@ -177,13 +176,6 @@ class CMVSIOwner : public CMVObject {
   // and the compiler's error code that of the failed text.
   virtual bool SetFormula(CMVUndoManager* undo, CMVProperty* cell, int number, std::u16string_view text,
                   bool registerDependencies, bool checkDefault);
-  // Gives a formula cell the code `items`, reading `reads` (cell, owner), as
-  // compiling its text would: the old formula unlinked, the compile hook
-  // told, the reads registered unless the formula keeps none, a code that
-  // reads nothing folded into the value. For writers that know the code a
-  // text compiles to; false, the cell untouched, for a cell without link.
-  bool SetBuiltFormula(CMVUndoManager* undo, CMVProperty* cell, int number, std::vector<MVFormulaItem> items,
-                       const std::vector<std::pair<CMVProperty*, CMVSIOwner*>>& reads);
   // The overridable form: placed objects put back their default formula for
   // placement cells. Base: the three-argument form.
   virtual bool RemoveFormula(CMVProperty* cell, int number, int ignored, CMVUndoManager* undo);

@@ -6,7 +6,7 @@
 
 #include "core/mv_opcodes.h"
 #include "formula/formula_internal.h"
-#include "model/connectors/built_formula.h"
+#include "model/connectors/formula_code.h"
 #include "model/shapes/place_object.h"
 
 namespace {

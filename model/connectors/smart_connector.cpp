@@ -12,7 +12,7 @@
 #include "core/object_factory.h"
 #include "core/object_stream.h"
 #include "core/undo_manager.h"
-#include "model/connectors/built_formula.h"
+#include "model/connectors/formula_code.h"
 #include "model/connectors/connector_glue.h"
 #include "model/connectors/connector_settings.h"
 #include "model/connectors/mv_group.h"

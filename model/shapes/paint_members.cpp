@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 
+#include "core/built_formula.h"
 #include "core/mv_formula.h"
 #include "core/mv_opcodes.h"
 #include "core/dependency_graph.h"
@@ -110,7 +111,7 @@ bool SetParentFormula(CMVPlaceObject& member, CMVProperty* cell, int number, std
   }
   if (hyp) items.emplace_back(mv::op::kHyp);
 
-  if (!member.SetBuiltFormula(nullptr, cell, number, std::move(items), reads)) return false;
+  if (!mv::SetBuiltFormula(member, nullptr, cell, number, std::move(items), reads)) return false;
   link->EnsureLinkState().SetFlag(CMVFormula::kGuarded);
   return true;
 }

@@ -1,6 +1,6 @@
 // Formula code built item by item where the writer knows what its text
 // compiles to: the items and the cells they read, installed in a cell as
-// compiling the text would (CMVSIOwner::SetBuiltFormula). Connectors build
+// compiling the text would (mv::SetBuiltFormula). Connectors build
 // the formulas every new or glued connector takes this way; tests hold each
 // built code against the compiled text.
 #pragma once
@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/built_formula.h"
 #include "core/mv_formula.h"
 #include "core/mv_property.h"
 #include "core/mv_value.h"
@@ -43,7 +44,7 @@ struct FormulaCode {
   }
   // Gives `cell` of `owner` this code; false where the cell takes none.
   bool Install(CMVSIOwner& owner, CMVUndoManager* undo, CMVProperty* cell, int number) {
-    return owner.SetBuiltFormula(undo, cell, number, std::move(items), reads);
+    return SetBuiltFormula(owner, undo, cell, number, std::move(items), reads);
   }
 };
 
