@@ -2,6 +2,7 @@
 // and removal, and the notices that feed the dependency graph.
 #include <type_traits>
 
+#include "core/built_formula.h"
 #include "core/dependency_graph.h"
 #include "core/formula_compiler.h"
 #include "core/formula_engine.h"
@@ -181,6 +182,24 @@ bool CMVSIOwner::SetFormula(CMVUndoManager* undo, CMVProperty* cell, int number,
   // only the formula it is compiling.
   if (CMVFormula* restored = link->GetFormula()) restored->SetFlag(CMVFormula::kSyntaxError);
   return false;
+}
+
+bool mv::SetBuiltFormula(CMVSIOwner& owner, CMVUndoManager* undo, CMVProperty* cell, int number,
+                         std::vector<MVFormulaItem> items, const std::vector<std::pair<CMVProperty*, CMVSIOwner*>>& reads) {
+  CMVLinkProperty* link = AsLink(cell);
+  if (link == nullptr) return false;
+  if (undo) {
+    if (auto command = owner.NewFormulaCommand(cell, number)) undo->Add(std::move(command));
+  }
+  CMVDependencyGraph* graph = owner.GetDependencyGraph();
+  if (link->HasFormula() && graph) graph->Unlink(link, true);
+  CMVFormula& formula = link->EnsureLinkState();
+  formula.Items() = std::move(items);
+  for (const std::uint8_t bit : {CMVFormula::kUnbound, CMVFormula::kLocked, CMVFormula::kSyntaxError}) formula.ClearFlag(bit);
+  if (!formula.HasFlag(CMVFormula::kGuarded)) (void)owner.FormulaCompiled(cell, number);
+  if (graph && !formula.HasFlag(CMVFormula::kNoDependencies) && number != kActionNumber) graph->Register(reads, link, &owner);
+  if (reads.empty()) link->FoldConstantFormula();
+  return true;
 }
 
 bool CMVSIOwner::RemoveFormula(CMVProperty* cell, int number, int, CMVUndoManager* undo) {

@@ -77,10 +77,12 @@ void CVisioXmlSerializer::AssignCell(CMVSIOwner* owner, CMVProperty* cell, const
   using mv::visio::CellConversion;
   if (!cell) return;
   if (text) {
-    double value = 0;
-    if (!ParseDoubleTextTo(text->c_str(), value)) value = 0;
-    const std::uint8_t byte = ParseByteText(text->c_str(), 0);
     const mv::visio::CellConversion conversion = mv::visio::ConversionOf(number);
+    // A text cell parses no number, and the byte is read only by the
+    // conversions that use it.
+    double value = 0;
+    if (conversion != CellConversion::kText && !ParseDoubleTextTo(text->c_str(), value)) value = 0;
+    const auto byte = [text] { return ParseByteText(text->c_str(), 0); };
     // A number too large to be represented ("1e999", "nan") is no value at
     // all: the cell keeps the one it had.
     const bool overflow = !std::isfinite(value) && conversion != CellConversion::kText;
@@ -108,17 +110,17 @@ void CVisioXmlSerializer::AssignCell(CMVSIOwner* owner, CMVProperty* cell, const
         cell->SetInt(static_cast<std::int32_t>(points));
         break;
       }
-      case CellConversion::kLowBits: cell->SetByte(static_cast<std::uint8_t>(byte & 7)); break;
+      case CellConversion::kLowBits: cell->SetByte(static_cast<std::uint8_t>(byte() & 7)); break;
       case CellConversion::kCharSpacing: SetFinite(cell, value * 72.0); break;
       case CellConversion::kLineSpacing: SetFinite(cell, value < 0 ? value * 100.0 : ConvertLength(value)); break;
       case CellConversion::kTabAlign: {
         static const std::uint8_t kAlign[] = {0, 2, 1, 3};
-        if (byte <= 3) cell->SetByte(kAlign[byte]);
+        if (const std::uint8_t code = byte(); code <= 3) cell->SetByte(kAlign[code]);
         break;
       }
       case CellConversion::kResizeMode: {
         static const std::uint8_t kMode[] = {2, 1, 0};
-        if (byte <= 2) cell->SetByte(kMode[byte]);
+        if (const std::uint8_t code = byte(); code <= 2) cell->SetByte(kMode[code]);
         break;
       }
       case CellConversion::kAlpha: SetFinite(cell, value * 100.0); break;

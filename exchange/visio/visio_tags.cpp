@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "core/util/cached_cast.h"
 #include "exchange/visio/visio_geometry.h"
 #include "exchange/visio/visio_parse.h"
 #include "exchange/visio/visio_serializer.h"
@@ -85,7 +86,7 @@ CVisioTags::CVisioTags() = default;
 CVisioTags::~CVisioTags() = default;
 
 CVisioXmlSerializer* CVisioTags::Visio() const {
-  return GetArchive() ? dynamic_cast<CVisioXmlSerializer*>(GetSerializer()) : nullptr;
+  return GetArchive() ? mv::CachedCast<CVisioXmlSerializer>(GetSerializer()) : nullptr;
 }
 
 bool CVisioTags::PassUnlessDeleted(const char* element) {

@@ -1,12 +1,13 @@
 #include "fileformat/xml/common_tags.h"
 
+#include "core/util/cached_cast.h"
 #include "fileformat/xml/new_xml_arch.h"
 #include "fileformat/xml/xml_serializer.h"
 
 CCommonTags::~CCommonTags() = default;
 
 CMVXmlSerializer* CCommonTags::Reader() const {
-  return GetArchive() ? dynamic_cast<CMVXmlSerializer*>(GetSerializer()) : nullptr;
+  return GetArchive() ? mv::CachedCast<CMVXmlSerializer>(GetSerializer()) : nullptr;
 }
 
 bool CCommonTags::SkipUnless(bool begun, const char* element) const {

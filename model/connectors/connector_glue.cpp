@@ -1,7 +1,12 @@
 #include "model/connectors/connector_glue.h"
 
+#include <optional>
 #include <utility>
+#include <vector>
 
+#include "core/mv_opcodes.h"
+#include "formula/formula_internal.h"
+#include "model/connectors/formula_code.h"
 #include "model/shapes/place_object.h"
 
 namespace {
@@ -36,6 +41,111 @@ void SetRoute(CMVPlaceObject& line, bool atBegin, std::int32_t id, int routeType
   }
 }
 
+// Glue formulas are built item by item, exactly as their texts compile:
+// readers glue every connector of a drawing, and compiling the long
+// connection-point text was the largest part of an import. Where a step of
+// the compiler would fail (no parent, a missing cell, an identifier that
+// names another shape) the text is compiled instead, and fails the same way.
+struct GlueCode : mv::FormulaCode {
+  using FormulaCode::FormulaCode;
+  void Placement(CMVSIOwner* object) {
+    for (int n : {4, 5, 3, 8, 9, 6, 7}) {
+      if (CMVProperty* cell = object->GetCell(n, 0, 0)) reads.emplace_back(cell, object);
+    }
+  }
+  // An object function over `object` and what it reads besides its
+  // arguments: world and local mappings the placement of the object and of
+  // its container, the connect functions that of the container.
+  void ObjectFunction(std::int32_t opcode, CMVSIOwner* object, bool connect) {
+    MVValue value;
+    value.SetObject(object);
+    items.emplace_back(mv::op::kOperand, value);
+    items.emplace_back(opcode);
+    CMVSIOwner* container = object->GetContainer();
+    const bool placed = mv::IsPlacedObject(object);
+    const bool containerPlaced = mv::IsPlacedObject(container);
+    if (placed && !connect) Placement(object);
+    if (placed && containerPlaced) Placement(container);
+  }
+};
+
+constexpr std::int32_t kWorldX = 79, kWorldY = 80, kLocalX = 81, kLocalY = 82;
+constexpr std::int32_t kConnectBeginX = 119;
+constexpr int kConnectX = 83, kConnectY = 84, kEventMove = 126, kConnectTypeBegin = 131, kConnectTypeEnd = 132;
+
+// "ShapeID<id>." as a path step: the shape the identifier names, checked to
+// be `target` as the compiler's lookup would find it.
+bool NamesTarget(CMVPlaceObject& line, CMVPlaceObject& target, std::int32_t id) {
+  return line.FindShapeById(id) == &target;
+}
+
+// The code of PointGlueFormula(id, row, wantX, atBegin).
+std::optional<GlueCode> PointGlueCode(CMVPlaceObject& line, CMVPlaceObject& target, std::int32_t id, int row,
+                                      bool wantX, bool atBegin) {
+  CMVSIOwner* parent = line.GetContainer();
+  CMVProperty* x = row >= 1 ? target.GetCell(kConnectX, row - 1, 0) : nullptr;
+  CMVProperty* y = row >= 1 ? target.GetCell(kConnectY, row - 1, 0) : nullptr;
+  CMVProperty* event = target.GetCell(kEventMove, 0, 0);
+  const int typeNumber = atBegin ? kConnectTypeBegin : kConnectTypeEnd;
+  CMVProperty* type = line.GetCell(typeNumber, 0, 0);
+  if (!parent || !x || !y || !event || !type || !NamesTarget(line, target, id)) return std::nullopt;
+  // 23 items; the two coordinates twice, up to six placements of 7 cells,
+  // the move event and the route type.
+  GlueCode code(23, 48);
+  code.Op(mv::op::kParent);
+  for (const std::int32_t world : {kWorldX, kWorldY}) {
+    if (world == kWorldX) code.Op(mv::op::kQualifier);
+    code.Int(mv::op::kShapeId, id);
+    code.Op(mv::op::kQualifier);
+    code.Int(mv::op::kShapeId, id);
+    code.Cell(mv::op::kOperand, x, kConnectX, &target);
+    code.Int(mv::op::kShapeId, id);
+    code.Cell(mv::op::kOperand, y, kConnectY, &target);
+    code.ObjectFunction(world, &target, false);
+  }
+  code.ObjectFunction(wantX ? kLocalX : kLocalY, parent, false);
+  code.Int(mv::op::kShapeId, id);
+  code.Cell(mv::op::kDependency, event, kEventMove, &target);
+  code.Cell(mv::op::kDependency, type, typeNumber, &line);
+  return code;
+}
+
+// The code of ShapeGlueFormula(wantX, atBegin, true).
+std::optional<GlueCode> ShapeGlueCode(CMVPlaceObject& line, bool wantX, bool atBegin) {
+  const std::pair<int, CMVProperty*> cells[] = {{kConnectObjBegin, line.GetCell(kConnectObjBegin, 0, 0)},
+                                               {kConnectObjEnd, line.GetCell(kConnectObjEnd, 0, 0)},
+                                               {atBegin ? kConnectTypeBegin : kConnectTypeEnd,
+                                                line.GetCell(atBegin ? kConnectTypeBegin : kConnectTypeEnd, 0, 0)}};
+  GlueCode code(6, 10);
+  code.Op(mv::op::kQualifier);
+  for (const auto& [number, cell] : cells) {
+    if (!cell) return std::nullopt;
+    code.Cell(mv::op::kOperand, cell, number, &line);
+  }
+  code.ObjectFunction(kConnectBeginX + (atBegin ? 0 : 2) + (wantX ? 0 : 1), &line, true);
+  return code;
+}
+
+// The code of GluedIdFormula(id).
+std::optional<GlueCode> GluedIdCode(CMVPlaceObject& line, CMVPlaceObject& target, std::int32_t id) {
+  CMVProperty* event = target.GetCell(kEventMove, 0, 0);
+  if (!event || !NamesTarget(line, target, id)) return std::nullopt;
+  GlueCode code(3, 1);
+  code.Int(mv::op::kOperand, id);
+  code.Int(mv::op::kShapeId, id);
+  code.Cell(mv::op::kDependency, event, kEventMove, &target);
+  return code;
+}
+
+// Gives `cell` the built code, or compiles the text `makeText` gives where
+// there is none.
+template <typename MakeText>
+void WriteGlue(CMVPlaceObject& line, CMVUndoManager* undo, CMVProperty& cell, int number,
+               std::optional<GlueCode> code, MakeText makeText) {
+  if (code && code->Install(line, undo, &cell, number)) return;
+  (void)line.SetCellFormula(undo, &cell, number, makeText(), true, false);
+}
+
 }  // namespace
 
 bool mv::GlueEndTo(CMVPlaceObject& line, bool atBegin, const CMVGlueTarget& record, bool semicolons,
@@ -49,21 +159,27 @@ bool mv::GlueEndTo(CMVPlaceObject& line, bool atBegin, const CMVGlueTarget& reco
   CMVConnectCells& connect = line.GetConnectCells();
   CMVLongProp& glued = atBegin ? connect.objBegin : connect.objEnd;
   const int gluedNumber = atBegin ? kConnectObjBegin : kConnectObjEnd;
+  CMVPlaceObject& target = *record.target;
   if (point) {
-    (void)line.SetCellFormula(undo, &cells.x, cells.xNumber, PointGlueFormula(id, record.index + 1, true, atBegin),
-                              true, false);
-    (void)line.SetCellFormula(undo, &cells.y, cells.yNumber, PointGlueFormula(id, record.index + 1, false, atBegin),
-                              true, false);
+    const int row = record.index + 1;
+    for (const bool wantX : {true, false}) {
+      WriteGlue(line, undo, wantX ? cells.x : cells.y, wantX ? cells.xNumber : cells.yNumber,
+                PointGlueCode(line, target, id, row, wantX, atBegin),
+                [&] { return PointGlueFormula(id, row, wantX, atBegin); });
+    }
     // A point glue names its target in the coordinate formulas; a glued-id
     // formula left from an earlier shape glue would bring the old id back.
     (void)line.DropFormula(undo, &glued, gluedNumber);
     const CMVByteProp& type = atBegin ? connect.typeBegin : connect.typeEnd;
     SetRoute(line, atBegin, id, type.GetByte(), undo);
   } else {
-    (void)line.SetCellFormula(undo, &cells.x, cells.xNumber, ShapeGlueFormula(true, atBegin, semicolons), true, false);
-    (void)line.SetCellFormula(undo, &cells.y, cells.yNumber, ShapeGlueFormula(false, atBegin, semicolons), true, false);
+    const auto shapeCode = [&](bool wantX) { return semicolons ? ShapeGlueCode(line, wantX, atBegin) : std::nullopt; };
+    for (const bool wantX : {true, false}) {
+      WriteGlue(line, undo, wantX ? cells.x : cells.y, wantX ? cells.xNumber : cells.yNumber, shapeCode(wantX),
+                [&] { return ShapeGlueFormula(wantX, atBegin, semicolons); });
+    }
     SetRoute(line, atBegin, id, record.index & 0xFF, undo);
-    (void)line.SetCellFormula(undo, &glued, gluedNumber, GluedIdFormula(id), true, false);
+    WriteGlue(line, undo, glued, gluedNumber, GluedIdCode(line, target, id), [&] { return GluedIdFormula(id); });
   }
   line.PropagateCellChange(&cells.x);
   line.PropagateCellChange(&cells.y);

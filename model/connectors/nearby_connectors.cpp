@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/util/cached_cast.h"
 #include "model/connectors/mv_group.h"
 #include "model/connectors/smart_connector.h"
 
@@ -29,7 +30,7 @@ bool Meets(const MVDRect& r, const MVDRect& mine) {
 }
 
 CMVPaintOwner* PageOf(CMVSmartConnector& connector) {
-  return dynamic_cast<CMVPaintOwner*>(connector.GetPage());
+  return mv::CachedCast<CMVPaintOwner>(connector.GetPage());
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include "core/dc/arrowhead.h"
 #include "core/formula_document.h"
 #include "core/mv_command.h"
+#include "core/mv_opcodes.h"
 #include "core/object_factory.h"
 #include "core/object_stream.h"
 #include "core/undo_manager.h"
+#include "model/connectors/formula_code.h"
 #include "model/connectors/connector_glue.h"
 #include "model/connectors/connector_settings.h"
 #include "model/connectors/mv_group.h"
@@ -23,6 +25,9 @@
 namespace {
 
 constexpr std::int32_t kRouteAroundVersion = 1001;  // the route-around byte is read above this version
+constexpr std::int32_t kAbsOpcode = 54;               // ABS(
+// Property numbers of the end cells.
+constexpr int kEndCellBeginX = 10, kEndCellBeginY = 11, kEndCellEndX = 12, kEndCellEndY = 13;
 
 // What a segment command saves: the segment's midpoint, the user bit of its
 // end point and its index.
@@ -94,11 +99,41 @@ void CMVSmartConnector::OnAttach() {
   (void)Placement().EnsureEnds();
   if (!IsOneDimensional()) SetOneDimensionalFlag(nullptr);
   m_rerouteNeeded = true;
-  (void)SetCellFormula(nullptr, &WidthCell(), kPropWidth, u"ABS(EndX-BeginX)", true, false);
-  (void)SetCellFormula(nullptr, &HeightCell(), kPropHeight, u"ABS(EndY-BeginY)", true, false);
+  // Size and pin follow the ends: "ABS(EndX-BeginX)", "ABS(EndY-BeginY)",
+  // "(BeginX+EndX)*0.5" and "(BeginY+EndY)*0.5", built as they compile
+  // (readers make thousands of connectors).
+  CMVEndPointCells& ends = Placement().EnsureEnds();
+  struct EndsFormula {
+    CMVProperty* cell;
+    int number;
+    CMVDoubleProp* first;
+    int firstNumber;
+    CMVDoubleProp* second;
+    int secondNumber;
+    bool pin;  // the middle of the two, else the distance
+  };
+  const EndsFormula formulas[] = {
+      {&WidthCell(), kPropWidth, &ends.endX, kEndCellEndX, &ends.beginX, kEndCellBeginX, false},
+      {&HeightCell(), kPropHeight, &ends.endY, kEndCellEndY, &ends.beginY, kEndCellBeginY, false},
+      {&PinXCell(), kPropPinX, &ends.beginX, kEndCellBeginX, &ends.endX, kEndCellEndX, true},
+      {&PinYCell(), kPropPinY, &ends.beginY, kEndCellBeginY, &ends.endY, kEndCellEndY, true},
+  };
+  for (const EndsFormula& f : formulas) {
+    mv::FormulaCode code(f.pin ? 6 : 4, 2);
+    code.Cell(mv::op::kOperand, f.first, f.firstNumber, this);
+    code.Cell(mv::op::kOperand, f.second, f.secondNumber, this);
+    if (f.pin) {
+      code.Op(mv::op::kAdd);
+      code.Op(mv::op::kParen);
+      code.Double(0.5);
+      code.Op(mv::op::kMultiply);
+    } else {
+      code.Op(mv::op::kSubtract);
+      code.Op(kAbsOpcode);
+    }
+    (void)code.Install(*this, nullptr, f.cell, f.number);
+  }
   (void)SetCellFormula(nullptr, &AngleCell(), kPropAngle, u"0", true, false);
-  (void)SetCellFormula(nullptr, &PinXCell(), kPropPinX, u"(BeginX+EndX)*0.5", true, false);
-  (void)SetCellFormula(nullptr, &PinYCell(), kPropPinY, u"(BeginY+EndY)*0.5", true, false);
   SetDefaultFormula(&LocPinXCell(), kPropLocPinX, false, nullptr);
   SetDefaultFormula(&LocPinYCell(), kPropLocPinY, false, nullptr);
 }

@@ -6,6 +6,7 @@
 
 #include "core/dc/mv_tool.h"
 #include "core/dc/port_dc.h"
+#include "core/util/cached_cast.h"
 #include "model/connectors/connection_table.h"
 #include "model/connectors/connector_settings.h"
 #include "model/connectors/mv_group.h"
@@ -21,7 +22,7 @@ bool InSlackBox(const MVDPoint& p, const MVDPoint& centre, const MVDPoint& toler
 }
 
 CMVPaintOwner* PageOwner(CMVPaintOwner* owner) {
-  return owner ? dynamic_cast<CMVPaintOwner*>(owner->GetPage()) : nullptr;
+  return owner ? mv::CachedCast<CMVPaintOwner>(owner->GetPage()) : nullptr;
 }
 
 }  // namespace

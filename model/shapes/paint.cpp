@@ -12,6 +12,7 @@
 #include "core/object_stream.h"
 #include "core/progress_interface.h"
 #include "core/undo_manager.h"
+#include "core/util/cached_cast.h"
 #include "model/shapes/paint_document.h"
 #include "model/shapes/paint_internal.h"
 
@@ -469,7 +470,7 @@ bool CMVPaint::IsLocked(int kind) const {
 }
 
 mv::IPaintDocument* CMVPaint::GetPaintDocument() {
-  return m_owner ? dynamic_cast<mv::IPaintDocument*>(GetDocument()) : nullptr;
+  return m_owner ? mv::CachedCast<mv::IPaintDocument>(GetDocument()) : nullptr;
 }
 
 double CMVPaint::GetDocumentScale() {

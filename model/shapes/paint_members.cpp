@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 
+#include "core/built_formula.h"
 #include "core/mv_formula.h"
 #include "core/mv_opcodes.h"
 #include "core/dependency_graph.h"
@@ -91,7 +92,7 @@ bool SetParentFormula(CMVPlaceObject& member, CMVProperty* cell, int number, std
   auto* link = static_cast<CMVLinkProperty*>(cell);
   CMVSIOwner* parent = member.GetContainer();
   std::vector<MVFormulaItem> items;
-  std::vector<CMVProperty*> sources;
+  std::vector<std::pair<CMVProperty*, CMVSIOwner*>> reads;
   for (const ParentTerm& term : terms) {
     CMVProperty* source = parent != nullptr ? parent->GetCell(term.number, 0, 0) : nullptr;
     if (source == nullptr) return !link->HasFormula();
@@ -106,22 +107,12 @@ bool SetParentFormula(CMVPlaceObject& member, CMVProperty* cell, int number, std
       items.emplace_back(mv::op::kOperand, MVValue::Double(*constant));
       items.emplace_back(mv::op::kMultiply);
     }
-    sources.push_back(source);
+    reads.emplace_back(source, parent);
   }
   if (hyp) items.emplace_back(mv::op::kHyp);
 
-  CMVDependencyGraph* graph = member.GetDependencyGraph();
-  if (link->HasFormula() && graph) graph->Unlink(link, true);
-  CMVFormula& formula = link->EnsureLinkState();
-  formula.Items() = std::move(items);
-  for (const std::uint8_t bit : {CMVFormula::kUnbound, CMVFormula::kLocked, CMVFormula::kSyntaxError}) {
-    formula.ClearFlag(bit);
-  }
-  if (!formula.HasFlag(CMVFormula::kGuarded)) (void)member.FormulaCompiled(cell, number);
-  if (graph && !formula.HasFlag(CMVFormula::kNoDependencies)) {
-    for (CMVProperty* source : sources) graph->Register(source, parent, link, &member);
-  }
-  formula.SetFlag(CMVFormula::kGuarded);
+  if (!mv::SetBuiltFormula(member, nullptr, cell, number, std::move(items), reads)) return false;
+  link->EnsureLinkState().SetFlag(CMVFormula::kGuarded);
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/dependency_graph.h"
 #include "core/property_numbers.h"
+#include "core/util/cached_cast.h"
 #include "model/shapes/paint.h"
 #include "model/text/text_document.h"
 #include "model/text/text_object.h"
@@ -68,7 +69,7 @@ CMVSIOwner* CMVText::Shape() const {
   return paint ? paint->AsSIOwner() : nullptr;
 }
 
-mv::ITextDocument* CMVText::GetTextDocument() { return dynamic_cast<mv::ITextDocument*>(GetDocument()); }
+mv::ITextDocument* CMVText::GetTextDocument() { return mv::CachedCast<mv::ITextDocument>(GetDocument()); }
 
 CMVSIOwner* CMVText::GetContainer() {
   CMVSIOwner* shape = Shape();

@@ -10,15 +10,18 @@
 #include "core/dc/mv_tool.h"
 #include "core/dc/port_dc.h"
 #include "core/dc/tests/dc_test_util.h"
+#include "core/formula_compiler.h"
 #include "core/object_factory.h"
 #include "core/object_stream.h"
 #include "core/undo_manager.h"
+#include "model/connectors/connector_glue.h"
 #include "model/connectors/tests/connector_fixture.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
 
 using mv::testing::ConnectorScene;
+using mv::testing::DescribeFormula;
 
 constexpr double kEps = 1e-9;
 
@@ -534,3 +537,74 @@ TEST(Connector, PaintsItsLineWithArrowheads) {
 }
 
 }  // namespace
+// Glue formulas are built without the compiler; they must be exactly what
+// compiling their texts gives: items, flags and graph entries, for a target
+// and a connector on the page or inside a group.
+TEST(Connector, BuiltGlueFormulasAreWhatTheirTextsCompileTo) {
+  struct Case {
+    const char* name;
+    std::int32_t kind;
+    bool boxInGroup, lineInGroup, atBegin;
+  };
+  const Case cases[] = {
+      {"point, both on the page, begin", CMVGlueTarget::kConnectionPoint, false, false, true},
+      {"point, both on the page, end", CMVGlueTarget::kConnectionPoint, false, false, false},
+      {"point, target in a group", CMVGlueTarget::kConnectionPoint, true, false, false},
+      {"point, connector in a group", CMVGlueTarget::kConnectionPoint, false, true, true},
+      {"shape, both on the page", CMVGlueTarget::kShapeSide, false, false, true},
+      {"shape, connector in a group, end", CMVGlueTarget::kShapeCentre, false, true, false},
+      {"shape, target in a group", CMVGlueTarget::kShapeSide, true, false, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ConnectorScene scene;
+    mv::testing::TableGroup& group = scene.AddGroup(30, 40);
+    std::unique_ptr<CMVShape> inner;
+    CMVShape* box = &scene.AddBox(12, 100, 100, 40, 20);
+    if (k.boxInGroup) {
+      inner = CMVShape::CreateInRect(&group, 14, 300, 300, 40, 20);
+      scene.document.objects[14] = inner.get();
+      box = inner.get();
+    }
+    for (int i = 0; i < 3; ++i) (void)box->AddConnectionPointAt(nullptr, MVDPoint{10.0 * i, 0}, -1);
+    CMVConnector& c = scene.AddConnector(3, k.lineInGroup ? &group : nullptr);
+    c.PlaceAndGlueBegin(0, 0, 50, 50, CMVGlueTarget{});
+    CMVEndPointCells& ends = *c.GetEndPointCells();
+    CMVConnectCells& connect = c.GetConnectCells();
+    const std::pair<CMVProperty*, int> written[] = {
+        {k.atBegin ? &ends.beginX : &ends.endX, k.atBegin ? 10 : 12},
+        {k.atBegin ? &ends.beginY : &ends.endY, k.atBegin ? 11 : 13},
+        {k.atBegin ? &connect.objBegin : &connect.objEnd, k.atBegin ? 129 : 130}};
+    // Every cell a glue formula may read.
+    std::vector<const CMVProperty*> sources;
+    for (CMVSIOwner* owner : {static_cast<CMVSIOwner*>(box), static_cast<CMVSIOwner*>(&group)})
+      for (int n : {3, 4, 5, 6, 7, 8, 9, 126}) sources.push_back(owner->GetCell(n, 0, 0));
+    for (int row = 0; row < 3; ++row)
+      for (int n : {83, 84}) sources.push_back(box->GetCell(n, row, 0));
+    for (int n : {129, 130, 131, 132}) sources.push_back(c.GetCell(n, 0, 0));
+    const auto describe = [&](const CMVProperty& cell) {
+      return DescribeFormula(cell, &c, scene.document.graph, sources, {{box, "box"}, {&group, "group"}, {&c, "line"}});
+    };
+    // Without a compiler a formula that needed one would be missing.
+    IMVFormulaCompiler* compiler = mv::GetFormulaCompiler();
+    mv::SetFormulaCompiler(nullptr);
+    const bool glued = mv::GlueEndTo(c, k.atBegin, CMVGlueTarget{k.kind, 2, box}, true, nullptr);
+    mv::SetFormulaCompiler(compiler);
+    ASSERT_TRUE(glued);
+    for (const auto& [cell, number] : written) {
+      SCOPED_TRACE(number);
+      if (k.kind == CMVGlueTarget::kConnectionPoint && number >= 129) {
+        EXPECT_FALSE(cell->HasFormula());
+        continue;
+      }
+      ASSERT_TRUE(cell->HasFormula());
+      const std::string built = describe(*cell);
+      const std::u16string text = FormulaText(c, *cell);
+      ASSERT_FALSE(text.empty());
+      (void)c.DropFormula(nullptr, cell, number);
+      ASSERT_TRUE(c.SetCellFormula(nullptr, cell, number, text, true, false));
+      EXPECT_EQ(built, describe(*cell)) << std::string(text.begin(), text.end());
+      EXPECT_NE(built.find("reads "), std::string::npos);
+    }
+  }
+}

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "core/dc/mv_tool.h"
+#include "core/formula_compiler.h"
 #include "core/object_factory.h"
 #include "core/object_stream.h"
 #include "core/undo_manager.h"
@@ -17,6 +19,7 @@
 
 namespace {
 
+using mv::testing::DescribeFormula;
 using mv::testing::MakeRoute;
 using mv::testing::RoutePoints;
 using mv::testing::SmartScene;
@@ -529,3 +532,31 @@ TEST(SmartConnector, ABlockedSideMakesTheSideChoiceRouteTheOthers) {
 }
 
 }  // namespace
+
+// A new connector's size and pin formulas are built without the compiler;
+// they must be what compiling their texts gives: items, flags and graph
+// entries.
+TEST(SmartConnector, BuiltSizeAndPinFormulasAreWhatTheirTextsCompileTo) {
+  SmartScene scene;
+  IMVFormulaCompiler* compiler = mv::GetFormulaCompiler();
+  mv::SetFormulaCompiler(nullptr);
+  CMVSmartConnector& c = scene.AddSmart(5);
+  mv::SetFormulaCompiler(compiler);
+  CMVEndPointCells& ends = *c.GetEndPointCells();
+  const std::vector<const CMVProperty*> sources = {&ends.beginX, &ends.beginY, &ends.endX, &ends.endY};
+  const auto describe = [&](const CMVProperty& cell) {
+    return DescribeFormula(cell, &c, scene.document.graph, sources);
+  };
+  const std::pair<CMVProperty*, int> cells[] = {
+      {&c.WidthCell(), 1}, {&c.HeightCell(), 2}, {&c.PinXCell(), 4}, {&c.PinYCell(), 5}};
+  for (const auto& [cell, number] : cells) {
+    SCOPED_TRACE(number);
+    ASSERT_TRUE(cell->HasFormula());
+    const std::string built = describe(*cell);
+    const std::u16string text = c.GetCellFormulaText(*cell);
+    (void)c.DropFormula(nullptr, cell, number);
+    ASSERT_TRUE(c.SetCellFormula(nullptr, cell, number, text, true, false));
+    EXPECT_EQ(built, describe(*cell)) << std::string(text.begin(), text.end());
+    EXPECT_NE(built.find("reads "), std::string::npos);
+  }
+}

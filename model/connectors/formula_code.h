@@ -1,0 +1,51 @@
+// Formula code built item by item where the writer knows what its text
+// compiles to: the items and the cells they read, installed in a cell as
+// compiling the text would (mv::SetBuiltFormula). Connectors build
+// the formulas every new or glued connector takes this way; tests hold each
+// built code against the compiled text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "core/built_formula.h"
+#include "core/mv_formula.h"
+#include "core/mv_property.h"
+#include "core/mv_value.h"
+#include "core/property_numbers.h"
+#include "core/si_owner.h"
+
+namespace mv {
+
+struct FormulaCode {
+  std::vector<MVFormulaItem> items;
+  std::vector<std::pair<CMVProperty*, CMVSIOwner*>> reads;  // in the order the compiler notes them
+
+  // Room for the whole code up front: the formula keeps the block, so it
+  // holds no more than its code, and no list grows item by item.
+  FormulaCode(std::size_t itemCount, std::size_t readCount) {
+    items.reserve(itemCount);
+    reads.reserve(readCount);
+  }
+
+  void Op(std::int32_t opcode) { items.emplace_back(opcode); }
+  void Int(std::int32_t opcode, std::int32_t value) { items.emplace_back(opcode, MVValue::Int(value)); }
+  void Double(double value) { items.emplace_back(1, MVValue::Double(value)); }
+  // A cell word (opcode 1) or a dependency item (10) reading `cell`, cell
+  // `number` of `owner`.
+  void Cell(std::int32_t opcode, CMVProperty* cell, int number, CMVSIOwner* owner) {
+    const std::int16_t tag = GetPropertyInfo(number).valueTag;
+    MVValue reference;
+    reference.SetCellRef(cell, static_cast<std::int16_t>(tag > 9 ? tag : tag + MVValue::kCellRef), number);
+    items.emplace_back(opcode, reference);
+    reads.emplace_back(cell, owner);
+  }
+  // Gives `cell` of `owner` this code; false where the cell takes none.
+  bool Install(CMVSIOwner& owner, CMVUndoManager* undo, CMVProperty* cell, int number) {
+    return SetBuiltFormula(owner, undo, cell, number, std::move(items), reads);
+  }
+};
+
+}  // namespace mv
