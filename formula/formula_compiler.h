@@ -52,6 +52,17 @@ class CMVTableCompiler final : public mv::IPastedIdMap {
   // Compiles into a free-standing formula (no cell): dialogs that check a
   // typed expression, tests and benchmarks.
   bool CompileInto(std::u16string_view text, CMVFormula& formula, CMVSIOwner* owner);
+  // Binds code read in identifier form (a file's) to what it names as
+  // compiling its printed text on `owner` would: the same code, the same
+  // references noted (GetLastReferences), without printing or parsing.
+  // False, the formula untouched, for code this compiler would not have
+  // written so or whose names do not all resolve: the caller then compiles
+  // the printed text, which decides the outcome.
+  bool BindStoredCode(CMVFormula& formula, CMVSIOwner* owner);
+  // BindStoredCode into the formula of `cell`, then what Compile does after
+  // parsing: the owner's notice, the graph, constant folding.
+  bool BindStoredFormula(CMVLinkProperty* cell, CMVFormula& formula, CMVSIOwner* owner, int number,
+                         bool registerDependencies);
 
   void SetError(int code);
   int GetError() const { return m_error; }
@@ -97,7 +108,21 @@ class CMVTableCompiler final : public mv::IPastedIdMap {
 
  private:
   bool Run(std::u16string_view text, CMVFormula& formula, CMVSIOwner* owner);
+  // The steps after the code is made: the owner's notice, the references
+  // registered, a constant folded.
+  bool Finish(bool result, CMVLinkProperty* cell, CMVFormula& formula, CMVSIOwner* owner, int number,
+              bool registerDependencies, bool fold);
+  // BindStoredCode leaving the references in m_references.
+  bool Bind(CMVFormula& formula, CMVSIOwner* owner);
   void FailStep(int code);
+  // The cell `number` names from the current object (the document's or
+  // the page's cells from there); the current object becomes their owner.
+  CMVProperty* LookUpCell(int number, int section, int row);
+  // The cells an object function's result follows, the function's item at
+  // `at`; false when the object lacks one the function needs.
+  bool NoteObjectFunctionReferences(int opcode, CMVSIOwner* object, const std::vector<MVFormulaItem>& items,
+                                    std::size_t at);
+  void NoteDateTimeReferences();
 
   CMVFormula* m_formula = nullptr;
   CMVSIOwner* m_owner = nullptr;
