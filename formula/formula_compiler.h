@@ -134,6 +134,16 @@ class CMVTableCompiler final : public mv::IPastedIdMap {
   int m_error = 0;
   bool m_dependencyMode = false;
   std::vector<std::pair<std::int32_t, std::int32_t>> m_idMap;  // (old, new)
+  // What Bind will set once the whole code is known to bind (kept between
+  // formulas for their room): the item, and its cell or object.
+  struct StoredBinding {
+    std::size_t at;
+    CMVProperty* cell;
+    CMVSIOwner* object;
+    std::int16_t tag;
+  };
+  std::vector<StoredBinding> m_bindings;
+  std::vector<CMVSIOwner*> m_qualified;
   mv::FormulaScanner m_scanner;
 };
 

@@ -79,14 +79,10 @@ bool CMVTableCompiler::Bind(CMVFormula& formula, CMVSIOwner* owner) {
   }
   const OpcodeWords& words = Words();
   std::vector<MVFormulaItem>& items = formula.Items();
-  struct Binding {
-    std::size_t at;
-    CMVProperty* cell;
-    CMVSIOwner* object;
-    std::int16_t tag;
-  };
-  std::vector<Binding> bindings;
-  std::vector<CMVSIOwner*> qualified;  // the objects of the object functions open
+  std::vector<StoredBinding>& bindings = m_bindings;
+  std::vector<CMVSIOwner*>& qualified = m_qualified;  // the objects of the object functions open
+  bindings.clear();
+  qualified.clear();
   m_owner = owner;
   m_current = owner;
   const auto decline = [this] {
@@ -165,7 +161,7 @@ bool CMVTableCompiler::Bind(CMVFormula& formula, CMVSIOwner* owner) {
     if (words.kind[at] == mv::FunctionKind::kDateTime) NoteDateTimeReferences();
   }
   if (!qualified.empty()) return decline();
-  for (const Binding& b : bindings) {
+  for (const StoredBinding& b : bindings) {
     MVValue& operand = *items[b.at].operand;
     if (b.cell != nullptr) {
       operand.SetCellRef(b.cell, b.tag, operand.GetAux());
