@@ -29,6 +29,15 @@ class IMVFormulaCompiler {
   virtual void SetError(std::int32_t code) = 0;
   // Empties the map of identifiers of pasted objects.
   virtual void ClearIdMap() = 0;
+  // Binds `formula`, code read in identifier form, to what it names as
+  // compiling its printed text would, registering and folding as Compile
+  // does. False, the formula untouched, where the compiler cannot tell the
+  // outcome without the text: the caller compiles the text then. A
+  // compiler without such a shortcut always declines.
+  virtual bool BindStored(CMVLinkProperty& /*cell*/, CMVFormula& /*formula*/, CMVSIOwner& /*owner*/,
+                          std::int32_t /*number*/, bool /*registerDependencies*/) {
+    return false;
+  }
 };
 
 namespace mv {

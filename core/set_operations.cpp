@@ -246,3 +246,14 @@ bool CMVSIOwner::RecompileFromText(CMVProperty* cell, int number, CMVUndoManager
   }
   return RemoveFormula(cell, number, 0, nullptr);
 }
+
+void CMVSIOwner::BindStoredFormula(CMVProperty* cell, int number) {
+  CMVLinkProperty* link = AsLink(cell);
+  if (link == nullptr || !link->HasFormula()) return;
+  IMVFormulaCompiler* compiler = mv::GetFormulaCompiler();
+  if (compiler != nullptr &&
+      compiler->BindStored(*link, *link->GetFormula(), *this, number, number != kActionNumber)) {
+    return;
+  }
+  (void)RecompileFromText(cell, number, nullptr);
+}

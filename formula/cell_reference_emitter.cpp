@@ -45,6 +45,11 @@ void AddPlacementCells(CMVTableCompiler& c, CMVSIOwner* object) {
 
 void CMVTableCompiler::EmitCell(int number, int section, int row) {
   if (!m_current) return;
+  CMVProperty* cell = LookUpCell(number, section, row);
+  EmitCellRef(cell, mv::GetPropertyInfo(number).valueTag, number);
+}
+
+CMVProperty* CMVTableCompiler::LookUpCell(int number, int section, int row) {
   if (IsDocumentCell(number)) {
     if (CMVSIOwner* document = m_current->GetDocument()) m_current = document;
   } else if (number == 125) {
@@ -61,8 +66,7 @@ void CMVTableCompiler::EmitCell(int number, int section, int row) {
     case mv::CellIndex::kRow: rowIndex = row - 1; break;
     case mv::CellIndex::kNone: break;
   }
-  CMVProperty* cell = sectionIndex < 0 || rowIndex < 0 ? nullptr : m_current->GetCell(number, rowIndex, sectionIndex);
-  EmitCellRef(cell, info.valueTag, number);
+  return sectionIndex < 0 || rowIndex < 0 ? nullptr : m_current->GetCell(number, rowIndex, sectionIndex);
 }
 
 void CMVTableCompiler::EmitPageSize(int sizeNumber) {
@@ -77,6 +81,12 @@ void CMVTableCompiler::EmitObjectFunction(int opcode, CMVSIOwner* object) {
   item.SetObject(object);
   EmitConstant(item);
   EmitOp(opcode);
+  const auto& items = m_formula->Items();
+  if (!NoteObjectFunctionReferences(opcode, object, items, items.size() - 1)) FailStep(kErrorGeneral);
+}
+
+bool CMVTableCompiler::NoteObjectFunctionReferences(int opcode, CMVSIOwner* object,
+                                                    const std::vector<MVFormulaItem>& items, std::size_t at) {
   const bool placed = mv::IsPlacedObject(object);
   CMVSIOwner* container = object->GetContainer();
   const bool containerPlaced = mv::IsPlacedObject(container);
@@ -104,11 +114,10 @@ void CMVTableCompiler::EmitObjectFunction(int opcode, CMVSIOwner* object) {
       break;
     case 123: {
       // The service identifier is the constant item before the last argument.
-      const auto& items = m_formula->Items();
-      const std::size_t at = items.size() >= 4 ? items.size() - 4 : items.size();
-      if (at < items.size() && items[at].operand && items[at].operand->GetTag() == MVValue::kInt)
-        if (CMVSIOwner* service = m_owner->FindServiceObjectById(items[at].operand->GetInt()))
-          AddCells(*this, service, {4, 5});
+      const std::size_t service = at >= 3 ? at - 3 : items.size();
+      if (service < items.size() && items[service].operand && items[service].operand->GetTag() == MVValue::kInt)
+        if (CMVSIOwner* found = m_owner->FindServiceObjectById(items[service].operand->GetInt()))
+          AddCells(*this, found, {4, 5});
       break;
     }
     case 107: AddCells(*this, object->GetDocument(), {152, 153}); break;
@@ -118,20 +127,22 @@ void CMVTableCompiler::EmitObjectFunction(int opcode, CMVSIOwner* object) {
     case 87:
     case 88: {
       CMVProperty* event = object->GetCell(157, 0, 0);
-      if (!event) {
-        FailStep(kErrorGeneral);
-        break;
-      }
+      if (!event) return false;
       AddReference(event, object);
       AddCells(*this, object->GetDocument(), {156});
       break;
     }
     default: break;
   }
+  return true;
 }
 
 void CMVTableCompiler::EmitDateTime(int opcode) {
   EmitOp(opcode);
+  NoteDateTimeReferences();
+}
+
+void CMVTableCompiler::NoteDateTimeReferences() {
   if (m_current) AddCells(*this, m_current->GetDocument(), {155});
 }
 

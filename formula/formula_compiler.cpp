@@ -62,7 +62,17 @@ bool CMVTableCompiler::Compile(std::u16string_view text, CMVLinkProperty* cell, 
 
 bool CMVTableCompiler::CompileFormula(std::u16string_view text, CMVLinkProperty* cell, CMVFormula& formula,
                                       CMVSIOwner* owner, int number, bool registerDependencies, bool fold) {
-  const bool result = Run(text, formula, owner);
+  return Finish(Run(text, formula, owner), cell, formula, owner, number, registerDependencies, fold);
+}
+
+bool CMVTableCompiler::BindStoredFormula(CMVLinkProperty* cell, CMVFormula& formula, CMVSIOwner* owner, int number,
+                                         bool registerDependencies) {
+  if (!Bind(formula, owner)) return false;
+  return Finish(true, cell, formula, owner, number, registerDependencies, true);
+}
+
+bool CMVTableCompiler::Finish(bool result, CMVLinkProperty* cell, CMVFormula& formula, CMVSIOwner* owner, int number,
+                              bool registerDependencies, bool fold) {
   if (!formula.HasFlag(CMVFormula::kGuarded) && owner && cell) owner->FormulaCompiled(cell, number);
   if (result && registerDependencies && !formula.HasFlag(CMVFormula::kNoDependencies) && owner && cell) {
     if (CMVDependencyGraph* graph = owner->GetDependencyGraph()) graph->Register(m_references, cell, owner);
@@ -276,6 +286,10 @@ class CompilerService final : public IMVFormulaCompiler {
   std::int32_t GetError() const override { return mv::GetTableCompiler().GetError(); }
   void SetError(std::int32_t code) override { mv::GetTableCompiler().SetError(code); }
   void ClearIdMap() override { mv::GetTableCompiler().ClearIdMap(); }
+  bool BindStored(CMVLinkProperty& cell, CMVFormula& formula, CMVSIOwner& owner, std::int32_t number,
+                  bool registerDependencies) override {
+    return mv::GetTableCompiler().BindStoredFormula(&cell, formula, &owner, number, registerDependencies);
+  }
 };
 
 }  // namespace

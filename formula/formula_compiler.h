@@ -52,6 +52,17 @@ class CMVTableCompiler final : public mv::IPastedIdMap {
   // Compiles into a free-standing formula (no cell): dialogs that check a
   // typed expression, tests and benchmarks.
   bool CompileInto(std::u16string_view text, CMVFormula& formula, CMVSIOwner* owner);
+  // Binds code read in identifier form (a file's) to what it names as
+  // compiling its printed text on `owner` would: the same code, the same
+  // references noted (GetLastReferences), without printing or parsing.
+  // False, the formula untouched, for code this compiler would not have
+  // written so or whose names do not all resolve: the caller then compiles
+  // the printed text, which decides the outcome.
+  bool BindStoredCode(CMVFormula& formula, CMVSIOwner* owner);
+  // BindStoredCode into the formula of `cell`, then what Compile does after
+  // parsing: the owner's notice, the graph, constant folding.
+  bool BindStoredFormula(CMVLinkProperty* cell, CMVFormula& formula, CMVSIOwner* owner, int number,
+                         bool registerDependencies);
 
   void SetError(int code);
   int GetError() const { return m_error; }
@@ -106,11 +117,25 @@ class CMVTableCompiler final : public mv::IPastedIdMap {
   static constexpr std::size_t kSearchedReferences = 32;
 
   bool Run(std::u16string_view text, CMVFormula& formula, CMVSIOwner* owner);
+  // The steps after the code is made: the owner's notice, the references
+  // registered, a constant folded.
+  bool Finish(bool result, CMVLinkProperty* cell, CMVFormula& formula, CMVSIOwner* owner, int number,
+              bool registerDependencies, bool fold);
+  // BindStoredCode leaving the references in m_references.
+  bool Bind(CMVFormula& formula, CMVSIOwner* owner);
   void FailStep(int code);
   // The object a path step names by identifier (`step` is its opcode). A
   // glue formula names its shape several times: the last answer is kept for
   // the compilation.
   CMVSIOwner* Find(std::int32_t step, std::int32_t id);
+  // The cell `number` names from the current object (the document's or
+  // the page's cells from there); the current object becomes their owner.
+  CMVProperty* LookUpCell(int number, int section, int row);
+  // The cells an object function's result follows, the function's item at
+  // `at`; false when the object lacks one the function needs.
+  bool NoteObjectFunctionReferences(int opcode, CMVSIOwner* object, const std::vector<MVFormulaItem>& items,
+                                    std::size_t at);
+  void NoteDateTimeReferences();
 
   CMVFormula* m_formula = nullptr;
   CMVSIOwner* m_owner = nullptr;
@@ -127,6 +152,16 @@ class CMVTableCompiler final : public mv::IPastedIdMap {
   int m_error = 0;
   bool m_dependencyMode = false;
   std::vector<std::pair<std::int32_t, std::int32_t>> m_idMap;  // (old, new)
+  // What Bind will set once the whole code is known to bind (kept between
+  // formulas for their room): the item, and its cell or object.
+  struct StoredBinding {
+    std::size_t at;
+    CMVProperty* cell;
+    CMVSIOwner* object;
+    std::int16_t tag;
+  };
+  std::vector<StoredBinding> m_bindings;
+  std::vector<CMVSIOwner*> m_qualified;
   mv::FormulaScanner m_scanner;
 };
 

@@ -171,7 +171,7 @@ void CompileStoredFormulas(CMVSIOwner& owner, const std::vector<std::pair<CMVPro
     if (cell->HasFormula()) stored.emplace_back(cell, cell->GetFormula()->GetFlags());
   }
   for (const auto& [cell, number] : cells) {
-    if (cell->HasFormula()) (void)owner.RecompileFromText(cell, number, nullptr);
+    if (cell->HasFormula()) owner.BindStoredFormula(cell, number);
   }
   for (const auto& [cell, flags] : stored) {
     if (CMVFormula* compiled = cell->GetFormula()) {

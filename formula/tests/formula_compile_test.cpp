@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/mv_formula.h"
+#include "core/mv_opcodes.h"
 #include "core/mv_value.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
@@ -197,6 +198,146 @@ TEST_F(CompileTest, CompileIntoCellFoldsConstants) {
   EXPECT_EQ(fx.first->height.GetDouble(), 5);
   ASSERT_TRUE(compiler.Compile(u"Width*2", &fx.first->height, fx.first, 2));
   EXPECT_TRUE(fx.first->height.HasFormula());
+}
+
+// What a formula's code is bound to, item by item (null for items that
+// name nothing).
+std::vector<const void*> Targets(const CMVFormula& f) {
+  std::vector<const void*> targets;
+  for (const MVFormulaItem& item : f.Items()) {
+    const MVValue* v = item.operand.get();
+    targets.push_back(v == nullptr ? nullptr : v->GetObject() != nullptr ? static_cast<const void*>(v->GetObject())
+                                                                          : static_cast<const void*>(v->GetCellRef()));
+  }
+  return targets;
+}
+
+// Code read in identifier form binds without its text exactly as its text
+// compiles: the same items bound to the same cells and objects, and the
+// same references noted for the graph, object functions' hidden ones too.
+TEST_F(CompileTest, StoredCodeBindsAsItsTextCompiles) {
+  std::vector<std::u16string> texts;
+  for (const CompileCase& c : kCases) {
+    if (c.ok) texts.push_back(c.text);
+  }
+  for (const char16_t* text : {u"Parent._LOCALX(ShapeID2._WORLDX(ShapeID2.Width;1);0);ShapeID2.Width",
+                               u"_CONNECTENDX(1;2;3)+ShapeID2._CENTERX()", u"Parent.Child1.Height+Variables.X3",
+                               u"_TIME()&DocTitle", u"Geometry2.X3*PageWidth;Parent.Width;ShapeID2.Height",
+                               u"IF(ShapeID2.Width>1;_TEXTWIDTH(\"ab\");Parent._CENTERY())"}) {
+    texts.emplace_back(text);
+  }
+  int bound = 0;
+  for (const std::u16string& text : texts) {
+    SCOPED_TRACE(std::string(text.begin(), text.end()));
+    CMVFormula compiled;
+    ASSERT_TRUE(compiler.CompileInto(text, compiled, fx.first));
+    const std::vector<CMVTableCompiler::Reference> references = compiler.GetLastReferences();
+    CMVFormula stored = compiled;
+    ASSERT_TRUE(fx.first->UnbindReferences(&stored));
+    const std::string unbound = Dump(stored);
+    if (!compiler.BindStoredCode(stored, fx.first)) {
+      // Only style references are left to the text, which names the style.
+      EXPECT_NE(text.find(u"STYLED"), std::u16string::npos);
+      EXPECT_TRUE(stored.HasFlag(CMVFormula::kUnbound));
+      EXPECT_EQ(Dump(stored), unbound);
+      continue;
+    }
+    ++bound;
+    EXPECT_EQ(Dump(stored), Dump(compiled));
+    EXPECT_EQ(Targets(stored), Targets(compiled));
+    EXPECT_EQ(stored.GetFlags(), compiled.GetFlags());
+    EXPECT_EQ(compiler.GetLastReferences(), references);
+  }
+  EXPECT_GT(bound, 40);
+}
+
+// Code that its text would not compile back to, or whose names no longer
+// resolve, is declined untouched: the text path decides what becomes of it.
+TEST_F(CompileTest, StoredCodeThatDoesNotResolveIsDeclined) {
+  const auto unboundOf = [&](const char16_t* text) {
+    CMVFormula f;
+    EXPECT_TRUE(compiler.CompileInto(text, f, fx.first));
+    EXPECT_TRUE(fx.first->UnbindReferences(&f));
+    return f;
+  };
+  struct Case {
+    const char* name;
+    CMVFormula code;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"bound already", [&] {
+                     CMVFormula f;
+                     EXPECT_TRUE(compiler.CompileInto(u"Width*2", f, fx.first));
+                     return f;
+                   }()});
+  {
+    CMVFormula f = unboundOf(u"ShapeID2.Width");
+    f.Items()[0].operand.emplace(MVValue::Int(9));  // a shape the drawing no longer has
+    cases.push_back({"missing shape", std::move(f)});
+  }
+  {
+    CMVFormula f = unboundOf(u"Geometry2.X3");
+    f.Items()[0].operand->SetUnboundRef(7, 3, f.Items()[0].operand->GetTag(), 14);  // no seventh section
+    cases.push_back({"missing cell", std::move(f)});
+  }
+  {
+    CMVFormula f = unboundOf(u"ShapeID2._CENTERX()");
+    MVValue& object = *f.Items()[2].operand;
+    object.SetUnboundRef(object.GetFirstId(), 1, object.GetTag(), object.GetAux());  // not the path's object
+    cases.push_back({"object other than its path's", std::move(f)});
+  }
+  {
+    CMVFormula f = unboundOf(u"Width");
+    f.Items().emplace_back(mv::op::kQualifier);
+    cases.push_back({"qualifier without its function", std::move(f)});
+  }
+  {
+    CMVFormula f = unboundOf(u"_CENTERX()");
+    f.Items().erase(f.Items().begin() + 1);  // the object item
+    cases.push_back({"object function without its object", std::move(f)});
+  }
+  {
+    CMVFormula f = unboundOf(u"Width");
+    f.SetFlag(CMVFormula::kSyntaxError);
+    cases.push_back({"marked as failed", std::move(f)});
+  }
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = Dump(c.code);
+    const std::uint8_t flags = c.code.GetFlags();
+    EXPECT_FALSE(compiler.BindStoredCode(c.code, fx.first));
+    EXPECT_EQ(Dump(c.code), before);
+    EXPECT_EQ(c.code.GetFlags(), flags);
+  }
+
+  // Identifiers a paste maps are the text path's business.
+  CMVFormula pasted = unboundOf(u"ShapeID2.Width");
+  compiler.AddPastedId(2, 1);
+  EXPECT_FALSE(compiler.BindStoredCode(pasted, fx.first));
+  compiler.ClearIdMap();
+  EXPECT_TRUE(compiler.BindStoredCode(pasted, fx.first));
+  EXPECT_EQ(pasted.Items()[1].operand->GetCellRef(), &fx.second->width);
+}
+
+// Bound into a cell, stored code joins the graph and folds as a compiled
+// text does.
+TEST_F(CompileTest, StoredFormulaJoinsTheGraphAndFolds) {
+  CMVFormula& formula = fx.first->height.EnsureLinkState();
+  ASSERT_TRUE(compiler.CompileFormula(u"ShapeID2.Width*2", &fx.first->height, formula, fx.first, 2, false, false));
+  ASSERT_TRUE(fx.first->UnbindReferences(&formula));
+  const int notices = fx.first->compiledNotices;
+  ASSERT_TRUE(compiler.BindStoredFormula(&fx.first->height, formula, fx.first, 2, true));
+  EXPECT_EQ(fx.first->compiledNotices, notices + 1);
+  const auto dependents = fx.document.graph.GetDependents(&fx.second->width);
+  ASSERT_EQ(dependents.size(), 1u);
+  EXPECT_EQ(dependents[0].first, &fx.first->height);
+
+  CMVFormula& constant = fx.first->locPinX.EnsureLinkState();
+  constant.Items().emplace_back(1, MVValue::Int(7));
+  constant.SetFlag(CMVFormula::kUnbound);
+  ASSERT_TRUE(compiler.BindStoredFormula(&fx.first->locPinX, constant, fx.first, 8, true));
+  EXPECT_FALSE(fx.first->locPinX.HasFormula());
+  EXPECT_EQ(fx.first->locPinX.GetDouble(), 7);
 }
 
 TEST(FormulaPrinter, HandBuiltCode) {
