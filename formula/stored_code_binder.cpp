@@ -71,6 +71,8 @@ bool CMVTableCompiler::BindStoredCode(CMVFormula& formula, CMVSIOwner* owner) {
 
 bool CMVTableCompiler::Bind(CMVFormula& formula, CMVSIOwner* owner) {
   m_references.clear();
+  m_placed.clear();  // placement cells are noted once per formula, as a compile does
+  m_found = {};
   // Pasted identifiers would be mapped by the text path; that is paste's
   // business, not a file's.
   if (owner == nullptr || !formula.HasFlag(CMVFormula::kUnbound) || formula.HasFlag(CMVFormula::kSyntaxError) ||
