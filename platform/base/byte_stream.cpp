@@ -10,16 +10,11 @@
 
 namespace mv {
 
-const std::uint8_t* LeReader::Take(std::size_t count) {
+const std::uint8_t* LeReader::TakeFailed(std::size_t count) {
   if (!m_ok) return nullptr;
-  if (count > Remaining()) {
-    Fail("truncated at offset " + std::to_string(m_offset) + ": need " + std::to_string(count) +
-         " bytes, have " + std::to_string(Remaining()));
-    return nullptr;
-  }
-  const std::uint8_t* p = m_bytes.data() + m_offset;
-  m_offset += count;
-  return p;
+  Fail("truncated at offset " + std::to_string(m_offset) + ": need " + std::to_string(count) + " bytes, have " +
+       std::to_string(Remaining()));
+  return nullptr;
 }
 
 Error LeReader::Fail(std::string_view reason) {
@@ -30,27 +25,9 @@ Error LeReader::Fail(std::string_view reason) {
   return Error{m_error};
 }
 
-std::uint8_t LeReader::U8() {
-  const std::uint8_t* p = Take(1);
-  return p ? p[0] : 0;
-}
-
 std::uint16_t LeReader::U16() {
   const std::uint8_t* p = Take(2);
   return p ? static_cast<std::uint16_t>(p[0] | p[1] << 8) : 0;
-}
-
-std::uint32_t LeReader::U32() {
-  const std::uint8_t* p = Take(4);
-  if (!p) return 0;
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-         std::uint32_t{p[3]} << 24;
-}
-
-std::uint64_t LeReader::U64() {
-  const std::uint64_t low = U32();
-  const std::uint64_t high = U32();
-  return m_ok ? (low | high << 32) : 0;
 }
 
 float LeReader::F32() { return std::bit_cast<float>(U32()); }
@@ -85,14 +62,7 @@ void LeWriter::U16(std::uint16_t v) {
   m_bytes.push_back(static_cast<std::uint8_t>(v >> 8));
 }
 
-void LeWriter::U32(std::uint32_t v) {
-  for (int shift = 0; shift < 32; shift += 8) m_bytes.push_back(static_cast<std::uint8_t>(v >> shift));
-}
 
-void LeWriter::U64(std::uint64_t v) {
-  U32(static_cast<std::uint32_t>(v));
-  U32(static_cast<std::uint32_t>(v >> 32));
-}
 
 void LeWriter::F32(float v) { U32(std::bit_cast<std::uint32_t>(v)); }
 void LeWriter::F64(double v) { U64(std::bit_cast<std::uint64_t>(v)); }

@@ -18,10 +18,22 @@ class LeReader {
  public:
   explicit LeReader(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
 
-  std::uint8_t U8();
+  // The common reads are inline: a document body is millions of them.
+  std::uint8_t U8() {
+    const std::uint8_t* p = Take(1);
+    return p ? p[0] : 0;
+  }
   std::uint16_t U16();
-  std::uint32_t U32();
-  std::uint64_t U64();
+  std::uint32_t U32() {
+    const std::uint8_t* p = Take(4);
+    if (!p) return 0;
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+  }
+  std::uint64_t U64() {
+    const std::uint64_t low = U32();
+    const std::uint64_t high = U32();
+    return m_ok ? (low | high << 32) : 0;
+  }
   std::int8_t I8() { return static_cast<std::int8_t>(U8()); }
   std::int16_t I16() { return static_cast<std::int16_t>(U16()); }
   std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
@@ -52,7 +64,14 @@ class LeReader {
   Error GetError() const { return Error{m_error}; }
 
  private:
-  const std::uint8_t* Take(std::size_t count);
+  const std::uint8_t* Take(std::size_t count) {
+    if (!m_ok || count > Remaining()) return TakeFailed(count);
+    const std::uint8_t* p = m_bytes.data() + m_offset;
+    m_offset += count;
+    return p;
+  }
+  // Records the truncation a Take past the end meets; null.
+  const std::uint8_t* TakeFailed(std::size_t count);
 
   std::span<const std::uint8_t> m_bytes;
   std::size_t m_offset = 0;
@@ -64,8 +83,15 @@ class LeWriter {
  public:
   void U8(std::uint8_t v) { m_bytes.push_back(v); }
   void U16(std::uint16_t v);
-  void U32(std::uint32_t v);
-  void U64(std::uint64_t v);
+  void U32(std::uint32_t v) {
+    const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                               static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+    m_bytes.insert(m_bytes.end(), b, b + 4);
+  }
+  void U64(std::uint64_t v) {
+    U32(static_cast<std::uint32_t>(v));
+    U32(static_cast<std::uint32_t>(v >> 32));
+  }
   void I8(std::int8_t v) { U8(static_cast<std::uint8_t>(v)); }
   void I16(std::int16_t v) { U16(static_cast<std::uint16_t>(v)); }
   void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
