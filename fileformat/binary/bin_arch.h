@@ -224,6 +224,9 @@ class CMVBinArch {
   // stream's length.
   std::int64_t ReadBound();
   std::int32_t StoredOffset(std::int64_t position);
+  // Sets a header field written before: at once when it is still buffered,
+  // otherwise when the archive closes.
+  void PatchField(std::int64_t offset, std::int32_t value);
   void ApplyPatches();
   void DropTemporaryFile();
   std::int64_t FindChunk(std::uint8_t tag, bool descend, std::int64_t from, std::int64_t bound, std::size_t depth);

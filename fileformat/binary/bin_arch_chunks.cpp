@@ -36,9 +36,9 @@ bool CMVBinArch::OpenChunk(std::uint8_t tag) {
       WriteInt32(-1);
       WriteInt32(-1);
       if (m_lastSibling[depth] >= 0) {
-        m_patches.push_back({m_lastSibling[depth] + kNextSiblingField, stored});
+        PatchField(m_lastSibling[depth] + kNextSiblingField, stored);
       } else if (depth > 0 && m_chunks.back().tag < kFirstUnlinkedTag && m_chunks.back().firstChild < 0) {
-        m_patches.push_back({m_chunks.back().start + kFirstChildField, stored});
+        PatchField(m_chunks.back().start + kFirstChildField, stored);
         m_chunks.back().firstChild = start;
       }
       m_lastSibling[depth] = start;
@@ -75,7 +75,7 @@ void CMVBinArch::CloseChunk() {
   if (m_chunks.empty()) return;
   const Chunk chunk = m_chunks.back();
   if (!m_loading) {
-    m_patches.push_back({chunk.start + 1, StoredOffset(GetPosition())});
+    PatchField(chunk.start + 1, StoredOffset(GetPosition()));
     m_chunks.pop_back();
     m_lastSibling.resize(m_chunks.size() + 1);
     return;
@@ -87,6 +87,15 @@ void CMVBinArch::CloseChunk() {
 void CMVBinArch::EndChunkChain() {
   assert(!m_loading && "EndChunkChain is for writing");
   m_lastSibling[m_chunks.size()] = -1;
+}
+
+void CMVBinArch::PatchField(std::int64_t offset, std::int32_t value) {
+  // Most headers are still in the write buffer when their fields become
+  // known; patching one that reached the back end costs a seek and a write.
+  const auto v = static_cast<std::uint32_t>(value);
+  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                                 static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+  if (!BufStreamPatchPending(m_stream.get(), offset, bytes, 4)) m_patches.push_back({offset, value});
 }
 
 void CMVBinArch::ApplyPatches() {

@@ -387,6 +387,18 @@ std::int32_t BufStreamFlush(BufStream* s) {
 std::int64_t BufStreamSeek(BufStream* s, std::int64_t offset, int whence) {
   if (s == nullptr) return -1;
   s->error &= ~(kBufStreamEnd | kBufStreamLimitReached);
+  if ((s->state & kStateReading) && whence != SEEK_END) {
+    // A reader that peeks at a header and steps back stays inside its
+    // read-ahead: moving the cursor spares the back end a seek and the
+    // whole buffer's refill.
+    const std::int64_t target = whence == SEEK_SET ? offset : BufStreamTell(s) + offset;
+    const std::int64_t bufferStart = s->backEndPosition - s->room - (s->cursor - s->start);
+    if (target >= bufferStart && target <= s->backEndPosition) {
+      s->cursor = s->start + (target - bufferStart);
+      s->room = static_cast<std::int32_t>(s->backEndPosition - target);
+      return target;
+    }
+  }
   if ((s->state & kStateReading) && whence == SEEK_CUR) offset -= s->room;
   if ((s->state & kStateWriting) && !WritePending(s)) return -1;
   DropBuffer(s);
@@ -394,6 +406,13 @@ std::int64_t BufStreamSeek(BufStream* s, std::int64_t offset, int whence) {
   if (at < 0) return -1;
   s->backEndPosition = at;
   return at;
+}
+
+bool BufStreamPatchPending(BufStream* s, std::int64_t position, const void* source, std::int32_t count) {
+  if (s == nullptr || count < 0 || !(s->state & kStateWriting)) return false;
+  if (position < s->backEndPosition || position + count > s->backEndPosition + PendingOutput(s)) return false;
+  std::memcpy(s->start + (position - s->backEndPosition), source, static_cast<std::size_t>(count));
+  return true;
 }
 
 std::int64_t BufStreamTell(const BufStream* s) {

@@ -68,6 +68,10 @@ std::int32_t BufStreamFlush(BufStream* stream);
 // whence 0 from the start, 1 from the current position, 2 from the end; the
 // new position or -1.
 std::int64_t BufStreamSeek(BufStream* stream, std::int64_t offset, int whence);
+// Overwrites `count` bytes at `position` when all of them are still pending
+// output (written, not yet handed to the back end); false, changing
+// nothing, otherwise.
+bool BufStreamPatchPending(BufStream* stream, std::int64_t position, const void* source, std::int32_t count);
 // The logical position: back-end position less unread buffered bytes plus
 // pending output.
 std::int64_t BufStreamTell(const BufStream* stream);

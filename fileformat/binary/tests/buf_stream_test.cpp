@@ -1,7 +1,9 @@
 #include "fileformat/binary/buf_stream.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <vector>
@@ -142,6 +144,84 @@ TEST(BufStreamTest, SwitchingBetweenReadingAndWritingKeepsThePosition) {
   EXPECT_EQ(next, 'd');
   s.reset();
   EXPECT_EQ(mv::test::ReadAll(path), (std::vector<std::uint8_t>{'a', 'b', 'X', 'd', 'e'}));
+}
+
+// Stepping back or forth inside the read-ahead moves no back-end position;
+// a seek outside it does. The stream's descriptor is duplicated to watch
+// the shared file offset.
+TEST(BufStreamTest, SeeksInsideTheReadAheadStayInTheBuffer) {
+  ScratchFolder folder;
+  const std::string path = folder.File("seek.bin");
+  std::vector<std::uint8_t> bytes(3 * kBufStreamSmallBuffer);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+  mv::test::WriteAll(path, bytes);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  const int watch = ::dup(fd);
+  mv::BufStreamPtr s(BufStreamOpenDescriptor(fd, "rb", kBufStreamSmallBuffer));
+  ASSERT_TRUE(s);
+  std::uint8_t b = 0;
+  const auto byteAt = [&](std::int64_t at) {
+    EXPECT_EQ(BufStreamTell(s.get()), at);
+    EXPECT_EQ(BufStreamRead(s.get(), &b, 1), 1);
+    return b == bytes[static_cast<std::size_t>(at)];
+  };
+  std::vector<std::uint8_t> head(100);
+  ASSERT_EQ(BufStreamRead(s.get(), head.data(), 100), 100);
+  const off_t afterFill = ::lseek(watch, 0, SEEK_CUR);
+  EXPECT_EQ(afterFill, kBufStreamSmallBuffer);
+
+  struct Step {
+    const char* name;
+    std::int64_t offset;
+    int whence;
+    std::int64_t at;
+  };
+  const Step kInside[] = {{"back to the start", 0, SEEK_SET, 0},
+                          {"forward", 5000, SEEK_SET, 5000},
+                          {"back from here", -3000, SEEK_CUR, 2001},
+                          {"the last buffered byte", kBufStreamSmallBuffer - 1, SEEK_SET, kBufStreamSmallBuffer - 1}};
+  for (const Step& step : kInside) {
+    SCOPED_TRACE(step.name);
+    EXPECT_EQ(BufStreamSeek(s.get(), step.offset, step.whence), step.at);
+    EXPECT_TRUE(byteAt(step.at));
+    EXPECT_EQ(::lseek(watch, 0, SEEK_CUR), afterFill);
+  }
+  // Past the read-ahead the back end moves and refills.
+  EXPECT_EQ(BufStreamSeek(s.get(), 2 * kBufStreamSmallBuffer + 10, SEEK_SET), 2 * kBufStreamSmallBuffer + 10);
+  EXPECT_TRUE(byteAt(2 * kBufStreamSmallBuffer + 10));
+  EXPECT_EQ(BufStreamSeek(s.get(), 3, SEEK_SET), 3);  // before the new read-ahead
+  EXPECT_TRUE(byteAt(3));
+  // A write after an in-buffer seek lands where the reader stands.
+  s.reset();
+  ::close(watch);
+  mv::BufStreamPtr rw(BufStreamOpenFile(path, "r+b", kBufStreamSmallBuffer));
+  ASSERT_EQ(BufStreamRead(rw.get(), head.data(), 100), 100);
+  EXPECT_EQ(BufStreamSeek(rw.get(), 40, SEEK_SET), 40);
+  EXPECT_EQ(BufStreamWrite(rw.get(), "Z", 1), 1);
+  rw.reset();
+  bytes[40] = 'Z';
+  EXPECT_EQ(mv::test::ReadAll(path), bytes);
+}
+
+TEST(BufStreamTest, PatchingPendingOutput) {
+  ScratchFolder folder;
+  const std::string path = folder.File("patch.bin");
+  mv::BufStreamPtr s(BufStreamOpenFile(path, "wb", kBufStreamSmallBuffer));
+  ASSERT_TRUE(s);
+  const std::uint8_t zeros[8] = {};
+  EXPECT_FALSE(BufStreamPatchPending(s.get(), 0, "ab", 2));  // nothing written yet
+  EXPECT_EQ(BufStreamWrite(s.get(), zeros, 8), 8);
+  EXPECT_TRUE(BufStreamPatchPending(s.get(), 2, "ab", 2));
+  EXPECT_FALSE(BufStreamPatchPending(s.get(), 7, "ab", 2));  // runs past the written bytes
+  EXPECT_EQ(BufStreamFlush(s.get()), 0);
+  EXPECT_FALSE(BufStreamPatchPending(s.get(), 0, "c", 1));  // gone out
+  EXPECT_EQ(BufStreamWrite(s.get(), zeros, 4), 4);
+  EXPECT_FALSE(BufStreamPatchPending(s.get(), 7, "de", 2));  // straddles the flushed part
+  EXPECT_TRUE(BufStreamPatchPending(s.get(), 11, "e", 1));
+  EXPECT_EQ(BufStreamTell(s.get()), 12);
+  s.reset();
+  EXPECT_EQ(mv::test::ReadAll(path), (std::vector<std::uint8_t>{0, 0, 'a', 'b', 0, 0, 0, 0, 0, 0, 0, 'e'}));
 }
 
 TEST(BufStreamTest, OpenFailures) {

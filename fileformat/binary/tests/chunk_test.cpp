@@ -75,6 +75,29 @@ TEST(ChunkTest, LinkFieldsJoinSiblingsAndFirstChildren) {
   }
 }
 
+// Header fields are set in the write buffer while their bytes are still
+// there and at the close otherwise; both must give the same file.
+TEST(ChunkTest, HeaderFieldsOfChunksLongerThanTheBuffer) {
+  const Bytes filler(20000, 0x11);  // over two buffers of the memory archive
+  const Bytes b = Written([&](CMVBinArch& a) {
+    a.OpenChunk(1);                   // at 0, its header written out long before it closes
+    a.OpenChunk(2);                   // at 13, closed while buffered
+    a.CloseChunk();
+    for (std::uint8_t byte : filler) a.WriteByte(byte);
+    a.OpenChunk(3);                   // at 20026: links 2 to 3 after 2's bytes went out
+    a.CloseChunk();
+    a.CloseChunk();
+  });
+  ASSERT_EQ(b.size(), 20039u);
+  EXPECT_EQ(Int32At(b, 1), 20039);   // 1 ends
+  EXPECT_EQ(Int32At(b, 5), 13);      // 1's first child
+  EXPECT_EQ(Int32At(b, 14), 26);     // 2 ends
+  EXPECT_EQ(Int32At(b, 22), 20026);  // 2's next sibling
+  EXPECT_EQ(Int32At(b, 20027), 20039);
+  EXPECT_EQ(Int32At(b, 20035), -1);
+  EXPECT_EQ(Bytes(b.begin() + 26, b.begin() + 20026), filler);
+}
+
 TEST(ChunkTest, OpeningAndClosingWhileReading) {
   CMVBinArch ar;
   OpenForReading(ar, Layout());
