@@ -1,9 +1,5 @@
 // Entry point of the program.
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,34 +7,12 @@
 #include "app/mavelin_app.h"
 #include "app/program_version.h"
 #include "fileformat/binary/version_number.h"
+#include "platform/base/huge_page_heap.h"
 #include "platform/base/utf16.h"
 #include "platform/user/display.h"
 
-namespace {
-
-constexpr char kTunables[] = "GLIBC_TUNABLES";
-constexpr char kHugePageHeap[] = "glibc.malloc.hugetlb=1";
-
-// Opening a large document touches tens of megabytes of new heap, and on
-// virtual machines the page faults cost more than the reading: a heap in
-// huge pages takes a tenth of them. The C library reads the setting only
-// when a process starts, so the program starts itself again once with it,
-// then drops it so that the programs it starts do not inherit it. A user's
-// own setting is left alone.
-void StartWithHugePageHeap(char** argv) {
-  const char* tunables = std::getenv(kTunables);
-  if (tunables == nullptr) {
-    if (::setenv(kTunables, kHugePageHeap, 1) == 0) ::execv("/proc/self/exe", argv);
-    ::unsetenv(kTunables);  // the program goes on as it was started
-  } else if (std::strcmp(tunables, kHugePageHeap) == 0) {
-    ::unsetenv(kTunables);
-  }
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  StartWithHugePageHeap(argv);
+  (void)mv::StartWithHugePageHeap(argv);
   std::vector<std::string> arguments(argv + 1, argv + argc);
   if (arguments.size() == 1 && (arguments[0] == "--version" || arguments[0] == "-v")) {
     std::printf("%s %s\n", mv::kProgramName, mv::Utf16ToUtf8(FormatVersionNumber(mv::GetProgramVersion())).c_str());
