@@ -77,7 +77,7 @@ bool CVisioXmlSerializer::Import(CNewXmlArch& archive, CMVDocument* document, CT
                                  CMVProgressInterface* progress) {
   if (!element) {
     m_archive = &archive;
-    m_items.clear();
+    m_items.fill({});
     m_itemTable = nullptr;
   }
   const bool ok = CMVXmlSerializer::Import(archive, document, table, element, progress);
@@ -121,12 +121,16 @@ CTagItem* CVisioXmlSerializer::StaticItem(const char* element) const {
   const CTagTable* table = m_archive ? m_archive->GetTagTable() : nullptr;
   if (!table) return nullptr;
   if (table != m_itemTable) {
-    m_items.clear();
+    m_items.fill({});
     m_itemTable = table;
   }
-  auto [entry, made] = m_items.try_emplace(element);
-  if (made) entry->second = table->FindTag(element);
-  return entry->second;
+  const auto address = reinterpret_cast<std::uintptr_t>(element);
+  auto& [name, item] = m_items[(address ^ (address >> 9)) % m_items.size()];
+  if (name != element) {
+    name = element;
+    item = table->FindTag(element);
+  }
+  return item;
 }
 
 CNewParamCell* CVisioXmlSerializer::StaticCell(const char* element) const {

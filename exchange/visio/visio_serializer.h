@@ -7,6 +7,7 @@
 // of a millimetre with y pointing down inside the parent.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -231,8 +232,10 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // Cells that took a value of the file, until their top-level shape ends.
   mv::PointerMap<const CMVProperty*, bool> m_fileCells;
   std::optional<VisioRowKind> m_rowKind;         // kind of the row element being started
-  mutable mv::PointerMap<const char*, CTagItem*> m_items;  // StaticItem's answers, by name address
-  mutable const CTagTable* m_itemTable = nullptr;           // the table they belong to
+  // StaticItem's answers by name address, direct-mapped: the reader asks
+  // for about a hundred names, tens of times per shape.
+  mutable std::array<std::pair<const char*, CTagItem*>, 512> m_items{};
+  mutable const CTagTable* m_itemTable = nullptr;  // the table they belong to
   // Masters: the one being read (-1 for pages), the master of the instance
   // being read, and what each master left behind.
   struct MasterRecord {
