@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "core/mv_property.h"
 #include "core/si_owner.h"
@@ -42,7 +43,7 @@ constexpr int kMaxLayers = 1024;
 constexpr std::uint64_t kFieldCopyFactor = 4;
 constexpr std::uint64_t kFieldCopySlack = 65536;
 
-bool EqualsNoCase(const std::u16string& a, std::u16string_view b) {
+bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     char16_t x = a[i], y = b[i];
@@ -53,10 +54,11 @@ bool EqualsNoCase(const std::u16string& a, std::u16string_view b) {
   return true;
 }
 
-std::u16string Upper(std::u16string text) {
-  for (char16_t& c : text)
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-  return text;
+// Whether `word` occurs in `text`, ASCII letters in any case.
+bool ContainsNoCase(std::u16string_view text, std::u16string_view word) {
+  for (std::size_t i = 0; i + word.size() <= text.size(); ++i)
+    if (EqualsNoCase(text.substr(i, word.size()), word)) return true;
+  return false;
 }
 
 }  // namespace
@@ -125,7 +127,7 @@ CTagItem* CVisioXmlSerializer::StaticItem(const char* element) const {
     m_itemTable = table;
   }
   const auto address = reinterpret_cast<std::uintptr_t>(element);
-  auto& [name, item] = m_items[(address ^ (address >> 9)) % m_items.size()];
+  auto& [name, item] = m_items[(address * 0x9E3779B97F4A7C15ull) >> 55];  // the top 9 bits: 512 entries
   if (name != element) {
     name = element;
     item = table->FindTag(element);
@@ -754,10 +756,8 @@ void CVisioXmlSerializer::ShapeFinished() {
 void CVisioXmlSerializer::VerifyPlacementFormulas(CMVPaint& shape) {
   // The reader writes few formulas of its own; one that no longer gives the
   // value read from the file goes, and the file's value stays.
-  std::vector<int> numbers;
-  if (shape.IsOneDimensional()) numbers = {10, 11, 12, 13};
-  for (int n : {1, 2, 3, 8, 9, 4, 5}) numbers.push_back(n);
-  for (int number : numbers) {
+  static constexpr int kNumbers[] = {10, 11, 12, 13, 1, 2, 3, 8, 9, 4, 5};  // the ends only of a line
+  for (int number : std::span(kNumbers).subspan(shape.IsOneDimensional() ? 0 : 4)) {
     CMVProperty* cell = shape.GetCell(number, 0, 0);
     // Only values of the file are checked: a cell the file left alone keeps
     // the formula it was made with (a connector's pin follows its ends).
@@ -1247,13 +1247,14 @@ void CVisioXmlSerializer::EndConnectionPoint() {
 void CVisioXmlSerializer::ReadConnect() {
   CMVDocument* doc = GetDocument();
   CMVPage* page = CurrentPage();
-  if (!doc || !page) return;
-  const int fromSheet = ParseIntText(Attribute("Connect", "FromSheet"), -1);
-  const int toSheet = ParseIntText(Attribute("Connect", "ToSheet"), -1);
-  const std::u16string* fromCell = Attribute("Connect", "FromCell");
-  const std::u16string* toCell = Attribute("Connect", "ToCell");
-  int fromPart = ParseIntText(Attribute("Connect", "FromPart"), -1);
-  int toPart = ParseIntText(Attribute("Connect", "ToPart"), -1);
+  const CNewParamCell* connect = StaticCell("Connect");
+  if (!doc || !page || !connect) return;
+  const int fromSheet = ParseIntText(connect->FindAttribute("FromSheet"), -1);
+  const int toSheet = ParseIntText(connect->FindAttribute("ToSheet"), -1);
+  const std::u16string* fromCell = connect->FindAttribute("FromCell");
+  const std::u16string* toCell = connect->FindAttribute("ToCell");
+  int fromPart = ParseIntText(connect->FindAttribute("FromPart"), -1);
+  int toPart = ParseIntText(connect->FindAttribute("ToPart"), -1);
   if (fromSheet < 0 || toSheet < 0) return;
   if (fromPart < 0 && (!fromCell || fromCell->empty())) return;
   if (toPart < 0 && (!toCell || toCell->empty())) return;
@@ -1264,14 +1265,12 @@ void CVisioXmlSerializer::ReadConnect() {
   auto* to = dynamic_cast<CMVPaint*>(doc->FindShapeById(toIt->second));
   if (!from || !to || from == to) return;
   if (fromPart < 1 && fromCell) {
-    const std::u16string text = Upper(*fromCell);
-    if (text.find(u"BEGIN") != std::u16string::npos) fromPart = 9;
-    else if (text.find(u"END") != std::u16string::npos) fromPart = 12;
+    if (ContainsNoCase(*fromCell, u"BEGIN")) fromPart = 9;
+    else if (ContainsNoCase(*fromCell, u"END")) fromPart = 12;
   }
   if (toPart < 1 && toCell) {
-    const std::u16string text = Upper(*toCell);
-    if (text.find(u"CONNECTIONS.X") != std::u16string::npos || text.find(u"CONNECTIONS.Y") != std::u16string::npos) {
-      const std::u16string rest = text.size() > 13 ? text.substr(13) : std::u16string();
+    if (ContainsNoCase(*toCell, u"CONNECTIONS.X") || ContainsNoCase(*toCell, u"CONNECTIONS.Y")) {
+      const std::u16string rest = toCell->size() > 13 ? toCell->substr(13) : std::u16string();
       toPart = 99 + ParseIntText(&rest, 0);
     }
   }

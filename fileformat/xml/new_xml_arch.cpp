@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "core/progress_interface.h"
 #include "fileformat/xml/sx_streams.h"
@@ -269,8 +270,8 @@ CTagItem* CNewXmlArch::FindTag(const char* name) {
   // back at one address; the name is compared all the same, since nothing
   // promises it.
   const auto address = reinterpret_cast<std::uintptr_t>(name);
-  TagCacheEntry& entry = m_tagCache[(address ^ (address >> 7)) % m_tagCache.size()];
-  if (entry.address == name && entry.name == name) return entry.item;
+  TagCacheEntry& entry = m_tagCache[(address * 0x9E3779B97F4A7C15ull) >> 56];
+  if (entry.address == name && std::strcmp(entry.name.c_str(), name) == 0) return entry.item;
   entry.address = name;
   entry.name.assign(name);
   entry.item = m_table->FindTag(name);

@@ -200,7 +200,7 @@ class CNewXmlArch : private CSAXInterface {
     std::string name;
     CTagItem* item = nullptr;
   };
-  std::array<TagCacheEntry, 64> m_tagCache;
+  std::array<TagCacheEntry, 256> m_tagCache;  // indexed by the top 8 bits of a hash
   std::size_t m_skipFrom = 0;                // depth (1-based) of the element being skipped; 0 none
   std::vector<ParserMessage> m_parserMessages;  // held until the parse's outcome is known
   bool m_terminated = false;                    // a handler stopped the parse
