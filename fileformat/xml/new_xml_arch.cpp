@@ -33,31 +33,28 @@ const char* const kMessages[] = {
     "An unknown error occures.",
 };
 
-// Appends text of the file to `out`: the private-use characters U+E000 to
-// U+E01F stand for the control characters the format cannot hold, and 14 for
-// a line break. ASCII, nearly all a drawing holds, is widened in place.
-void AppendDecoded(std::u16string& out, std::string_view text) {
+// Appends UTF-8 to `out`; ASCII, nearly all a drawing holds, is widened in
+// place rather than through a string of its own.
+void AppendUtf8(std::u16string& out, std::string_view text) {
   const std::size_t start = out.size();
   std::size_t ascii = 0;
   while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
   out.resize(start + ascii);
   for (std::size_t i = 0; i < ascii; ++i) out[start + i] = static_cast<char16_t>(text[i]);
   if (ascii < text.size()) out += mv::Utf8ToUtf16(text.substr(ascii));
+}
+
+// Appends text of the file: the private-use characters U+E000 to U+E01F
+// stand for the control characters the format cannot hold, and 14 for a
+// line break.
+void AppendDecoded(std::u16string& out, std::string_view text) {
+  const std::size_t start = out.size();
+  AppendUtf8(out, text);
   for (std::size_t i = start; i < out.size(); ++i) {
     char16_t& c = out[i];
     if (c >= 0xE000 && c <= 0xE01F) c = static_cast<char16_t>(c - 0xE000);
     if (c == 14) c = u'\n';
   }
-}
-
-// Attribute values: UTF-8 as it stands, ASCII widened in place.
-void AssignUtf8(std::u16string& out, std::string_view text) {
-  out.clear();
-  std::size_t ascii = 0;
-  while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
-  out.resize(ascii);
-  for (std::size_t i = 0; i < ascii; ++i) out[i] = static_cast<char16_t>(text[i]);
-  if (ascii < text.size()) out += mv::Utf8ToUtf16(text.substr(ascii));
 }
 
 }  // namespace
@@ -226,7 +223,8 @@ void CNewXmlArch::OnStartElement(const char* name, const char** attributes) {
   if ((item->GetFlags() & CTagItem::kKeepAttributes) && attributes) {
     for (const char** pair = attributes; pair[0]; pair += 2) {
       std::u16string& value = cell.AttributeSlot(pair[0]);
-      AssignUtf8(value, pair[1] ? pair[1] : "");
+      value.clear();
+      AppendUtf8(value, pair[1] ? pair[1] : "");
       // Formulas written with the list separator of other locales.
       if (std::string_view(pair[0]) == "F") std::replace(value.begin(), value.end(), u',', u';');
     }
