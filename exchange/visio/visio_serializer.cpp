@@ -688,11 +688,12 @@ void CVisioXmlSerializer::ApplyShapeStyles(CMVPaint* owner, CMVText* text) {
       {91, u"_STYLED_FONTCHARLANG"},    {92, u"_STYLED_FONTSPACING"},      {94, u"_STYLED_PARAFIRSTLINE"},
       {95, u"_STYLED_PARALEFTINDENT"},  {96, u"_STYLED_PARARIGHTINDENT"},  {97, u"_STYLED_PARAHALIGNMENT"},
       {99, u"_STYLED_PARABEFORESPACING"}, {100, u"_STYLED_PARAAFTERSPACING"}, {101, u"_STYLED_PARALINESPACING"}};
-  if (owner) {
+  // Most shapes name no style sheet at all.
+  if (owner && record.lineStyle >= 0)
     for (const Styled& cell : kLine) ApplyStyledFormula(*owner, cell.number, cell.function, record.lineStyle, true);
+  if (owner && record.fillStyle >= 0)
     for (const Styled& cell : kFill) ApplyStyledFormula(*owner, cell.number, cell.function, record.fillStyle, true);
-  }
-  if (text)
+  if (text && record.textStyle >= 0)
     for (const Styled& cell : kText) ApplyStyledFormula(*text, cell.number, cell.function, record.textStyle, false);
 }
 
