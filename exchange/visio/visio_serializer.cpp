@@ -100,7 +100,7 @@ void CVisioXmlSerializer::BeginLoad(CMVProgressInterface*, bool setModified) {
 }
 
 void CVisioXmlSerializer::FinishImport(CMVProgressInterface*) {
-  m_objectIds.clear();
+  m_objectIds.Clear();
   m_holders.clear();
   DropScratchPage();
   UnifyPages();
@@ -266,7 +266,7 @@ bool CVisioXmlSerializer::BeginPage() {
     if (initial) static_cast<void>(doc->DeletePage(doc->GetPageIndex(initial), nullptr));
   }
   SetPageCreated(true);
-  m_objectIds.clear();
+  m_objectIds.Clear();
   m_holders.clear();
   if (!m_pages.empty()) m_layerOffset += m_pages.back().layerCount;
   VisioPageRecord record;
@@ -316,7 +316,7 @@ bool CVisioXmlSerializer::BeginMaster() {
   m_masterId = id;
   m_pageDoc = GetDocument();
   SetDocument(m_masterDoc.get());
-  m_objectIds.clear();
+  m_objectIds.Clear();
   m_holders.clear();
   m_containers.assign(1, m_scratch);
   SetContainer(m_scratch);
@@ -328,7 +328,7 @@ void CVisioXmlSerializer::EndMaster() {
   MasterRecord& master = m_masters[m_masterId];
   for (auto& [visioId, holder] : m_holders) master.holders[visioId] = std::move(holder);
   m_holders.clear();
-  m_objectIds.clear();
+  m_objectIds.Clear();
   m_masterId = -1;
   m_containers.clear();
   CMVXmlSerializer::ClearContainer();
@@ -382,7 +382,7 @@ void CVisioXmlSerializer::EndPage() {
   const std::u16string* name = Attribute("Page", "Name");
   if (!name) name = Attribute("Page", "NameU");
   if (name) page->SetName(*name);
-  m_objectIds.clear();
+  m_objectIds.Clear();
   m_holders.clear();
 }
 
@@ -526,7 +526,7 @@ bool CVisioXmlSerializer::BeginShape() {
   CMVMasterGroup* container = CurrentContainer();
   if (!doc || !container) return false;
   const int visioId = ParseIntText(Attribute("Shape", "ID"), 0);
-  if (m_objectIds.count(visioId) != 0) {
+  if (m_objectIds.Contains(visioId)) {
     ReportWarning(CNewXmlArch::kErrDuplicate);
     return false;
   }
@@ -592,7 +592,7 @@ bool CVisioXmlSerializer::BeginShape() {
       m_masters[m_masterId].drawingShape = visioId;
     }
     if (m_masterId >= 0) m_masters[m_masterId].shapes.emplace_back(visioId, reused);
-    m_objectIds[visioId] = static_cast<std::int32_t>(reused->GetId());
+    m_objectIds.Set(visioId, static_cast<std::int32_t>(reused->GetId()));
     m_holders[visioId] = holder ? std::move(holder) : std::make_unique<CVisioShape>();
     m_shapeStack.push_back(reused);
     m_currentShapeId = visioId;
@@ -627,7 +627,7 @@ bool CVisioXmlSerializer::BeginShape() {
     }
     master.shapes.emplace_back(visioId, &added);
   }
-  m_objectIds[visioId] = id;
+  m_objectIds.Set(visioId, id);
   m_holders[visioId] = std::make_unique<CVisioShape>();
   m_shapeStack.push_back(&added);
   m_currentShapeId = visioId;
@@ -1259,11 +1259,11 @@ void CVisioXmlSerializer::ReadConnect() {
   if (fromSheet < 0 || toSheet < 0) return;
   if (fromPart < 0 && (!fromCell || fromCell->empty())) return;
   if (toPart < 0 && (!toCell || toCell->empty())) return;
-  const auto fromIt = m_objectIds.find(fromSheet);
-  const auto toIt = m_objectIds.find(toSheet);
-  if (fromIt == m_objectIds.end() || toIt == m_objectIds.end()) return;
-  auto* from = dynamic_cast<CMVPaint*>(doc->FindShapeById(fromIt->second));
-  auto* to = dynamic_cast<CMVPaint*>(doc->FindShapeById(toIt->second));
+  const std::int32_t* fromId = m_objectIds.Find(fromSheet);
+  const std::int32_t* toId = m_objectIds.Find(toSheet);
+  if (!fromId || !toId) return;
+  auto* from = dynamic_cast<CMVPaint*>(doc->FindShapeById(*fromId));
+  auto* to = dynamic_cast<CMVPaint*>(doc->FindShapeById(*toId));
   if (!from || !to || from == to) return;
   if (fromPart < 1 && fromCell) {
     if (ContainsNoCase(*fromCell, u"BEGIN")) fromPart = 9;

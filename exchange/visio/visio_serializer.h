@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/util/pointer_map.h"
+#include "exchange/visio/visio_id_map.h"
 #include "fileformat/xml/xml_serializer.h"
 
 class CMVGroup;
@@ -217,7 +218,7 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   std::vector<CMVPaint*> m_shapeStack;           // shapes being read, innermost last; not owned
   std::deque<VisioShapeRecord> m_records;        // one per open shape
   std::vector<VisioPageRecord> m_pages;
-  std::unordered_map<int, std::int32_t> m_objectIds;  // Visio shape id of the current page -> object id
+  mv::visio::IdMap m_objectIds;                  // Visio shape id of the current page -> object id
   // Per Visio shape id of the current page, while the shape is read (of a
   // master, until the master ends).
   std::unordered_map<int, std::unique_ptr<CVisioShape>> m_holders;

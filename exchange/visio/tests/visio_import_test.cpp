@@ -6,14 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/dependency_graph.h"
 #include "core/mv_property.h"
 #include "core/util/number_parse.h"
+#include "exchange/visio/visio_id_map.h"
 #include "exchange/visio/visio_parse.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
@@ -137,6 +140,30 @@ TEST(VisioParse, PlainDecimalsMatchTheCConversion) {
     const bool parsed = ParseIntTextTo(wide.c_str(), expected);
     EXPECT_EQ(mv::visio::ReadInt(&wide), parsed ? std::optional<int>(expected) : std::nullopt);
   }
+}
+
+TEST(VisioIdMap, KeepsEveryIdThroughGrowthAndClear) {
+  mv::visio::IdMap ids;
+  EXPECT_EQ(ids.Find(0), nullptr);
+  // Consecutive IDs, their negatives, the extremes and IDs 2^32 / 2^k apart
+  // (the same low bits), each with a value of its own.
+  std::vector<int> keys = {0, INT32_MIN, INT32_MAX, -1};
+  for (int k = 1; k <= 30000; ++k) keys.insert(keys.end(), {k, -k - 1});
+  for (int shift = 15; shift < 31; ++shift) keys.push_back(7 + (1 << shift));
+  for (std::size_t i = 0; i < keys.size(); ++i) ids.Set(keys[i], static_cast<std::int32_t>(i));
+  ids.Set(42, -5);  // a second Set replaces
+  EXPECT_EQ(ids.Size(), keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::int32_t* value = ids.Find(keys[i]);
+    ASSERT_NE(value, nullptr) << keys[i];
+    EXPECT_EQ(*value, keys[i] == 42 ? -5 : static_cast<std::int32_t>(i)) << keys[i];
+  }
+  for (int absent : {30001, -30002, 6 + (1 << 20), INT32_MAX - 1}) EXPECT_FALSE(ids.Contains(absent)) << absent;
+  ids.Clear();
+  EXPECT_EQ(ids.Size(), 0u);
+  EXPECT_FALSE(ids.Contains(1));
+  ids.Set(1, 9);
+  EXPECT_EQ(*ids.Find(1), 9);
 }
 
 TEST_F(VisioImportTest, BasicDrawingGivesPageShapeCellsGeometryAndText) {
