@@ -81,7 +81,7 @@ void CVisioXmlSerializer::AssignCell(CMVSIOwner* owner, CMVProperty* cell, const
     // A text cell parses no number, and the byte is read only by the
     // conversions that use it.
     double value = 0;
-    if (conversion != CellConversion::kText && !ParseDoubleTextTo(text->c_str(), value)) value = 0;
+    if (conversion != CellConversion::kText && !mv::visio::ReadNumber(*text, value)) value = 0;
     const auto byte = [text] { return ParseByteText(text->c_str(), 0); };
     // A number too large to be represented ("1e999", "nan") is no value at
     // all: the cell keeps the one it had.

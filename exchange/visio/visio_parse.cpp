@@ -17,17 +17,65 @@ int HexDigit(char16_t c) {
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v'; }
 
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// A text that is only an optional sign and one to nine digits; empty
+// otherwise (nine digits cannot overflow).
+std::optional<std::int32_t> PlainInteger(std::u16string_view text) {
+  const bool negative = !text.empty() && text[0] == u'-';
+  if (!text.empty() && (text[0] == u'-' || text[0] == u'+')) text.remove_prefix(1);
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  std::int32_t value = 0;
+  for (const char16_t c : text) {
+    if (!IsDigit(c)) return std::nullopt;
+    value = value * 10 + (c - u'0');
+  }
+  return negative ? -value : value;
+}
+
 }  // namespace
 
+std::optional<double> PlainDecimal(std::u16string_view text) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = !text.empty() && text[0] == u'-';
+  if (!text.empty() && (text[0] == u'-' || text[0] == u'+')) text.remove_prefix(1);
+  std::int64_t digits = 0;
+  int count = 0;
+  int fraction = -1;  // digits after the point; -1 before it
+  for (const char16_t c : text) {
+    if (c == u'.' && fraction < 0) {
+      fraction = 0;
+      continue;
+    }
+    if (!IsDigit(c) || ++count > 15) return std::nullopt;
+    digits = digits * 10 + (c - u'0');
+    if (fraction >= 0) ++fraction;
+  }
+  if (count == 0) return std::nullopt;
+  const double value = static_cast<double>(digits) / kPowers[fraction > 0 ? fraction : 0];
+  return negative ? -value : value;
+}
+
+bool ReadNumber(const std::u16string& text, double& out) {
+  if (const auto plain = PlainDecimal(text)) {
+    out = *plain;
+    return true;
+  }
+  return ParseDoubleTextTo(text.c_str(), out);
+}
+
 std::optional<int> ReadInt(const std::u16string* text) {
+  if (!text) return std::nullopt;
+  if (const auto plain = PlainInteger(*text)) return *plain;
   std::int32_t value = 0;
-  if (!text || !ParseIntTextTo(text->c_str(), value)) return std::nullopt;
+  if (!ParseIntTextTo(text->c_str(), value)) return std::nullopt;
   return value;
 }
 
 std::optional<double> ReadDouble(const std::u16string* text) {
   double value = 0;
-  if (!text || !ParseDoubleTextTo(text->c_str(), value) || !std::isfinite(value)) return std::nullopt;
+  if (!text || !ReadNumber(*text, value) || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "core/mv_property.h"
 #include "core/si_owner.h"
@@ -42,7 +43,7 @@ constexpr int kMaxLayers = 1024;
 constexpr std::uint64_t kFieldCopyFactor = 4;
 constexpr std::uint64_t kFieldCopySlack = 65536;
 
-bool EqualsNoCase(const std::u16string& a, std::u16string_view b) {
+bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     char16_t x = a[i], y = b[i];
@@ -53,10 +54,11 @@ bool EqualsNoCase(const std::u16string& a, std::u16string_view b) {
   return true;
 }
 
-std::u16string Upper(std::u16string text) {
-  for (char16_t& c : text)
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-  return text;
+// Whether `word` occurs in `text`, ASCII letters in any case.
+bool ContainsNoCase(std::u16string_view text, std::u16string_view word) {
+  for (std::size_t i = 0; i + word.size() <= text.size(); ++i)
+    if (EqualsNoCase(text.substr(i, word.size()), word)) return true;
+  return false;
 }
 
 }  // namespace
@@ -77,7 +79,7 @@ bool CVisioXmlSerializer::Import(CNewXmlArch& archive, CMVDocument* document, CT
                                  CMVProgressInterface* progress) {
   if (!element) {
     m_archive = &archive;
-    m_items.clear();
+    m_items.fill({});
     m_itemTable = nullptr;
   }
   const bool ok = CMVXmlSerializer::Import(archive, document, table, element, progress);
@@ -98,7 +100,7 @@ void CVisioXmlSerializer::BeginLoad(CMVProgressInterface*, bool setModified) {
 }
 
 void CVisioXmlSerializer::FinishImport(CMVProgressInterface*) {
-  m_objectIds.clear();
+  m_objectIds.Clear();
   m_holders.clear();
   DropScratchPage();
   UnifyPages();
@@ -121,12 +123,16 @@ CTagItem* CVisioXmlSerializer::StaticItem(const char* element) const {
   const CTagTable* table = m_archive ? m_archive->GetTagTable() : nullptr;
   if (!table) return nullptr;
   if (table != m_itemTable) {
-    m_items.clear();
+    m_items.fill({});
     m_itemTable = table;
   }
-  auto [entry, made] = m_items.try_emplace(element);
-  if (made) entry->second = table->FindTag(element);
-  return entry->second;
+  const auto address = reinterpret_cast<std::uintptr_t>(element);
+  auto& [name, item] = m_items[(address * 0x9E3779B97F4A7C15ull) >> 55];  // the top 9 bits: 512 entries
+  if (name != element) {
+    name = element;
+    item = table->FindTag(element);
+  }
+  return item;
 }
 
 CNewParamCell* CVisioXmlSerializer::StaticCell(const char* element) const {
@@ -260,7 +266,7 @@ bool CVisioXmlSerializer::BeginPage() {
     if (initial) static_cast<void>(doc->DeletePage(doc->GetPageIndex(initial), nullptr));
   }
   SetPageCreated(true);
-  m_objectIds.clear();
+  m_objectIds.Clear();
   m_holders.clear();
   if (!m_pages.empty()) m_layerOffset += m_pages.back().layerCount;
   VisioPageRecord record;
@@ -310,7 +316,7 @@ bool CVisioXmlSerializer::BeginMaster() {
   m_masterId = id;
   m_pageDoc = GetDocument();
   SetDocument(m_masterDoc.get());
-  m_objectIds.clear();
+  m_objectIds.Clear();
   m_holders.clear();
   m_containers.assign(1, m_scratch);
   SetContainer(m_scratch);
@@ -322,7 +328,7 @@ void CVisioXmlSerializer::EndMaster() {
   MasterRecord& master = m_masters[m_masterId];
   for (auto& [visioId, holder] : m_holders) master.holders[visioId] = std::move(holder);
   m_holders.clear();
-  m_objectIds.clear();
+  m_objectIds.Clear();
   m_masterId = -1;
   m_containers.clear();
   CMVXmlSerializer::ClearContainer();
@@ -376,7 +382,7 @@ void CVisioXmlSerializer::EndPage() {
   const std::u16string* name = Attribute("Page", "Name");
   if (!name) name = Attribute("Page", "NameU");
   if (name) page->SetName(*name);
-  m_objectIds.clear();
+  m_objectIds.Clear();
   m_holders.clear();
 }
 
@@ -520,7 +526,7 @@ bool CVisioXmlSerializer::BeginShape() {
   CMVMasterGroup* container = CurrentContainer();
   if (!doc || !container) return false;
   const int visioId = ParseIntText(Attribute("Shape", "ID"), 0);
-  if (m_objectIds.count(visioId) != 0) {
+  if (m_objectIds.Contains(visioId)) {
     ReportWarning(CNewXmlArch::kErrDuplicate);
     return false;
   }
@@ -586,7 +592,7 @@ bool CVisioXmlSerializer::BeginShape() {
       m_masters[m_masterId].drawingShape = visioId;
     }
     if (m_masterId >= 0) m_masters[m_masterId].shapes.emplace_back(visioId, reused);
-    m_objectIds[visioId] = static_cast<std::int32_t>(reused->GetId());
+    m_objectIds.Set(visioId, static_cast<std::int32_t>(reused->GetId()));
     m_holders[visioId] = holder ? std::move(holder) : std::make_unique<CVisioShape>();
     m_shapeStack.push_back(reused);
     m_currentShapeId = visioId;
@@ -621,7 +627,7 @@ bool CVisioXmlSerializer::BeginShape() {
     }
     master.shapes.emplace_back(visioId, &added);
   }
-  m_objectIds[visioId] = id;
+  m_objectIds.Set(visioId, id);
   m_holders[visioId] = std::make_unique<CVisioShape>();
   m_shapeStack.push_back(&added);
   m_currentShapeId = visioId;
@@ -682,11 +688,12 @@ void CVisioXmlSerializer::ApplyShapeStyles(CMVPaint* owner, CMVText* text) {
       {91, u"_STYLED_FONTCHARLANG"},    {92, u"_STYLED_FONTSPACING"},      {94, u"_STYLED_PARAFIRSTLINE"},
       {95, u"_STYLED_PARALEFTINDENT"},  {96, u"_STYLED_PARARIGHTINDENT"},  {97, u"_STYLED_PARAHALIGNMENT"},
       {99, u"_STYLED_PARABEFORESPACING"}, {100, u"_STYLED_PARAAFTERSPACING"}, {101, u"_STYLED_PARALINESPACING"}};
-  if (owner) {
+  // Most shapes name no style sheet at all.
+  if (owner && record.lineStyle >= 0)
     for (const Styled& cell : kLine) ApplyStyledFormula(*owner, cell.number, cell.function, record.lineStyle, true);
+  if (owner && record.fillStyle >= 0)
     for (const Styled& cell : kFill) ApplyStyledFormula(*owner, cell.number, cell.function, record.fillStyle, true);
-  }
-  if (text)
+  if (text && record.textStyle >= 0)
     for (const Styled& cell : kText) ApplyStyledFormula(*text, cell.number, cell.function, record.textStyle, false);
 }
 
@@ -750,10 +757,8 @@ void CVisioXmlSerializer::ShapeFinished() {
 void CVisioXmlSerializer::VerifyPlacementFormulas(CMVPaint& shape) {
   // The reader writes few formulas of its own; one that no longer gives the
   // value read from the file goes, and the file's value stays.
-  std::vector<int> numbers;
-  if (shape.IsOneDimensional()) numbers = {10, 11, 12, 13};
-  for (int n : {1, 2, 3, 8, 9, 4, 5}) numbers.push_back(n);
-  for (int number : numbers) {
+  static constexpr int kNumbers[] = {10, 11, 12, 13, 1, 2, 3, 8, 9, 4, 5};  // the ends only of a line
+  for (int number : std::span(kNumbers).subspan(shape.IsOneDimensional() ? 0 : 4)) {
     CMVProperty* cell = shape.GetCell(number, 0, 0);
     // Only values of the file are checked: a cell the file left alone keeps
     // the formula it was made with (a connector's pin follows its ends).
@@ -1243,31 +1248,30 @@ void CVisioXmlSerializer::EndConnectionPoint() {
 void CVisioXmlSerializer::ReadConnect() {
   CMVDocument* doc = GetDocument();
   CMVPage* page = CurrentPage();
-  if (!doc || !page) return;
-  const int fromSheet = ParseIntText(Attribute("Connect", "FromSheet"), -1);
-  const int toSheet = ParseIntText(Attribute("Connect", "ToSheet"), -1);
-  const std::u16string* fromCell = Attribute("Connect", "FromCell");
-  const std::u16string* toCell = Attribute("Connect", "ToCell");
-  int fromPart = ParseIntText(Attribute("Connect", "FromPart"), -1);
-  int toPart = ParseIntText(Attribute("Connect", "ToPart"), -1);
+  const CNewParamCell* connect = StaticCell("Connect");
+  if (!doc || !page || !connect) return;
+  const int fromSheet = ParseIntText(connect->FindAttribute("FromSheet"), -1);
+  const int toSheet = ParseIntText(connect->FindAttribute("ToSheet"), -1);
+  const std::u16string* fromCell = connect->FindAttribute("FromCell");
+  const std::u16string* toCell = connect->FindAttribute("ToCell");
+  int fromPart = ParseIntText(connect->FindAttribute("FromPart"), -1);
+  int toPart = ParseIntText(connect->FindAttribute("ToPart"), -1);
   if (fromSheet < 0 || toSheet < 0) return;
   if (fromPart < 0 && (!fromCell || fromCell->empty())) return;
   if (toPart < 0 && (!toCell || toCell->empty())) return;
-  const auto fromIt = m_objectIds.find(fromSheet);
-  const auto toIt = m_objectIds.find(toSheet);
-  if (fromIt == m_objectIds.end() || toIt == m_objectIds.end()) return;
-  auto* from = dynamic_cast<CMVPaint*>(doc->FindShapeById(fromIt->second));
-  auto* to = dynamic_cast<CMVPaint*>(doc->FindShapeById(toIt->second));
+  const std::int32_t* fromId = m_objectIds.Find(fromSheet);
+  const std::int32_t* toId = m_objectIds.Find(toSheet);
+  if (!fromId || !toId) return;
+  auto* from = dynamic_cast<CMVPaint*>(doc->FindShapeById(*fromId));
+  auto* to = dynamic_cast<CMVPaint*>(doc->FindShapeById(*toId));
   if (!from || !to || from == to) return;
   if (fromPart < 1 && fromCell) {
-    const std::u16string text = Upper(*fromCell);
-    if (text.find(u"BEGIN") != std::u16string::npos) fromPart = 9;
-    else if (text.find(u"END") != std::u16string::npos) fromPart = 12;
+    if (ContainsNoCase(*fromCell, u"BEGIN")) fromPart = 9;
+    else if (ContainsNoCase(*fromCell, u"END")) fromPart = 12;
   }
   if (toPart < 1 && toCell) {
-    const std::u16string text = Upper(*toCell);
-    if (text.find(u"CONNECTIONS.X") != std::u16string::npos || text.find(u"CONNECTIONS.Y") != std::u16string::npos) {
-      const std::u16string rest = text.size() > 13 ? text.substr(13) : std::u16string();
+    if (ContainsNoCase(*toCell, u"CONNECTIONS.X") || ContainsNoCase(*toCell, u"CONNECTIONS.Y")) {
+      const std::u16string rest = toCell->size() > 13 ? toCell->substr(13) : std::u16string();
       toPart = 99 + ParseIntText(&rest, 0);
     }
   }

@@ -7,6 +7,7 @@
 // of a millimetre with y pointing down inside the parent.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "core/util/pointer_map.h"
+#include "exchange/visio/visio_id_map.h"
 #include "fileformat/xml/xml_serializer.h"
 
 class CMVGroup;
@@ -216,7 +218,7 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   std::vector<CMVPaint*> m_shapeStack;           // shapes being read, innermost last; not owned
   std::deque<VisioShapeRecord> m_records;        // one per open shape
   std::vector<VisioPageRecord> m_pages;
-  std::unordered_map<int, std::int32_t> m_objectIds;  // Visio shape id of the current page -> object id
+  mv::visio::IdMap m_objectIds;                  // Visio shape id of the current page -> object id
   // Per Visio shape id of the current page, while the shape is read (of a
   // master, until the master ends).
   std::unordered_map<int, std::unique_ptr<CVisioShape>> m_holders;
@@ -231,8 +233,10 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // Cells that took a value of the file, until their top-level shape ends.
   mv::PointerMap<const CMVProperty*, bool> m_fileCells;
   std::optional<VisioRowKind> m_rowKind;         // kind of the row element being started
-  mutable mv::PointerMap<const char*, CTagItem*> m_items;  // StaticItem's answers, by name address
-  mutable const CTagTable* m_itemTable = nullptr;           // the table they belong to
+  // StaticItem's answers by name address, direct-mapped: the reader asks
+  // for about a hundred names, tens of times per shape.
+  mutable std::array<std::pair<const char*, CTagItem*>, 512> m_items{};
+  mutable const CTagTable* m_itemTable = nullptr;  // the table they belong to
   // Masters: the one being read (-1 for pages), the master of the instance
   // being read, and what each master left behind.
   struct MasterRecord {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "core/progress_interface.h"
 #include "fileformat/xml/sx_streams.h"
@@ -32,15 +33,28 @@ const char* const kMessages[] = {
     "An unknown error occures.",
 };
 
-// Text from the files: the private-use characters U+E000 to U+E01F stand for
-// the control characters the format cannot hold, and 14 for a line break.
-std::u16string DecodeText(const char* text, int length) {
-  std::u16string wide = mv::Utf8ToUtf16(std::string_view(text, static_cast<std::size_t>(length)));
-  for (char16_t& c : wide) {
+// Appends UTF-8 to `out`; ASCII, nearly all a drawing holds, is widened in
+// place rather than through a string of its own.
+void AppendUtf8(std::u16string& out, std::string_view text) {
+  const std::size_t start = out.size();
+  std::size_t ascii = 0;
+  while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+  out.resize(start + ascii);
+  for (std::size_t i = 0; i < ascii; ++i) out[start + i] = static_cast<char16_t>(text[i]);
+  if (ascii < text.size()) out += mv::Utf8ToUtf16(text.substr(ascii));
+}
+
+// Appends text of the file: the private-use characters U+E000 to U+E01F
+// stand for the control characters the format cannot hold, and 14 for a
+// line break.
+void AppendDecoded(std::u16string& out, std::string_view text) {
+  const std::size_t start = out.size();
+  AppendUtf8(out, text);
+  for (std::size_t i = start; i < out.size(); ++i) {
+    char16_t& c = out[i];
     if (c >= 0xE000 && c <= 0xE01F) c = static_cast<char16_t>(c - 0xE000);
     if (c == 14) c = u'\n';
   }
-  return wide;
 }
 
 }  // namespace
@@ -132,6 +146,7 @@ bool CNewXmlArch::Parse(CTagTable& table, CMVProgressInterface* progress) {
   if (!IsInitialized()) Init();
   m_table = &table;
   table.SetArchive(this);
+  m_tagCache.fill({});
 
   const std::uint64_t total = [&] {
     auto* file = dynamic_cast<CSXFile*>(m_stream.get());
@@ -191,11 +206,11 @@ void CNewXmlArch::OnStartElement(const char* name, const char** attributes) {
   }
   CTagItem* parent = InnermostRegistered();
   if (m_skipFrom != 0 || !m_table) {
-    m_open.push_back({name, nullptr, parent});
+    m_open.push_back({nullptr, parent});
     return;
   }
-  CTagItem* item = m_table->FindTag(name);
-  m_open.push_back({name, item, item ? item : parent});
+  CTagItem* item = FindTag(name);
+  m_open.push_back({item, item ? item : parent});
   if (!item) return;  // transparent: its children count as the parent's
   if (!item->IsAllowedUnder(parent)) {
     char text[128];
@@ -207,10 +222,11 @@ void CNewXmlArch::OnStartElement(const char* name, const char** attributes) {
   CNewParamCell& cell = item->ResetCell();
   if ((item->GetFlags() & CTagItem::kKeepAttributes) && attributes) {
     for (const char** pair = attributes; pair[0]; pair += 2) {
-      std::u16string value = mv::Utf8ToUtf16(pair[1] ? pair[1] : "");
+      std::u16string& value = cell.AttributeSlot(pair[0]);
+      value.clear();
+      AppendUtf8(value, pair[1] ? pair[1] : "");
       // Formulas written with the list separator of other locales.
       if (std::string_view(pair[0]) == "F") std::replace(value.begin(), value.end(), u',', u';');
-      cell.SetAttribute(pair[0], std::move(value));
     }
   }
   if (const CTagDelegate* delegate = item->GetDelegate()) delegate->OnStart(name);
@@ -218,7 +234,7 @@ void CNewXmlArch::OnStartElement(const char* name, const char** attributes) {
 
 void CNewXmlArch::OnEndElement(const char* name) {
   if (m_open.empty() || m_terminated) return;
-  const OpenElement closing = std::move(m_open.back());
+  const OpenElement closing = m_open.back();
   m_open.pop_back();
   if (m_skipFrom != 0) {
     if (m_open.size() + 1 == m_skipFrom) m_skipFrom = 0;
@@ -237,15 +253,28 @@ void CNewXmlArch::OnCharacters(const char* text, int length) {
   if (!cell) return;
   // The first text of the element replaces the registered default.
   if (!open.textStarted) {
-    cell->SetText({});
+    cell->MutableText().clear();
     open.textStarted = true;
   }
-  cell->AppendText(DecodeText(text, length));
+  AppendDecoded(cell->MutableText(), std::string_view(text, static_cast<std::size_t>(length)));
 }
 
 void CNewXmlArch::OnParserError(const char* text) { m_parserMessages.push_back({GetLine(), text}); }
 
 void CNewXmlArch::OnParserFatalError(const char* text) { m_parserMessages.push_back({GetLine(), text}); }
+
+CTagItem* CNewXmlArch::FindTag(const char* name) {
+  // The parser hands element names out of its dictionary, so one name comes
+  // back at one address; the name is compared all the same, since nothing
+  // promises it.
+  const auto address = reinterpret_cast<std::uintptr_t>(name);
+  TagCacheEntry& entry = m_tagCache[(address * 0x9E3779B97F4A7C15ull) >> 56];
+  if (entry.address == name && std::strcmp(entry.name.c_str(), name) == 0) return entry.item;
+  entry.address = name;
+  entry.name.assign(name);
+  entry.item = m_table->FindTag(name);
+  return entry.item;
+}
 
 CNewParamCell* CNewXmlArch::GetElementCell(std::string_view element) const {
   CTagItem* item = m_table ? m_table->FindTag(element) : nullptr;

@@ -5,6 +5,7 @@
 // UTF-8 with tab indentation and CR LF line ends.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -157,7 +158,6 @@ class CNewXmlArch : private CSAXInterface {
 
  private:
   struct OpenElement {
-    std::string name;
     CTagItem* item;            // null for an element the table does not know
     CTagItem* registered;      // the innermost registered element up to this one, or null
     bool textStarted = false;  // its own text has begun and replaced the default
@@ -177,6 +177,8 @@ class CNewXmlArch : private CSAXInterface {
   void Reset(bool loading);
   void Report(const char* kind, int line, std::string_view text);
   CTagItem* InnermostRegistered() const;
+  // The table's item of an element name met during the parse, or null.
+  CTagItem* FindTag(const char* name);
   void Indent();
   void Put(std::string_view bytes);
   void Flush();
@@ -192,6 +194,13 @@ class CNewXmlArch : private CSAXInterface {
   xmlParserCtxtPtr m_context = nullptr;      // the running parse
   CTagTable* m_table = nullptr;
   std::vector<OpenElement> m_open;           // every open element, outermost first
+  // FindTag's answers by the address of the name the parser passed.
+  struct TagCacheEntry {
+    const char* address = nullptr;
+    std::string name;
+    CTagItem* item = nullptr;
+  };
+  std::array<TagCacheEntry, 256> m_tagCache;  // indexed by the top 8 bits of a hash
   std::size_t m_skipFrom = 0;                // depth (1-based) of the element being skipped; 0 none
   std::vector<ParserMessage> m_parserMessages;  // held until the parse's outcome is known
   bool m_terminated = false;                    // a handler stopped the parse

@@ -7,19 +7,26 @@
 #include "platform/base/utf16.h"
 
 const std::u16string* CNewParamCell::FindAttribute(std::string_view name) const {
-  for (const auto& [key, value] : m_attributes)
-    if (key == name) return &value;
+  for (std::size_t i = 0; i < m_count; ++i)
+    if (m_attributes[i].first == name) return &m_attributes[i].second;
   return nullptr;
 }
 
-void CNewParamCell::SetAttribute(std::string_view name, std::u16string value) {
-  for (auto& [key, old] : m_attributes) {
-    if (key == name) {
-      old = std::move(value);
-      return;
-    }
-  }
-  m_attributes.emplace_back(std::string(name), std::move(value));
+std::u16string& CNewParamCell::AttributeSlot(std::string_view name) {
+  for (std::size_t i = 0; i < m_count; ++i)
+    if (m_attributes[i].first == name) return m_attributes[i].second;
+  if (m_count == m_attributes.size()) m_attributes.emplace_back();
+  auto& [key, value] = m_attributes[m_count++];
+  key.assign(name);
+  value.clear();
+  return value;
+}
+
+void CNewParamCell::ResetTo(const CNewParamCell& other) {
+  if (this == &other) return;
+  m_text.assign(other.m_text);
+  m_count = 0;
+  for (const auto& [key, value] : other.Attributes()) AttributeSlot(key).assign(value);
 }
 
 CTagItem::CTagItem(std::string_view name, const CTagDelegate* delegate, unsigned flags, const char16_t* defaultText,
@@ -37,12 +44,15 @@ void CTagItem::AddParent(std::string_view parent) {
 
 bool CTagItem::IsAllowedUnder(const CTagItem* parent) const {
   if (!parent) return m_rootAllowed;
-  return std::find(m_parents.begin(), m_parents.end(), parent->GetKey()) != m_parents.end();
+  if (parent == m_knownParent) return true;
+  if (std::find(m_parents.begin(), m_parents.end(), parent->GetKey()) == m_parents.end()) return false;
+  m_knownParent = parent;
+  return true;
 }
 
 CNewParamCell& CTagItem::ResetCell() {
   if (m_cell)
-    *m_cell = m_template;
+    m_cell->ResetTo(m_template);
   else
     m_cell = std::make_unique<CNewParamCell>(m_template);
   m_live = true;

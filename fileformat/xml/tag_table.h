@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -19,7 +20,9 @@
 class CNewXmlArch;
 class CXmlSerializer;
 
-// An element's current values: attributes by name and the text.
+// An element's current values: attributes by name and the text. A cell is
+// refilled for every element of its name, so its strings keep their room
+// from one element to the next.
 class CNewParamCell {
  public:
   // The value of the attribute with exactly this name, or null.
@@ -27,13 +30,23 @@ class CNewParamCell {
   const std::u16string& GetText() const { return m_text; }
 
   // Replaces the value of an attribute of that name, or adds it.
-  void SetAttribute(std::string_view name, std::u16string value);
-  void SetText(std::u16string text) { m_text = std::move(text); }
+  void SetAttribute(std::string_view name, std::u16string_view value) { AttributeSlot(name).assign(value); }
+  // The value of the attribute of that name for the caller to fill: the
+  // current value, or an empty one added in first-set order.
+  std::u16string& AttributeSlot(std::string_view name);
+  void SetText(std::u16string_view text) { m_text.assign(text); }
   void AppendText(std::u16string_view text) { m_text += text; }
-  const std::vector<std::pair<std::string, std::u16string>>& Attributes() const { return m_attributes; }
+  // The text for the caller to extend.
+  std::u16string& MutableText() { return m_text; }
+  // Becomes a copy of `other` without giving up its own strings' room.
+  void ResetTo(const CNewParamCell& other);
+  std::span<const std::pair<std::string, std::u16string>> Attributes() const { return {m_attributes.data(), m_count}; }
 
  private:
-  std::vector<std::pair<std::string, std::u16string>> m_attributes;  // in first-set order
+  // The first m_count are the attributes in first-set order; the rest are
+  // slots kept for the next element.
+  std::vector<std::pair<std::string, std::u16string>> m_attributes;
+  std::size_t m_count = 0;
   std::u16string m_text;
 };
 
@@ -98,6 +111,9 @@ class CTagItem : public CHashItem {
 
  private:
   std::vector<std::string> m_parents;  // names of the permitted parents; a parent may register later
+  // The last parent found among them: most elements are met under the same
+  // parent again and again, and parents are only ever added.
+  mutable const CTagItem* m_knownParent = nullptr;
   bool m_rootAllowed = false;              // registered with the parent "NULL"
   std::optional<CTagDelegate> m_delegate;  // of the first registration
   unsigned m_flags = 0;

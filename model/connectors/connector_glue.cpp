@@ -49,9 +49,18 @@ void SetRoute(CMVPlaceObject& line, bool atBegin, std::int32_t id, int routeType
 struct GlueCode : mv::FormulaCode {
   using FormulaCode::FormulaCode;
   void Placement(CMVSIOwner* object) {
+    // An object is placed twice in a row for its world x and y: the cells
+    // noted the first time are noted again without looking them up.
+    if (object == m_placed) {
+      for (std::size_t i = m_placedFrom; i < m_placedTo; ++i) reads.push_back(reads[i]);
+      return;
+    }
+    m_placed = object;
+    m_placedFrom = reads.size();
     for (int n : {4, 5, 3, 8, 9, 6, 7}) {
       if (CMVProperty* cell = object->GetCell(n, 0, 0)) reads.emplace_back(cell, object);
     }
+    m_placedTo = reads.size();
   }
   // An object function over `object` and what it reads besides its
   // arguments: world and local mappings the placement of the object and of
@@ -67,6 +76,14 @@ struct GlueCode : mv::FormulaCode {
     if (placed && !connect) Placement(object);
     if (placed && containerPlaced) Placement(container);
   }
+
+  // The item of the last object function's opcode.
+  std::size_t LastFunction() const { return items.size() - 1; }
+
+ private:
+  CMVSIOwner* m_placed = nullptr;  // the object of the last placement noted, reads [m_placedFrom, m_placedTo)
+  std::size_t m_placedFrom = 0;
+  std::size_t m_placedTo = 0;
 };
 
 constexpr std::int32_t kWorldX = 79, kWorldY = 80, kLocalX = 81, kLocalY = 82;
@@ -79,9 +96,10 @@ bool NamesTarget(CMVPlaceObject& line, CMVPlaceObject& target, std::int32_t id) 
   return line.FindShapeById(id) == &target;
 }
 
-// The code of PointGlueFormula(id, row, wantX, atBegin).
+// The code of PointGlueFormula(id, row, true, atBegin), and in `codeY` that
+// of the y formula: the same but for the local mapping's function.
 std::optional<GlueCode> PointGlueCode(CMVPlaceObject& line, CMVPlaceObject& target, std::int32_t id, int row,
-                                      bool wantX, bool atBegin) {
+                                      bool atBegin, std::optional<GlueCode>& codeY) {
   CMVSIOwner* parent = line.GetContainer();
   CMVProperty* x = row >= 1 ? target.GetCell(kConnectX, row - 1, 0) : nullptr;
   CMVProperty* y = row >= 1 ? target.GetCell(kConnectY, row - 1, 0) : nullptr;
@@ -103,10 +121,13 @@ std::optional<GlueCode> PointGlueCode(CMVPlaceObject& line, CMVPlaceObject& targ
     code.Cell(mv::op::kOperand, y, kConnectY, &target);
     code.ObjectFunction(world, &target, false);
   }
-  code.ObjectFunction(wantX ? kLocalX : kLocalY, parent, false);
+  code.ObjectFunction(kLocalX, parent, false);
+  const std::size_t local = code.LastFunction();
   code.Int(mv::op::kShapeId, id);
   code.Cell(mv::op::kDependency, event, kEventMove, &target);
   code.Cell(mv::op::kDependency, type, typeNumber, &line);
+  codeY = code;
+  codeY->items[local].opcode = kLocalY;
   return code;
 }
 
@@ -162,11 +183,10 @@ bool mv::GlueEndTo(CMVPlaceObject& line, bool atBegin, const CMVGlueTarget& reco
   CMVPlaceObject& target = *record.target;
   if (point) {
     const int row = record.index + 1;
-    for (const bool wantX : {true, false}) {
-      WriteGlue(line, undo, wantX ? cells.x : cells.y, wantX ? cells.xNumber : cells.yNumber,
-                PointGlueCode(line, target, id, row, wantX, atBegin),
-                [&] { return PointGlueFormula(id, row, wantX, atBegin); });
-    }
+    std::optional<GlueCode> codeY;
+    std::optional<GlueCode> codeX = PointGlueCode(line, target, id, row, atBegin, codeY);
+    WriteGlue(line, undo, cells.x, cells.xNumber, std::move(codeX), [&] { return PointGlueFormula(id, row, true, atBegin); });
+    WriteGlue(line, undo, cells.y, cells.yNumber, std::move(codeY), [&] { return PointGlueFormula(id, row, false, atBegin); });
     // A point glue names its target in the coordinate formulas; a glued-id
     // formula left from an earlier shape glue would bring the old id back.
     (void)line.DropFormula(undo, &glued, gluedNumber);

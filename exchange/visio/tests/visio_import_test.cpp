@@ -6,11 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/dependency_graph.h"
 #include "core/mv_property.h"
+#include "core/util/number_parse.h"
+#include "exchange/visio/visio_id_map.h"
 #include "exchange/visio/visio_parse.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
@@ -83,6 +89,81 @@ TEST(VisioParse, TextReadersFollowTheCConversions) {
   EXPECT_FALSE(mv::visio::ReadDouble(&huge).has_value());
   const std::u16string rgb = u"#FF8000";
   EXPECT_EQ(mv::visio::ReadRgbText(&rgb).value(), 0x0080FFu);
+}
+
+// The plain-decimal shortcut must give the C library's double bit for bit,
+// and leave every other form to it.
+TEST(VisioParse, PlainDecimalsMatchTheCConversion) {
+  const auto same = [](const std::u16string& text) {
+    SCOPED_TRACE(std::string(text.begin(), text.end()));
+    double expected = 0;
+    ASSERT_TRUE(ParseDoubleTextTo(text.c_str(), expected));
+    const auto fast = mv::visio::PlainDecimal(text);
+    ASSERT_TRUE(fast.has_value());
+    EXPECT_EQ(std::signbit(*fast), std::signbit(expected));
+    EXPECT_EQ(*fast, expected);
+    double read = -1;
+    ASSERT_TRUE(mv::visio::ReadNumber(text, read));
+    EXPECT_EQ(read, expected);
+  };
+  for (const char16_t* text : {u"0", u"-0", u"+7", u"0.1", u"0.3", u"1.", u".5", u"-0.0", u"0.1111", u"1.0000000000001",
+                               u"999999999999999", u"0.00000000000001", u"123456.789012345", u"-987654321.123"})
+    same(text);
+  // Random decimals of up to 15 digits, the point anywhere.
+  std::uint64_t state = 0x9E3779B97F4A7C15ull;
+  const auto next = [&state] { return (state = state * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
+  for (int i = 0; i < 20000; ++i) {
+    std::u16string text = next() % 4 == 0 ? u"-" : u"";
+    const std::size_t digits = 1 + next() % 15;
+    const std::size_t point = next() % (digits + 1);
+    for (std::size_t d = 0; d < digits; ++d) {
+      if (d == point) text += u'.';
+      text += static_cast<char16_t>(u'0' + next() % 10);
+    }
+    same(text);
+  }
+  // Anything else goes to the C library, which reads what it can.
+  for (const char16_t* text : {u"", u".", u"-", u"1e5", u" 1", u"1 ", u"1.2.3", u"0x10", u"inf", u"1,5", u"--1",
+                               u"1234567890123456", u"0.0000000000000001"}) {
+    SCOPED_TRACE(std::string(text, text + std::char_traits<char16_t>::length(text)));
+    EXPECT_FALSE(mv::visio::PlainDecimal(text).has_value());
+  }
+  double value = 0;
+  EXPECT_TRUE(mv::visio::ReadNumber(u"2.5e1", value));
+  EXPECT_EQ(value, 25.0);
+  EXPECT_TRUE(mv::visio::ReadNumber(u"1234567890123456.5", value));
+  EXPECT_EQ(value, 1234567890123456.5);
+  EXPECT_FALSE(mv::visio::ReadNumber(u"x1", value));
+  for (const char16_t* text : {u"123456789", u"-123456789", u"+5", u"1234567890123", u"-", u"7 "}) {
+    const std::u16string wide = text;
+    std::int32_t expected = 0;
+    const bool parsed = ParseIntTextTo(wide.c_str(), expected);
+    EXPECT_EQ(mv::visio::ReadInt(&wide), parsed ? std::optional<int>(expected) : std::nullopt);
+  }
+}
+
+TEST(VisioIdMap, KeepsEveryIdThroughGrowthAndClear) {
+  mv::visio::IdMap ids;
+  EXPECT_EQ(ids.Find(0), nullptr);
+  // Consecutive IDs, their negatives, the extremes and IDs 2^32 / 2^k apart
+  // (the same low bits), each with a value of its own.
+  std::vector<int> keys = {0, INT32_MIN, INT32_MAX, -1};
+  for (int k = 1; k <= 30000; ++k) keys.insert(keys.end(), {k, -k - 1});
+  for (int shift = 15; shift < 31; ++shift) keys.push_back(7 + (1 << shift));
+  for (std::size_t i = 0; i < keys.size(); ++i) ids.Set(keys[i], static_cast<std::int32_t>(i));
+  ids.Set(42, -5);  // a second Set replaces
+  EXPECT_EQ(ids.Size(), keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::int32_t* value = ids.Find(keys[i]);
+    ASSERT_NE(value, nullptr) << keys[i];
+    EXPECT_EQ(*value, keys[i] == 42 ? -5 : static_cast<std::int32_t>(i)) << keys[i];
+  }
+  for (int absent : {30001, -30002, 6 + (1 << 20), INT32_MAX - 1}) EXPECT_FALSE(ids.Contains(absent)) << absent;
+  ids.Clear();
+  EXPECT_EQ(ids.Size(), 0u);
+  EXPECT_FALSE(ids.Contains(1));
+  ids.Set(1, 9);
+  EXPECT_EQ(*ids.Find(1), 9);
 }
 
 TEST_F(VisioImportTest, BasicDrawingGivesPageShapeCellsGeometryAndText) {

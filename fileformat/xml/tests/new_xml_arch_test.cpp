@@ -98,6 +98,12 @@ TEST(NewXmlArchRead, Dispatch) {
        {"+Doc", "-Doc"}, "Misplaced tag Doc is ignored."},
       {"wrong root", "<Page ID='1'><Shape ID='2'/></Page>", {}, "Misplaced tag Page is ignored."},
       {"unregistered root is transparent", "<Other><Doc/></Other>", {"+Doc", "-Doc"}, nullptr},
+      // The parent an element was last allowed under admits it, no other.
+      {"allowed once, misplaced later", "<Doc><Page ID='1'><Shape ID='2'/></Page><Shape ID='3'/></Doc>",
+       {"+Doc", "+Page1", "+Shape2", "-Shape2", "-Page1", "-Doc"}, "Misplaced tag Shape is ignored."},
+      // An ASCII start is widened in place, the rest decoded.
+      {"non-ASCII attribute", "<Doc><Page ID='a\xC3\xA9\xE2\x82\xAC'/><Page ID='b'/></Doc>",
+       {"+Doc", "+Pagea\xC3\xA9\xE2\x82\xAC", "-Pagea\xC3\xA9\xE2\x82\xAC", "+Pageb", "-Pageb", "-Doc"}, nullptr},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
