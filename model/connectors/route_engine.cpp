@@ -364,14 +364,29 @@ void RouteEngine::BuildNodes() {
       points.push_back({v->x0, h->y0});
     }
   }
-  std::vector<Crossing>& sorted = m_crossings;
-  sorted.resize(points.size());
-  for (std::size_t i = 0; i < points.size(); ++i)
-    sorted[i] = {CoordinateKey(points[i].x), CoordinateKey(points[i].y), static_cast<std::int32_t>(i)};
-  std::sort(sorted.begin(), sorted.end());
+  // A point is the first of its place unless an earlier one has the same
+  // coordinate keys: an open-addressing table of point indexes over those
+  // keys finds it in one pass where sorting the crossings took most of the
+  // building.
+  std::size_t slots = 16;
+  while (slots < 2 * points.size()) slots *= 2;
+  m_pointKeys.resize(points.size());
+  m_slots.assign(slots, -1);
   m_firstAt.assign(points.size(), false);
-  for (std::size_t i = 0; i < sorted.size(); ++i)
-    if (i == 0 || sorted[i].x != sorted[i - 1].x || sorted[i].y != sorted[i - 1].y) m_firstAt[sorted[i].order] = true;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const std::pair<std::int64_t, std::int64_t> key{CoordinateKey(points[i].x), CoordinateKey(points[i].y)};
+    m_pointKeys[i] = key;
+    const auto mixed = static_cast<std::uint64_t>(key.first) * 0x9E3779B97F4A7C15u ^
+                       static_cast<std::uint64_t>(key.second) * 0xC2B2AE3D27D4EB4Fu;
+    for (std::size_t at = (mixed >> 32) & (slots - 1);; at = (at + 1) & (slots - 1)) {
+      if (m_slots[at] < 0) {
+        m_slots[at] = static_cast<std::int32_t>(i);
+        m_firstAt[i] = true;
+        break;
+      }
+      if (m_pointKeys[static_cast<std::size_t>(m_slots[at])] == key) break;
+    }
+  }
   for (std::size_t i = 2; i < points.size(); ++i) {
     if (!m_firstAt[i]) continue;
     const auto index = static_cast<std::int32_t>(nodes.size());

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "core/geometry.h"
@@ -160,17 +161,13 @@ class RouteEngine {
   std::vector<int> m_nextWave;  // and of the one it reaches
 
   // Node building scratch: the lines split by direction, every crossing
-  // point, the points as sortable keys, and which point is the first of its
-  // place.
-  struct Crossing {
-    std::int64_t x, y;
-    std::int32_t order;
-    bool operator<(const Crossing& o) const { return x != o.x ? x < o.x : (y != o.y ? y < o.y : order < o.order); }
-  };
+  // point with its coordinate keys, the hash table over those keys, and
+  // which point is the first of its place.
   std::vector<const RouteLine*> m_verticals;
   std::vector<const RouteLine*> m_horizontals;
   std::vector<MVDPoint> m_points;
-  std::vector<Crossing> m_crossings;
+  std::vector<std::pair<std::int64_t, std::int64_t>> m_pointKeys;
+  std::vector<std::int32_t> m_slots;
   std::vector<bool> m_firstAt;
 };
 
