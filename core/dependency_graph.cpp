@@ -216,10 +216,17 @@ void CMVDependencyGraph::CompactQueue() {
   m_queueDead = 0;
   m_queueIndex.clear();
   m_queuedBy.clear();
+  m_queueOwnerLink.clear();
   for (std::size_t i = 0; i < m_queue.size(); ++i) {
     m_queueIndex[m_queue[i].first] = i;
-    m_queuedBy[m_queue[i].second].push_back(i);
+    LinkQueuedOwner(m_queue[i].second, i);
   }
+}
+
+void CMVDependencyGraph::LinkQueuedOwner(const CMVSIOwner* owner, std::size_t position) {
+  auto [it, first] = m_queuedBy.try_emplace(owner);
+  m_queueOwnerLink.push_back(first ? kNoPosition : it->second);
+  it->second = position;
 }
 
 std::vector<CMVDependencyGraph::Entry> CMVDependencyGraph::GetQueue() const {
@@ -267,10 +274,11 @@ void CMVDependencyGraph::RemovePending(CMVSIOwner* owner) {
   }
   const auto queued = m_queuedBy.find(owner);
   if (queued == m_queuedBy.end()) return;
-  const std::vector<std::size_t> positions = std::move(queued->second);
+  std::size_t position = queued->second;
   m_queuedBy.erase(queued);
-  for (const std::size_t position : positions) {
-    if (position >= m_queue.size() || m_queue[position].second != owner || !m_queue[position].first) continue;
+  // Entries dequeued since keep their place in the chain as nulls.
+  for (; position != kNoPosition; position = m_queueOwnerLink[position]) {
+    if (m_queue[position].second != owner || !m_queue[position].first) continue;
     m_queueIndex.erase(m_queue[position].first);
     m_queue[position] = Entry{nullptr, nullptr};
     ++m_queueDead;
@@ -286,7 +294,7 @@ bool CMVDependencyGraph::Enqueue(CMVProperty* cell, CMVSIOwner* owner) {
     }
     cell->Invalidate();
     m_queueIndex[cell] = m_queue.size();
-    m_queuedBy[owner].push_back(m_queue.size());
+    LinkQueuedOwner(owner, m_queue.size());
     m_queue.emplace_back(cell, owner);
   }
   m_restart = true;
@@ -451,6 +459,7 @@ void CMVDependencyGraph::Begin() {
   m_queueDead = 0;
   m_queueIndex.clear();
   m_queuedBy.clear();
+  m_queueOwnerLink.clear();
   m_pending.clear();
   m_pendingDead = 0;
   m_pendingIndex.clear();
