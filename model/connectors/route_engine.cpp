@@ -21,6 +21,16 @@ std::int64_t CoordinateKey(double v) {
   return bits < 0 ? bits ^ INT64_MAX : bits;
 }
 
+// Spreads every bit of `v` over the low bits: the keys of round coordinates
+// differ only in their high bits.
+std::uint64_t MixBits(std::uint64_t v) {
+  v ^= v >> 30;
+  v *= 0xBF58476D1CE4E5B9u;
+  v ^= v >> 27;
+  v *= 0x94D049BB133111EBu;
+  return v ^ (v >> 31);
+}
+
 }  // namespace
 
 void RouteRect::Add(const MVDPoint& p) {
@@ -376,9 +386,9 @@ void RouteEngine::BuildNodes() {
   for (std::size_t i = 0; i < points.size(); ++i) {
     const std::pair<std::int64_t, std::int64_t> key{CoordinateKey(points[i].x), CoordinateKey(points[i].y)};
     m_pointKeys[i] = key;
-    const auto mixed = static_cast<std::uint64_t>(key.first) * 0x9E3779B97F4A7C15u ^
-                       static_cast<std::uint64_t>(key.second) * 0xC2B2AE3D27D4EB4Fu;
-    for (std::size_t at = (mixed >> 32) & (slots - 1);; at = (at + 1) & (slots - 1)) {
+    const std::uint64_t mixed =
+        MixBits(static_cast<std::uint64_t>(key.first) ^ MixBits(static_cast<std::uint64_t>(key.second)));
+    for (std::size_t at = mixed & (slots - 1);; at = (at + 1) & (slots - 1)) {
       if (m_slots[at] < 0) {
         m_slots[at] = static_cast<std::int32_t>(i);
         m_firstAt[i] = true;
