@@ -1,7 +1,10 @@
 #include "core/dependency_graph.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "core/mv_formula.h"
 #include "core/mv_opcodes.h"
@@ -18,6 +21,39 @@ constexpr int kCommonObjTypeCode = 2;
 constexpr std::size_t kIndexedFrom = 16;
 // Dead queue entries are squeezed out once they outnumber the live ones.
 constexpr std::size_t kCompactFrom = 64;
+
+// Sorts (cell, value) pairs by the cell's address, as Before orders them: a
+// radix sort over the address bits in which the cells differ, a few passes
+// over the list where a comparison sort of a large drawing's hundreds of
+// thousands of cells makes some twenty comparisons per cell.
+template <class T>
+void SortByCell(std::vector<std::pair<const CMVProperty*, T>>& list) {
+  constexpr std::size_t kRadixFrom = 256;
+  if (list.size() < kRadixFrom) {
+    std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return Before(a.first, b.first); });
+    return;
+  }
+  const auto address = [](const auto& e) { return reinterpret_cast<std::uintptr_t>(e.first); };
+  const std::uintptr_t first = address(list.front());
+  std::uintptr_t differ = 0;
+  for (const auto& e : list) differ |= address(e) ^ first;
+  if (differ == 0) return;
+  // Bits below the lowest differing bit and above the highest are the same
+  // in every address; the passes cover the rest, lowest digit first.
+  constexpr int kDigitBits = 11;
+  constexpr std::uintptr_t kMask = (std::uintptr_t{1} << kDigitBits) - 1;
+  std::vector<std::pair<const CMVProperty*, T>> scratch(list.size());
+  std::vector<std::size_t> starts(kMask + 1);
+  const int width = static_cast<int>(std::bit_width(differ));
+  for (int shift = std::countr_zero(differ); shift < width; shift += kDigitBits) {
+    std::fill(starts.begin(), starts.end(), 0);
+    for (const auto& e : list) ++starts[(address(e) >> shift) & kMask];
+    std::size_t at = 0;
+    for (std::size_t& start : starts) at += std::exchange(start, at);
+    for (const auto& e : list) scratch[starts[(address(e) >> shift) & kMask]++] = e;
+    list.swap(scratch);
+  }
+}
 
 }  // namespace
 
@@ -180,10 +216,17 @@ void CMVDependencyGraph::CompactQueue() {
   m_queueDead = 0;
   m_queueIndex.clear();
   m_queuedBy.clear();
+  m_queueOwnerLink.clear();
   for (std::size_t i = 0; i < m_queue.size(); ++i) {
     m_queueIndex[m_queue[i].first] = i;
-    m_queuedBy[m_queue[i].second].push_back(i);
+    LinkQueuedOwner(m_queue[i].second, i);
   }
+}
+
+void CMVDependencyGraph::LinkQueuedOwner(const CMVSIOwner* owner, std::size_t position) {
+  auto [it, first] = m_queuedBy.try_emplace(owner);
+  m_queueOwnerLink.push_back(first ? kNoPosition : it->second);
+  it->second = position;
 }
 
 std::vector<CMVDependencyGraph::Entry> CMVDependencyGraph::GetQueue() const {
@@ -231,10 +274,11 @@ void CMVDependencyGraph::RemovePending(CMVSIOwner* owner) {
   }
   const auto queued = m_queuedBy.find(owner);
   if (queued == m_queuedBy.end()) return;
-  const std::vector<std::size_t> positions = std::move(queued->second);
+  std::size_t position = queued->second;
   m_queuedBy.erase(queued);
-  for (const std::size_t position : positions) {
-    if (position >= m_queue.size() || m_queue[position].second != owner || !m_queue[position].first) continue;
+  // Entries dequeued since keep their place in the chain as nulls.
+  for (; position != kNoPosition; position = m_queueOwnerLink[position]) {
+    if (m_queue[position].second != owner || !m_queue[position].first) continue;
     m_queueIndex.erase(m_queue[position].first);
     m_queue[position] = Entry{nullptr, nullptr};
     ++m_queueDead;
@@ -250,7 +294,7 @@ bool CMVDependencyGraph::Enqueue(CMVProperty* cell, CMVSIOwner* owner) {
     }
     cell->Invalidate();
     m_queueIndex[cell] = m_queue.size();
-    m_queuedBy[owner].push_back(m_queue.size());
+    LinkQueuedOwner(owner, m_queue.size());
     m_queue.emplace_back(cell, owner);
   }
   m_restart = true;
@@ -351,7 +395,7 @@ void CMVDependencyGraph::QueueAllDependents() {
   std::vector<std::pair<const CMVProperty*, const SourceNode*>> nodes;
   nodes.reserve(m_sources.size());
   for (const auto& [cell, node] : m_sources) nodes.emplace_back(cell, node);
-  std::sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) { return Before(a.first, b.first); });
+  SortByCell(nodes);
   // Each node's dependents in address order, sorted in place in the one list
   // rather than copied out per node.
   std::size_t links = 0;
@@ -415,6 +459,7 @@ void CMVDependencyGraph::Begin() {
   m_queueDead = 0;
   m_queueIndex.clear();
   m_queuedBy.clear();
+  m_queueOwnerLink.clear();
   m_pending.clear();
   m_pendingDead = 0;
   m_pendingIndex.clear();

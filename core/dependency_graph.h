@@ -145,6 +145,8 @@ class CMVDependencyGraph {
   std::ptrdiff_t QueuePosition(const CMVProperty* cell) const;
   void Dequeue(CMVProperty* cell);
   void CompactQueue();
+  // Adds `position`, just queued, to the owner's chain.
+  void LinkQueuedOwner(const CMVSIOwner* owner, std::size_t position);
   void CompactPending() const;
   void RemovePending(CMVSIOwner* owner);
   // Takes a copy: removing the formulas changes the lists.
@@ -173,7 +175,12 @@ class CMVDependencyGraph {
   std::vector<Entry> m_queue;
   std::size_t m_queueDead = 0;
   mv::PointerMap<const CMVProperty*, std::size_t> m_queueIndex;
-  mv::PointerMap<const CMVSIOwner*, std::vector<std::size_t>> m_queuedBy;  // owner -> queue positions
+  // The queue positions of each owner as a chain through the queue: the
+  // owner's last position, and beside each position the owner's one before
+  // it (kNoPosition ends the chain), so that queuing a cell allocates nothing.
+  static constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
+  mv::PointerMap<const CMVSIOwner*, std::size_t> m_queuedBy;
+  std::vector<std::size_t> m_queueOwnerLink;
   mutable std::vector<CMVSIOwner*> m_pending;
   mutable std::size_t m_pendingDead = 0;
   mutable mv::PointerMap<const CMVSIOwner*, std::size_t> m_pendingIndex;

@@ -18,18 +18,48 @@ namespace {
 
 using Pos = std::uint32_t;
 
-void BringUpToDate(CMVSIOwner* object, int number) {
-  CMVProperty* cell = object->GetCell(number, 0, 0);
+void BringUpToDate(CMVProperty* cell) {
   if (!cell || cell->IsValid()) return;
   const std::int32_t pending = GetValueError();
   cell->Evaluate();
   if (pending != 0 && GetValueError() == 0) SetValueError(pending);
 }
 
-void UpdateTransformCells(CMVSIOwner* object) {
+void BringUpToDate(CMVSIOwner* object, int number) { BringUpToDate(object->GetCell(number, 0, 0)); }
+
+double CellDouble(const CMVProperty* cell) { return cell ? cell->GetDouble() : 0; }
+
+double CellDouble(CMVSIOwner* object, int number) { return CellDouble(object->GetCell(number, 0, 0)); }
+
+// The cells that place an object in its container, looked up once for both
+// bringing them up to date and reading them.
+struct PlacementCells {
+  explicit PlacementCells(CMVSIOwner* object)
+      : angle(object->GetCell(3, 0, 0)),
+        pinX(object->GetCell(4, 0, 0)),
+        pinY(object->GetCell(5, 0, 0)),
+        flipX(object->GetCell(6, 0, 0)),
+        flipY(object->GetCell(7, 0, 0)),
+        locPinX(object->GetCell(8, 0, 0)),
+        locPinY(object->GetCell(9, 0, 0)) {}
+  CMVProperty* angle;
+  CMVProperty* pinX;
+  CMVProperty* pinY;
+  CMVProperty* flipX;
+  CMVProperty* flipY;
+  CMVProperty* locPinX;
+  CMVProperty* locPinY;
+};
+
+// Brings the placement cells of the object and of the painted objects
+// around it up to date, outermost first; the object's own cells.
+PlacementCells UpdateTransformCells(CMVSIOwner* object) {
   CMVSIOwner* container = object->GetContainer();
-  if (IsPaintedObject(container)) UpdateTransformCells(container);
-  for (int n : {4, 5, 3, 8, 9, 6, 7}) BringUpToDate(object, n);
+  if (IsPaintedObject(container)) (void)UpdateTransformCells(container);
+  const PlacementCells cells(object);
+  for (CMVProperty* cell : {cells.pinX, cells.pinY, cells.angle, cells.locPinX, cells.locPinY, cells.flipX, cells.flipY})
+    BringUpToDate(cell);
+  return cells;
 }
 
 void UpdateSizeCells(CMVSIOwner* object) {
@@ -37,43 +67,41 @@ void UpdateSizeCells(CMVSIOwner* object) {
   BringUpToDate(object, 2);
 }
 
-double CellDouble(CMVSIOwner* object, int number) {
-  CMVProperty* cell = object->GetCell(number, 0, 0);
-  return cell ? cell->GetDouble() : 0;
-}
-
-bool CellBool(CMVSIOwner* object, int number) {
-  CMVProperty* cell = object->GetCell(number, 0, 0);
-  return cell && cell->GetBool();
-}
+bool CellBool(const CMVProperty* cell) { return cell && cell->GetBool(); }
 
 // The placement of a placed object: its local pin lands on its pin in the
 // container, flipped about the local pin and turned by its angle.
-MVDPoint LocalToContainer(CMVSIOwner* object, MVDPoint p) {
-  double dx = p.x - CellDouble(object, 8), dy = p.y - CellDouble(object, 9);
-  if (CellBool(object, 6)) dx = -dx;
-  if (CellBool(object, 7)) dy = -dy;
-  const MVDPoint r = RotatePoint(MVDPoint{dx, dy}, CellDouble(object, 3));
-  return MVDPoint{r.x + CellDouble(object, 4), r.y + CellDouble(object, 5)};
+MVDPoint LocalToContainer(const PlacementCells& c, MVDPoint p) {
+  double dx = p.x - CellDouble(c.locPinX), dy = p.y - CellDouble(c.locPinY);
+  if (CellBool(c.flipX)) dx = -dx;
+  if (CellBool(c.flipY)) dy = -dy;
+  const MVDPoint r = RotatePoint(MVDPoint{dx, dy}, CellDouble(c.angle));
+  return MVDPoint{r.x + CellDouble(c.pinX), r.y + CellDouble(c.pinY)};
 }
 
-MVDPoint ContainerToLocal(CMVSIOwner* object, MVDPoint p) {
-  const MVDPoint r = RotatePoint(MVDPoint{p.x - CellDouble(object, 4), p.y - CellDouble(object, 5)},
-                                 -CellDouble(object, 3));
+MVDPoint ContainerToLocal(const PlacementCells& c, MVDPoint p) {
+  const MVDPoint r = RotatePoint(MVDPoint{p.x - CellDouble(c.pinX), p.y - CellDouble(c.pinY)}, -CellDouble(c.angle));
   double dx = r.x, dy = r.y;
-  if (CellBool(object, 6)) dx = -dx;
-  if (CellBool(object, 7)) dy = -dy;
-  return MVDPoint{dx + CellDouble(object, 8), dy + CellDouble(object, 9)};
+  if (CellBool(c.flipX)) dx = -dx;
+  if (CellBool(c.flipY)) dy = -dy;
+  return MVDPoint{dx + CellDouble(c.locPinX), dy + CellDouble(c.locPinY)};
 }
 
-MVDPoint LocalToPage(CMVSIOwner* object, MVDPoint p) {
-  for (CMVSIOwner* o = object; IsPlacedObject(o); o = o->GetContainer()) p = LocalToContainer(o, p);
+// From a placed object's coordinates (its placement cells given) to the page's.
+MVDPoint LocalToPage(CMVSIOwner* object, const PlacementCells& cells, MVDPoint p) {
+  p = LocalToContainer(cells, p);
+  for (CMVSIOwner* o = object->GetContainer(); IsPlacedObject(o); o = o->GetContainer())
+    p = LocalToContainer(PlacementCells(o), p);
   return p;
 }
 
 MVDPoint PageToLocal(CMVSIOwner* object, MVDPoint p) {
   if (!IsPlacedObject(object)) return p;
-  return ContainerToLocal(object, PageToLocal(object->GetContainer(), p));
+  return ContainerToLocal(PlacementCells(object), PageToLocal(object->GetContainer(), p));
+}
+
+MVDPoint PageToLocal(CMVSIOwner* object, const PlacementCells& cells, MVDPoint p) {
+  return ContainerToLocal(cells, PageToLocal(object->GetContainer(), p));
 }
 
 // x; y; object. A page's coordinates are page coordinates, so points map
@@ -96,10 +124,10 @@ void MapPoint(const CMVFormula& f, Pos& pos, MVValue& result) {
     SetValueError(1);
     return;
   }
-  UpdateTransformCells(owner);
+  const PlacementCells cells = UpdateTransformCells(owner);
   y.ChangeType(MVValue::kDouble);
   const MVDPoint p{result.GetDouble(), y.GetDouble()};
-  const MVDPoint m = ToPage ? LocalToPage(owner, p) : PageToLocal(owner, p);
+  const MVDPoint m = ToPage ? LocalToPage(owner, cells, p) : PageToLocal(owner, cells, p);
   result.SetDouble(WantX ? m.x : m.y);
 }
 
@@ -247,7 +275,7 @@ void EllipseFunction(const CMVFormula& f, Pos& pos, MVValue& result) {
 // unconverted.
 CMVSIOwner* GluedShape(CMVSIOwner* object, const MVValue& id) {
   CMVSIOwner* shape = object->FindShapeById(static_cast<std::int32_t>(id.GetRaw() & 0xFFFFFFFFu));
-  if (shape != nullptr) UpdateTransformCells(shape);
+  if (shape != nullptr) (void)UpdateTransformCells(shape);
   return shape;
 }
 

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <numeric>
+#include <random>
 #include <vector>
 
 #include "core/mv_property.h"
@@ -163,6 +166,42 @@ TEST_F(Graph, AWalkStartedInsideAnotherFinishesBoth) {
   std::vector<CMVProperty*> order;
   for (const auto& entry : graph.GetQueue()) order.push_back(entry.first);
   EXPECT_EQ(order, (std::vector<CMVProperty*>{&h.cells[0], &c.cells[1], &c.cells[2], &h.cells[2], &h.cells[1]}));
+  EXPECT_TRUE(graph.End());
+}
+
+TEST_F(Graph, QueuingEveryDependentFollowsTheAddressOrderOfTheSources) {
+  // Enough sources that the sort takes its radix path, registered in a
+  // shuffled order; every third source has a second reader.
+  constexpr int kOwners = 700;
+  std::vector<std::unique_ptr<Owner>> owners;
+  for (int i = 0; i < kOwners; ++i) {
+    owners.push_back(std::make_unique<Owner>());
+    owners.back()->cells[1].EnsureLinkState();
+    owners.back()->cells[2].EnsureLinkState();
+  }
+  std::vector<int> shuffled(kOwners);
+  std::iota(shuffled.begin(), shuffled.end(), 0);
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+  for (const int i : shuffled) {
+    Owner& o = *owners[i];
+    if (i % 3 == 0) graph.Register(&o.cells[0], &o, &o.cells[2], &o);
+    graph.Register(&o.cells[0], &o, &o.cells[1], &o);
+  }
+  std::vector<Owner*> bySource;
+  for (const auto& o : owners) bySource.push_back(o.get());
+  std::sort(bySource.begin(), bySource.end(),
+            [](const Owner* x, const Owner* y) { return std::less<const CMVProperty*>()(&x->cells[0], &y->cells[0]); });
+  std::vector<CMVProperty*> expected;
+  for (Owner* o : bySource) {
+    expected.push_back(&o->cells[1]);
+    if (graph.GetDependents(&o->cells[0]).size() == 2) expected.push_back(&o->cells[2]);
+  }
+
+  graph.Begin();
+  graph.QueueAllDependents();
+  std::vector<CMVProperty*> queued;
+  for (const auto& entry : graph.GetQueue()) queued.push_back(entry.first);
+  EXPECT_EQ(queued, expected);
   EXPECT_TRUE(graph.End());
 }
 

@@ -1,6 +1,7 @@
 #include "model/connectors/connection_table.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <iterator>
 #include <unordered_map>
@@ -74,13 +75,29 @@ int NearestSideTo(const CMVPlaceObject& shape, const MVDPoint& point) {
   return best;
 }
 
+// A shape's four side midpoints in side order.
+std::array<MVDPoint, 4> SideMidpoints(const CMVPlaceObject& shape) {
+  std::array<MVDPoint, 4> points;
+  for (std::size_t k = 0; k < points.size(); ++k) points[k] = CMVConnectionTable::SideMidpoint(shape, kSideOrder[k]);
+  return points;
+}
+
+// The squared distance from `from` to the nearest of `midpoints`.
+double NearestMidpointDistance(const MVDPoint& from, const std::array<MVDPoint, 4>& midpoints) {
+  double best = PointDistanceSq(from, midpoints[0]);
+  for (const MVDPoint& p : midpoints) best = std::min(best, PointDistanceSq(from, p));
+  return best;
+}
+
 int NearestSideToShape(const CMVPlaceObject& from, const CMVPlaceObject& to) {
+  // Each shape's midpoints mapped once rather than once per pair of sides.
+  const std::array<MVDPoint, 4> own = SideMidpoints(from), other = SideMidpoints(to);
   int best = kSideOrder[0];
-  double bestDistance = CMVConnectionTable::SideToShapeDistance(from, best, to);
-  for (int side : kSideOrder) {
-    const double d = CMVConnectionTable::SideToShapeDistance(from, side, to);
+  double bestDistance = NearestMidpointDistance(own[0], other);
+  for (std::size_t k = 0; k < own.size(); ++k) {
+    const double d = NearestMidpointDistance(own[k], other);
     if (d < bestDistance) {
-      best = side;
+      best = kSideOrder[k];
       bestDistance = d;
     }
   }
@@ -507,10 +524,7 @@ double CMVConnectionTable::FacingDistance(const CMVPlaceObject& b, const CMVPlac
 }
 
 double CMVConnectionTable::SideToShapeDistance(const CMVPlaceObject& b, int side, const CMVPlaceObject& m) {
-  const MVDPoint from = SideMidpoint(b, side);
-  double best = PointDistanceSq(from, SideMidpoint(m, kSideOrder[0]));
-  for (int other : kSideOrder) best = std::min(best, PointDistanceSq(from, SideMidpoint(m, other)));
-  return best;
+  return NearestMidpointDistance(SideMidpoint(b, side), SideMidpoints(m));
 }
 
 // ---------------------------------------------------------------------------

@@ -21,6 +21,16 @@ std::int64_t CoordinateKey(double v) {
   return bits < 0 ? bits ^ INT64_MAX : bits;
 }
 
+// Spreads every bit of `v` over the low bits: the keys of round coordinates
+// differ only in their high bits.
+std::uint64_t MixBits(std::uint64_t v) {
+  v ^= v >> 30;
+  v *= 0xBF58476D1CE4E5B9u;
+  v ^= v >> 27;
+  v *= 0x94D049BB133111EBu;
+  return v ^ (v >> 31);
+}
+
 }  // namespace
 
 void RouteRect::Add(const MVDPoint& p) {
@@ -67,6 +77,8 @@ int DirectionOfVector(double dx, double dy) {
 }
 
 void RouteEngine::Clear() {
+  beginPoint = endPoint = MVDPoint{};
+  area = RouteRect{};
   obstacles.clear();
   lines.clear();
   nodes.clear();
@@ -348,34 +360,45 @@ void RouteEngine::BuildNodes() {
   nodes.clear();
   nodes.push_back(RouteNode{beginPoint.x, beginPoint.y, 0, 0, 0, 0, -1});
   nodes.push_back(RouteNode{endPoint.x, endPoint.y, 0, -1, 0, 1, -1});
-  std::vector<const RouteLine*> verticals, horizontals;
-  for (const RouteLine& l : lines) (l.vertical ? verticals : horizontals).push_back(&l);
+  m_verticals.clear();
+  m_horizontals.clear();
+  for (const RouteLine& l : lines) (l.vertical ? m_verticals : m_horizontals).push_back(&l);
   // Every crossing in the order the line pairs meet, then the first of each
   // point kept; the end points come first.
-  struct Crossing {
-    std::int64_t x, y;
-    std::int32_t order;
-    bool operator<(const Crossing& o) const {
-      return x != o.x ? x < o.x : (y != o.y ? y < o.y : order < o.order);
-    }
-  };
-  std::vector<MVDPoint> points{beginPoint, endPoint};
-  points.reserve(2 + verticals.size() * horizontals.size());
-  for (const RouteLine* v : verticals) {
-    for (const RouteLine* h : horizontals) {
+  std::vector<MVDPoint>& points = m_points;
+  points.assign({beginPoint, endPoint});
+  points.reserve(2 + m_verticals.size() * m_horizontals.size());
+  for (const RouteLine* v : m_verticals) {
+    for (const RouteLine* h : m_horizontals) {
       if (v->x0 < h->x0 || v->x0 > h->x1 || h->y0 < v->y0 || h->y0 > v->y1) continue;
       points.push_back({v->x0, h->y0});
     }
   }
-  std::vector<Crossing> sorted(points.size());
-  for (std::size_t i = 0; i < points.size(); ++i)
-    sorted[i] = {CoordinateKey(points[i].x), CoordinateKey(points[i].y), static_cast<std::int32_t>(i)};
-  std::sort(sorted.begin(), sorted.end());
-  std::vector<bool> first(points.size(), false);
-  for (std::size_t i = 0; i < sorted.size(); ++i)
-    if (i == 0 || sorted[i].x != sorted[i - 1].x || sorted[i].y != sorted[i - 1].y) first[sorted[i].order] = true;
+  // A point is the first of its place unless an earlier one has the same
+  // coordinate keys: an open-addressing table of point indexes over those
+  // keys finds it in one pass where sorting the crossings took most of the
+  // building.
+  std::size_t slots = 16;
+  while (slots < 2 * points.size()) slots *= 2;
+  m_pointKeys.resize(points.size());
+  m_slots.assign(slots, -1);
+  m_firstAt.assign(points.size(), false);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const std::pair<std::int64_t, std::int64_t> key{CoordinateKey(points[i].x), CoordinateKey(points[i].y)};
+    m_pointKeys[i] = key;
+    const std::uint64_t mixed =
+        MixBits(static_cast<std::uint64_t>(key.first) ^ MixBits(static_cast<std::uint64_t>(key.second)));
+    for (std::size_t at = mixed & (slots - 1);; at = (at + 1) & (slots - 1)) {
+      if (m_slots[at] < 0) {
+        m_slots[at] = static_cast<std::int32_t>(i);
+        m_firstAt[i] = true;
+        break;
+      }
+      if (m_pointKeys[static_cast<std::size_t>(m_slots[at])] == key) break;
+    }
+  }
   for (std::size_t i = 2; i < points.size(); ++i) {
-    if (!first[i]) continue;
+    if (!m_firstAt[i]) continue;
     const auto index = static_cast<std::int32_t>(nodes.size());
     nodes.push_back(RouteNode{points[i].x, points[i].y, 0, -1, 0, index, -1});
   }
@@ -423,7 +446,9 @@ bool RouteEngine::Search() {
   }
   std::sort(m_nodesByX.begin(), m_nodesByX.end());
   std::sort(m_nodesByY.begin(), m_nodesByY.end());
-  std::vector<int> current{0}, next;
+  std::vector<int>& current = m_wave;
+  std::vector<int>& next = m_nextWave;
+  current.assign(1, 0);
   for (std::int32_t c = 0;; ++c) {
     next.clear();
     for (int ri : current) {
@@ -479,6 +504,24 @@ std::vector<MVDPoint> RouteEngine::PathPoints() const {
     at = nodes[at].parent;
   }
   return path;
+}
+
+namespace {
+thread_local std::vector<std::unique_ptr<RouteEngine>> t_spareEngines;
+}  // namespace
+
+PooledRouteEngine::PooledRouteEngine() {
+  if (t_spareEngines.empty()) {
+    m_engine = std::make_unique<RouteEngine>();
+    return;
+  }
+  m_engine = std::move(t_spareEngines.back());
+  t_spareEngines.pop_back();
+}
+
+PooledRouteEngine::~PooledRouteEngine() {
+  m_engine->Clear();
+  t_spareEngines.push_back(std::move(m_engine));
 }
 
 std::vector<MVDPoint> RouteEngine::Solve() {

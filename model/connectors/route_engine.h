@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "core/geometry.h"
@@ -155,6 +157,34 @@ class RouteEngine {
   std::vector<Keyed> m_horizontalAt;  // horizontal lines by y
   std::vector<Keyed> m_nodesByX;
   std::vector<Keyed> m_nodesByY;
+  std::vector<int> m_wave;      // node indexes of the current wave
+  std::vector<int> m_nextWave;  // and of the one it reaches
+
+  // Node building scratch: the lines split by direction, every crossing
+  // point with its coordinate keys, the hash table over those keys, and
+  // which point is the first of its place.
+  std::vector<const RouteLine*> m_verticals;
+  std::vector<const RouteLine*> m_horizontals;
+  std::vector<MVDPoint> m_points;
+  std::vector<std::pair<std::int64_t, std::int64_t>> m_pointKeys;
+  std::vector<std::int32_t> m_slots;
+  std::vector<bool> m_firstAt;
+};
+
+// An engine for one routing, taken from this thread's spares and given back
+// with its lists emptied but keeping their room: routing one connector after
+// another allocates nothing once the lists have grown. A routing started
+// while another runs takes an engine of its own.
+class PooledRouteEngine {
+ public:
+  PooledRouteEngine();
+  ~PooledRouteEngine();
+  PooledRouteEngine(const PooledRouteEngine&) = delete;
+  PooledRouteEngine& operator=(const PooledRouteEngine&) = delete;
+  RouteEngine& operator*() const { return *m_engine; }
+
+ private:
+  std::unique_ptr<RouteEngine> m_engine;
 };
 
 }  // namespace mv

@@ -284,7 +284,8 @@ void CMVSmartConnector::Reroute() {
     AdaptManualRoute();
     return;
   }
-  mv::RouteEngine engine;
+  const mv::PooledRouteEngine pooled;
+  mv::RouteEngine& engine = *pooled;
   const CMVConnectCells* c = GetConnectCellsIfAny();
   const int typeBegin = c ? c->typeBegin.GetByte() : 255;
   const int typeEnd = c ? c->typeEnd.GetByte() : 255;
@@ -363,7 +364,8 @@ int CMVSmartConnector::ChooseSide(bool forBegin) {
   const CMVConnectCells* c = GetConnectCellsIfAny();
   const int typeBegin = forBegin ? kAutomatic : (c ? c->typeBegin.GetByte() : 255);
   const int typeEnd = forBegin ? (c ? c->typeEnd.GetByte() : 255) : kAutomatic;
-  mv::RouteEngine engine;
+  const mv::PooledRouteEngine pooled;
+  mv::RouteEngine& engine = *pooled;
   if (!PrepareEngine(engine, typeBegin, typeEnd)) return s;
   mv::IConnectorSettings* settings = Settings();
   const double clearance = settings ? settings->GetMinDistToShapes() : 40.0;
