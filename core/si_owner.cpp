@@ -1,5 +1,6 @@
 #include "core/si_owner.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -221,52 +222,80 @@ const std::vector<ListedNumber>& ListedNumbers() {
 
 }  // namespace
 
-std::vector<std::pair<CMVProperty*, int>> CMVSIOwner::ListCells() {
-  std::vector<std::pair<CMVProperty*, int>> cells;
-  // A cell answering to two numbers is listed under the first. Searching
-  // the list for every cell made listing quadratic: a filter of address
-  // bits leaves the search to the few cells whose bit is taken.
-  std::uint64_t listed[16] = {};
-  const auto add = [&](CMVProperty* cell, int number) {
-    if (cell == nullptr) return;
-    const std::size_t bit = (reinterpret_cast<std::uintptr_t>(cell) >> 4) & 1023;
-    std::uint64_t& word = listed[bit >> 6];
-    const std::uint64_t mask = std::uint64_t{1} << (bit & 63);
-    if ((word & mask) != 0) {
-      for (const auto& known : cells) {
-        if (known.first == cell) return;
-      }
-    }
-    word |= mask;
-    cells.emplace_back(cell, number);
-  };
+// Calls `visit(cell, number)` with every cell the object answers itself
+// (null ones included), in number order, until it answers false.
+template <class Visit>
+void CMVSIOwner::VisitNumberedCells(Visit visit) {
   // Counting rows can cost a walk of them (a text counts its shape's by
   // asking for cells): each count is taken once.
   const int sections = GetGeometrySectionCount();
   std::vector<int> geometryRows;
   geometryRows.reserve(static_cast<std::size_t>(sections));
   for (int s = 0; s < sections; ++s) geometryRows.push_back(GetGeometryRowCount(s));
-  cells.reserve(64);
   for (const auto& [number, index] : ListedNumbers()) {
     switch (index) {
       case mv::CellIndex::kSectionRow:
         for (int s = 0; s < sections; ++s) {
-          for (int r = 0; r < geometryRows[static_cast<std::size_t>(s)]; ++r) add(GetGeometryCell(number, s, r), number);
+          for (int r = 0; r < geometryRows[static_cast<std::size_t>(s)]; ++r) {
+            if (!visit(GetGeometryCell(number, s, r), number)) return;
+          }
         }
         break;
       case mv::CellIndex::kSection:
-        for (int s = 0; s < sections; ++s) add(GetSectionCell(number, s), number);
+        for (int s = 0; s < sections; ++s) {
+          if (!visit(GetSectionCell(number, s), number)) return;
+        }
         break;
       case mv::CellIndex::kRow: {
         const int rows = GetRowCount(number);
-        for (int r = 0; r < rows; ++r) add(GetRowCell(number, r), number);
+        for (int r = 0; r < rows; ++r) {
+          if (!visit(GetRowCell(number, r), number)) return;
+        }
         break;
       }
       case mv::CellIndex::kNone:
-        add(GetSingleCell(number), number);
+        if (!visit(GetSingleCell(number), number)) return;
         break;
     }
   }
+}
+
+std::vector<std::pair<CMVProperty*, int>> CMVSIOwner::ListCells() {
+  std::vector<std::pair<CMVProperty*, int>> cells;
+  cells.reserve(64);
+  // A cell answering to two numbers is listed under the first. Searching
+  // the list for every cell made listing quadratic: a filter of address
+  // bits leaves the search to the few cells whose bit is taken.
+  std::uint64_t listed[16] = {};
+  VisitNumberedCells([&](CMVProperty* cell, int number) {
+    if (cell == nullptr) return true;
+    const std::size_t bit = (reinterpret_cast<std::uintptr_t>(cell) >> 4) & 1023;
+    std::uint64_t& word = listed[bit >> 6];
+    const std::uint64_t mask = std::uint64_t{1} << (bit & 63);
+    if ((word & mask) != 0) {
+      for (const auto& known : cells) {
+        if (known.first == cell) return true;
+      }
+    }
+    word |= mask;
+    cells.emplace_back(cell, number);
+    return true;
+  });
+  return cells;
+}
+
+std::vector<std::pair<CMVProperty*, int>> CMVSIOwner::ListCellsAmong(std::vector<CMVProperty*> wanted) {
+  std::vector<std::pair<CMVProperty*, int>> cells;
+  if (wanted.empty()) return cells;
+  cells.reserve(wanted.size());
+  VisitNumberedCells([&](CMVProperty* cell, int number) {
+    if (cell == nullptr) return true;
+    // Found cells leave `wanted`: one answering a second number is not
+    // found again, and the walk ends with the last.
+    if (std::erase(wanted, cell) == 0) return true;
+    cells.emplace_back(cell, number);
+    return !wanted.empty();
+  });
   return cells;
 }
 

@@ -105,6 +105,10 @@ class CMVSIOwner : public CMVObject {
   // Every cell the object answers itself (not those it asks its page or
   // document for), with its number, in number order.
   std::vector<std::pair<CMVProperty*, int>> ListCells();
+  // The cells of `wanted` that ListCells would give, with the same numbers
+  // and in the same order; the walk stops once all are found, so cells
+  // early in number order are found cheaply.
+  std::vector<std::pair<CMVProperty*, int>> ListCellsAmong(std::vector<CMVProperty*> wanted);
   // The number of a cell (1-249), or 0; fills the section (first) and row
   // (second) indices, 0-based.
   int FindNumber(const CMVProperty* cell, int* first = nullptr, int* second = nullptr);
@@ -239,4 +243,6 @@ class CMVSIOwner : public CMVObject {
 
  private:
   CMVProperty* LookUp(int number, int row, int section);
+  template <class Visit>
+  void VisitNumberedCells(Visit visit);
 };

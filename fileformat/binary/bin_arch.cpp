@@ -388,6 +388,7 @@ void CMVBinArch::WriteObject(CMVObject& object) {
   mv::LeWriter out;
   mv::ObjectStream ar(out, GetFormVersion());
   ar.SetEarlierGeneration(m_version <= mv::kFormatVersionNarrowStrings);
+  ar.SetFormulaWatch(m_formulaWatch);
   if (const mv::Status status = object.Serialize(ar); !status.ok()) Fail(status.error().message);
   WriteBlock(out.Data());
 }
@@ -401,6 +402,7 @@ void CMVBinArch::ReadObject(CMVObject& object) {
   mv::LeReader in(bytes);
   mv::ObjectStream ar(in, GetFormVersion());
   ar.SetEarlierGeneration(m_version <= mv::kFormatVersionNarrowStrings);
+  ar.SetFormulaWatch(m_formulaWatch);
   const mv::Status status = object.Serialize(ar);
   if (!status.ok()) Fail(status.error().message + Describe(" in the object", at));
   Seek(at + static_cast<std::int64_t>(in.Offset()));
