@@ -13,6 +13,7 @@
 #include "core/mv_property.h"
 #include "core/property_numbers.h"
 #include "core/si_table.h"
+#include "core/util/small_vector.h"
 
 namespace {
 
@@ -229,8 +230,7 @@ void CMVSIOwner::VisitNumberedCells(Visit visit) {
   // Counting rows can cost a walk of them (a text counts its shape's by
   // asking for cells): each count is taken once.
   const int sections = GetGeometrySectionCount();
-  std::vector<int> geometryRows;
-  geometryRows.reserve(static_cast<std::size_t>(sections));
+  mv::SmallVector<int, 8> geometryRows;
   for (int s = 0; s < sections; ++s) geometryRows.push_back(GetGeometryRowCount(s));
   for (const auto& [number, index] : ListedNumbers()) {
     switch (index) {
@@ -284,17 +284,30 @@ std::vector<std::pair<CMVProperty*, int>> CMVSIOwner::ListCells() {
   return cells;
 }
 
-std::vector<std::pair<CMVProperty*, int>> CMVSIOwner::ListCellsAmong(std::vector<CMVProperty*> wanted) {
+std::vector<std::pair<CMVProperty*, int>> CMVSIOwner::ListCellsAmong(std::span<CMVProperty* const> wanted) {
   std::vector<std::pair<CMVProperty*, int>> cells;
   if (wanted.empty()) return cells;
   cells.reserve(wanted.size());
-  VisitNumberedCells([&](CMVProperty* cell, int number) {
-    if (cell == nullptr) return true;
-    // Found cells leave `wanted`: one answering a second number is not
-    // found again, and the walk ends with the last.
-    if (std::erase(wanted, cell) == 0) return true;
+  // Found cells leave `left`: one answering a second number is not found
+  // again, and the walk ends with the last. Most cells the walk meets are
+  // not wanted: a filter of address bits turns them away.
+  mv::SmallVector<CMVProperty*, 16> left;
+  std::uint64_t filter = 0;
+  const auto bit = [](const CMVProperty* cell) { return std::uint64_t{1} << ((reinterpret_cast<std::uintptr_t>(cell) >> 3) & 63); };
+  for (CMVProperty* cell : wanted) {
+    left.push_back(cell);
+    filter |= bit(cell);
+  }
+  const auto take = [&](CMVProperty* cell, int number) {
+    CMVProperty** const end = left.end();
+    CMVProperty** const kept = std::remove(left.begin(), end, cell);
+    if (kept == end) return true;
+    while (left.end() != kept) left.pop_back();
     cells.emplace_back(cell, number);
-    return !wanted.empty();
+    return !left.empty();
+  };
+  VisitNumberedCells([&](CMVProperty* cell, int number) {
+    return cell == nullptr || (filter & bit(cell)) == 0 || take(cell, number);
   });
   return cells;
 }
@@ -326,7 +339,8 @@ bool CMVSIOwner::UnbindReferences(CMVFormula* formula) {
     std::int16_t tag;
     int aux;
   };
-  std::vector<Change> changes;
+  // Most formulas hold a few references: their changes stay in place.
+  mv::SmallVector<Change, 8> changes;
   CMVSIOwner* current = this;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const MVFormulaItem& item = items[i];

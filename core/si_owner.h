@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -108,7 +109,7 @@ class CMVSIOwner : public CMVObject {
   // The cells of `wanted` that ListCells would give, with the same numbers
   // and in the same order; the walk stops once all are found, so cells
   // early in number order are found cheaply.
-  std::vector<std::pair<CMVProperty*, int>> ListCellsAmong(std::vector<CMVProperty*> wanted);
+  std::vector<std::pair<CMVProperty*, int>> ListCellsAmong(std::span<CMVProperty* const> wanted);
   // The number of a cell (1-249), or 0; fills the section (first) and row
   // (second) indices, 0-based.
   int FindNumber(const CMVProperty* cell, int* first = nullptr, int* second = nullptr);

@@ -252,4 +252,5 @@ class CMVBinArch {
   std::vector<std::int64_t> m_lastSibling;  // writing: last linked chunk per level, -1 for none
   std::vector<Patch> m_patches;              // writing: header fields known only later
   mv::FormulaCellWatch* m_formulaWatch = nullptr;  // not owned
+  std::vector<std::uint8_t> m_objectBytes;          // reading: the last object's buffer, kept for the next
 };

@@ -299,7 +299,7 @@ void ForEachFormulaCells(const std::vector<FormulaOwner>& owners, const FormulaC
   };
   for (const FormulaOwner& entry : owners) {
     // A text block's stored form holds none of its shape's cells.
-    if (const std::vector<CMVProperty*>* noted = notes ? notes->Of(*entry.owner) : nullptr) {
+    if (const auto noted = notes ? notes->Of(*entry.owner) : std::nullopt) {
       std::vector<std::pair<CMVProperty*, int>> cells = OwnCellsAmong(*entry.owner, *noted);
       visit(entry, cells);
       continue;

@@ -80,7 +80,7 @@ std::vector<std::pair<CMVProperty*, int>> OwnCells(CMVSIOwner& owner, bool (*kee
   });
 }
 
-std::vector<std::pair<CMVProperty*, int>> OwnCellsAmong(CMVSIOwner& owner, const std::vector<CMVProperty*>& wanted) {
+std::vector<std::pair<CMVProperty*, int>> OwnCellsAmong(CMVSIOwner& owner, std::span<CMVProperty* const> wanted) {
   if (wanted.empty()) return {};
   return ListKeepingGlue(owner, [&] { return owner.ListCellsAmong(wanted); });
 }
@@ -107,14 +107,31 @@ ArchiveWatch::~ArchiveWatch() { m_ar.SetFormulaWatch(m_previous); }
 
 void FormulaNotes::SetOwner(CMVSIOwner* owner) {
   FormulaCellWatch::SetOwner(owner);
-  if (owner != nullptr) (void)m_cells.try_emplace(owner);
+  m_current = nullptr;
+  if (owner == nullptr) return;
+  auto [entry, made] = m_ranges.try_emplace(owner);
+  m_current = &entry->second;
+  if (made) {
+    m_current->start = m_cells.size();
+  } else if (m_current->start + m_current->count != m_cells.size()) {
+    m_current->listed = true;
+  }
 }
 
-void FormulaNotes::Formula(CMVSIOwner& owner, CMVLinkProperty& cell) { m_cells[&owner].push_back(&cell); }
+void FormulaNotes::Formula(CMVSIOwner&, CMVLinkProperty& cell) {
+  if (m_current == nullptr || m_current->listed) return;
+  if (m_current->start + m_current->count != m_cells.size()) {
+    m_current->listed = true;
+    return;
+  }
+  m_cells.push_back(&cell);
+  ++m_current->count;
+}
 
-const std::vector<CMVProperty*>* FormulaNotes::Of(const CMVSIOwner& owner) const {
-  const auto found = m_cells.find(&owner);
-  return found == m_cells.end() ? nullptr : &found->second;
+std::optional<std::span<CMVProperty* const>> FormulaNotes::Of(const CMVSIOwner& owner) const {
+  const auto found = m_ranges.find(&owner);
+  if (found == m_ranges.end() || found->second.listed) return std::nullopt;
+  return std::span<CMVProperty* const>(m_cells).subspan(found->second.start, found->second.count);
 }
 
 // The style's cells with their numbers in number order, whatever groups it

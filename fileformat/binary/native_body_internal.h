@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
+#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "core/mv_object.h"
 #include "core/object_stream.h"
+#include "core/util/pointer_map.h"
 #include "platform/base/result.h"
 
 class CMVBinArch;
@@ -62,7 +64,7 @@ std::vector<CMVServiceObj*> ServicesOf(CMVMasterGroup& container);
 // must refuse them before they go).
 std::vector<std::pair<CMVProperty*, int>> OwnCells(CMVSIOwner& owner, bool (*keep)(const CMVProperty&));
 // The cells of `wanted` that OwnCells would give, as it gives them.
-std::vector<std::pair<CMVProperty*, int>> OwnCellsAmong(CMVSIOwner& owner, const std::vector<CMVProperty*>& wanted);
+std::vector<std::pair<CMVProperty*, int>> OwnCellsAmong(CMVSIOwner& owner, std::span<CMVProperty* const> wanted);
 // The paint object as an owner whose stored form holds its own cells only:
 // null for a group, whose stored form holds its members' as well.
 CMVSIOwner* WatchableAlone(CMVPaint& paint);
@@ -128,12 +130,20 @@ class FormulaNotes final : public FormulaCellWatch {
  public:
   void SetOwner(CMVSIOwner* owner) override;
   void Formula(CMVSIOwner& owner, CMVLinkProperty& cell) override;
-  // The owner's cells noted, in reading order; null for an owner not read
-  // watched, whose cells must be listed.
-  const std::vector<CMVProperty*>* Of(const CMVSIOwner& owner) const;
+  // The owner's cells noted, in reading order; none for an owner not read
+  // watched (or watched twice), whose cells must be listed.
+  std::optional<std::span<CMVProperty* const>> Of(const CMVSIOwner& owner) const;
 
  private:
-  std::unordered_map<const CMVSIOwner*, std::vector<CMVProperty*>> m_cells;
+  // Each owner's cells follow one another in `m_cells`.
+  struct Range {
+    std::size_t start = 0;
+    std::size_t count = 0;
+    bool listed = false;  // not all in one run: the owner is listed
+  };
+  PointerMap<const CMVSIOwner*, Range> m_ranges;
+  std::vector<CMVProperty*> m_cells;
+  Range* m_current = nullptr;  // the owner's range, valid until the next owner is set
 };
 
 // Calls `visit` with each owner in order and its cells that hold a formula,
