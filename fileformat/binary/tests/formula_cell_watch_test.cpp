@@ -1,11 +1,11 @@
 // The native writer and reader learn an object's formula cells from its
 // stored form instead of listing every cell it has. Over a drawing with
-// formulas in every kind of owner (guides, shapes, geometry and
-// text rows, a text cell answering two numbers, glued connectors, a group,
-// its members and its guide), they must find what the listing finds: the
-// writer unbinds the same formulas (the same bytes as when listing unbinds
-// them all first), and the reader offers the same cells with the same
-// numbers in the same order.
+// formulas in every kind of owner (guides, shapes, geometry and text rows,
+// a text cell answering two numbers, glued connectors of both kinds, a
+// group, its members and its guide, a picture), they must find what the
+// listing finds: the writer unbinds the same formulas (the same bytes as
+// when listing unbinds them all first), and the reader offers the same
+// cells with the same numbers in the same order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include "fileformat/binary/native_body_internal.h"
 #include "fileformat/binary/tests/drawing_fixture.h"
 #include "model/connectors/mv_group.h"
+#include "model/connectors/smart_connector.h"
 #include "model/shapes/guide.h"
 
 namespace {
@@ -48,6 +49,8 @@ class FormulaCellWatchTest : public mv::test::DrawingFixture {
                            .AsGuide();
     ASSERT_NE(guide, nullptr);
     ASSERT_NE(groupGuide, nullptr);
+    (void)doc.AddObject(CMVSmartConnector::CreateBetween(&plan, static_cast<std::uint32_t>(doc.NewObjectId()), to, from),
+                        plan, -1, nullptr);
     doc.BeginChange(false);
     Formula(*guide, 4, 0, 0, u"GPinY+3");
     Formula(*groupGuide, 5, 0, 0, u"GPinX*2");
