@@ -224,17 +224,24 @@ const std::vector<ListedNumber>& ListedNumbers() {
 }  // namespace
 
 // Calls `visit(cell, number)` with every cell the object answers itself
-// (null ones included), in number order, until it answers false.
+// (null ones included), in number order, until it answers false; with
+// `ownOnly`, not with those of numbers answered with other objects' cells.
 template <class Visit>
-void CMVSIOwner::VisitNumberedCells(Visit visit) {
+void CMVSIOwner::VisitNumberedCells(bool ownOnly, Visit visit) {
   // Counting rows can cost a walk of them (a text counts its shape's by
-  // asking for cells): each count is taken once.
-  const int sections = GetGeometrySectionCount();
+  // asking for cells): each count is taken once, when first needed.
+  int sections = -1;
   mv::SmallVector<int, 8> geometryRows;
-  for (int s = 0; s < sections; ++s) geometryRows.push_back(GetGeometryRowCount(s));
+  const auto countSections = [&] {
+    if (sections >= 0) return;
+    sections = GetGeometrySectionCount();
+    for (int s = 0; s < sections; ++s) geometryRows.push_back(GetGeometryRowCount(s));
+  };
   for (const auto& [number, index] : ListedNumbers()) {
+    if (ownOnly && AnswersWithOthersCells(number)) continue;
     switch (index) {
       case mv::CellIndex::kSectionRow:
+        countSections();
         for (int s = 0; s < sections; ++s) {
           for (int r = 0; r < geometryRows[static_cast<std::size_t>(s)]; ++r) {
             if (!visit(GetGeometryCell(number, s, r), number)) return;
@@ -242,6 +249,7 @@ void CMVSIOwner::VisitNumberedCells(Visit visit) {
         }
         break;
       case mv::CellIndex::kSection:
+        countSections();
         for (int s = 0; s < sections; ++s) {
           if (!visit(GetSectionCell(number, s), number)) return;
         }
@@ -267,7 +275,7 @@ std::vector<std::pair<CMVProperty*, int>> CMVSIOwner::ListCells() {
   // the list for every cell made listing quadratic: a filter of address
   // bits leaves the search to the few cells whose bit is taken.
   std::uint64_t listed[16] = {};
-  VisitNumberedCells([&](CMVProperty* cell, int number) {
+  VisitNumberedCells(false, [&](CMVProperty* cell, int number) {
     if (cell == nullptr) return true;
     const std::size_t bit = (reinterpret_cast<std::uintptr_t>(cell) >> 4) & 1023;
     std::uint64_t& word = listed[bit >> 6];
@@ -306,7 +314,7 @@ std::vector<std::pair<CMVProperty*, int>> CMVSIOwner::ListCellsAmong(std::span<C
     cells.emplace_back(cell, number);
     return !left.empty();
   };
-  VisitNumberedCells([&](CMVProperty* cell, int number) {
+  VisitNumberedCells(true, [&](CMVProperty* cell, int number) {
     return cell == nullptr || (filter & bit(cell)) == 0 || take(cell, number);
   });
   return cells;

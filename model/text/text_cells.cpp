@@ -84,8 +84,9 @@ bool CMVText::GetObjectId(std::int32_t& id) const {
 // ---------------------------------------------------------------------------
 // Lookup
 
-CMVProperty* CMVText::GetSingleCell(int number) {
+CMVProperty* CMVText::OwnSingleCell(int number, bool& own) {
   CMVPlacement& p = m_placement;
+  own = true;
   switch (number) {
     case 6:
     case 133: return &p.flipX;
@@ -127,9 +128,15 @@ CMVProperty* CMVText::GetSingleCell(int number) {
   }
   // Document and page settings are answered as for every placed object.
   const bool documentSetting = (number >= 114 && number <= 125) || (number >= 149 && number <= 156) || number == 158;
-  CMVSIOwner* shape = Shape();
-  if (documentSetting || shape == nullptr) return CMVPlaceObject::GetSingleCell(number);
-  return shape->GetCell(number, 0, 0);
+  if (documentSetting || Shape() == nullptr) return CMVPlaceObject::GetSingleCell(number);
+  own = false;
+  return nullptr;
+}
+
+CMVProperty* CMVText::GetSingleCell(int number) {
+  bool own = false;
+  CMVProperty* cell = OwnSingleCell(number, own);
+  return own ? cell : Shape()->GetCell(number, 0, 0);
 }
 
 CMVProperty* CMVText::GetRowCell(int number, int row) {
@@ -158,6 +165,19 @@ CMVProperty* CMVText::GetSectionCell(int number, int section) {
 CMVProperty* CMVText::GetGeometryCell(int number, int section, int row) {
   CMVSIOwner* shape = Shape();
   return shape ? shape->GetCell(number, row, section) : nullptr;
+}
+
+bool CMVText::AnswersWithOthersCells(int number) {
+  if (Shape() == nullptr || number <= 0 || number >= mv::kNumberLimit) return false;
+  switch (mv::GetPropertyInfo(number).index) {
+    case mv::CellIndex::kRow: return !IsTabNumber(number) && !IsRunNumber(number) && !IsParagraphNumber(number);
+    case mv::CellIndex::kSection:
+    case mv::CellIndex::kSectionRow: return true;
+    case mv::CellIndex::kNone: break;
+  }
+  bool own = false;
+  (void)OwnSingleCell(number, own);
+  return !own;
 }
 
 // The shape's rows and sections count as the text's: its formulas reach

@@ -466,10 +466,15 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   int GetRowCount(int number) const override;
   int GetGeometrySectionCount() const override;
   int GetGeometryRowCount(int section) const override;
+  // With a shape, every number but the text's own.
+  bool AnswersWithOthersCells(int number) override;
 
  private:
   // The owning shape as cell owner (null without one).
   CMVSIOwner* Shape() const;
+  // The text's cell of a single-cell number, or null; `own` false for a
+  // number it answers with its shape's cell.
+  CMVProperty* OwnSingleCell(int number, bool& own);
   // Characters to hit: formats, a non-empty string, the shape shows text.
   bool ShowsCharacters() const;
   // Mirrors a block point by the shape's combined flips (each inverted
