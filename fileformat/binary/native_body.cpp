@@ -8,6 +8,7 @@
 #include "core/mv_formula.h"
 #include "core/object_factory.h"
 #include "core/property_cells.h"
+#include "core/util/small_vector.h"
 #include "fileformat/binary/bin_arch.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_style.h"
@@ -234,7 +235,7 @@ std::vector<const CMVTextureEntry*> UsedTextures(CMVMasterDoc& owner, const std:
 // owner and entered into the graph, keeping their stored flags.
 void CompileStoredFormulas(CMVSIOwner& owner, const std::vector<std::pair<CMVProperty*, int>>& cells) {
   constexpr std::uint8_t kGraphBits = CMVFormula::kUnbound | CMVFormula::kSource;
-  std::vector<std::pair<CMVProperty*, std::uint8_t>> stored;
+  SmallVector<std::pair<CMVProperty*, std::uint8_t>, 16> stored;
   for (const auto& [cell, number] : cells) {
     if (cell->HasFormula()) stored.emplace_back(cell, cell->GetFormula()->GetFlags());
   }
