@@ -84,9 +84,8 @@ bool CMVText::GetObjectId(std::int32_t& id) const {
 // ---------------------------------------------------------------------------
 // Lookup
 
-CMVProperty* CMVText::OwnSingleCell(int number, bool& own) {
+CMVProperty* CMVText::SingleCell(int number, bool* forwarded) {
   CMVPlacement& p = m_placement;
-  own = true;
   switch (number) {
     case 6:
     case 133: return &p.flipX;
@@ -128,16 +127,16 @@ CMVProperty* CMVText::OwnSingleCell(int number, bool& own) {
   }
   // Document and page settings are answered as for every placed object.
   const bool documentSetting = (number >= 114 && number <= 125) || (number >= 149 && number <= 156) || number == 158;
-  if (documentSetting || Shape() == nullptr) return CMVPlaceObject::GetSingleCell(number);
-  own = false;
-  return nullptr;
+  CMVSIOwner* shape = Shape();
+  if (documentSetting || shape == nullptr) return CMVPlaceObject::GetSingleCell(number);
+  if (forwarded != nullptr) {
+    *forwarded = true;
+    return nullptr;
+  }
+  return shape->GetCell(number, 0, 0);
 }
 
-CMVProperty* CMVText::GetSingleCell(int number) {
-  bool own = false;
-  CMVProperty* cell = OwnSingleCell(number, own);
-  return own ? cell : Shape()->GetCell(number, 0, 0);
-}
+CMVProperty* CMVText::GetSingleCell(int number) { return SingleCell(number, nullptr); }
 
 CMVProperty* CMVText::GetRowCell(int number, int row) {
   if (IsTabNumber(number)) {
@@ -175,9 +174,9 @@ bool CMVText::AnswersWithOthersCells(int number) {
     case mv::CellIndex::kSectionRow: return true;
     case mv::CellIndex::kNone: break;
   }
-  bool own = false;
-  (void)OwnSingleCell(number, own);
-  return !own;
+  bool forwarded = false;
+  (void)SingleCell(number, &forwarded);
+  return forwarded;
 }
 
 // The shape's rows and sections count as the text's: its formulas reach

@@ -472,9 +472,9 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
  private:
   // The owning shape as cell owner (null without one).
   CMVSIOwner* Shape() const;
-  // The text's cell of a single-cell number, or null; `own` false for a
-  // number it answers with its shape's cell.
-  CMVProperty* OwnSingleCell(int number, bool& own);
+  // The cell of a single-cell number, or null. With `forwarded`, a number
+  // the text answers with its shape's cell sets it and gives null.
+  CMVProperty* SingleCell(int number, bool* forwarded);
   // Characters to hit: formats, a non-empty string, the shape shows text.
   bool ShowsCharacters() const;
   // Mirrors a block point by the shape's combined flips (each inverted
