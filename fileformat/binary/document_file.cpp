@@ -298,7 +298,8 @@ void ForEachFormulaCells(const std::vector<FormulaOwner>& owners, const FormulaC
     listedShape = shape;
   };
   for (const FormulaOwner& entry : owners) {
-    // A text block's stored form holds none of its shape's cells.
+    // Cells noted as the owner's stored form was read: a text block's holds
+    // none of its shape's.
     if (const auto noted = notes ? notes->Of(*entry.owner) : std::nullopt) {
       std::vector<std::pair<CMVProperty*, int>> cells = OwnCellsAmong(*entry.owner, *noted);
       visit(entry, cells);

@@ -54,14 +54,10 @@ std::vector<CMVServiceObj*> ServicesOf(CMVMasterGroup& container) {
   return services;
 }
 
-// The owner's cells that `keep` accepts, with their numbers. Listing a
-// placed object's cells creates its connection cells; an object that had
-// none keeps none (those made hold no formula and no texture, so `keep`
-// must refuse them before they go).
 namespace {
 
-// What `list` gives of the owner's cells; an object without connection
-// cells before keeps none after.
+// What `list` gives of the owner's cells. Listing a placed object's cells
+// creates its connection cells; an object that had none keeps none.
 template <class List>
 std::vector<std::pair<CMVProperty*, int>> ListKeepingGlue(CMVSIOwner& owner, List list) {
   CMVPlaceObject* placed = owner.AsPlaceObject();
@@ -73,6 +69,9 @@ std::vector<std::pair<CMVProperty*, int>> ListKeepingGlue(CMVSIOwner& owner, Lis
 
 }  // namespace
 
+// The owner's cells that `keep` accepts, with their numbers. The connection
+// cells listing made hold no formula and no texture, so `keep` must refuse
+// them before they go.
 std::vector<std::pair<CMVProperty*, int>> OwnCells(CMVSIOwner& owner, bool (*keep)(const CMVProperty&)) {
   return ListKeepingGlue(owner, [&] {
     std::vector<std::pair<CMVProperty*, int>> cells = owner.ListCells();
