@@ -120,7 +120,10 @@ mv::Status CMVLinkProperty::Serialize(mv::ObjectStream& ar) {
     const CMVFormula* formula = Formula();
     const bool withCode = formula && !ar.IsEarlierGeneration();
     ar.Out().U8(withCode ? 1 : 0);
-    if (withCode) mv::WriteFormula(ar, *formula);
+    if (withCode) {
+      ar.NoteFormula(*this);
+      mv::WriteFormula(ar, *formula);
+    }
     return mv::Status::Ok();
   }
   const std::uint8_t present = ar.In().U8();
@@ -131,6 +134,7 @@ mv::Status CMVLinkProperty::Serialize(mv::ObjectStream& ar) {
   CMVFormula& formula = EnsureLinkState();
   mv::Status status = mv::ReadFormula(ar, formula);
   if (auxiliary) SetAuxiliary();
+  if (status.ok()) ar.NoteFormula(*this);
   return status;
 }
 

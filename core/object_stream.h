@@ -10,6 +10,9 @@
 #include "platform/base/byte_stream.h"
 #include "platform/base/result.h"
 
+class CMVLinkProperty;
+class CMVSIOwner;
+
 namespace mv {
 
 inline constexpr std::int32_t kFormatVersionCurrent = 1010;
@@ -22,6 +25,25 @@ inline constexpr std::int32_t kFormatVersionStyleBullets = 1010;
 inline constexpr std::int32_t kFormatVersionCompactItems = 1000;
 // Up to this version strings are 8-bit text in code page 1252.
 inline constexpr std::int32_t kFormatVersionNarrowStrings = 37;
+
+// Told of each cell whose formula a stream has read, or is about to write,
+// while an owner is set: the object whose stored form goes through the
+// streams. Readers and writers that must find formula cells learn them this
+// way instead of asking the owner for every cell it has.
+class FormulaCellWatch {
+ public:
+  // Null while the streams go through anything but an owner's stored form.
+  virtual void SetOwner(CMVSIOwner* owner) { m_owner = owner; }
+  CMVSIOwner* GetOwner() const { return m_owner; }
+  // The formula may be changed in place before it is written.
+  virtual void Formula(CMVSIOwner& owner, CMVLinkProperty& cell) = 0;
+
+ protected:
+  ~FormulaCellWatch() = default;
+
+ private:
+  CMVSIOwner* m_owner = nullptr;
+};
 
 class ObjectStream {
  public:
@@ -49,11 +71,19 @@ class ObjectStream {
   // The stream's state after reading: its first failure, if any.
   Status Check() const;
 
+  void SetFormulaWatch(FormulaCellWatch* watch) { m_watch = watch; }
+  // Cells call this with themselves when they read or are about to write a
+  // formula.
+  void NoteFormula(CMVLinkProperty& cell) {
+    if (m_watch != nullptr && m_watch->GetOwner() != nullptr) m_watch->Formula(*m_watch->GetOwner(), cell);
+  }
+
  private:
   LeReader* m_in = nullptr;
   LeWriter* m_out = nullptr;
   std::int32_t m_version;
   bool m_earlier = false;
+  FormulaCellWatch* m_watch = nullptr;
 };
 
 }  // namespace mv

@@ -1,5 +1,6 @@
 #include "core/si_owner.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -12,6 +13,7 @@
 #include "core/mv_property.h"
 #include "core/property_numbers.h"
 #include "core/si_table.h"
+#include "core/util/small_vector.h"
 
 namespace {
 
@@ -221,52 +223,100 @@ const std::vector<ListedNumber>& ListedNumbers() {
 
 }  // namespace
 
+// Calls `visit(cell, number)` with every cell the object answers itself
+// (null ones included), in number order, until it answers false; with
+// `ownOnly`, not with those of numbers answered with other objects' cells.
+template <class Visit>
+void CMVSIOwner::VisitNumberedCells(bool ownOnly, Visit visit) {
+  // Counting rows can cost a walk of them (a text counts its shape's by
+  // asking for cells): each count is taken once, when first needed.
+  int sections = -1;
+  mv::SmallVector<int, 8> geometryRows;
+  const auto countSections = [&] {
+    if (sections >= 0) return;
+    sections = GetGeometrySectionCount();
+    for (int s = 0; s < sections; ++s) geometryRows.push_back(GetGeometryRowCount(s));
+  };
+  for (const auto& [number, index] : ListedNumbers()) {
+    if (ownOnly && AnswersWithOthersCells(number)) continue;
+    switch (index) {
+      case mv::CellIndex::kSectionRow:
+        countSections();
+        for (int s = 0; s < sections; ++s) {
+          for (int r = 0; r < geometryRows[static_cast<std::size_t>(s)]; ++r) {
+            if (!visit(GetGeometryCell(number, s, r), number)) return;
+          }
+        }
+        break;
+      case mv::CellIndex::kSection:
+        countSections();
+        for (int s = 0; s < sections; ++s) {
+          if (!visit(GetSectionCell(number, s), number)) return;
+        }
+        break;
+      case mv::CellIndex::kRow: {
+        const int rows = GetRowCount(number);
+        for (int r = 0; r < rows; ++r) {
+          if (!visit(GetRowCell(number, r), number)) return;
+        }
+        break;
+      }
+      case mv::CellIndex::kNone:
+        if (!visit(GetSingleCell(number), number)) return;
+        break;
+    }
+  }
+}
+
 std::vector<std::pair<CMVProperty*, int>> CMVSIOwner::ListCells() {
   std::vector<std::pair<CMVProperty*, int>> cells;
+  cells.reserve(64);
   // A cell answering to two numbers is listed under the first. Searching
   // the list for every cell made listing quadratic: a filter of address
   // bits leaves the search to the few cells whose bit is taken.
   std::uint64_t listed[16] = {};
-  const auto add = [&](CMVProperty* cell, int number) {
-    if (cell == nullptr) return;
+  VisitNumberedCells(false, [&](CMVProperty* cell, int number) {
+    if (cell == nullptr) return true;
     const std::size_t bit = (reinterpret_cast<std::uintptr_t>(cell) >> 4) & 1023;
     std::uint64_t& word = listed[bit >> 6];
     const std::uint64_t mask = std::uint64_t{1} << (bit & 63);
     if ((word & mask) != 0) {
       for (const auto& known : cells) {
-        if (known.first == cell) return;
+        if (known.first == cell) return true;
       }
     }
     word |= mask;
     cells.emplace_back(cell, number);
-  };
-  // Counting rows can cost a walk of them (a text counts its shape's by
-  // asking for cells): each count is taken once.
-  const int sections = GetGeometrySectionCount();
-  std::vector<int> geometryRows;
-  geometryRows.reserve(static_cast<std::size_t>(sections));
-  for (int s = 0; s < sections; ++s) geometryRows.push_back(GetGeometryRowCount(s));
-  cells.reserve(64);
-  for (const auto& [number, index] : ListedNumbers()) {
-    switch (index) {
-      case mv::CellIndex::kSectionRow:
-        for (int s = 0; s < sections; ++s) {
-          for (int r = 0; r < geometryRows[static_cast<std::size_t>(s)]; ++r) add(GetGeometryCell(number, s, r), number);
-        }
-        break;
-      case mv::CellIndex::kSection:
-        for (int s = 0; s < sections; ++s) add(GetSectionCell(number, s), number);
-        break;
-      case mv::CellIndex::kRow: {
-        const int rows = GetRowCount(number);
-        for (int r = 0; r < rows; ++r) add(GetRowCell(number, r), number);
-        break;
-      }
-      case mv::CellIndex::kNone:
-        add(GetSingleCell(number), number);
-        break;
-    }
+    return true;
+  });
+  return cells;
+}
+
+std::vector<std::pair<CMVProperty*, int>> CMVSIOwner::ListCellsAmong(std::span<CMVProperty* const> wanted) {
+  std::vector<std::pair<CMVProperty*, int>> cells;
+  if (wanted.empty()) return cells;
+  cells.reserve(wanted.size());
+  // Found cells leave `left`: one answering a second number is not found
+  // again, and the walk ends with the last. Most cells the walk meets are
+  // not wanted: a filter of address bits turns them away.
+  mv::SmallVector<CMVProperty*, 16> left;
+  std::uint64_t filter = 0;
+  const auto bit = [](const CMVProperty* cell) { return std::uint64_t{1} << ((reinterpret_cast<std::uintptr_t>(cell) >> 3) & 63); };
+  for (CMVProperty* cell : wanted) {
+    left.push_back(cell);
+    filter |= bit(cell);
   }
+  const auto take = [&](CMVProperty* cell, int number) {
+    CMVProperty** const end = left.end();
+    CMVProperty** const kept = std::remove(left.begin(), end, cell);
+    if (kept == end) return true;
+    while (left.end() != kept) left.pop_back();
+    cells.emplace_back(cell, number);
+    return !left.empty();
+  };
+  VisitNumberedCells(true, [&](CMVProperty* cell, int number) {
+    return cell == nullptr || (filter & bit(cell)) == 0 || take(cell, number);
+  });
   return cells;
 }
 
@@ -297,7 +347,8 @@ bool CMVSIOwner::UnbindReferences(CMVFormula* formula) {
     std::int16_t tag;
     int aux;
   };
-  std::vector<Change> changes;
+  // Most formulas hold a few references: their changes stay in place.
+  mv::SmallVector<Change, 8> changes;
   CMVSIOwner* current = this;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const MVFormulaItem& item = items[i];

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -105,6 +106,11 @@ class CMVSIOwner : public CMVObject {
   // Every cell the object answers itself (not those it asks its page or
   // document for), with its number, in number order.
   std::vector<std::pair<CMVProperty*, int>> ListCells();
+  // The cells of `wanted`, the object's own (those its stored form holds),
+  // that ListCells would give, with the same numbers and in the same order.
+  // The walk passes by numbers answered with other objects' cells and stops
+  // once all are found, so cells early in number order are found cheaply.
+  std::vector<std::pair<CMVProperty*, int>> ListCellsAmong(std::span<CMVProperty* const> wanted);
   // The number of a cell (1-249), or 0; fills the section (first) and row
   // (second) indices, 0-based.
   int FindNumber(const CMVProperty* cell, int* first = nullptr, int* second = nullptr);
@@ -229,6 +235,10 @@ class CMVSIOwner : public CMVObject {
   virtual int GetRowCount(int number) const;
   virtual int GetGeometrySectionCount() const;
   virtual int GetGeometryRowCount(int section) const;
+  // Whether the object answers `number` with other objects' cells only (a
+  // text block answers most numbers with its shape's): a search for cells
+  // of the object's own passes such numbers by.
+  virtual bool AnswersWithOthersCells(int /*number*/) { return false; }
 
   // Queries of painted objects used by the default-formula recogniser.
   virtual bool HasPaintedPart() const { return false; }
@@ -239,4 +249,6 @@ class CMVSIOwner : public CMVObject {
 
  private:
   CMVProperty* LookUp(int number, int row, int section);
+  template <class Visit>
+  void VisitNumberedCells(bool ownOnly, Visit visit);
 };

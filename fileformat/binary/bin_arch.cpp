@@ -388,6 +388,7 @@ void CMVBinArch::WriteObject(CMVObject& object) {
   mv::LeWriter out;
   mv::ObjectStream ar(out, GetFormVersion());
   ar.SetEarlierGeneration(m_version <= mv::kFormatVersionNarrowStrings);
+  ar.SetFormulaWatch(m_formulaWatch);
   if (const mv::Status status = object.Serialize(ar); !status.ok()) Fail(status.error().message);
   WriteBlock(out.Data());
 }
@@ -396,14 +397,21 @@ void CMVBinArch::ReadObject(CMVObject& object) {
   const std::int64_t at = GetPosition();
   const std::int64_t available = ReadBound() - at;
   if (available > INT32_MAX) Fail(Describe("record larger than 2 GB", at));
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<std::int64_t>(available, 0)));
+  // The buffer of the last object serves the next: objects are read one
+  // after another, thousands of them, and most are small. (A page's object
+  // takes the rest of its chunk, all its contents: such buffers go.)
+  constexpr std::size_t kKeptBuffer = 256 * 1024;
+  std::vector<std::uint8_t> bytes = std::move(m_objectBytes);
+  bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(available, 0)));
   ReadRaw(bytes.data(), static_cast<std::int64_t>(bytes.size()));
   mv::LeReader in(bytes);
   mv::ObjectStream ar(in, GetFormVersion());
   ar.SetEarlierGeneration(m_version <= mv::kFormatVersionNarrowStrings);
+  ar.SetFormulaWatch(m_formulaWatch);
   const mv::Status status = object.Serialize(ar);
   if (!status.ok()) Fail(status.error().message + Describe(" in the object", at));
   Seek(at + static_cast<std::int64_t>(in.Offset()));
+  if (bytes.capacity() <= kKeptBuffer) m_objectBytes = std::move(bytes);
 }
 
 void CMVBinArch::ReadRefString(CMVRefStringProp& property) {

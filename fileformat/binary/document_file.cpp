@@ -139,7 +139,10 @@ Status SerializeDocProps(CMVDocument& document, ObjectStream& ar) {
 
 void WritePage(CMVBinArch& ar, CMVPage& page) {
   ar.OpenChunk(kTagPage);
-  ar.WriteObject(page);
+  {
+    WatchedOwner watched(ar, &page);
+    ar.WriteObject(page);
+  }
   ar.OpenChunk(kTagContainer);
   ar.OpenChunk(kTagPaintList);
   ar.WriteInt32(page.GetPaintCount());
@@ -169,7 +172,10 @@ void WritePage(CMVBinArch& ar, CMVPage& page) {
 void ReadPage(CMVBinArch& ar, CMVDocument& document) {
   ExpectChunk(ar, kTagPage, "page");
   auto read = std::make_unique<CMVPage>(0, &document);
-  ar.ReadObject(*read);
+  {
+    WatchedOwner watched(ar, read.get());
+    ar.ReadObject(*read);
+  }
   if (read->GetId() <= 0 || document.FindPageById(read->GetId()) != nullptr) {
     ar.Fail("page identifier " + std::to_string(read->GetId()) + " invalid or used twice");
   }
@@ -217,7 +223,7 @@ void RegisterObjects(CMVBinArch& ar, CMVDocument& document) {
 // and glued ends recorded in the connection table. The stored values are
 // the formulas' results: they are kept as read, not recalculated (which
 // could change them in the last bits).
-void BringFormulasToLife(CMVDocument& document) {
+void BringFormulasToLife(CMVDocument& document, const FormulaNotes& notes) {
   if (mv::GetFormulaEngine() == nullptr || mv::GetFormulaCompiler() == nullptr) return;
   document.BeginChange(false);
   // Style cells first: their formulas (which may follow other styles)
@@ -231,7 +237,7 @@ void BringFormulasToLife(CMVDocument& document) {
     std::vector<std::unique_ptr<mv::NearbyConnectorIndex>> indexes;
     for (int i = 0; i < document.GetPageCount(); ++i)
       indexes.push_back(std::make_unique<mv::NearbyConnectorIndex>(*document.GetPageAt(i)));
-    CompileOwnerFormulas(DocumentFormulaOwners(document));
+    CompileOwnerFormulas(DocumentFormulaOwners(document), &notes);
   }
   (void)document.EndChange(false);
 }
@@ -279,7 +285,8 @@ void AddPaintFormulaOwners(std::vector<FormulaOwner>& owners, const std::vector<
   }
 }
 
-void ForEachFormulaCells(const std::vector<FormulaOwner>& owners, const FormulaCellsVisit& visit) {
+void ForEachFormulaCells(const std::vector<FormulaOwner>& owners, const FormulaCellsVisit& visit,
+                         const FormulaNotes* notes) {
   // The formula cells of the paint object listed last, sorted: a text block
   // comes right after its object, which is then not listed a second time.
   std::vector<CMVProperty*> shapeCells;
@@ -291,6 +298,13 @@ void ForEachFormulaCells(const std::vector<FormulaOwner>& owners, const FormulaC
     listedShape = shape;
   };
   for (const FormulaOwner& entry : owners) {
+    // Cells noted as the owner's stored form was read: a text block's holds
+    // none of its shape's.
+    if (const auto noted = notes ? notes->Of(*entry.owner) : std::nullopt) {
+      std::vector<std::pair<CMVProperty*, int>> cells = OwnCellsAmong(*entry.owner, *noted);
+      visit(entry, cells);
+      continue;
+    }
     std::vector<std::pair<CMVProperty*, int>> cells = OwnCells(*entry.owner, HoldsFormula);
     if (entry.shapeOfText != nullptr) {
       // The text answers its shape's cells too; those without a formula are
@@ -305,15 +319,17 @@ void ForEachFormulaCells(const std::vector<FormulaOwner>& owners, const FormulaC
   }
 }
 
-UnboundForWriting::UnboundForWriting(const std::vector<FormulaOwner>& owners) {
+void UnboundForWriting::Unbind(const std::vector<FormulaOwner>& owners) {
   ForEachFormulaCells(owners, [&](const FormulaOwner& entry, std::vector<std::pair<CMVProperty*, int>>& cells) {
-    CMVSIOwner* owner = entry.owner;
-    for (const auto& [cell, number] : cells) {
-      CMVFormula* formula = cell->GetFormula();
-      if (formula == nullptr || formula->HasFlag(CMVFormula::kUnbound)) continue;
-      if (owner->UnbindReferences(formula)) m_unbound.emplace_back(owner, formula);
-    }
+    for (const auto& [cell, number] : cells) Unbind(*entry.owner, cell->GetFormula());
   });
+}
+
+void UnboundForWriting::Formula(CMVSIOwner& owner, CMVLinkProperty& cell) { Unbind(owner, cell.GetFormula()); }
+
+void UnboundForWriting::Unbind(CMVSIOwner& owner, CMVFormula* formula) {
+  if (formula == nullptr || formula->HasFlag(CMVFormula::kUnbound)) return;
+  if (owner.UnbindReferences(formula)) m_unbound.emplace_back(&owner, formula);
 }
 
 UnboundForWriting::~UnboundForWriting() {
@@ -321,7 +337,18 @@ UnboundForWriting::~UnboundForWriting() {
 }
 
 void WriteDocumentBody(CMVBinArch& ar, CMVDocument& document) {
-  UnboundForWriting unbound(DocumentFormulaOwners(document));
+  // Formulas are unbound as their owners write them; a group's stored form
+  // holds its members' cells, whose owner the writer does not know there,
+  // so groups and their members are unbound by listing first.
+  UnboundForWriting unbound;
+  std::vector<FormulaOwner> groups;
+  for (CMVPaint* paint : PaintsOfDocument(document)) {
+    if (WatchableAlone(*paint) == nullptr) {
+      for (CMVPaint* member : PaintTree(*paint)) groups.push_back({member});
+    }
+  }
+  unbound.Unbind(groups);
+  const ArchiveWatch watch(ar, &unbound);
 
   WritePreviewRecord(ar, PreviewOf(document.GetDocProps()));
 
@@ -331,7 +358,10 @@ void WriteDocumentBody(CMVBinArch& ar, CMVDocument& document) {
   ar.CloseChunk();
 
   ar.OpenChunk(kTagMasterDocument);
-  ar.WriteObject(document);
+  {
+    WatchedOwner watched(ar, &document);
+    ar.WriteObject(document);
+  }
   ar.WriteInt32(LastObjectId(document));
   // The document's own script closes the chunk; a document without one
   // writes what the versions before it wrote.
@@ -388,6 +418,15 @@ void WriteDocumentBody(CMVBinArch& ar, CMVDocument& document) {
 }
 
 void ReadDocumentBody(CMVBinArch& ar, CMVDocument& document) {
+  FormulaNotes notes;
+  {
+    const ArchiveWatch watch(ar, &notes);
+    ReadDocumentObjects(ar, document);
+  }
+  BringFormulasToLife(document, notes);
+}
+
+void ReadDocumentObjects(CMVBinArch& ar, CMVDocument& document) {
   PreviewRecord preview;
   if (!ReadPreviewRecord(ar, preview)) ar.Fail("missing preview record (chunk 1) at the start of the body");
   TakePreview(document.GetDocProps(), preview);
@@ -404,7 +443,10 @@ void ReadDocumentBody(CMVBinArch& ar, CMVDocument& document) {
   }
 
   ExpectChunk(ar, kTagMasterDocument, "document settings");
-  ar.ReadObject(document);
+  {
+    WatchedOwner watched(ar, &document);
+    ar.ReadObject(document);
+  }
   // Files of the first versions end the chunk here: the counter is then
   // what the identifiers read claim.
   std::int32_t lastObjectId = 0;
@@ -495,7 +537,6 @@ void ReadDocumentBody(CMVBinArch& ar, CMVDocument& document) {
 
   RegisterObjects(ar, document);
   document.ClaimObjectId(lastObjectId);
-  BringFormulasToLife(document);
 }
 
 Status SaveDocumentFile(CMVDocument& document, const std::string& path) {

@@ -8,6 +8,7 @@
 #include "core/mv_formula.h"
 #include "core/object_factory.h"
 #include "core/property_cells.h"
+#include "core/util/small_vector.h"
 #include "fileformat/binary/bin_arch.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_style.h"
@@ -53,17 +54,84 @@ std::vector<CMVServiceObj*> ServicesOf(CMVMasterGroup& container) {
   return services;
 }
 
-// The owner's cells that `keep` accepts, with their numbers. Listing a
-// placed object's cells creates its connection cells; an object that had
-// none keeps none (those made hold no formula and no texture, so `keep`
-// must refuse them before they go).
-std::vector<std::pair<CMVProperty*, int>> OwnCells(CMVSIOwner& owner, bool (*keep)(const CMVProperty&)) {
+namespace {
+
+// What `list` gives of the owner's cells. Listing a placed object's cells
+// creates its connection cells; an object that had none keeps none.
+template <class List>
+std::vector<std::pair<CMVProperty*, int>> ListKeepingGlue(CMVSIOwner& owner, List list) {
   CMVPlaceObject* placed = owner.AsPlaceObject();
   const bool hadGlue = placed && placed->GetConnectCellsIfAny();
-  std::vector<std::pair<CMVProperty*, int>> cells = owner.ListCells();
-  std::erase_if(cells, [keep](const auto& entry) { return entry.first == nullptr || !keep(*entry.first); });
+  std::vector<std::pair<CMVProperty*, int>> cells = list();
   if (placed && !hadGlue && placed->GetConnectCellsIfAny()) placed->RemoveGlueRecord(nullptr, true);
   return cells;
+}
+
+}  // namespace
+
+// The owner's cells that `keep` accepts, with their numbers. The connection
+// cells listing made hold no formula and no texture, so `keep` must refuse
+// them before they go.
+std::vector<std::pair<CMVProperty*, int>> OwnCells(CMVSIOwner& owner, bool (*keep)(const CMVProperty&)) {
+  return ListKeepingGlue(owner, [&] {
+    std::vector<std::pair<CMVProperty*, int>> cells = owner.ListCells();
+    std::erase_if(cells, [keep](const auto& entry) { return entry.first == nullptr || !keep(*entry.first); });
+    return cells;
+  });
+}
+
+std::vector<std::pair<CMVProperty*, int>> OwnCellsAmong(CMVSIOwner& owner, std::span<CMVProperty* const> wanted) {
+  if (wanted.empty()) return {};
+  return ListKeepingGlue(owner, [&] { return owner.ListCellsAmong(wanted); });
+}
+
+CMVSIOwner* WatchableAlone(CMVPaint& paint) {
+  return paint.AsMasterGroup() == nullptr ? static_cast<CMVSIOwner*>(&paint) : nullptr;
+}
+
+WatchedOwner::WatchedOwner(CMVBinArch& ar, CMVSIOwner* owner) : m_watch(ar.GetFormulaWatch()) {
+  if (m_watch == nullptr) return;
+  m_previous = m_watch->GetOwner();
+  m_watch->SetOwner(owner);
+}
+
+WatchedOwner::~WatchedOwner() {
+  if (m_watch != nullptr) m_watch->SetOwner(m_previous);
+}
+
+ArchiveWatch::ArchiveWatch(CMVBinArch& ar, FormulaCellWatch* watch) : m_ar(ar), m_previous(ar.GetFormulaWatch()) {
+  ar.SetFormulaWatch(watch);
+}
+
+ArchiveWatch::~ArchiveWatch() { m_ar.SetFormulaWatch(m_previous); }
+
+void FormulaNotes::SetOwner(CMVSIOwner* owner) {
+  FormulaCellWatch::SetOwner(owner);
+  m_current = nullptr;
+  if (owner == nullptr) return;
+  auto [entry, made] = m_ranges.try_emplace(owner);
+  m_current = &entry->second;
+  if (made) {
+    m_current->start = m_cells.size();
+  } else if (m_current->start + m_current->count != m_cells.size()) {
+    m_current->listed = true;
+  }
+}
+
+void FormulaNotes::Formula(CMVSIOwner&, CMVLinkProperty& cell) {
+  if (m_current == nullptr || m_current->listed) return;
+  if (m_current->start + m_current->count != m_cells.size()) {
+    m_current->listed = true;
+    return;
+  }
+  m_cells.push_back(&cell);
+  ++m_current->count;
+}
+
+std::optional<std::span<CMVProperty* const>> FormulaNotes::Of(const CMVSIOwner& owner) const {
+  const auto found = m_ranges.find(&owner);
+  if (found == m_ranges.end() || found->second.listed) return std::nullopt;
+  return std::span<CMVProperty* const>(m_cells).subspan(found->second.start, found->second.count);
 }
 
 // The style's cells with their numbers in number order, whatever groups it
@@ -166,7 +234,7 @@ std::vector<const CMVTextureEntry*> UsedTextures(CMVMasterDoc& owner, const std:
 // owner and entered into the graph, keeping their stored flags.
 void CompileStoredFormulas(CMVSIOwner& owner, const std::vector<std::pair<CMVProperty*, int>>& cells) {
   constexpr std::uint8_t kGraphBits = CMVFormula::kUnbound | CMVFormula::kSource;
-  std::vector<std::pair<CMVProperty*, std::uint8_t>> stored;
+  SmallVector<std::pair<CMVProperty*, std::uint8_t>, 16> stored;
   for (const auto& [cell, number] : cells) {
     if (cell->HasFormula()) stored.emplace_back(cell, cell->GetFormula()->GetFlags());
   }
@@ -180,7 +248,7 @@ void CompileStoredFormulas(CMVSIOwner& owner, const std::vector<std::pair<CMVPro
   }
 }
 
-void CompileOwnerFormulas(const std::vector<FormulaOwner>& owners) {
+void CompileOwnerFormulas(const std::vector<FormulaOwner>& owners, const FormulaNotes* notes) {
   ForEachFormulaCells(owners, [](const FormulaOwner& entry, std::vector<std::pair<CMVProperty*, int>>& cells) {
     // A text formula that was not put in identifier form (its defaults) was
     // stored as held and is read as such.
@@ -188,7 +256,7 @@ void CompileOwnerFormulas(const std::vector<FormulaOwner>& owners) {
       std::erase_if(cells, [](const auto& c) { return !c.first->GetFormula()->HasFlag(CMVFormula::kUnbound); });
     }
     CompileStoredFormulas(*entry.owner, cells);
-  });
+  }, notes);
   for (const FormulaOwner& entry : owners) {
     if (entry.owner->AsPaint() != nullptr) entry.owner->AttachIds(0, nullptr);
   }
@@ -200,6 +268,7 @@ void WriteServices(CMVBinArch& ar, CMVMasterGroup& container) {
   for (CMVServiceObj* service : services) {
     ar.OpenChunk(kTagService);
     ar.WriteInt32(service->GetTypeCode());
+    WatchedOwner watched(ar, service);
     ar.WriteObject(*service);
     ar.CloseChunk();
   }
@@ -208,13 +277,17 @@ void WriteServices(CMVBinArch& ar, CMVMasterGroup& container) {
 void WritePaint(CMVBinArch& ar, CMVPaint& paint) {
   ar.OpenChunk(kTagPaint);
   ar.WriteInt32(paint.GetTypeCode());
-  ar.WriteObject(paint);
+  {
+    WatchedOwner watched(ar, WatchableAlone(paint));
+    ar.WriteObject(paint);
+  }
   const std::vector<CMVPaint*> tree = PaintTree(paint);
   for (std::size_t i = 0; i < tree.size(); ++i) {
     CMVText* text = tree[i]->GetTextBlockIfAny();
     if (text == nullptr) continue;
     ar.OpenChunk(kTagText);
     ar.WriteInt32(static_cast<std::int32_t>(i));
+    WatchedOwner watched(ar, text);
     ar.WriteObject(*text);
     ar.CloseChunk();
   }
@@ -252,7 +325,10 @@ void ReadService(CMVBinArch& ar, const ObjectSink& sink, CMVSIOwner& owner, CMVM
   }
   (void)object.release();
   std::unique_ptr<CMVServiceObj> service(made);
-  ar.ReadObject(*service);
+  {
+    WatchedOwner watched(ar, service.get());
+    ar.ReadObject(*service);
+  }
   sink.addService(ar, std::move(service), container, at);
   ar.CloseChunk();
 }
@@ -289,7 +365,10 @@ CMVPaint& ReadPaint(CMVBinArch& ar, const ObjectSink& sink) {
   // The object joins its page before it reads itself: pictures find the
   // document's resources through it.
   CMVPaint& paint = sink.place(std::unique_ptr<CMVPaint>(made));
-  ar.ReadObject(paint);
+  {
+    WatchedOwner watched(ar, WatchableAlone(paint));
+    ar.ReadObject(paint);
+  }
   const std::vector<CMVPaint*> tree = PaintTree(paint);
   while (ar.OpenChunk(kTagText)) {
     const std::int32_t index = ar.ReadInt32();
@@ -300,7 +379,10 @@ CMVPaint& ReadPaint(CMVBinArch& ar, const ObjectSink& sink) {
     CMVPaint& owner = *tree[static_cast<std::size_t>(index)];
     if (owner.GetTextBlockIfAny() != nullptr) ar.Fail("second text block for one object at offset " + std::to_string(at));
     auto text = std::make_unique<CMVText>(owner);
-    ar.ReadObject(*text);
+    {
+      WatchedOwner watched(ar, text.get());
+      ar.ReadObject(*text);
+    }
     owner.SetTextBlock(std::move(text));
     ar.CloseChunk();
   }

@@ -6,17 +6,21 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "core/mv_object.h"
 #include "core/object_stream.h"
+#include "core/util/pointer_map.h"
 #include "platform/base/result.h"
 
 class CMVBinArch;
 class CMVDocument;
 class CMVFormula;
 class CMVLibrary;
+class CMVLinkProperty;
 class CMVMasterDoc;
 class CMVMasterGroup;
 class CMVPaint;
@@ -59,6 +63,11 @@ std::vector<CMVServiceObj*> ServicesOf(CMVMasterGroup& container);
 // none keeps none (those made hold no formula and no texture, so `keep`
 // must refuse them before they go).
 std::vector<std::pair<CMVProperty*, int>> OwnCells(CMVSIOwner& owner, bool (*keep)(const CMVProperty&));
+// The cells of `wanted` that OwnCells would give, as it gives them.
+std::vector<std::pair<CMVProperty*, int>> OwnCellsAmong(CMVSIOwner& owner, std::span<CMVProperty* const> wanted);
+// The paint object as an owner whose stored form holds its own cells only:
+// null for a group, whose stored form holds its members' as well.
+CMVSIOwner* WatchableAlone(CMVPaint& paint);
 // The style's cells with their numbers in number order, whatever groups it
 // defines.
 std::vector<std::pair<CMVProperty*, int>> StyleCells(CMVStyle& style);
@@ -87,12 +96,65 @@ std::vector<FormulaOwner> DocumentFormulaOwners(CMVDocument& document);
 // included.
 std::vector<CMVPaint*> PaintsOfLibrary(const CMVLibrary& library);
 
+// Within its life the archive's formula watch, if it has one, is told of
+// the formula cells of `owner`'s stored form (null: of no owner's).
+class WatchedOwner {
+ public:
+  WatchedOwner(CMVBinArch& ar, CMVSIOwner* owner);
+  ~WatchedOwner();
+  WatchedOwner(const WatchedOwner&) = delete;
+  WatchedOwner& operator=(const WatchedOwner&) = delete;
+
+ private:
+  FormulaCellWatch* m_watch;
+  CMVSIOwner* m_previous = nullptr;
+};
+
+// Within its life the archive hands `watch` to the objects' streams.
+class ArchiveWatch {
+ public:
+  ArchiveWatch(CMVBinArch& ar, FormulaCellWatch* watch);
+  ~ArchiveWatch();
+  ArchiveWatch(const ArchiveWatch&) = delete;
+  ArchiveWatch& operator=(const ArchiveWatch&) = delete;
+
+ private:
+  CMVBinArch& m_ar;
+  FormulaCellWatch* m_previous;
+};
+
+// Reading: the cells that received a formula, per owner whose stored form
+// was read watched. Listing every cell of every object to find the few
+// with a formula costs more than reading them.
+class FormulaNotes final : public FormulaCellWatch {
+ public:
+  void SetOwner(CMVSIOwner* owner) override;
+  void Formula(CMVSIOwner& owner, CMVLinkProperty& cell) override;
+  // The owner's cells noted, in reading order; none for an owner not read
+  // watched (or watched twice), whose cells must be listed.
+  std::optional<std::span<CMVProperty* const>> Of(const CMVSIOwner& owner) const;
+
+ private:
+  // Each owner's cells follow one another in `m_cells`.
+  struct Range {
+    std::size_t start = 0;
+    std::size_t count = 0;
+    bool listed = false;  // not all in one run: the owner is listed
+  };
+  PointerMap<const CMVSIOwner*, Range> m_ranges;
+  std::vector<CMVProperty*> m_cells;
+  Range* m_current = nullptr;  // the owner's range, valid until the next owner is set
+};
+
 // Calls `visit` with each owner in order and its cells that hold a formula,
 // with their numbers; a text block's without its shape's, which the shape
-// stores. The list is the visitor's to change.
+// stores. The list is the visitor's to change. With `notes`, an owner read
+// watched offers the cells noted (those it answers, under the numbers
+// listing gives them) instead of all its cells that hold a formula now.
 using FormulaCellsVisit =
     std::function<void(const FormulaOwner& entry, std::vector<std::pair<CMVProperty*, int>>& cells)>;
-void ForEachFormulaCells(const std::vector<FormulaOwner>& owners, const FormulaCellsVisit& visit);
+void ForEachFormulaCells(const std::vector<FormulaOwner>& owners, const FormulaCellsVisit& visit,
+                         const FormulaNotes* notes = nullptr);
 
 // The formulas of `cells`, read in identifier form, compiled against their
 // owner and entered into the graph, keeping their stored flags.
@@ -100,20 +162,34 @@ void CompileStoredFormulas(CMVSIOwner& owner, const std::vector<std::pair<CMVPro
 
 // Every owner's formulas read in identifier form compiled (a text block's
 // defaults, stored as held, stay), then the paint objects' glue recorded.
-void CompileOwnerFormulas(const std::vector<FormulaOwner>& owners);
+// `notes`: as for ForEachFormulaCells.
+void CompileOwnerFormulas(const std::vector<FormulaOwner>& owners, const FormulaNotes* notes = nullptr);
 
 // The formulas of the owners in identifier form while they are written;
-// bound again when the writer is done, whatever happened.
-class UnboundForWriting {
+// bound again when the writer is done, whatever happened. As the archive's
+// formula watch it unbinds each formula of a watched owner's stored form
+// just before the formula is written, which finds them without a listing.
+class UnboundForWriting final : public FormulaCellWatch {
  public:
-  explicit UnboundForWriting(const std::vector<FormulaOwner>& owners);
+  UnboundForWriting() = default;
+  explicit UnboundForWriting(const std::vector<FormulaOwner>& owners) { Unbind(owners); }
   ~UnboundForWriting();
   UnboundForWriting(const UnboundForWriting&) = delete;
   UnboundForWriting& operator=(const UnboundForWriting&) = delete;
 
+  // The formulas of the owners' cells, found by listing them.
+  void Unbind(const std::vector<FormulaOwner>& owners);
+  void Formula(CMVSIOwner& owner, CMVLinkProperty& cell) override;
+
  private:
+  void Unbind(CMVSIOwner& owner, CMVFormula* formula);
+
   std::vector<std::pair<CMVSIOwner*, CMVFormula*>> m_unbound;
 };
+
+// The document body as ReadDocumentBody reads it, but its formulas left as
+// read; the archive's formula watch, if any, is told of their cells.
+void ReadDocumentObjects(CMVBinArch& ar, CMVDocument& document);
 
 // Reads an int32 count of records that each take at least `minBytes`,
 // refusing one the chunk cannot hold.

@@ -84,7 +84,7 @@ bool CMVText::GetObjectId(std::int32_t& id) const {
 // ---------------------------------------------------------------------------
 // Lookup
 
-CMVProperty* CMVText::GetSingleCell(int number) {
+CMVProperty* CMVText::SingleCell(int number, bool* forwarded) {
   CMVPlacement& p = m_placement;
   switch (number) {
     case 6:
@@ -129,8 +129,14 @@ CMVProperty* CMVText::GetSingleCell(int number) {
   const bool documentSetting = (number >= 114 && number <= 125) || (number >= 149 && number <= 156) || number == 158;
   CMVSIOwner* shape = Shape();
   if (documentSetting || shape == nullptr) return CMVPlaceObject::GetSingleCell(number);
+  if (forwarded != nullptr) {
+    *forwarded = true;
+    return nullptr;
+  }
   return shape->GetCell(number, 0, 0);
 }
+
+CMVProperty* CMVText::GetSingleCell(int number) { return SingleCell(number, nullptr); }
 
 CMVProperty* CMVText::GetRowCell(int number, int row) {
   if (IsTabNumber(number)) {
@@ -158,6 +164,19 @@ CMVProperty* CMVText::GetSectionCell(int number, int section) {
 CMVProperty* CMVText::GetGeometryCell(int number, int section, int row) {
   CMVSIOwner* shape = Shape();
   return shape ? shape->GetCell(number, row, section) : nullptr;
+}
+
+bool CMVText::AnswersWithOthersCells(int number) {
+  if (Shape() == nullptr || number <= 0 || number >= mv::kNumberLimit) return false;
+  switch (mv::GetPropertyInfo(number).index) {
+    case mv::CellIndex::kRow: return !IsTabNumber(number) && !IsRunNumber(number) && !IsParagraphNumber(number);
+    case mv::CellIndex::kSection:
+    case mv::CellIndex::kSectionRow: return true;
+    case mv::CellIndex::kNone: break;
+  }
+  bool forwarded = false;
+  (void)SingleCell(number, &forwarded);
+  return forwarded;
 }
 
 // The shape's rows and sections count as the text's: its formulas reach

@@ -466,10 +466,15 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   int GetRowCount(int number) const override;
   int GetGeometrySectionCount() const override;
   int GetGeometryRowCount(int section) const override;
+  // With a shape, every number but the text's own.
+  bool AnswersWithOthersCells(int number) override;
 
  private:
   // The owning shape as cell owner (null without one).
   CMVSIOwner* Shape() const;
+  // The cell of a single-cell number, or null. With `forwarded`, a number
+  // the text answers with its shape's cell sets it and gives null.
+  CMVProperty* SingleCell(int number, bool* forwarded);
   // Characters to hit: formats, a non-empty string, the shape shows text.
   bool ShowsCharacters() const;
   // Mirrors a block point by the shape's combined flips (each inverted

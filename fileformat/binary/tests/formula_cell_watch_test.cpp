@@ -1,0 +1,137 @@
+// The native writer and reader learn an object's formula cells from its
+// stored form instead of listing every cell it has. Over a drawing with
+// formulas in every kind of owner (guides, shapes, geometry and text rows,
+// a text cell answering two numbers, glued connectors of both kinds, a
+// group, its members and its guide, a picture), they must find what the
+// listing finds: the writer unbinds the same formulas (the same bytes as
+// when listing unbinds them all first), and the reader offers the same
+// cells with the same numbers in the same order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/mv_property.h"
+#include "fileformat/binary/bin_arch.h"
+#include "fileformat/binary/document_file.h"
+#include "fileformat/binary/file_header.h"
+#include "fileformat/binary/native_body_internal.h"
+#include "fileformat/binary/tests/drawing_fixture.h"
+#include "model/connectors/mv_group.h"
+#include "model/connectors/smart_connector.h"
+#include "model/shapes/guide.h"
+
+namespace {
+
+using mv::test::ReadAll;
+
+class FormulaCellWatchTest : public mv::test::DrawingFixture {
+ protected:
+  void Formula(CMVSIOwner& owner, int number, int row, int section, const std::u16string& text) {
+    CMVProperty* cell = owner.GetCell(number, row, section);
+    ASSERT_NE(cell, nullptr) << number;
+    ASSERT_TRUE(owner.SetFormula(nullptr, cell, number, text, true, false)) << number;
+  }
+
+  void BuildWithFormulas() {
+    Build();
+    CMVPage& plan = *doc.GetPageAt(0);
+    auto* guide = doc.AddServiceObject(CMVGuide::CreateGuide(&plan, static_cast<std::uint32_t>(doc.NewObjectId()), 0,
+                                                             300, 0),
+                                       plan, -1)
+                      .AsGuide();
+    auto* groupGuide = doc.AddServiceObject(
+                              CMVGuide::CreateGuide(group, static_cast<std::uint32_t>(doc.NewObjectId()), 10, 20, 1.5),
+                              *group, -1)
+                           .AsGuide();
+    ASSERT_NE(guide, nullptr);
+    ASSERT_NE(groupGuide, nullptr);
+    (void)doc.AddObject(CMVSmartConnector::CreateBetween(&plan, static_cast<std::uint32_t>(doc.NewObjectId()), to, from),
+                        plan, -1, nullptr);
+    doc.BeginChange(false);
+    Formula(*guide, 4, 0, 0, u"GPinY+3");
+    Formula(*groupGuide, 5, 0, 0, u"GPinX*2");
+    Formula(*from, 2, 0, 0, u"Width*0.5");
+    Formula(*from, 15, 1, 0, u"Height*0.25");
+    Formula(*from, 44, 0, 0, u"Width/40");
+    CMVText& gate = *from->GetTextBlockIfAny();
+    Formula(gate, 29, 0, 0, u"TextWidth*0.5");
+    Formula(gate, 86, 0, 0, u"Height/4");
+    // Answered as 6 and as 133: listed under 6.
+    Formula(gate, 6, 0, 0, u"Width<0");
+    Formula(*group, 3, 0, 0, u"Width*0");
+    CMVPaint& shed = *group->GetChild(1)->AsPaint();
+    Formula(shed, 1, 0, 0, u"Height*2");
+    Formula(*shed.GetTextBlockIfAny(), 27, 0, 0, u"Height*0.5");
+    Formula(*group->GetChild(0)->AsPaint(), 44, 0, 0, u"Width/10");
+    (void)doc.EndChange(false);
+  }
+
+  using Found = std::vector<std::tuple<std::size_t, CMVProperty*, int>>;
+
+  static Found FormulaCells(const std::vector<mv::FormulaOwner>& owners, const mv::FormulaNotes* notes) {
+    Found found;
+    std::size_t index = 0;
+    mv::ForEachFormulaCells(
+        owners,
+        [&](const mv::FormulaOwner&, std::vector<std::pair<CMVProperty*, int>>& cells) {
+          for (const auto& [cell, number] : cells) found.emplace_back(index, cell, number);
+          ++index;
+        },
+        notes);
+    return found;
+  }
+};
+
+TEST_F(FormulaCellWatchTest, TheWriterUnbindsWhatListingUnbinds) {
+  BuildWithFormulas();
+  const std::string listed = folder.File("listed.mvd");
+  const std::string watched = folder.File("watched.mvd");
+  {
+    mv::UnboundForWriting unbound(mv::DocumentFormulaOwners(doc));
+    ASSERT_TRUE(mv::SaveDocumentFile(doc, listed).ok());
+  }
+  ASSERT_TRUE(mv::SaveDocumentFile(doc, watched).ok());
+  const std::vector<std::uint8_t> expected = ReadAll(listed), saved = ReadAll(watched);
+  const auto diff = std::mismatch(expected.begin(), expected.end(), saved.begin(), saved.end());
+  EXPECT_TRUE(diff.first == expected.end() && diff.second == saved.end())
+      << "first difference at offset " << (diff.first - expected.begin()) << " of " << expected.size();
+  for (const auto& [index, cell, number] : FormulaCells(mv::DocumentFormulaOwners(doc), nullptr)) {
+    EXPECT_FALSE(cell->GetFormula()->HasFlag(CMVFormula::kUnbound)) << "bound again after saving: " << number;
+  }
+}
+
+TEST_F(FormulaCellWatchTest, TheReaderOffersTheCellsListingFinds) {
+  BuildWithFormulas();
+  const std::string path = folder.File("plan.mvd");
+  ASSERT_TRUE(mv::SaveDocumentFile(doc, path).ok());
+
+  CMVDocument read;
+  CMVBinArch ar;
+  ASSERT_TRUE(ar.OpenFile(path, mv::kArchiveRead, &read));
+  CMVFileHeader header;
+  ASSERT_TRUE(header.Read(ar));
+  mv::FormulaNotes notes;
+  {
+    const mv::ArchiveWatch watch(ar, &notes);
+    mv::ReadDocumentObjects(ar, read);
+  }
+  ar.Abort();
+
+  const std::vector<mv::FormulaOwner> owners = mv::DocumentFormulaOwners(read);
+  const Found listed = FormulaCells(owners, nullptr);
+  EXPECT_EQ(FormulaCells(owners, &notes), listed);
+  // The drawing reaches every kind of owner: the listing finds a formula in
+  // each (and in the text cell under its first number).
+  std::vector<int> numbers;
+  for (const auto& [index, cell, number] : listed) numbers.push_back(number);
+  for (int number : {4, 5, 2, 15, 44, 29, 86, 6, 3, 1, 27, 10, 129}) {
+    EXPECT_NE(std::find(numbers.begin(), numbers.end(), number), numbers.end()) << number;
+  }
+  EXPECT_EQ(std::find(numbers.begin(), numbers.end(), 133), numbers.end());
+}
+
+}  // namespace
