@@ -18,14 +18,7 @@ namespace {
 
 using Pos = std::uint32_t;
 
-void BringUpToDate(CMVProperty* cell) {
-  if (!cell || cell->IsValid()) return;
-  const std::int32_t pending = GetValueError();
-  cell->Evaluate();
-  if (pending != 0 && GetValueError() == 0) SetValueError(pending);
-}
-
-void BringUpToDate(CMVSIOwner* object, int number) { BringUpToDate(object->GetCell(number, 0, 0)); }
+void BringUpToDate(CMVSIOwner* object, int number) { BringCellUpToDate(object->GetCell(number, 0, 0)); }
 
 double CellDouble(const CMVProperty* cell) { return cell ? cell->GetDouble() : 0; }
 
@@ -58,7 +51,7 @@ PlacementCells UpdateTransformCells(CMVSIOwner* object) {
   if (IsPaintedObject(container)) (void)UpdateTransformCells(container);
   const PlacementCells cells(object);
   for (CMVProperty* cell : {cells.pinX, cells.pinY, cells.angle, cells.locPinX, cells.locPinY, cells.flipX, cells.flipY})
-    BringUpToDate(cell);
+    BringCellUpToDate(cell);
   return cells;
 }
 
@@ -215,11 +208,7 @@ void ThirdPoint(const CMVFormula& f, Pos& pos, MVValue& result) {
 }
 
 void BringRowCellUpToDate(CMVSIOwner* object, int number, int row, int section) {
-  CMVProperty* cell = object->GetCell(number, row, section);
-  if (!cell || cell->IsValid()) return;
-  const std::int32_t pending = GetValueError();
-  cell->Evaluate();
-  if (pending != 0 && GetValueError() == 0) SetValueError(pending);
+  BringCellUpToDate(object->GetCell(number, row, section));
 }
 
 // The row's own control and end cells and the end of the row before it: what
@@ -274,13 +263,14 @@ void EllipseFunction(const CMVFormula& f, Pos& pos, MVValue& result) {
 // The glued object of an identifier operand: its value's first 32 bits,
 // unconverted.
 CMVSIOwner* GluedShape(CMVSIOwner* object, const MVValue& id) {
-  CMVSIOwner* shape = object->FindShapeById(static_cast<std::int32_t>(id.GetRaw() & 0xFFFFFFFFu));
-  if (shape != nullptr) (void)UpdateTransformCells(shape);
-  return shape;
+  return object->FindShapeById(static_cast<std::int32_t>(id.GetRaw() & 0xFFFFFFFFu));
 }
 
 // begin; end; type; object: a coordinate of a glued end (0 begin x, 1 begin
 // y, 2 end x, 3 end y). Never an error: objects that are not placed give 0.
+// The object brings the glued objects' placement up to date itself: it
+// reaches their cells directly, where a lookup by number costs a virtual
+// walk per cell.
 template <int Which>
 void ConnectionCoordinate(const CMVFormula& f, Pos& pos, MVValue& result) {
   MVValue object, type, end;
