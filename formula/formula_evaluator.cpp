@@ -137,6 +137,7 @@ struct DoneItem {
 struct Evaluation {
   const CMVFormula* formula = nullptr;
   const OperationHandler* table = nullptr;  // fetched once, not per item
+  std::uint64_t serial = 0;                 // CurrentEvaluation()
   std::vector<DoneItem>* done = nullptr;  // null: plain recursion
   std::uint32_t depth = 0;
   std::uint32_t limit = 0;
@@ -145,6 +146,7 @@ struct Evaluation {
 };
 
 thread_local Evaluation* t_evaluation = nullptr;
+thread_local std::uint64_t t_lastSerial = 0;
 
 bool IsSteppedOver(std::int32_t opcode) { return opcode >= op::kUnit && opcode <= op::kQualifier; }
 
@@ -240,6 +242,7 @@ void EvaluateFresh(const CMVFormula& formula, std::uint32_t& position, MVValue& 
   Evaluation e;
   e.formula = &formula;
   e.table = Table();
+  e.serial = ++t_lastSerial;
   e.outer = t_evaluation;
   const auto& items = formula.Items();
   const std::uint32_t first = FirstEvaluated(items, position);
@@ -298,6 +301,8 @@ void EvaluateOperand(const CMVFormula& formula, std::uint32_t& position, MVValue
   --position;
   EvaluateItem(formula, position, result);
 }
+
+std::uint64_t CurrentEvaluation() { return t_evaluation != nullptr ? t_evaluation->serial : 0; }
 
 void BringCellUpToDate(CMVProperty* cell) {
   if (cell == nullptr || cell->IsValid()) return;

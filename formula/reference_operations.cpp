@@ -27,6 +27,7 @@ double CellDouble(CMVSIOwner* object, int number) { return CellDouble(object->Ge
 // The cells that place an object in its container, looked up once for both
 // bringing them up to date and reading them.
 struct PlacementCells {
+  PlacementCells() = default;
   explicit PlacementCells(CMVSIOwner* object)
       : angle(object->GetCell(3, 0, 0)),
         pinX(object->GetCell(4, 0, 0)),
@@ -35,21 +36,41 @@ struct PlacementCells {
         flipY(object->GetCell(7, 0, 0)),
         locPinX(object->GetCell(8, 0, 0)),
         locPinY(object->GetCell(9, 0, 0)) {}
-  CMVProperty* angle;
-  CMVProperty* pinX;
-  CMVProperty* pinY;
-  CMVProperty* flipX;
-  CMVProperty* flipY;
-  CMVProperty* locPinX;
-  CMVProperty* locPinY;
+  CMVProperty* angle = nullptr;
+  CMVProperty* pinX = nullptr;
+  CMVProperty* pinY = nullptr;
+  CMVProperty* flipX = nullptr;
+  CMVProperty* flipY = nullptr;
+  CMVProperty* locPinX = nullptr;
+  CMVProperty* locPinY = nullptr;
 };
+
+// The placement cells last looked up, with the evaluation that looked them
+// up. An object's placement cells are its own for its whole life, and the
+// objects an evaluation reads outlive it; so a second mapping through the
+// same object in one formula (the WorldX and WorldY of a glue point) skips
+// the lookups by number. Bringing the cells up to date is never skipped.
+struct PlacementMemo {
+  std::uint64_t evaluation = 0;
+  CMVSIOwner* object = nullptr;
+  PlacementCells cells;
+};
+thread_local PlacementMemo t_placementMemo;
+
+PlacementCells PlacementCellsOf(CMVSIOwner* object) {
+  const std::uint64_t evaluation = CurrentEvaluation();
+  PlacementMemo& memo = t_placementMemo;
+  if (evaluation == 0 || memo.evaluation != evaluation || memo.object != object)
+    memo = PlacementMemo{evaluation, object, PlacementCells(object)};
+  return memo.cells;
+}
 
 // Brings the placement cells of the object and of the painted objects
 // around it up to date, outermost first; the object's own cells.
 PlacementCells UpdateTransformCells(CMVSIOwner* object) {
   CMVSIOwner* container = object->GetContainer();
   if (IsPaintedObject(container)) (void)UpdateTransformCells(container);
-  const PlacementCells cells(object);
+  const PlacementCells cells = PlacementCellsOf(object);
   for (CMVProperty* cell : {cells.pinX, cells.pinY, cells.angle, cells.locPinX, cells.locPinY, cells.flipX, cells.flipY})
     BringCellUpToDate(cell);
   return cells;
