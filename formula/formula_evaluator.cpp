@@ -21,13 +21,7 @@ void ReadCell(const MVValue& ref, MVValue& result) {
     result.Clear();
     return;
   }
-  if (!cell->IsValid()) {
-    // The cell's own evaluation starts from a clean error code; an error
-    // already pending in this evaluation must survive it.
-    const std::int32_t pending = GetValueError();
-    cell->Evaluate();
-    if (pending != 0 && GetValueError() == 0) SetValueError(pending);
-  }
+  BringCellUpToDate(cell);
   switch (ref.GetTag() - MVValue::kCellRef) {
     case MVValue::kByte: result.SetByte(cell->GetByte()); break;
     case MVValue::kBool: result.SetBool(cell->GetBool()); break;
@@ -142,6 +136,8 @@ struct DoneItem {
 // it evaluates its own formula as an evaluation of its own.
 struct Evaluation {
   const CMVFormula* formula = nullptr;
+  const OperationHandler* table = nullptr;  // fetched once, not per item
+  std::uint64_t serial = 0;                 // CurrentEvaluation()
   std::vector<DoneItem>* done = nullptr;  // null: plain recursion
   std::uint32_t depth = 0;
   std::uint32_t limit = 0;
@@ -150,6 +146,7 @@ struct Evaluation {
 };
 
 thread_local Evaluation* t_evaluation = nullptr;
+thread_local std::uint64_t t_lastSerial = 0;
 
 bool IsSteppedOver(std::int32_t opcode) { return opcode >= op::kUnit && opcode <= op::kQualifier; }
 
@@ -186,7 +183,7 @@ void Step(Evaluation& e, std::uint32_t& position, MVValue& result) {
     return;
   }
   ++e.depth;
-  Table()[opcode](*e.formula, position, result);
+  e.table[opcode](*e.formula, position, result);
   --e.depth;
 }
 
@@ -244,6 +241,8 @@ bool Plan(Evaluation& e, std::uint32_t& position, MVValue& result) {
 void EvaluateFresh(const CMVFormula& formula, std::uint32_t& position, MVValue& result) {
   Evaluation e;
   e.formula = &formula;
+  e.table = Table();
+  e.serial = ++t_lastSerial;
   e.outer = t_evaluation;
   const auto& items = formula.Items();
   const std::uint32_t first = FirstEvaluated(items, position);
@@ -301,6 +300,15 @@ void EvaluateItem(const CMVFormula& formula, std::uint32_t& position, MVValue& r
 void EvaluateOperand(const CMVFormula& formula, std::uint32_t& position, MVValue& result) {
   --position;
   EvaluateItem(formula, position, result);
+}
+
+std::uint64_t CurrentEvaluation() { return t_evaluation != nullptr ? t_evaluation->serial : 0; }
+
+void BringCellUpToDate(CMVProperty* cell) {
+  if (cell == nullptr || cell->IsValid()) return;
+  const std::int32_t pending = GetValueError();
+  cell->Evaluate();
+  if (pending != 0 && GetValueError() == 0) SetValueError(pending);
 }
 
 void InstallFormulaEngine() {

@@ -10,6 +10,7 @@
 #include <string>
 
 class CMVFormula;
+class CMVProperty;
 class MVValue;
 
 namespace mv {
@@ -23,6 +24,14 @@ void EvaluateFormula(CMVFormula& formula, MVValue& result);
 void EvaluateItem(const CMVFormula& formula, std::uint32_t& position, MVValue& result);
 // Evaluates the operand that ends right before `position` (moving it).
 void EvaluateOperand(const CMVFormula& formula, std::uint32_t& position, MVValue& result);
+// The evaluation running on this thread, as a number never given to another
+// (0 outside any). Cells it reads evaluate under numbers of their own; back
+// in it the number is its own again. Objects an evaluation reads outlive it.
+std::uint64_t CurrentEvaluation();
+// Evaluates a cell that is out of date (null or valid: nothing). The cell's
+// own evaluation starts from a clean value error code; an error already
+// pending in the evaluation that reads it survives.
+void BringCellUpToDate(CMVProperty* cell);
 
 // The formula as text (references must be unbound). Empty when an item
 // cannot be printed.

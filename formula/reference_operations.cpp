@@ -18,14 +18,7 @@ namespace {
 
 using Pos = std::uint32_t;
 
-void BringUpToDate(CMVProperty* cell) {
-  if (!cell || cell->IsValid()) return;
-  const std::int32_t pending = GetValueError();
-  cell->Evaluate();
-  if (pending != 0 && GetValueError() == 0) SetValueError(pending);
-}
-
-void BringUpToDate(CMVSIOwner* object, int number) { BringUpToDate(object->GetCell(number, 0, 0)); }
+void BringUpToDate(CMVSIOwner* object, int number) { BringCellUpToDate(object->GetCell(number, 0, 0)); }
 
 double CellDouble(const CMVProperty* cell) { return cell ? cell->GetDouble() : 0; }
 
@@ -34,6 +27,7 @@ double CellDouble(CMVSIOwner* object, int number) { return CellDouble(object->Ge
 // The cells that place an object in its container, looked up once for both
 // bringing them up to date and reading them.
 struct PlacementCells {
+  PlacementCells() = default;
   explicit PlacementCells(CMVSIOwner* object)
       : angle(object->GetCell(3, 0, 0)),
         pinX(object->GetCell(4, 0, 0)),
@@ -42,23 +36,43 @@ struct PlacementCells {
         flipY(object->GetCell(7, 0, 0)),
         locPinX(object->GetCell(8, 0, 0)),
         locPinY(object->GetCell(9, 0, 0)) {}
-  CMVProperty* angle;
-  CMVProperty* pinX;
-  CMVProperty* pinY;
-  CMVProperty* flipX;
-  CMVProperty* flipY;
-  CMVProperty* locPinX;
-  CMVProperty* locPinY;
+  CMVProperty* angle = nullptr;
+  CMVProperty* pinX = nullptr;
+  CMVProperty* pinY = nullptr;
+  CMVProperty* flipX = nullptr;
+  CMVProperty* flipY = nullptr;
+  CMVProperty* locPinX = nullptr;
+  CMVProperty* locPinY = nullptr;
 };
+
+// The placement cells last looked up, with the evaluation that looked them
+// up. An object's placement cells are its own for its whole life, and the
+// objects an evaluation reads outlive it; so a second mapping through the
+// same object in one formula (the WorldX and WorldY of a glue point) skips
+// the lookups by number. Bringing the cells up to date is never skipped.
+struct PlacementMemo {
+  std::uint64_t evaluation = 0;
+  CMVSIOwner* object = nullptr;
+  PlacementCells cells;
+};
+thread_local PlacementMemo t_placementMemo;
+
+PlacementCells PlacementCellsOf(CMVSIOwner* object) {
+  const std::uint64_t evaluation = CurrentEvaluation();
+  PlacementMemo& memo = t_placementMemo;
+  if (evaluation == 0 || memo.evaluation != evaluation || memo.object != object)
+    memo = PlacementMemo{evaluation, object, PlacementCells(object)};
+  return memo.cells;
+}
 
 // Brings the placement cells of the object and of the painted objects
 // around it up to date, outermost first; the object's own cells.
 PlacementCells UpdateTransformCells(CMVSIOwner* object) {
   CMVSIOwner* container = object->GetContainer();
   if (IsPaintedObject(container)) (void)UpdateTransformCells(container);
-  const PlacementCells cells(object);
+  const PlacementCells cells = PlacementCellsOf(object);
   for (CMVProperty* cell : {cells.pinX, cells.pinY, cells.angle, cells.locPinX, cells.locPinY, cells.flipX, cells.flipY})
-    BringUpToDate(cell);
+    BringCellUpToDate(cell);
   return cells;
 }
 
@@ -215,11 +229,7 @@ void ThirdPoint(const CMVFormula& f, Pos& pos, MVValue& result) {
 }
 
 void BringRowCellUpToDate(CMVSIOwner* object, int number, int row, int section) {
-  CMVProperty* cell = object->GetCell(number, row, section);
-  if (!cell || cell->IsValid()) return;
-  const std::int32_t pending = GetValueError();
-  cell->Evaluate();
-  if (pending != 0 && GetValueError() == 0) SetValueError(pending);
+  BringCellUpToDate(object->GetCell(number, row, section));
 }
 
 // The row's own control and end cells and the end of the row before it: what
@@ -274,13 +284,14 @@ void EllipseFunction(const CMVFormula& f, Pos& pos, MVValue& result) {
 // The glued object of an identifier operand: its value's first 32 bits,
 // unconverted.
 CMVSIOwner* GluedShape(CMVSIOwner* object, const MVValue& id) {
-  CMVSIOwner* shape = object->FindShapeById(static_cast<std::int32_t>(id.GetRaw() & 0xFFFFFFFFu));
-  if (shape != nullptr) (void)UpdateTransformCells(shape);
-  return shape;
+  return object->FindShapeById(static_cast<std::int32_t>(id.GetRaw() & 0xFFFFFFFFu));
 }
 
 // begin; end; type; object: a coordinate of a glued end (0 begin x, 1 begin
 // y, 2 end x, 3 end y). Never an error: objects that are not placed give 0.
+// The object brings the glued objects' placement up to date itself: it
+// reaches their cells directly, where a lookup by number costs a virtual
+// walk per cell.
 template <int Which>
 void ConnectionCoordinate(const CMVFormula& f, Pos& pos, MVValue& result) {
   MVValue object, type, end;

@@ -1,6 +1,6 @@
 // The functions that ask the formula's object for its geometry rows and
 // glue: _ELLIPSE_ASPECT(, _ELLIPSE_ANGLE(, _CONNECTBEGINX( to _CONNECTENDY(
-// and _GLUETOSERVICE(.
+// and _GLUETOSERVICE(, and the point mappings _WORLDX( and _WORLDY(.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -98,6 +98,29 @@ TEST_F(GeometryGlueTest, GlueFunctionsAskThePlacedObject) {
   EXPECT_EQ(error, 0);
   EXPECT_EQ(Eval(u"_GLUETOSERVICE(4;2)", error, &plain).GetDouble(), 0);
   EXPECT_EQ(error, 0);
+}
+
+// One formula mapping through several objects, and through one of them
+// again, maps each point through its own object's placement.
+TEST_F(GeometryGlueTest, MappingsInOneFormulaUseEachObjectsPlacement) {
+  const auto value = [&](const std::u16string& text) {
+    int error = -1;
+    const MVValue v = Eval(text, error, fx.first);
+    EXPECT_EQ(error, 0) << std::string(text.begin(), text.end());
+    return v.GetDouble();
+  };
+  const double secondX = value(u"ShapeID2._WORLDX(1;2)");
+  const double firstX = value(u"ShapeID1._WORLDX(1;2)");
+  const double secondY = value(u"ShapeID2._WORLDY(3;4)");
+  const double groupX = value(u"ShapeID3._WORLDX(1;2)");
+  ASSERT_NE(secondX, firstX);
+  ASSERT_NE(firstX, groupX);
+  EXPECT_DOUBLE_EQ(value(u"ShapeID2._WORLDX(1;2)+ShapeID1._WORLDX(1;2)+ShapeID2._WORLDY(3;4)+ShapeID3._WORLDX(1;2)"),
+                   secondX + firstX + secondY + groupX);
+
+  // A placement changed between two evaluations is read anew.
+  fx.second->pinX.SetDouble(fx.second->pinX.GetDouble() + 7);
+  EXPECT_DOUBLE_EQ(value(u"ShapeID2._WORLDX(1;2)"), secondX + 7);
 }
 
 }  // namespace

@@ -371,7 +371,9 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   double GlueEndX(CMVPlaceObject* target, int type);
   double GlueEndY(CMVPlaceObject* target, int type);
   // The same for formulas: begin coordinates from the begin object, end
-  // coordinates from the end object.
+  // coordinates from the end object. The placement cells of both glued
+  // objects (and of the painted objects around them) are brought up to
+  // date first: the automatic side reads where both ends lie.
   bool GetConnectionCoordinate(int which, CMVSIOwner* begin, CMVSIOwner* end, std::int32_t type,
                                double& value) override;
   // _GLUETOSERVICE(: the pin coordinate that puts handle `n` on the guide
@@ -704,6 +706,9 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
 
  private:
   double GlueCoordinate(CMVPlaceObject* target, int type, bool begin, bool wantX);
+  // Evaluates the out-of-date placement cells (pin, angle, local pin, flips)
+  // of the painted objects around this one, outermost first, then its own.
+  void BringPlacementUpToDate();
   void FlipAbout(bool vertical, double axis, CMVUndoManager* undo);
   void SetRoute(bool begin, std::int32_t targetId, int routeType, CMVUndoManager* undo);
   bool BuildGlueFormulas(bool begin, const CMVGlueTarget& drop, bool registerTarget, CMVUndoManager* undo);

@@ -11,6 +11,8 @@
 #include "core/number_text.h"
 #include "core/pasted_id_map.h"
 #include "core/undo_manager.h"
+#include "formula/formula_evaluator.h"
+#include "formula/formula_internal.h"
 #include "model/shapes/paint_owner.h"
 #include "model/shapes/place_object.h"
 #include "model/shapes/placement_records.h"
@@ -193,8 +195,23 @@ double CMVPlaceObject::GlueBeginY(CMVPlaceObject* target, int type) { return Glu
 double CMVPlaceObject::GlueEndX(CMVPlaceObject* target, int type) { return GlueCoordinate(target, type, false, true); }
 double CMVPlaceObject::GlueEndY(CMVPlaceObject* target, int type) { return GlueCoordinate(target, type, false, false); }
 
+void CMVPlaceObject::BringPlacementUpToDate() {
+  CMVSIOwner* container = GetContainer();
+  if (mv::IsPaintedObject(container)) {
+    if (CMVPlaceObject* placed = container->AsPlaceObject()) placed->BringPlacementUpToDate();
+  }
+  CMVPlacement& p = m_placement;
+  for (CMVProperty* cell : std::initializer_list<CMVProperty*>{&p.pinX, &p.pinY, &p.angle, &p.locPinX, &p.locPinY,
+                                                               &p.flipX, &p.flipY}) {
+    mv::BringCellUpToDate(cell);
+  }
+}
+
 bool CMVPlaceObject::GetConnectionCoordinate(int which, CMVSIOwner* begin, CMVSIOwner* end, std::int32_t type,
                                              double& value) {
+  for (CMVSIOwner* glued : {begin, end}) {
+    if (CMVPlaceObject* placed = glued ? glued->AsPlaceObject() : nullptr) placed->BringPlacementUpToDate();
+  }
   const bool atBegin = which < 2;
   CMVSIOwner* glued = atBegin ? begin : end;
   value = GlueCoordinate(glued ? glued->AsPlaceObject() : nullptr, type, atBegin, which % 2 == 0);

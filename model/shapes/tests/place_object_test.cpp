@@ -441,6 +441,33 @@ TEST_F(PlaceObjectTest, GluePointsOnATarget) {
   EXPECT_DOUBLE_EQ(value, 0);
 }
 
+// The formula functions leave the glued objects' placement to the object:
+// both ends are brought up to date before the glue point is read, since the
+// automatic side looks at where both lie.
+TEST_F(PlaceObjectTest, ConnectionCoordinateBringsGluedPlacementsUpToDate) {
+  mv::testing::TestConnectionTable table;
+  page.table = &table;
+  TestPlaced begin(&page), end(&page);
+  Place(begin, 0, 0, 2, 2, 1, 1);
+  Place(end, 5, 2, 10, 4, 5, 2);
+  ASSERT_TRUE(begin.SetCellFormula(nullptr, &begin.PinYCell(), 5, u"Width*4", true, false));
+  ASSERT_TRUE(end.SetCellFormula(nullptr, &end.PinXCell(), 4, u"Width*3", true, false));
+  // Stale values behind out-of-date formulas.
+  begin.PinYCell().SetDouble(0);
+  begin.PinYCell().Invalidate();
+  end.PinXCell().SetDouble(5);
+  end.PinXCell().Invalidate();
+  TestPlaced line(&page);
+  line.SetLine(0, 0, 1, 1);
+
+  double value = -1;
+  ASSERT_TRUE(line.GetConnectionCoordinate(2, &begin, &end, 3, value));
+  EXPECT_DOUBLE_EQ(value, 35);  // pin 30, right side 5 past it
+  EXPECT_TRUE(end.PinXCell().IsValid());
+  EXPECT_TRUE(begin.PinYCell().IsValid());
+  EXPECT_DOUBLE_EQ(begin.GetPinY(), 8);
+}
+
 // The glue formulas are the texts the stored form and the scripts read back.
 TEST(GlueFormulaTexts, SpellEveryPart) {
   const struct {
