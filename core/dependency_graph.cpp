@@ -145,7 +145,7 @@ void CMVDependencyGraph::Register(CMVProperty* source, CMVSIOwner* sourceOwner, 
   ++m_owners[dependentOwner].dependents[dependent];
 }
 
-void CMVDependencyGraph::Register(const std::vector<Entry>& sources, CMVProperty* dependent,
+void CMVDependencyGraph::Register(std::span<const Entry> sources, CMVProperty* dependent,
                                   CMVSIOwner* dependentOwner) {
   if (sources.empty()) return;
   // The reader's list and the owner's count are looked up once for all the
