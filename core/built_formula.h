@@ -4,6 +4,7 @@
 // read, and the cell ends as compiling the text would leave it.
 #pragma once
 
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,6 @@ namespace mv {
 // reads nothing folded into the value; the old state recorded in `undo`
 // when given. False, the cell untouched, for a cell without link.
 bool SetBuiltFormula(CMVSIOwner& owner, CMVUndoManager* undo, CMVProperty* cell, int number,
-                     std::vector<MVFormulaItem> items, const std::vector<std::pair<CMVProperty*, CMVSIOwner*>>& reads);
+                     std::vector<MVFormulaItem> items, std::span<const std::pair<CMVProperty*, CMVSIOwner*>> reads);
 
 }  // namespace mv

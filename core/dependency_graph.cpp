@@ -145,7 +145,7 @@ void CMVDependencyGraph::Register(CMVProperty* source, CMVSIOwner* sourceOwner, 
   ++m_owners[dependentOwner].dependents[dependent];
 }
 
-void CMVDependencyGraph::Register(const std::vector<Entry>& sources, CMVProperty* dependent,
+void CMVDependencyGraph::Register(std::span<const Entry> sources, CMVProperty* dependent,
                                   CMVSIOwner* dependentOwner) {
   if (sources.empty()) return;
   // The reader's list and the owner's count are looked up once for all the
@@ -181,7 +181,10 @@ void CMVDependencyGraph::EraseNode(SourceNode* node, bool clearFlag, bool remove
 
 void CMVDependencyGraph::Unlink(CMVProperty* cell, bool removeFromQueue) {
   if (const auto it = m_readers.find(cell); it != m_readers.end()) {
-    const std::vector<SourceNode*> sources(it->second.sources.begin(), it->second.sources.end());
+    // A copy: removing the links changes the reader's list. Formulas read a
+    // few cells, so it seldom leaves the stack.
+    mv::SmallVector<SourceNode*, 16> sources;
+    for (SourceNode* node : it->second.sources) sources.push_back(node);
     for (SourceNode* node : sources) {
       const std::size_t index = PositionOf(*node, cell);
       if (index < node->dependents.size()) RemoveDependentAt(*node, index);

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,7 +55,7 @@ class CMVDependencyGraph {
 
   void Register(CMVProperty* source, CMVSIOwner* sourceOwner, CMVProperty* dependent, CMVSIOwner* dependentOwner);
   // Every cell one formula cell reads, with their owners.
-  void Register(const std::vector<Entry>& sources, CMVProperty* dependent, CMVSIOwner* dependentOwner);
+  void Register(std::span<const Entry> sources, CMVProperty* dependent, CMVSIOwner* dependentOwner);
   void Unlink(CMVProperty* cell, bool removeFromQueue);
   void RemoveSource(CMVProperty* cell, CMVUndoManager* undo);
   void RemoveOwner(CMVSIOwner* owner, bool dropDependentFormulas, CMVUndoManager* undo);
@@ -100,7 +101,7 @@ class CMVDependencyGraph {
     CMVSIOwner* owner;
     // No cell twice; order of registration but for removals. Most cells are
     // read by one formula.
-    mv::SmallVector<Entry, 1> dependents;
+    mv::SmallVector<Entry, 2> dependents;
     // Dependent -> its index in `dependents`, kept once the list is long so
     // that a source read by many formulas loses one of them in constant time.
     mv::PointerMap<const CMVProperty*, std::size_t> positions;

@@ -185,7 +185,7 @@ bool CMVSIOwner::SetFormula(CMVUndoManager* undo, CMVProperty* cell, int number,
 }
 
 bool mv::SetBuiltFormula(CMVSIOwner& owner, CMVUndoManager* undo, CMVProperty* cell, int number,
-                         std::vector<MVFormulaItem> items, const std::vector<std::pair<CMVProperty*, CMVSIOwner*>>& reads) {
+                         std::vector<MVFormulaItem> items, std::span<const std::pair<CMVProperty*, CMVSIOwner*>> reads) {
   CMVLinkProperty* link = AsLink(cell);
   if (link == nullptr) return false;
   if (undo) {

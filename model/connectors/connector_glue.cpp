@@ -49,18 +49,13 @@ void SetRoute(CMVPlaceObject& line, bool atBegin, std::int32_t id, int routeType
 struct GlueCode : mv::FormulaCode {
   using FormulaCode::FormulaCode;
   void Placement(CMVSIOwner* object) {
-    // An object is placed twice in a row for its world x and y: the cells
-    // noted the first time are noted again without looking them up.
-    if (object == m_placed) {
-      for (std::size_t i = m_placedFrom; i < m_placedTo; ++i) reads.push_back(reads[i]);
-      return;
-    }
+    // An object is placed twice in a row for its world x and y: its cells
+    // are noted already.
+    if (object == m_placed) return;
     m_placed = object;
-    m_placedFrom = reads.size();
     for (int n : {4, 5, 3, 8, 9, 6, 7}) {
-      if (CMVProperty* cell = object->GetCell(n, 0, 0)) reads.emplace_back(cell, object);
+      if (CMVProperty* cell = object->GetCell(n, 0, 0)) NoteRead(cell, object);
     }
-    m_placedTo = reads.size();
   }
   // An object function over `object` and what it reads besides its
   // arguments: world and local mappings the placement of the object and of
@@ -81,9 +76,7 @@ struct GlueCode : mv::FormulaCode {
   std::size_t LastFunction() const { return items.size() - 1; }
 
  private:
-  CMVSIOwner* m_placed = nullptr;  // the object of the last placement noted, reads [m_placedFrom, m_placedTo)
-  std::size_t m_placedFrom = 0;
-  std::size_t m_placedTo = 0;
+  CMVSIOwner* m_placed = nullptr;  // the object of the last placement noted
 };
 
 constexpr std::int32_t kWorldX = 79, kWorldY = 80, kLocalX = 81, kLocalY = 82;
@@ -107,9 +100,9 @@ std::optional<GlueCode> PointGlueCode(CMVPlaceObject& line, CMVPlaceObject& targ
   const int typeNumber = atBegin ? kConnectTypeBegin : kConnectTypeEnd;
   CMVProperty* type = line.GetCell(typeNumber, 0, 0);
   if (!parent || !x || !y || !event || !type || !NamesTarget(line, target, id)) return std::nullopt;
-  // 23 items; the two coordinates twice, up to six placements of 7 cells,
+  // 23 items; the two coordinates, up to three placed objects of 7 cells,
   // the move event and the route type.
-  GlueCode code(23, 48);
+  GlueCode code(23, 25);
   code.Op(mv::op::kParent);
   for (const std::int32_t world : {kWorldX, kWorldY}) {
     if (world == kWorldX) code.Op(mv::op::kQualifier);

@@ -5,8 +5,10 @@
 // built code against the compiled text.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -16,18 +18,29 @@
 #include "core/mv_value.h"
 #include "core/property_numbers.h"
 #include "core/si_owner.h"
+#include "core/util/small_vector.h"
 
 namespace mv {
 
 struct FormulaCode {
+  using ReadCell = std::pair<CMVProperty*, CMVSIOwner*>;
   std::vector<MVFormulaItem> items;
-  std::vector<std::pair<CMVProperty*, CMVSIOwner*>> reads;  // in the order the compiler notes them
+  // Each cell once, in the order the compiler first notes it: the graph
+  // keeps a link once, so a repeat would only cost a lookup. In place, as
+  // the list lives only until the code is installed.
+  mv::SmallVector<ReadCell, 12> reads;
 
   // Room for the whole code up front: the formula keeps the block, so it
   // holds no more than its code, and no list grows item by item.
   FormulaCode(std::size_t itemCount, std::size_t readCount) {
     items.reserve(itemCount);
     reads.reserve(readCount);
+  }
+
+  // Notes that the code reads `cell` of `owner`, unless it already does.
+  void NoteRead(CMVProperty* cell, CMVSIOwner* owner) {
+    if (std::none_of(reads.begin(), reads.end(), [cell](const ReadCell& r) { return r.first == cell; }))
+      reads.emplace_back(cell, owner);
   }
 
   void Op(std::int32_t opcode) { items.emplace_back(opcode); }
@@ -40,11 +53,12 @@ struct FormulaCode {
     MVValue reference;
     reference.SetCellRef(cell, static_cast<std::int16_t>(tag > 9 ? tag : tag + MVValue::kCellRef), number);
     items.emplace_back(opcode, reference);
-    reads.emplace_back(cell, owner);
+    NoteRead(cell, owner);
   }
   // Gives `cell` of `owner` this code; false where the cell takes none.
   bool Install(CMVSIOwner& owner, CMVUndoManager* undo, CMVProperty* cell, int number) {
-    return SetBuiltFormula(owner, undo, cell, number, std::move(items), reads);
+    return SetBuiltFormula(owner, undo, cell, number, std::move(items),
+                           std::span<const ReadCell>(reads.begin(), reads.size()));
   }
 };
 

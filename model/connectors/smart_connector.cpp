@@ -133,7 +133,10 @@ void CMVSmartConnector::OnAttach() {
     }
     (void)code.Install(*this, nullptr, f.cell, f.number);
   }
-  (void)SetCellFormula(nullptr, &AngleCell(), kPropAngle, u"0", true, false);
+  // "0", which folds into the value.
+  mv::FormulaCode zero(1, 0);
+  zero.Int(mv::op::kOperand, 0);
+  (void)zero.Install(*this, nullptr, &AngleCell(), kPropAngle);
   SetDefaultFormula(&LocPinXCell(), kPropLocPinX, false, nullptr);
   SetDefaultFormula(&LocPinYCell(), kPropLocPinY, false, nullptr);
 }

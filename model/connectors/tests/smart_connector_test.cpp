@@ -559,4 +559,11 @@ TEST(SmartConnector, BuiltSizeAndPinFormulasAreWhatTheirTextsCompileTo) {
     EXPECT_EQ(built, describe(*cell)) << std::string(text.begin(), text.end());
     EXPECT_NE(built.find("reads "), std::string::npos);
   }
+  // The angle's "0" leaves a value and no formula, as its compiled text does.
+  CMVProperty& angle = c.AngleCell();
+  EXPECT_FALSE(angle.HasFormula());
+  const double builtAngle = angle.GetDouble();
+  ASSERT_TRUE(c.SetCellFormula(nullptr, &angle, 3, u"0", true, false));
+  EXPECT_FALSE(angle.HasFormula());
+  EXPECT_EQ(builtAngle, angle.GetDouble());
 }
