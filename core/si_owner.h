@@ -91,7 +91,8 @@ class CMVSIOwner : public CMVObject {
   }
   // A coordinate of a glued end for a connection type: `which` 0 begin x,
   // 1 begin y, 2 end x, 3 end y; `begin` and `end` are the glued objects,
-  // either may be null. False for objects that are not placed.
+  // either may be null. False for objects that are not placed. The glued
+  // objects' placement cells are brought up to date first.
   virtual bool GetConnectionCoordinate(int /*which*/, CMVSIOwner* /*begin*/, CMVSIOwner* /*end*/, std::int32_t /*type*/,
                                        double& /*value*/) {
     return false;
