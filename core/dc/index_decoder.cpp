@@ -20,6 +20,14 @@ std::u16string& DefaultFace() {
   return face;
 }
 
+// ASCII letters in lower case: face names differ in case between files.
+std::u16string FoldedFace(const std::u16string& name) {
+  std::u16string folded = name;
+  for (char16_t& c : folded)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  return folded;
+}
+
 std::shared_ptr<const MVInstalledFontList>& InstalledFonts() {
   static std::shared_ptr<const MVInstalledFontList> list;
   return list;
@@ -135,13 +143,17 @@ bool MVInstalledFont::Covers(std::uint8_t charset) const {
 
 MVInstalledFontList::MVInstalledFontList(std::vector<std::shared_ptr<const MVInstalledFont>> fonts)
     : m_fonts(std::move(fonts)) {
-  for (const auto& f : m_fonts)
-    if (f) m_byFace.emplace(f->FaceName(), f.get());
+  for (const auto& f : m_fonts) {
+    if (!f) continue;
+    m_byFace.emplace(f->FaceName(), f.get());
+    m_byFoldedFace.emplace(FoldedFace(f->FaceName()), f.get());
+  }
 }
 
 const MVInstalledFont* MVInstalledFontList::FindFace(const std::u16string& name) const {
-  const auto it = m_byFace.find(name);
-  return it != m_byFace.end() ? it->second : nullptr;
+  if (const auto it = m_byFace.find(name); it != m_byFace.end()) return it->second;
+  const auto folded = m_byFoldedFace.find(FoldedFace(name));
+  return folded != m_byFoldedFace.end() ? folded->second : nullptr;
 }
 
 int MVInstalledFontList::NextMatch(std::uint8_t charset, std::uint8_t family, int start) const {

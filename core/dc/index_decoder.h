@@ -56,6 +56,8 @@ class MVInstalledFontList {
   std::vector<std::shared_ptr<const MVInstalledFont>> m_fonts;
   // Drawing asks for a face on every text run it selects.
   std::unordered_map<std::u16string, const MVInstalledFont*> m_byFace;
+  // Face names are matched regardless of case, as documents write them.
+  std::unordered_map<std::u16string, const MVInstalledFont*> m_byFoldedFace;
 };
 
 // How numbers of a merged fragment changed.

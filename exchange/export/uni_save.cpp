@@ -332,7 +332,7 @@ void CUniSave::CollectTextFonts(
     const CharFormatSet* run = text.GetCharacter(r);
     const std::int32_t count = std::max(0, std::min(run->GetCount(), length - start));
     const std::u16string face =
-        m_document != nullptr ? run->GetFontRef(m_document->GetIndexDecoder()).FaceName() : std::u16string();
+        m_document != nullptr ? run->GetInstalledFontRef(m_document->GetIndexDecoder()).FaceName() : std::u16string();
     visit(face, run->GetStyle(), run->GetLanguage(),
           std::u16string_view(characters).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count)));
     start += count;
@@ -345,7 +345,7 @@ void CUniSave::CollectTextFonts(
   const CIndexDecoder* decoder = m_document != nullptr ? &m_document->GetIndexDecoder() : nullptr;
   text.UpdateLayout(decoder);
   for (const CMVTextBullet& bullet : text.PlaceBullets(decoder)) {
-    const std::u16string face = decoder != nullptr ? bullet.format.GetFontRef(*decoder).FaceName() : std::u16string();
+    const std::u16string face = decoder != nullptr ? bullet.format.GetInstalledFontRef(*decoder).FaceName() : std::u16string();
     visit(face, bullet.format.GetStyle(), bullet.format.GetLanguage(), std::u16string_view(&bullet.glyph, 1));
   }
 }

@@ -60,7 +60,7 @@ void CUniSave::DrawTextBlock(CMVText& text) {
       while (n >= runEnd && runIndex + 1 < text.GetCharacterCount()) {
         run = text.GetCharacter(++runIndex);
         runEnd += run->GetCount();
-        face = decoder != nullptr ? run->GetFontRef(*decoder).FaceName() : std::u16string();
+        face = decoder != nullptr ? run->GetInstalledFontRef(*decoder).FaceName() : std::u16string();
       }
       const double advance = n < widths.GetSize() ? widths.At(n) : 0.0;
       const char16_t c = characters[static_cast<std::size_t>(n)];
@@ -103,7 +103,7 @@ void CUniSave::DrawTextBlock(CMVText& text) {
     const MV_COLOR& color = bullet.format.GetColor();
     if (color.IsNone()) continue;
     const std::u16string bulletFace =
-        decoder != nullptr ? bullet.format.GetFontRef(*decoder).FaceName() : std::u16string();
+        decoder != nullptr ? bullet.format.GetInstalledFontRef(*decoder).FaceName() : std::u16string();
     const MVDPoint p = mapped(bullet.x, bullet.baseline);
     m_writer->BeginText();
     m_writer->SetFont(FontKey(bulletFace, bullet.format.GetStyle()), static_cast<float>(bullet.format.GetSize()));

@@ -1024,7 +1024,7 @@ void CVisioXmlSerializer::EndCharacter(int index) {
     AssignStyleOrShapeCells({{"Font", 222}, {"Size", 223}, {"Color", 224}, {"Style", 225}, {"Pos", 226},
                              {"LocalizeFont", 227}, {"Letterspace", 228}, {"ColorTrans", 248}},
                             true);
-    (void)style;
+    if (CellText("Font")) TranslateFontCell(style->GetCell(222));
     return;
   }
   CMVPaint* shape = GetShape();
@@ -1036,6 +1036,7 @@ void CVisioXmlSerializer::EndCharacter(int index) {
   AssignCells(text, {{"Font", 85}, {"Size", 86}, {"Color", 87}, {"Style", 88}, {"Pos", 90}, {"LocalizeFont", 91},
                      {"Letterspace", 92}, {"ColorTrans", 165}},
               true, index);
+  if (CellText("Font")) TranslateFontCell(text->GetCell(85, index, 0));
   CMVProperty* size = text->GetCell(86, index, 0);
   if (const auto scale = mv::visio::ReadDouble(CellText("FontScale")); scale && size && *scale > 0 && *scale <= 6)
     size->SetInt(static_cast<std::int32_t>(std::ceil(size->GetInt() * *scale)));
@@ -1070,6 +1071,30 @@ void CVisioXmlSerializer::EndParagraph(int index) {
   ReadParaBullet(*text->GetParagraph(index));
 }
 
+void CVisioXmlSerializer::SetFontEntry(int id, std::u16string name) {
+  m_documentFonts.erase(id);
+  CMVXmlSerializer::SetFontEntry(id, std::move(name));
+}
+
+int CVisioXmlSerializer::DocumentFont(int fileFont) {
+  // Masters are read into their own document: each numbers its faces.
+  CMVDocument* doc = GetDocument();
+  if (doc != m_fontDocument) {
+    m_documentFonts.clear();
+    m_fontDocument = doc;
+  }
+  if (const auto known = m_documentFonts.find(fileFont); known != m_documentFonts.end()) return known->second;
+  const std::u16string* face = FindFontEntry(fileFont);
+  if (!face || face->empty() || !doc) return fileFont;
+  const int number = doc->GetIndexDecoder().AddFont(*face);
+  m_documentFonts.emplace(fileFont, number);
+  return number;
+}
+
+void CVisioXmlSerializer::TranslateFontCell(CMVProperty* cell) {
+  if (cell && !cell->GetFormula()) cell->SetInt(DocumentFont(cell->GetInt()));
+}
+
 void CVisioXmlSerializer::ReadParaBullet(CMVParaProps& para) {
   // Any of the file's bullet kinds is a character bullet here; its string's
   // first character when the row gives one (a private-use placeholder is
@@ -1084,7 +1109,7 @@ void CVisioXmlSerializer::ReadParaBullet(CMVParaProps& para) {
   }
   // Font 0 is the text's own; others are font numbers as the Char rows'.
   if (const auto font = mv::visio::ReadInt(CellText("BulletFont")))
-    para.bulletFont.SetInt(*font > 0 ? *font : CMVParaProps::kTextFont);
+    para.bulletFont.SetInt(*font > 0 ? DocumentFont(*font) : CMVParaProps::kTextFont);
   // -1 is the text's size; others a fraction of it.
   if (const auto size = mv::visio::ReadDouble(CellText("BulletFontSize")))
     para.bulletSize.SetShort(*size > 0 ? static_cast<std::int16_t>(std::clamp(std::lround(*size * 100), 1L, 1000L))

@@ -127,6 +127,11 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   void EndParagraph(int index);
   // The row's bullet cells into `para` (those the row gives).
   void ReadParaBullet(CMVParaProps& para);
+  // The file numbers fonts by its own face table; the document's font
+  // table numbers them anew. A number the file names no face for stays.
+  void SetFontEntry(int id, std::u16string name) override;
+  int DocumentFont(int fileFont);
+  void TranslateFontCell(CMVProperty* cell);
   void EndTextBlock();
   void EndField();
   void BeginText();
@@ -226,6 +231,8 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   std::vector<std::unique_ptr<CMVStyle>> m_ownStyles;     // the reader's style list
   std::map<CMVProperty*, std::pair<int, int>> m_styleLinks;  // style cell -> (parent id, 210 + k)
   VisioStyleRecord* m_styleRecord = nullptr;     // the style sheet being read
+  std::unordered_map<int, int> m_documentFonts;  // file font number -> document's
+  const CMVDocument* m_fontDocument = nullptr;   // the document those numbers are of
   int m_charCursor = -1;                         // character run being filled
   int m_paraCursor = -1;                         // paragraph being filled
   int m_currentShapeId = -1;                     // Visio ID of the innermost shape

@@ -391,7 +391,9 @@ class ShapeRecorder {
         std::u16string character;
         if (c != u'\t' && c != u'\n' && c != u'\r') character.assign(1, c);
         VF_FONT font;
-        font.m_faceName = decoder ? decoder->GetFontFaceName(run->GetFont()) : std::u16string();
+        // The face the widths above were measured with, so that glyphs and
+        // their places agree.
+        font.m_faceName = decoder ? decoder->GetUsableFontEntry(run->GetFont()).FaceName() : std::u16string();
         font.m_size = run->GetSize();
         font.m_style = static_cast<std::uint8_t>(run->GetStyle() & 0x0F);
         font.m_charSet = run->language.GetByte();

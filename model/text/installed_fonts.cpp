@@ -138,3 +138,14 @@ void SetCharsetScriptName(CharsetScriptNames& table, std::uint8_t charset, std::
   std::u16string& entry = table[charset];
   if (entry.empty()) entry.assign(name);
 }
+
+std::shared_ptr<const MVInstalledFontList> MachineFontList() {
+  static const std::shared_ptr<const MVInstalledFontList> fonts = [] {
+    InstalledFontList list(CFontFaceStorage::Instance());
+    const HDC screen = ::CreateCompatibleDC(nullptr);
+    list.Enumerate(screen, nullptr);
+    ::DeleteDC(screen);
+    return list.ToDecoderList();
+  }();
+  return fonts;
+}

@@ -95,3 +95,8 @@ class InstalledFontList {
 using CharsetScriptNames = std::array<std::u16string, 256>;
 // Stores the name unless the entry is already filled.
 void SetCharsetScriptName(CharsetScriptNames& table, std::uint8_t charset, std::u16string_view name);
+
+// The machine's faces as drawing knows them installed, listed once a process:
+// tools and tests that measure and export text as the program does install
+// this list in the index decoder.
+std::shared_ptr<const MVInstalledFontList> MachineFontList();

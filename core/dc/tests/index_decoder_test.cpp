@@ -141,9 +141,12 @@ TEST_F(Substitution, FacesAddedByNameDrawWhenInstalled) {
   CIndexDecoder file;
   const int serif = file.AddFont(u"Serif Font");
   const int missing = file.AddFont(u"Nowhere Grotesk");
+  const int lower = file.AddFont(u"serif FONT");
   EXPECT_EQ(&file.GetUsableFontEntry(serif), &file.GetFontEntry(serif));
   EXPECT_EQ(file.GetUsableFontEntry(serif).FaceName(), u"Serif Font");
   EXPECT_EQ(&file.GetUsableFontEntry(missing), &CIndexDecoder::DefaultFontEntry());
+  EXPECT_EQ(&file.GetUsableFontEntry(lower), &file.GetFontEntry(lower)) << "face names match in any case";
+  EXPECT_EQ(file.FindFontForCharset(lower, 0), lower);
   CIndexDecoder::SetInstalledFonts(nullptr);
   EXPECT_EQ(&file.GetUsableFontEntry(serif), &CIndexDecoder::DefaultFontEntry()) << "no list: nothing is known installed";
 }

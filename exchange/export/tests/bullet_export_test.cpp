@@ -22,7 +22,9 @@
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
+#include "model/text/installed_fonts.h"
 #include "model/text/text_object.h"
+#include "platform/base/utf16.h"
 #include "recording_writer.h"
 #include "test_support.h"
 
@@ -41,7 +43,9 @@ class BulletExport : public ::testing::Test {
   static void SetUpTestSuite() {
     mv::InstallFormulaCompiler();
     mv::InstallFormulaEngine();
+    CIndexDecoder::SetInstalledFonts(MachineFontList());  // as the program does at start
   }
+  static void TearDownTestSuite() { CIndexDecoder::SetInstalledFonts(nullptr); }
 
   // A box with the two paragraphs "One" and "Two" in black 24-point sans,
   // bulleted in red serif at half size with a hanging indent.
@@ -115,6 +119,35 @@ TEST_F(BulletExport, DrawingPassShowsEachBulletBesideItsParagraph) {
     if (font.faceName == u"DejaVu Serif")
       serifHasBullet = std::find(font.usedChars.begin(), font.usedChars.end(), u'\u2022') != font.usedChars.end();
   EXPECT_TRUE(serifHasBullet);
+}
+
+// Glyphs are placed by the widths of the face the text was measured with, so
+// that face is the one shown: a face the machine lacks shows as the default
+// face, a face named in other letter case as itself.
+TEST_F(BulletExport, TextShowsInTheFaceItWasMeasuredWith) {
+  CMVText& text = *page->GetPaintAt(0)->GetTextBlockIfAny();
+  const struct {
+    const char16_t* named;
+    const char16_t* shown;
+  } kCases[] = {{u"Nowhere Grotesk", nullptr}, {u"dejavu sans", u"dejavu sans"}};
+  for (const auto& c : kCases) {
+    text.GetCell(85, 0, 0)->SetInt(doc.GetIndexDecoder().AddFont(c.named));
+    CEPSFSave save;
+    save.SetDocument(&doc);
+    mv::test::RecordingWriter writer;
+    save.SetWriter(&writer);
+    save.SetPageHeight(1000);
+    save.DrawPageObjects(*page);
+    save.SetWriter(nullptr);
+    const std::u16string shown = c.shown ? c.shown : CIndexDecoder::DefaultFaceName();
+    bool found = false;
+    for (const auto& glyph : writer.shown) {
+      if (glyph.text != u"O") continue;
+      found = true;
+      EXPECT_EQ(glyph.fontKey, FontKey(shown, 0)) << mv::Utf16ToUtf8(c.named);
+    }
+    EXPECT_TRUE(found);
+  }
 }
 
 // The bullets reach a real PDF: pdftotext finds them where the page has them.

@@ -23,6 +23,7 @@
 #include "model/pictures/vector_format.h"
 #include "model/pictures/vf_picture.h"
 #include "model/pictures/vf_resource.h"
+#include "model/text/installed_fonts.h"
 #include "model/text/text_object.h"
 #include "platform/gdi/dib32.h"
 #include "platform/gdi/gdi_types.h"
@@ -42,7 +43,9 @@ class DocumentExport : public ::testing::Test {
   static void SetUpTestSuite() {
     mv::InstallFormulaCompiler();
     mv::InstallFormulaEngine();
+    CIndexDecoder::SetInstalledFonts(MachineFontList());  // as the program does at start
   }
+  static void TearDownTestSuite() { CIndexDecoder::SetInstalledFonts(nullptr); }
 
   CMVShape& AddShape(CMVPage& page, std::unique_ptr<CMVShape> shape) {
     shape->SetShadowPattern(nullptr, 0);

@@ -764,3 +764,37 @@ TEST_F(VisioImportTest, ShapesFollowTheStyleSheetsTheyNameUnlessTheySetTheCell) 
   EXPECT_NE(plain->GetCell(45, 0, 0)->GetColor().GetGreen(), 255);
   EXPECT_NE(plain->GetTextBlockIfAny()->GetCell(86, 0, 0)->GetInt(), 18);
 }
+
+TEST_F(VisioImportTest, FontNumbersOfTheFileBecomeTheDocumentsFaces) {
+  const std::string extra =
+      "<FaceNames><FaceName ID='23' Name='Times New Roman'/><FaceName ID='50' Name='Courier New'/>"
+      "<FaceName ID='4' Name='Arial'/></FaceNames>"
+      "<StyleSheets><StyleSheet ID='0' NameU='Mono'><Char IX='0'><Font>50</Font></Char></StyleSheet></StyleSheets>"
+      "<Masters><Master ID='3'><Shapes><Shape ID='5' Type='Shape'><XForm><Width>1</Width><Height>1</Height></XForm>"
+      "<Char IX='0'><Font>23</Font></Char><Text>M</Text></Shape></Shapes></Master></Masters>";
+  const auto result = ReadText(Drawing(
+      "<Shape ID='1'><XForm><Width>1</Width><Height>1</Height></XForm>"
+      "<Char IX='0'><Font>50</Font></Char><Char IX='1'><Font>4</Font></Char>"
+      "<Para IX='0'><BulletFont>23</BulletFont></Para><Text><cp IX='0'/>a<cp IX='1'/>b</Text></Shape>"
+      "<Shape ID='2' Master='3'><XForm><PinX>3</PinX></XForm></Shape>"
+      // A number the file names no face for stays as it is.
+      "<Shape ID='3'><XForm><Width>1</Width><Height>1</Height></XForm><Char IX='0'><Font>99</Font></Char>"
+      "<Text>c</Text></Shape>",
+      extra));
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  const CIndexDecoder& fonts = doc.GetIndexDecoder();
+  const auto face = [&](CMVSIOwner* owner, int number, int row) {
+    CMVProperty* cell = owner ? owner->GetCell(number, row, 0) : nullptr;
+    return cell ? fonts.GetFontFaceName(static_cast<int>(cell->GetInt())) : u"(none)";
+  };
+  CMVText* text = Shape(0, 0)->GetTextBlockIfAny();
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(face(text, 85, 0) == u"Courier New");
+  EXPECT_TRUE(face(text, 85, 1) == u"Arial");
+  EXPECT_TRUE(fonts.GetFontFaceName(text->GetParagraph(0)->bulletFont.GetInt()) == u"Times New Roman");
+  EXPECT_TRUE(face(Shape(0, 1)->GetTextBlockIfAny(), 85, 0) == u"Times New Roman") << "an instance's master text";
+  EXPECT_EQ(Shape(0, 2)->GetTextBlockIfAny()->GetCell(85, 0, 0)->GetInt(), 99);
+  CMVStyle* mono = doc.FindStyle(u"Mono");
+  ASSERT_NE(mono, nullptr);
+  EXPECT_TRUE(fonts.GetFontFaceName(static_cast<int>(mono->GetCell(222)->GetInt())) == u"Courier New");
+}

@@ -19,6 +19,7 @@
 #include "model/geometry/mv_segment.h"
 #include "model/pictures/picture_classes.h"
 #include "model/shapes/guide.h"
+#include "model/text/installed_fonts.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ TEST(VisioSamples, EachSampleIsReadAndExportedToPdf) {
   mv::RegisterGroupClasses();
   mv::RegisterPictureClasses();
   mv::RegisterGuideClasses();
+  CIndexDecoder::SetInstalledFonts(MachineFontList());  // as the program does at start
   const fs::path out = fs::path(MV_TEST_BINARY_DIR) / "vdx_samples";
   fs::create_directories(out);
   int read = 0;
@@ -53,6 +55,7 @@ TEST(VisioSamples, EachSampleIsReadAndExportedToPdf) {
     ++read;
   }
   EXPECT_GT(read, 0);
+  CIndexDecoder::SetInstalledFonts(nullptr);
 }
 
 }  // namespace
