@@ -307,48 +307,39 @@ TEST_F(VisioFormulaTest, ConnectorRoutesAreWrittenFromTheBegin) {
 // expect them.
 TEST_F(VisioFormulaTest, ShapesWriteTheirSectionsInOrder) {
   CMVDocument doc;
-  Read(kSquare + kGroup +
+  Read("<Shape ID='1' Type='Shape'><XForm><PinX>2</PinX><PinY>2</PinY><Width>1</Width><Height>1</Height></XForm>"
+       "<Geom IX='0'><MoveTo IX='1'><X>0</X><Y>0</Y></MoveTo><LineTo IX='2'><X>1</X><Y>1</Y></LineTo></Geom>"
+       "<Char IX='0'><Size>0.2</Size></Char><Para IX='0'><HorzAlign>0</HorzAlign></Para>"
+       "<Text><cp IX='0'/><pp IX='0'/>label</Text></Shape>" +
+           kGroup +
            "<Shape ID='3' Type='Shape' NameU='Dynamic connector'><XForm1D><BeginX>1</BeginX><BeginY>5</BeginY>"
            "<EndX>4</EndX><EndY>3</EndY></XForm1D></Shape>",
        doc);
-  auto* square = dynamic_cast<CMVShape*>(FindById(doc, 1));
-  ASSERT_NE(square, nullptr);
   const std::string xml = Write(doc);
-  // The child elements of the first Shape element of each type, by name.
+  // The names of the child elements of the first page shape whose start tag
+  // ends in `head`, repeated rows counted once.
   const auto sectionsOf = [&xml](const std::string& head) {
     std::vector<std::string> names;
-    std::size_t at = xml.find(head);
+    std::size_t at = xml.find(head, xml.find("<Pages>"));
     if (at == std::string::npos) return names;
-    at = xml.find('>', at) + 1;
+    at += head.size();
     int depth = 0;
     static const std::regex kTag("<(/?)([A-Za-z0-9]+)[^>]*?(/?)>");
     for (std::sregex_iterator it(xml.begin() + static_cast<long>(at), xml.end(), kTag), last; it != last; ++it) {
-      const bool closing = (*it)[1].matched && (*it)[1].length() > 0;
-      const bool empty = (*it)[3].length() > 0;
-      if (closing) {
-        if (depth == 0) break;
-        --depth;
+      if ((*it)[1].length() > 0) {
+        if (depth-- == 0) break;
         continue;
       }
       if (depth == 0 && (names.empty() || names.back() != (*it)[2].str())) names.push_back((*it)[2].str());
-      if (!empty) ++depth;
+      if ((*it)[3].length() == 0) ++depth;
     }
     return names;
   };
   const std::vector<std::string> drawn = {"XForm", "LayerMem", "Misc", "Protection", "TextBlock", "TextXForm",
-                                          "Char", "Para", "Tabs", "Text", "Geom", "Line", "Fill"};
-  // The square has no geometry: no Geom element.
-  std::vector<std::string> drawnWithout = drawn;
-  if (square->GetSectionCount() == 0) drawnWithout.erase(drawnWithout.begin() + 10);
-  const std::vector<std::string> squareSections = sectionsOf("Type='Shape'>");
-  // Paragraphs and runs are written only when the text has them.
-  std::vector<std::string> filtered;
-  for (const std::string& name : squareSections)
-    if (name != "Char" && name != "Para") filtered.push_back(name);
-  std::vector<std::string> expected;
-  for (const std::string& name : drawnWithout)
-    if (name != "Char" && name != "Para") expected.push_back(name);
-  EXPECT_EQ(filtered, expected);
+                                          "Char",  "Para",     "Tabs", "Text",       "Geom",      "Line",
+                                          "Fill"};
+  EXPECT_EQ(sectionsOf("Type='Shape'>"), drawn);
+  // Members follow the group's own sections; no geometry, line or fill.
   const std::vector<std::string> group = {"XForm", "LayerMem", "Misc", "Protection", "Shapes"};
   EXPECT_EQ(sectionsOf("Type='Group'>"), group);
   const std::vector<std::string> connector = {"XForm", "XForm1D", "LayerMem", "Misc", "Protection",
