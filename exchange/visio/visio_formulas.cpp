@@ -59,15 +59,17 @@ std::uint32_t GroupIdOf(CMVPaint& shape) {
   return group ? group->GetObjectIdValue() : 0;
 }
 
-// "Sheet.<group>!<cell>*" for a 2-D member whose cell holds its group's
-// default formula with a constant at `item`; the constant, or none.
-bool GroupShare(CMVPaint& shape, const CMVProperty* cell, std::size_t item, std::string& prefix, double& c) {
+// "Sheet.<group>!<size>*c" for a 2-D member whose cell holds its group's
+// default formula with the constant c at `item`; 1 - c for a y measured
+// down in the model and up in the file.
+bool GroupShare(std::string& text, CMVPaint& shape, const CMVProperty* cell, std::size_t item, const char* size,
+                bool flipped) {
   if (shape.IsOneDimensional() || !cell || !cell->IsGuarded()) return false;
   const std::uint32_t group = GroupIdOf(shape);
   const std::vector<MVFormulaItem>* items = CellFormulaItems(cell);
   if (group == 0 || !items || !IsConstantItem(*items, item)) return false;
-  prefix = "Sheet." + std::to_string(group) + "!";
-  c = ConstantItem(*items, item);
+  const double c = ConstantItem(*items, item);
+  text = PrintedFormula(("Sheet." + std::to_string(group) + "!" + size + "*").c_str(), flipped ? 1 - c : c);
   return true;
 }
 
@@ -113,6 +115,15 @@ std::string OwnFormulaText(CMVPaint& shape, const CMVProperty& cell) {
     narrow.push_back(static_cast<char>(c));
   }
   return narrow;
+}
+
+// A line's pin: its own formula when the file can take it, else the
+// middle of its ends.
+bool LinePin(std::string& text, CMVPaint& shape, const CMVProperty* cell, const char* middle) {
+  text = cell && cell->HasFormula() && IsEndPointArithmetic(cell->GetFormula()->Items()) ? OwnFormulaText(shape, *cell)
+                                                                                         : "";
+  if (text.empty()) text = middle;
+  return true;
 }
 
 // Pattern of a pin inside the shape: item 2 a constant c and item 3 the
@@ -178,48 +189,25 @@ bool CVisioXmlWriter::WidthFormula(std::string& text, CMVPaint& shape, CMVProper
     return true;
   }
   // A member's width: _HYP(Parent.Width*a;Parent.Height*b), a at item 3.
-  std::string prefix;
-  double c = 0;
-  if (!GroupShare(shape, cell, 3, prefix, c)) return false;
-  text = PrintedFormula((prefix + "Width*").c_str(), c);
-  return true;
+  return GroupShare(text, shape, cell, 3, "Width", false);
 }
 
 bool CVisioXmlWriter::HeightFormula(std::string& text, CMVPaint& shape, CMVProperty* cell) {
-  std::string prefix;
-  double c = 0;
-  if (!GroupShare(shape, cell, 7, prefix, c)) return false;
-  text = PrintedFormula((prefix + "Height*").c_str(), c);
-  return true;
+  // b at item 7.
+  return GroupShare(text, shape, cell, 7, "Height", false);
 }
 
 bool CVisioXmlWriter::PinXFormula(std::string& text, CMVPaint& shape, CMVProperty* cell) {
-  if (shape.IsOneDimensional()) {
-    text = cell && cell->HasFormula() && IsEndPointArithmetic(cell->GetFormula()->Items()) ? OwnFormulaText(shape, *cell) : "";
-    if (text.empty()) text = "(BeginX+EndX)/2";
-    return true;
-  }
+  if (shape.IsOneDimensional()) return LinePin(text, shape, cell, "(BeginX+EndX)/2");
   // Parent.Width*k: the constant is item 3.
-  std::string prefix;
-  double c = 0;
-  if (!GroupShare(shape, cell, 3, prefix, c)) return false;
-  text = PrintedFormula((prefix + "Width*").c_str(), c);
-  return true;
+  return GroupShare(text, shape, cell, 3, "Width", false);
 }
 
 bool CVisioXmlWriter::PinYFormula(std::string& text, CMVPaint& shape, CMVProperty* cell) {
-  if (shape.IsOneDimensional()) {
-    text = cell && cell->HasFormula() && IsEndPointArithmetic(cell->GetFormula()->Items()) ? OwnFormulaText(shape, *cell) : "";
-    if (text.empty()) text = "(BeginY+EndY)/2";
-    return true;
-  }
+  if (shape.IsOneDimensional()) return LinePin(text, shape, cell, "(BeginY+EndY)/2");
   // The model measures y down from the group's top, the file up from its
   // bottom.
-  std::string prefix;
-  double c = 0;
-  if (!GroupShare(shape, cell, 3, prefix, c)) return false;
-  text = PrintedFormula((prefix + "Height*").c_str(), 1 - c);
-  return true;
+  return GroupShare(text, shape, cell, 3, "Height", true);
 }
 
 bool CVisioXmlWriter::LocPinXFormula(std::string& text, CMVPaint& shape, CMVProperty* cell) {
@@ -247,63 +235,54 @@ bool CVisioXmlWriter::EndPointFormula(std::string& text, CMVPaint&, CMVProperty*
   return false;
 }
 
-// A text block's size: _HYP(Width*a;Height*b) as the model builds it, a at
-// item 2, b at item 5, the function at item 7.
-bool CVisioXmlWriter::TxtWidthFormula(std::string& text, CMVProperty* cell) {
-  const std::vector<MVFormulaItem>* items = CellFormulaItems(cell);
-  if (!items || items->size() < 7 || !IsConstantItem(*items, 2) || OpcodeItem(*items, 7) != mv::op::kHyp) return false;
-  text = PrintedFormula("Width*", ConstantItem(*items, 2));
-  return true;
-}
-
-bool CVisioXmlWriter::TxtHeightFormula(std::string& text, CMVProperty* cell) {
-  const std::vector<MVFormulaItem>* items = CellFormulaItems(cell);
-  if (!items || items->size() < 7 || !IsConstantItem(*items, 5) || OpcodeItem(*items, 7) != mv::op::kHyp) return false;
-  // A size, not a position: the share of the height as it stands.
-  text = PrintedFormula("Height*", ConstantItem(*items, 5));
-  return true;
-}
-
 namespace {
 
-// size*c: the text pins' default form, c at item 2 and the multiplication
-// at item 3.
-bool ScaledConstant(const CMVProperty* cell, double& c) {
+// A text block's size: _HYP(Width*a;Height*b) as the model builds it, a at
+// item 2, b at item 5, the function at item 7; `item` names the one wanted.
+bool TextSizeShare(std::string& text, const CMVProperty* cell, std::size_t item, const char* prefix) {
+  const std::vector<MVFormulaItem>* items = CellFormulaItems(cell);
+  if (!items || items->size() < 7 || !IsConstantItem(*items, item) || OpcodeItem(*items, 7) != mv::op::kHyp)
+    return false;
+  text = PrintedFormula(prefix, ConstantItem(*items, item));
+  return true;
+}
+
+// size*c, the text pins' default form: c at item 2 and the multiplication
+// at item 3; 1 - c for a y measured down in the model and up in the file.
+bool ScaledShare(std::string& text, const CMVProperty* cell, const char* prefix, bool flipped) {
   const std::vector<MVFormulaItem>* items = CellFormulaItems(cell);
   if (!items || items->size() < 3 || !IsConstantItem(*items, 2) || OpcodeItem(*items, 3) != mv::op::kMultiply)
     return false;
-  c = ConstantItem(*items, 2);
+  const double c = ConstantItem(*items, 2);
+  text = PrintedFormula(prefix, flipped ? 1 - c : c);
   return true;
 }
 
 }  // namespace
 
+bool CVisioXmlWriter::TxtWidthFormula(std::string& text, CMVProperty* cell) {
+  return TextSizeShare(text, cell, 2, "Width*");
+}
+
+bool CVisioXmlWriter::TxtHeightFormula(std::string& text, CMVProperty* cell) {
+  // A size, not a position: the share of the height as it stands.
+  return TextSizeShare(text, cell, 5, "Height*");
+}
+
 bool CVisioXmlWriter::TxtLocPinXFormula(std::string& text, CMVProperty* cell) {
-  double c = 0;
-  if (!ScaledConstant(cell, c)) return false;
-  text = PrintedFormula("TxtWidth*", c);
-  return true;
+  return ScaledShare(text, cell, "TxtWidth*", false);
 }
 
 bool CVisioXmlWriter::TxtLocPinYFormula(std::string& text, CMVProperty* cell) {
-  double c = 0;
-  if (!ScaledConstant(cell, c)) return false;
-  text = PrintedFormula("TxtHeight*", 1 - c);
-  return true;
+  return ScaledShare(text, cell, "TxtHeight*", true);
 }
 
 bool CVisioXmlWriter::TxtPinXFormula(std::string& text, CMVProperty* cell) {
-  double c = 0;
-  if (!ScaledConstant(cell, c)) return false;
-  text = PrintedFormula("Width*", c);
-  return true;
+  return ScaledShare(text, cell, "Width*", false);
 }
 
 bool CVisioXmlWriter::TxtPinYFormula(std::string& text, CMVProperty* cell) {
-  double c = 0;
-  if (!ScaledConstant(cell, c)) return false;
-  text = PrintedFormula("Height*", 1 - c);
-  return true;
+  return ScaledShare(text, cell, "Height*", true);
 }
 
 void CVisioXmlWriter::FormulaCell(const char* name, CMVPaint& shape, CMVProperty* cell, int number, double value) {
