@@ -112,6 +112,7 @@ class CVisioXmlWriter {
   void WriteRoutePoint(const MVDPoint& point, CMVConnector& connector);
   void WriteRouteMoveTo(const MVDPoint& point, CMVConnector& connector, int index);
   void WriteRouteLineTo(const MVDPoint& point, CMVConnector& connector, int index);
+  void WriteRouteRow(const char* element, const MVDPoint& point, CMVConnector& connector, int index);
   // Text.
   void WriteTextSections(CMVPaint& shape);
   void WriteTextBlock(CMVText& text);

@@ -422,24 +422,25 @@ void CVisioXmlWriter::WriteGeometry(CMVShape& shape) {
   }
 }
 
+// The route is kept in the connector's parent frame, as its begin point is,
+// also inside groups: the point is only made relative to the begin.
 void CVisioXmlWriter::WriteRoutePoint(const MVDPoint& point, CMVConnector& connector) {
-  MVDPoint relative{point.x - Number(connector, 10), point.y - Number(connector, 11)};
+  const MVDPoint relative{point.x - Number(connector, 10), point.y - Number(connector, 11)};
   Value("X", relative.x / kInch);
   Value("Y", -relative.y / kInch);
 }
 
 void CVisioXmlWriter::WriteRouteMoveTo(const MVDPoint& point, CMVConnector& connector, int index) {
-  CXMLTagSaver row(m_archive);
-  row.Open("MoveTo");
-  m_archive.WriteAttrInt("IX", index);
-  m_archive.CloseStartTag();
-  m_archive.EndLine();
-  WriteRoutePoint(point, connector);
+  WriteRouteRow("MoveTo", point, connector, index);
 }
 
 void CVisioXmlWriter::WriteRouteLineTo(const MVDPoint& point, CMVConnector& connector, int index) {
+  WriteRouteRow("LineTo", point, connector, index);
+}
+
+void CVisioXmlWriter::WriteRouteRow(const char* element, const MVDPoint& point, CMVConnector& connector, int index) {
   CXMLTagSaver row(m_archive);
-  row.Open("LineTo");
+  row.Open(element);
   m_archive.WriteAttrInt("IX", index);
   m_archive.CloseStartTag();
   m_archive.EndLine();
