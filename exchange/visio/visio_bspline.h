@@ -143,21 +143,26 @@ class BSpline {
     const std::size_t m = t.size();
     std::size_t c = 0;
     while (c + 1 < m && t[c] == t[c + 1]) ++c;
-    // A cubic's inner control points lie a third of its end tangent from its
-    // ends. Dividing by the spline's own degree instead would be right only
-    // for cubics: a quadratic would bulge to its middle control point.
-    const T scale = T(1) / T(3);
-    WeightedPoint point = Evaluate(t[c]);
-    WeightedPoint tangent = d.Evaluate(t[c]) * scale;
+    // A cubic's inner control points lie a third of its end tangents from
+    // its ends, the tangents taken over the piece's own parameter span: the
+    // derivative is per unit of parameter, and knots come in any unit.
+    // Dividing by the spline's own degree instead would be right only for
+    // cubics, and leaving out the span only for spans of length 1.
+    T from = t[c];
+    WeightedPoint point = Evaluate(from);
+    WeightedPoint slope = d.Evaluate(from);
     out.push_back(point.Cartesian());
     while (c + 1 < m) {
       ++c;
-      out.push_back((point + tangent).Cartesian());
       while (c + 1 < m && t[c] == t[c + 1]) ++c;
-      point = Evaluate(t[c]);
-      tangent = d.Evaluate(t[c]) * scale;
-      out.push_back((point - tangent).Cartesian());
+      const T to = t[c];
+      const T third = (to - from) / T(3);
+      out.push_back((point + slope * third).Cartesian());
+      point = Evaluate(to);
+      slope = d.Evaluate(to);
+      out.push_back((point - slope * third).Cartesian());
       out.push_back(point.Cartesian());
+      from = to;
     }
     if (out.size() > 3) return true;
     out.clear();

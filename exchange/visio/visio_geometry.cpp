@@ -23,22 +23,68 @@ struct VisioPoint {
   double y = 0;
 };
 
-class RowConverter {
+// The items between the parentheses of POLYLINE(...) or NURBS(...): leading
+// characters of `lead` and trailing ")" trimmed, the rest split at `separators`.
+std::vector<std::u16string> ListItems(const std::u16string& text, std::u16string_view lead,
+                                      std::u16string_view separators) {
+  std::size_t begin = 0;
+  while (begin < text.size() && lead.find(text[begin]) != std::u16string_view::npos) ++begin;
+  std::size_t end = text.size();
+  while (end > begin && text[end - 1] == u')') --end;
+  std::vector<std::u16string> items;
+  std::u16string item;
+  for (std::size_t i = begin; i < end; ++i) {
+    if (separators.find(text[i]) != std::u16string_view::npos) {
+      items.push_back(item);
+      item.clear();
+    } else {
+      item += text[i];
+    }
+  }
+  if (begin < end) items.push_back(item);
+  return items;
+}
+
+double ItemNumber(const std::vector<std::u16string>& items, std::size_t i, double fallback) {
+  return i < items.size() ? mv::visio::ReadDouble(&items[i]).value_or(fallback) : fallback;
+}
+
+}  // namespace
+
+class CVisioRowOutput {
  public:
-  RowConverter(CVisioXmlSerializer& reader, CMVShape& shape) : m_reader(reader), m_shape(shape) {}
+  CVisioRowOutput(CVisioXmlSerializer& reader, CMVShape& shape) : m_reader(reader), m_shape(shape) {}
 
   double X(double inches) const { return m_reader.ConvertLength(inches); }
   double Y(double inches) const { return m_reader.ConvertYInShape(inches); }
+  // A row's X or Y cell converted; a cell left out keeps the segment's
+  // default, 0.
+  double EndX(const CVisioSegment& row) const {
+    const std::u16string* text = row.CellText(CVisioSegment::kX);
+    return text ? X(mv::visio::ReadDouble(text).value_or(0.0)) : 0.0;
+  }
+  double EndY(const CVisioSegment& row) const {
+    const std::u16string* text = row.CellText(CVisioSegment::kY);
+    return text ? Y(mv::visio::ReadDouble(text).value_or(0.0)) : 0.0;
+  }
   VisioPoint ToVisio(const MVDPoint& local) const {
     return {local.x / CVisioXmlSerializer::kUnitsPerInch,
             (m_shape.GetHeight() - local.y) / CVisioXmlSerializer::kUnitsPerInch};
   }
+  // The shape's size in inches, for lists given as shares of it.
+  double WidthInches() const { return m_shape.GetWidth() / CVisioXmlSerializer::kUnitsPerInch; }
+  double HeightInches() const { return m_shape.GetHeight() / CVisioXmlSerializer::kUnitsPerInch; }
 
   CMVGeometrySection* Section() const { return m_shape.GetSection(m_shape.GetSectionCount() - 1); }
+  // The last segment of the current section, the one a row continues.
+  CMVSegment* PreviousSegment() const {
+    CMVGeometrySection* section = Section();
+    return section ? section->GetLastSegment() : nullptr;
+  }
 
   // MoveTo, Ellipse and InfiniteLine start a new section unless the current
   // one holds only its start row; the new one takes the old one's flags.
-  CMVGeometrySection* NewSectionIfUsed() {
+  CMVGeometrySection* GetOrCreateGeometrySection() {
     CMVGeometrySection* section = Section();
     if (section && section->GetSegmentCount() < 2) return section;
     CMVGeometrySection& added = m_shape.AddEmptySection();
@@ -57,9 +103,6 @@ class RowConverter {
     mv::AppendEllipticArcValues(m_shape, x, y, a, b, c, d);
   }
 
-  CMVShape& Shape() { return m_shape; }
-  CVisioXmlSerializer& Reader() { return m_reader; }
-
   // The spline being gathered from SplineStart and SplineKnot rows or one
   // NURBSTo row: Visio units, y up.
   struct Spline {
@@ -69,7 +112,6 @@ class RowConverter {
     std::vector<double> knots;
   };
   Spline& Gathered() { return m_spline; }
-  bool SplineOpen() const { return !m_spline.points.empty(); }
 
   // The gathered spline as a spline start and spline rows; the gathering
   // is emptied whether or not it gave rows.
@@ -97,191 +139,136 @@ class RowConverter {
   CMVShape& m_shape;
 };
 
-double Number(const CVisioSegment& row, CVisioSegment::Cell cell) {
-  return mv::visio::ReadDouble(row.CellText(cell)).value_or(0.0);
+// ---------------------------------------------------------------------------
+// Row conversions
+
+void CVisioMoveTo::Convert(CVisioRowOutput& out) const {
+  if (!out.GetOrCreateGeometrySection()) return;
+  // Cells left out keep the start's own coordinates.
+  CMVSegment* start = out.PreviousSegment();
+  const MVDPoint at = start ? start->GetEndPoint() : MVDPoint{0, 0};
+  if (Has(kX) || Has(kY))
+    out.SetStart(Has(kX) ? out.EndX(*this) : at.x, Has(kY) ? out.EndY(*this) : at.y);
 }
 
-// NURBS(last knot, degree, x type, y type, then x, y, knot, weight per
-// point): the items between the parentheses.
-std::vector<std::u16string> FormulaItems(const std::u16string& text) {
-  const std::u16string_view lead = u"NURBS(";
-  std::size_t begin = 0;
-  while (begin < text.size() && lead.find(text[begin]) != std::u16string_view::npos) ++begin;
-  std::size_t end = text.size();
-  while (end > begin && text[end - 1] == u')') --end;
-  std::vector<std::u16string> items;
-  std::u16string item;
-  for (std::size_t i = begin; i < end; ++i) {
-    if (text[i] == u',') {
-      items.push_back(item);
-      item.clear();
-    } else {
-      item += text[i];
+void CVisioLineTo::Convert(CVisioRowOutput& out) const { out.LineTo(out.EndX(*this), out.EndY(*this)); }
+
+void CVisioArcTo::Convert(CVisioRowOutput& out) const {
+  // An arc continues the previous segment; without one there is no chord.
+  CMVSegment* previous = out.PreviousSegment();
+  if (!previous) return;
+  const double x = out.EndX(*this), y = out.EndY(*this);
+  const double bow = Number(kA);
+  const VisioPoint p0 = out.ToVisio(previous->GetEndPoint());
+  const VisioPoint p1{Number(kX), Number(kY)};
+  const VisioPoint mid{(p0.x + p1.x) * 0.5, (p0.y + p1.y) * 0.5};
+  const double dx = p1.x - mid.x, dy = p1.y - mid.y;
+  const double length = std::hypot(dx, dy);
+  // No bow, or no chord to bow from: a straight line.
+  if (bow == 0 || length < 1e-12) {
+    out.LineTo(x, y);
+    return;
+  }
+  const VisioPoint control{mid.x + bow * dy / length, mid.y - bow * dx / length};
+  out.ArcTo(x, y, out.X(control.x), out.Y(control.y));
+}
+
+void CVisioEllipticalArcTo::Convert(CVisioRowOutput& out) const {
+  // The file's C is the axis angle and D the ratio; the model's the other
+  // way round, with the angle's sign turned for y down.
+  out.EllipticArcTo(out.EndX(*this), out.EndY(*this), out.X(Number(kA)), out.Y(Number(kB)), Number(kD),
+                    -Number(kC));
+}
+
+void CVisioEllipse::Convert(CVisioRowOutput& out) const {
+  if (!HasAnyUpTo(kD) || !out.GetOrCreateGeometrySection()) return;
+  const double cx = Number(kX), cy = Number(kY);
+  const double ax = Number(kA), ay = Number(kB);
+  const double bx = Number(kC), by = Number(kD);
+  // A second point level with the centre leaves the ratio undefined: a
+  // circle is the nearest reading.
+  const double ratio = std::fabs(cy - by) < 1e-12 ? 1.0 : std::fabs((cx - ax) / (cy - by));
+  out.SetStart(out.X(ax), out.Y(ay));
+  out.EllipticArcTo(out.X(2 * cx - ax), out.Y(2 * cy - ay), out.X(bx), out.Y(by), ratio, 0.0);
+  out.EllipticArcTo(out.X(ax), out.Y(ay), out.X(2 * cx - bx), out.Y(2 * cy - by), ratio, 0.0);
+}
+
+void CVisioInfiniteLine::Convert(CVisioRowOutput& out) const {
+  if (!out.GetOrCreateGeometrySection()) return;
+  out.SetStart(out.EndX(*this), out.EndY(*this));
+  out.LineTo(out.X(Number(kA)), out.Y(Number(kB)));
+}
+
+void CVisioPolylineTo::Convert(CVisioRowOutput& out) const {
+  if (const std::u16string* list = CellText(kA)) {
+    const std::vector<std::u16string> items = ListItems(*list, u"POLYLINE(", u",;");
+    if (!items.empty()) {
+      // Type 0: the coordinates are shares of the shape's width and height.
+      const double xScale = ParseIntText(&items[0], 0) == 0 ? out.WidthInches() : 1.0;
+      const double yScale = items.size() > 1 && ParseIntText(&items[1], 0) == 0 ? out.HeightInches() : 1.0;
+      // An unpaired last coordinate is dropped.
+      for (std::size_t i = 2; i + 1 < items.size(); i += 2)
+        out.LineTo(out.X(ItemNumber(items, i, 0.0) * xScale), out.Y(ItemNumber(items, i + 1, 0.0) * yScale));
     }
   }
-  if (begin < end) items.push_back(item);
-  return items;
+  out.LineTo(out.EndX(*this), out.EndY(*this));
 }
 
-void ConvertRow(const CVisioSegment& row, RowConverter& out) {
-  using C = CVisioSegment;
-  // Any row but a knot ends the spline being gathered.
-  if (row.Kind() != VisioRowKind::kSplineKnot && out.SplineOpen()) out.FinishSpline();
-  CMVGeometrySection* currentSection = out.Section();
-  CMVSegment* lastSegment = currentSection ? currentSection->GetLastSegment() : nullptr;
-  const MVDPoint current = lastSegment ? lastSegment->GetEndPoint() : MVDPoint{0, 0};
-  const double x = row.Has(C::kX) ? out.X(Number(row, C::kX)) : 0;
-  const double y = row.Has(C::kY) ? out.Y(Number(row, C::kY)) : 0;
-  switch (row.Kind()) {
-    case VisioRowKind::kMoveTo:
-      if (!out.NewSectionIfUsed()) return;
-      if (row.Has(C::kX) || row.Has(C::kY))
-        out.SetStart(row.Has(C::kX) ? x : current.x, row.Has(C::kY) ? y : current.y);
-      return;
-    case VisioRowKind::kLineTo:
-      out.LineTo(x, y);
-      return;
-    case VisioRowKind::kArcTo: {
-      const double bow = Number(row, C::kA);
-      const VisioPoint p0 = out.ToVisio(current);
-      const VisioPoint p1{Number(row, C::kX), Number(row, C::kY)};
-      const VisioPoint mid{(p0.x + p1.x) * 0.5, (p0.y + p1.y) * 0.5};
-      const double dx = p1.x - mid.x, dy = p1.y - mid.y;
-      const double length = std::hypot(dx, dy);
-      // No bow, or no chord to bow from: a straight line.
-      if (bow == 0 || length < 1e-12) {
-        out.LineTo(x, y);
-        return;
-      }
-      const VisioPoint control{mid.x + bow * dy / length, mid.y - bow * dx / length};
-      out.ArcTo(x, y, out.X(control.x), out.Y(control.y));
-      return;
-    }
-    case VisioRowKind::kEllipticalArcTo:
-      out.EllipticArcTo(x, y, out.X(Number(row, C::kA)), out.Y(Number(row, C::kB)), Number(row, C::kD),
-                        -Number(row, C::kC));
-      return;
-    case VisioRowKind::kEllipse: {
-      if (!row.Has(C::kX) && !row.Has(C::kY) && !row.Has(C::kA) && !row.Has(C::kB) && !row.Has(C::kC) &&
-          !row.Has(C::kD))
-        return;
-      if (!out.NewSectionIfUsed()) return;
-      const double cx = Number(row, C::kX), cy = Number(row, C::kY);
-      const double ax = Number(row, C::kA), ay = Number(row, C::kB);
-      const double bx = Number(row, C::kC), by = Number(row, C::kD);
-      // A second point level with the centre leaves the ratio undefined: a
-      // circle is the nearest reading.
-      const double ratio = std::fabs(cy - by) < 1e-12 ? 1.0 : std::fabs((cx - ax) / (cy - by));
-      out.SetStart(out.X(ax), out.Y(ay));
-      out.EllipticArcTo(out.X(2 * cx - ax), out.Y(2 * cy - ay), out.X(bx), out.Y(by), ratio, 0.0);
-      out.EllipticArcTo(out.X(ax), out.Y(ay), out.X(2 * cx - bx), out.Y(2 * cy - by), ratio, 0.0);
-      return;
-    }
-    case VisioRowKind::kInfiniteLine:
-      if (!out.NewSectionIfUsed()) return;
-      out.SetStart(x, y);
-      out.LineTo(out.X(Number(row, C::kA)), out.Y(Number(row, C::kB)));
-      return;
-    case VisioRowKind::kPolylineTo: {
-      if (const std::u16string* list = row.CellText(C::kA)) {
-        std::u16string text = *list;
-        const std::u16string_view lead = u"POLYLINE(";
-        std::size_t begin = 0;
-        while (begin < text.size() && lead.find(text[begin]) != std::u16string_view::npos) ++begin;
-        std::size_t end = text.size();
-        while (end > begin && text[end - 1] == u')') --end;
-        std::vector<std::u16string> items;
-        std::u16string item;
-        for (std::size_t i = begin; i < end; ++i) {
-          if (text[i] == u',' || text[i] == u';') {
-            items.push_back(item);
-            item.clear();
-          } else {
-            item += text[i];
-          }
-        }
-        if (begin < end) items.push_back(item);
-        if (!items.empty()) {
-          double xScale = 1.0, yScale = 1.0;
-          if (ParseIntText(&items[0], 0) == 0) xScale = out.Shape().GetWidth() / CVisioXmlSerializer::kUnitsPerInch;
-          if (items.size() > 1 && ParseIntText(&items[1], 0) == 0)
-            yScale = out.Shape().GetHeight() / CVisioXmlSerializer::kUnitsPerInch;
-          // An unpaired last coordinate is dropped.
-          for (std::size_t i = 2; i + 1 < items.size(); i += 2) {
-            const double px = mv::visio::ReadDouble(&items[i]).value_or(0.0) * xScale;
-            const double py = mv::visio::ReadDouble(&items[i + 1]).value_or(0.0) * yScale;
-            out.LineTo(out.X(px), out.Y(py));
-          }
-        }
-      }
-      out.LineTo(x, y);
-      return;
-    }
-    case VisioRowKind::kSplineStart: {
-      // X, Y the second control point; B, A, C the first, second and last
-      // knots; D the degree. The previous point is the first control point.
-      out.Gathered() = {};
-      if (!row.Has(C::kX) && !row.Has(C::kY) && !row.Has(C::kA) && !row.Has(C::kB) && !row.Has(C::kC) &&
-          !row.Has(C::kD))
-        return;
-      if (!lastSegment) return;
-      auto& spline = out.Gathered();
-      const VisioPoint previous = out.ToVisio(current);
-      spline.degree = ParseIntText(row.CellText(C::kD), 0);
-      spline.points = {{previous.x, previous.y}, {Number(row, C::kX), Number(row, C::kY)}};
-      spline.knots = {Number(row, C::kB), Number(row, C::kA), Number(row, C::kC)};
-      return;
-    }
-    case VisioRowKind::kSplineKnot: {
-      auto& spline = out.Gathered();
-      if ((!row.Has(C::kX) && !row.Has(C::kY) && !row.Has(C::kA)) || spline.points.empty() || spline.knots.empty())
-        return;
-      spline.points.push_back({Number(row, C::kX), Number(row, C::kY)});
-      // The SplineStart's last knot stays last.
-      spline.knots.insert(spline.knots.end() - 1, Number(row, C::kA));
-      return;
-    }
-    case VisioRowKind::kNURBSTo: {
-      out.Gathered() = {};
-      if (!row.Has(C::kX) && !row.Has(C::kY) && !row.Has(C::kA) && !row.Has(C::kB) && !row.Has(C::kC) &&
-          !row.Has(C::kD) && !row.Has(C::kE))
-        return;
-      if (!lastSegment || !row.Has(C::kE)) return;
-      const std::vector<std::u16string> items = FormulaItems(*row.CellText(C::kE));
-      if (items.size() <= 7) return;
-      auto& spline = out.Gathered();
-      spline.degree = ParseIntText(&items[1], 0);
-      if (spline.degree <= 1) {
-        spline = {};
-        return;
-      }
-      auto item = [&](std::size_t i, double fallback) {
-        return i < items.size() ? mv::visio::ReadDouble(&items[i]).value_or(fallback) : fallback;
-      };
-      const VisioPoint previous = out.ToVisio(current);
-      spline.points.push_back({previous.x, previous.y});
-      spline.weights.push_back(mv::visio::ReadDouble(row.CellText(C::kD)).value_or(1.0));
-      spline.knots.push_back(mv::visio::ReadDouble(row.CellText(C::kC)).value_or(0.0));
-      // Type 0: the coordinates are fractions of the shape's width and height.
-      const double xScale = ParseIntText(&items[2], 0) == 0 ? out.Shape().GetWidth() / CVisioXmlSerializer::kUnitsPerInch : 1.0;
-      const double yScale = ParseIntText(&items[3], 0) == 0 ? out.Shape().GetHeight() / CVisioXmlSerializer::kUnitsPerInch : 1.0;
-      // Whole groups of four only: an incomplete last group is left out.
-      for (std::size_t i = 7; i < items.size(); i += 4) {
-        spline.points.push_back({item(i - 3, 0.0) * xScale, item(i - 2, 0.0) * yScale});
-        spline.knots.push_back(item(i - 1, 0.0));
-        spline.weights.push_back(item(i, 1.0));
-      }
-      spline.points.push_back({Number(row, C::kX), Number(row, C::kY)});
-      spline.weights.push_back(mv::visio::ReadDouble(row.CellText(C::kB)).value_or(1.0));
-      spline.knots.push_back(mv::visio::ReadDouble(row.CellText(C::kA)).value_or(0.0));
-      spline.knots.push_back(item(0, 0.0));
-      out.FinishSpline();
-      return;
-    }
+void CVisioSplineStart::Convert(CVisioRowOutput& out) const {
+  // X, Y the second control point; B, A, C the first, second and last
+  // knots; D the degree. The previous point is the first control point.
+  auto& spline = out.Gathered();
+  spline = {};
+  CMVSegment* previous = out.PreviousSegment();
+  if (!HasAnyUpTo(kD) || !previous) return;
+  const VisioPoint first = out.ToVisio(previous->GetEndPoint());
+  spline.degree = ParseIntText(CellText(kD), 0);
+  spline.points = {{first.x, first.y}, {Number(kX), Number(kY)}};
+  spline.knots = {Number(kB), Number(kA), Number(kC)};
+}
+
+void CVisioSplineKnot::Convert(CVisioRowOutput& out) const {
+  auto& spline = out.Gathered();
+  if (!HasAnyUpTo(kA) || spline.points.empty() || spline.knots.empty()) return;
+  spline.points.push_back({Number(kX), Number(kY)});
+  // The SplineStart's last knot stays last.
+  spline.knots.insert(spline.knots.end() - 1, Number(kA));
+}
+
+void CVisioNURBSTo::Convert(CVisioRowOutput& out) const {
+  // NURBS(last knot, degree, x type, y type, then x, y, knot, weight per
+  // point) in E; X, Y, A, B the last point, its knot and weight; C and D
+  // the first knot and weight.
+  auto& spline = out.Gathered();
+  spline = {};
+  CMVSegment* previous = out.PreviousSegment();
+  if (!HasAnyUpTo(kE) || !previous || !Has(kE)) return;
+  const std::vector<std::u16string> items = ListItems(*CellText(kE), u"NURBS(", u",");
+  if (items.size() <= 7) return;
+  spline.degree = ParseIntText(&items[1], 0);
+  if (spline.degree <= 1) {
+    spline = {};
+    return;
   }
+  const VisioPoint first = out.ToVisio(previous->GetEndPoint());
+  spline.points.push_back({first.x, first.y});
+  spline.weights.push_back(mv::visio::ReadDouble(CellText(kD)).value_or(1.0));
+  spline.knots.push_back(mv::visio::ReadDouble(CellText(kC)).value_or(0.0));
+  // Type 0: the coordinates are shares of the shape's width and height.
+  const double xScale = ParseIntText(&items[2], 0) == 0 ? out.WidthInches() : 1.0;
+  const double yScale = ParseIntText(&items[3], 0) == 0 ? out.HeightInches() : 1.0;
+  // Whole groups of four only: an incomplete last group is left out.
+  for (std::size_t i = 7; i < items.size(); i += 4) {
+    spline.points.push_back({ItemNumber(items, i - 3, 0.0) * xScale, ItemNumber(items, i - 2, 0.0) * yScale});
+    spline.knots.push_back(ItemNumber(items, i - 1, 0.0));
+    spline.weights.push_back(ItemNumber(items, i, 1.0));
+  }
+  spline.points.push_back({Number(kX), Number(kY)});
+  spline.weights.push_back(mv::visio::ReadDouble(CellText(kB)).value_or(1.0));
+  spline.knots.push_back(mv::visio::ReadDouble(CellText(kA)).value_or(0.0));
+  spline.knots.push_back(ItemNumber(items, 0, 0.0));
+  out.FinishSpline();
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Rows
@@ -291,11 +278,61 @@ const std::u16string* CVisioSegment::CellText(Cell cell) const {
   return value ? &*value : nullptr;
 }
 
+bool CVisioSegment::HasAnyUpTo(Cell last) const {
+  for (int i = 0; i <= last; ++i)
+    if (m_cells[static_cast<std::size_t>(i)]) return true;
+  return false;
+}
+
+double CVisioSegment::Number(Cell cell) const { return mv::visio::ReadDouble(CellText(cell)).value_or(0.0); }
+
+bool CVisioSegment::IsViewableAs(VisioRowKind kind) {
+  switch (kind) {
+    case VisioRowKind::kMoveTo: return AsMoveTo() != nullptr;
+    case VisioRowKind::kLineTo: return AsLineTo() != nullptr;
+    case VisioRowKind::kArcTo: return AsArcTo() != nullptr;
+    case VisioRowKind::kEllipticalArcTo: return AsEllipticalArcTo() != nullptr;
+    case VisioRowKind::kEllipse: return AsEllipse() != nullptr;
+    case VisioRowKind::kInfiniteLine: return AsInfiniteLine() != nullptr;
+    case VisioRowKind::kPolylineTo: return AsPolylineTo() != nullptr;
+    case VisioRowKind::kNURBSTo: return AsNURBSTo() != nullptr;
+    case VisioRowKind::kSplineStart: return AsSplineStart() != nullptr;
+    case VisioRowKind::kSplineKnot: return AsSplineKnot() != nullptr;
+  }
+  return false;
+}
+
+void CVisioSegment::CopyFrom(const CVisioSegment& other) {
+  m_deleted = other.m_deleted;
+  const bool texts = const_cast<CVisioSegment&>(other).IsViewableAs(Kind());
+  for (std::size_t i = 0; i < m_cells.size(); ++i) {
+    if (!other.m_cells[i]) continue;
+    // A row of an unrelated class marks the cell present without its text.
+    m_cells[i] = texts ? *other.m_cells[i] : std::u16string();
+  }
+}
+
+std::unique_ptr<CVisioSegment> CreateVisioRow(int kind) {
+  switch (static_cast<VisioRowKind>(kind)) {
+    case VisioRowKind::kMoveTo: return std::make_unique<CVisioMoveTo>();
+    case VisioRowKind::kLineTo: return std::make_unique<CVisioLineTo>();
+    case VisioRowKind::kArcTo: return std::make_unique<CVisioArcTo>();
+    case VisioRowKind::kEllipticalArcTo: return std::make_unique<CVisioEllipticalArcTo>();
+    case VisioRowKind::kEllipse: return std::make_unique<CVisioEllipse>();
+    case VisioRowKind::kInfiniteLine: return std::make_unique<CVisioInfiniteLine>();
+    case VisioRowKind::kPolylineTo: return std::make_unique<CVisioPolylineTo>();
+    case VisioRowKind::kNURBSTo: return std::make_unique<CVisioNURBSTo>();
+    case VisioRowKind::kSplineStart: return std::make_unique<CVisioSplineStart>();
+    case VisioRowKind::kSplineKnot: return std::make_unique<CVisioSplineKnot>();
+  }
+  return nullptr;
+}
+
 // The cells of a row are closed when the row ends: dropping a cell's item
 // is all that taking it away needs.
 void CVisioSegment::Read(const CVisioXmlSerializer& reader) {
   for (int i = 0; i < kCellCount; ++i) {
-    if (!ReadsCell(m_kind, static_cast<Cell>(i))) continue;
+    if (!ReadsCell(Kind(), static_cast<Cell>(i))) continue;
     CTagItem* item = reader.StaticItem(kCellNames[i]);
     if (const CNewParamCell* cell = item ? item->GetCell() : nullptr) {
       m_cells[static_cast<std::size_t>(i)] = cell->GetText();
@@ -346,10 +383,15 @@ CVisioSegment& CVisioGeometry::GetOrCreateRow(int index, VisioRowKind kind) {
   if (index >= 0 && index < static_cast<int>(m_rows.size())) {
     m_current = m_rows[static_cast<std::size_t>(index)].get();
   } else {
-    m_rows.push_back(std::make_unique<CVisioSegment>(kind));
+    m_rows.push_back(CreateVisioRow(static_cast<int>(kind)));
     m_current = m_rows.back().get();
   }
   return *m_current;
+}
+
+CVisioSegment* CVisioGeometry::GetOrCreateRowByName(int index, std::string_view element) {
+  const std::optional<VisioRowKind> kind = CVisioSegment::KindOfElement(element);
+  return kind ? &GetOrCreateRow(index, *kind) : nullptr;
 }
 
 void CVisioGeometry::Read(const CVisioXmlSerializer& reader) {
@@ -371,10 +413,20 @@ void CVisioGeometry::Convert(CVisioXmlSerializer& reader) const {
   if (!shape) return;
   CMVGeometrySection& section = shape->AddEmptySection();
   if (m_noShow) section.SetVisibleValue(ParseBoolText(&*m_noShow, false) ? 0 : 1);
-  RowConverter out(reader, *shape);
-  for (const auto& row : m_rows)
-    if (row && !row->IsDeleted()) ConvertRow(*row, out);
-  if (out.SplineOpen()) out.FinishSpline();
+  CVisioRowOutput out(reader, *shape);
+  // A spline runs from its SplineStart over the SplineKnot rows that follow;
+  // any other row, or the section's end, finishes it.
+  bool splineOpen = false;
+  for (const auto& row : m_rows) {
+    if (!row || row->IsDeleted()) continue;
+    if (splineOpen && row->Kind() != VisioRowKind::kSplineKnot) {
+      out.FinishSpline();
+      splineOpen = false;
+    }
+    if (row->Kind() == VisioRowKind::kSplineStart) splineOpen = true;
+    row->Convert(out);
+  }
+  if (splineOpen) out.FinishSpline();
   // NoFill is applied last: closing a path while rows are appended fills it.
   if (m_noFill)
     for (int i = shape->GetSectionCount() - 1; i >= 0 && shape->GetSection(i) != &section; --i)
@@ -387,7 +439,10 @@ std::unique_ptr<CVisioGeometry> CVisioGeometry::Clone() const {
   copy->m_deleted = m_deleted;
   copy->m_noShow = m_noShow;
   copy->m_noFill = m_noFill;
-  for (const auto& row : m_rows) copy->m_rows.push_back(std::make_unique<CVisioSegment>(*row));
+  for (const auto& row : m_rows) {
+    copy->m_rows.push_back(CreateVisioRow(static_cast<int>(row->Kind())));
+    copy->m_rows.back()->CopyFrom(*row);
+  }
   return copy;
 }
 

@@ -28,23 +28,58 @@ enum class VisioRowKind : int {
   kSplineKnot = 10,
 };
 
-// One geometry row: its kind and the texts of the cells X, Y, A, B, C, D, E
-// that the file gave (absent cells stay empty).
+class CVisioMoveTo;
+class CVisioLineTo;
+class CVisioArcTo;
+class CVisioEllipticalArcTo;
+class CVisioEllipse;
+class CVisioInfiniteLine;
+class CVisioPolylineTo;
+class CVisioSplineStart;
+class CVisioSplineKnot;
+class CVisioNURBSTo;
+// Where rows go when a section is converted: the target shape, its current
+// program section and the spline being gathered (visio_geometry.cpp).
+class CVisioRowOutput;
+
+// One geometry row: the texts of the cells X, Y, A, B, C, D, E that the file
+// gave (absent cells stay empty). The class is the row's kind; a row that
+// can stand for another kind's row answers that kind's view.
 class CVisioSegment {
  public:
   static constexpr int kCellCount = 7;
   enum Cell : int { kX = 0, kY, kA, kB, kC, kD, kE };
 
-  explicit CVisioSegment(VisioRowKind kind) : m_kind(kind) {}
+  virtual ~CVisioSegment() = default;
+  virtual VisioRowKind Kind() const = 0;
+  // Takes the other row's deleted flag and present cells; their texts only
+  // when the other row can be viewed as this row's class.
+  void CopyFrom(const CVisioSegment& other);
 
-  VisioRowKind Kind() const { return m_kind; }
+  virtual CVisioMoveTo* AsMoveTo() { return nullptr; }
+  virtual CVisioLineTo* AsLineTo() { return nullptr; }
+  virtual CVisioArcTo* AsArcTo() { return nullptr; }
+  virtual CVisioEllipticalArcTo* AsEllipticalArcTo() { return nullptr; }
+  virtual CVisioEllipse* AsEllipse() { return nullptr; }
+  virtual CVisioInfiniteLine* AsInfiniteLine() { return nullptr; }
+  virtual CVisioPolylineTo* AsPolylineTo() { return nullptr; }
+  virtual CVisioSplineStart* AsSplineStart() { return nullptr; }
+  virtual CVisioSplineKnot* AsSplineKnot() { return nullptr; }
+  virtual CVisioNURBSTo* AsNURBSTo() { return nullptr; }
+  // Whether this row can be viewed as a row of `kind`.
+  bool IsViewableAs(VisioRowKind kind);
+
   bool IsDeleted() const { return m_deleted; }
   void SetDeleted(bool deleted) { m_deleted = deleted; }
   const std::u16string* CellText(Cell cell) const;
   bool Has(Cell cell) const { return CellText(cell) != nullptr; }
+  // Whether any of the cells X to `last` is present.
+  bool HasAnyUpTo(Cell last) const;
   // Stores the texts of the cells this kind reads whose elements the
   // archive holds; cells not named keep what they held.
   void Read(const CVisioXmlSerializer& reader);
+  // Appends the row's segments to the program geometry.
+  virtual void Convert(CVisioRowOutput& out) const = 0;
 
   // The row elements' names, in the order of the kinds.
   static const std::array<const char*, 10>& ElementNames();
@@ -55,10 +90,89 @@ class CVisioSegment {
   // Whether rows of `kind` read `cell`.
   static bool ReadsCell(VisioRowKind kind, Cell cell);
 
+ protected:
+  CVisioSegment() = default;
+  CVisioSegment(const CVisioSegment&) = default;
+  CVisioSegment& operator=(const CVisioSegment&) = default;
+  // The cell's number, 0.0 when absent or unreadable.
+  double Number(Cell cell) const;
+
  private:
-  VisioRowKind m_kind;
   bool m_deleted = false;
   std::array<std::optional<std::u16string>, kCellCount> m_cells;
+};
+
+// A new row of `kind`; null for a number outside the kinds.
+std::unique_ptr<CVisioSegment> CreateVisioRow(int kind);
+
+class CVisioMoveTo : public CVisioSegment {
+ public:
+  VisioRowKind Kind() const override { return VisioRowKind::kMoveTo; }
+  CVisioMoveTo* AsMoveTo() override { return this; }
+  void Convert(CVisioRowOutput& out) const override;
+};
+
+class CVisioLineTo : public CVisioMoveTo {
+ public:
+  VisioRowKind Kind() const override { return VisioRowKind::kLineTo; }
+  CVisioLineTo* AsLineTo() override { return this; }
+  void Convert(CVisioRowOutput& out) const override;
+};
+
+class CVisioArcTo : public CVisioLineTo {
+ public:
+  VisioRowKind Kind() const override { return VisioRowKind::kArcTo; }
+  CVisioArcTo* AsArcTo() override { return this; }
+  void Convert(CVisioRowOutput& out) const override;
+};
+
+class CVisioEllipticalArcTo : public CVisioArcTo {
+ public:
+  VisioRowKind Kind() const override { return VisioRowKind::kEllipticalArcTo; }
+  CVisioEllipticalArcTo* AsEllipticalArcTo() override { return this; }
+  void Convert(CVisioRowOutput& out) const override;
+};
+
+class CVisioEllipse : public CVisioEllipticalArcTo {
+ public:
+  VisioRowKind Kind() const override { return VisioRowKind::kEllipse; }
+  CVisioEllipse* AsEllipse() override { return this; }
+  void Convert(CVisioRowOutput& out) const override;
+};
+
+class CVisioInfiniteLine : public CVisioMoveTo {
+ public:
+  VisioRowKind Kind() const override { return VisioRowKind::kInfiniteLine; }
+  CVisioInfiniteLine* AsInfiniteLine() override { return this; }
+  void Convert(CVisioRowOutput& out) const override;
+};
+
+class CVisioPolylineTo : public CVisioLineTo {
+ public:
+  VisioRowKind Kind() const override { return VisioRowKind::kPolylineTo; }
+  CVisioPolylineTo* AsPolylineTo() override { return this; }
+  void Convert(CVisioRowOutput& out) const override;
+};
+
+class CVisioSplineStart : public CVisioMoveTo {
+ public:
+  VisioRowKind Kind() const override { return VisioRowKind::kSplineStart; }
+  CVisioSplineStart* AsSplineStart() override { return this; }
+  void Convert(CVisioRowOutput& out) const override;
+};
+
+class CVisioNURBSTo : public CVisioSplineStart {
+ public:
+  VisioRowKind Kind() const override { return VisioRowKind::kNURBSTo; }
+  CVisioNURBSTo* AsNURBSTo() override { return this; }
+  void Convert(CVisioRowOutput& out) const override;
+};
+
+class CVisioSplineKnot : public CVisioLineTo {
+ public:
+  VisioRowKind Kind() const override { return VisioRowKind::kSplineKnot; }
+  CVisioSplineKnot* AsSplineKnot() override { return this; }
+  void Convert(CVisioRowOutput& out) const override;
 };
 
 // One Visio geometry section.
@@ -69,6 +183,9 @@ class CVisioGeometry {
   // The row at `index` (whatever its kind) or a new row of `kind` appended;
   // it becomes the current row.
   CVisioSegment& GetOrCreateRow(int index, VisioRowKind kind);
+  // The same by the row element's name; null, nothing changed, for a name
+  // that is no row's.
+  CVisioSegment* GetOrCreateRowByName(int index, std::string_view element);
   CVisioSegment* GetCurrentRow() const { return m_current; }
   // Reads NoShow and NoFill; a section element without them clears them.
   void Read(const CVisioXmlSerializer& reader);

@@ -126,13 +126,18 @@ CTagItem* CVisioXmlSerializer::StaticItem(const char* element) const {
     m_items.fill({});
     m_itemTable = table;
   }
+  // Four ways per set, the newest name first: a few hot names whose
+  // addresses fall into one set (the linker places the literals) do not
+  // evict each other.
+  constexpr std::size_t kWays = 4;
   const auto address = reinterpret_cast<std::uintptr_t>(element);
-  auto& [name, item] = m_items[(address * 0x9E3779B97F4A7C15ull) >> 55];  // the top 9 bits: 512 entries
-  if (name != element) {
-    name = element;
-    item = table->FindTag(element);
-  }
-  return item;
+  auto* set = &m_items[((address * 0x9E3779B97F4A7C15ull) >> 57) * kWays];  // the top 7 bits: 128 sets
+  if (set[0].first == element) return set[0].second;
+  for (std::size_t way = 1; way < kWays; ++way)
+    if (set[way].first == element) return set[way].second;
+  std::move_backward(set, set + kWays - 1, set + kWays);
+  set[0] = {element, table->FindTag(element)};
+  return set[0].second;
 }
 
 CNewParamCell* CVisioXmlSerializer::StaticCell(const char* element) const {

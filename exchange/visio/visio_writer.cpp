@@ -331,37 +331,48 @@ void CVisioXmlWriter::WriteCommonSections(CMVPaint& shape) {
 }
 
 void CVisioXmlWriter::WriteShape(CMVPaint& shape) {
-  CXMLTagSaver saver(m_archive);
-  if (CMVGroup* group = shape.AsGroup()) {
-    WriteShapeHead(saver, shape, "Group", false);
-    WriteXForm(shape);
-    WriteCommonSections(shape);
-    CXMLTagSaver members(m_archive);
-    members.OpenBlock("Shapes");
-    for (int i = 0; i < group->GetPaintCount(); ++i)
-      if (CMVPaint* member = group->GetPaintAt(i)) WriteShape(*member);
-  } else if (auto* drawn = dynamic_cast<CMVShape*>(&shape)) {
-    WriteShapeHead(saver, shape, "Shape", false);
-    WriteXForm(shape);
-    WriteCommonSections(shape);
-    WriteGeometry(*drawn);
-    WriteLine(shape);
-    WriteFill(shape);
-  } else if (auto* connector = dynamic_cast<CMVConnector*>(&shape)) {
-    WriteShapeHead(saver, shape, "Shape", true);
-    WriteConnectorXForm(shape);
-    WriteXForm1D(shape);
-    WriteLayerMem(shape);
-    WriteMisc(shape, true);
-    WriteConnectionPoints(shape);
-    WriteProtection(shape);
-    WriteTextSections(shape);
-    WriteLayout(*connector);
-    WriteConnectorGeometry(*connector);
-    WriteLine(shape);
-    WriteFill(shape);
-  }
+  if (CMVGroup* group = shape.AsGroup()) WriteGroupShape(*group);
+  else if (auto* drawn = dynamic_cast<CMVShape*>(&shape)) WriteDrawnShape(*drawn);
+  else if (auto* connector = dynamic_cast<CMVConnector*>(&shape)) WriteConnectorShape(*connector);
   // Pictures and embedded objects are not written.
+}
+
+void CVisioXmlWriter::WriteGroupShape(CMVGroup& group) {
+  CXMLTagSaver saver(m_archive);
+  WriteShapeHead(saver, group, "Group", false);
+  WriteXForm(group);
+  WriteCommonSections(group);
+  // Written even when empty; groups have no geometry, line or fill of their own.
+  CXMLTagSaver members(m_archive);
+  members.OpenBlock("Shapes");
+  for (int i = 0; i < group.GetPaintCount(); ++i)
+    if (CMVPaint* member = group.GetPaintAt(i)) WriteShape(*member);
+}
+
+void CVisioXmlWriter::WriteDrawnShape(CMVShape& shape) {
+  CXMLTagSaver saver(m_archive);
+  WriteShapeHead(saver, shape, "Shape", false);
+  WriteXForm(shape);
+  WriteCommonSections(shape);
+  WriteGeometry(shape);
+  WriteLine(shape);
+  WriteFill(shape);
+}
+
+void CVisioXmlWriter::WriteConnectorShape(CMVConnector& connector) {
+  CXMLTagSaver saver(m_archive);
+  WriteShapeHead(saver, connector, "Shape", true);
+  WriteConnectorXForm(connector);
+  WriteXForm1D(connector);
+  WriteLayerMem(connector);
+  WriteMisc(connector, true);
+  WriteConnectionPoints(connector);
+  WriteProtection(connector);
+  WriteTextSections(connector);
+  WriteLayout(connector);
+  WriteConnectorGeometry(connector);
+  WriteLine(connector);
+  WriteFill(connector);
 }
 
 void CVisioXmlWriter::WriteConnects(CMVPage& page) {

@@ -22,6 +22,7 @@ class CMVGroup;
 class CMVMasterGroup;
 class CMVPage;
 class CMVPaint;
+class CMVProperty;
 class CMVSegment;
 class CMVShape;
 class CMVText;
@@ -60,6 +61,10 @@ class CVisioXmlWriter {
   // The text of `name` as a page name of the file ("Page1" becomes
   // "Page-1"; apostrophes go).
   static std::u16string PageNameText(std::u16string name);
+  // The file's formula ("F") for cell `number` of `shape`, `cell` being the
+  // shape's or its text block's: the forms of the model's own default
+  // formulas the file can take; false, `text` empty, for any other.
+  static bool BuildCellFormula(std::string& text, CMVPaint& shape, CMVProperty* cell, int number);
 
  private:
   // Document level.
@@ -75,6 +80,9 @@ class CVisioXmlWriter {
   void WriteLayers();
   void WriteShapes(CMVPage& page);
   void WriteShape(CMVPaint& shape);
+  void WriteGroupShape(CMVGroup& group);
+  void WriteDrawnShape(CMVShape& shape);
+  void WriteConnectorShape(CMVConnector& connector);
   void WriteShapeHead(CXMLTagSaver& saver, CMVPaint& shape, const char* type, bool connector);
   void WriteCommonSections(CMVPaint& shape);
   void WriteConnects(CMVPage& page);
@@ -92,9 +100,19 @@ class CVisioXmlWriter {
   // Geometry.
   void WriteGeometry(CMVShape& shape);
   void WriteRowPoint(const MVDPoint& point, CMVPaint& shape);
-  void WriteRow(const char* element, int index, CMVSegment& segment, CMVShape& shape);
+  void WriteMoveTo(int index, CMVSegment& segment, CMVShape& shape);
+  void WriteLineTo(int index, CMVSegment& segment, CMVShape& shape);
+  void WriteArcTo(int index, CMVSegment& segment, CMVShape& shape);
+  void WriteEllipticalArcTo(int index, CMVSegment& segment, CMVShape& shape);
+  // Opens a row element with its IX (none below 0) and writes its end point.
+  void WriteRowHead(CXMLTagSaver& saver, const char* element, int index, const MVDPoint& point, CMVShape& shape);
+  void CollectSplinePoints(CMVSegment& segment);
   void FlushPendingPoints(int base, int& m, CMVShape& shape);
   void WriteConnectorGeometry(CMVConnector& connector);
+  void WriteRoutePoint(const MVDPoint& point, CMVConnector& connector);
+  void WriteRouteMoveTo(const MVDPoint& point, CMVConnector& connector, int index);
+  void WriteRouteLineTo(const MVDPoint& point, CMVConnector& connector, int index);
+  void WriteRouteRow(const char* element, const MVDPoint& point, CMVConnector& connector, int index);
   // Text.
   void WriteTextSections(CMVPaint& shape);
   void WriteTextBlock(CMVText& text);
@@ -111,6 +129,23 @@ class CVisioXmlWriter {
   void ValueNarrow(const char* name, const std::string& text);
   // A cell with a formula ("F") beside its value; no formula when empty.
   void Cell(const char* name, const std::string& formula, double value);
+  // A placement cell with the formula BuildCellFormula gives it.
+  void FormulaCell(const char* name, CMVPaint& shape, CMVProperty* cell, int number, double value);
+
+  // Formula builders (visio_formulas.cpp), by the cell they serve.
+  static bool WidthFormula(std::string& text, CMVPaint& shape, CMVProperty* cell);
+  static bool HeightFormula(std::string& text, CMVPaint& shape, CMVProperty* cell);
+  static bool PinXFormula(std::string& text, CMVPaint& shape, CMVProperty* cell);
+  static bool PinYFormula(std::string& text, CMVPaint& shape, CMVProperty* cell);
+  static bool LocPinXFormula(std::string& text, CMVPaint& shape, CMVProperty* cell);
+  static bool LocPinYFormula(std::string& text, CMVPaint& shape, CMVProperty* cell);
+  static bool EndPointFormula(std::string& text, CMVPaint& shape, CMVProperty* cell);
+  static bool TxtWidthFormula(std::string& text, CMVProperty* cell);
+  static bool TxtHeightFormula(std::string& text, CMVProperty* cell);
+  static bool TxtLocPinXFormula(std::string& text, CMVProperty* cell);
+  static bool TxtLocPinYFormula(std::string& text, CMVProperty* cell);
+  static bool TxtPinXFormula(std::string& text, CMVProperty* cell);
+  static bool TxtPinYFormula(std::string& text, CMVProperty* cell);
 
   CNewXmlArch& m_archive;
   CMVDocument& m_document;

@@ -146,12 +146,13 @@ void CVisioXmlWriter::WriteXForm(CMVPaint& shape) {
   CXMLTagSaver saver(m_archive);
   saver.OpenBlock("XForm");
   const double h = Number(shape, 2);
-  Value("PinX", Number(shape, 4) / kInch);
-  Value("PinY", ToVisioY(Number(shape, 5), shape));
-  Value("Width", Number(shape, 1) / kInch);
-  Value("Height", h / kInch);
-  Value("LocPinX", Number(shape, 8) / kInch);
-  Value("LocPinY", (h - Number(shape, 9)) / kInch);
+  const auto cell = [&shape](int number) { return shape.GetCell(number, 0, 0); };
+  FormulaCell("PinX", shape, cell(4), 4, Number(shape, 4) / kInch);
+  FormulaCell("PinY", shape, cell(5), 5, ToVisioY(Number(shape, 5), shape));
+  FormulaCell("Width", shape, cell(1), 1, Number(shape, 1) / kInch);
+  FormulaCell("Height", shape, cell(2), 2, h / kInch);
+  FormulaCell("LocPinX", shape, cell(8), 8, Number(shape, 8) / kInch);
+  FormulaCell("LocPinY", shape, cell(9), 9, (h - Number(shape, 9)) / kInch);
   {
     CXMLTagSaver angle(m_archive);
     angle.Open("Angle");
@@ -315,39 +316,60 @@ void CVisioXmlWriter::WriteRowPoint(const MVDPoint& point, CMVPaint& shape) {
   Cell("Y", line && h == 0 ? "" : Fraction("Height*", h != 0 ? kInch * y / h : 0), y);
 }
 
-void CVisioXmlWriter::WriteRow(const char* element, int index, CMVSegment& segment, CMVShape& shape) {
-  CXMLTagSaver saver(m_archive);
+void CVisioXmlWriter::WriteRowHead(CXMLTagSaver& saver, const char* element, int index, const MVDPoint& point,
+                                   CMVShape& shape) {
   saver.Open(element);
   if (index >= 0) m_archive.WriteAttrInt("IX", index);
   m_archive.CloseStartTag();
   m_archive.EndLine();
+  WriteRowPoint(point, shape);
+}
+
+void CVisioXmlWriter::WriteMoveTo(int index, CMVSegment& segment, CMVShape& shape) {
+  CXMLTagSaver saver(m_archive);
+  WriteRowHead(saver, "MoveTo", index, segment.GetEndPoint(), shape);
+}
+
+void CVisioXmlWriter::WriteLineTo(int index, CMVSegment& segment, CMVShape& shape) {
+  CXMLTagSaver saver(m_archive);
+  WriteRowHead(saver, "LineTo", index, segment.GetEndPoint(), shape);
+}
+
+void CVisioXmlWriter::WriteArcTo(int index, CMVSegment& segment, CMVShape& shape) {
+  CXMLTagSaver saver(m_archive);
   const MVDPoint end = segment.GetEndPoint();
-  WriteRowPoint(end, shape);
+  WriteRowHead(saver, "ArcTo", index, end, shape);
+  if (!segment.GetACell() || !segment.GetBCell()) return;
+  const double h = shape.GetHeight();
+  const auto file = [h](MVDPoint p) { return MVDPoint{p.x / kInch, (h - p.y) / kInch}; };
+  const MVDPoint control{segment.GetACell()->GetDouble(), segment.GetBCell()->GetDouble()};
+  Value("A", ArcBow(file(segment.GetBeginPoint()), file(control), file(end)));
+}
+
+void CVisioXmlWriter::WriteEllipticalArcTo(int index, CMVSegment& segment, CMVShape& shape) {
+  CXMLTagSaver saver(m_archive);
+  WriteRowHead(saver, "EllipticalArcTo", index, segment.GetEndPoint(), shape);
+  if (!segment.GetACell() || !segment.GetBCell() || !segment.GetCCell() || !segment.GetDCell()) return;
   const double w = shape.GetWidth(), h = shape.GetHeight();
-  const int kind = segment.GetRowKind();
-  if (kind == mv::IGeometryRow::kCircularArc && segment.GetACell() && segment.GetBCell()) {
-    const auto file = [h](MVDPoint p) { return MVDPoint{p.x / kInch, (h - p.y) / kInch}; };
-    const MVDPoint control{segment.GetACell()->GetDouble(), segment.GetBCell()->GetDouble()};
-    Value("A", ArcBow(file(segment.GetBeginPoint()), file(control), file(end)));
-  } else if (kind == mv::IGeometryRow::kEllipticArc && segment.GetACell() && segment.GetBCell() &&
-             segment.GetCCell() && segment.GetDCell()) {
-    const double cx = segment.GetACell()->GetDouble(), cy = segment.GetBCell()->GetDouble();
-    Cell("A", Guarded(segment.GetACell()) ? Fraction("Width*", w != 0 ? cx / w : 0) : "", cx / kInch);
-    Cell("B", Guarded(segment.GetBCell()) ? Fraction("Height*", h != 0 ? (h - cy) / h : 0) : "", (h - cy) / kInch);
-    // The model keeps the ratio in C and the angle, with the model's sign, in D.
-    Value("C", -segment.GetDCell()->GetDouble());
-    Value("D", segment.GetCCell()->GetDouble());
-  }
+  const double cx = segment.GetACell()->GetDouble(), cy = segment.GetBCell()->GetDouble();
+  Cell("A", Guarded(segment.GetACell()) ? Fraction("Width*", w != 0 ? cx / w : 0) : "", cx / kInch);
+  Cell("B", Guarded(segment.GetBCell()) ? Fraction("Height*", h != 0 ? (h - cy) / h : 0) : "", (h - cy) / kInch);
+  // The model keeps the ratio in C and the angle, with the model's sign, in D.
+  Value("C", -segment.GetDCell()->GetDouble());
+  Value("D", segment.GetCCell()->GetDouble());
+}
+
+void CVisioXmlWriter::CollectSplinePoints(CMVSegment& segment) {
+  // Splines go out as the polyline the model draws.
+  const std::vector<MVDPoint>& points = segment.GetPoints();
+  if (points.empty()) m_pending.push_back(segment.GetEndPoint());
+  else m_pending.insert(m_pending.end(), points.begin(), points.end());
 }
 
 void CVisioXmlWriter::FlushPendingPoints(int base, int& m, CMVShape& shape) {
   for (const MVDPoint& point : m_pending) {
     CXMLTagSaver saver(m_archive);
-    saver.Open("LineTo");
-    m_archive.WriteAttrInt("IX", m + base);
-    m_archive.CloseStartTag();
-    m_archive.EndLine();
-    WriteRowPoint(point, shape);
+    WriteRowHead(saver, "LineTo", m + base, point, shape);
     ++m;
   }
   m_pending.clear();
@@ -373,28 +395,25 @@ void CVisioXmlWriter::WriteGeometry(CMVShape& shape) {
         case mv::IGeometryRow::kStart:
           // Readers key rows by IX: a start row without one is dropped and
           // the section is drawn from the origin.
-          WriteRow("MoveTo", l + m, *segment, shape);
+          WriteMoveTo(l + m, *segment, shape);
           break;
         case mv::IGeometryRow::kLine:
-        case mv::IGeometryRow::kCircularArc:
-        case mv::IGeometryRow::kEllipticArc: {
           FlushPendingPoints(l - splines, m, shape);
-          const int kind = segment->GetRowKind();
-          const char* element = kind == mv::IGeometryRow::kLine          ? "LineTo"
-                                : kind == mv::IGeometryRow::kCircularArc ? "ArcTo"
-                                                                          : "EllipticalArcTo";
-          WriteRow(element, l + m, *segment, shape);
+          WriteLineTo(l + m, *segment, shape);
           break;
-        }
+        case mv::IGeometryRow::kCircularArc:
+          FlushPendingPoints(l - splines, m, shape);
+          WriteArcTo(l + m, *segment, shape);
+          break;
+        case mv::IGeometryRow::kEllipticArc:
+          FlushPendingPoints(l - splines, m, shape);
+          WriteEllipticalArcTo(l + m, *segment, shape);
+          break;
         case mv::IGeometryRow::kSpline:
-        case mv::IGeometryRow::kSplineStart: {
-          // Splines go out as the polyline the model draws.
-          const std::vector<MVDPoint>& points = segment->GetPoints();
-          if (points.empty()) m_pending.push_back(segment->GetEndPoint());
-          else m_pending.insert(m_pending.end(), points.begin(), points.end());
+        case mv::IGeometryRow::kSplineStart:
+          CollectSplinePoints(*segment);
           ++splines;
           break;
-        }
         default:
           break;
       }
@@ -403,14 +422,39 @@ void CVisioXmlWriter::WriteGeometry(CMVShape& shape) {
   }
 }
 
+// The route is kept in the connector's parent frame, as its begin point is,
+// also inside groups: the point is only made relative to the begin.
+void CVisioXmlWriter::WriteRoutePoint(const MVDPoint& point, CMVConnector& connector) {
+  const MVDPoint relative{point.x - Number(connector, 10), point.y - Number(connector, 11)};
+  Value("X", relative.x / kInch);
+  Value("Y", -relative.y / kInch);
+}
+
+void CVisioXmlWriter::WriteRouteMoveTo(const MVDPoint& point, CMVConnector& connector, int index) {
+  WriteRouteRow("MoveTo", point, connector, index);
+}
+
+void CVisioXmlWriter::WriteRouteLineTo(const MVDPoint& point, CMVConnector& connector, int index) {
+  WriteRouteRow("LineTo", point, connector, index);
+}
+
+void CVisioXmlWriter::WriteRouteRow(const char* element, const MVDPoint& point, CMVConnector& connector, int index) {
+  CXMLTagSaver row(m_archive);
+  row.Open(element);
+  m_archive.WriteAttrInt("IX", index);
+  m_archive.CloseStartTag();
+  m_archive.EndLine();
+  WriteRoutePoint(point, connector);
+}
+
 void CVisioXmlWriter::WriteConnectorGeometry(CMVConnector& connector) {
   std::vector<MVDPoint> route;
   if (CMVSmartConnector* smart = connector.AsSmartConnector()) {
     // The route runs from the end to the begin: written from the begin.
     for (auto it = smart->GetRoute().rbegin(); it != smart->GetRoute().rend(); ++it) route.push_back({it->x, it->y});
   }
-  const double bx = Number(connector, 10), by = Number(connector, 11);
-  if (route.empty()) route = {{bx, by}, {Number(connector, 12), Number(connector, 13)}};
+  if (route.empty())
+    route = {{Number(connector, 10), Number(connector, 11)}, {Number(connector, 12), Number(connector, 13)}};
   CXMLTagSaver saver(m_archive);
   saver.Open("Geom");
   m_archive.WriteAttrInt("IX", 0);
@@ -419,13 +463,8 @@ void CVisioXmlWriter::WriteConnectorGeometry(CMVConnector& connector) {
   ValueInt("NoFill", 1);
   ValueInt("NoShow", 0);
   for (std::size_t i = 0; i < route.size(); ++i) {
-    CXMLTagSaver row(m_archive);
-    row.Open(i == 0 ? "MoveTo" : "LineTo");
-    m_archive.WriteAttrInt("IX", static_cast<int>(i) + 1);
-    m_archive.CloseStartTag();
-    m_archive.EndLine();
-    Value("X", (route[i].x - bx) / kInch);
-    Value("Y", -(route[i].y - by) / kInch);
+    if (i == 0) WriteRouteMoveTo(route[i], connector, 1);
+    else WriteRouteLineTo(route[i], connector, static_cast<int>(i) + 1);
   }
 }
 
@@ -464,12 +503,13 @@ void CVisioXmlWriter::WriteTextXForm(CMVText& text, CMVPaint& shape) {
   // The text block's own cells: its size, angle, the pin inside the block
   // and the pin in the shape.
   const double h = Number(shape, 2), textHeight = Number(text, 27);
-  Value("TxtPinX", Number(text, 31) / kInch);
-  Value("TxtPinY", (h - Number(text, 32)) / kInch);
-  Value("TxtWidth", (Number(text, 26) + 0.001) / kInch);
-  Value("TxtHeight", textHeight / kInch);
-  Value("TxtLocPinX", Number(text, 29) / kInch);
-  Value("TxtLocPinY", (textHeight - Number(text, 30)) / kInch);
+  const auto cell = [&text](int number) { return text.GetCell(number, 0, 0); };
+  FormulaCell("TxtPinX", shape, cell(31), 31, Number(text, 31) / kInch);
+  FormulaCell("TxtPinY", shape, cell(32), 32, (h - Number(text, 32)) / kInch);
+  FormulaCell("TxtWidth", shape, cell(26), 26, (Number(text, 26) + 0.001) / kInch);
+  FormulaCell("TxtHeight", shape, cell(27), 27, textHeight / kInch);
+  FormulaCell("TxtLocPinX", shape, cell(29), 29, Number(text, 29) / kInch);
+  FormulaCell("TxtLocPinY", shape, cell(30), 30, (textHeight - Number(text, 30)) / kInch);
   Value("TxtAngle", -Number(text, 28));
 }
 

@@ -85,17 +85,22 @@ TEST(VisioBSpline, EvaluationFollowsTheBasisFunctions) {
 }
 
 TEST(VisioBSpline, CubicPiecesTraceTheCurve) {
-  const Spline spline(kPoints, {}, kKnots, 3);
-  std::vector<Point> pieces;
-  ASSERT_TRUE(spline.ToBezier(pieces));
-  // Start, then three points for each of the three knot spans.
-  ASSERT_EQ(pieces.size(), 10u);
-  for (int span = 0; span < 3; ++span) {
-    for (double s = 0; s <= 1.0001; s += 0.25) {
-      const Point want = Reference(kPoints, std::vector<double>(6, 1.0), kKnots, 3, span + s);
-      const Point got = Bezier(pieces[3 * span], pieces[3 * span + 1], pieces[3 * span + 2], pieces[3 * span + 3], s);
-      EXPECT_NEAR(got[0], want[0], 1e-9) << span << " " << s;
-      EXPECT_NEAR(got[1], want[1], 1e-9) << span << " " << s;
+  // Knots in any unit: the files' own run to 15 and more, in uneven spans.
+  const std::vector<double> kUneven = {0, 0, 0, 0, 0.5, 4, 9.65, 9.65, 9.65, 9.65};
+  for (const std::vector<double>& knots : {kKnots, kUneven}) {
+    const Spline spline(kPoints, {}, knots, 3);
+    std::vector<Point> pieces;
+    ASSERT_TRUE(spline.ToBezier(pieces));
+    // Start, then three points for each of the three knot spans.
+    ASSERT_EQ(pieces.size(), 10u);
+    for (int span = 0; span < 3; ++span) {
+      const double from = knots[3 + span], to = knots[4 + span];
+      for (double s = 0; s <= 1.0001; s += 0.25) {
+        const Point want = Reference(kPoints, std::vector<double>(6, 1.0), knots, 3, from + s * (to - from));
+        const Point got = Bezier(pieces[3 * span], pieces[3 * span + 1], pieces[3 * span + 2], pieces[3 * span + 3], s);
+        EXPECT_NEAR(got[0], want[0], 1e-9) << "last knot " << knots.back() << ", span " << span << " at " << s;
+        EXPECT_NEAR(got[1], want[1], 1e-9) << "last knot " << knots.back() << ", span " << span << " at " << s;
+      }
     }
   }
 }
