@@ -327,6 +327,9 @@ void CVisioXmlWriter::WriteCommonSections(CMVPaint& shape) {
   WriteMisc(shape, false);
   WriteConnectionPoints(shape);
   WriteProtection(shape);
+  WriteHyperlink(shape);
+  WriteCustomProps(shape);
+  WriteControlPoints(shape);
   WriteTextSections(shape);
 }
 
@@ -355,6 +358,9 @@ void CVisioXmlWriter::WriteShape(CMVPaint& shape) {
     WriteMisc(shape, true);
     WriteConnectionPoints(shape);
     WriteProtection(shape);
+    WriteHyperlink(shape);
+    WriteCustomProps(shape);
+    WriteControlPoints(shape);
     WriteTextSections(shape);
     WriteLayout(*connector);
     WriteConnectorGeometry(*connector);

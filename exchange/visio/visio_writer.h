@@ -86,6 +86,11 @@ class CVisioXmlWriter {
   void WriteMisc(CMVPaint& shape, bool connector);
   void WriteProtection(CMVPaint& shape);
   void WriteConnectionPoints(CMVPaint& shape);
+  // A Hyperlink row for the shape's link: an address, or a sub-address for
+  // a link to a page; nothing for a shape without one.
+  void WriteHyperlink(CMVPaint& shape);
+  void WriteCustomProps(CMVPaint& shape);
+  void WriteControlPoints(CMVPaint& shape);
   void WriteLine(CMVPaint& shape);
   void WriteFill(CMVPaint& shape);
   void WriteLayout(CMVConnector& connector);

@@ -249,7 +249,8 @@ TEST_F(VisioExportTest, ShapesConnectorsAndGlueSurviveAWriteAndARead) {
   EXPECT_NE(xml.find("FromCell='BeginX' FromPart='9'"), std::string::npos) << xml;
   EXPECT_NE(xml.find("ToPart='101' ToCell='Connections.X1'"), std::string::npos);
   EXPECT_NE(xml.find("FromCell='EndX' FromPart='12'"), std::string::npos);
-  EXPECT_NE(xml.find("ToPart='3' ToCell='PinY'"), std::string::npos);
+  // The end named the whole shape: it was glued to a point made where it ends.
+  EXPECT_NE(xml.find("ToPart='100' ToCell='Connections.X0'"), std::string::npos);
   EXPECT_NE(xml.find("<Page ID="), std::string::npos);
   CMVDocument again;
   Read(xml, again);
