@@ -254,4 +254,38 @@ TEST_F(VisioRowsTest, RoundTripKeepsRowsLinksAndGlue) {
   EXPECT_NEAR(at.y, 1905, 1e-3);
 }
 
+TEST_F(VisioRowsTest, InstancesKeepTheirMastersLinksAndRows) {
+  // The master's shapes are read into a document of their own; what an
+  // instance takes from them must name this document's links.
+  CMVDocument doc;
+  ReadText("<VisioDocument><Masters><Master ID='2'><Shapes><Shape ID='1' Type='Shape'><XForm><Width>1</Width>"
+           "<Height>1</Height></XForm><Connection ID='4'><X>0</X><Y>0</Y></Connection>"
+           "<Hyperlink ID='1'><Address>http://master.example/</Address></Hyperlink>"
+           "<Prop ID='0'><Label>Kind</Label><Value>m</Value></Prop></Shape></Shapes></Master></Masters>"
+           "<Pages><Page ID='0' Name='P'><Shapes>"
+           "<Shape ID='1' Type='Shape' Master='2'><XForm><PinX>2</PinX><PinY>2</PinY></XForm>"
+           "<Connection ID='4'><X>1</X></Connection><Connection ID='5'><X>0.5</X><Y>1</Y></Connection>"
+           "<Prop ID='0'><Value>i</Value></Prop></Shape>"
+           "<Shape ID='2' Type='Shape'><Hyperlink ID='1'><Address>http://page.example/</Address></Hyperlink></Shape>"
+           "</Shapes></Page></Pages></VisioDocument>",
+           doc);
+  CMVPaint* instance = doc.GetPageAt(0)->GetPaintAt(0);
+  CMVPaint* plain = doc.GetPageAt(0)->GetPaintAt(1);
+  ASSERT_TRUE(instance && plain);
+  // The row with ID 4 is the master's, overridden; ID 5 is new.
+  ASSERT_EQ(instance->GetConnectionPointCount(), 2);
+  EXPECT_NEAR(instance->GetCell(83, 0, 0)->GetDouble(), 254, 1e-6);
+  EXPECT_NEAR(instance->GetCell(83, 1, 0)->GetDouble(), 127, 1e-6);
+  ASSERT_EQ(instance->GetCustomPropCount(), 1);
+  EXPECT_EQ(instance->GetCustomPropAt(0)->GetLabel(), u"Kind");
+  EXPECT_EQ(instance->GetCustomPropAt(0)->GetValue(), u"i");
+  const CMVHyperLink* inherited = LinkOf(doc, *instance);
+  ASSERT_NE(inherited, nullptr);
+  ASSERT_NE(inherited->GetTargetString(), nullptr);
+  EXPECT_EQ(*inherited->GetTargetString(), u"http://master.example/");
+  const CMVHyperLink* own = LinkOf(doc, *plain);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(*own->GetTargetString(), u"http://page.example/");
+}
+
 }  // namespace
