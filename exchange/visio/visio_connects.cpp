@@ -91,7 +91,8 @@ void CVisioXmlSerializer::BuildConnect(int fromSheet, int toSheet, const std::u1
       // A stale end, away from the shape: a point there would pull the
       // connector off the shape, so the end goes to the shape as a whole
       // and the router picks the side.
-      if (control < 0) static_cast<void>(mv::GlueEndTo(*from, atBegin, {CMVGlueTarget::kShapeCentre, 5, to}, true, nullptr));
+      if (control < 0)
+        static_cast<void>(mv::GlueEndTo(*from, atBegin, {CMVGlueTarget::kShapeCentre, 5, to}, true, nullptr));
       return;
     }
     auto row = std::make_unique<CMVPointRow>();

@@ -85,10 +85,7 @@ void CVisioXmlWriter::WriteHyperlink(CMVPaint& shape) {
     return;
   }
   CXMLTagSaver saver(m_archive);
-  saver.Open("Hyperlink");
-  m_archive.WriteAttrInt("ID", static_cast<int>(id));
-  m_archive.CloseStartTag();
-  m_archive.EndLine();
+  OpenRow(saver, "Hyperlink", "ID", static_cast<int>(id));
   if (!pageName.empty()) {
     ValueText("SubAddress", pageName);
   } else if (const std::u16string* target = link->GetTargetString()) {

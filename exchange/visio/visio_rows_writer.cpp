@@ -8,6 +8,13 @@
 #include "model/shapes/paint.h"
 #include "model/shapes/paint_rows.h"
 
+void CVisioXmlWriter::OpenRow(CXMLTagSaver& saver, const char* name, const char* attribute, int index) {
+  saver.Open(name);
+  m_archive.WriteAttrInt(attribute, index);
+  m_archive.CloseStartTag();
+  m_archive.EndLine();
+}
+
 void CVisioXmlWriter::WriteCustomProps(CMVPaint& shape) {
   // The model's value kinds as the file's Prop types (a colour has no type
   // of its own there and goes out as a text).
@@ -16,10 +23,7 @@ void CVisioXmlWriter::WriteCustomProps(CMVPaint& shape) {
     CMVCustomProp* prop = shape.GetCustomPropAt(i);
     if (!prop) continue;
     CXMLTagSaver saver(m_archive);
-    saver.Open("Prop");
-    m_archive.WriteAttrInt("ID", i);
-    m_archive.CloseStartTag();
-    m_archive.EndLine();
+    OpenRow(saver, "Prop", "ID", i);
     const int type = prop->GetType();
     ValueText("Label", prop->GetLabel());
     ValueText("Prompt", prop->GetPrompt());
@@ -40,10 +44,7 @@ void CVisioXmlWriter::WriteControlPoints(CMVPaint& shape) {
     CMVControlPoint* row = shape.GetControlPointAt(i);
     if (!row) continue;
     CXMLTagSaver saver(m_archive);
-    saver.Open("Control");
-    m_archive.WriteAttrInt("IX", i);
-    m_archive.CloseStartTag();
-    m_archive.EndLine();
+    OpenRow(saver, "Control", "IX", i);
     Value("X", row->x.GetDouble() / kUnitsPerInch);
     Value("Y", (h - row->y.GetDouble()) / kUnitsPerInch);
     Value("XDyn", row->xDyn.GetDouble() / kUnitsPerInch);

@@ -116,6 +116,9 @@ class CVisioXmlWriter {
   void ValueNarrow(const char* name, const std::string& text);
   // A cell with a formula ("F") beside its value; no formula when empty.
   void Cell(const char* name, const std::string& formula, double value);
+  // The start of a row element `name` whose `attribute` (IX or ID) is
+  // `index`; its cells follow on lines of their own.
+  void OpenRow(CXMLTagSaver& saver, const char* name, const char* attribute, int index);
 
   CNewXmlArch& m_archive;
   CMVDocument& m_document;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/mv_property.h"
+#include "exchange/visio/tests/visio_test_io.h"
 #include "exchange/visio/visio_import.h"
 #include "exchange/visio/visio_writer.h"
 #include "formula/formula_compiler.h"
@@ -44,17 +45,8 @@ class VisioExportTest : public ::testing::Test {
     mv::RegisterGuideClasses();
   }
 
-  static void Read(const std::string& xml, CMVDocument& doc) {
-    static_cast<void>(doc.AddPage(u"Page-1"));
-    const auto result = mv::ImportVisioMemory(xml.data(), xml.size(), doc);
-    ASSERT_TRUE(result.ok()) << result.error().message;
-  }
-
-  static std::string Write(CMVDocument& doc) {
-    const auto written = mv::ExportVisioMemory(doc);
-    EXPECT_TRUE(written.ok());
-    return written.ok() ? written.value() : std::string();
-  }
+  static void Read(const std::string& xml, CMVDocument& doc) { mv::visio::test::ReadDrawing(xml, doc); }
+  static std::string Write(CMVDocument& doc) { return mv::visio::test::WriteDrawing(doc); }
 };
 
 // Every object of a page, groups entered, in drawing order.

@@ -8,8 +8,7 @@
 
 #include "core/hyperlink_book.h"
 #include "core/mv_property.h"
-#include "exchange/visio/visio_export.h"
-#include "exchange/visio/visio_import.h"
+#include "exchange/visio/tests/visio_test_io.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
 #include "model/connectors/connector.h"
@@ -38,16 +37,8 @@ class VisioRowsTest : public ::testing::Test {
     const auto result = mv::ImportVisioFile(std::string(MV_TEST_DATA_DIR) + "/rows_links.vdx", doc);
     ASSERT_TRUE(result.ok()) << result.error().message;
   }
-  static void ReadText(const std::string& xml, CMVDocument& doc) {
-    static_cast<void>(doc.AddPage(u"Page-1"));
-    const auto result = mv::ImportVisioMemory(xml.data(), xml.size(), doc);
-    ASSERT_TRUE(result.ok()) << result.error().message;
-  }
-  static std::string Write(CMVDocument& doc) {
-    const auto written = mv::ExportVisioMemory(doc);
-    EXPECT_TRUE(written.ok());
-    return written.ok() ? written.value() : std::string();
-  }
+  static void ReadText(const std::string& xml, CMVDocument& doc) { mv::visio::test::ReadDrawing(xml, doc); }
+  static std::string Write(CMVDocument& doc) { return mv::visio::test::WriteDrawing(doc); }
   // The fixture's shapes in page order (the writer keeps the order, not
   // the names).
   enum { kRows, kPointer, kTarget, kConnector, kPlain, kHandle };
