@@ -54,13 +54,6 @@ bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
   return true;
 }
 
-// Whether `word` occurs in `text`, ASCII letters in any case.
-bool ContainsNoCase(std::u16string_view text, std::u16string_view word) {
-  for (std::size_t i = 0; i + word.size() <= text.size(); ++i)
-    if (EqualsNoCase(text.substr(i, word.size()), word)) return true;
-  return false;
-}
-
 }  // namespace
 
 double VisioPageRecord::ScaleFactor() const {
@@ -108,6 +101,7 @@ void CVisioXmlSerializer::FinishImport(CMVProgressInterface*) {
   m_styleLinks.clear();
   m_ownStyles.clear();
   m_fileCells.clear();
+  BindPageLinks();
   CMVDocument* doc = GetDocument();
   if (!doc) return;
   if (doc->GetPageCount() == 0) static_cast<void>(doc->AddPage(u"Page-1"));
@@ -1257,24 +1251,6 @@ void CVisioXmlSerializer::EndText(const char* element) {
 // ---------------------------------------------------------------------------
 // Connection points and connects
 
-void CVisioXmlSerializer::EndConnectionPoint() {
-  CMVPaint* shape = GetShape();
-  if (!shape) return;
-  const int id = ParseIntText(Attribute("Connection", "ID"), -1);
-  int index = ParseIntText(Attribute("Connection", "IX"), -1);
-  CVisioShape* holder = CurrentHolder();
-  if (id >= 0 && holder) {
-    auto& ids = holder->ConnectionIds();
-    const auto it = std::find(ids.begin(), ids.end(), id);
-    index = it == ids.end() ? -1 : static_cast<int>(it - ids.begin());
-  }
-  if (index < 0 || index >= shape->GetConnectionPointCount()) {
-    index = shape->InsertConnectionPoint(nullptr, std::make_unique<CMVPointRow>(), -1);
-    if (holder) holder->ConnectionIds().push_back(id >= 0 ? id : -1);
-  }
-  AssignCells(shape, {{"X", 83}, {"Y", 84}}, true, index);
-}
-
 void CVisioXmlSerializer::ReadConnect() {
   CMVDocument* doc = GetDocument();
   CMVPage* page = CurrentPage();
@@ -1289,36 +1265,7 @@ void CVisioXmlSerializer::ReadConnect() {
   if (fromSheet < 0 || toSheet < 0) return;
   if (fromPart < 0 && (!fromCell || fromCell->empty())) return;
   if (toPart < 0 && (!toCell || toCell->empty())) return;
-  const std::int32_t* fromId = m_objectIds.Find(fromSheet);
-  const std::int32_t* toId = m_objectIds.Find(toSheet);
-  if (!fromId || !toId) return;
-  auto* from = dynamic_cast<CMVPaint*>(doc->FindShapeById(*fromId));
-  auto* to = dynamic_cast<CMVPaint*>(doc->FindShapeById(*toId));
-  if (!from || !to || from == to) return;
-  if (fromPart < 1 && fromCell) {
-    if (ContainsNoCase(*fromCell, u"BEGIN")) fromPart = 9;
-    else if (ContainsNoCase(*fromCell, u"END")) fromPart = 12;
-  }
-  if (toPart < 1 && toCell) {
-    if (ContainsNoCase(*toCell, u"CONNECTIONS.X") || ContainsNoCase(*toCell, u"CONNECTIONS.Y")) {
-      const std::u16string rest = toCell->size() > 13 ? toCell->substr(13) : std::u16string();
-      toPart = 99 + ParseIntText(&rest, 0);
-    }
-  }
-  const bool atBegin = fromPart >= 7 && fromPart <= 9;
-  const bool atEnd = fromPart >= 10 && fromPart <= 12;
-  if ((!atBegin && !atEnd) || !from->IsOneDimensional()) return;
-  CMVGlueTarget target;
-  target.target = to;
-  if (toPart >= 100 && toPart - 100 < to->GetConnectionPointCount()) {
-    target.kind = CMVGlueTarget::kConnectionPoint;
-    target.index = toPart - 100;
-  } else {
-    // The whole shape, with the router choosing the side.
-    target.kind = CMVGlueTarget::kShapeCentre;
-    target.index = 5;
-  }
-  static_cast<void>(mv::GlueEndTo(*from, atBegin, target, true, nullptr));
+  BuildConnect(fromSheet, toSheet, fromCell, fromPart, toCell, toPart);
 }
 
 // ---------------------------------------------------------------------------

@@ -43,6 +43,7 @@ struct VisioShapeRecord {
   int lineStyle = -1;           // style sheet ids of the Shape element; -1 none
   int fillStyle = -1;
   int textStyle = -1;
+  bool defaultHyperlink = false; // a Hyperlink row with Default set was read
 };
 
 // One per Page element, in document order.
@@ -136,8 +137,30 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   void EndField();
   void BeginText();
   void EndText(const char* element);
-  void EndConnectionPoint();
+  // `element` is "Connection" or "ConnectionABCD".
+  void EndConnectionPoint(const char* element);
   void ReadConnect();
+  // Rows of the current shape (visio_rows.cpp): the row's index, -1 when
+  // there is no current shape. A row past the last one is appended, one at
+  // a time, so a file cannot make more rows than it has row elements.
+  int GetConnectionPoint(int index);
+  // The row recorded for Visio ID `id` (a new one for an ID not met yet);
+  // -1 without a shape holder.
+  int GetConnectionPointById(int id);
+  int GetControlPoint(int index);
+  int GetCustomProp(int index);
+  int GetTab(int index);
+  void EndControlPoint(int row);
+  void EndCustomProp(int row);
+  void EndTab(int row);
+  // Glues a connector end or control point to a connection point of another
+  // shape (visio_connects.cpp). Parts below 1 are taken from the cell texts;
+  // a target part below 100 glues to a connection point made at the end.
+  void BuildConnect(int fromSheet, int toSheet, const std::u16string* fromCell, int fromPart,
+                    const std::u16string* toCell, int toPart);
+  // A shape's Hyperlink row into the document's hyperlinks
+  // (visio_hyperlinks.cpp).
+  void EndHyperlink();
   // Style sheets.
   void BeginStyleSheet();
   void ApplyStyleProp();
@@ -210,6 +233,9 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   CMVPaint* InstanceMember(int masterShape) const;
   void DropScratchPage();
   void UnifyPages();
+  // Page links made from sub-addresses point at their pages by name once
+  // every page has been read.
+  void BindPageLinks();
   void VerifyPlacementFormulas(CMVPaint& shape);
   void AdjustRuns(bool paragraphs, int next);
   // True when a row of `kind` at `index` follows the `count` rows before it;
@@ -263,4 +289,5 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   std::uint64_t m_fieldChars = 0;                // characters of the field values read
   std::uint64_t m_fieldCopies = 0;               // characters of field values put into texts
   bool m_fieldsWarned = false;
+  std::vector<std::pair<std::int32_t, std::u16string>> m_pageLinks;  // hyperlink id, page name
 };

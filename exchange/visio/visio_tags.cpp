@@ -48,9 +48,11 @@ const SectionCells kSectionCells[] = {
     {"Group", {"SelectMode", "IsTextEditTarget"}},
     {"Connection", {"X", "Y", "Type", "Prompt"}},
     {"ConnectionABCD", {"A", "B", "C", "D", "X", "Y"}},
-    {"Control", {"X", "Y", "Prompt"}},
+    {"Control", {"X", "Y", "XDyn", "YDyn", "XCon", "YCon", "Prompt"}},
     {"Scratch", {"A", "B", "C", "D", "X", "Y"}},
-    {"Prop", {"Label", "Prompt", "Type", "Value", "Format"}},
+    {"Prop", {"Label", "Prompt", "Type", "Value", "Format", "Invisible", "Verify"}},
+    {"Tab", {"Alignment", "Position"}},
+    {"Hyperlink", {"Address", "SubAddress", "Default"}},
     {"User", {"Prompt", "Value"}},
     {"Field", {"Type", "Value", "Format"}},
     {"Layer", {"Name", "NameUniv", "Color", "Lock", "Print", "Visible"}},
@@ -258,7 +260,25 @@ bool CVisioTags::RegisterTags() {
   const CTagDelegate textBlock = section("TextBlock", [](CVisioXmlSerializer& r, const char*) { r.EndTextBlock(); });
   const CTagDelegate field = onEnd("Field", [](CVisioXmlSerializer& r, const char*) { r.EndField(); });
   const CTagDelegate connection =
-      section("Connection", [](CVisioXmlSerializer& r, const char*) { r.EndConnectionPoint(); });
+      section("Connection", [](CVisioXmlSerializer& r, const char* e) { r.EndConnectionPoint(e); });
+  const CTagDelegate connectionAbcd =
+      section("ConnectionABCD", [](CVisioXmlSerializer& r, const char* e) { r.EndConnectionPoint(e); });
+  // Rows by index; -1 (no IX, no ID) appends.
+  auto rowNumber = [this](const char* element, const char* attribute, int fallback) {
+    CNewParamCell* cell = GetArchive() ? GetArchive()->GetElementCell(element) : nullptr;
+    return ParseIntText(cell ? cell->FindAttribute(attribute) : nullptr, fallback);
+  };
+  const CTagDelegate control = section("Control", [rowNumber](CVisioXmlSerializer& r, const char* e) {
+    r.EndControlPoint(r.GetControlPoint(rowNumber(e, "IX", -1)));
+  });
+  const CTagDelegate prop = section("Prop", [rowNumber](CVisioXmlSerializer& r, const char* e) {
+    r.EndCustomProp(r.GetCustomProp(rowNumber(e, "ID", -1)));
+  });
+  const CTagDelegate tabs = section(nullptr, [](CVisioXmlSerializer&, const char*) {});
+  const CTagDelegate tab = section("Tab", [rowNumber](CVisioXmlSerializer& r, const char* e) {
+    r.EndTab(r.GetTab(rowNumber(e, "IX", 0)));
+  });
+  const CTagDelegate hyperlink = section("Hyperlink", [](CVisioXmlSerializer& r, const char*) { r.EndHyperlink(); });
   const CTagDelegate pageProps = section("PageProps", [](CVisioXmlSerializer& r, const char*) { r.ApplyPageProps(); });
   const CTagDelegate layerMember = onEnd("LayerMem", [](CVisioXmlSerializer& r, const char*) { r.ApplyLayerMember(); });
   const CTagDelegate styleProp = section("StyleProp", [](CVisioXmlSerializer& r, const char*) { r.ApplyStyleProp(); });
@@ -269,6 +289,8 @@ bool CVisioTags::RegisterTags() {
       {"Para", &paragraph},      {"TextBlock", &textBlock},   {"Field", &field},
       {"Connection", &connection}, {"PageProps", &pageProps}, {"LayerMem", &layerMember},
       {"StyleProp", &styleProp}, {"Geom", &geometry},         {"Layer", &layer},
+      {"ConnectionABCD", &connectionAbcd}, {"Control", &control}, {"Prop", &prop},
+      {"Tabs", &tabs},           {"Hyperlink", &hyperlink},
   };
   for (const char* sheet : kSheets) {
     for (const auto& [name, delegate] : kSections) Add(name, sheet, delegate, kAttributes);
@@ -277,7 +299,7 @@ bool CVisioTags::RegisterTags() {
   }
   for (const char* name : {"cp", "pp", "tp"}) Add(name, "Text", &inlineText, kAttributes);
   Add("fld", "Text", &inlineText, kBoth);
-  Add("Tab", "Tabs", nullptr, kAttributes);
+  Add("Tab", "Tabs", &tab, kAttributes);
   for (const char* name : CVisioSegment::ElementNames()) Add(name, "Geom", &row, kAttributes);
   for (const SectionCells& cells : kSectionCells)
     for (const char* cell : cells.cells) Add(cell, cells.section, nullptr, kBoth);

@@ -327,6 +327,9 @@ void CVisioXmlWriter::WriteCommonSections(CMVPaint& shape) {
   WriteMisc(shape, false);
   WriteConnectionPoints(shape);
   WriteProtection(shape);
+  WriteHyperlink(shape);
+  WriteCustomProps(shape);
+  WriteControlPoints(shape);
   WriteTextSections(shape);
 }
 
@@ -368,6 +371,9 @@ void CVisioXmlWriter::WriteConnectorShape(CMVConnector& connector) {
   WriteMisc(connector, true);
   WriteConnectionPoints(connector);
   WriteProtection(connector);
+  WriteHyperlink(connector);
+  WriteCustomProps(connector);
+  WriteControlPoints(connector);
   WriteTextSections(connector);
   WriteLayout(connector);
   WriteConnectorGeometry(connector);

@@ -94,6 +94,11 @@ class CVisioXmlWriter {
   void WriteMisc(CMVPaint& shape, bool connector);
   void WriteProtection(CMVPaint& shape);
   void WriteConnectionPoints(CMVPaint& shape);
+  // A Hyperlink row for the shape's link: an address, or a sub-address for
+  // a link to a page; nothing for a shape without one.
+  void WriteHyperlink(CMVPaint& shape);
+  void WriteCustomProps(CMVPaint& shape);
+  void WriteControlPoints(CMVPaint& shape);
   void WriteLine(CMVPaint& shape);
   void WriteFill(CMVPaint& shape);
   void WriteLayout(CMVConnector& connector);
@@ -146,6 +151,10 @@ class CVisioXmlWriter {
   static bool TxtLocPinYFormula(std::string& text, CMVProperty* cell);
   static bool TxtPinXFormula(std::string& text, CMVProperty* cell);
   static bool TxtPinYFormula(std::string& text, CMVProperty* cell);
+
+  // The start of a row element `name` whose `attribute` (IX or ID) is
+  // `index`; its cells follow on lines of their own.
+  void OpenRow(CXMLTagSaver& saver, const char* name, const char* attribute, int index);
 
   CNewXmlArch& m_archive;
   CMVDocument& m_document;

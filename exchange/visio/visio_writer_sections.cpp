@@ -575,7 +575,10 @@ void CVisioXmlWriter::WriteTabs(CMVText& text) {
     m_archive.WriteAttrInt("IX", i);
     m_archive.CloseStartTag();
     m_archive.EndLine();
-    ValueInt("Alignment", tab.alignment.GetByte());
+    // The model's codes 1 and 2 (right, centre) are the file's 2 and 1.
+    static constexpr int kTabAlignOut[] = {0, 2, 1, 3};
+    const int align = tab.alignment.GetByte();
+    ValueInt("Alignment", align < 4 ? kTabAlignOut[align] : align);
     Value("Position", tab.position.GetDouble() / kInch);
   }
 }

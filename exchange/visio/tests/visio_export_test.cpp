@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/mv_property.h"
+#include "exchange/visio/tests/visio_test_io.h"
 #include "exchange/visio/visio_import.h"
 #include "exchange/visio/visio_writer.h"
 #include "formula/formula_compiler.h"
@@ -44,17 +45,8 @@ class VisioExportTest : public ::testing::Test {
     mv::RegisterGuideClasses();
   }
 
-  static void Read(const std::string& xml, CMVDocument& doc) {
-    static_cast<void>(doc.AddPage(u"Page-1"));
-    const auto result = mv::ImportVisioMemory(xml.data(), xml.size(), doc);
-    ASSERT_TRUE(result.ok()) << result.error().message;
-  }
-
-  static std::string Write(CMVDocument& doc) {
-    const auto written = mv::ExportVisioMemory(doc);
-    EXPECT_TRUE(written.ok());
-    return written.ok() ? written.value() : std::string();
-  }
+  static void Read(const std::string& xml, CMVDocument& doc) { mv::visio::test::ReadDrawing(xml, doc); }
+  static std::string Write(CMVDocument& doc) { return mv::visio::test::WriteDrawing(doc); }
 };
 
 // Every object of a page, groups entered, in drawing order.
@@ -254,7 +246,8 @@ TEST_F(VisioExportTest, ShapesConnectorsAndGlueSurviveAWriteAndARead) {
   EXPECT_NE(xml.find("FromCell='BeginX' FromPart='9'"), std::string::npos) << xml;
   EXPECT_NE(xml.find("ToPart='101' ToCell='Connections.X1'"), std::string::npos);
   EXPECT_NE(xml.find("FromCell='EndX' FromPart='12'"), std::string::npos);
-  EXPECT_NE(xml.find("ToPart='3' ToCell='PinY'"), std::string::npos);
+  // The end named the whole shape: it was glued to a point made where it ends.
+  EXPECT_NE(xml.find("ToPart='100' ToCell='Connections.X0'"), std::string::npos);
   EXPECT_NE(xml.find("<Page ID="), std::string::npos);
   CMVDocument again;
   Read(xml, again);

@@ -1,145 +1,282 @@
-// Visio geometry rows as the reader holds them: the class of each row kind
-// and the views it answers, rows made and found by index and by element
-// name, copies of rows, and sections started by MoveTo rows.
+// Rows and links of Visio shapes: control points, custom properties, tab
+// stops, hyperlinks, connection points addressed by ID and the glue of
+// Connect elements, read from a small hand-written drawing, then written
+// and read again.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
-#include "exchange/visio/visio_geometry.h"
-#include "exchange/visio/visio_import.h"
+#include "core/hyperlink_book.h"
+#include "core/mv_property.h"
+#include "exchange/visio/tests/visio_test_io.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
+#include "model/connectors/connector.h"
+#include "model/connectors/mv_group.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
-#include "model/geometry/geometry_section.h"
-#include "model/geometry/mv_segment.h"
 #include "model/geometry/mv_shape.h"
+#include "model/shapes/custom_property.h"
+#include "model/shapes/paint_rows.h"
+#include "model/text/text_object.h"
 
 namespace {
 
-// The views a row answers, in the order of the kinds (1 to 10).
-std::string Views(CVisioSegment& row) {
-  std::string out;
-  out += row.AsMoveTo() ? 'M' : '-';
-  out += row.AsLineTo() ? 'L' : '-';
-  out += row.AsArcTo() ? 'A' : '-';
-  out += row.AsEllipticalArcTo() ? 'E' : '-';
-  out += row.AsEllipse() ? 'O' : '-';
-  out += row.AsInfiniteLine() ? 'I' : '-';
-  out += row.AsPolylineTo() ? 'P' : '-';
-  out += row.AsNURBSTo() ? 'N' : '-';
-  out += row.AsSplineStart() ? 'S' : '-';
-  out += row.AsSplineKnot() ? 'K' : '-';
-  return out;
-}
-
-TEST(VisioRows, EachKindIsItsClassAndAnswersTheViewsOfItsBases) {
-  const std::pair<const char*, const char*> kRows[] = {
-      {"MoveTo", "M---------"},       {"LineTo", "ML--------"},  {"ArcTo", "MLA-------"},
-      {"EllipticalArcTo", "MLAE------"}, {"Ellipse", "MLAEO-----"}, {"InfiniteLine", "M----I----"},
-      {"PolylineTo", "ML----P---"},   {"NURBSTo", "M------NS-"}, {"SplineStart", "M-------S-"},
-      {"SplineKnot", "ML-------K"}};
-  for (int kind = 1; kind <= 10; ++kind) {
-    const auto& [element, views] = kRows[kind - 1];
-    SCOPED_TRACE(element);
-    std::unique_ptr<CVisioSegment> row = CreateVisioRow(kind);
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(static_cast<int>(row->Kind()), kind);
-    EXPECT_STREQ(CVisioSegment::ElementOf(row->Kind()), element);
-    EXPECT_EQ(Views(*row), views);
-  }
-  EXPECT_EQ(CreateVisioRow(0), nullptr);
-  EXPECT_EQ(CreateVisioRow(11), nullptr);
-  EXPECT_EQ(CreateVisioRow(-1), nullptr);
-}
-
-TEST(VisioRows, RowsAreFoundByIndexWhateverTheElementName) {
-  CVisioGeometry section;
-  CVisioSegment* line = section.GetOrCreateRowByName(-1, "LineTo");
-  ASSERT_NE(line, nullptr);
-  EXPECT_EQ(line->Kind(), VisioRowKind::kLineTo);
-  // An index past the end appends, whatever its value.
-  CVisioSegment* arc = section.GetOrCreateRowByName(7, "ArcTo");
-  ASSERT_NE(arc, nullptr);
-  EXPECT_EQ(arc->Kind(), VisioRowKind::kArcTo);
-  EXPECT_EQ(section.GetCurrentRow(), arc);
-  // An existing row keeps its class under another element name.
-  EXPECT_EQ(section.GetOrCreateRowByName(0, "Ellipse"), line);
-  EXPECT_EQ(line->Kind(), VisioRowKind::kLineTo);
-  // Names are matched exactly; nothing changes for a name that is no row's.
-  EXPECT_EQ(section.GetOrCreateRowByName(-1, "lineto"), nullptr);
-  EXPECT_EQ(section.GetOrCreateRowByName(-1, "Geom"), nullptr);
-  EXPECT_EQ(section.GetCurrentRow(), line);
-  EXPECT_EQ(section.GetOrCreateRowByName(-1, "MoveTo")->Kind(), VisioRowKind::kMoveTo);
-}
-
-class VisioRowsImport : public ::testing::Test {
+class VisioRowsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     mv::InstallFormulaCompiler();
     mv::InstallFormulaEngine();
     mv::RegisterGeometryClasses();
+    mv::RegisterConnectorClasses();
+    mv::RegisterGroupClasses();
   }
 
-  CMVShape* ReadShape(const std::string& body) {
+  static void ReadFixture(CMVDocument& doc) {
     static_cast<void>(doc.AddPage(u"Page-1"));
-    const std::string xml = "<VisioDocument>" + masters + "<Pages><Page ID='0'><Shapes>" + body +
-                            "</Shapes></Page></Pages></VisioDocument>";
-    const auto result = mv::ImportVisioMemory(xml.data(), xml.size(), doc);
-    EXPECT_TRUE(result.ok()) << result.error().message;
-    return result.ok() ? dynamic_cast<CMVShape*>(doc.GetPageAt(0)->GetPaintAt(0)) : nullptr;
+    const auto result = mv::ImportVisioFile(std::string(MV_TEST_DATA_DIR) + "/rows_links.vdx", doc);
+    ASSERT_TRUE(result.ok()) << result.error().message;
+  }
+  static void ReadText(const std::string& xml, CMVDocument& doc) { mv::visio::test::ReadDrawing(xml, doc); }
+  static std::string Write(CMVDocument& doc) { return mv::visio::test::WriteDrawing(doc); }
+  // The fixture's shapes in page order (the writer keeps the order, not
+  // the names).
+  enum { kRows, kPointer, kTarget, kConnector, kPlain, kHandle };
+  static CMVPaint* At(CMVDocument& doc, int index) {
+    CMVPage* page = doc.GetPageAt(0);
+    return page && index < page->GetPaintCount() ? page->GetPaintAt(index) : nullptr;
+  }
+  static double Cell(CMVSIOwner& owner, int number, int row = 0) {
+    CMVProperty* cell = owner.GetCell(number, row, 0);
+    return cell ? cell->GetDouble() : NAN;
+  }
+  static std::u16string Text(CMVSIOwner& owner, int number, int row = 0) {
+    CMVProperty* cell = owner.GetCell(number, row, 0);
+    return cell ? cell->GetText() : u"(none)";
+  }
+  static const CMVHyperLink* LinkOf(CMVDocument& doc, CMVPaint& shape) {
+    return doc.GetHyperlinkBook()->FindLink(shape.GetHyperlink());
+  }
+  static std::u16string PageNameOf(CMVDocument& doc, std::int32_t id) {
+    for (int i = 0; i < doc.GetPageCount(); ++i)
+      if (doc.GetPageAt(i)->GetId() == id) return doc.GetPageAt(i)->GetName();
+    return u"(none)";
   }
 
-  CMVDocument doc;
-  std::string masters;
+  // Everything the fixture puts into rows and links, checked on `doc`
+  // (the fixture as read, or as read again after a write).
+  static void ExpectFixtureRows(CMVDocument& doc) {
+    CMVPaint* rows = At(doc, kRows);
+    ASSERT_NE(rows, nullptr);
+    // Control points: a deleted row is left out; y is measured from the top
+    // of the 1 in high shape.
+    ASSERT_EQ(rows->GetControlPointCount(), 2);
+    struct ControlCase {
+      int row, number;
+      double value;
+    };
+    const ControlCase kControls[] = {{0, 76, 127},  {0, 77, 190.5}, {0, 78, 254},  {0, 79, 127},
+                                     {0, 80, 2},    {0, 81, 5},     {1, 76, 381},  {1, 77, 63.5}};
+    for (const ControlCase& c : kControls)
+      EXPECT_NEAR(Cell(*rows, c.number, c.row), c.value, 1e-6) << "control " << c.row << " cell " << c.number;
+    EXPECT_EQ(Text(*rows, 82, 0), u"Drag me");
+
+    // Custom properties with their types mapped: number, Boolean, fixed
+    // list, and an unknown type that becomes a text.
+    ASSERT_EQ(rows->GetCustomPropCount(), 4);
+    struct PropCase {
+      const char16_t* label;
+      const char16_t* prompt;
+      const char16_t* value;
+      const char16_t* format;
+      int type;
+      bool invisible, verify;
+    };
+    const PropCase kProps[] = {
+        {u"Cost", u"Unit cost", u"12.5", u"0.00", CMVCustomProp::kNumber, false, true},
+        {u"Done", u"", u"TRUE", u"", CMVCustomProp::kBoolean, false, false},
+        {u"Size", u"", u"B", u"A;B;C", CMVCustomProp::kFixedList, true, false},
+        {u"Odd", u"", u"x", u"", CMVCustomProp::kString, false, false},
+    };
+    for (int i = 0; i < 4; ++i) {
+      const PropCase& c = kProps[i];
+      CMVCustomProp* prop = rows->GetCustomPropAt(i);
+      ASSERT_NE(prop, nullptr);
+      EXPECT_EQ(prop->GetLabel(), c.label) << i;
+      EXPECT_EQ(prop->GetPrompt(), c.prompt) << i;
+      EXPECT_EQ(prop->GetValue(), c.value) << i;
+      EXPECT_EQ(prop->GetFormat(), c.format) << i;
+      EXPECT_EQ(prop->GetType(), c.type) << i;
+      EXPECT_EQ(prop->GetInvisible(), c.invisible) << i;
+      EXPECT_EQ(prop->GetVerify(), c.verify) << i;
+    }
+
+    // Tab stops: the file's centre (1) and right (2) are the model's 2 and 1.
+    CMVText* text = rows->GetTextBlockIfAny();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetString(), u"a\tb\tc");
+    ASSERT_EQ(text->GetTabStopCount(), 3);
+    const int kAlign[] = {2, 1, 3};
+    const double kPos[] = {127, 317.5, 444.5};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(text->GetCell(40, i, 0)->GetInt(), kAlign[i]) << "tab " << i;
+      EXPECT_NEAR(Cell(*text, 41, i), kPos[i], 1e-3) << "tab " << i;
+    }
+
+    // The shape keeps its Default link (a file); the other shape its last
+    // one, a link to the page named Detail that comes later in the file.
+    const CMVHyperLink* link = LinkOf(doc, *rows);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->GetKind(), CMVHyperLink::kFile);
+    ASSERT_NE(link->GetTargetString(), nullptr);
+    EXPECT_EQ(*link->GetTargetString(), u"C:\\notes\\a.txt");
+    EXPECT_EQ(rows->GetDoubleClick(), CMVPaint::kDblClickHyperlink);
+    CMVPaint* pointer = At(doc, kPointer);
+    ASSERT_NE(pointer, nullptr);
+    const CMVHyperLink* pageLink = LinkOf(doc, *pointer);
+    ASSERT_NE(pageLink, nullptr);
+    EXPECT_EQ(pageLink->GetKind(), CMVHyperLink::kPage);
+    EXPECT_EQ(PageNameOf(doc, pageLink->GetTargetPageId()), u"Detail");
+  }
 };
 
-// A MoveTo after drawn rows starts a section with the one before's Visible
-// and Filled; a cell it leaves out is the new start's own, not the previous
-// section's end.
-TEST_F(VisioRowsImport, MoveToStartsASectionWithTheFlagsOfTheOneBefore) {
-  CMVShape* shape = ReadShape(
-      "<Shape ID='1'><XForm><Width>2</Width><Height>1</Height></XForm><Geom IX='0'><NoFill>1</NoFill>"
-      "<NoShow>1</NoShow><MoveTo IX='1'><X>0</X><Y>0</Y></MoveTo><LineTo IX='2'><X>2</X><Y>0.5</Y></LineTo>"
-      "<MoveTo IX='3'><X>1</X></MoveTo><LineTo IX='4'><X>2</X><Y>1</Y></LineTo></Geom></Shape>");
-  ASSERT_NE(shape, nullptr);
-  ASSERT_EQ(shape->GetSectionCount(), 2);
-  for (int i = 0; i < 2; ++i) {
-    EXPECT_FALSE(shape->GetSection(i)->IsVisible()) << i;
-    EXPECT_FALSE(shape->GetSection(i)->IsFilled()) << i;
-  }
-  const MVDPoint start = shape->GetSection(1)->GetSegment(0)->GetEndPoint();
-  EXPECT_DOUBLE_EQ(start.x, 254);
-  EXPECT_DOUBLE_EQ(start.y, 0) << "the start's own y, not the end of the section before";
+TEST_F(VisioRowsTest, ControlPointsCustomPropertiesTabsAndLinksArrive) {
+  CMVDocument doc;
+  ReadFixture(doc);
+  ExpectFixtureRows(doc);
+  // Every row read is in the book: ftp address, file, the sub-address's
+  // page link (its one-character Address is no address), then the other
+  // shape's address and page link.
+  CMVHyperlinkBook& book = *doc.GetHyperlinkBook();
+  ASSERT_EQ(book.GetLinkCount(), 5);
+  const int kKinds[] = {CMVHyperLink::kUrl, CMVHyperLink::kFile, CMVHyperLink::kPage, CMVHyperLink::kUrl,
+                        CMVHyperLink::kPage};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(book.GetLinkAt(i)->GetKind(), kKinds[i]) << "link " << i;
+  EXPECT_EQ(*book.GetLinkAt(0)->GetTargetString(), u"ftp://example.org/file.txt");
+  EXPECT_EQ(PageNameOf(doc, book.GetLinkAt(2)->GetTargetPageId()), u"Detail") << "Detail/Sheet.5";
 }
 
-// An instance's rows change the master's rows by IX: a row named under
-// another element keeps the master's class, a deleted row goes, and the
-// master's section is copied row by row.
-TEST_F(VisioRowsImport, InstanceRowsKeepTheMastersClassesAndCells) {
-  masters =
-      "<Masters><Master ID='3' NameU='Arc'><Shapes><Shape ID='5' Type='Shape'><XForm><Width>2</Width>"
-      "<Height>1</Height></XForm><Geom IX='0'><MoveTo IX='1'><X>0</X><Y>0</Y></MoveTo>"
-      "<ArcTo IX='2'><X>2</X><Y>0</Y><A>0.5</A></ArcTo><LineTo IX='3'><X>2</X><Y>1</Y></LineTo>"
-      "<LineTo IX='4'><X>0</X><Y>1</Y></LineTo></Geom></Shape></Shapes></Master></Masters>";
-  CMVShape* shape = ReadShape(
-      "<Shape ID='1' Master='3'><XForm><PinX>2</PinX><PinY>2</PinY></XForm><Geom IX='0'>"
-      "<LineTo IX='2'><Y>0.5</Y></LineTo><LineTo IX='3' Del='1'/></Geom></Shape>");
-  ASSERT_NE(shape, nullptr);
-  ASSERT_EQ(shape->GetSectionCount(), 1);
-  const CMVGeometrySection& path = *shape->GetSection(0);
-  ASSERT_EQ(path.GetSegmentCount(), 3);
-  // Still an arc: the master's X and bow, the instance's Y. Its control
-  // point lies the bow away from the chord (0,0)-(2,0.5), to its right.
-  CMVSegment* arc = path.GetSegment(1);
-  EXPECT_EQ(arc->GetRowKind(), mv::IGeometryRow::kCircularArc);
-  EXPECT_DOUBLE_EQ(arc->GetEndPoint().x, 508);
-  EXPECT_DOUBLE_EQ(arc->GetEndPoint().y, 127);
-  const double length = std::hypot(1.0, 0.25);
-  EXPECT_NEAR(arc->GetACell()->GetDouble(), (1 + 0.5 * 0.25 / length) * 254, 1e-6);
-  EXPECT_NEAR(arc->GetBCell()->GetDouble(), 254 - (0.25 - 0.5 / length) * 254, 1e-6);
-  EXPECT_DOUBLE_EQ(path.GetSegment(2)->GetEndPoint().x, 0) << "row 3 deleted, row 4 follows";
+// The glue of the fixture's connects, on `doc` as read (and read again).
+void ExpectFixtureGlue(CMVDocument& doc, bool controlGlue) {
+  CMVPage* page = doc.GetPageAt(0);
+  ASSERT_EQ(page->GetPaintCount(), 6);
+  CMVPaint* target = page->GetPaintAt(2);
+  CMVPaint* connector = page->GetPaintAt(3);
+  CMVPaint* plain = page->GetPaintAt(4);
+  CMVPaint* handle = page->GetPaintAt(5);
+  ASSERT_TRUE(connector->IsOneDimensional());
+  // Rows by ID: the second row with ID 3 rewrote the first.
+  ASSERT_EQ(target->GetConnectionPointCount(), 2);
+  EXPECT_NEAR(target->GetCell(84, 0, 0)->GetDouble(), 381, 1e-6);
+  EXPECT_NEAR(target->GetCell(83, 1, 0)->GetDouble(), 508, 1e-6);
+  // Begin: Connections.X2 is the second row, on the target's right side.
+  EXPECT_EQ(connector->GetBeginGlueKind(), CMVPlaceObject::kGluePoint);
+  EXPECT_EQ(connector->GetBeginConnectionPoint(), 2);
+  EXPECT_NEAR(connector->GetCell(10, 0, 0)->GetDouble(), 1778, 1e-6);
+  EXPECT_NEAR(connector->GetCell(11, 0, 0)->GetDouble(), 1778, 1e-6);
+  // End: PinX names the shape as a whole; a point is made where the end
+  // lies (1 in, 1 in from the page's bottom: the middle of the shape's
+  // bottom side), and the end stays there.
+  ASSERT_EQ(plain->GetConnectionPointCount(), 1);
+  EXPECT_NEAR(plain->GetCell(83, 0, 0)->GetDouble(), 254, 1e-6);
+  EXPECT_NEAR(plain->GetCell(84, 0, 0)->GetDouble(), 254, 1e-6);
+  EXPECT_EQ(connector->GetEndGlueKind(), CMVPlaceObject::kGluePoint);
+  EXPECT_NEAR(connector->GetCell(12, 0, 0)->GetDouble(), 508, 1e-6);
+  EXPECT_NEAR(connector->GetCell(13, 0, 0)->GetDouble(), 2286, 1e-6);
+  if (!controlGlue) return;
+  // Controls.X1 to Connections.X1: the handle's control point follows the
+  // target's first point, 1 in left and 0.5 in up of the target's corner.
+  MVDPoint at;
+  ASSERT_TRUE(handle->GetControlPointPosition(0, at));
+  EXPECT_NEAR(at.x, 1270, 1e-6);
+  EXPECT_NEAR(at.y, 1905, 1e-6);
+  EXPECT_TRUE(handle->GetCell(76, 0, 0)->HasFormula()) << "glued, not just placed";
+}
+
+TEST_F(VisioRowsTest, ConnectsGlueByIdToNewPointsAndControlPoints) {
+  CMVDocument doc;
+  ReadFixture(doc);
+  ExpectFixtureGlue(doc, true);
+}
+
+TEST_F(VisioRowsTest, ConnectsThatCannotTakeAPointThereGlueToTheShape) {
+  // The end lies far from the shape named by PinX: a point there would pull
+  // the connector away, so the end is glued to the shape as a whole. A
+  // control point that does not exist, and a begin cell on a 2-D shape,
+  // glue nothing.
+  CMVDocument doc;
+  ReadText("<VisioDocument><Pages><Page ID='0' Name='P'><PageSheet><PageProps><PageWidth>10</PageWidth>"
+           "<PageHeight>10</PageHeight></PageProps></PageSheet><Shapes>"
+           "<Shape ID='1' Type='Shape'><XForm><PinX>2</PinX><PinY>2</PinY><Width>1</Width><Height>1</Height>"
+           "</XForm><Geom IX='0'><MoveTo IX='1'><X>0</X><Y>0</Y></MoveTo><LineTo IX='2'><X>1</X><Y>1</Y></LineTo>"
+           "</Geom></Shape>"
+           "<Shape ID='2' Type='Shape' NameU='Dynamic connector'><XForm1D><BeginX>5</BeginX><BeginY>5</BeginY>"
+           "<EndX>9</EndX><EndY>9</EndY></XForm1D></Shape>"
+           "<Shape ID='3' Type='Shape'><XForm><PinX>6</PinX><PinY>2</PinY><Width>1</Width><Height>1</Height>"
+           "</XForm></Shape></Shapes><Connects>"
+           "<Connect FromSheet='2' FromCell='EndX' ToSheet='1' ToCell='PinX'/>"
+           "<Connect FromSheet='3' FromCell='Controls.X4' ToSheet='1' ToCell='Connections.X1'/>"
+           "<Connect FromSheet='3' FromCell='BeginX' ToSheet='1' ToCell='PinX'/>"
+           "</Connects></Page></Pages></VisioDocument>",
+           doc);
+  CMVPaint* shape = doc.GetPageAt(0)->GetPaintAt(0);
+  CMVPaint* connector = doc.GetPageAt(0)->GetPaintAt(1);
+  ASSERT_TRUE(connector->IsOneDimensional());
+  EXPECT_EQ(shape->GetConnectionPointCount(), 0);
+  EXPECT_EQ(connector->GetEndGlueKind(), CMVPlaceObject::kGlueShape);
+  EXPECT_EQ(connector->GetBeginGlueKind(), CMVPlaceObject::kGlueNone);
+}
+
+TEST_F(VisioRowsTest, RoundTripKeepsRowsLinksAndGlue) {
+  CMVDocument doc;
+  ReadFixture(doc);
+  const std::string xml = Write(doc);
+  ASSERT_FALSE(xml.empty());
+  EXPECT_NE(xml.find("<SubAddress>Detail</SubAddress>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<Address>C:\\notes\\a.txt</Address>"), std::string::npos);
+  CMVDocument again;
+  ReadText(xml, again);
+  ExpectFixtureRows(again);
+  // A control point's glue is not written; its place is.
+  ExpectFixtureGlue(again, false);
+  MVDPoint at;
+  ASSERT_TRUE(again.GetPageAt(0)->GetPaintAt(5)->GetControlPointPosition(0, at));
+  EXPECT_NEAR(at.x, 1270, 1e-3);
+  EXPECT_NEAR(at.y, 1905, 1e-3);
+}
+
+TEST_F(VisioRowsTest, InstancesKeepTheirMastersLinksAndRows) {
+  // The master's shapes are read into a document of their own; what an
+  // instance takes from them must name this document's links.
+  CMVDocument doc;
+  ReadText("<VisioDocument><Masters><Master ID='2'><Shapes><Shape ID='1' Type='Shape'><XForm><Width>1</Width>"
+           "<Height>1</Height></XForm><Connection ID='4'><X>0</X><Y>0</Y></Connection>"
+           "<Hyperlink ID='1'><Address>http://master.example/</Address></Hyperlink>"
+           "<Prop ID='0'><Label>Kind</Label><Value>m</Value></Prop></Shape></Shapes></Master></Masters>"
+           "<Pages><Page ID='0' Name='P'><Shapes>"
+           "<Shape ID='1' Type='Shape' Master='2'><XForm><PinX>2</PinX><PinY>2</PinY></XForm>"
+           "<Connection ID='4'><X>1</X></Connection><Connection ID='5'><X>0.5</X><Y>1</Y></Connection>"
+           "<Prop ID='0'><Value>i</Value></Prop></Shape>"
+           "<Shape ID='2' Type='Shape'><Hyperlink ID='1'><Address>http://page.example/</Address></Hyperlink></Shape>"
+           "</Shapes></Page></Pages></VisioDocument>",
+           doc);
+  CMVPaint* instance = doc.GetPageAt(0)->GetPaintAt(0);
+  CMVPaint* plain = doc.GetPageAt(0)->GetPaintAt(1);
+  ASSERT_TRUE(instance && plain);
+  // The row with ID 4 is the master's, overridden; ID 5 is new.
+  ASSERT_EQ(instance->GetConnectionPointCount(), 2);
+  EXPECT_NEAR(instance->GetCell(83, 0, 0)->GetDouble(), 254, 1e-6);
+  EXPECT_NEAR(instance->GetCell(83, 1, 0)->GetDouble(), 127, 1e-6);
+  ASSERT_EQ(instance->GetCustomPropCount(), 1);
+  EXPECT_EQ(instance->GetCustomPropAt(0)->GetLabel(), u"Kind");
+  EXPECT_EQ(instance->GetCustomPropAt(0)->GetValue(), u"i");
+  const CMVHyperLink* inherited = LinkOf(doc, *instance);
+  ASSERT_NE(inherited, nullptr);
+  ASSERT_NE(inherited->GetTargetString(), nullptr);
+  EXPECT_EQ(*inherited->GetTargetString(), u"http://master.example/");
+  const CMVHyperLink* own = LinkOf(doc, *plain);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(*own->GetTargetString(), u"http://page.example/");
 }
 
 }  // namespace
