@@ -221,6 +221,9 @@ bool CVisioTags::RegisterTags() {
   const CTagDelegate documentSettings =
       onEnd("DocumentSettings", [](CVisioXmlSerializer& r, const char*) { static_cast<void>(r.EndDocumentSettings()); });
   Add("DocumentSettings", "VisioDocument", &documentSettings, 0);
+  // Views of the drawing's last session; their snap and glue cells are not
+  // the document's.
+  Add("Window", "Windows", &skip, 0);
   for (const char* child : {"DocumentSheet", "Colors", "Fonts", "FaceNames", "Pages",
                             "EventList", "HeaderFooter", "VBProjectData", "Windows", "EmailRoutingData"})
     Add(child, "VisioDocument", nullptr, child == std::string_view("DocumentSheet") ? kAttributes : 0);

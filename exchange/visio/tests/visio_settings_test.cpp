@@ -56,6 +56,8 @@ class VisioSettingsTest : public ::testing::Test {
     static_cast<void>(doc.AddPage(u"Page-1"));
     const auto result = mv::ImportVisioFile(std::string(MV_TEST_DATA_DIR) + "/settings.vdx", doc);
     ASSERT_TRUE(result.ok()) << result.error().message;
+    // The window's snap and glue cells are neither misplaced nor read.
+    EXPECT_EQ(result.value().messages, "");
   }
 };
 
