@@ -466,20 +466,25 @@ void CVisioXmlSerializer::UnifyPages() {
   m_pages.clear();
 }
 
-void CVisioXmlSerializer::EndLayer(int index) {
+CMVLayer* CVisioXmlSerializer::GetLayer(int index) {
   CMVDocument* doc = GetDocument();
   VisioPageRecord* record = LastPageRecord();
-  if (!doc || !record || GetShape() || index < 0 || index > kMaxLayers) return;
+  if (!doc || !record || index < 0 || index > kMaxLayers) return nullptr;
   if (index > record->layerCount) {
     if (m_archive)
       m_archive->Warning("layer " + std::to_string(index) + " of the page left out: layers come in order and the page has " +
                          std::to_string(record->layerCount));
-    return;
+    return nullptr;
   }
   if (record->layerCount <= index) record->layerCount = index + 1;
   const int docIndex = index + m_layerOffset;
   while (doc->GetLayerCount() <= docIndex) static_cast<void>(doc->AddLayer(nullptr));
-  CMVLayer* layer = doc->GetLayerAt(docIndex);
+  return doc->GetLayerAt(docIndex);
+}
+
+void CVisioXmlSerializer::EndLayer(int index) {
+  if (GetShape()) return;
+  CMVLayer* layer = GetLayer(index);
   if (!layer) return;
   const std::u16string* name = CellText("NameUniv");
   if (!name) name = CellText("Name");

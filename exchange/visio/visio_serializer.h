@@ -23,6 +23,7 @@
 #include "fileformat/xml/xml_serializer.h"
 
 class CMVGroup;
+class CMVLayer;
 class CMVMasterGroup;
 class CMVPage;
 class CMVPaint;
@@ -119,6 +120,9 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   void ApplyRulerGrid();
   void SetColorEntry(int index, const std::u16string& rgb);
   void ApplyPageProps();
+  // The document layer of the current page's layer `index`, made when
+  // needed; null out of order or without a page.
+  CMVLayer* GetLayer(int index);
   void EndLayer(int index);
   void ApplyLayerMember();
   void ReadShapeAttributes();
