@@ -127,13 +127,17 @@ CTagItem* CVisioXmlSerializer::StaticItem(const char* element) const {
     m_items.fill({});
     m_itemTable = table;
   }
-  const auto address = reinterpret_cast<std::uintptr_t>(element);
-  auto& [name, item] = m_items[(address * 0x9E3779B97F4A7C15ull) >> 55];  // the top 9 bits: 512 entries
-  if (name != element) {
-    name = element;
-    item = table->FindTag(element);
-  }
-  return item;
+  // Two ways per set, the newer first: names whose addresses share a set
+  // (where literals land depends on the build) do not drive each other out
+  // on every cell.
+  const auto set = (reinterpret_cast<std::uintptr_t>(element) * 0x9E3779B97F4A7C15ull) >> 55;  // top 9 bits
+  auto& newer = m_items[2 * set];
+  if (newer.first == element) return newer.second;
+  auto& older = m_items[2 * set + 1];
+  if (older.first == element) return older.second;
+  older = newer;
+  newer = {element, table->FindTag(element)};
+  return newer.second;
 }
 
 CNewParamCell* CVisioXmlSerializer::StaticCell(const char* element) const {

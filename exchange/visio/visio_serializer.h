@@ -252,9 +252,9 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // Cells that took a value of the file, until their top-level shape ends.
   mv::PointerMap<const CMVProperty*, bool> m_fileCells;
   std::optional<VisioRowKind> m_rowKind;         // kind of the row element being started
-  // StaticItem's answers by name address, direct-mapped: the reader asks
+  // StaticItem's answers by name address, 512 sets of two: the reader asks
   // for about a hundred names, tens of times per shape.
-  mutable std::array<std::pair<const char*, CTagItem*>, 512> m_items{};
+  mutable std::array<std::pair<const char*, CTagItem*>, 1024> m_items{};
   mutable const CTagTable* m_itemTable = nullptr;  // the table they belong to
   // Masters: the one being read (-1 for pages), the master of the instance
   // being read, and what each master left behind.
