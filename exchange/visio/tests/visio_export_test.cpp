@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/mv_property.h"
+#include "exchange/visio/tests/visio_drawing_test.h"
 #include "exchange/visio/visio_import.h"
 #include "exchange/visio/visio_writer.h"
 #include "formula/formula_compiler.h"
@@ -32,30 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class VisioExportTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    mv::InstallFormulaCompiler();
-    mv::InstallFormulaEngine();
-    mv::RegisterGeometryClasses();
-    mv::RegisterConnectorClasses();
-    mv::RegisterGroupClasses();
-    mv::RegisterPictureClasses();
-    mv::RegisterGuideClasses();
-  }
-
-  static void Read(const std::string& xml, CMVDocument& doc) {
-    static_cast<void>(doc.AddPage(u"Page-1"));
-    const auto result = mv::ImportVisioMemory(xml.data(), xml.size(), doc);
-    ASSERT_TRUE(result.ok()) << result.error().message;
-  }
-
-  static std::string Write(CMVDocument& doc) {
-    const auto written = mv::ExportVisioMemory(doc);
-    EXPECT_TRUE(written.ok());
-    return written.ok() ? written.value() : std::string();
-  }
-};
+class VisioExportTest : public VisioDrawingTest {};
 
 // Every object of a page, groups entered, in drawing order.
 std::vector<CMVPaint*> Objects(CMVMasterGroup& container) {

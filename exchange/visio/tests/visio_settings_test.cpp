@@ -7,43 +7,21 @@
 #include <cstdint>
 #include <string>
 
-#include "exchange/visio/visio_export.h"
+#include "exchange/visio/tests/visio_drawing_test.h"
 #include "exchange/visio/visio_import.h"
 #include "exchange/visio/visio_serializer.h"
 #include "exchange/visio/visio_tags.h"
 #include "fileformat/binary/object_fragment.h"
 #include "fileformat/xml/new_xml_arch.h"
-#include "formula/formula_compiler.h"
-#include "formula/formula_evaluator.h"
-#include "model/connectors/mv_group.h"
 #include "model/document/doc_props.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
-#include "model/geometry/mv_shape.h"
 #include "model/shapes/object_fragments.h"
 
 namespace {
 
-class VisioSettingsTest : public ::testing::Test {
+class VisioSettingsTest : public VisioDrawingTest {
  protected:
-  static void SetUpTestSuite() {
-    mv::InstallFormulaCompiler();
-    mv::InstallFormulaEngine();
-    mv::RegisterGeometryClasses();
-    mv::RegisterGroupClasses();
-  }
-
-  // A new document as the program makes one: a single empty page.
-  static void Read(const std::string& xml, CMVDocument& doc) {
-    static_cast<void>(doc.AddPage(u"Page-1"));
-    const auto result = mv::ImportVisioMemory(xml.data(), xml.size(), doc);
-    ASSERT_TRUE(result.ok()) << result.error().message;
-  }
-  static std::string Write(CMVDocument& doc) {
-    const auto written = mv::ExportVisioMemory(doc);
-    EXPECT_TRUE(written.ok());
-    return written.ok() ? written.value() : std::string();
-  }
   // The text of the first element `name` of `xml`, or "(none)".
   static std::string ElementText(const std::string& xml, const std::string& name) {
     const std::size_t open = xml.find("<" + name);
