@@ -83,6 +83,7 @@ bool CVisioXmlSerializer::Import(CNewXmlArch& archive, CMVDocument* document, CT
     if (const auto* text = CellText("Creator")) static_cast<void>(doc.SetAuthor(*text));
     if (const auto* text = CellText("Company")) static_cast<void>(doc.SetCompany(*text));
     if (const auto* text = CellText("Desc")) static_cast<void>(doc.SetDescription(*text));
+    if (const auto* href = Attribute("HyperlinkBase", "href")) m_hyperlinkBase = *href;
   }
   if (!element) m_archive = nullptr;
   return ok;
@@ -211,35 +212,6 @@ void CVisioXmlSerializer::SetColorEntry(int index, const std::u16string& rgb) {
       static_cast<std::int16_t>((*value >> 16) & 0xFF));
 }
 
-void CVisioXmlSerializer::EndPrintSetup() {
-  CMVDocument* doc = GetDocument();
-  if (!doc) return;
-  struct Paper {
-    int code;
-    std::int32_t width, height;  // 0.1 mm
-  };
-  static constexpr Paper kPapers[] = {{1, 2159, 2794},  {5, 2159, 3556},  {8, 2970, 4200},  {9, 2100, 2970},
-                                      {11, 1480, 2100}, {12, 2500, 3540}, {13, 1820, 2570}, {14, 2159, 3302},
-                                      {18, 2159, 2794}, {24, 4318, 5588}, {25, 5588, 8636}, {26, 8636, 11176}};
-  CMVDocProps& props = doc->GetDocProps();
-  const int code = ParseIntText(CellText("PaperSize"), 0);
-  for (const Paper& paper : kPapers) {
-    if (paper.code != code) continue;
-    props.PaperWidth = paper.width;
-    props.PaperHeight = paper.height;
-  }
-  constexpr double kMaxInches = 40000;
-  if (const auto width = mv::visio::ReadDouble(CellText("PaperWidth")); width && *width > 0 && *width < kMaxInches)
-    props.PaperWidth = static_cast<std::int32_t>(ConvertLength(*width));
-  if (const auto height = mv::visio::ReadDouble(CellText("PaperHeight")); height && *height > 0 && *height < kMaxInches)
-    props.PaperHeight = static_cast<std::int32_t>(ConvertLength(*height));
-  if (const auto landscape = mv::visio::ReadInt(CellText("PrintLandscape"))) {
-    if (*landscape == 0 || *landscape == 1) m_printLandscape = *landscape;
-    if (*landscape == 0) doc->GetDocProps().SetOrientation(1);
-    if (*landscape == 1) doc->GetDocProps().SetOrientation(0);
-  }
-}
-
 // ---------------------------------------------------------------------------
 // Pages
 
@@ -253,18 +225,12 @@ bool CVisioXmlSerializer::BeginPage() {
     return false;
   }
   const std::int32_t pageId = visioId + 1;
-  CMVPage* page = doc->FindPageById(pageId);
-  if (page && pageId > 1) {
+  if (pageId > 1 && doc->FindPageById(pageId)) {
     ReportWarning(CNewXmlArch::kErrDuplicate);
     return false;
   }
-  if (!page) {
-    CMVPage* initial = IsPageCreated() ? nullptr : InitialEmptyPage();
-    page = &doc->InsertPage(std::make_unique<CMVPage>(pageId, doc));
-    // The empty page a new document starts with gives way to the file's.
-    if (initial) static_cast<void>(doc->DeletePage(doc->GetPageIndex(initial), nullptr));
-  }
-  SetPageCreated(true);
+  CMVPage* page = GetOrCreatePage(pageId);
+  if (!page) return false;
   m_objectIds.Clear();
   m_holders.clear();
   if (!m_pages.empty()) m_layerOffset += m_pages.back().layerCount;
@@ -274,6 +240,21 @@ bool CVisioXmlSerializer::BeginPage() {
   m_containers.assign(1, page);
   SetContainer(page);
   return true;
+}
+
+CMVPage* CVisioXmlSerializer::GetOrCreatePage(std::int32_t pageId) {
+  ClearContainer();
+  CMVDocument* doc = GetDocument();
+  if (!doc) return nullptr;
+  CMVPage* page = pageId > 0 ? doc->FindPageById(pageId) : nullptr;
+  if (!page) {
+    CMVPage* initial = IsPageCreated() ? nullptr : InitialEmptyPage();
+    page = &doc->InsertPage(std::make_unique<CMVPage>(pageId, doc));
+    // The empty page a new document starts with gives way to the file's.
+    if (initial) static_cast<void>(doc->DeletePage(doc->GetPageIndex(initial), nullptr));
+  }
+  SetPageCreated(true);
+  return page;
 }
 
 CMVPage* CVisioXmlSerializer::InitialEmptyPage() const {
@@ -381,6 +362,12 @@ void CVisioXmlSerializer::EndPage() {
   const std::u16string* name = Attribute("Page", "Name");
   if (!name) name = Attribute("Page", "NameU");
   if (name) page->SetName(*name);
+  // The model knows a background page by the pages that show it; a page
+  // that is one shows none itself.
+  if (!ParseBoolText(Attribute("Page", "Background"), false)) {
+    if (const auto back = mv::visio::ReadInt(Attribute("Page", "BackPage")); back && *back < 0x3FFFFFFF)
+      page->SetBackgroundPageId(*back + 1 < 0 ? 0 : *back + 1);
+  }
   m_objectIds.Clear();
   m_holders.clear();
 }
@@ -478,20 +465,25 @@ void CVisioXmlSerializer::UnifyPages() {
   m_pages.clear();
 }
 
-void CVisioXmlSerializer::EndLayer(int index) {
+CMVLayer* CVisioXmlSerializer::GetLayer(int index) {
   CMVDocument* doc = GetDocument();
   VisioPageRecord* record = LastPageRecord();
-  if (!doc || !record || GetShape() || index < 0 || index > kMaxLayers) return;
+  if (!doc || !record || index < 0 || index > kMaxLayers) return nullptr;
   if (index > record->layerCount) {
     if (m_archive)
       m_archive->Warning("layer " + std::to_string(index) + " of the page left out: layers come in order and the page has " +
                          std::to_string(record->layerCount));
-    return;
+    return nullptr;
   }
   if (record->layerCount <= index) record->layerCount = index + 1;
   const int docIndex = index + m_layerOffset;
   while (doc->GetLayerCount() <= docIndex) static_cast<void>(doc->AddLayer(nullptr));
-  CMVLayer* layer = doc->GetLayerAt(docIndex);
+  return doc->GetLayerAt(docIndex);
+}
+
+void CVisioXmlSerializer::EndLayer(int index) {
+  if (GetShape()) return;
+  CMVLayer* layer = GetLayer(index);
   if (!layer) return;
   const std::u16string* name = CellText("NameUniv");
   if (!name) name = CellText("Name");

@@ -23,6 +23,7 @@
 #include "fileformat/xml/xml_serializer.h"
 
 class CMVGroup;
+class CMVLayer;
 class CMVMasterGroup;
 class CMVPage;
 class CMVPaint;
@@ -110,9 +111,19 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   void ClearContainer() override;
 
   // --- Element operations (CVisioTags) -----------------------------------------
-  void EndPrintSetup();
+  // Snap and glue of DocumentSettings; false without a document.
+  bool EndDocumentSettings();
+  // Paper, orientation, print scale or sheets to fit, and placement on the
+  // sheet; false without a document.
+  bool EndPrintSetup();
+  // Line jumps, and the grid and ruler origins, of a page's sheet.
+  void ApplyPageLayout();
+  void ApplyRulerGrid();
   void SetColorEntry(int index, const std::u16string& rgb);
   void ApplyPageProps();
+  // The document layer of the current page's layer `index`, made when
+  // needed; null out of order or without a page.
+  CMVLayer* GetLayer(int index);
   void EndLayer(int index);
   void ApplyLayerMember();
   void ReadShapeAttributes();
@@ -186,6 +197,9 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   double ConvertTextLocPinY(double inches) const;
   static double ConvertAngle(double radians) { return -radians; }
   static constexpr double kUnitsPerInch = 254.0;
+  static double GetUnitsPerInch() { return kUnitsPerInch; }
+  // The href of DocumentProperties' HyperlinkBase; empty when not given.
+  const std::u16string& GetHyperlinkBase() const { return m_hyperlinkBase; }
 
   // Element cells by name. Every name the reader asks for is a literal (or
   // lives as long and never changes), so the table's item is remembered by
@@ -223,6 +237,11 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // Maps the stored value of a cell through a code table.
   void MapCode(CMVProperty* cell, const int* table, int count, int fallback);
   void SetPageSize(double width, double height);
+  // The page of that id, else a new one appended; the first page made
+  // replaces a new document's empty page. Null without a document.
+  CMVPage* GetOrCreatePage(std::int32_t pageId);
+  // A page sheet's own section: not of a master, style sheet or shape.
+  bool IsPageSheetSetting() const;
   // The page a new document starts with when it is still empty, else null.
   CMVPage* InitialEmptyPage() const;
   // The shape an instance starts from: a copy of its master's drawing on top
@@ -278,6 +297,7 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
     std::vector<std::pair<int, CMVPaint*>> shapes;              // Visio ID -> object, every level
     std::map<int, std::unique_ptr<CVisioShape>> holders;        // per Visio ID
   };
+  std::u16string m_hyperlinkBase;
   int m_printLandscape = -1;                     // PrintLandscape of the print setup, -1 none
   int m_masterId = -1;
   int m_masterRef = -1;

@@ -18,8 +18,8 @@ constexpr unsigned kBoth = kAttributes | kText;
 // Sections of DocumentSheet, StyleSheet, PageSheet and Shape.
 constexpr const char* kSheets[] = {"DocumentSheet", "StyleSheet", "PageSheet", "Shape"};
 constexpr const char* kPlainSections[] = {"DocProps", "Act",   "Align",  "ConnectionABCD", "Control", "Event",
-                                          "Foreign",  "Help",  "Image",  "Layout",         "PageLayout", "Prop",
-                                          "RulerGrid", "Scratch", "User", "Tabs",          "Data1",   "Data2",
+                                          "Foreign",  "Help",  "Image",  "Layout",         "Prop",
+                                          "Scratch", "User", "Tabs",          "Data1",   "Data2",
                                           "Data3",    "ForeignData"};
 
 // Cells of each section the reader reads (or that share names with cells
@@ -70,8 +70,14 @@ const SectionCells kSectionCells[] = {
     {"NURBSTo", {"A", "B", "C", "D", "E", "X", "Y"}},
     {"SplineStart", {"A", "B", "C", "D", "X", "Y"}},
     {"SplineKnot", {"A", "X", "Y"}},
-    {"PrintSetup", {"PaperSize", "PaperWidth", "PaperHeight", "PrintLandscape"}},
-    {"DocumentProperties", {"Title", "Subject", "Creator", "Company", "Desc", "Category", "Keywords", "Manager"}},
+    {"PrintSetup", {"PaperSize", "PaperWidth", "PaperHeight", "PrintLandscape", "PrintFitOnPages", "PrintPagesAcross",
+                    "PrintPagesDown", "PrintScale", "PrintCenteredH", "PrintCenteredV"}},
+    {"DocumentProperties", {"Title", "Subject", "Creator", "Company", "Desc", "Category", "Keywords", "Manager",
+                            "HyperlinkBase"}},
+    {"DocumentSettings", {"GlueSettings", "SnapSettings"}},
+    {"PageLayout", {"LineJumpCode", "LineJumpStyle"}},
+    {"RulerGrid", {"XGridOrigin", "YGridOrigin", "XGridSpacing", "YGridSpacing", "XGridDensity", "YGridDensity",
+                   "XRulerOrigin", "YRulerOrigin"}},
 };
 
 // The entry of kSectionCells of a section, or -1.
@@ -214,7 +220,13 @@ bool CVisioTags::RegisterTags() {
       });
 
   Add("VisioDocument", "NULL", &root, 0);
-  for (const char* child : {"DocumentSettings", "DocumentSheet", "Colors", "Fonts", "FaceNames", "Pages",
+  const CTagDelegate documentSettings =
+      onEnd("DocumentSettings", [](CVisioXmlSerializer& r, const char*) { static_cast<void>(r.EndDocumentSettings()); });
+  Add("DocumentSettings", "VisioDocument", &documentSettings, 0);
+  // Views of the drawing's last session; their snap and glue cells are not
+  // the document's.
+  Add("Window", "Windows", &skip, 0);
+  for (const char* child : {"DocumentSheet", "Colors", "Fonts", "FaceNames", "Pages",
                             "EventList", "HeaderFooter", "VBProjectData", "Windows", "EmailRoutingData"})
     Add(child, "VisioDocument", nullptr, child == std::string_view("DocumentSheet") ? kAttributes : 0);
   Add("DocumentProperties", "VisioDocument", &properties, 0);
@@ -227,7 +239,7 @@ bool CVisioTags::RegisterTags() {
   Add("PageSheet", "Master", nullptr, kAttributes);
   Add("Connects", "Master", nullptr, 0);
   Add("SolutionXML", "VisioDocument", &skip, 0);
-  const CTagDelegate printSetup = onEnd("PrintSetup", [](CVisioXmlSerializer& r, const char*) { r.EndPrintSetup(); });
+  const CTagDelegate printSetup = onEnd("PrintSetup", [](CVisioXmlSerializer& r, const char*) { static_cast<void>(r.EndPrintSetup()); });
   Add("PrintSetup", "VisioDocument", &printSetup, 0);
   const CTagDelegate styleSheets = onEnd(nullptr, [](CVisioXmlSerializer& r, const char*) { r.EndStyleSheets(); });
   Add("StyleSheets", "VisioDocument", &styleSheets, 0);
@@ -281,6 +293,8 @@ bool CVisioTags::RegisterTags() {
   const CTagDelegate hyperlink = section("Hyperlink", [](CVisioXmlSerializer& r, const char*) { r.EndHyperlink(); });
   const CTagDelegate pageProps = section("PageProps", [](CVisioXmlSerializer& r, const char*) { r.ApplyPageProps(); });
   const CTagDelegate layerMember = onEnd("LayerMem", [](CVisioXmlSerializer& r, const char*) { r.ApplyLayerMember(); });
+  const CTagDelegate pageLayout = section("PageLayout", [](CVisioXmlSerializer& r, const char*) { r.ApplyPageLayout(); });
+  const CTagDelegate rulerGrid = section("RulerGrid", [](CVisioXmlSerializer& r, const char*) { r.ApplyRulerGrid(); });
   const CTagDelegate styleProp = section("StyleProp", [](CVisioXmlSerializer& r, const char*) { r.ApplyStyleProp(); });
   const std::pair<const char*, const CTagDelegate*> kSections[] = {
       {"XForm", &xform},         {"XForm1D", &xform1d},       {"TextXForm", &textXForm},
@@ -291,6 +305,7 @@ bool CVisioTags::RegisterTags() {
       {"StyleProp", &styleProp}, {"Geom", &geometry},         {"Layer", &layer},
       {"ConnectionABCD", &connectionAbcd}, {"Control", &control}, {"Prop", &prop},
       {"Tabs", &tabs},           {"Hyperlink", &hyperlink},
+      {"PageLayout", &pageLayout}, {"RulerGrid", &rulerGrid},
   };
   for (const char* sheet : kSheets) {
     for (const auto& [name, delegate] : kSections) Add(name, sheet, delegate, kAttributes);

@@ -146,6 +146,7 @@ void CVisioXmlWriter::WriteVisioDocument() {
   WriteDocumentProperties();
   WriteDocumentSettings();
   WriteColors();
+  WritePrintSetup();
   WriteFonts();
   WriteMasters();
   WritePages();
@@ -227,6 +228,10 @@ void CVisioXmlWriter::WriteFonts() {
 void CVisioXmlWriter::WriteMasters() {
   CXMLTagSaver saver(m_archive);
   saver.OpenBlock("Masters");
+  WriteDynamicConnectorMaster();
+}
+
+void CVisioXmlWriter::WriteDynamicConnectorMaster() {
   m_archive.WriteRaw(kConnectorMaster);
   const std::vector<std::uint8_t> icon = MasterIcon();
   m_archive.WriteRaw(mv::Base64Encode(icon));
@@ -259,8 +264,15 @@ void CVisioXmlWriter::WritePage(CMVPage& page) {
   const std::u16string name = PageNameText(page.GetName());
   m_archive.WriteAttrText("Name", name);
   m_archive.WriteAttrText("NameU", name);
-  const std::int32_t background = page.GetBackgroundPageId();
-  if (background != 0 && background != 1) m_archive.WriteAttrInt("BackPage", background);
+  // A background page is one that another page shows beneath itself.
+  for (int i = 0; i < m_document.GetPageCount(); ++i) {
+    const CMVPage* other = m_document.GetPageAt(i);
+    if (other && other != &page && other->FindBackgroundPage() == &page) {
+      m_archive.WriteAttrInt("Background", 1);
+      break;
+    }
+  }
+  if (const CMVPage* background = page.FindBackgroundPage()) m_archive.WriteAttrInt("BackPage", background->GetId());
   m_archive.CloseStartTag();
   m_archive.EndLine();
   WritePageSheet();
@@ -271,14 +283,10 @@ void CVisioXmlWriter::WritePage(CMVPage& page) {
 void CVisioXmlWriter::WritePageSheet() {
   CXMLTagSaver saver(m_archive);
   saver.OpenBlock("PageSheet");
-  {
-    CXMLTagSaver props(m_archive);
-    props.OpenBlock("PageProps");
-    const double scale = m_document.GetScaleFactor() > 0 ? m_document.GetScaleFactor() : 1.0;
-    Value("PageWidth", m_document.GetPageWidth() / scale / kUnitsPerInch);
-    Value("PageHeight", m_document.GetPageHeight() / scale / kUnitsPerInch);
-  }
+  WritePageProps();
+  WritePageLayout();
   WriteLayers();
+  WriteRulerGrid();
 }
 
 void CVisioXmlWriter::WriteLayers() {

@@ -72,11 +72,16 @@ class CVisioXmlWriter {
   void WriteDocumentSettings();
   void WriteColors();
   void WriteFonts();
+  void WritePrintSetup();
   void WriteMasters();
+  void WriteDynamicConnectorMaster();
   // Pages.
   void WritePages();
   void WritePage(CMVPage& page);
   void WritePageSheet();
+  void WritePageProps();
+  void WritePageLayout();
+  void WriteRulerGrid();
   void WriteLayers();
   void WriteShapes(CMVPage& page);
   void WriteShape(CMVPaint& shape);

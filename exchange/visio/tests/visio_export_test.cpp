@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/mv_property.h"
-#include "exchange/visio/tests/visio_test_io.h"
+#include "exchange/visio/tests/visio_drawing_test.h"
 #include "exchange/visio/visio_import.h"
 #include "exchange/visio/visio_writer.h"
 #include "formula/formula_compiler.h"
@@ -33,21 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class VisioExportTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    mv::InstallFormulaCompiler();
-    mv::InstallFormulaEngine();
-    mv::RegisterGeometryClasses();
-    mv::RegisterConnectorClasses();
-    mv::RegisterGroupClasses();
-    mv::RegisterPictureClasses();
-    mv::RegisterGuideClasses();
-  }
-
-  static void Read(const std::string& xml, CMVDocument& doc) { mv::visio::test::ReadDrawing(xml, doc); }
-  static std::string Write(CMVDocument& doc) { return mv::visio::test::WriteDrawing(doc); }
-};
+class VisioExportTest : public VisioDrawingTest {};
 
 // Every object of a page, groups entered, in drawing order.
 std::vector<CMVPaint*> Objects(CMVMasterGroup& container) {
