@@ -20,7 +20,7 @@ constexpr const char* kSheets[] = {"DocumentSheet", "StyleSheet", "PageSheet", "
 constexpr const char* kPlainSections[] = {"DocProps", "Act",   "Align",  "ConnectionABCD", "Control", "Event",
                                           "Foreign",  "Help",  "Image",  "Layout",         "PageLayout", "Prop",
                                           "RulerGrid", "Scratch", "User", "Tabs",          "Data1",   "Data2",
-                                          "Data3",    "ForeignData"};
+                                          "Data3"};
 
 // Cells of each section the reader reads (or that share names with cells
 // it reads, so that they are not taken for misplaced elements).
@@ -262,6 +262,11 @@ bool CVisioTags::RegisterTags() {
   const CTagDelegate pageProps = section("PageProps", [](CVisioXmlSerializer& r, const char*) { r.ApplyPageProps(); });
   const CTagDelegate layerMember = onEnd("LayerMem", [](CVisioXmlSerializer& r, const char*) { r.ApplyLayerMember(); });
   const CTagDelegate styleProp = section("StyleProp", [](CVisioXmlSerializer& r, const char*) { r.ApplyStyleProp(); });
+  // The decoded data is the object's now: the element's text goes at once.
+  const CTagDelegate foreignData(Handler(), [this](const char* element) {
+    if (CVisioXmlSerializer* reader = Visio()) reader->ReadForeignData(element);
+    if (CTagItem* item = FindTag(element)) item->DropCell();
+  });
   const std::pair<const char*, const CTagDelegate*> kSections[] = {
       {"XForm", &xform},         {"XForm1D", &xform1d},       {"TextXForm", &textXForm},
       {"Misc", &misc},           {"Protection", &protection}, {"Group", &group},
@@ -274,6 +279,7 @@ bool CVisioTags::RegisterTags() {
     for (const auto& [name, delegate] : kSections) Add(name, sheet, delegate, kAttributes);
     for (const char* name : kPlainSections) Add(name, sheet, nullptr, kAttributes);
     Add("Text", sheet, &text, kText);
+    Add("ForeignData", sheet, &foreignData, kBoth);
   }
   for (const char* name : {"cp", "pp", "tp"}) Add(name, "Text", &inlineText, kAttributes);
   Add("fld", "Text", &inlineText, kBoth);

@@ -20,6 +20,7 @@
 #include "model/document/mv_layer.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
+#include "model/pictures/picture.h"
 #include "model/text/text_object.h"
 
 namespace {
@@ -360,8 +361,11 @@ void CVisioXmlWriter::WriteShape(CMVPaint& shape) {
     WriteConnectorGeometry(*connector);
     WriteLine(shape);
     WriteFill(shape);
+  } else if (IsForeignObject(shape)) {
+    WriteForeignShape(saver, shape);
+  } else if (auto* picture = dynamic_cast<CMVVectorPicture*>(&shape)) {
+    WriteVectorPicture(*picture);
   }
-  // Pictures and embedded objects are not written.
 }
 
 void CVisioXmlWriter::WriteConnects(CMVPage& page) {
