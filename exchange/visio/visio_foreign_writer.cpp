@@ -32,6 +32,10 @@ void CVisioXmlWriter::WriteForeignShape(CXMLTagSaver& saver, CMVPaint& shape) {
   WriteShapeHead(saver, shape, "Foreign", false);
   WriteXForm(shape);
   WriteCommonSections(shape);
+  // A picture's frame and background are drawn like a shape's: without
+  // them a written picture would read back with the reader's defaults.
+  WriteLine(shape);
+  WriteFill(shape);
   WriteForeign(shape);
   WriteForeignData(shape);
 }
