@@ -272,6 +272,21 @@ TEST_F(VisioForeignTest, DataThatDoesNotLoadLeavesTheShapeWithItsKindAsText) {
   }
 }
 
+// The fuzz seed: each kind once, two of them damaged.
+TEST_F(VisioForeignTest, EveryKindInOneDrawing) {
+  const auto result = mv::ImportVisioFile(std::string(MV_FUZZ_CORPUS_DIR) + "/visio_xml/foreign.vdx", doc);
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  ASSERT_EQ(doc.GetPageAt(0)->GetPaintCount(), 4);
+  EXPECT_EQ(Top(0)->GetTypeCode(), CMVRasterPicture::kTypeCode);
+  EXPECT_EQ(Top(1)->GetTypeCode(), CMVMFPicture::kTypeCode);
+  const std::pair<int, const char16_t*> kFailed[] = {{2, u"OLE Object"}, {3, u"Vector Picture EMF"}};
+  for (const auto& [index, text] : kFailed) {
+    EXPECT_EQ(Top(index)->GetTypeCode(), CMVShape::kTypeCode);
+    ASSERT_NE(Top(index)->GetTextBlockIfAny(), nullptr);
+    EXPECT_EQ(Top(index)->GetTextBlockIfAny()->GetString(), text);
+  }
+}
+
 TEST_F(VisioForeignTest, ForeignDataOutsideAShapeDoesNothing) {
   const std::string xml =
       "<VisioDocument><Pages><Page ID='0' Name='P'><PageSheet><ForeignData ForeignType='Bitmap'>" +
