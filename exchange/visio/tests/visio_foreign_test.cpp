@@ -28,6 +28,7 @@
 #include "model/pictures/ole_paint.h"
 #include "model/pictures/picture_classes.h"
 #include "model/pictures/raster_picture.h"
+#include "model/pictures/vf_picture.h"
 #include "model/text/text_object.h"
 #include "platform/base/byte_stream.h"
 #include "platform/gdi/emf.h"
@@ -397,6 +398,28 @@ TEST_F(VisioForeignTest, RasterPicturesWithoutFileBytesAreWrittenAsBitmaps) {
   EXPECT_EQ(read->GetRasterInterface()->GetRasterData()->GetDisplay()->Width(), 3);
   EXPECT_NEAR(CellOf(read, 1), 300, 1e-9);
   EXPECT_NEAR(CellOf(read, 4), 500, 1e-9);
+}
+
+TEST_F(VisioForeignTest, VectorPicturesAreWrittenAsTheGroupOfTheirShapes) {
+  Read(PageOf(ForeignShapeXml("ForeignType='EnhMetaFile'", Base64Of(EmfBytes()))));
+  auto* metafile = dynamic_cast<CMVMFPicture*>(Top(0));
+  ASSERT_NE(metafile, nullptr);
+  CMVPage* page = doc.GetPageAt(0);
+  std::unique_ptr<CMVVFPicture> vector = CMVVFPicture::CreateFromResource(
+      *metafile->GetResourceData(), page->GetOwnerInterface(), doc.NewObjectId(), nullptr, MVDPoint{1000, 800});
+  ASSERT_NE(vector, nullptr);
+  doc.AddObject(std::move(vector), *page, -1, nullptr);
+  const std::string xml = Write(doc);
+  EXPECT_NE(xml.find("Type='Group'"), std::string::npos);
+  EXPECT_EQ(page->GetPaintCount(), 2) << "the group was only there while it was written";
+  CMVDocument again;
+  static_cast<void>(again.AddPage(u"Page-1"));
+  EXPECT_EQ(ReadInto(xml, again), "");
+  ASSERT_EQ(again.GetPageAt(0)->GetPaintCount(), 2);
+  CMVGroup* group = again.GetPageAt(0)->GetPaintAt(1)->AsGroup();
+  ASSERT_NE(group, nullptr);
+  EXPECT_GT(group->GetPaintCount(), 0);
+  EXPECT_NEAR(CellOf(group, 4), CellOf(page->GetPaintAt(1), 4), 1e-6);
 }
 
 TEST_F(VisioForeignTest, SamplePicturesAreRead) {
