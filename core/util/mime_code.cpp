@@ -111,4 +111,38 @@ std::vector<std::uint8_t> Base64Decode(std::string_view text) {
   return bytes;
 }
 
+namespace {
+
+bool IsBase64Letter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
+
+bool IsBase64Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> Base64DecodeChecked(std::string_view text, std::size_t cap, bool* tooLarge) {
+  if (tooLarge != nullptr) *tooLarge = false;
+  std::size_t letters = 0, padding = 0;
+  for (char c : text) {
+    if (IsBase64Blank(c)) continue;
+    if (c == '=') {
+      ++padding;
+    } else if (!IsBase64Letter(c) || padding > 0) {
+      return std::nullopt;
+    } else {
+      ++letters;
+    }
+  }
+  if (padding > 2 || (letters + padding) % 4 != 0 || (padding > 0 && letters % 4 == 0)) return std::nullopt;
+  const std::size_t bytes = letters / 4 * 3 + (letters % 4 == 0 ? 0 : letters % 4 - 1);
+  if (bytes > cap) {
+    if (tooLarge != nullptr) *tooLarge = true;
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> decoded = Base64Decode(text);
+  if (decoded.size() != bytes) return std::nullopt;
+  return decoded;
+}
+
 }  // namespace mv

@@ -2,7 +2,9 @@
 // binary data (pictures, blobs) in text formats.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,5 +40,10 @@ namespace mv {
 
 std::string Base64Encode(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> Base64Decode(std::string_view text);
+// Well-formed base64 only (blanks and line breaks between characters are
+// allowed). None for a character outside the alphabet, a group cut short or
+// padding before the end, and for data that decodes past `cap` bytes
+// (`tooLarge` set then), which is refused before anything is decoded.
+std::optional<std::vector<std::uint8_t>> Base64DecodeChecked(std::string_view text, std::size_t cap, bool* tooLarge);
 
 }  // namespace mv

@@ -172,6 +172,10 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // A shape's Hyperlink row into the document's hyperlinks
   // (visio_hyperlinks.cpp).
   void EndHyperlink();
+  // The current shape becomes the picture or embedded object of the
+  // element's data; on failure it stays and shows what could not be made.
+  // True when the data was loaded.
+  bool ReadForeignData(const char* element);
   // Style sheets.
   void BeginStyleSheet();
   void ApplyStyleProp();
@@ -261,6 +265,11 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // otherwise the row is left out with a warning.
   bool RowInOrder(const char* kind, int index, int count);
   void ReportError(int code);
+  // A new object of `typeCode` in place of `old` (which stays in its
+  // container for now), made current; null when it cannot be made.
+  CMVPaint* BeginForeignObject(CMVPaint& old, int typeCode);
+  // Everything that points at the shape being read moves to `to`.
+  void SwapCurrentShape(CMVPaint& from, CMVPaint& to);
   void ReportWarning(int code);
 
   CNewXmlArch* m_archive = nullptr;              // the archive of the running import; not owned

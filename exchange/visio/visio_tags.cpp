@@ -17,10 +17,8 @@ constexpr unsigned kBoth = kAttributes | kText;
 
 // Sections of DocumentSheet, StyleSheet, PageSheet and Shape.
 constexpr const char* kSheets[] = {"DocumentSheet", "StyleSheet", "PageSheet", "Shape"};
-constexpr const char* kPlainSections[] = {"DocProps", "Act",   "Align",  "ConnectionABCD", "Control", "Event",
-                                          "Foreign",  "Help",  "Image",  "Layout",         "Prop",
-                                          "Scratch", "User", "Tabs",          "Data1",   "Data2",
-                                          "Data3",    "ForeignData"};
+constexpr const char* kPlainSections[] = {"DocProps", "Act",  "Align", "Event", "Foreign", "Help",  "Image",
+                                          "Layout",   "Scratch", "User", "Data1", "Data2",  "Data3"};
 
 // Cells of each section the reader reads (or that share names with cells
 // it reads, so that they are not taken for misplaced elements).
@@ -296,6 +294,11 @@ bool CVisioTags::RegisterTags() {
   const CTagDelegate pageLayout = section("PageLayout", [](CVisioXmlSerializer& r, const char*) { r.ApplyPageLayout(); });
   const CTagDelegate rulerGrid = section("RulerGrid", [](CVisioXmlSerializer& r, const char*) { r.ApplyRulerGrid(); });
   const CTagDelegate styleProp = section("StyleProp", [](CVisioXmlSerializer& r, const char*) { r.ApplyStyleProp(); });
+  // The decoded data is the object's now: the element's text goes at once.
+  const CTagDelegate foreignData(Handler(), [this](const char* element) {
+    if (CVisioXmlSerializer* reader = Visio()) reader->ReadForeignData(element);
+    if (CTagItem* item = FindTag(element)) item->DropCell();
+  });
   const std::pair<const char*, const CTagDelegate*> kSections[] = {
       {"XForm", &xform},         {"XForm1D", &xform1d},       {"TextXForm", &textXForm},
       {"Misc", &misc},           {"Protection", &protection}, {"Group", &group},
@@ -311,6 +314,7 @@ bool CVisioTags::RegisterTags() {
     for (const auto& [name, delegate] : kSections) Add(name, sheet, delegate, kAttributes);
     for (const char* name : kPlainSections) Add(name, sheet, nullptr, kAttributes);
     Add("Text", sheet, &text, kText);
+    Add("ForeignData", sheet, &foreignData, kBoth);
   }
   for (const char* name : {"cp", "pp", "tp"}) Add(name, "Text", &inlineText, kAttributes);
   Add("fld", "Text", &inlineText, kBoth);

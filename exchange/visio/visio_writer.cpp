@@ -20,6 +20,7 @@
 #include "model/document/mv_layer.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
+#include "model/pictures/picture.h"
 #include "model/text/text_object.h"
 
 namespace {
@@ -342,10 +343,18 @@ void CVisioXmlWriter::WriteCommonSections(CMVPaint& shape) {
 }
 
 void CVisioXmlWriter::WriteShape(CMVPaint& shape) {
-  if (CMVGroup* group = shape.AsGroup()) WriteGroupShape(*group);
-  else if (auto* drawn = dynamic_cast<CMVShape*>(&shape)) WriteDrawnShape(*drawn);
-  else if (auto* connector = dynamic_cast<CMVConnector*>(&shape)) WriteConnectorShape(*connector);
-  // Pictures and embedded objects are not written.
+  if (CMVGroup* group = shape.AsGroup()) {
+    WriteGroupShape(*group);
+  } else if (auto* drawn = dynamic_cast<CMVShape*>(&shape)) {
+    WriteDrawnShape(*drawn);
+  } else if (auto* connector = dynamic_cast<CMVConnector*>(&shape)) {
+    WriteConnectorShape(*connector);
+  } else if (IsForeignObject(shape)) {
+    CXMLTagSaver saver(m_archive);
+    WriteForeignShape(saver, shape);
+  } else if (auto* picture = dynamic_cast<CMVVectorPicture*>(&shape)) {
+    WriteVectorPicture(*picture);
+  }
 }
 
 void CVisioXmlWriter::WriteGroupShape(CMVGroup& group) {

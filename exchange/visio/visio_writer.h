@@ -26,6 +26,7 @@ class CMVProperty;
 class CMVSegment;
 class CMVShape;
 class CMVText;
+class CMVVectorPicture;
 class CNewXmlArch;
 class CXMLTagSaver;
 
@@ -91,6 +92,12 @@ class CVisioXmlWriter {
   void WriteShapeHead(CXMLTagSaver& saver, CMVPaint& shape, const char* type, bool connector);
   void WriteCommonSections(CMVPaint& shape);
   void WriteConnects(CMVPage& page);
+  // Pictures and embedded objects (visio_foreign_writer.cpp).
+  static bool IsForeignObject(const CMVPaint& shape);
+  void WriteForeignShape(CXMLTagSaver& saver, CMVPaint& shape);
+  void WriteVectorPicture(CMVVectorPicture& picture);
+  void WriteForeign(CMVPaint& shape);
+  void WriteForeignData(CMVPaint& shape);
   // Cell sections.
   void WriteXForm(CMVPaint& shape);
   void WriteConnectorXForm(CMVPaint& shape);

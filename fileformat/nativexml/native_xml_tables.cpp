@@ -15,12 +15,6 @@ namespace {
 // The chunk tag of a resource entry in a table's stored form.
 constexpr std::uint8_t kResourceEntryChunk = 104;
 
-bool IsBase64Letter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 template <std::size_t N>
 const char* NameAt(const char* const (&names)[N], std::int32_t value) {
   return value >= 0 && static_cast<std::size_t>(value) < N ? names[value] : nullptr;
@@ -41,27 +35,7 @@ constexpr const char* kJustifications[] = {"LeftTop",     "CentreTop", "RightTop
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> DecodeBase64(std::string_view text, std::size_t cap, bool* tooLarge) {
-  if (tooLarge != nullptr) *tooLarge = false;
-  std::size_t letters = 0, padding = 0;
-  for (char c : text) {
-    if (IsBlank(c)) continue;
-    if (c == '=') {
-      ++padding;
-    } else if (!IsBase64Letter(c) || padding > 0) {
-      return std::nullopt;
-    } else {
-      ++letters;
-    }
-  }
-  if (padding > 2 || (letters + padding) % 4 != 0 || (padding > 0 && letters % 4 == 0)) return std::nullopt;
-  const std::size_t bytes = letters / 4 * 3 + (letters % 4 == 0 ? 0 : letters % 4 - 1);
-  if (bytes > cap) {
-    if (tooLarge != nullptr) *tooLarge = true;
-    return std::nullopt;
-  }
-  std::vector<std::uint8_t> decoded = Base64Decode(text);
-  if (decoded.size() != bytes) return std::nullopt;
-  return decoded;
+  return Base64DecodeChecked(text, cap, tooLarge);
 }
 
 const char* ResourceKindName(std::int32_t kind) {
