@@ -204,7 +204,7 @@ bool CVisioTags::RegisterTags() {
       [this](const char* element) {
         CVisioXmlSerializer* reader = Visio();
         if (!PassUnlessDeleted(element)) return;
-        if (!reader || reader->GetCurrentShape()) GetArchive()->SkipElement(element);
+        if (!reader || reader->GetCurrentShape() || reader->GetGuide()) GetArchive()->SkipElement(element);
       },
       [this, index, cells = SectionIndex("Layer")](const char* element) {
         if (CVisioXmlSerializer* reader = Visio()) reader->EndLayer(index(element));
@@ -216,6 +216,8 @@ bool CVisioTags::RegisterTags() {
                             "EventList", "HeaderFooter", "VBProjectData", "Windows", "EmailRoutingData"})
     Add(child, "VisioDocument", nullptr, child == std::string_view("DocumentSheet") ? kAttributes : 0);
   Add("DocumentProperties", "VisioDocument", &properties, 0);
+  const CTagDelegate preview(this, nullptr, &CVisioTags::OnPreviewPictureEnd);
+  Add("PreviewPicture", "DocumentProperties", &preview, kBoth);
   Add("Masters", "VisioDocument", nullptr, 0);
   const CTagDelegate master(this, &CVisioTags::OnMasterStart, &CVisioTags::OnMasterEnd);
   Add("Master", "Masters", &master, kAttributes);
@@ -278,6 +280,7 @@ bool CVisioTags::RegisterTags() {
   for (const char* name : {"cp", "pp", "tp"}) Add(name, "Text", &inlineText, kAttributes);
   Add("fld", "Text", &inlineText, kBoth);
   Add("Tab", "Tabs", nullptr, kAttributes);
+  Add("LockPreview", "DocProps", nullptr, kBoth);
   for (const char* name : CVisioSegment::ElementNames()) Add(name, "Geom", &row, kAttributes);
   for (const SectionCells& cells : kSectionCells)
     for (const char* cell : cells.cells) Add(cell, cells.section, nullptr, kBoth);

@@ -19,9 +19,11 @@
 class CMVConnector;
 class CMVDocument;
 class CMVGroup;
+class CMVGuide;
 class CMVMasterGroup;
 class CMVPage;
 class CMVPaint;
+class CMVPaintOwner;
 class CMVSegment;
 class CMVShape;
 class CMVText;
@@ -54,6 +56,8 @@ class CVisioXmlWriter {
   // A y of `shape`'s parent frame as the file's y: against the height of
   // the group holding the shape, else of the page.
   double ToVisioY(double y, const CMVPaint& shape) const;
+  // The same for an object whose parent is `owner` (a group or a page).
+  double ToVisioY(double y, CMVPaintOwner* owner) const;
   // The bow of a circular arc from `start` through `control` to `end`
   // (file axes): the signed distance from the chord's middle to the arc's.
   static double ArcBow(MVDPoint start, MVDPoint control, MVDPoint end);
@@ -64,6 +68,8 @@ class CVisioXmlWriter {
  private:
   // Document level.
   void WriteDocumentProperties();
+  // The document's preview bitmap as a metafile (visio_preview_writer.cpp).
+  void WritePreviewPicture();
   void WriteDocumentSettings();
   void WriteColors();
   void WriteFonts();
@@ -75,6 +81,9 @@ class CVisioXmlWriter {
   void WriteLayers();
   void WriteShapes(CMVPage& page);
   void WriteShape(CMVPaint& shape);
+  // A guide as a Shape of Type "Guide" (visio_guides_writer.cpp).
+  void WriteGuide(CMVGuide& guide);
+  void WriteGuideXForm(CMVGuide& guide);
   void WriteShapeHead(CXMLTagSaver& saver, CMVPaint& shape, const char* type, bool connector);
   void WriteCommonSections(CMVPaint& shape);
   void WriteConnects(CMVPage& page);

@@ -97,9 +97,11 @@ std::string CVisioXmlWriter::ColorToVisioText(const MV_COLOR& color, int offset)
   return text;
 }
 
-double CVisioXmlWriter::ToVisioY(double y, const CMVPaint& shape) const {
+double CVisioXmlWriter::ToVisioY(double y, const CMVPaint& shape) const { return ToVisioY(y, shape.GetOwner()); }
+
+double CVisioXmlWriter::ToVisioY(double y, CMVPaintOwner* owner) const {
   double height = 0;
-  if (CMVPaintOwner* owner = shape.GetOwner(); owner && owner->AsGroup()) {
+  if (owner && owner->AsGroup()) {
     height = owner->AsGroup()->GetHeight();
   } else {
     // The page height in drawing units, as the page sheet gives it.
