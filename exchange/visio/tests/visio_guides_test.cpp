@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,34 @@ TEST_F(VisioGuidesTest, GuidesOfTheDrawingAreReadAtTheirPlaceAndNamed) {
   EXPECT_DOUBLE_EQ(guides[1]->GetPinX(), 3 * 254.0);
   EXPECT_EQ(guides[1]->NameCell().GetText(), u"Guide.2") << "NameU without a Name";
   EXPECT_EQ(doc.FindServiceObjectById(2), guides[0]) << "Visio ID + 1, found by glue formulas";
+}
+
+// The drawing with a preview and guides written to a file as the export
+// command does (for looking at in other programs) and read again.
+TEST_F(VisioGuidesTest, TheDrawingWrittenToAFileKeepsItsGuidesAndPreview) {
+  CMVDocument doc;
+  static_cast<void>(doc.AddPage(u"Page-1"));
+  ASSERT_TRUE(mv::ImportVisioFile(std::string(MV_TEST_DATA_DIR) + "/preview.vdx", doc).ok());
+  const std::filesystem::path out = std::filesystem::path(MV_TEST_BINARY_DIR) / "vdx_round_trip";
+  std::filesystem::create_directories(out);
+  const std::string written = (out / "preview_guides.vdx").string();
+  ASSERT_TRUE(mv::ExportVisioFile(doc, written).ok());
+  CMVDocument again;
+  static_cast<void>(again.AddPage(u"Page-1"));
+  ASSERT_TRUE(mv::ImportVisioFile(written, again).ok());
+  const std::vector<CMVGuide*> before = Guides(*doc.GetPageAt(0));
+  const std::vector<CMVGuide*> after = Guides(*again.GetPageAt(0));
+  ASSERT_EQ(after.size(), 2u);
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    EXPECT_NEAR(after[i]->GetPinX(), before[i]->GetPinX(), 1e-6) << i;
+    EXPECT_NEAR(after[i]->GetPinY(), before[i]->GetPinY(), 1e-6) << i;
+    EXPECT_DOUBLE_EQ(after[i]->GetAngle(), before[i]->GetAngle()) << i;
+  }
+  const MVPreviewBitmap* first = doc.GetDocProps().GetPreviewPicture();
+  const MVPreviewBitmap* second = again.GetDocProps().GetPreviewPicture();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->pixels, first->pixels) << "a 128 x 128 thumbnail comes back pixel for pixel";
 }
 
 TEST_F(VisioGuidesTest, EveryAngleBecomesHorizontalOrVertical) {
