@@ -1,7 +1,6 @@
 #include "exchange/visio/visio_base64.h"
 
 #include <algorithm>
-#include <span>
 #include <string>
 
 #include "core/util/mime_code.h"
@@ -13,10 +12,10 @@ namespace {
 constexpr std::size_t kBase64LineLength = 80;
 }  // namespace
 
-void WriteBase64Lines(CNewXmlArch& archive, const std::uint8_t* bytes, std::size_t count) {
-  if (bytes == nullptr || count == 0) return;
+void WriteBase64Lines(CNewXmlArch& archive, std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return;
   archive.EndLine();
-  const std::string text = mv::Base64Encode(std::span<const std::uint8_t>(bytes, count));
+  const std::string text = mv::Base64Encode(bytes);
   for (std::size_t at = 0; at < text.size(); at += kBase64LineLength) {
     archive.WriteRaw(std::string_view(text).substr(at, kBase64LineLength));
     archive.EndLine();

@@ -3,8 +3,8 @@
 // whatever the line breaks and blanks between the characters.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -14,7 +14,7 @@ namespace mv::visio {
 
 // A line break, then the bytes' base64 in pieces of 80 characters, each
 // followed by a line break. Nothing for no bytes.
-void WriteBase64Lines(CNewXmlArch& archive, const std::uint8_t* bytes, std::size_t count);
+void WriteBase64Lines(CNewXmlArch& archive, std::span<const std::uint8_t> bytes);
 
 // The bytes of an element's base64 text; characters outside the alphabet
 // (line breaks, blanks, anything beyond ASCII) are passed over.

@@ -48,5 +48,5 @@ void CVisioXmlWriter::WritePreviewPicture() {
   saver.Open("PreviewPicture");
   m_archive.WriteAttrLong("Size", static_cast<long>(bytes.size()));
   m_archive.CloseStartTag();
-  mv::visio::WriteBase64Lines(m_archive, bytes.data(), bytes.size());
+  mv::visio::WriteBase64Lines(m_archive, bytes);
 }

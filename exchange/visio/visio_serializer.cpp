@@ -723,10 +723,10 @@ void CVisioXmlSerializer::EndShape() {
 }
 
 void CVisioXmlSerializer::ShapeFinished() {
-  CMVPaint* shape = GetShape();
   // Only a guide's end leaves no current shape: the enclosing one is again.
-  if (!shape) return SetShape(m_shapeStack.empty() ? nullptr : m_shapeStack.back());
-  if (m_records.empty()) return;
+  if (!GetShape()) return SetShape(m_shapeStack.empty() ? nullptr : m_shapeStack.back());
+  CMVPaint* shape = GetShape();
+  if (!shape || m_records.empty()) return;
   const VisioShapeRecord record = m_records.back();
   m_currentShapeId = record.id;
   if (CVisioShape* holder = CurrentHolder()) {

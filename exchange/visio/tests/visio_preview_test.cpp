@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -135,9 +136,9 @@ TEST(VisioBase64, LinesOfEightyCharactersReadBackWhateverTheBreaks) {
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + 5);
   CNewXmlArch archive;
   ASSERT_TRUE(archive.OpenMemoryOutput());
-  mv::visio::WriteBase64Lines(archive, bytes.data(), bytes.size());
-  mv::visio::WriteBase64Lines(archive, bytes.data(), 0);
-  mv::visio::WriteBase64Lines(archive, nullptr, 5);
+  mv::visio::WriteBase64Lines(archive, bytes);
+  mv::visio::WriteBase64Lines(archive, std::span<const std::uint8_t>(bytes.data(), 0));
+  mv::visio::WriteBase64Lines(archive, {});
   ASSERT_TRUE(archive.Close());
   // What follows the archive's declaration line.
   const std::string& output = archive.GetMemoryOutput();
