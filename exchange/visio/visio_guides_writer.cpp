@@ -2,7 +2,16 @@
 #include "exchange/visio/visio_writer.h"
 #include "exchange/visio/xml_tag_saver.h"
 #include "fileformat/xml/new_xml_arch.h"
+#include "model/connectors/mv_group.h"
+#include "model/document/mv_page.h"
 #include "model/shapes/guide.h"
+
+void CVisioXmlWriter::WriteGuides(CMVPage& page) {
+  for (int i = 0; i < page.GetServiceCount(); ++i) {
+    CMVServiceObj* service = page.GetServiceAt(i) ? page.GetServiceAt(i)->AsServiceObj() : nullptr;
+    if (CMVGuide* guide = service ? service->AsGuide() : nullptr) WriteGuide(*guide);
+  }
+}
 
 void CVisioXmlWriter::WriteGuide(CMVGuide& guide) {
   CXMLTagSaver saver(m_archive);
@@ -18,7 +27,7 @@ void CVisioXmlWriter::WriteGuideXForm(CMVGuide& guide) {
   CXMLTagSaver saver(m_archive);
   saver.OpenBlock("XForm");
   Value("PinX", guide.GetPinX() / kUnitsPerInch);
-  Value("PinY", ToVisioY(guide.GetPinY(), guide.GetOwner()));
+  Value("PinY", ToVisioY(guide.GetPinY(), guide.GetOwner() ? guide.GetOwner()->AsGroup() : nullptr));
   // A guide's angle keeps its sign: the reader takes it as it stands.
   CXMLTagSaver angle(m_archive);
   angle.Open("Angle");

@@ -218,6 +218,8 @@ bool CVisioTags::RegisterTags() {
   Add("DocumentProperties", "VisioDocument", &properties, 0);
   const CTagDelegate preview(this, nullptr, &CVisioTags::OnPreviewPictureEnd);
   Add("PreviewPicture", "DocumentProperties", &preview, kBoth);
+  // Read when the document sheet comes before the properties.
+  Add("LockPreview", "DocProps", nullptr, kBoth);
   Add("Masters", "VisioDocument", nullptr, 0);
   const CTagDelegate master(this, &CVisioTags::OnMasterStart, &CVisioTags::OnMasterEnd);
   Add("Master", "Masters", &master, kAttributes);
@@ -280,7 +282,6 @@ bool CVisioTags::RegisterTags() {
   for (const char* name : {"cp", "pp", "tp"}) Add(name, "Text", &inlineText, kAttributes);
   Add("fld", "Text", &inlineText, kBoth);
   Add("Tab", "Tabs", nullptr, kAttributes);
-  Add("LockPreview", "DocProps", nullptr, kBoth);
   for (const char* name : CVisioSegment::ElementNames()) Add(name, "Geom", &row, kAttributes);
   for (const SectionCells& cells : kSectionCells)
     for (const char* cell : cells.cells) Add(cell, cells.section, nullptr, kBoth);

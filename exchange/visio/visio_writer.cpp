@@ -20,7 +20,6 @@
 #include "model/document/mv_layer.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
-#include "model/shapes/guide.h"
 #include "model/text/text_object.h"
 
 namespace {
@@ -310,10 +309,7 @@ void CVisioXmlWriter::WriteShapes(CMVPage& page) {
   for (int i = 0; i < page.GetPaintCount(); ++i)
     if (CMVPaint* shape = page.GetPaintAt(i)) WriteShape(*shape);
   // Guides are not in the shape list: they follow the shapes.
-  for (int i = 0; i < page.GetServiceCount(); ++i) {
-    CMVServiceObj* service = page.GetServiceAt(i) ? page.GetServiceAt(i)->AsServiceObj() : nullptr;
-    if (CMVGuide* guide = service ? service->AsGuide() : nullptr) WriteGuide(*guide);
-  }
+  WriteGuides(page);
 }
 
 void CVisioXmlWriter::WriteShapeHead(CXMLTagSaver& saver, CMVPaint& shape, const char* type, bool connector) {

@@ -23,7 +23,6 @@ class CMVGuide;
 class CMVMasterGroup;
 class CMVPage;
 class CMVPaint;
-class CMVPaintOwner;
 class CMVSegment;
 class CMVShape;
 class CMVText;
@@ -56,8 +55,8 @@ class CVisioXmlWriter {
   // A y of `shape`'s parent frame as the file's y: against the height of
   // the group holding the shape, else of the page.
   double ToVisioY(double y, const CMVPaint& shape) const;
-  // The same for an object whose parent is `owner` (a group or a page).
-  double ToVisioY(double y, CMVPaintOwner* owner) const;
+  // The same for an object held by `group`, or by the page without one.
+  double ToVisioY(double y, CMVGroup* group) const;
   // The bow of a circular arc from `start` through `control` to `end`
   // (file axes): the signed distance from the chord's middle to the arc's.
   static double ArcBow(MVDPoint start, MVDPoint control, MVDPoint end);
@@ -81,12 +80,14 @@ class CVisioXmlWriter {
   void WriteLayers();
   void WriteShapes(CMVPage& page);
   void WriteShape(CMVPaint& shape);
-  // A guide as a Shape of Type "Guide" (visio_guides_writer.cpp).
-  void WriteGuide(CMVGuide& guide);
-  void WriteGuideXForm(CMVGuide& guide);
   void WriteShapeHead(CXMLTagSaver& saver, CMVPaint& shape, const char* type, bool connector);
   void WriteCommonSections(CMVPaint& shape);
   void WriteConnects(CMVPage& page);
+  // Guides (visio_guides_writer.cpp): each guide of the page as a Shape of
+  // Type "Guide".
+  void WriteGuides(CMVPage& page);
+  void WriteGuide(CMVGuide& guide);
+  void WriteGuideXForm(CMVGuide& guide);
   // Cell sections.
   void WriteXForm(CMVPaint& shape);
   void WriteConnectorXForm(CMVPaint& shape);
