@@ -78,16 +78,16 @@ class CVisioXmlWriter {
   void WritePage(CMVPage& page);
   void WritePageSheet();
   void WriteLayers();
-  void WriteShapes(CMVPage& page);
-  void WriteShape(CMVPaint& shape);
-  void WriteShapeHead(CXMLTagSaver& saver, CMVPaint& shape, const char* type, bool connector);
-  void WriteCommonSections(CMVPaint& shape);
-  void WriteConnects(CMVPage& page);
   // Guides (visio_guides_writer.cpp): each guide of the page as a Shape of
   // Type "Guide".
   void WriteGuides(CMVPage& page);
   void WriteGuide(CMVGuide& guide);
   void WriteGuideXForm(CMVGuide& guide);
+  void WriteShapes(CMVPage& page);
+  void WriteShape(CMVPaint& shape);
+  void WriteShapeHead(CXMLTagSaver& saver, CMVPaint& shape, const char* type, bool connector);
+  void WriteCommonSections(CMVPaint& shape);
+  void WriteConnects(CMVPage& page);
   // Cell sections.
   void WriteXForm(CMVPaint& shape);
   void WriteConnectorXForm(CMVPaint& shape);
