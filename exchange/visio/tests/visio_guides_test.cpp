@@ -136,17 +136,18 @@ TEST_F(VisioGuidesTest, EveryAngleBecomesHorizontalOrVertical) {
 
 TEST_F(VisioGuidesTest, GuidesLeaveTheShapesAroundThemAlone) {
   // A guide in a master is ignored and the master's shape still read; a
-  // guide among a group's members is the group's, and the members and
-  // shapes after it go where they belong.
+  // guide among a group's members (its last) is the group's, nothing under
+  // it is read, and the group and the shapes after it end where they
+  // belong.
   const std::string masters =
       "<Masters><Master ID='2'><Shapes><Shape ID='1' Type='Guide'><XForm><PinY>1</PinY></XForm></Shape>" +
       Box(2, 0.5, 0.5) + "</Shapes></Master></Masters>";
   const std::string group =
-      "<Shape ID='10' Type='Group'><XForm><PinX>5</PinX><PinY>4</PinY><Width>4</Width><Height>2</Height>"
-      "</XForm><Shapes>" + Box(11, 1, 1) +
+      "<Shape ID='10' Type='Group' Name='Pair'><XForm><PinX>5</PinX><PinY>4</PinY><Width>4</Width>"
+      "<Height>2</Height></XForm><Shapes>" + Box(11, 1, 1) + Box(14, 3, 1) +
       "<Shape ID='12' Type='Guide'><XForm><PinX>0</PinX><PinY>0.5</PinY><Angle>0</Angle></XForm>"
       "<Line><LineColor>#FF0000</LineColor></Line><Text>not read</Text><Shapes>" + Box(13, 0, 0) +
-      "</Shapes></Shape>" + Box(14, 3, 1) + "</Shapes></Shape>" + Box(20, 8, 7) +
+      "</Shapes></Shape></Shapes></Shape>" + Box(20, 8, 7) +
       "<Shape ID='21' Master='2'><XForm><PinX>1</PinX><PinY>1</PinY></XForm></Shape>";
   CMVDocument doc;
   Read(GuidePage(group, masters), doc);
@@ -155,7 +156,8 @@ TEST_F(VisioGuidesTest, GuidesLeaveTheShapesAroundThemAlone) {
   EXPECT_TRUE(Guides(*page).empty()) << "the master's guide stays out of the page";
   CMVGroup* read = page->GetPaintAt(0)->AsGroup();
   ASSERT_NE(read, nullptr);
-  ASSERT_EQ(read->GetPaintCount(), 2) << "the members before and after the guide, nothing under it";
+  EXPECT_EQ(read->NameCell().GetText(), u"Pair") << "the group's own end ran after its guide's";
+  ASSERT_EQ(read->GetPaintCount(), 2) << "the two boxes, nothing under the guide";
   EXPECT_DOUBLE_EQ(read->GetPaintAt(1)->GetCell(4, 0, 0)->GetDouble(), 3 * 254.0);
   const std::vector<CMVGuide*> inGroup = Guides(*read);
   ASSERT_EQ(inGroup.size(), 1u);
