@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/util/dll_importer.h"
+#include "exchange/visio/visio_preview.h"
 #include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/file_header.h"
 #include "fileformat/binary/format_detection.h"
@@ -155,9 +156,12 @@ HBITMAP LoadFilePreviewBitmap(std::u16string_view path, const RasterLibEntryPoin
       const std::unique_ptr<MVPreviewBitmap> picture = mv::ReadNativeXmlPreview(file);
       return picture ? DibOfRows(picture->width, picture->height, picture->pixels.data()) : nullptr;
     }
-    // The drawing exchange format's reader has no preview-only reading yet;
-    // loading the whole drawing for its picture is what this must not do.
-    case kCodeVisioXml: return nullptr;
+    // A parse that stops after the drawing's properties: nothing of the
+    // drawing itself is read.
+    case kCodeVisioXml: {
+      const std::string file = mv::Utf16ToUtf8(path);
+      return IsRegularFile(file) ? mv::visio::ReadVisioPreviewBitmap(file) : nullptr;
+    }
     default: break;
   }
   if (NamesPicture(path)) return PicturePreview(path);

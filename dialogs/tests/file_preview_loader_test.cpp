@@ -11,8 +11,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "core/util/dll_importer.h"
+#include "core/util/mime_code.h"
 #include "dialogs/tests/dialog_test_support.h"
 #include "fileformat/binary/document_file.h"
 #include "fileformat/binary/format_detection.h"
@@ -179,6 +182,39 @@ TEST_F(FilePreviewLoader, MetafileIsDrawnAtOnePixelPerTenthMillimetreOnButtonFac
   ASSERT_FALSE(preview.colours.empty());
   EXPECT_EQ(preview.At(preview.width - 1, preview.height - 1), ::GetSysColor(COLOR_BTNFACE));
   EXPECT_NE(std::count(preview.colours.begin(), preview.colours.end(), RGB(255, 0, 0)), 0) << "the drawing is played";
+}
+
+// The drawing's own thumbnail, read without its pages: a file broken after
+// the document properties still gives it.
+TEST_F(FilePreviewLoader, VisioDrawingGivesItsPreviewPictureAsAThumbnail) {
+  const RECT frame{0, 0, 4000, 2000};  // 40 x 20 mm: twice as wide as high
+  HDC recorder = ::CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+  ASSERT_NE(recorder, nullptr);
+  HBRUSH red = ::CreateSolidBrush(RGB(255, 0, 0));
+  ::SelectObject(recorder, red);
+  ::SelectObject(recorder, ::GetStockObject(NULL_PEN));
+  ::Rectangle(recorder, 0, 0, 400, 200);  // more than the frame: the whole frame red
+  HENHMETAFILE emf = ::CloseEnhMetaFile(recorder);
+  ::DeleteObject(red);
+  ASSERT_NE(emf, nullptr);
+  std::vector<std::uint8_t> bytes(::GetEnhMetaFileBits(emf, 0, nullptr));
+  ASSERT_EQ(::GetEnhMetaFileBits(emf, static_cast<UINT>(bytes.size()), bytes.data()), bytes.size());
+  ::DeleteEnhMetaFile(emf);
+  const std::string head = "<VisioDocument><DocumentProperties><PreviewPicture>" + mv::Base64Encode(bytes) +
+                           "</PreviewPicture></DocumentProperties>";
+  std::ofstream(m_dir / "plan.vdx") << head << "<Pages/></VisioDocument>";
+  std::ofstream(m_dir / "cut.vdx") << head << "<Pages><Page ID='0'><Shapes><<<";
+  std::ofstream(m_dir / "bare.vdx") << "<VisioDocument><DocumentProperties/><Pages/></VisioDocument>";
+
+  for (const char* name : {"plan.vdx", "cut.vdx"}) {
+    const Pixels preview = Read(LoadFilePreviewBitmap(File(name)));
+    ASSERT_EQ(preview.width, 128) << name;
+    ASSERT_EQ(preview.height, 128) << name;
+    EXPECT_EQ(preview.At(64, 64), RGB(255, 0, 0)) << name;
+    EXPECT_EQ(preview.At(64, 8), ::GetSysColor(COLOR_BTNFACE)) << name;
+  }
+  EXPECT_EQ(LoadFilePreviewBitmap(File("bare.vdx")), nullptr);
+  EXPECT_EQ(LoadFilePreviewBitmap(File("missing.vdx")), nullptr);
 }
 
 TEST_F(FilePreviewLoader, PictureFilesAreFoundByANameAnywhereInThePathAndLaidOverWhite) {

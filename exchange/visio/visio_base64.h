@@ -1,17 +1,23 @@
-// Base64 blocks of the Visio XML writer: binary data (foreign objects'
-// pictures and embedded objects) as the element's text, in lines of 80
-// characters.
+// Base64 data of the drawing format: the preview picture and foreign data
+// are written as standard base64 in lines of 80 characters and read back
+// whatever the line breaks and blanks between the characters.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string_view>
+#include <vector>
 
 class CNewXmlArch;
 
 namespace mv::visio {
 
-// Nothing for no bytes; otherwise a line break, then the base64 text in
-// pieces of 80 characters, each followed by a line break.
+// A line break, then the bytes' base64 in pieces of 80 characters, each
+// followed by a line break. Nothing for no bytes.
 void WriteBase64Lines(CNewXmlArch& archive, std::span<const std::uint8_t> bytes);
+
+// The bytes of an element's base64 text; characters outside the alphabet
+// (line breaks, blanks, anything beyond ASCII) are passed over.
+std::vector<std::uint8_t> DecodeBase64Text(std::u16string_view text);
 
 }  // namespace mv::visio

@@ -545,8 +545,7 @@ bool CVisioXmlSerializer::BeginShape() {
   } else if (EqualsNoCase(*type, u"Group")) {
     kind = kTypeGroup;
   } else if (EqualsNoCase(*type, u"Guide")) {
-    // Guides are not read; their element is skipped quietly.
-    return false;
+    return BeginGuideShape(visioId);
   } else {
     ReportWarning(CNewXmlArch::kErrTypeMismatch);
     return false;
@@ -706,6 +705,7 @@ CVisioShape* CVisioXmlSerializer::CurrentHolder() {
 }
 
 void CVisioXmlSerializer::EndShape() {
+  if (GetGuide()) return EndGuide();
   CMVPaint* shape = GetShape();
   if (!shape || m_records.empty()) return;
   const VisioShapeRecord& record = m_records.back();
@@ -714,6 +714,8 @@ void CVisioXmlSerializer::EndShape() {
 }
 
 void CVisioXmlSerializer::ShapeFinished() {
+  // Only a guide's end leaves no current shape: the enclosing one is again.
+  if (!GetShape()) return SetShape(m_shapeStack.empty() ? nullptr : m_shapeStack.back());
   CMVPaint* shape = GetShape();
   if (!shape || m_records.empty()) return;
   const VisioShapeRecord record = m_records.back();
@@ -766,6 +768,8 @@ void CVisioXmlSerializer::VerifyPlacementFormulas(CMVPaint& shape) {
 }
 
 void CVisioXmlSerializer::EnterGroup() {
+  // Shapes under a guide lead nowhere, as under any shape that is no group.
+  if (GetGuide()) return m_containers.push_back(nullptr);
   // The page's own Shapes: the page is the container already.
   if (!GetShape()) return;
   CMVGroup* group = GetShape() ? GetShape()->AsGroup() : nullptr;
@@ -839,7 +843,7 @@ void CVisioXmlSerializer::AssignCells(CMVSIOwner* owner, std::initializer_list<s
 
 void CVisioXmlSerializer::EndXForm() {
   CMVPaint* shape = GetShape();
-  if (!shape) return;
+  if (!shape) return PlaceGuide();
   AssignCells(shape, {{"Width", 1}, {"Height", 2}, {"Angle", 3}, {"LocPinX", 8}, {"LocPinY", 9}, {"FlipX", 6},
                       {"FlipY", 7}, {"PinX", 4}, {"PinY", 5}, {"ResizeMode", 72}},
               true);

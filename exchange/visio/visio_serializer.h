@@ -87,6 +87,10 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // Writes the whole document (CVisioXmlWriter); false, with nothing
   // written, when the archive is not writing or there is no document.
   bool Export(CNewXmlArch& archive, CMVDocument* document) override;
+  // The PreviewPicture element's thumbnail (visio_preview.cpp): in a full
+  // import the document's preview picture, in a parse of its own (the
+  // archive not running, `table` a CVisioPreviewTags) into `result`.
+  bool ReadPreview(CNewXmlArch& archive, void** result, CTagTable* table) override;
   void BeginLoad(CMVProgressInterface* progress, bool setModified) override;
   void FinishImport(CMVProgressInterface* progress) override;
 
@@ -109,6 +113,17 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   void EnterGroup() override;
   void LeaveGroup() override;
   void ClearContainer() override;
+
+  // --- Guides (visio_guides.cpp) -------------------------------------------------
+  // A Shape of Type "Guide": a guide of the current container becomes the
+  // current guide, with no current shape while it is read. False inside a
+  // master or without a container.
+  bool BeginGuideShape(int visioId);
+  // The guide with that identifier, else a new one appended to `container`.
+  CMVGuide* GetOrCreateGuide(CMVMasterGroup& container, std::int32_t id);
+  void EndGuide() override;
+  // The guide's XForm: the pin, and the angle turned to 0 or a right angle.
+  void PlaceGuide();
 
   // --- Element operations (CVisioTags) -----------------------------------------
   // Snap and glue of DocumentSettings; false without a document.

@@ -210,7 +210,7 @@ bool CVisioTags::RegisterTags() {
       [this](const char* element) {
         CVisioXmlSerializer* reader = Visio();
         if (!PassUnlessDeleted(element)) return;
-        if (!reader || reader->GetCurrentShape()) GetArchive()->SkipElement(element);
+        if (!reader || reader->GetCurrentShape() || reader->GetGuide()) GetArchive()->SkipElement(element);
       },
       [this, index, cells = SectionIndex("Layer")](const char* element) {
         if (CVisioXmlSerializer* reader = Visio()) reader->EndLayer(index(element));
@@ -228,6 +228,10 @@ bool CVisioTags::RegisterTags() {
                             "EventList", "HeaderFooter", "VBProjectData", "Windows", "EmailRoutingData"})
     Add(child, "VisioDocument", nullptr, child == std::string_view("DocumentSheet") ? kAttributes : 0);
   Add("DocumentProperties", "VisioDocument", &properties, 0);
+  const CTagDelegate preview(this, nullptr, &CVisioTags::OnPreviewPictureEnd);
+  Add("PreviewPicture", "DocumentProperties", &preview, kBoth);
+  // Read when the document sheet comes before the properties.
+  Add("LockPreview", "DocProps", nullptr, kBoth);
   Add("Masters", "VisioDocument", nullptr, 0);
   const CTagDelegate master(this, &CVisioTags::OnMasterStart, &CVisioTags::OnMasterEnd);
   Add("Master", "Masters", &master, kAttributes);

@@ -163,6 +163,7 @@ void CVisioXmlWriter::WriteDocumentProperties() {
   ValueText("Creator", cut(m_document.GetAuthor(), 63));
   ValueText("Company", cut(m_document.GetCompany(), 63));
   ValueText("Desc", cut(m_document.GetDescription(), 191));
+  WritePreviewPicture();
   ValueText("Subject", cut(m_document.GetSubject(), 63));
   ValueText("Title", cut(m_document.GetTitle(), 63));
 }
@@ -311,11 +312,13 @@ void CVisioXmlWriter::WriteLayers() {
 }
 
 void CVisioXmlWriter::WriteShapes(CMVPage& page) {
-  if (page.GetPaintCount() == 0) return;
+  if (page.GetPaintCount() == 0 && page.GetServiceCount() == 0) return;
   CXMLTagSaver saver(m_archive);
   saver.OpenBlock("Shapes");
   for (int i = 0; i < page.GetPaintCount(); ++i)
     if (CMVPaint* shape = page.GetPaintAt(i)) WriteShape(*shape);
+  // Guides are not in the shape list: they follow the shapes.
+  WriteGuides(page);
 }
 
 void CVisioXmlWriter::WriteShapeHead(CXMLTagSaver& saver, CMVPaint& shape, const char* type, bool connector) {

@@ -19,6 +19,7 @@
 class CMVConnector;
 class CMVDocument;
 class CMVGroup;
+class CMVGuide;
 class CMVMasterGroup;
 class CMVPage;
 class CMVPaint;
@@ -56,6 +57,8 @@ class CVisioXmlWriter {
   // A y of `shape`'s parent frame as the file's y: against the height of
   // the group holding the shape, else of the page.
   double ToVisioY(double y, const CMVPaint& shape) const;
+  // The same for an object held by `group`, or by the page without one.
+  double ToVisioY(double y, CMVGroup* group) const;
   // The bow of a circular arc from `start` through `control` to `end`
   // (file axes): the signed distance from the chord's middle to the arc's.
   static double ArcBow(MVDPoint start, MVDPoint control, MVDPoint end);
@@ -70,6 +73,8 @@ class CVisioXmlWriter {
  private:
   // Document level.
   void WriteDocumentProperties();
+  // The document's preview bitmap as a metafile (visio_preview_writer.cpp).
+  void WritePreviewPicture();
   void WriteDocumentSettings();
   void WriteColors();
   void WriteFonts();
@@ -84,6 +89,11 @@ class CVisioXmlWriter {
   void WritePageLayout();
   void WriteRulerGrid();
   void WriteLayers();
+  // Guides (visio_guides_writer.cpp): each guide of the page as a Shape of
+  // Type "Guide".
+  void WriteGuides(CMVPage& page);
+  void WriteGuide(CMVGuide& guide);
+  void WriteGuideXForm(CMVGuide& guide);
   void WriteShapes(CMVPage& page);
   void WriteShape(CMVPaint& shape);
   void WriteGroupShape(CMVGroup& group);

@@ -98,9 +98,13 @@ std::string CVisioXmlWriter::ColorToVisioText(const MV_COLOR& color, int offset)
 }
 
 double CVisioXmlWriter::ToVisioY(double y, const CMVPaint& shape) const {
+  return ToVisioY(y, shape.GetOwner() ? shape.GetOwner()->AsGroup() : nullptr);
+}
+
+double CVisioXmlWriter::ToVisioY(double y, CMVGroup* group) const {
   double height = 0;
-  if (CMVPaintOwner* owner = shape.GetOwner(); owner && owner->AsGroup()) {
-    height = owner->AsGroup()->GetHeight();
+  if (group) {
+    height = group->GetHeight();
   } else {
     // The page height in drawing units, as the page sheet gives it.
     const double scale = m_document.GetScaleFactor() > 0 ? m_document.GetScaleFactor() : 1.0;
