@@ -63,6 +63,8 @@ struct VisioPageRecord {
 // One per style sheet.
 struct VisioStyleRecord {
   int id = 0;
+  std::u16string name;          // Name and NameU of the element, empty when absent
+  std::u16string nameU;
   int lineStyle = -1;           // parent style sheet ids; -1 none
   int fillStyle = -1;
   int textStyle = -1;
@@ -133,11 +135,19 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   void EndText(const char* element);
   void EndConnectionPoint();
   void ReadConnect();
-  // Style sheets.
-  void BeginStyleSheet();
+  // Style sheets. CreateStyleRecord starts a style sheet: its program style
+  // (shared by sheets of one name), or null when none can be made.
+  CMVStyle* CreateStyleRecord(int id, const std::u16string* nameU, const std::u16string* name, int lineStyle,
+                              int fillStyle, int textStyle);
   void ApplyStyleProp();
   void EndStyleSheet();
   void EndStyleSheets();
+  // The same cell of the parent style a style cell still has to take over,
+  // or null.
+  CMVProperty* FindStyleLinkTarget(CMVProperty* cell) const;
+  // Makes `cell` take over its parent style's cell, parents first; stops at
+  // `stop` (the cell itself when null) and at a cycle of parents.
+  void ResolveStyleLink(CMVProperty* cell, bool removeLink, CMVProperty* stop);
 
   // --- Cells -------------------------------------------------------------------
   // Converts a cell's value text by property number and stores it; with
@@ -179,6 +189,8 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   VisioPageRecord* LastPageRecord() { return m_pages.empty() ? nullptr : &m_pages.back(); }
   CVisioShape* CurrentHolder();
   CMVText* TextOf(CMVPaint& paint, bool create);
+  // The reader's style of that name, made for the document when new.
+  CMVStyle* CreateStyle(const std::u16string& name);
   // Gives the cells the shape's style sheets cover formulas that follow the
   // program style of that sheet (line and fill on `owner`); the text cells
   // of `text`, when given, take the style's values.
@@ -206,7 +218,25 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   void DropScratchPage();
   void UnifyPages();
   void VerifyPlacementFormulas(CMVPaint& shape);
-  void AdjustRuns(bool paragraphs, int next);
+  // Close the character run (paragraph) being filled over the text read so
+  // far and make run `next` the one being filled.
+  void AdjustLastCharRun(int next) { AdjustLastRun(false, next); }
+  void AdjustLastParaRun(int next) { AdjustLastRun(true, next); }
+  void AdjustLastRun(bool paragraphs, int next);
+  // The Char row's Font, a number of the file's font table, becomes the
+  // document's font number of that face.
+  void ResolveFontNumber(CMVProperty* cell);
+  // After a shape's section cells are assigned: each of `cells` whose
+  // element says F="Inh" follows the shape's style sheet again (the fill
+  // and shadow cells only while the shape's pattern and value agree with
+  // the style's).
+  void FollowInheritedCells(CMVSIOwner& owner, std::initializer_list<std::pair<const char*, int>> cells, int row);
+  // A fill or shadow cell still following the style stops following it
+  // when the shape's pattern differs from the style's.
+  void ApplyFillConditions(CMVSIOwner& owner);
+  // Row `row` of the current shape's text, made after the shape started,
+  // takes the text style sheet's cells.
+  void ApplyTextStyleToRow(CMVText& text, bool paragraph, int row);
   // True when a row of `kind` at `index` follows the `count` rows before it;
   // otherwise the row is left out with a warning.
   bool RowInOrder(const char* kind, int index, int count);

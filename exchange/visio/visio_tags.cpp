@@ -183,11 +183,16 @@ bool CVisioTags::RegisterTags() {
   const CTagDelegate styleSheet(
       [this](const char* element) {
         CNewParamCell* cell = GetArchive()->GetElementCell(element);
-        if (!mv::visio::ReadInt(cell ? cell->FindAttribute("ID") : nullptr)) {
+        const auto id = mv::visio::ReadInt(cell ? cell->FindAttribute("ID") : nullptr);
+        if (!id) {
           GetArchive()->SkipElement(element);
           return;
         }
-        if (CVisioXmlSerializer* reader = Visio()) reader->BeginStyleSheet();
+        if (CVisioXmlSerializer* reader = Visio())
+          static_cast<void>(reader->CreateStyleRecord(
+              *id, cell->FindAttribute("NameU"), cell->FindAttribute("Name"),
+              ParseIntText(cell->FindAttribute("LineStyle"), -1), ParseIntText(cell->FindAttribute("FillStyle"), -1),
+              ParseIntText(cell->FindAttribute("TextStyle"), -1)));
       },
       [this](const char*) {
         if (CVisioXmlSerializer* reader = Visio()) reader->EndStyleSheet();
