@@ -654,8 +654,13 @@ void CVisioXmlSerializer::ApplyStyledFormula(CMVSIOwner& owner, int number, cons
                                              bool keepFormula, int row) {
   if (id < 0) return;
   CMVProperty* cell = owner.GetCell(number, row, 0);
+  if (!cell) return;
   const auto it = m_styles.find(id);
-  if (!cell || it == m_styles.end() || !it->second.style) return;
+  if (it == m_styles.end() || !it->second.style) {
+    // A style sheet the file does not hold: the cell keeps its own value.
+    if (cell->HasFormula()) static_cast<void>(owner.RemoveFormula(nullptr, cell, number));
+    return;
+  }
   std::u16string formula = function;
   formula += u"(\"";
   formula += it->second.style->GetName();
@@ -716,8 +721,9 @@ void CVisioXmlSerializer::EndShape() {
 void CVisioXmlSerializer::ShapeFinished() {
   CMVPaint* shape = GetShape();
   if (!shape || m_records.empty()) return;
-  const VisioShapeRecord record = m_records.back();
+  VisioShapeRecord record = std::move(m_records.back());
   m_currentShapeId = record.id;
+  if (CMVText* text = TextOf(*shape, false)) DropFlaggedTextRows(*text, record);
   if (CVisioShape* holder = CurrentHolder()) {
     if (CMVGroup* group = shape->AsGroup()) {
       const int inner = holder->GetInnerShapeIndex();

@@ -43,6 +43,9 @@ struct VisioShapeRecord {
   int lineStyle = -1;           // style sheet ids of the Shape element; -1 none
   int fillStyle = -1;
   int textStyle = -1;
+  // Character runs and paragraphs the file deletes; they go when the shape ends.
+  std::vector<int> dropChars;
+  std::vector<int> dropParas;
 };
 
 // One per Page element, in document order.
@@ -127,6 +130,9 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   void EndFill();
   void EndCharacter(int index);
   void EndParagraph(int index);
+  // A Char or Para row the file deletes: the shape's run (paragraph) of that
+  // index is flagged to go when the shape ends.
+  void FlagTextRowToDrop(bool paragraph, int index);
   // The row's bullet cells into `para` (those the row gives).
   void ReadParaBullet(CMVParaProps& para);
   void EndTextBlock();
@@ -237,6 +243,9 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // Row `row` of the current shape's text, made after the shape started,
   // takes the text style sheet's cells.
   void ApplyTextStyleToRow(CMVText& text, bool paragraph, int row);
+  // Removes the runs, then the paragraphs, flagged in `record`, highest
+  // index first, keeping at least one of each.
+  void DropFlaggedTextRows(CMVText& text, VisioShapeRecord& record);
   // True when a row of `kind` at `index` follows the `count` rows before it;
   // otherwise the row is left out with a warning.
   bool RowInOrder(const char* kind, int index, int count);

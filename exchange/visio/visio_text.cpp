@@ -4,6 +4,7 @@
 // shape started; and the font numbers of character rows.
 #include <algorithm>
 #include <span>
+#include <vector>
 
 #include "core/dc/index_decoder.h"
 #include "core/mv_property.h"
@@ -131,4 +132,26 @@ void CVisioXmlSerializer::ApplyTextStyleToRow(CMVText& text, bool paragraph, int
     const bool characterCell = entry.shapeNumber >= 85 && entry.shapeNumber <= 92;
     if (paragraph ? paragraphCell : characterCell) ApplyStyledFormula(text, entry.shapeNumber, entry.function, id, false, row);
   }
+}
+
+void CVisioXmlSerializer::FlagTextRowToDrop(bool paragraph, int index) {
+  CMVPaint* shape = GetShape();
+  CMVText* text = shape && !m_records.empty() && !GetStyle() ? TextOf(*shape, false) : nullptr;
+  if (!text || index < 0) return;
+  const int count = paragraph ? text->GetParagraphCount() : text->GetCharacterCount();
+  if (index >= count) return;
+  std::vector<int>& rows = paragraph ? m_records.back().dropParas : m_records.back().dropChars;
+  if (std::find(rows.begin(), rows.end(), index) == rows.end()) rows.push_back(index);
+}
+
+void CVisioXmlSerializer::DropFlaggedTextRows(CMVText& text, VisioShapeRecord& record) {
+  if (record.dropChars.empty() && record.dropParas.empty()) return;
+  std::sort(record.dropChars.rbegin(), record.dropChars.rend());
+  std::sort(record.dropParas.rbegin(), record.dropParas.rend());
+  for (const int row : record.dropChars)
+    if (row < text.GetCharacterCount() && text.GetCharacterCount() > 1) text.RemoveCharacter(row, nullptr);
+  for (const int row : record.dropParas)
+    if (row < text.GetParagraphCount() && text.GetParagraphCount() > 1) text.RemoveParagraph(row, nullptr);
+  // The rows left cover the whole text again.
+  text.NormaliseFormatCounts(nullptr);
 }

@@ -154,7 +154,7 @@ TEST_F(VisioStyleSheetTest, InheritedCellsFollowTheStyleAndOwnValuesStay) {
   EXPECT_NE(FormulaOf(shadowed, 52).find(u"_STYLED_SHADOWPATTERN"), std::u16string::npos);
 }
 
-TEST_F(VisioStyleSheetTest, TextMarkersCloseTheRunsAndParagraphsBeforeThem) {
+TEST_F(VisioStyleSheetTest, TextMarkersCloseRunsAndDeletedRowsGo) {
   Read("styled_text.vdx");
   CMVText* text = ShapeAt(3).GetTextBlockIfAny();
   ASSERT_NE(text, nullptr);
@@ -168,6 +168,17 @@ TEST_F(VisioStyleSheetTest, TextMarkersCloseTheRunsAndParagraphsBeforeThem) {
   EXPECT_EQ(paragraphs, (std::vector<int>{8, 15}));
   EXPECT_EQ(text->GetCell(88, 1, 0)->GetByte(), 1);
   EXPECT_EQ(text->GetCell(97, 1, 0)->GetByte(), 2);
+
+  // An instance deleting its master's second run and paragraph keeps the
+  // text, all of it in the first ones.
+  CMVText* master = ShapeAt(4).GetTextBlockIfAny();
+  ASSERT_NE(master, nullptr);
+  EXPECT_TRUE(master->GetString() == u"abcd\nef");
+  ASSERT_EQ(master->GetCharacterCount(), 1);
+  ASSERT_EQ(master->GetParagraphCount(), 1);
+  EXPECT_EQ(master->GetCell(89, 0, 0)->GetInt(), 7);
+  EXPECT_EQ(master->GetCell(98, 0, 0)->GetInt(), 7);
+  EXPECT_EQ(master->GetCell(88, 0, 0)->GetByte(), 0);
 }
 
 }  // namespace
