@@ -128,12 +128,15 @@ CTagItem* CVisioXmlSerializer::StaticItem(const char* element) const {
     m_itemTable = table;
   }
   const auto address = reinterpret_cast<std::uintptr_t>(element);
-  auto& [name, item] = m_items[(address * 0x9E3779B97F4A7C15ull) >> 55];  // the top 9 bits: 512 entries
-  if (name != element) {
-    name = element;
-    item = table->FindTag(element);
-  }
-  return item;
+  const std::size_t set = ((address * 0x9E3779B97F4A7C15ull) >> 54) & ~std::size_t{1};  // 1024 sets of two
+  auto& first = m_items[set];
+  if (first.first == element) return first.second;
+  auto& second = m_items[set + 1];
+  if (second.first == element) return second.second;
+  // The newer name takes the first way; the one it displaces the second.
+  second = first;
+  first = {element, table->FindTag(element)};
+  return first.second;
 }
 
 CNewParamCell* CVisioXmlSerializer::StaticCell(const char* element) const {
@@ -957,7 +960,7 @@ void CVisioXmlSerializer::EndLine() {
   if (CellText("EndArrowSize")) {
     if (CMVProperty* size = cellOf(48)) size->SetInt(static_cast<std::int32_t>(std::floor(size->GetInt() * 0.7142857142857142)));
   }
-  if (CMVPaint* owner = style ? nullptr : GetCellOwner(true))
+  if (CMVPaint* owner = style || !NamesStyleSheet() ? nullptr : GetCellOwner(true))
     FollowInheritedCells(*owner, {{"LinePattern", 43}, {"LineWeight", 44}, {"LineColor", 45}, {"BeginArrow", 46},
                                   {"EndArrow", 47}, {"EndArrowSize", 48}},
                          0);
@@ -987,7 +990,7 @@ void CVisioXmlSerializer::EndFill() {
   // A solid fill paints with the pattern colour in Visio and with the fill
   // colour here; styles settle theirs at the end of the style sheets.
   if (style) return;
-  if (CMVPaint* owner = GetCellOwner(true)) ApplyFillConditions(*owner);
+  if (CMVPaint* owner = NamesStyleSheet() ? GetCellOwner(true) : nullptr) ApplyFillConditions(*owner);
   const std::pair<int, int> kSolid[] = {{49, 50}, {52, 53}};
   for (const auto& [patternNumber, foreground] : kSolid) {
     CMVProperty* pattern = cellOf(patternNumber);

@@ -240,6 +240,12 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // A fill or shadow cell still following the style stops following it
   // when the shape's pattern differs from the style's.
   void ApplyFillConditions(CMVSIOwner& owner);
+  // True when the innermost shape names a line, fill or text style sheet.
+  bool NamesStyleSheet() const {
+    if (m_records.empty()) return false;
+    const VisioShapeRecord& record = m_records.back();
+    return record.lineStyle >= 0 || record.fillStyle >= 0 || record.textStyle >= 0;
+  }
   // Row `row` of the current shape's text, made after the shape started,
   // takes the text style sheet's cells.
   void ApplyTextStyleToRow(CMVText& text, bool paragraph, int row);
@@ -272,9 +278,11 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // Cells that took a value of the file, until their top-level shape ends.
   mv::PointerMap<const CMVProperty*, bool> m_fileCells;
   std::optional<VisioRowKind> m_rowKind;         // kind of the row element being started
-  // StaticItem's answers by name address, direct-mapped: the reader asks
-  // for about a hundred names, tens of times per shape.
-  mutable std::array<std::pair<const char*, CTagItem*>, 512> m_items{};
+  // StaticItem's answers by name address: the reader asks for about a
+  // hundred names, tens of times per shape. Two ways per set: with one, two
+  // hot names landing on one entry (which ones moves with the code's
+  // layout) evicted each other on every cell.
+  mutable std::array<std::pair<const char*, CTagItem*>, 2048> m_items{};
   mutable const CTagTable* m_itemTable = nullptr;  // the table they belong to
   // Masters: the one being read (-1 for pages), the master of the instance
   // being read, and what each master left behind.

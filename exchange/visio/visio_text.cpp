@@ -58,7 +58,7 @@ bool SameValue(int shapeNumber, const CMVProperty& a, const CMVProperty& b) {
 
 void CVisioXmlSerializer::ResolveFontNumber(CMVProperty* cell) {
   CMVDocument* doc = GetDocument();
-  if (!cell || !doc || !CellText("Font")) return;
+  if (!cell || !doc || GetFontEntries().empty() || !CellText("Font")) return;
   // A number the file's font table does not name stays as it is: the
   // document's font of that number, or its default face.
   const std::u16string* face = FindFontEntry(cell->GetInt());
@@ -68,9 +68,8 @@ void CVisioXmlSerializer::ResolveFontNumber(CMVProperty* cell) {
 
 void CVisioXmlSerializer::FollowInheritedCells(CMVSIOwner& owner,
                                                std::initializer_list<std::pair<const char*, int>> cells, int row) {
-  if (m_records.empty() || GetStyle()) return;
+  if (GetStyle() || !NamesStyleSheet()) return;
   const VisioShapeRecord& record = m_records.back();
-  if (record.lineStyle < 0 && record.fillStyle < 0 && record.textStyle < 0) return;
   for (const auto& [element, number] : cells) {
     const mv::visio::StyleSectionEntry* entry = StyleEntryOf(number);
     if (!entry) continue;
