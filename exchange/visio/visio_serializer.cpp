@@ -677,10 +677,9 @@ void CVisioXmlSerializer::ApplyStyledFormula(CMVSIOwner& owner, int number, cons
 }
 
 void CVisioXmlSerializer::ApplyShapeStyles(CMVPaint* owner, CMVText* text) {
-  if (m_records.empty()) return;
-  const VisioShapeRecord& record = m_records.back();
   // Most shapes name no style sheet at all.
-  if (record.lineStyle < 0 && record.fillStyle < 0 && record.textStyle < 0) return;
+  if (!NamesStyleSheet()) return;
+  const VisioShapeRecord& record = m_records.back();
   for (const mv::visio::StyleSectionEntry& entry : mv::visio::StyleSectionTable()) {
     switch (entry.parent) {
       case mv::visio::StyleParent::kLine:
