@@ -1028,7 +1028,7 @@ void CVisioXmlSerializer::EndCharacter(int index) {
     AssignStyleOrShapeCells({{"Font", 222}, {"Size", 223}, {"Color", 224}, {"Style", 225}, {"Pos", 226},
                              {"LocalizeFont", 227}, {"Letterspace", 228}, {"ColorTrans", 248}},
                             true);
-    ResolveFontNumber(style->GetCell(222));
+    (void)style;
     return;
   }
   CMVPaint* shape = GetShape();
@@ -1042,11 +1042,10 @@ void CVisioXmlSerializer::EndCharacter(int index) {
   AssignCells(text, {{"Font", 85}, {"Size", 86}, {"Color", 87}, {"Style", 88}, {"Pos", 90}, {"LocalizeFont", 91},
                      {"Letterspace", 92}, {"ColorTrans", 165}},
               true, index);
-  ResolveFontNumber(text->GetCell(85, index, 0));
+  CMVProperty* size = text->GetCell(86, index, 0);
   FollowInheritedCells(*text, {{"Font", 85}, {"Size", 86}, {"Color", 87}, {"Style", 88}, {"Pos", 90},
                                {"LocalizeFont", 91}, {"Letterspace", 92}},
                        index);
-  CMVProperty* size = text->GetCell(86, index, 0);
   if (const auto scale = mv::visio::ReadDouble(CellText("FontScale")); scale && size && *scale > 0 && *scale <= 6)
     size->SetInt(static_cast<std::int32_t>(std::ceil(size->GetInt() * *scale)));
   if (CMVProperty* style = text->GetCell(88, index, 0)) {

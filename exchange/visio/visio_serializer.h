@@ -229,9 +229,6 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   void AdjustLastCharRun(int next) { AdjustLastRun(false, next); }
   void AdjustLastParaRun(int next) { AdjustLastRun(true, next); }
   void AdjustLastRun(bool paragraphs, int next);
-  // The Char row's Font, a number of the file's font table, becomes the
-  // document's font number of that face.
-  void ResolveFontNumber(CMVProperty* cell);
   // After a shape's section cells are assigned: each of `cells` whose
   // element says F="Inh" follows the shape's style sheet again (the fill
   // and shadow cells only while the shape's pattern and value agree with

@@ -1,17 +1,15 @@
 // What the character, paragraph, text-block, line and fill sections of a
 // shape take from the style sheets the shape names: cells the file marks as
 // inherited, fill cells whose pattern left the style's, rows made after the
-// shape started; and the font numbers of character rows.
+// shape started; and the character runs and paragraphs the file deletes.
 #include <algorithm>
 #include <span>
 #include <vector>
 
-#include "core/dc/index_decoder.h"
 #include "core/mv_property.h"
 #include "core/si_owner.h"
 #include "exchange/visio/visio_serializer.h"
 #include "exchange/visio/visio_style_table.h"
-#include "model/document/mv_document.h"
 #include "model/document/mv_style.h"
 #include "model/text/text_object.h"
 
@@ -55,16 +53,6 @@ bool SameValue(int shapeNumber, const CMVProperty& a, const CMVProperty& b) {
 }
 
 }  // namespace
-
-void CVisioXmlSerializer::ResolveFontNumber(CMVProperty* cell) {
-  CMVDocument* doc = GetDocument();
-  if (!cell || !doc || GetFontEntries().empty() || !CellText("Font")) return;
-  // A number the file's font table does not name stays as it is: the
-  // document's font of that number, or its default face.
-  const std::u16string* face = FindFontEntry(cell->GetInt());
-  if (!face || face->empty()) return;
-  cell->SetInt(doc->GetIndexDecoder().AddFont(*face));
-}
 
 void CVisioXmlSerializer::FollowInheritedCells(CMVSIOwner& owner,
                                                std::initializer_list<std::pair<const char*, int>> cells, int row) {

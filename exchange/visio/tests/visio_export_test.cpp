@@ -138,15 +138,10 @@ void ExpectSameDrawing(CMVDocument& a, CMVDocument& b) {
         // The text block's size and place in the shape.
         for (int number : {26, 27, 29, 30, 31, 32}) EXPECT_NEAR(CellOf(*tx, number), CellOf(*ty, number), 0.01) << "text cell " << number;
         ASSERT_EQ(tx->GetCharacterCount(), ty->GetCharacterCount());
-        for (int r = 0; r < tx->GetCharacterCount(); ++r) {
-          for (int number : {86, 87, 88, 89})
+        for (int r = 0; r < tx->GetCharacterCount(); ++r)
+          for (int number : {85, 86, 87, 88, 89})
             EXPECT_EQ(IntOf(*tx, number, r), IntOf(*ty, number, r))
                 << "run " << r << " cell " << number;
-          // Font numbers are each document's own: the face must match.
-          EXPECT_TRUE(a.GetIndexDecoder().GetFontFaceName(static_cast<int>(IntOf(*tx, 85, r))) ==
-                      b.GetIndexDecoder().GetFontFaceName(static_cast<int>(IntOf(*ty, 85, r))))
-              << "run " << r << " font";
-        }
       }
       if (line) {
         for (const bool begin : {true, false}) {
