@@ -9,6 +9,7 @@
 #include "core/util/units.h"
 #include "exchange/visio/visio_geometry.h"
 #include "exchange/visio/visio_parse.h"
+#include "exchange/visio/visio_style_table.h"
 #include "exchange/visio/visio_tables.h"
 #include "fileformat/xml/new_xml_arch.h"
 #include "fileformat/xml/tag_table.h"
@@ -643,8 +644,13 @@ void CVisioXmlSerializer::ApplyStyledFormula(CMVSIOwner& owner, int number, cons
                                              bool keepFormula, int row) {
   if (id < 0) return;
   CMVProperty* cell = owner.GetCell(number, row, 0);
+  if (!cell) return;
   const auto it = m_styles.find(id);
-  if (!cell || it == m_styles.end() || !it->second.style) return;
+  if (it == m_styles.end() || !it->second.style) {
+    // A style sheet the file does not hold: the cell keeps its own value.
+    if (cell->HasFormula()) static_cast<void>(owner.RemoveFormula(nullptr, cell, number));
+    return;
+  }
   std::u16string formula = function;
   formula += u"(\"";
   formula += it->second.style->GetName();
@@ -658,33 +664,22 @@ void CVisioXmlSerializer::ApplyStyledFormula(CMVSIOwner& owner, int number, cons
 }
 
 void CVisioXmlSerializer::ApplyShapeStyles(CMVPaint* owner, CMVText* text) {
-  if (m_records.empty()) return;
-  const VisioShapeRecord& record = m_records.back();
-  struct Styled {
-    int number;
-    const char16_t* function;
-  };
-  static constexpr Styled kLine[] = {{43, u"_STYLED_LINEPATTERN"}, {44, u"_STYLED_LINEWEIGHT"},
-                                     {45, u"_STYLED_LINECOLOR"},   {46, u"_STYLED_LINEBEGIN"},
-                                     {47, u"_STYLED_LINEEND"},     {48, u"_STYLED_ENDSSIZE"}};
-  static constexpr Styled kFill[] = {{49, u"_STYLED_FILLPATTERN"},   {50, u"_STYLED_FILLPATCOLOR"},
-                                     {51, u"_STYLED_FILLCOLOR"},     {52, u"_STYLED_SHADOWPATTERN"},
-                                     {53, u"_STYLED_SHADOWPATCOLOR"}, {54, u"_STYLED_SHADOWCOLOR"}};
-  static constexpr Styled kText[] = {
-      {33, u"_STYLED_TXTVALIGN"},       {34, u"_STYLED_TXTTOPMARGIN"},     {35, u"_STYLED_TXTBOTTOMMARGIN"},
-      {36, u"_STYLED_TXTLEFTMARGIN"},   {37, u"_STYLED_TXTRIGHTMARGIN"},   {38, u"_STYLED_TXTBKGNDCOLOR"},
-      {39, u"_STYLED_TXTDEFTABSTOP"},   {85, u"_STYLED_FONTNUM"},          {86, u"_STYLED_FONTSIZE"},
-      {87, u"_STYLED_FONTCOLOR"},       {88, u"_STYLED_FONTSTYLE"},        {90, u"_STYLED_FONTPOS"},
-      {91, u"_STYLED_FONTCHARLANG"},    {92, u"_STYLED_FONTSPACING"},      {94, u"_STYLED_PARAFIRSTLINE"},
-      {95, u"_STYLED_PARALEFTINDENT"},  {96, u"_STYLED_PARARIGHTINDENT"},  {97, u"_STYLED_PARAHALIGNMENT"},
-      {99, u"_STYLED_PARABEFORESPACING"}, {100, u"_STYLED_PARAAFTERSPACING"}, {101, u"_STYLED_PARALINESPACING"}};
   // Most shapes name no style sheet at all.
-  if (owner && record.lineStyle >= 0)
-    for (const Styled& cell : kLine) ApplyStyledFormula(*owner, cell.number, cell.function, record.lineStyle, true);
-  if (owner && record.fillStyle >= 0)
-    for (const Styled& cell : kFill) ApplyStyledFormula(*owner, cell.number, cell.function, record.fillStyle, true);
-  if (text && record.textStyle >= 0)
-    for (const Styled& cell : kText) ApplyStyledFormula(*text, cell.number, cell.function, record.textStyle, false);
+  if (!NamesStyleSheet()) return;
+  const VisioShapeRecord& record = m_records.back();
+  for (const mv::visio::StyleSectionEntry& entry : mv::visio::StyleSectionTable()) {
+    switch (entry.parent) {
+      case mv::visio::StyleParent::kLine:
+        if (owner) ApplyStyledFormula(*owner, entry.shapeNumber, entry.function, record.lineStyle, true);
+        break;
+      case mv::visio::StyleParent::kFill:
+        if (owner) ApplyStyledFormula(*owner, entry.shapeNumber, entry.function, record.fillStyle, true);
+        break;
+      case mv::visio::StyleParent::kText:
+        if (text) ApplyStyledFormula(*text, entry.shapeNumber, entry.function, record.textStyle, false);
+        break;
+    }
+  }
 }
 
 void CVisioXmlSerializer::ReadShapeAttributes() {
@@ -718,8 +713,9 @@ void CVisioXmlSerializer::ShapeFinished() {
   if (!GetShape()) return SetShape(m_shapeStack.empty() ? nullptr : m_shapeStack.back());
   CMVPaint* shape = GetShape();
   if (!shape || m_records.empty()) return;
-  const VisioShapeRecord record = m_records.back();
+  VisioShapeRecord record = std::move(m_records.back());
   m_currentShapeId = record.id;
+  if (CMVText* text = TextOf(*shape, false)) DropFlaggedTextRows(*text, record);
   if (CVisioShape* holder = CurrentHolder()) {
     if (CMVGroup* group = shape->AsGroup()) {
       const int inner = holder->GetInnerShapeIndex();
@@ -955,6 +951,10 @@ void CVisioXmlSerializer::EndLine() {
   if (CellText("EndArrowSize")) {
     if (CMVProperty* size = cellOf(48)) size->SetInt(static_cast<std::int32_t>(std::floor(size->GetInt() * 0.7142857142857142)));
   }
+  if (CMVPaint* owner = style || !NamesStyleSheet() ? nullptr : GetCellOwner(true))
+    FollowInheritedCells(*owner, {{"LinePattern", 43}, {"LineWeight", 44}, {"LineColor", 45}, {"BeginArrow", 46},
+                                  {"EndArrow", 47}, {"EndArrowSize", 48}},
+                         0);
 }
 
 void CVisioXmlSerializer::EndFill() {
@@ -981,6 +981,7 @@ void CVisioXmlSerializer::EndFill() {
   // A solid fill paints with the pattern colour in Visio and with the fill
   // colour here; styles settle theirs at the end of the style sheets.
   if (style) return;
+  if (CMVPaint* owner = NamesStyleSheet() ? GetCellOwner(true) : nullptr) ApplyFillConditions(*owner);
   const std::pair<int, int> kSolid[] = {{49, 50}, {52, 53}};
   for (const auto& [patternNumber, foreground] : kSolid) {
     CMVProperty* pattern = cellOf(patternNumber);
@@ -1026,13 +1027,18 @@ void CVisioXmlSerializer::EndCharacter(int index) {
   if (!shape || index < 0 || index > kMaxTextRows) return;
   CMVText* text = TextOf(*shape, true);
   if (!text || !RowInOrder("character", index, text->GetCharacterCount())) return;
-  while (text->GetCharacterCount() <= index)
+  while (text->GetCharacterCount() <= index) {
     text->InsertCharacter(text->GetCharacterCount(), std::make_unique<CharFormatSet>(), nullptr);
+    ApplyTextStyleToRow(*text, false, text->GetCharacterCount() - 1);
+  }
   AssignCells(text, {{"Font", 85}, {"Size", 86}, {"Color", 87}, {"Style", 88}, {"Pos", 90}, {"LocalizeFont", 91},
                      {"Letterspace", 92}, {"ColorTrans", 165}},
               true, index);
   if (CellText("Font")) TranslateFontCell(text->GetCell(85, index, 0));
   CMVProperty* size = text->GetCell(86, index, 0);
+  FollowInheritedCells(*text, {{"Font", 85}, {"Size", 86}, {"Color", 87}, {"Style", 88}, {"Pos", 90},
+                               {"LocalizeFont", 91}, {"Letterspace", 92}},
+                       index);
   if (const auto scale = mv::visio::ReadDouble(CellText("FontScale")); scale && size && *scale > 0 && *scale <= 6)
     size->SetInt(static_cast<std::int32_t>(std::ceil(size->GetInt() * *scale)));
   if (CMVProperty* style = text->GetCell(88, index, 0)) {
@@ -1057,11 +1063,16 @@ void CVisioXmlSerializer::EndParagraph(int index) {
   if (!shape || index < 0 || index > kMaxTextRows) return;
   CMVText* text = TextOf(*shape, true);
   if (!text || !RowInOrder("paragraph", index, text->GetParagraphCount())) return;
-  while (text->GetParagraphCount() <= index)
+  while (text->GetParagraphCount() <= index) {
     text->InsertParagraph(text->GetParagraphCount(), std::make_unique<CMVParaProps>(), nullptr);
+    ApplyTextStyleToRow(*text, true, text->GetParagraphCount() - 1);
+  }
   AssignCells(text, {{"IndFirst", 94}, {"IndLeft", 95}, {"IndRight", 96}, {"HorzAlign", 97}, {"SpBefore", 99},
                      {"SpAfter", 100}, {"SpLine", 101}},
               true, index);
+  FollowInheritedCells(*text, {{"IndFirst", 94}, {"IndLeft", 95}, {"IndRight", 96}, {"HorzAlign", 97},
+                               {"SpBefore", 99}, {"SpAfter", 100}, {"SpLine", 101}},
+                       index);
   if (CMVProperty* align = text->GetCell(97, index, 0); align && align->GetByte() > 3) align->SetByte(3);
   ReadParaBullet(*text->GetParagraph(index));
 }
@@ -1133,6 +1144,9 @@ void CVisioXmlSerializer::EndTextBlock() {
                      {"RightMargin", 37}, {"TextBkgnd", 38}, {"TextBkgndTrans", 164}, {"DefaultTabStop", 39}},
               true);
   mapBackground(text->GetCell(38, 0, 0));
+  FollowInheritedCells(*text, {{"VerticalAlign", 33}, {"TopMargin", 34}, {"BottomMargin", 35}, {"LeftMargin", 36},
+                               {"RightMargin", 37}, {"TextBkgnd", 38}, {"DefaultTabStop", 39}},
+                       0);
 }
 
 void CVisioXmlSerializer::EndField() {
@@ -1153,7 +1167,7 @@ void CVisioXmlSerializer::BeginText() {
   if (CVisioShape* holder = CurrentHolder()) holder->FieldPositions().clear();
 }
 
-void CVisioXmlSerializer::AdjustRuns(bool paragraphs, int next) {
+void CVisioXmlSerializer::AdjustLastRun(bool paragraphs, int next) {
   CMVPaint* shape = GetShape();
   CMVText* text = shape ? TextOf(*shape, false) : nullptr;
   CNewParamCell* cell = StaticCell("Text");
@@ -1187,7 +1201,10 @@ void CVisioXmlSerializer::EndText(const char* element) {
     }
     const int index = ParseIntText(ix, -1);
     const int count = paragraphs ? text->GetParagraphCount() : text->GetCharacterCount();
-    if (index >= 0 && index < count) AdjustRuns(paragraphs, index);
+    if (index >= 0 && index < count) {
+      if (paragraphs) AdjustLastParaRun(index);
+      else AdjustLastCharRun(index);
+    }
     return;
   }
   if (name == "fld") {
@@ -1216,8 +1233,8 @@ void CVisioXmlSerializer::EndText(const char* element) {
     return;
   }
   if (name != "Text") return;
-  AdjustRuns(false, 0);
-  AdjustRuns(true, 0);
+  AdjustLastCharRun(0);
+  AdjustLastParaRun(0);
   std::u16string value = textCell->GetText();
   if (!value.empty() && value.back() == u'\n') value.pop_back();
   // The edit that puts the characters in grows the first run and paragraph

@@ -45,6 +45,9 @@ struct VisioShapeRecord {
   int fillStyle = -1;
   int textStyle = -1;
   bool defaultHyperlink = false; // a Hyperlink row with Default set was read
+  // Character runs and paragraphs the file deletes; they go when the shape ends.
+  std::vector<int> dropChars;
+  std::vector<int> dropParas;
 };
 
 // One per Page element, in document order.
@@ -65,6 +68,8 @@ struct VisioPageRecord {
 // One per style sheet.
 struct VisioStyleRecord {
   int id = 0;
+  std::u16string name;          // Name and NameU of the element, empty when absent
+  std::u16string nameU;
   int lineStyle = -1;           // parent style sheet ids; -1 none
   int fillStyle = -1;
   int textStyle = -1;
@@ -152,6 +157,9 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   void EndFill();
   void EndCharacter(int index);
   void EndParagraph(int index);
+  // A Char or Para row the file deletes: the shape's run (paragraph) of that
+  // index is flagged to go when the shape ends.
+  void FlagTextRowToDrop(bool paragraph, int index);
   // The row's bullet cells into `para` (those the row gives).
   void ReadParaBullet(CMVParaProps& para);
   // The file numbers fonts by its own face table; the document's font
@@ -193,9 +201,19 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   bool ReadForeignData(const char* element);
   // Style sheets.
   void BeginStyleSheet();
+  // Style sheets. CreateStyleRecord starts a style sheet: its program style
+  // (shared by sheets of one name), or null when none can be made.
+  CMVStyle* CreateStyleRecord(int id, const std::u16string* nameU, const std::u16string* name, int lineStyle,
+                              int fillStyle, int textStyle);
   void ApplyStyleProp();
   void EndStyleSheet();
   void EndStyleSheets();
+  // The same cell of the parent style a style cell still has to take over,
+  // or null.
+  CMVProperty* FindStyleLinkTarget(CMVProperty* cell) const;
+  // Makes `cell` take over its parent style's cell, parents first; stops at
+  // `stop` (the cell itself when null) and at a cycle of parents.
+  void ResolveStyleLink(CMVProperty* cell, bool removeLink, CMVProperty* stop);
 
   // --- Cells -------------------------------------------------------------------
   // Converts a cell's value text by property number and stores it; with
@@ -240,6 +258,8 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   VisioPageRecord* LastPageRecord() { return m_pages.empty() ? nullptr : &m_pages.back(); }
   CVisioShape* CurrentHolder();
   CMVText* TextOf(CMVPaint& paint, bool create);
+  // The reader's style of that name, made for the document when new.
+  CMVStyle* CreateStyle(const std::u16string& name);
   // Gives the cells the shape's style sheets cover formulas that follow the
   // program style of that sheet (line and fill on `owner`); the text cells
   // of `text`, when given, take the style's values.
@@ -275,7 +295,31 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // every page has been read.
   void BindPageLinks();
   void VerifyPlacementFormulas(CMVPaint& shape);
-  void AdjustRuns(bool paragraphs, int next);
+  // Close the character run (paragraph) being filled over the text read so
+  // far and make run `next` the one being filled.
+  void AdjustLastCharRun(int next) { AdjustLastRun(false, next); }
+  void AdjustLastParaRun(int next) { AdjustLastRun(true, next); }
+  void AdjustLastRun(bool paragraphs, int next);
+  // After a shape's section cells are assigned: each of `cells` whose
+  // element says F="Inh" follows the shape's style sheet again (the fill
+  // and shadow cells only while the shape's pattern and value agree with
+  // the style's).
+  void FollowInheritedCells(CMVSIOwner& owner, std::initializer_list<std::pair<const char*, int>> cells, int row);
+  // A fill or shadow cell still following the style stops following it
+  // when the shape's pattern differs from the style's.
+  void ApplyFillConditions(CMVSIOwner& owner);
+  // True when the innermost shape names a line, fill or text style sheet.
+  bool NamesStyleSheet() const {
+    if (m_records.empty()) return false;
+    const VisioShapeRecord& record = m_records.back();
+    return record.lineStyle >= 0 || record.fillStyle >= 0 || record.textStyle >= 0;
+  }
+  // Row `row` of the current shape's text, made after the shape started,
+  // takes the text style sheet's cells.
+  void ApplyTextStyleToRow(CMVText& text, bool paragraph, int row);
+  // Removes the runs, then the paragraphs, flagged in `record`, highest
+  // index first, keeping at least one of each.
+  void DropFlaggedTextRows(CMVText& text, VisioShapeRecord& record);
   // True when a row of `kind` at `index` follows the `count` rows before it;
   // otherwise the row is left out with a warning.
   bool RowInOrder(const char* kind, int index, int count);

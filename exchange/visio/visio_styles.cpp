@@ -3,60 +3,108 @@
 // flags settled at the end of the style sheets and copies handed to the
 // document.
 #include <algorithm>
+#include <unordered_set>
 
 #include "core/mv_property.h"
 #include "exchange/visio/visio_parse.h"
 #include "exchange/visio/visio_serializer.h"
+#include "exchange/visio/visio_style_table.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_style.h"
 
+namespace mv::visio {
+
+const std::array<StyleSectionEntry, kStyleEntries>& StyleSectionTable() {
+  using P = StyleParent;
+  static constexpr std::array<StyleSectionEntry, kStyleEntries> kTable{{
+      {43, u"_STYLED_LINEPATTERN", P::kLine},         {44, u"_STYLED_LINEWEIGHT", P::kLine},
+      {45, u"_STYLED_LINECOLOR", P::kLine},           {46, u"_STYLED_LINEBEGIN", P::kLine},
+      {47, u"_STYLED_LINEEND", P::kLine},             {48, u"_STYLED_ENDSSIZE", P::kLine},
+      {49, u"_STYLED_FILLPATTERN", P::kFill},         {50, u"_STYLED_FILLPATCOLOR", P::kFill},
+      {51, u"_STYLED_FILLCOLOR", P::kFill},           {52, u"_STYLED_SHADOWPATTERN", P::kFill},
+      {53, u"_STYLED_SHADOWPATCOLOR", P::kFill},      {54, u"_STYLED_SHADOWCOLOR", P::kFill},
+      {85, u"_STYLED_FONTNUM", P::kText},             {86, u"_STYLED_FONTSIZE", P::kText},
+      {87, u"_STYLED_FONTCOLOR", P::kText},           {88, u"_STYLED_FONTSTYLE", P::kText},
+      {90, u"_STYLED_FONTPOS", P::kText},             {91, u"_STYLED_FONTCHARLANG", P::kText},
+      {92, u"_STYLED_FONTSPACING", P::kText},         {94, u"_STYLED_PARAFIRSTLINE", P::kText},
+      {95, u"_STYLED_PARALEFTINDENT", P::kText},      {96, u"_STYLED_PARARIGHTINDENT", P::kText},
+      {97, u"_STYLED_PARAHALIGNMENT", P::kText},      {99, u"_STYLED_PARABEFORESPACING", P::kText},
+      {100, u"_STYLED_PARAAFTERSPACING", P::kText},   {101, u"_STYLED_PARALINESPACING", P::kText},
+      {33, u"_STYLED_TXTVALIGN", P::kText},           {34, u"_STYLED_TXTTOPMARGIN", P::kText},
+      {35, u"_STYLED_TXTBOTTOMMARGIN", P::kText},     {36, u"_STYLED_TXTLEFTMARGIN", P::kText},
+      {37, u"_STYLED_TXTRIGHTMARGIN", P::kText},      {38, u"_STYLED_TXTBKGNDCOLOR", P::kText},
+      {39, u"_STYLED_TXTDEFTABSTOP", P::kText},
+  }};
+  return kTable;
+}
+
+}  // namespace mv::visio
+
 namespace {
 
-// Entry k of the style table has style number 210 + k; entries 0-5 follow
-// LineStyle, 6-11 FillStyle, 12-32 TextStyle.
-constexpr int kStyleEntries = 33;
-constexpr int kFlagLine = 1, kFlagLineEnds = 2, kFlagFill = 4, kFlagShadow = 8;
-constexpr int kFlagsText = 0x10 | 0x20 | 0x40;
+constexpr std::uint8_t kFlagLine = CMVStyle::kLine, kFlagLineEnds = CMVStyle::kLineEnds;
+constexpr std::uint8_t kFlagFill = CMVStyle::kFill, kFlagShadow = CMVStyle::kShadow;
+constexpr std::uint8_t kFlagsText = CMVStyle::kCharacter | CMVStyle::kParagraph | CMVStyle::kTextBlock;
 
 }  // namespace
 
-void CVisioXmlSerializer::BeginStyleSheet() {
+CMVStyle* CVisioXmlSerializer::CreateStyle(const std::u16string& name) {
   CMVDocument* doc = GetDocument();
-  const auto id = mv::visio::ReadInt(Attribute("StyleSheet", "ID"));
-  if (!doc || !id) return;
-  if (auto it = m_styles.find(*id); it != m_styles.end()) {
+  if (!doc) return nullptr;
+  for (const auto& own : m_ownStyles)
+    if (own->GetName() == name) return own.get();
+  m_ownStyles.push_back(std::make_unique<CMVStyle>(name, doc));
+  return m_ownStyles.back().get();
+}
+
+CMVStyle* CVisioXmlSerializer::CreateStyleRecord(int id, const std::u16string* nameU, const std::u16string* name,
+                                                 int lineStyle, int fillStyle, int textStyle) {
+  // A repeated ID adds nothing: its sections write into the first sheet's style.
+  if (auto it = m_styles.find(id); it != m_styles.end()) {
     m_styleRecord = &it->second;
     SetStyle(it->second.style);
-    return;
+    return it->second.style;
   }
-  std::u16string name;
-  if (const auto* nameU = Attribute("StyleSheet", "NameU")) name = *nameU;
-  else if (const auto* plain = Attribute("StyleSheet", "Name")) name = *plain;
-  else name = mv::visio::Widen("Visio style " + std::to_string(*id));
-  if (name == u"Normal" || name == u"No Style") name += u" (Visio)";
-  CMVStyle* style = nullptr;
-  for (const auto& own : m_ownStyles)
-    if (own->GetName() == name) style = own.get();
+  std::u16string styleName;
+  if (nameU) styleName = *nameU;
+  else if (name) styleName = *name;
+  else styleName = mv::visio::Widen("Visio style " + std::to_string(id));
+  // The program has styles of these names of its own.
+  if (styleName == u"Normal" || styleName == u"No Style") styleName += u" (Visio)";
+  CMVStyle* style = CreateStyle(styleName);
   if (!style) {
-    m_ownStyles.push_back(std::make_unique<CMVStyle>(name, doc));
-    style = m_ownStyles.back().get();
+    m_styleRecord = nullptr;
+    SetStyle(nullptr);
+    return nullptr;
   }
-  VisioStyleRecord& record = m_styles[*id];
-  record.id = *id;
-  record.lineStyle = ParseIntText(Attribute("StyleSheet", "LineStyle"), -1);
-  record.fillStyle = ParseIntText(Attribute("StyleSheet", "FillStyle"), -1);
-  record.textStyle = ParseIntText(Attribute("StyleSheet", "TextStyle"), -1);
+  VisioStyleRecord& record = m_styles[id];
+  record.id = id;
+  if (name) record.name = *name;
+  if (nameU) record.nameU = *nameU;
+  record.lineStyle = lineStyle;
+  record.fillStyle = fillStyle;
+  record.textStyle = textStyle;
   record.style = style;
-  for (int k = 0; k < kStyleEntries; ++k) {
-    const int parent = k <= 5 ? record.lineStyle : k <= 11 ? record.fillStyle : record.textStyle;
+  // Parents may come later in the file: the links are resolved once all
+  // style sheets are read.
+  const auto& table = mv::visio::StyleSectionTable();
+  for (int k = 0; k < mv::visio::kStyleEntries; ++k) {
+    const mv::visio::StyleParent kind = table[static_cast<std::size_t>(k)].parent;
+    const int parent = kind == mv::visio::StyleParent::kLine   ? lineStyle
+                       : kind == mv::visio::StyleParent::kFill ? fillStyle
+                                                               : textStyle;
     if (parent < 0) continue;
-    if (CMVProperty* cell = style->GetCell(210 + k)) m_styleLinks[cell] = {parent, 210 + k};
+    const int number = mv::visio::kStyleCellBase + k;
+    if (CMVProperty* cell = style->GetCell(number)) m_styleLinks[cell] = {parent, number};
   }
   m_styleRecord = &record;
   SetStyle(style);
+  return style;
 }
 
 void CVisioXmlSerializer::ApplyStyleProp() {
+  // HideForApply only hides a style from the style lists of the program
+  // that wrote it; every style sheet is offered here.
   if (!m_styleRecord) return;
   if (const auto* text = CellText("EnableLineProps")) m_styleRecord->enableLine = ParseBoolText(text, false) ? 1 : 0;
   if (const auto* text = CellText("EnableFillProps")) m_styleRecord->enableFill = ParseBoolText(text, false) ? 1 : 0;
@@ -68,31 +116,39 @@ void CVisioXmlSerializer::EndStyleSheet() {
   SetStyle(nullptr);
 }
 
+CMVProperty* CVisioXmlSerializer::FindStyleLinkTarget(CMVProperty* cell) const {
+  const auto link = m_styleLinks.find(cell);
+  if (link == m_styleLinks.end()) return nullptr;
+  const auto parent = m_styles.find(link->second.first);
+  if (parent == m_styles.end() || !parent->second.style) return nullptr;
+  const int k = link->second.second - mv::visio::kStyleCellBase;
+  if (k < 0 || k >= mv::visio::kStyleEntries) return nullptr;
+  return parent->second.style->GetCell(link->second.second);
+}
+
+void CVisioXmlSerializer::ResolveStyleLink(CMVProperty* cell, bool removeLink, CMVProperty* stop) {
+  if (!stop) stop = cell;
+  // Parents first: walk up to the first cell with nothing (left) to take
+  // over, then copy downwards. A cycle of parents ends at the first cell met
+  // twice; the walk is a loop so that a long chain of styles cannot exhaust
+  // the stack.
+  std::vector<CMVProperty*> chain{cell};
+  std::unordered_set<CMVProperty*> seen{cell};
+  for (CMVProperty* p = FindStyleLinkTarget(cell); p && p != stop && seen.insert(p).second;
+       p = FindStyleLinkTarget(p))
+    chain.push_back(p);
+  for (std::size_t i = chain.size() - 1; i > 0; --i) chain[i - 1]->CopyFrom(*chain[i]);
+  if (removeLink)
+    for (CMVProperty* resolved : chain) m_styleLinks.erase(resolved);
+}
+
 void CVisioXmlSerializer::EndStyleSheets() {
-  // The parent's same cell, or null.
-  auto targetOf = [this](CMVProperty* cell) -> CMVProperty* {
-    const auto link = m_styleLinks.find(cell);
-    if (link == m_styleLinks.end()) return nullptr;
-    const auto parent = m_styles.find(link->second.first);
-    if (parent == m_styles.end() || !parent->second.style) return nullptr;
-    return parent->second.style->GetCell(link->second.second);
-  };
-  // A cell takes over from its parent after the parent took over from its
-  // own; the walk is bounded so that a cycle of parents ends.
   while (!m_styleLinks.empty()) {
     CMVProperty* child = m_styleLinks.begin()->first;
-    std::vector<CMVProperty*> chain{child};
-    for (CMVProperty* next = targetOf(child); next && chain.size() <= m_styles.size() + 1; next = targetOf(next)) {
-      if (std::find(chain.begin(), chain.end(), next) != chain.end()) break;
-      chain.push_back(next);
-    }
-    // Resolve from the farthest ancestor back to the child.
-    for (std::size_t i = chain.size() - 1; i > 0; --i) {
-      CMVProperty* cell = chain[i - 1];
-      if (m_styleLinks.count(cell) != 0) {
-        cell->CopyFrom(*chain[i]);
-        m_styleLinks.erase(cell);
-      }
+    CMVProperty* target = FindStyleLinkTarget(child);
+    if (target && target != child) {
+      ResolveStyleLink(target, true, child);
+      child->CopyFrom(*target);
     }
     m_styleLinks.erase(child);
   }
@@ -100,6 +156,7 @@ void CVisioXmlSerializer::EndStyleSheets() {
     CMVStyle* style = record.style;
     if (!style) continue;
     std::uint8_t flags = style->GetIncludes();
+    // A parent with a higher ID still shows its flags from before this pass.
     auto copyFlags = [&](int parentId, std::uint8_t mask) {
       const auto parent = m_styles.find(parentId);
       if (parent != m_styles.end() && parent->second.style)

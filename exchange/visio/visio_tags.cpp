@@ -189,11 +189,16 @@ bool CVisioTags::RegisterTags() {
   const CTagDelegate styleSheet(
       [this](const char* element) {
         CNewParamCell* cell = GetArchive()->GetElementCell(element);
-        if (!mv::visio::ReadInt(cell ? cell->FindAttribute("ID") : nullptr)) {
+        const auto id = mv::visio::ReadInt(cell ? cell->FindAttribute("ID") : nullptr);
+        if (!id) {
           GetArchive()->SkipElement(element);
           return;
         }
-        if (CVisioXmlSerializer* reader = Visio()) reader->BeginStyleSheet();
+        if (CVisioXmlSerializer* reader = Visio())
+          static_cast<void>(reader->CreateStyleRecord(
+              *id, cell->FindAttribute("NameU"), cell->FindAttribute("Name"),
+              ParseIntText(cell->FindAttribute("LineStyle"), -1), ParseIntText(cell->FindAttribute("FillStyle"), -1),
+              ParseIntText(cell->FindAttribute("TextStyle"), -1)));
       },
       [this](const char*) {
         if (CVisioXmlSerializer* reader = Visio()) reader->EndStyleSheet();
@@ -267,10 +272,26 @@ bool CVisioTags::RegisterTags() {
   const CTagDelegate group = section("Group", [](CVisioXmlSerializer& r, const char*) { r.ApplyGroupCells(); });
   const CTagDelegate line = onEnd("Line", [](CVisioXmlSerializer& r, const char*) { r.EndLine(); });
   const CTagDelegate fill = onEnd("Fill", [](CVisioXmlSerializer& r, const char*) { r.EndFill(); });
-  const CTagDelegate character =
-      section("Char", [index](CVisioXmlSerializer& r, const char* e) { r.EndCharacter(index(e)); });
-  const CTagDelegate paragraph =
-      section("Para", [index](CVisioXmlSerializer& r, const char* e) { r.EndParagraph(index(e)); });
+  // A deleted Char or Para row flags the shape's run of its index to go.
+  auto textRow = [this, index](const char* name, bool paragraph) {
+    const int cells = SectionIndex(name);
+    return CTagDelegate(
+        [this, index, paragraph](const char* element) {
+          CNewParamCell* cell = GetArchive()->GetElementCell(element);
+          if (!cell || !ParseBoolText(cell->FindAttribute("Del"), false)) return;
+          if (CVisioXmlSerializer* reader = Visio()) reader->FlagTextRowToDrop(paragraph, index(element));
+          GetArchive()->SkipElement(element);
+        },
+        [this, index, paragraph, cells](const char* element) {
+          if (CVisioXmlSerializer* reader = Visio()) {
+            if (paragraph) reader->EndParagraph(index(element));
+            else reader->EndCharacter(index(element));
+          }
+          ForgetSectionCells(cells);
+        });
+  };
+  const CTagDelegate character = textRow("Char", false);
+  const CTagDelegate paragraph = textRow("Para", true);
   const CTagDelegate textBlock = section("TextBlock", [](CVisioXmlSerializer& r, const char*) { r.EndTextBlock(); });
   const CTagDelegate field = onEnd("Field", [](CVisioXmlSerializer& r, const char*) { r.EndField(); });
   const CTagDelegate connection =

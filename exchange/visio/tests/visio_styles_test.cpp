@@ -1,0 +1,182 @@
+// Style sheets of Visio drawings and what shapes take from them: parents
+// named before they are read, hidden styles, cycles of parents, cells the
+// file marks as inherited, fill cells that leave the style, and the runs the
+// text markers close or the file deletes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/mv_color.h"
+#include "core/mv_property.h"
+#include "exchange/visio/visio_import.h"
+#include "formula/formula_compiler.h"
+#include "formula/formula_evaluator.h"
+#include "model/connectors/connector.h"
+#include "model/connectors/mv_group.h"
+#include "model/document/mv_document.h"
+#include "model/document/mv_page.h"
+#include "model/document/mv_style.h"
+#include "model/geometry/mv_segment.h"
+#include "model/text/text_object.h"
+
+namespace {
+
+class VisioStyleSheetTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    mv::InstallFormulaCompiler();
+    mv::InstallFormulaEngine();
+    mv::RegisterGeometryClasses();
+    mv::RegisterConnectorClasses();
+    mv::RegisterGroupClasses();
+  }
+
+  void Read(const char* name) {
+    static_cast<void>(doc.AddPage(u"Page-1"));
+    const auto result = mv::ImportVisioFile(std::string(MV_TEST_DATA_DIR) + "/" + name, doc);
+    ASSERT_TRUE(result.ok()) << result.error().message;
+  }
+  CMVStyle& Style(const char16_t* name) {
+    CMVStyle* style = doc.FindStyle(name);
+    if (!style) ADD_FAILURE() << "no style named " << std::string(name, name + std::char_traits<char16_t>::length(name));
+    static CMVStyle none(u"", nullptr);
+    return style ? *style : none;
+  }
+  // A style's cell whatever its section flags say.
+  static CMVProperty& StyleCell(CMVStyle& style, int number) {
+    const std::uint8_t includes = style.GetIncludes();
+    style.SetIncludes(0xFF);
+    CMVProperty* cell = style.GetCell(number);
+    style.SetIncludes(includes);
+    return *cell;
+  }
+  static bool IsRgb(const MV_COLOR& color, int r, int g, int b) {
+    return !color.IsIndex() && color.GetRed() == r && color.GetGreen() == g && color.GetBlue() == b;
+  }
+  CMVPaint& ShapeAt(int index) { return *doc.GetPageAt(0)->GetPaintAt(index); }
+  static std::u16string FormulaOf(CMVSIOwner& owner, int number, int row = 0) {
+    CMVProperty* cell = owner.GetCell(number, row, 0);
+    return cell && cell->HasFormula() ? cell->GetFormulaText() : std::u16string();
+  }
+
+  CMVDocument doc;
+};
+
+TEST_F(VisioStyleSheetTest, ParentsReadLaterHiddenStylesCyclesAndSharedNames) {
+  Read("style_sheets.vdx");
+  // Late child takes from Late middle, which takes from Late root: both are
+  // read after it. Its own weight stays.
+  CMVStyle& child = Style(u"Late child");
+  EXPECT_TRUE(IsRgb(StyleCell(child, 212).GetColor(), 0, 255, 0));
+  EXPECT_EQ(StyleCell(child, 211).GetDouble(), 12);
+  EXPECT_EQ(StyleCell(child, 214).GetInt(), 4);
+  EXPECT_EQ(StyleCell(child, 223).GetInt(), 18);
+  EXPECT_TRUE(IsRgb(StyleCell(Style(u"Late middle"), 212).GetColor(), 0, 255, 0));
+
+  // The hidden style is offered like any other; its parent (a lower ID)
+  // has settled its flags, so the fill it switched off is off here too.
+  CMVStyle& hidden = Style(u"Hidden");
+  EXPECT_TRUE(IsRgb(StyleCell(hidden, 212).GetColor(), 255, 0, 0));
+  EXPECT_EQ(StyleCell(hidden, 211).GetDouble(), 2);
+  EXPECT_EQ(Style(u"Late root").GetIncludes() & (CMVStyle::kFill | CMVStyle::kShadow), 0);
+  EXPECT_EQ(hidden.GetIncludes() & (CMVStyle::kFill | CMVStyle::kShadow), 0);
+  EXPECT_NE(hidden.GetIncludes() & CMVStyle::kLine, 0);
+  // A shape naming it follows it.
+  CMVPaint& shape = ShapeAt(0);
+  EXPECT_NE(FormulaOf(shape, 45).find(u"_STYLED_LINECOLOR"), std::u16string::npos);
+  EXPECT_TRUE(IsRgb(shape.GetCell(45, 0, 0)->GetColor(), 255, 0, 0));
+
+  // A cycle of parents the start does not belong to ends; every cell that
+  // one of them sets reaches the others.
+  EXPECT_TRUE(IsRgb(StyleCell(Style(u"Cycle start"), 212).GetColor(), 0x11, 0x22, 0x33));
+  EXPECT_EQ(StyleCell(Style(u"Cycle start"), 211).GetDouble(), 5);
+  EXPECT_TRUE(IsRgb(StyleCell(Style(u"Cycle two"), 212).GetColor(), 0x11, 0x22, 0x33));
+  EXPECT_EQ(StyleCell(Style(u"Cycle one"), 211).GetDouble(), 5);
+
+  // A repeated ID adds no style and writes into the first one's.
+  EXPECT_EQ(doc.FindStyle(u"Not added"), nullptr);
+  EXPECT_EQ(StyleCell(Style(u"Late root"), 219).GetInt(), 1);
+  // One name, one style: the later sheet's value wins where both set it.
+  EXPECT_EQ(StyleCell(Style(u"Shared"), 211).GetDouble(), 7);
+  EXPECT_TRUE(IsRgb(StyleCell(Style(u"Shared"), 212).GetColor(), 1, 2, 3));
+  // Only the program's own names are renamed, letter case counting.
+  EXPECT_NE(doc.FindStyle(u"normal"), nullptr);
+  EXPECT_EQ(doc.FindStyle(u"normal (Visio)"), nullptr);
+}
+
+TEST_F(VisioStyleSheetTest, InheritedCellsFollowTheStyleAndOwnValuesStay) {
+  Read("styled_text.vdx");
+  CMVPaint& shape = ShapeAt(0);
+  // Line: the colour marked Inh follows the style, the weight is the shape's.
+  EXPECT_NE(FormulaOf(shape, 45).find(u"_STYLED_LINECOLOR"), std::u16string::npos);
+  EXPECT_TRUE(IsRgb(shape.GetCell(45, 0, 0)->GetColor(), 0, 255, 0));
+  EXPECT_EQ(shape.GetCell(44, 0, 0)->GetDouble(), 5);
+  EXPECT_TRUE(FormulaOf(shape, 44).empty());
+  // Solid fill of the style's colour.
+  EXPECT_TRUE(IsRgb(shape.GetCell(51, 0, 0)->GetColor(), 0, 0, 255));
+
+  CMVText* text = shape.GetTextBlockIfAny();
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->GetString() == u"Bold italic");
+  // Text block: alignment from the style, margin the shape's own.
+  EXPECT_EQ(text->GetCell(33, 0, 0)->GetByte(), 2);
+  EXPECT_EQ(text->GetCell(36, 0, 0)->GetDouble(), 0);
+  // Run 0: its own font and style, the size marked Inh is the style's.
+  const int styleFont = StyleCell(Style(u"Base"), 222).GetInt();
+  EXPECT_NE(text->GetCell(85, 0, 0)->GetInt(), styleFont);
+  EXPECT_EQ(text->GetCell(86, 0, 0)->GetInt(), 18);
+  EXPECT_EQ(text->GetCell(88, 0, 0)->GetByte(), 1);
+  // Run 1 gives only its style: the rest is the style sheet's, not the
+  // program's defaults.
+  ASSERT_EQ(text->GetCharacterCount(), 2);
+  EXPECT_EQ(text->GetCell(88, 1, 0)->GetByte(), 2);
+  EXPECT_EQ(text->GetCell(86, 1, 0)->GetInt(), 18);
+  EXPECT_EQ(text->GetCell(85, 1, 0)->GetInt(), styleFont);
+  EXPECT_TRUE(IsRgb(text->GetCell(87, 1, 0)->GetColor(), 255, 0, 0));
+  EXPECT_EQ(text->GetCell(97, 0, 0)->GetByte(), 2);
+
+  // A pattern of the shape's own: its fill colours stop following the
+  // style, Inh or not, while the shadow (still the style's pattern) follows.
+  CMVPaint& patterned = ShapeAt(1);
+  EXPECT_TRUE(FormulaOf(patterned, 50).empty());
+  EXPECT_TRUE(FormulaOf(patterned, 51).empty());
+  EXPECT_NE(FormulaOf(patterned, 53).find(u"_STYLED_SHADOWPATCOLOR"), std::u16string::npos);
+
+  // The style's shadow pattern: a colour marked Inh that differs from the
+  // style's keeps the shape's value; one that equals it follows.
+  CMVPaint& shadowed = ShapeAt(2);
+  EXPECT_TRUE(FormulaOf(shadowed, 53).empty());
+  EXPECT_TRUE(IsRgb(shadowed.GetCell(53, 0, 0)->GetColor(), 0x12, 0x34, 0x56));
+  EXPECT_NE(FormulaOf(shadowed, 54).find(u"_STYLED_SHADOWCOLOR"), std::u16string::npos);
+  EXPECT_NE(FormulaOf(shadowed, 52).find(u"_STYLED_SHADOWPATTERN"), std::u16string::npos);
+}
+
+TEST_F(VisioStyleSheetTest, TextMarkersCloseRunsAndDeletedRowsGo) {
+  Read("styled_text.vdx");
+  CMVText* text = ShapeAt(3).GetTextBlockIfAny();
+  ASSERT_NE(text, nullptr);
+  // The last line feed goes; a marker naming a run the shape lacks is
+  // ignored, so " five" stays in run 2.
+  EXPECT_TRUE(text->GetString() == u"one two\nthree four five");
+  std::vector<int> runs, paragraphs;
+  for (int i = 0; i < text->GetCharacterCount(); ++i) runs.push_back(text->GetCell(89, i, 0)->GetInt());
+  for (int i = 0; i < text->GetParagraphCount(); ++i) paragraphs.push_back(text->GetCell(98, i, 0)->GetInt());
+  EXPECT_EQ(runs, (std::vector<int>{4, 9, 10}));
+  EXPECT_EQ(paragraphs, (std::vector<int>{8, 15}));
+  EXPECT_EQ(text->GetCell(88, 1, 0)->GetByte(), 1);
+  EXPECT_EQ(text->GetCell(97, 1, 0)->GetByte(), 2);
+
+  // An instance deleting its master's second run and paragraph keeps the
+  // text, all of it in the first ones.
+  CMVText* master = ShapeAt(4).GetTextBlockIfAny();
+  ASSERT_NE(master, nullptr);
+  EXPECT_TRUE(master->GetString() == u"abcd\nef");
+  ASSERT_EQ(master->GetCharacterCount(), 1);
+  ASSERT_EQ(master->GetParagraphCount(), 1);
+  EXPECT_EQ(master->GetCell(89, 0, 0)->GetInt(), 7);
+  EXPECT_EQ(master->GetCell(98, 0, 0)->GetInt(), 7);
+  EXPECT_EQ(master->GetCell(88, 0, 0)->GetByte(), 0);
+}
+
+}  // namespace
