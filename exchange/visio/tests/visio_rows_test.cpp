@@ -4,6 +4,7 @@
 // and read again.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "core/hyperlink_book.h"
