@@ -5,6 +5,7 @@
 #include "fileformat/binary/object_fragment.h"
 #include "fileformat/xml/new_xml_arch.h"
 #include "model/document/mv_document.h"
+#include "model/document/mv_library.h"
 #include "model/shapes/object_fragments.h"
 
 namespace mv {
@@ -28,7 +29,7 @@ Result<VisioImportReport> Run(CNewXmlArch& archive, CMVDocument& document) {
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
     return Error{message};
   }
-  return VisioImportReport{archive.GetMessages()};
+  return VisioImportReport{archive.GetMessages(), reader.TakeOwnLibrary()};
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/base/result.h"
 
 class CMVDocument;
+class CMVLibrary;
 
 namespace mv {
 
@@ -16,6 +17,9 @@ namespace mv {
 // and errors, one per line ("Warning [line n]: ..."), for the user to see.
 struct VisioImportReport {
   std::string messages;
+  // The drawing's masters when no application took them as an open
+  // library; null then, and for a drawing without masters.
+  std::shared_ptr<CMVLibrary> library;
 };
 
 // Reads the drawing in `path` (resp. the bytes) into `document`, which

@@ -18,6 +18,7 @@
 #include "model/connectors/nearby_connectors.h"
 #include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
+#include "model/document/mv_library.h"
 #include "model/document/doc_props.h"
 #include "model/document/mv_style.h"
 #include "model/document/mv_page.h"
@@ -97,6 +98,7 @@ void CVisioXmlSerializer::BeginLoad(CMVProgressInterface*, bool setModified) {
 void CVisioXmlSerializer::FinishImport(CMVProgressInterface*) {
   m_objectIds.Clear();
   m_holders.clear();
+  DeleteParkedObjects();
   DropScratchPage();
   UnifyPages();
   m_styles.clear();
@@ -283,7 +285,7 @@ bool CVisioXmlSerializer::BeginMasters() {
     m_scratch = &m_masterDoc->AddPage(u"Masters");
     m_masterDoc->GetIndexDecoder().Palette() = doc->GetIndexDecoder().Palette();
   }
-  return true;
+  return OpenMasterLibrary();
 }
 
 bool CVisioXmlSerializer::BeginMaster() {
@@ -293,6 +295,7 @@ bool CVisioXmlSerializer::BeginMaster() {
     ReportWarning(CNewXmlArch::kErrDuplicate);
     return false;
   }
+  if (!BeginLibraryMaster(id)) return false;
   m_masters[id];
   m_masterId = id;
   m_pageDoc = GetDocument();
@@ -307,6 +310,7 @@ bool CVisioXmlSerializer::BeginMaster() {
 void CVisioXmlSerializer::EndMaster() {
   if (m_masterId < 0) return;
   MasterRecord& master = m_masters[m_masterId];
+  FinishLibraryMaster(master.drawing);
   for (auto& [visioId, holder] : m_holders) master.holders[visioId] = std::move(holder);
   m_holders.clear();
   m_objectIds.Clear();
@@ -568,6 +572,7 @@ bool CVisioXmlSerializer::BeginShape() {
   } else if (masterShapeText && m_masterRef >= 0) {
     const int masterShape = ParseIntText(masterShapeText, -1);
     reused = InstanceMember(masterShape);
+    if (reused && !SameNesting(*reused, *container)) reused = nullptr;
     if (!reused) {
       if (m_archive) m_archive->Warning("shape " + std::to_string(visioId) + ": master shape " +
                                         std::to_string(masterShape) + " is not in the instance; left out");

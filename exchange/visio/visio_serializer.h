@@ -24,6 +24,8 @@
 
 class CMVGroup;
 class CMVLayer;
+class CMVLibrary;
+class CMVMasterObject;
 class CMVMasterGroup;
 class CMVPage;
 class CMVPaint;
@@ -105,6 +107,22 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   bool BeginMasters() override;
   bool BeginMaster() override;
   void EndMaster() override;
+  // Masters as a shape library (visio_masters.cpp). Without an application
+  // the reader makes the library itself; EndMasters then keeps it for
+  // TakeOwnLibrary.
+  void EndMasters() override;
+  // The current library's master of that id, made when absent; null
+  // without a library.
+  CMVMasterObject* GetOrCreateMaster(std::int32_t id);
+  // The Master's Icon element decoded into the master's icon; false when
+  // there is none or it does not decode.
+  bool ImportMasterIcon(CMVMasterObject& master);
+  // True when `member` of an instance copy sits directly in `container`, as
+  // the master's shape sits in its group.
+  static bool SameNesting(CMVPaint& member, CMVMasterGroup& container);
+  // The library the reader made when no application keeps one; null
+  // otherwise or when already taken.
+  std::unique_ptr<CMVLibrary> TakeOwnLibrary();
   bool BeginPage() override;
   void EndPage() override;
   bool BeginShape() override;
@@ -290,6 +308,15 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // The member of the current instance that a sub-shape names, or null.
   CMVPaint* InstanceMember(int masterShape) const;
   void DropScratchPage();
+  // Library steps of BeginMasters, BeginMaster and EndMaster
+  // (visio_masters.cpp); `drawing` is the master's top-level shape on the
+  // scratch page, or null.
+  bool OpenMasterLibrary();
+  bool BeginLibraryMaster(int visioId);
+  void FinishLibraryMaster(CMVPaint* drawing);
+  void ForgetMasterIcon();
+  // Removes the parked embedded objects from the scratch page.
+  void DeleteParkedObjects();
   void UnifyPages();
   // Page links made from sub-addresses point at their pages by name once
   // every page has been read.
@@ -371,6 +398,8 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   int m_masterRef = -1;
   std::unique_ptr<CMVDocument> m_masterDoc;      // holds the masters' shapes
   CMVPage* m_scratch = nullptr;                  // its page
+  std::unique_ptr<CMVLibrary> m_ownLibrary;      // the masters' library when no application keeps it
+  std::vector<CMVPaint*> m_parked;               // embedded objects of masters, on the scratch page
   CMVDocument* m_pageDoc = nullptr;              // the document read into, while a master is read
   std::map<int, MasterRecord> m_masters;
   std::map<int, CMVPaint*> m_instanceMembers;    // Visio ID in the master -> member of the current instance

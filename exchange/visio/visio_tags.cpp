@@ -237,7 +237,8 @@ bool CVisioTags::RegisterTags() {
   Add("PreviewPicture", "DocumentProperties", &preview, kBoth);
   // Read when the document sheet comes before the properties.
   Add("LockPreview", "DocProps", nullptr, kBoth);
-  Add("Masters", "VisioDocument", nullptr, 0);
+  const CTagDelegate masters = onEnd(nullptr, [](CVisioXmlSerializer& r, const char*) { r.EndMasters(); });
+  Add("Masters", "VisioDocument", &masters, 0);
   const CTagDelegate master(this, &CVisioTags::OnMasterStart, &CVisioTags::OnMasterEnd);
   Add("Master", "Masters", &master, kAttributes);
   Add("Shapes", "Master", &shapes, 0);
@@ -245,6 +246,7 @@ bool CVisioTags::RegisterTags() {
   // page open yet they change nothing.
   Add("PageSheet", "Master", nullptr, kAttributes);
   Add("Connects", "Master", nullptr, 0);
+  Add("Icon", "Master", nullptr, kText);
   Add("SolutionXML", "VisioDocument", &skip, 0);
   const CTagDelegate printSetup = onEnd("PrintSetup", [](CVisioXmlSerializer& r, const char*) { static_cast<void>(r.EndPrintSetup()); });
   Add("PrintSetup", "VisioDocument", &printSetup, 0);

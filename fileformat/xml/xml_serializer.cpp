@@ -66,7 +66,21 @@ bool CMVXmlSerializer::BeginShape() { return false; }
 bool CMVXmlSerializer::BeginGuide() { return false; }
 bool CMVXmlSerializer::BeginGeometry() { return false; }
 bool CMVXmlSerializer::BeginGeometryRow() { return false; }
-void CMVXmlSerializer::EndMasters() {}
+namespace {
+IXmlLibraryHost* g_libraryHost = nullptr;
+}  // namespace
+
+IXmlLibraryHost* GetXmlLibraryHost() { return g_libraryHost; }
+void SetXmlLibraryHost(IXmlLibraryHost* host) { g_libraryHost = host; }
+
+CMVLibrary* CMVXmlSerializer::BeginLibrary() {
+  m_library = g_libraryHost ? g_libraryHost->CreateLibrary() : nullptr;
+  return m_library;
+}
+
+void CMVXmlSerializer::EndMasters() {
+  if (g_libraryHost && m_library && !g_libraryHost->EndLibrary(*m_library)) m_library = nullptr;
+}
 void CMVXmlSerializer::EndMaster() {}
 void CMVXmlSerializer::EndPage() {}
 void CMVXmlSerializer::EndShape() {}

@@ -85,6 +85,21 @@ class CZeroXmlSerializer : public CXmlSerializer {
   ~CZeroXmlSerializer() override;
 };
 
+// Where readers get a shape library for a file's masters: the application
+// makes and registers one, and at the end of the masters shows it or, empty,
+// closes it. Without an installed host readers get no library.
+class IXmlLibraryHost {
+ public:
+  virtual ~IXmlLibraryHost() = default;
+  // A new library kept open by the host; null when none can be made.
+  virtual CMVLibrary* CreateLibrary() = 0;
+  // The file's masters are read: a library holding masters is shown (true),
+  // an empty one closed and deleted (false).
+  virtual bool EndLibrary(CMVLibrary& library) = 0;
+};
+IXmlLibraryHost* GetXmlLibraryHost();
+void SetXmlLibraryHost(IXmlLibraryHost* host);
+
 // Base of the dialect readers: the objects being filled and the operations
 // the common element handlers call. Begin operations answer whether the
 // element's object exists; the base creates nothing, so a dialect that does
@@ -100,6 +115,11 @@ class CMVXmlSerializer : public CXmlSerializer {
   virtual bool BeginGuide();
   virtual bool BeginGeometry();
   virtual bool BeginGeometryRow();
+  // A new registered library from the host, made the current library; null
+  // without a host.
+  CMVLibrary* BeginLibrary();
+  // The host shows the current library or closes it when empty; a closed
+  // library is no longer current.
   virtual void EndMasters();
   virtual void EndMaster();
   virtual void EndPage();
