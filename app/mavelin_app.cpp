@@ -17,6 +17,7 @@
 #include "app/app_preview_menus.h"
 #include "app/app_palettes.h"
 #include "app/app_document_host.h"
+#include "app/app_xml_library_host.h"
 #include "app/app_hyperlink_dialog.h"
 #include "app/app_libraries.h"
 #include "app/app_script_host.h"
@@ -363,6 +364,7 @@ CMavelinApp::~CMavelinApp() {
   m_pDocManager.reset();
   mv::DestroyFormatRegistry();
   if (mv::GetDocumentHost() == m_documentHost.get()) mv::SetDocumentHost(nullptr);
+  if (GetXmlLibraryHost() == m_xmlLibraryHost.get()) SetXmlLibraryHost(nullptr);
   m_scriptEditor.reset();
   m_scriptApplication.reset();
   if (m_scriptHost && &CBScriptHost::Current() == m_scriptHost.get()) CBScriptHost::Install(nullptr);
@@ -557,6 +559,10 @@ BOOL CMavelinApp::InitInstance() {
   m_previewPage = std::make_unique<mv::PreviewPageOwner>();
   m_documentHost = std::make_unique<mv::AppDocumentHost>(*this);
   mv::SetDocumentHost(m_documentHost.get());
+  // Masters of imported drawings open as libraries beside the others.
+  m_xmlLibraryHost = std::make_unique<mv::AppXmlLibraryHost>(
+      *m_libraries, [this](CMVLibrary& library) { static_cast<void>(ShowLibrary(&library, false, nullptr)); });
+  SetXmlLibraryHost(m_xmlLibraryHost.get());
   m_scriptHost = std::make_unique<mv::AppScriptHost>(m_preferences);
   CBScriptHost::Install(m_scriptHost.get());
   // The script classes and the application's script level, before any

@@ -50,6 +50,7 @@ struct PrefsHooks;
 
 namespace mv {
 class AppDocumentHost;
+class AppXmlLibraryHost;
 class AppLibraries;
 class AppScriptHost;
 class AppScriptApplication;
@@ -548,6 +549,7 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   std::unique_ptr<mv::DialogServices> m_dialogServices;  // what the dialogs ask of the application
   std::unique_ptr<mv::PreviewPageOwner> m_previewPage;    // the scratch page of the dialogs' previews
   std::unique_ptr<mv::AppDocumentHost> m_documentHost;   // what the drawing documents ask of it
+  std::unique_ptr<mv::AppXmlLibraryHost> m_xmlLibraryHost;  // the libraries of imported masters
   std::unique_ptr<mv::AppScriptHost> m_scriptHost;       // what running scripts ask of it
   std::unique_ptr<mv::AppScriptApplication> m_scriptApplication;  // what the script classes ask of it
   std::unique_ptr<mv::AppScriptEditor> m_scriptEditor;    // the script windows and the output bar

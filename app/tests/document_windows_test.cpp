@@ -12,11 +12,14 @@
 
 #include "app/app_texts.h"
 #include "app/document_services.h"
+#include "app/app_libraries.h"
 #include "app/main_frame.h"
 #include "app/mavelin_app.h"
 #include "docwindows/doc_classes.h"
 #include "docwindows/frames.h"
 #include "fileformat/binary/document_file.h"
+#include "library/library_bar.h"
+#include "model/document/mv_library.h"
 #include "model/document/mv_page.h"
 #include "model/shapes/paint.h"
 #include "platform/afx/afx_doc_manager.h"
@@ -156,6 +159,31 @@ TEST_F(DocumentWindows, CommandLineFilesOpenInTitledChildWindows) {
   EXPECT_TRUE(drawing.IsModified());
   EXPECT_EQ(PageNames(drawing.GetModel())[0], u"Plan");
   EXPECT_EQ(WindowTitle(drawing), u"drawing - Plan");
+}
+
+TEST_F(DocumentWindows, AnImportedDrawingsMastersOpenAsALibraryInTheLibraryBar) {
+  const std::string root = fs::path(MV_TEST_DATA_DIR).parent_path().parent_path().parent_path().string();
+  const std::string copy = (m_dir / "masters.vdx").string();
+  fs::copy_file(root + "/exchange/visio/tests/data/masters_library.vdx", copy);
+  ASSERT_TRUE(Start({copy}));
+  ASSERT_EQ(m_app->Documents().size(), 1u) << (m_boxes.empty() ? "" : mv::Utf16ToUtf8(m_boxes[0]));
+  ASSERT_EQ(m_app->Libraries().Count(), 1u);
+  CMVLibrary& library = m_app->Libraries().At(0);
+  ASSERT_EQ(library.GetMasterCount(), 2);
+  EXPECT_EQ(library.GetMasterAt(0)->GetName(), u"Blue box");
+  EXPECT_EQ(library.GetMasterAt(1)->GetName(), u"Pair");
+  EXPECT_GE(CMVLibList::GetOpenLibraries().IndexOf(&library), 0);
+  ASSERT_EQ(m_app->LibraryBars().size(), 1u) << "shown in a library bar";
+  EXPECT_EQ(m_app->LibraryBars().front()->GetCurrentLibrary(), &library);
+  EXPECT_EQ(m_app->Documents()[0]->GetModel().GetPageAt(0)->GetPaintCount(), 3);
+
+  // A drawing without masters opens no library.
+  const std::string plain = (m_dir / "plain.vdx").string();
+  fs::copy_file(root + "/exchange/visio/tests/data/basic.vdx", plain);
+  m_app->m_pMainWnd->DestroyWindow();
+  m_app.reset();
+  ASSERT_TRUE(Start({plain}));
+  EXPECT_EQ(m_app->Libraries().Count(), 0u);
 }
 
 TEST_F(DocumentWindows, AnImportedDrawingOpensInTheDrawingViewAndTakesAStroke) {
