@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -29,10 +31,12 @@
 #include "platform/controls/message_box.h"
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
+#include "platform/user/display.h"
 #include "platform/user/headless.h"
 #include "script/basic_program.h"
 #include "uiframework/mvs_toolbar.h"
 #include "view/core/mavel_view.h"
+#include "app/tests/display_settle.h"
 #include "app/tests/start_without_gallery.h"
 
 namespace {
@@ -184,6 +188,36 @@ TEST_F(DocumentWindows, AnImportedDrawingsMastersOpenAsALibraryInTheLibraryBar) 
   m_app.reset();
   ASSERT_TRUE(Start({plain}));
   EXPECT_EQ(m_app->Libraries().Count(), 0u);
+}
+
+// On the X display of display_shot.sh: the imported masters in the library
+// bar beside the drawing.
+class DocumentWindowsOnDisplay : public DocumentWindows {
+ protected:
+  void SetUp() override {
+    DocumentWindows::SetUp();
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !std::getenv("MV_SHOT_DIR")) GTEST_SKIP() << "runs on a virtual X server (display_shot.sh)";
+    mv::ResetWindowSystem();
+    ASSERT_TRUE(mv::StartX11Display(display));
+  }
+  void TearDown() override {
+    DocumentWindows::TearDown();
+    mv::StopDisplay();
+  }
+};
+
+TEST_F(DocumentWindowsOnDisplay, ImportedMastersInTheLibraryBar) {
+  const std::string root = fs::path(MV_TEST_DATA_DIR).parent_path().parent_path().parent_path().string();
+  const std::string copy = (m_dir / "masters.vdx").string();
+  fs::copy_file(root + "/exchange/visio/tests/data/masters_library.vdx", copy);
+  ASSERT_TRUE(Start({copy}));
+  mv::apptest::SettleOnDisplay(40);
+  ASSERT_EQ(m_app->LibraryBars().size(), 1u);
+  const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/vdx_masters_library.png";
+  const std::string command = "import -window root '" + shot + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::printf("screenshot of the imported masters' library in %s\n", shot.c_str());
 }
 
 TEST_F(DocumentWindows, AnImportedDrawingOpensInTheDrawingViewAndTakesAStroke) {

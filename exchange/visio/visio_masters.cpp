@@ -39,16 +39,14 @@ class MasterIconSource final : public mv::OffscreenObject {
   CMVPaint& m_paint;
 };
 
-// The master's drawing rendered into its 32 x 32 icon; false when nothing
-// could be drawn.
-bool MakeIcon(CMVMasterObject& master) {
-  CMVPaint* drawing = master.GetShape();
-  CMVLibrary* library = master.GetLibrary();
-  if (!drawing || !library) return false;
-  MasterIconSource source(*drawing);
+// `drawing` (the master's shapes where they were read, bounds and tables
+// at hand) rendered into the master's 32 x 32 icon; false when nothing could
+// be drawn.
+bool MakeIcon(CMVMasterObject& master, CMVPaint& drawing, CIndexDecoder& tables) {
+  MasterIconSource source(drawing);
   std::vector<mv::OffscreenObject*> drawn{&source};
   void* bits = nullptr;
-  HBITMAP icon = RenderObjectsToBitmap(drawn, &bits, &library->GetIndexDecoder(), 1.0);
+  HBITMAP icon = RenderObjectsToBitmap(drawn, &bits, &tables, 1.0);
   if (!icon) return false;
   const bool set = bits && master.SetIconBits(static_cast<const std::uint8_t*>(bits), kMasterIconSize,
                                               kMasterIconSize, kMasterIconSize * 4);
@@ -104,7 +102,12 @@ void CVisioXmlSerializer::FinishLibraryMaster(CMVPaint* drawing) {
     // the scratch page, where its instances copy it from.
     m_parked.push_back(drawing);
   } else if (drawing && !master->GetShape()) {
-    if (std::unique_ptr<CMVPaint> copy = drawing->CopyIntoMaster(*master)) master->SetShape(std::move(copy));
+    if (std::unique_ptr<CMVPaint> copy = drawing->CopyIntoMaster(*master)) {
+      // A copy read from its stored form has no bounds yet.
+      copy->RebuildGeometryCaches();
+      copy->RecalcBounds();
+      master->SetShape(std::move(copy));
+    }
   }
   if (!master->GetShape()) {
     static_cast<void>(library->RemoveMaster(master));
@@ -117,7 +120,8 @@ void CVisioXmlSerializer::FinishLibraryMaster(CMVPaint* drawing) {
   if (name) master->SetName(*name);
   if (const std::u16string* prompt = Attribute("Master", "Prompt")) master->SetPrompt(*prompt);
   const bool iconUpdate = ParseBoolText(Attribute("Master", "IconUpdate"), false);
-  if (iconUpdate || !ImportMasterIcon(*master)) static_cast<void>(MakeIcon(*master));
+  if ((iconUpdate || !ImportMasterIcon(*master)) && drawing && m_masterDoc)
+    static_cast<void>(MakeIcon(*master, *drawing, m_masterDoc->GetIndexDecoder()));
   ForgetMasterIcon();
 }
 

@@ -23,6 +23,7 @@
 #include "model/pictures/cntr_item.h"
 #include "model/pictures/ole_paint.h"
 #include "model/pictures/picture_classes.h"
+#include "core/mv_property.h"
 
 namespace {
 
@@ -92,11 +93,24 @@ TEST_F(VisioMastersTest, MastersBecomeLibraryMastersWithTheirDrawingsNamesAndIco
   CMVGroup* group = pair->GetShape() ? pair->GetShape()->AsGroup() : nullptr;
   ASSERT_NE(group, nullptr);
   EXPECT_EQ(group->GetPaintCount(), 2);
+  // The drawing keeps the master's size (2 x 1 in).
+  EXPECT_NEAR(group->GetCell(1, 0, 0)->GetDouble(), 508, 1e-6);
+  EXPECT_NEAR(group->GetCell(2, 0, 0)->GetDouble(), 254, 1e-6);
+  const MVDRect bounds = group->GetExtentBoundsIn(nullptr);
+  EXPECT_NEAR(bounds.right - bounds.left, 508, 20) << bounds.left << " " << bounds.right;
   // No Icon element: the icon is drawn from the shapes, not taken over
   // from the master read before.
   ASSERT_TRUE(pair->HasIcon());
   EXPECT_NE(std::vector<std::uint8_t>(pair->GetIconBits().begin(), pair->GetIconBits().end()),
             std::vector<std::uint8_t>(box->GetIconBits().begin(), box->GetIconBits().end()));
+  // Drawn to fit the icon: the two green boxes cover a good part of it.
+  int green = 0;
+  for (int y = 0; y < pair->GetIconRows(); ++y)
+    for (int x = 0; x < pair->GetIconWidth(); ++x) {
+      const std::vector<int> pixel = IconPixel(*pair, x, y);
+      if (pixel[1] > 120 && pixel[0] < 60 && pixel[2] < 60) ++green;
+    }
+  EXPECT_GT(green, 32 * 32 / 4);
 }
 
 TEST_F(VisioMastersTest, InstancesOfEveryMasterArePlacedOnThePage) {
