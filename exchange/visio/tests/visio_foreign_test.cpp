@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/visio/tests/visio_drawing_test.h"
 #include "core/mv_property.h"
 #include "core/object_stream.h"
 #include "core/util/mime_code.h"
@@ -38,17 +39,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class VisioForeignTest : public ::testing::Test {
+class VisioForeignTest : public VisioDrawingTest {
  protected:
-  static void SetUpTestSuite() {
-    mv::InstallFormulaCompiler();
-    mv::InstallFormulaEngine();
-    mv::RegisterGeometryClasses();
-    mv::RegisterConnectorClasses();
-    mv::RegisterGroupClasses();
-    mv::RegisterPictureClasses();
-  }
-
   VisioForeignTest() { static_cast<void>(doc.AddPage(u"Page-1")); }
 
   // The messages of reading `xml` into `into`.

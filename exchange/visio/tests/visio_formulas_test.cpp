@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/visio/tests/visio_drawing_test.h"
 #include "core/mv_formula.h"
 #include "core/mv_property.h"
 #include "exchange/visio/visio_export.h"
@@ -25,16 +26,8 @@
 
 namespace {
 
-class VisioFormulaTest : public ::testing::Test {
+class VisioFormulaTest : public VisioDrawingTest {
  protected:
-  static void SetUpTestSuite() {
-    mv::InstallFormulaCompiler();
-    mv::InstallFormulaEngine();
-    mv::RegisterGeometryClasses();
-    mv::RegisterConnectorClasses();
-    mv::RegisterGroupClasses();
-  }
-
   static void Read(const std::string& shapes, CMVDocument& doc) {
     static_cast<void>(doc.AddPage(u"Page-1"));
     const std::string xml = "<VisioDocument><Pages><Page ID='0'><PageSheet><PageProps><PageWidth>8</PageWidth>"

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "exchange/visio/tests/visio_drawing_test.h"
 #include "exchange/visio/visio_geometry.h"
 #include "exchange/visio/visio_import.h"
 #include "formula/formula_compiler.h"
@@ -74,14 +75,8 @@ TEST(VisioRows, RowsAreFoundByIndexWhateverTheElementName) {
   EXPECT_EQ(section.GetOrCreateRowByName(-1, "MoveTo")->Kind(), VisioRowKind::kMoveTo);
 }
 
-class VisioRowsImport : public ::testing::Test {
+class VisioRowsImport : public VisioDrawingTest {
  protected:
-  static void SetUpTestSuite() {
-    mv::InstallFormulaCompiler();
-    mv::InstallFormulaEngine();
-    mv::RegisterGeometryClasses();
-  }
-
   CMVShape* ReadShape(const std::string& body) {
     static_cast<void>(doc.AddPage(u"Page-1"));
     const std::string xml = "<VisioDocument>" + masters + "<Pages><Page ID='0'><Shapes>" + body +

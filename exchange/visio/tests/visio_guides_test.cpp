@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/visio/tests/visio_drawing_test.h"
 #include "core/geometry.h"
 #include "exchange/visio/visio_export.h"
 #include "exchange/visio/visio_import.h"
@@ -22,22 +23,8 @@
 
 namespace {
 
-class VisioGuidesTest : public ::testing::Test {
+class VisioGuidesTest : public VisioDrawingTest {
  protected:
-  static void SetUpTestSuite() {
-    mv::InstallFormulaCompiler();
-    mv::InstallFormulaEngine();
-    mv::RegisterGeometryClasses();
-    mv::RegisterConnectorClasses();
-    mv::RegisterGroupClasses();
-    mv::RegisterGuideClasses();
-  }
-
-  static void Read(const std::string& xml, CMVDocument& doc) {
-    static_cast<void>(doc.AddPage(u"Page-1"));
-    const auto result = mv::ImportVisioMemory(xml.data(), xml.size(), doc);
-    ASSERT_TRUE(result.ok()) << result.error().message;
-  }
   static std::vector<CMVGuide*> Guides(CMVServiceObjContainer& container) {
     std::vector<CMVGuide*> guides;
     for (int i = 0; i < container.GetServiceCount(); ++i) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/visio/tests/visio_drawing_test.h"
 #include "exchange/visio/visio_import.h"
 #include "fileformat/xml/xml_serializer.h"
 #include "formula/formula_compiler.h"
@@ -27,17 +28,8 @@
 
 namespace {
 
-class VisioMastersTest : public ::testing::Test {
+class VisioMastersTest : public VisioDrawingTest {
  protected:
-  static void SetUpTestSuite() {
-    mv::InstallFormulaCompiler();
-    mv::InstallFormulaEngine();
-    mv::RegisterGeometryClasses();
-    mv::RegisterConnectorClasses();
-    mv::RegisterGroupClasses();
-    mv::RegisterPictureClasses();
-  }
-
   VisioMastersTest() { static_cast<void>(doc.AddPage(u"Page-1")); }
 
   mv::VisioImportReport ReadFixture() {

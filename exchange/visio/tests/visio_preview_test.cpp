@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/visio/tests/visio_drawing_test.h"
 #include "exchange/visio/visio_base64.h"
 #include "exchange/visio/visio_export.h"
 #include "exchange/visio/visio_import.h"
@@ -97,16 +98,8 @@ void ExpectThumbnailOf(const PreviewPixels& p) {
   EXPECT_EQ(p.At(118, 64), RGB(220, 0, 0));
 }
 
-class VisioPreviewTest : public ::testing::Test {
+class VisioPreviewTest : public VisioDrawingTest {
  protected:
-  static void SetUpTestSuite() {
-    mv::InstallFormulaCompiler();
-    mv::InstallFormulaEngine();
-    mv::RegisterGeometryClasses();
-    mv::RegisterConnectorClasses();
-    mv::RegisterGroupClasses();
-    mv::RegisterGuideClasses();
-  }
 };
 
 TEST(VisioPreviewRect, CentresThePictureAndKeepsItsAspect) {

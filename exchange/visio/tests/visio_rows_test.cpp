@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "exchange/visio/tests/visio_drawing_test.h"
 #include "core/hyperlink_book.h"
 #include "core/mv_property.h"
 #include "exchange/visio/tests/visio_test_io.h"
@@ -23,16 +24,8 @@
 
 namespace {
 
-class VisioRowsTest : public ::testing::Test {
+class VisioRowsTest : public VisioDrawingTest {
  protected:
-  static void SetUpTestSuite() {
-    mv::InstallFormulaCompiler();
-    mv::InstallFormulaEngine();
-    mv::RegisterGeometryClasses();
-    mv::RegisterConnectorClasses();
-    mv::RegisterGroupClasses();
-  }
-
   static void ReadFixture(CMVDocument& doc) {
     static_cast<void>(doc.AddPage(u"Page-1"));
     const auto result = mv::ImportVisioFile(std::string(MV_TEST_DATA_DIR) + "/rows_links.vdx", doc);
