@@ -178,7 +178,7 @@ void CVisioXmlSerializer::SwapCurrentShape(CMVPaint& from, CMVPaint& to) {
   SetShape(&to);
   if (m_masterId >= 0) {
     MasterRecord& master = m_masters[m_masterId];
-    if (master.drawing == &from) master.drawing = &to;
+    std::replace(master.topLevel.begin(), master.topLevel.end(), &from, &to);
     for (auto& [id, shape] : master.shapes)
       if (shape == &from) shape = &to;
   }

@@ -13,6 +13,7 @@
 #include "exchange/visio/visio_parse.h"
 #include "exchange/visio/visio_serializer.h"
 #include "fileformat/xml/new_xml_arch.h"
+#include "model/connectors/mv_group.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_library.h"
 #include "model/document/mv_master_object.h"
@@ -55,6 +56,21 @@ bool MakeIcon(CMVMasterObject& master, CMVPaint& drawing, CIndexDecoder& tables)
 }
 
 bool IsEmbeddedObject(const CMVPaint& paint) { return dynamic_cast<const CMVOlePaint*>(&paint) != nullptr; }
+
+bool HoldsEmbeddedObject(CMVPaint& paint) {
+  CMVGroup* group = paint.AsGroup();
+  if (!group) return false;
+  for (int i = 0; i < group->GetPaintCount(); ++i)
+    if (IsEmbeddedObject(*group->GetPaintAt(i)) || HoldsEmbeddedObject(*group->GetPaintAt(i))) return true;
+  return false;
+}
+
+void RemoveEmbeddedObjects(CMVDocument& doc, CMVGroup& group) {
+  for (CMVPaint* member : group.GetMembers()) {
+    if (IsEmbeddedObject(*member)) static_cast<void>(doc.RemoveObjectFrom(*member, group, nullptr));
+    else if (CMVGroup* inner = member->AsGroup()) RemoveEmbeddedObjects(doc, *inner);
+  }
+}
 
 }  // namespace
 
@@ -102,12 +118,18 @@ void CVisioXmlSerializer::FinishLibraryMaster(CMVPaint* drawing) {
     // the scratch page, where its instances copy it from.
     m_parked.push_back(drawing);
   } else if (drawing && !master->GetShape()) {
-    if (std::unique_ptr<CMVPaint> copy = drawing->CopyIntoMaster(*master)) {
+    // A library master has no document to keep an embedded object's data
+    // in: it gets the drawing without them (instances still copy them from
+    // the scratch page).
+    CMVPaint* trimmed = HoldsEmbeddedObject(*drawing) ? CopyOnScratchPage(*drawing) : nullptr;
+    if (trimmed) RemoveEmbeddedObjects(*m_masterDoc, *trimmed->AsGroup());
+    if (std::unique_ptr<CMVPaint> copy = (trimmed ? trimmed : drawing)->CopyIntoMaster(*master)) {
       // A copy read from its stored form has no bounds yet.
       copy->RebuildGeometryCaches();
       copy->RecalcBounds();
       master->SetShape(std::move(copy));
     }
+    if (trimmed) static_cast<void>(m_masterDoc->RemoveObjectFrom(*trimmed, *m_scratch, nullptr));
   }
   if (!master->GetShape()) {
     static_cast<void>(library->RemoveMaster(master));
@@ -123,6 +145,10 @@ void CVisioXmlSerializer::FinishLibraryMaster(CMVPaint* drawing) {
   if ((iconUpdate || !ImportMasterIcon(*master)) && drawing && m_masterDoc)
     static_cast<void>(MakeIcon(*master, *drawing, m_masterDoc->GetIndexDecoder()));
   ForgetMasterIcon();
+}
+
+CMVPaint* CVisioXmlSerializer::CopyOnScratchPage(CMVPaint& object) {
+  return m_scratch ? CopyInto(object, *m_scratch) : nullptr;
 }
 
 void CVisioXmlSerializer::ForgetMasterIcon() {

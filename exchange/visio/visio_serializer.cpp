@@ -310,6 +310,7 @@ bool CVisioXmlSerializer::BeginMaster() {
 void CVisioXmlSerializer::EndMaster() {
   if (m_masterId < 0) return;
   MasterRecord& master = m_masters[m_masterId];
+  MakeMasterDrawing();
   FinishLibraryMaster(master.drawing);
   for (auto& [visioId, holder] : m_holders) master.holders[visioId] = std::move(holder);
   m_holders.clear();
@@ -320,15 +321,43 @@ void CVisioXmlSerializer::EndMaster() {
   if (m_pageDoc) SetDocument(m_pageDoc);
 }
 
+void CVisioXmlSerializer::NoteMasterShape(int visioId, CMVPaint& shape) {
+  MasterRecord& master = m_masters[m_masterId];
+  if (m_containers.size() == 1) {
+    if (master.topLevel.empty()) master.drawingShape = visioId;
+    master.topLevel.push_back(&shape);
+  }
+  master.shapes.emplace_back(visioId, &shape);
+}
+
+void CVisioXmlSerializer::MakeMasterDrawing() {
+  MasterRecord& master = m_masters[m_masterId];
+  std::vector<CMVPaint*> shapes = std::move(master.topLevel);
+  master.topLevel.clear();
+  if (shapes.size() == 1) {
+    master.drawing = shapes.front();
+  } else if (shapes.size() > 1 && m_masterDoc) {
+    // Placed together, several shapes are one: a group the reader makes,
+    // which has no cells of the file for an instance to start from.
+    master.drawing = m_masterDoc->GroupObjects(shapes, nullptr);
+    master.drawingShape = -1;
+  }
+}
+
+CMVPaint* CVisioXmlSerializer::CopyInto(CMVPaint& object, CMVMasterGroup& container) {
+  mv::IObjectFragments* fragments = mv::GetObjectFragments();
+  if (!fragments) return nullptr;
+  const std::vector<std::uint8_t> bytes = fragments->WriteFragment(object);
+  const std::vector<CMVPaint*> pasted = bytes.empty() ? std::vector<CMVPaint*>{} : fragments->PasteFragmentInto(bytes, container);
+  return pasted.empty() ? nullptr : pasted.front();
+}
+
 CMVPaint* CVisioXmlSerializer::CopyMaster(int masterId, CMVMasterGroup& container) {
   const auto it = m_masters.find(masterId);
-  mv::IObjectFragments* fragments = mv::GetObjectFragments();
-  if (it == m_masters.end() || !it->second.drawing || !fragments || masterId == m_masterId) return nullptr;
+  if (it == m_masters.end() || !it->second.drawing || masterId == m_masterId) return nullptr;
   const MasterRecord& master = it->second;
-  const std::vector<std::uint8_t> bytes = fragments->WriteFragment(*master.drawing);
-  const std::vector<CMVPaint*> pasted = bytes.empty() ? std::vector<CMVPaint*>{} : fragments->PasteFragmentInto(bytes, container);
-  if (pasted.empty()) return nullptr;
-  CMVPaint* copy = pasted.front();
+  CMVPaint* copy = CopyInto(*master.drawing, container);
+  if (!copy) return nullptr;
   // Members of the copy in the master's order, found by walking both trees
   // side by side.
   std::map<const CMVPaint*, CMVPaint*> copyOf;
@@ -583,11 +612,7 @@ bool CVisioXmlSerializer::BeginShape() {
       holder = base->second->Clone();
   }
   if (reused) {
-    if (m_masterId >= 0 && m_containers.size() == 1 && !m_masters[m_masterId].drawing) {
-      m_masters[m_masterId].drawing = reused;
-      m_masters[m_masterId].drawingShape = visioId;
-    }
-    if (m_masterId >= 0) m_masters[m_masterId].shapes.emplace_back(visioId, reused);
+    if (m_masterId >= 0) NoteMasterShape(visioId, *reused);
     m_objectIds.Set(visioId, static_cast<std::int32_t>(reused->GetId()));
     m_holders[visioId] = holder ? std::move(holder) : std::make_unique<CVisioShape>();
     m_shapeStack.push_back(reused);
@@ -615,14 +640,7 @@ bool CVisioXmlSerializer::BeginShape() {
     return false;
   }
   CMVPaint& added = doc->AddObject(std::move(object), *container, -1, nullptr);
-  if (m_masterId >= 0) {
-    MasterRecord& master = m_masters[m_masterId];
-    if (m_containers.size() == 1 && !master.drawing) {
-      master.drawing = &added;
-      master.drawingShape = visioId;
-    }
-    master.shapes.emplace_back(visioId, &added);
-  }
+  if (m_masterId >= 0) NoteMasterShape(visioId, added);
   m_objectIds.Set(visioId, id);
   m_holders[visioId] = std::make_unique<CVisioShape>();
   m_shapeStack.push_back(&added);

@@ -305,6 +305,15 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // of `container`, its members recorded for the sub-shapes; null when the
   // master is unknown or cannot be copied.
   CMVPaint* CopyMaster(int masterId, CMVMasterGroup& container);
+  // A copy of `object` on top of `container` (in the container's document),
+  // or null.
+  static CMVPaint* CopyInto(CMVPaint& object, CMVMasterGroup& container);
+  CMVPaint* CopyOnScratchPage(CMVPaint& object);
+  // Records a shape of the master being read, every level.
+  void NoteMasterShape(int visioId, CMVPaint& shape);
+  // At the master's end: its drawing is its one top-level shape, or a new
+  // group of them when there are several.
+  void MakeMasterDrawing();
   // The member of the current instance that a sub-shape names, or null.
   CMVPaint* InstanceMember(int masterShape) const;
   void DropScratchPage();
@@ -387,8 +396,9 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // Masters: the one being read (-1 for pages), the master of the instance
   // being read, and what each master left behind.
   struct MasterRecord {
-    CMVPaint* drawing = nullptr;  // its first top-level shape, on the scratch page
-    int drawingShape = -1;        // that shape's Visio ID
+    CMVPaint* drawing = nullptr;  // its top-level shape, or a group of them, on the scratch page
+    int drawingShape = -1;        // the Visio ID of that shape; -1 for a group the reader made
+    std::vector<CMVPaint*> topLevel;                            // as read, until the master ends
     std::vector<std::pair<int, CMVPaint*>> shapes;              // Visio ID -> object, every level
     std::map<int, std::unique_ptr<CVisioShape>> holders;        // per Visio ID
   };

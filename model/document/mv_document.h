@@ -7,7 +7,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -624,8 +624,8 @@ class CMVDocument : public CMVSIOwner,
   bool m_mayAskUser = true;
 
   std::vector<std::unique_ptr<CMVPage>> m_pages;
-  std::map<std::int32_t, CMVSIOwner*> m_shapes;          // not owned
-  std::map<std::int32_t, CMVSIOwner*> m_serviceObjects;  // not owned
+  std::unordered_map<std::int32_t, CMVSIOwner*> m_shapes;          // not owned
+  std::unordered_map<std::int32_t, CMVSIOwner*> m_serviceObjects;  // not owned
   std::int32_t m_lastPageId = 0;
   std::vector<std::unique_ptr<CMVLayer>> m_layers;
   CMVIDManager m_layerIds;

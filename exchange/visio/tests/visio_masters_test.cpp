@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "model/pictures/cntr_item.h"
 #include "model/pictures/ole_paint.h"
 #include "model/pictures/picture_classes.h"
+#include "model/text/text_object.h"
 #include "core/mv_property.h"
 
 namespace {
@@ -49,6 +52,11 @@ class VisioMastersTest : public VisioDrawingTest {
     const auto pixels = master.GetIconBits().subspan(CMVMasterObject::kIconHeaderSize);
     const std::size_t at = static_cast<std::size_t>(y) * master.GetIconBytesPerRow() + static_cast<std::size_t>(x) * 4;
     return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
+  }
+
+  static std::u16string TextOf(CMVPaint& paint) {
+    CMVText* text = paint.GetTextBlockIfAny();
+    return text ? text->GetString() : u"";
   }
 
   CMVDocument doc;
@@ -138,6 +146,86 @@ TEST_F(VisioMastersTest, ASubShapeOutsideItsMastersNestingIsLeftOut) {
   EXPECT_NE(report.messages.find("master shape 7 is not in the instance"), std::string::npos) << report.messages;
   EXPECT_EQ(report.messages.find("master shape 6"), std::string::npos) << report.messages;
   ASSERT_EQ(doc.GetPageAt(0)->GetPaintCount(), 1);
+}
+
+TEST_F(VisioMastersTest, AMasterOfSeveralShapesBecomesAGroupOfThemAll) {
+  auto box = [](const std::string& id, double pin, const std::string& inner) {
+    return "<Shape ID='" + id + "' Type='Shape'><XForm><PinX>" + std::to_string(pin) +
+           "</PinX><PinY>0.5</PinY><Width>1</Width><Height>1</Height><LocPinX>0.5</LocPinX><LocPinY>0.5</LocPinY>"
+           "</XForm><Geom IX='0'><MoveTo IX='1'><X>0</X><Y>0</Y></MoveTo><LineTo IX='2'><X>1</X><Y>0</Y></LineTo>"
+           "<LineTo IX='3'><X>1</X><Y>1</Y></LineTo></Geom>" + inner + "</Shape>";
+  };
+  const mv::VisioImportReport report = ReadText(
+      "<VisioDocument><Masters><Master ID='0' NameU='Three'><Shapes>" + box("1", 0.5, "<Text>a</Text>") +
+      box("2", 2.5, "<Text>b</Text>") + "<Shape ID='3' Type='Guide'/>" + box("4", 4.5, "<Text>c</Text>") +
+      "</Shapes></Master></Masters>"
+      "<Pages><Page ID='0'><Shapes><Shape ID='1' Type='Group' Master='0'><XForm><PinX>4</PinX><PinY>4</PinY>"
+      "</XForm><Shapes><Shape ID='2' MasterShape='2'><Text>changed</Text></Shape>"
+      "<Shape ID='3' MasterShape='4' Del='1'/></Shapes></Shape></Shapes></Page></Pages></VisioDocument>");
+  EXPECT_EQ(report.messages, "");
+  ASSERT_NE(report.library, nullptr);
+  const CMVMasterObject* master = report.library->FindMasterById(1);
+  ASSERT_NE(master, nullptr);
+  CMVGroup* drawing = master->GetShape() ? master->GetShape()->AsGroup() : nullptr;
+  ASSERT_NE(drawing, nullptr);
+  ASSERT_EQ(drawing->GetPaintCount(), 3);
+  // The group frames the three, 5 in wide, and the members keep their order.
+  EXPECT_NEAR(drawing->GetCell(1, 0, 0)->GetDouble(), 5 * 254, 1e-6);
+  EXPECT_EQ(TextOf(*drawing->GetPaintAt(0)), u"a");
+  EXPECT_EQ(TextOf(*drawing->GetPaintAt(2)), u"c");
+
+  // The instance: a copy of the group, one member's text replaced and the
+  // deleted one gone; the page holds nothing else.
+  CMVPage* page = doc.GetPageAt(0);
+  ASSERT_EQ(page->GetPaintCount(), 1);
+  CMVGroup* instance = page->GetPaintAt(0)->AsGroup();
+  ASSERT_NE(instance, nullptr);
+  ASSERT_EQ(instance->GetPaintCount(), 2);
+  EXPECT_EQ(TextOf(*instance->GetPaintAt(0)), u"a");
+  EXPECT_EQ(TextOf(*instance->GetPaintAt(1)), u"changed");
+  EXPECT_NEAR(instance->GetCell(4, 0, 0)->GetDouble(), 4 * 254, 1e-6);
+  EXPECT_NEAR(instance->GetCell(1, 0, 0)->GetDouble(), 5 * 254, 1e-6);
+}
+
+TEST_F(VisioMastersTest, AnEmbeddedObjectInAMastersGroupReachesItsInstances) {
+  // The embedded object of the fixture's third master, put in a group.
+  std::string fixture;
+  {
+    std::ifstream in(std::string(MV_TEST_DATA_DIR) + "/masters_library.vdx");
+    fixture.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::size_t from = fixture.find("<ForeignData");
+  const std::size_t to = fixture.find("</ForeignData>");
+  ASSERT_NE(to, std::string::npos);
+  const std::string object = "<Shape ID='3' Type='Foreign'><XForm><PinX>2</PinX><PinY>0.5</PinY><Width>2</Width>"
+                             "<Height>1</Height></XForm><Foreign><ImgWidth>2</ImgWidth><ImgHeight>1</ImgHeight>"
+                             "</Foreign>" + fixture.substr(from, to + 14 - from) + "</Shape>";
+  const std::string box =
+      "<XForm><PinX>0.5</PinX><PinY>0.5</PinY><Width>1</Width><Height>1</Height></XForm>"
+      "<Geom IX='0'><MoveTo IX='1'><X>0</X><Y>0</Y></MoveTo><LineTo IX='2'><X>1</X><Y>1</Y></LineTo></Geom>";
+  const mv::VisioImportReport report = ReadText(
+      "<VisioDocument><Masters><Master ID='0' NameU='Boxed sheet'><Shapes><Shape ID='1' Type='Group'>"
+      "<XForm><PinX>1.5</PinX><PinY>0.5</PinY><Width>3</Width><Height>1</Height></XForm><Shapes>"
+      "<Shape ID='2' Type='Shape'>" + box + "</Shape>" + object + "</Shapes></Shape></Shapes></Master></Masters>"
+      "<Pages><Page ID='0'><Shapes><Shape ID='1' Type='Group' Master='0'><XForm><PinX>4</PinX><PinY>4</PinY>"
+      "</XForm></Shape></Shapes></Page></Pages></VisioDocument>");
+  EXPECT_EQ(report.messages, "");
+  ASSERT_NE(report.library, nullptr);
+  const CMVMasterObject* master = report.library->FindMasterById(1);
+  ASSERT_NE(master, nullptr);
+  CMVGroup* drawing = master->GetShape() ? master->GetShape()->AsGroup() : nullptr;
+  ASSERT_NE(drawing, nullptr);
+  // The library master has no document to keep the object's data in.
+  ASSERT_EQ(drawing->GetPaintCount(), 1);
+  EXPECT_EQ(dynamic_cast<CMVOlePaint*>(drawing->GetPaintAt(0)), nullptr);
+  // The instance is copied from the shapes as read, object included.
+  CMVGroup* instance = doc.GetPageAt(0)->GetPaintAt(0)->AsGroup();
+  ASSERT_NE(instance, nullptr);
+  ASSERT_EQ(instance->GetPaintCount(), 2);
+  auto* copy = dynamic_cast<CMVOlePaint*>(instance->GetPaintAt(1));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy->GetItem(), nullptr);
+  EXPECT_EQ(copy->GetItem()->GetData(), (std::vector<std::uint8_t>{1, 2, 3, 4}));
 }
 
 // An application in miniature: keeps the libraries it made, shows those
