@@ -1,5 +1,6 @@
 // A paint object as the owner of members: their placement cells become
-// guarded formulas of the owner's size ("Parent.Width*k" and the like), with
+// guarded formulas of the owner's size ("Parent.Width*k" and the like; for
+// the object's own text block "Width*k", read from the object itself), with
 // constants chosen so that each formula gives the member's current value,
 // and the ResizeBehaviour cell that decides whether sizes follow the owner.
 #include <cmath>
@@ -36,6 +37,23 @@ std::vector<MVValue*> Numbers(CMVFormula& formula) {
 
 enum class Axis { kNone, kX, kY, kWidth, kHeight };
 
+// A text block's frame cells arrive under their text names as well; the
+// owner treats them as the placement cells they are.
+int PlacementNumberOf(int number) {
+  switch (number) {
+    case 26: return 1;
+    case 27: return 2;
+    case 31: return 4;
+    case 32: return 5;
+    case 22: return 10;
+    case 23: return 11;
+    case 24: return 12;
+    case 25: return 13;
+    case 135: return 126;
+    default: return number;
+  }
+}
+
 Axis AxisOf(int number) {
   switch (number) {
     case 4: case 10: case 12: return Axis::kX;
@@ -46,20 +64,26 @@ Axis AxisOf(int number) {
   }
 }
 
-// One "Parent.<cell>" reference of a member's placement formula, times
+// One reference to an owner cell in a member's placement formula, times
 // `factor` when there is one.
 struct ParentTerm {
   int number;
   std::optional<double> factor;
 };
 
+// Where a member's placement formula reads its owner's size: a plain member
+// through "Parent.", the owner's own text block in the owner's context,
+// whose plain names ("Width") are the owner's cells.
+enum class OwnerScope { kParent, kOwnText };
+
 // The text of "Parent.<cell>*k", of "_HYP(<term>;<term>)" over two terms,
-// or of "Parent.EventMove"; constants as "%f" prints them.
-std::u16string ParentFormulaText(std::span<const ParentTerm> terms, bool hyp) {
+// or of "Parent.EventMove" (without "Parent." for the owner's text block);
+// constants as "%f" prints them.
+std::u16string ParentFormulaText(std::span<const ParentTerm> terms, bool hyp, OwnerScope scope) {
   std::u16string text = hyp ? u"_HYP(" : u"";
   for (std::size_t i = 0; i < terms.size(); ++i) {
     if (i > 0) text += u';';
-    text += u"Parent.";
+    if (scope == OwnerScope::kParent) text += u"Parent.";
     text += mv::GetPropertyInfo(terms[i].number).name;
     if (terms[i].factor) text += mv::PrintfText("*%f", *terms[i].factor);
   }
@@ -71,6 +95,10 @@ std::u16string ParentFormulaText(std::span<const ParentTerm> terms, bool hyp) {
 // a value printed with a sign or too long to be a plain number.
 std::optional<double> PrintedConstant(double value) {
   if (!std::isfinite(value) || std::signbit(value)) return std::nullopt;
+  // A multiple of 1/64 (the common 0, 0.5 and 1 among them) prints exactly
+  // in six decimals and reads back as itself: no printing needed.
+  constexpr double kExactLimit = 1e9;
+  if (value < kExactLimit && std::ldexp(std::nearbyint(std::ldexp(value, 6)), -6) == value) return value;
   char buffer[64];
   const int n = std::snprintf(buffer, sizeof buffer, "%f", value);
   if (n <= 0 || n >= static_cast<int>(sizeof buffer)) return std::nullopt;
@@ -78,20 +106,22 @@ std::optional<double> PrintedConstant(double value) {
 }
 
 // Gives `cell` of `member` the guarded formula of ParentFormulaText(terms,
-// hyp) exactly as compiling that text does (items, flags, graph entries),
-// without the compiler: every new object with text asks for five of them,
-// and readers make one for every object with text. A cell without formula
-// whose parent answers no such cell stays as it is, as a failed compilation
-// leaves it (a text block's parent is its shape's container, a page, so a
-// new text block takes none of the five). False, the cell untouched, where
-// the compiler is needed: a failure that puts an old formula back, a
-// constant the text would print with a sign.
-bool SetParentFormula(CMVPlaceObject& member, CMVProperty* cell, int number, std::span<const ParentTerm> terms,
-                      bool hyp) {
+// hyp, scope) exactly as compiling that text does (items, flags, graph
+// entries), without the compiler: every new object with text asks for five
+// of them, and readers make one for every object with text. A cell without
+// formula whose parent answers no such cell stays as it is, as a failed
+// compilation leaves it. False, the cell untouched, where the compiler is
+// needed: a failure that puts an old formula back, a constant the text would
+// print with a sign.
+bool SetParentFormula(CMVPlaceObject& member, CMVSIOwner* owner, CMVProperty* cell, int number,
+                      std::span<const ParentTerm> terms, bool hyp, OwnerScope scope) {
   if (cell == nullptr || !cell->IsKindOf(mv::type::kLinkProperty)) return false;
   auto* link = static_cast<CMVLinkProperty*>(cell);
-  CMVSIOwner* parent = member.GetContainer();
+  // A text block answers its owner's container for "Parent.", and the
+  // owner's cells for their plain names.
+  CMVSIOwner* parent = scope == OwnerScope::kParent ? member.GetContainer() : owner;
   std::vector<MVFormulaItem> items;
+  items.reserve(terms.size() * 5 + 1);
   std::vector<std::pair<CMVProperty*, CMVSIOwner*>> reads;
   for (const ParentTerm& term : terms) {
     CMVProperty* source = parent != nullptr ? parent->GetCell(term.number, 0, 0) : nullptr;
@@ -99,7 +129,7 @@ bool SetParentFormula(CMVPlaceObject& member, CMVProperty* cell, int number, std
     const std::int16_t kind = mv::GetPropertyInfo(term.number).valueTag;
     MVValue reference;
     reference.SetCellRef(source, static_cast<std::int16_t>(kind > 9 ? kind : kind + MVValue::kCellRef), term.number);
-    items.emplace_back(mv::op::kParent);
+    if (scope == OwnerScope::kParent) items.emplace_back(mv::op::kParent);
     items.emplace_back(mv::op::kOperand, reference);
     if (term.factor) {
       const std::optional<double> constant = PrintedConstant(*term.factor);
@@ -107,7 +137,9 @@ bool SetParentFormula(CMVPlaceObject& member, CMVProperty* cell, int number, std
       items.emplace_back(mv::op::kOperand, MVValue::Double(*constant));
       items.emplace_back(mv::op::kMultiply);
     }
-    reads.emplace_back(source, parent);
+    // The compiler records a reference under the object it was found
+    // from: the container, or the text block that answers for its owner.
+    reads.emplace_back(source, scope == OwnerScope::kParent ? parent : static_cast<CMVSIOwner*>(&member));
   }
   if (hyp) items.emplace_back(mv::op::kHyp);
 
@@ -128,12 +160,15 @@ void CMVPaint::SetChildDefaultFormula(CMVCommonObj* member, CMVProperty* cell, i
     WriteChildFormula(*placed, cell, number, afterEdit);
     return;
   }
-  const Axis axis = AxisOf(number);
+  const Axis axis = AxisOf(PlacementNumberOf(number));
   if (axis == Axis::kNone) return;
   if (axis == Axis::kWidth && placed->IsOneDimensional()) return;
-  const std::size_t expected = axis == Axis::kX || axis == Axis::kY ? 4 : 9;
+  // The text block's forms lack the "Parent." items: 3 and 7 items.
+  const bool position = axis == Axis::kX || axis == Axis::kY;
+  const std::size_t prefixes = placed->AsText() != nullptr ? 0 : position ? 1 : 2;
+  const std::size_t expected = (position ? 3 : 7) + prefixes;
   std::vector<MVValue*> numbers = Numbers(*formula);
-  if (formula->Size() != expected || numbers.size() != (expected == 4 ? 1u : 2u)) {
+  if (formula->Size() != expected || numbers.size() != (position ? 1u : 2u)) {
     // Edited by hand into another shape: write it again from scratch.
     formula->ClearFlag(CMVFormula::kGuarded);
     SetChildDefaultFormula(member, cell, number, afterEdit, undo);
@@ -176,12 +211,15 @@ void CMVPaint::WriteChildFormula(CMVPlaceObject& member, CMVProperty* cell, int 
   const double H = GetHeight();
   const double theta = member.GetAngle();
   const bool line = member.IsOneDimensional() && member.AsPaint() != nullptr;
+  // The object's own text block follows the object, not its container.
+  const OwnerScope scope = member.AsText() != nullptr ? OwnerScope::kOwnText : OwnerScope::kParent;
   const auto drop = [&] { (void)member.DropFormula(nullptr, cell, number); };
   std::u16string text;
   // Formulas of the owner's cells alone are made without the compiler.
   std::vector<ParentTerm> terms;
   bool hyp = false;
-  switch (number) {
+  const int placement = PlacementNumberOf(number);
+  switch (placement) {
     case 1: {
       if (member.IsOneDimensional()) {
         text = u"_HYP(EndX-BeginX;EndY-BeginY)";
@@ -210,7 +248,7 @@ void CMVPaint::WriteChildFormula(CMVPlaceObject& member, CMVProperty* cell, int 
     case 4:
     case 10:
     case 12:
-      if (number == 4 && line) {
+      if (placement == 4 && line) {
         text = u"(BeginX+EndX)*0.5";
         break;
       }
@@ -220,7 +258,7 @@ void CMVPaint::WriteChildFormula(CMVPlaceObject& member, CMVProperty* cell, int 
     case 5:
     case 11:
     case 13:
-      if (number == 5 && line) {
+      if (placement == 5 && line) {
         text = u"(BeginY+EndY)*0.5";
         break;
       }
@@ -234,15 +272,17 @@ void CMVPaint::WriteChildFormula(CMVPlaceObject& member, CMVProperty* cell, int 
       break;
   }
   if (!terms.empty()) {
-    if (SetParentFormula(member, cell, number, terms, hyp)) return;
-    text = ParentFormulaText(terms, hyp);
+    if (SetParentFormula(member, this, cell, number, terms, hyp, scope)) return;
+    text = ParentFormulaText(terms, hyp, scope);
   }
   if (text.empty()) {
     // No generated form: the cell keeps its value without formula.
     drop();
     return;
   }
-  (void)member.SetCellFormula(nullptr, cell, number, text, true, true);
+  const bool compiled = member.SetCellFormula(nullptr, cell, number, text, true, true);
+  // No recognizer knows the text block's forms: they are guarded as written.
+  if (compiled && scope == OwnerScope::kOwnText && cell->GetFormula()) cell->GetFormula()->SetFlag(CMVFormula::kGuarded);
 }
 
 // ---------------------------------------------------------------------------

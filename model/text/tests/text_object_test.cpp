@@ -461,25 +461,98 @@ TEST_F(TextTest, DefaultLocalPinFormulasUnbindAndRebind) {
   }
 }
 
-// A text block's parent is its shape's container, which answers no Width,
-// Height or EventMove: the owner formulas a new text block is offered do not
-// compile, and the block is made without them (and without compiling them).
-TEST_F(TextTest, NewTextBlockTakesNoOwnerFormulas) {
+// A text block's frame follows its own shape: its five placement formulas
+// read the shape's cells ("Width", not "Parent.Width", which names the
+// shape's container), and are built exactly as compiling their text leaves
+// them: items, flags and graph entries.
+TEST_F(TextTest, NewTextBlockFollowsItsShape) {
   auto fresh = CMVText::CreateForPaint(*paint);
-  const std::pair<std::pair<CMVProperty*, int>, std::u16string_view> kCells[] = {
-      {{&fresh->PinXCell(), 4}, u"Parent.Width*0.500000"},
-      {{&fresh->PinYCell(), 5}, u"Parent.Height*0.500000"},
-      {{&fresh->WidthCell(), 1}, u"_HYP(Parent.Width*1.000000;Parent.Height*0.000000)"},
-      {{&fresh->HeightCell(), 2}, u"_HYP(Parent.Width*0.000000;Parent.Height*1.000000)"},
-      {{&fresh->EventMoveCell(), 126}, u"Parent.EventMove"},
+  const auto describe = [&](CMVProperty& cell) {
+    const CMVFormula* formula = cell.GetFormula();
+    if (formula == nullptr) return std::string("none");
+    std::string out = "flags " + std::to_string(formula->GetFlags()) + ":";
+    for (const MVFormulaItem& item : formula->Items()) {
+      out += " " + std::to_string(item.opcode);
+      if (!item.operand) continue;
+      out += "/" + std::to_string(item.operand->GetTag()) + "/" + std::to_string(item.operand->GetAux());
+      if (CMVProperty* ref = item.operand->GetCellRef()) {
+        out += ref == &paint->WidthCell() ? "/W" : ref == &paint->HeightCell() ? "/H" : ref == &paint->EventMoveCell() ? "/E" : "/?";
+      } else if (item.operand->GetTag() == MVValue::kDouble) {
+        out += "/" + std::to_string(item.operand->GetDouble());
+      }
+    }
+    for (CMVProperty* source : {static_cast<CMVProperty*>(&paint->WidthCell()), static_cast<CMVProperty*>(&paint->HeightCell()),
+                                static_cast<CMVProperty*>(&paint->EventMoveCell())}) {
+      for (const auto& [dependent, owner] : document.graph.GetDependents(source)) {
+        if (dependent == &cell) out += owner == fresh.get() ? " <-text" : " <-other";
+      }
+    }
+    return out;
   };
-  for (const auto& [entry, formula] : kCells) {
-    const auto& [cell, number] = entry;
-    SCOPED_TRACE(number);
-    EXPECT_FALSE(cell->HasFormula());
-    EXPECT_FALSE(fresh->SetCellFormula(nullptr, cell, number, formula, true, true));
-    EXPECT_FALSE(cell->HasFormula());
+  struct Case {
+    CMVProperty* cell;
+    int number;
+    std::u16string_view formula;
+  };
+  const Case kCases[] = {
+      {&fresh->PinXCell(), 4, u"Width*0.5"},
+      {&fresh->PinYCell(), 5, u"Height*0.5"},
+      {&fresh->WidthCell(), 1, u"_HYP(Width*1.0;Height*0.0)"},
+      {&fresh->HeightCell(), 2, u"_HYP(Width*0.0;Height*1.0)"},
+      {&fresh->EventMoveCell(), 126, u"EventMove"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.number);
+    EXPECT_EQ(fresh->GetCellFormulaText(*c.cell), c.formula);
+    EXPECT_TRUE(c.cell->IsGuarded());
+    const std::string built = describe(*c.cell);
+    ASSERT_TRUE(fresh->SetCellFormula(nullptr, c.cell, c.number, fresh->GetCellFormulaText(*c.cell), true, true));
+    c.cell->GetFormula()->SetFlag(CMVFormula::kGuarded);
+    EXPECT_EQ(built, describe(*c.cell));
   }
+}
+
+// A shape in a group: its text block is placed against the shape, whatever
+// the group's size, and centre- and bottom-aligned lines stay inside it.
+TEST_F(TextTest, TextOfAGroupedShapeSitsInsideItsShape) {
+  auto group = std::make_unique<CMVPaint>(&page, 10);
+  Place(*group, 200, 167.7, 400, 335.4, 200, 167.7);
+  auto shape = std::make_unique<CMVPaint>(group.get(), 11);
+  Place(*shape, 100, 60, 100, 70.6, 50, 35.3);
+  shape->SetTextBlock(CMVText::CreateForPaint(*shape));
+  CMVText& block = *shape->GetTextBlockIfAny();
+  block.GetParagraph(0)->lineSpacing.SetDouble(20);
+
+  const auto check = [&](double height) {
+    for (CMVProperty* cell : {static_cast<CMVProperty*>(&block.WidthCell()), static_cast<CMVProperty*>(&block.HeightCell()),
+                              static_cast<CMVProperty*>(&block.PinXCell()), static_cast<CMVProperty*>(&block.PinYCell()),
+                              static_cast<CMVProperty*>(&block.LocPinXCell()), static_cast<CMVProperty*>(&block.LocPinYCell())}) {
+      cell->Evaluate();
+    }
+    EXPECT_DOUBLE_EQ(block.GetHeight(), height);
+    EXPECT_DOUBLE_EQ(block.GetWidth(), 100);
+    EXPECT_DOUBLE_EQ(block.GetPinY(), height / 2);
+    for (std::uint8_t align : {std::uint8_t{1}, std::uint8_t{2}}) {
+      SCOPED_TRACE(align);
+      block.TextBlock().verticalAlign.SetByte(align);
+      CMVTextWidthCache cache;
+      cache.EnsureSize(1);
+      cache.At(0) = 10;
+      CMVTextLineList lines;
+      block.LayoutLines(lines, cache, u"a", block.GetWidth());
+      const CMVTextLine& line = lines.At(0);
+      const double top = block.LocalToParent({0, line.y}).y;
+      const double bottom = block.LocalToParent({0, line.y + line.height}).y;
+      EXPECT_GE(top, 0);
+      EXPECT_LE(bottom, height + 1e-9);
+      EXPECT_NEAR(bottom, align == 2 ? height : (height + 20) / 2, 1e-9);
+    }
+  };
+  check(70.6);
+  Act([&](CMVUndoManager* u) { ASSERT_TRUE(group->SetHeight(u, 500)); });
+  check(70.6);
+  Act([&](CMVUndoManager* u) { ASSERT_TRUE(shape->SetHeight(u, 90)); });
+  check(90);
 }
 
 }  // namespace
