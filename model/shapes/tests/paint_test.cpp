@@ -7,6 +7,7 @@
 
 #include "core/object_stream.h"
 #include "core/undo_manager.h"
+#include "model/shapes/tests/owner_formula_description.h"
 #include "model/shapes/tests/paint_fixture.h"
 
 namespace {
@@ -605,29 +606,7 @@ TEST_F(PaintMemberTest, ZeroOwnerSizeAndRotationChooseTheConstants) {
 // without width).
 TEST_F(PaintMemberTest, OwnerFormulasAreWhatTheirTextCompilesTo) {
   const auto describe = [&](CMVProperty& cell) {
-    std::string out;
-    const CMVFormula* formula = cell.GetFormula();
-    if (formula == nullptr) return std::string("none");
-    out += "flags " + std::to_string(formula->GetFlags()) + ":";
-    for (const MVFormulaItem& item : formula->Items()) {
-      out += " " + std::to_string(item.opcode);
-      if (!item.operand) continue;
-      out += "/" + std::to_string(item.operand->GetTag()) + "/" + std::to_string(item.operand->GetAux());
-      if (CMVProperty* ref = item.operand->GetCellRef()) {
-        out += ref == &owner->WidthCell() ? "/W" : ref == &owner->HeightCell() ? "/H" : ref == &owner->EventMoveCell() ? "/E" : "/?";
-      } else if (item.operand->GetTag() == MVValue::kDouble) {
-        char number[40];
-        std::snprintf(number, sizeof number, "/%.17g", item.operand->GetDouble());
-        out += number;
-      }
-    }
-    for (CMVProperty* source : {static_cast<CMVProperty*>(&owner->WidthCell()), static_cast<CMVProperty*>(&owner->HeightCell()),
-                                static_cast<CMVProperty*>(&owner->EventMoveCell())}) {
-      for (const auto& [dependent, dependentOwner] : document.graph.GetDependents(source)) {
-        out += dependent == &cell && dependentOwner == member.get() ? " <-" : "";
-      }
-    }
-    return out;
+    return mv::testing::DescribeOwnerFormula(cell, *owner, member.get(), document.graph);
   };
   struct Case {
     const char* name;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/dc/index_decoder.h"
+#include "model/shapes/tests/owner_formula_description.h"
 #include "model/text/tests/text_fixture.h"
 
 namespace {
@@ -468,26 +469,7 @@ TEST_F(TextTest, DefaultLocalPinFormulasUnbindAndRebind) {
 TEST_F(TextTest, NewTextBlockFollowsItsShape) {
   auto fresh = CMVText::CreateForPaint(*paint);
   const auto describe = [&](CMVProperty& cell) {
-    const CMVFormula* formula = cell.GetFormula();
-    if (formula == nullptr) return std::string("none");
-    std::string out = "flags " + std::to_string(formula->GetFlags()) + ":";
-    for (const MVFormulaItem& item : formula->Items()) {
-      out += " " + std::to_string(item.opcode);
-      if (!item.operand) continue;
-      out += "/" + std::to_string(item.operand->GetTag()) + "/" + std::to_string(item.operand->GetAux());
-      if (CMVProperty* ref = item.operand->GetCellRef()) {
-        out += ref == &paint->WidthCell() ? "/W" : ref == &paint->HeightCell() ? "/H" : ref == &paint->EventMoveCell() ? "/E" : "/?";
-      } else if (item.operand->GetTag() == MVValue::kDouble) {
-        out += "/" + std::to_string(item.operand->GetDouble());
-      }
-    }
-    for (CMVProperty* source : {static_cast<CMVProperty*>(&paint->WidthCell()), static_cast<CMVProperty*>(&paint->HeightCell()),
-                                static_cast<CMVProperty*>(&paint->EventMoveCell())}) {
-      for (const auto& [dependent, owner] : document.graph.GetDependents(source)) {
-        if (dependent == &cell) out += owner == fresh.get() ? " <-text" : " <-other";
-      }
-    }
-    return out;
+    return DescribeOwnerFormula(cell, *paint, fresh.get(), document.graph);
   };
   struct Case {
     CMVProperty* cell;
@@ -509,6 +491,7 @@ TEST_F(TextTest, NewTextBlockFollowsItsShape) {
     ASSERT_TRUE(fresh->SetCellFormula(nullptr, c.cell, c.number, fresh->GetCellFormulaText(*c.cell), true, true));
     c.cell->GetFormula()->SetFlag(CMVFormula::kGuarded);
     EXPECT_EQ(built, describe(*c.cell));
+    EXPECT_NE(built.find(" <-"), std::string::npos);
   }
 }
 
