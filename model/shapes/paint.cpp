@@ -373,6 +373,11 @@ bool CMVPaint::OnCellChanged(CMVProperty* cell) {
       CMVProperty& c = width ? static_cast<CMVProperty&>(r->x) : r->y;
       if (c.IsGuarded()) PropagateCellChange(&c);
     }
+    // So do the text block's pins.
+    if (m_text) {
+      CMVProperty& pin = width ? static_cast<CMVProperty&>(m_text->PinXCell()) : m_text->PinYCell();
+      if (pin.IsGuarded()) m_text->PropagateCellChange(&pin);
+    }
     return true;
   }
   return placed;

@@ -54,6 +54,11 @@ int PlacementNumberOf(int number) {
   }
 }
 
+bool IsTextPin(int number) {
+  const int placement = PlacementNumberOf(number);
+  return placement == 4 || placement == 5;
+}
+
 Axis AxisOf(int number) {
   switch (number) {
     case 4: case 10: case 12: return Axis::kX;
@@ -143,6 +148,12 @@ bool SetParentFormula(CMVPlaceObject& member, CMVSIOwner* owner, CMVProperty* ce
   }
   if (hyp) items.emplace_back(mv::op::kHyp);
 
+  // The text block's pins read no references: the owner re-decides them
+  // when its Width or Height changes (CMVPaint::OnCellChanged).
+  if (scope == OwnerScope::kOwnText) {
+    CMVFormula& formula = link->EnsureLinkState();
+    if (IsTextPin(number)) formula.SetFlag(CMVFormula::kNoDependencies); else formula.ClearFlag(CMVFormula::kNoDependencies);
+  }
   if (!mv::SetBuiltFormula(member, nullptr, cell, number, std::move(items), reads)) return false;
   link->EnsureLinkState().SetFlag(CMVFormula::kGuarded);
   return true;
@@ -280,9 +291,13 @@ void CMVPaint::WriteChildFormula(CMVPlaceObject& member, CMVProperty* cell, int 
     drop();
     return;
   }
-  const bool compiled = member.SetCellFormula(nullptr, cell, number, text, true, true);
+  const bool unregistered = scope == OwnerScope::kOwnText && IsTextPin(number);
+  const bool compiled = member.SetCellFormula(nullptr, cell, number, text, !unregistered, true);
   // No recognizer knows the text block's forms: they are guarded as written.
-  if (compiled && scope == OwnerScope::kOwnText && cell->GetFormula()) cell->GetFormula()->SetFlag(CMVFormula::kGuarded);
+  if (CMVFormula* formula = cell->GetFormula(); compiled && formula && scope == OwnerScope::kOwnText) {
+    formula->SetFlag(CMVFormula::kGuarded);
+    if (unregistered) formula->SetFlag(CMVFormula::kNoDependencies);
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -471,27 +471,31 @@ TEST_F(TextTest, NewTextBlockFollowsItsShape) {
   const auto describe = [&](CMVProperty& cell) {
     return DescribeOwnerFormula(cell, *paint, fresh.get(), document.graph);
   };
+  // The pins stay out of the graph: the shape re-decides them itself.
   struct Case {
     CMVProperty* cell;
     int number;
     std::u16string_view formula;
+    bool registered;
   };
   const Case kCases[] = {
-      {&fresh->PinXCell(), 4, u"Width*0.5"},
-      {&fresh->PinYCell(), 5, u"Height*0.5"},
-      {&fresh->WidthCell(), 1, u"_HYP(Width*1.0;Height*0.0)"},
-      {&fresh->HeightCell(), 2, u"_HYP(Width*0.0;Height*1.0)"},
-      {&fresh->EventMoveCell(), 126, u"EventMove"},
+      {&fresh->PinXCell(), 4, u"Width*0.5", false},
+      {&fresh->PinYCell(), 5, u"Height*0.5", false},
+      {&fresh->WidthCell(), 1, u"_HYP(Width*1.0;Height*0.0)", true},
+      {&fresh->HeightCell(), 2, u"_HYP(Width*0.0;Height*1.0)", true},
+      {&fresh->EventMoveCell(), 126, u"EventMove", true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.number);
     EXPECT_EQ(fresh->GetCellFormulaText(*c.cell), c.formula);
     EXPECT_TRUE(c.cell->IsGuarded());
     const std::string built = describe(*c.cell);
-    ASSERT_TRUE(fresh->SetCellFormula(nullptr, c.cell, c.number, fresh->GetCellFormulaText(*c.cell), true, true));
-    c.cell->GetFormula()->SetFlag(CMVFormula::kGuarded);
+    EXPECT_EQ(built.find(" <-") != std::string::npos, c.registered);
+    const std::uint8_t flags = c.cell->GetFormula()->GetFlags();
+    (void)fresh->DropFormula(nullptr, c.cell, c.number);
+    ASSERT_TRUE(fresh->SetCellFormula(nullptr, c.cell, c.number, c.formula, c.registered, false));
+    c.cell->GetFormula()->SetFlags(flags);
     EXPECT_EQ(built, describe(*c.cell));
-    EXPECT_NE(built.find(" <-"), std::string::npos);
   }
 }
 
@@ -506,12 +510,8 @@ TEST_F(TextTest, TextOfAGroupedShapeSitsInsideItsShape) {
   CMVText& block = *shape->GetTextBlockIfAny();
   block.GetParagraph(0)->lineSpacing.SetDouble(20);
 
+  // The values come from the graph and the shape's own re-deciding.
   const auto check = [&](double height) {
-    for (CMVProperty* cell : {static_cast<CMVProperty*>(&block.WidthCell()), static_cast<CMVProperty*>(&block.HeightCell()),
-                              static_cast<CMVProperty*>(&block.PinXCell()), static_cast<CMVProperty*>(&block.PinYCell()),
-                              static_cast<CMVProperty*>(&block.LocPinXCell()), static_cast<CMVProperty*>(&block.LocPinYCell())}) {
-      cell->Evaluate();
-    }
     EXPECT_DOUBLE_EQ(block.GetHeight(), height);
     EXPECT_DOUBLE_EQ(block.GetWidth(), 100);
     EXPECT_DOUBLE_EQ(block.GetPinY(), height / 2);
@@ -536,6 +536,8 @@ TEST_F(TextTest, TextOfAGroupedShapeSitsInsideItsShape) {
   check(70.6);
   Act([&](CMVUndoManager* u) { ASSERT_TRUE(shape->SetHeight(u, 90)); });
   check(90);
+  Undo();
+  check(70.6);
 }
 
 }  // namespace
