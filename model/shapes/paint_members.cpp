@@ -150,9 +150,10 @@ bool SetParentFormula(CMVPlaceObject& member, CMVSIOwner* owner, CMVProperty* ce
 
   // The text block's pins read no references: the owner re-decides them
   // when its Width or Height changes (CMVPaint::OnCellChanged).
-  if (scope == OwnerScope::kOwnText) {
-    CMVFormula& formula = link->EnsureLinkState();
-    if (IsTextPin(number)) formula.SetFlag(CMVFormula::kNoDependencies); else formula.ClearFlag(CMVFormula::kNoDependencies);
+  if (scope == OwnerScope::kOwnText && IsTextPin(number)) {
+    link->EnsureLinkState().SetFlag(CMVFormula::kNoDependencies);
+  } else if (CMVFormula* formula = scope == OwnerScope::kOwnText ? link->GetFormula() : nullptr) {
+    formula->ClearFlag(CMVFormula::kNoDependencies);
   }
   if (!mv::SetBuiltFormula(member, nullptr, cell, number, std::move(items), reads)) return false;
   link->EnsureLinkState().SetFlag(CMVFormula::kGuarded);

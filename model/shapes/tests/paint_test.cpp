@@ -7,7 +7,7 @@
 
 #include "core/object_stream.h"
 #include "core/undo_manager.h"
-#include "model/shapes/tests/owner_formula_description.h"
+#include "model/shapes/tests/formula_description.h"
 #include "model/shapes/tests/paint_fixture.h"
 
 namespace {
@@ -606,7 +606,8 @@ TEST_F(PaintMemberTest, ZeroOwnerSizeAndRotationChooseTheConstants) {
 // without width).
 TEST_F(PaintMemberTest, OwnerFormulasAreWhatTheirTextCompilesTo) {
   const auto describe = [&](CMVProperty& cell) {
-    return mv::testing::DescribeOwnerFormula(cell, *owner, member.get(), document.graph);
+    return mv::testing::DescribeFormula(cell, member.get(), document.graph,
+                                        {&owner->WidthCell(), &owner->HeightCell(), &owner->EventMoveCell()});
   };
   struct Case {
     const char* name;
@@ -638,7 +639,7 @@ TEST_F(PaintMemberTest, OwnerFormulasAreWhatTheirTextCompilesTo) {
       (void)member->DropFormula(nullptr, cell, number);
       ASSERT_TRUE(member->SetCellFormula(nullptr, cell, number, text, true, true));
       EXPECT_EQ(built, describe(*cell));
-      EXPECT_NE(built.find(" <-"), std::string::npos);
+      EXPECT_FALSE(built.ends_with(" reads"));
     }
   }
 }

@@ -72,6 +72,11 @@ class TextTest : public ::testing::Test {
   static void SetUpTestSuite() { InstallFormulas(); }
 
   void SetUp() override {
+    // Tests that start over call this again: the old objects leave the
+    // graph first, as the program takes them out before deleting them.
+    if (text) text->RemoveFromGraph(nullptr);
+    if (paint) paint->RemoveFromGraph(nullptr);
+    text.reset();
     paint = std::make_unique<CMVPaint>(&page, 1);
     Place(*paint, 50, 25, 100, 50, 50, 25);
     text = CMVText::CreateForPaint(*paint);

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/dc/index_decoder.h"
-#include "model/shapes/tests/owner_formula_description.h"
+#include "model/shapes/tests/formula_description.h"
 #include "model/text/tests/text_fixture.h"
 
 namespace {
@@ -469,7 +469,8 @@ TEST_F(TextTest, DefaultLocalPinFormulasUnbindAndRebind) {
 TEST_F(TextTest, NewTextBlockFollowsItsShape) {
   auto fresh = CMVText::CreateForPaint(*paint);
   const auto describe = [&](CMVProperty& cell) {
-    return DescribeOwnerFormula(cell, *paint, fresh.get(), document.graph);
+    return mv::testing::DescribeFormula(cell, fresh.get(), document.graph,
+                                        {&paint->WidthCell(), &paint->HeightCell(), &paint->EventMoveCell()});
   };
   // The pins stay out of the graph: the shape re-decides them itself.
   struct Case {
@@ -490,7 +491,7 @@ TEST_F(TextTest, NewTextBlockFollowsItsShape) {
     EXPECT_EQ(fresh->GetCellFormulaText(*c.cell), c.formula);
     EXPECT_TRUE(c.cell->IsGuarded());
     const std::string built = describe(*c.cell);
-    EXPECT_EQ(built.find(" <-") != std::string::npos, c.registered);
+    EXPECT_EQ(!built.ends_with(" reads"), c.registered);
     const std::uint8_t flags = c.cell->GetFormula()->GetFlags();
     (void)fresh->DropFormula(nullptr, c.cell, c.number);
     ASSERT_TRUE(fresh->SetCellFormula(nullptr, c.cell, c.number, c.formula, c.registered, false));
