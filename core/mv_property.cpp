@@ -69,7 +69,12 @@ void CMVLinkProperty::Evaluate() {
 
 CMVFormula& CMVLinkProperty::EnsureLinkState() {
   if (CMVFormula* formula = Formula()) {
-    formula->ClearFlag(CMVFormula::kGuarded);
+    // The formula coming is the caller's: a generated one's flags go,
+    // keeping it out of the graph among them.
+    if (formula->HasFlag(CMVFormula::kGuarded)) {
+      formula->ClearFlag(CMVFormula::kGuarded);
+      formula->ClearFlag(CMVFormula::kNoDependencies);
+    }
     return *formula;
   }
   return StartFormula();

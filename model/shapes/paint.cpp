@@ -373,10 +373,12 @@ bool CMVPaint::OnCellChanged(CMVProperty* cell) {
       CMVProperty& c = width ? static_cast<CMVProperty&>(r->x) : r->y;
       if (c.IsGuarded()) PropagateCellChange(&c);
     }
-    // So do the text block's pins.
+    // So do the text block's frame cells (its size reads both of ours).
     if (m_text) {
       CMVProperty& pin = width ? static_cast<CMVProperty&>(m_text->PinXCell()) : m_text->PinYCell();
-      if (pin.IsGuarded()) m_text->PropagateCellChange(&pin);
+      for (CMVProperty* c : {&pin, static_cast<CMVProperty*>(&m_text->WidthCell()),
+                             static_cast<CMVProperty*>(&m_text->HeightCell())})
+        if (c->IsGuarded()) m_text->PropagateCellChange(c);
     }
     return true;
   }

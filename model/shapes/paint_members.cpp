@@ -54,9 +54,9 @@ int PlacementNumberOf(int number) {
   }
 }
 
-bool IsTextPin(int number) {
+bool IsTextFrameCell(int number) {
   const int placement = PlacementNumberOf(number);
-  return placement == 4 || placement == 5;
+  return placement == 4 || placement == 5 || placement == 1 || placement == 2;
 }
 
 Axis AxisOf(int number) {
@@ -148,9 +148,9 @@ bool SetParentFormula(CMVPlaceObject& member, CMVSIOwner* owner, CMVProperty* ce
   }
   if (hyp) items.emplace_back(mv::op::kHyp);
 
-  // The text block's pins read no references: the owner re-decides them
+  // The text block's frame reads no references: the owner re-decides it
   // when its Width or Height changes (CMVPaint::OnCellChanged).
-  if (scope == OwnerScope::kOwnText && IsTextPin(number)) {
+  if (scope == OwnerScope::kOwnText && IsTextFrameCell(number)) {
     link->EnsureLinkState().SetFlag(CMVFormula::kNoDependencies);
   } else if (CMVFormula* formula = scope == OwnerScope::kOwnText ? link->GetFormula() : nullptr) {
     formula->ClearFlag(CMVFormula::kNoDependencies);
@@ -278,7 +278,9 @@ void CMVPaint::WriteChildFormula(CMVPlaceObject& member, CMVProperty* cell, int 
       terms = {{2, H == 0 ? 0.5 : cell->GetDouble() / H}};
       break;
     case 126:
-      terms = {{126, std::nullopt}};
+      // A text block moves with its shape and runs no action of its own:
+      // its move event follows nothing.
+      if (scope == OwnerScope::kParent) terms = {{126, std::nullopt}};
       break;
     default:
       break;
@@ -292,7 +294,7 @@ void CMVPaint::WriteChildFormula(CMVPlaceObject& member, CMVProperty* cell, int 
     drop();
     return;
   }
-  const bool unregistered = scope == OwnerScope::kOwnText && IsTextPin(number);
+  const bool unregistered = scope == OwnerScope::kOwnText && IsTextFrameCell(number);
   const bool compiled = member.SetCellFormula(nullptr, cell, number, text, !unregistered, true);
   // No recognizer knows the text block's forms: they are guarded as written.
   if (CMVFormula* formula = cell->GetFormula(); compiled && formula && scope == OwnerScope::kOwnText) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "core/dc/index_decoder.h"
 #include "model/shapes/tests/formula_description.h"
 #include "model/text/tests/text_fixture.h"
@@ -462,41 +464,34 @@ TEST_F(TextTest, DefaultLocalPinFormulasUnbindAndRebind) {
   }
 }
 
-// A text block's frame follows its own shape: its five placement formulas
-// read the shape's cells ("Width", not "Parent.Width", which names the
-// shape's container), and are built exactly as compiling their text leaves
-// them: items, flags and graph entries.
+// A text block's frame follows its own shape: its four frame formulas read
+// the shape's cells ("Width", not "Parent.Width", which names the shape's
+// container), stay out of the graph (the shape re-decides them itself) and
+// are built exactly as compiling their text leaves them. Its move event
+// follows nothing.
 TEST_F(TextTest, NewTextBlockFollowsItsShape) {
   auto fresh = CMVText::CreateForPaint(*paint);
+  EXPECT_FALSE(fresh->EventMoveCell().HasFormula());
   const auto describe = [&](CMVProperty& cell) {
-    return mv::testing::DescribeFormula(cell, fresh.get(), document.graph,
-                                        {&paint->WidthCell(), &paint->HeightCell(), &paint->EventMoveCell()});
+    return mv::testing::DescribeFormula(cell, fresh.get(), document.graph, {&paint->WidthCell(), &paint->HeightCell()});
   };
-  // The pins stay out of the graph: the shape re-decides them itself.
-  struct Case {
-    CMVProperty* cell;
-    int number;
-    std::u16string_view formula;
-    bool registered;
+  const std::tuple<CMVProperty*, int, std::u16string_view> kCases[] = {
+      {&fresh->PinXCell(), 4, u"Width*0.5"},
+      {&fresh->PinYCell(), 5, u"Height*0.5"},
+      {&fresh->WidthCell(), 1, u"_HYP(Width*1.0;Height*0.0)"},
+      {&fresh->HeightCell(), 2, u"_HYP(Width*0.0;Height*1.0)"},
   };
-  const Case kCases[] = {
-      {&fresh->PinXCell(), 4, u"Width*0.5", false},
-      {&fresh->PinYCell(), 5, u"Height*0.5", false},
-      {&fresh->WidthCell(), 1, u"_HYP(Width*1.0;Height*0.0)", true},
-      {&fresh->HeightCell(), 2, u"_HYP(Width*0.0;Height*1.0)", true},
-      {&fresh->EventMoveCell(), 126, u"EventMove", true},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.number);
-    EXPECT_EQ(fresh->GetCellFormulaText(*c.cell), c.formula);
-    EXPECT_TRUE(c.cell->IsGuarded());
-    const std::string built = describe(*c.cell);
-    EXPECT_EQ(!built.ends_with(" reads"), c.registered);
-    const std::uint8_t flags = c.cell->GetFormula()->GetFlags();
-    (void)fresh->DropFormula(nullptr, c.cell, c.number);
-    ASSERT_TRUE(fresh->SetCellFormula(nullptr, c.cell, c.number, c.formula, c.registered, false));
-    c.cell->GetFormula()->SetFlags(flags);
-    EXPECT_EQ(built, describe(*c.cell));
+  for (const auto& [cell, number, formula] : kCases) {
+    SCOPED_TRACE(number);
+    EXPECT_EQ(fresh->GetCellFormulaText(*cell), formula);
+    EXPECT_TRUE(cell->IsGuarded());
+    const std::string built = describe(*cell);
+    EXPECT_TRUE(built.ends_with(" reads")) << built;
+    const std::uint8_t flags = cell->GetFormula()->GetFlags();
+    (void)fresh->DropFormula(nullptr, cell, number);
+    ASSERT_TRUE(fresh->SetCellFormula(nullptr, cell, number, formula, false, false));
+    cell->GetFormula()->SetFlags(flags);
+    EXPECT_EQ(built, describe(*cell));
   }
 }
 
