@@ -54,6 +54,12 @@ class VisioMastersTest : public VisioDrawingTest {
     return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
   }
 
+  // The drawing of the library master with that id when it is a group.
+  static CMVGroup* MasterGroup(const mv::VisioImportReport& report, std::int32_t id) {
+    const CMVMasterObject* master = report.library ? report.library->FindMasterById(id) : nullptr;
+    return master && master->GetShape() ? master->GetShape()->AsGroup() : nullptr;
+  }
+
   static std::u16string TextOf(CMVPaint& paint) {
     CMVText* text = paint.GetTextBlockIfAny();
     return text ? text->GetString() : u"";
@@ -163,10 +169,7 @@ TEST_F(VisioMastersTest, AMasterOfSeveralShapesBecomesAGroupOfThemAll) {
       "</XForm><Shapes><Shape ID='2' MasterShape='2'><Text>changed</Text></Shape>"
       "<Shape ID='3' MasterShape='4' Del='1'/></Shapes></Shape></Shapes></Page></Pages></VisioDocument>");
   EXPECT_EQ(report.messages, "");
-  ASSERT_NE(report.library, nullptr);
-  const CMVMasterObject* master = report.library->FindMasterById(1);
-  ASSERT_NE(master, nullptr);
-  CMVGroup* drawing = master->GetShape() ? master->GetShape()->AsGroup() : nullptr;
+  CMVGroup* drawing = MasterGroup(report, 1);
   ASSERT_NE(drawing, nullptr);
   ASSERT_EQ(drawing->GetPaintCount(), 3);
   // The group frames the three, 5 in wide, and the members keep their order.
@@ -210,10 +213,7 @@ TEST_F(VisioMastersTest, AnEmbeddedObjectInAMastersGroupReachesItsInstances) {
       "<Pages><Page ID='0'><Shapes><Shape ID='1' Type='Group' Master='0'><XForm><PinX>4</PinX><PinY>4</PinY>"
       "</XForm></Shape></Shapes></Page></Pages></VisioDocument>");
   EXPECT_EQ(report.messages, "");
-  ASSERT_NE(report.library, nullptr);
-  const CMVMasterObject* master = report.library->FindMasterById(1);
-  ASSERT_NE(master, nullptr);
-  CMVGroup* drawing = master->GetShape() ? master->GetShape()->AsGroup() : nullptr;
+  CMVGroup* drawing = MasterGroup(report, 1);
   ASSERT_NE(drawing, nullptr);
   // The library master has no document to keep the object's data in.
   ASSERT_EQ(drawing->GetPaintCount(), 1);
