@@ -134,10 +134,12 @@ void MV_COLOR::SetBlack(std::uint8_t v) {
   SetCMYK(GetCyan(), GetMagenta(), GetYellow(), v);
 }
 
+COLORREF MV_COLOR::GetRgbOfCmyk() const { return CmykToRgb(m_code & kColorValueMask); }
+
 COLORREF MV_COLOR::GetRGB(const MV_COLOR_STORAGE* palette) const {
   if (m_code & (kColorNone | kColorTexture)) return kNoDeviceColor;
   if (m_code & kColorRgb) return m_code & kColorValueMask;
-  if (m_code & kColorCmyk) return CmykToRgb(m_code & kColorValueMask);
+  if (m_code & kColorCmyk) return GetRgbOfCmyk();
   if (palette != nullptr) return palette[PaletteSlot(m_code)].GetRGB(nullptr);
   return (m_code & 0xFF) * 0x010101u;
 }

@@ -67,6 +67,8 @@ class MV_COLOR {
   void SetYellow(std::uint8_t v);
   void SetBlack(std::uint8_t v);
 
+  // COLORREF of a CMYK colour (meaningful for that kind only).
+  COLORREF GetRgbOfCmyk() const;
   // COLORREF of the colour; kNoDeviceColor for no colour and textures.
   // `palette` (256 entries) may be null: index colours then resolve to grey.
   COLORREF GetRGB(const MV_COLOR_STORAGE* palette = nullptr) const;

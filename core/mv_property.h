@@ -93,6 +93,13 @@ class CMVLinkProperty : public CMVProperty {
     return typeCode == mv::type::kLinkProperty || CMVProperty::IsKindOf(typeCode);
   }
   int GetTypeCode() const override { return mv::type::kLinkProperty; }
+  // Stores `value` in the cell's own type and nothing else: no undo, no
+  // notice to the owner or the graph, the formula and valid flag as they
+  // were. For callers that do those themselves afterwards.
+  CMVLinkProperty& AssignDouble(const double& value) {
+    SetDouble(value);
+    return *this;
+  }
   // The link step of the stored form: a presence byte and the formula.
   mv::Status Serialize(mv::ObjectStream& ar) override;
 

@@ -73,6 +73,26 @@ TEST(MVColorTest, CmykRgbConversions) {
   EXPECT_EQ(RgbToCmyk(0xFFFFFF), 0u);
 }
 
+TEST(MVColorTest, CmykColoursResolveToRgb) {
+  struct Case {
+    int c, m, y, k;
+    int r, g, b;
+  };
+  // Each component and black scale by 2.55 and truncate: 100 % is 254.
+  const Case kCases[] = {{0, 0, 0, 0, 255, 255, 255},       {100, 0, 0, 0, 1, 255, 255},
+                         {0, 100, 100, 0, 255, 1, 1},       {0, 0, 0, 100, 1, 1, 1},
+                         {100, 100, 100, 100, 0, 0, 0},     {50, 0, 0, 0, 128, 255, 255},
+                         {0, 0, 0, 50, 128, 128, 128},      {20, 40, 60, 10, 179, 128, 77}};
+  for (const Case& c : kCases) {
+    MV_COLOR colour;
+    colour.SetCMYK(c.c, c.m, c.y, c.k);
+    SCOPED_TRACE(::testing::Message() << c.c << " " << c.m << " " << c.y << " " << c.k);
+    const COLORREF expected = static_cast<COLORREF>(c.r | c.g << 8 | c.b << 16);
+    EXPECT_EQ(colour.GetRgbOfCmyk(), expected);
+    EXPECT_EQ(colour.GetRGB(), expected);
+  }
+}
+
 TEST(MVColorTest, Arithmetic) {
   struct Case {
     const char* name;

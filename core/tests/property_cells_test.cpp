@@ -210,6 +210,27 @@ class FakeEngine : public IMVFormulaEngine {
   bool sawEvaluationBit = false;
 };
 
+// A quiet store in the cell's own type: the formula stays, the cell is not
+// marked valid or invalid.
+TEST(PropertyCellsTest, AssignDoubleStoresInTheCellsTypeAndNothingElse) {
+  CMVDoubleProp real;
+  AttachConstant(real, MVValue::Int(3));
+  real.Invalidate();
+  EXPECT_EQ(&real.AssignDouble(12.5), &real);
+  EXPECT_DOUBLE_EQ(real.GetDouble(), 12.5);
+  EXPECT_TRUE(real.HasFormula());
+  EXPECT_FALSE(real.IsValid());
+
+  CMVIntProp whole;
+  whole.AssignDouble(2.9);
+  EXPECT_EQ(whole.GetInt(), 2);
+  whole.AssignDouble(-2.9);
+  EXPECT_EQ(whole.GetInt(), -2);
+  CMVFloatProp single;
+  single.AssignDouble(0.1);
+  EXPECT_EQ(single.GetFloat(), 0.1f);
+}
+
 TEST(PropertyCellsTest, EvaluateStoresOnlyWithoutError) {
   FakeEngine engine;
   mv::SetFormulaEngine(&engine);

@@ -80,6 +80,13 @@ bool IsConnectorOwned(CMVPlaceObject& object) {
   return paint != nullptr && dynamic_cast<CMVConnector*>(paint) != nullptr;
 }
 
+// The text box's inner margins: 0.1 mm to English Metric Units.
+void AddTextMarginsOf(const CMVText& text, EscherPropertyTable& table) {
+  const auto emu = [](double margin) { return static_cast<std::int32_t>(margin * 3600); };
+  table.AddTextMargins(emu(text.GetLeftMargin()), emu(text.GetTopMargin()), emu(text.GetRightMargin()),
+                       emu(text.GetBottomMargin()));
+}
+
 }  // namespace
 
 int PPTWriter::ObjectKind(CMVPaint& object) {
@@ -454,10 +461,7 @@ void PPTWriter::WriteTextBox(EscherSolverContainer& rules, CMVPaint& object) {
   table.AddProperty(0x0080, m_nextTextId);
   table.AddProperty(0x01BF, 0x100000);
   table.AddProperty(0x01FF, 0x90000);
-  table.AddTextMargins(static_cast<std::int32_t>(block.leftMargin.GetFloat() * 3600),
-                       static_cast<std::int32_t>(block.topMargin.GetFloat() * 3600),
-                       static_cast<std::int32_t>(block.rightMargin.GetFloat() * 3600),
-                       static_cast<std::int32_t>(block.bottomMargin.GetFloat() * 3600));
+  AddTextMarginsOf(*text, table);
   table.AddRotation(Hundredths(text->GetAngle()));
   table.WriteProperties(m_out);
   x.WriteChildAnchor(anchors.anchor);
@@ -490,10 +494,7 @@ void PPTWriter::WriteShapeProperties(CMVPaint& object, int kind, const Anchors& 
     table.AddProperty(0x0087, block.verticalAlign.GetByte());
     m_nextTextId += 0x60;
     table.AddProperty(0x0080, m_nextTextId);
-    table.AddTextMargins(static_cast<std::int32_t>(block.leftMargin.GetFloat() * 3600),
-                         static_cast<std::int32_t>(block.topMargin.GetFloat() * 3600),
-                         static_cast<std::int32_t>(block.rightMargin.GetFloat() * 3600),
-                         static_cast<std::int32_t>(block.bottomMargin.GetFloat() * 3600));
+    AddTextMarginsOf(*text, table);
   }
   table.WriteProperties(m_out);
 }

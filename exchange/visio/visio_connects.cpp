@@ -96,8 +96,8 @@ void CVisioXmlSerializer::BuildConnect(int fromSheet, int toSheet, const std::u1
       return;
     }
     auto row = std::make_unique<CMVPointRow>();
-    row->x.SetDouble(local.x);
-    row->y.SetDouble(local.y);
+    row->x.AssignDouble(local.x);
+    row->y.AssignDouble(local.y);
     point = to->InsertConnectionPoint(nullptr, std::move(row), -1);
     if (point < 0) return;
   }

@@ -159,6 +159,11 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   std::int32_t GetTabStopCount() const { return m_textBlock.GetTabStopCount(); }
   CMVTextBlockProps& TextBlock() { return m_textBlock; }
   const CMVTextBlockProps& TextBlock() const { return m_textBlock; }
+  // The block's margins as stored (0.1 mm), no formula evaluated.
+  double GetTopMargin() const { return m_textBlock.topMargin.GetFloat(); }
+  double GetBottomMargin() const { return m_textBlock.bottomMargin.GetFloat(); }
+  double GetLeftMargin() const { return m_textBlock.leftMargin.GetFloat(); }
+  double GetRightMargin() const { return m_textBlock.rightMargin.GetFloat(); }
   CMVQuickStringProp& TextCell() { return m_text; }
   CMVEventProp& CharPropEventCell() { return m_charPropEvent; }
 

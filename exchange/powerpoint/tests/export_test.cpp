@@ -79,6 +79,12 @@ void BuildFixture(CMVDocument& doc, const std::filesystem::path& folder) {
   CMVShape& box = AddShape(doc, one, 100, 100, 900, 500);
   box.AddRectangleGeometry(100, 100, 900, 500);
   SetText(box, u"Hello slides");
+  // Margins of 1, 2, 3 and 4 mm: left, top, right, bottom.
+  CMVTextBlockProps& margins = box.GetTextBlockIfAny()->TextBlock();
+  margins.leftMargin.SetFloat(10);
+  margins.topMargin.SetFloat(20);
+  margins.rightMargin.SetFloat(30);
+  margins.bottomMargin.SetFloat(40);
   box.SetHyperlink(AddUrl(doc, u"www.example.com"), nullptr);
   CMVShape& ellipse = AddShape(doc, one, 1000, 100, 1600, 500);
   ellipse.AddEllipseGeometry(1000, 100, 1600, 500);
@@ -178,6 +184,12 @@ TEST_F(PresentationExport, FixtureReadsBackWithItsShapesTextsAndLinks) {
   EXPECT_NEAR(box->GetWidth(), 800, 1.0);
   EXPECT_NEAR(box->GetHeight(), 400, 1.0);
   EXPECT_EQ(LinkAddress(back, box->GetHyperlink()), u"http://www.example.com");
+  const CMVText* boxText = box->GetTextBlockIfAny();
+  ASSERT_NE(boxText, nullptr);
+  EXPECT_NEAR(boxText->GetLeftMargin(), 10, 0.01);
+  EXPECT_NEAR(boxText->GetTopMargin(), 20, 0.01);
+  EXPECT_NEAR(boxText->GetRightMargin(), 30, 0.01);
+  EXPECT_NEAR(boxText->GetBottomMargin(), 40, 0.01);
 
   // The ellipse, the triangle (free-form) and the picture keep their frames.
   const std::vector<CMVPaint*> shapes = ShapesOf(back, 0);
