@@ -49,7 +49,7 @@ void CVisioXmlSerializer::EndHyperlink() {
   if (CellText("Default")) m_records.back().defaultHyperlink = ParseBoolText(CellText("Default"), false);
 }
 
-void CVisioXmlSerializer::BindPageLinks() {
+void CVisioXmlSerializer::ResolvePageLinks() {
   CMVDocument* doc = GetDocument();
   CMVHyperlinkBook* book = doc ? doc->GetHyperlinkBook() : nullptr;
   if (book) {

@@ -105,7 +105,7 @@ void CVisioXmlSerializer::FinishImport(CMVProgressInterface*) {
   m_styleLinks.clear();
   m_ownStyles.clear();
   m_fileCells.clear();
-  BindPageLinks();
+  ResolvePageLinks();
   CMVDocument* doc = GetDocument();
   if (!doc) return;
   if (doc->GetPageCount() == 0) static_cast<void>(doc->AddPage(u"Page-1"));
@@ -774,15 +774,19 @@ void CVisioXmlSerializer::VerifyPlacementFormulas(CMVPaint& shape) {
     CMVProperty* cell = shape.GetCell(number, 0, 0);
     // Only values of the file are checked: a cell the file left alone keeps
     // the formula it was made with (a connector's pin follows its ends).
-    if (!cell || !m_fileCells.erase(cell) || !cell->HasFormula()) continue;
-    const double kept = cell->GetDouble();
-    cell->Evaluate();
-    const double now = cell->GetDouble();
-    if (!std::isfinite(now) || std::fabs(now - kept) > 1e-6) {
-      static_cast<void>(shape.RemoveFormula(nullptr, cell, number));
-      cell->SetDouble(kept);
-      cell->SetValid();
-    }
+    if (cell && m_fileCells.erase(cell)) VerifyCellFormula(shape, *cell, number);
+  }
+}
+
+void CVisioXmlSerializer::VerifyCellFormula(CMVPaint& shape, CMVProperty& cell, int number) {
+  if (!cell.HasFormula()) return;
+  const double kept = cell.GetDouble();
+  cell.Evaluate();
+  const double now = cell.GetDouble();
+  if (!std::isfinite(now) || std::fabs(now - kept) > 1e-6) {
+    static_cast<void>(shape.RemoveFormula(nullptr, &cell, number));
+    cell.SetDouble(kept);
+    cell.SetValid();
   }
 }
 

@@ -329,8 +329,10 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   void UnifyPages();
   // Page links made from sub-addresses point at their pages by name once
   // every page has been read.
-  void BindPageLinks();
+  void ResolvePageLinks();
   void VerifyPlacementFormulas(CMVPaint& shape);
+  // A formula of `cell` that no longer gives the value the file gave goes.
+  void VerifyCellFormula(CMVPaint& shape, CMVProperty& cell, int number);
   // Close the character run (paragraph) being filled over the text read so
   // far and make run `next` the one being filled.
   void AdjustLastCharRun(int next) { AdjustLastRun(false, next); }
