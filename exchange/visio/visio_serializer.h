@@ -318,8 +318,8 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   CMVPaint* InstanceMember(int masterShape) const;
   void DropScratchPage();
   // Library steps of BeginMasters, BeginMaster and EndMaster
-  // (visio_masters.cpp); `drawing` is the master's top-level shape on the
-  // scratch page, or null.
+  // (visio_masters.cpp); `drawing` is the master's drawing on the scratch
+  // page (its shape or the group of its shapes), or null.
   bool OpenMasterLibrary();
   bool BeginLibraryMaster(int visioId);
   void FinishLibraryMaster(CMVPaint* drawing);
