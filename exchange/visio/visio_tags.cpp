@@ -53,7 +53,7 @@ const SectionCells kSectionCells[] = {
     {"Hyperlink", {"Address", "SubAddress", "Default"}},
     {"User", {"Prompt", "Value"}},
     {"Field", {"Type", "Value", "Format"}},
-    {"Layer", {"Name", "NameUniv", "Color", "Lock", "Print", "Visible"}},
+    {"Layer", {"Name", "NameUniv", "Color", "ColorTrans", "Active", "Glue", "Lock", "Print", "Snap", "Status", "Visible"}},
     {"LayerMem", {"LayerMember"}},
     {"PageProps", {"DrawingScale", "PageHeight", "PageWidth", "PageScale", "ShdwOffsetX", "ShdwOffsetY"}},
     {"StyleProp", {"EnableFillProps", "EnableLineProps", "EnableTextProps"}},

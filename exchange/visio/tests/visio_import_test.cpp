@@ -425,7 +425,8 @@ TEST_F(VisioImportTest, SectionCellsTakeTheirConversions) {
 TEST_F(VisioImportTest, LayersAndTextFieldsAreRead) {
   const std::string xml =
       "<VisioDocument><Pages><Page ID='0'><PageSheet>"
-      "<Layer IX='0'><Name>Walls</Name><Color>#FF0000</Color><Lock>1</Lock><Visible>0</Visible></Layer>"
+      "<Layer IX='0'><Name>Walls</Name><Color>#FF0000</Color><Lock>1</Lock><Visible>0</Visible>"
+      "<ColorTrans>0</ColorTrans><Active>0</Active><Glue>1</Glue><Snap>1</Snap><Status>0</Status></Layer>"
       "</PageSheet><Shapes><Shape ID='1'><XForm><Width>1</Width><Height>1</Height></XForm>"
       "<LayerMem><LayerMember>0</LayerMember></LayerMem>"
       "<Field IX='0'><Value>42</Value></Field>"
@@ -433,6 +434,8 @@ TEST_F(VisioImportTest, LayersAndTextFieldsAreRead) {
       "</VisioDocument>";
   const auto result = ReadText(xml);
   ASSERT_TRUE(result.ok()) << result.error().message;
+  // Every cell a layer may carry is in its place: no warning.
+  EXPECT_EQ(result.value().messages, "");
   ASSERT_GE(doc.GetLayerCount(), 2);
   CMVLayer* walls = doc.GetLayerAt(1);
   EXPECT_EQ(walls->GetName(), u"Walls");
