@@ -275,6 +275,11 @@ void CVisioXmlWriter::WritePage(CMVPage& page) {
     }
   }
   if (const CMVPage* background = page.FindBackgroundPage()) m_archive.WriteAttrInt("BackPage", background->GetId());
+  // The model keeps no view centre for a page: the middle of the page is
+  // where a program opening the drawing should look.
+  m_archive.WriteAttrDouble("ViewScale", 1.0);
+  m_archive.WriteAttrDouble("ViewCenterX", m_document.GetPageWidth() / 2 / kUnitsPerInch);
+  m_archive.WriteAttrDouble("ViewCenterY", m_document.GetPageHeight() / 2 / kUnitsPerInch);
   m_archive.CloseStartTag();
   m_archive.EndLine();
   WritePageSheet();

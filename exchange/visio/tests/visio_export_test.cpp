@@ -234,7 +234,13 @@ TEST_F(VisioExportTest, ShapesConnectorsAndGlueSurviveAWriteAndARead) {
   EXPECT_NE(xml.find("FromCell='EndX' FromPart='12'"), std::string::npos);
   // The end named the whole shape: it was glued to a point made where it ends.
   EXPECT_NE(xml.find("ToPart='100' ToCell='Connections.X0'"), std::string::npos);
-  EXPECT_NE(xml.find("<Page ID="), std::string::npos);
+  // The view of the 8 x 6 in page is on its middle.
+  const std::size_t page = xml.find("<Page ID=");
+  ASSERT_NE(page, std::string::npos);
+  const std::string pageTag = xml.substr(page, xml.find('>', page) - page);
+  EXPECT_NE(pageTag.find("ViewScale='1"), std::string::npos) << pageTag;
+  EXPECT_NE(pageTag.find("ViewCenterX='4"), std::string::npos) << pageTag;
+  EXPECT_NE(pageTag.find("ViewCenterY='3"), std::string::npos) << pageTag;
   CMVDocument again;
   Read(xml, again);
   ExpectSameDrawing(doc, again);
