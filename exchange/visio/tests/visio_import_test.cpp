@@ -18,8 +18,7 @@
 #include "core/util/number_parse.h"
 #include "exchange/visio/visio_id_map.h"
 #include "exchange/visio/visio_parse.h"
-#include "formula/formula_compiler.h"
-#include "formula/formula_evaluator.h"
+#include "fileformat/binary/tests/reader_services.h"
 #include "model/connectors/connector.h"
 #include "model/connectors/mv_group.h"
 #include "model/document/mv_document.h"
@@ -32,13 +31,7 @@ namespace {
 
 class VisioImportTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    mv::InstallFormulaCompiler();
-    mv::InstallFormulaEngine();
-    mv::RegisterGeometryClasses();
-    mv::RegisterConnectorClasses();
-    mv::RegisterGroupClasses();
-  }
+  static void SetUpTestSuite() { mv::test::InstallReaderServices(); }
 
   // A new document as the program makes one: a single empty page.
   VisioImportTest() { static_cast<void>(doc.AddPage(u"Page-1")); }

@@ -10,15 +10,9 @@
 
 #include "exchange/export/pdf_save.h"
 #include "exchange/visio/visio_import.h"
-#include "formula/formula_compiler.h"
-#include "formula/formula_evaluator.h"
-#include "model/connectors/connector.h"
-#include "model/connectors/mv_group.h"
+#include "fileformat/binary/tests/reader_services.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
-#include "model/geometry/mv_segment.h"
-#include "model/pictures/picture_classes.h"
-#include "model/shapes/guide.h"
 #include "model/text/installed_fonts.h"
 
 namespace {
@@ -28,13 +22,7 @@ namespace fs = std::filesystem;
 TEST(VisioSamples, EachSampleIsReadAndExportedToPdf) {
   const char* folder = std::getenv("MV_VDX_SAMPLES");
   if (!folder || !fs::is_directory(folder)) GTEST_SKIP() << "MV_VDX_SAMPLES names no folder";
-  mv::InstallFormulaCompiler();
-  mv::InstallFormulaEngine();
-  mv::RegisterGeometryClasses();
-  mv::RegisterConnectorClasses();
-  mv::RegisterGroupClasses();
-  mv::RegisterPictureClasses();
-  mv::RegisterGuideClasses();
+  mv::test::InstallReaderServices();
   CIndexDecoder::SetInstalledFonts(MachineFontList());  // as the program does at start
   const fs::path out = fs::path(MV_TEST_BINARY_DIR) / "vdx_samples";
   fs::create_directories(out);

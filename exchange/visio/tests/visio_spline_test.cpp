@@ -13,8 +13,7 @@
 #include "core/geometry_row.h"
 #include "core/mv_property.h"
 #include "exchange/visio/visio_import.h"
-#include "formula/formula_compiler.h"
-#include "formula/formula_evaluator.h"
+#include "fileformat/binary/tests/reader_services.h"
 #include "model/connectors/connector.h"
 #include "model/connectors/mv_group.h"
 #include "model/document/mv_document.h"
@@ -122,13 +121,7 @@ TEST(VisioBSpline, InvalidSplinesGiveNothing) {
 
 class VisioSplineRows : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    mv::InstallFormulaCompiler();
-    mv::InstallFormulaEngine();
-    mv::RegisterGeometryClasses();
-    mv::RegisterConnectorClasses();
-    mv::RegisterGroupClasses();
-  }
+  static void SetUpTestSuite() { mv::test::InstallReaderServices(); }
   VisioSplineRows() { static_cast<void>(doc.AddPage(u"Page-1")); }
 
   // One 4 x 4 in shape whose geometry starts at (0, 0) with `rows`.

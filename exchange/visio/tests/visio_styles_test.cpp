@@ -10,8 +10,7 @@
 #include "core/mv_color.h"
 #include "core/mv_property.h"
 #include "exchange/visio/visio_import.h"
-#include "formula/formula_compiler.h"
-#include "formula/formula_evaluator.h"
+#include "fileformat/binary/tests/reader_services.h"
 #include "model/connectors/connector.h"
 #include "model/connectors/mv_group.h"
 #include "model/document/mv_document.h"
@@ -24,13 +23,7 @@ namespace {
 
 class VisioStyleSheetTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    mv::InstallFormulaCompiler();
-    mv::InstallFormulaEngine();
-    mv::RegisterGeometryClasses();
-    mv::RegisterConnectorClasses();
-    mv::RegisterGroupClasses();
-  }
+  static void SetUpTestSuite() { mv::test::InstallReaderServices(); }
 
   void Read(const char* name) {
     static_cast<void>(doc.AddPage(u"Page-1"));
