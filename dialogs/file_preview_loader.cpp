@@ -65,18 +65,8 @@ HBITMAP MetafilePreview(std::u16string_view path) {
   if (!data.LoadMetafileFile(std::u16string(path)) || data.GetMetafile() == nullptr) return nullptr;
   const int width = static_cast<int>(std::lround(data.GetWidth()));
   const int height = static_cast<int>(std::lround(data.GetHeight()));
-  HBITMAP bitmap = mv::CreateTopDownDib32(width, height);
-  if (bitmap == nullptr) return nullptr;
-  HDC dc = ::CreateCompatibleDC(nullptr);
-  HGDIOBJ old = ::SelectObject(dc, bitmap);
   const RECT rect{0, 0, width, height};
-  HBRUSH face = ::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
-  ::FillRect(dc, &rect, face);
-  ::DeleteObject(face);
-  ::PlayEnhMetaFile(dc, data.GetMetafile(), &rect);
-  ::SelectObject(dc, old);
-  ::DeleteDC(dc);
-  return bitmap;
+  return mv::DrawMetafileOnDib32(data.GetMetafile(), width, height, rect, ::GetSysColor(COLOR_BTNFACE));
 }
 
 bool NamesPicture(std::u16string_view path) {

@@ -61,22 +61,8 @@ HBITMAP RenderPreviewThumbnail(std::span<const std::uint8_t> metafile) {
   if (metafile.empty() || !data.LoadFromEMFBytes(metafile) || data.GetMetafile() == nullptr) return nullptr;
   const RECT target = PreviewTargetRect(data.GetWidth(), data.GetHeight());
   if (target.right <= target.left || target.bottom <= target.top) return nullptr;
-  HBITMAP bitmap = mv::CreateTopDownDib32(kPreviewSide, kPreviewSide);
-  if (bitmap == nullptr) return nullptr;
-  HDC dc = ::CreateCompatibleDC(nullptr);
-  if (dc == nullptr) {
-    ::DeleteObject(bitmap);
-    return nullptr;
-  }
-  HGDIOBJ old = ::SelectObject(dc, bitmap);
-  const RECT all{0, 0, kPreviewSide, kPreviewSide};
-  HBRUSH face = ::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
-  ::FillRect(dc, &all, face);
-  ::DeleteObject(face);
-  ::PlayEnhMetaFile(dc, data.GetMetafile(), &target);
-  ::SelectObject(dc, old);
-  ::DeleteDC(dc);
-  return bitmap;
+  return mv::DrawMetafileOnDib32(data.GetMetafile(), kPreviewSide, kPreviewSide, target,
+                                 ::GetSysColor(COLOR_BTNFACE));
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "platform/gdi/dib32.h"
 
+#include "platform/gdi/emf.h"
+
 BITMAPINFO mv::TopDownBitmapInfo32(int width, int height) {
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -16,5 +18,24 @@ HBITMAP mv::CreateTopDownDib32(int width, int height, void** bits) {
   void* pixels = nullptr;
   HBITMAP bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &pixels, nullptr, 0);
   if (bits) *bits = pixels;
+  return bitmap;
+}
+
+HBITMAP mv::DrawMetafileOnDib32(HENHMETAFILE emf, int width, int height, const RECT& target, COLORREF background) {
+  HBITMAP bitmap = CreateTopDownDib32(width, height);
+  if (bitmap == nullptr) return nullptr;
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  if (dc == nullptr) {
+    ::DeleteObject(bitmap);
+    return nullptr;
+  }
+  HGDIOBJ old = ::SelectObject(dc, bitmap);
+  const RECT all{0, 0, width, height};
+  HBRUSH brush = ::CreateSolidBrush(background);
+  ::FillRect(dc, &all, brush);
+  ::DeleteObject(brush);
+  ::PlayEnhMetaFile(dc, emf, &target);
+  ::SelectObject(dc, old);
+  ::DeleteDC(dc);
   return bitmap;
 }

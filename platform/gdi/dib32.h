@@ -6,6 +6,9 @@
 
 #include "platform/gdi/gdi.h"
 
+struct HENHMETAFILE__;
+typedef HENHMETAFILE__* HENHMETAFILE;  // as emf.h declares it
+
 namespace mv {
 
 // Header of a width x height, 32 bits per pixel, top row first, BI_RGB.
@@ -19,5 +22,8 @@ inline HBITMAP CreateTopDownDib32(int width, int height, std::uint8_t** bits) {
   *bits = static_cast<std::uint8_t*>(pixels);
   return bitmap;
 }
+// A width x height DIB of that form filled with `background` and `emf`
+// played into `target`; null when the bitmap cannot be made.
+HBITMAP DrawMetafileOnDib32(HENHMETAFILE emf, int width, int height, const RECT& target, COLORREF background);
 
 }  // namespace mv
