@@ -75,19 +75,26 @@ class BulletExport : public ::testing::Test {
     (void)doc.EndChange(false);
   }
 
+  // The PDF and EPS exports' shared drawing pass over the page, recorded;
+  // the pass's scale.
+  double RecordPage(mv::test::RecordingWriter& writer) {
+    CEPSFSave save;
+    save.SetDocument(&doc);
+    save.SetWriter(&writer);
+    save.SetPageHeight(1000);
+    save.DrawPageObjects(*page);
+    save.SetWriter(nullptr);
+    return save.GetScale();
+  }
+
   CMVDocument doc;
   CMVPage* page = nullptr;
 };
 
 // The PDF and EPS exports share the drawing pass: checked at the writer.
 TEST_F(BulletExport, DrawingPassShowsEachBulletBesideItsParagraph) {
-  CEPSFSave save;
-  save.SetDocument(&doc);
   mv::test::RecordingWriter writer;
-  save.SetWriter(&writer);
-  save.SetPageHeight(1000);
-  save.DrawPageObjects(*page);
-  save.SetWriter(nullptr);
+  const double scale = RecordPage(writer);
 
   std::vector<const mv::test::RecordingWriter::Shown*> bullets, firsts;
   for (const auto& shown : writer.shown) {
@@ -99,7 +106,7 @@ TEST_F(BulletExport, DrawingPassShowsEachBulletBesideItsParagraph) {
   const std::array<float, 3> red{1, 0, 0}, black{0, 0, 0};
   for (std::size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_NEAR(firsts[i]->x - bullets[i]->x, kHanging * save.GetScale(), 0.01) << "the hanging indent";
+    EXPECT_NEAR(firsts[i]->x - bullets[i]->x, kHanging * scale, 0.01) << "the hanging indent";
     EXPECT_FLOAT_EQ(bullets[i]->y, firsts[i]->y) << "on its line's baseline";
     EXPECT_FLOAT_EQ(bullets[i]->size, kTextSize / 2.0f);
     EXPECT_EQ(bullets[i]->fill, red);
@@ -132,13 +139,8 @@ TEST_F(BulletExport, TextShowsInTheFaceItWasMeasuredWith) {
   } kCases[] = {{u"Nowhere Grotesk", nullptr}, {u"dejavu sans", u"dejavu sans"}};
   for (const auto& c : kCases) {
     text.GetCell(85, 0, 0)->SetInt(doc.GetIndexDecoder().AddFont(c.named));
-    CEPSFSave save;
-    save.SetDocument(&doc);
     mv::test::RecordingWriter writer;
-    save.SetWriter(&writer);
-    save.SetPageHeight(1000);
-    save.DrawPageObjects(*page);
-    save.SetWriter(nullptr);
+    static_cast<void>(RecordPage(writer));
     const std::u16string shown = c.shown ? c.shown : CIndexDecoder::DefaultFaceName();
     bool found = false;
     for (const auto& glyph : writer.shown) {
