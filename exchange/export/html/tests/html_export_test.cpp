@@ -352,6 +352,7 @@ TEST_F(HtmlExport, ExistingFolderKeepsOrReplacesResourcesAsAnswered) {
   fs::create_directories(m_dir / "Plan");
   WriteAll(m_dir / "Plan" / "Next.png", "mine");
   WriteAll(m_dir / "Plan" / "Plan_Page-1.html", "old page");
+  WriteAll(m_dir / "Plan" / "temp.txt", "the user's notes");
   m_ui.answer = false;
   mv::CMVHTMLSerializer keep(&m_ui);
   keep.SetExportLinkedDocs(false);
@@ -366,6 +367,13 @@ TEST_F(HtmlExport, ExistingFolderKeepsOrReplacesResourcesAsAnswered) {
   replace.SetExportLinkedDocs(false);
   ASSERT_TRUE(Export(doc, replace));
   EXPECT_EQ(ReadAll(m_dir / "Plan" / "Next.png"), "next");
+  // Files of the user's that the export does not write stay, and whatever
+  // it tried the folder's writability with goes again.
+  EXPECT_EQ(ReadAll(m_dir / "Plan" / "temp.txt"), "the user's notes");
+  for (const fs::directory_entry& entry : fs::directory_iterator(m_dir / "Plan")) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "temp.txt" || name == "nav.js" || name == "Next.png" || name.rfind("Plan_Page-1", 0) == 0) << name;
+  }
 
   // A folder that cannot be made is reported and nothing is written.
   mv::CMVHTMLSerializer blocked(&m_ui);
