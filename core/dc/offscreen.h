@@ -77,9 +77,9 @@ void SetIconBackgroundLoader(BitmapResourceLoader loader);
 // would take gigabytes.
 inline constexpr std::int64_t kExportPixelCap = 5000000;
 
-// `size` scaled down in proportion to at most kExportPixelCap pixels, each
-// side at least 1; a size within the cap comes back unchanged.
-SIZE CappedRenderSize(SIZE size);
+// `size` scaled down in proportion to at most `cap` pixels, each side at
+// least 1; a size within the cap comes back unchanged.
+SIZE CappedRenderSize(SIZE size, std::int64_t cap = kExportPixelCap);
 
 }  // namespace mv
 

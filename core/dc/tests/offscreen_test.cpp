@@ -196,6 +196,7 @@ TEST(CappedRenderSize, ScalesDownInProportionOnlyPastTheCap) {
       {"exactly the cap", {2500, 2000}, {2500, 2000}},
       {"four times the cap", {5000, 4000}, {2500, 2000}},
       {"a sliver keeps a pixel across", {1, 20000000}, {1, 5000000}},
+      {"a long line", {2000000000, 1}, {5000000, 1}},
       {"empty stays empty", {0, 100}, {0, 100}},
   };
   for (const Case& c : kCases) {

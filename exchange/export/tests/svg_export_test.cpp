@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -482,17 +483,47 @@ TEST_F(SvgExport, TheBackgroundPageLiesBeneathThePage) {
 // A picture too large to draw into a side file keeps its text but refers
 // to no file that is not there.
 TEST_F(SvgExport, PictureWithoutASideFileLeavesNoReference) {
+  first = &doc.AddPage(u"Blocked");
+  doc.BeginChange(false);
+  auto data = std::make_unique<CMVResDataVF>();
+  CMVVectorFormat& format = data->EnsureVectorFormat();
+  format.SetSize(300, 300);
+  format.BeginBuild();
+  format.SetBrushPattern(1);
+  format.SetBrushBackColor(MV_COLOR(kColorRgb | 0x0000FFu));
+  format.MoveTo(0, 0);
+  format.LineTo(300, 0);
+  format.LineTo(300, 300);
+  format.LineTo(0, 0);
+  format.EndGeometry(true, true);
+  format.EndBuild();
+  const std::uint32_t id = AddVectorPicture(*first, std::move(data), {1000, 1000}).GetObjectIdValue();
+  (void)doc.EndChange(false);
+
+  // A file where the side folder would go: no side file can be written.
+  const std::string dir = TempDir("svg_blocked");
+  std::ofstream(dir + "/blocked.svg.files") << "in the way";
+  const std::string svg = Export(dir + "/blocked.svg", first);
+  const std::string side = "MVPaint" + std::to_string(id) + ".jpg";
+  EXPECT_EQ(svg.find(side), std::string::npos);
+  EXPECT_EQ(svg.find("<image"), std::string::npos);
+}
+
+// A picture ten metres a side would take 10^10 pixels at one per tenth of a
+// millimetre: it is drawn at fewer, within the side files' cap, covers the
+// same area in the drawing, and the export's log says so.
+TEST_F(SvgExport, HugePictureIsScaledDownAndTheLogSaysSo) {
   first = &doc.AddPage(u"Huge");
   doc.BeginChange(false);
   auto data = std::make_unique<CMVResDataVF>();
   CMVVectorFormat& format = data->EnsureVectorFormat();
-  format.SetSize(100000, 100000);  // ten metres a side: past the raster cap
+  format.SetSize(100000, 50000);
   format.BeginBuild();
   format.SetBrushPattern(1);
   format.SetBrushBackColor(MV_COLOR(kColorRgb | 0x0000FFu));
   format.MoveTo(0, 0);
   format.LineTo(100000, 0);
-  format.LineTo(100000, 100000);
+  format.LineTo(100000, 50000);
   format.LineTo(0, 0);
   format.EndGeometry(true, true);
   format.EndBuild();
@@ -500,11 +531,28 @@ TEST_F(SvgExport, PictureWithoutASideFileLeavesNoReference) {
   (void)doc.EndChange(false);
 
   const std::string dir = TempDir("svg_huge");
-  const std::string svg = Export(dir + "/huge.svg", first);
+  CNewXmlArch archive;
+  ASSERT_TRUE(archive.OpenFile(dir + "/huge.svg"));
+  CSvgXmlSerializer writer;
+  ASSERT_TRUE(writer.SvgExport(archive, doc, first));
+  ASSERT_TRUE(archive.Close());
   const std::string side = "MVPaint" + std::to_string(id) + ".jpg";
-  EXPECT_FALSE(std::filesystem::exists(dir + "/huge.svg.files/" + side));
-  EXPECT_EQ(svg.find(side), std::string::npos);
-  EXPECT_EQ(svg.find("<image"), std::string::npos);
+  const std::string log = mv::Utf16ToUtf8(writer.ErrorText());
+  EXPECT_NE(log.find("Picture " + side + " scaled down from 100000 x 50000 to "), std::string::npos) << log;
+
+  const std::string svg = ReadFile(dir + "/huge.svg");
+  EXPECT_NE(svg.find("width='100000' height='50000' xlink:href='./huge.svg.files/" + side + "'"),
+            std::string::npos);
+  const std::string jpeg = ReadFile(dir + "/huge.svg.files/" + side);
+  int w = 0, h = 0;  // from the first frame header
+  for (std::size_t i = 0; i + 9 < jpeg.size() && w == 0; ++i)
+    if (std::uint8_t(jpeg[i]) == 0xFF && (std::uint8_t(jpeg[i + 1]) == 0xC0 || std::uint8_t(jpeg[i + 1]) == 0xC2)) {
+      h = std::uint8_t(jpeg[i + 5]) << 8 | std::uint8_t(jpeg[i + 6]);
+      w = std::uint8_t(jpeg[i + 7]) << 8 | std::uint8_t(jpeg[i + 8]);
+    }
+  EXPECT_LE(std::int64_t{w} * h, std::int64_t{1} << 26);
+  EXPECT_GT(std::int64_t{w} * h, (std::int64_t{1} << 26) * 99 / 100);
+  EXPECT_NEAR(double(w) / h, 2.0, 0.01);
 }
 
 // A turned and mirrored picture drawn into its side file comes out of the
