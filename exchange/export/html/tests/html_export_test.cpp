@@ -464,6 +464,31 @@ TEST_F(HtmlExportDialog, ListsPreviewedTemplatesAndStoresTheChoice) {
   }
 }
 
+// The stored template name fills the whole 256-byte buffer without a
+// terminating null: all 128 characters count, and nothing past them.
+TEST_F(HtmlExportDialog, StoredNameFillingTheBufferIsReadWhole) {
+  const std::string stem(127, 'T');
+  for (const char* last : {"a", "b"}) {
+    fs::create_directories(m_dir / "list" / (stem + last));
+    WritePreview(m_dir / "list" / (stem + last) / "Preview.png");
+  }
+  HKEY root = AfxGetApp()->GetAppRegistryKey();
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(root, u"Modal Dialogs\\HTML Dialog", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key,
+                            nullptr),
+            ERROR_SUCCESS);
+  const std::u16string stored = mv::Utf8ToUtf16(stem + "b");
+  ASSERT_EQ(stored.size(), 128u);
+  RegSetValueExW(key, u"SelectTemplateName", 0, REG_SZ, reinterpret_cast<const BYTE*>(stored.data()),
+                 static_cast<DWORD>(stored.size() * 2));
+  RegCloseKey(key);
+  RegCloseKey(root);
+  CMVHTMLPreviewDialog dialog;
+  mv::input::Key(VK_RETURN);
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.m_templatePath, mv::Utf8ToUtf16((m_dir / "list" / (stem + "b")).string()));
+}
+
 TEST_F(HtmlExportDialog, WithoutTemplatesOnlyCancelLeaves) {
   CMVHTMLPreviewDialog::SetTemplatesFolder(mv::Utf8ToUtf16((m_dir / "none").string()) + u"/");
   CMVHTMLPreviewDialog dialog;
