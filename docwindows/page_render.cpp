@@ -9,6 +9,7 @@
 #include "core/dc/emfplus_dc.h"
 #include "core/dc/gdiplus_dc.h"
 #include "core/dc/mv_tool.h"
+#include "core/dc/offscreen.h"
 #include "docwindows/document_host.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
@@ -21,7 +22,6 @@ namespace mv {
 namespace {
 
 constexpr double kExportMetafileDpi = 600;
-constexpr std::int64_t kPixelCap = 5000000;
 
 // Half away from zero, with the small bias the exports have always used.
 int RoundExport(double v) { return static_cast<int>(v < 0 ? v - 0.5000001 : v + 0.5000001); }
@@ -161,7 +161,7 @@ bool ComputeExportBounds(CMVDocument& document, CMVTool& mapper, MVDRect& bounds
       screen.SetScale(drawingScale, zoom);
       const auto w = static_cast<std::int64_t>(screen.DocToDeviceX(bounds.right - bounds.left));
       const auto h = static_cast<std::int64_t>(screen.DocToDeviceY(bounds.bottom - bounds.top));
-      if (w * h <= kPixelCap) break;
+      if (w * h <= kExportPixelCap) break;
       zoom -= 1;
       lowered = true;
       if (zoom <= 1) break;

@@ -37,10 +37,10 @@ int SelectTmpFile(char16_t* buffer, int size) {
     return -1;
   }
   close(fd);
+  std::error_code ignored;
+  std::filesystem::remove(name, ignored);
   const std::u16string path = Utf8ToUtf16(name);
   if (path.size() >= static_cast<std::size_t>(std::max(size, 0))) {
-    std::error_code ignored;
-    std::filesystem::remove(name, ignored);
     CopyOut(buffer, size, u"");
     return 0;
   }

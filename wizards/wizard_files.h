@@ -6,13 +6,13 @@
 
 namespace mv::wizards {
 
-// A new temporary file named "MVWiz..." in the system's temporary folder,
+// A new temporary file name "MVWiz..." in the system's temporary folder,
 // its path copied into `buffer` (`size` characters, terminator included):
 // 1 when it fits; 0 and an empty buffer when the path would take `size`
-// characters or more (the file is removed again); -1 and an empty buffer
-// when no file could be made. The file is created empty and only readable
-// by the user, so nobody can put another in its place before the caller
-// writes to it.
+// characters or more; -1 and an empty buffer when no name could be made.
+// Callers ask for a name, not a file, and most never create one, so no file
+// is left behind: the name is reserved with a file made and removed at
+// once. A caller that writes there should create it exclusively.
 int SelectTmpFile(char16_t* buffer, int size);
 
 // The folder of the running program, with a trailing slash; empty when the

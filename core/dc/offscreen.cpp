@@ -244,3 +244,20 @@ bool MapRectSizeAtOrigin(const MVDRect& rect, RECT& out, CMVTool* tool) {
   out = RECT{static_cast<int>(std::trunc(a.x)), static_cast<int>(std::trunc(a.y)), EdgeOf(b.x), EdgeOf(b.y)};
   return true;
 }
+
+namespace mv {
+
+SIZE CappedRenderSize(SIZE size, std::int64_t cap) {
+  const std::int64_t w = size.cx, h = size.cy;
+  if (w <= 0 || h <= 0 || w * h <= cap) return size;
+  const double factor = std::sqrt(static_cast<double>(cap) / (static_cast<double>(w) * static_cast<double>(h)));
+  // Truncating keeps the product within the cap; a sliver keeps one pixel
+  // across and gives up length instead.
+  std::int64_t width = std::clamp<std::int64_t>(static_cast<std::int64_t>(static_cast<double>(w) * factor), 1, cap);
+  const std::int64_t height = std::clamp<std::int64_t>(static_cast<std::int64_t>(static_cast<double>(h) * factor), 1,
+                                                       cap / width);
+  width = std::min(width, cap / height);
+  return SIZE{static_cast<LONG>(width), static_cast<LONG>(height)};
+}
+
+}  // namespace mv

@@ -4,6 +4,7 @@
 // object model's; they draw themselves through the interfaces below.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -70,6 +71,15 @@ class BoundsSource {
 // the caller deletes the handle.
 using BitmapResourceLoader = std::function<HBITMAP(int id)>;
 void SetIconBackgroundLoader(BitmapResourceLoader loader);
+
+// The most pixels a page is rendered with for an export (20 MB of 32-bit
+// pixels): page sizes run to metres, and a render at their full resolution
+// would take gigabytes.
+inline constexpr std::int64_t kExportPixelCap = 5000000;
+
+// `size` scaled down in proportion to at most `cap` pixels, each side at
+// least 1; a size within the cap comes back unchanged.
+SIZE CappedRenderSize(SIZE size, std::int64_t cap = kExportPixelCap);
 
 }  // namespace mv
 

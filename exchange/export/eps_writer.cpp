@@ -188,31 +188,34 @@ void CEpsfWriter::EndText() { m_out.Line("grestore"); }
 
 void CEpsfWriter::SetFont(std::int32_t font, float size) {
   m_fontNumber = font;
+  m_fontSize = size;
+  m_fontBlock = 0;
   m_out.Text("/F").Int(font).Text(" findfont ").Float(size).Line(" scalefont setfont");
 }
 
-std::uint8_t CEpsfWriter::GlyphCode(char16_t ch) const {
-  if (m_fonts) {
-    for (const CEpsFontDesc& font : *m_fonts) {
-      if (font.fontNumber != m_fontNumber) continue;
-      const auto it = std::find(font.usedChars.begin(), font.usedChars.end(), ch);
-      if (it != font.usedChars.end()) return static_cast<std::uint8_t>(it - font.usedChars.begin());
-      break;
-    }
-  }
-  return static_cast<std::uint8_t>(ch & 0xFF);
+void CEpsfWriter::SelectFont(std::size_t block) {
+  m_fontBlock = block;
+  m_out.Text(FontName(m_fontNumber, block)).Text(" findfont ").Float(m_fontSize).Line(" scalefont setfont");
 }
 
 void CEpsfWriter::WriteShow(float x, float y, std::u16string_view text, float angle) {
   m_out.Float(x).Text(" ").Float(y).Line(" m");
   if (angle != 0) m_out.Float(static_cast<float>(angle * kEpsDegreesPerRadian)).Line(" rotate");
-  m_out.Text("(");
+  // Each show continues at the current point the one before left.
+  std::string run;
+  const auto show = [&] { m_out.Text("(").Text(run).Line(") show"); };
   for (const char16_t ch : text) {
+    const Glyph glyph = GlyphOf(ch);
+    if (glyph.block != m_fontBlock) {
+      if (!run.empty()) show();
+      run.clear();
+      SelectFont(glyph.block);
+    }
     char code[8];
-    const int n = std::snprintf(code, sizeof code, "\\%03o", GlyphCode(ch));
-    m_out.Text(std::string_view(code, static_cast<std::size_t>(n)));
+    const int n = std::snprintf(code, sizeof code, "\\%03o", glyph.code);
+    run.append(code, static_cast<std::size_t>(n));
   }
-  m_out.Line(") show");
+  show();
 }
 
 void CEpsfWriter::ShowChar(float x, float y, char16_t ch, float angle) {

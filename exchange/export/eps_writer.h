@@ -3,6 +3,9 @@
 // become coloured tiling patterns, gradients shading patterns, pictures
 // inline hex colorimage data, and text the Type 3 fonts defined in the file
 // (one byte a character: its position in the font's used-character list).
+// A show string holds bytes, so a font of more than 256 characters is
+// defined as several Type 3 fonts of 256 each, F<n>, F<n>_1, F<n>_2 ...,
+// and text switches between them where its characters do.
 #pragma once
 
 #include <cstdint>
@@ -61,17 +64,26 @@ class CEpsfWriter : public CUniWriter {
   // Fills widths, outlines and font box of a font entry (glyph units);
   // leaves them empty when the face cannot be read.
   void CollectGlyphOutlines(CEpsFontDesc& font) const;
-  // The byte that shows `ch` in the current font.
-  std::uint8_t GlyphCode(char16_t ch) const;
+  // Which of the current font's Type 3 fonts shows `ch`, and with which byte.
+  struct Glyph {
+    std::size_t block = 0;  // 0 for F<n>, k for F<n>_k
+    std::uint8_t code = 0;
+  };
+  Glyph GlyphOf(char16_t ch) const;
 
  private:
-  void WriteType3Font(const CEpsFontDesc& font);
+  void WriteType3Font(const CEpsFontDesc& font, std::size_t block);
   void WriteShow(float x, float y, std::u16string_view text, float angle);
+  void SelectFont(std::size_t block);
+  // "/F<n>" for the first 256 characters of font n, "/F<n>_<k>" for block k.
+  static std::string FontName(std::int32_t fontNumber, std::size_t block);
 
   CommittingOutput m_target;
   PdfOutput& m_out = m_target.Out();
   const std::vector<CEpsFontDesc>* m_fonts = nullptr;
   std::int32_t m_fontNumber = 0;
+  float m_fontSize = 0;
+  std::size_t m_fontBlock = 0;  // the Type 3 font of m_fontNumber now selected
   bool m_sampledShading = true;
   mv::FontSource m_fontSource;
 };

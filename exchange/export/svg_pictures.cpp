@@ -2,13 +2,17 @@
 // vector pictures and embedded objects are drawn into a white bitmap; each
 // becomes a JPEG file in the side folder beside the SVG file, shown by an
 // `image` element inside the object's group.
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "core/dc/gdiplus_dc.h"
 #include "core/dc/mv_tool.h"
+#include "core/dc/offscreen.h"
 #include "exchange/export/svg_serializer.h"
 #include "model/document/mv_document.h"
 #include "model/pictures/raster_picture.h"
@@ -20,6 +24,9 @@
 namespace {
 
 constexpr int kSideFileQuality = 100;
+// 256 MB of 32-bit pixels: objects metres across are drawn at less than a
+// pixel per tenth of a millimetre.
+constexpr std::int64_t kSideFilePixelCap = std::int64_t{1} << 26;
 
 std::u16string NumberedName(const char* format, std::uint32_t id) {
   char name[64];
@@ -63,18 +70,26 @@ void CSvgXmlSerializer::ExportRasterPicture(CMVPaint& object) {
 }
 
 void CSvgXmlSerializer::ExportRasterisedObject(CMVPaint& object) {
-  // One pixel per tenth of a millimetre of paper.
-  const auto width = static_cast<std::int32_t>(static_cast<std::int32_t>(object.GetWidth()) / m_unitScale);
-  const auto height = static_cast<std::int32_t>(static_cast<std::int32_t>(object.GetHeight()) / m_unitScale);
+  // One pixel per tenth of a millimetre of paper, fewer where that would
+  // pass the side files' pixel cap.
+  const auto pixels = [&](double extent) {
+    return static_cast<std::int32_t>(std::clamp(std::trunc(std::trunc(extent) / m_unitScale), 0.0, double{INT32_MAX}));
+  };
+  const std::int32_t fullWidth = pixels(object.GetWidth()), fullHeight = pixels(object.GetHeight());
+  const SIZE size = mv::CappedRenderSize(SIZE{fullWidth, fullHeight}, kSideFilePixelCap);
+  const std::int32_t width = size.cx, height = size.cy;
   std::u16string fileName = NumberedName("MVPaint%u.jpg", object.GetObjectIdValue());
   bool saved = false;
-  if (width > 0 && height > 0 && std::int64_t{width} * height <= (std::int64_t{1} << 26)) {
+  if (width > 0 && height > 0) {
+    if (width != fullWidth || height != fullHeight)
+      ReportError(mv::Utf8ToUtf16("Picture " + mv::Utf16ToUtf8(fileName) + " scaled down from " +
+                                  std::to_string(fullWidth) + " x " + std::to_string(fullHeight) + " to " +
+                                  std::to_string(width) + " x " + std::to_string(height) + " pixels"));
     CMVBmpDC dc(&m_document->GetIndexDecoder(), RECT{0, 0, width, height});
     const RECT all{0, 0, width, height};
     ::FillSolidRect(dc.GetCDC(), &all, RGB(255, 255, 255));
     dc.ReleaseCDC();
-    const double dpi = 254 / m_unitScale;
-    CMVTool tool(dpi, dpi, nullptr);
+    CMVTool tool(254 / m_unitScale * width / fullWidth, 254 / m_unitScale * height / fullHeight, nullptr);
     tool.SetScale(m_document->GetScaleFactor() > 0 ? m_document->GetScaleFactor() : 1.0, 1);
     // The object is drawn as it lies in its own frame: its rotation and
     // flips come from the group's transform in the file. The mapper turns

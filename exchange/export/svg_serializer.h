@@ -76,8 +76,9 @@ class CSvgXmlSerializer : public CZeroXmlSerializer {
   // reported in ErrorText; false when the export stopped on an unexpected
   // failure (the file then keeps what was written so far).
   bool SvgExport(CNewXmlArch& archive, CMVDocument& document, CMVPage* page = nullptr);
-  // The failure lines of the last export ("SaveTSpan error " and the like),
-  // one per line; empty when everything was written.
+  // The failure lines of the last export ("SaveTSpan error " and the like)
+  // and pictures drawn at reduced resolution, one per line; empty when
+  // everything was written as it is.
   const std::u16string& ErrorText() const { return m_errorText; }
   bool HasError() const { return m_hasError; }
 

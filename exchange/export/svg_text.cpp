@@ -1,11 +1,11 @@
 // SVG text: a group with the text block's own transform (which undoes the
 // mirroring of the object and its groups), an optional background
 // rectangle, and a `text` element with one `tspan` per stretch of
-// characters sharing a character run and a paragraph. Every visible
-// character is placed from the model's own line layout, so the file shows
-// the drawing's line breaks and alignment; blanks and control characters
-// are dropped from the character data because the positions carry them.
-// Paragraph bullets follow as spans of their own.
+// characters sharing a character run, a paragraph and a line. Each starts
+// where the model's own line layout puts its first character, so the file
+// shows the drawing's line breaks and alignment; the characters keep their
+// spaces and the viewer spaces the glyphs. Paragraph bullets follow as
+// spans of their own.
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -111,6 +111,8 @@ void CSvgXmlSerializer::ExportTextBlock(CMVPaint& object) {
     }
     AddStartTag(m_bodyItems, "text");
     AddIntAttr(m_bodyItems, "stroke-width", 0);
+    // Spaces are the text's own: a leading one or two in a row stay.
+    AddTextAttr(m_bodyItems, "xml:space", "preserve");
     AddCloseStartTag(m_bodyItems);
     textOpen = true;
     // Spans: maximal stretches of one character run and one paragraph.
@@ -146,11 +148,6 @@ void CSvgXmlSerializer::ExportTextBlock(CMVPaint& object) {
 void CSvgXmlSerializer::ExportTextSpan(CMVText& text, std::int32_t start, std::int32_t count, std::int32_t runIndex) {
   const std::size_t mark = m_bodyItems.size();
   try {
-    const std::u16string& characters = text.GetString();
-    std::u16string data;
-    for (std::int32_t i = start; i < start + count; ++i)
-      if (characters[static_cast<std::size_t>(i)] > u' ') data += characters[static_cast<std::size_t>(i)];
-    AddStartTag(m_bodyItems, "tspan");
     const CharFormatSet* run = text.GetCharacter(runIndex);
     if (run == nullptr) throw std::out_of_range("character run");
     const double m = m_unitScale * 254 * 0.013888888888888888 * run->GetSize();
@@ -160,28 +157,42 @@ void CSvgXmlSerializer::ExportTextSpan(CMVText& text, std::int32_t start, std::i
       fontSize /= 2;
       shift = static_cast<int>((run->GetPos() == 1 ? -1 : 1) * fontSize * 0.8);
     }
-    AddSpanFormat(*run, fontSize);
+    const std::u16string& characters = text.GetString();
     const CMVTextLineList& lines = text.Lines();
-    std::string xs, ys;
-    if (lines.GetCount() > 0) {
-      const std::int32_t firstLine = lines.FindLine(start, false, 0);
-      const auto h = static_cast<std::int32_t>(lines.At(firstLine).height);
-      char number[48];
-      for (std::int32_t i = start; i < start + count; ++i) {
-        if (characters[static_cast<std::size_t>(i)] <= u' ') continue;
-        const std::int32_t line = lines.FindLine(i, false, 0);
-        const MVDPoint p = lines.GetCaretPoint(i, line, text.Widths());
-        std::snprintf(number, sizeof number, "%0.2lf ", p.x);
-        xs += number;
-        std::snprintf(number, sizeof number, "%0.2lf ", h * 0.72 + shift + p.y);
-        ys += number;
+    // One tspan per line the span runs over, placed at its first
+    // character's baseline: the words keep their spaces, so viewers lay
+    // them out and a search of the file finds the text.
+    for (std::int32_t from = start, end = start + count; from < end;) {
+      const std::int32_t line = lines.GetCount() > 0 ? lines.FindLine(from, false, 0) : -1;
+      std::int32_t to = from + 1;
+      while (to < end && line >= 0 && lines.FindLine(to, false, 0) == line) ++to;
+      std::u16string data;
+      std::int32_t first = -1;
+      for (std::int32_t i = from; i < to; ++i) {
+        char16_t c = characters[static_cast<std::size_t>(i)];
+        if (c == u'\t') c = u' ';
+        if (c < u' ') continue;  // line and paragraph ends: the lines carry them
+        if (first < 0) first = i;
+        data += c;
       }
+      if (first >= 0) {
+        AddStartTag(m_bodyItems, "tspan");
+        AddSpanFormat(*run, fontSize);
+        if (line >= 0) {
+          const MVDPoint p = lines.GetCaretPoint(first, line, text.Widths());
+          const auto h = static_cast<std::int32_t>(lines.At(line).height);
+          char number[48];
+          std::snprintf(number, sizeof number, "%0.2f", p.x);
+          AddTextAttr(m_bodyItems, "x", number);
+          std::snprintf(number, sizeof number, "%0.2f", h * 0.72 + shift + p.y);
+          AddTextAttr(m_bodyItems, "y", number);
+        }
+        AddCloseStartTag(m_bodyItems);
+        AddCharacterData(m_bodyItems, data);
+        AddEndElement(m_bodyItems);
+      }
+      from = to;
     }
-    AddTextAttr(m_bodyItems, "x", xs);
-    AddTextAttr(m_bodyItems, "y", ys);
-    AddCloseStartTag(m_bodyItems);
-    AddCharacterData(m_bodyItems, data);
-    AddEndElement(m_bodyItems);
   } catch (const std::exception&) {
     // A half-built span is taken out again, so no element stays open.
     m_bodyItems.resize(mark);
@@ -197,7 +208,7 @@ void CSvgXmlSerializer::AddSpanFormat(const CharFormatSet& run, int fontSize) {
   std::u16string value;
   for (const char* c = head; *c != 0; ++c) value += static_cast<char16_t>(*c);
   value += face;
-  std::snprintf(head, sizeof head, ";font-weight:%d", (style & CharFormatSet::kBold) != 0 ? 900 : 100);
+  std::snprintf(head, sizeof head, ";font-weight:%d", (style & CharFormatSet::kBold) != 0 ? 700 : 400);
   std::string tail = head;
   if ((style & CharFormatSet::kItalic) != 0) tail += ";font-style:italic";
   if ((style & CharFormatSet::kUnderline) != 0) tail += ";text-decoration:underline";

@@ -543,12 +543,15 @@ void PPTWriter::WriteBackgroundPage(CMVPage& page) {
   auto known = m_backgroundPictures.find(background->GetId());
   if (known == m_backgroundPictures.end()) {
     BackgroundSource source(*m_document, *background);
-    const SIZE size{w, h};
+    // A pixel per master unit (576 per inch), within the export cap; the
+    // picture frame stretches a smaller render back over the slide.
+    const SIZE size = mv::CappedRenderSize(SIZE{w, h});
     void* bits = nullptr;
     HBITMAP bitmap = RenderPageThumbnail(source, &bits, nullptr, &size, &m_document->GetIndexDecoder());
     if (bitmap == nullptr) return;
     // The thumbnail is a top-down section of 32-bit pixels.
-    const std::vector<std::uint8_t> bytes = EncodeJpeg(w, h, w * 4, static_cast<const std::uint8_t*>(bits));
+    const std::vector<std::uint8_t> bytes =
+        EncodeJpeg(size.cx, size.cy, size.cx * 4, static_cast<const std::uint8_t*>(bits));
     DeleteObject(bitmap);
     known = m_backgroundPictures.emplace(background->GetId(), m_escher->AddPicture(m_pictures, bytes, blip::kJpeg, &rect)).first;
   }

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <numeric>
+#include <random>
 
 #include "exchange/swf/flash_movie.h"
 #include "exchange/swf/flash_object.h"
@@ -158,12 +159,8 @@ std::vector<CFlashAnimation::MaskRect> CFlashAnimation::MaskRects(int i, int n, 
       const std::size_t cells = m_cells.size();
       if (cells == 0) break;
       const std::size_t step = cells / static_cast<std::size_t>(n);
-      for (std::size_t added = 0; added < step;) {
-        const auto v = static_cast<std::size_t>(std::int64_t{std::rand()} * static_cast<std::int64_t>(cells) / 32767);
-        if (v >= cells || m_cells[v] == appearing) continue;
-        m_cells[v] = appearing;
-        ++added;
-      }
+      for (std::size_t added = 0; added < step && m_cellsToggled < cells; ++added)
+        m_cells[m_cellOrder[m_cellsToggled++]] = appearing;
       if (m_kind == 9) {
         for (std::size_t b = 0; b < cells; ++b)
           if (m_cells[b])
@@ -289,6 +286,11 @@ void CFlashAnimation::RunRoutine(swf::Stream& stream, bool appearing) {
     if (m_kind == 9 || m_kind == 13 || m_kind == 14) {
       const std::size_t cells = m_kind == 9 ? 100 : static_cast<std::size_t>(std::max(0, (m_kind == 13 ? o.Width() : o.Height()) / 20));
       m_cells.assign(cells, !appearing);
+      m_cellOrder.resize(cells);
+      std::iota(m_cellOrder.begin(), m_cellOrder.end(), std::size_t{0});
+      // A fixed seed: the same drawing exports to the same file.
+      std::shuffle(m_cellOrder.begin(), m_cellOrder.end(), std::minstd_rand(20030526));
+      m_cellsToggled = 0;
     }
     if (appearing) ShowFrames(1);
     const std::int32_t depth = o.m_depth - 1, span = o.TopDepth() - o.m_depth + 2;

@@ -43,6 +43,10 @@ class CFlashAnimation {
   std::vector<MaskRect> MaskRects(int i, int n, bool appearing);
   void RunRoutine(swf::Stream& stream, bool appearing);
   std::vector<bool> m_cells;  // random masks: cells set so far
+  // Random masks toggle their cells in this shuffled order, a frame's share
+  // at a time, so no draw is ever rejected however many cells there are.
+  std::vector<std::size_t> m_cellOrder;
+  std::size_t m_cellsToggled = 0;
 };
 
 class CFlashAnimAppearance : public CFlashAnimation {

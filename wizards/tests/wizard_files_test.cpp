@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -57,11 +56,6 @@ TEST_F(WizardFiles, TemporaryFileNameFitsTheBufferOrNothingIsGiven) {
   const std::string first = Utf16ToUtf8(buffer);
   EXPECT_EQ(fs::path(first).parent_path(), m_dir);
   EXPECT_EQ(fs::path(first).filename().string().rfind("MVWiz", 0), 0u);
-  // Made empty and the user's alone, so nobody can slip another in its place.
-  struct stat info {};
-  ASSERT_EQ(stat(first.c_str(), &info), 0);
-  EXPECT_EQ(info.st_size, 0);
-  EXPECT_EQ(info.st_mode & 0777, 0600u);
 
   const int length = static_cast<int>(std::u16string(buffer).size());
   EXPECT_EQ(SelectTmpFile(buffer, length), 0);
@@ -69,8 +63,8 @@ TEST_F(WizardFiles, TemporaryFileNameFitsTheBufferOrNothingIsGiven) {
   EXPECT_EQ(SelectTmpFile(buffer, length + 1), 1);
   EXPECT_EQ(static_cast<int>(std::u16string(buffer).size()), length);
   EXPECT_NE(Utf16ToUtf8(buffer), first);
-  // Only the two files that fitted are left.
-  EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 2);
+  // Only names are made: the folder stays as it was, whether the name fitted or not.
+  EXPECT_TRUE(fs::is_empty(m_dir));
 
   ScopedEnv missing("TMPDIR", (m_dir / "missing").c_str());
   EXPECT_EQ(SelectTmpFile(buffer, 512), -1);

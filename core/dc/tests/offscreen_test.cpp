@@ -183,3 +183,28 @@ TEST(AccumulateDeviceBounds, ArrowheadsShadowsGroupsAndOthers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CappedRenderSize, ScalesDownInProportionOnlyPastTheCap) {
+  struct Case {
+    const char* name;
+    SIZE size, want;
+  };
+  const Case kCases[] = {
+      {"within the cap", {2000, 2500}, {2000, 2500}},
+      {"exactly the cap", {2500, 2000}, {2500, 2000}},
+      {"four times the cap", {5000, 4000}, {2500, 2000}},
+      {"a sliver keeps a pixel across", {1, 20000000}, {1, 5000000}},
+      {"a long line", {2000000000, 1}, {5000000, 1}},
+      {"empty stays empty", {0, 100}, {0, 100}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const SIZE got = mv::CappedRenderSize(c.size);
+    EXPECT_EQ(got.cx, c.want.cx);
+    EXPECT_EQ(got.cy, c.want.cy);
+  }
+}
+
+}  // namespace

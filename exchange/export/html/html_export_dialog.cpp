@@ -1,5 +1,7 @@
 #include "exchange/export/html/html_export_dialog.h"
 
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "core/util/file_find_ex.h"
@@ -232,9 +234,11 @@ void CMVHTMLPreviewDialog::LoadSettings() {
   DWORD size = sizeof name, type = 0;
   if (RegQueryValueExW(key.Get(), u"SelectTemplateName", nullptr, &type, reinterpret_cast<LPBYTE>(name), &size) ==
           ERROR_SUCCESS &&
-      type == REG_SZ)
-    m_templatePath.assign(name, std::char_traits<char16_t>::length(name) < 128 ? std::char_traits<char16_t>::length(name)
-                                                                                : 127);
+      type == REG_SZ) {
+    // A stored text need not end in a null: only the bytes read count.
+    const std::u16string_view text(name, std::min<DWORD>(size, sizeof name) / sizeof(char16_t));
+    m_templatePath = text.substr(0, text.find(u'\0'));
+  }
 }
 
 void CMVHTMLPreviewDialog::SaveSettings() {

@@ -1,6 +1,9 @@
 #include "exchange/export/html/html_serializer.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -143,17 +146,29 @@ bool CMVHTMLSerializer::Export(CMVDocument& document, CMVPage* currentPage, cons
   return true;
 }
 
+namespace {
+
+// Writable: a probe file that goes again at once. mkstemp gives it a name
+// no file of the user's can have.
+bool FolderWritable(const std::filesystem::path& folder) {
+  std::string probe = (folder / ".mvprobe-XXXXXX").string();
+  const int fd = mkstemp(probe.data());
+  if (fd < 0) return false;
+  close(fd);
+  std::error_code ignored;
+  std::filesystem::remove(probe, ignored);
+  return true;
+}
+
+}  // namespace
+
 bool CMVHTMLSerializer::PrepareFolder(const std::u16string& folder) {
   std::u16string path = folder;
   if (!path.empty() && (path.back() == u'/' || path.back() == u'\\')) path.pop_back();
   std::error_code error;
   if (std::filesystem::is_directory(FsPath(path), error)) {
     m_replaceExisting = m_ui->AskYesNo(Format(Text(kTextFolderExists), path));
-    // Writable: a probe file that goes again at once.
-    const std::filesystem::path probe = FsPath(path + u"/temp.txt");
-    const bool writable = std::ofstream(probe, std::ios::app).good();
-    std::filesystem::remove(probe, error);
-    if (!writable) {
+    if (!FolderWritable(FsPath(path))) {
       m_ui->Warn(Format(Text(kTextCannotWrite), path));
       return false;
     }

@@ -205,8 +205,8 @@ TEST_F(BulletExport, SvgHasABulletSpanAtEachFirstLine) {
     ASSERT_TRUE(archive.Close());
   }
   const std::string svg = ReadFile(path);
-  // Each span: its style, fill, one x and y per visible character, and its
-  // characters ("OneTwo" is one span: one run, one paragraph record).
+  // Each span: its style, fill, the x and y of its first character, and
+  // its characters (one span a line: "One" and "Two").
   struct Span {
     std::string style, fill;
     std::vector<double> xs, ys;
@@ -218,31 +218,30 @@ TEST_F(BulletExport, SvgHasABulletSpanAtEachFirstLine) {
     for (double v; in >> v;) out.push_back(v);
     return out;
   };
-  std::vector<Span> bullets;
-  std::optional<Span> words;
+  std::vector<Span> bullets, words;
   const std::regex span(R"re(<tspan style='([^']*)' stroke='[^']*' fill='([^']*)' opacity='[^']*' x='([^']*)' y='([^']*)'>([^<]*)</tspan>)re");
   for (auto it = std::sregex_iterator(svg.begin(), svg.end(), span); it != std::sregex_iterator(); ++it) {
     Span s{(*it)[1], (*it)[2], numbers((*it)[3]), numbers((*it)[4]), (*it)[5]};
     if (s.data == "&#x2022;") bullets.push_back(s);
-    else if (s.data == "OneTwo") words = s;
+    else if (s.data == "One" || s.data == "Two") words.push_back(s);
   }
   ASSERT_EQ(bullets.size(), 2u) << svg;
-  ASSERT_TRUE(words.has_value()) << svg;
-  ASSERT_EQ(words->xs.size(), 6u);
-  ASSERT_EQ(words->ys.size(), 6u);
+  ASSERT_EQ(words.size(), 2u) << svg;
   for (std::size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
     ASSERT_EQ(bullets[i].xs.size(), 1u);
     ASSERT_EQ(bullets[i].ys.size(), 1u);
+    ASSERT_EQ(words[i].xs.size(), 1u);
+    ASSERT_EQ(words[i].ys.size(), 1u);
     // 'O' and 'T' begin the paragraphs.
-    EXPECT_NEAR(words->xs[3 * i] - bullets[i].xs[0], kHanging, 0.01);
-    EXPECT_NEAR(words->ys[3 * i], bullets[i].ys[0], 0.01);
+    EXPECT_NEAR(words[i].xs[0] - bullets[i].xs[0], kHanging, 0.01);
+    EXPECT_NEAR(words[i].ys[0], bullets[i].ys[0], 0.01);
     EXPECT_EQ(bullets[i].fill, "rgb(255,0,0)");
     EXPECT_NE(bullets[i].style.find("font-family:DejaVu Serif"), std::string::npos) << bullets[i].style;
   }
-  EXPECT_EQ(words->fill, "rgb(0,0,0)");
+  EXPECT_EQ(words[0].fill, "rgb(0,0,0)");
   const auto sizeOf = [](const std::string& style) { return std::stoi(style.substr(style.find(':') + 1)); };
-  EXPECT_NEAR(sizeOf(bullets[0].style) * 2, sizeOf(words->style), 1);
+  EXPECT_NEAR(sizeOf(bullets[0].style) * 2, sizeOf(words[0].style), 1);
 }
 
 }  // namespace

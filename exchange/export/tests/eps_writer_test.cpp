@@ -12,6 +12,7 @@ using mv::test::Image;
 using mv::test::ReadFile;
 using mv::test::RunCommand;
 using mv::test::TempDir;
+using Glyph = CEpsfWriter::Glyph;
 
 mv::FontFileData TestFonts(std::u16string_view face, std::uint8_t, bool) {
   if (face == u"Test Face") return {mv::test::BuildTestFont(), 0};
@@ -32,6 +33,19 @@ std::string Body(const std::function<void(CEpsfWriter&)>& draw) {
   const std::string eps = ReadFile(path);
   const auto from = eps.find("%%EndSetup\r\n") + 12;
   return eps.substr(from, eps.rfind("%%EOF") - from);
+}
+
+// Renders the EPS at `path` at 72 dpi through Ghostscript into `page`.
+void Render(const std::string& path, Image& page) {
+  std::string output;
+  ASSERT_EQ(RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=nullpage '" + path + "'", &output), 0) << output;
+  EXPECT_EQ(output.find("Error"), std::string::npos) << output;
+  const std::string ppm = path + ".ppm";
+  ASSERT_EQ(RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -dEPSCrop -r72 -sDEVICE=ppmraw -o '" + ppm + "' '" + path + "'",
+                &output),
+            0)
+      << output;
+  ASSERT_TRUE(mv::test::ReadPpm(ppm, page));
 }
 
 TEST(EpsWriterTest, OperationsWriteFixedText) {
@@ -103,8 +117,8 @@ TEST(EpsWriterTest, PrologAndTypeThreeFonts) {
     writer.WriteProlog(595.276f, 841.89f);
     writer.WriteType3Fonts(fonts);
     writer.SetFont(9, 10);
-    EXPECT_EQ(writer.GlyphCode(u'B'), 1);
-    EXPECT_EQ(writer.GlyphCode(u'Z'), u'Z');
+    EXPECT_EQ(writer.GlyphOf(u'B').code, 1);
+    EXPECT_EQ(writer.GlyphOf(u'Z').code, u'Z');
     writer.WriteEpsEnd();
   }
   const std::string eps = ReadFile(path);
@@ -178,15 +192,8 @@ TEST(EpsWriterTest, GhostscriptRendersWhatWasDrawn) {
     writer.WriteEpsEnd();
     ASSERT_TRUE(writer.Close());
   }
-  std::string output;
-  ASSERT_EQ(RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=nullpage '" + path + "'", &output), 0) << output;
-  EXPECT_EQ(output.find("Error"), std::string::npos) << output;
-  ASSERT_EQ(RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -dEPSCrop -r72 -sDEVICE=ppmraw -o '" + dir + "/page.ppm' '" + path + "'",
-                &output),
-            0)
-      << output;
   Image page;
-  ASSERT_TRUE(mv::test::ReadPpm(dir + "/page.ppm", page));
+  ASSERT_NO_FATAL_FAILURE(Render(path, page));
   ASSERT_EQ(page.width, 200);
   const auto at = [&](int x, int y) { return page.At(x, page.height - 1 - y); };
   const auto expect = [&](int x, int y, int r, int g, int b, const char* what) {
@@ -211,6 +218,67 @@ TEST(EpsWriterTest, GhostscriptRendersWhatWasDrawn) {
     }
   EXPECT_GT(green, 500) << "hatch bands";
   EXPECT_GT(white, 500) << "hatch gaps";
+}
+
+// A show string holds bytes: characters past a font's 256th go to a further
+// Type 3 font, and text switches to it and back where its characters do.
+TEST(EpsWriterTest, CharactersPastTheTwoHundredFiftySixthKeepTheirGlyphs) {
+  const std::string path = TempDir("eps_many_chars") + "/many.eps";
+  std::vector<CEpsFontDesc> fonts(1);
+  fonts[0].fontNumber = 9;
+  fonts[0].faceName = u"Test Face";
+  fonts[0].usedChars = {u'C'};
+  for (char16_t ch = 0x100; fonts[0].usedChars.size() < 298; ++ch) fonts[0].usedChars.push_back(ch);
+  fonts[0].usedChars.push_back(u'A');  // position 298: second font, code 42
+  fonts[0].usedChars.push_back(u'B');
+  {
+    CEpsfWriter writer(path);
+    ASSERT_TRUE(writer.IsOpen());
+    writer.SetFontSource(TestFonts);
+    writer.SetFontList(&fonts);
+    writer.WriteProlog(200, 100);
+    writer.WriteType3Fonts(fonts);
+    writer.SetColor(0, 0, 0, 0, 0, true);
+    writer.BeginText();
+    writer.SetFont(9, 50);
+    const Glyph a = writer.GlyphOf(u'A');
+    EXPECT_EQ(a.block, 1u);
+    EXPECT_EQ(a.code, 42);
+    writer.ShowText(20, 30, u"CA", 0);
+    writer.EndText();
+    writer.BeginText();
+    writer.SetFont(9, 50);
+    writer.ShowText(120, 30, u"AC", 0);
+    writer.EndText();
+    writer.WriteEpsEnd();
+    ASSERT_TRUE(writer.Close());
+  }
+  const std::string eps = ReadFile(path);
+  EXPECT_NE(eps.find("/F9 exch definefont pop"), std::string::npos);
+  EXPECT_NE(eps.find("/F9_1 exch definefont pop"), std::string::npos);
+  EXPECT_EQ(eps.find("/Encoding 300"), std::string::npos);
+  EXPECT_NE(eps.find("    Encoding 42 /U+0041 put\r\n    Encoding 43 /U+0042 put\r\n/CharProcs 45 dict def"),
+            std::string::npos);
+  EXPECT_NE(eps.find("20.000 30.000 m\r\n(\\000) show\r\n/F9_1 findfont 50.000 scalefont setfont\r\n(\\052) show\r\n"),
+            std::string::npos);
+  EXPECT_NE(eps.find("120.000 30.000 m\r\n/F9_1 findfont 50.000 scalefont setfont\r\n(\\052) show\r\n"
+                     "/F9 findfont 50.000 scalefont setfont\r\n(\\000) show\r\n"),
+            std::string::npos);
+
+  Image page;
+  ASSERT_NO_FATAL_FAILURE(Render(path, page));
+  // A and C are both the square 100..900 x 0..800 of a 1000-unit em, A
+  // advancing by 600: at 50 points, C of "CA" covers x 25..65 and A 55..95.
+  const auto dark = [&](int x0, int x1) {
+    int n = 0;
+    for (int y = 35; y < 65; ++y)
+      for (int x = x0; x < x1; ++x) n += page.At(x, page.height - 1 - y)[0] < 80;
+    return n;
+  };
+  EXPECT_GT(dark(26, 50), 500) << "C of the first font";
+  EXPECT_GT(dark(70, 94), 500) << "A of the second font, after C";
+  EXPECT_GT(dark(126, 150), 500) << "A leading a text";
+  EXPECT_GT(dark(170, 194), 500) << "C after A";
 }
 
 }  // namespace

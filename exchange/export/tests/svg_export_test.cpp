@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,8 @@
 #include "core/dc/mv_tool.h"
 #include "core/hyperlink_book.h"
 #include "exchange/export/svg_serializer.h"
+#include "exchange/visio/visio_import.h"
+#include "fileformat/binary/tests/reader_services.h"
 #include "fileformat/xml/new_xml_arch.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
@@ -373,13 +376,15 @@ TEST_F(SvgExport, DocumentIsWellFormedAndLeavesTheHiddenLayerOut) {
   EXPECT_NE(svg.find("url(#MVPattern6rgb_0_0_160__rgb_255_255_200_)"), std::string::npos);
   EXPECT_NE(svg.find("<linearGradient"), std::string::npos);
   EXPECT_NE(svg.find("fill-opacity='0.5000000000000000'"), std::string::npos);
-  EXPECT_NE(svg.find("font-size:141;font-family:Liberation Sans;font-weight:900;font-style:italic;"
+  EXPECT_NE(svg.find("font-size:141;font-family:Liberation Sans;font-weight:700;font-style:italic;"
                      "text-decoration:underline"),
             std::string::npos)
       << "40 points is 141 units";
   EXPECT_NE(svg.find("font-size:70;"), std::string::npos) << "the raised character at half size";
   EXPECT_NE(svg.find(">Bold</tspan>"), std::string::npos);
-  EXPECT_NE(svg.find(">it'sx</tspan>"), std::string::npos) << "blanks dropped, apostrophes kept in the data";
+  EXPECT_NE(svg.find("font-size:141;font-family:Liberation Sans;font-weight:400' "), std::string::npos)
+      << "regular text at the regular weight";
+  EXPECT_NE(svg.find("> it's x</tspan>"), std::string::npos) << "spaces and apostrophes kept in the data";
   // The picture's side file, referenced relative to the SVG file.
   const std::string side = "MVPicture" + std::to_string(pictureId) + ".jpg";
   EXPECT_NE(svg.find("xlink:href='./plan.svg.files/" + side + "'"), std::string::npos);
@@ -409,7 +414,7 @@ TEST_F(SvgExport, RenderingMatchesTheProgramsOwnDrawing) {
   const mv::test::Image own = RenderPage(width, height, kDpi);
   // What may differ: the hatch tile is 31 units wide in the file but one
   // bitmap pixel a device pixel on screen, the file's dash table is its
-  // own, and the viewer places each line's glyphs from the first x only.
+  // own, and the viewer spaces each line's glyphs by its own font metrics.
   const double mismatch = Mismatch(rendered, own);
   EXPECT_LT(mismatch, 0.02);
   if (mismatch >= 0.02) {
@@ -436,6 +441,79 @@ TEST_F(SvgExport, RenderingMatchesTheProgramsOwnDrawing) {
   expect(1450, 1850, 255, 255, 255, "the hidden layer's box");
   expect(450, 2400, 0, 0, 200, "vector picture fill");
   expect(450, 2270, 255, 0, 0, "vector picture outline");
+}
+
+// A drawing of the exchange format's samples: each text keeps its words
+// together, so the file can be searched for it, and a viewer draws the page
+// as the program does, line breaks and all.
+TEST_F(SvgExport, SampleDrawingKeepsItsTextsAndRendersAsTheProgramDraws) {
+  const std::string sample = std::string(MV_SAMPLES_DIR) + "/vdx/basic_tests.vdx";
+  if (!std::filesystem::exists(sample)) GTEST_SKIP() << sample << " is not there";
+  mv::test::InstallReaderServices();
+  first = &doc.AddPage(u"Page-1");
+  const auto read = mv::ImportVisioFile(sample, doc);
+  ASSERT_TRUE(read.ok()) << read.error().message;
+  first = doc.GetPageAt(0);
+  const std::string dir = TempDir("svg_sample");
+  const std::string svg = Export(dir + "/basic.svg", first);
+  EXPECT_NE(svg.find(">Rectangle with text</tspan>"), std::string::npos);
+  EXPECT_EQ(svg.find("font-weight:100"), std::string::npos) << "no text is written hairline-thin";
+
+  if (!HaveTool("rsvg-convert")) GTEST_SKIP() << "librsvg2-bin is needed";
+  double pageWidth = 0, pageHeight = 0;
+  doc.GetDocProps().GetPageSize(pageWidth, pageHeight, true, nullptr);
+  constexpr int kDpi = 96;
+  const int width = static_cast<int>(pageWidth * kDpi / 254.0), height = static_cast<int>(pageHeight * kDpi / 254.0);
+  std::string output;
+  ASSERT_EQ(RunCommand("cd '" + dir + "' && rsvg-convert -w " + std::to_string(width) + " -h " +
+                           std::to_string(height) + " -b white basic.svg -o basic.png",
+                       &output),
+            0)
+      << output;
+  const mv::test::Image rendered = ReadPng(dir + "/basic.png");
+  ASSERT_EQ(rendered.width, width);
+  const mv::test::Image own = RenderPage(width, height, kDpi);
+  EXPECT_LT(Mismatch(rendered, own), 0.01);
+  // Text is a small part of the page: each shape with text is compared on
+  // its own, so words run together or a lost line break show.
+  int texts = 0;
+  for (int i = 0; i < first->GetPaintCount(); ++i) {
+    CMVPaint* object = first->GetPaintAt(i);
+    CMVText* text = object->GetTextBlockIfAny();
+    if (text == nullptr || text->GetString().empty()) continue;
+    SCOPED_TRACE(mv::Utf16ToUtf8(text->GetString()));
+    const MVDRect box = object->GetBoundsIn(nullptr);
+    const auto crop = [&](const mv::test::Image& image) {
+      mv::test::Image part;
+      const int x0 = std::clamp(static_cast<int>(box.left * kDpi / 254), 0, image.width);
+      const int x1 = std::clamp(static_cast<int>(box.right * kDpi / 254) + 1, x0, image.width);
+      const int y0 = std::clamp(static_cast<int>(box.top * kDpi / 254), 0, image.height);
+      const int y1 = std::clamp(static_cast<int>(box.bottom * kDpi / 254) + 1, y0, image.height);
+      part.width = x1 - x0;
+      part.height = y1 - y0;
+      for (int y = y0; y < y1; ++y)
+        part.rgb.insert(part.rgb.end(), image.At(x0, y), image.At(x0, y) + 3 * part.width);
+      return part;
+    };
+    const mv::test::Image mine = crop(own), viewed = crop(rendered);
+    ASSERT_GT(mine.width * mine.height, 0);
+    EXPECT_LT(Mismatch(viewed, mine), 0.025);
+    // Bands of rows with dark pixels inside the outline: one per line of text.
+    const auto bands = [](const mv::test::Image& image) {
+      int count = 0;
+      bool inBand = false;
+      for (int y = 3; y + 3 < image.height; ++y) {
+        bool dark = false;
+        for (int x = 3; x + 3 < image.width && !dark; ++x) dark = *std::max_element(image.At(x, y), image.At(x, y) + 3) < 110;
+        if (dark && !inBand) ++count;
+        inBand = dark;
+      }
+      return count;
+    };
+    EXPECT_EQ(bands(viewed), bands(mine));
+    ++texts;
+  }
+  EXPECT_GE(texts, 5);
 }
 
 TEST_F(SvgExport, OnlyTheGivenPageIsExported) {
@@ -482,17 +560,47 @@ TEST_F(SvgExport, TheBackgroundPageLiesBeneathThePage) {
 // A picture too large to draw into a side file keeps its text but refers
 // to no file that is not there.
 TEST_F(SvgExport, PictureWithoutASideFileLeavesNoReference) {
+  first = &doc.AddPage(u"Blocked");
+  doc.BeginChange(false);
+  auto data = std::make_unique<CMVResDataVF>();
+  CMVVectorFormat& format = data->EnsureVectorFormat();
+  format.SetSize(300, 300);
+  format.BeginBuild();
+  format.SetBrushPattern(1);
+  format.SetBrushBackColor(MV_COLOR(kColorRgb | 0x0000FFu));
+  format.MoveTo(0, 0);
+  format.LineTo(300, 0);
+  format.LineTo(300, 300);
+  format.LineTo(0, 0);
+  format.EndGeometry(true, true);
+  format.EndBuild();
+  const std::uint32_t id = AddVectorPicture(*first, std::move(data), {1000, 1000}).GetObjectIdValue();
+  (void)doc.EndChange(false);
+
+  // A file where the side folder would go: no side file can be written.
+  const std::string dir = TempDir("svg_blocked");
+  std::ofstream(dir + "/blocked.svg.files") << "in the way";
+  const std::string svg = Export(dir + "/blocked.svg", first);
+  const std::string side = "MVPaint" + std::to_string(id) + ".jpg";
+  EXPECT_EQ(svg.find(side), std::string::npos);
+  EXPECT_EQ(svg.find("<image"), std::string::npos);
+}
+
+// A picture ten metres a side would take 10^10 pixels at one per tenth of a
+// millimetre: it is drawn at fewer, within the side files' cap, covers the
+// same area in the drawing, and the export's log says so.
+TEST_F(SvgExport, HugePictureIsScaledDownAndTheLogSaysSo) {
   first = &doc.AddPage(u"Huge");
   doc.BeginChange(false);
   auto data = std::make_unique<CMVResDataVF>();
   CMVVectorFormat& format = data->EnsureVectorFormat();
-  format.SetSize(100000, 100000);  // ten metres a side: past the raster cap
+  format.SetSize(100000, 50000);
   format.BeginBuild();
   format.SetBrushPattern(1);
   format.SetBrushBackColor(MV_COLOR(kColorRgb | 0x0000FFu));
   format.MoveTo(0, 0);
   format.LineTo(100000, 0);
-  format.LineTo(100000, 100000);
+  format.LineTo(100000, 50000);
   format.LineTo(0, 0);
   format.EndGeometry(true, true);
   format.EndBuild();
@@ -500,11 +608,28 @@ TEST_F(SvgExport, PictureWithoutASideFileLeavesNoReference) {
   (void)doc.EndChange(false);
 
   const std::string dir = TempDir("svg_huge");
-  const std::string svg = Export(dir + "/huge.svg", first);
+  CNewXmlArch archive;
+  ASSERT_TRUE(archive.OpenFile(dir + "/huge.svg"));
+  CSvgXmlSerializer writer;
+  ASSERT_TRUE(writer.SvgExport(archive, doc, first));
+  ASSERT_TRUE(archive.Close());
   const std::string side = "MVPaint" + std::to_string(id) + ".jpg";
-  EXPECT_FALSE(std::filesystem::exists(dir + "/huge.svg.files/" + side));
-  EXPECT_EQ(svg.find(side), std::string::npos);
-  EXPECT_EQ(svg.find("<image"), std::string::npos);
+  const std::string log = mv::Utf16ToUtf8(writer.ErrorText());
+  EXPECT_NE(log.find("Picture " + side + " scaled down from 100000 x 50000 to "), std::string::npos) << log;
+
+  const std::string svg = ReadFile(dir + "/huge.svg");
+  EXPECT_NE(svg.find("width='100000' height='50000' xlink:href='./huge.svg.files/" + side + "'"),
+            std::string::npos);
+  const std::string jpeg = ReadFile(dir + "/huge.svg.files/" + side);
+  int w = 0, h = 0;  // from the first frame header
+  for (std::size_t i = 0; i + 9 < jpeg.size() && w == 0; ++i)
+    if (std::uint8_t(jpeg[i]) == 0xFF && (std::uint8_t(jpeg[i + 1]) == 0xC0 || std::uint8_t(jpeg[i + 1]) == 0xC2)) {
+      h = std::uint8_t(jpeg[i + 5]) << 8 | std::uint8_t(jpeg[i + 6]);
+      w = std::uint8_t(jpeg[i + 7]) << 8 | std::uint8_t(jpeg[i + 8]);
+    }
+  EXPECT_LE(std::int64_t{w} * h, std::int64_t{1} << 26);
+  EXPECT_GT(std::int64_t{w} * h, (std::int64_t{1} << 26) * 99 / 100);
+  EXPECT_NEAR(double(w) / h, 2.0, 0.01);
 }
 
 // A turned and mirrored picture drawn into its side file comes out of the

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/dc/offscreen.h"
 #include "exchange/powerpoint/ppt_writer.h"
 #include "exchange/powerpoint/presentation_export.h"
 #include "import_support.h"
@@ -320,6 +321,61 @@ TEST_F(PresentationExport, BackgroundPageBecomesAPictureBehindTheShapes) {
   ASSERT_EQ(read.GetPageAt(1)->GetPaintCount(), 1);
   EXPECT_EQ(read.GetPageAt(1)->GetPaintAt(0)->GetObjectKind(), CMVCommonObj::kKindRasterPicture);
   EXPECT_EQ(read.GetPageAt(2)->GetPaintCount(), 1);  // no background of its own
+}
+
+// Width and height from the first frame header of a JPEG; zero when none is found.
+std::pair<int, int> JpegSize(const std::vector<std::uint8_t>& bytes, std::size_t from) {
+  for (std::size_t i = from; i + 9 < bytes.size(); ++i)
+    if (bytes[i] == 0xFF && (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC2))
+      return {bytes[i + 7] << 8 | bytes[i + 8], bytes[i + 5] << 8 | bytes[i + 6]};
+  return {0, 0};
+}
+
+// The background page is rendered a pixel per master unit up to the export
+// pixel cap, then scaled down in proportion: an A0 page would otherwise take
+// 2 GB of pixels.
+TEST_F(PresentationExport, BackgroundPageRenderKeepsWithinThePixelCap) {
+  struct Case {
+    const char* name;
+    const char16_t *width, *height;
+  };
+  const Case kCases[] = {
+      {"small slide within the cap", u"100 mm", u"75 mm"},
+      {"A4 over the cap", u"210 mm", u"297 mm"},
+      {"A0 landscape", u"1189 mm", u"841 mm"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CMVDocument doc;
+    doc.BeginChange(false);
+    ASSERT_TRUE(doc.SetCustomPageSize(c.width, c.height, nullptr));
+    CMVPage& front = doc.AddPage(u"Front");
+    CMVPage& back = doc.AddPage(u"Back");
+    CMVShape& mark = AddShape(doc, back, 0, 0, doc.GetPageWidth(), doc.GetPageHeight());
+    mark.AddRectangleGeometry(0, 0, doc.GetPageWidth(), doc.GetPageHeight());
+    front.SetBackgroundPageId(back.GetId());
+    (void)doc.EndChange(false);
+    const std::string path = (m_folder / "capped.ppt").string();
+    ASSERT_TRUE(mv::ExportPresentationFile(doc, path).ok());
+    const Streams s = ReadStreams(path);
+    ASSERT_GE(s.pictures.size(), 25u);
+    const auto [w, h] = JpegSize(s.pictures, 25);
+    const double fullW = std::trunc(doc.GetPageWidth() * 2.26772), fullH = std::trunc(doc.GetPageHeight() * 2.26772);
+    ASSERT_GT(w, 0);
+    EXPECT_LE(std::int64_t{w} * h, mv::kExportPixelCap);
+    if (fullW * fullH <= mv::kExportPixelCap) {
+      EXPECT_EQ(w, fullW);
+      EXPECT_EQ(h, fullH);
+    } else {
+      EXPECT_GT(std::int64_t{w} * h, mv::kExportPixelCap * 99 / 100) << "scaled no further than needed";
+      EXPECT_NEAR(double(w) / h, fullW / fullH, 0.01);
+    }
+    // The picture still covers the whole slide.
+    CMVDocument read;
+    ASSERT_EQ(ImportFile(path, read), "");
+    ASSERT_EQ(read.GetPageAt(0)->GetPaintCount(), 1);
+    EXPECT_NEAR(read.GetPageAt(0)->GetPaintAt(0)->GetWidth(), doc.GetPageWidth(), 1.0);
+  }
 }
 
 TEST(PresentationShapeTypes, PrimitivesAreRecognisedFromTheirOutline) {

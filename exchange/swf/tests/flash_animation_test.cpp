@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+
 #include "exchange/swf/flash_movie.h"
 #include "exchange/swf/tests/swf_test_reader.h"
 
@@ -86,6 +89,53 @@ TEST(FlashAnimation, BoxOutGrowsACentredMaskToTheBounds) {
   EXPECT_EQ(width(masks.front()), 1000 / 19);
   EXPECT_EQ(width(masks.back()), 1000);
   EXPECT_EQ(masks.back()->paths[0].start.x, 2000);
+}
+
+// The random masks set (or, leaving, clear) floor(N / n) further cells a
+// frame. A wide object has thousands of one-pixel columns; drawing the cells
+// must not depend on how large the C library's random numbers run.
+TEST(FlashAnimation, RandomMasksChangeAFramesShareOfCellsPerFrame) {
+  struct Case {
+    const char* name;
+    std::int32_t kind;
+    bool appearing;
+    double right, bottom;  // the object's bounds from (0, 0), pixels
+    std::size_t cells;
+  };
+  const Case kCases[] = {
+      {"dissolve", 9, true, 125, 100, 100},
+      {"vertical bars of a wide object", 13, true, 5000, 100, 2000},
+      {"horizontal bars of a tall object", 14, true, 125, 5000, 2000},
+      {"vertical bars leaving", 13, false, 5000, 100, 2000},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    AnimatedScene scene(c.appearing ? c.kind : 0);
+    scene.object->SetBounds(0, 0, c.right, c.bottom);
+    if (!c.appearing) scene.object->m_disappearance.m_kind = c.kind;
+    const auto start = std::chrono::steady_clock::now();
+    const swftest::Movie read = swftest::Read(scene.movie.Serialize());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    ASSERT_TRUE(read.errors.empty()) << ::testing::PrintToString(read.errors);
+
+    const double width = c.right * 8, height = c.bottom * 8;  // twips
+    const double cellArea = c.kind == 9 ? (width / 10) * (height / 10) : c.kind == 13 ? 20 * height : width * 20;
+    std::vector<std::size_t> covered;  // cells each frame's mask shows
+    for (const swftest::Tag& t : scene.Sprite(read).children) {
+      if (!t.place || !t.place->clipDepth || !t.place->character) continue;
+      double area = 0;
+      for (const swftest::SubPath& p : read.shapes.at(*t.place->character).paths)
+        if (p.edges.size() == 4)
+          area += std::abs((p.edges[1].anchor.x - p.start.x) * (p.edges[0].anchor.y - p.start.y));
+      covered.push_back(static_cast<std::size_t>(std::lround(area / cellArea)));
+    }
+    const std::size_t frames = c.appearing ? 19 : 20, step = c.cells / frames;
+    ASSERT_EQ(covered.size(), frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(covered[i], c.appearing ? (i + 1) * step : c.cells - (i + 1) * step);
+    }
+  }
 }
 
 TEST(FlashAnimation, FadeRaisesTheAlphaInEvenSteps) {

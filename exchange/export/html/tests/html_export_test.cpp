@@ -352,6 +352,7 @@ TEST_F(HtmlExport, ExistingFolderKeepsOrReplacesResourcesAsAnswered) {
   fs::create_directories(m_dir / "Plan");
   WriteAll(m_dir / "Plan" / "Next.png", "mine");
   WriteAll(m_dir / "Plan" / "Plan_Page-1.html", "old page");
+  WriteAll(m_dir / "Plan" / "temp.txt", "the user's notes");
   m_ui.answer = false;
   mv::CMVHTMLSerializer keep(&m_ui);
   keep.SetExportLinkedDocs(false);
@@ -366,6 +367,13 @@ TEST_F(HtmlExport, ExistingFolderKeepsOrReplacesResourcesAsAnswered) {
   replace.SetExportLinkedDocs(false);
   ASSERT_TRUE(Export(doc, replace));
   EXPECT_EQ(ReadAll(m_dir / "Plan" / "Next.png"), "next");
+  // Files of the user's that the export does not write stay, and whatever
+  // it tried the folder's writability with goes again.
+  EXPECT_EQ(ReadAll(m_dir / "Plan" / "temp.txt"), "the user's notes");
+  for (const fs::directory_entry& entry : fs::directory_iterator(m_dir / "Plan")) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "temp.txt" || name == "nav.js" || name == "Next.png" || name.rfind("Plan_Page-1", 0) == 0) << name;
+  }
 
   // A folder that cannot be made is reported and nothing is written.
   mv::CMVHTMLSerializer blocked(&m_ui);
@@ -454,6 +462,31 @@ TEST_F(HtmlExportDialog, ListsPreviewedTemplatesAndStoresTheChoice) {
     EXPECT_EQ(dialog.m_templatePath, mv::Utf8ToUtf16((m_dir / "list" / "Classic").string()));
     EXPECT_TRUE(dialog.m_currentPageOnly);
   }
+}
+
+// The stored template name fills the whole 256-byte buffer without a
+// terminating null: all 128 characters count, and nothing past them.
+TEST_F(HtmlExportDialog, StoredNameFillingTheBufferIsReadWhole) {
+  const std::string stem(127, 'T');
+  for (const char* last : {"a", "b"}) {
+    fs::create_directories(m_dir / "list" / (stem + last));
+    WritePreview(m_dir / "list" / (stem + last) / "Preview.png");
+  }
+  HKEY root = AfxGetApp()->GetAppRegistryKey();
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(root, u"Modal Dialogs\\HTML Dialog", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key,
+                            nullptr),
+            ERROR_SUCCESS);
+  const std::u16string stored = mv::Utf8ToUtf16(stem + "b");
+  ASSERT_EQ(stored.size(), 128u);
+  RegSetValueExW(key, u"SelectTemplateName", 0, REG_SZ, reinterpret_cast<const BYTE*>(stored.data()),
+                 static_cast<DWORD>(stored.size() * 2));
+  RegCloseKey(key);
+  RegCloseKey(root);
+  CMVHTMLPreviewDialog dialog;
+  mv::input::Key(VK_RETURN);
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.m_templatePath, mv::Utf8ToUtf16((m_dir / "list" / (stem + "b")).string()));
 }
 
 TEST_F(HtmlExportDialog, WithoutTemplatesOnlyCancelLeaves) {
