@@ -593,8 +593,9 @@ TEST_F(VisioImportTest, HostileNumbersAreBoundedWithAMessage) {
                          ")</E></NURBSTo>");
        }(),
        "spline of degree 3000 left out", noSpline},
-      {"page scale 1e300",
+      {"page scale 1e300 (and shadow offsets that are no lengths)",
        "<VisioDocument><Pages><Page ID='0'><PageSheet><PageProps><PageWidth>10</PageWidth><PageHeight>8</PageHeight>"
+       "<ShdwOffsetX>1e307</ShdwOffsetX><ShdwOffsetY>-1e307</ShdwOffsetY>"
        "<PageScale>1e300</PageScale><DrawingScale>1</DrawingScale></PageProps></PageSheet><Shapes><Shape ID='1'>" +
            box + "</Shape></Shapes></Page></Pages></VisioDocument>",
        "page scale 1e+300:1 is outside 1:1e+06 to 1e+06:1; the page is read at 1:1",
@@ -602,6 +603,8 @@ TEST_F(VisioImportTest, HostileNumbersAreBoundedWithAMessage) {
          EXPECT_DOUBLE_EQ(doc.GetPageWidth(), 2540);
          EXPECT_DOUBLE_EQ(doc.GetPageHeight(), 2032);
          EXPECT_DOUBLE_EQ(doc.GetScaleFactor(), 1);
+         EXPECT_TRUE(std::isfinite(doc.GetShadowOffset().x));
+         EXPECT_TRUE(std::isfinite(doc.GetShadowOffset().y));
          EXPECT_NEAR(Cell(doc.GetPageAt(0)->GetPaintAt(0), 5), 2032 - 2 * 254, 1e-6);
        }},
       {"connection row 2^31 - 1", connect("FromSheet='2' FromCell='EndX' ToSheet='1' ToCell='Connections.X2147483647'"),
