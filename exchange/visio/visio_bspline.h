@@ -3,6 +3,7 @@
 // cubic Bezier pieces, as Visio spline and NURBS rows are drawn.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -53,6 +54,7 @@ class BSpline {
       for (int k = 0; k < N; ++k) p.x[k] = points[i][k] * p.w;
       m_points.push_back(p);
     }
+    NoteKnotOrder();
   }
 
   int Degree() const { return m_degree; }
@@ -70,22 +72,7 @@ class BSpline {
     const int p = m_degree;
     const int n = static_cast<int>(m_points.size());
     const int m = static_cast<int>(t.size());
-    int k = -1;
-    for (int i = 0; i + 1 < m; ++i) {
-      if (t[i] <= x && x < t[i + 1]) {
-        k = i;
-        break;
-      }
-    }
-    if (k < 0 && x == t[m - 1]) {
-      // The span before the run of equal end knots.
-      for (int i = m - 1; i >= 0; --i) {
-        if (t[i] < t[m - 1]) {
-          k = i;
-          break;
-        }
-      }
-    }
+    int k = FindSpan(x);
     if (k <= 0) return {};
     int s = 0;
     if (x == t[k]) {
@@ -124,6 +111,7 @@ class BSpline {
       d.m_points.push_back((m_points[i + 1] - m_points[i]) * f);
     }
     d.m_knots.assign(m_knots.begin() + 1, m_knots.end() - 1);
+    d.NoteKnotOrder();
     return d.Derivative(order - 1);
   }
 
@@ -170,9 +158,33 @@ class BSpline {
   }
 
  private:
+  // The first i with t[i] <= x < t[i + 1]; at the last knot, the span
+  // before the run of equal end knots; else -1. Knots in order (as every
+  // drawing has them) are searched by halves: a chain of many pieces
+  // evaluates once per knot, and a linear search each time made a long
+  // spline take minutes.
+  int FindSpan(T x) const {
+    const auto& t = m_knots;
+    const int m = static_cast<int>(t.size());
+    if (m_knotsInOrder) {
+      const int above = static_cast<int>(std::upper_bound(t.begin(), t.end(), x) - t.begin());
+      if (above >= 1 && above < m) return above - 1;
+      if (above != m || x != t[m - 1]) return -1;
+      return static_cast<int>(std::lower_bound(t.begin(), t.end(), t[m - 1]) - t.begin()) - 1;
+    }
+    for (int i = 0; i + 1 < m; ++i)
+      if (t[i] <= x && x < t[i + 1]) return i;
+    if (m == 0 || x != t[m - 1]) return -1;
+    for (int i = m - 1; i >= 0; --i)
+      if (t[i] < t[m - 1]) return i;
+    return -1;
+  }
+  void NoteKnotOrder() { m_knotsInOrder = std::is_sorted(m_knots.begin(), m_knots.end()); }
+
   int m_degree = 0;
   std::vector<WeightedPoint> m_points;
   std::vector<T> m_knots;
+  bool m_knotsInOrder = true;
 };
 
 }  // namespace mv::visio

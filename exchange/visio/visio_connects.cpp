@@ -5,11 +5,15 @@
 // gives them.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "exchange/visio/visio_parse.h"
 #include "exchange/visio/visio_serializer.h"
+#include "fileformat/xml/new_xml_arch.h"
 #include "model/connectors/connector_glue.h"
 #include "model/document/mv_document.h"
 #include "model/shapes/paint.h"
@@ -31,10 +35,13 @@ bool HasWordNoCase(std::u16string_view text, std::u16string_view word) {
   return false;
 }
 
-// 99 + the number after the first `skip` characters ("Controls.X1": 100).
-int RowPart(const std::u16string& cell, std::size_t skip) {
+// 99 + the number after the first `skip` characters ("Controls.X1": 100);
+// empty for a row number past what a part number can hold.
+std::optional<int> RowPart(const std::u16string& cell, std::size_t skip) {
   const std::u16string rest = cell.size() > skip ? cell.substr(skip) : std::u16string();
-  return 99 + ParseIntText(&rest, 0);
+  const int row = ParseIntText(&rest, 0);
+  if (row > std::numeric_limits<int>::max() - 99) return std::nullopt;
+  return 99 + row;
 }
 
 // Whether a local point lies on or in the frame of a shape of size w x h,
@@ -59,17 +66,30 @@ void CVisioXmlSerializer::BuildConnect(int fromSheet, int toSheet, const std::u1
   auto* from = dynamic_cast<CMVPaint*>(doc->FindShapeById(*fromId));
   auto* to = dynamic_cast<CMVPaint*>(doc->FindShapeById(*toId));
   if (!from || !to || from == to) return;
+  bool beyond = false;  // a cell names a row past what a part number holds
+  const auto rowPart = [&beyond](const std::u16string& cell, std::size_t skip) {
+    const std::optional<int> part = RowPart(cell, skip);
+    beyond = beyond || !part;
+    return part.value_or(-1);
+  };
   if (fromPart < 1 && fromCell) {
     if (HasWordNoCase(*fromCell, u"BEGIN")) fromPart = 9;
     else if (HasWordNoCase(*fromCell, u"END")) fromPart = 12;
     else if (HasWordNoCase(*fromCell, u"CONTROLS.X") || HasWordNoCase(*fromCell, u"CONTROLS.Y"))
-      fromPart = RowPart(*fromCell, 10);
+      fromPart = rowPart(*fromCell, 10);
   }
   if (toPart < 1 && toCell) {
     if (HasWordNoCase(*toCell, u"CONNECTIONS.X") || HasWordNoCase(*toCell, u"CONNECTIONS.Y"))
-      toPart = RowPart(*toCell, 13);
+      toPart = rowPart(*toCell, 13);
     else if (HasWordNoCase(*toCell, u"BEGIN")) toPart = 9;
     else if (HasWordNoCase(*toCell, u"END")) toPart = 12;
+  }
+  if (beyond) {
+    if (m_archive)
+      m_archive->Warning("Connect of shape " + std::to_string(fromSheet) + " to shape " + std::to_string(toSheet) +
+                         " left out: its cell names a row number beyond " +
+                         std::to_string(std::numeric_limits<int>::max() - 99));
+    return;
   }
   // What is glued, and where it is on the page now.
   const bool atBegin = fromPart >= 7 && fromPart <= 9;

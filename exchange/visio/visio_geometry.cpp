@@ -1,6 +1,7 @@
 #include "exchange/visio/visio_geometry.h"
 
 #include <cmath>
+#include <string>
 
 #include "core/mv_property.h"
 #include "exchange/visio/visio_bspline.h"
@@ -44,6 +45,11 @@ std::vector<std::u16string> ListItems(const std::u16string& text, std::u16string
   if (begin < end) items.push_back(item);
   return items;
 }
+
+// Drawings use degrees up to a handful; evaluating costs the square of the
+// degree per point and the knots grow with it, so a degree from a damaged
+// file could ask for gigabytes and minutes.
+constexpr int kMaxSplineDegree = 32;
 
 double ItemNumber(const std::vector<std::u16string>& items, std::size_t i, double fallback) {
   return i < items.size() ? mv::visio::ReadDouble(&items[i]).value_or(fallback) : fallback;
@@ -120,6 +126,12 @@ class CVisioRowOutput {
     m_spline = Spline{};
     const std::size_t n = spline.points.size();
     if (spline.degree < 2 || n == 0 || spline.knots.empty()) return;
+    if (spline.degree > kMaxSplineDegree) {
+      if (CNewXmlArch* archive = m_reader.GetArchive())
+        archive->Warning("spline of degree " + std::to_string(spline.degree) + " left out: the degree is above " +
+                         std::to_string(kMaxSplineDegree));
+      return;
+    }
     const std::size_t wanted = static_cast<std::size_t>(spline.degree) + n + 1;
     while (spline.knots.size() < wanted) spline.knots.push_back(spline.knots.back());
     const mv::visio::BSpline<double, 2> curve(spline.points, spline.weights, spline.knots, spline.degree);

@@ -9,6 +9,7 @@
 #include "model/document/mv_document.h"
 #include "model/shapes/guide.h"
 #include "model/shapes/master_group.h"
+#include "model/shapes/paint.h"
 
 CMVGuide* CVisioXmlSerializer::GetOrCreateGuide(CMVMasterGroup& container, std::int32_t id) {
   CMVDocument* doc = GetDocument();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <span>
 
 #include "core/mv_property.h"
@@ -56,12 +57,20 @@ bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
   return true;
 }
 
+// A number for a message, "%g" as the C library writes it.
+std::string ShortNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
 }  // namespace
 
+double VisioPageRecord::GivenScaleFactor() const { return drawingScale == 0 ? 1.0 : pageScale / drawingScale; }
+
 double VisioPageRecord::ScaleFactor() const {
-  if (drawingScale == 0) return 1.0;
-  const double factor = pageScale / drawingScale;
-  return factor > 0 && std::isfinite(factor) ? factor : 1.0;
+  const double factor = GivenScaleFactor();
+  return factor >= 1 / kMaxScaleFactor && factor <= kMaxScaleFactor ? factor : 1.0;
 }
 
 CVisioXmlSerializer::CVisioXmlSerializer() = default;
@@ -96,6 +105,7 @@ void CVisioXmlSerializer::BeginLoad(CMVProgressInterface*, bool setModified) {
 }
 
 void CVisioXmlSerializer::FinishImport(CMVProgressInterface*) {
+  LeaveUnfinishedMaster();
   m_objectIds.Clear();
   m_holders.clear();
   DeleteParkedObjects();
@@ -321,6 +331,27 @@ void CVisioXmlSerializer::EndMaster() {
   if (m_pageDoc) SetDocument(m_pageDoc);
 }
 
+void CVisioXmlSerializer::LeaveUnfinishedMaster() {
+  if (m_masterId < 0) return;
+  // The file ended inside a Master: what was read of it points into the
+  // masters' document, which goes with the scratch page, and the document
+  // being read into is the masters' until the pages' comes back.
+  if (CMVMasterObject* master = GetCurrentMasterObject(); master && GetLibrary() && !master->GetShape())
+    static_cast<void>(GetLibrary()->RemoveMaster(master));
+  ClearMaster();
+  ClearShape();
+  ClearGeometry();
+  ClearGeometryRow();
+  m_shapeStack.clear();
+  m_records.clear();
+  m_holders.clear();
+  m_objectIds.Clear();
+  m_masterId = -1;
+  m_containers.clear();
+  CMVXmlSerializer::ClearContainer();
+  if (m_pageDoc) SetDocument(m_pageDoc);
+}
+
 void CVisioXmlSerializer::NoteMasterShape(int visioId, CMVPaint& shape) {
   MasterRecord& master = m_masters[m_masterId];
   if (m_containers.size() == 1) {
@@ -417,6 +448,9 @@ void CVisioXmlSerializer::ApplyPageProps() {
   if (const auto value = mv::visio::ReadDouble(CellText("PageScale"))) record->pageScale = *value;
   if (const auto value = mv::visio::ReadDouble(CellText("DrawingScale"))) record->drawingScale = *value;
   const double factor = record->ScaleFactor();
+  if (const double given = record->GivenScaleFactor(); given > 0 && factor != given && m_archive)
+    m_archive->Warning("page scale " + ShortNumber(given) + ":1 is outside 1:" + ShortNumber(VisioPageRecord::kMaxScaleFactor) +
+                       " to " + ShortNumber(VisioPageRecord::kMaxScaleFactor) + ":1; the page is read at 1:1");
   // Sizes beyond a kilometre are not drawings: keep the default.
   constexpr double kMaxInches = 40000;
   if (const auto value = mv::visio::ReadDouble(CellText("PageWidth")); value && *value > 0 && *value < kMaxInches) {
@@ -427,8 +461,10 @@ void CVisioXmlSerializer::ApplyPageProps() {
     record->height = ConvertLength(*value * factor);
     record->sized = true;
   }
-  if (const auto value = mv::visio::ReadDouble(CellText("ShdwOffsetX"))) record->shadowX = ConvertLength(*value);
-  if (const auto value = mv::visio::ReadDouble(CellText("ShdwOffsetY"))) record->shadowY = -ConvertLength(*value);
+  if (const auto value = mv::visio::ReadDouble(CellText("ShdwOffsetX")); value && std::fabs(*value) < kMaxInches)
+    record->shadowX = ConvertLength(*value);
+  if (const auto value = mv::visio::ReadDouble(CellText("ShdwOffsetY")); value && std::fabs(*value) < kMaxInches)
+    record->shadowY = -ConvertLength(*value);
   CMVDocument* doc = GetDocument();
   if (m_pages.size() == 1 && doc) {
     if (CMVProperty* scale = doc->GetCell(124, 0, 0); scale && scale->GetDouble() != factor) scale->SetDouble(factor);

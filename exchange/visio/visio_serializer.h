@@ -64,7 +64,12 @@ struct VisioPageRecord {
   double shadowY = 31.75;
   bool sized = false;           // the page sheet gave a width or height
 
+  // Page scale over drawing scale as the file gives it (1 for a drawing
+  // scale of 0); ScaleFactor is the one read: 1 unless it is between
+  // 1 / kMaxScaleFactor and kMaxScaleFactor.
+  double GivenScaleFactor() const;
   double ScaleFactor() const;
+  static constexpr double kMaxScaleFactor = 1e6;
 };
 
 // One per style sheet.
@@ -317,6 +322,9 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // The member of the current instance that a sub-shape names, or null.
   CMVPaint* InstanceMember(int masterShape) const;
   void DropScratchPage();
+  // Closes a Master the file did not end, so that nothing read afterwards
+  // points into the masters' document.
+  void LeaveUnfinishedMaster();
   // Library steps of BeginMasters, BeginMaster and EndMaster
   // (visio_masters.cpp); `drawing` is the master's drawing on the scratch
   // page (its shape or the group of its shapes), or null.

@@ -130,7 +130,10 @@ void CMVShape::InsertGeometrySection(std::unique_ptr<CMVGeometrySection> section
     m_sections.push_back(std::move(section));
 }
 
-void CMVShape::DeleteAllSections() { m_sections.clear(); }
+void CMVShape::DeleteAllSections() {
+  for (const auto& section : m_sections) section->RemoveFromGraph(*this, nullptr);
+  m_sections.clear();
+}
 
 bool CMVShape::FindRow(const CMVSegment& row, int& section, int& rowIndex) const {
   for (int s = 0; s < GetSectionCount(); ++s) {

@@ -133,6 +133,8 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   // Takes the section out (the last one for an index outside the list) and
   // refits when one remains; the section is answered to the caller.
   std::unique_ptr<CMVGeometrySection> RemoveSectionAt(int index, CMVUndoManager* undo);
+  // Destroys every section, without undo; their cells leave the dependency
+  // graph first, which would otherwise recalculate freed cells.
   void DeleteAllSections();
   // Undo replay only: takes the section out with no refit and no graph work.
   std::unique_ptr<CMVGeometrySection> TakeSectionOut(int index);

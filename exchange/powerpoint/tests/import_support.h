@@ -18,15 +18,14 @@
 #include "model/text/char_format_set.h"
 #include "model/text/text_object.h"
 #include "platform/base/utf16.h"
+#include "tools/testing/shared_samples.h"
 
 namespace ppttest {
 
-inline std::string SamplePath(const char* name) { return std::string(MV_PPT_SAMPLES_DIR) + "/" + name; }
+inline std::string SamplePath(const char* name) { return (mv::test::SharedSamples("ppt") / name).string(); }
 inline std::string DataPath(const char* name) { return std::string(MV_TEST_DATA_DIR) + "/" + name; }
 
-#define PPT_REQUIRE_SAMPLE(name)                                                             \
-  if (!std::filesystem::exists(ppttest::SamplePath(name))) GTEST_SKIP() << "sample " << name \
-                                                                        << " not present"
+#define PPT_REQUIRE_SAMPLE(name) MV_REQUIRE_SAMPLE(ppttest::SamplePath(name))
 
 inline std::string ImportFile(const std::string& path, CMVDocument& doc) {
   const mv::Status status = mv::ImportPresentationFile(path, doc);

@@ -28,6 +28,7 @@
 #include "model/shapes/guide.h"
 #include "model/text/text_object.h"
 #include "platform/base/utf16.h"
+#include "tools/testing/shared_samples.h"
 
 namespace {
 
@@ -247,19 +248,19 @@ TEST_F(VisioExportTest, ShapesConnectorsAndGlueSurviveAWriteAndARead) {
 }
 
 TEST_F(VisioExportTest, SamplesSurviveAWriteAndARead) {
-  if (!fs::is_directory(MV_VDX_SAMPLES_DIR)) GTEST_SKIP() << "no sample drawings at " << MV_VDX_SAMPLES_DIR;
+  const fs::path folder = mv::test::SharedSamples("vdx");
+  MV_REQUIRE_SAMPLE(folder);
   const fs::path out = fs::path(MV_TEST_BINARY_DIR) / "vdx_round_trip";
   fs::create_directories(out);
   int read = 0;
-  for (const auto& entry : fs::directory_iterator(MV_VDX_SAMPLES_DIR)) {
-    if (entry.path().extension() != ".vdx") continue;
-    SCOPED_TRACE(entry.path().filename().string());
+  for (const fs::path& path : mv::test::SampleFiles(folder, ".vdx")) {
+    SCOPED_TRACE(path.filename().string());
     CMVDocument doc;
     static_cast<void>(doc.AddPage(u"Page-1"));
-    const auto first = mv::ImportVisioFile(entry.path().string(), doc);
+    const auto first = mv::ImportVisioFile(path.string(), doc);
     ASSERT_TRUE(first.ok()) << first.error().message;
     // Written to a file as the export command does, for looking at.
-    const fs::path written = out / entry.path().filename();
+    const fs::path written = out / path.filename();
     const mv::Status saved = mv::ExportVisioFile(doc, written.string());
     ASSERT_TRUE(saved.ok()) << saved.error().message;
     CMVDocument again;

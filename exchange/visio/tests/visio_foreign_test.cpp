@@ -34,6 +34,7 @@
 #include "platform/base/byte_stream.h"
 #include "platform/gdi/emf.h"
 #include "platform/gdi/gdi.h"
+#include "tools/testing/shared_samples.h"
 
 namespace {
 
@@ -415,8 +416,8 @@ TEST_F(VisioForeignTest, VectorPicturesAreWrittenAsTheGroupOfTheirShapes) {
 }
 
 TEST_F(VisioForeignTest, SamplePicturesAreRead) {
-  const fs::path sample = fs::path(MV_VDX_SAMPLES_DIR) / "render-test-vdx-from-svg.vdx";
-  if (!fs::exists(sample)) GTEST_SKIP() << sample << " is not there";
+  const fs::path sample = mv::test::SharedSamples("vdx") / "render-test-vdx-from-svg.vdx";
+  MV_REQUIRE_SAMPLE(sample);
   const auto result = mv::ImportVisioFile(sample.string(), doc);
   ASSERT_TRUE(result.ok()) << result.error().message;
   EXPECT_EQ(result.value().messages.find("Can't create"), std::string::npos) << result.value().messages;

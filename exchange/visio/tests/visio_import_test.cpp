@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "model/geometry/mv_segment.h"
 #include "model/geometry/mv_shape.h"
 #include "model/shapes/guide.h"
+#include "model/shapes/place_object.h"
 #include "model/text/text_object.h"
 
 namespace {
@@ -442,10 +444,25 @@ TEST_F(VisioImportTest, LayersAndTextFieldsAreRead) {
 }
 
 TEST_F(VisioImportTest, DamagedAndHostileFilesAreRefusedOrReadSafely) {
-  // Truncated: the parser's error fails the opening with its message.
-  const auto truncated = ReadText("<VisioDocument><Pages><Page ID='0'><Shapes><Shape ID='1'><XForm><PinX>1");
-  ASSERT_FALSE(truncated.ok());
-  EXPECT_FALSE(truncated.error().message.empty());
+  // Truncated: the parser's error fails the opening with its message, and
+  // the document holds a page whatever was open when the file ended.
+  const std::string kCuts[] = {
+      "<VisioDocument><Pages><Page ID='0'><Shapes><Shape ID='1'><XForm><PinX>1",
+      "<VisioDocument><Masters><Master ID='2'>",
+      "<VisioDocument><Masters><Master ID='2'><Shapes><Shape ID='5'><Geom IX='0'><MoveTo IX='1'><X>0",
+      "<VisioDocument><Masters><Master ID='2'><Shapes><Shape ID='5' Type='Group'><Shapes><Shape ID='6'>",
+      "<VisioDocument><Masters><Master ID='2' NameU='M'><Shapes><Shape ID='5' Type='Group'>"
+      "<XForm><Width>1</Width><Height>1</Height></XForm><Hyperlink ID='0'><SubAddress>P</SubAddress></Hyperlink>",
+  };
+  for (const std::string& cut : kCuts) {
+    SCOPED_TRACE(cut);
+    CMVDocument fresh;
+    static_cast<void>(fresh.AddPage(u"Page-1"));
+    const auto truncated = mv::ImportVisioMemory(cut.data(), cut.size(), fresh);
+    ASSERT_FALSE(truncated.ok());
+    EXPECT_FALSE(truncated.error().message.empty());
+    ASSERT_EQ(fresh.GetPageCount(), 1);
+  }
 
   CMVDocument other;
   static_cast<void>(other.AddPage(u"Page-1"));
@@ -518,6 +535,91 @@ TEST_F(VisioImportTest, HugeNumbersAndDuplicatesDoNotReachTheModel) {
   for (int number : {1, 2, 3, 4, 5}) {
     SCOPED_TRACE(number);
     EXPECT_TRUE(std::isfinite(Cell(shape, number)));
+  }
+}
+
+// Numbers that would make the reader allocate without end, compute for
+// minutes, make the page infinite or overflow are left out with a message
+// naming them; the rest of the drawing is read.
+TEST_F(VisioImportTest, HostileNumbersAreBoundedWithAMessage) {
+  const std::string box = "<XForm><PinX>2</PinX><PinY>2</PinY><Width>1</Width><Height>1</Height></XForm>";
+  const std::string connector =
+      "<Shape ID='2' NameU='Dynamic connector'><XForm1D><BeginX>5</BeginX><BeginY>5</BeginY>"
+      "<EndX>2.5</EndX><EndY>2</EndY></XForm1D></Shape>";
+  const auto geometry = [&box](const std::string& rows) {
+    return Drawing("<Shape ID='1'>" + box + "<Geom IX='0'><MoveTo IX='1'><X>0</X><Y>0</Y></MoveTo>" + rows +
+                   "<LineTo IX='9'><X>1</X><Y>1</Y></LineTo></Geom></Shape>");
+  };
+  const auto connect = [&box, &connector](const std::string& attributes) {
+    std::string xml = Drawing("<Shape ID='1'>" + box + "</Shape>" + connector);
+    xml.insert(xml.find("</Page>"), "<Connects><Connect " + attributes + "/></Connects>");
+    return xml;
+  };
+  // The shape's rows: the start and the closing line, no spline rows.
+  const auto noSpline = [](CMVDocument& doc) {
+    auto* shape = dynamic_cast<CMVShape*>(doc.GetPageAt(0)->GetPaintAt(0));
+    ASSERT_NE(shape, nullptr);
+    ASSERT_EQ(shape->GetSectionCount(), 1);
+    const CMVGeometrySection* section = shape->GetSection(0);
+    ASSERT_EQ(section->GetSegmentCount(), 2);
+    EXPECT_EQ(section->GetSegment(1)->GetRowKind(), mv::IGeometryRow::kLine);
+  };
+  // The connector's end stays where the file put it, glued to nothing.
+  const auto notGlued = [](CMVDocument& doc) {
+    ASSERT_EQ(doc.GetPageAt(0)->GetPaintCount(), 2);
+    CMVPaint* line = doc.GetPageAt(0)->GetPaintAt(1);
+    auto* placed = dynamic_cast<CMVPlaceObject*>(line);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->GetEndGlueKind(), CMVPlaceObject::kGlueNone);
+    EXPECT_NEAR(Cell(line, 12), 2.5 * 254, 1e-6);
+    EXPECT_EQ(doc.GetPageAt(0)->GetPaintAt(0)->GetConnectionPointCount(), 0);
+  };
+  struct Case {
+    const char* label;
+    std::string xml;
+    const char* message;
+    std::function<void(CMVDocument&)> check;
+  };
+  const Case kCases[] = {
+      {"spline start of degree 2^31 - 1 (a 16 GB knot vector)",
+       geometry("<SplineStart IX='2'><X>1</X><Y>2</Y><A>0</A><B>0</B><C>1</C><D>2147483647</D></SplineStart>"
+                "<SplineKnot IX='3'><X>3</X><Y>3</Y><A>0.5</A></SplineKnot>"),
+       "spline of degree 2147483647 left out: the degree is above 32", noSpline},
+      {"NURBS of degree 3000 over 400 knots (minutes of evaluation)",
+       [&geometry] {
+         std::string nurbs = "NURBS(401, 3000, 1, 1";
+         for (int i = 1; i <= 400; ++i) nurbs += ", 0.5, 0.5, " + std::to_string(i) + ", 1";
+         return geometry("<NURBSTo IX='2'><X>1</X><Y>0</Y><A>401</A><B>1</B><C>0</C><D>1</D><E>" + nurbs +
+                         ")</E></NURBSTo>");
+       }(),
+       "spline of degree 3000 left out", noSpline},
+      {"page scale 1e300 (and shadow offsets that are no lengths)",
+       "<VisioDocument><Pages><Page ID='0'><PageSheet><PageProps><PageWidth>10</PageWidth><PageHeight>8</PageHeight>"
+       "<ShdwOffsetX>1e307</ShdwOffsetX><ShdwOffsetY>-1e307</ShdwOffsetY>"
+       "<PageScale>1e300</PageScale><DrawingScale>1</DrawingScale></PageProps></PageSheet><Shapes><Shape ID='1'>" +
+           box + "</Shape></Shapes></Page></Pages></VisioDocument>",
+       "page scale 1e+300:1 is outside 1:1e+06 to 1e+06:1; the page is read at 1:1",
+       [](CMVDocument& doc) {
+         EXPECT_DOUBLE_EQ(doc.GetPageWidth(), 2540);
+         EXPECT_DOUBLE_EQ(doc.GetPageHeight(), 2032);
+         EXPECT_DOUBLE_EQ(doc.GetScaleFactor(), 1);
+         EXPECT_TRUE(std::isfinite(doc.GetShadowOffset().x));
+         EXPECT_TRUE(std::isfinite(doc.GetShadowOffset().y));
+         EXPECT_NEAR(Cell(doc.GetPageAt(0)->GetPaintAt(0), 5), 2032 - 2 * 254, 1e-6);
+       }},
+      {"connection row 2^31 - 1", connect("FromSheet='2' FromCell='EndX' ToSheet='1' ToCell='Connections.X2147483647'"),
+       "Connect of shape 2 to shape 1 left out: its cell names a row number beyond 2147483548", notGlued},
+      {"control row 2^31 - 1", connect("FromSheet='2' FromCell='Controls.X2147483647' ToSheet='1' ToCell='PinX'"),
+       "Connect of shape 2 to shape 1 left out", notGlued},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    CMVDocument fresh;
+    static_cast<void>(fresh.AddPage(u"Page-1"));
+    const auto result = mv::ImportVisioMemory(c.xml.data(), c.xml.size(), fresh);
+    ASSERT_TRUE(result.ok()) << result.error().message;
+    EXPECT_NE(result->messages.find(c.message), std::string::npos) << result->messages;
+    c.check(fresh);
   }
 }
 

@@ -22,7 +22,9 @@
 #include "model/document/mv_library.h"
 #include "model/document/mv_master_object.h"
 #include "model/document/mv_page.h"
+#include "model/geometry/geometry_section.h"
 #include "model/geometry/mv_segment.h"
+#include "model/geometry/mv_shape.h"
 #include "model/pictures/cntr_item.h"
 #include "model/pictures/ole_paint.h"
 #include "model/pictures/picture_classes.h"
@@ -152,6 +154,41 @@ TEST_F(VisioMastersTest, ASubShapeOutsideItsMastersNestingIsLeftOut) {
   EXPECT_NE(report.messages.find("master shape 7 is not in the instance"), std::string::npos) << report.messages;
   EXPECT_EQ(report.messages.find("master shape 6"), std::string::npos) << report.messages;
   ASSERT_EQ(doc.GetPageAt(0)->GetPaintCount(), 1);
+}
+
+TEST_F(VisioMastersTest, InstancesTakeTheirMastersSplineGeometryOrTheirOwn) {
+  // The copy of the master's shape is given the geometry the file names:
+  // the master's for the instance without rows of its own, its own
+  // spline for the other. The copy's rows are replaced, and the final
+  // recalculation must not meet them.
+  const std::string box = "<XForm><PinX>1</PinX><PinY>1</PinY><Width>4</Width><Height>4</Height></XForm>";
+  const auto spline = [](const std::string& y) {
+    return "<Geom IX='0'><MoveTo IX='1'><X>0</X><Y>0</Y></MoveTo>"
+           "<SplineStart IX='2'><X>1</X><Y>" + y + "</Y><A>0</A><B>0</B><C>1</C><D>3</D></SplineStart>"
+           "<SplineKnot IX='3'><X>3</X><Y>3</Y><A>0</A></SplineKnot>"
+           "<SplineKnot IX='4'><X>4</X><Y>0</Y><A>0</A></SplineKnot></Geom>";
+  };
+  const mv::VisioImportReport report = ReadText(
+      "<VisioDocument><Masters><Master ID='0' NameU='Curve'><Shapes><Shape ID='5' Type='Shape'>" + box + spline("2") +
+      "</Shape></Shapes></Master></Masters><Pages><Page ID='0'><Shapes>"
+      "<Shape ID='1' Master='0'/><Shape ID='2' Master='0'>" + spline("1") +
+      "</Shape></Shapes></Page></Pages></VisioDocument>");
+  EXPECT_EQ(report.messages, "");
+  CMVPage* page = doc.GetPageAt(0);
+  ASSERT_EQ(page->GetPaintCount(), 2);
+  const double kSecondPointY[] = {2, 1};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    auto* shape = dynamic_cast<CMVShape*>(page->GetPaintAt(i));
+    ASSERT_NE(shape, nullptr);
+    ASSERT_EQ(shape->GetSectionCount(), 1);
+    const CMVGeometrySection* section = shape->GetSection(0);
+    ASSERT_EQ(section->GetSegmentCount(), 3);
+    EXPECT_EQ(section->GetSegment(1)->GetRowKind(), mv::IGeometryRow::kSplineStart);
+    // The spline start's handle is the second control point, y up from the
+    // bottom of the 4 in shape.
+    EXPECT_NEAR(4 - section->GetSegment(1)->GetBCell()->GetDouble() / 254, kSecondPointY[i], 1e-9);
+  }
 }
 
 TEST_F(VisioMastersTest, AMasterOfSeveralShapesBecomesAGroupOfThemAll) {

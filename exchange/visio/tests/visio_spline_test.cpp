@@ -214,4 +214,24 @@ TEST_F(VisioSplineRows, LineBetweenKnotsEndsTheSpline) {
          {{0, 0, 0, 0}, {0, 0, 2.0 / 3, 4.0 / 3}, {3, 3, 5.0 / 3, 7.0 / 3}, {4, 0, 0, 0}});
 }
 
+TEST_F(VisioSplineRows, ALongSplineGivesOnePiecePerKnotAndEndsOnItsLastPoint) {
+  // A clamped cubic through 20,000 knots: 0 four times, 1 ... 19,998, then
+  // 20,000 four times. Every distinct knot after the first ends a piece.
+  constexpr int kKnotRows = 20000;
+  std::string rows = "<SplineStart IX='2'><X>0.001</X><Y>1</Y><A>0</A><B>0</B><C>20000</C><D>3</D></SplineStart>";
+  for (int i = 0; i < kKnotRows; ++i) {
+    const int knot = i < 2 ? 0 : i - 1;
+    rows += "<SplineKnot IX='" + std::to_string(i + 3) + "'><X>" + std::to_string(0.0001 * (i + 2)) + "</X><Y>" +
+            std::to_string(1 + i % 2) + "</Y><A>" + std::to_string(knot) + "</A></SplineKnot>";
+  }
+  const CMVGeometrySection* section = Read(rows);
+  ASSERT_NE(section, nullptr);
+  ASSERT_EQ(section->GetSegmentCount(), kKnotRows + 1);
+  EXPECT_EQ(section->GetSegment(1)->GetRowKind(), mv::IGeometryRow::kSplineStart);
+  CMVSegment* last = section->GetSegment(kKnotRows);
+  EXPECT_EQ(last->GetRowKind(), mv::IGeometryRow::kSpline);
+  EXPECT_NEAR(last->GetXCell()->GetDouble() / 254, 0.0001 * (kKnotRows + 1), 1e-9);
+  EXPECT_NEAR(4 - last->GetYCell()->GetDouble() / 254, 2, 1e-9);
+}
+
 }  // namespace
