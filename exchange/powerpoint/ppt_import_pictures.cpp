@@ -324,7 +324,12 @@ void CPptMavImport::FitShapeToText(CMVPaint& shape, CMVText& text) {
   const double w = shape.GetWidth(), h = shape.GetHeight();
   const double fixedY = align == 0 ? 0.0 : align == 2 ? 1.0 : 0.5;
   const MVDPoint before = shape.LocalToParent(MVDPoint{w / 2, h * fixedY});
+  // The loc pin follows the height by formula: it must be recalculated
+  // before the shape is placed by it, or the next recalculation (drawing,
+  // saving and reopening) moves the shape by the difference.
+  m_doc.BeginChange(false);
   shape.SetSize(nullptr, {w, needed});
+  (void)m_doc.EndChange(false);
   const MVDPoint after = shape.LocalToParent(MVDPoint{w / 2, needed * fixedY});
   shape.MoveTo(shape.GetPinX() + before.x - after.x, shape.GetPinY() + before.y - after.y, nullptr);
   // The frame's cells follow the shape by formulas that are not evaluated

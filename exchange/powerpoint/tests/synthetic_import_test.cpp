@@ -256,6 +256,9 @@ TEST(SyntheticImport, ShapesFitTheirTextWhenAsked) {
                                           c.properties, TextBox(4, std::u16string(1, u'A' + c.left / 1200) + text))});
   CMVDocument doc;
   ASSERT_EQ(ImportStreams(Presentation({}, {slide}), doc), "");
+  // Every cell must already hold what its formula gives: a document saved
+  // and opened again, or drawn, recalculates them and must not move a shape.
+  doc.RecalculateAll();
   for (const Case& c : cases) {
     CMVPaint* shape = FindText(doc, 0, std::u16string(1, u'A' + c.left / 1200) + u" One");
     ASSERT_NE(shape, nullptr) << c.left;
