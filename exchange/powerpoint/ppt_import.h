@@ -19,6 +19,7 @@
 
 class CMVDocument;
 class CMVLibrary;
+class CMVProgressInterface;
 class CMVMasterGroup;
 class CMVPage;
 class CMVPaint;
@@ -36,6 +37,10 @@ class CPptMavImport : public CPPTImporter, public IPptPropertyHost {
   StorageStreamAccessor* GetPicturesAccessor() override { return m_pictures.IsOpen() ? &m_pictures : nullptr; }
   void AddPostProcess(const PptTextMargins& margins) override { m_postProcess.push_back(margins); }
 
+  // Where the import shows how far it has come: one step for opening, one
+  // per slide or master read. May be null; not owned.
+  void SetProgress(CMVProgressInterface* progress) { m_progress = progress; }
+
   // What the import met that the user should know of (the shape library
   // missing); empty when nothing.
   const std::string& GetWarnings() const { return m_warnings; }
@@ -46,6 +51,8 @@ class CPptMavImport : public CPPTImporter, public IPptPropertyHost {
   std::int32_t GetPlaceholderLayer() const { return m_placeholderLayer; }
 
  protected:
+  bool Open() override;
+  bool Finish() override;
   bool OpenStorage() override;
   void OnSlideHeadersFooters(std::uint64_t end) override;
   void ImportSlides() override;
@@ -158,5 +165,6 @@ class CPptMavImport : public CPPTImporter, public IPptPropertyHost {
   bool m_batchOpen = false;
   std::unique_ptr<CMVHyperLink> m_lastLink;  // the action read for a text range
   CMVLibrary* m_shapeLibrary = nullptr;       // the preset shapes' masters; not owned
+  CMVProgressInterface* m_progress = nullptr;  // not owned; null when nobody watches
   std::string m_warnings;
 };

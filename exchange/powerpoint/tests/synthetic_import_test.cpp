@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 
+#include "core/progress_interface.h"
 #include "exchange/powerpoint/memory_stream.h"
 #include "exchange/powerpoint/zcodec.h"
 #include "import_support.h"
@@ -478,6 +480,36 @@ TEST(HostileImport, FilesThatAreNoPresentation) {
     }
   }
   std::filesystem::remove_all(folder);
+}
+
+// A bar of 0 .. 1000 that keeps every position it is moved to.
+class RecordingProgress : public CMVProgressInterface {
+ public:
+  void StepIt() override { SetPos(m_position + 1); }
+  std::int32_t GetPos() override { return m_position; }
+  void SetPos(std::int32_t position) override {
+    positions.push_back(position);
+    m_position = position;
+  }
+  std::int32_t GetUpperLimit() override { return 1000; }
+
+  std::vector<std::int32_t> positions;
+
+ private:
+  std::int32_t m_position = 0;
+};
+
+// The import shows how far it has come: a step for opening, one per slide,
+// only forward, and the bar full at the end.
+TEST(SyntheticImport, ProgressMovesForwardSlideBySlideToItsEnd) {
+  CMVDocument doc;
+  RecordingProgress progress;
+  ASSERT_TRUE(mv::ImportPresentationStreams(Presentation({}, std::vector<Slide>(3)), {}, doc, nullptr, &progress).ok());
+  ASSERT_GE(progress.positions.size(), 4u);
+  EXPECT_EQ(progress.positions.front(), 250);  // opened: one of four steps
+  EXPECT_TRUE(std::is_sorted(progress.positions.begin(), progress.positions.end()));
+  EXPECT_EQ(std::adjacent_find(progress.positions.begin(), progress.positions.end()), progress.positions.end());
+  EXPECT_EQ(progress.positions.back(), 1000);
 }
 
 }  // namespace
