@@ -335,8 +335,14 @@ void CPptMavImport::FitShapeToText(CMVPaint& shape, CMVText& text) {
   // The frame's cells follow the shape by formulas that are not evaluated
   // during the import: their values are set as the formulas give them.
   const std::pair<int, double> values[] = {{27, needed}, {30, needed / 2}, {32, needed / 2}};
+  // The lines were laid out in the frame's old height while the text was
+  // measured: set silently, the cells must still tell the text they changed,
+  // or a centred text is drawn where the old frame's middle was.
   for (const auto& [number, value] : values)
-    if (CMVProperty* cell = text.GetCell(number, 0, 0)) cell->SetDouble(value);
+    if (CMVProperty* cell = text.GetCell(number, 0, 0)) {
+      cell->SetDouble(value);
+      (void)text.OnCellChanged(cell);
+    }
   text.RecalcBounds();
   text.NotifyAllChanged();
 }

@@ -273,6 +273,14 @@ TEST(SyntheticImport, ShapesFitTheirTextWhenAsked) {
     }
     EXPECT_NEAR(shape->GetHeight(), needed, 0.5) << c.left;
     EXPECT_NEAR(block->GetHeight(), needed, 0.5) << c.left;
+    // The lines the text is drawn from were laid out in the fitted frame,
+    // not in the frame before (a centred text would hang out of it).
+    block->UpdateLayout();
+    const CMVTextLineList& lines = block->Lines();
+    ASSERT_GT(lines.GetCount(), 0) << c.left;
+    EXPECT_GE(lines.At(0).y, -0.5) << c.left;
+    EXPECT_LE(lines.At(lines.GetCount() - 1).y + lines.At(lines.GetCount() - 1).height, block->GetHeight() + 0.5)
+        << c.left;
     const double kept = c.keptY == c.top ? top : c.keptY == c.bottom ? bottom : (top + bottom) / 2;
     EXPECT_NEAR(kept, c.keptY * k, 0.5) << c.left;
   }
