@@ -103,6 +103,8 @@ void CPptMavImport::OnFontEntity(const std::array<std::uint8_t, 68>& atom) {
   }
   const int index = m_doc.GetIndexDecoder().AddFont(face);
   m_fontList.push_back(index);
+  constexpr std::uint8_t kSymbolCharset = 2;  // lfCharSet, behind the face name
+  if (atom[64] == kSymbolCharset) m_symbolFonts[index] = face;
 }
 
 void CPptMavImport::OnSlideHeadersFooters(std::uint64_t end) { ReadHeadersFooters(end, m_masterHeaders); }

@@ -133,6 +133,9 @@ class CPptMavImport : public CPPTImporter, public IPptPropertyHost {
   // The master's paragraph level of a text type; null before the master's
   // styles were read or out of range.
   const PptParaLevel* MasterParaLevel(std::int32_t textType, int level) const;
+  // Bullets of symbol fonts become the characters they picture, in the
+  // text's font.
+  void MapSymbolBullets(CMVText& text);
   void ApplyRuler(std::uint32_t length, std::array<std::optional<std::pair<std::int32_t, std::int32_t>>, 5>& ruler);
 
   // Pictures and hyperlinks
@@ -155,6 +158,7 @@ class CPptMavImport : public CPPTImporter, public IPptPropertyHost {
   const PptSlideEntry* m_currentEntry = nullptr;
   HeadersFooters m_masterHeaders;
   std::vector<int> m_fontList;
+  std::map<int, std::u16string> m_symbolFonts;  // font table index -> face, of the symbol character set
   std::map<std::uint32_t, CMVPage*> m_masterPages;
   std::multimap<std::uint32_t, MasterPlaceholder> m_masterPlaceholders;  // by spid
   std::multimap<std::uint32_t, MasterShape> m_masterShapes;              // by master slide id
