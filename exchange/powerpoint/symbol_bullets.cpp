@@ -1,6 +1,5 @@
 #include "exchange/powerpoint/symbol_bullets.h"
 
-#include <algorithm>
 #include <cctype>
 #include <span>
 #include <string>
