@@ -117,10 +117,17 @@ Status ExportNativeXml(const ExportRequest& request) {
   return Status::Ok();
 }
 
-// What the import had to do without (the shape library) is shown once.
+// Reading a presentation shows its file name and how far the reading has
+// come; what the import had to do without (the shape library) is shown once.
 Status ImportPowerPoint(const std::string& path, CMVDocument& model) {
   std::string warnings;
-  Status status = ImportPresentationFile(path, model, &warnings);
+  Status status = Status::Ok();
+  {
+    CProgressWnd progress;
+    progress.SetMessage((GetAppString(414) + GetPathFileName(Utf8ToUtf16(path), true)).c_str());
+    progress.ShowProgress();
+    status = ImportPresentationFile(path, model, &warnings, &progress);
+  }
   if (status.ok()) ShowOpenWarnings(warnings);
   return status;
 }

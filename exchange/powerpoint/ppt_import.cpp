@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "core/progress_interface.h"
 #include "core/util/units.h"
 #include "exchange/powerpoint/record_types.h"
 #include "exchange/powerpoint/shape_library.h"
@@ -34,6 +35,22 @@ CPptMavImport::CPptMavImport(std::string path, CMVDocument& document)
     : CPPTImporter(std::move(path)), m_doc(document), m_properties(&document, *this) {}
 
 CPptMavImport::~CPptMavImport() = default;
+
+bool CPptMavImport::Open() {
+  if (!CPPTImporter::Open()) return false;
+  if (m_progress != nullptr) {
+    // Opening is one step, each slide and master one more; masters are
+    // not counted ahead, the range stops the bar at its end.
+    m_progress->BeginRange(static_cast<std::int32_t>(m_persist.GetList(1).size()) + 1);
+    m_progress->SetRangePos(1);
+  }
+  return true;
+}
+
+bool CPptMavImport::Finish() {
+  if (m_progress != nullptr) m_progress->EndRange();
+  return true;
+}
 
 bool CPptMavImport::OpenStorage() {
   while (m_doc.GetLayerCount() < 3) (void)m_doc.AddLayer(nullptr);
@@ -86,6 +103,8 @@ void CPptMavImport::OnFontEntity(const std::array<std::uint8_t, 68>& atom) {
   }
   const int index = m_doc.GetIndexDecoder().AddFont(face);
   m_fontList.push_back(index);
+  constexpr std::uint8_t kSymbolCharset = 2;  // lfCharSet, behind the face name
+  if (atom[64] == kSymbolCharset) m_symbolFonts[index] = face;
 }
 
 void CPptMavImport::OnSlideHeadersFooters(std::uint64_t end) { ReadHeadersFooters(end, m_masterHeaders); }
@@ -170,6 +189,7 @@ void CPptMavImport::ImportSlide(std::uint64_t end, CMVPage& page) {
     if (!SkipRecord(m_document, child)) break;
   }
   if (!m_importingMasters) PlaceHeadersFooters(hasOwn ? own : m_masterHeaders, page);
+  if (m_progress != nullptr) (void)m_progress->StepRange();
 }
 
 void CPptMavImport::ReadHeadersFooters(std::uint64_t end, HeadersFooters& out) {

@@ -19,6 +19,7 @@
 
 class CMVDocument;
 class CMVLibrary;
+class CMVProgressInterface;
 class CMVMasterGroup;
 class CMVPage;
 class CMVPaint;
@@ -36,6 +37,10 @@ class CPptMavImport : public CPPTImporter, public IPptPropertyHost {
   StorageStreamAccessor* GetPicturesAccessor() override { return m_pictures.IsOpen() ? &m_pictures : nullptr; }
   void AddPostProcess(const PptTextMargins& margins) override { m_postProcess.push_back(margins); }
 
+  // Where the import shows how far it has come: one step for opening, one
+  // per slide or master read. May be null; not owned.
+  void SetProgress(CMVProgressInterface* progress) { m_progress = progress; }
+
   // What the import met that the user should know of (the shape library
   // missing); empty when nothing.
   const std::string& GetWarnings() const { return m_warnings; }
@@ -46,6 +51,8 @@ class CPptMavImport : public CPPTImporter, public IPptPropertyHost {
   std::int32_t GetPlaceholderLayer() const { return m_placeholderLayer; }
 
  protected:
+  bool Open() override;
+  bool Finish() override;
   bool OpenStorage() override;
   void OnSlideHeadersFooters(std::uint64_t end) override;
   void ImportSlides() override;
@@ -126,6 +133,9 @@ class CPptMavImport : public CPPTImporter, public IPptPropertyHost {
   // The master's paragraph level of a text type; null before the master's
   // styles were read or out of range.
   const PptParaLevel* MasterParaLevel(std::int32_t textType, int level) const;
+  // Bullets of symbol fonts become the characters they picture, in the
+  // text's font.
+  void MapSymbolBullets(CMVText& text);
   void ApplyRuler(std::uint32_t length, std::array<std::optional<std::pair<std::int32_t, std::int32_t>>, 5>& ruler);
 
   // Pictures and hyperlinks
@@ -148,6 +158,7 @@ class CPptMavImport : public CPPTImporter, public IPptPropertyHost {
   const PptSlideEntry* m_currentEntry = nullptr;
   HeadersFooters m_masterHeaders;
   std::vector<int> m_fontList;
+  std::map<int, std::u16string> m_symbolFonts;  // font table index -> face, of the symbol character set
   std::map<std::uint32_t, CMVPage*> m_masterPages;
   std::multimap<std::uint32_t, MasterPlaceholder> m_masterPlaceholders;  // by spid
   std::multimap<std::uint32_t, MasterShape> m_masterShapes;              // by master slide id
@@ -158,5 +169,6 @@ class CPptMavImport : public CPPTImporter, public IPptPropertyHost {
   bool m_batchOpen = false;
   std::unique_ptr<CMVHyperLink> m_lastLink;  // the action read for a text range
   CMVLibrary* m_shapeLibrary = nullptr;       // the preset shapes' masters; not owned
+  CMVProgressInterface* m_progress = nullptr;  // not owned; null when nobody watches
   std::string m_warnings;
 };

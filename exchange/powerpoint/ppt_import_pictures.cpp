@@ -324,14 +324,25 @@ void CPptMavImport::FitShapeToText(CMVPaint& shape, CMVText& text) {
   const double w = shape.GetWidth(), h = shape.GetHeight();
   const double fixedY = align == 0 ? 0.0 : align == 2 ? 1.0 : 0.5;
   const MVDPoint before = shape.LocalToParent(MVDPoint{w / 2, h * fixedY});
+  // The loc pin follows the height by formula: it must be recalculated
+  // before the shape is placed by it, or the next recalculation (drawing,
+  // saving and reopening) moves the shape by the difference.
+  m_doc.BeginChange(false);
   shape.SetSize(nullptr, {w, needed});
+  (void)m_doc.EndChange(false);
   const MVDPoint after = shape.LocalToParent(MVDPoint{w / 2, needed * fixedY});
   shape.MoveTo(shape.GetPinX() + before.x - after.x, shape.GetPinY() + before.y - after.y, nullptr);
   // The frame's cells follow the shape by formulas that are not evaluated
   // during the import: their values are set as the formulas give them.
   const std::pair<int, double> values[] = {{27, needed}, {30, needed / 2}, {32, needed / 2}};
+  // The lines were laid out in the frame's old height while the text was
+  // measured: set silently, the cells must still tell the text they changed,
+  // or a centred text is drawn where the old frame's middle was.
   for (const auto& [number, value] : values)
-    if (CMVProperty* cell = text.GetCell(number, 0, 0)) cell->SetDouble(value);
+    if (CMVProperty* cell = text.GetCell(number, 0, 0)) {
+      cell->SetDouble(value);
+      (void)text.OnCellChanged(cell);
+    }
   text.RecalcBounds();
   text.NotifyAllChanged();
 }

@@ -234,6 +234,10 @@ void CPptMavImport::ImportShape(std::uint64_t end, Placement& placement, bool cr
     if (TurnedByRadians(m_properties.GetRotationRadians())) turn();
   }
   if (flags & kPatriarch) return;
+  // A background shape covers the page whatever its anchor, and usually has
+  // none: made in a point-sized frame its outline would stay a point when
+  // the shape is widened to the page afterwards.
+  if (flags & kBackground) frame = {0, 0, m_doc.GetPageWidth(), m_doc.GetPageHeight()};
   if (++m_shapeCount > kMaxShapes) {
     Fail("the presentation holds more than " + std::to_string(kMaxShapes) + " shapes");
     return;

@@ -6,6 +6,7 @@
 #include "core/hyperlink_book.h"
 #include "exchange/powerpoint/ppt_import.h"
 #include "exchange/powerpoint/record_types.h"
+#include "exchange/powerpoint/symbol_bullets.h"
 #include "model/document/mv_document.h"
 #include "model/shapes/draw_paint.h"
 #include "model/shapes/paint.h"
@@ -149,6 +150,7 @@ void CPptMavImport::ImportTextbox(std::uint64_t end, CMVPaint& shape, std::int32
     if (!SkipRecord(m_document, child)) break;
   }
   if (given != nullptr) return;
+  MapSymbolBullets(text);
   for (const ParagraphEntry& entry : list) {
     const auto& pair = ruler[entry.level];
     CMVParaProps* paragraph = text.GetParagraph(entry.paragraph);
@@ -379,6 +381,16 @@ void CPptMavImport::ApplyMasterTextStyle(CMVText& text, std::int32_t textType, i
     paragraph->firstIndent.SetFloat(static_cast<float>((p.indent - p.leftMargin) * ppt::kMasterToDoc));
     ApplyBullet(text, *paragraph, start, bullet);
     start += paragraph->charCount.GetLong();
+  }
+}
+
+void CPptMavImport::MapSymbolBullets(CMVText& text) {
+  for (std::int32_t i = 0; CMVParaProps* paragraph = text.GetParagraph(i); ++i) {
+    auto symbol = m_symbolFonts.find(static_cast<int>(paragraph->bulletFont.GetInt()));
+    if (symbol == m_symbolFonts.end()) continue;
+    const char16_t code = static_cast<char16_t>(paragraph->bulletChar.GetInt());
+    paragraph->bulletChar.SetInt(mv::ppt::SymbolBulletCharacter(symbol->second, code));
+    paragraph->bulletFont.SetInt(CMVParaProps::kTextFont);
   }
 }
 

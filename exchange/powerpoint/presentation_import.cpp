@@ -16,14 +16,16 @@ Status Run(CPptMavImport& import, std::string* warnings) {
 
 }  // namespace
 
-Status ImportPresentationFile(const std::string& path, CMVDocument& document, std::string* warnings) {
+Status ImportPresentationFile(const std::string& path, CMVDocument& document, std::string* warnings,
+                              CMVProgressInterface* progress) {
   CPptMavImport import(path, document);
+  import.SetProgress(progress);
   return Run(import, warnings);
 }
 
 Status ImportPresentationStreams(std::span<const std::uint8_t> documentStream,
                                  std::span<const std::uint8_t> picturesStream, CMVDocument& document,
-                                 std::string* warnings) {
+                                 std::string* warnings, CMVProgressInterface* progress) {
   PptStreams streams;
   streams.document = CreateMemoryStream(std::vector<std::uint8_t>(documentStream.begin(), documentStream.end()), false);
   streams.currentUser = CreateMemoryStream({}, false);
@@ -32,6 +34,7 @@ Status ImportPresentationStreams(std::span<const std::uint8_t> documentStream,
     streams.pictures = CreateMemoryStream(std::vector<std::uint8_t>(picturesStream.begin(), picturesStream.end()), false);
   CPptMavImport import("", document);
   import.UseStreams(std::move(streams));
+  import.SetProgress(progress);
   return Run(import, warnings);
 }
 

@@ -129,12 +129,21 @@ struct Slide {
   Bytes slideListText;        // records of this slide in the slide list
 };
 
+// What the main master holds besides its shapes: the background shape, a
+// direct child of its drawing as the format places it, its colour scheme
+// and its text styles (RT_TextMasterStyleAtom records).
+struct Master {
+  Bytes background;
+  std::vector<std::uint32_t> scheme = {0xFFFFFF, 0x000000, 0x808080, 0x000000, 0x00CC99, 0x3333CC, 0xCCCCFF, 0xB2B2B2};
+  Bytes textStyles;
+};
+
 // The document stream of a show: a 10 x 7.5 inch slide size, one main
 // master (slide id 0x80000000, persist id 2) holding `masterShapes`, and the
 // slides (slide ids 256..., persist ids 3...). `documentExtra` joins the
 // document container's children.
 inline Bytes Presentation(const Bytes& masterShapes, const std::vector<Slide>& slides,
-                          const Bytes& documentExtra = {}) {
+                          const Bytes& documentExtra = {}, const Master& masterParts = {}) {
   Bytes atom = U32s({5760, 4320, 4320, 5760, 1, 2, 0, 0});
   Put16(atom, 1);
   Put16(atom, 0);  // slide size type: on-screen show
@@ -147,8 +156,11 @@ inline Bytes Presentation(const Bytes& masterShapes, const std::vector<Slide>& s
   const Bytes document = Container(1000, {Record(1001, atom, 0, 1),
                                           Container(4080, {SlidePersist(2, 0x80000000)}, 1),
                                           Container(4080, {slideList}, 0), documentExtra});
-  const Bytes scheme = Record(2032, U32s({0xFFFFFF, 0x000000, 0x808080, 0x000000, 0x00CC99, 0x3333CC, 0xCCCCFF, 0xB2B2B2}), 1);
-  const Bytes master = Container(1016, {SlideAtom(0, 0), Drawing(Cat({Patriarch(1024), masterShapes})), scheme});
+  Bytes schemeColors;
+  for (std::uint32_t c : masterParts.scheme) Put32(schemeColors, c);
+  const Bytes scheme = Record(2032, schemeColors, 1);
+  const Bytes master = Container(1016, {SlideAtom(0, 0), masterParts.textStyles,
+                                        Drawing(Cat({Patriarch(1024), masterShapes}), masterParts.background), scheme});
   Bytes stream;
   std::vector<std::uint32_t> offsets;
   offsets.push_back(0);

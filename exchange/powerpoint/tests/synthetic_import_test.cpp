@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 
+#include "core/progress_interface.h"
 #include "exchange/powerpoint/memory_stream.h"
 #include "exchange/powerpoint/zcodec.h"
 #include "import_support.h"
@@ -256,6 +258,9 @@ TEST(SyntheticImport, ShapesFitTheirTextWhenAsked) {
                                           c.properties, TextBox(4, std::u16string(1, u'A' + c.left / 1200) + text))});
   CMVDocument doc;
   ASSERT_EQ(ImportStreams(Presentation({}, {slide}), doc), "");
+  // Every cell must already hold what its formula gives: a document saved
+  // and opened again, or drawn, recalculates them and must not move a shape.
+  doc.RecalculateAll();
   for (const Case& c : cases) {
     CMVPaint* shape = FindText(doc, 0, std::u16string(1, u'A' + c.left / 1200) + u" One");
     ASSERT_NE(shape, nullptr) << c.left;
@@ -268,6 +273,14 @@ TEST(SyntheticImport, ShapesFitTheirTextWhenAsked) {
     }
     EXPECT_NEAR(shape->GetHeight(), needed, 0.5) << c.left;
     EXPECT_NEAR(block->GetHeight(), needed, 0.5) << c.left;
+    // The lines the text is drawn from were laid out in the fitted frame,
+    // not in the frame before (a centred text would hang out of it).
+    block->UpdateLayout();
+    const CMVTextLineList& lines = block->Lines();
+    ASSERT_GT(lines.GetCount(), 0) << c.left;
+    EXPECT_GE(lines.At(0).y, -0.5) << c.left;
+    EXPECT_LE(lines.At(lines.GetCount() - 1).y + lines.At(lines.GetCount() - 1).height, block->GetHeight() + 0.5)
+        << c.left;
     const double kept = c.keptY == c.top ? top : c.keptY == c.bottom ? bottom : (top + bottom) / 2;
     EXPECT_NEAR(kept, c.keptY * k, 0.5) << c.left;
   }
@@ -475,6 +488,36 @@ TEST(HostileImport, FilesThatAreNoPresentation) {
     }
   }
   std::filesystem::remove_all(folder);
+}
+
+// A bar of 0 .. 1000 that keeps every position it is moved to.
+class RecordingProgress : public CMVProgressInterface {
+ public:
+  void StepIt() override { SetPos(m_position + 1); }
+  std::int32_t GetPos() override { return m_position; }
+  void SetPos(std::int32_t position) override {
+    positions.push_back(position);
+    m_position = position;
+  }
+  std::int32_t GetUpperLimit() override { return 1000; }
+
+  std::vector<std::int32_t> positions;
+
+ private:
+  std::int32_t m_position = 0;
+};
+
+// The import shows how far it has come: a step for opening, one per slide,
+// only forward, and the bar full at the end.
+TEST(SyntheticImport, ProgressMovesForwardSlideBySlideToItsEnd) {
+  CMVDocument doc;
+  RecordingProgress progress;
+  ASSERT_TRUE(mv::ImportPresentationStreams(Presentation({}, std::vector<Slide>(3)), {}, doc, nullptr, &progress).ok());
+  ASSERT_GE(progress.positions.size(), 4u);
+  EXPECT_EQ(progress.positions.front(), 250);  // opened: one of four steps
+  EXPECT_TRUE(std::is_sorted(progress.positions.begin(), progress.positions.end()));
+  EXPECT_EQ(std::adjacent_find(progress.positions.begin(), progress.positions.end()), progress.positions.end());
+  EXPECT_EQ(progress.positions.back(), 1000);
 }
 
 }  // namespace
