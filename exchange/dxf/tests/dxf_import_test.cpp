@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "dxf_test_util.h"
 #include "exchange/dxf/dxf_import_state.h"
@@ -268,6 +270,179 @@ TEST(DxfImport, PolyfaceFacesHideTheirNegativeEdges) {
     ASSERT_EQ(Import(Drawing(mesh(c.first)), doc), "");
     EXPECT_EQ(Count(*Picture(doc), kVFLine), c.lines) << c.first;
   }
+}
+
+// The points of the picture's figures, one list per figure, and its texts.
+struct Drawn {
+  std::vector<std::vector<MVDPoint>> figures;
+  std::vector<bool> filled;
+  std::vector<VF_TEXT> texts;
+  std::vector<double> fontSizes, fontAngles;
+};
+
+Drawn Read(const CMVVectorFormat& vf) {
+  Drawn d;
+  bool fill = false;
+  for (std::size_t i = 0; i < vf.RecordCount(); ++i) {
+    const VF_RECORD& r = vf.Record(i);
+    switch (r.GetType()) {
+      case kVFGroupBegin: fill = static_cast<const VF_GBEGIN&>(r).m_filled != 0; break;
+      case kVFFigureStart:
+        d.figures.push_back({static_cast<const VF_GSTART&>(r).m_point});
+        d.filled.push_back(fill);
+        break;
+      case kVFLine:
+        if (!d.figures.empty()) d.figures.back().push_back(static_cast<const VF_LINE&>(r).m_point);
+        break;
+      case kVFText: d.texts.push_back(static_cast<const VF_TEXT&>(r)); break;
+      case kVFFont:
+        d.fontSizes.push_back(static_cast<const VF_FONT&>(r).m_size);
+        d.fontAngles.push_back(static_cast<const VF_FONT&>(r).m_angle);
+        break;
+      default: break;
+    }
+  }
+  return d;
+}
+
+Drawn ImportAndRead(const std::string& text) {
+  CMVDocument doc;
+  EXPECT_EQ(Import(text, doc), "");
+  const CMVVectorFormat* vf = doc.GetPageCount() > 0 ? Picture(doc) : nullptr;
+  return vf ? Read(*vf) : Drawn{};
+}
+
+// A drawing without views is seen from the top, as one with a top view is:
+// its upper parts stay at the top of the page.
+TEST(DxfImport, DrawingsWithoutViewsAreSeenFromTheTop) {
+  const Groups entities = {{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "100"}, {21, "0"},
+                           {0, "LINE"}, {10, "0"}, {20, "50"}, {11, "10"}, {21, "50"}};
+  const Groups top = {{0, "TABLE"}, {2, "VPORT"}, {0, "VPORT"}, {2, "*Active"}, {16, "0"}, {26, "0"}, {36, "1"},
+                      {0, "ENDTAB"}};
+  const Drawn plain = ImportAndRead(Drawing(entities)), viewed = ImportAndRead(Drawing(entities, top));
+  ASSERT_EQ(plain.figures.size(), 2u);
+  ASSERT_EQ(viewed.figures.size(), 2u);
+  // Page y grows downwards: the short line at y 50 lies above the long one.
+  EXPECT_LT(plain.figures[1][0].y, plain.figures[0][0].y);
+  for (std::size_t f = 0; f < 2; ++f)
+    for (std::size_t k = 0; k < 2; ++k) {
+      EXPECT_NEAR(plain.figures[f][k].x, viewed.figures[f][k].x, 1e-6);
+      EXPECT_NEAR(plain.figures[f][k].y, viewed.figures[f][k].y, 1e-6);
+    }
+}
+
+// Old-style 2D polylines and light-weight ones: bulges become arcs, widths
+// filled bands; vertices without them stay a plain line.
+TEST(DxfImport, PolylineBulgesAndWidths) {
+  // (0, 0) - (100, 0) - (100, 100); the first segment may bulge.
+  auto old = [](const char* bulge, const char* width) {
+    return Groups{{0, "POLYLINE"}, {70, "0"}, {40, width}, {41, width},
+                  {0, "VERTEX"}, {70, "0"}, {10, "0"}, {20, "0"}, {42, bulge},
+                  {0, "VERTEX"}, {70, "0"}, {10, "100"}, {20, "0"},
+                  {0, "VERTEX"}, {70, "0"}, {10, "100"}, {20, "100"},
+                  {0, "SEQEND"}};
+  };
+  // The second vertex alone has a bulge; 43 widens every segment.
+  auto light = [](const char* width) {
+    Groups g = {{0, "LWPOLYLINE"}, {90, "3"}, {70, "0"}};
+    if (width[0] != '0') g.push_back({43, width});
+    g.insert(g.end(), {{10, "0"}, {20, "0"}, {10, "100"}, {20, "0"}, {42, "1"}, {10, "100"}, {20, "100"}});
+    return g;
+  };
+  struct Case {
+    const char* name;
+    Groups entities;
+    std::size_t figures;
+    bool filled;
+    std::size_t minPoints;  // of the first figure
+  };
+  const Case cases[] = {
+      {"straight", old("0", "0"), 1, false, 3},
+      {"bulge", old("1", "0"), 1, false, 10},
+      {"wide", old("0", "4"), 2, true, 4},
+      {"light straight", light("0"), 1, false, 10},
+      {"light wide", light("4"), 2, true, 4},
+  };
+  for (const Case& c : cases) {
+    const Drawn d = ImportAndRead(Drawing(c.entities));
+    ASSERT_EQ(d.figures.size(), c.figures) << c.name;
+    EXPECT_EQ(d.filled[0], c.filled) << c.name;
+    EXPECT_GE(d.figures[0].size(), c.minPoints) << c.name;
+  }
+  // A semicircle over a chord of 100 reaches 50 beyond it.
+  const std::vector<mv::dxf::Vec3> arc = mv::dxf::BulgePoints({0, 0, 0}, {100, 0, 0}, 1);
+  double lowest = 0;
+  for (const mv::dxf::Vec3& p : arc) lowest = std::min(lowest, p.y);
+  EXPECT_NEAR(lowest, -50, 0.5);
+  EXPECT_NEAR(arc.front().x, 0, 1e-9);
+}
+
+// Justified TEXT is placed by its second point; ALIGNED and FIT run from the
+// first point to the second.
+TEST(DxfImport, TextJustification) {
+  // A vertical marker through x = 100 shows where the anchor lands.
+  auto text = [](const char* h72, const char* v73, const char* x11, const char* y11) {
+    return Groups{{0, "LINE"}, {10, "100"}, {20, "-50"}, {11, "100"}, {21, "50"},
+                  {0, "TEXT"}, {10, "0"},   {20, "0"},   {40, "5"},    {1, "abcd"},
+                  {72, h72},   {73, v73},   {11, x11},   {21, y11}};
+  };
+  struct Case {
+    const char* name;
+    Groups entities;
+    double firstMinusMarker, lastMinusMarker;  // expected signs (or 0: near)
+  };
+  const Case cases[] = {
+      {"centre middle", text("1", "2", "100", "0"), -1, 1},
+      {"right top", text("2", "3", "100", "0"), -1, -1},
+      {"middle", text("4", "0", "100", "0"), -1, 1},
+      {"fit", text("5", "0", "100", "0"), 0, -1},
+  };
+  for (const Case& c : cases) {
+    const Drawn d = ImportAndRead(Drawing(c.entities));
+    ASSERT_EQ(d.figures.size(), 1u) << c.name;
+    ASSERT_EQ(d.texts.size(), 4u) << c.name;
+    const double marker = d.figures[0][0].x;
+    auto check = [&](double x, double sign, const char* which) {
+      if (sign == 0) EXPECT_LT(x, marker - 50) << c.name << " " << which;  // starts at the first point
+      else if (sign < 0) EXPECT_LT(x, marker) << c.name << " " << which;
+      else EXPECT_GT(x, marker) << c.name << " " << which;
+    };
+    check(d.texts.front().m_point.x, c.firstMinusMarker, "first");
+    check(d.texts.back().m_point.x, c.lastMinusMarker, "last");
+  }
+  // ALIGNED to a second point straight above the first turns the text up
+  // and grows it to fill the length; FIT keeps the height.
+  const Drawn aligned = ImportAndRead(Drawing(text("3", "0", "0", "100")));
+  const Drawn fit = ImportAndRead(Drawing(text("5", "0", "0", "100")));
+  ASSERT_FALSE(aligned.fontAngles.empty());
+  ASSERT_FALSE(fit.fontSizes.empty());
+  EXPECT_NEAR(std::fabs(aligned.fontAngles.back()), 3.14159265358979 / 2, 1e-6);
+  EXPECT_GT(aligned.fontSizes.back(), 3 * fit.fontSizes.back());
+}
+
+// An INSERT with columns and rows places a copy per cell.
+TEST(DxfImport, InsertArraysRepeatTheBlock) {
+  const Groups blocks = {{0, "BLOCK"}, {2, "b"}, {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "5"}, {21, "0"},
+                         {0, "ENDBLK"}};
+  const Drawn d = ImportAndRead(Drawing(
+      {{0, "INSERT"}, {2, "b"}, {10, "0"}, {20, "0"}, {70, "3"}, {71, "2"}, {44, "20"}, {45, "30"}}, {}, blocks));
+  ASSERT_EQ(d.figures.size(), 6u);
+  double minX = 1e9, maxX = -1e9;
+  for (const auto& f : d.figures) minX = std::min(minX, f[0].x), maxX = std::max(maxX, f[0].x);
+  // Two column steps of 20 between the outer copies.
+  const double span = maxX - minX, lineLength = std::fabs(d.figures[0][1].x - d.figures[0][0].x);
+  EXPECT_NEAR(span / lineLength, 40.0 / 5, 1e-6);
+}
+
+// The embedded object newer writers append to an MTEXT repeats 10 and 11;
+// the text keeps the entity's own direction.
+TEST(DxfImport, MTextIgnoresItsEmbeddedObject) {
+  const Drawn d = ImportAndRead(Drawing({{0, "MTEXT"}, {10, "100"}, {20, "100"}, {40, "5"}, {41, "50"}, {71, "1"},
+                                         {1, "abc"}, {101, "Embedded Object"}, {70, "1"}, {10, "1"}, {20, "0"},
+                                         {11, "100"}, {21, "100"}, {40, "50"}}));
+  ASSERT_FALSE(d.fontAngles.empty());
+  for (double a : d.fontAngles) EXPECT_NEAR(a, 0, 1e-9);
+  ASSERT_FALSE(d.fontSizes.empty());
 }
 
 }  // namespace
