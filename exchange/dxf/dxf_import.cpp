@@ -419,6 +419,8 @@ void DxfImport::ExpandInsert(const DxfInsertRecord& insert) {
   auto it = m_blocks.find(insert.block);
   if (it == m_blocks.end()) return;
   const CSpace3D& block = *it->second;
+  // Every copy then counts against the limits, however many cells.
+  if (block.Primitives().empty()) return;
   CSpace3D& target = Current();
   for (std::int32_t row = 0; row < insert.rows; ++row)
     for (std::int32_t column = 0; column < insert.columns; ++column) {
