@@ -523,7 +523,9 @@ void DxfImport::MText(const Record& whole) {
   }
   text += r.Text(1);
   const Vec3 at = r.PointOr(0, 0, {});
-  const Vec3 xAxis = r.PointOr(1, 0, {1, 0, 0});
+  // Without a direction the rotation (50) turns the text.
+  const double rotation = r.Double(50) * 3.14159265358979323846 / 180;
+  const Vec3 xAxis = r.PointOr(1, 0, {std::cos(rotation), std::sin(rotation), 0});
   const double width = r.Double(41);
   CSpace3D& space = Current();
   space.Push();

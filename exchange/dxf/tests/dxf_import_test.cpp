@@ -434,15 +434,44 @@ TEST(DxfImport, InsertArraysRepeatTheBlock) {
   EXPECT_NEAR(span / lineLength, 40.0 / 5, 1e-6);
 }
 
-// The embedded object newer writers append to an MTEXT repeats 10 and 11;
-// the text keeps the entity's own direction.
-TEST(DxfImport, MTextIgnoresItsEmbeddedObject) {
-  const Drawn d = ImportAndRead(Drawing({{0, "MTEXT"}, {10, "100"}, {20, "100"}, {40, "5"}, {41, "50"}, {71, "1"},
-                                         {1, "abc"}, {101, "Embedded Object"}, {70, "1"}, {10, "1"}, {20, "0"},
-                                         {11, "100"}, {21, "100"}, {40, "50"}}));
-  ASSERT_FALSE(d.fontAngles.empty());
-  for (double a : d.fontAngles) EXPECT_NEAR(a, 0, 1e-9);
-  ASSERT_FALSE(d.fontSizes.empty());
+// MTEXT's direction: the entity's own 11 (the embedded object newer writers
+// append repeats 10 and 11 with other meanings), else its rotation.
+TEST(DxfImport, MTextDirection) {
+  struct Case {
+    const char* name;
+    Groups entities;
+    double angle;  // magnitude, radians
+  };
+  const Case cases[] = {
+      {"embedded object", {{0, "MTEXT"}, {10, "100"}, {20, "100"}, {40, "5"}, {41, "50"}, {71, "1"}, {1, "abc"},
+                           {101, "Embedded Object"}, {70, "1"}, {10, "1"}, {20, "0"}, {11, "100"}, {21, "100"},
+                           {40, "50"}},
+       0},
+      {"rotation", {{0, "MTEXT"}, {10, "100"}, {20, "100"}, {40, "5"}, {41, "50"}, {71, "1"}, {50, "90"}, {1, "abc"}},
+       3.14159265358979 / 2},
+  };
+  for (const Case& c : cases) {
+    const Drawn d = ImportAndRead(Drawing(c.entities));
+    ASSERT_FALSE(d.fontAngles.empty()) << c.name;
+    for (double a : d.fontAngles) EXPECT_NEAR(std::fabs(a), c.angle, 1e-9) << c.name;
+  }
+}
+
+// Words that pass the reference width go on to the next line.
+TEST(DxfImport, MTextWrapsAtItsWidth) {
+  auto mtext = [](const char* width) {
+    return Drawing({{0, "MTEXT"}, {10, "0"}, {20, "0"}, {40, "5"}, {41, width}, {71, "1"}, {1, "aaaa bbbb cccc"}});
+  };
+  const Drawn narrow = ImportAndRead(mtext("15")), wide = ImportAndRead(mtext("500"));
+  auto rows = [](const Drawn& d) {
+    std::vector<double> ys;
+    for (const VF_TEXT& t : d.texts)
+      if (std::none_of(ys.begin(), ys.end(), [&](double y) { return std::fabs(y - t.m_point.y) < 1e-6; }))
+        ys.push_back(t.m_point.y);
+    return ys.size();
+  };
+  EXPECT_EQ(rows(narrow), 3u);
+  EXPECT_EQ(rows(wide), 1u);
 }
 
 }  // namespace
