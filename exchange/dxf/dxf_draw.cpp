@@ -190,13 +190,18 @@ struct Drawer {
     Vec3 pen = origin + up * 1.5;
     // Each character takes the share of the baseline its advance in the
     // drawn face asks for, and sits in the middle of it.
-    const std::vector<double> advances = PlainTextAdvances(text, 1.5 * h);
+    std::vector<double> advances = PlainTextAdvances(text, 1.5 * h);
     double total = 0;
     for (double advance : advances) total += advance;
     const Vec3 along{std::cos(a), std::sin(a), 0};
+    double length = L;
+    if (t.natural && total > 0) {
+      length = total * t.widthFactor;
+      pen = pen + along * ((L - length) * (upsideDown ? 1 - t.slackBefore : t.slackBefore));
+    }
     for (std::size_t i = 0; i < text.size(); ++i) {
       const std::size_t k = backward ? text.size() - 1 - i : i;
-      const double share = total > 0 ? L * advances[k] / total : L / static_cast<double>(text.size());
+      const double share = total > 0 ? length * advances[k] / total : length / static_cast<double>(text.size());
       const Vec3 at = pen + along * ((share - advances[k]) / 2);
       artist.DrawText(at.x, at.y, std::u16string(1, text[k]));
       pen = pen + along * share;

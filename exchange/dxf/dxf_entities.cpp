@@ -406,6 +406,20 @@ void DxfImport::Vertex(const Record& r) {
 }
 
 void DxfImport::Face(const Record& r) {
+  // Flags 1, 2, 4 and 8 hide the edges that start at corners 1 to 4.
+  const std::int32_t hidden = r.Int(70) & 15;
+  if (hidden != 0) {
+    const Vec3 c[4] = {r.PointOr(0, 0, {}), r.PointOr(1, 0, {}), r.PointOr(2, 0, {}), r.PointOr(3, 0, {})};
+    const std::uint32_t colour = ResolveEntityColour(r);
+    for (int e = 0; e < 4; ++e) {
+      if (hidden & (1 << e)) continue;
+      auto edge = std::make_unique<Line3D>();
+      edge->m_points = {c[e], c[(e + 1) % 4]};
+      edge->pen = PenSpec{colour, 0, 1};
+      if (!AddPrimitive(std::move(edge))) return;
+    }
+    return;
+  }
   auto face = std::make_unique<Polyline3D>();
   face->m_points = {r.PointOr(0, 0, {}), r.PointOr(1, 0, {}), r.PointOr(2, 0, {}), r.PointOr(3, 0, {})};
   face->closed = true;
@@ -499,6 +513,11 @@ void DxfImport::Text(const Record& r) {
   t->pen = PenSpec{ResolveEntityColour(r), 0, 1};
   t->upsideDown = (generation & 4) != 0;
   t->backward = (generation & 2) != 0;
+  // Only ALIGNED and FIT fill their baseline; the others take the room
+  // their characters need, placed by the justification.
+  t->natural = horizontal != 3 && horizontal != 5;
+  t->widthFactor = widthFactor > 0 && Finite(widthFactor) ? widthFactor : 1;
+  t->slackBefore = horizontal == 1 || horizontal == 4 ? 0.5 : horizontal == 2 ? 1 : 0;
   AddPrimitive(std::move(t));
   space.Pop();
 }

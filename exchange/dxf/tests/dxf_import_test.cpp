@@ -420,6 +420,43 @@ TEST(DxfImport, TextJustification) {
   EXPECT_GT(aligned.fontSizes.back(), 3 * fit.fontSizes.back());
 }
 
+// Plain text keeps its characters' own spacing; only FIT (and ALIGNED)
+// spread them over the baseline to the second point.
+TEST(DxfImport, TextSpacing) {
+  auto text = [](const char* h72) {
+    return Drawing({{0, "LINE"}, {10, "0"}, {20, "-10"}, {11, "18"}, {21, "-10"},
+                    {0, "TEXT"}, {10, "0"}, {20, "0"}, {40, "5"}, {1, "iiii"}, {72, h72}, {11, "18"}, {21, "0"}});
+  };
+  struct Case {
+    const char* h72;
+    double minSpan, maxSpan;  // first to last character, in baseline lengths of 18
+  };
+  for (const Case& c : {Case{"0", 0, 0.5}, Case{"5", 0.6, 1}}) {
+    const Drawn d = ImportAndRead(text(c.h72));
+    ASSERT_EQ(d.figures.size(), 1u);
+    ASSERT_EQ(d.texts.size(), 4u);
+    const double unit = std::fabs(d.figures[0][1].x - d.figures[0][0].x);
+    const double span = std::fabs(d.texts.back().m_point.x - d.texts.front().m_point.x) / unit;
+    EXPECT_GT(span, c.minSpan) << c.h72;
+    EXPECT_LT(span, c.maxSpan) << c.h72;
+  }
+}
+
+// A 3DFACE's flags 1, 2, 4 and 8 hide the edges from corners 1 to 4.
+TEST(DxfImport, FaceEdgesHide) {
+  struct Case {
+    const char* flags;
+    std::size_t lines;
+  };
+  for (const Case& c : {Case{"0", 4}, Case{"1", 3}, Case{"5", 2}, Case{"15", 0}}) {
+    const Drawn d = ImportAndRead(Drawing({{0, "3DFACE"}, {70, c.flags}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "0"},
+                                           {12, "10"}, {22, "10"}, {13, "0"}, {23, "10"}}));
+    std::size_t lines = 0;
+    for (const auto& f : d.figures) lines += f.size() - 1;
+    EXPECT_EQ(lines, c.lines) << c.flags;
+  }
+}
+
 // An INSERT with columns and rows places a copy per cell.
 TEST(DxfImport, InsertArraysRepeatTheBlock) {
   const Groups blocks = {{0, "BLOCK"}, {2, "b"}, {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "5"}, {21, "0"},
