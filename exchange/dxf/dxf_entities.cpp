@@ -325,7 +325,9 @@ void DxfImport::LwPolyline(const Record& r) {
 
 void DxfImport::Polyline(const Record& r) {
   std::int32_t flags = r.Int(70);
-  if (flags & (2 | 4)) return;
+  // A fitted 3D polyline or mesh is not drawn; a fitted 2D polyline stores
+  // its curve's points as vertices and is drawn through them.
+  if ((flags & (2 | 4)) && (flags & (8 | 16 | 64))) return;
   if (flags & 1) flags |= 8;
   const bool closed = (flags & (1 | 32)) != 0;
   CSpace3D& space = Current();
@@ -364,6 +366,8 @@ void DxfImport::Polyline(const Record& r) {
 void DxfImport::Vertex(const Record& r) {
   if (!m_polylineOpen) return;
   if (m_flat.open) {
+    // The frame of a spline fit only steers the curve.
+    if (r.Int(70) & 16) return;
     if (!CheckRoom(1)) return;
     ++m_totalPoints;
     PathVertex& v = m_flat.vertices.emplace_back();

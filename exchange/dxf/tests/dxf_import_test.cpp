@@ -349,6 +349,14 @@ TEST(DxfImport, PolylineBulgesAndWidths) {
     g.insert(g.end(), {{10, "0"}, {20, "0"}, {10, "100"}, {20, "0"}, {42, "1"}, {10, "100"}, {20, "100"}});
     return g;
   };
+  // A spline-fitted one: the curve's points (flag 8) drawn, its frame
+  // (flag 16) not.
+  const Groups fitted = {{0, "POLYLINE"}, {70, "4"},
+                         {0, "VERTEX"}, {70, "16"}, {10, "0"}, {20, "500"},
+                         {0, "VERTEX"}, {70, "8"}, {10, "0"}, {20, "0"},
+                         {0, "VERTEX"}, {70, "8"}, {10, "50"}, {20, "10"},
+                         {0, "VERTEX"}, {70, "8"}, {10, "100"}, {20, "0"},
+                         {0, "SEQEND"}};
   struct Case {
     const char* name;
     Groups entities;
@@ -362,6 +370,7 @@ TEST(DxfImport, PolylineBulgesAndWidths) {
       {"wide", old("0", "4"), 2, true, 4},
       {"light straight", light("0"), 1, false, 10},
       {"light wide", light("4"), 2, true, 4},
+      {"spline fitted", fitted, 1, false, 3},
   };
   for (const Case& c : cases) {
     const Drawn d = ImportAndRead(Drawing(c.entities));
@@ -369,6 +378,10 @@ TEST(DxfImport, PolylineBulgesAndWidths) {
     EXPECT_EQ(d.filled[0], c.filled) << c.name;
     EXPECT_GE(d.figures[0].size(), c.minPoints) << c.name;
   }
+  // The frame vertex at y 500 stays out of the drawing.
+  const Drawn spline = ImportAndRead(Drawing(fitted));
+  ASSERT_EQ(spline.figures.size(), 1u);
+  EXPECT_EQ(spline.figures[0].size(), 3u);
   // A semicircle over a chord of 100 reaches 50 beyond it.
   const std::vector<mv::dxf::Vec3> arc = mv::dxf::BulgePoints({0, 0, 0}, {100, 0, 0}, 1);
   double lowest = 0;
