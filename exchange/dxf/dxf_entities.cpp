@@ -99,6 +99,12 @@ std::vector<std::vector<Vec3>> PathBands(const std::vector<PathVertex>& v, bool 
   std::vector<std::vector<Vec3>> bands;
   if (v.size() < 2) return bands;
   const std::size_t segments = closed ? v.size() : v.size() - 1;
+  // The ends of the last band and the start of the first, for the joints.
+  struct Ends {
+    Vec3 left, right;
+    std::size_t segment;
+  };
+  std::vector<Ends> starts, ends;
   for (std::size_t i = 0; i < segments; ++i) {
     const PathVertex& from = v[i];
     if (from.startWidth <= 0 && from.endWidth <= 0) continue;
@@ -120,9 +126,18 @@ std::vector<std::vector<Vec3>> PathBands(const std::vector<PathVertex>& v, bool 
       right.push_back(centre[k] - normal * half);
     }
     if (left.size() < 2) continue;
+    starts.push_back({left.front(), right.front(), i});
+    ends.push_back({left.back(), right.back(), i});
     left.insert(left.end(), right.rbegin(), right.rend());
     bands.push_back(std::move(left));
   }
+  // Where two wide segments meet, the wedges between their ends: the two
+  // triangles of the crossed quadrilateral around the shared vertex.
+  auto join = [&](const Ends& a, const Ends& b) { bands.push_back({a.left, b.left, b.right, a.right}); };
+  for (std::size_t k = 1; k < starts.size(); ++k)
+    if (starts[k].segment == ends[k - 1].segment + 1) join(ends[k - 1], starts[k]);
+  if (closed && starts.size() > 1 && starts.front().segment == 0 && ends.back().segment == segments - 1)
+    join(ends.back(), starts.front());
   return bands;
 }
 

@@ -367,9 +367,10 @@ TEST(DxfImport, PolylineBulgesAndWidths) {
   const Case cases[] = {
       {"straight", old("0", "0"), 1, false, 3},
       {"bulge", old("1", "0"), 1, false, 10},
-      {"wide", old("0", "4"), 2, true, 4},
+      // Two bands and the wedges where they meet.
+      {"wide", old("0", "4"), 3, true, 4},
       {"light straight", light("0"), 1, false, 10},
-      {"light wide", light("4"), 2, true, 4},
+      {"light wide", light("4"), 3, true, 4},
       {"spline fitted", fitted, 1, false, 3},
   };
   for (const Case& c : cases) {
