@@ -421,6 +421,9 @@ void DxfImport::ExpandInsert(const DxfInsertRecord& insert) {
   const CSpace3D& block = *it->second;
   // Every copy then counts against the limits, however many cells.
   if (block.Primitives().empty()) return;
+  // Every cell copies what the block held before this insert, also when the
+  // block is placed in itself and grows with each cell.
+  const std::size_t blockCount = block.Primitives().size();
   CSpace3D& target = Current();
   for (std::int32_t row = 0; row < insert.rows; ++row)
     for (std::int32_t column = 0; column < insert.columns; ++column) {
@@ -436,7 +439,7 @@ void DxfImport::ExpandInsert(const DxfInsertRecord& insert) {
       if (insert.scale.x != 1 || insert.scale.y != 1 || insert.scale.z != 1)
         target.Top().Scale(insert.scale.x, insert.scale.y, insert.scale.z);
       const std::size_t before = target.PointCount();
-      const std::size_t first = target.CopyFrom(block);
+      const std::size_t first = target.CopyFrom(block, blockCount);
       m_totalPoints += target.PointCount() - before + (target.Primitives().size() - first);
       if (insert.colour != 0) {
         auto& list = target.Primitives();

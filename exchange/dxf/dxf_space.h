@@ -152,7 +152,7 @@ class CSpace3D {
   CPrimitive3D& Add(std::unique_ptr<CPrimitive3D> primitive);
   // Clones of every primitive of `source` (as it was before the call),
   // mapped by the top matrix; answers the index of the first one added.
-  std::size_t CopyFrom(const CSpace3D& source);
+  std::size_t CopyFrom(const CSpace3D& source, std::size_t limit = SIZE_MAX);
 
   const std::vector<std::unique_ptr<CPrimitive3D>>& Primitives() const { return m_primitives; }
   std::vector<std::unique_ptr<CPrimitive3D>>& Primitives() { return m_primitives; }

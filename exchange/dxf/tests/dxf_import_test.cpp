@@ -483,6 +483,11 @@ TEST(DxfImport, InsertArraysRepeatTheBlock) {
   // Two column steps of 20 between the outer copies.
   const double span = maxX - minX, lineLength = std::fabs(d.figures[0][1].x - d.figures[0][0].x);
   EXPECT_NEAR(span / lineLength, 40.0 / 5, 1e-6);
+  // A block placed in itself: each cell copies the one line it held, not
+  // what the earlier cells added.
+  const Groups selfBlocks = {{0, "BLOCK"}, {2, "b"}, {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "5"}, {21, "0"},
+                             {0, "INSERT"}, {2, "b"}, {70, "3"}, {44, "10"}, {0, "ENDBLK"}};
+  EXPECT_EQ(ImportAndRead(Drawing({{0, "INSERT"}, {2, "b"}}, {}, selfBlocks)).figures.size(), 4u);
 }
 
 // MTEXT's direction: the entity's own 11 (the embedded object newer writers
