@@ -190,13 +190,18 @@ struct Drawer {
     Vec3 pen = origin + up * 1.5;
     // Each character takes the share of the baseline its advance in the
     // drawn face asks for, and sits in the middle of it.
-    const std::vector<double> advances = PlainTextAdvances(text, 1.5 * h);
+    std::vector<double> advances = PlainTextAdvances(text, 1.5 * h);
     double total = 0;
     for (double advance : advances) total += advance;
     const Vec3 along{std::cos(a), std::sin(a), 0};
+    double length = L;
+    if (t.natural && total > 0) {
+      length = total * t.widthFactor;
+      pen = pen + along * ((L - length) * (upsideDown ? 1 - t.slackBefore : t.slackBefore));
+    }
     for (std::size_t i = 0; i < text.size(); ++i) {
       const std::size_t k = backward ? text.size() - 1 - i : i;
-      const double share = total > 0 ? L * advances[k] / total : L / static_cast<double>(text.size());
+      const double share = total > 0 ? length * advances[k] / total : length / static_cast<double>(text.size());
       const Vec3 at = pen + along * ((share - advances[k]) / 2);
       artist.DrawText(at.x, at.y, std::u16string(1, text[k]));
       pen = pen + along * share;
@@ -304,6 +309,42 @@ void Drawer::DrawRich(const Text3D& t) {
     }
   }
   push();
+  // Lines wider than the reference width wrap at their blanks, as a text
+  // box of that width lays them out.
+  const auto advance = [&](const Run& r, std::size_t chars) {
+    return 0.6 * r.size * viewScale * static_cast<double>(chars);
+  };
+  if (W > 0) {
+    std::vector<std::vector<Run>> wrapped;
+    for (const std::vector<Run>& line : lines) {
+      wrapped.emplace_back();
+      double used = 0;
+      for (const Run& r : line) {
+        std::size_t at = 0;
+        while (at < r.text.size()) {
+          // One word with the blanks after it.
+          std::size_t end = r.text.find(u' ', at);
+          end = end == std::u16string::npos ? r.text.size() : r.text.find_first_not_of(u' ', end);
+          if (end == std::u16string::npos) end = r.text.size();
+          const double width = advance(r, end - at);
+          if (used > 0 && used + width > W * 1.0001) {
+            wrapped.emplace_back();
+            used = 0;
+          }
+          std::vector<Run>& out = wrapped.back();
+          if (out.empty() || out.back().face != r.face || out.back().colour != r.colour ||
+              out.back().size != r.size || out.back().style != r.style) {
+            out.push_back(r);
+            out.back().text.clear();
+          }
+          out.back().text += r.text.substr(at, end - at);
+          used += width;
+          at = end;
+        }
+      }
+    }
+    lines = std::move(wrapped);
+  }
   // The block: lines 1.1 times the first size apart, each run advanced by
   // an estimate of its width (0.6 of its size a character).
   const double lineHeight = 1.1 * h * viewScale;
@@ -318,7 +359,7 @@ void Drawer::DrawRich(const Text3D& t) {
   (void)F;
   for (std::size_t li = 0; li < lines.size(); ++li) {
     double width = 0;
-    for (const Run& r : lines[li]) width += 0.6 * r.size * viewScale * static_cast<double>(r.text.size());
+    for (const Run& r : lines[li]) width += advance(r, r.text.size());
     double x = 0;
     if (att == 2 || att == 5 || att == 8) x = (W - width) / 2;
     if (att == 3 || att == 6 || att == 9) x = W - width;
@@ -330,7 +371,7 @@ void Drawer::DrawRich(const Text3D& t) {
       artist.m_textColor = MV_COLOR(kColorRgb | r.colour);
       artist.SetFont(r.style, -a, 0);
       artist.DrawText(X0 + x * std::cos(a) - y * std::sin(a), Y0 + x * std::sin(a) + y * std::cos(a), r.text);
-      x += 0.6 * r.size * viewScale * static_cast<double>(r.text.size());
+      x += advance(r, r.text.size());
     }
   }
 }

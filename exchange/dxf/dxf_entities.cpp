@@ -54,6 +54,115 @@ std::vector<Vec3> EllipseArcPoints(Vec3 c, Vec3 major, double ratio, double star
   return pts;
 }
 
+std::vector<Vec3> BulgePoints(Vec3 a, Vec3 b, double bulge) {
+  const Vec3 d = b - a;
+  const double chord = std::hypot(d.x, d.y);
+  if (bulge == 0 || !Finite(bulge) || chord == 0) return {a};
+  // The bulge is the tangent of a quarter of the swept angle; positive
+  // turns counter-clockwise from a to b.
+  const double sweep = 4 * std::atan(bulge);
+  const double radius = chord / (2 * std::sin(sweep / 2));
+  const Vec3 left{-d.y / chord, d.x / chord, 0};
+  const Vec3 centre = (a + b) * 0.5 + left * (chord / 2 / std::tan(sweep / 2));
+  const double start = std::atan2(a.y - centre.y, a.x - centre.x);
+  const std::int32_t n = Steps(std::fabs(sweep));
+  std::vector<Vec3> pts;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const double t = start + sweep * i / n;
+    pts.push_back({centre.x + std::fabs(radius) * std::cos(t), centre.y + std::fabs(radius) * std::sin(t), a.z});
+  }
+  return pts;
+}
+
+namespace {
+
+// The points of segment i (its arc when it bulges), its end point left out.
+std::vector<Vec3> SegmentPoints(const std::vector<PathVertex>& v, std::size_t i) {
+  return BulgePoints(v[i].p, v[(i + 1) % v.size()].p, v[i].bulge);
+}
+
+}  // namespace
+
+std::vector<Vec3> PathCentreline(const std::vector<PathVertex>& v, bool closed) {
+  std::vector<Vec3> pts;
+  if (v.empty()) return pts;
+  const std::size_t segments = closed ? v.size() : v.size() - 1;
+  for (std::size_t i = 0; i < segments; ++i) {
+    const std::vector<Vec3> seg = SegmentPoints(v, i);
+    pts.insert(pts.end(), seg.begin(), seg.end());
+  }
+  if (!closed) pts.push_back(v.back().p);
+  return pts;
+}
+
+std::vector<std::vector<Vec3>> PathBands(const std::vector<PathVertex>& v, bool closed) {
+  std::vector<std::vector<Vec3>> bands;
+  if (v.size() < 2) return bands;
+  const std::size_t segments = closed ? v.size() : v.size() - 1;
+  // The ends of the last band and the start of the first, for the joints.
+  struct Ends {
+    Vec3 left, right;
+    std::size_t segment;
+  };
+  std::vector<Ends> starts, ends;
+  for (std::size_t i = 0; i < segments; ++i) {
+    const PathVertex& from = v[i];
+    if (from.startWidth <= 0 && from.endWidth <= 0) continue;
+    std::vector<Vec3> centre = SegmentPoints(v, i);
+    centre.push_back(v[(i + 1) % v.size()].p);
+    if (centre.size() < 2) continue;
+    // Each side offset by half the width, which runs linearly from the
+    // start width to the end width along the segment.
+    std::vector<Vec3> left, right;
+    const std::size_t n = centre.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      const Vec3 t = centre[std::min(k + 1, n - 1)] - centre[k == 0 ? 0 : k - 1];
+      const double len = std::hypot(t.x, t.y);
+      if (len == 0) continue;
+      const Vec3 normal{-t.y / len, t.x / len, 0};
+      const double f = static_cast<double>(k) / static_cast<double>(n - 1);
+      const double half = (from.startWidth + (from.endWidth - from.startWidth) * f) / 2;
+      left.push_back(centre[k] + normal * half);
+      right.push_back(centre[k] - normal * half);
+    }
+    if (left.size() < 2) continue;
+    starts.push_back({left.front(), right.front(), i});
+    ends.push_back({left.back(), right.back(), i});
+    left.insert(left.end(), right.rbegin(), right.rend());
+    bands.push_back(std::move(left));
+  }
+  // Where two wide segments meet, the wedges between their ends: the two
+  // triangles of the crossed quadrilateral around the shared vertex.
+  auto join = [&](const Ends& a, const Ends& b) { bands.push_back({a.left, b.left, b.right, a.right}); };
+  for (std::size_t k = 1; k < starts.size(); ++k)
+    if (starts[k].segment == ends[k - 1].segment + 1) join(ends[k - 1], starts[k]);
+  if (closed && starts.size() > 1 && starts.front().segment == 0 && ends.back().segment == segments - 1)
+    join(ends.back(), starts.front());
+  return bands;
+}
+
+void DxfImport::AddPath(const std::vector<PathVertex>& v, bool closed, std::uint32_t colour) {
+  // Wide segments are filled bands in the line's colour, as SOLIDs are;
+  // a polyline without width is its centre line.
+  const std::vector<std::vector<Vec3>> bands = PathBands(v, closed);
+  if (bands.empty()) {
+    auto line = std::make_unique<Polyline3D>();
+    line->m_points = PathCentreline(v, closed);
+    line->closed = closed;
+    line->pen = PenSpec{colour, 0, 1};
+    AddPrimitive(std::move(line));
+    return;
+  }
+  for (const std::vector<Vec3>& band : bands) {
+    auto fill = std::make_unique<Polyline3D>();
+    fill->m_points = band;
+    fill->closed = fill->filled = true;
+    fill->pen = PenSpec{colour, 0, 0};
+    fill->brush = BrushSpec{colour, colour, 1};
+    if (!AddPrimitive(std::move(fill))) return;
+  }
+}
+
 void DxfImport::AddCurve(const std::vector<Vec3>& pts, const PenSpec& pen, bool closed, double thickness,
                          double elevation, const Record& r) {
   CSpace3D& space = Current();
@@ -178,18 +287,62 @@ void DxfImport::Ellipse(const Record& r) {
   space.Pop();
 }
 
+std::vector<PathVertex> LwPolylineVertices(const GroupCodeRecord& raw) {
+  // Bulges and widths are optional per vertex, so they belong to the
+  // vertex whose 10 came last rather than to an occurrence number.
+  std::vector<PathVertex> v;
+  double constant = 0;
+  bool hasConstant = false;
+  for (std::uint32_t i = 0; i < raw.count; ++i) {
+    const DxfGroupValue& g = raw.values[i];
+    const double d = g.kind == kDxfDouble ? g.d : g.kind == kDxfInt ? g.i : 0;
+    if (g.code == 43) constant = d, hasConstant = true;
+    if (g.code == 10) {
+      v.push_back({});
+      v.back().p.x = d;
+      continue;
+    }
+    if (v.empty()) continue;
+    PathVertex& last = v.back();
+    if (g.code == 20) last.p.y = d;
+    else if (g.code == 42) last.bulge = d;
+    else if (g.code == 40) last.startWidth = d;
+    else if (g.code == 41) last.endWidth = d;
+  }
+  for (PathVertex& p : v) {
+    if (!Finite(p.p.x) || !Finite(p.p.y)) p.p = {};
+    if (!Finite(p.startWidth) || p.startWidth < 0) p.startWidth = 0;
+    if (!Finite(p.endWidth) || p.endWidth < 0) p.endWidth = 0;
+    if (hasConstant && Finite(constant) && constant > 0 && p.startWidth == 0 && p.endWidth == 0)
+      p.startWidth = p.endWidth = constant;
+  }
+  return v;
+}
+
 void DxfImport::LwPolyline(const Record& r) {
   const bool closed = (r.Int(70) & 1) != 0;
-  std::vector<Vec3> pts;
-  Vec3 p;
+  std::vector<PathVertex> v = LwPolylineVertices(r.Raw());
   const std::int32_t declared = r.Int(90);
-  for (std::int32_t i = 0; r.Point(0, i, p) && (declared <= 0 || i < declared); ++i) pts.push_back({p.x, p.y, 0});
-  AddCurve(pts, {ResolveEntityColour(r), 0, 1}, closed, r.Double(39), r.Double(38), r);
+  if (declared > 0 && v.size() > static_cast<std::size_t>(declared)) v.resize(static_cast<std::size_t>(declared));
+  const std::uint32_t colour = ResolveEntityColour(r);
+  const double thickness = r.Double(39), elevation = r.Double(38);
+  if (!PathBands(v, closed).empty()) {
+    CSpace3D& space = Current();
+    space.Push();
+    ApplyExtrusion(r);
+    if (elevation != 0) space.Top().Translate(0, 0, elevation);
+    AddPath(v, closed, colour);
+    space.Pop();
+    return;
+  }
+  AddCurve(PathCentreline(v, closed), {colour, 0, 1}, closed, thickness, elevation, r);
 }
 
 void DxfImport::Polyline(const Record& r) {
   std::int32_t flags = r.Int(70);
-  if (flags & (2 | 4)) return;
+  // A fitted 3D polyline or mesh is not drawn; a fitted 2D polyline stores
+  // its curve's points as vertices and is drawn through them.
+  if ((flags & (2 | 4)) && (flags & (8 | 16 | 64))) return;
   if (flags & 1) flags |= 8;
   const bool closed = (flags & (1 | 32)) != 0;
   CSpace3D& space = Current();
@@ -208,6 +361,17 @@ void DxfImport::Polyline(const Record& r) {
     made = std::move(grid);
   } else if (flags & 64) {
     made = std::make_unique<Mesh3D>(true);
+  } else {
+    // A 2D polyline: its vertices carry bulges and widths, so it is built
+    // when the sequence ends.
+    m_flat = FlatPolyline{};
+    m_flat.open = true;
+    m_flat.closed = closed;
+    m_flat.colour = ResolveEntityColour(r);
+    m_flat.startWidth = r.Double(40);
+    m_flat.endWidth = r.Double(41);
+    m_flat.elevation = r.PointOr(0, 0, {}).z;
+    return;
   }
   if (!made) return;
   made->pen = PenSpec{ResolveEntityColour(r), 0, 1};
@@ -216,6 +380,24 @@ void DxfImport::Polyline(const Record& r) {
 
 void DxfImport::Vertex(const Record& r) {
   if (!m_polylineOpen) return;
+  if (m_flat.open) {
+    // The frame of a spline fit only steers the curve.
+    if (r.Int(70) & 16) return;
+    if (!CheckRoom(1)) return;
+    ++m_totalPoints;
+    PathVertex& v = m_flat.vertices.emplace_back();
+    v.p = r.PointOr(0, 0, {});
+    v.p.z = m_flat.elevation;
+    bool has = false;
+    v.startWidth = r.Double(40, 0, &has);
+    if (!has) v.startWidth = m_flat.startWidth;
+    v.endWidth = r.Double(41, 0, &has);
+    if (!has) v.endWidth = m_flat.endWidth;
+    v.bulge = r.Double(42);
+    if (!Finite(v.startWidth) || v.startWidth < 0) v.startWidth = 0;
+    if (!Finite(v.endWidth) || v.endWidth < 0) v.endWidth = 0;
+    return;
+  }
   CSpace3D& space = Current();
   if (space.Primitives().empty()) return;
   CPrimitive3D& last = *space.Primitives().back();
@@ -243,6 +425,20 @@ void DxfImport::Vertex(const Record& r) {
 }
 
 void DxfImport::Face(const Record& r) {
+  // Flags 1, 2, 4 and 8 hide the edges that start at corners 1 to 4.
+  const std::int32_t hidden = r.Int(70) & 15;
+  if (hidden != 0) {
+    const Vec3 c[4] = {r.PointOr(0, 0, {}), r.PointOr(1, 0, {}), r.PointOr(2, 0, {}), r.PointOr(3, 0, {})};
+    const std::uint32_t colour = ResolveEntityColour(r);
+    for (int e = 0; e < 4; ++e) {
+      if (hidden & (1 << e)) continue;
+      auto edge = std::make_unique<Line3D>();
+      edge->m_points = {c[e], c[(e + 1) % 4]};
+      edge->pen = PenSpec{colour, 0, 1};
+      if (!AddPrimitive(std::move(edge))) return;
+    }
+    return;
+  }
   auto face = std::make_unique<Polyline3D>();
   face->m_points = {r.PointOr(0, 0, {}), r.PointOr(1, 0, {}), r.PointOr(2, 0, {}), r.PointOr(3, 0, {})};
   face->closed = true;
@@ -272,22 +468,58 @@ void DxfImport::Point(const Record& r) {
   AddPrimitive(std::move(dot));
 }
 
+namespace {
+
+// Where the text box (baseline-left at the origin, w long, h high) sits
+// against its anchor for the horizontal (72) and vertical (73) justification.
+Vec3 TextAnchorOffset(std::int32_t horizontal, std::int32_t vertical, double w, double h) {
+  Vec3 off;
+  if (horizontal == 1 || horizontal == 4) off.x = -w / 2;
+  else if (horizontal == 2) off.x = -w;
+  if (horizontal == 4) {
+    off.y = -h / 2;  // MIDDLE centres on the box, whatever 73 holds
+  } else if (horizontal != 3 && horizontal != 5) {
+    if (vertical == 2) off.y = -h / 2;
+    else if (vertical == 3) off.y = -h;
+  }
+  return off;
+}
+
+}  // namespace
+
 void DxfImport::Text(const Record& r) {
-  const Vec3 at = r.PointOr(0, 0, {});
-  const double h = r.Double(40);
+  Vec3 at = r.PointOr(0, 0, {});
+  double h = r.Double(40);
   const std::string_view text = r.Text(1);
   bool found = false;
   double widthFactor = r.Double(41, 0, &found);
   if (!found) widthFactor = 1;
   const std::int32_t generation = r.Int(71);
   const std::int32_t horizontal = r.Int(72), vertical = r.Int(73);
-  double w = static_cast<double>(DecodeDxfText(text).size()) * widthFactor * h * 0.9;
-  const Vec3 second = r.PointOr(1, 0, at);
-  const double d = std::hypot(second.x - at.x, second.y - at.y);
-  if (vertical == 0 && horizontal == 1) w = 2 * d;
-  else if (vertical == 0 && horizontal == 2) w = d;
-  const double rot = r.Double(50) * 3.14159265358979323846 / 180;
+  const double glyphs = static_cast<double>(DecodeDxfText(text).size());
+  double w = glyphs * widthFactor * h * 0.9;
+  double rot = r.Double(50) * 3.14159265358979323846 / 180;
+  Vec3 second;
+  // Any justification but left-on-baseline is placed by the second point;
+  // without one the first point stands in.
+  const bool hasSecond = r.Point(1, 0, second);
+  if (hasSecond && (horizontal != 0 || vertical != 0)) {
+    const double d = std::hypot(second.x - at.x, second.y - at.y);
+    if (horizontal == 3 || horizontal == 5) {
+      // ALIGNED and FIT run the baseline from the first point to the second;
+      // ALIGNED keeps the proportions, so the height follows the length.
+      if (d > 0) {
+        rot = std::atan2(second.y - at.y, second.x - at.x);
+        if (horizontal == 3 && w > 0) h *= d / w;
+        w = d;
+      }
+    } else {
+      at = second;
+    }
+  }
+  const Vec3 off = TextAnchorOffset(horizontal, vertical, w, h);
   auto corner = [&](double x, double y) {
+    x += off.x, y += off.y;
     return Vec3{at.x + x * std::cos(rot) - y * std::sin(rot), at.y + x * std::sin(rot) + y * std::cos(rot), 0};
   };
   CSpace3D& space = Current();
@@ -300,11 +532,26 @@ void DxfImport::Text(const Record& r) {
   t->pen = PenSpec{ResolveEntityColour(r), 0, 1};
   t->upsideDown = (generation & 4) != 0;
   t->backward = (generation & 2) != 0;
+  // Only ALIGNED and FIT fill their baseline; the others take the room
+  // their characters need, placed by the justification.
+  t->natural = horizontal != 3 && horizontal != 5;
+  t->widthFactor = widthFactor > 0 && Finite(widthFactor) ? widthFactor : 1;
+  t->slackBefore = horizontal == 1 || horizontal == 4 ? 0.5 : horizontal == 2 ? 1 : 0;
   AddPrimitive(std::move(t));
   space.Pop();
 }
 
-void DxfImport::MText(const Record& r) {
+void DxfImport::MText(const Record& whole) {
+  // Newer writers append an embedded object (from group 101 on) that repeats
+  // codes 10, 11, 40 and 71 with other meanings; only the entity's own
+  // groups before it count.
+  GroupCodeRecord own = whole.Raw();
+  for (std::uint32_t i = 0; i < own.count; ++i)
+    if (own.values[i].code == 101) {
+      own.count = i;
+      break;
+    }
+  const Record r(own);
   std::string text;
   bool found = true;
   for (std::int32_t i = 0;; ++i) {
@@ -314,7 +561,9 @@ void DxfImport::MText(const Record& r) {
   }
   text += r.Text(1);
   const Vec3 at = r.PointOr(0, 0, {});
-  const Vec3 xAxis = r.PointOr(1, 0, {1, 0, 0});
+  // Without a direction the rotation (50) turns the text.
+  const double rotation = r.Double(50) * 3.14159265358979323846 / 180;
+  const Vec3 xAxis = r.PointOr(1, 0, {std::cos(rotation), std::sin(rotation), 0});
   const double width = r.Double(41);
   CSpace3D& space = Current();
   space.Push();

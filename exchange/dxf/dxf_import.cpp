@@ -402,6 +402,11 @@ void DxfImport::OnInsert(const Record& r) {
   insert.point = r.PointOr(0, 0, {});
   insert.colour = ResolveEntityColour(r);
   insert.hasExtrusion = r.Extrusion(insert.extrusion);
+  insert.columns = std::max(1, r.Int(70));
+  insert.rows = std::max(1, r.Int(71));
+  insert.columnSpacing = r.Double(44);
+  insert.rowSpacing = r.Double(45);
+  if (!std::isfinite(insert.columnSpacing) || !std::isfinite(insert.rowSpacing)) insert.columns = insert.rows = 1;
   if (m_blocks.count(insert.block)) {
     ExpandInsert(insert);
   } else {
@@ -414,29 +419,38 @@ void DxfImport::ExpandInsert(const DxfInsertRecord& insert) {
   auto it = m_blocks.find(insert.block);
   if (it == m_blocks.end()) return;
   const CSpace3D& block = *it->second;
-  if (!CheckRoom(block.PointCount() + block.Primitives().size())) return;
+  // Every copy then counts against the limits, however many cells.
+  if (block.Primitives().empty()) return;
+  // Every cell copies what the block held before this insert, also when the
+  // block is placed in itself and grows with each cell.
+  const std::size_t blockCount = block.Primitives().size();
   CSpace3D& target = Current();
-  target.Push();
-  if (insert.hasExtrusion) {
-    const Axes a = ArbitraryAxis(insert.extrusion);
-    target.Top().Frame(a.x, a.y, a.z);
-  }
-  target.Top().Translate(insert.point.x, insert.point.y, insert.point.z);
-  if (insert.rotation != 0) target.Top().Rotate(insert.rotation, {0, 0, 1});
-  if (insert.scale.x != 1 || insert.scale.y != 1 || insert.scale.z != 1)
-    target.Top().Scale(insert.scale.x, insert.scale.y, insert.scale.z);
-  const std::size_t before = target.PointCount();
-  const std::size_t first = target.CopyFrom(block);
-  m_totalPoints += target.PointCount() - before + (target.Primitives().size() - first);
-  if (insert.colour != 0) {
-    auto& list = target.Primitives();
-    for (std::size_t i = first; i < list.size(); ++i) {
-      CPrimitive3D& p = *list[i];
-      if (p.pen && p.pen->colour == 0) p.pen->colour = insert.colour;
-      if (p.brush && p.brush->style == 1) p.brush->colour1 = p.brush->colour2 = insert.colour;
+  for (std::int32_t row = 0; row < insert.rows; ++row)
+    for (std::int32_t column = 0; column < insert.columns; ++column) {
+      if (!CheckRoom(block.PointCount() + block.Primitives().size())) return;
+      target.Push();
+      if (insert.hasExtrusion) {
+        const Axes a = ArbitraryAxis(insert.extrusion);
+        target.Top().Frame(a.x, a.y, a.z);
+      }
+      target.Top().Translate(insert.point.x, insert.point.y, insert.point.z);
+      if (insert.rotation != 0) target.Top().Rotate(insert.rotation, {0, 0, 1});
+      if (row != 0 || column != 0) target.Top().Translate(column * insert.columnSpacing, row * insert.rowSpacing, 0);
+      if (insert.scale.x != 1 || insert.scale.y != 1 || insert.scale.z != 1)
+        target.Top().Scale(insert.scale.x, insert.scale.y, insert.scale.z);
+      const std::size_t before = target.PointCount();
+      const std::size_t first = target.CopyFrom(block, blockCount);
+      m_totalPoints += target.PointCount() - before + (target.Primitives().size() - first);
+      if (insert.colour != 0) {
+        auto& list = target.Primitives();
+        for (std::size_t i = first; i < list.size(); ++i) {
+          CPrimitive3D& p = *list[i];
+          if (p.pen && p.pen->colour == 0) p.pen->colour = insert.colour;
+          if (p.brush && p.brush->style == 1) p.brush->colour1 = p.brush->colour2 = insert.colour;
+        }
+      }
+      target.Pop();
     }
-  }
-  target.Pop();
 }
 
 void DxfImport::OnEntitiesBegin() {
@@ -460,6 +474,11 @@ void DxfImport::OnEntityStart(const Record& r) {
       (type[3] | 0x20) == 't' && (type[4] | 0x20) == 'e' && (type[5] | 0x20) == 'x')
     return;
   m_polylineOpen = false;
+  if (m_flat.open) {
+    m_flat.open = false;
+    if (m_flat.vertices.size() >= 2) AddPath(m_flat.vertices, m_flat.closed, m_flat.colour);
+    m_flat.vertices.clear();
+  }
   Current().Pop();
 }
 

@@ -23,6 +23,7 @@ namespace mv::dxf {
 class Record {
  public:
   explicit Record(const GroupCodeRecord& record);
+  const GroupCodeRecord& Raw() const { return m_record; }
   std::string_view Type() const { return m_record.typeName ? m_record.typeName : ""; }
   // The value, or 0 / 0.0 / "" when absent; `found` tells which.
   std::int32_t Int(std::int32_t code, std::int32_t n = 0, bool* found = nullptr) const;
@@ -71,7 +72,23 @@ struct DxfInsertRecord {
   std::uint32_t colour = 0;
   Vec3 extrusion{0, 0, 1};
   bool hasExtrusion = false;
+  // A rectangular array of copies, spaced in the rotated frame.
+  std::int32_t columns = 1, rows = 1;
+  double columnSpacing = 0, rowSpacing = 0;
 };
+
+// A vertex of a 2D polyline: the segment to the next vertex bulges into an
+// arc and runs from the start width to the end width.
+struct PathVertex {
+  Vec3 p;
+  double bulge = 0, startWidth = 0, endWidth = 0;
+};
+std::vector<Vec3> BulgePoints(Vec3 a, Vec3 b, double bulge);
+// The centre line, bulges cut into arcs.
+std::vector<Vec3> PathCentreline(const std::vector<PathVertex>& v, bool closed);
+// One closed outline per segment that has a width.
+std::vector<std::vector<Vec3>> PathBands(const std::vector<PathVertex>& v, bool closed);
+std::vector<PathVertex> LwPolylineVertices(const GroupCodeRecord& raw);
 
 // Limits that keep a hostile drawing from taking the machine's memory.
 inline constexpr std::size_t kMaxPoints = 12'000'000;
@@ -125,6 +142,7 @@ class DxfImport {
   void OnEntitiesBegin();
   void OnEntityStart(const Record& r);
 
+  void AddPath(const std::vector<PathVertex>& v, bool closed, std::uint32_t colour);
   void Line(const Record& r);
   void Circle(const Record& r);
   void Arc(const Record& r);
@@ -145,6 +163,13 @@ class DxfImport {
   std::vector<DxfLayerRecord> m_layers;
   bool m_polylineOpen = false;
   bool m_inBlock = false;
+  // The open 2D POLYLINE, built when its vertex sequence ends.
+  struct FlatPolyline {
+    bool open = false, closed = false;
+    std::uint32_t colour = 0;
+    double startWidth = 0, endWidth = 0, elevation = 0;
+    std::vector<PathVertex> vertices;
+  } m_flat;
   CSpace3D m_model;
   std::map<std::u16string, std::unique_ptr<CSpace3D>> m_blocks;
   std::vector<DxfInsertRecord> m_pending;

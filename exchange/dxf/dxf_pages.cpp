@@ -46,7 +46,8 @@ bool DxfImport::AssemblePages() {
   if (m_views.empty()) {
     DxfVPort view;
     view.name = u"Default";
-    view.matrix.Scale(m_units, m_units, m_units);
+    // Page y grows downwards, as in the views the file names.
+    view.matrix.Scale(m_units, -m_units, m_units);
     m_views.push_back(std::move(view));
   }
   Window all;

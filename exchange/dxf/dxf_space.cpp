@@ -124,9 +124,10 @@ CPrimitive3D& CSpace3D::Add(std::unique_ptr<CPrimitive3D> primitive) {
   return *m_primitives.back();
 }
 
-std::size_t CSpace3D::CopyFrom(const CSpace3D& source) {
+std::size_t CSpace3D::CopyFrom(const CSpace3D& source, std::size_t limit) {
   const std::size_t first = m_primitives.size();
-  const std::size_t count = source.m_primitives.size();  // a block placed in itself copies what it had
+  // A block placed in itself copies what it had.
+  const std::size_t count = std::min(limit, source.m_primitives.size());
   m_primitives.reserve(first + count);
   for (std::size_t i = 0; i < count; ++i) Add(source.m_primitives[i]->Clone());
   return first;

@@ -123,6 +123,12 @@ class Text3D : public CPrimitiveOf<Text3D> {
   double height = 0;
   std::int32_t attachment = 0;
   bool rich = false, upsideDown = false, backward = false;
+  // Plain text: with `natural` the characters keep their own advances
+  // (times `widthFactor`) and `slackBefore` (0 left, 0.5 centred, 1 right)
+  // of the baseline's spare length comes before them; otherwise they are
+  // spread over the whole baseline.
+  bool natural = false;
+  double widthFactor = 1, slackBefore = 0;
 };
 class Mesh3D : public CPrimitiveOf<Mesh3D> {
  public:
@@ -146,7 +152,7 @@ class CSpace3D {
   CPrimitive3D& Add(std::unique_ptr<CPrimitive3D> primitive);
   // Clones of every primitive of `source` (as it was before the call),
   // mapped by the top matrix; answers the index of the first one added.
-  std::size_t CopyFrom(const CSpace3D& source);
+  std::size_t CopyFrom(const CSpace3D& source, std::size_t limit = SIZE_MAX);
 
   const std::vector<std::unique_ptr<CPrimitive3D>>& Primitives() const { return m_primitives; }
   std::vector<std::unique_ptr<CPrimitive3D>>& Primitives() { return m_primitives; }

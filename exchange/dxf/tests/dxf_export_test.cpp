@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "exchange/dxf/dxf_import.h"
 #include "exchange/dxf/dxf_library.h"
@@ -20,6 +21,8 @@
 #include "model/document/mv_layer.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
+#include "model/pictures/vf_picture.h"
+#include "model/pictures/vf_resource.h"
 #include "model/text/char_format_set.h"
 #include "model/text/text_object.h"
 
@@ -384,6 +387,31 @@ TEST_F(DxfExport, AWrittenPageReadsBack) {
   const mv::Status status = mv::ImportDxfFile(path, back);
   ASSERT_TRUE(status.ok()) << status.error().message;
   EXPECT_EQ(back.GetPageCount(), 1);
+}
+
+// Read back, the page keeps its way up: the box high on the page comes
+// back above the one low on it.
+TEST_F(DxfExport, ReadBackKeepsTheWayUp) {
+  CMVPage& page = doc.AddPage(u"Plan");
+  doc.BeginChange(false);
+  Rectangle(page, 100, 100, 600, 200);
+  Rectangle(page, 100, 800, 300, 900);
+  (void)doc.EndChange(false);
+  const std::string path = Path("read_back_way_up.dxf");
+  ASSERT_TRUE(mv::dxf::ExportDxfFile(doc, path, &page).ok());
+  CMVDocument back;
+  ASSERT_TRUE(mv::ImportDxfFile(path, back).ok());
+  auto* picture = dynamic_cast<CMVVFPicture*>(back.GetPageAt(0)->GetPaintAt(0));
+  auto* data = picture ? dynamic_cast<CMVResDataVF*>(picture->GetResourceData()) : nullptr;
+  ASSERT_NE(data, nullptr);
+  const CMVVectorFormat& vf = *data->GetVectorFormat();
+  // The shapes are written in stacking order, so the first figure belongs
+  // to the high box and the last to the low one.
+  std::vector<MVDPoint> starts;
+  for (std::size_t i = 0; i < vf.RecordCount(); ++i)
+    if (vf.Record(i).GetType() == kVFFigureStart) starts.push_back(static_cast<const VF_GSTART&>(vf.Record(i)).m_point);
+  ASSERT_GE(starts.size(), 2u);
+  EXPECT_LT(starts.front().y, starts.back().y);
 }
 
 // The bar counts the shapes written, the background page's included.

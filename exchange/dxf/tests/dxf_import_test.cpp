@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "dxf_test_util.h"
 #include "exchange/dxf/dxf_import_state.h"
@@ -268,6 +270,264 @@ TEST(DxfImport, PolyfaceFacesHideTheirNegativeEdges) {
     ASSERT_EQ(Import(Drawing(mesh(c.first)), doc), "");
     EXPECT_EQ(Count(*Picture(doc), kVFLine), c.lines) << c.first;
   }
+}
+
+// The points of the picture's figures, one list per figure, and its texts.
+struct Drawn {
+  std::vector<std::vector<MVDPoint>> figures;
+  std::vector<bool> filled;
+  std::vector<VF_TEXT> texts;
+  std::vector<double> fontSizes, fontAngles;
+};
+
+Drawn Read(const CMVVectorFormat& vf) {
+  Drawn d;
+  bool fill = false;
+  for (std::size_t i = 0; i < vf.RecordCount(); ++i) {
+    const VF_RECORD& r = vf.Record(i);
+    switch (r.GetType()) {
+      case kVFGroupBegin: fill = static_cast<const VF_GBEGIN&>(r).m_filled != 0; break;
+      case kVFFigureStart:
+        d.figures.push_back({static_cast<const VF_GSTART&>(r).m_point});
+        d.filled.push_back(fill);
+        break;
+      case kVFLine:
+        if (!d.figures.empty()) d.figures.back().push_back(static_cast<const VF_LINE&>(r).m_point);
+        break;
+      case kVFText: d.texts.push_back(static_cast<const VF_TEXT&>(r)); break;
+      case kVFFont:
+        d.fontSizes.push_back(static_cast<const VF_FONT&>(r).m_size);
+        d.fontAngles.push_back(static_cast<const VF_FONT&>(r).m_angle);
+        break;
+      default: break;
+    }
+  }
+  return d;
+}
+
+Drawn ImportAndRead(const std::string& text) {
+  CMVDocument doc;
+  EXPECT_EQ(Import(text, doc), "");
+  const CMVVectorFormat* vf = doc.GetPageCount() > 0 ? Picture(doc) : nullptr;
+  return vf ? Read(*vf) : Drawn{};
+}
+
+// A drawing without views is seen from the top, as one with a top view is:
+// its upper parts stay at the top of the page.
+TEST(DxfImport, DrawingsWithoutViewsAreSeenFromTheTop) {
+  const Groups entities = {{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "100"}, {21, "0"},
+                           {0, "LINE"}, {10, "0"}, {20, "50"}, {11, "10"}, {21, "50"}};
+  const Groups top = {{0, "TABLE"}, {2, "VPORT"}, {0, "VPORT"}, {2, "*Active"}, {16, "0"}, {26, "0"}, {36, "1"},
+                      {0, "ENDTAB"}};
+  const Drawn plain = ImportAndRead(Drawing(entities)), viewed = ImportAndRead(Drawing(entities, top));
+  ASSERT_EQ(plain.figures.size(), 2u);
+  ASSERT_EQ(viewed.figures.size(), 2u);
+  // Page y grows downwards: the short line at y 50 lies above the long one.
+  EXPECT_LT(plain.figures[1][0].y, plain.figures[0][0].y);
+  for (std::size_t f = 0; f < 2; ++f)
+    for (std::size_t k = 0; k < 2; ++k) {
+      EXPECT_NEAR(plain.figures[f][k].x, viewed.figures[f][k].x, 1e-6);
+      EXPECT_NEAR(plain.figures[f][k].y, viewed.figures[f][k].y, 1e-6);
+    }
+}
+
+// Old-style 2D polylines and light-weight ones: bulges become arcs, widths
+// filled bands; vertices without them stay a plain line.
+TEST(DxfImport, PolylineBulgesAndWidths) {
+  // (0, 0) - (100, 0) - (100, 100); the first segment may bulge.
+  auto old = [](const char* bulge, const char* width) {
+    return Groups{{0, "POLYLINE"}, {70, "0"}, {40, width}, {41, width},
+                  {0, "VERTEX"}, {70, "0"}, {10, "0"}, {20, "0"}, {42, bulge},
+                  {0, "VERTEX"}, {70, "0"}, {10, "100"}, {20, "0"},
+                  {0, "VERTEX"}, {70, "0"}, {10, "100"}, {20, "100"},
+                  {0, "SEQEND"}};
+  };
+  // The second vertex alone has a bulge; 43 widens every segment.
+  auto light = [](const char* width) {
+    Groups g = {{0, "LWPOLYLINE"}, {90, "3"}, {70, "0"}};
+    if (width[0] != '0') g.push_back({43, width});
+    g.insert(g.end(), {{10, "0"}, {20, "0"}, {10, "100"}, {20, "0"}, {42, "1"}, {10, "100"}, {20, "100"}});
+    return g;
+  };
+  // A spline-fitted one: the curve's points (flag 8) drawn, its frame
+  // (flag 16) not.
+  const Groups fitted = {{0, "POLYLINE"}, {70, "4"},
+                         {0, "VERTEX"}, {70, "16"}, {10, "0"}, {20, "500"},
+                         {0, "VERTEX"}, {70, "8"}, {10, "0"}, {20, "0"},
+                         {0, "VERTEX"}, {70, "8"}, {10, "50"}, {20, "10"},
+                         {0, "VERTEX"}, {70, "8"}, {10, "100"}, {20, "0"},
+                         {0, "SEQEND"}};
+  struct Case {
+    const char* name;
+    Groups entities;
+    std::size_t figures;
+    bool filled;
+    std::size_t minPoints;  // of the first figure
+  };
+  const Case cases[] = {
+      {"straight", old("0", "0"), 1, false, 3},
+      {"bulge", old("1", "0"), 1, false, 10},
+      // Two bands and the wedges where they meet.
+      {"wide", old("0", "4"), 3, true, 4},
+      {"light straight", light("0"), 1, false, 10},
+      {"light wide", light("4"), 3, true, 4},
+      {"spline fitted", fitted, 1, false, 3},
+  };
+  for (const Case& c : cases) {
+    const Drawn d = ImportAndRead(Drawing(c.entities));
+    ASSERT_EQ(d.figures.size(), c.figures) << c.name;
+    EXPECT_EQ(d.filled[0], c.filled) << c.name;
+    EXPECT_GE(d.figures[0].size(), c.minPoints) << c.name;
+  }
+  // The frame vertex at y 500 stays out of the drawing.
+  const Drawn spline = ImportAndRead(Drawing(fitted));
+  ASSERT_EQ(spline.figures.size(), 1u);
+  EXPECT_EQ(spline.figures[0].size(), 3u);
+  // A semicircle over a chord of 100 reaches 50 beyond it.
+  const std::vector<mv::dxf::Vec3> arc = mv::dxf::BulgePoints({0, 0, 0}, {100, 0, 0}, 1);
+  double lowest = 0;
+  for (const mv::dxf::Vec3& p : arc) lowest = std::min(lowest, p.y);
+  EXPECT_NEAR(lowest, -50, 0.5);
+  EXPECT_NEAR(arc.front().x, 0, 1e-9);
+}
+
+// Justified TEXT is placed by its second point; ALIGNED and FIT run from the
+// first point to the second.
+TEST(DxfImport, TextJustification) {
+  // A vertical marker through x = 100 shows where the anchor lands.
+  auto text = [](const char* h72, const char* v73, const char* x11, const char* y11) {
+    return Groups{{0, "LINE"}, {10, "100"}, {20, "-50"}, {11, "100"}, {21, "50"},
+                  {0, "TEXT"}, {10, "0"},   {20, "0"},   {40, "5"},    {1, "abcd"},
+                  {72, h72},   {73, v73},   {11, x11},   {21, y11}};
+  };
+  struct Case {
+    const char* name;
+    Groups entities;
+    double firstMinusMarker, lastMinusMarker;  // expected signs (or 0: near)
+  };
+  const Case cases[] = {
+      {"centre middle", text("1", "2", "100", "0"), -1, 1},
+      {"right top", text("2", "3", "100", "0"), -1, -1},
+      {"middle", text("4", "0", "100", "0"), -1, 1},
+      {"fit", text("5", "0", "100", "0"), 0, -1},
+  };
+  for (const Case& c : cases) {
+    const Drawn d = ImportAndRead(Drawing(c.entities));
+    ASSERT_EQ(d.figures.size(), 1u) << c.name;
+    ASSERT_EQ(d.texts.size(), 4u) << c.name;
+    const double marker = d.figures[0][0].x;
+    auto check = [&](double x, double sign, const char* which) {
+      if (sign == 0) EXPECT_LT(x, marker - 50) << c.name << " " << which;  // starts at the first point
+      else if (sign < 0) EXPECT_LT(x, marker) << c.name << " " << which;
+      else EXPECT_GT(x, marker) << c.name << " " << which;
+    };
+    check(d.texts.front().m_point.x, c.firstMinusMarker, "first");
+    check(d.texts.back().m_point.x, c.lastMinusMarker, "last");
+  }
+  // ALIGNED to a second point straight above the first turns the text up
+  // and grows it to fill the length; FIT keeps the height.
+  const Drawn aligned = ImportAndRead(Drawing(text("3", "0", "0", "100")));
+  const Drawn fit = ImportAndRead(Drawing(text("5", "0", "0", "100")));
+  ASSERT_FALSE(aligned.fontAngles.empty());
+  ASSERT_FALSE(fit.fontSizes.empty());
+  EXPECT_NEAR(std::fabs(aligned.fontAngles.back()), 3.14159265358979 / 2, 1e-6);
+  EXPECT_GT(aligned.fontSizes.back(), 3 * fit.fontSizes.back());
+}
+
+// Plain text keeps its characters' own spacing; only FIT (and ALIGNED)
+// spread them over the baseline to the second point.
+TEST(DxfImport, TextSpacing) {
+  auto text = [](const char* h72) {
+    return Drawing({{0, "LINE"}, {10, "0"}, {20, "-10"}, {11, "18"}, {21, "-10"},
+                    {0, "TEXT"}, {10, "0"}, {20, "0"}, {40, "5"}, {1, "iiii"}, {72, h72}, {11, "18"}, {21, "0"}});
+  };
+  struct Case {
+    const char* h72;
+    double minSpan, maxSpan;  // first to last character, in baseline lengths of 18
+  };
+  for (const Case& c : {Case{"0", 0, 0.5}, Case{"5", 0.6, 1}}) {
+    const Drawn d = ImportAndRead(text(c.h72));
+    ASSERT_EQ(d.figures.size(), 1u);
+    ASSERT_EQ(d.texts.size(), 4u);
+    const double unit = std::fabs(d.figures[0][1].x - d.figures[0][0].x);
+    const double span = std::fabs(d.texts.back().m_point.x - d.texts.front().m_point.x) / unit;
+    EXPECT_GT(span, c.minSpan) << c.h72;
+    EXPECT_LT(span, c.maxSpan) << c.h72;
+  }
+}
+
+// A 3DFACE's flags 1, 2, 4 and 8 hide the edges from corners 1 to 4.
+TEST(DxfImport, FaceEdgesHide) {
+  struct Case {
+    const char* flags;
+    std::size_t lines;
+  };
+  for (const Case& c : {Case{"0", 4}, Case{"1", 3}, Case{"5", 2}, Case{"15", 0}}) {
+    const Drawn d = ImportAndRead(Drawing({{0, "3DFACE"}, {70, c.flags}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "0"},
+                                           {12, "10"}, {22, "10"}, {13, "0"}, {23, "10"}}));
+    std::size_t lines = 0;
+    for (const auto& f : d.figures) lines += f.size() - 1;
+    EXPECT_EQ(lines, c.lines) << c.flags;
+  }
+}
+
+// An INSERT with columns and rows places a copy per cell.
+TEST(DxfImport, InsertArraysRepeatTheBlock) {
+  const Groups blocks = {{0, "BLOCK"}, {2, "b"}, {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "5"}, {21, "0"},
+                         {0, "ENDBLK"}};
+  const Drawn d = ImportAndRead(Drawing(
+      {{0, "INSERT"}, {2, "b"}, {10, "0"}, {20, "0"}, {70, "3"}, {71, "2"}, {44, "20"}, {45, "30"}}, {}, blocks));
+  ASSERT_EQ(d.figures.size(), 6u);
+  double minX = 1e9, maxX = -1e9;
+  for (const auto& f : d.figures) minX = std::min(minX, f[0].x), maxX = std::max(maxX, f[0].x);
+  // Two column steps of 20 between the outer copies.
+  const double span = maxX - minX, lineLength = std::fabs(d.figures[0][1].x - d.figures[0][0].x);
+  EXPECT_NEAR(span / lineLength, 40.0 / 5, 1e-6);
+  // A block placed in itself: each cell copies the one line it held, not
+  // what the earlier cells added.
+  const Groups selfBlocks = {{0, "BLOCK"}, {2, "b"}, {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "5"}, {21, "0"},
+                             {0, "INSERT"}, {2, "b"}, {70, "3"}, {44, "10"}, {0, "ENDBLK"}};
+  EXPECT_EQ(ImportAndRead(Drawing({{0, "INSERT"}, {2, "b"}}, {}, selfBlocks)).figures.size(), 4u);
+}
+
+// MTEXT's direction: the entity's own 11 (the embedded object newer writers
+// append repeats 10 and 11 with other meanings), else its rotation.
+TEST(DxfImport, MTextDirection) {
+  struct Case {
+    const char* name;
+    Groups entities;
+    double angle;  // magnitude, radians
+  };
+  const Case cases[] = {
+      {"embedded object", {{0, "MTEXT"}, {10, "100"}, {20, "100"}, {40, "5"}, {41, "50"}, {71, "1"}, {1, "abc"},
+                           {101, "Embedded Object"}, {70, "1"}, {10, "1"}, {20, "0"}, {11, "100"}, {21, "100"},
+                           {40, "50"}},
+       0},
+      {"rotation", {{0, "MTEXT"}, {10, "100"}, {20, "100"}, {40, "5"}, {41, "50"}, {71, "1"}, {50, "90"}, {1, "abc"}},
+       3.14159265358979 / 2},
+  };
+  for (const Case& c : cases) {
+    const Drawn d = ImportAndRead(Drawing(c.entities));
+    ASSERT_FALSE(d.fontAngles.empty()) << c.name;
+    for (double a : d.fontAngles) EXPECT_NEAR(std::fabs(a), c.angle, 1e-9) << c.name;
+  }
+}
+
+// Words that pass the reference width go on to the next line.
+TEST(DxfImport, MTextWrapsAtItsWidth) {
+  auto mtext = [](const char* width) {
+    return Drawing({{0, "MTEXT"}, {10, "0"}, {20, "0"}, {40, "5"}, {41, width}, {71, "1"}, {1, "aaaa bbbb cccc"}});
+  };
+  const Drawn narrow = ImportAndRead(mtext("15")), wide = ImportAndRead(mtext("500"));
+  auto rows = [](const Drawn& d) {
+    std::vector<double> ys;
+    for (const VF_TEXT& t : d.texts)
+      if (std::none_of(ys.begin(), ys.end(), [&](double y) { return std::fabs(y - t.m_point.y) < 1e-6; }))
+        ys.push_back(t.m_point.y);
+    return ys.size();
+  };
+  EXPECT_EQ(rows(narrow), 3u);
+  EXPECT_EQ(rows(wide), 1u);
 }
 
 }  // namespace
