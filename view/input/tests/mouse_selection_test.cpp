@@ -382,5 +382,55 @@ TEST_F(CancelledGestures, EscAndTheLossOfTheCaptureLeaveTheDocumentAsItWas) {
   }
 }
 
+// A shape selected at the press may go while the gesture runs (a script
+// or another window deletes it): a cancel selects again only the shapes
+// that still exist once the gesture's own edits are taken back.
+TEST_F(CancelledGestures, ACancelSelectsAgainOnlyShapesThatStillExist) {
+  struct Case {
+    const char* name;
+    bool recorded;  // the deletion joins the gesture's undo group, which the cancel takes back
+    bool esc;       // else another window takes the capture
+  } const cases[] = {
+      {"deleted for good, Esc", false, true},
+      {"deleted for good, capture lost", false, false},
+      {"deleted within the gesture's change", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model().GetUndoManager().Clear();
+    while (ShapeCount() > 0) ASSERT_TRUE(Model().RemoveObjectFrom(*Page().GetPaintAt(0), Page(), nullptr));
+    CMVShape& kept = Box(400, 400, 800, 700);
+    CMVShape& gone = Box(1200, 400, 1600, 700);
+    const std::int32_t goneId = static_cast<std::int32_t>(gone.GetObjectIdValue());
+    m_view->SetToolMode(kToolSelect);
+    Click(Centre(kept));
+    KeyDown(VK_SHIFT);
+    Click(Centre(gone));
+    KeyUp(VK_SHIFT);
+    ASSERT_EQ(m_view->GetSelection().size(), 2u);
+
+    Press(Centre(kept));
+    MoveTo(MVDPoint{Centre(kept).x + 200, Centre(kept).y + 150});
+    ASSERT_NE(m_view->GetMouseOperation(), mv::mouse_op::kIdle);
+    ASSERT_TRUE(Model().RemoveObjectFrom(gone, Page(), c.recorded ? Model().GetRecordingUndo() : nullptr));
+    if (c.esc) {
+      ::SendMessage(m_view->GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+    } else {
+      (void)::SetCapture(m_host.GetSafeHwnd());
+      (void)::ReleaseCapture();
+    }
+    EXPECT_EQ(m_view->GetMouseOperation(), mv::mouse_op::kIdle);
+    Release(MVDPoint{Centre(kept).x + 200, Centre(kept).y + 150});
+    mv::PumpMessages();
+
+    EXPECT_TRUE(IsSelected(*m_view, kept));
+    CMVSIOwner* back = Model().FindObjectById(goneId);
+    EXPECT_EQ(back != nullptr, c.recorded) << "the cancel takes back only its own edits";
+    EXPECT_EQ(m_view->GetSelection().size(), c.recorded ? 2u : 1u);
+    for (const SelectionEntry& entry : m_view->GetSelection())
+      EXPECT_TRUE(entry.shape == &kept || (back != nullptr && entry.shape == back->AsCommonObj()));
+  }
+}
+
 }  // namespace
 }  // namespace mv::mousetests
