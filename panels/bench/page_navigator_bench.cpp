@@ -15,6 +15,7 @@
 #include "panels/dock_page_nav_dlg.h"
 #include "panels/panel_resources.h"
 #include "platform/afx/afx_win_app.h"
+#include "platform/afx/afx_resource.h"
 #include "platform/base/utf16.h"
 #include "platform/user/headless.h"
 
@@ -30,8 +31,9 @@ void BM_PageNavigatorIdlePass(benchmark::State& state) {
   mv::InstallFormulaEngine();
   mv::ResetWindowSystem();
   mv::SetScreenSize(1024, 768);
-  if (!mv::RegisterPanelResources().ok()) {
-    state.SkipWithError("panel resources");
+  mv::ClearResources();
+  if (const mv::Status registered = mv::RegisterPanelResources(); !registered.ok()) {
+    state.SkipWithError(registered.error().message.c_str());
     return;
   }
   NavigatorBenchApp app;
