@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -261,11 +261,17 @@ TEST_F(PageNavigator, AnIdlePassGrowsWithThePagesNotTheirSquare) {
       Model().InsertPage(std::move(page), -1);
     }
     m_form->UpdateControls();
+    // The thread's own processor time: other work on a busy machine does not count.
+    const auto cpuSeconds = [] {
+      timespec now{};
+      ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+      return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    };
     double best = 1e9;
-    for (int run = 0; run < 3; ++run) {
-      const auto start = std::chrono::steady_clock::now();
+    for (int run = 0; run < 5; ++run) {
+      const double start = cpuSeconds();
       m_form->UpdateControls();
-      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      best = std::min(best, cpuSeconds() - start);
     }
     EXPECT_EQ(static_cast<int>(::SendMessageW(List(), LVM_GETITEMCOUNT, 0, 0)), pages);
     return best;
