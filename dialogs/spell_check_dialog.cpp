@@ -1,7 +1,5 @@
 #include "dialogs/spell_check_dialog.h"
 
-#include <cwctype>
-
 #include "dialogs/app_message_box.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
@@ -26,8 +24,6 @@ class SpellWaitCursor {
  private:
   HCURSOR m_previous;
 };
-
-bool IsSpellLetter(char16_t c) { return std::iswalpha(static_cast<wint_t>(c)) != 0; }
 
 // The text a shape offers to the walk: present, unlocked and not empty.
 CMVText* CheckableText(CMVPaint* shape) {
@@ -116,13 +112,9 @@ std::u16string CSpellCheckDialog::GetCurrentWord() const {
 }
 
 bool CSpellCheckDialog::FindNextWord() {
-  const auto length = static_cast<std::int32_t>(m_text.size());
-  std::int32_t at = std::min(m_wordStart + m_wordLength, length);
-  while (at < length && !IsSpellLetter(m_text[static_cast<std::size_t>(at)])) ++at;
-  std::int32_t end = at;
-  while (end < length && IsSpellLetter(m_text[static_cast<std::size_t>(end)])) ++end;
-  m_wordStart = at;
-  m_wordLength = end - at;
+  const mv::SpellWord word = mv::FindSpellWord(m_text, static_cast<std::size_t>(m_wordStart + m_wordLength));
+  m_wordStart = static_cast<std::int32_t>(word.start);
+  m_wordLength = static_cast<std::int32_t>(word.length);
   return m_wordLength > 0;
 }
 

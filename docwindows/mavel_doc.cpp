@@ -9,6 +9,7 @@
 #include "core/util/string_path.h"
 #include "dialogs/app_message_box.h"
 #include "docwindows/doc_manager.h"
+#include "docwindows/document_watcher.h"
 #include "docwindows/frames.h"
 #include "docwindows/newer_version.h"
 #include "docwindows/unsupported_format.h"
@@ -153,13 +154,16 @@ CMavelDoc::CMavelDoc() : m_model(std::make_unique<CMavelModel>(*this)) {
   if (mv::DocumentHost* host = mv::GetDocumentHost()) m_lastSaveFormat = host->DefaultSaveFormat();
 }
 
-CMavelDoc::~CMavelDoc() {
+CMavelDoc::~CMavelDoc() { ModelGoing(); }
+
+void CMavelDoc::ModelGoing() {
   // The backup copy of a document that closes goes with it.
   if (CMavelDocManager* manager = CMavelDocManager::Get()) manager->DocumentClosed(*this);
+  mv::NotifyDocumentGoing(*this);
 }
 
 CMVDocument& CMavelDoc::ResetModel() {
-  if (CMavelDocManager* manager = CMavelDocManager::Get()) manager->DocumentClosed(*this);
+  ModelGoing();
   m_printSetup.reset();  // it reads the model that goes now
   for (CView* view : Views())
     if (auto* base = DYNAMIC_DOWNCAST(CBaseView, view)) base->OnModelReplaced();

@@ -314,6 +314,8 @@ class CMavelDoc : public CBaseDocument {
  protected:
   // A fresh model for reading into; replaces the current one.
   CMVDocument& ResetModel();
+  // Everything that holds on to the model lets go of it: it is about to go.
+  void ModelGoing();
   // A message of application text `number` with the path put in.
   static void ShowPathMessage(int number, const std::u16string& path, UINT icon);
   // Reads the header of `path` alone into `header`; `read` tells whether

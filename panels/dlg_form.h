@@ -7,11 +7,12 @@
 #include <initializer_list>
 
 #include "dialogs/dialog_form_cmd_ui.h"
+#include "docwindows/document_watcher.h"
 #include "platform/afx/afx_property_sheet.h"
 
 class CMavelView;
 
-class CDlgForm : public CPropertyPage, public mv::IControlTextTarget {
+class CDlgForm : public CPropertyPage, public mv::IControlTextTarget, public CDocumentWatcher {
   DECLARE_DYNAMIC(CDlgForm)
 
  public:
@@ -33,6 +34,9 @@ class CDlgForm : public CPropertyPage, public mv::IControlTextTarget {
   virtual void OnEscapeKey(int controlId);
   virtual void OnTabKey(int controlId);
   virtual void ReturnFocusToView();
+  // A form that shows a document lets go of it here, before anything can
+  // repaint; the next update pass finds the active one again.
+  void OnDocumentGoing(CMavelDoc&) override {}
 
   UINT GetFormId() const { return m_formId; }
   const CString& GetCaption() const { return m_caption; }

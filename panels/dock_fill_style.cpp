@@ -109,12 +109,7 @@ void CDockFillStyle::RecolourPatterns() {
 void CDockFillStyle::SetControlValue(int controlId, const void* value) {
   if (!m_hWnd) return;
   if (controlId == static_cast<int>(mv::forms::kFill)) {
-    auto* document = const_cast<CMavelDoc*>(static_cast<const CMavelDoc*>(value));
-    if (document == m_document) return;
-    // Another document: its palette paints every entry anew.
-    m_document = document;
-    BindFillColorBox();
-    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    ShowDocument(const_cast<CMavelDoc*>(static_cast<const CMavelDoc*>(value)));
     return;
   }
   if (value == nullptr) return;
@@ -171,6 +166,20 @@ void CDockFillStyle::OnFillPatternChosen() {
 void CDockFillStyle::OnShadowPatternChosen() {
   if (const int pattern = m_shadowPatternBox.GetPattern(); pattern >= 0)
     SendPattern(kShadowPattern, m_shadowPatternBox, pattern);
+}
+
+void CDockFillStyle::ShowDocument(CMavelDoc* document) {
+  if (document == m_document) return;
+  // Another document: its palette paints every entry anew.
+  m_document = document;
+  if (!m_hWnd) return;
+  BindFillColorBox();
+  ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void CDockFillStyle::OnDocumentGoing(CMavelDoc& document) {
+  // The fill colour list holds the document's tables too.
+  if (m_document == &document) ShowDocument(nullptr);
 }
 
 void CDockFillStyle::BindFillColorBox() {

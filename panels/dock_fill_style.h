@@ -24,6 +24,7 @@ class CDockFillStyle : public CDlgForm {
   CDlgForm* CloneInto(CWnd* parent) override;
   void SetControlValue(int controlId, const void* value) override;
   void UpdateControls() override;
+  void OnDocumentGoing(CMavelDoc& document) override;
 
  protected:
   BOOL OnInitDialog() override;
@@ -49,6 +50,8 @@ class CDockFillStyle : public CDlgForm {
   ButtonSlot SlotOf(UINT id);
   // Binds the fill colour list with the texture entry of the current document.
   void BindFillColorBox();
+  // The document whose palette the lists paint with; null for none.
+  void ShowDocument(CMavelDoc* document);
   // Sends the colour of a button's slot and shows it in the pattern lists.
   void SendButtonColor(UINT id);
   void SendPattern(UINT id, CFillPatComboBox& box, int pattern);

@@ -39,6 +39,13 @@ void CDockInfoDlg::FillLayers() {
   }
 }
 
+void CDockInfoDlg::OnDocumentGoing(CMavelDoc& document) {
+  if (m_document != &document) return;
+  m_document = nullptr;
+  // Its layers go with it; the next document fills the list anew.
+  if (m_hWnd) ::SendDlgItemMessageW(m_hWnd, kLayerField, CB_RESETCONTENT, 0, 0);
+}
+
 void CDockInfoDlg::SelectLayer() {
   const HWND combo = ::GetDlgItem(m_hWnd, kLayerField);
   if (!combo) return;

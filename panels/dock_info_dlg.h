@@ -21,6 +21,7 @@ class CDockInfoDlg : public CDlgForm {
   void UpdateControls() override;
   void OnEnterKey(int controlId) override;
   void OnEscapeKey(int controlId) override;
+  void OnDocumentGoing(CMavelDoc& document) override;
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

@@ -55,6 +55,10 @@ void CDockLayerDlg::UpdateControls() {
   Follow(view ? view->GetDrawing() : nullptr);
 }
 
+void CDockLayerDlg::OnDocumentGoing(CMavelDoc& document) {
+  if (m_list.GetDocument() == &document) Follow(nullptr);
+}
+
 void CDockLayerDlg::Follow(CMavelDoc* document) {
   if (document == nullptr) {
     if (m_list.GetDocument() != nullptr || !m_shown.empty()) {

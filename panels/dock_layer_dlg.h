@@ -20,6 +20,7 @@ class CDockLayerDlg : public CDlgForm {
   void HideForm() override;
   void UpdateControls() override;
   BOOL PreTranslateMessage(MSG* msg) override;
+  void OnDocumentGoing(CMavelDoc& document) override;
 
   CLayerListCtrl& List() { return m_list; }
   void FillLayerList() { m_list.Fill(); }

@@ -101,6 +101,13 @@ void CDockLineStyle::UpdateControls() {
     RunUpdates({kLinePattern, kLineWeight, kLineColor, kLineBegin, kLineEnd, kArrowSize, kRounding, kRoundingSpin});
 }
 
+void CDockLineStyle::OnDocumentGoing(CMavelDoc& document) {
+  if (m_document != &document) return;
+  m_document = nullptr;
+  // The lists paint their entries blank until another document answers.
+  if (m_hWnd) ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 int CDockLineStyle::MeasureUnit() const {
   return m_document != nullptr ? m_document->GetModel().GetMeasurementUnit() : 0;
 }

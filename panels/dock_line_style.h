@@ -30,6 +30,7 @@ class CDockLineStyle : public CDlgForm {
   void UpdateControls() override;
   void OnEnterKey(int controlId) override;
   void OnEscapeKey(int controlId) override;
+  void OnDocumentGoing(CMavelDoc& document) override;
 
   // Weight track bar position of a weight, and the weight a position sends.
   static int WeightPosition(int weight) { return weight <= 1 ? weight : weight / 4 + 1; }

@@ -43,6 +43,12 @@ void CDockPageNavDlg::UpdateControls() {
   m_list.Synchronize();
 }
 
+void CDockPageNavDlg::OnDocumentGoing(CMavelDoc& document) {
+  if (m_list.GetDocument() != &document) return;
+  m_list.SetDocument(nullptr);
+  m_list.Synchronize();
+}
+
 void CDockPageNavDlg::OnAdd() {
   CMavelDoc* document = m_list.GetDocument();
   CBaseView* view = document ? document->GetCurrentPageWindow() : nullptr;

@@ -18,6 +18,7 @@ class CDockPageNavDlg : public CDlgForm {
   void UpdateControls() override;
   void OnEnterKey(int controlId) override;
   BOOL PreTranslateMessage(MSG* msg) override;
+  void OnDocumentGoing(CMavelDoc& document) override;
 
   CPageNavListCtrl& List() { return m_list; }
   void OnAdd();

@@ -26,6 +26,7 @@ constexpr int kCell = CMVSITable::kCellWidth;
 constexpr int kRow = CMVSITable::kRowHeight;
 constexpr int kMargin = CGridView::kMargin;
 constexpr int kTextCompilingError = 259;
+constexpr const char16_t* kNumberOutOfRange = u"The number is too large or too small for a cell.";
 constexpr int kTextFile = 284;
 constexpr int kTextReadOnly = 285;
 constexpr int kTextCannotSave = 394;
@@ -808,21 +809,21 @@ void CGridView::SetVisibleSectionsMask(std::uint32_t mask) {
   if (m_hWnd) Invalidate(TRUE);
 }
 
-bool CGridView::ApplyCellText(const std::u16string& text) {
+mv::CellApply CGridView::ApplyCellText(const std::u16string& text) {
   CMVDocument* model = GetModel();
   CMVPaint* object = GetTableObject();
   if (model == nullptr || object == nullptr || m_current < 0 || m_current >= static_cast<int>(m_sections.size()))
-    return false;
+    return mv::CellApply::kNotCompiled;
   const CMVSITable& s = *m_sections[m_current];
-  if (!mv::ApplyTableCellText(*model, *object, m_sections, m_current, s.GetCurrentRow(), s.GetCurrentColumn(), text,
-                              m_formulas))
-    return false;
+  const mv::CellApply applied = mv::ApplyTableCellText(*model, *object, m_sections, m_current, s.GetCurrentRow(),
+                                                       s.GetCurrentColumn(), text, m_formulas);
+  if (applied != mv::CellApply::kApplied) return applied;
   // Built again here too: a document without windows refreshes no view.
   RebuildKeepingPosition();
   ShowFormulaTextOfCurrent();
   m_editing = false;
   if (m_hWnd) Invalidate(FALSE);
-  return true;
+  return mv::CellApply::kApplied;
 }
 
 // ---------------------------------------------------------------------------
@@ -840,12 +841,16 @@ void CGridView::OnApply() {
   if (m_sections[m_current]->GetCurrentRow() < 0) return;
   const std::u16string text = GetFormulaText();
   if (text.empty()) return;
-  if (ApplyCellText(text)) {
+  const mv::CellApply applied = ApplyCellText(text);
+  if (applied == mv::CellApply::kApplied) {
     if (m_hWnd) SetFocus();
     return;
   }
   // The typed text stays in the bar for the user to correct.
-  (void)AppMessageBoxById(kTextCompilingError, MB_OK | MB_ICONERROR);
+  if (applied == mv::CellApply::kOutOfRange)
+    (void)AppMessageBox(kNumberOutOfRange, MB_OK | MB_ICONERROR);
+  else
+    (void)AppMessageBoxById(kTextCompilingError, MB_OK | MB_ICONERROR);
   m_editing = false;
 }
 

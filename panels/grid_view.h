@@ -11,6 +11,7 @@
 #include <string>
 
 #include "docwindows/frames.h"
+#include "panels/table_apply.h"
 #include "panels/table_cells.h"
 
 class CMavelDoc;
@@ -116,9 +117,9 @@ class CGridView : public CBaseView {
   // Bar shows for it with the modifier keys held now.
   std::u16string GetCellText(int section, int row, int column, int mode) const;
   std::u16string GetDisplayText(int section, int row, int column) const;
-  // Compiles `text` into the current cell; false (the user told) when it
-  // was refused.
-  bool ApplyCellText(const std::u16string& text);
+  // Compiles `text` into the current cell; anything but kApplied changed
+  // nothing (the Apply command tells the user why).
+  mv::CellApply ApplyCellText(const std::u16string& text);
   // The client rectangle of a cell, scrolled.
   RECT CellRect(int section, int row, int column) const;
   // Moves the current cell as the arrow keys do (VK_UP, VK_DOWN, VK_LEFT,

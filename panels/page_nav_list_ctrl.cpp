@@ -18,14 +18,6 @@ constexpr int kPageAllFitWidths[CPageNavListCtrl::kColumnCount] = {72, 30, 30, 7
 constexpr int kPageScrollWidths[CPageNavListCtrl::kColumnCount] = {77, 24, 24, 77};
 constexpr UINT kPageColumnTexts[CPageNavListCtrl::kColumnCount] = {2694, 2697, 2698, 2696};
 
-// Whether another page of the document names this one as its background.
-bool IsBackgroundOfAnother(const CMVDocument& model, const CMVPage& page) {
-  for (int i = 0; i < model.GetPageCount(); ++i)
-    if (const CMVPage* other = model.GetPageAt(i); other && other != &page && other->FindBackgroundPage() == &page)
-      return true;
-  return false;
-}
-
 }  // namespace
 
 BOOL CPageNavListCtrl::Attach(UINT id, CWnd* form) {
@@ -43,17 +35,32 @@ BOOL CPageNavListCtrl::Attach(UINT id, CWnd* form) {
   return TRUE;
 }
 
-CPageNavListCtrl::Row CPageNavListCtrl::RowOf(const CMVPage& page) const {
+CPageNavListCtrl::PageFacts CPageNavListCtrl::GatherPageFacts() const {
+  PageFacts facts;
+  const CMVDocument& model = m_document->GetModel();
+  const CMVPage* shown = m_document->GetViewPage(nullptr);
+  facts.shownPage = shown != nullptr ? shown->GetId() : 0;
+  for (int i = 0; i < model.GetPageCount(); ++i)
+    if (const CMVPage* page = model.GetPageAt(i)) facts.byId.emplace(page->GetId(), page);
+  // A page naming itself has no background page.
+  for (const auto& [id, page] : facts.byId)
+    if (const std::int32_t background = page->GetBackgroundPageId();
+        background != 0 && background != id && facts.byId.contains(background))
+      facts.backgrounds.insert(background);
+  return facts;
+}
+
+CPageNavListCtrl::Row CPageNavListCtrl::RowOf(const CMVPage& page, const PageFacts& facts) {
   Row row;
   row.page = page.GetId();
   row.name = page.GetName();
-  const CMVPage* shown = m_document->GetViewPage(nullptr);
-  row.shown = shown != nullptr && shown->GetId() == page.GetId();
-  row.background = IsBackgroundOfAnother(m_document->GetModel(), page);
-  if (const CMVPage* background = page.FindBackgroundPage()) {
-    row.backgroundPage = background->GetId();
-    row.backgroundName = background->GetName();
-  }
+  row.shown = facts.shownPage != 0 && facts.shownPage == page.GetId();
+  row.background = facts.backgrounds.contains(page.GetId());
+  if (const std::int32_t id = page.GetBackgroundPageId(); id != 0 && id != page.GetId())
+    if (const auto background = facts.byId.find(id); background != facts.byId.end()) {
+      row.backgroundPage = id;
+      row.backgroundName = background->second->GetName();
+    }
   return row;
 }
 
@@ -96,11 +103,12 @@ void CPageNavListCtrl::Synchronize() {
   }
   const CMVDocument& model = m_document->GetModel();
   const int pages = model.GetPageCount();
+  const PageFacts facts = GatherPageFacts();
   const auto allFit = [&] { return pages <= static_cast<int>(SendMessage(LVM_GETCOUNTPERPAGE, 0, 0)); };
   for (int i = 0; i < pages; ++i) {
     const CMVPage* page = model.GetPageAt(i);
     if (page == nullptr) continue;
-    const Row row = RowOf(*page);
+    const Row row = RowOf(*page, facts);
     if (i >= static_cast<int>(m_rows.size())) {
       InsertRow(i, row);
       AdjustColumnWidths(allFit());

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/afx/afx_wnd.h"
@@ -52,7 +54,15 @@ class CPageNavListCtrl : public CWnd {
     std::u16string backgroundName;
     bool operator==(const Row&) const = default;
   };
-  Row RowOf(const CMVPage& page) const;
+  // What the rows need to know of all pages, gathered in one walk so that
+  // bringing the rows in step stays linear in the number of pages.
+  struct PageFacts {
+    std::int32_t shownPage = 0;  // the page of the document's active window
+    std::unordered_map<std::int32_t, const CMVPage*> byId;
+    std::unordered_set<std::int32_t> backgrounds;  // pages that another page names as its background
+  };
+  PageFacts GatherPageFacts() const;
+  static Row RowOf(const CMVPage& page, const PageFacts& facts);
   void InsertRow(int index, const Row& row);
   void AdjustColumnWidths(bool allFit);
   void OnClick(POINT point);

@@ -2,6 +2,7 @@
 
 #include "core/util/active_frame.h"
 #include "platform/afx/afx_doc_view.h"
+#include "platform/base/utf16.h"
 
 IMPLEMENT_DYNAMIC(CTableEdit, CEdit)
 
@@ -22,8 +23,18 @@ void CTableEdit::DeleteCharacter(bool forward) {
   int end = 0;
   GetSel(start, end);
   if (start == end) {
-    if (forward) SetSel(start, start + 1);  // clamped at the end
-    else if (start > 0) SetSel(start - 1, start);
+    // A character outside the basic plane is two units: both go together,
+    // also from a caret put between them.
+    const CString text = GetWindowText();
+    const std::u16string_view units(text.GetString(), static_cast<std::size_t>(text.GetLength()));
+    const auto caret = static_cast<std::size_t>(start);
+    if (forward) {
+      const std::size_t from = mv::CodePointStart(units, caret);
+      SetSel(static_cast<int>(from), static_cast<int>(mv::CodePointEnd(units, from)));
+    } else if (start > 0) {
+      const std::size_t to = mv::CodePointStart(units, caret) == caret ? caret : mv::CodePointEnd(units, caret);
+      SetSel(static_cast<int>(mv::CodePointStart(units, to - 1)), static_cast<int>(to));
+    }
   }
   Clear();
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 #include "dialogs/tests/dialog_test_support.h"
 #include "dialogs/tests/spell_test_support.h"
 #include "dialogs/user_dictionary_dialog.h"
@@ -264,6 +267,32 @@ TEST_F(SpellDialogs, WithoutDictionariesEveryWordIsShown) {
   SpellClick(dialog, spell_ids::kIgnore);
   EXPECT_EQ(m_boxes.size(), 1u);
   dialog.DestroyWindow();
+}
+
+// Words are found whole whatever the process locale: in the C locale "é"
+// is a letter all the same, a letter outside the basic plane is not cut
+// in two, and Change replaces the whole word.
+TEST_F(SpellDialogs, WordsAreWholeInTheCLocaleAndChangeReplacesAllOfOne) {
+  const std::string locale = std::setlocale(LC_ALL, nullptr);
+  std::setlocale(LC_ALL, "C");
+  CMVDocument doc;
+  CMVPage& page = doc.AddPage(u"One");
+  CMVShape& shape = AddLabel(doc, page, u"café \U00010437\U00010449x naïve");
+  CSpellCheckDialog walk(nullptr, doc, {}, nullptr);
+  ASSERT_TRUE(walk.Create(kSpellCheckTemplateId));
+  EXPECT_EQ(Walk(walk, spell_ids::kIgnore),
+            (std::vector<std::u16string>{u"café", u"\U00010437\U00010449x", u"naïve"}));
+  walk.DestroyWindow();
+
+  CSpellCheckDialog dialog(nullptr, doc, {}, nullptr);
+  ASSERT_TRUE(dialog.Create(kSpellCheckTemplateId));
+  ASSERT_EQ(dialog.GetCurrentWord(), u"café");
+  SetDlgItemTextW(dialog.GetSafeHwnd(), spell_ids::kChangeTo, u"coffee");
+  SpellNotify(dialog, spell_ids::kChangeTo, EN_CHANGE);
+  SpellClick(dialog, spell_ids::kChange);
+  EXPECT_EQ(shape.GetTextBlockIfAny()->GetString(), u"coffee \U00010437\U00010449x naïve");
+  dialog.DestroyWindow();
+  std::setlocale(LC_ALL, locale.c_str());
 }
 
 TEST_F(SpellDialogs, UserDictionaryWordsAreCorrectedAndDeleted) {

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include <hunspell/hunspell.h>
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 #include "core/util/string_path.h"
 #include "platform/base/locale_info.h"
@@ -29,10 +31,34 @@ bool Contains(const std::vector<std::u16string>& list, const std::u16string& wor
   return std::find(list.begin(), list.end(), word) != list.end();
 }
 
+bool IsSpellLetter(UChar32 c) { return u_hasBinaryProperty(c, UCHAR_ALPHABETIC) != 0; }
+bool IsSpellMark(UChar32 c) { return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0; }
+
 }  // namespace
 
 void mv::SetSpellingHost(SpellingHost* host) { g_host = host; }
 mv::SpellingHost* mv::GetSpellingHost() { return g_host; }
+
+mv::SpellWord mv::FindSpellWord(std::u16string_view text, std::size_t from) {
+  const std::size_t size = text.size();
+  std::size_t at = std::min(from, size);
+  while (at < size) {
+    std::size_t next = at;
+    UChar32 c;
+    U16_NEXT(text.data(), next, size, c);
+    if (IsSpellLetter(c)) break;
+    at = next;
+  }
+  std::size_t end = at;
+  while (end < size) {
+    std::size_t next = end;
+    UChar32 c;
+    U16_NEXT(text.data(), next, size, c);
+    if (!IsSpellLetter(c) && !IsSpellMark(c)) break;
+    end = next;
+  }
+  return {at, end - at};
+}
 
 // --- CMVSpellLanguage -------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include <iconv.h>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/scalar_types.h"
@@ -28,6 +29,18 @@ struct SpellingHost {
 // The application installs itself at start-up; null when there is none.
 void SetSpellingHost(SpellingHost* host);
 SpellingHost* GetSpellingHost();
+
+// A word the spelling check looks at, in UTF-16 units of its text.
+struct SpellWord {
+  std::size_t start = 0;
+  std::size_t length = 0;  // 0: no word
+};
+// The first word at or after `from`: a run of letters of any script, with
+// the marks that combine with them ("cafe" and a combining acute is one
+// word). Letters are told by their Unicode properties, never by the
+// process locale, and a surrogate pair is never split. Without a word the
+// start is the end of the text.
+SpellWord FindSpellWord(std::u16string_view text, std::size_t from);
 
 }  // namespace mv
 

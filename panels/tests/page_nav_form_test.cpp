@@ -3,6 +3,8 @@
 // label edit show, move, rename, add and delete pages, one undo step each.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -245,6 +247,38 @@ TEST_F(PageNavigator, LooksAsBefore) {
   ClickCell(1, PageColumn::kName);
   Idle();
   ExpectWindowLooksAsBefore(m_form->GetSafeHwnd(), "page_navigator_form.png");
+}
+
+// Every idle pass brings the rows in step; with the rows made, a pass over
+// eight times the pages takes about eight times as long, not sixty-four.
+TEST_F(PageNavigator, AnIdlePassGrowsWithThePagesNotTheirSquare) {
+  const auto passSeconds = [&](int pages) {
+    while (Model().GetPageCount() < pages) {
+      auto page = std::make_unique<CMVPage>(Model().NewPageId(), &Model());
+      page->SetName(u"Page");
+      // Some pages show the first one behind them.
+      if (Model().GetPageCount() % 10 == 0) page->SetBackgroundPageId(Model().GetPageAt(0)->GetId());
+      Model().InsertPage(std::move(page), -1);
+    }
+    m_form->UpdateControls();
+    // The thread's own processor time: other work on a busy machine does not count.
+    const auto cpuSeconds = [] {
+      timespec now{};
+      ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+      return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    };
+    double best = 1e9;
+    for (int run = 0; run < 5; ++run) {
+      const double start = cpuSeconds();
+      m_form->UpdateControls();
+      best = std::min(best, cpuSeconds() - start);
+    }
+    EXPECT_EQ(static_cast<int>(::SendMessageW(List(), LVM_GETITEMCOUNT, 0, 0)), pages);
+    return best;
+  };
+  const double few = passSeconds(500);
+  const double many = passSeconds(4000);
+  EXPECT_LT(many, 24 * few) << "500 pages: " << few << " s, 4000 pages: " << many << " s";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <span>
@@ -291,29 +292,97 @@ TEST_F(TableWindow, ABadFormulaIsRefusedWithItsMessageAndChangesNothing) {
 TEST(TableEntry, NumbersAreCompletedWithTheDocumentsUnits) {
   constexpr int mm = 8, deg = 14;
   constexpr int length = CMVTablePropertyCell::kLength, angle = CMVTablePropertyCell::kAngle;
+  using Entry = mv::CellEntry;
   struct Case {
     const char16_t* typed;
     int kind;
     bool formulas;
-    std::optional<std::u16string> expected;
+    Entry expected;
   } cases[] = {
-      {u"12", length, false, u"12.000000 mm"},
-      {u" 12 mm ", length, false, u"120.000000"},  // in the document's unit: document units
-      {u"1 in", length, false, u"1 in"},           // another unit: as typed
-      {u"12", length, true, u"12.000000"},
-      {u"90 deg", angle, false, u"1.570796"},
-      {u"2", angle, false, u"2.000000 deg"},
-      {u"2 rad", angle, true, u"2.000000"},
-      {u"3 mm", CMVTablePropertyCell::kPlain, false, u"3.000000"},
-      {u"Width*2", length, false, u"Width*2"},  // no number first: as typed
-      {u"12 apples", length, false, u"12 apples"},
-      {u"nan", length, false, std::nullopt},
-      {u"", length, false, std::nullopt},
+      {u"12", length, false, {Entry::kText, u"12.000000 mm"}},
+      {u" 12 mm ", length, false, {Entry::kText, u"120.000000"}},  // in the document's unit: document units
+      {u"1 in", length, false, {Entry::kText, u"1 in"}},           // another unit: as typed
+      {u"12", length, true, {Entry::kText, u"12.000000"}},
+      {u"90 deg", angle, false, {Entry::kText, u"1.570796313445772"}},  // six decimals would lose digits
+      {u"2", angle, false, {Entry::kText, u"2.000000 deg"}},
+      {u"2 rad", angle, true, {Entry::kText, u"2.000000"}},
+      {u"3 mm", CMVTablePropertyCell::kPlain, false, {Entry::kText, u"3.000000"}},
+      {u"0.1234567891", length, false, {Entry::kText, u"0.1234567891 mm"}},
+      {u"Width*2", length, false, {Entry::kText, u"Width*2"}},  // no number first: as typed
+      {u"Inflated", length, false, {Entry::kText, u"Inflated"}},  // "Inf" is a word here, not a number
+      {u"12 apples", length, false, {Entry::kText, u"12 apples"}},
+      {u"nan", length, false, {Entry::kUnreadable, {}}},
+      {u"", length, false, {Entry::kUnreadable, {}}},
+      // Numbers no cell holds, typed or reached through the unit's factor.
+      {u"1e400", length, true, {Entry::kOutOfRange, {}}},
+      {u"-1e400 mm", length, false, {Entry::kOutOfRange, {}}},
+      {u"1e-400", CMVTablePropertyCell::kPlain, false, {Entry::kOutOfRange, {}}},
+      {u"1e400*2", length, false, {Entry::kOutOfRange, {}}},  // would be compiled as typed
+      {u"1.7e308 mm", length, false, {Entry::kOutOfRange, {}}},
+      {u"inf", length, true, {Entry::kOutOfRange, {}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed)));
-    EXPECT_EQ(mv::NormaliseCellEntry(c.typed, c.kind, c.formulas, mm, deg), c.expected);
+    const Entry got = mv::NormaliseCellEntry(c.typed, c.kind, c.formulas, mm, deg);
+    EXPECT_EQ(got.outcome, c.expected.outcome);
+    EXPECT_EQ(got.text, c.expected.text);
   }
+}
+
+// Every number a cell can hold is written so that it reads back as itself,
+// however large, small or long.
+TEST(TableEntry, EveryNumberACellHoldsReadsBackExactly) {
+  for (const char* typed : {"1e200", "-1e200", "1e-7", "0.1234567891", "123456789012345678", "1.7976931348623157e308",
+                            "4.9e-324", "2.2250738585072014e-308", "-0", "0.1"}) {
+    SCOPED_TRACE(typed);
+    const std::u16string text(typed, typed + std::strlen(typed));
+    const mv::CellEntry got = mv::NormaliseCellEntry(text, CMVTablePropertyCell::kPlain, true, 8, 14);
+    ASSERT_EQ(got.outcome, mv::CellEntry::kText);
+    const std::string written(got.text.begin(), got.text.end());
+    EXPECT_EQ(written.find_first_not_of("-0123456789."), std::string::npos) << written;
+    EXPECT_EQ(std::strtod(written.c_str(), nullptr), std::strtod(typed, nullptr)) << written;
+  }
+}
+
+TEST_F(TableWindow, NumbersBeyondACellAreRefusedAndOthersStoredExactly) {
+  CGridView* view = Open();
+  ASSERT_NE(view, nullptr);
+  int s = 0, r = 0, c = 0;
+  ASSERT_TRUE(FindCell(*view, kWidth, s, r, c));
+  view->SelectCell(s, r, c);
+
+  for (const char16_t* tooLarge : {u"1e308 mm", u"1e400", u"-1e999 mm"}) {
+    SCOPED_TRACE(std::string(tooLarge, tooLarge + std::char_traits<char16_t>::length(tooLarge)));
+    m_boxes.clear();
+    view->SetFormulaText(tooLarge);
+    view->SendMessage(WM_COMMAND, mv::table_cmd::kApply);
+    ASSERT_EQ(m_boxes.size(), 1u) << "refused with a message";
+    EXPECT_NE(m_boxes[0].find(u"too large"), std::u16string::npos);
+    EXPECT_EQ(view->GetFormulaText(), tooLarge) << "the typed text stays for correcting";
+    EXPECT_DOUBLE_EQ(m_box->GetWidth(), 400.0);
+    EXPECT_FALSE(Model().GetUndoManager().CanUndo());
+  }
+
+  // 1e200 itself fits; in millimetres it is a length of 1e201 tenths.
+  struct Case {
+    const char16_t* typed;
+    bool formulas;
+    double width;  // in tenths of a millimetre
+  } const cases[] = {
+      {u"1e200", false, 1e201},
+      {u"0.123456789", false, 1.23456789},
+      {u"1e-7", true, 1e-7},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.typed, k.typed + std::char_traits<char16_t>::length(k.typed)));
+    m_boxes.clear();
+    view->SendMessage(WM_COMMAND, k.formulas ? mv::table_cmd::kFormulasMode : mv::table_cmd::kValuesMode);
+    view->SetFormulaText(k.typed);
+    view->SendMessage(WM_COMMAND, mv::table_cmd::kApply);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_DOUBLE_EQ(m_box->GetWidth(), k.width);
+  }
+  view->SendMessage(WM_COMMAND, mv::table_cmd::kValuesMode);
 }
 
 TEST_F(TableWindow, TheTextExportWritesEverySectionAndReplacesTheFileWhole) {

@@ -10,6 +10,9 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+bool IsLeadUnit(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsTrailUnit(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
 void AppendUtf16(std::u16string& out, char32_t cp) {
   if (cp < 0x10000) {
     out.push_back(static_cast<char16_t>(cp));
@@ -76,7 +79,7 @@ char32_t NextUtf8(std::string_view text, std::size_t& i) {
 char32_t NextUtf16(std::u16string_view text, std::size_t& i, bool* lone) {
   const char16_t c = text[i++];
   *lone = false;
-  if (c >= 0xD800 && c <= 0xDBFF && i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF) {
+  if (IsLeadUnit(c) && i < text.size() && IsTrailUnit(text[i])) {
     return 0x10000 + ((char32_t{c} - 0xD800) << 10) + (text[i++] - 0xDC00);
   }
   if (c >= 0xD800 && c <= 0xDFFF) *lone = true;
@@ -135,6 +138,19 @@ bool EqualsNoCase(std::u16string_view a, std::u16string_view b) { return Compare
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   return CompareNoCase(Utf8ToUtf16(a), Utf8ToUtf16(b)) == 0;
+}
+
+std::size_t CodePointStart(std::u16string_view text, std::size_t index) {
+  if (index >= text.size()) return text.size();
+  const bool insidePair = index > 0 && IsTrailUnit(text[index]) && IsLeadUnit(text[index - 1]);
+  return insidePair ? index - 1 : index;
+}
+
+std::size_t CodePointEnd(std::u16string_view text, std::size_t index) {
+  const std::size_t start = CodePointStart(text, index);
+  if (start >= text.size()) return text.size();
+  const bool pair = start + 1 < text.size() && IsLeadUnit(text[start]) && IsTrailUnit(text[start + 1]);
+  return start + (pair ? 2 : 1);
 }
 
 std::u16string ToUpper(std::u16string_view text) { return MapCodePoints(text, u_toupper); }

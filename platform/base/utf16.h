@@ -29,6 +29,14 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 char16_t ToUpper(char16_t c);
 char16_t ToLower(char16_t c);
 
+// Code point boundaries: a surrogate pair is one code point, a lone
+// surrogate one of its own; indexes past the end are taken as the end.
+// The start of the code point that holds `index` (the lead unit's index
+// for one inside a pair, otherwise `index` itself).
+std::size_t CodePointStart(std::u16string_view text, std::size_t index);
+// The index just after the code point that holds `index`.
+std::size_t CodePointEnd(std::u16string_view text, std::size_t index);
+
 // Numbers as text in the C locale (a '.' decimal, no grouping), whatever the
 // process locale says. FormatDouble uses the printf "%.<precision>g" form.
 std::u16string FormatInt(std::int64_t value);

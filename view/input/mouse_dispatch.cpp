@@ -100,12 +100,7 @@ void CMVMouseInput::LeftButtonDown(int x, int y) {
     snapping->BeginPointerTrack();
     if (m_view.IsSnapActive()) snapping->ZeroAlignmentCorrection();
   }
-  m_selectionAtPress.clear();
-  for (const SelectionEntry& entry : m_view.GetSelection()) m_selectionAtPress.push_back(entry.shape);
-  if (CMVDocument* model = m_view.GetModel()) {
-    m_undoPositionAtPress = model->GetUndoManager().GetPosition();
-    m_modifiedAtPress = model->IsModified();
-  }
+  NoteStateAtPress();
   m_view.BeginDocumentChange(true);
   m_view.ResetDragDrawingLevel();
   if (::GetKeyState(VK_SPACE) < 0) {
@@ -120,6 +115,16 @@ void CMVMouseInput::LeftButtonDown(int x, int y) {
   for (const SelectionEntry& entry : m_view.GetSelection()) {
     CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr;
     m_pinsAtPress.push_back(placed ? placed->GetPinWorld() : MVDPoint{});
+  }
+}
+
+void CMVMouseInput::NoteStateAtPress() {
+  m_selectionAtPress.clear();
+  for (const SelectionEntry& entry : m_view.GetSelection())
+    if (entry.shape != nullptr) m_selectionAtPress.push_back(static_cast<std::int32_t>(entry.shape->GetObjectIdValue()));
+  if (CMVDocument* model = m_view.GetModel()) {
+    m_undoPositionAtPress = model->GetUndoManager().GetPosition();
+    m_modifiedAtPress = model->IsModified();
   }
 }
 
@@ -208,10 +213,7 @@ bool CMVMouseInput::CreateGuideFromRuler(int x, int y, bool horizontal) {
   const MVDPoint point = DocumentPoint(x, y);
   UpdateCursorAt(point);
   m_view.BeginPointerTrack(x, y, point.x, point.y);
-  m_selectionAtPress.clear();
-  for (const SelectionEntry& entry : m_view.GetSelection()) m_selectionAtPress.push_back(entry.shape);
-  m_undoPositionAtPress = model->GetUndoManager().GetPosition();
-  m_modifiedAtPress = model->IsModified();
+  NoteStateAtPress();
   m_view.BeginDocumentChange(true);
   // The angle upright guides carry.
   constexpr double kUpright = 1.57079632675;
@@ -453,10 +455,10 @@ void CMVMouseInput::CancelMouseAction() {
   }
   m_view.m_hitStart.object = nullptr;
   // The gesture's edits go back with its undo group, closed first and then
-  // taken back: shapes it drew leave the page, so the selection returns to
-  // what it was at the press first.
+  // taken back; shapes it drew leave the page, so nothing stays selected
+  // meanwhile. Then the selection of the press comes back, as far as its
+  // shapes still exist: one may have gone while the gesture ran.
   (void)m_view.DeselectAll();
-  for (CMVCommonObj* shape : m_selectionAtPress) m_view.AddEntry(shape);
   if (model != nullptr && model->GetDependencyGraph()->GetDepth() > 0) {
     (void)m_view.EndDocumentChange(true);
     if (model->GetUndoManager().GetPosition() != m_undoPositionAtPress) {
@@ -464,6 +466,10 @@ void CMVMouseInput::CancelMouseAction() {
       model->SetModified(m_modifiedAtPress);
       (void)model->RefreshViews();
     }
+  }
+  for (std::int32_t id : m_selectionAtPress) {
+    CMVSIOwner* found = model != nullptr && id != 0 ? model->FindObjectById(id) : nullptr;
+    if (CMVCommonObj* object = found ? found->AsCommonObj() : nullptr) m_view.AddEntry(object);
   }
   m_view.AlignmentSegments().clear();
   const HWND window = m_view.GetSafeHwnd();

@@ -92,12 +92,16 @@ class CMVMouseInput : public CMVViewExtension {
   // series, a stamp drawn out): the selected shapes still in the document
   // run their scripts, inside the gesture's change.
   void RunSelectionScripts();
+  // What a cancel returns to: the selection and the undo position.
+  void NoteStateAtPress();
 
   int m_modifiers = 0;
   bool m_releasing = false;       // our own ReleaseCapture is no capture loss
   SubItemRecord m_singleHandle;   // the handle a click selected last
   CMVCommonObj* m_singleHandleObject = nullptr;  // not owned
-  std::vector<CMVCommonObj*> m_selectionAtPress;  // not owned; put back by a cancel
+  // The selection by identifier: a shape may go while the gesture runs, so
+  // a cancel selects again only what is still there.
+  std::vector<std::int32_t> m_selectionAtPress;
   std::vector<MVDPoint> m_pinsAtPress;    // the selection's pins after the press chose its operation
   CMVPlaceObject* m_drawObject = nullptr;  // the stamped copy being drawn; not owned
   int m_undoPositionAtPress = -1;  // a cancel takes back the group kept after it

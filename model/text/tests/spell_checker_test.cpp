@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -236,3 +237,34 @@ TEST_F(SpellTest, AgreesWithTheHunspellCommand) {
 }
 
 }  // namespace
+
+// The words the spelling check looks at, in the C locale: letters of every
+// script by their Unicode properties, marks combining with them, surrogate
+// pairs whole.
+TEST(SpellWords, LettersAreToldByTheirPropertiesAndPairsStayWhole) {
+  const std::string locale = std::setlocale(LC_ALL, nullptr);
+  std::setlocale(LC_ALL, "C");
+  struct Case {
+    const char* name;
+    std::u16string text;
+    std::vector<std::u16string> words;
+  } const cases[] = {
+      {"accented letters", u"café naïve", {u"café", u"naïve"}},
+      {"combining mark", u"cafe\u0301 x", {u"cafe\u0301", u"x"}},
+      {"a mark alone is no word", u"\u0301 ab", {u"ab"}},
+      {"letters outside the basic plane", u"\U00010437\U00010449x 1", {u"\U00010437\U00010449x"}},
+      {"digits, punctuation and a lone surrogate separate", u"ab1cd'ef\xD801gh\xDC37", {u"ab", u"cd", u"ef", u"gh"}},
+      {"other scripts", u"Привет, 世界!", {u"Привет", u"世界"}},
+      {"nothing", u"12 -- 34", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::u16string> words;
+    for (mv::SpellWord word = mv::FindSpellWord(c.text, 0); word.length > 0;
+         word = mv::FindSpellWord(c.text, word.start + word.length))
+      words.push_back(c.text.substr(word.start, word.length));
+    EXPECT_EQ(words, c.words);
+    EXPECT_EQ(mv::FindSpellWord(c.text, c.text.size() + 5).length, 0u) << "past the end";
+  }
+  std::setlocale(LC_ALL, locale.c_str());
+}

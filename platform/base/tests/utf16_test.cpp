@@ -85,3 +85,27 @@ TEST(Utf16Test, ParseNumbersWholeTextOnly) {
 
 }  // namespace
 }  // namespace mv
+
+TEST(Utf16Test, CodePointBoundariesKeepSurrogatePairsWhole) {
+  // a, U+10437 (two units), a lone trail unit, b.
+  const std::u16string text = u"a\U00010437\xDC37" u"b";
+  struct Case {
+    std::size_t index;
+    std::size_t start;
+    std::size_t end;
+  } const cases[] = {
+      {0, 0, 1},  // a
+      {1, 1, 3},  // the pair from its lead unit
+      {2, 1, 3},  // from inside the pair
+      {3, 3, 4},  // a lone trail unit is a code point of its own
+      {4, 4, 5},  // b
+      {5, 5, 5},  // the end
+      {9, 5, 5},  // past the end
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    EXPECT_EQ(mv::CodePointStart(text, c.index), c.start);
+    EXPECT_EQ(mv::CodePointEnd(text, c.index), c.end);
+  }
+  EXPECT_EQ(mv::CodePointEnd(u"\xD801", 0), 1u) << "a lead unit at the end stands alone";
+}

@@ -382,5 +382,63 @@ TEST_F(CancelledGestures, EscAndTheLossOfTheCaptureLeaveTheDocumentAsItWas) {
   }
 }
 
+// A shape selected at the press may go while the gesture runs (a script
+// or another window deletes it): a cancel selects again only the shapes
+// that still exist once the gesture's own edits are taken back. The
+// gestures here leave the selection as it was at the press: a Shift
+// rubber band, and a rectangle being drawn.
+TEST_F(CancelledGestures, ACancelSelectsAgainOnlyShapesThatStillExist) {
+  struct Case {
+    const char* name;
+    int tool;
+    bool recorded;  // the deletion joins the gesture's undo group, which the cancel takes back
+    bool esc;       // else another window takes the capture (Esc does not end a band)
+  } const cases[] = {
+      {"band, deleted for good, capture lost", kToolSelect, false, false},
+      {"rectangle, deleted for good, Esc", kToolRectangle, false, true},
+      {"rectangle, deleted for good, capture lost", kToolRectangle, false, false},
+      {"band, deleted within the gesture's change", kToolSelect, true, false},
+      {"rectangle, deleted within the gesture's change, Esc", kToolRectangle, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    while (ShapeCount() > 0) ASSERT_TRUE(Model().RemoveObjectFrom(*Page().GetPaintAt(0), Page(), nullptr));
+    CMVShape& kept = Box(400, 400, 800, 700);
+    CMVShape& gone = Box(1200, 400, 1600, 700);
+    const std::int32_t goneId = static_cast<std::int32_t>(gone.GetObjectIdValue());
+    m_view->SetToolMode(kToolSelect);
+    Click(Centre(kept));
+    KeyDown(VK_SHIFT);
+    Click(Centre(gone));
+    if (c.tool != kToolSelect) KeyUp(VK_SHIFT);
+    ASSERT_EQ(m_view->GetSelection().size(), 2u);
+
+    m_view->SetToolMode(c.tool);
+    const MVDPoint from{1800, 2500}, to{1950, 2650};
+    Press(from);
+    MoveTo(to);
+    ASSERT_NE(m_view->GetMouseOperation(), mv::mouse_op::kIdle);
+    ASSERT_TRUE(Model().RemoveObjectFrom(gone, Page(), c.recorded ? Model().GetRecordingUndo() : nullptr));
+    if (c.esc) {
+      ::SendMessage(m_view->GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+    } else {
+      (void)::SetCapture(m_host.GetSafeHwnd());
+      (void)::ReleaseCapture();
+    }
+    EXPECT_EQ(m_view->GetMouseOperation(), mv::mouse_op::kIdle);
+    Release(to);
+    if (c.tool == kToolSelect) KeyUp(VK_SHIFT);
+    mv::PumpMessages();
+
+    EXPECT_EQ(ShapeCount(), c.recorded ? 2 : 1) << "nothing drawn";
+    EXPECT_TRUE(IsSelected(*m_view, kept));
+    CMVSIOwner* back = Model().FindObjectById(goneId);
+    EXPECT_EQ(back != nullptr, c.recorded) << "the cancel takes back only its own edits";
+    EXPECT_EQ(m_view->GetSelection().size(), c.recorded ? 2u : 1u);
+    for (const SelectionEntry& entry : m_view->GetSelection())
+      EXPECT_TRUE(entry.shape == &kept || (back != nullptr && entry.shape == back->AsCommonObj()));
+  }
+}
+
 }  // namespace
 }  // namespace mv::mousetests
