@@ -323,11 +323,16 @@ TEST_F(TextEditingWindow, UndoWhileEditingEndsTheEditing) {
   ::SendMessageW(m_view->GetSafeHwnd(), WM_TIMER, CTextEditorView::kCaretTimer, 0);
   m_view->RedrawAll();
   RunLoop();
+  // The second undo takes the rectangle away; typing then opens a change,
+  // which drops the redo steps and the rectangle with them.
+  Press({VK_CONTROL, 'Z'});
+  ASSERT_EQ(FirstPage().GetMembers().size(), 2u);
   Type(u"third");
   EXPECT_FALSE(m_editor->IsEditing()) << "nothing is selected: typing starts no editing";
-  EXPECT_EQ(TextOf(drawn), u"");
   Press({VK_CONTROL, 'Y'});
-  EXPECT_EQ(TextOf(drawn), u"First") << "the redo brings the typing back";
+  Press({VK_CONTROL, 'Y'});
+  ASSERT_EQ(FirstPage().GetMembers().size(), 3u) << "the redo brings the rectangle back";
+  EXPECT_EQ(TextOf(FirstPage().GetMembers().back()), u"First") << "and the typing";
 }
 
 TEST_F(TextEditingWindow, ChangingThePageEndsTheEditing) {
