@@ -414,14 +414,31 @@ TEST_F(TextEditingWindow, TheTextToolOnAShapeEditsItsText) {
   Start(WriteDrawing(u"Hello"));
   CMVPaint* box = Box();
   ChooseMenuCommand(kTextTool);
-  mv::input::Click(BoxCentre(*m_view).x, BoxCentre(*m_view).y);
+  // On the laid-out characters, at the left edge of the first one.
+  CMVText& text = *box->GetTextBlockIfAny();
+  text.UpdateLayout();
+  const MVDRect& lines = text.GetTextBounds();
+  const MVDPoint onText = text.LocalToWorld(MVDPoint{lines.left + 5, (lines.top + lines.bottom) / 2}, &m_view->GetTool());
+  const POINT at = ScreenAt(*m_view, onText.x, onText.y);
+  mv::input::Click(at.x, at.y);
   RunLoop();
   EXPECT_EQ(FirstPage().GetMembers().size(), 2u) << "no new text shape";
   ASSERT_TRUE(m_editor->IsEditing());
   EXPECT_EQ(m_editor->GetEditedText(), box->GetTextBlockIfAny());
   Type(u"X");
-  const std::u16string text = TextOf(box);
-  EXPECT_EQ(text.size(), 6u) << "the letter went in at the pointer, nothing replaced";
+  EXPECT_EQ(TextOf(box), u"XHello") << "the letter went in at the pointer, nothing replaced";
+}
+
+TEST_F(TextEditingWindow, ATextBlockDrawnWithTheTextToolIsWrittenInAtOnce) {
+  Start(WriteDrawing(u""));
+  ChooseMenuCommand(kTextTool);
+  Drag(ScreenAt(*m_view, 3000, 400), ScreenAt(*m_view, 3800, 700));
+  ASSERT_EQ(FirstPage().GetMembers().size(), 3u) << "a text block was drawn";
+  CMVPaint* drawn = FirstPage().GetMembers().back();
+  ASSERT_TRUE(m_editor->IsEditing());
+  EXPECT_EQ(m_editor->GetEditedText(), drawn->GetTextBlockIfAny());
+  Type(u"Note");
+  EXPECT_EQ(TextOf(drawn), u"Note");
 }
 
 }  // namespace

@@ -158,6 +158,14 @@ void CTextEditorView::OnUpdateEditText(CCmdUI* ui) {
 // ---------------------------------------------------------------------------
 // Messages
 
+bool CTextEditorView::BeginMouseSelectionAt(POINT client) {
+  const MVDPoint point = ClientToDocument(client);
+  if (!m_tracker.IsEditing() || !m_tracker.HitTest(point)) return false;
+  ::SetCapture(m_view.GetSafeHwnd());
+  m_tracker.BeginMouseSelection(point);
+  return true;
+}
+
 MVDPoint CTextEditorView::ClientToDocument(POINT client) {
   MVDPoint point{static_cast<double>(client.x), static_cast<double>(client.y)};
   m_view.GetTool().DeviceToDocPrecise(point, true);
@@ -171,19 +179,15 @@ bool CTextEditorView::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, 
       LeftButtonDoubleClick(client);
       *result = 0;
       return true;
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
       if (!m_tracker.IsEditing()) return false;
-      const MVDPoint point = ClientToDocument(client);
-      if (!m_tracker.HitTest(point)) {
+      if (!BeginMouseSelectionAt(client)) {
         // A press outside the text ends editing; the press itself goes on.
         EndTextEdit(true, true);
         return false;
       }
-      ::SetCapture(m_view.GetSafeHwnd());
-      m_tracker.BeginMouseSelection(point);
       *result = 0;
       return true;
-    }
     case WM_MOUSEMOVE:
       if (!m_tracker.IsMouseSelecting()) return false;
       m_tracker.TrackMouse(ClientToDocument(client));

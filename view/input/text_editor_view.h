@@ -63,6 +63,9 @@ class CTextEditorView : public CMVViewExtension, public ITextEditView {
   // A double click at a client point: a word of the edited text, else the
   // text of the shape under the pointer (behaviour 1) with the caret at its end.
   void LeftButtonDoubleClick(POINT client);
+  // A press at a client point inside the edited text: the caret goes there
+  // and the mouse selects from it until the release. False outside it.
+  bool BeginMouseSelectionAt(POINT client);
   // The document point of a client point.
   MVDPoint ClientToDocument(POINT client);
 
