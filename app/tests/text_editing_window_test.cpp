@@ -441,4 +441,28 @@ TEST_F(TextEditingWindow, ATextBlockDrawnWithTheTextToolIsWrittenInAtOnce) {
   EXPECT_EQ(TextOf(drawn), u"Note");
 }
 
+TEST_F(TextEditingWindow, AcceleratorsWaitForTheEndOfADrag) {
+  Start(WriteDrawing(u"Hello"));
+  CMVPaint* box = Box();
+  const double pinX = box->GetPinX();
+  const POINT from = BoxCentre(*m_view);
+  mv::input::MoveTo(from.x, from.y);
+  mv::input::Press();
+  mv::input::MoveTo(from.x + 20, from.y);
+  mv::input::MoveTo(from.x + 40, from.y);
+  RunLoop();
+  ASSERT_NE(m_view->GetMouseOperation(), 0) << "the box is being moved";
+  // Duplicate, Send to back and a right press in the middle of the move.
+  Press({VK_CONTROL, 'D'});
+  Press({VK_CONTROL, 'B'});
+  mv::input::Press(1);
+  mv::input::Release(1);
+  mv::input::Release();
+  RunLoop();
+  EXPECT_EQ(FirstPage().GetMembers().size(), 2u) << "nothing was duplicated";
+  EXPECT_EQ(Box(), box) << "the box stays in front";
+  EXPECT_GT(box->GetPinX(), pinX) << "the move went on to the release";
+  EXPECT_EQ(m_view->GetMouseOperation(), 0);
+}
+
 }  // namespace
