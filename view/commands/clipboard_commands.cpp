@@ -18,8 +18,10 @@
 #include "view/commands/edit_commands.h"
 #include "view/commands/editing_command_ids.h"
 #include "view/commands/editing_internal.h"
+#include "view/commands/text_format_commands.h"
 #include "view/core/mavel_view.h"
 #include "view/input/mouse_dispatch.h"
+#include "view/input/text_edit_tracker.h"
 #include "view/tools/collaboration_paste.h"
 
 using namespace mv::editing;
@@ -82,11 +84,19 @@ bool CClipboardCommands::CopySelection() {
 }
 
 void CClipboardCommands::OnCopy() {
+  if (TextEditTracker* editor = mv::ActiveTextEditor(m_view)) {
+    (void)editor->Copy();
+    return;
+  }
   (void)CopySelection();
   ReportCommand(mv::cmd::kCopy);
 }
 
 void CClipboardCommands::OnCut() {
+  if (TextEditTracker* editor = mv::ActiveTextEditor(m_view)) {
+    (void)editor->Cut();
+    return;
+  }
   // Nothing is deleted unless the shapes are safely on the clipboard.
   if (CopySelection())
     if (auto* edit = m_view.FindExtension<CEditCommands>()) edit->DeleteSelection(false);
@@ -116,6 +126,10 @@ void CClipboardCommands::OnPasteInPlace() {
 void CClipboardCommands::PasteAt(std::optional<MVDPoint> point) {
   CMVDocument* model = m_view.GetModel();
   if (model == nullptr) return;
+  if (TextEditTracker* editor = mv::ActiveTextEditor(m_view)) {
+    (void)editor->Paste();
+    return;
+  }
   ClipboardWriter clipboard;
   if (!clipboard.Open(m_view.GetSafeHwnd())) return;
   const bool hasShapes = ClipboardWriter::IsFormatAvailable(ObjectFormat());
@@ -246,9 +260,20 @@ bool CClipboardCommands::PasteTextShape(const ClipboardText& text, const MVDPoin
   return true;
 }
 
-void CClipboardCommands::OnUpdateCopy(CCmdUI* ui) { ui->Enable(AnySelectedOfKind(m_view, kTypePaint)); }
+void CClipboardCommands::OnUpdateCopy(CCmdUI* ui) {
+  if (TextEditTracker* editor = mv::ActiveTextEditor(m_view)) {
+    const bool cut = ui->m_nID == mv::cmd::kCut;
+    ui->Enable(editor->HasSelection() && (!cut || !editor->IsLocked()));
+    return;
+  }
+  ui->Enable(AnySelectedOfKind(m_view, kTypePaint));
+}
 
 void CClipboardCommands::OnUpdatePaste(CCmdUI* ui) {
+  if (TextEditTracker* editor = mv::ActiveTextEditor(m_view)) {
+    ui->Enable(!editor->IsLocked());
+    return;
+  }
   ui->Enable(::IsClipboardFormatAvailable(ObjectFormat()) ||
              IsWbsXmlOnClipboard() || IsFlowChartXmlOnClipboard() ||
              ::IsClipboardFormatAvailable(CF_UNICODETEXT) ||

@@ -14,7 +14,9 @@
 #include "model/shapes/master_group.h"
 #include "view/commands/editing_command_ids.h"
 #include "view/commands/editing_internal.h"
+#include "view/commands/text_format_commands.h"
 #include "view/core/mavel_view.h"
+#include "view/input/text_edit_tracker.h"
 
 using namespace mv::editing;
 
@@ -203,7 +205,13 @@ void CEditCommands::DeleteConnectionPoints() {
   change.Close();
 }
 
-void CEditCommands::OnDelete() { DeleteSelection(true); }
+void CEditCommands::OnDelete() {
+  if (TextEditTracker* editor = mv::ActiveTextEditor(m_view)) {
+    editor->DeleteForward();
+    return;
+  }
+  DeleteSelection(true);
+}
 
 void CEditCommands::OnDuplicate() {
   if (m_view.GetSelection().empty()) return;
@@ -220,8 +228,12 @@ void CEditCommands::OnDuplicate() {
   m_view.FlushInvalidRegions();
 }
 
-void CEditCommands::OnUpdateDelete(CCmdUI* ui) { ui->Enable(!m_view.GetSelection().empty()); }
+void CEditCommands::OnUpdateDelete(CCmdUI* ui) {
+  ui->Enable(mv::ActiveTextEditor(m_view) != nullptr || !m_view.GetSelection().empty());
+}
 
-void CEditCommands::OnUpdateDuplicate(CCmdUI* ui) { ui->Enable(!m_view.GetSelection().empty()); }
+void CEditCommands::OnUpdateDuplicate(CCmdUI* ui) {
+  ui->Enable(mv::ActiveTextEditor(m_view) == nullptr && !m_view.GetSelection().empty());
+}
 
 std::unique_ptr<CMVViewExtension> MakeEditCommands(CMavelView& view) { return std::make_unique<CEditCommands>(view); }

@@ -12,7 +12,9 @@
 #include "model/pictures/raster_picture.h"
 #include "view/commands/editing_command_ids.h"
 #include "view/commands/editing_internal.h"
+#include "view/commands/text_format_commands.h"
 #include "view/core/mavel_view.h"
+#include "view/input/text_edit_tracker.h"
 
 using namespace mv::editing;
 
@@ -33,11 +35,19 @@ BEGIN_MESSAGE_MAP(CSelectionCommands, CMVViewExtension)
 END_MESSAGE_MAP()
 
 void CSelectionCommands::OnSelectAll() {
+  if (TextEditTracker* editor = mv::ActiveTextEditor(m_view)) {
+    editor->SelectAll();
+    return;
+  }
   m_view.SelectAll();
   m_view.FlushInvalidRegions();
 }
 
 void CSelectionCommands::OnUpdateSelectAll(CCmdUI* ui) {
+  if (TextEditTracker* editor = mv::ActiveTextEditor(m_view)) {
+    ui->Enable(editor->GetText()->GetLength() > 0);
+    return;
+  }
   CMVPage* page = m_view.GetActivePage();
   ui->Enable(page != nullptr && !page->GetMembers().empty());
 }

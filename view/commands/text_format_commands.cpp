@@ -21,6 +21,7 @@
 #include "view/commands/zoom_commands.h"
 #include "view/core/mavel_view.h"
 #include "view/input/text_edit_tracker.h"
+#include "view/input/text_editor_view.h"
 
 BEGIN_MESSAGE_MAP(CTextFormatCommands, CMVViewExtension)
   ON_COMMAND_RANGE(mv::kCmdBold, mv::kCmdUnderline, OnStyle)
@@ -52,7 +53,11 @@ TextEditorLocator g_editorLocator = nullptr;
 void SetTextEditorLocator(TextEditorLocator locator) { g_editorLocator = locator; }
 
 TextEditTracker* ActiveTextEditor(CMavelView& view) {
-  TextEditTracker* editor = g_editorLocator ? g_editorLocator(view) : nullptr;
+  TextEditTracker* editor = nullptr;
+  if (g_editorLocator != nullptr)
+    editor = g_editorLocator(view);
+  else if (auto* own = view.FindExtension<CTextEditorView>())
+    editor = &own->GetTextEditTracker();
   return editor && editor->IsEditing() ? editor : nullptr;
 }
 }  // namespace mv
@@ -490,12 +495,19 @@ bool CTextFormatCommands::OnViewMessage(UINT message, WPARAM wParam, LPARAM lPar
     *result = 0;
     return true;
   }
-  if (message != WM_KEYDOWN || m_view.GetMouseOperation() != 0) return false;
-  if (!HandleFormatKey(static_cast<int>(wParam), ::GetKeyState(VK_SHIFT) < 0, ::GetKeyState(VK_MENU) < 0,
-                       ::GetKeyState(VK_CONTROL) < 0))
-    return false;
+  if (message != WM_KEYDOWN || !OfferFormatKey(wParam)) return false;
   *result = 0;
   return true;
+}
+
+bool CTextFormatCommands::PreTranslateViewMessage(MSG& msg) {
+  return msg.message == WM_KEYDOWN && OfferFormatKey(msg.wParam);
+}
+
+bool CTextFormatCommands::OfferFormatKey(WPARAM key) {
+  return m_view.GetMouseOperation() == 0 &&
+         HandleFormatKey(static_cast<int>(key), ::GetKeyState(VK_SHIFT) < 0, ::GetKeyState(VK_MENU) < 0,
+                         ::GetKeyState(VK_CONTROL) < 0);
 }
 
 namespace {

@@ -45,8 +45,9 @@ constexpr UINT kCmdFitToText = 36428;
 constexpr UINT kCmdTextAutoExtend = 36429;
 constexpr UINT kCmdTextFormatDialog = 35272;
 
-// The in-place editor of a view while it edits a text; the library that
-// owns the editor installs the lookup. Null while nothing is edited.
+// The in-place editor of a view while it edits a text: the view's own
+// editor unless a lookup is installed (tests install stand-ins). Null while
+// nothing is edited.
 using TextEditorLocator = TextEditTracker* (*)(CMavelView& view);
 void SetTextEditorLocator(TextEditorLocator locator);
 TextEditTracker* ActiveTextEditor(CMavelView& view);
@@ -128,8 +129,14 @@ class CTextFormatCommands : public CMVViewExtension {
   void OnUpdateTextColors(CCmdUI* ui);
 
   bool OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  // The format keys come before the frames' accelerators (Ctrl+B is bold
+  // while a text is edited, not Send to back).
+  bool PreTranslateViewMessage(MSG& msg) override;
 
  private:
+  // A key-down outside a mouse operation offered to HandleFormatKey with
+  // the modifiers held now.
+  bool OfferFormatKey(WPARAM key);
   void SetParaReal(int type, double value);
   void SetBlockReal(int type, double value);
 

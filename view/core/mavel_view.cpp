@@ -104,6 +104,8 @@ void CMavelView::ObserveModel(CMVDocument* model) {
 }
 
 void CMavelView::OnModelReplaced() {
+  // The edited text goes with the model.
+  EndTextEditIn(nullptr, TextEditEnd::kQuiet);
   m_selection.clear();
   m_previousSelection.clear();
   m_glueCheckList.clear();
@@ -385,6 +387,7 @@ void CMavelView::SetToolMode(int mode) {
   if (g_helpTopicSink != nullptr) g_helpTopicSink(mode);
   for (SelectionEntry& entry : m_selection) entry.subItems.clear();
   InvalidateSelection();
+  EndTextEditIn(nullptr, TextEditEnd::kRedrawText);
   FlushInvalidRegions();
 }
 

@@ -85,6 +85,9 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   // The extensions see messages and commands first (view_extension.h).
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  // The extensions see the program loop's messages for the view before the
+  // frames' accelerators do (the keys of a running gesture, the editor's keys).
+  BOOL PreTranslateMessage(MSG* msg) override;
   // The view's extension of the given kind; null when none was registered.
   template <class Extension>
   Extension* FindExtension() const {
@@ -105,6 +108,8 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   void ShowPage(CMVPage& page) override;
   void OnModelReplaced() override;
   void RedrawWhole() override { RedrawAll(); }
+  // A page change ends in-place editing without repainting.
+  void EndTextEditing() override { EndTextEditIn(nullptr, TextEditEnd::kQuiet); }
   void InvalidateObject(CMVSIOwner& object) override { RefreshObject(&object); }
 
   // ---- virtual operations of the view ----
@@ -232,6 +237,9 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   void ShiftSubItemIndices(CMVCommonObj* shape, std::int32_t kind, std::int32_t removedIndex);
   void InvalidateSelection();
   void RefreshSelectionMarks();
+  // In-place editing of the text of `shape` (or of a text inside it) ends;
+  // a null shape ends any editing (view_extension.cpp).
+  void EndTextEditIn(CMVCommonObj* shape, TextEditEnd how);
   // The marks of one shape (with its dependants), and of its enclosing groups.
   void InvalidateMarks(CMVCommonObj* shape);
   void InvalidateEnclosingGroups(CMVCommonObj* shape);

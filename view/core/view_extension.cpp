@@ -16,6 +16,10 @@ std::vector<ViewExtensionFactory>& ExtensionFactories() {
 
 bool CMVViewExtension::OnViewMessage(UINT, WPARAM, LPARAM, LRESULT*) { return false; }
 
+bool CMVViewExtension::PreTranslateViewMessage(MSG&) { return false; }
+
+void CMVViewExtension::EndTextEditIn(CMVCommonObj*, TextEditEnd) {}
+
 void CMVViewExtension::OnViewPainted(CMVPortDC&, const RECT&) {}
 
 void CMVViewExtension::OnViewActivation(BOOL, CView*, CView*) {}
@@ -33,6 +37,16 @@ void UnregisterAllViewExtensions() { ExtensionFactories().clear(); }
 void CMavelView::CreateExtensions() {
   for (ViewExtensionFactory factory : ExtensionFactories())
     if (auto extension = factory(*this)) m_extensions.push_back(std::move(extension));
+}
+
+BOOL CMavelView::PreTranslateMessage(MSG* msg) {
+  for (const auto& extension : m_extensions)
+    if (extension->PreTranslateViewMessage(*msg)) return TRUE;
+  return CMavMsgView::PreTranslateMessage(msg);
+}
+
+void CMavelView::EndTextEditIn(CMVCommonObj* shape, TextEditEnd how) {
+  for (const auto& extension : m_extensions) extension->EndTextEditIn(shape, how);
 }
 
 void CMavelView::NotifyPainted(CMVPortDC& window, const RECT& area) {

@@ -10,8 +10,16 @@
 #include "platform/afx/afx_cmd_target.h"
 
 class CMavelView;
+class CMVCommonObj;
 class CMVPortDC;
 class CView;
+
+// How in-place text editing ends when the view ends it.
+enum class TextEditEnd {
+  kQuiet,         // nothing repainted (a page change, the view closing, the model going)
+  kRedrawText,    // the text's area repainted in this view
+  kRefreshViews,  // and every view of the document repaints
+};
 
 class CMVViewExtension : public CCmdTarget {
  public:
@@ -20,6 +28,13 @@ class CMVViewExtension : public CCmdTarget {
   // A window message of the view (mouse, keys, cursor, timers, focus):
   // true when handled, with the message's answer in *result.
   virtual bool OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+  // A message of the program's loop for the view, before the frames'
+  // accelerator tables see it: true swallows it.
+  virtual bool PreTranslateViewMessage(MSG& msg);
+  // In-place editing stops when it edits the text of `shape` or a text
+  // inside it (the shape leaves the selection or the document); a null
+  // shape stops any editing.
+  virtual void EndTextEditIn(CMVCommonObj* shape, TextEditEnd how);
   // The view copied a freshly painted device area to the window: overlays
   // the page does not hold (the text editor's text and caret) go on top.
   virtual void OnViewPainted(CMVPortDC& window, const RECT& area);

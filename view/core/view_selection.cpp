@@ -282,6 +282,7 @@ bool CMavelView::Deselect(CMVCommonObj* object) {
   if (it == m_selection.end()) return false;
   InvalidateEnclosingGroups(object);
   InvalidateShape(object);
+  EndTextEditIn(object, TextEditEnd::kRedrawText);
   if (m_hoveredShape != nullptr && object->AsPaint() == m_hoveredShape) m_hoveredShape = nullptr;
   // The next entry becomes primary: its mark changes colour.
   if (it == m_selection.begin() && m_selection.size() > 1) InvalidateShape(m_selection[1].shape);
@@ -297,6 +298,7 @@ bool CMavelView::DeselectAll() {
   for (const SelectionEntry& e : m_selection) {
     InvalidateEnclosingGroups(e.shape);
     InvalidateShape(e.shape);
+    EndTextEditIn(e.shape, TextEditEnd::kRedrawText);
     if (m_hoveredShape != nullptr && e.shape->AsPaint() == m_hoveredShape) m_hoveredShape = nullptr;
   }
   const bool any = !m_selection.empty();
@@ -312,6 +314,7 @@ void CMavelView::RemoveFromSelection(CMVCommonObj* object) {
     if (shape != object && (group == nullptr || !group->ContainsDeep(shape))) continue;
     InvalidateEnclosingGroups(shape);
     InvalidateShape(shape);
+    EndTextEditIn(shape, TextEditEnd::kRedrawText);
     if (m_hoveredShape != nullptr && shape->AsPaint() == m_hoveredShape) m_hoveredShape = nullptr;
     m_selection.erase(m_selection.begin() + static_cast<std::ptrdiff_t>(i));
   }
@@ -326,7 +329,9 @@ void CMavelView::OnServiceObjectRemoving(CMVServiceObj& object) {
 }
 
 void CMavelView::OnObjectRemoving(CMVPaint& object) {
-  // Every window of the document lets go, not only the one that deleted it.
+  // Every window of the document lets go, not only the one that deleted it;
+  // an editor lets go of the object's text even when it is not selected.
+  EndTextEditIn(&object, TextEditEnd::kQuiet);
   RemoveFromSelection(&object);
   CMVGroup* group = object.AsGroup();
   auto inside = [&](const CMVCommonObj* held) {
@@ -402,6 +407,7 @@ void CMavelView::InvalidateSelection() {
 
 void CMavelView::RefreshSelectionMarks() {
   InvalidateSelection();
+  EndTextEditIn(nullptr, TextEditEnd::kRefreshViews);
   FlushInvalidRegions();
 }
 

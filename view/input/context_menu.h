@@ -58,7 +58,8 @@ class CContextMenus : public CMVViewExtension {
 
 // The view's menu resource `id`; null when it is not registered.
 HMENU LoadViewMenu(UINT id);
-// Registers the menus once for the process; later calls answer the first result.
+// Registers the menus (and the connector items' short texts) unless they
+// are registered already; resources cleared by a test come back.
 mv::Status RegisterContextMenuResources();
 // The menus, and the extension for every drawing view made from now on.
 void RegisterContextMenus();

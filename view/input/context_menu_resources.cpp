@@ -6,16 +6,22 @@
 
 namespace {
 
-// The view's popup menus: 496 the object menu, 1360 the text-edit menu,
-// 346 the actions menu (fifteen places filled at run time), and the short
-// texts of the connector items the object menu adds.
-constexpr std::string_view kResources = R"(# Popup menus of the drawing view.
+constexpr UINT kSwapEndsText = 35283;
+
+// The short texts of the connector items the object menu adds; the
+// program's own resources carry them too (as the prompts of its menu items),
+// so they are registered only where nothing else did.
+constexpr std::string_view kConnectorTexts = R"(# Short texts of the connector items.
 strings
   35283 "Swaps the begin and the end of the connector\nReverse Ends"
   36530 "Turns automatic routing of the connector on or off\nAutomatic Routing"
   36542 "Routes the connector around the objects in its way\nRoute Around Objects"
 end
+)";
 
+// The view's popup menus: 496 the object menu, 1360 the text-edit menu,
+// 346 the actions menu (fifteen places filled at run time).
+constexpr std::string_view kMenus = R"(# Popup menus of the drawing view.
 menu 496
   popup "Object"
     popup "Begin Route"
@@ -121,10 +127,16 @@ menu 346
 end
 )";
 
+mv::Status Register(const char* name, std::string_view text) {
+  return mv::RegisterResources(
+      mv::ResourceBundle{name, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, {}});
+}
+
 }  // namespace
 
 mv::Status RegisterContextMenuResources() {
-  static mv::Status registered = mv::RegisterResources(
-      mv::ResourceBundle{"view menus", {reinterpret_cast<const std::uint8_t*>(kResources.data()), kResources.size()}, {}});
-  return registered;
+  if (mv::FindStringResource(kSwapEndsText) == nullptr)
+    if (mv::Status texts = Register("view connector texts", kConnectorTexts); !texts.ok()) return texts;
+  if (mv::FindMenuResource(CContextMenus::kObjectMenu) != nullptr) return mv::Status::Ok();
+  return Register("view menus", kMenus);
 }

@@ -12,6 +12,7 @@
 #include "model/geometry/mv_shape.h"
 #include "model/shapes/guide.h"
 #include "model/shapes/paint.h"
+#include "model/text/text_object.h"
 #include "platform/user/user.h"
 #include "view/core/mavel_view.h"
 #include "view/input/mouse_dispatch.h"
@@ -237,7 +238,8 @@ int IdleCursor(CMavelView& view, const MVDPoint& point, int modifiers) {
       CMVPage* page = view.GetActivePage();
       if (page == nullptr) return cur::kTextTool;
       for (CMVPaint* paint : page->GetMembers()) {
-        if (paint->HitTestTextBlock(view.GetTool(), point) == nullptr) continue;
+        CMVText* text = paint->GetTextBlockIfAny();
+        if (text == nullptr || text->HitTest(view.GetTool(), point) == nullptr) continue;
         view.m_hitCurrent.object = paint;
         view.m_hitCurrent.hitKind = 2;
         return IBeamCursorForAngle(paint->GetAngle());

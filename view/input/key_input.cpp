@@ -73,10 +73,19 @@ bool CKeyInput::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
   }
 }
 
+bool CKeyInput::PreTranslateViewMessage(MSG& msg) {
+  if (msg.message != WM_KEYDOWN && msg.message != WM_RBUTTONDOWN) return false;
+  if (PreTranslateKey(msg.message, msg.wParam)) return true;
+  if (msg.message != WM_KEYDOWN) return false;
+  CTextEditorView* editor = Editor();
+  return editor != nullptr && editor->IsEditing() &&
+         editor->GetTextEditTracker().HandleKey(KeyRecord(static_cast<UINT>(msg.wParam)));
+}
+
 bool CKeyInput::PreTranslateKey(UINT message, WPARAM wParam) {
   const int operation = m_view.GetMouseOperation();
-  if (message != WM_KEYDOWN || operation == 0) return false;
-  if (wParam != VK_ESCAPE || !IsCancellableOperation(operation)) return true;
+  if ((message != WM_KEYDOWN && message != WM_RBUTTONDOWN) || operation == 0) return false;
+  if (message != WM_KEYDOWN || wParam != VK_ESCAPE || !IsCancellableOperation(operation)) return true;
   // The mouse code takes its gesture back itself, selection and all.
   if (auto* mouse = m_view.FindExtension<CMVMouseInput>()) {
     mouse->CancelMouseAction();

@@ -24,9 +24,13 @@ class CKeyInput : public CMVViewExtension {
   explicit CKeyInput(CMavelView& view);
 
   bool OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  // Before the frames' accelerators: the keys and right presses of a
+  // running gesture (PreTranslateKey), and the keys the in-place editor
+  // takes, so that Ctrl+C or Shift+Insert act on the edited text.
+  bool PreTranslateViewMessage(MSG& msg) override;
 
-  // Swallows keys during a mouse operation, and cancels a drag on Esc; true
-  // when the message is dealt with.
+  // Swallows keys and right presses during a mouse operation, and cancels
+  // a drag on Esc; true when the message is dealt with.
   bool PreTranslateKey(UINT message, WPARAM wParam);
   void OnKeyDown(UINT key, UINT flags);
   void OnKeyUp(UINT key, UINT flags);

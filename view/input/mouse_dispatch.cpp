@@ -13,6 +13,7 @@
 #include "view/input/eyedropper.h"
 #include "view/input/hit_test_cursor.h"
 #include "view/input/hover_tip.h"
+#include "view/input/text_editor_view.h"
 #include "view/tools/edit_drag_handlers.h"
 #include "view/tools/mouse_operation.h"
 #include "view/tools/scroll_view.h"
@@ -315,7 +316,14 @@ bool CMVMouseInput::StartBodyAction() {
 bool CMVMouseInput::StartShapeAction() {
   CMVPlaceObject* shape = m_view.m_hitCurrent.object;
   const int tool = m_view.GetToolMode();
-  if (m_view.m_hitCurrent.hitKind != 2 || shape == nullptr || !EditsSelection(tool)) return false;
+  if (m_view.m_hitCurrent.hitKind != 2 || shape == nullptr) return false;
+  if (tool == kToolText) {
+    // Over a text the tool writes into it; a shape that is not painted
+    // gives the press nothing to do.
+    if (CMVPaint* paint = shape->AsPaint()) EditTextAtPress(*paint);
+    return true;
+  }
+  if (!EditsSelection(tool)) return false;
   if (tool == kToolTextBox) {
     m_view.SetMouseOperation(op::kPressTextBlock);
     return true;
@@ -333,6 +341,17 @@ bool CMVMouseInput::StartShapeAction() {
   m_view.FlushInvalidRegions();
   m_view.SetMouseOperation(op::kPressSelectedNow);
   return true;
+}
+
+void CMVMouseInput::EditTextAtPress(CMVPaint& shape) {
+  const POINT device = m_view.m_hitCurrent.device;
+  (void)m_view.DeselectAll();
+  m_view.AddEntry(&shape);
+  LeftButtonUp(device.x, device.y);
+  CTextEditorView* editor = m_view.FindExtension<CTextEditorView>();
+  CMVPlaceObject* block = shape.EnsureTextBlock();
+  if (editor == nullptr || block == nullptr || !editor->BeginTextEditAutoZoom(block->AsText(), false, true)) return;
+  (void)editor->BeginMouseSelectionAt(device);
 }
 
 void CMVMouseInput::StartToolAction() {

@@ -44,6 +44,9 @@ class CMVMouseInput : public CMVViewExtension {
   bool StartBodyAction();
   bool StartShapeAction();
   void StartToolAction();
+  // The text tool pressed on a painted shape: the shape alone selected, the
+  // press completed, its text edited with the caret where the pointer is.
+  void EditTextAtPress(CMVPaint& shape);
 
   // A guide pulled out of a ruler at the client point: made level or
   // upright at the snapped point, selected and moving with the pointer

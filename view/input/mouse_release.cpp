@@ -14,6 +14,7 @@
 #include "platform/user/user.h"
 #include "view/core/mavel_view.h"
 #include "view/input/mouse_dispatch.h"
+#include "view/input/text_editor_view.h"
 #include "view/tools/edit_drag_handlers.h"
 #include "view/tools/mouse_operation.h"
 #include "view/tools/scroll_view.h"
@@ -95,6 +96,10 @@ void CMVMouseInput::LeftButtonUp(int, int) {
   if (snapping != nullptr) snapping->ClearAlignmentActive();
   m_view.AlignmentSegments().clear();
   m_view.FlushInvalidRegions();
+  // A text block just drawn is written into at once.
+  if (operation == op::kDrawText)
+    if (auto* editor = m_view.FindExtension<CTextEditorView>())
+      (void)editor->BeginTextEditAutoZoom(editor->GetFirstSelectedText(), true, true);
 }
 
 bool CMVMouseInput::CompleteOperation(int operation) {

@@ -174,6 +174,8 @@ class TextEditTracker {
   void FitShapeToText();
 
   std::int32_t GetChangeFlags() const { return m_changeFlags; }
+  // No text, or one whose owner locks its text against changes.
+  bool IsLocked() const;
 
  private:
   // --- Selection internals
@@ -207,7 +209,6 @@ class TextEditTracker {
   void PaintTextInto(CMVTool& mapper, const MVDRect* clip);
 
   // --- Change internals (text_edit_typing.cpp)
-  bool IsLocked() const;
   void PrepareEdit();
   void OpenChange();
   void CloseChange();

@@ -5,6 +5,7 @@
 
 #include "core/dc/gdiplus_dc.h"
 #include "docwindows/mavel_doc.h"
+#include "model/connectors/mv_group.h"
 #include "model/document/mv_page.h"
 #include "model/shapes/paint.h"
 #include "model/text/text_object.h"
@@ -70,15 +71,22 @@ bool CTextEditorView::BeginTextEdit(CMVText* text, bool selectAll, bool draw, bo
 }
 
 bool CTextEditorView::EndTextEditOf(CMVText* text, bool) {
+  if (!StopEditing(text, true)) return false;
+  m_view.FlushInvalidRegions();
+  return true;
+}
+
+bool CTextEditorView::StopEditing(CMVText* text, bool redraw) {
   if (text == nullptr || text != m_tracker.GetText()) return false;
   m_composition.CancelComposition();
-  if (m_timerRunning) ::KillTimer(m_view.GetSafeHwnd(), kCaretTimer);
+  if (m_timerRunning && m_view.GetSafeHwnd()) ::KillTimer(m_view.GetSafeHwnd(), kCaretTimer);
   m_timerRunning = false;
   m_tracker.End();
   MergeEditingUndoSteps();
-  m_view.RefreshObject(text);
-  if (CMVPaint* owner = text->GetOwningPaint()) m_view.RefreshObject(owner);
-  m_view.FlushInvalidRegions();
+  if (redraw) {
+    m_view.RefreshObject(text);
+    if (CMVPaint* owner = text->GetOwningPaint()) m_view.RefreshObject(owner);
+  }
   return true;
 }
 
@@ -103,14 +111,33 @@ void CTextEditorView::EndTextEdit(bool refreshAll, bool restoreZoom) {
     if (CMVDocument* model = m_view.GetModel()) (void)model->RefreshViews();
 }
 
-void CTextEditorView::EndTextEditQuiet() {
+void CTextEditorView::EndTextEditQuiet() { (void)StopEditing(m_tracker.GetText(), false); }
+
+bool CTextEditorView::EditsTextIn(CMVCommonObj& shape) const {
   CMVText* text = m_tracker.GetText();
-  if (text == nullptr) return;
-  m_composition.CancelComposition();
-  MergeEditingUndoSteps();
-  if (m_timerRunning && m_view.GetSafeHwnd()) ::KillTimer(m_view.GetSafeHwnd(), kCaretTimer);
-  m_timerRunning = false;
-  m_tracker.End();
+  if (text == nullptr) return false;
+  if (&shape == text) return true;
+  CMVPaint* owner = text->GetOwningPaint();
+  if (owner == nullptr) return false;
+  if (&shape == owner) return true;
+  CMVGroup* group = shape.AsGroup();
+  return group != nullptr && group->ContainsDeep(owner);
+}
+
+void CTextEditorView::EndTextEditIn(CMVCommonObj* shape, TextEditEnd how) {
+  if (!m_tracker.IsEditing() || (shape != nullptr && !EditsTextIn(*shape))) return;
+  switch (how) {
+    case TextEditEnd::kQuiet:
+      EndTextEditQuiet();
+      break;
+    case TextEditEnd::kRedrawText:
+      // The caller flushes: its own changes and the text's area in one repaint.
+      (void)StopEditing(m_tracker.GetText(), true);
+      break;
+    case TextEditEnd::kRefreshViews:
+      EndTextEdit(true, false);
+      break;
+  }
 }
 
 void CTextEditorView::OnEditText() {
@@ -131,6 +158,14 @@ void CTextEditorView::OnUpdateEditText(CCmdUI* ui) {
 // ---------------------------------------------------------------------------
 // Messages
 
+bool CTextEditorView::BeginMouseSelectionAt(POINT client) {
+  const MVDPoint point = ClientToDocument(client);
+  if (!m_tracker.IsEditing() || !m_tracker.HitTest(point)) return false;
+  ::SetCapture(m_view.GetSafeHwnd());
+  m_tracker.BeginMouseSelection(point);
+  return true;
+}
+
 MVDPoint CTextEditorView::ClientToDocument(POINT client) {
   MVDPoint point{static_cast<double>(client.x), static_cast<double>(client.y)};
   m_view.GetTool().DeviceToDocPrecise(point, true);
@@ -144,19 +179,15 @@ bool CTextEditorView::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, 
       LeftButtonDoubleClick(client);
       *result = 0;
       return true;
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
       if (!m_tracker.IsEditing()) return false;
-      const MVDPoint point = ClientToDocument(client);
-      if (!m_tracker.HitTest(point)) {
+      if (!BeginMouseSelectionAt(client)) {
         // A press outside the text ends editing; the press itself goes on.
         EndTextEdit(true, true);
         return false;
       }
-      ::SetCapture(m_view.GetSafeHwnd());
-      m_tracker.BeginMouseSelection(point);
       *result = 0;
       return true;
-    }
     case WM_MOUSEMOVE:
       if (!m_tracker.IsMouseSelecting()) return false;
       m_tracker.TrackMouse(ClientToDocument(client));

@@ -15,6 +15,7 @@
 #include "view/input/text_edit_view.h"
 
 class CCmdUI;
+class CMVCommonObj;
 class CMVText;
 
 class CTextEditorView : public CMVViewExtension, public ITextEditView {
@@ -44,6 +45,11 @@ class CTextEditorView : public CMVViewExtension, public ITextEditView {
   void EndTextEdit(bool refreshAll, bool restoreZoom);
   // Without refresh (page change, view closing).
   void EndTextEditQuiet();
+  // The view ends editing of a shape's text: the shape leaves the selection
+  // or the document, the page or the tool changes.
+  void EndTextEditIn(CMVCommonObj* shape, TextEditEnd how) override;
+  // The edited text is `shape`, its text, or lies inside it (a group).
+  bool EditsTextIn(CMVCommonObj& shape) const;
   bool IsEditing() const { return m_tracker.IsEditing(); }
   CMVText* GetEditedText() const { return m_tracker.GetText(); }
   TextComposition& GetComposition() { return m_composition; }
@@ -57,6 +63,9 @@ class CTextEditorView : public CMVViewExtension, public ITextEditView {
   // A double click at a client point: a word of the edited text, else the
   // text of the shape under the pointer (behaviour 1) with the caret at its end.
   void LeftButtonDoubleClick(POINT client);
+  // A press at a client point inside the edited text: the caret goes there
+  // and the mouse selects from it until the release. False outside it.
+  bool BeginMouseSelectionAt(POINT client);
   // The document point of a client point.
   MVDPoint ClientToDocument(POINT client);
 
@@ -81,6 +90,10 @@ class CTextEditorView : public CMVViewExtension, public ITextEditView {
  private:
   // The device box of the edited text, one pixel wider on every side.
   RECT EditedTextBox();
+  // Ends editing of `text` when it is the edited one: composition, caret
+  // timer, undo steps joined; with `redraw` the text's area is recorded for
+  // the view's next flush.
+  bool StopEditing(CMVText* text, bool redraw);
 
   TextEditTracker m_tracker;
   TextComposition m_composition;

@@ -8,6 +8,7 @@
 #include "view/input/hit_test_cursor.h"
 #include "view/input/tests/mouse_fixture.h"
 #include "view/tools/mouse_operation.h"
+#include "model/text/text_object.h"
 
 namespace mv::mousetests {
 namespace {
@@ -20,6 +21,17 @@ TEST_F(HitTestCursors, EachKindOfHitShowsItsCursor) {
   CMVShape& box = Box(400, 400, 800, 700);
   (void)Box(1200, 400, 1600, 700);    // another shape
   (void)Box(1200, 1200, 1600, 1500);  // a glue target
+  CMVShape& labelled = Box(200, 1800, 1000, 2200);  // a text
+  auto label = CMVText::CreateForPaint(labelled);
+  label->SetTextString(u"Label", 5);
+  label->NormaliseFormatCounts(nullptr);
+  label->GetCharacter(0)->SetSize(36);
+  CMVText& labelText = *label;
+  labelled.SetTextBlock(std::move(label));
+  labelText.UpdateLayout();
+  const MVDRect& lines = labelText.GetTextBounds();
+  const MVDPoint onText =
+      labelText.LocalToWorld(MVDPoint{(lines.left + lines.right) / 2, (lines.top + lines.bottom) / 2}, &m_view->GetTool());
   (void)m_view->SelectObject(&box);
   const MVDPoint inside{600, 550};
   const MVDPoint nothing{1000, 2400};
@@ -45,6 +57,7 @@ TEST_F(HitTestCursors, EachKindOfHitShowsItsCursor) {
       {"arc tool", kToolEllipticArc, nothing, cur::kArcTool, 0},
       {"curve tool", kToolCurve, nothing, cur::kCurveTool, 0},
       {"text tool", kToolText, nothing, cur::kTextTool, 0},
+      {"text tool over a text", kToolText, onText, mv::hit_test::IBeamCursorForAngle(0), 2},
       {"zoom tool", kToolZoomBox, inside, cur::kZoomIn, 0},
       {"direct connector over nothing", kToolDirectConnector, nothing, cur::kDirectConnectorTool, 0},
       {"direct connector over a glue target", kToolDirectConnector, MVDPoint{1400, 1350},

@@ -4,7 +4,10 @@
 // whole edit is one undo step.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
+
+#include "model/connectors/mv_group.h"
 
 #include "view/input/key_input.h"
 #include "view/input/text_editor_view.h"
@@ -203,6 +206,64 @@ TEST_F(TextEditorViewTest, ClosingTheViewWhileEditingLeavesTheTextUnmarked) {
   ASSERT_TRUE(m_editor->IsEditing());
   m_host.DestroyWindow();
   EXPECT_FALSE(box.GetTextBlockIfAny()->IsBeingEdited());
+}
+
+TEST_F(TextEditorViewTest, TheViewEndsEditingWhenTheTextsShapeLeavesOrThePageChanges) {
+  struct Case {
+    const char* name;
+    // What the view does to the edited box, the other box and their group.
+    std::function<void(CMavelView& view, CMVShape& edited, CMVShape& other, CMVGroup& group)> act;
+    bool endsEditing;
+  };
+  const std::vector<Case> cases = {
+      {"deselecting the edited box", [](CMavelView& v, CMVShape& e, CMVShape&, CMVGroup&) { (void)v.Deselect(&e); },
+       true},
+      {"deselecting another box", [](CMavelView& v, CMVShape&, CMVShape& o, CMVGroup&) { (void)v.Deselect(&o); },
+       false},
+      {"deselecting all", [](CMavelView& v, CMVShape&, CMVShape&, CMVGroup&) { (void)v.DeselectAll(); }, true},
+      {"the group holding the box leaving the selection",
+       [](CMavelView& v, CMVShape&, CMVShape&, CMVGroup& g) { v.RemoveFromSelection(&g); }, true},
+      {"another box leaving the selection",
+       [](CMavelView& v, CMVShape&, CMVShape& o, CMVGroup&) { v.RemoveFromSelection(&o); }, false},
+      {"a page change", [](CMavelView& v, CMVShape&, CMVShape&, CMVGroup&) { v.EndTextEditing(); }, true},
+      {"a tool change", [](CMavelView& v, CMVShape&, CMVShape&, CMVGroup&) { v.SetToolMode(kToolRectangle); }, true},
+      {"the selection marks refreshed", [](CMavelView& v, CMVShape&, CMVShape&, CMVGroup&) { v.RefreshSelectionMarks(); },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMVShape& edited = Box(500, 500, 1500, 900, u"Hello");
+    CMVShape& other = Box(2000, 500, 2600, 900, u"Other");
+    CMVShape& outside = Box(500, 1500, 900, 1900);
+    CMVGroup* group = Model().GroupObjects({&edited, &outside}, nullptr);
+    ASSERT_NE(group, nullptr);
+    m_view->AddEntry(&edited);
+    m_view->AddEntry(&other);
+    ASSERT_TRUE(m_editor->BeginTextEdit(edited.GetTextBlockIfAny(), false, true, false));
+    c.act(*m_view, edited, other, *group);
+    EXPECT_EQ(m_editor->IsEditing(), !c.endsEditing);
+    EXPECT_EQ(edited.GetTextBlockIfAny()->IsBeingEdited(), !c.endsEditing) << "the page draws the text again";
+    // The caret timer and a repaint find the editor in a sound state.
+    ::SendMessage(Window(), WM_TIMER, CTextEditorView::kCaretTimer, 0);
+    m_view->RedrawAll();
+    m_editor->EndTextEditQuiet();
+    (void)m_view->DeselectAll();
+    m_view->SetToolMode(kToolSelect);
+    for (CMVPaint* member : Page().GetMembers()) (void)Model().RemoveObjectFrom(*member, Page(), nullptr);
+  }
+}
+
+TEST_F(TextEditorViewTest, RemovingTheShapeEndsEditingInEveryView) {
+  CMVShape& box = Box(500, 500, 1500, 900, u"Hello");
+  ASSERT_TRUE(m_editor->BeginTextEdit(box.GetTextBlockIfAny(), false, true, false));
+  // Nothing selected: the editor still lets go of a text that leaves.
+  ASSERT_TRUE(m_view->GetSelection().empty());
+  Model().BeginChange(true);
+  ASSERT_TRUE(Model().RemoveObjectFrom(box, Page(), Model().GetRecordingUndo()));
+  (void)Model().EndChange(true);
+  EXPECT_FALSE(m_editor->IsEditing());
+  ::SendMessage(Window(), WM_TIMER, CTextEditorView::kCaretTimer, 0);
+  m_view->RedrawAll();
 }
 
 }  // namespace
