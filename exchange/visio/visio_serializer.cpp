@@ -787,6 +787,7 @@ void CVisioXmlSerializer::ShapeFinished() {
     }
   }
   VerifyPlacementFormulas(*shape);
+  if (CMVText* text = TextOf(*shape, false)) SettleTextFrame(*text);
   shape->RebuildGeometryCaches();
   shape->RecalcBounds();
   // A page shape's collected rows are done with; a master's stay for the
@@ -811,6 +812,17 @@ void CVisioXmlSerializer::VerifyPlacementFormulas(CMVPaint& shape) {
     // Only values of the file are checked: a cell the file left alone keeps
     // the formula it was made with (a connector's pin follows its ends).
     if (cell && m_fileCells.erase(cell)) VerifyCellFormula(shape, *cell, number);
+  }
+}
+
+void CVisioXmlSerializer::SettleTextFrame(CMVText& text) {
+  // The frame's default formulas follow the shape's size without naming it
+  // in the graph, and the reader sets that size without notice: a block made
+  // before the shape's XForm would keep the frame of a shape of no size.
+  // The local pins read the frame's size, so they come last.
+  for (int number : {26, 27, 31, 32, 29, 30}) {
+    CMVProperty* cell = text.GetCell(number, 0, 0);
+    if (cell && cell->HasFormula()) cell->Evaluate();
   }
 }
 

@@ -339,6 +339,7 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // every page has been read.
   void ResolvePageLinks();
   void VerifyPlacementFormulas(CMVPaint& shape);
+  void SettleTextFrame(CMVText& text);
   // A formula of `cell` that no longer gives the value the file gave goes.
   void VerifyCellFormula(CMVPaint& shape, CMVProperty& cell, int number);
   // Close the character run (paragraph) being filled over the text read so

@@ -50,6 +50,8 @@ const SectionCells kSectionCells[] = {
     {"Scratch", {"A", "B", "C", "D", "X", "Y"}},
     {"Prop", {"Label", "Prompt", "Type", "Value", "Format", "Invisible", "Verify"}},
     {"Tab", {"Alignment", "Position"}},
+    // Action rows share Invisible with custom properties.
+    {"Act", {"Invisible"}},
     {"Hyperlink", {"Address", "SubAddress", "Default"}},
     {"User", {"Prompt", "Value"}},
     {"Field", {"Type", "Value", "Format"}},
