@@ -197,7 +197,9 @@ class NativeXmlWriter {
     // none is left without (saving must not change the document).
     CMVPlaceObject* placed = owner.AsPlaceObject();
     const bool hadGlue = placed == nullptr || placed->GetConnectCellsIfAny() != nullptr;
-    const std::vector<std::pair<CMVProperty*, int>> cells = owner.ListCells();
+    // A text block's cells that are its shape's are written with the shape:
+    // their formulas name cells as seen from the shape.
+    const std::vector<std::pair<CMVProperty*, int>> cells = owner.ListCells(true);
     const CMVConnectCells* made = hadGlue ? nullptr : placed->GetConnectCellsIfAny();
     int lastNumber = 0, row = 0;
     for (const auto& [cell, number] : cells) {
