@@ -449,3 +449,58 @@ TEST_F(MVXmlArchTest, WrittenFileOpensAndAFailedWriteIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// A connector with a text block glued to a connection point: its glue
+// formulas come back from the XML, none also under the text, where they
+// would be read relative to the text block; a zero's sign stays.
+TEST_F(MVXmlArchTest, GlueOfAConnectorWithTextAndSignedZerosComeBack) {
+  Build();
+  CMVPage& page = *doc.GetPageAt(0);
+  auto* line = dynamic_cast<CMVConnector*>(connector);
+  ASSERT_NE(line, nullptr);
+  doc.BeginChange(false);
+  const int point = to->AddConnectionPointAt(nullptr, MVDPoint{400, 120}, -1);
+  ASSERT_GE(point, 0);
+  ASSERT_TRUE(line->GlueEnd(CMVGlueTarget{CMVGlueTarget::kConnectionPoint, point, to}, nullptr));
+  auto text = CMVText::CreateForPaint(*line);
+  text->SetTextString(u"flow", 4);
+  text->NormaliseFormatCounts(nullptr);
+  line->SetTextBlock(std::move(text));
+  (void)doc.EndChange(false);
+  from->GetCell(MVPT_ANGLE, 0, 0)->SetDouble(-0.0);
+  ASSERT_TRUE(line->IsEndXPointGlued());
+  const std::string xml = Write(doc);
+  const std::size_t textAt = xml.find("<Text>", xml.find("Type='Connector'"));
+  ASSERT_NE(textAt, std::string::npos);
+  EXPECT_EQ(xml.substr(textAt, xml.find("</Text>", textAt) - textAt).find("<EndX"), std::string::npos);
+
+  // Files written before carry the end cells under the text as well.
+  std::string older = xml;
+  const std::size_t endAt = older.find("<EndX", older.find("Type='Connector'"));
+  ASSERT_NE(endAt, std::string::npos);
+  const std::size_t endClose = older.find("</EndX>", endAt) + 7;
+  older.insert(older.find("<Text>", endAt) + 6, older.substr(endAt, endClose - endAt));
+
+  for (const std::string* file : {&xml, static_cast<const std::string*>(&older)}) {
+    SCOPED_TRACE(file == &xml ? "as written" : "with the end cells under the text");
+    CMVXmlArch arch;
+    auto back = Read(*file, arch);
+    ASSERT_NE(back, nullptr) << arch.GetError();
+    EXPECT_EQ(arch.GetWarnings(), "");
+    std::vector<CMVPaint*> before, after;
+    CollectPaints(page, before);
+    CollectPaints(*back->GetPageAt(0), after);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      SCOPED_TRACE("object " + std::to_string(i));
+      EXPECT_EQ(CellDump(*after[i]), CellDump(*before[i]));
+      if (before[i]->GetTextBlockIfAny() != nullptr && after[i]->GetTextBlockIfAny() != nullptr) {
+        EXPECT_EQ(CellDump(*after[i]->GetTextBlockIfAny()), CellDump(*before[i]->GetTextBlockIfAny()));
+      }
+    }
+  }
+}
+
+}  // namespace
