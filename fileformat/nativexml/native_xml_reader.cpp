@@ -1575,7 +1575,9 @@ class NativeXmlReader : private XmlSaxStream::Handler {
       // A row without IX follows the last one; the first row is the start.
       if (rowIndex < 0) rowIndex = kind == 1 ? 1 : section.GetSegmentCount() + 1;
       const int r = static_cast<int>(rowIndex) - 1;
-      if (r < 0 || r > section.GetSegmentCount() || (r == 0) != (kind == 1 || kind == 32)) {
+      // A section begins with a start or a spline start; a spline start may
+      // also follow other rows (a spline after a start or a line).
+      if (r < 0 || r > section.GetSegmentCount() || (r == 0 && kind != 1 && kind != 32) || (r != 0 && kind == 1)) {
         Warn("Invalid item index.", child);
         continue;
       }

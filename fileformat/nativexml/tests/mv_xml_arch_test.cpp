@@ -504,3 +504,49 @@ TEST_F(MVXmlArchTest, GlueOfAConnectorWithTextAndSignedZerosComeBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Geometry rows in the orders a section may hold them: a spline may start
+// after a start or a line; a start only begins a section.
+TEST_F(MVXmlArchTest, GeometryRowsReadInEveryOrderASectionHolds) {
+  const auto row = [](const char* kind, int index) {
+    const bool spline = std::string_view(kind).starts_with("Spline");
+    return "<" + std::string(kind) + " IX='" + std::to_string(index) + "'><X>" + std::to_string(index) + "</X><Y>1</Y>" +
+           (spline ? "<A>2</A><B>3</B>" : "") + "</" + kind + ">";
+  };
+  struct Case {
+    const char* name;
+    std::vector<const char*> rows;
+    int segments;  // -1: not checked
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"spline after a start", {"Start", "SplineStart", "SplineKnot"}, 3, ""},
+      {"spline after a line", {"Start", "LineTo", "SplineStart", "SplineKnot"}, 4, ""},
+      {"line first", {"LineTo", "LineTo"}, -1, "Invalid item index."},
+      {"second start", {"Start", "Start"}, 1, "Invalid item index."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string rows;
+    for (std::size_t i = 0; i < c.rows.size(); ++i) rows += row(c.rows[i], static_cast<int>(i) + 1);
+    const std::string xml = Wrap("<Shape ID='1' Type='Shape'><Geometries><Geom IX='1'>" + rows + "</Geom></Geometries></Shape>");
+    CMVXmlArch arch;
+    CMVDocument back;
+    ASSERT_TRUE(arch.ReadMemory(back, xml.data(), xml.size())) << arch.GetError();
+    if (*c.warning == '\0') {
+      EXPECT_EQ(arch.GetWarnings(), "");
+    } else {
+      EXPECT_NE(arch.GetWarnings().find(c.warning), std::string::npos) << arch.GetWarnings();
+    }
+    auto* shape = dynamic_cast<CMVShape*>(back.GetPageAt(0)->GetPaintAt(0));
+    ASSERT_NE(shape, nullptr);
+    ASSERT_EQ(shape->GetSectionCount(), 1);
+    if (c.segments >= 0) {
+      EXPECT_EQ(shape->GetSection(0)->GetSegmentCount(), c.segments);
+    }
+  }
+}
+
+}  // namespace
