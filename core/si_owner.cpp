@@ -268,14 +268,14 @@ void CMVSIOwner::VisitNumberedCells(bool ownOnly, Visit visit) {
   }
 }
 
-std::vector<std::pair<CMVProperty*, int>> CMVSIOwner::ListCells() {
+std::vector<std::pair<CMVProperty*, int>> CMVSIOwner::ListCells(bool ownOnly) {
   std::vector<std::pair<CMVProperty*, int>> cells;
   cells.reserve(64);
   // A cell answering to two numbers is listed under the first. Searching
   // the list for every cell made listing quadratic: a filter of address
   // bits leaves the search to the few cells whose bit is taken.
   std::uint64_t listed[16] = {};
-  VisitNumberedCells(false, [&](CMVProperty* cell, int number) {
+  VisitNumberedCells(ownOnly, [&](CMVProperty* cell, int number) {
     if (cell == nullptr) return true;
     const std::size_t bit = (reinterpret_cast<std::uintptr_t>(cell) >> 4) & 1023;
     std::uint64_t& word = listed[bit >> 6];

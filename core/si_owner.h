@@ -105,8 +105,10 @@ class CMVSIOwner : public CMVObject {
   // unknown style names all give null.
   CMVProperty* GetCell(int number, int row, int section);
   // Every cell the object answers itself (not those it asks its page or
-  // document for), with its number, in number order.
-  std::vector<std::pair<CMVProperty*, int>> ListCells();
+  // document for), with its number, in number order; with `ownOnly`, not
+  // those of numbers it answers with other objects' cells (a text block's
+  // placement cells that are its shape's).
+  std::vector<std::pair<CMVProperty*, int>> ListCells(bool ownOnly = false);
   // The cells of `wanted`, the object's own (those its stored form holds),
   // that ListCells would give, with the same numbers and in the same order.
   // The walk passes by numbers answered with other objects' cells and stops

@@ -1466,6 +1466,14 @@ class NativeXmlReader : private XmlSaxStream::Handler {
       Warn("Setting text to the shape that can not has one!", node);
       return;
     }
+    // Files of earlier versions wrote a text block's cells that are its
+    // shape's again under the text, with formulas seen from the text block:
+    // the shape's own element holds them.
+    if (!ownCell) {
+      const int at = rowCell ? name.row - 1 : 0;
+      CMVProperty* answered = owner.GetCell(name.number, at, 0);
+      if (answered != nullptr && answered == paint->GetCell(name.number, at, 0)) return;
+    }
     if (rowCell && !EnsureRow(owner, paint, name.number, name.row, node)) return;
     CMVProperty* cell = owner.GetCell(name.number, rowCell ? name.row - 1 : 0, 0);
     if (cell == nullptr && ownCell && paint != nullptr && name.number >= MVPT_BEGINX && name.number <= MVPT_ENDY) {
@@ -1567,7 +1575,9 @@ class NativeXmlReader : private XmlSaxStream::Handler {
       // A row without IX follows the last one; the first row is the start.
       if (rowIndex < 0) rowIndex = kind == 1 ? 1 : section.GetSegmentCount() + 1;
       const int r = static_cast<int>(rowIndex) - 1;
-      if (r < 0 || r > section.GetSegmentCount() || (r == 0) != (kind == 1 || kind == 32)) {
+      // A section begins with a start or a spline start; a spline start may
+      // also follow other rows (a spline after a start or a line).
+      if (r < 0 || r > section.GetSegmentCount() || (r == 0 && kind != 1 && kind != 32) || (r != 0 && kind == 1)) {
         Warn("Invalid item index.", child);
         continue;
       }

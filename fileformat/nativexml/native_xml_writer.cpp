@@ -164,13 +164,16 @@ class NativeXmlWriter {
   }
 
   // A cell's value as text: the exact form, a decimal's trailing zeros cut
-  // (it reads back the same).
+  // (it reads back the same, sign and all).
   static std::u16string ValueText(const CMVProperty& cell) {
     // Whole numbers, most of a drawing's, print without the exact form's
     // fifteen decimals to cut.
     if (cell.GetTypeCode() == CMVDoubleProp::kTypeCode) {
       const double value = cell.GetDouble();
       if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
+        // The integer loses a zero's sign; the file keeps it, as the binary
+        // format does, so that a round trip gives back the same cells.
+        if (value == 0 && std::signbit(value)) return u"-0";
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(value)).ptr;
         return std::u16string(digits, end);
@@ -184,7 +187,6 @@ class NativeXmlWriter {
     }
     while (text.back() == u'0') text.pop_back();
     if (text.back() == u'.') text.pop_back();
-    if (text == u"-0") text = u"0";
     return text;
   }
 
@@ -197,7 +199,9 @@ class NativeXmlWriter {
     // none is left without (saving must not change the document).
     CMVPlaceObject* placed = owner.AsPlaceObject();
     const bool hadGlue = placed == nullptr || placed->GetConnectCellsIfAny() != nullptr;
-    const std::vector<std::pair<CMVProperty*, int>> cells = owner.ListCells();
+    // A text block's cells that are its shape's are written with the shape:
+    // their formulas name cells as seen from the shape.
+    const std::vector<std::pair<CMVProperty*, int>> cells = owner.ListCells(true);
     const CMVConnectCells* made = hadGlue ? nullptr : placed->GetConnectCellsIfAny();
     int lastNumber = 0, row = 0;
     for (const auto& [cell, number] : cells) {

@@ -122,7 +122,11 @@ class Comparer {
     CMVPlaceObject* placed = owner.AsPlaceObject();
     const bool hadGlue = placed == nullptr || placed->GetConnectCellsIfAny() != nullptr;
     const auto cells = owner.ListCells();
-    const CMVConnectCells* made = hadGlue ? nullptr : placed->GetConnectCellsIfAny();
+    const CMVConnectCells* connect = placed != nullptr ? placed->GetConnectCellsIfAny() : nullptr;
+    const CMVConnectCells* made = hadGlue ? nullptr : connect;
+    // Glue cells holding what new ones hold (nothing glued, no route type)
+    // say what no glue cells say: a file need not keep them.
+    if (made == nullptr && connect != nullptr && Unglued(*connect)) made = connect;
     for (const auto& [cell, number] : cells) {
       if (made != nullptr && (cell == &made->objBegin || cell == &made->objEnd || cell == &made->typeBegin ||
                               cell == &made->typeEnd)) {
@@ -135,8 +139,17 @@ class Comparer {
       if (cell->HasFormula()) line += " F " + Utf16ToUtf8(owner.GetCellFormulaText(*cell));
       lines.push_back(line);
     }
-    if (made != nullptr) placed->RemoveGlueRecord(nullptr, true);
+    if (made != nullptr && !hadGlue) placed->RemoveGlueRecord(nullptr, true);
     return lines;
+  }
+
+  static bool Unglued(const CMVConnectCells& c) {
+    for (const CMVProperty* cell : {static_cast<const CMVProperty*>(&c.objBegin), static_cast<const CMVProperty*>(&c.objEnd),
+                                    static_cast<const CMVProperty*>(&c.typeBegin), static_cast<const CMVProperty*>(&c.typeEnd)}) {
+      if (cell->HasFormula()) return false;
+    }
+    return c.objBegin.GetLong() == -1 && c.objEnd.GetLong() == -1 && c.typeBegin.GetByte() == 255 &&
+           c.typeEnd.GetByte() == 255;
   }
 
   void Props(const CMVDocProps& e, const CMVDocProps& a) {

@@ -449,3 +449,104 @@ TEST_F(MVXmlArchTest, WrittenFileOpensAndAFailedWriteIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// A connector with a text block glued to a connection point: its glue
+// formulas come back from the XML, none also under the text, where they
+// would be read relative to the text block; a zero's sign stays.
+TEST_F(MVXmlArchTest, GlueOfAConnectorWithTextAndSignedZerosComeBack) {
+  Build();
+  CMVPage& page = *doc.GetPageAt(0);
+  auto* line = dynamic_cast<CMVConnector*>(connector);
+  ASSERT_NE(line, nullptr);
+  doc.BeginChange(false);
+  const int point = to->AddConnectionPointAt(nullptr, MVDPoint{400, 120}, -1);
+  ASSERT_GE(point, 0);
+  ASSERT_TRUE(line->GlueEnd(CMVGlueTarget{CMVGlueTarget::kConnectionPoint, point, to}, nullptr));
+  auto text = CMVText::CreateForPaint(*line);
+  text->SetTextString(u"flow", 4);
+  text->NormaliseFormatCounts(nullptr);
+  line->SetTextBlock(std::move(text));
+  (void)doc.EndChange(false);
+  from->GetCell(MVPT_ANGLE, 0, 0)->SetDouble(-0.0);
+  ASSERT_TRUE(line->IsEndXPointGlued());
+  const std::string xml = Write(doc);
+  const std::size_t textAt = xml.find("<Text>", xml.find("Type='Connector'"));
+  ASSERT_NE(textAt, std::string::npos);
+  EXPECT_EQ(xml.substr(textAt, xml.find("</Text>", textAt) - textAt).find("<EndX"), std::string::npos);
+
+  // Files written before carry the end cells under the text as well.
+  std::string older = xml;
+  const std::size_t endAt = older.find("<EndX", older.find("Type='Connector'"));
+  ASSERT_NE(endAt, std::string::npos);
+  const std::size_t endClose = older.find("</EndX>", endAt) + 7;
+  older.insert(older.find("<Text>", endAt) + 6, older.substr(endAt, endClose - endAt));
+
+  for (const std::string* file : {&xml, static_cast<const std::string*>(&older)}) {
+    SCOPED_TRACE(file == &xml ? "as written" : "with the end cells under the text");
+    CMVXmlArch arch;
+    auto back = Read(*file, arch);
+    ASSERT_NE(back, nullptr) << arch.GetError();
+    EXPECT_EQ(arch.GetWarnings(), "");
+    std::vector<CMVPaint*> before, after;
+    CollectPaints(page, before);
+    CollectPaints(*back->GetPageAt(0), after);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      SCOPED_TRACE("object " + std::to_string(i));
+      EXPECT_EQ(CellDump(*after[i]), CellDump(*before[i]));
+      if (before[i]->GetTextBlockIfAny() != nullptr && after[i]->GetTextBlockIfAny() != nullptr) {
+        EXPECT_EQ(CellDump(*after[i]->GetTextBlockIfAny()), CellDump(*before[i]->GetTextBlockIfAny()));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Geometry rows in the orders a section may hold them: a spline may start
+// after a start or a line; a start only begins a section.
+TEST_F(MVXmlArchTest, GeometryRowsReadInEveryOrderASectionHolds) {
+  const auto row = [](const char* kind, int index) {
+    const bool spline = std::string_view(kind).starts_with("Spline");
+    return "<" + std::string(kind) + " IX='" + std::to_string(index) + "'><X>" + std::to_string(index) + "</X><Y>1</Y>" +
+           (spline ? "<A>2</A><B>3</B>" : "") + "</" + kind + ">";
+  };
+  struct Case {
+    const char* name;
+    std::vector<const char*> rows;
+    int segments;  // -1: not checked
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"spline after a start", {"Start", "SplineStart", "SplineKnot"}, 3, ""},
+      {"spline after a line", {"Start", "LineTo", "SplineStart", "SplineKnot"}, 4, ""},
+      {"line first", {"LineTo", "LineTo"}, -1, "Invalid item index."},
+      {"second start", {"Start", "Start"}, 1, "Invalid item index."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string rows;
+    for (std::size_t i = 0; i < c.rows.size(); ++i) rows += row(c.rows[i], static_cast<int>(i) + 1);
+    const std::string xml = Wrap("<Shape ID='1' Type='Shape'><Geometries><Geom IX='1'>" + rows + "</Geom></Geometries></Shape>");
+    CMVXmlArch arch;
+    CMVDocument back;
+    ASSERT_TRUE(arch.ReadMemory(back, xml.data(), xml.size())) << arch.GetError();
+    if (*c.warning == '\0') {
+      EXPECT_EQ(arch.GetWarnings(), "");
+    } else {
+      EXPECT_NE(arch.GetWarnings().find(c.warning), std::string::npos) << arch.GetWarnings();
+    }
+    auto* shape = dynamic_cast<CMVShape*>(back.GetPageAt(0)->GetPaintAt(0));
+    ASSERT_NE(shape, nullptr);
+    ASSERT_EQ(shape->GetSectionCount(), 1);
+    if (c.segments >= 0) {
+      EXPECT_EQ(shape->GetSection(0)->GetSegmentCount(), c.segments);
+    }
+  }
+}
+
+}  // namespace
