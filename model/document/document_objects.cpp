@@ -196,6 +196,9 @@ std::unique_ptr<CMVCommand> CMVDocument::TakeObjectOut(CMVPaint& object, CMVMast
 
 bool CMVDocument::RemoveObjectFrom(CMVPaint& object, CMVMasterGroup& container, CMVUndoManager* undo) {
   if (container.IndexOf(&object) < 0) return false;
+  // What scripts hold of the object ends here, though undo may keep it.
+  object.ExpireReferences();
+  if (CMVMasterGroup* members = object.AsMasterGroup()) members->ExpireMemberReferences();
   std::unique_ptr<CMVCommand> command = TakeObjectOut(object, container, undo);
   if (undo) {
     undo->Add(std::move(command));

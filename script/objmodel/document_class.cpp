@@ -371,6 +371,7 @@ void RegisterViews(ClassBuilder& c) {
 
 void RegisterDocumentClass() {
   ClassBuilder c("DOCUMENT");
+  c.Watched<Doc>();
   RegisterFileMembers(c);
   RegisterSettings(c);
   RegisterPages(c);

@@ -119,6 +119,7 @@ void RegisterOrder(ClassBuilder& c) {
 
 void RegisterShapeClass() {
   ClassBuilder c("SHAPE");
+  c.Watched<P>();
   RegisterIdentity(c);
   RegisterCellProperties(c);
   RegisterOrder(c);
