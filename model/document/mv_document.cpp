@@ -524,7 +524,7 @@ bool CMVDocument::DeletePage(int index, CMVUndoManager* undo) {
   // What scripts hold of the page ends here, though undo may keep it.
   CMVPage* page = GetPageAt(index);
   page->ExpireReferences();
-  page->ExpireMemberReferences();
+  EndScriptReferencesWithin(*page);
   std::unique_ptr<CMVCommand> command = TakePageOut(index, undo);
   if (undo) undo->Add(std::move(command));
   return true;

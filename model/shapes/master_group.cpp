@@ -353,15 +353,3 @@ void CMVMasterGroup::RecompileContentsFrom(CMVMasterGroup& source, const mv::IPa
   RecompileFormulasFrom(source, ids);
   RecompileServiceFormulasFrom(source, nullptr);
 }
-
-void CMVMasterGroup::ExpireMemberReferences() {
-  for (int i = 0; i < GetPaintCount(); ++i) {
-    CMVPaint* member = GetPaintAt(i);
-    if (member == nullptr) continue;
-    member->ExpireReferences();
-    if (CMVMasterGroup* group = member->AsMasterGroup()) group->ExpireMemberReferences();
-  }
-  for (int i = 0; i < GetServiceCount(); ++i) {
-    if (CMVCommonObj* service = GetServiceAt(i)) service->ExpireReferences();
-  }
-}

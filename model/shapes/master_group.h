@@ -50,10 +50,6 @@ class CMVMasterGroup : public CMVPaintObjContainer, public CMVServiceObjContaine
   CMVMasterGroup* AsMasterGroup() override { return this; }
   CMVPaintOwner* GetOwnerInterface() override { return this; }
 
-  // Ends the references scripts hold to the members, nested ones included,
-  // as the container leaves the model (undo may keep it).
-  void ExpireMemberReferences();
-
   // --- Owner side ------------------------------------------------------------
   CMVPaint* GetNextAfter(CMVPaint* member) override;
   CMVPaint* GetPrevBefore(CMVPaint* member) override;

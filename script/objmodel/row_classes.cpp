@@ -110,8 +110,9 @@ CMVProperty* PointCell(CMVPointRow& r, int number, int xNumber) {
 }
 
 CMVProperty* CellOf(const RowHandle& h, int number) {
-  // A row freed with its shape or its undo record is no row any more.
-  if (h.alive.expired()) throw CBException(45, u"");
+  // A row freed with its shape or its undo record, or of a shape that left
+  // the drawing, is no row for scripts any more.
+  if (h.alive.expired() || h.owner.Get() == nullptr) throw CBException(45, u"");
   switch (h.kind) {
     case RowKind::kConnectDot: return PointCell(*static_cast<CMVPointRow*>(h.row), number, 83);
     case RowKind::kVariable: return PointCell(*static_cast<CMVPointRow*>(h.row), number, 74);
