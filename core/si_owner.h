@@ -15,6 +15,7 @@
 
 #include "core/geometry.h"
 #include "core/mv_color.h"
+#include "platform/base/lifetime.h"
 #include "core/mv_object.h"
 
 class CMVCommand;
@@ -40,7 +41,8 @@ void SetCurrentStyleName(std::optional<std::u16string> name);
 
 }  // namespace mv
 
-class CMVSIOwner : public CMVObject {
+// Scripts and caches that name an object watch its lifetime.
+class CMVSIOwner : public CMVObject, public CMVLifetime {
  public:
   static constexpr int kTypeCode = 1;
   static constexpr std::uint32_t kChanged = 0x01;  // a cell changed since the last notice

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/property_cells.h"
+#include "platform/base/lifetime.h"
 
 class CMVSIOwner;
 class CMVUndoManager;
@@ -64,7 +65,7 @@ class CMVTextBlockProps {
   std::vector<std::unique_ptr<CMVTabStop>> m_tabStops;
 };
 
-class CMVParaProps {
+class CMVParaProps : public CMVLifetime {
  public:
   // Horizontal alignment values.
   static constexpr std::uint8_t kLeft = 0;

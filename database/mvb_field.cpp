@@ -256,7 +256,7 @@ bool CMVBFieldRecset::Bind(SQLHSTMT statement, int column, ColumnBuffers& buffer
   return true;
 }
 
-bool CMVBFieldRecset::Fetch(SQLHSTMT statement, int column, ColumnBuffers& buffers) {
+bool CMVBFieldRecset::Fetch(SQLHSTMT statement, int column, ColumnBuffers& buffers, bool nextPiece) {
   if (column >= buffers.Count()) return false;
   ColumnBuffers::Column& c = buffers.At(static_cast<SQLSMALLINT>(column));
   if (!c.buffer || c.size == 0) return false;
@@ -265,51 +265,62 @@ bool CMVBFieldRecset::Fetch(SQLHSTMT statement, int column, ColumnBuffers& buffe
     m_fetched = m_value;
     return true;
   }
-  // A long column is read whole, one buffer at a time.
+  // A long column is read a buffer at a time: the whole value may be far
+  // larger than memory allows.
   CMVBOdbcApi* api = GetOdbcApi();
   if (api == nullptr) return false;
   const SQLLEN terminator = c.cType == SQL_C_CHAR ? 1 : c.cType == SQL_C_WCHAR ? 2 : 0;
-  std::string bytes;
-  bool any = false;
-  for (;;) {
-    SQLRETURN rc;
-    do {
-      rc = api->GetData(statement, static_cast<SQLUSMALLINT>(column + 1), c.cType, c.buffer.get(), c.size,
-                        &c.indicator);
-    } while (rc == SQL_STILL_EXECUTING);
-    if (rc == SQL_NO_DATA) break;
-    if (!Succeeded(rc)) return false;
-    any = true;
-    if (c.indicator == SQL_NULL_DATA) {
-      // NULL: the field is empty, not left with the previous row's value.
-      std::memset(c.buffer.get(), 0, static_cast<size_t>(c.size));
-      m_value.Clear();
-      m_fetched.Clear();
-      return true;
-    }
-    const SQLLEN room = c.size - terminator;
-    SQLLEN piece = (rc == SQL_SUCCESS_WITH_INFO && (c.indicator == SQL_NO_TOTAL || c.indicator > room)) ? room
-                                                                                                        : c.indicator;
-    piece = std::max<SQLLEN>(0, std::min(piece, room));
-    bytes.append(reinterpret_cast<const char*>(c.buffer.get()), static_cast<size_t>(piece));
-    if (rc == SQL_SUCCESS) break;
+  if (!nextPiece) {
+    m_moreData = false;
+    m_partialChar.clear();
   }
-  std::memset(c.buffer.get(), 0, static_cast<size_t>(c.size));
-  if (!any) return false;
+  SQLRETURN rc;
+  do {
+    rc = api->GetData(statement, static_cast<SQLUSMALLINT>(column + 1), c.cType, c.buffer.get(), c.size, &c.indicator);
+  } while (rc == SQL_STILL_EXECUTING);
+  m_moreData = false;
+  if (!Succeeded(rc)) return false;
+  if (c.indicator == SQL_NULL_DATA) {
+    // NULL: the field is empty, not left with the previous row's value.
+    std::memset(c.buffer.get(), 0, static_cast<size_t>(c.size));
+    m_value.Clear();
+    m_fetched.Clear();
+    return true;
+  }
+  const SQLLEN room = c.size - terminator;
+  m_moreData = rc == SQL_SUCCESS_WITH_INFO && (c.indicator == SQL_NO_TOTAL || c.indicator > room);
+  const SQLLEN piece = std::max<SQLLEN>(0, std::min(m_moreData ? room : c.indicator, room));
+  std::string bytes(reinterpret_cast<const char*>(c.buffer.get()), static_cast<size_t>(piece));
   switch (c.cType) {
-    case SQL_C_CHAR: m_value = CMVBValue::Text(mv::Utf8ToUtf16(bytes)); break;
+    case SQL_C_CHAR: {
+      // A character cut at the piece's end is completed by the next piece.
+      bytes.insert(0, m_partialChar);
+      m_partialChar.clear();
+      if (m_moreData) {
+        size_t start = bytes.size();
+        while (start > 0 && bytes.size() - start < 4 && (static_cast<unsigned char>(bytes[start - 1]) & 0xC0) == 0x80) --start;
+        if (start > 0) {
+          const auto lead = static_cast<unsigned char>(bytes[start - 1]);
+          const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+          if (length > bytes.size() - (start - 1)) {
+            m_partialChar = bytes.substr(start - 1);
+            bytes.resize(start - 1);
+          }
+        }
+      }
+      m_value = CMVBValue::Text(mv::Utf8ToUtf16(bytes));
+      break;
+    }
     case SQL_C_WCHAR:
       m_value = CMVBValue::Text(std::u16string(reinterpret_cast<const char16_t*>(bytes.data()), bytes.size() / 2));
       break;
-    default: {
+    default:
       // Other types fit one buffer: read them as the bound columns are.
-      std::memcpy(c.buffer.get(), bytes.data(), std::min(bytes.size(), static_cast<size_t>(c.size)));
-      c.indicator = static_cast<SQLLEN>(bytes.size());
+      c.indicator = piece;
       m_value = buffers.Value(static_cast<SQLSMALLINT>(column));
-      std::memset(c.buffer.get(), 0, static_cast<size_t>(c.size));
       break;
-    }
   }
+  std::memset(c.buffer.get(), 0, static_cast<size_t>(c.size));
   m_fetched = m_value;
   return true;
 }

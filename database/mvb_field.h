@@ -66,7 +66,10 @@ class CMVBFieldRecset : public CMVBField {
   // Steps of building and fetching the recordset's columns (0-based).
   bool Describe(SQLHSTMT statement, int column);
   bool Bind(SQLHSTMT statement, int column, ColumnBuffers& buffers, bool longData);
-  bool Fetch(SQLHSTMT statement, int column, ColumnBuffers& buffers);
+  // An unbound (long) column is read one buffer at a time: a row move reads
+  // the first piece, each GETMOREDATA the next (`nextPiece`) while HasMoreData.
+  bool Fetch(SQLHSTMT statement, int column, ColumnBuffers& buffers, bool nextPiece = false);
+  bool HasMoreData() const { return m_moreData; }
 
   const CMVBValue& GetValue() const { return m_value; }
   const CMVBValue& GetFetchedValue() const { return m_fetched; }
@@ -89,4 +92,6 @@ class CMVBFieldRecset : public CMVBField {
   std::int16_t m_sqlType = 0;
   CMVBValue m_value;     // as the script left it
   CMVBValue m_fetched;   // as the driver returned it
+  bool m_moreData = false;     // the driver holds more of an unbound column's value
+  std::string m_partialChar;  // the start of a multi-byte character cut at a piece's end
 };

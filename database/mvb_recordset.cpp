@@ -449,10 +449,10 @@ bool CMVBRecordset::MoreResults() {
 }
 
 bool CMVBRecordset::GetMoreData(CMVBFieldRecset& field) {
-  if (field.HasFlag(kBound) || m_statement == nullptr) return false;
+  if (field.HasFlag(kBound) || m_statement == nullptr || !field.HasMoreData()) return false;
   int position = m_fields->IndexOfItem(&field);
   if (position < 0) return false;
-  return field.Fetch(m_statement, position, m_buffers);
+  return field.Fetch(m_statement, position, m_buffers, true);
 }
 
 std::optional<std::u16string> CMVBRecordset::GetFromTable() const {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "core/util/string_path.h"
@@ -101,7 +103,38 @@ int EffectiveType(const CBValue& v, int declared) {
   return v.GetType();
 }
 
-void Prepare(NativeArg& a, CBValue& cell, int declared) {
+// Room the wizards library's exports write into their first string
+// argument: they take no buffer size (or trust the one the script gives,
+// argument `sizeArgument`), while a script's string is only as long as its
+// text. A path written by the library never exceeds kMaxPathRoom.
+struct WizardsStringRoom {
+  std::string_view entry;
+  std::size_t room;
+  int sizeArgument;  // -1: none
+};
+constexpr std::size_t kMaxPathRoom = 4096;
+constexpr WizardsStringRoom kWizardsStringRooms[] = {
+    {"RunSiteMapperWizard", 256, -1}, {"RunSiteScannerWizard", 256, -1}, {"RunSiteBuilderWizard", 256, -1},
+    {"PPCalendarPropDlg", 128, -1},   {"SelectTmpFile", 0, 1},
+};
+
+// The characters (terminator included) the first string argument of the
+// call must hold; 0 for every other function.
+std::size_t StringRoom(const CFunctionItem& item, std::span<CBValue> args) {
+  if (!NamesWizardsLibrary(item.library)) return 0;
+  for (const WizardsStringRoom& r : kWizardsStringRooms) {
+    if (item.entryName != r.entry) continue;
+    if (r.sizeArgument < 0) return r.room;
+    if (static_cast<std::size_t>(r.sizeArgument) >= args.size()) return 0;
+    const std::int64_t size = args[static_cast<std::size_t>(r.sizeArgument)].Deref().AsInt64();
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(size, 0, kMaxPathRoom));
+  }
+  return 0;
+}
+
+// `room`: the characters a string argument's buffer holds at least (the
+// text, then terminators).
+void Prepare(NativeArg& a, CBValue& cell, int declared, std::size_t room) {
   const bool byRef = declared >= kTypeByRefBase && declared < kTypeByRefBase + 36;
   CBValue& target = cell.Deref();
   const int t = EffectiveType(target, byRef ? declared - kTypeByRefBase : declared);
@@ -127,6 +160,7 @@ void Prepare(NativeArg& a, CBValue& cell, int declared) {
     case kTypeString:
     case kTypeStringObject:
       a.text = target.TextPtr() ? *target.TextPtr() : u"";
+      if (room > a.text.size() + 1) a.text.resize(room - 1, u'\0');
       a.v.p = a.text.data();
       a.type = &ffi_type_pointer;
       slot = a.v.p;
@@ -201,8 +235,10 @@ void Invoke(CFunctionItem& item, void* entry, std::span<CBValue> args, CBValue& 
   }
   std::vector<ffi_type*> types(n);
   std::vector<void*> values(n);
+  std::size_t room = StringRoom(item, args);
   for (std::size_t k = 0; k < n; ++k) {
-    Prepare(natives[k], args[k], item.params[k].type);
+    Prepare(natives[k], args[k], item.params[k].type, room);
+    if (IsStringType(natives[k].base)) room = 0;  // the first string only
     types[k] = natives[k].type;
     values[k] = natives[k].pointer ? static_cast<void*>(&natives[k].pointer)
                 : natives[k].type == &ffi_type_pointer ? static_cast<void*>(&natives[k].v.p)

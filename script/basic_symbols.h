@@ -134,6 +134,14 @@ class CClassItem : public CHashItem {
   // A property: getter "name" and/or setter "name" (the setter takes the value last).
   void AddProperty(std::string_view name, int type, HostMethod getter, HostMethod setter);
 
+  // A class whose host objects the program may remove while scripts still
+  // name them: `watch` gives an object's lifetime token, and every reference
+  // to an object of the class is a watched one (CBValue::WatchedRef).
+  using WatchFn = std::weak_ptr<const void> (*)(void* object);
+  void SetWatch(WatchFn watch) { m_watch = watch; }
+  bool Watches() const { return m_watch != nullptr; }
+  std::weak_ptr<const void> Watch(void* object) const { return m_watch(object); }
+
   bool CanCreate() const { return static_cast<bool>(m_create); }
   void* CreateInstance() const { return m_create ? m_create() : nullptr; }
   void DestroyInstance(void* object) const {
@@ -143,6 +151,7 @@ class CClassItem : public CHashItem {
  private:
   CreateFn m_create;
   DestroyFn m_destroy;
+  WatchFn m_watch = nullptr;
   CHashTable m_methods{31};
   CHashTable m_properties{31};
   std::vector<std::unique_ptr<CMethodItem>> m_setters;  // setters live outside the name table

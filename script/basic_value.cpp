@@ -111,7 +111,33 @@ std::map<void*, int>& ObjectRefs() {
   return refs;
 }
 
-void DestroyObject(void* object, CClassItem* cls) {
+// A watched reference: the object while its lifetime token lives.
+struct WatchedObject {
+  void* object;
+  const CClassItem* cls;
+  std::weak_ptr<const void> alive;
+};
+
+// The watched reference of each (object, class) that scripts hold, so that
+// every reference to one object is one payload.
+std::map<std::pair<const void*, const CClassItem*>, WatchedObject*>& WatchedObjects() {
+  static std::map<std::pair<const void*, const CClassItem*>, WatchedObject*> map;
+  return map;
+}
+
+bool SameToken(const std::weak_ptr<const void>& a, const std::weak_ptr<const void>& b) {
+  return !a.owner_before(b) && !b.owner_before(a);
+}
+
+void DestroyObject(void* object, CClassItem* cls, bool watched) {
+  if (watched) {
+    auto* w = static_cast<WatchedObject*>(object);
+    auto& map = WatchedObjects();
+    auto it = map.find({w->object, w->cls});
+    if (it != map.end() && it->second == w) map.erase(it);
+    delete w;
+    return;
+  }
   if (cls) cls->DestroyInstance(object);
 }
 
@@ -232,11 +258,29 @@ CBValue CBValue::Pointer(void* p) {
 }
 
 CBValue CBValue::ObjectRef(void* object, CClassItem* cls) {
+  if (object != nullptr && cls != nullptr && cls->Watches()) return WatchedRef(object, cls, cls->Watch(object));
   CBValue c;
   c.type = c.vtype = kTypeObject;
   c.u.p = object;
   c.cls = cls;
   c.flags = kFlagAssigned;
+  return c;
+}
+
+CBValue CBValue::WatchedRef(void* object, CClassItem* cls, std::weak_ptr<const void> alive) {
+  // Nothing to watch: Nothing, or a reference dead from the start.
+  if (object == nullptr) return ObjectRef(nullptr, cls);
+  auto& map = WatchedObjects();
+  WatchedObject*& slot = map[{object, cls}];
+  // A reference made before the object's lifetime ended stays dead for its
+  // holders; this one watches the lifetime it was given.
+  if (slot == nullptr || !SameToken(slot->alive, alive)) slot = new WatchedObject{object, cls, std::move(alive)};
+  CBValue c;
+  c.type = c.vtype = kTypeObject;
+  c.u.p = slot;
+  c.cls = cls;
+  c.flags = kFlagAssigned | kFlagCounted | kFlagWatched;
+  c.AddObjectRef();
   return c;
 }
 
@@ -294,7 +338,12 @@ CBArray* CBValue::ArrayPtr() const {
 void* CBValue::ObjectPtr() const {
   const CBValue& c = Deref();
   const int t = c.GetType();
-  return (t == kTypeObject || t == kTypePointer) ? c.u.p : nullptr;
+  if (t != kTypeObject && t != kTypePointer) return nullptr;
+  if ((c.flags & kFlagWatched) && c.u.p) {
+    const auto* w = static_cast<const WatchedObject*>(c.u.p);
+    return w->alive.expired() ? nullptr : w->object;
+  }
+  return c.u.p;
 }
 
 // ---------------------------------------------------------------------------
@@ -313,9 +362,9 @@ void CBValue::ReleasePayload() {
   } else if (kind == kTypeArray) {
     CBArray::Release(u.a);
   } else if (kind == kTypeObject && (flags & kFlagCounted) && u.p) {
-    if (ReleaseObjectRef() <= 0) DestroyObject(u.p, cls);
+    if (ReleaseObjectRef() <= 0) DestroyObject(u.p, cls, (flags & kFlagWatched) != 0);
   }
-  flags &= static_cast<std::uint16_t>(~kFlagCounted);
+  flags &= static_cast<std::uint16_t>(~(kFlagCounted | kFlagWatched));
   u.i = 0;
 }
 

@@ -37,6 +37,7 @@ enum BasicType : std::uint8_t {
 inline constexpr std::uint16_t kFlagAssigned = 1;  // the cell holds a value
 inline constexpr std::uint16_t kFlagCounted = 2;   // the Object payload holds a counted reference
 inline constexpr std::uint16_t kFlagLent = 4;      // a Reference that borrows an array element
+inline constexpr std::uint16_t kFlagWatched = 8;   // the counted Object payload is a watched reference
 
 // Longest text a String value may hold; longer joins are refused with error 14.
 inline constexpr std::size_t kMaxStringLength = 65534;
@@ -94,7 +95,14 @@ class CBValue {
   static CBValue Date(double v);
   static CBValue Text(std::u16string_view text, int type = mv::kTypeString);
   static CBValue Pointer(void* p);
+  // A reference to a host object; for a class that watches its objects
+  // (CClassItem::SetWatch) a watched reference.
   static CBValue ObjectRef(void* object, CClassItem* cls);
+  // A reference that holds `object` while `alive` has not expired and then
+  // answers null, which calls report as an invalid object reference. The
+  // token is the object's own or that of the object holding it. References
+  // to one object of one class are one payload, so Is compares objects.
+  static CBValue WatchedRef(void* object, CClassItem* cls, std::weak_ptr<const void> alive);
   static CBValue Null();       // assigned Variant without value
   static CBValue Nothing();    // Object without instance
 
@@ -147,6 +155,7 @@ class CBValue {
   // Text of a String or StringObject cell; null when it has none.
   const std::u16string* TextPtr() const;
   CBArray* ArrayPtr() const;
+  // The host object (null for Nothing and for a watched object that has gone).
   void* ObjectPtr() const;
 
   // Counted object references: one process-wide table maps instances to counts.

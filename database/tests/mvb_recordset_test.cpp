@@ -1,8 +1,10 @@
 // Recordsets over SQLite: opening, moving, fields and their values, editing
-// by UPDATE, ADDNEW and DELETE, and long values read whole.
+// by UPDATE, ADDNEW and DELETE, and long values read a buffer at a time.
 #include "database/mvb_recordset.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "database/mvb_connect.h"
 #include "database/mvb_engine.h"
@@ -173,7 +175,7 @@ TEST_P(RecordsetTest, TheSourceNamesTheTableToEdit) {
   EXPECT_FALSE(rs->AddNew());
 }
 
-TEST_F(DatabaseTest, LongTextIsReadWhole) {
+TEST_F(DatabaseTest, LongTextIsReadAPieceAtATime) {
   CMVBEngine engine;
   CMVBDatabase& db = Open(engine);
   db.Execute(u"CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT, memo VARCHAR(20000))");
@@ -181,24 +183,53 @@ TEST_F(DatabaseTest, LongTextIsReadWhole) {
   for (int i = 0; big.size() < 1024 * 1024; ++i) big += mv::FormatInt(i) + u" \u00e9\u4e2d;";
   db.Execute(u"INSERT INTO notes VALUES (1, ?, ?)", {CMVBValue::Text(big), CMVBValue::Text(big.substr(0, 15000))});
   db.Execute(u"INSERT INTO notes VALUES (2, NULL, NULL)");
+  db.Execute(u"INSERT INTO notes VALUES (3, ?, NULL)", {CMVBValue::Text(big.substr(0, 30000))});
+  // Every piece a field holds, the row move's and each GETMOREDATA's.
+  const auto readAll = [](CMVBFieldRecset& field, std::size_t& pieces, std::size_t& largest) {
+    std::u16string all = field.GetAsString();
+    pieces = 1;
+    largest = all.size();
+    while (field.GetMoreData()) {
+      const std::u16string piece = field.GetAsString();
+      all += piece;
+      largest = std::max(largest, piece.size());
+      ++pieces;
+    }
+    return all;
+  };
   for (bool wide : {true, false}) {
     SCOPED_TRACE(wide);
     engine.SetUnicodeSupport(wide);
     CMVBRecordset* rs = db.OpenRecordset(u"SELECT body, memo FROM notes ORDER BY id", mvdbCursorForwardOnly);
     CMVBFieldRecset* body = rs->GetField(0);
     CMVBFieldRecset* memo = rs->GetField(1);
-    EXPECT_EQ(body->GetAsString(), big);
-    EXPECT_EQ(memo->GetAsString(), big.substr(0, 15000));
+    // A row move holds one buffer of a long value, never the whole of it.
+    EXPECT_LE(body->GetAsString().size(), 10240u);
+    std::size_t pieces = 0, largest = 0;
+    EXPECT_EQ(readAll(*body, pieces, largest), big);
+    EXPECT_GT(pieces, 100u);
+    EXPECT_LE(largest, 10240u);
+    EXPECT_FALSE(body->GetMoreData());  // nothing remains to read
+    EXPECT_EQ(readAll(*memo, pieces, largest), big.substr(0, 15000));
     // The long column is not bound and reports the capped unit count.
     EXPECT_FALSE(memo->HasFlag(CMVBBase::kBound));
     EXPECT_LE(memo->GetSize(), 10240);
-    EXPECT_FALSE(memo->GetMoreData());  // nothing remains to read
     // A NULL in the next row empties the field.
     EXPECT_TRUE(rs->MoveNext());
     EXPECT_EQ(memo->GetAsString(), u"");
     EXPECT_TRUE(memo->GetValue().IsEmpty());
     EXPECT_TRUE(body->GetValue().IsEmpty());
-    // The whole value goes back unchanged through an edit.
+    EXPECT_FALSE(body->GetMoreData());
+    EXPECT_TRUE(rs->MoveNext());
+    EXPECT_EQ(readAll(*body, pieces, largest), big.substr(0, 30000));
+    EXPECT_EQ(RaisedText([&] { db.Recordsets().DeleteAt(db.Recordsets().IndexOfItem(rs)); }), u"");
+
+    // A row move reads the next row from its start, whatever the last one left unread.
+    rs = db.OpenRecordset(u"SELECT body FROM notes WHERE id <> 2 ORDER BY id", mvdbCursorForwardOnly);
+    body = rs->GetField(0);
+    EXPECT_TRUE(body->GetMoreData());
+    EXPECT_TRUE(rs->MoveNext());
+    EXPECT_EQ(readAll(*body, pieces, largest), big.substr(0, 30000));
     EXPECT_EQ(RaisedText([&] { db.Recordsets().DeleteAt(db.Recordsets().IndexOfItem(rs)); }), u"");
   }
 }

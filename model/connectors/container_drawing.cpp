@@ -239,6 +239,7 @@ CMVShape* ContainerDrawing::SplineTo(MVDPoint a, MVDPoint b) {
 
 bool ContainerDrawing::RemovePaint(CMVPaint& shape, bool undoable) {
   if (&shape == m_host.GetRunningScriptShape()) return false;
+  if (shape.IsLocked(CMVPlaceObject::kLockDelete)) return false;
   if (!undoable) {
     if (CMVGroup* group = shape.AsGroup()) ContainerDrawing(*group, m_host).RemoveAllShapes(false);
   }

@@ -10,6 +10,7 @@
 #include "model/document/document_internal.h"
 #include "model/document/mv_document.h"
 #include "model/shapes/guide.h"
+#include "model/text/text_object.h"
 
 // A member of a group to be, and the sub-identifier it has in the group.
 struct CMVDocument::MemberEntry {
@@ -194,8 +195,28 @@ std::unique_ptr<CMVCommand> CMVDocument::TakeObjectOut(CMVPaint& object, CMVMast
                                       std::make_unique<mv::DeletedObjectRecord>(std::move(taken), &container, index));
 }
 
+void CMVDocument::EndScriptReferences(CMVPaint& object) {
+  object.ExpireReferences();
+  if (CMVText* text = object.GetTextBlockIfAny()) {
+    text->ExpireReferences();
+    for (std::int32_t i = 0; i < text->GetCharacterCount(); ++i) text->GetCharacter(i)->ExpireReferences();
+    for (std::int32_t i = 0; i < text->GetParagraphCount(); ++i) text->GetParagraph(i)->ExpireReferences();
+  }
+  if (CMVMasterGroup* members = object.AsMasterGroup()) EndScriptReferencesWithin(*members);
+}
+
+void CMVDocument::EndScriptReferencesWithin(CMVMasterGroup& container) {
+  for (int i = 0; i < container.GetPaintCount(); ++i) {
+    if (CMVPaint* member = container.GetPaintAt(i)) EndScriptReferences(*member);
+  }
+  for (int i = 0; i < container.GetServiceCount(); ++i) {
+    if (CMVCommonObj* service = container.GetServiceAt(i)) service->ExpireReferences();
+  }
+}
+
 bool CMVDocument::RemoveObjectFrom(CMVPaint& object, CMVMasterGroup& container, CMVUndoManager* undo) {
   if (container.IndexOf(&object) < 0) return false;
+  EndScriptReferences(object);
   std::unique_ptr<CMVCommand> command = TakeObjectOut(object, container, undo);
   if (undo) {
     undo->Add(std::move(command));

@@ -93,6 +93,7 @@ bool CMVDocument::DeleteStyle(int index, CMVUndoManager* undo) {
   CMVStyle* style = GetStyleAt(index);
   if (style == nullptr) return false;
   m_graph.DropStyleDependents(style->CellsOfGroups(CMVStyle::kAll), undo);
+  style->ExpireReferences();  // undo may keep the style; scripts may not
   std::unique_ptr<CMVStyle> taken = TakeStyleAt(index);
   if (undo) {
     undo->Add(std::make_unique<CMVCommand>(kCmdStyleDeleted, this,

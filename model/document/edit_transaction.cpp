@@ -15,7 +15,10 @@ CMVEditTransaction::CMVEditTransaction(CMVDocument* document, bool refreshViews)
   if (!g_enabled) m_document = nullptr;
   if (m_document == nullptr) return;
   CMVUndoManager& undo = m_document->GetUndoManager();
-  if (!undo.IsRecording()) undo.Clear();
+  if (!undo.IsRecording()) {
+    undo.Begin();
+    m_ownsGroup = true;
+  }
   CMVDependencyGraph& graph = *m_document->GetDependencyGraph();
   if (graph.GetDepth() <= 0) {
     if (IMVFormulaCompiler* compiler = mv::GetFormulaCompiler()) compiler->ClearIdMap();
@@ -28,9 +31,13 @@ CMVEditTransaction::CMVEditTransaction(CMVDocument* document, bool refreshViews)
 bool CMVEditTransaction::Close() {
   CMVDocument* document = m_document;
   m_document = nullptr;
-  if (document == nullptr || m_nested) return false;
+  if (document == nullptr) return false;
+  bool result = false;
   // A transaction opened while the graph ends belongs to that End.
-  if (document->GetDependencyGraph()->IsEnding()) return false;
-  const bool result = document->EndOfChange();
+  const bool closesGraph = !m_nested && !document->GetDependencyGraph()->IsEnding();
+  if (closesGraph) result = document->EndOfChange();
+  // An empty group leaves the history as it was.
+  if (m_ownsGroup && document->GetUndoManager().End()) document->SetModified(true);
+  if (!closesGraph) return false;
   return m_refreshViews ? document->RefreshViews() : result;
 }

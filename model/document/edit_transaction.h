@@ -1,8 +1,10 @@
 // CMVEditTransaction: the light change bracket around a model change made
 // outside the document's BeginChange/EndChange (script calls, docked forms,
 // importers). The outermost one opens a graph transaction and closes it with
-// recalculation; it never ends an undo group, and one opened while no group
-// is recording drops the document's undo history.
+// recalculation. One opened while no undo group is recording opens one and
+// ends it as it closes, so that the change is one undoable step beside the
+// history before it; inside a recording group (a gesture's, an undo step's)
+// the change joins that group.
 #pragma once
 
 class CMVDocument;
@@ -29,6 +31,7 @@ class CMVEditTransaction {
 
  private:
   bool m_nested = false;
-  CMVDocument* m_document;  // null when inert or closed
+  bool m_ownsGroup = false;  // the undo group is this transaction's to end
+  CMVDocument* m_document;   // null when inert or closed
   bool m_refreshViews;
 };

@@ -521,6 +521,10 @@ CMVPage& CMVDocument::InsertPageUndoable(std::unique_ptr<CMVPage> page, int inde
 
 bool CMVDocument::DeletePage(int index, CMVUndoManager* undo) {
   if (GetPageCount() < 2 || index < 0 || index >= GetPageCount()) return false;
+  // What scripts hold of the page ends here, though undo may keep it.
+  CMVPage* page = GetPageAt(index);
+  page->ExpireReferences();
+  EndScriptReferencesWithin(*page);
   std::unique_ptr<CMVCommand> command = TakePageOut(index, undo);
   if (undo) undo->Add(std::move(command));
   return true;
@@ -630,6 +634,7 @@ std::unique_ptr<CMVCommand> CMVDocument::TakeLayerOut(int index) {
 
 bool CMVDocument::DeleteLayerAt(CMVUndoManager* undo, int index) {
   if (index < 0 || index >= GetLayerCount()) return false;
+  GetLayerAt(index)->ExpireReferences();  // undo may keep the layer; scripts may not
   std::unique_ptr<CMVCommand> command = TakeLayerOut(index);
   if (undo) undo->Add(std::move(command));
   OnLayersChanged();

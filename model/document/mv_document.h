@@ -190,6 +190,11 @@ class CMVDocument : public CMVSIOwner,
   // `undo` keeps the style to put it back. The current style index stays on
   // its style (none when it was this one).
   bool DeleteStyle(int index, CMVUndoManager* undo);
+  // Ends what scripts hold of an object leaving the model, though undo may
+  // keep it: the object, its text with its runs and paragraphs, and for a
+  // container every member.
+  static void EndScriptReferences(CMVPaint& object);
+  static void EndScriptReferencesWithin(CMVMasterGroup& container);
   // The named style's cell of a style number (210-248), or null when the
   // document has no style of that name or the style lacks that group.
   CMVProperty* FindStyleCell(int number, const std::u16string& styleName) { return GetStyleCell(number, styleName); }

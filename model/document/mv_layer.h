@@ -7,11 +7,12 @@
 
 #include "core/mv_color.h"
 #include "core/mv_object.h"
+#include "platform/base/lifetime.h"
 
 class CMVCommand;
 class CMVUndoManager;
 
-class CMVLayer : public CMVObject {
+class CMVLayer : public CMVObject, public CMVLifetime {
  public:
   // Flag bits.
   static constexpr std::uint8_t kVisible = 1;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/shapes/paint_owner.h"
+#include "platform/base/lifetime.h"
 #include "platform/base/result.h"
 
 class CMVLibrary;
@@ -20,7 +21,7 @@ namespace mv {
 class ObjectStream;
 }
 
-class CMVMasterObject : public CMVPaintOwner, public mv::WorldTransformer {
+class CMVMasterObject : public CMVPaintOwner, public mv::WorldTransformer, public CMVLifetime {
  public:
   // Bytes before the pixel rows of an icon block: width, rows, bytes per
   // row, each a 32-bit little-endian word.

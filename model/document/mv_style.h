@@ -13,10 +13,11 @@
 #include "core/text_attribute_groups.h"
 #include "core/usage_indicator.h"
 #include "model/shapes/style_groups.h"
+#include "platform/base/lifetime.h"
 
 class CMVDocument;
 
-class CMVStyle : public CMVUsageIndicator {
+class CMVStyle : public CMVUsageIndicator, public CMVLifetime {
  public:
   // Include flags: which attribute groups the style defines.
   static constexpr std::uint8_t kLine = 0x01;

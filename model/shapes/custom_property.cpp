@@ -14,7 +14,7 @@ std::int64_t g_lastLabelNumber = -1;
 
 CMVCustomProp::CMVCustomProp() { label.SetText(u"Property" + mv::FormatInt(++g_lastLabelNumber)); }
 
-CMVCustomProp::CMVCustomProp(const CMVCustomProp& other) {
+CMVCustomProp::CMVCustomProp(const CMVCustomProp& other) : CMVLifetime() {
   format.CopyFrom(other.format);
   invisible.CopyFrom(other.invisible);
   label.CopyFrom(other.label);

@@ -9,8 +9,9 @@
 #include <string_view>
 
 #include "core/property_cells.h"
+#include "platform/base/lifetime.h"
 
-class CMVCustomProp {
+class CMVCustomProp : public CMVLifetime {
  public:
   // Value kinds of the type cell.
   enum Type : std::uint8_t { kString = 0, kNumber = 1, kFixedList = 2, kVariableList = 3, kBoolean = 4, kColor = 5 };

@@ -60,12 +60,12 @@ void MarkEvaluated(CMVProperty& cell) {
 // ---------------------------------------------------------------------------
 // Row records
 
-CMVPointRow::CMVPointRow(const CMVPointRow& other) {
+CMVPointRow::CMVPointRow(const CMVPointRow& other) : CMVLifetime() {
   x.CopyFrom(other.x);
   y.CopyFrom(other.y);
 }
 
-CMVControlPoint::CMVControlPoint(const CMVControlPoint& other) {
+CMVControlPoint::CMVControlPoint(const CMVControlPoint& other) : CMVLifetime() {
   x.CopyFrom(other.x);
   y.CopyFrom(other.y);
   xDyn.CopyFrom(other.xDyn);
@@ -75,7 +75,7 @@ CMVControlPoint::CMVControlPoint(const CMVControlPoint& other) {
   comment.CopyFrom(other.comment);
 }
 
-CMVActionRow::CMVActionRow(const CMVActionRow& other) {
+CMVActionRow::CMVActionRow(const CMVActionRow& other) : CMVLifetime() {
   action.CopyFrom(other.action);
   menu.CopyFrom(other.menu);
   prompt.CopyFrom(other.prompt);

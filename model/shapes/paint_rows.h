@@ -10,9 +10,10 @@
 
 #include "core/mv_command.h"
 #include "core/property_cells.h"
+#include "platform/base/lifetime.h"
 
 // Connection points (83, 84) and variables (74, 75).
-class CMVPointRow {
+class CMVPointRow : public CMVLifetime {
  public:
   CMVPointRow() = default;
   // Value and formula of both cells.
@@ -24,7 +25,7 @@ class CMVPointRow {
   CMVDoubleProp y;
 };
 
-class CMVControlPoint {
+class CMVControlPoint : public CMVLifetime {
  public:
   // Behaviour values of one axis (0-4 shown and hit-testable, 5-9 hidden).
   static constexpr std::uint8_t kProportional = 0;
@@ -51,7 +52,7 @@ class CMVControlPoint {
   CMVStringProp comment;     // 82 Controls.Comment%d
 };
 
-class CMVActionRow {
+class CMVActionRow : public CMVLifetime {
  public:
   CMVActionRow() = default;
   CMVActionRow(const CMVActionRow& other);

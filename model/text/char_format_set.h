@@ -9,13 +9,14 @@
 
 #include "core/mv_object.h"
 #include "core/property_cells.h"
+#include "platform/base/lifetime.h"
 
 class CIndexDecoder;
 class CMVSIOwner;
 class CMVUndoManager;
 struct MV_FONTREF;
 
-class CharFormatSet : public CMVObject {
+class CharFormatSet : public CMVObject, public CMVLifetime {
  public:
   // Char.Style bits.
   static constexpr std::uint8_t kBold = 0x01;

@@ -267,6 +267,7 @@ void CMVText::RemoveCharacter(std::int32_t index, CMVUndoManager* undo) {
   CharFormatSet* run = GetCharacter(index);
   if (run == nullptr) return;
   run->DetachFromGraph(Shape() ? *Shape() : *this, undo);
+  run->ExpireReferences();  // undo may keep the run; scripts may not
   std::unique_ptr<CharFormatSet> taken = TakeCharacter(index);
   if (undo) undo->Add(mv::NewRunRemovedCommand(*this, std::move(taken), index));
 }
@@ -275,6 +276,7 @@ void CMVText::RemoveParagraph(std::int32_t index, CMVUndoManager* undo) {
   CMVParaProps* paragraph = GetParagraph(index);
   if (paragraph == nullptr) return;
   paragraph->RemoveFromGraph(Shape() ? *Shape() : *this, undo);
+  paragraph->ExpireReferences();  // undo may keep the paragraph; scripts may not
   std::unique_ptr<CMVParaProps> taken = TakeParagraph(index);
   if (undo) undo->Add(mv::NewParagraphRemovedCommand(*this, std::move(taken), index));
 }

@@ -2,6 +2,7 @@
 // pages, layers, hyperlinks and views.
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,10 +44,20 @@ std::vector<CMVWindow*> ViewsOf(Doc& d) {
   return app ? app->DocumentViews(d) : std::vector<CMVWindow*>{};
 }
 
-// Where FIRSTVIEW and NEXTVIEW are, per document.
-std::map<const Doc*, std::size_t>& ViewEnumerations() {
-  static std::map<const Doc*, std::size_t> positions;
-  return positions;
+// Where FIRSTVIEW and NEXTVIEW are, per open document. An entry goes with
+// its document: a closed document's is dropped at the next enumeration, and
+// one that another document's address finds belongs to no document any more.
+struct ViewEnumeration {
+  std::weak_ptr<const void> alive;  // the document's lifetime
+  std::size_t next = 0;             // the view NEXTVIEW answers
+};
+
+std::size_t& ViewPosition(Doc& d) {
+  static std::map<const Doc*, ViewEnumeration> positions;
+  std::erase_if(positions, [](const auto& entry) { return entry.second.alive.expired(); });
+  ViewEnumeration& position = positions[&d];
+  if (position.alive.expired()) position = ViewEnumeration{d.LifetimeToken(), 0};
+  return position.next;
 }
 
 CMVPage* PageByIndex(Doc& d, std::int32_t i) { return i >= 1 && i <= d.GetPageCount() ? d.GetPageAt(i - 1) : nullptr; }
@@ -351,12 +362,12 @@ void RegisterViews(ClassBuilder& c) {
            On<Doc>([viewById](Doc& d, Args a, CBValue& r) { StoreObject(r, viewById(d, ArgLong(a, 0))); }));
   c.Method("FIRSTVIEW", "WINDOW", "", On<Doc>([](Doc& d, Args, CBValue& r) {
              const std::vector<CMVWindow*> views = ViewsOf(d);
-             ViewEnumerations()[&d] = 1;
+             ViewPosition(d) = 1;
              StoreObject(r, views.empty() ? nullptr : views.front());
            }));
   c.Method("NEXTVIEW", "WINDOW", "", On<Doc>([](Doc& d, Args, CBValue& r) {
              const std::vector<CMVWindow*> views = ViewsOf(d);
-             std::size_t& next = ViewEnumerations()[&d];
+             std::size_t& next = ViewPosition(d);
              StoreObject(r, next < views.size() ? views[next] : nullptr);
              if (next < views.size()) ++next;
            }));
@@ -371,6 +382,7 @@ void RegisterViews(ClassBuilder& c) {
 
 void RegisterDocumentClass() {
   ClassBuilder c("DOCUMENT");
+  c.Watched<Doc>();
   RegisterFileMembers(c);
   RegisterSettings(c);
   RegisterPages(c);

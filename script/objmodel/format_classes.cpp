@@ -28,8 +28,10 @@ namespace mv::objmodel {
 namespace {
 
 // The cells of one character format: a run of a text or a style's
-// character group (which has no count and no hyperlink).
+// character group (which has no count and no hyperlink), while the run or
+// the style lives.
 struct CharacterCells {
+  std::weak_ptr<const void> alive;
   CMVProperty* font;
   CMVProperty* size;
   CMVColorProp* color;
@@ -50,7 +52,7 @@ void StoreCounted(CBValue& result, void* handle) {
 
 void StoreRun(CBValue& r, CharFormatSet* run) {
   if (run == nullptr) return StoreObject(r, nullptr);
-  StoreCounted(r, new CharacterCells{&run->font, &run->size, &run->color, &run->style, &run->pos, &run->language,
+  StoreCounted(r, new CharacterCells{run->LifetimeToken(), &run->font, &run->size, &run->color, &run->style, &run->pos, &run->language,
                                      &run->spacing, &run->hyperlink, &run->count});
 }
 
@@ -60,6 +62,7 @@ MV_COLOR* ColorWord(CMVColorProp& cell) { return const_cast<MV_COLOR*>(&cell.Get
 void RegisterParagraphClass() {
   using P = CMVParaProps;
   ClassBuilder c("PARAGRAPH");
+  c.Watched<P>();
   auto single = [&c](const char* name, CMVFloatProp P::*cell) {
     c.Property(name, "S", On<P>([cell](P& p, Args, CBValue& r) { r.StoreDouble((p.*cell).GetFloat(), kTypeSingle); }),
                On<P>([cell](P& p, Args a, CBValue&) { (p.*cell).SetFloat(static_cast<float>(ArgDouble(a, 0))); }));
@@ -75,6 +78,16 @@ void RegisterParagraphClass() {
   c.Property("COUNT", "L", On<P>([](P& p, Args, CBValue& r) { r.StoreLong(p.charCount.GetLong()); }));
 }
 
+// A CHARACTER member: refused once the run has left its text (a removal or
+// a split) or the style has gone.
+template <typename F>
+HostMethod OnCharacter(F f) {
+  return On<CharacterCells>([f](CharacterCells& ch, Args a, CBValue& r) {
+    if (ch.alive.expired()) throw CBException(45, u"");
+    f(ch, a, r);
+  });
+}
+
 void RegisterCharacterClass() {
   using C = CharacterCells;
   ClassBuilder c("CHARACTER", {}, [](void* p) { delete static_cast<C*>(p); });
@@ -82,7 +95,7 @@ void RegisterCharacterClass() {
     const std::string code = type;
     c.Property(
         name, type,
-        On<C>([member, code](C& ch, Args, CBValue& r) {
+        OnCharacter([member, code](C& ch, Args, CBValue& r) {
           const CMVProperty* p = ch.*member;
           if (code == "S") return r.StoreDouble(p ? p->GetFloat() : 0.0, kTypeSingle);
           const std::int32_t v = p ? p->GetLong() : 0;
@@ -90,7 +103,7 @@ void RegisterCharacterClass() {
           else if (code == "y") r.StoreInt(kTypeByte, v & 0xFF);
           else r.StoreLong(v);
         }),
-        On<C>([member, code](C& ch, Args a, CBValue&) {
+        OnCharacter([member, code](C& ch, Args a, CBValue&) {
           CMVProperty* p = ch.*member;
           if (p == nullptr) return;
           if (code == "S") p->SetFloat(static_cast<float>(ArgDouble(a, 0)));
@@ -104,8 +117,8 @@ void RegisterCharacterClass() {
   cell("LANGUAGE", "y", &C::language);
   cell("SPACING", "S", &C::spacing);
   cell("HYPERLINK", "L", &C::hyperlink);
-  c.Property("COUNT", "L", On<C>([](C& ch, Args, CBValue& r) { r.StoreLong(ch.count ? ch.count->GetLong() : 0); }));
-  c.Property("COLOR", "COLOR", On<C>([](C& ch, Args, CBValue& r) { StoreObject(r, ColorWord(*ch.color)); }));
+  c.Property("COUNT", "L", OnCharacter([](C& ch, Args, CBValue& r) { r.StoreLong(ch.count ? ch.count->GetLong() : 0); }));
+  c.Property("COLOR", "COLOR", OnCharacter([](C& ch, Args, CBValue& r) { StoreObject(r, ColorWord(*ch.color), ch.alive); }));
 }
 
 void RegisterTextBlockClasses() {
@@ -212,6 +225,7 @@ void RegisterColorClasses() {
 void RegisterStyleClass() {
   using St = CMVStyle;
   ClassBuilder c("STYLE");
+  c.Watched<St>();
   auto view = [](St& s) -> std::unique_ptr<CMVStyleScript> {
     CMVDocument* d = s.GetDocument();
     return d ? std::make_unique<CMVStyleScript>(*d, s) : nullptr;
@@ -279,18 +293,20 @@ void RegisterStyleClass() {
   };
   for (const Colour& k : kColours) {
     const Colour* colour = &k;
-    c.Property(k.name, "COLOR", On<St>([colour](St& s, Args, CBValue& r) { StoreObject(r, ColorWord(*colour->cell(s))); }));
+    c.Property(k.name, "COLOR", On<St>([colour](St& s, Args, CBValue& r) {
+                 StoreObject(r, ColorWord(*colour->cell(s)), s.LifetimeToken());
+               }));
     c.Method(k.setter, "N", "y,y,y", On<St>([colour, view](St& s, Args a, CBValue&) {
                if (auto v = view(s)) (void)((*v).*colour->set)(ArgLong(a, 0), ArgLong(a, 1), ArgLong(a, 2));
              }));
   }
   c.Property("CHARACTER", "CHARACTER", On<St>([](St& s, Args, CBValue& r) {
                auto& ch = s.character;
-               StoreCounted(r, new CharacterCells{&ch.font, &ch.size, &ch.color, &ch.style, &ch.position, &ch.language,
+               StoreCounted(r, new CharacterCells{s.LifetimeToken(), &ch.font, &ch.size, &ch.color, &ch.style, &ch.position, &ch.language,
                                                   &ch.spacing, nullptr, nullptr});
              }));
   c.Property("PARAGRAPH", "PARAGRAPH", On<St>([](St& s, Args, CBValue& r) { StoreObject(r, &s.paragraph); }));
-  c.Property("TEXTBLOCK", "TEXTBLOCK", On<St>([](St& s, Args, CBValue& r) { StoreObject(r, &s.textBlock); }));
+  c.Property("TEXTBLOCK", "TEXTBLOCK", On<St>([](St& s, Args, CBValue& r) { StoreObject(r, &s.textBlock, s.LifetimeToken()); }));
 }
 
 // --- SHAPE: paragraphs and character runs -----------------------------------
@@ -391,7 +407,8 @@ void RegisterShapeTextMembers(ClassBuilder& c) {
   c.Method("GETCHARACTERINDEX", "L", "L", On<P>([indexAt](P& p, Args a, CBValue& r) { r.StoreLong(indexAt(p, ArgLong(a, 0), false)); }));
   c.Property("TEXTBLOCK", "TEXTBLOCK", On<P>([](P& p, Args, CBValue& r) {
                CMVText* t = TextOf(p);
-               StoreObject(r, t ? &t->TextBlock() : nullptr);
+               if (t == nullptr) return StoreObject(r, nullptr);
+               StoreObject(r, &t->TextBlock(), t->LifetimeToken());
              }));
 
   struct Para {

@@ -98,6 +98,7 @@ void FlagLibraryModified(M& m) {
 
 void RegisterMasterClass() {
   ClassBuilder c("MASTER");
+  c.Watched<M>();
   c.Property("SHAPE", "SHAPE", On<M>([](M& m, Args, CBValue& r) { StoreObject(r, m.GetShape()); }));
   c.Property("NAME", "s", On<M>([](M& m, Args, CBValue& r) { r.StoreText(m.GetName()); }),
              On<M>([](M& m, Args a, CBValue&) {

@@ -21,6 +21,7 @@ std::optional<std::u16string> PresentText(Args a, std::size_t i) {
 void RegisterMenuClass() {
   using M = CMVMenu;
   ClassBuilder c("MENU");
+  c.Watched<M>();
   c.Property("CMDID", "L", On<M>([](M& m, Args, CBValue& r) { r.StoreLong(m.GetCommandId()); }));
   c.Property("CAPTION", "s", On<M>([](M& m, Args, CBValue& r) { r.StoreText(m.caption); }),
              On<M>([](M& m, Args a, CBValue&) { m.caption = ArgText(a, 0); }));
@@ -50,6 +51,7 @@ void RegisterMenuClass() {
 void RegisterMenuItemClass() {
   using I = CMVMenuItem;
   ClassBuilder c("MENUITEM");
+  c.Watched<I>();
   c.Property("CMDID", "L", On<I>([](I& i, Args, CBValue& r) { r.StoreLong(i.GetCommandId()); }));
   c.Property("CAPTION", "s", On<I>([](I& i, Args, CBValue& r) { r.StoreText(i.GetCaption()); }),
              On<I>([](I& i, Args a, CBValue&) { i.SetCaption(ArgText(a, 0)); }));

@@ -46,6 +46,11 @@ void StoreObject(CBValue& result, const void* object) {
   result = CBValue::ObjectRef(const_cast<void*>(object), cls);
 }
 
+void StoreObject(CBValue& result, const void* object, std::weak_ptr<const void> alive) {
+  CClassItem* cls = result.cls;
+  result = CBValue::WatchedRef(const_cast<void*>(object), cls, std::move(alive));
+}
+
 CMVDocument* DocumentOf(CMVSIOwner& owner) {
   CMVSIOwner* document = owner.GetDocument();
   return document ? document->AsDocument() : nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,6 +32,14 @@ class ClassBuilder {
   ClassBuilder& Method(std::string_view name, std::string_view result, std::string_view params, HostMethod fn);
   // A read-only property when `set` is empty.
   ClassBuilder& Property(std::string_view name, std::string_view type, HostMethod get, HostMethod set = {});
+  // Objects of the class may be removed while scripts name them: references
+  // watch the lifetime of the host object (of type T), and a member called
+  // on a removed one is an invalid object reference.
+  template <typename T>
+  ClassBuilder& Watched() {
+    m_item.SetWatch([](void* object) { return static_cast<T*>(object)->LifetimeToken(); });
+    return *this;
+  }
 
  private:
   CClassItem& m_item;
@@ -60,6 +69,9 @@ T* ArgAs(Args a, std::size_t i, std::string_view className) {
 
 // Stores an object (null allowed) into a result of an object member.
 void StoreObject(CBValue& result, const void* object);
+// The same for an object that lives inside another (a colour word, a format
+// group): the reference dies with `alive`, the holder's lifetime.
+void StoreObject(CBValue& result, const void* object, std::weak_ptr<const void> alive);
 inline void StoreInteger(CBValue& result, std::int32_t v) { result.StoreInt(kTypeInteger, static_cast<std::int16_t>(v)); }
 
 // The document of a model object; null without one.

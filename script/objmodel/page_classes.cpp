@@ -17,6 +17,7 @@ namespace {
 void RegisterPageClass() {
   using P = CMVPage;
   ClassBuilder c("PAGE");
+  c.Watched<P>();
   c.Property("NAME", "s", On<P>([](P& p, Args, CBValue& r) { r.StoreText(p.GetName()); }),
              On<P>([](P& p, Args a, CBValue&) {
                CMVDocument* d = p.GetOwnerDocument();
@@ -41,6 +42,7 @@ void RegisterPageClass() {
 void RegisterServiceClass() {
   using S = CMVServiceObj;
   ClassBuilder c("SERVOBJ");
+  c.Watched<S>();
   c.Property("ID", "L", On<S>([](S& s, Args, CBValue& r) { r.StoreLong(static_cast<std::int32_t>(s.GetId())); }));
   c.Property("SUBID", "L", On<S>([](S& s, Args, CBValue& r) { r.StoreLong(static_cast<std::int32_t>(s.GetSubIdValue())); }));
   c.Property("OBJTYPE", "L", On<S>([](S& s, Args, CBValue& r) {
@@ -92,6 +94,7 @@ CMVDocument* DocumentOfLayer(const CMVLayer& layer) {
 void RegisterLayerClass() {
   using L = CMVLayer;
   ClassBuilder c("LAYER");
+  c.Watched<L>();
   c.Property("ID", "L", On<L>([](L& l, Args, CBValue& r) { r.StoreLong(l.GetId()); }));
   // Layer changes made by scripts are not recorded for undo.
   c.Property("NAME", "s", On<L>([](L& l, Args, CBValue& r) { r.StoreText(l.GetName()); }),

@@ -33,9 +33,12 @@ std::multimap<const void*, RowHandle*>& LiveHandles() {
 }
 
 // The row and the shape it came from. The row keeps answering after it left
-// the shape (undo holds it); its setters then change the row alone.
+// the shape while undo holds it; its setters then change the row alone.
 struct RowHandle {
-  RowHandle(CMVPaint* o, RowKind k, void* r) : owner(o), kind(k), row(r) { LiveHandles().emplace(row, this); }
+  RowHandle(CMVPaint* o, RowKind k, void* r, std::weak_ptr<const void> a)
+      : owner(o), kind(k), row(r), alive(std::move(a)) {
+    LiveHandles().emplace(row, this);
+  }
   ~RowHandle() {
     auto [first, last] = LiveHandles().equal_range(row);
     for (auto it = first; it != last; ++it) {
@@ -48,9 +51,10 @@ struct RowHandle {
   RowHandle(const RowHandle&) = delete;
   RowHandle& operator=(const RowHandle&) = delete;
 
-  CMVPaint* owner;
+  CMVWeakRef<CMVPaint> owner;
   RowKind kind;
   void* row;
+  std::weak_ptr<const void> alive;  // the row's: it ends when nothing holds the row
   // The removal that holds the row when no document history does.
   std::shared_ptr<CMVUndoManager> keeper;
 };
@@ -81,10 +85,23 @@ void* RowAt(CMVPaint& p, RowKind kind, int index) {
 // Whether the shape still holds the row: the pointers are compared, never
 // read, so a removed row is not touched here.
 bool StillHeld(const RowHandle& h) {
-  for (int i = 0; i < RowCount(*h.owner, h.kind); ++i) {
-    if (RowAt(*h.owner, h.kind, i) == h.row) return true;
+  CMVPaint* owner = h.owner.Get();
+  for (int i = 0; owner != nullptr && i < RowCount(*owner, h.kind); ++i) {
+    if (RowAt(*owner, h.kind, i) == h.row) return true;
   }
   return false;
+}
+
+// The lifetime token of a row.
+std::weak_ptr<const void> RowToken(RowKind kind, void* row) {
+  switch (kind) {
+    case RowKind::kConnectDot:
+    case RowKind::kVariable: return static_cast<CMVPointRow*>(row)->LifetimeToken();
+    case RowKind::kControlDot: return static_cast<CMVControlPoint*>(row)->LifetimeToken();
+    case RowKind::kAction: return static_cast<CMVActionRow*>(row)->LifetimeToken();
+    case RowKind::kCustomProp: return static_cast<CMVCustomProp*>(row)->LifetimeToken();
+  }
+  return {};
 }
 
 CMVProperty* PointCell(CMVPointRow& r, int number, int xNumber) {
@@ -93,6 +110,9 @@ CMVProperty* PointCell(CMVPointRow& r, int number, int xNumber) {
 }
 
 CMVProperty* CellOf(const RowHandle& h, int number) {
+  // A row freed with its shape or its undo record, or of a shape that left
+  // the drawing, is no row for scripts any more.
+  if (h.alive.expired() || h.owner.Get() == nullptr) throw CBException(45, u"");
   switch (h.kind) {
     case RowKind::kConnectDot: return PointCell(*static_cast<CMVPointRow*>(h.row), number, 83);
     case RowKind::kVariable: return PointCell(*static_cast<CMVPointRow*>(h.row), number, 74);
@@ -118,8 +138,9 @@ template <typename Typed, typename Direct>
 void SetRowCell(RowHandle& h, int number, Typed typed, Direct direct) {
   CMVProperty* cell = CellOf(h, number);
   if (cell == nullptr) return;
-  if (h.owner != nullptr && StillHeld(h)) {
-    typed(*h.owner, cell, RecordingUndo(DocumentOf(*h.owner)));
+  if (StillHeld(h)) {
+    CMVPaint& owner = *h.owner.Get();
+    typed(owner, cell, RecordingUndo(DocumentOf(owner)));
   } else {
     direct(*cell);
   }
@@ -169,7 +190,7 @@ void DestroyRowHandle(void* p) { delete static_cast<RowHandle*>(p); }
 void StoreRow(CBValue& result, CMVPaint& owner, RowKind kind, void* row) {
   if (row == nullptr) return StoreObject(result, nullptr);
   CClassItem* cls = result.cls;
-  result = CBValue::ObjectRef(new RowHandle(&owner, kind, row), cls);
+  result = CBValue::ObjectRef(new RowHandle(&owner, kind, row, RowToken(kind, row)), cls);
   result.flags |= kFlagCounted;
   result.AddObjectRef();
 }

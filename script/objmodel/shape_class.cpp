@@ -16,6 +16,36 @@ namespace {
 
 using P = CMVPaint;
 
+// Whether the shape refuses a script's value for a named placement cell:
+// the cell's own lock, the shape's protection of that change, a size that
+// a formula other than the default drives or that is negative, ends of a
+// two-dimensional shape.
+bool RefusesPlacement(P& p, int number, double value) {
+  const CMVProperty* cell = p.GetCell(number, 0, 0);
+  if (cell == nullptr || cell->IsLocked()) return true;
+  const auto locked = [&p](int kind) { return p.IsLocked(kind); };
+  const auto lockedCell = [&p](int other) {
+    const CMVProperty* c = p.GetCell(other, 0, 0);
+    return c != nullptr && c->IsLocked();
+  };
+  switch (number) {
+    case MVPT_WIDTH:
+    case MVPT_HEIGHT:
+      return value < 0 || (cell->HasFormula() && !cell->IsGuarded()) ||
+             locked(number == MVPT_WIDTH ? CMVPlaceObject::kLockWidth : CMVPlaceObject::kLockHeight);
+    case MVPT_ANGLE: return locked(CMVPlaceObject::kLockRotate);
+    case MVPT_GPINX: return locked(CMVPlaceObject::kLockMoveX);
+    case MVPT_GPINY: return locked(CMVPlaceObject::kLockMoveY);
+    case MVPT_LPINX: return lockedCell(MVPT_GPINX);
+    case MVPT_LPINY: return lockedCell(MVPT_GPINY);
+    case MVPT_BEGINX:
+    case MVPT_BEGINY: return p.GetDimensionCount() != 1 || locked(CMVPlaceObject::kLockBegin);
+    case MVPT_ENDX:
+    case MVPT_ENDY: return p.GetDimensionCount() != 1 || locked(CMVPlaceObject::kLockEnd);
+    default: return false;
+  }
+}
+
 // Named Double cells: the value through the typed set, like SETDOUBLEPROPERTY.
 void RegisterCellProperties(ClassBuilder& c) {
   struct Named {
@@ -29,7 +59,10 @@ void RegisterCellProperties(ClassBuilder& c) {
   for (const Named& n : kDoubles) {
     const int number = n.number;
     c.Property(n.name, "D", On<P>([number](P& p, Args, CBValue& r) { r.StoreDouble(p.GetDoubleByNumber(number)); }),
-               On<P>([number](P& p, Args a, CBValue&) { SetDoubleCell(p, number, ArgDouble(a, 0)); }));
+               On<P>([number](P& p, Args a, CBValue&) {
+                 const double value = ArgDouble(a, 0);
+                 if (!RefusesPlacement(p, number, value)) SetDoubleCell(p, number, value);
+               }));
   }
   static const Named kFlags[] = {{"FLIPX", MVPT_FLIPX}, {"FLIPY", MVPT_FLIPY}};
   for (const Named& n : kFlags) {
@@ -119,6 +152,7 @@ void RegisterOrder(ClassBuilder& c) {
 
 void RegisterShapeClass() {
   ClassBuilder c("SHAPE");
+  c.Watched<P>();
   RegisterIdentity(c);
   RegisterCellProperties(c);
   RegisterOrder(c);

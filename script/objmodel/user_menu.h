@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/lifetime.h"
+
 class CMVDocument;
 class CMVScriptLevel;
 
@@ -18,7 +20,7 @@ namespace mv {
 
 class CMVMenuItem;
 
-class CMVMenu {
+class CMVMenu : public CMVLifetime {
  public:
   CMVMenu(std::int32_t commandId, CMVMenu* owner) : m_commandId(commandId), m_owner(owner) {}
   CMVMenu(const CMVMenu&) = delete;
@@ -91,7 +93,7 @@ class CMVCustomMenu : public CMVMenu {
   bool m_changed = false;
 };
 
-class CMVMenuItem {
+class CMVMenuItem : public CMVLifetime {
  public:
   static constexpr std::int16_t kNormal = 0;
   static constexpr std::int16_t kSeparator = 1;

@@ -439,6 +439,42 @@ TEST(ExternalProcedures, TheWizardsLibraryComesFromTheProgramsFolder) {
             "70\n");
 }
 
+// The wizards library's exports write a result into their first string
+// argument without knowing its size; a script's string is only as long as
+// its text, so the call gives them the room they write into. What they
+// wrote becomes the variable's value.
+TEST(ExternalProcedures, TheWizardsLibraryWritesIntoRoomItIsGiven) {
+  struct Row {
+    const char* name;
+    const char* params;
+    const char* args;  // after s
+    const char* want;  // the result and the length of s, after "" and after "ab"
+  };
+  const Row rows[] = {
+      {"RunSiteMapperWizard", "(ByRef s As String, ByVal n As Long)", ", 0", "1,255"},
+      {"RunSiteScannerWizard", "(ByRef s As String)", "", "1,255"},
+      {"RunSiteBuilderWizard", "(ByRef s As String)", "", "1,255"},
+      {"PPCalendarPropDlg", "(ByRef s As String)", "", "0,127"},
+      {"SelectTmpFile", "(ByRef s As String, ByVal n As Long)", ", 260", "1,40"},
+      // The size the script gives is taken only as far as a path reaches.
+      {"SelectTmpFile", "(ByRef s As String, ByVal n As Long)", ", 1000000", "1,40"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.name) + r.args);
+    ScriptFixture fixture;
+    EXPECT_EQ(fixture.Run(std::string("Declare Function ") + r.name + " Lib \"MVWizards.dll\" " + r.params +
+                          " As Long\nDim s As String, x As Long\n"
+                          "x = " + r.name + "(s" + r.args + ")\nPrint x & \",\" & Len(s)\n"
+                          "s = \"ab\"\nx = " + r.name + "(s" + r.args + ")\nPrint x & \",\" & Len(s)\n"),
+              std::string(r.want) + "\n" + r.want + "\n");
+  }
+  // Passed by value, the text is the callee's copy: the variable keeps its own.
+  ScriptFixture fixture;
+  EXPECT_EQ(fixture.Run("Declare Function RunSiteScannerWizard Lib \"MVWizards.dll\" (ByVal s As String) As Long\n"
+                        "Dim s As String\ns = \"ab\"\nPrint RunSiteScannerWizard(s) & \",\" & s\n"),
+            "1,ab\n");
+}
+
 // The file statements obey the same switch as the file functions: nothing
 // on disk is read, made, changed or removed.
 TEST(DialogBuiltins, FileStatementsRefusedWithExternalFilesOff) {

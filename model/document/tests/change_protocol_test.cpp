@@ -279,11 +279,13 @@ TEST_F(ChangeProtocolTest, EditTransaction) {
   Action([&](CMVUndoManager* undo) { (void)a.SetDouble(&a.height, 2, 1, undo, 260); });
   doc().SetModified(false);
   {
-    // Outside a bracket: the history goes, the change is recalculated.
+    // Outside a bracket: the history stays, the transaction records a step
+    // of its own, and the change is recalculated.
     CMVEditTransaction transaction(&doc(), false);
     EXPECT_FALSE(transaction.IsNested());
-    EXPECT_EQ(doc().GetUndoManager().GetGroupCount(), 0);
-    (void)a.SetDouble(&a.width, 1, 30, nullptr, 260);
+    EXPECT_EQ(doc().GetUndoManager().GetGroupCount(), 1);
+    ASSERT_NE(doc().GetRecordingUndo(), nullptr);
+    (void)a.SetDouble(&a.width, 1, 30, doc().GetRecordingUndo(), 260);
     {
       CMVEditTransaction inner(&doc(), false);
       EXPECT_TRUE(inner.IsNested());
@@ -292,6 +294,11 @@ TEST_F(ChangeProtocolTest, EditTransaction) {
   }
   EXPECT_DOUBLE_EQ(a.textWidth.GetDouble(), 60);
   EXPECT_TRUE(doc().IsModified());
+  EXPECT_EQ(doc().GetUndoManager().GetGroupCount(), 2);
+  ASSERT_TRUE(doc().Undo());
+  EXPECT_DOUBLE_EQ(a.width.GetDouble(), 400);
+  ASSERT_TRUE(doc().Redo());
+  EXPECT_DOUBLE_EQ(a.width.GetDouble(), 30);
 
   // Inside the document's bracket the transaction is nested and recorded.
   doc().BeginChange(true);
@@ -303,7 +310,7 @@ TEST_F(ChangeProtocolTest, EditTransaction) {
   EXPECT_DOUBLE_EQ(a.textWidth.GetDouble(), 60);
   (void)doc().EndChange(false);
   EXPECT_DOUBLE_EQ(a.textWidth.GetDouble(), 80);
-  EXPECT_EQ(doc().GetUndoManager().GetGroupCount(), 1);
+  EXPECT_EQ(doc().GetUndoManager().GetGroupCount(), 3);
 
   // With the switch off a transaction changes nothing, not even history.
   mv::SetEditTransactionsEnabled(false);
@@ -312,12 +319,13 @@ TEST_F(ChangeProtocolTest, EditTransaction) {
     EXPECT_TRUE(transaction.IsInert());
   }
   mv::SetEditTransactionsEnabled(true);
-  EXPECT_EQ(doc().GetUndoManager().GetGroupCount(), 1);
+  EXPECT_EQ(doc().GetUndoManager().GetGroupCount(), 3);
 
-  // No owner changed: the modified flag stays clear.
+  // No owner changed: the modified flag stays clear and no step is kept.
   doc().SetModified(false);
   { CMVEditTransaction transaction(&doc(), false); }
   EXPECT_FALSE(doc().IsModified());
+  EXPECT_EQ(doc().GetUndoManager().GetGroupCount(), 3);
 }
 
 TEST_F(ChangeProtocolTest, ViewsHearOfChanges) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 
 #include "model/document/mv_document.h"
 #include "model/document/mv_layer.h"
@@ -57,6 +58,24 @@ TEST_F(DocumentScriptTest, IndexesOutsideTheirRangeGiveNothing) {
                    "Print d.FONTNAME(0) = \"\"; d.FONTNAME(d.FONTSNUM + 1) = \"\"; d.FINDFONTBYNAME(\"No Such Face\"); "
                    "d.FONTNAME(d.FINDFONTBYNAME(\"Liberation Serif\"))\n"),
             "TRUETRUE1\n11\nTRUETRUETRUE\nTRUETRUETRUE\nFALSE1\nTRUETRUE0Liberation Serif\n");
+}
+
+// FIRSTVIEW and NEXTVIEW walk the document's views; where the walk stands
+// belongs to the document and goes with it: a document made where a closed
+// one lay starts at its first view.
+TEST_F(DocumentScriptTest, ViewEnumerationBelongsToItsDocument) {
+  CMVDocument* doc = fx.app.CreateNewDocument();
+  test::SelectionView first(*doc), second(*doc);
+  fx.app.views = {&first, &second};
+  const char* walk = "Dim d As DOCUMENT\nSet d = thisApp.DOC(1)\n"
+                     "Print d.NEXTVIEW Is Nothing; d.NEXTVIEW Is Nothing; d.NEXTVIEW Is Nothing; d.FIRSTVIEW Is Nothing; "
+                     "d.NEXTVIEW Is Nothing; d.NEXTVIEW Is Nothing\n";
+  EXPECT_EQ(fx.Run(walk), "FALSEFALSETRUEFALSEFALSETRUE\n");
+  // The document closes and a new one takes its place in memory.
+  std::destroy_at(doc);
+  std::construct_at(doc);
+  doc->AddPage(u"Page-1");
+  EXPECT_EQ(fx.Run(walk), "FALSEFALSETRUEFALSEFALSETRUE\n");
 }
 
 TEST_F(DocumentScriptTest, PageDrawingRefusesDegenerateInput) {

@@ -11,64 +11,10 @@
 #include "model/document/mv_page.h"
 #include "model/shapes/paint.h"
 #include "script/objmodel/tests/objmodel_test_support.h"
-#include "platform/user/user_types.h"  // the window interface names HWND
-#include "view/core/view_window.h"
 
 namespace mv {
 namespace {
 
-// A drawing view that only shows a page and holds a selection.
-class SelectionView final : public CMVView {
- public:
-  explicit SelectionView(CMVDocument& document) : m_document(document) { m_activePage = document.GetPageAt(0); }
-  void Select(CMVPaint& paint) { m_selection.push_back(SelectionEntry{&paint, {}, {}}); }
-
-  CMVDocument* GetWindowDocument() override { return &m_document; }
-  HWND GetWindowId() override { return nullptr; }
-  int GetWindowType() override { return 1; }
-  int GetWindowState() override { return 0; }
-  int GetWindowLeft() override { return 0; }
-  int GetWindowTop() override { return 0; }
-  int GetWindowWidth() override { return 0; }
-  int GetWindowHeight() override { return 0; }
-  double GetViewZoom() override { return 1; }
-  bool SetViewZoom(double) override { return false; }
-  double GetViewCenterX() override { return 0; }
-  double GetViewCenterY() override { return 0; }
-  CMVPage* GetWindowPage() override { return m_activePage; }
-  CMVPaint* GetEditedGroup() override { return nullptr; }
-  CMVSIOwner* GetWindowLibrary() override { return nullptr; }
-  int GetLibraryCount() override { return 0; }
-  CMVSIOwner* GetLibrary(int) override { return nullptr; }
-  CMVSIOwner* GetLibraryByName(const std::u16string&) override { return nullptr; }
-  CMVSIOwner* FindLibrary(const std::u16string&) override { return nullptr; }
-  CMVPaint* GetSelectedShape(int) override { return nullptr; }
-  CMVSIOwner* GetSelectedServiceObject(int) override { return nullptr; }
-  bool SelectById(std::int32_t) override { return false; }
-  bool DeselectById(std::int32_t) override { return false; }
-  void SelectAllShapes() override {}
-  void DeselectAllShapes() override {}
-  int GetSelectedCount() override { return static_cast<int>(m_selection.size()); }
-  void SetWindowRect(int, int, int, int) override {}
-  void Minimize() override {}
-  void Maximize() override {}
-  void Restore() override {}
-  void ScrollViewTo(double, double) override {}
-  CMVCommonObj* GetFirstSelected() override { return m_selection.empty() ? nullptr : m_selection.front().shape; }
-  const std::vector<SelectionEntry>& GetSelection() const override { return m_selection; }
-  void ClickSelect(CMVCommonObj*, bool) override {}
-  bool SelectObject(CMVPaint*) override { return false; }
-  void AddEntry(CMVCommonObj*) override {}
-  void SelectAll() override {}
-  bool Deselect(CMVCommonObj*) override { return false; }
-  bool DeselectAll() override { return false; }
-  void SetActivePage(CMVPage* page) override { m_activePage = page; }
-  MVDPoint GetViewCenter() override { return {}; }
-
- private:
-  CMVDocument& m_document;
-  std::vector<SelectionEntry> m_selection;
-};
 
 class StampSelectionTest : public ::testing::Test {
  protected:
@@ -78,7 +24,7 @@ class StampSelectionTest : public ::testing::Test {
     ShowNewView();
   }
   void ShowNewView() {
-    view = std::make_unique<SelectionView>(*doc);
+    view = std::make_unique<test::SelectionView>(*doc);
     fx.app.views = {view.get()};
   }
 
@@ -97,7 +43,7 @@ class StampSelectionTest : public ::testing::Test {
   test::ObjectModelFixture fx;
   CMVLibrary library{true};
   CMVDocument* doc = nullptr;
-  std::unique_ptr<SelectionView> view;
+  std::unique_ptr<test::SelectionView> view;
 };
 
 TEST_F(StampSelectionTest, SeveralSelectedShapesBecomeOneGroupOfCopiesUndoneInOneStep) {
