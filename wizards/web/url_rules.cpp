@@ -82,9 +82,11 @@ UrlParts UrlSplit(const std::u16string& address) {
   if (portColon != std::u16string::npos && authority.find(u']') == std::u16string::npos) {
     std::int32_t port = 0;
     bool digits = portColon + 1 < authority.size();
+    // Past 65535 it is no port: the transfer would refuse it later.
     for (std::size_t i = portColon + 1; i < authority.size() && digits; ++i) {
-      digits = authority[i] >= u'0' && authority[i] <= u'9' && port < 100000;
+      digits = authority[i] >= u'0' && authority[i] <= u'9';
       if (digits) port = port * 10 + (authority[i] - u'0');
+      digits = digits && port <= 65535;
     }
     if (!digits) return UrlParts{};
     parts.port = port;
