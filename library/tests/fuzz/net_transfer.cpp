@@ -54,8 +54,16 @@ int ListenOnLoopback(int& port) {
 class LoopbackServer {
  public:
   explicit LoopbackServer(std::string_view reply) : m_reply(reply) {}
+  ~LoopbackServer() {
+    if (m_control >= 0) ::close(m_control);
+  }
 
-  void Stop() { m_stop = true; }
+  // The client keeps an FTP control connection open until its session ends:
+  // shutting it down ends the wait for the next command.
+  void Stop() {
+    m_stop = true;
+    if (const int control = m_control; control >= 0) ::shutdown(control, SHUT_RDWR);
+  }
 
   // Accepts one client; -1 when none came before the stop.
   int Accept(int listener) {
@@ -110,6 +118,8 @@ class LoopbackServer {
   void ServeFtp(int listener) {
     const int control = Accept(listener);
     if (control < 0) return;
+    m_control = control;
+    if (m_stop) ::shutdown(control, SHUT_RDWR);
     Send(control, "220 ready\r\n");
     std::string pending, line;
     int data = -1;
@@ -156,12 +166,12 @@ class LoopbackServer {
       }
     }
     if (data >= 0) ::close(data);
-    ::close(control);
   }
 
  private:
   std::string_view m_reply;
   std::atomic<bool> m_stop{false};
+  std::atomic<int> m_control{-1};  // closed with the server, after its thread ended
 };
 
 class CountingHandler : public CSAXInterface {
