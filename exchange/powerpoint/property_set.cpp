@@ -78,6 +78,7 @@ bool PropertySection::GetProperty(std::uint32_t id, PropertyEntry& out) const {
 void PropertySection::Read() {
   StorageStreamAccessor& a = *m_accessor;
   const std::uint32_t start = a.Tell();
+  const std::uint64_t streamSize = a.GetSize();
   std::uint32_t sectionSize = 0, count = 0;
   a.ReadUInt32(sectionSize).ReadUInt32(count);
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -109,8 +110,14 @@ void PropertySection::Read() {
         type &= ~0x1000u;
         size = 8;
       }
+      // Fixed-size elements read nothing: the stream's end, not a read
+      // failure, ends a vector whose count is damaged.
       bool dropped = false;
       for (std::uint32_t k = 0; k < elements && a.Good(); ++k) {
+        if (std::uint64_t{valueStart} + size > streamSize) {
+          dropped = true;
+          break;
+        }
         a.SeekTo(valueStart + size);
         std::uint32_t elementType = type;
         if (type == 12) {
@@ -124,6 +131,7 @@ void PropertySection::Read() {
         }
         size += bytes;
       }
+      dropped = dropped || std::uint64_t{valueStart} + size > streamSize;
       if (dropped || !a.Good()) continue;
       entry.size = size;
     }

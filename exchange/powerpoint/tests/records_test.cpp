@@ -210,6 +210,25 @@ TEST(PropertySets, WriteThenReadBack) {
   EXPECT_EQ(decoded.FindId(u"_pid_hlinks"), 0u);
 }
 
+TEST(PropertySets, VectorRunningPastTheStreamIsDropped) {
+  // Two vectors of VT_I4: two elements that are there, and a count of 1000
+  // with one element before the stream ends.
+  Bytes values = Cat({U32s({0x1003, 2, 7, 8}), U32s({0x1003, 1000, 1})});
+  Bytes section = Cat({U32s({24 + static_cast<std::uint32_t>(values.size()), 2, 2, 24, 3, 40}), values});
+  Bytes stream = Cat({Bytes{0xFE, 0xFF, 0, 0, 4, 0, 2, 0}, Bytes(16, 0), U32s({1}),
+                      Bytes(kUserDefinedPropertiesId.begin(), kUserDefinedPropertiesId.end()), U32s({48}), section});
+  auto com = mv::CreateMemoryStream(stream);
+  StorageStreamAccessor a(com.Get());
+  PropertySetStream set(a);
+  set.Read();
+  const PropertySection* s = set.FindSection(kUserDefinedPropertiesId);
+  ASSERT_NE(s, nullptr);
+  PropertyEntry e;
+  ASSERT_TRUE(s->GetProperty(2, e));
+  EXPECT_EQ(e.size, 16u);
+  EXPECT_FALSE(s->GetProperty(3, e));
+}
+
 TEST(PropertySets, UnknownTypesAreDroppedAndTypedStringsRead) {
   // A section of three properties: VT_LPWSTR "abc" (count 4, padded),
   // VT_UNKNOWN, VT_LPSTR "xy".
