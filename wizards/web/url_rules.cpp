@@ -184,7 +184,8 @@ std::u16string UrlNormalize(const std::u16string& text) {
   std::size_t i = 1;
   while (i < text.size()) {
     const char16_t c = text[i];
-    if (isSeparator(c) && i + 1 < text.size() && text[i + 1] == u'.') {
+    // Before the floor lie the scheme's slashes and the host: no segments there.
+    if (i >= floor && isSeparator(c) && i + 1 < text.size() && text[i + 1] == u'.') {
       if (i + 2 < text.size() && text[i + 2] == u'.' && segmentEnds(i + 3)) {
         // Back to the previous separator, never into the host.
         std::size_t back = out.size();

@@ -37,6 +37,18 @@ TEST(UrlRulesTest, JoinResolvesLinksAgainstThePageFolder) {
   EXPECT_EQ(Narrow(UrlJoin(u"http://h", u"/x.html")), "http://h/x.html");
 }
 
+TEST(UrlRulesTest, NormalisingLeavesTheSchemeAndHostAlone) {
+  const struct {
+    std::u16string input, expected;
+  } cases[] = {
+      {u"http://./", u"http://./"},
+      {u"http://./a/../b", u"http://./b"},
+      {u"http://../a", u"http://../a"},
+      {u"http://h/a/./b/../c", u"http://h/a/c"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Narrow(UrlNormalize(c.input)), Narrow(c.expected)) << Narrow(c.input);
+}
+
 TEST(UrlRulesTest, BaseIsTheFolderOfAnAddress) {
   const Case cases[] = {
       {u"http://h/dir/page.html", u"http://h/dir"},
