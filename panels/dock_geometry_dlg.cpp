@@ -13,6 +13,7 @@
 #include "model/shapes/paint.h"
 #include "panels/dock_form_factory.h"
 #include "platform/controls/common_controls.h"
+#include "platform/afx/afx_win_app.h"
 #include "platform/controls/controls.h"
 #include "platform/user/user.h"
 #include "view/core/mavel_view.h"

@@ -115,8 +115,8 @@ void MVSDrawManager::FillSmoothGradient(const RECT& rect, COLORREF start, COLORR
   Gdiplus::Graphics graphics(m_dc);
   graphics.SetPageUnit(Gdiplus::UnitPixel);
   Gdiplus::LinearGradientBrush brush(
-      Gdiplus::PointF(static_cast<Gdiplus::REAL>(ends.left), static_cast<Gdiplus::REAL>(ends.top)),
-      Gdiplus::PointF(static_cast<Gdiplus::REAL>(ends.right), static_cast<Gdiplus::REAL>(ends.bottom)),
+      Gdiplus::PointF{static_cast<Gdiplus::REAL>(ends.left), static_cast<Gdiplus::REAL>(ends.top)},
+      Gdiplus::PointF{static_cast<Gdiplus::REAL>(ends.right), static_cast<Gdiplus::REAL>(ends.bottom)},
       Gdiplus::Color(255, GetRValue(start), GetGValue(start), GetBValue(start)),
       Gdiplus::Color(255, GetRValue(finish), GetGValue(finish), GetBValue(finish)));
   brush.SetWrapMode(Gdiplus::WrapModeTile);

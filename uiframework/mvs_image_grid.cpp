@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/afx/afx_dc.h"
+#include "platform/controls/controls.h"
 #include "uiframework/mvs_image_strip.h"
 #include "uiframework/mvs_toolbar_button.h"
 

@@ -52,7 +52,10 @@ std::uint32_t PropertyDictionary::FindId(std::u16string_view name) const {
 
 PropertySection::PropertySection(const PropertyFormatId& formatId, StorageStreamAccessor* accessor, bool readNow)
     : m_formatId(formatId), m_accessor(accessor) {
-  if (readNow && accessor) Read();
+  if (readNow && accessor) {
+    std::uint64_t steps = accessor->GetSize();
+    Read(steps);
+  }
 }
 
 void PropertySection::AddProperty(std::uint32_t id, const std::uint8_t* bytes, std::uint32_t length) {
@@ -75,12 +78,14 @@ bool PropertySection::GetProperty(std::uint32_t id, PropertyEntry& out) const {
   return true;
 }
 
-void PropertySection::Read() {
+void PropertySection::Read(std::uint64_t& steps) {
   StorageStreamAccessor& a = *m_accessor;
   const std::uint32_t start = a.Tell();
+  const std::uint64_t streamSize = a.GetSize();
   std::uint32_t sectionSize = 0, count = 0;
   a.ReadUInt32(sectionSize).ReadUInt32(count);
-  for (std::uint32_t i = 0; i < count; ++i) {
+  for (std::uint32_t i = 0; i < count && steps > 0; ++i) {
+    --steps;  // here, not in the loop's step: a dropped value may have spent the rest
     if (!a.Good()) break;
     std::uint32_t id = 0, offset = 0;
     a.ReadUInt32(id).ReadUInt32(offset);
@@ -94,7 +99,7 @@ void PropertySection::Read() {
     if (id == 0) {
       std::uint32_t entries = 0;
       a.ReadUInt32(entries);
-      for (std::uint32_t k = 0; k < entries && a.Good(); ++k) {
+      for (std::uint32_t k = 0; k < entries && a.Good() && steps > 0; ++k, --steps) {
         std::uint32_t key = 0, length = 0;
         a.ReadUInt32(key).ReadUInt32(length);
         a.SeekBy(static_cast<std::int32_t>(std::min(length, kMaxStringBytes)));
@@ -109,8 +114,15 @@ void PropertySection::Read() {
         type &= ~0x1000u;
         size = 8;
       }
+      // Fixed-size elements read nothing: the stream's end, not a read
+      // failure, ends a vector whose count is damaged.
       bool dropped = false;
       for (std::uint32_t k = 0; k < elements && a.Good(); ++k) {
+        if (std::uint64_t{valueStart} + size > streamSize || steps == 0) {
+          dropped = true;
+          break;
+        }
+        --steps;
         a.SeekTo(valueStart + size);
         std::uint32_t elementType = type;
         if (type == 12) {
@@ -124,6 +136,7 @@ void PropertySection::Read() {
         }
         size += bytes;
       }
+      dropped = dropped || std::uint64_t{valueStart} + size > streamSize;
       if (dropped || !a.Good()) continue;
       entry.size = size;
     }
@@ -208,6 +221,11 @@ void PropertySetStream::Read() {
   a.ReadBytes(m_classId.data(), 16);
   a.ReadUInt32(count);
   // A section directory entry takes 20 bytes: more than the stream holds is damage.
+  // The sections' values never overlap in a sound stream, so all the table
+  // entries, dictionary entries and value elements of all its sections are
+  // fewer than its bytes: that bounds the walk, whatever counts and offsets
+  // a damaged stream holds.
+  std::uint64_t steps = a.GetSize();
   for (std::uint32_t i = 0; i < count && a.Good() && i < a.GetSize() / 20; ++i) {
     PropertyFormatId id{};
     std::uint32_t offset = 0;
@@ -216,7 +234,9 @@ void PropertySetStream::Read() {
     if (!a.Good()) break;
     SavedPosition saved(a);
     a.SeekTo(offset);
-    m_sections.push_back(std::make_unique<PropertySection>(id, &a, true));
+    auto section = std::make_unique<PropertySection>(id, &a, false);
+    section->Read(steps);
+    m_sections.push_back(std::move(section));
   }
 }
 

@@ -53,7 +53,10 @@ class PropertySection {
   bool GetDictionary(PropertyDictionary& out) const;
   const std::map<std::uint32_t, PropertyEntry>& Entries() const { return m_entries; }
 
-  void Read();
+  // Reads the section at the accessor's position. `steps` bounds the table
+  // entries, dictionary entries and value elements walked, and is lowered by
+  // those taken; what lies past the bound is dropped.
+  void Read(std::uint64_t& steps);
   void Write(StorageStreamAccessor& accessor) const;
 
  private:

@@ -82,9 +82,11 @@ UrlParts UrlSplit(const std::u16string& address) {
   if (portColon != std::u16string::npos && authority.find(u']') == std::u16string::npos) {
     std::int32_t port = 0;
     bool digits = portColon + 1 < authority.size();
+    // Past 65535 it is no port: the transfer would refuse it later.
     for (std::size_t i = portColon + 1; i < authority.size() && digits; ++i) {
-      digits = authority[i] >= u'0' && authority[i] <= u'9' && port < 100000;
+      digits = authority[i] >= u'0' && authority[i] <= u'9';
       if (digits) port = port * 10 + (authority[i] - u'0');
+      digits = digits && port <= 65535;
     }
     if (!digits) return UrlParts{};
     parts.port = port;
@@ -182,7 +184,8 @@ std::u16string UrlNormalize(const std::u16string& text) {
   std::size_t i = 1;
   while (i < text.size()) {
     const char16_t c = text[i];
-    if (isSeparator(c) && i + 1 < text.size() && text[i + 1] == u'.') {
+    // Before the floor lie the scheme's slashes and the host: no segments there.
+    if (i >= floor && isSeparator(c) && i + 1 < text.size() && text[i + 1] == u'.') {
       if (i + 2 < text.size() && text[i + 2] == u'.' && segmentEnds(i + 3)) {
         // Back to the previous separator, never into the host.
         std::size_t back = out.size();

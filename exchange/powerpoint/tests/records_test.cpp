@@ -210,6 +210,54 @@ TEST(PropertySets, WriteThenReadBack) {
   EXPECT_EQ(decoded.FindId(u"_pid_hlinks"), 0u);
 }
 
+TEST(PropertySets, VectorRunningPastTheStreamIsDropped) {
+  // Two vectors of VT_I4: two elements that are there, and a count of 1000
+  // with one element before the stream ends.
+  Bytes values = Cat({U32s({0x1003, 2, 7, 8}), U32s({0x1003, 1000, 1})});
+  Bytes section = Cat({U32s({24 + static_cast<std::uint32_t>(values.size()), 2, 2, 24, 3, 40}), values});
+  Bytes stream = Cat({Bytes{0xFE, 0xFF, 0, 0, 4, 0, 2, 0}, Bytes(16, 0), U32s({1}),
+                      Bytes(kUserDefinedPropertiesId.begin(), kUserDefinedPropertiesId.end()), U32s({48}), section});
+  auto com = mv::CreateMemoryStream(stream);
+  StorageStreamAccessor a(com.Get());
+  PropertySetStream set(a);
+  set.Read();
+  const PropertySection* s = set.FindSection(kUserDefinedPropertiesId);
+  ASSERT_NE(s, nullptr);
+  PropertyEntry e;
+  ASSERT_TRUE(s->GetProperty(2, e));
+  EXPECT_EQ(e.size, 16u);
+  EXPECT_FALSE(s->GetProperty(3, e));
+}
+
+TEST(PropertySets, WalkEndsWhenTheStreamsBytesAreSpent) {
+  // 100 sections at one offset, each a table of 300 dictionaries (id 0) that
+  // all point at one dictionary of 300 entries: read naively, 9 million
+  // entries from a stream of 7 KB.
+  constexpr std::uint32_t kSections = 100, kTable = 300;
+  const std::uint32_t sectionStart = 28 + 20 * kSections;
+  Bytes directory = Cat({Bytes{0xFE, 0xFF, 0, 0, 4, 0, 2, 0}, Bytes(16, 0), U32s({kSections})});
+  for (std::uint32_t i = 0; i < kSections; ++i) {
+    PropertyFormatId id = kUserDefinedPropertiesId;
+    id[0] = static_cast<std::uint8_t>(i);
+    directory = Cat({directory, Bytes(id.begin(), id.end()), U32s({sectionStart})});
+  }
+  const std::uint32_t dictionaryOffset = 8 + 8 * kTable;
+  Bytes section = U32s({dictionaryOffset + 4 + 8 * kTable, kTable});
+  for (std::uint32_t i = 0; i < kTable; ++i) section = Cat({section, U32s({0, dictionaryOffset})});
+  section = Cat({section, U32s({kTable})});
+  for (std::uint32_t i = 0; i < kTable; ++i) section = Cat({section, U32s({i + 2, 0})});
+  auto com = mv::CreateMemoryStream(Cat({directory, section}));
+  StorageStreamAccessor a(com.Get());
+  PropertySetStream set(a);
+  set.Read();
+  ASSERT_EQ(set.GetSectionCount(), kSections);
+  PropertyFormatId first = kUserDefinedPropertiesId, last = kUserDefinedPropertiesId;
+  first[0] = 0;
+  last[0] = kSections - 1;
+  EXPECT_EQ(set.FindSection(first)->Entries().count(0), 1u);
+  EXPECT_TRUE(set.FindSection(last)->Entries().empty());
+}
+
 TEST(PropertySets, UnknownTypesAreDroppedAndTypedStringsRead) {
   // A section of three properties: VT_LPWSTR "abc" (count 4, padded),
   // VT_UNKNOWN, VT_LPSTR "xy".

@@ -37,6 +37,18 @@ TEST(UrlRulesTest, JoinResolvesLinksAgainstThePageFolder) {
   EXPECT_EQ(Narrow(UrlJoin(u"http://h", u"/x.html")), "http://h/x.html");
 }
 
+TEST(UrlRulesTest, NormalisingLeavesTheSchemeAndHostAlone) {
+  const struct {
+    std::u16string input, expected;
+  } cases[] = {
+      {u"http://./", u"http://./"},
+      {u"http://./a/../b", u"http://./b"},
+      {u"http://../a", u"http://../a"},
+      {u"http://h/a/./b/../c", u"http://h/a/c"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Narrow(UrlNormalize(c.input)), Narrow(c.expected)) << Narrow(c.input);
+}
+
 TEST(UrlRulesTest, BaseIsTheFolderOfAnAddress) {
   const Case cases[] = {
       {u"http://h/dir/page.html", u"http://h/dir"},
@@ -73,8 +85,23 @@ TEST(UrlRulesTest, ExtensionsProtocolWordsHostsAndPaths) {
     EXPECT_EQ(Narrow(UrlHost(c.address)), Narrow(c.host)) << at;
     EXPECT_EQ(Narrow(UrlPath(c.address)), Narrow(c.path)) << at;
   }
-  EXPECT_EQ(UrlSplit(u"https://h:8443/").port, 8443);
-  EXPECT_EQ(UrlSplit(u"http://h:80x/").service, UrlService::kNone);
+  // A port is a number up to 65535; anything else leaves the address unsplit.
+  const struct {
+    std::u16string address;
+    UrlService service;
+    std::int32_t port;
+  } ports[] = {
+      {u"https://h:8443/", UrlService::kHttps, 8443},
+      {u"http://h:65535/", UrlService::kHttp, 65535},
+      {u"http://h:65536/", UrlService::kNone, 0},
+      {u"http://h:99999/", UrlService::kNone, 0},
+      {u"http://h:80x/", UrlService::kNone, 0},
+  };
+  for (const auto& c : ports) {
+    const UrlParts parts = UrlSplit(c.address);
+    EXPECT_EQ(parts.service, c.service) << Narrow(c.address);
+    EXPECT_EQ(parts.port, c.port) << Narrow(c.address);
+  }
 }
 
 TEST(UrlRulesTest, FileNamesAndLogins) {

@@ -1,5 +1,6 @@
 // Any bytes given to the DXF import: refused or read, never a crash, and
-// the import's limits hold.
+// the import's limits hold. AC1003_LINE_Example.dxf and no_layouts.dxf among
+// the seeds are public test files of ezdxf (MIT licence).
 #include <string_view>
 
 #include "exchange/dxf/dxf_import.h"
