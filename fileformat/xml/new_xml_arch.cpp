@@ -70,6 +70,7 @@ void CNewXmlArch::Reset(bool loading) {
   m_loading = loading;
   m_errorState = kErrNone;
   m_messages.clear();
+  m_writeFailure.clear();
   m_out.clear();
   m_depth = 0;
   m_lineEnded = false;
@@ -105,6 +106,7 @@ bool CNewXmlArch::Close() {
         ok = file->Close();
       else
         file->Discard();
+      if (!ok) m_writeFailure = file->GetFailure();
     }
   }
   if (m_writeBinding) {
@@ -118,6 +120,11 @@ bool CNewXmlArch::Close() {
   }
   m_stream.reset();
   return ok;
+}
+
+void CNewXmlArch::Abandon() {
+  if (!m_loading) m_writeFailed = true;
+  (void)Close();
 }
 
 // --- Parsing ---------------------------------------------------------------------

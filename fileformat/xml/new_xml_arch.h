@@ -60,6 +60,10 @@ class CNewXmlArch : private CSAXInterface {
   // Writing: flushes, and for a file commits it; false when anything failed
   // to be written, and then the target file is left as it was.
   bool Close();
+  // Writing: drops what was written; the target file is left as it was.
+  void Abandon();
+  // Why the last OpenFile or Close of a file failed, with the system's reason.
+  const std::string& GetWriteFailure() const { return m_writeFailure; }
 
   bool IsOpen() const { return m_stream != nullptr; }
   bool IsLoading() const { return IsOpen() && m_loading; }
@@ -187,6 +191,7 @@ class CNewXmlArch : private CSAXInterface {
   bool m_toMemory = false;  // writing to memory: the pending bytes are the output, never flushed
   std::string m_memoryResult;               // what the last memory output held at Close
   std::string m_path;
+  std::string m_writeFailure;
   bool m_loading = true;
 
   // Reading

@@ -43,7 +43,10 @@ std::string FormatFixed16(double value) {
 bool CNewXmlArch::OpenFile(const std::string& path) {
   Reset(false);
   auto file = std::make_unique<CSXFile>(path, CSXFile::kWrite | CSXFile::kCreate | CSXFile::kBinary);
-  if (!file->IsOpen()) return false;
+  if (!file->IsOpen()) {
+    m_writeFailure = file->GetFailure();
+    return false;
+  }
   m_path = path;
   m_stream = std::move(file);
   m_writeBinding = AcquireXMLParserInterface();
