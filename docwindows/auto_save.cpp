@@ -113,8 +113,10 @@ void CMVAutoSaveManager::BackupAll() {
       const mv::Status saved = mv::SaveDocumentFile(*entry.document, mv::ToFileSystemPath(entry.backupPath));
       entry.document->SetPathName(path);
       entry.document->SetModified(modified);
-      if (!saved.ok()) {
-        mv::RemoveFile(entry.backupPath);
+      // A failed copy (disk full) leaves the last good one in place: it is
+      // still the best there is to recover. Only an entry without any copy
+      // is dropped.
+      if (!saved.ok() && !mv::FileExists(entry.backupPath)) {
         it = m_entries.erase(it);
         continue;
       }
