@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "core/progress_interface.h"
 #include "fileformat/xml/sx_streams.h"
@@ -63,7 +64,12 @@ CNewXmlArch::CNewXmlArch() = default;
 
 CNewXmlArch::CNewXmlArch(const std::string& path, bool loading) { Open(path, loading); }
 
-CNewXmlArch::~CNewXmlArch() { Close(); }
+CNewXmlArch::~CNewXmlArch() {
+  if (std::uncaught_exceptions() > m_exceptionsAtOpen)
+    Abandon();
+  else
+    Close();
+}
 
 void CNewXmlArch::Reset(bool loading) {
   Close();

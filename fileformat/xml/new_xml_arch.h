@@ -47,7 +47,9 @@ class CNewXmlArch : private CSAXInterface {
   CNewXmlArch();
   // Opens `path` for reading (loading) or writing.
   explicit CNewXmlArch(const std::string& path, bool loading = true);
-  ~CNewXmlArch() override;  // closes; a file being written is committed
+  // Closes; a file being written is committed, unless an exception thrown
+  // while writing is unwinding past the archive.
+  ~CNewXmlArch() override;
 
   bool Open(const std::string& path, bool loading);
   // Opens `path` for writing and writes the XML declaration.
@@ -221,4 +223,5 @@ class CNewXmlArch : private CSAXInterface {
   int m_depth = 0;            // open elements
   bool m_lineEnded = false;   // the next tag is indented
   bool m_writeFailed = false;
+  int m_exceptionsAtOpen = 0;  // a writer unwinding past the archive leaves the target alone
 };

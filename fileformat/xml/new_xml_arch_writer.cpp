@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <exception>
 
 #include "core/util/string_path.h"
 #include "fileformat/xml/new_xml_arch.h"
@@ -49,6 +50,7 @@ bool CNewXmlArch::OpenFile(const std::string& path) {
   }
   m_path = path;
   m_stream = std::move(file);
+  m_exceptionsAtOpen = std::uncaught_exceptions();
   m_writeBinding = AcquireXMLParserInterface();
   Put(kDeclaration);
   return true;
