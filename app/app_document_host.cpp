@@ -143,7 +143,7 @@ Status ExportDxf(const ExportRequest& request) {
 Status ExportPdf(const ExportRequest& request) {
   CPDFSave writer;
   if (!writer.SavePdf(request.model, request.path, request.shrinkWidePages))
-    return Error{"the PDF file could not be written"};
+    return Error{"the PDF file could not be written: " + writer.GetSaveError()};
   return Status::Ok();
 }
 

@@ -113,7 +113,7 @@ Workspace ReadWorkspaceBody(CMVBinArch& ar, std::int32_t version) {
 
 Status SaveWorkspaceFile(const Workspace& workspace, const std::string& path, std::int32_t version) {
   CMVBinArch ar;
-  if (!ar.OpenFile(path, kArchiveWrite)) return Error{"cannot create \"" + path + "\""};
+  if (!ar.OpenFile(path, kArchiveWrite)) return Error{ar.GetOpenError()};
   try {
     CMVFileHeader header;
     header.InitForSave(kMagicWord1, MagicWord2(kKindByteWorkspace), CMVVersionStamp{}, version);

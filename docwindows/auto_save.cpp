@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 
 #include "core/util/string_path.h"
 #include "fileformat/binary/document_file.h"
 #include "model/document/mv_document.h"
+#include "platform/base/byte_stream.h"
 #include "platform/base/clock.h"
 #include "platform/base/utf16.h"
 #include "platform/shell/known_folders.h"
@@ -113,8 +115,10 @@ void CMVAutoSaveManager::BackupAll() {
       const mv::Status saved = mv::SaveDocumentFile(*entry.document, mv::ToFileSystemPath(entry.backupPath));
       entry.document->SetPathName(path);
       entry.document->SetModified(modified);
-      if (!saved.ok()) {
-        mv::RemoveFile(entry.backupPath);
+      // A failed copy (disk full) leaves the last good one in place: it is
+      // still the best there is to recover. Only an entry without any copy
+      // is dropped.
+      if (!saved.ok() && !mv::FileExists(entry.backupPath)) {
         it = m_entries.erase(it);
         continue;
       }
@@ -145,16 +149,10 @@ void CMVAutoSaveManager::SaveIndex() {
     mv::PutString(bytes, entry->backupPath);
     mv::PutString(bytes, entry->documentName);
   }
-  // Through a temporary file, so a crash never leaves half an index.
-  const std::string target = mv::ToFileSystemPath(m_indexPath);
-  const std::string temp = target + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) return;
-  }
-  std::error_code error;
-  fs::rename(temp, target, error);
+  // Through a temporary file, so a crash never leaves half an index; a
+  // failure keeps the previous index, which still names copies on disk.
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  (void)mv::WriteFileAtomic(mv::ToFileSystemPath(m_indexPath), std::span<const std::uint8_t>(data, bytes.size()));
 }
 
 bool CMVAutoSaveManager::LoadIndex() {

@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
       if (!quiet && !warnings.empty()) std::fprintf(stderr, "%s: %s\n", in.c_str(), warnings.c_str());
       CPDFSave pdf;
       if (!pdf.SavePdf(&document, out, false)) {
-        std::fprintf(stderr, "mvtopdf: %s could not be written\n", out.c_str());
+        std::fprintf(stderr, "mvtopdf: %s could not be written: %s\n", out.c_str(), pdf.GetSaveError().c_str());
         status = 1;
       }
     }

@@ -1,10 +1,14 @@
 #include "docwindows/auto_save.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "core/util/string_path.h"
 #include "docwindows/recovery.h"
@@ -68,6 +72,39 @@ TEST_F(AutoSave, CopiesModifiedDocumentsAndListsThemInTheIndex) {
   manager.DocumentClosed(*second);
   EXPECT_FALSE(fs::exists(m_dir / "Drawing2.mvd"));
   EXPECT_FALSE(fs::exists(m_dir / "bk_guard.mvg"));
+}
+
+// A backup that fails (here the file-size limit of a full disk, in a child
+// process) keeps the previous copy and its index record for recovery.
+TEST_F(AutoSave, FailedBackupKeepsThePreviousCopy) {
+  auto doc = Modified();
+  CMVAutoSaveManager manager(m_folder);
+  manager.RegisterDocument(*doc, u"Drawing1");
+  manager.BackupAll();
+  const fs::path copy = m_dir / "Drawing1.mvd";
+  std::ifstream before(copy, std::ios::binary);
+  const std::string good((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+  ASSERT_GT(good.size(), 200u);
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{200, 200};  // room for the index, not for a copy
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    doc->AddPage(u"Page-2");
+    manager.BackupAll();
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+
+  std::ifstream after(copy, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), good);
+  CMVAutoSaveManager next(m_folder);
+  EXPECT_TRUE(next.LoadIndex());
+  ASSERT_EQ(next.Entries().size(), 1u);
+  EXPECT_EQ(next.Entries()[0]->documentName, u"Drawing1");
 }
 
 TEST_F(AutoSave, NamesOfExistingFilesGetTheTime) {

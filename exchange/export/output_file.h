@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fileformat/binary/buf_stream.h"
+#include "platform/base/replacing_file.h"
 
 namespace mv {
 
@@ -22,12 +23,13 @@ class OutputFile {
   // when any write failed.
   [[nodiscard]] bool Commit();
   void Discard();
+  // Why Open or Commit failed, with the system's reason.
+  const std::string& Failure() const { return m_failure; }
 
  private:
-  std::string m_path;
-  std::string m_tempPath;
+  ReplacingFile m_target;
   BufStream* m_stream = nullptr;
-  int m_syncDescriptor = -1;  // a duplicate of the stream's descriptor, for fsync
+  std::string m_failure;
 };
 
 }  // namespace mv

@@ -127,6 +127,8 @@ class CommittingOutput {
   void SetComplete(bool complete) { m_complete = complete; }
   // Commits the finished file; false when it is incomplete or a write failed.
   [[nodiscard]] bool Close();
+  // Why the file could not be created or committed.
+  const std::string& Failure() const { return m_file.Failure(); }
 
  private:
   mv::OutputFile m_file;

@@ -35,7 +35,11 @@ std::vector<CMVPage*> PageList(CMVDocument& document) {
 }  // namespace
 
 bool CPDFSave::SavePdf(CMVDocument* document, const std::string& path, bool shrink) {
-  if (document == nullptr) return false;
+  m_saveError.clear();
+  if (document == nullptr) {
+    m_saveError = "no document to write";
+    return false;
+  }
   SetDocument(document);
   std::vector<CMVPage*> pages = PageList(*document);
   double pageWidth = 0, pageHeight = 0;
@@ -45,7 +49,10 @@ bool CPDFSave::SavePdf(CMVDocument* document, const std::string& path, bool shri
   SetScale(72.0 / (drawingScale * 254.0) * shrinkFactor);
 
   CPDFWriter writer(path);
-  if (!writer.IsOpen()) return false;
+  if (!writer.IsOpen()) {
+    m_saveError = writer.Failure();
+    return false;
+  }
   if (m_fontSource) writer.SetFontSource(m_fontSource);
   SetWriter(&writer);
   RegisterPages(pages, pageWidth, pageHeight);
@@ -57,6 +64,7 @@ bool CPDFSave::SavePdf(CMVDocument* document, const std::string& path, bool shri
                                   static_cast<std::int32_t>(m_textureImages.size()),
                                   static_cast<std::int32_t>(m_textures.size()), static_cast<std::int32_t>(m_links.size()))) {
     SetWriter(nullptr);
+    m_saveError = "the drawing has more objects than a PDF file holds";
     return false;
   }
   writer.WriteHeader();
@@ -85,7 +93,11 @@ bool CPDFSave::SavePdf(CMVDocument* document, const std::string& path, bool shri
   writer.WriteXref();
   writer.WriteTrailer();
   SetWriter(nullptr);
-  return writer.Close();
+  if (!writer.Close()) {
+    m_saveError = writer.Failure().empty() ? "the PDF file could not be written: " + path : writer.Failure();
+    return false;
+  }
+  return true;
 }
 
 void CPDFSave::RegisterPages(std::vector<CMVPage*>& pages, double pageWidth, double pageHeight) {

@@ -22,6 +22,8 @@ class CPDFSave : public CUniSave {
   // True when the whole file was written; the target is replaced only then.
   // With `shrink` the content is scaled to kSafeWidth when the page is wider.
   [[nodiscard]] bool SavePdf(CMVDocument* document, const std::string& path, bool shrink);
+  // Why the last SavePdf failed.
+  const std::string& GetSaveError() const { return m_saveError; }
   // Where the embedded fonts come from; the installed fonts unless set.
   void SetFontSource(mv::FontSource source) { m_fontSource = std::move(source); }
 
@@ -52,4 +54,5 @@ class CPDFSave : public CUniSave {
   std::vector<PdfLinkEntry> m_links;
   std::vector<PdfOpacityEntry> m_opacities;
   mv::FontSource m_fontSource;
+  std::string m_saveError;
 };

@@ -88,6 +88,8 @@ class CPDFWriter : public CUniWriter {
   void WriteTrailer();
   // Commits the finished file; false when it is incomplete or a write failed.
   [[nodiscard]] bool Close();
+  // Why the file could not be created or committed, with the system's reason.
+  const std::string& Failure() const { return m_target.Failure(); }
 
   // The font map entry of a font number, inserted empty on first use.
   CFontDesc& FindFontEntry(std::int32_t font);

@@ -14,10 +14,14 @@ namespace mv {
 
 Status ExportVisioFile(CMVDocument& document, const std::string& path) {
   CNewXmlArch archive;
-  if (!archive.OpenFile(path)) return Error{"the drawing file could not be created: " + path};
+  if (!archive.OpenFile(path)) return Error{"the drawing file could not be created: " + archive.GetWriteFailure()};
   CVisioXmlSerializer writer;
-  const bool written = writer.Export(archive, &document);
-  if (!archive.Close() || !written) return Error{"the drawing file could not be written: " + path};
+  if (!writer.Export(archive, &document)) {
+    // Not committed: the target keeps what it held.
+    archive.Abandon();
+    return Error{"the drawing file could not be written: " + path};
+  }
+  if (!archive.Close()) return Error{"the drawing file could not be written: " + archive.GetWriteFailure()};
   return Status::Ok();
 }
 

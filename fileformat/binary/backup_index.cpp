@@ -16,7 +16,7 @@ constexpr std::int64_t kMinEntry = 8;
 Status WriteBackupIndex(const std::string& path, const std::vector<BackupIndexEntry>& entries) {
   if (entries.size() > static_cast<std::size_t>(INT32_MAX)) return Error{"too many backup entries"};
   CMVBinArch ar;
-  if (!ar.OpenFile(path, kArchiveWrite, nullptr, kBufStreamSmallBuffer)) return Error{"cannot create " + path};
+  if (!ar.OpenFile(path, kArchiveWrite, nullptr, kBufStreamSmallBuffer)) return Error{ar.GetOpenError()};
   try {
     ar.WriteInt32(static_cast<std::int32_t>(entries.size()));
     for (const BackupIndexEntry& entry : entries) {

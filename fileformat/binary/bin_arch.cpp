@@ -58,30 +58,23 @@ bool CMVBinArch::OpenFile(const std::string& path, int mode, CMVDocument* docume
   if (IsOpen()) Abort();
   m_fileName = path;
   m_isMemory = false;
+  m_openError.clear();
   if (mode == mv::kArchiveRead) {
     mv::BufStreamPtr stream(BufStreamOpenFile(path, "rb", bufferSize));
     return stream && Open(std::move(stream), true, document);
   }
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  // Keep the permissions of the file being replaced; mkstemp makes it 0600.
-  struct stat old {};
-  mode_t permissions = 0;
-  if (::stat(path.c_str(), &old) == 0) {
-    permissions = old.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    permissions = 0666 & ~mask;
-  }
-  ::fchmod(fd, permissions);
-  mv::BufStreamPtr stream(BufStreamOpenDescriptor(fd, "wb", bufferSize));
-  if (!stream) {
-    ::unlink(temp.c_str());
+  mv::Result<int> fd = m_target.Create(path);
+  if (!fd.ok()) {
+    m_openError = fd.error().message;
     return false;
   }
-  m_tempName = std::move(temp);
+  mv::BufStreamPtr stream(BufStreamOpenDescriptor(fd.value(), "wb", bufferSize));
+  if (!stream) {
+    ::close(fd.value());
+    m_target.Discard();
+    m_openError = "no memory to save \"" + path + "\"";
+    return false;
+  }
   return Open(std::move(stream), false, document);
 }
 
@@ -112,15 +105,9 @@ bool CMVBinArch::GetMemoryBlock(const std::uint8_t*& data, std::int32_t& size) {
   return data != nullptr;
 }
 
-void CMVBinArch::DropTemporaryFile() {
-  if (m_tempName.empty()) return;
-  ::unlink(m_tempName.c_str());
-  m_tempName.clear();
-}
-
 void CMVBinArch::Abort() {
   m_stream.reset();
-  DropTemporaryFile();
+  m_target.Discard();
   m_chunks.clear();
   m_patches.clear();
 }
@@ -139,24 +126,16 @@ mv::Status CMVBinArch::Close() {
     ApplyPatches();
     if (BufStreamFlush(m_stream.get()) != 0 || BufStreamGetError(m_stream.get()) != 0) failure = "write failed";
   }
-  BufStream* stream = m_stream.release();
-  if (failure.empty()) {
-    // Reach the disk before the rename, so a crash cannot leave an empty file
-    // in place of the old one.
-    const int fd = ::open(m_tempName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) failure = "cannot flush to disk";
-    if (fd >= 0) ::close(fd);
-  }
-  (void)BufStreamClose(stream);
+  const int writeErrno = BufStreamGetSystemError(m_stream.get());
+  (void)BufStreamClose(m_stream.release());
   m_chunks.clear();
   m_patches.clear();
-  if (failure.empty() && std::rename(m_tempName.c_str(), m_fileName.c_str()) != 0) failure = "cannot replace the file";
   if (!failure.empty()) {
-    DropTemporaryFile();
+    m_target.Discard();
+    if (writeErrno != 0) failure += ": " + mv::SystemErrorText(writeErrno);
     return mv::Error{failure + ": " + m_fileName};
   }
-  m_tempName.clear();
-  return mv::Status::Ok();
+  return m_target.Commit();
 }
 
 void CMVBinArch::Fail(const std::string& reason) {
@@ -200,7 +179,8 @@ void CMVBinArch::WriteRaw(const void* source, std::int64_t count) {
   if (count <= 0) return;
   if (count > INT32_MAX) Fail(Describe("record larger than 2 GB", GetPosition()));
   if (BufStreamWrite(m_stream.get(), source, static_cast<std::int32_t>(count)) != count) {
-    Fail(Describe("write failed", GetPosition()));
+    const int number = BufStreamGetSystemError(m_stream.get());
+    Fail(Describe("write failed", GetPosition()) + (number != 0 ? ": " + mv::SystemErrorText(number) : std::string()));
   }
 }
 

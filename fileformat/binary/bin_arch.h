@@ -36,6 +36,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/replacing_file.h"
+
 #include "core/geometry.h"
 #include "core/object_stream.h"
 #include "fileformat/binary/buf_stream.h"
@@ -118,6 +120,8 @@ class CMVBinArch {
   CMVDocument* GetDocument() const { return m_document; }
   const std::string& GetFileName() const { return m_fileName; }
   bool HasError() const { return m_error; }
+  // Why the last OpenFile failed, with the system's reason.
+  const std::string& GetOpenError() const { return m_openError; }
   BufStream* GetStream() const { return m_stream.get(); }
 
   std::int64_t GetPosition() const;
@@ -231,7 +235,6 @@ class CMVBinArch {
   // otherwise when the archive closes.
   void PatchField(std::int64_t offset, std::int32_t value);
   void ApplyPatches();
-  void DropTemporaryFile();
   std::int64_t FindChunk(std::uint8_t tag, bool descend, std::int64_t from, std::int64_t bound, std::size_t depth);
 
   mv::BufStreamPtr m_stream;
@@ -243,7 +246,8 @@ class CMVBinArch {
   RevisionNoteMap m_revisionNotes;
   CMVDocument* m_document = nullptr;  // not owned
   std::string m_fileName;
-  std::string m_tempName;  // the temporary file a writing archive fills
+  mv::ReplacingFile m_target;  // a writing archive's temporary, renamed over the file on Close
+  std::string m_openError;     // why OpenFile failed
   bool m_isMemory = false;
   bool m_error = false;
   std::int64_t m_length = -1;  // stream length when loading

@@ -144,6 +144,7 @@ struct BufStream {
   std::int32_t mode = 0;
   std::int32_t state = 0;
   std::int32_t error = 0;
+  int systemError = 0;  // errno of the failed write that set kBufStreamFailed
   std::unique_ptr<std::uint8_t[]> buffer;  // null when allocation failed
   std::uint8_t* start = nullptr;
   std::int32_t size = 0;
@@ -197,12 +198,15 @@ bool WritePending(BufStream* s) {
   const std::int32_t pending = PendingOutput(s);
   if (pending == 0) return true;
   if (s->error != 0 || (s->mode & (kBufStreamModeWrite | kBufStreamModeAppend)) == 0) return false;
+  errno = 0;
   const std::int64_t put = s->ops->write(s->ctx, s->start, pending);
+  const int writeErrno = errno;
   if (put > 0) s->backEndPosition += put;
   s->cursor = s->start;
   s->room = s->size;
   if (put != pending) {
     s->error |= kBufStreamFailed;
+    s->systemError = writeErrno != 0 ? writeErrno : EIO;
     return false;
   }
   return true;
@@ -442,6 +446,8 @@ std::int32_t BufStreamClose(BufStream* s) {
 }
 
 std::int32_t BufStreamGetError(const BufStream* s) { return s != nullptr ? s->error : kBufStreamFailed; }
+
+int BufStreamGetSystemError(const BufStream* s) { return s != nullptr ? s->systemError : 0; }
 
 std::int32_t BufStreamGetMode(const BufStream* s) { return s != nullptr ? s->mode : 0; }
 

@@ -81,6 +81,8 @@ std::int64_t BufStreamGetLength(BufStream* stream);
 std::int32_t BufStreamClose(BufStream* stream);
 
 std::int32_t BufStreamGetError(const BufStream* stream);
+// errno of the write that failed the stream (no space, file too large...); 0 when none did.
+int BufStreamGetSystemError(const BufStream* stream);
 std::int32_t BufStreamGetMode(const BufStream* stream);
 // -1 removes the limit. Clears kBufStreamLimitReached.
 void BufStreamSetLimit(BufStream* stream, std::int64_t limit);

@@ -296,7 +296,7 @@ void ReadEarlierHeader(CMVBinArch& ar, std::int32_t kind, const char* what) {
 template <typename Write>
 Status WriteEarlierFile(const std::string& path, CMVDocument* document, Write write) {
   CMVBinArch ar;
-  if (!ar.OpenFile(path, kArchiveWrite, document)) return Error{"cannot create \"" + path + "\""};
+  if (!ar.OpenFile(path, kArchiveWrite, document)) return Error{ar.GetOpenError()};
   try {
     write(ar);
   } catch (const ArchiveError& e) {

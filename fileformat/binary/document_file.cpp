@@ -541,7 +541,7 @@ void ReadDocumentObjects(CMVBinArch& ar, CMVDocument& document) {
 
 Status SaveDocumentFile(CMVDocument& document, const std::string& path) {
   CMVBinArch ar;
-  if (!ar.OpenFile(path, kArchiveWrite, &document)) return Error{"cannot create \"" + path + "\""};
+  if (!ar.OpenFile(path, kArchiveWrite, &document)) return Error{ar.GetOpenError()};
   try {
     CMVFileHeader header;
     CMVVersionStamp stamp;

@@ -221,7 +221,7 @@ void ReadLibraryBody(CMVBinArch& ar, CMVLibrary& library) {
 
 Status SaveLibraryFile(CMVLibrary& library, const std::string& path) {
   CMVBinArch ar;
-  if (!ar.OpenFile(path, kArchiveWrite)) return Error{"cannot create \"" + path + "\""};
+  if (!ar.OpenFile(path, kArchiveWrite)) return Error{ar.GetOpenError()};
   try {
     CMVFileHeader header;
     CMVVersionStamp stamp;

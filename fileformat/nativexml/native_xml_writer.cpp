@@ -787,15 +787,16 @@ bool CMVXmlArch::Write(CMVDocument& document, const std::string& path) {
   const bool wasModified = document.IsModified();
   document.SetModified(false);
   CNewXmlArch archive;
-  if (!archive.OpenFile(path)) {
-    document.SetModified(wasModified);
-    m_error = "Can not write file " + path + "!";
-    return false;
+  bool written = archive.OpenFile(path);
+  if (written) {
+    mv::nxml::NativeXmlWriter(archive, *this).WriteDocument(document);
+    written = archive.Close();
   }
-  mv::nxml::NativeXmlWriter(archive, *this).WriteDocument(document);
-  if (!archive.Close()) {
-    m_error = "Can not write file " + path + "!";
+  if (!written) {
     document.SetModified(wasModified);
+    // The system's reason (no space, no permission...) on a line of its own.
+    m_error = "Can not write file " + path + "!";
+    if (!archive.GetWriteFailure().empty()) m_error += "\n" + archive.GetWriteFailure();
     return false;
   }
   return true;

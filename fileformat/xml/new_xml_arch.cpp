@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "core/progress_interface.h"
 #include "fileformat/xml/sx_streams.h"
@@ -63,13 +64,19 @@ CNewXmlArch::CNewXmlArch() = default;
 
 CNewXmlArch::CNewXmlArch(const std::string& path, bool loading) { Open(path, loading); }
 
-CNewXmlArch::~CNewXmlArch() { Close(); }
+CNewXmlArch::~CNewXmlArch() {
+  if (std::uncaught_exceptions() > m_exceptionsAtOpen)
+    Abandon();
+  else
+    Close();
+}
 
 void CNewXmlArch::Reset(bool loading) {
   Close();
   m_loading = loading;
   m_errorState = kErrNone;
   m_messages.clear();
+  m_writeFailure.clear();
   m_out.clear();
   m_depth = 0;
   m_lineEnded = false;
@@ -105,6 +112,7 @@ bool CNewXmlArch::Close() {
         ok = file->Close();
       else
         file->Discard();
+      if (!ok) m_writeFailure = file->GetFailure();
     }
   }
   if (m_writeBinding) {
@@ -118,6 +126,11 @@ bool CNewXmlArch::Close() {
   }
   m_stream.reset();
   return ok;
+}
+
+void CNewXmlArch::Abandon() {
+  if (!m_loading) m_writeFailed = true;
+  (void)Close();
 }
 
 // --- Parsing ---------------------------------------------------------------------

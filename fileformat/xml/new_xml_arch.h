@@ -47,7 +47,9 @@ class CNewXmlArch : private CSAXInterface {
   CNewXmlArch();
   // Opens `path` for reading (loading) or writing.
   explicit CNewXmlArch(const std::string& path, bool loading = true);
-  ~CNewXmlArch() override;  // closes; a file being written is committed
+  // Closes; a file being written is committed, unless an exception thrown
+  // while writing is unwinding past the archive.
+  ~CNewXmlArch() override;
 
   bool Open(const std::string& path, bool loading);
   // Opens `path` for writing and writes the XML declaration.
@@ -60,6 +62,10 @@ class CNewXmlArch : private CSAXInterface {
   // Writing: flushes, and for a file commits it; false when anything failed
   // to be written, and then the target file is left as it was.
   bool Close();
+  // Writing: drops what was written; the target file is left as it was.
+  void Abandon();
+  // Why the last OpenFile or Close of a file failed, with the system's reason.
+  const std::string& GetWriteFailure() const { return m_writeFailure; }
 
   bool IsOpen() const { return m_stream != nullptr; }
   bool IsLoading() const { return IsOpen() && m_loading; }
@@ -187,6 +193,7 @@ class CNewXmlArch : private CSAXInterface {
   bool m_toMemory = false;  // writing to memory: the pending bytes are the output, never flushed
   std::string m_memoryResult;               // what the last memory output held at Close
   std::string m_path;
+  std::string m_writeFailure;
   bool m_loading = true;
 
   // Reading
@@ -216,4 +223,5 @@ class CNewXmlArch : private CSAXInterface {
   int m_depth = 0;            // open elements
   bool m_lineEnded = false;   // the next tag is indented
   bool m_writeFailed = false;
+  int m_exceptionsAtOpen = 0;  // a writer unwinding past the archive leaves the target alone
 };

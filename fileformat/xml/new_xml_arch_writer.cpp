@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <exception>
 
 #include "core/util/string_path.h"
 #include "fileformat/xml/new_xml_arch.h"
@@ -43,9 +44,13 @@ std::string FormatFixed16(double value) {
 bool CNewXmlArch::OpenFile(const std::string& path) {
   Reset(false);
   auto file = std::make_unique<CSXFile>(path, CSXFile::kWrite | CSXFile::kCreate | CSXFile::kBinary);
-  if (!file->IsOpen()) return false;
+  if (!file->IsOpen()) {
+    m_writeFailure = file->GetFailure();
+    return false;
+  }
   m_path = path;
   m_stream = std::move(file);
+  m_exceptionsAtOpen = std::uncaught_exceptions();
   m_writeBinding = AcquireXMLParserInterface();
   Put(kDeclaration);
   return true;

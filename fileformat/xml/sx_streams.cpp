@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,6 +16,7 @@ CSXFile::~CSXFile() { Close(); }
 
 bool CSXFile::Open(const std::string& path, int flags) {
   Close();
+  m_failure.clear();
   const bool read = (flags & kRead) != 0;
   const bool write = (flags & kWrite) != 0;
   if (read == write || path.empty()) return false;
@@ -28,20 +30,19 @@ bool CSXFile::Open(const std::string& path, int flags) {
   struct stat target {};
   const bool exists = ::stat(path.c_str(), &target) == 0;
   if (!exists && (flags & kCreate) == 0) return false;
-  if (exists && !S_ISREG(target.st_mode)) return false;
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  // The new file keeps the permissions of the one it replaces.
-  ::fchmod(fd, exists ? (target.st_mode & 07777) : 0644);
-  m_file = ::fdopen(fd, "wb");
+  mv::Result<int> fd = m_target.Create(path);
+  if (!fd.ok()) {
+    m_failure = fd.error().message;
+    return false;
+  }
+  m_file = ::fdopen(fd.value(), "wb");
   if (!m_file) {
-    ::close(fd);
-    ::unlink(temp.c_str());
+    m_failure = "cannot save \"" + path + "\": " + mv::SystemErrorText(errno);
+    ::close(fd.value());
+    m_target.Discard();
     return false;
   }
   m_path = path;
-  m_tempPath = std::move(temp);
   m_writing = true;
   m_writeFailed = false;
   return true;
@@ -93,7 +94,10 @@ bool CSXFile::Write(const void* buffer, std::size_t count) {
       in = lf ? lf + 1 : end;
     }
   }
-  if (!ok) m_writeFailed = true;
+  if (!ok) {
+    m_writeFailed = true;
+    m_failure = "cannot write \"" + m_path + "\": " + mv::SystemErrorText(errno);
+  }
   return ok;
 }
 
@@ -112,14 +116,26 @@ bool CSXFile::Close() {
     m_file = nullptr;
     return true;
   }
-  bool ok = !m_writeFailed && std::fflush(m_file) == 0 && ::fsync(::fileno(m_file)) == 0;
-  ok = (std::fclose(m_file) == 0) && ok;
+  bool ok = !m_writeFailed;
+  if (ok && (std::fflush(m_file) != 0 || std::ferror(m_file) != 0)) {
+    ok = false;
+    m_failure = "cannot write \"" + m_path + "\": " + mv::SystemErrorText(errno);
+  }
+  if (std::fclose(m_file) != 0 && ok) {
+    ok = false;
+    m_failure = "cannot write \"" + m_path + "\": " + mv::SystemErrorText(errno);
+  }
   m_file = nullptr;
   m_writing = false;
-  if (ok) ok = std::rename(m_tempPath.c_str(), m_path.c_str()) == 0;
-  if (!ok) ::unlink(m_tempPath.c_str());
-  m_tempPath.clear();
-  return ok;
+  if (!ok) {
+    m_target.Discard();
+    return false;
+  }
+  if (mv::Status committed = m_target.Commit(); !committed.ok()) {
+    m_failure = committed.error().message;
+    return false;
+  }
+  return true;
 }
 
 void CSXFile::Discard() {

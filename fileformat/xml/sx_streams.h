@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/replacing_file.h"
+
 namespace mv {
 
 // What the archives read from and write to.
@@ -55,11 +57,14 @@ class CSXFile : public mv::SXStream {
   // Drops a file being written; the target is left as it was.
   void Discard();
   const std::string& GetPath() const { return m_path; }
+  // Why the last Open, Write or Close of a file being written failed.
+  const std::string& GetFailure() const { return m_failure; }
 
  private:
   std::FILE* m_file = nullptr;
   std::string m_path;      // the file named by the caller
-  std::string m_tempPath;  // while writing: the temporary file that replaces m_path on Close
+  mv::ReplacingFile m_target;  // while writing: the temporary that replaces m_path on Close
+  std::string m_failure;       // why opening, writing or replacing failed
   bool m_text = false;     // CR LF translation
   bool m_writing = false;
   bool m_writeFailed = false;

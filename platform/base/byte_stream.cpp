@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/base/replacing_file.h"
+
 namespace mv {
 
 const std::uint8_t* LeReader::TakeFailed(std::size_t count) {
@@ -122,30 +124,16 @@ Result<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path) {
 }
 
 Status WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> bytes) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return SystemError("cannot create temporary file for", path);
-  // Keep the permissions of the file being replaced; mkstemp makes it 0600.
-  struct stat old {};
-  const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-  ::fchmod(fd, mode);
-  if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
-    Error error = SystemError("cannot write", temp);
-    ::close(fd);
-    ::unlink(temp.c_str());
+  ReplacingFile file;
+  Result<int> fd = file.Create(path);
+  if (!fd.ok()) return fd.error();
+  if (!WriteAll(fd.value(), bytes)) {
+    Error error{"cannot write \"" + path + "\": " + SystemErrorText(errno)};
+    ::close(fd.value());
     return error;
   }
-  if (::close(fd) != 0) {
-    Error error = SystemError("cannot write", temp);
-    ::unlink(temp.c_str());
-    return error;
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    Error error = SystemError("cannot replace", path);
-    ::unlink(temp.c_str());
-    return error;
-  }
-  return Status::Ok();
+  if (::close(fd.value()) != 0) return Error{"cannot write \"" + path + "\": " + SystemErrorText(errno)};
+  return file.Commit();
 }
 
 }  // namespace mv

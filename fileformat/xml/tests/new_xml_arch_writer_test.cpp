@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 #include "fileformat/xml/new_xml_arch.h"
@@ -178,6 +179,27 @@ TEST(NewXmlArchWrite, FailedOpenLeavesNothing) {
   EXPECT_FALSE(arch.Close());
   arch.WriteStartTag("ignored");  // writing without an open file does nothing
   EXPECT_EQ(arch.GetMemoryOutput(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A writer that throws half way leaves the file it was replacing as it was,
+// though the archive's destructor closes it.
+TEST(NewXmlArchWrite, ExceptionWhileWritingKeepsTheTarget) {
+  const std::string path = WriterTempPath("thrown.xml");
+  { std::ofstream(path, std::ios::binary) << "<old/>"; }
+  try {
+    CNewXmlArch archive;
+    ASSERT_TRUE(archive.OpenFile(path));
+    archive.WriteStartTag("Doc");
+    throw std::runtime_error("writer failed");
+  } catch (const std::runtime_error&) {
+  }
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "<old/>");
+  std::filesystem::remove(path);
 }
 
 }  // namespace
