@@ -68,16 +68,6 @@ struct SaveFailure {
   std::u16string path;
   std::string reason;
 };
-// Validation of a login against a document's access list, as the login
-// dialog calls it: a first call with an empty user and `initialise` only
-// remembers the list and answers false; later calls answer whether the
-// pair is granted (a refusal shows the invalid-login message).
-bool ValidateDocumentLogin(const std::u16string& user, const std::u16string& password, bool initialise,
-                           CMVAccessList* list);
-// Asks for a login of a protected document; installed by the program (the
-// login dialog) or a test. Without one nobody is let in.
-using LoginPrompt = std::function<bool(CMVAccessList& list)>;
-void SetLoginPrompt(LoginPrompt prompt);
 }  // namespace mv
 
 class CMavelDoc : public CBaseDocument {

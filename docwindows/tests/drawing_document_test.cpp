@@ -3,6 +3,7 @@
 // templates, newer files, the manager's walk and the closing question.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "drawing_fixture.h"
@@ -12,6 +13,7 @@
 #include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/document_file.h"
 #include "fileformat/binary/file_header.h"
+#include "model/document/access_list.h"
 #include "model/document/mv_page.h"
 #include "platform/base/utf16.h"
 #include "platform/user/headless.h"
@@ -323,6 +325,70 @@ void RunInNewerVersionDialog(HWND, UINT, UINT_PTR id, DWORD) {
 // Without an answerer the question is the warning dialog itself: the notes
 // the reader passed are there behind Show Revisions, each under the
 // program's version label (text 975), and Cancel stops the reader.
+// A protected drawing asks for a login when it is opened again: each
+// refused pair is warned about and asked again; only an accepted pair opens
+// it, Cancel leaves it closed.
+TEST_F(DrawingDocument, ProtectedDrawingsOpenOnlyAfterAnAcceptedLogin) {
+  ASSERT_TRUE(mv::RegisterDialogResources().ok());
+  CMavelDoc* doc = NewDocument();
+  ASSERT_NE(doc, nullptr);
+  doc->GetModel().AddPage(u"Second");
+  ASSERT_EQ(AddUser(doc->GetModel().GetAccessList(), u"ann", u"s3cret"), kAccessOk);
+  doc->GetModel().GetAccessList().SetProtection(1);
+  doc->SetModifiedFlag(TRUE);
+  m_host.choices.push_back({TempPath("locked.mvd"), 0, u"mvd"});
+  m_frame->MDIActivate(doc->Views()[0]->GetParentFrame());
+  m_frame->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+  ASSERT_FALSE(doc->IsModified());
+  doc->OnCloseDocument();
+
+  using Pair = std::pair<std::u16string, std::u16string>;
+  const std::u16string refused = u"Invalid password or user name!";
+  struct Case {
+    const char* name;
+    std::vector<Pair> typed;  // Login pressed after each pair
+    bool cancelAtEnd;
+    std::size_t warnings;
+  };
+  const Case cases[] = {
+      {"right pair", {{u"ann", u"s3cret"}}, false, 0},
+      {"wrong password, wrong user, empty user, then right",
+       {{u"ann", u"s3cre"}, {u"bob", u"s3cret"}, {u"", u"s3cret"}, {u"ann", u"s3cret"}}, false, 3},
+      {"wrong password then cancel", {{u"ann", u"S3CRET"}}, true, 1},
+      {"cancel at once", {}, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_boxes.clear();
+    for (std::size_t i = 0; i < c.typed.size(); ++i) {
+      if (i > 0) {  // back from the password to the user field, whose text is then selected
+        mv::input::KeyDown(VK_SHIFT);
+        mv::input::Key(VK_TAB);
+        mv::input::KeyUp(VK_SHIFT);
+      }
+      if (!c.typed[i].first.empty()) mv::input::Text(c.typed[i].first);
+      else if (i > 0) mv::input::Key(VK_DELETE);
+      mv::input::Key(VK_TAB);
+      mv::input::Text(c.typed[i].second);
+      mv::input::Key(VK_RETURN);
+    }
+    if (c.cancelAtEnd) mv::input::Key(VK_ESCAPE);
+    CMavelDoc* again = Open(TempPath("locked.mvd"));
+    const std::size_t warned = static_cast<std::size_t>(std::count(m_boxes.begin(), m_boxes.end(), refused));
+    EXPECT_EQ(warned, c.warnings);
+    if (c.cancelAtEnd) {
+      EXPECT_EQ(again, nullptr);
+      EXPECT_TRUE(OpenDocuments().empty());
+      continue;
+    }
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(m_boxes.size(), warned) << "no other message";
+    EXPECT_EQ(PageNames(again->GetModel()), (std::vector<std::u16string>{u"Page-1", u"Second"}));
+    EXPECT_TRUE(again->GetModel().IsAccessProtected());
+    again->OnCloseDocument();
+  }
+}
+
 TEST_F(DrawingDocument, TheWarningDialogShowsTheNotesItIsGiven) {
   ASSERT_TRUE(mv::RegisterDialogResources().ok());
   RevisionNoteMap notes;
