@@ -273,6 +273,12 @@ void CMavelDoc::SetPathName(LPCTSTR path, BOOL addToMRU) {
   if (!text.empty()) CDocument::SetPathName(path, addToMRU);
   else m_strPathName = CString(u"");
   if (changed) m_model->SetPathName(text);
+  m_pathProposed = false;
+}
+
+void CMavelDoc::ProposePathName(const std::u16string& path) {
+  SetPathName(path.c_str(), FALSE);
+  m_pathProposed = !path.empty();
 }
 
 BOOL CMavelDoc::CanCloseFrame(CFrameWnd* frame) {

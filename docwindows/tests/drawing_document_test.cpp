@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "drawing_fixture.h"
 #include "dialogs/dialog_resources.h"
@@ -445,6 +447,58 @@ TEST_F(DrawingDocument, ForeignFilesOpenThroughTheirImporter) {
   const std::size_t open = OpenDocuments().size();
   EXPECT_EQ(Open(TempPath("notes.txt")), nullptr);
   EXPECT_EQ(OpenDocuments().size(), open);
+}
+
+// A foreign file's native name is the program's choice: Save writes to it
+// unasked only while no file is there; otherwise the save dialog asks,
+// proposing that name, and Cancel leaves the file as it was.
+TEST_F(DrawingDocument, SaveAsksBeforeReplacingAFileTheUserDidNotChoose) {
+  struct Case {
+    const char* name;
+    bool fileThere;
+    std::optional<std::string> chosen;  // the save dialog's answer; none: not asked or cancelled
+    bool asked;
+    std::string planAfter;               // "" : plan.mvd is a fresh drawing
+  };
+  const Case cases[] = {
+      {"no file there: saved unasked", false, std::nullopt, false, ""},
+      {"file there, dialog cancelled", true, std::nullopt, true, "keep me"},
+      {"file there, other name chosen", true, "other.mvd", true, "keep me"},
+      {"file there, same name chosen", true, "plan.mvd", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(TempFile("plan.mvd"));
+    if (c.fileThere) std::ofstream(TempFile("plan.mvd")) << "keep me";
+    m_host.requests.clear();
+    m_host.choices.clear();
+    if (c.chosen) m_host.choices.push_back({TempPath(c.chosen->c_str()), 0x1, u"mvd"});
+    CMavelDoc* doc = NewDocument();
+    ASSERT_NE(doc, nullptr);
+    doc->ProposePathName(TempPath("plan.mvd"));
+    doc->SetModifiedFlag(TRUE);
+    m_frame->MDIActivate(doc->Views()[0]->GetParentFrame());
+    m_frame->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+    ASSERT_EQ(m_host.requests.size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+      EXPECT_EQ(m_host.requests[0].initialName, TempPath("plan.mvd"));
+    }
+    if (c.planAfter.empty()) {
+      EXPECT_NE(Contents(TempFile("plan.mvd")), "keep me");
+      EXPECT_FALSE(Contents(TempFile("plan.mvd")).empty());
+    } else {
+      EXPECT_EQ(Contents(TempFile("plan.mvd")), c.planAfter);
+    }
+    EXPECT_EQ(doc->IsModified(), c.asked && !c.chosen);
+    // Once saved under a name, that name is the user's: Save writes unasked.
+    if (!doc->IsModified()) {
+      doc->SetModifiedFlag(TRUE);
+      m_frame->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+      EXPECT_EQ(m_host.requests.size(), c.asked ? 1u : 0u);
+      EXPECT_FALSE(doc->IsModified());
+    }
+    doc->OnCloseDocument();
+  }
 }
 
 TEST_F(DrawingDocument, ManagerWalksEveryDrawingInTemplateOrder) {
