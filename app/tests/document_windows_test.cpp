@@ -349,6 +349,34 @@ TEST_F(DocumentWindows, AProtectedDrawingAsksForALoginWhenOpenedAgain) {
   EXPECT_TRUE(opened->GetModel().IsAccessProtected());
 }
 
+// plan.vdx opened beside plan.mvd is named plan.mvd by the program, not
+// by the user: Save asks for a name before it replaces that file.
+TEST_F(DocumentWindows, SaveAsksBeforeReplacingTheNativeFileBesideAnImport) {
+  const std::string root = fs::path(MV_TEST_DATA_DIR).parent_path().parent_path().parent_path().string();
+  const std::string foreign = (m_dir / "plan.vdx").string();
+  fs::copy_file(root + "/exchange/visio/tests/data/basic.vdx", foreign);
+  const std::string native = MakeDocument("plan.mvd", {u"Kept"});
+  ASSERT_TRUE(Start({foreign}));
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  CMavelDoc& doc = *m_app->Documents()[0];
+  ASSERT_EQ(doc.GetPathName(), CString(mv::Utf8ToUtf16(native)));
+  Command(ID_FILE_SAVE);  // the save dialog is cancelled
+  ASSERT_EQ(m_filters.size(), 1u) << "asked";
+  auto kept = mv::OpenDocumentFile(native);
+  ASSERT_TRUE(kept.ok());
+  EXPECT_EQ(PageNames(**kept), std::vector<std::u16string>{u"Kept"});
+  EXPECT_TRUE(doc.IsModified());
+
+  m_answers = {mv::Utf8ToUtf16(native)};  // replacing it, chosen in the dialog
+  Command(ID_FILE_SAVE);
+  EXPECT_EQ(m_filters.size(), 2u);
+  EXPECT_FALSE(doc.IsModified());
+  auto replaced = mv::OpenDocumentFile(native);
+  ASSERT_TRUE(replaced.ok());
+  EXPECT_EQ(PageNames(**replaced), PageNames(doc.GetModel()));
+  EXPECT_TRUE(m_boxes.empty()) << mv::Utf16ToUtf8(m_boxes.empty() ? u"" : m_boxes[0]);
+}
+
 TEST_F(DocumentWindows, TheDialogLineChosenDecidesTheFormatWritten) {
   const std::string native = MakeDocument("plan.mvd", {u"Ground"});
   ASSERT_TRUE(Start({native}));
