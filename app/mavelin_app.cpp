@@ -843,7 +843,7 @@ bool CMavelinApp::OpenFileByKind(const std::u16string& path, std::int32_t mask, 
   if (doc && (result.kind & kNativeKinds) == 0) {
     // A foreign file is saved as a native document beside it.
     const std::u16string native = path.size() > 3 ? path.substr(0, path.size() - 3) + u"mvd" : path;
-    doc->SetPathName(native.c_str(), FALSE);
+    doc->ProposePathName(native);
     doc->SetModifiedFlag(TRUE);
   }
   result.document = doc;

@@ -8,6 +8,7 @@
 
 #include "core/util/string_path.h"
 #include "dialogs/app_message_box.h"
+#include "dialogs/login_dialog.h"
 #include "docwindows/doc_manager.h"
 #include "docwindows/document_watcher.h"
 #include "docwindows/frames.h"
@@ -25,11 +26,6 @@
 #include "script/basic_program.h"
 
 namespace {
-
-mv::LoginPrompt& LoginPromptSlot() {
-  static mv::LoginPrompt prompt;
-  return prompt;
-}
 
 std::u16string Lower(std::u16string text) {
   for (char16_t& c : text)
@@ -74,21 +70,6 @@ CMVPage* ShownPage(const CMavelDoc& doc, std::int32_t pageId) {
   return model.GetPageCount() > 0 ? model.GetPageAt(0) : nullptr;
 }
 
-void SetLoginPrompt(LoginPrompt prompt) { LoginPromptSlot() = std::move(prompt); }
-
-bool ValidateDocumentLogin(const std::u16string& user, const std::u16string& password, bool initialise,
-                           CMVAccessList* list) {
-  static CMVAccessList* remembered = nullptr;
-  if (initialise && user.empty()) {
-    remembered = list;
-    return false;
-  }
-  CMVAccessList* target = list ? list : remembered;
-  if (target && target->Verify(user, password) == 0) return true;
-  AppMessageBox(DocText(897), MB_OK | MB_ICONWARNING);
-  return false;
-}
-
 }  // namespace mv
 
 CMavelModel::CMavelModel(CMavelDoc& owner) : m_owner(owner) { AddObserver(this); }
@@ -97,8 +78,7 @@ CMavelModel::~CMavelModel() { RemoveObserver(this); }
 
 bool CMavelModel::CheckAccess() {
   if (!IsAccessProtected()) return false;
-  const mv::LoginPrompt& prompt = LoginPromptSlot();
-  return prompt && prompt(GetAccessList());
+  return mv::RunLoginForDocument(GetAccessList(), MayAskUser(), AfxGetMainWnd());
 }
 
 IMPLEMENT_DYNAMIC(CBaseDocument, CDocument)
@@ -293,6 +273,12 @@ void CMavelDoc::SetPathName(LPCTSTR path, BOOL addToMRU) {
   if (!text.empty()) CDocument::SetPathName(path, addToMRU);
   else m_strPathName = CString(u"");
   if (changed) m_model->SetPathName(text);
+  m_pathProposed = false;
+}
+
+void CMavelDoc::ProposePathName(const std::u16string& path) {
+  SetPathName(path.c_str(), FALSE);
+  m_pathProposed = !path.empty();
 }
 
 BOOL CMavelDoc::CanCloseFrame(CFrameWnd* frame) {

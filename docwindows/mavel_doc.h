@@ -68,16 +68,6 @@ struct SaveFailure {
   std::u16string path;
   std::string reason;
 };
-// Validation of a login against a document's access list, as the login
-// dialog calls it: a first call with an empty user and `initialise` only
-// remembers the list and answers false; later calls answer whether the
-// pair is granted (a refusal shows the invalid-login message).
-bool ValidateDocumentLogin(const std::u16string& user, const std::u16string& password, bool initialise,
-                           CMVAccessList* list);
-// Asks for a login of a protected document; installed by the program (the
-// login dialog) or a test. Without one nobody is let in.
-using LoginPrompt = std::function<bool(CMVAccessList& list)>;
-void SetLoginPrompt(LoginPrompt prompt);
 }  // namespace mv
 
 class CMavelDoc : public CBaseDocument {
@@ -98,6 +88,9 @@ class CMavelDoc : public CBaseDocument {
   BOOL OnSaveDocument(LPCTSTR path) override;
   BOOL DoFileSave() override;
   void SetPathName(LPCTSTR path, BOOL addToMRU = TRUE) override;
+  // A name the program chose (a foreign file's native name): Save asks for
+  // a name, proposing this one, before it replaces a file already there.
+  void ProposePathName(const std::u16string& path);
   BOOL CanCloseFrame(CFrameWnd* frame) override;
   // Window numbers counted per page: the first window on a page has none,
   // the second ":1", the third ":2".
@@ -329,6 +322,7 @@ class CMavelDoc : public CBaseDocument {
   std::unique_ptr<mv::DocumentPrintSetup> m_printSetup;  // computed over m_model
   bool m_printerSetupChanged = false;
   std::int32_t m_lastSaveFormat = 1;
+  bool m_pathProposed = false;  // the path was not chosen by the user
   bool m_readyToDraw = true;
   bool m_startSlideShow = false;
   std::u16string m_templatePath;

@@ -67,6 +67,10 @@ bool CMavelDoc::SaveDocumentAs(std::u16string path, std::int32_t format, bool as
     if (last == -1) last = host ? host->DefaultSaveFormat() : 1;
     format = last == 0 ? 0x10 : last == 2 ? 0x10000 : 0x1;
   }
+  // A file the user never chose is not replaced unasked.
+  std::error_code missing;
+  if (!ask && m_pathProposed && !path.empty() && std::filesystem::exists(mv::ToFileSystemPath(path), missing))
+    ask = true;
   if (path.empty() || ask) {
     if (!host) return false;
     mv::FileChoiceRequest request;

@@ -21,6 +21,7 @@
 #include "docwindows/frames.h"
 #include "fileformat/binary/document_file.h"
 #include "library/library_bar.h"
+#include "model/document/access_list.h"
 #include "model/document/mv_library.h"
 #include "model/document/mv_page.h"
 #include "model/shapes/paint.h"
@@ -295,6 +296,85 @@ TEST_F(DocumentWindows, SaveAsEveryWritableKindAndReadItBack) {
   EXPECT_EQ(fromTemplate->GetPathName(), CString(u""));
   EXPECT_EQ(fromTemplate->GetTitle(), CString(u"Mavel1"));
   EXPECT_EQ(fromTemplate->GetTemplatePath(), mv::Utf8ToUtf16((m_dir / "plan.mvt").string()));
+}
+
+// A drawing given an access list (as its properties' Advanced tab does)
+// is saved, closed and opened again: the login dialog asks over the main
+// window; a wrong password is refused with the program's warning and asked
+// again, the right one opens the drawing, and Cancel leaves it closed.
+TEST_F(DocumentWindows, AProtectedDrawingAsksForALoginWhenOpenedAgain) {
+  const std::string path = MakeDocument("locked.mvd", {u"Ground"});
+  ASSERT_TRUE(Start({path}));
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  CMavelDoc& doc = *m_app->Documents()[0];
+  CMVAccessList& access = doc.GetModel().GetAccessList();
+  access = CMVAccessList(16);  // few hashing rounds keep the test quick; the scheme is the same
+  ASSERT_EQ(AddUser(access, u"ann", u"s3cret"), kAccessOk);
+  access.SetProtection(1);
+  doc.SetModifiedFlag(TRUE);
+  Command(ID_FILE_SAVE);
+  ASSERT_FALSE(doc.IsModified());
+  Command(ID_FILE_CLOSE);
+  ASSERT_TRUE(m_app->Documents().empty());
+  const CString locked(mv::Utf8ToUtf16(path));
+
+  // A wrong password, then Cancel.
+  mv::input::Text(u"ann");
+  mv::input::Key(VK_TAB);
+  mv::input::Text(u"guess");
+  mv::input::Key(VK_RETURN);
+  mv::input::Key(VK_ESCAPE);
+  EXPECT_EQ(m_app->OpenFileForUser(locked), nullptr);
+  EXPECT_TRUE(m_app->Documents().empty());
+  ASSERT_FALSE(m_boxes.empty());
+  EXPECT_EQ(m_boxes[0], u"Invalid password or user name!");
+  for (const std::u16string& box : m_boxes) EXPECT_EQ(box.find(u"guess"), std::u16string::npos) << "no password shown";
+
+  // A wrong password, then the right one.
+  m_boxes.clear();
+  mv::input::Text(u"ann");
+  mv::input::Key(VK_TAB);
+  mv::input::Text(u"guess");
+  mv::input::Key(VK_RETURN);
+  mv::input::KeyDown(VK_SHIFT);
+  mv::input::Key(VK_TAB);
+  mv::input::KeyUp(VK_SHIFT);
+  mv::input::Key(VK_TAB);
+  mv::input::Text(u"s3cret");
+  mv::input::Key(VK_RETURN);
+  CMavelDoc* opened = m_app->OpenFileForUser(locked);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(m_boxes, std::vector<std::u16string>{u"Invalid password or user name!"});
+  EXPECT_EQ(PageNames(opened->GetModel()), std::vector<std::u16string>{u"Ground"});
+  EXPECT_TRUE(opened->GetModel().IsAccessProtected());
+}
+
+// plan.vdx opened beside plan.mvd is named plan.mvd by the program, not
+// by the user: Save asks for a name before it replaces that file.
+TEST_F(DocumentWindows, SaveAsksBeforeReplacingTheNativeFileBesideAnImport) {
+  const std::string root = fs::path(MV_TEST_DATA_DIR).parent_path().parent_path().parent_path().string();
+  const std::string foreign = (m_dir / "plan.vdx").string();
+  fs::copy_file(root + "/exchange/visio/tests/data/basic.vdx", foreign);
+  const std::string native = MakeDocument("plan.mvd", {u"Kept"});
+  ASSERT_TRUE(Start({foreign}));
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  CMavelDoc& doc = *m_app->Documents()[0];
+  ASSERT_EQ(doc.GetPathName(), CString(mv::Utf8ToUtf16(native)));
+  Command(ID_FILE_SAVE);  // the save dialog is cancelled
+  ASSERT_EQ(m_filters.size(), 1u) << "asked";
+  auto kept = mv::OpenDocumentFile(native);
+  ASSERT_TRUE(kept.ok());
+  EXPECT_EQ(PageNames(**kept), std::vector<std::u16string>{u"Kept"});
+  EXPECT_TRUE(doc.IsModified());
+
+  m_answers = {mv::Utf8ToUtf16(native)};  // replacing it, chosen in the dialog
+  Command(ID_FILE_SAVE);
+  EXPECT_EQ(m_filters.size(), 2u);
+  EXPECT_FALSE(doc.IsModified());
+  auto replaced = mv::OpenDocumentFile(native);
+  ASSERT_TRUE(replaced.ok());
+  EXPECT_EQ(PageNames(**replaced), PageNames(doc.GetModel()));
+  EXPECT_TRUE(m_boxes.empty()) << mv::Utf16ToUtf8(m_boxes.empty() ? u"" : m_boxes[0]);
 }
 
 TEST_F(DocumentWindows, TheDialogLineChosenDecidesTheFormatWritten) {

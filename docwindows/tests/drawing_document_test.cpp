@@ -3,7 +3,10 @@
 // templates, newer files, the manager's walk and the closing question.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "drawing_fixture.h"
 #include "dialogs/dialog_resources.h"
@@ -12,6 +15,7 @@
 #include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/document_file.h"
 #include "fileformat/binary/file_header.h"
+#include "model/document/access_list.h"
 #include "model/document/mv_page.h"
 #include "platform/base/utf16.h"
 #include "platform/user/headless.h"
@@ -323,6 +327,70 @@ void RunInNewerVersionDialog(HWND, UINT, UINT_PTR id, DWORD) {
 // Without an answerer the question is the warning dialog itself: the notes
 // the reader passed are there behind Show Revisions, each under the
 // program's version label (text 975), and Cancel stops the reader.
+// A protected drawing asks for a login when it is opened again: each
+// refused pair is warned about and asked again; only an accepted pair opens
+// it, Cancel leaves it closed.
+TEST_F(DrawingDocument, ProtectedDrawingsOpenOnlyAfterAnAcceptedLogin) {
+  ASSERT_TRUE(mv::RegisterDialogResources().ok());
+  CMavelDoc* doc = NewDocument();
+  ASSERT_NE(doc, nullptr);
+  doc->GetModel().AddPage(u"Second");
+  ASSERT_EQ(AddUser(doc->GetModel().GetAccessList(), u"ann", u"s3cret"), kAccessOk);
+  doc->GetModel().GetAccessList().SetProtection(1);
+  doc->SetModifiedFlag(TRUE);
+  m_host.choices.push_back({TempPath("locked.mvd"), 0, u"mvd"});
+  m_frame->MDIActivate(doc->Views()[0]->GetParentFrame());
+  m_frame->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+  ASSERT_FALSE(doc->IsModified());
+  doc->OnCloseDocument();
+
+  using Pair = std::pair<std::u16string, std::u16string>;
+  const std::u16string refused = u"Invalid password or user name!";
+  struct Case {
+    const char* name;
+    std::vector<Pair> typed;  // Login pressed after each pair
+    bool cancelAtEnd;
+    std::size_t warnings;
+  };
+  const Case cases[] = {
+      {"right pair", {{u"ann", u"s3cret"}}, false, 0},
+      {"wrong password, wrong user, empty user, then right",
+       {{u"ann", u"s3cre"}, {u"bob", u"s3cret"}, {u"", u"s3cret"}, {u"ann", u"s3cret"}}, false, 3},
+      {"wrong password then cancel", {{u"ann", u"S3CRET"}}, true, 1},
+      {"cancel at once", {}, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_boxes.clear();
+    for (std::size_t i = 0; i < c.typed.size(); ++i) {
+      if (i > 0) {  // back from the password to the user field, whose text is then selected
+        mv::input::KeyDown(VK_SHIFT);
+        mv::input::Key(VK_TAB);
+        mv::input::KeyUp(VK_SHIFT);
+      }
+      if (!c.typed[i].first.empty()) mv::input::Text(c.typed[i].first);
+      else if (i > 0) mv::input::Key(VK_DELETE);
+      mv::input::Key(VK_TAB);
+      mv::input::Text(c.typed[i].second);
+      mv::input::Key(VK_RETURN);
+    }
+    if (c.cancelAtEnd) mv::input::Key(VK_ESCAPE);
+    CMavelDoc* again = Open(TempPath("locked.mvd"));
+    const std::size_t warned = static_cast<std::size_t>(std::count(m_boxes.begin(), m_boxes.end(), refused));
+    EXPECT_EQ(warned, c.warnings);
+    if (c.cancelAtEnd) {
+      EXPECT_EQ(again, nullptr);
+      EXPECT_TRUE(OpenDocuments().empty());
+      continue;
+    }
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(m_boxes.size(), warned) << "no other message";
+    EXPECT_EQ(PageNames(again->GetModel()), (std::vector<std::u16string>{u"Page-1", u"Second"}));
+    EXPECT_TRUE(again->GetModel().IsAccessProtected());
+    again->OnCloseDocument();
+  }
+}
+
 TEST_F(DrawingDocument, TheWarningDialogShowsTheNotesItIsGiven) {
   ASSERT_TRUE(mv::RegisterDialogResources().ok());
   RevisionNoteMap notes;
@@ -379,6 +447,58 @@ TEST_F(DrawingDocument, ForeignFilesOpenThroughTheirImporter) {
   const std::size_t open = OpenDocuments().size();
   EXPECT_EQ(Open(TempPath("notes.txt")), nullptr);
   EXPECT_EQ(OpenDocuments().size(), open);
+}
+
+// A foreign file's native name is the program's choice: Save writes to it
+// unasked only while no file is there; otherwise the save dialog asks,
+// proposing that name, and Cancel leaves the file as it was.
+TEST_F(DrawingDocument, SaveAsksBeforeReplacingAFileTheUserDidNotChoose) {
+  struct Case {
+    const char* name;
+    bool fileThere;
+    std::optional<std::string> chosen;  // the save dialog's answer; none: not asked or cancelled
+    bool asked;
+    std::string planAfter;               // "" : plan.mvd is a fresh drawing
+  };
+  const Case cases[] = {
+      {"no file there: saved unasked", false, std::nullopt, false, ""},
+      {"file there, dialog cancelled", true, std::nullopt, true, "keep me"},
+      {"file there, other name chosen", true, "other.mvd", true, "keep me"},
+      {"file there, same name chosen", true, "plan.mvd", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(TempFile("plan.mvd"));
+    if (c.fileThere) std::ofstream(TempFile("plan.mvd")) << "keep me";
+    m_host.requests.clear();
+    m_host.choices.clear();
+    if (c.chosen) m_host.choices.push_back({TempPath(c.chosen->c_str()), 0x1, u"mvd"});
+    CMavelDoc* doc = NewDocument();
+    ASSERT_NE(doc, nullptr);
+    doc->ProposePathName(TempPath("plan.mvd"));
+    doc->SetModifiedFlag(TRUE);
+    m_frame->MDIActivate(doc->Views()[0]->GetParentFrame());
+    m_frame->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+    ASSERT_EQ(m_host.requests.size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+      EXPECT_EQ(m_host.requests[0].initialName, TempPath("plan.mvd"));
+    }
+    if (c.planAfter.empty()) {
+      EXPECT_NE(Contents(TempFile("plan.mvd")), "keep me");
+      EXPECT_FALSE(Contents(TempFile("plan.mvd")).empty());
+    } else {
+      EXPECT_EQ(Contents(TempFile("plan.mvd")), c.planAfter);
+    }
+    EXPECT_EQ(doc->IsModified(), c.asked && !c.chosen);
+    // Once saved under a name, that name is the user's: Save writes unasked.
+    if (!doc->IsModified()) {
+      doc->SetModifiedFlag(TRUE);
+      m_frame->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+      EXPECT_EQ(m_host.requests.size(), c.asked ? 1u : 0u);
+      EXPECT_FALSE(doc->IsModified());
+    }
+    doc->OnCloseDocument();
+  }
 }
 
 TEST_F(DrawingDocument, ManagerWalksEveryDrawingInTemplateOrder) {
