@@ -2,7 +2,7 @@
 // keeps the connector's ends on it at every pointer position of the drag.
 #include <gtest/gtest.h>
 
-#include <string>
+#include <cstdint>
 
 #include "model/connectors/connector.h"
 #include "model/connectors/mv_group.h"
@@ -24,17 +24,21 @@ TEST_F(GluedDrag, ConnectorEndsStayOnTheDraggedShapeAtEveryStep) {
     const char* name;
     int tool;  // the connector tool that draws the link from centre to centre, or 0 for a made one
     bool grouped;
+    std::uint32_t snapFlags;
   };
   const Case cases[] = {
-      {"made connector, shape", 0, false},
-      {"made connector, group holding the shape", 0, true},
-      {"drawn connector, shape", kToolDirectConnector, false},
-      {"drawn connector, group holding the shape", kToolDirectConnector, true},
-      {"smart connector, shape", kToolSmartConnector, false},
+      {"made connector, shape", 0, false, 0},
+      {"made connector, group holding the shape", 0, true, 0},
+      {"drawn connector, shape", kToolDirectConnector, false, 0},
+      {"drawn connector, group holding the shape", kToolDirectConnector, true, 0},
+      {"smart connector, shape", kToolSmartConnector, false, 0},
+      {"snapping on, shape", 0, false, ~0u},
+      {"snapping on, group holding the shape", kToolDirectConnector, true, ~0u},
   };
   double top = 300;  // each case on a band of the page of its own
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    Model().SetSnapFlags(c.snapFlags);
     CMVShape& a = Box(1000, top, 1400, top + 200);
     CMVShape& b = Box(3000, top, 3400, top + 200);
     CMVPlaceObject* drawn = nullptr;
@@ -51,16 +55,20 @@ TEST_F(GluedDrag, ConnectorEndsStayOnTheDraggedShapeAtEveryStep) {
     }
     CMVPlaceObject& link = *drawn;
     if (c.grouped) {
-      CMVShape& partner = Box(3000, top + 600, 3400, top + 800);
+      CMVShape& partner = Box(3000, top + 300, 3400, top + 450);
       ASSERT_NE(Model().GroupObjects({&b, &partner}, nullptr), nullptr);
     }
     Model().RecalculateAll();
+    (void)m_view->DeselectAll();
     ASSERT_TRUE(Near(Frame(b), link.GetEndPoint()));
 
     const MVDPoint from = Centre(b);
     Press(from);
     for (int step = 1; step <= 5; ++step) {
       MoveTo(MVDPoint{from.x - 150.0 * step, from.y + 60.0 * step});
+      // The window paints and idles between pointer moves, as on screen.
+      m_view->UpdateWindow();
+      mv::PumpMessages();
       EXPECT_TRUE(Near(Frame(b), link.GetEndPoint())) << "step " << step;
       EXPECT_TRUE(Near(Frame(a), link.GetBeginPoint())) << "step " << step;
     }
