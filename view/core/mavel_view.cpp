@@ -297,7 +297,9 @@ bool CMavelView::GetContentsDeviceBounds(RECT& out) {
   MVDPoint a{box.left, box.top}, b{box.right, box.bottom};
   m_tool.DocToDevicePrecise(a, true);
   m_tool.DocToDevicePrecise(b, true);
-  out = RECT{static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x), static_cast<int>(b.y)};
+  // Outward to whole pixels: truncating would cut the last column and row off.
+  out = RECT{static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)), static_cast<int>(std::ceil(b.x)),
+             static_cast<int>(std::ceil(b.y))};
   return true;
 }
 
