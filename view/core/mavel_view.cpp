@@ -297,9 +297,10 @@ bool CMavelView::GetContentsDeviceBounds(RECT& out) {
   MVDPoint a{box.left, box.top}, b{box.right, box.bottom};
   m_tool.DocToDevicePrecise(a, true);
   m_tool.DocToDevicePrecise(b, true);
-  // Outward to whole pixels: truncating would cut the last column and row off.
-  out = RECT{static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)), static_cast<int>(std::ceil(b.x)),
-             static_cast<int>(std::ceil(b.y))};
+  // Rounded as the view maps points: truncating would cut the last column
+  // and row off the shapes' far side.
+  out = RECT{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)), static_cast<int>(std::lround(b.x)),
+             static_cast<int>(std::lround(b.y))};
   return true;
 }
 
