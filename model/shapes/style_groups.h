@@ -115,9 +115,11 @@ class CMVPropBrush : public CMVBaseBrush {
 
 // The shadow of a drawn object: a fill group whose cells are the shadow
 // cells (52 ShadowPattern, 53 ShadowPatColor, 54 ShadowColor, 162, 163).
+// None until asked for: an opaque default shadow would hide what lies
+// under the lower right of every new shape.
 class CMVPropShadow : public CMVPropBrush {
  public:
-  CMVPropShadow() = default;
+  CMVPropShadow() { pattern.SetLong(0); }
   CMVPropShadow(const CMVPropShadow& other) : CMVPropBrush(other) {}
   CMVPropShadow& operator=(const CMVPropShadow&) = delete;
 };

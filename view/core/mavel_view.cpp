@@ -299,7 +299,10 @@ bool CMavelView::GetContentsDeviceBounds(RECT& out) {
   MVDPoint a{box.left, box.top}, b{box.right, box.bottom};
   m_tool.DocToDevicePrecise(a, true);
   m_tool.DocToDevicePrecise(b, true);
-  out = RECT{static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x), static_cast<int>(b.y)};
+  // Rounded as the view maps points: truncating would cut the last column
+  // and row off the shapes' far side.
+  out = RECT{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)), static_cast<int>(std::lround(b.x)),
+             static_cast<int>(std::lround(b.y))};
   return true;
 }
 

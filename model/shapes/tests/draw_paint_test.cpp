@@ -43,6 +43,8 @@ TEST_F(DrawPaintTest, NewObjectCopiesTheDocumentLook) {
   CMVDrawPaint loose(nullptr, 1);
   EXPECT_EQ(loose.GetLinePattern(), 1);
   EXPECT_EQ(loose.GetFillColor()->GetCode(), 15u);
+  EXPECT_EQ(loose.GetShadowPattern(), 0) << "no shadow hides what lies beneath a new shape";
+  EXPECT_FALSE(loose.IsShadowVisible());
 
   CMVPropPen current;
   current.lineWeight.SetLong(12);
@@ -177,7 +179,7 @@ TEST_F(DrawPaintTest, CopyFormatGoesThroughTheSettersCellByCell) {
   EXPECT_EQ(group[0]->GetType(), 121);
   EXPECT_EQ(group[1]->GetType(), 282);
 
-  CMVPropBrush shadow;
+  CMVPropShadow shadow;
   shadow.fillAlpha.SetByte(9);
   group = Recorded([&](CMVUndoManager* undo) { o->CopyShadowFormat(undo, shadow); });
   ASSERT_EQ(group.size(), 1u);
