@@ -350,7 +350,12 @@ LRESULT CView::OnMouseActivateMessage(WPARAM, LPARAM) {
   const LRESULT result = Default();
   if (result == MA_NOACTIVATEANDEAT || result == MA_ACTIVATEANDEAT) return result;
   if (CFrameWnd* frame = GetParentFrame()) {
-    if (frame->GetActiveView() != this) frame->SetActiveView(this);
+    // A click in the active view that has lost the keyboard to another window takes it back.
+    const HWND focus = ::GetFocus();
+    if (frame->GetActiveView() == this && focus != m_hWnd && !::IsChild(m_hWnd, focus))
+      OnActivateView(TRUE, this, this);
+    else
+      frame->SetActiveView(this);
   }
   return result;
 }

@@ -9,6 +9,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_MESSAGE(WM_INITMENUPOPUP, OnInitMenuPopupMessage)
   ON_WM_DESTROY()
   ON_WM_SIZE()
+  ON_WM_SETFOCUS()
   ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
   ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUIMessage)
   ON_MESSAGE(WM_MENUSELECT, OnMenuSelectMessage)
@@ -18,6 +19,14 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
   ON_COMMAND(ID_HELP, OnHelp)
 END_MESSAGE_MAP()
+
+void CFrameWnd::OnSetFocus(CWnd* oldWnd) {
+  // The keyboard given to a frame belongs to its active view.
+  if (m_pViewActive && m_pViewActive->GetSafeHwnd())
+    m_pViewActive->SetFocus();
+  else
+    CWnd::OnSetFocus(oldWnd);
+}
 
 void CFrameWnd::SetActiveView(CView* view, BOOL notify) {
   CView* previous = m_pViewActive;

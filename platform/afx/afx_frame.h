@@ -158,6 +158,7 @@ class CFrameWnd : public CWnd {
   LRESULT OnInitMenuPopupMessage(WPARAM wParam, LPARAM lParam);
   void OnDestroy();
   void OnSize(UINT type, int cx, int cy);
+  void OnSetFocus(CWnd* oldWnd);
   LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
   LRESULT OnIdleUpdateCmdUIMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnMenuSelectMessage(WPARAM wParam, LPARAM lParam);
