@@ -405,7 +405,7 @@ CMVPaint* CVisioXmlSerializer::CopyMaster(int masterId, CMVMasterGroup& containe
     // where "Width" is the frame's own: compiled again by the shape, they
     // follow the instance's size.
     if (CMVText* text = to->GetTextBlockIfAny())
-      for (int number : {26, 27, 28, 31, 32, 29, 30})
+      for (int number : {26, 27, 28, 31, 32})
         static_cast<void>(to->RecompileFromText(text->GetCell(number, 0, 0), number, nullptr));
     const auto* fromGroup = dynamic_cast<const CMVGroup*>(from);
     auto* toGroup = dynamic_cast<CMVGroup*>(to);

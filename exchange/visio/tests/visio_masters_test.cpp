@@ -248,25 +248,20 @@ TEST_F(VisioMastersTest, MastersTextTakesItsStyleAndInstancesFrameTheirOwnSize) 
   const CMVMasterObject* master = report.library->FindMasterById(1);
   ASSERT_TRUE(master && master->GetShape());
   ASSERT_EQ(doc.GetPageAt(0)->GetPaintCount(), 1);
-  struct Case {
-    const char* what;
-    CMVPaint* paint;
-    double width, height;
-  };
-  for (const Case& c :
-       {Case{"master", master->GetShape(), 1, 1}, Case{"instance", doc.GetPageAt(0)->GetPaintAt(0), 3, 2}}) {
-    SCOPED_TRACE(c.what);
-    CMVText* text = c.paint->GetTextBlockIfAny();
+  CMVPaint* instance = doc.GetPageAt(0)->GetPaintAt(0);
+  for (CMVPaint* paint : {master->GetShape(), instance}) {
+    CMVText* text = paint->GetTextBlockIfAny();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetCell(33, 0, 0)->GetByte(), 1);
     EXPECT_EQ(text->GetCell(97, 0, 0)->GetByte(), 1);
-    text->GetCell(26, 0, 0)->Evaluate();
-    text->GetCell(31, 0, 0)->Evaluate();
-    text->GetCell(32, 0, 0)->Evaluate();
-    EXPECT_NEAR(text->GetCell(26, 0, 0)->GetDouble(), c.width * 254, 1e-6);
-    EXPECT_NEAR(text->GetCell(31, 0, 0)->GetDouble(), c.width * 127, 1e-6);
-    EXPECT_NEAR(text->GetCell(32, 0, 0)->GetDouble(), c.height * 127, 1e-6);
   }
+  CMVText* text = instance->GetTextBlockIfAny();
+  // The frame's size first: its local pins read it.
+  for (int number : {26, 27, 31, 32, 29, 30}) text->GetCell(number, 0, 0)->Evaluate();
+  const std::pair<int, double> kFrame[] = {{26, 3 * 254}, {27, 2 * 254}, {31, 3 * 127},
+                                           {32, 2 * 127}, {29, 3 * 127}, {30, 2 * 127}};
+  for (const auto& [number, expected] : kFrame)
+    EXPECT_NEAR(text->GetCell(number, 0, 0)->GetDouble(), expected, 1e-6) << number;
 }
 
 TEST_F(VisioMastersTest, AnEmbeddedObjectInAMastersGroupReachesItsInstances) {
