@@ -294,6 +294,10 @@ bool CVisioXmlSerializer::BeginMasters() {
     m_masterDoc = std::make_unique<CMVDocument>();
     m_scratch = &m_masterDoc->AddPage(u"Masters");
     m_masterDoc->GetIndexDecoder().Palette() = doc->GetIndexDecoder().Palette();
+    // The masters' shapes name the style sheets read into the document: the
+    // style functions of their formulas look them up in the masters' own.
+    while (m_masterDoc->GetStyleCount() > 0) static_cast<void>(m_masterDoc->DeleteStyle(0, nullptr));
+    static_cast<void>(m_masterDoc->MergeStyles(doc->GetStyles()));
   }
   return OpenMasterLibrary();
 }
@@ -397,6 +401,12 @@ CMVPaint* CVisioXmlSerializer::CopyMaster(int masterId, CMVMasterGroup& containe
     const auto [from, to] = stack.back();
     stack.pop_back();
     copyOf[from] = to;
+    // The copy's text frame formulas come back compiled by the text block,
+    // where "Width" is the frame's own: compiled again by the shape, they
+    // follow the instance's size.
+    if (CMVText* text = to->GetTextBlockIfAny())
+      for (int number : {26, 27, 28, 31, 32})
+        static_cast<void>(to->RecompileFromText(text->GetCell(number, 0, 0), number, nullptr));
     const auto* fromGroup = dynamic_cast<const CMVGroup*>(from);
     auto* toGroup = dynamic_cast<CMVGroup*>(to);
     if (!fromGroup || !toGroup || fromGroup->GetPaintCount() != toGroup->GetPaintCount()) continue;

@@ -227,6 +227,43 @@ TEST_F(VisioMastersTest, AMasterOfSeveralShapesBecomesAGroupOfThemAll) {
   EXPECT_NEAR(instance->GetCell(1, 0, 0)->GetDouble(), 5 * 254, 1e-6);
 }
 
+TEST_F(VisioMastersTest, MastersTextTakesItsStyleAndInstancesFrameTheirOwnSize) {
+  // The master's text block is made by its Text, before any section: it
+  // still takes the style's centring. The instance, three times as wide,
+  // has the frame of its own size, not of the master's.
+  const mv::VisioImportReport report = ReadText(
+      "<VisioDocument><StyleSheets><StyleSheet ID='0' NameU='Base'><TextBlock><VerticalAlign>1</VerticalAlign>"
+      "</TextBlock><Para IX='0'><HorzAlign>1</HorzAlign></Para></StyleSheet>"
+      "<StyleSheet ID='1' NameU='Flow' LineStyle='0' FillStyle='0' TextStyle='0'><Para IX='0'>"
+      "<HorzAlign F='Inh'>1</HorzAlign></Para></StyleSheet></StyleSheets>"
+      "<Masters><Master ID='0' NameU='Box'><Shapes><Shape ID='5' Type='Shape' LineStyle='1' FillStyle='1' "
+      "TextStyle='1'><Text>in</Text><XForm><PinX>0.5</PinX><PinY>0.5</PinY><Width>1</Width><Height>1</Height>"
+      "<LocPinX F='Width*0.5'>0.5</LocPinX><LocPinY F='Height*0.5'>0.5</LocPinY></XForm></Shape></Shapes>"
+      "</Master></Masters><Pages><Page ID='0'><Shapes><Shape ID='1' Master='0'><XForm><PinX>4</PinX>"
+      "<PinY>4</PinY><Width>3</Width><Height>2</Height><LocPinX F='Width*0.5'>1.5</LocPinX>"
+      "<LocPinY F='Height*0.5'>1</LocPinY></XForm><Text>out</Text></Shape></Shapes></Page></Pages>"
+      "</VisioDocument>");
+  EXPECT_EQ(report.messages, "");
+  ASSERT_NE(report.library, nullptr);
+  const CMVMasterObject* master = report.library->FindMasterById(1);
+  ASSERT_TRUE(master && master->GetShape());
+  ASSERT_EQ(doc.GetPageAt(0)->GetPaintCount(), 1);
+  CMVPaint* instance = doc.GetPageAt(0)->GetPaintAt(0);
+  for (CMVPaint* paint : {master->GetShape(), instance}) {
+    CMVText* text = paint->GetTextBlockIfAny();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetCell(33, 0, 0)->GetByte(), 1);
+    EXPECT_EQ(text->GetCell(97, 0, 0)->GetByte(), 1);
+  }
+  CMVText* text = instance->GetTextBlockIfAny();
+  // The frame's size first: its local pins read it.
+  for (int number : {26, 27, 31, 32, 29, 30}) text->GetCell(number, 0, 0)->Evaluate();
+  const std::pair<int, double> kFrame[] = {{26, 3 * 254}, {27, 2 * 254}, {31, 3 * 127},
+                                           {32, 2 * 127}, {29, 3 * 127}, {30, 2 * 127}};
+  for (const auto& [number, expected] : kFrame)
+    EXPECT_NEAR(text->GetCell(number, 0, 0)->GetDouble(), expected, 1e-6) << number;
+}
+
 TEST_F(VisioMastersTest, AnEmbeddedObjectInAMastersGroupReachesItsInstances) {
   // The embedded object of the fixture's third master, put in a group.
   std::string fixture;
