@@ -10,8 +10,6 @@ namespace {
 
 using namespace ppttest;
 
-constexpr std::uint32_t kAnchor = 0x200, kHaveSpt = 0x800, kBackgroundShape = 0x400;
-
 TEST(MasterInheritance, BackgroundShapeOfTheMasterIsFilledWithItsSchemeColour) {
   Master master;
   master.scheme[0] = 0x332211;

@@ -9,6 +9,9 @@
 
 namespace ppttest {
 
+// Shape record flags of the drawing records the builder writes.
+constexpr std::uint32_t kGroup = 0x1, kChild = 0x2, kAnchor = 0x200, kBackgroundShape = 0x400, kHaveSpt = 0x800;
+
 using Bytes = std::vector<std::uint8_t>;
 
 inline void Put16(Bytes& b, std::uint32_t v) {

@@ -22,7 +22,6 @@ namespace {
 using namespace ppttest;
 
 constexpr double k = 0.4409722223064357;
-constexpr std::uint32_t kAnchor = 0x200, kHaveSpt = 0x800, kGroup = 0x1, kChild = 0x2;
 
 Bytes Box(std::uint32_t spid, std::int16_t top, std::int16_t left, std::int16_t right, std::int16_t bottom,
           std::uint32_t flags = 0, std::uint16_t type = 1, const std::vector<Property>& properties = {},
