@@ -82,8 +82,8 @@ class InterruptedSave : public ::testing::Test {
     // Enough shapes that every format writes well over the buffer sizes.
     CMVPage& page = m_document.AddPage(u"Shapes");
     m_document.BeginChange(false);
-    for (int i = 0; i < 200; ++i) {
-      const double x = (i % 20) * 100.0, y = (i / 20) * 100.0;
+    for (int i = 0; i < 600; ++i) {
+      const double x = (i % 30) * 100.0, y = (i / 30) * 100.0;
       auto shape = CMVShape::CreateAtPoint(&page, static_cast<std::uint32_t>(m_document.NewObjectId()), x, y);
       shape->AddRectangleGeometry(x, y, x + 80, y + 60);
       m_document.AddObject(std::move(shape), page, -1, nullptr);
