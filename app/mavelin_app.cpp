@@ -684,16 +684,10 @@ BOOL CMavelinApp::ProcessShellCommand(CMVCommandLineInfo& info) {
 }
 
 void CMavelinApp::RunStartSequence() {
-  const std::u16string executable = GetModulePath();
-  // Copies left by a crash are offered when no other instance owns them:
-  // one working on the same data folder (another with a folder of its own
-  // never sees these copies); a restored document ends the start sequence.
-  const std::string dataHome = mv::XdgDataHome();
-  const auto sharesData = [&dataHome](int pid) {
-    const std::string other = mv::DataHomeOfProcess(pid);
-    return other.empty() || other == dataHome;
-  };
-  if (mv::FindOtherInstance(executable, static_cast<int>(::getpid()), sharesData) == 0 && RecoverBackups()) return;
+  // Copies left by instances that are gone are offered, whether or not
+  // another instance runs: each running one holds its own index locked, and
+  // its copies are never offered. A restored document ends the start sequence.
+  if (RecoverBackups()) return;
   OfferNewPlugins();
   mv::StartMode mode = mv::ChooseStartMode(m_commandLine, m_preferences);
   // Solutions are plug-ins, opened at their control panel; one that is not
@@ -762,9 +756,9 @@ void CMavelinApp::StartDocument(CMavelDoc& document) {
 }
 
 bool CMavelinApp::RecoverBackups() {
-  return DocManager().RecoverAtStart(mv::ChooseBackupsToRecover, [this](const BackupEntry& entry) {
+  return DocManager().RecoverAtStart(mv::ChooseBackupsToRecover, [this](const BackupEntry& entry) -> CMVDocument* {
     CMavelDoc* doc = OpenFileForUser(CString(entry.backupPath));
-    if (!doc) return false;
+    if (!doc) return nullptr;
     const std::u16string& name = entry.documentName;
     if (name.find(u'/') != std::u16string::npos) {
       doc->SetPathName(name.c_str(), TRUE);
@@ -774,7 +768,7 @@ bool CMavelinApp::RecoverBackups() {
     }
     if (name.size() > 4 && LowerAscii(name.substr(name.size() - 4)) == u".mvx") doc->SetLastSaveFormat(2);
     doc->SetModifiedFlag(TRUE);
-    return true;
+    return &doc->GetModel();
   });
 }
 

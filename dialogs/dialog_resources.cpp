@@ -49,6 +49,16 @@ dialog 103 0 0 289 55
   pushbutton "Show Revisions" 1489 45 35 58 14
 end
 
+dialog 255 0 0 242 155
+  caption "Restore Documents"
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER
+  defpushbutton "Restore" IDOK 127 129 50 14 style WS_TABSTOP
+  pushbutton "Close" IDCANCEL 185 129 50 14 style WS_TABSTOP
+  pushbutton "Delete" 1477 69 129 50 14 style WS_TABSTOP
+  control "SysListView32" "" 1479 7 35 228 87 style WS_BORDER | WS_TABSTOP | 0x803
+  ltext "The program has found files that were not saved. Select the files you need in the list below and click Restore. Delete removes the files you do not need permanently." IDC_STATIC 7 4 224 27
+end
+
 dialog 50051 0 0 316 185
   style WS_CHILD
   exstyle WS_EX_TRANSPARENT

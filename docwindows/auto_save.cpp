@@ -1,16 +1,18 @@
 #include "docwindows/auto_save.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <span>
 
 #include "core/util/string_path.h"
+#include "fileformat/binary/backup_index.h"
 #include "fileformat/binary/document_file.h"
 #include "model/document/mv_document.h"
-#include "platform/base/byte_stream.h"
 #include "platform/base/clock.h"
+#include "platform/base/file_lock.h"
 #include "platform/base/utf16.h"
 #include "platform/shell/known_folders.h"
 
@@ -18,6 +20,10 @@ namespace fs = std::filesystem;
 
 namespace mv {
 namespace {
+
+constexpr char16_t kIndexName[] = u"bk_guard.mvg";
+// Enough for every instance of a user and every copy of one second.
+constexpr int kNameAttempts = 10000;
 
 bool FileExists(const std::u16string& path) {
   std::error_code error;
@@ -29,65 +35,58 @@ void RemoveFile(const std::u16string& path) {
   fs::remove(ToFileSystemPath(path), error);
 }
 
-void PutU32(std::string& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+std::string LockPathOf(const std::u16string& indexPath) { return ToFileSystemPath(indexPath) + ".lock"; }
+
+// The name to try at each attempt: the name itself, then with the seconds
+// since 1970 before its extension, then with a counter after the seconds
+// (several names wanted within one second).
+std::u16string CandidateName(const std::u16string& path, int attempt) {
+  if (attempt == 0) return path;
+  const std::size_t slash = path.find_last_of(u"/\\");
+  const std::size_t dot = path.find_last_of(u'.');
+  const bool hasExtension = dot != std::u16string::npos && (slash == std::u16string::npos || dot > slash);
+  std::string stamp = std::to_string(CurrentClock().UnixMs() / 1000);
+  if (attempt > 1) stamp += "-" + std::to_string(attempt);
+  const std::u16string inserted = Utf8ToUtf16(stamp);
+  return hasExtension ? path.substr(0, dot) + inserted + path.substr(dot) : path + inserted;
 }
 
-void PutString(std::string& out, const std::u16string& text) {
-  PutU32(out, static_cast<std::uint32_t>(text.size() * 2));
-  for (char16_t unit : text) {
-    out.push_back(static_cast<char>(unit & 0xFF));
-    out.push_back(static_cast<char>(unit >> 8));
+// Creates an empty file under the first free candidate name, so that no
+// other process can take the name; the last candidate when none could be
+// made (the save into it then fails and says why).
+std::u16string ClaimNewFile(const std::u16string& path) {
+  std::u16string name = path;
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    name = CandidateName(path, attempt);
+    const int fd = ::open(ToFileSystemPath(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      return name;
+    }
+    if (errno != EEXIST) return name;
   }
-}
-
-// Reads the index; false when it is damaged (nothing is taken then).
-bool ReadIndex(const std::string& bytes, std::vector<std::pair<std::u16string, std::u16string>>* records) {
-  std::size_t at = 0;
-  auto u32 = [&](std::uint32_t* v) {
-    if (bytes.size() - at < 4) return false;
-    *v = 0;
-    for (int i = 0; i < 4; ++i) *v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-    at += 4;
-    return true;
-  };
-  auto text = [&](std::u16string* out) {
-    std::uint32_t length = 0;
-    if (!u32(&length) || length % 2 != 0 || bytes.size() - at < length) return false;
-    out->clear();
-    for (std::uint32_t i = 0; i < length; i += 2)
-      out->push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[at + i]) |
-                                           static_cast<unsigned char>(bytes[at + i + 1]) << 8));
-    at += length;
-    return true;
-  };
-  std::uint32_t count = 0;
-  if (!u32(&count)) return false;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    std::u16string backup, name;
-    if (!text(&backup) || !text(&name)) return false;
-    records->emplace_back(std::move(backup), std::move(name));
-  }
-  return true;
+  return name;
 }
 
 }  // namespace
 
 std::u16string UniqueFileName(const std::u16string& path) {
-  std::u16string name = path;
-  while (FileExists(name)) {
-    const std::size_t slash = name.find_last_of(u"/\\");
-    const std::size_t dot = name.find_last_of(u'.');
-    const bool hasExtension = dot != std::u16string::npos && (slash == std::u16string::npos || dot > slash);
-    const std::u16string stamp = Utf8ToUtf16(std::to_string(CurrentClock().UnixMs() / 1000));
-    name = hasExtension ? name.substr(0, dot) + stamp + name.substr(dot) : name + stamp;
-  }
-  return name;
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt)
+    if (std::u16string name = CandidateName(path, attempt); !FileExists(name)) return name;
+  return CandidateName(path, kNameAttempts);
 }
 
 std::u16string DefaultBackupFolder() { return Utf8ToUtf16(XdgDataHome() + "/Halvard/Mavelin/Backup/"); }
 
 }  // namespace mv
+
+CMVAutoSaveManager::CMVAutoSaveManager(std::u16string backupFolder) : m_folder(std::move(backupFolder)) {}
+
+CMVAutoSaveManager::~CMVAutoSaveManager() {
+  // A clean end leaves no index, and then no lock file either; an index
+  // still there (copies kept for the next start) keeps its lock file, free.
+  if (m_indexLock && !mv::FileExists(m_indexPath)) m_indexLock->Remove();
+}
 
 void CMVAutoSaveManager::RegisterDocument(CMVDocument& document, const std::u16string& title) {
   for (const auto& entry : m_entries)
@@ -100,7 +99,7 @@ void CMVAutoSaveManager::RegisterDocument(CMVDocument& document, const std::u16s
   std::u16string base = StripFolder(entry->documentName);
   const std::size_t dot = base.find_last_of(u'.');
   if (dot != std::u16string::npos) base.resize(dot);
-  entry->backupPath = mv::UniqueFileName(m_folder + base + u".mvd");
+  entry->backupPath = mv::ClaimNewFile(m_folder + base + u".mvd");
   m_entries.push_back(std::move(entry));
 }
 
@@ -117,8 +116,11 @@ void CMVAutoSaveManager::BackupAll() {
       entry.document->SetModified(modified);
       // A failed copy (disk full) leaves the last good one in place: it is
       // still the best there is to recover. Only an entry without any copy
-      // is dropped.
-      if (!saved.ok() && !mv::FileExists(entry.backupPath)) {
+      // is dropped, with the name it claimed.
+      if (saved.ok()) {
+        entry.hasCopy = true;
+      } else if (!entry.hasCopy) {
+        mv::RemoveFile(entry.backupPath);
         it = m_entries.erase(it);
         continue;
       }
@@ -137,56 +139,89 @@ void CMVAutoSaveManager::DocumentClosed(const CMVDocument& document) {
   SaveIndex();
 }
 
+bool CMVAutoSaveManager::ClaimIndexPath() {
+  std::error_code error;
+  fs::create_directories(mv::ToFileSystemPath(m_folder), error);
+  for (int attempt = 0; attempt < mv::kNameAttempts; ++attempt) {
+    const std::u16string candidate = mv::CandidateName(m_folder + mv::kIndexName, attempt);
+    // An index of that name is another instance's, running or crashed.
+    if (mv::FileExists(candidate)) continue;
+    auto lock = mv::FileLock::TryAcquire(mv::LockPathOf(candidate));
+    if (!lock || mv::FileExists(candidate)) continue;
+    m_indexPath = candidate;
+    m_indexLock = std::move(lock);
+    return true;
+  }
+  return false;
+}
+
 void CMVAutoSaveManager::SaveIndex() {
-  if (m_indexPath.empty()) m_indexPath = mv::UniqueFileName(m_folder + u"bk_guard.mvg");
-  if (m_entries.empty()) {
-    mv::RemoveFile(m_indexPath);
+  // Only copies written whole are listed: a name claimed but not yet
+  // written holds nothing to restore.
+  std::vector<mv::BackupIndexEntry> records;
+  for (const auto& entry : m_entries)
+    if (entry->hasCopy) records.push_back({entry->backupPath, entry->documentName});
+  if (records.empty()) {
+    if (!m_indexPath.empty()) mv::RemoveFile(m_indexPath);
     return;
   }
-  std::string bytes;
-  mv::PutU32(bytes, static_cast<std::uint32_t>(m_entries.size()));
-  for (const auto& entry : m_entries) {
-    mv::PutString(bytes, entry->backupPath);
-    mv::PutString(bytes, entry->documentName);
-  }
+  if (m_indexPath.empty() && !ClaimIndexPath()) return;
   // Through a temporary file, so a crash never leaves half an index; a
   // failure keeps the previous index, which still names copies on disk.
-  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  (void)mv::WriteFileAtomic(mv::ToFileSystemPath(m_indexPath), std::span<const std::uint8_t>(data, bytes.size()));
+  (void)mv::WriteBackupIndex(mv::ToFileSystemPath(m_indexPath), records);
+}
+
+bool CMVAutoSaveManager::AdoptIndex(const std::u16string& path) {
+  auto lock = mv::FileLock::TryAcquire(mv::LockPathOf(path));
+  if (!lock) return false;  // its instance is running
+  std::error_code error;
+  if (!fs::is_regular_file(mv::ToFileSystemPath(path), error)) {
+    lock->Remove();  // its instance ended cleanly meanwhile
+    return false;
+  }
+  auto records = mv::ReadBackupIndex(mv::ToFileSystemPath(path));
+  if (!records.ok()) return false;  // offered nothing, and kept as found
+  for (mv::BackupIndexEntry& record : *records) {
+    if (!fs::is_regular_file(mv::ToFileSystemPath(record.backupPath), error)) continue;
+    const bool listed = std::any_of(m_entries.begin(), m_entries.end(),
+                                    [&](const auto& entry) { return entry->backupPath == record.backupPath; });
+    if (listed) continue;
+    auto entry = std::make_unique<BackupEntry>();
+    entry->backupPath = std::move(record.backupPath);
+    entry->documentName = std::move(record.documentName);
+    entry->hasCopy = true;
+    m_entries.push_back(std::move(entry));
+  }
+  if (m_indexPath.empty()) {
+    m_indexPath = path;
+    m_indexLock = std::move(lock);
+  } else {
+    // Merged into this instance's index, written before the other goes.
+    SaveIndex();
+    mv::RemoveFile(path);
+    lock->Remove();
+  }
+  return true;
 }
 
 bool CMVAutoSaveManager::LoadIndex() {
   std::error_code error;
   const fs::path folder = mv::ToFileSystemPath(m_folder);
-  fs::path found;
+  std::vector<std::u16string> found;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-    if (it->path().extension() == ".mvg" && it->is_regular_file(error)) {
-      found = it->path();
-      break;
-    }
+    if (it->path().extension() == ".mvg" && it->is_regular_file(error))
+      found.push_back(mv::Utf8ToUtf16(it->path().string()));
   if (found.empty()) {
     fs::create_directories(folder, error);
     return false;
   }
-  m_indexPath = mv::Utf8ToUtf16(found.string());
-  std::ifstream in(found, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::pair<std::u16string, std::u16string>> records;
-  if (!mv::ReadIndex(bytes, &records)) return false;
-  if (records.empty()) {
-    mv::RemoveFile(m_indexPath);
-    return false;
-  }
-  bool any = false;
-  for (auto& [backup, name] : records) {
-    if (!fs::is_regular_file(mv::ToFileSystemPath(backup), error)) continue;
-    auto entry = std::make_unique<BackupEntry>();
-    entry->backupPath = std::move(backup);
-    entry->documentName = std::move(name);
-    m_entries.push_back(std::move(entry));
-    any = true;
-  }
-  return any;
+  std::sort(found.begin(), found.end());
+  bool adopted = false;
+  for (const std::u16string& path : found)
+    if (path != m_indexPath) adopted = AdoptIndex(path) || adopted;
+  // Records whose copies are gone leave the index; an index left empty goes.
+  if (adopted) SaveIndex();
+  return std::any_of(m_entries.begin(), m_entries.end(), [](const auto& entry) { return !entry->document; });
 }
 
 void CMVAutoSaveManager::RemoveRecord(const BackupEntry& entry) {
@@ -198,10 +233,11 @@ void CMVAutoSaveManager::RemoveRecord(const BackupEntry& entry) {
 }
 
 bool CMVAutoSaveManager::RecoverAtStart(const std::function<void(std::vector<BackupEntry*>&)>& choose,
-                                        const std::function<bool(const BackupEntry&)>& restore) {
+                                        const Restorer& restore) {
   if (!LoadIndex()) return false;
   std::vector<BackupEntry*> offered;
-  for (const auto& entry : m_entries) offered.push_back(entry.get());
+  for (const auto& entry : m_entries)
+    if (!entry->document) offered.push_back(entry.get());
   if (choose) choose(offered);
   bool restored = false;
   for (BackupEntry* entry : offered) {
@@ -209,10 +245,13 @@ bool CMVAutoSaveManager::RecoverAtStart(const std::function<void(std::vector<Bac
       RemoveRecord(*entry);
     } else if (entry->state == 2) {
       // A copy that cannot be opened stays for another try.
-      if (restore && restore(*entry)) {
-        restored = true;
-        RemoveRecord(*entry);
-      }
+      CMVDocument* document = restore ? restore(*entry) : nullptr;
+      entry->state = 0;
+      if (!document) continue;
+      restored = true;
+      // The copy now backs the restored document: the next run rewrites it,
+      // closing the document removes it.
+      entry->document = document;
     }
   }
   return restored;

@@ -19,7 +19,9 @@
 #include "app/mavelin_app.h"
 #include "docwindows/doc_classes.h"
 #include "docwindows/frames.h"
+#include "fileformat/binary/backup_index.h"
 #include "fileformat/binary/document_file.h"
+#include "docwindows/recovery.h"
 #include "library/library_bar.h"
 #include "model/document/access_list.h"
 #include "model/document/mv_library.h"
@@ -427,46 +429,74 @@ TEST_F(DocumentWindows, ScriptsReachFilesOnlyWhileThePreferenceAllows) {
   EXPECT_TRUE(CBScriptHost::Current().ExternalFilesEnabled()) << "the program's host left with the program";
 }
 
-TEST_F(DocumentWindows, CopiesLeftByACrashAreOfferedAtStart) {
-  // An earlier run backed up a changed document and never ended cleanly.
-  const std::u16string backupFolder = mv::DefaultBackupFolder();
-  {
-    CMVDocument changed;
-    changed.AddPage(u"Unsaved work");
-    changed.SetPathName(mv::Utf8ToUtf16((m_dir / "work.mvd").string()));
-    CMVAutoSaveManager crashed(backupFolder);
-    crashed.RegisterDocument(changed, u"");
-    crashed.BackupAll();
+constexpr UINT kRecoveryShiftTab = 0x10000;
+std::vector<UINT> g_recoveryKeys;
+
+// Types the keys into the recovery dialog once it is shown.
+LRESULT AnswerRecoveryDialog(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE && ::GetDlgItem(reinterpret_cast<HWND>(wParam), kRestoreListId)) {
+    for (UINT key : g_recoveryKeys) {
+      if (key == kRecoveryShiftTab) {
+        mv::input::KeyDown(VK_SHIFT);
+        mv::input::Key(VK_TAB);
+        mv::input::KeyUp(VK_SHIFT);
+      } else {
+        mv::input::Key(key);
+      }
+    }
+    g_recoveryKeys.clear();
   }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Two copies left by a crash: the recovery dialog restores one and deletes
+// the other, each outcome on the disk.
+TEST_F(DocumentWindows, CopiesLeftByACrashAreOfferedAtStart) {
+  const std::u16string backupFolder = mv::DefaultBackupFolder();
+  const std::u16string workPath = mv::Utf8ToUtf16((m_dir / "work.mvd").string());
+  {
+    CMVDocument work, other;
+    work.AddPage(u"Unsaved work");
+    work.SetPathName(workPath);
+    other.AddPage(u"Not wanted");
+    CMVAutoSaveManager crashed(backupFolder);
+    crashed.RegisterDocument(work, u"");
+    crashed.RegisterDocument(other, u"Drawing7");
+    crashed.BackupAll();
+  }  // never ended cleanly
   const fs::path folder = m_dir / "data/Halvard/Mavelin/Backup";
   ASSERT_TRUE(fs::exists(folder / "work.mvd"));
+  ASSERT_TRUE(fs::exists(folder / "Drawing7.mvd"));
 
-  // Declined: the copy goes, the start goes on with a new document.
-  {
-    fs::copy(folder, m_dir / "saved-backup", fs::copy_options::recursive);
-    m_boxAnswer = IDNO;
-    ASSERT_TRUE(Start({}));
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_NE(m_boxes[0].find(u"work.mvd"), std::u16string::npos);
-    EXPECT_FALSE(fs::exists(folder / "work.mvd"));
-    EXPECT_FALSE(fs::exists(folder / "bk_guard.mvg"));
-    ASSERT_EQ(m_app->Documents().size(), 1u);
-    EXPECT_EQ(m_app->Documents()[0]->GetTitle(), CString(u"Mavel1"));
-    m_app->m_pMainWnd->DestroyWindow();
-    m_app.reset();
-    fs::remove_all(folder);
-    fs::rename(m_dir / "saved-backup", folder);
-  }
+  // Rows: work.mvd, Drawing7. The focus starts on Restore; three Tabs reach
+  // the list: untick work.mvd, Shift+Tab to Delete (Drawing7 goes), back to
+  // the list, tick work.mvd again and press Enter.
+  g_recoveryKeys = {VK_TAB, VK_TAB, VK_TAB, VK_HOME, VK_SPACE, kRecoveryShiftTab, VK_SPACE,
+                    VK_TAB, VK_HOME, VK_SPACE, VK_RETURN};
+  HHOOK hook = ::SetWindowsHookExW(WH_CBT, AnswerRecoveryDialog, nullptr, ::GetCurrentThreadId());
+  const bool started = Start({});
+  ::UnhookWindowsHookEx(hook);
+  ASSERT_TRUE(started);
+  EXPECT_TRUE(g_recoveryKeys.empty()) << "the dialog was shown";
+  EXPECT_TRUE(m_boxes.empty()) << "nothing is asked beside the dialog";
 
-  // Accepted: the document comes back under its own name, still changed.
-  m_boxes.clear();
-  m_boxAnswer = IDYES;
-  ASSERT_TRUE(Start({}));
   ASSERT_EQ(m_app->Documents().size(), 1u) << "nothing else opens after a restore";
   CMavelDoc& restored = *m_app->Documents()[0];
   EXPECT_EQ(PageNames(restored.GetModel()), std::vector<std::u16string>{u"Unsaved work"});
-  EXPECT_EQ(restored.GetPathName().Str(), mv::Utf8ToUtf16((m_dir / "work.mvd").string()));
+  EXPECT_EQ(restored.GetPathName().Str(), workPath);
   EXPECT_TRUE(restored.IsModified());
+  // Deleted: its copy is gone. Restored: its copy stays as the open
+  // document's backup, the one record of the index.
+  EXPECT_FALSE(fs::exists(folder / "Drawing7.mvd"));
+  EXPECT_TRUE(fs::exists(folder / "work.mvd"));
+  auto index = mv::ReadBackupIndex((folder / "bk_guard.mvg").string());
+  ASSERT_TRUE(index.ok());
+  ASSERT_EQ(index->size(), 1u);
+  EXPECT_EQ((*index)[0].documentName, workPath);
+
+  // Closed cleanly: nothing is left behind.
+  m_app->m_pMainWnd->DestroyWindow();
+  m_app.reset();
   EXPECT_FALSE(fs::exists(folder / "work.mvd"));
   EXPECT_FALSE(fs::exists(folder / "bk_guard.mvg"));
 }
