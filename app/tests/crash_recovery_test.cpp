@@ -238,35 +238,27 @@ TEST_F(CrashRecovery, AChangeOfAKilledInstanceComesBackAtTheNextStart) {
   EXPECT_TRUE(fs::is_empty(BackupFolder())) << "a clean end leaves nothing behind";
 }
 
-TEST_F(CrashRecovery, TwoInstancesKilledTogetherAreBothOffered) {
+// Three instances run. A start after one is killed offers what that one
+// left and never the running ones' copies; once the other two are killed,
+// the next start offers both.
+TEST_F(CrashRecovery, RunningInstancesKeepTheirCopiesUntilTheyCrash) {
   const pid_t first = Launch("First instance");
   const pid_t second = Launch("Second instance");
+  const pid_t third = Launch("Third instance");
   ASSERT_GT(first, 0);
   ASSERT_GT(second, 0);
+  ASSERT_GT(third, 0);
   Kill(first);
-  Kill(second);
-  StartAndRestoreAll();
-  EXPECT_EQ(m_listed, 2);
-  EXPECT_EQ(RestoredPages(), (std::vector<std::u16string>{u"First instance", u"Second instance"}));
-}
-
-// A start while another instance runs offers what the killed one left and
-// never the running one's copy; that one comes back once it is killed too.
-TEST_F(CrashRecovery, ARunningInstanceKeepsItsCopies) {
-  const pid_t killed = Launch("Killed instance");
-  const pid_t running = Launch("Running instance");
-  ASSERT_GT(killed, 0);
-  ASSERT_GT(running, 0);
-  Kill(killed);
   StartAndRestoreAll();
   EXPECT_EQ(m_listed, 1);
-  EXPECT_EQ(RestoredPages(), std::vector<std::u16string>{u"Killed instance"});
+  EXPECT_EQ(RestoredPages(), std::vector<std::u16string>{u"First instance"});
   Stop();
 
-  Kill(running);
+  Kill(second);
+  Kill(third);
   StartAndRestoreAll();
-  EXPECT_EQ(m_listed, 1);
-  EXPECT_EQ(RestoredPages(), std::vector<std::u16string>{u"Running instance"});
+  EXPECT_EQ(m_listed, 2);
+  EXPECT_EQ(RestoredPages(), (std::vector<std::u16string>{u"Second instance", u"Third instance"}));
 }
 
 }  // namespace
