@@ -1,9 +1,11 @@
 # mv_add_library(<target> [DEPS <targets>...] [PUBLIC_LIBS <libs>...]
-#                [PCH <headers>...] [TEST_LIBS <libs>...])
+#                [PCH <headers>...] [TEST_LIBS <libs>...] [TEST_SHARDS <n>])
 #
 # One static library per folder: every *.cpp directly in the folder is a
 # source, tests/*.cpp form the test executable <target>_tests and bench/*.cpp
-# the benchmark <target>_bench. Sources are globbed so that adding a file
+# the benchmark <target>_bench. TEST_SHARDS splits a long test program into n
+# CTest entries, each running every n-th test, so that ctest -j runs them side
+# by side and no entry nears the time limit. Sources are globbed so that adding a file
 # never means touching a shared list.
 #
 # Libraries and their tests are unity builds (several source files a
@@ -40,7 +42,7 @@ set(MV_UNITY_BATCH 8 CACHE STRING "Source files per unity-build unit")
 set(MV_TEST_UNITY_BATCH ${MV_UNITY_BATCH} CACHE STRING "Test source files per unity-build unit")
 
 function(mv_add_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS;PRIVATE_LIBS;PCH;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TEST_SHARDS" "DEPS;PUBLIC_LIBS;PRIVATE_LIBS;PCH;TEST_LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   if(NOT sources)
     message(FATAL_ERROR "${target}: no sources in ${CMAKE_CURRENT_SOURCE_DIR}")
@@ -86,10 +88,25 @@ function(mv_add_library target)
       MV_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}"
       MV_FUZZ_CORPUS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz")
     set_target_properties(${target}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MV_TEST_UNITY_BATCH})
-    add_test(NAME ${target} COMMAND ${target}_tests --gtest_brief=1
-             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    # A hung modal loop must fail the run, not stall it.
-    set_tests_properties(${target} PROPERTIES TIMEOUT 300)
+    if(NOT ARG_TEST_SHARDS)
+      set(ARG_TEST_SHARDS 1)
+    endif()
+    math(EXPR last_shard "${ARG_TEST_SHARDS} - 1")
+    foreach(shard RANGE ${last_shard})
+      if(ARG_TEST_SHARDS EQUAL 1)
+        set(test_name ${target})
+      else()
+        set(test_name ${target}_${shard})
+      endif()
+      add_test(NAME ${test_name} COMMAND ${target}_tests --gtest_brief=1
+               WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+      # A hung modal loop must fail the run, not stall it.
+      set_tests_properties(${test_name} PROPERTIES TIMEOUT 300)
+      if(ARG_TEST_SHARDS GREATER 1)
+        set_tests_properties(${test_name} PROPERTIES
+          ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+      endif()
+    endforeach()
   endif()
 
   file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
