@@ -21,6 +21,8 @@ bool RunEditDragStep(CMavelView& view, int modifiers, const MVDPoint& delta);
 // Ends the control-point drags of the selection, gluing the points to the
 // drop target when one is given (a connection point or a guide).
 void EndControlPointDrags(CMavelView& view, CMVCommonObj* dropTarget, const mv::HandleHit& dropHit);
+// Ends the move of the pressed shape's text block (or of the shape).
+void EndTextBlockDrag(CMavelView& view);
 // Ends the connection-point drags of the selection.
 void EndConnectionPointDrags(CMavelView& view);
 
