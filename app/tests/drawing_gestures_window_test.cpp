@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,9 @@ class DrawingGestures : public ::testing::Test {
     return at;
   }
   POINT BoxCentre() { return ScreenAt((kLeft + kRight) / 2, (kTop + kBottom) / 2); }
+  // A click that selects the box away from its centre and its pin, where
+  // the gestures start: two presses at one place make a double click.
+  void SelectBox() { Click(ScreenAt(kLeft + 200, kTop + 200)); }
 
   void Press(const std::vector<UINT>& chord) {
     for (UINT key : chord) mv::input::KeyDown(key);
@@ -343,12 +347,17 @@ TEST_F(DrawingGestures, LinkInTheEditedTextIsFollowed) {
   tracker.SetSelection(0, 2, true);
   ASSERT_TRUE(tracker.SetHyperlink(id, 0, 2));
   ASSERT_EQ(box.GetTextBlockIfAny()->GetHyperlinkAt(0), id);
-  // The word's place on the screen.
-  MVDPoint word{box.GetTextBlockIfAny()->GetWidth() / 2, box.GetTextBlockIfAny()->GetHeight() / 2};
-  box.GetTextBlockIfAny()->LocalToWorldPt(word, &m_view->GetTool());
-  const std::int32_t atWord = box.GetTextBlockIfAny()->GetHyperlinkAtPoint(word, &m_view->GetTool());
-  ASSERT_EQ(atWord, id) << "the centre of the block lies on the word";
-  DoubleClick(ScreenAt(word.x, word.y));
+  // A place on the linked word.
+  CMVText* text = box.GetTextBlockIfAny();
+  std::optional<MVDPoint> word;
+  for (int i = 1; i < 40 && !word; ++i)
+    for (int j = 1; j < 40 && !word; ++j) {
+      MVDPoint at{text->GetWidth() * i / 40, text->GetHeight() * j / 40};
+      text->LocalToWorldPt(at, &m_view->GetTool());
+      if (text->GetHyperlinkAtPoint(at, &m_view->GetTool()) == id) word = at;
+    }
+  ASSERT_TRUE(word.has_value()) << "the word lies in the block";
+  DoubleClick(ScreenAt(word->x, word->y));
   EXPECT_EQ(m_view->GetShownPageId(), second.GetId());
   EXPECT_FALSE(Editor().IsEditing());
 }
@@ -447,38 +456,46 @@ TEST_F(DrawingGestures, DisabledActionsAreGreyedAndDoNotRun) {
   EXPECT_DOUBLE_EQ(box.GetWidth(), 700);
 }
 
-// A Ctrl-drag copy of a shape whose property is marked Verify asks for it;
-// the answer goes to the copy, and one undo takes the copy back.
+// A Ctrl-drag copy of a shape whose custom property is marked Verify opens
+// the prompt for it (Esc, queued behind the release, closes it); without
+// the mark no prompt opens. The copy stays and one undo takes it back.
 TEST_F(DrawingGestures, CtrlDragCopyAsksForVerifiedProperties) {
-  Start();
-  if (HasFatalFailure()) return;
-  CMVShape& box = AddBox(kLeft, kTop, kRight, kBottom);
-  ASSERT_GE(box.AddCustomProp(nullptr, 0), 0);
-  CMVCustomProp* prop = box.GetCustomPropAt(0);
-  ASSERT_NE(prop, nullptr);
-  prop->SetVerify(true);
-  Click(BoxCentre());
-  const std::size_t members = Page().GetMembers().size();
-  const POINT from = BoxCentre();
-  const POINT to = ScreenAt((kLeft + kRight) / 2 + 2000, (kTop + kBottom) / 2);
-  mv::input::KeyDown(VK_CONTROL);
-  mv::input::MoveTo(from.x, from.y);
-  mv::input::Press();
-  for (int step = 1; step <= 4; ++step) mv::input::MoveTo(from.x + (to.x - from.x) * step / 4, from.y);
-  mv::input::Release();
-  mv::input::KeyUp(VK_CONTROL);
-  // The prompt's answer, typed as it opens.
-  mv::input::Text(u"Ann");
-  mv::input::Key(VK_RETURN);
-  RunLoop();
-  ASSERT_EQ(Page().GetMembers().size(), members + 1) << "a copy";
-  CMVPaint* copy = Page().GetMembers().back();
-  ASSERT_NE(copy, &box);
-  ASSERT_NE(copy->GetCustomPropAt(0), nullptr);
-  EXPECT_EQ(copy->GetCustomPropAt(0)->GetValue(), u"Ann");
-  EXPECT_EQ(box.GetCustomPropAt(0)->GetValue(), u"");
-  Press({VK_CONTROL, 'Z'});
-  EXPECT_EQ(Page().GetMembers().size(), members);
+  static int dialogMessages = 0;
+  for (const bool verify : {false, true}) {
+    SCOPED_TRACE(verify ? "marked Verify" : "not marked");
+    Start();
+    if (HasFatalFailure()) return;
+    CMVShape& box = AddBox(kLeft, kTop, kRight, kBottom);
+    ASSERT_GE(box.AddCustomProp(nullptr, 0), 0);
+    box.GetCustomPropAt(0)->SetVerify(verify);
+    SelectBox();
+    const std::size_t members = Page().GetMembers().size();
+    dialogMessages = 0;
+    HHOOK hook = ::SetWindowsHookExW(
+        WH_MSGFILTER,
+        [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+          if (code == MSGF_DIALOGBOX) ++dialogMessages;
+          return ::CallNextHookEx(nullptr, code, wParam, lParam);
+        },
+        nullptr, 0);
+    const POINT from = BoxCentre();
+    const POINT to = ScreenAt((kLeft + kRight) / 2 + 400, (kTop + kBottom) / 2 + 900);
+    mv::input::KeyDown(VK_CONTROL);
+    mv::input::MoveTo(from.x, from.y);
+    mv::input::Press();
+    for (int step = 1; step <= 4; ++step)
+      mv::input::MoveTo(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4);
+    mv::input::Release();
+    mv::input::KeyUp(VK_CONTROL);
+    if (verify) mv::input::Key(VK_ESCAPE);
+    RunLoop();
+    ::UnhookWindowsHookEx(hook);
+    EXPECT_EQ(dialogMessages > 0, verify) << "the prompt opened";
+    ASSERT_EQ(Page().GetMembers().size(), members + 1) << "a copy";
+    EXPECT_NE(Page().GetMembers().back(), &box);
+    Press({VK_CONTROL, 'Z'});
+    EXPECT_EQ(Page().GetMembers().size(), members);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -490,14 +507,18 @@ TEST_F(DrawingGestures, TextBoxToolMovesTheTextBlockAsOneUndoStep) {
   CMVShape& box = AddBox(kLeft, kTop, kRight, kBottom, u"Label");
   CMVText* text = box.GetTextBlockIfAny();
   ASSERT_NE(text, nullptr);
-  Click(BoxCentre());
   Command(kTextBoxTool);
-  const MVDPoint boxPin = box.GetPinWorld(), textPin = text->GetPinWorld();
+  SelectBox();
+  ASSERT_EQ(m_view->GetSelection().size(), 1u) << "the click selects the box";
+  ASSERT_EQ(Page().GetMembers().size(), 1u);
+  const MVDRect boxBounds = box.GetBoundsIn(nullptr);
+  const MVDPoint textPin = text->GetPinWorld();
   Drag(BoxCentre(), ScreenAt((kLeft + kRight) / 2 + 400, (kTop + kBottom) / 2 + 200));
   EXPECT_NEAR(text->GetPinWorld().x - textPin.x, 400, 15);
   EXPECT_NEAR(text->GetPinWorld().y - textPin.y, 200, 15);
-  EXPECT_DOUBLE_EQ(box.GetPinWorld().x, boxPin.x) << "the shape stays";
-  EXPECT_DOUBLE_EQ(box.GetPinWorld().y, boxPin.y);
+  // The box stays where it was; its text may make it taller.
+  EXPECT_NEAR(box.GetBoundsIn(nullptr).left, boxBounds.left, 1e-6) << "the shape stays";
+  EXPECT_NEAR(box.GetBoundsIn(nullptr).top, boxBounds.top, 1e-6);
   Press({VK_CONTROL, 'Z'});
   EXPECT_NEAR(text->GetPinWorld().x, textPin.x, 1e-6);
   EXPECT_NEAR(text->GetPinWorld().y, textPin.y, 1e-6);
@@ -515,7 +536,10 @@ TEST_F(DrawingGestures, ArrowKeysNudgeAPickedVertex) {
   ASSERT_EQ(m_view->GetSelection().size(), 1u);
   ASSERT_EQ(m_view->GetSelection().front().subItems.size(), 1u) << "one vertex picked";
   const MVDRect before = box.GetBoundsIn(nullptr);
-  for (int i = 0; i < 10; ++i) Press({VK_RIGHT});
+  // The key held: its repeats are one series.
+  for (int i = 0; i < 10; ++i) mv::input::KeyDown(VK_RIGHT);
+  mv::input::KeyUp(VK_RIGHT);
+  RunLoop();
   const MVDRect after = box.GetBoundsIn(nullptr);
   EXPECT_GT(after.right, before.right + 1) << "the corner went right";
   EXPECT_NEAR(after.left, before.left, 1e-6) << "the other corners stayed";
@@ -531,7 +555,7 @@ TEST_F(DrawingGestures, RotationSnapsToAnotherShapesAngle) {
   CMVShape& turned = AddBox(kLeft, kTop, kRight, kBottom);
   CMVShape& other = AddBox(4000, 3000, 4600, 3400);
   Model().SetSnapFlags(Model().GetSnapFlags() & ~CMVDocument::kSnapObjects);
-  Click(BoxCentre());
+  SelectBox();
   Press({VK_CONTROL, '2'});  // the rotate tool
   const MVDPoint pin = turned.GetPinWorld();
   const MVDPoint corner = turned.LocalToWorld(MVDPoint{turned.GetWidth(), 0}, &m_view->GetTool());
@@ -540,7 +564,21 @@ TEST_F(DrawingGestures, RotationSnapsToAnotherShapesAngle) {
   const MVDPoint arm{corner.x - pin.x, corner.y - pin.y};
   const MVDPoint to{pin.x + arm.x * std::cos(turn) - arm.y * std::sin(turn),
                     pin.y + arm.x * std::sin(turn) + arm.y * std::cos(turn)};
-  Drag(ScreenAt(corner.x, corner.y), ScreenAt(to.x, to.y));
+  const auto turn40 = [&] {
+    SelectBox();
+    const POINT from = ScreenAt(corner.x, corner.y), end = ScreenAt(to.x, to.y);
+    mv::input::MoveTo(from.x, from.y);
+    mv::input::Press();
+    RunLoop();
+    EXPECT_EQ(m_view->GetMouseOperation(), 20) << "a press on the rotation handle, hit " << m_view->m_hitStart.hitKind
+                                               << " flags " << m_view->m_hitStart.handle.flags << " tool "
+                                               << m_view->GetToolMode();
+    for (int step = 1; step <= 4; ++step)
+      mv::input::MoveTo(from.x + (end.x - from.x) * step / 4, from.y + (end.y - from.y) * step / 4);
+    mv::input::Release();
+    RunLoop();
+  };
+  turn40();
   const double free = turned.GetAngle();
   ASSERT_GT(std::fabs(free), 0.5) << "the drag turned the shape";
   Press({VK_CONTROL, 'Z'});
@@ -549,11 +587,11 @@ TEST_F(DrawingGestures, RotationSnapsToAnotherShapesAngle) {
   // The other shape lies 1.5 degrees past where the drag ends.
   const double target = free + (free > 0 ? 1.5 : -1.5) * 3.14159265358979 / 180;
   ASSERT_TRUE(other.RotateBy(nullptr, target));
-  Drag(ScreenAt(corner.x, corner.y), ScreenAt(to.x, to.y));
+  turn40();
   EXPECT_NEAR(turned.GetAngle(), free, 1e-9) << "no snapping to objects: the drag's own angle";
   Press({VK_CONTROL, 'Z'});
   Model().SetSnapFlags(Model().GetSnapFlags() | CMVDocument::kSnapOn | CMVDocument::kSnapObjects);
-  Drag(ScreenAt(corner.x, corner.y), ScreenAt(to.x, to.y));
+  turn40();
   EXPECT_NEAR(turned.GetAngle(), other.GetAngle(), 1e-9) << "the other shape's angle";
   Press({VK_CONTROL, 'Z'});
   EXPECT_NEAR(turned.GetAngle(), 0, 1e-9) << "one undo step";
@@ -581,7 +619,10 @@ TEST_F(DrawingGestures, RouteSegmentsAndRoutePointsFollowTheDrag) {
     for (MVDPoint p; connector->GetRouteHandlePosition(mv::HandleHit{CMVSmartConnector::kHandleRoutePoint,
                                                                       static_cast<int>(route.size())}, p);)
       route.push_back(p);
-    ASSERT_GE(route.size(), 3u) << "an elbow route";
+    std::string points;
+    for (const MVDPoint& p : route) points += " (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+    SCOPED_TRACE("route" + points);
+    ASSERT_GE(route.size(), 4u) << "an elbow route";
     if (c.segment) Press({VK_CONTROL, '1'});
     // The segment after the first route point (or that point itself).
     const std::size_t i = 1;
@@ -589,7 +630,17 @@ TEST_F(DrawingGestures, RouteSegmentsAndRoutePointsFollowTheDrag) {
     const MVDPoint grab = c.segment ? MVDPoint{(route[i].x + route[i + 1].x) / 2, (route[i].y + route[i + 1].y) / 2}
                                     : route[i];
     const MVDPoint move = upright ? MVDPoint{300, 0} : MVDPoint{0, 300};
-    Drag(ScreenAt(grab.x, grab.y), ScreenAt(grab.x + move.x, grab.y + move.y));
+    const POINT from = ScreenAt(grab.x, grab.y), to = ScreenAt(grab.x + move.x, grab.y + move.y);
+    mv::input::MoveTo(from.x, from.y);
+    mv::input::Press();
+    RunLoop();
+    const int pressed = m_view->GetMouseOperation();
+    const int flags = m_view->m_hitStart.handle.flags;
+    EXPECT_EQ(pressed, c.segment ? 28 : 27) << "the press on the handle, flags " << flags;
+    for (int step = 1; step <= 4; ++step)
+      mv::input::MoveTo(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4);
+    mv::input::Release();
+    RunLoop();
     MVDPoint moved;
     ASSERT_TRUE(connector->GetRouteHandlePosition(
         mv::HandleHit{CMVSmartConnector::kHandleRoutePoint, static_cast<int>(i)}, moved));

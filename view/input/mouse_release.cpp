@@ -81,17 +81,19 @@ void CMVMouseInput::LeftButtonUp(int, int) {
       m_view.ClearSubItems(false);
     }
   }
+  const bool copied = m_view.m_copyFlag;
+  m_view.m_copyFlag = false;
+  m_view.SetMouseOperation(op::kIdle);
   // Copies made by the gesture ask for the custom properties marked Verify,
-  // inside the gesture's change.
-  if (m_view.m_copyFlag) {
+  // inside the gesture's change; the gesture is over first, so that the
+  // prompt taking the mouse does not cancel it.
+  if (copied) {
     CMVDocument* model = m_view.GetModel();
     std::vector<CMVPaint*> copies;
     for (const SelectionEntry& entry : m_view.GetSelection())
       if (CMVPaint* paint = entry.shape ? entry.shape->AsPaint() : nullptr) copies.push_back(paint);
     for (CMVPaint* copy : copies) (void)EditCustomPropertiesDialog(copy, model ? model->GetRecordingUndo() : nullptr);
   }
-  m_view.m_copyFlag = false;
-  m_view.SetMouseOperation(op::kIdle);
   m_view.m_hitPrevious.object = nullptr;
   m_view.m_hitPrevious.handle.flags = 0;
   m_view.m_hitPrevious.hitKind = 0;
