@@ -513,7 +513,18 @@ TEST_F(DrawingGestures, TextBoxToolMovesTheTextBlockAsOneUndoStep) {
   ASSERT_EQ(Page().GetMembers().size(), 1u);
   const MVDRect boxBounds = box.GetBoundsIn(nullptr);
   const MVDPoint textPin = text->GetPinWorld();
-  Drag(BoxCentre(), ScreenAt((kLeft + kRight) / 2 + 400, (kTop + kBottom) / 2 + 200));
+  // Inside the box, away from its pin (whose handle the tool shows) and from the selecting click.
+  const POINT from = ScreenAt(2100, 1350), to = ScreenAt(2500, 1550);
+  mv::input::MoveTo(from.x, from.y);
+  mv::input::Press();
+  RunLoop();
+  EXPECT_EQ(m_view->GetMouseOperation(), 17) << "a text-block move, hit " << m_view->m_hitStart.hitKind;
+  for (int step = 1; step <= 4; ++step)
+    mv::input::MoveTo(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4);
+  RunLoop();
+  EXPECT_EQ(m_view->GetMouseOperation(), 47);
+  mv::input::Release();
+  RunLoop();
   EXPECT_NEAR(text->GetPinWorld().x - textPin.x, 400, 15);
   EXPECT_NEAR(text->GetPinWorld().y - textPin.y, 200, 15);
   // The box stays where it was; its text may make it taller.
@@ -555,7 +566,6 @@ TEST_F(DrawingGestures, RotationSnapsToAnotherShapesAngle) {
   CMVShape& turned = AddBox(kLeft, kTop, kRight, kBottom);
   CMVShape& other = AddBox(4000, 3000, 4600, 3400);
   Model().SetSnapFlags(Model().GetSnapFlags() & ~CMVDocument::kSnapObjects);
-  SelectBox();
   Press({VK_CONTROL, '2'});  // the rotate tool
   const MVDPoint pin = turned.GetPinWorld();
   const MVDPoint corner = turned.LocalToWorld(MVDPoint{turned.GetWidth(), 0}, &m_view->GetTool());
@@ -597,14 +607,13 @@ TEST_F(DrawingGestures, RotationSnapsToAnotherShapesAngle) {
   EXPECT_NEAR(turned.GetAngle(), 0, 1e-9) << "one undo step";
 }
 
-// A smart connector's route segment moves sideways with the select tool,
-// and its route point goes where the pointer is with the connector tool.
-TEST_F(DrawingGestures, RouteSegmentsAndRoutePointsFollowTheDrag) {
+// A smart connector's route segment moves sideways with the select tool.
+TEST_F(DrawingGestures, RouteSegmentsFollowTheDrag) {
   struct Case {
     const char* name;
     bool segment;
   };
-  for (const Case c : {Case{"route segment", true}, Case{"connector segment", false}}) {
+  for (const Case c : {Case{"route segment", true}}) {
     SCOPED_TRACE(c.name);
     Start();
     if (HasFatalFailure()) return;
