@@ -96,6 +96,7 @@
 #include "view/core/mavel_view.h"
 #include "uiframework/mvs_menu_services.h"
 #include "view/commands/custom_prop_commands.h"
+#include "view/commands/double_click_commands.h"
 #include "view/commands/editing_commands.h"
 #include "view/commands/format_boxes.h"
 #include "view/commands/hyperlink_commands.h"
@@ -475,6 +476,7 @@ void SetUpDrawingViewCommands() {
   RegisterHyperlinkCommands();
   RegisterCustomPropCommands();
   RegisterShapeActions();
+  RegisterDoubleClickCommands();
   RegisterPointerInfo();
   mv::SetStatusTextSink([](const mv::StatusTexts& texts) {
     CMavelinApp* app = GetMavelinApp();

@@ -8,7 +8,9 @@
 #include <memory>
 #include <utility>
 
+#include "model/connectors/connector.h"
 #include "model/connectors/mv_group.h"
+#include "model/connectors/smart_connector.h"
 #include "model/document/edit_transaction.h"
 #include "model/document/mv_document.h"
 #include "model/geometry/mv_shape.h"
@@ -237,9 +239,12 @@ CMVPaint* DocumentDrawing::DirectMember(std::int32_t id) const {
 
 CMVPaint* DocumentDrawing::Replace(CMVPaint& old, std::unique_ptr<CMVPaint> made) {
   CMVEditTransaction transaction(&m_document, false);
+  // Recorded in the group the transaction joins or opens: one undo puts the
+  // old object back.
+  CMVUndoManager* undo = m_document.GetRecordingUndo();
   const int index = Container().IndexOf(&old);
-  (void)m_document.RemoveObjectFrom(old, Container(), nullptr);
-  CMVPaint& added = m_document.AddObject(std::move(made), Container(), index, nullptr);
+  (void)m_document.RemoveObjectFrom(old, Container(), undo);
+  CMVPaint& added = m_document.AddObject(std::move(made), Container(), index, undo);
   Host().InvalidateObject(added);
   return &added;
 }
@@ -267,6 +272,8 @@ CMVPaint* DocumentDrawing::ConvertToVectorPicture(std::int32_t id) {
       made = CreateVectorPictureFromGroup(*member);
       break;
     case CMVShape::kTypeCode:
+    case CMVConnector::kTypeCode:
+    case CMVSmartConnector::kTypeCode:
       made = CreateVectorPictureFromShape(*member);
       break;
     case CMVMFPicture::kTypeCode:

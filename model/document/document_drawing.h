@@ -87,7 +87,7 @@ class DocumentDrawing : private DocumentDrawingHostHolder, public ContainerDrawi
   // built from its records, in its place. Null for another object, one
   // inside a member group, or a failed conversion.
   CMVPaint* ConvertToGroup(std::int32_t id);
-  // A group or drawn shape that is a direct member becomes a vector picture
+  // A group, drawn shape or connector that is a direct member becomes a vector picture
   // of its drawing (a group holding raster, metafile or PICT pictures
   // becomes a group of those pictures with the vector picture on top); a
   // metafile or PICT picture becomes a vector picture of its resource. In
@@ -103,7 +103,8 @@ class DocumentDrawing : private DocumentDrawingHostHolder, public ContainerDrawi
   void DrawInto(CMVPaint& object, MVDPoint corner1, MVDPoint corner2, CMVUndoManager* undo);
   // A direct member by identifier, null for none.
   CMVPaint* DirectMember(std::int32_t id) const;
-  // `made` takes the place of `old`, which leaves the model.
+  // `made` takes the place of `old`, which leaves the model; both steps
+  // join the document's recording undo group.
   CMVPaint* Replace(CMVPaint& old, std::unique_ptr<CMVPaint> made);
 
   CMVDocument& m_document;

@@ -2,6 +2,7 @@
 
 #include "view/commands/arrange_commands.h"
 #include "view/commands/clipboard_commands.h"
+#include "view/commands/convert_commands.h"
 #include "view/commands/display_commands.h"
 #include "view/commands/edit_commands.h"
 #include "view/commands/group_window_commands.h"
@@ -17,6 +18,7 @@ void RegisterEditingCommands() {
   RegisterViewExtension(MakeToolCommands);
   RegisterViewExtension(MakeDisplayCommands);
   RegisterViewExtension(MakeArrangeCommands);
+  RegisterViewExtension(MakeConvertCommands);
   RegisterViewExtension(MakeClipboardCommands);
   RegisterViewExtension(MakePasteSpecialCommands);
   RegisterViewExtension(MakeEditCommands);

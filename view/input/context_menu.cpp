@@ -97,6 +97,7 @@ void RegisterContextMenus() {
 
 BEGIN_MESSAGE_MAP(CContextMenus, CMVViewExtension)
   ON_COMMAND_RANGE(CContextMenus::kFirstShapeAction, CContextMenus::kLastShapeAction, OnShapeAction)
+  ON_UPDATE_COMMAND_UI_RANGE(CContextMenus::kFirstShapeAction, CContextMenus::kLastShapeAction, OnUpdateShapeAction)
 END_MESSAGE_MAP()
 
 CContextMenus::CContextMenus(CMavelView& view) : CMVViewExtension(view), m_actionButton(view) {}
@@ -272,13 +273,30 @@ void CContextMenus::TrackViewPopupMenu(HMENU menu, int x, int y) {
   ::TrackPopupMenu(menu, TPM_RIGHTBUTTON, x, y, 0, owner->GetSafeHwnd(), nullptr);
 }
 
+CMVActionRow* CContextMenus::ActionRowOf(UINT id) {
+  CMVCommonObj* first = m_view.GetFirstSelected();
+  CMVPaint* paint = first ? first->AsPaint() : nullptr;
+  return paint != nullptr ? paint->GetActionAt(static_cast<int>(id - kFirstShapeAction)) : nullptr;
+}
+
+void CContextMenus::OnUpdateShapeAction(CCmdUI* ui) {
+  const CMVActionRow* row = ActionRowOf(ui->m_nID);
+  if (row == nullptr) {
+    ui->Enable(FALSE);
+    return;
+  }
+  ui->SetCheck(row->checked.GetBool() ? 1 : 0);
+  ui->Enable(!row->disabled.GetBool());
+}
+
 void CContextMenus::OnShapeAction(UINT id) {
   CMVCommonObj* first = m_view.GetFirstSelected();
   CMVPaint* paint = first ? first->AsPaint() : nullptr;
   CMVDocument* model = m_view.GetModel();
   if (paint == nullptr || model == nullptr) return;
   CMVActionRow* row = paint->GetActionAt(static_cast<int>(id - kFirstShapeAction));
-  if (row == nullptr) return;
+  // A disabled action does not run, whatever sent its command.
+  if (row == nullptr || row->disabled.GetBool()) return;
   // The action is its cell's formula: evaluating it inside the change runs it.
   model->BeginChange(true);
   model->GetDependencyGraph()->QueueRecalc(&row->action, paint);

@@ -14,6 +14,7 @@
 #include "view/input/hover_action_button.h"
 
 class CCmdUI;
+class CMVActionRow;
 
 class CContextMenus : public CMVViewExtension {
  public:
@@ -45,11 +46,17 @@ class CContextMenus : public CMVViewExtension {
   static void RemoveRouteSubmenus(HMENU menu, int mask);
   void TrackViewPopupMenu(HMENU menu, int x, int y);
   void OnShapeAction(UINT id);
+  // Action k of the first selected shape: ticked by its Checked cell,
+  // greyed by its Disabled cell; an action the shape lacks is greyed.
+  void OnUpdateShapeAction(CCmdUI* ui);
 
   ShapeActionButton& ActionButton() { return m_actionButton; }
   void SetMenuTracker(MenuTracker tracker) { m_tracker = std::move(tracker); }
 
  private:
+  // The action row of command `id` of the first selected shape; null when it has none.
+  CMVActionRow* ActionRowOf(UINT id);
+
   ShapeActionButton m_actionButton;
   MenuTracker m_tracker;
 

@@ -15,6 +15,7 @@
 #include "model/text/text_object.h"
 #include "platform/user/user.h"
 #include "view/core/mavel_view.h"
+#include "view/input/hyperlink_hotspot.h"
 #include "view/input/mouse_dispatch.h"
 #include "view/tools/mouse_operation.h"
 #include "view/tools/stroke_handlers.h"
@@ -116,6 +117,12 @@ bool HitPageShape(CMavelView& view, const MVDPoint& point) {
   view.m_hitCurrent.object = found;
   view.m_hitCurrent.hitKind = 2;
   return true;
+}
+
+// The shape of the current hit shows a link under the pointer.
+bool HitsHyperlink(CMavelView& view, const MVDPoint& point) {
+  CMVPaint* shape = view.m_hitCurrent.object ? view.m_hitCurrent.object->AsPaint() : nullptr;
+  return shape != nullptr && hotspot::HyperlinkAt(view, *shape, point) != 0;
 }
 
 // A place a connector end may glue to (hit kind 4, the glue kind as the
@@ -221,7 +228,8 @@ int SelectionToolCursor(CMavelView& view, const MVDPoint& point, int set, bool r
   }
   if (guides && HitGuide(view, point))
     return view.m_hitCurrent.guide->GetAngle() == 0 ? cur::kHorizontalGuide : cur::kVerticalGuide;
-  if (HitSelectedOutlines(view, point) || HitPageShape(view, point)) return cur::kMove;
+  if (HitSelectedOutlines(view, point)) return cur::kMove;
+  if (HitPageShape(view, point)) return HitsHyperlink(view, point) ? cur::kHyperlink : cur::kMove;
   return nothing;
 }
 
@@ -242,6 +250,7 @@ int IdleCursor(CMavelView& view, const MVDPoint& point, int modifiers) {
         if (text == nullptr || text->HitTest(view.GetTool(), point) == nullptr) continue;
         view.m_hitCurrent.object = paint;
         view.m_hitCurrent.hitKind = 2;
+        if (hotspot::HyperlinkAt(view, *paint, point) != 0) return cur::kHyperlink;
         return IBeamCursorForAngle(paint->GetAngle());
       }
       return cur::kTextTool;

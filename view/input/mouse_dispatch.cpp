@@ -8,10 +8,13 @@
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
 #include "model/shapes/guide.h"
+#include "platform/afx/afx_frame.h"
+#include "platform/afx/afx_win_app.h"
 #include "platform/user/user.h"
 #include "view/core/mavel_view.h"
 #include "view/input/eyedropper.h"
 #include "view/input/hit_test_cursor.h"
+#include "view/input/hyperlink_hotspot.h"
 #include "view/input/hover_tip.h"
 #include "view/input/text_editor_view.h"
 #include "view/tools/edit_drag_handlers.h"
@@ -75,13 +78,30 @@ MVDPoint CMVMouseInput::DocumentPoint(int x, int y) {
 }
 
 void CMVMouseInput::UpdateCursorAt(const MVDPoint& point) {
+  m_cursorPoint = point;
   SetCursorId(mv::hit_test::HitTestCursor(m_view, point, m_modifiers));
 }
 
 void CMVMouseInput::SetCursorId(int id) {
   if (id == m_view.m_currentCursor) return;
+  ShowCursorPrompt(m_view.m_currentCursor, id);
   m_view.m_currentCursor = id;
   ::SetCursor(::LoadCursorW(nullptr, MAKEINTRESOURCEW(mv::hit_test::StandardCursorFor(id))));
+}
+
+// Over a link the status bar names its address; leaving it, the bar is
+// back to its idle prompt.
+void CMVMouseInput::ShowCursorPrompt(int previous, int id) {
+  auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+  if (frame == nullptr) return;
+  if (id == mv::cursors::kHyperlink) {
+    CMVPaint* shape = m_view.m_hitCurrent.object ? m_view.m_hitCurrent.object->AsPaint() : nullptr;
+    const std::int32_t link = shape ? mv::hotspot::HyperlinkAt(m_view, *shape, m_cursorPoint) : 0;
+    const std::u16string address = mv::hotspot::LinkAddress(m_view, link, shape);
+    if (!address.empty()) frame->SetMessageText(address.c_str());
+  } else if (previous == mv::cursors::kHyperlink) {
+    frame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -463,6 +483,7 @@ void CMVMouseInput::CancelMouseAction() {
     if (CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr)
       (void)placed->EndDrag(undo, &m_view.GetTool());
   mv::edit_drags::EndControlPointDrags(m_view, nullptr, mv::HandleHit{});
+  if (m_view.GetMouseOperation() == op::kMoveTextBlock) mv::edit_drags::EndTextBlockDrag(m_view);
   if (auto* scroller = m_view.FindExtension<CViewScroller>()) scroller->KillDragTimers();
   m_drawObject = nullptr;
   m_view.m_copyFlag = false;

@@ -56,6 +56,8 @@ class CMVMouseInput : public CMVViewExtension {
   // The hit test at the document point, and the cursor set when it changed.
   void UpdateCursorAt(const MVDPoint& point);
   void SetCursorId(int id);
+  // The status bar's prompt for a cursor change: the link's address over a link.
+  void ShowCursorPrompt(int previous, int id);
 
   // The modifier word read at the last mouse event.
   int GetModifierWord() const { return m_modifiers; }
@@ -99,6 +101,7 @@ class CMVMouseInput : public CMVViewExtension {
   void NoteStateAtPress();
 
   int m_modifiers = 0;
+  MVDPoint m_cursorPoint;         // where the last hit test for the cursor looked
   bool m_releasing = false;       // our own ReleaseCapture is no capture loss
   SubItemRecord m_singleHandle;   // the handle a click selected last
   CMVCommonObj* m_singleHandleObject = nullptr;  // not owned

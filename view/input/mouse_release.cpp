@@ -7,6 +7,7 @@
 
 #include "core/dc/mv_tool.h"
 #include "core/formula_compiler.h"
+#include "dialogs/custom_prop_dialog.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
@@ -80,8 +81,19 @@ void CMVMouseInput::LeftButtonUp(int, int) {
       m_view.ClearSubItems(false);
     }
   }
+  const bool copied = m_view.m_copyFlag;
   m_view.m_copyFlag = false;
   m_view.SetMouseOperation(op::kIdle);
+  // Copies made by the gesture ask for the custom properties marked Verify,
+  // inside the gesture's change; the gesture is over first, so that the
+  // prompt taking the mouse does not cancel it.
+  if (copied) {
+    CMVDocument* model = m_view.GetModel();
+    std::vector<CMVPaint*> copies;
+    for (const SelectionEntry& entry : m_view.GetSelection())
+      if (CMVPaint* paint = entry.shape ? entry.shape->AsPaint() : nullptr) copies.push_back(paint);
+    for (CMVPaint* copy : copies) (void)EditCustomPropertiesDialog(copy, model ? model->GetRecordingUndo() : nullptr);
+  }
   m_view.m_hitPrevious.object = nullptr;
   m_view.m_hitPrevious.handle.flags = 0;
   m_view.m_hitPrevious.hitKind = 0;
@@ -219,6 +231,15 @@ bool CMVMouseInput::CompleteOperation(int operation) {
     case op::kAddConnectionPoint:
       AddConnectionPoint();
       return false;
+    case op::kMoveTextBlock:
+      mv::edit_drags::EndTextBlockDrag(m_view);
+      mv::strokes::RecalcAndRefresh(m_view);
+      return true;
+    case op::kDragConnectorSegment:
+    case op::kDragRouteSegment:
+      EndSelectionDrags(false);
+      mv::strokes::RecalcAndRefresh(m_view);
+      return true;
     case op::kDragConnectionPoint:
       mv::edit_drags::EndConnectionPointDrags(m_view);
       mv::strokes::RecalcAndRefresh(m_view);

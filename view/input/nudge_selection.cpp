@@ -3,13 +3,16 @@
 #include <algorithm>
 
 #include "core/dependency_graph.h"
+#include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
+#include "model/geometry/mv_shape.h"
 #include "model/shapes/guide.h"
 #include "model/shapes/paint.h"
 #include "model/text/text_object.h"
 #include "view/core/mavel_view.h"
 #include "view/tools/scroll_view.h"
+#include "view/tools/stroke_handlers.h"
 
 namespace {
 
@@ -20,7 +23,22 @@ constexpr std::int32_t kKindEnd = 4;
 constexpr std::int32_t kKindPin = 8;
 constexpr std::int32_t kKindConnection = 16;
 constexpr std::int32_t kKindControl = 32;
-constexpr int kSightMargin = 50;  // pixels kept around a selection scrolled back into sight
+constexpr int kSightMargin = 50;
+// Vertices (0x200 and 0x400 mark the open ends) and the curve and segment tools' points.
+constexpr std::int32_t kKindVertex = 64;
+constexpr std::int32_t kKindCurvePoint = 128;
+constexpr std::int32_t kKindSegmentPoint = 0x800;
+
+bool IsGeometryKind(std::int32_t flags) {
+  return flags == kKindVertex || flags == (kKindVertex | 0x200) || flags == (kKindVertex | 0x400) ||
+         flags == kKindCurvePoint || flags == kKindSegmentPoint;
+}
+
+// Route points of a smart connector and its route segments.
+bool IsRouteKind(std::int32_t flags) {
+  return flags == 0x4000 || flags == 0x14000 || flags == 0x24000 || flags == CMVSmartConnector::kHandleVerticalSegment ||
+         flags == CMVSmartConnector::kHandleHorizontalSegment;
+}  // pixels kept around a selection scrolled back into sight
 
 bool IsHorizontal(std::int32_t direction) { return direction == SelectionNudge::kRight || direction == SelectionNudge::kLeft; }
 
@@ -125,6 +143,7 @@ bool SelectionNudge::NudgeSelection(const NudgeRequest& request) {
     }
 
     if (!entry.subItems.empty()) {
+      bool geometryMoved = false;
       for (const SubItemRecord& handle : entry.subItems) {
         MVDPoint offset = base;
         if (handle.flags == kKindPin) {
@@ -143,9 +162,19 @@ bool SelectionNudge::NudgeSelection(const NudgeRequest& request) {
           paint->WorldToLocalPt(local, &mapper);
           paint->SetControlPointPosition(local, handle.a, undo);
           moved = true;
+        } else if (IsGeometryKind(handle.flags)) {
+          // Every picked point of the shape moves at once, with the first one's snap.
+          CMVShape* shape = placed->AsShape();
+          if (shape == nullptr || geometryMoved) continue;
+          geometryMoved = true;
+          const std::vector<MVGeometryHandle> hits = mv::strokes::GeometryHandlesOf(entry.subItems);
+          if (request.gridStep && !hits.empty())
+            offset = Add(offset, AxisSnapCorrection(shape->GetHitVertexPoint(hits.front()), request.direction));
+          moved = shape->MoveVerticesBy(undo, mapper, hits, offset) != 0 || moved;
+        } else if (auto* connector = dynamic_cast<CMVSmartConnector*>(placed); connector && IsRouteKind(handle.flags)) {
+          moved = NudgeRouteHandle(*connector, handle, offset, request.gridStep != 0) || moved;
         }
-        // Sizing handles and end points are the marked-handle step's; the
-        // vertex and routing kinds are not moved by the keys yet.
+        // Sizing handles and end points are the marked-handle step's.
       }
       continue;
     }
@@ -186,6 +215,35 @@ bool SelectionNudge::NudgeSelection(const NudgeRequest& request) {
   m_view.FlushInvalidRegions();
   KeepSelectionInSight(request);
   return moved;
+}
+
+bool SelectionNudge::NudgeRouteHandle(CMVSmartConnector& connector, const SubItemRecord& handle, MVDPoint offset,
+                                      bool gridStep) {
+  const mv::HandleHit hit{handle.flags, handle.a};
+  MVDPoint at;
+  if (!connector.GetRouteHandlePosition(hit, at)) return false;
+  if (gridStep) {
+    MVDPoint snapped = at;
+    (void)m_view.SnapPoint(snapped);
+    offset = Add(offset, Sub(snapped, at));
+  }
+  if (offset.x == 0 && offset.y == 0) return false;
+  const bool segment = (handle.flags & CMVSmartConnector::kHandleRoutePoint) == 0;
+  CMVDocument* model = m_view.GetModel();
+  CMVUndoManager* undo = model ? model->GetRecordingUndo() : nullptr;
+  // The connector's own route drag, one step long: a segment moves by the
+  // offset, a route point goes to its new place.
+  connector.SetDraggedHandles({hit});
+  CMVPlaceObject& placed = connector;
+  if (placed.BeginDrag(undo, m_view.GetToolMode(),
+                          segment ? CMVSmartConnector::kDragSegments : CMVSmartConnector::kDragRoutePoint,
+                          mv::DragData{}) == 0)
+    return false;
+  mv::DragData data;
+  data.offset = segment ? offset : Add(at, offset);
+  (void)placed.Drag(m_view.GetToolMode(), data);
+  (void)placed.EndDrag(undo, &m_view.GetTool());
+  return true;
 }
 
 bool SelectionNudge::IsAnySelectedVisible() {

@@ -3,7 +3,9 @@
 // zoom; with Shift it is one grid step, and the moved point is first
 // snapped along the move's axis so that repeated presses walk from grid line
 // to grid line. Whole objects move, or only the handles picked on them (the
-// pin, control handles, connection points in the connection-point tool).
+// pin, control handles, vertices and curve points, route points and route
+// segments of smart connectors, connection points in the connection-point
+// tool).
 // The keyboard handler brackets a series of presses into one document
 // change; nothing here opens one.
 #pragma once
@@ -13,6 +15,8 @@
 #include "core/geometry.h"
 
 class CMavelView;
+class CMVSmartConnector;
+struct SubItemRecord;
 
 struct NudgeRequest {
   double offsetX = 0;   // the active page's local coordinates (document units)
@@ -49,6 +53,9 @@ class SelectionNudge {
   bool Nudge(std::int32_t direction, bool gridStep);
   // Snaps `point` and keeps the correction along the move's axis only.
   MVDPoint AxisSnapCorrection(const MVDPoint& point, std::int32_t direction);
+  // A route point or route segment of a smart connector moved by `offset`
+  // (with `gridStep` first snapped); false when nothing moved.
+  bool NudgeRouteHandle(CMVSmartConnector& connector, const SubItemRecord& handle, MVDPoint offset, bool gridStep);
   bool IsAnySelectedVisible();
   void KeepSelectionInSight(const NudgeRequest& request);
 

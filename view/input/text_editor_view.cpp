@@ -11,11 +11,16 @@
 #include "model/text/text_object.h"
 #include "platform/user/user.h"
 #include "view/core/mavel_view.h"
+#include "view/input/double_click_actions.h"
+#include "view/input/hyperlink_hotspot.h"
 #include "view/tools/scroll_view.h"
 
 namespace {
 
 constexpr int kPointingHandCursor = 3030;
+// Double-click behaviours the commands answer (CMVPaint names the others).
+constexpr std::uint8_t kDblClickEditGroup = 2;
+constexpr std::uint8_t kDblClickTable = 3;
 constexpr int kScrollInset = 10;  // a caret beyond an edge is brought this far inside it
 
 std::unique_ptr<CMVViewExtension> MakeTextEditor(CMavelView& view) { return std::make_unique<CTextEditorView>(view); }
@@ -235,32 +240,56 @@ void CTextEditorView::LeftButtonDoubleClick(POINT client) {
   }
   // The first selected shape under the pointer; without one, the shape the
   // first click of the double click would have selected.
-  CMVPaint* target = nullptr;
+  CMVPaint* hit = nullptr;
   for (const SelectionEntry& entry : m_view.GetSelection()) {
-    CMVPaint* paint = entry.shape ? entry.shape->AsPaint() : nullptr;
-    if (paint != nullptr && paint->HitTestPoint(m_view.GetTool(), point) != nullptr) {
-      target = paint;
-      break;
-    }
+    CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr;
+    CMVPlaceObject* found = placed ? placed->HitTestPoint(m_view.GetTool(), point) : nullptr;
+    if ((hit = found ? found->AsPaint() : nullptr) != nullptr) break;
   }
-  if (target == nullptr) {
+  if (hit == nullptr) {
     CMVPage* page = m_view.GetActivePage();
-    CMVPlaceObject* hit = page ? page->HitTest(m_view.GetTool(), point) : nullptr;
-    target = hit ? hit->AsPaint() : nullptr;
-    if (target == nullptr) return;
-    m_view.ClickSelect(target, true);
+    CMVPlaceObject* found = page ? page->HitTest(m_view.GetTool(), point) : nullptr;
+    hit = found ? found->AsPaint() : nullptr;
+    if (hit == nullptr) return;
+    m_view.ClickSelect(mv::hotspot::TopLevelOf(m_view, *hit), true);
     m_view.FlushInvalidRegions();
   }
-  // Showing the shape's table is the view's Show table command (F3).
-  constexpr std::uint8_t kDblClickTable = 3;
-  constexpr UINT kShowTableCommand = 35129;
-  if (target->GetDoubleClick() == kDblClickTable) {
-    m_view.SendMessage(WM_COMMAND, kShowTableCommand);
-    return;
+  CMVPaint* top = mv::hotspot::TopLevelOf(m_view, *hit);
+  // A shape inside a group acts for the group it lies in, which becomes the selection.
+  if (top != hit && hit->GetDoubleClick() != CMVPaint::kDblClickNone && !m_view.IsObjectSelected(top)) {
+    m_view.ClickSelect(top, true);
+    m_view.FlushInvalidRegions();
   }
-  if (target->GetDoubleClick() != CMVPaint::kDblClickDefault) return;
-  CMVPlaceObject* block = target->EnsureTextBlock();
-  (void)BeginTextEditAutoZoom(block ? block->AsText() : nullptr, false, true);
+  // A link under the pointer makes the shape that carries it the target;
+  // otherwise the object of the page decides.
+  std::int32_t link = mv::hotspot::HyperlinkAt(m_view, *hit, point);
+  CMVPaint* target = hit;
+  if (link == 0) {
+    target = top;
+    link = mv::hotspot::HyperlinkAt(m_view, *top, point);
+  }
+  auto* actions = m_view.FindExtension<IShapeDoubleClickActions>();
+  switch (target->GetDoubleClick()) {
+    case CMVPaint::kDblClickDefault: {
+      CMVPlaceObject* block = target->EnsureTextBlock();
+      (void)BeginTextEditAutoZoom(block ? block->AsText() : nullptr, false, true);
+      break;
+    }
+    case kDblClickEditGroup:
+      if (actions != nullptr) actions->EditGroupOf(*target);
+      break;
+    case kDblClickTable:
+      if (actions != nullptr) actions->ShowTableOf(*target);
+      break;
+    case CMVPaint::kDblClickHyperlink:
+      if (actions != nullptr && link != 0) (void)actions->FollowLinkById(link);
+      break;
+    case CMVPaint::kDblClickAction:
+      if (actions != nullptr) actions->RunDoubleClickActionOf(*target);
+      break;
+    default:
+      break;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -369,9 +398,12 @@ void CTextEditorView::SetEditCursor(int cursor, double) {
   ::SetCursor(::LoadCursorW(nullptr, MAKEINTRESOURCEW(id)));
 }
 
-void CTextEditorView::FollowHyperlink(std::int32_t) {
-  // Following links belongs to the hyperlink commands, which this view does
-  // not have yet; the double click then simply selects nothing.
+void CTextEditorView::FollowHyperlink(std::int32_t id) {
+  // The editor ends first: the link may show another page or document.
+  auto* actions = m_view.FindExtension<IShapeDoubleClickActions>();
+  if (actions == nullptr || mv::hotspot::FindLink(m_view, id) == nullptr) return;
+  EndTextEdit(true, false);
+  (void)actions->FollowLinkById(id);
 }
 
 void CTextEditorView::GlueFittedShapeToGuides(CMVPlaceObject&, int, int, int, int, double, double) {

@@ -60,8 +60,11 @@ class CTextEditorView : public CMVViewExtension, public ITextEditView {
   // Enabled while a text is edited or a shape is selected.
   void OnUpdateEditText(CCmdUI* ui);
 
-  // A double click at a client point: a word of the edited text, else the
-  // text of the shape under the pointer (behaviour 1) with the caret at its end.
+  // A double click at a client point: a word (or a link) of the edited
+  // text, else the double-click behaviour of the shape under the pointer:
+  // its text edited with the caret at its end (1); the group opened (2),
+  // its table shown (3), the link under the pointer followed (4) or its
+  // action run (9) through the view's IShapeDoubleClickActions.
   void LeftButtonDoubleClick(POINT client);
   // A press at a client point inside the edited text: the caret goes there
   // and the mouse selects from it until the release. False outside it.

@@ -11,10 +11,12 @@
 #include "core/mv_command.h"
 #include "core/undo_manager.h"
 #include "model/geometry/geometry_section.h"
+#include "model/connectors/smart_connector.h"
 #include "model/geometry/mv_shape.h"
 #include "model/shapes/guide.h"
 #include "model/shapes/paint.h"
 #include "model/shapes/paint_owner.h"
+#include "model/text/text_object.h"
 #include "view/core/mavel_view.h"
 #include "view/tools/drag_out.h"
 #include "view/tools/mouse_operation.h"
@@ -30,6 +32,7 @@ namespace op = mv::mouse_op;
 constexpr double kPi = 3.1415926535;
 // Drag kinds of the placed object's protocol.
 constexpr int kKindMove = 0;
+constexpr int kKindTextMove = 1;
 constexpr int kKindBeginPoint = 2;
 constexpr int kKindEndPoint = 3;
 constexpr int kKindPin = 4;
@@ -220,6 +223,97 @@ void VerticesStep(CMavelView& view, const MVDPoint& delta) {
   strokes::RecalcAndRefresh(view);
 }
 
+// The object a text-block move drags: the pressed shape's text block,
+// or the shape itself when it has no block of its own.
+CMVPlaceObject* TextBlockTarget(CMavelView& view) {
+  CMVPlaceObject* pressed = view.m_hitStart.object;
+  CMVPaint* paint = pressed ? pressed->AsPaint() : nullptr;
+  CMVText* text = paint ? paint->GetTextBlockIfAny() : nullptr;
+  if (text != nullptr && static_cast<CMVPlaceObject*>(text) != pressed) return text;
+  return pressed;
+}
+
+void StartTextBlockMove(CMavelView& view) {
+  CMVPlaceObject* target = TextBlockTarget(view);
+  if (target != nullptr) {
+    view.RefreshObject(view.m_hitStart.object);
+    const int kind = target == view.m_hitStart.object ? kKindMove : kKindTextMove;
+    (void)target->BeginDrag(UndoOf(view), view.GetToolMode(), kind, mv::DragData{});
+  }
+  view.SetMouseOperation(op::kMoveTextBlock);
+}
+
+void TextBlockStep(CMavelView& view, const MVDPoint& delta) {
+  CMVPlaceObject* target = TextBlockTarget(view);
+  if (target != nullptr && target->GetDragKind() != -1) {
+    mv::DragData data;
+    data.offset = delta;
+    (void)target->Drag(view.GetToolMode(), data);
+    view.RefreshObject(view.m_hitStart.object);
+  }
+  strokes::RecalcAndRefresh(view);
+  if (auto* scroller = view.FindExtension<CViewScroller>()) scroller->ScheduleFinalFrame();
+}
+
+// The route handles an entry holds, as the smart connector's drag takes them.
+std::vector<mv::HandleHit> RouteHandlesOf(const SelectionEntry& entry, bool segments) {
+  std::vector<mv::HandleHit> handles;
+  for (const SubItemRecord& item : entry.subItems) {
+    const bool segment = item.flags == CMVSmartConnector::kHandleVerticalSegment ||
+                         item.flags == CMVSmartConnector::kHandleHorizontalSegment;
+    const bool point = (item.flags & CMVSmartConnector::kHandleRoutePoint) != 0 && !segment;
+    if (segments ? segment : point) handles.push_back(mv::HandleHit{item.flags, item.a});
+  }
+  return handles;
+}
+
+// Connector segments (a route point moved to the pointer) and route
+// segments (moved sideways by the steps): the pressed handle becomes the
+// pressed connector's handle item, taken out of the selection and added
+// again for a route segment; every entry holding such handles begins.
+void StartRouteDrag(CMavelView& view, bool segments) {
+  CMVPlaceObject* pressed = view.m_hitStart.object;
+  if (pressed != nullptr) {
+    if (segments && view.IsObjectSelected(pressed)) view.RemoveFromSelection(pressed);
+    if (!view.IsSubItemSelected(pressed, view.m_hitStart.handle)) {
+      if (!view.IsObjectSelected(pressed)) {
+        if (!segments) (void)view.DeselectAll();
+        view.AddEntry(pressed);
+      }
+      view.RefreshEntryHandles(pressed, view.m_hitStart.handle);
+    }
+  }
+  for (const SelectionEntry& entry : view.GetSelection()) {
+    auto* connector = dynamic_cast<CMVSmartConnector*>(Placed(entry));
+    if (connector == nullptr) continue;
+    std::vector<mv::HandleHit> handles = RouteHandlesOf(entry, segments);
+    if (handles.empty()) continue;
+    view.RefreshObject(connector);
+    connector->SetDraggedHandles(std::move(handles));
+    CMVPlaceObject& placed = *connector;
+    (void)placed.BeginDrag(UndoOf(view), view.GetToolMode(),
+                               segments ? CMVSmartConnector::kDragSegments : CMVSmartConnector::kDragRoutePoint,
+                               mv::DragData{});
+  }
+  view.SetMouseOperation(segments ? op::kDragRouteSegment : op::kDragConnectorSegment);
+}
+
+void RouteStep(CMavelView& view, bool segments, const MVDPoint& delta) {
+  const std::int32_t kind = segments ? CMVSmartConnector::kDragSegments : CMVSmartConnector::kDragRoutePoint;
+  for (const SelectionEntry& entry : view.GetSelection()) {
+    auto* connector = dynamic_cast<CMVSmartConnector*>(Placed(entry));
+    if (connector == nullptr || connector->GetDragKind() != kind) continue;
+    mv::DragData data;
+    // A segment moves by the step; a route point goes where the pointer is.
+    data.offset = segments ? delta : view.m_hitCurrent.snapped;
+    view.RefreshObject(connector);
+    CMVPlaceObject& placed = *connector;
+    (void)placed.Drag(view.GetToolMode(), data);
+    view.RefreshObject(connector);
+  }
+  strokes::RecalcAndRefresh(view);
+}
+
 void StartMove(CMavelView& view, int modifiers) {
   const POINT at = view.m_hitCurrent.device, press = view.m_hitStart.device;
   if (strokes::IsCtrl(modifiers) && (at.x != press.x || at.y != press.y)) CopySelectionForMove(view);
@@ -312,13 +406,22 @@ void StartRotate(CMavelView& view, int modifiers) {
 }
 
 void RotateStep(CMavelView& view, bool firstStep) {
+  CViewSnapping* snapping = FindViewSnapping(view);
+  CMVDocument* model = view.GetModel();
+  const bool snapsToObjects = snapping != nullptr && model != nullptr && view.IsSnapActive() &&
+                              (model->GetSnapFlags() & CMVDocument::kSnapObjects) != 0;
   for (SelectionEntry& entry : view.Selection()) {
     CMVPlaceObject* placed = Placed(entry);
     if (placed == nullptr || placed->GetDragKind() == -1) continue;
     const MVDPoint centre = view.m_wholeObjectRotation ? view.m_rotationCentre : placed->GetPinWorld();
     mv::DragData data;
     data.angle = RotationIncrement(view, centre, placed->GetAngle(), firstStep);
-    if (view.m_wholeObjectRotation) data.centre = &view.m_rotationCentre;
+    if (view.m_wholeObjectRotation) {
+      data.centre = &view.m_rotationCentre;
+    } else if (snapsToObjects) {
+      // Near another shape's angle the shape takes that angle.
+      (void)snapping->SnapRotationToObjects(data.angle);
+    }
     if (data.angle != 0) (void)placed->Drag(view.GetToolMode(), data);
   }
   strokes::RecalcAndRefresh(view);
@@ -427,6 +530,24 @@ bool RunEditDragStep(CMavelView& view, int modifiers, const MVDPoint& delta) {
     case op::kDragVertices:
       VerticesStep(view, delta);
       return true;
+    case op::kPressTextBlock:
+      StartTextBlockMove(view);
+      [[fallthrough]];
+    case op::kMoveTextBlock:
+      TextBlockStep(view, delta);
+      return true;
+    case op::kPressConnectorSegment:
+      StartRouteDrag(view, false);
+      [[fallthrough]];
+    case op::kDragConnectorSegment:
+      RouteStep(view, false, delta);
+      return true;
+    case op::kPressRouteSegment:
+      StartRouteDrag(view, true);
+      [[fallthrough]];
+    case op::kDragRouteSegment:
+      RouteStep(view, true, delta);
+      return true;
     case op::kPressSizingHandle:
       StartResize(view, modifiers);
       ResizeStep(view, modifiers, delta);
@@ -453,6 +574,13 @@ void EndControlPointDrags(CMavelView& view, CMVCommonObj* dropTarget, const mv::
     const std::vector<mv::PartSelection> parts = PartsOf(entry, CMVPaint::kPartControl);
     (void)paint->EndDrag(CMVPaint::kDragControls, &parts, dropTarget, dropHit, UndoOf(view));
   }
+}
+
+void EndTextBlockDrag(CMavelView& view) {
+  CMVPlaceObject* target = TextBlockTarget(view);
+  if (target == nullptr || target->GetDragKind() == -1) return;
+  (void)target->EndDrag(UndoOf(view), &view.GetTool());
+  view.RefreshObject(view.m_hitStart.object);
 }
 
 void EndConnectionPointDrags(CMavelView& view) {

@@ -1,6 +1,8 @@
-// The drag steps that edit the selection: moving it, dragging line ends,
-// the pin and control points, resizing by a sizing handle and rotating by
-// the rotation handle;
+// The drag steps that edit the selection: moving it, moving a shape's text
+// block (text-box tool), dragging line ends, the pin and control points,
+// connector segments and route segments of smart connectors, resizing by
+// a sizing handle and rotating by the rotation handle (taking another
+// shape's angle when snapping to objects is on);
 // and the selections a click and a rubber band make at the release.
 #pragma once
 
@@ -21,6 +23,8 @@ bool RunEditDragStep(CMavelView& view, int modifiers, const MVDPoint& delta);
 // Ends the control-point drags of the selection, gluing the points to the
 // drop target when one is given (a connection point or a guide).
 void EndControlPointDrags(CMavelView& view, CMVCommonObj* dropTarget, const mv::HandleHit& dropHit);
+// Ends the move of the pressed shape's text block (or of the shape).
+void EndTextBlockDrag(CMavelView& view);
 // Ends the connection-point drags of the selection.
 void EndConnectionPointDrags(CMavelView& view);
 
