@@ -659,6 +659,7 @@ bool CVisioXmlSerializer::BeginShape() {
     if (const auto base = master.holders.find(masterShape); base != master.holders.end())
       holder = base->second->Clone();
   }
+  m_shapeIsNew = !reused;
   if (reused) {
     if (m_masterId >= 0) NoteMasterShape(visioId, *reused);
     m_objectIds.Set(visioId, static_cast<std::int32_t>(reused->GetId()));
@@ -759,6 +760,12 @@ void CVisioXmlSerializer::ReadShapeAttributes() {
   record.lineStyle = ParseIntText(Attribute("Shape", "LineStyle"), -1);
   record.fillStyle = ParseIntText(Attribute("Shape", "FillStyle"), -1);
   record.textStyle = ParseIntText(Attribute("Shape", "TextStyle"), -1);
+  // A new object takes the document's current style when it is made; the
+  // styles the shape names then replace it group by group. A copy of a
+  // master keeps what the master gave it.
+  if (m_shapeIsNew)
+    for (int* id : {&record.lineStyle, &record.fillStyle, &record.textStyle})
+      if (*id < 0) *id = m_attachStyleId;
   const std::u16string* name = Attribute("Shape", "Name");
   if (!name) name = Attribute("Shape", "NameU");
   if (name) record.name = *name;

@@ -396,6 +396,8 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // master, until the master ends).
   std::unordered_map<int, std::unique_ptr<CVisioShape>> m_holders;
   std::map<int, VisioStyleRecord> m_styles;      // by Visio style id
+  int m_attachStyleId = -1;                      // style sheet of the document's current style, -1 none
+  bool m_shapeIsNew = false;                     // the shape being started was made, not copied from a master
   std::vector<std::unique_ptr<CMVStyle>> m_ownStyles;     // the reader's style list
   std::map<CMVProperty*, std::pair<int, int>> m_styleLinks;  // style cell -> (parent id, 210 + k)
   VisioStyleRecord* m_styleRecord = nullptr;     // the style sheet being read

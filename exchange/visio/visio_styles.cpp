@@ -189,4 +189,13 @@ void CVisioXmlSerializer::EndStyleSheets() {
   if (added) doc->OnStylesChanged();
   const int noStyle = doc->GetStyleIndex(u"No Style (Visio)");
   if (noStyle >= 0) doc->SetCurrentStyleIndex(noStyle);
+  // The style sheet behind the current style: what a new object takes when
+  // it is made, before the styles it names.
+  m_attachStyleId = -1;
+  const CMVStyle* current = doc->GetStyleAt(doc->GetCurrentStyleIndex());
+  for (const auto& [id, record] : m_styles)
+    if (current && record.style && record.style->GetName() == current->GetName()) {
+      m_attachStyleId = id;
+      break;
+    }
 }

@@ -976,9 +976,32 @@ TEST_F(VisioImportTest, ShapesFollowTheStyleSheetsTheyNameUnlessTheySetTheCell) 
   EXPECT_EQ(own->GetTextBlockIfAny()->GetCell(97, 0, 0)->GetByte(), 2);
   EXPECT_EQ(own->GetTextBlockIfAny()->GetCell(86, 0, 0)->GetInt(), 18);
 
-  // A shape naming no style keeps the program's defaults.
-  EXPECT_NE(plain->GetCell(45, 0, 0)->GetColor().GetGreen(), 255);
-  EXPECT_NE(plain->GetTextBlockIfAny()->GetCell(86, 0, 0)->GetInt(), 18);
+  // A shape naming no style takes, as every new object does, the document's
+  // current style, which the style sheets left at No Style (Visio): its
+  // text is centred in the middle like that of the styled shape.
+  EXPECT_EQ(plain->GetCell(45, 0, 0)->GetColor().GetGreen(), 255);
+  EXPECT_EQ(plain->GetTextBlockIfAny()->GetCell(86, 0, 0)->GetInt(), 18);
+  EXPECT_EQ(plain->GetTextBlockIfAny()->GetCell(97, 0, 0)->GetByte(), 1);
+  EXPECT_EQ(plain->GetTextBlockIfAny()->GetCell(33, 0, 0)->GetByte(), 1);
+}
+
+// Only a new object takes the current style: a copy of a master keeps the
+// cells its master gave it where it names no style of its own.
+TEST_F(VisioImportTest, InstancesNamingNoStyleKeepTheirMastersCells) {
+  const std::string xml = Drawing(
+      "<Shape ID='1' Master='2'><XForm><PinX>2</PinX><PinY>2</PinY></XForm></Shape>",
+      "<StyleSheets><StyleSheet ID='0' NameU='No Style'><Line><LineColor>#00FF00</LineColor></Line>"
+      "<Para IX='0'><HorzAlign>1</HorzAlign></Para></StyleSheet></StyleSheets>"
+      "<Masters><Master ID='2'><Shapes><Shape ID='5' Type='Shape'><XForm><Width>1</Width><Height>1</Height>"
+      "</XForm><Line><LineColor>#FF0000</LineColor></Line><Para IX='0'><HorzAlign>2</HorzAlign></Para>"
+      "<Text>M</Text></Shape></Shapes></Master></Masters>");
+  const auto result = ReadText(xml);
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  CMVPaint* instance = Shape(0, 0);
+  EXPECT_EQ(instance->GetCell(45, 0, 0)->GetColor().GetRed(), 255);
+  EXPECT_EQ(instance->GetCell(45, 0, 0)->GetColor().GetGreen(), 0);
+  ASSERT_NE(instance->GetTextBlockIfAny(), nullptr);
+  EXPECT_EQ(instance->GetTextBlockIfAny()->GetCell(97, 0, 0)->GetByte(), 2);
 }
 
 TEST_F(VisioImportTest, FontNumbersOfTheFileBecomeTheDocumentsFaces) {
