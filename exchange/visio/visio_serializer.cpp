@@ -1156,26 +1156,44 @@ void CVisioXmlSerializer::EndFill() {
   // colour here; styles settle theirs at the end of the style sheets.
   if (style) return;
   if (CMVPaint* owner = NamesStyleSheet() ? GetCellOwner(true) : nullptr) ApplyFillConditions(*owner);
-  const std::pair<int, int> kSolid[] = {{49, 50}, {52, 53}};
-  for (const auto& [patternNumber, foreground] : kSolid) {
-    CMVProperty* pattern = cellOf(patternNumber);
-    CMVProperty* fore = cellOf(foreground);
-    CMVProperty* back = cellOf(foreground + 1);
+  // The transparency goes with its colour: the foreground's is the one a
+  // solid fill shows.
+  struct Solid {
+    int pattern, foreground, foregroundAlpha;
+  };
+  constexpr Solid kSolid[] = {{49, 50, 160}, {52, 53, 162}};
+  for (const Solid& solid : kSolid) {
+    CMVProperty* pattern = cellOf(solid.pattern);
+    CMVProperty* fore = cellOf(solid.foreground);
+    CMVProperty* back = cellOf(solid.foreground + 1);
+    CMVPaint* owner = GetCellOwner(true);
+    CMVProperty* foreAlpha = owner ? owner->GetCell(solid.foregroundAlpha, 0, 0) : nullptr;
+    CMVProperty* backAlpha = owner ? owner->GetCell(solid.foregroundAlpha + 1, 0, 0) : nullptr;
     if (pattern && fore && back && pattern->GetInt() == 1) {
-      // Colours still following the style take its values now; both become
+      // Cells still following the style take its values now; all become
       // the shape's own.
-      CMVPaint* owner = GetCellOwner(true);
-      for (const auto& [cell, number] : {std::pair{fore, foreground}, std::pair{back, foreground + 1}}) {
-        if (!cell->HasFormula()) continue;
+      const std::pair<CMVProperty*, int> cells[] = {{fore, solid.foreground},
+                                                    {back, solid.foreground + 1},
+                                                    {foreAlpha, solid.foregroundAlpha},
+                                                    {backAlpha, solid.foregroundAlpha + 1}};
+      for (const auto& [cell, number] : cells) {
+        if (!cell || !cell->HasFormula()) continue;
         cell->Evaluate();
-        const MV_COLOR value = cell->GetColor();
+        const double value = cell->GetDouble();
+        const MV_COLOR colour = cell->GetColor();
         if (owner) static_cast<void>(owner->RemoveFormula(nullptr, cell, number));
-        cell->SetColor(value);
+        if (number == solid.foreground || number == solid.foreground + 1) cell->SetColor(colour);
+        else cell->SetDouble(value);
         cell->SetValid();
       }
       const MV_COLOR a = fore->GetColor(), b = back->GetColor();
       fore->SetColor(b);
       back->SetColor(a);
+      if (foreAlpha && backAlpha) {
+        const double alpha = foreAlpha->GetDouble();
+        foreAlpha->SetDouble(backAlpha->GetDouble());
+        backAlpha->SetDouble(alpha);
+      }
     }
   }
 }

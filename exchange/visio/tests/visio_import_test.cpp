@@ -24,6 +24,7 @@
 #include "model/connectors/mv_group.h"
 #include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
+#include "model/document/mv_style.h"
 #include "model/geometry/mv_segment.h"
 #include "model/geometry/mv_shape.h"
 #include "model/shapes/guide.h"
@@ -432,6 +433,33 @@ TEST_F(VisioImportTest, StyleSheetsInheritAndBecomeDocumentStyles) {
   // Solid fill: the fill colour takes the pattern colour.
   EXPECT_EQ(base->GetCell(218)->GetColor().GetRed(), 255);
   EXPECT_EQ(base->GetCell(218)->GetColor().GetGreen(), 0);
+}
+
+// A solid fill or shadow shows its foreground with the foreground's
+// transparency: the transparency moves with the colour into the cells the
+// solid fill is painted from, for a shape's own cells and a style's.
+TEST_F(VisioImportTest, ASolidFillKeepsItsForegroundsTransparency) {
+  const std::string fill =
+      "<Fill><FillForegnd>#FF0000</FillForegnd><FillBkgnd>#0000FF</FillBkgnd><FillPattern>1</FillPattern>"
+      "<FillForegndTrans>1</FillForegndTrans><FillBkgndTrans>0</FillBkgndTrans>"
+      "<ShdwForegnd>#00FF00</ShdwForegnd><ShdwBkgnd>#FFFFFF</ShdwBkgnd><ShdwPattern>1</ShdwPattern>"
+      "<ShdwForegndTrans>0.78</ShdwForegndTrans><ShdwBkgndTrans>0</ShdwBkgndTrans></Fill>";
+  const std::string box = "<XForm><Width>1</Width><Height>1</Height></XForm>";
+  const auto result = ReadText(Drawing("<Shape ID='1'>" + box + fill + "</Shape>",
+                                       "<StyleSheets><StyleSheet ID='5' NameU='Glass'>" + fill +
+                                           "</StyleSheet></StyleSheets>"));
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  CMVPaint* shape = Shape(0, 0);
+  EXPECT_EQ(shape->GetCell(51, 0, 0)->GetColor().GetRed(), 255);
+  EXPECT_DOUBLE_EQ(Cell(shape, 161), 100) << "the fill, painted red, is the red's: invisible";
+  EXPECT_EQ(shape->GetCell(54, 0, 0)->GetColor().GetGreen(), 255);
+  EXPECT_DOUBLE_EQ(Cell(shape, 163), 78) << "the shadow, painted green, is the green's";
+  const CMVStyle* glass = doc.FindStyle(u"Glass");
+  ASSERT_NE(glass, nullptr);
+  EXPECT_EQ(glass->GetCell(218)->GetColor().GetRed(), 255);
+  // A style holds the fill's transparencies (not the shadow's).
+  ASSERT_NE(glass->GetCell(245), nullptr);
+  EXPECT_DOUBLE_EQ(glass->GetCell(245)->GetDouble(), 100);
 }
 
 TEST_F(VisioImportTest, GroupMembersArePlacedInTheGroupAndGroupGeometryGoesToAnInnerShape) {
