@@ -446,6 +446,24 @@ void CVisioGeometry::Convert(CVisioXmlSerializer& reader) const {
   if (m_noFill) section.SetFilledValue(ParseBoolText(&*m_noFill, false) ? 0 : 1);
 }
 
+std::vector<std::pair<double, double>> CVisioGeometry::StraightPath() const {
+  std::vector<std::pair<double, double>> path;
+  const auto number = [](const CVisioSegment& row, CVisioSegment::Cell cell) {
+    return mv::visio::ReadDouble(row.CellText(cell)).value_or(0.0);
+  };
+  for (const auto& row : m_rows) {
+    if (!row || row->IsDeleted()) continue;
+    const VisioRowKind kind = row->Kind();
+    const bool straight = kind == VisioRowKind::kLineTo ||
+                          (kind == VisioRowKind::kArcTo && number(*row, CVisioSegment::kA) == 0.0);
+    if (kind == VisioRowKind::kMoveTo ? !path.empty() : !straight || path.empty()) return {};
+    path.emplace_back(number(*row, CVisioSegment::kX), number(*row, CVisioSegment::kY));
+  }
+  for (const auto& [x, y] : path)
+    if (!std::isfinite(x) || !std::isfinite(y)) return {};
+  return path.size() >= 2 ? path : std::vector<std::pair<double, double>>{};
+}
+
 std::unique_ptr<CVisioGeometry> CVisioGeometry::Clone() const {
   auto copy = std::make_unique<CVisioGeometry>();
   copy->m_deleted = m_deleted;
@@ -479,6 +497,16 @@ CVisioGeometry& CVisioShape::GetOrCreateSection(int index) {
     m_current = m_sections.back().get();
   }
   return *m_current;
+}
+
+std::vector<std::pair<double, double>> CVisioShape::StraightPath() const {
+  const CVisioGeometry* kept = nullptr;
+  for (const auto& section : m_sections) {
+    if (section->IsDeleted()) continue;
+    if (kept) return {};
+    kept = section.get();
+  }
+  return kept ? kept->StraightPath() : std::vector<std::pair<double, double>>{};
 }
 
 void CVisioShape::ApplyGeometry(CVisioXmlSerializer& reader) const {

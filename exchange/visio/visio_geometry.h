@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class CVisioXmlSerializer;
@@ -190,6 +191,9 @@ class CVisioGeometry {
   // Reads NoShow and NoFill; a section element without them clears them.
   void Read(const CVisioXmlSerializer& reader);
   void Convert(CVisioXmlSerializer& reader) const;
+  // The section's vertices in Visio units when it is one open path of
+  // straight pieces (a connector's route); empty otherwise.
+  std::vector<std::pair<double, double>> StraightPath() const;
   // A copy with copies of the rows; no current row.
   std::unique_ptr<CVisioGeometry> Clone() const;
 
@@ -220,6 +224,9 @@ class CVisioShape {
   // Replaces the target's geometry by the collected sections; nothing
   // without sections.
   void ApplyGeometry(CVisioXmlSerializer& reader) const;
+  // The path of the only section that is kept, when it is made of straight
+  // pieces; empty otherwise.
+  std::vector<std::pair<double, double>> StraightPath() const;
 
   std::vector<std::u16string>& FieldTexts() { return m_fieldTexts; }
   std::vector<FieldPosition>& FieldPositions() { return m_fieldPositions; }

@@ -125,6 +125,7 @@ void CVisioXmlSerializer::FinishImport(CMVProgressInterface*) {
   for (int i = 0; i < doc->GetPageCount(); ++i)
     indexes.push_back(std::make_unique<mv::NearbyConnectorIndex>(*doc->GetPageAt(i)));
   doc->RecalculateAll();
+  RestoreStoredRoutes();
 }
 
 CTagItem* CVisioXmlSerializer::StaticItem(const char* element) const {
@@ -604,11 +605,12 @@ bool CVisioXmlSerializer::BeginShape() {
   const std::u16string* masterText = Attribute("Shape", "Master");
   const std::u16string* masterShapeText = Attribute("Shape", "MasterShape");
   // A deleted shape is left out; a deleted sub-shape of an instance leaves
-  // the copy.
+  // the copy, when it is named where the member sits: the same master shape
+  // named at another level is another shape of the file.
   if (ParseBoolText(Attribute("Shape", "Del"), false)) {
     if (masterShapeText && !masterText && m_masterRef >= 0) {
       const int masterShape = ParseIntText(masterShapeText, -1);
-      if (CMVPaint* member = InstanceMember(masterShape)) {
+      if (CMVPaint* member = InstanceMember(masterShape); member && SameNesting(*member, *container)) {
         CMVMasterGroup* from = member->GetOwner() ? member->GetOwner()->AsMasterGroup() : nullptr;
         m_instanceMembers.erase(masterShape);
         if (from) static_cast<void>(doc->RemoveObjectFrom(*member, *from, nullptr));
@@ -657,6 +659,7 @@ bool CVisioXmlSerializer::BeginShape() {
     if (const auto base = master.holders.find(masterShape); base != master.holders.end())
       holder = base->second->Clone();
   }
+  m_shapeIsNew = !reused;
   if (reused) {
     if (m_masterId >= 0) NoteMasterShape(visioId, *reused);
     m_objectIds.Set(visioId, static_cast<std::int32_t>(reused->GetId()));
@@ -757,6 +760,12 @@ void CVisioXmlSerializer::ReadShapeAttributes() {
   record.lineStyle = ParseIntText(Attribute("Shape", "LineStyle"), -1);
   record.fillStyle = ParseIntText(Attribute("Shape", "FillStyle"), -1);
   record.textStyle = ParseIntText(Attribute("Shape", "TextStyle"), -1);
+  // A new object takes the document's current style when it is made; the
+  // styles the shape names then replace it group by group. A copy of a
+  // master keeps what the master gave it.
+  if (m_shapeIsNew)
+    for (int* id : {&record.lineStyle, &record.fillStyle, &record.textStyle})
+      if (*id < 0) *id = m_attachStyleId;
   const std::u16string* name = Attribute("Shape", "Name");
   if (!name) name = Attribute("Shape", "NameU");
   if (name) record.name = *name;
@@ -774,7 +783,87 @@ void CVisioXmlSerializer::EndShape() {
   if (!shape || m_records.empty()) return;
   const VisioShapeRecord& record = m_records.back();
   if (!record.name.empty()) static_cast<void>(shape->SetName(nullptr, record.name));
-  if (CVisioShape* holder = CurrentHolder()) holder->ApplyGeometry(*this);
+  if (CVisioShape* holder = CurrentHolder()) {
+    holder->ApplyGeometry(*this);
+    if (auto* connector = dynamic_cast<CMVSmartConnector*>(shape)) KeepStoredRoute(*connector, *holder);
+  }
+}
+
+namespace {
+
+// How far a stored route's end may lie from the connector's end and still
+// be that end: a fifth of a millimetre and a hundredth of the distance the
+// route spans, for the rounding of the file's numbers.
+bool SameEnd(const MVDPoint& routeEnd, const MVDPoint& end, double span) {
+  return std::hypot(routeEnd.x - end.x, routeEnd.y - end.y) <= 2.0 + 0.01 * span;
+}
+
+double Span(const std::vector<CMVRoutePoint>& route) {
+  return std::hypot(route.back().x - route.front().x, route.back().y - route.front().y);
+}
+
+// Puts route point `at` on `to`; its neighbour `next` moves along, across
+// the run between them, so a horizontal or vertical run stays one.
+void SnapRouteEnd(std::vector<CMVRoutePoint>& route, std::size_t at, std::size_t next, const MVDPoint& to) {
+  if (route.size() > 2) {
+    const std::int32_t run = route[std::max(at, next)].flags;  // a point's flags tell the run ending there
+    if (run & CMVRoutePoint::kHorizontal) route[next].y = to.y;
+    else if (run & CMVRoutePoint::kVertical) route[next].x = to.x;
+  }
+  route[at].x = to.x;
+  route[at].y = to.y;
+}
+
+}  // namespace
+
+void CVisioXmlSerializer::KeepStoredRoute(CMVSmartConnector& connector, const CVisioShape& holder) {
+  const std::vector<std::pair<double, double>> path = holder.StraightPath();
+  const CMVEndPointCells* ends = connector.GetEndPointCells();
+  if (path.empty() || !ends) return;
+  const MVDPoint begin{ends->beginX.GetDouble(), ends->beginY.GetDouble()};
+  const MVDPoint end{ends->endX.GetDouble(), ends->endY.GetDouble()};
+  // The path is in the connector's own frame, y up; laid from the begin
+  // point it needs no pin, which files written by other programs leave
+  // stale after moving the ends.
+  std::vector<CMVRoutePoint> route(path.size());
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    route[i].x = begin.x + ConvertLength(path[i].first - path.front().first);
+    route[i].y = begin.y - ConvertLength(path[i].second - path.front().second);
+    if (!std::isfinite(route[i].x) || !std::isfinite(route[i].y)) return;
+  }
+  if (!SameEnd({route.back().x, route.back().y}, end, Span(route))) return;
+  for (std::size_t i = 1; i < route.size(); ++i) {
+    const bool vertical = std::fabs(route[i].x - route[i - 1].x) < std::fabs(route[i].y - route[i - 1].y);
+    route[i].flags = vertical ? CMVRoutePoint::kVertical : CMVRoutePoint::kHorizontal;
+  }
+  route.front().flags = route[1].flags;
+  SnapRouteEnd(route, route.size() - 1, route.size() - 2, end);
+  connector.SetRoute(route);
+  if (m_masterId < 0) m_storedRoutes.emplace_back(connector.GetObjectIdValue(), std::move(route));
+}
+
+void CVisioXmlSerializer::RestoreStoredRoutes() {
+  CMVDocument* doc = GetDocument();
+  std::vector<CMVSmartConnector*> restored;
+  for (auto& [id, route] : m_storedRoutes) {
+    auto* connector = doc ? dynamic_cast<CMVSmartConnector*>(doc->FindShapeById(static_cast<std::int32_t>(id))) : nullptr;
+    const CMVEndPointCells* ends = connector ? connector->GetEndPointCells() : nullptr;
+    if (!ends || route.size() < 2) continue;
+    const MVDPoint begin{ends->beginX.GetDouble(), ends->beginY.GetDouble()};
+    const MVDPoint end{ends->endX.GetDouble(), ends->endY.GetDouble()};
+    const double span = Span(route);
+    // An end the glue moved away asks for a new route.
+    if (!SameEnd({route.front().x, route.front().y}, begin, span) ||
+        !SameEnd({route.back().x, route.back().y}, end, span))
+      continue;
+    SnapRouteEnd(route, 0, 1, begin);
+    SnapRouteEnd(route, route.size() - 1, route.size() - 2, end);
+    connector->ClearLineJumps();
+    connector->SetRoute(std::move(route));
+    restored.push_back(connector);
+  }
+  m_storedRoutes.clear();
+  for (CMVSmartConnector* connector : restored) connector->UpdateLineJumps();
 }
 
 void CVisioXmlSerializer::ShapeFinished() {
@@ -1067,26 +1156,44 @@ void CVisioXmlSerializer::EndFill() {
   // colour here; styles settle theirs at the end of the style sheets.
   if (style) return;
   if (CMVPaint* owner = NamesStyleSheet() ? GetCellOwner(true) : nullptr) ApplyFillConditions(*owner);
-  const std::pair<int, int> kSolid[] = {{49, 50}, {52, 53}};
-  for (const auto& [patternNumber, foreground] : kSolid) {
-    CMVProperty* pattern = cellOf(patternNumber);
-    CMVProperty* fore = cellOf(foreground);
-    CMVProperty* back = cellOf(foreground + 1);
+  // The transparency goes with its colour: the foreground's is the one a
+  // solid fill shows.
+  struct Solid {
+    int pattern, foreground, foregroundAlpha;
+  };
+  constexpr Solid kSolid[] = {{49, 50, 160}, {52, 53, 162}};
+  for (const Solid& solid : kSolid) {
+    CMVProperty* pattern = cellOf(solid.pattern);
+    CMVProperty* fore = cellOf(solid.foreground);
+    CMVProperty* back = cellOf(solid.foreground + 1);
+    CMVPaint* owner = GetCellOwner(true);
+    CMVProperty* foreAlpha = owner ? owner->GetCell(solid.foregroundAlpha, 0, 0) : nullptr;
+    CMVProperty* backAlpha = owner ? owner->GetCell(solid.foregroundAlpha + 1, 0, 0) : nullptr;
     if (pattern && fore && back && pattern->GetInt() == 1) {
-      // Colours still following the style take its values now; both become
+      // Cells still following the style take its values now; all become
       // the shape's own.
-      CMVPaint* owner = GetCellOwner(true);
-      for (const auto& [cell, number] : {std::pair{fore, foreground}, std::pair{back, foreground + 1}}) {
-        if (!cell->HasFormula()) continue;
+      const std::pair<CMVProperty*, int> cells[] = {{fore, solid.foreground},
+                                                    {back, solid.foreground + 1},
+                                                    {foreAlpha, solid.foregroundAlpha},
+                                                    {backAlpha, solid.foregroundAlpha + 1}};
+      for (const auto& [cell, number] : cells) {
+        if (!cell || !cell->HasFormula()) continue;
         cell->Evaluate();
-        const MV_COLOR value = cell->GetColor();
+        const double value = cell->GetDouble();
+        const MV_COLOR colour = cell->GetColor();
         if (owner) static_cast<void>(owner->RemoveFormula(nullptr, cell, number));
-        cell->SetColor(value);
+        if (number == solid.foreground || number == solid.foreground + 1) cell->SetColor(colour);
+        else cell->SetDouble(value);
         cell->SetValid();
       }
       const MV_COLOR a = fore->GetColor(), b = back->GetColor();
       fore->SetColor(b);
       back->SetColor(a);
+      if (foreAlpha && backAlpha) {
+        const double alpha = foreAlpha->GetDouble();
+        foreAlpha->SetDouble(backAlpha->GetDouble());
+        backAlpha->SetDouble(alpha);
+      }
     }
   }
 }
@@ -1307,6 +1414,7 @@ void CVisioXmlSerializer::EndText(const char* element) {
                              " copied characters left out; the fields keep their own text");
         m_fieldsWarned = true;
         textCell->AppendText(fieldText);
+        if (m_archive) m_archive->MarkTextStarted(textCell);
         return;
       }
       m_fieldCopies += value.size();
@@ -1315,6 +1423,8 @@ void CVisioXmlSerializer::EndText(const char* element) {
       holder->FieldPositions().push_back({index, start, start + static_cast<int>(fieldText.size())});
     }
     textCell->AppendText(fieldText);
+    // The Text element's own characters after the field follow it.
+    if (m_archive) m_archive->MarkTextStarted(textCell);
     return;
   }
   if (name != "Text") return;

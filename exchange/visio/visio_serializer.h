@@ -20,6 +20,7 @@
 
 #include "core/util/pointer_map.h"
 #include "exchange/visio/visio_id_map.h"
+#include "model/connectors/route_point.h"
 #include "fileformat/xml/xml_serializer.h"
 
 class CMVGroup;
@@ -31,6 +32,7 @@ class CMVPage;
 class CMVPaint;
 class CMVParaProps;
 class CMVProperty;
+class CMVSmartConnector;
 class CMVSIOwner;
 class CMVText;
 class CNewParamCell;
@@ -339,6 +341,12 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // every page has been read.
   void ResolvePageLinks();
   void VerifyPlacementFormulas(CMVPaint& shape);
+  // A connector's route as the file draws it, kept when its ends are where
+  // the file has them.
+  void KeepStoredRoute(CMVSmartConnector& connector, const CVisioShape& holder);
+  // After the glue is evaluated: each kept route whose ends stayed put is
+  // shown again in place of the one the router made.
+  void RestoreStoredRoutes();
   void SettleTextFrame(CMVText& text);
   // A formula of `cell` that no longer gives the value the file gave goes.
   void VerifyCellFormula(CMVPaint& shape, CMVProperty& cell, int number);
@@ -388,6 +396,8 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // master, until the master ends).
   std::unordered_map<int, std::unique_ptr<CVisioShape>> m_holders;
   std::map<int, VisioStyleRecord> m_styles;      // by Visio style id
+  int m_attachStyleId = -1;                      // style sheet of the document's current style, -1 none
+  bool m_shapeIsNew = false;                     // the shape being started was made, not copied from a master
   std::vector<std::unique_ptr<CMVStyle>> m_ownStyles;     // the reader's style list
   std::map<CMVProperty*, std::pair<int, int>> m_styleLinks;  // style cell -> (parent id, 210 + k)
   VisioStyleRecord* m_styleRecord = nullptr;     // the style sheet being read
@@ -428,4 +438,6 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   std::uint64_t m_fieldCopies = 0;               // characters of field values put into texts
   bool m_fieldsWarned = false;
   std::vector<std::pair<std::int32_t, std::u16string>> m_pageLinks;  // hyperlink id, page name
+  // Page connectors' routes as the file stores them, by object id.
+  std::vector<std::pair<std::uint32_t, std::vector<CMVRoutePoint>>> m_storedRoutes;
 };

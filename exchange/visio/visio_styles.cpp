@@ -174,8 +174,15 @@ void CVisioXmlSerializer::EndStyleSheets() {
     enable(record.enableText, kFlagsText);
     // Solid colours: Visio paints a solid fill with its pattern colour.
     style->SetIncludes(0xFF);
-    if (style->GetCell(216)->GetInt() == 1) style->GetCell(218)->CopyFrom(*style->GetCell(217));
-    if (style->GetCell(219)->GetInt() == 1) style->GetCell(221)->CopyFrom(*style->GetCell(220));
+    // The transparency goes with the colour.
+    if (style->GetCell(216)->GetInt() == 1) {
+      style->GetCell(218)->CopyFrom(*style->GetCell(217));
+      if (style->GetCell(245) && style->GetCell(244)) style->GetCell(245)->CopyFrom(*style->GetCell(244));
+    }
+    if (style->GetCell(219)->GetInt() == 1) {
+      style->GetCell(221)->CopyFrom(*style->GetCell(220));
+      if (style->GetCell(247) && style->GetCell(246)) style->GetCell(247)->CopyFrom(*style->GetCell(246));
+    }
     style->SetIncludes(flags);
   }
   CMVDocument* doc = GetDocument();
@@ -189,4 +196,13 @@ void CVisioXmlSerializer::EndStyleSheets() {
   if (added) doc->OnStylesChanged();
   const int noStyle = doc->GetStyleIndex(u"No Style (Visio)");
   if (noStyle >= 0) doc->SetCurrentStyleIndex(noStyle);
+  // The style sheet behind the current style: what a new object takes when
+  // it is made, before the styles it names.
+  m_attachStyleId = -1;
+  const CMVStyle* current = doc->GetStyleAt(doc->GetCurrentStyleIndex());
+  for (const auto& [id, record] : m_styles)
+    if (current && record.style && record.style->GetName() == current->GetName()) {
+      m_attachStyleId = id;
+      break;
+    }
 }

@@ -272,6 +272,15 @@ void CNewXmlArch::OnCharacters(const char* text, int length) {
   AppendDecoded(cell->MutableText(), std::string_view(text, static_cast<std::size_t>(length)));
 }
 
+void CNewXmlArch::MarkTextStarted(const CNewParamCell* cell) {
+  for (auto it = m_open.rbegin(); it != m_open.rend(); ++it) {
+    if (it->item && it->item->GetCell() == cell) {
+      it->textStarted = true;
+      return;
+    }
+  }
+}
+
 void CNewXmlArch::OnParserError(const char* text) { m_parserMessages.push_back({GetLine(), text}); }
 
 void CNewXmlArch::OnParserFatalError(const char* text) { m_parserMessages.push_back({GetLine(), text}); }

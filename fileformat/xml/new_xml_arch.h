@@ -87,6 +87,10 @@ class CNewXmlArch : private CSAXInterface {
   void Terminate();
   // The element's current cell, or null.
   CNewParamCell* GetElementCell(std::string_view element) const;
+  // A handler that has put text into the cell of an open element (a child
+  // standing in its parent's text) marks that text begun: the element's own
+  // text then follows it instead of replacing it as it replaces a default.
+  void MarkTextStarted(const CNewParamCell* cell);
   // Drops the element's cell and, while the element is open, skips the rest
   // of its subtree (its end handler does not run).
   void SkipElement(std::string_view element);

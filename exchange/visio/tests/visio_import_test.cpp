@@ -22,7 +22,9 @@
 #include "fileformat/binary/tests/reader_services.h"
 #include "model/connectors/connector.h"
 #include "model/connectors/mv_group.h"
+#include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
+#include "model/document/mv_style.h"
 #include "model/geometry/mv_segment.h"
 #include "model/geometry/mv_shape.h"
 #include "model/shapes/guide.h"
@@ -255,6 +257,94 @@ TEST_F(VisioImportTest, ConnectsGlueTheConnectorEnds) {
   EXPECT_NEAR(Cell(connector, 11), 2540 - 1270, 1e-6);
 }
 
+// A connector keeps the route its file draws while its ends stay where the
+// file puts them, also when its rows come from its master and the instance
+// deletes one; an end the glue moves elsewhere routes anew.
+TEST_F(VisioImportTest, ConnectorsKeepTheRouteTheFileStoresWhileTheirEndsStay) {
+  // Boxes of 1 in around (1.5, 5) and (6.5, y); each has a connection point
+  // in the middle of the side facing the other.
+  const auto box = [](int id, double y, const char* pointX) {
+    return "<Shape ID='" + std::to_string(id) + "'><XForm><PinX>" + (id == 1 ? "1.5" : "6.5") + "</PinX><PinY>" +
+           std::to_string(y) + "</PinY><Width>1</Width><Height>1</Height><LocPinX>0.5</LocPinX><LocPinY>0.5</LocPinY>"
+           "</XForm><Connection IX='0'><X>" + pointX +
+           "</X><Y>0.5</Y></Connection></Shape>";
+  };
+  // From (2, 5) right to x 3, down to y 3, right to (6, 3): the file's
+  // pin is stale, as other programs leave it after moving the ends.
+  const auto ends = [](int endY) {
+    return "<XForm><PinX>9</PinX><PinY>9</PinY><Width>4</Width><Height>-2</Height><LocPinX>2</LocPinX>"
+           "<LocPinY>-1</LocPinY></XForm><XForm1D><BeginX>2</BeginX><BeginY>5</BeginY><EndX>6</EndX><EndY>" +
+           std::to_string(endY) + "</EndY></XForm1D>";
+  };
+  const std::string route =
+      "<Geom IX='0'><MoveTo IX='1'><X>0</X><Y>0</Y></MoveTo><LineTo IX='2'><X>1</X><Y>0</Y></LineTo>"
+      "<LineTo IX='3'><X>1</X><Y>-2</Y></LineTo><LineTo IX='4'><X>4</X><Y>-2</Y></LineTo></Geom>";
+  const std::string glue =
+      "<Connects><Connect FromSheet='2' FromCell='BeginX' ToSheet='1' ToCell='Connections.X1'/>"
+      "<Connect FromSheet='2' FromCell='EndX' ToSheet='3' ToCell='Connections.X1'/></Connects>";
+  const auto drawing = [&](double endBoxY, const std::string& connector, const std::string& masters) {
+    std::string xml = Drawing(box(1, 5, "1") + connector + box(3, endBoxY, "0"), masters);
+    xml.insert(xml.find("</Page>"), glue);
+    return xml;
+  };
+  // The master's connector runs right, down, right; the instance moves the
+  // second vertex along (its Y stays the master's), deletes the third row
+  // and ends level with the begin.
+  const std::string master =
+      "<Masters><Master ID='3' NameU='Dynamic connector'><Shapes><Shape ID='5' Type='Shape' "
+      "NameU='Dynamic connector'><XForm1D><BeginX>1</BeginX><BeginY>2</BeginY><EndX>2</EndX><EndY>1</EndY>"
+      "</XForm1D><Geom IX='0'><MoveTo IX='1'><X>0</X><Y>0</Y></MoveTo><LineTo IX='2'><X>2</X><Y>0</Y></LineTo>"
+      "<LineTo IX='3'><X>2</X><Y>-1</Y></LineTo><LineTo IX='4'><X>3</X><Y>-1</Y></LineTo></Geom></Shape>"
+      "</Shapes></Master></Masters>";
+  const std::string instanceRows =
+      "<Geom IX='0'><LineTo IX='2'><X>1</X></LineTo><LineTo IX='3' Del='1'/><LineTo IX='4'><X>4</X><Y>0</Y>"
+      "</LineTo></Geom>";
+  // Page y is 10 in less the file's y.
+  const std::vector<MVDPoint> stored{{508, 1270}, {762, 1270}, {762, 1778}, {1524, 1778}};
+  const std::vector<MVDPoint> straightAcross{{508, 1270}, {762, 1270}, {1524, 1270}};
+  struct Case {
+    const char* label;
+    std::string xml;
+    std::optional<std::vector<MVDPoint>> route;  // empty: routed anew
+  };
+  const Case kCases[] = {
+      {"own rows", drawing(3, "<Shape ID='2' NameU='Dynamic connector' Type='Shape'>" + ends(3) + route + "</Shape>", ""),
+       stored},
+      {"rows of the master, changed and deleted by the instance",
+       drawing(5, "<Shape ID='2' Master='3' Type='Shape'>" + ends(5) + instanceRows + "</Shape>", master),
+       straightAcross},
+      {"end box elsewhere than the stored end",
+       drawing(7, "<Shape ID='2' NameU='Dynamic connector' Type='Shape'>" + ends(3) + route + "</Shape>", ""),
+       std::nullopt},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    CMVDocument fresh;
+    static_cast<void>(fresh.AddPage(u"Page-1"));
+    const auto result = mv::ImportVisioMemory(c.xml.data(), c.xml.size(), fresh);
+    ASSERT_TRUE(result.ok()) << result.error().message;
+    ASSERT_EQ(fresh.GetPageAt(0)->GetPaintCount(), 3);
+    auto* connector = dynamic_cast<CMVSmartConnector*>(fresh.GetPageAt(0)->GetPaintAt(1));
+    ASSERT_NE(connector, nullptr);
+    const std::vector<CMVRoutePoint>& got = connector->GetRoute();
+    ASSERT_GE(got.size(), 2u);
+    if (!c.route) {
+      // The end follows the glue to the box at y 7 in, and the route (in
+      // whichever direction the router lays it) reaches it.
+      EXPECT_NEAR(Cell(connector, 13), 2540 - 7 * 254, 1e-6);
+      const auto reaches = [](const CMVRoutePoint& p) { return std::hypot(p.x - 1524, p.y - 762) < 1e-6; };
+      EXPECT_TRUE(reaches(got.front()) || reaches(got.back()));
+      continue;
+    }
+    ASSERT_EQ(got.size(), c.route->size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_NEAR(got[i].x, (*c.route)[i].x, 1e-6);
+      EXPECT_NEAR(got[i].y, (*c.route)[i].y, 1e-6);
+    }
+  }
+}
+
 TEST_F(VisioImportTest, GeometryRowsConvertArcsEllipsesAndPolylines) {
   const auto result = ReadText(Drawing(
       "<Shape ID='1'><XForm><PinX>5</PinX><PinY>5</PinY><Width>2</Width><Height>1</Height></XForm>"
@@ -343,6 +433,33 @@ TEST_F(VisioImportTest, StyleSheetsInheritAndBecomeDocumentStyles) {
   // Solid fill: the fill colour takes the pattern colour.
   EXPECT_EQ(base->GetCell(218)->GetColor().GetRed(), 255);
   EXPECT_EQ(base->GetCell(218)->GetColor().GetGreen(), 0);
+}
+
+// A solid fill or shadow shows its foreground with the foreground's
+// transparency: the transparency moves with the colour into the cells the
+// solid fill is painted from, for a shape's own cells and a style's.
+TEST_F(VisioImportTest, ASolidFillKeepsItsForegroundsTransparency) {
+  const std::string fill =
+      "<Fill><FillForegnd>#FF0000</FillForegnd><FillBkgnd>#0000FF</FillBkgnd><FillPattern>1</FillPattern>"
+      "<FillForegndTrans>1</FillForegndTrans><FillBkgndTrans>0</FillBkgndTrans>"
+      "<ShdwForegnd>#00FF00</ShdwForegnd><ShdwBkgnd>#FFFFFF</ShdwBkgnd><ShdwPattern>1</ShdwPattern>"
+      "<ShdwForegndTrans>0.78</ShdwForegndTrans><ShdwBkgndTrans>0</ShdwBkgndTrans></Fill>";
+  const std::string box = "<XForm><Width>1</Width><Height>1</Height></XForm>";
+  const auto result = ReadText(Drawing("<Shape ID='1'>" + box + fill + "</Shape>",
+                                       "<StyleSheets><StyleSheet ID='5' NameU='Glass'>" + fill +
+                                           "</StyleSheet></StyleSheets>"));
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  CMVPaint* shape = Shape(0, 0);
+  EXPECT_EQ(shape->GetCell(51, 0, 0)->GetColor().GetRed(), 255);
+  EXPECT_DOUBLE_EQ(Cell(shape, 161), 100) << "the fill, painted red, is the red's: invisible";
+  EXPECT_EQ(shape->GetCell(54, 0, 0)->GetColor().GetGreen(), 255);
+  EXPECT_DOUBLE_EQ(Cell(shape, 163), 78) << "the shadow, painted green, is the green's";
+  const CMVStyle* glass = doc.FindStyle(u"Glass");
+  ASSERT_NE(glass, nullptr);
+  EXPECT_EQ(glass->GetCell(218)->GetColor().GetRed(), 255);
+  // A style holds the fill's transparencies (not the shadow's).
+  ASSERT_NE(glass->GetCell(245), nullptr);
+  EXPECT_DOUBLE_EQ(glass->GetCell(245)->GetDouble(), 100);
 }
 
 TEST_F(VisioImportTest, GroupMembersArePlacedInTheGroupAndGroupGeometryGoesToAnInnerShape) {
@@ -441,6 +558,35 @@ TEST_F(VisioImportTest, LayersAndTextFieldsAreRead) {
   // A known field puts its value in the text; an unknown one keeps its own.
   ASSERT_NE(Shape(0, 0)->GetTextBlockIfAny(), nullptr);
   EXPECT_EQ(Shape(0, 0)->GetTextBlockIfAny()->GetString(), u"Door 42 and own");
+}
+
+// A text that opens with a field keeps the field when the Text element's
+// own characters follow it (a date label's text is often just a field and a
+// line feed).
+TEST_F(VisioImportTest, TextAfterALeadingFieldFollowsTheField) {
+  struct Case {
+    const char* text;
+    const char16_t* expected;
+  };
+  const Case kCases[] = {
+      {"<fld IX='0'>5/1/2015</fld>\n", u"42125"},
+      {"<cp IX='0'/><fld IX='0'>5/1/2015</fld>\n", u"42125"},
+      {"<fld IX='0'>x</fld> b<fld IX='1'>own</fld>c", u"42125 bownc"},
+      {"a<fld IX='0'>x</fld>b", u"a42125b"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    CMVDocument fresh;
+    static_cast<void>(fresh.AddPage(u"Page-1"));
+    const std::string xml = Drawing(
+        "<Shape ID='1'><XForm><Width>1</Width><Height>1</Height></XForm><Field IX='0'><Value>42125</Value>"
+        "<Format>{{M/d/yyyy}}</Format><Type>5</Type></Field><Text>" + std::string(c.text) + "</Text></Shape>");
+    const auto result = mv::ImportVisioMemory(xml.data(), xml.size(), fresh);
+    ASSERT_TRUE(result.ok()) << result.error().message;
+    CMVText* text = fresh.GetPageAt(0)->GetPaintAt(0)->GetTextBlockIfAny();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetString(), c.expected);
+  }
 }
 
 TEST_F(VisioImportTest, DamagedAndHostileFilesAreRefusedOrReadSafely) {
@@ -858,9 +1004,32 @@ TEST_F(VisioImportTest, ShapesFollowTheStyleSheetsTheyNameUnlessTheySetTheCell) 
   EXPECT_EQ(own->GetTextBlockIfAny()->GetCell(97, 0, 0)->GetByte(), 2);
   EXPECT_EQ(own->GetTextBlockIfAny()->GetCell(86, 0, 0)->GetInt(), 18);
 
-  // A shape naming no style keeps the program's defaults.
-  EXPECT_NE(plain->GetCell(45, 0, 0)->GetColor().GetGreen(), 255);
-  EXPECT_NE(plain->GetTextBlockIfAny()->GetCell(86, 0, 0)->GetInt(), 18);
+  // A shape naming no style takes, as every new object does, the document's
+  // current style, which the style sheets left at No Style (Visio): its
+  // text is centred in the middle like that of the styled shape.
+  EXPECT_EQ(plain->GetCell(45, 0, 0)->GetColor().GetGreen(), 255);
+  EXPECT_EQ(plain->GetTextBlockIfAny()->GetCell(86, 0, 0)->GetInt(), 18);
+  EXPECT_EQ(plain->GetTextBlockIfAny()->GetCell(97, 0, 0)->GetByte(), 1);
+  EXPECT_EQ(plain->GetTextBlockIfAny()->GetCell(33, 0, 0)->GetByte(), 1);
+}
+
+// Only a new object takes the current style: a copy of a master keeps the
+// cells its master gave it where it names no style of its own.
+TEST_F(VisioImportTest, InstancesNamingNoStyleKeepTheirMastersCells) {
+  const std::string xml = Drawing(
+      "<Shape ID='1' Master='2'><XForm><PinX>2</PinX><PinY>2</PinY></XForm></Shape>",
+      "<StyleSheets><StyleSheet ID='0' NameU='No Style'><Line><LineColor>#00FF00</LineColor></Line>"
+      "<Para IX='0'><HorzAlign>1</HorzAlign></Para></StyleSheet></StyleSheets>"
+      "<Masters><Master ID='2'><Shapes><Shape ID='5' Type='Shape'><XForm><Width>1</Width><Height>1</Height>"
+      "</XForm><Line><LineColor>#FF0000</LineColor></Line><Para IX='0'><HorzAlign>2</HorzAlign></Para>"
+      "<Text>M</Text></Shape></Shapes></Master></Masters>");
+  const auto result = ReadText(xml);
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  CMVPaint* instance = Shape(0, 0);
+  EXPECT_EQ(instance->GetCell(45, 0, 0)->GetColor().GetRed(), 255);
+  EXPECT_EQ(instance->GetCell(45, 0, 0)->GetColor().GetGreen(), 0);
+  ASSERT_NE(instance->GetTextBlockIfAny(), nullptr);
+  EXPECT_EQ(instance->GetTextBlockIfAny()->GetCell(97, 0, 0)->GetByte(), 2);
 }
 
 TEST_F(VisioImportTest, FontNumbersOfTheFileBecomeTheDocumentsFaces) {

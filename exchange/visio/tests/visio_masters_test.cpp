@@ -156,6 +156,34 @@ TEST_F(VisioMastersTest, ASubShapeOutsideItsMastersNestingIsLeftOut) {
   ASSERT_EQ(doc.GetPageAt(0)->GetPaintCount(), 1);
 }
 
+TEST_F(VisioMastersTest, ADeletedSubShapeNamedOutsideItsNestingDeletesNothing) {
+  // Master shape 7 sits in group 6; the page names it twice: inside the
+  // copy of group 6 with its own text, and deleted at the instance's top
+  // level, where no copy of it sits. Only a member at the named place goes.
+  const std::string box =
+      "<XForm><PinX>0.5</PinX><PinY>0.5</PinY><Width>1</Width><Height>1</Height></XForm>";
+  const mv::VisioImportReport report = ReadText(
+      "<VisioDocument><Masters><Master ID='0' NameU='Nest'><Shapes><Shape ID='5' Type='Group'>" + box +
+      "<Shapes><Shape ID='6' Type='Group'>" + box + "<Shapes><Shape ID='7' Type='Shape'>" + box +
+      "<Text>in</Text></Shape><Shape ID='8' Type='Shape'>" + box +
+      "<Text>gone</Text></Shape></Shapes></Shape></Shapes></Shape></Shapes></Master></Masters>"
+      "<Pages><Page ID='0'><Shapes><Shape ID='1' Type='Group' Master='0'><Shapes>"
+      "<Shape ID='2' MasterShape='6'><Shapes><Shape ID='3' MasterShape='7'><Text>kept</Text></Shape>"
+      "<Shape ID='4' MasterShape='8' Del='1'/></Shapes></Shape>"
+      "<Shape ID='9223372036854775807' MasterShape='7' Del='1'/></Shapes></Shape></Shapes></Page></Pages>"
+      "</VisioDocument>");
+  EXPECT_EQ(report.messages, "");
+  ASSERT_EQ(doc.GetPageAt(0)->GetPaintCount(), 1);
+  CMVGroup* instance = doc.GetPageAt(0)->GetPaintAt(0)->AsGroup();
+  ASSERT_NE(instance, nullptr);
+  ASSERT_EQ(instance->GetPaintCount(), 1);
+  CMVGroup* inner = instance->GetPaintAt(0)->AsGroup();
+  ASSERT_NE(inner, nullptr);
+  // Shape 8, deleted where it sits, went; shape 7 stayed with its text.
+  ASSERT_EQ(inner->GetPaintCount(), 1);
+  EXPECT_EQ(TextOf(*inner->GetPaintAt(0)), u"kept");
+}
+
 TEST_F(VisioMastersTest, InstancesTakeTheirMastersSplineGeometryOrTheirOwn) {
   // The copy of the master's shape is given the geometry the file names:
   // the master's for the instance without rows of its own, its own
