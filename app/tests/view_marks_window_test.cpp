@@ -17,6 +17,7 @@
 #include "app/tests/one_paper_printer.h"
 #include "app/tests/start_without_gallery.h"
 #include "docwindows/mavel_doc.h"
+#include "model/document/doc_props.h"
 #include "model/document/mv_page.h"
 #include "model/shapes/paint.h"
 #include "panels/panel_commands.h"
@@ -30,8 +31,6 @@
 #include "platform/user/headless.h"
 #include "view/commands/editing_command_ids.h"
 #include "view/core/mavel_view.h"
-#include "view/printing/print_layout.h"
-#include <cstdio>
 
 namespace {
 
@@ -57,7 +56,7 @@ class ViewMarksWindow : public ::testing::Test {
     fs::create_directories(m_dir / "data");
     ::setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
     mv::SetMessageBoxAnswerer([](const mv::MessageBoxRequest&) { return IDOK; });
-    // An A5 sheet: an A4 page is tiled over several.
+    // A printer of A5 sheets.
     mv::SetPrintProvider(
         std::make_unique<mv::apptest::OnePaperPrinter>(u"Small", mv::PaperInfo{DMPAPER_A5, u"A5", 1480, 2100}));
   }
@@ -239,10 +238,13 @@ TEST_F(ViewMarksWindow, PageBreaksMarkTheSheetsOfTheTiledPage) {
   if (HasFatalFailure()) return;
   Click(ScreenAt(300, 2400));
   ASSERT_TRUE(m_view->GetSelection().empty());
+  // The drawing prints on A5 paper, smaller than its page.
+  CMVDocProps& props = m_view->GetModel()->GetDocProps();
+  props.PaperWidth = 1480;
+  props.PaperHeight = 2100;
   Command(mv::cmd::kShowPageBreaks);
   ASSERT_NE(m_view->GetDrawing()->GetDisplayFlags() & mv::kViewPageBreaks, 0u) << "the command ticks";
   const std::vector<MVDRect> sheets = m_view->GetSheetTiles();
-  { MVPrintLayout& l = mv::GetPrintLayout(*m_view->GetDrawing()); std::fprintf(stderr, "DBG printer %d across %d down %d sheets %u page %d %d\n", l.HasPrinter(), l.GetAcross(), l.GetDown(), l.GetSheetCount(), l.GetPageSize().cx, l.GetPageSize().cy); }
   ASSERT_GE(sheets.size(), 4u) << "an A4 page over A5 sheets";
   // Along the inner edge of the first sheet's printable area, inside the page.
   const MVDRect& first = sheets[1];

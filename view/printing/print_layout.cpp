@@ -98,6 +98,7 @@ void MVPrintLayout::Recalculate() {
   if (m_paperWidth == 0 || m_paperHeight == 0) return;
   LockPrinterHandles();
   const SIZE paper = GetPaperSize();
+
   if (paper.cx > 0 && paper.cy > 0) {
     SyncPaperAndOrientation();
     ComputeResolution();
