@@ -265,22 +265,38 @@ TEST_F(ViewMarksWindow, PageBreaksMarkTheSheetsOfTheTiledPage) {
 }
 
 // After drawing, the docked panels show their own pixels: the view paints
-// nothing outside its window.
+// nothing outside the part of its window that shows.
 TEST_F(ViewMarksWindow, DrawingLeavesTheDockedPanelsAlone) {
   Start();
   if (HasFatalFailure()) return;
-  Drag(ScreenAt(1600, 600), ScreenAt(2400, 1000));  // moves the rectangle over several steps
+  // The drawing's window restored and moved partly past the right edge of
+  // the windows' area, under the docked panels.
+  CMainFrame* frame = m_app->GetMainFrame();
+  CMDIChildWnd* child = frame->MDIGetActive();
+  frame->MDIRestore(child);
+  RunLoop();
+  RECT area{};
+  ::GetClientRect(frame->m_hWndMDIClient, &area);
+  ::SetWindowPos(child->GetSafeHwnd(), nullptr, area.right - 250, 10, 500, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+  RunLoop();
   Press({VK_CONTROL, '7'});
-  Drag(ScreenAt(300, 1500), ScreenAt(2600, 2200));  // a wide second rectangle
+  RECT shown{};
+  ::GetClientRect(m_view->GetSafeHwnd(), &shown);
+  POINT a{shown.right / 8, shown.bottom / 3}, b{shown.right / 3, shown.bottom / 2};
+  ::ClientToScreen(m_view->GetSafeHwnd(), &a);
+  ::ClientToScreen(m_view->GetSafeHwnd(), &b);
+  Drag(a, b);
   Press({VK_CONTROL, '1'});
-  RECT view{};
-  ::GetWindowRect(m_view->GetSafeHwnd(), &view);
+  m_view->RedrawAll();  // the whole picture again, as a zoom or scroll paints it
+  RunLoop();
+  RECT windows{};
+  ::GetWindowRect(frame->m_hWndMDIClient, &windows);
   int panels = 0;
   for (HWND w = ::GetWindow(m_app->m_pMainWnd->GetSafeHwnd(), GW_CHILD); w != nullptr; w = ::GetWindow(w, GW_HWNDNEXT)) {
     RECT r{};
     ::GetWindowRect(w, &r);
     // The docked bars right of the drawing window.
-    if (!::IsWindowVisible(w) || r.left < view.right || r.right - r.left < 20 || r.bottom - r.top < 100) continue;
+    if (!::IsWindowVisible(w) || r.left < windows.right || r.right - r.left < 20 || r.bottom - r.top < 100) continue;
     ++panels;
     EXPECT_EQ(PixelsChangedByOwnRepaint(w), 0) << "a docked panel at x " << r.left;
   }
