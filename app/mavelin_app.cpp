@@ -118,6 +118,7 @@
 #include "view/tools/scroll_view.h"
 #include "view/core/edit_group_view.h"
 #include "view/printing/print_drawing_view.h"
+#include "view/printing/print_layout.h"
 #include "view/printing/print_setup.h"
 #include "view/tools/view_snap_adapter.h"
 
@@ -549,6 +550,7 @@ BOOL CMavelinApp::InitInstance() {
   RegisterMouseInput();
   RegisterHoverTips();  // after the mouse: the tips read its hit test
   RegisterViewDropTarget();
+  mv::ProvidePageBreakSheets();
   mv::library::InstallLibraryPanel();
   InstallLibrarySearch();
   // A library dragged out of every bar floats in a new one.

@@ -44,6 +44,9 @@ class CMavelModel : public CMVDocument, private IMVDocumentObserver {
   void OnModifiedChanged(bool modified) override;
   void OnLayersChanged() override;
   bool ApplyWindowCommand(CMVCommand& command, CMVUndoManager* undo) override;
+  // The document's View > Connection Points switch.
+  bool ShowsConnectionPoints() const override;
+  void ShowConnectionPoints() override;
 
  private:
   void OnObjectChanged(CMVSIOwner& object) override;

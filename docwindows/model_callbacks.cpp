@@ -10,6 +10,14 @@ void CMavelModel::OnModifiedChanged(bool modified) { m_owner.OnModelModified(mod
 // Layer colours and visibility change how every page draws.
 void CMavelModel::OnLayersChanged() { m_owner.RefreshAllViews(); }
 
+bool CMavelModel::ShowsConnectionPoints() const {
+  return (m_owner.GetDisplayFlags() & CMavelDoc::kShowConnectionPoints) != 0;
+}
+
+void CMavelModel::ShowConnectionPoints() {
+  m_owner.SetDisplayFlags(m_owner.GetDisplayFlags() | CMavelDoc::kShowConnectionPoints);
+}
+
 void CMavelModel::OnObjectChanged(CMVSIOwner& object) { m_owner.InvalidateObject(object); }
 
 void CMavelModel::OnOwnersChanged(const std::vector<CMVSIOwner*>& owners) {

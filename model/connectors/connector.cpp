@@ -243,7 +243,7 @@ CMVPlaceObject* CMVConnector::HitTestHandles(const MVDPoint& tolerance, const MV
 
 bool CMVConnector::PaintText(CMVTool& tool, int flags) {
   CMVPortDC* dc = tool.GetDC();
-  if (dc == nullptr || GetEndPointCells() == nullptr || !IsDrawable() || !tool.ShouldPaintObject(this)) return false;
+  if (dc == nullptr || GetEndPointCells() == nullptr || !IsVisibleInTool(tool, 1)) return false;
   DropDeviceCaches(&m_line.lineColor);
   if (!m_line.IsEmpty()) {
     CMVBasePen* previous = dc->SelectPen(&m_line);

@@ -221,7 +221,7 @@ CMVPlaceObject* CMVGroup::HitTestPoint(const CMVTool& tool, const MVDPoint& poin
 }
 
 bool CMVGroup::PaintText(CMVTool& tool, int flags) {
-  if (!IsDrawable()) return false;
+  if (!IsVisibleInTool(tool, 1)) return false;
   ForEachMember([&](CMVPaint& member) { (void)member.PaintText(tool, flags); });
   return CMVPaint::PaintText(tool, flags);
 }

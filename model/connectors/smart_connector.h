@@ -197,6 +197,9 @@ class CMVSmartConnector : public CMVConnector {
   int DrawHandles(CMVTool& tool, int defaultKind, int extra, int toolMode,
                   const std::vector<mv::HandleHit>* hot) override;
   void DrawOutline(CMVTool& tool) override;
+  // The align box of a routed connector is its route: a polyline through
+  // every route point in the port's pen.
+  void DrawFrameFeedback(CMVTool& tool) override;
   void InvalidateArea(CMVTool& tool, int toolMode, bool withHandles);
   // The position of a route handle; false (out untouched) for other kinds.
   bool GetRouteHandlePosition(const mv::HandleHit& handle, MVDPoint& out) const;

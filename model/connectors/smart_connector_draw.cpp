@@ -175,7 +175,7 @@ void CMVSmartConnector::RecordLineJumps() { RecordCrossings(nullptr); }
 
 bool CMVSmartConnector::PaintText(CMVTool& tool, int flags) {
   CMVPortDC* dc = tool.GetDC();
-  if (m_route.empty() || dc == nullptr || !IsDrawable() || !tool.ShouldPaintObject(this)) return false;
+  if (m_route.empty() || dc == nullptr || !IsVisibleInTool(tool, 1)) return false;
   if (auto* table = m_owner ? dynamic_cast<CMVConnectionTable*>(m_owner->GetConnectionTable()) : nullptr) {
     table->ClearObstacleList(static_cast<std::int32_t>(GetObjectIdValue()));
   }
@@ -411,6 +411,20 @@ void CMVSmartConnector::DrawOutline(CMVTool& tool) {
     const MVDPoint a = device(i - 1), b = device(i);
     dc->MoveTo(static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)));
     dc->LineTo(static_cast<int>(std::lround(b.x)), static_cast<int>(std::lround(b.y)));
+  }
+}
+
+void CMVSmartConnector::DrawFrameFeedback(CMVTool& tool) {
+  CMVPortDC* dc = tool.GetDC();
+  if (dc == nullptr || !Misc().showAlignBox.GetBool()) return;
+  if (m_route.size() < 2) {
+    CMVConnector::DrawFrameFeedback(tool);
+    return;
+  }
+  for (std::size_t i = 0; i < m_route.size(); ++i) {
+    const POINT p = tool.DocToDevice(ParentToPage({m_route[i].x, m_route[i].y}), true);
+    if (i == 0) dc->MoveTo(p);
+    else dc->LineTo(p);
   }
 }
 

@@ -363,7 +363,7 @@ bool CMVShape::AnySectionFilled() const {
 
 bool CMVShape::PaintText(CMVTool& tool, int flags) {
   CMVPortDC* dc = tool.GetDC();
-  if (dc == nullptr || !IsDrawable() || !tool.ShouldPaintObject(this)) return false;
+  if (dc == nullptr || !IsVisibleInTool(tool, 1)) return false;
   m_drawMode = flags;
   ReleaseDeviceCaches();
   {

@@ -55,7 +55,7 @@ std::unique_ptr<CMVCommonObj> CMVMFPicture::Clone(CMVPaintOwner* owner, std::uin
 }
 
 bool CMVMFPicture::PaintText(CMVTool& tool, int flags) {
-  if (tool.GetDC() == nullptr || !IsDrawable() || !tool.ShouldPaintObject(this)) return false;
+  if (tool.GetDC() == nullptr || !IsVisibleInTool(tool, 1)) return false;
   const CMVResIfcMF* ifc = GetMFInterface();
   const CMVResDataMF* data = ifc ? ifc->GetMFData() : nullptr;
   if (data != nullptr) mv::PlayMetafileInFrame(tool, *this, data->GetMetafile());

@@ -133,6 +133,6 @@ RECT CMVPicture::VisibleDeviceRect(const CMVTool& tool, CMVMetaDC& dc) {
 
 bool CMVPicture::ShouldDraw(CMVTool& tool) {
   const std::int32_t drag = GetDragKind();
-  return tool.GetDC() != nullptr && IsDrawable() && tool.ShouldPaintObject(this) &&
+  return tool.GetDC() != nullptr && IsVisibleInTool(tool, 1) &&
          (drag == kNoDrag || drag == kDragResize);
 }

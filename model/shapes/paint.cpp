@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/dc/mv_tool.h"
+#include "core/dc/port_dc.h"
 #include "core/dependency_graph.h"
 #include "core/formula_document.h"
 #include "core/hyperlink_book.h"
@@ -506,6 +508,16 @@ bool CMVPaint::IsHitTestable() {
   return document->IsLayerVisible(GetLayer()) && !document->IsLayerLocked(GetLayer());
 }
 
+CMVCommonObj* CMVPaint::HitTestTextBlock(const CMVTool& tool, const MVDPoint& point) {
+  if (!IsHitTestable() || m_text == nullptr) return nullptr;
+  return m_text->HitTestTextBlock(tool, point) != nullptr ? static_cast<CMVPlaceObject*>(this) : nullptr;
+}
+
+CMVPlaceObject* CMVPaint::HitTestPoint(const CMVTool& tool, const MVDPoint& point) {
+  if (HitTestTextBlock(tool, point) != nullptr) return this;
+  return CMVPlaceObject::HitTestPoint(tool, point);
+}
+
 bool CMVPaint::IsDrawable(const CMVHyperLink** link) {
   mv::IPaintDocument* document = GetPaintDocument();
   if (document && !document->IsLayerVisible(GetLayer())) return false;
@@ -633,6 +645,23 @@ bool CMVPaint::PaintText(CMVTool& tool, int flags) {
   // belongs to the pass that draws the object itself.
   if (m_text && (flags == 0 || flags == 1)) (void)m_text->PaintText(tool, flags);
   return true;
+}
+
+bool CMVPaint::IsVisibleInTool(CMVTool& tool, int mode) {
+  if (CMVPortDC* dc = tool.GetDC()) {
+    if (dc->IsPrinter()) {
+      mv::IPaintDocument* document = GetPaintDocument();
+      if (document == nullptr || m_misc.nonPrinting.GetBool() || !document->IsLayerPrintable(GetLayer())) return false;
+    } else if (!IsOnVisibleLayer()) {
+      return false;
+    }
+  }
+  if (CMVPlaceObject::IsVisibleInTool(tool, mode)) return true;
+  return m_text != nullptr && m_text->IsVisibleInTool(tool, mode);
+}
+
+void CMVPaint::DrawFrameFeedback(CMVTool& tool) {
+  if (m_misc.showAlignBox.GetBool()) CMVPlaceObject::DrawFrameFeedback(tool);
 }
 
 int CMVPaint::DrawHandles(CMVTool& tool, int style, int extra, int handleSet,

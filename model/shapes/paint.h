@@ -373,6 +373,11 @@ class CMVPaint : public CMVSubIdObj,
   // then the connection points when the document shows them.
   CMVPlaceObject* HitTestHandles(const MVDPoint& tolerance, const MVDPoint& point, int handleSet,
                                  mv::HandleHit& hit) override;
+  // The object when a character of its text lies under the point; null
+  // when the object cannot be hit or has no text there.
+  CMVCommonObj* HitTestTextBlock(const CMVTool& tool, const MVDPoint& point) override;
+  // The text's characters first, then the placed object's own test.
+  CMVPlaceObject* HitTestPoint(const CMVTool& tool, const MVDPoint& point) override;
   // The glue tests of the container's target search (paint_row_points.cpp
   // holds them with the glyphs). A connection point within the tolerance
   // (kind 16 and its row); the frame: a side's middle (4096 and the route
@@ -389,6 +394,12 @@ class CMVPaint : public CMVSubIdObj,
   // Descendants draw their geometry first, then call this for the text
   // block, which draws in the passes 0 and 1; the answer is always true.
   bool PaintText(CMVTool& tool, int flags) override;
+  // The drawing gate: on a printer the layer must print and NonPrinting be
+  // clear, on the screen the layer must be visible; then the placed
+  // object's test, or else the text block's.
+  bool IsVisibleInTool(CMVTool& tool, int mode) override;
+  // The frame only while ShowAlignBox is set.
+  void DrawFrameFeedback(CMVTool& tool) override;
   // Row glyphs through CMVTool::DrawHandle, each only where it can show
   // (layer visible, near the tool's visible area, object not excluded).
   // Connection points: kind 16, style 4 with `highlight` else 1, then the

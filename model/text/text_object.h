@@ -443,6 +443,8 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   CMVText* HitTestText(const CMVTool& tool, const MVDPoint& point);
   // HitTestText when the text can be hit.
   CMVText* HitTest(const CMVTool& tool, const MVDPoint& point);
+  // The owner asks its text block this way: HitTest.
+  CMVCommonObj* HitTestTextBlock(const CMVTool& tool, const MVDPoint& point) override { return HitTest(tool, point); }
   // Rubber-band selection: the laid-out text (or, for an empty or hidden
   // text, the block's frame) meets the page rectangle.
   CMVText* IntersectsRect(const CMVTool& tool, const MVDRect& rect);

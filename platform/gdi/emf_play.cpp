@@ -74,11 +74,13 @@ struct Player {
   void SetClip(const std::optional<Region>& picture) {
     if (!picture) {
       dc->st.clip = outerClip;
+      dc->LimitClip();
       return;
     }
     Region r = *picture;
     if (outerClip) r.Intersect(*outerClip);
     dc->st.clip = r;
+    dc->LimitClip();
   }
 };
 

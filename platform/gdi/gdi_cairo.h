@@ -57,6 +57,12 @@ HDC CreateDCForPixels(std::uint8_t* topRow, int width, int height, int rowStride
 HDC CreateDCForPixels(std::uint8_t* topRow, int width, int height, int rowStride, POINT origin,
                       int dpi = 96);
 
+// Limits everything the context draws to `rgn` (device pixels) for its
+// whole life, whatever clip region is selected, combined, removed or
+// restored later: the part of a window that is its own on the screen. A
+// null region lifts the limit. False for a bad handle.
+bool SetSystemClipRegion(HDC dc, HRGN rgn);
+
 // The rectangles of a region, banded top to bottom and left to right, in
 // the region's own coordinates; false for a bad handle or null `out`.
 bool GetRegionRects(HRGN rgn, std::vector<RECT>* out);

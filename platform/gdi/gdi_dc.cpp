@@ -166,6 +166,7 @@ int Combine(DC& dc, const Region* rgn, int mode) {
     }
     dc.st.clip = cur;
   }
+  dc.LimitClip();
   if (!dc.st.clip) return SIMPLEREGION;
   return dc.st.clip->Type();
 }
@@ -634,6 +635,7 @@ int SelectClipRgn(HDC h, HRGN rgn) {
   if (!rgn) {
     rec::ClipRegion(*dc, nullptr, RGN_COPY);
     dc->st.clip.reset();
+    dc->LimitClip();
     return SIMPLEREGION;
   }
   RegionObj* r = GetRegion(rgn);
@@ -708,6 +710,7 @@ int OffsetClipRgn(HDC h, int dx, int dy) {
   if (!dc->st.clip) return SIMPLEREGION;
   const Xform x = dc->Full();
   dc->st.clip->Translate(int(std::lround(dx * x.m11)), int(std::lround(dy * x.m22)));
+  dc->LimitClip();
   return dc->st.clip->Type();
 }
 
@@ -760,6 +763,23 @@ HDC CreateDCForCairoSurface(cairo_surface_t* surface, int dpi) {
   if (!dc->device) return nullptr;
   dc->surface = cairo_surface_reference(surface);
   return NewDC(std::move(dc));
+}
+
+bool SetSystemClipRegion(HDC h, HRGN rgn) {
+  DC* dc = GetDC(h);
+  if (!dc) return false;
+  if (!rgn) {
+    dc->system.reset();
+    return true;
+  }
+  RegionObj* r = GetRegion(rgn);
+  if (!r) return false;
+  dc->system = r->rgn;
+  dc->LimitClip();
+  for (DCState& saved : dc->saved)
+    if (saved.clip) saved.clip->Intersect(*dc->system);
+    else saved.clip = *dc->system;
+  return true;
 }
 
 HDC CreateDCForPixels(std::uint8_t* topRow, int width, int height, int rowStride, int dpi) {

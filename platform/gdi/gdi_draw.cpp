@@ -779,6 +779,7 @@ BOOL SelectClipPath(HDC h, int mode) {
   // Applied directly: the recorded SELECTCLIPPATH already stands for it.
   if (mode == RGN_COPY) {
     dc->st.clip = rgn;
+    dc->LimitClip();
     return TRUE;
   }
   Region cur = dc->st.clip ? *dc->st.clip : Region(RECT{0, 0, 0x7FFFFFF, 0x7FFFFFF});
@@ -790,6 +791,7 @@ BOOL SelectClipPath(HDC h, int mode) {
     default: return FALSE;
   }
   dc->st.clip = cur;
+  dc->LimitClip();
   return TRUE;
 }
 

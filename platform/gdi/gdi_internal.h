@@ -366,6 +366,15 @@ struct DC {
   std::vector<DCState> saved;
   PathRecord path;
   std::unique_ptr<Device> device;  // rebuilt when the selected bitmap changes
+  // Device pixels the context may ever reach (a window's visible part);
+  // the clip always lies inside it.
+  std::optional<Region> system;
+  // Keeps the clip inside the system region.
+  void LimitClip() {
+    if (!system) return;
+    if (st.clip) st.clip->Intersect(*system);
+    else st.clip = *system;
+  }
   cairo_surface_t* surface = nullptr;  // kSurface/kPrinter: referenced surface
   int dpi = 96;
   // Printer bookkeeping.

@@ -206,8 +206,10 @@ HDC MakeWindowDC(Window* w, bool client, const Region& visible) {
     if (dc) SetViewportOrgEx(dc, o.x, o.y, nullptr);
   }
   if (!dc) return nullptr;
+  // What the window may draw on is the context's system region: a clip the
+  // caller selects later narrows it and never reaches past it.
   HRGN clip = ToHrgn(visible, -devOrigin.x, -devOrigin.y);
-  SelectClipRgn(dc, clip);
+  mv::SetSystemClipRegion(dc, clip);
   DeleteObject(clip);
   Dcs()[dc] = DcRecord{w->hwnd, surface, false};
   return dc;

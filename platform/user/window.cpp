@@ -304,6 +304,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   w->style = style & ~WS_VISIBLE;
   w->exStyle = exStyle;
   if ((style & (WS_CHILD | WS_POPUP)) == 0) w->style |= WS_CLIPSIBLINGS | WS_CAPTION;
+  // Document windows overlap one another: one never paints over another
+  // above it, whatever style its frame asked for.
+  if (exStyle & WS_EX_MDICHILD) w->style |= WS_CLIPSIBLINGS;
   w->parent = parent;
   w->owner = owner;
   w->instance = instance;

@@ -253,6 +253,12 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   // ---- marks and feedback (selection_marks.cpp) ----
   void DrawSelectionMarks(CMVPortDC& context);
   void DrawContainerFrames(CMVPortDC& context, bool includeDragged);
+  // Connection points of the page and of the selected shapes, while the
+  // document shows them; of the selected shapes only in connectable modes.
+  void DrawConnectionPoints();
+  void DrawSelectedConnectionPoints();
+  // The picked vertices and point handles of every entry, highlighted.
+  void DrawSubItemHandles();
   void DrawLiveSelectionMarks(CMVPortDC& context);
   void DrawXorFrames(CMVPortDC& context);
   void DrawGlueFeedback(CMVPortDC& context, bool redrawOnly);
@@ -277,6 +283,13 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   // The printer sheets over the shown page, page coordinates (document
   // units); the print layout hands them in, an empty list shows none.
   void SetSheetTiles(std::vector<MVDRect> tiles) { m_sheetTiles = std::move(tiles); }
+  // Where the sheets come from when none were handed in: the next sheet
+  // outline of a page of the document (paper corners, then the printable
+  // area's, page coordinates); false when there is none left.
+  using SheetOutlineSource = bool (*)(CMavelDoc& doc, int pageIndex, bool restart, double outline[8]);
+  static void SetSheetOutlineSource(SheetOutlineSource source);
+  // The sheets handed in, else those of the source for the shown page.
+  std::vector<MVDRect> GetSheetTiles() const;
   mv::ViewDisplayOptions& DisplayOptions() { return m_displayOptions; }
 
   // ---- incremental repaint (incremental_repaint.cpp) ----

@@ -7,8 +7,11 @@
 #include <set>
 
 #include "core/dc/port_dc.h"
+#include "core/util/shared_queries.h"
+#include "docwindows/mavel_doc.h"
 #include "model/connectors/mv_group.h"
 #include "model/document/mv_page.h"
+#include "model/geometry/mv_shape.h"
 #include "model/shapes/guide.h"
 #include "model/shapes/paint.h"
 #include "platform/gdi/gdi.h"
@@ -34,6 +37,31 @@ bool LiesDirectlyOnPage(CMVCommonObj* shape) {
 }
 
 bool IsDragged(CMVCommonObj* shape) { return shape->GetDragKind() != -1; }
+
+// The picked connection and control points of an entry, as the shape
+// takes them.
+std::vector<mv::PartSelection> PickedParts(const SelectionEntry& entry) {
+  std::vector<mv::PartSelection> parts;
+  for (const SubItemRecord& s : entry.subItems)
+    if (s.flags == CMVPaint::kPartConnection || s.flags == CMVPaint::kPartControl) parts.push_back({s.flags, s.a});
+  return parts;
+}
+
+// The picked vertices and point handles of an entry.
+std::vector<MVGeometryHandle> PickedGeometry(const SelectionEntry& entry) {
+  constexpr std::int32_t kGeometryKinds = MVGeometryHandle::kVertex | MVGeometryHandle::kControl | MVGeometryHandle::kFurther;
+  std::vector<MVGeometryHandle> picked;
+  for (const SubItemRecord& s : entry.subItems) {
+    if ((s.flags & kGeometryKinds) == 0) continue;
+    MVGeometryHandle handle;
+    handle.kind = s.flags;
+    handle.key1 = s.a;
+    handle.key2 = s.b;
+    handle.index = s.c;
+    picked.push_back(handle);
+  }
+  return picked;
+}
 
 }  // namespace
 
@@ -72,8 +100,52 @@ void CMavelView::DrawEntryMarks(CMVPortDC& context, const SelectionEntry& entry,
   if (!handles) return;
   std::vector<mv::HandleHit> highlights;
   for (const SubItemRecord& s : entry.subItems) highlights.push_back(mv::HandleHit{s.flags, s.a});
-  const int handleSet = m_toolMode == kToolRotate ? 1 : 0;
-  (void)shape->DrawHandles(m_tool, kind, 0, handleSet, highlights.empty() ? nullptr : &highlights);
+  // The tool mode is the handle set: the vertex and drawing tools show the
+  // geometry's own handles, the connector tools their route points.
+  (void)shape->DrawHandles(m_tool, kind, 0, m_toolMode, highlights.empty() ? nullptr : &highlights);
+  CMVPaint* paint = shape->AsPaint();
+  if (paint == nullptr || !IsConnectableMode(m_toolMode)) return;
+  const std::vector<mv::PartSelection> parts = PickedParts(entry);
+  paint->DrawControlPoints(m_tool, parts, kind == 1 || kind == 7);
+  {
+    // Anchor lines in the entry's frame pen.
+    CMVDCAccess device(context);
+    if (device) ::SelectObject(device.get(), pen);
+  }
+  paint->DrawAnchorLines(m_tool, parts);
+}
+
+void CMavelView::DrawConnectionPoints() {
+  // The document's switch: View > Connection Points and the connection-point
+  // tool set it on the document, which every view of it follows.
+  CMavelDoc* doc = GetDrawing();
+  const std::uint32_t flags = doc ? doc->GetDisplayFlags() : m_displayOptions.viewOptionFlags;
+  if ((flags & mv::kViewConnectionPoints) == 0 || m_activePage == nullptr) return;
+  std::vector<const CMVPaint*> selected;
+  for (const SelectionEntry& entry : m_selection)
+    if (const CMVPaint* paint = entry.shape->AsPaint()) selected.push_back(paint);
+  m_activePage->DrawConnectionPoints(m_tool, selected, (flags & mv::kViewGroupConnectionPoints) != 0);
+  for (std::size_t i = m_selection.size(); i-- > 0;)
+    if (CMVPaint* paint = m_selection[i].shape->AsPaint()) paint->DrawConnectionPoints(m_tool, PickedParts(m_selection[i]), i == 0);
+}
+
+void CMavelView::DrawSelectedConnectionPoints() {
+  if (m_selection.empty() || !IsConnectableMode(m_toolMode)) return;
+  std::vector<CMVPaint*> selected;
+  for (const SelectionEntry& entry : m_selection) selected.push_back(entry.shape->AsPaint());
+  CMVMasterGroup::DrawSelectedConnectionPoints(m_tool, selected, PickedParts(m_selection.front()));
+}
+
+void CMavelView::DrawSubItemHandles() {
+  for (const SelectionEntry& entry : m_selection) {
+    if (entry.subItems.empty() || IsDragged(entry.shape)) continue;
+    CMVShape* shape = entry.shape->AsShape();
+    std::vector<MVGeometryHandle> picked = PickedGeometry(entry);
+    if (shape == nullptr || picked.empty()) continue;
+    const bool primary = &entry == &m_selection.front();
+    const bool onPage = LiesDirectlyOnPage(entry.shape);
+    (void)shape->DrawGeometryHandles(m_tool, primary ? (onPage ? 1 : 7) : (onPage ? 2 : 8), m_toolMode, picked);
+  }
 }
 
 void CMavelView::DrawSelectionMarks(CMVPortDC& context) {
@@ -82,6 +154,7 @@ void CMavelView::DrawSelectionMarks(CMVPortDC& context) {
   CMVDocument* model = GetModel();
   CMVScreenDC glyphs(model ? &model->GetIndexDecoder() : nullptr, m_handleGlyphDC);
   m_tool.AttachHandleDC(m_handleGlyphDC ? &glyphs : nullptr);
+  DrawConnectionPoints();
   if (!m_selection.empty()) {
     const bool handles = m_selection.size() < kMaxHandledSelection;
     const int oldMode = context.SetBkMode(TRANSPARENT);
@@ -99,7 +172,9 @@ void CMavelView::DrawSelectionMarks(CMVPortDC& context) {
     }
     context.SetBkMode(oldMode);
     DrawContainerFrames(context, false);
+    if (handles) DrawSubItemHandles();
   }
+  DrawSelectedConnectionPoints();
   m_tool.AttachHandleDC(nullptr);
   m_tool.AttachDC(previous);
 }
@@ -124,14 +199,25 @@ void CMavelView::DrawContainerFrames(CMVPortDC& context, bool includeDragged) {
 void CMavelView::DrawLiveSelectionMarks(CMVPortDC& context) {
   const bool handles = (m_mouseOperation >= 40 && m_mouseOperation <= 45) ||
                        (m_mouseOperation >= 54 && m_mouseOperation <= 57);
-  mv::DevicePen other(context, PS_DOT, kOtherFrame);
-  mv::DevicePen primary(context, PS_DOT, kPrimaryFrame);
-  for (std::size_t i = 0; i < m_selection.size(); ++i) {
-    const SelectionEntry& entry = m_selection[i];
-    const bool onPage = LiesDirectlyOnPage(entry.shape);
-    const int kind = i == 0 ? (onPage ? 1 : 7) : (onPage ? 2 : 8);
-    DrawEntryMarks(context, entry, i == 0 ? primary.pen() : other.pen(), kind, handles);
+  CMVPortDC* previous = m_tool.GetDC();
+  m_tool.AttachDC(&context);
+  CMVDocument* model = GetModel();
+  CMVScreenDC glyphs(model ? &model->GetIndexDecoder() : nullptr, m_handleGlyphDC);
+  m_tool.AttachHandleDC(m_handleGlyphDC ? &glyphs : nullptr);
+  DrawConnectionPoints();
+  {
+    mv::DevicePen other(context, PS_DOT, kOtherFrame);
+    mv::DevicePen primary(context, PS_DOT, kPrimaryFrame);
+    for (std::size_t i = 0; i < m_selection.size(); ++i) {
+      const SelectionEntry& entry = m_selection[i];
+      const bool onPage = LiesDirectlyOnPage(entry.shape);
+      const int kind = i == 0 ? (onPage ? 1 : 7) : (onPage ? 2 : 8);
+      DrawEntryMarks(context, entry, i == 0 ? primary.pen() : other.pen(), kind, handles);
+    }
   }
+  DrawSelectedConnectionPoints();
+  m_tool.AttachHandleDC(nullptr);
+  m_tool.AttachDC(previous);
 }
 
 void CMavelView::DrawXorFrames(CMVPortDC& context) {

@@ -116,13 +116,45 @@ void CMavelView::DrawGrid(CMVPortDC& context, const RECT& update) {
   context.SetLineWidthScale(oldScale);
 }
 
+namespace {
+
+CMavelView::SheetOutlineSource& OutlineSource() {
+  static CMavelView::SheetOutlineSource source = nullptr;
+  return source;
+}
+
+}  // namespace
+
+void CMavelView::SetSheetOutlineSource(SheetOutlineSource source) { OutlineSource() = source; }
+
+std::vector<MVDRect> CMavelView::GetSheetTiles() const {
+  if (!m_sheetTiles.empty()) return m_sheetTiles;
+  std::vector<MVDRect> tiles;
+  CMavelDoc* doc = GetDrawing();
+  CMVDocument* model = GetModel();
+  if (OutlineSource() == nullptr || doc == nullptr || model == nullptr || m_activePage == nullptr) return tiles;
+  const int index = model->GetPageIndex(m_activePage);
+  if (index < 0) return tiles;
+  // Paper and printable area of every sheet: where both edges fall together
+  // the layout moves them apart, so that a break shows as a band.
+  double outline[8];
+  for (bool restart = true; OutlineSource()(*doc, index, restart, outline); restart = false) {
+    tiles.push_back(MVDRect{outline[0], outline[1], outline[2], outline[3]});
+    tiles.push_back(MVDRect{outline[4], outline[5], outline[6], outline[7]});
+    if (tiles.size() > 4096) break;  // a runaway layout draws no more
+  }
+  return tiles;
+}
+
 void CMavelView::DrawPageBreaks(CMVPortDC& context) {
-  if ((m_displayOptions.viewOptionFlags & mv::kViewPageBreaks) == 0 || context.IsPrinter() || m_activePage == nullptr)
+  if ((m_displayOptions.viewOptionFlags & mv::kViewPageBreaks) == 0 || context.IsPrinter() || m_activePage == nullptr ||
+      IsEditGroupView())
     return;
-  if (m_sheetTiles.empty()) return;
+  const std::vector<MVDRect> tiles = GetSheetTiles();
+  if (tiles.empty()) return;
   CMVBrush brush(8, mv::GetViewColors().grid, RGB(255, 255, 255));
   const int oldRop = context.SetROP2(R2_NOTXORPEN);
-  for (const MVDRect& tile : m_sheetTiles) {
+  for (const MVDRect& tile : tiles) {
     const POINT a = m_tool.DocToDevice(MVDPoint{tile.left, tile.top}, true);
     const POINT b = m_tool.DocToDevice(MVDPoint{tile.right, tile.bottom}, true);
     const int right = std::max(b.x, a.x + 1), bottom = std::max(b.y, a.y + 1);

@@ -8,6 +8,7 @@
 
 #include "model/document/doc_props.h"
 #include "model/document/mv_document.h"
+#include "view/core/mavel_view.h"
 #include "view/printing/printer_handles.h"
 #include "view/printing/printing_internal.h"
 
@@ -97,6 +98,7 @@ void MVPrintLayout::Recalculate() {
   if (m_paperWidth == 0 || m_paperHeight == 0) return;
   LockPrinterHandles();
   const SIZE paper = GetPaperSize();
+
   if (paper.cx > 0 && paper.cy > 0) {
     SyncPaperAndOrientation();
     ComputeResolution();
@@ -564,5 +566,20 @@ MVPrintLayout& GetPrintLayout(CMavelDoc& doc) {
   assert(layout && "only the printing library makes a document's print setup");
   return *layout;
 }
+
+namespace {
+
+bool NextSheetOutlineOf(CMavelDoc& doc, int pageIndex, bool restart, double outline[8]) {
+  MVPrintLayout& layout = GetPrintLayout(doc);
+  if (!layout.HasPrinter()) return false;
+  // The page or the paper may have changed since the layout was last
+  // computed: each walk over the sheets starts from the current settings.
+  if (restart) layout.Recalculate();
+  return layout.NextSheetOutline(pageIndex, restart, outline);
+}
+
+}  // namespace
+
+void ProvidePageBreakSheets() { CMavelView::SetSheetOutlineSource(NextSheetOutlineOf); }
 
 }  // namespace mv

@@ -156,4 +156,6 @@ class MVPrintLayout : public mv::DocumentPrintSetup {
 namespace mv {
 // The drawing document's layout, made on first use.
 MVPrintLayout& GetPrintLayout(CMavelDoc& doc);
+// Lets the drawing views mark the sheets of this layout on their pages.
+void ProvidePageBreakSheets();
 }  // namespace mv

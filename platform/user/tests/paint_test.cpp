@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "platform/user/tests/user_test_support.h"
 
@@ -143,6 +144,50 @@ TEST_F(Painting, ChildrenShareTheParentsInvalidationUnlessClipped) {
   InvalidateRect(open, nullptr, FALSE);
   PumpMessages();
   EXPECT_EQ(Count(WM_PAINT, open), 1);
+}
+
+// A window's context reaches only the window's own visible pixels: the
+// clip regions its owner selects, widens, removes or restores narrow that
+// and never reach past it, onto a sibling above or another window's frame.
+TEST_F(Painting, AWindowContextNeverPaintsOutsideItsVisiblePart) {
+  HWND top = Top(0, 0, 300, 200);
+  const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+  HWND above = Child(top, 150, 0, 150, 200, 1, u"Plain", style);
+  HWND below = Child(top, 0, 0, 200, 200, 2, u"Plain", style);
+  PumpMessages();
+  const COLORREF aboveColour = ScreenPixel(175, 100);
+  ASSERT_NE(aboveColour, RGB(255, 0, 0));
+  const RECT everything{-1000, -1000, 1000, 1000};
+  struct Case {
+    const char* what;
+    std::function<void(HDC, HRGN)> clip;
+  };
+  const Case cases[] = {
+      {"copy", [](HDC dc, HRGN big) { SelectClipRgn(dc, big); }},
+      {"or", [](HDC dc, HRGN big) { ExtSelectClipRgn(dc, big, RGN_OR); }},
+      {"removed", [](HDC dc, HRGN) { SelectClipRgn(dc, nullptr); }},
+      {"restored", [](HDC dc, HRGN big) {
+         const int saved = SaveDC(dc);
+         SelectClipRgn(dc, big);
+         RestoreDC(dc, saved);
+         ExtSelectClipRgn(dc, nullptr, RGN_COPY);
+       }},
+  };
+  for (const Case& c : cases) {
+    HDC dc = GetDC(below);
+    HRGN big = CreateRectRgnIndirect(&everything);
+    c.clip(dc, big);
+    DeleteObject(big);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &everything, red);
+    DeleteObject(red);
+    ReleaseDC(below, dc);
+    EXPECT_EQ(ScreenPixel(100, 100), RGB(255, 0, 0)) << c.what << ": its own part";
+    EXPECT_EQ(ScreenPixel(175, 100), aboveColour) << c.what << ": the sibling above";
+    InvalidateRect(below, nullptr, TRUE);
+    PumpMessages();
+  }
+  (void)above;
 }
 
 COLORREF PixelOf(cairo_surface_t* s, int x, int y) {

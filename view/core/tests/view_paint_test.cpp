@@ -5,6 +5,7 @@
 
 #include "core/dc/port_dc.h"
 #include "core/dc/printer_dc.h"
+#include "model/document/mv_layer.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
 #include "platform/gdi/dib32.h"
@@ -229,6 +230,57 @@ TEST_F(ViewPaint, PrinterContextsGetShapesWithoutDeskGridBorderOrMarks) {
   ::DeleteObject(sheet);
   EXPECT_GT(fill, 100) << "the shape is printed";
   EXPECT_EQ(aids, 0) << "no desk, grid, border or selection marks on paper";
+}
+
+// Whether a shape shows is a matter of its layer's visibility on the
+// screen, and of its own print flag and its layer's on paper.
+TEST_F(ViewPaint, ScreenShowsVisibleLayersAndPaperPrintableObjects) {
+  m_view->DisplayOptions().viewOptionFlags = 0;
+  CMVShape& box = Box(200, 200, 900, 700, RGB(230, 40, 40));
+  CMVLayer* layer = Model().FindLayer(box.GetLayer());
+  ASSERT_NE(layer, nullptr);
+  const POINT inBox = Device({550, 450});
+  auto onScreen = [&] {
+    m_view->RedrawAll();
+    return m_view->SceneBuffer().Pixel(inBox.x, inBox.y) == RGB(230, 40, 40);
+  };
+  auto onPaper = [&] {
+    std::uint8_t* bits = nullptr;
+    HBITMAP sheet = mv::CreateTopDownDib32(kClientWidth, kClientHeight, &bits);
+    HDC device = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(device, sheet);
+    const RECT all{0, 0, kClientWidth, kClientHeight};
+    ::FillSolidRect(device, &all, RGB(255, 255, 255));
+    {
+      CMVPrinterDC printer(&Model().GetIndexDecoder(), device);
+      m_view->RenderToDevice(printer, m_view->GetPageClientRect());
+    }
+    const std::uint8_t* p = bits + (static_cast<std::size_t>(inBox.y) * kClientWidth + inBox.x) * 4;
+    const bool printed = RGB(p[2], p[1], p[0]) == RGB(230, 40, 40);
+    ::SelectObject(device, old);
+    ::DeleteDC(device);
+    ::DeleteObject(sheet);
+    return printed;
+  };
+  struct Case {
+    const char* what;
+    bool nonPrinting, layerVisible, layerPrintable;
+    bool screen, paper;
+  };
+  const Case cases[] = {
+      {"plain", false, true, true, true, true},
+      {"not printed by its own flag", true, true, true, true, false},
+      {"on a layer that does not print", false, true, false, true, false},
+      {"on a hidden layer that prints", false, false, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    box.Misc().nonPrinting.SetBool(c.nonPrinting);
+    layer->SetFlags(static_cast<std::uint8_t>((c.layerVisible ? CMVLayer::kVisible : 0) |
+                                              (c.layerPrintable ? CMVLayer::kPrintable : 0)));
+    EXPECT_EQ(onScreen(), c.screen);
+    EXPECT_EQ(onPaper(), c.paper);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "model/connectors/mv_group.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
+#include "model/text/text_object.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/headless.h"
 #include "platform/user/user.h"
@@ -90,6 +91,51 @@ TEST_F(ViewSelection, MarksShowThePrimaryInGreenAndTheOthersInBlue) {
   m_view->FlushInvalidRegions();
   EXPECT_EQ(FramePixels(RGB(0, 200, 0), *a), 0) << "the marks are erased with the selection";
   EXPECT_EQ(FramePixels(RGB(0, 0, 200), *b), 0);
+}
+
+TEST_F(ViewSelection, TheFrameFollowsTheAlignBoxCellAndTheHandlesStay) {
+  ASSERT_TRUE(m_view->SelectObject(a));
+  m_view->FlushInvalidRegions();
+  // A stretch of the top edge between the corner and the middle handle.
+  auto edgePixels = [&] {
+    const MVDRect box = a->GetBoundsIn(nullptr);
+    const POINT tl = Device({box.left, box.top}), br = Device({box.right, box.bottom});
+    const int w = br.x - tl.x;
+    int count = 0;
+    for (int x = tl.x + w / 8; x <= tl.x + 3 * w / 8; ++x)
+      for (int y : {tl.y - 1, tl.y, tl.y + 1})
+        if (m_view->SceneBuffer().Pixel(x, y) == RGB(0, 200, 0)) ++count;
+    return count;
+  };
+  EXPECT_GT(edgePixels(), 2);
+  a->Misc().showAlignBox.SetBool(false);
+  m_view->RedrawAll();
+  EXPECT_EQ(edgePixels(), 0) << "no align box";
+  const MVDRect box = a->GetBoundsIn(nullptr);
+  const POINT corner = Device({box.left, box.top});
+  EXPECT_EQ(m_view->SceneBuffer().Pixel(corner.x, corner.y), RGB(0, 200, 0)) << "the corner handle still shows";
+}
+
+// A box of text alone is hit on its words, not only on its frame's edge.
+TEST_F(ViewSelection, TextIsHitOnItsCharacters) {
+  CMVShape& label = Box(700, 700, 1500, 1300, RGB(255, 255, 255), u"North");
+  label.SetFillPattern(nullptr, 0);
+  label.SetLinePattern(nullptr, 0);
+  m_view->RedrawAll();
+  const CMVTool& tool = m_view->GetTool();
+  CMVText* text = label.GetTextBlockIfAny();
+  ASSERT_NE(text, nullptr);
+  const MVDRect lines = text->GetTextBounds();
+  ASSERT_GT(lines.right, lines.left);
+  const MVDPoint word = text->LocalToWorld(MVDPoint{(lines.left + lines.right) / 2, (lines.top + lines.bottom) / 2});
+  const MVDRect frame = label.GetBoundsIn(nullptr);
+  // The frame's corner farthest from the words.
+  const MVDPoint away{word.x < (frame.left + frame.right) / 2 ? frame.right - 60 : frame.left + 60,
+                      word.y < (frame.top + frame.bottom) / 2 ? frame.bottom - 60 : frame.top + 60};
+  EXPECT_EQ(Page().HitTest(tool, word), &label) << "the middle of the word";
+  EXPECT_EQ(Page().HitTest(tool, away), nullptr) << "inside the frame, away from the text";
+  ASSERT_TRUE(Model().SetLayerLocked(nullptr, label.GetLayer(), true));
+  EXPECT_EQ(Page().HitTest(tool, word), nullptr) << "a locked layer's text is not hit";
 }
 
 TEST_F(ViewSelection, HiddenAndLockedLayersAreNotSelectable) {
