@@ -20,19 +20,19 @@ namespace {
 
 class GluedDragWindow : public mv::apptest::ProgramWindow {
  protected:
-  // Two boxes joined by a connector; with `grouped`, the right one is in a
+  // Two boxes on the page joined by a connector; with `grouped`, the right one is in a
   // group with a third box.
   std::string WriteDrawing(bool grouped) {
     CMVDocument doc;
     CMVPage& page = doc.AddPage(u"First");
     doc.BeginChange(false);
-    CMVShape& a = apptest::Box(doc, page, 800, 800, 1400, 1200, RGB(120, 200, 120));
-    CMVShape& b = apptest::Box(doc, page, 2600, 800, 3200, 1200, RGB(250, 220, 150));
+    CMVShape& a = apptest::Box(doc, page, 200, 800, 800, 1200, RGB(120, 200, 120));
+    CMVShape& b = apptest::Box(doc, page, 1300, 800, 1900, 1200, RGB(250, 220, 150));
     auto link = CMVConnector::CreateBetween(&page, static_cast<std::uint32_t>(doc.NewObjectId()), &a, &b);
     EXPECT_NE(link, nullptr);
     if (link) (void)doc.AddObject(std::move(link), page, -1, nullptr);
     if (grouped) {
-      CMVShape& partner = apptest::Box(doc, page, 2600, 1500, 3200, 1800, RGB(170, 220, 250));
+      CMVShape& partner = apptest::Box(doc, page, 1300, 1500, 1900, 1800, RGB(170, 220, 250));
       EXPECT_NE(doc.GroupObjects({&b, &partner}, nullptr), nullptr);
     }
     (void)doc.EndChange(false);
