@@ -95,6 +95,50 @@ TEST_F(GluedDragWindow, ConnectorEndsStayOnTheDraggedShapeAtEveryStep) {
   }
 }
 
+// While the shape moves, the places it left show the page again: no copy of
+// it stays behind at an earlier pointer position, also when the window is
+// painted whole in the middle of the drag (as on a display, when a window
+// over it goes away).
+TEST_F(GluedDragWindow, ADraggedShapeLeavesNoGhostBehind) {
+  for (const bool exposed : {false, true}) {
+    SCOPED_TRACE(exposed ? "painted whole at the second step" : "moves alone");
+    StartProgram({WriteDrawing(false)});
+    if (HasFatalFailure()) return;
+    TakeDrawingWindow();
+    if (HasFatalFailure()) return;
+    const COLORREF fill = RGB(250, 220, 150);  // the right box
+    const MVDRect start{1300, 800, 1900, 1200};
+    const POINT from = ScreenAt((start.left + start.right) / 2, (start.top + start.bottom) / 2);
+    const POINT corner = ScreenAt(start.right, start.bottom);
+    // Just inside the box's far corner where it stood at the press and at
+    // step 2; from step 3 on the box has left both points.
+    const POINT atPress{corner.x - 4, corner.y - 4};
+    const POINT atStep2{corner.x - 54, corner.y - 44};
+    ASSERT_EQ(mv::ScreenPixel(atPress.x, atPress.y), fill);
+    mv::input::MoveTo(from.x, from.y);
+    mv::input::Press();
+    RunLoop();
+    for (int step = 1; step <= 5; ++step) {
+      mv::input::MoveTo(from.x - 25 * step, from.y - 20 * step);
+      RunLoop();
+      ASSERT_NE(m_view->GetMouseOperation(), 0);
+      if (step == 2 && exposed) {
+        ::InvalidateRect(m_view->GetSafeHwnd(), nullptr, FALSE);
+        RunLoop();
+      }
+      if (step < 3) continue;
+      EXPECT_NE(mv::ScreenPixel(atPress.x, atPress.y), fill) << "step " << step;
+      EXPECT_NE(mv::ScreenPixel(atStep2.x, atStep2.y), fill) << "step " << step;
+    }
+    mv::input::Release();
+    RunLoop();
+    EXPECT_NE(mv::ScreenPixel(atPress.x, atPress.y), fill) << "after release";
+    EXPECT_NE(mv::ScreenPixel(atStep2.x, atStep2.y), fill) << "after release";
+    TearDown();
+    SetUp();
+  }
+}
+
 // A drawing of another program whose connector is glued to a connection
 // point of a rectangle: the end follows the whole way, not the first step.
 TEST_F(GluedDragWindow, AnImportedConnectorFollowsItsShapeThroughTheWholeDrag) {
