@@ -6,20 +6,14 @@
 // that moves the selection all end the editing instead of leaving the
 // editor on a text that changed hands.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/document_services.h"
-#include "app/main_frame.h"
-#include "app/mavelin_app.h"
-#include "app/tests/start_without_gallery.h"
+#include "app/tests/program_window.h"
 #include "app/tests/test_shapes.h"
 #include "core/util/clipboard_writer.h"
 #include "docwindows/frames.h"
@@ -29,59 +23,24 @@
 #include "model/text/text_object.h"
 #include "platform/afx/afx_resource.h"
 #include "platform/base/utf16.h"
-#include "platform/controls/message_box.h"
-#include "platform/registry/registry_store.h"
-#include "platform/registry/win_registry.h"
-#include "platform/user/display.h"
 #include "platform/user/headless.h"
 #include "view/core/mavel_view.h"
 #include "view/input/text_editor_view.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using mv::apptest::Chord;
 
 constexpr UINT kEditSelectNext = 33169;  // Edit > Select Next
 constexpr UINT kWindowNew = 0xE130;      // Window > New Window
 constexpr UINT kWindowTile = 0xE133;     // Window > Tile
 constexpr UINT kTextTool = 35193;        // the text tool's button
 
-// One key chord: the keys are pressed in order and released in reverse.
-using Chord = std::vector<UINT>;
-
 // The box the tests edit: its text and where it lies on the first page.
 constexpr double kBoxLeft = 1000, kBoxTop = 800, kBoxRight = 2600, kBoxBottom = 1600;
 
-class TextEditingWindow : public ::testing::Test {
+class TextEditingWindow : public mv::apptest::ProgramWindow {
  protected:
-  static void SetUpTestSuite() { mv::InstallDocumentServices(); }
-
-  void SetUp() override {
-    mv::ResetWindowSystem();
-    mv::SetScreenSize(1280, 900);
-    mv::ClearResources();
-    m_dir = fs::temp_directory_path() / ("mvtextkeys-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir / "data");
-    ::setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
-    mv::SetMessageBoxAnswerer([this](const mv::MessageBoxRequest& request) {
-      m_messages.push_back(request.text);
-      return IDOK;
-    });
-  }
-
-  void TearDown() override {
-    if (m_app && m_app->m_pMainWnd && m_app->m_pMainWnd->GetSafeHwnd()) m_app->m_pMainWnd->DestroyWindow();
-    m_app.reset();
-    CWnd::DeleteTempMap();
-    mv::SetMessageBoxAnswerer(nullptr);
-    mv::ResetWindowSystem();
-    mv::ClearResources();
-    std::error_code ignored;
-    fs::remove_all(m_dir, ignored);
-  }
-
   // A drawing of `pages` pages; on the first, a plain box at the back and,
   // in front of it, the box the tests edit with `text` (none when empty).
   std::string WriteDrawing(std::u16string_view text, int pages = 1) {
@@ -106,72 +65,15 @@ class TextEditingWindow : public ::testing::Test {
 
   // The program on the drawing, its page window filling the frame.
   void Start(const std::string& path) {
-    m_app = std::make_unique<CMavelinApp>();
-    m_app->SetArguments({path});
-    mv::apptest::TurnOffStartGallery();
-    ASSERT_TRUE(m_app->InitInstance());
-    m_app->m_pMainWnd->ShowWindow(SW_SHOW);
-    RunLoop();
-    ASSERT_EQ(m_app->Documents().size(), 1u);
-    m_doc = m_app->Documents()[0];
-    m_view = dynamic_cast<CMavelView*>(m_doc->GetActiveView());
-    ASSERT_NE(m_view, nullptr);
-    m_view->GetParentFrame()->ShowWindow(SW_MAXIMIZE);
-    RunLoop();
+    StartProgram({path});
+    if (HasFatalFailure()) return;
+    TakeDrawingWindow();
+    if (HasFatalFailure()) return;
     m_editor = m_view->FindExtension<CTextEditorView>();
     ASSERT_NE(m_editor, nullptr);
   }
 
-  // The program's own loop: every message through its pre-translation and
-  // the frames' accelerators, then an idle pass.
-  void RunLoop() {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT) m_app->PumpMessage();
-    (void)m_app->OnIdle(0);
-  }
-
-  // The screen point of a page point of `view`.
-  POINT ScreenAt(CMavelView& view, double x, double y) {
-    POINT at = view.GetTool().DocToDevice(MVDPoint{x, y}, true);
-    ::ClientToScreen(view.GetSafeHwnd(), &at);
-    return at;
-  }
   POINT BoxCentre(CMavelView& view) { return ScreenAt(view, (kBoxLeft + kBoxRight) / 2, (kBoxTop + kBoxBottom) / 2); }
-
-  void Press(const Chord& chord) {
-    for (UINT key : chord) mv::input::KeyDown(key);
-    for (auto key = chord.rbegin(); key != chord.rend(); ++key) mv::input::KeyUp(*key);
-    RunLoop();
-  }
-  // Letters and spaces typed on the keyboard, Shift for capitals.
-  void Type(std::u16string_view text) {
-    for (char16_t c : text) {
-      const bool capital = c >= u'A' && c <= u'Z';
-      const UINT key = c == u' ' ? VK_SPACE : static_cast<UINT>(std::toupper(static_cast<int>(c)));
-      if (capital) mv::input::KeyDown(VK_SHIFT);
-      mv::input::Key(key);
-      if (capital) mv::input::KeyUp(VK_SHIFT);
-    }
-    RunLoop();
-  }
-  void DoubleClick(POINT at) {
-    mv::input::Click(at.x, at.y);
-    mv::input::Click(at.x, at.y);
-    RunLoop();
-  }
-  void Drag(POINT from, POINT to) {
-    mv::input::MoveTo(from.x, from.y);
-    mv::input::Press();
-    for (int step = 1; step <= 4; ++step)
-      mv::input::MoveTo(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4);
-    mv::input::Release();
-    RunLoop();
-  }
-  // A menu item chosen in the frame: its command goes the way a menu's does.
-  void ChooseMenuCommand(UINT id) {
-    m_app->m_pMainWnd->PostMessage(WM_COMMAND, id, 0);
-    RunLoop();
-  }
 
   CMVPage& FirstPage() { return *m_doc->GetModel().GetPageAt(0); }
   // The box the tests edit: the front shape of the first page.
@@ -194,13 +96,6 @@ class TextEditingWindow : public ::testing::Test {
     ASSERT_TRUE(clipboard.Open(nullptr) && clipboard.Empty() && clipboard.SetUnicodeText(text));
   }
 
-  mv::RegistryStore m_store;
-  mv::ScopedRegistry m_useStore{m_store};
-  fs::path m_dir;
-  std::vector<std::u16string> m_messages;
-  std::unique_ptr<CMavelinApp> m_app;
-  CMavelDoc* m_doc = nullptr;
-  CMavelView* m_view = nullptr;
   CTextEditorView* m_editor = nullptr;
 };
 
@@ -221,12 +116,7 @@ std::uint8_t StyleAt(CMVText& text, std::int32_t position) {
 }
 std::uint8_t Alignment(CMVText& text) { return text.GetParagraph(0)->horizontalAlign.GetByte(); }
 
-// Not run for now: with the other changes of this round merged, a press this
-// fixture sends on the box read from the file starts no gesture (the box is
-// hit, but neither selected nor captured), while the program itself selects,
-// drags and edits such a box under a virtual display. The fixture is to be
-// looked into before these run again.
-TEST_F(TextEditingWindow, DISABLED_ShortcutKeysActOnTheEditedTextNotOnTheShape) {
+TEST_F(TextEditingWindow, ShortcutKeysActOnTheEditedTextNotOnTheShape) {
   const std::vector<ShortcutCase> cases = {
       {"Ctrl+C copies the selected word", u"", {{VK_CONTROL, 'C'}}, u"", u"Hello world", u"world", nullptr},
       {"Ctrl+Insert copies the selected word", u"", {{VK_CONTROL, VK_INSERT}}, u"", u"Hello world", u"world", nullptr},
@@ -416,12 +306,7 @@ TEST_F(TextEditingWindow, UndoAfterTypingKeepsWhatIsTypedNext) {
   EXPECT_EQ(TextOf(box), u"third");
 }
 
-// Not run for now: with the other changes of this round merged, a press this
-// fixture sends on the box read from the file starts no gesture (the box is
-// hit, but neither selected nor captured), while the program itself selects,
-// drags and edits such a box under a virtual display. The fixture is to be
-// looked into before these run again.
-TEST_F(TextEditingWindow, DISABLED_TheTextToolOnAShapeEditsItsText) {
+TEST_F(TextEditingWindow, TheTextToolOnAShapeEditsItsText) {
   Start(WriteDrawing(u"Hello"));
   CMVPaint* box = Box();
   ChooseMenuCommand(kTextTool);
@@ -440,12 +325,7 @@ TEST_F(TextEditingWindow, DISABLED_TheTextToolOnAShapeEditsItsText) {
   EXPECT_EQ(TextOf(box), u"XHello") << "the letter went in at the pointer, nothing replaced";
 }
 
-// Not run for now: with the other changes of this round merged, a press this
-// fixture sends on the box read from the file starts no gesture (the box is
-// hit, but neither selected nor captured), while the program itself selects,
-// drags and edits such a box under a virtual display. The fixture is to be
-// looked into before these run again.
-TEST_F(TextEditingWindow, DISABLED_ATextBlockDrawnWithTheTextToolIsWrittenInAtOnce) {
+TEST_F(TextEditingWindow, ATextBlockDrawnWithTheTextToolIsWrittenInAtOnce) {
   Start(WriteDrawing(u""));
   ChooseMenuCommand(kTextTool);
   Drag(ScreenAt(*m_view, 3000, 400), ScreenAt(*m_view, 3800, 700));
@@ -457,12 +337,7 @@ TEST_F(TextEditingWindow, DISABLED_ATextBlockDrawnWithTheTextToolIsWrittenInAtOn
   EXPECT_EQ(TextOf(drawn), u"Note");
 }
 
-// Not run for now: with the other changes of this round merged, a press this
-// fixture sends on the box read from the file starts no gesture (the box is
-// hit, but neither selected nor captured), while the program itself selects,
-// drags and edits such a box under a virtual display. The fixture is to be
-// looked into before these run again.
-TEST_F(TextEditingWindow, DISABLED_AcceleratorsWaitForTheEndOfADrag) {
+TEST_F(TextEditingWindow, AcceleratorsWaitForTheEndOfADrag) {
   Start(WriteDrawing(u"Hello"));
   CMVPaint* box = Box();
   const double pinX = box->GetPinX();

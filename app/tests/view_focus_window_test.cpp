@@ -3,17 +3,12 @@
 // pane turning to another page give it back to the view where it was. Keys
 // and mouse go through the program's message loop and accelerator tables.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "app/document_services.h"
-#include "app/main_frame.h"
-#include "app/mavelin_app.h"
-#include "app/tests/start_without_gallery.h"
+#include "app/tests/program_window.h"
 #include "docwindows/mavel_doc.h"
 #include "model/document/mv_page.h"
 #include "model/shapes/paint.h"
@@ -24,10 +19,6 @@
 #include "panels/drag_dlg.h"
 #include "platform/afx/afx_resource.h"
 #include "platform/base/utf16.h"
-#include "platform/controls/message_box.h"
-#include "platform/registry/registry_store.h"
-#include "platform/registry/win_registry.h"
-#include "platform/user/display.h"
 #include "platform/user/headless.h"
 #include "uiframework/mvs_menu_bar.h"
 #include "uiframework/mvs_popup_menu.h"
@@ -37,45 +28,15 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr UINT kEditSelectAllCommand = 0xE12A;  // Edit > Select All
 
-class ViewFocusWindow : public ::testing::Test {
+class ViewFocusWindow : public mv::apptest::ProgramWindow {
  protected:
-  static void SetUpTestSuite() { mv::InstallDocumentServices(); }
-
-  void SetUp() override {
-    mv::ResetWindowSystem();
-    mv::SetScreenSize(1280, 900);
-    mv::ClearResources();
-    m_dir = fs::temp_directory_path() / ("mvfocus-" + std::to_string(::getpid()));
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir / "data");
-    ::setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
-    mv::SetMessageBoxAnswerer([](const mv::MessageBoxRequest&) { return IDOK; });
-  }
-
-  void TearDown() override {
-    if (m_app && m_app->m_pMainWnd && m_app->m_pMainWnd->GetSafeHwnd()) m_app->m_pMainWnd->DestroyWindow();
-    m_app.reset();
-    CWnd::DeleteTempMap();
-    mv::SetMessageBoxAnswerer(nullptr);
-    mv::ResetWindowSystem();
-    mv::ClearResources();
-    std::error_code ignored;
-    fs::remove_all(m_dir, ignored);
-  }
-
   // The program with the help pane showing, then a new drawing holding one
   // rectangle drawn with the rectangle tool and left selected.
   void Start() {
-    m_app = std::make_unique<CMavelinApp>();
-    m_app->SetArguments({"-Embedding"});
-    mv::apptest::TurnOffStartGallery();
-    ASSERT_TRUE(m_app->InitInstance());
-    m_app->m_pMainWnd->ShowWindow(SW_SHOW);
-    RunLoop();
+    StartProgram({"-Embedding"});
+    if (HasFatalFailure()) return;
     if (mv::panels::HelpBar() == nullptr) {
       m_app->m_pMainWnd->PostMessage(WM_COMMAND, CPanelCommands::kShowDynamicHelp, 0);
       RunLoop();
@@ -94,34 +55,6 @@ class ViewFocusWindow : public ::testing::Test {
     ASSERT_NE(m_shape, nullptr);
   }
 
-  void RunLoop() {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT) m_app->PumpMessage();
-    (void)m_app->OnIdle(0);
-    mv::PumpMessages();
-  }
-  POINT ScreenAt(double x, double y) {
-    POINT at = m_view->GetTool().DocToDevice(MVDPoint{x, y}, true);
-    ::ClientToScreen(m_view->GetSafeHwnd(), &at);
-    return at;
-  }
-  void Press(const std::vector<UINT>& chord) {
-    for (UINT key : chord) mv::input::KeyDown(key);
-    for (auto key = chord.rbegin(); key != chord.rend(); ++key) mv::input::KeyUp(*key);
-    RunLoop();
-  }
-  void Drag(POINT from, POINT to) {
-    mv::input::MoveTo(from.x, from.y);
-    mv::input::Press();
-    for (int step = 1; step <= 4; ++step)
-      mv::input::MoveTo(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4);
-    mv::input::Release();
-    RunLoop();
-  }
-  void Click(POINT at) {
-    mv::input::Click(at.x, at.y);
-    RunLoop();
-  }
   // Clicks the menu bar's title, then the item of `command` in its popup.
   void ChooseWithMouse(std::u16string_view title, UINT command) {
     CMVSMenuBar& menuBar = m_app->GetMenuBar();
@@ -159,11 +92,6 @@ class ViewFocusWindow : public ::testing::Test {
     return text ? text->GetString() : u"";
   }
 
-  mv::RegistryStore m_store;
-  mv::ScopedRegistry m_useStore{m_store};
-  fs::path m_dir;
-  std::unique_ptr<CMavelinApp> m_app;
-  CMavelView* m_view = nullptr;
   CMVPlaceObject* m_shape = nullptr;
 };
 

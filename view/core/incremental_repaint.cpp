@@ -11,6 +11,7 @@
 #include "platform/base/clock.h"
 #include "platform/gdi/gdi.h"
 #include "view/core/mavel_view.h"
+#include "view/core/view_internal.h"
 #include "view/core/view_region.h"
 
 namespace {
@@ -61,6 +62,10 @@ void CMavelView::ResetDragDrawingLevel() {
   d.live = d.outline = d.noFurtherUpgrades = false;
   d.upgrades = 0;
   m_upgradeAllowed = true;
+  // The scene still shows the shapes the gesture is about to change; its
+  // first repaint renders it again without them, or the copies of the scene
+  // under them would show them where they were.
+  m_sceneNeedsRender = true;
 }
 
 void CMavelView::StepDragDrawingLevel(std::uint64_t elapsedMs) {
@@ -108,7 +113,7 @@ void CMavelView::RepaintChanged(const std::vector<CMVSIOwner*>& owners) {
   for (CMVSIOwner* owner : owners)
     if (CMVPlaceObject* shape = owner ? owner->AsPlaceObject() : nullptr) {
       changed.push_back(shape);
-      exclusions.push_back(shape);
+      mv::ExcludeFromPainting(exclusions, shape);
     }
   MVQuadRegion quads;
   m_tool.MapRegionToDevice(m_tool.m_invalid.Quads(), quads, true);
@@ -175,7 +180,7 @@ void CMavelView::DrawDragPicture(CMVPortDC& context, const std::vector<CMVPlaceO
     std::vector<const void*> others;
     for (CMVPaint* member : m_activePage->GetMembers())
       if (std::find(changedTop.begin(), changedTop.end(), member) == changedTop.end())
-        others.push_back(static_cast<CMVPlaceObject*>(member));
+        mv::ExcludeFromPainting(others, member);
     m_tool.m_exclusions = &others;
     DrawShownContent(m_tool);
     m_tool.m_exclusions = nullptr;

@@ -1,7 +1,10 @@
 // Helpers shared by the drawing view's painting files.
 #pragma once
 
+#include <vector>
+
 #include "core/dc/port_dc.h"
+#include "model/shapes/place_object.h"
 #include "platform/gdi/gdi.h"
 
 namespace mv {
@@ -42,5 +45,13 @@ class DevicePen {
   int m_oldRop = R2_COPYPEN;
   int m_oldMode = OPAQUE;
 };
+
+// Adds a shape to a list of objects the painters skip, as the painters name
+// it when they ask: some by the placed part, the drawn shapes, connectors,
+// pictures and texts by the whole object, whose address differs.
+inline void ExcludeFromPainting(std::vector<const void*>& exclusions, const CMVPlaceObject* shape) {
+  exclusions.push_back(shape);
+  if (const void* whole = dynamic_cast<const void*>(shape); whole != shape) exclusions.push_back(whole);
+}
 
 }  // namespace mv

@@ -7,6 +7,7 @@
 
 #include "core/dc/gdiplus_dc.h"
 #include "docwindows/mavel_doc.h"
+#include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
 #include "model/shapes/guide.h"
 #include "model/shapes/paint.h"
@@ -38,6 +39,23 @@ bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top;
 // Saves nothing: the buffers carry no clip of their own, so removing the
 // clip restores them.
 void Unclip(CMVPortDC& context) { context.ClipToQuadRegion(nullptr, RGN_COPY); }
+
+// The shapes the running mouse gesture has changed so far; none between
+// gestures.
+std::vector<CMVPlaceObject*> ShapesOfRunningGesture(CMavelView& view) {
+  std::vector<CMVPlaceObject*> shapes;
+  CMVDocument* model = view.GetModel();
+  if (view.GetMouseOperation() == 0 || model == nullptr) return shapes;
+  for (CMVSIOwner* owner : model->GetDependencyGraph()->GetPending())
+    if (CMVPlaceObject* shape = owner ? owner->AsPlaceObject() : nullptr) shapes.push_back(shape);
+  return shapes;
+}
+
+// Where a running gesture's shapes were just drawn over the scene, its next
+// step repaints, so that they do not stay behind there.
+void KeepGestureShapesPending(CMavelView& view) {
+  for (CMVPlaceObject* shape : ShapesOfRunningGesture(view)) view.RefreshObject(shape);
+}
 
 }  // namespace
 
@@ -82,6 +100,7 @@ void CMavelView::RenderToDevice(CMVPortDC& context, RECT update) {
   RenderThroughScene(context);
   if (!context.IsPrinter()) DrawGlueFeedback(context, false);
   EmptyRegions();
+  if (!context.IsPrinter()) KeepGestureShapesPending(*this);
 }
 
 void CMavelView::RenderThroughScene(CMVPortDC& target) {
@@ -99,12 +118,31 @@ void CMavelView::RenderThroughScene(CMVPortDC& target) {
   CMVDocument* model = GetModel();
   if (model != nullptr && model->GetIndexDecoder().PatternList().empty())
     InitStandardPatternList(model->GetIndexDecoder().PatternList());
-  RenderPage(*m_sceneContext);
+  // The shapes a running gesture changes stay out of the scene: its next
+  // steps copy the scene under them, and a shape painted into it here would
+  // stay behind at this step's place. They are drawn over it instead, as
+  // the gesture's own repaints draw them.
+  std::vector<CMVPlaceObject*> changed = ShapesOfRunningGesture(*this);
+  std::vector<const void*> exclusions;
+  for (CMVPlaceObject* shape : changed) mv::ExcludeFromPainting(exclusions, shape);
+  if (changed.empty()) {
+    RenderPage(*m_sceneContext);
+  } else {
+    m_tool.m_exclusions = &exclusions;
+    RenderUnderlay(*m_sceneContext);
+    m_tool.m_exclusions = nullptr;
+  }
   Unclip(*m_sceneContext);
 
   target.ClipToQuadRegion(&quads, RGN_COPY);
   target.BitBlt(area.left, area.top, area.right - area.left, area.bottom - area.top, m_sceneContext.get(), area.left,
                 area.top, SRCCOPY);
+  if (!changed.empty()) {
+    CMVPortDC* previous = m_tool.GetDC();
+    m_tool.AttachDC(&target);
+    DrawDragPicture(target, changed);
+    m_tool.AttachDC(previous);
+  }
   Unclip(target);
   if (!IsEmptyRect(area)) NotifyPainted(target, area);
 }
@@ -308,6 +346,7 @@ void CMavelView::FlushInvalidRegions() {
   ::ReleaseDC(GetSafeHwnd(), window);
   m_tool.AttachDC(nullptr);
   EmptyRegions();
+  KeepGestureShapesPending(*this);
 }
 
 void CMavelView::RedrawAll() {
@@ -376,7 +415,7 @@ void CMavelView::ScrollAndRepaint(CMVPortDC& target, int dx, int dy, HRGN uncove
   std::vector<const void*> exclusions;
   if (CMVDocument* model = GetModel())
     for (CMVSIOwner* owner : model->GetDependencyGraph()->GetPending())
-      if (CMVPlaceObject* shape = owner ? owner->AsPlaceObject() : nullptr) exclusions.push_back(shape);
+      if (CMVPlaceObject* shape = owner ? owner->AsPlaceObject() : nullptr) mv::ExcludeFromPainting(exclusions, shape);
 
   m_tool.InvalidateDeviceRect(exposed, true);
   m_tool.SetVisibleRect(client, true);

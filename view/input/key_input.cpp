@@ -123,7 +123,10 @@ void CKeyInput::HandleKeyDown(const TextEditKey& key) {
   if (!editing && (vk == VK_ESCAPE || vk == VK_SPACE || IsArrow(vk))) {
     if (m_view.m_keysReleased) {
       if (vk == VK_ESCAPE) {
-        m_view.ToggleToolMode();
+        // A selection is cleared first, as the help tells users; with
+        // nothing selected Esc switches tools.
+        if (m_view.DeselectAll()) m_view.FlushInvalidRegions();
+        else m_view.ToggleToolMode();
       } else if (vk == VK_SPACE) {
         m_view.m_spaceUsedWithMouse = false;
       } else if (CMVDocument* model = m_view.GetModel()) {
