@@ -42,6 +42,7 @@ cleanup() {
 trap cleanup EXIT
 fail() {
   echo "$1" >&2
+  [ -n "${DISPLAY:-}" ] && import -window root "$output/failure.png" 2>/dev/null && echo "screenshot: $output/failure.png" >&2
   [ -f "$work/run.log" ] && { echo "--- script log" >&2; cat "$work/run.log" >&2; }
   echo "--- program output" >&2
   cat "$work/program.log" >&2 || true
@@ -71,11 +72,11 @@ mkdir -p "$data"
     echo "  Print #1, \"$name: not opened\""
     echo "Else"
     for f in "${formats[@]}"; do
-      echo "  If d.EXPORT(\"$base.$f\", 0, False, False) Then Print #1, \"$name $f\" Else Print #1, \"$name $f: not exported\""
+      echo "  Print #1, \"$name $f \"; d.EXPORT(\"$base.$f\", 0, False, False)"
     done
-    echo "  If d.SAVEAS(\"$base.saved.mvx\", 4) Then Print #1, \"$name saved mvx\" Else Print #1, \"$name mvx: not saved\""
-    echo "  If d.SAVEAS(\"$base.before.mvd\", 0) Then Print #1, \"$name saved before\" Else Print #1, \"$name before: not saved\""
-    echo "  If d.SAVEAS(\"$base.mvd\", 0) Then Print #1, \"$name saved mvd\" Else Print #1, \"$name mvd: not saved\""
+    echo "  Print #1, \"$name saved mvx \"; d.SAVEAS(\"$base.saved.mvx\", 4)"
+    echo "  Print #1, \"$name saved before \"; d.SAVEAS(\"$base.before.mvd\", 0)"
+    echo "  Print #1, \"$name saved mvd \"; d.SAVEAS(\"$base.mvd\", 0)"
     echo "End If"
   done
   echo 'Print #1, "script done"'
@@ -150,7 +151,7 @@ for _ in $(seq $(( ${#names[@]} + 2 ))); do
   [ "$now" = "Mavelin Prime 8" ] && break
   name=''
   for n in "${names[@]}"; do
-    case "$now" in *"[$n - "*|*"[$n.mvd - "*|*"[${n%.*} - "*) name=$n ;; esac
+    case "$now" in *" $n - "*|*"[$n - "*) name=$n ;; esac
   done
   if [ -n "$name" ]; then
     saved="$output/files/$name.mvd"
@@ -193,7 +194,7 @@ cp "$work/program.log" "$output/program.log"
 echo "shard $shard/$shards: ${#names[@]} samples; script $((script_end - start)) s, keys $((end - script_end)) s"
 grep -E 'ERROR: (Address|Leak)Sanitizer|runtime error' "$work/program.log" && fail "the sanitizers reported a fault"
 [ "$rc" = 0 ] || fail "the program ended with exit code $rc"
-grep -E 'not (opened|exported|saved)' "$work/run.log" && fail "a step of the script failed"
+grep -E 'not opened| FALSE$' "$work/run.log" && fail "a step of the script failed"
 [ -n "$app_tests" ] && MV_SAMPLE_RUN_FILES="$output/files" "$app_tests" \
   --gtest_filter=SampleRunShot.UndoGivesBackTheDrawingBeforeTheEdit --gtest_brief=1
 echo "ran"
