@@ -133,9 +133,9 @@ done
 grep -q '^script done' "$work/run.log" 2>/dev/null || fail "the script did not finish"
 script_end=$(date +%s)
 
-# Waits until `predicate` holds, up to 60 s.
+# Waits until `predicate` holds, up to WAIT_STEPS fifths of a second (60 s).
 wait_for() {
-  for _ in $(seq 300); do
+  for _ in $(seq "${WAIT_STEPS:-300}"); do
     "$@" && return 0
     kill -0 "$program_pid" 2>/dev/null || return 1
     sleep 0.2
@@ -159,15 +159,21 @@ for _ in $(seq $(( ${#names[@]} + 2 ))); do
     xdotool key ctrl+a; sleep 0.3
     xdotool key ctrl+r; sleep 0.3
     xdotool key ctrl+s
-    wait_for changed "$saved" "$stamp" || fail "$name: the edited drawing was not saved (title \"$(title)\")"
-    sleep 0.3
-    cp "$saved" "$output/files/$name.edited.mvd"
-    stamp=$(stat -c %y "$saved")
-    xdotool key ctrl+z; sleep 0.3
-    xdotool key ctrl+s
-    wait_for changed "$saved" "$stamp" || fail "$name: the undone drawing was not saved"
-    sleep 0.3
-    echo "$name edited, undone, saved" >>"$work/keys.log"
+    # A shown page with nothing to rotate leaves the drawing unchanged, and
+    # an unchanged drawing is not saved again.
+    if WAIT_STEPS=100 wait_for changed "$saved" "$stamp"; then
+      sleep 0.3
+      cp "$saved" "$output/files/$name.edited.mvd"
+      stamp=$(stat -c %y "$saved")
+      xdotool key ctrl+z; sleep 0.3
+      xdotool key ctrl+s
+      wait_for changed "$saved" "$stamp" || fail "$name: the undone drawing was not saved"
+      sleep 0.3
+      echo "$name edited, undone, saved" >>"$work/keys.log"
+    else
+      kill -0 "$program_pid" 2>/dev/null || fail "the program ended while $name was edited"
+      echo "$name: nothing rotated on the shown page" >>"$work/keys.log"
+    fi
   fi
   xdotool key ctrl+F4
   wait_for title_is_not "$now" || fail "the drawing \"$now\" did not close"

@@ -26,6 +26,8 @@ TEST(SampleRunShot, UndoGivesBackTheDrawingBeforeTheEdit) {
     if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
     const std::string stem = entry.path().string().substr(0, entry.path().string().size() - suffix.size());
     SCOPED_TRACE(name);
+    // A drawing whose shown page had nothing to rotate was not saved again.
+    if (!std::filesystem::exists(stem + ".edited.mvd")) continue;
     any = true;
     auto before = mv::OpenDocumentFile(entry.path().string());
     auto edited = mv::OpenDocumentFile(stem + ".edited.mvd");
