@@ -146,7 +146,7 @@ changed() { [ "$(stat -c %y "$1" 2>/dev/null)" != "$2" ]; }
 title_is_not() { [ "$(title)" != "$1" ]; }
 
 xdotool mousemove 640 450
-for _ in $(seq $(( ${#names[@]} + 2 ))); do
+for _ in $(seq $(( 3 * ${#names[@]} + 3 ))); do
   now=$(title)
   [ "$now" = "Mavelin Prime 8" ] && break
   name=''

@@ -36,8 +36,9 @@ TEST(SampleRunShot, UndoGivesBackTheDrawingBeforeTheEdit) {
     EXPECT_EQ(mv::test::CompareDocuments(*before.value(), *undone.value()), std::vector<std::string>{});
     // The rotation reached the drawing when its shown page has something to rotate.
     CMVPage* first = before.value()->GetPageAt(0);
-    if (first != nullptr && first->GetPaintCount() > 0)
+    if (first != nullptr && first->GetPaintCount() > 0) {
       EXPECT_NE(mv::test::CompareDocuments(*before.value(), *edited.value()), std::vector<std::string>{});
+    }
   }
   EXPECT_TRUE(any) << "no saved drawings in " << folder;
 }
