@@ -27,6 +27,7 @@
 #include "fileformat/binary/document_file.h"
 #include "model/document/mv_page.h"
 #include "model/text/text_object.h"
+#include "platform/afx/afx_resource.h"
 #include "platform/base/utf16.h"
 #include "platform/controls/message_box.h"
 #include "platform/registry/registry_store.h"
