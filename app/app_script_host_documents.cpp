@@ -7,6 +7,7 @@
 #include "platform/base/utf16.h"
 #include "platform/shell/known_folders.h"
 
+#include "app/format_registry.h"
 #include "app/mavelin_app.h"
 #include "docwindows/frames.h"
 #include "docwindows/mavel_doc.h"
@@ -128,6 +129,23 @@ bool AppScriptApplication::SaveDocument(CMVDocument& document, const std::u16str
   if ((flags & kAsTemplate) != 0) return doc->SaveAsTemplate(path, earlier ? 0x20 : 0x2, false);
   const std::int32_t format = (flags & kInXml) != 0 ? 0x10000 : earlier ? 0x10 : 0x1;
   return doc->SaveDocumentAs(path, format, false, true);
+}
+
+bool AppScriptApplication::ExportDocument(CMVDocument& document, const std::u16string& path, std::int32_t extensionId,
+                                          bool ask, bool showOptions) {
+  CMavelDoc* doc = DrawingOf(document);
+  if (doc == nullptr) return false;
+  // The options dialogs follow the call, whatever the document keeps; the
+  // document asks again afterwards.
+  std::uint8_t& prompt = document.GetImageExportSettings().prompt;
+  prompt = showOptions ? 1 : 0;
+  bool exported = false;
+  CMVExtensionInfo* extension = nullptr;
+  CMVFormatInfo* format = extensionId != 0 ? FindRegisteredExtensionById(extensionId, &extension) : nullptr;
+  if (format != nullptr && !ask && !path.empty()) exported = doc->ExportToFormat(path, format->m_kind, showOptions);
+  else exported = doc->ExportFile(path, ask, showOptions);
+  prompt = 1;
+  return exported;
 }
 
 std::u16string AppScriptApplication::FolderPath(Folder which) const {

@@ -29,6 +29,8 @@ class AppScriptApplication final : public ScriptApplication {
   void CloseDocument(CMVDocument& document) override;
   bool SaveDocument(CMVDocument& document, const std::u16string& path, std::int32_t flags,
                     std::int32_t version) override;
+  bool ExportDocument(CMVDocument& document, const std::u16string& path, std::int32_t extensionId, bool ask,
+                      bool showOptions) override;
   std::u16string FolderPath(Folder which) const override;
   std::vector<CMVWindow*> DocumentViews(CMVDocument& document) const override;
   bool ShowPage(CMVDocument& document, CMVPage& page) override;

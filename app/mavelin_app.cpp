@@ -605,6 +605,7 @@ BOOL CMavelinApp::InitInstance() {
   }
   mv::SetPasteFormatMemory(&m_histories.pasteObjFormat, &m_histories.pasteTextFormat);
   m_preferencesLoaded = true;
+  CMVDocument::SetAutorunEnabled(m_preferences.EnableAutorun != 0);
   InstallSpelling();
   mv::SetUseAutoScroll(m_preferences.UseAutoScroll != 0);
   mv::SetFontBoxFacesShown(m_preferences.UseWysywygFonts != 0);
@@ -643,7 +644,21 @@ BOOL CMavelinApp::InitInstance() {
   if (!ProcessShellCommand(m_commandLine)) return FALSE;
   frame->ShowWindow(m_nCmdShow);
   frame->UpdateWindow();
+  // Last, with the main window up: the application's own script.
+  RunApplicationScript();
   return TRUE;
+}
+
+void CMavelinApp::RunApplicationScript() {
+  if (!m_scriptApplication || m_preferences.EnableAutorun == 0) return;
+  CMVScriptLevel& level = m_scriptApplication->Level();
+  if (!level.HasCode()) return;
+  mv::AppScriptEditor* editor = m_scriptEditor.get();
+  (void)level.CompileAndRun([editor, &level](const std::u16string& message, std::int32_t line) {
+    if (editor == nullptr) return;
+    const mv::ScriptErrorPlace place{&level, line};
+    editor->AddOutputLine(message, &place);
+  });
 }
 
 int CMavelinApp::ExitInstance() {

@@ -127,6 +127,9 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // ---- start sequence ----
   // "MV: Start Empty Application": other instance check, then one start mode.
   void RunStartSequence();
+  // The application script, compiled and run once the main window shows;
+  // nothing with autorun off. Compile errors go to the output bar.
+  void RunApplicationScript();
   // "MV: Open File List From Cmd Line".
   void OpenCommandLineFiles();
   // File New: a new untitled drawing in its window; null when none opened.

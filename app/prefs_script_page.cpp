@@ -6,6 +6,7 @@
 #include "app/app_texts.h"
 #include "app/preferences.h"
 #include "app/prefs_sheet.h"
+#include "model/document/mv_document.h"
 #include "platform/base/utf16.h"
 #include "platform/controls/controls.h"
 #include "platform/gdi/gdi.h"
@@ -138,6 +139,7 @@ bool CPageAdvanced::StoreValues() {
   if (!m_initialised) return true;
   CMVPreferences& prefs = Prefs();
   prefs.EnableAutorun = m_autorun->GetCheck() == BST_CHECKED ? 1 : 0;
+  CMVDocument::SetAutorunEnabled(prefs.EnableAutorun != 0);
   prefs.EnableEditor = m_editor->GetCheck() == BST_CHECKED ? 1 : 0;
   // An empty font list keeps the face the record has.
   if (const int at = m_font->GetCurSel(); at >= 0) prefs.BasicFont = PrefsComboText(*m_font, at);

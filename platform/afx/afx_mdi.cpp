@@ -304,7 +304,10 @@ void Forget(HWND client, HWND child) {
         next = candidate;
         break;
       }
-    // The closing child hears that it lost the activation, and to whom.
+    // The closing child hears that it lost the activation, and to whom; it
+    // is no longer the active one then, so that the frame's title and menu
+    // it updates are those of what comes next.
+    s->active = nullptr;
     ::SendMessageW(child, WM_NCACTIVATE, FALSE, 0);
     ::SendMessageW(child, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), reinterpret_cast<LPARAM>(next));
     if (!(s = StateOf(client))) return;

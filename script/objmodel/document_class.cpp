@@ -140,6 +140,15 @@ void RegisterFileMembers(ClassBuilder& c) {
   c.Method("SAVEAS", "B", "s,L,L=200,B", On<Doc>([save](Doc& d, Args a, CBValue& r) {
              r.StoreBoolean(save(d, ArgText(a, 0), ArgLong(a, 1), ArgLong(a, 2)));
            }));
+  // EXPORT(path, extension id, ask, show options): a file the script names.
+  c.Method("EXPORT", "B", "s,L,B,B", On<Doc>([](Doc& d, Args a, CBValue& r) {
+             RequireExternalFiles();
+             ScriptApplication* app = GetScriptApplication();
+             const std::u16string path = ArgText(a, 0);
+             const bool ask = ArgBool(a, 2);
+             r.StoreBoolean(app != nullptr && (ask || !path.empty()) &&
+                            app->ExportDocument(d, path, ArgLong(a, 1), ask, ArgBool(a, 3)));
+           }));
 }
 
 void RegisterSettings(ClassBuilder& c) {

@@ -44,6 +44,11 @@ class ScriptApplication {
   // the older format. The model-only default writes the binary format.
   virtual bool SaveDocument(CMVDocument& document, const std::u16string& path, std::int32_t flags,
                             std::int32_t version);
+  // Exports the document through its window's export dispatcher: the
+  // format of registered extension `extensionId`, else the one the path's
+  // extension names; `ask` shows the export dialog first, `showOptions` the
+  // format's options dialog. The model-only default has no exporters.
+  virtual bool ExportDocument(CMVDocument&, const std::u16string&, std::int32_t, bool, bool) { return false; }
 
   // Appends a new page with default settings; removes page `index`
   // (0-based) unless it is the last one. The window side keeps its views

@@ -114,6 +114,12 @@ TEST_F(Mdi, MaximisedStateMovesWithTheActivation) {
   ::SendMessageW(fourthFrame->GetSafeHwnd(), WM_CLOSE, 0, 0);
   EXPECT_EQ(m_frame->MDIGetActive(&maximized), children[0]);
   EXPECT_TRUE(maximized);
+  EXPECT_EQ(TitleOf(m_frame->GetSafeHwnd()), u"Test App - [Drawing1]");
+
+  // The last maximised child going gives the frame its own title back.
+  for (CMDIChildWnd* child : {children[0], children[1], children[2]}) ::SendMessageW(child->GetSafeHwnd(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(m_frame->MDIGetActive(), nullptr);
+  EXPECT_EQ(TitleOf(m_frame->GetSafeHwnd()), u"Test App");
 }
 
 TEST_F(Mdi, TileCascadeAndIcons) {

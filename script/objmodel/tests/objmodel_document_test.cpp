@@ -162,6 +162,7 @@ TEST_F(DocumentScriptTest, FilesAreRefusedWhileExternalFilesAreOff) {
       "Print thisApp.OPENDOC(TEMPDIR & \"x.mvd\") Is Nothing\n",
       "Print thisApp.DOC(1).SAVEAS(TEMPDIR & \"x.mvd\", 0)\n",
       "Print thisApp.DOC(1).SAVE(0)\n",
+      "Print thisApp.DOC(1).EXPORT(TEMPDIR & \"x.mvd\", 0, False, False)\n",
       "Print thisApp.DOC(1).PAGE(1).INSERTPICTURE(TEMPDIR & \"x.png\", 0, 0) Is Nothing\n",
   };
   for (const char* call : kCalls) {
