@@ -119,6 +119,10 @@ void RegisterLayerClass() {
   flag("LOCKED", CMVLayer::kLocked, true);
   flag("COLORED", CMVLayer::kColored, false);
   flag("PRINTABLE", CMVLayer::kPrintable, false);
+  // The colour word itself, so that COLOR members change the layer's colour.
+  c.Property("COLOR", "COLOR", On<L>([](L& l, Args, CBValue& r) {
+               StoreObject(r, const_cast<MV_COLOR*>(&l.GetColor()), l.LifetimeToken());
+             }));
 }
 
 void RegisterHyperlinkClass() {
