@@ -26,6 +26,13 @@ void RegisterPageClass() {
                d->RenamePage(d->GetPageIndex(&p), ArgText(a, 0), d->GetRecordingUndo());
              }));
   c.Property("ID", "L", On<P>([](P& p, Args, CBValue& r) { r.StoreLong(p.GetId()); }));
+  c.Property("ISBACKGROUND", "B", On<P>([](P& p, Args, CBValue& r) { r.StoreBoolean(p.IsBackgroundPage()); }),
+             On<P>([](P& p, Args a, CBValue&) {
+               CMVDocument* d = p.GetOwnerDocument();
+               if (d == nullptr) return p.SetBackgroundPage(ArgBool(a, 0));
+               CMVEditTransaction transaction(d, true);
+               d->SetPageIsBackground(d->GetPageIndex(&p), ArgBool(a, 0), d->GetRecordingUndo());
+             }));
   c.Property("BACKPAGEID", "L", On<P>([](P& p, Args, CBValue& r) { r.StoreLong(p.GetBackgroundPageId()); }),
              On<P>([](P& p, Args a, CBValue&) {
                // Only a page of the same document other than this one.

@@ -8,6 +8,7 @@
 #include "core/undo_manager.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_layer.h"
+#include "model/document/mv_page.h"
 #include "script/objmodel/tests/objmodel_test_support.h"
 
 namespace mv {
@@ -114,6 +115,49 @@ TEST(DocumentSettingsScriptTest, ReadingADefaultPatternLeavesTheShapesOwnDefault
   EXPECT_EQ(doc.GetCurrentLine(), nullptr);
   EXPECT_EQ(doc.GetCurrentFill(), nullptr);
   EXPECT_EQ(doc.GetCurrentShadow(), nullptr);
+}
+
+// Page 2 is the background of page 1; page 3 starts as a background page.
+TEST(DocumentSettingsScriptTest, BackgroundFlagKeepsPagesConsistentAndUndoes) {
+  test::ObjectModelFixture fx;
+  CMVDocument& doc = *fx.app.CreateNewDocument();
+  ASSERT_EQ(fx.Run(InSettingsDoc("Dim q As PAGE\nSet q = d.ADDPAGE\nSet q = d.ADDPAGE\n"
+                                 "d.PAGE(2).ISBACKGROUND = True\nd.PAGE(1).BACKPAGEID = d.PAGE(2).ID\n"
+                                 "d.PAGE(3).BACKPAGEID = d.PAGE(2).ID\n")),
+            "");
+  CMVPage* first = doc.GetPageAt(0);
+  CMVPage* second = doc.GetPageAt(1);
+  CMVPage* third = doc.GetPageAt(2);
+  ASSERT_TRUE(second->IsBackgroundPage());
+  ASSERT_EQ(first->GetBackgroundPageId(), second->GetId());
+  const int groups = doc.GetUndoManager().GetGroupCount();
+
+  struct Case {
+    const char* script;
+    const char* printed;
+    bool secondIsBackground, thirdIsBackground;
+    std::int32_t firstBack, thirdBack;  // 0 none, 2 the second page
+  };
+  const Case cases[] = {
+      // An ordinary page stops being anyone's background.
+      {"d.PAGE(2).ISBACKGROUND = False\nPrint d.PAGE(2).ISBACKGROUND; d.PAGE(1).BACKPAGEID\n", "FALSE0\n", false, false, 0, 0},
+      // A background page has no background of its own.
+      {"d.PAGE(3).ISBACKGROUND = True\nPrint d.PAGE(3).ISBACKGROUND; d.PAGE(3).BACKPAGEID\n", "TRUE0\n", true, true, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    EXPECT_EQ(fx.Run(InSettingsDoc(c.script)), c.printed);
+    EXPECT_EQ(second->IsBackgroundPage(), c.secondIsBackground);
+    EXPECT_EQ(third->IsBackgroundPage(), c.thirdIsBackground);
+    EXPECT_EQ(first->GetBackgroundPageId(), c.firstBack ? second->GetId() : 0);
+    EXPECT_EQ(third->GetBackgroundPageId(), c.thirdBack ? second->GetId() : 0);
+    EXPECT_EQ(doc.GetUndoManager().GetGroupCount(), groups + 1) << "one step for the page and its users";
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_TRUE(second->IsBackgroundPage());
+    EXPECT_FALSE(third->IsBackgroundPage());
+    EXPECT_EQ(first->GetBackgroundPageId(), second->GetId());
+    EXPECT_EQ(third->GetBackgroundPageId(), second->GetId());
+  }
 }
 
 TEST(DocumentSettingsScriptTest, LayerColourChangesTheLayer) {
