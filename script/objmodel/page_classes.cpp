@@ -39,8 +39,9 @@ void RegisterPageClass() {
                const std::int32_t id = ArgLong(a, 0);
                CMVDocument* d = p.GetOwnerDocument();
                if (id != 0 && (d == nullptr || d->FindPageById(id) == nullptr || id == p.GetId())) return;
+               if (d == nullptr) return p.SetBackgroundPageId(id);
                CMVEditTransaction transaction(d, true);
-               p.SetBackgroundPageId(id);
+               d->SetBackgroundPage(d->GetPageIndex(&p), id, d->GetRecordingUndo());
              }));
   c.Property("DOCUMENT", "DOCUMENT", On<P>([](P& p, Args, CBValue& r) { StoreObject(r, p.GetOwnerDocument()); }));
   RegisterContainerMembers(c, [](void* host) { return static_cast<CMVMasterGroup*>(static_cast<P*>(host)); });

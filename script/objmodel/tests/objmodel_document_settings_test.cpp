@@ -139,6 +139,8 @@ TEST(DocumentSettingsScriptTest, BackgroundFlagKeepsPagesConsistentAndUndoes) {
     std::int32_t firstBack, thirdBack;  // 0 none, 2 the second page
   };
   const Case cases[] = {
+      // Another page's background changes alone.
+      {"d.PAGE(1).BACKPAGEID = 0\nPrint d.PAGE(1).BACKPAGEID\n", "0\n", true, false, 0, 2},
       // An ordinary page stops being anyone's background.
       {"d.PAGE(2).ISBACKGROUND = False\nPrint d.PAGE(2).ISBACKGROUND; d.PAGE(1).BACKPAGEID\n", "FALSE0\n", false, false, 0, 0},
       // A background page has no background of its own.
