@@ -64,6 +64,8 @@ class CMVCommand {
   static constexpr int kPageAdded = 7;
   static constexpr int kPageName = 8;
   static constexpr int kPageShown = 9;
+  static constexpr int kPageBackground = 10;  // the page is a background page
+  static constexpr int kPageBackPage = 11;    // the page shown behind a page
   static constexpr int kPageMoved = 12;
 
   CMVCommand(int type, CMVObject* target, std::unique_ptr<MVCommandRecord> saved);

@@ -314,6 +314,19 @@ bool CMVDocument::ApplyCommand(CMVCommand& command, CMVUndoManager* undo) {
       return page != nullptr && MovePage(GetPageIndex(page), command.GetValue(), undo);
     }
     case CMVCommand::kPageShown: return ApplyWindowCommand(command, undo);
+    // The consequences on other pages have commands of their own: only the flag here.
+    case CMVCommand::kPageBackground: {
+      CMVPage* page = command.GetTarget() ? command.GetTarget()->AsPage() : nullptr;
+      if (page == nullptr) return false;
+      if (undo) undo->Add(std::make_unique<CMVCommand>(CMVCommand::kPageBackground, page, page->IsBackgroundPage() ? 1 : 0));
+      page->SetBackgroundPage(command.GetValue() != 0);
+      AddPending(this);
+      return true;
+    }
+    case CMVCommand::kPageBackPage: {
+      CMVPage* page = command.GetTarget() ? command.GetTarget()->AsPage() : nullptr;
+      return page != nullptr && SetBackgroundPage(GetPageIndex(page), command.GetValue(), undo);
+    }
     case kCmdLayerDeleted:
     case kCmdLayerAdded:
     case kCmdActiveLayer: return ApplyLayerListCommand(command, undo);
@@ -534,6 +547,32 @@ bool CMVDocument::RenamePage(int index, std::u16string_view name, CMVUndoManager
   CMVPage* page = GetPageAt(index);
   if (page == nullptr || page->GetName() == name) return false;
   return page->SetString(page->GetCell(125, 0, 0), 125, name, undo, CMVCommand::kPageName);
+}
+
+bool CMVDocument::SetPageIsBackground(int index, bool on, CMVUndoManager* undo) {
+  CMVPage* page = GetPageAt(index);
+  if (page == nullptr || page->IsBackgroundPage() == on) return false;
+  if (on) {
+    (void)SetBackgroundPage(index, 0, undo);
+  } else {
+    for (int i = 0; i < GetPageCount(); ++i) {
+      if (GetPageAt(i)->GetBackgroundPageId() == page->GetId()) (void)SetBackgroundPage(i, 0, undo);
+    }
+  }
+  if (undo) undo->Add(std::make_unique<CMVCommand>(CMVCommand::kPageBackground, page, page->IsBackgroundPage() ? 1 : 0));
+  page->SetBackgroundPage(on);
+  AddPending(this);
+  return true;
+}
+
+bool CMVDocument::SetBackgroundPage(int index, std::int32_t pageId, CMVUndoManager* undo) {
+  CMVPage* page = GetPageAt(index);
+  if (pageId == -1) pageId = 0;
+  if (page == nullptr || page->GetBackgroundPageId() == pageId) return false;
+  if (undo) undo->Add(std::make_unique<CMVCommand>(CMVCommand::kPageBackPage, page, page->GetBackgroundPageId()));
+  page->SetBackgroundPageId(pageId);
+  AddPending(this);
+  return true;
 }
 
 bool CMVDocument::MovePage(int from, int to, CMVUndoManager* undo) {

@@ -155,6 +155,12 @@ class CMVDocument : public CMVSIOwner,
   bool DeletePage(int index, CMVUndoManager* undo);
   // Renames a page with undo command 8; false when the name is unchanged.
   bool RenamePage(int index, std::u16string_view name, CMVUndoManager* undo);
+  // Makes page `index` a background page or an ordinary one. A background
+  // page loses its own background; an ordinary one stops being the
+  // background of the pages that used it. Each change is recorded (10, 11).
+  bool SetPageIsBackground(int index, bool on, CMVUndoManager* undo);
+  // The page shown behind page `index`, by id; -1 stores 0 (none).
+  bool SetBackgroundPage(int index, std::int32_t pageId, CMVUndoManager* undo);
   // Moves the page at `from` to `to` (both 0-based; the others close up)
   // with undo command 12; false when nothing moved.
   bool MovePage(int from, int to, CMVUndoManager* undo);

@@ -74,6 +74,10 @@ class CMVPage : public CMVSIOwner, public mv::WorldTransformer, public CMVMaster
   // The page of the document that the identifier names; null for none, for
   // a free page, for an identifier of no page and for the page itself.
   CMVPage* FindBackgroundPage() const;
+  // A background page is drawn behind the pages that name it and has no
+  // background of its own. Plain access; the document keeps pages consistent.
+  bool IsBackgroundPage() const { return m_isBackground; }
+  void SetBackgroundPage(bool on) { m_isBackground = on; }
 
   // Takes ownership of an object without undo: a paint object is appended
   // to the stacking order; any other cell owner (a bare placed object, a
@@ -93,5 +97,6 @@ class CMVPage : public CMVSIOwner, public mv::WorldTransformer, public CMVMaster
   CMVDocument* m_document;  // not owned; null for a free page
   CMVRefStringProp m_name;  // 125 PageName
   std::int32_t m_backgroundPageId = 0;
+  bool m_isBackground = false;
   std::vector<std::unique_ptr<CMVSIOwner>> m_loose;  // owned cell owners that are no paint objects
 };

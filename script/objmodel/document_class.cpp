@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
+
 #include "core/hyperlink_book.h"
+#include "core/util/units.h"
 #include "model/document/edit_transaction.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
@@ -204,6 +207,63 @@ void RegisterSettings(ClassBuilder& c) {
              On<Doc>([](Doc& d, Args a, CBValue&) { d.SetCurrentStyleIndex(ArgLong(a, 0)); }));
 }
 
+// A length in document units as a measure text of the document's unit,
+// with enough digits that reading it back gives the same length.
+std::u16string MeasureText(const Doc& d, double length) {
+  const int unit = d.GetMeasurementUnit();
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%.12g", DocToUnits(length, unit));
+  std::u16string text(digits, digits + std::char_traits<char>::length(digits));
+  if (const UnitInfo* info = GetUnitInfo(unit)) text += std::u16string(u" ") + info->abbreviation;
+  return text;
+}
+
+void SetPageSize(Doc& d, double width, double height) {
+  if (!(width > 0) || !(height > 0)) return;
+  CMVEditTransaction transaction(&d, true);
+  if (d.SetCustomPageSize(MeasureText(d, width), MeasureText(d, height), d.GetRecordingUndo())) d.RefreshViews();
+}
+
+void RegisterDrawingSettings(ClassBuilder& c) {
+  c.Property("SCALE", "D", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreDouble(d.GetDrawingScale()); }),
+             On<Doc>([](Doc& d, Args a, CBValue&) {
+               const double scale = ArgDouble(a, 0);
+               if (!(scale > 0) || scale == d.GetDrawingScale()) return;
+               // One unit of paper against the scaled distance, or the other way round.
+               const std::u16string one = MeasureText(d, UnitsToDoc(1.0, d.GetMeasurementUnit()));
+               const double scaled = UnitsToDoc(scale >= 1 ? scale : 1 / scale, d.GetMeasurementUnit());
+               CMVEditTransaction transaction(&d, true);
+               if (scale >= 1) d.SetCustomScale(one, MeasureText(d, scaled), d.GetRecordingUndo());
+               else d.SetCustomScale(MeasureText(d, scaled), one, d.GetRecordingUndo());
+             }));
+  c.Property("PAGESIZEX", "D", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreDouble(d.GetPageWidth()); }),
+             On<Doc>([](Doc& d, Args a, CBValue&) { SetPageSize(d, ArgDouble(a, 0), d.GetPageHeight()); }));
+  c.Property("PAGESIZEY", "D", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreDouble(d.GetPageHeight()); }),
+             On<Doc>([](Doc& d, Args a, CBValue&) { SetPageSize(d, d.GetPageWidth(), ArgDouble(a, 0)); }));
+  // Fewer than three legs cannot route around anything: 0 means no limit.
+  c.Property("MAXNUMOFLEGS", "L", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreLong(d.GetMaxNumOfLegs()); }),
+             On<Doc>([](Doc& d, Args a, CBValue&) {
+               const std::int32_t legs = ArgLong(a, 0);
+               CMVEditTransaction transaction(&d, true);
+               d.SetMaxNumOfLegs(legs <= 2 ? 0 : legs, d.GetRecordingUndo());
+             }));
+  c.Property("MINDISTTOSHAPES", "D", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreDouble(d.GetMinDistToShapes()); }),
+             On<Doc>([](Doc& d, Args a, CBValue&) {
+               CMVEditTransaction transaction(&d, true);
+               d.SetMinDistToShapes(std::max(0.0, ArgDouble(a, 0)), d.GetRecordingUndo());
+             }));
+  c.Property("FLOWAROUNDOBJECTS", "B", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreBoolean(d.GetRouteAroundDefault()); }),
+             On<Doc>([](Doc& d, Args a, CBValue&) {
+               const bool on = ArgLong(a, 0) != 0;
+               if (on == d.GetRouteAroundDefault()) return;
+               CMVEditTransaction transaction(&d, true);
+               d.SetRouteAroundDefault(on, d.GetRecordingUndo());
+             }));
+  CBValue asLong;
+  asLong.type = kTypeLong;
+  c.Item().FindProperty("FLOWAROUNDOBJECTS")->setter->SetParam(0, asLong);
+}
+
 void RegisterPages(ClassBuilder& c) {
   c.Property("ACTIVEPAGE", "PAGE", On<Doc>([](Doc& d, Args, CBValue& r) {
                const std::vector<CMVWindow*> views = ViewsOf(d);
@@ -394,6 +454,7 @@ void RegisterDocumentClass() {
   c.Watched<Doc>();
   RegisterFileMembers(c);
   RegisterSettings(c);
+  RegisterDrawingSettings(c);
   RegisterPages(c);
   RegisterStylesAndLayers(c);
   RegisterDocumentFormatMembers(c);

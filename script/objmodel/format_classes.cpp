@@ -477,6 +477,63 @@ void RegisterShapeTextMembers(ClassBuilder& c) {
            }));
 }
 
+// The look a document gives new shapes and text. A group counts only once
+// something set it, so handing one out to a script, which may change it
+// through the object, makes it count.
+static void RegisterDocumentDefaults(ClassBuilder& c) {
+  using Doc = CMVDocument;
+  struct Colour {
+    const char* name;
+    CMVColorProp* (*cell)(LookDefaults&);
+  };
+  static const Colour kColours[] = {
+      {"DEFPENCOLOR", [](LookDefaults& l) { return (l.lineSet = true, &l.line.lineColor); }},
+      {"DEFFILLCOLOR", [](LookDefaults& l) { return (l.fillSet = true, &l.fill.fillColor); }},
+      {"DEFFILLPATCOLOR", [](LookDefaults& l) { return (l.fillSet = true, &l.fill.patColor); }},
+      {"DEFSHADOWCOLOR", [](LookDefaults& l) { return (l.shadowSet = true, &l.shadow.fillColor); }},
+      {"DEFSHADOWPATCOLOR", [](LookDefaults& l) { return (l.shadowSet = true, &l.shadow.patColor); }},
+  };
+  for (const Colour& k : kColours) {
+    const Colour* colour = &k;
+    c.Property(k.name, "COLOR", On<Doc>([colour](Doc& d, Args, CBValue& r) {
+                 StoreObject(r, ColorWord(*colour->cell(d.LookDefaults())), d.LifetimeToken());
+               }));
+  }
+  struct Cell {
+    const char* name;
+    bool LookDefaults::*group;
+    CMVLongProp* (*cell)(LookDefaults&);
+  };
+  static const Cell kCells[] = {
+      {"DEFPENPATTERN", &LookDefaults::lineSet, [](LookDefaults& l) { return &l.line.linePattern; }},
+      {"DEFPENWEIGHT", &LookDefaults::lineSet, [](LookDefaults& l) { return &l.line.lineWeight; }},
+      {"DEFFILLPATTERN", &LookDefaults::fillSet, [](LookDefaults& l) { return &l.fill.pattern; }},
+      {"DEFSHADOWPATTERN", &LookDefaults::shadowSet, [](LookDefaults& l) { return &l.shadow.pattern; }},
+  };
+  for (const Cell& k : kCells) {
+    const Cell* cell = &k;
+    c.Property(k.name, "L", On<Doc>([cell](Doc& d, Args, CBValue& r) { r.StoreLong(cell->cell(d.LookDefaults())->GetLong()); }),
+               On<Doc>([cell](Doc& d, Args a, CBValue&) {
+                 CMVEditTransaction transaction(&d, true);
+                 d.LookDefaults().*cell->group = true;
+                 cell->cell(d.LookDefaults())->SetLong(ArgLong(a, 0));
+                 d.SetModified(true);
+               }));
+  }
+  c.Property("DEFCHARACTER", "CHARACTER", On<Doc>([](Doc& d, Args, CBValue& r) {
+               d.LookDefaults().characterSet = true;
+               StoreRun(r, &d.LookDefaults().character);
+             }));
+  c.Property("DEFPARAGRAPH", "PARAGRAPH", On<Doc>([](Doc& d, Args, CBValue& r) {
+               d.LookDefaults().paragraphSet = true;
+               StoreObject(r, &d.LookDefaults().paragraph, d.LifetimeToken());
+             }));
+  c.Property("DEFTEXTBLOCK", "TEXTBLOCK", On<Doc>([](Doc& d, Args, CBValue& r) {
+               d.LookDefaults().blockSet = true;
+               StoreObject(r, &d.LookDefaults().block, d.LifetimeToken());
+             }));
+}
+
 void RegisterDocumentFormatMembers(ClassBuilder& c) {
   using Doc = CMVDocument;
   c.Method("STYLE", "STYLE", "L", On<Doc>([](Doc& d, Args a, CBValue& r) {
@@ -491,6 +548,7 @@ void RegisterDocumentFormatMembers(ClassBuilder& c) {
              }
              r.StoreLong(0);
            }));
+  RegisterDocumentDefaults(c);
   c.Method("COLORSNUM", "L", "", On<Doc>([](Doc&, Args, CBValue& r) { r.StoreLong(kPaletteSize); }));
   // Entries outside the palette are none.
   c.Method("COLORENTRY", "COLORENTRY", "L", On<Doc>([](Doc& d, Args a, CBValue& r) {

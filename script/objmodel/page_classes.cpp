@@ -26,14 +26,22 @@ void RegisterPageClass() {
                d->RenamePage(d->GetPageIndex(&p), ArgText(a, 0), d->GetRecordingUndo());
              }));
   c.Property("ID", "L", On<P>([](P& p, Args, CBValue& r) { r.StoreLong(p.GetId()); }));
+  c.Property("ISBACKGROUND", "B", On<P>([](P& p, Args, CBValue& r) { r.StoreBoolean(p.IsBackgroundPage()); }),
+             On<P>([](P& p, Args a, CBValue&) {
+               CMVDocument* d = p.GetOwnerDocument();
+               if (d == nullptr) return p.SetBackgroundPage(ArgBool(a, 0));
+               CMVEditTransaction transaction(d, true);
+               d->SetPageIsBackground(d->GetPageIndex(&p), ArgBool(a, 0), d->GetRecordingUndo());
+             }));
   c.Property("BACKPAGEID", "L", On<P>([](P& p, Args, CBValue& r) { r.StoreLong(p.GetBackgroundPageId()); }),
              On<P>([](P& p, Args a, CBValue&) {
                // Only a page of the same document other than this one.
                const std::int32_t id = ArgLong(a, 0);
                CMVDocument* d = p.GetOwnerDocument();
                if (id != 0 && (d == nullptr || d->FindPageById(id) == nullptr || id == p.GetId())) return;
+               if (d == nullptr) return p.SetBackgroundPageId(id);
                CMVEditTransaction transaction(d, true);
-               p.SetBackgroundPageId(id);
+               d->SetBackgroundPage(d->GetPageIndex(&p), id, d->GetRecordingUndo());
              }));
   c.Property("DOCUMENT", "DOCUMENT", On<P>([](P& p, Args, CBValue& r) { StoreObject(r, p.GetOwnerDocument()); }));
   RegisterContainerMembers(c, [](void* host) { return static_cast<CMVMasterGroup*>(static_cast<P*>(host)); });
@@ -119,6 +127,10 @@ void RegisterLayerClass() {
   flag("LOCKED", CMVLayer::kLocked, true);
   flag("COLORED", CMVLayer::kColored, false);
   flag("PRINTABLE", CMVLayer::kPrintable, false);
+  // The colour word itself, so that COLOR members change the layer's colour.
+  c.Property("COLOR", "COLOR", On<L>([](L& l, Args, CBValue& r) {
+               StoreObject(r, const_cast<MV_COLOR*>(&l.GetColor()), l.LifetimeToken());
+             }));
 }
 
 void RegisterHyperlinkClass() {
