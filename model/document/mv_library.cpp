@@ -96,8 +96,10 @@ std::vector<CMVSIOwner*> CMVLibrary::RootObjects() {
 // --- CMVLibList ----------------------------------------------------------------------
 
 CMVLibList& CMVLibList::GetOpenLibraries() {
-  static CMVLibList list;
-  return list;
+  // Never destroyed: a library with static storage made before the list
+  // would otherwise take itself out of a destroyed list at exit.
+  static CMVLibList* const list = new CMVLibList;
+  return *list;
 }
 
 void CMVLibList::Add(CMVLibrary* library) { m_libraries.push_back(library); }

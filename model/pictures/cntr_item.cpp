@@ -26,7 +26,9 @@ HENHMETAFILE MetafileOf(std::span<const std::uint8_t> bytes, MVDPoint& size) {
     DeleteEnhMetaFile(emf);
     return nullptr;
   }
-  size = {(header.rclFrame.right - header.rclFrame.left) * 0.1, (header.rclFrame.bottom - header.rclFrame.top) * 0.1};
+  // In double: a damaged frame's corners can be further apart than an int holds.
+  size = {(static_cast<double>(header.rclFrame.right) - header.rclFrame.left) * 0.1,
+          (static_cast<double>(header.rclFrame.bottom) - header.rclFrame.top) * 0.1};
   return emf;
 }
 

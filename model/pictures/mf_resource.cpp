@@ -30,8 +30,9 @@ void CMVResDataMF::Adopt(HENHMETAFILE emf) {
 void CMVResDataMF::SizeFromHeader() {
   ENHMETAHEADER header{};
   if (m_metafile == nullptr || GetEnhMetaFileHeader(m_metafile, sizeof header, &header) == 0) return;
-  m_width = (header.rclFrame.right - header.rclFrame.left) * 0.1;
-  m_height = (header.rclFrame.bottom - header.rclFrame.top) * 0.1;
+  // In double: a damaged frame's corners can be further apart than an int holds.
+  m_width = (static_cast<double>(header.rclFrame.right) - header.rclFrame.left) * 0.1;
+  m_height = (static_cast<double>(header.rclFrame.bottom) - header.rclFrame.top) * 0.1;
 }
 
 void CMVResDataMF::CopyFrom(const CMVResourceID& other) {

@@ -103,6 +103,8 @@ std::int32_t ImportRtfIntoText(const void* bytes, std::size_t size, CMVText& tar
   // has no carriage returns.
   std::vector<std::int32_t> positions;
   const std::u16string chars = DropCarriageReturns(rtf.Text(), positions);
+  // RTF without text would only delete the range it was to replace.
+  if (chars.empty()) return 0;
   start = std::clamp(start, 0, target.GetLength());
   const std::int32_t inserted = ReplaceWith(chars, target, undo, start, end);
   const std::int32_t insertedEnd = start + inserted;

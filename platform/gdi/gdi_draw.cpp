@@ -611,9 +611,11 @@ COLORREF GetPixel(HDC h, int x, int y) {
   DC* dc = Ctx(h);
   if (!dc || !dc->device || !dc->device->Raster()) return CLR_INVALID;
   const DPoint p = dc->ToDevice(x, y);
-  const int px = int(std::floor(p.x)), py = int(std::floor(p.y));
   const Target& t = *dc->device->Raster();
-  if (px < 0 || py < 0 || px >= t.width || py >= t.height) return CLR_INVALID;
+  // Bounds checked before the cast: a scaled point can lie beyond any int.
+  const double fx = std::floor(p.x), fy = std::floor(p.y);
+  if (!(fx >= 0 && fy >= 0 && fx < t.width && fy < t.height)) return CLR_INVALID;
+  const int px = int(fx), py = int(fy);
   if (dc->st.clip && !dc->st.clip->Contains(px, py)) return CLR_INVALID;
   return t.ToColor(t.Get(px, py));
 }
@@ -625,8 +627,9 @@ COLORREF SetPixel(HDC h, int x, int y, COLORREF color) {
   Device* dev = dc->Dev();
   if (!dev) return rec::On(*dc) ? (color & 0xFFFFFF) : CLR_INVALID;
   const DPoint p = dc->ToDevice(x, y);
-  const int px = int(std::floor(p.x)), py = int(std::floor(p.y));
-  if (px < 0 || py < 0 || px >= dev->Width() || py >= dev->Height()) return CLR_INVALID;
+  const double fx = std::floor(p.x), fy = std::floor(p.y);
+  if (!(fx >= 0 && fy >= 0 && fx < dev->Width() && fy < dev->Height())) return CLR_INVALID;
+  const int px = int(fx), py = int(fy);
   if (dc->st.clip && !dc->st.clip->Contains(px, py)) return CLR_INVALID;
   Paint paint;
   paint.type = Paint::Type::kSolid;

@@ -10,6 +10,7 @@
 #include "model/document/mv_page.h"
 #include "model/pictures/mf_picture.h"
 #include "model/pictures/raster_picture.h"
+#include "model/text/text_object.h"
 #include "view/commands/editing_command_ids.h"
 #include "view/commands/editing_internal.h"
 #include "view/commands/text_format_commands.h"

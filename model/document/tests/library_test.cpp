@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "core/dc/mv_tool.h"
 #include "core/object_stream.h"
@@ -128,6 +129,19 @@ TEST(LibraryTest, OpenLibrariesForgetADestroyedLibrary) {
     EXPECT_EQ(open.GetCount(), before + 1);
   }
   EXPECT_EQ(open.GetCount(), before);
+}
+
+TEST(LibraryTest, StaticLibraryMadeBeforeTheListOutlivesItAtExit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Static objects are destroyed in reverse order of construction: this
+  // library goes after anything first made inside its own lifetime.
+  EXPECT_EXIT(
+      {
+        static CMVLibrary library;
+        CMVLibList::GetOpenLibraries().Add(&library);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "^$");
 }
 
 TEST(MasterObjectTest, ShapeOwnershipAndIcon) {

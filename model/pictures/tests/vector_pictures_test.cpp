@@ -8,6 +8,7 @@
 #include "core/dc/port_dc.h"
 #include "core/dc/tests/dc_test_util.h"
 #include "core/object_stream.h"
+#include "model/pictures/cntr_item.h"
 #include "model/pictures/mf_resource.h"
 #include "model/pictures/pict_picture.h"
 #include "model/pictures/picture_document.h"
@@ -82,6 +83,44 @@ TEST(MetafileData, LoadsTheThreeFileKinds) {
     EXPECT_EQ(back.GetWidth(), data.GetWidth());
     ASSERT_NE(back.GetMetafile(), nullptr);
     EXPECT_EQ(GetEnhMetaFileBits(back.GetMetafile(), 0, nullptr), GetEnhMetaFileBits(data.GetMetafile(), 0, nullptr));
+  }
+}
+
+TEST(MetafileData, EnhancedMetafileSizeComesFromItsFrame) {
+  // A header record and the end record; the frame in 0.01 mm.
+  const auto emf = [](std::int32_t left, std::int32_t right) {
+    std::vector<std::uint8_t> b;
+    const auto put = [&b](std::uint32_t v) {
+      for (int shift = 0; shift < 32; shift += 8) b.push_back(std::uint8_t(v >> shift));
+    };
+    for (std::uint32_t v : {1u, 88u, 0u, 0u, 10u, 10u}) put(v);                    // type, size, bounds
+    for (std::int32_t v : {left, 0, right, 1000}) put(std::uint32_t(v));           // frame
+    for (std::uint32_t v : {0x464D4520u, 0x10000u, 108u, 2u, 1u, 0u, 0u, 0u}) put(v);
+    for (std::uint32_t v : {1024u, 768u, 320u, 240u}) put(v);                       // device, millimetres
+    for (std::uint32_t v : {14u, 20u, 0u, 16u, 20u}) put(v);                        // end
+    return b;
+  };
+  struct Case {
+    const char* name;
+    std::int32_t left, right;
+    double width;
+  };
+  const Case kCases[] = {
+      {"plain", 0, 2540, 254},
+      {"frame wider than an int", -1306394624, 1075542823, 238193744.7},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::uint8_t> bytes = emf(c.left, c.right);
+    CMVResDataMF data;
+    ASSERT_TRUE(data.LoadFromEMFBytes(bytes));
+    EXPECT_NEAR(data.GetWidth(), c.width, 1e-3);
+    EXPECT_NEAR(data.GetHeight(), 100, 1e-9);
+    // An embedded object's picture is sized the same way.
+    CMVCntrItem item(nullptr);
+    ASSERT_TRUE(item.SetObject(u"Object", {}, bytes));
+    EXPECT_NEAR(item.GetItemSize().x, c.width, 1e-3);
+    EXPECT_NEAR(item.GetItemSize().y, 100, 1e-9);
   }
 }
 

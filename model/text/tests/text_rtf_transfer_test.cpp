@@ -190,6 +190,12 @@ TEST_F(TextRtfTransferTest, PastingMissingOrEmptyDataChangesNothing) {
   clipboard.data[std::string(mv::kRtfClipboardFormat)] = "{\\rtf1 x}";
   clipboard.failReads = true;
   EXPECT_EQ(PasteRtfIntoText(clipboard, *text, &undo, 0, -1), 0);
+  // Readable RTF without text leaves the range it was to replace.
+  clipboard.failReads = false;
+  for (const char* empty : {"\n", "{\\rtf1 }"}) {
+    clipboard.data[std::string(mv::kRtfClipboardFormat)] = empty;
+    EXPECT_EQ(PasteRtfIntoText(clipboard, *text, &undo, 1, 3), 0) << empty;
+  }
   EXPECT_EQ(StoredBytes(*text), before);
   EXPECT_FALSE(undo.CanUndo());
 }

@@ -137,6 +137,20 @@ TEST(Raster, TernaryOperationsMonoAndColourRules) {
   DeleteDC(src);
 }
 
+TEST(Raster, PixelsMappedFarOutsideTheTargetAreRefused) {
+  Canvas c(4, 4);
+  SetMapMode(c.dc(), MM_ANISOTROPIC);
+  SetWindowExtEx(c.dc(), 1, 1, nullptr);
+  SetViewportExtEx(c.dc(), 1000, 1000, nullptr);
+  for (int x : {5000000, -5000000}) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(SetPixel(c.dc(), x, 0, kBlack), CLR_INVALID);
+    EXPECT_EQ(GetPixel(c.dc(), x, 0), CLR_INVALID);
+  }
+  EXPECT_EQ(SetPixel(c.dc(), 0, 0, kBlack), kBlack);
+  EXPECT_EQ(c.At(0, 0), kBlack);
+}
+
 TEST(Raster, StretchBltMirrorsAndScales) {
   Canvas src(2, 1), dst(4, 2);
   SetPixel(src.dc(), 0, 0, RGB(255, 0, 0));

@@ -28,9 +28,6 @@ MV_FUZZ_TARGET(native_xml) {
     mv::RegisterGroupClasses();
     mv::RegisterGuideClasses();
     mv::RegisterPictureClasses();
-    // The list of open libraries is made first so that it outlives the
-    // library, whose destructor at exit takes it out of the list.
-    CMVLibList& openLibraries = CMVLibList::GetOpenLibraries();
     // A box and a group of two boxes to copy.
     static CMVLibrary library;
     library.SetTitle(u"Network");
@@ -45,7 +42,7 @@ MV_FUZZ_TARGET(native_xml) {
                       nullptr);
     }
     pair.SetShape(std::move(group));
-    openLibraries.Add(&library);
+    CMVLibList::GetOpenLibraries().Add(&library);
     return true;
   }();
   (void)installed;
