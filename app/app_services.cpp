@@ -40,7 +40,7 @@ int CMavelinApp::SaveModifiedDocument(CMavelDoc& document, bool ask) {
 
 bool CMavelinApp::SaveModifiedDocuments(bool ask) {
   for (CMavelDoc* document : Documents())
-    if (document->IsModified() && SaveModifiedDocument(*document, ask) == 2) return false;
+    if (document->HasUnsavedEdits() && SaveModifiedDocument(*document, ask) == 2) return false;
   return true;
 }
 

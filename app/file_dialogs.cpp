@@ -193,5 +193,18 @@ INT_PTR CExportFileDialog::DoModal() {
   std::u16string untouched;
   if (request.filterIndex != 0) (void)OnTypeChange(static_cast<int>(request.filterIndex), untouched);
   m_chosenPath = request.fileName.Str();
+  // A name ending in another offered format's extension is written in that
+  // format under that very name: the dialog asked about replacing it, not
+  // about the name with the selected line's extension added.
+  std::u16string probe = m_chosenPath;
+  if (ApplyFormatExtension(m_selected, probe, false)) {
+    for (CMVFormatInfo* format : m_offered) {
+      probe = m_chosenPath;
+      if (format != m_selected && !ApplyFormatExtension(format, probe, false)) {
+        m_selected = format;
+        break;
+      }
+    }
+  }
   return IDOK;
 }

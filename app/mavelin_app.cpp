@@ -857,7 +857,7 @@ bool CMavelinApp::OpenFileByKind(const std::u16string& path, std::int32_t mask, 
     // A foreign file is saved as a native document beside it.
     const std::u16string native = path.size() > 3 ? path.substr(0, path.size() - 3) + u"mvd" : path;
     doc->ProposePathName(native);
-    doc->SetModifiedFlag(TRUE);
+    doc->MarkNotStoredNatively();
   }
   result.document = doc;
   return doc != nullptr;

@@ -64,12 +64,12 @@ dialog 50051 0 0 316 185
   exstyle WS_EX_TRANSPARENT
 end
 
-dialog 554 0 0 214 141
+dialog 554 0 0 384 161
   caption "XML parser messages"
   style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER
-  edittext 1011 7 7 200 109 style ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP
-  checkbox "&Show this dialog next time" 1012 7 123 140 10
-  defpushbutton "Close" IDCANCEL 157 121 50 14 style WS_TABSTOP
+  edittext 1011 7 7 370 129 style ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP
+  checkbox "&Show this dialog next time" 1012 7 143 140 10
+  defpushbutton "Close" IDCANCEL 327 141 50 14 style WS_TABSTOP
 end
 
 dialog 522 0 0 180 70

@@ -212,7 +212,8 @@ BOOL CMavelDocImported::OnOpenDocument(LPCTSTR path) {
   // An import that made no page leaves the new document's first page.
   if (GetModel().GetPageCount() == 0) GetModel().AddPage(mv::DocText(174) + u"-1");
   AfterLoad();
-  // Imported content is not yet stored anywhere in the program's format.
-  SetModifiedFlag(TRUE);
+  // Imported content is not yet stored anywhere in the program's format:
+  // Save is offered, but closing it unchanged loses nothing.
+  MarkNotStoredNatively();
   return TRUE;
 }

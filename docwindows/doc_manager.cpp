@@ -147,7 +147,15 @@ CDocTemplate::Confidence CMavelDocumentTemplate::MatchDocType(LPCTSTR path, CDoc
   return noAttempt;
 }
 
-void CMavelDocumentTemplate::SetDefaultTitle(CDocument* doc) { CMultiDocTemplate::SetDefaultTitle(doc); }
+void CMavelDocumentTemplate::SetDefaultTitle(CDocument* doc) {
+  // A new drawing and one made from a template come from different
+  // templates; one count keeps them from sharing a name.
+  CMavelDocManager* manager = CMavelDocManager::Get();
+  if (!manager) return CMultiDocTemplate::SetDefaultTitle(doc);
+  m_nUntitledCount = manager->UntitledCount();
+  CMultiDocTemplate::SetDefaultTitle(doc);
+  manager->UntitledCount() = m_nUntitledCount + 1;
+}
 
 void CMavelDocumentTemplate::SetNextDefaultTitle(CDocument* doc) {
   SetDefaultTitle(doc);

@@ -27,6 +27,8 @@ class CMavelDocManager : public CDocManager, public CMVAutoSaveManager {
   CMavelDoc* GetNextDocument();
   CMavelDoc* GetDocumentAt(int index) const;
   CMavelDoc* GetLastNewDocument() const { return m_lastNew; }
+  // Untitled drawings named so far, by every drawing template together.
+  UINT& UntitledCount() { return m_untitledCount; }
 
   // The first template makes a new untitled document; no template choice.
   CDocument* OnFileNew() override;
@@ -56,6 +58,7 @@ class CMavelDocManager : public CDocManager, public CMVAutoSaveManager {
   CDocTemplate* m_currentTemplate = nullptr;
   POSITION m_docCursor = nullptr;
   CMavelDoc* m_lastNew = nullptr;
+  UINT m_untitledCount = 0;
   std::int32_t m_fileKind = 0;
   std::function<void()> m_afterCloseAll;
   std::function<void(CMavelDoc&)> m_onModelClosing;

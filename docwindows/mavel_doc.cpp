@@ -151,11 +151,30 @@ CMVDocument& CMavelDoc::ResetModel() {
   return *m_model;
 }
 
-BOOL CMavelDoc::IsModified() { return m_bModified || m_model->IsModified(); }
+BOOL CMavelDoc::IsModified() { return HasUnsavedEdits() || m_importNotStored; }
+
+bool CMavelDoc::HasUnsavedEdits() const { return m_bModified || m_model->IsModified(); }
 
 void CMavelDoc::SetModifiedFlag(BOOL modified) {
   m_bModified = modified;
   m_model->SetModified(modified != FALSE);
+  if (!modified) m_importNotStored = false;
+}
+
+BOOL CMavelDoc::SaveModified() {
+  if (!HasUnsavedEdits()) return TRUE;
+  std::u16string text = mv::DocText(330);
+  const std::size_t at = text.find(u"%s");
+  if (at != std::u16string::npos) text.replace(at, 2, GetTitle().Str());
+  switch (::AppMessageBox(text, MB_YESNOCANCEL | MB_ICONWARNING)) {
+    case IDCANCEL:
+    case 0:
+      return FALSE;
+    case IDNO:
+      return TRUE;
+    default:
+      return DoFileSave();
+  }
 }
 
 BOOL CMavelDoc::OnNewDocument() {

@@ -98,8 +98,17 @@ class CMavelDoc : public CBaseDocument {
   // Window numbers counted per page: the first window on a page has none,
   // the second ":1", the third ":2".
   void UpdateFrameCounts() override;
+  // Modified also while an import is not yet stored in the native format,
+  // so that Save stays offered for it.
   BOOL IsModified() override;
   void SetModifiedFlag(BOOL modified = TRUE) override;
+  // Whether the drawing was changed since it was opened or last saved; an
+  // unchanged import has nothing the user could lose by closing it.
+  bool HasUnsavedEdits() const;
+  // Asks about unsaved edits in the program's own wording.
+  BOOL SaveModified() override;
+  // Read from a foreign file: Save is offered until it is stored natively.
+  void MarkNotStoredNatively() { m_importNotStored = true; }
 
   // ---- own operations ----
   // Reads a native file at `path` into a fresh model; reports its errors.
@@ -326,6 +335,7 @@ class CMavelDoc : public CBaseDocument {
   bool m_printerSetupChanged = false;
   std::int32_t m_lastSaveFormat = 1;
   bool m_pathProposed = false;  // the path was not chosen by the user
+  bool m_importNotStored = false;  // read from a foreign file, not yet saved natively
   bool m_readyToDraw = true;
   bool m_startSlideShow = false;
   std::u16string m_templatePath;

@@ -236,8 +236,9 @@ void MVSAccelKeyName::AppendKeyName(CString& text, UINT key, BOOL last) {
   const UINT scan = ::MapVirtualKeyW(key, 0);
   LONG request = static_cast<LONG>(scan << 16 | 1);
   // The navigation keys share scan codes with the numeric pad; the
-  // extended bit names them as themselves.
-  if (key >= VK_PRIOR && key <= VK_HELP) request |= 1 << 24;
+  // extended bit names them as themselves, and the pad's divide key
+  // apart from the main slash.
+  if ((key >= VK_PRIOR && key <= VK_HELP) || key == VK_DIVIDE) request |= 1 << 24;
   char16_t buffer[51] = {};
   ::GetKeyNameTextW(request, buffer, 51);
   CString name(buffer);

@@ -168,6 +168,50 @@ TEST_F(DocumentWindows, CommandLineFilesOpenInTitledChildWindows) {
   EXPECT_EQ(WindowTitle(drawing), u"drawing - Plan");
 }
 
+// Each new drawing takes the next number; closing a window asks only about
+// edits, and in the same words as leaving the program.
+TEST_F(DocumentWindows, NewDrawingsAreNumberedAndOnlyEditsAreAskedAbout) {
+  ASSERT_TRUE(Start({}));
+  const std::size_t atStart = m_app->Documents().size();
+  Command(ID_FILE_NEW);
+  Command(ID_FILE_NEW);
+  // A drawing made from a template is numbered with them.
+  m_answers = {mv::Utf8ToUtf16((m_dir / "plan.mvt").string())};
+  Command(CMavelDoc::kCmdSaveAsTemplate);
+  ASSERT_TRUE(fs::exists(m_dir / "plan.mvt"));
+  ASSERT_NE(m_app->OpenFileForUser(CString(mv::Utf8ToUtf16((m_dir / "plan.mvt").string()))), nullptr);
+  std::vector<std::u16string> titles, numbered;
+  for (CMavelDoc* doc : m_app->Documents()) titles.push_back(doc->GetTitle().Str());
+  for (std::size_t i = 1; i <= atStart + 3; ++i) numbered.push_back(u"Mavel" + mv::Utf8ToUtf16(std::to_string(i)));
+  EXPECT_EQ(titles, numbered);
+  while (!m_app->Documents().empty()) Command(ID_FILE_CLOSE);
+  EXPECT_TRUE(m_boxes.empty()) << "new, unedited drawings close quietly";
+
+  const std::string root = fs::path(MV_TEST_DATA_DIR).parent_path().parent_path().parent_path().string();
+  const std::string vdx = (m_dir / "drawing.vdx").string();
+  fs::copy_file(root + "/exchange/visio/tests/data/basic.vdx", vdx);
+  CMavelDoc* imported = m_app->OpenFileForUser(CString(mv::Utf8ToUtf16(vdx)));
+  ASSERT_NE(imported, nullptr);
+  EXPECT_TRUE(imported->IsModified()) << "Save stays offered for an import";
+  m_boxes.clear();
+  Command(ID_FILE_CLOSE);
+  EXPECT_TRUE(m_app->Documents().empty());
+  EXPECT_TRUE(m_boxes.empty()) << mv::Utf16ToUtf8(m_boxes.empty() ? u"" : m_boxes[0]);
+  EXPECT_FALSE(fs::exists(m_dir / "drawing.mvd"));
+
+  // Edited, it is asked about; No closes it without writing.
+  imported = m_app->OpenFileForUser(CString(mv::Utf8ToUtf16(vdx)));
+  ASSERT_NE(imported, nullptr);
+  imported->GetModel().AddPage(u"Added");
+  imported->SetModifiedFlag(TRUE);
+  m_boxAnswer = IDNO;
+  m_boxes.clear();
+  Command(ID_FILE_CLOSE);
+  EXPECT_TRUE(m_app->Documents().empty());
+  EXPECT_EQ(m_boxes, std::vector<std::u16string>{u"Document \"drawing.mvd\" wasn't saved.\nSave it?"});
+  EXPECT_FALSE(fs::exists(m_dir / "drawing.mvd"));
+}
+
 TEST_F(DocumentWindows, AnImportedDrawingsMastersOpenAsALibraryInTheLibraryBar) {
   const std::string root = fs::path(MV_TEST_DATA_DIR).parent_path().parent_path().parent_path().string();
   const std::string copy = (m_dir / "masters.vdx").string();

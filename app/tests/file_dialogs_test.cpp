@@ -193,6 +193,9 @@ TEST_F(SaveDialog, TheLineChosenDecidesTheExtensionAdded) {
       {"case of the extension ignored", u"report.PDF", 0, u"report.PDF"},
       {"a dot in a folder is no extension", u"/tmp/my.dir/plan", 0, u"/tmp/my.dir/plan.pdf"},
       {"the other line", u"plan", 2, u"plan.svg"},
+      // The name asked about is the one written, in the format of its extension.
+      {"another offered extension", u"plan.svg", 0, u"plan.svg"},
+      {"another offered extension, other line", u"/tmp/basic.pdf", 2, u"/tmp/basic.pdf"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -202,6 +205,8 @@ TEST_F(SaveDialog, TheLineChosenDecidesTheExtensionAdded) {
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_NE(m_asked.flags & 0x8000u, 0u) << "read-only files refused";
     EXPECT_EQ(dialog.GetPathWithExtension(), c.want);
+    const std::u16string written = dialog.GetPathWithExtension();
+    EXPECT_EQ(dialog.GetSelectedFormat(), written.ends_with(u".svg") ? m_svg : m_pdf);
   }
   m_answer.clear();
   CExportFileDialog cancelled(m_list.Head(), 0x1200000, u"", nullptr, nullptr, false, 0);

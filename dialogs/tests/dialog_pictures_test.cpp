@@ -147,6 +147,7 @@ TEST_F(DialogPictures, FolderChooser) {
 }
 
 TEST_F(DialogPictures, XmlWarnings) {
+  mv::SetScreenSize(640, 360);  // the box is wide enough for a reader's line
   CMVXmlWarnDlg dialog;
   dialog.SetMessage(u"Line 12: Unknown element \"Widget\" is skipped\nLine 40: Formula \"=Width*\" does not compile\n"
                     u"Resource 3 is not written to this format\n");

@@ -39,6 +39,27 @@ TEST_F(XmlWarnDialog, ShowsTheLinesReadOnlyAndReplacesThemWhenOpen) {
   dialog.DestroyWindow();
 }
 
+// A reader's message for a damaged file reads on one line of the box.
+TEST_F(XmlWarnDialog, ADamagedFilesMessageFitsOnALine) {
+  const std::u16string line =
+      u"Error [Line 1]: A parsing error occurred. Line 1: Premature end of data in tag Pages line 1";
+  CMVXmlWarnDlg dialog;
+  dialog.SetMessage(line + u"\n");
+  ASSERT_TRUE(dialog.Create(kXmlWarnTemplateId));
+  HWND edit = GetDlgItem(dialog.GetSafeHwnd(), kXmlWarnTextId);
+  ASSERT_NE(edit, nullptr);
+  RECT client{};
+  GetClientRect(edit, &client);
+  HDC dc = GetDC(edit);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(edit, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  ASSERT_TRUE(GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size));
+  SelectObject(dc, old);
+  ReleaseDC(edit, dc);
+  EXPECT_LT(size.cx, client.right - client.left - GetSystemMetrics(SM_CXVSCROLL));
+  dialog.DestroyWindow();
+}
+
 // Close, Esc and Enter all end with Cancel and keep the box's state.
 TEST_F(XmlWarnDialog, ClosingKeepsTheCheckBoxState) {
   struct Case {

@@ -182,13 +182,14 @@ TEST_F(DrawingDocument, TemplatesMakeUntitledDocumentsAndStayUntouched) {
   }
   EXPECT_EQ(source->GetPathName(), CString(u"")) << "the template is not the document's file";
 
-  for (const char16_t* title : {u"Mavel1", u"Mavel2"}) {
+  // Numbered on from the new drawing the template was saved from.
+  for (const char16_t* title : {u"Mavel2", u"Mavel3"}) {
     CMavelDoc* made = Open(TempPath("report.mvt"));
     ASSERT_NE(made, nullptr);
     EXPECT_NE(dynamic_cast<CMavelDocTemplate*>(made), nullptr);
     EXPECT_EQ(PageNames(made->GetModel()), (std::vector<std::u16string>{u"Cover", u"Body"}));
     EXPECT_EQ(made->GetPathName(), CString(u""));
-    EXPECT_EQ(made->GetTitle(), CString(title)) << "counted per template";
+    EXPECT_EQ(made->GetTitle(), CString(title)) << "counted with every untitled drawing";
     EXPECT_EQ(made->GetTemplatePath(), TempPath("report.mvt"));
     // File Save asks for a name, and the template keeps its bytes.
     m_host.choices.clear();

@@ -332,7 +332,7 @@ class NativeXmlReader : private XmlSaxStream::Handler {
   // A parse error: the library's message with its line. What was read
   // before it is not reported.
   bool ParseFailed() {
-    m_arch.m_error = "Parsing error occures.";
+    m_arch.m_error = "A parsing error occurred.";
     if (!m_stream.GetErrorMessage().empty()) {
       m_arch.m_error += " Line " + std::to_string(m_stream.GetErrorLine()) + ": " + m_stream.GetErrorMessage();
     }

@@ -122,8 +122,10 @@ class FileDialog final : public CommonDialog {
         }
         if (id == kFileType && code == CBN_SELCHANGE) {
           const LRESULT sel = SendDlgItemMessageW(dialog, kFileType, CB_GETCURSEL, 0, 0);
+          const std::vector<std::u16string> before = Patterns();
           if (sel >= 0) m_filterIndex = static_cast<int>(sel);
           m_customPatterns.clear();
+          if (m_save) RetypeName(before);
           Fill();
           return TRUE;
         }
@@ -261,6 +263,26 @@ class FileDialog final : public CommonDialog {
     std::u16string s(static_cast<std::size_t>(GetWindowTextLengthW(m_dialog)) + 1, u'\0');
     s.resize(static_cast<std::size_t>(GetWindowTextW(m_dialog, s.data(), static_cast<int>(s.size()))));
     return s;
+  }
+
+  // A typed name ending in an extension of the type left behind takes the
+  // new type's, so that the name shown (and asked about) is the one saved.
+  void RetypeName(const std::vector<std::u16string>& previousPatterns) {
+    const std::vector<std::u16string> patterns = Patterns();
+    const std::u16string wanted = patterns.empty() ? std::u16string() : PatternExtension(patterns.front());
+    if (wanted.empty()) return;
+    std::u16string name = ItemText(m_dialog, kFileName);
+    const std::size_t slash = name.rfind(u'/');
+    const std::size_t dot = name.rfind(u'.');
+    if (dot == std::u16string::npos || (slash != std::u16string::npos && dot < slash) || dot == 0) return;
+    const std::u16string current = name.substr(dot + 1);
+    for (const std::u16string& pattern : patterns)
+      if (EqualsNoCase(PatternExtension(pattern), current)) return;
+    bool known = false;
+    for (const std::u16string& pattern : previousPatterns) known = known || EqualsNoCase(PatternExtension(pattern), current);
+    if (!known) return;
+    name.resize(dot + 1);
+    SetDlgItemTextW(m_dialog, kFileName, (name + wanted).c_str());
   }
 
   // The extension a saved name without one receives.

@@ -4,6 +4,8 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <map>
 
@@ -149,6 +151,21 @@ GpStatus EncodeGif(const ArgbImage& img, std::vector<std::uint8_t>& out) {
                           indices.data(), colors.data()) != GIF_OK)
       return GenericError;
     colors.resize(size_t(std::clamp(size, 1, maxColors)));
+    // The quantiser keeps only five bits a channel, so its table turns white
+    // into (248,248,248); each entry becomes the mean of the pixels it stands
+    // for, which gives uniform areas back their exact colour.
+    std::vector<std::array<std::uint64_t, 4>> sums(colors.size(), {0, 0, 0, 0});
+    for (size_t i = 0; i < count; ++i) {
+      if (indices[i] >= sums.size() || (img.pixels[i] >> 24) < 128) continue;
+      auto& s = sums[indices[i]];
+      s[0] += r[i], s[1] += g[i], s[2] += b[i], ++s[3];
+    }
+    for (size_t k = 0; k < colors.size(); ++k) {
+      const auto& s = sums[k];
+      if (s[3] == 0) continue;
+      const auto mean = [&](std::uint64_t sum) { return GifByteType((sum + s[3] / 2) / s[3]); };
+      colors[k] = {mean(s[0]), mean(s[1]), mean(s[2])};
+    }
   }
   int transparentIndex = -1;
   if (transparent) {

@@ -589,6 +589,12 @@ UINT MapVirtualKeyW(UINT code, UINT mapType) {
       {VK_F10, 0x44}, {VK_HOME, 0x47}, {VK_UP, 0x48}, {VK_PRIOR, 0x49}, {VK_LEFT, 0x4B},
       {VK_RIGHT, 0x4D}, {VK_END, 0x4F}, {VK_DOWN, 0x50}, {VK_NEXT, 0x51}, {VK_INSERT, 0x52},
       {VK_DELETE, 0x53}, {VK_F11, 0x57}, {VK_F12, 0x58},
+      // The numeric pad last, so that a scan code it shares maps back to the
+      // main key.
+      {VK_MULTIPLY, 0x37}, {VK_SUBTRACT, 0x4A}, {VK_ADD, 0x4E}, {VK_DIVIDE, 0x35},
+      {VK_NUMPAD0 + 7, 0x47}, {VK_NUMPAD0 + 8, 0x48}, {VK_NUMPAD0 + 9, 0x49}, {VK_NUMPAD0 + 4, 0x4B},
+      {VK_NUMPAD0 + 5, 0x4C}, {VK_NUMPAD0 + 6, 0x4D}, {VK_NUMPAD0 + 1, 0x4F}, {VK_NUMPAD0 + 2, 0x50},
+      {VK_NUMPAD0 + 3, 0x51}, {VK_NUMPAD0, 0x52}, {VK_DECIMAL, 0x53},
   };
   for (const Pair& p : kScan) {
     if (mapType == 0 && p.vk == code) return p.scan;

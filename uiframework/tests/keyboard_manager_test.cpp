@@ -113,6 +113,12 @@ TEST_F(KeyboardManager, EntriesAreNamedKeyByKey) {
       {FVIRTKEY, VK_RETURN, u"Enter"},
       {FVIRTKEY | FCONTROL, VK_ESCAPE, u"Ctrl+Esc"},
       {FCONTROL, VK_ESCAPE, u"Ctrl+"},  // a character Escape is left out
+      {FVIRTKEY | FCONTROL, VK_MULTIPLY, u"Ctrl+Num *"},  // the numeric pad's keys
+      {FVIRTKEY, VK_ADD, u"Num +"},
+      {FVIRTKEY, VK_SUBTRACT, u"Num -"},
+      {FVIRTKEY | FSHIFT, VK_DIVIDE, u"Shift+Num /"},
+      {FVIRTKEY, VK_NUMPAD0 + 7, u"Num 7"},
+      {FVIRTKEY, VK_DECIMAL, u"Num del"},
       {0, 'a', u"a"},                    // a character key stands as itself
   };
   for (const Case& c : kCases) {

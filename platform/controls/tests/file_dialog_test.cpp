@@ -213,5 +213,51 @@ TEST_F(FileDialogTest, SaveAddsTheExtensionAndAsksBeforeReplacing) {
   EXPECT_EQ(CommDlgExtendedError(), CDERR_STRUCTSIZE);
 }
 
+// Another type chosen in a Save dialog renames the typed name's extension
+// when it belongs to the type left; the replace question then names the
+// file returned.
+TEST_F(FileDialogTest, SaveTypeChangeRenamesTheExtension) {
+  m_ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
+  m_ofn.lpstrDefExt = u"mvd";
+  std::vector<std::u16string> asked;
+  SetMessageBoxAnswerer([&](const MessageBoxRequest& r) {
+    asked.push_back(r.text);
+    return IDYES;
+  });
+  struct Case {
+    const char16_t* typed;
+    const char* want;  // the path returned and the name shown before it
+    const char16_t* shown;
+  };
+  const Case kCases[] = {
+      {u"notes.mvd", "notes.txt", u"notes.txt"},       // the drawing extension goes
+      {u"notes.mvx", "notes.txt", u"notes.txt"},       // any of the old type's
+      {u"notes.TXT", "notes.TXT", u"notes.TXT"},       // already the new type's
+      {u"notes.v2.draft", "notes.v2.draft", u"notes.v2.draft"},  // not a type's: kept
+  };
+  for (const Case& c : kCases) {
+    asked.clear();
+    m_ofn.nFilterIndex = 1;
+    std::u16string shown;
+    WhenShown([&](HWND dialog) {
+      SetDlgItemTextW(dialog, kFileName, c.typed);
+      SetFocus(GetDlgItem(dialog, kFileType));
+      SendMessageW(GetDlgItem(dialog, kFileType), WM_KEYDOWN, VK_DOWN, 0);
+      char16_t text[260] = {};
+      GetDlgItemTextW(dialog, kFileName, text, 260);
+      shown = text;
+      input::Key(VK_RETURN);
+    });
+    ASSERT_TRUE(GetSaveFileNameW(&m_ofn)) << Utf16ToUtf8(c.typed);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(std::u16string(m_buffer.data()), In(c.want));
+    EXPECT_EQ(m_ofn.nFilterIndex, 2u);
+    const bool exists = fs::exists(m_folder / c.want);
+    EXPECT_EQ(asked, exists ? std::vector<std::u16string>{std::u16string(In(c.want).substr(m_folder16.size() + 1)) +
+                                                          u" already exists.\nDo you want to replace it?"}
+                            : std::vector<std::u16string>{});
+  }
+}
+
 }  // namespace
 }  // namespace mv::testing

@@ -118,6 +118,25 @@ TEST(Codecs, IndexedAndManyColourImagesEncode) {
   BitmapPtr back(raw);
   EXPECT_NEAR(double((Pixel(back.get(), 39, 0) >> 16) & 0xFF), 234, 24);
 
+  // A page of many colours keeps its uniform white and black exact, not
+  // rounded down by the quantiser.
+  BitmapPtr page = MakeBitmap(60, 40);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 60; ++x) {
+      ARGB c = 0xFFFFFFFFu;
+      if (x < 40) c = 0xFF000000u | ARGB(x * 6) << 16 | ARGB(y * 6) << 8 | 0x30;
+      if (x >= 50 && y >= 30) c = 0xFF000000u;
+      ASSERT_EQ(GdipBitmapSetPixel(page.get(), x, y, c), Ok);
+    }
+  std::vector<std::uint8_t> pageGif = Encode(page.get(), u"image/gif");
+  GpBitmap* pageRaw = nullptr;
+  ASSERT_EQ(mv::DecodeImage(pageGif, &pageRaw), Ok);
+  BitmapPtr pageBack(pageRaw);
+  EXPECT_EQ(Pixel(pageBack.get(), 45, 5), 0xFFFFFFFFu);
+  EXPECT_EQ(Pixel(pageBack.get(), 59, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(Pixel(pageBack.get(), 55, 35), 0xFF000000u);
+  EXPECT_NEAR(double((Pixel(pageBack.get(), 39, 0) >> 16) & 0xFF), 234, 24);
+
   GpBitmap* mono = nullptr;
   ASSERT_EQ(GdipCreateBitmapFromScan0(9, 3, 0, PixelFormat1bppIndexed, nullptr, &mono), Ok);
   BitmapPtr monoHolder(mono);
