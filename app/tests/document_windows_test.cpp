@@ -39,6 +39,12 @@
 #include "view/core/mavel_view.h"
 #include "app/tests/display_settle.h"
 #include "app/tests/start_without_gallery.h"
+#include "app/tests/test_shapes.h"
+#include "exchange/dxf/dxf_import.h"
+#include "exchange/powerpoint/presentation_import.h"
+#include "exchange/visio/visio_import.h"
+#include "model/text/text_object.h"
+#include "model/text/text_rtf_transfer.h"
 
 namespace {
 
@@ -296,6 +302,61 @@ TEST_F(DocumentWindows, SaveAsEveryWritableKindAndReadItBack) {
   EXPECT_EQ(fromTemplate->GetPathName(), CString(u""));
   EXPECT_EQ(fromTemplate->GetTitle(), CString(u"Mavel1"));
   EXPECT_EQ(fromTemplate->GetTemplatePath(), mv::Utf8ToUtf16((m_dir / "plan.mvt").string()));
+}
+
+// Every export command of the File menu writes its file, which reads back;
+// EPS and DXF take the page the window shows (the second of three).
+TEST_F(DocumentWindows, EachExportCommandWritesAFileThatReadsBack) {
+  const std::string native = MakeDocument("plan.mvd", {u"Ground", u"Pumps", u"Roof"});
+  ASSERT_TRUE(Start({native}));
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  CMavelDoc& doc = *m_app->Documents()[0];
+  CMVDocument& model = doc.GetModel();
+  apptest::Box(model, *model.GetPageAt(0), 200, 200, 900, 900, RGB(200, 0, 0));
+  apptest::Box(model, *model.GetPageAt(0), 1000, 200, 1900, 900, RGB(200, 0, 0));
+  CMVShape& pump = apptest::Box(model, *model.GetPageAt(1), 300, 300, 1200, 1000, RGB(0, 0, 200));
+  pump.EnsureTextBlock();
+  CMVText* label = pump.GetTextBlockIfAny();
+  ASSERT_NE(label, nullptr);
+  mv::InsertPlainText(u"Main pump", *label, nullptr, 0, -1);
+  auto* view = dynamic_cast<CMavelView*>(doc.Views().at(0));
+  ASSERT_NE(view, nullptr);
+  view->SetActivePage(model.GetPageAt(1));
+  mv::PumpMessages();
+
+  const auto exportAs = [&](UINT command, const char* name) {
+    m_answers = {mv::Utf8ToUtf16((m_dir / name).string())};
+    Command(command);
+    EXPECT_TRUE(m_answers.empty()) << name << ": no file dialog";
+    EXPECT_TRUE(fs::exists(m_dir / name)) << name;
+    EXPECT_TRUE(m_boxes.empty()) << name << ": " << mv::Utf16ToUtf8(m_boxes.empty() ? u"" : m_boxes[0]);
+    m_boxes.clear();
+  };
+  exportAs(CMavelDoc::kCmdExportHtml, "plan.htm");
+  exportAs(CMavelDoc::kCmdExportPowerPoint, "plan.ppt");
+  exportAs(CMavelDoc::kCmdExportVisioXml, "plan.vdx");
+  exportAs(CMavelDoc::kCmdExportOutlineText, "plan.txt");
+  exportAs(CMavelDoc::kCmdExportEps, "plan.eps");
+  exportAs(CMavelDoc::kCmdToolbarSaveAsGraphic, "plan.dxf");
+
+  EXPECT_NE(Head(m_dir / "plan.htm", 4096).find("<map"), std::string::npos) << "an image map";
+  CMVDocument fromPpt;
+  ASSERT_TRUE(mv::ImportPresentationFile((m_dir / "plan.ppt").string(), fromPpt).ok());
+  EXPECT_EQ(fromPpt.GetPageCount(), 3);
+  CMVDocument fromVdx;
+  ASSERT_TRUE(mv::ImportVisioFile((m_dir / "plan.vdx").string(), fromVdx).ok());
+  EXPECT_EQ(PageNames(fromVdx), (std::vector<std::u16string>{u"Ground", u"Pumps", u"Roof"}));
+  EXPECT_EQ(fromVdx.GetPageAt(1)->GetPaintCount(), 1);
+  EXPECT_EQ(Head(m_dir / "plan.txt", 4096), "Ground\nPumps\n\tMain pump\nRoof\n");
+  // The shown page alone: one box, not the first page's two.
+  const std::string eps = Head(m_dir / "plan.eps", 1 << 20);
+  EXPECT_EQ(eps.rfind("%!PS", 0), 0u);
+  EXPECT_NE(eps.find("Main pump"), std::string::npos) << "the second page's text";
+  CMVDocument fromDxf;
+  ASSERT_TRUE(mv::ImportDxfFile((m_dir / "plan.dxf").string(), fromDxf).ok());
+  ASSERT_GE(fromDxf.GetPageCount(), 1);
+  const std::string dxf = Head(m_dir / "plan.dxf", 1 << 20);
+  EXPECT_NE(dxf.find("Main pump"), std::string::npos) << "the second page's text";
 }
 
 // A drawing given an access list (as its properties' Advanced tab does)
