@@ -618,12 +618,7 @@ BOOL CMavelinApp::InitInstance() {
   mv::SetPasteFormatMemory(&m_histories.pasteObjFormat, &m_histories.pasteTextFormat);
   m_preferencesLoaded = true;
   InstallSpelling();
-  mv::SetUseAutoScroll(m_preferences.UseAutoScroll != 0);
-  mv::SetFontBoxFacesShown(m_preferences.UseWysywygFonts != 0);
-  mv::SetHoverTipPreferences(m_preferences.UseShapeTips != 0, m_preferences.UseCtrlTips != 0);
-  mv::SetViewColors(mv::ViewColors{static_cast<COLORREF>(m_preferences.ColorPageFore),
-                                   static_cast<COLORREF>(m_preferences.ColorPageBack),
-                                   static_cast<COLORREF>(m_preferences.ColorGrid)});
+  ApplySharedPreferences();
   m_programVersion = mv::GetProgramVersion();
   InitHelpFiles();
   LoadPlugins();
@@ -645,6 +640,7 @@ BOOL CMavelinApp::InitInstance() {
   }
   m_startStamp = GetTickCount();
   frame->StartBackupTimer();
+  if (m_preferences.BasicOutWnd != 0 && m_scriptEditor) m_scriptEditor->SetOutputVisible(true);
   InstallContentDownload();  // it posts to the frame
   mv::BuildFormatRegistry();
   mv::InstallDetectionLists();
@@ -700,7 +696,7 @@ BOOL CMavelinApp::ProcessShellCommand(CMVCommandLineInfo& info) {
     case CCommandLineInfo::AppUnregister: {
       const bool removed = UnregisterShellTypes();
       if (!info.m_bRunEmbedded)
-        AfxMessageBox(mv::AfxLibraryString(removed ? AFX_IDP_UNREG_DONE : AFX_IDP_UNREG_FAILURE).GetString(),
+        ::AppMessageBox(mv::AfxLibraryString(removed ? AFX_IDP_UNREG_DONE : AFX_IDP_UNREG_FAILURE).Str(),
                       removed ? MB_OK | MB_ICONINFORMATION : MB_OK | MB_ICONEXCLAMATION);
       ::PostQuitMessage(0);
       return TRUE;
@@ -749,12 +745,40 @@ void CMavelinApp::OpenCommandLineFiles() {
 }
 
 CMavelDoc* CMavelinApp::OnFileNew() {
+  if (m_preferences.UsingTempl == 0) return NewBlankDocument();
+  bool found = false;
+  CMavelDoc* doc = NewDocumentFromTemplate(found);
+  if (found) {
+    if (doc) (void)mv::help::SetDynamicHelpTopic(ID_FILE_NEW);
+    return doc;
+  }
+  // The default template is missing: the user fixes its name or folder, or
+  // switches to blank documents.
+  ::AppMessageBox(GetAppString(288), MB_OK | MB_ICONWARNING);
+  if (RunPreferences(kPrefsTabDefaults))
+    doc = m_preferences.UsingTempl != 0 ? NewDocumentFromTemplate(found) : NewBlankDocument();
+  (void)mv::help::SetDynamicHelpTopic(ID_FILE_NEW);
+  return doc;
+}
+
+CMavelDoc* CMavelinApp::NewBlankDocument() {
   auto* doc = dynamic_cast<CMavelDoc*>(DocManager().OnFileNew());
   if (doc) {
     mv::ApplyNewDocumentDefaults(m_preferences, doc->GetModel());
     StartDocument(*doc);
   }
   return doc;
+}
+
+CMavelDoc* CMavelinApp::NewDocumentFromTemplate(bool& found) {
+  const std::u16string folder = InProgramFolder(m_preferences.PathTempls);
+  std::u16string path;
+  found = !m_preferences.TemplFileName.empty() && FindFile(m_preferences.TemplFileName, path, &folder, false);
+  if (!found) return nullptr;
+  // Only a template of either generation; another file opens nothing.
+  constexpr std::int32_t kTemplateKinds = 0x22;
+  if ((mv::DetectDocumentKind(path) & kTemplateKinds) == 0) return nullptr;
+  return OpenFileForUser(CString(path));
 }
 
 void CMavelinApp::OnFileNewCommand() {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/mavelin_app.h"
 #include "app/preferences.h"
@@ -38,6 +39,14 @@
 #include "view/tools/scroll_view.h"
 #include "app/tests/one_paper_printer.h"
 #include "app/tests/start_without_gallery.h"
+#include "app/tests/test_shapes.h"
+#include "app/blank_template.h"
+#include "fileformat/binary/document_file.h"
+#include "app/app_script_host_editor.h"
+#include "model/pictures/vf_draw.h"
+#include "model/text/text_object.h"
+#include "model/text/text_rtf_transfer.h"
+#include "script/editor/basic_out_bar.h"
 
 namespace {
 
@@ -564,6 +573,47 @@ class PrefsInProgram : public PrefsSheet {
   std::unique_ptr<CMavelinApp> m_app;
 };
 
+// Preferences that reach other parts of the program when the sheet is
+// confirmed: each switched both ways, its effect seen where it acts.
+TEST_F(PrefsInProgram, ConfirmedPreferencesTakeEffect) {
+  CMVPreferences& prefs = m_app->Preferences();
+  // A text with an address in it, whose link the preference may mark.
+  const auto typedAddressBecomesLink = [] {
+    CMVDocument doc;
+    CMVPage& page = doc.AddPage(u"P");
+    CMVShape& box = apptest::Box(doc, page, 0, 0, 1000, 500, RGB(255, 255, 255));
+    box.EnsureTextBlock();
+    CMVText* text = box.GetTextBlockIfAny();
+    mv::InsertPlainText(u"see http://example.org soon", *text, nullptr, 0, -1);
+    return text->AutoLinkUrls(0, -1, nullptr);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(bool on)> set;
+    std::function<bool()> seen;  // the effect of the preference when on
+  };
+  const Case cases[] = {
+      {"GreekPoints", [&](bool on) { prefs.GreekPoints = on ? 7 : 0; }, [] { return mv::GetGreekPoints() == 7; }},
+      {"MarkTextLinks", [&](bool on) { prefs.MarkTextLinks = on ? 1 : 0; }, typedAddressBecomesLink},
+      {"BasicOutWnd", [&](bool on) { prefs.BasicOutWnd = on ? 1 : 0; },
+       [&] { return m_app->ScriptEditor() && m_app->ScriptEditor()->IsOutputVisible(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool on : {true, false, true}) {
+      c.set(on);
+      m_app->PreferencesConfirmed();
+      mv::PumpMessages();
+      EXPECT_EQ(c.seen(), on) << (on ? "switched on" : "switched off");
+    }
+    c.set(false);
+    m_app->PreferencesConfirmed();
+  }
+  // Showing the output window from its command is remembered for the next start.
+  m_app->m_pMainWnd->SendMessage(WM_COMMAND, CBasicOutBar::kToggleCommand);
+  EXPECT_EQ(prefs.BasicOutWnd, 1);
+}
+
 TEST_F(PrefsInProgram, ConfirmingWritesTheRegistryAndReachesTheViews) {
   ASSERT_TRUE(mv::GetUseAutoScroll());
   m_sheet = std::make_unique<CAppPrefsDlg>(m_app->Preferences(), kPrefsTabView, nullptr, m_app->MakePrefsHooks());
@@ -659,9 +709,23 @@ TEST_F(PrefsInProgram, NewDocumentsTakeTheDefaults) {
   CMVPreferences& prefs = m_app->Preferences();
   prefs.UsingTempl = 1;
   prefs.MeasureUnit = 4;
+  prefs.PathTempls = m_dir.u16string();
+  prefs.TemplFileName = u"Office.mvt";
+  const std::string office = (m_dir / "Office.mvt").string();
+  ASSERT_TRUE(mv::WriteBlankTemplate(office).ok());
+  const std::size_t before = m_app->Documents().size();
   CMavelDoc* doc = m_app->OnFileNew();
   ASSERT_NE(doc, nullptr);
-  EXPECT_NE(doc->GetModel().GetMeasurementUnit(), 4) << "template mode keeps the document's own";
+  EXPECT_EQ(doc->GetTemplatePath(), mv::Utf8ToUtf16(office)) << "started from the configured template";
+  EXPECT_TRUE(doc->GetPathName().IsEmpty());
+  EXPECT_NE(doc->GetModel().GetMeasurementUnit(), 4) << "template mode keeps the template's own";
+  // A configured file that is no template opens nothing.
+  CMVDocument plain;
+  plain.AddPage(u"Plain");
+  ASSERT_TRUE(mv::SaveDocumentFile(plain, (m_dir / "Plain.mvd").string()).ok());
+  prefs.TemplFileName = u"Plain.mvd";
+  EXPECT_EQ(m_app->OnFileNew(), nullptr);
+  EXPECT_EQ(m_app->Documents().size(), before + 1);
 
   m_sheet = std::make_unique<CAppPrefsDlg>(prefs, kPrefsTabDefaults, nullptr, m_app->MakePrefsHooks());
   ASSERT_TRUE(m_sheet->Create());
