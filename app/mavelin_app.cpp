@@ -580,6 +580,20 @@ BOOL CMavelinApp::InitInstance() {
       *m_libraries, [this](CMVLibrary& library) { static_cast<void>(ShowLibrary(&library, false, nullptr)); });
   SetXmlLibraryHost(m_xmlLibraryHost.get());
   m_scriptHost = std::make_unique<mv::AppScriptHost>(m_preferences);
+  m_scriptHost->pump = [this] {
+    MSG msg{};
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        // The main loop ends the program once the script is done.
+        ::PostQuitMessage(static_cast<int>(msg.wParam));
+        break;
+      }
+      if (!PreTranslateMessage(&msg)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+      }
+    }
+  };
   CBScriptHost::Install(m_scriptHost.get());
   // The script classes and the application's script level, before any
   // document's script can run.

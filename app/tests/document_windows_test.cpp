@@ -318,20 +318,46 @@ TEST_F(DocumentWindows, EachExportCommandWritesAFileThatReadsBack) {
   pump.EnsureTextBlock();
   CMVText* label = pump.GetTextBlockIfAny();
   ASSERT_NE(label, nullptr);
-  mv::InsertPlainText(u"Main pump", *label, nullptr, 0, -1);
+  InsertPlainText(u"Main pump", *label, nullptr, 0, -1);
   auto* view = dynamic_cast<CMavelView*>(doc.Views().at(0));
   ASSERT_NE(view, nullptr);
   view->SetActivePage(model.GetPageAt(1));
   mv::PumpMessages();
 
+  // The file dialog answers with the name and the filter line of its
+  // extension, as a user choosing the format would.
+  std::u16string answer;
+  mv::SetFilePrompt([&](mv::FilePromptRequest& request) {
+    if (answer.empty()) return false;
+    request.fileName = answer;
+    const std::u16string pattern = u"*" + answer.substr(answer.rfind(u'.'));
+    const std::u16string filter = request.filter.Str();
+    DWORD line = 1;
+    for (std::size_t at = 0, field = 0; at < filter.size(); ++field) {
+      const std::size_t bar = filter.find(u'|', at);
+      const std::u16string text = filter.substr(at, bar == std::u16string::npos ? std::u16string::npos : bar - at);
+      if (field % 2 == 1 && text.find(pattern) != std::u16string::npos) {
+        line = static_cast<DWORD>(field / 2 + 1);
+        break;
+      }
+      if (bar == std::u16string::npos) break;
+      at = bar + 1;
+    }
+    request.filterIndex = line;
+    answer.clear();
+    return true;
+  });
   const auto exportAs = [&](UINT command, const char* name) {
-    m_answers = {mv::Utf8ToUtf16((m_dir / name).string())};
+    answer = mv::Utf8ToUtf16((m_dir / name).string());
     Command(command);
-    EXPECT_TRUE(m_answers.empty()) << name << ": no file dialog";
-    EXPECT_TRUE(fs::exists(m_dir / name)) << name;
+    EXPECT_TRUE(answer.empty()) << name << ": no file dialog";
+    std::string files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_dir)) files += entry.path().filename().string() + " ";
+    EXPECT_TRUE(fs::exists(m_dir / name)) << name << " among " << files;
     EXPECT_TRUE(m_boxes.empty()) << name << ": " << mv::Utf16ToUtf8(m_boxes.empty() ? u"" : m_boxes[0]);
     m_boxes.clear();
   };
+  mv::input::Key(VK_RETURN);  // the HTML export's options, as they are
   exportAs(CMavelDoc::kCmdExportHtml, "plan.htm");
   exportAs(CMavelDoc::kCmdExportPowerPoint, "plan.ppt");
   exportAs(CMavelDoc::kCmdExportVisioXml, "plan.vdx");

@@ -584,7 +584,7 @@ TEST_F(PrefsInProgram, ConfirmedPreferencesTakeEffect) {
     CMVShape& box = apptest::Box(doc, page, 0, 0, 1000, 500, RGB(255, 255, 255));
     box.EnsureTextBlock();
     CMVText* text = box.GetTextBlockIfAny();
-    mv::InsertPlainText(u"see http://example.org soon", *text, nullptr, 0, -1);
+    InsertPlainText(u"see http://example.org soon", *text, nullptr, 0, -1);
     return text->AutoLinkUrls(0, -1, nullptr);
   };
   struct Case {

@@ -146,7 +146,8 @@ TEST_F(ScriptApplicationTest, OnlyTheRunningDocumentsWindowsRefuseToClose) {
   CMavelDoc* busy = m_app->OpenFileForUser(CString(mv::Utf8ToUtf16(paths[1])));
   ASSERT_TRUE(quiet && busy);
   mv::PumpMessages();
-  CMVScriptLevel* level = busy->GetModel().GetScriptLevel();
+  auto* scripts = static_cast<mv::AppScriptApplication*>(mv::GetScriptApplication());
+  CMVScriptLevel* level = scripts->DocumentScriptLevelOf(busy->GetModel());
   ASSERT_NE(level, nullptr);
   CBProgram* busyProgram = mv::GetBasicProgram(level->GetProgram());
   ASSERT_NE(busyProgram, nullptr);
@@ -161,8 +162,8 @@ TEST_F(ScriptApplicationTest, OnlyTheRunningDocumentsWindowsRefuseToClose) {
   ScriptOwner owner;
   owner.outer = busyProgram;
   CBProgram program(&owner, 61, 61);
-  program.MainModule().SetText(u"Dim i As Long\nDo While thisApp.DOCSNUM > 1 And i < 20000000\ni = i + 1\nLoop\n"
-                                u"Print thisApp.DOCSNUM\n");
+  program.MainModule().SetText("Dim i As Long\nDo While thisApp.DOCSNUM > 1 And i < 20000000\ni = i + 1\nLoop\n"
+                                "Print thisApp.DOCSNUM\n");
   ASSERT_EQ(program.Compile([](const std::u16string&, const CBErrItem*) {}), 0);
   program.RunMain();
   EXPECT_EQ(owner.output, "1\n") << "the script saw the other document go";
