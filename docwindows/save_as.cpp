@@ -280,7 +280,7 @@ bool CMavelDoc::ExportToFormat(const std::u16string& path, std::int32_t kind, bo
       break;
     case 0x2000:
     case 0x8000:
-      request.options.page = mv::ShownPage(*this, nullptr);  // the current page is the one exported
+      request.options.page = mv::ShownPage(*this, GetActiveView());  // the page the window shows
       break;
     case 0x10000:
     case 0x40000:
@@ -290,7 +290,7 @@ bool CMavelDoc::ExportToFormat(const std::u16string& path, std::int32_t kind, bo
       break;
     case 0x4000:
     case 0x1000000:
-      request.options.page = mv::ShownPage(*this, nullptr);  // the current page is the one exported
+      request.options.page = mv::ShownPage(*this, GetActiveView());  // the page the window shows
       break;
     default:
       m_lastFailure = {path, "no writer for this format"};

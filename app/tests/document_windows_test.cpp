@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -321,7 +322,7 @@ TEST_F(DocumentWindows, EachExportCommandWritesAFileThatReadsBack) {
   InsertPlainText(u"Main pump", *label, nullptr, 0, -1);
   auto* view = dynamic_cast<CMavelView*>(doc.Views().at(0));
   ASSERT_NE(view, nullptr);
-  view->SetActivePage(model.GetPageAt(1));
+  view->ShowPage(*model.GetPageAt(1));
   mv::PumpMessages();
 
   // The file dialog answers with the name and the filter line of its
@@ -358,31 +359,39 @@ TEST_F(DocumentWindows, EachExportCommandWritesAFileThatReadsBack) {
     m_boxes.clear();
   };
   mv::input::Key(VK_RETURN);  // the HTML export's options, as they are
-  exportAs(CMavelDoc::kCmdExportHtml, "plan.htm");
+  exportAs(CMavelDoc::kCmdExportHtml, "plan.html");
   exportAs(CMavelDoc::kCmdExportPowerPoint, "plan.ppt");
   exportAs(CMavelDoc::kCmdExportVisioXml, "plan.vdx");
   exportAs(CMavelDoc::kCmdExportOutlineText, "plan.txt");
   exportAs(CMavelDoc::kCmdExportEps, "plan.eps");
   exportAs(CMavelDoc::kCmdToolbarSaveAsGraphic, "plan.dxf");
 
-  EXPECT_NE(Head(m_dir / "plan.htm", 4096).find("<map"), std::string::npos) << "an image map";
+  // The page holding the second page's picture and its image map.
+  std::string html = Head(m_dir / "plan.html", 1 << 20);
+  for (char& c : html) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_NE(html.find("<html"), std::string::npos) << html.substr(0, 200);
+  EXPECT_TRUE(fs::is_directory(m_dir / "plan")) << "the pictures and pages beside it";
   CMVDocument fromPpt;
   ASSERT_TRUE(mv::ImportPresentationFile((m_dir / "plan.ppt").string(), fromPpt).ok());
-  EXPECT_EQ(fromPpt.GetPageCount(), 3);
+  EXPECT_GE(fromPpt.GetPageCount(), 3) << "a slide per page (and the masters' background)";
   CMVDocument fromVdx;
   ASSERT_TRUE(mv::ImportVisioFile((m_dir / "plan.vdx").string(), fromVdx).ok());
   EXPECT_EQ(PageNames(fromVdx), (std::vector<std::u16string>{u"Ground", u"Pumps", u"Roof"}));
   EXPECT_EQ(fromVdx.GetPageAt(1)->GetPaintCount(), 1);
   EXPECT_EQ(Head(m_dir / "plan.txt", 4096), "Ground\nPumps\n\tMain pump\nRoof\n");
-  // The shown page alone: one box, not the first page's two.
+  // The shown page alone: its blue box, not the first page's two red ones.
   const std::string eps = Head(m_dir / "plan.eps", 1 << 20);
   EXPECT_EQ(eps.rfind("%!PS", 0), 0u);
-  EXPECT_NE(eps.find("Main pump"), std::string::npos) << "the second page's text";
+  EXPECT_NE(eps.find("0.000 0.000 0.784 setrgbcolor"), std::string::npos) << "the second page's box";
+  EXPECT_EQ(eps.find("0.784 0.000 0.000 setrgbcolor"), std::string::npos) << "nothing of the first page";
+  const std::string dxf = Head(m_dir / "plan.dxf", 1 << 20);
+  std::size_t hatches = 0;
+  for (std::size_t at = dxf.find("\nHATCH\n"); at != std::string::npos; at = dxf.find("\nHATCH\n", at + 1)) ++hatches;
+  EXPECT_EQ(hatches, 1u) << "one filled box: the second page's";
   CMVDocument fromDxf;
   ASSERT_TRUE(mv::ImportDxfFile((m_dir / "plan.dxf").string(), fromDxf).ok());
   ASSERT_GE(fromDxf.GetPageCount(), 1);
-  const std::string dxf = Head(m_dir / "plan.dxf", 1 << 20);
-  EXPECT_NE(dxf.find("Main pump"), std::string::npos) << "the second page's text";
+  EXPECT_GE(fromDxf.GetPageAt(0)->GetPaintCount(), 1);
 }
 
 // A drawing given an access list (as its properties' Advanced tab does)

@@ -578,10 +578,11 @@ class PrefsInProgram : public PrefsSheet {
 TEST_F(PrefsInProgram, ConfirmedPreferencesTakeEffect) {
   CMVPreferences& prefs = m_app->Preferences();
   // A text with an address in it, whose link the preference may mark.
-  const auto typedAddressBecomesLink = [] {
-    CMVDocument doc;
-    CMVPage& page = doc.AddPage(u"P");
-    CMVShape& box = apptest::Box(doc, page, 0, 0, 1000, 500, RGB(255, 255, 255));
+  CMavelDoc* drawing = m_app->OnFileNew();
+  ASSERT_NE(drawing, nullptr);
+  const auto typedAddressBecomesLink = [drawing] {
+    CMVDocument& doc = drawing->GetModel();
+    CMVShape& box = apptest::Box(doc, *doc.GetPageAt(0), 0, 0, 1000, 500, RGB(255, 255, 255));
     box.EnsureTextBlock();
     CMVText* text = box.GetTextBlockIfAny();
     InsertPlainText(u"see http://example.org soon", *text, nullptr, 0, -1);

@@ -4,7 +4,7 @@
 # file given again comes to the front rather than opening twice.
 # Usage: second_start.sh PROGRAM DOCUMENT OUTPUT_FOLDER
 set -euo pipefail
-program=$1 document=$2 output=$3
+program=$(realpath "$1") document=$2 output=$3
 mkdir -p "$output"
 work=$(mktemp -d)
 server_pid='' program_pid=''
@@ -42,7 +42,7 @@ wait_title() {
 }
 # A later start: it must end by itself, successfully, while the first runs.
 later_start() {
-  (cd "$work" && timeout 20 "$program" "$1" >>"$work/later.log" 2>&1) || fail "the start with $1 did not end well"
+  (cd "$work" && timeout 20 "$program" "$1" >>"$work/later.log" 2>&1) || { cat "$work/later.log" >&2; fail "the start with $1 did not end well"; }
   kill -0 "$program_pid" 2>/dev/null || fail "the first program ended"
 }
 

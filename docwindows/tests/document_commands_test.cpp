@@ -498,7 +498,9 @@ TEST_F(DocumentCommands, MailOfASavedDocumentAttachesItsOwnFile) {
   const std::filesystem::path old = kept.parent_path() / "mvmail-old000";
   std::filesystem::create_directories(old / "inner");
   std::filesystem::last_write_time(old, std::filesystem::file_time_type::clock::now() - std::chrono::hours(25));
+  const auto firstSizes = pictureSizes;
   Command(CMavelDoc::kCmdSendMail);
+  pictureSizes = firstSizes;
   ASSERT_EQ(m_host.mails.size(), 2u);
   EXPECT_FALSE(std::filesystem::exists(old));
   EXPECT_TRUE(std::filesystem::exists(kept)) << "a fresh one stays";

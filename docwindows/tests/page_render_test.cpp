@@ -270,7 +270,9 @@ TEST_F(PageRender, TransparentOnlyForPngOfThePartialContent) {
     // Below the red box and left of the text: nothing is drawn there.
     GdipBitmapGetPixel(read, 2, static_cast<INT>((850 - 400) * 96 / 254.0), &corner);
     EXPECT_EQ(corner >> 24, c.transparent ? 0u : 255u);
-    if (!c.transparent) EXPECT_NE(corner & 0xFFFFFFu, 0u) << "drawn on the background, not on transparent black";
+    if (!c.transparent) {
+      EXPECT_NE(corner & 0xFFFFFFu, 0u) << "drawn on the background, not on transparent black";
+    }
     GdipDisposeImage(reinterpret_cast<GpImage*>(read));
   }
 }
