@@ -766,13 +766,11 @@ CMavelDoc* CMavelinApp::OnFileNew() {
     if (doc) (void)mv::help::SetDynamicHelpTopic(ID_FILE_NEW);
     return doc;
   }
-  // The default template is missing: the user fixes its name or folder, or
-  // switches to blank documents.
+  // The template is missing: the user is told to check its name and folder
+  // in the preferences, and gets a blank drawing meanwhile.
   ::AppMessageBox(GetAppString(288), MB_OK | MB_ICONWARNING);
-  if (RunPreferences(kPrefsTabDefaults))
-    doc = m_preferences.UsingTempl != 0 ? NewDocumentFromTemplate(found) : NewBlankDocument();
   (void)mv::help::SetDynamicHelpTopic(ID_FILE_NEW);
-  return doc;
+  return NewBlankDocument();
 }
 
 CMavelDoc* CMavelinApp::NewBlankDocument() {
@@ -792,7 +790,10 @@ CMavelDoc* CMavelinApp::NewDocumentFromTemplate(bool& found) {
   // Only a template of either generation; another file opens nothing.
   constexpr std::int32_t kTemplateKinds = 0x22;
   if ((mv::DetectDocumentKind(path) & kTemplateKinds) == 0) return nullptr;
-  return OpenFileForUser(CString(path));
+  CMavelDoc* doc = OpenFileForUser(CString(path));
+  // The user's own start template: its drawings are trusted as blank ones are.
+  if (doc) doc->GetModel().SetTrusted(true);
+  return doc;
 }
 
 void CMavelinApp::OnFileNewCommand() {

@@ -141,7 +141,7 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   void OpenCommandLineFiles();
   // File New: a new untitled drawing in its window; null when none opened.
   // With UsingTempl on, from the template TemplFileName (looked for in the
-  // templates folder; missing, the user is told and shown the preferences),
+  // templates folder; missing, the user is told and gets a blank drawing),
   // else blank with the preferences' defaults.
   CMavelDoc* OnFileNew();
   CMavelDoc* NewBlankDocument();
