@@ -179,7 +179,7 @@ TEST_F(AppStart, MainFrameWithMenuStatusBarAndMainToolbar) {
   auto* exportButton = dynamic_cast<CMVSDropDownToolbarButton*>(main->GetButton(2));
   ASSERT_NE(exportButton, nullptr);
   EXPECT_EQ(exportButton->paletteBar, frame->GetControlBar(59972));
-  EXPECT_EQ(exportButton->command, 37411u) << "it shows the palette's first command, Export PDF";
+  EXPECT_EQ(exportButton->command, 33291u) << "it shows the palette's first command, Save as Graphic File";
   EXPECT_TRUE(main->IsWindowVisible());
   CMVSToolBar* tools = m_app->GetToolbar(1);
   EXPECT_EQ(tools->GetButtonCount(), 12);
