@@ -599,7 +599,7 @@ TEST_F(PrefsInProgram, ConfirmedPreferencesTakeEffect) {
        [&] {
          // The frame itself stays hidden in this start: the bar's own state.
          CBasicOutBar* bar = m_app->ScriptEditor() ? m_app->ScriptEditor()->OutputBar() : nullptr;
-         return bar && bar->GetSafeHwnd() && (::GetWindowLongW(bar->GetSafeHwnd(), GWL_STYLE) & WS_VISIBLE) != 0;
+         return bar && bar->GetSafeHwnd() && (::GetWindowLong(bar->GetSafeHwnd(), GWL_STYLE) & WS_VISIBLE) != 0;
        }},
   };
   for (const Case& c : cases) {
