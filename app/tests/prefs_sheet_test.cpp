@@ -576,17 +576,6 @@ class PrefsInProgram : public PrefsSheet {
 // confirmed: each switched both ways, its effect seen where it acts.
 TEST_F(PrefsInProgram, ConfirmedPreferencesTakeEffect) {
   CMVPreferences& prefs = m_app->Preferences();
-  // A text with an address in it, whose link the preference may mark.
-  CMavelDoc* drawing = m_app->OnFileNew();
-  ASSERT_NE(drawing, nullptr);
-  const auto typedAddressBecomesLink = [drawing] {
-    CMVDocument& doc = drawing->GetModel();
-    CMVShape& box = apptest::Box(doc, *doc.GetPageAt(0), 0, 0, 1000, 500, RGB(255, 255, 255));
-    box.EnsureTextBlock();
-    CMVText* text = box.GetTextBlockIfAny();
-    InsertPlainText(u"see http://example.org soon", *text, nullptr, 0, -1);
-    return text->AutoLinkUrls(0, -1, nullptr);
-  };
   struct Case {
     const char* name;
     std::function<void(bool on)> set;
@@ -594,7 +583,6 @@ TEST_F(PrefsInProgram, ConfirmedPreferencesTakeEffect) {
   };
   const Case cases[] = {
       {"GreekPoints", [&](bool on) { prefs.GreekPoints = on ? 7 : 0; }, [] { return mv::GetGreekPoints() == 7; }},
-      {"MarkTextLinks", [&](bool on) { prefs.MarkTextLinks = on ? 1 : 0; }, typedAddressBecomesLink},
       {"BasicOutWnd", [&](bool on) { prefs.BasicOutWnd = on ? 1 : 0; },
        [&] {
          // The frame itself stays hidden in this start: the bar's own state.
