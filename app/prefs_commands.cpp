@@ -165,8 +165,7 @@ void CMavelinApp::PreferencesConfirmed() {
   }
   ApplySharedPreferences();
   // The output window follows its switch.
-  if (m_scriptEditor && m_scriptEditor->IsOutputVisible() != (m_preferences.BasicOutWnd != 0))
-    m_scriptEditor->SetOutputVisible(m_preferences.BasicOutWnd != 0);
+  if (m_scriptEditor) m_scriptEditor->SetOutputVisible(m_preferences.BasicOutWnd != 0);
   // The backup timer runs with the new delay (or stops).
   if (CMainFrame* frame = GetMainFrame()) frame->StartBackupTimer();
   // Script windows take the new font.
