@@ -37,6 +37,9 @@
 #include "docwindows/newer_version.h"
 #include "model/document/document_drawing.h"
 #include "model/document/mv_page.h"
+#include "model/connectors/mv_group.h"
+#include "model/text/text_object.h"
+#include "platform/base/byte_stream.h"
 #include "platform/base/utf16.h"
 #include "platform/afx/afx_doc_manager.h"
 #include "platform/afx/afx_win_app.h"
@@ -202,6 +205,31 @@ Status ExportHtml(const ExportRequest& request) {
 }
 
 Status ExportPowerPoint(const ExportRequest& request) { return ExportPresentationFile(*request.model, request.path); }
+
+void AppendShapeTexts(CMVPaint& paint, int depth, std::u16string& out) {
+  if (CMVText* text = paint.GetTextBlockIfAny(); text && !text->GetString().empty()) {
+    out.append(static_cast<std::size_t>(depth), u'\t');
+    // One line per shape: the text's own line breaks become spaces.
+    for (char16_t c : text->GetString()) out += (c == u'\r' || c == u'\n' || c == u'\v' || c == 0x2028) ? u' ' : c;
+    out += u'\n';
+  }
+  if (CMVGroup* group = paint.AsGroup())
+    for (CMVPaint* member : group->GetMembers()) AppendShapeTexts(*member, depth + 1, out);
+}
+
+// The drawing's text as an outline: each page's name, then the text of
+// each of its shapes on a line of its own, indented by a tab per group.
+Status ExportText(const ExportRequest& request) {
+  std::u16string out;
+  CMVDocument& document = *request.model;
+  for (int i = 0; i < document.GetPageCount(); ++i) {
+    CMVPage* page = document.GetPageAt(i);
+    out += page->GetName() + u'\n';
+    for (CMVPaint* paint : page->GetMembers()) AppendShapeTexts(*paint, 1, out);
+  }
+  const std::string bytes = Utf16ToUtf8(out);
+  return WriteFileAtomic(request.path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
 
 Status ExportSvg(const ExportRequest& request) {
   CNewXmlArch archive;
@@ -381,6 +409,7 @@ DocumentExporter AppDocumentHost::FindExporter(std::int32_t kind) const {
     return [host = const_cast<AppDocumentHost*>(this)](const ExportRequest& request) { return host->ExportSwf(request); };
   if (kind == kKindHtml) return &ExportHtml;
   if (kind == kKindPowerPoint) return &ExportPowerPoint;
+  if (kind == kKindText) return &ExportText;
   return nullptr;
 }
 

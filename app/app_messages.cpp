@@ -26,6 +26,7 @@ void RegisterAppNames() {
       RegisterWindowMessageW(u"UWM_PROGRESS_GROW"),
       RegisterWindowMessageW(u"UWM_STEP_IT"),
       RegisterWindowMessageW(u"UWM_END_TEXTURE_THREAD"),
+      RegisterWindowMessageW(u"MV: Shell Commands Arrived"),
   };
   g_formats = AppClipboardFormats{
       RegisterClipboardFormatW(u"Rich Text Format"),

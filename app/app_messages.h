@@ -25,6 +25,7 @@ struct AppMessages {
   UINT progressGrow;           // "UWM_PROGRESS_GROW"
   UINT stepIt;                 // "UWM_STEP_IT"
   UINT endTextureThread;       // "UWM_END_TEXTURE_THREAD"
+  UINT shellCommandsArrived;   // "MV: Shell Commands Arrived": a later start handed over its command
 };
 
 struct AppClipboardFormats {

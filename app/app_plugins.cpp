@@ -11,6 +11,8 @@
 void CMavelinApp::LoadPlugins() {
   const std::u16string dataFolder = mv::Utf8ToUtf16(mv::XdgDataHome() + "/Halvard/Mavelin");
   m_plugins.SetAcceptedNames(&m_histories.knownPlugins);
+  // Switched off, no plug-in is loaded (and none offered or shown).
+  if (m_preferences.EnablePlugins == 0) return;
   m_plugins.LoadPlugins(PluginManager::DefaultFolders(m_programFolder.Str(), dataFolder));
 }
 

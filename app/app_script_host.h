@@ -25,6 +25,13 @@ class AppScriptHost final : public CBScriptHost {
   void Output(const std::u16string& text) override;
   void ReportRuntimeError(const std::u16string& message, int line) override;
 
+  // Lets the interface run while a script runs (the application's message
+  // dispatch, whose command filter refuses what may not run meanwhile).
+  void PumpMessages() override {
+    if (pump) pump();
+  }
+  std::function<void()> pump;
+
   std::function<void(const std::u16string&)> printSink;
   std::function<void(const std::u16string&, int)> errorSink;
 

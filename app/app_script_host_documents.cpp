@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/util/string_path.h"
 #include "platform/base/utf16.h"
 #include "platform/shell/known_folders.h"
 
@@ -150,13 +151,17 @@ bool AppScriptApplication::ExportDocument(CMVDocument& document, const std::u16s
 
 std::u16string AppScriptApplication::FolderPath(Folder which) const {
   const CMVPreferences& p = m_app.Preferences();
+  std::u16string setting;
   switch (which) {
-    case Folder::kDocuments: return p.PathDocs;
-    case Folder::kTemplates: return p.PathTempls;
-    case Folder::kLibraries: return p.PathLibs;
-    case Folder::kHelp: return p.PathHelp;
+    case Folder::kDocuments: setting = p.PathDocs; break;
+    case Folder::kTemplates: setting = p.PathTempls; break;
+    case Folder::kLibraries: setting = p.PathLibs; break;
+    case Folder::kHelp: setting = p.PathHelp; break;
   }
-  return {};
+  // A relative setting lies below the program's folder ("..", one folder up).
+  const std::u16string absolute = m_app.InProgramFolder(setting);
+  if (absolute.empty()) return absolute;
+  return Utf8ToUtf16(std::filesystem::path(ToFileSystemPath(absolute)).lexically_normal().string());
 }
 
 CMVMasterObject* AppScriptApplication::SelectedMaster() const { return CLibraryBar::GetActiveSelectedMaster(); }

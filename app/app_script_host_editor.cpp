@@ -384,7 +384,12 @@ void AppScriptEditor::OnUpdateRemoveShapeScript(CCmdUI* ui) {
   ui->Enable(paint && paint->GetProgram() != nullptr);
 }
 
-void AppScriptEditor::OnToggleOutput() { ShowBar(!IsOutputVisible()); }
+void AppScriptEditor::SetOutputVisible(bool show) {
+  ShowBar(show);
+  m_app.Preferences().BasicOutWnd = show ? 1 : 0;
+}
+
+void AppScriptEditor::OnToggleOutput() { SetOutputVisible(!IsOutputVisible()); }
 
 void AppScriptEditor::OnCopyOutput() {
   if (m_bar) m_bar->CopySelectedLine();

@@ -51,6 +51,8 @@ class AppScriptEditor final : public CCmdTarget, public ScriptEditorServices {
   CBasicOutBar* OutputBar() const { return m_bar.get(); }
   CBasicView* ApplicationEditor() const { return m_appEditor; }
   bool IsOutputVisible() const;
+  // Shows or hides the output window; the preference BasicOutWnd follows.
+  void SetOutputVisible(bool show);
 
   // ScriptEditorServices
   void ClearOutput() override;

@@ -17,12 +17,6 @@ bool Start(const std::vector<std::string>& argv) {
   return SpawnDetached(argv);
 }
 
-// Runs a program and waits for it: true when it ended successfully.
-bool RunToEnd(const std::vector<std::string>& argv) {
-  if (const ProgramStarter& starter = Starter()) return starter(argv);
-  return RunAndWait(argv) == 0;
-}
-
 // A text that a program would read as an option, or that cannot be passed.
 bool Unsafe(const std::string& argument) {
   return argument.empty() || argument[0] == '-' || argument.find('\0') != std::string::npos;
@@ -81,9 +75,9 @@ bool ComposeMailWithAttachments(const std::vector<std::u16string>& attachments) 
     argv.push_back("--attach");
     argv.push_back(path);
   }
-  // The caller deletes the files afterwards: the mail program must have
-  // taken them by the time this returns.
-  return attachments.size() > 0 && RunToEnd(argv);
+  // Not waited for: a mail program in the foreground would hold the
+  // interface until the user sends; the caller keeps the files for it.
+  return attachments.size() > 0 && Start(argv);
 }
 
 bool OpenAddress(const std::u16string& text) {

@@ -11,8 +11,7 @@
 
 namespace mv {
 
-// Starts a program from its argument list; true when it started (for the
-// mail program with attachments: when it ended successfully). Tests
+// Starts a program from its argument list; true when it started. Tests
 // install their own; null restores the real one.
 using ProgramStarter = std::function<bool(const std::vector<std::string>& argv)>;
 void SetProgramStarter(ProgramStarter starter);
@@ -25,8 +24,9 @@ bool SendMail(const std::u16string& originator, const std::vector<std::u16string
               const std::vector<std::u16string>& attachments);
 
 // Opens the mail program on a new message with the files attached and
-// nothing else filled in, and waits until it has taken them. False when it
-// failed, or when a file name would be read as an option.
+// nothing else filled in, without waiting for it: the files must stay
+// until the user has sent the message. False when it could not be started,
+// or when a file name would be read as an option.
 bool ComposeMailWithAttachments(const std::vector<std::u16string>& attachments);
 
 // "mailto:" (any case) goes to SendMail; an address without a known scheme

@@ -118,6 +118,10 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (app) app->OpenCommandLineFiles();
       return 0;
     }
+    if (message == names.shellCommandsArrived) {
+      if (app) app->RunHandedOverCommands();
+      return 0;
+    }
     // Items of the format toolbar's preview menus are drawn here.
     if (message == names.drawMenuItem && lParam != 0)
       return app && app->DrawPreviewMenuItem(reinterpret_cast<HDC>(wParam),

@@ -1,5 +1,7 @@
 #include "app/mavelin_app.h"
 #include "app/app_user_menus.h"
+#include "app/shell_channel.h"
+#include "platform/shell/single_instance.h"
 #include "uiframework/mvs_popup_menu.h"
 #include "uiframework/mvs_popup_menu_bar.h"
 #include "uiframework/mvs_toolbar_menu_button.h"
@@ -521,6 +523,20 @@ BOOL CMavelinApp::InitInstance() {
   EnableUserToolsManager(kCmdUserTools, kFirstUserTool, kLastUserTool);
   ParseCommandLine(m_commandLine);
   mv::RegisterAppNames();
+  if (m_useShellChannel && !m_commandLine.m_bRunEmbedded && !m_commandLine.m_bRunAutomated) {
+    auto server = mv::SingleInstanceServer::Listen(mv::ShellChannelName());
+    if (server) {
+      const UINT arrived = mv::GetAppMessages().shellCommandsArrived;
+      m_shellListener = std::make_unique<mv::SingleInstanceListener>(std::move(*server), [this, arrived] {
+        if (HWND window = m_shellWindow.load()) ::PostMessageW(window, arrived, 0, 0);
+      });
+    } else if (mv::HandOverToRunningInstance(m_arguments)) {
+      // Another start got there first: it takes this start's file.
+      m_handedOver = true;
+      return FALSE;
+    }
+    // Otherwise this program runs on its own, without the channel.
+  }
   RegisterAppResources();
   // Text draws in the faces this machine has; documents name faces that
   // the list decides on.
@@ -568,6 +584,20 @@ BOOL CMavelinApp::InitInstance() {
       *m_libraries, [this](CMVLibrary& library) { static_cast<void>(ShowLibrary(&library, false, nullptr)); });
   SetXmlLibraryHost(m_xmlLibraryHost.get());
   m_scriptHost = std::make_unique<mv::AppScriptHost>(m_preferences);
+  m_scriptHost->pump = [this] {
+    MSG msg{};
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        // The main loop ends the program once the script is done.
+        ::PostQuitMessage(static_cast<int>(msg.wParam));
+        break;
+      }
+      if (!PreTranslateMessage(&msg)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+      }
+    }
+  };
   CBScriptHost::Install(m_scriptHost.get());
   // The script classes and the application's script level, before any
   // document's script can run.
@@ -607,12 +637,7 @@ BOOL CMavelinApp::InitInstance() {
   m_preferencesLoaded = true;
   CMVDocument::SetAutorunEnabled(m_preferences.EnableAutorun != 0);
   InstallSpelling();
-  mv::SetUseAutoScroll(m_preferences.UseAutoScroll != 0);
-  mv::SetFontBoxFacesShown(m_preferences.UseWysywygFonts != 0);
-  mv::SetHoverTipPreferences(m_preferences.UseShapeTips != 0, m_preferences.UseCtrlTips != 0);
-  mv::SetViewColors(mv::ViewColors{static_cast<COLORREF>(m_preferences.ColorPageFore),
-                                   static_cast<COLORREF>(m_preferences.ColorPageBack),
-                                   static_cast<COLORREF>(m_preferences.ColorGrid)});
+  ApplySharedPreferences();
   m_programVersion = mv::GetProgramVersion();
   InitHelpFiles();
   LoadPlugins();
@@ -634,16 +659,22 @@ BOOL CMavelinApp::InitInstance() {
   }
   m_startStamp = GetTickCount();
   frame->StartBackupTimer();
+  if (m_preferences.BasicOutWnd != 0 && m_scriptEditor) m_scriptEditor->SetOutputVisible(true);
   InstallContentDownload();  // it posts to the frame
   mv::BuildFormatRegistry();
   mv::InstallDetectionLists();
-  RegisterShellTypes();
+  if (m_commandLine.m_nShellCommand != CCommandLineInfo::AppUnregister) RegisterShellTypes();
   if (m_commandLine.m_bRunEmbedded || m_commandLine.m_bRunAutomated) return TRUE;
   // The frame is made maximised; a plain start shows it so.
   if (m_nCmdShow == SW_SHOWNORMAL) m_nCmdShow = SW_SHOWMAXIMIZED;
   if (!ProcessShellCommand(m_commandLine)) return FALSE;
   frame->ShowWindow(m_nCmdShow);
   frame->UpdateWindow();
+  if (m_shellListener) {
+    // What came before the window existed runs once the start is done.
+    m_shellWindow = frame->GetSafeHwnd();
+    frame->PostMessage(mv::GetAppMessages().shellCommandsArrived);
+  }
   // Last, with the main window up: the application's own script.
   RunApplicationScript();
   return TRUE;
@@ -662,6 +693,9 @@ void CMavelinApp::RunApplicationScript() {
 }
 
 int CMavelinApp::ExitInstance() {
+  // Later starts no longer find this program.
+  m_shellWindow = nullptr;
+  m_shellListener.reset();
   // Partial downloads are dropped; the placeholders stay as they were.
   (void)mv::library::CancelAllDownloads(5000);
   StopLibrarySearch();
@@ -692,9 +726,14 @@ BOOL CMavelinApp::ProcessShellCommand(CMVCommandLineInfo& info) {
     case CCommandLineInfo::FileDDE:
       m_nCmdShow = m_nCmdShow == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
       return TRUE;
-    case CCommandLineInfo::AppUnregister:
+    case CCommandLineInfo::AppUnregister: {
+      const bool removed = UnregisterShellTypes();
+      if (!info.m_bRunEmbedded)
+        ::AppMessageBox(mv::AfxLibraryString(removed ? AFX_IDP_UNREG_DONE : AFX_IDP_UNREG_FAILURE).Str(),
+                      removed ? MB_OK | MB_ICONINFORMATION : MB_OK | MB_ICONEXCLAMATION);
       ::PostQuitMessage(0);
       return TRUE;
+    }
     case CCommandLineInfo::AppRegister:
     case CCommandLineInfo::FileNothing:
       return TRUE;
@@ -805,6 +844,18 @@ CDocument* CMavelinApp::OpenDocumentFile(LPCTSTR path) {
   }
   const std::filesystem::path absolute = std::filesystem::absolute(fsPath, error);
   const std::u16string full = error ? std::u16string(path) : mv::Utf8ToUtf16(absolute.lexically_normal().string());
+  // A document already open (under any name of the same file) comes to the
+  // front rather than being read a second time.
+  for (CMavelDoc* open : Documents()) {
+    const std::string openPath = mv::ToFileSystemPath(open->GetPathName());
+    if (openPath.empty() || !std::filesystem::equivalent(openPath, fsPath, error)) continue;
+    if (!open->Views().empty())
+      if (CFrameWnd* frame = open->Views().front()->GetParentFrame()) {
+        frame->ActivateFrame();
+        if (CFrameWnd* top = AfxGetParentFrame(frame)) top->ActivateFrame();
+      }
+    return open;
+  }
   OpenResult result;
   if (!OpenFileByKind(full, kOpenableKinds, result)) return nullptr;
   if (result.document) StartDocument(*result.document);
@@ -927,6 +978,11 @@ void CMavelinApp::OnShellCommand(std::u16string_view command) {
     return;
   }
   OnDDECommand(text.c_str());
+}
+
+void CMavelinApp::RunHandedOverCommands() {
+  if (!m_shellListener) return;
+  for (const std::u16string& command : m_shellListener->Take()) OnShellCommand(command);
 }
 
 BOOL CMavelinApp::OnDDECommand(LPCTSTR command) {

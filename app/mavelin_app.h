@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -53,6 +54,7 @@ class AppDocumentHost;
 class AppXmlLibraryHost;
 class AppLibraries;
 class AppScriptHost;
+class SingleInstanceListener;
 class AppScriptApplication;
 class CMVCustomMenu;
 class AppScriptEditor;
@@ -123,6 +125,15 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // A command text as the main frame takes it from the shell: cut to 519
   // characters, queued while the main window is disabled, else carried out.
   void OnShellCommand(std::u16string_view command);
+  // Before InitInstance: listen for later starts of the program (the
+  // program does; tests that start several applications in one process
+  // do not).
+  void UseShellChannel(bool use) { m_useShellChannel = use; }
+  // After InitInstance returned false: another running program took this
+  // start's file.
+  bool HandedOver() const { return m_handedOver; }
+  // "MV: Shell Commands Arrived": carries out what later starts handed over.
+  void RunHandedOverCommands();
 
   // ---- start sequence ----
   // "MV: Start Empty Application": other instance check, then one start mode.
@@ -314,6 +325,8 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // a copy of a setting; the backup timer restarts; script windows take
   // the new font.
   void PreferencesConfirmed();
+  // Hands the preferences that other parts keep a copy of to them.
+  void ApplySharedPreferences();
   static constexpr UINT kCmdPreferences = 37402;
   static constexpr UINT kCmdTemplateGallery = 33167;
   static constexpr UINT kCmdScriptPreferences = 37473;
@@ -461,6 +474,9 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // the user's XDG data folder when they are missing or name another
   // program path; false when they could not be written.
   bool RegisterShellTypes();
+  // /unregister: removes the desktop entry and the MIME package; false when
+  // a file stayed.
+  bool UnregisterShellTypes();
   // Run when the UI framework loads its saved state: a missing state, one
   // of another toolbar layout version, or Ctrl held down (or a forced
   // reset) replaces it with the first-run defaults; Shift with it leaves
@@ -542,6 +558,10 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   CString m_programFolder;
   CMVCommandLineInfo m_commandLine;
   std::deque<std::u16string> m_ddeQueue;
+  bool m_useShellChannel = false;
+  bool m_handedOver = false;
+  std::atomic<HWND> m_shellWindow{nullptr};  // where the listener posts; read on its thread
+  std::unique_ptr<mv::SingleInstanceListener> m_shellListener;
   DWORD m_startStamp = 0;
   std::int32_t m_programVersion = 0;
   CMVPreferences m_preferences;

@@ -10,9 +10,12 @@
 #include "app/mavelin_app.h"
 #include "app/prefs_sheet.h"
 #include "dialogs/folder_choose_dlg.h"
+#include "app/app_script_host_editor.h"
 #include "library/library_bar.h"
 #include "model/document/mv_document.h"
+#include "model/pictures/vf_draw.h"
 #include "model/text/installed_fonts.h"
+#include "model/text/text_document.h"
 #include "model/text/spell_checker.h"
 #include "platform/afx/afx_doc_manager.h"
 #include "platform/base/locale_info.h"
@@ -142,12 +145,7 @@ bool CMavelinApp::RunPreferences(int firstPage) {
   return true;
 }
 
-void CMavelinApp::PreferencesConfirmed() {
-  if (HKEY root = GetAppRegistryKey()) {
-    StoreUserDictionary();
-    mv::SavePreferences(root, m_preferences, m_histories);
-    RegCloseKey(root);
-  }
+void CMavelinApp::ApplySharedPreferences() {
   // The settings that other parts keep a copy of.
   mv::SetUseAutoScroll(m_preferences.UseAutoScroll != 0);
   mv::SetFontBoxFacesShown(m_preferences.UseWysywygFonts != 0);
@@ -155,6 +153,19 @@ void CMavelinApp::PreferencesConfirmed() {
   mv::SetViewColors(mv::ViewColors{static_cast<COLORREF>(m_preferences.ColorPageFore),
                                    static_cast<COLORREF>(m_preferences.ColorPageBack),
                                    static_cast<COLORREF>(m_preferences.ColorGrid)});
+  mv::SetGreekPoints(std::max(m_preferences.GreekPoints, 0));
+  mv::SetTextLinksMarked(m_preferences.MarkTextLinks != 0);
+}
+
+void CMavelinApp::PreferencesConfirmed() {
+  if (HKEY root = GetAppRegistryKey()) {
+    StoreUserDictionary();
+    mv::SavePreferences(root, m_preferences, m_histories);
+    RegCloseKey(root);
+  }
+  ApplySharedPreferences();
+  // The output window follows its switch.
+  if (m_scriptEditor) m_scriptEditor->SetOutputVisible(m_preferences.BasicOutWnd != 0);
   // The backup timer runs with the new delay (or stops).
   if (CMainFrame* frame = GetMainFrame()) frame->StartBackupTimer();
   // Script windows take the new font.

@@ -25,6 +25,13 @@ bool FileHolds(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+bool CMavelinApp::UnregisterShellTypes() {
+  mv::FileTypeRegistration registration;
+  registration.programPath = mv::ToFileSystemPath(GetModulePath());
+  registration.dataHome = mv::XdgDataHome();
+  return !registration.dataHome.empty() && mv::UnregisterFileTypes(registration).ok();
+}
+
 bool CMavelinApp::RegisterShellTypes() {
   const std::string program = mv::ToFileSystemPath(GetModulePath());
   const std::string home = mv::XdgDataHome();

@@ -24,6 +24,7 @@
 #include "platform/base/utf16.h"
 #include "platform/controls/message_box.h"
 #include "script/basic_program.h"
+#include "script/script_engine_adapter.h"
 
 namespace {
 
@@ -94,6 +95,14 @@ BEGIN_MESSAGE_MAP(CMavelDoc, CBaseDocument)
   ON_COMMAND(CMavelDoc::kCmdExportGraphic, OnExportGraphic)
   ON_COMMAND(CMavelDoc::kCmdExportSwf, OnExportSwf)
   ON_COMMAND(CMavelDoc::kCmdToolbarSaveAsSwf, OnToolbarSaveAsSwf)
+  ON_COMMAND_RANGE(CMavelDoc::kCmdExportHtml, CMavelDoc::kCmdExportPowerPoint, OnExportKind)
+  ON_COMMAND(CMavelDoc::kCmdSaveToFtp, OnSaveToFtp)
+  ON_COMMAND_RANGE(CMavelDoc::kCmdExportNativeXml, CMavelDoc::kCmdExportNativeXml, OnExportKind)
+  ON_COMMAND_RANGE(CMavelDoc::kCmdExportOutlineText, CMavelDoc::kCmdExportOutlineText, OnExportKind)
+  ON_COMMAND_RANGE(CMavelDoc::kCmdExportFlowText, CMavelDoc::kCmdExportFlowText, OnExportKind)
+  ON_COMMAND_RANGE(CMavelDoc::kCmdExportVisioXml, CMavelDoc::kCmdExportSvg, OnExportKind)
+  ON_COMMAND_RANGE(CMavelDoc::kCmdToolbarSaveAsGraphic, CMavelDoc::kCmdToolbarSaveAsVisioXml, OnExportPaletteButton)
+  ON_COMMAND_RANGE(CMavelDoc::kCmdToolbarSaveAsSvg, CMavelDoc::kCmdToolbarSaveAsSvg, OnExportPaletteButton)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateSave)
   ON_COMMAND(CMavelDoc::kCmdAddPage, OnAddPage)
   ON_COMMAND(CMavelDoc::kCmdDeletePage, OnDeletePage)
@@ -303,7 +312,9 @@ void CMavelDoc::ProposePathName(const std::u16string& path) {
 BOOL CMavelDoc::CanCloseFrame(CFrameWnd* frame) {
   CBaseFrame* base = AsBaseFrame(frame);
   if (!base || base->GetFrameKind() != kFramePage) return TRUE;
-  if (CBProgram::CurrentProgram()) return FALSE;
+  // Only this document's scripts hold its windows open; others' may run on.
+  if (CMVScriptLevel* level = GetModel().GetScriptLevel())
+    if (CBProgram::IsProgramOrInnerActive(mv::GetBasicProgram(level->GetProgram()))) return FALSE;
   if (frame->m_nWindow > 0) return TRUE;
   int pageWindows = 0;
   for (CView* view : Views()) {

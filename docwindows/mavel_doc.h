@@ -274,6 +274,11 @@ class CMavelDoc : public CBaseDocument {
   void OnExportGraphic();
   void OnExportSwf();
   void OnToolbarSaveAsSwf();
+  // The File menu's exports to one kind each, and the export palette's
+  // buttons, which offer every export kind with one format chosen first.
+  void OnExportKind(UINT command);
+  void OnExportPaletteButton(UINT command);
+  void OnSaveToFtp();
 
   static constexpr UINT kCmdSaveCopy = 57611;
   static constexpr UINT kCmdSaveAsTemplate = 33036;
@@ -282,6 +287,13 @@ class CMavelDoc : public CBaseDocument {
   static constexpr UINT kCmdExportGraphic = 33059;
   static constexpr UINT kCmdExportSwf = 37501;
   static constexpr UINT kCmdToolbarSaveAsSwf = 33296;
+  static constexpr UINT kCmdExportHtml = 37409, kCmdExportPowerPoint = 37410, kCmdExportNativeXml = 37412,
+                        kCmdSaveToFtp = 37472, kCmdExportOutlineText = 37476, kCmdExportFlowText = 37478,
+                        kCmdExportVisioXml = 37524, kCmdExportSvg = 37525;
+  // Save as graphic file, PDF, HTML, PowerPoint, Visio XML, SWF (above), SVG.
+  static constexpr UINT kCmdToolbarSaveAsGraphic = 33291, kCmdToolbarSaveAsPdf = 33292,
+                        kCmdToolbarSaveAsHtml = 33293, kCmdToolbarSaveAsPpt = 33294,
+                        kCmdToolbarSaveAsVisioXml = 33295, kCmdToolbarSaveAsSvg = 33297;
   static constexpr UINT kCmdDocumentProperties = 32965;
   static constexpr UINT kCmdDocumentPropertiesPage2 = 32966;
   static constexpr UINT kCmdAddPage = 35240;
@@ -341,6 +353,7 @@ class CMavelDoc : public CBaseDocument {
   std::u16string m_templatePath;
   std::int32_t m_currentPageId = 0;
   mv::SaveFailure m_lastFailure;
+  std::u16string m_lastExportPath;  // the file the last export dialog chose
   std::uint32_t m_displayFlags = 0xC3;  // rulers shown, connection points hidden
 
   // Command handlers and their updates (document_commands.cpp).

@@ -309,8 +309,8 @@ RenderedBitmap RenderBitmap(CMVDocument& document, MVExportOptions& options, REC
 
 namespace {
 
-// The encoder for `extension`, else for the path's own extension.
-Status EncoderOfOutput(const std::string& path, const std::u16string& extension, CLSID& encoder) {
+// The picture format written: `extension`, else the path's own extension.
+std::u16string OutputKind(const std::string& path, const std::u16string& extension) {
   std::u16string kind = extension;
   if (kind.empty()) {
     const std::size_t dot = path.rfind('.');
@@ -318,6 +318,11 @@ Status EncoderOfOutput(const std::string& path, const std::u16string& extension,
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
       kind = Utf8ToUtf16(std::string_view(path).substr(dot + 1));
   }
+  return kind;
+}
+
+Status EncoderOfOutput(const std::string& path, const std::u16string& extension, CLSID& encoder) {
+  const std::u16string kind = OutputKind(path, extension);
   const char16_t* mime = MimeTypeOf(kind);
   if (mime == nullptr || !EncoderForMimeType(mime, &encoder))
     return Error{"no picture format for the extension \"" + Utf16ToUtf8(kind) + "\""};
@@ -378,8 +383,10 @@ Status WriteRasterFile(GpBitmap& bitmap, const std::string& path, int quality, c
 
 Status ExportRaster(CMVDocument& document, MVExportOptions& options, const std::string& path, int quality,
                     const std::u16string& extension, CMVTool* mapper, const ExportSelection* selection) {
+  // Only PNG keeps the alpha channel.
+  const char16_t* mime = MimeTypeOf(OutputKind(path, extension));
   const bool transparent = options.formatCode == 4 && options.contentKind != 0 && options.transparent != 0 &&
-                           path.find("png") != std::string::npos;
+                           mime != nullptr && std::u16string_view(mime) == u"image/png";
   CLSID encoder{};
   if (Status found = EncoderOfOutput(path, extension, encoder); !found.ok()) return found;
   RenderedBitmap bitmap;

@@ -280,14 +280,17 @@ bool CMavelDoc::ExportToFormat(const std::u16string& path, std::int32_t kind, bo
       break;
     case 0x2000:
     case 0x8000:
+      request.options.page = mv::ShownPage(*this, GetActiveView());  // the page the window shows
+      break;
     case 0x10000:
     case 0x40000:
     case 0x100000:
     case 0x800000:
+    case 0x20000:
       break;
     case 0x4000:
     case 0x1000000:
-      request.options.page = mv::ShownPage(*this, nullptr);  // the current page is the one exported
+      request.options.page = mv::ShownPage(*this, GetActiveView());  // the page the window shows
       break;
     default:
       m_lastFailure = {path, "no writer for this format"};
@@ -316,6 +319,7 @@ std::int32_t CMavelDoc::ExportWithDialog(std::int32_t mask, const std::u16string
   request.defaultExtension = defaultExtension;
   const std::optional<mv::FileChoice> choice = host->ChooseFile(request);
   if (!choice) return 0;
+  m_lastExportPath = choice->path;
   if (!ExportToFormat(choice->path, choice->kind, true)) {
     std::u16string text = mv::DocText(394);
     const std::size_t at = text.find(u"%s");
@@ -383,6 +387,56 @@ void CMavelDoc::OnExportSwf() {
 
 void CMavelDoc::OnToolbarSaveAsSwf() {
   if (!RanSwfLibraryBatch(*this)) ExportWithDialog(0x3B47C00, u"swf");
+}
+
+void CMavelDoc::OnExportKind(UINT command) {
+  std::int32_t kind = 0;
+  switch (command) {
+    case kCmdExportHtml: kind = 0x4000; break;
+    case kCmdExportPowerPoint: kind = 0x40000; break;
+    case kCmdExportNativeXml: kind = 0x10000; break;
+    case kCmdExportOutlineText:
+    case kCmdExportFlowText: kind = 0x20000; break;
+    case kCmdExportVisioXml: kind = 0x800000; break;
+    case kCmdExportSvg: kind = 0x1000000; break;
+    default: return;
+  }
+  ExportWithDialog(kind, u"");
+}
+
+void CMavelDoc::OnExportPaletteButton(UINT command) {
+  constexpr std::int32_t kPaletteMask = 0x3B47C00;
+  switch (command) {
+    case kCmdToolbarSaveAsGraphic: {
+      // The graphic button remembers the picture format chosen last.
+      const std::int32_t kind = ExportWithDialog(kPaletteMask, LastGraphicExtension());
+      if (kind & 0x1C00) {
+        std::u16string extension = ExtensionOf(m_lastExportPath);
+        for (char16_t& c : extension)
+          if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+        if (!extension.empty()) LastGraphicExtension() = extension;
+      }
+      break;
+    }
+    case kCmdToolbarSaveAsPdf: ExportWithDialog(kPaletteMask, u"pdf"); break;
+    case kCmdToolbarSaveAsHtml: ExportWithDialog(kPaletteMask, u"htm"); break;
+    case kCmdToolbarSaveAsPpt: ExportWithDialog(kPaletteMask, u"ppt"); break;
+    case kCmdToolbarSaveAsVisioXml: ExportWithDialog(kPaletteMask, u"vdx"); break;
+    case kCmdToolbarSaveAsSvg: ExportWithDialog(kPaletteMask, u"svg"); break;
+    default: break;
+  }
+}
+
+void CMavelDoc::OnSaveToFtp() {
+  // No transfer takes place: the drawing is saved so that it can be sent.
+  if (m_strPathName.IsEmpty()) {
+    (void)SaveDocumentAs(u"", 0, true, true);
+    return;
+  }
+  if (!IsModified()) return;
+  std::u16string text = mv::DocText(330);
+  if (const std::size_t at = text.find(u"%s"); at != std::u16string::npos) text.replace(at, 2, m_strTitle.Str());
+  if (::AppMessageBox(text, MB_OKCANCEL | MB_ICONWARNING, 0, u"Save to FTP Server") == IDOK) DoFileSave();
 }
 
 void CMavelDoc::OnExportGraphic() {

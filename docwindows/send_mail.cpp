@@ -1,9 +1,14 @@
 // Send by e-mail: the document (its own file when saved and unchanged, else
 // a temporary native copy) and a PNG picture of every page go to the mail
 // program as attachments. The temporary files live in a folder of their own
-// that only the user can enter, and are deleted when the mail program has
-// taken them.
+// that only the user can enter. The mail program reads them whenever the
+// user sends the message, so they stay a day; older folders of earlier
+// mails go at the next Send.
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <string>
@@ -22,11 +27,27 @@ namespace {
 
 constexpr UINT kMailFailedText = 61842;
 
+constexpr auto kMailFilesKept = std::chrono::hours(24);
+
+// Removes the folders of earlier mails older than kMailFilesKept: only
+// folders of ours, of our user, never what a link points to.
+void RemoveOldMailFolders(const std::filesystem::path& base) {
+  std::error_code error;
+  const auto limit = std::filesystem::file_time_type::clock::now() - kMailFilesKept;
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(base, error)) {
+    if (entry.path().filename().string().rfind("mvmail-", 0) != 0) continue;
+    struct stat info {};
+    if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) continue;
+    if (entry.last_write_time(error) < limit && !error) std::filesystem::remove_all(entry.path(), error);
+  }
+}
+
 // A new folder under the system's temporary folder, mode 0700; empty on failure.
 std::filesystem::path MakePrivateFolder() {
   std::error_code error;
   const std::filesystem::path base = std::filesystem::temp_directory_path(error);
   if (error) return {};
+  RemoveOldMailFolders(base);
   std::string pattern = (base / "mvmail-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) return {};
   return pattern;
@@ -80,7 +101,8 @@ void CMavelDoc::SendByMail() {
     if (!text.LoadString(kMailFailedText)) text = u"The mail could not be handed to the mail program.";
     ::AppMessageBox(text.Str(), MB_OK | MB_ICONEXCLAMATION);
   }
-  // Only what this command wrote is deleted: the document's own file lives elsewhere.
+  // Only what this command wrote is deleted, and only when no mail program
+  // took it: the document's own file lives elsewhere.
   std::error_code ignored;
-  if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+  if (!sent && !folder.empty()) std::filesystem::remove_all(folder, ignored);
 }

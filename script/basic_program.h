@@ -238,6 +238,10 @@ class CBProgram {
   // The machine.
   void Execute();
   static bool IsProgramActive(const CBProgram* program);
+  // True while `program`, or a program whose names it encloses (an outer
+  // program chain reaching it: a page's or a shape's inside a document),
+  // is on the stack of active executions.
+  static bool IsProgramOrInnerActive(const CBProgram* program);
   static CBProgram* CurrentProgram();
   // Stops every running program after its current instruction; safe to call
   // from any thread.

@@ -815,6 +815,17 @@ bool CBProgram::IsProgramActive(const CBProgram* program) {
   return false;
 }
 
+bool CBProgram::IsProgramOrInnerActive(const CBProgram* program) {
+  if (program == nullptr) return false;
+  for (const CBCallFrame& f : ActiveLoops()) {
+    // Bounded: a chain never loops, but a broken one must not hang us.
+    int depth = 0;
+    for (const CBProgram* p = f.program; p != nullptr && depth < 64; p = p->Outer(), ++depth)
+      if (p == program) return true;
+  }
+  return false;
+}
+
 CBProgram* CBProgram::CurrentProgram() { return ActiveLoops().empty() ? nullptr : ActiveLoops().back().program; }
 
 void CBProgram::StopAllActivePrograms() { g_stop.store(true); }

@@ -6,6 +6,7 @@
 #include "app/document_services.h"
 #include "app/mavelin_app.h"
 #include "app/program_version.h"
+#include "app/shell_channel.h"
 #include "fileformat/binary/version_number.h"
 #include "platform/base/huge_page_heap.h"
 #include "platform/base/utf16.h"
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
     std::printf("%s %s\n", mv::kProgramName, mv::Utf16ToUtf8(FormatVersionNumber(mv::GetProgramVersion())).c_str());
     return 0;
   }
+  // A file for the program already running on this display goes to it.
+  if (mv::HandOverToRunningInstance(arguments)) return 0;
   mv::InstallDocumentServices();
 
   // The windows need an X display; without one there is nothing to show.
@@ -30,8 +33,11 @@ int main(int argc, char** argv) {
   {
     CMavelinApp app;
     app.SetArguments(std::move(arguments));
+    app.UseShellChannel(true);
     if (app.InitInstance()) {
       exitCode = app.Run();
+    } else if (app.HandedOver()) {
+      exitCode = 0;
     } else {
       // A window the start left behind goes with the failed start.
       if (app.m_pMainWnd && app.m_pMainWnd->GetSafeHwnd()) app.m_pMainWnd->DestroyWindow();

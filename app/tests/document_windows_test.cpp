@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +42,12 @@
 #include "view/core/mavel_view.h"
 #include "app/tests/display_settle.h"
 #include "app/tests/start_without_gallery.h"
+#include "app/tests/test_shapes.h"
+#include "exchange/dxf/dxf_import.h"
+#include "exchange/powerpoint/presentation_import.h"
+#include "exchange/visio/visio_import.h"
+#include "model/text/text_object.h"
+#include "model/text/text_rtf_transfer.h"
 
 namespace {
 
@@ -342,6 +349,95 @@ TEST_F(DocumentWindows, SaveAsEveryWritableKindAndReadItBack) {
   EXPECT_EQ(fromTemplate->GetPathName(), CString(u""));
   EXPECT_EQ(fromTemplate->GetTitle(), CString(u"Mavel1"));
   EXPECT_EQ(fromTemplate->GetTemplatePath(), mv::Utf8ToUtf16((m_dir / "plan.mvt").string()));
+}
+
+// Every export command of the File menu writes its file, which reads back;
+// EPS and DXF take the page the window shows (the second of three).
+TEST_F(DocumentWindows, EachExportCommandWritesAFileThatReadsBack) {
+  const std::string native = MakeDocument("plan.mvd", {u"Ground", u"Pumps", u"Roof"});
+  ASSERT_TRUE(Start({native}));
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  CMavelDoc& doc = *m_app->Documents()[0];
+  CMVDocument& model = doc.GetModel();
+  apptest::Box(model, *model.GetPageAt(0), 200, 200, 900, 900, RGB(200, 0, 0));
+  apptest::Box(model, *model.GetPageAt(0), 1000, 200, 1900, 900, RGB(200, 0, 0));
+  CMVShape& pump = apptest::Box(model, *model.GetPageAt(1), 300, 300, 1200, 1000, RGB(0, 0, 200));
+  pump.EnsureTextBlock();
+  CMVText* label = pump.GetTextBlockIfAny();
+  ASSERT_NE(label, nullptr);
+  InsertPlainText(u"Main pump", *label, nullptr, 0, -1);
+  auto* view = dynamic_cast<CMavelView*>(doc.Views().at(0));
+  ASSERT_NE(view, nullptr);
+  view->ShowPage(*model.GetPageAt(1));
+  mv::PumpMessages();
+
+  // The file dialog answers with the name and the filter line of its
+  // extension, as a user choosing the format would.
+  std::u16string answer;
+  mv::SetFilePrompt([&](mv::FilePromptRequest& request) {
+    if (answer.empty()) return false;
+    request.fileName = answer;
+    const std::u16string pattern = u"*" + answer.substr(answer.rfind(u'.'));
+    const std::u16string filter = request.filter.Str();
+    DWORD line = 1;
+    for (std::size_t at = 0, field = 0; at < filter.size(); ++field) {
+      const std::size_t bar = filter.find(u'|', at);
+      const std::u16string text = filter.substr(at, bar == std::u16string::npos ? std::u16string::npos : bar - at);
+      if (field % 2 == 1 && text.find(pattern) != std::u16string::npos) {
+        line = static_cast<DWORD>(field / 2 + 1);
+        break;
+      }
+      if (bar == std::u16string::npos) break;
+      at = bar + 1;
+    }
+    request.filterIndex = line;
+    answer.clear();
+    return true;
+  });
+  const auto exportAs = [&](UINT command, const char* name) {
+    answer = mv::Utf8ToUtf16((m_dir / name).string());
+    Command(command);
+    EXPECT_TRUE(answer.empty()) << name << ": no file dialog";
+    std::string files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_dir)) files += entry.path().filename().string() + " ";
+    EXPECT_TRUE(fs::exists(m_dir / name)) << name << " among " << files;
+    EXPECT_TRUE(m_boxes.empty()) << name << ": " << mv::Utf16ToUtf8(m_boxes.empty() ? u"" : m_boxes[0]);
+    m_boxes.clear();
+  };
+  mv::input::Key(VK_RETURN);  // the HTML export's options, as they are
+  exportAs(CMavelDoc::kCmdExportHtml, "plan.html");
+  exportAs(CMavelDoc::kCmdExportPowerPoint, "plan.ppt");
+  exportAs(CMavelDoc::kCmdExportVisioXml, "plan.vdx");
+  exportAs(CMavelDoc::kCmdExportOutlineText, "plan.txt");
+  exportAs(CMavelDoc::kCmdExportEps, "plan.eps");
+  exportAs(CMavelDoc::kCmdToolbarSaveAsGraphic, "plan.dxf");
+
+  // The page holding the second page's picture and its image map.
+  std::string html = Head(m_dir / "plan.html", 1 << 20);
+  for (char& c : html) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_NE(html.find("<html"), std::string::npos) << html.substr(0, 200);
+  EXPECT_TRUE(fs::is_directory(m_dir / "plan")) << "the pictures and pages beside it";
+  CMVDocument fromPpt;
+  ASSERT_TRUE(mv::ImportPresentationFile((m_dir / "plan.ppt").string(), fromPpt).ok());
+  EXPECT_GE(fromPpt.GetPageCount(), 3) << "a slide per page (and the masters' background)";
+  CMVDocument fromVdx;
+  ASSERT_TRUE(mv::ImportVisioFile((m_dir / "plan.vdx").string(), fromVdx).ok());
+  EXPECT_EQ(PageNames(fromVdx), (std::vector<std::u16string>{u"Ground", u"Pumps", u"Roof"}));
+  EXPECT_EQ(fromVdx.GetPageAt(1)->GetPaintCount(), 1);
+  EXPECT_EQ(Head(m_dir / "plan.txt", 4096), "Ground\nPumps\n\tMain pump\nRoof\n");
+  // The shown page alone: its blue box, not the first page's two red ones.
+  const std::string eps = Head(m_dir / "plan.eps", 1 << 20);
+  EXPECT_EQ(eps.rfind("%!PS", 0), 0u);
+  EXPECT_NE(eps.find("0.000 0.000 0.784 setrgbcolor"), std::string::npos) << "the second page's box";
+  EXPECT_EQ(eps.find("0.784 0.000 0.000 setrgbcolor"), std::string::npos) << "nothing of the first page";
+  const std::string dxf = Head(m_dir / "plan.dxf", 1 << 20);
+  std::size_t hatches = 0;
+  for (std::size_t at = dxf.find("\nHATCH\n"); at != std::string::npos; at = dxf.find("\nHATCH\n", at + 1)) ++hatches;
+  EXPECT_EQ(hatches, 1u) << "one filled box: the second page's";
+  CMVDocument fromDxf;
+  ASSERT_TRUE(mv::ImportDxfFile((m_dir / "plan.dxf").string(), fromDxf).ok());
+  ASSERT_GE(fromDxf.GetPageCount(), 1);
+  EXPECT_GE(fromDxf.GetPageAt(0)->GetPaintCount(), 1);
 }
 
 // A drawing given an access list (as its properties' Advanced tab does)

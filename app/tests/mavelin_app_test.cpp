@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "app/app_messages.h"
@@ -21,6 +24,7 @@
 #include "app/tests/start_without_gallery.h"
 #include "app/document_services.h"
 #include "app/main_frame.h"
+#include "app/shell_channel.h"
 #include "app/splash_wnd.h"
 #include "dialogs/app_message_box.h"
 #include "dialogs/template_gallery.h"
@@ -175,7 +179,7 @@ TEST_F(AppStart, MainFrameWithMenuStatusBarAndMainToolbar) {
   auto* exportButton = dynamic_cast<CMVSDropDownToolbarButton*>(main->GetButton(2));
   ASSERT_NE(exportButton, nullptr);
   EXPECT_EQ(exportButton->paletteBar, frame->GetControlBar(59972));
-  EXPECT_EQ(exportButton->command, 37411u) << "it shows the palette's first command, Export PDF";
+  EXPECT_EQ(exportButton->command, 33291u) << "it shows the palette's first command, Save as Graphic File";
   EXPECT_TRUE(main->IsWindowVisible());
   CMVSToolBar* tools = m_app->GetToolbar(1);
   EXPECT_EQ(tools->GetButtonCount(), 12);
@@ -523,6 +527,88 @@ TEST_F(AppStart, ShellCommandsWaitWhileAModalStateLastsAndRunInOrder) {
   EXPECT_EQ(m_app->Documents().size(), before + 2);
   EXPECT_FALSE(m_app->OnDDECommand(u"[run(\"x\")]"));
   EXPECT_FALSE(m_app->QueueDDECommand(u""));
+}
+
+// A later start of the program that names a file hands it to this one,
+// which opens it; a file already open comes to the front and is not read
+// a second time.
+TEST_F(AppStart, LaterStartsHandTheirFilesToTheRunningProgram) {
+  const fs::path runtime = m_dir / "run";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  const char* previous = std::getenv("XDG_RUNTIME_DIR");
+  const std::string saved = previous ? previous : "";
+  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  const std::string a = MakeDocument("a.mvd");
+  const std::string b = MakeDocument("b.mvd");
+  mv::apptest::TurnOffStartGallery();
+  m_app = std::make_unique<CMavelinApp>();
+  m_app->SetArguments({a});
+  m_app->UseShellChannel(true);
+  ASSERT_TRUE(m_app->InitInstance());
+  mv::PumpMessages();
+  ASSERT_EQ(DocumentPaths(), std::vector<std::u16string>{mv::Utf8ToUtf16(a)});
+
+  const auto pumpUntil = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 1000 && !done(); ++i) {
+      mv::PumpMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  // Given relative to the later start's folder, as a file manager may.
+  const fs::path here = fs::current_path();
+  fs::current_path(m_dir);
+  const bool handed = mv::HandOverToRunningInstance({"b.mvd"});
+  fs::current_path(here);
+  EXPECT_TRUE(handed);
+  pumpUntil([&] { return m_app->Documents().size() == 2; });
+  EXPECT_EQ(DocumentPaths(), (std::vector<std::u16string>{mv::Utf8ToUtf16(a), mv::Utf8ToUtf16(b)}));
+  ASSERT_NE(m_app->GetActiveDrawing(), nullptr);
+  EXPECT_EQ(m_app->GetActiveDrawing()->GetPathName().Str(), mv::Utf8ToUtf16(b));
+
+  EXPECT_TRUE(mv::HandOverToRunningInstance({a}));
+  pumpUntil([&] { return m_app->GetActiveDrawing()->GetPathName().Str() == mv::Utf8ToUtf16(a); });
+  EXPECT_EQ(m_app->GetActiveDrawing()->GetPathName().Str(), mv::Utf8ToUtf16(a)) << "brought to the front";
+  EXPECT_EQ(m_app->Documents().size(), 2u) << "not opened twice";
+
+  // Starts without a file, or for embedding, start a program of their own.
+  EXPECT_FALSE(mv::HandOverToRunningInstance({}));
+  EXPECT_FALSE(mv::HandOverToRunningInstance({"-Embedding", b}));
+  // A program that ended is no longer found.
+  m_app->m_pMainWnd->DestroyWindow();
+  m_app.reset();
+  EXPECT_FALSE(mv::HandOverToRunningInstance({a}));
+  if (previous) ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  else ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST(ShellChannel, HandedOverCommandsNameTheFileAbsolutely) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::optional<std::u16string> command;
+  };
+  const std::u16string here = mv::Utf8ToUtf16(fs::current_path().string());
+  const Case cases[] = {
+      {{"plan.mvd"}, u"[open(\"" + here + u"/plan.mvd\")]"},
+      {{"/tmp/x/../say \"hi\".mvd"}, u"[open(\"/tmp/say \"\"hi\"\".mvd\")]"},
+      {{"/p", "plan.mvd"}, u"[print(\"" + here + u"/plan.mvd\")]"},
+      {{"/pt", "plan.mvd", "Desk", "drv", "cups"}, u"[printto(\"" + here + u"/plan.mvd\",\"Desk\",\"drv\",\"cups\")]"},
+      {{}, std::nullopt},
+      {{"/ww"}, std::nullopt},
+      {{"-Automation", "plan.mvd"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    CMVCommandLineInfo info;
+    mv::ParseCommandLine(info, c.arguments);
+    EXPECT_EQ(mv::HandOverCommand(info), c.command) << (c.arguments.empty() ? "" : c.arguments.back());
+  }
+  // The channel is per display: a program on another display is another.
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display ? display : "";
+  ::setenv("DISPLAY", "host:10.0", 1);
+  EXPECT_EQ(mv::ShellChannelName(), "mvprime8-host_10_0");
+  if (display) ::setenv("DISPLAY", saved.c_str(), 1);
+  else ::unsetenv("DISPLAY");
 }
 
 TEST_F(AppStart, FileCommandsFromTheMenu) {

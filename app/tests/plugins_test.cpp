@@ -430,6 +430,26 @@ class AppPlugins : public PluginFolders {
   bool m_accept = true;
 };
 
+// With the preference EnablePlugins off an installed plug-in is neither
+// loaded nor offered; on again, it is.
+TEST_F(AppPlugins, SwitchedOffPluginsAreNotLoaded) {
+  Install(m_user, "Orvanta", "orvanta.xml", "<Library>orvanta.so</Library>");
+  fs::copy_file(MV_SAMPLE_PLUGIN, m_user / "Orvanta" / "orvanta.so");
+  for (const DWORD enabled : {0u, 1u}) {
+    SCOPED_TRACE(enabled);
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegCreateKeyW(HKEY_CURRENT_USER, u"Software\\Halvard\\Mavelin Prime 8\\AppPrefsAdvanced", &key),
+              ERROR_SUCCESS);
+    ::RegSetValueExW(key, u"EnablePlugins", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&enabled), sizeof enabled);
+    ::RegCloseKey(key);
+    m_offered.clear();
+    Start();
+    EXPECT_EQ(m_app->Plugins().List().GetCount(), static_cast<int>(enabled));
+    EXPECT_EQ(m_offered.size(), enabled);
+    Stop();
+  }
+}
+
 TEST_F(AppPlugins, FoundOfferedAcceptedAndCalled) {
   const fs::path output = m_dir / "called.txt";
   const std::string buttons = Button("btType='1' btActionType='17' btUrl='" + output.string() + "'");

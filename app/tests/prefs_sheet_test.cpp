@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/mavelin_app.h"
 #include "app/preferences.h"
@@ -38,6 +39,13 @@
 #include "view/tools/scroll_view.h"
 #include "app/tests/one_paper_printer.h"
 #include "app/tests/start_without_gallery.h"
+#include "app/tests/test_shapes.h"
+#include "fileformat/binary/document_file.h"
+#include "app/app_script_host_editor.h"
+#include "model/pictures/vf_draw.h"
+#include "model/text/text_object.h"
+#include "model/text/text_rtf_transfer.h"
+#include "script/editor/basic_out_bar.h"
 
 namespace {
 
@@ -563,6 +571,40 @@ class PrefsInProgram : public PrefsSheet {
   mv::ScopedRegistry m_useStore{m_store};
   std::unique_ptr<CMavelinApp> m_app;
 };
+
+// Preferences that reach other parts of the program when the sheet is
+// confirmed: each switched both ways, its effect seen where it acts.
+TEST_F(PrefsInProgram, ConfirmedPreferencesTakeEffect) {
+  CMVPreferences& prefs = m_app->Preferences();
+  struct Case {
+    const char* name;
+    std::function<void(bool on)> set;
+    std::function<bool()> seen;  // the effect of the preference when on
+  };
+  const Case cases[] = {
+      {"GreekPoints", [&](bool on) { prefs.GreekPoints = on ? 7 : 0; }, [] { return mv::GetGreekPoints() == 7; }},
+      {"BasicOutWnd", [&](bool on) { prefs.BasicOutWnd = on ? 1 : 0; },
+       [&] {
+         // The frame itself stays hidden in this start: the bar's own state.
+         CBasicOutBar* bar = m_app->ScriptEditor() ? m_app->ScriptEditor()->OutputBar() : nullptr;
+         return bar && bar->GetSafeHwnd() && (::GetWindowLong(bar->GetSafeHwnd(), GWL_STYLE) & WS_VISIBLE) != 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool on : {true, false, true}) {
+      c.set(on);
+      m_app->PreferencesConfirmed();
+      mv::PumpMessages();
+      EXPECT_EQ(c.seen(), on) << (on ? "switched on" : "switched off");
+    }
+    c.set(false);
+    m_app->PreferencesConfirmed();
+  }
+  // Showing the output window from its command is remembered for the next start.
+  m_app->m_pMainWnd->SendMessage(WM_COMMAND, CBasicOutBar::kToggleCommand);
+  EXPECT_EQ(prefs.BasicOutWnd, 1);
+}
 
 TEST_F(PrefsInProgram, ConfirmingWritesTheRegistryAndReachesTheViews) {
   ASSERT_TRUE(mv::GetUseAutoScroll());

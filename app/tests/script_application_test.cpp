@@ -20,6 +20,7 @@
 #include "model/document/mv_library.h"
 #include "model/document/mv_page.h"
 #include "platform/base/clock.h"
+#include "core/util/string_path.h"
 #include "platform/base/utf16.h"
 #include "platform/controls/message_box.h"
 #include "platform/registry/registry_store.h"
@@ -127,6 +128,73 @@ TEST_F(ScriptApplicationTest, ScriptsWorkOnTheOpenDrawingsAndTheirWindows) {
   EXPECT_EQ((*saved)->GetPageAt(1)->GetName(), u"Roof");
 }
 
+
+// While a document's script runs, its page windows stay open; another
+// document's close as usual.
+TEST_F(ScriptApplicationTest, OnlyTheRunningDocumentsWindowsRefuseToClose) {
+  std::vector<std::string> paths;
+  for (const char* name : {"quiet.mvd", "busy.mvd"}) {
+    CMVDocument made;
+    made.AddPage(u"Ground");
+    paths.push_back((m_dir / name).string());
+    ASSERT_TRUE(mv::SaveDocumentFile(made, paths.back()).ok());
+  }
+  m_app = std::make_unique<CMavelinApp>();
+  m_app->SetArguments({"-Embedding"});
+  ASSERT_TRUE(m_app->InitInstance());
+  CMavelDoc* quiet = m_app->OpenFileForUser(CString(mv::Utf8ToUtf16(paths[0])));
+  CMavelDoc* busy = m_app->OpenFileForUser(CString(mv::Utf8ToUtf16(paths[1])));
+  ASSERT_TRUE(quiet && busy);
+  mv::PumpMessages();
+  auto* scripts = static_cast<mv::AppScriptApplication*>(mv::GetScriptApplication());
+  CMVScriptLevel* level = scripts->DocumentScriptLevelOf(busy->GetModel());
+  ASSERT_NE(level, nullptr);
+  CBProgram* busyProgram = mv::GetBasicProgram(level->GetProgram());
+  ASSERT_NE(busyProgram, nullptr);
+  const auto frameOf = [](CMavelDoc* doc) { return doc->Views().front()->GetParentFrame()->GetSafeHwnd(); };
+  HWND quietFrame = frameOf(quiet), busyFrame = frameOf(busy);
+
+  // A procedure of the busy document (its names reach the document's)
+  // runs until the other document has gone, or long enough to see that it
+  // stays; the window system delivers both requests meanwhile.
+  ::PostMessageW(quietFrame, WM_CLOSE, 0, 0);
+  ::PostMessageW(busyFrame, WM_CLOSE, 0, 0);
+  ScriptOwner owner;
+  owner.outer = busyProgram;
+  CBProgram program(&owner, 61, 61);
+  program.MainModule().SetText("Dim i As Long\nDo While thisApp.DOCSNUM > 1 And i < 20000000\ni = i + 1\nLoop\n"
+                                "Print thisApp.DOCSNUM\n");
+  ASSERT_EQ(program.Compile([](const std::u16string&, const CBErrItem*) {}), 0);
+  program.RunMain();
+  EXPECT_EQ(owner.output, "1\n") << "the script saw the other document go";
+  EXPECT_FALSE(::IsWindow(quietFrame)) << "another document's script does not hold this window";
+  EXPECT_TRUE(::IsWindow(busyFrame)) << "the running document's window stays";
+  EXPECT_EQ(m_app->Documents(), std::vector<CMavelDoc*>{busy});
+
+  // Once the script ended the window closes.
+  ::PostMessageW(busyFrame, WM_CLOSE, 0, 0);
+  mv::PumpMessages();
+  EXPECT_FALSE(::IsWindow(busyFrame));
+}
+
+// The folder properties are absolute: relative settings lie below the
+// program's folder, absolute ones stay as they are.
+TEST_F(ScriptApplicationTest, FolderPropertiesAreAbsolute) {
+  m_app = std::make_unique<CMavelinApp>();
+  m_app->SetArguments({"-Embedding"});
+  ASSERT_TRUE(m_app->InitInstance());
+  CMVPreferences& prefs = m_app->Preferences();
+  prefs.PathDocs = u"Samples";
+  prefs.PathTempls = u"../Shared/Templates";
+  prefs.PathLibs = u"/srv/libraries";
+  prefs.PathHelp = u"Help/";
+  const fs::path program = fs::path(mv::ToFileSystemPath(m_app->GetProgramFolder().Str()));
+  const std::string folder = (program / "").lexically_normal().string();
+  const std::string above = (program / "..").lexically_normal().string();
+  EXPECT_EQ(Run("Print thisApp.DOCUMENTSPATH\nPrint thisApp.TEMPLATESPATH\n"
+                "Print thisApp.LIBRARIESPATH\nPrint thisApp.HELPPATH\n"),
+            folder + "Samples\n" + above + "Shared/Templates\n/srv/libraries\n" + folder + "Help/\n");
+}
 
 TEST_F(ScriptApplicationTest, AUserMenuShowsInTheMenuBarAndItsItemRunsTheProcedure) {
   m_app = std::make_unique<CMavelinApp>();

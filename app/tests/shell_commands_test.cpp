@@ -695,6 +695,22 @@ TEST_F(ShellCommands, DesktopEntryAndMimeTypesAreWrittenAtTheFirstStart) {
   EXPECT_EQ(ReadAll(entry), text);
 }
 
+TEST_F(ShellCommands, UnregisterRemovesTheDesktopEntryAndMimePackage) {
+  const fs::path entry = m_dir / "data" / "applications" / "mvprime8.desktop";
+  const fs::path mime = m_dir / "data" / "mime" / "packages" / "mvprime8.xml";
+  Start();
+  ASSERT_TRUE(fs::exists(entry));
+  ASSERT_TRUE(fs::exists(mime));
+  m_app->m_pMainWnd->DestroyWindow();
+  m_app.reset();
+
+  Start({"/unregister"});
+  EXPECT_FALSE(fs::exists(entry));
+  EXPECT_FALSE(fs::exists(mime));
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_NE(m_boxes[0].find(u"have been removed"), std::u16string::npos) << mv::Utf16ToUtf8(m_boxes[0]);
+}
+
 // A DWORD of the store, or -1 when the key or value is missing.
 long long StoredDword(HKEY root, const std::u16string& path, const char16_t* name) {
   HKEY key = nullptr;

@@ -1,6 +1,7 @@
 // The drawing document's pages in its windows, its own commands and their
 // enable states, what the model tells its windows, the document
 // properties, sending by mail and the template writer.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -490,8 +491,22 @@ TEST_F(DocumentCommands, MailOfASavedDocumentAttachesItsOwnFile) {
   for (int i = 1; i <= 3; ++i) {
     const std::filesystem::path picture(files[static_cast<std::size_t>(i)]);
     EXPECT_EQ(picture.filename().string(), "preview_page" + std::to_string(i) + ".png");
-    EXPECT_FALSE(std::filesystem::exists(picture)) << "deleted after the hand-over";
+    EXPECT_TRUE(std::filesystem::exists(picture)) << "kept for the mail program, which reads it when the mail goes";
   }
+  // A later mail removes the folders of mails older than a day, and only those.
+  const std::filesystem::path kept = std::filesystem::path(files[1]).parent_path();
+  const std::filesystem::path old = kept.parent_path() / "mvmail-old000";
+  std::filesystem::create_directories(old / "inner");
+  std::filesystem::last_write_time(old, std::filesystem::file_time_type::clock::now() - std::chrono::hours(25));
+  const auto firstSizes = pictureSizes;
+  Command(CMavelDoc::kCmdSendMail);
+  pictureSizes = firstSizes;
+  ASSERT_EQ(m_host.mails.size(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(old));
+  EXPECT_TRUE(std::filesystem::exists(kept)) << "a fresh one stays";
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(m_host.mails[1][1])));
+  std::filesystem::remove_all(kept);
+  std::filesystem::remove_all(std::filesystem::path(m_host.mails[1][1]).parent_path());
   EXPECT_EQ(pictureSizes, (std::vector<std::pair<int, int>>(3, {794, 1123})));
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(path)));
   EXPECT_FALSE(doc->IsModified());

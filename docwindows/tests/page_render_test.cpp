@@ -245,24 +245,34 @@ TEST_F(PageRender, TransparentOnlyForPngOfThePartialContent) {
     const char* name;
     int kind;
     const char* file;
+    const char16_t* format;  // empty: the file's extension decides
     bool transparent;
   };
+  std::filesystem::create_directories(m_dir / "png");
   const Case cases[] = {
-      {"drawing as png", 1, "a.png", true},
-      {"the whole page is never transparent", 0, "b.png", false},
-      {"the test of the path is case-sensitive", 1, "C.PNG", false},
+      {"drawing as png", 1, "a.png", u"png", true},
+      {"the whole page is never transparent", 0, "b.png", u"png", false},
+      {"the format decides, whatever the name's letter case", 1, "C.PNG", u"png", true},
+      {"an extension in capitals", 1, "E.PNG", u"", true},
+      {"a name without extension, written as png", 1, "picture", u"png", true},
+      // A transparent picture in a format without alpha would come out black.
+      {"png in the folder's name does not count", 1, "png/d.bmp", u"bmp", false},
+      {"nor elsewhere in the name", 1, "png-copy.bmp", u"", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     mv::MVExportOptions options = Options(c.kind, 0);
     const std::string path = (m_dir / c.file).string();
-    ASSERT_TRUE(mv::ExportRaster(m_doc, options, path, 100, u"png").ok());
+    ASSERT_TRUE(mv::ExportRaster(m_doc, options, path, 100, c.format).ok());
     GpBitmap* read = nullptr;
     ASSERT_EQ(GdipCreateBitmapFromFile(mv::Utf8ToUtf16(path).c_str(), &read), Gdiplus::Ok);
     ARGB corner = 0;
     // Below the red box and left of the text: nothing is drawn there.
     GdipBitmapGetPixel(read, 2, static_cast<INT>((850 - 400) * 96 / 254.0), &corner);
     EXPECT_EQ(corner >> 24, c.transparent ? 0u : 255u);
+    if (!c.transparent) {
+      EXPECT_NE(corner & 0xFFFFFFu, 0u) << "drawn on the background, not on transparent black";
+    }
     GdipDisposeImage(reinterpret_cast<GpImage*>(read));
   }
 }

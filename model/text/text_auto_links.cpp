@@ -20,7 +20,7 @@ bool CMVText::AutoLinkUrls(std::int32_t start, std::int32_t end, CMVUndoManager*
   const mv::ITextDocument* doc = GetTextDocument();
   auto* paintDoc = dynamic_cast<mv::IPaintDocument*>(GetDocument());
   CMVHyperlinkBook* book = paintDoc ? paintDoc->GetHyperlinkBook() : nullptr;
-  if (book == nullptr || (doc && !doc->MarksTextLinks())) return false;
+  if (book == nullptr || (doc ? !doc->MarksTextLinks() : !mv::TextLinksMarked())) return false;
   const std::u16string& s = GetString();
   const auto n = static_cast<std::int32_t>(s.size());
   if (end < 0 || end > n) end = n;

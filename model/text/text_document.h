@@ -15,6 +15,11 @@ class CMVTextBlockProps;
 
 namespace mv {
 
+// The application preference MarkTextLinks, process-wide; on until the
+// application says otherwise.
+void SetTextLinksMarked(bool on);
+bool TextLinksMarked();
+
 class ITextDocument {
  public:
   virtual ~ITextDocument() = default;
@@ -26,7 +31,7 @@ class ITextDocument {
   // The document's font table; null without one.
   virtual const CIndexDecoder* GetTextIndexDecoder() const { return nullptr; }
   // The application preference MarkTextLinks.
-  virtual bool MarksTextLinks() const { return true; }
+  virtual bool MarksTextLinks() const { return TextLinksMarked(); }
   // While saving, runs report the font numbers and hyperlinks they use, so
   // that the document stores only the table entries in use.
   virtual void MarkFontUsed(std::int32_t /*font*/) {}

@@ -56,6 +56,9 @@ CString AfxLibraryString(UINT id) {
     case AFX_IDP_FAILED_TO_CREATE_DOC: return CString(u"Failed to create empty document.");
     case AFX_IDP_FAILED_TO_START_PRINT: return CString(u"Failed to start print job.");
     case AFX_IDP_FAILED_TO_LAUNCH_HELP: return CString(u"Failed to launch help.");
+    case AFX_IDP_UNREG_DONE: return CString(u"The program's file types have been removed from the desktop.");
+    case AFX_IDP_UNREG_FAILURE:
+      return CString(u"The program's file types could not be removed from the desktop.");
     default: return CString();
   }
 }

@@ -192,7 +192,8 @@ constexpr UINT AFX_IDS_APP_TITLE = 0xE000, AFX_IDS_HELPMODEMESSAGE = 0xE002,
 constexpr UINT AFX_IDP_INVALID_FILENAME = 0xF100, AFX_IDP_FAILED_TO_OPEN_DOC = 0xF101,
                AFX_IDP_FAILED_TO_SAVE_DOC = 0xF102, AFX_IDP_ASK_TO_SAVE = 0xF103,
                AFX_IDP_FAILED_TO_CREATE_DOC = 0xF104, AFX_IDP_FAILED_TO_START_PRINT = 0xF106,
-               AFX_IDP_FAILED_TO_LAUNCH_HELP = 0xF107;
+               AFX_IDP_FAILED_TO_LAUNCH_HELP = 0xF107, AFX_IDP_UNREG_DONE = 0xF10B,
+               AFX_IDP_UNREG_FAILURE = 0xF10C;
 
 namespace mv {
 // A string resource of the library, or its built-in English text.

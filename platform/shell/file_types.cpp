@@ -92,17 +92,23 @@ std::string DesktopEntryText(const std::string& programPath) {
   std::string mimeTypes;
   for (const FileKind& kind : ProgramFileKinds()) mimeTypes += std::string(kind.mimeType) + ";";
   // One file per start: the program hands it to a running instance as
-  // [open("...")] (single_instance.h).
+  // [open("...")] or [print("...")] (single_instance.h).
+  const std::string program = ExecArgument(programPath);
   return "[Desktop Entry]\n"
          "Type=Application\n"
          "Version=1.0\n"
          "Name=Mavelin Prime 8\n"
          "GenericName=Diagram Editor\n"
          "Comment=Draw diagrams and vector graphics\n"
-         "Exec=" + ExecArgument(programPath) + " %f\n"
+         "Exec=" + program + " %f\n"
          "Terminal=false\n"
          "Categories=Graphics;VectorGraphics;\n"
-         "MimeType=" + mimeTypes + "\n";
+         "MimeType=" + mimeTypes + "\n"
+         "Actions=Print;\n"
+         "\n"
+         "[Desktop Action Print]\n"
+         "Name=Print\n"
+         "Exec=" + program + " /p %f\n";
 }
 
 std::string MimePackageText() {

@@ -203,6 +203,44 @@ std::vector<std::u16string> SingleInstanceServer::WaitForCommands(int timeoutMs)
   return TakeCommands();
 }
 
+SingleInstanceListener::SingleInstanceListener(std::unique_ptr<SingleInstanceServer> server,
+                                               std::function<void()> arrived)
+    : m_server(std::move(server)), m_arrived(std::move(arrived)) {
+  if (::pipe2(m_stop, O_CLOEXEC | O_NONBLOCK) != 0) m_stop[0] = m_stop[1] = -1;
+  m_thread = std::thread([this] { Run(); });
+}
+
+SingleInstanceListener::~SingleInstanceListener() {
+  m_stopping = true;
+  const char stop = 1;
+  if (m_stop[1] >= 0) [[maybe_unused]] const ssize_t n = ::write(m_stop[1], &stop, 1);
+  if (m_thread.joinable()) m_thread.join();
+  for (int fd : m_stop)
+    if (fd >= 0) ::close(fd);
+}
+
+std::vector<std::u16string> SingleInstanceListener::Take() {
+  std::lock_guard lock(m_mutex);
+  return std::exchange(m_commands, {});
+}
+
+void SingleInstanceListener::Run() {
+  while (!m_stopping) {
+    pollfd fds[2] = {{m_server->Fd(), POLLIN, 0}, {m_stop[0], POLLIN, 0}};
+    // Without a stop pipe the thread looks for its end now and then.
+    const int ready = ::poll(fds, m_stop[0] >= 0 ? 2 : 1, m_stop[0] >= 0 ? -1 : 200);
+    if (ready < 0 && errno != EINTR) return;
+    if (m_stopping || (m_stop[0] >= 0 && fds[1].revents != 0)) return;
+    std::vector<std::u16string> commands = m_server->TakeCommands();
+    if (commands.empty()) continue;
+    {
+      std::lock_guard lock(m_mutex);
+      for (std::u16string& command : commands) m_commands.push_back(std::move(command));
+    }
+    if (m_arrived) m_arrived();
+  }
+}
+
 bool SendToRunningInstance(const std::string& name, std::u16string_view command,
                            const std::optional<std::string>& folder) {
   const std::string text = Utf16ToUtf8(command);

@@ -14,8 +14,12 @@
 
 #include <sys/types.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +65,33 @@ class SingleInstanceServer {
 
   int m_fd;            // the listening socket
   std::string m_path;  // its file, removed at destruction
+};
+
+// Serves a listening channel on a thread of its own, so that a second
+// start is answered at once even while the program is busy: the commands
+// wait in a queue until Take, and `arrived` runs (on the listener's
+// thread) each time new ones were queued.
+class SingleInstanceListener {
+ public:
+  SingleInstanceListener(std::unique_ptr<SingleInstanceServer> server, std::function<void()> arrived);
+  ~SingleInstanceListener();
+  SingleInstanceListener(const SingleInstanceListener&) = delete;
+  SingleInstanceListener& operator=(const SingleInstanceListener&) = delete;
+
+  // The commands received so far, in arrival order; the queue is emptied.
+  std::vector<std::u16string> Take();
+  const std::string& SocketPath() const { return m_server->SocketPath(); }
+
+ private:
+  void Run();
+
+  std::unique_ptr<SingleInstanceServer> m_server;
+  std::function<void()> m_arrived;
+  int m_stop[2] = {-1, -1};  // a pipe: writing to it ends the thread
+  std::atomic<bool> m_stopping{false};
+  std::mutex m_mutex;
+  std::vector<std::u16string> m_commands;
+  std::thread m_thread;
 };
 
 // A second start: passes the command to the running instance `name`. True

@@ -41,6 +41,11 @@ TEST(FileTypes, DesktopEntryQuotesTheProgram) {
                        "application/x-mavelin-xml;application/x-mavelin-xml-template;\n"),
             std::string::npos)
       << entry;
+  // Printing from the file manager runs the program's print switch on the file.
+  EXPECT_NE(entry.find("\nActions=Print;\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("\n[Desktop Action Print]\nName=Print\nExec=\"/opt/Mavelin \\\\\"8\\\\\"/100%%/bin\\\\\\\\x/\\\\$mvprime8\" /p %f\n"),
+            std::string::npos)
+      << entry;
 }
 
 TEST(FileTypes, RegistersUnderTheDataHome) {

@@ -7,6 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include "platform/shell/dde_command.h"
 #include "platform/shell/tests/shell_test_support.h"
 
@@ -79,6 +83,38 @@ TEST(SingleInstance, StaleSocketIsReplaced) {
   });
   EXPECT_EQ(server.value()->WaitForCommands(kWaitMs), std::vector<std::u16string>{u"[print(\"\u00E9t\u00E9 \"\"1\"\".mvd\")]"});
   EXPECT_EQ(ExitStatus(child), 0);
+}
+
+// The listener answers second starts on its own thread while the program's
+// thread does something else, and hands their commands over in order.
+TEST(SingleInstance, ListenerAnswersWhileTheProgramIsBusy) {
+  mv::test::ScratchFolder scratch;
+  const std::string folder = PrivateFolder(scratch);
+  auto server = mv::SingleInstanceServer::Listen("mvtest", folder);
+  ASSERT_TRUE(server.ok()) << server.error().message;
+  std::mutex mutex;
+  std::condition_variable signalled;
+  int arrivals = 0;
+  mv::SingleInstanceListener listener(std::move(server.value()), [&] {
+    std::lock_guard lock(mutex);
+    ++arrivals;
+    signalled.notify_all();
+  });
+  // Sent from this very thread: only the listener's thread can answer.
+  ASSERT_TRUE(mv::SendToRunningInstance("mvtest", u"[open(\"a\")]", folder));
+  ASSERT_TRUE(mv::SendToRunningInstance("mvtest", u"[open(\"b\")]", folder));
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(signalled.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return arrivals > 0; }));
+  }
+  std::vector<std::u16string> taken = listener.Take();
+  if (taken.size() < 2) {
+    std::unique_lock lock(mutex);
+    signalled.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return arrivals > 1; });
+    for (std::u16string& more : listener.Take()) taken.push_back(std::move(more));
+  }
+  EXPECT_EQ(taken, (std::vector<std::u16string>{u"[open(\"a\")]", u"[open(\"b\")]"}));
+  EXPECT_TRUE(listener.Take().empty()) << "taken commands leave the queue";
 }
 
 TEST(SingleInstance, RefusesUnsafeFoldersAndOtherUsers) {
