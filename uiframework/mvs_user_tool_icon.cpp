@@ -123,11 +123,17 @@ EntryIndex& Index() {
   return index;
 }
 
+// Without throwing: a name from stored settings can be too long for a path.
+bool Exists(const fs::path& path) {
+  std::error_code error;
+  return fs::exists(path, error);
+}
+
 // The icon file of a theme name: the smallest theme size that is not below
 // `size` first, then larger ones, then the shared pixmaps.
 fs::path FindIconFile(std::string name, int size) {
   if (name.empty()) return {};
-  if (name.front() == '/') return fs::exists(name) ? fs::path(name) : fs::path();
+  if (name.front() == '/') return Exists(name) ? fs::path(name) : fs::path();
   if (name.find('/') != std::string::npos) return {};  // no climbing out of the theme folders
   if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) name.resize(name.size() - 4);
   const std::vector<std::string> folders = DataFolders();
@@ -140,12 +146,12 @@ fs::path FindIconFile(std::string name, int size) {
     const std::string cell = std::to_string(s) + "x" + std::to_string(s);
     for (const std::string& folder : folders) {
       const fs::path file = fs::path(folder) / "icons" / "hicolor" / cell / "apps" / (name + ".png");
-      if (fs::exists(file)) return file;
+      if (Exists(file)) return file;
     }
   }
   for (const std::string& folder : folders) {
     const fs::path file = fs::path(folder) / "pixmaps" / (name + ".png");
-    if (fs::exists(file)) return file;
+    if (Exists(file)) return file;
   }
   return {};
 }

@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/afx/afx_message_box.h"
 #include "platform/afx/afx_mdi.h"
 #include "platform/afx/afx_win_app.h"
+#include "platform/base/replacing_file.h"
 #include "platform/base/utf16.h"
 #include "platform/controls/common_dialogs.h"
 #include "platform/controls/rich_edit.h"
@@ -227,6 +230,58 @@ HWND RunDefaultMoreWindowsChooser(HWND client, const std::vector<HWND>& children
   return result == IDOK ? state.chosen : nullptr;
 }
 
+namespace {
+
+// A copy that replaces the target only once whole.
+Status CopyReplacing(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  if (!in) return Error{"the printed pages are missing"};
+  ReplacingFile file;
+  Result<int> descriptor = file.Create(to);
+  if (!descriptor.ok()) return descriptor.error();
+  const int fd = descriptor.value();
+  char buffer[1 << 16];
+  int failure = 0;
+  while (failure == 0 && in) {
+    in.read(buffer, sizeof buffer);
+    for (std::streamsize done = 0, n = in.gcount(); done < n && failure == 0;) {
+      const ssize_t put = ::write(fd, buffer + done, static_cast<std::size_t>(n - done));
+      if (put > 0) done += put;
+      else if (errno != EINTR) failure = put < 0 ? errno : EIO;
+    }
+  }
+  if (::close(fd) != 0 && failure == 0) failure = errno;
+  if (failure == 0 && in.bad()) return Error{"the printed pages could not be read"};
+  if (failure != 0) {
+    file.Discard();
+    return Error{SystemErrorText(failure)};
+  }
+  return file.Commit();
+}
+
+// The file printer's job: the finished PDF goes where the user says.
+bool SaveJobToFile(const std::string& job, const CString& title) {
+  FilePromptRequest request;
+  request.open = false;
+  request.title = u"Print to File";
+  request.fileName = title.IsEmpty() ? CString(u"output.pdf") : title + u".pdf";
+  request.filter = u"PDF Files (*.pdf)|*.pdf|All Files (*.*)|*|";
+  request.defaultExt = u"pdf";
+  request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+  request.owner = MainWindow();
+  if (!RunFilePrompt(request)) return false;
+  const Status saved = CopyReplacing(job, Utf16ToUtf8(request.fileName.GetString()));
+  if (!saved.ok()) {
+    const std::u16string text = u"The pages could not be written to \"" + std::u16string(request.fileName.GetString()) +
+                                u"\".\n" + Utf8ToUtf16(saved.error().message);
+    AfxMessageBox(text.c_str(), MB_ICONEXCLAMATION);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool SubmitPrintJob(const CPrintInfo& info, const CString& title) {
   std::u16string printer(info.m_strPrinterName.GetString());
   if (printer.empty()) printer = DefaultPrinterName();
@@ -234,6 +289,7 @@ bool SubmitPrintJob(const CPrintInfo& info, const CString& title) {
     AfxMessageBox(u"No printers are installed.", MB_ICONEXCLAMATION);
     return false;
   }
+  if (printer == kFilePrinterName) return SaveJobToFile(info.m_printer.outputPath, title);
   const Status sent = ThePrintProvider().Submit(printer, info.m_printer.outputPath, title.GetString(),
                                                 std::max(1, info.m_nCopies));
   if (!sent.ok()) {

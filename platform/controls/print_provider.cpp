@@ -4,7 +4,10 @@
 
 #include <cups/cups.h>
 
+#include <langinfo.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 
@@ -41,6 +44,26 @@ std::unique_ptr<PrintProvider>& Installed() {
 std::u16string OptionOf(const cups_dest_t& d, const char* name) {
   const char* v = cupsGetOption(name, d.num_options, d.options);
   return v ? Utf8ToUtf16(v) : std::u16string();
+}
+
+// The paper of the user's locale (LC_PAPER), A4 where it has none we know.
+short LocalePaper() {
+  const auto width = static_cast<int>(reinterpret_cast<std::intptr_t>(nl_langinfo(_NL_PAPER_WIDTH)));
+  const auto height = static_cast<int>(reinterpret_cast<std::intptr_t>(nl_langinfo(_NL_PAPER_HEIGHT)));
+  const short code = width > 0 && height > 0 ? PaperForSize(width * 10, height * 10).code : 0;
+  return code ? code : DMPAPER_A4;
+}
+
+// Without any print queue the pages can still go to a PDF file: the print
+// dialog, Print Setup and the preview then work on the locale's paper.
+PrinterInfo FilePrinter() {
+  PrinterInfo p;
+  p.name = std::u16string(kFilePrinterName);
+  p.comment = u"Writes the pages to a PDF file";
+  p.isDefault = true;
+  for (const KnownPaper& k : kPapers) p.papers.push_back(PaperInfo{k.code, k.name, k.width, k.length});
+  p.defaultPaper = LocalePaper();
+  return p;
 }
 
 class CupsProvider final : public PrintProvider {
@@ -90,10 +113,12 @@ class CupsProvider final : public PrintProvider {
       out.push_back(std::move(p));
     }
     cupsFreeDests(n, dests);
+    if (out.empty()) out.push_back(FilePrinter());
     return out;
   }
 
   Status Submit(const std::u16string& name, const std::string& path, const std::u16string& title, int copies) override {
+    if (name == kFilePrinterName) return Error{"the file printer takes no jobs: its file is chosen when printing"};
     cups_option_t* options = nullptr;
     int count = 0;
     const std::string copiesText = std::to_string(std::max(1, copies));

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/result.h"
@@ -96,6 +97,10 @@ struct PrinterInfo {
   std::vector<PaperInfo> papers;
   short defaultPaper = DMPAPER_A4;
 };
+
+// The printer the CUPS provider lists when the system has no print queue:
+// its jobs are PDF files the user names (see mv::SubmitPrintJob).
+inline constexpr std::u16string_view kFilePrinterName = u"Print to File (PDF)";
 
 class PrintProvider {
  public:

@@ -182,6 +182,9 @@ TEST_F(UserToolIcons, ProgramIconComesFromItsDesktopEntryOrItsName) {
   DestroyIcon(sketcher);
 
   EXPECT_EQ(mv::LoadProgramIcon("/bin/unknown-program", 16), nullptr);
+  // Stored tools can name anything: a name too long for a path finds none.
+  EXPECT_EQ(mv::LoadProgramIcon(std::string(5000, 'x'), 16), nullptr);
+  EXPECT_EQ(mv::LoadProgramIcon("/" + std::string(5000, 'x'), 16), nullptr);
   EXPECT_EQ(mv::FindProgramOnSearchPath("painter"), (m_dir / "bin/painter").string());
   EXPECT_EQ(mv::FindProgramOnSearchPath("absent"), "");
   EXPECT_EQ(mv::FindProgramOnSearchPath("./local/painter"), "./local/painter") << "a folder part: taken as it is";

@@ -1,5 +1,6 @@
 // Scroll views, printing and print preview, and help mode.
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "doc_test_support.h"
@@ -7,6 +8,7 @@
 #include "platform/afx/afx_dde.h"
 #include "platform/afx/afx_scroll_view.h"
 #include "platform/afx/afx_status_bar.h"
+#include "platform/controls/print_provider.h"
 
 namespace doctest {
 namespace {
@@ -299,6 +301,35 @@ TEST_F(Preview, PrintDirectWritesEveryPage) {
   view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
   EXPECT_EQ(m_jobs.size(), jobs);
   EXPECT_EQ(m_boxes.back(), u"The document could not be sent to the printer \"Gone\".\nno such printer");
+}
+
+// Without a print queue the jobs go to the file printer: each asks for the
+// PDF's name and replaces that file only once written.
+TEST_F(Preview, TheFilePrinterWritesTheJobWhereTheUserSays) {
+  m_app.SetPrinterDeviceDefaults(mv::PrinterSettings{}, std::u16string(mv::kFilePrinterName).c_str());
+  const std::filesystem::path target = mv::Utf16ToUtf8(TempPath("job.pdf"));
+  std::ofstream(target) << "the user's own file";
+
+  m_promptAnswer.clear();  // cancelled: the old file stays, nothing said
+  view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+  EXPECT_EQ(m_prompts, 1);
+  std::string head(4, '\0');
+  std::ifstream(target, std::ios::binary).read(head.data(), 4);
+  EXPECT_EQ(head, "the ");
+
+  m_promptAnswer = TempPath("job.pdf");
+  view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+  std::ifstream(target, std::ios::binary).read(head.data(), 4);
+  EXPECT_EQ(head, "%PDF");
+  EXPECT_TRUE(m_jobs.empty()) << "no printer is involved";
+  EXPECT_TRUE(m_boxes.empty());
+
+  // A folder that cannot be written: said, and nothing is left behind.
+  m_promptAnswer = TempPath("missing/job.pdf");
+  view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_NE(m_boxes[0].find(u"The pages could not be written to"), std::u16string::npos);
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "missing"));
 }
 
 // Help mode: a click asks the window under it for its context.
