@@ -1,6 +1,8 @@
 // The General tab: the document's summary texts and its preview picture
 // (none, drawn from the first page, or a custom picture).
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "core/dc/offscreen.h"
 #include "dialogs/doc_props_pages.h"
@@ -57,6 +59,25 @@ class FirstPageSource final : public mv::OffscreenPage {
   CMVPage& m_page;
 };
 
+// A multi-line edit breaks lines at CR LF only: texts from other programs
+// and scripts break them with a lone LF or CR.
+std::u16string WithEditLineBreaks(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+      out += u"\r\n";
+      ++i;
+    } else if (c == u'\r' || c == u'\n') {
+      out += u"\r\n";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 HBITMAP BitmapOf(const MVPreviewBitmap& picture) {
   return ::CreateBitmap(picture.width, picture.height, 1, 32, picture.pixels.data());
 }
@@ -78,7 +99,7 @@ BOOL CGeneralPage::OnInitDialog() {
                                    &Sheet().m_description};
   for (std::size_t i = 0; i < m_texts.size(); ++i) {
     m_texts[i] = std::make_unique<CMVEditControl>(this, ids[i]);
-    m_texts[i]->SetText(texts[i]->c_str());
+    m_texts[i]->SetText(ids[i] == kDescriptionEditId ? WithEditLineBreaks(*texts[i]).c_str() : texts[i]->c_str());
   }
   m_none = std::make_unique<CMVButtonControl>(this, kPreviewNoneId);
   m_auto = std::make_unique<CMVButtonControl>(this, kPreviewAutoId);
@@ -157,7 +178,10 @@ void CGeneralPage::Commit() {
   m_texts[3]->GetText(text);
   (void)document.SetCompany(text.GetString(), true);
   m_texts[4]->GetText(text);
-  (void)document.SetDescription(text.GetString(), true);
+  // Untouched, the description keeps its own line breaks.
+  const std::u16string& shown = Sheet().m_description;
+  (void)document.SetDescription(text.GetString() == WithEditLineBreaks(shown) ? shown : std::u16string(text.GetString()),
+                                true);
   CMVUndoManager* undo = document.GetRecordingUndo();
   (void)document.SetPreviewMode(m_mode, undo);
   if (m_mode == CMVDocProps::kPreviewCustom) {

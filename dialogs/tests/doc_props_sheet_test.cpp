@@ -54,6 +54,7 @@ class DocProps : public mvtest::DialogTest {
   CDocPropDlg& Open(int tab, DocPropsHooks hooks = {}) {
     m_sheet = std::make_unique<CDocPropDlg>(m_document, static_cast<UINT>(tab), nullptr, std::move(hooks));
     m_sheet->m_title = m_document.GetTitle();
+    m_sheet->m_description = m_document.GetDescription();
     EXPECT_TRUE(m_sheet->Create());
     mv::PumpMessages();
     return *m_sheet;
@@ -299,6 +300,21 @@ TEST_F(DocProps, NothingChangedOutsideTheSettingsTabRecordsNothing) {
   Page(kTabSettings);
   ASSERT_TRUE(m_sheet->CheckAndCommit());
   EXPECT_EQ(Groups(), 1);
+}
+
+TEST_F(DocProps, DescriptionLinesBrokenByOtherProgramsShowAsLines) {
+  m_document.SetDescription(u"one\ntwo\rthree\r\nfour");
+  Open(kTabGeneral);
+  HWND general = Page(kTabGeneral);
+  EXPECT_EQ(Text(general, kDescriptionEditId), u"one\r\ntwo\r\nthree\r\nfour");
+  EXPECT_EQ(::SendDlgItemMessageW(general, kDescriptionEditId, EM_GETLINECOUNT, 0, 0), 4);
+  // Untouched, it keeps its own breaks and records nothing.
+  ASSERT_TRUE(m_sheet->CheckAndCommit());
+  EXPECT_EQ(m_document.GetDescription(), u"one\ntwo\rthree\r\nfour");
+  EXPECT_EQ(Groups(), 0);
+  Type(general, kDescriptionEditId, u"one\r\nfive");
+  ASSERT_TRUE(m_sheet->CheckAndCommit());
+  EXPECT_EQ(m_document.GetDescription(), u"one\r\nfive");
 }
 
 TEST_F(DocProps, ACustomPictureIsFittedAndSwitchingToAutomaticRemovesIt) {
