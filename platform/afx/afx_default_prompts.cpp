@@ -264,7 +264,11 @@ bool SaveJobToFile(const std::string& job, const CString& title) {
   FilePromptRequest request;
   request.open = false;
   request.title = u"Print to File";
-  request.fileName = title.IsEmpty() ? CString(u"output.pdf") : title + u".pdf";
+  // The document's name with the PDF's extension in place of its own.
+  const std::u16string name(title.GetString());
+  const std::size_t dot = name.find_last_of(u'.');
+  const std::u16string stem = dot == std::u16string::npos || dot == 0 ? name : name.substr(0, dot);
+  request.fileName = stem.empty() ? CString(u"output.pdf") : CString((stem + u".pdf").c_str());
   request.filter = u"PDF Files (*.pdf)|*.pdf|All Files (*.*)|*|";
   request.defaultExt = u"pdf";
   request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;

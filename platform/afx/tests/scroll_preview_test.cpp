@@ -311,8 +311,16 @@ TEST_F(Preview, TheFilePrinterWritesTheJobWhereTheUserSays) {
   std::ofstream(target) << "the user's own file";
 
   m_promptAnswer.clear();  // cancelled: the old file stays, nothing said
+  std::u16string offered;
+  mv::SetFilePrompt([&](mv::FilePromptRequest& request) {
+    offered = request.fileName.GetString();
+    if (m_promptAnswer.empty()) return false;
+    request.fileName = m_promptAnswer.c_str();
+    return true;
+  });
+  doc->SetTitle(u"plan.mvd");
   view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
-  EXPECT_EQ(m_prompts, 1);
+  EXPECT_EQ(offered, u"plan.pdf") << "the document's name with the PDF's extension";
   std::string head(4, '\0');
   std::ifstream(target, std::ios::binary).read(head.data(), 4);
   EXPECT_EQ(head, "the ");
