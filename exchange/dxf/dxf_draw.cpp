@@ -248,6 +248,11 @@ void Drawer::DrawRich(const Text3D& t) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char ch = s[i];
     if (ch == '{' || ch == '}') continue;
+    if (ch == '\n') {  // a line feed written as "^J" breaks the line as \P does
+      push();
+      lines.emplace_back();
+      continue;
+    }
     if (ch != '\\' || i + 1 >= s.size()) {
       current.text += static_cast<char16_t>(static_cast<unsigned char>(ch));
       continue;

@@ -528,6 +528,15 @@ TEST(DxfImport, MTextWrapsAtItsWidth) {
   };
   EXPECT_EQ(rows(narrow), 3u);
   EXPECT_EQ(rows(wide), 1u);
+
+  // A line feed written as a caret escape breaks the line as \P does; a
+  // caret before a blank is the caret itself.
+  const Drawn escaped = ImportAndRead(
+      Drawing({{0, "MTEXT"}, {10, "0"}, {20, "0"}, {40, "5"}, {41, "500"}, {71, "1"}, {1, "ab^Jcd^Jx^ y"}}));
+  EXPECT_EQ(rows(escaped), 3u);
+  std::u16string all;
+  for (const VF_TEXT& t : escaped.texts) all += t.m_text;
+  EXPECT_EQ(all, u"abcdx^y");
 }
 
 }  // namespace
