@@ -752,6 +752,16 @@ std::vector<Vec3> EdgeArc(std::vector<Vec3> pts, bool ccw) {
   return pts;
 }
 
+// The parameter (degrees) of the point of an ellipse of axis ratio `ratio`
+// seen at `degrees` from its centre, in the same turn.
+double EllipseParameter(double degrees, double ratio) {
+  if (!(ratio > 0) || !Finite(ratio) || ratio == 1) return degrees;
+  const double a = degrees * 3.14159265358979323846 / 180;
+  double p = std::atan2(std::sin(a) / ratio, std::cos(a)) * 180 / 3.14159265358979323846;
+  p += 360 * std::round((degrees - p) / 360);
+  return p;
+}
+
 bool ReadEdge(BoundaryCursor& c, std::vector<Vec3>& out) {
   std::int32_t type = 0;
   if (!c.TakeInt(72, type)) return false;
@@ -777,6 +787,11 @@ bool ReadEdge(BoundaryCursor& c, std::vector<Vec3>& out) {
         return false;
       c.TakeInt(73, ccw);
       double from = ccw ? start : 360 - end, to = ccw ? end : 360 - start;
+      if (to < from) to += 360;
+      // An edge's angles are the true angles of its end points seen from
+      // the centre; the curve is walked by the ellipse's parameter.
+      from = EllipseParameter(from, radius);
+      to = EllipseParameter(to, radius);
       if (to < from) to += 360;
       const std::vector<Vec3> arc = EdgeArc(EllipseArcPoints(at, other, radius, from, to), ccw != 0);
       out.insert(out.end(), arc.begin(), arc.end());

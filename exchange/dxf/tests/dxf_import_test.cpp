@@ -622,22 +622,24 @@ TEST(DxfImport, HatchBoundaryEdges) {
                         {92, "2"}, {72, "1"}, {73, "1"}, {93, "3"},
                         {10, "0"}, {20, "0"}, {42, "1"}, {10, "10"}, {20, "0"}, {10, "10"}, {20, "10"},
                         {97, "0"}, {75, "1"}, {76, "1"}, {98, "0"}};
-  // The record as the reader delivers it.
-  std::vector<DxfGroupValue> values;
-  std::vector<std::string> keep;
-  for (const auto& [code, value] : hatch) {
-    if (code == 0) continue;
-    DxfGroupValue v{};
-    v.code = code;
-    const bool integer = (code >= 60 && code <= 99);
-    v.kind = code == 2 ? kDxfText : integer ? kDxfInt : kDxfDouble;
-    v.i = integer ? std::stoi(value) : 0;
-    v.d = v.kind == kDxfDouble ? std::stod(value) : 0;
-    v.text = "";
-    values.push_back(v);
-  }
-  const GroupCodeRecord record{"HATCH", values.data(), static_cast<std::uint32_t>(values.size())};
-  const std::vector<mv::dxf::HatchPath> paths = mv::dxf::HatchBoundaries(record);
+  // The boundaries of a record as the reader delivers it.
+  auto boundaries = [](const Groups& groups) {
+    std::vector<DxfGroupValue> values;
+    for (const auto& [code, value] : groups) {
+      if (code == 0) continue;
+      DxfGroupValue v{};
+      v.code = code;
+      const bool integer = (code >= 60 && code <= 99);
+      v.kind = code == 2 ? kDxfText : integer ? kDxfInt : kDxfDouble;
+      v.i = integer ? std::stoi(value) : 0;
+      v.d = v.kind == kDxfDouble ? std::stod(value) : 0;
+      v.text = "";
+      values.push_back(v);
+    }
+    const GroupCodeRecord record{"HATCH", values.data(), static_cast<std::uint32_t>(values.size())};
+    return mv::dxf::HatchBoundaries(record);
+  };
+  const std::vector<mv::dxf::HatchPath> paths = boundaries(hatch);
   ASSERT_EQ(paths.size(), 3u);
 
   const std::vector<mv::dxf::Vec3>& outline = paths[0].points;
@@ -658,6 +660,16 @@ TEST(DxfImport, HatchBoundaryEdges) {
   double lowest = 0;
   for (const mv::dxf::Vec3& p : paths[2].points) lowest = std::min(lowest, p.y);
   EXPECT_NEAR(lowest, -5, 0.1);
+
+  // An elliptic edge's angles are the true angles of its ends: this one
+  // (axes 20 and 10) ends on the 45 degree ray, at (8.944, 8.944).
+  const std::vector<mv::dxf::HatchPath> ellipse =
+      boundaries({{91, "1"}, {92, "1"}, {93, "1"}, {72, "3"}, {10, "0"}, {20, "0"}, {11, "20"}, {21, "0"},
+                  {40, "0.5"}, {50, "0"}, {51, "45"}, {73, "1"}, {97, "0"}});
+  ASSERT_EQ(ellipse.size(), 1u);
+  ASSERT_FALSE(ellipse[0].points.empty());
+  EXPECT_TRUE(NearPoint(ellipse[0].points.front(), 20, 0, 1e-6));
+  EXPECT_TRUE(NearPoint(ellipse[0].points.back(), 8.944, 8.944, 1e-3));
 
   // The whole hatch draws: the edge paths as one filled outline, the polyline
   // path as another.
