@@ -115,11 +115,15 @@ std::vector<Vec3> SplinePoints(std::int32_t degree, std::vector<double> knots, c
     return q.w != 0 ? Vec3{q.x / q.w, q.y / q.w, q.z / q.w} : Vec3{q.x, q.y, q.z};
   };
   std::vector<Vec3> pts;
-  constexpr int kStepsPerSpan = 12;
+  // Twelve steps a span, fewer when a curve of very many spans would make
+  // more points than any drawing needs.
+  constexpr std::size_t kMaxSamples = 65536;
+  const std::size_t spans = n - p;
+  const int steps = static_cast<int>(std::clamp<std::size_t>(kMaxSamples / spans, 1, 12));
   for (std::size_t span = p; span < n; ++span) {
     const double lo = knots[span], hi = knots[span + 1];
     if (hi <= lo) continue;
-    for (int k = 0; k < kStepsPerSpan; ++k) pts.push_back(at(lo + (hi - lo) * k / kStepsPerSpan, span));
+    for (int k = 0; k < steps; ++k) pts.push_back(at(lo + (hi - lo) * k / steps, span));
   }
   // The end of the last span that has length.
   std::size_t last = n - 1;

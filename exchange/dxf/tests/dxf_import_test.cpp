@@ -583,6 +583,13 @@ TEST(DxfImport, SplineCurves) {
   EXPECT_TRUE(SplinePoints(0, clamped, arch, {}).empty());
   EXPECT_TRUE(SplinePoints(mv::dxf::kMaxSplineDegree + 1, {}, arch, {}).empty());
   EXPECT_TRUE(SplinePoints(2, {}, {{1, 1, 0}}, {}).empty());
+  // A curve of very many spans is sampled more coarsely, to its end.
+  std::vector<mv::dxf::Vec3> many;
+  for (int i = 0; i < 20000; ++i) many.push_back({static_cast<double>(i), static_cast<double>(i % 2), 0});
+  const std::vector<mv::dxf::Vec3> coarse = SplinePoints(3, {}, many, {});
+  EXPECT_LE(coarse.size(), 65537u);
+  EXPECT_GT(coarse.size(), 20000u);
+  EXPECT_TRUE(NearPoint(coarse.back(), 19999, 1));
 
   // A SPLINE entity is drawn as one open curve through its end points; one
   // with fit points only runs through them.
