@@ -13,10 +13,13 @@ namespace {
 constexpr double kPI = 3.1415926535;
 constexpr double kPointsToDocUnits = 254.0 / 72.0;
 
+// "By block" left without a block to give it a colour draws black.
+std::uint32_t Rgb(std::uint32_t colour) { return colour == kByBlockColour ? 0 : colour & kColorValueMask; }
+
 VF_PEN MakePen(const std::optional<PenSpec>& spec) {
   const PenSpec p = spec.value_or(PenSpec{0, 1, 1});
   VF_PEN pen;
-  pen.m_color = MV_COLOR(kColorRgb | (p.colour & kColorValueMask));
+  pen.m_color = MV_COLOR(kColorRgb | Rgb(p.colour));
   pen.m_width = p.width;
   pen.m_style = p.style;
   return pen;
@@ -25,8 +28,8 @@ VF_PEN MakePen(const std::optional<PenSpec>& spec) {
 VF_BRUSH MakeBrush(const BrushSpec& b) {
   VF_BRUSH brush;
   brush.m_pattern = b.style;
-  brush.m_foreColor = MV_COLOR(kColorRgb | (b.colour1 & kColorValueMask));
-  brush.m_backColor = MV_COLOR(kColorRgb | (b.colour2 & kColorValueMask));
+  brush.m_foreColor = MV_COLOR(kColorRgb | Rgb(b.colour1));
+  brush.m_backColor = MV_COLOR(kColorRgb | Rgb(b.colour2));
   return brush;
 }
 
@@ -182,7 +185,7 @@ struct Drawer {
     if (upsideDown) backward = !backward, a += kPI;
     artist.m_faceName = u"Arial";
     artist.m_size = 1.5 * h / kPointsToDocUnits;
-    artist.m_textColor = MV_COLOR(kColorRgb | (t.pen ? t.pen->colour & kColorValueMask : 7));
+    artist.m_textColor = MV_COLOR(kColorRgb | (t.pen ? Rgb(t.pen->colour) : 7));
     // The view flips y, so a turn counted on the page is the other way round.
     artist.SetFont(0, -a, 0);
     const Vec3 origin = upsideDown ? c[3] : c[0];
@@ -245,6 +248,11 @@ void Drawer::DrawRich(const Text3D& t) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char ch = s[i];
     if (ch == '{' || ch == '}') continue;
+    if (ch == '\n') {  // a line feed written as "^J" breaks the line as \P does
+      push();
+      lines.emplace_back();
+      continue;
+    }
     if (ch != '\\' || i + 1 >= s.size()) {
       current.text += static_cast<char16_t>(static_cast<unsigned char>(ch));
       continue;

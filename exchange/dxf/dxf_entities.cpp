@@ -74,6 +74,64 @@ std::vector<Vec3> BulgePoints(Vec3 a, Vec3 b, double bulge) {
   return pts;
 }
 
+std::vector<Vec3> SplinePoints(std::int32_t degree, std::vector<double> knots, const std::vector<Vec3>& control,
+                               const std::vector<double>& weights) {
+  const std::size_t n = control.size();
+  if (n < 2 || degree < 1 || degree > kMaxSplineDegree) return {};
+  // Fewer control points than the degree needs: the highest degree they carry.
+  const std::size_t p = std::min<std::size_t>(static_cast<std::size_t>(degree), n - 1);
+  for (const Vec3& c : control)
+    if (!Finite(c.x) || !Finite(c.y) || !Finite(c.z)) return {};
+  bool usable = knots.size() == n + p + 1;
+  for (std::size_t i = 0; usable && i < knots.size(); ++i)
+    usable = Finite(knots[i]) && (i == 0 || knots[i] >= knots[i - 1]);
+  if (!usable || knots[n] <= knots[p]) {
+    // A knot vector that does not fit the curve: clamped and uniform.
+    knots.assign(n + p + 1, 0);
+    for (std::size_t i = p + 1; i < n; ++i) knots[i] = static_cast<double>(i - p);
+    for (std::size_t i = n; i < knots.size(); ++i) knots[i] = static_cast<double>(n - p);
+  }
+  bool rational = weights.size() == n;
+  for (std::size_t i = 0; rational && i < n; ++i) rational = Finite(weights[i]) && weights[i] > 0;
+  struct H {
+    double x, y, z, w;
+  };
+  std::vector<H> d(p + 1);
+  auto at = [&](double t, std::size_t span) {
+    for (std::size_t j = 0; j <= p; ++j) {
+      const Vec3& c = control[span - p + j];
+      const double w = rational ? weights[span - p + j] : 1;
+      d[j] = {c.x * w, c.y * w, c.z * w, w};
+    }
+    // de Boor's triangle of blends.
+    for (std::size_t r = 1; r <= p; ++r)
+      for (std::size_t j = p; j >= r; --j) {
+        const double lo = knots[span - p + j], hi = knots[span + 1 + j - r];
+        const double a = hi > lo ? (t - lo) / (hi - lo) : 0;
+        d[j] = {d[j - 1].x * (1 - a) + d[j].x * a, d[j - 1].y * (1 - a) + d[j].y * a,
+                d[j - 1].z * (1 - a) + d[j].z * a, d[j - 1].w * (1 - a) + d[j].w * a};
+      }
+    const H& q = d[p];
+    return q.w != 0 ? Vec3{q.x / q.w, q.y / q.w, q.z / q.w} : Vec3{q.x, q.y, q.z};
+  };
+  std::vector<Vec3> pts;
+  // Twelve steps a span, fewer when a curve of very many spans would make
+  // more points than any drawing needs.
+  constexpr std::size_t kMaxSamples = 65536;
+  const std::size_t spans = n - p;
+  const int steps = static_cast<int>(std::clamp<std::size_t>(kMaxSamples / spans, 1, 12));
+  for (std::size_t span = p; span < n; ++span) {
+    const double lo = knots[span], hi = knots[span + 1];
+    if (hi <= lo) continue;
+    for (int k = 0; k < steps; ++k) pts.push_back(at(lo + (hi - lo) * k / steps, span));
+  }
+  // The end of the last span that has length.
+  std::size_t last = n - 1;
+  while (last > p && knots[last + 1] <= knots[last]) --last;
+  pts.push_back(at(knots[last + 1], last));
+  return pts;
+}
+
 namespace {
 
 // The points of segment i (its arc when it bulges), its end point left out.
@@ -216,8 +274,42 @@ void DxfImport::OnEntity(int entry, const Record& r) {
     case 46: Solid(r); break;
     case 48: Text(r); break;
     case 51: Vertex(r); break;
-    default: break;  // SPLINE and the others make nothing
+    case 47: Spline(r); break;
+    default: break;  // the others make nothing
   }
+}
+
+void DxfImport::Spline(const Record& r) {
+  const GroupCodeRecord& raw = r.Raw();
+  std::vector<double> knots, weights;
+  std::vector<Vec3> control, fit;
+  for (std::uint32_t i = 0; i < raw.count; ++i) {
+    const DxfGroupValue& g = raw.values[i];
+    const double v = g.kind == kDxfDouble ? g.d : g.kind == kDxfInt ? g.i : 0;
+    switch (g.code) {
+      case 40: knots.push_back(v); break;
+      case 41: weights.push_back(v); break;
+      case 10: control.push_back({v, 0, 0}); break;
+      case 20: if (!control.empty()) control.back().y = v; break;
+      case 30: if (!control.empty()) control.back().z = v; break;
+      case 11: fit.push_back({v, 0, 0}); break;
+      case 21: if (!fit.empty()) fit.back().y = v; break;
+      case 31: if (!fit.empty()) fit.back().z = v; break;
+      default: break;
+    }
+  }
+  if (!CheckRoom(control.size() + fit.size())) return;
+  std::vector<Vec3> pts = SplinePoints(r.Int(71), std::move(knots), control, weights);
+  // A spline given by its fit points only runs through them.
+  if (pts.size() < 2) pts = fit;
+  for (const Vec3& p : pts)
+    if (!Finite(p.x) || !Finite(p.y) || !Finite(p.z)) return;
+  if (pts.size() < 2) return;
+  // Coordinates are in the world already: the normal only names the plane.
+  auto curve = std::make_unique<Polyline3D>();
+  curve->m_points = std::move(pts);
+  curve->pen = PenSpec{ResolveEntityColour(r), 0, 1};
+  AddPrimitive(std::move(curve));
 }
 
 void DxfImport::Line(const Record& r) {
@@ -605,57 +697,187 @@ void DxfImport::Hatch(const Record& r) {
     AddPrimitive(std::move(h));
   };
   std::vector<Vec3> edgePoints;
-  std::int32_t vertex = 1, edge = 0, radius = 0, startAngle = 0, endAngle = 0, ccw = 0;
-  const std::int32_t paths = r.Int(91);
-  for (std::int32_t i = 0; i < paths && !Failed(); ++i) {
-    bool present = false;
-    const std::int32_t flags = r.Int(92, i, &present);
-    if (!present) break;
-    if (flags & 2) {
-      const std::int32_t count = r.Int(93, i);
-      std::vector<Vec3> pts;
-      Vec3 p;
-      for (std::int32_t k = 0; k < count && r.Point(0, vertex, p); ++k, ++vertex) pts.push_back({p.x, p.y, 0});
-      if (pts.size() >= 2) add(std::move(pts));
+  for (HatchPath& path : HatchBoundaries(r.Raw())) {
+    if (Failed()) break;
+    if (!CheckRoom(edgePoints.size() + path.points.size())) break;
+    if (path.polyline) {
+      if (path.points.size() >= 2) add(std::move(path.points));
       continue;
     }
-    const std::int32_t edges = r.Int(93, i);
-    for (std::int32_t k = 0; k < edges && !Failed(); ++k) {
-      bool has = false;
-      const std::int32_t type = r.Int(72, edge++, &has);
-      if (!has) break;
-      const Vec3 at{r.Double(10, vertex), r.Double(20, vertex), 0};
-      switch (type) {
-        case 1:
-          edgePoints.push_back(at);
-          break;
-        case 2: {
-          const double rad = r.Double(40, radius++);
-          double s = r.Double(50, startAngle++), e = r.Double(51, endAngle++);
-          if (r.Int(73, ccw++) == 0) std::swap(s, e);
-          const std::vector<Vec3> arc = ArcPoints(at, rad, s, e);
-          if (!CheckRoom(edgePoints.size() + arc.size())) break;
-          edgePoints.insert(edgePoints.end(), arc.begin(), arc.end());
-          break;
-        }
-        case 3: {
-          const Vec3 major{r.Double(11, vertex - 1), r.Double(21, vertex - 1), 0};
-          const double ratio = r.Double(40, radius++);
-          double s = r.Double(50, startAngle++), e = r.Double(51, endAngle++);
-          if (r.Int(73, ccw++) == 0) std::swap(s, e);
-          const std::vector<Vec3> arc = EllipseArcPoints(at, major, ratio, s, e);
-          if (!CheckRoom(edgePoints.size() + arc.size())) break;
-          edgePoints.insert(edgePoints.end(), arc.begin(), arc.end());
-          break;
-        }
-        default:
-          break;
-      }
-      ++vertex;
-    }
+    edgePoints.insert(edgePoints.end(), path.points.begin(), path.points.end());
   }
   if (edgePoints.size() >= 2) add(std::move(edgePoints));
   space.Pop();
+}
+
+namespace {
+
+// The group values of a hatch's boundary data in file order: each field is
+// taken where the format puts it, so a code that means one thing in a
+// polyline path and another in an edge (72, 73, 40) is never miscounted.
+class BoundaryCursor {
+ public:
+  explicit BoundaryCursor(const GroupCodeRecord& raw) : m_raw(raw) {}
+  bool AtEnd() const { return m_at >= m_raw.count; }
+  bool Next(std::int32_t code) const { return !AtEnd() && m_raw.values[m_at].code == code; }
+  // The value of `code` when it comes next, else false and nothing read.
+  bool Take(std::int32_t code, double& out) {
+    if (!Next(code)) return false;
+    const DxfGroupValue& g = m_raw.values[m_at++];
+    out = g.kind == kDxfDouble ? g.d : g.kind == kDxfInt ? g.i : 0;
+    if (!Finite(out)) out = 0;
+    return true;
+  }
+  bool TakeInt(std::int32_t code, std::int32_t& out) {
+    double v = 0;
+    if (!Take(code, v)) return false;
+    out = static_cast<std::int32_t>(std::clamp(v, -2147483647.0, 2147483647.0));
+    return true;
+  }
+  bool TakePoint(std::int32_t base, Vec3& out) {
+    return Take(base, out.x) && Take(base + 10, out.y);
+  }
+  // Steps to the next value of `code` (what lies between is not boundary data).
+  bool SkipTo(std::int32_t code) {
+    while (!AtEnd() && m_raw.values[m_at].code != code) ++m_at;
+    return !AtEnd();
+  }
+  std::uint32_t Remaining() const { return m_raw.count - m_at; }
+
+ private:
+  const GroupCodeRecord& m_raw;
+  std::uint32_t m_at = 0;
+};
+
+// Angles of a clockwise edge are stored as their complements; the points run
+// from the start to the end in the edge's own sense.
+std::vector<Vec3> EdgeArc(std::vector<Vec3> pts, bool ccw) {
+  if (!ccw) std::reverse(pts.begin(), pts.end());
+  return pts;
+}
+
+// The parameter (degrees) of the point of an ellipse of axis ratio `ratio`
+// seen at `degrees` from its centre, in the same turn.
+double EllipseParameter(double degrees, double ratio) {
+  if (!(ratio > 0) || !Finite(ratio) || ratio == 1) return degrees;
+  const double a = degrees * 3.14159265358979323846 / 180;
+  double p = std::atan2(std::sin(a) / ratio, std::cos(a)) * 180 / 3.14159265358979323846;
+  p += 360 * std::round((degrees - p) / 360);
+  return p;
+}
+
+bool ReadEdge(BoundaryCursor& c, std::vector<Vec3>& out) {
+  std::int32_t type = 0;
+  if (!c.TakeInt(72, type)) return false;
+  Vec3 at, other;
+  double radius = 0, start = 0, end = 0;
+  std::int32_t ccw = 1;
+  switch (type) {
+    case 1:
+      if (!c.TakePoint(10, at) || !c.TakePoint(11, other)) return false;
+      out.push_back(at);
+      return true;
+    case 2: {
+      if (!c.TakePoint(10, at) || !c.Take(40, radius) || !c.Take(50, start) || !c.Take(51, end)) return false;
+      c.TakeInt(73, ccw);
+      const std::vector<Vec3> arc = ccw ? ArcPoints(at, radius, start, end)
+                                        : EdgeArc(ArcPoints(at, radius, 360 - end, 360 - start), false);
+      out.insert(out.end(), arc.begin(), arc.end());
+      return true;
+    }
+    case 3: {
+      if (!c.TakePoint(10, at) || !c.TakePoint(11, other) || !c.Take(40, radius) || !c.Take(50, start) ||
+          !c.Take(51, end))
+        return false;
+      c.TakeInt(73, ccw);
+      double from = ccw ? start : 360 - end, to = ccw ? end : 360 - start;
+      if (to < from) to += 360;
+      // An edge's angles are the true angles of its end points seen from
+      // the centre; the curve is walked by the ellipse's parameter.
+      from = EllipseParameter(from, radius);
+      to = EllipseParameter(to, radius);
+      if (to < from) to += 360;
+      const std::vector<Vec3> arc = EdgeArc(EllipseArcPoints(at, other, radius, from, to), ccw != 0);
+      out.insert(out.end(), arc.begin(), arc.end());
+      return true;
+    }
+    case 4: {
+      std::int32_t degree = 0, rational = 0, periodic = 0, knotCount = 0, controlCount = 0, fitCount = 0;
+      if (!c.TakeInt(94, degree)) return false;
+      // The weights tell a rational spline; a periodic one's knots already
+      // close it.
+      c.TakeInt(73, rational);
+      c.TakeInt(74, periodic);
+      if (!c.TakeInt(95, knotCount) || !c.TakeInt(96, controlCount)) return false;
+      // Counts beyond what the record holds are not believed.
+      if (knotCount < 0 || controlCount < 0 || static_cast<std::uint32_t>(knotCount) > c.Remaining() ||
+          static_cast<std::uint32_t>(controlCount) > c.Remaining())
+        return false;
+      std::vector<double> knots(static_cast<std::size_t>(knotCount)), weights;
+      for (double& k : knots)
+        if (!c.Take(40, k)) return false;
+      std::vector<Vec3> control(static_cast<std::size_t>(controlCount));
+      for (Vec3& p : control) {
+        if (!c.TakePoint(10, p)) return false;
+        double w = 1;
+        if (c.Take(42, w)) weights.push_back(w);
+      }
+      std::vector<Vec3> fit;
+      if (c.TakeInt(97, fitCount))
+        for (std::int32_t k = 0; k < fitCount && c.TakePoint(11, other); ++k) fit.push_back(other);
+      for (std::int32_t code : {12, 13}) {
+        Vec3 tangent;
+        c.TakePoint(code, tangent);
+      }
+      std::vector<Vec3> pts = SplinePoints(degree, std::move(knots), control, weights);
+      if (pts.size() < 2) pts = fit;
+      if (!pts.empty()) pts.pop_back();  // the next edge starts there
+      out.insert(out.end(), pts.begin(), pts.end());
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::vector<HatchPath> HatchBoundaries(const GroupCodeRecord& raw) {
+  std::vector<HatchPath> paths;
+  BoundaryCursor c(raw);
+  std::int32_t count = 0;
+  if (!c.SkipTo(91) || !c.TakeInt(91, count)) return paths;
+  for (std::int32_t i = 0; i < count && c.SkipTo(92); ++i) {
+    std::int32_t flags = 0;
+    c.TakeInt(92, flags);
+    HatchPath& path = paths.emplace_back();
+    path.polyline = (flags & 2) != 0;
+    if (path.polyline) {
+      std::int32_t bulges = 0, closed = 0, n = 0;
+      c.TakeInt(72, bulges);
+      c.TakeInt(73, closed);
+      if (!c.TakeInt(93, n)) continue;
+      // A count beyond what the record holds ends with its last vertex.
+      n = static_cast<std::int32_t>(std::min<std::int64_t>(std::max(n, 0), c.Remaining()));
+      std::vector<PathVertex> v;
+      for (std::int32_t k = 0; k < n; ++k) {
+        PathVertex& vertex = v.emplace_back();
+        if (!c.TakePoint(10, vertex.p)) {
+          v.pop_back();
+          break;
+        }
+        c.Take(42, vertex.bulge);
+      }
+      // The path is a closed outline whatever its flag says.
+      path.points = PathCentreline(v, true);
+      continue;
+    }
+    std::int32_t edges = 0;
+    if (!c.TakeInt(93, edges)) continue;
+    for (std::int32_t k = 0; k < edges; ++k)
+      if (!ReadEdge(c, path.points)) break;
+  }
+  return paths;
 }
 
 std::int32_t HatchPatternRow(std::string_view name) {

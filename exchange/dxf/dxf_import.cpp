@@ -227,7 +227,7 @@ std::uint32_t DxfImport::ResolveEntityColour(const Record& r) const {
     // the drawing colour instead.
     return PaletteRgb(7);
   }
-  if (number == 0) return 0;
+  if (number == 0) return kByBlockColour;
   if (number < 0) number = number == INT32_MIN ? 7 : -number;
   return PaletteRgb(number);
 }
@@ -441,13 +441,15 @@ void DxfImport::ExpandInsert(const DxfInsertRecord& insert) {
       const std::size_t before = target.PointCount();
       const std::size_t first = target.CopyFrom(block, blockCount);
       m_totalPoints += target.PointCount() - before + (target.Primitives().size() - first);
-      if (insert.colour != 0) {
-        auto& list = target.Primitives();
-        for (std::size_t i = first; i < list.size(); ++i) {
-          CPrimitive3D& p = *list[i];
-          if (p.pen && p.pen->colour == 0) p.pen->colour = insert.colour;
-          if (p.brush && p.brush->style == 1) p.brush->colour1 = p.brush->colour2 = insert.colour;
-        }
+      // What the block drew "by block" takes the insert's colour (which may
+      // itself be "by block" when the insert lies in another block); black
+      // and every other colour stay.
+      auto& list = target.Primitives();
+      for (std::size_t i = first; i < list.size(); ++i) {
+        CPrimitive3D& p = *list[i];
+        if (p.pen && p.pen->colour == kByBlockColour) p.pen->colour = insert.colour;
+        if (p.brush && p.brush->colour1 == kByBlockColour) p.brush->colour1 = insert.colour;
+        if (p.brush && p.brush->colour2 == kByBlockColour) p.brush->colour2 = insert.colour;
       }
       target.Pop();
     }

@@ -90,6 +90,25 @@ std::vector<Vec3> PathCentreline(const std::vector<PathVertex>& v, bool closed);
 std::vector<std::vector<Vec3>> PathBands(const std::vector<PathVertex>& v, bool closed);
 std::vector<PathVertex> LwPolylineVertices(const GroupCodeRecord& raw);
 
+// One boundary path of a HATCH as a closed outline: a polyline path with its
+// bulges cut into arcs, or an edge path's lines, arcs, elliptic arcs and
+// splines joined.
+struct HatchPath {
+  bool polyline = false;
+  std::vector<Vec3> points;
+};
+std::vector<HatchPath> HatchBoundaries(const GroupCodeRecord& raw);
+
+// Splines of a higher degree are refused: the evaluation's work grows with
+// the square of the degree at every point.
+inline constexpr std::int32_t kMaxSplineDegree = 15;
+// Points along the B-spline of `degree` through `control` (rational when
+// `weights` holds one positive weight per point). A knot vector that does
+// not fit is replaced by a clamped uniform one. Empty for a degree below 1
+// or above the limit, or fewer than two points.
+std::vector<Vec3> SplinePoints(std::int32_t degree, std::vector<double> knots, const std::vector<Vec3>& control,
+                               const std::vector<double>& weights);
+
 // Limits that keep a hostile drawing from taking the machine's memory.
 inline constexpr std::size_t kMaxPoints = 12'000'000;
 inline constexpr std::size_t kMaxViews = 256;
@@ -156,6 +175,7 @@ class DxfImport {
   void Text(const Record& r);
   void MText(const Record& r);
   void Hatch(const Record& r);
+  void Spline(const Record& r);
 
   void MakeViewPicture(DxfVPort& view, int pageIndex, double pinX, double pinY);
 

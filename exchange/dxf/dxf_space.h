@@ -59,6 +59,10 @@ struct BrushSpec {
   std::uint32_t colour1 = 1, colour2 = 0;
   std::int32_t style = 1;
 };
+// The colour of an entity drawn "by block": no COLORREF (those keep the top
+// byte clear), so that it stays apart from black until an INSERT gives it
+// its colour; drawn black when nothing does.
+inline constexpr std::uint32_t kByBlockColour = 0xFF000000;
 // The ground of a hatch pattern: the page's white (COLORREF).
 inline constexpr std::uint32_t kHatchBackground = 0xFFFFFF;
 

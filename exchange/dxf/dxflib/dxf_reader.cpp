@@ -137,6 +137,32 @@ bool DxfReader::Line(std::string_view line) {
   return AddValue(line);
 }
 
+namespace {
+
+std::string DecodeCarets(std::string_view text) {
+  // A text value cannot hold a line end: control characters are written as
+  // a caret and the character 64 places on ("^J" a line feed), and a caret
+  // itself as "^ ".
+  if (text.find('^') == std::string_view::npos) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (text[i] == '^' && next == ' ') {
+      out += '^';
+      ++i;
+    } else if (text[i] == '^' && next >= '@' && next <= '_') {
+      out += static_cast<char>(next - '@');
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 bool DxfReader::AddValue(std::string_view raw) {
   if (m_values.size() >= m_maxValues) return Fail("Too many values in one " + m_type + " record");
   DxfValueKind kind = kDxfText;
@@ -146,7 +172,7 @@ bool DxfReader::AddValue(std::string_view raw) {
     std::string_view text = raw;
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     value.i = static_cast<std::int32_t>(m_texts.size());
-    m_texts.emplace_back(text);
+    m_texts.push_back(DecodeCarets(text));
   } else {
     const std::string_view text = Trim(raw);
     const char* first = text.data();

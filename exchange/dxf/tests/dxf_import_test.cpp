@@ -130,9 +130,9 @@ TEST(DxfImport, ExpandingBlocksStopAtTheLimit) {
 TEST(DxfImport, InsertsPlaceBlocksDefinedLaterWithTheirColour) {
   const Groups tables = {{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "Walls"}, {62, "-5"}, {70, "0"},
                          {0, "LAYER"}, {2, "Doors"}, {62, "3"}, {290, "0"}, {0, "ENDTAB"}};
-  // "outer" places "inner" before "inner" is defined; the model space places
-  // "outer" in blue (5) and a block that never comes.
-  const Groups blocks = {{0, "BLOCK"}, {2, "outer"}, {0, "INSERT"}, {2, "inner"}, {10, "10"}, {20, "0"},
+  // "outer" places "inner" "by block" before "inner" is defined; the model
+  // space places "outer" in blue (5) and a block that never comes.
+  const Groups blocks = {{0, "BLOCK"}, {2, "outer"}, {0, "INSERT"}, {2, "inner"}, {62, "0"}, {10, "10"}, {20, "0"},
                          {0, "ENDBLK"}, {0, "BLOCK"}, {2, "inner"}, {0, "LINE"}, {62, "0"}, {10, "0"}, {20, "0"},
                          {11, "1"}, {21, "0"}, {0, "ENDBLK"}};
   CMVDocument doc;
@@ -528,6 +528,189 @@ TEST(DxfImport, MTextWrapsAtItsWidth) {
   };
   EXPECT_EQ(rows(narrow), 3u);
   EXPECT_EQ(rows(wide), 1u);
+
+  // A line feed written as a caret escape breaks the line as \P does; a
+  // caret before a blank is the caret itself.
+  const Drawn escaped = ImportAndRead(
+      Drawing({{0, "MTEXT"}, {10, "0"}, {20, "0"}, {40, "5"}, {41, "500"}, {71, "1"}, {1, "ab^Jcd^Jx^ y"}}));
+  EXPECT_EQ(rows(escaped), 3u);
+  std::u16string all;
+  for (const VF_TEXT& t : escaped.texts) all += t.m_text;
+  EXPECT_EQ(all, u"abcdx^y");
 }
 
 }  // namespace
+
+namespace {
+
+bool NearPoint(const mv::dxf::Vec3& p, double x, double y, double tolerance = 1e-6) {
+  return std::fabs(p.x - x) < tolerance && std::fabs(p.y - y) < tolerance;
+}
+
+}  // namespace
+
+// B-splines are evaluated from their control points, knots and weights.
+TEST(DxfImport, SplineCurves) {
+  using mv::dxf::SplinePoints;
+  const std::vector<mv::dxf::Vec3> arch = {{0, 0, 0}, {50, 100, 0}, {100, 0, 0}};
+  const std::vector<double> clamped = {0, 0, 0, 1, 1, 1};
+  struct Case {
+    const char* name;
+    std::int32_t degree;
+    std::vector<double> knots, weights;
+    double middleY;  // where the curve crosses x = 50
+  };
+  const Case cases[] = {
+      {"clamped", 2, clamped, {}, 50},
+      // A knot vector of the wrong length is replaced by the clamped one.
+      {"bad knots", 2, {0, 1}, {}, 50},
+      {"descending knots", 2, {0, 0, 1, 0, 1, 1}, {}, 50},
+      // Weight 2 on the top point pulls the curve up: 2 * 100 * 0.5 / 1.5.
+      {"rational", 2, clamped, {1, 2, 1}, 200.0 / 3},
+      // Degree 1 is the control polygon itself.
+      {"linear", 1, {0, 0, 1, 2, 2}, {}, 100},
+  };
+  for (const Case& c : cases) {
+    const std::vector<mv::dxf::Vec3> pts = SplinePoints(c.degree, c.knots, arch, c.weights);
+    ASSERT_GE(pts.size(), 3u) << c.name;
+    EXPECT_TRUE(NearPoint(pts.front(), 0, 0)) << c.name;
+    EXPECT_TRUE(NearPoint(pts.back(), 100, 0)) << c.name;
+    bool crossed = false;
+    for (const mv::dxf::Vec3& p : pts) crossed |= NearPoint(p, 50, c.middleY, 1e-6);
+    EXPECT_TRUE(crossed) << c.name;
+  }
+  // Degrees outside the bound, and a single point, make no curve.
+  EXPECT_TRUE(SplinePoints(0, clamped, arch, {}).empty());
+  EXPECT_TRUE(SplinePoints(mv::dxf::kMaxSplineDegree + 1, {}, arch, {}).empty());
+  EXPECT_TRUE(SplinePoints(2, {}, {{1, 1, 0}}, {}).empty());
+  // A curve of very many spans is sampled more coarsely, to its end.
+  std::vector<mv::dxf::Vec3> many;
+  for (int i = 0; i < 20000; ++i) many.push_back({static_cast<double>(i), static_cast<double>(i % 2), 0});
+  const std::vector<mv::dxf::Vec3> coarse = SplinePoints(3, {}, many, {});
+  EXPECT_LE(coarse.size(), 65537u);
+  EXPECT_GT(coarse.size(), 20000u);
+  EXPECT_TRUE(NearPoint(coarse.back(), 19999, 1));
+
+  // A SPLINE entity is drawn as one open curve through its end points; one
+  // with fit points only runs through them.
+  const Drawn drawn = ImportAndRead(Drawing({{0, "SPLINE"}, {70, "8"}, {71, "3"}, {72, "8"}, {73, "4"},
+                                             {40, "0"}, {40, "0"}, {40, "0"}, {40, "0"},
+                                             {40, "1"}, {40, "1"}, {40, "1"}, {40, "1"},
+                                             {10, "0"}, {20, "0"}, {10, "30"}, {20, "60"},
+                                             {10, "70"}, {20, "60"}, {10, "100"}, {20, "0"},
+                                             {0, "SPLINE"}, {71, "3"}, {74, "3"},
+                                             {11, "0"}, {21, "100"}, {11, "50"}, {21, "120"}, {11, "100"}, {21, "100"}}));
+  ASSERT_EQ(drawn.figures.size(), 2u);
+  EXPECT_GT(drawn.figures[0].size(), 10u);
+  EXPECT_FALSE(drawn.filled[0]);
+  EXPECT_EQ(drawn.figures[1].size(), 3u);
+}
+
+// Hatch boundaries are read field by field: line, arc, elliptic-arc and
+// spline edges, clockwise edges in their own sense, polyline bulges.
+TEST(DxfImport, HatchBoundaryEdges) {
+  const Groups hatch = {{0, "HATCH"}, {10, "0"}, {20, "0"}, {30, "0"}, {2, "SOLID"}, {70, "1"}, {91, "3"},
+                        // A line, a half circle bulging right, a line back and a
+                        // quadratic spline bulging left.
+                        {92, "1"}, {93, "4"},
+                        {72, "1"}, {10, "0"}, {20, "0"}, {11, "100"}, {21, "0"},
+                        {72, "2"}, {10, "100"}, {20, "50"}, {40, "50"}, {50, "270"}, {51, "90"}, {73, "1"},
+                        {72, "1"}, {10, "100"}, {20, "100"}, {11, "0"}, {21, "100"},
+                        {72, "4"}, {94, "2"}, {73, "0"}, {74, "0"}, {95, "6"}, {96, "3"},
+                        {40, "0"}, {40, "0"}, {40, "0"}, {40, "1"}, {40, "1"}, {40, "1"},
+                        {10, "0"}, {20, "100"}, {10, "-50"}, {20, "50"}, {10, "0"}, {20, "0"},
+                        {97, "0"}, {97, "0"},
+                        // A clockwise quarter from the top (90) to the right (0),
+                        // stored as the complements of its end and start angles.
+                        {92, "1"}, {93, "1"},
+                        {72, "2"}, {10, "0"}, {20, "0"}, {40, "10"}, {50, "270"}, {51, "360"}, {73, "0"},
+                        {97, "0"},
+                        // A polyline path whose first side bulges into a half circle.
+                        {92, "2"}, {72, "1"}, {73, "1"}, {93, "3"},
+                        {10, "0"}, {20, "0"}, {42, "1"}, {10, "10"}, {20, "0"}, {10, "10"}, {20, "10"},
+                        {97, "0"}, {75, "1"}, {76, "1"}, {98, "0"}};
+  // The boundaries of a record as the reader delivers it.
+  auto boundaries = [](const Groups& groups) {
+    std::vector<DxfGroupValue> values;
+    for (const auto& [code, value] : groups) {
+      if (code == 0) continue;
+      DxfGroupValue v{};
+      v.code = code;
+      const bool integer = (code >= 60 && code <= 99);
+      v.kind = code == 2 ? kDxfText : integer ? kDxfInt : kDxfDouble;
+      v.i = integer ? std::stoi(value) : 0;
+      v.d = v.kind == kDxfDouble ? std::stod(value) : 0;
+      v.text = "";
+      values.push_back(v);
+    }
+    const GroupCodeRecord record{"HATCH", values.data(), static_cast<std::uint32_t>(values.size())};
+    return mv::dxf::HatchBoundaries(record);
+  };
+  const std::vector<mv::dxf::HatchPath> paths = boundaries(hatch);
+  ASSERT_EQ(paths.size(), 3u);
+
+  const std::vector<mv::dxf::Vec3>& outline = paths[0].points;
+  EXPECT_FALSE(paths[0].polyline);
+  double left = 0, right = 0;
+  for (const mv::dxf::Vec3& p : outline) left = std::min(left, p.x), right = std::max(right, p.x);
+  EXPECT_NEAR(right, 150, 0.5);  // the arc
+  EXPECT_NEAR(left, -25, 0.5);   // the spline's middle
+  EXPECT_TRUE(NearPoint(outline.front(), 0, 0));
+
+  const std::vector<mv::dxf::Vec3>& quarter = paths[1].points;
+  ASSERT_GE(quarter.size(), 3u);
+  EXPECT_TRUE(NearPoint(quarter.front(), 0, 10, 1e-6));
+  EXPECT_TRUE(NearPoint(quarter.back(), 10, 0, 1e-6));
+  for (const mv::dxf::Vec3& p : quarter) EXPECT_GT(p.x + p.y, 9.9);  // on the quarter, not round the other side
+
+  EXPECT_TRUE(paths[2].polyline);
+  double lowest = 0;
+  for (const mv::dxf::Vec3& p : paths[2].points) lowest = std::min(lowest, p.y);
+  EXPECT_NEAR(lowest, -5, 0.1);
+
+  // An elliptic edge's angles are the true angles of its ends: this one
+  // (axes 20 and 10) ends on the 45 degree ray, at (8.944, 8.944).
+  const std::vector<mv::dxf::HatchPath> ellipse =
+      boundaries({{91, "1"}, {92, "1"}, {93, "1"}, {72, "3"}, {10, "0"}, {20, "0"}, {11, "20"}, {21, "0"},
+                  {40, "0.5"}, {50, "0"}, {51, "45"}, {73, "1"}, {97, "0"}});
+  ASSERT_EQ(ellipse.size(), 1u);
+  ASSERT_FALSE(ellipse[0].points.empty());
+  EXPECT_TRUE(NearPoint(ellipse[0].points.front(), 20, 0, 1e-6));
+  EXPECT_TRUE(NearPoint(ellipse[0].points.back(), 8.944, 8.944, 1e-3));
+
+  // The whole hatch draws: the edge paths as one filled outline, the polyline
+  // path as another.
+  const Drawn drawn = ImportAndRead(Drawing(hatch));
+  ASSERT_EQ(drawn.figures.size(), 2u);
+  EXPECT_TRUE(drawn.filled[0]);
+}
+
+// An entity drawn "by block" takes the colour of the insert that places it;
+// a black one stays black.
+TEST(DxfImport, ByBlockIsNotBlack) {
+  const Groups blocks = {{0, "BLOCK"}, {2, "b"},
+                         {0, "LINE"}, {62, "7"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "0"},
+                         {0, "LINE"}, {62, "0"}, {10, "0"}, {20, "5"}, {11, "10"}, {21, "5"},
+                         {0, "SOLID"}, {62, "0"}, {10, "0"}, {20, "10"}, {11, "10"}, {21, "10"}, {12, "0"}, {22, "20"},
+                         {13, "10"}, {23, "20"},
+                         {0, "ENDBLK"}};
+  CMVDocument doc;
+  ASSERT_EQ(Import(Drawing({{0, "INSERT"}, {2, "b"}, {62, "1"}, {0, "LINE"}, {62, "0"}, {10, "0"}, {20, "-5"},
+                            {11, "10"}, {21, "-5"}},
+                           {}, blocks),
+                   doc),
+            "");
+  const CMVVectorFormat& vf = *Picture(doc);
+  std::vector<std::uint32_t> pens, brushes;
+  for (std::size_t i = 0; i < vf.RecordCount(); ++i) {
+    if (vf.Record(i).GetType() == kVFPen) pens.push_back(static_cast<const VF_PEN&>(vf.Record(i)).m_color.GetCode());
+    if (vf.Record(i).GetType() == kVFBrush)
+      brushes.push_back(static_cast<const VF_BRUSH&>(vf.Record(i)).m_backColor.GetCode());
+  }
+  const std::uint32_t black = kColorRgb | 0x000000, red = kColorRgb | 0x0000FF;
+  ASSERT_EQ(pens.size(), 4u);
+  EXPECT_EQ(pens[0], black);  // colour 7 in the block
+  EXPECT_EQ(pens[1], red);    // by block
+  EXPECT_EQ(brushes[2], red); // the solid by block
+  EXPECT_EQ(pens[3], black);  // by block outside any block
+}
