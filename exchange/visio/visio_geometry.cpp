@@ -141,6 +141,18 @@ class CVisioRowOutput {
     for (std::size_t j = 0; 3 + 3 * j < bezier.size(); ++j) {
       const auto& control = bezier[2 + 3 * j];
       const auto& end = bezier[3 + 3 * j];
+      // A knot leaves along the mirror of the handle it came in on. Knots
+      // spaced unevenly make the two handles differ in length; such a knot
+      // starts the spline anew with its own outgoing handle.
+      if (j > 0) {
+        const auto& joint = bezier[3 * j];
+        const auto& in = bezier[3 * j - 1];
+        const auto& out = bezier[1 + 3 * j];
+        const double mirroredX = 2 * joint[0] - in[0], mirroredY = 2 * joint[1] - in[1];
+        const double scale = 1 + std::fabs(joint[0]) + std::fabs(joint[1]);
+        if (std::hypot(out[0] - mirroredX, out[1] - mirroredY) > 1e-9 * scale)
+          mv::AppendSplineStartValues(m_shape, X(joint[0]), Y(joint[1]), X(out[0]), Y(out[1]));
+      }
       mv::AppendSplineValues(m_shape, X(end[0]), Y(end[1]), X(control[0]), Y(control[1]));
     }
   }
