@@ -79,6 +79,9 @@ class CVisioSegment {
   // Stores the texts of the cells this kind reads whose elements the
   // archive holds; cells not named keep what they held.
   void Read(const CVisioXmlSerializer& reader);
+  // Whether the file's formula of the X (Y) cell makes it a fixed share of
+  // the shape's width (height), so that the cell follows resizing.
+  bool FollowsSize(Cell cell) const { return (m_followsSize >> cell & 1) != 0; }
   // Appends the row's segments to the program geometry.
   virtual void Convert(CVisioRowOutput& out) const = 0;
 
@@ -101,6 +104,7 @@ class CVisioSegment {
  private:
   bool m_deleted = false;
   std::array<std::optional<std::u16string>, kCellCount> m_cells;
+  std::uint8_t m_followsSize = 0;  // bit per cell
 };
 
 // A new row of `kind`; null for a number outside the kinds.

@@ -1041,6 +1041,7 @@ void CVisioXmlSerializer::EndXForm1D() {
       cell->SetValid();
     }
   }
+
 }
 
 void CVisioXmlSerializer::EndTextXForm() {
