@@ -1,6 +1,7 @@
 #include "exchange/visio/visio_geometry.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "core/mv_property.h"
@@ -142,7 +143,7 @@ class CVisioRowOutput {
       m_shape.SetDefaultFormula(segment->GetYCell(), mv::prop::kGeometryY, true, nullptr);
   }
 
-  // A Visio row's values are its own: the rows get no formulas.
+  // The rows' values are set alone; FollowSize adds the formulas that stay.
   void SetStart(double x, double y) { m_shape.SetSectionStart(m_shape.GetSectionCount() - 1, x, y); }
   void LineTo(double x, double y) { mv::AppendLineValues(m_shape, x, y); }
   void ArcTo(double x, double y, double a, double b) { mv::AppendArcValues(m_shape, x, y, a, b); }

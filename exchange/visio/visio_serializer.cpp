@@ -1041,7 +1041,6 @@ void CVisioXmlSerializer::EndXForm1D() {
       cell->SetValid();
     }
   }
-
 }
 
 void CVisioXmlSerializer::EndTextXForm() {
