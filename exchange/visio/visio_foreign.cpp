@@ -10,6 +10,7 @@
 
 #include "core/object_stream.h"
 #include "core/util/mime_code.h"
+#include "exchange/visio/visio_geometry.h"
 #include "exchange/visio/visio_parse.h"
 #include "exchange/visio/visio_serializer.h"
 #include "fileformat/xml/new_xml_arch.h"

@@ -1,6 +1,7 @@
 #include "exchange/visio/visio_geometry.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "core/mv_property.h"
@@ -17,6 +18,32 @@
 namespace {
 
 constexpr const char* kCellNames[CVisioSegment::kCellCount] = {"X", "Y", "A", "B", "C", "D", "E"};
+
+// Whether a Visio formula is `size`, `size*k` or `k*size` (GUARD around it
+// or not): a fixed share of the shape's width or height.
+bool IsShareOfSize(std::u16string_view formula, std::u16string_view size) {
+  std::string text;
+  for (const char16_t c : formula) {
+    if (c == u' ') continue;
+    if (c >= 0x80) return false;
+    text.push_back(static_cast<char>(c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c));
+  }
+  if (text.size() > 7 && text.compare(0, 6, "GUARD(") == 0 && text.back() == ')') text = text.substr(6, text.size() - 7);
+  std::string name;
+  for (const char16_t c : size) name.push_back(static_cast<char>(c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c));
+  const auto isNumber = [](const std::string& s) {
+    if (s.empty() || s.size() > 40) return false;
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && std::isfinite(v);
+  };
+  if (text == name) return true;
+  if (text.size() > name.size() + 1 && text.compare(0, name.size() + 1, name + "*") == 0)
+    return isNumber(text.substr(name.size() + 1));
+  if (text.size() > name.size() + 1 && text.compare(text.size() - name.size() - 1, std::string::npos, "*" + name) == 0)
+    return isNumber(text.substr(0, text.size() - name.size() - 1));
+  return false;
+}
 
 // Cells in Visio units: x to the right, y up from the shape's bottom.
 struct VisioPoint {
@@ -101,7 +128,22 @@ class CVisioRowOutput {
     return &added;
   }
 
-  // A Visio row's values are its own: the rows get no formulas.
+  // The last segment's end cells whose file formulas are shares of a 2-D
+  // shape's size take the program's own formulas of that kind, so that the
+  // geometry follows a resize as in the file; every other cell keeps its
+  // value alone.
+  void FollowSize(const CVisioSegment& row) {
+    CMVSegment* segment = PreviousSegment();
+    // A 1-D shape's width is set from its ends and may be negative; its
+    // rows keep their values.
+    if (!segment || m_shape.IsOneDimensional()) return;
+    if (row.FollowsSize(CVisioSegment::kX) && row.Has(CVisioSegment::kX))
+      m_shape.SetDefaultFormula(segment->GetXCell(), mv::prop::kGeometryX, true, nullptr);
+    if (row.FollowsSize(CVisioSegment::kY) && row.Has(CVisioSegment::kY))
+      m_shape.SetDefaultFormula(segment->GetYCell(), mv::prop::kGeometryY, true, nullptr);
+  }
+
+  // The rows' values are set alone; FollowSize adds the formulas that stay.
   void SetStart(double x, double y) { m_shape.SetSectionStart(m_shape.GetSectionCount() - 1, x, y); }
   void LineTo(double x, double y) { mv::AppendLineValues(m_shape, x, y); }
   void ArcTo(double x, double y, double a, double b) { mv::AppendArcValues(m_shape, x, y, a, b); }
@@ -141,6 +183,18 @@ class CVisioRowOutput {
     for (std::size_t j = 0; 3 + 3 * j < bezier.size(); ++j) {
       const auto& control = bezier[2 + 3 * j];
       const auto& end = bezier[3 + 3 * j];
+      // A knot leaves along the mirror of the handle it came in on. Knots
+      // spaced unevenly make the two handles differ in length; such a knot
+      // starts the spline anew with its own outgoing handle.
+      if (j > 0) {
+        const auto& joint = bezier[3 * j];
+        const auto& in = bezier[3 * j - 1];
+        const auto& out = bezier[1 + 3 * j];
+        const double mirroredX = 2 * joint[0] - in[0], mirroredY = 2 * joint[1] - in[1];
+        const double scale = 1 + std::fabs(joint[0]) + std::fabs(joint[1]);
+        if (std::hypot(out[0] - mirroredX, out[1] - mirroredY) > 1e-9 * scale)
+          mv::AppendSplineStartValues(m_shape, X(joint[0]), Y(joint[1]), X(out[0]), Y(out[1]));
+      }
       mv::AppendSplineValues(m_shape, X(end[0]), Y(end[1]), X(control[0]), Y(control[1]));
     }
   }
@@ -159,11 +213,16 @@ void CVisioMoveTo::Convert(CVisioRowOutput& out) const {
   // Cells left out keep the start's own coordinates.
   CMVSegment* start = out.PreviousSegment();
   const MVDPoint at = start ? start->GetEndPoint() : MVDPoint{0, 0};
-  if (Has(kX) || Has(kY))
+  if (Has(kX) || Has(kY)) {
     out.SetStart(Has(kX) ? out.EndX(*this) : at.x, Has(kY) ? out.EndY(*this) : at.y);
+    out.FollowSize(*this);
+  }
 }
 
-void CVisioLineTo::Convert(CVisioRowOutput& out) const { out.LineTo(out.EndX(*this), out.EndY(*this)); }
+void CVisioLineTo::Convert(CVisioRowOutput& out) const {
+  out.LineTo(out.EndX(*this), out.EndY(*this));
+  out.FollowSize(*this);
+}
 
 void CVisioArcTo::Convert(CVisioRowOutput& out) const {
   // An arc continues the previous segment; without one there is no chord.
@@ -316,6 +375,7 @@ bool CVisioSegment::IsViewableAs(VisioRowKind kind) {
 
 void CVisioSegment::CopyFrom(const CVisioSegment& other) {
   m_deleted = other.m_deleted;
+  m_followsSize = other.m_followsSize;
   const bool texts = const_cast<CVisioSegment&>(other).IsViewableAs(Kind());
   for (std::size_t i = 0; i < m_cells.size(); ++i) {
     if (!other.m_cells[i]) continue;
@@ -348,6 +408,15 @@ void CVisioSegment::Read(const CVisioXmlSerializer& reader) {
     CTagItem* item = reader.StaticItem(kCellNames[i]);
     if (const CNewParamCell* cell = item ? item->GetCell() : nullptr) {
       m_cells[static_cast<std::size_t>(i)] = cell->GetText();
+      // An inherited cell keeps what the master's row said.
+      const std::u16string* formula = cell->FindAttribute("F");
+      if ((i == kX || i == kY) && !(formula && *formula == u"Inh")) {
+        const std::uint8_t bit = static_cast<std::uint8_t>(1u << i);
+        if (formula && IsShareOfSize(*formula, i == kX ? u"Width" : u"Height"))
+          m_followsSize = static_cast<std::uint8_t>(m_followsSize | bit);
+        else
+          m_followsSize = static_cast<std::uint8_t>(m_followsSize & ~bit);
+      }
       // A cell read belongs to this row; the next row must not see it.
       item->DropCell();
     }

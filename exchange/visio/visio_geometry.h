@@ -79,6 +79,9 @@ class CVisioSegment {
   // Stores the texts of the cells this kind reads whose elements the
   // archive holds; cells not named keep what they held.
   void Read(const CVisioXmlSerializer& reader);
+  // Whether the file's formula of the X (Y) cell makes it a fixed share of
+  // the shape's width (height), so that the cell follows resizing.
+  bool FollowsSize(Cell cell) const { return (m_followsSize >> cell & 1) != 0; }
   // Appends the row's segments to the program geometry.
   virtual void Convert(CVisioRowOutput& out) const = 0;
 
@@ -101,6 +104,7 @@ class CVisioSegment {
  private:
   bool m_deleted = false;
   std::array<std::optional<std::u16string>, kCellCount> m_cells;
+  std::uint8_t m_followsSize = 0;  // bit per cell
 };
 
 // A new row of `kind`; null for a number outside the kinds.
@@ -213,6 +217,12 @@ class CVisioShape {
     int start;
     int end;
   };
+  // A field's text from its value; `formatted` is false when its format
+  // picture is not one the reader knows, and the text is the bare value.
+  struct FieldText {
+    std::u16string text;
+    bool formatted = true;
+  };
 
   // A copy for an instance of the master shape this holder collected: the
   // instance's rows then change single rows of the master's sections.
@@ -228,7 +238,7 @@ class CVisioShape {
   // pieces; empty otherwise.
   std::vector<std::pair<double, double>> StraightPath() const;
 
-  std::vector<std::u16string>& FieldTexts() { return m_fieldTexts; }
+  std::vector<FieldText>& FieldTexts() { return m_fieldTexts; }
   std::vector<FieldPosition>& FieldPositions() { return m_fieldPositions; }
   // Visio connection-point IDs parallel to the shape's rows (-1: by IX).
   std::vector<int>& ConnectionIds() { return m_connectionIds; }
@@ -238,7 +248,7 @@ class CVisioShape {
  private:
   std::vector<std::unique_ptr<CVisioGeometry>> m_sections;
   CVisioGeometry* m_current = nullptr;  // into m_sections
-  std::vector<std::u16string> m_fieldTexts;
+  std::vector<FieldText> m_fieldTexts;
   std::vector<FieldPosition> m_fieldPositions;
   std::vector<int> m_connectionIds;
   int m_innerShape = -1;  // member index of a group's inner shape

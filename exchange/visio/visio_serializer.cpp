@@ -8,6 +8,7 @@
 #include "core/mv_property.h"
 #include "core/si_owner.h"
 #include "core/util/units.h"
+#include "exchange/visio/visio_field_format.h"
 #include "exchange/visio/visio_geometry.h"
 #include "exchange/visio/visio_parse.h"
 #include "exchange/visio/visio_style_table.h"
@@ -1346,8 +1347,18 @@ void CVisioXmlSerializer::EndField() {
   if (!holder) return;
   const int index = ParseIntText(Attribute("Field", "IX"), -1);
   const std::u16string* value = CellText("Value");
-  std::u16string text = value ? *value : std::u16string();
-  m_fieldChars += text.size();
+  const std::u16string* unit = Attribute("Value", "Unit");
+  const std::u16string* format = CellText("Format");
+  CVisioShape::FieldText text;
+  text.text = value ? *value : std::u16string();
+  // The field shows its value through its format picture.
+  if (std::optional<std::u16string> shown = mv::visio::FormatFieldValue(
+          {text.text, unit ? std::u16string_view(*unit) : std::u16string_view(),
+           format ? std::u16string_view(*format) : std::u16string_view(), ParseIntText(CellText("Type"), 0)}))
+    text.text = std::move(*shown);
+  else
+    text.formatted = false;
+  m_fieldChars += text.text.size();
   auto& texts = holder->FieldTexts();
   if (index >= 0 && index < static_cast<int>(texts.size()))
     texts[static_cast<std::size_t>(index)] = std::move(text);
@@ -1405,8 +1416,14 @@ void CVisioXmlSerializer::EndText(const char* element) {
     std::u16string fieldText = cell ? cell->GetText() : std::u16string();
     const int index = ParseIntText(Attribute("fld", "IX"), -1);
     CVisioShape* holder = CurrentHolder();
-    if (holder && index >= 0 && index < static_cast<int>(holder->FieldTexts().size())) {
-      const std::u16string& value = holder->FieldTexts()[static_cast<std::size_t>(index)];
+    const CVisioShape::FieldText* field =
+        holder && index >= 0 && index < static_cast<int>(holder->FieldTexts().size())
+            ? &holder->FieldTexts()[static_cast<std::size_t>(index)]
+            : nullptr;
+    // A value the reader cannot format shows as the file shows it.
+    if (field && !field->formatted && !fieldText.empty()) field = nullptr;
+    if (field) {
+      const std::u16string& value = field->text;
       if (m_fieldCopies + value.size() > kFieldCopyFactor * m_fieldChars + kFieldCopySlack) {
         // Many references to one long value would multiply the file's size.
         if (!m_fieldsWarned && m_archive)

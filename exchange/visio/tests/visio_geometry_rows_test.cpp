@@ -138,3 +138,46 @@ TEST_F(VisioRowsImport, InstanceRowsKeepTheMastersClassesAndCells) {
 }
 
 }  // namespace
+
+namespace {
+
+class VisioGeometryFollowsSizeTest : public VisioDrawingTest {};
+
+TEST_F(VisioGeometryFollowsSizeTest, RowsGivenAsSharesOfTheSizeFollowAResize) {
+  // A 2 x 1 in shape: the first corner is fixed, the others are shares of
+  // the size, inherited from the master or the shape's own; one is a
+  // constant with no formula to follow.
+  const std::string xml =
+      "<VisioDocument><Masters><Master ID='0' NameU='Box'><Shapes><Shape ID='1' Type='Shape'><XForm><PinX>1</PinX>"
+      "<PinY>0.5</PinY><Width>2</Width><Height>1</Height></XForm><Geom IX='0'><MoveTo IX='1'><X F='Width*0'>0</X>"
+      "<Y F='Height*0'>0</Y></MoveTo><LineTo IX='2'><X F='Width*1'>2</X><Y F='Height*0'>0</Y></LineTo>"
+      "<LineTo IX='3'><X F='GUARD(Width)'>2</X><Y F='height * 0.5'>0.5</Y></LineTo><LineTo IX='4'><X F='0.25*Width'>"
+      "0.5</X><Y>1</Y></LineTo><LineTo IX='5'><X F='Geometry1.X1'>0</X><Y F='Geometry1.Y1'>0</Y></LineTo>"
+      "</Geom></Shape></Shapes></Master></Masters><Pages><Page ID='0'><Shapes><Shape ID='1' Type='Shape' Master='0'>"
+      "<XForm><PinX>3</PinX><PinY>3</PinY><Width>2</Width><Height>1</Height></XForm><Geom IX='0'>"
+      "<LineTo IX='2'><X F='Inh'>2</X></LineTo><LineTo IX='4'><X F='Width*0.25'>0.5</X></LineTo></Geom></Shape>"
+      "</Shapes></Page></Pages></VisioDocument>";
+  CMVDocument doc;
+  Read(xml, doc);
+  ASSERT_GT(doc.GetPageAt(0)->GetPaintCount(), 0);
+  auto* shape = dynamic_cast<CMVShape*>(doc.GetPageAt(0)->GetPaintAt(0));
+  ASSERT_NE(shape, nullptr);
+  ASSERT_EQ(shape->GetSectionCount(), 1);
+  ASSERT_TRUE(shape->SetWidth(nullptr, 1016));  // 4 in
+  ASSERT_TRUE(shape->SetHeight(nullptr, 508));  // 2 in
+  doc.RecalculateAll();
+  const CMVGeometrySection* section = shape->GetSection(0);
+  ASSERT_EQ(section->GetSegmentCount(), 5);
+  // In tenths of a millimetre, y down from the top of the now 4 x 2 in
+  // shape. The constants stay where they were read: the fourth row's Y at
+  // the old top (0), the last row at the old bottom (254).
+  const double want[5][2] = {{0, 508}, {1016, 508}, {1016, 254}, {254, 0}, {0, 254}};
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    CMVSegment* row = section->GetSegment(i);
+    EXPECT_NEAR(row->GetXCell()->GetDouble(), want[i][0], 1e-6);
+    EXPECT_NEAR(row->GetYCell()->GetDouble(), want[i][1], 1e-6);
+  }
+}
+
+}  // namespace

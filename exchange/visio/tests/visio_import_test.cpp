@@ -569,10 +569,10 @@ TEST_F(VisioImportTest, TextAfterALeadingFieldFollowsTheField) {
     const char16_t* expected;
   };
   const Case kCases[] = {
-      {"<fld IX='0'>5/1/2015</fld>\n", u"42125"},
-      {"<cp IX='0'/><fld IX='0'>5/1/2015</fld>\n", u"42125"},
-      {"<fld IX='0'>x</fld> b<fld IX='1'>own</fld>c", u"42125 bownc"},
-      {"a<fld IX='0'>x</fld>b", u"a42125b"},
+      {"<fld IX='0'>5/1/2015</fld>\n", u"5/1/2015"},
+      {"<cp IX='0'/><fld IX='0'>5/1/2015</fld>\n", u"5/1/2015"},
+      {"<fld IX='0'>x</fld> b<fld IX='1'>own</fld>c", u"5/1/2015 bownc"},
+      {"a<fld IX='0'>x</fld>b", u"a5/1/2015b"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);

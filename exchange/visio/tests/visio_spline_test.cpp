@@ -226,12 +226,55 @@ TEST_F(VisioSplineRows, ALongSplineGivesOnePiecePerKnotAndEndsOnItsLastPoint) {
   }
   const CMVGeometrySection* section = Read(rows);
   ASSERT_NE(section, nullptr);
-  ASSERT_EQ(section->GetSegmentCount(), kKnotRows + 1);
+  // The last span is twice as long as the others: its knot starts the
+  // spline anew (one more row).
+  ASSERT_EQ(section->GetSegmentCount(), kKnotRows + 2);
   EXPECT_EQ(section->GetSegment(1)->GetRowKind(), mv::IGeometryRow::kSplineStart);
-  CMVSegment* last = section->GetSegment(kKnotRows);
+  CMVSegment* last = section->GetSegment(section->GetSegmentCount() - 1);
   EXPECT_EQ(last->GetRowKind(), mv::IGeometryRow::kSpline);
   EXPECT_NEAR(last->GetXCell()->GetDouble() / 254, 0.0001 * (kKnotRows + 1), 1e-9);
   EXPECT_NEAR(4 - last->GetYCell()->GetDouble() / 254, 2, 1e-9);
+}
+
+TEST_F(VisioSplineRows, UnevenKnotsKeepTheCurve) {
+  // Knots 0 0 0 0 1 3 3 3 3: the second piece spans twice the parameter of
+  // the first, so the handles at their joint differ in length.
+  const std::vector<Point> points = {{0, 0}, {1, 2}, {2, 3}, {3, 0}, {4, 1}};
+  const std::vector<double> knots = {0, 0, 0, 0, 1, 3, 3, 3, 3};
+  const CMVGeometrySection* section =
+      Read("<SplineStart IX='2'><X>1</X><Y>2</Y><A>0</A><B>0</B><C>3</C><D>3</D></SplineStart>"
+           "<SplineKnot IX='3'><X>2</X><Y>3</Y><A>0</A></SplineKnot><SplineKnot IX='4'><X>3</X><Y>0</Y><A>0</A>"
+           "</SplineKnot><SplineKnot IX='5'><X>4</X><Y>1</Y><A>1</A></SplineKnot>");
+  ASSERT_NE(section, nullptr);
+  // The pieces as drawn: a knot leaves along the mirror of its incoming
+  // handle, a spline start along its own handle.
+  const auto inches = [](CMVSegment* row, bool handle) {
+    return handle ? Point{row->GetACell()->GetDouble() / 254, 4 - row->GetBCell()->GetDouble() / 254}
+                  : Point{row->GetXCell()->GetDouble() / 254, 4 - row->GetYCell()->GetDouble() / 254};
+  };
+  std::vector<std::array<Point, 4>> pieces;
+  for (int i = 1; i < section->GetSegmentCount(); ++i) {
+    CMVSegment* row = section->GetSegment(i);
+    if (row->GetRowKind() != mv::IGeometryRow::kSpline) continue;
+    CMVSegment* previous = section->GetSegment(i - 1);
+    const Point from = inches(previous, false);
+    Point leave = inches(previous, true);
+    if (previous->GetRowKind() == mv::IGeometryRow::kSpline) leave = {2 * from[0] - leave[0], 2 * from[1] - leave[1]};
+    pieces.push_back({from, leave, inches(row, true), inches(row, false)});
+  }
+  ASSERT_EQ(pieces.size(), 2u);
+  const double spans[2][2] = {{0, 1}, {1, 3}};
+  for (std::size_t k = 0; k < 2; ++k) {
+    for (const double s : {0.25, 0.5, 0.75}) {
+      SCOPED_TRACE(std::to_string(k) + " at " + std::to_string(s));
+      const Point want = Reference(points, std::vector<double>(points.size(), 1.0), knots, 3,
+                                   spans[k][0] + s * (spans[k][1] - spans[k][0]));
+      const auto& c = pieces[k];
+      const Point got = Bezier(c[0], c[1], c[2], c[3], s);
+      EXPECT_NEAR(got[0], want[0], 1e-6);
+      EXPECT_NEAR(got[1], want[1], 1e-6);
+    }
+  }
 }
 
 }  // namespace
