@@ -153,12 +153,17 @@ no_open_dialog() { ! open_dialog; }
 # is written, a drawing closed). Escape closes the dialog again.
 in_step() {
   xdotool key --delay 50 "$@" ctrl+o
-  wait_for open_dialog || fail "keys $*: the program did not come to the Open dialog"
+  wait_for open_dialog || step_failed "$*" "did not come to the Open dialog"
   xdotool key Escape
-  wait_for no_open_dialog || fail "keys $*: the Open dialog did not close"
+  wait_for no_open_dialog || step_failed "$*" "did not close the Open dialog"
+}
+step_failed() {
+  kill -0 "$program_pid" 2>/dev/null || fail "the program ended at the keys $1"
+  fail "keys $1: the program $2"
 }
 changed() { [ "$(stat -c %y "$1" 2>/dev/null)" != "$2" ]; }
 
+echo "--- keys" >>"$work/dialogs.log"
 xdotool mousemove 640 450
 # A start picture still standing swallows the first key press: a lone
 # Shift, which does nothing else.
