@@ -4,8 +4,10 @@
 # it to every format the program writes and saves it in both native
 # formats; then, with real key presses, each drawing has all its shapes
 # rotated (Ctrl+A, Ctrl+R), is saved, has the rotation undone (Ctrl+Z), is
-# saved again and is closed (Ctrl+F4); Alt+F4 ends the program. Any dialog
-# on the way (the HTML export's, a warning) is answered with Return. The
+# saved again and is closed (Ctrl+F4); Alt+F4 ends the program. Each step
+# waits for the program to have handled its keys rather than for a fixed
+# time, so that a busy machine only slows the run down. Any dialog on the
+# way (the HTML export's, a warning) is answered with Return. The
 # program must end by itself with exit code 0: under the sanitizers a memory
 # fault or a leak at exit fails it.
 # With APP_TESTS the saved files are checked: the edit changed the drawing
@@ -108,24 +110,24 @@ title() {
 }
 # Answers each window the program opens over its main window (a dialog or
 # a message, which names the main window as its owner) with Return, and
-# notes its title.
+# notes its title. The Open dialog is the key phase's own (see in_step).
 watch_dialogs() {
   while kill -0 "$program_pid" 2>/dev/null; do
     for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
       xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | grep -q 'window id' || continue
       name=$(xdotool getwindowname "$id" 2>/dev/null) || continue
-      case "$name" in 'Mavelin Prime 8'*) continue ;; esac
+      case "$name" in 'Mavelin Prime 8'* | Open) continue ;; esac
       echo "dialog: $name" >>"$work/dialogs.log"
       xdotool windowfocus "$id" 2>/dev/null || true
       xdotool key Return 2>/dev/null || true
     done
-    sleep 1
+    sleep 0.5
   done
 }
 watch_dialogs &
 watcher_pid=$!
 
-for _ in $(seq 1800); do
+for _ in $(seq 2400); do
   grep -q '^script done' "$work/run.log" 2>/dev/null && break
   kill -0 "$program_pid" 2>/dev/null || fail "the program ended during its script"
   sleep 0.5
@@ -133,55 +135,72 @@ done
 grep -q '^script done' "$work/run.log" 2>/dev/null || fail "the script did not finish"
 script_end=$(date +%s)
 
-# Waits until `predicate` holds, up to WAIT_STEPS fifths of a second (60 s).
+# Waits until `predicate` holds, up to WAIT_STEPS fifths of a second (five
+# minutes: a save under the sanitizers on a busy machine can take long).
 wait_for() {
-  for _ in $(seq "${WAIT_STEPS:-300}"); do
+  for _ in $(seq "${WAIT_STEPS:-1500}"); do
     "$@" && return 0
     kill -0 "$program_pid" 2>/dev/null || return 1
     sleep 0.2
   done
   return 1
 }
+open_dialog() { xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1; }
+no_open_dialog() { ! open_dialog; }
+# Sends the keys and waits until the program has handled them all: the
+# program takes its input in order, so once the Open dialog that Ctrl+O
+# asks for after them shows, every key before it has done its work (a save
+# is written, a drawing closed). Escape closes the dialog again.
+in_step() {
+  xdotool key --delay 50 "$@" ctrl+o
+  wait_for open_dialog || step_failed "$*" "did not come to the Open dialog"
+  xdotool key Escape
+  wait_for no_open_dialog || step_failed "$*" "did not close the Open dialog"
+}
+step_failed() {
+  kill -0 "$program_pid" 2>/dev/null || fail "the program ended at the keys $1"
+  fail "keys $1: the program $2"
+}
 changed() { [ "$(stat -c %y "$1" 2>/dev/null)" != "$2" ]; }
-title_is_not() { [ "$(title)" != "$1" ]; }
 
+echo "--- keys" >>"$work/dialogs.log"
 xdotool mousemove 640 450
-for _ in $(seq $(( 3 * ${#names[@]} + 3 ))); do
+# A start picture still standing swallows the first key press: a lone
+# Shift, which does nothing else.
+in_step shift
+for _ in $(seq $(( ${#names[@]} + 3 ))); do
   now=$(title)
   [ "$now" = "Mavelin Prime 8" ] && break
   name=''
   for n in "${names[@]}"; do
     case "$now" in *" $n - "*|*"[$n - "*) name=$n ;; esac
   done
+  # Another window (the new drawing of the start) is only closed.
   if [ -n "$name" ]; then
     saved="$output/files/$name.mvd"
     stamp=$(stat -c %y "$saved")
-    xdotool key ctrl+a; sleep 0.3
-    xdotool key ctrl+r; sleep 0.3
-    xdotool key ctrl+s
+    in_step ctrl+a ctrl+r ctrl+s
     # A shown page with nothing to rotate leaves the drawing unchanged, and
     # an unchanged drawing is not saved again.
-    if WAIT_STEPS=100 wait_for changed "$saved" "$stamp"; then
-      sleep 0.3
+    if changed "$saved" "$stamp"; then
       cp "$saved" "$output/files/$name.edited.mvd"
       stamp=$(stat -c %y "$saved")
-      xdotool key ctrl+z; sleep 0.3
-      xdotool key ctrl+s
-      wait_for changed "$saved" "$stamp" || fail "$name: the undone drawing was not saved"
-      sleep 0.3
+      in_step ctrl+z ctrl+s
+      changed "$saved" "$stamp" || fail "$name: the undone drawing was not saved"
       echo "$name edited, undone, saved" >>"$work/keys.log"
     else
-      kill -0 "$program_pid" 2>/dev/null || fail "the program ended while $name was edited"
       echo "$name: nothing rotated on the shown page" >>"$work/keys.log"
     fi
+  else
+    echo "$now: closed" >>"$work/keys.log"
   fi
-  xdotool key ctrl+F4
-  wait_for title_is_not "$now" || fail "the drawing \"$now\" did not close"
+  in_step ctrl+F4
+  [ "$(title)" != "$now" ] || fail "the drawing \"$now\" did not close"
 done
 [ "$(title)" = "Mavelin Prime 8" ] || fail "drawings left open: $(title)"
 xdotool key alt+F4
 rc=''
-for _ in $(seq 600); do
+for _ in $(seq 1500); do
   if ! kill -0 "$program_pid" 2>/dev/null; then
     wait "$program_pid" && rc=0 || rc=$?
     break

@@ -8,6 +8,7 @@
 #include "core/undo_manager.h"
 #include "core/util/units.h"
 #include "model/document/mv_document.h"
+#include "model/document/page_visits.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ const T* OldValue(const CMVCommand& command) {
 std::vector<CMVPage*> CMVDocument::PageList() const {
   std::vector<CMVPage*> pages;
   for (const auto& page : m_pages) pages.push_back(page.get());
+  mv::CountPageVisits(pages.size());
   return pages;
 }
 

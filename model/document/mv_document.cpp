@@ -8,11 +8,20 @@
 #include "model/document/document_internal.h"
 #include "model/connectors/smart_connector.h"
 #include "model/document/geometry_commands.h"
+#include "model/document/page_visits.h"
 #include "model/geometry/shape_commands.h"
 #include "model/shapes/guide.h"
 #include "model/shapes/paint.h"
 #include "model/shapes/place_object.h"
 #include "model/text/text_commands.h"
+
+namespace {
+// Per thread: a document is used on one thread, and a count stays exact.
+thread_local std::uint64_t t_documentPageVisits = 0;
+}  // namespace
+
+std::uint64_t mv::PageVisitCount() { return t_documentPageVisits; }
+void mv::CountPageVisits(std::size_t pages) { t_documentPageVisits += pages; }
 
 CMVDocument::CMVDocument()
     : m_ownConnections(std::make_unique<CMVConnectionTable>(this)), m_connections(m_ownConnections.get()) {
@@ -102,9 +111,15 @@ CMVSIOwner* CMVDocument::FindServiceObjectById(std::int32_t id) {
 }
 
 CMVPage* CMVDocument::FindPageById(std::int32_t id) {
+  std::size_t looked = 0;
   for (const auto& page : m_pages) {
-    if (page->GetId() == id) return page.get();
+    ++looked;
+    if (page->GetId() == id) {
+      mv::CountPageVisits(looked);
+      return page.get();
+    }
   }
+  mv::CountPageVisits(looked);
   return nullptr;
 }
 
@@ -122,13 +137,18 @@ CMVPage& CMVDocument::AddPage(std::u16string_view name) {
 }
 
 CMVPage* CMVDocument::GetPageAt(int index) const {
+  mv::CountPageVisits(1);
   return index >= 0 && index < GetPageCount() ? m_pages[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
 int CMVDocument::GetPageIndex(const CMVPage* page) const {
   for (int i = 0; i < GetPageCount(); ++i) {
-    if (m_pages[static_cast<std::size_t>(i)].get() == page) return i;
+    if (m_pages[static_cast<std::size_t>(i)].get() == page) {
+      mv::CountPageVisits(static_cast<std::size_t>(i) + 1);
+      return i;
+    }
   }
+  mv::CountPageVisits(m_pages.size());
   return -1;
 }
 
@@ -155,6 +175,7 @@ void CMVDocument::ClearObjectMaps() {
 std::vector<CMVSIOwner*> CMVDocument::RootObjects() {
   std::vector<CMVSIOwner*> pages;
   for (const auto& page : m_pages) pages.push_back(page.get());
+  mv::CountPageVisits(pages.size());
   return pages;
 }
 
@@ -606,8 +627,12 @@ void CMVDocument::SetScaleTexts(std::u16string pageScale, std::u16string drawing
 
 std::int32_t CMVDocument::GetPageIndexOf(const CMVSIOwner* page) const {
   for (int i = 0; i < GetPageCount(); ++i) {
-    if (m_pages[static_cast<std::size_t>(i)].get() == page) return i;
+    if (m_pages[static_cast<std::size_t>(i)].get() == page) {
+      mv::CountPageVisits(static_cast<std::size_t>(i) + 1);
+      return i;
+    }
   }
+  mv::CountPageVisits(m_pages.size());
   return -1;
 }
 

@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "docwindows/frames.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
+#include "model/document/page_visits.h"
 #include "panels/dock_form_factory.h"
 #include "panels/dock_page_nav_dlg.h"
 #include "panels/list_row_paint.h"
@@ -249,10 +250,26 @@ TEST_F(PageNavigator, LooksAsBefore) {
   ExpectWindowLooksAsBefore(m_form->GetSafeHwnd(), "page_navigator_form.png");
 }
 
-// Every idle pass brings the rows in step; with the rows made, a pass over
-// eight times the pages takes about eight times as long, not sixty-four.
+// Messages the page list receives while the counter is set.
+int* g_pageListMessages = nullptr;
+WNDPROC g_pageListProc = nullptr;
+LRESULT CountPageListMessages(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (g_pageListMessages != nullptr) ++*g_pageListMessages;
+  return ::CallWindowProcW(g_pageListProc, hwnd, message, wParam, lParam);
+}
+
+// Every idle pass brings the rows in step. With the rows made, a pass looks
+// at each page a few times, so eight times the pages take about eight times
+// the looks, not sixty-four (as a pass that walks all pages for each page
+// would), and it asks the list nothing per page.
 TEST_F(PageNavigator, AnIdlePassGrowsWithThePagesNotTheirSquare) {
-  const auto passSeconds = [&](int pages) {
+  g_pageListProc = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrW(List(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountPageListMessages)));
+  struct Pass {
+    std::uint64_t pageLooks = 0;
+    int listMessages = 0;
+  };
+  const auto idlePass = [&](int pages) {
     while (Model().GetPageCount() < pages) {
       auto page = std::make_unique<CMVPage>(Model().NewPageId(), &Model());
       page->SetName(u"Page");
@@ -261,24 +278,22 @@ TEST_F(PageNavigator, AnIdlePassGrowsWithThePagesNotTheirSquare) {
       Model().InsertPage(std::move(page), -1);
     }
     m_form->UpdateControls();
-    // The thread's own processor time: other work on a busy machine does not count.
-    const auto cpuSeconds = [] {
-      timespec now{};
-      ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-      return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-    };
-    double best = 1e9;
-    for (int run = 0; run < 5; ++run) {
-      const double start = cpuSeconds();
-      m_form->UpdateControls();
-      best = std::min(best, cpuSeconds() - start);
-    }
+    Pass pass;
+    const std::uint64_t before = mv::PageVisitCount();
+    g_pageListMessages = &pass.listMessages;
+    m_form->UpdateControls();
+    g_pageListMessages = nullptr;
+    pass.pageLooks = mv::PageVisitCount() - before;
     EXPECT_EQ(static_cast<int>(::SendMessageW(List(), LVM_GETITEMCOUNT, 0, 0)), pages);
-    return best;
+    return pass;
   };
-  const double few = passSeconds(500);
-  const double many = passSeconds(4000);
-  EXPECT_LT(many, 24 * few) << "500 pages: " << few << " s, 4000 pages: " << many << " s";
+  const Pass few = idlePass(100);
+  const Pass many = idlePass(800);
+  ::SetWindowLongPtrW(List(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_pageListProc));
+  EXPECT_GE(few.pageLooks, 100u) << "every page is looked at";
+  EXPECT_LE(many.pageLooks, 10 * few.pageLooks) << "100 pages: " << few.pageLooks << " looks, 800 pages: "
+                                                << many.pageLooks;
+  EXPECT_EQ(many.listMessages, few.listMessages);
 }
 
 }  // namespace
