@@ -6,6 +6,7 @@
 #include "model/connectors/connector.h"
 #include "model/connectors/connector_glue.h"
 #include "model/connectors/mv_group.h"
+#include "model/connectors/nearby_connectors.h"
 #include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
@@ -111,7 +112,12 @@ std::unique_ptr<CMVDocument> MakeBoxDocument(int boxes) {
     }
     previous = &box;
   }
-  (void)doc->EndChange(false);
+  {
+    // Each glued connector looks for the connectors it crosses as the
+    // change ends; the index keeps that search local, as the readers do.
+    const NearbyConnectorIndex index(page);
+    (void)doc->EndChange(false);
+  }
   return doc;
 }
 
