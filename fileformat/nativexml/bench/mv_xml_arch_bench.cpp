@@ -28,7 +28,16 @@ namespace {
 
 using mv::bench::kBoxCounts;
 
-std::unique_ptr<CMVDocument> Boxes(std::int64_t count) { return mv::bench::MakeBoxDocument(static_cast<int>(count)); }
+// With MV_BENCH_DRAWINGS set to a folder, each drawing is also written
+// there (boxes_<n>.mvx) for looking at or timing other programs on.
+std::unique_ptr<CMVDocument> Boxes(std::int64_t count) {
+  auto doc = mv::bench::MakeBoxDocument(static_cast<int>(count));
+  if (const char* folder = std::getenv("MV_BENCH_DRAWINGS")) {
+    CMVXmlArch arch;
+    (void)arch.Write(*doc, std::string(folder) + "/boxes_" + std::to_string(count) + ".mvx");
+  }
+  return doc;
+}
 
 // A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when unknown.
 long StatusKiB(const std::string& field) {
@@ -69,8 +78,12 @@ void BM_ReadNativeXml(benchmark::State& state) {
   const bool peakKnown = ResetPeakMemory();
   const long before = StatusKiB("VmRSS");
   for (auto _ : state) {
-    CMVDocument back;
-    benchmark::DoNotOptimize(arch.ReadMemory(back, xml.data(), xml.size()));
+    auto back = std::make_unique<CMVDocument>();
+    benchmark::DoNotOptimize(arch.ReadMemory(*back, xml.data(), xml.size()));
+    // Closing the document is not reading it.
+    state.PauseTiming();
+    back.reset();
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   // The memory reading takes at its peak, in MiB: the file's tree, if one
@@ -106,8 +119,11 @@ void BM_ReadNativeXmlFile(benchmark::State& state) {
   CMVXmlArch arch;
   if (!arch.Write(*doc, file.path)) state.SkipWithError(arch.GetError().c_str());
   for (auto _ : state) {
-    CMVDocument back;
-    benchmark::DoNotOptimize(arch.Read(back, file.path));
+    auto back = std::make_unique<CMVDocument>();
+    benchmark::DoNotOptimize(arch.Read(*back, file.path));
+    state.PauseTiming();
+    back.reset();
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -146,10 +162,13 @@ void BM_ReadNativeBinary(benchmark::State& state) {
   const bool peakKnown = ResetPeakMemory();
   const long before = StatusKiB("VmRSS");
   for (auto _ : state) {
-    CMVDocument back;
+    auto back = std::make_unique<CMVDocument>();
     CMVBinArch ar;
-    (void)ar.OpenMemory(data, size, true, &back);
-    mv::ReadDocumentBody(ar, back);
+    (void)ar.OpenMemory(data, size, true, back.get());
+    mv::ReadDocumentBody(ar, *back);
+    state.PauseTiming();
+    back.reset();
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   if (peakKnown && before >= 0) state.counters["peak_MiB"] = static_cast<double>(StatusKiB("VmHWM") - before) / 1024.0;
