@@ -44,6 +44,7 @@
 #include "fileformat/nativexml/native_xml_vocabulary.h"
 #include "fileformat/xml/sx_streams.h"
 #include "model/connectors/mv_group.h"
+#include "model/connectors/nearby_connectors.h"
 #include "model/document/doc_props.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_layer.h"
@@ -149,6 +150,11 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     // keeps.
     const bool lastIdGiven = m_lastObjectId > 0 && m_lastObjectId <= INT32_MAX;
     if (!m_renumber.empty() || !m_pendingGuides.empty() || !lastIdGiven) ClaimFileIds();
+    // Every connector glued and settled looks for the connectors it crosses;
+    // the indexes keep that search local instead of a walk of the page.
+    std::vector<std::unique_ptr<mv::NearbyConnectorIndex>> indexes;
+    for (int i = 0; i < m_doc.GetPageCount(); ++i)
+      indexes.push_back(std::make_unique<mv::NearbyConnectorIndex>(*m_doc.GetPageAt(i)));
     Finish();
     // Objects made for reading drew identifiers of their own; the counter
     // is the file's unless identifiers in use pass it.

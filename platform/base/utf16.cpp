@@ -103,9 +103,13 @@ std::u16string MapCodePoints(std::u16string_view text, Map map) {
 }  // namespace
 
 std::u16string Utf8ToUtf16(std::string_view text) {
-  std::u16string out;
+  // An ASCII run, most of what readers convert, widens unit by unit.
+  std::size_t i = 0;
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  std::u16string out(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(i));
+  if (i == text.size()) return out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) AppendUtf16(out, NextUtf8(text, i));
+  while (i < text.size()) AppendUtf16(out, NextUtf8(text, i));
   return out;
 }
 

@@ -21,9 +21,9 @@
 #include <memory>
 #include <string>
 
+#include "bench/box_drawing.h"
 #include "exchange/export/pdf_save.h"
 #include "exchange/export/svg_serializer.h"
-#include "exchange/visio/bench/drawing_generator.h"
 #include "exchange/visio/visio_import.h"
 #include "fileformat/xml/new_xml_arch.h"
 #include "formula/formula_compiler.h"
@@ -160,7 +160,7 @@ void BM_ExportShadowedPageToPdf(benchmark::State& state) {
 BENCHMARK(BM_ExportShadowedPageToPdf)->Unit(benchmark::kMillisecond);
 
 void BM_ExportBoxDrawingToPdf(benchmark::State& state) {
-  const auto doc = ReadDrawing(state, mv::visio::bench::MakeBoxDrawing(static_cast<int>(state.range(0))));
+  const auto doc = ReadDrawing(state, mv::bench::MakeBoxDrawing(static_cast<int>(state.range(0))));
   if (!doc) return;
   TimePdfExports(state, *doc, OutputPath("mv_bench_boxes.pdf"));
   state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -1,5 +1,5 @@
 // Reading speed of Visio drawings of 1,000, 10,000 and 100,000 boxes with
-// text and connectors (drawing_generator.h): the import alone, the import
+// text and connectors (bench/box_drawing.h): the import alone, the import
 // beside an open drawing whose connectors cross (line jumps held), the
 // import and a PDF export of the result, and a native save and reopen of
 // it. Items are boxes; the time per item must not grow with the drawing.
@@ -15,39 +15,24 @@
 #include <memory>
 #include <string>
 
+#include "bench/box_drawing.h"
 #include "exchange/export/pdf_save.h"
-#include "exchange/visio/bench/drawing_generator.h"
 #include "exchange/visio/visio_import.h"
 #include "fileformat/binary/document_file.h"
-#include "formula/formula_compiler.h"
-#include "formula/formula_evaluator.h"
-#include "model/connectors/connector.h"
-#include "model/connectors/mv_group.h"
 #include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
-#include "model/geometry/mv_segment.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void Install() {
-  static const bool installed = [] {
-    mv::InstallFormulaCompiler();
-    mv::InstallFormulaEngine();
-    mv::RegisterGeometryClasses();
-    mv::RegisterConnectorClasses();
-    mv::RegisterGroupClasses();
-    return true;
-  }();
-  (void)installed;
-}
+void Install() { mv::bench::InstallDocumentClasses(); }
 
 const std::string& Drawing(int boxes) {
   static std::map<int, std::string> drawings;
   auto [it, made] = drawings.try_emplace(boxes);
   if (made) {
-    it->second = mv::visio::bench::MakeBoxDrawing(boxes);
+    it->second = mv::bench::MakeBoxDrawing(boxes);
     if (const char* folder = std::getenv("MV_BENCH_DRAWINGS"))
       std::ofstream(fs::path(folder) / ("boxes_" + std::to_string(boxes) + ".vdx"), std::ios::binary) << it->second;
   }
@@ -165,7 +150,7 @@ void BM_ReopenNative(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-#define MV_BOX_SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5)
+#define MV_BOX_SIZES ->Arg(mv::bench::kBoxCounts[0])->Arg(mv::bench::kBoxCounts[1])->Arg(mv::bench::kBoxCounts[2])->Unit(benchmark::kMillisecond)->MinTime(0.5)
 BENCHMARK(BM_Import) MV_BOX_SIZES;
 BENCHMARK(BM_ImportBesideJumps) MV_BOX_SIZES;
 BENCHMARK(BM_ImportAndPdf) MV_BOX_SIZES;

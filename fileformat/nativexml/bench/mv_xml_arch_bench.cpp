@@ -1,5 +1,5 @@
-// Writing and reading back a document of many boxes, each with a text and
-// a formula, in the native XML format (in memory, and through a file as the
+// Writing and reading back the benchmarks' box drawing (bench/box_drawing.h)
+// in the native XML format (in memory, and through a file as the
 // program saves and opens) and, for comparison, in the native binary format.
 // A run with --benchmark_min_time=0.001 times one pass each: the first in
 // the process, which pays for memory the process has not touched yet; the
@@ -18,49 +18,24 @@
 #include <string>
 #include <vector>
 
+#include "bench/box_drawing.h"
 #include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/document_file.h"
 #include "fileformat/nativexml/mv_xml_arch.h"
-#include "formula/formula_compiler.h"
-#include "formula/formula_evaluator.h"
-#include "model/connectors/connector.h"
-#include "model/connectors/mv_group.h"
 #include "model/document/mv_document.h"
-#include "model/document/mv_page.h"
-#include "model/geometry/mv_segment.h"
-#include "model/geometry/mv_shape.h"
-#include "model/text/text_object.h"
 
 namespace {
 
-void Install() {
-  static const bool installed = [] {
-    mv::InstallFormulaCompiler();
-    mv::InstallFormulaEngine();
-    mv::RegisterGeometryClasses();
-    mv::RegisterConnectorClasses();
-    mv::RegisterGroupClasses();
-    return true;
-  }();
-  (void)installed;
-}
+using mv::bench::kBoxCounts;
 
+// With MV_BENCH_DRAWINGS set to a folder, each drawing is also written
+// there (boxes_<n>.mvx) for looking at or timing other programs on.
 std::unique_ptr<CMVDocument> Boxes(std::int64_t count) {
-  Install();
-  auto doc = std::make_unique<CMVDocument>();
-  CMVPage& page = doc->AddPage(u"Page-1");
-  doc->BeginChange(false);
-  for (std::int64_t i = 0; i < count; ++i) {
-    const auto id = static_cast<std::uint32_t>(doc->NewObjectId());
-    auto shape = CMVShape::CreateInRect(&page, id, static_cast<double>(i % 100) * 30, static_cast<double>(i / 100) * 30, 20, 20);
-    auto& added = static_cast<CMVShape&>(doc->AddObject(std::move(shape), page, -1, nullptr));
-    auto text = CMVText::CreateForPaint(added);
-    text->SetTextString(u"Step", 4);
-    text->NormaliseFormatCounts(nullptr);
-    added.SetTextBlock(std::move(text));
-    (void)added.SetCellFormula(nullptr, added.GetCell(2, 0, 0), 2, u"Width*0.5", true, false);
+  auto doc = mv::bench::MakeBoxDocument(static_cast<int>(count));
+  if (const char* folder = std::getenv("MV_BENCH_DRAWINGS")) {
+    CMVXmlArch arch;
+    (void)arch.Write(*doc, std::string(folder) + "/boxes_" + std::to_string(count) + ".mvx");
   }
-  (void)doc->EndChange(false);
   return doc;
 }
 
@@ -93,7 +68,7 @@ void BM_WriteNativeXml(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_WriteNativeXml)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteNativeXml)->Arg(kBoxCounts[0])->Arg(kBoxCounts[1])->Arg(kBoxCounts[2])->Unit(benchmark::kMillisecond);
 
 void BM_ReadNativeXml(benchmark::State& state) {
   auto doc = Boxes(state.range(0));
@@ -103,15 +78,19 @@ void BM_ReadNativeXml(benchmark::State& state) {
   const bool peakKnown = ResetPeakMemory();
   const long before = StatusKiB("VmRSS");
   for (auto _ : state) {
-    CMVDocument back;
-    benchmark::DoNotOptimize(arch.ReadMemory(back, xml.data(), xml.size()));
+    auto back = std::make_unique<CMVDocument>();
+    benchmark::DoNotOptimize(arch.ReadMemory(*back, xml.data(), xml.size()));
+    // Closing the document is not reading it.
+    state.PauseTiming();
+    back.reset();
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   // The memory reading takes at its peak, in MiB: the file's tree, if one
   // were built, and the document read.
   if (peakKnown && before >= 0) state.counters["peak_MiB"] = static_cast<double>(StatusKiB("VmHWM") - before) / 1024.0;
 }
-BENCHMARK(BM_ReadNativeXml)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadNativeXml)->Arg(kBoxCounts[0])->Arg(kBoxCounts[1])->Arg(kBoxCounts[2])->Unit(benchmark::kMillisecond);
 
 // A file in the temporary folder, removed when the benchmark ends.
 struct ScratchFile {
@@ -132,7 +111,7 @@ void BM_WriteNativeXmlFile(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_WriteNativeXmlFile)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteNativeXmlFile)->Arg(kBoxCounts[0])->Arg(kBoxCounts[1])->Unit(benchmark::kMillisecond);
 
 void BM_ReadNativeXmlFile(benchmark::State& state) {
   auto doc = Boxes(state.range(0));
@@ -140,12 +119,15 @@ void BM_ReadNativeXmlFile(benchmark::State& state) {
   CMVXmlArch arch;
   if (!arch.Write(*doc, file.path)) state.SkipWithError(arch.GetError().c_str());
   for (auto _ : state) {
-    CMVDocument back;
-    benchmark::DoNotOptimize(arch.Read(back, file.path));
+    auto back = std::make_unique<CMVDocument>();
+    benchmark::DoNotOptimize(arch.Read(*back, file.path));
+    state.PauseTiming();
+    back.reset();
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ReadNativeXmlFile)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadNativeXmlFile)->Arg(kBoxCounts[0])->Arg(kBoxCounts[1])->Unit(benchmark::kMillisecond);
 
 void BM_WriteNativeBinary(benchmark::State& state) {
   auto doc = Boxes(state.range(0));
@@ -159,7 +141,7 @@ void BM_WriteNativeBinary(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_WriteNativeBinary)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteNativeBinary)->Arg(kBoxCounts[0])->Arg(kBoxCounts[1])->Arg(kBoxCounts[2])->Unit(benchmark::kMillisecond);
 
 // The document's body in the native binary format.
 std::vector<std::uint8_t> BinaryBody(CMVDocument& doc) {
@@ -180,15 +162,18 @@ void BM_ReadNativeBinary(benchmark::State& state) {
   const bool peakKnown = ResetPeakMemory();
   const long before = StatusKiB("VmRSS");
   for (auto _ : state) {
-    CMVDocument back;
+    auto back = std::make_unique<CMVDocument>();
     CMVBinArch ar;
-    (void)ar.OpenMemory(data, size, true, &back);
-    mv::ReadDocumentBody(ar, back);
+    (void)ar.OpenMemory(data, size, true, back.get());
+    mv::ReadDocumentBody(ar, *back);
+    state.PauseTiming();
+    back.reset();
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   if (peakKnown && before >= 0) state.counters["peak_MiB"] = static_cast<double>(StatusKiB("VmHWM") - before) / 1024.0;
 }
-BENCHMARK(BM_ReadNativeBinary)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadNativeBinary)->Arg(kBoxCounts[0])->Arg(kBoxCounts[1])->Arg(kBoxCounts[2])->Unit(benchmark::kMillisecond);
 
 // What a read in a new process costs: its time (wall and processor), the
 // page faults it takes and how far resident memory rises while it runs.
@@ -274,7 +259,7 @@ void BM_FirstReadNativeXmlFile(benchmark::State& state) {
     return arch.Read(back, file.path);
   });
 }
-BENCHMARK(BM_FirstReadNativeXmlFile)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstReadNativeXmlFile)->Arg(kBoxCounts[0])->Arg(kBoxCounts[1])->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_FirstReadNativeBinary(benchmark::State& state) {
   const std::vector<std::uint8_t> bytes = BinaryBody(*Boxes(state.range(0)));
@@ -286,6 +271,6 @@ void BM_FirstReadNativeBinary(benchmark::State& state) {
     return !ar.HasError();
   });
 }
-BENCHMARK(BM_FirstReadNativeBinary)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstReadNativeBinary)->Arg(kBoxCounts[0])->Arg(kBoxCounts[1])->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -16,6 +16,8 @@ TEST(Utf16Test, Utf8ToUtf16ReplacesInvalidInput) {
   };
   const Case kCases[] = {
       {"ascii", "abc", u"abc"},
+      {"empty", "", u""},
+      {"ascii run then two bytes", "ab\xC3\xA9z", u"ab\u00E9z"},
       {"two and three bytes", "\xC3\xA9\xE2\x82\xAC", u"\u00E9\u20AC"},
       {"four bytes to a surrogate pair", "\xF0\x9F\x98\x80", u"\U0001F600"},
       {"lone continuation byte", "a\x80" "b", u"a\uFFFDb"},
