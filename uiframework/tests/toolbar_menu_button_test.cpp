@@ -130,11 +130,11 @@ TEST_F(MenuButton, DraggedItemsReferringToObjectsReadBeforeAreRefused) {
   ASSERT_GE(stored.size(), 2u);
   ASSERT_EQ(stored[stored.size() - 2], 0);
   ASSERT_EQ(stored.back(), 0);
-  const auto readWithItemsOfB = [&](std::initializer_list<std::uint8_t> items) {
+  const auto readWithItemsOfB = [&](const std::vector<std::uint8_t>& items) {
     mv::DragData data;
     std::vector<std::uint8_t>& bytes = data.formats[mv::ToolbarButtonFormat()];
     bytes.assign(stored.begin(), stored.end() - 2);
-    bytes.insert(bytes.end(), items);
+    bytes.insert(bytes.end(), items.begin(), items.end());
     return std::unique_ptr<CMVSToolbarButton>(CMVSToolbarButton::CreateButtonFromData(data));
   };
   const std::unique_ptr<CMVSToolbarButton> whole = readWithItemsOfB({0, 0});
@@ -145,7 +145,7 @@ TEST_F(MenuButton, DraggedItemsReferringToObjectsReadBeforeAreRefused) {
 
   const struct {
     const char* what;
-    std::initializer_list<std::uint8_t> items;  // count, then object tags
+    std::vector<std::uint8_t> items;  // count, then object tags
   } cases[] = {
       {"B holds A, which the root holds", {1, 0, 3, 0}},
       {"B holds itself", {1, 0, 4, 0}},
