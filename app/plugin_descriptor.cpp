@@ -29,6 +29,14 @@ bool FolderExists(const std::u16string& path) {
   return !path.empty() && std::filesystem::is_directory(mv::ToFileSystemPath(path), error);
 }
 
+// A picture a description names, as a path inside `folder`; empty when
+// there is no folder or the name would lead out of it (an absolute path,
+// ".." or "."), so that a description reads no file elsewhere.
+std::u16string PicturePath(const std::u16string& folder, const std::u16string& name) {
+  if (folder.empty() || !mv::IsPlainRelativePath(name)) return {};
+  return folder.back() == u'/' ? folder + name : folder + u"/" + name;
+}
+
 // A decimal integer attribute; false when absent or not a number.
 bool ReadNumber(const CNewParamCell& cell, const char* name, double& value) {
   const std::u16string* text = cell.FindAttribute(name);
@@ -214,13 +222,13 @@ void CMVPluginSerializer::OnTextEnd(const char* element) {
     if (!text.empty()) d.m_folder = mv::IsPlainRelativePath(text) ? m_pluginsFolder + u"/" + text : std::u16string();
   } else if (name == "Img") {
     if (!text.empty()) {
-      d.m_icon.SetPath(d.m_folder + u"/" + text);
+      d.m_icon.SetPath(PicturePath(d.m_folder, text));
       (void)d.m_icon.Get();
     }
   } else if (name == "BackgroundFirstStart") {
-    if (!text.empty()) d.m_firstStart.SetPath(d.m_folder + u"/" + text);
+    if (!text.empty()) d.m_firstStart.SetPath(PicturePath(d.m_folder, text));
   } else if (name == "BackgroundControlPanel") {
-    if (!text.empty()) d.m_controlPanel.SetPath(d.GetControlPanelFolder() + text);
+    if (!text.empty()) d.m_controlPanel.SetPath(PicturePath(d.GetControlPanelFolder(), text));
   } else if (name == "Library") {
     if (text.empty()) return;
     d.m_libraryNameBad = d.m_folder.empty() || text.find(u'/') != std::u16string::npos || !mv::IsPlainRelativePath(text);
@@ -234,7 +242,7 @@ void CMVPluginSerializer::OnBlankStart(const char* element) {
   PluginDescriptor& d = *m_description;
   std::u16string image;
   const bool hasImage = ReadText(*cell, "btBlankImage", image);
-  if (hasImage && !image.empty()) d.m_blank.SetPath(d.GetControlPanelFolder() + image);
+  if (hasImage && !image.empty()) d.m_blank.SetPath(PicturePath(d.GetControlPanelFolder(), image));
   double left = 0, top = 0, width = 0, height = 0;
   const bool all = ReadNumber(*cell, "btLeftBlank", left) & ReadNumber(*cell, "btTopBlank", top) &
                    ReadNumber(*cell, "btBlankWidth", width) & ReadNumber(*cell, "btBlankHeigth", height);
@@ -263,7 +271,7 @@ void CMVPluginSerializer::OnButtonStart(const char* element) {
       complete = false;
       return;
     }
-    if (!file.empty()) slot.SetPath(folder + file);
+    if (!file.empty()) slot.SetPath(PicturePath(folder, file));
   };
   double actions = 0;
   complete = ReadText(*cell, "btUrl", button->argument) && complete;

@@ -34,14 +34,20 @@ std::optional<std::int32_t> IndexLeadingNumber(const std::u16string* text) {
   bool negative = false;
   if (i < text->size() && ((*text)[i] == u'+' || (*text)[i] == u'-')) negative = (*text)[i++] == u'-';
   if (i >= text->size() || (*text)[i] < u'0' || (*text)[i] > u'9') return std::nullopt;
-  // strtol saturates; the 32-bit result keeps the low bits as the stored
-  // value did.
-  constexpr long long kLimit = 1LL << 62;
-  long long value = 0;
-  for (; i < text->size() && (*text)[i] >= u'0' && (*text)[i] <= u'9'; ++i)
-    value = std::min(value * 10 + ((*text)[i] - u'0'), kLimit);
-  if (negative) value = -value;
-  value = std::clamp<long long>(value, LONG_MIN, LONG_MAX);
+  // strtol saturates at LONG_MIN and LONG_MAX; the 32-bit result keeps the
+  // low bits as the stored value did. The magnitude stops at one past
+  // LONG_MAX before it can overflow, however many digits follow.
+  constexpr unsigned long long kMagnitudeLimit = static_cast<unsigned long long>(LONG_MAX) + 1;
+  unsigned long long magnitude = 0;
+  for (; i < text->size() && (*text)[i] >= u'0' && (*text)[i] <= u'9'; ++i) {
+    const unsigned digit = (*text)[i] - u'0';
+    magnitude = magnitude > (kMagnitudeLimit - digit) / 10 ? kMagnitudeLimit : magnitude * 10 + digit;
+  }
+  long value = 0;
+  if (negative)
+    value = magnitude >= kMagnitudeLimit ? LONG_MIN : -static_cast<long>(magnitude);
+  else
+    value = magnitude >= kMagnitudeLimit ? LONG_MAX : static_cast<long>(magnitude);
   return static_cast<std::int32_t>(value);
 }
 

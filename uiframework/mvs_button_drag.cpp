@@ -45,7 +45,7 @@ CMVSToolbarButton* CMVSToolbarButton::CreateButtonFromData(const mv::DragData& d
     CArchive ar(&file, CArchive::load, 4096);
     std::int32_t fromList = 0;
     ar >> fromList;
-    auto* button = static_cast<CMVSToolbarButton*>(ar.ReadObject(RUNTIME_CLASS(CMVSToolbarButton)));
+    auto* button = static_cast<CMVSToolbarButton*>(ar.ReadNewObject(RUNTIME_CLASS(CMVSToolbarButton)));
     if (button) button->fromCommandList = fromList ? TRUE : FALSE;
     return button;
   } catch (const CArchiveException&) {

@@ -123,9 +123,20 @@ HBITMAP LoadBitmapResource(UINT id) {
 }
 
 HBITMAP LoadBitmapFile(const char16_t* path) {
-  std::ifstream in(std::filesystem::path(Utf16ToUtf8(path)), std::ios::binary);
+  // Paths come from settings and plug-in descriptions: a folder opens but
+  // fails to read, a pipe or device may never end. Only regular files are
+  // read, through istream::read, which reports a failed read as a state
+  // instead of the exception the stream buffer throws.
+  const std::filesystem::path file(Utf16ToUtf8(path));
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return nullptr;
+  std::ifstream in(file, std::ios::binary);
   if (!in) return nullptr;
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes;
+  char buffer[16384];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+    bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+  if (in.bad()) return nullptr;
   return DecodeToDib(bytes);
 }
 

@@ -102,7 +102,8 @@ COLORREF SystemToStandardColor(COLORREF color, BOOL rgbQuad = FALSE);
 namespace mv {
 // A bitmap resource (PNG) decoded into a 32-bit DIB section; null when absent.
 HBITMAP LoadBitmapResource(UINT id);
-// A BMP or PNG file decoded into a 32-bit DIB section; null when unreadable.
+// A BMP or PNG file decoded into a 32-bit DIB section; null when it is not a
+// regular file or cannot be read or decoded.
 HBITMAP LoadBitmapFile(const char16_t* path);
 // Writes a bitmap as an uncompressed 32-bit BMP file; false on failure.
 bool WriteBitmapFile(HBITMAP bitmap, const char16_t* path);

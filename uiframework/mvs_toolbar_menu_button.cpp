@@ -597,7 +597,7 @@ void CMVSToolbarMenuButton::Serialize(CArchive& ar) {
   const DWORD_PTR count = ar.ReadCount();
   for (DWORD_PTR i = 0; i < count; ++i) {
     std::unique_ptr<CMVSToolbarMenuButton> item(
-        static_cast<CMVSToolbarMenuButton*>(ar.ReadObject(RUNTIME_CLASS(CMVSToolbarMenuButton))));
+        static_cast<CMVSToolbarMenuButton*>(ar.ReadNewObject(RUNTIME_CLASS(CMVSToolbarMenuButton))));
     if (item) items.push_back(std::move(item));
   }
 }

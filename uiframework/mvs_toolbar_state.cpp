@@ -56,7 +56,7 @@ void CMVSToolBar::Serialize(CArchive& ar) {
   bool sawNull = false;
   for (DWORD_PTR i = 0; i < count; ++i) {
     std::unique_ptr<CMVSToolbarButton> button(
-        static_cast<CMVSToolbarButton*>(ar.ReadObject(RUNTIME_CLASS(CMVSToolbarButton))));
+        static_cast<CMVSToolbarButton*>(ar.ReadNewObject(RUNTIME_CLASS(CMVSToolbarButton))));
     if (!button) {
       sawNull = true;
       continue;

@@ -51,7 +51,7 @@ class ToolListRecord : public CObject {
     }
     const DWORD_PTR count = ar.ReadCount();
     for (DWORD_PTR i = 0; i < count; ++i) {
-      std::unique_ptr<CMVSUserTool> tool(static_cast<CMVSUserTool*>(ar.ReadObject(RUNTIME_CLASS(CMVSUserTool))));
+      std::unique_ptr<CMVSUserTool> tool(static_cast<CMVSUserTool*>(ar.ReadNewObject(RUNTIME_CLASS(CMVSUserTool))));
       if (tool) m_tools.push_back(std::move(tool));
     }
   }

@@ -186,6 +186,15 @@ TEST_F(PluginFolders, DescriptionChecksNameTheFirstFault) {
        u"Incorrect name of the company"},
       {"icon named before the folder", "<Name>Tool</Name>" + img + folder + "<Company>Halvard</Company>", "",
        u"There is no icon of a plug-in"},
+      // Pictures come from the plug-in's folder only, even where the path
+      // would lead back into it.
+      {"icon leaving its folder", "<Name>Tool</Name>" + folder + "<Company>Halvard</Company><Img>../Tool/icon.png</Img>",
+       "", u"There is no icon of a plug-in"},
+      {"icon named as the folder", "<Name>Tool</Name>" + folder + "<Company>Halvard</Company><Img>.</Img>", "",
+       u"There is no icon of a plug-in"},
+      {"first picture leaving its folder", "<Name>Tool</Name>" + folder + "<Company>Halvard</Company>" + img,
+       "<Design><BackgroundFirstStart>../Tool/first.png</BackgroundFirstStart></Design>",
+       u"There is no name of one of files of a plug-in"},
       {"library outside its folder", "<Name>Tool</Name>" + folder + "<Company>Halvard</Company>" + img,
        "<Library>../../lib.so</Library>", u"Data of a plug-in are not correct"},
       {"missing library", "<Name>Tool</Name>" + folder + "<Company>Halvard</Company>" + img,

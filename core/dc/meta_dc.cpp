@@ -140,16 +140,28 @@ void CMVMetaDC::WalkDashes(double x, double y) {
 void CMVMetaDC::StyledLineTo(int x, int y) {
   const bool atPoint = m_styledPoint.x == x && m_styledPoint.y == y;
   // A dash step of no length, or of a negative one (a negative width),
-  // would never advance the walk: draw such a pen solid.
+  // would never advance the walk; a pattern whose whole period is under a
+  // device unit cannot be seen and would cost a step per fraction of a
+  // unit: draw such pens solid.
   bool advances = IsDashedPattern(m_pen->GetPattern());
-  for (int step = 0; advances && step < 12; ++step) advances = DashLength(step) > 0;
-  if (!advances) {
+  double period = 0;
+  for (int step = 0; advances && step < 12; ++step) {
+    const double length = DashLength(step);
+    advances = length > 0;
+    period += length;
+  }
+  if (!advances || !(period >= 1)) {
     if (!atPoint) {
       LineTo(x, y);
       m_styledPoint = {double(x), double(y)};
     }
     return;
   }
+  // The phase may have been left by another pen (a negative width leaves a
+  // negative length, and a pen drawn solid never moves it on): walking from
+  // it would take a step per dash of the distance it is off. The pattern
+  // restarts at its step instead.
+  if (!(m_dashRemaining >= 0 && m_dashRemaining <= DashLength(m_dashStep))) m_dashRemaining = DashLength(m_dashStep);
   const MVDPoint from = m_styledPoint;
   const double dx = x - from.x, dy = y - from.y;
   const double length = std::hypot(dx, dy);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "core/progress_interface.h"
 #include "fileformat/xml/sx_streams.h"
@@ -16,6 +17,26 @@ namespace {
 
 constexpr std::size_t kFirstChunk = 8;
 constexpr std::size_t kChunk = 4095;
+
+// Runs a reader's element handler. The handler runs inside a callback of the
+// parser, which is C: an exception must not unwind through it. It stops the
+// reading as an error instead.
+template <typename Handler>
+void RunElementHandler(CNewXmlArch& archive, const char* name, Handler&& handler) {
+  std::string reason;
+  try {
+    handler();
+    return;
+  } catch (const std::exception& e) {
+    reason = e.what();
+  } catch (...) {
+    reason = "unknown failure";
+  }
+  char text[96];
+  std::snprintf(text, sizeof text, "Reading element %.48s failed: ", name);
+  archive.Error(text + reason);
+  archive.Terminate();
+}
 
 const char* const kMessages[] = {
     "The parser is terminated.",
@@ -242,7 +263,8 @@ void CNewXmlArch::OnStartElement(const char* name, const char** attributes) {
       if (std::string_view(pair[0]) == "F") std::replace(value.begin(), value.end(), u',', u';');
     }
   }
-  if (const CTagDelegate* delegate = item->GetDelegate()) delegate->OnStart(name);
+  if (const CTagDelegate* delegate = item->GetDelegate())
+    RunElementHandler(*this, name, [&] { delegate->OnStart(name); });
 }
 
 void CNewXmlArch::OnEndElement(const char* name) {
@@ -254,7 +276,8 @@ void CNewXmlArch::OnEndElement(const char* name) {
     return;
   }
   if (closing.item)
-    if (const CTagDelegate* delegate = closing.item->GetDelegate()) delegate->OnEnd(name);
+    if (const CTagDelegate* delegate = closing.item->GetDelegate())
+      RunElementHandler(*this, name, [&] { delegate->OnEnd(name); });
 }
 
 void CNewXmlArch::OnCharacters(const char* text, int length) {

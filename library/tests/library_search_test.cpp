@@ -259,6 +259,33 @@ TEST_F(IndexFileTest, DamagedElementsAreSkippedAndBrokenFilesRefused) {
   EXPECT_EQ(lib::ReadIndexFile(U(m_dir / "missing.xml"), kept), lib::IndexReadResult::kUnreadable);
 }
 
+TEST(IndexNumberTest, LongNumbersSaturateAsTheCLibraryReadsThem) {
+  // Numbers are read like strtol into a 64-bit long, which saturates, and
+  // keep its low 32 bits; a run of digits of any length must not overflow.
+  const struct {
+    std::string text;
+    std::int32_t size;
+  } cases[] = {
+      {"1234", 1234},
+      {" -7x", -7},
+      {"4294967297", 1},                    // low bits of 2^32 + 1
+      {"9223372036854775806", -2},          // LONG_MAX - 1, still in range
+      {"9223372036854775807", -1},          // LONG_MAX
+      {"9223372036854775808", -1},          // saturates at LONG_MAX
+      {"-9223372036854775808", 0},          // LONG_MIN
+      {"-9223372036854775809", 0},          // saturates at LONG_MIN
+      {"1366666666666666666666666666666666666666666611", -1},
+      {"-" + std::string(400, '9'), 0},
+  };
+  for (const auto& c : cases) {
+    LibrarySearchIndex index;
+    const std::string file = "<MavelinLibSearchResults Version='1.0'><DirectorySize SizeOfDirectoryWithLibraries='" +
+                             c.text + "'></DirectorySize></MavelinLibSearchResults>";
+    ASSERT_EQ(lib::ReadIndexBytes(file, index), lib::IndexReadResult::kOk) << c.text;
+    EXPECT_EQ(index.directorySize, c.size) << c.text;
+  }
+}
+
 TEST(IndexWordsTest, TextsAreCutAtTheSeparatorsOnly) {
   const struct {
     const char16_t* text;

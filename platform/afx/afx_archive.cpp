@@ -351,6 +351,20 @@ CObject* CArchive::ReadObject(const CRuntimeClass* requested) {
     if (requested && !object->IsKindOf(requested)) Throw(CArchiveException::badClass);
     return object;
   }
+  return LoadNewObject(cls, schema);
+}
+
+CObject* CArchive::ReadNewObject(const CRuntimeClass* requested) {
+  CheckLoading();
+  UINT schema = 0;
+  DWORD obTag = 0;
+  const CRuntimeClass* cls = ReadClass(requested, &schema, &obTag);
+  if (cls) return LoadNewObject(cls, schema);
+  if (obTag != 0) Throw(CArchiveException::badIndex);
+  return nullptr;
+}
+
+CObject* CArchive::LoadNewObject(const CRuntimeClass* cls, UINT schema) {
   if (m_depth >= kMaxObjectDepth) Throw(CArchiveException::genericException);
   CObject* object = cls->CreateObject();
   if (!object) Throw(CArchiveException::badClass);

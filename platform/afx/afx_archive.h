@@ -77,6 +77,10 @@ class CArchive {
   void WriteString(const char16_t* text);
 
   CObject* ReadObject(const CRuntimeClass* requested);
+  // An object the caller is to own: as ReadObject, but a reference to an
+  // object read before throws badIndex, since that object has an owner
+  // already, or is the one being read and would own itself.
+  CObject* ReadNewObject(const CRuntimeClass* requested);
   void WriteObject(const CObject* object);
   // Gives an object a map index without writing or reading it, so that
   // later references to it (e.g. a document) resolve.
@@ -165,6 +169,8 @@ class CArchive {
   void CheckStoring() const;
   void CheckLoading() const;
   [[noreturn]] void Throw(int cause) const;
+  // Creates an object of `cls` and reads it under the next map index.
+  CObject* LoadNewObject(const CRuntimeClass* cls, UINT schema);
   // Writes out the buffer so that at least n bytes fit.
   void MakeRoom(std::size_t n);
   // Loads until n bytes are buffered; throws endOfFile when the file ends.

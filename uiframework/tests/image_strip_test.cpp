@@ -168,4 +168,17 @@ TEST_F(ImageStrip, SavesAndReloadsAUserStrip) {
   std::filesystem::remove_all(folder);
 }
 
+// A folder opens as a stream and fails only at its first read, where the
+// stream buffer throws: it gives no bitmap, as a missing file does.
+TEST_F(ImageStrip, OnlyRegularFilesAreRead) {
+  for (const std::u16string& path : {mv::Utf8ToUtf16(MV_TEST_BINARY_DIR), std::u16string(u"/"),
+                                     std::u16string(u"/nonexistent/strip.bmp")}) {
+    HBITMAP bitmap = nullptr;
+    EXPECT_NO_THROW(bitmap = mv::LoadBitmapFile(path.c_str())) << mv::Utf16ToUtf8(path);
+    EXPECT_EQ(bitmap, nullptr) << mv::Utf16ToUtf8(path);
+    CMVSImageStrip strip;
+    EXPECT_NO_THROW(EXPECT_FALSE(strip.LoadFromFile(path.c_str()))) << mv::Utf16ToUtf8(path);
+  }
+}
+
 }  // namespace

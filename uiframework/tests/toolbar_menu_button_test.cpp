@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "platform/afx/afx_archive.h"
 #include "platform/afx/afx_dc.h"
 #include "platform/afx/afx_frame.h"
 #include "platform/afx/afx_mem_file.h"
+#include "platform/user/drag_drop.h"
 #include "platform/user/headless.h"
 #include "uiframework/mvs_registry.h"
 #include "uiframework/mvs_toolbar.h"
@@ -103,6 +107,52 @@ TEST_F(MenuButton, RecordWithAndWithoutTheTearOffField) {
     ASSERT_EQ(loaded->items.size(), 4u);
     EXPECT_EQ(loaded->items[2]->items[0]->text, CString(u"One"));
   }
+}
+
+// Dragged button data come from outside. An item given as a reference to an
+// object read before would be owned twice (an earlier item) or take part in
+// a cycle of owners (the button itself or one above it): such data are
+// refused.
+TEST_F(MenuButton, DraggedItemsReferringToObjectsReadBeforeAreRefused) {
+  CMVSToolbarMenuButton root;
+  root.text = u"Root";
+  for (const char16_t* name : {u"A", u"B"}) {
+    auto item = std::make_unique<CMVSToolbarMenuButton>();
+    item->command = 7;
+    item->text = name;
+    root.items.push_back(std::move(item));
+  }
+  mv::DragData drag;
+  root.PrepareDrag(drag);
+  const std::vector<std::uint8_t> stored = drag.formats[mv::ToolbarButtonFormat()];
+  // The data end with B's item count, none. Map indices: 1 the class, 2 the
+  // root, 3 A, 4 B.
+  ASSERT_GE(stored.size(), 2u);
+  ASSERT_EQ(stored[stored.size() - 2], 0);
+  ASSERT_EQ(stored.back(), 0);
+  const auto readWithItemsOfB = [&](const std::vector<std::uint8_t>& items) {
+    mv::DragData data;
+    std::vector<std::uint8_t>& bytes = data.formats[mv::ToolbarButtonFormat()];
+    bytes.assign(stored.begin(), stored.end() - 2);
+    bytes.insert(bytes.end(), items.begin(), items.end());
+    return std::unique_ptr<CMVSToolbarButton>(CMVSToolbarButton::CreateButtonFromData(data));
+  };
+  const std::unique_ptr<CMVSToolbarButton> whole = readWithItemsOfB({0, 0});
+  const auto* menu = dynamic_cast<const CMVSToolbarMenuButton*>(whole.get());
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->items.size(), 2u);
+  EXPECT_EQ(menu->items[1]->text, CString(u"B"));
+
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> items;  // count, then object tags
+  } cases[] = {
+      {"B holds A, which the root holds", {1, 0, 3, 0}},
+      {"B holds itself", {1, 0, 4, 0}},
+      {"B holds the root", {1, 0, 2, 0}},
+      {"B holds no object read yet", {1, 0, 5, 0}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(readWithItemsOfB(c.items), nullptr) << c.what;
 }
 
 TEST_F(MenuButton, SplitButtonArrowAndSize) {

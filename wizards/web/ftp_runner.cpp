@@ -21,12 +21,17 @@ std::vector<std::string_view> Lines(std::string_view text) {
   return lines;
 }
 
-// A listed name as part of an address: the line end and control characters
-// before it go; characters with a meaning in addresses are escaped.
+// A listed name as part of an address, or empty when the name is refused:
+// the line's carriage return goes; a name that is "." or "..", holds a
+// separator ("/" or "\\") or a control character, or is longer than a line
+// may be, would name something other than an entry of the folder.
+// Characters with a meaning in addresses are escaped.
 std::string EntryName(std::string_view line) {
   constexpr std::size_t kMaxLine = 1023;
-  if (line.size() > kMaxLine) line = line.substr(0, kMaxLine);
-  while (!line.empty() && static_cast<unsigned char>(line.back()) < 0x20) line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.empty() || line.size() > kMaxLine || line == "." || line == "..") return {};
+  for (char c : line)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '/' || c == '\\') return {};
   std::string name;
   for (char c : line) {
     if (c == ':' || c == '?' || c == '#' || c == '%') {
@@ -112,7 +117,7 @@ std::vector<std::u16string> FtpEntryAddresses(const std::u16string& folderAddres
   const auto names = Lines(nameListing);
   for (std::size_t i = 0; i < folders.size() && i < names.size(); ++i) {
     std::string name = EntryName(names[i]);
-    if (name.empty() || name == "." || name == "..") continue;
+    if (name.empty()) continue;
     if (folders[i]) name += '/';
     // The folder's own address ends with "/": entries join below it.
     addresses.push_back(UrlJoin(folderAddress, Utf8ToUtf16(name)));

@@ -17,9 +17,10 @@ namespace mv::wizards::web {
 // The entries of one folder from its two listings, paired by position: the
 // long form (after its "total" line, when it has one) says which entries
 // are folders, the names-only form gives their names. Each entry's address is joined to the
-// folder's; a folder's ends with "/". "." and ".." are passed over, and
-// characters that would make a name read as a scheme, query or fragment are
-// escaped, so that a listing names entries of its own folder only.
+// folder's; a folder's ends with "/". Names that are "." or "..", or hold a
+// separator or a control character, are passed over, and characters that
+// would make a name read as a scheme, query or fragment are escaped, so
+// that a listing names entries of its own folder only.
 std::vector<std::u16string> FtpEntryAddresses(const std::u16string& folderAddress, std::string_view longListing,
                                               std::string_view nameListing);
 

@@ -94,6 +94,38 @@ TEST(DashedLines, OnlyTheVisiblePartIsWalked) {
   dc.SelectPen(nullptr);
 }
 
+// The dash phase a pen leaves behind is not the next pen's: a negative
+// width leaves a negative length, which the walk would work off one dash at
+// a time. A pattern finer than a device unit cannot be seen at all.
+TEST(DashedLines, APhaseTheCurrentPenCannotHaveIsRestarted) {
+  BitmapDevice dev(200, 20);
+  CIndexDecoder tables;
+  LoggingDC dc(&tables, dev.dc());
+  CMVPen negative(2, -100000, RGB(0, 0, 0), 0);
+  CMVPen wide(2, 100000, RGB(0, 0, 0), 0);
+  CMVPen pen(2, 1, RGB(0, 0, 0), 0);
+  for (CMVPen* before : {&negative, &wide}) {
+    dc.SelectPen(before);
+    dc.StyledMoveTo(0, 5);
+    dc.SelectPen(&pen);
+    dc.log.clear();
+    dc.StyledLineTo(100, 5);
+    ASSERT_LT(dc.log.size(), 10u) << "after a pen of width " << before->GetWidth();
+    EXPECT_EQ(Trace(dc.log), "L33,5 M46,5 L79,5 M92,5 L100,5 ") << "after a pen of width " << before->GetWidth();
+  }
+
+  CMVPen hairline(2, 0, RGB(0, 0, 0), 0);
+  dc.SelectPen(&hairline);
+  const double scale = dc.GetLineWidthScale();
+  dc.SetLineWidthScale(1e-6);  // far zoomed out: the whole period is under a pixel
+  dc.log.clear();
+  dc.StyledMoveTo(0, 5);
+  dc.StyledLineTo(100, 5);
+  EXPECT_EQ(Trace(dc.log), "M0,5 L100,5 ");
+  dc.SetLineWidthScale(scale);
+  dc.SelectPen(nullptr);
+}
+
 // Brush second colour recorded at each band.
 std::vector<COLORREF> BandColours(int patternNumber, const RECT& box) {
   BitmapDevice dev(box.right + 10, box.bottom + 10);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ class TinyTags : public CTagTable {
   std::string skipAt;       // element whose start skips it
   std::string terminateAt;  // element whose start stops the parse
   std::string errorAt;      // element whose start reports error 2
+  std::string throwAt;      // event ("+Shape", "-Page") whose handler throws
 
  private:
   void Record(const char* sign, const char* element) {
@@ -52,6 +54,7 @@ class TinyTags : public CTagTable {
     if (*sign == '+' && skipAt == element) GetArchive()->SkipElement(element);
     if (*sign == '+' && terminateAt == element) GetArchive()->Terminate();
     if (*sign == '+' && errorAt == element) GetArchive()->SetError(CNewXmlArch::kErrCreateObject);
+    if (throwAt == sign + std::string(element)) throw std::runtime_error("no such picture");
   }
 };
 
@@ -236,6 +239,20 @@ TEST(NewXmlArchRead, SkipAndTerminate) {
     EXPECT_EQ(got.errorState, CNewXmlArch::kErrCreateObject);
     EXPECT_EQ(got.events.back(), "-Doc");
     EXPECT_EQ(got.messages, "Error [Line 1]: Can't create object.\n");
+  }
+  for (const char* event : {"+Shape", "-Shape"}) {
+    // An exception from a handler must not unwind through the parser: it
+    // stops the read as an error naming the element and the failure.
+    SCOPED_TRACE(event);
+    TinyTags tags;
+    tags.throwAt = event;
+    ParseOutcome got{};
+    EXPECT_NO_THROW(got = ParseText("<Doc>\n<Page ID='1'>\n<Shape ID='2'/><Shape ID='3'/></Page></Doc>", tags));
+    EXPECT_FALSE(got.ok);
+    EXPECT_EQ(got.events.back(), event + std::string("2"));
+    EXPECT_EQ(got.events.size(), event[0] == '+' ? 3u : 4u);
+    EXPECT_NE(got.messages.find("Error [Line 3]: Reading element Shape failed: no such picture\n"), std::string::npos)
+        << got.messages;
   }
   {
     TinyTags tags;

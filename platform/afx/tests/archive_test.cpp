@@ -154,6 +154,49 @@ TEST(Archive, ObjectsClassesAndBackReferencesAsBytes) {
   });
 }
 
+// An owner reads its parts with ReadNewObject: a back reference there would
+// give an object a second owner, or make it own itself.
+TEST(Archive, NewObjectsRefuseBackReferences) {
+  CTestPoint a(1, 2);
+  CTestNode self;
+  self.link = &self;
+  const Bytes points = Store([&](CArchive& ar) { ar << &a << &a; });
+  const Bytes cycle = Store([&](CArchive& ar) { ar << &self; });
+  const auto failure = [](const Bytes& bytes, const std::function<void(CArchive&)>& read) {
+    int cause = -1;
+    Load(bytes, [&](CArchive& ar) {
+      try {
+        read(ar);
+      } catch (const CArchiveException& e) {
+        cause = e.m_cause;
+      }
+    });
+    return cause;
+  };
+  EXPECT_EQ(failure(points,
+                    [](CArchive& ar) {
+                      std::unique_ptr<CObject> first(ar.ReadNewObject(RUNTIME_CLASS(CTestPoint)));
+                      EXPECT_EQ(static_cast<CTestPoint*>(first.get())->y, 2);
+                      std::unique_ptr<CObject> second(ar.ReadNewObject(RUNTIME_CLASS(CTestPoint)));
+                    }),
+            CArchiveException::badIndex);
+  // ReadObject, which does not hand over ownership, still resolves both.
+  EXPECT_EQ(failure(points,
+                    [](CArchive& ar) {
+                      std::unique_ptr<CObject> first(ar.ReadObject(RUNTIME_CLASS(CTestPoint)));
+                      EXPECT_EQ(ar.ReadObject(RUNTIME_CLASS(CTestPoint)), first.get());
+                    }),
+            -1);
+  // Read as a new object, the node may still link to itself without owning.
+  EXPECT_EQ(failure(cycle,
+                    [](CArchive& ar) {
+                      std::unique_ptr<CObject> node(ar.ReadNewObject(RUNTIME_CLASS(CTestNode)));
+                      EXPECT_EQ(static_cast<CTestNode*>(node.get())->link, node.get());
+                    }),
+            -1);
+  Load(Bytes{0x00, 0x00}, [](CArchive& ar) { EXPECT_EQ(ar.ReadNewObject(nullptr), nullptr); });
+}
+
 TEST(Archive, LargeIndexEscapeForObjectsAndClasses) {
   // Class CTestPoint takes index 1, the points 2 .. 0x8000.
   constexpr int kCount = 0x7FFF;
