@@ -275,7 +275,11 @@ TEST_P(LibraryLook, ColoursAndTipsOfTheLibraryWindow) {
     master.SetShape(box.CopyIntoMaster(master));
     ASSERT_TRUE(mv::SaveLibraryFile(library, libraryPath).ok());
   }
-  Start({WriteDrawing(12), libraryPath});
+  StartProgram({libraryPath});
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_NE(m_app->OpenFileForUser(CString(mv::Utf8ToUtf16(WriteDrawing(12)).c_str())), nullptr);
+  RunLoop();
+  TakeDrawingWindow();
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_FALSE(m_app->LibraryBars().empty()) << (m_messages.empty() ? "" : mv::Utf16ToUtf8(m_messages[0]));
   CLibraryBar& bar = *m_app->LibraryBars().front();
