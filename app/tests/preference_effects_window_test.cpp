@@ -20,6 +20,7 @@
 #include "library/library_menus.h"
 #include "model/document/mv_library.h"
 #include "model/document/mv_master_object.h"
+#include "model/document/doc_props.h"
 #include "model/document/mv_page.h"
 #include "model/text/char_format_set.h"
 #include "model/text/text_object.h"
@@ -317,5 +318,43 @@ TEST_P(LibraryLook, ColoursAndTipsOfTheLibraryWindow) {
 
 INSTANTIATE_TEST_SUITE_P(BothWays, LibraryLook, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "WithTips" : "WithoutTips"; });
+
+}  // namespace
+
+namespace {
+
+// A drawing saved with Ctrl+S carries an automatic preview of its first
+// page, 128 pixels a side, which file managers and the file dialogs show.
+class SavedPreview : public PreferenceEffects {};
+
+TEST_F(SavedPreview, CtrlSWritesThePictureOfTheFirstPage) {
+  Start({WriteDrawing(12)});
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(m_doc->GetModel().GetDocProps().GetPreviewMode(), CMVDocProps::kPreviewAutomatic);
+  // An edit to save: the note box turns red.
+  Click(NoteCentre());
+  auto* box = dynamic_cast<CMVShape*>(m_doc->GetModel().GetPageAt(0)->GetMembers()[0]);
+  ASSERT_NE(box, nullptr);
+  box->SetFillRGB(nullptr, RGB(255, 0, 0));
+  m_doc->SetModifiedFlag(TRUE);
+  Press({VK_CONTROL, 'S'});
+
+  CMVDocument read;
+  ASSERT_TRUE(mv::LoadDocumentFile(read, (m_dir / "drawing.mvd").string()).ok());
+  const MVPreviewBitmap* picture = read.GetDocProps().GetPreviewPicture();
+  ASSERT_NE(picture, nullptr) << "the saved file has a preview";
+  ASSERT_EQ(picture->width, 128);
+  ASSERT_EQ(picture->height, 128);
+  ASSERT_EQ(picture->pixels.size(), 4u * 128 * 128);
+  // The box's middle, where the page (210 x 297 mm, centred) puts it.
+  const double pageWidth = read.GetPageWidth(), pageHeight = read.GetPageHeight();
+  const double fit = 128.0 / std::max(pageWidth, pageHeight);
+  const int x = static_cast<int>((128 - pageWidth * fit) / 2 + (kNoteLeft + kNoteRight) / 2 * fit);
+  const int y = static_cast<int>((128 - pageHeight * fit) / 2 + (kNoteTop + kNoteBottom) / 2 * fit);
+  const std::uint8_t* pixel = &picture->pixels[(static_cast<std::size_t>(y) * 128 + x) * 4];
+  EXPECT_EQ(pixel[2], 255) << "red";
+  EXPECT_EQ(pixel[1], 0);
+  EXPECT_EQ(pixel[0], 0);
+}
 
 }  // namespace
