@@ -181,9 +181,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextAutoZoom,
 
 // With smart tool switching a drawn rectangle hands the window back to the
 // pointer; without it the rectangle tool stays for the next one.
-class SmartToolSwitching : public PreferenceEffects, public ::testing::WithParamInterface<bool> {};
+class SmartToolReturn : public PreferenceEffects, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(SmartToolSwitching, ADrawnShapeReturnsToThePointer) {
+TEST_P(SmartToolReturn, ADrawnShapeReturnsToThePointer) {
   const bool smart = GetParam();
   Store(u"AppPrefsView", u"SmartToolSwitching", smart ? 1 : 0);
   Start({WriteDrawing(12)});
@@ -195,7 +195,7 @@ TEST_P(SmartToolSwitching, ADrawnShapeReturnsToThePointer) {
   EXPECT_EQ(m_view->GetToolMode(), smart ? kToolSelect : kToolRectangle);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothWays, SmartToolSwitching, ::testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(BothWays, SmartToolReturn, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "On" : "Off"; });
 
 // The warnings of opening an XML drawing go to the log file the user
