@@ -34,6 +34,7 @@
 #include "fileformat/xml/new_xml_arch.h"
 #include "exchange/visio/visio_export.h"
 #include "exchange/visio/visio_import.h"
+#include "docwindows/document_preview.h"
 #include "docwindows/file_kinds.h"
 #include "docwindows/mavel_doc.h"
 #include "docwindows/newer_version.h"
@@ -110,6 +111,8 @@ Status ImportVisio(const std::string& path, CMVDocument& model) {
 
 Status ExportVisio(const ExportRequest& request) {
   if (request.model == nullptr) return Error{"no document to write"};
+  // The file carries the preview as the native save writes it.
+  RefreshAutomaticPreview(*request.model);
   return ExportVisioFile(*request.model, request.path);
 }
 
