@@ -772,34 +772,6 @@ void CMavelinApp::OpenCommandLineFiles() {
 }
 
 CMavelDoc* CMavelinApp::OnFileNew() {
-  if (m_preferences.UsingTempl == 0) return NewBlankDocument();
-  bool found = false;
-  CMavelDoc* doc = NewDocumentFromTemplate(found);
-  if (found) return doc;
-  // The default template is missing: the user fixes its name or folder, or
-  // switches to blank documents.
-  ::AppMessageBox(GetAppString(288), MB_OK | MB_ICONWARNING);
-  if (RunPreferences(kPrefsTabDefaults))
-    doc = m_preferences.UsingTempl != 0 ? NewDocumentFromTemplate(found) : NewBlankDocument();
-  (void)mv::help::SetDynamicHelpTopic(ID_FILE_NEW);
-  return doc;
-}
-
-CMavelDoc* CMavelinApp::NewDocumentFromTemplate(bool& found) {
-  const std::u16string folder = InProgramFolder(m_preferences.PathTempls);
-  std::u16string path;
-  found = !m_preferences.TemplFileName.empty() && FindFile(m_preferences.TemplFileName, path, &folder, false);
-  if (!found) return nullptr;
-  // Only a template of either generation; another file opens nothing.
-  constexpr std::int32_t kTemplateKinds = 0x22;
-  if ((mv::DetectDocumentKind(path) & kTemplateKinds) == 0) return nullptr;
-  CMavelDoc* doc = OpenFileForUser(CString(path));
-  // The user's own start template: its drawings are trusted as blank ones are.
-  if (doc) doc->GetModel().SetTrusted(true);
-  return doc;
-}
-
-CMavelDoc* CMavelinApp::NewBlankDocument() {
   auto* doc = dynamic_cast<CMavelDoc*>(DocManager().OnFileNew());
   if (doc) {
     mv::ApplyNewDocumentDefaults(m_preferences, doc->GetModel());

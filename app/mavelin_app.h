@@ -144,14 +144,7 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // "MV: Open File List From Cmd Line".
   void OpenCommandLineFiles();
   // File New: a new untitled drawing in its window; null when none opened.
-  // With UsingTempl on, from the template TemplFileName (looked for in the
-  // templates folder; missing, the user is told and shown the preferences),
-  // else blank with the preferences' defaults.
   CMavelDoc* OnFileNew();
-  CMavelDoc* NewBlankDocument();
-  // The configured template opened as a new drawing; `found` tells whether
-  // the file exists (null for a file that is no template).
-  CMavelDoc* NewDocumentFromTemplate(bool& found);
   void OnFileNewCommand();
   // Template Gallery (command 33167, also at start-up when the preference
   // asks for it): opens the template chosen, or File Open, or File New.
