@@ -1,5 +1,7 @@
 #include "app/app_document_host.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "app/app_libraries.h"
@@ -32,6 +34,7 @@
 #include "fileformat/xml/new_xml_arch.h"
 #include "exchange/visio/visio_export.h"
 #include "exchange/visio/visio_import.h"
+#include "docwindows/document_preview.h"
 #include "docwindows/file_kinds.h"
 #include "docwindows/mavel_doc.h"
 #include "docwindows/newer_version.h"
@@ -44,6 +47,7 @@
 #include "platform/afx/afx_doc_manager.h"
 #include "platform/afx/afx_win_app.h"
 #include "platform/controls/message_box.h"
+#include "platform/shell/known_folders.h"
 #include "view/core/mavel_view.h"
 #include "view/printing/paper_preview_layout.h"
 
@@ -66,11 +70,33 @@ std::u16string ExtensionOf(std::u16string_view path) {
   return std::u16string(path.substr(dot + 1));
 }
 
+// The warnings of opening or saving `path` also go to the log file while
+// the user keeps one: the file the preferences name, else Mavelin.log in
+// the program's data folder. A log that cannot be written is left out.
+void LogWarnings(const std::string& path, bool opening, const std::string& warnings) {
+  CMavelinApp* app = GetMavelinApp();
+  if (app == nullptr || warnings.empty() || app->Preferences().UseLogFile == 0) return;
+  std::string log = Utf16ToUtf8(app->Preferences().LogFileName);
+  if (log.empty()) {
+    const std::filesystem::path folder = XdgDataHome() + "/Halvard/Mavelin";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    log = (folder / "Mavelin.log").string();
+  }
+  std::FILE* file = std::fopen(log.c_str(), "ab");
+  if (file == nullptr) return;
+  std::string entry = (opening ? "Opening " : "Saving ") + path + ":\n" + warnings;
+  if (entry.back() != '\n') entry += '\n';
+  (void)std::fwrite(entry.data(), 1, entry.size(), file);
+  (void)std::fclose(file);
+}
+
 // Opening an XML file reports under the open-warning preference: clearing
 // the dialog's check box lasts across runs.
-void ShowOpenWarnings(const std::string& warnings) {
+void ShowOpenWarnings(const std::string& path, const std::string& warnings) {
   CMavelinApp* app = GetMavelinApp();
   if (app == nullptr || warnings.empty()) return;
+  LogWarnings(path, true, warnings);
   bool report = app->Preferences().XMLOpenWarn != 0;
   ShowXmlWarnings(Utf8ToUtf16(warnings), report);
   app->Preferences().XMLOpenWarn = report ? 1 : 0;
@@ -79,12 +105,14 @@ void ShowOpenWarnings(const std::string& warnings) {
 Status ImportVisio(const std::string& path, CMVDocument& model) {
   Result<VisioImportReport> report = ImportVisioFile(path, model);
   if (!report.ok()) return report.error();
-  ShowOpenWarnings(report.value().messages);
+  ShowOpenWarnings(path, report.value().messages);
   return Status::Ok();
 }
 
 Status ExportVisio(const ExportRequest& request) {
   if (request.model == nullptr) return Error{"no document to write"};
+  // The file carries the preview as the native save writes it.
+  RefreshAutomaticPreview(*request.model);
   return ExportVisioFile(*request.model, request.path);
 }
 
@@ -100,7 +128,7 @@ Status ImportDxf(const std::string& path, CMVDocument& model) {
 Status ImportNativeXml(const std::string& path, CMVDocument& model) {
   CMVXmlArch arch;
   if (!arch.Read(model, path)) return Error{arch.GetError()};
-  ShowOpenWarnings(arch.GetWarnings());
+  ShowOpenWarnings(path, arch.GetWarnings());
   // Read whole first, as the format asks: a file from a later writer is
   // kept only when the user agrees.
   const FileOrigin origin{arch.GetCreatorVersion(), false, arch.GetRevisionNotes()};
@@ -116,6 +144,7 @@ Status ExportNativeXml(const ExportRequest& request) {
   // the reports of this save only.
   CMavelinApp* app = GetMavelinApp();
   bool report = app == nullptr || app->Preferences().XMLSaveWarn != 0;
+  LogWarnings(request.path, false, arch.GetWarnings());
   ShowXmlWarnings(Utf8ToUtf16(arch.GetWarnings()), report);
   return Status::Ok();
 }
@@ -131,7 +160,7 @@ Status ImportPowerPoint(const std::string& path, CMVDocument& model) {
     progress.ShowProgress();
     status = ImportPresentationFile(path, model, &warnings, &progress);
   }
-  if (status.ok()) ShowOpenWarnings(warnings);
+  if (status.ok()) ShowOpenWarnings(path, warnings);
   return status;
 }
 

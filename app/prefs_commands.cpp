@@ -11,6 +11,7 @@
 #include "app/prefs_sheet.h"
 #include "dialogs/folder_choose_dlg.h"
 #include "app/app_script_host_editor.h"
+#include "library/lib_content_window.h"
 #include "library/library_bar.h"
 #include "model/document/mv_document.h"
 #include "model/pictures/vf_draw.h"
@@ -25,6 +26,8 @@
 #include "script/editor/basic_view.h"
 #include "view/core/view_types.h"
 #include "view/input/hover_tip.h"
+#include "view/input/mouse_dispatch.h"
+#include "view/input/text_editor_view.h"
 #include "view/commands/format_boxes.h"
 #include "view/tools/scroll_view.h"
 
@@ -155,6 +158,11 @@ void CMavelinApp::ApplySharedPreferences() {
                                    static_cast<COLORREF>(m_preferences.ColorGrid)});
   mv::SetGreekPoints(std::max(m_preferences.GreekPoints, 0));
   mv::SetTextLinksMarked(m_preferences.MarkTextLinks != 0);
+  mv::SetTextAutoZoom(m_preferences.UseAutoZoom != 0, m_preferences.AutoZoomPoints);
+  mv::SetSmartToolSwitching(m_preferences.SmartToolSwitching != 0);
+  mv::library::SetLibraryLook(mv::library::LibraryLook{static_cast<COLORREF>(m_preferences.ColorLibBack),
+                                                      static_cast<COLORREF>(m_preferences.ColorLibText),
+                                                      m_preferences.UseLibTips != 0});
 }
 
 void CMavelinApp::PreferencesConfirmed() {
@@ -164,6 +172,7 @@ void CMavelinApp::PreferencesConfirmed() {
     RegCloseKey(root);
   }
   ApplySharedPreferences();
+  for (const std::unique_ptr<CLibraryBar>& bar : m_libraryBars) bar->RepaintContent();
   // The output window follows its switch.
   if (m_scriptEditor) m_scriptEditor->SetOutputVisible(m_preferences.BasicOutWnd != 0);
   // The backup timer runs with the new delay (or stops).

@@ -8,6 +8,7 @@
 
 #include "core/util/string_path.h"
 #include "dialogs/app_message_box.h"
+#include "docwindows/document_preview.h"
 #include "docwindows/doc_classes.h"
 #include "docwindows/doc_manager.h"
 #include "docwindows/mavel_doc.h"
@@ -89,6 +90,7 @@ bool CMavelDoc::SaveDocumentAs(std::u16string path, std::int32_t format, bool as
   std::int32_t savedFormat = 1;
   CMVDocument& model = GetModel();
   const std::u16string modelPath = model.GetFullPathText();
+  mv::RefreshAutomaticPreview(model);
   switch (format) {
     case 0x1:
       written = mv::SaveDocumentFile(model, target);
@@ -145,6 +147,7 @@ bool CMavelDoc::SaveAsTemplate(std::u16string name, std::int32_t kind, bool ask)
     name = choice->path;
     kind = choice->kind;
   }
+  mv::RefreshAutomaticPreview(GetModel());
   if (kind == 0x4000000) {
     // A native XML template holds the document as a native XML document does.
     mv::DocumentExporter xml = host ? host->FindExporter(kind) : nullptr;

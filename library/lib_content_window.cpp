@@ -31,23 +31,31 @@ namespace {
 namespace lib = mv::library;
 
 constexpr UINT kStampOnceCommand = 35201;
-constexpr COLORREF kGradientTop = RGB(213, 213, 216);
-constexpr COLORREF kGradientBottom = RGB(128, 128, 128);
 constexpr COLORREF kSelectionFrame = RGB(255, 0, 0);
 constexpr COLORREF kEmptyIcon = RGB(236, 236, 236);
 constexpr int kItemIconSide = 16;
 
 CMavelView* ActiveDrawingView() { return dynamic_cast<CMavelView*>(GetActiveView()); }
 
+mv::library::LibraryLook g_look;
+
+// The gradient's top: the background colour two thirds of the way to white,
+// so that the default grey gives the light grey the window always had.
+COLORREF Lightened(COLORREF colour) {
+  auto light = [](int channel) { return channel + (255 - channel) * 2 / 3; };
+  return RGB(light(GetRValue(colour)), light(GetGValue(colour)), light(GetBValue(colour)));
+}
+
 // Top to bottom over the whole client height.
 void FillGradient(HDC dc, const RECT& area, int clientHeight) {
+  const COLORREF bottom = g_look.background;
+  const COLORREF top = Lightened(bottom);
   const int span = std::max(1, clientHeight - 1);
   for (int y = area.top; y < area.bottom; ++y) {
     const int t = std::clamp(y, 0, span);
-    auto mix = [&](int top, int bottom) { return top + (bottom - top) * t / span; };
-    const COLORREF colour = RGB(mix(GetRValue(kGradientTop), GetRValue(kGradientBottom)),
-                                mix(GetGValue(kGradientTop), GetGValue(kGradientBottom)),
-                                mix(GetBValue(kGradientTop), GetBValue(kGradientBottom)));
+    auto mix = [&](int from, int to) { return from + (to - from) * t / span; };
+    const COLORREF colour = RGB(mix(GetRValue(top), GetRValue(bottom)), mix(GetGValue(top), GetGValue(bottom)),
+                                mix(GetBValue(top), GetBValue(bottom)));
     FillSolidRect(dc, area.left, y, area.right - area.left, 1, colour);
   }
 }
@@ -167,7 +175,7 @@ void CLibContentWindow::DrawContent(HDC dc, const RECT& area) {
   if (library == nullptr) return;
   HGDIOBJ oldFont = SelectObject(dc, m_font);
   (void)SetBkMode(dc, TRANSPARENT);
-  (void)SetTextColor(dc, RGB(0, 0, 0));
+  (void)SetTextColor(dc, g_look.text);
   const int width = client.right;
   const int scrolled = GetScrollPos() * m_grid.cellHeight;
   CMVMasterObject* selected = m_bar ? m_bar->GetSelectedMaster() : nullptr;
@@ -319,7 +327,14 @@ void CLibContentWindow::ShowStatusPrompt(POINT point) {
   else frame->SetMessageText(AFX_IDS_IDLEMESSAGE);
 }
 
+void mv::library::SetLibraryLook(const LibraryLook& look) { g_look = look; }
+const mv::library::LibraryLook& mv::library::GetLibraryLook() { return g_look; }
+
 void CLibContentWindow::ShowHoverTip(POINT point) {
+  if (!g_look.tips) {
+    HideTip();
+    return;
+  }
   CMVMasterObject* master = HitTest(point, nullptr, true);
   const std::u16string name = master ? master->GetName() : std::u16string();
   if (name.empty()) {

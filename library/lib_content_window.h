@@ -75,6 +75,16 @@ class CLibContentWindow : public CSysLibWindow {
 };
 
 namespace mv::library {
+// The application's preferences for the library windows: the colour the
+// background's gradient runs down to (its top is this colour lightened),
+// the colour of the masters' names, and whether the names show as tips.
+struct LibraryLook {
+  COLORREF background = RGB(128, 128, 128);
+  COLORREF text = RGB(0, 0, 0);
+  bool tips = true;
+};
+void SetLibraryLook(const LibraryLook& look);
+const LibraryLook& GetLibraryLook();
 // The master as library data: an object fragment of its drawing, its drag
 // record and its icon. As a drag (`asDrag`) the data goes into the
 // platform's drag loop (the drop effect is returned); else onto the

@@ -28,7 +28,7 @@ constexpr UINT kCmdZoomWholePage = 35224;
 constexpr UINT kCmdZoomAllObjects = 37445;
 }  // namespace mv
 
-class CZoomCommands : public CMVViewExtension {
+class CZoomCommands : public CMVViewExtension, public ITemporaryZoom {
  public:
   using CMVViewExtension::CMVViewExtension;
 
@@ -41,7 +41,7 @@ class CZoomCommands : public CMVViewExtension {
   bool CanZoomTo(double& zoom);
   // The selection's centre (or the client centre) keeps its place on the
   // screen; false when the limited zoom is the current one.
-  bool SetZoom(double zoom);
+  bool SetZoom(double zoom) override;
   void ZoomAtPoint(POINT device);
   void ZoomToRect(int left, int top, int right, int bottom);
   bool ZoomToValueAndRect(double zoom, const MVDRect& rect);
@@ -50,9 +50,9 @@ class CZoomCommands : public CMVViewExtension {
   double ParseZoomText(std::u16string_view text, MVDRect& rect);
   bool IsNamedEntry() const { return m_namedEntry; }
 
-  void RememberZoom();
+  void RememberZoom() override;
   bool IsRememberedZoomActive();
-  void RestoreRememberedZoom(bool repaint);
+  void RestoreRememberedZoom(bool repaint) override;
 
   void OnZoomIn();
   void OnZoomOut();

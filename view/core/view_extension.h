@@ -21,6 +21,19 @@ enum class TextEditEnd {
   kRefreshViews,  // and every view of the document repaints
 };
 
+// The zoom the in-place text editor borrows: a small text is edited at
+// 100 % and the zoom goes back when editing ends. The zoom commands answer
+// it from a library above the editor's.
+class ITemporaryZoom {
+ public:
+  virtual ~ITemporaryZoom() = default;
+  // Keeps the zoom and scroll position for RestoreRememberedZoom.
+  virtual void RememberZoom() = 0;
+  // False when the limited zoom is the current one.
+  virtual bool SetZoom(double zoom) = 0;
+  virtual void RestoreRememberedZoom(bool repaint) = 0;
+};
+
 class CMVViewExtension : public CCmdTarget {
  public:
   explicit CMVViewExtension(CMavelView& view) : m_view(view) {}

@@ -136,6 +136,9 @@ void SetShapeScriptRunner(ShapeScriptRunner runner);
 // other objects of the list: each is looked up again by its identifier
 // before it runs.
 void RunShapeScripts(CMVDocument& model, const std::vector<CMVPaint*>& objects);
+// The application's preference of smart tool switching: when on, a shape
+// drawn with a drawing tool hands the view back to the pointer tool.
+void SetSmartToolSwitching(bool on);
 // The corner a box-like stamp is drawn towards from the press: 0 top left,
 // 2 top right, 4 bottom right, 6 bottom left (the corner handles' numbers).
 int DrawQuadrantOf(const MVDPoint& press, const MVDPoint& pointer);

@@ -29,6 +29,26 @@ namespace op = mv::mouse_op;
 
 CMVPlaceObject* PlacedOf(const SelectionEntry& entry) { return entry.shape ? entry.shape->AsPlaceObject() : nullptr; }
 
+bool g_smartToolSwitching = false;
+
+// A gesture of a drawing tool that made a new shape.
+bool DrewShape(int operation, int tool) {
+  switch (operation) {
+    case op::kDrawRectangle:
+    case op::kDrawEllipse:
+    case op::kDrawText:
+    case op::kDrawCurve:
+    case op::kDrawCircularArc:
+    case op::kDrawLine:
+    case op::kDrawEllipticArc:
+      return true;
+    case op::kDragEndPoint:  // the connector tools drag the new connector's end
+      return tool == kToolSmartConnector || tool == kToolDirectConnector;
+    default:
+      return false;
+  }
+}
+
 mv::ShapeScriptRunner& ScriptRunner() {
   static mv::ShapeScriptRunner runner;
   return runner;
@@ -37,6 +57,8 @@ mv::ShapeScriptRunner& ScriptRunner() {
 }  // namespace
 
 void mv::SetShapeScriptRunner(ShapeScriptRunner runner) { ScriptRunner() = std::move(runner); }
+
+void mv::SetSmartToolSwitching(bool on) { g_smartToolSwitching = on; }
 
 void mv::RunShapeScripts(CMVDocument& model, const std::vector<CMVPaint*>& objects) {
   if (!ScriptRunner()) return;
@@ -108,6 +130,7 @@ void CMVMouseInput::LeftButtonUp(int, int) {
   if (snapping != nullptr) snapping->ClearAlignmentActive();
   m_view.AlignmentSegments().clear();
   m_view.FlushInvalidRegions();
+  if (g_smartToolSwitching && DrewShape(operation, m_view.GetToolMode())) m_view.SetToolMode(kToolSelect);
   // A text block just drawn is written into at once.
   if (operation == op::kDrawText)
     if (auto* editor = m_view.FindExtension<CTextEditorView>())

@@ -220,6 +220,9 @@ class TextEditTracker {
   // Gives [first, first + count) the typing language (and the typing
   // attributes while they are the current format).
   void ApplyTypingLanguage(std::int32_t first, std::int32_t count, int language);
+  // Addresses among the words of [first, end) become hyperlinks, in the
+  // edit's undo step (MarkTextLinks); the text is repainted whole when one did.
+  void LinkTypedAddresses(std::int32_t first, std::int32_t end);
   bool PasteRich(mv::ITextClipboard& clipboard);
   bool PastePlain(mv::ITextClipboard& clipboard, bool unicode);
   void DeleteRange(std::int32_t first, std::int32_t end, int kind, bool merge);

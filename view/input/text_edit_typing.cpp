@@ -113,6 +113,12 @@ void TextEditTracker::ApplyTypingLanguage(std::int32_t first, std::int32_t count
   m_text->ApplyCharCommand(command);
 }
 
+void TextEditTracker::LinkTypedAddresses(std::int32_t first, std::int32_t end) {
+  if (!m_text->AutoLinkUrls(first, end, m_view.GetEditDocument().GetRecordingUndo())) return;
+  // The link's colour and underline reach characters outside the edit.
+  m_view.RefreshObject(*m_text);
+}
+
 // ---------------------------------------------------------------------------
 // Edits
 
@@ -140,6 +146,9 @@ int TextEditTracker::TypeChar(char16_t character) {
   if (applied) {
     m_changeFlags |= kChangedByEditor;
     ApplyTypingLanguage(start, 1, -1);
+    // A separator ends the word before it, which may be an address; a word
+    // is never linked while it is still being typed.
+    if (character == u' ' || character == kLineFeed || character == kTab) LinkTypedAddresses(start, start);
   }
   CloseChange();
   AfterTextChange(start, applied ? 1 : 0);
@@ -196,6 +205,7 @@ void TextEditTracker::ReplaceSelection(const char16_t* characters, std::int32_t 
   if (applied) {
     m_changeFlags |= kChangedByEditor;
     ApplyTypingLanguage(start, count, language);
+    LinkTypedAddresses(start, start + count);
   }
   CloseChange();
   AfterTextChange(start, applied ? count : 0);
@@ -222,6 +232,7 @@ void TextEditTracker::ReplaceRange(std::int32_t first, std::int32_t end, const c
                      nullptr, false, false);
     if (m_text->ReplaceRange(edit, true)) ApplyTypingLanguage(first + overlap, count - overlap, language);
   }
+  LinkTypedAddresses(first, first + count);
   m_changeFlags |= kChangedByEditor;
   CloseChange();
   m_linesValid = 0;

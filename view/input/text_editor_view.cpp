@@ -8,6 +8,7 @@
 #include "model/connectors/mv_group.h"
 #include "model/document/mv_page.h"
 #include "model/shapes/paint.h"
+#include "model/text/char_format_set.h"
 #include "model/text/text_object.h"
 #include "platform/user/user.h"
 #include "view/core/mavel_view.h"
@@ -25,6 +26,10 @@ constexpr int kScrollInset = 10;  // a caret beyond an edge is brought this far 
 
 std::unique_ptr<CMVViewExtension> MakeTextEditor(CMavelView& view) { return std::make_unique<CTextEditorView>(view); }
 
+// The preference of zooming in on small text (on, 8 points by default).
+bool g_autoZoom = true;
+int g_autoZoomPoints = 8;
+
 bool Intersect(const RECT& a, const RECT& b) {
   return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
@@ -32,6 +37,11 @@ bool Intersect(const RECT& a, const RECT& b) {
 }  // namespace
 
 void RegisterTextEditorView() { RegisterViewExtension(MakeTextEditor); }
+
+void mv::SetTextAutoZoom(bool on, int points) {
+  g_autoZoom = on;
+  g_autoZoomPoints = points;
+}
 
 BEGIN_MESSAGE_MAP(CTextEditorView, CMVViewExtension)
   ON_COMMAND(CTextEditorView::kEditTextCommand, OnEditText)
@@ -48,11 +58,12 @@ CTextEditorView::~CTextEditorView() {
 // ---------------------------------------------------------------------------
 // Start and end
 
-bool CTextEditorView::BeginTextEdit(CMVText* text, bool selectAll, bool draw, bool) {
+bool CTextEditorView::BeginTextEdit(CMVText* text, bool selectAll, bool draw, bool autoZoom) {
   if (text == nullptr) return false;
   if (text == m_tracker.GetText()) return true;
   if (text->TextCell().IsLocked()) return false;
   if (m_tracker.IsEditing()) EndTextEdit(false, false);
+  if (autoZoom) ZoomInOnSmallText(*text);
   // From now on the view paints the page without the text and the editor
   // draws it over every repaint (OnViewPainted). The editor's back buffer
   // starts as the page so painted.
@@ -75,10 +86,28 @@ bool CTextEditorView::BeginTextEdit(CMVText* text, bool selectAll, bool draw, bo
   return true;
 }
 
-bool CTextEditorView::EndTextEditOf(CMVText* text, bool) {
+bool CTextEditorView::EndTextEditOf(CMVText* text, bool restoreZoom) {
   if (!StopEditing(text, true)) return false;
+  if (m_zoomedForText && restoreZoom) {
+    m_zoomedForText = false;
+    if (auto* zoom = m_view.FindExtension<ITemporaryZoom>()) zoom->RestoreRememberedZoom(true);
+  }
   m_view.FlushInvalidRegions();
   return true;
+}
+
+void CTextEditorView::ZoomInOnSmallText(CMVText& text) {
+  m_zoomedForText = false;
+  const double zoom = m_view.GetZoom();
+  if (!g_autoZoom || zoom >= 1.0) return;
+  const CharFormatSet* run = text.GetCharacter(0);
+  const double points = run != nullptr ? run->GetSize() : 0;
+  if (std::lround(zoom * points) >= g_autoZoomPoints) return;
+  auto* temporary = m_view.FindExtension<ITemporaryZoom>();
+  if (temporary == nullptr) return;
+  temporary->RememberZoom();
+  m_zoomedForText = temporary->SetZoom(1.0);
+  if (m_zoomedForText) m_view.RedrawAll();
 }
 
 bool CTextEditorView::StopEditing(CMVText* text, bool redraw) {

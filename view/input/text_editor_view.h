@@ -31,14 +31,15 @@ class CTextEditorView : public CMVViewExtension, public ITextEditView {
 
   // --- Start and end ----------------------------------------------------------
   // False for no text or one whose owner forbids editing; true at once when
-  // `text` is edited already. The zoom stays as it is: `autoZoom` is kept for
-  // the zoom code's remembered state, which this view does not have yet.
+  // `text` is edited already. With `autoZoom`, a text too small to read at
+  // the view's zoom (the preference of SetTextAutoZoom) is edited at 100 %.
   bool BeginTextEdit(CMVText* text, bool selectAll, bool draw, bool autoZoom) override;
   bool BeginTextEditAutoZoom(CMVText* text, bool selectAll, bool autoZoom) {
     return BeginTextEdit(text, selectAll, true, autoZoom);
   }
   // Ends editing of `text`: composition cancelled, caret timer killed, the
-  // text's area repainted; false when `text` is not the edited one.
+  // text's area repainted, with `restoreZoom` the zoom taken for the text
+  // given back; false when `text` is not the edited one.
   bool EndTextEditOf(CMVText* text, bool restoreZoom);
   // Ends editing of the edited text, if any; with `refreshAll` every view of
   // the document repaints.
@@ -97,6 +98,9 @@ class CTextEditorView : public CMVViewExtension, public ITextEditView {
   // timer, undo steps joined; with `redraw` the text's area is recorded for
   // the view's next flush.
   bool StopEditing(CMVText* text, bool redraw);
+  // Zooms to 100 % when `text` is too small to read at the view's zoom and
+  // the preference asks for it; remembers that it did.
+  void ZoomInOnSmallText(CMVText& text);
 
   TextEditTracker m_tracker;
   TextComposition m_composition;
@@ -105,6 +109,7 @@ class CTextEditorView : public CMVViewExtension, public ITextEditView {
   void MergeEditingUndoSteps();
 
   bool m_timerRunning = false;
+  bool m_zoomedForText = false;  // editing began by zooming to 100 %
   std::int32_t m_undoPositionAtBegin = -1;  // the undo position when editing began
 
   DECLARE_MESSAGE_MAP()
@@ -112,3 +117,10 @@ class CTextEditorView : public CMVViewExtension, public ITextEditView {
 
 // Adds the text editor to every drawing view made from now on.
 void RegisterTextEditorView();
+
+namespace mv {
+// The application's preference for zooming in on small text while it is
+// edited: on or off, and the size in points below which a text counts as
+// small at the view's zoom.
+void SetTextAutoZoom(bool on, int points);
+}  // namespace mv
