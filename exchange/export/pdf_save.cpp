@@ -76,7 +76,7 @@ bool CPDFSave::SavePdf(CMVDocument* document, const std::string& path, bool shri
   writer.WritePages(m_pages, m_images, m_hatches, m_gradients, m_fonts, m_textures, m_textureImages, m_opacities,
                     m_links);
   for (std::size_t i = 0; i < pages.size(); ++i) {
-    SetPageHeight(m_pages[i].height);
+    SetPageHeight(static_cast<double>(CPDFWriter::PageBoxSide(m_pages[i].height)));
     writer.BeginPage(static_cast<std::int32_t>(i));
     if (CMVPage* background = pages[i]->FindBackgroundPage()) DrawPageObjects(*background);
     DrawPageObjects(*pages[i]);
@@ -109,7 +109,7 @@ void CPDFSave::RegisterPages(std::vector<CMVPage*>& pages, double pageWidth, dou
     entry.width = static_cast<float>(pageWidth * drawingScale * m_scale);
     entry.height = static_cast<float>(pageHeight * drawingScale * m_scale);
     m_pages.push_back(std::move(entry));
-    SetPageHeight(m_pages.back().height);
+    SetPageHeight(static_cast<double>(CPDFWriter::PageBoxSide(m_pages.back().height)));
     if (CMVPage* background = page->FindBackgroundPage()) RegisterPageObjects(*background);
     RegisterPageObjects(*page);
   }

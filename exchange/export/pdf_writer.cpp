@@ -10,9 +10,9 @@ namespace {
 
 constexpr std::u16string_view kProducer = u"Mavelin VI (for Wintel), PDF export library";
 
-std::int64_t RoundHalfUp(float value) { return static_cast<std::int64_t>(std::floor(value + 0.5f)); }
-
 }  // namespace
+
+std::int64_t CPDFWriter::PageBoxSide(float points) { return static_cast<std::int64_t>(std::floor(points + 0.5f)); }
 
 CPDFWriter::CPDFWriter(const std::string& path) : m_target(path) {}
 
@@ -359,7 +359,7 @@ void CPDFWriter::WritePages(const std::vector<PdfPageEntry>& pages, const std::v
     BeginObject(p + 1 + i);
     m_out.Line("<<").Line("/Type /Page").Text("/Parent ");
     Ref(p);
-    m_out.Eol().Text("/MediaBox [0 0 ").Int(RoundHalfUp(page.width)).Text(" ").Int(RoundHalfUp(page.height)).Line("]");
+    m_out.Eol().Text("/MediaBox [0 0 ").Int(PageBoxSide(page.width)).Text(" ").Int(PageBoxSide(page.height)).Line("]");
     m_out.Line("/Group <</S /Transparency").Line("/CS /DeviceRGB").Line("/I true>>");
     m_out.Line("/Resources").Line("<<").Line("/ProcSet [/PDF /Text /ImageC]");
     if (!page.images.empty()) {

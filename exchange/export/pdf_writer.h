@@ -26,6 +26,11 @@ class CPDFWriter : public CUniWriter {
     kTextureImages, kTexturePatterns, kLinks, kSize, kRangeCount
   };
 
+  // A page side as the page box writes it: whole points, halves up. The
+  // content must be flipped against this height, not the exact one, or a
+  // page of fractional height has its drawing shifted against its box.
+  static std::int64_t PageBoxSide(float points);
+
   // Opens a temporary beside `path`; IsOpen() is false when it cannot.
   explicit CPDFWriter(const std::string& path);
   // Commits the file when the trailer was written, else discards it.

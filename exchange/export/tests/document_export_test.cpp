@@ -359,6 +359,42 @@ TEST_F(DocumentExport, ResourcesAreSharedAndListedPerPage) {
   EXPECT_EQ(save.Opacities().size(), 2u);
 }
 
+// A page whose height is not whole points: the page box is written in whole
+// points, so the drawing must be flipped against that same height, or it
+// sits a fraction of a point off its page (its top edge cut away).
+TEST_F(DocumentExport, FractionalPageHeightFlipsAgainstThePageBox) {
+  CMVDocProps& props = doc.GetDocProps();
+  props.SetPaperKind(CMVDocProps::kPaperCustom);
+  props.SetOrientation(1);
+  struct Case {
+    const char16_t* height;
+    const char* box;  // the /MediaBox line
+    const char* top;  // the flipped y of the page's top edge
+  };
+  const Case cases[] = {
+      {u"10.15 in", "/MediaBox [0 0 576 731]", " 731.0000 m"},    // 730.8 points rounds up
+      {u"10.145 in", "/MediaBox [0 0 576 730]", " 730.0000 m"},   // 730.44 rounds down
+  };
+  CMVPage& page = doc.AddPage(u"Tall");
+  (void)doc.AddLayer(nullptr);
+  doc.BeginChange(false);
+  CMVShape& corner = Rectangle(page, 0, 0, 500, 500);  // touches the page's top-left corner
+  corner.SetFillPattern(nullptr, 0);
+  (void)doc.EndChange(false);
+  const std::string dir = TempDir("document_fractional_height");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    props.SetCustomSizeTexts(u"8 in", c.height);
+    CPDFSave save;
+    ASSERT_TRUE(save.SavePdf(&doc, dir + "/tall.pdf", false));
+    const std::string pdf = ReadFile(dir + "/tall.pdf");
+    EXPECT_NE(pdf.find(c.box), std::string::npos);
+    // One page, no fonts: the page content is object 7.
+    const std::string content = mv::test::StreamOf(pdf, 7, true);
+    EXPECT_NE(content.find(c.top), std::string::npos) << content;
+  }
+}
+
 // The second page shows the first as its background page: the PDF lists
 // the background's resources for it and both exports draw it beneath.
 TEST_F(DocumentExport, TheBackgroundPageIsDrawnFirst) {
