@@ -535,6 +535,74 @@ TEST_F(DrawingGestures, TextBoxToolMovesTheTextBlockAsOneUndoStep) {
   EXPECT_NEAR(text->GetPinWorld().y, textPin.y, 1e-6);
 }
 
+// With the text-box tool the handles drawn are the text block's: a side
+// handle resizes the block, a corner turns it, the pin moves its centre of
+// turning; the shape keeps its place, size and angle, and one undo takes
+// the gesture back.
+TEST_F(DrawingGestures, TextBoxToolHandlesEditTheTextBlock) {
+  struct Case {
+    const char* name;
+    MVDPoint grab;  // page point of the handle
+    MVDPoint move;
+    int pressed;  // the mouse operation of the press
+  };
+  constexpr double midY = (kTop + kBottom) / 2, midX = (kLeft + kRight) / 2;
+  const Case cases[] = {
+      {"right side: resize", {kRight, midY}, {400, 0}, 19},
+      {"corner: rotate", {kRight, kBottom}, {-300, 500}, 20},
+      {"pin: move the centre", {midX, midY}, {300, -200}, 18},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start();
+    if (HasFatalFailure()) return;
+    CMVShape& box = AddBox(kLeft, kTop, kRight, kBottom, u"Label");
+    CMVText* text = box.GetTextBlockIfAny();
+    ASSERT_NE(text, nullptr);
+    Command(kTextBoxTool);
+    SelectBox();
+    ASSERT_EQ(m_view->GetSelection().size(), 1u);
+    const MVDRect boxBounds = box.GetBoundsIn(nullptr);
+    const double boxAngle = box.GetAngle();
+    const double width = text->GetWidth(), angle = text->GetAngle();
+    const MVDPoint pin = text->GetPinWorld();
+    const MVDRect textBounds = text->GetBoundsIn(nullptr);
+    const POINT from = ScreenAt(c.grab.x, c.grab.y), to = ScreenAt(c.grab.x + c.move.x, c.grab.y + c.move.y);
+    mv::input::MoveTo(from.x, from.y);
+    mv::input::Press();
+    RunLoop();
+    EXPECT_EQ(m_view->GetMouseOperation(), c.pressed)
+        << "hit " << m_view->m_hitStart.hitKind << " flags " << m_view->m_hitStart.handle.flags;
+    for (int step = 1; step <= 4; ++step)
+      mv::input::MoveTo(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4);
+    mv::input::Release();
+    RunLoop();
+    const MVDRect nowBounds = box.GetBoundsIn(nullptr);
+    EXPECT_NEAR(nowBounds.left, boxBounds.left, 1e-6) << "the shape stays";
+    EXPECT_NEAR(nowBounds.right, boxBounds.right, 1e-6);
+    EXPECT_NEAR(nowBounds.top, boxBounds.top, 1e-6);
+    EXPECT_NEAR(box.GetAngle(), boxAngle, 1e-9);
+    if (c.pressed == 19) {
+      EXPECT_NEAR(text->GetWidth() - width, c.move.x, 15) << "the block is wider";
+      EXPECT_NEAR(text->GetBoundsIn(nullptr).left, textBounds.left, 1) << "its other side stays";
+    } else if (c.pressed == 20) {
+      EXPECT_GT(std::fabs(text->GetAngle() - angle), 0.1) << "the block turned";
+      EXPECT_NEAR(text->GetWidth(), width, 1e-6);
+    } else {
+      EXPECT_NEAR(text->GetPinWorld().x - pin.x, c.move.x, 15) << "the pin moved";
+      EXPECT_NEAR(text->GetPinWorld().y - pin.y, c.move.y, 15);
+      const MVDRect now = text->GetBoundsIn(nullptr);
+      EXPECT_NEAR(now.left, textBounds.left, 1e-6) << "the block stays where it was";
+      EXPECT_NEAR(now.top, textBounds.top, 1e-6);
+    }
+    Press({VK_CONTROL, 'Z'});
+    EXPECT_NEAR(text->GetWidth(), width, 1e-6) << "one undo step";
+    EXPECT_NEAR(text->GetAngle(), angle, 1e-9);
+    EXPECT_NEAR(text->GetPinWorld().x, pin.x, 1e-6);
+    EXPECT_NEAR(text->GetPinWorld().y, pin.y, 1e-6);
+  }
+}
+
 // The arrow keys move the picked vertex of a drawn shape, not the shape.
 TEST_F(DrawingGestures, ArrowKeysNudgeAPickedVertex) {
   Start();
