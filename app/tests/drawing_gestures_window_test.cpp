@@ -675,13 +675,14 @@ TEST_F(DrawingGestures, RotationSnapsToAnotherShapesAngle) {
   EXPECT_NEAR(turned.GetAngle(), 0, 1e-9) << "one undo step";
 }
 
-// A smart connector's route segment moves sideways with the select tool.
+// A smart connector's route segment moves sideways with the select tool;
+// with the connector tool an inner route point goes where the pointer goes.
 TEST_F(DrawingGestures, RouteSegmentsFollowTheDrag) {
   struct Case {
     const char* name;
     bool segment;
   };
-  for (const Case c : {Case{"route segment", true}}) {
+  for (const Case c : {Case{"route segment", true}, Case{"connector segment", false}}) {
     SCOPED_TRACE(c.name);
     Start();
     if (HasFatalFailure()) return;
@@ -701,8 +702,9 @@ TEST_F(DrawingGestures, RouteSegmentsFollowTheDrag) {
     SCOPED_TRACE("route" + points);
     ASSERT_GE(route.size(), 4u) << "an elbow route";
     if (c.segment) Press({VK_CONTROL, '1'});
-    // The segment after the first route point (or that point itself).
-    const std::size_t i = 1;
+    // The segment after the first route point, or the upper inner point,
+    // which lies well inside the window.
+    const std::size_t i = c.segment ? 1 : (route[1].y < route[2].y ? 1 : 2);
     const bool upright = std::fabs(route[i].x - route[i + 1].x) < 1e-6;
     const MVDPoint grab = c.segment ? MVDPoint{(route[i].x + route[i + 1].x) / 2, (route[i].y + route[i + 1].y) / 2}
                                     : route[i];
