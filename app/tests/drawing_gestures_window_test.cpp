@@ -546,10 +546,12 @@ TEST_F(DrawingGestures, TextBoxToolHandlesEditTheTextBlock) {
     MVDPoint move;
     int pressed;  // the mouse operation of the press
   };
+  // The block is half as wide as the box, about the same centre.
   constexpr double midY = (kTop + kBottom) / 2, midX = (kLeft + kRight) / 2;
+  constexpr double blockRight = midX + (kRight - kLeft) / 4;
   const Case cases[] = {
-      {"right side: resize", {kRight, midY}, {400, 0}, 19},
-      {"corner: rotate", {kRight, kBottom}, {-300, 500}, 20},
+      {"right side: resize", {blockRight, midY}, {400, 0}, 19},
+      {"corner: rotate", {blockRight, kBottom}, {-300, 500}, 20},
       {"pin: move the centre", {midX, midY}, {300, -200}, 18},
   };
   for (const Case& c : cases) {
@@ -559,6 +561,11 @@ TEST_F(DrawingGestures, TextBoxToolHandlesEditTheTextBlock) {
     CMVShape& box = AddBox(kLeft, kTop, kRight, kBottom, u"Label");
     CMVText* text = box.GetTextBlockIfAny();
     ASSERT_NE(text, nullptr);
+    Model().BeginChange(false);
+    ASSERT_TRUE(text->SetWidth(nullptr, (kRight - kLeft) / 2));
+    (void)Model().EndChange(false);
+    (void)Model().RefreshViews();
+    ASSERT_NEAR(text->GetBoundsIn(nullptr).right, blockRight, 1e-6);
     Command(kTextBoxTool);
     SelectBox();
     ASSERT_EQ(m_view->GetSelection().size(), 1u);
