@@ -23,8 +23,8 @@ constexpr double kGuideY = 1200;
 
 class GuideGlueWindow : public mv::apptest::ProgramWindow {
  protected:
-  // A box with text and a smaller box beside it, both centred on a level
-  // guide; nothing glued yet.
+  // A box with centred text and a smaller box beside it, both centred on a
+  // level guide; nothing glued yet.
   std::string WriteDrawing() {
     CMVDocument doc;
     CMVPage& page = doc.AddPage(u"First");
@@ -32,7 +32,13 @@ class GuideGlueWindow : public mv::apptest::ProgramWindow {
     CMVShape& box = apptest::Box(doc, page, 1000, 800, 1800, 1600, RGB(250, 220, 150));
     CMVPlaceObject* block = box.EnsureTextBlock();
     EXPECT_NE(block, nullptr);
-    if (block != nullptr) block->AsText()->SetTextString(u"Label", 5);
+    if (block != nullptr) {
+      // Centred text: fitting the box to it keeps the box's middle.
+      CMVText& text = *block->AsText();
+      text.SetTextString(u"Label", 5);
+      text.GetParagraph(0)->horizontalAlign.SetByte(1);
+      text.TextBlock().verticalAlign.SetByte(1);
+    }
     (void)apptest::Box(doc, page, 2200, 1000, 2600, 1400, RGB(170, 220, 250));
     auto guide = CMVGuide::CreateGuide(&page, static_cast<std::uint32_t>(doc.NewObjectId()), 0, kGuideY, 0);
     EXPECT_NE(guide, nullptr);
@@ -97,7 +103,6 @@ TEST_F(GuideGlueWindow, ShapesLeftOnAGuideAreGluedToItAndFollowIt) {
     if (c.menuCommand != 0) ChooseMenuCommand(c.menuCommand);
 
     ASSERT_EQ(m_view->GetSelection().size(), 1u);
-    { MVDRect b = box->GetBoundsIn(nullptr); CMVPlaceObject* t = box->GetTextBlockIfAny(); MVDRect tb = t->GetBoundsIn(nullptr); fprintf(stderr, "DBG box %g %g %g %g  w %g h %g text %g %g %g %g va %lld ha %lld\n", b.left,b.top,b.right,b.bottom, box->GetWidth(), box->GetHeight(), tb.left,tb.top,tb.right,tb.bottom, (long long)t->GetCell(33,0,0)->GetLong(), (long long)t->GetCell(97,0,0)->GetLong()); }
     CMVPlaceObject* edited = m_view->GetFirstSelected()->AsPlaceObject();
     ASSERT_NE(edited, nullptr);
     if (c.withSecondBox) {
