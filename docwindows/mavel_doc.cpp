@@ -193,6 +193,18 @@ BOOL CMavelDoc::OnNewDocument() {
   m_model->AddPage(mv::DocText(174) + u"-1");
   // New shapes go to the active layer, which must exist to be shown.
   if (m_model->GetLayerCount() == 0) (void)m_model->AddLayer(nullptr);
+  // A blank drawing writes new text in the middle of its shape, centred,
+  // as a drawing from the blank template does; a text command's choice
+  // replaces these defaults.
+  mv::LookDefaults& look = m_model->LookDefaults();
+  if (!look.paragraphSet) {
+    look.paragraph.horizontalAlign.SetByte(1);
+    look.paragraphSet = true;
+  }
+  if (!look.blockSet) {
+    look.block.verticalAlign.SetByte(1);
+    look.blockSet = true;
+  }
   m_model->SetModified(false);
   ShowFirstPage();
   return TRUE;

@@ -535,6 +535,81 @@ TEST_F(DrawingGestures, TextBoxToolMovesTheTextBlockAsOneUndoStep) {
   EXPECT_NEAR(text->GetPinWorld().y, textPin.y, 1e-6);
 }
 
+// With the text-box tool the handles drawn are the text block's: a side
+// handle resizes the block, a corner turns it, the pin moves its centre of
+// turning; the shape keeps its place, size and angle, and one undo takes
+// the gesture back.
+TEST_F(DrawingGestures, TextBoxToolHandlesEditTheTextBlock) {
+  struct Case {
+    const char* name;
+    MVDPoint grab;  // page point of the handle
+    MVDPoint move;
+    int pressed;  // the mouse operation of the press
+  };
+  // The block is half as wide as the box, about the same centre.
+  constexpr double midY = (kTop + kBottom) / 2, midX = (kLeft + kRight) / 2;
+  constexpr double blockRight = midX + (kRight - kLeft) / 4;
+  const Case cases[] = {
+      {"right side: resize", {blockRight, midY}, {400, 0}, 19},
+      {"corner: rotate", {blockRight, kBottom}, {-300, 500}, 20},
+      {"pin: move the centre", {midX, midY}, {300, -200}, 18},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start();
+    if (HasFatalFailure()) return;
+    CMVShape& box = AddBox(kLeft, kTop, kRight, kBottom, u"Label");
+    CMVText* text = box.GetTextBlockIfAny();
+    ASSERT_NE(text, nullptr);
+    Model().BeginChange(false);
+    ASSERT_TRUE(text->SetWidth(nullptr, (kRight - kLeft) / 2));
+    (void)Model().EndChange(false);
+    (void)Model().RefreshViews();
+    ASSERT_NEAR(text->GetBoundsIn(nullptr).right, blockRight, 1e-6);
+    Command(kTextBoxTool);
+    SelectBox();
+    ASSERT_EQ(m_view->GetSelection().size(), 1u);
+    const MVDRect boxBounds = box.GetBoundsIn(nullptr);
+    const double boxAngle = box.GetAngle();
+    const double width = text->GetWidth(), angle = text->GetAngle();
+    const MVDPoint pin = text->GetPinWorld();
+    const MVDRect textBounds = text->GetBoundsIn(nullptr);
+    const POINT from = ScreenAt(c.grab.x, c.grab.y), to = ScreenAt(c.grab.x + c.move.x, c.grab.y + c.move.y);
+    mv::input::MoveTo(from.x, from.y);
+    mv::input::Press();
+    RunLoop();
+    EXPECT_EQ(m_view->GetMouseOperation(), c.pressed)
+        << "hit " << m_view->m_hitStart.hitKind << " flags " << m_view->m_hitStart.handle.flags;
+    for (int step = 1; step <= 4; ++step)
+      mv::input::MoveTo(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4);
+    mv::input::Release();
+    RunLoop();
+    const MVDRect nowBounds = box.GetBoundsIn(nullptr);
+    EXPECT_NEAR(nowBounds.left, boxBounds.left, 1e-6) << "the shape stays";
+    EXPECT_NEAR(nowBounds.right, boxBounds.right, 1e-6);
+    EXPECT_NEAR(nowBounds.top, boxBounds.top, 1e-6);
+    EXPECT_NEAR(box.GetAngle(), boxAngle, 1e-9);
+    if (c.pressed == 19) {
+      EXPECT_NEAR(text->GetWidth() - width, c.move.x, 15) << "the block is wider";
+      EXPECT_NEAR(text->GetBoundsIn(nullptr).left, textBounds.left, 1) << "its other side stays";
+    } else if (c.pressed == 20) {
+      EXPECT_GT(std::fabs(text->GetAngle() - angle), 0.1) << "the block turned";
+      EXPECT_NEAR(text->GetWidth(), width, 1e-6);
+    } else {
+      EXPECT_NEAR(text->GetPinWorld().x - pin.x, c.move.x, 15) << "the pin moved";
+      EXPECT_NEAR(text->GetPinWorld().y - pin.y, c.move.y, 15);
+      const MVDRect now = text->GetBoundsIn(nullptr);
+      EXPECT_NEAR(now.left, textBounds.left, 1e-6) << "the block stays where it was";
+      EXPECT_NEAR(now.top, textBounds.top, 1e-6);
+    }
+    Press({VK_CONTROL, 'Z'});
+    EXPECT_NEAR(text->GetWidth(), width, 1e-6) << "one undo step";
+    EXPECT_NEAR(text->GetAngle(), angle, 1e-9);
+    EXPECT_NEAR(text->GetPinWorld().x, pin.x, 1e-6);
+    EXPECT_NEAR(text->GetPinWorld().y, pin.y, 1e-6);
+  }
+}
+
 // The arrow keys move the picked vertex of a drawn shape, not the shape.
 TEST_F(DrawingGestures, ArrowKeysNudgeAPickedVertex) {
   Start();
@@ -607,13 +682,14 @@ TEST_F(DrawingGestures, RotationSnapsToAnotherShapesAngle) {
   EXPECT_NEAR(turned.GetAngle(), 0, 1e-9) << "one undo step";
 }
 
-// A smart connector's route segment moves sideways with the select tool.
+// A smart connector's route segment moves sideways with the select tool;
+// with the connector tool an inner route point goes where the pointer goes.
 TEST_F(DrawingGestures, RouteSegmentsFollowTheDrag) {
   struct Case {
     const char* name;
     bool segment;
   };
-  for (const Case c : {Case{"route segment", true}}) {
+  for (const Case c : {Case{"route segment", true}, Case{"connector segment", false}}) {
     SCOPED_TRACE(c.name);
     Start();
     if (HasFatalFailure()) return;
@@ -633,8 +709,9 @@ TEST_F(DrawingGestures, RouteSegmentsFollowTheDrag) {
     SCOPED_TRACE("route" + points);
     ASSERT_GE(route.size(), 4u) << "an elbow route";
     if (c.segment) Press({VK_CONTROL, '1'});
-    // The segment after the first route point (or that point itself).
-    const std::size_t i = 1;
+    // The segment after the first route point, or the upper inner point,
+    // which lies well inside the window.
+    const std::size_t i = c.segment ? 1 : (route[1].y < route[2].y ? 1 : 2);
     const bool upright = std::fabs(route[i].x - route[i + 1].x) < 1e-6;
     const MVDPoint grab = c.segment ? MVDPoint{(route[i].x + route[i + 1].x) / 2, (route[i].y + route[i + 1].y) / 2}
                                     : route[i];

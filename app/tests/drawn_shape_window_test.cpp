@@ -4,6 +4,7 @@
 // it when it is enlarged by a handle or given another Width.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -97,6 +98,39 @@ TEST_F(DrawnShapeWindow, TheTextFollowsTheShapeWhenItGrows) {
   (void)model.EndChange(true);
   RunLoop();
   ExpectTextCentred("after the Width");
+}
+
+// Text typed into a rectangle just drawn in a blank drawing is written in
+// the middle of the shape, centred, not in its top-left corner: read from
+// the screen, the typed letters' pixels lie about the shape's centre.
+TEST_F(DrawnShapeWindow, TypedTextStartsInTheMiddleOfTheShape) {
+  Start();
+  if (HasFatalFailure()) return;
+  Type(u"HIHIHI");
+  Press({VK_ESCAPE});
+  ASSERT_NE(m_shape->GetTextBlockIfAny(), nullptr);
+  const POINT a = ScreenAt(1000, 800), b = ScreenAt(2600, 1600);
+  // Marked pixels inside the white frame, clear of the outline and the
+  // handles: at this zoom the letters may be drawn as a grey bar.
+  constexpr int kInset = 8;
+  const mv::ScreenSnapshot screen;
+  int count = 0;
+  LONG left = b.x, right = a.x, top = b.y, bottom = a.y;
+  for (LONG y = a.y + kInset; y < b.y - kInset; ++y) {
+    for (LONG x = a.x + kInset; x < b.x - kInset; ++x) {
+      const COLORREF c = screen.Pixel(x, y);
+      if (GetRValue(c) + GetGValue(c) + GetBValue(c) >= 3 * 220) continue;
+      ++count;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  ASSERT_GT(count, 4) << "the letters show";
+  EXPECT_NEAR((left + right) / 2.0, (a.x + b.x) / 2.0, 4) << "centred across the shape";
+  EXPECT_NEAR((top + bottom) / 2.0, (a.y + b.y) / 2.0, 4) << "in the middle from top to bottom";
+  EXPECT_LT(right - left, (b.x - a.x) / 2) << "only the letters are marked";
 }
 
 }  // namespace

@@ -610,6 +610,10 @@ CMVPlaceObject* CMVPaint::HitTestSidePoints(const MVDPoint& tolerance, const MVD
 CMVPlaceObject* CMVPaint::HitTestHandles(const MVDPoint& tolerance, const MVDPoint& point, int handleSet,
                                          mv::HandleHit& hit) {
   if (!IsHitTestable()) return nullptr;
+  // The text-box tool's handles are those of the text block, drawn in its
+  // place; the hit names this object, whose selection entry holds them.
+  if (m_text && (handleSet == 2 || handleSet == 3))
+    return m_text->HitTestHandles(tolerance, point, handleSet, hit) != nullptr ? this : nullptr;
   const MVDPoint p = WorldToLocal(point);
   const auto near = [&p, &tolerance](double x, double y) {
     return std::fabs(p.x - x) <= tolerance.x && std::fabs(p.y - y) <= tolerance.y;

@@ -370,7 +370,9 @@ class CMVPaint : public CMVSubIdObj,
   CMVPlaceObject* HitTestConnectionPoints(const MVDPoint& tolerance, const MVDPoint& point, mv::HandleHit& hit);
   CMVPlaceObject* HitTestSidePoints(const MVDPoint& tolerance, const MVDPoint& point, mv::HandleHit& hit);
   // Control points first (when shown), then the placed object's handles,
-  // then the connection points when the document shows them.
+  // then the connection points when the document shows them. The text
+  // tools' sets (2, 3) test the text block's handles instead when there
+  // is one, answering this object.
   CMVPlaceObject* HitTestHandles(const MVDPoint& tolerance, const MVDPoint& point, int handleSet,
                                  mv::HandleHit& hit) override;
   // The object when a character of its text lies under the point; null

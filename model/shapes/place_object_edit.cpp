@@ -839,9 +839,14 @@ int CMVPlaceObject::Resize2D(const mv::ResizeRecord& record, const MVDPoint& off
     plain(ay);
   }
 
-  for (CMVDoubleProp* locPin : {&p.locPinX, &p.locPinY}) {
+  for (Axis* a : {&ax, &ay}) {
+    CMVDoubleProp* locPin = a->locPin;
     locPin->Invalidate();
     locPin->Evaluate();
+    // A local pin held as a plain number keeps its place relative to the
+    // size, as the pin's shift above assumes; left alone it would move the
+    // shape by the change of size.
+    if (a->written && !locPin->HasFormula() && !locPin->IsLocked()) locPin->SetDouble(a->ratio * a->next);
     NotifyCellSet(locPin);
   }
   const MVDPoint origin = LocalToParent(MVDPoint{0, 0});

@@ -10,6 +10,8 @@
 #include "view/commands/editing_command_ids.h"
 #include "view/commands/editing_internal.h"
 #include "view/core/mavel_view.h"
+#include "view/tools/view_snap_adapter.h"
+#include "view/tools/view_snapping.h"
 
 using namespace mv::editing;
 
@@ -52,6 +54,7 @@ void CArrangeCommands::OnFlip(UINT command) {
   DocumentChange change(m_view);
   change.Open();
   CMVUndoManager* undo = RecordingUndo(m_view);
+  CViewSnapping* snapping = FindViewSnapping(m_view);
   for (const SelectionEntry& entry : m_view.GetSelection()) {
     CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr;
     if (placed == nullptr) continue;
@@ -62,6 +65,8 @@ void CArrangeCommands::OnFlip(UINT command) {
       placed->FlipHorizontalAbout(local.x, undo);
     else
       placed->FlipVerticalAbout(local.y, undo);
+    // Where the flip left it, it may lie on a guide.
+    if (snapping != nullptr) snapping->GlueToServicePoints(placed);
     placed->RecalcBounds();
     m_view.RefreshObject(placed);
   }
@@ -155,6 +160,9 @@ void CArrangeCommands::OnGroup() {
   if (group != nullptr) {
     (void)m_view.DeselectAll();
     m_view.AddEntry(group);
+    // The group takes the glue its members had to guides as a whole.
+    if (CViewSnapping* snapping = FindViewSnapping(m_view)) snapping->GlueToServicePoints(group);
+    model->GetDependencyGraph()->RecalcNow(true, false);
     m_view.RefreshObject(group);
   }
   change.Close();

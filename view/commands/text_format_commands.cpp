@@ -22,6 +22,8 @@
 #include "view/core/mavel_view.h"
 #include "view/input/text_edit_tracker.h"
 #include "view/input/text_editor_view.h"
+#include "view/tools/view_snap_adapter.h"
+#include "view/tools/view_snapping.h"
 
 BEGIN_MESSAGE_MAP(CTextFormatCommands, CMVViewExtension)
   ON_COMMAND_RANGE(mv::kCmdBold, mv::kCmdUnderline, OnStyle)
@@ -450,8 +452,14 @@ void CTextFormatCommands::OnFitToText() {
   m_view.BeginDocumentChange(true);
   CMVUndoManager* undo = mv::CommandUndo(m_view);
   const std::vector<SelectionEntry> selection = m_view.GetSelection();
-  for (auto it = selection.rbegin(); it != selection.rend(); ++it)
-    if (CMVPaint* paint = it->shape ? it->shape->AsPaint() : nullptr) paint->FitToText(undo);
+  CViewSnapping* snapping = FindViewSnapping(m_view);
+  for (auto it = selection.rbegin(); it != selection.rend(); ++it) {
+    CMVPaint* paint = it->shape ? it->shape->AsPaint() : nullptr;
+    if (paint == nullptr) continue;
+    paint->FitToText(undo);
+    // Its new size may bring a side onto a guide.
+    if (snapping != nullptr) snapping->GlueToServicePoints(paint);
+  }
   (void)m_view.EndDocumentChange(true);
   mv::SetDynamicHelpTopic(static_cast<int>(mv::kCmdFitToText));
 }

@@ -184,7 +184,8 @@ int HandleCursor(CMavelView& view, bool rotateTool) {
     if (flags == 256) return cur::kRotation;
     return 0;
   }
-  if (flags == 2 || flags == 4 || flags == 0x4000) return cur::kPointHandle;
+  // A route point keeps its point flag beside the first or last inner one.
+  if (flags == 2 || flags == 4 || (flags & 0x4000) != 0) return cur::kPointHandle;
   if (flags == 0x48000) return cur::kSizeHorizontal;
   if (flags == 0x88000) return cur::kSizeVertical;
   return 0;

@@ -12,6 +12,8 @@
 #include "view/core/mavel_view.h"
 #include "view/input/mouse_dispatch.h"
 #include "view/input/text_editor_view.h"
+#include "view/tools/view_snap_adapter.h"
+#include "view/tools/view_snapping.h"
 
 namespace {
 
@@ -197,6 +199,13 @@ void CKeyInput::HandleKeyUp(const TextEditKey& key) {
     return;
   }
   if (!IsArrow(vk) || m_view.m_keysReleased) return;
+  // The nudged shapes take the guides they now lie on, inside the series'
+  // document change.
+  if (CViewSnapping* snapping = FindViewSnapping(m_view)) {
+    for (const SelectionEntry& entry : m_view.GetSelection())
+      if (CMVPaint* paint = entry.shape ? entry.shape->AsPaint() : nullptr) snapping->GlueToServicePoints(paint);
+  }
+  if (CMVDocument* model = m_view.GetModel()) model->GetDependencyGraph()->RecalcNow(true, false);
   (void)m_view.EndDocumentChange(true);
   m_view.m_keysReleased = true;
 }

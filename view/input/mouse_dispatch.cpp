@@ -479,9 +479,11 @@ void CMVMouseInput::DrawBand(bool erase) {
 void CMVMouseInput::CancelMouseAction() {
   CMVDocument* model = m_view.GetModel();
   CMVUndoManager* undo = model ? model->GetRecordingUndo() : nullptr;
-  for (const SelectionEntry& entry : m_view.GetSelection())
-    if (CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr)
-      (void)placed->EndDrag(undo, &m_view.GetTool());
+  for (const SelectionEntry& entry : m_view.GetSelection()) {
+    CMVPlaceObject* dragged = mv::edit_drags::DraggedObjectOf(entry);
+    CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr;
+    if (CMVPlaceObject* ended = dragged != nullptr ? dragged : placed) (void)ended->EndDrag(undo, &m_view.GetTool());
+  }
   mv::edit_drags::EndControlPointDrags(m_view, nullptr, mv::HandleHit{});
   if (m_view.GetMouseOperation() == op::kMoveTextBlock) mv::edit_drags::EndTextBlockDrag(m_view);
   if (auto* scroller = m_view.FindExtension<CViewScroller>()) scroller->KillDragTimers();

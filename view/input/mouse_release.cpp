@@ -368,8 +368,11 @@ void CMVMouseInput::EndSelectionDrags(bool glue) {
   for (const SelectionEntry& entry : m_view.GetSelection()) {
     CMVPlaceObject* placed = PlacedOf(entry);
     if (placed == nullptr) continue;
-    (void)placed->EndDrag(undo, &m_view.GetTool());
-    if (glue && snapping != nullptr) snapping->GlueToServicePoints(placed);
+    // The text-box tool drags the shape's text block; the shape stays where
+    // it is and is glued to nothing new.
+    CMVPlaceObject* dragged = mv::edit_drags::DraggedObjectOf(entry);
+    (void)(dragged != nullptr ? dragged : placed)->EndDrag(undo, &m_view.GetTool());
+    if (glue && snapping != nullptr && (dragged == nullptr || dragged == placed)) snapping->GlueToServicePoints(placed);
   }
 }
 

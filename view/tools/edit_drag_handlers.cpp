@@ -46,6 +46,27 @@ CMVUndoManager* UndoOf(CMavelView& view) {
 }
 
 CMVPlaceObject* Placed(const SelectionEntry& entry) { return entry.shape ? entry.shape->AsPlaceObject() : nullptr; }
+
+// The shape's own text block, when it has one apart from the shape.
+CMVPlaceObject* SeparateTextBlock(CMVPlaceObject* placed) {
+  CMVPaint* paint = placed ? placed->AsPaint() : nullptr;
+  CMVText* text = paint ? paint->GetTextBlockIfAny() : nullptr;
+  return text != nullptr && static_cast<CMVPlaceObject*>(text) != placed ? text : nullptr;
+}
+
+// What a drag of `kind` begun on a selected shape acts on: with the
+// text-box tool the shape's text block, with the kind's text member (the
+// odd one), so that the handles the tool shows edit the block; otherwise
+// the shape itself.
+struct DragTarget {
+  CMVPlaceObject* object;
+  int kind;
+};
+DragTarget TargetOf(CMavelView& view, CMVPlaceObject* placed, int kind) {
+  if (view.GetToolMode() == kToolTextBox)
+    if (CMVPlaceObject* block = SeparateTextBlock(placed)) return DragTarget{block, kind + 1};
+  return DragTarget{placed, kind};
+}
 CMVServiceObj* GuideOf(const SelectionEntry& entry) {
   CMVServiceObj* service = entry.shape ? entry.shape->AsServiceObj() : nullptr;
   return service != nullptr && service->AsGuide() != nullptr ? service : nullptr;
@@ -70,15 +91,16 @@ void BeginOnHandles(CMavelView& view, int flags, int kind, const mv::DragData& d
     if (placed == nullptr) continue;
     const bool held = std::any_of(entry.subItems.begin(), entry.subItems.end(),
                                   [flags](const SubItemRecord& item) { return (item.flags & flags) != 0; });
-    if (held) (void)placed->BeginDrag(UndoOf(view), view.GetToolMode(), kind, data);
+    if (!held) continue;
+    const DragTarget target = TargetOf(view, placed, kind);
+    (void)target.object->BeginDrag(UndoOf(view), view.GetToolMode(), target.kind, data);
   }
 }
 
 void StepAll(CMavelView& view, const mv::DragData& data) {
   bool guides = false;
   for (SelectionEntry& entry : view.Selection()) {
-    CMVPlaceObject* placed = Placed(entry);
-    if (placed != nullptr && placed->GetDragKind() != -1) (void)placed->Drag(view.GetToolMode(), data);
+    if (CMVPlaceObject* dragged = DraggedObjectOf(entry)) (void)dragged->Drag(view.GetToolMode(), data);
     CMVServiceObj* guide = GuideOf(entry);
     if (guide != nullptr && guide->GetDragKind() == CMVServiceObj::kDragMove) {
       guide->Drag(0, data.offset, 0);
@@ -227,10 +249,8 @@ void VerticesStep(CMavelView& view, const MVDPoint& delta) {
 // or the shape itself when it has no block of its own.
 CMVPlaceObject* TextBlockTarget(CMavelView& view) {
   CMVPlaceObject* pressed = view.m_hitStart.object;
-  CMVPaint* paint = pressed ? pressed->AsPaint() : nullptr;
-  CMVText* text = paint ? paint->GetTextBlockIfAny() : nullptr;
-  if (text != nullptr && static_cast<CMVPlaceObject*>(text) != pressed) return text;
-  return pressed;
+  CMVPlaceObject* block = SeparateTextBlock(pressed);
+  return block != nullptr ? block : pressed;
 }
 
 void StartTextBlockMove(CMavelView& view) {
@@ -347,13 +367,14 @@ void StartResize(CMavelView& view, int modifiers) {
   for (SelectionEntry& entry : view.Selection()) {
     CMVPlaceObject* placed = Placed(entry);
     if (placed == nullptr) continue;
-    const double width = placed->GetWidth(), height = placed->GetHeight();
+    const DragTarget target = TargetOf(view, placed, kKindResize);
+    const double width = target.object->GetWidth(), height = target.object->GetHeight();
     entry.bounds = MVDRect(0, 0, width, height);
     for (const SubItemRecord& item : entry.subItems) {
       if ((item.flags & 1) == 0) continue;
       mv::DragData data;
       data.resize = mv::ResizeRecord{item.a, static_cast<std::uint32_t>(modifiers), width, height};
-      (void)placed->BeginDrag(UndoOf(view), view.GetToolMode(), kKindResize, data);
+      (void)target.object->BeginDrag(UndoOf(view), view.GetToolMode(), target.kind, data);
     }
   }
   view.SetMouseOperation(op::kResize);
@@ -361,27 +382,30 @@ void StartResize(CMavelView& view, int modifiers) {
 
 void ResizeStep(CMavelView& view, int modifiers, const MVDPoint& delta) {
   for (SelectionEntry& entry : view.Selection()) {
-    CMVPlaceObject* placed = Placed(entry);
-    if (placed == nullptr || placed->GetDragKind() == -1) continue;
+    CMVPlaceObject* dragged = DraggedObjectOf(entry);
+    if (dragged == nullptr) continue;
     for (const SubItemRecord& item : entry.subItems) {
       if ((item.flags & 1) == 0) continue;
       mv::DragData data;
       data.offset = delta;
       data.resize = mv::ResizeRecord{item.a, static_cast<std::uint32_t>(modifiers), entry.bounds.right,
                                      entry.bounds.bottom};
-      (void)placed->Drag(view.GetToolMode(), data);
+      (void)dragged->Drag(view.GetToolMode(), data);
     }
   }
   strokes::RecalcAndRefresh(view);
 }
 
-// The centre of the selection: the average of the pins.
+// The centre of the selection: the average of the pins, those of the text
+// blocks with the text tools.
 MVDPoint SelectionCentre(CMavelView& view) {
+  const bool blocks = view.GetToolMode() == kToolText || view.GetToolMode() == kToolTextBox;
   MVDPoint sum;
   int count = 0;
   for (const SelectionEntry& entry : view.GetSelection()) {
     if (CMVPlaceObject* placed = Placed(entry)) {
-      const MVDPoint pin = placed->GetPinWorld();
+      CMVPlaceObject* block = blocks ? SeparateTextBlock(placed) : nullptr;
+      const MVDPoint pin = (block != nullptr ? block : placed)->GetPinWorld();
       sum.x += pin.x;
       sum.y += pin.y;
       ++count;
@@ -397,8 +421,12 @@ void StartRotate(CMavelView& view, int modifiers) {
     view.m_rotationCentre = SelectionCentre(view);
     mv::DragData data;
     data.centre = &view.m_rotationCentre;
-    for (SelectionEntry& entry : view.Selection())
-      if (CMVPlaceObject* placed = Placed(entry)) (void)placed->BeginDrag(UndoOf(view), view.GetToolMode(), kKindRotate, data);
+    for (SelectionEntry& entry : view.Selection()) {
+      CMVPlaceObject* placed = Placed(entry);
+      if (placed == nullptr) continue;
+      const DragTarget target = TargetOf(view, placed, kKindRotate);
+      (void)target.object->BeginDrag(UndoOf(view), view.GetToolMode(), target.kind, data);
+    }
   } else {
     BeginOnHandles(view, 256, kKindRotate, mv::DragData{});
   }
@@ -411,18 +439,19 @@ void RotateStep(CMavelView& view, bool firstStep) {
   const bool snapsToObjects = snapping != nullptr && model != nullptr && view.IsSnapActive() &&
                               (model->GetSnapFlags() & CMVDocument::kSnapObjects) != 0;
   for (SelectionEntry& entry : view.Selection()) {
-    CMVPlaceObject* placed = Placed(entry);
-    if (placed == nullptr || placed->GetDragKind() == -1) continue;
-    const MVDPoint centre = view.m_wholeObjectRotation ? view.m_rotationCentre : placed->GetPinWorld();
+    CMVPlaceObject* dragged = DraggedObjectOf(entry);
+    if (dragged == nullptr) continue;
+    const MVDPoint centre = view.m_wholeObjectRotation ? view.m_rotationCentre : dragged->GetPinWorld();
     mv::DragData data;
-    data.angle = RotationIncrement(view, centre, placed->GetAngle(), firstStep);
+    data.angle = RotationIncrement(view, centre, dragged->GetAngle(), firstStep);
     if (view.m_wholeObjectRotation) {
       data.centre = &view.m_rotationCentre;
-    } else if (snapsToObjects) {
-      // Near another shape's angle the shape takes that angle.
+    } else if (snapsToObjects && dragged == Placed(entry)) {
+      // Near another shape's angle the shape takes that angle; a text
+      // block's angle is its shape's business.
       (void)snapping->SnapRotationToObjects(data.angle);
     }
-    if (data.angle != 0) (void)placed->Drag(view.GetToolMode(), data);
+    if (data.angle != 0) (void)dragged->Drag(view.GetToolMode(), data);
   }
   strokes::RecalcAndRefresh(view);
 }
@@ -447,6 +476,14 @@ double ArmPixels(CMavelView& view, const MVDPoint& c, const MVDPoint& x) {
 }
 
 }  // namespace
+
+CMVPlaceObject* DraggedObjectOf(const SelectionEntry& entry) {
+  CMVPlaceObject* placed = Placed(entry);
+  if (placed == nullptr) return nullptr;
+  if (placed->GetDragKind() != -1) return placed;
+  CMVPlaceObject* block = SeparateTextBlock(placed);
+  return block != nullptr && block->GetDragKind() != -1 ? block : nullptr;
+}
 
 double RotationSnapStep(double pixels) {
   if (pixels < 10) return 30;

@@ -10,6 +10,8 @@
 
 class CMavelView;
 class CMVCommonObj;
+class CMVPlaceObject;
+struct SelectionEntry;
 namespace mv {
 struct HandleHit;
 }
@@ -19,6 +21,10 @@ namespace mv::edit_drags {
 // Runs the editing handler of the view's mouse operation for one step;
 // false when the operation is not an editing drag.
 bool RunEditDragStep(CMavelView& view, int modifiers, const MVDPoint& delta);
+
+// The object whose drag runs for a selection entry: its shape, else the
+// shape's text block (the text-box tool's drags); null when neither drags.
+CMVPlaceObject* DraggedObjectOf(const SelectionEntry& entry);
 
 // Ends the control-point drags of the selection, gluing the points to the
 // drop target when one is given (a connection point or a guide).

@@ -11,6 +11,7 @@
 #include "model/document/mv_page.h"
 #include "model/geometry/geometry_section.h"
 #include "model/geometry/mv_shape.h"
+#include "model/text/text_object.h"
 #include "view/core/mavel_view.h"
 #include "view/tools/mouse_operation.h"
 #include "view/tools/view_snapping.h"
@@ -423,7 +424,11 @@ MVDPoint ComputeStepDelta(CMavelView& view, int modifiers) {
       grabbed->IsOneDimensional()) {
     press = operation == op::kPressBeginPoint ? grabbed->GetBeginPoint() : grabbed->GetEndPoint();
   } else if (grabbed != nullptr && operation == op::kPressSizingHandle) {
-    press = grabbed->LocalToWorld(grabbed->GetHandlePoint(view.m_hitStart.handle.a));
+    // The text-box tool's handles are those of the shape's text block.
+    CMVPlaceObject* sized = grabbed;
+    CMVPaint* paint = view.GetToolMode() == kToolTextBox ? grabbed->AsPaint() : nullptr;
+    if (CMVText* text = paint != nullptr ? paint->GetTextBlockIfAny() : nullptr) sized = text;
+    press = sized->LocalToWorld(sized->GetHandlePoint(view.m_hitStart.handle.a));
   } else if (grabbed != nullptr && operation == op::kPressVertex &&
              (view.m_hitStart.handle.flags & MVGeometryHandle::kVertex) != 0) {
     // The vertex jumps under the pointer.

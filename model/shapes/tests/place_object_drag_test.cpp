@@ -233,6 +233,26 @@ TEST_F(PlaceDragTest, ResizeToAnchorsOnARotatedFlippedBox) {
   EXPECT_FALSE(undo.End());  // nothing recorded
 }
 
+// A local pin held as a plain number (an object read without its pin
+// formulas) keeps its place relative to the size, so the anchored corner
+// stays where it was.
+TEST_F(PlaceDragTest, ResizeToKeepsAPlainLocalPinInProportion) {
+  TestPlaced o(&page);
+  MakeBox(o, 0.3);
+  ASSERT_TRUE(o.DropFormula(nullptr, &o.LocPinXCell(), 8));
+  ASSERT_TRUE(o.DropFormula(nullptr, &o.LocPinYCell(), 9));
+  ASSERT_FALSE(o.LocPinXCell().HasFormula());
+  const MVDPoint corner = o.LocalToWorld(MVDPoint{0, 0});
+  document.graph.Begin();
+  EXPECT_TRUE(o.ResizeTo(MVDPoint{6, 4}, 1, 1, nullptr));
+  ASSERT_TRUE(document.graph.End());
+  EXPECT_NEAR(o.GetWidth(), 6, 1e-9);
+  EXPECT_NEAR(o.GetLocPinX(), 3, 1e-9);
+  EXPECT_NEAR(o.GetLocPinY(), 2, 1e-9);
+  const MVDPoint now = o.LocalToWorld(MVDPoint{0, 0});
+  ExpectPoint(now, corner.x, corner.y, 1e-9);
+}
+
 TEST_F(PlaceDragTest, ResizeWidthAndHeight) {
   TestPlaced o(&page);
   MakeBox(o, 0.3);

@@ -101,14 +101,14 @@ TEST_F(TextFormatDialog, OkAppliesTheChangesToEverySelectedShapeAsOneUndoStep) {
   mv::input::Key(VK_SPACE);
   NextPage();
   NextPage();               // the text block page
-  mv::input::Key(VK_DOWN);  // Middle
+  mv::input::Key(VK_DOWN);  // Bottom: a blank drawing's text starts in the middle
   mv::input::Key(VK_RETURN);
   ASSERT_TRUE(Run(mv::kCmdTextFormatDialog));
   EXPECT_TRUE(m_messages.empty());
   for (CMVShape* shape : {&a, &b}) {
     EXPECT_EQ(Run0(*shape).GetStyle() & CharFormatSet::kUnderline, CharFormatSet::kUnderline);
     EXPECT_EQ(Run0(*shape).GetSize(), 36) << "untouched attributes keep their values";
-    EXPECT_EQ(TextOf(*shape).TextBlock().verticalAlign.GetByte(), 1);
+    EXPECT_EQ(TextOf(*shape).TextBlock().verticalAlign.GetByte(), 2);
   }
   EXPECT_EQ(Run0(a).GetStyle() & CharFormatSet::kBold, 0);
   EXPECT_EQ(Run0(b).GetStyle() & CharFormatSet::kBold, CharFormatSet::kBold);
@@ -116,7 +116,7 @@ TEST_F(TextFormatDialog, OkAppliesTheChangesToEverySelectedShapeAsOneUndoStep) {
   ASSERT_TRUE(m_doc->Undo());
   for (CMVShape* shape : {&a, &b}) {
     EXPECT_EQ(Run0(*shape).GetStyle() & CharFormatSet::kUnderline, 0);
-    EXPECT_EQ(TextOf(*shape).TextBlock().verticalAlign.GetByte(), 0);
+    EXPECT_EQ(TextOf(*shape).TextBlock().verticalAlign.GetByte(), 1);
   }
   EXPECT_FALSE(Model().GetUndoManager().CanUndo()) << "one step held the whole sheet";
 }
@@ -125,8 +125,8 @@ TEST_F(TextFormatDialog, ParagraphAndTabStopsReachBothShapesAndUndoTogether) {
   CMVShape& a = Box(0, 0, 400, 200, u"First");
   CMVShape& b = Box(600, 0, 1000, 200, u"Second");
   Select({&a, &b});
-  NextPage();               // the paragraph page: Left has the focus
-  mv::input::Key(VK_DOWN);  // Centre
+  NextPage();               // the paragraph page: Centre, the blank drawing's, has the focus
+  mv::input::Key(VK_DOWN);  // Right
   mv::input::Key(VK_TAB);   // first-line indent
   mv::input::Key(VK_END);
   for (int i = 0; i < 10; ++i) mv::input::Key(VK_BACK);
@@ -145,7 +145,7 @@ TEST_F(TextFormatDialog, ParagraphAndTabStopsReachBothShapesAndUndoTogether) {
   ASSERT_TRUE(Run(mv::kCmdTextFormatDialog));
   for (CMVShape* shape : {&a, &b}) {
     const CMVParaProps& paragraph = *TextOf(*shape).GetParagraph(0);
-    EXPECT_EQ(paragraph.horizontalAlign.GetByte(), 1);
+    EXPECT_EQ(paragraph.horizontalAlign.GetByte(), 2);
     EXPECT_DOUBLE_EQ(paragraph.firstIndent.GetDouble(), 50);
     CMVTextBlockProps& block = TextOf(*shape).TextBlock();
     ASSERT_EQ(block.GetTabStopCount(), 1);
@@ -153,7 +153,7 @@ TEST_F(TextFormatDialog, ParagraphAndTabStopsReachBothShapesAndUndoTogether) {
   }
   ASSERT_TRUE(m_doc->Undo());
   for (CMVShape* shape : {&a, &b}) {
-    EXPECT_EQ(TextOf(*shape).GetParagraph(0)->horizontalAlign.GetByte(), 0);
+    EXPECT_EQ(TextOf(*shape).GetParagraph(0)->horizontalAlign.GetByte(), 1);
     EXPECT_DOUBLE_EQ(TextOf(*shape).GetParagraph(0)->firstIndent.GetDouble(), 0);
     EXPECT_EQ(TextOf(*shape).TextBlock().GetTabStopCount(), 0);
   }
