@@ -31,6 +31,10 @@ class MVPrintingView : public ViewBase, public IMVPrintView {
     if (!page) return;
     m_mapper.AttachDC(&dc);
     m_mapper.SetVisibleRect(device, false);
+    // The whole part is to be painted: texts cull themselves against the
+    // area to repaint, which a mapper made for printing starts without.
+    m_mapper.m_invalid.RemoveAll();
+    m_mapper.InvalidateVisibleArea();
     page->Draw(m_mapper, false);
     m_mapper.AttachDC(nullptr);
   }

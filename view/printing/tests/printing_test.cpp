@@ -16,6 +16,8 @@
 #include "model/document/doc_props.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
+#include "model/shapes/paint.h"
+#include "model/text/text_object.h"
 #include "platform/afx/afx_doc_manager.h"
 #include "platform/base/utf16.h"
 #include "platform/gdi/dib32.h"
@@ -385,6 +387,90 @@ TEST_F(Printing, PreviewOpensAtTheShownPagesNumberAndGivesTheWindowBack) {
   mv::PumpMessages();
   EXPECT_EQ(dynamic_cast<CMVPrintPreviewView*>(m_frame->GetActiveView()), nullptr);
   EXPECT_TRUE(::IsWindowVisible(frame->GetSafeHwnd()));
+}
+
+// The dark ink of the label of a pale box, where the box lands in a picture
+// of its page: `toPicture` maps page millimetres to picture pixels.
+struct Ink {
+  int inside = 0, outside = 0;
+};
+template <class PixelAt, class ToPicture>
+Ink LabelInk(PixelAt at, ToPicture toPicture, int width, int height) {
+  const POINT a = toPicture(40.0, 40.0), b = toPicture(160.0, 110.0);
+  Ink ink;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const COLORREF c = at(x, y);
+      if (GetRValue(c) > 110 || GetGValue(c) > 110 || GetBValue(c) > 110) continue;
+      if (x >= a.x && x < b.x && y >= a.y && y < b.y) ++ink.inside;
+      else ++ink.outside;
+    }
+  return ink;
+}
+
+TEST_F(Printing, ShapeTextReachesThePrintedSheetAndThePreview) {
+  // A pale, unlined box with a large black label on a page of 200 x 150 mm.
+  CMavelDoc* created = NewDocument();
+  ASSERT_NE(created, nullptr);
+  CMavelDoc& doc = *created;
+  CMVDocument& model = doc.GetModel();
+  SetPageSizeMm(model, 200, 150);
+  AddBox(model, *model.GetPageAt(0), 400, 400, 1600, 1100, RGB(200, 225, 250));
+  CMVText::RegisterTextBlockMaker();
+  struct Unregister {
+    ~Unregister() { mv::RegisterTextBlockMaker(nullptr); }
+  } unregister;
+  auto* text = static_cast<CMVText*>(model.GetPageAt(0)->GetMembers().back()->EnsureTextBlock());
+  ASSERT_NE(text, nullptr);
+  text->SetTextString(u"Printed label", -1);
+  text->NormaliseFormatCounts(nullptr);
+  for (std::int32_t i = 0; i < text->GetCharacterCount(); ++i) text->GetCharacter(i)->SetSize(36);
+  CPrintingMavelView* view = ViewOf(doc);
+  ASSERT_NE(view, nullptr);
+  view->SendMessage(WM_COMMAND, MVViewPrinter::kCmdPrintDirect);
+  ASSERT_EQ(m_jobs.size(), 1u);
+  Pixels printed;
+  ASSERT_TRUE(RenderPdfPage(m_jobs[0].keptPath, 1, (m_dir / "label").string(), printed));
+  MVPrintLayout& layout = mv::GetPrintLayout(doc);
+  RECT r{}, p{};
+  layout.GetSheetRects(0, 0, r, p, true);
+  const auto sheetPixel = [&](double xMm, double yMm) {
+    return POINT{static_cast<int>(xMm / 25.4 * kDpi) - p.left + r.left,
+                 static_cast<int>(yMm / 25.4 * kDpi) - p.top + r.top};
+  };
+  const Ink onPaper = LabelInk([&](int x, int y) { return printed.At(x, y); }, sheetPixel, printed.width, printed.height);
+  // 36 points of "Printed label" cover some thousand dots at 100 dpi.
+  EXPECT_GT(onPaper.inside, 1000) << "the label is missing from the sheet";
+  EXPECT_EQ(onPaper.outside, 0) << "the label lies within its box";
+  EXPECT_TRUE(Near(printed.At(sheetPixel(45, 45).x, sheetPixel(45, 45).y), RGB(200, 225, 250)));
+
+  view->GetParentFrame()->SetActiveView(view);
+  view->SendMessage(WM_COMMAND, MVViewPrinter::kCmdPrintPreview);
+  mv::PumpMessages();
+  auto* preview = dynamic_cast<CMVPrintPreviewView*>(m_frame->GetActiveView());
+  ASSERT_NE(preview, nullptr);
+  preview->UpdateWindow();
+  const CRect sheet = preview->PageRect(0);
+  POINT corner{sheet.left, sheet.top};
+  ::ClientToScreen(preview->GetSafeHwnd(), &corner);
+  const double perMm = sheet.Width() / 210.0;
+  const auto screenPixel = [&](double xMm, double yMm) {
+    const POINT s = sheetPixel(xMm, yMm);
+    return POINT{static_cast<int>(s.x * 25.4 / kDpi * perMm), static_cast<int>(s.y * 25.4 / kDpi * perMm)};
+  };
+  const mv::ScreenSnapshot screen;
+  // The sheet's frame and shadow are dark too: only the paper counts.
+  const Ink onScreen = LabelInk(
+      [&](int x, int y) {
+        const bool paper = x > 2 && y > 2 && x < sheet.Width() - 3 && y < sheet.Height() - 3;
+        return paper ? screen.Pixel(corner.x + x, corner.y + y) : RGB(255, 255, 255);
+      },
+      screenPixel, sheet.Width(), sheet.Height());
+  EXPECT_GT(onScreen.inside, 150) << "the label is missing from the preview";
+  EXPECT_EQ(onScreen.outside, 0) << "the label lies within its box";
+  if (HasFailure()) (void)mv::SaveScreenPng((m_dir / "preview.png").string());
+  preview->OnPreviewClose();
+  mv::PumpMessages();
 }
 
 TEST_F(Printing, EachPreviewGivesTheViewItsScrollPlaceBackThroughTheHistory) {
