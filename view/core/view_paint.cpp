@@ -311,11 +311,11 @@ void CMavelView::RenderBackground(const RECT* rect) {
   m_backgroundStale = false;
 }
 
-void CMavelView::RenderPageInto(CMVPortDC& context) {
+void CMavelView::RenderPageInto(CMVPortDC& context, const RECT& area) {
   m_tool.SetVisibleRect(GetClientArea(), true);
   m_tool.m_previousInvalid.CopyAll(m_tool.m_invalid);
   m_tool.m_invalid.RemoveAll();
-  m_tool.InvalidateVisibleArea();
+  m_tool.InvalidateDeviceRect(Intersected(area, GetClientArea()), true);
   CMVPortDC* previous = m_tool.GetDC();
   m_tool.AttachDC(&context);
   RenderUnderlay(context);
