@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/document_services.h"
@@ -383,10 +384,22 @@ TEST_F(DrawingGestures, RightButtonAndMenuKeysOpenTheViewsMenus) {
   EXPECT_TRUE(m_view->GetSelection().empty());
 
   Click(BoxCentre());
-  for (const UINT key : {UINT(VK_APPS), UINT(0)}) {
+  // Keys in the order they go down (true) and up (false).
+  struct KeyCase {
+    const char* name;
+    std::vector<std::pair<UINT, bool>> keys;
+  };
+  const KeyCase keyCases[] = {
+      {"the menu key", {{VK_APPS, true}, {VK_APPS, false}}},
+      {"Shift+F10", {{VK_SHIFT, true}, {VK_F10, true}, {VK_F10, false}, {VK_SHIFT, false}}},
+      {"Shift+F10, Shift let go first", {{VK_SHIFT, true}, {VK_F10, true}, {VK_SHIFT, false}, {VK_F10, false}}},
+  };
+  for (const KeyCase& c : keyCases) {
+    SCOPED_TRACE(c.name);
     const std::size_t before = m_menus.size();
-    if (key == 0) Press({VK_SHIFT, VK_F10}); else Press({key});
-    ASSERT_EQ(m_menus.size(), before + 1) << (key ? "the menu key" : "Shift+F10");
+    for (const auto& [key, down] : c.keys) down ? mv::input::KeyDown(key) : mv::input::KeyUp(key);
+    RunLoop();
+    ASSERT_EQ(m_menus.size(), before + 1);
     const POINT centre = BoxCentre();
     EXPECT_NEAR(m_menus.back().at.x, centre.x, 1);
     EXPECT_NEAR(m_menus.back().at.y, centre.y, 1);

@@ -660,6 +660,10 @@ bool CMVPaint::IsVisibleInTool(CMVTool& tool, int mode) {
       return false;
     }
   }
+  // A text block reaching past the object lets it paint where only the text
+  // lies, never when the object itself is excluded: a dragged shape would
+  // be painted into the scene kept under it and stay behind there.
+  if (!tool.ShouldPaintObject(static_cast<CMVPlaceObject*>(this))) return false;
   if (CMVPlaceObject::IsVisibleInTool(tool, mode)) return true;
   return m_text != nullptr && m_text->IsVisibleInTool(tool, mode);
 }

@@ -1,5 +1,6 @@
 // The default handling of every message a window procedure passes on.
 #include <algorithm>
+#include <utility>
 
 #include "platform/user/user_internal.h"
 
@@ -139,11 +140,16 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_KEYUP:
     case WM_SYSKEYUP:
-      // The menu key, or Shift+F10, asks for a context menu at the keyboard's place.
-      if (wParam == VK_APPS || (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0))
+      // The menu key asks for a context menu at the keyboard's place; F10
+      // pressed alone opens the menu bar. Shift+F10 acted at its press: the
+      // hand often lets go of Shift before F10.
+      if (wParam == VK_APPS) {
         SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
-      else if (wParam == VK_F10)
-        SendMessageW(TopLevelOf(w)->hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+      } else if (wParam == VK_F10) {
+        const bool asContextMenu = std::exchange(S().f10ContextMenu, false);
+        if (!asContextMenu && GetKeyState(VK_SHIFT) >= 0)
+          SendMessageW(TopLevelOf(w)->hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+      }
       return 0;
     case WM_SYSCHAR:
       // Alt and a letter: the top-level window's menu bar looks for the mnemonic.
@@ -204,6 +210,10 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == VK_F4 && (lParam & (1 << 29))) {
         Window* top = TopLevelOf(w);
         return SendMessageW(top->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      }
+      if (wParam == VK_F10 && !(lParam & (1 << 30)) && GetKeyState(VK_SHIFT) < 0) {  // not a repeat
+        S().f10ContextMenu = true;
+        SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
       }
       return 0;
     case WM_SETREDRAW:

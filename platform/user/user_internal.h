@@ -204,6 +204,7 @@ struct State {
   HWND mouseOver = nullptr;
   HWND leaveTrack = nullptr;
   HWND imeWindow = nullptr;  // window receiving the running composition
+  bool f10ContextMenu = false;  // the F10 held down was pressed with Shift: no menu bar at its release
   struct {
     HWND hwnd = nullptr;
     UINT button = 99;

@@ -165,6 +165,8 @@ void CMavelView::RepaintChanged(const std::vector<CMVSIOwner*>& owners) {
   // them even when it draws none.
   for (const RECT& area : m_segmentAreas) m_tool.InvalidateDeviceRect(area, true);
   m_segmentAreas.clear();
+  // So do the shapes the gesture draws: its next step moves them on.
+  mv::KeepGestureShapesPending(*this);
 }
 
 void CMavelView::DrawDragPicture(CMVPortDC& context, const std::vector<CMVPlaceObject*>& changed) {

@@ -194,7 +194,8 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   void RenderToDevice(CMVPortDC& context, RECT update);
   void RenderThroughScene(CMVPortDC& target);
   void RenderPage(CMVPortDC& context);
-  void RenderPageInto(CMVPortDC& context);
+  // The page with its selection marks inside the device rectangle `area`.
+  void RenderPageInto(CMVPortDC& context, const RECT& area);
   void RenderBackground(const RECT* rect);
   void BlitBackground(CMVPortDC& context, const RECT& rect);
   void CopyBackgroundRect(HDC target, const RECT& rect);

@@ -7,6 +7,8 @@
 #include "model/shapes/place_object.h"
 #include "platform/gdi/gdi.h"
 
+class CMavelView;
+
 namespace mv {
 
 // A GDI pen selected into a context's device for the life of the guard,
@@ -53,5 +55,14 @@ inline void ExcludeFromPainting(std::vector<const void*>& exclusions, const CMVP
   exclusions.push_back(shape);
   if (const void* whole = dynamic_cast<const void*>(shape); whole != shape) exclusions.push_back(whole);
 }
+
+// The shapes the running mouse gesture has changed so far; none between
+// gestures.
+std::vector<CMVPlaceObject*> ShapesOfRunningGesture(CMavelView& view);
+
+// Where a running gesture's shapes were just drawn over the scene, its next
+// step repaints, so that they do not stay behind there: a step that moves
+// them on invalidates only their new place.
+void KeepGestureShapesPending(CMavelView& view);
 
 }  // namespace mv

@@ -40,9 +40,9 @@ bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top;
 // clip restores them.
 void Unclip(CMVPortDC& context) { context.ClipToQuadRegion(nullptr, RGN_COPY); }
 
-// The shapes the running mouse gesture has changed so far; none between
-// gestures.
-std::vector<CMVPlaceObject*> ShapesOfRunningGesture(CMavelView& view) {
+}  // namespace
+
+std::vector<CMVPlaceObject*> mv::ShapesOfRunningGesture(CMavelView& view) {
   std::vector<CMVPlaceObject*> shapes;
   CMVDocument* model = view.GetModel();
   if (view.GetMouseOperation() == 0 || model == nullptr) return shapes;
@@ -51,13 +51,9 @@ std::vector<CMVPlaceObject*> ShapesOfRunningGesture(CMavelView& view) {
   return shapes;
 }
 
-// Where a running gesture's shapes were just drawn over the scene, its next
-// step repaints, so that they do not stay behind there.
-void KeepGestureShapesPending(CMavelView& view) {
+void mv::KeepGestureShapesPending(CMavelView& view) {
   for (CMVPlaceObject* shape : ShapesOfRunningGesture(view)) view.RefreshObject(shape);
 }
-
-}  // namespace
 
 void CMavelView::EmptyRegions() {
   m_tool.m_invalid.RemoveAll();
@@ -100,7 +96,7 @@ void CMavelView::RenderToDevice(CMVPortDC& context, RECT update) {
   RenderThroughScene(context);
   if (!context.IsPrinter()) DrawGlueFeedback(context, false);
   EmptyRegions();
-  if (!context.IsPrinter()) KeepGestureShapesPending(*this);
+  if (!context.IsPrinter()) mv::KeepGestureShapesPending(*this);
 }
 
 void CMavelView::RenderThroughScene(CMVPortDC& target) {
@@ -122,7 +118,7 @@ void CMavelView::RenderThroughScene(CMVPortDC& target) {
   // steps copy the scene under them, and a shape painted into it here would
   // stay behind at this step's place. They are drawn over it instead, as
   // the gesture's own repaints draw them.
-  std::vector<CMVPlaceObject*> changed = ShapesOfRunningGesture(*this);
+  std::vector<CMVPlaceObject*> changed = mv::ShapesOfRunningGesture(*this);
   std::vector<const void*> exclusions;
   for (CMVPlaceObject* shape : changed) mv::ExcludeFromPainting(exclusions, shape);
   if (changed.empty()) {
@@ -315,11 +311,11 @@ void CMavelView::RenderBackground(const RECT* rect) {
   m_backgroundStale = false;
 }
 
-void CMavelView::RenderPageInto(CMVPortDC& context) {
+void CMavelView::RenderPageInto(CMVPortDC& context, const RECT& area) {
   m_tool.SetVisibleRect(GetClientArea(), true);
   m_tool.m_previousInvalid.CopyAll(m_tool.m_invalid);
   m_tool.m_invalid.RemoveAll();
-  m_tool.InvalidateVisibleArea();
+  m_tool.InvalidateDeviceRect(Intersected(area, GetClientArea()), true);
   CMVPortDC* previous = m_tool.GetDC();
   m_tool.AttachDC(&context);
   RenderUnderlay(context);
@@ -346,7 +342,7 @@ void CMavelView::FlushInvalidRegions() {
   ::ReleaseDC(GetSafeHwnd(), window);
   m_tool.AttachDC(nullptr);
   EmptyRegions();
-  KeepGestureShapesPending(*this);
+  mv::KeepGestureShapesPending(*this);
 }
 
 void CMavelView::RedrawAll() {

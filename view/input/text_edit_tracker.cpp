@@ -23,6 +23,8 @@ namespace {
 
 constexpr int kHandCursor = 3030;
 constexpr int kIBeamCursor = 0;
+// Room about the edited text that the background keeps for it to grow into.
+constexpr int kBackgroundMarginPixels = 40;
 
 }  // namespace
 
@@ -49,7 +51,7 @@ bool TextEditTracker::Begin(CMVText* text, bool selectAll, bool draw) {
   m_startWidth = text->GetWidth();
   m_startHeight = text->GetHeight();
   if (draw && text->GetLength() > 0) {
-    if (!m_backgroundValid) RefreshBackground();
+    EnsureBackground(TextArea());
     CMVTool& mapper = m_view.GetCoordinateMapper();
     CMVPortDC* previous = mapper.GetDC();
     mapper.AttachDC(&m_view.GetBackBufferDC());
@@ -568,7 +570,26 @@ void TextEditTracker::PaintTextInto(CMVTool& mapper, const MVDRect* clip) {
   (void)m_text->DrawText(mapper, nullptr, clip);
 }
 
-void TextEditTracker::RefreshBackground() {
+void TextEditTracker::EnsureBackground(const MVDRect& area) {
+  RECT client{};
+  GetClientRect(m_view.GetEditWindow(), &client);
+  // The text's own area with room to grow by a few characters, and `area`.
+  RECT need = DeviceBox(TextArea());
+  InflateRect(&need, kBackgroundMarginPixels, kBackgroundMarginPixels);
+  const RECT asked = DeviceBox(area);
+  UnionRect(&need, &need, &asked);
+  IntersectRect(&need, &need, &client);
+  if (IsRectEmpty(&need)) return;
+  if (m_backgroundValid) {
+    RECT both{};
+    UnionRect(&both, &need, &m_backgroundArea);
+    if (EqualRect(&both, &m_backgroundArea)) return;
+    need = both;
+  }
+  RefreshBackground(need);
+}
+
+void TextEditTracker::RefreshBackground(const RECT& device) {
   CMVTool& viewMapper = m_view.GetCoordinateMapper();
   RECT client{};
   GetClientRect(m_view.GetEditWindow(), &client);
@@ -580,13 +601,17 @@ void TextEditTracker::RefreshBackground() {
   }
   CMVTool mapper = viewMapper;
   mapper.AttachDC(m_background.get());
-  // The whole client area, whatever the view still had to repaint.
-  mapper.InvalidateVisibleArea();
+  // Only `device`, whatever the view still had to repaint.
+  mapper.m_invalid.RemoveAll();
+  mapper.m_secondaryInvalid.RemoveAll();
+  mapper.m_previousInvalid.RemoveAll();
+  mapper.InvalidateDeviceRect(device, true);
   const bool wasEdited = m_text->IsBeingEdited();
   m_text->SetBeingEdited(true);
   m_view.DrawPage(mapper);
   m_text->SetBeingEdited(wasEdited);
   m_backgroundValid = 1;
+  m_backgroundArea = device;
   m_text->UpdateLayout();
 }
 

@@ -198,7 +198,11 @@ class TextEditTracker {
   void InvertSpan(const TextEditPosition& from, const TextEditPosition& to);
   void DrawCaretAt(const TextEditPosition& p);
   POINT LocalToDevice(const MVDPoint& local) const;
-  void RefreshBackground();
+  // Makes the background show the page without the text at least over the
+  // text rectangle `area` and the text's own area: only what is missing is
+  // painted, as a whole-page paint of a busy page takes many frames.
+  void EnsureBackground(const MVDRect& area);
+  void RefreshBackground(const RECT& device);
   // Copies the background buffer under a text rectangle to the mapper's
   // drawing context.
   void RestoreBackground(CMVTool& mapper, const MVDRect& area);
@@ -240,6 +244,7 @@ class TextEditTracker {
   std::uint8_t m_blinkOff = 0;
   std::uint8_t m_linesValid = 0;           // the line fields match the layout
   std::uint8_t m_backgroundValid = 0;
+  RECT m_backgroundArea{};                 // device area the background shows, while valid
   std::uint8_t m_mouseSelecting = 0;
   std::uint8_t m_mergeTyping = 0;          // the next typed character joins the last edit
   std::uint8_t m_keepVisible = 1;          // scroll the caret into view after a change

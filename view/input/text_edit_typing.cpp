@@ -274,7 +274,7 @@ void TextEditTracker::AfterTextChange(std::int32_t first, std::int32_t count) {
   const MVDRect oldWide = widened(oldArea);
   const MVDRect newWide = widened(newArea);
 
-  if (!m_backgroundValid) RefreshBackground();
+  EnsureBackground(oldWide);
   CMVPortDC* previousDC = mapper.GetDC();
   mapper.AttachDC(&m_view.GetBackBufferDC());
   RestoreBackground(mapper, oldWide);

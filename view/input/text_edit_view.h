@@ -29,8 +29,9 @@ class ITextEditView {
   virtual CMVPortDC& GetBackBufferDC() = 0;
   virtual CMVDocument& GetEditDocument() = 0;
 
-  // Paints the page through `mapper` into its drawing context; the edited
-  // text carries its being-edited mark, so it is left out.
+  // Paints the page through `mapper` into its drawing context, inside the
+  // area `mapper` has pending; the edited text carries its being-edited
+  // mark, so it is left out.
   virtual void DrawPage(CMVTool& mapper) = 0;
   // Copies a device rectangle of the back buffer to the window.
   virtual void CopyBackBufferToWindow(const RECT& device) = 0;

@@ -376,7 +376,7 @@ void CTextEditorView::DrawPage(CMVTool& mapper) {
   secondary.CopyAll(tool.m_secondaryInvalid);
   previous.CopyAll(tool.m_previousInvalid);
   CMVPortDC* attached = tool.GetDC();
-  m_view.RenderPageInto(*target);
+  m_view.RenderPageInto(*target, mapper.GetInvalidDeviceBounds());
   tool.m_invalid.CopyAll(invalid);
   tool.m_secondaryInvalid.CopyAll(secondary);
   tool.m_previousInvalid.CopyAll(previous);

@@ -229,14 +229,21 @@ TEST_F(Input, ContextMenuHelpAndParentNotices) {
   input::KeyDown(VK_SHIFT);
   input::Key(VK_F10);
   input::KeyUp(VK_SHIFT);
+  // Shift let go before F10, as a quick hand (or xdotool) does it.
+  input::KeyDown(VK_SHIFT);
+  input::KeyDown(VK_F10);
+  input::KeyUp(VK_SHIFT);
+  input::KeyUp(VK_F10);
+  input::Key(VK_APPS);
   input::Key(VK_F1);
   PumpMessages();
   const auto menus = Messages(WM_CONTEXTMENU, child);
-  ASSERT_EQ(menus.size(), 2u);
+  ASSERT_EQ(menus.size(), 4u);
   EXPECT_EQ(GET_X_LPARAM(menus[0].lParam), 120);  // screen coordinates of the click
   EXPECT_EQ(GET_Y_LPARAM(menus[0].lParam), 130);
-  EXPECT_EQ(menus[1].lParam, -1);                 // from the keyboard
-  EXPECT_EQ(Count(WM_CONTEXTMENU, top), 2);       // passed up by the default handling
+  for (std::size_t i = 1; i < menus.size(); ++i) EXPECT_EQ(menus[i].lParam, -1) << i;  // from the keyboard
+  EXPECT_EQ(Count(WM_CONTEXTMENU, top), 4);       // passed up by the default handling
+  EXPECT_EQ(Count(WM_SYSCOMMAND, top), 0) << "Shift+F10 does not open the menu bar";
   ASSERT_EQ(Count(WM_HELP, child), 1);
   EXPECT_EQ(Count(WM_HELP, top), 1);
   const auto notices = Messages(WM_PARENTNOTIFY, top);

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <cairo.h>
 
@@ -170,6 +171,60 @@ TEST_F(X11Test, WindowsShowTheirPixelsAndTakeSynthesizedInput) {
   }));
   DestroyWindow(frame);
   ASSERT_TRUE(PumpUntil([&] { return XWindowTitled("Frame") == 0; }));
+}
+
+// The keyboard's ways to a context menu, pressed on the display's keys:
+// Shift+F10 whichever key is let go first, and the menu key. Neither opens
+// the menu bar, which F10 alone does.
+TEST_F(X11Test, ContextMenuKeysFromTheDisplaysKeyboard) {
+  const HWND frame = CreateWindowExW(0, u"Plain", u"Keys", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 260, 180,
+                                     nullptr, nullptr, nullptr, nullptr);
+  UpdateWindow(frame);
+  XTestFakeMotionEvent(m_dpy, 0, 120, 120, CurrentTime);
+  XTestFakeButtonEvent(m_dpy, 1, True, CurrentTime);
+  XTestFakeButtonEvent(m_dpy, 1, False, CurrentTime);
+  XFlush(m_dpy);
+  ASSERT_TRUE(PumpUntil([&] { return Count(WM_LBUTTONUP, frame) == 1 && GetFocus() == frame; }));
+
+  const KeyCode shift = XKeysymToKeycode(m_dpy, XK_Shift_L);
+  const KeyCode f10 = XKeysymToKeycode(m_dpy, XK_F10);
+  const KeyCode menu = XKeysymToKeycode(m_dpy, XK_Menu);
+  ASSERT_NE(f10, 0);
+  ASSERT_NE(menu, 0) << "the display's keyboard has a menu key";
+  struct Step {
+    KeyCode key;
+    bool down;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    int menus;     // WM_CONTEXTMENU from the keyboard
+    int keyMenus;  // SC_KEYMENU
+  };
+  const Case cases[] = {
+      {"Shift+F10, F10 let go first", {{shift, true}, {f10, true}, {f10, false}, {shift, false}}, 1, 0},
+      {"Shift+F10, Shift let go first", {{shift, true}, {f10, true}, {shift, false}, {f10, false}}, 1, 0},
+      {"the menu key", {{menu, true}, {menu, false}}, 1, 0},
+      {"F10 alone", {{f10, true}, {f10, false}}, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log().clear();
+    for (const Step& s : c.steps) XTestFakeKeyEvent(m_dpy, s.key, s.down ? True : False, CurrentTime);
+    XFlush(m_dpy);
+    const UINT lastKey = c.steps.back().key == shift ? VK_SHIFT : c.steps.back().key == menu ? VK_APPS : VK_F10;
+    ASSERT_TRUE(PumpUntil([&] {
+      for (const auto& m : Log())
+        if ((m.message == WM_KEYUP || m.message == WM_SYSKEYUP) && m.wParam == lastKey) return true;
+      return false;
+    }));
+    const auto menus = Messages(WM_CONTEXTMENU, frame);
+    ASSERT_EQ(static_cast<int>(menus.size()), c.menus);
+    for (const auto& m : menus) EXPECT_EQ(m.lParam, -1);
+    int keyMenus = 0;
+    for (const auto& m : Messages(WM_SYSCOMMAND, frame)) keyMenus += (m.wParam & 0xFFF0) == SC_KEYMENU;
+    EXPECT_EQ(keyMenus, c.keyMenus);
+  }
 }
 
 // Work that keeps the message loop from running (an import showing its

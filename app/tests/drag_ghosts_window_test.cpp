@@ -1,0 +1,187 @@
+// A shape with text dragged through many pointer positions in the running
+// program: at every step the places it left show the page again, as the
+// page shows there once the drag is over. On the headless screen, and on
+// the X display of display_shot.sh with the display's own pointer events.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/tests/display_settle.h"
+#include "app/tests/program_window.h"
+#include "app/tests/test_shapes.h"
+#include "fileformat/binary/document_file.h"
+#include "model/document/mv_page.h"
+#include "model/text/text_object.h"
+#include "platform/user/display.h"
+#include "platform/user/headless.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#undef Status
+#undef Bool
+
+namespace {
+
+// Reads one screen pixel.
+using PixelReader = std::function<COLORREF(int, int)>;
+
+class DragGhostsWindow : public mv::apptest::ProgramWindow {
+ protected:
+  static constexpr COLORREF kFill = RGB(250, 220, 150);
+
+  std::string WriteDrawing() {
+    CMVDocument doc;
+    CMVPage& page = doc.AddPage(u"First");
+    doc.BeginChange(false);
+    CMVShape& box = apptest::Box(doc, page, 1000, 800, 1600, 1200, kFill);
+    box.EnsureTextBlock()->AsText()->SetTextString(u"Hello", 5);
+    (void)doc.EndChange(false);
+    const std::string path = (m_dir / "box.mvd").string();
+    EXPECT_TRUE(mv::SaveDocumentFile(doc, path).ok());
+    return path;
+  }
+
+  // The pointer, as the screen's input gives it.
+  virtual void MoveTo(POINT at) { mv::input::MoveTo(at.x, at.y); }
+  virtual void Button(bool down) { down ? mv::input::Press() : mv::input::Release(); }
+  // Runs the program until the input sent is taken in and shown.
+  virtual void Settle() { RunLoop(); }
+  // The screen as it is shown now.
+  virtual PixelReader Screen() {
+    auto snapshot = std::make_shared<mv::ScreenSnapshot>();
+    return [snapshot](int x, int y) { return snapshot->Pixel(x, y); };
+  }
+
+  // The box on the screen now.
+  RECT Place(CMVPlaceObject& box) {
+    MVDRect frame = box.GetBoundsIn(nullptr);
+    frame.Normalize();
+    const POINT a = ScreenAt(frame.left, frame.top), b = ScreenAt(frame.right, frame.bottom);
+    return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  }
+
+  // Drags the box by its middle through `steps` positions. At every step,
+  // points where the box was at earlier steps (on its top edge, where
+  // outlines and frames run, and inside, where it is filled) are read; once
+  // the drag is over and the window painted whole, the same points must show
+  // the same pixels.
+  void DragAndCompare(int steps) {
+    StartProgram({WriteDrawing()});
+    if (HasFatalFailure()) return;
+    TakeDrawingWindow();
+    if (HasFatalFailure()) return;
+    CMVPlaceObject& box = *m_doc->GetModel().GetPageAt(0)->GetMembers().at(0);
+    const RECT start = Place(box);
+    const POINT from{(start.left + start.right) / 2, (start.top + start.bottom) / 2};
+    for (int round = 0; round < 40 && Screen()(start.left + 10, start.top + 10) != kFill; ++round) Settle();
+    ASSERT_EQ(Screen()(start.left + 10, start.top + 10), kFill) << "the box shows";
+
+    struct Seen {
+      int step;
+      POINT at;
+      COLORREF pixel;
+    };
+    std::vector<Seen> seen;
+    std::vector<RECT> places{start};
+    MoveTo(from);
+    Button(true);
+    Settle();
+    for (int step = 1; step <= steps; ++step) {
+      MoveTo(POINT{from.x + 20 * step, from.y + 15 * step});
+      Settle();
+      ASSERT_NE(m_view->GetMouseOperation(), 0) << "step " << step;
+      const RECT now = Place(box);
+      const PixelReader screen = Screen();
+      for (const RECT& was : places)
+        for (const POINT p : {POINT{was.left + 10, was.top - 1}, POINT{was.left + 10, was.top},
+                              POINT{was.left + 10, was.top + 1}, POINT{was.left + 10, was.top + 10}}) {
+          const RECT around{now.left - 8, now.top - 8, now.right + 8, now.bottom + 8};  // its marks
+          if (!::PtInRect(&around, p)) seen.push_back({step, p, screen(p.x, p.y)});
+        }
+      places.push_back(now);
+    }
+    Button(false);
+    Settle();
+    ASSERT_EQ(m_view->GetMouseOperation(), 0);
+    const RECT end = Place(box);
+    ASSERT_GT(end.left, start.right) << "the box moved clear of where it started";
+    m_view->Invalidate();
+    Settle();
+    const PixelReader after = Screen();
+    int ghosts = 0;
+    for (const Seen& s : seen) {
+      const RECT around{end.left - 8, end.top - 8, end.right + 8, end.bottom + 8};
+      if (::PtInRect(&around, s.at)) continue;
+      const COLORREF page = after(s.at.x, s.at.y);
+      if (s.pixel != page && ++ghosts <= 10)
+        ADD_FAILURE() << "step " << s.step << " at (" << s.at.x << ", " << s.at.y << "): " << std::hex << s.pixel
+                      << " where the page shows " << page;
+    }
+    EXPECT_EQ(ghosts, 0);
+  }
+};
+
+TEST_F(DragGhostsWindow, EveryPlaceLeftShowsThePageAgain) { DragAndCompare(12); }
+
+// The same drag on the X display: real pointer events from the display, the
+// display's pixels read back.
+class DragGhostsOnDisplay : public DragGhostsWindow {
+ protected:
+  void SetUp() override {
+    DragGhostsWindow::SetUp();
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !std::getenv("MV_SHOT_DIR")) GTEST_SKIP() << "runs on a virtual X server (display_shot.sh)";
+    mv::ResetWindowSystem();
+    ASSERT_TRUE(mv::StartX11Display(display));
+    m_x = XOpenDisplay(display);
+    ASSERT_NE(m_x, nullptr);
+  }
+  void TearDown() override {
+    if (m_x) XCloseDisplay(m_x);
+    DragGhostsWindow::TearDown();
+    mv::StopDisplay();
+  }
+  void MoveTo(POINT at) override { XTestFakeMotionEvent(m_x, 0, at.x, at.y, CurrentTime); }
+  void Button(bool down) override { XTestFakeButtonEvent(m_x, 1, down ? True : False, CurrentTime); }
+  void Settle() override {
+    XSync(m_x, False);
+    // The program takes the events in and sends its pixels back.
+    for (int round = 0; round < 8; ++round) {
+      RunLoop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    XSync(m_x, False);
+  }
+  PixelReader Screen() override {
+    const int width = DisplayWidth(m_x, DefaultScreen(m_x)), height = DisplayHeight(m_x, DefaultScreen(m_x));
+    XImage* image = XGetImage(m_x, DefaultRootWindow(m_x), 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    std::shared_ptr<XImage> held(image, [](XImage* i) {
+      if (i) XDestroyImage(i);
+    });
+    return [held, width, height](int x, int y) -> COLORREF {
+      if (!held || x < 0 || y < 0 || x >= width || y >= height) return CLR_INVALID;
+      const unsigned long p = XGetPixel(held.get(), x, y);
+      return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    };
+  }
+
+  Display* m_x = nullptr;
+};
+
+TEST_F(DragGhostsOnDisplay, EveryPlaceLeftShowsThePageAgain) {
+  DragAndCompare(12);
+  const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/dragged_box.png";
+  if (std::system(("import -window root '" + shot + "'").c_str()) == 0)
+    std::printf("screenshot after the drag in %s\n", shot.c_str());
+}
+
+}  // namespace
