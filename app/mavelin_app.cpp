@@ -29,6 +29,7 @@
 #include "app/app_window_commands.h"
 #include "app/command_file.h"
 #include "app/control_bar_menu.h"
+#include "app/default_folders.h"
 #include "app/file_dialogs.h"
 #include "app/format_registry.h"
 #include "app/main_frame.h"
@@ -634,6 +635,8 @@ BOOL CMavelinApp::InitInstance() {
     RegCloseKey(root);
   }
   mv::SetPasteFormatMemory(&m_histories.pasteObjFormat, &m_histories.pasteTextFormat);
+  mv::MakeMissingDefaultFolders(m_preferences, m_programFolder.Str(),
+                                mv::Utf8ToUtf16(mv::XdgDataHome() + "/Halvard/Mavelin"));
   m_preferencesLoaded = true;
   CMVDocument::SetAutorunEnabled(m_preferences.EnableAutorun != 0);
   InstallSpelling();

@@ -54,6 +54,9 @@ TEST(PreviewMenus, StyleButtonsDropMenusDrawnAsPictures) {
   CMVSPVisualManager::SetManagerClass(RUNTIME_CLASS(CMVSPVisualManager));
   CMVSToolBar::largeIcons = FALSE;
   CMVSToolBar::SetSizes(SIZE{23, 22}, SIZE{16, 15});
+  // The reference shows the buttons without pictures: a program run before
+  // leaves its toolbar images loaded.
+  CMVSToolBar::ReleaseSharedImages();
   mv::ClearResources();
   ASSERT_TRUE(mv::RegisterResources(MvResources_app()).ok());
   mv::RegisterResourcesWithUser(nullptr);
