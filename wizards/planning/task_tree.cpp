@@ -78,8 +78,10 @@ double CPPTask::GetStart() const {
 
 double CPPTask::GetEnd() const {
   if (!IsSummary()) return m_end;
+  // Each subtask once: asking the first twice doubled the work at every
+  // level of a nested file.
   double latest = m_subtasks.front()->GetEnd();
-  for (const CPPTask* sub : m_subtasks) latest = std::max(latest, sub->GetEnd());
+  for (std::size_t i = 1; i < m_subtasks.size(); ++i) latest = std::max(latest, m_subtasks[i]->GetEnd());
   return latest;
 }
 

@@ -167,6 +167,17 @@ TEST_F(TaskModel, SummaryValuesComeFromTheSubtasks) {
   EXPECT_EQ(summary->GetComplete(), 30);
 }
 
+TEST_F(TaskModel, DeeplyNestedSummariesAreWorkedOutOnce) {
+  // Sixty levels: a walk that asks any subtask twice per level never ends.
+  CPPTask* parent = nullptr;
+  for (int level = 0; level < 60; ++level) parent = m_tree.CreateTask(parent, 0);
+  Leaf(parent, kMonday, 3, 0);
+  CPPTask* top = m_tree.PreOrder().front();
+  EXPECT_EQ(top->GetStart(), kMonday);
+  EXPECT_EQ(top->GetEnd(), kMonday + 2);
+  EXPECT_EQ(top->GetDuration(), 3);
+}
+
 TEST_F(TaskModel, MovesIndentsAndOutdents) {
   CPPTask* a = m_tree.CreateTask(nullptr, 9);
   CPPTask* b = m_tree.CreateTask(nullptr, 9);
