@@ -28,23 +28,28 @@ Rgba Lerp(const Rgba& x, const Rgba& y, double t) {
 // patch reaching far beyond what can show is halved (exactly, the
 // interpolation being bilinear) across each direction in which it is long,
 // and halves outside are dropped: the mesh rasteriser walks a patch's whole
-// area, which for a huge one takes minutes. A patch folded flat along a line
-// keeps many halves over the visible part at every step; `budget` ends the
-// halving there, and what is still huge then is dropped.
-void AddPatch(cairo_pattern_t* mesh, const PointF (&p)[4], const Rgba (&c)[4], const double (&visible)[4],
+// area in device pixels, which for a huge one takes minutes. Sizes are
+// measured on the device, since a skewed or squashed world transform makes a
+// patch that looks small in world units millions of pixels long. A patch
+// folded flat along a line keeps many halves over the visible part at every
+// step; `budget` ends the halving there, and what is still huge then is
+// dropped.
+void AddPatch(cairo_pattern_t* mesh, const PointF (&p)[4], const Rgba (&c)[4], const BrushContext& context,
               int& budget) {
-  double x0 = p[0].X, y0 = p[0].Y, x1 = x0, y1 = y0;
-  for (const PointF& q : p) {
-    x0 = std::min<double>(x0, q.X);
-    y0 = std::min<double>(y0, q.Y);
-    x1 = std::max<double>(x1, q.X);
-    y1 = std::max<double>(y1, q.Y);
+  double dx[4], dy[4];
+  for (int i = 0; i < 4; ++i) {
+    dx[i] = p[i].X;
+    dy[i] = p[i].Y;
+    cairo_matrix_transform_point(&context.toDevice, &dx[i], &dy[i]);
   }
-  if (x1 < visible[0] || x0 > visible[2] || y1 < visible[1] || y0 > visible[3]) return;
+  const double x0 = *std::min_element(dx, dx + 4), x1 = *std::max_element(dx, dx + 4);
+  const double y0 = *std::min_element(dy, dy + 4), y1 = *std::max_element(dy, dy + 4);
+  const double(&visible)[4] = context.visible;
+  if (!(x1 >= visible[0] && x0 <= visible[2] && y1 >= visible[1] && y0 <= visible[3])) return;
   const double limit = 4 * std::max({visible[2] - visible[0], visible[3] - visible[1], 1.0});
-  auto length = [](const PointF& a, const PointF& b) { return std::hypot(double(b.X) - a.X, double(b.Y) - a.Y); };
-  const bool splitU = std::max(length(p[0], p[1]), length(p[3], p[2])) > limit;
-  const bool splitV = std::max(length(p[0], p[3]), length(p[1], p[2])) > limit;
+  auto length = [&](int a, int b) { return std::hypot(dx[b] - dx[a], dy[b] - dy[a]); };
+  const bool splitU = std::max(length(0, 1), length(3, 2)) > limit;
+  const bool splitV = std::max(length(0, 3), length(1, 2)) > limit;
   if (splitU || splitV) {
     if (--budget < 0) return;
     auto mid = [](const PointF& a, const PointF& b) { return PointF{(a.X + b.X) / 2, (a.Y + b.Y) / 2}; };
@@ -54,16 +59,16 @@ void AddPatch(cairo_pattern_t* mesh, const PointF (&p)[4], const Rgba (&c)[4], c
     if (splitU && splitV) {
       const PointF centre = mid(m01, m32);
       const Rgba nc = Lerp(n01, n32, 0.5);
-      AddPatch(mesh, {p[0], m01, centre, m03}, {c[0], n01, nc, n03}, visible, budget);
-      AddPatch(mesh, {m01, p[1], m12, centre}, {n01, c[1], n12, nc}, visible, budget);
-      AddPatch(mesh, {centre, m12, p[2], m32}, {nc, n12, c[2], n32}, visible, budget);
-      AddPatch(mesh, {m03, centre, m32, p[3]}, {n03, nc, n32, c[3]}, visible, budget);
+      AddPatch(mesh, {p[0], m01, centre, m03}, {c[0], n01, nc, n03}, context, budget);
+      AddPatch(mesh, {m01, p[1], m12, centre}, {n01, c[1], n12, nc}, context, budget);
+      AddPatch(mesh, {centre, m12, p[2], m32}, {nc, n12, c[2], n32}, context, budget);
+      AddPatch(mesh, {m03, centre, m32, p[3]}, {n03, nc, n32, c[3]}, context, budget);
     } else if (splitU) {
-      AddPatch(mesh, {p[0], m01, m32, p[3]}, {c[0], n01, n32, c[3]}, visible, budget);
-      AddPatch(mesh, {m01, p[1], p[2], m32}, {n01, c[1], c[2], n32}, visible, budget);
+      AddPatch(mesh, {p[0], m01, m32, p[3]}, {c[0], n01, n32, c[3]}, context, budget);
+      AddPatch(mesh, {m01, p[1], p[2], m32}, {n01, c[1], c[2], n32}, context, budget);
     } else {
-      AddPatch(mesh, {p[0], p[1], m12, m03}, {c[0], c[1], n12, n03}, visible, budget);
-      AddPatch(mesh, {m03, m12, p[2], p[3]}, {n03, n12, c[2], c[3]}, visible, budget);
+      AddPatch(mesh, {p[0], p[1], m12, m03}, {c[0], c[1], n12, n03}, context, budget);
+      AddPatch(mesh, {m03, m12, p[2], p[3]}, {n03, n12, c[2], c[3]}, context, budget);
     }
     return;
   }
@@ -227,11 +232,11 @@ cairo_pattern_t* GpPathGradient::MakePattern(const BrushContext& context) const 
       const double f1 = BlendFactor(blendFactors, blendPositions, s1);
       AddPatch(mesh, {at(a.p, fa, s0), at(b.p, fb, s0), at(b.p, fb, s1), at(a.p, fa, s1)},
                {Lerp(a.c, centre, f0), Lerp(b.c, centre, f0), Lerp(b.c, centre, f1), Lerp(a.c, centre, f1)},
-               context.visible, budget);
+               context, budget);
     }
     if (focusX != 0 || focusY != 0) {
       // A triangle: the patch closes back to the centre.
-      AddPatch(mesh, {center, fa, fb, center}, {centre, centre, centre, centre}, context.visible, budget);
+      AddPatch(mesh, {center, fa, fb, center}, {centre, centre, centre, centre}, context, budget);
     }
   }
   return mesh;

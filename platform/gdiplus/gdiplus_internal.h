@@ -84,10 +84,11 @@ struct GpRegion {
 // What a brush needs to know about the graphics it paints on.
 struct BrushContext {
   cairo_filter_t filter = CAIRO_FILTER_BILINEAR;
-  // What can show of the painting, in world coordinates (x0, y0, x1, y1):
-  // gradient meshes are cut to it, so that a huge one does not take
-  // minutes to rasterise.
+  // What can show of the painting, in device pixels (x0, y0, x1, y1), and
+  // the map from world coordinates to them: gradient meshes are cut to it,
+  // so that a huge one does not take minutes to rasterise.
   double visible[4] = {-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
+  cairo_matrix_t toDevice = {1, 0, 0, 1, 0, 0};
 };
 
 struct GpBrush {

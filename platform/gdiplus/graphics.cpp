@@ -122,7 +122,13 @@ void GpGraphics::ClipChanged() {
 
 BrushContext GpGraphics::Context(cairo_t* cr) const {
   BrushContext c;
-  if (cr) cairo_clip_extents(cr, &c.visible[0], &c.visible[1], &c.visible[2], &c.visible[3]);
+  if (cr) {
+    cairo_get_matrix(cr, &c.toDevice);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &c.visible[0], &c.visible[1], &c.visible[2], &c.visible[3]);
+    cairo_restore(cr);
+  }
   switch (state.interpolation) {
     case InterpolationModeNearestNeighbor: c.filter = CAIRO_FILTER_NEAREST; break;
     case InterpolationModeHighQuality:

@@ -43,6 +43,35 @@ std::string MagicFormat(const void* bytes, std::size_t length) {
   return name;
 }
 
+// A PNG whose chunks claim more bytes than the file holds, or whose header
+// declares a size beyond ours, is refused before the library sees it: the
+// library's PNG reader allocates a chunk's declared length up front (gigabytes
+// for a hostile 100-byte file) and takes seconds just to release it. Files
+// that are not PNG pass.
+bool PngStructureAcceptable(const std::uint8_t* bytes, std::size_t length) {
+  static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (length < 8 || !std::equal(kSignature, kSignature + 8, bytes)) return true;
+  const auto be32 = [&](std::size_t at) {
+    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+           (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+  };
+  std::size_t at = 8;
+  bool first = true;
+  while (length - at >= 8) {
+    const std::uint64_t chunkLength = be32(at);
+    const bool header = std::equal(bytes + at + 4, bytes + at + 8, "IHDR");
+    const bool end = std::equal(bytes + at + 4, bytes + at + 8, "IEND");
+    // Length, type, data and CRC must all be present.
+    if (chunkLength > 0x7FFFFFFFu || chunkLength + 12 > length - at) return false;
+    if (first != header) return false;  // the header comes first, once
+    if (header && (chunkLength != 13 || !SizeAcceptable(be32(at + 8), be32(at + 12)))) return false;
+    if (end) return true;
+    at += static_cast<std::size_t>(chunkLength) + 12;
+    first = false;
+  }
+  return !first;
+}
+
 // A read's time limit. The library's own time limit counts from the start
 // of the process and then ends it from inside the pixel cache, so a program
 // that had run that long would exit on its next picture; this one counts
@@ -153,14 +182,15 @@ void EnsureInitialised() {
     Magick::InitializeMagick(nullptr);
     // Whatever a file claims, the library works within these: no image
     // beyond kMaxPixels or 2^20 pixels a side, its pixels in at most 2 GiB of
-    // memory (kMaxPixels of 64-bit pixels) and never in a disk cache, each
-    // read cut off after kReadTimeLimit.
+    // memory (kMaxPixels of 64-bit pixels) and never in a disk cache, at most
+    // 4096 frames in one file, each read cut off after kReadTimeLimit.
     Magick::ResourceLimits::area(kMaxPixels);
     Magick::ResourceLimits::width(std::uint64_t{1} << 20);
     Magick::ResourceLimits::height(std::uint64_t{1} << 20);
     Magick::ResourceLimits::memory(std::uint64_t{1} << 31);
     Magick::ResourceLimits::map(std::uint64_t{1} << 31);
     Magick::ResourceLimits::disk(0);
+    Magick::ResourceLimits::listLength(4096);
   });
 }
 
@@ -176,6 +206,7 @@ bool DecodeBytes(const void* bytes, std::size_t length, const std::string& forma
                  std::int32_t maxHeight, Pixels& out, std::int32_t* sourceWidth, std::int32_t* sourceHeight) {
   EnsureInitialised();
   if (bytes == nullptr || length == 0) return false;
+  if (!PngStructureAcceptable(static_cast<const std::uint8_t*>(bytes), length)) return false;
   const Magick::Blob blob(bytes, length);
   Magick::Image image;
   // The size from the header first: an image too large is refused before
@@ -189,6 +220,7 @@ std::string RecogniseFile(const std::string& path) {
   EnsureInitialised();
   std::vector<std::uint8_t> bytes;
   if (!ReadFileBytes(path, bytes)) return std::string();
+  if (!PngStructureAcceptable(bytes.data(), bytes.size())) return std::string();
   const Magick::Blob blob(bytes.data(), bytes.size());
   Magick::Image image;
   if (!ReadImage(image, blob, ExtensionOf(path), true)) return std::string();

@@ -127,6 +127,41 @@ TEST(RasterLibrary, OversizedImagesAreRefusedBeforeDecoding) {
   EXPECT_LT(PeakKiB() - before, 256L * 1024) << "KiB taken while refusing";
 }
 
+// A PNG chunk claiming more bytes than the file holds is refused before the
+// image library sees it (its reader would allocate the claimed length); the
+// same image with its chunks intact still reads.
+TEST(RasterLibrary, PngChunksLongerThanTheFileAreRefused) {
+  RasterLibEntryPoints points;
+  points.Bind(&Library());
+  std::vector<std::uint8_t> png;
+  ASSERT_GT(RasterLibWriteImageToMemory(*Pattern(4, 4), png, "PNG"), 0u);
+  ASSERT_GT(png.size(), 20u);
+  const std::vector<std::uint8_t> end(png.end() - 12, png.end());  // IEND
+  ASSERT_EQ(std::string(end.begin() + 4, end.begin() + 8), "IEND");
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> tail;  // put in place of IEND
+    bool readable;
+  };
+  const Case kCases[] = {
+      {"intact.png", end, true},
+      // An ancillary chunk after the pixels claiming 1.4 GB, with 8 bytes.
+      {"long_chunk.png", {0x53, 0x74, 0x39, 0x65, 'x', 'c', 'e', 'p', 1, 2, 3, 4, 5, 6, 7, 8}, false},
+      // Its length with the top bit set.
+      {"negative_chunk.png", {0x80, 0, 0, 0, 't', 'E', 'X', 't', 0, 0, 0, 0, 0, 0, 0, 0}, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> bytes(png.begin(), png.end() - 12);
+    bytes.insert(bytes.end(), c.tail.begin(), c.tail.end());
+    const std::string path = WriteFile(c.name, bytes);
+    MVRasterFormatRecord record{};
+    points.testRasterFormat(path.c_str(), &record);
+    EXPECT_EQ(record.kind != 0, c.readable);
+    EXPECT_EQ(points.readRasterImage(path.c_str(), nullptr, 0) > 0, c.readable);
+  }
+}
+
 // Whatever an image claims, the image library works within fixed limits of
 // memory and pixels; reads are timed one by one.
 TEST(RasterLibrary, ImageLibraryRunsWithinResourceLimits) {
@@ -141,6 +176,7 @@ TEST(RasterLibrary, ImageLibraryRunsWithinResourceLimits) {
   EXPECT_LE(GetMagickResourceLimit(MagickCore::AreaResource), MagickCore::MagickSizeType{1} << 28);
   EXPECT_LE(GetMagickResourceLimit(MagickCore::WidthResource), MagickCore::MagickSizeType{1} << 20);
   EXPECT_LE(GetMagickResourceLimit(MagickCore::HeightResource), MagickCore::MagickSizeType{1} << 20);
+  EXPECT_LE(GetMagickResourceLimit(MagickCore::ListLengthResource), MagickCore::MagickSizeType{4096}) << "frames";
   // The library's time limit runs from the start of the process and then
   // ends it: a program open for longer would exit on its next picture.
   EXPECT_GT(GetMagickResourceLimit(MagickCore::TimeResource), MagickCore::MagickSizeType{1} << 40) << "no time limit";

@@ -1,6 +1,9 @@
 // Brush colours at chosen points: blends, wrapping, focus scales, textures.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
+#include "platform/gdiplus/gdiplus_internal.h"
 #include "platform/gdiplus/tests/test_support.h"
 
 using namespace Gdiplus;
@@ -89,6 +92,53 @@ TEST_F(Brushes, PathGradientReachingFarBeyondTheBitmap) {
   ExpectColor(11, 30, 0xFFFFFFFF, 24);  // beside the near left-hand edge
   EXPECT_EQ(Pixel(bitmap.get(), 5, 30), 0u) << "nothing outside the boundary";
   EXPECT_EQ(Pixel(bitmap.get(), 100, 40) >> 24, 0xFFu) << "the part towards the far corner is painted";
+  (void)GdipDeleteBrush(reinterpret_cast<GpBrush*>(brush));
+}
+
+// Under a world transform that stretches one direction a millionfold and
+// squashes the other, a gradient a few world units across spans millions of
+// device pixels, which the mesh rasteriser would walk whole. Its mesh is cut
+// by device size: every patch kept is near what can show and no longer than
+// a few times the visible width.
+TEST_F(Brushes, PathGradientMeshIsCutInDevicePixels) {
+  const PointF quad[] = {{20, 30}, {50, 35}, {60, 55}, {30, 50}};
+  GpPathGradient* brush = nullptr;
+  ASSERT_EQ(GdipCreatePathGradient(quad, 4, WrapModeClamp, &brush), Ok);
+  const PointF centre{40, 42};
+  ASSERT_EQ(GdipSetPathGradientCenterPoint(brush, &centre), Ok);
+  struct Case {
+    const char* name;
+    cairo_matrix_t toDevice;
+  };
+  const Case kCases[] = {
+      {"stretched across the diagonal", {1e6, 1, -1e6, 1, 32, -60}},
+      {"upright", {1, 0, 0, 1, -10, -20}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    BrushContext context;
+    const double visible[4] = {0, 0, 64, 48};
+    std::copy(visible, visible + 4, context.visible);
+    context.toDevice = c.toDevice;
+    cairo_pattern_t* mesh = brush->MakePattern(context);
+    unsigned count = 0;
+    ASSERT_EQ(cairo_mesh_pattern_get_patch_count(mesh, &count), CAIRO_STATUS_SUCCESS);
+    EXPECT_GT(count, 0u) << "the part that shows is kept";
+    for (unsigned i = 0; i < count; ++i) {
+      cairo_path_t* path = cairo_mesh_pattern_get_path(mesh, i);
+      double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+      for (int k = 0; k < path->num_data; k += path->data[k].header.length)
+        for (int j = 1; j < path->data[k].header.length; ++j) {
+          double x = path->data[k + j].point.x, y = path->data[k + j].point.y;
+          cairo_matrix_transform_point(&c.toDevice, &x, &y);
+          x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+      cairo_path_destroy(path);
+      EXPECT_TRUE(x1 >= 0 && x0 <= 64 && y1 >= 0 && y0 <= 48) << "patch " << i << " outside";
+      EXPECT_LE(std::max(x1 - x0, y1 - y0), 2 * 4 * 64) << "patch " << i << " device size";
+    }
+    cairo_pattern_destroy(mesh);
+  }
   (void)GdipDeleteBrush(reinterpret_cast<GpBrush*>(brush));
 }
 
