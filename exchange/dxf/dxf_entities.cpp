@@ -499,7 +499,7 @@ void DxfImport::Vertex(const Record& r) {
     if (!CheckRoom(1)) return;
     ++m_totalPoints;
     last.m_points.push_back(space.Top().Map(p));
-    space.NotePoints(1);
+    space.NoteCost(1);
   };
   if ((flags & 32) && last.Kind() == PrimitiveKind::kPolyline) {
     append();
@@ -512,6 +512,7 @@ void DxfImport::Vertex(const Record& r) {
       if (!CheckRoom(1)) return;
       ++m_totalPoints;
       static_cast<Mesh3D&>(last).faces.push_back({r.Int(71), r.Int(72), r.Int(73), r.Int(74)});
+      space.NoteCost(1);
     }
   }
 }

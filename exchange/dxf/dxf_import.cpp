@@ -211,8 +211,8 @@ bool DxfImport::CheckRoom(std::size_t morePoints) {
 }
 
 CPrimitive3D* DxfImport::AddPrimitive(std::unique_ptr<CPrimitive3D> p) {
-  if (!CheckRoom(p->PointCount() + 1)) return nullptr;
-  m_totalPoints += p->PointCount() + 1;
+  if (!CheckRoom(p->Cost() + 1)) return nullptr;
+  m_totalPoints += p->Cost() + 1;
   return &Current().Add(std::move(p));
 }
 
@@ -427,7 +427,7 @@ void DxfImport::ExpandInsert(const DxfInsertRecord& insert) {
   CSpace3D& target = Current();
   for (std::int32_t row = 0; row < insert.rows; ++row)
     for (std::int32_t column = 0; column < insert.columns; ++column) {
-      if (!CheckRoom(block.PointCount() + block.Primitives().size())) return;
+      if (!CheckRoom(block.Cost() + block.Primitives().size())) return;
       target.Push();
       if (insert.hasExtrusion) {
         const Axes a = ArbitraryAxis(insert.extrusion);
@@ -438,9 +438,9 @@ void DxfImport::ExpandInsert(const DxfInsertRecord& insert) {
       if (row != 0 || column != 0) target.Top().Translate(column * insert.columnSpacing, row * insert.rowSpacing, 0);
       if (insert.scale.x != 1 || insert.scale.y != 1 || insert.scale.z != 1)
         target.Top().Scale(insert.scale.x, insert.scale.y, insert.scale.z);
-      const std::size_t before = target.PointCount();
+      const std::size_t before = target.Cost();
       const std::size_t first = target.CopyFrom(block, blockCount);
-      m_totalPoints += target.PointCount() - before + (target.Primitives().size() - first);
+      m_totalPoints += target.Cost() - before + (target.Primitives().size() - first);
       // What the block drew "by block" takes the insert's colour (which may
       // itself be "by block" when the insert lies in another block); black
       // and every other colour stay.

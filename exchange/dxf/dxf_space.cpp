@@ -119,7 +119,7 @@ void Hatch3D::Transform(const Matrix4& m) {
 
 CPrimitive3D& CSpace3D::Add(std::unique_ptr<CPrimitive3D> primitive) {
   primitive->Transform(Top());
-  m_points += primitive->PointCount();
+  m_cost += primitive->Cost();
   m_primitives.push_back(std::move(primitive));
   return *m_primitives.back();
 }

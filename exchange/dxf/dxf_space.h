@@ -76,6 +76,8 @@ class CPrimitive3D {
   virtual std::unique_ptr<CPrimitive3D> Clone() const = 0;
   PrimitiveKind Kind() const { return m_kind; }
   std::size_t PointCount() const { return m_points.size(); }
+  // What holding and copying it costs, against the import's limits.
+  virtual std::size_t Cost() const { return m_points.size(); }
 
   std::optional<PenSpec> pen;
   std::optional<BrushSpec> brush;
@@ -139,6 +141,8 @@ class Mesh3D : public CPrimitiveOf<Mesh3D> {
   explicit Mesh3D(bool polyface) : CPrimitiveOf(polyface ? PrimitiveKind::kPolyface : PrimitiveKind::kGrid) {}
   std::int32_t m = 0, n = 0;                       // grid
   std::vector<std::array<std::int32_t, 4>> faces;  // polyface, 1-based, negative hides the edge
+  // A few points can carry any number of faces.
+  std::size_t Cost() const override { return m_points.size() + faces.size(); }
 };
 
 class CSpace3D {
@@ -160,13 +164,15 @@ class CSpace3D {
 
   const std::vector<std::unique_ptr<CPrimitive3D>>& Primitives() const { return m_primitives; }
   std::vector<std::unique_ptr<CPrimitive3D>>& Primitives() { return m_primitives; }
-  std::size_t PointCount() const { return m_points; }
-  void NotePoints(std::size_t added) { m_points += added; }
+  // The primitives' costs added up.
+  std::size_t Cost() const { return m_cost; }
+  // A point or face added to a primitive already held.
+  void NoteCost(std::size_t added) { m_cost += added; }
 
  private:
   std::vector<Matrix4> m_stack;
   std::vector<std::unique_ptr<CPrimitive3D>> m_primitives;
-  std::size_t m_points = 0;
+  std::size_t m_cost = 0;
 };
 
 struct Window {

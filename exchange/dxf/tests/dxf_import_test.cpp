@@ -116,6 +116,18 @@ TEST(DxfImport, ExpandingBlocksStopAtTheLimit) {
   ASSERT_EQ(Import(Drawing({{0, "INSERT"}, {2, "s"}}, {}, self), selfDoc), "");
   EXPECT_EQ(Count(*Picture(selfDoc), kVFFigureStart), 2);
 
+  // Faces count as much as points: a mesh of one point and many faces
+  // placed over and over stops at the limit too.
+  Groups mesh = {{0, "BLOCK"}, {2, "m"}, {0, "POLYLINE"}, {70, "64"}, {0, "VERTEX"}, {70, "192"}, {10, "0"}, {20, "0"}};
+  for (int i = 0; i < 2000; ++i)
+    mesh.insert(mesh.end(), {{0, "VERTEX"}, {70, "128"}, {71, "1"}, {72, "1"}, {73, "1"}});
+  mesh.insert(mesh.end(), {{0, "SEQEND"}, {0, "ENDBLK"}});
+  CMVDocument meshDoc;
+  EXPECT_NE(Import(Drawing({{0, "INSERT"}, {2, "m"}, {10, "0"}, {20, "0"}, {70, "3000"}, {71, "3000"}}, {}, mesh),
+                   meshDoc)
+                .find("too large to import"),
+            std::string::npos);
+
   // Huge counts in a record promise vertices it does not hold.
   CMVDocument counts;
   EXPECT_EQ(Import(Drawing({{0, "LWPOLYLINE"}, {90, "2000000000"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "1"},
