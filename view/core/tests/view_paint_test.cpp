@@ -8,6 +8,7 @@
 #include "model/document/mv_layer.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
+#include "model/text/text_block_commands.h"
 #include "platform/gdi/dib32.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
@@ -82,6 +83,8 @@ TEST_F(ViewPaint, ASmallRepaintDrawsOnlyTheShapesThatReachIt) {
   CMVShape& overlapping = Box(1050, 1050, 1300, 1300, RGB(40, 230, 40));
   // One word a line in a flat box: the lines run far past its bottom.
   CMVShape& spilling = Box(1500, 1300, 1560, 1330, RGB(40, 40, 230), u"aa bb cc dd ee ff gg hh ii jj kk ll");
+  // From the top down, whatever a new drawing's default: the lines run out below.
+  ::SetVerticalAlignTop(*spilling.GetTextBlockIfAny(), nullptr);
   m_view->RedrawAll();
   const POINT topLeft = Device({1450, 1450}), bottomRight = Device({1620, 1550});
   const RECT area{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
