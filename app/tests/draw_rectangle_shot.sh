@@ -5,6 +5,7 @@
 # the output folder, and the saved document must hold the rectangle.
 # Usage: draw_rectangle_shot.sh PROGRAM DOCUMENT APP_TESTS OUTPUT_FOLDER
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
 program=$1 document=$2 app_tests=$3 output=$4
 mkdir -p "$output"
 work=$(mktemp -d)
@@ -16,11 +17,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-server_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
+start_virtual_display
 
 cp "$document" "$work/empty.mvd"
 HOME="$work" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \

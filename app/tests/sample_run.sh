@@ -15,6 +15,7 @@
 # Usage: sample_run.sh PROGRAM SAMPLES_FOLDER OUTPUT_FOLDER SHARD SHARDS [APP_TESTS]
 # Exit code 77 (a skip) when the samples are missing outside CI.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
 program=$1 samples=$2 output=$3 shard=$4 shards=$5 app_tests=${6:-}
 formats=(pdf eps svg html ppt swf dxf vdx emf png jpg mvx)
 
@@ -93,11 +94,7 @@ Mavelin registry store 1
 "UseStartupDlg"=dword:00000000
 EOF
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-server_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
+start_virtual_display
 
 start=$(date +%s)
 HOME="$work" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" TMPDIR="$work" \

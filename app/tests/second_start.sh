@@ -4,6 +4,7 @@
 # file given again comes to the front rather than opening twice.
 # Usage: second_start.sh PROGRAM DOCUMENT OUTPUT_FOLDER
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
 program=$(realpath "$1") document=$2 output=$3
 mkdir -p "$output"
 work=$(mktemp -d)
@@ -15,11 +16,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-server_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
+start_virtual_display
 export HOME="$work" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
 mkdir -m 700 "$work/run"
 cp "$document" "$work/a.mvd"

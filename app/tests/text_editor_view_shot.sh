@@ -5,6 +5,7 @@
 # output folder, and the saved document must hold the text.
 # Usage: text_editor_view_shot.sh PROGRAM DOCUMENT APP_TESTS OUTPUT_FOLDER
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
 program=$1 document=$2 app_tests=$3 output=$4
 typed='Hello'
 mkdir -p "$output"
@@ -17,11 +18,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-server_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
+start_virtual_display
 
 cp "$document" "$work/box.mvd"
 HOME="$work" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \

@@ -5,6 +5,7 @@
 # folder for a look.
 # Usage: window_shot.sh PROGRAM DOCUMENT OUTPUT_FOLDER
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
 program=$1 document=$2 output=$3
 mkdir -p "$output"
 work=$(mktemp -d)
@@ -17,11 +18,8 @@ cleanup() {
 trap cleanup EXIT
 
 # A free display: the server writes the number it took.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-server_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-display=":$(head -n1 "$work/display")"
+start_virtual_display
+display=$DISPLAY
 
 cp "$document" "$work/site.mvd"
 HOME="$work" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" DISPLAY="$display" \
