@@ -109,8 +109,10 @@ inline constexpr std::int32_t kMaxSplineDegree = 15;
 std::vector<Vec3> SplinePoints(std::int32_t degree, std::vector<double> knots, const std::vector<Vec3>& control,
                                const std::vector<double>& weights);
 
-// Limits that keep a hostile drawing from taking the machine's memory.
-inline constexpr std::size_t kMaxPoints = 12'000'000;
+// Limits that keep a hostile drawing from taking the machine's memory. Each
+// point ends as a geometry row of a shape, so a few million points already
+// make a document of about a gigabyte; copying them costs time in step.
+inline constexpr std::size_t kMaxPoints = 4'000'000;
 inline constexpr std::size_t kMaxViews = 256;
 
 class DxfImport {
