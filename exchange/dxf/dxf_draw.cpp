@@ -186,8 +186,9 @@ struct Drawer {
     artist.m_faceName = u"Arial";
     artist.m_size = 1.5 * h / kPointsToDocUnits;
     artist.m_textColor = MV_COLOR(kColorRgb | (t.pen ? Rgb(t.pen->colour) : 7));
-    // The view flips y, so a turn counted on the page is the other way round.
-    artist.SetFont(0, -a, 0);
+    // The picture measures a text's turn as the baseline's angle on the page
+    // (y down), the angle the characters are laid out along.
+    artist.SetFont(0, a, 0);
     const Vec3 origin = upsideDown ? c[3] : c[0];
     const Vec3 up = upsideDown ? c[2] - c[3] : c[1] - c[0];
     Vec3 pen = origin + up * 1.5;
@@ -377,7 +378,7 @@ void Drawer::DrawRich(const Text3D& t) {
       artist.m_faceName = r.face.empty() ? u"Arial" : r.face;
       artist.m_size = 1.1 * r.size * viewScale / kPointsToDocUnits;
       artist.m_textColor = MV_COLOR(kColorRgb | r.colour);
-      artist.SetFont(r.style, -a, 0);
+      artist.SetFont(r.style, a, 0);
       artist.DrawText(X0 + x * std::cos(a) - y * std::sin(a), Y0 + x * std::sin(a) + y * std::cos(a), r.text);
       x += advance(r, r.text.size());
     }

@@ -525,6 +525,42 @@ TEST(DxfImport, MTextDirection) {
   }
 }
 
+// Turned text: the letters face the way the line runs on the page. The
+// picture's text angle is the baseline's angle in its own coordinates (y
+// down), the way the line of characters is laid out; a turn of the other
+// sign drew every letter of a text turned by 90 degrees upside down along an
+// upward line.
+TEST(DxfImport, TurnedTextFacesAlongItsLine) {
+  constexpr double kPi = 3.14159265358979;
+  const Groups labelBlock = {{0, "BLOCK"}, {2, "labels"}, {0, "TEXT"}, {10, "0"}, {20, "0"}, {40, "5"},
+                             {1, "abcd"}, {0, "ENDBLK"}};
+  struct Case {
+    const char* name;
+    Groups entities;
+    double pageAngle;  // radians, y down: an upward line is -pi/2
+  };
+  const Case cases[] = {
+      {"text at 90", {{0, "TEXT"}, {10, "0"}, {20, "0"}, {40, "5"}, {50, "90"}, {1, "abcd"}}, -kPi / 2},
+      {"text at 30", {{0, "TEXT"}, {10, "0"}, {20, "0"}, {40, "5"}, {50, "30"}, {1, "abcd"}}, -kPi / 6},
+      {"text in a block turned by 90", {{0, "INSERT"}, {2, "labels"}, {10, "50"}, {20, "50"}, {50, "90"}}, -kPi / 2},
+      {"text at 0", {{0, "TEXT"}, {10, "0"}, {20, "0"}, {40, "5"}, {1, "abcd"}}, 0},
+  };
+  for (const Case& c : cases) {
+    const Drawn d = ImportAndRead(Drawing(c.entities, {}, labelBlock));
+    ASSERT_EQ(d.texts.size(), 4u) << c.name;
+    ASSERT_FALSE(d.fontAngles.empty()) << c.name;
+    const MVDPoint first = d.texts.front().m_point, last = d.texts.back().m_point;
+    const double run = std::atan2(last.y - first.y, last.x - first.x);
+    EXPECT_NEAR(run, c.pageAngle, 1e-6) << c.name;
+    for (double a : d.fontAngles) EXPECT_NEAR(std::remainder(a - run, 2 * kPi), 0, 1e-6) << c.name;
+  }
+  // MTEXT turned by 90: one run, written at the same angle as plain text.
+  const Drawn m = ImportAndRead(
+      Drawing({{0, "MTEXT"}, {10, "100"}, {20, "100"}, {40, "5"}, {41, "50"}, {71, "1"}, {50, "90"}, {1, "abc"}}));
+  ASSERT_FALSE(m.fontAngles.empty());
+  for (double a : m.fontAngles) EXPECT_NEAR(a, -kPi / 2, 1e-6);
+}
+
 // Words that pass the reference width go on to the next line.
 TEST(DxfImport, MTextWrapsAtItsWidth) {
   auto mtext = [](const char* width) {
