@@ -336,7 +336,10 @@ void Drawer::DrawRich(const Text3D& t) {
           end = end == std::u16string::npos ? r.text.size() : r.text.find_first_not_of(u' ', end);
           if (end == std::u16string::npos) end = r.text.size();
           const double width = advance(r, end - at);
-          if (used > 0 && used + width > W * 1.0001) {
+          // Blanks at the end of a line hang past the box's edge.
+          std::size_t stem = end;
+          while (stem > at && r.text[stem - 1] == u' ') --stem;
+          if (used > 0 && used + advance(r, stem - at) > W * 1.0001) {
             wrapped.emplace_back();
             used = 0;
           }
@@ -369,6 +372,12 @@ void Drawer::DrawRich(const Text3D& t) {
   for (std::size_t li = 0; li < lines.size(); ++li) {
     double width = 0;
     for (const Run& r : lines[li]) width += advance(r, r.text.size());
+    // Aligned by what the line shows: its trailing blanks hang outside.
+    for (auto r = lines[li].rbegin(); r != lines[li].rend(); ++r) {
+      const std::size_t shown = r->text.find_last_not_of(u' ') + 1;  // 0 when all blanks
+      width -= advance(*r, r->text.size() - shown);
+      if (shown > 0) break;
+    }
     double x = 0;
     if (att == 2 || att == 5 || att == 8) x = (W - width) / 2;
     if (att == 3 || att == 6 || att == 9) x = W - width;

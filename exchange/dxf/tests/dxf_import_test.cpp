@@ -587,6 +587,36 @@ TEST(DxfImport, MTextWrapsAtItsWidth) {
   EXPECT_EQ(all, u"abcdx^y");
 }
 
+// Blanks at the end of a wrapped line hang past the box: they neither push
+// a word to the next line nor move a right-aligned line to the left (a long
+// run of blanks after a word placed it far outside its box).
+TEST(DxfImport, MTextTrailingBlanksHangOutsideTheBox) {
+  // A marker line along the box's top edge, from x = -36 to 0: the box of a
+  // top-right attached MTEXT at the origin, 36 wide.
+  const Groups marker = {{0, "LINE"}, {10, "-36"}, {20, "0"}, {11, "0"}, {21, "0"}};
+  auto mtext = [&](const char* attachment, const char* text) {
+    Groups entities = marker;
+    entities.insert(entities.end(), {{0, "MTEXT"}, {10, "0"}, {20, "0"}, {40, "10"}, {41, "36"}, {71, attachment},
+                                     {1, text}});
+    return ImportAndRead(Drawing(entities));
+  };
+  const Drawn right = mtext("3", "abc      def                       b");
+  ASSERT_EQ(right.figures.size(), 1u);
+  ASSERT_FALSE(right.texts.empty());
+  const double left = std::min(right.figures[0][0].x, right.figures[0][1].x);
+  const double edge = std::max(right.figures[0][0].x, right.figures[0][1].x);
+  for (const VF_TEXT& t : right.texts) {
+    EXPECT_GE(t.m_point.x, left - 1e-6) << std::string(t.m_text.begin(), t.m_text.end());
+    EXPECT_LT(t.m_point.x, edge) << std::string(t.m_text.begin(), t.m_text.end());
+  }
+  // Six letters fit a line: "abc de" stays together although the blank
+  // after "de" would not fit.
+  const Drawn fitted = mtext("1", "abc de f");
+  std::vector<std::u16string> rows;
+  for (const VF_TEXT& t : fitted.texts) rows.push_back(t.m_text);
+  EXPECT_EQ(rows, (std::vector<std::u16string>{u"abc de ", u"f"}));
+}
+
 }  // namespace
 
 namespace {
