@@ -577,6 +577,14 @@ TEST(DxfImport, MTextWrapsAtItsWidth) {
   EXPECT_EQ(rows(narrow), 3u);
   EXPECT_EQ(rows(wide), 1u);
 
+  // Lines wrap by the widths of their letters, not by their count: in a box
+  // that holds two words of narrow letters, two of wide ones no longer fit.
+  auto letters = [](const char* text) {
+    return Drawing({{0, "MTEXT"}, {10, "0"}, {20, "0"}, {40, "5"}, {41, "40"}, {71, "1"}, {1, text}});
+  };
+  EXPECT_EQ(rows(ImportAndRead(letters("iiiiii iiiiii"))), 1u);
+  EXPECT_EQ(rows(ImportAndRead(letters("WWWWWW WWWWWW"))), 2u);
+
   // A line feed written as a caret escape breaks the line as \P does; a
   // caret before a blank is the caret itself.
   const Drawn escaped = ImportAndRead(
