@@ -35,11 +35,13 @@ VF_BRUSH MakeBrush(const BrushSpec& b) {
 
 // The advance of every character of `text` in Arial of the given height
 // (drawing units), measured on the screen-compatible context.
-std::vector<double> PlainTextAdvances(const std::u16string& text, double height) {
+std::vector<double> PlainTextAdvances(std::u16string_view text, double height, const std::u16string& face = u"Arial",
+                                      std::uint8_t style = 0) {
   constexpr int kMeasureHeight = 1000;
   CMVRenderDC& dc = CMVRenderDC::Shared();
   CMVFont font;
-  font.m_faceName = u"Arial";
+  font.m_faceName = face;
+  font.m_style = style;
   font.m_size = kMeasureHeight;
   CMVFont* previous = dc.SelectFont(&font);
   dc.SetTextRun(text.data(), static_cast<int>(text.size()));
@@ -186,8 +188,9 @@ struct Drawer {
     artist.m_faceName = u"Arial";
     artist.m_size = 1.5 * h / kPointsToDocUnits;
     artist.m_textColor = MV_COLOR(kColorRgb | (t.pen ? Rgb(t.pen->colour) : 7));
-    // The view flips y, so a turn counted on the page is the other way round.
-    artist.SetFont(0, -a, 0);
+    // The picture measures a text's turn as the baseline's angle on the page
+    // (y down), the angle the characters are laid out along.
+    artist.SetFont(0, a, 0);
     const Vec3 origin = upsideDown ? c[3] : c[0];
     const Vec3 up = upsideDown ? c[2] - c[3] : c[1] - c[0];
     Vec3 pen = origin + up * 1.5;
@@ -318,9 +321,14 @@ void Drawer::DrawRich(const Text3D& t) {
   }
   push();
   // Lines wider than the reference width wrap at their blanks, as a text
-  // box of that width lays them out.
-  const auto advance = [&](const Run& r, std::size_t chars) {
-    return 0.6 * r.size * viewScale * static_cast<double>(chars);
+  // box of that width lays them out; widths are measured in the run's face
+  // at the size it is drawn.
+  const auto advance = [&](const Run& r, std::size_t from, std::size_t to) {
+    double sum = 0;
+    for (double w : PlainTextAdvances(std::u16string_view(r.text).substr(from, to - from), 1.1 * r.size * viewScale,
+                                      r.face.empty() ? u"Arial" : r.face, r.style))
+      sum += w;
+    return sum;
   };
   if (W > 0) {
     std::vector<std::vector<Run>> wrapped;
@@ -334,8 +342,11 @@ void Drawer::DrawRich(const Text3D& t) {
           std::size_t end = r.text.find(u' ', at);
           end = end == std::u16string::npos ? r.text.size() : r.text.find_first_not_of(u' ', end);
           if (end == std::u16string::npos) end = r.text.size();
-          const double width = advance(r, end - at);
-          if (used > 0 && used + width > W * 1.0001) {
+          const double width = advance(r, at, end);
+          // Blanks at the end of a line hang past the box's edge.
+          std::size_t stem = end;
+          while (stem > at && r.text[stem - 1] == u' ') --stem;
+          if (used > 0 && used + advance(r, at, stem) > W * 1.0001) {
             wrapped.emplace_back();
             used = 0;
           }
@@ -354,7 +365,7 @@ void Drawer::DrawRich(const Text3D& t) {
     lines = std::move(wrapped);
   }
   // The block: lines 1.1 times the first size apart, each run advanced by
-  // an estimate of its width (0.6 of its size a character).
+  // its measured width.
   const double lineHeight = 1.1 * h * viewScale;
   const double Hb = lineHeight * static_cast<double>(lines.size());
   double ox = 0, oy = 0;
@@ -367,7 +378,13 @@ void Drawer::DrawRich(const Text3D& t) {
   (void)F;
   for (std::size_t li = 0; li < lines.size(); ++li) {
     double width = 0;
-    for (const Run& r : lines[li]) width += advance(r, r.text.size());
+    for (const Run& r : lines[li]) width += advance(r, 0, r.text.size());
+    // Aligned by what the line shows: its trailing blanks hang outside.
+    for (auto r = lines[li].rbegin(); r != lines[li].rend(); ++r) {
+      const std::size_t shown = r->text.find_last_not_of(u' ') + 1;  // 0 when all blanks
+      width -= advance(*r, shown, r->text.size());
+      if (shown > 0) break;
+    }
     double x = 0;
     if (att == 2 || att == 5 || att == 8) x = (W - width) / 2;
     if (att == 3 || att == 6 || att == 9) x = W - width;
@@ -377,9 +394,9 @@ void Drawer::DrawRich(const Text3D& t) {
       artist.m_faceName = r.face.empty() ? u"Arial" : r.face;
       artist.m_size = 1.1 * r.size * viewScale / kPointsToDocUnits;
       artist.m_textColor = MV_COLOR(kColorRgb | r.colour);
-      artist.SetFont(r.style, -a, 0);
+      artist.SetFont(r.style, a, 0);
       artist.DrawText(X0 + x * std::cos(a) - y * std::sin(a), Y0 + x * std::sin(a) + y * std::cos(a), r.text);
-      x += advance(r, r.text.size());
+      x += advance(r, 0, r.text.size());
     }
   }
 }

@@ -525,6 +525,42 @@ TEST(DxfImport, MTextDirection) {
   }
 }
 
+// Turned text: the letters face the way the line runs on the page. The
+// picture's text angle is the baseline's angle in its own coordinates (y
+// down), the way the line of characters is laid out; a turn of the other
+// sign drew every letter of a text turned by 90 degrees upside down along an
+// upward line.
+TEST(DxfImport, TurnedTextFacesAlongItsLine) {
+  constexpr double kPi = 3.14159265358979;
+  const Groups labelBlock = {{0, "BLOCK"}, {2, "labels"}, {0, "TEXT"}, {10, "0"}, {20, "0"}, {40, "5"},
+                             {1, "abcd"}, {0, "ENDBLK"}};
+  struct Case {
+    const char* name;
+    Groups entities;
+    double pageAngle;  // radians, y down: an upward line is -pi/2
+  };
+  const Case cases[] = {
+      {"text at 90", {{0, "TEXT"}, {10, "0"}, {20, "0"}, {40, "5"}, {50, "90"}, {1, "abcd"}}, -kPi / 2},
+      {"text at 30", {{0, "TEXT"}, {10, "0"}, {20, "0"}, {40, "5"}, {50, "30"}, {1, "abcd"}}, -kPi / 6},
+      {"text in a block turned by 90", {{0, "INSERT"}, {2, "labels"}, {10, "50"}, {20, "50"}, {50, "90"}}, -kPi / 2},
+      {"text at 0", {{0, "TEXT"}, {10, "0"}, {20, "0"}, {40, "5"}, {1, "abcd"}}, 0},
+  };
+  for (const Case& c : cases) {
+    const Drawn d = ImportAndRead(Drawing(c.entities, {}, labelBlock));
+    ASSERT_EQ(d.texts.size(), 4u) << c.name;
+    ASSERT_FALSE(d.fontAngles.empty()) << c.name;
+    const MVDPoint first = d.texts.front().m_point, last = d.texts.back().m_point;
+    const double run = std::atan2(last.y - first.y, last.x - first.x);
+    EXPECT_NEAR(run, c.pageAngle, 1e-6) << c.name;
+    for (double a : d.fontAngles) EXPECT_NEAR(std::remainder(a - run, 2 * kPi), 0, 1e-6) << c.name;
+  }
+  // MTEXT turned by 90: one run, written at the same angle as plain text.
+  const Drawn m = ImportAndRead(
+      Drawing({{0, "MTEXT"}, {10, "100"}, {20, "100"}, {40, "5"}, {41, "50"}, {71, "1"}, {50, "90"}, {1, "abc"}}));
+  ASSERT_FALSE(m.fontAngles.empty());
+  for (double a : m.fontAngles) EXPECT_NEAR(a, -kPi / 2, 1e-6);
+}
+
 // Words that pass the reference width go on to the next line.
 TEST(DxfImport, MTextWrapsAtItsWidth) {
   auto mtext = [](const char* width) {
@@ -541,6 +577,14 @@ TEST(DxfImport, MTextWrapsAtItsWidth) {
   EXPECT_EQ(rows(narrow), 3u);
   EXPECT_EQ(rows(wide), 1u);
 
+  // Lines wrap by the widths of their letters, not by their count: in a box
+  // that holds two words of narrow letters, two of wide ones no longer fit.
+  auto letters = [](const char* text) {
+    return Drawing({{0, "MTEXT"}, {10, "0"}, {20, "0"}, {40, "5"}, {41, "40"}, {71, "1"}, {1, text}});
+  };
+  EXPECT_EQ(rows(ImportAndRead(letters("iiiiii iiiiii"))), 1u);
+  EXPECT_EQ(rows(ImportAndRead(letters("WWWWWW WWWWWW"))), 2u);
+
   // A line feed written as a caret escape breaks the line as \P does; a
   // caret before a blank is the caret itself.
   const Drawn escaped = ImportAndRead(
@@ -549,6 +593,36 @@ TEST(DxfImport, MTextWrapsAtItsWidth) {
   std::u16string all;
   for (const VF_TEXT& t : escaped.texts) all += t.m_text;
   EXPECT_EQ(all, u"abcdx^y");
+}
+
+// Blanks at the end of a wrapped line hang past the box: they neither push
+// a word to the next line nor move a right-aligned line to the left (a long
+// run of blanks after a word placed it far outside its box).
+TEST(DxfImport, MTextTrailingBlanksHangOutsideTheBox) {
+  // A marker line along the box's top edge, from x = -36 to 0: the box of a
+  // top-right attached MTEXT at the origin, 36 wide.
+  const Groups marker = {{0, "LINE"}, {10, "-36"}, {20, "0"}, {11, "0"}, {21, "0"}};
+  auto mtext = [&](const char* attachment, const char* text) {
+    Groups entities = marker;
+    entities.insert(entities.end(), {{0, "MTEXT"}, {10, "0"}, {20, "0"}, {40, "10"}, {41, "36"}, {71, attachment},
+                                     {1, text}});
+    return ImportAndRead(Drawing(entities));
+  };
+  const Drawn right = mtext("3", "abc      def                       b");
+  ASSERT_EQ(right.figures.size(), 1u);
+  ASSERT_FALSE(right.texts.empty());
+  const double left = std::min(right.figures[0][0].x, right.figures[0][1].x);
+  const double edge = std::max(right.figures[0][0].x, right.figures[0][1].x);
+  for (const VF_TEXT& t : right.texts) {
+    EXPECT_GE(t.m_point.x, left - 1e-6) << std::string(t.m_text.begin(), t.m_text.end());
+    EXPECT_LT(t.m_point.x, edge) << std::string(t.m_text.begin(), t.m_text.end());
+  }
+  // Six letters fit a line: "abc de" stays together although the blank
+  // after "de" would not fit.
+  const Drawn fitted = mtext("1", "abc de f");
+  std::vector<std::u16string> rows;
+  for (const VF_TEXT& t : fitted.texts) rows.push_back(t.m_text);
+  EXPECT_EQ(rows, (std::vector<std::u16string>{u"abc de ", u"f"}));
 }
 
 }  // namespace
