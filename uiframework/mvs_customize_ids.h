@@ -64,13 +64,15 @@ constexpr UINT kButtonLookDialog = 16132;
 constexpr int kLookText = 16500, kLookImageOnly = 16505, kLookTextOnly = 16506, kLookImageAndText = 16507,
               kLookGrid = 16508, kLookNew = 16509, kLookEdit = 16510, kLookUserImage = 16529,
               kLookDefaultImage = 16530, kLookPreviewFrame = 16531, kLookDescription = 16603;
-constexpr UINT kStrImageRequired = 16001, kStrTextRequired = 16002, kStrNoNewImage = 16003,
+constexpr UINT kStrImageRequired = 16001, kStrTextRequired = 16002, kStrNoNewImage = 16003, kStrCannotPasteImage = 16004,
+               kStrCannotCopyImage = 16010,
                kStrToolbarInternalError = 16008;
 
 // The button image editor.
 constexpr UINT kImageEditorDialog = 16133;
 constexpr int kEditorCanvas = 16513, kEditorPalette = 16516, kEditorPreviewFrame = 16519, kEditorToolsFrame = 16533;
 constexpr UINT kCmdEditorFill = 16901, kCmdEditorPencil = 16902, kCmdEditorPick = 16903, kCmdEditorLine = 16904,
-               kCmdEditorRectangle = 16905, kCmdEditorEllipse = 16906, kCmdEditorClear = 16909;
+               kCmdEditorRectangle = 16905, kCmdEditorEllipse = 16906, kCmdEditorCopy = 16907,
+               kCmdEditorPaste = 16908, kCmdEditorClear = 16909;
 
 }  // namespace mv::customize

@@ -181,6 +181,8 @@ strings
   16001 "An image must be selected."
   16002 "A text must be entered."
   16003 "A new image cannot be created."
+  16004 "The clipboard holds no picture that can be pasted."
+  16010 "The image cannot be copied to the clipboard."
   16008 "Internal error of the toolbar framework."
   16007 "The menus cannot be customized: the window has no menu bar."
   16106 "Default menu"

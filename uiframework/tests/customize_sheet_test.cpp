@@ -26,6 +26,7 @@
 #include "uiframework/mvs_customize_ids.h"
 #include "uiframework/mvs_customize_pages.h"
 #include "uiframework/mvs_customize_resources.h"
+#include "uiframework/mvs_image_strip.h"
 #include "uiframework/mvs_keyboard_manager.h"
 #include "uiframework/mvs_mouse_manager.h"
 #include "uiframework/mvs_toolbar.h"
@@ -354,6 +355,52 @@ TEST_F(CustomizeSheet, ButtonCommandsRegroupAndDelete) {
   EXPECT_TRUE(bar.GetButton(0)->showImage);
   EXPECT_TRUE(bar.GetButton(0)->showText);
   EXPECT_EQ(bar.GetButton(0)->text, CString(u"Open"));
+}
+
+TEST_F(CustomizeSheet, CopyButtonImagePutsTheButtonsPictureOnTheClipboard) {
+  Program program;
+  ASSERT_NE(program.OpenSheet(), nullptr);
+  CMVSToolBar& bar = program.bar;
+  const auto clearClipboard = [&] {
+    ASSERT_TRUE(::OpenClipboard(program.frame.GetSafeHwnd()));
+    ::EmptyClipboard();
+    ::CloseClipboard();
+  };
+  // Right click on a button, then the item's mnemonic in the context menu.
+  const auto copyFromMenu = [&](int index) {
+    const POINT p = RectCenterOnScreen(bar.GetSafeHwnd(), bar.GetButton(index)->rect);
+    mv::input::Click(p.x, p.y, 1);
+    mv::input::Text(u"c");
+    mv::input::Key(VK_ESCAPE);  // closes the menu when the item could not be chosen
+    program.Pump();
+  };
+  clearClipboard();
+  copyFromMenu(1);  // Save, image 1 of the strip
+  ASSERT_TRUE(::IsClipboardFormatAvailable(CF_DIB));
+  HBITMAP picture = mv::BitmapFromClipboard(program.frame.GetSafeHwnd());
+  ASSERT_NE(picture, nullptr);
+  BITMAP info{};
+  GetObjectW(picture, sizeof(info), &info);
+  EXPECT_EQ(info.bmWidth, 16);
+  EXPECT_EQ(info.bmHeight, 15);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, picture);
+  EXPECT_EQ(GetPixel(dc, 8, 7), mvtest::ImageColor(1));
+  EXPECT_EQ(GetPixel(dc, 0, 0), GetSysColor(COLOR_BTNFACE)) << "the strip's grey is the face colour";
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(picture);
+
+  // A button that shows only its text has no picture to copy: the item is off.
+  clearClipboard();
+  bar.GetButton(0)->showImage = FALSE;
+  bar.GetButton(0)->showText = TRUE;
+  bar.GetButton(0)->text = u"Open";
+  bar.AdjustLayout();
+  program.Pump();
+  copyFromMenu(0);
+  EXPECT_FALSE(::IsClipboardFormatAvailable(CF_DIB));
+  EXPECT_FALSE(::IsWindow(::FindWindowW(u"#32768", nullptr))) << "the menu is closed";
 }
 
 TEST_F(CustomizeSheet, StretchableButtonsWidenByTheirRightEdge) {
