@@ -14,7 +14,7 @@ constexpr UINT kCmdResetButton = 16910, kCmdCopyImage = 16911, kCmdDeleteButton 
 
 // Dialog templates of the pages.
 constexpr UINT kCommandsPage = 16104, kToolbarsPage = 16105, kMenuPage = 16134, kMousePage = 16135,
-               kKeyboardPage = 16136, kOptionsPage = 16137, kToolsPage = 16928, kToolbarNameDialog = 16106;
+               kKeyboardPage = 16136, kOptionsPage = 16137, kToolsPage = 16928, kToolbarNameDialog = 16130;
 
 // Strings.
 constexpr UINT kStrNewMenu = 16014, kStrCustomize = 16103, kStrUntitled = 16104, kStrClose = 16105,

@@ -35,6 +35,15 @@ dialog 16105 0 0 230 150
   checkbox "Text &labels" 16612 164 129 59 10 style BS_AUTOCHECKBOX | WS_DISABLED
 end
 
+dialog 16130 0 0 186 52
+  caption "Toolbar Name"
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU
+  ltext "Toolbar &name:" IDC_STATIC 7 7 172 8
+  edittext 16516 7 18 172 12 style ES_AUTOHSCROLL
+  defpushbutton "OK" IDOK 75 35 50 14 style WS_DISABLED
+  pushbutton "Cancel" IDCANCEL 129 35 50 14
+end
+
 dialog 16136 0 0 230 150
   caption "Keyboard"
   style WS_CHILD
@@ -201,6 +210,7 @@ strings
   16103 "Customize"
   16104 "<untitled>"
   16105 "Close"
+  16109 "Really delete the toolbar '%s'?"
   16110 "All Commands"
   16111 "All changes made to the toolbar will be lost. Reset toolbar '%s'?"
   16112 "All changes made to the toolbars and menus will be lost. Reset them all?"
