@@ -30,8 +30,9 @@ class CMVSUserTool : public CObject {
   // The icon at its own size, centred in the rectangle.
   void DrawIcon(HDC dc, const RECT& rect) const;
   HICON GetIcon() const { return m_icon; }
-  // Starts the program with the arguments in the start directory; false
-  // for an empty command or when it cannot be started.
+  // Starts the program with the arguments in the start directory, or opens
+  // a document, folder or address the command names with the desktop's
+  // default program; false for an empty command or when nothing started.
   virtual bool Run();
   // The program's small icon from the desktop (a bare name is looked up on
   // the search path first), else the default one.

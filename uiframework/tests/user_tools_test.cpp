@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "platform/afx/afx_frame.h"
 #include "platform/afx/afx_resource.h"
 #include "platform/afx/afx_win_app.h"
+#include "platform/base/utf16.h"
 #include "platform/controls/controls.h"
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
@@ -195,6 +197,56 @@ TEST_F(UserTools, ToolMadeOnThePageIsStoredRestoredAndRun) {
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].argv, (std::vector<std::string>{"/usr/bin/viewer", "--open", "my file.txt"}));
   EXPECT_EQ(launches[0].directory, "/srv/work");
+}
+
+// A tool's command may name a document, a folder or an address: it opens
+// with the desktop's default program; a program runs itself with the
+// arguments. Neither goes through a shell.
+TEST_F(UserTools, DocumentsOpenWithTheDesktopsProgramAndProgramsRun) {
+  fs::create_directories(m_dir / "docs");
+  const fs::path document = m_dir / "docs" / "notes; rm -rf ~.txt";
+  const fs::path program = m_dir / "docs" / "tool.sh";
+  std::ofstream(document) << "x";
+  std::ofstream(program) << "#!/bin/sh\n";
+  fs::permissions(document, fs::perms::owner_read | fs::perms::owner_write);
+  fs::permissions(program, fs::perms::owner_all);
+  const std::string docs = (m_dir / "docs").string();
+  struct Case {
+    const char* name;
+    std::string command, directory;
+    std::vector<std::string> want;
+  };
+  const Case kCases[] = {
+      {"document", document.string(), "", {"xdg-open", document.string()}},
+      {"document beside the initial folder", "notes; rm -rf ~.txt", docs, {"xdg-open", document.string()}},
+      {"folder", docs, "", {"xdg-open", docs}},
+      {"address", "https://example.org/a?b=c", "", {"xdg-open", "https://example.org/a?b=c"}},
+      {"program file", program.string(), "", {program.string(), "--go", "a b"}},
+      {"program on the search path", "viewer", "", {"viewer", "--go", "a b"}},
+      {"missing file", (m_dir / "gone.txt").string(), "", {(m_dir / "gone.txt").string(), "--go", "a b"}},
+  };
+  MVSUserToolsManager manager(kPlaceholder, kFirstTool, kLastTool);
+  CMVSUserTool* tool = manager.CreateTool();
+  tool->arguments = u"--go \"a b\"";
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    launches.clear();
+    tool->SetCommand(CString(mv::Utf8ToUtf16(c.command).c_str()));
+    tool->initialDirectory = CString(mv::Utf8ToUtf16(c.directory).c_str());
+    EXPECT_TRUE(manager.RunTool(tool->commandId));
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0].argv, c.want);
+    EXPECT_EQ(launches[0].directory, c.directory);
+  }
+  // A document named like an option reaches the opener as a path, never as one.
+  std::ofstream(m_dir / "docs" / "-x.txt") << "x";
+  fs::permissions(m_dir / "docs" / "-x.txt", fs::perms::owner_read);
+  launches.clear();
+  tool->SetCommand(u"-x.txt");
+  tool->initialDirectory = CString(mv::Utf8ToUtf16(docs).c_str());
+  EXPECT_TRUE(manager.RunTool(tool->commandId));
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_EQ(launches[0].argv, (std::vector<std::string>{"xdg-open", (m_dir / "docs" / "-x.txt").string()}));
 }
 
 // The page offers the manager's arguments menu beside the arguments field;
