@@ -35,7 +35,7 @@ constexpr int kKeyCommandList = 16641, kKeyTableCombo = 16642, kKeyCurrentKeys =
 constexpr UINT kStrDefaultTable = 16114, kStrUnassigned = 16009, kStrResetKeyboard = 16115;
 
 // Controls of the user tools page.
-constexpr int kToolsList = 16921, kToolCommand = 16922, kToolArguments = 16924, kToolDirectory = 16925,
+constexpr int kToolsList = 16921, kToolCommand = 16922, kToolBrowse = 16923, kToolArguments = 16924, kToolDirectory = 16925,
               kToolLabel = 16926, kToolNew = 16961, kToolDelete = 16962, kToolUp = 16963, kToolDown = 16964,
               kToolArgumentsMenu = 16989, kToolDirectoryMenu = 16997;
 constexpr UINT kStrTooManyTools = 16024, kStrNewTool = 16025;

@@ -1,5 +1,8 @@
 #include "uiframework/mvs_customize_pages.h"
 
+#include <algorithm>
+#include <string>
+
 #include "platform/afx/afx_dd.h"
 #include "platform/afx/afx_doc_manager.h"
 #include "platform/afx/afx_doc_template.h"
@@ -8,6 +11,7 @@
 #include "platform/afx/afx_frame.h"
 #include "platform/afx/afx_message_box.h"
 #include "platform/afx/afx_win_app.h"
+#include "platform/controls/common_dialogs.h"
 #include "platform/controls/controls.h"
 #include "uiframework/mvs_customize_ids.h"
 #include "uiframework/mvs_customize_internal.h"
@@ -606,6 +610,7 @@ BEGIN_MESSAGE_MAP(CMVSUserToolsPage, CPropertyPage)
   ON_BN_CLICKED(kToolDelete, OnDeleteTool)
   ON_BN_CLICKED(kToolUp, OnMoveUp)
   ON_BN_CLICKED(kToolDown, OnMoveDown)
+  ON_BN_CLICKED(kToolBrowse, OnBrowse)
   ON_BN_CLICKED(kToolArgumentsMenu, OnArgumentsMenu)
   ON_BN_CLICKED(kToolDirectoryMenu, OnDirectoryMenu)
   ON_CONTROL(EN_UPDATE, kToolLabel, OnFieldChanged)
@@ -678,8 +683,8 @@ BOOL CMVSUserToolsPage::OnInitDialog() {
 
 void CMVSUserToolsPage::EnableFields() {
   const BOOL on = m_selectedTool ? TRUE : FALSE;
-  for (int id : {kToolLabel, kToolCommand, kToolArguments, kToolDirectory, kToolDelete, kToolUp, kToolDown,
-                 kToolArgumentsMenu, kToolDirectoryMenu}) {
+  for (int id : {kToolLabel, kToolCommand, kToolBrowse, kToolArguments, kToolDirectory, kToolDelete, kToolUp,
+                 kToolDown, kToolArgumentsMenu, kToolDirectoryMenu}) {
     ::EnableWindow(::GetDlgItem(m_hWnd, id), on);
   }
 }
@@ -697,6 +702,31 @@ void CMVSUserToolsPage::OnSelectionChanged() {
   UpdateData(FALSE);
   m_filling = FALSE;
   EnableFields();
+}
+
+void CMVSUserToolsPage::OnBrowse() {
+  MVSUserToolsManager* tools = MVSUserToolsManager::Instance();
+  if (!m_selectedTool || !tools) return;
+  // The dialog wants the filter's parts ended by nulls, the list by two.
+  std::u16string filter(tools->browseFilter.GetString(), static_cast<std::size_t>(tools->browseFilter.GetLength()));
+  std::replace(filter.begin(), filter.end(), u'|', u'\0');
+  filter.push_back(u'\0');
+  std::u16string file(4096, u'\0');
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = m_hWnd;
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = static_cast<DWORD>(file.size());
+  ofn.lpstrDefExt = tools->browseDefaultExtension.IsEmpty() ? nullptr : tools->browseDefaultExtension.GetString();
+  ofn.Flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
+  if (!GetOpenFileNameW(&ofn)) return;
+  m_command = CString(file.c_str());
+  m_filling = TRUE;
+  UpdateData(FALSE);
+  m_filling = FALSE;
+  OnFieldChanged();
 }
 
 void CMVSUserToolsPage::OnFieldChanged() {

@@ -152,6 +152,7 @@ class CMVSUserToolsPage : public CPropertyPage {
   // A menu button's chosen item types its string resource into the edit.
   void OnArgumentsMenu();
   void OnDirectoryMenu();
+  void OnBrowse();
   void TypeChosenText(const CMVSMenuButton& button, int editId);
   // Shows the button with the first submenu of the menu resource, if any;
   // the edit beside it then narrows to make room.

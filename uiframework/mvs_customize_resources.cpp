@@ -78,7 +78,8 @@ dialog 16928 0 0 230 150
   ltext "N&ame:" IDC_STATIC 124 16 99 8
   edittext 16926 124 26 99 12 style ES_AUTOHSCROLL | WS_DISABLED
   ltext "&Command:" IDC_STATIC 124 44 99 8
-  edittext 16922 124 54 99 12 style ES_AUTOHSCROLL | WS_DISABLED
+  edittext 16922 124 54 85 12 style ES_AUTOHSCROLL | WS_DISABLED
+  pushbutton "..." 16923 211 54 12 12 style WS_DISABLED
   ltext "A&rguments:" IDC_STATIC 124 72 99 8
   edittext 16924 124 82 99 12 style ES_AUTOHSCROLL | WS_DISABLED
   pushbutton "" 16989 211 82 12 12 style WS_DISABLED

@@ -98,6 +98,11 @@ class MVSUserToolsManager {
   // Menu resources whose first submenus the tools page offers beside the
   // arguments and initial-directory fields (0: none); an item's string
   // resource is the text it types in.
+  // The file dialog of the tools page's Browse: its filter (pairs of a
+  // name and patterns, each ended by '|') and the extension added to names
+  // typed without one (empty: none).
+  CString browseFilter = u"Programs and documents|*|";
+  CString browseDefaultExtension;
   UINT argumentsMenuId = 0;
   UINT directoryMenuId = 0;
 

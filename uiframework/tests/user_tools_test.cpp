@@ -249,6 +249,62 @@ TEST_F(UserTools, DocumentsOpenWithTheDesktopsProgramAndProgramsRun) {
   EXPECT_EQ(launches[0].argv, (std::vector<std::string>{"xdg-open", (m_dir / "docs" / "-x.txt").string()}));
 }
 
+// Browse beside the command field picks the command in a file dialog; the
+// tool takes it at once.
+TEST_F(UserTools, BrowsePicksTheCommandInAFileDialog) {
+  fs::create_directories(m_dir / "bin");
+  const fs::path picked = m_dir / "bin" / "viewer";
+  std::ofstream(picked) << "#!/bin/sh\n";
+  CWinApp app{u"Test"};
+  CFrameWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+  app.m_pMainWnd = &frame;
+  MVSUserToolsManager manager(kPlaceholder, kFirstTool, kLastTool);
+  CMVSUserTool* tool = manager.CreateTool();
+  tool->label = u"Viewer";
+  auto* sheet = new CMVSToolbarCustomize(&frame, TRUE, 31);
+  ASSERT_TRUE(sheet->Create());
+  sheet->SetWindowPos(nullptr, 420, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  ASSERT_TRUE(sheet->SetActivePage(2));
+  mv::PumpMessages();
+  HWND page = sheet->GetActivePage()->GetSafeHwnd();
+  HWND browse = ::GetDlgItem(page, mv::customize::kToolBrowse);
+  ASSERT_NE(browse, nullptr);
+  EXPECT_FALSE(::IsWindowEnabled(browse)) << "no tool selected";
+  HWND list = ::GetDlgItem(page, mv::customize::kToolsList);
+  RECT row{};
+  ::SendMessageW(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+  POINT first{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+  ::ClientToScreen(list, &first);
+  mv::input::Click(first.x, first.y);
+  mv::PumpMessages();
+  ASSERT_TRUE(::IsWindowEnabled(browse));
+  // Escape cancels the dialog and changes nothing.
+  const POINT at = [&] {
+    RECT rect{};
+    ::GetClientRect(browse, &rect);
+    POINT p{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    ::ClientToScreen(browse, &p);
+    return p;
+  }();
+  mv::input::Click(at.x, at.y);
+  mv::input::Key(VK_ESCAPE);
+  mv::PumpMessages();
+  EXPECT_EQ(tool->GetCommand(), CString());
+  // The dialog's name field has the focus: the path typed there and Enter.
+  mv::input::Click(at.x, at.y);
+  mv::input::Text(mv::Utf8ToUtf16(picked.string()));
+  mv::input::Key(VK_RETURN);
+  mv::PumpMessages();
+  EXPECT_EQ(tool->GetCommand(), CString(mv::Utf8ToUtf16(picked.string()).c_str()));
+  char16_t shown[512] = {};
+  ::GetDlgItemTextW(page, mv::customize::kToolCommand, shown, 512);
+  EXPECT_EQ(std::u16string(shown), mv::Utf8ToUtf16(picked.string()));
+  sheet->DestroyWindow();
+  frame.DestroyWindow();
+  app.m_pMainWnd = nullptr;
+}
+
 // The page offers the manager's arguments menu beside the arguments field;
 // a chosen item types its text in at the caret. Without a directory menu
 // that button stays hidden.
