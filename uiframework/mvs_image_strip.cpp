@@ -191,11 +191,10 @@ HBITMAP BitmapFromPackedDib(std::span<const std::uint8_t> dib) {
   if (width <= 0 || width > kMaxSide || height == 0 || height < -kMaxSide || height > kMaxSide) return nullptr;
   std::size_t pixelsAt = headerSize;
   if (bitCount == 32 && compression == BI_BITFIELDS) {
-    // The masks follow a plain 40-byte header; only the usual order decodes.
-    if (headerSize == 40) {
-      if (dib.size() < 52) return nullptr;
-      pixelsAt = 52;
-    }
+    // The masks follow a plain 40-byte header (longer headers hold them);
+    // only the usual order decodes.
+    if (dib.size() < 52) return nullptr;
+    if (headerSize == 40) pixelsAt = 52;
     if (u32(40) != 0x00FF0000 || u32(44) != 0x0000FF00 || u32(48) != 0x000000FF) return nullptr;
   } else if (compression != BI_RGB || (bitCount != 24 && bitCount != 32)) {
     return nullptr;
