@@ -67,6 +67,8 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   // workspace restores them with the rest of the bars.
   impl.userToolbarFirstId = mv::kFirstUserToolbarId;
   impl.userToolbarLastId = mv::kLastUserToolbarId;
+  // Toolbar buttons move between bars when dragged with Alt held.
+  CMVSToolBar::altCustomizeAllowed = TRUE;
   // The user menu placeholders leave the window's menu before the bar takes it.
   (void)app->PutUserMenusInto(::GetMenu(GetSafeHwnd()));
   app->CreateMenuBar(this);

@@ -327,6 +327,46 @@ TEST_F(CustomizeSheet, ButtonsMoveBetweenBarsAndCopyWithControl) {
   EXPECT_EQ(second.GetButtonCount(), 6);
 }
 
+// Without the sheet, a button dragged with Alt held moves to another bar
+// when the program allows it; the press leaves no customize mode behind.
+TEST_F(CustomizeSheet, AltDragMovesAButtonWithoutTheSheet) {
+  Program program;
+  CMVSToolBar second;
+  ASSERT_TRUE(second.Create(&program.frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_TOOLBAR + 1));
+  ASSERT_TRUE(second.LoadToolBar(mvtest::kToolbarId));
+  program.frame.RecalcLayout();
+  program.Pump();
+  const std::vector<UINT> resource = BarCommands(program.bar);
+  const auto altDrag = [&] {
+    const POINT start = RectCenterOnScreen(program.bar.GetSafeHwnd(), program.bar.GetButton(0)->rect);
+    CRect rect = second.GetButton(1)->rect;
+    POINT end{rect.left + 2, rect.top + rect.Height() / 2};
+    ::ClientToScreen(second.GetSafeHwnd(), &end);
+    mv::input::KeyDown(VK_MENU);
+    mv::input::MoveTo(start.x, start.y);
+    mv::input::Press();
+    mv::input::MoveTo(start.x, start.y + 40);
+    mv::input::MoveTo(end.x, end.y);
+    mv::input::Release();
+    mv::input::KeyUp(VK_MENU);
+    program.Pump();
+  };
+  CMVSToolBar::altCustomizeAllowed = FALSE;
+  altDrag();
+  EXPECT_EQ(BarCommands(program.bar), resource) << "not allowed: nothing moves";
+  EXPECT_EQ(BarCommands(second), resource);
+
+  CMVSToolBar::altCustomizeAllowed = TRUE;
+  altDrag();
+  CMVSToolBar::altCustomizeAllowed = FALSE;
+  EXPECT_EQ(BarCommands(program.bar), (std::vector<UINT>{mvtest::kCmdSave, 0, mvtest::kCmdCut, mvtest::kCmdCopy}));
+  EXPECT_EQ(BarCommands(second), (std::vector<UINT>{mvtest::kCmdOpen, mvtest::kCmdOpen, mvtest::kCmdSave, 0,
+                                                 mvtest::kCmdCut, mvtest::kCmdCopy}));
+  EXPECT_FALSE(CMVSToolBar::customizeMode);
+  EXPECT_FALSE(CMVSToolBar::altCustomizing);
+  EXPECT_TRUE(program.frame.commands.empty()) << "the press ran no command";
+}
+
 TEST_F(CustomizeSheet, ButtonCommandsRegroupAndDelete) {
   Program program;
   ASSERT_NE(program.OpenSheet(), nullptr);
