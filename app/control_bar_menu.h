@@ -19,6 +19,10 @@ inline constexpr UINT kToolbarsPlaceholder = 35351;
 // One command per user toolbar, in the order the frame keeps them.
 inline constexpr UINT kFirstUserToolbarCommand = 35341;
 inline constexpr UINT kLastUserToolbarCommand = 35350;
+// The control ids of the user's own toolbars, one per command above: clear
+// of the program's bars (59952...) and palettes (...59972).
+inline constexpr int kFirstUserToolbarId = 60000;
+inline constexpr int kLastUserToolbarId = kFirstUserToolbarId + (kLastUserToolbarCommand - kFirstUserToolbarCommand);
 
 // The first submenu of the control-bar menu, its user toolbar items named
 // after `frame`'s user toolbars (those without a toolbar removed). The

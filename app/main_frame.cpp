@@ -63,6 +63,12 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   // width of the frame's foot and the docked bars stand above it.
   app->CreateStatusBar(this);
   EnableDocking(CBRS_ALIGN_ANY);
+  // Ids for the toolbars the user makes on the customize sheet; the
+  // workspace restores them with the rest of the bars.
+  impl.userToolbarFirstId = mv::kFirstUserToolbarId;
+  impl.userToolbarLastId = mv::kLastUserToolbarId;
+  // Toolbar buttons move between bars when dragged with Alt held.
+  CMVSToolBar::altCustomizeAllowed = TRUE;
   // The user menu placeholders leave the window's menu before the bar takes it.
   (void)app->PutUserMenusInto(::GetMenu(GetSafeHwnd()));
   app->CreateMenuBar(this);

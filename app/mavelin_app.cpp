@@ -500,6 +500,9 @@ void SetUpDrawingViewCommands() {
     last = static_cast<int>(command);
     (void)mv::help::SetDynamicHelpTopic(last);
   });
+  // Menus sound as the desktop's theme has them, when its sound library is
+  // installed; without it no sound worker runs.
+  mv::SetMenuSoundPlayer(mv::MakeDesktopMenuSoundPlayer());
   mv::SetDocumentOpener([](const std::u16string& path, bool& opened) -> CMavelDoc* {
     // Only kinds the program reads (native drawings and their templates,
     // the imported drawings); anything else is the desktop's.

@@ -14,7 +14,7 @@ constexpr UINT kCmdResetButton = 16910, kCmdCopyImage = 16911, kCmdDeleteButton 
 
 // Dialog templates of the pages.
 constexpr UINT kCommandsPage = 16104, kToolbarsPage = 16105, kMenuPage = 16134, kMousePage = 16135,
-               kKeyboardPage = 16136, kOptionsPage = 16137, kToolsPage = 16928, kToolbarNameDialog = 16106;
+               kKeyboardPage = 16136, kOptionsPage = 16137, kToolsPage = 16928, kToolbarNameDialog = 16130;
 
 // Strings.
 constexpr UINT kStrNewMenu = 16014, kStrCustomize = 16103, kStrUntitled = 16104, kStrClose = 16105,
@@ -35,7 +35,7 @@ constexpr int kKeyCommandList = 16641, kKeyTableCombo = 16642, kKeyCurrentKeys =
 constexpr UINT kStrDefaultTable = 16114, kStrUnassigned = 16009, kStrResetKeyboard = 16115;
 
 // Controls of the user tools page.
-constexpr int kToolsList = 16921, kToolCommand = 16922, kToolArguments = 16924, kToolDirectory = 16925,
+constexpr int kToolsList = 16921, kToolCommand = 16922, kToolBrowse = 16923, kToolArguments = 16924, kToolDirectory = 16925,
               kToolLabel = 16926, kToolNew = 16961, kToolDelete = 16962, kToolUp = 16963, kToolDown = 16964,
               kToolArgumentsMenu = 16989, kToolDirectoryMenu = 16997;
 constexpr UINT kStrTooManyTools = 16024, kStrNewTool = 16025;
@@ -64,13 +64,15 @@ constexpr UINT kButtonLookDialog = 16132;
 constexpr int kLookText = 16500, kLookImageOnly = 16505, kLookTextOnly = 16506, kLookImageAndText = 16507,
               kLookGrid = 16508, kLookNew = 16509, kLookEdit = 16510, kLookUserImage = 16529,
               kLookDefaultImage = 16530, kLookPreviewFrame = 16531, kLookDescription = 16603;
-constexpr UINT kStrImageRequired = 16001, kStrTextRequired = 16002, kStrNoNewImage = 16003,
+constexpr UINT kStrImageRequired = 16001, kStrTextRequired = 16002, kStrNoNewImage = 16003, kStrCannotPasteImage = 16004,
+               kStrCannotCopyImage = 16010,
                kStrToolbarInternalError = 16008;
 
 // The button image editor.
 constexpr UINT kImageEditorDialog = 16133;
 constexpr int kEditorCanvas = 16513, kEditorPalette = 16516, kEditorPreviewFrame = 16519, kEditorToolsFrame = 16533;
 constexpr UINT kCmdEditorFill = 16901, kCmdEditorPencil = 16902, kCmdEditorPick = 16903, kCmdEditorLine = 16904,
-               kCmdEditorRectangle = 16905, kCmdEditorEllipse = 16906, kCmdEditorClear = 16909;
+               kCmdEditorRectangle = 16905, kCmdEditorEllipse = 16906, kCmdEditorCopy = 16907,
+               kCmdEditorPaste = 16908, kCmdEditorClear = 16909;
 
 }  // namespace mv::customize

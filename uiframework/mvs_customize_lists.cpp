@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "platform/afx/afx_dc.h"
+#include "platform/afx/afx_dd.h"
 #include "platform/controls/controls.h"
 #include "platform/user/drag_drop.h"
+#include "uiframework/mvs_customize_ids.h"
 #include "uiframework/mvs_keyboard_manager.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_toolbar_button.h"
@@ -297,4 +299,33 @@ BOOL CMVSKeyCaptureEdit::PreTranslateMessage(MSG* msg) {
   }
   ShowEntry();
   return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Toolbar name dialog
+
+CMVSToolbarNameDialog::CMVSToolbarNameDialog(CWnd* parent) : CDialog(mv::customize::kToolbarNameDialog, parent) {}
+
+BOOL CMVSToolbarNameDialog::OnInitDialog() {
+  CDialog::OnInitDialog();
+  EnableOk();
+  return TRUE;
+}
+
+void CMVSToolbarNameDialog::DoDataExchange(CDataExchange* dx) {
+  CDialog::DoDataExchange(dx);
+  DDX_Text(dx, mv::customize::kToolbarNameEdit, name);
+}
+
+BOOL CMVSToolbarNameDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == mv::customize::kToolbarNameEdit && HIWORD(wParam) == EN_UPDATE) {
+    UpdateData(TRUE);
+    EnableOk();
+    return TRUE;
+  }
+  return CDialog::OnCommand(wParam, lParam);
+}
+
+void CMVSToolbarNameDialog::EnableOk() {
+  ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), name.IsEmpty() ? FALSE : TRUE);
 }

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "platform/afx/afx_dialog.h"
+#include "platform/afx/afx_string.h"
 #include "platform/afx/afx_wnd.h"
 #include "platform/user/user_types.h"
 
@@ -54,6 +56,22 @@ class CMVSToolbarCheckList : public CWnd {
   void NotifyCheckChanged();
   std::vector<BOOL> m_rowEnabled;
   std::vector<BOOL> m_rowChecked;
+};
+
+// Asks for the name of a new or renamed toolbar; OK is on only while the
+// name is not empty. `name` is set before DoModal and read after IDOK.
+class CMVSToolbarNameDialog : public CDialog {
+ public:
+  explicit CMVSToolbarNameDialog(CWnd* parent);
+  CString name;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void EnableOk();
 };
 
 // An edit field that shows the key combination pressed in it rather than

@@ -1,15 +1,22 @@
 #include "uiframework/mvs_customize_pages.h"
 
+#include <algorithm>
+#include <string>
+
 #include "platform/afx/afx_dd.h"
 #include "platform/afx/afx_doc_manager.h"
 #include "platform/afx/afx_doc_template.h"
 #include "platform/afx/afx_doc_view.h"
+#include "platform/afx/afx_dock.h"
 #include "platform/afx/afx_frame.h"
 #include "platform/afx/afx_message_box.h"
 #include "platform/afx/afx_win_app.h"
+#include "platform/controls/common_dialogs.h"
 #include "platform/controls/controls.h"
 #include "uiframework/mvs_customize_ids.h"
 #include "uiframework/mvs_customize_internal.h"
+#include "uiframework/mvs_customize_lists.h"
+#include "uiframework/mvs_frame_support.h"
 #include "uiframework/mvs_keyboard_manager.h"
 #include "uiframework/mvs_mouse_manager.h"
 #include "uiframework/mvs_toolbar.h"
@@ -157,6 +164,9 @@ BEGIN_MESSAGE_MAP(CMVSToolbarsPage, CPropertyPage)
   ON_BN_CLICKED(kResetToolbar, OnReset)
   ON_BN_CLICKED(kResetAll, OnResetAll)
   ON_BN_CLICKED(kResetAllToDefault, OnResetAllToDefault)
+  ON_BN_CLICKED(kNewToolbar, OnNewToolbar)
+  ON_BN_CLICKED(kRenameToolbar, OnRenameToolbar)
+  ON_BN_CLICKED(kDeleteToolbar, OnDeleteToolbar)
   ON_MESSAGE(WM_DRAWITEM, OnDrawItem)
   ON_MESSAGE(WM_MEASUREITEM, OnMeasureItem)
 END_MESSAGE_MAP()
@@ -171,12 +181,13 @@ void CMVSToolbarsPage::DoDataExchange(CDataExchange* dx) {
 BOOL CMVSToolbarsPage::OnInitDialog() {
   m_toolbarList.SubclassDlgItem(kToolbarList, this);
   const BOOL result = CPropertyPage::OnInitDialog();
-  if (!userToolbarsEnabled) {
-    for (int id : {kNewToolbar, kRenameToolbar, kDeleteToolbar}) {
-      ::EnableWindow(::GetDlgItem(m_hWnd, id), FALSE);
-      ::ShowWindow(::GetDlgItem(m_hWnd, id), SW_HIDE);
-    }
+  // The frame makes, renames and deletes user toolbars only when allowed.
+  for (int id : {kNewToolbar, kRenameToolbar, kDeleteToolbar}) {
+    ::ShowWindow(::GetDlgItem(m_hWnd, id), userToolbarsEnabled ? SW_SHOW : SW_HIDE);
   }
+  // New needs a frame that sets ids aside for user toolbars.
+  const CMVSFrameSupport* support = m_frame ? mv::FrameSupportOf(m_frame) : nullptr;
+  ::EnableWindow(::GetDlgItem(m_hWnd, kNewToolbar), userToolbarsEnabled && support && support->userToolbarFirstId >= 0);
   // The frame's own top-level frame is itself when it has none above it.
   CFrameWnd* top = m_frame ? mv::TopLevelFrameOf(m_frame) : nullptr;
   if (!top) top = m_frame;
@@ -225,6 +236,9 @@ void CMVSToolbarsPage::OnSelectionChanged() {
   }
   m_selectedToolbar = reinterpret_cast<CMVSToolBar*>(m_toolbarList.SendMessage(LB_GETITEMDATA, row));
   enable(kResetToolbar, m_selectedToolbar->MayBeReset());
+  const BOOL userMade = IsUserCreated(m_selectedToolbar);
+  enable(kDeleteToolbar, userMade);
+  enable(kRenameToolbar, userMade);
   enable(kShowTextLabels, m_selectedToolbar->MayShowTextLabels());
   m_showTextLabels = m_selectedToolbar->HasTextLabels();
   UpdateData(FALSE);
@@ -291,6 +305,80 @@ void CMVSToolbarsPage::OnResetAllToDefault() {
     return;
   }
   m_frame->SendMessage(mv::GetToolbarMessages().resetAllToDefault, 0, 0);
+}
+
+BOOL CMVSToolbarsPage::IsUserCreated(CMVSToolBar* bar) const {
+  CMVSFrameSupport* support = m_frame ? mv::FrameSupportOf(m_frame) : nullptr;
+  if (!bar || !support || support->userToolbarFirstId < 0) return FALSE;
+  const int id = bar->GetDlgCtrlID();
+  return id >= support->userToolbarFirstId && id <= support->userToolbarLastId ? TRUE : FALSE;
+}
+
+void CMVSToolbarsPage::ListAndSelect(CMVSToolBar* bar, const CString& name) {
+  const int row =
+      static_cast<int>(m_toolbarList.SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.GetString())));
+  if (row < 0) return;
+  m_toolbarList.SendMessage(LB_SETITEMDATA, row, reinterpret_cast<LPARAM>(bar));
+  m_toolbarList.SetCheck(row, (bar->GetStyle() & WS_VISIBLE) ? TRUE : FALSE);
+  m_toolbarList.SetItemEnabled(row, bar->MayBeClosed());
+  m_toolbarList.SendMessage(LB_SETCURSEL, row);
+  m_toolbarList.SendMessage(LB_SETTOPINDEX, row);
+  OnSelectionChanged();
+}
+
+void CMVSToolbarsPage::OnNewToolbar() {
+  CMVSToolbarNameDialog dialog(this);
+  if (dialog.DoModal() != IDOK) return;
+  if (!m_frame) {
+    MessageBeep(MB_ICONASTERISK);
+    return;
+  }
+  const LRESULT made = m_frame->SendMessage(mv::GetToolbarMessages().create, 0,
+                                            reinterpret_cast<LPARAM>(dialog.name.GetString()));
+  // A refusal was already told by the frame (its range of ids is used up).
+  if (made) ListAndSelect(reinterpret_cast<CMVSToolBar*>(made), dialog.name);
+}
+
+void CMVSToolbarsPage::OnRenameToolbar() {
+  CMVSToolBar* bar = m_selectedToolbar;
+  const int row = RowOf(bar);
+  if (!bar || row < 0) return;
+  CMVSToolbarNameDialog dialog(this);
+  dialog.name = bar->GetWindowText();
+  if (dialog.DoModal() != IDOK) return;
+  bar->SetWindowText(dialog.name);
+  if (bar->IsFloating()) {
+    // The floating frame's caption is the bar's name.
+    if (auto* mini = DYNAMIC_DOWNCAST(CMiniDockFrameWnd, AfxGetParentFrame(bar))) {
+      mini->SetWindowText(dialog.name);
+      if (bar->m_pDockBar) bar->m_pDockBar->SetWindowText(dialog.name);
+    }
+  }
+  m_toolbarList.SendMessage(LB_DELETESTRING, row);
+  ListAndSelect(bar, dialog.name);
+}
+
+void CMVSToolbarsPage::OnDeleteToolbar() {
+  if (!m_frame) {
+    MessageBeep(MB_ICONASTERISK);
+    return;
+  }
+  CMVSToolBar* bar = m_selectedToolbar;
+  const int row = RowOf(bar);
+  if (!bar || row < 0) return;
+  CString format, text;
+  format.LoadString(kStrDeleteToolbar);
+  text.Format(format.GetString(), bar->GetWindowText().GetString());
+  const CString caption = AfxGetApp() ? AfxGetApp()->m_pszAppName : CString();
+  if (::MessageBoxW(m_hWnd, text.GetString(), caption.GetString(), MB_ICONQUESTION | MB_YESNO) != IDYES) return;
+  if (!m_frame->SendMessage(mv::GetToolbarMessages().deleteBar, 0, reinterpret_cast<LPARAM>(bar))) {
+    MessageBeep(MB_ICONASTERISK);
+    return;
+  }
+  m_selectedToolbar = nullptr;
+  m_toolbarList.SendMessage(LB_DELETESTRING, row);
+  m_toolbarList.SendMessage(LB_SETCURSEL, 0);
+  OnSelectionChanged();
 }
 
 void CMVSToolbarsPage::SetToolbarCheck(CMVSToolBar* bar, BOOL checked) {
@@ -522,6 +610,7 @@ BEGIN_MESSAGE_MAP(CMVSUserToolsPage, CPropertyPage)
   ON_BN_CLICKED(kToolDelete, OnDeleteTool)
   ON_BN_CLICKED(kToolUp, OnMoveUp)
   ON_BN_CLICKED(kToolDown, OnMoveDown)
+  ON_BN_CLICKED(kToolBrowse, OnBrowse)
   ON_BN_CLICKED(kToolArgumentsMenu, OnArgumentsMenu)
   ON_BN_CLICKED(kToolDirectoryMenu, OnDirectoryMenu)
   ON_CONTROL(EN_UPDATE, kToolLabel, OnFieldChanged)
@@ -594,8 +683,8 @@ BOOL CMVSUserToolsPage::OnInitDialog() {
 
 void CMVSUserToolsPage::EnableFields() {
   const BOOL on = m_selectedTool ? TRUE : FALSE;
-  for (int id : {kToolLabel, kToolCommand, kToolArguments, kToolDirectory, kToolDelete, kToolUp, kToolDown,
-                 kToolArgumentsMenu, kToolDirectoryMenu}) {
+  for (int id : {kToolLabel, kToolCommand, kToolBrowse, kToolArguments, kToolDirectory, kToolDelete, kToolUp,
+                 kToolDown, kToolArgumentsMenu, kToolDirectoryMenu}) {
     ::EnableWindow(::GetDlgItem(m_hWnd, id), on);
   }
 }
@@ -613,6 +702,31 @@ void CMVSUserToolsPage::OnSelectionChanged() {
   UpdateData(FALSE);
   m_filling = FALSE;
   EnableFields();
+}
+
+void CMVSUserToolsPage::OnBrowse() {
+  MVSUserToolsManager* tools = MVSUserToolsManager::Instance();
+  if (!m_selectedTool || !tools) return;
+  // The dialog wants the filter's parts ended by nulls, the list by two.
+  std::u16string filter(tools->browseFilter.GetString(), static_cast<std::size_t>(tools->browseFilter.GetLength()));
+  std::replace(filter.begin(), filter.end(), u'|', u'\0');
+  filter.push_back(u'\0');
+  std::u16string file(4096, u'\0');
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = m_hWnd;
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = static_cast<DWORD>(file.size());
+  ofn.lpstrDefExt = tools->browseDefaultExtension.IsEmpty() ? nullptr : tools->browseDefaultExtension.GetString();
+  ofn.Flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
+  if (!GetOpenFileNameW(&ofn)) return;
+  m_command = CString(file.c_str());
+  m_filling = TRUE;
+  UpdateData(FALSE);
+  m_filling = FALSE;
+  OnFieldChanged();
 }
 
 void CMVSUserToolsPage::OnFieldChanged() {

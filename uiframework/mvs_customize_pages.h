@@ -68,12 +68,20 @@ class CMVSToolbarsPage : public CPropertyPage {
   void OnShowTextLabels();
   void OnResetAll();
   void OnResetAllToDefault();
+  void OnNewToolbar();
+  void OnRenameToolbar();
+  void OnDeleteToolbar();
   LRESULT OnDrawItem(WPARAM, LPARAM lParam);
   LRESULT OnMeasureItem(WPARAM, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
   int RowOf(const CMVSToolBar* bar) const;
+  // A bar the user made: its id lies in its frame's range of user toolbars.
+  BOOL IsUserCreated(CMVSToolBar* bar) const;
+  // Lists the bar under `name` (the list sorts), checked when visible, and
+  // makes it the selected row.
+  void ListAndSelect(CMVSToolBar* bar, const CString& name);
   CMVSToolbarCheckList m_toolbarList;
   int m_showTextLabels = FALSE;
   CMVSToolBar* m_selectedToolbar = nullptr;
@@ -144,6 +152,7 @@ class CMVSUserToolsPage : public CPropertyPage {
   // A menu button's chosen item types its string resource into the edit.
   void OnArgumentsMenu();
   void OnDirectoryMenu();
+  void OnBrowse();
   void TypeChosenText(const CMVSMenuButton& button, int editId);
   // Shows the button with the first submenu of the menu resource, if any;
   // the edit beside it then narrows to make room.

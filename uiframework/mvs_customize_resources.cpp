@@ -35,6 +35,15 @@ dialog 16105 0 0 230 150
   checkbox "Text &labels" 16612 164 129 59 10 style BS_AUTOCHECKBOX | WS_DISABLED
 end
 
+dialog 16130 0 0 186 52
+  caption "Toolbar Name"
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU
+  ltext "Toolbar &name:" IDC_STATIC 7 7 172 8
+  edittext 16516 7 18 172 12 style ES_AUTOHSCROLL
+  defpushbutton "OK" IDOK 75 35 50 14 style WS_DISABLED
+  pushbutton "Cancel" IDCANCEL 129 35 50 14
+end
+
 dialog 16136 0 0 230 150
   caption "Keyboard"
   style WS_CHILD
@@ -69,7 +78,8 @@ dialog 16928 0 0 230 150
   ltext "N&ame:" IDC_STATIC 124 16 99 8
   edittext 16926 124 26 99 12 style ES_AUTOHSCROLL | WS_DISABLED
   ltext "&Command:" IDC_STATIC 124 44 99 8
-  edittext 16922 124 54 99 12 style ES_AUTOHSCROLL | WS_DISABLED
+  edittext 16922 124 54 85 12 style ES_AUTOHSCROLL | WS_DISABLED
+  pushbutton "..." 16923 211 54 12 12 style WS_DISABLED
   ltext "A&rguments:" IDC_STATIC 124 72 99 8
   edittext 16924 124 82 99 12 style ES_AUTOHSCROLL | WS_DISABLED
   pushbutton "" 16989 211 82 12 12 style WS_DISABLED
@@ -181,6 +191,8 @@ strings
   16001 "An image must be selected."
   16002 "A text must be entered."
   16003 "A new image cannot be created."
+  16004 "The clipboard holds no picture that can be pasted."
+  16010 "The image cannot be copied to the clipboard."
   16008 "Internal error of the toolbar framework."
   16007 "The menus cannot be customized: the window has no menu bar."
   16106 "Default menu"
@@ -199,6 +211,7 @@ strings
   16103 "Customize"
   16104 "<untitled>"
   16105 "Close"
+  16109 "Really delete the toolbar '%s'?"
   16110 "All Commands"
   16111 "All changes made to the toolbar will be lost. Reset toolbar '%s'?"
   16112 "All changes made to the toolbars and menus will be lost. Reset them all?"

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/afx/afx_message_box.h"
 #include "platform/controls/controls.h"
+#include "platform/gdi/dib32.h"
 #include "platform/gdi/gdi.h"
 #include "uiframework/mvs_customize_ids.h"
+#include "uiframework/mvs_image_strip.h"
 #include "uiframework/mvs_ui_data.h"
 
 using namespace mv::customize;
@@ -21,12 +24,13 @@ struct EditorTool {
   const char16_t* label;
 };
 
-// The tools, in the order of the tools bar. Copy and paste are left out:
-// the clipboard carries no bitmaps on this platform.
+// The tools, in the order of the tools bar.
 constexpr EditorTool kEditorTools[] = {
     {kCmdEditorPencil, kToolPencil, u"Pencil"},  {kCmdEditorFill, kToolFill, u"Fill"},
     {kCmdEditorPick, kToolPick, u"Pick"},        {kCmdEditorLine, kToolLine, u"Line"},
     {kCmdEditorRectangle, kToolRectangle, u"Rect"}, {kCmdEditorEllipse, kToolEllipse, u"Ellipse"},
+    {kCmdEditorCopy, -1, u"Copy"},
+    {kCmdEditorPaste, -1, u"Paste"},
     {kCmdEditorClear, -1, u"Clear"},
 };
 
@@ -58,6 +62,7 @@ BOOL CMVSImageEditorDialog::OnInitDialog() {
   m_previewFrame = m_previewRect;
   InflateRect(&m_previewFrame, 4, 4);
   CheckCurrentTool();
+  EnablePaste();
   return TRUE;
 }
 
@@ -92,6 +97,59 @@ void CMVSImageEditorDialog::CheckCurrentTool() {
 
 void CMVSImageEditorDialog::RepaintPreview() { ::InvalidateRect(m_hWnd, &m_previewRect, FALSE); }
 
+LRESULT CMVSImageEditorDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Another program may have put a picture on the clipboard meanwhile.
+  if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE) EnablePaste();
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CMVSImageEditorDialog::EnablePaste() {
+  ::EnableWindow(::GetDlgItem(m_hWnd, kCmdEditorPaste), ::IsClipboardFormatAvailable(CF_DIB));
+}
+
+void CMVSImageEditorDialog::Copy() {
+  HBITMAP copy = mv::CreateTopDownDib32(m_width, m_height);
+  bool copied = false;
+  if (copy) {
+    HDC source = CreateCompatibleDC(nullptr), target = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldSource = SelectObject(source, m_bitmap), oldTarget = SelectObject(target, copy);
+    BitBlt(target, 0, 0, m_width, m_height, source, 0, 0, SRCCOPY);
+    SelectObject(source, oldSource);
+    SelectObject(target, oldTarget);
+    DeleteDC(source);
+    DeleteDC(target);
+    copied = mv::PutBitmapOnClipboard(copy, m_hWnd);
+    DeleteObject(copy);
+  }
+  if (!copied) AfxMessageBox(kStrCannotCopyImage);
+  EnablePaste();
+}
+
+void CMVSImageEditorDialog::Paste() {
+  HBITMAP picture = mv::BitmapFromClipboard(m_hWnd);
+  if (!picture) {
+    AfxMessageBox(kStrCannotPasteImage);
+    return;
+  }
+  BITMAP info{};
+  GetObjectW(picture, sizeof(info), &info);
+  HDC source = CreateCompatibleDC(nullptr), target = CreateCompatibleDC(nullptr);
+  HGDIOBJ oldSource = SelectObject(source, picture), oldTarget = SelectObject(target, m_bitmap);
+  RECT all{0, 0, m_width, m_height};
+  FillRect(target, &all, MVSUiData::Instance().buttonFaceBrush);
+  // A larger picture keeps its top-left part, a smaller one is centred.
+  const int x = std::max(0, (m_width - info.bmWidth) / 2), y = std::max(0, (m_height - info.bmHeight) / 2);
+  BitBlt(target, x, y, std::min<int>(info.bmWidth, m_width), std::min<int>(info.bmHeight, m_height), source, 0, 0,
+         SRCCOPY);
+  SelectObject(source, oldSource);
+  SelectObject(target, oldTarget);
+  DeleteDC(source);
+  DeleteDC(target);
+  DeleteObject(picture);
+  RepaintPreview();
+  m_canvas.Invalidate();
+}
+
 void CMVSImageEditorDialog::Clear() {
   HDC memory = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(memory, m_bitmap);
@@ -112,6 +170,14 @@ BOOL CMVSImageEditorDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (id == kEditorCanvas) return TRUE;  // the canvas button's own clicks mean nothing
   if (id == kCmdEditorClear) {
     Clear();
+    return TRUE;
+  }
+  if (id == kCmdEditorCopy) {
+    Copy();
+    return TRUE;
+  }
+  if (id == kCmdEditorPaste) {
+    Paste();
     return TRUE;
   }
   for (const EditorTool& tool : kEditorTools) {

@@ -20,13 +20,17 @@ class CMVSImageEditorDialog : public CDialog {
  protected:
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnPaint();
   DECLARE_MESSAGE_MAP()
 
  private:
   void CreateToolsBar();
   void CheckCurrentTool();
+  void EnablePaste();
   void Clear();
+  void Copy();
+  void Paste();
 
   HBITMAP m_bitmap;  // not owned
   int m_width = 0, m_height = 0;

@@ -8,10 +8,14 @@
 #include <iterator>
 
 #include "platform/afx/afx_exception.h"
+#include "platform/afx/afx_message_box.h"
+#include "platform/afx/afx_win_app.h"
+#include "platform/afx/afx_wnd.h"
 #include "platform/afx/afx_resource.h"
 #include "platform/base/utf16.h"
 #include "platform/gdi/dib32.h"
 #include "platform/gdiplus/image_codecs.h"
+#include "platform/user/clipboard.h"
 #include "uiframework/mvs_ui_data.h"
 
 IMPLEMENT_DYNAMIC(CMVSImageStrip, CObject)
@@ -140,13 +144,13 @@ HBITMAP LoadBitmapFile(const char16_t* path) {
   return DecodeToDib(bytes);
 }
 
-bool WriteBitmapFile(HBITMAP bitmap, const char16_t* path) {
+std::vector<std::uint8_t> PackedDibFromBitmap(HBITMAP bitmap) {
   const SIZE size = BitmapSize(bitmap);
-  if (size.cx <= 0 || size.cy <= 0) return false;
+  if (size.cx <= 0 || size.cy <= 0) return {};
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = size.cx;
-  info.bmiHeader.biHeight = size.cy;  // bottom-up, as BMP files usually are
+  info.bmiHeader.biHeight = size.cy;  // bottom-up, as other programs expect
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
@@ -155,23 +159,91 @@ bool WriteBitmapFile(HBITMAP bitmap, const char16_t* path) {
   HDC dc = CreateCompatibleDC(nullptr);
   const int lines = GetDIBits(dc, bitmap, 0, static_cast<UINT>(size.cy), pixels.data(), &info, DIB_RGB_COLORS);
   DeleteDC(dc);
-  if (lines != size.cy) return false;
+  if (lines != size.cy) return {};
+  std::vector<std::uint8_t> dib;
+  dib.reserve(40 + pixels.size());
+  PutLE(dib, 40, 4);
+  PutLE(dib, static_cast<std::uint32_t>(size.cx), 4);
+  PutLE(dib, static_cast<std::uint32_t>(size.cy), 4);
+  PutLE(dib, 1, 2);
+  PutLE(dib, 32, 2);
+  PutLE(dib, BI_RGB, 4);
+  PutLE(dib, imageBytes, 4);
+  for (int i = 0; i < 4; ++i) PutLE(dib, 0, 4);
+  // Our bitmaps keep no alpha; readers of a 32-bit picture may honour it.
+  for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0xFF;
+  dib.insert(dib.end(), pixels.begin(), pixels.end());
+  return dib;
+}
 
+HBITMAP BitmapFromPackedDib(std::span<const std::uint8_t> dib) {
+  const auto u32 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(dib[at]) | static_cast<std::uint32_t>(dib[at + 1]) << 8 |
+           static_cast<std::uint32_t>(dib[at + 2]) << 16 | static_cast<std::uint32_t>(dib[at + 3]) << 24;
+  };
+  if (dib.size() < 40) return nullptr;
+  const std::uint32_t headerSize = u32(0);
+  if (headerSize < 40 || headerSize > dib.size()) return nullptr;
+  const auto width = static_cast<std::int32_t>(u32(4)), height = static_cast<std::int32_t>(u32(8));
+  const unsigned bitCount = dib[14] | dib[15] << 8;
+  const std::uint32_t compression = u32(16);
+  constexpr std::int32_t kMaxSide = 32768;
+  if (width <= 0 || width > kMaxSide || height == 0 || height < -kMaxSide || height > kMaxSide) return nullptr;
+  std::size_t pixelsAt = headerSize;
+  if (bitCount == 32 && compression == BI_BITFIELDS) {
+    // The masks follow a plain 40-byte header (longer headers hold them);
+    // only the usual order decodes.
+    if (dib.size() < 52) return nullptr;
+    if (headerSize == 40) pixelsAt = 52;
+    if (u32(40) != 0x00FF0000 || u32(44) != 0x0000FF00 || u32(48) != 0x000000FF) return nullptr;
+  } else if (compression != BI_RGB || (bitCount != 24 && bitCount != 32)) {
+    return nullptr;
+  }
+  const int rows = height < 0 ? -height : height;
+  const std::size_t stride = ((static_cast<std::size_t>(width) * bitCount + 31) / 32) * 4;
+  if (pixelsAt > dib.size() || (dib.size() - pixelsAt) / stride < static_cast<std::size_t>(rows)) return nullptr;
+  std::uint8_t* bits = nullptr;
+  HBITMAP bitmap = CreateTopDownDib32(width, rows, &bits);
+  if (!bitmap) return nullptr;
+  const std::size_t step = bitCount / 8;
+  for (int y = 0; y < rows; ++y) {
+    const std::uint8_t* src = dib.data() + pixelsAt + stride * static_cast<std::size_t>(height < 0 ? y : rows - 1 - y);
+    std::uint8_t* dst = bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4;
+    for (int x = 0; x < width; ++x, src += step, dst += 4) {
+      dst[0] = src[0];
+      dst[1] = src[1];
+      dst[2] = src[2];
+      dst[3] = 0;
+    }
+  }
+  return bitmap;
+}
+
+bool PutBitmapOnClipboard(HBITMAP bitmap, HWND owner) {
+  std::vector<std::uint8_t> dib = PackedDibFromBitmap(bitmap);
+  if (dib.empty() || !OpenClipboard(owner)) return false;
+  const bool put = EmptyClipboard() && SetClipboardBytes(CF_DIB, std::move(dib));
+  CloseClipboard();
+  return put;
+}
+
+HBITMAP BitmapFromClipboard(HWND owner) {
+  if (!OpenClipboard(owner)) return nullptr;
+  const std::optional<std::vector<std::uint8_t>> dib = GetClipboardBytes(CF_DIB);
+  CloseClipboard();
+  return dib ? BitmapFromPackedDib(*dib) : nullptr;
+}
+
+bool WriteBitmapFile(HBITMAP bitmap, const char16_t* path) {
+  const std::vector<std::uint8_t> dib = PackedDibFromBitmap(bitmap);
+  if (dib.empty()) return false;
   std::vector<std::uint8_t> file;
-  constexpr std::uint32_t kHeaders = 14 + 40;
+  constexpr std::uint32_t kFileHeader = 14;
   PutLE(file, 0x4D42, 2);
-  PutLE(file, kHeaders + imageBytes, 4);
+  PutLE(file, static_cast<std::uint32_t>(kFileHeader + dib.size()), 4);
   PutLE(file, 0, 4);
-  PutLE(file, kHeaders, 4);
-  PutLE(file, 40, 4);
-  PutLE(file, static_cast<std::uint32_t>(size.cx), 4);
-  PutLE(file, static_cast<std::uint32_t>(size.cy), 4);
-  PutLE(file, 1, 2);
-  PutLE(file, 32, 2);
-  PutLE(file, BI_RGB, 4);
-  PutLE(file, imageBytes, 4);
-  for (int i = 0; i < 4; ++i) PutLE(file, 0, 4);
-  file.insert(file.end(), pixels.begin(), pixels.end());
+  PutLE(file, kFileHeader + 40, 4);
+  file.insert(file.end(), dib.begin(), dib.end());
 
   // Written beside the target and renamed over it, so a failed write never
   // leaves half a strip in place of the user's images.
@@ -483,6 +555,43 @@ BOOL CMVSImageStrip::EndDraw(MVSImageDrawState& state) {
   const BOOL scaled = m_scaled;
   m_scaled = FALSE;
   return scaled;
+}
+
+BOOL CMVSImageStrip::CopyImageToClipboard(int index) {
+  constexpr UINT kCannotCopy = 16010, kInternalError = 16008;
+  const auto tell = [](UINT id, const char16_t* fallback) {
+    CString text;
+    if (!text.LoadString(id)) text = fallback;
+    AfxMessageBox(text, MB_OK);
+  };
+  try {
+    if (index < 0 || index >= m_count) {
+      tell(kCannotCopy, u"The image cannot be copied to the clipboard.");
+      return FALSE;
+    }
+    HBITMAP bitmap = mv::CreateTopDownDib32(m_imageWidth, m_imageHeight);
+    bool copied = false;
+    if (bitmap) {
+      HDC dc = CreateCompatibleDC(nullptr);
+      HGDIOBJ old = SelectObject(dc, bitmap);
+      // Transparent pixels show the face a button would show them on.
+      RECT all{0, 0, m_imageWidth, m_imageHeight};
+      FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
+      MVSImageDrawState state;
+      const BOOL drawn = PrepareDraw(state) && Draw(dc, 0, 0, index);
+      EndDraw(state);
+      SelectObject(dc, old);
+      DeleteDC(dc);
+      HWND owner = AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : nullptr;
+      copied = drawn && mv::PutBitmapOnClipboard(bitmap, owner);
+      DeleteObject(bitmap);
+    }
+    if (!copied) tell(kCannotCopy, u"The image cannot be copied to the clipboard.");
+    return copied ? TRUE : FALSE;
+  } catch (const CException&) {
+    tell(kInternalError, u"Internal error of the toolbar framework.");
+    return FALSE;
+  }
 }
 
 void CMVSImageStrip::CreateMask(int index, BOOL highlight, BOOL shift) {

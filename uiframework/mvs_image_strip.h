@@ -4,7 +4,9 @@
 // each command to its standard or user image.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <span>
 #include <vector>
 
 #include "platform/afx/afx_object.h"
@@ -50,6 +52,9 @@ class CMVSImageStrip : public CObject {
   // 0 mean the image size. EndDraw answers whether the pass was scaled.
   BOOL PrepareDraw(MVSImageDrawState& state, int drawWidth = 0, int drawHeight = 0);
   BOOL EndDraw(MVSImageDrawState& state);
+  // The image in its normal form, on the button face, put on the clipboard
+  // for the application's main window. A failure is told in a message box.
+  BOOL CopyImageToClipboard(int index);
   BOOL Draw(HDC dc, int x, int y, int index, BOOL light = FALSE, BOOL disabled = FALSE,
             BOOL indeterminate = FALSE);
 
@@ -107,6 +112,20 @@ HBITMAP LoadBitmapResource(UINT id);
 HBITMAP LoadBitmapFile(const char16_t* path);
 // Writes a bitmap as an uncompressed 32-bit BMP file; false on failure.
 bool WriteBitmapFile(HBITMAP bitmap, const char16_t* path);
+
+// A bitmap as a packed device-independent bitmap (the CF_DIB layout: the
+// 40-byte header, then 32-bit rows bottom-up); empty on failure.
+std::vector<std::uint8_t> PackedDibFromBitmap(HBITMAP bitmap);
+// A packed bitmap of 24 or 32 bits a pixel (uncompressed, or 32-bit bit
+// fields with the usual masks; either row order) as a 32-bit DIB section.
+// Null for any other form, a side over 32768 pixels, or pixels missing.
+HBITMAP BitmapFromPackedDib(std::span<const std::uint8_t> dib);
+// Opens the clipboard for `owner`, empties it and gives it the bitmap as
+// CF_DIB (which X clients see as a PNG picture); false on any failure.
+bool PutBitmapOnClipboard(HBITMAP bitmap, HWND owner);
+// The clipboard's picture (CF_DIB) as a bitmap; null when it holds none or
+// one that does not decode.
+HBITMAP BitmapFromClipboard(HWND owner);
 }  // namespace mv
 
 // The command-to-image maps every button consults (one per process).

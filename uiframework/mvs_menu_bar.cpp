@@ -7,6 +7,7 @@
 #include "platform/afx/afx_doc_template.h"
 #include "platform/afx/afx_mdi.h"
 #include "platform/afx/afx_win_app.h"
+#include "platform/controls/common_controls_ext.h"
 #include "uiframework/mvs_frame_support.h"
 #include "uiframework/mvs_registry.h"
 #include "platform/afx/afx_resource.h"
@@ -332,7 +333,8 @@ void CMVSMenuBar::SetChildMaximized(BOOL maximized, CWnd* child, BOOL recalc) {
     HMENU systemMenu = GetSystemMenu(hwnd, FALSE);
     childSystemMenu = (systemMenu && IsMenu(systemMenu)) ? systemMenu : nullptr;
     if (childSystemMenu) {
-      childIcon = reinterpret_cast<HICON>(::SendMessageW(hwnd, WM_GETICON, 2 /* ICON_SMALL2 */, 0));
+      childIcon = reinterpret_cast<HICON>(::SendMessageW(hwnd, WM_GETICON, ICON_SMALL2, 0));
+      if (!childIcon) childIcon = reinterpret_cast<HICON>(::GetClassLongPtrW(hwnd, GCLP_HICON));
       InsertButton(std::make_unique<CMVSToolbarSystemMenuButton>(childSystemMenu, childIcon), 0);
     }
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
@@ -592,11 +594,13 @@ SIZE CMVSToolbarSystemMenuButton::ComputeSize(CDC*, SIZE defaultSize, BOOL) {
 
 void CMVSToolbarSystemMenuButton::DrawButton(CDC* dc, const CRect& area, CMVSImageStrip*, BOOL, BOOL, BOOL highlighted,
                                              BOOL, BOOL) {
-  // The window system cannot draw icons yet: the button shows the child's
-  // restore glyph in the icon's place.
+  // The child's icon at the small-icon size; a child without one shows the
+  // restore glyph in its place.
   const int size = GetSystemMetrics(SM_CYSMICON);
   const CRect cell(area.left, area.top + (area.Height() - size) / 2, area.left + size, area.top + (area.Height() + size) / 2);
-  MVSMenuGlyphs::DrawCentered(dc, MVSMenuGlyphs::kRestore, cell);
+  if (!icon || !DrawIconEx(dc->GetSafeHdc(), cell.left, cell.top, icon, size, size, 0, nullptr, DI_NORMAL)) {
+    MVSMenuGlyphs::DrawCentered(dc, MVSMenuGlyphs::kRestore, cell);
+  }
   if (highlighted || popup) {
     const MVSUiData& ui = MVSUiData::Instance();
     Draw3dRect(dc->GetSafeHdc(), &area, popup ? ui.buttonShadowColor : ui.buttonHighlightColor,

@@ -1,12 +1,15 @@
 #include "uiframework/mvs_menu_services.h"
 
 #include <atomic>
-#include <chrono>
+#include <cstdint>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "platform/afx/afx_dc.h"
+#include "platform/base/shared_library.h"
 #include "platform/gdi/dib32.h"
 #include "platform/user/user.h"
 #include "uiframework/mvs_image_strip.h"
@@ -17,19 +20,32 @@
 namespace {
 
 struct SoundState {
-  // Shared with the worker: single-word reads and writes, atomic so that the
-  // unlocked hand-over is well defined.
+  // The request word, shared with the worker without a lock; the worker
+  // sleeps on `wake` until there is something for it to do.
   std::atomic<int> request{MVSMenuSound::kNoWorker};
   std::mutex startLock;  // guards only the worker's start
   std::thread worker;
+  std::mutex wakeLock;
+  std::condition_variable wake;
   std::mutex playerLock;
   std::function<void(const char16_t*)> player;
 
   ~SoundState() {
     if (worker.joinable()) {
-      request.store(MVSMenuSound::kStop);
+      Post(MVSMenuSound::kStop);
       worker.join();
     }
+  }
+  void Post(int word) {
+    {
+      std::lock_guard<std::mutex> guard(wakeLock);
+      request.store(word);
+    }
+    wake.notify_one();
+  }
+  bool HasPlayer() {
+    std::lock_guard<std::mutex> guard(playerLock);
+    return static_cast<bool>(player);
   }
 };
 
@@ -51,15 +67,19 @@ void Play(const char16_t* alias) {
 void SoundWorker() {
   SoundState& s = Sound();
   for (;;) {
-    const int word = s.request.load();
-    if (word == MVSMenuSound::kStop) return;
-    if (word == MVSMenuSound::kCommand || word == MVSMenuSound::kPopup) {
-      Play(word == MVSMenuSound::kCommand ? u"MenuCommand" : u"MenuPopup");
-      // A stop that came in while playing must survive.
-      int expected = word;
-      s.request.compare_exchange_strong(expected, MVSMenuSound::kIdle);
+    int word = MVSMenuSound::kIdle;
+    {
+      std::unique_lock<std::mutex> guard(s.wakeLock);
+      s.wake.wait(guard, [&] {
+        word = s.request.load();
+        return word == MVSMenuSound::kStop || word == MVSMenuSound::kCommand || word == MVSMenuSound::kPopup;
+      });
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (word == MVSMenuSound::kStop) return;
+    Play(word == MVSMenuSound::kCommand ? u"MenuCommand" : u"MenuPopup");
+    // A request or a stop that came in while playing must survive.
+    int expected = word;
+    s.request.compare_exchange_strong(expected, MVSMenuSound::kIdle);
   }
 }
 
@@ -78,6 +98,42 @@ std::function<void(UINT)>& HelpNotice() {
 }
 }  // namespace
 
+std::function<void(const char16_t* alias)> MakeDesktopMenuSoundPlayer(const std::string& libraryName) {
+  // The library's own entry points, declared here as it exports them.
+  using ContextCreate = int (*)(void** context);
+  using ContextDestroy = int (*)(void* context);
+  using ContextPlay = int (*)(void* context, std::uint32_t id, ...);
+  struct Desktop {
+    std::unique_ptr<SharedLibrary> library;
+    void* context = nullptr;
+    ContextDestroy destroy = nullptr;
+    ContextPlay play = nullptr;
+    ~Desktop() {
+      if (context) destroy(context);
+    }
+  };
+  Result<std::unique_ptr<SharedLibrary>> loaded = SharedLibrary::Load(libraryName, true);
+  if (!loaded.ok()) return {};
+  auto desktop = std::make_shared<Desktop>();
+  desktop->library = std::move(loaded.value());
+  const Result<ContextCreate> create = desktop->library->Function<ContextCreate>("ca_context_create");
+  const Result<ContextDestroy> destroy = desktop->library->Function<ContextDestroy>("ca_context_destroy");
+  const Result<ContextPlay> play = desktop->library->Function<ContextPlay>("ca_context_play");
+  if (!create.ok() || !destroy.ok() || !play.ok()) return {};
+  desktop->destroy = destroy.value();
+  desktop->play = play.value();
+  if (create.value()(&desktop->context) != 0 || !desktop->context) {
+    desktop->context = nullptr;
+    return {};
+  }
+  return [desktop](const char16_t* alias) {
+    const char* event = std::u16string_view(alias) == u"MenuPopup" ? "menu-popup" : "menu-click";
+    // Played by the library's own thread; a missing sound or device plays nothing.
+    (void)desktop->play(desktop->context, 0, "event.id", event, "event.description", "Menu",
+                        static_cast<const char*>(nullptr));
+  };
+}
+
 void SetDynamicHelpNotice(std::function<void(UINT command)> notice) { HelpNotice() = std::move(notice); }
 
 void NoteCommandForDynamicHelp(UINT command) {
@@ -88,15 +144,16 @@ void NoteCommandForDynamicHelp(UINT command) {
 void MVSMenuSound::Request(int request) {
   SoundState& s = Sound();
   if (s.request.load() != kNoWorker) {
-    s.request.store(request);
+    s.Post(request);
     // The worker ends on its own; wait for it so no thread outlives the stop.
     if (request == kStop && s.worker.joinable()) s.worker.join();
     return;
   }
-  if (request == kStop) return;
+  // Without a way to play sounds no worker is kept waiting for them.
+  if (request == kStop || !s.HasPlayer()) return;
   std::lock_guard<std::mutex> lock(s.startLock);
   if (s.request.load() != kNoWorker) {
-    s.request.store(request);
+    s.Post(request);
     return;
   }
   try {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/afx/afx_types.h"
 #include "platform/gdi/gdi.h"
@@ -27,9 +28,14 @@ class MVSMenuSound {
 
 namespace mv {
 // Plays a system sound alias ("MenuCommand", "MenuPopup"); called on the
-// sound worker. The window system has no sound service, so nothing plays
-// until the program installs a player.
+// sound worker. The window system has no sound service, so nothing plays,
+// and no worker is started, until the program installs a player.
 void SetMenuSoundPlayer(std::function<void(const char16_t* alias)> player);
+// A player of the desktop's sound theme (the event sounds "menu-click" and
+// "menu-popup") through the sound library `libraryName`, loaded at run time;
+// empty when the library or its sound context is not there.
+std::function<void(const char16_t* alias)> MakeDesktopMenuSoundPlayer(
+    const std::string& libraryName = "libcanberra.so.0");
 // The application's dynamic help notice of a command (its
 // NoteCommandForDynamicHelp); menu buttons call it after every click that
 // opened or closed their popup. Nothing happens until one is installed.

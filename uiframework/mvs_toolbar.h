@@ -270,6 +270,9 @@ class CMVSToolBar : public CControlBar {
   void OnKillFocus(CWnd* newWnd);
   LRESULT OnMouseLeave(WPARAM, LPARAM);
   LRESULT OnCancelMode(WPARAM, LPARAM);
+  // Context help: the help of the button's command; -1 (stay in help mode)
+  // over no button, with a beep, or when the button handled the click.
+  LRESULT OnHelpHitTest(WPARAM, LPARAM lParam);
   LRESULT OnContextMenu(WPARAM, LPARAM);
   LRESULT OnShowWindowMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnWindowPosChangedMessage(WPARAM, LPARAM lParam);

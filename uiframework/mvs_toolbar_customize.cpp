@@ -518,8 +518,7 @@ BOOL CMVSToolBar::EnableContextMenuItems(CMVSToolbarButton* button, HMENU menu) 
   const auto grey = [menu](UINT id, bool greyed) {
     if (greyed) EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED);
   };
-  // The clipboard carries no bitmaps on this platform: no image copy.
-  grey(kCmdCopyImage, true);
+  grey(kCmdCopyImage, !button->showImage || button->EffectiveImage() < 0);
   grey(kCmdResetButton, button->command == 0 || button->command == static_cast<UINT>(-1));
   const BOOL horizontal = IsHorizontal();
   UINT checked = kCmdImageOnly;
@@ -565,6 +564,14 @@ BOOL CMVSToolBar::OnCustomizeCommand(UINT command) {
       AdjustLayout();
       ForgetUserImage(button->command);
       Invalidate();
+      break;
+    }
+    case kCmdCopyImage: {
+      CMVSImageStrip* strip = button->userImage ? userImages : &GetStandardImages();
+      if (!strip || button->EffectiveImage() < 0) break;
+      HCURSOR previous = SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_WAIT)));
+      strip->CopyImageToClipboard(button->EffectiveImage());
+      SetCursor(previous);
       break;
     }
     case kCmdDeleteButton:

@@ -475,3 +475,17 @@ LRESULT CMVSToolBar::OnGetButtonTextMessage(WPARAM wParam, LPARAM lParam) {
   }
   return text.GetLength();
 }
+
+LRESULT CMVSToolBar::OnHelpHitTest(WPARAM, LPARAM lParam) {
+  OnCancelMode(0, 0);
+  const CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+  const int index = HitTest(point);
+  CMVSToolbarButton* button = index >= 0 ? GetButton(index) : nullptr;
+  if (!button || button->IsSeparator()) {
+    MessageBeep(static_cast<UINT>(-1));
+    return -1;
+  }
+  if (button->HandleHelpClick(this)) return -1;
+  if (button->command == 0 || button->command == static_cast<UINT>(-1)) return -1;
+  return static_cast<LRESULT>(HID_BASE_COMMAND + button->command);
+}

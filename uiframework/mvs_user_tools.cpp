@@ -1,7 +1,9 @@
 #include "uiframework/mvs_user_tools.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <filesystem>
 
 #include "platform/afx/afx_archive.h"
 #include "platform/base/utf16.h"
@@ -138,8 +140,45 @@ void CMVSUserTool::DrawIcon(HDC dc, const RECT& rect) const {
   DrawIconEx(dc, x, y, m_icon, 0, 0, 0, nullptr, DI_NORMAL);
 }
 
+namespace {
+
+// An address: a scheme of letters, digits, '+', '-' or '.' before "://".
+bool IsAddress(const std::string& command) {
+  const std::size_t colon = command.find("://");
+  if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(command[0]))) return false;
+  return std::all_of(command.begin(), command.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+  });
+}
+
+// The document, folder or address the command names, to be opened with the
+// desktop's default program; empty when the command is a program (a file
+// anyone may execute, or a name for the search path).
+std::string DesktopTarget(const std::string& command, const std::string& directory) {
+  if (IsAddress(command)) return command;
+  std::filesystem::path path(command);
+  if (path.is_relative() && !directory.empty()) path = std::filesystem::path(directory) / path;
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (error) return {};
+  using std::filesystem::perms;
+  const bool document = std::filesystem::is_directory(status) ||
+                        (std::filesystem::is_regular_file(status) &&
+                         (status.permissions() & (perms::owner_exec | perms::group_exec | perms::others_exec)) ==
+                             perms::none);
+  return document ? path.string() : std::string();
+}
+
+}  // namespace
+
 bool CMVSUserTool::Run() {
   if (m_command.IsEmpty()) return false;
+  const std::string directory = Utf8(initialDirectory);
+  if (const std::string target = DesktopTarget(Utf8(m_command), directory); !target.empty()) {
+    // The opener reads a leading '-' as an option; it takes no arguments.
+    if (target.front() == '-') return false;
+    return MVSUserToolsManager::GetLauncher()({"xdg-open", target}, directory);
+  }
   std::vector<std::string> argv{Utf8(m_command)};
   for (std::string& argument : SplitArguments(arguments)) argv.push_back(std::move(argument));
   return MVSUserToolsManager::GetLauncher()(argv, Utf8(initialDirectory));

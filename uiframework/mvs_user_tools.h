@@ -30,8 +30,9 @@ class CMVSUserTool : public CObject {
   // The icon at its own size, centred in the rectangle.
   void DrawIcon(HDC dc, const RECT& rect) const;
   HICON GetIcon() const { return m_icon; }
-  // Starts the program with the arguments in the start directory; false
-  // for an empty command or when it cannot be started.
+  // Starts the program with the arguments in the start directory, or opens
+  // a document, folder or address the command names with the desktop's
+  // default program; false for an empty command or when nothing started.
   virtual bool Run();
   // The program's small icon from the desktop (a bare name is looked up on
   // the search path first), else the default one.
@@ -97,6 +98,11 @@ class MVSUserToolsManager {
   // Menu resources whose first submenus the tools page offers beside the
   // arguments and initial-directory fields (0: none); an item's string
   // resource is the text it types in.
+  // The file dialog of the tools page's Browse: its filter (pairs of a
+  // name and patterns, each ended by '|') and the extension added to names
+  // typed without one (empty: none).
+  CString browseFilter = u"Programs and documents|*|";
+  CString browseDefaultExtension;
   UINT argumentsMenuId = 0;
   UINT directoryMenuId = 0;
 

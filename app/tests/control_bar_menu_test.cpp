@@ -287,6 +287,64 @@ TEST_F(ControlBarMenu, TheViewMenusToolbarsPopupIsRefilledAndRefusedWhileCustomi
   Close(popup);
 }
 
+// The program sets ids aside for the user's toolbars: the toolbars page of
+// its Customize command offers New, and a toolbar made there is listed in
+// the toolbars' menu.
+TEST_F(ControlBarMenu, TheProgramsCustomizeSheetMakesUserToolbars) {
+  m_frame->SendMessage(WM_COMMAND, CMavelinApp::kCmdCustomize, 0);
+  mv::PumpMessages();
+  CMVSToolbarCustomize* sheet = CMVSToolbarCustomize::openCustomizeSheet;
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(sheet->SetActivePage(1));
+  mv::PumpMessages();
+  HWND page = sheet->GetActivePage()->GetSafeHwnd();
+  constexpr int kNewToolbarButton = 16615;
+  EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(page, kNewToolbarButton)));
+  EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(page, kNewToolbarButton)));
+  const LRESULT made = m_frame->SendMessage(mv::GetToolbarMessages().create, 0, reinterpret_cast<LPARAM>(u"Mine"));
+  ASSERT_NE(made, 0);
+  auto* mine = reinterpret_cast<CMVSToolBar*>(made);
+  EXPECT_EQ(mine->GetDlgCtrlID(), mv::kFirstUserToolbarId);
+  sheet->DestroyWindow();
+  mv::PumpMessages();
+  CMVSPopupMenu* popup = RightClick(Center(*m_app->GetToolbar(0)));
+  ASSERT_NE(popup, nullptr);
+  const Item* item = Find(ItemsOf(*popup), mv::kFirstUserToolbarCommand);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text, u"Mine");
+  Close(popup);
+  EXPECT_TRUE(m_frame->impl.DeleteUserToolbar(mine));
+}
+
+// A toolbar button dragged with Alt held moves to another of the program's bars.
+TEST_F(ControlBarMenu, AltDragMovesAButtonBetweenTheProgramsToolbars) {
+  CMVSToolBar& from = *m_app->GetToolbar(0);
+  CMVSToolBar& onto = *m_app->GetToolbar(1);
+  int index = 0;
+  while (index < from.GetButtonCount() && from.GetButton(index)->IsSeparator()) ++index;
+  ASSERT_LT(index, from.GetButtonCount());
+  const UINT command = from.GetButton(index)->command;
+  const int fromCount = from.GetButtonCount(), ontoCount = onto.GetButtonCount();
+  CRect rect = from.GetButton(index)->rect;
+  POINT start = rect.CenterPoint();
+  ::ClientToScreen(from.GetSafeHwnd(), &start);
+  rect = onto.GetButton(0)->rect;
+  POINT end{rect.left + 2, rect.top + rect.Height() / 2};
+  ::ClientToScreen(onto.GetSafeHwnd(), &end);
+  mv::input::KeyDown(VK_MENU);
+  mv::input::MoveTo(start.x, start.y);
+  mv::input::Press();
+  mv::input::MoveTo(start.x, start.y + 40);
+  mv::input::MoveTo(end.x, end.y);
+  mv::input::Release();
+  mv::input::KeyUp(VK_MENU);
+  mv::PumpMessages();
+  EXPECT_EQ(from.GetButtonCount(), fromCount - 1);
+  ASSERT_EQ(onto.GetButtonCount(), ontoCount + 1);
+  EXPECT_EQ(onto.GetButton(0)->command, command);
+  EXPECT_FALSE(CMVSToolBar::customizeMode);
+}
+
 // User toolbars take the user items in their order, named after them; the
 // items show and hide them as the program's own items do.
 TEST_F(ControlBarMenu, UserToolbarsAreListedByNameAndShownAndHiddenThroughTheirItems) {

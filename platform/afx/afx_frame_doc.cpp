@@ -247,7 +247,9 @@ void CFrameWnd::OnContextHelp() {
         POINT screen{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
         if (msg.message == WM_LBUTTONDOWN && msg.hwnd) ::ClientToScreen(msg.hwnd, &screen);
         context = HelpContextAt(screen);
-        chosen = true;
+        // -1: the window took the click itself (or refused it); help mode goes on.
+        chosen = context != static_cast<DWORD_PTR>(-1);
+        if (!chosen) context = 0;
         break;
       }
       case WM_KEYDOWN:

@@ -98,6 +98,7 @@ struct Window {
   LONG_PTR ctrlId = 0;
   HINSTANCE instance = nullptr;
   HMENU menu = nullptr;
+  HICON iconSmall = nullptr, iconBig = nullptr;  // WM_SETICON; not owned
   bool destroying = false;
   bool destroyed = false;
   bool created = false;                // WM_CREATE answered

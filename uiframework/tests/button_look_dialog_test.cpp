@@ -18,6 +18,7 @@
 #include "platform/afx/afx_frame.h"
 #include "platform/afx/afx_win_app.h"
 #include "platform/controls/message_box.h"
+#include "platform/gdi/dib32.h"
 #include "platform/user/display.h"
 #include "platform/user/headless.h"
 #include "uiframework/mvs_customize_ids.h"
@@ -297,6 +298,138 @@ TEST_F(ButtonLook, DrawnImageIsKeptInTheUserStripAndShownByTheButton) {
     for (int x = 0; x < 16; ++x) reds += GetPixel(dc, left + x, top + y) == red ? 1 : 0;
   ReleaseDC(bar.GetSafeHwnd(), dc);
   EXPECT_EQ(reds, 2) << "the two red pixels show on the button";
+}
+
+// A picture of `width` x `height` in `color`, with its top-left pixel in `corner`.
+HBITMAP SolidPicture(int width, int height, COLORREF color, COLORREF corner) {
+  HBITMAP bitmap = mv::CreateTopDownDib32(width, height);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  HBRUSH brush = CreateSolidBrush(color);
+  RECT all{0, 0, width, height};
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+  SetPixel(dc, 0, 0, corner);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return bitmap;
+}
+
+COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const COLORREF color = GetPixel(dc, x, y);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return color;
+}
+
+TEST_F(ButtonLook, EditorPastesClipboardPicturesAndCopiesItsImage) {
+  const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255), green = RGB(0, 160, 0);
+  HBITMAP small = SolidPicture(6, 4, blue, blue);
+  ASSERT_TRUE(mv::PutBitmapOnClipboard(small, frame.GetSafeHwnd()));
+  DeleteObject(small);
+  const COLORREF face = StripPixel(userStrip, 0, 0, 0);
+  static HBITMAP s_copied = nullptr;
+  s_copied = nullptr;
+  g_lookSteps = {
+      [] {
+        HWND dialog = DialogTitled(u"Button Appearance");
+        ASSERT_NE(dialog, nullptr);
+        ClickControl(dialog, kLookUserImage);
+        ArmNextLookStep();
+        ClickControl(dialog, kLookNew);
+      },
+      [] {
+        HWND editor = DialogTitled(u"Edit Button Image");
+        ASSERT_NE(editor, nullptr);
+        auto* dialog = dynamic_cast<CMVSImageEditorDialog*>(CWnd::FromHandlePermanent(editor));
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(IsWindowEnabled(::GetDlgItem(editor, kCmdEditorPaste))) << "the clipboard holds a picture";
+        // The smaller picture comes centred on a clean face.
+        ClickControl(editor, kCmdEditorPaste);
+        // A red pixel with the pencil, then the whole image copied.
+        CMVSPixelCanvas& canvas = dialog->GetCanvas();
+        const RECT cell = dialog->GetPalette().GetCellRect(13);
+        ClickAt(dialog->GetPalette().GetSafeHwnd(), POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+        ClickAt(canvas.GetSafeHwnd(), canvas.PixelCenter(0, 0));
+        ::OpenClipboard(editor);
+        ::EmptyClipboard();
+        ::CloseClipboard();
+        ClickControl(editor, kCmdEditorCopy);
+        s_copied = mv::BitmapFromClipboard(editor);
+        ClickControl(editor, IDOK);
+      },
+      [] { ClickControl(DialogTitled(u"Button Appearance"), IDOK); },
+  };
+  ASSERT_EQ(RunDialog(bar.GetButton(1)), IDOK);
+  ASSERT_EQ(userStrip.GetCount(), 2);
+  struct Pixel {
+    int x, y;
+    COLORREF want;
+  };
+  // 16 x 15 image: the 6 x 4 picture lands at (5, 5).
+  const Pixel kPasted[] = {{5, 5, blue}, {10, 8, blue}, {4, 5, face}, {11, 8, face}, {5, 9, face}, {0, 0, red}};
+  for (const Pixel& p : kPasted) EXPECT_EQ(StripPixel(userStrip, 1, p.x, p.y), p.want) << p.x << "," << p.y;
+  ASSERT_NE(s_copied, nullptr) << "Copy put the image on the clipboard";
+  BITMAP info{};
+  GetObjectW(s_copied, sizeof(info), &info);
+  EXPECT_EQ(info.bmWidth, 16);
+  EXPECT_EQ(info.bmHeight, 15);
+  for (const Pixel& p : kPasted) EXPECT_EQ(PixelOf(s_copied, p.x, p.y), p.want) << p.x << "," << p.y;
+  DeleteObject(s_copied);
+
+  // A larger picture keeps its top-left part.
+  HBITMAP large = SolidPicture(40, 30, green, red);
+  ASSERT_TRUE(mv::PutBitmapOnClipboard(large, frame.GetSafeHwnd()));
+  DeleteObject(large);
+  g_lookSteps = {
+      [] {
+        HWND dialog = DialogTitled(u"Button Appearance");
+        ClickControl(dialog, kLookUserImage);
+        ArmNextLookStep();
+        ClickControl(dialog, kLookNew);
+      },
+      [] {
+        HWND editor = DialogTitled(u"Edit Button Image");
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(IsWindowEnabled(::GetDlgItem(editor, kCmdEditorPaste)));
+        ClickControl(editor, kCmdEditorPaste);
+        ClickControl(editor, IDOK);
+      },
+      [] { ClickControl(DialogTitled(u"Button Appearance"), IDOK); },
+  };
+  ASSERT_EQ(RunDialog(bar.GetButton(1)), IDOK);
+  ASSERT_EQ(userStrip.GetCount(), 3);
+  const Pixel kCut[] = {{0, 0, red}, {1, 0, green}, {15, 14, green}, {8, 7, green}};
+  for (const Pixel& p : kCut) EXPECT_EQ(StripPixel(userStrip, 2, p.x, p.y), p.want) << p.x << "," << p.y;
+
+  // Nothing on the clipboard: Paste is off, and a paste that comes anyway
+  // says so and leaves the image alone.
+  ::OpenClipboard(frame.GetSafeHwnd());
+  ::EmptyClipboard();
+  ::CloseClipboard();
+  g_lookSteps = {
+      [] {
+        HWND dialog = DialogTitled(u"Button Appearance");
+        ClickControl(dialog, kLookUserImage);
+        ArmNextLookStep();
+        ClickControl(dialog, kLookNew);
+      },
+      [] {
+        HWND editor = DialogTitled(u"Edit Button Image");
+        EXPECT_FALSE(IsWindowEnabled(::GetDlgItem(editor, kCmdEditorPaste)));
+        ::SendMessageW(editor, WM_COMMAND, MAKEWPARAM(kCmdEditorPaste, BN_CLICKED), 0);
+        ClickControl(editor, IDOK);
+      },
+      [] { ClickControl(DialogTitled(u"Button Appearance"), IDOK); },
+  };
+  boxes.clear();
+  ASSERT_EQ(RunDialog(bar.GetButton(1)), IDOK);
+  EXPECT_EQ(boxes, std::vector<CString>{u"The clipboard holds no picture that can be pasted."});
+  ASSERT_EQ(userStrip.GetCount(), 4);
+  EXPECT_EQ(StripPixel(userStrip, 3, 0, 0), face);
+  EXPECT_EQ(StripPixel(userStrip, 3, 8, 7), face);
 }
 
 TEST_F(ButtonLook, CancelInTheEditorChangesNothing) {

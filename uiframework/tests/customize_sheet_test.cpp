@@ -13,12 +13,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "platform/afx/afx_frame.h"
 #include "platform/afx/afx_win_app.h"
 #include "platform/controls/common_controls_ext.h"
 #include "platform/controls/controls.h"
+#include "platform/controls/message_box.h"
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
 #include "platform/user/display.h"
@@ -26,6 +28,8 @@
 #include "uiframework/mvs_customize_ids.h"
 #include "uiframework/mvs_customize_pages.h"
 #include "uiframework/mvs_customize_resources.h"
+#include "uiframework/mvs_frame_wnd.h"
+#include "uiframework/mvs_image_strip.h"
 #include "uiframework/mvs_keyboard_manager.h"
 #include "uiframework/mvs_mouse_manager.h"
 #include "uiframework/mvs_toolbar.h"
@@ -323,6 +327,46 @@ TEST_F(CustomizeSheet, ButtonsMoveBetweenBarsAndCopyWithControl) {
   EXPECT_EQ(second.GetButtonCount(), 6);
 }
 
+// Without the sheet, a button dragged with Alt held moves to another bar
+// when the program allows it; the press leaves no customize mode behind.
+TEST_F(CustomizeSheet, AltDragMovesAButtonWithoutTheSheet) {
+  Program program;
+  CMVSToolBar second;
+  ASSERT_TRUE(second.Create(&program.frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_TOOLBAR + 1));
+  ASSERT_TRUE(second.LoadToolBar(mvtest::kToolbarId));
+  program.frame.RecalcLayout();
+  program.Pump();
+  const std::vector<UINT> resource = BarCommands(program.bar);
+  const auto altDrag = [&] {
+    const POINT start = RectCenterOnScreen(program.bar.GetSafeHwnd(), program.bar.GetButton(0)->rect);
+    CRect rect = second.GetButton(1)->rect;
+    POINT end{rect.left + 2, rect.top + rect.Height() / 2};
+    ::ClientToScreen(second.GetSafeHwnd(), &end);
+    mv::input::KeyDown(VK_MENU);
+    mv::input::MoveTo(start.x, start.y);
+    mv::input::Press();
+    mv::input::MoveTo(start.x, start.y + 40);
+    mv::input::MoveTo(end.x, end.y);
+    mv::input::Release();
+    mv::input::KeyUp(VK_MENU);
+    program.Pump();
+  };
+  CMVSToolBar::altCustomizeAllowed = FALSE;
+  altDrag();
+  EXPECT_EQ(BarCommands(program.bar), resource) << "not allowed: nothing moves";
+  EXPECT_EQ(BarCommands(second), resource);
+
+  CMVSToolBar::altCustomizeAllowed = TRUE;
+  altDrag();
+  CMVSToolBar::altCustomizeAllowed = FALSE;
+  EXPECT_EQ(BarCommands(program.bar), (std::vector<UINT>{mvtest::kCmdSave, 0, mvtest::kCmdCut, mvtest::kCmdCopy}));
+  EXPECT_EQ(BarCommands(second), (std::vector<UINT>{mvtest::kCmdOpen, mvtest::kCmdOpen, mvtest::kCmdSave, 0,
+                                                 mvtest::kCmdCut, mvtest::kCmdCopy}));
+  EXPECT_FALSE(CMVSToolBar::customizeMode);
+  EXPECT_FALSE(CMVSToolBar::altCustomizing);
+  EXPECT_TRUE(program.frame.commands.empty()) << "the press ran no command";
+}
+
 TEST_F(CustomizeSheet, ButtonCommandsRegroupAndDelete) {
   Program program;
   ASSERT_NE(program.OpenSheet(), nullptr);
@@ -354,6 +398,183 @@ TEST_F(CustomizeSheet, ButtonCommandsRegroupAndDelete) {
   EXPECT_TRUE(bar.GetButton(0)->showImage);
   EXPECT_TRUE(bar.GetButton(0)->showText);
   EXPECT_EQ(bar.GetButton(0)->text, CString(u"Open"));
+}
+
+TEST_F(CustomizeSheet, CopyButtonImagePutsTheButtonsPictureOnTheClipboard) {
+  Program program;
+  ASSERT_NE(program.OpenSheet(), nullptr);
+  CMVSToolBar& bar = program.bar;
+  const auto clearClipboard = [&] {
+    ASSERT_TRUE(::OpenClipboard(program.frame.GetSafeHwnd()));
+    ::EmptyClipboard();
+    ::CloseClipboard();
+  };
+  // Right click on a button, then the item's mnemonic in the context menu.
+  const auto copyFromMenu = [&](int index) {
+    const POINT p = RectCenterOnScreen(bar.GetSafeHwnd(), bar.GetButton(index)->rect);
+    mv::input::Click(p.x, p.y, 1);
+    mv::input::Text(u"c");
+    mv::input::Key(VK_ESCAPE);  // closes the menu when the item could not be chosen
+    program.Pump();
+  };
+  clearClipboard();
+  copyFromMenu(1);  // Save, image 1 of the strip
+  ASSERT_TRUE(::IsClipboardFormatAvailable(CF_DIB));
+  HBITMAP picture = mv::BitmapFromClipboard(program.frame.GetSafeHwnd());
+  ASSERT_NE(picture, nullptr);
+  BITMAP info{};
+  GetObjectW(picture, sizeof(info), &info);
+  EXPECT_EQ(info.bmWidth, 16);
+  EXPECT_EQ(info.bmHeight, 15);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, picture);
+  EXPECT_EQ(GetPixel(dc, 8, 7), mvtest::ImageColor(1));
+  EXPECT_EQ(GetPixel(dc, 0, 0), GetSysColor(COLOR_BTNFACE)) << "the strip's grey is the face colour";
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(picture);
+
+  // A button that shows only its text has no picture to copy: the item is off.
+  clearClipboard();
+  bar.GetButton(0)->showImage = FALSE;
+  bar.GetButton(0)->showText = TRUE;
+  bar.GetButton(0)->text = u"Open";
+  bar.AdjustLayout();
+  program.Pump();
+  copyFromMenu(0);
+  EXPECT_FALSE(::IsClipboardFormatAvailable(CF_DIB));
+  EXPECT_FALSE(::IsWindow(::FindWindowW(u"#32768", nullptr))) << "the menu is closed";
+}
+
+// Steps run from a timer inside the modal loops of the name dialog.
+std::vector<std::function<void()>> g_nameSteps;
+
+void RunNextNameStep(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  if (g_nameSteps.empty()) return;
+  auto step = std::move(g_nameSteps.front());
+  g_nameSteps.erase(g_nameSteps.begin());
+  step();
+}
+
+void ClickDialogControl(HWND dialog, int id) {
+  RECT rect{};
+  HWND control = ::GetDlgItem(dialog, id);
+  ::GetClientRect(control, &rect);
+  const POINT p = RectCenterOnScreen(control, rect);
+  mv::input::Click(p.x, p.y);
+  mv::PumpMessages();
+}
+
+// Types `name` into the open name dialog (replacing its text) and ends it
+// with `button`; records whether OK was on before and after typing.
+void NameInDialog(const char16_t* name, int button, std::vector<BOOL>* okStates, CString* shown) {
+  g_nameSteps.push_back([=] {
+    HWND dialog = ::FindWindowW(nullptr, u"Toolbar Name");
+    ASSERT_NE(dialog, nullptr);
+    *shown = ControlText(::GetDlgItem(dialog, kToolbarNameEdit));
+    okStates->push_back(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
+    ClickDialogControl(dialog, kToolbarNameEdit);
+    ::SendMessageW(::GetDlgItem(dialog, kToolbarNameEdit), EM_SETSEL, 0, -1);
+    mv::input::Key(VK_DELETE);
+    mv::PumpMessages();
+    okStates->push_back(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
+    mv::input::Text(name);
+    mv::PumpMessages();
+    okStates->push_back(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
+    ClickDialogControl(dialog, button);
+  });
+  SetTimer(nullptr, 0, 1, RunNextNameStep);
+}
+
+TEST_F(CustomizeSheet, UserToolbarsAreMadeRenamedAndDeletedFromTheToolbarsPage) {
+  CWinApp app{u"Test"};
+  CMVSFrameWnd frame;
+  frame.impl.userToolbarFirstId = 0xE870;
+  frame.impl.userToolbarLastId = 0xE871;
+  ASSERT_TRUE(frame.CreateEx(0, nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+  app.m_pMainWnd = &frame;
+  frame.EnableDocking(CBRS_ALIGN_ANY);
+  CMVSToolBar standard;
+  ASSERT_TRUE(standard.Create(&frame));
+  ASSERT_TRUE(standard.LoadToolBar(mvtest::kToolbarId));
+  standard.SetWindowText(u"Standard");
+  frame.RecalcLayout();
+  std::vector<CString> boxes;
+  mv::SetMessageBoxAnswerer([&](const mv::MessageBoxRequest& request) {
+    boxes.push_back(CString(request.text.c_str()));
+    return IDYES;
+  });
+  auto* sheet = new CMVSToolbarCustomize(&frame, TRUE, 31);
+  sheet->AllowUserToolbars(TRUE);
+  ASSERT_TRUE(sheet->Create());
+  sheet->SetWindowPos(nullptr, 420, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  sheet->ShowWindow(SW_SHOW);
+  ASSERT_TRUE(sheet->SetActivePage(1));
+  mv::PumpMessages();
+  CMVSToolbarsPage* page = sheet->GetToolbarsPage();
+  HWND pageWindow = page->GetSafeHwnd();
+  HWND list = page->GetToolbarList().GetSafeHwnd();
+  const auto usable = [&](int id) {
+    HWND button = ::GetDlgItem(pageWindow, id);
+    return ::IsWindowVisible(button) && ::IsWindowEnabled(button);
+  };
+  EXPECT_TRUE(usable(kNewToolbar));
+  EXPECT_FALSE(usable(kRenameToolbar)) << "no row selected";
+  // A bar of the program's own is neither renamed nor deleted.
+  mv::input::Click(ListRowCenter(list, ListRowOf(list, u"Standard")).x, ListRowCenter(list, ListRowOf(list, u"Standard")).y);
+  mv::PumpMessages();
+  EXPECT_FALSE(usable(kDeleteToolbar));
+  EXPECT_FALSE(usable(kRenameToolbar));
+
+  // New: OK is off until a name is typed; the frame makes a floating bar.
+  std::vector<BOOL> ok;
+  CString shown;
+  NameInDialog(u"Mine", IDOK, &ok, &shown);
+  ClickDialogControl(pageWindow, kNewToolbar);
+  EXPECT_EQ(ok, (std::vector<BOOL>{FALSE, FALSE, TRUE}));
+  ASSERT_EQ(frame.impl.userToolbars.size(), 1u);
+  CMVSToolBar* mine = frame.impl.userToolbars.front();
+  EXPECT_EQ(mine->GetWindowText(), CString(u"Mine"));
+  EXPECT_TRUE(mine->IsFloating());
+  const int row = ListRowOf(list, u"Mine");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(::SendMessageW(list, LB_GETCURSEL, 0, 0), row);
+  EXPECT_TRUE(page->GetToolbarList().GetCheck(row));
+  EXPECT_EQ(page->GetSelectedToolbar(), mine);
+  EXPECT_TRUE(usable(kRenameToolbar));
+  EXPECT_TRUE(usable(kDeleteToolbar));
+
+  // Cancel makes nothing.
+  ok.clear();
+  NameInDialog(u"Other", IDCANCEL, &ok, &shown);
+  ClickDialogControl(pageWindow, kNewToolbar);
+  EXPECT_EQ(frame.impl.userToolbars.size(), 1u);
+  EXPECT_LT(ListRowOf(list, u"Other"), 0);
+
+  // Rename: the dialog starts with the old name; the floating frame's caption follows.
+  ok.clear();
+  NameInDialog(u"Ours", IDOK, &ok, &shown);
+  ClickDialogControl(pageWindow, kRenameToolbar);
+  EXPECT_EQ(shown, CString(u"Mine"));
+  EXPECT_EQ(ok.front(), TRUE) << "a given name may be kept as it is";
+  EXPECT_EQ(mine->GetWindowText(), CString(u"Ours"));
+  EXPECT_EQ(CWnd::FromHandle(::GetParent(::GetParent(mine->GetSafeHwnd())))->GetWindowText(), CString(u"Ours"));
+  EXPECT_LT(ListRowOf(list, u"Mine"), 0);
+  EXPECT_EQ(::SendMessageW(list, LB_GETCURSEL, 0, 0), ListRowOf(list, u"Ours"));
+
+  // Delete, after the user agrees.
+  ClickDialogControl(pageWindow, kDeleteToolbar);
+  EXPECT_EQ(boxes, std::vector<CString>{u"Really delete the toolbar 'Ours'?"});
+  EXPECT_TRUE(frame.impl.userToolbars.empty());
+  EXPECT_LT(ListRowOf(list, u"Ours"), 0);
+  EXPECT_GE(ListRowOf(list, u"Standard"), 0);
+  EXPECT_EQ(page->GetSelectedToolbar(), reinterpret_cast<CMVSToolBar*>(::SendMessageW(list, LB_GETITEMDATA, 0, 0)));
+
+  mv::SetMessageBoxAnswerer(nullptr);
+  sheet->DestroyWindow();
+  frame.DestroyWindow();
+  app.m_pMainWnd = nullptr;
 }
 
 TEST_F(CustomizeSheet, StretchableButtonsWidenByTheirRightEdge) {

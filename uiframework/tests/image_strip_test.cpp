@@ -182,3 +182,103 @@ TEST_F(ImageStrip, OnlyRegularFilesAreRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// A packed bitmap of 2 x 2 pixels: top row red, green; bottom row blue, white.
+std::vector<std::uint8_t> PackedDib(int bits, bool topDown, std::uint32_t compression) {
+  std::vector<std::uint8_t> dib;
+  const auto put = [&](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) dib.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  };
+  put(40, 4);
+  put(2, 4);
+  put(topDown ? static_cast<std::uint32_t>(-2) : 2u, 4);
+  put(1, 2);
+  put(static_cast<std::uint32_t>(bits), 2);
+  put(compression, 4);
+  for (int i = 0; i < 5; ++i) put(0, 4);
+  if (compression == BI_BITFIELDS) {
+    put(0x00FF0000, 4);
+    put(0x0000FF00, 4);
+    put(0x000000FF, 4);
+  }
+  const COLORREF top[] = {RGB(255, 0, 0), RGB(0, 255, 0)}, bottom[] = {RGB(0, 0, 255), RGB(255, 255, 255)};
+  for (const COLORREF* row : topDown ? std::vector{top, bottom} : std::vector{bottom, top}) {
+    std::size_t written = 0;
+    for (int x = 0; x < 2; ++x) {
+      dib.push_back(GetBValue(row[x]));
+      dib.push_back(GetGValue(row[x]));
+      dib.push_back(GetRValue(row[x]));
+      if (bits == 32) dib.push_back(0xFF);
+      written += static_cast<std::size_t>(bits / 8);
+    }
+    while (written % 4) {
+      dib.push_back(0);
+      ++written;
+    }
+  }
+  return dib;
+}
+
+}  // namespace
+
+TEST_F(ImageStrip, PackedBitmapsDecodeInEitherRowOrder) {
+  struct Case {
+    const char* name;
+    int bits;
+    bool topDown;
+    std::uint32_t compression;
+  };
+  const Case kCases[] = {{"24-bit bottom-up", 24, false, BI_RGB},
+                         {"32-bit top-down", 32, true, BI_RGB},
+                         {"32-bit bit fields", 32, false, BI_BITFIELDS}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::uint8_t> dib = PackedDib(c.bits, c.topDown, c.compression);
+    HBITMAP bitmap = mv::BitmapFromPackedDib(dib);
+    ASSERT_NE(bitmap, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 1, 0), RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(dc, 0, 1), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(255, 255, 255));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    // And back: the packed form of the bitmap decodes to the same pixels.
+    const std::vector<std::uint8_t> again = mv::PackedDibFromBitmap(bitmap);
+    DeleteObject(bitmap);
+    HBITMAP round = mv::BitmapFromPackedDib(again);
+    ASSERT_NE(round, nullptr);
+    dc = CreateCompatibleDC(nullptr);
+    old = SelectObject(dc, round);
+    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(dc, 0, 1), RGB(0, 0, 255));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(round);
+  }
+}
+
+TEST_F(ImageStrip, DamagedOrUnknownPackedBitmapsAreRefused) {
+  std::vector<std::uint8_t> truncated = PackedDib(24, false, BI_RGB);
+  truncated.pop_back();
+  std::vector<std::uint8_t> eightBit = PackedDib(24, false, BI_RGB);
+  eightBit[14] = 8;
+  std::vector<std::uint8_t> huge = PackedDib(32, false, BI_RGB);
+  huge[6] = 0x01;  // 65538 pixels wide
+  std::vector<std::uint8_t> otherMasks = PackedDib(32, false, BI_BITFIELDS);
+  otherMasks[40] = 0x1F;
+  std::vector<std::uint8_t> zeroHeight = PackedDib(32, false, BI_RGB);
+  zeroHeight[8] = 0;
+  std::vector<std::uint8_t> headerOnly = PackedDib(32, false, BI_RGB);
+  headerOnly.resize(40);
+  const std::pair<const char*, std::vector<std::uint8_t>> kCases[] = {
+      {"empty", {}},          {"truncated pixels", truncated}, {"8 bits a pixel", eightBit},
+      {"too wide", huge},     {"other masks", otherMasks},     {"zero height", zeroHeight},
+      {"header only", headerOnly}};
+  for (const auto& [name, bytes] : kCases) {
+    EXPECT_EQ(mv::BitmapFromPackedDib(bytes), nullptr) << name;
+  }
+}

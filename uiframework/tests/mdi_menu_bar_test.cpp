@@ -11,6 +11,8 @@
 
 #include "platform/afx/afx_doc_view.h"
 #include "platform/afx/afx_win_app.h"
+#include "platform/controls/common_controls_ext.h"
+#include "platform/gdi/dib32.h"
 #include "platform/user/display.h"
 #include "platform/user/headless.h"
 #include "uiframework/mvs_frame_wnd.h"
@@ -190,6 +192,48 @@ TEST_F(MdiMenuBar, AMaximisedDocumentWindowHandsItsButtonsToTheBar) {
   EXPECT_EQ(bar.GetButtonCount(), 4);
   child->DestroyWindow();
   mv::PumpMessages();
+}
+
+// The maximised document's system-menu button on the bar shows the
+// document window's small icon.
+TEST_F(MdiMenuBar, TheSystemMenuButtonDrawsTheDocumentsIcon) {
+  const COLORREF teal = RGB(0, 128, 128);
+  const int size = GetSystemMetrics(SM_CXSMICON);
+  HBITMAP color = mv::CreateTopDownDib32(size, size);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, color);
+  HBRUSH brush = CreateSolidBrush(teal);
+  const RECT all{0, 0, size, size};
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  std::vector<BYTE> opaque(static_cast<std::size_t>((size + 15) / 16 * 2 * size), 0);
+  HBITMAP mask = CreateBitmap(size, size, 1, 1, opaque.data());
+  ICONINFO info{TRUE, 0, 0, mask, color};
+  HICON icon = CreateIconIndirect(&info);
+  DeleteObject(mask);
+  DeleteObject(color);
+  ASSERT_NE(icon, nullptr);
+
+  CMVSMenuBar& bar = frame->bar;
+  CMDIChildWnd* child = NewDocumentWindow();
+  EXPECT_EQ(child->SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon)), 0);
+  child->MDIMaximize();
+  mv::PumpMessages();
+  ASSERT_NE(dynamic_cast<CMVSToolbarSystemMenuButton*>(bar.GetButton(0)), nullptr);
+  bar.Invalidate();
+  bar.UpdateWindow();
+  const CRect rect = bar.GetButton(0)->rect;
+  HDC screen = ::GetDC(bar.GetSafeHwnd());
+  int tealPixels = 0;
+  for (int y = rect.top; y < rect.bottom; ++y)
+    for (int x = rect.left; x < rect.right; ++x) tealPixels += GetPixel(screen, x, y) == teal ? 1 : 0;
+  ::ReleaseDC(bar.GetSafeHwnd(), screen);
+  EXPECT_EQ(tealPixels, size * size) << "the whole icon, at the small-icon size";
+  child->DestroyWindow();
+  mv::PumpMessages();
+  DestroyIcon(icon);
 }
 
 TEST_F(MdiMenuBar, TheWindowMenuListsTheOpenWindowsAndChoosesOne) {

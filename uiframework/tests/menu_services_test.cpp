@@ -5,12 +5,14 @@
 
 #include <condition_variable>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/afx/afx_dc.h"
 #include "platform/base/clock.h"
+#include "platform/base/shared_library.h"
 #include "platform/gdi/dib32.h"
 #include "platform/user/headless.h"
 #include "uiframework/tests/ui_test_support.h"
@@ -20,6 +22,10 @@ namespace {
 // The sound state is process-wide: the check runs in a fresh process, where
 // no popup has asked for a sound yet. Its exit code names the first failure.
 int SoundLifecycle() {
+  // Nothing can play: no worker is started and the request is dropped.
+  mv::SetMenuSoundPlayer(nullptr);
+  MVSMenuSound::Request(MVSMenuSound::kPopup);
+  if (MVSMenuSound::HasWorker() || MVSMenuSound::CurrentRequest() != MVSMenuSound::kNoWorker) return 8;
   std::mutex lock;
   std::condition_variable changed;
   std::vector<std::u16string> played;
@@ -49,6 +55,26 @@ int SoundLifecycle() {
 TEST(MenuSoundDeathTest, WorkerStartsOnFirstRequestAndStopsForGood) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::exit(SoundLifecycle()), ::testing::ExitedWithCode(0), "");
+}
+
+// The desktop player goes through the sound library's context: a popup
+// plays "menu-popup", a command "menu-click"; without the library there is
+// no player.
+TEST(MenuSoundPlayer, PlaysTheDesktopsEventSoundsThroughTheSoundLibrary) {
+  EXPECT_FALSE(mv::MakeDesktopMenuSoundPlayer("libno-such-sound-library.so.0"));
+  std::function<void(const char16_t*)> player = mv::MakeDesktopMenuSoundPlayer(MV_FAKE_SOUND_LIBRARY);
+  ASSERT_TRUE(player);
+  auto library = mv::SharedLibrary::Load(MV_FAKE_SOUND_LIBRARY);
+  ASSERT_TRUE(library.ok());
+  auto played = library.value()->Function<const char* (*)()>("fake_sound_played");
+  auto contexts = library.value()->Function<int (*)()>("fake_sound_contexts");
+  ASSERT_TRUE(played.ok() && contexts.ok());
+  EXPECT_EQ(contexts.value()(), 1);
+  player(u"MenuPopup");
+  player(u"MenuCommand");
+  EXPECT_EQ(std::string(played.value()()), "menu-popup\nmenu-click\n");
+  player = nullptr;
+  EXPECT_EQ(contexts.value()(), 0) << "the context goes with the player";
 }
 
 TEST(MenuGlyphs, DrawsTheBuiltInGlyphsTransparently) {

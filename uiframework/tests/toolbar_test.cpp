@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/afx/afx_archive.h"
 #include "platform/afx/afx_dc.h"
 #include "platform/afx/afx_frame.h"
@@ -423,3 +425,27 @@ TEST_F(Toolbar, TooltipsShowTheCommandsShortName) {
 }
 
 }  // namespace
+
+// In context-help mode a click on a button asks for its command's help and
+// runs nothing; a click on the bar beside the buttons leaves help mode on.
+TEST_F(Toolbar, ContextHelpOnAButtonShowsItsCommandsHelp) {
+  std::vector<DWORD_PTR> shown;
+  mv::SetHelpEngine([&](HWND, const CString&, UINT, DWORD_PTR data) {
+    shown.push_back(data);
+    return true;
+  });
+  CRect client;
+  bar.GetClientRect(&client);
+  CPoint beside(client.right - 3, client.CenterPoint().y);
+  bar.ClientToScreen(&beside);
+  ASSERT_LT(bar.HitTest(CPoint(client.right - 3, client.CenterPoint().y)), 0);
+  mv::input::Click(beside.x, beside.y);
+  const CPoint save = ScreenPointOf(1);
+  mv::input::Click(save.x, save.y);
+  frame.SendMessage(WM_COMMAND, ID_CONTEXT_HELP);
+  mv::PumpMessages();
+  mv::SetHelpEngine(nullptr);
+  EXPECT_EQ(shown, std::vector<DWORD_PTR>{HID_BASE_COMMAND + mvtest::kCmdSave});
+  EXPECT_FALSE(frame.m_bHelpMode);
+  EXPECT_EQ(std::count(frame.commands.begin(), frame.commands.end(), mvtest::kCmdSave), 0) << "help only";
+}

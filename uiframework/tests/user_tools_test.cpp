@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "platform/afx/afx_frame.h"
 #include "platform/afx/afx_resource.h"
 #include "platform/afx/afx_win_app.h"
+#include "platform/base/utf16.h"
 #include "platform/controls/controls.h"
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
@@ -195,6 +197,112 @@ TEST_F(UserTools, ToolMadeOnThePageIsStoredRestoredAndRun) {
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].argv, (std::vector<std::string>{"/usr/bin/viewer", "--open", "my file.txt"}));
   EXPECT_EQ(launches[0].directory, "/srv/work");
+}
+
+// A tool's command may name a document, a folder or an address: it opens
+// with the desktop's default program; a program runs itself with the
+// arguments. Neither goes through a shell.
+TEST_F(UserTools, DocumentsOpenWithTheDesktopsProgramAndProgramsRun) {
+  fs::create_directories(m_dir / "docs");
+  const fs::path document = m_dir / "docs" / "notes; rm -rf ~.txt";
+  const fs::path program = m_dir / "docs" / "tool.sh";
+  std::ofstream(document) << "x";
+  std::ofstream(program) << "#!/bin/sh\n";
+  fs::permissions(document, fs::perms::owner_read | fs::perms::owner_write);
+  fs::permissions(program, fs::perms::owner_all);
+  const std::string docs = (m_dir / "docs").string();
+  struct Case {
+    const char* name;
+    std::string command, directory;
+    std::vector<std::string> want;
+  };
+  const Case kCases[] = {
+      {"document", document.string(), "", {"xdg-open", document.string()}},
+      {"document beside the initial folder", "notes; rm -rf ~.txt", docs, {"xdg-open", document.string()}},
+      {"folder", docs, "", {"xdg-open", docs}},
+      {"address", "https://example.org/a?b=c", "", {"xdg-open", "https://example.org/a?b=c"}},
+      {"program file", program.string(), "", {program.string(), "--go", "a b"}},
+      {"program on the search path", "viewer", "", {"viewer", "--go", "a b"}},
+      {"missing file", (m_dir / "gone.txt").string(), "", {(m_dir / "gone.txt").string(), "--go", "a b"}},
+  };
+  MVSUserToolsManager manager(kPlaceholder, kFirstTool, kLastTool);
+  CMVSUserTool* tool = manager.CreateTool();
+  tool->arguments = u"--go \"a b\"";
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    launches.clear();
+    tool->SetCommand(CString(mv::Utf8ToUtf16(c.command).c_str()));
+    tool->initialDirectory = CString(mv::Utf8ToUtf16(c.directory).c_str());
+    EXPECT_TRUE(manager.RunTool(tool->commandId));
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0].argv, c.want);
+    EXPECT_EQ(launches[0].directory, c.directory);
+  }
+  // A document named like an option reaches the opener as a path, never as one.
+  std::ofstream(m_dir / "docs" / "-x.txt") << "x";
+  fs::permissions(m_dir / "docs" / "-x.txt", fs::perms::owner_read);
+  launches.clear();
+  tool->SetCommand(u"-x.txt");
+  tool->initialDirectory = CString(mv::Utf8ToUtf16(docs).c_str());
+  EXPECT_TRUE(manager.RunTool(tool->commandId));
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_EQ(launches[0].argv, (std::vector<std::string>{"xdg-open", (m_dir / "docs" / "-x.txt").string()}));
+}
+
+// Browse beside the command field picks the command in a file dialog; the
+// tool takes it at once.
+TEST_F(UserTools, BrowsePicksTheCommandInAFileDialog) {
+  fs::create_directories(m_dir / "bin");
+  const fs::path picked = m_dir / "bin" / "viewer";
+  std::ofstream(picked) << "#!/bin/sh\n";
+  CWinApp app{u"Test"};
+  CFrameWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+  app.m_pMainWnd = &frame;
+  MVSUserToolsManager manager(kPlaceholder, kFirstTool, kLastTool);
+  CMVSUserTool* tool = manager.CreateTool();
+  tool->label = u"Viewer";
+  auto* sheet = new CMVSToolbarCustomize(&frame, TRUE, 31);
+  ASSERT_TRUE(sheet->Create());
+  sheet->SetWindowPos(nullptr, 420, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  ASSERT_TRUE(sheet->SetActivePage(2));
+  mv::PumpMessages();
+  HWND page = sheet->GetActivePage()->GetSafeHwnd();
+  HWND browse = ::GetDlgItem(page, mv::customize::kToolBrowse);
+  ASSERT_NE(browse, nullptr);
+  EXPECT_FALSE(::IsWindowEnabled(browse)) << "no tool selected";
+  HWND list = ::GetDlgItem(page, mv::customize::kToolsList);
+  RECT row{};
+  ::SendMessageW(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+  POINT first{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+  ::ClientToScreen(list, &first);
+  mv::input::Click(first.x, first.y);
+  mv::PumpMessages();
+  ASSERT_TRUE(::IsWindowEnabled(browse));
+  // Escape cancels the dialog and changes nothing.
+  const POINT at = [&] {
+    RECT rect{};
+    ::GetClientRect(browse, &rect);
+    POINT p{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    ::ClientToScreen(browse, &p);
+    return p;
+  }();
+  mv::input::Click(at.x, at.y);
+  mv::input::Key(VK_ESCAPE);
+  mv::PumpMessages();
+  EXPECT_EQ(tool->GetCommand(), CString());
+  // The dialog's name field has the focus: the path typed there and Enter.
+  mv::input::Click(at.x, at.y);
+  mv::input::Text(mv::Utf8ToUtf16(picked.string()));
+  mv::input::Key(VK_RETURN);
+  mv::PumpMessages();
+  EXPECT_EQ(tool->GetCommand(), CString(mv::Utf8ToUtf16(picked.string()).c_str()));
+  char16_t shown[512] = {};
+  ::GetDlgItemTextW(page, mv::customize::kToolCommand, shown, 512);
+  EXPECT_EQ(std::u16string(shown), mv::Utf8ToUtf16(picked.string()));
+  sheet->DestroyWindow();
+  frame.DestroyWindow();
+  app.m_pMainWnd = nullptr;
 }
 
 // The page offers the manager's arguments menu beside the arguments field;
