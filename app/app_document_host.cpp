@@ -6,6 +6,7 @@
 
 #include "app/app_libraries.h"
 #include "app/app_texts.h"
+#include "app/app_xml_library_host.h"
 #include "app/file_dialogs.h"
 #include "app/format_registry.h"
 #include "app/mail_launch.h"
@@ -103,7 +104,12 @@ void ShowOpenWarnings(const std::string& path, const std::string& warnings) {
 }
 
 Status ImportVisio(const std::string& path, CMVDocument& model) {
+  // The drawing's masters library is named after the drawing and goes with it.
+  CMavelinApp* app = GetMavelinApp();
+  AppXmlLibraryHost* host = app != nullptr ? app->XmlLibraryHost() : nullptr;
+  if (host != nullptr) host->BeginFile(Utf8ToUtf16(path), model);
   Result<VisioImportReport> report = ImportVisioFile(path, model);
+  if (host != nullptr) host->EndFile();
   if (!report.ok()) return report.error();
   ShowOpenWarnings(path, report.value().messages);
   return Status::Ok();

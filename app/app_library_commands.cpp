@@ -2,6 +2,7 @@
 // save, save as, properties and the view modes of the active library's bar,
 // with the save question a modified library gets before it closes.
 #include <algorithm>
+#include <filesystem>
 
 #include "app/app_libraries.h"
 #include "app/app_services.h"
@@ -63,6 +64,14 @@ bool CMavelinApp::SaveLibrary(CMVLibrary& library, std::u16string path, bool ask
     if (const CMVFormatInfo* chosen = chooser.GetSelectedFormat()) kind = static_cast<std::uint32_t>(chosen->m_kind);
   }
   if (path.empty()) return false;
+  // A library saved for the first time (new, or an imported drawing's
+  // masters) takes the name of its file; a saved one keeps the title given.
+  const std::u16string oldTitle = library.GetTitle();
+  const bool oldModified = library.IsModified();
+  if (library.GetPathName().empty()) {
+    const std::u16string stem = std::filesystem::path(mv::ToFileSystemPath(path)).stem().u16string();
+    if (!stem.empty()) (void)library.SetTitle(stem);
+  }
   // The writer replaces the file only with a complete copy, keeping its
   // permissions.
   std::string reason = "libraries of this kind cannot be written";
@@ -75,12 +84,15 @@ bool CMavelinApp::SaveLibrary(CMVLibrary& library, std::u16string path, bool ask
     if (!saved) reason = written.error().message;
   }
   if (!saved) {
+    (void)library.SetTitle(oldTitle);
+    library.SetModified(oldModified);
     if (report) mv::ShowAppMessageWarning(kTextWriteFailed, path + u"\n\n" + mv::Utf8ToUtf16(reason));
     return false;
   }
   library.SetPathName(path);
   library.SetFormatKind(kind);
   if (CLibraryBar* bar = CLibraryBar::FindBarOfLibrary(&library)) bar->RepaintList();
+  IndexSavedLibrary(path);
   return true;
 }
 

@@ -22,6 +22,7 @@
 #include "docwindows/frames.h"
 #include "fileformat/binary/backup_index.h"
 #include "fileformat/binary/document_file.h"
+#include "fileformat/binary/library_file.h"
 #include "docwindows/recovery.h"
 #include "library/library_bar.h"
 #include "model/document/access_list.h"
@@ -234,6 +235,40 @@ TEST_F(DocumentWindows, AnImportedDrawingsMastersOpenAsALibraryInTheLibraryBar) 
   ASSERT_EQ(m_app->LibraryBars().size(), 1u) << "shown in a library bar";
   EXPECT_EQ(m_app->LibraryBars().front()->GetCurrentLibrary(), &library);
   EXPECT_EQ(m_app->Documents()[0]->GetModel().GetPageAt(0)->GetPaintCount(), 3);
+  // Named after the drawing, and nothing of the user's to save yet.
+  EXPECT_EQ(library.GetTitle(), u"masters");
+  EXPECT_FALSE(library.IsModified());
+
+  // The library goes with its drawing: nothing asks, nothing piles up.
+  m_boxes.clear();
+  Command(ID_FILE_CLOSE);
+  EXPECT_TRUE(m_app->Documents().empty());
+  EXPECT_EQ(m_app->Libraries().Count(), 0u);
+  EXPECT_EQ(CMVLibList::GetOpenLibraries().GetCount(), 0);
+  EXPECT_TRUE(m_boxes.empty()) << mv::Utf16ToUtf8(m_boxes.front());
+
+  // A library the user saved is the user's: it stays, under its file's name.
+  m_app->m_pMainWnd->DestroyWindow();
+  m_app.reset();
+  ASSERT_TRUE(Start({copy}));
+  ASSERT_EQ(m_app->Libraries().Count(), 1u);
+  CMVLibrary& kept = m_app->Libraries().At(0);
+  const std::string saved = (m_dir / "MyShapes").string();
+  mv::SetFilePrompt([&](mv::FilePromptRequest& request) {
+    request.fileName = CString(mv::Utf8ToUtf16(saved));
+    return true;
+  });
+  CLibraryBar::ActivateLibrary(&kept);
+  Command(CMavelinApp::kCmdSaveLibraryAs);
+  mv::SetFilePrompt(nullptr);
+  EXPECT_EQ(kept.GetPathName(), mv::Utf8ToUtf16(saved + ".mvl"));
+  EXPECT_EQ(kept.GetTitle(), u"MyShapes");
+  CMVLibrary onDisk;
+  ASSERT_TRUE(mv::LoadLibraryFile(onDisk, saved + ".mvl").ok());
+  EXPECT_EQ(onDisk.GetTitle(), u"MyShapes");
+  Command(ID_FILE_CLOSE);
+  EXPECT_TRUE(m_app->Documents().empty());
+  EXPECT_EQ(m_app->Libraries().Count(), 1u);
 
   // A drawing without masters opens no library.
   const std::string plain = (m_dir / "plain.vdx").string();
