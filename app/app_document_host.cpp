@@ -458,7 +458,9 @@ std::optional<FileChoice> AppDocumentHost::ChooseFile(const FileChoiceRequest& r
          f->m_kind == kKindMetafile || FindExporter(f->m_kind)))
       mask |= f->m_kind;
   const std::u16string title = GetAppString(kSaveAsTitleText);
-  CExportFileDialog dialog(FormatListHead(), mask, request.initialName,
+  std::u16string initial = request.initialName;
+  if (request.inTemplatesFolder && initial.find(u'/') == std::u16string::npos) initial = m_app.GetTemplatesFolder() + initial;
+  CExportFileDialog dialog(FormatListHead(), mask, initial,
                            request.defaultExtension.empty() ? nullptr : request.defaultExtension.c_str(),
                            title.empty() ? nullptr : title.c_str(), false, request.selectedKind);
   if (dialog.DoModal() != IDOK || !dialog.GetSelectedFormat()) return std::nullopt;

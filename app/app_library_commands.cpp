@@ -57,6 +57,8 @@ bool CMavelinApp::SaveLibrary(CMVLibrary& library, std::u16string path, bool ask
   if (path.empty() || dialog) {
     std::u16string proposed = path.empty() ? library.GetTitle() : path;
     std::erase(proposed, u'"');
+    // A library never saved starts in the libraries folder.
+    if (path.empty()) proposed = GetLibrariesFolder() + proposed;
     CExportFileDialog chooser(mv::FormatListHead(), mv::kKindLibrary, proposed, u"mvl", nullptr, false,
                               static_cast<std::int32_t>(kind));
     if (chooser.DoModal() != IDOK) return false;

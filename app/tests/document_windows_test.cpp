@@ -74,6 +74,7 @@ class DocumentWindows : public ::testing::Test {
     });
     mv::SetFilePrompt([this](mv::FilePromptRequest& request) {
       m_filters.push_back(request.filter.Str());
+      m_folders.push_back(request.initialFolder.Str());
       if (m_answers.empty()) return false;
       request.fileName = m_answers.front();
       m_answers.erase(m_answers.begin());
@@ -142,6 +143,7 @@ class DocumentWindows : public ::testing::Test {
   std::vector<std::u16string> m_boxes;
   int m_boxAnswer = IDOK;
   std::vector<std::u16string> m_answers;  // the file dialog's choices, in order
+  std::vector<std::u16string> m_folders;  // the folder each file dialog started in
   std::vector<std::u16string> m_filters;
   std::unique_ptr<CMavelinApp> m_app;
 };
@@ -187,6 +189,11 @@ TEST_F(DocumentWindows, NewDrawingsAreNumberedAndOnlyEditsAreAskedAbout) {
   m_answers = {mv::Utf8ToUtf16((m_dir / "plan.mvt").string())};
   Command(CMavelDoc::kCmdSaveAsTemplate);
   ASSERT_TRUE(fs::exists(m_dir / "plan.mvt"));
+  // The dialog started in the templates folder of the preferences.
+  std::u16string templates = m_app->GetTemplatesFolder();
+  ASSERT_FALSE(templates.empty());
+  templates.pop_back();
+  EXPECT_EQ(m_folders.back(), templates);
   ASSERT_NE(m_app->OpenFileForUser(CString(mv::Utf8ToUtf16((m_dir / "plan.mvt").string()))), nullptr);
   std::vector<std::u16string> titles, numbered;
   for (CMavelDoc* doc : m_app->Documents()) titles.push_back(doc->GetTitle().Str());

@@ -276,9 +276,11 @@ TEST_F(LibraryCommands, ALibrarySavedIntoTheLibrariesFolderJoinsTheSearchIndex) 
       return fs::path(mv::ToFileSystemPath(entry.second.path)).filename() == file.filename();
     });
   };
+  std::vector<std::u16string> startedIn;
   const auto saveNewLibraryAs = [&](const fs::path& target) {
     Choose(CMavelinApp::kCmdNewLibrary);
     mv::SetFilePrompt([&](mv::FilePromptRequest& request) {
+      startedIn.push_back(request.initialFolder.Str());
       request.fileName = CString(target.u16string());
       return true;
     });
@@ -299,6 +301,8 @@ TEST_F(LibraryCommands, ALibrarySavedIntoTheLibrariesFolderJoinsTheSearchIndex) 
   EXPECT_TRUE(waitForIndex(folder / "MyShapes.mvl")) << "the saved library is in the index";
   EXPECT_FALSE(indexed(m_dir / "elsewhere.mvl")) << "only the libraries folder is searched";
   EXPECT_EQ(Active()->GetTitle(), u"MyShapes") << "a first save names the library after its file";
+  // A library never saved is offered the libraries folder first.
+  EXPECT_EQ(startedIn, (std::vector<std::u16string>{folder.u16string(), folder.u16string()}));
 }
 
 TEST_F(LibraryCommands, OpenLibraryStartsWhereTheLastLibraryCameFrom) {
