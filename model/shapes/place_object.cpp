@@ -93,8 +93,10 @@ mv::Status CMVPlaceObject::Serialize(mv::ObjectStream& ar) {
   const bool loading = ar.IsLoading();
   // A stored cell without formula has none: the defaults the object took
   // when it was made or joined its group go before the stored ones come in.
+  // The earlier generation stores no formula code, so keeps the defaults.
+  const bool replaceFormulas = loading && !ar.IsEarlierGeneration();
   const auto read = [&](CMVProperty* cell) {
-    if (loading) (void)RemoveFormula(nullptr, cell, 0);
+    if (replaceFormulas) (void)RemoveFormula(nullptr, cell, 0);
     return cell->Serialize(ar);
   };
   if (loading) {
