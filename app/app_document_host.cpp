@@ -6,6 +6,7 @@
 
 #include "app/app_libraries.h"
 #include "app/app_texts.h"
+#include "app/app_xml_library_host.h"
 #include "app/file_dialogs.h"
 #include "app/format_registry.h"
 #include "app/mail_launch.h"
@@ -103,7 +104,12 @@ void ShowOpenWarnings(const std::string& path, const std::string& warnings) {
 }
 
 Status ImportVisio(const std::string& path, CMVDocument& model) {
+  // The drawing's masters library is named after the drawing and goes with it.
+  CMavelinApp* app = GetMavelinApp();
+  AppXmlLibraryHost* host = app != nullptr ? app->XmlLibraryHost() : nullptr;
+  if (host != nullptr) host->BeginFile(Utf8ToUtf16(path), model);
   Result<VisioImportReport> report = ImportVisioFile(path, model);
+  if (host != nullptr) host->EndFile();
   if (!report.ok()) return report.error();
   ShowOpenWarnings(path, report.value().messages);
   return Status::Ok();
@@ -452,7 +458,9 @@ std::optional<FileChoice> AppDocumentHost::ChooseFile(const FileChoiceRequest& r
          f->m_kind == kKindMetafile || FindExporter(f->m_kind)))
       mask |= f->m_kind;
   const std::u16string title = GetAppString(kSaveAsTitleText);
-  CExportFileDialog dialog(FormatListHead(), mask, request.initialName,
+  std::u16string initial = request.initialName;
+  if (request.inTemplatesFolder && initial.find(u'/') == std::u16string::npos) initial = m_app.GetTemplatesFolder() + initial;
+  CExportFileDialog dialog(FormatListHead(), mask, initial,
                            request.defaultExtension.empty() ? nullptr : request.defaultExtension.c_str(),
                            title.empty() ? nullptr : title.c_str(), false, request.selectedKind);
   if (dialog.DoModal() != IDOK || !dialog.GetSelectedFormat()) return std::nullopt;

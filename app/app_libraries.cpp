@@ -134,6 +134,11 @@ CMVLibrary& AppLibraries::Keep(std::unique_ptr<CMVLibrary> library) {
   return kept;
 }
 
+bool AppLibraries::IsOpen(const CMVLibrary* library) const {
+  return std::any_of(m_libraries.begin(), m_libraries.end(),
+                     [library](const std::unique_ptr<CMVLibrary>& held) { return held.get() == library; });
+}
+
 bool AppLibraries::Close(CMVLibrary* library) {
   const auto kept = std::find_if(m_libraries.begin(), m_libraries.end(),
                                  [library](const std::unique_ptr<CMVLibrary>& held) { return held.get() == library; });

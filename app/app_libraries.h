@@ -55,6 +55,9 @@ class AppLibraries {
   // not kept here.
   bool Close(CMVLibrary* library);
   std::size_t Count() const { return m_libraries.size(); }
+  // Whether `library` is one kept here (a closed one's address may be stale:
+  // it is compared, never followed).
+  bool IsOpen(const CMVLibrary* library) const;
   // The open libraries in the order they were opened.
   CMVLibrary& At(std::size_t index) const { return *m_libraries.at(index); }
 

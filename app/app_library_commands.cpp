@@ -2,6 +2,7 @@
 // save, save as, properties and the view modes of the active library's bar,
 // with the save question a modified library gets before it closes.
 #include <algorithm>
+#include <filesystem>
 
 #include "app/app_libraries.h"
 #include "app/app_services.h"
@@ -56,6 +57,8 @@ bool CMavelinApp::SaveLibrary(CMVLibrary& library, std::u16string path, bool ask
   if (path.empty() || dialog) {
     std::u16string proposed = path.empty() ? library.GetTitle() : path;
     std::erase(proposed, u'"');
+    // A library never saved starts in the libraries folder.
+    if (path.empty()) proposed = GetLibrariesFolder() + proposed;
     CExportFileDialog chooser(mv::FormatListHead(), mv::kKindLibrary, proposed, u"mvl", nullptr, false,
                               static_cast<std::int32_t>(kind));
     if (chooser.DoModal() != IDOK) return false;
@@ -63,6 +66,14 @@ bool CMavelinApp::SaveLibrary(CMVLibrary& library, std::u16string path, bool ask
     if (const CMVFormatInfo* chosen = chooser.GetSelectedFormat()) kind = static_cast<std::uint32_t>(chosen->m_kind);
   }
   if (path.empty()) return false;
+  // A library saved for the first time (new, or an imported drawing's
+  // masters) takes the name of its file; a saved one keeps the title given.
+  const std::u16string oldTitle = library.GetTitle();
+  const bool oldModified = library.IsModified();
+  if (library.GetPathName().empty()) {
+    const std::u16string stem = std::filesystem::path(mv::ToFileSystemPath(path)).stem().u16string();
+    if (!stem.empty()) (void)library.SetTitle(stem);
+  }
   // The writer replaces the file only with a complete copy, keeping its
   // permissions.
   std::string reason = "libraries of this kind cannot be written";
@@ -75,12 +86,15 @@ bool CMavelinApp::SaveLibrary(CMVLibrary& library, std::u16string path, bool ask
     if (!saved) reason = written.error().message;
   }
   if (!saved) {
+    (void)library.SetTitle(oldTitle);
+    library.SetModified(oldModified);
     if (report) mv::ShowAppMessageWarning(kTextWriteFailed, path + u"\n\n" + mv::Utf8ToUtf16(reason));
     return false;
   }
   library.SetPathName(path);
   library.SetFormatKind(kind);
   if (CLibraryBar* bar = CLibraryBar::FindBarOfLibrary(&library)) bar->RepaintList();
+  IndexSavedLibrary(path);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "app/app_libraries.h"
 #include "app/main_frame.h"
 #include "app/mavelin_app.h"
+#include "core/util/string_path.h"
 #include "library/lib_index_builder.h"
 #include "library/lib_search_services.h"
 #include "library/library_bar.h"
@@ -69,6 +70,24 @@ void CMavelinApp::OnCreateSearchIndex() {
   m_indexBuilder->ShowProgress();
   m_indexBuilder->Start(nullptr, GetLibrariesFolder(), mv::library::GetIndexPath(true, program),
                         mv::library::GetIndexPath(false, program));
+}
+
+void CMavelinApp::IndexSavedLibrary(const std::u16string& path) {
+  const std::u16string folder = GetLibrariesFolder();
+  if (m_indexBuilder == nullptr || folder.empty()) return;
+  // Only a library of the libraries folder (or one below it) is searched.
+  std::error_code error;
+  const std::filesystem::path saved = std::filesystem::weakly_canonical(mv::ToFileSystemPath(path), error);
+  if (error) return;
+  const std::filesystem::path root = std::filesystem::weakly_canonical(mv::ToFileSystemPath(folder), error);
+  if (error) return;
+  const std::filesystem::path relative = saved.lexically_relative(root);
+  if (relative.empty() || *relative.begin() == "..") return;
+  // Built in the background like the command's, without its progress
+  // window, into the user's copy (the program's folder is the installer's).
+  const std::u16string program = WithSlash(m_programFolder.Str());
+  const std::u16string user = mv::library::GetIndexPath(true, program);
+  m_indexBuilder->Start(nullptr, folder, user.empty() ? mv::library::GetIndexPath(false, program) : user, u"");
 }
 
 void CMavelinApp::OnSearchInLibrary() {

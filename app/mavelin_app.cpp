@@ -611,6 +611,13 @@ BOOL CMavelinApp::InitInstance() {
   manager->SetAfterCloseAll([this] { m_search.ClearTargets(); });
   manager->SetOnModelClosing([this](CMavelDoc& doc) {
     if (m_scriptEditor) m_scriptEditor->ForgetDocument(doc);
+    // The masters library an imported drawing brought goes with it unless
+    // the user changed or saved it.
+    if (m_xmlLibraryHost) {
+      for (CMVLibrary* library : m_xmlLibraryHost->TakeDisposable(doc.GetModel())) {
+        (void)CloseLibrary(library, true, false, false);
+      }
+    }
   });
   m_pDocManager = std::move(manager);
   CreateDocumentTemplates();

@@ -175,6 +175,8 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // ---- libraries and workspaces ----
   // The shape libraries kept open.
   mv::AppLibraries& Libraries() { return *m_libraries; }
+  // Where imported drawings' masters become libraries; null before start-up.
+  mv::AppXmlLibraryHost* XmlLibraryHost() { return m_xmlLibraryHost.get(); }
   // Writes the open libraries and the documents that have a file, with
   // their windows' placement. `ask` (or an empty path) shows the save
   // dialog over the workspace kinds, proposing "WorkSpace.mvw"; kind 0x8 is
@@ -248,6 +250,8 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // window; command 36590: the search-in-library dialog (made once).
   void OnCreateSearchIndex();
   void OnSearchInLibrary();
+  // A library saved into the libraries folder joins the search index.
+  void IndexSavedLibrary(const std::u16string& path);
   // Gives the library search its folders, word dictionary and builder;
   // before any library bar is made.
   void InstallLibrarySearch();

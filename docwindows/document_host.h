@@ -56,6 +56,7 @@ struct FileChoiceRequest {
   std::u16string initialName;         // path or title
   std::u16string defaultExtension;    // selects the first format holding it
   std::int32_t selectedKind = 0;      // selects this format when no extension is given
+  bool inTemplatesFolder = false;     // a name without folder starts in the templates folder
 };
 
 // Reads a foreign file into a new, empty model; the error names the reason.

@@ -142,6 +142,7 @@ bool CMavelDoc::SaveAsTemplate(std::u16string name, std::int32_t kind, bool ask)
     request.mask = kTemplateDialogMask;
     request.initialName = name;
     request.defaultExtension = u"mvt";
+    request.inTemplatesFolder = true;
     const std::optional<mv::FileChoice> choice = host->ChooseFile(request);
     if (!choice) return false;
     name = choice->path;

@@ -1,6 +1,7 @@
 #include "library/search_edit.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "dialogs/form_dialog.h"
 #include "library/lib_search_services.h"
@@ -77,6 +78,23 @@ void CSearchEdit::TakeSelectedCompletion() {
   SetSel(0, -1);
   SendMessage(EM_SCROLLCARET, 0, 0);
   SetFocus();
+}
+
+BOOL CSearchEdit::PreTranslateMessage(MSG* msg) {
+  if (msg->hwnd != GetSafeHwnd()) return FALSE;
+  if (msg->message != WM_KEYDOWN && msg->message != WM_KEYUP && msg->message != WM_CHAR) return FALSE;
+  if (msg->message != WM_CHAR) {
+    const WPARAM key = msg->wParam;
+    if (key >= VK_F1 && key <= VK_F24) return FALSE;
+    if (::GetKeyState(VK_CONTROL) < 0) {
+      static constexpr WPARAM kEditing[] = {'A', 'C', 'V', 'X', 'Z', 'Y', VK_INSERT, VK_DELETE, VK_BACK,
+                                            VK_LEFT, VK_RIGHT, VK_HOME, VK_END};
+      if (std::find(std::begin(kEditing), std::end(kEditing), key) == std::end(kEditing)) return FALSE;
+    }
+  }
+  ::TranslateMessage(msg);
+  ::DispatchMessageW(msg);
+  return TRUE;
 }
 
 LRESULT CSearchEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -43,6 +43,10 @@ class CSearchEdit : public CEdit {
   // The completion list's items in their (sorted) order.
   std::vector<std::u16string> GetCompletions() const;
   CFindListBox& CompletionList() { return m_list; }
+  // The keys of typing and of the box's own editing (Ctrl+A, Ctrl+C,
+  // Delete...) go to the box before the main window's accelerators, which
+  // would act on the drawing; function keys and Alt keys go on.
+  BOOL PreTranslateMessage(MSG* msg) override;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -22,6 +22,7 @@
 #include "docwindows/frames.h"
 #include "fileformat/binary/backup_index.h"
 #include "fileformat/binary/document_file.h"
+#include "fileformat/binary/library_file.h"
 #include "docwindows/recovery.h"
 #include "library/library_bar.h"
 #include "model/document/access_list.h"
@@ -73,6 +74,7 @@ class DocumentWindows : public ::testing::Test {
     });
     mv::SetFilePrompt([this](mv::FilePromptRequest& request) {
       m_filters.push_back(request.filter.Str());
+      m_folders.push_back(request.initialFolder.Str());
       if (m_answers.empty()) return false;
       request.fileName = m_answers.front();
       m_answers.erase(m_answers.begin());
@@ -141,6 +143,7 @@ class DocumentWindows : public ::testing::Test {
   std::vector<std::u16string> m_boxes;
   int m_boxAnswer = IDOK;
   std::vector<std::u16string> m_answers;  // the file dialog's choices, in order
+  std::vector<std::u16string> m_folders;  // the folder each file dialog started in
   std::vector<std::u16string> m_filters;
   std::unique_ptr<CMavelinApp> m_app;
 };
@@ -186,6 +189,11 @@ TEST_F(DocumentWindows, NewDrawingsAreNumberedAndOnlyEditsAreAskedAbout) {
   m_answers = {mv::Utf8ToUtf16((m_dir / "plan.mvt").string())};
   Command(CMavelDoc::kCmdSaveAsTemplate);
   ASSERT_TRUE(fs::exists(m_dir / "plan.mvt"));
+  // The dialog started in the templates folder of the preferences.
+  std::u16string templates = m_app->GetTemplatesFolder();
+  ASSERT_FALSE(templates.empty());
+  templates.pop_back();
+  EXPECT_EQ(m_folders.back(), templates);
   ASSERT_NE(m_app->OpenFileForUser(CString(mv::Utf8ToUtf16((m_dir / "plan.mvt").string()))), nullptr);
   std::vector<std::u16string> titles, numbered;
   for (CMavelDoc* doc : m_app->Documents()) titles.push_back(doc->GetTitle().Str());
@@ -234,6 +242,40 @@ TEST_F(DocumentWindows, AnImportedDrawingsMastersOpenAsALibraryInTheLibraryBar) 
   ASSERT_EQ(m_app->LibraryBars().size(), 1u) << "shown in a library bar";
   EXPECT_EQ(m_app->LibraryBars().front()->GetCurrentLibrary(), &library);
   EXPECT_EQ(m_app->Documents()[0]->GetModel().GetPageAt(0)->GetPaintCount(), 3);
+  // Named after the drawing, and nothing of the user's to save yet.
+  EXPECT_EQ(library.GetTitle(), u"masters");
+  EXPECT_FALSE(library.IsModified());
+
+  // The library goes with its drawing: nothing asks, nothing piles up.
+  m_boxes.clear();
+  Command(ID_FILE_CLOSE);
+  EXPECT_TRUE(m_app->Documents().empty());
+  EXPECT_EQ(m_app->Libraries().Count(), 0u);
+  EXPECT_EQ(CMVLibList::GetOpenLibraries().GetCount(), 0);
+  EXPECT_TRUE(m_boxes.empty()) << mv::Utf16ToUtf8(m_boxes.front());
+
+  // A library the user saved is the user's: it stays, under its file's name.
+  m_app->m_pMainWnd->DestroyWindow();
+  m_app.reset();
+  ASSERT_TRUE(Start({copy}));
+  ASSERT_EQ(m_app->Libraries().Count(), 1u);
+  CMVLibrary& kept = m_app->Libraries().At(0);
+  const std::string saved = (m_dir / "MyShapes").string();
+  mv::SetFilePrompt([&](mv::FilePromptRequest& request) {
+    request.fileName = CString(mv::Utf8ToUtf16(saved));
+    return true;
+  });
+  CLibraryBar::ActivateLibrary(&kept);
+  Command(CMavelinApp::kCmdSaveLibraryAs);
+  mv::SetFilePrompt(nullptr);
+  EXPECT_EQ(kept.GetPathName(), mv::Utf8ToUtf16(saved + ".mvl"));
+  EXPECT_EQ(kept.GetTitle(), u"MyShapes");
+  CMVLibrary onDisk;
+  ASSERT_TRUE(mv::LoadLibraryFile(onDisk, saved + ".mvl").ok());
+  EXPECT_EQ(onDisk.GetTitle(), u"MyShapes");
+  Command(ID_FILE_CLOSE);
+  EXPECT_TRUE(m_app->Documents().empty());
+  EXPECT_EQ(m_app->Libraries().Count(), 1u);
 
   // A drawing without masters opens no library.
   const std::string plain = (m_dir / "plain.vdx").string();

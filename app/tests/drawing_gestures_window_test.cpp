@@ -19,6 +19,8 @@
 #include "app/mavelin_app.h"
 #include "app/tests/start_without_gallery.h"
 #include "app/tests/test_shapes.h"
+#include "library/library_bar.h"
+#include "library/search_edit.h"
 #include "core/hyperlink_book.h"
 #include "core/util/shell_open.h"
 #include "docwindows/mavel_doc.h"
@@ -785,6 +787,42 @@ TEST_F(DrawingGestures, F2StartsAndEndsEditingTheSelectedShapesText) {
   EXPECT_EQ(Editor().GetEditedText(), box.GetTextBlockIfAny());
   Press({VK_F2});
   EXPECT_FALSE(Editor().IsEditing());
+}
+
+// Keys typed into the library search box edit the box: Ctrl+A selects the
+// box's text, not the drawing's shapes, and Delete deletes no shape. In the
+// drawing the same keys act on the shapes.
+TEST_F(DrawingGestures, EditingKeysInTheLibrarySearchBoxStayInTheBox) {
+  Start();
+  if (HasFatalFailure()) return;
+  (void)AddBox(kLeft, kTop, kRight, kBottom);
+  m_app->m_pMainWnd->SendMessage(WM_COMMAND, CMavelinApp::kCmdNewLibrary, 0);
+  RunLoop();
+  ASSERT_FALSE(m_app->LibraryBars().empty());
+  CSearchEdit& box = m_app->LibraryBars().front()->GetSearchBox();
+  // The box opens for typing once a search index exists; none is built here.
+  box.EnableWindow(TRUE);
+  box.SetFocus();
+  RunLoop();
+  ASSERT_EQ(::GetFocus(), box.GetSafeHwnd());
+  Press({'F'});
+  Press({'L'});
+  EXPECT_EQ(box.GetWindowText(), CString(u"fl"));
+  Press({VK_CONTROL, 'A'});
+  int from = -1, to = -1;
+  box.GetSel(from, to);
+  EXPECT_EQ(from, 0);
+  EXPECT_EQ(to, 2) << "the box's text is selected";
+  EXPECT_TRUE(m_view->GetSelection().empty()) << "no shape is selected";
+  Press({VK_DELETE});
+  EXPECT_EQ(box.GetWindowText(), CString(u""));
+  EXPECT_EQ(Page().GetPaintCount(), 1) << "the shape stays";
+
+  // Back in the drawing, Ctrl+A selects the shapes.
+  m_view->SetFocus();
+  RunLoop();
+  Press({VK_CONTROL, 'A'});
+  EXPECT_EQ(m_view->GetSelection().size(), 1u);
 }
 
 }  // namespace gestures_window

@@ -25,6 +25,8 @@
 #include "core/util/raster_library.h"
 #include "fileformat/binary/library_file.h"
 #include "library/library_bar.h"
+#include "library/library_search_index.h"
+#include "core/util/string_path.h"
 #include "library/library_layout.h"
 #include "library/library_menus.h"
 #include "model/document/mv_library.h"
@@ -256,6 +258,51 @@ TEST_F(LibraryCommands, ANewLibraryJoinsTheBarAndIsSavedWhereTheUserSays) {
   Choose(CMavelinApp::kCmdSaveLibraryAs);
   EXPECT_EQ(asked.size(), 2u);
   EXPECT_TRUE(fresh->IsModified());
+}
+
+// A library saved into the libraries folder is found by the library search
+// without the index being rebuilt by hand; one saved elsewhere is not.
+TEST_F(LibraryCommands, ALibrarySavedIntoTheLibrariesFolderJoinsTheSearchIndex) {
+  const fs::path folder = m_dir / "libs";
+  fs::create_directories(folder);
+  m_app->Preferences().PathLibs = folder.u16string();
+  const std::u16string index = mv::library::GetIndexPath(true, u"/nonexistent/");
+  ASSERT_FALSE(index.empty());
+  ASSERT_FALSE(fs::exists(mv::ToFileSystemPath(index)));
+  const auto indexed = [&](const fs::path& file) {
+    LibrarySearchIndex read;
+    if (mv::library::ReadIndexFile(index, read) != mv::library::IndexReadResult::kOk) return false;
+    return std::any_of(read.libraries.begin(), read.libraries.end(), [&](const auto& entry) {
+      return fs::path(mv::ToFileSystemPath(entry.second.path)).filename() == file.filename();
+    });
+  };
+  std::vector<std::u16string> startedIn;
+  const auto saveNewLibraryAs = [&](const fs::path& target) {
+    Choose(CMavelinApp::kCmdNewLibrary);
+    mv::SetFilePrompt([&](mv::FilePromptRequest& request) {
+      startedIn.push_back(request.initialFolder.Str());
+      request.fileName = CString(target.u16string());
+      return true;
+    });
+    Choose(CMavelinApp::kCmdSaveLibraryAs);
+    mv::SetFilePrompt(nullptr);
+    ASSERT_TRUE(fs::exists(target));
+  };
+  const auto waitForIndex = [&](const fs::path& file) {
+    for (int i = 0; i < 200 && !indexed(file); ++i) {
+      mv::PumpMessages();
+      ::usleep(50 * 1000);
+    }
+    return indexed(file);
+  };
+
+  saveNewLibraryAs(m_dir / "elsewhere.mvl");
+  saveNewLibraryAs(folder / "MyShapes.mvl");
+  EXPECT_TRUE(waitForIndex(folder / "MyShapes.mvl")) << "the saved library is in the index";
+  EXPECT_FALSE(indexed(m_dir / "elsewhere.mvl")) << "only the libraries folder is searched";
+  EXPECT_EQ(Active()->GetTitle(), u"MyShapes") << "a first save names the library after its file";
+  // A library never saved is offered the libraries folder first.
+  EXPECT_EQ(startedIn, (std::vector<std::u16string>{folder.u16string(), folder.u16string()}));
 }
 
 TEST_F(LibraryCommands, OpenLibraryStartsWhereTheLastLibraryCameFrom) {

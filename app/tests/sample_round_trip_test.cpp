@@ -65,11 +65,7 @@ class SampleRoundTrip : public ::testing::Test {
   static void TearDownTestSuite() { CIndexDecoder::SetInstalledFonts(nullptr); }
 };
 
-// Not run yet: the round trip still differs on several samples (members of
-// groups gain default child formulas through the binary format, texts of
-// text_tests and render-test-vdx-from-svg, a damaged presentation's texture,
-// a presentation's fonts through native XML). Enable once they are mended.
-TEST_F(SampleRoundTrip, DISABLED_NativeBinaryAndXmlGiveBackTheImportedDocument) {
+TEST_F(SampleRoundTrip, NativeBinaryAndXmlGiveBackTheImportedDocument) {
   const std::vector<fs::path> samples = Samples();
   if (samples.empty()) {
     if (std::getenv("CI")) FAIL() << "no shared samples beside the checkout: " << MV_SHARED_SAMPLES_DIR;

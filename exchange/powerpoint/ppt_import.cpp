@@ -101,6 +101,9 @@ void CPptMavImport::OnFontEntity(const std::array<std::uint8_t, 68>& atom) {
     if (c == 0) break;
     face.push_back(c);
   }
+  // A nameless entry (seen in damaged files) stands for the default face:
+  // a font table entry without a name is no font a file can name again.
+  if (face.empty()) face = CIndexDecoder::DefaultFaceName();
   const int index = m_doc.GetIndexDecoder().AddFont(face);
   m_fontList.push_back(index);
   constexpr std::uint8_t kSymbolCharset = 2;  // lfCharSet, behind the face name

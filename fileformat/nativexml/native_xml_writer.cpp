@@ -50,6 +50,14 @@ constexpr int kFirstStyleCell = 210;
 constexpr int kLastStyleCell = 248;
 
 // The shortest text that reads back as the same double.
+// The place, size and move-event cells a group gives its members formulas
+// for when they join it.
+bool IsMemberPlacement(int number) {
+  constexpr int kEventMove = 126;
+  return number == MVPT_WIDTH || number == MVPT_HEIGHT || number == MVPT_GPINX || number == MVPT_GPINY ||
+         (number >= MVPT_BEGINX && number <= MVPT_ENDY) || number == kEventMove;
+}
+
 std::string DoubleText(double value) {
   char buffer[32];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -180,6 +188,12 @@ class NativeXmlWriter {
       }
     }
     std::u16string text = cell.GetExactText();
+    // A text that looks like a number ("0.950") is kept as it is.
+    const int code = cell.GetTypeCode();
+    if (code == CMVStringProp::kTypeCode || code == CMVQuickStringProp::kTypeCode ||
+        code == CMVRefStringProp::kTypeCode) {
+      return text;
+    }
     const auto point = text.find(u'.');
     if (point == std::u16string::npos) return text;
     for (char16_t c : text) {
@@ -194,7 +208,10 @@ class NativeXmlWriter {
   // row (rows counted in the owner's listing order). Single cells that equal
   // those of `fresh` (a new object of the kind) are left out: the reader
   // starts from such an object.
-  void WriteCells(CMVSIOwner& owner, const std::map<int, CellForm>* fresh = nullptr) {
+  // A member of a group is read into its group, which gives its place and
+  // size cells formulas of its own: those are written even when they equal
+  // a new object's.
+  void WriteCells(CMVSIOwner& owner, const std::map<int, CellForm>* fresh = nullptr, bool member = false) {
     // Listing a placed object's cells makes its glue cells; one that had
     // none is left without (saving must not change the document).
     CMVPlaceObject* placed = owner.AsPlaceObject();
@@ -216,7 +233,7 @@ class NativeXmlWriter {
       CellForm form = FormOf(owner, *cell);
       if (fresh != nullptr && info.index == CellIndex::kNone) {
         const auto found = fresh->find(number);
-        if (found != fresh->end() && found->second == form) continue;
+        if (found != fresh->end() && found->second == form && !(member && IsMemberPlacement(number))) continue;
       }
       WriteCell(form, ElementName(number, row + 1));
     }
@@ -674,7 +691,8 @@ class NativeXmlWriter {
     m_out.EndLine();
     WriteScriptText(paint.GetScriptSource());
     const FreshCells& fresh = FreshOf(paint);
-    WriteCells(paint, &fresh.own);
+    const bool member = paint.GetContainer() != nullptr && paint.GetContainer()->AsPaint() != nullptr;
+    WriteCells(paint, &fresh.own, member);
     if (CMVText* text = paint.GetTextBlockIfAny()) {
       Open("Text");
       WriteCells(*text, &fresh.text);

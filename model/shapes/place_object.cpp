@@ -91,16 +91,24 @@ mv::Status CMVPlaceObject::Serialize(mv::ObjectStream& ar) {
                               &p.flipX, &p.flipY, &p.locPinX, &p.locPinY};
   CMVProperty* events[] = {&m_events.first, &m_events.second, &m_events.third};
   const bool loading = ar.IsLoading();
+  // A stored cell without formula has none: the defaults the object took
+  // when it was made or joined its group go before the stored ones come in.
+  // The earlier generation stores no formula code, so keeps the defaults.
+  const bool replaceFormulas = loading && !ar.IsEarlierGeneration();
+  const auto read = [&](CMVProperty* cell) {
+    if (replaceFormulas) (void)RemoveFormula(nullptr, cell, 0);
+    return cell->Serialize(ar);
+  };
   if (loading) {
     m_flags = ar.In().U8();
   } else {
     ar.Out().U8(m_flags);
   }
   for (CMVProperty* cell : placement) {
-    if (mv::Status s = cell->Serialize(ar); !s.ok()) return s;
+    if (mv::Status s = read(cell); !s.ok()) return s;
   }
   for (CMVProperty* cell : events) {
-    if (mv::Status s = cell->Serialize(ar); !s.ok()) return s;
+    if (mv::Status s = read(cell); !s.ok()) return s;
   }
   // A presence byte before each optional block.
   bool hasEnds = p.ends != nullptr;
@@ -113,7 +121,7 @@ mv::Status CMVPlaceObject::Serialize(mv::ObjectStream& ar) {
   }
   if (hasEnds) {
     for (CMVProperty* cell : {&p.ends->beginX, &p.ends->beginY, &p.ends->endX, &p.ends->endY}) {
-      if (mv::Status s = cell->Serialize(ar); !s.ok()) return s;
+      if (mv::Status s = read(cell); !s.ok()) return s;
     }
   }
   bool hasGlue = m_connect != nullptr;

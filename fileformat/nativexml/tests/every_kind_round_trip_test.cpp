@@ -497,3 +497,48 @@ TEST_F(EveryKindRoundTripTest, AccessListDamageOrRefusalStopsReading) {
 }
 
 }  // namespace
+
+// What a reader makes and what it is told differ: a group member takes
+// formulas of its own when it joins its group, and a text that looks like a
+// number is still a text. A member whose place and size cells an importer
+// left as plain numbers (one of them 0, a new object's value) and a text
+// "0.950" come back as they were from both formats.
+TEST_F(EveryKindRoundTripTest, PlainMemberCellsAndNumberTextsComeBackAsTheyWere) {
+  doc.AddPage(u"Plan");
+  CMVPage& page = *doc.GetPageAt(0);
+  doc.BeginChange(false);
+  CMVShape& a = Box(page, 100, 100, 40, 20);
+  CMVShape& b = Box(page, 200, 160, 30, 30);
+  auto text = CMVText::CreateForPaint(b);
+  text->SetTextString(u"0.950", 5);
+  text->NormaliseFormatCounts(nullptr);
+  b.SetTextBlock(std::move(text));
+  CMVGroup* made = doc.GroupObjects({&a, &b}, nullptr);
+  (void)doc.EndChange(false);
+  ASSERT_NE(made, nullptr);
+  CMVPaint& member = *made->GetChild(0)->AsPaint();
+  for (const int number : {MVPT_WIDTH, MVPT_HEIGHT, MVPT_GPINX, MVPT_GPINY, MVPT_LPINX, MVPT_LPINY}) {
+    CMVProperty* cell = member.GetCell(number, 0, 0);
+    ASSERT_NE(cell, nullptr);
+    (void)member.DropFormula(nullptr, cell, number);
+  }
+  member.GetCell(MVPT_GPINX, 0, 0)->SetDouble(0);
+  ASSERT_FALSE(member.GetCell(MVPT_WIDTH, 0, 0)->HasFormula());
+
+  const std::string binary = folder.File("plain.mvd");
+  ASSERT_TRUE(mv::SaveDocumentFile(doc, binary).ok());
+  auto opened = mv::OpenDocumentFile(binary);
+  ASSERT_TRUE(opened.ok()) << opened.error().message;
+  for (const std::string& difference : mv::test::CompareDocuments(doc, *opened.value())) {
+    ADD_FAILURE() << "binary: " << difference;
+  }
+
+  CMVXmlArch writer;
+  const std::string xml = WriteXml(doc, writer);
+  EXPECT_NE(xml.find("<TheText>0.950</TheText>"), std::string::npos);
+  CMVXmlArch reader;
+  std::unique_ptr<CMVDocument> back = ReadXml(xml, reader);
+  ASSERT_NE(back, nullptr) << reader.GetError();
+  EXPECT_EQ(reader.GetWarnings(), "");
+  for (const std::string& difference : mv::test::CompareDocuments(doc, *back)) ADD_FAILURE() << "XML: " << difference;
+}

@@ -6,6 +6,7 @@
 #include "core/dc/index_decoder.h"
 #include "core/hyperlink_book.h"
 #include "core/si_owner.h"
+#include "fileformat/binary/native_body_internal.h"
 #include "model/connectors/mv_group.h"
 #include "model/document/access_list.h"
 #include "model/document/doc_props.h"
@@ -190,6 +191,17 @@ class Comparer {
     }
   }
 
+  static std::vector<const CMVTextureEntry*> UsedTexturesOf(CMVDocument& document) {
+    std::vector<CMVPaint*> paints;
+    for (int p = 0; p < document.GetPageCount(); ++p) {
+      CMVPage& page = *document.GetPageAt(p);
+      for (int i = 0; i < page.GetPaintCount(); ++i) {
+        for (CMVPaint* paint : PaintTree(*page.GetPaintAt(i))) paints.push_back(paint);
+      }
+    }
+    return UsedTextures(document, paints);
+  }
+
   void Tables(CMVDocument& e, CMVDocument& a) {
     const CIndexDecoder& x = e.GetIndexDecoder();
     const CIndexDecoder& y = a.GetIndexDecoder();
@@ -201,10 +213,13 @@ class Comparer {
       Same("palette " + std::to_string(i), x.GetPalette()[i].GetCode(), y.GetPalette()[i].GetCode());
     }
     Same("arrowheads", x.GetArrowList().size(), y.GetArrowList().size());
-    const auto& tx = x.GetTextureDecoder().Textures();
-    const auto& ty = y.GetTextureDecoder().Textures();
+    // The textures the drawing uses: an entry no cell names (a presentation
+    // may bring one) is not saved.
+    const std::vector<const CMVTextureEntry*> tx = UsedTexturesOf(e);
+    const std::vector<const CMVTextureEntry*> ty = UsedTexturesOf(a);
     Same("texture count", tx.size(), ty.size());
-    for (const auto& [id, entry] : tx) {
+    for (const CMVTextureEntry* entry : tx) {
+      const std::int32_t id = entry->GetId();
       const CMVTextureEntry* other = y.FindTexture(id);
       Same("texture " + std::to_string(id) + " present", other != nullptr, true);
       if (other == nullptr) continue;
