@@ -76,8 +76,11 @@ TEST(ShapeAttributeTest, EachPropertyReadsAndTakesAValue) {
       {"glue of a shape without ends", "s.CONNECTOBJBEGIN = l.ID\nPrint s.CONNECTOBJBEGIN; s.CONNECTTYPEBEGIN\n", "00\n"},
       {"glue to itself or to nothing",
        "l.CONNECTOBJBEGIN = l.ID\nl.CONNECTOBJEND = 999\nPrint l.CONNECTOBJBEGIN; l.CONNECTOBJEND\n", "00\n"},
-      {"glue to a shape", "l.CONNECTOBJEND = s.ID\nl.CONNECTTYPEEND = 1\nPrint l.CONNECTOBJEND = s.ID; l.CONNECTTYPEEND\n",
-       "TRUE1\n"},
+      // The glued end follows the shape's side the type names, and the shape.
+      {"glue to a shape",
+       "l.CONNECTOBJEND = s.ID\nl.CONNECTTYPEEND = 1\nPrint l.CONNECTOBJEND = s.ID; l.CONNECTTYPEEND; l.ENDX; l.ENDY\n"
+       "s.GPINX = 1000\nPrint l.ENDX; l.ENDY\nl.CONNECTTYPEEND = 3\nPrint l.ENDX; l.ENDY\n",
+       "TRUE1050\n90050\n110050\n"},
   };
   for (const AttributeCase& c : cases) {
     SCOPED_TRACE(c.name);
