@@ -3,6 +3,7 @@
 // pen, fill and shadow, and the one-dimensional flag. Each change is one
 // edit of the shape's document, recorded while the document records, so
 // that a script call stays one undoable step whatever it touched.
+#include <algorithm>
 #include <cmath>
 
 #include "core/property_numbers.h"
@@ -10,6 +11,7 @@
 #include "model/document/edit_transaction.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
+#include "model/geometry/mv_shape.h"
 #include "model/shapes/paint.h"
 #include "model/shapes/paint_script.h"
 #include "model/shapes/place_object.h"
@@ -259,6 +261,17 @@ void RegisterLook(ClassBuilder& c) {
 }  // namespace
 
 void RegisterShapeAttributeMembers(ClassBuilder& c) {
+  // The smoothing splines of a drawn shape are made with; other objects have none.
+  c.Property("SPLINESMOOTH", "L", On<P>([](P& p, Args, CBValue& r) {
+               CMVShape* shape = p.AsShape();
+               r.StoreLong(shape ? shape->SplineInfo().GetParameter() : 0);
+             }),
+             On<P>([](P& p, Args a, CBValue&) {
+               CMVShape* shape = p.AsShape();
+               if (shape == nullptr) return;
+               const std::int32_t value = std::clamp(ArgLong(a, 0), 0, 100);
+               Edit(p, [&](CMVUndoManager* undo) { shape->SetSplineSmoothness(undo, value); });
+             }));
   RegisterProtection(c);
   RegisterGlue(c);
   RegisterTextPlacement(c);

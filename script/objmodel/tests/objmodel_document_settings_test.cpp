@@ -35,6 +35,7 @@ TEST(DocumentSettingsScriptTest, EachSettingReadsBackAndIsOneUndoStep) {
       {"MAXNUMOFLEGS", "2", 0, "0\n", [](const CMVDocument& d) { return d.GetMaxNumOfLegs(); }},
       {"MINDISTTOSHAPES", "35.5", 35.5, "35.5\n", [](const CMVDocument& d) { return d.GetMinDistToShapes(); }},
       {"FLOWAROUNDOBJECTS", "5", 1, "TRUE\n", [](const CMVDocument& d) { return d.GetRouteAroundDefault() ? 1.0 : 0.0; }},
+      {"PASSTHROUGHGROUPS", "True", 1, "TRUE\n", [](const CMVDocument& d) { return d.GetPassThroughGroups() ? 1.0 : 0.0; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.member) + " = " + c.value);
