@@ -52,7 +52,7 @@ void SetDoubleCell(CMVSIOwner& owner, std::int32_t number, double value) {
   });
 }
 
-void RegisterNumberedMembers(ClassBuilder& c, OwnerOf ownerOf) {
+void RegisterNumberedMembers(ClassBuilder& c, OwnerOf ownerOf, const char* changedName) {
   // The address arguments follow the value in the setters.
   struct Address {
     std::int32_t number, row, section;
@@ -175,7 +175,7 @@ void RegisterNumberedMembers(ClassBuilder& c, OwnerOf ownerOf) {
                       o.AfterChange(cell);
                     });
   });
-  c.Method("PROPERTYCHANGED", "N", "L,L=1,L=1", [ownerOf](void* self, Args a, CBValue&) {
+  c.Method(changedName, "N", "L,L=1,L=1", [ownerOf](void* self, Args a, CBValue&) {
     SetCellByNumber(ownerOf(self), ArgLong(a, 0), ArgLong(a, 1), ArgLong(a, 2),
                     [](CMVSIOwner& o, CMVProperty* cell, CMVUndoManager*) {
                       o.BeforeChange(cell);
