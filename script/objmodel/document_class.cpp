@@ -167,20 +167,24 @@ void RegisterSettings(ClassBuilder& c) {
              }));
   c.Property("SHADOWOFFSETX", "D", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreDouble(d.GetShadowOffset().x); }),
              On<Doc>([](Doc& d, Args a, CBValue&) {
-               d.SetShadowOffsetValues(ArgDouble(a, 0), d.GetShadowOffset().y);
-               d.RefreshViews();
+               const double x = ArgDouble(a, 0);
+               if (!std::isfinite(x)) return;
+               CMVEditTransaction transaction(&d, true);
+               if (d.SetShadowOffset(MVDPoint{x, d.GetShadowOffset().y}, d.GetRecordingUndo())) d.RefreshViews();
              }));
   c.Property("SHADOWOFFSETY", "D", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreDouble(d.GetShadowOffset().y); }),
              On<Doc>([](Doc& d, Args a, CBValue&) {
-               d.SetShadowOffsetValues(d.GetShadowOffset().x, ArgDouble(a, 0));
-               d.RefreshViews();
+               const double y = ArgDouble(a, 0);
+               if (!std::isfinite(y)) return;
+               CMVEditTransaction transaction(&d, true);
+               if (d.SetShadowOffset(MVDPoint{d.GetShadowOffset().x, y}, d.GetRecordingUndo())) d.RefreshViews();
              }));
   c.Property("UNITINDEX", "L", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreLong(d.GetMeasurementUnit()); }),
              On<Doc>([](Doc& d, Args a, CBValue&) {
                const std::int32_t unit = ArgLong(a, 0);
                if (unit < 0 || unit > 10) return;
-               d.SetMeasurementUnit(unit);
-               d.RefreshViews();
+               CMVEditTransaction transaction(&d, true);
+               if (d.SetMeasureUnit(unit, d.GetRecordingUndo())) d.RefreshViews();
              }));
   c.Property("LINEJUMPORIENT", "L", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreLong(d.GetLineJumpDirection()); }),
              On<Doc>([](Doc& d, Args a, CBValue&) {
