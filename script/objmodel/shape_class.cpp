@@ -82,6 +82,20 @@ void RegisterCellProperties(ClassBuilder& c) {
                      p.MoveLocPin(x ? value : p.GetLocPinX(), x ? p.GetLocPinY() : value, RecordingUndo(d));
                      return;
                    }
+                   case MVPT_WIDTH:
+                   case MVPT_HEIGHT:
+                   case MVPT_GPINX:
+                   case MVPT_GPINY: {
+                     // The placement part's setters: what follows the size or the
+                     // pin by formula (the local pin, the ends of a line) follows.
+                     CMVEditTransaction transaction(d, true);
+                     CMVUndoManager* undo = RecordingUndo(d);
+                     if (number == MVPT_WIDTH) (void)p.SetWidth(undo, value);
+                     else if (number == MVPT_HEIGHT) (void)p.SetHeight(undo, value);
+                     else if (number == MVPT_GPINX) (void)p.SetPinX(undo, value);
+                     else (void)p.SetPinY(undo, value);
+                     return;
+                   }
                    default: SetDoubleCell(p, number, value);
                  }
                }));

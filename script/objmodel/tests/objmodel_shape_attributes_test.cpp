@@ -4,6 +4,8 @@
 // its recalculation, its change notice and its default formula.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/property_numbers.h"
@@ -11,6 +13,7 @@
 #include "model/document/edit_transaction.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
+#include "model/shapes/paint.h"
 #include "script/objmodel/tests/objmodel_test_support.h"
 
 namespace mv {
@@ -187,6 +190,51 @@ TEST(ShapeAttributeTest, ColourOfARemovedHolderIsAnError) {
     const std::string out = fx.Run(std::string(kAttributeShapes) + "Dim c As COLOR\n" + c.script);
     EXPECT_NE(out.find(c.expected), std::string::npos) << out;
   }
+}
+
+// A program that walks every property of the class; what it prints, and
+// what the model holds afterwards.
+TEST(ShapeAttributeTest, ACorpusProgramWalksEveryProperty) {
+  std::ifstream in(std::string(MV_TEST_DATA_DIR) + "/shape_members.mvb", std::ios::binary);
+  const std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(program.empty());
+  test::ObjectModelFixture fx;
+  CMVDocument& doc = *fx.app.CreateNewDocument();
+  EXPECT_EQ(fx.Run(program),
+            "identity111121\n"
+            "names Box A box2\n"
+            "1dFALSETRUE\n"
+            "size240120300200\n"
+            "text HelloFALSE\n"
+            "text block1005030152010TRUEFALSE\n"
+            "text turned0.25\n"
+            "local pin0\n"
+            "turned0.5TRUETRUE\n"
+            "ends0030000\n"
+            "ends10030040\n"
+            "glue0TRUE2551\n"
+            "locksTRUETRUETRUETRUETRUETRUETRUE\n"
+            "locksTRUETRUETRUETRUETRUETRUE\n"
+            "locked2402000.533\n"
+            "behaviourFALSEFALSETRUETRUEFALSE1\n"
+            "corners and clicks1591\n"
+            "line2301452-2\n"
+            "colours2552552553050TRUE\n"
+            "navigationTRUETRUETRUE\n");
+  CMVPaint& s = *doc.GetPageAt(0)->GetPaintAt(0);
+  EXPECT_EQ(s.GetWidth(), 240);
+  EXPECT_DOUBLE_EQ(s.GetAngle(), 0.5);
+  EXPECT_TRUE(s.GetFlipX());
+  EXPECT_EQ(s.GetHyperlink(), 2);
+  EXPECT_EQ(s.GetLineWeight(), 3);
+  EXPECT_EQ(s.GetLineColor()->GetRed(), 255);
+  EXPECT_EQ(s.GetShadowPatColor()->GetGreen(), 50);
+  EXPECT_TRUE(s.IsLocked(CMVPlaceObject::kLockDelete));
+  EXPECT_EQ(s.GetResizeBehaviour(), 1);
+  EXPECT_EQ(s.GetCornersRounding(), 15);
+  CMVPaint& l = *doc.GetPageAt(0)->GetPaintAt(1);
+  EXPECT_EQ(l.GetLineEnd(), 5);
+  EXPECT_EQ(l.GetConnectCellsIfAny()->objEnd.GetLong(), static_cast<std::int32_t>(s.GetObjectIdValue()));
 }
 
 }  // namespace
