@@ -114,5 +114,30 @@ TEST(DocumentMembersTest, SplineSmoothnessOfShapesAndOfTheSelection) {
   EXPECT_EQ(first.AsShape()->SplineInfo().GetParameter(), 30);
 }
 
+// A style's pen, fill and shadow cells change as one undoable step each.
+TEST(DocumentMembersTest, StyleChangesComeBackWithUndo) {
+  test::ObjectModelFixture fx;
+  CMVDocument& doc = *fx.app.CreateNewDocument();
+  ASSERT_EQ(fx.Run(std::string(kMembersDoc) + "Call d.ADDSTYLE(\"Plain\")\n"), "");
+  const std::string probe = std::string(kMembersDoc) +
+                            "Print d.STYLEBYNAME(\"Plain\").PENPATTERN; d.STYLEBYNAME(\"Plain\").FILLCOLOR.RED\n";
+  const std::string before = fx.Run(probe);
+  CMVUndoManager& undo = doc.GetUndoManager();
+  const int earlier = undo.GetGroupCount();
+  ASSERT_EQ(fx.Run(std::string(kMembersDoc) + "d.STYLEBYNAME(\"Plain\").PENPATTERN = 7\n"
+                                              "Call d.STYLEBYNAME(\"Plain\").SETFILLCOLOR(200, 1, 2)\n"),
+            "");
+  const std::string after = fx.Run(probe);
+  EXPECT_EQ(after, "7200\n");
+  EXPECT_NE(after, before);
+  EXPECT_EQ(undo.GetGroupCount(), earlier + 2);
+  ASSERT_TRUE(doc.Undo());
+  ASSERT_TRUE(doc.Undo());
+  EXPECT_EQ(fx.Run(probe), before);
+  ASSERT_TRUE(doc.Redo());
+  ASSERT_TRUE(doc.Redo());
+  EXPECT_EQ(fx.Run(probe), after);
+}
+
 }  // namespace
 }  // namespace mv
