@@ -18,6 +18,9 @@ class IConnectorSettings {
   virtual std::int32_t GetMaxNumOfLegs() const { return 0; }
   // Whether new smart connectors route around other shapes.
   virtual bool GetRouteAroundDefault() const { return false; }
+  // Whether routes may cross groups (their members stay obstacles of their
+  // own group only); otherwise a group is an obstacle as a whole.
+  virtual bool GetPassThroughGroups() const { return false; }
   // Line jumps: depth and half width (document units), style (1-5) and
   // which segments of a crossing pair jump (0 none, 1 vertical, 2 horizontal).
   virtual double GetLineJumpSize() const { return 20.0; }

@@ -39,6 +39,7 @@ MVDPoint ContainerDrawing::ToLocal(MVDPoint p) const {
 
 CMVPaint& ContainerDrawing::Add(std::unique_ptr<CMVPaint> object, CMVUndoManager* undo) {
   CMVPaint& added = m_container.AddPaint(std::move(object), undo);
+  m_host.ObjectAdded(added);
   return added;
 }
 

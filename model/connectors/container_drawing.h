@@ -47,6 +47,9 @@ class IDrawingHost {
   virtual bool RemoveServiceFrom(CMVServiceObj& object, CMVMasterGroup& container);
   // The dependency graph recalculates after glue was written.
   virtual void Recalculate() {}
+  // A new object joined a container: a document learns its identifiers (and
+  // its members'), so that formulas and glue naming them find them.
+  virtual void ObjectAdded(CMVPaint&) {}
 };
 
 class ContainerDrawing {

@@ -95,6 +95,9 @@ class CMVSmartConnector : public CMVConnector {
   // Recomputes the route (see the router); nothing while the route is
   // current, which it becomes.
   void Reroute();
+  // A route decided before a document setting changed is made again, with
+  // its jumps and bounds.
+  void RouteAgain();
   // Undo and redo of a route snapshot: the route becomes a copy of `route`.
   void SetRoutePoints(const std::vector<CMVRoutePoint>& route);
   // Replaces the route as the user or a reader left it (no re-routing until

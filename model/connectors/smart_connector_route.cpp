@@ -185,6 +185,7 @@ bool CMVSmartConnector::PrepareEngine(mv::RouteEngine& engine, int typeBegin, in
     for (CMVPaint* m : mv::MembersOf(*m_owner)) {
       if (m == this || m == beginObject || m == endObject || m->IsOneDimensional()) continue;
       if (m->GetLayer() != GetLayer()) continue;
+      if (settings != nullptr && settings->GetPassThroughGroups() && m->AsMasterGroup() != nullptr) continue;
       mv::RouteObstacle o = entry(*m);
       if (isExcluded(o.id)) continue;
       candidates.push_back({m, o, false});
@@ -274,6 +275,14 @@ void CMVSmartConnector::AddTrunk(mv::RouteEngine& engine) {
   const bool vertical = a == 1 || a == 3;
   const double at = vertical ? (engine.beginPoint.x + edge) / 2 : (engine.beginPoint.y + edge) / 2;
   engine.AddTrunkLine(vertical, at, engine.obstacles.size() >= 4);
+}
+
+void CMVSmartConnector::RouteAgain() {
+  m_routeCurrent = false;
+  Reroute();
+  ClearLineJumps();
+  UpdateLineJumps();
+  RecalcBounds();
 }
 
 void CMVSmartConnector::Reroute() {

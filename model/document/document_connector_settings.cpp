@@ -21,7 +21,25 @@ void RefreshJumpsIn(CMVPaintOwner& owner) {
   }
 }
 
+void RerouteIn(CMVPaintOwner& owner) {
+  for (CMVPaint* member : mv::MembersOf(owner)) {
+    if (auto* smart = dynamic_cast<CMVSmartConnector*>(member)) {
+      smart->RouteAgain();
+    } else if (auto* group = dynamic_cast<CMVMasterGroup*>(member)) {
+      RerouteIn(*group);
+    }
+  }
+}
+
 }  // namespace
+
+void CMVDocument::RerouteConnectors() {
+  for (int i = 0; i < GetPageCount(); ++i) RerouteIn(*GetPageAt(i));
+}
+
+void CMVDocument::SetPassThroughGroups(bool on, CMVUndoManager* undo) {
+  if (SetBool(&m_avoidGroups, 0, !on, undo, kCmdAvoidGroups)) RerouteConnectors();
+}
 
 void CMVDocument::RefreshLineJumps() {
   for (int i = 0; i < GetPageCount(); ++i) RefreshJumpsIn(*GetPageAt(i));
@@ -82,6 +100,12 @@ bool CMVDocument::ApplyConnectorSettingCommand(CMVCommand& command, CMVUndoManag
       const auto* record = dynamic_cast<const MVValueRecord<bool>*>(command.GetSaved());
       if (record == nullptr) return false;
       SetRouteAroundDefault(record->old, undo);
+      return true;
+    }
+    case kCmdAvoidGroups: {
+      const auto* record = dynamic_cast<const MVValueRecord<bool>*>(command.GetSaved());
+      if (record == nullptr) return false;
+      SetPassThroughGroups(!record->old, undo);
       return true;
     }
     default:

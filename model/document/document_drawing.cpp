@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "model/connectors/connector.h"
+#include "model/document/document_internal.h"
 #include "model/connectors/mv_group.h"
 #include "model/connectors/smart_connector.h"
 #include "model/document/edit_transaction.h"
@@ -71,6 +72,13 @@ std::unique_ptr<CMVPaint> PictureFromFile(const std::u16string& path, CMVMasterG
 // Host
 
 void DocumentDrawingHost::InvalidateObject(CMVPaint& object) { m_document.ObjectChanged(object); }
+
+void DocumentDrawingHost::ObjectAdded(CMVPaint& object) {
+  for (CMVSIOwner* o : ObjectTree(object)) {
+    std::int32_t id = 0;
+    if (o->GetObjectId(id)) m_document.RegisterShape(id, o);
+  }
+}
 
 CMVUndoManager* DocumentDrawingHost::GetRecordingUndo() { return m_document.GetRecordingUndo(); }
 

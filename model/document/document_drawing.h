@@ -35,6 +35,7 @@ class DocumentDrawingHost : public IDrawingHost {
   CMVServiceObj& AddServiceTo(std::unique_ptr<CMVServiceObj> object, CMVMasterGroup& container) override;
   bool RemoveServiceFrom(CMVServiceObj& object, CMVMasterGroup& container) override;
   void Recalculate() override;
+  void ObjectAdded(CMVPaint& object) override;
 
  private:
   CMVDocument& m_document;

@@ -34,6 +34,7 @@ CMVDocument::CMVDocument()
   m_minDistToShapes.SetDouble(40);
   m_lineJumpSize.SetDouble(20);
   m_lineJumpStyle.SetInt(3);
+  m_avoidGroups.SetBool(true);
   m_lineJumpDirection.SetInt(2);
   m_movedShapeSnapLimit.SetShort(5);
 }

@@ -466,6 +466,14 @@ class CMVDocument : public CMVSIOwner,
   double GetMinDistToShapes() const override { return m_minDistToShapes.GetDouble(); }
   std::int32_t GetMaxNumOfLegs() const override { return m_maxLegs.GetInt(); }
   bool GetRouteAroundDefault() const override { return m_routeAroundDefault.GetBool(); }
+  // Kept as the inverse flag, that connectors avoid groups (on at first).
+  bool GetPassThroughGroups() const override { return !m_avoidGroups.GetBool(); }
+  static constexpr int kCmdAvoidGroups = 303;
+  // With `undo` the previous flag is kept (303); every page's smart
+  // connectors route again.
+  void SetPassThroughGroups(bool on, CMVUndoManager* undo);
+  // Every smart connector of every page routes again.
+  void RerouteConnectors();
   double GetLineJumpSize() const override { return m_lineJumpSize.GetDouble(); }
   std::int32_t GetLineJumpStyle() const override { return m_lineJumpStyle.GetInt(); }
   std::int32_t GetLineJumpDirection() const override { return m_lineJumpDirection.GetInt(); }
@@ -662,6 +670,7 @@ class CMVDocument : public CMVSIOwner,
   CMVRefDoubleProp m_minDistToShapes;
   CMVRefIntProp m_maxLegs;
   CMVRefBoolProp m_routeAroundDefault;
+  CMVRefBoolProp m_avoidGroups;
   CMVRefDoubleProp m_lineJumpSize;
   CMVRefIntProp m_lineJumpStyle;
   CMVRefIntProp m_lineJumpDirection;

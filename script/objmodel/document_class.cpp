@@ -1,6 +1,7 @@
 // DOCUMENT: a document model, its file names and texts, drawing settings,
 // pages, layers, hyperlinks and views.
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +14,8 @@
 #include "model/document/edit_transaction.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
+#include "model/document/mv_style.h"
+#include "model/geometry/mv_shape.h"
 #include "model/shapes/paint.h"
 #include "script/objmodel/objmodel_internal.h"
 #include "script/objmodel/script_object_model.h"
@@ -164,20 +167,24 @@ void RegisterSettings(ClassBuilder& c) {
              }));
   c.Property("SHADOWOFFSETX", "D", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreDouble(d.GetShadowOffset().x); }),
              On<Doc>([](Doc& d, Args a, CBValue&) {
-               d.SetShadowOffsetValues(ArgDouble(a, 0), d.GetShadowOffset().y);
-               d.RefreshViews();
+               const double x = ArgDouble(a, 0);
+               if (!std::isfinite(x)) return;
+               CMVEditTransaction transaction(&d, true);
+               if (d.SetShadowOffset(MVDPoint{x, d.GetShadowOffset().y}, d.GetRecordingUndo())) d.RefreshViews();
              }));
   c.Property("SHADOWOFFSETY", "D", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreDouble(d.GetShadowOffset().y); }),
              On<Doc>([](Doc& d, Args a, CBValue&) {
-               d.SetShadowOffsetValues(d.GetShadowOffset().x, ArgDouble(a, 0));
-               d.RefreshViews();
+               const double y = ArgDouble(a, 0);
+               if (!std::isfinite(y)) return;
+               CMVEditTransaction transaction(&d, true);
+               if (d.SetShadowOffset(MVDPoint{d.GetShadowOffset().x, y}, d.GetRecordingUndo())) d.RefreshViews();
              }));
   c.Property("UNITINDEX", "L", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreLong(d.GetMeasurementUnit()); }),
              On<Doc>([](Doc& d, Args a, CBValue&) {
                const std::int32_t unit = ArgLong(a, 0);
                if (unit < 0 || unit > 10) return;
-               d.SetMeasurementUnit(unit);
-               d.RefreshViews();
+               CMVEditTransaction transaction(&d, true);
+               if (d.SetMeasureUnit(unit, d.GetRecordingUndo())) d.RefreshViews();
              }));
   c.Property("LINEJUMPORIENT", "L", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreLong(d.GetLineJumpDirection()); }),
              On<Doc>([](Doc& d, Args a, CBValue&) {
@@ -264,7 +271,77 @@ void RegisterDrawingSettings(ClassBuilder& c) {
   c.Item().FindProperty("FLOWAROUNDOBJECTS")->setter->SetParam(0, asLong);
 }
 
+// Splines: the creation smoothness of the drawn shapes selected in the
+// document's active view; a document itself holds no spline.
+std::vector<CMVShape*> SelectedShapes(Doc& d) {
+  std::vector<CMVShape*> shapes;
+  const std::vector<CMVWindow*> views = ViewsOf(d);
+  auto* view = views.empty() ? nullptr : dynamic_cast<CMVView*>(views.front());
+  if (view == nullptr) return shapes;
+  for (const SelectionEntry& entry : view->GetSelection()) {
+    if (CMVShape* shape = entry.shape ? entry.shape->AsShape() : nullptr) shapes.push_back(shape);
+  }
+  return shapes;
+}
+
+void RegisterRoutingSettings(ClassBuilder& c) {
+  c.Property("PASSTHROUGHGROUPS", "B", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreBoolean(d.GetPassThroughGroups()); }),
+             On<Doc>([](Doc& d, Args a, CBValue&) {
+               CMVEditTransaction transaction(&d, true);
+               d.SetPassThroughGroups(ArgBool(a, 0), d.GetRecordingUndo());
+             }));
+  c.Property("SPLINESMOOTH", "L", On<Doc>([](Doc& d, Args, CBValue& r) {
+               const std::vector<CMVShape*> shapes = SelectedShapes(d);
+               r.StoreLong(shapes.empty() ? CMVCreateSplineInfo::kDefaultParameter
+                                          : shapes.front()->SplineInfo().GetParameter());
+             }),
+             On<Doc>([](Doc& d, Args a, CBValue&) {
+               const std::vector<CMVShape*> shapes = SelectedShapes(d);
+               if (shapes.empty()) return;
+               const std::int32_t value = std::clamp(ArgLong(a, 0), 0, 100);
+               CMVEditTransaction transaction(&d, true);
+               for (CMVShape* shape : shapes) shape->SetSplineSmoothness(d.GetRecordingUndo(), value);
+             }));
+}
+
+// Whether `object` holds `container` at any depth (or is it).
+bool Holds(CMVPaint& object, CMVMasterGroup& container) {
+  for (CMVPaintOwner* owner = &container; owner != nullptr;) {
+    CMVPaint* paint = owner->AsPaint();
+    if (paint == nullptr) return false;
+    if (paint == &object) return true;
+    owner = paint->GetOwner();
+  }
+  return false;
+}
+
+// Moves a shape of the document into a container of it with its pin at
+// (x, y) of that container, onto layer `layer` unless -1.
+void MoveShapeInto(Doc& d, CMVPaint* shape, CMVMasterGroup* container, CMVPlaceObject* frame, Args a) {
+  if (shape == nullptr || container == nullptr || DocumentOf(*shape) != &d) return;
+  if (container->GetDocument() != static_cast<CMVSIOwner*>(&d) || Holds(*shape, *container)) return;
+  const double x = ArgDouble(a, 2), y = ArgDouble(a, 3);
+  const std::int32_t layer = ArgLong(a, 4);
+  if (!std::isfinite(x) || !std::isfinite(y)) return;
+  CMVEditTransaction transaction(&d, true);
+  CMVUndoManager* undo = d.GetRecordingUndo();
+  if (shape->GetOwner() != static_cast<CMVPaintOwner*>(container) &&
+      !d.MoveObjectToContainer(*shape, *container, -1, undo)) {
+    return;
+  }
+  const MVDPoint at = frame ? frame->LocalToWorld(MVDPoint{x, y}) : MVDPoint{x, y};
+  shape->MoveTo(at.x, at.y, undo);
+  if (layer != -1) (void)shape->SetLayer(undo, layer);
+}
+
 void RegisterPages(ClassBuilder& c) {
+  c.Method("MOVESHAPETOPAGE", "N", "o,o,D,D,L=-1", On<Doc>([](Doc& d, Args a, CBValue&) {
+             MoveShapeInto(d, ArgAs<CMVPaint>(a, 0, "SHAPE"), ArgAs<CMVPage>(a, 1, "PAGE"), nullptr, a);
+           }));
+  c.Method("MOVESHAPETOGROUP", "N", "o,o,D,D,L=-1", On<Doc>([](Doc& d, Args a, CBValue&) {
+             CMVPaint* group = ArgAs<CMVPaint>(a, 1, "SHAPE");
+             MoveShapeInto(d, ArgAs<CMVPaint>(a, 0, "SHAPE"), group ? group->AsMasterGroup() : nullptr, group, a);
+           }));
   c.Property("ACTIVEPAGE", "PAGE", On<Doc>([](Doc& d, Args, CBValue& r) {
                const std::vector<CMVWindow*> views = ViewsOf(d);
                StoreObject(r, views.empty() ? nullptr : views.front()->GetWindowPage());
@@ -299,6 +376,24 @@ void RegisterPages(ClassBuilder& c) {
 
 void RegisterStylesAndLayers(ClassBuilder& c) {
   c.Method("STYLESNUM", "L", "", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreLong(d.GetStyleCount()); }));
+  c.Method("ADDSTYLE", "STYLE", "s", On<Doc>([](Doc& d, Args a, CBValue& r) {
+             std::u16string name = ArgText(a, 0);
+             const CMVStyle* current = d.GetStyleAt(d.GetCurrentStyleIndex());
+             if (name.empty()) {
+               // The current style's name (or "Style") numbered from 1 until free.
+               const std::u16string base = current ? current->GetName() : u"Style";
+               for (int n = 1; name.empty() || d.FindStyle(name) != nullptr; ++n) {
+                 const std::string digits = std::to_string(n);
+                 name = base + std::u16string(digits.begin(), digits.end());
+               }
+             } else if (d.FindStyle(name) != nullptr) {
+               return StoreObject(r, nullptr);
+             }
+             auto style = current ? std::make_unique<CMVStyle>(*current) : std::make_unique<CMVStyle>(&d);
+             style->SetName(name);
+             CMVEditTransaction transaction(&d, true);
+             StoreObject(r, &d.AddStyle(std::move(style), d.GetRecordingUndo()));
+           }));
   c.Method("REMOVESTYLE", "L", "L", On<Doc>([](Doc& d, Args a, CBValue& r) {
              const int index = ArgLong(a, 0) - 1;
              if (index >= 0 && index < d.GetStyleCount()) {
@@ -414,7 +509,28 @@ void RegisterHyperlinks(ClassBuilder& c) {
            On<Doc>([](Doc& d, Args a, CBValue& r) { StoreObject(r, d.GetHyperlinkBook()->FindLink(ArgLong(a, 0))); }));
 }
 
+// Whether an object of the container, at any depth, uses the hyperlink.
+bool AnyUses(CMVMasterGroup& container, std::uint32_t id) {
+  for (int i = 0; i < container.GetPaintCount(); ++i) {
+    CMVPaint* paint = container.GetPaintAt(i);
+    if (paint->UsesHyperlink(id)) return true;
+    if (CMVMasterGroup* group = paint->AsMasterGroup(); group != nullptr && AnyUses(*group, id)) return true;
+  }
+  return false;
+}
+
 void RegisterViews(ClassBuilder& c) {
+  c.Method("REMOVEUNUSEDHYPERLINKS", "L", "", On<Doc>([](Doc& d, Args, CBValue& r) {
+             CMVHyperlinkBook& book = *d.GetHyperlinkBook();
+             for (std::int32_t i = 0; i < book.GetLinkCount(); ++i) {
+               CMVHyperLink* link = book.GetLinkAt(i);
+               const auto id = static_cast<std::uint32_t>(link->GetId());
+               bool used = false;
+               for (int p = 0; p < d.GetPageCount() && !used; ++p) used = AnyUses(*d.GetPageAt(p), id);
+               link->SetUsage(used ? 1 : 0);
+             }
+             r.StoreLong(book.RemoveUnusedLinks());
+           }));
   c.Property("ACTIVEVIEW", "WINDOW", On<Doc>([](Doc& d, Args, CBValue& r) {
                const std::vector<CMVWindow*> views = ViewsOf(d);
                StoreObject(r, views.empty() ? nullptr : views.front());
@@ -455,6 +571,7 @@ void RegisterDocumentClass() {
   RegisterFileMembers(c);
   RegisterSettings(c);
   RegisterDrawingSettings(c);
+  RegisterRoutingSettings(c);
   RegisterPages(c);
   RegisterStylesAndLayers(c);
   RegisterDocumentFormatMembers(c);

@@ -9,7 +9,12 @@
 #include "core/si_owner.h"
 #include "model/document/edit_transaction.h"
 #include "model/document/mv_document.h"
+#include "core/property_cells.h"
+#include "core/text_attribute_groups.h"
 #include "model/shapes/common_obj.h"
+#include "model/shapes/paint.h"
+#include "model/text/char_format_set.h"
+#include "model/text/text_object.h"
 #include "script/objmodel/objmodel_internal.h"
 #include "script/objmodel/objmodel_numbered.h"
 
@@ -47,7 +52,7 @@ void SetDoubleCell(CMVSIOwner& owner, std::int32_t number, double value) {
   });
 }
 
-void RegisterNumberedMembers(ClassBuilder& c, OwnerOf ownerOf) {
+void RegisterNumberedMembers(ClassBuilder& c, OwnerOf ownerOf, const char* changedName) {
   // The address arguments follow the value in the setters.
   struct Address {
     std::int32_t number, row, section;
@@ -150,9 +155,52 @@ void RegisterNumberedMembers(ClassBuilder& c, OwnerOf ownerOf) {
   c.Method("SETDEFAULTFORMULA", "N", "L,L=1,L=1", [ownerOf](void* self, Args a, CBValue&) {
     const std::int32_t number = ArgLong(a, 0);
     SetCellByNumber(ownerOf(self), number, ArgLong(a, 1), ArgLong(a, 2),
-                    [number](CMVSIOwner& o, CMVProperty* cell, CMVUndoManager*) {
-                      o.RemoveFormula(cell, number, 0, nullptr);
+                    [number](CMVSIOwner& o, CMVProperty* cell, CMVUndoManager* undo) {
+                      // Only a formula-capable cell of a model object has a rule.
+                      CMVCommonObj* object = o.AsCommonObj();
+                      if (object == nullptr || !cell->IsKindOf(mv::type::kLinkProperty) || cell->IsLocked()) return;
+                      (void)o.RemoveFormula(undo, cell, number);
+                      object->SetDefaultFormula(cell, number, false, undo);
+                      object->PropagateCellChange(cell);
                     });
+  });
+  c.Method("RECALCPROPERTY", "N", "L,L=1,L=1", [ownerOf](void* self, Args a, CBValue&) {
+    SetCellByNumber(ownerOf(self), ArgLong(a, 0), ArgLong(a, 1), ArgLong(a, 2),
+                    [](CMVSIOwner& o, CMVProperty* cell, CMVUndoManager*) {
+                      if (cell->HasFormula()) {
+                        cell->Invalidate();
+                        cell->Evaluate();
+                      }
+                      o.BeforeChange(cell);
+                      o.AfterChange(cell);
+                    });
+  });
+  c.Method(changedName, "N", "L,L=1,L=1", [ownerOf](void* self, Args a, CBValue&) {
+    SetCellByNumber(ownerOf(self), ArgLong(a, 0), ArgLong(a, 1), ArgLong(a, 2),
+                    [](CMVSIOwner& o, CMVProperty* cell, CMVUndoManager*) {
+                      o.BeforeChange(cell);
+                      o.AfterChange(cell);
+                    });
+  });
+  getter("COLORPROPERTY", "COLOR", [](CMVSIOwner& o, int n, int row, int sec, CBValue& r) {
+    auto* cell = dynamic_cast<CMVColorProp*>(ValidNumber(n) ? o.GetCell(n, row, sec) : nullptr);
+    if (cell == nullptr) return StoreObject(r, nullptr);
+    // The reference lives as long as the object that holds the cell: a run,
+    // a paragraph or the text block of a shape's text, else the owner.
+    std::weak_ptr<const void> alive = o.LifetimeToken();
+    CMVPaint* paint = o.AsPaint();
+    if (CMVText* text = paint ? paint->GetTextBlockIfAny() : nullptr) {
+      if (n == MVPT_CHAR_COLOR) {
+        CharFormatSet* run = text->GetCharacter(row);
+        if (run == nullptr || &run->color != cell) return StoreObject(r, nullptr);
+        alive = run->LifetimeToken();
+      } else if (CMVParaProps* para = text->GetParagraph(row); para != nullptr && &para->bulletColor == cell) {
+        alive = para->LifetimeToken();
+      } else if (n == MVPT_TEXTBKGND) {
+        alive = text->LifetimeToken();
+      }
+    }
+    StoreObject(r, const_cast<MV_COLOR*>(&cell->GetValue()), std::move(alive));
   });
 }
 

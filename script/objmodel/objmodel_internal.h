@@ -102,6 +102,7 @@ void RegisterFormatClasses();
 void RegisterShapeRowMembers(ClassBuilder& c);
 void RegisterShapeTextMembers(ClassBuilder& c);
 void RegisterShapeDrawingMembers(ClassBuilder& c);
+void RegisterShapeAttributeMembers(ClassBuilder& c);
 void RegisterDocumentFormatMembers(ClassBuilder& c);
 void RegisterApplicationMenuMember(ClassBuilder& c);
 void RegisterDocumentMenuMember(ClassBuilder& c);

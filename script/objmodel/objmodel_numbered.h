@@ -17,7 +17,8 @@ using OwnerOf = CMVSIOwner& (*)(void* host);
 
 // The GET*/SET*PROPERTY family, ISDEFAULTFORMULA, ISNULLFORMULA,
 // GETPROPERTYFORMULA, SETPROPERTYFORMULA, SETNULLFORMULA, SETDEFAULTFORMULA.
-void RegisterNumberedMembers(ClassBuilder& c, OwnerOf ownerOf);
+// `changedName` names the change-notice member.
+void RegisterNumberedMembers(ClassBuilder& c, OwnerOf ownerOf, const char* changedName = "PROPERTYCHANGED");
 
 // Inside an edit transaction of the owner's document: `set` with the cell of
 // the number (indexes from 1, 0 or less the first) and the recording undo

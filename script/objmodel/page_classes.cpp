@@ -1,4 +1,6 @@
 // PAGE, SERVOBJ (guides), LAYER and HYPERLINK.
+#include <cmath>
+
 #include "core/hyperlink_book.h"
 #include "model/document/edit_transaction.h"
 #include "model/document/mv_document.h"
@@ -13,6 +15,17 @@
 
 namespace mv::objmodel {
 namespace {
+
+// Moves and turns a service object as its drags do, one recorded edit; a
+// locked cell keeps its value.
+void Place(CMVServiceObj& s, double x, double y, double angle) {
+  CMVDocument* d = DocumentOf(s);
+  CMVEditTransaction transaction(d, true);
+  CMVUndoManager* undo = RecordingUndo(d);
+  if (x != s.GetPinX() || y != s.GetPinY()) s.MoveTo(x, y, undo);
+  if (angle != s.GetAngle() && s.BeginRotate(undo)) (void)s.RotateBy(angle - s.GetAngle());
+  s.PropagateServiceCells(nullptr);
+}
 
 void RegisterPageClass() {
   using P = CMVPage;
@@ -74,9 +87,28 @@ void RegisterServiceClass() {
                CMVEditTransaction transaction(d, true);
                s.SetDescription(RecordingUndo(d), ArgText(a, 0));
              }));
-  c.Property("ANGLE", "D", On<S>([](S& s, Args, CBValue& r) { r.StoreDouble(s.AngleCell().GetDouble()); }));
-  c.Property("GPINX", "D", On<S>([](S& s, Args, CBValue& r) { r.StoreDouble(s.PinXCell().GetDouble()); }));
-  c.Property("GPINY", "D", On<S>([](S& s, Args, CBValue& r) { r.StoreDouble(s.PinYCell().GetDouble()); }));
+  c.Property("ANGLE", "D", On<S>([](S& s, Args, CBValue& r) { r.StoreDouble(s.AngleCell().GetDouble()); }),
+             On<S>([](S& s, Args a, CBValue&) {
+               const double angle = ArgDouble(a, 0);
+               if (std::isfinite(angle)) Place(s, s.GetPinX(), s.GetPinY(), angle);
+             }));
+  c.Property("GPINX", "D", On<S>([](S& s, Args, CBValue& r) { r.StoreDouble(s.PinXCell().GetDouble()); }),
+             On<S>([](S& s, Args a, CBValue&) {
+               const double x = ArgDouble(a, 0);
+               if (std::isfinite(x)) Place(s, x, s.GetPinY(), s.GetAngle());
+             }));
+  c.Property("GPINY", "D", On<S>([](S& s, Args, CBValue& r) { r.StoreDouble(s.PinYCell().GetDouble()); }),
+             On<S>([](S& s, Args a, CBValue&) {
+               const double y = ArgDouble(a, 0);
+               if (std::isfinite(y)) Place(s, s.GetPinX(), y, s.GetAngle());
+             }));
+  // The other guide's place and angle, taken through this guide's own moves:
+  // a formula of another object (perhaps of another document) never comes along.
+  c.Method("EQUAL", "N", "o", On<S>([](S& s, Args a, CBValue&) {
+             S* other = ArgAs<S>(a, 0, "SERVOBJ");
+             if (other == nullptr || other == &s) return;
+             Place(s, other->GetPinX(), other->GetPinY(), other->GetAngle());
+           }));
   c.Property("DOCUMENT", "DOCUMENT", On<S>([](S& s, Args, CBValue& r) { StoreObject(r, DocumentOf(s)); }));
   c.Property("PAGE", "PAGE", On<S>([](S& s, Args, CBValue& r) {
                CMVSIOwner* page = s.GetPage();
@@ -86,7 +118,8 @@ void RegisterServiceClass() {
                CMVPaintOwner* owner = s.GetOwner();
                StoreObject(r, owner ? owner->AsPaint() : nullptr);
              }));
-  RegisterNumberedMembers(c, [](void* host) -> CMVSIOwner& { return *static_cast<S*>(host); });
+  // Scripts written for guides call the change notice by this name.
+  RegisterNumberedMembers(c, [](void* host) -> CMVSIOwner& { return *static_cast<S*>(host); }, "ROPERTYCHANGED");
 }
 
 // The document that holds the layer, among the application's documents.

@@ -1,5 +1,7 @@
 // SHAPE: a paint object's identity, its named cells, its cells by property
 // number, its stacking order and, for groups, the container members.
+#include <cmath>
+
 #include "core/property_numbers.h"
 #include "model/document/edit_transaction.h"
 #include "model/document/mv_document.h"
@@ -61,7 +63,41 @@ void RegisterCellProperties(ClassBuilder& c) {
     c.Property(n.name, "D", On<P>([number](P& p, Args, CBValue& r) { r.StoreDouble(p.GetDoubleByNumber(number)); }),
                On<P>([number](P& p, Args a, CBValue&) {
                  const double value = ArgDouble(a, 0);
-                 if (!RefusesPlacement(p, number, value)) SetDoubleCell(p, number, value);
+                 if (!std::isfinite(value) || RefusesPlacement(p, number, value)) return;
+                 CMVDocument* d = DocumentOf(p);
+                 switch (number) {
+                   case MVPT_ANGLE: {
+                     // A turn, not a new cell value: glued ends, the ends of a
+                     // line and the formulas that read the placement follow.
+                     CMVEditTransaction transaction(d, true);
+                     (void)p.RotateTo(RecordingUndo(d), value);
+                     return;
+                   }
+                   case MVPT_LPINX:
+                   case MVPT_LPINY: {
+                     // The shape stays where it is while its local pin moves.
+                     if (p.IsOneDimensional()) return;
+                     CMVEditTransaction transaction(d, true);
+                     const bool x = number == MVPT_LPINX;
+                     p.MoveLocPin(x ? value : p.GetLocPinX(), x ? p.GetLocPinY() : value, RecordingUndo(d));
+                     return;
+                   }
+                   case MVPT_WIDTH:
+                   case MVPT_HEIGHT:
+                   case MVPT_GPINX:
+                   case MVPT_GPINY: {
+                     // The placement part's setters: what follows the size or the
+                     // pin by formula (the local pin, the ends of a line) follows.
+                     CMVEditTransaction transaction(d, true);
+                     CMVUndoManager* undo = RecordingUndo(d);
+                     if (number == MVPT_WIDTH) (void)p.SetWidth(undo, value);
+                     else if (number == MVPT_HEIGHT) (void)p.SetHeight(undo, value);
+                     else if (number == MVPT_GPINX) (void)p.SetPinX(undo, value);
+                     else (void)p.SetPinY(undo, value);
+                     return;
+                   }
+                   default: SetDoubleCell(p, number, value);
+                 }
                }));
   }
   static const Named kFlags[] = {{"FLIPX", MVPT_FLIPX}, {"FLIPY", MVPT_FLIPY}};
@@ -69,10 +105,11 @@ void RegisterCellProperties(ClassBuilder& c) {
     const int number = n.number;
     c.Property(n.name, "B", On<P>([number](P& p, Args, CBValue& r) { r.StoreBoolean(p.GetBoolByNumber(number)); }),
                On<P>([number](P& p, Args a, CBValue&) {
-                 const bool on = ArgBool(a, 0);
-                 SetCellByNumber(p, number, 1, 1, [number, on](CMVSIOwner& o, CMVProperty* cell, CMVUndoManager* undo) {
-                   o.SetBool(cell, number, on, undo, 262);
-                 });
+                 const bool horizontal = number == MVPT_FLIPX;
+                 if ((horizontal ? p.GetFlipX() : p.GetFlipY()) == ArgBool(a, 0)) return;
+                 CMVDocument* d = DocumentOf(p);
+                 CMVEditTransaction transaction(d, true);
+                 if (horizontal) p.FlipHorizontal(RecordingUndo(d), false); else p.FlipVertical(RecordingUndo(d), false);
                }));
   }
   c.Property("TEXT", "s", On<P>([](P& p, Args, CBValue& r) {
@@ -96,7 +133,14 @@ void RegisterIdentity(ClassBuilder& c) {
   c.Property("ID", "L", On<P>([](P& p, Args, CBValue& r) { r.StoreLong(static_cast<std::int32_t>(p.GetObjectIdValue())); }));
   c.Property("SUBID", "L", On<P>([](P& p, Args, CBValue& r) { r.StoreLong(static_cast<std::int32_t>(p.GetSubId())); }));
   c.Property("OBJTYPE", "L", On<P>([](P& p, Args, CBValue& r) { r.StoreLong(p.GetObjectKind()); }));
-  c.Property("IS1D", "B", On<P>([](P& p, Args, CBValue& r) { r.StoreBoolean(p.GetDimensionCount() == 1); }));
+  c.Property("IS1D", "B", On<P>([](P& p, Args, CBValue& r) { r.StoreBoolean(p.GetDimensionCount() == 1); }),
+             On<P>([](P& p, Args a, CBValue&) {
+               const bool line = ArgBool(a, 0);
+               if (line == p.IsOneDimensional()) return;
+               CMVDocument* d = DocumentOf(p);
+               CMVEditTransaction transaction(d, true);
+               if (line) p.MakeOneDimensional(RecordingUndo(d)); else p.MakeTwoDimensional(RecordingUndo(d));
+             }));
   c.Property("LAYER", "L", On<P>([](P& p, Args, CBValue& r) { r.StoreLong(p.GetLayer()); }),
              On<P>([](P& p, Args a, CBValue&) {
                CMVDocument* d = DocumentOf(p);
@@ -155,6 +199,7 @@ void RegisterShapeClass() {
   c.Watched<P>();
   RegisterIdentity(c);
   RegisterCellProperties(c);
+  RegisterShapeAttributeMembers(c);
   RegisterOrder(c);
   RegisterShapeRowMembers(c);
   RegisterShapeTextMembers(c);

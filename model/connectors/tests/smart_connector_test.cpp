@@ -173,6 +173,27 @@ TEST(SmartConnector, RoutesAroundAShapeInTheWayOnlyWhenAskedTo) {
   }
 }
 
+// A group in the way is an obstacle unless the document lets routes pass
+// through groups.
+TEST(SmartConnector, RoutesThroughAGroupOnlyWhenTheDocumentLetsIt) {
+  for (bool through : {false, true}) {
+    SCOPED_TRACE(through ? "through groups" : "around groups");
+    SmartScene scene;
+    scene.document.routeAround = true;
+    scene.document.passThroughGroups = through;
+    CMVShape& a = scene.AddBox(1, 0, 0, 100, 100);
+    std::unique_ptr<CMVGroup> group = CMVGroup::CreateNew(&scene.page, 3, MVDPoint{350, 50}, 100, 300);
+    ASSERT_NE(group, nullptr);
+    group->RecalcBounds();
+    scene.document.objects[3] = group.get();
+    scene.page.members.push_back(group.get());
+    CMVShape& b = scene.AddBox(2, 600, 0, 100, 100);
+    CMVSmartConnector& c = scene.AddBetween(5, a, b);
+    ExpectOrthogonal(c);
+    EXPECT_EQ(CrossesInside(c, MVDRect(300, -100, 400, 200)), through);
+  }
+}
+
 TEST(SmartConnector, StoredRouteReadsBackAsItWasAndCorruptCountsFail) {
   SmartScene scene;
   CMVSmartConnector& c = scene.AddFree(5, 0, 0, 100, 300);

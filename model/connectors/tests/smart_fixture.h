@@ -19,6 +19,7 @@ class SmartDocument : public ConnectorDocument, public IConnectorSettings {
   double GetMinDistToShapes() const override { return clearance; }
   std::int32_t GetMaxNumOfLegs() const override { return maxLegs; }
   bool GetRouteAroundDefault() const override { return routeAround; }
+  bool GetPassThroughGroups() const override { return passThroughGroups; }
   double GetLineJumpSize() const override { return jumpSize; }
   std::int32_t GetLineJumpStyle() const override { return jumpStyle; }
   std::int32_t GetLineJumpDirection() const override { return jumpDirection; }
@@ -26,6 +27,7 @@ class SmartDocument : public ConnectorDocument, public IConnectorSettings {
   double clearance = 40;
   std::int32_t maxLegs = 0;
   bool routeAround = false;
+  bool passThroughGroups = false;
   double jumpSize = 20;
   std::int32_t jumpStyle = 3;
   std::int32_t jumpDirection = 2;

@@ -44,8 +44,11 @@ TEST(StyleScriptTest, AttributeFlagsAndColours) {
   EXPECT_FALSE(accent.SetShadowColor(1, 2, 3));           // no shadow group
   EXPECT_TRUE(accent.SetPenWeight(12));
   EXPECT_EQ(accent.GetPenWeight(), 12);
-  // Script writes are not undoable: the history was dropped, nothing added.
-  EXPECT_EQ(f.document->GetUndoManager().GetGroupCount(), 0);
+  // Each write that changed a cell is one undoable step; the refused one none.
+  EXPECT_EQ(f.document->GetUndoManager().GetGroupCount(), 2);
+  ASSERT_TRUE(f.document->Undo());
+  EXPECT_NE(accent.GetPenWeight(), 12);
+  EXPECT_EQ(accent.GetPenColor().GetCode(), 0x1000002Cu);
 }
 
 TEST(StyleScriptTest, WritesRecalculateFollowers) {

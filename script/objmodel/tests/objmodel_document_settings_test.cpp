@@ -35,6 +35,10 @@ TEST(DocumentSettingsScriptTest, EachSettingReadsBackAndIsOneUndoStep) {
       {"MAXNUMOFLEGS", "2", 0, "0\n", [](const CMVDocument& d) { return d.GetMaxNumOfLegs(); }},
       {"MINDISTTOSHAPES", "35.5", 35.5, "35.5\n", [](const CMVDocument& d) { return d.GetMinDistToShapes(); }},
       {"FLOWAROUNDOBJECTS", "5", 1, "TRUE\n", [](const CMVDocument& d) { return d.GetRouteAroundDefault() ? 1.0 : 0.0; }},
+      {"SHADOWOFFSETX", "12.5", 12.5, "12.5\n", [](const CMVDocument& d) { return d.GetShadowOffset().x; }},
+      {"SHADOWOFFSETY", "-7", -7, "-7\n", [](const CMVDocument& d) { return d.GetShadowOffset().y; }},
+      {"UNITINDEX", "3", 3, "3\n", [](const CMVDocument& d) { return d.GetMeasurementUnit(); }},
+      {"PASSTHROUGHGROUPS", "True", 1, "TRUE\n", [](const CMVDocument& d) { return d.GetPassThroughGroups() ? 1.0 : 0.0; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.member) + " = " + c.value);
