@@ -11,6 +11,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -395,14 +396,70 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     int line;
   };
 
+  // A formula to compile once every object exists. Its text lies in
+  // m_formulaTexts: a large drawing has several hundred thousand formulas,
+  // and a string of its own each doubled the memory reading takes.
   struct PendingFormula {
     CMVSIOwner* owner;
     CMVProperty* cell;
+    const char16_t* text;
+    std::uint32_t length;
     int number;
-    std::u16string text;
     int line;
-    int flags = -1;  // the kept formula flags the file gives, -1 none
+    int flags;  // the kept formula flags the file gives, -1 none
   };
+
+  static std::u16string_view TextOf(const PendingFormula& f) { return {f.text, f.length}; }
+
+  // Texts laid one after the other in large blocks that never move, so
+  // that keeping them costs no reallocation and no copy of those before.
+  class TextBlocks {
+   public:
+    char16_t* Room(std::size_t length) {
+      if (length > m_left) {
+        const std::size_t size = std::max(kBlock, length);
+        m_blocks.emplace_back(new char16_t[size]);
+        m_next = m_blocks.back().get();
+        m_left = size;
+      }
+      char16_t* at = m_next;
+      m_next += length;
+      m_left -= length;
+      return at;
+    }
+
+   private:
+    static constexpr std::size_t kBlock = 32768;
+    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
+    char16_t* m_next = nullptr;
+    std::size_t m_left = 0;
+  };
+
+  void AddFormula(std::deque<PendingFormula>& list, CMVSIOwner* owner, CMVProperty* cell, int number,
+                  std::u16string_view text, int line, int flags) {
+    char16_t* kept = m_formulaTexts.Room(text.size());
+    std::copy(text.begin(), text.end(), kept);
+    list.push_back({owner, cell, kept, static_cast<std::uint32_t>(text.size()), number, line, flags});
+  }
+
+  // Keeps a formula the file gives in its own syntax (UTF-8, commas
+  // between arguments) for Finish.
+  void AddFileFormula(std::deque<PendingFormula>& list, CMVSIOwner* owner, CMVProperty* cell, int number,
+                      std::string_view text, int line, int flags) {
+    char16_t* kept = nullptr;
+    std::size_t length = text.size();
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+      kept = m_formulaTexts.Room(length);
+      std::transform(text.begin(), text.end(), kept, [](char c) { return static_cast<char16_t>(c); });
+    } else {
+      const std::u16string wide = Wide(text);
+      length = wide.size();
+      kept = m_formulaTexts.Room(length);
+      std::copy(wide.begin(), wide.end(), kept);
+    }
+    std::replace(kept, kept + length, u',', u';');
+    list.push_back({owner, cell, kept, static_cast<std::uint32_t>(length), number, line, flags});
+  }
 
   // The binary document or template the root's "Template" names, read into
   // the document first (a plain file name beside the file only). Its
@@ -945,8 +1002,7 @@ class NativeXmlReader : private XmlSaxStream::Handler {
           cell->SetText(Wide(Text(c)));
         }
         if (auto f = Attr(c, "F")) {
-          m_styleFormulas.push_back({nullptr, cell, static_cast<int>(number), FormulaText(*f),
-                                     Line(c), FormulaFlagsOf(c)});
+          AddFileFormula(m_styleFormulas, nullptr, cell, static_cast<int>(number), *f, Line(c), FormulaFlagsOf(c));
         }
       }
       const long includes = Number(Attr(child, "Includes"));
@@ -1502,8 +1558,7 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     if (ownCell && name.number > 0 && name.number < mv::kNumberLimit) m_given.set(static_cast<std::size_t>(name.number));
     if (m_editingInstance) m_instanceEdits.push_back({&owner, cell});
     if (formula) {
-      m_formulas.push_back({&owner, cell, name.number, FormulaText(*formula), Line(node),
-                            FormulaFlagsOf(node)});
+      AddFileFormula(m_formulas, &owner, cell, name.number, *formula, Line(node), FormulaFlagsOf(node));
     }
   }
 
@@ -1532,12 +1587,6 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     return flags >= 0 && flags <= 255 ? static_cast<int>(flags) : -1;
   }
 
-  static std::u16string FormulaText(std::string_view text) {
-    std::u16string formula = Wide(text);
-    std::replace(formula.begin(), formula.end(), u',', u';');
-    return formula;
-  }
-
   // A generated file's shape without geometry is a box of its size: one
   // section whose corners follow Width and Height.
   void MakeBox(CMVShape& shape) {
@@ -1554,7 +1603,7 @@ class NativeXmlReader : private XmlSaxStream::Handler {
       section.AppendSegment(std::unique_ptr<CMVSegment>(segment));
       const int row = section.GetSegmentCount() - 1;
       for (const auto& [number, text] : {std::pair{MVPT_GEOMETRY_X, x}, std::pair{MVPT_GEOMETRY_Y, y}}) {
-        if (CMVProperty* cell = shape.GetCell(number, row, 0)) m_formulas.push_back({&shape, cell, number, text, -1});
+        if (CMVProperty* cell = shape.GetCell(number, row, 0)) AddFormula(m_formulas, &shape, cell, number, text, -1, -1);
       }
     }
   }
@@ -1615,7 +1664,7 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     cell->SetText(Wide(Text(node)));
     DropFormulaUnless(cell, Attr(node, "F").has_value());
     if (auto f = Attr(node, "F")) {
-      m_formulas.push_back({&shape, cell, number, FormulaText(*f), Line(node), FormulaFlagsOf(node)});
+      AddFileFormula(m_formulas, &shape, cell, number, *f, Line(node), FormulaFlagsOf(node));
     }
   }
 
@@ -1641,15 +1690,15 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     }
     m_pendingGuides.clear();
     for (const PendingFormula& f : m_styleFormulas) {
-      if (!m_doc.SetFormula(nullptr, f.cell, f.number, f.text, true, false)) {
-        m_arch.ReportWarning("Formula \"" + mv::Utf16ToUtf8(f.text) + "\" does not compile", f.line);
+      if (!m_doc.SetFormula(nullptr, f.cell, f.number, TextOf(f), true, false)) {
+        m_arch.ReportWarning("Formula \"" + mv::Utf16ToUtf8(TextOf(f)) + "\" does not compile", f.line);
       } else {
         MarkFormula(f);
       }
     }
     for (const PendingFormula& f : m_formulas) {
-      if (!f.owner->SetFormula(nullptr, f.cell, f.number, f.text, true, false)) {
-        m_arch.ReportWarning("Formula \"" + mv::Utf16ToUtf8(f.text) + "\" does not compile", f.line);
+      if (!f.owner->SetFormula(nullptr, f.cell, f.number, TextOf(f), true, false)) {
+        m_arch.ReportWarning("Formula \"" + mv::Utf16ToUtf8(TextOf(f)) + "\" does not compile", f.line);
       } else {
         MarkFormula(f);
       }
@@ -1710,8 +1759,9 @@ class NativeXmlReader : private XmlSaxStream::Handler {
   std::vector<std::pair<CMVProperty*, std::u16string>> m_unnamedFontCells;  // font cells naming no font of the file yet
   std::map<std::int32_t, std::int32_t> m_fontMap;  // file font number to the document's, where they differ
   std::vector<PendingGuide> m_pendingGuides;  // guides whose identifier was missing or taken
-  std::vector<PendingFormula> m_formulas;
-  std::vector<PendingFormula> m_styleFormulas;
+  std::deque<PendingFormula> m_formulas;
+  std::deque<PendingFormula> m_styleFormulas;
+  TextBlocks m_formulaTexts;
   std::vector<CMVPaint*> m_paints;
   std::vector<CMVPaint*> m_renumber;  // objects whose identifier was missing or taken
   std::set<long> m_ids;
