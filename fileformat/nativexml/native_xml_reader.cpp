@@ -396,69 +396,62 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     int line;
   };
 
-  // A formula to compile once every object exists. Its text lies in
-  // m_formulaTexts: a large drawing has several hundred thousand formulas,
-  // and a string of its own each doubled the memory reading takes.
+  // A formula to compile once every object exists. Its text, as the file
+  // gives it, lies in m_formulaTexts: a large drawing has several hundred
+  // thousand formulas, and a string of its own each doubled the memory
+  // reading takes.
   struct PendingFormula {
     CMVSIOwner* owner;
     CMVProperty* cell;
-    const char16_t* text;
+    const char* text;  // UTF-8, commas between arguments
     std::uint32_t length;
     int number;
     int line;
     int flags;  // the kept formula flags the file gives, -1 none
   };
 
-  static std::u16string_view TextOf(const PendingFormula& f) { return {f.text, f.length}; }
+  // The formula's text in the program's syntax, valid until the next call.
+  std::u16string_view TextOf(const PendingFormula& f) {
+    const std::string_view text(f.text, f.length);
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+      m_formulaText.assign(text.begin(), text.end());
+    } else {
+      m_formulaText = Wide(text);
+    }
+    std::replace(m_formulaText.begin(), m_formulaText.end(), u',', u';');
+    return m_formulaText;
+  }
 
   // Texts laid one after the other in large blocks that never move, so
   // that keeping them costs no reallocation and no copy of those before.
   class TextBlocks {
    public:
-    char16_t* Room(std::size_t length) {
-      if (length > m_left) {
-        const std::size_t size = std::max(kBlock, length);
-        m_blocks.emplace_back(new char16_t[size]);
+    const char* Keep(std::string_view text) {
+      if (text.size() > m_left) {
+        const std::size_t size = std::max(kBlock, text.size());
+        m_blocks.emplace_back(new char[size]);
         m_next = m_blocks.back().get();
         m_left = size;
       }
-      char16_t* at = m_next;
-      m_next += length;
-      m_left -= length;
+      char* at = m_next;
+      std::copy(text.begin(), text.end(), at);
+      m_next += text.size();
+      m_left -= text.size();
       return at;
     }
 
    private:
-    static constexpr std::size_t kBlock = 32768;
-    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
-    char16_t* m_next = nullptr;
+    static constexpr std::size_t kBlock = 65536;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char* m_next = nullptr;
     std::size_t m_left = 0;
   };
 
+  // Keeps a formula the file gives for Finish.
   void AddFormula(std::deque<PendingFormula>& list, CMVSIOwner* owner, CMVProperty* cell, int number,
-                  std::u16string_view text, int line, int flags) {
-    char16_t* kept = m_formulaTexts.Room(text.size());
-    std::copy(text.begin(), text.end(), kept);
-    list.push_back({owner, cell, kept, static_cast<std::uint32_t>(text.size()), number, line, flags});
-  }
-
-  // Keeps a formula the file gives in its own syntax (UTF-8, commas
-  // between arguments) for Finish.
-  void AddFileFormula(std::deque<PendingFormula>& list, CMVSIOwner* owner, CMVProperty* cell, int number,
-                      std::string_view text, int line, int flags) {
-    char16_t* kept = nullptr;
-    std::size_t length = text.size();
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-      kept = m_formulaTexts.Room(length);
-      std::transform(text.begin(), text.end(), kept, [](char c) { return static_cast<char16_t>(c); });
-    } else {
-      const std::u16string wide = Wide(text);
-      length = wide.size();
-      kept = m_formulaTexts.Room(length);
-      std::copy(wide.begin(), wide.end(), kept);
-    }
-    std::replace(kept, kept + length, u',', u';');
-    list.push_back({owner, cell, kept, static_cast<std::uint32_t>(length), number, line, flags});
+                  std::string_view text, int line, int flags) {
+    list.push_back({owner, cell, m_formulaTexts.Keep(text), static_cast<std::uint32_t>(text.size()), number, line,
+                    flags});
   }
 
   // The binary document or template the root's "Template" names, read into
@@ -1002,7 +995,7 @@ class NativeXmlReader : private XmlSaxStream::Handler {
           cell->SetText(Wide(Text(c)));
         }
         if (auto f = Attr(c, "F")) {
-          AddFileFormula(m_styleFormulas, nullptr, cell, static_cast<int>(number), *f, Line(c), FormulaFlagsOf(c));
+          AddFormula(m_styleFormulas, nullptr, cell, static_cast<int>(number), *f, Line(c), FormulaFlagsOf(c));
         }
       }
       const long includes = Number(Attr(child, "Includes"));
@@ -1558,7 +1551,7 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     if (ownCell && name.number > 0 && name.number < mv::kNumberLimit) m_given.set(static_cast<std::size_t>(name.number));
     if (m_editingInstance) m_instanceEdits.push_back({&owner, cell});
     if (formula) {
-      AddFileFormula(m_formulas, &owner, cell, name.number, *formula, Line(node), FormulaFlagsOf(node));
+      AddFormula(m_formulas, &owner, cell, name.number, *formula, Line(node), FormulaFlagsOf(node));
     }
   }
 
@@ -1593,8 +1586,8 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     while (shape.GetSectionCount() > 0) (void)shape.TakeSectionOut(shape.GetSectionCount() - 1);
     shape.InsertGeometrySection(shape.AddGeometrySection(0, 0), 0);
     CMVGeometrySection& section = *shape.GetSection(0);
-    static constexpr std::pair<const char16_t*, const char16_t*> kCorners[] = {
-        {u"Width*1", u"Height*0"}, {u"Width*1", u"Height*1"}, {u"Width*0", u"Height*1"}, {u"Width*0", u"Height*0"}};
+    static constexpr std::pair<const char*, const char*> kCorners[] = {
+        {"Width*1", "Height*0"}, {"Width*1", "Height*1"}, {"Width*0", "Height*1"}, {"Width*0", "Height*0"}};
     for (const auto& [x, y] : kCorners) {
       std::unique_ptr<CMVObject> made = CreateSegmentOfKind(2);
       auto* segment = dynamic_cast<CMVSegment*>(made.get());
@@ -1664,7 +1657,7 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     cell->SetText(Wide(Text(node)));
     DropFormulaUnless(cell, Attr(node, "F").has_value());
     if (auto f = Attr(node, "F")) {
-      AddFileFormula(m_formulas, &shape, cell, number, *f, Line(node), FormulaFlagsOf(node));
+      AddFormula(m_formulas, &shape, cell, number, *f, Line(node), FormulaFlagsOf(node));
     }
   }
 
@@ -1762,6 +1755,7 @@ class NativeXmlReader : private XmlSaxStream::Handler {
   std::deque<PendingFormula> m_formulas;
   std::deque<PendingFormula> m_styleFormulas;
   TextBlocks m_formulaTexts;
+  std::u16string m_formulaText;  // scratch of TextOf
   std::vector<CMVPaint*> m_paints;
   std::vector<CMVPaint*> m_renumber;  // objects whose identifier was missing or taken
   std::set<long> m_ids;
