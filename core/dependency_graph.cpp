@@ -74,9 +74,9 @@ CMVDependencyGraph::SourceNode* CMVDependencyGraph::NewNode(CMVProperty* cell, C
 }
 
 std::size_t CMVDependencyGraph::PositionOf(const SourceNode& node, const CMVProperty* dependent) {
-  if (!node.positions.empty()) {
-    const auto it = node.positions.find(dependent);
-    return it == node.positions.end() ? node.dependents.size() : it->second;
+  if (node.positions) {
+    const auto it = node.positions->find(dependent);
+    return it == node.positions->end() ? node.dependents.size() : it->second;
   }
   const auto it = std::find_if(node.dependents.begin(), node.dependents.end(),
                                [dependent](const Entry& e) { return e.first == dependent; });
@@ -86,25 +86,36 @@ std::size_t CMVDependencyGraph::PositionOf(const SourceNode& node, const CMVProp
 void CMVDependencyGraph::RemoveDependentAt(SourceNode& node, std::size_t index) {
   auto& list = node.dependents;
   const Entry entry = list[index];
-  const bool indexed = !node.positions.empty();
-  if (indexed) node.positions.erase(entry.first);
+  const auto& positions = node.positions;
+  if (positions) positions->erase(entry.first);
   if (index + 1 != list.size()) {
     list[index] = list.back();
-    if (indexed) node.positions[list[index].first] = index;
+    if (positions) (*positions)[list[index].first] = index;
   }
   list.pop_back();
 
+  // The cell still reads for its owner while another of its links has the
+  // same owner.
+  bool stillReads = false;
   if (const auto reader = m_readers.find(entry.first); reader != m_readers.end()) {
     auto& sources = reader->second.sources;
     if (const auto at = std::find(sources.begin(), sources.end(), &node); at != sources.end()) {
       *at = sources.back();
       sources.pop_back();
     }
+    for (const SourceNode* other : sources) {
+      const std::size_t at = PositionOf(*other, entry.first);
+      if (at < other->dependents.size() && other->dependents[at].second == entry.second) {
+        stillReads = true;
+        break;
+      }
+    }
     if (sources.empty()) m_readers.erase(reader);
   }
+  if (stillReads) return;
   if (const auto owner = m_owners.find(entry.second); owner != m_owners.end()) {
     auto& cells = owner->second.dependents;
-    if (const auto cell = cells.find(entry.first); cell != cells.end() && --cell->second == 0) cells.erase(cell);
+    cells.erase(entry.first);
     if (owner->second.sources.empty() && cells.empty()) m_owners.erase(owner);
   }
 }
@@ -129,10 +140,11 @@ CMVDependencyGraph::SourceNode* CMVDependencyGraph::Link(CMVProperty* source, CM
   SourceNode& node = *it->second;
   if (PositionOf(node, dependent) < node.dependents.size()) return nullptr;
   node.dependents.emplace_back(dependent, dependentOwner);
-  if (!node.positions.empty()) {
-    node.positions[dependent] = node.dependents.size() - 1;
+  if (node.positions) {
+    (*node.positions)[dependent] = node.dependents.size() - 1;
   } else if (node.dependents.size() > kIndexedFrom) {
-    for (std::size_t i = 0; i < node.dependents.size(); ++i) node.positions[node.dependents[i].first] = i;
+    node.positions = std::make_unique<mv::PointerMap<const CMVProperty*, std::size_t>>();
+    for (std::size_t i = 0; i < node.dependents.size(); ++i) (*node.positions)[node.dependents[i].first] = i;
   }
   return &node;
 }
@@ -142,7 +154,7 @@ void CMVDependencyGraph::Register(CMVProperty* source, CMVSIOwner* sourceOwner, 
   SourceNode* node = Link(source, sourceOwner, dependent, dependentOwner);
   if (node == nullptr) return;
   m_readers[dependent].sources.push_back(node);
-  ++m_owners[dependentOwner].dependents[dependent];
+  (void)m_owners[dependentOwner].dependents.insert(dependent);
 }
 
 void CMVDependencyGraph::Register(std::span<const Entry> sources, CMVProperty* dependent,
@@ -164,7 +176,7 @@ void CMVDependencyGraph::Register(std::span<const Entry> sources, CMVProperty* d
     if (read.empty()) m_readers.erase(dependent);
     return;
   }
-  m_owners[dependentOwner].dependents[dependent] += added;
+  (void)m_owners[dependentOwner].dependents.insert(dependent);
 }
 
 void CMVDependencyGraph::EraseNode(SourceNode* node, bool clearFlag, bool removeFromQueue) {
@@ -175,7 +187,7 @@ void CMVDependencyGraph::EraseNode(SourceNode* node, bool clearFlag, bool remove
   if (removeFromQueue) Dequeue(cell);
   m_sources.erase(cell);
   // Back to the pool: the emptied list keeps its room for the next source.
-  node->positions.clear();
+  node->positions.reset();
   m_freeNodes.push_back(node);
 }
 
@@ -543,7 +555,7 @@ void CMVDependencyGraph::RemoveOwner(CMVSIOwner* owner, bool dropDependentFormul
   if (const auto it = m_owners.find(owner); it != m_owners.end()) {
     std::vector<CMVProperty*> readers;
     readers.reserve(it->second.dependents.size());
-    for (const auto& [cell, links] : it->second.dependents) readers.push_back(cell);
+    it->second.dependents.ForEach([&readers](CMVProperty* cell) { readers.push_back(cell); });
     for (CMVProperty* cell : readers) {
       const auto reader = m_readers.find(cell);
       if (reader == m_readers.end()) continue;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <span>
 #include <string>
 #include <utility>
@@ -102,17 +103,20 @@ class CMVDependencyGraph {
     // No cell twice; order of registration but for removals. Most cells are
     // read by one formula.
     mv::SmallVector<Entry, 2> dependents;
-    // Dependent -> its index in `dependents`, kept once the list is long so
-    // that a source read by many formulas loses one of them in constant time.
-    mv::PointerMap<const CMVProperty*, std::size_t> positions;
+    // Dependent -> its index in `dependents`, made once the list is long so
+    // that a source read by many formulas loses one of them in constant time;
+    // few lists grow so long, and a large drawing has hundreds of thousands
+    // of nodes.
+    std::unique_ptr<mv::PointerMap<const CMVProperty*, std::size_t>> positions;
   };
   struct Reader {
     mv::SmallVector<SourceNode*, 2> sources;  // the nodes whose lists hold the cell
   };
   struct OwnerCells {
     mv::PointerSet<CMVProperty*> sources;  // its cells with a node
-    // Cells registered as reading for this owner -> the number of such links.
-    mv::PointerMap<CMVProperty*, std::size_t> dependents;
+    // Cells registered as reading for this owner: the links themselves are
+    // in the sources' lists, which the readers' entries lead to.
+    mv::PointerSet<CMVProperty*> dependents;
   };
   // Scratch of a depth-first walk (WalkDependents): the copied lists and,
   // per level, where its list starts and its next entry.

@@ -229,6 +229,11 @@ void CMVTool::InvalidateVisibleArea() {
   if (!Same(m_visible[0], m_visible[1]) && !Same(m_visible[0], m_visible[3])) m_invalid.AddQuad(m_visible);
 }
 
+bool CMVTool::MayShow(const MVQuad& quad) {
+  if (m_export || Same(m_visible[0], m_visible[1]) || Same(m_visible[0], m_visible[3])) return true;
+  return m_visible.Intersects(quad, true);
+}
+
 bool CMVTool::IsQuadVisible(const MVQuad& quad) {
   if (m_export) return true;
   if (Same(m_visible[0], m_visible[1]) || Same(m_visible[0], m_visible[3])) return false;

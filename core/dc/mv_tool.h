@@ -75,6 +75,9 @@ class CMVTool {
   bool IsInvalidEmpty() const { return m_invalid.IsEmpty(); }
   void InvalidateVisibleArea();
   bool IsQuadVisible(const MVQuad& quad);
+  // Whether the quad reaches the visible area; true when none is set or
+  // when exporting.
+  bool MayShow(const MVQuad& quad);
   void CombineInvalidRegions(MVQuadRegion& out, bool withSecondary, bool merge) const;
   void MapRegionToDevice(const std::vector<MVQuad>& quads, MVQuadRegion& out, bool offset) const;
   void GetInvalidDeviceRegion(MVQuadRegion& out, bool withSecondary, bool merge) const;

@@ -137,6 +137,31 @@ TEST_F(Graph, AFormulaReadingManyCellsLeavesThemAll) {
   EXPECT_TRUE(graph.GetDependents(&c.cells[2]).empty());
 }
 
+// A cell that loses one of the cells it reads still reads the others for
+// its owner, and removing that owner later takes them; a cell registered
+// for two owners reads for each until that owner's links are gone.
+TEST_F(Graph, ACellKeepsReadingForItsOwnerUntilItsLastLinkGoes) {
+  Owner c;
+  graph.Register(&a.cells[0], &a, &b.cells[0], &b);
+  graph.Register(&c.cells[0], &c, &b.cells[0], &b);
+  graph.RemoveOwner(&c, false, nullptr);  // b0's link to c0 goes with c
+  ASSERT_TRUE(a.cells[0].IsSource());
+  graph.RemoveOwner(&b, false, nullptr);
+  EXPECT_FALSE(a.cells[0].IsSource()) << "b0 still read a0 for b";
+  EXPECT_EQ(graph.GetSourceCount(), 0u);
+
+  // b1 reads a1 for b and c1 for c.
+  graph.Register(&a.cells[1], &a, &b.cells[1], &b);
+  graph.Register(&c.cells[1], &c, &b.cells[1], &c);
+  graph.RemoveOwner(&c, false, nullptr);
+  const auto left = graph.GetDependents(&a.cells[1]);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].second, &b);
+  graph.RemoveOwner(&b, false, nullptr);
+  EXPECT_EQ(graph.GetSourceCount(), 0u);
+  EXPECT_FALSE(a.cells[1].IsSource());
+}
+
 // An owner that queues more work when told of a change starts a second walk
 // inside the first: both finish, in the order a recursive walk takes.
 class Hooked final : public CMVSIOwner {

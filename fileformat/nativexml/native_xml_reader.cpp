@@ -11,6 +11,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -395,14 +396,63 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     int line;
   };
 
+  // A formula to compile once every object exists. Its text, as the file
+  // gives it, lies in m_formulaTexts: a large drawing has several hundred
+  // thousand formulas, and a string of its own each doubled the memory
+  // reading takes.
   struct PendingFormula {
     CMVSIOwner* owner;
     CMVProperty* cell;
+    const char* text;  // UTF-8, commas between arguments
+    std::uint32_t length;
     int number;
-    std::u16string text;
     int line;
-    int flags = -1;  // the kept formula flags the file gives, -1 none
+    int flags;  // the kept formula flags the file gives, -1 none
   };
+
+  // The formula's text in the program's syntax, valid until the next call.
+  std::u16string_view TextOf(const PendingFormula& f) {
+    const std::string_view text(f.text, f.length);
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+      m_formulaText.assign(text.begin(), text.end());
+    } else {
+      m_formulaText = Wide(text);
+    }
+    std::replace(m_formulaText.begin(), m_formulaText.end(), u',', u';');
+    return m_formulaText;
+  }
+
+  // Texts laid one after the other in large blocks that never move, so
+  // that keeping them costs no reallocation and no copy of those before.
+  class TextBlocks {
+   public:
+    const char* Keep(std::string_view text) {
+      if (text.size() > m_left) {
+        const std::size_t size = std::max(kBlock, text.size());
+        m_blocks.emplace_back(new char[size]);
+        m_next = m_blocks.back().get();
+        m_left = size;
+      }
+      char* at = m_next;
+      std::copy(text.begin(), text.end(), at);
+      m_next += text.size();
+      m_left -= text.size();
+      return at;
+    }
+
+   private:
+    static constexpr std::size_t kBlock = 65536;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char* m_next = nullptr;
+    std::size_t m_left = 0;
+  };
+
+  // Keeps a formula the file gives for Finish.
+  void AddFormula(std::deque<PendingFormula>& list, CMVSIOwner* owner, CMVProperty* cell, int number,
+                  std::string_view text, int line, int flags) {
+    list.push_back({owner, cell, m_formulaTexts.Keep(text), static_cast<std::uint32_t>(text.size()), number, line,
+                    flags});
+  }
 
   // The binary document or template the root's "Template" names, read into
   // the document first (a plain file name beside the file only). Its
@@ -945,8 +995,7 @@ class NativeXmlReader : private XmlSaxStream::Handler {
           cell->SetText(Wide(Text(c)));
         }
         if (auto f = Attr(c, "F")) {
-          m_styleFormulas.push_back({nullptr, cell, static_cast<int>(number), FormulaText(*f),
-                                     Line(c), FormulaFlagsOf(c)});
+          AddFormula(m_styleFormulas, nullptr, cell, static_cast<int>(number), *f, Line(c), FormulaFlagsOf(c));
         }
       }
       const long includes = Number(Attr(child, "Includes"));
@@ -1502,8 +1551,7 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     if (ownCell && name.number > 0 && name.number < mv::kNumberLimit) m_given.set(static_cast<std::size_t>(name.number));
     if (m_editingInstance) m_instanceEdits.push_back({&owner, cell});
     if (formula) {
-      m_formulas.push_back({&owner, cell, name.number, FormulaText(*formula), Line(node),
-                            FormulaFlagsOf(node)});
+      AddFormula(m_formulas, &owner, cell, name.number, *formula, Line(node), FormulaFlagsOf(node));
     }
   }
 
@@ -1532,20 +1580,14 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     return flags >= 0 && flags <= 255 ? static_cast<int>(flags) : -1;
   }
 
-  static std::u16string FormulaText(std::string_view text) {
-    std::u16string formula = Wide(text);
-    std::replace(formula.begin(), formula.end(), u',', u';');
-    return formula;
-  }
-
   // A generated file's shape without geometry is a box of its size: one
   // section whose corners follow Width and Height.
   void MakeBox(CMVShape& shape) {
     while (shape.GetSectionCount() > 0) (void)shape.TakeSectionOut(shape.GetSectionCount() - 1);
     shape.InsertGeometrySection(shape.AddGeometrySection(0, 0), 0);
     CMVGeometrySection& section = *shape.GetSection(0);
-    static constexpr std::pair<const char16_t*, const char16_t*> kCorners[] = {
-        {u"Width*1", u"Height*0"}, {u"Width*1", u"Height*1"}, {u"Width*0", u"Height*1"}, {u"Width*0", u"Height*0"}};
+    static constexpr std::pair<const char*, const char*> kCorners[] = {
+        {"Width*1", "Height*0"}, {"Width*1", "Height*1"}, {"Width*0", "Height*1"}, {"Width*0", "Height*0"}};
     for (const auto& [x, y] : kCorners) {
       std::unique_ptr<CMVObject> made = CreateSegmentOfKind(2);
       auto* segment = dynamic_cast<CMVSegment*>(made.get());
@@ -1554,7 +1596,7 @@ class NativeXmlReader : private XmlSaxStream::Handler {
       section.AppendSegment(std::unique_ptr<CMVSegment>(segment));
       const int row = section.GetSegmentCount() - 1;
       for (const auto& [number, text] : {std::pair{MVPT_GEOMETRY_X, x}, std::pair{MVPT_GEOMETRY_Y, y}}) {
-        if (CMVProperty* cell = shape.GetCell(number, row, 0)) m_formulas.push_back({&shape, cell, number, text, -1});
+        if (CMVProperty* cell = shape.GetCell(number, row, 0)) AddFormula(m_formulas, &shape, cell, number, text, -1, -1);
       }
     }
   }
@@ -1615,7 +1657,7 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     cell->SetText(Wide(Text(node)));
     DropFormulaUnless(cell, Attr(node, "F").has_value());
     if (auto f = Attr(node, "F")) {
-      m_formulas.push_back({&shape, cell, number, FormulaText(*f), Line(node), FormulaFlagsOf(node)});
+      AddFormula(m_formulas, &shape, cell, number, *f, Line(node), FormulaFlagsOf(node));
     }
   }
 
@@ -1641,15 +1683,15 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     }
     m_pendingGuides.clear();
     for (const PendingFormula& f : m_styleFormulas) {
-      if (!m_doc.SetFormula(nullptr, f.cell, f.number, f.text, true, false)) {
-        m_arch.ReportWarning("Formula \"" + mv::Utf16ToUtf8(f.text) + "\" does not compile", f.line);
+      if (!m_doc.SetFormula(nullptr, f.cell, f.number, TextOf(f), true, false)) {
+        m_arch.ReportWarning("Formula \"" + mv::Utf16ToUtf8(TextOf(f)) + "\" does not compile", f.line);
       } else {
         MarkFormula(f);
       }
     }
     for (const PendingFormula& f : m_formulas) {
-      if (!f.owner->SetFormula(nullptr, f.cell, f.number, f.text, true, false)) {
-        m_arch.ReportWarning("Formula \"" + mv::Utf16ToUtf8(f.text) + "\" does not compile", f.line);
+      if (!f.owner->SetFormula(nullptr, f.cell, f.number, TextOf(f), true, false)) {
+        m_arch.ReportWarning("Formula \"" + mv::Utf16ToUtf8(TextOf(f)) + "\" does not compile", f.line);
       } else {
         MarkFormula(f);
       }
@@ -1710,8 +1752,10 @@ class NativeXmlReader : private XmlSaxStream::Handler {
   std::vector<std::pair<CMVProperty*, std::u16string>> m_unnamedFontCells;  // font cells naming no font of the file yet
   std::map<std::int32_t, std::int32_t> m_fontMap;  // file font number to the document's, where they differ
   std::vector<PendingGuide> m_pendingGuides;  // guides whose identifier was missing or taken
-  std::vector<PendingFormula> m_formulas;
-  std::vector<PendingFormula> m_styleFormulas;
+  std::deque<PendingFormula> m_formulas;
+  std::deque<PendingFormula> m_styleFormulas;
+  TextBlocks m_formulaTexts;
+  std::u16string m_formulaText;  // scratch of TextOf
   std::vector<CMVPaint*> m_paints;
   std::vector<CMVPaint*> m_renumber;  // objects whose identifier was missing or taken
   std::set<long> m_ids;

@@ -24,11 +24,14 @@ bool mv::MayPaintIntoPending(CMVPaint& shape, CMVTool& tool) {
   // A group's members may lie and paint outside its own frame.
   if (tool.m_invalid.IsEmpty() || shape.AsMasterGroup() != nullptr) return true;
   const MVDPoint margin = tool.DeviceToDocSize(MVDPoint{kEdgePixels, kEdgePixels});
-  if (tool.m_invalid.Intersects(GrownWorldQuad(shape, shape.GetExtentRect(), margin, tool), false)) return true;
+  // Outside the window nothing shows, however much is pending there: after
+  // a change to many shapes the pending area can cover the whole page.
+  const auto reaches = [&tool](const MVQuad& quad) { return tool.MayShow(quad) && tool.m_invalid.Intersects(quad, false); };
+  if (reaches(GrownWorldQuad(shape, shape.GetExtentRect(), margin, tool))) return true;
   // Text may run past its shape; its lines are laid out as drawing would.
   CMVText* text = shape.GetTextBlockIfAny();
   if (text == nullptr || text->GetString().empty()) return false;
   CMVPortDC* dc = tool.GetDC();
   text->UpdateLayout(dc != nullptr ? dc->GetTables() : nullptr);
-  return tool.m_invalid.Intersects(GrownWorldQuad(*text, text->GetTextBounds(), margin, tool), false);
+  return reaches(GrownWorldQuad(*text, text->GetTextBounds(), margin, tool));
 }

@@ -7,7 +7,8 @@ class CMVTool;
 
 namespace mv {
 
-// Whether what `shape` paints can reach the area pending in `tool`: its
+// Whether what `shape` paints can reach the area pending in `tool`, where
+// it lies in the visible area (when the tool has one): its
 // extent (line weight, arrowheads and shadow included) and the lines of its
 // text, grown by a few pixels for antialiased edges. True for groups, and
 // when nothing is pending (the caller then draws without a pending area).

@@ -2,6 +2,7 @@
 // first being the primary selection, each with its selected sub-items.
 // Every change invalidates the marks that change.
 #include <algorithm>
+#include <unordered_set>
 
 #include "docwindows/mavel_doc.h"
 #include "model/connectors/connection_table.h"
@@ -273,7 +274,33 @@ void CMavelView::ReplaceEntryShape(CMVCommonObj* oldShape, CMVCommonObj* newShap
 void CMavelView::SelectAll() {
   ResetPasteState();
   if (m_activePage == nullptr) return;
-  for (CMVPaint* paint : m_activePage->GetMembers()) (void)SelectObject(paint);
+  // What SelectObject does for each member, with the selection kept in a
+  // set as well: looking every member up in the list took time growing
+  // with the square of the page's size. Of the entries, only those that are
+  // not members themselves (selected before, or connected to a member) can
+  // lie inside a member group.
+  std::unordered_set<const CMVCommonObj*> selected;
+  selected.reserve(m_selection.size() + static_cast<std::size_t>(m_activePage->GetPaintCount()));
+  std::vector<CMVCommonObj*> others;
+  for (const SelectionEntry& e : m_selection) {
+    selected.insert(e.shape);
+    others.push_back(e.shape);
+  }
+  for (CMVPaint* paint : m_activePage->GetMembers()) {
+    if (paint == nullptr || selected.contains(paint) || IsAncestorSelected(paint)) continue;
+    if (CMVGroup* group = paint->AsGroup();
+        group != nullptr && std::any_of(others.begin(), others.end(), [group](CMVCommonObj* o) {
+          return o != group && group->ContainsDeep(o);
+        }))
+      continue;
+    if (paint->IsOnLockedLayer() || !paint->IsOnVisibleLayer()) continue;
+    const std::size_t before = m_selection.size();
+    AddEntry(paint);
+    for (std::size_t i = before; i < m_selection.size(); ++i) {
+      selected.insert(m_selection[i].shape);
+      if (i != before) others.push_back(m_selection[i].shape);
+    }
+  }
 }
 
 bool CMavelView::Deselect(CMVCommonObj* object) {

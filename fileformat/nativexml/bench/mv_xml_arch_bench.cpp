@@ -23,6 +23,7 @@
 #include "fileformat/binary/document_file.h"
 #include "fileformat/nativexml/mv_xml_arch.h"
 #include "model/document/mv_document.h"
+#include "model/document/mv_page.h"
 
 namespace {
 
@@ -70,6 +71,17 @@ void BM_WriteNativeXml(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteNativeXml)->Arg(kBoxCounts[0])->Arg(kBoxCounts[1])->Arg(kBoxCounts[2])->Unit(benchmark::kMillisecond);
 
+// The heap the process holds, in bytes.
+double HeapInUse() { return static_cast<double>(mallinfo2().uordblks); }
+
+// What the document read holds on the heap once read, per object of its
+// page (boxes and connectors): the figure the memory target is set in.
+void CountDocumentHeap(benchmark::State& state, const CMVDocument& doc, double heapBefore) {
+  const CMVPage* page = doc.GetPageAt(0);
+  const double objects = page != nullptr ? page->GetPaintCount() : 0;
+  if (objects > 0) state.counters["heap_B_per_object"] = (HeapInUse() - heapBefore) / objects;
+}
+
 void BM_ReadNativeXml(benchmark::State& state) {
   auto doc = Boxes(state.range(0));
   CMVXmlArch arch;
@@ -78,10 +90,12 @@ void BM_ReadNativeXml(benchmark::State& state) {
   const bool peakKnown = ResetPeakMemory();
   const long before = StatusKiB("VmRSS");
   for (auto _ : state) {
+    const double heapBefore = HeapInUse();
     auto back = std::make_unique<CMVDocument>();
     benchmark::DoNotOptimize(arch.ReadMemory(*back, xml.data(), xml.size()));
     // Closing the document is not reading it.
     state.PauseTiming();
+    CountDocumentHeap(state, *back, heapBefore);
     back.reset();
     state.ResumeTiming();
   }
@@ -162,11 +176,13 @@ void BM_ReadNativeBinary(benchmark::State& state) {
   const bool peakKnown = ResetPeakMemory();
   const long before = StatusKiB("VmRSS");
   for (auto _ : state) {
+    const double heapBefore = HeapInUse();
     auto back = std::make_unique<CMVDocument>();
     CMVBinArch ar;
     (void)ar.OpenMemory(data, size, true, back.get());
     mv::ReadDocumentBody(ar, *back);
     state.PauseTiming();
+    CountDocumentHeap(state, *back, heapBefore);
     back.reset();
     state.ResumeTiming();
   }

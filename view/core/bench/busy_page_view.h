@@ -1,6 +1,7 @@
-// A busy page shown in a drawing view for the benchmarks: 10,000 boxes each
-// with a line of text and 2,000 connectors between them, at 100 % in a
-// window of its own.
+// A busy page shown in a drawing view for the benchmarks: by default 10,000
+// boxes each with a line of text and 2,000 connectors between them on one
+// sheet, at 100 % in a window of its own. A larger layout keeps the boxes'
+// size and makes the page as large as they need.
 #pragma once
 
 #include <string>
@@ -32,13 +33,25 @@ class BenchApp : public CWinApp {
   BenchApp() : CWinApp(u"View Bench") {}
 };
 
-inline void FillPage(CMVDocument& doc, CMVPage& page) {
+// How many boxes and connectors a busy page holds.
+struct PageLayout {
+  int columns = kColumns;
+  int rows = kRows;
+  int connectors = kConnectors;
+};
+
+inline void FillPage(CMVDocument& doc, CMVPage& page, const PageLayout& layout = {}) {
   const int font = doc.GetIndexDecoder().AddFont(u"DejaVu Sans");
   const double cellX = 2100.0 / kColumns, cellY = 2970.0 / kRows;
   std::vector<CMVShape*> boxes;
+  boxes.reserve(static_cast<std::size_t>(layout.columns) * static_cast<std::size_t>(layout.rows));
   doc.BeginChange(false);
-  for (int r = 0; r < kRows; ++r)
-    for (int c = 0; c < kColumns; ++c) {
+  if (layout.columns > kColumns || layout.rows > kRows) {
+    const auto millimetres = [](double tenths) { return mv::Utf8ToUtf16(std::to_string(tenths / 10) + " mm"); };
+    (void)doc.SetCustomPageSize(millimetres(cellX * layout.columns), millimetres(cellY * layout.rows), nullptr);
+  }
+  for (int r = 0; r < layout.rows; ++r)
+    for (int c = 0; c < layout.columns; ++c) {
       const double x0 = c * cellX + 3, y0 = r * cellY + 4;
       auto shape = CMVShape::CreateAtPoint(&page, static_cast<std::uint32_t>(doc.NewObjectId()), x0, y0);
       shape->AddRectangleGeometry(x0, y0, x0 + cellX - 6, y0 + cellY - 8);
@@ -47,7 +60,7 @@ inline void FillPage(CMVDocument& doc, CMVPage& page) {
       box.SetFillPattern(nullptr, 1);
       box.SetFillRGB(nullptr, RGB(200 + (c % 5) * 10, 220, 250 - (r % 5) * 10));
       box.SetLineRGB(nullptr, RGB(20, 40, 200));
-      const std::u16string label = mv::Utf8ToUtf16(std::to_string(r * kColumns + c));
+      const std::u16string label = mv::Utf8ToUtf16(std::to_string(r * layout.columns + c));
       auto text = CMVText::CreateForPaint(box);
       text->SetTextString(label.data(), static_cast<std::int32_t>(label.size()));
       text->NormaliseFormatCounts(nullptr);
@@ -57,7 +70,7 @@ inline void FillPage(CMVDocument& doc, CMVPage& page) {
       box.SetTextBlock(std::move(text));
       boxes.push_back(&box);
     }
-  for (int i = 0; i < kConnectors; ++i) {
+  for (int i = 0; i < layout.connectors && i * 5 + 1 < static_cast<int>(boxes.size()); ++i) {
     CMVShape* from = boxes[static_cast<std::size_t>(i * 5)];
     CMVShape* to = boxes[static_cast<std::size_t>(i * 5 + 1)];
     auto made = CMVConnector::CreateBetween(&page, static_cast<std::uint32_t>(doc.NewObjectId()), from, to);
@@ -70,7 +83,7 @@ inline void FillPage(CMVDocument& doc, CMVPage& page) {
 // with the window.
 class BusyPageView {
  public:
-  BusyPageView() {
+  explicit BusyPageView(const PageLayout& layout = {}) {
     mv::InstallFormulaCompiler();
     mv::InstallFormulaEngine();
     mv::RegisterGeometryClasses();
@@ -78,7 +91,7 @@ class BusyPageView {
     mv::RegisterGroupClasses();
     m_doc = new CMavelDoc;
     (void)m_doc->OnNewDocument();
-    FillPage(Model(), *Model().GetPageAt(0));
+    FillPage(Model(), *Model().GetPageAt(0), layout);
     (void)m_host.CreateEx(0, nullptr, u"Bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, kClientWidth + 40,
                           kClientHeight + 60, nullptr, nullptr);
     CCreateContext context;

@@ -75,6 +75,22 @@ TEST_F(ViewPaint, UpdateRectangleRepaintsOnlyItsInflatedArea) {
   EXPECT_EQ(scene.Pixel(x, y + 4), RGB(255, 0, 255));
 }
 
+// A change to many shapes leaves much of the page pending, most of it
+// outside the window: only what the window shows is drawn.
+TEST_F(ViewPaint, PendingAreaOutsideTheWindowDrawsNothing) {
+  CMVShape& shown = Box(200, 200, 400, 400, RGB(230, 40, 40));
+  CMVShape& away = Box(-40000, -40000, -39000, -39000, RGB(40, 230, 40), u"far away");
+  m_view->RedrawAll();
+  const RECT client = m_view->GetClientArea();
+  ASSERT_LT(Device({-39000, -39000}).x, client.left) << "the second box lies outside the window";
+  CMVTool& tool = m_view->GetTool();
+  tool.InvalidateQuad(MVQuad(MVDRect(-41000, -41000, 1000, 1000)));
+  EXPECT_TRUE(mv::MayPaintIntoPending(shown, tool));
+  EXPECT_FALSE(mv::MayPaintIntoPending(away, tool));
+  m_view->FlushInvalidRegions();
+  EXPECT_EQ(m_view->SceneBuffer().Pixel(Device({300, 300}).x, Device({300, 300}).y), RGB(230, 40, 40));
+}
+
 // A repaint of a small area draws only the shapes that can reach it, and
 // text that runs out of its shape counts where it runs.
 TEST_F(ViewPaint, ASmallRepaintDrawsOnlyTheShapesThatReachIt) {

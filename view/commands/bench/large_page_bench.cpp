@@ -1,0 +1,90 @@
+// A page of 100,000 boxes with 20,000 connectors (busy_page_view.h, the
+// boxes' size kept, the page as large as they need) at 100 % in a window:
+// the repaint of what the window shows, and selecting all and moving the
+// selection one step, each through the window's messages as the program
+// gets them, to the repainted window. The page is made once for all three.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "platform/user/user.h"
+#include "view/commands/editing_command_ids.h"
+#include "view/commands/editing_commands.h"
+#include "view/core/bench/busy_page_view.h"
+#include "view/input/key_input.h"
+
+namespace {
+
+using mv::bench::BusyPageView;
+
+constexpr mv::bench::PageLayout kLarge{400, 250, 20000};
+
+// Made at the first use and kept to the end of the process: tearing a page
+// of this size down would only add to the run.
+BusyPageView& LargePage() {
+  static BusyPageView* page = [] {
+    RegisterEditingCommands();
+    RegisterKeyInput();
+    return new BusyPageView(kLarge);
+  }();
+  return *page;
+}
+
+void BM_VisiblePartPaint(benchmark::State& state) {
+  BusyPageView& page = LargePage();
+  CMavelView& view = page.View();
+  for (auto _ : state) {
+    view.RedrawAll();
+    benchmark::DoNotOptimize(view.SceneBuffer().bits[0]);
+  }
+  state.counters["shapes"] = static_cast<double>(page.Model().GetPageAt(0)->GetPaintCount());
+}
+BENCHMARK(BM_VisiblePartPaint)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Edit > Select All as its command reaches the view, to the repainted window.
+void BM_SelectAll(benchmark::State& state) {
+  BusyPageView& page = LargePage();
+  CMavelView& view = page.View();
+  const HWND window = view.GetSafeHwnd();
+  for (auto _ : state) {
+    ::SendMessageW(window, WM_COMMAND, mv::cmd::kSelectAll, 0);
+    state.PauseTiming();
+    const std::size_t selected = view.GetSelection().size();
+    view.DeselectAllShapes();
+    state.ResumeTiming();
+    if (selected != static_cast<std::size_t>(page.Model().GetPageAt(0)->GetPaintCount())) {
+      state.SkipWithError("not everything was selected");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One press and release of an arrow key with everything selected: every
+// shape moves a step, the connectors follow, the window is repainted.
+// Right and left by turns, so that the page stays where it is drawn.
+void BM_MoveAllOneStep(benchmark::State& state) {
+  BusyPageView& page = LargePage();
+  CMavelView& view = page.View();
+  const HWND window = view.GetSafeHwnd();
+  ::SendMessageW(window, WM_COMMAND, mv::cmd::kSelectAll, 0);
+  CMVPaint* first = page.Model().GetPageAt(0)->GetMembers().front();
+  const double startX = first->GetBoundsIn(nullptr).left;
+  int presses = 0;
+  bool moved = false;
+  for (auto _ : state) {
+    const UINT key = presses++ % 2 == 0 ? VK_RIGHT : VK_LEFT;
+    ::SendMessageW(window, WM_KEYDOWN, key, 1);
+    ::SendMessageW(window, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+    view.FlushInvalidRegions();
+    state.PauseTiming();
+    if (presses == 1) moved = first->GetBoundsIn(nullptr).left != startX;
+    state.ResumeTiming();
+  }
+  if (!moved) state.SkipWithError("the arrow key did not move the selection");
+  state.counters["selected"] = static_cast<double>(view.GetSelection().size());
+  view.DeselectAllShapes();
+}
+BENCHMARK(BM_MoveAllOneStep)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+}  // namespace
