@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "app/app_color_buttons.h"
 #include "app/app_messages.h"
 #include "app/control_bar_menu.h"
 #include "app/mavelin_app.h"
@@ -89,6 +90,9 @@ BOOL CMainFrame::OnPopupShown(CMVSPopupMenu* popup) {
   // The customize sheet edits the menus as they are: nothing is filled in.
   if (CMVSToolBar::customizeMode) return CMVSMDIFrameWnd::OnPopupShown(popup);
   if (CMavelinApp* app = GetMavelinApp()) app->InsertAppCustomMenu(*popup);
+  // The colour items open the toolbar buttons' colour lists as submenus:
+  // a plain item would apply whatever colour was picked last.
+  (void)mv::AddToolbarColorButtons(*popup->GetMenuBar());
   return CMVSMDIFrameWnd::OnPopupShown(popup);
 }
 

@@ -141,7 +141,14 @@ BEGIN_MESSAGE_MAP(CGridView, CBaseView)
   ON_UPDATE_COMMAND_UI(mv::table_cmd::kNewWindow, OnUpdateNewWindow)
   ON_COMMAND(mv::table_cmd::kPageUp, OnPageUp)
   ON_COMMAND(mv::table_cmd::kPageDown, OnPageDown)
+  ON_COMMAND(ID_FILE_CLOSE, OnCloseTable)
 END_MESSAGE_MAP()
+
+// File > Close in a table window closes that window, not the document its
+// drawing windows still show. The frame closes after this command returns.
+void CGridView::OnCloseTable() {
+  if (CFrameWnd* frame = GetParentFrame()) frame->PostMessage(WM_CLOSE);
+}
 
 CGridView::~CGridView() {
   if (m_font) ::DeleteObject(m_font);

@@ -136,6 +136,7 @@ class CGridView : public CBaseView {
 
   // ---- commands ----
   void OnCancelEdit();
+  void OnCloseTable();
   void OnApply();
   void OnLockValue();
   void OnCopyCell();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/app_message_box.h"
 #include "dialogs/mv_color_dlg.h"
 #include "docwindows/frames.h"
 #include "docwindows/mavel_doc.h"
@@ -25,7 +26,7 @@ constexpr int kLayerWideWidths[CLayerListCtrl::kColumnCount] = {58, 24, 24, 24, 
 constexpr int kLayerNarrowWidths[CLayerListCtrl::kColumnCount] = {62, 22, 21, 21, 21, 39};
 constexpr int kLayerColumnTexts[CLayerListCtrl::kColumnCount] = {2694, 0, 0, 0, 0, 2695};
 constexpr const char16_t* kLayerFlagTitles[CLayerListCtrl::kColumnCount] = {nullptr, u"A", u"V", u"L", u"P", nullptr};
-constexpr COLORREF kActiveLayerName = RGB(0, 0, 255), kActiveSelectedLayerName = RGB(40, 85, 184);
+constexpr COLORREF kActiveLayerName = RGB(0, 0, 255);
 
 mv::LayerColorChooser& LayerColorChooserSlot() {
   static mv::LayerColorChooser chooser;
@@ -172,9 +173,12 @@ void CLayerListCtrl::DrawRow(const DRAWITEMSTRUCT& item) {
   mv::rows::DrawNameCell(dc, name, layer->GetName(), selected);
   const bool active = layer->GetId() == model.GetActiveLayerId();
   if (active && name.right - name.left > 3) {
+    // The active name is blue; on the blue of a selected row blue cannot be
+    // read, so there it stays in the highlight colour, drawn once more a
+    // pixel to the right to stand out as bold.
     const int oldMode = ::SetBkMode(dc, TRANSPARENT);
-    const COLORREF old = ::SetTextColor(dc, selected ? kActiveSelectedLayerName : kActiveLayerName);
-    mv::rows::DrawCellText(dc, selected ? RECT{name.left, name.top + 1, name.right, name.bottom + 1} : name,
+    const COLORREF old = ::SetTextColor(dc, selected ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : kActiveLayerName);
+    mv::rows::DrawCellText(dc, selected ? RECT{name.left + 1, name.top + 1, name.right + 1, name.bottom + 1} : name,
                            layer->GetName());
     ::SetTextColor(dc, old);
     ::SetBkMode(dc, oldMode);
@@ -298,18 +302,26 @@ void CLayerListCtrl::ApplyToLayer(int row, int column, POINT point) {
   const CMVLayer* layer = model.FindLayer(id);
   if (layer == nullptr) return;
   const bool active = id == model.GetActiveLayerId();
+  bool refused = false;
   model.BeginChange(true);
   CMVUndoManager* undo = model.GetRecordingUndo();
   switch (column) {
     case kActive: (void)model.SetActiveLayer(undo, id); break;
     case kVisible:
-      // The active layer stays visible and unlocked.
-      if (active) break;
+      // The active layer stays visible and unlocked; the user is told why
+      // the click does nothing.
+      if (active) {
+        refused = true;
+        break;
+      }
       (void)model.SetLayerVisible(undo, id, !layer->IsVisible());
       if (!layer->IsVisible()) DeselectLayerObjects(id);
       break;
     case kLocked:
-      if (active) break;
+      if (active) {
+        refused = true;
+        break;
+      }
       (void)model.SetLayerLocked(undo, id, !layer->IsLocked());
       if (layer->IsLocked()) DeselectLayerObjects(id);
       break;
@@ -331,6 +343,9 @@ void CLayerListCtrl::ApplyToLayer(int row, int column, POINT point) {
     default: break;
   }
   (void)model.EndChange(false);
+  if (refused)
+    (void)AppMessageBox(u"The active layer is always shown and unlocked. Make another layer active first.",
+                        MB_OK | MB_ICONINFORMATION);
 }
 
 void CLayerListCtrl::DeselectLayerObjects(std::int32_t layer) {

@@ -323,7 +323,9 @@ void CPageNavListCtrl::OnClick(POINT point) {
     return;
   }
   if (column == kName) {
+    // The page picked by its name is the one the user wants to see.
     ::SetFocus(m_hWnd);
+    if (CMVPage* page = PageOfRow(row); page != nullptr && page != m_document->GetViewPage(nullptr)) ShowPage(row);
     SelectRow(row);
   } else if (column == kShown) {
     ShowPage(row);

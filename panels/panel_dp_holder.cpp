@@ -67,8 +67,13 @@ int CPanelDpHolder::AddForm(UINT formId, CDlgForm* form, int) {
     }
     m_tabs.SubclassWindow(m_sheet.GetTabHwnd());
     m_tabs.SetNotifyWindow(m_hWnd);
-    LayOut();
+    // More tabs than the dock's width holds wrap into further rows instead
+    // of running out of sight past the panel's edge.
+    const HWND tabs = m_sheet.GetTabHwnd();
+    ::SetWindowLongPtrW(tabs, GWL_STYLE, ::GetWindowLongPtrW(tabs, GWL_STYLE) | TCS_MULTILINE);
   }
+  // Another tab may take another row: the page area follows the strip.
+  LayOut();
   return 1;
 }
 

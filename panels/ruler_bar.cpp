@@ -411,8 +411,9 @@ void CRulerBar::ScrollContents(int delta) {
       (horizontal ? tail.left : tail.top) = std::max(0, viewEnd - std::abs(delta) - 1);
       if (viewEnd < length) Render(tail);
     }
-    // The corner box stays where it is.
-    if (!horizontal) Render(RECT{0, 0, w, kCornerSize});
+    // The corner box stays where it is; its copy, moved down with the
+    // picture, is drawn over too.
+    if (!horizontal) Render(RECT{0, 0, w, std::min(h, kCornerSize + std::abs(delta) + 1)});
   }
   CopyToScreen();
 }

@@ -306,6 +306,26 @@ TEST_F(TextEditingWindow, UndoAfterTypingKeepsWhatIsTypedNext) {
   EXPECT_EQ(TextOf(box), u"third");
 }
 
+// Typed into a new rectangle, undone, typed again without touching the
+// mouse: the rectangle stays selected and takes every character.
+TEST_F(TextEditingWindow, TypingAfterUndoOnTheStillSelectedShapeKeepsTheFirstCharacter) {
+  Start(WriteDrawing(u""));
+  Press({VK_CONTROL, '7'});
+  Drag(ScreenAt(*m_view, 3000, 400), ScreenAt(*m_view, 3800, 900));
+  ASSERT_EQ(FirstPage().GetMembers().size(), 3u);
+  CMVPaint* drawn = FirstPage().GetMembers().back();
+  Type(u"First");
+  ASSERT_EQ(TextOf(drawn), u"First");
+  Press({VK_CONTROL, 'Z'});
+  EXPECT_FALSE(m_editor->IsEditing());
+  ASSERT_EQ(FirstPage().GetMembers().size(), 3u) << "the undo took the typing back, not the rectangle";
+  EXPECT_EQ(TextOf(drawn), u"");
+  ASSERT_EQ(m_view->GetFirstSelected(), drawn) << "the rectangle is still selected";
+  Type(u"third");
+  EXPECT_TRUE(m_editor->IsEditing());
+  EXPECT_EQ(TextOf(drawn), u"third");
+}
+
 TEST_F(TextEditingWindow, TheTextToolOnAShapeEditsItsText) {
   Start(WriteDrawing(u"Hello"));
   CMVPaint* box = Box();

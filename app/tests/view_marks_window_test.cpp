@@ -232,6 +232,83 @@ TEST_F(ViewMarksWindow, ControlHandlesOfTheSelectedShapeShow) {
   EXPECT_NE(GlyphAt(at.x, at.y), kBoundGlyph) << "ShowCtrlHandles off";
 }
 
+// The selected shape's align box, its frame, shows while AlignBox is set.
+// Without line and fill the frame is all that lies on its edges.
+TEST_F(ViewMarksWindow, TheAlignBoxShowsWhileTheShapeAsksForIt) {
+  Start();
+  if (HasFatalFailure()) return;
+  m_shape->SetLinePattern(nullptr, 0);
+  m_shape->SetFillPattern(nullptr, 0);
+  // Points along the top and left edges, clear of the sizing handles.
+  std::vector<POINT> edge;
+  for (double f = 0.1; f < 0.45; f += 0.02) {
+    for (const MVDPoint p : {OnShape(f, 0), OnShape(0, f)}) edge.push_back(ScreenAt(p.x, p.y));
+  }
+  const auto shown = [&](bool alignBox) {
+    m_shape->Misc().showAlignBox.SetBool(alignBox);
+    m_view->RedrawAll();
+    RunLoop();
+    std::vector<COLORREF> pixels;
+    mv::ScreenSnapshot shot;
+    for (const POINT at : edge) pixels.push_back(shot.Pixel(at.x, at.y));
+    return pixels;
+  };
+  const std::vector<COLORREF> without = shown(false), with = shown(true);
+  int framed = 0;
+  for (std::size_t i = 0; i < edge.size(); ++i) framed += with[i] != without[i];
+  EXPECT_GT(framed, static_cast<int>(edge.size()) / 3) << "the frame runs along the edges";
+}
+
+// A picked control handle whose anchor lies apart from it shows an anchor
+// line from the anchor to the handle.
+TEST_F(ViewMarksWindow, AnAnchorLineJoinsAPickedControlHandleToItsAnchor) {
+  Start();
+  if (HasFatalFailure()) return;
+  m_shape->SetFillPattern(nullptr, 0);
+  const MVDPoint start = OnShape(0.5, 0.5);
+  ASSERT_GE(m_shape->AddControlPointAt(nullptr, start, -1), 0);
+  m_view->RefreshObject(m_shape);
+  m_view->FlushInvalidRegions();
+  RunLoop();
+  // A click on the handle picks it.
+  Click(ScreenAt(start.x, start.y));
+  ASSERT_EQ(m_view->GetSelection().size(), 1u);
+  ASSERT_EQ(m_view->GetSelection()[0].subItems.size(), 1u) << "the control handle is picked";
+  // Its anchor, as a behaviour formula would place it, lies apart from it.
+  CMVControlPoint& row = *m_shape->GetControlPointAt(0);
+  const MVDPoint local{row.x.GetDouble(), row.y.GetDouble()};
+  row.xDyn.SetDouble(local.x + 500);
+  row.yDyn.SetDouble(local.y + 300);
+  const MVDPoint end = m_shape->LocalToWorld(MVDPoint{local.x + 500, local.y + 300});
+  // Points along the segment between the anchor and the handle, clear of both glyphs.
+  std::vector<POINT> segment;
+  for (double f = 0.3; f <= 0.7; f += 0.05)
+    segment.push_back(ScreenAt(start.x + (end.x - start.x) * f, start.y + (end.y - start.y) * f));
+  const auto pixels = [&] {
+    m_view->RedrawAll();
+    RunLoop();
+    std::vector<COLORREF> out;
+    mv::ScreenSnapshot shot;
+    for (const POINT at : segment) {
+      // The darkest of the pixel and its neighbours: the line may run a pixel aside.
+      COLORREF darkest = RGB(255, 255, 255);
+      for (int dy = -1; dy <= 1; ++dy) {
+        const COLORREF c = shot.Pixel(at.x, at.y + dy);
+        if (GetRValue(c) + GetGValue(c) + GetBValue(c) < GetRValue(darkest) + GetGValue(darkest) + GetBValue(darkest))
+          darkest = c;
+      }
+      out.push_back(darkest);
+    }
+    return out;
+  };
+  const std::vector<COLORREF> with = pixels();
+  m_shape->Misc().showCtrlHandles.SetBool(false);
+  const std::vector<COLORREF> without = pixels();
+  int drawn = 0;
+  for (std::size_t i = 0; i < segment.size(); ++i) drawn += with[i] != without[i];
+  EXPECT_GT(drawn, static_cast<int>(segment.size()) / 2) << "the anchor line runs from the anchor to the handle";
+}
+
 // View > Page Breaks marks the edges of the sheets the page prints on.
 TEST_F(ViewMarksWindow, PageBreaksMarkTheSheetsOfTheTiledPage) {
   Start();

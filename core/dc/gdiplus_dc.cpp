@@ -173,6 +173,10 @@ void CMVGdiPlusDC::ConfigurePen() {
   key.color = MakeArgb(m_pen->GetRGB(Palette()), m_pen->GetTransparency());
   key.width = m_pen->GetWidth() * m_lineWidthScale;
   if (key.width == 0) key.width = m_pixelFactor;
+  if (m_minDevicePenWidth > 0) {
+    const double scale = GetDeviceScale();
+    if (scale > 0 && key.width * scale < m_minDevicePenWidth) key.width = m_minDevicePenWidth / scale;
+  }
   key.pattern = IsDashedPattern(m_pen->GetPattern()) ? m_pen->GetPattern() : 1;
   if (key.pattern != 1) {
     const double d = GetDeviceScale() * key.width;

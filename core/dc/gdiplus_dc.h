@@ -83,6 +83,10 @@ class CMVGdiPlusDC : public CMVPortDC {
   double GetPixelFactor() const { return m_pixelFactor; }
   void SetPixelFactor(double f) { m_pixelFactor = f; }
   void SetDashScale(double s) { m_dashScale = s; }
+  // The narrowest stroke in device pixels; 0 (the default) draws every
+  // width as given. A window sets it so that thin lines stay visible when
+  // zoomed out; prints and exports keep their true widths.
+  void SetMinimumDevicePenWidth(double pixels) { m_minDevicePenWidth = pixels; }
   void SetPageUnit(Gdiplus::Unit unit);
   void ScaleWorldTransform(double sx, double sy, Gdiplus::MatrixOrder order = Gdiplus::MatrixOrderPrepend);
   GpGraphics* Graphics() const { return m_graphics; }
@@ -122,6 +126,7 @@ class CMVGdiPlusDC : public CMVPortDC {
   GpPath* m_path = nullptr;
   double m_pixelFactor = 96 * 0.003937007874015748;  // width of a zero-width pen
   double m_dashScale = 1.0;
+  double m_minDevicePenWidth = 0;    // device pixels; 0: no minimum
   int m_cdcDepth = 0;
   bool m_borrowedDC = false;         // m_dc is lent by m_graphics for the bracket
   bool m_started = false;

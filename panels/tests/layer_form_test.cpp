@@ -1,6 +1,7 @@
 // The layer form end to end: the idle pass fills its list from the active
 // document, and clicks, buttons and label edits change the layers, one
 // undo step each.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -146,23 +147,31 @@ TEST_F(LayerForm, AClickOnAFlagCellIsOneUndoStep) {
     int column;
     bool changes;
     std::uint8_t flip;  // the flag bit that changes
+    bool told = false;  // a message says why nothing changed
   };
   const Case cases[] = {
       {"show a hidden layer", m_walls, LayerColumn::kVisible, true, CMVLayer::kVisible},
       {"unlock a locked layer", m_notes, LayerColumn::kLocked, true, CMVLayer::kLocked},
       {"stop printing a layer", m_walls, LayerColumn::kPrintable, true, CMVLayer::kPrintable},
       {"print toggles on the active layer too", active, LayerColumn::kPrintable, true, CMVLayer::kPrintable},
-      {"the active layer stays visible", active, LayerColumn::kVisible, false, 0},
-      {"the active layer stays unlocked", active, LayerColumn::kLocked, false, 0},
+      {"the active layer stays visible", active, LayerColumn::kVisible, false, 0, true},
+      {"the active layer stays unlocked", active, LayerColumn::kLocked, false, 0, true},
       {"the colour-mode box", m_notes, LayerColumn::kColor, true, CMVLayer::kColored},
       {"a name cell changes nothing", m_walls, LayerColumn::kName, false, 0},
   };
+  std::u16string told;
+  mv::SetMessageBoxAnswerer([&](const mv::MessageBoxRequest& request) {
+    told = request.text;
+    return IDOK;
+  });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Model().GetUndoManager().Clear();
+    told.clear();
     const std::uint8_t before = Model().FindLayer(c.layer)->GetFlags();
     ClickCell(RowOf(c.layer), c.column, c.column == LayerColumn::kColor ? 5 : -1);
     EXPECT_EQ(Model().FindLayer(c.layer)->GetFlags(), before ^ c.flip);
+    EXPECT_EQ(told.find(u"active layer") != std::u16string::npos, c.told) << "message: " << told.size();
     if (!c.changes) {
       EXPECT_FALSE(Model().GetUndoManager().CanUndo());
       continue;
@@ -336,6 +345,41 @@ TEST_F(LayerForm, ShapesDraggedFromTheViewAndDroppedOnARowGoToItsLayer) {
   ExpectOneUndoStep();
   EXPECT_EQ(first.GetLayer(), before);
   EXPECT_EQ(second.GetLayer(), before);
+}
+
+// The active layer's name is marked blue; on a selected row, whose cell is
+// blue itself, it must still be readable: light text, nothing darker than
+// the cell.
+TEST_F(LayerForm, TheActiveLayersNameIsReadableOnASelectedRow) {
+  const std::int32_t active = Model().GetActiveLayerId();
+  for (const bool selected : {false, true}) {
+    SCOPED_TRACE(selected ? "selected" : "not selected");
+    ClickCell(RowOf(selected ? active : m_walls), LayerColumn::kName);
+    Idle();
+    ::UpdateWindow(List());
+    RECT cell = mv::rows::CellRect(List(), RowOf(active), LayerColumn::kName);
+    ::MapWindowPoints(List(), nullptr, reinterpret_cast<POINT*>(&cell), 2);
+    cairo_surface_t* screen = mv::ComposeScreen();
+    cairo_surface_flush(screen);
+    const unsigned char* data = cairo_image_surface_get_data(screen);
+    const int stride = cairo_image_surface_get_stride(screen);
+    int blueText = 0, lightText = 0, darkOnSelection = 0;
+    for (int y = cell.top + 2; y < cell.bottom - 2; ++y)
+      for (int x = cell.left + 2; x < cell.right - 2; ++x) {
+        const unsigned char* p = data + y * stride + 4 * x;
+        const int r = p[2], g = p[1], b = p[0];
+        if (b > 180 && r < 90 && g < 110) ++blueText;
+        if (r > 200 && g > 200 && b > 200) ++lightText;
+        if (r + g + b < 61 + 128 + 223 - 60) ++darkOnSelection;
+      }
+    cairo_surface_destroy(screen);
+    if (!selected) {
+      EXPECT_GT(blueText, 10) << "the name is blue";
+    } else {
+      EXPECT_GT(lightText, 10) << "the name is light on the blue cell";
+      EXPECT_EQ(darkOnSelection, 0) << "no dark text on the blue cell";
+    }
+  }
 }
 
 TEST_F(LayerForm, LooksAsBefore) {

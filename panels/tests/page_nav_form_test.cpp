@@ -116,9 +116,13 @@ TEST_F(PageNavigator, ListsThePagesAndShowsAPageInTheWindow) {
   Idle();
   EXPECT_EQ(RowNames(), (std::vector<std::u16string>{u"First", u"Middle", u"Third"}));
 
-  // A click below the rows clears the selection.
+  // A click on a page's name selects its row and shows it in the window.
   ClickCell(1, PageColumn::kName);
   EXPECT_EQ(SelectedRow(), 1);
+  EXPECT_EQ(m_doc->GetViewPage(nullptr), Model().GetPageAt(1)) << "the window shows the clicked page";
+  EXPECT_EQ(m_view->GetShownPageId(), Model().GetPageAt(1)->GetId());
+
+  // A click below the rows clears the selection.
   RECT list{};
   ::GetWindowRect(List(), &list);
   m_clock.Advance(1000);

@@ -168,13 +168,24 @@ TEST_F(RulerBarTest, AUnitChangeTheViewHasNotPaintedShowsAtTheNextIdlePass) {
 TEST_F(RulerBarTest, ScrollingMovesTheTicksAsAWholeRepaintWould) {
   auto* scroller = View().FindExtension<CViewScroller>();
   ASSERT_NE(scroller, nullptr);
-  for (bool horizontal : {true, false}) {
-    SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
+  struct Step {
+    const char* name;
+    bool horizontal;
+    int by;
+  };
+  // Back the other way the picture moves towards the far end: the corner
+  // box must not move with it.
+  const Step steps[] = {
+      {"right", true, 37}, {"down", false, 23}, {"left", true, -50}, {"up", false, -41},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const bool horizontal = step.horizontal;
     const PixelLine before = AlongRuler(horizontal, 14);
     if (horizontal)
-      scroller->ScrollBy(37, 0);
+      scroller->ScrollBy(step.by, 0);
     else
-      scroller->ScrollBy(0, 23);
+      scroller->ScrollBy(0, step.by);
     Settle();
     const PixelLine scrolled = AlongRuler(horizontal, 14);
     EXPECT_NE(scrolled, before);

@@ -22,6 +22,7 @@ struct ComboState {
   HWND list = nullptr;
   bool dropped = false;
   bool pressed = false;      // the press that dropped the list is still down
+  bool scrolling = false;    // the list's scroll bar holds the mouse for a while
   bool focused = false;
   bool settingText = false;  // our own changes to the edit send no CBN_EDIT*
   int selAtDrop = -1;
@@ -461,7 +462,19 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         ClientToScreen(hwnd, &screen);
         RECT listRect;
         GetWindowRect(s->list, &listRect);
-        if (PtInRect(&listRect, screen)) return 0;  // chosen on release
+        if (PtInRect(&listRect, screen)) {
+          // The list's scroll bar scrolls it and leaves it open; an item is
+          // chosen on release.
+          const LRESULT hit = SendMessageW(s->list, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+          if (hit == HTVSCROLL || hit == HTHSCROLL) {
+            s->pressed = false;
+            s->scrolling = true;
+            SendMessageW(s->list, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), MAKELPARAM(screen.x, screen.y));
+            s->scrolling = false;
+            if (s->dropped && IsWindow(hwnd)) SetCapture(hwnd);
+          }
+          return 0;
+        }
         CloseUp(hwnd, s, PtInRect(&client, p) != FALSE);  // on the field: keep the highlighted item
         return 0;
       }
@@ -510,7 +523,7 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CAPTURECHANGED:
-      if (s->dropped && reinterpret_cast<HWND>(lParam) != hwnd) CloseUp(hwnd, s, false);
+      if (s->dropped && !s->scrolling && reinterpret_cast<HWND>(lParam) != hwnd) CloseUp(hwnd, s, false);
       return 0;
     case WM_KEYDOWN:
       if (!HandleKey(hwnd, s, wParam)) return DefWindowProcW(hwnd, message, wParam, lParam);

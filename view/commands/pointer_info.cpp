@@ -1,5 +1,6 @@
 #include "view/commands/pointer_info.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -21,14 +22,29 @@ constexpr char16_t kDegreeSign = 176;
 
 std::u16string Widened(const char* text) { return std::u16string(text, text + std::char_traits<char>::length(text)); }
 
+// A measure as the status bar shows it: two decimals at most, so a value
+// near zero reads "0" or "0.05", never "-1.0e-02" as the short form writes
+// values under a tenth. Feet and fractions keep their own forms.
+std::u16string StatusMeasure(double value, int unit) {
+  const double shown = DocToUnits(value, unit);
+  const bool decimal = unit != 2 && unit != 3 && unit != 5;
+  if (std::fabs(shown) < 0.005) return FormatMeasureShort(0, unit);
+  if (decimal && std::fabs(shown) < 0.1) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%0.2f", shown);
+    return Widened(text);
+  }
+  return FormatMeasureShort(value, unit);
+}
+
 }  // namespace
 
 mv::StatusTexts CPointerInfo::BuildPointerInfo(const MVDPoint* point) {
   mv::StatusTexts texts;
   CMVDocument* model = m_view.GetModel();
   const int unit = model ? model->GetMeasurementUnit() : 8;
-  auto length = [unit](double value) { return FormatMeasureShort(value, unit); };
-  auto angle = [](double radians) { return FormatMeasureShort(radians, kDegreeUnit) + kDegreeSign; };
+  auto length = [unit](double value) { return StatusMeasure(value, unit); };
+  auto angle = [](double radians) { return StatusMeasure(radians, kDegreeUnit) + kDegreeSign; };
 
   if (point != nullptr) {
     MVDPoint p = *point;

@@ -143,20 +143,50 @@ bool CSelectionCommands::InsertPictureFile(const std::u16string& path, const MVD
   return true;
 }
 
+namespace {
+
+// The identifiers of the selected shapes.
+std::vector<std::int32_t> SelectedIds(CMavelView& view) {
+  std::vector<std::int32_t> ids;
+  for (const SelectionEntry& entry : view.GetSelection())
+    if (CMVPaint* paint = entry.shape ? entry.shape->AsPaint() : nullptr) ids.push_back(paint->GetId());
+  return ids;
+}
+
+// Selects again the shapes of `ids` that the step left on the view's page:
+// undoing a text or a colour keeps the shape selected, so that typing and
+// the arrow keys go on acting on it.
+void Reselect(CMavelView& view, const std::vector<std::int32_t>& ids) {
+  CMVDocument* model = view.GetModel();
+  CMVPage* page = view.GetActivePage();
+  if (model == nullptr || page == nullptr) return;
+  for (const std::int32_t id : ids) {
+    auto* paint = dynamic_cast<CMVPaint*>(model->FindShapeById(id));
+    if (paint != nullptr && page->Contains(paint)) (void)view.SelectObject(paint);
+  }
+}
+
+}  // namespace
+
 void CSelectionCommands::OnUndo() {
   CMavelDoc* doc = m_view.GetDrawing();
   if (doc == nullptr) return;
-  // The selection may name objects the step takes away.
+  // The selection may name objects the step takes away: it is let go
+  // before the step and taken up again by identifier after it.
+  const std::vector<std::int32_t> selected = SelectedIds(m_view);
   (void)m_view.DeselectAll();
   (void)doc->Undo();
+  Reselect(m_view, selected);
   ReportCommand(mv::cmd::kUndo);
 }
 
 void CSelectionCommands::OnRedo() {
   CMavelDoc* doc = m_view.GetDrawing();
   if (doc == nullptr) return;
+  const std::vector<std::int32_t> selected = SelectedIds(m_view);
   (void)m_view.DeselectAll();
   (void)doc->Redo();
+  Reselect(m_view, selected);
   ReportCommand(mv::cmd::kRedo);
 }
 

@@ -42,6 +42,7 @@ namespace {
 constexpr double kMinZoom = 0.01;
 constexpr double kMaxZoom = 25.0;
 constexpr int kAltModifier = 8;
+constexpr double kPageFitMargin = 8;  // device pixels of desk round a page fitted whole
 
 struct ClientSize {
   double width, height;
@@ -234,7 +235,11 @@ double CZoomCommands::ParseZoomText(std::u16string_view text, MVDRect& rect) {
   if (text == mv::kZoomTextPage || text == mv::kZoomTextGroup) {
     m_namedEntry = true;
     rect = MVDRect{offset.x, offset.y, offset.x + width, offset.y + height};
-    return std::min(kMaxZoom, std::min(client.width / k.x / width, client.height / k.y / height));
+    // A few pixels of desk stay round the page, so that its edges and
+    // shadow show whatever the rounding of the origin.
+    const double fitWidth = std::max(1.0, client.width - 2 * kPageFitMargin);
+    const double fitHeight = std::max(1.0, client.height - 2 * kPageFitMargin);
+    return std::min(kMaxZoom, std::min(fitWidth / k.x / width, fitHeight / k.y / height));
   }
   if (text == mv::kZoomTextLast) return m_view.m_zoom2;
   const std::string number(text.begin(), std::find(text.begin(), text.end(), u'%'));

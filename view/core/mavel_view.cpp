@@ -157,6 +157,9 @@ void CMavelView::AttachContexts() {
     m_sceneContext = std::make_unique<CMVGdiPlusDC>(tables, m_scene.dc);
     m_compositionContext = std::make_unique<CMVGdiPlusDC>(tables, m_composition.dc);
     m_backgroundContext = std::make_unique<CMVGdiPlusDC>(tables, m_background.dc);
+    // Lines thinner than a pixel at the zoom would be drawn as faint smears.
+    for (CMVGdiPlusDC* context : {m_sceneContext.get(), m_compositionContext.get(), m_backgroundContext.get()})
+      context->SetMinimumDevicePenWidth(1.0);
     m_contextTables = tables;
     return;
   }

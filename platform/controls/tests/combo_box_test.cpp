@@ -194,6 +194,44 @@ TEST_F(ComboBox, ClickElsewhereCancelsTheDrop) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// Presses on the dropped list's scroll bar scroll it and leave it open; the
+// item clicked afterwards is the choice.
+TEST_F(ComboBox, TheDroppedListsScrollBarScrollsWithoutClosingIt) {
+  HWND combo = Combo(CBS_DROPDOWNLIST, {});
+  for (int i = 0; i < 30; ++i) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"item"));
+  ClickOn(combo);
+  HWND list = DroppedList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(GetWindowLongPtrW(list, GWL_STYLE) & WS_VSCROLL);
+  RECT win;
+  GetWindowRect(list, &win);
+  const int barX = win.right - 1 - GetSystemMetrics(SM_CXVSCROLL) / 2;
+  struct Press {
+    const char* part;
+    int y;
+  };
+  const Press presses[] = {
+      {"down arrow", win.bottom - 1 - GetSystemMetrics(SM_CYVSCROLL) / 2},
+      {"page area below the thumb", win.bottom - 1 - GetSystemMetrics(SM_CYVSCROLL) - 3},
+  };
+  Notes().clear();
+  for (const Press& press : presses) {
+    SCOPED_TRACE(press.part);
+    const LRESULT top = SendMessageW(list, LB_GETTOPINDEX, 0, 0);
+    input::Click(barX, press.y);
+    PumpMessages();
+    EXPECT_GT(SendMessageW(list, LB_GETTOPINDEX, 0, 0), top) << "the list scrolled";
+    EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) << "and stays open";
+    EXPECT_TRUE(IsWindowVisible(list));
+    EXPECT_EQ(GetCapture(), combo) << "the combo box follows the mouse again";
+  }
+  EXPECT_EQ(Codes(20), std::vector<WORD>{});
+  const int shown = static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0));
+  ClickListItem(list, shown);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), shown);
+  EXPECT_FALSE(IsWindowVisible(list));
+}
+
 TEST_F(ComboBox, ScrollBarStyleGoesToTheListNotTheField) {
   struct Case {
     const char* label;

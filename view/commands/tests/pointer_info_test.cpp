@@ -44,6 +44,26 @@ TEST_F(PointerInfo, PointerWithNothingSelected) {
   EXPECT_FALSE(g_shown->pointer);
 }
 
+// Near zero the pointer reads in the pane's two decimals: no exponent, no
+// minus sign on a zero.
+TEST_F(PointerInfo, PointerNearZeroReadsAsPlainDecimals) {
+  struct Case {
+    MVDPoint at;  // tenths of a millimetre
+    const char16_t* shown;
+  };
+  const Case cases[] = {
+      {{-0.04, 0.049}, u"Mouse: [ 0, 0 ]"},
+      {{-0.5, 0.5}, u"Mouse: [ -0.05, 0.05 ]"},
+      {{-0.9, 0.99}, u"Mouse: [ -0.09, 0.10 ]"},
+      {{-1, 2.5}, u"Mouse: [ -0.10, 0.25 ]"},
+  };
+  for (const Case& c : cases) {
+    Info().FormatPointerInfo(&c.at);
+    ASSERT_TRUE(g_shown);
+    EXPECT_EQ(*g_shown->pointer, c.shown);
+  }
+}
+
 TEST_F(PointerInfo, SelectedShapeShowsSizeAngleAndIdentifier) {
   CMVShape& box = Box(100, 100, 500, 300);
   Select({&box});

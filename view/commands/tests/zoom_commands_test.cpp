@@ -129,12 +129,14 @@ TEST_F(ZoomCommands, WholePageAndPageWidthFitThePage) {
   const MVDPoint k = m_view->GetTool().m_pixelsPerUnit;
   const double pw = m_view->GetPageWidth() + 4, ph = m_view->GetPageHeight() + 4;
   ASSERT_TRUE(Run(mv::kCmdZoomWholePage));
-  EXPECT_DOUBLE_EQ(Z(), std::min(kClientWidth / k.x / pw, kClientHeight / k.y / ph));
+  // The page fits with some desk round it: its border and shadow show.
+  constexpr int kMargin = 8;
+  EXPECT_DOUBLE_EQ(Z(), std::min((kClientWidth - 2 * kMargin) / k.x / pw, (kClientHeight - 2 * kMargin) / k.y / ph));
   RECT page = m_view->GetPageClientRect();
-  EXPECT_GE(page.left, 0);
-  EXPECT_GE(page.top, 0);
-  EXPECT_LE(page.right, kClientWidth);
-  EXPECT_LE(page.bottom, kClientHeight);
+  EXPECT_GE(page.left, 2);
+  EXPECT_GE(page.top, 2);
+  EXPECT_LE(page.right, kClientWidth - 2);
+  EXPECT_LE(page.bottom, kClientHeight - 2);
 
   ASSERT_TRUE(Run(mv::kCmdZoomPageWidth));
   EXPECT_DOUBLE_EQ(Z(), kClientWidth / k.x / pw);

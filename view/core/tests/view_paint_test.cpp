@@ -3,6 +3,8 @@
 // it belongs, and only inside the area that was invalidated.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/dc/port_dc.h"
 #include "core/dc/printer_dc.h"
 #include "model/document/mv_layer.h"
@@ -52,6 +54,23 @@ TEST_F(ViewPaint, PaintsDeskPageBorderAndShapesIntoTheSceneAndTheWindow) {
   const COLORREF shadow = scene.Pixel(page.right + 5, page.bottom - 30);
   EXPECT_LT(GetGValue(shadow), GetGValue(colors.pageBack));
   EXPECT_TRUE(m_view->GetTool().m_invalid.IsEmpty()) << "a flush empties the pending region";
+}
+
+// Zoomed out, a line thinner than a pixel is still drawn a pixel wide, not
+// as a faint smear of partial coverage.
+TEST_F(ViewPaint, ThinLinesStayAPixelWideWhenZoomedOut) {
+  m_view->DisplayOptions().viewOptionFlags = 0;  // no grid: the page face is plain
+  CMVShape& box = Box(200, 200, 1400, 1000, RGB(255, 255, 255));
+  box.SetLineRGB(nullptr, RGB(0, 0, 0));
+  box.SetLineWeight(nullptr, 1);
+  ASSERT_TRUE(m_view->SetZoom(0.25));
+  m_view->RedrawAll();
+  const ViewBuffer& scene = m_view->SceneBuffer();
+  // The darkest pixel down a column that crosses the top edge.
+  const POINT top = Device({800, 200});
+  int darkest = 255;
+  for (int y = top.y - 4; y <= top.y + 4; ++y) darkest = std::min(darkest, int(GetGValue(scene.Pixel(top.x, y))));
+  EXPECT_LT(darkest, 140) << "the edge shows as a line, not a trace";
 }
 
 TEST_F(ViewPaint, UpdateRectangleRepaintsOnlyItsInflatedArea) {

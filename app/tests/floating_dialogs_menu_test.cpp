@@ -1,0 +1,73 @@
+// The View menu's Floating Dialogs submenu in the running program: the
+// dynamic help pane, once closed, comes back from it, chosen with the mouse.
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "app/tests/program_window.h"
+#include "panels/drag_dlg.h"
+#include "panels/panel_commands.h"
+#include "panels/panel_framework.h"
+#include "uiframework/mvs_menu_bar.h"
+#include "uiframework/mvs_popup_menu.h"
+#include "uiframework/mvs_popup_menu_bar.h"
+#include "uiframework/mvs_toolbar_menu_button.h"
+
+namespace {
+
+class FloatingDialogsMenu : public mv::apptest::ProgramWindow {
+ protected:
+  // The button of `bar` titled `text`, null if none.
+  static CMVSToolbarMenuButton* Titled(CMVSToolBar& bar, std::u16string_view text) {
+    for (int i = 0; i < bar.GetButtonCount(); ++i)
+      if (auto* button = dynamic_cast<CMVSToolbarMenuButton*>(bar.GetButton(i)); button && button->text == CString(text))
+        return button;
+    return nullptr;
+  }
+  void ClickButton(CMVSToolBar& bar, CMVSToolbarButton& button) {
+    POINT at = button.rect.CenterPoint();
+    bar.ClientToScreen(&at);
+    mv::input::MoveTo(at.x, at.y);
+    Click(at);
+  }
+  // View > Floating Dialogs > the item of `command`, with the mouse.
+  void ChooseFloatingDialog(UINT command) {
+    CMVSMenuBar& menuBar = m_app->GetMenuBar();
+    CMVSToolbarMenuButton* view = Titled(menuBar, u"&View");
+    ASSERT_NE(view, nullptr);
+    ClickButton(menuBar, *view);
+    ASSERT_NE(view->popup, nullptr);
+    CMVSPopupMenuBar& items = *view->popup->GetMenuBar();
+    CMVSToolbarMenuButton* floating = Titled(items, u"&Floating Dialogs");
+    ASSERT_NE(floating, nullptr);
+    ClickButton(items, *floating);
+    ASSERT_NE(floating->popup, nullptr) << "the submenu opens";
+    CMVSPopupMenuBar& forms = *floating->popup->GetMenuBar();
+    const int index = forms.CommandToIndex(command);
+    ASSERT_GE(index, 0) << "the submenu offers the command";
+    ClickButton(forms, *forms.GetButton(index));
+  }
+  static bool HelpShown() { return mv::panels::HelpBar() != nullptr && mv::panels::HelpBar()->IsWindowVisible(); }
+};
+
+TEST_F(FloatingDialogsMenu, TheDynamicHelpPaneComesBackFromTheViewMenu) {
+  StartProgram({"-Embedding"});
+  if (HasFatalFailure()) return;
+  ASSERT_NE(m_app->OnFileNew(), nullptr);
+  RunLoop();
+  TakeDrawingWindow();
+  if (HasFatalFailure()) return;
+  if (!HelpShown()) ChooseMenuCommand(CPanelCommands::kShowDynamicHelp);
+  ASSERT_TRUE(HelpShown());
+  // Closed as its caption's close button does: the bar is hidden.
+  auto* frame = dynamic_cast<CFrameWnd*>(m_app->m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  frame->ShowControlBar(mv::panels::HelpBar(), FALSE, FALSE);
+  RunLoop();
+  ASSERT_FALSE(HelpShown());
+
+  ChooseFloatingDialog(CPanelCommands::kShowDynamicHelp);
+  EXPECT_TRUE(HelpShown()) << "the help pane shows again";
+}
+
+}  // namespace
