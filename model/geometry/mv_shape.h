@@ -525,9 +525,6 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   void ReleaseDeviceCaches();
   // Strokes every visible row flagged 0x80 from its predecessor's last point.
   void DrawEditedSegments(CMVTool& tool);
-  // Adds the document's shadow offset (device pixels) to the tool's origin;
-  // answers the previous origin.
-  POINT ShiftOriginByShadow(CMVTool& tool);
 
   // The drag state, made on first use; DragView reads the initial state
   // of a shape that has none without making one.

@@ -191,7 +191,8 @@ class CMVPaint : public CMVSubIdObj,
   // propagate afterwards. Answers 1.
   virtual int CopyFrom(const CMVPaint& other);
   // The settings alone: dimension state and events, protection,
-  // miscellaneous cells, Hyperlink and double click (no rows, layer, script).
+  // miscellaneous cells, text block, Hyperlink and double click (no rows,
+  // layer, script).
   virtual void CopyPropertiesFrom(const CMVPaint& other);
   // Through the object fragment (object_fragments.h): this object takes the
   // content of `other` (of the same type), keeping its identifier,
@@ -361,7 +362,8 @@ class CMVPaint : public CMVSubIdObj,
   virtual std::int32_t CollectHyperlinkAreas(std::vector<CMVTextLinkArea>& areas, CMVHyperLink* target);
   // The text block's measuring, for _TEXTWIDTH( and _TEXTHEIGHT(.
   mv::ITextBlockMeasure* GetTextBlock() override { return m_text ? m_text->GetTextBlock() : nullptr; }
-  bool TextFillsFrame() override { return false; }
+  // A two-dimensional object whose text block covers its frame exactly.
+  bool TextFillsFrame() override;
   virtual void RecalcTextBounds() {}
 
   // --- Hit tests -----------------------------------------------------------------
@@ -614,6 +616,9 @@ class CMVPaint : public CMVSubIdObj,
   // Moves and sizes the object onto its text block's frame, then makes the
   // text block fill the object; true only when every step was accepted.
   bool AbsorbTextFrame(CMVUndoManager* undo);
+  // This object's text block becomes a copy of `other`'s (made when
+  // missing); without one there, this object's is detached and deleted.
+  void CopyTextOf(const CMVPaint& other);
   bool HoldEnd(bool begin, const CMVGlueTarget& drop, const MVDPoint& pagePoint, int mode);
   void SetControlBehaviourFormula(CMVProperty* cell, int number, CMVUndoManager* undo);
   // The 1-based row of a control or connection cell; 0 when it is none.
