@@ -360,6 +360,9 @@ class CMVPaint : public CMVSubIdObj,
   // The object's frame with its own hyperlink (else `target`), then its
   // text's areas; nothing when the object is not drawn.
   virtual std::int32_t CollectHyperlinkAreas(std::vector<CMVTextLinkArea>& areas, CMVHyperLink* target);
+  // The record of the document's hyperlink book that Hyperlink names, else
+  // `target`.
+  CMVHyperLink* OwnLinkOr(CMVHyperLink* target);
   // The text block's measuring, for _TEXTWIDTH( and _TEXTHEIGHT(.
   mv::ITextBlockMeasure* GetTextBlock() override { return m_text ? m_text->GetTextBlock() : nullptr; }
   // A two-dimensional object whose text block covers its frame exactly.
