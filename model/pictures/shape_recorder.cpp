@@ -22,6 +22,7 @@
 #include "model/text/text_object.h"
 #include "model/pictures/angle_constants_internal.h"
 #include "model/pictures/picture.h"
+#include "model/pictures/picture_shapes_group.h"
 #include "model/pictures/vf_resource.h"
 
 namespace {
@@ -86,32 +87,21 @@ class ShapeRecorder {
     }
   }
 
-  // A vector picture through the shapes its records make, in a passing
-  // group that stands where the picture does. Pictures of other kinds make
-  // no shapes and record nothing.
+  // A vector picture through the shapes its records make, grouped where
+  // the picture stands. Pictures of other kinds make no shapes and record
+  // nothing.
   void RecordPicture(CMVPicture& picture, bool shadowPass) {
     CMVPaintOwner* parent = picture.GetOwner();
     CMVMasterGroup* container = parent ? parent->AsMasterGroup() : nullptr;
     if (container == nullptr || container->IndexOf(&picture) < 0) return;
-    const MVDPoint centre = picture.LocalToParent(MVDPoint{picture.GetWidth() / 2, picture.GetHeight() / 2});
-    std::unique_ptr<CMVGroup> group =
-        CMVGroup::CreateNew(parent, parent->NewObjectId(), centre, picture.GetWidth(), picture.GetHeight());
-    if (group == nullptr) return;
-    group->AngleCell().SetDouble(picture.GetAngle());
-    std::vector<std::unique_ptr<CMVPaint>> made;
-    if (picture.ConvertToShapes(*group, made, nullptr)) {
-      for (auto& shape : made) (void)group->AddPaint(std::move(shape), nullptr);
-      // The picture's own text is recorded after this, mapped as the picture.
-      CMVPaint* const object = m_object;
-      const MVDPoint offset = m_offset;
-      Record(*group, shadowPass);
-      m_object = object;
-      m_offset = offset;
-    }
-    // Building the shapes linked their formulas into the document's graph.
-    group->RemoveMembersFromGraph(nullptr);
-    group->RemoveFromGraph(nullptr);
-    group->Release(0);
+    const mv::PictureShapesGroup shapes(picture);
+    if (shapes.Get() == nullptr) return;
+    // The picture's own text is recorded after this, mapped as the picture.
+    CMVPaint* const object = m_object;
+    const MVDPoint offset = m_offset;
+    Record(*shapes.Get(), shadowPass);
+    m_object = object;
+    m_offset = offset;
   }
 
   // The head of an arrowhead number (1-based; below 1 none).
