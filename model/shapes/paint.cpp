@@ -417,6 +417,9 @@ void CMVPaint::RecompileFormulas(const mv::IPastedIdMap* ids) {
     for (int n = 107; n <= 113; ++n) RecompileFormula(nullptr, r->GetCell(n), n);
   }
   RecompileFormula(nullptr, &m_layer, kLayerNumber);
+  // A copied text block's formulas still name the cells they were copied
+  // with until they are compiled against this object.
+  if (m_text) m_text->RecompileFormulas(ids);
 }
 
 void CMVPaint::RecompileEventFormulas() {

@@ -338,6 +338,8 @@ class CMVPaint : public CMVSubIdObj,
   // The text block, made by the text engine when missing; null only when no
   // engine is installed (paint_text_delegation.cpp).
   CMVPlaceObject* EnsureTextBlock();
+  // The text block as a placed object; null without one.
+  CMVPlaceObject* GetTextPlacement() const { return m_text.get(); }
   // Releases the text block with the flag and deletes it.
   void DeleteTextBlock(int keep);
   void ApplyCharFormat(const CMVCharCommand& command) override;

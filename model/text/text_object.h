@@ -145,6 +145,7 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   // style and shadow (text_object.cpp, text_paint.cpp).
   bool CopyTextBlockFrom(const CMVPlaceObject& other) override;
   void DetachTextCells() override { DetachAllProperties(); }
+  void RecompileFormulas(const mv::IPastedIdMap*) override { RecompileTextFormulas(); }
   void ApplyTextStyle(const mv::AppliedStyle* style, CMVUndoManager* undo) override;
   void DrawTextInColor(CMVTool& tool, const MV_COLOR& color) override;
 

@@ -61,6 +61,18 @@ TEST_F(PaintTextBlockTest, ClonesAndCopiesTakeTheTextAlong) {
   EXPECT_EQ(copied->GetString(), u"Keep me");
   EXPECT_EQ(copied->GetCharacter(0)->GetSize(), 24);
   EXPECT_EQ(copied->GetParagraph(0)->horizontalAlign.GetByte(), CMVParaProps::kLeft);
+  // Placed and recompiled as the document places copies, the copy's text
+  // follows the copy, not its source.
+  CMVPaint& placed = doc.AddObject(std::unique_ptr<CMVPaint>(static_cast<CMVPaint*>(made.release())), *page, -1, nullptr);
+  clone = static_cast<CMVShape*>(&placed);
+  mv::RecompileCopyFormulas(*clone, &source, nullptr);
+  ASSERT_TRUE(copied->WidthCell().HasFormula());
+  doc.BeginChange(true);
+  clone->SetWidth(doc.GetRecordingUndo(), 300);
+  source.SetWidth(doc.GetRecordingUndo(), 400);
+  (void)doc.EndChange(false);
+  EXPECT_DOUBLE_EQ(copied->GetWidth(), 300);
+  EXPECT_DOUBLE_EQ(TextOf(source).GetWidth(), 400);
   copied->SetTextString(u"Changed", -1);
   EXPECT_EQ(TextOf(source).GetString(), u"Keep me") << "editing the copy leaves the source";
 
@@ -75,7 +87,6 @@ TEST_F(PaintTextBlockTest, ClonesAndCopiesTakeTheTextAlong) {
   EXPECT_EQ(target.GetTextBlockIfAny()->GetString(), u"Keep me");
   target.CopyFrom(plain);
   EXPECT_EQ(target.GetTextBlockIfAny(), nullptr);
-  clone->Release(0);
 }
 
 TEST_F(PaintTextBlockTest, StylesReachTheTextGroupsTheyCarry) {
