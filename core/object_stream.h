@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/base/byte_stream.h"
 #include "platform/base/result.h"
@@ -78,12 +80,21 @@ class ObjectStream {
     if (m_watch != nullptr && m_watch->GetOwner() != nullptr) m_watch->Formula(*m_watch->GetOwner(), cell);
   }
 
+  // Where a reader notes content it passed over without failing the whole
+  // read (null: the notes are dropped). The sink is not owned.
+  void SetWarnings(std::vector<std::string>* sink) { m_warnings = sink; }
+  std::vector<std::string>* GetWarnings() const { return m_warnings; }
+  void Warn(std::string text) {
+    if (m_warnings != nullptr) m_warnings->push_back(std::move(text));
+  }
+
  private:
   LeReader* m_in = nullptr;
   LeWriter* m_out = nullptr;
   std::int32_t m_version;
   bool m_earlier = false;
   FormulaCellWatch* m_watch = nullptr;
+  std::vector<std::string>* m_warnings = nullptr;
 };
 
 }  // namespace mv

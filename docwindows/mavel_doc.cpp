@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <vector>
 
 #include "core/util/string_path.h"
 #include "dialogs/app_message_box.h"
@@ -262,10 +264,17 @@ bool CMavelDoc::Load(const std::string& path) {
     if (!mv::MayOpenNewerFile(mv::Utf8ToUtf16(path), mv::OriginOf(header))) return false;
   }
   CMVDocument& model = ResetModel();
-  const mv::Status status = mv::LoadDocumentFile(model, path, newerFormat);
+  std::vector<std::string> warnings;
+  const mv::Status status = mv::LoadDocumentFile(model, path, newerFormat, &warnings);
   if (!status.ok()) {
     ShowPathMessage(391, mv::Utf8ToUtf16(path) + u"\n\n" + mv::Utf8ToUtf16(status.error().message), MB_ICONWARNING);
     return false;
+  }
+  // Opened all the same: the user hears what was left out.
+  if (!warnings.empty()) {
+    std::string lines;
+    for (const std::string& line : warnings) lines += "\n" + line;
+    ShowPathMessage(391, mv::Utf8ToUtf16(path) + u"\n" + mv::Utf8ToUtf16(lines), MB_ICONINFORMATION);
   }
   AfterLoad();
   return true;

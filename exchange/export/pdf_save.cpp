@@ -1,5 +1,7 @@
 #include "exchange/export/pdf_save.h"
 
+#include "exchange/export/uni_save_internal.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -145,15 +147,10 @@ void CPDFSave::RegisterPicture(CMVRasterPicture& picture) {
     CMVResIfcRaster* raster = picture.GetRasterInterface();
     CMVResDataRaster* data = raster != nullptr ? raster->GetRasterData() : nullptr;
     if (data == nullptr) return;
-    const mv::FormatCode& format = data->GetFormatCode();
-    const std::string name(format.data(), strnlen(format.data(), format.size()));
-    auto upper = [](std::string s) {
-      for (char& c : s) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-      return s;
-    };
+    const std::string name = mv::uni_save::FormatName(data->GetFormatCode());
     PdfImageEntry image;
     image.id = key;
-    if ((upper(name) == "JPEG" || upper(name) == "JPG") && !data->GetEncoded().empty()) {
+    if (mv::uni_save::IsJpegFormat(name) && !data->GetEncoded().empty()) {
       image.kind = kPdfImageJpeg;
       image.width = data->GetSourceWidth();
       image.height = data->GetSourceHeight();
@@ -163,7 +160,7 @@ void CPDFSave::RegisterPicture(CMVRasterPicture& picture) {
     } else {
       const mv::BitmapRecord* bitmap = raster->GetBestBitmap();
       if (bitmap == nullptr) return;
-      image.kind = upper(name) == "PNG" ? kPdfImagePng : 0;
+      image.kind = name == "PNG" ? kPdfImagePng : 0;
       image.width = bitmap->Width();
       image.height = bitmap->Height();
       image.stride = bitmap->Stride();

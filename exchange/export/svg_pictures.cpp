@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 
@@ -14,7 +15,10 @@
 #include "core/dc/mv_tool.h"
 #include "core/dc/offscreen.h"
 #include "exchange/export/svg_serializer.h"
+#include "core/dependency_graph.h"
+#include "model/connectors/mv_group.h"
 #include "model/document/mv_document.h"
+#include "model/pictures/picture_shapes_group.h"
 #include "model/pictures/raster_picture.h"
 #include "model/pictures/raster_resource.h"
 #include "platform/base/utf16.h"
@@ -163,7 +167,17 @@ bool CSvgXmlSerializer::SaveJpegSideFile(std::int32_t width, std::int32_t height
 }
 
 void CSvgXmlSerializer::ExportVectorPicture(CMVPaint& object) {
-  // The model offers no conversion of a picture's records into shapes: the
-  // picture goes to the file drawn, like a metafile picture.
-  ExportRasterisedObject(object);
+  // The picture's records go out as the shapes they make, vector drawing
+  // like any other group. Its formulas are brought up to date first, as the
+  // shapes take its size.
+  auto* picture = dynamic_cast<CMVPicture*>(&object);
+  if (picture == nullptr) return;
+  try {
+    if (CMVDependencyGraph* graph = picture->GetDependencyGraph()) graph->RecalcNow(false, true);
+    const mv::PictureShapesGroup shapes(*picture);
+    if (CMVGroup* group = shapes.Get()) ExportGroup(*group);
+  } catch (const std::exception&) {
+    m_hasError = true;
+    m_errorText += u"SaveVectorPicture error \n";
+  }
 }

@@ -270,14 +270,24 @@ void CUniSave::RegisterTexture(CMVShape& shape) {
   record.textureId = static_cast<std::int32_t>(shape.GetObjectIdValue());
   record.imageId = textureId;
   RegisterTexture(record);
+  // A texture read from a JPEG file goes out as that file; one from a PNG
+  // keeps its alpha; any other is plain pixels.
   PdfImageEntry image;
   image.id = textureId;
-  image.kind = kPdfImageBmp;
   image.width = texture->GetWidth();
   image.height = texture->GetHeight();
-  image.stride = texture->GetRowBytes();
-  image.data = texture->GetPixels();
-  image.length = image.height * image.stride;
+  const std::string format = mv::uni_save::FormatName(texture->GetEncodedFormat());
+  const std::vector<std::uint8_t>& encoded = texture->GetEncoded();
+  if (mv::uni_save::IsJpegFormat(format) && !encoded.empty()) {
+    image.kind = kPdfImageJpeg;
+    image.data = encoded.data();
+    image.length = static_cast<std::int32_t>(encoded.size());
+  } else {
+    image.kind = format == "PNG" ? kPdfImagePng : kPdfImageBmp;
+    image.stride = texture->GetRowBytes();
+    image.data = texture->GetPixels();
+    image.length = image.height * image.stride;
+  }
   RegisterTextureImage(image);
 }
 

@@ -388,6 +388,7 @@ void CMVBinArch::ReadObject(CMVObject& object) {
   mv::ObjectStream ar(in, GetFormVersion());
   ar.SetEarlierGeneration(m_version <= mv::kFormatVersionNarrowStrings);
   ar.SetFormulaWatch(m_formulaWatch);
+  ar.SetWarnings(&m_warnings);
   const mv::Status status = object.Serialize(ar);
   if (!status.ok()) Fail(status.error().message + Describe(" in the object", at));
   Seek(at + static_cast<std::int64_t>(in.Offset()));

@@ -171,6 +171,9 @@ class CMVBinArch {
   // Reads the object's stored form from the rest of the innermost chunk (the
   // rest of the stream outside chunks) and moves past what it took.
   void ReadObject(CMVObject& object);
+  // Reading: what the objects read so far passed over without failing,
+  // one note each (an embedded object of an unknown layout...).
+  const std::vector<std::string>& GetWarnings() const { return m_warnings; }
   // The watch handed to every object stream of the archive (null: none).
   void SetFormulaWatch(mv::FormulaCellWatch* watch) { m_formulaWatch = watch; }
   mv::FormulaCellWatch* GetFormulaWatch() const { return m_formulaWatch; }
@@ -256,5 +259,6 @@ class CMVBinArch {
   std::vector<std::int64_t> m_lastSibling;  // writing: last linked chunk per level, -1 for none
   std::vector<Patch> m_patches;              // writing: header fields known only later
   mv::FormulaCellWatch* m_formulaWatch = nullptr;  // not owned
+  std::vector<std::string> m_warnings;
   std::vector<std::uint8_t> m_objectBytes;          // reading: the last object's buffer, kept for the next
 };

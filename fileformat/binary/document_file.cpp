@@ -563,7 +563,8 @@ Status SaveDocumentFile(CMVDocument& document, const std::string& path) {
   return Status::Ok();
 }
 
-Status LoadDocumentFile(CMVDocument& document, const std::string& path, bool acceptNewerFormat) {
+Status LoadDocumentFile(CMVDocument& document, const std::string& path, bool acceptNewerFormat,
+                        std::vector<std::string>* warnings) {
   CMVBinArch ar;
   if (!ar.OpenFile(path, kArchiveRead, &document)) return Error{"cannot open \"" + path + "\""};
   try {
@@ -586,6 +587,7 @@ Status LoadDocumentFile(CMVDocument& document, const std::string& path, bool acc
     ar.Abort();
     return Error{std::string("cannot open \"") + path + "\": " + e.what()};
   }
+  if (warnings != nullptr) *warnings = ar.GetWarnings();
   ar.Abort();
   document.SetPathName(Utf8ToUtf16(path));
   document.SetModified(false);

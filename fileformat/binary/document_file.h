@@ -49,6 +49,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fileformat/binary/bin_arch.h"
 #include "platform/base/result.h"
@@ -84,7 +85,10 @@ Status SaveDocumentFile(CMVDocument& document, const std::string& path);
 // be dropped. A file of a format newer than this reader's is refused
 // unless `acceptNewerFormat` (the user chose to open it anyway): then what
 // this reader knows is read, and a body it cannot follow still fails.
-Status LoadDocumentFile(CMVDocument& document, const std::string& path, bool acceptNewerFormat = false);
+// Content passed over without failing the read (an embedded object of an
+// unknown layout) is noted in `warnings` when given, one line each.
+Status LoadDocumentFile(CMVDocument& document, const std::string& path, bool acceptNewerFormat = false,
+                        std::vector<std::string>* warnings = nullptr);
 // A new document read from `path` (untrusted, unmodified, its path set). A
 // plain document lets nobody in: a protected file fails.
 Result<std::unique_ptr<CMVDocument>> OpenDocumentFile(const std::string& path);

@@ -425,17 +425,6 @@ void CMVShape::TraceFilledSections(CMVTool& tool, bool plain) {
   }
 }
 
-POINT CMVShape::ShiftOriginByShadow(CMVTool& tool) {
-  const POINT saved = tool.m_deviceOrigin;
-  mv::IPaintDocument* document = GetPaintDocument();
-  const MVDPoint offset = document ? document->GetShadowOffset() : MVDPoint{0, 0};
-  const auto pixels = [](double v) {
-    return static_cast<int>(v < 0 ? -std::floor(-v + 0.5000001) : std::floor(v + 0.5000001));
-  };
-  tool.SetDeviceOrigin(saved.x + pixels(tool.DocToDeviceX(offset.x)), saved.y + pixels(tool.DocToDeviceY(offset.y)));
-  return saved;
-}
-
 void CMVShape::DrawShadow(CMVTool& tool) {
   if (m_drawMode != kDrawAll && m_drawMode != kDrawShadowOnly) return;
   FillShadow(tool);

@@ -393,6 +393,10 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   // Re-flattens the rows (only the edited ones during a vertex drag) and,
   // with a corner radius, rounds every section's corners.
   void RebuildGeometryCaches() override;
+  // Image-map areas (shape_link_areas.cpp): with a link and a visible line
+  // or fill, the page outline of every visible section; then the text's
+  // areas, its frame forced when the shape itself shows nothing.
+  std::int32_t CollectHyperlinkAreas(std::vector<CMVTextLinkArea>& areas, CMVHyperLink* target) override;
   // Frame: the geometry's bounds; extent: widened by heads, line and shadow.
   void RecalcBounds() override;
   void GetGeometryBounds(MVDPoint& min, MVDPoint& max) const;
@@ -525,9 +529,6 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   void ReleaseDeviceCaches();
   // Strokes every visible row flagged 0x80 from its predecessor's last point.
   void DrawEditedSegments(CMVTool& tool);
-  // Adds the document's shadow offset (device pixels) to the tool's origin;
-  // answers the previous origin.
-  POINT ShiftOriginByShadow(CMVTool& tool);
 
   // The drag state, made on first use; DragView reads the initial state
   // of a shape that has none without making one.

@@ -90,7 +90,9 @@ bool CMVOlePaint::SetLockRotate(CMVUndoManager*, bool) { return CMVPaint::SetLoc
 int CMVOlePaint::CopyFrom(const CMVPaint& other) {
   const int result = CMVPaint::CopyFrom(other);
   const auto* ole = dynamic_cast<const CMVOlePaint*>(&other);
-  if (ole == nullptr || ole == this || ole->m_item == nullptr) return result;
+  if (ole == nullptr || ole == this) return result;
+  m_foreignItem = ole->m_foreignItem;
+  if (ole->m_item == nullptr) return result;
   if (m_item == nullptr) (void)CreateItem();
   if (m_item != nullptr) (void)m_item->CopyFrom(*ole->m_item);
   return result;
@@ -132,9 +134,12 @@ mv::Status CMVOlePaint::Serialize(mv::ObjectStream& ar) {
     mv::LeWriter& out = ar.Out();
     const std::size_t countAt = out.Size();
     out.I32(0);
-    if (m_item == nullptr) return mv::Status::Ok();
     const std::size_t start = out.Size();
-    if (mv::Status s = m_item->Serialize(ar); !s.ok()) return s;
+    if (HoldsForeignItem()) {
+      out.Bytes(m_foreignItem);
+    } else if (m_item != nullptr) {
+      if (mv::Status s = m_item->Serialize(ar); !s.ok()) return s;
+    }
     out.PatchU32(countAt, static_cast<std::uint32_t>(out.Size() - start));
     return mv::Status::Ok();
   }
@@ -149,11 +154,27 @@ mv::Status CMVOlePaint::Serialize(mv::ObjectStream& ar) {
   if (mv::Status s = ar.Check(); !s.ok() || count == 0) return s;
   const std::span<const std::uint8_t> image = in.Bytes(static_cast<std::size_t>(count));
   if (m_item == nullptr && CreateItem() == nullptr) return mv::Status::Ok();
+  // The item is read into one of its own first: an item this program cannot
+  // follow (another program's layout) is kept as it was and written back,
+  // and costs the document nothing but the object's picture.
+  CMVCntrItem probe(this);
   mv::LeReader itemIn(image);
   mv::ObjectStream itemAr(itemIn, ar.Version());
   itemAr.SetEarlierGeneration(ar.IsEarlierGeneration());
-  if (mv::Status s = m_item->Serialize(itemAr); !s.ok()) return s;
-  if (!itemIn.AtEnd()) return in.Fail("embedded object item shorter than its byte count");
+  const mv::Status read = probe.Serialize(itemAr);
+  if (!read.ok() || !itemIn.AtEnd()) {
+    m_foreignItem.assign(image.begin(), image.end());
+    ar.Warn("embedded object " + std::to_string(GetObjectIdValue()) + " is stored in a layout this program does not know (" +
+            (read.ok() ? std::string("item shorter than its byte count") : read.error().message) + "): shown without its picture");
+    return mv::Status::Ok();
+  }
+  m_foreignItem.clear();
+  (void)m_item->CopyFrom(probe);
   m_item->SetOlePaint(this);
   return mv::Status::Ok();
+}
+
+bool CMVOlePaint::HoldsForeignItem() const {
+  return !m_foreignItem.empty() &&
+         (m_item == nullptr || (m_item->GetClassName().empty() && m_item->GetData().empty() && !m_item->HasPicture()));
 }

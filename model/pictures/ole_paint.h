@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "model/pictures/cntr_item.h"
 #include "model/shapes/paint.h"
@@ -79,11 +80,16 @@ class CMVOlePaint : public CMVPaint {
 
   // The paint object's data, then i32 byte count (0: no item) and the
   // item's archive image. An item that cannot be made (no document) is
-  // read past.
+  // read past. An image this reader cannot follow is no failure: the
+  // stream is warned, the object stays with an empty item, and the image
+  // is written back as it was until the item is given an object.
   mv::Status Serialize(mv::ObjectStream& ar) override;
+  // Whether the object holds an item image of an unknown layout.
+  bool HoldsForeignItem() const;
 
  private:
   std::unique_ptr<CMVCntrItem> m_item;
+  std::vector<std::uint8_t> m_foreignItem;  // item image read but not understood
 };
 
 #pragma GCC diagnostic pop

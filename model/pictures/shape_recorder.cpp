@@ -11,6 +11,7 @@
 #include "core/dc/arrowhead.h"
 #include "core/dc/index_decoder.h"
 #include "model/connectors/connector.h"
+#include "model/connectors/mv_group.h"
 #include "model/geometry/line_segment.h"
 #include "model/shapes/master_group.h"
 #include "model/geometry/mv_shape.h"
@@ -20,6 +21,8 @@
 #include "model/text/text_font_cache.h"
 #include "model/text/text_object.h"
 #include "model/pictures/angle_constants_internal.h"
+#include "model/pictures/picture.h"
+#include "model/pictures/picture_shapes_group.h"
 #include "model/pictures/vf_resource.h"
 
 namespace {
@@ -75,11 +78,30 @@ class ShapeRecorder {
       m_heads.clear();
     } else if (dynamic_cast<CMVConnector*>(&paint) != nullptr) {
       RecordConnector(paint, shadowPass);
+    } else if (auto* picture = dynamic_cast<CMVPicture*>(&paint)) {
+      RecordPicture(*picture, shadowPass);
     }
     if (!shadowPass) {
       m_viaParent = false;
       if (CMVText* text = paint.GetTextBlockIfAny()) RecordText(paint, *text);
     }
+  }
+
+  // A vector picture through the shapes its records make, grouped where
+  // the picture stands. Pictures of other kinds make no shapes and record
+  // nothing.
+  void RecordPicture(CMVPicture& picture, bool shadowPass) {
+    CMVPaintOwner* parent = picture.GetOwner();
+    CMVMasterGroup* container = parent ? parent->AsMasterGroup() : nullptr;
+    if (container == nullptr || container->IndexOf(&picture) < 0) return;
+    const mv::PictureShapesGroup shapes(picture);
+    if (shapes.Get() == nullptr) return;
+    // The picture's own text is recorded after this, mapped as the picture.
+    CMVPaint* const object = m_object;
+    const MVDPoint offset = m_offset;
+    Record(*shapes.Get(), shadowPass);
+    m_object = object;
+    m_offset = offset;
   }
 
   // The head of an arrowhead number (1-based; below 1 none).

@@ -67,8 +67,9 @@ void UprightBox(CMVPaint& shape, MVDPoint& centre, MVDPoint& size) {
   size = {max.x - min.x, max.y - min.y};
 }
 
-// Copies of the pictures among the group's members (groups entered, VF
-// pictures left out) into `target`, each where its original is.
+// Copies of the pictures among the group's members (groups entered) into
+// `target`, each where its original is. VF pictures are left out: their
+// records are part of the group's recorded drawing.
 void CopyPictures(CMVMasterGroup& members, CMVGroup& target) {
   for (int i = 0; i < members.GetPaintCount(); ++i) {
     CMVPaint* member = members.GetPaintAt(i);

@@ -1,7 +1,9 @@
 #include "model/shapes/draw_paint.h"
 
+#include <cmath>
 #include <initializer_list>
 
+#include "core/dc/mv_tool.h"
 #include "core/dc/pens.h"
 #include "core/mv_formula.h"
 #include "core/object_stream.h"
@@ -177,11 +179,25 @@ void CMVDrawPaint::ExtendDrawingBounds(MVDPoint& min, MVDPoint& max) {
   }
 }
 
-void CMVDrawPaint::DrawShadow(CMVTool&) {
-  // Only the text of an unfilled object casts a shadow here; the text
-  // engine draws that shadow with the text.
+void CMVDrawPaint::DrawShadow(CMVTool& tool) {
   if (!IsShadowVisible() || m_text == nullptr || IsFillVisible()) return;
+  const POINT saved = ShiftOriginByShadow(tool);
+  m_text->DrawTextInColor(tool, m_shadow.fillColor.GetValue());
+  tool.SetDeviceOrigin(saved.x, saved.y);
 }
+
+POINT CMVDrawPaint::ShiftOriginByShadow(CMVTool& tool) {
+  const POINT saved = tool.m_deviceOrigin;
+  mv::IPaintDocument* document = GetPaintDocument();
+  const MVDPoint offset = document ? document->GetShadowOffset() : MVDPoint{0, 0};
+  const auto pixels = [](double v) {
+    return static_cast<int>(v < 0 ? -std::floor(-v + 0.5000001) : std::floor(v + 0.5000001));
+  };
+  tool.SetDeviceOrigin(saved.x + pixels(tool.DocToDeviceX(offset.x)), saved.y + pixels(tool.DocToDeviceY(offset.y)));
+  return saved;
+}
+
+bool CMVDrawPaint::TextFillsFrame() { return CMVPaint::TextFillsFrame() && !IsLineVisible() && !IsFillVisible(); }
 
 // ---------------------------------------------------------------------------
 // Styles and copies

@@ -72,9 +72,13 @@ class CMVDrawPaint : public CMVPaint {
   // Grows the local rectangle (min, max) by half the line width and the
   // shadow (offset, and the blur of a soft shadow).
   void ExtendDrawingBounds(MVDPoint& min, MVDPoint& max);
-  // The shadow of an object without fill is its text's shadow; nothing to
-  // draw without a text block.
+  // The shadow of an object without fill is its text's shadow: the text in
+  // ShadowColor, moved by the document's shadow offset. Nothing without a
+  // text block or a visible shadow, nor for a filled object (its geometry
+  // casts the shadow).
   virtual void DrawShadow(CMVTool& tool);
+  // The paint object's test, and neither a line nor a fill to drag by.
+  bool TextFillsFrame() override;
 
   // --- Styles and copies ------------------------------------------------
   // With a style: binds the unlocked cells of its line, fill and shadow
@@ -100,6 +104,13 @@ class CMVDrawPaint : public CMVPaint {
   void CopyShadowFormat(CMVUndoManager* undo, const CMVPropBrush& shadow);
   // The groups by their own copy (values and formulas, no undo).
   void CopyGroupsFrom(const CMVDrawPaint& source);
+
+ protected:
+  // Adds the document's shadow offset (device pixels) to the tool's origin;
+  // answers the previous origin.
+  POINT ShiftOriginByShadow(CMVTool& tool);
+
+ public:
 
   // --- Look ---------------------------------------------------------------
   std::int32_t GetLinePattern() const override { return m_line.linePattern.GetLong(); }

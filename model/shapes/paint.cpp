@@ -417,6 +417,9 @@ void CMVPaint::RecompileFormulas(const mv::IPastedIdMap* ids) {
     for (int n = 107; n <= 113; ++n) RecompileFormula(nullptr, r->GetCell(n), n);
   }
   RecompileFormula(nullptr, &m_layer, kLayerNumber);
+  // A copied text block's formulas still name the cells they were copied
+  // with until they are compiled against this object.
+  if (m_text) m_text->RecompileFormulas(ids);
 }
 
 void CMVPaint::RecompileEventFormulas() {
@@ -693,10 +696,17 @@ bool CMVPaint::ScaleBy(double factor, bool honourLocks) {
     r->x.SetDouble(r->x.GetDouble() * factor);
     r->y.SetDouble(r->y.GetDouble() * factor);
   }
+  if (m_text) (void)m_text->ScaleBy(factor);
   return true;
 }
 
-const mv::AppliedStyle* CMVPaint::ApplyStyle(const mv::AppliedStyle* style, CMVUndoManager*) { return style; }
+const mv::AppliedStyle* CMVPaint::ApplyStyle(const mv::AppliedStyle* style, CMVUndoManager* undo) {
+  constexpr std::uint8_t kTextGroups = 0x10 | 0x20 | 0x40;
+  if (m_text && (style == nullptr || (style->includes & kTextGroups) != 0)) m_text->ApplyTextStyle(style, undo);
+  return style;
+}
+
+bool CMVPaint::TextFillsFrame() { return !IsOneDimensional() && m_text != nullptr && m_text->FillsOwnerFrame(); }
 
 // ---------------------------------------------------------------------------
 // Free helpers

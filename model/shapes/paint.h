@@ -191,7 +191,8 @@ class CMVPaint : public CMVSubIdObj,
   // propagate afterwards. Answers 1.
   virtual int CopyFrom(const CMVPaint& other);
   // The settings alone: dimension state and events, protection,
-  // miscellaneous cells, Hyperlink and double click (no rows, layer, script).
+  // miscellaneous cells, text block, Hyperlink and double click (no rows,
+  // layer, script).
   virtual void CopyPropertiesFrom(const CMVPaint& other);
   // Through the object fragment (object_fragments.h): this object takes the
   // content of `other` (of the same type), keeping its identifier,
@@ -337,6 +338,8 @@ class CMVPaint : public CMVSubIdObj,
   // The text block, made by the text engine when missing; null only when no
   // engine is installed (paint_text_delegation.cpp).
   CMVPlaceObject* EnsureTextBlock();
+  // The text block as a placed object; null without one.
+  CMVPlaceObject* GetTextPlacement() const { return m_text.get(); }
   // Releases the text block with the flag and deletes it.
   void DeleteTextBlock(int keep);
   void ApplyCharFormat(const CMVCharCommand& command) override;
@@ -359,9 +362,13 @@ class CMVPaint : public CMVSubIdObj,
   // The object's frame with its own hyperlink (else `target`), then its
   // text's areas; nothing when the object is not drawn.
   virtual std::int32_t CollectHyperlinkAreas(std::vector<CMVTextLinkArea>& areas, CMVHyperLink* target);
+  // The record of the document's hyperlink book that Hyperlink names, else
+  // `target`.
+  CMVHyperLink* OwnLinkOr(CMVHyperLink* target);
   // The text block's measuring, for _TEXTWIDTH( and _TEXTHEIGHT(.
   mv::ITextBlockMeasure* GetTextBlock() override { return m_text ? m_text->GetTextBlock() : nullptr; }
-  bool TextFillsFrame() override { return false; }
+  // A two-dimensional object whose text block covers its frame exactly.
+  bool TextFillsFrame() override;
   virtual void RecalcTextBounds() {}
 
   // --- Hit tests -----------------------------------------------------------------
@@ -614,6 +621,9 @@ class CMVPaint : public CMVSubIdObj,
   // Moves and sizes the object onto its text block's frame, then makes the
   // text block fill the object; true only when every step was accepted.
   bool AbsorbTextFrame(CMVUndoManager* undo);
+  // This object's text block becomes a copy of `other`'s (made when
+  // missing); without one there, this object's is detached and deleted.
+  void CopyTextOf(const CMVPaint& other);
   bool HoldEnd(bool begin, const CMVGlueTarget& drop, const MVDPoint& pagePoint, int mode);
   void SetControlBehaviourFormula(CMVProperty* cell, int number, CMVUndoManager* undo);
   // The 1-based row of a control or connection cell; 0 when it is none.

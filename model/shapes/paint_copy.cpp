@@ -41,8 +41,19 @@ void CMVPaint::CopyPropertiesFrom(const CMVPaint& other) {
              &m_misc.resizeBehaviour, &m_misc.showText},
             {&m.showObjHandles, &m.showCtrlHandles, &m.showAlignBox, &m.nonPrinting, &m.resizeBehaviour,
              &m.showText});
+  CopyTextOf(other);
   m_hyperlink.SetInt(other.m_hyperlink.GetInt());
   CopyCells({&m_dblClick, &m_actionDblClick}, {&other.m_dblClick, &other.m_actionDblClick});
+}
+
+void CMVPaint::CopyTextOf(const CMVPaint& other) {
+  if (other.m_text != nullptr) {
+    if (CMVPlaceObject* text = EnsureTextBlock()) (void)text->CopyTextBlockFrom(*other.m_text);
+    return;
+  }
+  if (m_text == nullptr) return;
+  m_text->DetachTextCells();
+  DeleteTextBlock(0);
 }
 
 int CMVPaint::CopyFrom(const CMVPaint& other) {

@@ -34,14 +34,17 @@ std::int32_t CMVPaint::CollectTextAreas(std::vector<CMVTextLinkArea>& areas, CMV
   return added + text->CollectHyperlinkAreas(areas);
 }
 
+CMVHyperLink* CMVPaint::OwnLinkOr(CMVHyperLink* target) {
+  if (GetHyperlink() == 0) return target;
+  mv::IPaintDocument* document = GetPaintDocument();
+  CMVHyperlinkBook* book = document ? document->GetHyperlinkBook() : nullptr;
+  CMVHyperLink* own = book ? book->FindLink(GetHyperlink()) : nullptr;
+  return own ? own : target;
+}
+
 std::int32_t CMVPaint::CollectHyperlinkAreas(std::vector<CMVTextLinkArea>& areas, CMVHyperLink* target) {
   if (!IsDrawable()) return 0;
-  CMVHyperLink* link = target;
-  if (GetHyperlink() != 0) {
-    mv::IPaintDocument* document = GetPaintDocument();
-    CMVHyperlinkBook* book = document ? document->GetHyperlinkBook() : nullptr;
-    if (CMVHyperLink* own = book ? book->FindLink(GetHyperlink()) : nullptr) link = own;
-  }
+  CMVHyperLink* link = OwnLinkOr(target);
   if (link == nullptr) return m_text ? CollectTextAreas(areas, nullptr, false) : 0;
   AddFrameArea(areas, *this, link);
   return 1 + (m_text ? CollectTextAreas(areas, link, false) : 0);

@@ -37,8 +37,16 @@ void RecompileUnboundFormulas(CMVCommonObj& copy, const std::vector<std::pair<CM
 void RecompileCopyFormulas(CMVPaint& copy, CMVPaint* source, const IPastedIdMap* ids) {
   std::vector<std::pair<CMVProperty*, int>> cells;
   if (source != nullptr && source != &copy) cells = UnbindFormulasThrough(copy, *source);
+  // A copied text block's formulas name the source's cells the same way.
+  CMVPlaceObject* copyText = copy.GetTextPlacement();
+  CMVPlaceObject* sourceText = source != nullptr ? source->GetTextPlacement() : nullptr;
+  std::vector<std::pair<CMVProperty*, int>> textCells;
+  if (copyText != nullptr && sourceText != nullptr && copyText != sourceText) {
+    textCells = UnbindFormulasThrough(*copyText, *sourceText);
+  }
   copy.RecompileFormulas(ids);
   RecompileUnboundFormulas(copy, cells);
+  if (copyText != nullptr) RecompileUnboundFormulas(*copyText, textCells);
   CMVMasterGroup* members = copy.AsMasterGroup();
   CMVMasterGroup* sourceMembers = source != nullptr ? source->AsMasterGroup() : nullptr;
   if (members != nullptr && sourceMembers != nullptr && members != sourceMembers) {

@@ -33,6 +33,7 @@ struct MVGeometryHandle;
 
 namespace mv {
 class IPastedIdMap;
+struct AppliedStyle;
 
 // What a handle hit test of a placed object reports: the kind (1 resize
 // handle, 2 begin point, 4 end point, 8 pin, 256 rotation handle) and the
@@ -491,6 +492,18 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   // A text block appends the areas of its hyperlinked runs; the answer
   // counts them.
   virtual std::int32_t CollectHyperlinkAreas(std::vector<CMVTextLinkArea>&) { return 0; }
+
+  // --- Text block content (the text engine implements these) -------------
+  // A text block becomes a copy of `other` (string, runs, paragraphs, block
+  // cells, placement); false, changing nothing, when either is no text block.
+  virtual bool CopyTextBlockFrom(const CMVPlaceObject&) { return false; }
+  // A text block takes every one of its cells out of the dependency graph.
+  virtual void DetachTextCells() {}
+  // A text block binds the text groups a style carries (0x10 characters,
+  // 0x20 paragraphs, 0x40 the block) to it, or unbinds them all without one.
+  virtual void ApplyTextStyle(const mv::AppliedStyle*, CMVUndoManager*) {}
+  // A text block draws its background and characters all in `color`.
+  virtual void DrawTextInColor(CMVTool&, const MV_COLOR&) {}
 
   // --- Property tables (place_object_tables.cpp) -----------------------
   // Table kinds of the placement sections.

@@ -8,6 +8,7 @@
 #include "core/dependency_graph.h"
 #include "core/undo_manager.h"
 #include "model/shapes/paint.h"
+#include "model/text/text_block_commands.h"
 #include "model/text/text_commands.h"
 #include "model/text/text_document.h"
 
@@ -107,6 +108,15 @@ void CMVText::CopyFrom(const CMVText& other) {
   CopyPlacementFrom(other);
   AssignFrom(other);
 }
+
+bool CMVText::CopyTextBlockFrom(const CMVPlaceObject& other) {
+  const auto* text = dynamic_cast<const CMVText*>(&other);
+  if (text == nullptr) return false;
+  CopyFrom(*text);
+  return true;
+}
+
+void CMVText::ApplyTextStyle(const mv::AppliedStyle* style, CMVUndoManager* undo) { ApplyStyle(*this, style, undo); }
 
 void CMVText::AssignFrom(const CMVText& other) {
   if (&other == this) return;

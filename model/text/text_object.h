@@ -141,6 +141,13 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   virtual void CopyFrom(const CMVText& other);
   // As CopyFrom, but of the placement only the flags and event cells.
   void AssignFrom(const CMVText& other);
+  // The placed-object entries of the paint object's text copy, detach,
+  // style and shadow (text_object.cpp, text_paint.cpp).
+  bool CopyTextBlockFrom(const CMVPlaceObject& other) override;
+  void DetachTextCells() override { DetachAllProperties(); }
+  void RecompileFormulas(const mv::IPastedIdMap*) override { RecompileTextFormulas(); }
+  void ApplyTextStyle(const mv::AppliedStyle* style, CMVUndoManager* undo) override;
+  void DrawTextInColor(CMVTool& tool, const MV_COLOR& color) override;
 
   // --- Lists -------------------------------------------------------------
   // Insert at `index` (clamped to the list); command 186/187/188 with

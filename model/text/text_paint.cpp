@@ -48,6 +48,11 @@ bool CMVText::Draw(CMVTool& tool, std::int32_t flags) {
   return visible;
 }
 
+void CMVText::DrawTextInColor(CMVTool& tool, const MV_COLOR& color) {
+  if (GetString().empty() || !OwnerShowsText() || tool.GetDC() == nullptr) return;
+  DrawText(tool, &color, nullptr);
+}
+
 void CMVText::DrawOutline(CMVTool& tool) {
   if (GetString().empty() || IsBeingEdited() || !OwnerShowsText() || tool.GetDC() == nullptr) return;
   DrawText(tool, nullptr, nullptr);

@@ -8,9 +8,12 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/dc/gdiplus_dc.h"
 #include "core/dc/mv_tool.h"
+#include "core/dc/texture_decoder.h"
+#include "core/mv_color.h"
 #include "core/hyperlink_book.h"
 #include "exchange/export/eps_save.h"
 #include "exchange/export/pdf_save.h"
@@ -513,6 +516,58 @@ TEST_F(DocumentExport, FillKindsRegisterTheirResources) {
   auto at = [&](double x, double y) { return page96.At(static_cast<int>(x * 96 / 254), static_cast<int>(y * 96 / 254)); };
   for (int c = 0; c < 3; ++c) EXPECT_NEAR(at(1012, 1200)[c], 90, 30) << "shadow strip, channel " << c;
   for (int c = 0; c < 3; ++c) EXPECT_EQ(at(1030, 1200)[c], 255) << "beyond the shadow, channel " << c;
+}
+
+// Texture fills reach the PDF as their images came: the bytes of a JPEG
+// file as they are, a PNG's pixels with their alpha, others as plain pixels.
+TEST_F(DocumentExport, TextureImagesKeepTheKindOfTheirFile) {
+  CMVPage& page = doc.AddPage(u"Textures");
+  // Enough of a JPEG stream to be told apart in the file.
+  const std::vector<std::uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 'M', 'V', 'J', 'P', 'E', 'G', 'T', 'E', 'S', 'T', 0xFF, 0xD9};
+  struct Case {
+    const char* name;
+    std::int32_t id;
+    CMVTextureEntry::FormatCode format;
+    std::int32_t kind;
+  };
+  const Case cases[] = {
+      {"jpeg file", 0x51, {'J', 'P', 'E', 'G'}, kPdfImageJpeg},
+      {"png file", 0x52, {'P', 'N', 'G', '\0'}, kPdfImagePng},
+      {"bitmap file", 0x53, {'B', 'M', 'P', '\0'}, kPdfImageBmp},
+  };
+  doc.BeginChange(false);
+  double x = 100;
+  for (const Case& c : cases) {
+    auto texture = CMVTextureEntry::Make(c.id, 2, 2, std::vector<std::uint32_t>(4, 0x80FF0000u), false);
+    ASSERT_NE(texture, nullptr);
+    texture->SetEncoded(c.kind == kPdfImageJpeg ? jpeg : std::vector<std::uint8_t>{1, 2, 3}, c.format);
+    (void)doc.GetIndexDecoder().AddTexture(std::move(texture));
+    CMVShape& filled = Rectangle(page, x, 100, x + 300, 400);
+    filled.FillGroup().pattern.SetLong(1);
+    filled.FillGroup().fillColor.SetColor(MV_COLOR(kColorTexture | static_cast<std::uint32_t>(c.id)));
+    x += 400;
+  }
+  (void)doc.EndChange(false);
+
+  const std::string dir = TempDir("document_textures");
+  CPDFSave save;
+  ASSERT_TRUE(save.SavePdf(&doc, dir + "/textures.pdf", false));
+  ASSERT_EQ(save.TextureImages().size(), 3u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto image = std::find_if(save.TextureImages().begin(), save.TextureImages().end(),
+                                    [&](const PdfImageEntry& e) { return e.id == c.id; });
+    ASSERT_NE(image, save.TextureImages().end());
+    EXPECT_EQ(image->kind, c.kind);
+    EXPECT_EQ(image->width, 2);
+    if (c.kind == kPdfImageJpeg) {
+      EXPECT_EQ(image->length, static_cast<std::int32_t>(jpeg.size()));
+    }
+  }
+  const std::string pdf = ReadFile(dir + "/textures.pdf");
+  EXPECT_NE(pdf.find(std::string(jpeg.begin(), jpeg.end())), std::string::npos) << "the JPEG bytes as they were";
+  EXPECT_NE(pdf.find("/DCTDecode"), std::string::npos);
+  EXPECT_NE(pdf.find("/SMask"), std::string::npos) << "the PNG texture keeps its alpha";
 }
 
 // A huge shape's rendered fill and shadow are made at a lower resolution

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/dc/gdiplus_dc.h"
 #include "core/dc/mv_tool.h"
@@ -23,6 +24,7 @@
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
+#include "model/pictures/mf_picture.h"
 #include "model/pictures/raster_picture.h"
 #include "model/pictures/vector_format.h"
 #include "model/pictures/vf_picture.h"
@@ -226,7 +228,7 @@ class SvgExport : public ::testing::Test {
     pictureId = picture->GetObjectIdValue();
     (void)doc.AddObject(std::move(picture), *first, -1, nullptr);
 
-    // A vector picture: a blue square outlined in red, drawn into its side file.
+    // A vector picture: a blue square outlined in red.
     auto data = std::make_unique<CMVResDataVF>();
     CMVVectorFormat& format = data->EnsureVectorFormat();
     format.SetSize(300, 300);
@@ -389,7 +391,11 @@ TEST_F(SvgExport, DocumentIsWellFormedAndLeavesTheHiddenLayerOut) {
   const std::string side = "MVPicture" + std::to_string(pictureId) + ".jpg";
   EXPECT_NE(svg.find("xlink:href='./plan.svg.files/" + side + "'"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(dir + "/plan.svg.files/" + side));
-  EXPECT_TRUE(std::filesystem::exists(dir + "/plan.svg.files/MVPaint" + std::to_string(vectorId) + ".jpg"));
+  // The vector picture goes out as vector drawing, the shapes of its
+  // records: its blue square, no side file.
+  EXPECT_FALSE(std::filesystem::exists(dir + "/plan.svg.files/MVPaint" + std::to_string(vectorId) + ".jpg"));
+  EXPECT_EQ(svg.find("MVPaint" + std::to_string(vectorId)), std::string::npos);
+  EXPECT_NE(svg.find("fill='rgb(0,0,200)'"), std::string::npos);
   // Definitions are written once, ahead of the content.
   EXPECT_LT(svg.find("<defs>"), svg.find("<svg x='0'"));
   EXPECT_EQ(svg.find("<g id='MVArrow5'>"), svg.rfind("<g id='MVArrow5'>"));
@@ -592,19 +598,25 @@ TEST_F(SvgExport, PictureWithoutASideFileLeavesNoReference) {
 TEST_F(SvgExport, HugePictureIsScaledDownAndTheLogSaysSo) {
   first = &doc.AddPage(u"Huge");
   doc.BeginChange(false);
-  auto data = std::make_unique<CMVResDataVF>();
-  CMVVectorFormat& format = data->EnsureVectorFormat();
-  format.SetSize(100000, 50000);
-  format.BeginBuild();
-  format.SetBrushPattern(1);
-  format.SetBrushBackColor(MV_COLOR(kColorRgb | 0x0000FFu));
-  format.MoveTo(0, 0);
-  format.LineTo(100000, 0);
-  format.LineTo(100000, 50000);
-  format.LineTo(0, 0);
-  format.EndGeometry(true, true);
-  format.EndBuild();
-  const std::uint32_t id = AddVectorPicture(*first, std::move(data), {1000, 1000}).GetObjectIdValue();
+  // A metafile picture ten metres by five (its frame in 0.01 mm) with one
+  // filled rectangle: metafile pictures go out drawn into side files.
+  const RECT frame{0, 0, 1000000, 500000};
+  HDC recorder = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+  HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+  HGDIOBJ old = SelectObject(recorder, brush);
+  ::Rectangle(recorder, 0, 0, 400, 200);
+  SelectObject(recorder, old);
+  DeleteObject(brush);
+  HENHMETAFILE emf = CloseEnhMetaFile(recorder);
+  std::vector<std::uint8_t> bytes(GetEnhMetaFileBits(emf, 0, nullptr));
+  GetEnhMetaFileBits(emf, static_cast<UINT>(bytes.size()), bytes.data());
+  DeleteEnhMetaFile(emf);
+  auto metafile = std::make_unique<CMVMFPicture>(first, static_cast<std::uint32_t>(doc.NewObjectId()),
+                                                 doc.GetResourceTable());
+  ASSERT_TRUE(metafile->InitFromEMFBytes(bytes, {1000, 1000}));
+  metafile->SetShadowPattern(nullptr, 0);
+  ASSERT_NEAR(metafile->GetWidth(), 100000, 1);
+  const std::uint32_t id = doc.AddObject(std::move(metafile), *first, -1, nullptr).GetObjectIdValue();
   (void)doc.EndChange(false);
 
   const std::string dir = TempDir("svg_huge");

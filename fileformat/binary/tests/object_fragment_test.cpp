@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -344,6 +345,46 @@ TEST_F(ObjectFragmentTest, EmbeddedObjectKeepsItsDataAndPicture) {
   EXPECT_EQ(loose.GetItem(), nullptr);
   EXPECT_FALSE(loose.Activate(true));
   EXPECT_EQ(loose.RenderToMetafile(), nullptr);
+}
+
+// An embedded object whose item is in a layout this reader does not know
+// (here its picture no metafile) costs the document nothing but that
+// picture: the rest opens, the reader says what it passed over, and saving
+// writes the item back as it was.
+TEST_F(ObjectFragmentTest, EmbeddedObjectOfAnUnknownLayoutIsSkippedWithAWarning) {
+  CMVDocument doc;
+  CMVPage& page = doc.AddPage(u"Page");
+  auto made = CMVOlePaint::CreateOlePaint(&page, static_cast<std::uint32_t>(doc.NewObjectId()));
+  ASSERT_TRUE(made->GetItem()->SetObject(u"Sheet.Document", {9, 8, 7}, RectangleMetafile()));
+  (void)doc.AddObject(std::move(made), page, -1, nullptr);
+  (void)Box(doc, page, 0, 0, 50, 30, u"after");
+  const std::string path = folder.File("foreign.mvd");
+  ASSERT_TRUE(mv::SaveDocumentFile(doc, path).ok());
+
+  // The metafile's signature " EMF" made foreign.
+  std::vector<std::uint8_t> bytes = mv::test::ReadAll(path);
+  const std::uint8_t signature[] = {0x20, 0x45, 0x4D, 0x46};
+  const auto at = std::search(bytes.begin(), bytes.end(), std::begin(signature), std::end(signature));
+  ASSERT_NE(at, bytes.end());
+  *at = 0x21;
+  mv::test::WriteAll(path, bytes);
+
+  CMVDocument opened;
+  std::vector<std::string> warnings;
+  const mv::Status status = mv::LoadDocumentFile(opened, path, false, &warnings);
+  ASSERT_TRUE(status.ok()) << status.error().message;
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("embedded object"), std::string::npos) << warnings[0];
+  ASSERT_EQ(opened.GetPageAt(0)->GetPaintCount(), 2) << "the objects after it are read too";
+  auto* ole = opened.GetPageAt(0)->GetPaintAt(0)->AsOlePaint();
+  ASSERT_NE(ole, nullptr);
+  EXPECT_TRUE(ole->HoldsForeignItem());
+  EXPECT_EQ(ole->RenderToMetafile(), nullptr) << "no picture to show";
+  EXPECT_EQ(opened.GetPageAt(0)->GetPaintAt(1)->GetTextBlockIfAny()->GetString(), u"after");
+
+  const std::string again = folder.File("again.mvd");
+  ASSERT_TRUE(mv::SaveDocumentFile(opened, again).ok());
+  EXPECT_EQ(mv::test::ReadAll(again), bytes) << "the foreign item is written back unchanged";
 }
 
 // Fragments that are cut short or name an unknown object are refused and

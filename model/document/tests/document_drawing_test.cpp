@@ -24,7 +24,9 @@
 #include "model/geometry/mv_shape.h"
 #include "model/pictures/mf_picture.h"
 #include "model/pictures/raster_picture.h"
+#include "model/pictures/vector_format.h"
 #include "model/pictures/vf_picture.h"
+#include "model/pictures/vf_resource.h"
 #include "model/shapes/guide.h"
 #include "platform/base/utf16.h"
 #include "platform/gdi/gdi.h"
@@ -216,6 +218,64 @@ TEST_F(DocumentDrawingTest, GroupBecomesAVectorPictureAndBackIntoShapes) {
     ASSERT_EQ(member.AsShape()->GetSectionCount(), 1);
     EXPECT_EQ(member.AsShape()->GetSection(0)->IsFilled(), element.filled);
   }
+}
+
+// The record shapes of a vector picture (0 without records).
+int VectorRecordShapes(CMVPaint& paint) {
+  auto* picture = dynamic_cast<CMVVFPicture*>(&paint);
+  CMVResIfcVF* data = picture ? picture->GetVFInterface() : nullptr;
+  CMVVectorFormat* format = data ? data->GetVectorFormat() : nullptr;
+  std::size_t first = 0, last = 0;
+  int count = 0;
+  for (bool more = format && format->FirstShape(first, last); more; more = format->NextShape(first, last)) ++count;
+  return count;
+}
+
+TEST_F(DocumentDrawingTest, VectorPictureInAGroupKeepsItsDrawingThroughTheRoundTrip) {
+  CMVShape& box = Box(*page, 100, 100, 60, 40);
+  auto made = CMVShape::CreateAtPoint(page, static_cast<std::uint32_t>(doc.NewObjectId()), 330, 120);
+  made->AddEllipseGeometry(300, 100, 360, 140);
+  CMVPaint& ellipse = doc.AddObject(std::move(made), *page, -1, nullptr);
+  mv::DocumentDrawing drawing(*page, doc);
+  CMVPaint* picture = drawing.ConvertToVectorPicture(IdOf(ellipse));
+  ASSERT_NE(picture, nullptr);
+  ASSERT_EQ(VectorRecordShapes(*picture), 1);
+  CMVGroup* group = doc.GroupObjects({&box, picture}, nullptr);
+  ASSERT_NE(group, nullptr);
+  const std::int32_t groupId = IdOf(*group), pictureId = IdOf(*picture);
+
+  CMVPaint* whole = drawing.ConvertToVectorPicture(groupId);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole->GetTypeCode(), CMVVFPicture::kTypeCode) << "no raster picture to keep beside it";
+  EXPECT_EQ(VectorRecordShapes(*whole), 2) << "the rectangle and the picture's ellipse";
+
+  CMVPaint* back = drawing.ConvertToGroup(IdOf(*whole));
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(back->AsGroup(), nullptr);
+  CMVGroup& shapes = *back->AsGroup();
+  ASSERT_EQ(shapes.GetPaintCount(), 2);
+  const MVDRect want[] = {{100, 100, 160, 140}, {300, 100, 360, 140}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const MVDRect r = shapes.GetPaintAt(i)->GetBoundsIn(nullptr);
+    EXPECT_NEAR(r.left, want[i].left, 0.5);
+    EXPECT_NEAR(r.top, want[i].top, 0.5);
+    EXPECT_NEAR(r.right, want[i].right, 0.5);
+    EXPECT_NEAR(r.bottom, want[i].bottom, 0.5);
+  }
+
+  // Each replacement is one undo step: the picture, then the group with
+  // the original picture and its records.
+  ASSERT_TRUE(doc.Undo());
+  EXPECT_EQ(page->IndexOf(whole), 0);
+  ASSERT_TRUE(doc.Undo());
+  auto* original = dynamic_cast<CMVPaint*>(doc.FindObjectById(groupId));
+  ASSERT_NE(original, nullptr);
+  ASSERT_NE(original->AsGroup(), nullptr);
+  EXPECT_EQ(original->AsGroup()->GetPaintCount(), 2);
+  auto* kept = dynamic_cast<CMVPaint*>(doc.FindObjectById(pictureId));
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(VectorRecordShapes(*kept), 1);
 }
 
 TEST_F(DocumentDrawingTest, MetafilePictureBecomesAVectorPictureInItsPlace) {

@@ -2,11 +2,14 @@
 // image map against the page picture, linked documents, and the dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/dc/image_encoder.h"
 #include "core/hyperlink_book.h"
@@ -294,6 +297,45 @@ TEST_F(HtmlExport, ImageMapMatchesThePictureAndResolvesEveryLinkKind) {
   mv::CMVHTMLSerializer linked(&m_ui);
   ASSERT_TRUE(Export(doc, linked));
   EXPECT_NE(ReadAll(m_dir / "Plan" / "Plan_Page-1-pic.html").find("href=\"../notes.pdf\""), std::string::npos);
+}
+
+// A linked triangle's area is the triangle, not its frame: clicks beside
+// its slopes fall through.
+TEST_F(HtmlExport, ImageMapAreasFollowTheShapesOutline) {
+  std::unique_ptr<CMVDocument> holder;
+  CMVDocument& doc = NewDocument(holder);
+  ThreePages(doc);
+  CMVPage& first = *doc.GetPageAt(0);
+  CMVShape& triangle = Box(doc, first, 200, 300, 800, 700);
+  triangle.DeleteAllSections();
+  triangle.AddEmptySection();
+  ASSERT_NE(triangle.SetSectionStart(0, 0, 400), nullptr);
+  triangle.AppendLineTo(600, 400);
+  triangle.AppendLineTo(300, 0);
+  triangle.AppendLineTo(0, 400);
+  triangle.FitToGeometryNoUndo();
+  CMVHyperLink url;
+  url.SetUrlTarget(u"www.example.com/t");
+  Link(doc, triangle, url);
+
+  mv::CMVHTMLSerializer writer(&m_ui);
+  writer.SetExportLinkedDocs(false);
+  ASSERT_TRUE(Export(doc, writer));
+  const std::string map = ReadAll(m_dir / "Plan" / "Plan_Page-1-pic.html");
+  const std::regex area("<AREA shape=poly coords=\"([-0-9,]+)\" href=\"http://www.example.com/t\"");
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(map, found, area)) << map;
+  std::vector<int> numbers;
+  std::stringstream coords(found[1].str());
+  for (std::string number; std::getline(coords, number, ',');) numbers.push_back(std::stoi(number));
+  ASSERT_EQ(numbers.size(), 8u) << "three corners and the closing point, not a frame of four";
+  const int left = std::min({numbers[0], numbers[2], numbers[4]});
+  const int right = std::max({numbers[0], numbers[2], numbers[4]});
+  const int top = std::min({numbers[1], numbers[3], numbers[5]});
+  // The apex stands at the top, halfway across.
+  bool apex = false;
+  for (std::size_t i = 0; i < 6; i += 2) apex = apex || (numbers[i + 1] == top && std::abs(2 * numbers[i] - left - right) <= 2);
+  EXPECT_TRUE(apex) << found[1].str();
 }
 
 TEST_F(HtmlExport, UrlsAndFileLinks) {

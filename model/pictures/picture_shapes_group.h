@@ -1,0 +1,30 @@
+// A passing group of the shapes a vector picture's records make, standing
+// where the picture stands (centre, size and angle in its parent), for the
+// recorders and writers that walk shapes rather than records. It never
+// joins the document: when it goes, its members leave the dependency graph
+// they were linked into as they were built, and it is released.
+#pragma once
+
+#include <memory>
+
+class CMVGroup;
+class CMVPicture;
+
+namespace mv {
+
+class PictureShapesGroup {
+ public:
+  explicit PictureShapesGroup(CMVPicture& picture);
+  ~PictureShapesGroup();
+  PictureShapesGroup(const PictureShapesGroup&) = delete;
+  PictureShapesGroup& operator=(const PictureShapesGroup&) = delete;
+
+  // The group; null when the picture has no owner or its records make no
+  // shape.
+  CMVGroup* Get() const { return m_group.get(); }
+
+ private:
+  std::unique_ptr<CMVGroup> m_group;
+};
+
+}  // namespace mv
