@@ -98,10 +98,17 @@ class PPTWriter {
   // `standsFor` names the object a converted group is written for (its
   // connections go to the group's shape); 0 for the group itself.
   void WriteGroup(EscherSolverContainer& rules, CMVPaint& group, std::uint32_t standsFor = 0);
+  // A group made only to be written: its cells and its members' were linked
+  // into the document's formula graph as they were built, and leave it when
+  // the group goes, so that no later recalculation reaches them.
+  struct PassingGroupDeleter {
+    void operator()(CMVGroup* group) const;
+  };
+  using PassingGroup = std::unique_ptr<CMVGroup, PassingGroupDeleter>;
   // Vector and PICT pictures as a group of ordinary shapes framed like the
   // picture, in the picture's owner but not joining it; null when the
   // picture holds nothing that converts.
-  static std::unique_ptr<CMVGroup> ConvertToNativeGroup(CMVPaint& object);
+  static PassingGroup ConvertToNativeGroup(CMVPaint& object);
   void WriteDrawnShape(EscherSolverContainer& rules, CMVPaint& object, int kind);
   void WriteConnector(EscherSolverContainer& rules, CMVPaint& object, int kind);
   void WriteTextBox(EscherSolverContainer& rules, CMVPaint& object);

@@ -167,14 +167,21 @@ void PPTWriter::WriteObject(EscherSolverContainer& rules, CMVPaint& object) {
     case kPictPicture:
       // The file has no vector picture of its own: the picture's shapes go
       // as a group; one that converts to nothing is left out.
-      if (std::unique_ptr<CMVGroup> group = ConvertToNativeGroup(object)) WriteGroup(rules, *group, object.GetObjectIdValue());
+      if (PassingGroup group = ConvertToNativeGroup(object)) WriteGroup(rules, *group, object.GetObjectIdValue());
       break;
     default:
       break;
   }
 }
 
-std::unique_ptr<CMVGroup> PPTWriter::ConvertToNativeGroup(CMVPaint& object) {
+void PPTWriter::PassingGroupDeleter::operator()(CMVGroup* group) const {
+  group->RemoveMembersFromGraph(nullptr);
+  group->RemoveFromGraph(nullptr);
+  group->Release(0);
+  delete group;
+}
+
+PPTWriter::PassingGroup PPTWriter::ConvertToNativeGroup(CMVPaint& object) {
   CMVPaintOwner* owner = object.GetOwner();
   if (owner == nullptr) return nullptr;
   // A PICT picture converts through a vector picture of its rendering, kept
@@ -192,8 +199,9 @@ std::unique_ptr<CMVGroup> PPTWriter::ConvertToNativeGroup(CMVPaint& object) {
     picture = standIn.get();
     if (picture == nullptr) return nullptr;
   }
-  std::unique_ptr<CMVGroup> group = CMVGroup::CreateNew(owner, owner->NewObjectId(), {picture->GetPinX(), picture->GetPinY()},
-                                                        picture->GetWidth(), picture->GetHeight());
+  PassingGroup group(CMVGroup::CreateNew(owner, owner->NewObjectId(), {picture->GetPinX(), picture->GetPinY()},
+                                         picture->GetWidth(), picture->GetHeight())
+                         .release());
   if (group == nullptr) return nullptr;
   // Turned and mirrored like the picture before the shapes are placed in it.
   group->AngleCell().SetDouble(picture->GetAngle());

@@ -407,4 +407,15 @@ TEST_F(PictureExport, OfficeSuiteShowsEveryPicture) {
   EXPECT_TRUE(left != right || left != middle) << std::hex << left << " " << middle << " " << right;
 }
 
+// The shapes a vector picture is written as never stay in the document's
+// formula graph: a recalculation and a second export after the first reach
+// only live cells.
+TEST_F(PictureExport, ExportingVectorPicturesLeavesTheDocumentWhole) {
+  m_doc.RecalculateAll();
+  const std::string again = (m_folder / "again.ppt").string();
+  ASSERT_TRUE(mv::ExportPresentationFile(m_doc, again).ok());
+  m_doc.RecalculateAll();
+  EXPECT_EQ(ReadStreams(again).document.size(), ReadStreams(m_path).document.size());
+}
+
 }  // namespace ppt_picture_export
