@@ -16,6 +16,7 @@
 #include "model/document/mv_style.h"
 #include "model/geometry/geometry_section.h"
 #include "model/geometry/mv_shape.h"
+#include "model/pictures/picture_shapes_group.h"
 #include "model/pictures/vf_picture.h"
 #include "model/text/char_format_set.h"
 #include "model/text/text_font_cache.h"
@@ -250,6 +251,7 @@ void CMVExportDxf::WriteShape(CMVPaint& shape) {
     std::vector<std::unique_ptr<CMVPaint>> made;
     if (owner && picture->ConvertToShapes(*owner, made, nullptr))
       for (auto& member : made) WriteShape(*member);
+    for (auto& member : made) mv::LeaveFormulaGraph(*member);
   }
   if (shape.Misc().showText.GetBool()) WriteText(shape);
   m_layer = enclosing;

@@ -22,6 +22,7 @@
 #include "model/geometry/mv_shape.h"
 #include "model/pictures/mf_picture.h"
 #include "model/pictures/ole_paint.h"
+#include "model/pictures/picture_shapes_group.h"
 #include "model/pictures/pict_picture.h"
 #include "model/pictures/pict_resource.h"
 #include "model/pictures/raster_picture.h"
@@ -175,8 +176,7 @@ void PPTWriter::WriteObject(EscherSolverContainer& rules, CMVPaint& object) {
 }
 
 void PPTWriter::PassingGroupDeleter::operator()(CMVGroup* group) const {
-  group->RemoveMembersFromGraph(nullptr);
-  group->RemoveFromGraph(nullptr);
+  mv::LeaveFormulaGraph(*group);
   group->Release(0);
   delete group;
 }

@@ -16,6 +16,7 @@
 #include "model/pictures/mf_picture.h"
 #include "model/pictures/mf_resource.h"
 #include "model/pictures/ole_paint.h"
+#include "model/pictures/picture_shapes_group.h"
 #include "model/pictures/picture.h"
 #include "model/pictures/raster_picture.h"
 #include "model/pictures/raster_resource.h"
@@ -177,9 +178,10 @@ void CFlashExport::ExportPictureAsShapes(CMVPaint& paint) {
   CMVMasterGroup* keptSource = m_sourceGroup;
   ExportPaints(paints);
   // The converted shapes live only for this walk.
-  if (m_shape != nullptr)
-    for (const auto& p : made)
-      if (m_shape == p.get()) m_shape = nullptr;
+  for (const auto& p : made) {
+    if (m_shape == p.get()) m_shape = nullptr;
+    mv::LeaveFormulaGraph(*p);
+  }
   m_sourceGroup = keptSource;
 }
 

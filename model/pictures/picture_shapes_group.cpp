@@ -7,6 +7,12 @@
 
 namespace mv {
 
+void LeaveFormulaGraph(CMVPaint& shape) {
+  if (CMVGroup* group = shape.AsGroup())
+    for (CMVPaint* member : group->GetMembers()) LeaveFormulaGraph(*member);
+  shape.RemoveFromGraph(nullptr);
+}
+
 PictureShapesGroup::PictureShapesGroup(CMVPicture& picture) {
   CMVPaintOwner* parent = picture.GetOwner();
   if (parent == nullptr) return;
@@ -18,8 +24,7 @@ PictureShapesGroup::PictureShapesGroup(CMVPicture& picture) {
   const bool converted = picture.ConvertToShapes(*m_group, made, nullptr);
   for (auto& shape : made) (void)m_group->AddPaint(std::move(shape), nullptr);
   if (!converted || m_group->GetPaintCount() == 0) {
-    m_group->RemoveMembersFromGraph(nullptr);
-    m_group->RemoveFromGraph(nullptr);
+    LeaveFormulaGraph(*m_group);
     m_group->Release(0);
     m_group.reset();
   }
@@ -27,8 +32,7 @@ PictureShapesGroup::PictureShapesGroup(CMVPicture& picture) {
 
 PictureShapesGroup::~PictureShapesGroup() {
   if (m_group == nullptr) return;
-  m_group->RemoveMembersFromGraph(nullptr);
-  m_group->RemoveFromGraph(nullptr);
+  LeaveFormulaGraph(*m_group);
   m_group->Release(0);
 }
 

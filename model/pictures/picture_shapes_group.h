@@ -8,9 +8,16 @@
 #include <memory>
 
 class CMVGroup;
+class CMVPaint;
 class CMVPicture;
 
 namespace mv {
+
+// Shapes made for a walk that never join the document (a picture's records
+// as shapes) were linked into its formula graph as they were built: they
+// leave it, with their members and texts, before they go, or the next
+// recalculation reads freed cells.
+void LeaveFormulaGraph(CMVPaint& shape);
 
 class PictureShapesGroup {
  public:

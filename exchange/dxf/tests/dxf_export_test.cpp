@@ -17,6 +17,7 @@
 #include "exchange/export/pdf_save.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
+#include "model/document/document_drawing.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_layer.h"
 #include "model/document/mv_page.h"
@@ -68,6 +69,29 @@ class DxfExport : public ::testing::Test {
 
   CMVDocument doc;
 };
+
+// A vector picture is written as the shapes of its records, made for the
+// export only: afterwards the document recalculates and exports again with
+// only its own cells in the formula graph.
+TEST_F(DxfExport, VectorPicturesLeaveTheDocumentWhole) {
+  CMVPage& page = doc.AddPage(u"Pictures");
+  doc.BeginChange(false);
+  CMVShape& box = Rectangle(page, 100, 100, 600, 400);
+  (void)doc.EndChange(false);
+  mv::DocumentDrawing drawing(page, doc);
+  ASSERT_NE(drawing.ConvertToVectorPicture(static_cast<std::int32_t>(box.GetObjectIdValue())), nullptr);
+  const std::string path = Path("vector.dxf");
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_TRUE(mv::dxf::ExportDxfFile(doc, path, &page).ok());
+    doc.RecalculateAll();
+  }
+  std::ostringstream written;
+  written << std::ifstream(path).rdbuf();
+  const std::string& text = written.str();
+  const std::size_t entities = text.find("ENTITIES");
+  ASSERT_NE(entities, std::string::npos);
+  EXPECT_NE(text.find("LINE", entities), std::string::npos) << "the picture's shapes were not written";
+}
 
 // A red-outlined, blue-filled box with a text, a hatched box and a box
 // that does not print, read back by ezdxf.

@@ -18,6 +18,7 @@
 #include "formula/formula_evaluator.h"
 #include "model/connectors/connector.h"
 #include "model/connectors/mv_group.h"
+#include "model/document/document_drawing.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_library.h"
 #include "model/document/mv_master_object.h"
@@ -430,6 +431,25 @@ TEST_F(SwfDocument, SinglePageHasOnlyInactiveNavigationButtons) {
 }  // namespace
 
 namespace {
+
+// A vector picture is written as the shapes of its records, made for the
+// walk only: afterwards the document recalculates and exports again with
+// only its own cells in the formula graph.
+TEST_F(SwfDocument, VectorPicturesLeaveTheDocumentWhole) {
+  CMVPage& page = doc.AddPage(u"Pictures");
+  doc.BeginChange(false);
+  CMVShape& box = Box(page, &page, 100, 100, 600, 400);
+  (void)doc.EndChange(false);
+  mv::DocumentDrawing drawing(page, doc);
+  ASSERT_NE(drawing.ConvertToVectorPicture(static_cast<std::int32_t>(box.GetObjectIdValue())), nullptr);
+  const std::string path = std::string(MV_TEST_BINARY_DIR) + "/vector.swf";
+  for (int pass = 0; pass < 2; ++pass) {
+    CFlashExport exporter;
+    ASSERT_TRUE(exporter.Export(path, doc, FlashExportParams()));
+    doc.RecalculateAll();
+  }
+  EXPECT_TRUE(swftest::ReadFile(path).errors.empty());
+}
 
 // Every master of a library as a movie of its own, sized to the master,
 // without shadows or a background frame; the settings end up 0, 0 and 5.
