@@ -28,14 +28,14 @@ MV_COLOR CMVStyleScript::ReadColor(int number) const {
 
 bool CMVStyleScript::WriteLong(int number, std::int32_t value) {
   CMVEditTransaction transaction(&m_document, false);
-  return m_document.SetLong(m_style.GetCell(number), number, value, nullptr, CMVCommand::kSetLong);
+  return m_document.SetLong(m_style.GetCell(number), number, value, m_document.GetRecordingUndo(), CMVCommand::kSetLong);
 }
 
 bool CMVStyleScript::WriteColor(int number, std::int32_t r, std::int32_t g, std::int32_t b) {
   CMVEditTransaction transaction(&m_document, false);
   const std::uint32_t code = kColorRgb | (static_cast<std::uint32_t>(b) & 0xFF) << 16 |
                              (static_cast<std::uint32_t>(g) & 0xFF) << 8 | (static_cast<std::uint32_t>(r) & 0xFF);
-  return m_document.SetColor(m_style.GetCell(number), number, MV_COLOR(code), nullptr, CMVCommand::kSetColor);
+  return m_document.SetColor(m_style.GetCell(number), number, MV_COLOR(code), m_document.GetRecordingUndo(), CMVCommand::kSetColor);
 }
 
 void mv::RemapStyleFonts(CMVDocument& document, const FontRemap& map) {

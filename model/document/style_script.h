@@ -1,7 +1,8 @@
 // The script object model's view of a named style (its STYLE class): the
 // name, the attribute-group flags, and the line, ends, fill and shadow cells.
 // Writes of cells go through the document's set operations inside an edit
-// transaction (no undo), so that shapes following the style recalculate.
+// transaction, recorded for undo, so that shapes following the style
+// recalculate.
 #pragma once
 
 #include <cstdint>

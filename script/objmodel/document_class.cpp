@@ -164,20 +164,20 @@ void RegisterSettings(ClassBuilder& c) {
              }));
   c.Property("SHADOWOFFSETX", "D", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreDouble(d.GetShadowOffset().x); }),
              On<Doc>([](Doc& d, Args a, CBValue&) {
-               d.SetShadowOffsetValues(ArgDouble(a, 0), d.GetShadowOffset().y);
-               d.RefreshViews();
+               CMVEditTransaction transaction(&d, false);
+               if (d.SetShadowOffset({ArgDouble(a, 0), d.GetShadowOffset().y}, d.GetRecordingUndo())) d.RefreshViews();
              }));
   c.Property("SHADOWOFFSETY", "D", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreDouble(d.GetShadowOffset().y); }),
              On<Doc>([](Doc& d, Args a, CBValue&) {
-               d.SetShadowOffsetValues(d.GetShadowOffset().x, ArgDouble(a, 0));
-               d.RefreshViews();
+               CMVEditTransaction transaction(&d, false);
+               if (d.SetShadowOffset({d.GetShadowOffset().x, ArgDouble(a, 0)}, d.GetRecordingUndo())) d.RefreshViews();
              }));
   c.Property("UNITINDEX", "L", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreLong(d.GetMeasurementUnit()); }),
              On<Doc>([](Doc& d, Args a, CBValue&) {
                const std::int32_t unit = ArgLong(a, 0);
                if (unit < 0 || unit > 10) return;
-               d.SetMeasurementUnit(unit);
-               d.RefreshViews();
+               CMVEditTransaction transaction(&d, false);
+               if (d.SetMeasureUnit(unit, d.GetRecordingUndo())) d.RefreshViews();
              }));
   c.Property("LINEJUMPORIENT", "L", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreLong(d.GetLineJumpDirection()); }),
              On<Doc>([](Doc& d, Args a, CBValue&) {
@@ -204,7 +204,10 @@ void RegisterSettings(ClassBuilder& c) {
                if (d.SetActiveLayer(d.GetRecordingUndo(), ArgLong(a, 0))) d.OnLayersChanged();
              }));
   c.Property("DEFSTYLE", "L", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreLong(d.GetCurrentStyleIndex()); }),
-             On<Doc>([](Doc& d, Args a, CBValue&) { d.SetCurrentStyleIndex(ArgLong(a, 0)); }));
+             On<Doc>([](Doc& d, Args a, CBValue&) {
+               CMVEditTransaction transaction(&d, false);
+               (void)d.SetCurrentStyle(ArgLong(a, 0), d.GetRecordingUndo());
+             }));
 }
 
 // A length in document units as a measure text of the document's unit,

@@ -1,5 +1,7 @@
 // PAGE, SERVOBJ (guides), LAYER and HYPERLINK.
 #include "core/hyperlink_book.h"
+#include "core/mv_property.h"
+#include "core/property_numbers.h"
 #include "model/document/edit_transaction.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_layer.h"
@@ -47,6 +49,30 @@ void RegisterPageClass() {
   RegisterContainerMembers(c, [](void* host) { return static_cast<CMVMasterGroup*>(static_cast<P*>(host)); });
 }
 
+// The guide's own cell of a property number; null for numbers it has no cell for.
+CMVProperty* ServiceCell(CMVServiceObj& s, std::int32_t number) {
+  return number > 0 && number < kNumberLimit ? s.GetCell(number, 0, 0) : nullptr;
+}
+
+// One undoable step each; locked pin or angle cells stay.
+void MoveServiceTo(CMVServiceObj& s, double x, double y) {
+  if (x == s.GetPinX() && y == s.GetPinY()) return;
+  CMVDocument* d = DocumentOf(s);
+  CMVEditTransaction transaction(d, true);
+  s.MoveTo(x, y, RecordingUndo(d));
+}
+
+void RotateServiceTo(CMVServiceObj& s, double angle) {
+  const double delta = angle - s.GetAngle();
+  if (delta == 0) return;
+  CMVDocument* d = DocumentOf(s);
+  CMVEditTransaction transaction(d, true);
+  if (s.BeginRotate(RecordingUndo(d))) {
+    (void)s.RotateBy(delta);
+    s.AfterChange(&s.AngleCell());
+  }
+}
+
 void RegisterServiceClass() {
   using S = CMVServiceObj;
   ClassBuilder c("SERVOBJ");
@@ -74,9 +100,12 @@ void RegisterServiceClass() {
                CMVEditTransaction transaction(d, true);
                s.SetDescription(RecordingUndo(d), ArgText(a, 0));
              }));
-  c.Property("ANGLE", "D", On<S>([](S& s, Args, CBValue& r) { r.StoreDouble(s.AngleCell().GetDouble()); }));
-  c.Property("GPINX", "D", On<S>([](S& s, Args, CBValue& r) { r.StoreDouble(s.PinXCell().GetDouble()); }));
-  c.Property("GPINY", "D", On<S>([](S& s, Args, CBValue& r) { r.StoreDouble(s.PinYCell().GetDouble()); }));
+  c.Property("ANGLE", "D", On<S>([](S& s, Args, CBValue& r) { r.StoreDouble(s.AngleCell().GetDouble()); }),
+             On<S>([](S& s, Args a, CBValue&) { RotateServiceTo(s, ArgDouble(a, 0)); }));
+  c.Property("GPINX", "D", On<S>([](S& s, Args, CBValue& r) { r.StoreDouble(s.PinXCell().GetDouble()); }),
+             On<S>([](S& s, Args a, CBValue&) { MoveServiceTo(s, ArgDouble(a, 0), s.GetPinY()); }));
+  c.Property("GPINY", "D", On<S>([](S& s, Args, CBValue& r) { r.StoreDouble(s.PinYCell().GetDouble()); }),
+             On<S>([](S& s, Args a, CBValue&) { MoveServiceTo(s, s.GetPinX(), ArgDouble(a, 0)); }));
   c.Property("DOCUMENT", "DOCUMENT", On<S>([](S& s, Args, CBValue& r) { StoreObject(r, DocumentOf(s)); }));
   c.Property("PAGE", "PAGE", On<S>([](S& s, Args, CBValue& r) {
                CMVSIOwner* page = s.GetPage();
@@ -86,7 +115,29 @@ void RegisterServiceClass() {
                CMVPaintOwner* owner = s.GetOwner();
                StoreObject(r, owner ? owner->AsPaint() : nullptr);
              }));
+  // The other guide's place and angle, as values: its formulas name its own
+  // cells and stay with it.
+  c.Method("EQUAL", "N", "o", On<S>([](S& s, Args a, CBValue&) {
+             S* other = ArgAs<S>(a, 0, "SERVOBJ");
+             if (other == nullptr || other == &s) return;
+             // Place and angle are one step.
+             CMVEditTransaction transaction(DocumentOf(s), true);
+             MoveServiceTo(s, other->GetPinX(), other->GetPinY());
+             RotateServiceTo(s, other->GetAngle());
+           }));
   RegisterNumberedMembers(c, [](void* host) -> CMVSIOwner& { return *static_cast<S*>(host); });
+  // Unlike SHAPE's, the change notice is registered without its leading P.
+  c.Method("RECALCPROPERTY", "N", "L", On<S>([](S& s, Args a, CBValue&) {
+             CMVEditTransaction transaction(DocumentOf(s), true);
+             if (CMVProperty* cell = ServiceCell(s, ArgLong(a, 0))) {
+               cell->Evaluate();
+               s.AfterChange(cell);
+             }
+           }));
+  c.Method("ROPERTYCHANGED", "N", "L", On<S>([](S& s, Args a, CBValue&) {
+             CMVEditTransaction transaction(DocumentOf(s), true);
+             if (CMVProperty* cell = ServiceCell(s, ArgLong(a, 0))) s.AfterChange(cell);
+           }));
 }
 
 // The document that holds the layer, among the application's documents.
