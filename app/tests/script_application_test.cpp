@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "app/app_libraries.h"
@@ -354,6 +356,34 @@ TEST_F(ScriptApplicationTest, LibraryBarsAreTheScriptsLibraryWindows) {
   const auto bits = opened->GetMasterAt(0)->GetIconBits();
   const std::size_t at = CMVMasterObject::kIconHeaderSize + 16 * 32 * 4 + 16 * 4;
   EXPECT_EQ(bits[at + 1], 255) << "the icon's green survived the file";
+}
+
+// A workspace a script saves lists the open drawing and library, in the
+// current or the earlier format; opening it again answers true.
+TEST_F(ScriptApplicationTest, ScriptsSaveAndOpenWorkspaces) {
+  CMVDocument made;
+  made.AddPage(u"Ground");
+  const std::string path = (m_dir / "site.mvd").string();
+  ASSERT_TRUE(mv::SaveDocumentFile(made, path).ok());
+  m_app = std::make_unique<CMavelinApp>();
+  m_app->SetArguments({path});
+  mv::apptest::TurnOffStartGallery();
+  ASSERT_TRUE(m_app->InitInstance());
+  mv::PumpMessages();
+  const std::string current = (m_dir / "now.mvw").string();
+  const std::string earlier = (m_dir / "then.mvw").string();
+  EXPECT_EQ(Run("Dim a As LIBRARY\nSet a = thisApp.CREATENEWLIB\nPrint a.SAVEAS(\"" + (m_dir / "kept.mvl").string() +
+                "\")\nCall thisApp.SAVEWORKSPACE(\"" + current + "\")\nCall thisApp.SAVEWORKSPACE(\"" + earlier +
+                "\", 100)\n"),
+            "TRUE\n");
+  ASSERT_TRUE(fs::exists(current));
+  ASSERT_TRUE(fs::exists(earlier));
+  std::ifstream a(current, std::ios::binary), b(earlier, std::ios::binary);
+  const std::string now((std::istreambuf_iterator<char>(a)), {}), then((std::istreambuf_iterator<char>(b)), {});
+  EXPECT_NE(now, then) << "two generations of the format";
+  EXPECT_EQ(Run("Print thisApp.OPENWORKSPACE(\"" + current + "\"); thisApp.OPENWORKSPACE(\"" + earlier +
+                "\"); thisApp.OPENWORKSPACE(\"" + (m_dir / "none.mvw").string() + "\"); thisApp.DOCSNUM\n"),
+            "TRUETRUEFALSE1\n");
 }
 
 // SETACTIVEVIEW brings a view of the document to the front.
